@@ -22,6 +22,7 @@
 #include "ui/bars/zqBarSubMenu.h"
 #include "ui/bars/zqBarWindowItems.h"
 #include "ui/barext/customize/zqBarCustomizationPainters.h"
+#include "tests/ui/bars/BarDesignerTestUtil.h"
 
 namespace zqBarCustomizationDesignTest {
 
@@ -94,43 +95,6 @@ const char16_t* const DesignFormText =
     u"  end\n"
     u"end\n";
 
-// The form designer: it keeps what it is told to select and records its other calls.
-class TDesignTestDesigner : public IzqBarDesigner {
- public:
-  bool CanDeleteComponent(TComponent*) override { return AllowDeletion; }
-  void GetSelection(TList* AList) override {
-    for (TPersistent* p : Selection) AList->Add(p);
-  }
-  TzqBarSelectionStatus GetSelectionStatus(TPersistent* AObject) override {
-    return IsComponentSelected(AObject) ? ssActiveSelected : ssUnselected;
-  }
-  bool IsComponentSelected(TPersistent* AObject) override {
-    return std::find(Selection.begin(), Selection.end(), AObject) != Selection.end();
-  }
-  void SelectComponent(TPersistent* AObject, TzqBarSelectionOperation AOperation) override {
-    std::erase(Selection, AObject);
-    if (AOperation == soExclusive) Selection.clear();
-    if (AOperation != soExclude && AObject) Selection.push_back(AObject);
-    Changed();
-  }
-  void SetSelection(TList* AList) override {
-    Selection.clear();
-    for (Integer i = 0; i < AList->Count(); ++i) Selection.push_back(static_cast<TPersistent*>(AList->Items(i)));
-    Changed();
-  }
-  // A form designer tells its editors when its selection changed.
-  static void Changed() {
-    if (TzqBarCustomCustomizationForm* dialog = zqBarCustomCustomizationForm::CustomizationFormInstance())
-      dialog->DesignSelectionChanged(nullptr, nullptr);
-  }
-  void ShowDefaultEventHandler(TComponent* AItem) override { EventHandlersShown.push_back(AItem); }
-  String UniqueName(const String& ABaseName) override { return ABaseName + u"Designed"; }
-
-  bool AllowDeletion = true;
-  std::vector<TPersistent*> Selection;
-  std::vector<TComponent*> EventHandlersShown;
-};
-
 class DesignTimeCustomization : public TBarDialogTest {
  protected:
   void SetUp() override {
@@ -150,6 +114,11 @@ class DesignTimeCustomization : public TBarDialogTest {
     qvClock::Drive(true);
     ShowForm(DesignFormText);
     Form->SetDesigning(true);
+    // A form designer tells its editors when its selection changed.
+    Designer.OnSelectionChanged = [] {
+      if (TzqBarCustomCustomizationForm* dialog = zqBarCustomCustomizationForm::CustomizationFormInstance())
+        dialog->DesignSelectionChanged(nullptr, nullptr);
+    };
     Manager->SetDesigner(&Designer);
     Manager->Customizing(true);
     Pump();
@@ -264,7 +233,7 @@ class DesignTimeCustomization : public TBarDialogTest {
   TListBox* CommandList() const { return Dialog()->lbItems; }
   TzqBarItem* Item(const char16_t* AName) const { return Find<TzqBarItem>(AName); }
 
-  TDesignTestDesigner Designer;
+  TTestBarDesigner Designer;
   std::vector<String> Boxes;
   std::vector<int> Answers;
 };

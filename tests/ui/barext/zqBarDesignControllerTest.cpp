@@ -17,6 +17,7 @@
 #include "ui/bars/zqBarSubMenu.h"
 #include "ui/bars/zqBarToolbarControl.h"
 #include "ui/editors/cxEdit.h"
+#include "tests/ui/bars/BarDesignerTestUtil.h"
 
 namespace {
 
@@ -131,33 +132,6 @@ const char16_t* const DesignControllerFormText =
     u"  end\n"
     u"end\n";
 
-// The form designer: it keeps what it is told to select.
-class TFakeBarDesigner : public IzqBarDesigner {
- public:
-  bool CanDeleteComponent(TComponent*) override { return true; }
-  void GetSelection(TList* AList) override {
-    for (TPersistent* p : Selection) AList->Add(p);
-  }
-  TzqBarSelectionStatus GetSelectionStatus(TPersistent* AObject) override {
-    return IsComponentSelected(AObject) ? ssActiveSelected : ssUnselected;
-  }
-  bool IsComponentSelected(TPersistent* AObject) override {
-    return std::find(Selection.begin(), Selection.end(), AObject) != Selection.end();
-  }
-  void SelectComponent(TPersistent* AObject, TzqBarSelectionOperation AOperation) override {
-    std::erase(Selection, AObject);
-    if (AOperation == soExclusive) Selection.clear();
-    if (AOperation != soExclude && AObject) Selection.push_back(AObject);
-  }
-  void SetSelection(TList* AList) override {
-    Selection.clear();
-    for (Integer i = 0; i < AList->Count(); ++i) Selection.push_back(static_cast<TPersistent*>(AList->Items(i)));
-  }
-  void ShowDefaultEventHandler(TComponent*) override {}
-  String UniqueName(const String& ABaseName) override { return ABaseName + u"Designed"; }
-  std::vector<TPersistent*> Selection;
-};
-
 // A toolbar helper that allows every action and changes view levels live, as the ribbon's do.
 class TAllActionsTestHelper : public TCustomzqBarControlDesignHelper {
   QV_CLASS(TAllActionsTestHelper, TCustomzqBarControlDesignHelper)
@@ -258,7 +232,7 @@ class BarDesignController : public ::testing::Test {
   TBarExtForm* Form = nullptr;
   TzqBarManager* Manager = nullptr;
   TzqBarDesignControllerEx* Controller = nullptr;
-  TFakeBarDesigner Designer;
+  TTestBarDesigner Designer;
   std::vector<std::string> Errors;
 };
 

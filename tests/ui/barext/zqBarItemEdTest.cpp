@@ -5,6 +5,7 @@
 #include "BarDialogTestUtil.h"
 #include "framework/StdCtrls.h"
 #include "ui/barext/customize/zqBarItemEd.h"
+#include "tests/ui/bars/BarDesignerTestUtil.h"
 
 namespace zqBarItemEdTest {
 
@@ -32,23 +33,6 @@ const char16_t* const ItemAddFormText =
     u"    end\n"
     u"  end\n"
     u"end\n";
-
-// The form designer: it names components after their class and remembers what it was asked.
-class TItemAddTestDesigner : public IzqBarDesigner {
- public:
-  bool CanDeleteComponent(TComponent*) override { return true; }
-  void GetSelection(TList*) override {}
-  TzqBarSelectionStatus GetSelectionStatus(TPersistent*) override { return ssUnselected; }
-  bool IsComponentSelected(TPersistent*) override { return false; }
-  void SelectComponent(TPersistent*, TzqBarSelectionOperation) override {}
-  void SetSelection(TList*) override {}
-  void ShowDefaultEventHandler(TComponent*) override {}
-  String UniqueName(const String& ABaseName) override {
-    Asked.push_back(ABaseName);
-    return ABaseName + u"Designed";
-  }
-  std::vector<String> Asked;
-};
 
 class ItemAddDialog : public TBarDialogTest {
  protected:
@@ -202,7 +186,7 @@ TEST_F(ItemAddDialog, ACategoryIndexOutsideTheCategoriesPreselectsTheFirstAndCan
 }
 
 TEST_F(ItemAddDialog, AtDesignTimeTheDesignerNamesTheNewItem) {
-  TItemAddTestDesigner designer;
+  TTestBarDesigner designer;
   Form->SetDesigning(true);
   Manager->SetDesigner(&designer);
   WhileModal<TzqBarItemAddEditor>({[&] { EXPECT_EQ(u"zqBarButtonDesigned", Dialog()->Edit1->Text()); },

@@ -11,6 +11,7 @@
 #include "ui/bars/zqBarFlatPainter.h"
 #include "ui/bars/zqBarToolbarControl.h"
 #include "ui/foundation/zqGDIPlusClasses.h"
+#include "tests/ui/bars/BarDesignerTestUtil.h"
 
 namespace {
 
@@ -851,22 +852,6 @@ TEST_F(MarkFading, ADestroyedWindowsHelperLeavesTheFader) {
   Tick();
 }
 
-// A designer with one object selected.
-class TToolbarFrameDesigner : public IzqBarDesigner {
- public:
-  bool CanDeleteComponent(TComponent*) override { return false; }
-  void GetSelection(TList*) override {}
-  TzqBarSelectionStatus GetSelectionStatus(TPersistent* AObject) override {
-    return AObject == Selected ? ssActiveSelected : ssUnselected;
-  }
-  bool IsComponentSelected(TPersistent* AObject) override { return AObject == Selected; }
-  void SelectComponent(TPersistent* AObject, TzqBarSelectionOperation) override { Selected = AObject; }
-  void SetSelection(TList*) override {}
-  void ShowDefaultEventHandler(TComponent*) override {}
-  String UniqueName(const String& ABaseName) override { return ABaseName; }
-  TPersistent* Selected = nullptr;
-};
-
 // A design controller whose selection is always the default one.
 class TToolbarFrameController : public TzqBarDesignController {
  public:
@@ -877,7 +862,7 @@ TEST_F(ToolbarWindow, AnItemSelectedInTheDesignerIsFramed) {
   TzqBar* bar = NewBar(u"Tools", dsTop, {{u"A", 40, 22}, {u"B", 40, 22}});
   TzqBarControl* w = Window(bar);
   ASSERT_TRUE(w && w->HandleAllocated());
-  TToolbarFrameDesigner designer;
+  TTestBarDesigner designer;
   Manager->SetDesigner(&designer);
   auto unhook = ScopeExit([&] {
     Manager->SetDesigner(nullptr);
@@ -900,7 +885,7 @@ TEST_F(ToolbarWindow, AnItemSelectedInTheDesignerIsFramed) {
   // The link or its item selected: a dotted focus rectangle, every other pixel inverted.
   TzqBarItemLink* a = bar->ItemLinks()->Items(0);
   for (TPersistent* selected : {static_cast<TPersistent*>(a), static_cast<TPersistent*>(a->Item())}) {
-    designer.Selected = selected;
+    designer.Select(selected);
     const std::vector<COLORREF> dotted = topEdge(0);
     Integer changed = 0;
     for (size_t i = 0; i < dotted.size(); ++i) changed += dotted[i] != plainA[i];
@@ -913,7 +898,7 @@ TEST_F(ToolbarWindow, AnItemSelectedInTheDesignerIsFramed) {
   EXPECT_EQ(std::vector<COLORREF>(plainA.size(), text), topEdge(0));
   EXPECT_TRUE(Drv->SaveToPng(Form->Handle(), "toolbar-item-design-frame.png"));
   // Nothing selected: no frame.
-  designer.Selected = nullptr;
+  designer.Select(nullptr);
   EXPECT_EQ(plainA, topEdge(0));
 }
 
@@ -921,7 +906,7 @@ TEST_F(ToolbarWindow, AToolbarSelectedInTheDesignerIsFramed) {
   TzqBar* bar = NewBar(u"Tools", dsTop, {{u"A", 40, 22}, {u"B", 40, 22}});
   TzqBarControl* w = Window(bar);
   ASSERT_TRUE(w && w->HandleAllocated());
-  TToolbarFrameDesigner designer;
+  TTestBarDesigner designer;
   Manager->SetDesigner(&designer);
   auto unhook = ScopeExit([&] {
     Manager->SetDesigner(nullptr);
@@ -942,7 +927,7 @@ TEST_F(ToolbarWindow, AToolbarSelectedInTheDesignerIsFramed) {
   const std::vector<COLORREF> plain = edges();
   ASSERT_FALSE(plain.empty());
   // The toolbar selected: a dotted focus rectangle round its client area.
-  designer.Selected = bar;
+  designer.Select(bar);
   const std::vector<COLORREF> dotted = edges();
   Integer changed = 0;
   for (size_t i = 0; i < dotted.size(); ++i) changed += dotted[i] != plain[i];
@@ -952,7 +937,7 @@ TEST_F(ToolbarWindow, AToolbarSelectedInTheDesignerIsFramed) {
   zqBar::SetDesignControllerClass([]() -> TzqBarDesignController* { return new TToolbarFrameController; });
   EXPECT_EQ(std::vector<COLORREF>(plain.size(), GetSysColor(COLOR_WINDOWTEXT) & 0xFFFFFF), edges());
   EXPECT_TRUE(Drv->SaveToPng(Form->Handle(), "toolbar-design-frame.png"));
-  designer.Selected = nullptr;
+  designer.Select(nullptr);
   EXPECT_EQ(plain, edges());
 }
 

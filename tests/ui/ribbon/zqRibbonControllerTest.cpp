@@ -18,6 +18,7 @@
 #include "ui/ribbon/zqRibbonController.h"
 #include "ui/ribbon/zqRibbonGroupsSite.h"
 #include "ui/ribbon/zqRibbonTabGroupsPopup.h"
+#include "tests/ui/bars/BarDesignerTestUtil.h"
 
 namespace {
 
@@ -208,24 +209,8 @@ TEST_F(RibbonController, ContextHeaders) {
   EXPECT_TRUE(format->Active());
 }
 
-// A designer that selects what it is told.
-class TControllerTestDesigner : public IzqBarDesigner {
- public:
-  bool CanDeleteComponent(TComponent*) override { return false; }
-  void GetSelection(TList*) override {}
-  TzqBarSelectionStatus GetSelectionStatus(TPersistent* AObject) override {
-    return AObject == Selected ? ssActiveSelected : ssUnselected;
-  }
-  bool IsComponentSelected(TPersistent* AObject) override { return AObject == Selected; }
-  void SelectComponent(TPersistent* AObject, TzqBarSelectionOperation) override { Selected = AObject; }
-  void SetSelection(TList*) override {}
-  void ShowDefaultEventHandler(TComponent*) override {}
-  String UniqueName(const String& ABaseName) override { return ABaseName; }
-  TPersistent* Selected = nullptr;
-};
-
 TEST_F(RibbonController, AtDesignTimeATabClickSelectsTheTabAndARightClickOffersTabsAndGroups) {
-  TControllerTestDesigner designer;
+  TTestBarDesigner designer;
   Manager->SetDesigner(&designer);
   auto undo = ScopeExit([&] {
     Ribbon->SetDesigning(false, false);
@@ -235,7 +220,7 @@ TEST_F(RibbonController, AtDesignTimeATabClickSelectsTheTabAndARightClickOffersT
   Pump();
   Click(TabAt(View));
   EXPECT_TRUE(View->Active());
-  EXPECT_EQ(View, designer.Selected);
+  EXPECT_EQ(View, designer.Selected());
   // A double click minimizes nothing at design time.
   DblClick(TabAt(View));
   EXPECT_TRUE(Ribbon->ShowTabGroups());

@@ -17,6 +17,7 @@
 #include "ui/barext/customize/zqBarDesignController.h"
 #include "ui/ribbon/zqRibbonBarPainter.h"
 #include "ui/ribbon/zqRibbonDesignSelection.h"
+#include "tests/ui/bars/BarDesignerTestUtil.h"
 
 namespace {
 
@@ -453,22 +454,6 @@ TEST_F(RibbonGroupBar, ADoubleClickOnTheGroupsDockCustomizesNothingAtRunTime) {
   EXPECT_FALSE(Manager->IsCustomizing());
 }
 
-// A designer that selects what it is told and refuses to delete.
-class TFakeDesigner : public IzqBarDesigner {
- public:
-  bool CanDeleteComponent(TComponent*) override { return false; }
-  void GetSelection(TList*) override {}
-  TzqBarSelectionStatus GetSelectionStatus(TPersistent* AObject) override {
-    return AObject == Selected ? ssActiveSelected : ssUnselected;
-  }
-  bool IsComponentSelected(TPersistent* AObject) override { return AObject == Selected; }
-  void SelectComponent(TPersistent* AObject, TzqBarSelectionOperation) override { Selected = AObject; }
-  void SetSelection(TList*) override {}
-  void ShowDefaultEventHandler(TComponent*) override {}
-  String UniqueName(const String& ABaseName) override { return ABaseName; }
-  TPersistent* Selected = nullptr;
-};
-
 TEST_F(RibbonGroupBar, TabsAndGroupsAnswerTheSelectionThroughTheManagersDesigner) {
   AddGroup(Home, u"Font", {u"Bold"});
   AddGroup(Home, u"Paragraph", {u"Left"});
@@ -490,7 +475,8 @@ TEST_F(RibbonGroupBar, TabsAndGroupsAnswerTheSelectionThroughTheManagersDesigner
   ASSERT_EQ(1, masters.Count());
   EXPECT_EQ(Home, masters.Items(0));
   // With one, the designer decides.
-  TFakeDesigner designer;
+  TTestBarDesigner designer;
+  designer.AllowDeletion = false;
   Manager->SetDesigner(&designer);
   group->ChangeSelection(soExclusive);
   EXPECT_TRUE(group->IsSelectedNow());
@@ -512,7 +498,8 @@ TEST_F(RibbonGroupBar, TabsAndGroupsAnswerTheSelectionThroughTheManagersDesigner
 
 TEST_F(RibbonGroupBar, TheDesignMarkSelectsTheGroupAndOffersGroupsToAddOrDelete) {
   TzqBar* font = AddGroup(Home, u"Font", {u"Bold", u"Italic", u"Underline"});
-  TFakeDesigner designer;
+  TTestBarDesigner designer;
+  designer.AllowDeletion = false;
   Manager->SetDesigner(&designer);
   Ribbon->SetDesigning(true, false);
   ShowForm();
@@ -523,12 +510,12 @@ TEST_F(RibbonGroupBar, TheDesignMarkSelectsTheGroupAndOffersGroupsToAddOrDelete)
   const TPoint at{w.Left + mark.Left + 7, w.Top + mark.Top + 7};
   Drv->Click(at.X, at.Y);
   Application->ProcessMessages();
-  EXPECT_EQ(Home->Groups()->Items(0), designer.Selected);
+  EXPECT_EQ(Home->Groups()->Items(0), designer.Selected());
   // A right click offers three entries.
-  designer.Selected = nullptr;
+  designer.Select(nullptr);
   Drv->Click(at.X, at.Y, mbRight);
   Application->ProcessMessages();
-  EXPECT_EQ(Home->Groups()->Items(0), designer.Selected);
+  EXPECT_EQ(Home->Groups()->Items(0), designer.Selected());
   TzqBarDesignControllerEx* controller = zqBarDesignController::Controller();
   ASSERT_NE(nullptr, controller->CustomizationPopup());
   TzqBarItemLinks* links = controller->CustomizationPopup()->ItemLinks();
@@ -545,7 +532,7 @@ TEST_F(RibbonGroupBar, TheDesignMarkSelectsTheGroupAndOffersGroupsToAddOrDelete)
   Application->ProcessMessages();
   ASSERT_EQ(2, Home->Groups()->Count());
   EXPECT_NE(nullptr, Home->Groups()->Items(1)->ToolBar());
-  EXPECT_EQ(Home->Groups()->Items(1)->ToolBar(), designer.Selected);
+  EXPECT_EQ(Home->Groups()->Items(1)->ToolBar(), designer.Selected());
   Ribbon->SetDesigning(false, false);
   Manager->SetDesigner(nullptr);
 }
