@@ -1,11 +1,13 @@
 #include "app/DVDAuthoring.h"
 
 #include <filesystem>
-#include <fstream>
+#include <cstring>
 #include <set>
 #include <string>
+#include <dirent.h>
+#include <errno.h>
 #include <fcntl.h>
-#include <sys/file.h>
+#include <stdlib.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -24,26 +26,6 @@ namespace {
 // Below this much room a failed write is taken for a full disk: dvdauthor
 // writes whole sectors through a buffer, so a full device keeps less.
 constexpr Int64 FullDiskMargin = 1 << 20;
-
-// The description has one fixed place in the temporary folder: another
-// authoring run (a second instance of the program) must not rewrite it while
-// dvdauthor reads it, so runs take turns on a lock file beside it.
-class TAuthoringLock {
- public:
-  explicit TAuthoringLock(const String& AFolder) {
-    ForceDirectories(AFolder);
-    FHandle = ::open(qvFiles::SystemName(AFolder + u"makedvd.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (FHandle >= 0) ::flock(FHandle, LOCK_EX);
-  }
-  ~TAuthoringLock() {
-    if (FHandle >= 0) ::close(FHandle);
-  }
-  TAuthoringLock(const TAuthoringLock&) = delete;
-  TAuthoringLock& operator=(const TAuthoringLock&) = delete;
-
- private:
-  int FHandle = -1;
-};
 
 bool Contains(const String& text, const Char* part) { return text.find(part) != String::npos; }
 
@@ -137,13 +119,46 @@ bool DiscTargetOf(const String& outputCell, const String& variant, TDiscTarget& 
   return true;
 }
 
-String AuthoringFolder() { return TempFolder() + u"$7777/"; }
+String AuthoringBase() {
+  const String runtime = GetEnvironmentVariable(u"XDG_RUNTIME_DIR");
+  return !runtime.empty() && runtime[0] == u'/' ? IncludeTrailingPathDelimiter(runtime) : TempFolder();
+}
 
-String WriteDVDAuthorXML(const String& destination, const String& mpegFile) {
-  const String folder = AuthoringFolder();
-  ForceDirectories(folder);
+}  // namespace DVDAuthoring
+
+TAuthoringFolder::TAuthoringFolder() {
+  std::string name = qvFiles::SystemName(DVDAuthoring::AuthoringBase()) + "quenvar-dvd-XXXXXX";
+  if (!::mkdtemp(name.data())) return;
+  // Held open, so that the description goes into this folder even if its
+  // name were swapped for a link meanwhile.
+  FHandle = ::open(name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (FHandle < 0) {
+    ::rmdir(name.c_str());
+    return;
+  }
+  FPath = UTF8ToString(name) + u"/";
+}
+
+TAuthoringFolder::~TAuthoringFolder() {
+  if (FHandle < 0) return;
+  // Only what an authoring run puts there: files, never a tree to walk.
+  if (DIR* dir = ::fdopendir(::dup(FHandle))) {
+    std::vector<std::string> names;
+    while (const dirent* e = ::readdir(dir))
+      if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names.push_back(e->d_name);
+    ::closedir(dir);
+    for (const std::string& n : names) ::unlinkat(FHandle, n.c_str(), 0);
+  }
+  ::close(FHandle);
+  ::rmdir(qvFiles::SystemName(ExcludeTrailingPathDelimiter(FPath)).c_str());
+}
+
+namespace DVDAuthoring {
+
+String WriteDVDAuthorXML(const TAuthoringFolder& folder, const String& destination, const String& mpegFile) {
+  if (!folder.Made()) return folder.Path();
   std::string dest, file;
-  if (!AppendEscaped(dest, destination) || !AppendEscaped(file, mpegFile)) return folder;
+  if (!AppendEscaped(dest, destination) || !AppendEscaped(file, mpegFile)) return folder.Path();
   const std::string text =
       "<dvdauthor dest =  \"" + dest + "\">\r\n"
       " <vmgm />\r\n"
@@ -156,13 +171,21 @@ String WriteDVDAuthorXML(const String& destination, const String& mpegFile) {
       "       </titles>\r\n"
       "  </titleset>\r\n"
       "</dvdauthor>\r\n";
-  const String name = folder + u"makedvd.xml";
-  std::ofstream out(qvFiles::SystemName(name), std::ios::binary | std::ios::trunc);
-  if (!out) return folder;
-  out.write(text.data(), static_cast<std::streamsize>(text.size()));
-  out.close();
-  if (!out) return folder;
-  return name;
+  // A new file in the private folder: never one that was there, nor a link.
+  const int fd = ::openat(folder.Handle(), "makedvd.xml", O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return folder.Path();
+  size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  if (::close(fd) != 0 || done != text.size()) {
+    ::unlinkat(folder.Handle(), "makedvd.xml", 0);
+    return folder.Path();
+  }
+  return folder.Path() + u"makedvd.xml";
 }
 
 String FindDVDAuthorProgram() {
@@ -231,8 +254,14 @@ TDVDAuthoringResult RunDVDAuthoring(const String& destination, const String& mpe
       result.ErrorText = u"Cannot create the folder \"" + destination + u"\".";
       return result;
     }
-    const TAuthoringLock lock(AuthoringFolder());
-    const String xml = WriteDVDAuthorXML(destination, mpegFile);
+    // The description lives in a folder of this run alone, gone when it ends.
+    const TAuthoringFolder work;
+    if (!work.Made()) {
+      result.ErrorText = u"Cannot create a private folder for the DVD description in \"" +
+                         ExcludeTrailingPathDelimiter(AuthoringBase()) + u"\".";
+      return result;
+    }
+    const String xml = WriteDVDAuthorXML(work, destination, mpegFile);
     if (ExtractFileName(xml) != u"makedvd.xml") {
       result.ErrorText = u"Cannot write the DVD description for \"" + mpegFile + u"\".";
       return result;

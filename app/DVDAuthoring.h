@@ -26,17 +26,40 @@ struct TDVDAuthoringResult {
   String Log;
 };
 
+// A folder of one authoring run alone: made by mkdtemp (mode 0700) in
+// DVDAuthoring::AuthoringBase(), held open, and removed with what it holds when the
+// object goes. Another user cannot plant a file or link in it, and two runs
+// at once never share it.
+class TAuthoringFolder {
+ public:
+  TAuthoringFolder();
+  ~TAuthoringFolder();
+  TAuthoringFolder(const TAuthoringFolder&) = delete;
+  TAuthoringFolder& operator=(const TAuthoringFolder&) = delete;
+  bool Made() const { return FHandle >= 0; }
+  // With a trailing "/"; empty when it could not be made.
+  const String& Path() const { return FPath; }
+  int Handle() const { return FHandle; }
+
+ private:
+  String FPath;
+  int FHandle = -1;
+};
+
 namespace DVDAuthoring {
 
 // The target of a disc job from its "Output" cell and its variant; false
 // when the cell names no disc target or a DVD variant is unknown.
 bool DiscTargetOf(const String& outputCell, const String& variant, TDiscTarget& target);
 
-// "$7777/" in the temporary folder, where the description is written.
-String AuthoringFolder();
-// Writes "makedvd.xml" (UTF-8, every path escaped) and returns its path; on
-// an error, or a path that XML cannot carry, the folder alone.
-String WriteDVDAuthorXML(const String& destination, const String& mpegFile);
+// Where the private folders of authoring runs are made: $XDG_RUNTIME_DIR
+// when it is set, else the temporary folder; with a trailing "/".
+String AuthoringBase();
+
+// Writes "makedvd.xml" (UTF-8, every path escaped) as a new file in the
+// folder and returns its path; on an error, or a path that XML cannot
+// carry, the folder alone.
+String WriteDVDAuthorXML(const TAuthoringFolder& folder, const String& destination, const String& mpegFile);
 
 // dvdauthor in the program's folder, else on PATH; empty when there is none.
 String FindDVDAuthorProgram();

@@ -45,6 +45,8 @@ String Explain(const String& AMessage, const std::vector<String>& ASources, cons
     if (source.empty() || DVDInput::IsDVDName(source)) continue;
     if (!FileExists(source) && !DirectoryExists(source) && (About(AMessage, source) || AMessage.empty()))
       return u"The source file \"" + source + u"\" is missing.";
+    if (About(AMessage, source) && DirectoryExists(source))
+      return u"The source \"" + source + u"\" is a folder, not a media file: choose a file in it.";
     if (About(AMessage, source) && NotMediaData(AMessage))
       return u"The file \"" + source + u"\" is not a media file this converter can read.";
   }

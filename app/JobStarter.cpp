@@ -57,6 +57,8 @@ bool TJobStarter::StartConvert(TJobRow& ARow) {
   FSource.Height = 0;
   FSourceNames.clear();
   FCurrentOutputFileName.clear();
+  FJPEGBmpDir.clear();
+  FFramesWritten = 0;
   if (!FEncoder->AVLibLoaded() && !FEncoder->LoadAVLib(ProgramFolder)) return Fail(MissingLibrariesMessage);
   String output;
   bool started = false;
@@ -307,7 +309,22 @@ void TJobStarter::FOAWriteFrame(TObject*, TOutputFrameInfo* AFrameInfo) {
   } else {
     FBitmap->SaveToStream(&picture);
   }
-  WriteFrameFile(file, picture.Bytes());
+  try {
+    WriteFrameFile(file, picture.Bytes());
+  } catch (const EInOutError& e) {
+    // The frames before it stay, as a cut-short conversion's output does:
+    // the user learns where and how many.
+    throw EInOutError(e.Message() + u" " + FramesKept(u"before it"));
+  }
+  ++FFramesWritten;
+}
+
+String TJobStarter::FramesKept(const String& ABefore) const {
+  const Integer frames = FFramesWritten;
+  const String folder = u"\"" + FJPEGBmpDir + u"\"";
+  if (frames == 0) return u"No frame was written " + ABefore + u" into the folder " + folder + u".";
+  if (frames == 1) return u"The folder " + folder + u" keeps the frame written " + ABefore + u".";
+  return u"The folder " + folder + u" keeps the " + IntToStr(frames) + u" frames written " + ABefore + u".";
 }
 
 void TJobStarter::WriteFrameFile(const String& AFile, const std::string& ABytes) {

@@ -3,6 +3,7 @@
 // road it takes (image sequence, join or single source), its probed source
 // facts and its output options. Window-free: the main window shows what
 // StartConvert reports.
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,6 +56,11 @@ class TJobStarter {
   // Image road: the folder of the numbered frames, and their extension.
   const String& JPEGBmpDir() const { return FJPEGBmpDir; }
   const String& CurrentFileExtension() const { return FCurrentFileExtension; }
+  // The frames of the image job last started written whole so far.
+  Integer FramesWritten() const { return FFramesWritten; }
+  // What the folder of an image job keeps: "The folder "..." keeps the 76
+  // frames written before it."
+  String FramesKept(const String& ABefore) const;
 
   static constexpr const char16_t* MissingLibrariesMessage = u"A required file is missing. Please re-install this software";
 
@@ -88,4 +94,6 @@ class TJobStarter {
   String FCurrentOutputFileName;
   String FJPEGBmpDir;
   String FCurrentFileExtension;
+  // Counted on the encoder's thread, read on the main thread.
+  std::atomic<Integer> FFramesWritten{0};
 };

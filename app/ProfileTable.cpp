@@ -158,6 +158,7 @@ bool LevelBitrates(Integer profileIndex, Integer level, String& videoBitrate, St
 }
 
 String OutputExtension(Integer profileIndex) {
+  if (profileIndex < 0 || profileIndex >= MagicTableCount) return String();
   const VideoInfo& v = ProfileTables().Magic[profileIndex];
   if (IsDiscProfile(v.ComboText)) return u"mpg";
   return LowerCase(v.OutFormat);

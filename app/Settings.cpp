@@ -1,6 +1,8 @@
 #include "app/Settings.h"
 
 #include <fstream>
+#include <map>
+#include <utility>
 #include <sstream>
 
 #include "core/Env.h"
@@ -23,6 +25,16 @@ String* Folders(qvApp::TConverterSettings& s, int i) {
   String* folders[4] = {&s.Form2OutputFolder, &s.Form3OutputFolder, &s.Form4OutputFolder, &s.Form5OutputFolder};
   return folders[i];
 }
+
+// Each value as the store held it when this run last read or wrote it; a
+// value the store did not hold is absent and is always written.
+using TStoredValues = std::map<String, String>;
+TStoredValues& Stored() {
+  static TStoredValues values;
+  return values;
+}
+
+String BoolText(bool on) { return on ? u"1" : u"0"; }
 
 String HomeFolder() {
   String home = GetEnvironmentVariable(u"HOME");
@@ -77,16 +89,36 @@ String DefaultOutputFolder() {
 
 void SaveSettings(const qvApp::TConverterSettings& settings) {
   TRegistry reg;
+  TStoredValues& stored = Stored();
+  // Only what this run changed since it read the store is written (and
+  // what the store lacks): the store merges by value, so another
+  // instance's changes to the rest stay.
+  auto changed = [&](const Char* name, const String& value) {
+    const auto it = stored.find(name);
+    return it == stored.end() || it->second != value || !reg.ValueExists(name);
+  };
   try {
     if (reg.OpenKey(SettingsKey, true)) {
       const String* folders[4] = {&settings.Form2OutputFolder, &settings.Form3OutputFolder,
                                   &settings.Form4OutputFolder, &settings.Form5OutputFolder};
-      for (int i = 0; i < 4; ++i) reg.WriteString(FolderNames[i], *folders[i]);
-      reg.WriteString(u"Sound File", settings.SoundFile);
-      reg.WriteBool(u"Overwrite", settings.Overwrite);
-      reg.WriteBool(u"PlaySound", settings.PlaySound);
-      reg.WriteBool(u"ShowPlayer", settings.ShowPlayer);
-      reg.WriteBool(u"Preview", settings.Preview);
+      for (int i = 0; i < 4; ++i)
+        if (changed(FolderNames[i], *folders[i])) {
+          reg.WriteString(FolderNames[i], *folders[i]);
+          stored[FolderNames[i]] = *folders[i];
+        }
+      if (changed(u"Sound File", settings.SoundFile)) {
+        reg.WriteString(u"Sound File", settings.SoundFile);
+        stored[u"Sound File"] = settings.SoundFile;
+      }
+      const std::pair<const Char*, bool> switches[] = {{u"Overwrite", settings.Overwrite},
+                                                       {u"PlaySound", settings.PlaySound},
+                                                       {u"ShowPlayer", settings.ShowPlayer},
+                                                       {u"Preview", settings.Preview}};
+      for (const auto& [name, on] : switches)
+        if (changed(name, BoolText(on))) {
+          reg.WriteBool(name, on);
+          stored[name] = BoolText(on);
+        }
     }
   } catch (...) {
   }
@@ -98,11 +130,17 @@ void SaveSettings(const qvApp::TConverterSettings& settings) {
 
 void LoadSettings(qvApp::TConverterSettings& settings) {
   TRegistry reg;
+  TStoredValues& stored = Stored();
+  stored.clear();
   try {
     if (reg.OpenKey(SettingsKey, true)) {
       try {
-        for (int i = 0; i < 4; ++i) *Folders(settings, i) = reg.ReadString(FolderNames[i]);
+        for (int i = 0; i < 4; ++i) {
+          *Folders(settings, i) = reg.ReadString(FolderNames[i]);
+          if (reg.ValueExists(FolderNames[i])) stored[FolderNames[i]] = *Folders(settings, i);
+        }
         settings.SoundFile = reg.ReadString(u"Sound File");
+        if (reg.ValueExists(u"Sound File")) stored[u"Sound File"] = settings.SoundFile;
       } catch (...) {
       }
       String fallback;
@@ -113,10 +151,13 @@ void LoadSettings(qvApp::TConverterSettings& settings) {
         }
       // A missing Boolean raises and ends the loading, so the boxes after it
       // keep their initial states.
-      settings.Overwrite = reg.ReadBool(u"Overwrite");
-      settings.PlaySound = reg.ReadBool(u"PlaySound");
-      settings.ShowPlayer = reg.ReadBool(u"ShowPlayer");
-      settings.Preview = reg.ReadBool(u"Preview");
+      for (auto [name, field] : {std::pair<const Char*, bool*>{u"Overwrite", &settings.Overwrite},
+                                 {u"PlaySound", &settings.PlaySound},
+                                 {u"ShowPlayer", &settings.ShowPlayer},
+                                 {u"Preview", &settings.Preview}}) {
+        *field = reg.ReadBool(name);
+        stored[name] = BoolText(*field);
+      }
     }
   } catch (...) {
   }

@@ -25,6 +25,7 @@
 #include "core/Exceptions.h"
 #include "core/Files.h"
 #include "core/NumConv.h"
+#include "core/ScopeGuard.h"
 #include "core/StringList.h"
 #include "core/TypInfo.h"
 #include "framework/ExtCtrls.h"
@@ -54,6 +55,10 @@ const char16_t* const DVDPlugInMissingMessage =
     u"A file required for DVD ripping is missing.\n\rPlease re-install this software";
 const char16_t* const AuthoringMessage = u"Building DVD files...please wait.";
 const char16_t* const ScanningMessage = u"Scanning DVD ... Please wait";
+
+void CloseOnSignal(int) {
+  if (Form1) Form1->CloseForSessionEnd();
+}
 }  // namespace Unit1Main
 
 using namespace Unit1Main;
@@ -208,11 +213,19 @@ void TForm1::FormShow(TObject*) {
   Panel7->SetVisible(Settings::ConverterSettings().ShowPlayer);
 }
 
+void TForm1::CloseForSessionEnd() {
+  FSessionEnding = true;
+  Close();
+}
+
 void TForm1::FormCloseQuery(TObject*, bool& CanClose) {
+  if (FSessionEnding && BatchRunning) StopClick(this);
   // A DVD job stopped during its authoring is authored to its end first.
   if (BatchRunning || AuthoringRunning) {
     CanClose = false;
-    ShowBusyMessage();
+    // at a session's end nobody is there to read it: the close comes again
+    // when the authoring ends
+    if (!FSessionEnding) ShowBusyMessage();
     return;
   }
   FFEncoder->OnProgress = nullptr;
@@ -420,7 +433,7 @@ void TForm1::EndJob(TListItem* AItem, const String& AOutcome, const String& ARea
   if (!AItem) return;
   const Integer record = StrToIntDef(Cell(AItem, jcHidden), -1);
   const String reason = AOutcome == u"Fail" && AReason.empty() ? String(u"The conversion failed.") : AReason;
-  if (AOutcome == u"Fail") FFailReasons[record] = reason;
+  if (!reason.empty()) FFailReasons[record] = reason;
   else FFailReasons.erase(record);
   String source = Cell(AItem, jcSource);
   if (FJobStarter->SourceNames().size() > 1) {
@@ -433,7 +446,7 @@ void TForm1::EndJob(TListItem* AItem, const String& AOutcome, const String& ARea
 
 String TForm1::FailReasonAt(const TPoint& APoint, TRect& ARowRect) const {
   TListItem* item = ListView1->GetItemAt(APoint.X, APoint.Y);
-  if (!item || Cell(item, jcProgress) != u"Fail") return String();
+  if (!item || (Cell(item, jcProgress) != u"Fail" && Cell(item, jcProgress) != u"Abort")) return String();
   const auto found = FFailReasons.find(StrToIntDef(Cell(item, jcHidden), -1));
   if (found == FFailReasons.end()) return String();
   ARowRect = item->DisplayRect(drBounds);
@@ -630,8 +643,22 @@ void TForm1::StopClick(TObject*) {
   ClearPreviewPanel();
   ProgressBar1->SetPosition(0);
   SetCell(CurrentItem(), jcProgress, u"Abort");
-  EndJob(CurrentItem(), u"Abort", String());
+  // No time is left to a stopped job.
+  SetCell(CurrentItem(), jcRemaining, String());
+  EndJob(CurrentItem(), u"Abort", StoppedReason());
   UnlockMenus();
+}
+
+String TForm1::StoppedReason() const {
+  const String stopped = u"The job was stopped.";
+  if (AuthoringRunning) return stopped + u" Its DVD folder was being built: the building runs on to its end.";
+  const String output = Cell(CurrentItem(), jcOutput);
+  if ((output == u"BMP" || output == u"JPEG") && !FJobStarter->JPEGBmpDir().empty())
+    return stopped + u" " + FJobStarter->FramesKept(u"before the stop");
+  // The engine keeps a stopped job's output only when it plays.
+  if (!CurrentOutputFileName.empty() && FileExists(CurrentOutputFileName))
+    return stopped + u" What was converted up to there is kept in \"" + CurrentOutputFileName + u"\".";
+  return stopped + u" Nothing of its output was kept.";
 }
 
 // ---- DVD authoring ----------------------------------------------------------------------
@@ -646,6 +673,10 @@ void TForm1::BMDThread1Terminate(TObject*, TBMDExecuteThread*, void*) { FinishAu
 
 void TForm1::FinishAuthoring() {
   AuthoringRunning = false;
+  // The session ended while the DVD was authored: now the window closes.
+  auto closeNow = ScopeExit([this] {
+    if (FSessionEnding) Close();
+  });
   if (Form8) Form8->Hide();
   TDVDAuthoringResult result = FAuthoring ? *FAuthoring : TDVDAuthoringResult();
   FAuthoring.reset();

@@ -55,6 +55,9 @@ extern const char16_t* const DVDPlugInMissingMessage;
 extern const char16_t* const AuthoringMessage;
 // The wait window's text while the ripper scans a disc.
 extern const char16_t* const ScanningMessage;
+// What a signal that ends the session does (see EndSignals): the main
+// window closes as at a logout.
+void CloseOnSignal(int ASignal);
 }  // namespace Unit1Main
 
 // The job list's columns.
@@ -135,6 +138,10 @@ class TForm1 : public TForm, public IJobListHost {
   void UnlockMenus();
   void StopJobClock();
   void StartConvert();
+  // Closes the window as a logout needs: the close query, which refuses
+  // while a batch runs, stops the running job as Stop does; a DVD being
+  // authored is finished first, and the window closes at its end.
+  void CloseForSessionEnd();
   // The cell of a job-list column (0 is the row number).
   static String Cell(TListItem* AItem, Integer AColumn);
   static void SetCell(TListItem* AItem, Integer AColumn, const String& AText);
@@ -231,8 +238,10 @@ class TForm1 : public TForm, public IJobListHost {
   void PlayFinishSound();
   void ShowPreviewPanel(bool AShow);
   void FailStart(TListItem* AItem, const String& AReason);
-  // A job's end: its outcome and, for "Fail", its reason kept for the row's
-  // hint; one line in the program's log either way.
+  // The hint of a row that Stop ended: what of its output is kept.
+  String StoppedReason() const;
+  // A job's end: its outcome and, for "Fail" and "Abort", its reason kept
+  // for the row's hint; one line in the program's log either way.
   void EndJob(TListItem* AItem, const String& AOutcome, const String& AReason);
   // The reason of the failed job of the row at a point of the list, with
   // the row's rectangle (client coordinates); empty when none.
@@ -251,9 +260,10 @@ class TForm1 : public TForm, public IJobListHost {
   std::unique_ptr<TDVDAuthoringResult> FAuthoring;
   // The DVD job's record as its authoring began.
   std::unique_ptr<ListviewItemsInfo> FAuthoringJob;
-  // Why each failed job failed, by its record index.
+  // Why each failed or stopped job ended so, by its record index.
   std::map<Integer, String> FFailReasons;
   bool FHeaderGuard = false;
+  bool FSessionEnding = false;
   bool FThumbnailWritten = false;
   TTrackBarScale FTrackScale;
   std::unique_ptr<TLiveFilterValues> FLiveFilters;

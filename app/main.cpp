@@ -2,6 +2,7 @@
 #include <string>
 
 #include "app/AppUnits.h"
+#include "app/EndSignals.h"
 #include "app/Unit1Main.h"
 #include "app/Unit2Convert.h"
 #include "app/Unit3SplitFile.h"
@@ -22,6 +23,9 @@ int main() {
     std::fprintf(stderr, "quenvar: %s\n", problem.c_str());
     return 1;
   }
+  // Caught from the start: one that comes before the window exists closes
+  // it as soon as the message loop runs.
+  EndSignals::Install(Unit1Main::CloseOnSignal);
   AppUnits::RegisterUnits();
   InitializeUnits();
   Application->Initialize();
@@ -39,6 +43,7 @@ int main() {
   // the DVD ripper hears of discs that come and go
   qvShell::WatchDrives(true);
   Application->Run();
+  EndSignals::Remove();
   qvShell::WatchDrives(false);
   // The bar manager hooks into the units: the forms go before the units end.
   while (Screen->CustomFormCount() > 0) delete Screen->CustomForms(0);

@@ -1,7 +1,9 @@
 #include "core/IniFiles.h"
 
 #include <errno.h>
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -311,7 +313,36 @@ std::vector<String> SplitLines(const String& text) {
   return lines;
 }
 
+namespace {
+
+// "<name>.tmp-<pid>" files beside fileName whose process no longer runs: a
+// writer killed between creating its temporary file and renaming it left
+// them, and nothing else ever will remove them.
+void RemoveStaleTemporaries(const std::string& fileName) {
+  const size_t slash = fileName.rfind('/');
+  const std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : fileName.substr(0, slash));
+  const std::string prefix = (slash == std::string::npos ? fileName : fileName.substr(slash + 1)) + ".tmp-";
+  DIR* d = opendir(dir.c_str());
+  if (!d) return;
+  const int dfd = dirfd(d);
+  while (const dirent* e = readdir(d)) {
+    const std::string name = e->d_name;
+    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+    const std::string digits = name.substr(prefix.size());
+    if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
+    const pid_t pid = static_cast<pid_t>(std::stol(digits));
+    if (pid <= 0 || pid == getpid() || kill(pid, 0) == 0 || errno != ESRCH) continue;
+    unlinkat(dfd, name.c_str(), 0);
+  }
+  closedir(d);
+}
+
+}  // namespace
+
 bool WriteFileAtomically(const std::string& fileName, std::string_view bytes, int mode) {
+  const int savedErrno = errno;
+  RemoveStaleTemporaries(fileName);
+  errno = savedErrno;
   // A file that is replaced keeps its permissions.
   struct stat st;
   if (stat(fileName.c_str(), &st) == 0) mode = static_cast<int>(st.st_mode & 07777);

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "app/BMDThread.h"
 #include "app/DVDAuthoring.h"
@@ -32,15 +35,21 @@ std::string Xmllint(std::vector<String> arguments, const String& file) {
 class DVDAuthoringTest : public ::testing::Test {
  protected:
   qvTest::TTempDir FDir{"qv-dvd"};
-  String FTmp, FPath;
+  String FTmp, FPath, FRuntime;
   void SetUp() override {
     FTmp = GetEnvironmentVariable(u"TMPDIR");
     FPath = GetEnvironmentVariable(u"PATH");
+    FRuntime = GetEnvironmentVariable(u"XDG_RUNTIME_DIR");
+    UnsetEnvironmentVariable(u"XDG_RUNTIME_DIR");
     std::filesystem::create_directories(FDir.Path() / "tmp");
     SetEnvironmentVariable(u"TMPDIR", FDir.File("tmp"));
   }
   void TearDown() override {
     SetEnvironmentVariable(u"PATH", FPath);
+    if (FRuntime.empty())
+      UnsetEnvironmentVariable(u"XDG_RUNTIME_DIR");
+    else
+      SetEnvironmentVariable(u"XDG_RUNTIME_DIR", FRuntime);
     if (FTmp.empty())
       UnsetEnvironmentVariable(u"TMPDIR");
     else
@@ -97,8 +106,10 @@ TEST(DiscTarget, VariantsGiveNormSizeFilterAndAspect) {
 TEST_F(DVDAuthoringTest, DescriptionIsWellFormedUtf8AndCarriesEveryPathExactly) {
   const String dest = u"/out/Tom & Jerry <1> \"quoted\" 'x' Ünïcødé 映画";
   const String mpeg = dest + u"_new.mpg";
-  const String xml = WriteDVDAuthorXML(dest, mpeg);
-  ASSERT_EQ(xml, FDir.File("tmp") + u"/$7777/makedvd.xml");
+  const TAuthoringFolder folder;
+  ASSERT_TRUE(folder.Made());
+  const String xml = WriteDVDAuthorXML(folder, dest, mpeg);
+  ASSERT_EQ(xml, folder.Path() + u"makedvd.xml");
   const std::string text = qvTest::ReadFile(qvFiles::SystemName(xml));
   EXPECT_EQ(text.substr(0, 20), "<dvdauthor dest =  \"");
   EXPECT_NE(text.find("\r\n <vmgm />\r\n   <titleset>\r\n       <titles>\r\n           <pgc>\r\n"
@@ -115,9 +126,10 @@ TEST_F(DVDAuthoringTest, DescriptionIsWellFormedUtf8AndCarriesEveryPathExactly) 
 
 TEST_F(DVDAuthoringTest, NamesXmlCannotCarryAreRefusedBeforeTheProgramRuns) {
   const Char lone[] = {u'/', u'a', 0xD800, 0};
+  const TAuthoringFolder folder;
   for (const String& bad : {String(u"/a\x01" u"b"), String(lone)}) {
-    EXPECT_EQ(WriteDVDAuthorXML(bad, u"/x.mpg"), FDir.File("tmp") + u"/$7777/");
-    EXPECT_EQ(WriteDVDAuthorXML(u"/x", bad + u".mpg"), FDir.File("tmp") + u"/$7777/");
+    EXPECT_EQ(WriteDVDAuthorXML(folder, bad, u"/x.mpg"), folder.Path());
+    EXPECT_EQ(WriteDVDAuthorXML(folder, u"/x", bad + u".mpg"), folder.Path());
   }
   FakeDVDAuthor("exit 0");
   const String mpeg = MakeMpeg("in.mpg");
@@ -246,4 +258,89 @@ TEST_F(DVDAuthoringTest, RealDvdauthorBuildsAFolderWithOneTitleOfTheClipsLength)
   const std::string text = StringToUTF8(output);
   EXPECT_NE(text.find("Title: 01, Length: 00:00:02.000"), std::string::npos) << text;
   EXPECT_EQ(text.find("Title: 02"), std::string::npos) << text;
+}
+
+namespace {
+
+// Builds the folder the description names, after noting where the
+// description lay, that folder's mode and what it held.
+const char* const RecordingAuthor =
+    "x=$(dirname \"$2\"); echo \"$x $(stat -c %a \"$x\") $(ls -A \"$x\")\" >> \"$NOTES\"\n"
+    "d=$(sed -n 's/.*dest =  \"\\(.*\\)\">.*/\\1/p' \"$2\")\nmkdir -p \"$d/VIDEO_TS\" && : > \"$d/VIDEO_TS/VIDEO_TS.IFO\"";
+
+// Everything under a folder, by path relative to it.
+std::vector<std::string> Tree(const std::filesystem::path& AFolder) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(AFolder))
+    names.push_back(std::filesystem::relative(e.path(), AFolder).string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+}  // namespace
+
+// The description goes into a folder of the run's own, made private under
+// $XDG_RUNTIME_DIR (else the temporary folder), gone when the run ends
+// however it ends; a link planted in the old fixed folder is never followed.
+TEST_F(DVDAuthoringTest, EachRunAuthorsInAPrivateFolderThatGoesWithIt) {
+  std::filesystem::create_directories(FDir.Path() / "runtime");
+  std::filesystem::create_directories(FDir.Path() / "tmp" / "$7777");
+  qvTest::WriteFile(FDir.Path() / "precious.txt", "the user's own file\n");
+  std::filesystem::create_symlink(FDir.Path() / "precious.txt", FDir.Path() / "tmp" / "$7777" / "makedvd.xml");
+  const std::vector<std::string> tmpBefore = Tree(FDir.Path() / "tmp");
+  const std::string notes = (FDir.Path() / "notes").string();
+  setenv("NOTES", notes.c_str(), 1);
+  struct Case {
+    const char* Name;
+    bool Runtime;    // XDG_RUNTIME_DIR set
+    bool Succeeds;   // else the program fails after reading the description
+  } cases[] = {{"in the runtime folder", true, true},
+               {"in the temporary folder", false, true},
+               {"a failing run", false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::filesystem::remove(notes);
+    if (c.Runtime)
+      SetEnvironmentVariable(u"XDG_RUNTIME_DIR", FDir.File("runtime"));
+    else
+      UnsetEnvironmentVariable(u"XDG_RUNTIME_DIR");
+    FakeDVDAuthor(std::string(RecordingAuthor) + (c.Succeeds ? "" : "\nexit 1"));
+    std::filesystem::remove_all(FDir.Path() / "movie");
+    const TDVDAuthoringResult r = RunDVDAuthoring(FDir.File("movie"), MakeMpeg("movie.mpg"), u"PAL");
+    EXPECT_EQ(r.Succeeded, c.Succeeds) << StringToUTF8(r.ErrorText);
+    // "<folder> <mode> <entries>", as the program saw them
+    const std::string seen = qvTest::ReadFile(notes);
+    const std::string base = (FDir.Path() / (c.Runtime ? "runtime" : "tmp")).string() + "/quenvar-dvd-";
+    ASSERT_EQ(seen.compare(0, base.size(), base), 0) << seen;
+    const std::string folder = seen.substr(0, seen.find(' '));
+    EXPECT_EQ(seen.substr(folder.size()), " 700 makedvd.xml\n");
+    EXPECT_FALSE(std::filesystem::exists(folder)) << "the private folder outlived the run";
+    EXPECT_TRUE(std::filesystem::is_empty(FDir.Path() / "runtime"));
+    EXPECT_EQ(Tree(FDir.Path() / "tmp"), tmpBefore) << "nothing left in the temporary folder, nothing planted touched";
+  }
+  unsetenv("NOTES");
+  EXPECT_EQ(qvTest::ReadFile(FDir.Path() / "precious.txt"), "the user's own file\n");
+}
+
+// Two instances authoring at once: each has its description, and neither
+// waits for the other (each program waits until both are running).
+TEST_F(DVDAuthoringTest, TwoInstancesAuthorAtTheSameTime) {
+  FakeDVDAuthor(
+      "d=$(sed -n 's/.*dest =  \"\\(.*\\)\">.*/\\1/p' \"$2\")\n: > \"$d.running\"\n"
+      "i=0; while [ $(ls \"$(dirname \"$d\")\"/*.running | wc -l) -lt 2 ] && [ $i -lt 200 ]; do sleep 0.05; i=$((i+1)); done\n"
+      "[ $i -lt 200 ] || exit 5\n"
+      "grep -q \"$(basename \"$d\")_new.mpg\" \"$2\" || exit 6\n"
+      "mkdir -p \"$d/VIDEO_TS\" && : > \"$d/VIDEO_TS/VIDEO_TS.IFO\"");
+  const String one = MakeMpeg("one_new.mpg"), two = MakeMpeg("two_new.mpg");
+  const pid_t other = fork();
+  ASSERT_GE(other, 0);
+  if (other == 0) _exit(RunDVDAuthoring(FDir.File("two"), two, u"PAL").Succeeded ? 0 : 1);
+  const TDVDAuthoringResult r = RunDVDAuthoring(FDir.File("one"), one, u"PAL");
+  int status = 0;
+  ASSERT_EQ(waitpid(other, &status, 0), other);
+  EXPECT_TRUE(r.Succeeded) << StringToUTF8(r.ErrorText);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other instance's run failed";
+  EXPECT_TRUE(FileExists(FDir.File("one/VIDEO_TS/VIDEO_TS.IFO")));
+  EXPECT_TRUE(FileExists(FDir.File("two/VIDEO_TS/VIDEO_TS.IFO")));
+  EXPECT_TRUE(std::filesystem::is_empty(FDir.Path() / "tmp"));
 }

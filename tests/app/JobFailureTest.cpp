@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "MainWindowFixture.h"
+#include "SmallDisk.h"
 #include "app/JobFailure.h"
 
 namespace {
@@ -108,6 +109,75 @@ TEST_F(JobFailureTest, EachFailedRowAndItsLogLineNameTheCause) {
   ASSERT_TRUE(RunBatch());
   EXPECT_EQ(Progress(0), u"Success");
   EXPECT_EQ(LogLines().size(), 6u);
+}
+
+// A stopped row says so and what of its output stays; its "Remaining"
+// cell no longer counts down.
+TEST_F(JobFailureTest, AnAbortedRowNamesWhatItKeepsAndHasNoTimeRemaining) {
+  // at its first width of 800 the toolbar's last button lies behind its chevron
+  Form1->SetBounds(Form1->Left(), Form1->Top(), 1000, Form1->Height());
+  Pump();
+  const std::string clip = Clip("clip.mkv");
+  AddJob(u"MP4", clip, "one");
+  AddJob(u"MP4", clip, "two");
+  ClickTool(u"    Start     ");
+  ASSERT_TRUE(RunUntil([&] { return Form1->ListViewCurrentItems == 1; }));
+  // the job clock has ticked on the stopped row
+  qvClock::Advance(1'000'000);
+  Pump();
+  ClickTool(u"   Stop   ");
+  ASSERT_EQ(Progress(1), u"Abort");
+  EXPECT_EQ(TForm1::Cell(Row(1), jcRemaining), u"");
+  const String output = TForm1::Cell(Row(1), jcTarget);
+  const std::string hint = S(HintOverRow(1));
+  EXPECT_EQ(hint.rfind("The job was stopped.", 0), 0u) << hint;
+  if (FileExists(output))
+    EXPECT_NE(hint.find("kept in \"" + S(output) + "\""), std::string::npos) << hint;
+  else
+    EXPECT_NE(hint.find("Nothing of its output was kept."), std::string::npos) << hint;
+  EXPECT_EQ(S(HintOverRow(0)), "") << "a row that succeeded has no hint";
+  ASSERT_NE(Application->HintWindow(), nullptr);
+  HintOverRow(1);
+  EXPECT_TRUE(Drv->SaveToPng(Application->HintWindow()->Handle(), "aborted-row-hint.png"));
+  const auto lines = LogLines();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[1][1], "Abort");
+  EXPECT_EQ(lines[1][4], hint);
+}
+
+// An image job on a full disk and a folder given as the source: each row's
+// hint says what happened in a sentence, and what the full disk keeps.
+TEST_F(JobFailureTest, AFullDiskAndAFolderSourceEndInSentences) {
+  const std::string disk = (FDir.Path() / "disk").string();
+  qvTest::TSmallDisk small(disk, "64k");
+  if (!small.Mounted()) GTEST_SKIP() << "a small tmpfs needs root: the full-disk case of the frames is not run";
+  TClipSpec spec;
+  spec.Seconds = 4;
+  const std::string clip = (FDir.Path() / "shots.mkv").string();
+  MakeClip(clip, spec);
+  const std::string folder = (FDir.Path() / "a folder").string();
+  std::filesystem::create_directories(folder);
+  AddJob(u"Images/Pictures", clip, "disk/shots");
+  TForm1::SetCell(Row(0), jcOutput, u"JPEG");
+  AddJob(u"MP4", folder, "from-folder");
+  ClickTool(u"    Start     ");
+  ASSERT_TRUE(RunBatch());
+  ASSERT_EQ(Progress(0), u"Fail");
+  ASSERT_EQ(Progress(1), u"Fail");
+
+  const std::string frames = disk + "/shots";
+  int kept = 0;
+  for (const auto& e : std::filesystem::directory_iterator(frames)) kept += e.is_regular_file();
+  EXPECT_GT(kept, 1);
+  const std::string full = S(HintOverRow(0));
+  EXPECT_EQ(full.rfind("Cannot write the frame \"" + frames + "/" + std::to_string(kept + 1) + ".jpg\": no space left", 0), 0u)
+      << full;
+  EXPECT_NE(full.find(" The folder \"" + frames + "\" keeps the " + std::to_string(kept) + " frames written before it."),
+            std::string::npos)
+      << full;
+  ASSERT_NE(Application->HintWindow(), nullptr);
+  EXPECT_TRUE(Drv->SaveToPng(Application->HintWindow()->Handle(), "full-disk-hint.png"));
+  EXPECT_EQ(S(HintOverRow(1)), "The source \"" + folder + "\" is a folder, not a media file: choose a file in it.");
 }
 
 }  // namespace

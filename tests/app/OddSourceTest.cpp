@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "MediaTestSupport.h"
+#include "SmallDisk.h"
 #include "app/DVDAuthoring.h"
 #include "app/JobStarter.h"
 #include "app/JobTable.h"
@@ -312,24 +313,7 @@ TEST_P(OddSourceTable, EndsAsItShouldInEveryProfileFamily) {
 // The sources of the table above, by index.
 INSTANTIATE_TEST_SUITE_P(Sources, OddSourceTable, ::testing::Range(0, 8));
 
-// A small tmpfs over a folder while the object lives; mounting it needs root.
-class TSmallDisk {
- public:
-  TSmallDisk(const std::string& APath, const std::string& ASize) : FPath(APath) {
-    fs::create_directories(APath);
-    FMounted = ::geteuid() == 0 && ::mount("tmpfs", APath.c_str(), "tmpfs", 0, ("size=" + ASize).c_str()) == 0;
-  }
-  ~TSmallDisk() {
-    if (FMounted) ::umount2(FPath.c_str(), MNT_DETACH);
-  }
-  TSmallDisk(const TSmallDisk&) = delete;
-  TSmallDisk& operator=(const TSmallDisk&) = delete;
-  bool Mounted() const { return FMounted; }
-
- private:
-  std::string FPath;
-  bool FMounted = false;
-};
+using qvTest::TSmallDisk;
 
 TEST_F(OddSourceTest, JpegFramesOnAFullDiskNameTheFileAndTheCauseAndLeaveNoHalfFrame) {
   const std::string disk = Path("disk");
@@ -346,7 +330,8 @@ TEST_F(OddSourceTest, JpegFramesOnAFullDiskNameTheFileAndTheCauseAndLeaveNoHalfF
   const std::string head = "Cannot write the frame \"" + dir + "/";
   ASSERT_EQ(reason.compare(0, head.size(), head), 0) << reason;
   const int failed = std::atoi(reason.c_str() + head.size());
-  EXPECT_EQ(reason, head + std::to_string(failed) + ".jpg\": no space left on the device.");
+  EXPECT_EQ(reason, head + std::to_string(failed) + ".jpg\": no space left on the device. The folder \"" + dir +
+                        "\" keeps the " + std::to_string(failed - 1) + " frames written before it.");
   EXPECT_GT(failed, 1);
   // The frames before it are whole; the one that failed is gone.
   int frames = 0;

@@ -56,6 +56,9 @@ TEST(ProfileTable, LevelPairsAndExtensions) {
   } cases[] = {{u"MP4", u"mp4"}, {u"Images/Pictures", u"bmp"}, {u"DVD", u"mpg"}, {u"SVCD", u"mpg"},
                {u"VCD", u"mpg"}, {u"MPEG", u"mpg"},           {u"WAV", u"wav"}, {u"3GP Mobile Phone Video (Mono)", u"3gp"}};
   for (const Case& c : cases) EXPECT_EQ(OutputExtension(FindProfile(c.Name)), c.Ext) << StringToUTF8(c.Name);
+  // a name that is no profile has no extension, and nothing is read past the table
+  EXPECT_EQ(OutputExtension(FindProfile(u"No Such Profile")), u"");
+  EXPECT_EQ(OutputExtension(38), u"");
 }
 
 TEST(ProfileCell, SplitsDefaultAndChoicesIntoKinds) {

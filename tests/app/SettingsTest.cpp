@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "app/Settings.h"
 #include "core/Env.h"
 #include "core/Registry.h"
@@ -136,4 +139,53 @@ TEST_F(SettingsTest, VideosFolderComesFromUserDirsElseHome) {
   EXPECT_EQ(Settings::DefaultOutputFolder(), Home());  // named but not there
   WriteUserDirs("XDG_VIDEOS_DIR=\"$HOME/Films\"\n");
   EXPECT_EQ(Settings::DefaultOutputFolder(), Home() + u"Films/");
+}
+
+// Two instances on one store, the one that closes last knowing nothing of
+// the other's change: each keeps its own, neither undoes the other's.
+TEST_F(SettingsTest, TwoInstancesClosingInTurnKeepEachOthersChanges) {
+  TAppSettings first;
+  first.Form2OutputFolder = u"/two";
+  first.Form3OutputFolder = u"/three";
+  first.Form4OutputFolder = u"/four";
+  first.Form5OutputFolder = u"/five";
+  Settings::SaveSettings(first);
+
+  TAppSettings a;
+  Settings::LoadSettings(a);
+  int loaded[2], go[2];
+  ASSERT_EQ(pipe(loaded), 0);
+  ASSERT_EQ(pipe(go), 0);
+  const pid_t b = fork();
+  ASSERT_GE(b, 0);
+  if (b == 0) {
+    // instance B: starts while A runs, changes two others, closes last
+    TAppSettings settings;
+    Settings::LoadSettings(settings);
+    char byte = 1;
+    if (write(loaded[1], &byte, 1) != 1 || read(go[0], &byte, 1) != 1) _exit(2);
+    settings.PlaySound = true;
+    settings.Form3OutputFolder = u"/b/films";
+    Settings::SaveSettings(settings);
+    _exit(0);
+  }
+  char byte = 0;
+  ASSERT_EQ(read(loaded[0], &byte, 1), 1);
+  a.Overwrite = true;
+  a.Form2OutputFolder = u"/a/films";
+  Settings::SaveSettings(a);
+  ASSERT_EQ(write(go[1], &byte, 1), 1);
+  int status = 0;
+  ASSERT_EQ(waitpid(b, &status, 0), b);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  for (int fd : {loaded[0], loaded[1], go[0], go[1]}) close(fd);
+
+  TAppSettings stored;
+  Settings::LoadSettings(stored);
+  EXPECT_TRUE(stored.Overwrite) << "A's change";
+  EXPECT_EQ(stored.Form2OutputFolder, u"/a/films");
+  EXPECT_TRUE(stored.PlaySound) << "B's change";
+  EXPECT_EQ(stored.Form3OutputFolder, u"/b/films");
+  EXPECT_EQ(stored.Form4OutputFolder, u"/four");
+  EXPECT_TRUE(stored.ShowPlayer);
 }

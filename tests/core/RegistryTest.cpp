@@ -403,3 +403,43 @@ TEST_F(RegistryTest, IniViewStoresIntegersAsDwordsAndBooleansAsText) {
 }
 
 }  // namespace
+
+namespace {
+
+// A process id that no process holds any more: a child that has ended.
+pid_t DeadPid() {
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  int status = 0;
+  waitpid(child, &status, 0);
+  return child;
+}
+
+}  // namespace
+
+// A writer killed between making its temporary file and renaming it leaves
+// the file: the next save of any process removes it, and only such files.
+TEST_F(RegistryTest, ASaveRemovesTheTemporaryFilesOfProcessesThatAreGone) {
+  const pid_t dead = DeadPid();
+  const fs::path folder = File.parent_path();
+  fs::create_directories(folder);
+  const std::string stale = "registry.txt.tmp-" + std::to_string(dead);
+  struct Case {
+    std::string Name;
+    bool Kept;
+  } cases[] = {
+      {stale, false},
+      {"registry.txt.tmp-" + std::to_string(getppid()), true},  // its writer runs
+      {"other.txt.tmp-" + std::to_string(dead), true},          // another file's
+      {"registry.txt.tmp-12x", true},                           // not a process id
+      {"registry.txt.tmp-", true},
+  };
+  for (const Case& c : cases) WriteFile(folder / c.Name, "quenvar-settings 1\n");
+  {
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(kKey, true));
+    reg.WriteBool(u"Overwrite", true);
+  }
+  for (const Case& c : cases) EXPECT_EQ(fs::exists(folder / c.Name), c.Kept) << c.Name;
+  EXPECT_TRUE(fs::exists(File));
+}
