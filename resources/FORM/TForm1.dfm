@@ -452,7 +452,7 @@ object Form1: TForm1
       object ButtonVolume: TcxButton
         Left = 148
         Top = 146
-        Width = 52
+        Width = 72
         Height = 26
         Hint = 'Volume'
         Caption = 'Volume'
@@ -460,9 +460,9 @@ object Form1: TForm1
         OnClick = ButtonVolumeClick
       end
       object ButtonSnapshot: TcxButton
-        Left = 204
+        Left = 224
         Top = 146
-        Width = 52
+        Width = 32
         Height = 26
         Hint = 'Snapshot'
         Caption = 'Snapshot'

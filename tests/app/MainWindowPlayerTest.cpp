@@ -262,3 +262,89 @@ TEST_F(MainWindowPlayer, TheVolumeHintNeverCoversTheVolumeMenu) {
 
 }  // namespace
 }  // namespace mwtest
+
+namespace mwtest {
+namespace {
+
+// Where the glyph's opaque pixels (not the magenta of its clear parts) all
+// show in a rectangle of the window's drawing; {-1, -1} when they show
+// nowhere whole.
+TPoint FindGlyph(const THeadlessDriver::TSurface& ASurface, const TRect& AArea, TBitmap& AGlyph) {
+  const Integer w = AGlyph.Width(), h = AGlyph.Height();
+  for (Integer top = AArea.Top; top + h <= AArea.Bottom; ++top)
+    for (Integer left = AArea.Left; left + w <= AArea.Right; ++left) {
+      bool whole = true;
+      for (Integer y = 0; y < h && whole; ++y)
+        for (Integer x = 0; x < w && whole; ++x) {
+          const TColor c = AGlyph.Canvas()->Pixels(x, y);
+          if (c == TColor(0xFF00FF)) continue;
+          const uint32_t rgb = ASurface.Pixels[size_t(top + y) * size_t(ASurface.Rect.Width()) + size_t(left + x)] & 0xFFFFFF;
+          // TColor is 0x00BBGGRR, the surface 0x00RRGGBB
+          const uint32_t want = ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+          whole = rgb == want;
+        }
+      if (whole) return {left, top};
+    }
+  return {-1, -1};
+}
+
+// Each volume chosen from the button's menu as a user chooses it: the
+// button then shows its whole glyph beside its whole caption.
+TEST_F(MainWindowPlayer, TheVolumeButtonShowsItsWholeGlyphAndCaptionInEveryState) {
+  TcxButton* button = Form1->ButtonVolume;
+  struct Case {
+    const char* Name;
+    Integer Downs;  // entries down to it in the menu; 0: none chosen yet
+    const char16_t* Glyph;
+  } cases[] = {{"first", 0, nullptr}, {"mute", 1, u"spkmute"}, {"half", 2, u"spkhalf"}, {"normal", 3, u"spkfull"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    if (c.Downs > 0) {
+      int step = 0;
+      Drv->SetIdleHandler([&] {
+        if (step >= c.Downs + 1) return false;
+        Drv->PressKey(step++ < c.Downs ? VK_DOWN : VK_RETURN);
+        return true;
+      });
+      ClickAt(button, button->Width() / 2, button->Height() / 2);
+      Drv->SetIdleHandler(nullptr);
+      Drv->MoveMouse(0, 0);
+    }
+    SavePicture(std::string("volume-button-") + c.Name + ".png");
+    const THeadlessDriver::TSurface* surface = Drv->SurfaceOf(Form1->Handle());
+    ASSERT_NE(surface, nullptr);
+    const TPoint origin = button->ClientToScreen({0, 0});
+    const TRect area{origin.X - surface->Rect.Left, origin.Y - surface->Rect.Top,
+                     origin.X - surface->Rect.Left + button->Width(), origin.Y - surface->Rect.Top + button->Height()};
+    Integer textLeft = area.Left;
+    if (c.Glyph) {
+      TBitmap glyph;
+      glyph.LoadFromResourceName(HInstance, c.Glyph);
+      const TPoint at = FindGlyph(*surface, area, glyph);
+      ASSERT_GE(at.X, 0) << "the glyph does not show whole";
+      textLeft = at.X + glyph.Width();
+    }
+    // the caption's ink: the darkest pixels right of the glyph, inside the
+    // button's two-pixel frame and between the lines of its focus frame
+    const TRect inner{area.Left + 2, area.Top + 5, area.Right - 2, area.Bottom - 5};
+    Integer inkLeft = -1, inkRight = -1;
+    for (Integer x = std::max(textLeft, inner.Left); x < inner.Right; ++x)
+      for (Integer y = inner.Top; y < inner.Bottom; ++y) {
+        const uint32_t rgb = surface->Pixels[size_t(y) * size_t(surface->Rect.Width()) + size_t(x)];
+        if (((rgb >> 16) & 0xFF) + ((rgb >> 8) & 0xFF) + (rgb & 0xFF) < 3 * 0x50) {
+          if (inkLeft < 0) inkLeft = x;
+          inkRight = x;
+        }
+      }
+    TBitmap measure;
+    TCanvas* canvas = measure.Canvas();
+    canvas->Font()->Assign(button->Font());
+    ASSERT_GE(inkLeft, 0) << "no caption";
+    EXPECT_GE(inkRight - inkLeft + 1, canvas->TextWidth(u"Volume") - 2) << "the caption is cut";
+    EXPECT_GT(inkLeft, std::max(textLeft, inner.Left)) << "the caption runs into the glyph or the left edge";
+    EXPECT_LT(inkRight, inner.Right - 1) << "the caption runs into the right edge";
+  }
+}
+
+}  // namespace
+}  // namespace mwtest
