@@ -27,9 +27,9 @@ struct TDVDAuthoringResult {
 };
 
 // A folder of one authoring run alone: made by mkdtemp (mode 0700) in
-// DVDAuthoring::AuthoringBase(), held open, and removed with what it holds when the
-// object goes. Another user cannot plant a file or link in it, and two runs
-// at once never share it.
+// DVDAuthoring::AuthoringBase(), held open, and removed with what it holds
+// when the object goes. Another user cannot plant a file or link in it, and
+// two runs at once never share it.
 class TAuthoringFolder {
  public:
   TAuthoringFolder();
