@@ -38,7 +38,7 @@ run_one() {
   # back for the next test, and a modal loop ends at once afterwards): those
   # tests run alone, as CTest runs every test.
   case "$name" in
-    app_tests) filter=-MainWindow.ExitClosesThroughTheCloseHandlingAndHelpEntriesCallTheShell ;;
+    app_tests) filter=-MainWindow.ExitClosesThroughTheCloseHandlingAndHelpEntriesCallTheShell:SessionEnd.* ;;
     framework_tests) filter=-App.RunShowsTheMainFormAndEndsWhenItCloses ;;
   esac
   # As CTest runs them: from their own folder, on the memory-only display.
