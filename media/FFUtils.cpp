@@ -472,6 +472,9 @@ const TBitmapFormat* FormatOf(TBMPPixelFormat AFormat) {
 Integer RowBytes(Integer AWidth, Integer ABits) { return ((AWidth * ABits + 31) / 32) * 4; }
 
 constexpr int ScalerBicubic = 4;
+// Room past a picture for the blocks the scaler writes beyond a row's end
+// (up to 64 pixels of 4 bytes).
+constexpr size_t ScalerOverrun = 256;
 
 }  // namespace
 
@@ -553,8 +556,11 @@ bool TFormatConverter::PictureToRGB(const TAVPicture* APicture, Integer APixFmt,
     const Integer size = rowBytes * AHeight;
     if (size > FRGBBufSize) {
       std::free(FRGBBuffer);
-      // The scaler wants rows on a 64-byte boundary for its fast paths.
-      FRGBBuffer = static_cast<unsigned char*>(std::aligned_alloc(64, (static_cast<size_t>(size) + 63) / 64 * 64));
+      // The scaler wants the buffer on a 64-byte boundary for its fast
+      // paths, which write whole blocks of pixels past the end of a row:
+      // a row's overrun lands in the next row before that one is written,
+      // and the last row's in room kept for it.
+      FRGBBuffer = static_cast<unsigned char*>(std::aligned_alloc(64, (static_cast<size_t>(size) + ScalerOverrun + 63) / 64 * 64));
       FRGBBufSize = FRGBBuffer ? size : 0;
       if (!FRGBBuffer) {
         FRGBPictureRef = nullptr;
