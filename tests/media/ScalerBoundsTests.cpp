@@ -176,7 +176,10 @@ TEST_F(ScalerBounds, PreviewAndHookBitmapsOfEveryWidthStayInsideTheirBuffers) {
 // sanitizer's own allocator does not allow; there the guard above watches).
 TEST_F(ScalerBounds, TheWidthTableRunsCleanUnderGlibcsHeapChecks) {
   if (std::getenv("QV_SCALER_BOUNDS_CHILD")) GTEST_SKIP() << "the child itself";
-  std::vector<std::string> env = {"QV_SCALER_BOUNDS_CHILD=1", "MALLOC_CHECK_=3", "MALLOC_PERTURB_=165"};
+  // The child runs the one test whole, whatever share of the program this
+  // process runs.
+  std::vector<std::string> env = {"QV_SCALER_BOUNDS_CHILD=1", "MALLOC_CHECK_=3", "MALLOC_PERTURB_=165", "GTEST_TOTAL_SHARDS=1",
+                                  "GTEST_SHARD_INDEX=0"};
   if (!UnderAddressSanitizer()) env.push_back("LD_PRELOAD=libc_malloc_debug.so.0");
   const TToolResult r = RunTool(
       {"/proc/self/exe", "--gtest_filter=ScalerBounds.PreviewAndHookBitmapsOfEveryWidthStayInsideTheirBuffers"}, env);
