@@ -1,11 +1,16 @@
 // The job road against the ffmpeg command: one generated clip converted with
-// each profile's settings, once as the application converts it (a job
-// record as the convert dialog saves it, the job starter, the encoder on its
-// worker thread) and once by the ffmpeg command given the same settings,
-// each side with its default threading. Every run is a process of its own
-// (this program started again with "--engine"), so wall time, CPU time and
-// peak memory are the conversion's alone. The program prints the medians
-// and their ratios engine / ffmpeg.
+// each profile's settings as the application converts it (a job record as
+// the convert dialog saves it, the job starter, the encoder on its worker
+// thread, preview pictures at the player panel's 252 x 112 drawn on the main
+// thread), by the ffmpeg command given the same settings, and by the command
+// with its own defaults for the output's codecs; each side with its default
+// threading. Every run is a process of its own (this program started again
+// with "--engine"), so wall time, CPU time and peak memory are the
+// conversion's alone. The sides take turns within each round, in an order
+// that rotates from round to round, so that a change of the machine's load
+// falls on all of them; the program prints each side's medians and, for
+// each peer, the smallest, median and largest of the rounds' ratios
+// engine / command.
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -31,11 +36,15 @@
 #include "core/Strings.h"
 #include "core/Threads.h"
 #include "core/Utf.h"
+#include "framework/Graphics.h"
 #include "media/FFEncoder.h"
 #include "media/FFLoad.h"
 #include "media/FFLog.h"
 
 namespace {
+
+// The main window's player panel, where the previews are drawn.
+constexpr Integer PanelWidth = 252, PanelHeight = 112;
 
 struct TCase {
   const char* Name;
@@ -135,8 +144,25 @@ std::vector<std::string> CommandArgs(const TOutputOptions& o) {
   return args;
 }
 
+// The command with its own defaults for the same output: the job's codecs
+// (or its disc target) and nothing else.
+std::vector<std::string> DefaultArgs(const TOutputOptions& o) {
+  bool noVideo = o.DisableVideo;
+  for (const String& text : Split(o.ExtOptions, u'\n'))
+    if (Trim(text) == u"vn" || Trim(text).rfind(u"vn=", 0) == 0) noVideo = true;
+  if (o.TargetType == ttDVD) return {"-target", o.NormType == ntNTSC ? "ntsc-dvd" : "pal-dvd"};
+  std::vector<std::string> args;
+  if (noVideo)
+    args.push_back("-vn");
+  else
+    args.insert(args.end(), {"-c:v", S(o.VideoCodec)});
+  args.insert(args.end(), {"-c:a", S(o.AudioCodec)});
+  return args;
+}
+
 // The child: one job through the job road; writes the command's arguments
-// for the same options into AArgsFile, one a line.
+// for the same options into AArgsFile, one a line, then a line "--", then
+// the arguments of the command with its own defaults.
 int RunJob(const TCase& ACase, const std::string& AClip, const std::string& AOutputBase, const std::string& AArgsFile) {
   if (!FFLoad::Loader()->Load(AllLibraries)) return 2;
   FFLog::FFLogger()->SetLogLevel(llError);
@@ -147,6 +173,15 @@ int RunJob(const TCase& ACase, const std::string& AClip, const std::string& AOut
   encoder.OnTerminate = [&](TObject*, const TTerminateInfo& AInfo) {
     std::lock_guard<std::mutex> g(mutex);
     notices.push_back(AInfo);
+  };
+  // The preview as the main window asks for it: at its player panel's
+  // size, each picture drawn there on the main thread.
+  encoder.PreviewWidth = PanelWidth;
+  encoder.PreviewHeight = PanelHeight;
+  TBitmap panel;
+  panel.SetSize(PanelWidth, PanelHeight);
+  encoder.OnPreviewBitmap = [&](TObject*, const TPreviewInfo& AInfo) {
+    if (auto* bitmap = dynamic_cast<TBitmap*>(AInfo.Bitmap)) panel.Canvas()->StretchDraw(TRect{0, 0, PanelWidth, PanelHeight}, bitmap);
   };
   TJobStarter starter(&encoder);
   TJobRow row = QueueJob(ACase, AClip, AOutputBase);
@@ -160,6 +195,8 @@ int RunJob(const TCase& ACase, const std::string& AClip, const std::string& AOut
   {
     std::ofstream out(AArgsFile);
     for (const std::string& a : CommandArgs(starter.OutputOptions())) out << a << "\n";
+    out << "--\n";
+    for (const std::string& a : DefaultArgs(starter.OutputOptions())) out << a << "\n";
   }
   for (;;) {
     {
@@ -213,6 +250,15 @@ double LoadAverage() {
   return ::getloadavg(load, 1) == 1 ? load[0] : -1;
 }
 
+struct TSpread {
+  double Min = 0, Median = 0, Max = 0;
+};
+
+TSpread Spread(const std::vector<double>& AValues) {
+  if (AValues.empty()) return {};
+  return {*std::min_element(AValues.begin(), AValues.end()), Median(AValues), *std::max_element(AValues.begin(), AValues.end())};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -237,54 +283,90 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "the ffmpeg command is needed to make the clip and to compare with\n");
     return 1;
   }
-  std::printf("medians of %d runs each\n", runs);
-  std::printf("%-14s %8s %8s %8s %8s %8s %8s %7s %7s %7s %6s\n", "case", "wall s", "cpu s", "peak MiB", "ff wall", "ff cpu",
-              "ff MiB", "wall x", "cpu x", "mem x", "load");
+  const char* const peers[] = {"engine", "ffmpeg, the job's settings", "ffmpeg, its defaults"};
+  std::printf("%d rounds; in each the engine and both commands run once, their order turning from round to round\n", runs);
   int failures = 0;
-  const std::string self = "/proc/self/exe";
   char exe[4096] = {};
-  const ssize_t n = ::readlink(self.c_str(), exe, sizeof exe - 1);
+  const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
   const std::string program = n > 0 ? std::string(exe, static_cast<size_t>(n)) : std::string(argv[0]);
+  std::vector<std::string> lines;
   for (size_t i = 0; i < Cases().size(); ++i) {
     const TCase& c = Cases()[i];
     const std::string base = dir + "/engine-" + std::to_string(i), argsFile = dir + "/args-" + std::to_string(i);
-    std::vector<double> wall[2], cpu[2], mem[2];
-    double load = 0;
-    bool failed = false;
-    // Engine and command take turns, so a change of the machine's load
-    // falls on both.
-    for (int r = 0; r < runs && !failed; ++r) {
-      load += LoadAverage() / runs;
-      const TMeasure e = Run({program, "--engine", std::to_string(i), clip, base, argsFile});
-      std::vector<std::string> args = {"ffmpeg", "-v", "error", "-y", "-i", clip};
+    const std::vector<std::string> engine = {program, "--engine", std::to_string(i), clip, base, argsFile};
+    // A first engine run, not counted, writes the commands' arguments.
+    if (const TMeasure warm = Run(engine); warm.Status != 0) {
+      std::printf("%-14s failed: engine %d\n", c.Name, warm.Status);
+      ++failures;
+      continue;
+    }
+    std::vector<std::string> command[2];
+    {
       std::ifstream in(argsFile);
-      std::vector<std::string> lines;
-      for (std::string line; std::getline(in, line);) lines.push_back(line);
-      args.insert(args.end(), lines.begin(), lines.end());
-      args.push_back(dir + "/ffmpeg-" + std::to_string(i) + "." + Extension(c));
-      const TMeasure f = Run(args);
-      if (e.Status != 0 || f.Status != 0) {
-        std::printf("%-14s failed: engine %d, ffmpeg %d\n", c.Name, e.Status, f.Status);
-        failed = true;
-        ++failures;
-        break;
-      }
-      wall[0].push_back(e.Wall), cpu[0].push_back(e.Cpu), mem[0].push_back(e.PeakKiB / 1024.0);
-      wall[1].push_back(f.Wall), cpu[1].push_back(f.Cpu), mem[1].push_back(f.PeakKiB / 1024.0);
-      if (r == 0) {
-        std::string shown;
-        for (size_t a = 6; a + 1 < args.size(); ++a) shown += " " + args[a];
-        std::printf("  %s: ffmpeg -i clip%s\n", c.Name, shown.c_str());
+      int side = 0;
+      for (std::string line; std::getline(in, line);) {
+        if (line == "--") side = 1;
+        else command[side].push_back(line);
       }
     }
-    if (failed) continue;
-    const double ew = Median(wall[0]), ec = Median(cpu[0]), em = Median(mem[0]);
-    const double fw = Median(wall[1]), fc = Median(cpu[1]), fm = Median(mem[1]);
-    std::printf("%-14s %8.2f %8.2f %8.1f %8.2f %8.2f %8.1f %7.3f %7.3f %7.3f %6.1f\n", c.Name, ew, ec, em, fw, fc, fm, ew / fw,
-                ec / fc, em / fm, load);
+    std::vector<std::string> argv3[3] = {engine, {}, {}};
+    for (int p = 0; p < 2; ++p) {
+      argv3[p + 1] = {"ffmpeg", "-v", "error", "-y", "-i", clip};
+      argv3[p + 1].insert(argv3[p + 1].end(), command[p].begin(), command[p].end());
+      argv3[p + 1].push_back(dir + "/ffmpeg" + std::to_string(p) + "-" + std::to_string(i) + "." + Extension(c));
+      std::string shown;
+      for (const std::string& a : command[p]) shown += " " + a;
+      std::printf("  %s, %s: ffmpeg -i clip%s\n", c.Name, peers[p + 1], shown.c_str());
+    }
+    std::vector<double> wall[3], cpu[3], mem[3], wallRatio[2], cpuRatio[2], memRatio[2];
+    double load = 0;
+    bool failed = false;
+    for (int r = 0; r < runs && !failed; ++r) {
+      load += LoadAverage() / runs;
+      TMeasure m[3];
+      for (int k = 0; k < 3 && !failed; ++k) {
+        const int side = (r + k) % 3;
+        m[side] = Run(argv3[side]);
+        if (m[side].Status != 0) {
+          std::printf("%-14s failed: %s %d\n", c.Name, peers[side], m[side].Status);
+          failed = true;
+        }
+      }
+      if (failed) break;
+      for (int side = 0; side < 3; ++side) {
+        wall[side].push_back(m[side].Wall);
+        cpu[side].push_back(m[side].Cpu);
+        mem[side].push_back(m[side].PeakKiB / 1024.0);
+      }
+      for (int p = 0; p < 2; ++p) {
+        wallRatio[p].push_back(m[0].Wall / m[p + 1].Wall);
+        cpuRatio[p].push_back(m[0].Cpu / m[p + 1].Cpu);
+        memRatio[p].push_back(static_cast<double>(m[0].PeakKiB) / m[p + 1].PeakKiB);
+      }
+    }
+    if (failed) {
+      ++failures;
+      continue;
+    }
+    char line[512];
+    std::snprintf(line, sizeof line, "%-14s %-8s %7.2f %7.2f %7.1f %6.1f", c.Name, "engine", Median(wall[0]), Median(cpu[0]), Median(mem[0]),
+                  load);
+    lines.push_back(line);
+    for (int p = 0; p < 2; ++p) {
+      const TSpread w = Spread(wallRatio[p]), u = Spread(cpuRatio[p]), k = Spread(memRatio[p]);
+      std::snprintf(line, sizeof line, "%-14s %-8s %7.2f %7.2f %7.1f %6s  %5.2f %5.2f %5.2f  %5.2f %5.2f %5.2f  %5.2f", "",
+                    p ? "defaults" : "settings", Median(wall[p + 1]), Median(cpu[p + 1]), Median(mem[p + 1]), "", w.Min, w.Median, w.Max,
+                    u.Min, u.Median, u.Max, k.Median);
+      lines.push_back(line);
+    }
+    std::printf("%s done\n", c.Name);
     std::fflush(stdout);
   }
-  std::printf("Ratios are engine / ffmpeg: below 1 the engine is faster or smaller. \"load\" is the machine's load\n"
-              "average while the case ran.\n");
+  std::printf("\nmedians of each side; ratios engine / command per round: smallest, median, largest\n");
+  std::printf("%-14s %-8s %7s %7s %7s %6s  %-17s  %-17s  %5s\n", "case", "side", "wall s", "cpu s", "MiB", "load", "wall x min/med/max",
+              "cpu x min/med/max", "mem x");
+  for (const std::string& l : lines) std::printf("%s\n", l.c_str());
+  std::printf("\"settings\": the command given the job's settings; \"defaults\": the command with its own defaults for the\n"
+              "job's codecs. Below 1 the engine is faster or smaller. \"load\" is the machine's load average while the case ran.\n");
   return failures ? 1 : 0;
 }

@@ -141,6 +141,13 @@ const AVOption* FindInClass(const AVClass* AClass, const char* AName) {
 
 void StoreByFlags(TFFOptions& AOptions, const AVOption* AOption, const char* AName, const char* AValue) {
   const int appendFlag = AOption->type == AV_OPT_TYPE_FLAGS ? AV_DICT_APPEND : 0;
+  // A profile names one of the video encoder's own: the command takes the
+  // name alone for the video stream's, and so does the engine.
+  if (std::strcmp(AName, "profile") == 0) {
+    FFLog::LibraryLog(nullptr, AV_LOG_WARNING, "Please use -profile:a or -profile:v, -profile is ambiguous\n");
+    FFAPI::av_dict_set(&AOptions.video_opts, AName, AValue, 0);
+    return;
+  }
   if (AOption->flags & AV_OPT_FLAG_VIDEO_PARAM) FFAPI::av_dict_set(&AOptions.video_opts, AName, AValue, appendFlag);
   if (AOption->flags & AV_OPT_FLAG_AUDIO_PARAM) FFAPI::av_dict_set(&AOptions.audio_opts, AName, AValue, appendFlag);
   if (AOption->flags & AV_OPT_FLAG_SUBTITLE_PARAM) FFAPI::av_dict_set(&AOptions.sub_opts, AName, AValue, appendFlag);
@@ -302,6 +309,55 @@ void ApplyOptions(TFFOptions& AOptions, AVCodecContext* ACodecContext, AVFormatC
         FFLog::LibraryLog(nullptr, AV_LOG_ERROR, "Invalid value \"%s\" for option \"%s\"\n", value, name);
     }
   }
+}
+
+AVDictionary* StreamCodecOptions(const AVDictionary* AOptions, const AVCodec* ACodec, Integer AFlags) {
+  AVDictionary* result = nullptr;
+  const AVClass* generic = FFAPI::avcodec_get_class();
+  const AVClass* own = ACodec ? ACodec->priv_class : nullptr;
+  const char prefix = AFlags & OptVideo ? 'v' : AFlags & OptAudio ? 'a' : AFlags & OptSubtitle ? 's' : 0;
+  const AVDictionaryEntry* e = nullptr;
+  while ((e = FFAPI::av_dict_get(AOptions, "", e, AV_DICT_IGNORE_SUFFIX))) {
+    if (FFAPI::av_opt_find(&generic, e->key, nullptr, AFlags, AV_OPT_SEARCH_FAKE_OBJ) ||
+        (own && FFAPI::av_opt_find(&own, e->key, nullptr, AFlags, AV_OPT_SEARCH_FAKE_OBJ)))
+      FFAPI::av_dict_set(&result, e->key, e->value, 0);
+    else if (prefix && e->key[0] == prefix && FFAPI::av_opt_find(&generic, e->key + 1, nullptr, AFlags, AV_OPT_SEARCH_FAKE_OBJ))
+      FFAPI::av_dict_set(&result, e->key + 1, e->value, 0);
+  }
+  return result;
+}
+
+String ReportUnusedCodecOptions(const TFFOptions& AOptions, const std::vector<const AVDictionary*>& AUsed, Integer AFileIndex,
+                                const String& AFileName) {
+  AVDictionary* unused = nullptr;
+  for (const AVDictionary* kind : {AOptions.video_opts, AOptions.audio_opts, AOptions.sub_opts})
+    FFAPI::av_dict_copy(&unused, kind, 0);
+  for (const AVDictionary* used : AUsed) {
+    const AVDictionaryEntry* e = nullptr;
+    while ((e = FFAPI::av_dict_get(used, "", e, AV_DICT_IGNORE_SUFFIX))) FFAPI::av_dict_set(&unused, e->key, nullptr, 0);
+  }
+  const String file = Format(u"output file #%d (%s)", {AFileIndex, AFileName});
+  String error;
+  const AVDictionaryEntry* e = nullptr;
+  while (error.empty() && (e = FFAPI::av_dict_get(unused, "", e, AV_DICT_IGNORE_SUFFIX))) {
+    const AVClass* codecClass = FFAPI::avcodec_get_class();
+    const AVClass* formatClass = FFAPI::avformat_get_class();
+    const AVOption* option =
+        FFAPI::av_opt_find(&codecClass, e->key, nullptr, 0, AV_OPT_SEARCH_CHILDREN | AV_OPT_SEARCH_FAKE_OBJ);
+    if (!option || FFAPI::av_opt_find(&formatClass, e->key, nullptr, 0, AV_OPT_SEARCH_CHILDREN | AV_OPT_SEARCH_FAKE_OBJ)) continue;
+    const String text = Format(u"Codec AVOption %s (%s) specified for ", {Latin(e->key), Latin(option->help)}) + file;
+    if (!(option->flags & AV_OPT_FLAG_ENCODING_PARAM)) {
+      error = text + u" is not an encoding option.";
+    } else if (std::strcmp(e->key, "gop_timecode") != 0) {
+      FFLog::LibraryLog(nullptr, AV_LOG_WARNING, "%s\n",
+                        StringToUTF8(text + u" has not been used for any stream. The most likely reason is either wrong type (e.g. a "
+                                            u"video option with no video streams) or that it is a private option of some encoder "
+                                            u"which was not actually used for any stream.")
+                            .c_str());
+    }
+  }
+  FFAPI::av_dict_free(&unused);
+  return error;
 }
 
 Integer ReadFile(const String& AFileName, std::string& AContents) {
@@ -472,6 +528,9 @@ const TBitmapFormat* FormatOf(TBMPPixelFormat AFormat) {
 Integer RowBytes(Integer AWidth, Integer ABits) { return ((AWidth * ABits + 31) / 32) * 4; }
 
 constexpr int ScalerBicubic = 4;
+// Room past a picture for the blocks the scaler writes beyond a row's end
+// (up to 64 pixels of 4 bytes).
+constexpr size_t ScalerOverrun = 256;
 
 }  // namespace
 
@@ -553,8 +612,11 @@ bool TFormatConverter::PictureToRGB(const TAVPicture* APicture, Integer APixFmt,
     const Integer size = rowBytes * AHeight;
     if (size > FRGBBufSize) {
       std::free(FRGBBuffer);
-      // The scaler wants rows on a 64-byte boundary for its fast paths.
-      FRGBBuffer = static_cast<unsigned char*>(std::aligned_alloc(64, (static_cast<size_t>(size) + 63) / 64 * 64));
+      // The scaler wants the buffer on a 64-byte boundary for its fast
+      // paths, which write whole blocks of pixels past the end of a row:
+      // a row's overrun lands in the next row before that one is written,
+      // and the last row's in room kept for it.
+      FRGBBuffer = static_cast<unsigned char*>(std::aligned_alloc(64, (static_cast<size_t>(size) + ScalerOverrun + 63) / 64 * 64));
       FRGBBufSize = FRGBBuffer ? size : 0;
       if (!FRGBBuffer) {
         FRGBPictureRef = nullptr;

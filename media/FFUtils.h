@@ -118,6 +118,19 @@ bool OptDefault(TFFOptions& AOptions, const AnsiString& AName, const AnsiString&
 // format context (AFormatContext); ADefaults is the matching defaults object.
 void ApplyOptions(TFFOptions& AOptions, AVCodecContext* ACodecContext, AVFormatContext* AFormatContext, void* ADefaults,
                   const AVCodec* ACodec, Integer AFlags);
+// The options of a kind's dictionary that a stream of the kind (AFlags:
+// OptVideo, OptAudio or OptSubtitle with OptEncoding or OptDecoding) whose
+// codec is ACodec takes, as the ffmpeg command picks them for each stream:
+// the generic codec options and the codec's own, and an "a", "v" or "s"
+// name of a generic option for its kind without the letter. The caller
+// frees the result.
+AVDictionary* StreamCodecOptions(const AVDictionary* AOptions, const AVCodec* ACodec, Integer AFlags);
+// An option of the kind's dictionaries that no stream of an output file
+// took, reported as the ffmpeg command reports it: a warning, or an error
+// text (returned, and nothing logged) when it is no encoding option at all.
+// Empty when nothing is amiss.
+String ReportUnusedCodecOptions(const TFFOptions& AOptions, const std::vector<const AVDictionary*>& AUsed, Integer AFileIndex,
+                                const String& AFileName);
 
 // The whole file with a terminating zero: 0, -1 when it cannot be opened,
 // -12 when memory runs out.

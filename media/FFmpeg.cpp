@@ -112,6 +112,7 @@ TCustomFFmpeg::~TCustomFFmpeg() {
   delete FOutputVideoHook.Previewer;
   delete FOutputVideoHook.Bitmap;
   if (FOutputVideoHook.Scaler) FFAPI::sws_freeContext(FOutputVideoHook.Scaler);
+  if (FOutputVideoHook.Scaled) FFAPI::av_frame_free(&FOutputVideoHook.Scaled);
   delete FStopEvent;
   delete FTermEvent;
   delete FThreadLock;

@@ -49,6 +49,9 @@ struct TPostHookContext {
   // The preview frames' bitmap and the scaler that fills it, both reused.
   TBitmap* Bitmap = nullptr;
   SwsContext* Scaler = nullptr;
+  // What the scaler writes into: its rows padded as it needs, then copied
+  // into the bitmap.
+  AVFrame* Scaled = nullptr;
   Int64 preview_last_time = 0;
   Int64 preview_cur_time = 0;
 };

@@ -548,6 +548,17 @@ Integer TCustomFFmpeg::OpenOutputFile(const String& AFileName, bool AJoin) {
   }
   // Kinds not wanted here stay pending for no one: a disabled kind is reset.
   Fvideo_disable = Faudio_disable = Fsubtitle_disable = Fdata_disable = false;
+  std::vector<const AVDictionary*> used;
+  for (const TAVOutputStream* ost : Foutput_streams_for_file[index])
+    if (ost) used.push_back(ost->encoder_opts);
+  const String unused = FFUtils::ReportUnusedCodecOptions(FOptions, used, index, AFileName);
+  if (!unused.empty()) {
+    FLastErrMsg = unused;
+    FFLog::FFLogger()->Log(this, llError, unused);
+    dropStreams();
+    FFAPI::avformat_free_context(oc);
+    return -1;
+  }
 
   if (Frecording_timestamp) FFAPI::av_dict_set(&oc->metadata, "creation_time", CreationTimeText(Frecording_timestamp).c_str(), 0);
   if (Fmetadata) {
@@ -610,6 +621,10 @@ Integer TCustomFFmpeg::OpenOutputFile(const String& AFileName, bool AJoin) {
   FFUtils::InitOptions(FOptions, 4);
   if (AJoin && Fnb_input_files > 1) FJoinMode = true;
   return Fnb_output_files;
+}
+
+TAVOutputStream::~TAVOutputStream() {
+  if (encoder_opts) FFAPI::av_dict_free(&encoder_opts);
 }
 
 TAVOutputStream* TCustomFFmpeg::NewOutputStream(AVStream* AStream, Integer AFileIndex) {
@@ -752,6 +767,7 @@ void TCustomFFmpeg::NewVideoStream(AVFormatContext* AContext, Integer AFileIndex
     if (Fframe_rate.num) ost->frame_rate = AVRational{Fframe_rate.num, Fframe_rate.den};
     enc->codec_id = id;
     FFUtils::ApplyOptions(FOptions, enc, nullptr, FOptions.avcodec_opts[0], codec, FFUtils::OptVideo | FFUtils::OptEncoding);
+    ost->encoder_opts = FFUtils::StreamCodecOptions(FOptions.video_opts, codec, FFUtils::OptVideo | FFUtils::OptEncoding);
     enc->width = Fframe_width;
     enc->height = Fframe_height;
     enc->pix_fmt = static_cast<AVPixelFormat>(Fframe_pix_fmt);
@@ -846,6 +862,7 @@ void TCustomFFmpeg::NewAudioStream(AVFormatContext* AContext, Integer AFileIndex
   } else {
     enc->codec_id = id;
     FFUtils::ApplyOptions(FOptions, enc, nullptr, FOptions.avcodec_opts[1], codec, FFUtils::OptAudio | FFUtils::OptEncoding);
+    ost->encoder_opts = FFUtils::StreamCodecOptions(FOptions.audio_opts, codec, FFUtils::OptAudio | FFUtils::OptEncoding);
     if (Faudio_qscale > -99999) {
       enc->flags |= AV_CODEC_FLAG_QSCALE;
       enc->global_quality = static_cast<int>(FF_QP2LAMBDA * Faudio_qscale);
@@ -906,6 +923,7 @@ void TCustomFFmpeg::NewSubtitleStream(AVFormatContext* AContext, Integer AFileIn
   } else {
     enc->codec_id = id;
     FFUtils::ApplyOptions(FOptions, enc, nullptr, FOptions.avcodec_opts[3], codec, FFUtils::OptSubtitle | FFUtils::OptEncoding);
+    ost->encoder_opts = FFUtils::StreamCodecOptions(FOptions.sub_opts, codec, FFUtils::OptSubtitle | FFUtils::OptEncoding);
   }
   if (!Fsubtitle_language.empty()) {
     FFAPI::av_dict_set(&st->metadata, "language", A(Fsubtitle_language).c_str(), 0);

@@ -2,6 +2,7 @@
 // (filter graph, native stages, frame-rate sync, scaling, hooks) and
 // subtitles, and the encoders' packets.
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -456,14 +457,18 @@ void TCustomFFmpeg::RunPostHooks(AVFrame* AFrame, Integer AFrameNumber, Int64 AP
 }
 
 // The frame scaled to the preview's size and converted to the hook
-// bitmaps' format in one pass, straight into the reused bitmap: no picture
-// of the full size is made for a preview.
+// bitmaps' format in one pass, then copied row by row into the reused
+// bitmap: no picture of the full size is made for a preview. The scaler's
+// fast paths write whole blocks of pixels past the end of a row, so it
+// never writes into the bitmap itself, whose last row in memory ends its
+// buffer.
 TBitmap* TCustomFFmpeg::PreviewPicture(AVFrame* AFrame) {
   TPostHookContext& ctx = FOutputVideoHook;
   const bool sized = PreviewWidth > 0 && PreviewHeight > 0;
   const Integer width = sized ? PreviewWidth : AFrame->width;
   const Integer height = sized ? PreviewHeight : AFrame->height;
   const TFormatConverter* converter = ctx.Converter;
+  const Integer pixFmt = converter->AVPixFmt();
   try {
     if (!ctx.Bitmap) ctx.Bitmap = new TBitmap;
     if (ctx.Bitmap->PixelFormat() != converter->BMPPixFmt()) ctx.Bitmap->SetPixelFormat(converter->BMPPixFmt());
@@ -472,21 +477,23 @@ TBitmap* TCustomFFmpeg::PreviewPicture(AVFrame* AFrame) {
     Log(this, llError, e.Message());
     return nullptr;
   }
+  if (ctx.Scaled && (ctx.Scaled->width != width || ctx.Scaled->height != height || ctx.Scaled->format != pixFmt))
+    FFAPI::av_frame_free(&ctx.Scaled);
+  if (!ctx.Scaled && !(ctx.Scaled = NewVideoFrame(width, height, pixFmt))) {
+    Log(this, llError, u"Could not alloc buffer.");
+    return nullptr;
+  }
   // Smooth enough for a picture that is looked at, not kept.
   ctx.Scaler = FFAPI::sws_getCachedContext(ctx.Scaler, AFrame->width, AFrame->height, static_cast<AVPixelFormat>(AFrame->format), width,
-                                           height, static_cast<AVPixelFormat>(converter->AVPixFmt()), SWS_BILINEAR, nullptr, nullptr,
-                                           nullptr);
+                                           height, static_cast<AVPixelFormat>(pixFmt), SWS_BILINEAR, nullptr, nullptr, nullptr);
   if (!ctx.Scaler) {
     Log(this, llError, u"Cannot initialize the toRGB conversion context");
     return nullptr;
   }
-  // The bitmap's rows may run bottom up: the scaler writes with its stride.
-  auto* first = static_cast<uint8_t*>(ctx.Bitmap->ScanLine(0));
-  const int stride = height > 1 ? static_cast<int>(static_cast<uint8_t*>(ctx.Bitmap->ScanLine(1)) - first)
-                                : (width * converter->BitsPixel() + 31) / 32 * 4;
-  uint8_t* planes[4] = {first, nullptr, nullptr, nullptr};
-  const int strides[4] = {stride, 0, 0, 0};
-  FFAPI::sws_scale(ctx.Scaler, AFrame->data, AFrame->linesize, 0, AFrame->height, planes, strides);
+  FFAPI::sws_scale(ctx.Scaler, AFrame->data, AFrame->linesize, 0, AFrame->height, ctx.Scaled->data, ctx.Scaled->linesize);
+  const size_t rowBytes = std::min<size_t>(ctx.Scaled->linesize[0], static_cast<size_t>(width * converter->BitsPixel() + 7) / 8);
+  for (Integer y = 0; y < height; ++y)
+    std::memcpy(ctx.Bitmap->ScanLine(y), ctx.Scaled->data[0] + static_cast<size_t>(y) * ctx.Scaled->linesize[0], rowBytes);
   return ctx.Bitmap;
 }
 

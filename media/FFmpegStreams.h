@@ -56,6 +56,8 @@ struct TAVOutputStream {
   AVCodecContext* enc_ctx = nullptr;
   TAVOutputStream* master = nullptr;
   const AVCodec* enc = nullptr;
+  // The codec options the encoder is opened with (its own ones included).
+  AVDictionary* encoder_opts = nullptr;
   AVCodecID join_codec_id = AV_CODEC_ID_NONE;
   bool stream_copy = false;
   bool encoding_needed = false;
@@ -106,6 +108,11 @@ struct TAVOutputStream {
   AVPacket* pending_clear = nullptr;
 
   AVCodecContext* Enc() const { return master ? master->enc_ctx : enc_ctx; }
+
+  TAVOutputStream() = default;
+  ~TAVOutputStream();
+  TAVOutputStream(const TAVOutputStream&) = delete;
+  TAVOutputStream& operator=(const TAVOutputStream&) = delete;
 };
 
 // The libraries' error text for an output file. The shared table reads

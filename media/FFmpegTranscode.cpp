@@ -203,14 +203,23 @@ void CopyChapters(AVFormatContext* AIn, AVFormatContext* AOut, Int64 AOffset, In
 bool TCustomFFmpeg::OpenEncoder(TAVOutputStream* AOst, String& AError) {
   AVCodecContext* enc = AOst->enc_ctx;
   const AVCodec* codec = AOst->enc;
+  // The stream's codec options reach the encoder as the command hands them
+  // over: its own options (a profile, a preset) are set before it opens.
   AVDictionary* opts = nullptr;
+  FFAPI::av_dict_copy(&opts, AOst->encoder_opts, 0);
   // Encoders of this generation pick their own thread count when asked with 0.
   FFLog::TLibraryErrorCapture refusal;
   const int ret = FFAPI::avcodec_open2(enc, codec, &opts);
+  const AVDictionaryEntry* left = FFAPI::av_dict_get(opts, "", nullptr, AV_DICT_IGNORE_SUFFIX);
+  const String unknown = left ? Format(u"Option %s not found.", {U(left->key)}) : String();
   FFAPI::av_dict_free(&opts);
   if (ret < 0) {
     // The codec's own words say what it refused (a size, a rate).
     AError = refusal.LastError().empty() ? FFUtils::ErrorText(u"avcodec_open2", ret) : refusal.LastError();
+    return false;
+  }
+  if (!unknown.empty()) {
+    AError = unknown;
     return false;
   }
   if (AOst->file_index == 0 || !FJoinMode) {
@@ -918,21 +927,45 @@ void TCustomFFmpeg::TranscodeLoop() {
   }
 }
 
+namespace {
+
+// The longest length the file states in its headers, in microseconds; 0
+// when it states none. Only a stated length is a promise; one guessed from
+// the bit rate or from the last time stamps is not. A container whose index
+// is gone has its length guessed from what is left, but a video stream
+// timed in whole frames (its time base one frame, as AVI's headers give
+// it) still states its length by its frame count.
+Int64 DeclaredLength(const AVFormatContext* AContext) {
+  Int64 length = 0;
+  if (AContext->duration != NoPts && AContext->duration > 0 && AContext->duration_estimation_method == AVFMT_DURATION_FROM_STREAM)
+    length = AContext->duration;
+  for (unsigned i = 0; i < AContext->nb_streams; ++i) {
+    const AVStream* st = AContext->streams[i];
+    const AVRational tb = st->time_base, rate = st->avg_frame_rate;
+    if (st->codecpar->codec_type != AVMEDIA_TYPE_VIDEO || (st->disposition & AV_DISPOSITION_ATTACHED_PIC) || st->nb_frames <= 0) continue;
+    if (tb.num <= 0 || tb.den <= 0 || rate.num <= 0 || rate.den <= 0) continue;
+    if (static_cast<Int64>(tb.num) * rate.num != static_cast<Int64>(tb.den) * rate.den) continue;
+    length = std::max<Int64>(length, FFAPI::av_rescale(st->nb_frames, static_cast<Int64>(tb.num) * 1000000, tb.den));
+  }
+  return length;
+}
+
+}  // namespace
+
 void TCustomFFmpeg::NoteInputEnd(Integer AFile, int ARead) {
   if (!FCutShort.empty()) return;
   const TAVInputFile& file = Finput_files[AFile];
   const AVFormatContext* ic = file.ctx;
-  // Only a length the file states in its header is a promise; one guessed
-  // from the bit rate or from the last time stamps is not.
-  const bool declared = ic->duration != NoPts && ic->duration > 0 && ic->duration_estimation_method == AVFMT_DURATION_FROM_STREAM;
+  const Int64 promised = DeclaredLength(ic);
+  const bool declared = promised > 0;
   const Int64 start = ic->start_time != NoPts ? ic->start_time : 0;
   const Int64 reached = file.reached == NoPts ? 0 : std::max<Int64>(file.reached - start, 0);
   // Streams of one file rarely end together: a second, or 2 % of a long
   // file, is still its end.
-  const Int64 slack = declared ? std::max<Int64>(1000000, ic->duration / 50) : 0;
-  if (ARead == 0 && !(declared && reached + slack < ic->duration)) return;
+  const Int64 slack = declared ? std::max<Int64>(1000000, promised / 50) : 0;
+  if (ARead == 0 && !(declared && reached + slack < promised)) return;
   const String name = U(FileNameOf(ic).c_str());
-  const String length = declared ? u" of the " + FFUtils::TimeToText(ic->duration) + u" it declares" : String();
+  const String length = declared ? u" of the " + FFUtils::TimeToText(promised) + u" it declares" : String();
   String cause = FFUtils::ErrorText(String(), ARead);
   cause.erase(0, 2);
   if (ARead == 0)

@@ -16,6 +16,37 @@
 
 namespace {
 
+// libdvdread sizes a table's memory by the length its header states (the
+// offset of its last byte, after two 16-bit counts) before it reads the
+// table: a damaged length below the header's own size wraps round into an
+// allocation of 4 GB. A table is read only when its stated length covers
+// its 8-byte header and ends inside its file, in the information file and
+// in its backup copy alike (the library reads the copy when the file fails).
+bool TableFitsIn(dvd_file_t* file, uint32_t sector) {
+  const ssize_t blocks = DVDFileSize(file);
+  if (blocks <= 0 || sector >= static_cast<uint64_t>(blocks)) return false;
+  const int32_t at = static_cast<int32_t>(sector * DVD_VIDEO_LB_LEN);
+  unsigned char header[8];
+  if (DVDFileSeek(file, at) != at || DVDReadBytes(file, header, sizeof header) != static_cast<ssize_t>(sizeof header)) return false;
+  const uint32_t last = static_cast<uint32_t>(header[4]) << 24 | static_cast<uint32_t>(header[5]) << 16 |
+                        static_cast<uint32_t>(header[6]) << 8 | header[7];
+  return last >= sizeof header - 1 && static_cast<uint64_t>(at) + last < static_cast<uint64_t>(blocks) * DVD_VIDEO_LB_LEN;
+}
+
+bool TableFits(dvd_reader_t* reader, int titleSet, uint32_t sector) {
+  if (sector == 0) return false;
+  bool opened = false;
+  for (dvd_read_domain_t domain : {DVD_READ_INFO_FILE, DVD_READ_INFO_BACKUP_FILE}) {
+    dvd_file_t* file = DVDOpenFile(reader, titleSet, domain);
+    if (!file) continue;
+    opened = true;
+    const bool fits = TableFitsIn(file, sector);
+    DVDCloseFile(file);
+    if (!fits) return false;
+  }
+  return opened;
+}
+
 struct TIfoCloser {
   void operator()(ifo_handle_t* ifo) const { ifoClose(ifo); }
 };
@@ -122,11 +153,11 @@ struct DVDDisc::TState {
   TIfo OpenTitleSet(int vts) const {
     TIfo ifo(ifoOpenVTSI(Reader, vts));
     if (!ifo || !ifo->vtsi_mat) return nullptr;
-    if (!ifoRead_VTS_PTT_SRPT(ifo.get())) {
+    if (!TableFits(Reader, vts, ifo->vtsi_mat->vts_ptt_srpt) || !ifoRead_VTS_PTT_SRPT(ifo.get())) {
       ifo->vts_ptt_srpt = nullptr;
       return nullptr;
     }
-    if (!ifoRead_PGCIT(ifo.get())) {
+    if (!TableFits(Reader, vts, ifo->vtsi_mat->vts_pgcit) || !ifoRead_PGCIT(ifo.get())) {
       ifo->vts_pgcit = nullptr;
       return nullptr;
     }
@@ -190,7 +221,9 @@ std::unique_ptr<DVDDisc> DVDDisc::Open(const std::string& location, std::string&
     return nullptr;
   }
   state->Vmg.reset(ifoOpenVMGI(state->Reader));
-  if (state->Vmg && state->Vmg->vmgi_mat && !ifoRead_TT_SRPT(state->Vmg.get())) state->Vmg->tt_srpt = nullptr;
+  if (state->Vmg && state->Vmg->vmgi_mat &&
+      (!TableFits(state->Reader, 0, state->Vmg->vmgi_mat->tt_srpt) || !ifoRead_TT_SRPT(state->Vmg.get())))
+    state->Vmg->tt_srpt = nullptr;
   if (!state->Vmg || !state->Vmg->vmgi_mat || !state->Vmg->tt_srpt) {
     error = location + " holds no readable DVD-Video title table";
     return nullptr;

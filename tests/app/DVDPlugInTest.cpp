@@ -327,3 +327,30 @@ TEST(DVDDiscTest, DamagedTablesNeverCrash) {
   // a damaged title set leaves the disc listable
   EXPECT_GT(opened, 0);
 }
+
+// A title table whose stated length is shorter than its own header (the
+// fuzz target's find, kept in tests/fuzz/regressions: a byte of 6, the
+// length of VIDEO_TS.IFO, its bytes, then VTS_01_0.IFO) is not handed to
+// the library, which would size its memory from it.
+TEST(DVDDiscTest, ATableShorterThanItsHeaderIsNotRead) {
+  const std::string input = qvTest::ReadFile(qvTest::SourceDir() + "/tests/fuzz/regressions/dvd-title-table-empty-length.bin");
+  ASSERT_GT(input.size(), 5u);
+  ASSERT_EQ(input[0], 6);
+  const size_t length = static_cast<unsigned char>(input[1]) | static_cast<unsigned char>(input[2]) << 8 |
+                        static_cast<size_t>(static_cast<unsigned char>(input[3])) << 16 |
+                        static_cast<size_t>(static_cast<unsigned char>(input[4])) << 24;
+  const std::string rest = input.substr(5);
+  const std::string vmg = rest.substr(0, std::min(length, rest.size())), vts = rest.substr(vmg.size());
+  qvTest::TTempDir dir("qv-dvd-short-table");
+  const fs::path ts = dir.Path() / "VIDEO_TS";
+  fs::create_directories(ts);
+  for (const char* ext : {".IFO", ".BUP"}) {
+    qvTest::WriteFile(ts / (std::string("VIDEO_TS") + ext), vmg);
+    qvTest::WriteFile(ts / (std::string("VTS_01_0") + ext), vts);
+  }
+  qvTest::WriteFile(ts / "VTS_01_1.VOB", std::string(4 * DVDDisc::SectorSize, '\0'));
+  std::string error;
+  const auto disc = DVDDisc::Open(dir.Path().string(), error);
+  ASSERT_FALSE(disc);
+  EXPECT_EQ(error, dir.Path().string() + " holds no readable DVD-Video title table");
+}

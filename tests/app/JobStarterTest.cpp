@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -15,6 +16,7 @@
 #include "app/ProfileGrid.h"
 #include "app/ProfileTable.h"
 #include "app/Settings.h"
+#include "core/Strings.h"
 #include "core/Threads.h"
 #include "core/Utf.h"
 #include "media/FFEncoder.h"
@@ -113,20 +115,71 @@ class JobStarterTest : public ::testing::Test {
   std::string LastError;
 };
 
-class ProfileSweep : public JobStarterTest, public ::testing::WithParamInterface<Integer> {};
+// One sweep case: an offered profile, with another of its video codec
+// choices where one is named.
+struct TSweepCase {
+  Integer Profile;
+  const char16_t* VideoCodec;
+};
 
-// Every offered profile converts a 2-second clip with its default settings
-// and reads back as the profile promises.
+std::vector<TSweepCase> SweepCases() {
+  std::vector<TSweepCase> cases;
+  for (Integer i = 0; i < FormatComboCount; ++i) cases.push_back({i, nullptr});
+  // Both H.264 choices of the profiles that offer them.
+  for (const char16_t* name : {u"MP4", u"MOV"})
+    for (Integer i = 0; i < FormatComboCount; ++i)
+      if (ProfileTable::FormatComboItems(i) == name)
+        for (const char16_t* codec : {u"h264(Normal)", u"h264(High)"}) cases.push_back({i, codec});
+  return cases;
+}
+
+// ffprobe's entries of the first stream of a kind ("v" or "a"), by name.
+std::map<std::string, std::string> StreamEntries(const std::string& APath, const char* AKind) {
+  const TToolResult r = RunTool({"ffprobe", "-v", "error", "-select_streams", std::string(AKind) + ":0", "-show_entries",
+                                 "stream=codec_name,profile,level,width,height,r_frame_rate,bit_rate,sample_rate,channels", "-of",
+                                 "default=noprint_wrappers=1", APath});
+  std::map<std::string, std::string> entries;
+  size_t start = 0;
+  while (r.Status == 0 && start < r.Output.size()) {
+    size_t end = r.Output.find('\n', start);
+    if (end == std::string::npos) end = r.Output.size();
+    const std::string line = r.Output.substr(start, end - start);
+    const size_t eq = line.find('=');
+    if (eq != std::string::npos) entries[line.substr(0, eq)] = line.substr(eq + 1);
+    start = end + 1;
+  }
+  return entries;
+}
+
+// The profile an H.264 choice asks of the encoder; a plain "h264" leaves
+// it to the encoder, which writes High for 8-bit 4:2:0 pictures.
+std::string AskedH264Profile(const String& AChoice) {
+  if (LowerCase(AChoice) == u"h264(normal)") return "Main";
+  return "High";
+}
+
+// The rate as ffprobe writes it ("30000/1001") for a profile's rate text.
+double RateOf(const std::string& AText) {
+  int num = 0, den = 1;
+  if (std::sscanf(AText.c_str(), "%d/%d", &num, &den) != 2 || den == 0) return std::atof(AText.c_str());
+  return static_cast<double>(num) / den;
+}
+
+class ProfileSweep : public JobStarterTest, public ::testing::WithParamInterface<TSweepCase> {};
+
+// Every offered profile (and both H.264 choices) converts a 2-second clip
+// with its default settings and reads back as the profile promises: what
+// ffprobe reads of the streams is what the job asked of the encoders.
 TEST_P(ProfileSweep, ConvertsAGeneratedClipWithTheProfileDefaults) {
-  const String name = ProfileTable::FormatComboItems(GetParam());
-  SCOPED_TRACE(S(name));
+  const String name = ProfileTable::FormatComboItems(GetParam().Profile);
+  SCOPED_TRACE(S(name) + (GetParam().VideoCodec ? " " + S(GetParam().VideoCodec) : std::string()));
   const std::string source = Clip("clip.mkv");
   TJobRow row = ProfileJob(name, source, "out");
+  if (GetParam().VideoCodec) JobTable::Job(row.RecordIndex).VideoCodec = GetParam().VideoCodec;
   const ListviewItemsInfo& job = JobTable::Job(row.RecordIndex);
   TJobStarter starter(&Encoder);
   ASSERT_TRUE(starter.StartConvert(row)) << "profile \"" << S(name) << "\" did not start: " << S(starter.Message());
   ASSERT_TRUE(WaitForEnd()) << "profile \"" << S(name) << "\" failed: " << LastError;
-
   if (row.Output == u"BMP" || row.Output == u"JPEG") {
     const std::filesystem::path dir = Temp.Path() / "clip";
     EXPECT_EQ(S(starter.JPEGBmpDir()), dir.string());
@@ -161,6 +214,20 @@ TEST_P(ProfileSweep, ConvertsAGeneratedClipWithTheProfileDefaults) {
     EXPECT_EQ(a->Channels, o.AudioChannels);
   }
   EXPECT_NEAR(a->Duration, 2.0, 0.1);
+  const std::string out = S(job.OutputFile);
+  std::map<std::string, std::string> pa = StreamEntries(out, "a"), pv = v ? StreamEntries(out, "v") : decltype(pa)();
+  std::cout << "[ probe    ] " << S(name) << (GetParam().VideoCodec ? " " + S(GetParam().VideoCodec) : std::string()) << " | "
+            << pv["codec_name"] << " | " << pv["profile"] << " | " << pv["level"] << " | " << pv["width"] << "x" << pv["height"] << " | "
+            << pv["r_frame_rate"] << " | " << pv["bit_rate"] << " | " << pa["codec_name"] << " | " << pa["profile"] << " | "
+            << pa["sample_rate"] << " | " << pa["channels"] << " | " << pa["bit_rate"] << std::endl;
+  if (!disc) {
+    EXPECT_EQ(pa["sample_rate"], std::to_string(o.AudioSampleRate));
+    EXPECT_EQ(pa["channels"], std::to_string(o.AudioChannels));
+    // The constant-rate encoders write the asked rate into every frame.
+    const std::string ac = S(o.AudioCodec);
+    if (ac == "libmp3lame" || ac == "mp2" || ac == "ac3" || ac == "wmav2")
+      EXPECT_NEAR(std::atof(pa["bit_rate"].c_str()), o.AudioBitrate, o.AudioBitrate * 0.02) << ac;
+  }
   if (!v) return;
   if (!disc) {
     EXPECT_EQ(v->Codec, DecoderName(o.VideoCodec));
@@ -175,9 +242,19 @@ TEST_P(ProfileSweep, ConvertsAGeneratedClipWithTheProfileDefaults) {
   ASSERT_EQ(sscanf(S(size).c_str(), "%dx%d", &w, &h), 2) << S(size);
   EXPECT_EQ(v->Width, w);
   EXPECT_EQ(v->Height, h);
+  EXPECT_EQ(pv["width"], std::to_string(w));
+  EXPECT_EQ(pv["height"], std::to_string(h));
   double rate = 0;
   if (disc) rate = o.NormType == ntNTSC ? 30000.0 / 1001 : 25;
   else rate = std::stod(S(o.FrameRate));
+  EXPECT_NEAR(RateOf(pv["r_frame_rate"]), rate, rate * 0.002) << pv["r_frame_rate"];
+  if (o.VideoCodec == u"libx264") {
+    EXPECT_EQ(pv["profile"], AskedH264Profile(job.VideoCodec));
+    EXPECT_GT(std::atoi(pv["level"].c_str()), 0);
+    // The encoder writes the settings it ran with into the stream.
+    EXPECT_NE(qvTest::ReadFile(out).find("bitrate=" + std::to_string(o.VideoBitrate / 1000) + " "), std::string::npos)
+        << "the encoder did not run at " << o.VideoBitrate;
+  }
   const double frame = 1 / rate;
   if (r.Format == "ogg") {
     // Ogg keeps variable timestamps: frames are not repeated to fill the
@@ -194,12 +271,13 @@ TEST_P(ProfileSweep, ConvertsAGeneratedClipWithTheProfileDefaults) {
   EXPECT_NEAR(v->Duration, 2.0, 2 * frame + 0.001);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryOfferedProfile, ProfileSweep, ::testing::Range<Integer>(0, FormatComboCount),
-                         [](const ::testing::TestParamInfo<Integer>& info) {
+INSTANTIATE_TEST_SUITE_P(EveryOfferedProfile, ProfileSweep, ::testing::ValuesIn(SweepCases()),
+                         [](const ::testing::TestParamInfo<TSweepCase>& info) {
                            std::string n;
-                           for (char c : S(ProfileTable::FormatComboItems(info.param)))
-                             n += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-                           return n;
+                           String text = ProfileTable::FormatComboItems(info.param.Profile);
+                           if (info.param.VideoCodec) text += String(u" ") + info.param.VideoCodec;
+                           for (char c : S(text)) n += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                           return n + "_" + std::to_string(info.index);
                          });
 
 }  // namespace

@@ -176,6 +176,15 @@ TEST_P(OddSourceTable, EndsAsItShouldInEveryProfileFamily) {
          cut(Path("whole.mkv"), APath, 0.5);
        },
        ".mkv", true, 0},
+      {"an AVI cut to 40 % (its index gone)",
+       [&](const std::string& APath) {
+         std::vector<std::string> a = MarkedClip(3);
+         for (const char* s : {"-c:v", "mpeg4", "-g", "25", "-c:a", "libmp3lame"}) a.push_back(s);
+         a.push_back(Path("whole.avi"));
+         Ffmpeg(a);
+         cut(Path("whole.avi"), APath, 0.4);
+       },
+       ".avi", true, 0},
       {"an MP4 the display turns 90 degrees", rotated(90), ".mp4", false, 90},
       {"an MP4 the display turns 270 degrees", rotated(270), ".mp4", false, 270},
       {"7.1 AAC",
@@ -311,7 +320,7 @@ TEST_P(OddSourceTable, EndsAsItShouldInEveryProfileFamily) {
 }
 
 // The sources of the table above, by index.
-INSTANTIATE_TEST_SUITE_P(Sources, OddSourceTable, ::testing::Range(0, 8));
+INSTANTIATE_TEST_SUITE_P(Sources, OddSourceTable, ::testing::Range(0, 9));
 
 using qvTest::TSmallDisk;
 

@@ -538,3 +538,52 @@ TEST_F(EncoderTest, CodecsChooseTheirThreadsAndKeepEveryPicture) {
 }
 
 }  // namespace
+
+namespace {
+
+// The codec options reach each stream's encoder as the ffmpeg command hands
+// them over, the encoder's own ones included; one that no stream takes is
+// reported as the command reports it.
+TEST_F(EncoderTest, CodecOptionsReachTheEncoderAndOnesNoStreamTakesAreReported) {
+  const std::string in = Clip("in.mkv");
+  const struct {
+    const char16_t* Options;
+    const char* Profile;  // of the video stream written; null: the output is refused
+    const char* Said;     // a line of the log, or the refusal
+  } cases[] = {
+      {u"vcodec=libx264<CRLF>preset=ultrafast<CRLF>profile=baseline<CRLF>acodec=mp2", "Constrained Baseline",
+       "Please use -profile:a or -profile:v, -profile is ambiguous"},
+      {u"vcodec=libx264<CRLF>profile=main<CRLF>acodec=aac", "Main", nullptr},
+      {u"vcodec=mpeg4<CRLF>crf=20<CRLF>acodec=mp2", "Simple Profile",
+       "Codec AVOption crf (Select the quality for constant quality mode) specified for output file #0 (%s) has not been used for any "
+       "stream. The most likely reason is either wrong type (e.g. a video option with no video streams) or that it is a private option "
+       "of some encoder which was not actually used for any stream."},
+      {u"vcodec=mpeg4<CRLF>apply_defdispwin=1", nullptr,
+       "Codec AVOption apply_defdispwin (Apply default display window from VUI) specified for output file #0 (%s) is not an encoding "
+       "option."},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(S(c.Options));
+    const std::string out = Dir + "/options" + std::to_string(n++) + ".mkv";
+    std::string said = c.Said ? c.Said : "";
+    if (const size_t at = said.find("%s"); at != std::string::npos) said.replace(at, 2, out);
+    Log.Clear();
+    TFFEncoder e;
+    ASSERT_EQ(e.AddTask(W(in)), 0) << S(e.LastErrMsg());
+    const bool opened = e.SetOutputFile(0, W(out), c.Options);
+    if (!c.Profile) {
+      EXPECT_FALSE(opened);
+      EXPECT_EQ(S(e.LastErrMsg()), said);
+      continue;
+    }
+    ASSERT_TRUE(opened) << S(e.LastErrMsg());
+    bool logged = said.empty();
+    for (const String& line : Log.Texts()) logged |= S(line).find(said) != std::string::npos;
+    EXPECT_TRUE(logged) << said;
+    e.Start(0);
+    EXPECT_EQ(ProbeEntry(out, "stream=profile:stream_tags=").substr(0, std::strlen(c.Profile)), c.Profile);
+  }
+}
+
+}  // namespace

@@ -435,7 +435,7 @@ std::vector<double> PacketTimes(const std::string& APath, Integer AType) {
 #include <sys/wait.h>
 #include <unistd.h>
 
-TToolResult RunTool(const std::vector<std::string>& AArgs) {
+TToolResult RunTool(const std::vector<std::string>& AArgs, const std::vector<std::string>& AEnvironment) {
   TToolResult result;
   int pipes[2];
   if (::pipe(pipes) != 0) return result;
@@ -448,6 +448,7 @@ TToolResult RunTool(const std::vector<std::string>& AArgs) {
     ::dup2(pipes[1], 2);
     ::close(pipes[0]);
     ::close(pipes[1]);
+    for (const std::string& e : AEnvironment) ::putenv(const_cast<char*>(e.c_str()));
     ::execvp(argv[0], argv.data());
     ::_exit(127);
   }

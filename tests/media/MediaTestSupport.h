@@ -113,7 +113,8 @@ struct TToolResult {
   int Status = -1;
   std::string Output;
 };
-TToolResult RunTool(const std::vector<std::string>& AArgs);
+// AEnvironment ("NAME=value") is added to the program's environment.
+TToolResult RunTool(const std::vector<std::string>& AArgs, const std::vector<std::string>& AEnvironment = {});
 
 // ffprobe's value of one entry of the file ("format=duration",
 // "format_tags=creation_time", ...); empty when it has none.
