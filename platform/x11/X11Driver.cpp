@@ -227,6 +227,7 @@ TX11Driver::~TX11Driver() {
   if (FIm) XCloseIM(FIm);
   if (FHelper) XDestroyWindow(FDisplay, FHelper);
   if (FGc) XFreeGC(FDisplay, FGc);
+  if (FArgbGc) XFreeGC(FDisplay, FArgbGc);
   if (FArgbColormap) XFreeColormap(FDisplay, FArgbColormap);
   XCloseDisplay(FDisplay);
   for (int fd : FWake)
@@ -277,6 +278,7 @@ TSurfaceId TX11Driver::CreateSurface(HWND wnd, const TRect& r, DWORD, DWORD ex) 
   s.Xid = xid;
   s.Rect = r;
   s.Argb = argb;
+  if (argb && !FArgbGc) FArgbGc = XCreateGC(FDisplay, xid, 0, nullptr);
 
   XClassHint cls{const_cast<char*>("quenvar"), const_cast<char*>("Quenvar")};
   XSetClassHint(FDisplay, xid, &cls);
@@ -528,8 +530,8 @@ bool TX11Driver::MakeImage(TSurf& s, Integer w, Integer h) {
   return true;
 }
 
-void TX11Driver::CopyPixels(TSurf& s, const uint32_t* pixels, Integer strideBytes, const TRect& r) {
-  if (Layered(s)) {
+void TX11Driver::CopyPixels(TSurf& s, const uint32_t* pixels, Integer strideBytes, const TRect& r, bool keepAlpha) {
+  if (!keepAlpha && Layered(s)) {
     ComposeLayer(s, r);
     return;
   }
@@ -543,7 +545,7 @@ void TX11Driver::CopyPixels(TSurf& s, const uint32_t* pixels, Integer strideByte
       auto* to = reinterpret_cast<uint32_t*>(img->data + size_t(y) * size_t(img->bytes_per_line)) + r.Left;
       std::memcpy(to, row + r.Left, size_t(r.Width()) * 4);
       // the window's own pixels are opaque, also through a visual with alpha
-      if (s.Argb)
+      if (s.Argb && !keepAlpha)
         for (Integer x = 0; x < r.Width(); ++x) to[x] |= 0xFF000000u;
       continue;
     }
@@ -605,11 +607,11 @@ void TX11Driver::Flush() {
     s.Damage.ClipTo(s.Image->width, s.Image->height);
     for (const TRect& r : s.Damage.Rects()) {
       if (s.UsesShm) {
-        XShmPutImage(FDisplay, s.Xid, FGc, s.Image, r.Left, r.Top, r.Left, r.Top, unsigned(r.Width()),
+        XShmPutImage(FDisplay, s.Xid, s.Argb ? FArgbGc : FGc, s.Image, r.Left, r.Top, r.Left, r.Top, unsigned(r.Width()),
                      unsigned(r.Height()), False);
         shm = true;
       } else {
-        XPutImage(FDisplay, s.Xid, FGc, s.Image, r.Left, r.Top, r.Left, r.Top, unsigned(r.Width()),
+        XPutImage(FDisplay, s.Xid, s.Argb ? FArgbGc : FGc, s.Image, r.Left, r.Top, r.Left, r.Top, unsigned(r.Width()),
                   unsigned(r.Height()));
       }
       any = true;
@@ -673,10 +675,7 @@ void TX11Driver::ComposeLayer(TSurf& s, const TRect& area) {
       }
       out[i] = p;
     }
-  std::vector<uint32_t> layer = std::move(s.Layer);
-  s.Layer.clear();  // the plain copy below, not this again
-  CopyPixels(s, out.data(), w * 4, r);
-  s.Layer = std::move(layer);
+  CopyPixels(s, out.data(), w * 4, r, true);
 }
 
 // What the screen shows where a layered window is about to show.

@@ -101,7 +101,8 @@ class TX11Driver : public IDisplayDriver, public ILayeredDisplay {
   TSurf* FindByWnd(HWND wnd);
   bool MakeImage(TSurf& s, Integer w, Integer h);
   void FreeImage(TSurf& s);
-  void CopyPixels(TSurf& s, const uint32_t* pixels, Integer strideBytes, const TRect& r);
+  // keepAlpha: the pixels' alpha is the layer's, shown as it is
+  void CopyPixels(TSurf& s, const uint32_t* pixels, Integer strideBytes, const TRect& r, bool keepAlpha = false);
   void Flush();
   bool ProcessPending();
   void Handle(XEvent& ev);
@@ -154,6 +155,7 @@ class TX11Driver : public IDisplayDriver, public ILayeredDisplay {
   Atom FCompositorSelection = 0;  // owned while a compositing manager runs
   Visual* FArgbVisual = nullptr;
   Colormap FArgbColormap = 0;
+  GC FArgbGc = nullptr;  // for the windows of that visual's depth
 
   std::map<TSurfaceId, TSurf> FSurfaces;
   TSurfaceId FNextId = 1;

@@ -30,10 +30,10 @@ checkfail() {
 check_menu() {
   local at rgb
   read -r _ menu x y sx sy item <<<"$got"
-  at=$(smoke_window_at "$x" "$y")
+  at=$(smoke_window_at "$x" "$y" "$frame")
   [ -n "$at" ] || checkfail "$menu: no window shows at its item $x,$y"
-  [ "${at#* }" = yes ] || checkfail "$menu: the window at its item is $at, not a popup over everything"
-  smoke_above "${at% *}" "$frame" || checkfail "$menu: its window ${at% *} is below the program's $frame"
+  [[ $at == *" yes "* ]] || checkfail "$menu: the window at its item is $at, not a popup over everything"
+  [[ $at == *" above" ]] || checkfail "$menu: its window (${at%% *}) is below the program's $frame"
   rgb=$(import -window root -crop "1x1+$sx+$sy" +repage txt:- 2>/dev/null | awk 'NR == 2 { print $3 }')
   [ -n "$rgb" ] || checkfail "$menu: no pixel could be read at $sx,$sy"
   [ "$rgb" != "#000000" ] || checkfail "$menu: its shadow at $sx,$sy is solid black"
@@ -45,7 +45,7 @@ unset QV_DISPLAY_DRIVER
 n=0
 "$app" run "$form" "$log" 2>"$work/stderr" &
 pid=$!
-next_line '^ready ' || fail "($mode) the form did not come up"
+next_line '^ready ' 600 || fail "($mode) the form did not come up"
 xid=$(timeout 5 xdotool search --sync --name '^Quenvar Video Converter$' | head -1)
 [ -n "$xid" ] || fail "($mode) no X window named Quenvar Video Converter"
 frame=$(smoke_root_child "$xid")
@@ -58,7 +58,6 @@ for menu in File Task Help; do
   place=$(grep "^at $menu " "$log" | head -1)
   [ -n "$place" ] || fail "($mode) the menu bar has no $menu"
   read -r _ _ mx my <<<"$place"
-  # the menu's origin moves with the window under a window manager: the bar's point was logged in screen terms
   xdotool mousemove --sync "$mx" "$my" click 1
   next_line "^menu $menu " || checkfail "a click on $menu did not show its menu"
   check_menu

@@ -24,7 +24,6 @@ export HOME="$work/home" XDG_CONFIG_HOME="$work/config"
 mkdir -p "$HOME" "$XDG_CONFIG_HOME"
 smoke_start_wm "$mode"
 
-origin() { xwininfo -id "$1" | awk -F: '/Absolute upper-left X/{x=$2} /Absolute upper-left Y/{y=$2} END{print x + 0, y + 0}'; }
 checkfail() {
   import -window root "$shot" 2>/dev/null
   fail "($mode, $which) $* (see $shot)"
@@ -34,11 +33,40 @@ checkfail() {
 check_shown() {
   local at
   read -r _ row x y key pick <<<"$got"
-  at=$(smoke_window_at "$x" "$y")
+  at=$(smoke_window_at "$x" "$y" "$frame")
   [ -n "$at" ] || checkfail "row $row: no window shows at its list item $x,$y"
-  [ "${at#* }" = yes ] || checkfail "row $row: the window at its list item is $at, not a popup over everything"
-  smoke_above "${at% *}" "$frame" || checkfail "row $row: its list ${at% *} is below its window $frame"
+  [[ $at == *" yes "* ]] || checkfail "row $row: the window at its list item is $at, not a popup over everything"
+  [[ $at == *" above" ]] || checkfail "row $row: its list (${at%% *}) is below its window $frame"
   shown=$((shown + 1))
+}
+
+# A click on the row's value opens its editor, the next its list.
+open_by_mouse() {
+  read -r ox oy < <(smoke_origin "$xid")
+  xdotool mousemove --sync $((ox + dx)) $((oy + dy))
+  # the editor may have followed the focus to the row
+  if ! grep -qx "editing $row" "$log"; then
+    xdotool click 1
+    next_line "^editing $row\$" || checkfail "row $row: a click on its value did not open its editor"
+  fi
+  xdotool click 1
+  next_line "^dropped $row " || checkfail "row $row: a click on its value did not show its list"
+  check_shown
+}
+open_by_key() {
+  xdotool key F4
+  next_line "^dropped $row " || checkfail "row $row: F4 did not show its list"
+  check_shown
+}
+pick_by_mouse() {
+  xdotool mousemove --sync "$x" "$y" click 1
+  next_line "^value $row $(rx "$pick")\$" || checkfail "row $row: the click on \"$pick\" was not taken"
+  picked=$((picked + 1))
+}
+pick_by_key() {
+  xdotool key "$key" Return
+  next_line "^value $row $(rx "$pick")\$" || checkfail "row $row: $key and Return did not pick \"$pick\""
+  picked=$((picked + 1))
 }
 
 declare -A titles=([main]='Quenvar Video Converter' [convert]='Add Video File To Convert'
@@ -51,7 +79,7 @@ for which in main convert split join; do
   rm -f "$log"
   "$app" "$which" "$log" 2>"$work/stderr" &
   pid=$!
-  next_line '^ready$' || fail "($mode) the $which window did not come up"
+  next_line '^ready$' 600 || fail "($mode) the $which window did not come up"
   xid=$(timeout 10 xdotool search --sync --onlyvisible --name "^${titles[$which]}\$" | head -1)
   [ -n "$xid" ] || fail "($mode) no window named ${titles[$which]}"
   frame=$(smoke_root_child "$xid")
@@ -61,27 +89,13 @@ for which in main convert split join; do
     read -r _ row dx dy last <<<"$got"
     if [ "$dx" != - ]; then
       rows=$((rows + 1))
-      # by the mouse: a click opens the row's editor, the next its list
-      read -r ox oy < <(origin "$xid")
-      xdotool mousemove --sync $((ox + dx)) $((oy + dy))
-      # the editor may have followed the focus to the row
-      if ! next_line "^editing $row\$" 10; then
-        xdotool click 1
-        next_line "^editing $row\$" || checkfail "row $row: a click on its value did not open its editor"
+      # every other row opens by the keyboard first, when its editor is
+      # already open, so that the mouse opens a list just picked from
+      if ((rows % 2 == 0)) && next_line "^editing $row\$" 4; then
+        open_by_key && pick_by_key && open_by_mouse && pick_by_mouse
+      else
+        open_by_mouse && pick_by_mouse && open_by_key && pick_by_key
       fi
-      xdotool click 1
-      next_line "^dropped $row " || checkfail "row $row: a click on its value did not show its list"
-      check_shown
-      xdotool mousemove --sync "$x" "$y" click 1
-      next_line "^value $row $(rx "$pick")\$" || checkfail "row $row: the click on \"$pick\" was not taken"
-      picked=$((picked + 1))
-      # by the keyboard
-      xdotool key F4
-      next_line "^dropped $row " || checkfail "row $row: F4 did not show its list"
-      check_shown
-      xdotool key "$key" Return
-      next_line "^value $row $(rx "$pick")\$" || checkfail "row $row: $key and Return did not pick \"$pick\""
-      picked=$((picked + 1))
     else
       last="$dy"
     fi

@@ -56,9 +56,9 @@ wait_for() {
 since() { tail -n +"$(($1 + 1))" "$log" | tr '\n' '|'; }
 lines() { wc -l <"$log"; }
 
-# The window manager of a set-up: "bare" (none), "openbox" or "icewm".
-# Outside the server: skips (77) when the set-up's window manager is not
-# installed.
+# The window manager of a set-up: "bare" (none), "openbox" or "icewm"; or
+# "xcompmgr", no window manager but a compositing manager. Outside the
+# server: skips (77) when the set-up's program is not installed.
 smoke_need_wm() {
   [ "$1" = bare ] && return 0
   if ! command -v "$1" >/dev/null; then
@@ -72,6 +72,11 @@ smoke_start_wm() {
     bare) return 0 ;;
     openbox) openbox --sm-disable >"$work/wm.log" 2>&1 & ;;
     icewm) icewm >"$work/wm.log" 2>&1 & ;;
+    xcompmgr)
+      # the program looks for it only when a layered window is made
+      xcompmgr >"$work/wm.log" 2>&1 &
+      return 0
+      ;;
     *) fail "no window manager set-up $1" ;;
   esac
   for _ in $(seq 1 100); do
@@ -93,43 +98,54 @@ smoke_root_child() {
   done
   return 1
 }
-# The window seen at a screen point: the topmost viewable child of the root
-# that holds it, as "ID OVERRIDE" (OVERRIDE yes or no), with the ids of the
-# root's children above it listed first. Empty when nothing is there.
+# The window seen at a screen point and where it lies against another
+# window: the topmost viewable child of the root that holds the point, as
+# "ID OVERRIDE PLACE" (OVERRIDE yes or no, PLACE above or below the other
+# window's root child). Empty when nothing is there. Bash alone reads the
+# listings: the checks run often.
 smoke_window_at() {
-  local x="$1" y="$2" id w h wx wy info
-  while read -r id w h wx wy; do
-    [ "$x" -ge "$wx" ] && [ "$x" -lt $((wx + w)) ] && [ "$y" -ge "$wy" ] && [ "$y" -lt $((wy + h)) ] || continue
-    info=$(xwininfo -id "$id" 2>/dev/null)
-    grep -q IsViewable <<<"$info" || continue
-    if grep -q 'Override Redirect State: yes' <<<"$info"; then echo "$((id)) yes"; else echo "$((id)) no"; fi
-    return 0
-  done < <(xwininfo -root -children | awk '/^     0x/ {
-      g = $0; sub(/.*\)  /, "", g); split(g, a, /[x+]/); print $1, a[1], a[2], a[3], a[4] }')
+  local x="$1" y="$2" other="$(($3))" line id info place=above
+  local -a lines
+  mapfile -t lines < <(xwininfo -root -children)  # from the top down
+  for line in "${lines[@]}"; do
+    [[ $line =~ ^\ +(0x[0-9a-f]+)\ .*\)\ \ ([0-9]+)x([0-9]+)\+(-?[0-9]+)\+(-?[0-9]+) ]] || continue
+    id=$((BASH_REMATCH[1]))
+    if ((x >= BASH_REMATCH[4] && x < BASH_REMATCH[4] + BASH_REMATCH[2] && y >= BASH_REMATCH[5] &&
+         y < BASH_REMATCH[5] + BASH_REMATCH[3])); then
+      info=$(xwininfo -id "$id" 2>/dev/null)
+      if [[ $info == *IsViewable* ]]; then
+        [[ $info == *"Override Redirect State: yes"* ]] && echo "$id yes $place" || echo "$id no $place"
+        return 0
+      fi
+    fi
+    [ "$id" = "$other" ] && place=below
+  done
 }
-# True when window A is above window B among the root's children (the
-# listing goes from the top down).
-smoke_above() {
-  local id
-  while read -r id; do
-    [ "$((id))" = "$(($2))" ] && return 1
-    [ "$((id))" = "$(($1))" ] && return 0
-  done < <(xwininfo -root -children | awk '/^     0x/ { print $1 }')
-  return 1
+# A window's top-left corner on the screen, "X Y".
+smoke_origin() {
+  local info
+  info=$(xwininfo -id "$1")
+  [[ $info =~ Absolute\ upper-left\ X:\ +(-?[0-9]+).*Absolute\ upper-left\ Y:\ +(-?[0-9]+) ]] &&
+    echo "${BASH_REMATCH[1]} ${BASH_REMATCH[2]}"
 }
 
-# Waits up to 5 s (or the tries of 20 ms given) for a log line after the
+# Waits up to 5 s (or the tries of 50 ms given) for a log line after the
 # first $n matching the pattern; $got is the line, n moves past it.
 next_line() {
-  local hit
-  for _ in $(seq 1 "${2:-250}"); do
-    hit=$(tail -n +"$((n + 1))" "$log" 2>/dev/null | grep -n -m1 -E -- "$1")
-    if [ -n "$hit" ]; then
-      n=$((n + ${hit%%:*}))
-      got="${hit#*:}"
-      return 0
-    fi
-    sleep 0.02
+  local i j line
+  local -a lines
+  for ((i = 0; i < ${2:-100}; ++i)); do
+    lines=()
+    [ -f "$log" ] && mapfile -t -s "$n" lines <"$log"
+    for ((j = 0; j < ${#lines[@]}; ++j)); do
+      line="${lines[j]}"
+      if [[ $line =~ $1 ]]; then
+        n=$((n + j + 1))
+        got="$line"
+        return 0
+      fi
+    done
+    sleep 0.05
   done
   got=""
   return 1
