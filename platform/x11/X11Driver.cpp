@@ -447,6 +447,9 @@ void TX11Driver::MoveSurface(TSurfaceId id, const TRect& r) {
   s->ConfigureSerial = NextRequest(FDisplay);
   XMoveResizeWindow(FDisplay, s->Xid, r.Left, r.Top, unsigned(std::max(1, r.Width())),
                     unsigned(std::max(1, r.Height())));
+  // a layered window moved over the program's own windows (a drag image)
+  // shows them through it
+  if (s->Visible && !s->Argb && Layered(*s)) RefreshBeneath(*s, s->Rect);
   XFlush(FDisplay);
 }
 
@@ -605,13 +608,14 @@ void TX11Driver::Flush() {
   for (auto& [id, s] : FSurfaces) {
     if (s.Damage.Empty() || !s.Image) continue;
     s.Damage.ClipTo(s.Image->width, s.Image->height);
+    GC gc = s.Argb ? FArgbGc : FGc;
     for (const TRect& r : s.Damage.Rects()) {
       if (s.UsesShm) {
-        XShmPutImage(FDisplay, s.Xid, s.Argb ? FArgbGc : FGc, s.Image, r.Left, r.Top, r.Left, r.Top, unsigned(r.Width()),
+        XShmPutImage(FDisplay, s.Xid, gc, s.Image, r.Left, r.Top, r.Left, r.Top, unsigned(r.Width()),
                      unsigned(r.Height()), False);
         shm = true;
       } else {
-        XPutImage(FDisplay, s.Xid, s.Argb ? FArgbGc : FGc, s.Image, r.Left, r.Top, r.Left, r.Top, unsigned(r.Width()),
+        XPutImage(FDisplay, s.Xid, gc, s.Image, r.Left, r.Top, r.Left, r.Top, unsigned(r.Width()),
                   unsigned(r.Height()));
       }
       any = true;
@@ -725,7 +729,8 @@ void TX11Driver::RefreshBeneath(TSurf& l, const TRect& sr) {
       for (TSurf* s : below) {
         const Integer sx = x - s->Rect.Left, sy = y - s->Rect.Top;
         if (sx < 0 || sy < 0 || sx >= s->Image->width || sy >= s->Image->height) continue;
-        const auto* row = reinterpret_cast<const uint32_t*>(s->Image->data + size_t(sy) * size_t(s->Image->bytes_per_line));
+        const auto* row =
+            reinterpret_cast<const uint32_t*>(s->Image->data + size_t(sy) * size_t(s->Image->bytes_per_line));
         l.Beneath[size_t(y - l.Rect.Top) * size_t(w) + size_t(x - l.Rect.Left)] = row[sx] & 0xFFFFFF;
         break;
       }

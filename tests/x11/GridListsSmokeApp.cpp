@@ -201,7 +201,7 @@ int main(int argc, char** argv) {
   Application->ProcessMessages();
   Log("ready");
   TTimer timer(nullptr);
-  timer.SetInterval(20);
+  timer.SetInterval(40);
   timer.SetOnTimer([](TObject*) { Watch(); });
   timer.SetEnabled(true);
   Application->Run();

@@ -2,7 +2,7 @@
 # Every list of the settings grids as a user meets them: in the main window
 # and in the convert, split and join dialogs (each over the main window),
 # each grid row with a list is opened by the mouse (a click on its value,
-# and another when the first only opened the editor) and by the keyboard
+# and another when the first only opened the editor) or by the keyboard
 # (F4), and must show as the window on top at the item to pick, above its
 # own window; the item is then picked with a click, or the arrow and Return,
 # and the row must take it. Runs with no window manager ("bare"), with
@@ -71,6 +71,8 @@ pick_by_key() {
 
 declare -A titles=([main]='Quenvar Video Converter' [convert]='Add Video File To Convert'
                    [split]='Split Video File' [join]='Video Joiner')
+turn=0
+[ "$mode" = openbox ] && turn=1
 rows=0
 shown=0
 picked=0
@@ -89,12 +91,20 @@ for which in main convert split join; do
     read -r _ row dx dy last <<<"$got"
     if [ "$dx" != - ]; then
       rows=$((rows + 1))
-      # every other row opens by the keyboard first, when its editor is
-      # already open, so that the mouse opens a list just picked from
-      if ((rows % 2 == 0)) && next_line "^editing $row\$" 4; then
+      # Rows take turns at the mouse and the keyboard (the other way round
+      # in the next set-up, so each row meets both); in the convert
+      # dialog each list is opened both ways, by the mouse just after a pick.
+      if [ "$which" = convert ] && next_line "^editing $row\$" 4; then
         open_by_key && pick_by_key && open_by_mouse && pick_by_mouse
+      elif (((rows + turn) % 2 == 0)); then
+        open_by_mouse && pick_by_mouse
       else
-        open_by_mouse && pick_by_mouse && open_by_key && pick_by_key
+        if ! next_line "^editing $row\$" 4; then
+          # the keyboard reaches a list through the row's open editor
+          open_by_mouse && pick_by_mouse
+        else
+          open_by_key && pick_by_key
+        fi
       fi
     else
       last="$dy"
