@@ -28,8 +28,9 @@ packages=(
   # The X11 display and its smoke run on a private Xvfb.
   libx11-dev libxext-dev libxinerama-dev
   xvfb xauth xdotool x11-utils x11-xserver-utils xclip imagemagick
-  # A small window manager, so the smoke run also sees windows stacked by one.
-  openbox
+  # Small window managers, so the smoke run also sees windows stacked by them,
+  # and a compositing manager for windows shown with their alpha.
+  openbox icewm xcompmgr
   # Media: the ffmpeg command for the conversion benchmark and cross-checks.
   ffmpeg
   # The encoders the converter's profiles need beyond Debian's default build (AMR).

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <map>
 
+#include "platform/DisplaySupport.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/Surface.h"
 #include "platform/wm/WmState.h"
@@ -27,7 +28,12 @@ std::map<HWND, TLayerPixels>& Layers() {
 
 namespace qvWm {
 void SetLayeredWindowsAvailable(bool available) { gAvailable = available; }
-bool LayeredWindowsAvailable() { return gAvailable; }
+// A display that cannot show a layer's alpha makes layered windows
+// unavailable; a driver not yet made says nothing.
+bool LayeredWindowsAvailable() {
+  auto* display = dynamic_cast<ILayeredDisplay*>(S().Driver.get());
+  return gAvailable && (!display || display->LayeredSurfaces());
+}
 
 bool LayeredWindowPixels(HWND wnd, std::vector<uint32_t>& pixels, TSize& size) {
   auto it = Layers().find(wnd);
@@ -43,7 +49,7 @@ void ForgetLayer(HWND wnd) { Layers().erase(wnd); }
 BOOL UpdateLayeredWindow(HWND wnd, HDC, const POINT* position, const SIZE* size, HDC source, const POINT* sourcePos,
                          COLORREF key, const BLENDFUNCTION* blend, DWORD flags) {
   TWindowRec* r = Rec(wnd);
-  if (!gAvailable || !r || !(r->ExStyle & WS_EX_LAYERED) || !IsTopLevel(r)) return FALSE;
+  if (!LayeredWindowsAvailable() || !r || !(r->ExStyle & WS_EX_LAYERED) || !IsTopLevel(r)) return FALSE;
   if (flags & ~(ULW_COLORKEY | ULW_ALPHA | ULW_OPAQUE)) return FALSE;
   RECT wr;
   GetWindowRect(wnd, &wr);
@@ -66,7 +72,22 @@ BOOL UpdateLayeredWindow(HWND wnd, HDC, const POINT* position, const SIZE* size,
   layer.Pixels.resize(size_t(cx) * size_t(cy));
   for (int y = 0; y < cy; ++y)
     std::memcpy(&layer.Pixels[size_t(y) * size_t(cx)], src->Row(sp.Y + y) + sp.X, size_t(cx) * 4);
-  // the display shows the colours; the alpha stays with the layer
+  // the display shows the layer over what lies beneath it (the constant
+  // alpha of the blend scales it)
+  if (flags & ULW_ALPHA) {
+    std::vector<uint32_t> shown(layer.Pixels);
+    const uint32_t k = r->LayeredAlpha;
+    const bool perPixel = blend && (blend->AlphaFormat & AC_SRC_ALPHA);
+    for (uint32_t& p : shown) {
+      if (!perPixel) p = 0xFF000000u | (p & 0xFFFFFF);
+      if (k == 255) continue;
+      const auto scale = [k](uint32_t c) { return (c * k + 127) / 255; };
+      p = scale(p >> 24) << 24 | scale((p >> 16) & 0xFF) << 16 | scale((p >> 8) & 0xFF) << 8 | scale(p & 0xFF);
+    }
+    if (auto* display = dynamic_cast<ILayeredDisplay*>(&Driver()))
+      display->PresentLayer(r->Surface, shown.data(), cx, cy);
+  }
+  // the window's own pixels are the layer's colours
   if (HDC dc = GetWindowDC(wnd)) {
     if (TGdiSurface* s = qvGdi::DCSurface(dc))
       for (int y = 0; y < std::min<int>(cy, s->Height()); ++y)

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "core/Threads.h"
+#include "platform/DisplaySupport.h"
 #include "platform/controls/CtlPrivate.h"
 #include "platform/wm/WmState.h"
 
@@ -644,6 +645,21 @@ BOOL IsChild(HWND parent, HWND wnd) {
   }
   return FALSE;
 }
+
+namespace qvWm {
+bool IsPopupSurface(HWND wnd) {
+  const TWindowRec* r = Rec(wnd);
+  if (!r || !IsTopLevel(r) || (r->ExStyle & WS_EX_APPWINDOW)) return false;
+  // a title bar makes a form, whatever else the window has
+  if ((r->Style & WS_CAPTION) == WS_CAPTION) return false;
+  // a child window taken out of its parent is a drop-down shown where it is put
+  if (r->Style & WS_CHILD) return true;
+  // a borderless or bordered (also sizeable) window that belongs to another
+  // one or keeps above the others: menus, lists, hints, tips, drag images
+  return (r->Style & WS_POPUP) &&
+         (Rec(r->Owner) || (r->ExStyle & (WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE)));
+}
+}  // namespace qvWm
 
 HWND GetDesktopWindow() { return S().Desktop->Handle; }
 

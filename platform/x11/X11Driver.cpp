@@ -147,6 +147,15 @@ bool TX11Driver::Init(std::string& error) {
   FShmAvailable = XShmQueryExtension(FDisplay);
   int shapeEvent = 0, shapeError = 0;
   FHasShape = XShapeQueryExtension(FDisplay, &shapeEvent, &shapeError);
+  // layered windows show their alpha through a 32-bit visual while a
+  // compositing manager runs
+  FCompositorSelection = A(("_NET_WM_CM_S" + std::to_string(FScreen)).c_str());
+  XVisualInfo argb{};
+  if (FFastPixels && XMatchVisualInfo(FDisplay, FScreen, 32, TrueColor, &argb) && argb.red_mask == 0xFF0000 &&
+      argb.green_mask == 0xFF00 && argb.blue_mask == 0xFF) {
+    FArgbVisual = argb.visual;
+    FArgbColormap = XCreateColormap(FDisplay, FRoot, FArgbVisual, AllocNone);
+  }
   if (pipe2(FWake, O_CLOEXEC | O_NONBLOCK) != 0) {
     error = "no wake pipe";
     return false;
@@ -218,6 +227,8 @@ TX11Driver::~TX11Driver() {
   if (FIm) XCloseIM(FIm);
   if (FHelper) XDestroyWindow(FDisplay, FHelper);
   if (FGc) XFreeGC(FDisplay, FGc);
+  if (FArgbGc) XFreeGC(FDisplay, FArgbGc);
+  if (FArgbColormap) XFreeColormap(FDisplay, FArgbColormap);
   XCloseDisplay(FDisplay);
   for (int fd : FWake)
     if (fd >= 0) close(fd);
@@ -243,24 +254,21 @@ TSurf* TX11Driver::FindByWnd(HWND wnd) {
 
 // ---- surfaces -----------------------------------------------------------------------
 
-TSurfaceId TX11Driver::CreateSurface(HWND wnd, const TRect& r, DWORD style, DWORD ex) {
-  const HWND owner = GetWindow(wnd, GW_OWNER);
-  const bool framed = (style & WS_CAPTION) || (style & WS_THICKFRAME);
-  // menus, drop-downs and hints sit over everything and take no focus
-  const bool override = (style & WS_POPUP) && !framed && !(ex & WS_EX_APPWINDOW) &&
-                        (owner || (ex & (WS_EX_TOOLWINDOW | WS_EX_TOPMOST)));
+TSurfaceId TX11Driver::CreateSurface(HWND wnd, const TRect& r, DWORD, DWORD ex) {
+  const bool argb = FArgbVisual && (ex & WS_EX_LAYERED) && Compositing();
   XSetWindowAttributes a{};
-  a.override_redirect = override ? True : False;
+  a.override_redirect = False;
   a.event_mask = ExposureMask | StructureNotifyMask | KeyPressMask | KeyReleaseMask | ButtonPressMask |
                  ButtonReleaseMask | PointerMotionMask | EnterWindowMask | LeaveWindowMask | FocusChangeMask |
                  PropertyChangeMask;
   a.background_pixmap = None;
   a.bit_gravity = NorthWestGravity;
-  a.colormap = FColormap;
+  a.colormap = argb ? FArgbColormap : FColormap;
   a.border_pixel = 0;
   a.cursor = FCurrentCursor;
   const Window xid = XCreateWindow(FDisplay, FRoot, r.Left, r.Top, unsigned(std::max(1, r.Width())),
-                                   unsigned(std::max(1, r.Height())), 0, FDepth, InputOutput, FVisual,
+                                   unsigned(std::max(1, r.Height())), 0, argb ? 32 : FDepth, InputOutput,
+                                   argb ? FArgbVisual : FVisual,
                                    CWOverrideRedirect | CWEventMask | CWBackPixmap | CWBitGravity | CWColormap |
                                        CWBorderPixel | CWCursor,
                                    &a);
@@ -269,7 +277,8 @@ TSurfaceId TX11Driver::CreateSurface(HWND wnd, const TRect& r, DWORD style, DWOR
   s.Wnd = wnd;
   s.Xid = xid;
   s.Rect = r;
-  s.Override = override;
+  s.Argb = argb;
+  if (argb && !FArgbGc) FArgbGc = XCreateGC(FDisplay, xid, 0, nullptr);
 
   XClassHint cls{const_cast<char*>("quenvar"), const_cast<char*>("Quenvar")};
   XSetClassHint(FDisplay, xid, &cls);
@@ -277,34 +286,7 @@ TSurfaceId TX11Driver::CreateSurface(HWND wnd, const TRect& r, DWORD style, DWOR
   XChangeProperty(FDisplay, xid, A("_NET_WM_PID"), XA_CARDINAL, 32, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(&pid), 1);
   SetTransientFor(s);
-  const char* type = "_NET_WM_WINDOW_TYPE_NORMAL";
-  if (override) type = "_NET_WM_WINDOW_TYPE_POPUP_MENU";
-  else if (ex & WS_EX_TOOLWINDOW) type = "_NET_WM_WINDOW_TYPE_UTILITY";
-  else if (owner || (ex & WS_EX_DLGMODALFRAME)) type = "_NET_WM_WINDOW_TYPE_DIALOG";
-  const Atom typeAtom = A(type);
-  XChangeProperty(FDisplay, xid, A("_NET_WM_WINDOW_TYPE"), XA_ATOM, 32, PropModeReplace,
-                  reinterpret_cast<const unsigned char*>(&typeAtom), 1);
-  if (!override) {
-    Atom protocols[2] = {FDelete, FPing};
-    XSetWMProtocols(FDisplay, xid, protocols, 2);
-    // the manager draws every frame itself, so the window manager adds none
-    const long motif[5] = {2, 0, 0, 0, 0};
-    const Atom motifAtom = A("_MOTIF_WM_HINTS");
-    XChangeProperty(FDisplay, xid, motifAtom, motifAtom, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(motif), 5);
-    XWMHints hints{};
-    hints.flags = InputHint | StateHint;
-    hints.input = (ex & WS_EX_NOACTIVATE) ? False : True;
-    hints.initial_state = NormalState;
-    XSetWMHints(FDisplay, xid, &hints);
-    XSizeHints size{};
-    size.flags = USPosition | USSize | PPosition | PSize;
-    size.x = r.Left;
-    size.y = r.Top;
-    size.width = std::max(1, r.Width());
-    size.height = std::max(1, r.Height());
-    XSetWMNormalHints(FDisplay, xid, &size);  // the limits follow when it shows
-  }
+  ApplyKind(s, true);
   if (FIm)
     s.Ic = XCreateIC(FIm, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow, xid, XNFocusWindow,
                      xid, nullptr);
@@ -314,6 +296,48 @@ TSurfaceId TX11Driver::CreateSurface(HWND wnd, const TRect& r, DWORD style, DWOR
     XSelectInput(FDisplay, xid, a.event_mask | imMask);
   }
   return id;
+}
+
+// A popup sits over everything and is never the window manager's (so no
+// manager frames, places or hides it); any other window is the manager's to
+// frame and stack. Styles may change before a window shows, so the kind is
+// set again while the window is unmapped.
+void TX11Driver::ApplyKind(TSurf& s, bool first) {
+  const bool override = qvWm::IsPopupSurface(s.Wnd);
+  if (!first && override == s.Override) return;
+  s.Override = override;
+  XSetWindowAttributes a{};
+  a.override_redirect = override ? True : False;
+  XChangeWindowAttributes(FDisplay, s.Xid, CWOverrideRedirect, &a);
+  const HWND owner = GetWindow(s.Wnd, GW_OWNER);
+  const LONG_PTR ex = GetWindowLongPtr(s.Wnd, GWL_EXSTYLE);
+  const char* type = "_NET_WM_WINDOW_TYPE_NORMAL";
+  if (override) type = "_NET_WM_WINDOW_TYPE_POPUP_MENU";
+  else if (ex & WS_EX_TOOLWINDOW) type = "_NET_WM_WINDOW_TYPE_UTILITY";
+  else if (owner || (ex & WS_EX_DLGMODALFRAME)) type = "_NET_WM_WINDOW_TYPE_DIALOG";
+  const Atom typeAtom = A(type);
+  XChangeProperty(FDisplay, s.Xid, A("_NET_WM_WINDOW_TYPE"), XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&typeAtom), 1);
+  if (override) return;
+  Atom protocols[2] = {FDelete, FPing};
+  XSetWMProtocols(FDisplay, s.Xid, protocols, 2);
+  // the manager draws every frame itself, so the window manager adds none
+  const long motif[5] = {2, 0, 0, 0, 0};
+  const Atom motifAtom = A("_MOTIF_WM_HINTS");
+  XChangeProperty(FDisplay, s.Xid, motifAtom, motifAtom, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(motif), 5);
+  XWMHints hints{};
+  hints.flags = InputHint | StateHint;
+  hints.input = (ex & WS_EX_NOACTIVATE) ? False : True;
+  hints.initial_state = NormalState;
+  XSetWMHints(FDisplay, s.Xid, &hints);
+  XSizeHints size{};
+  size.flags = USPosition | USSize | PPosition | PSize;
+  size.x = s.Rect.Left;
+  size.y = s.Rect.Top;
+  size.width = std::max(1, s.Rect.Width());
+  size.height = std::max(1, s.Rect.Height());
+  XSetWMNormalHints(FDisplay, s.Xid, &size);  // the limits follow when it shows
 }
 
 void TX11Driver::DestroySurface(TSurfaceId id) {
@@ -382,6 +406,8 @@ void TX11Driver::ShowSurface(TSurfaceId id, bool visible) {
   s->Visible = visible;
   if (visible) {
     s->Iconic = false;
+    ApplyKind(*s, false);
+    if (!s->Argb && !s->Layer.empty()) CaptureBeneath(*s);
     if (!s->Override) {
       const HWND wnd = s->Wnd;
       if (!s->IconSet) SetIcon(*s);
@@ -421,6 +447,9 @@ void TX11Driver::MoveSurface(TSurfaceId id, const TRect& r) {
   s->ConfigureSerial = NextRequest(FDisplay);
   XMoveResizeWindow(FDisplay, s->Xid, r.Left, r.Top, unsigned(std::max(1, r.Width())),
                     unsigned(std::max(1, r.Height())));
+  // a layered window moved over the program's own windows (a drag image)
+  // shows them through it
+  if (s->Visible && !s->Argb && Layered(*s)) RefreshBeneath(*s, s->Rect);
   XFlush(FDisplay);
 }
 
@@ -454,8 +483,10 @@ void TX11Driver::FreeImage(TSurf& s) {
 bool TX11Driver::MakeImage(TSurf& s, Integer w, Integer h) {
   FreeImage(s);
   if (w <= 0 || h <= 0) return false;
+  Visual* visual = s.Argb ? FArgbVisual : FVisual;
+  const int depth = s.Argb ? 32 : FDepth;
   if (FShmAvailable) {
-    XImage* img = XShmCreateImage(FDisplay, FVisual, unsigned(FDepth), ZPixmap, nullptr, &s.Shm, unsigned(w),
+    XImage* img = XShmCreateImage(FDisplay, visual, unsigned(depth), ZPixmap, nullptr, &s.Shm, unsigned(w),
                                   unsigned(h));
     bool ok = false;
     if (img) {
@@ -487,7 +518,7 @@ bool TX11Driver::MakeImage(TSurf& s, Integer w, Integer h) {
     FShmAvailable = false;
   }
   const int pad = 32;
-  XImage* img = XCreateImage(FDisplay, FVisual, unsigned(FDepth), ZPixmap, 0, nullptr, unsigned(w), unsigned(h), pad, 0);
+  XImage* img = XCreateImage(FDisplay, visual, unsigned(depth), ZPixmap, 0, nullptr, unsigned(w), unsigned(h), pad, 0);
   if (!img) return false;
   img->data = static_cast<char*>(std::calloc(size_t(img->bytes_per_line), size_t(h)));
   if (!img->data) {
@@ -502,7 +533,11 @@ bool TX11Driver::MakeImage(TSurf& s, Integer w, Integer h) {
   return true;
 }
 
-void TX11Driver::CopyPixels(TSurf& s, const uint32_t* pixels, Integer strideBytes, const TRect& r) {
+void TX11Driver::CopyPixels(TSurf& s, const uint32_t* pixels, Integer strideBytes, const TRect& r, bool keepAlpha) {
+  if (!keepAlpha && Layered(s)) {
+    ComposeLayer(s, r);
+    return;
+  }
   XImage* img = s.Image;
   const bool direct = img->bits_per_pixel == 32 && FVisual->red_mask == 0xFF0000 && FVisual->green_mask == 0xFF00 &&
                       FVisual->blue_mask == 0xFF && img->byte_order == LSBFirst;
@@ -510,8 +545,11 @@ void TX11Driver::CopyPixels(TSurf& s, const uint32_t* pixels, Integer strideByte
     const auto* row = reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(pixels) +
                                                         size_t(y) * size_t(strideBytes));
     if (direct) {
-      std::memcpy(img->data + size_t(y) * size_t(img->bytes_per_line) + size_t(r.Left) * 4, row + r.Left,
-                  size_t(r.Width()) * 4);
+      auto* to = reinterpret_cast<uint32_t*>(img->data + size_t(y) * size_t(img->bytes_per_line)) + r.Left;
+      std::memcpy(to, row + r.Left, size_t(r.Width()) * 4);
+      // the window's own pixels are opaque, also through a visual with alpha
+      if (s.Argb && !keepAlpha)
+        for (Integer x = 0; x < r.Width(); ++x) to[x] |= 0xFF000000u;
       continue;
     }
     for (Integer x = r.Left; x < r.Right; ++x) {
@@ -555,16 +593,29 @@ void TX11Driver::Present(TSurfaceId id, const uint32_t* pixels, Integer width, I
 
 void TX11Driver::Flush() {
   bool shm = false, any = false;
+  // what changes under a layered window shows through it
+  for (auto& [lid, l] : FSurfaces) {
+    if (l.Argb || !Layered(l) || !l.Visible) continue;
+    for (auto& [id, s] : FSurfaces) {
+      if (&s == &l || s.Damage.Empty() || !s.Visible || Layered(s)) continue;
+      for (const TRect& r : s.Damage.Rects()) {
+        const TRect sr{std::max(r.Left + s.Rect.Left, l.Rect.Left), std::max(r.Top + s.Rect.Top, l.Rect.Top),
+                       std::min(r.Right + s.Rect.Left, l.Rect.Right), std::min(r.Bottom + s.Rect.Top, l.Rect.Bottom)};
+        if (sr.Left < sr.Right && sr.Top < sr.Bottom) RefreshBeneath(l, sr);
+      }
+    }
+  }
   for (auto& [id, s] : FSurfaces) {
     if (s.Damage.Empty() || !s.Image) continue;
     s.Damage.ClipTo(s.Image->width, s.Image->height);
+    GC gc = s.Argb ? FArgbGc : FGc;
     for (const TRect& r : s.Damage.Rects()) {
       if (s.UsesShm) {
-        XShmPutImage(FDisplay, s.Xid, FGc, s.Image, r.Left, r.Top, r.Left, r.Top, unsigned(r.Width()),
+        XShmPutImage(FDisplay, s.Xid, gc, s.Image, r.Left, r.Top, r.Left, r.Top, unsigned(r.Width()),
                      unsigned(r.Height()), False);
         shm = true;
       } else {
-        XPutImage(FDisplay, s.Xid, FGc, s.Image, r.Left, r.Top, r.Left, r.Top, unsigned(r.Width()),
+        XPutImage(FDisplay, s.Xid, gc, s.Image, r.Left, r.Top, r.Left, r.Top, unsigned(r.Width()),
                   unsigned(r.Height()));
       }
       any = true;
@@ -575,6 +626,117 @@ void TX11Driver::Flush() {
   // the server reads shared images later; they must not change before it has
   if (shm) XSync(FDisplay, False);
   else if (any) XFlush(FDisplay);
+}
+
+// ---- layered windows ----------------------------------------------------------------
+
+bool TX11Driver::Compositing() { return XGetSelectionOwner(FDisplay, FCompositorSelection) != None; }
+
+// Alpha shows through a 32-bit visual under a compositing manager, else over
+// a capture of the screen, which needs pixels laid out as the program's.
+bool TX11Driver::LayeredSurfaces() { return (FArgbVisual && Compositing()) || FFastPixels; }
+
+bool TX11Driver::Layered(const TSurf& s) const {
+  return !s.Layer.empty() && s.Image && s.LayerSize.cx == s.Image->width && s.LayerSize.cy == s.Image->height;
+}
+
+void TX11Driver::PresentLayer(TSurfaceId id, const uint32_t* argb, Integer width, Integer height) {
+  TSurf* s = Find(id);
+  if (!s || !argb || width <= 0 || height <= 0) return;
+  s->Layer.assign(argb, argb + size_t(width) * size_t(height));
+  s->LayerSize = {width, height};
+  if (!Layered(*s)) return;  // the colours that follow make the image
+  const TRect all{0, 0, width, height};
+  ComposeLayer(*s, all);
+  s->Damage.Add(all);
+  if (!FPending) {
+    FPending = true;
+    FPendingSince = TClock::now();
+  }
+}
+
+// The layer over what lies beneath (premultiplied source over), into the
+// window's image.
+void TX11Driver::ComposeLayer(TSurf& s, const TRect& area) {
+  const Integer w = s.LayerSize.cx, h = s.LayerSize.cy;
+  const TRect r{std::max(area.Left, 0), std::max(area.Top, 0), std::min(area.Right, w), std::min(area.Bottom, h)};
+  if (r.Left >= r.Right || r.Top >= r.Bottom) return;
+  const bool beneath = s.Beneath.size() == s.Layer.size();
+  std::vector<uint32_t> out(size_t(w) * size_t(h));
+  for (Integer y = r.Top; y < r.Bottom; ++y)
+    for (Integer x = r.Left; x < r.Right; ++x) {
+      const size_t i = size_t(y) * size_t(w) + size_t(x);
+      const uint32_t src = s.Layer[i];
+      if (s.Argb) {
+        out[i] = src;
+        continue;
+      }
+      const uint32_t a = src >> 24, dst = beneath ? s.Beneath[i] : 0;
+      uint32_t p = 0;
+      for (int shift = 0; shift < 24; shift += 8) {
+        const uint32_t c = ((src >> shift) & 0xFF) + (((dst >> shift) & 0xFF) * (255 - a) + 127) / 255;
+        p |= std::min<uint32_t>(c, 255) << shift;
+      }
+      out[i] = p;
+    }
+  CopyPixels(s, out.data(), w * 4, r, true);
+}
+
+// What the screen shows where a layered window is about to show.
+void TX11Driver::CaptureBeneath(TSurf& s) {
+  const Integer w = s.LayerSize.cx, h = s.LayerSize.cy;
+  s.Beneath.assign(size_t(w) * size_t(h), 0);
+  if (!FFastPixels) return;
+  Flush();  // the program's own windows as they will look
+  const int sw = DisplayWidth(FDisplay, FScreen), sh = DisplayHeight(FDisplay, FScreen);
+  const TRect r{std::max(s.Rect.Left, 0), std::max(s.Rect.Top, 0), std::min(s.Rect.Left + w, sw),
+                std::min(s.Rect.Top + h, sh)};
+  if (r.Left < r.Right && r.Top < r.Bottom) {
+    TErrorTrap trap(FDisplay);
+    XImage* img = XGetImage(FDisplay, FRoot, r.Left, r.Top, unsigned(r.Width()), unsigned(r.Height()), AllPlanes,
+                            ZPixmap);
+    trap.End();
+    if (img && img->bits_per_pixel == 32) {
+      for (Integer y = 0; y < r.Height(); ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(img->data + size_t(y) * size_t(img->bytes_per_line));
+        for (Integer x = 0; x < r.Width(); ++x)
+          s.Beneath[size_t(y + r.Top - s.Rect.Top) * size_t(w) + size_t(x + r.Left - s.Rect.Left)] =
+              row[x] & 0xFFFFFF;
+      }
+    }
+    if (img) XDestroyImage(img);
+  }
+  if (Layered(s)) {
+    ComposeLayer(s, {0, 0, w, h});
+    s.Damage.Add({0, 0, w, h});
+  }
+}
+
+// A window of the program under a layered one changed (screen rectangle):
+// the layer is shown again over the topmost of them at each pixel.
+void TX11Driver::RefreshBeneath(TSurf& l, const TRect& sr) {
+  if (!FFastPixels || l.Beneath.size() != l.Layer.size()) return;
+  std::vector<TSurf*> below;
+  bool seen = false;
+  for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT)) {
+    TSurf* s = FindByWnd(w);
+    if (s == &l) seen = true;
+    else if (seen && s && s->Visible && !s->Iconic && s->Image && !Layered(*s)) below.push_back(s);
+  }
+  const Integer w = l.LayerSize.cx;
+  for (Integer y = sr.Top; y < sr.Bottom; ++y)
+    for (Integer x = sr.Left; x < sr.Right; ++x)
+      for (TSurf* s : below) {
+        const Integer sx = x - s->Rect.Left, sy = y - s->Rect.Top;
+        if (sx < 0 || sy < 0 || sx >= s->Image->width || sy >= s->Image->height) continue;
+        const auto* row =
+            reinterpret_cast<const uint32_t*>(s->Image->data + size_t(sy) * size_t(s->Image->bytes_per_line));
+        l.Beneath[size_t(y - l.Rect.Top) * size_t(w) + size_t(x - l.Rect.Left)] = row[sx] & 0xFFFFFF;
+        break;
+      }
+  const TRect local{sr.Left - l.Rect.Left, sr.Top - l.Rect.Top, sr.Right - l.Rect.Left, sr.Bottom - l.Rect.Top};
+  ComposeLayer(l, local);
+  l.Damage.Add(local);
 }
 
 // ---- native child windows -----------------------------------------------------------

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/DisplaySupport.h"
 #include "platform/Driver.h"
 #include "platform/WinUser.h"
 #include "platform/x11/Damage.h"
@@ -37,6 +38,14 @@ struct TSurf {
   bool UsesShm = false;
   TDamage Damage;
   unsigned long ConfigureSerial = 0;
+  // A layered window: its pixels with their alpha, shown through a 32-bit
+  // visual under a compositing manager (Argb), else over Beneath, the
+  // screen under it as captured when it showed and refreshed from the
+  // program's own windows as they change.
+  bool Argb = false;
+  std::vector<uint32_t> Layer;
+  TSize LayerSize;
+  std::vector<uint32_t> Beneath;
 };
 
 // A piecewise clipboard transfer to another program.
@@ -58,7 +67,7 @@ struct TNative {
   bool Mapped = false;
 };
 
-class TX11Driver : public IDisplayDriver {
+class TX11Driver : public IDisplayDriver, public ILayeredDisplay {
  public:
   TX11Driver(Display* dpy) : FDisplay(dpy) {}
   ~TX11Driver() override;
@@ -82,6 +91,8 @@ class TX11Driver : public IDisplayDriver {
   uint64_t NativeChild(HWND wnd) override;
   void ReleaseNativeChild(HWND wnd) override;
   void SetSurfaceShape(TSurfaceId id, const std::vector<TRect>* rects) override;
+  bool LayeredSurfaces() override;
+  void PresentLayer(TSurfaceId id, const uint32_t* argb, Integer width, Integer height) override;
 
  private:
   Atom A(const char* name) { return XInternAtom(FDisplay, name, False); }
@@ -90,7 +101,8 @@ class TX11Driver : public IDisplayDriver {
   TSurf* FindByWnd(HWND wnd);
   bool MakeImage(TSurf& s, Integer w, Integer h);
   void FreeImage(TSurf& s);
-  void CopyPixels(TSurf& s, const uint32_t* pixels, Integer strideBytes, const TRect& r);
+  // keepAlpha: the pixels' alpha is the layer's, shown as it is
+  void CopyPixels(TSurf& s, const uint32_t* pixels, Integer strideBytes, const TRect& r, bool keepAlpha = false);
   void Flush();
   bool ProcessPending();
   void Handle(XEvent& ev);
@@ -114,9 +126,15 @@ class TX11Driver : public IDisplayDriver {
   bool ConvertSelection(Atom target, std::vector<uint8_t>& bytes);
   bool WaitHelperEvent(int type, XEvent& ev, TClock::time_point deadline);
   bool TakeTransfer(std::vector<uint8_t>& bytes, Atom& kind);
+  bool Compositing();
+  bool Layered(const TSurf& s) const;
+  void CaptureBeneath(TSurf& s);
+  void RefreshBeneath(TSurf& l, const TRect& screenRect);
+  void ComposeLayer(TSurf& s, const TRect& r);
   void SyncStacking();
   void SyncAbove(TSurf& s);
   void SetTransientFor(TSurf& s);
+  void ApplyKind(TSurf& s, bool first);
   bool OwnsClipboard() { return XGetSelectionOwner(FDisplay, FClipboard) == FHelper; }
   uint8_t KeyVk(unsigned keycode, unsigned state);
 
@@ -134,6 +152,10 @@ class TX11Driver : public IDisplayDriver {
   Window FHelper = 0;  // owns the selection, receives its data, holds orphaned native windows
   bool FHasWm = false;
   bool FHasShape = false;
+  Atom FCompositorSelection = 0;  // owned while a compositing manager runs
+  Visual* FArgbVisual = nullptr;
+  Colormap FArgbColormap = 0;
+  GC FArgbGc = nullptr;  // for the windows of that visual's depth
 
   std::map<TSurfaceId, TSurf> FSurfaces;
   TSurfaceId FNextId = 1;

@@ -3,6 +3,11 @@
 // window, logging what the user did to them, one line each.
 //
 //   x11_bars_smoke_app run FORM LOG   the form on the display of DISPLAY
+//
+// Besides the clicks, popups and close-ups: "ready X Y" (the toolbar's first
+// button), "at MENU X Y" for each menu of the menu bar, and while a menu
+// shows, "menu MENU X Y SX SY ITEM": the screen point of its second item, a
+// point of the shadow along its right edge, and the item's caption.
 
 #include <cstdio>
 #include <cstring>
@@ -18,6 +23,7 @@
 #include "platform/Driver.h"
 #include "platform/WinUser.h"
 #include "ui/bars/zqBar.h"
+#include "ui/bars/zqBarControl.h"
 
 namespace {
 FILE* gLog = nullptr;
@@ -116,6 +122,34 @@ int Run(const char* formPath, const char* logName) {
     TzqBar* tools = manager->Bars()->Items(1);
     const TRect r = tools->ItemLinks()->Items(0)->ItemRect();
     Log("ready" + Where(static_cast<TControl*>(tools->Control()), {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}));
+    TzqBar* menus = manager->Bars()->Items(0);
+    for (Integer i = 0; i < menus->ItemLinks()->Count(); ++i) {
+      TzqBarItemLink* link = menus->ItemLinks()->Items(i);
+      const TRect m = link->ItemRect();
+      Log("at " + Plain(link->Caption()) +
+          Where(static_cast<TControl*>(menus->Control()), {(m.Left + m.Right) / 2, (m.Top + m.Bottom) / 2}));
+    }
+  });
+  // where an open menu's second item is, once it shows
+  TTimer* watch = new TTimer(form);
+  watch->SetInterval(20);
+  watch->SetOnTimer([manager](TObject*) {
+    static TControl* shown = nullptr;
+    TControl* open = nullptr;
+    for (Integer i = 0; i < manager->ItemCount() && !open; ++i) {
+      auto* sub = dynamic_cast<TzqBarSubItem*>(manager->Items(i));
+      if (!sub) continue;
+      auto* menu = dynamic_cast<TCustomzqBarControl*>(sub->ItemLinks()->BarControl());
+      if (!menu || !menu->HandleAllocated() || !IsWindowVisible(menu->Handle()) || sub->ItemLinks()->Count() < 2)
+        continue;
+      open = menu;
+      if (open == shown) break;
+      TzqBarItemLink* link = sub->ItemLinks()->Items(1);
+      const TRect r = link->ItemRect();
+      Log("menu " + Plain(sub->Caption()) + Where(menu, {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}) +
+          Where(menu, {menu->Width() + 1, menu->Height() / 2}) + " " + Plain(link->Caption()));
+    }
+    shown = open;
   });
   Application->Run();
   Log("done");

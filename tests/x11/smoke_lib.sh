@@ -55,3 +55,100 @@ wait_for() {
 # The lines logged after the first N, to check an order.
 since() { tail -n +"$(($1 + 1))" "$log" | tr '\n' '|'; }
 lines() { wc -l <"$log"; }
+
+# The window manager of a set-up: "bare" (none), "openbox" or "icewm"; or
+# "xcompmgr", no window manager but a compositing manager. Outside the
+# server: skips (77) when the set-up's program is not installed.
+smoke_need_wm() {
+  [ "$1" = bare ] && return 0
+  if ! command -v "$1" >/dev/null; then
+    echo "SKIPPED: $1 is not installed (see tools/install-deps.sh); the $1 set-up needs it"
+    exit 77
+  fi
+}
+# Inside the server: starts it and waits until it announces itself.
+smoke_start_wm() {
+  case "$1" in
+    bare) return 0 ;;
+    openbox) openbox --sm-disable >"$work/wm.log" 2>&1 & ;;
+    icewm) icewm >"$work/wm.log" 2>&1 & ;;
+    xcompmgr)
+      # the program looks for it only when a layered window is made
+      xcompmgr >"$work/wm.log" 2>&1 &
+      return 0
+      ;;
+    *) fail "no window manager set-up $1" ;;
+  esac
+  for _ in $(seq 1 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    sleep 0.05
+  done
+  fail "$1 did not start"
+}
+
+# The root's child that holds a window (its frame under a window manager).
+smoke_root_child() {
+  local w="$1" p root
+  root=$(xwininfo -root | awk '/Window id:/{print $4}')
+  for _ in $(seq 1 10); do
+    p=$(xwininfo -id "$w" -tree 2>/dev/null | awk '/Parent window id:/{print $4}')
+    [ -z "$p" ] && return 1
+    if [ "$((p))" = "$((root))" ]; then printf '%d\n' "$w"; return 0; fi
+    w="$p"
+  done
+  return 1
+}
+# The window seen at a screen point and where it lies against another
+# window: the topmost viewable child of the root that holds the point, as
+# "ID OVERRIDE PLACE" (OVERRIDE yes or no, PLACE above or below the other
+# window's root child). Empty when nothing is there. Bash alone reads the
+# listings: the checks run often.
+smoke_window_at() {
+  local x="$1" y="$2" other="$(($3))" line id info place=above
+  local -a lines
+  mapfile -t lines < <(xwininfo -root -children)  # from the top down
+  for line in "${lines[@]}"; do
+    [[ $line =~ ^\ +(0x[0-9a-f]+)\ .*\)\ \ ([0-9]+)x([0-9]+)\+(-?[0-9]+)\+(-?[0-9]+) ]] || continue
+    id=$((BASH_REMATCH[1]))
+    if ((x >= BASH_REMATCH[4] && x < BASH_REMATCH[4] + BASH_REMATCH[2] && y >= BASH_REMATCH[5] &&
+         y < BASH_REMATCH[5] + BASH_REMATCH[3])); then
+      info=$(xwininfo -id "$id" 2>/dev/null)
+      if [[ $info == *IsViewable* ]]; then
+        [[ $info == *"Override Redirect State: yes"* ]] && echo "$id yes $place" || echo "$id no $place"
+        return 0
+      fi
+    fi
+    [ "$id" = "$other" ] && place=below
+  done
+}
+# A window's top-left corner on the screen, "X Y".
+smoke_origin() {
+  local info
+  info=$(xwininfo -id "$1")
+  [[ $info =~ Absolute\ upper-left\ X:\ +(-?[0-9]+).*Absolute\ upper-left\ Y:\ +(-?[0-9]+) ]] &&
+    echo "${BASH_REMATCH[1]} ${BASH_REMATCH[2]}"
+}
+
+# Waits up to 5 s (or the tries of 50 ms given) for a log line after the
+# first $n matching the pattern; $got is the line, n moves past it.
+next_line() {
+  local i j line
+  local -a lines
+  for ((i = 0; i < ${2:-100}; ++i)); do
+    lines=()
+    [ -f "$log" ] && mapfile -t -s "$n" lines <"$log"
+    for ((j = 0; j < ${#lines[@]}; ++j)); do
+      line="${lines[j]}"
+      if [[ $line =~ $1 ]]; then
+        n=$((n + j + 1))
+        got="$line"
+        return 0
+      fi
+    done
+    sleep 0.05
+  done
+  got=""
+  return 1
+}
+# A text as an extended regular expression that matches only itself.
+rx() { sed 's/[][\\.*^$+?(){}|]/\\&/g' <<<"$1"; }

@@ -9,6 +9,7 @@
 
 #include "core/StringList.h"
 #include "core/Variants.h"
+#include "platform/DisplaySupport.h"
 #include "platform/WinUser.h"
 #include "tests/ui/foundation/ScreenShot.h"
 #include "tests/ui/vgrid/VerticalGridFixture.h"
@@ -232,6 +233,42 @@ TEST_F(VerticalGridRoad, TheItemClickedInAListDroppedByTheMouseIsTaken) {
   EXPECT_EQ(changes, 3);
   Press(VK_RETURN);
   EXPECT_EQ(S(VarToStr(Size->Properties()->Value())), "640x480");
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
+}
+
+// A stay-on-top window's list, opened by a click after each pick (and by the
+// keyboard between), comes up above the window every time, and is a popup
+// that no display's window manager takes.
+TEST_F(VerticalGridRoad, AListReopenedAfterAPickComesUpAboveItsStayOnTopWindow) {
+  Form->SetFormStyle(fsStayOnTop);
+  TcxVerticalGrid* grid = SettingsGrid();
+  ASSERT_TRUE(GetWindowLong(Form->Handle(), GWL_EXSTYLE) & WS_EX_TOPMOST);
+  UserClick(ValuePoint(grid, Size));
+  auto* combo = dynamic_cast<TcxComboBox*>(grid->InplaceEditor());
+  ASSERT_NE(combo, nullptr);
+  auto above = [&](HWND APopup) {
+    for (HWND h = GetTopWindow(nullptr); h; h = GetWindow(h, GW_HWNDNEXT)) {
+      if (h == APopup) return true;
+      if (h == Form->Handle()) return false;
+    }
+    return false;
+  };
+  for (const char* item : {"720x576", "320x240", "640x480"}) {
+    UserClick(ValuePoint(grid, Size));
+    ASSERT_TRUE(combo->DroppedDown()) << item;
+    const HWND popup = combo->PopupWindow()->Handle();
+    EXPECT_TRUE(IsWindowVisible(popup)) << item;
+    EXPECT_TRUE(above(popup)) << item;
+    EXPECT_TRUE(qvWm::IsPopupSurface(popup)) << item;
+    const Integer index = combo->ActiveProperties()->Items()->IndexOf(String(item, item + strlen(item)));
+    UserClick(ItemPoint(combo, index));
+    EXPECT_EQ(S(combo->Text()), item);
+    AltDown();
+    ASSERT_TRUE(combo->DroppedDown()) << item;
+    EXPECT_TRUE(above(combo->PopupWindow()->Handle())) << item;
+    Press(VK_ESCAPE);
+    EXPECT_FALSE(combo->DroppedDown()) << item;
+  }
   EXPECT_TRUE(Errors.empty()) << Errors.front();
 }
 

@@ -1,0 +1,213 @@
+// A program for the smoke run of the settings grids' lists on an X server:
+// one of the converter's windows with its grid (the convert, split or join
+// dialog over the main window, or the main window alone), logging what the
+// user does to the grid's rows, one line each:
+//
+//   x11_grid_lists_smoke_app WINDOW LOG   WINDOW: main, convert, split or join
+//
+//   ready                        the window shows
+//   focus ROW DX DY              a row with a list got the focus; its value's
+//                                middle relative to the window's top-left
+//   focus ROW -                  a row without a list got the focus
+//   focus ... last               the same for the grid's last row
+//   dropped ROW X Y KEY TEXT     the row's list shows; the item to pick is at
+//                                screen point X Y, KEY (Down or Up) reaches
+//                                it from the keyboard, its text TEXT
+//   editing ROW                  the row's editor opened
+//   value ROW TEXT               the row's value changed (its editor's text
+//                                while it is open)
+
+#include <cstdio>
+#include <string>
+
+#include "app/AppUnits.h"
+#include "app/Unit1Main.h"
+#include "app/Unit2Convert.h"
+#include "app/Unit3SplitFile.h"
+#include "app/Unit4JoinFile.h"
+#include "app/Unit6Settings.h"
+#include "app/Unit7About.h"
+#include "app/Unit8Wait.h"
+#include "core/Units.h"
+#include "core/Utf.h"
+#include "framework/ExtCtrls.h"
+#include "framework/Forms.h"
+#include "framework/StdCtrls.h"
+#include "platform/WinUser.h"
+#include "ui/editors/cxDropDownEdit.h"
+#include "ui/editors/cxTextEdit.h"
+#include "ui/vgrid/cxVGrid.h"
+
+namespace {
+FILE* gLog = nullptr;
+
+void Log(const std::string& line) {
+  std::fprintf(gLog, "%s\n", line.c_str());
+  std::fflush(gLog);
+}
+
+struct TWatched {
+  TCustomForm* Form = nullptr;
+  TcxVerticalGrid* Grid = nullptr;
+  IProfileGrid* Rows = nullptr;
+  TcxEditorRow* (*Row)(Integer) = nullptr;
+};
+TWatched gW;
+String gValues[GridRowCount];
+TcxCustomRow* gFocused = nullptr;
+TcxComboBox* gDropped = nullptr;
+TcxCustomEdit* gEditing = nullptr;
+
+Integer RowIndex(TcxCustomRow* ARow) {
+  for (Integer i = 0; i < GridRowCount; ++i)
+    if (gW.Row(i) == ARow) return i;
+  return -1;
+}
+
+Integer ItemCount(TcxCustomRow* ARow) {
+  auto* row = dynamic_cast<TcxEditorRow*>(ARow);
+  if (!row) return 0;
+  auto* p = dynamic_cast<TcxComboBoxProperties*>(row->Properties()->GetEditProperties());
+  return p ? p->Items()->Count() : 0;
+}
+
+TPoint ValuePoint(TcxCustomRow* ARow) {
+  auto* info = static_cast<TcxvgCustomViewInfo*>(gW.Grid->ViewInfo());
+  const TRect r = info->GetRowViewInfo(ARow)->ValuesInfo()[0]->DisplayRect;
+  const TPoint p = gW.Grid->ClientToScreen(TPoint{r.Left + 20, (r.Top + r.Bottom) / 2});
+  RECT w{};
+  GetWindowRect(gW.Form->Handle(), &w);
+  return {p.X - w.Left, p.Y - w.Top};
+}
+
+// What changed since the last look, logged.
+void Watch() {
+  if (!gW.Form->Visible()) return;
+  TcxCustomEdit* editor = gW.Grid->InplaceEditor();
+  if (editor && !(editor->HandleAllocated() && IsWindowVisible(editor->Handle()))) editor = nullptr;
+  const Integer focusedIndex = RowIndex(gW.Grid->FocusedRow());
+  for (Integer i = 0; i < GridRowCount; ++i) {
+    const auto* combo = dynamic_cast<TcxComboBox*>(editor);
+    const String v = combo && i == focusedIndex ? combo->Text() : gW.Rows->RowValue(i);
+    if (v != gValues[i]) {
+      gValues[i] = v;
+      Log("value " + std::to_string(i) + " " + StringToUTF8(v));
+    }
+  }
+  TcxCustomRow* focused = gW.Grid->FocusedRow();
+  if (focused != gFocused) {
+    gFocused = focused;
+    const Integer index = RowIndex(focused);
+    std::string line = "focus " + std::to_string(index);
+    if (index >= 0 && ItemCount(focused) >= 2) {
+      const TPoint p = ValuePoint(focused);
+      line += " " + std::to_string(p.X) + " " + std::to_string(p.Y);
+    } else {
+      line += " -";
+    }
+    if (focused && !gW.Grid->NextVisibleRow(focused)) line += " last";
+    Log(line);
+  }
+  if (editor != gEditing) {
+    gEditing = editor;
+    if (editor) Log("editing " + std::to_string(focusedIndex));
+  }
+  auto* combo = dynamic_cast<TcxComboBox*>(gW.Grid->InplaceEditor());
+  const bool dropped = combo && combo->DroppedDown() && combo->PopupWindow() && combo->PopupWindow()->Visible();
+  if (!dropped) {
+    gDropped = nullptr;
+    return;
+  }
+  if (gDropped == combo) return;
+  TcxCustomEditListBox* list = combo->ComboLookupData()->ActiveControl();
+  if (!list || !list->HandleAllocated()) return;
+  gDropped = combo;
+  const Integer count = combo->ComboLookupData()->GetItemCount();
+  const Integer current = combo->ComboLookupData()->IndexOfText(combo->Text());
+  // the next item when the list shows it, else the one before
+  auto shows = [&](Integer i) {
+    if (i < 0 || i >= count) return false;
+    const TRect r = list->ItemRect(i);
+    return r.Top >= 0 && r.Bottom <= list->ClientHeight();
+  };
+  const bool down = shows(current + 1);
+  const Integer pick = down ? current + 1 : current - 1;
+  const TRect r = list->ItemRect(pick);
+  const TPoint p = list->ClientToScreen(TPoint{r.Left + 10, (r.Top + r.Bottom) / 2});
+  Log("dropped " + std::to_string(RowIndex(gFocused)) + " " + std::to_string(p.X) + " " + std::to_string(p.Y) + " " +
+      (down ? "Down" : "Up") + " " + StringToUTF8(combo->ComboLookupData()->GetItem(pick)));
+}
+
+// The first profile whose name has the text, as a user picks it.
+void PickProfile(TComboBox* ACombo, const String& AText) {
+  for (Integer i = 0; i < ACombo->Items()->Count(); ++i)
+    if (ACombo->Items()->Strings(i).find(AText) != String::npos) {
+      ACombo->SetItemIndex(i);
+      return;
+    }
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: %s main|convert|split|join LOG\n", argv[0]);
+    return 2;
+  }
+  const std::string which = argv[1];
+  gLog = std::fopen(argv[2], "w");
+  if (!gLog) return 2;
+  AppUnits::RegisterUnits();
+  InitializeUnits();
+  Application->Initialize();
+  Application->SetTitle(u"Quenvar Video Converter");
+  Application->CreateForm(Form1);
+  Application->CreateForm(Form2);
+  Application->CreateForm(Form3);
+  Application->CreateForm(Form4);
+  Application->CreateForm(Form6);
+  Application->CreateForm(Form7);
+  Application->CreateForm(Form8);
+  Form1->Show();
+  Application->ProcessMessages();
+  if (which == "main") {
+    gW = {Form1, Form1->cxVerticalGrid1, &Form1->Grid(), [](Integer i) { return Form1->GridRow(i); }};
+  } else if (which == "convert") {
+    gW = {Form2, Form2->cxVerticalGrid1, &Form2->Grid(), [](Integer i) { return Form2->GridRow(i); }};
+    PickProfile(Form2->ComboOutputFormat, u"MP4");
+    Form2->ShowWithEmptyList();
+    Form2->ComboOutputFormatChange(nullptr);
+  } else if (which == "split") {
+    gW = {Form3, Form3->cxVerticalGrid1, &Form3->Grid(), [](Integer i) { return Form3->GridRow(i); }};
+    PickProfile(Form3->ComboOutputFormat, u"MP4");
+    Form3->Show();
+    Form3->ComboOutputFormatChange(nullptr);
+  } else if (which == "join") {
+    gW = {Form4, Form4->cxVerticalGrid1, &Form4->Grid(), [](Integer i) { return Form4->GridRow(i); }};
+    PickProfile(Form4->ComboOutputFormat, u"MP4");
+    Form4->Show();
+    Form4->ComboOutputFormatChange(nullptr);
+  } else {
+    return 2;
+  }
+  Application->ProcessMessages();
+  for (Integer i = 0; i < GridRowCount; ++i) gValues[i] = gW.Rows->RowValue(i);
+  // the first row with a list has the focus, the grid the keyboard
+  for (Integer i = 0; i < GridRowCount; ++i)
+    if (ItemCount(gW.Row(i)) >= 2) {
+      gW.Grid->SetFocusedRow(gW.Row(i));
+      break;
+    }
+  gW.Grid->SetFocus();
+  Application->ProcessMessages();
+  Log("ready");
+  TTimer timer(nullptr);
+  timer.SetInterval(40);
+  timer.SetOnTimer([](TObject*) { Watch(); });
+  timer.SetEnabled(true);
+  Application->Run();
+  timer.SetEnabled(false);
+  while (Screen->CustomFormCount() > 0) delete Screen->CustomForms(0);
+  FinalizeUnits();
+  std::fclose(gLog);
+  return 0;
+}

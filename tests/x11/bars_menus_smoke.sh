@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# The converter's menus as a user meets them, with no window manager
+# ("bare"), with openbox or with icewm: each menu of the menu bar opened by a
+# click on it and by its Alt key, which must show as the window on top at its
+# second item, above the program's window, its shadow blended over what lies
+# beneath (not solid black); the item is then picked with a click, or Down
+# and Return, and must run. Skips without xvfb-run or the window manager.
+set -uo pipefail
+[ -n "${QV_SMOKE_TRACE:-}" ] && set -x
+app="$1"
+form="$2"
+mode="$3"  # bare, openbox or icewm
+shot="$4"  # the screenshot kept when a check fails
+
+source "$(dirname "$0")/smoke_lib.sh"
+if [ -z "${QV_SMOKE_INNER:-}" ]; then
+  smoke_need xdotool xwininfo xprop import
+  smoke_need_wm "$mode"
+  QV_SMOKE_INNER=1 exec xvfb-run -a -s "$smoke_server" bash "$0" "$@"
+fi
+smoke_begin
+smoke_start_wm "$mode"
+
+checkfail() {
+  import -window root "$shot" 2>/dev/null
+  fail "($mode) $* (see $shot)"
+}
+# The menu just shown ($got): the top window at its item is a popup above
+# the program's window, and the shadow beside it is not solid black.
+check_menu() {
+  local at rgb
+  read -r _ menu x y sx sy item <<<"$got"
+  at=$(smoke_window_at "$x" "$y" "$frame")
+  [ -n "$at" ] || checkfail "$menu: no window shows at its item $x,$y"
+  [[ $at == *" yes "* ]] || checkfail "$menu: the window at its item is $at, not a popup over everything"
+  [[ $at == *" above" ]] || checkfail "$menu: its window (${at%% *}) is below the program's $frame"
+  rgb=$(import -window root -crop "1x1+$sx+$sy" +repage txt:- 2>/dev/null | awk 'NR == 2 { print $3 }')
+  [ -n "$rgb" ] || checkfail "$menu: no pixel could be read at $sx,$sy"
+  [ "$rgb" != "#000000" ] || checkfail "$menu: its shadow at $sx,$sy is solid black"
+  shadows="$shadows $rgb"
+  shown=$((shown + 1))
+}
+
+unset QV_DISPLAY_DRIVER
+n=0
+"$app" run "$form" "$log" 2>"$work/stderr" &
+pid=$!
+next_line '^ready ' 600 || fail "($mode) the form did not come up"
+xid=$(timeout 5 xdotool search --sync --name '^Quenvar Video Converter$' | head -1)
+[ -n "$xid" ] || fail "($mode) no X window named Quenvar Video Converter"
+frame=$(smoke_root_child "$xid")
+sleep 0.3
+shown=0
+picked=0
+shadows=""
+for menu in File Task Help; do
+  key="alt+$(tr '[:upper:]' '[:lower:]' <<<"${menu:0:1}")"
+  place=$(grep "^at $menu " "$log" | head -1)
+  [ -n "$place" ] || fail "($mode) the menu bar has no $menu"
+  read -r _ _ mx my <<<"$place"
+  xdotool mousemove --sync "$mx" "$my" click 1
+  next_line "^menu $menu " || checkfail "a click on $menu did not show its menu"
+  check_menu
+  xdotool mousemove --sync "$x" "$y" click 1
+  next_line "^click $(rx "$item")\$" || checkfail "$menu: the click on \"$item\" did not run it"
+  picked=$((picked + 1))
+  xdotool key "$key"
+  next_line "^menu $menu " || checkfail "$key did not show the $menu menu"
+  check_menu
+  xdotool key Down Return
+  next_line "^click $(rx "$item")\$" || checkfail "$menu: Down and Return did not run \"$item\""
+  picked=$((picked + 1))
+done
+kill "$pid" 2>/dev/null
+wait "$pid" 2>/dev/null
+pid=""
+! grep -q 'exception' "$log" || fail "($mode) an exception reached the application"
+! grep -q 'X error' "$work/stderr" || fail "($mode) the program caused X errors: $(cat "$work/stderr")"
+echo "X11 menus smoke run ($mode) passed: $shown menus shown on top (shadow pixels$shadows), $picked picks taken"

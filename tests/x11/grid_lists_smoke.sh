@@ -1,0 +1,122 @@
+#!/usr/bin/env bash
+# Every list of the settings grids as a user meets them: in the main window
+# and in the convert, split and join dialogs (each over the main window),
+# each grid row with a list is opened by the mouse (a click on its value,
+# and another when the first only opened the editor) or by the keyboard
+# (F4), and must show as the window on top at the item to pick, above its
+# own window; the item is then picked with a click, or the arrow and Return,
+# and the row must take it. Runs with no window manager ("bare"), with
+# openbox or with icewm. Skips without xvfb-run or the window manager.
+set -uo pipefail
+[ -n "${QV_SMOKE_TRACE:-}" ] && set -x
+app="$1"
+mode="$2"  # bare, openbox or icewm
+shot="$3"  # the screenshot kept when a check fails
+
+source "$(dirname "$0")/smoke_lib.sh"
+if [ -z "${QV_SMOKE_INNER:-}" ]; then
+  smoke_need xdotool xwininfo xprop import
+  smoke_need_wm "$mode"
+  QV_SMOKE_INNER=1 exec xvfb-run -a -s "$smoke_server" bash "$0" "$@"
+fi
+smoke_begin
+export HOME="$work/home" XDG_CONFIG_HOME="$work/config"
+mkdir -p "$HOME" "$XDG_CONFIG_HOME"
+smoke_start_wm "$mode"
+
+checkfail() {
+  import -window root "$shot" 2>/dev/null
+  fail "($mode, $which) $* (see $shot)"
+}
+# The list just dropped ($got) is the top window where its item lies, not
+# the window manager's, and above the grid's own window.
+check_shown() {
+  local at
+  read -r _ row x y key pick <<<"$got"
+  at=$(smoke_window_at "$x" "$y" "$frame")
+  [ -n "$at" ] || checkfail "row $row: no window shows at its list item $x,$y"
+  [[ $at == *" yes "* ]] || checkfail "row $row: the window at its list item is $at, not a popup over everything"
+  [[ $at == *" above" ]] || checkfail "row $row: its list (${at%% *}) is below its window $frame"
+  shown=$((shown + 1))
+}
+
+# A click on the row's value opens its editor, the next its list.
+open_by_mouse() {
+  read -r ox oy < <(smoke_origin "$xid")
+  xdotool mousemove --sync $((ox + dx)) $((oy + dy))
+  # the editor may have followed the focus to the row
+  if ! grep -qx "editing $row" "$log"; then
+    xdotool click 1
+    next_line "^editing $row\$" || checkfail "row $row: a click on its value did not open its editor"
+  fi
+  xdotool click 1
+  next_line "^dropped $row " || checkfail "row $row: a click on its value did not show its list"
+  check_shown
+}
+open_by_key() {
+  xdotool key F4
+  next_line "^dropped $row " || checkfail "row $row: F4 did not show its list"
+  check_shown
+}
+pick_by_mouse() {
+  xdotool mousemove --sync "$x" "$y" click 1
+  next_line "^value $row $(rx "$pick")\$" || checkfail "row $row: the click on \"$pick\" was not taken"
+  picked=$((picked + 1))
+}
+pick_by_key() {
+  xdotool key "$key" Return
+  next_line "^value $row $(rx "$pick")\$" || checkfail "row $row: $key and Return did not pick \"$pick\""
+  picked=$((picked + 1))
+}
+
+declare -A titles=([main]='Quenvar Video Converter' [convert]='Add Video File To Convert'
+                   [split]='Split Video File' [join]='Video Joiner')
+turn=0
+[ "$mode" = openbox ] && turn=1
+rows=0
+shown=0
+picked=0
+for which in main convert split join; do
+  n=0
+  rm -f "$log"
+  "$app" "$which" "$log" 2>"$work/stderr" &
+  pid=$!
+  next_line '^ready$' 600 || fail "($mode) the $which window did not come up"
+  xid=$(timeout 10 xdotool search --sync --onlyvisible --name "^${titles[$which]}\$" | head -1)
+  [ -n "$xid" ] || fail "($mode) no window named ${titles[$which]}"
+  frame=$(smoke_root_child "$xid")
+  sleep 0.3
+  next_line '^focus ' || fail "($mode, $which) no grid row has the focus"
+  while :; do
+    read -r _ row dx dy last <<<"$got"
+    if [ "$dx" != - ]; then
+      rows=$((rows + 1))
+      # Rows take turns at the mouse and the keyboard (the other way round
+      # in the next set-up, so each row meets both); in the convert
+      # dialog each list is opened both ways, by the mouse just after a pick.
+      if [ "$which" = convert ] && next_line "^editing $row\$" 4; then
+        open_by_key && pick_by_key && open_by_mouse && pick_by_mouse
+      elif (((rows + turn) % 2 == 0)); then
+        open_by_mouse && pick_by_mouse
+      else
+        if ! next_line "^editing $row\$" 4; then
+          # the keyboard reaches a list through the row's open editor
+          open_by_mouse && pick_by_mouse
+        else
+          open_by_key && pick_by_key
+        fi
+      fi
+    else
+      last="$dy"
+    fi
+    [ "$last" = last ] && break
+    xdotool key Down
+    next_line '^focus ' || checkfail "Down did not move on from row $row"
+  done
+  kill "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+  pid=""
+  ! grep -q 'X error' "$work/stderr" || fail "($mode, $which) the program caused X errors: $(cat "$work/stderr")"
+done
+[ "$rows" -gt 0 ] || fail "($mode) no grid row with a list was found"
+echo "X11 grid lists smoke run ($mode) passed: $rows rows, $shown lists shown on top, $picked picks taken"
