@@ -81,6 +81,7 @@ class TX11Driver : public IDisplayDriver {
   void Wake() override;
   uint64_t NativeChild(HWND wnd) override;
   void ReleaseNativeChild(HWND wnd) override;
+  void ExposeNative(const XExposeEvent& ev);
   void SetSurfaceShape(TSurfaceId id, const std::vector<TRect>* rects) override;
 
  private:
