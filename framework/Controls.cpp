@@ -1973,10 +1973,12 @@ void TWinControl::DefaultHandler(TMessage& Message) {
       FText = Message.LParam ? reinterpret_cast<const char16_t*>(Message.LParam) : u"";
       break;
     case WM_CONTEXTMENU:
-      // a child that did not show a menu lets its framework parent try
+      // A child that did not show a menu lets its framework parent try. The
+      // parent's own default handling has then passed it further up, so the
+      // system's does not send it up once more.
       if (FParent) {
         Message.Result = FParent->Perform(Message.Msg, Message.WParam, Message.LParam);
-        if (Message.Result) return;
+        return;
       }
       break;
     default:

@@ -370,10 +370,11 @@ LRESULT TPlayerPrivate::ScreenWndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM 
   const WNDPROC prev = ScreenWndProcPrev;
   switch (msg) {
     case WM_PAINT: {
-      // SDL draws in its own window over this one: while paused the last
-      // picture is drawn again.
+      // SDL draws in its own window over this one, whose picture a window
+      // that covered it wiped: the picture is drawn again, also where no
+      // new frame comes (paused, or at the end of the clip).
       TSessionGuard session(*this);
-      if (TVideoState* is = VideoState; is && is->paused) FFPlay::PushEvent(SDL, SDL_VIDEOEXPOSE, is);
+      if (TVideoState* is = VideoState) FFPlay::PushEvent(SDL, SDL_VIDEOEXPOSE, is);
       break;
     }
     case WM_ERASEBKGND:

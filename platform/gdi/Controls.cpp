@@ -173,9 +173,13 @@ void DrawRadio(TGdiDC& dc, const TRect& area, UINT state) {
 }
 
 // A filled triangle pointing in one of four directions, centred in r.
-void DrawArrow(TGdiDC& dc, const TRect& r, UINT dir, COLORREF color) {
-  const Integer side = std::min(r.Width(), r.Height());
-  const Integer rows = std::max(1, (side - 4) / 3);
+// The arrow is sized by the whole button (side; by r when 0) and centred in r.
+void DrawArrow(TGdiDC& dc, const TRect& r, UINT dir, COLORREF color, Integer side = 0) {
+  if (side <= 0) side = std::min(r.Width(), r.Height());
+  const bool across = dir == DFCS_SCROLLUP || dir == DFCS_SCROLLDOWN || dir == DFCS_SCROLLCOMBOBOX;
+  // as large as the button asks, as far as it fits inside the frame
+  const Integer room = std::min(across ? (r.Width() + 1) / 2 : r.Height(), across ? r.Height() : (r.Width() + 1) / 2);
+  const Integer rows = std::max(1, std::min((side + 1) / 4, room));
   const Integer base = 2 * rows - 1;
   TRowSet set(ShapeWindow(dc, 0));
   const bool vertical = dir == DFCS_SCROLLUP || dir == DFCS_SCROLLDOWN || dir == DFCS_SCROLLCOMBOBOX;
@@ -237,12 +241,15 @@ void DrawScrollControl(TGdiDC& dc, const TRect& r, UINT state) {
     ++inside.Right;
     ++inside.Bottom;
   }
+  // The glyph's size follows the button, not what its frame leaves: a small
+  // button (an up-down's half) still shows an arrow, not a dot.
+  const Integer side = std::min(r.Width(), r.Height());
   if (state & DFCS_INACTIVE) {
     DrawArrow(dc, {inside.Left + 1, inside.Top + 1, inside.Right + 1, inside.Bottom + 1}, kind,
-              GetSysColor(COLOR_BTNHIGHLIGHT));
-    DrawArrow(dc, inside, kind, GetSysColor(COLOR_BTNSHADOW));
+              GetSysColor(COLOR_BTNHIGHLIGHT), side);
+    DrawArrow(dc, inside, kind, GetSysColor(COLOR_BTNSHADOW), side);
   } else {
-    DrawArrow(dc, inside, kind, GetSysColor(COLOR_BTNTEXT));
+    DrawArrow(dc, inside, kind, GetSysColor(COLOR_BTNTEXT), side);
   }
 }
 

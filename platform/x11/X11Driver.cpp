@@ -751,13 +751,24 @@ uint64_t TX11Driver::NativeChild(HWND wnd) {
   TNative n;
   n.Parent = FHelper;
   n.Rect = {0, 0, 1, 1};
+  // What is drawn into it is lost where another window covered it: its
+  // window is told to paint again (the player then shows its picture anew).
+  a.event_mask = ExposureMask;
   n.Xid = XCreateWindow(FDisplay, FHelper, 0, 0, 1, 1, 0, FDepth, InputOutput, FVisual,
-                        CWBackPixel | CWColormap | CWBorderPixel, &a);
+                        CWBackPixel | CWColormap | CWBorderPixel | CWEventMask, &a);
   FNatives[wnd] = n;
   SyncNatives();
   // another connection uses the id at once
   XSync(FDisplay, False);
   return n.Xid;
+}
+
+void TX11Driver::ExposeNative(const XExposeEvent& ev) {
+  for (const auto& [wnd, n] : FNatives)
+    if (n.Xid == ev.window) {
+      if (IsWindow(wnd)) InvalidateRect(wnd, nullptr, FALSE);
+      return;
+    }
 }
 
 void TX11Driver::ReleaseNativeChild(HWND wnd) {

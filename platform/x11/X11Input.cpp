@@ -285,6 +285,7 @@ void TX11Driver::Handle(XEvent& ev) {
     case Expose:
       if (s && s->Image)
         s->Damage.Add(Bounds(ev.xexpose.x, ev.xexpose.y, ev.xexpose.width, ev.xexpose.height));
+      else if (!s) ExposeNative(ev.xexpose);
       break;
     case MapNotify:
       if (s) s->Mapped = true;

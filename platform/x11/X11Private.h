@@ -90,6 +90,7 @@ class TX11Driver : public IDisplayDriver, public ILayeredDisplay {
   void Wake() override;
   uint64_t NativeChild(HWND wnd) override;
   void ReleaseNativeChild(HWND wnd) override;
+  void ExposeNative(const XExposeEvent& ev);
   void SetSurfaceShape(TSurfaceId id, const std::vector<TRect>* rects) override;
   bool LayeredSurfaces() override;
   void PresentLayer(TSurfaceId id, const uint32_t* argb, Integer width, Integer height) override;

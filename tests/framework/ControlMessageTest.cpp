@@ -321,6 +321,27 @@ TEST_F(ControlMessages, ARightClickOrTheMenuKeyAsksForAContextPopup) {
   EXPECT_EQ(asked, (std::vector<TPoint>{{30, 40}, {-1, -1}}));
 }
 
+TEST_F(ControlMessages, OnePressOfTheMenuKeyAsksEachControlUpTheChainOnce) {
+  auto* outer = Add<TTestPanel>(0, 0, 300, 200);
+  auto* inner = Add<TTestPanel>(10, 10, 200, 100, outer);
+  auto* leaf = Add<TTestPanel>(10, 10, 100, 50, inner);
+  leaf->SetTabStop(true);
+  for (const auto& entry : {std::pair<TControl*, const char*>{leaf, "leaf"}, {inner, "inner"}, {outer, "outer"},
+                             {Form, "form"}}) {
+    const char* name = entry.second;
+    entry.first->SetOnContextPopup([this, name](TObject*, TPoint, bool&) { Log.push_back(name); });
+  }
+  ShowForm();
+  leaf->SetFocus();
+  Drv->PressKey(VK_APPS);
+  Pump();
+  EXPECT_EQ(Log, (std::vector<std::string>{"leaf", "inner", "outer", "form"}));
+  Log.clear();
+  // the same for a right click: the parents hear of it once each
+  ClickAt(leaf, 5, 5, mbRight);
+  EXPECT_EQ(Log, (std::vector<std::string>{"leaf", "inner", "outer", "form"}));
+}
+
 TEST_F(ControlMessages, APopupMenuOpensForTheControlAndItsShortcutsWorkFromTheKeyboard) {
   auto* panel = Add<TTestPanel>(0, 0, 200, 100);
   panel->SetTabStop(true);

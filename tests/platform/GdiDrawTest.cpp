@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "GdiTestUtil.h"
 
@@ -388,28 +391,40 @@ TEST(GdiDraw, FrameControlsDrawTheCheckBoxCells) {
   EXPECT_EQ(GetPixel(c.DC, 12, 6), 0xFFFFFFu);
 }
 
-TEST(GdiDraw, ScrollArrowsPointTheirWay) {
-  for (UINT dir : {DFCS_SCROLLUP, DFCS_SCROLLDOWN, DFCS_SCROLLLEFT, DFCS_SCROLLRIGHT}) {
-    TTestCanvas c(16, 16);
-    RECT r{0, 0, 16, 16};
-    DrawFrameControl(c.DC, &r, DFC_SCROLL, dir);
-    const COLORREF t = GetSysColor(COLOR_BTNTEXT);
-    // Find the arrow's rows (or columns) and check they narrow toward the tip.
-    std::vector<int> widths;
-    for (int i = 0; i < 16; ++i) {
-      int n = 0;
-      for (int k = 0; k < 16; ++k) {
-        const bool vertical = dir == DFCS_SCROLLUP || dir == DFCS_SCROLLDOWN;
-        if (GetPixel(c.DC, vertical ? k : i, vertical ? i : k) == t) ++n;
+TEST(GdiDraw, ScrollArrowsPointTheirWayAndGrowWithTheButton) {
+  // Button sizes: a scroll bar's, an up-down's halves (17 x 11 beside a
+  // 23-pixel edit), a combo box's; the rows of the arrow, widest first.
+  struct TCase {
+    int W, H;
+    std::vector<int> Rows;
+  } cases[] = {
+      {16, 16, {7, 5, 3, 1}},
+      {17, 11, {5, 3, 1}},
+      {17, 21, {7, 5, 3, 1}},
+      {9, 9, {3, 1}},
+  };
+  for (const TCase& size : cases)
+    for (UINT dir : {DFCS_SCROLLUP, DFCS_SCROLLDOWN, DFCS_SCROLLLEFT, DFCS_SCROLLRIGHT}) {
+      SCOPED_TRACE(std::to_string(size.W) + "x" + std::to_string(size.H) + " dir " + std::to_string(dir));
+      const bool vertical = dir == DFCS_SCROLLUP || dir == DFCS_SCROLLDOWN;
+      // sideways arrows are measured on the button turned a quarter
+      const int w = vertical ? size.W : size.H, h = vertical ? size.H : size.W;
+      TTestCanvas c(w, h);
+      RECT r{0, 0, w, h};
+      DrawFrameControl(c.DC, &r, DFC_SCROLL, dir);
+      const COLORREF t = GetSysColor(COLOR_BTNTEXT);
+      std::vector<int> widths;
+      for (int i = 0; i < (vertical ? h : w); ++i) {
+        int n = 0;
+        for (int k = 0; k < (vertical ? w : h); ++k)
+          if (GetPixel(c.DC, vertical ? k : i, vertical ? i : k) == t) ++n;
+        if (n) widths.push_back(n);
       }
-      if (n) widths.push_back(n);
+      const bool tipFirst = dir == DFCS_SCROLLUP || dir == DFCS_SCROLLLEFT;
+      if (tipFirst) std::reverse(widths.begin(), widths.end());
+      EXPECT_EQ(widths, size.Rows);
     }
-    ASSERT_GE(widths.size(), 2u) << dir;
-    const bool tipFirst = dir == DFCS_SCROLLUP || dir == DFCS_SCROLLLEFT;
-    EXPECT_EQ(tipFirst ? widths.front() : widths.back(), 1) << dir;
-  }
 }
-
 
 TEST(GdiDraw, PathsRecordFiguresAndBecomeRegionsAndStrokes) {
   TShapeCanvas c(6, 6);

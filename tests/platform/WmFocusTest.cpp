@@ -1,12 +1,27 @@
 // Focus and activation between top-level windows and popups, modal disabling,
 // and where the focus goes when its window is hidden, disabled or destroyed.
 
+#include <algorithm>
+#include <string>
+
 #include "tests/platform/WmRecorder.h"
 
 namespace wmtest {
 namespace {
 
-using WmFocus = WmTest;
+class WmFocus : public WmTest {
+ protected:
+  // Keeps in the log only the activation story of one window: its z-order
+  // moves depend on what lay above it.
+  void OnlyOf(const std::string& AName) {
+    R.Log.erase(std::remove_if(R.Log.begin(), R.Log.end(),
+                               [&](const TEntry& e) {
+                                 return e.Wnd != AName || e.Msg == WM_WINDOWPOSCHANGING ||
+                                        e.Msg == WM_WINDOWPOSCHANGED;
+                               }),
+                R.Log.end());
+  }
+};
 
 TEST_F(WmFocus, ActivationMovesBetweenTwoTopLevelsAndANonActivatingPopup) {
   HWND a = Make("A", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
@@ -162,8 +177,12 @@ TEST_F(WmFocus, AModalWindowDisablesItsOwnerAndClicksOnTheOwnerAreDropped) {
   EXPECT_TRUE(R.Expect({{"O", WM_CANCELMODE}, {"O", WM_KILLFOCUS, 0}, {"O", WM_ENABLE, 0}}));
   EXPECT_FALSE(IsWindowEnabled(owner));
   EXPECT_EQ(GetFocus(), nullptr);
+  R.Log.clear();
   HWND modal = Make("D", WS_POPUP | WS_VISIBLE, 300, 300, 50, 50, owner);
   ASSERT_EQ(GetActiveWindow(), modal);
+  // the disabled owner still hears that it lost the activation
+  OnlyOf("O");
+  EXPECT_TRUE(R.Expect({{"O", WM_NCACTIVATE, 0}, {"O", WM_ACTIVATE, WA_INACTIVE}}));
   EXPECT_EQ(SetFocus(owner), nullptr);  // a disabled window takes no focus
   R.Log.clear();
   Drv->Click(10, 10);
@@ -175,6 +194,11 @@ TEST_F(WmFocus, AModalWindowDisablesItsOwnerAndClicksOnTheOwnerAreDropped) {
   DestroyWindow(modal);
   EXPECT_EQ(GetActiveWindow(), owner);
   EXPECT_EQ(GetFocus(), owner);
+  OnlyOf("O");
+  EXPECT_TRUE(R.Expect({{"O", WM_ENABLE, 1},
+                        {"O", WM_NCACTIVATE, 1},
+                        {"O", WM_ACTIVATE, WA_ACTIVE},
+                        {"O", WM_SETFOCUS}}));
 }
 
 TEST_F(WmFocus, AClickActivatesTheTopLevelAncestorAndNeverAChildStyleWindow) {

@@ -49,6 +49,26 @@ int Run(const char* clip, const char* logName, const char* cmdName) {
   auto* edit = new TEdit(form);
   edit->SetParent(form);
   edit->SetBounds(20, 270, 200, 24);
+  // Opens a dialog over the picture until Escape, as the folder chooser
+  // covers the split dialog's.
+  auto* coverButton = new TButton(form);
+  coverButton->SetParent(form);
+  coverButton->SetBounds(240, 270, 100, 24);
+  coverButton->SetCaption(u"Cover");
+  coverButton->SetOnClick([&](TObject*) {
+    TForm cover(nullptr);
+    cover.SetBorderStyle(bsDialog);
+    cover.SetCaption(u"Cover");
+    const TPoint at = panel->ClientToScreen(TPoint{40, 40});
+    cover.SetBounds(at.X, at.Y, 200, 150);
+    cover.SetKeyPreview(true);
+    cover.SetOnKeyDown([&](TObject*, WORD& AKey, TShiftState) {
+      if (AKey == VK_ESCAPE) cover.SetModalResult(mrCancel);
+    });
+    cover.SetOnShow([](TObject*) { Log("covered"); });
+    cover.ShowModal();
+    Log("uncovered");
+  });
   form->Show();
   edit->SetFocus();
 
@@ -80,6 +100,8 @@ int Run(const char* clip, const char* logName, const char* cmdName) {
       Log("playing " + std::to_string(qvWm::NativeWindowOf(panel->Handle())) + " " + std::to_string(origin.X) + " " +
           std::to_string(origin.Y) + " " + std::to_string(panel->ClientWidth()) + " " +
           std::to_string(panel->ClientHeight()) + " focus " + FocusName(panel, edit));
+      const TPoint button = coverButton->ClientToScreen(TPoint{50, 12});
+      Log("button " + std::to_string(button.X) + " " + std::to_string(button.Y));
     }
     std::ifstream in(cmdName);
     std::string line;
@@ -93,6 +115,11 @@ int Run(const char* clip, const char* logName, const char* cmdName) {
         SendMessage(panel->Handle(), WM_CLOSE, 0, 0);
         Log(std::string("closed ") + (IsWindow(panel->Handle()) ? "window-alive" : "window-gone") + " state " +
             std::to_string(player->PlayState()));
+      } else if (line == "pause") {
+        player->Pause();
+        Log("paused");
+      } else if (line == "resume") {
+        player->Resume();
       } else if (line == "stop") {
         player->Stop(true);
         Log("stopped");

@@ -49,6 +49,24 @@ IFS=, read -r r g b <<<"$blue"
 [ "$b" -gt 150 ] && [ "$g" -lt 80 ] || fail "no blue bar in the panel ($blue)"
 import -window root -crop "${pw}x${ph}+${px}+${py}" +repage "${QV_SMOKE_SHOT:-$work/bars.png}" 2>/dev/null
 
+# paused, the picture comes back where a closed dialog covered it
+echo pause >>"$cmd"
+wait_for '^paused' || fail "the player did not pause"
+sleep 0.5
+read -r _ bx by < <(grep '^button' "$log")
+xdotool mousemove --sync "$bx" "$by" click 1
+wait_for '^covered' || fail "the covering dialog did not open"
+sleep 0.5
+xdotool key Escape
+wait_for '^uncovered' || fail "the covering dialog did not close"
+sleep 0.5
+import -window root -crop "${pw}x${ph}+${px}+${py}" +repage "$work/uncovered.png" 2>/dev/null
+uncovered=$(pixel $((px + pw * 3 / 14)) "$y")
+IFS=, read -r r g b <<<"$uncovered"
+[ "$r" -gt 150 ] && [ "$g" -gt 150 ] && [ "$b" -lt 80 ] ||
+  fail "the picture stayed wiped where the dialog covered it ($uncovered)"
+echo resume >>"$cmd"
+
 # a click on the picture gives the panel the focus
 xdotool mousemove --sync $((px + pw / 2)) $((py + ph / 2)) click 1
 sleep 0.3

@@ -166,6 +166,10 @@ TColor TcxvgDotNetStyleCalcHelper::GetHeaderTextColor() { return Painter()->Defa
 
 TRect TcxvgDotNetStyleCalcHelper::GetCategoryFocusRect(TcxCustomRowHeaderInfo* AHeader) {
   if (!AHeader->Focused() || AHeader->CaptionsInfo().empty()) return TRect{};
+  // A focus frame shows where the keyboard is: not while the grid lacks the
+  // focus (a focus change recalculates the focused row's header).
+  TcxCustomVerticalGrid* grid = VerticalGrid();
+  if (!grid->IsFocused() && !(grid->Controller() && grid->Controller()->GetFocused())) return TRect{};
   TcxRowCaptionInfo* caption = AHeader->CaptionsInfo().front().get();
   if (caption->Caption.empty()) return TRect{};
   const TSize size = cxGraphics::GetFontTextExtent(AHeader->ViewParams().Font, caption->Caption);

@@ -386,6 +386,39 @@ TEST_F(VerticalGridController, PressesFocusRowsAndToggleCategories) {
   EXPECT_EQ(grid->FocusedRow(), Audio);
 }
 
+TEST_F(VerticalGridController, ACategorysFocusFrameShowsOnlyWhileTheGridHasTheFocus) {
+  TcxVerticalGrid* grid = SettingsGrid();
+  grid->SetBounds(8, 8, 320, 150);
+  auto* edit = new TEdit(Form);
+  edit->SetParent(Form);
+  edit->SetBounds(8, 170, 120, 22);
+  Relayout(grid);
+  Click(grid, CaptionOf(grid, Audio));
+  ASSERT_EQ(grid->FocusedRow(), Audio);
+  TcxCustomRowHeaderInfo* header = RowInfo(grid, Audio)->HeaderInfo();
+  const TRect frame = header->FocusRect();
+  ASSERT_LT(frame.Left, frame.Right);
+  const COLORREF face = ColorToRGB(header->ViewParams().Color);
+  // The frame's dots start at its top-left corner.
+  auto corner = [&] {
+    Application->ProcessMessages();
+    HDC dc = GetDC(grid->Handle());
+    const COLORREF c = GetPixel(dc, frame.Left, frame.Top);
+    ReleaseDC(grid->Handle(), dc);
+    return c;
+  };
+  EXPECT_NE(corner(), face) << "the focused grid marks its category";
+  const TPoint at = edit->ClientToScreen(TPoint{10, 10});
+  Drv->Click(at.X, at.Y);
+  Application->ProcessMessages();
+  ASSERT_TRUE(edit->Focused());
+  EXPECT_EQ(RowInfo(grid, Audio)->HeaderInfo()->FocusRect(), TRect{});
+  EXPECT_EQ(corner(), face) << "no focus frame while another control has the focus";
+  EXPECT_TRUE(Drv->SaveToPng(Form->Handle(), "vgrid-category-unfocused.png"));
+  Click(grid, CaptionOf(grid, Audio));
+  EXPECT_NE(corner(), face) << "the frame comes back with the focus";
+}
+
 TEST_F(VerticalGridController, RowTrackingFollowsTheMouseAndScrollsOnATimerOnlyOutsideTheRows) {
   TcxVerticalGrid* grid = NewGrid();
   grid->OptionsView()->SetRowHeight(18);
