@@ -14,10 +14,11 @@ colour of its own (cell_colour below) instead of the artwork, for tests.
 A family is a row of cells, one per state handled: the first cell, the
 step (down or right), the states (empty = all nine), the cell numbers per
 handled state (empty = 0, 1, 2, ...), the fixed margins (all 0 = stretched
-whole), the ID of state 0 and the interpolation mode. The artwork: a frame
-whose edge ring is as wide as the margins (1 pixel for a whole cell), its
-face a vertical gradient of the scheme's tint, lighter for hot and pressed
-states and grey for disabled ones.
+whole), the ID of state 0 and the interpolation mode. The artwork: a glassy
+face of the scheme's tint (a light gradient over the upper part, the tint
+below), lighter for hot and pressed states and grey for disabled ones, in a
+one-pixel edge of a darker shade with a highlight line inside it and clear
+corners where the margins leave room; glyphs are dark marks.
 """
 import os
 import struct
@@ -283,14 +284,28 @@ def cell_colour(family_number, cell_number):
 
 
 def shade(tint, state, t):
+    """The face of a cell at height t (0 at the top, 1 at the bottom): a
+    glassy gradient, light over the upper part and the tint below, rising a
+    little toward the bottom; lighter for hot and pressed states, grey for
+    disabled ones."""
     if state in (1, 8):
         grey = sum(tint) // 3
         base = (grey, grey, grey)
     else:
         lift = {2: 30, 3: 20, 4: -25, 5: -15, 6: -20, 7: 10}.get(state, 0)
         base = tuple(max(0, min(255, c + lift)) for c in tint)
-    k = 1.15 - 0.3 * t
-    return tuple(max(0, min(255, int(c * k))) for c in base) + (255,)
+    light = tuple(c + (255 - c) * 3 // 4 for c in base)
+    if t < 0.45:
+        k = t / 0.45
+        c = tuple(int(light[i] + (base[i] * 1.04 - light[i]) * k) for i in range(3))
+    else:
+        k = (t - 0.45) / 0.55
+        c = tuple(int(base[i] * (0.94 + 0.12 * k)) for i in range(3))
+    return tuple(max(0, min(255, v)) for v in c) + (255,)
+
+
+def edge_of(face):
+    return tuple(int(c * 0.55) for c in face[:3]) + (255,)
 
 
 def glyph_shape(name, w, h):
@@ -387,18 +402,29 @@ def draw_sheet(name, flat):
                 for (x, y) in shape:
                     pixels[t + y][l + x] = (grey, grey, grey, 255)
                 continue
+            # one-pixel edges in a darker shade, a highlight line inside them,
+            # clear corners where the margins leave room for a rounding
+            rounded = min(ml, mt, mr, mb) >= 2 and r - l >= 6 and b - t >= 6
             for y in range(t, b):
                 if flat:
                     pixels[y][l:r] = [cell_colour(number, cell_number)] * (r - l)
                     continue
                 face = shade(tint, state, (y - t) / max(1, b - t - 1))
-                edge = tuple(c // 2 for c in face[:3]) + (255,)
+                edge = edge_of(face)
+                shine = tuple(c + (255 - c) // 2 for c in face[:3]) + (255,)
                 if family["name"] in HOLLOW:
-                    face = (0, 0, 0, 0)
-                if y - t < max(mt, 1) or b - 1 - y < max(mb, 1):
-                    pixels[y][l:r] = [edge] * (r - l)
-                else:
-                    pixels[y][l:r] = [edge] * left + [face] * (r - l - left - right) + [edge] * right
+                    face = shine = (0, 0, 0, 0)
+                row = [face] * (r - l)
+                if r - l > 2:
+                    row[1] = row[-2] = shine if 0 < y - t < b - t - 1 else row[1]
+                row[0] = row[-1] = edge
+                if y == t or y == b - 1:
+                    row = [edge] * (r - l)
+                elif y == t + 1 and b - t > 3:
+                    row = [edge] + [shine] * (r - l - 2) + [edge]
+                if rounded and (y == t or y == b - 1):
+                    row[0] = row[-1] = (0, 0, 0, 0)
+                pixels[y][l:r] = row
                 if family["name"] == "FApplicationButton" and kind == "Form2007":
                     # the round button: a ring of the edge colour around the face
                     cx, cy, radius = (l + r - 1) / 2, (t + b - 1) / 2, (r - l) / 2

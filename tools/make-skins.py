@@ -1,34 +1,27 @@
 #!/usr/bin/env python3
 """Writes the program's skins: the 31 built-in skin streams, the default user
-skin and the two default skin icons into resources/ZQSKINS/, and the skin
+skin and the two default skin icons into resources/ZQSKINS/, the skin
 fixtures of the tests into tests/ui/skins/data/ (and seeds for the skin fuzz
 targets into tests/fuzz/corpus/). Standard library only, and independent of
 the C++ writer, so that the reader is tested on bytes it did not write. Run
 from the repository root after changing the pictures; the output is
 committed and the same run makes it again byte for byte.
 
-The artwork follows one rule that tests can compute:
+Every skin is drawn from a palette made from its hue (SKINS below): light and
+dark shades of it for faces, frames, captions and pressed states, and text
+colours chosen for contrast against the fills they are drawn on. Every element
+is of a kind (buttons, bars, panels, captions, glyphs...) and the state table
+gives, for a kind and a state, the palette roles of its fill:
 
-* Every skin has a tint T = (r, g, b) (table SKINS below).
-* A frame of image index i drawn for state ordinal s (esNormal = 0 ..
-  esCheckPressed = 10) has the face colour
-      face(T, s, i) = ((r + 20*s) % 256, (g + 20*i) % 256, b)
-  and an edge ring of MARGIN pixels around it in
-      edge(T, s, i) = each channel of the face halved (integer division).
-  The image margins are MARGIN on every side, so the nine-part cut has flat
-  centres and flat edges. Frames lie left to right (ilHorizontal): all the
-  states of image 0 in ascending state order, then those of image 1, ...
-  Pixels are opaque.
-* A glyph texture (elements named in GLYPH_ELEMENTS) follows the same rule
-  with the edge ring fully transparent.
-* An element without texture (NO_IMAGE) has an empty image and fills with
-  its Color = the face of state 0, image 0 as a GDI colour.
-* Element TextColor = contrast(T): black (0) when r + g + b >= 384, else white
-  (0xFFFFFF). ContentOffset is MARGIN on every side, MinSize is the frame
-  size, borders are clNone with Thin 1, the alpha is 255.
-* Skin icons: a square of the icon's size, face(T, 0, 0) inside an edge ring
-  of 1 pixel (16) or 3 pixels (48). The default icons use T = DEFAULT_TINT.
-* Colours ("TextColor"-like properties) are listed in colour_values().
+* face: the flat colour of the lower part of the inside of a frame (a
+  gradient from "top" runs down to it over the upper part);
+* top: where the gradient starts, just under the highlight line;
+* edge: the one-pixel outer ring (corners transparent on rounded kinds);
+* ink: the colour of the glyph drawn on it.
+
+The palettes, the kinds of the elements and the state table are written to
+tests/ui/skins/data/SkinArt.txt, so that tests compute the colours they expect
+from the same data the pictures were drawn from.
 """
 import os
 import struct
@@ -36,7 +29,7 @@ import zlib
 
 MARGIN = 2
 FRAME = (8, 8)
-DEFAULT_TINT = (0x80, 0x80, 0x80)
+DEFAULT_BASE = (0x80, 0x84, 0x8C)
 
 CL_NONE = 0x1FFFFFFF
 CL_DEFAULT = 0x20000000
@@ -44,47 +37,202 @@ CL_DEFAULT = 0x20000000
 # States by ordinal.
 ES_NORMAL, ES_HOT, ES_PRESSED, ES_DISABLED, ES_ACTIVE, ES_FOCUSED = 0, 1, 2, 3, 4, 5
 ES_ACTIVE_DISABLED = 9
+SM_STRETCH, SM_NO_RESIZE = 0, 2
 
-# (resource name, skin name, display name, group, tint)
+# (resource name, skin name, display name, group, hue, style, accent)
+# The style says whether the skin is light (dark text on light faces) or dark
+# ("dark-accent": dark with captions in the accent).
 SKINS = [
-    ("BLACK", "Black", "Black", "Standard Skins", (0x30, 0x30, 0x38)),
-    ("BLUE", "Blue", "Blue", "Standard Skins", (0x40, 0x70, 0xC0)),
-    ("CARAMEL", "Caramel", "Caramel", "Standard Skins", (0xC8, 0x90, 0x50)),
-    ("COFFEE", "Coffee", "Coffee", "Standard Skins", (0x78, 0x50, 0x30)),
-    ("DARKROOM", "Darkroom", "Darkroom", "Standard Skins", (0x40, 0x40, 0x48)),
-    ("DARKSIDE", "DarkSide", "Dark Side", "Standard Skins", (0x28, 0x28, 0x30)),
-    ("FOGGY", "Foggy", "Foggy", "Standard Skins", (0xB0, 0xB8, 0xC0)),
-    ("GLASSOCEANS", "GlassOceans", "Glass Oceans", "Standard Skins", (0x30, 0x90, 0xB0)),
-    ("IMAGINARY", "iMaginary", "iMaginary", "Standard Skins", (0xD8, 0xE0, 0xF0)),
-    ("LILIAN", "Lilian", "Lilian", "Standard Skins", (0xC0, 0xA0, 0xD0)),
-    ("LIQUIDSKY", "LiquidSky", "Liquid Sky", "Standard Skins", (0x60, 0xA8, 0xE0)),
-    ("LONDONLIQUIDSKY", "LondonLiquidSky", "London Liquid Sky", "Standard Skins", (0x50, 0x60, 0x78)),
-    ("MCSKIN", "McSkin", "McSkin", "Standard Skins", (0xA0, 0xA8, 0xB0)),
-    ("MONEYTWINS", "MoneyTwins", "Money Twins", "Standard Skins", (0x70, 0x98, 0xC8)),
-    ("OFFICE2007BLACK", "Office2007Black", "Office 2007 Black", "Office Skins", (0x50, 0x50, 0x50)),
-    ("OFFICE2007BLUE", "Office2007Blue", "Office 2007 Blue", "Office Skins", (0xA0, 0xC0, 0xE8)),
-    ("OFFICE2007GREEN", "Office2007Green", "Office 2007 Green", "Office Skins", (0x90, 0xC0, 0x90)),
-    ("OFFICE2007PINK", "Office2007Pink", "Office 2007 Pink", "Office Skins", (0xE0, 0xA8, 0xC0)),
-    ("OFFICE2007SILVER", "Office2007Silver", "Office 2007 Silver", "Office Skins", (0xC8, 0xCC, 0xD4)),
-    ("OFFICE2010BLACK", "Office2010Black", "Office 2010 Black", "Office Skins", (0x48, 0x48, 0x48)),
-    ("OFFICE2010BLUE", "Office2010Blue", "Office 2010 Blue", "Office Skins", (0xC0, 0xD4, 0xEC)),
-    ("OFFICE2010SILVER", "Office2010Silver", "Office 2010 Silver", "Office Skins", (0xDC, 0xE0, 0xE8)),
-    ("PUMPKIN", "Pumpkin", "Pumpkin", "Standard Skins", (0xE0, 0x78, 0x20)),
-    ("SEVEN", "Seven", "Seven", "Standard Skins", (0x88, 0xB0, 0xD8)),
-    ("SHARP", "Sharp", "Sharp", "Standard Skins", (0x58, 0x60, 0x70)),
-    ("SILVER", "Silver", "Silver", "Standard Skins", (0xC0, 0xC0, 0xC0)),
-    ("SPRINGTIME", "Springtime", "Springtime", "Standard Skins", (0x98, 0xD0, 0x70)),
-    ("STARDUST", "Stardust", "Stardust", "Standard Skins", (0x68, 0x58, 0x90)),
-    ("SUMMER2008", "Summer2008", "Summer2008", "Standard Skins", (0xF0, 0xC8, 0x40)),
-    ("VALENTINE", "Valentine", "Valentine", "Standard Skins", (0xD0, 0x40, 0x60)),
-    ("XMAS2008BLUE", "Xmas2008Blue", "Xmas 2008 Blue", "Standard Skins", (0x38, 0x58, 0xA0)),
+    ("BLACK", "Black", "Black", "Standard Skins", (0x3C, 0x3E, 0x44), "dark", (0x9A, 0xA4, 0xB4)),
+    ("BLUE", "Blue", "Blue", "Standard Skins", (0x3A, 0x6E, 0xC8), "light", (0x2A, 0x5C, 0xB8)),
+    ("CARAMEL", "Caramel", "Caramel", "Standard Skins", (0xC8, 0x8C, 0x48), "light", (0xA8, 0x68, 0x28)),
+    ("COFFEE", "Coffee", "Coffee", "Standard Skins", (0x7A, 0x52, 0x32), "light", (0x6A, 0x42, 0x22)),
+    ("DARKROOM", "Darkroom", "Darkroom", "Standard Skins", (0x46, 0x48, 0x50), "dark", (0x6C, 0x90, 0xC8)),
+    ("DARKSIDE", "DarkSide", "Dark Side", "Standard Skins", (0x30, 0x34, 0x3C), "dark", (0x58, 0x88, 0xB8)),
+    ("FOGGY", "Foggy", "Foggy", "Standard Skins", (0xA8, 0xB0, 0xBC), "light", (0x78, 0x88, 0xA0)),
+    ("GLASSOCEANS", "GlassOceans", "Glass Oceans", "Standard Skins", (0x2A, 0x8C, 0xB0), "light", (0x18, 0x70, 0x98)),
+    ("IMAGINARY", "iMaginary", "iMaginary", "Standard Skins", (0xB8, 0xC4, 0xDC), "light", (0x6C, 0x88, 0xC0)),
+    ("LILIAN", "Lilian", "Lilian", "Standard Skins", (0xB8, 0x90, 0xCC), "light", (0x90, 0x60, 0xB0)),
+    ("LIQUIDSKY", "LiquidSky", "Liquid Sky", "Standard Skins", (0x4C, 0x9C, 0xE0), "light", (0x28, 0x7C, 0xC8)),
+    ("LONDONLIQUIDSKY", "LondonLiquidSky", "London Liquid Sky", "Standard Skins", (0x50, 0x60, 0x78), "dark",
+     (0x60, 0xA0, 0xD8)),
+    ("MCSKIN", "McSkin", "McSkin", "Standard Skins", (0x9C, 0xA4, 0xAE), "light", (0x5C, 0x70, 0x88)),
+    ("MONEYTWINS", "MoneyTwins", "Money Twins", "Standard Skins", (0x5E, 0x9E, 0x6C), "light", (0x3C, 0x7C, 0x4C)),
+    ("OFFICE2007BLACK", "Office2007Black", "Office 2007 Black", "Office Skins", (0x4A, 0x4C, 0x52), "dark",
+     (0xF0, 0xB0, 0x40)),
+    ("OFFICE2007BLUE", "Office2007Blue", "Office 2007 Blue", "Office Skins", (0x8C, 0xB4, 0xE6), "light",
+     (0xF4, 0xB8, 0x48)),
+    ("OFFICE2007GREEN", "Office2007Green", "Office 2007 Green", "Office Skins", (0x84, 0xBC, 0x84), "light",
+     (0x48, 0x90, 0x48)),
+    ("OFFICE2007PINK", "Office2007Pink", "Office 2007 Pink", "Office Skins", (0xE4, 0x9C, 0xBC), "light",
+     (0xC8, 0x50, 0x88)),
+    ("OFFICE2007SILVER", "Office2007Silver", "Office 2007 Silver", "Office Skins", (0xBC, 0xC2, 0xCC), "light",
+     (0xF4, 0xB8, 0x48)),
+    ("OFFICE2010BLACK", "Office2010Black", "Office 2010 Black", "Office Skins", (0x44, 0x44, 0x46), "dark",
+     (0xF0, 0xC0, 0x50)),
+    ("OFFICE2010BLUE", "Office2010Blue", "Office 2010 Blue", "Office Skins", (0xAC, 0xC8, 0xEC), "light",
+     (0x3C, 0x78, 0xC8)),
+    ("OFFICE2010SILVER", "Office2010Silver", "Office 2010 Silver", "Office Skins", (0xCC, 0xD0, 0xD8), "light",
+     (0x50, 0x80, 0xC0)),
+    ("PUMPKIN", "Pumpkin", "Pumpkin", "Standard Skins", (0x38, 0x30, 0x2C), "dark-accent", (0xF0, 0x80, 0x18)),
+    ("SEVEN", "Seven", "Seven", "Standard Skins", (0x7C, 0xAC, 0xDC), "light", (0x38, 0x84, 0xD0)),
+    ("SHARP", "Sharp", "Sharp", "Standard Skins", (0x7C, 0x84, 0x90), "light", (0x44, 0x4C, 0x58)),
+    ("SILVER", "Silver", "Silver", "Standard Skins", (0xB4, 0xB6, 0xBA), "light", (0x70, 0x74, 0x7C)),
+    ("SPRINGTIME", "Springtime", "Springtime", "Standard Skins", (0x90, 0xCC, 0x64), "light", (0x58, 0xA0, 0x30)),
+    ("STARDUST", "Stardust", "Stardust", "Standard Skins", (0x5C, 0x50, 0x88), "dark", (0xC0, 0xA8, 0xF0)),
+    ("SUMMER2008", "Summer2008", "Summer2008", "Standard Skins", (0xF0, 0xC4, 0x38), "light", (0xE0, 0x88, 0x10)),
+    ("VALENTINE", "Valentine", "Valentine", "Standard Skins", (0xE0, 0x70, 0x90), "light", (0xC8, 0x28, 0x50)),
+    ("XMAS2008BLUE", "Xmas2008Blue", "Xmas 2008 Blue", "Standard Skins", (0x2C, 0x50, 0x98), "dark",
+     (0xD8, 0x30, 0x30)),
 ]
+USER_SKIN = ("defaultuserskindata", DEFAULT_BASE, "light", (0x60, 0x70, 0x88))
 
-# The skins that carry the optional ribbon element "FormCaptionRibbonHidden".
-WITH_RIBBON_HIDDEN = {"Office2010Black", "Office2010Blue", "Office2010Silver"}
-# The skins without the optional bar elements "MainMenuCustomize" and "MainMenuDrag".
-WITHOUT_MAIN_MENU_GRIPS = {"Caramel", "Coffee", "Darkroom", "Foggy", "GlassOceans", "iMaginary", "Lilian",
-                           "McSkin", "Sharp", "Stardust"}
+
+# ---- palettes -------------------------------------------------------------
+
+WHITE, BLACK = (255, 255, 255), (0, 0, 0)
+
+
+def mix(a, b, t):
+    return tuple(int(round(a[i] + (b[i] - a[i]) * t)) for i in range(3))
+
+
+def grey(c):
+    y = (c[0] * 30 + c[1] * 59 + c[2] * 11) // 100
+    return (y, y, y)
+
+
+def luminance(c):
+    def lin(v):
+        v /= 255.0
+        return v / 12.92 if v <= 0.03928 else ((v + 0.055) / 1.055) ** 2.4
+    return 0.2126 * lin(c[0]) + 0.7152 * lin(c[1]) + 0.0722 * lin(c[2])
+
+
+def ratio(a, b):
+    la, lb = luminance(a), luminance(b)
+    return (max(la, lb) + 0.05) / (min(la, lb) + 0.05)
+
+
+def text_on(fill, dark, light):
+    """The one of the skin's two text colours that reads better on fill, or
+    black or white where that one does not reach 4.5:1."""
+    best = dark if ratio(dark, fill) >= ratio(light, fill) else light
+    if ratio(best, fill) >= 4.5:
+        return best
+    return BLACK if luminance(best) < luminance(fill) else WHITE
+
+
+def legible(fill, dark, light):
+    """The fill, moved away from its text until the text reads on it."""
+    for _ in range(40):
+        text = text_on(fill, dark, light)
+        if ratio(text, fill) >= 4.6:
+            break
+        fill = mix(fill, WHITE if luminance(text) < luminance(fill) else BLACK, 0.06)
+    return fill
+
+
+def dimmed_on(fill, text):
+    """Disabled text: as far toward the fill as keeps 3:1 (with a margin)."""
+    best = text
+    for step in range(0, 80):
+        c = mix(text, fill, step / 100.0)
+        if ratio(c, fill) >= 3.3:
+            best = c
+    return best
+
+
+def palette(base, style, accent):
+    p = {}
+    accent_captions = style == "dark-accent"
+    style = "light" if style == "light" else "dark"
+    if style == "light":
+        p["window"] = mix(base, WHITE, 0.90)
+        p["editor"] = WHITE
+        p["bar"] = mix(base, WHITE, 0.62)
+        p["barTop"] = mix(base, WHITE, 0.88)
+        p["face"] = mix(base, WHITE, 0.55)
+        p["faceTop"] = mix(base, WHITE, 0.90)
+        p["hot"] = mix(base, WHITE, 0.74)
+        p["hotTop"] = mix(base, WHITE, 0.97)
+        p["pressed"] = mix(base, BLACK, 0.08)
+        p["pressedTop"] = mix(base, WHITE, 0.30)
+        p["disabled"] = mix(grey(base), WHITE, 0.72)
+        p["disabledTop"] = mix(grey(base), WHITE, 0.88)
+        p["edge"] = mix(base, BLACK, 0.42)
+        p["edgeHot"] = mix(base, BLACK, 0.25)
+        p["edgePressed"] = mix(base, BLACK, 0.55)
+        p["edgeDisabled"] = mix(grey(base), WHITE, 0.35)
+        p["caption"] = mix(base, BLACK, 0.10)
+        p["captionTop"] = mix(base, WHITE, 0.40)
+        p["captionInactive"] = mix(mix(grey(base), base, 0.4), WHITE, 0.45)
+        p["captionInactiveTop"] = mix(mix(grey(base), base, 0.4), WHITE, 0.70)
+        p["frame"] = mix(base, BLACK, 0.05)
+        p["frameInactive"] = mix(mix(grey(base), base, 0.4), WHITE, 0.40)
+        p["frameEdge"] = mix(base, BLACK, 0.50)
+        p["ink"] = mix(base, BLACK, 0.72)
+        p["groove"] = mix(base, BLACK, 0.20)
+        dark_text, light_text = mix(base, BLACK, 0.88), WHITE
+    else:
+        p["window"] = mix(base, BLACK, 0.35)
+        p["editor"] = mix(base, BLACK, 0.55)
+        p["bar"] = mix(base, BLACK, 0.15)
+        p["barTop"] = mix(base, WHITE, 0.12)
+        p["face"] = mix(base, WHITE, 0.10)
+        p["faceTop"] = mix(base, WHITE, 0.32)
+        p["hot"] = mix(base, WHITE, 0.24)
+        p["hotTop"] = mix(base, WHITE, 0.46)
+        p["pressed"] = mix(base, BLACK, 0.45)
+        p["pressedTop"] = mix(base, BLACK, 0.25)
+        p["disabled"] = mix(grey(base), BLACK, 0.10)
+        p["disabledTop"] = mix(grey(base), WHITE, 0.06)
+        p["edge"] = mix(base, BLACK, 0.65)
+        p["edgeHot"] = mix(accent, base, 0.35)
+        p["edgePressed"] = mix(base, BLACK, 0.80)
+        p["edgeDisabled"] = mix(grey(base), BLACK, 0.35)
+        p["caption"] = mix(base, BLACK, 0.30)
+        p["captionTop"] = mix(base, WHITE, 0.14)
+        p["captionInactive"] = mix(grey(base), BLACK, 0.05)
+        p["captionInactiveTop"] = mix(grey(base), WHITE, 0.12)
+        p["frame"] = mix(base, BLACK, 0.30)
+        p["frameInactive"] = mix(grey(base), BLACK, 0.05)
+        p["frameEdge"] = mix(base, BLACK, 0.75)
+        p["ink"] = mix(base, WHITE, 0.88)
+        p["groove"] = mix(base, BLACK, 0.60)
+        dark_text, light_text = mix(base, BLACK, 0.88), mix(base, WHITE, 0.94)
+    p["accent"] = accent
+    p["accentTop"] = mix(accent, WHITE, 0.45)
+    # Progress: the hue itself on light skins, the accent on dark ones.
+    p["chunk"] = mix(base, BLACK, 0.05) if style == "light" else accent
+    p["chunkTop"] = mix(p["chunk"], WHITE, 0.50)
+    if accent_captions:
+        # An accent that names the skin (Pumpkin's orange) colours its captions.
+        p["caption"] = mix(accent, BLACK, 0.15)
+        p["captionTop"] = mix(accent, WHITE, 0.35)
+        p["frame"] = mix(accent, BLACK, 0.25)
+    p["selection"] = mix(accent, WHITE, 0.25) if style == "light" else accent
+    p["selectionTop"] = mix(p["selection"], WHITE, 0.45)
+    p["line"] = mix(p["window"], p["edge"], 0.45)
+    p["close"] = (0xD0, 0x3C, 0x30)
+    p["closeTop"] = (0xF0, 0x8C, 0x80)
+    p["closePressed"] = (0x98, 0x20, 0x18)
+    p["closeInk"] = WHITE
+    p["transparent"] = None
+    p["darkText"], p["lightText"] = dark_text, light_text
+    for fill in ("window", "editor", "bar", "face", "hot", "pressed", "disabled", "caption", "captionInactive",
+                 "selection", "accent", "chunk", "groove", "frame"):
+        p[fill] = legible(p[fill], dark_text, light_text)
+        p[fill + "Text"] = text_on(p[fill], dark_text, light_text)
+    p["inkDisabled"] = dimmed_on(p["disabled"], p["disabledText"])
+    for fill in ("window", "editor", "bar", "face", "disabled", "captionInactive"):
+        p[fill + "TextDisabled"] = dimmed_on(p[fill], p[fill + "Text"])
+    p["captionInk"] = p["captionText"]
+    p["captionInkInactive"] = dimmed_on(p["captionInactive"], p["captionInactiveText"])
+    return p
+
+
+# ---- elements -------------------------------------------------------------
 
 SKIN_COLOR_NAMES = [
     "ContainerBorderColor", "ContainerHighlightBorderColor", "ContentColor", "ContentEvenColor",
@@ -169,6 +317,12 @@ GROUPS = {
     "VerticalGrid": ["Category", "RowHeader", "GridLine", "BandBorder"],
 }
 
+# The skins that carry the optional ribbon element "FormCaptionRibbonHidden".
+WITH_RIBBON_HIDDEN = {"Office2010Black", "Office2010Blue", "Office2010Silver"}
+# The skins without the optional bar elements "MainMenuCustomize" and "MainMenuDrag".
+WITHOUT_MAIN_MENU_GRIPS = {"Caramel", "Coffee", "Darkroom", "Foggy", "GlassOceans", "iMaginary", "Lilian",
+                           "McSkin", "Sharp", "Stardust"}
+
 # Images per texture, where more than one.
 IMAGE_COUNTS = {
     "ScrollButton": 4, "Checkbox": 3, "RadioButton": 2, "PlusMinus": 2, "GroupExpandButton": 2,
@@ -186,10 +340,6 @@ GLYPH_ELEMENTS = FORM_ICONS | {"ComboButtonGlyph", "SpinUpGlyph", "SpinDownGlyph
                                "AppMenuExtraPanePinButtonGlyph", "NavButtonPrevArrow", "NavButtonNextArrow"}
 NO_IMAGE = {"GridLine", "GridFixedLine", "CardSeparator", "BandBorder", "TabHeaderLine", "FormContent",
             "LabelLine", "LabelLineVert"}
-# Frames larger than FRAME: caption icons and check marks are icon-sized.
-FRAME_SIZES = {name: (16, 16) for name in FORM_ICONS}
-FRAME_SIZES.update({"Checkbox": (13, 13), "RadioButton": (13, 13), "FormCaption": (8, 26),
-                    "SmallFormCaption": (8, 20)})
 BUTTON_WORDS = ("Button", "Tab", "Header", "Thumb", "Scroll", "Item", "Link", "Check", "Radio", "Plus",
                 "Grip", "Splitter", "Filter", "Caption", "Glyph", "Navigator", "Spin")
 
@@ -204,24 +354,551 @@ def element_states(name):
     return [ES_NORMAL]
 
 
-def face(tint, state, index):
-    return ((tint[0] + 20 * state) % 256, (tint[1] + 20 * index) % 256, tint[2])
+EXACT_KINDS = {
+    "Checkbox": "check", "RadioButton": "radio", "PlusMinus": "expand", "LayoutViewRecordExpandButton": "expand",
+    "GroupExpandButton": "chevron", "SizeGrip": "grip", "PopupSizeGrip": "grip", "DropDownGallerySizeGrip": "grip",
+    "BarDragGrip": "grip", "BarDragGripVertical": "grip", "MainMenuDrag": "grip", "IndicatorImages": "indicator",
+    "ScrollButton": "scrollbutton", "ScrollContentVert": "track", "ScrollContentHorz": "track",
+    "TrackBarTrack": "groove", "TrackBarTrackVert": "groove", "ProgressChunk": "chunk", "ProgressChunkVert": "chunk",
+    "ProgressBorder": "field", "ProgressBorderVert": "field", "ClockFace": "field", "ClockGlass": "field",
+    "BarCustomize": "customize", "BarCustomizeVertical": "customize", "MainMenuCustomize": "customize",
+    "Bar": "bar", "BarVertical": "bar", "Dock": "bar", "MainMenu": "bar", "MainMenuVertical": "bar",
+    "FloatBar": "bar", "StatusBar": "bar", "TabHeaderBackground": "bar", "AutoHideBar": "bar",
+    "AutoHideBarLeft": "bar", "AutoHideBarRight": "bar", "AutoHideBarBottom": "bar", "TabBackground": "bar",
+    "TabBackgroundOnGlass": "bar", "StatusBarBackground": "bar", "QATBelowBackground": "bar",
+    "QATAboveBackground": "bar", "QATInRibbonBackground": "bar", "GridFilterPanel": "bar", "FooterPanel": "bar",
+    "GridGroupPanel": "bar", "Background": "bar", "Ruler": "bar", "DefaultTimeLine": "bar", "TabPanel": "bar",
+    "ContextualTabPanel": "bar", "TabGroup": "bar", "OverflowPanel": "bar", "DropDownGallerySizePanel": "bar",
+    "PopupMenuSideStrip": "strip", "PopupMenuSideStripNonRecent": "strip",
+    "LinkStatic": "sunken", "PopupMenu": "menu", "ScreenTipWindow": "menu",
+    "LinkSelected": "select", "MainMenuLinkSelected": "select", "PopupMenuLinkSelected": "select",
+    "ItemSelected": "select", "AllDayAreaSelected": "select", "GroupButtonSelected": "select",
+    "TimeGridHeaderSelected": "select", "PopupMenuCheck": "select",
+    "BarSeparator": "separator", "BarSeparatorVertical": "separator", "ItemSeparator": "separator",
+    "PopupMenuSeparator": "separator", "ScreenTipSeparator": "separator", "TabSeparatorLine": "separator",
+    "TabGroupItemsSeparator": "separator", "ButtonGroupSeparator": "separator", "StatusBarSeparator": "separator",
+    "ContextualTabSeparator": "separator",
+    "MDIButtonClose": "mdibutton", "MDIButtonMinimize": "mdibutton", "MDIButtonRestore": "mdibutton",
+    "TabHeaderCloseButton": "mdibutton",
+    "PopupMenuExpandButton": "customize", "PopupMenuDropDownButtonArrow": "customize",
+    "QATCustomizeButton": "customize", "QATOverflow": "customize",
+    "Header": "header", "HeaderSpecial": "header", "FooterCell": "header", "GroupRow": "header",
+    "RowHeader": "header", "Category": "header", "TimeGridHeader": "header", "GroupHeader": "header",
+    "DockWindowCaption": "header", "Caption": "header", "TabGroupCaption": "header",
+    "DropDownGalleryGroupHeader": "header", "GroupPanelCaptionTop": "header", "GroupPanelCaptionBottom": "header",
+    "GroupPanelCaptionLeft": "header", "GroupPanelCaptionRight": "header", "LayoutViewRecordCaptionTop": "header",
+    "LayoutViewRecordCaptionBottom": "header", "LayoutViewRecordCaptionLeft": "header",
+    "LayoutViewRecordCaptionRight": "header", "ContextualTabHeader": "header",
+    "TrackBarThumbVertUp": "smallbutton", "TrackBarThumbVert": "smallbutton", "TrackBarThumbVertBoth": "smallbutton",
+    "TrackBarThumbUp": "smallbutton", "TrackBarThumb": "smallbutton", "TrackBarThumbBoth": "smallbutton",
+    "ScrollThumbVert": "smallbutton", "ScrollThumbHorz": "smallbutton", "Splitter": "smallbutton",
+    "SplitterHorz": "smallbutton", "FilterButton": "smallbutton", "FilterButtonActive": "smallbutton",
+    "TabPane": "panel", "TabHeader": "bar", "TabHeaderAutoHideBar": "bar", "Appointment": "field", "AppointmentMask": "field", "PageBorder": "field", "KeyTip": "menu",
+}
 
 
-def edge(tint, state, index):
-    return tuple(c // 2 for c in face(tint, state, index))
+def element_kind(group, name):
+    if name in NO_IMAGE:
+        return "flat"
+    if name in FORM_FRAMES:
+        return "caption" if "Caption" in name else "frame"
+    if name in FORM_ICONS:
+        return "captionbutton"
+    if name in GLYPH_ELEMENTS:
+        return "glyph"
+    if name in EXACT_KINDS:
+        return EXACT_KINDS[name]
+    if name in ("TabButtonHorz", "TabButtonVert", "Tab", "BackstageViewTabHeader", "NavButtonPrev",
+                "NavButtonNext"):
+        return "tab"
+    if any(w in name for w in BUTTON_WORDS):
+        return "button"
+    return "panel"
 
 
-def gdi(rgb):
-    return rgb[0] | (rgb[1] << 8) | (rgb[2] << 16)
+# Per kind and state: the palette roles of (face, top, edge, ink). A kind
+# lists the states its elements may carry; "transparent" leaves the pixels
+# clear.
+BUTTON_STATES = {
+    ES_NORMAL: ("face", "faceTop", "edge", "ink"),
+    ES_HOT: ("hot", "hotTop", "edgeHot", "ink"),
+    ES_PRESSED: ("pressed", "pressedTop", "edgePressed", "pressedText"),
+    ES_DISABLED: ("disabled", "disabledTop", "edgeDisabled", "inkDisabled"),
+}
+CHECK_STATES = {
+    ES_NORMAL: ("editor", "editor", "edge", "accent"),
+    ES_HOT: ("editor", "hotTop", "edgeHot", "accent"),
+    ES_PRESSED: ("hot", "hotTop", "edgePressed", "accent"),
+    ES_DISABLED: ("disabled", "disabledTop", "edgeDisabled", "inkDisabled"),
+}
+ONE_FILL = lambda face, top, edge, ink: {s: (face, top, edge, ink) for s in BUTTON_STATES}
+STATE_TABLE = {
+    "button": BUTTON_STATES,
+    "smallbutton": BUTTON_STATES,
+    "scrollbutton": BUTTON_STATES,
+    "mdibutton": BUTTON_STATES,
+    "tab": {ES_NORMAL: ("bar", "barTop", "edge", "ink"), ES_HOT: BUTTON_STATES[ES_HOT],
+            ES_PRESSED: ("window", "editor", "edge", "ink"), ES_DISABLED: BUTTON_STATES[ES_DISABLED]},
+    "header": {ES_NORMAL: ("bar", "barTop", "edge", "ink"), ES_HOT: BUTTON_STATES[ES_HOT],
+               ES_PRESSED: BUTTON_STATES[ES_PRESSED], ES_DISABLED: BUTTON_STATES[ES_DISABLED]},
+    "select": {ES_NORMAL: ("hot", "hotTop", "edgeHot", "ink"), ES_HOT: ("selection", "selectionTop", "edgeHot", "ink"),
+               ES_PRESSED: ("pressed", "pressedTop", "edgePressed", "ink"), ES_DISABLED: BUTTON_STATES[ES_DISABLED]},
+    "check": CHECK_STATES,
+    "radio": CHECK_STATES,
+    "expand": ONE_FILL("editor", "editor", "edge", "ink"),
+    "chevron": ONE_FILL("transparent", "transparent", "transparent", "ink"),
+    "grip": ONE_FILL("transparent", "transparent", "transparent", "edge"),
+    "indicator": ONE_FILL("transparent", "transparent", "transparent", "ink"),
+    "glyph": {ES_NORMAL: ("transparent", "transparent", "transparent", "ink"),
+              ES_HOT: ("transparent", "transparent", "transparent", "ink"),
+              ES_PRESSED: ("transparent", "transparent", "transparent", "ink"),
+              ES_DISABLED: ("transparent", "transparent", "transparent", "inkDisabled")},
+    "captionbutton": {ES_HOT: ("hot", "hotTop", "edgeHot", "hotText"),
+                      ES_PRESSED: ("pressed", "pressedTop", "edgePressed", "pressedText"),
+                      ES_ACTIVE: ("transparent", "transparent", "transparent", "captionInk"),
+                      ES_ACTIVE_DISABLED: ("transparent", "transparent", "transparent", "captionInkInactive")},
+    "caption": {ES_ACTIVE: ("caption", "captionTop", "frameEdge", "captionText"),
+                ES_ACTIVE_DISABLED: ("captionInactive", "captionInactiveTop", "frameEdge", "captionInactiveText")},
+    "frame": {ES_ACTIVE: ("frame", "captionTop", "frameEdge", "captionText"),
+              ES_ACTIVE_DISABLED: ("frameInactive", "captionInactiveTop", "frameEdge", "captionInactiveText")},
+    "bar": ONE_FILL("bar", "barTop", "edge", "ink"),
+    "customize": {ES_NORMAL: ("transparent", "transparent", "transparent", "ink"), ES_HOT: BUTTON_STATES[ES_HOT],
+                  ES_PRESSED: BUTTON_STATES[ES_PRESSED],
+                  ES_DISABLED: ("transparent", "transparent", "transparent", "inkDisabled")},
+    "strip": ONE_FILL("bar", "bar", "edge", "ink"),
+    "sunken": ONE_FILL("bar", "bar", "edge", "ink"),
+    "menu": ONE_FILL("window", "window", "edge", "ink"),
+    "panel": ONE_FILL("window", "window", "edge", "ink"),
+    "field": ONE_FILL("editor", "editor", "edge", "ink"),
+    "track": {ES_NORMAL: ("bar", "bar", "bar", "ink"), ES_HOT: ("hot", "hot", "hot", "ink"),
+              ES_PRESSED: ("pressedTop", "pressedTop", "pressedTop", "ink"), ES_DISABLED: ("bar", "bar", "bar", "ink")},
+    "groove": ONE_FILL("groove", "groove", "edge", "ink"),
+    "chunk": ONE_FILL("chunk", "chunkTop", "edge", "chunkText"),
+    "separator": ONE_FILL("transparent", "transparent", "transparent", "edge"),
+    "flat": ONE_FILL("window", "window", "window", "ink"),
+}
+# The colour of elements without a texture, by name.
+FLAT_ROLES = {"FormContent": "window", "TabHeaderLine": "edge", "LabelLine": "line", "LabelLineVert": "line"}
 
 
-def contrast(tint):
-    return 0 if sum(tint) >= 384 else 0xFFFFFF
+def states_of(kind, name):
+    states = element_states(name)
+    return states
 
 
-def lighter(tint, parts=3):
-    return tuple((c + 255 * parts) // (parts + 1) for c in tint)
+def is_vertical(name):
+    return name.endswith("Vert") or "Vertical" in name or name.endswith("Left") or name.endswith("Right") or \
+        name in ("TrackBarThumbVertUp", "TrackBarThumbVertBoth", "PopupMenuSideStrip", "PopupMenuSideStripNonRecent",
+                 "ProgressChunkVert", "ProgressBorderVert")
+
+
+def frame_size(kind, name):
+    if kind == "captionbutton":
+        return (16, 16)
+    if kind in ("check", "radio"):
+        return (13, 13)
+    if name == "FormCaption" or name == "FormCaptionRibbonHidden":
+        return (8, 26)
+    if name == "SmallFormCaption":
+        return (8, 20)
+    if kind in ("scrollbutton",):
+        return (17, 17)
+    if kind == "mdibutton":
+        return (16, 16)
+    if kind == "expand":
+        return (9, 9)
+    if name == "SizeGrip":
+        return (12, 12)
+    if kind in ("button", "tab", "header", "select", "bar", "customize", "mdibutton", "chunk"):
+        return (16, 8) if is_vertical(name) else (8, 16)
+    return FRAME
+
+
+def image_margins(kind, name):
+    if kind == "scrollbutton":
+        return 3
+    if kind == "expand":
+        return 1
+    return MARGIN
+
+
+def stretch_mode(kind):
+    return SM_NO_RESIZE if kind in ("glyph", "captionbutton", "check", "radio", "expand", "chevron", "grip",
+                                    "indicator") else SM_STRETCH
+
+
+# ---- drawing ----------------------------------------------------------------
+
+CLEAR = (0, 0, 0, 0)
+
+
+def canvas(w, h, fill=None):
+    c = CLEAR if fill is None else tuple(fill) + (255,)
+    return [[c for _ in range(w)] for _ in range(h)]
+
+
+def put(img, x, y, rgb, alpha=255):
+    if 0 <= y < len(img) and 0 <= x < len(img[0]) and rgb is not None:
+        if alpha >= 255 or img[y][x][3] == 0:
+            img[y][x] = tuple(rgb) + (alpha,)
+        else:
+            under = img[y][x][:3]
+            img[y][x] = mix(under, rgb, alpha / 255.0) + (img[y][x][3],)
+
+
+def transpose(img):
+    return [list(col) for col in zip(*img)]
+
+
+def mirror(img):
+    return [list(reversed(row)) for row in img]
+
+
+def flip(img):
+    return list(reversed(img))
+
+
+def shaded(w, h, face, top, edge, style, rounded=True, sides=True, bottom_edge=True):
+    """A frame w x h, lit from above: the highlight line, a gradient from top
+    down to the face over the upper part, the face below, a shadow line and
+    the edge ring. Rounded frames have clear corners."""
+    img = canvas(w, h)
+    shine = 0.40 if style == "light" else 0.14
+    grad_end = max(2, int(h * 0.45))
+    for y in range(h):
+        if y == 0:
+            row = edge if sides else mix(top, WHITE, shine)
+        elif y == h - 1:
+            row = edge if bottom_edge else face
+        elif y == 1:
+            row = mix(top, WHITE, shine)
+        elif y < grad_end:
+            row = mix(top, face, (y - 1) / float(grad_end - 1))
+        elif y == h - 2 and h >= 8:
+            row = mix(face, edge, 0.18)
+        else:
+            row = face
+        for x in range(w):
+            c = row
+            if sides and (x == 0 or x == w - 1) and 0 < y < h - 1:
+                c = edge
+            elif sides and x == 1 and 1 < y < h - 2:
+                c = mix(row, WHITE, shine / 2)
+            elif sides and x == w - 2 and 1 < y < h - 2:
+                c = mix(row, edge, 0.12)
+            put(img, x, y, c)
+    if rounded and sides:
+        for (x, y) in ((0, 0), (w - 1, 0), (0, h - 1), (w - 1, h - 1)):
+            img[y][x] = CLEAR
+        for (x, y, ox, oy) in ((1, 1, 0, 0), (w - 2, 1, w - 1, 0), (1, h - 2, 0, h - 1), (w - 2, h - 2, w - 1, h - 1)):
+            img[y][x] = mix(img[y][x][:3], edge, 0.55) + (255,)
+    return img
+
+
+def boxed(w, h, face, edge, inset=None):
+    """A flat face in a one-pixel edge, with an inset shadow line inside the top."""
+    img = canvas(w, h, face)
+    for x in range(w):
+        put(img, x, 0, edge)
+        put(img, x, h - 1, edge)
+    for y in range(h):
+        put(img, 0, y, edge)
+        put(img, w - 1, y, edge)
+    if inset is not None and h > 3:
+        for x in range(1, w - 1):
+            put(img, x, 1, inset)
+    return img
+
+
+# Masks for glyphs: '#' full ink, '+' half ink.
+MASKS = {
+    "close16": ["#+....+#", "+#+..+#+", ".+#++#+.", "..+##+..", "..+##+..", ".+#++#+.", "+#+..+#+", "#+....+#"],
+    "close8": ["#+..+#", "+#++#+", ".+##+.", ".+##+.", "+#++#+", "#+..+#"],
+    "minimize16": ["########", "########"],
+    "maximize16": ["########", "########", "#......#", "#......#", "#......#", "#......#", "#......#", "########"],
+    "restore16": ["..######", "..######", "..#....#", "######.#", "######.#", "#....###", "#....#..",
+                  "#....#..", "######.."],
+    "help16": [".####.", "##..##", "....##", "...##.", "..##..", "..##..", "......", "..##..", "..##.."],
+    "check": ["......#", ".....##", "#...##.", "##.##..", ".###...", "..#...."],
+    "pin": [".####.", ".#..#.", ".#..#.", "######", "..##..", "..##.."],
+    "funnel": ["######", ".####.", "..##..", "..##..", "..##.."],
+    "asterisk": ["+.#.+", ".###.", "#####", ".###.", "+.#.+"],
+    "ibeam": ["###", ".#.", ".#.", ".#.", ".#.", "###"],
+    "dot": [".##.", "####", "####", ".##."],
+    "plus": ["..#..", "..#..", "#####", "..#..", "..#.."],
+    "minus": ["#####"],
+    "refresh": [".###.", "#...#", "#....", "#...#", ".###."],
+}
+
+
+def triangle(direction, size):
+    """An arrow of `size` rows: widths 2, 4, ... so that it sits centred on an
+    even frame."""
+    rows = ["." * (size - 1 - i) + "#" * (2 * i + 2) + "." * (size - 1 - i) for i in range(size)]
+    if direction == "down":
+        rows = list(reversed(rows))
+    if direction in ("left", "right"):
+        rows = ["".join(r[i] for r in rows) for i in range(len(rows[0]))]
+        if direction == "right":
+            rows = [r[::-1] for r in rows]
+    return rows
+
+
+def stamp(img, mask, ink, cx=None, cy=None, ox=None, oy=None):
+    mh, mw = len(mask), len(mask[0])
+    h, w = len(img), len(img[0])
+    x0 = ox if ox is not None else (w - mw) // 2 if cx is None else cx - mw // 2
+    y0 = oy if oy is not None else (h - mh) // 2 if cy is None else cy - mh // 2
+    for y, row in enumerate(mask):
+        for x, ch in enumerate(row):
+            if ch == "#":
+                put(img, x0 + x, y0 + y, ink)
+            elif ch == "+":
+                put(img, x0 + x, y0 + y, ink, 110)
+    return img
+
+
+def caption_glyph(name):
+    return {"FormButtonClose": "close16", "SmallFormButtonClose": "close16", "FormButtonMinimize": "minimize16",
+            "FormButtonMaximize": "maximize16", "FormButtonRestore": "restore16", "FormButtonHelp": "help16"}[name]
+
+
+def glyph_mask(name, index):
+    if name == "ComboButtonGlyph" or name == "SpinDownGlyph" or name == "QATButtonGlyph":
+        return triangle("down", 3)
+    if name == "SpinUpGlyph" or name == "MinimizeButtonGlyph":
+        return triangle("up", 3)
+    if name == "SpinLeftGlyph" or name == "NavButtonPrevArrow":
+        return triangle("left", 3)
+    if name == "SpinRightGlyph" or name == "NavButtonNextArrow":
+        return triangle("right", 3)
+    if name == "CloseButton":
+        return MASKS["close8"]
+    if name == "AppMenuExtraPanePinButtonGlyph":
+        return MASKS["pin"]
+    if name == "DockWindowButtonGlyphs":
+        return [MASKS["close8"], MASKS["pin"], ["######", "######", "#....#", "#....#", "######"],
+                triangle("down", 3)][index]
+    if name in ("Navigator", "NavigatorVert"):
+        left, right = triangle("left", 3), triangle("right", 3)
+        bar = ["#"] * 6
+        table = [
+            [b + "." + l for b, l in zip(bar, left)],
+            [l + l for l in left],
+            left,
+            right,
+            [r + r for r in right],
+            [r + "." + b for r, b in zip(right, bar)],
+            MASKS["plus"],
+            MASKS["minus"],
+            triangle("up", 3),
+            MASKS["check"],
+            MASKS["close8"],
+            MASKS["refresh"],
+        ]
+        if name == "NavigatorVert":
+            table = [triangle("up", 3), triangle("down", 3), MASKS["plus"], MASKS["minus"]]
+        return table[index]
+    return MASKS["dot"]
+
+
+def indicator_mask(index):
+    arrow = triangle("right", 3)
+    return [arrow, MASKS["ibeam"], MASKS["asterisk"], MASKS["dot"], [a + "." + d for a, d in zip(arrow, [
+        "....", ".##.", "####", "####", ".##.", "...."])], MASKS["funnel"], triangle("right", 2),
+        triangle("down", 3), triangle("up", 3)][index]
+
+
+def round_box(w, h, face, top, edge, style):
+    return shaded(w, h, face, top, edge, style, True)
+
+
+def radio(size, face, top, edge, ink, checked):
+    img = canvas(size, size)
+    c = (size - 1) / 2.0
+    for y in range(size):
+        for x in range(size):
+            d = ((x - c) ** 2 + (y - c) ** 2) ** 0.5
+            t = (y / float(size - 1))
+            inside = mix(top, face, min(1.0, t * 1.6))
+            if d <= c - 1.0:
+                put(img, x, y, inside)
+            elif d <= c:
+                put(img, x, y, edge)
+            elif d <= c + 0.6:
+                put(img, x, y, edge, 90)
+            if checked and d <= 2.3:
+                put(img, x, y, ink)
+            elif checked and d <= 3.0:
+                put(img, x, y, ink, 120)
+    return img
+
+
+def dots(w, h, ink, light, positions):
+    img = canvas(w, h)
+    for (x, y) in positions:
+        put(img, x + 1, y + 1, light)
+        put(img, x, y, ink)
+        put(img, x + 1, y, ink, 160)
+        put(img, x, y + 1, ink, 160)
+    return img
+
+
+def draw_frame(pal, style, kind, name, state, index, size):
+    """One frame of an element: image `index` in `state`."""
+    face_r, top_r, edge_r, ink_r = STATE_TABLE[kind][state]
+    face, top, edge, ink = pal[face_r], pal[top_r], pal[edge_r], pal[ink_r]
+    w, h = size
+    vertical = is_vertical(name)
+    if kind in ("button", "smallbutton", "tab", "select", "mdibutton", "scrollbutton", "chunk"):
+        ww, hh = (h, w) if vertical else (w, h)
+        img = shaded(ww, hh, face, top, edge, style, rounded=kind != "chunk",
+                     bottom_edge=not (kind == "tab" and state == ES_PRESSED))
+        if vertical:
+            img = transpose(img)
+        if kind == "scrollbutton":
+            stamp(img, triangle(("up", "down", "left", "right")[index], 4), ink)
+        elif kind == "mdibutton":
+            stamp(img, MASKS[{"MDIButtonClose": "close8", "TabHeaderCloseButton": "close8",
+                              "MDIButtonMinimize": "minus", "MDIButtonRestore": "pin"}[name]], ink)
+        return img
+    if kind in ("bar", "header", "customize"):
+        ww, hh = (h, w) if vertical else (w, h)
+        if face is None:
+            img = canvas(ww, hh)
+        elif kind == "customize":
+            img = shaded(ww, hh, face, top, edge, style, rounded=True)
+        else:
+            img = shaded(ww, hh, face, top, edge, style, rounded=False, sides=False)
+        if kind == "header":
+            for y in range(2, hh - 2):
+                put(img, ww - 1, y, edge)
+        if kind == "customize":
+            mark = ["######", "......"] + triangle("down", 3)
+            stamp(img, mark, ink, oy=hh - 7)
+        if vertical:
+            img = transpose(mirror(img)) if kind == "customize" else transpose(img)
+        return img
+    if kind == "caption":
+        img = shaded(w, h, face, top, edge, style, rounded=False, bottom_edge=False)
+        return img
+    if kind == "frame":
+        shine = mix(face, WHITE, 0.25 if style == "light" else 0.10)
+        img = canvas(w, h, face)
+        if name.endswith("Bottom"):
+            for x in range(w):
+                put(img, x, h - 1, edge)
+                put(img, x, h - 2, mix(face, edge, 0.25))
+        else:
+            for y in range(h):
+                put(img, 0, y, edge)
+                put(img, 1, y, shine)
+            if name.endswith("Right"):
+                img = mirror(img)
+        return img
+    if kind in ("sunken", "menu", "panel", "field", "groove"):
+        inset = mix(face, edge, 0.30) if kind in ("sunken", "field", "groove") else None
+        return boxed(w, h, face, edge, inset)
+    if kind == "strip":
+        img = canvas(w, h, face)
+        for y in range(h):
+            put(img, w - 1, y, mix(face, edge, 0.5))
+        return img
+    if kind == "track":
+        img = canvas(w, h, face)
+        for i in range(max(w, h)):
+            if vertical:
+                put(img, 0, i, mix(face, pal["edge"], 0.2))
+                put(img, w - 1, i, mix(face, pal["edge"], 0.2))
+            else:
+                put(img, i, 0, mix(face, pal["edge"], 0.2))
+                put(img, i, h - 1, mix(face, pal["edge"], 0.2))
+        return img
+    if kind == "separator":
+        img = canvas(w, h)
+        light = mix(pal["window"], WHITE, 0.6)
+        horizontal = "Vertical" in name or "Popup" in name or "ScreenTip" in name
+        for i in range(max(w, h)):
+            if horizontal:
+                put(img, i, h // 2 - 1, ink)
+                put(img, i, h // 2, light)
+            else:
+                put(img, w // 2 - 1, i, ink)
+                put(img, w // 2, i, light)
+        return img
+    if kind == "grip":
+        light = mix(pal["window"], WHITE, 0.7)
+        if name == "SizeGrip" or "Size" in name:
+            pos = [(1 + 3 * i, 1 + 3 * j) for i in range(4) for j in range(4) if i + j >= 3]
+            return dots(w, h, ink, light, pos)
+        img = dots(w, h, ink, light, [(3, 1), (3, 5)])
+        return transpose(img) if vertical else img
+    if kind in ("check", "expand"):
+        img = shaded(w, h, face, top, edge, style, rounded=True)
+        if kind == "check" and index == 1:
+            stamp(img, MASKS["check"], ink)
+        elif kind == "check" and index == 2:
+            for y in range(4, 9):
+                for x in range(4, 9):
+                    put(img, x, y, ink, 170)
+        elif kind == "expand":
+            stamp(img, MASKS["plus" if index == 0 else "minus"], ink)
+        return img
+    if kind == "radio":
+        return radio(w, face, top, edge, ink, index == 1)
+    if kind == "chevron":
+        img = canvas(w, h)
+        rows = [".#....#.", "..#..#..", "...##..."] if index == 1 else ["...##...", "..#..#..", ".#....#."]
+        rows = [r.replace("#", "#") for r in rows]
+        stamp(img, rows, ink, oy=1)
+        stamp(img, rows, ink, oy=4)
+        return img
+    if kind == "indicator":
+        return stamp(canvas(w, h), indicator_mask(index), ink)
+    if kind == "glyph":
+        return stamp(canvas(w, h), glyph_mask(name, index), ink)
+    if kind == "captionbutton":
+        if state in (ES_HOT, ES_PRESSED):
+            if "Close" in name:
+                face = pal["close"] if state == ES_HOT else pal["closePressed"]
+                top, edge, ink = pal["closeTop"], pal["closePressed"], pal["closeInk"]
+            img = shaded(w, h, face, top, edge, style, rounded=True)
+        else:
+            img = canvas(w, h)
+        return stamp(img, MASKS[caption_glyph(name)], ink)
+    raise ValueError(kind)
+
+
+def texture(pal, style, kind, name, size, states, count):
+    w, h = size
+    rows = [[] for _ in range(h)]
+    for index in range(count):
+        for state in states:
+            frame = draw_frame(pal, style, kind, name, state, index, size)
+            for y in range(h):
+                rows[y].extend(frame[y])
+    return png(w * len(states) * count, h, rows)
+
+
+def icon(pal, style, size):
+    """The skin's icon: a little window in the skin's caption and face colours."""
+    img = canvas(size, size)
+    band = 5 if size == 16 else 13
+    body = shaded(size, size, pal["window"], pal["window"], pal["frameEdge"], style, rounded=True)
+    cap = shaded(size, band + 1, pal["caption"], pal["captionTop"], pal["frameEdge"], style, rounded=True)
+    for y in range(size):
+        for x in range(size):
+            img[y][x] = body[y][x]
+    for y in range(band):
+        for x in range(size):
+            img[y][x] = cap[y][x]
+    b = 3 if size == 16 else 8
+    inner = shaded(size - 2 * b, size - band - b - 2, pal["face"], pal["faceTop"], pal["edge"], style)
+    for y, row in enumerate(inner):
+        for x, p in enumerate(row):
+            if p[3]:
+                img[band + 1 + y][b + x] = p
+    return png(size, size, img)
 
 
 # ---- PNG ----------------------------------------------------------------
@@ -237,28 +914,6 @@ def png(width, height, pixels):
     kind = 2 if opaque else 6
     return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, kind, 0, 0, 0)) +
             chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
-
-
-def frame_pixels(tint, state, index, size, ring, glyph):
-    w, h = size
-    f, e = face(tint, state, index) + (255,), edge(tint, state, index) + ((0,) if glyph else (255,))
-    return [[f if ring <= x < w - ring and ring <= y < h - ring else e for x in range(w)] for y in range(h)]
-
-
-def texture(tint, name, size, states, count, glyph):
-    w, h = size
-    rows = [[] for _ in range(h)]
-    for index in range(count):
-        for state in states:
-            frame = frame_pixels(tint, state, index, size, MARGIN, glyph)
-            for y in range(h):
-                rows[y].extend(frame[y])
-    return png(w * len(states) * count, h, rows)
-
-
-def icon(tint, size):
-    ring = 1 if size == 16 else 3
-    return png(size, size, frame_pixels(tint, 0, 0, (size, size), ring, False))
 
 
 # ---- stream writer ------------------------------------------------------
@@ -306,70 +961,109 @@ def props(items):
     return i32(len(items)) + b"".join(prop(*p) for p in items)
 
 
-def image_record(version, tex, states, margins=MARGIN, gradient=(CL_NONE, CL_NONE, 0)):
+def gdi(rgb):
+    return rgb[0] | (rgb[1] << 8) | (rgb[2] << 16)
+
+
+def image_record(version, tex, states, margins=MARGIN, gradient=(CL_NONE, CL_NONE, 0), stretch=SM_STRETCH):
     bits = 0
     for s in states:
         bits |= 1 << s
-    out = b"".join(i32(margins) for _ in range(4)) + bytes([0]) + struct.pack("<H", bits) + bytes([0])
+    sides = margins if isinstance(margins, tuple) else (margins,) * 4
+    out = b"".join(i32(m) for m in sides) + bytes([0]) + struct.pack("<H", bits) + bytes([stretch])
     if version >= 1.02:
         out += u32(gradient[0]) + u32(gradient[1]) + bytes([gradient[2]])
     return out + pngblock(tex)
 
 
-def element(version, tint, name, element_props=(), gradient=(CL_NONE, CL_NONE, 0)):
-    size = FRAME_SIZES.get(name, FRAME)
+def customize_margins(name):
+    # The mark keeps its size at the end of the bar; the rest stretches.
+    return (MARGIN, MARGIN, 8, MARGIN) if is_vertical(name) else (MARGIN, MARGIN, MARGIN, 8)
+
+
+def element_text(pal, kind, name):
+    states = element_states(name)
+    face = pal[STATE_TABLE[kind][states[0]][0]] if kind != "flat" else None
+    if face is None:
+        return pal["windowText"]
+    return text_on(face, pal["darkText"], pal["lightText"])
+
+
+def element(version, pal, style, group, name, element_props=()):
+    kind = element_kind(group, name)
+    size = frame_size(kind, name)
     states = element_states(name)
     count = IMAGE_COUNTS.get(name, 1)
     glyph_tex = b""
     image_tex = b""
     color = CL_DEFAULT
-    if name in NO_IMAGE:
-        color = gdi(face(tint, 0, 0))
-    elif name in GLYPH_ELEMENTS:
-        glyph_tex = texture(tint, name, size, states, count, True)
+    if kind == "flat":
+        color = gdi(pal[FLAT_ROLES.get(name, "line")])
+    elif kind in ("glyph", "captionbutton"):
+        glyph_tex = texture(pal, style, kind, name, size, states, count)
     else:
-        image_tex = texture(tint, name, size, states, count, False)
+        image_tex = texture(pal, style, kind, name, size, states, count)
+    margins = customize_margins(name) if kind == "customize" else image_margins(kind, name)
+    if kind == "grip" and name != "SizeGrip" and "Size" not in name:
+        margins, stretch = 0, 1
+    else:
+        stretch = stretch_mode(kind)
+    min_size = FRAME_SIZES_OLD.get(name, FRAME)
     out = astr(name) + u32(color) + bytes([255]) + i32(count) + b"".join(i32(MARGIN) for _ in range(4))
-    out += image_record(version, glyph_tex, states if glyph_tex else [], MARGIN if glyph_tex else 0)
-    out += image_record(version, image_tex, states if image_tex else [], MARGIN if image_tex else 0, gradient)
+    out += image_record(version, glyph_tex, states if glyph_tex else [], margins if glyph_tex else 0,
+                        stretch=stretch if glyph_tex else SM_STRETCH)
+    out += image_record(version, image_tex, states if image_tex else [], margins if image_tex else 0,
+                        stretch=stretch if image_tex else SM_STRETCH)
     for side in ("Left", "Top", "Right", "Bottom"):
         out += astr("TzqSkinBorder") + astr(side) + u32(CL_NONE) + i32(1)
-    out += u32(contrast(tint)) + i32(size[0]) + i32(size[1])
+    out += u32(gdi(element_text(pal, kind, name))) + i32(min_size[0]) + i32(min_size[1])
     return out + props(list(element_props))
 
 
-def colour_values(tint):
+# The minimum sizes the layouts were made for: caption icons and check marks
+# icon-sized, the rest the smallest frame.
+FRAME_SIZES_OLD = {name: (16, 16) for name in FORM_ICONS}
+FRAME_SIZES_OLD.update({"Checkbox": (13, 13), "RadioButton": (13, 13), "FormCaption": (8, 26),
+                        "SmallFormCaption": (8, 20)})
+
+
+def best_text(pal, fill, *roles):
+    return max((pal[r] for r in roles), key=lambda c: ratio(c, fill))
+
+
+def colour_values(pal):
     """The named colours of a skin (GDI colours)."""
-    text = contrast(tint)
-    content = lighter(tint)
     return {
-        "ContainerBorderColor": gdi(edge(tint, 0, 0)),
-        "ContainerHighlightBorderColor": gdi(face(tint, ES_HOT, 0)),
-        "ContentColor": gdi(content),
-        "ContentEvenColor": gdi(content),
-        "ContentOddColor": gdi(lighter(tint, 2)),
-        "ContentTextColor": 0,
-        "DockControlHiddenBarTextColor": text,
-        "DockControlHiddenBarTextHotColor": gdi(face(tint, ES_HOT, 0)),
-        "HeaderBackgroundColor": gdi(tint),
-        "HeaderBackgroundTextColor": text,
-        "LayoutControlColor": gdi(content),
-        "SelectionColor": gdi(face(tint, ES_PRESSED, 0)),
-        "SelectionTextColor": contrast(face(tint, ES_PRESSED, 0)),
+        "ContainerBorderColor": gdi(pal["edge"]),
+        "ContainerHighlightBorderColor": gdi(pal["edgeHot"]),
+        "ContentColor": gdi(pal["editor"]),
+        "ContentEvenColor": gdi(pal["editor"]),
+        "ContentOddColor": gdi(mix(pal["editor"], pal["window"], 0.5)),
+        "ContentTextColor": gdi(pal["editorText"]),
+        "DockControlHiddenBarTextColor": gdi(pal["barText"]),
+        "DockControlHiddenBarTextHotColor": gdi(pal["hotText"]),
+        "HeaderBackgroundColor": gdi(pal["bar"]),
+        "HeaderBackgroundTextColor": gdi(pal["barText"]),
+        "LayoutControlColor": gdi(pal["window"]),
+        "SelectionColor": gdi(pal["selection"]),
+        "SelectionTextColor": gdi(pal["selectionText"]),
     }
 
 
-def group_properties(group, tint):
-    c = colour_values(tint)
-    text, sel = contrast(tint), c["SelectionColor"]
+def readable(pal, colour, fill, fallback):
+    return colour if ratio(colour, pal[fill]) >= 4.5 else pal[fallback]
+
+
+def group_properties(group, pal):
+    c = colour_values(pal)
     col = "TzqSkinColor"
     if group == "Bars":
-        return [(col, "DisabledTextColor", 0x808080)]
+        return [(col, "DisabledTextColor", gdi(pal["barTextDisabled"]))]
     if group == "Docking":
         return [("TzqSkinIntegerProperty", "ActiveTabHeaderDownGrow", 1),
                 ("TzqSkinIntegerProperty", "ActiveTabHeaderHGrow", 2),
                 ("TzqSkinIntegerProperty", "ActiveTabHeaderUpGrow", 2),
-                (col, "TabHeaderTextColor", text), (col, "TabHeaderTextColorActive", text)]
+                (col, "TabHeaderTextColor", gdi(pal["barText"])), (col, "TabHeaderTextColorActive", gdi(pal["windowText"]))]
     if group == "Editors":
         names = ["CalcEditEditingOperationTextColor", "CalcEditMemoryOperationTextColor", "CalcEditDigitTextColor",
                  "CalcEditArithmeticOperationTextColor", "CalcEditScientificOperationTextColor",
@@ -379,16 +1073,22 @@ def group_properties(group, tint):
                  "BackgroundDisabledColor", "BackgroundInactiveColor", "BackgroundReadOnlyColor", "TextColor",
                  "TextDisabledColor", "TextInactiveColor", "TextReadOnlyColor", "ProgressBarEmptyTextColor",
                  "ProgressBarFilledTextColor"]
-        values = {"CalendarSelectedDayColor": sel, "CalendarSeparatorColor": c["ContainerBorderColor"],
-                  "CalendarTodayFrameColor": c["ContainerBorderColor"], "HyperLinkTextColor": 0xC00000,
-                  "BackgroundColor": 0xFFFFFF, "BackgroundDisabledColor": c["ContentOddColor"],
-                  "BackgroundInactiveColor": CL_DEFAULT, "BackgroundReadOnlyColor": c["ContentColor"],
-                  "TextDisabledColor": 0x808080, "CalendarInactiveDayTextColor": 0x808080,
-                  "CalendarHolidayTextColor": 0x0000C0, "CalendarSelectedDayTextColor": c["SelectionTextColor"],
-                  "ProgressBarFilledTextColor": c["SelectionTextColor"]}
-        return [(col, n, values.get(n, 0)) for n in names]
+        text = gdi(pal["editorText"])
+        values = {"CalendarSelectedDayColor": c["SelectionColor"], "CalendarSeparatorColor": c["ContainerBorderColor"],
+                  "CalendarTodayFrameColor": c["ContainerBorderColor"],
+                  "HyperLinkTextColor": gdi(readable(pal, pal["accent"], "editor", "editorText")),
+                  "BackgroundColor": gdi(pal["editor"]), "BackgroundDisabledColor": gdi(pal["window"]),
+                  "BackgroundInactiveColor": CL_DEFAULT, "BackgroundReadOnlyColor": gdi(pal["window"]),
+                  "TextDisabledColor": gdi(pal["windowTextDisabled"]), "TextReadOnlyColor": gdi(pal["windowText"]),
+                  "CalendarInactiveDayTextColor": gdi(pal["editorTextDisabled"]),
+                  "CalendarHolidayTextColor": gdi(readable(pal, (0xC0, 0x10, 0x10), "editor", "editorText")),
+                  "CalendarSelectedDayTextColor": c["SelectionTextColor"],
+                  "ProgressBarEmptyTextColor": gdi(pal["editorText"]),
+                  "ProgressBarFilledTextColor": gdi(pal["chunkText"])}
+        return [(col, n, values.get(n, text)) for n in names]
     if group == "Form":
-        return [(col, "TextColorInactive", 0x808080), (col, "TextShadowColor", gdi(edge(tint, 0, 0)))]
+        return [(col, "TextColorInactive", gdi(pal["captionInactiveText"])),
+                (col, "TextShadowColor", gdi(pal["frameEdge"]))]
     if group == "Grid":
         out = []
         for kind in ("Padding", "Spacing"):
@@ -405,51 +1105,51 @@ def group_properties(group, tint):
                  "SelectedHeaderDownGrowBottomRight"]
         return [("TzqSkinIntegerProperty", n, i % 3) for i, n in enumerate(names)]
     if group == "Ribbon":
-        return [(col, "EditorBackground", 0xFFFFFF), (col, "AppMenuExtraPaneColor", c["ContentColor"]),
+        return [(col, "EditorBackground", gdi(pal["editor"])), (col, "AppMenuExtraPaneColor", gdi(pal["window"])),
                 (col, "AppMenuExtraPaneHeaderSeparator", c["ContainerBorderColor"]),
-                (col, "ButtonDisabled", 0x808080), ("TzqSkinIntegerProperty", "SpaceBetweenTabGroups", 2),
+                (col, "ButtonDisabled", gdi(pal["barTextDisabled"])), ("TzqSkinIntegerProperty", "SpaceBetweenTabGroups", 2),
                 ("TzqSkinIntegerProperty", "TabHeaderDownGrow", 1), ("TzqSkinBooleanProperty", "TabAeroSupport", False)]
     if group == "Scheduler":
-        return [(col, "NavigatorColor", c["ContentColor"])]
+        return [(col, "NavigatorColor", gdi(pal["window"]))]
     return []
 
 
-def element_properties(group, name, tint):
-    c = colour_values(tint)
-    text = contrast(tint)
+def element_properties(group, name, pal):
     col = "TzqSkinColor"
+    g = lambda role: gdi(pal[role])
     if name == "Button" and group == "Common":
-        return [(col, "DisabledText", 0x808080)]
+        return [(col, "DisabledText", g("disabledTextDisabled"))]
     if name == "ScreenTipWindow":
-        return [(col, "ScreenTipItem", 0x404040), (col, "ScreenTipTitleItem", 0)]
+        return [(col, "ScreenTipItem", g("windowText")), (col, "ScreenTipTitleItem", g("windowText"))]
     if name == "FormCaption":
         return [("TzqSkinIntegerProperty", "FontDelta", 2)] + (
-            [(col, "TextColorInactive", 0x808080), (col, "DocumentNameTextColor", text)] if group == "Ribbon" else [])
+            [(col, "TextColorInactive", g("captionInactiveText")), (col, "DocumentNameTextColor", g("captionText"))]
+            if group == "Ribbon" else [])
     if name == "DockWindowCaption":
-        return [(col, "InactiveCaptionTextColor", 0x808080)]
+        return [(col, "InactiveCaptionTextColor", g("barTextDisabled"))]
     if name == "EditorButton":
         return [("TzqSkinBooleanProperty", "MergeBorders", False)]
     if name == "GroupRow":
-        return [(col, "Office11ContentColor", c["ContentColor"]), (col, "Office11SeparatorColor",
-                c["ContainerBorderColor"]), (col, "Office11TextColor", c["ContentTextColor"])]
+        return [(col, "Office11ContentColor", g("editor")), (col, "Office11SeparatorColor", g("edge")),
+                (col, "Office11TextColor", g("editorText"))]
     if name == "TabHeader" and group == "PageControl":
-        return [(col, "TextColor", text), (col, "TextColorSelected", text), (col, "TextColorDisabled", 0x808080),
-                (col, "TextColorHot", gdi(face(tint, ES_HOT, 0)))]
+        return [(col, "TextColor", g("barText")), (col, "TextColorSelected", g("windowText")),
+                (col, "TextColorDisabled", g("disabledTextDisabled")), (col, "TextColorHot", g("hotText"))]
     if name == "Caption" and group == "NavPane":
         return [("TzqSkinIntegerProperty", "Height", 24), ("TzqSkinIntegerProperty", "FontSize", 12)]
     if name == "Appointment":
-        return [("TzqSkinIntegerProperty", "BorderSize", 1), (col, "SeparatorColor", c["ContainerBorderColor"])]
+        return [("TzqSkinIntegerProperty", "BorderSize", 1), (col, "SeparatorColor", g("edge"))]
     if name == "ContextualTabLabel":
-        return [(col, "TextShadowColor", gdi(edge(tint, 0, 0)))]
+        return [(col, "TextShadowColor", g("frameEdge"))]
     if name in ("QATAboveBackground", "QATInRibbonBackground"):
         return [("TzqSkinBooleanProperty", "DisplayCustomizeButtonOutsideQAT", name == "QATAboveBackground"),
                 ("TzqSkinIntegerProperty", "IndentBeforeCustomizeButton", 3)]
     if name in ("Tab", "ContextualTabHeader"):
-        return [(col, "TextColorSelected", text), (col, "TextColorHot", gdi(face(tint, ES_HOT, 0)))]
+        return [(col, "TextColorSelected", g("windowText")), (col, "TextColorHot", g("hotText"))]
     if name == "StatusBarButton":
-        return [(col, "TextColorSelected", text)]
+        return [(col, "TextColorSelected", g("barText"))]
     if name in ("NavButtonPrev", "NavButtonNext"):
-        return [(col, "TextColorHot", gdi(face(tint, ES_HOT, 0))), (col, "TextColorDisabled", 0x808080)]
+        return [(col, "TextColorHot", g("hotText")), (col, "TextColorDisabled", g("disabledTextDisabled"))]
     return []
 
 
@@ -463,8 +1163,8 @@ def skin_elements(skin_name, group):
     return names
 
 
-def skin_body(version, tint, skin_name):
-    colours = colour_values(tint)
+def skin_body(version, pal, style, skin_name):
+    colours = colour_values(pal)
     out = i32(len(SKIN_COLOR_NAMES)) + b"".join(
         astr("TzqSkinColor") + astr(n) + u32(colours[n]) for n in SKIN_COLOR_NAMES)
     out += props([])
@@ -473,16 +1173,15 @@ def skin_body(version, tint, skin_name):
         names = skin_elements(skin_name, group)
         out += astr(group) + i32(len(names))
         for name in names:
-            gradient = (CL_NONE, CL_NONE, 0)
-            out += element(version, tint, name, element_properties(group, name, tint), gradient)
-        out += props(group_properties(group, tint))
+            out += element(version, pal, style, group, name, element_properties(group, name, pal))
+        out += props(group_properties(group, pal))
     return out
 
 
-def skin_stream(skin_name, display, group, tint, icons=True):
+def skin_stream(skin_name, display, group, pal, style, icons=True):
     details = astr(skin_name) + astr(display) + astr(group) + wstr("")
-    details += pngblock(icon(tint, 16) if icons else b"") + pngblock(icon(tint, 48) if icons else b"")
-    return header(1.04) + details + skin_body(1.04, tint, skin_name)
+    details += pngblock(icon(pal, style, 16) if icons else b"") + pngblock(icon(pal, style, 48) if icons else b"")
+    return header(1.04) + details + skin_body(1.04, pal, style, skin_name)
 
 
 def package(streams):
@@ -492,9 +1191,76 @@ def package(streams):
     return out
 
 
+# ---- the data the tests read ------------------------------------------------
+
+STATE_NAMES = {0: "Normal", 1: "Hot", 2: "Pressed", 3: "Disabled", 4: "Active", 9: "ActiveDisabled"}
+
+
+def art_table(palettes):
+    """Palettes, the state table and the kinds of the elements, as text."""
+    lines = ["# Written by tools/make-skins.py: what the skin artwork was drawn from.",
+             "# palette <skin> <role>=<RRGGBB>...; state <kind> <state> <face> <top> <edge> <ink> (palette roles);",
+             "# element <group>/<name> <kind> <width> <height> (the frame size)"]
+    for name, (pal, style) in palettes:
+        roles = " ".join("%s=%02X%02X%02X" % ((r,) + pal[r]) for r in sorted(pal) if pal[r] is not None)
+        lines.append("palette %s %s style=%s" % (name, roles, style))
+    for kind in sorted(STATE_TABLE):
+        for state in sorted(STATE_TABLE[kind]):
+            lines.append("state %s %s %s" % (kind, STATE_NAMES[state], " ".join(STATE_TABLE[kind][state])))
+    for group in GROUPS:
+        for name in GROUPS[group]:
+            kind = element_kind(group, name)
+            lines.append("element %s/%s %s %d %d" % ((group, name, kind) + frame_size(kind, name)))
+    return ("\n".join(lines) + "\n").encode("ascii")
+
+
 # ---- test fixtures ------------------------------------------------------
+#
+# The small streams of the format tests keep a simpler rule: a frame of image
+# index i for state s has the face ((r + 20 s) % 256, (g + 20 i) % 256, b) of
+# the tint (r, g, b) inside a ring of MARGIN pixels of half that face.
 
 LEGACY_TINT = (0x20, 0x90, 0x60)
+
+
+def tint_face(tint, state, index):
+    return ((tint[0] + 20 * state) % 256, (tint[1] + 20 * index) % 256, tint[2])
+
+
+def tint_frame(tint, state, index, size, ring):
+    w, h = size
+    f = tint_face(tint, state, index) + (255,)
+    e = tuple(c // 2 for c in tint_face(tint, state, index)) + (255,)
+    return [[f if ring <= x < w - ring and ring <= y < h - ring else e for x in range(w)] for y in range(h)]
+
+
+def tint_texture(tint, size, states, count):
+    w, h = size
+    rows = [[] for _ in range(h)]
+    for index in range(count):
+        for state in states:
+            frame = tint_frame(tint, state, index, size, MARGIN)
+            for y in range(h):
+                rows[y].extend(frame[y])
+    return png(w * len(states) * count, h, rows)
+
+
+def tint_icon(tint, size):
+    ring = 1 if size == 16 else 3
+    return png(size, size, tint_frame(tint, 0, 0, (size, size), ring))
+
+
+def tint_element(name, tint, states, element_props, textured=True):
+    size = FRAME
+    image_tex = tint_texture(tint, size, states, 1) if textured else b""
+    color = CL_DEFAULT if textured else gdi(tint_face(tint, 0, 0))
+    out = astr(name) + u32(color) + bytes([255]) + i32(1) + b"".join(i32(MARGIN) for _ in range(4))
+    out += image_record(1.04, b"", [], 0)
+    out += image_record(1.04, image_tex, states if textured else [], MARGIN if textured else 0)
+    for side in ("Left", "Top", "Right", "Bottom"):
+        out += astr("TzqSkinBorder") + astr(side) + u32(CL_NONE) + i32(1)
+    out += u32(0xFFFFFF) + i32(size[0]) + i32(size[1])
+    return out + props(list(element_props))
 
 
 def legacy_stream(version):
@@ -513,9 +1279,9 @@ def legacy_stream(version):
     icon_elements = ["SkinIcon"] if version >= 1.02 else ["SkinIcon", "SkinIconLarge"]
     out += i32(1) + astr("Common") + i32(1 + len(icon_elements))
     gradient = (0x00FF00, 0x0000FF, 1)
-    out += legacy_element(version, "Button", texture(LEGACY_TINT, "Button", FRAME, [0, 1], 1, False), gradient)
+    out += legacy_element(version, "Button", tint_texture(LEGACY_TINT, FRAME, [0, 1], 1), gradient)
     for n in icon_elements:
-        out += legacy_element(version, n, icon(LEGACY_TINT, 16 if n == "SkinIcon" else 48), (CL_NONE, CL_NONE, 0))
+        out += legacy_element(version, n, tint_icon(LEGACY_TINT, 16 if n == "SkinIcon" else 48), (CL_NONE, CL_NONE, 0))
     out += props([])
     return out
 
@@ -534,12 +1300,13 @@ def mini_stream():
     """A 1.04 skin of one group and two elements, a seed for the fuzzers."""
     tint = (0x40, 0x70, 0xC0)
     out = header(1.04) + astr("Mini") + astr("Mini Skin") + astr("Tests") + wstr("notes")
-    out += pngblock(icon(tint, 16)) + pngblock(b"")
+    out += pngblock(tint_icon(tint, 16)) + pngblock(b"")
     out += i32(1) + astr("TzqSkinColor") + astr("ContentColor") + u32(0xFFFFFF)
     out += props([("TzqSkinSizeProperty", "Size", (3, 4))])
     out += i32(1) + astr("Common") + i32(2)
-    out += element(1.04, tint, "Button", [("TzqSkinColor", "DisabledText", 0x808080)])
-    out += element(1.04, tint, "GridLine")
+    out += tint_element("Button", tint, [ES_NORMAL, ES_HOT, ES_PRESSED, ES_DISABLED],
+                        [("TzqSkinColor", "DisabledText", 0x808080)])
+    out += tint_element("GridLine", tint, [ES_NORMAL], [], textured=False)
     return out + props([("TzqSkinWideStringProperty", "Note", "\u00e9t\u00e9")])
 
 
@@ -552,16 +1319,23 @@ def write(path, data):
 def main():
     res = os.path.join("resources", "ZQSKINS")
     streams = {}
-    for resname, name, display, group, tint in SKINS:
-        streams[name] = skin_stream(name, display, group, tint)
+    palettes = []
+    for resname, name, display, group, base, style, accent in SKINS:
+        pal = palette(base, style, accent)
+        palettes.append((name, (pal, style)))
+        streams[name] = skin_stream(name, display, group, pal, style)
         write(os.path.join(res, resname + ".bin"), streams[name])
-    user = header(1.04) + astr("defaultuserskindata") + astr("UserSkin") + astr("") + wstr("") + pngblock(
-        b"") + pngblock(b"") + skin_body(1.04, DEFAULT_TINT, "defaultuserskindata")
+    user_name, user_base, user_style, user_accent = USER_SKIN
+    user_pal = palette(user_base, user_style, user_accent)
+    palettes.append(("UserSkin", (user_pal, user_style)))
+    user = header(1.04) + astr(user_name) + astr("UserSkin") + astr("") + wstr("") + pngblock(
+        b"") + pngblock(b"") + skin_body(1.04, user_pal, user_style, user_name)
     write(os.path.join(res, "DefaultUserSkinData.bin"), user)
-    write(os.path.join(res, "DEFAULTSKINICONSMALL.png"), icon(DEFAULT_TINT, 16))
-    write(os.path.join(res, "DEFAULTSKINICONLARGE.png"), icon(DEFAULT_TINT, 48))
+    write(os.path.join(res, "DEFAULTSKINICONSMALL.png"), icon(user_pal, user_style, 16))
+    write(os.path.join(res, "DEFAULTSKINICONLARGE.png"), icon(user_pal, user_style, 48))
 
     data = os.path.join("tests", "ui", "skins", "data")
+    write(os.path.join(data, "SkinArt.txt"), art_table(palettes))
     write(os.path.join(data, "BlueBlack.skinpkg"), package([streams["Blue"], streams["Black"]]))
     write(os.path.join(data, "Legacy101.skin"), legacy_stream(1.01))
     write(os.path.join(data, "Legacy102.skin"), legacy_stream(1.02))

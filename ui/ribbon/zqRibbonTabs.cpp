@@ -4,6 +4,7 @@
 #include "core/Strings.h"
 #include "core/TypInfo.h"
 #include "platform/WinUser.h"
+#include "ui/bars/zqBarToolbarControl.h"
 #include "ui/bars/zqBarManager.h"
 #include "ui/bars/zqBarToolbars.h"
 #include "ui/foundation/zqFading.h"
@@ -387,7 +388,13 @@ void TzqRibbonTab::UpdateBarManager(TzqBarManager* AManager) {
   }
 }
 
-void TzqRibbonTab::UpdateBarControlFonts() {}
+void TzqRibbonTab::UpdateBarControlFonts() {
+  // Group windows take a font change at once, not at their next recreation.
+  for (Integer i = 0; i < FDockControl->ControlCount(); ++i) {
+    auto* control = dynamic_cast<TzqBarControl*>(FDockControl->Controls(i));
+    if (control && control->HandleAllocated()) control->UpdateFont();
+  }
+}
 
 void TzqRibbonTab::SetName(const String& NewName) {
   const String old = Name();

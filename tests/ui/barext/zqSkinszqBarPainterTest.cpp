@@ -14,6 +14,7 @@
 #include "ui/bars/zqBarSubMenu.h"
 #include "ui/foundation/zqFading.h"
 #include "ui/foundation/zqGDIPlusAPI.h"
+#include "tests/support/SkinArt.h"
 #include "ui/skins/cxLookAndFeels.h"
 #include "ui/skins/zqSkinInfo.h"
 #include "ui/skins/zqSkinsBuiltIn.h"
@@ -58,19 +59,27 @@ QV_CLASS_IMPL(TSkinBarsTestPainter, TzqSkinLookAndFeelPainter)
 
 namespace {
 
-// Office 2007 Blue's tint; the generator gives state s and image i the face
-// ((r + 20 s) mod 256, (g + 20 i) mod 256, b) inside a 2-pixel ring of half
-// that face.
-constexpr int kSkinBarsR = 0xA0, kSkinBarsG = 0xC0, kSkinBarsB = 0xE8;
-TColor SkinBarsFace(int s, int i) { return TColor(RGB((kSkinBarsR + 20 * s) % 256, (kSkinBarsG + 20 * i) % 256, kSkinBarsB)); }
-TColor SkinBarsEdge(int s, int i) {
-  return TColor(RGB(((kSkinBarsR + 20 * s) % 256) / 2, ((kSkinBarsG + 20 * i) % 256) / 2, kSkinBarsB / 2));
+// The colours Office 2007 Blue's bar elements ("Bars/<name>") were drawn in:
+// a face under a gradient inside a one-pixel edge, glyphs in an ink.
+const qvTest::TSkinArt& SkinBarsArt() {
+  static const qvTest::TSkinArt art("Office2007Blue");
+  return art;
+}
+TColor SkinBarsFace(const char* AElement, int s = 0) {
+  return TColor(qvTest::TSkinArt::Gdi(SkinBarsArt().Face(AElement, s)));
+}
+TColor SkinBarsEdge(const char* AElement, int s = 0) {
+  return TColor(qvTest::TSkinArt::Gdi(SkinBarsArt().Edge(AElement, s)));
+}
+TColor SkinBarsInk(const char* AElement, int s = 0) {
+  return TColor(qvTest::TSkinArt::Gdi(SkinBarsArt().Ink(AElement, s)));
 }
 
 // A main menu with a File menu, a toolbar with a mark, two groups and a
 // third button, a borderless toolbar docked at the left, and the status bar
 // the test adds below.
 String SkinBarsFormText(const char16_t* ASkinName) {
+  const bool own = ASkinName != nullptr;
   String t =
       u"object MainForm: TBarExtForm\n"
       u"  Left = 0\n  Top = 0\n  Width = 520\n  Height = 260\n"
@@ -79,12 +88,13 @@ String SkinBarsFormText(const char16_t* ASkinName) {
       u"  object BarManager: TzqBarManager\n"
       u"    Font.Charset = DEFAULT_CHARSET\n    Font.Color = clWindowText\n    Font.Height = -11\n"
       u"    Font.Name = 'Tahoma'\n"
-      u"    Categories.Strings = (\n      'Default')\n"
-      u"    LookAndFeel.NativeStyle = False\n"
-      u"    LookAndFeel.SkinName = '";
-  t += ASkinName;
+      u"    Categories.Strings = (\n      'Default')\n";
+  if (own) {
+    t += u"    LookAndFeel.NativeStyle = False\n    LookAndFeel.SkinName = '";
+    t += ASkinName;
+    t += u"'\n";
+  }
   t +=
-      u"'\n"
       u"    UseSystemFont = False\n"
       u"    object MenuBar: TzqBar\n      Caption = 'Menu'\n      DockedDockingStyle = dsTop\n"
       u"      DockingStyle = dsTop\n      IsMainMenu = True\n      ItemLinks = <\n"
@@ -141,8 +151,16 @@ class SkinBars : public TBarExtTest {
   }
 
   // Reads the form with the skin, adds the status bar and shows the form.
-  void ShowSkinned(const char16_t* ASkinName = u"Office2007Blue") {
-    Form = static_cast<TBarExtForm*>(ReadComponentFromText(SkinBarsFormText(ASkinName), new TBarExtForm(nullptr)));
+  // The skin is the bar manager's and the status bar's own, or with
+  // AFromController the form's look-and-feel controller's, which both follow.
+  void ShowSkinned(const char16_t* ASkinName = u"Office2007Blue", bool AFromController = false) {
+    if (AFromController) {
+      Controller = new TcxLookAndFeelController(nullptr);
+      Controller->SetNativeStyle(false);
+      Controller->SetSkinName(ASkinName);
+    }
+    Form = static_cast<TBarExtForm*>(
+        ReadComponentFromText(SkinBarsFormText(AFromController ? nullptr : ASkinName), new TBarExtForm(nullptr)));
     Form->SetBounds(60, 60, 520, 260);
     Manager = Find<TzqBarManager>(u"BarManager");
     Manager->SetMenusShowRecentItemsFirst(false);
@@ -152,8 +170,10 @@ class SkinBars : public TBarExtTest {
     Status->SetHeight(24);
     // Below the bottom dock, in the form's corner.
     Status->SetTop(1000);
-    Status->LookAndFeel()->SetNativeStyle(false);
-    Status->LookAndFeel()->SetSkinName(ASkinName);
+    if (!AFromController) {
+      Status->LookAndFeel()->SetNativeStyle(false);
+      Status->LookAndFeel()->SetSkinName(ASkinName);
+    }
     Status->SetPaintStyle(stpsUseLookAndFeel);
     for (const char16_t* text : {u"Ready", u"12 jobs"}) {
       TzqStatusBarPanel* panel = Status->Panels()->Add();
@@ -178,6 +198,13 @@ class SkinBars : public TBarExtTest {
     return TColor(((px >> 16) & 0xFF) | (px & 0xFF00) | ((px & 0xFF) << 16));
   }
 
+  // The pixels of a toolbar's row in the face of "Bar".
+  int SkinBarsFaceRun(TzqBarControl* AToolBar, Integer Y) const {
+    int n = 0;
+    for (Integer x = 0; x < AToolBar->ClientWidth(); ++x) n += PixelAt(AToolBar, x, Y) == SkinBarsFace("Bars/Bar");
+    return n;
+  }
+
   // Opens the File menu with a click on its entry in the main menu.
   TzqBarSubMenuControl* OpenFileMenu() {
     TzqBarControl* menuBar = Bar(u"MenuBar")->BarControl();
@@ -199,7 +226,16 @@ class SkinBars : public TBarExtTest {
     EXPECT_TRUE(qvTest::SaveScreenToPng(*Drv, TRect{60, 60, 580, 320}, windows, AFile));
   }
 
+  void TearDown() override {
+    delete Form;
+    Form = nullptr;
+    delete Controller;
+    Controller = nullptr;
+    TBarExtTest::TearDown();
+  }
+
   TzqStatusBar* Status = nullptr;
+  TcxLookAndFeelController* Controller = nullptr;
 };
 
 TColor SkinBarsRgb(TColor AColor) { return TColor(ColorToRGB(AColor)); }
@@ -243,34 +279,64 @@ TEST_F(SkinBars, ASkinnedFormPaintsEverySurfaceFromItsElement) {
   ASSERT_NE(nullptr, toolBar);
 
   // The main menu's background is "MainMenu" (its edge at the left, the face inside).
-  EXPECT_EQ(SkinBarsRgb(SkinBarsFace(0, 0)), PixelAt(menuBar, menuBar->ClientWidth() - 40, menuBar->ClientHeight() / 2));
+  EXPECT_EQ(SkinBarsFace("Bars/MainMenu"), PixelAt(menuBar, menuBar->ClientWidth() - 40, menuBar->ClientHeight() * 2 / 3));
   // The toolbar: "Bar" over the window less the grip and the mark, the drag
   // grip at its start, the mark from "BarCustomize" at its end.
   const TRect markRect = Painter()->BarMarkItemRect(toolBar);
   EXPECT_EQ(8, Painter()->MarkSizeX(toolBar));
   EXPECT_EQ(8, Painter()->GripperSize(toolBar));
   EXPECT_EQ(8, Painter()->BarBeginGroupSize());
-  EXPECT_EQ(SkinBarsRgb(SkinBarsFace(0, 0)), PixelAt(toolBar, (markRect.Left + markRect.Right) / 2, markRect.Top + 3));
+  // The mark's glyph over the bar's own background.
+  int markInk = 0;
+  for (int y = markRect.Top; y < markRect.Bottom; ++y)
+    for (int x = markRect.Left; x < markRect.Right; ++x) markInk += PixelAt(toolBar, x, y) == SkinBarsInk("Bars/BarCustomize");
+  EXPECT_GE(markInk, 6 + 6 + 4 + 2);
+  EXPECT_GE(SkinBarsFaceRun(toolBar, markRect.Bottom - 9), 8) << "the bar's face between the items";
   // The status bar: "StatusBar" behind the panels, "LinkStatic" around each one.
   const TRect panel = Status->ViewInfo()->GetPanelViewInfo(0)->Bounds();
-  EXPECT_EQ(SkinBarsRgb(SkinBarsEdge(0, 0)), PixelAt(Status, panel.Left, (panel.Top + panel.Bottom) / 2));
-  EXPECT_EQ(SkinBarsRgb(SkinBarsFace(0, 0)), PixelAt(Status, panel.Left + 2, panel.Top + 2));
+  EXPECT_EQ(SkinBarsEdge("Bars/LinkStatic"), PixelAt(Status, panel.Left, (panel.Top + panel.Bottom) / 2));
+  EXPECT_EQ(SkinBarsFace("Bars/LinkStatic"), PixelAt(Status, panel.Left + 2, panel.Top + 2));
 
   TzqBarSubMenuControl* menu = OpenFileMenu();
   ASSERT_NE(nullptr, menu);
   ASSERT_TRUE(menu->HandleAllocated() && IsWindowVisible(menu->Handle()));
   // The band of the menu is "PopupMenuSideStrip"; the separator "PopupMenuSeparator", 8 high.
   EXPECT_EQ(8, Painter()->SubMenuControlBeginGroupSize());
-  EXPECT_EQ(SkinBarsRgb(SkinBarsFace(0, 0)), PixelAt(menu, 4, 4));
+  EXPECT_EQ(SkinBarsFace("Bars/PopupMenuSideStrip"), PixelAt(menu, 4, 4));
   // The entry under the mouse is "PopupMenuLinkSelected", hot.
   const TRect open = Find<TzqBarButton>(u"OpenEntry")->GetLinks(0)->ItemRect();
   const TPoint over = menu->ClientToScreen(TPoint{open.Right - 6, (open.Top + open.Bottom) / 2});
   Drv->MoveMouse(over.X, over.Y);
   Application->ProcessMessages();
   UpdateWindow(menu->Handle());
-  EXPECT_EQ(SkinBarsRgb(SkinBarsFace(esHot, 0)), PixelAt(menu, open.Right - 6, open.Top + 3));
+  EXPECT_EQ(SkinBarsFace("Bars/PopupMenuLinkSelected", esHot), PixelAt(menu, open.Right - 6, open.Bottom - 4));
   SaveWithMenu(menu, "barext-skin-bars.png");
   menu->HideAll(bcrCancel);
+  EXPECT_TRUE(Errors.empty());
+}
+
+// A form whose look-and-feel controller names a skin with the native style
+// off: the bar manager and the status bar, both following the look-and-feel,
+// draw with the skin's painters.
+TEST_F(SkinBars, TheControllersSkinReachesTheBarsAndTheStatusBar) {
+  ShowSkinned(u"Office2007Blue", true);
+  ASSERT_NE(nullptr, Painter()) << "the skin's bar painter";
+  EXPECT_EQ(TzqStatusBarSkinPainter::Class(), Status->Painter());
+  TzqBarControl* menuBar = Bar(u"MenuBar")->BarControl();
+  TzqBarControl* toolBar = Bar(u"ToolBar")->BarControl();
+  ASSERT_NE(nullptr, menuBar);
+  ASSERT_NE(nullptr, toolBar);
+  EXPECT_EQ(SkinBarsFace("Bars/MainMenu"), PixelAt(menuBar, menuBar->ClientWidth() - 40, menuBar->ClientHeight() * 2 / 3));
+  EXPECT_GE(SkinBarsFaceRun(toolBar, Painter()->BarMarkItemRect(toolBar).Bottom - 9), 8);
+  const TRect panel = Status->ViewInfo()->GetPanelViewInfo(0)->Bounds();
+  EXPECT_EQ(SkinBarsEdge("Bars/LinkStatic"), PixelAt(Status, panel.Left, (panel.Top + panel.Bottom) / 2));
+  EXPECT_EQ(SkinBarsFace("Bars/LinkStatic"), PixelAt(Status, panel.Left + 2, panel.Top + 2));
+  SaveWithMenu(nullptr, "barext-skin-controller.png");
+  // The native style again: neither keeps the skin.
+  Controller->SetNativeStyle(true);
+  Application->ProcessMessages();
+  EXPECT_EQ(nullptr, Painter());
+  EXPECT_NE(TzqStatusBarSkinPainter::Class(), Status->Painter());
   EXPECT_TRUE(Errors.empty());
 }
 
@@ -287,10 +353,11 @@ TEST_F(SkinBars, ATranslucentMarkIsDrawnOverTheBarsBackgroundOnce) {
   RedrawWindow(toolBar->Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
   Application->ProcessMessages();
   const TRect mark = toolBar->GetMarkRect();
-  const TColor c = PixelAt(toolBar, (mark.Left + mark.Right) / 2, (mark.Top + mark.Bottom) / 2);
+  const TColor c = PixelAt(toolBar, (mark.Left + mark.Right) / 2, toolBar->ClientHeight() * 2 / 3);
   // Half red over the bar's face.
-  EXPECT_NEAR(GetRValue(c), (255 + kSkinBarsR) / 2, 2);
-  EXPECT_NEAR(GetGValue(c), kSkinBarsG / 2, 2);
+  const TColor face = SkinBarsFace("Bars/Bar");
+  EXPECT_NEAR(GetRValue(c), (255 + GetRValue(face)) / 2, 2);
+  EXPECT_NEAR(GetGValue(c), GetGValue(face) / 2, 2);
   EXPECT_TRUE(Errors.empty());
 }
 
@@ -306,7 +373,7 @@ TEST_F(SkinBars, AFloatingToolbarTakesFloatBarAndTheDockWindowButtons) {
   ASSERT_TRUE(window->HandleAllocated() && IsWindowVisible(window->Handle()));
   // The client area is "FloatBar" (its face inside its ring).
   const TRect client = window->ClientRect();
-  EXPECT_EQ(SkinBarsRgb(SkinBarsFace(0, 0)), PixelAt(window, client.Right - 3, client.Bottom - 3));
+  EXPECT_EQ(SkinBarsFace("Bars/FloatBar"), PixelAt(window, client.Right - 3, client.Bottom - 3));
   RECT w{};
   GetWindowRect(window->Handle(), &w);
   EXPECT_TRUE(qvTest::SaveScreenToPng(*Drv, TRect{w.Left - 4, w.Top - 4, w.Right + 4, w.Bottom + 4},
@@ -448,8 +515,9 @@ TEST_F(SkinBars, ItemTextColoursComeFromTheBarsElements) {
   // Disabled items: the "DisabledTextColor" of the group, twice.
   TColor c1 = clNone, c2 = clNone;
   Painter()->GetDisabledTextColors(onToolBar, false, true, c1, c2);
-  EXPECT_EQ(TColor(0x808080), c1);
-  EXPECT_EQ(TColor(0x808080), c2);
+  const TColor disabled = TColor(qvTest::TSkinArt::Gdi(SkinBarsArt().Role("barTextDisabled")));
+  EXPECT_EQ(disabled, c1);
+  EXPECT_EQ(disabled, c2);
   // The status bar: active text from "StatusBar", inactive from "DisabledTextColor";
   // a colour of the panel's own stays.
   info->FormStatusBar->SetTextColor(clNavy);
@@ -457,7 +525,7 @@ TEST_F(SkinBars, ItemTextColoursComeFromTheBarsElements) {
     TColor In;
     bool Active;
     TColor Out;
-  } texts[] = {{clWindowText, true, clNavy}, {clWindowText, false, TColor(0x808080)}, {clRed, true, clRed}};
+  } texts[] = {{clWindowText, true, clNavy}, {clWindowText, false, disabled}, {clRed, true, clRed}};
   for (const TTextCase& t : texts) {
     TColor color = t.In;
     Status->Painter()->AdjustTextColor(Status, color, t.Active);
@@ -506,8 +574,11 @@ TEST_F(SkinBars, SpinButtonsAndImageIndexesPastTheLastImage) {
     const uint32_t p = glyphSurface.Raw(x, y);
     return TColor(RGB(BYTE(p >> 16), BYTE(p >> 8), BYTE(p)));
   };
-  EXPECT_EQ(SkinBarsRgb(SkinBarsFace(0, 3)), pixel(8, 8));
-  EXPECT_EQ(SkinBarsRgb(SkinBarsFace(0, 2)), pixel(28, 8));
+  // Image 3 is the mark's arrow, filled where image 2 (a frame) is hollow.
+  const TColor ink = SkinBarsInk("Docking/DockWindowButtonGlyphs");
+  EXPECT_EQ(ink, pixel(8, 8));
+  EXPECT_EQ(ink, pixel(28, 6));
+  EXPECT_NE(ink, pixel(28, 8));
   EXPECT_FALSE(TzqBarSkinPainter::DrawElement(nullptr, glyphSurface.DC, TRect{0, 0, 8, 8}));
 }
 
@@ -557,8 +628,17 @@ TEST_F(SkinBars, TheStatusBarGripAndPanelsFollowTheSkin) {
   // The panels' area is the bar less (1, 2, 1, 1); the grip sits 2 more inside.
   const TRect inner{3, 4, Status->Width() - 3, Status->Height() - 3};
   ASSERT_TRUE(Status->IsSizeGripVisible());
-  EXPECT_EQ(SkinBarsRgb(SkinBarsEdge(0, 0)), PixelAt(Status, inner.Right - 1, inner.Bottom - 1));
-  EXPECT_EQ(SkinBarsRgb(SkinBarsFace(0, 0)), PixelAt(Status, inner.Right - grip.cx / 2, inner.Bottom - grip.cy / 2));
+  // Its dots, in the grip's ink, fill the corner's lower right half.
+  int dots = 0, upperLeft = 0;
+  const TColor ink = SkinBarsInk("Common/SizeGrip");
+  for (int y = 0; y < grip.cy; ++y)
+    for (int x = 0; x < grip.cx; ++x) {
+      const bool inked = PixelAt(Status, inner.Right - grip.cx + x, inner.Bottom - grip.cy + y) == ink;
+      dots += inked;
+      upperLeft += inked && x + y < grip.cx - 2;
+    }
+  EXPECT_GE(dots, 10);
+  EXPECT_EQ(0, upperLeft);
   EXPECT_TRUE(Errors.empty());
 }
 

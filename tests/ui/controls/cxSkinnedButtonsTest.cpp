@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/Clock.h"
+#include "tests/support/SkinArt.h"
 #include "platform/WinGdi.h"
 #include "platform/headless/HeadlessDriver.h"
 #include "tests/ui/foundation/ControlUnits.h"
@@ -43,10 +44,10 @@ class cxSkinnedButtonsTest : public testing::Test {
 TEST_F(cxSkinnedButtonsTest, ButtonsOfASkinnedWindowShowTheSkinsFaces) {
   struct Skin {
     const char16_t* Name;
-    int R, G, B;  // the skin's tint, whose face the state shifts by 20 red per state ordinal
+    const char* Art;  // the table of the colours the skin was drawn in
     const char* Png;
-  } skins[] = {{u"Office2007Blue", 0xA0, 0xC0, 0xE8, "cxbuttons-office2007blue.png"},
-               {u"Black", 0x30, 0x30, 0x38, "cxbuttons-black.png"}};
+  } skins[] = {{u"Office2007Blue", "Office2007Blue", "cxbuttons-office2007blue.png"},
+               {u"Black", "Black", "cxbuttons-black.png"}};
   for (const Skin& skin : skins) {
     SCOPED_TRACE(skin.Png);
     auto* form = new TForm(nullptr);
@@ -68,10 +69,12 @@ TEST_F(cxSkinnedButtonsTest, ButtonsOfASkinnedWindowShowTheSkinsFaces) {
     const TPoint p = buttons[1]->ClientToScreen({47, 5});
     Drv->MoveMouse(p.X, p.Y);
     Application->ProcessMessages();
-    // A point of each face clear of the caption: state ordinals 0 (normal), 1 (hot), 3 (disabled).
+    // A point of each face clear of the caption, under the gradient: state
+    // ordinals 0 (normal), 1 (hot), 3 (disabled).
+    const qvTest::TSkinArt art(skin.Art);
     const int ordinals[] = {0, 1, 3};
     for (int i = 0; i < 3; ++i)
-      EXPECT_EQ(PixelOf(buttons[i], 6, 14), RGB((skin.R + 20 * ordinals[i]) % 256, skin.G, skin.B)) << i;
+      EXPECT_EQ(PixelOf(buttons[i], 6, 20), qvTest::TSkinArt::Gdi(art.Face("Common/Button", ordinals[i]))) << i;
     EXPECT_TRUE(Drv->SaveToPng(form->Handle(), skin.Png));
     delete form;
   }

@@ -5,6 +5,7 @@
 
 #include "../../platform/GdiTestUtil.h"
 #include "SkinsCoreTestUtil.h"
+#include "../../support/SkinArt.h"
 #include "core/Resources.h"
 #include "core/Utf.h"
 #include "ui/skins/zqSkinInfo.h"
@@ -186,9 +187,10 @@ TEST_F(TSkinInfoTest, EveryElementOfASkinDrawsInEachStateAndImageIndex) {
   TzqSkinInfo info(SkinInfoLoad(u"Office2007Blue"));
   TzqSkin* skin = info.Skin();
   constexpr int cell = 20, columns = 48;
-  auto frames = [](TzqSkinElement* AElement) {
+  auto statesOf = [](TzqSkinElement* AElement) { return AElement->Image()->States() | AElement->Glyph()->States(); };
+  auto frames = [&](TzqSkinElement* AElement) {
     int states = 0;
-    for (int s = 0; s < zqSkinElementStateCount; ++s) states += (AElement->Image()->States() >> s) & 1;
+    for (int s = 0; s < zqSkinElementStateCount; ++s) states += (statesOf(AElement) >> s) & 1;
     return std::max(states, 1) * AElement->ImageCount();
   };
   int rows = 1, used = 0;
@@ -200,24 +202,30 @@ TEST_F(TSkinInfoTest, EveryElementOfASkinDrawsInEachStateAndImageIndex) {
     }
   TTestCanvas sheet(columns * cell, rows * cell, 0xFF00FF);
   int row = 0, column = 0, checked = 0;
-  const COLORREF tint = 0xE8C0A0;  // Office 2007 Blue, as a GDI colour
+  const qvTest::TSkinArt art("Office2007Blue");
   for (Integer g = 0; g < skin->GroupCount(); ++g)
     for (Integer e = 0; e < skin->Groups(g)->Count(); ++e) {
       TzqSkinElement* element = skin->Groups(g)->Elements(e);
+      const std::string name = StringToUTF8(skin->Groups(g)->Name() + u"/" + element->Name());
       if (column + frames(element) > columns && column > 0) ++row, column = 0;
       for (Integer index = 0; index < element->ImageCount(); ++index)
         for (int s = 0; s < zqSkinElementStateCount; ++s) {
-          if (!((element->Image()->States() >> s) & 1) && !(s == 0 && element->Image()->States() == 0)) continue;
-          const TRect r = Bounds(column * cell + 1, row * cell + 1, cell - 2, cell - 2);
+          if (!((statesOf(element) >> s) & 1) && !(s == 0 && statesOf(element) == 0)) continue;
+          // At the frame's own size where it fits the cell, so that thin
+          // marks (separator lines) keep their colour.
+          TSize size = element->Image()->Empty() ? element->Glyph()->Size() : element->Image()->Size();
+          if (size.cx <= 0 || size.cy <= 0) size = TSize{cell - 2, cell - 2};
+          const TRect r = Bounds(column * cell + 1, row * cell + 1, std::min(cell - 2, size.cx), std::min(cell - 2, size.cy));
           element->Draw(sheet.DC, r, index, TzqSkinElementState(s));
-          // The generator's rule: the face of state s and image index i is
-          // the tint with 20·s added to red and 20·i to green.
-          if (!element->Image()->Empty()) {
-            const COLORREF face = SkinInfoPixel(sheet, r.Left + cell / 2 - 1, r.Top + cell / 2 - 1);
-            EXPECT_EQ(GetRValue(face), (GetRValue(tint) + 20 * s) % 256) << std::string(StringToUTF8(element->Name()));
-            EXPECT_EQ(GetGValue(face), (GetGValue(tint) + 20 * index) % 256)
-                << std::string(StringToUTF8(element->Name()));
-            EXPECT_EQ(GetBValue(face), GetBValue(tint));
+          // The frame shows the face the palette gives its kind and state,
+          // or its ink where the face is clear.
+          if (!element->Image()->Empty() || !element->Glyph()->Empty()) {
+            uint32_t expected = art.Face(name, s);
+            if (expected == qvTest::kSkinArtClear) expected = art.Ink(name, s);
+            int seen = 0;
+            for (int y = r.Top; y < r.Bottom; ++y)
+              for (int x = r.Left; x < r.Right; ++x) seen += (sheet.Raw(x, y) & 0xFFFFFF) == expected;
+            EXPECT_GT(seen, 0) << name << " state " << s << " image " << index;
             ++checked;
           }
           ++column;

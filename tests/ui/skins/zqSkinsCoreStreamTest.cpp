@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "SkinsCoreTestUtil.h"
+#include "../../support/SkinArt.h"
 #include "core/Process.h"
 #include "core/Resources.h"
 #include "core/Utf.h"
@@ -74,7 +75,7 @@ TzqSkinElement* SkinsCoreElement(TzqSkin& skin, const char16_t* group, const cha
   return g ? g->GetElementByName(name) : nullptr;
 }
 
-// The generator's artwork rule, as a 32-bit pixel (blue in the low byte).
+// The legacy fixtures' artwork rule, as a 32-bit pixel (blue in the low byte).
 Cardinal SkinsCoreFacePixel(int r, int g, int b, int state, int index) {
   return 0xFF000000u | (Cardinal((r + 20 * state) % 256) << 16) | (Cardinal((g + 20 * index) % 256) << 8) |
          Cardinal(b);
@@ -162,27 +163,33 @@ TEST_F(TSkinsCoreStreamTest, UserSkinAndResourceLoading) {
   EXPECT_THROW(TzqSkin(u"NoSuchSkin", HInstance, true), EResNotFound);
 }
 
-TEST_F(TSkinsCoreStreamTest, TexturesFollowTheDocumentedArtworkRule) {
+TEST_F(TSkinsCoreStreamTest, TexturesAreDrawnFromTheSkinsPalette) {
   TzqSkin blue(u"Blue", HInstance, true);
-  const int r = 0x40, g = 0x70, b = 0xC0;
-  // "Button": normal, hot, pressed, disabled frames of 8 x 8 with a 2-pixel edge
+  const qvTest::TSkinArt art("Blue");
+  const auto argb = [](uint32_t rgb) { return 0xFF000000u | rgb; };
+  // "Button": normal, hot, pressed, disabled frames of 8 x 16, rounded: the
+  // corners clear, the edge around, the face in the lower inside.
   TzqSkinElement* button = SkinsCoreElement(blue, u"Common", u"Button");
   ASSERT_EQ(32, button->Image()->Texture()->Width());
+  ASSERT_EQ(16, button->Image()->Texture()->Height());
   TRGBColors bits = SkinsCorePixels(button->Image()->Texture());
-  EXPECT_EQ(SkinsCoreFacePixel(r, g, b, esHot, 0), bits[4 * 32 + 12]);
-  const Cardinal face = SkinsCoreFacePixel(r, g, b, esHot, 0);
-  const Cardinal edge = 0xFF000000u | ((face >> 1) & 0x7F7F7F);
-  EXPECT_EQ(edge, bits[0 * 32 + 8]);
-  EXPECT_EQ(edge, bits[1 * 32 + 9]);
+  EXPECT_EQ(argb(art.Face("Common/Button", esHot)), bits[12 * 32 + 12]);
+  EXPECT_EQ(argb(art.Edge("Common/Button", esHot)), bits[0 * 32 + 12]);
+  EXPECT_EQ(argb(art.Edge("Common/Button", esHot)), bits[8 * 32 + 8]);
+  EXPECT_EQ(0u, bits[0 * 32 + 8] >> 24) << "a clear corner";
+  EXPECT_NE(bits[2 * 32 + 12], bits[12 * 32 + 12]) << "a gradient above the face";
   EXPECT_EQ(Rect(2, 2, 2, 2), button->Image()->Margins()->Rect());
-  // "ScrollButton": image 2, pressed is the eleventh frame
+  // "ScrollButton": image 2 (the left arrow), pressed is the eleventh frame of 17 x 17;
+  // the face under the arrow, the ink in the middle.
   TzqSkinElement* scroll = SkinsCoreElement(blue, u"Common", u"ScrollButton");
+  ASSERT_EQ(16 * 17, scroll->Image()->Texture()->Width());
   bits = SkinsCorePixels(scroll->Image()->Texture());
-  EXPECT_EQ(SkinsCoreFacePixel(r, g, b, esPressed, 2), bits[4 * 128 + 84]);
-  // no texture: the element fills with the face colour of the normal state
+  EXPECT_EQ(argb(art.Face("Common/ScrollButton", esPressed)), bits[14 * 272 + 10 * 17 + 8]);
+  EXPECT_EQ(argb(art.Ink("Common/ScrollButton", esPressed)), bits[8 * 272 + 10 * 17 + 8]);
+  // no texture: the element fills with its colour
   TzqSkinElement* line = SkinsCoreElement(blue, u"Grid", u"GridLine");
   EXPECT_TRUE(line->Image()->Empty());
-  EXPECT_EQ(TColor(r | g << 8 | b << 16), line->Color());
+  EXPECT_EQ(TColor(qvTest::TSkinArt::Gdi(art.Role("line"))), line->Color());
 }
 
 TEST_F(TSkinsCoreStreamTest, HeaderTable) {
@@ -485,7 +492,7 @@ TEST_F(TSkinsCoreStreamTest, TheGeneratorMakesTheCommittedFilesAgain) {
     EXPECT_EQ(qvTest::ReadFile(std::filesystem::path(qvTest::SourceDir()) / relative), qvTest::ReadFile(entry.path())) << relative;
     ++files;
   }
-  EXPECT_EQ(34 + 4 + 7, files);
+  EXPECT_EQ(34 + 5 + 7, files);
 }
 
 }  // namespace

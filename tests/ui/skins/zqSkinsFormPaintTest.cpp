@@ -22,6 +22,7 @@
 #include "ui/skins/cxLookAndFeelPainters.h"
 #include "ui/skins/zqOffice11.h"
 #include "ui/foundation/cxGeometry.h"
+#include "../../support/SkinArt.h"
 #include "ui/skins/zqSkinsBuiltIn.h"
 #include "ui/skins/zqSkinsCore.h"
 #include "ui/skins/zqSkinsLookAndFeelPainter.h"
@@ -30,10 +31,14 @@
 
 namespace zqSkinsFormPaintTest {
 
-// Office 2007 Blue's tint; the face of state s and image i is ((r + 20s) % 256, (g + 20i) % 256, b).
-constexpr int kR = 0xA0, kG = 0xC0, kB = 0xE8;
+// Office 2007 Blue's artwork: the colours its elements were drawn in.
+const qvTest::TSkinArt& Art() {
+  static const qvTest::TSkinArt art("Office2007Blue");
+  return art;
+}
 bool Contains(const TRect& R, const TPoint& P) { return P.X >= R.Left && P.X < R.Right && P.Y >= R.Top && P.Y < R.Bottom; }
-uint32_t Face(int s, int i = 0) { return uint32_t(((kR + 20 * s) % 256) << 16 | ((kG + 20 * i) % 256) << 8 | kB); }
+uint32_t Face(const char* AElement, int s) { return Art().Face(std::string("Form/") + AElement, s); }
+uint32_t Content() { return Art().Role("window"); }
 const int kActive = 4, kActiveDisabled = 9, kHot = 1, kPressed = 2;
 
 class SkinnedFrame : public ::testing::Test {
@@ -130,34 +135,39 @@ TEST_F(SkinnedFrame, CaptionBordersAndClientTakeTheSkinsColours) {
   TzqSkinFormNonClientAreaInfo* info = ControllerOf(form)->ViewInfo();
   const int caption = info->BorderWidths().Top;
   ASSERT_TRUE(Drv->SaveToPng(wnd, "form-skinning-active.png"));
-  // The frame images are faces inside a 2-pixel edge ring.
-  EXPECT_EQ(Pixel(wnd, 200, 3), Face(kActive)) << "caption";
-  EXPECT_EQ(Pixel(wnd, 4, 150), Face(kActive)) << "left border";
-  EXPECT_EQ(Pixel(wnd, 395, 150), Face(kActive)) << "right border";
-  EXPECT_EQ(Pixel(wnd, 200, 295), Face(kActive)) << "bottom border";
-  EXPECT_EQ(Pixel(wnd, 0, 150), (Face(kActive) >> 1) & 0x7F7F7F) << "the edge ring";
-  EXPECT_EQ(Pixel(wnd, 300, 200), Face(0)) << "the form content";
-  EXPECT_EQ(Pixel(wnd, 300, caption), Face(0)) << "right under the caption";
+  // The frame images: a gradient caption, borders with a one-pixel outer edge.
+  const int captionFace = caption * 2 / 3;
+  EXPECT_EQ(Pixel(wnd, 200, captionFace), Face("FormCaption", kActive)) << "caption";
+  EXPECT_NE(Pixel(wnd, 200, 2), Face("FormCaption", kActive)) << "lighter at the top";
+  EXPECT_EQ(Pixel(wnd, 4, 150), Face("FormFrameLeft", kActive)) << "left border";
+  EXPECT_EQ(Pixel(wnd, 395, 150), Face("FormFrameRight", kActive)) << "right border";
+  EXPECT_EQ(Pixel(wnd, 200, 295), Face("FormFrameBottom", kActive)) << "bottom border";
+  EXPECT_EQ(Pixel(wnd, 0, 150), Art().Edge("Form/FormFrameLeft", kActive)) << "the edge";
+  EXPECT_EQ(Pixel(wnd, 300, 200), Content()) << "the form content";
+  EXPECT_EQ(Pixel(wnd, 300, caption), Content()) << "right under the caption";
   EXPECT_TRUE(label->Transparent()) << "a message-dialog class: labels take the skin";
-  EXPECT_EQ(label->Font()->Color(), TColor(0)) << "the skin's content text colour";
+  EXPECT_EQ(label->Font()->Color(), TColor(qvTest::TSkinArt::Gdi(Art().Role("editorText"))))
+      << "the skin's content text colour";
 
   // Inactive: caption and borders in esActiveDisabled, the text in the inactive colour without shadow.
   SendMessageW(wnd, WM_NCACTIVATE, FALSE, 0);
   ASSERT_TRUE(Drv->SaveToPng(wnd, "form-skinning-inactive.png"));
-  EXPECT_EQ(Pixel(wnd, 200, 3), Face(kActiveDisabled));
-  EXPECT_EQ(Pixel(wnd, 4, 150), Face(kActiveDisabled));
-  EXPECT_EQ(info->CaptionTextColor(), TColor(0x808080));
+  const uint32_t inactiveTextColour = Art().Role("captionInactiveText");
+  EXPECT_EQ(Pixel(wnd, 200, captionFace), Face("FormCaption", kActiveDisabled));
+  EXPECT_EQ(Pixel(wnd, 4, 150), Face("FormFrameLeft", kActiveDisabled));
+  EXPECT_EQ(info->CaptionTextColor(), TColor(qvTest::TSkinArt::Gdi(inactiveTextColour)));
   EXPECT_FALSE(info->HasCaptionTextShadow());
   bool inactiveText = false;
   const TRect& t = info->CaptionTextBounds();
   for (int y = t.Top; y < t.Bottom; ++y)
-    for (int x = t.Left; x < t.Left + 40; ++x) inactiveText = inactiveText || Pixel(wnd, x, y) == 0x808080;
+    for (int x = t.Left; x < t.Left + 40; ++x) inactiveText = inactiveText || Pixel(wnd, x, y) == inactiveTextColour;
   EXPECT_TRUE(inactiveText);
   // No small icon: no menu icon even though the slot is there.
   TzqSkinFormIconInfo* menu = nullptr;
   ASSERT_TRUE(info->IconInfoList()->Find(sfiMenu, menu));
-  EXPECT_EQ(Pixel(wnd, (menu->Bounds().Left + menu->Bounds().Right) / 2, (menu->Bounds().Top + menu->Bounds().Bottom) / 2),
-            Face(kActiveDisabled));
+  const int iconY = (menu->Bounds().Top + menu->Bounds().Bottom) / 2;
+  EXPECT_EQ(Pixel(wnd, (menu->Bounds().Left + menu->Bounds().Right) / 2, iconY), Pixel(wnd, 200, iconY))
+      << "the caption's background";
 
   // Skinning off: no region, no subclassing, the system frame again.
   Controller->SetNativeStyle(true);
@@ -166,8 +176,8 @@ TEST_F(SkinnedFrame, CaptionBordersAndClientTakeTheSkinsColours) {
   HRGN rgn = CreateRectRgn(0, 0, 0, 0);
   EXPECT_EQ(GetWindowRgn(wnd, rgn), ERROR);
   DeleteObject(rgn);
-  EXPECT_NE(Pixel(wnd, 200, 3), Face(kActiveDisabled));
-  EXPECT_NE(Pixel(wnd, 200, 3), Face(kActive));
+  EXPECT_NE(Pixel(wnd, 200, captionFace), Face("FormCaption", kActiveDisabled));
+  EXPECT_NE(Pixel(wnd, 200, captionFace), Face("FormCaption", kActive));
 }
 
 TEST_F(SkinnedFrame, AToolWindowAndTheCaptionIconsUnderTheMouse) {
@@ -640,7 +650,7 @@ TEST_F(SkinnedFrame, AFullFormActiveAndInactiveAndASkinWithoutFormContent) {
   auto restore = ScopeExit([&] { info->FormContent = content; });
   EXPECT_EQ(painter->FormContent(), zqSkinsCore::EmptyElement());
   RedrawWindow(wnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW);
-  EXPECT_NE(Pixel(wnd, 300, 60), Face(0)) << "not the skin's content any more";
+  EXPECT_NE(Pixel(wnd, 300, 60), Content()) << "not the skin's content any more";
 }
 
 TEST_F(SkinnedFrame, BordersThinnerThan3PixelsAreComposedOverTheContentColour) {
@@ -661,5 +671,5 @@ TEST_F(SkinnedFrame, BordersThinnerThan3PixelsAreComposedOverTheContentColour) {
   ASSERT_TRUE(Drv->SaveToPng(wnd, "form-skinning-thin-border.png"));
   EXPECT_EQ(Pixel(wnd, 0, 150), 0x00FF00u) << "the thin frame at the outer edge";
   EXPECT_EQ(Pixel(wnd, 1, 150), 0x00FF00u);
-  EXPECT_EQ(Pixel(wnd, 4, 150), Face(0)) << "the content colour inside it";
+  EXPECT_EQ(Pixel(wnd, 4, 150), Content()) << "the content colour inside it";
 }

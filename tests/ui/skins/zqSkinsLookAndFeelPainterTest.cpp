@@ -13,19 +13,26 @@
 #include "ui/skins/zqSkinsBuiltIn.h"
 #include "ui/skins/zqSkinsDefaultPainters.h"
 #include "ui/skins/zqSkinsLookAndFeelPainter.h"
+#include "../../support/SkinArt.h"
 
 namespace {
 
-// Office 2007 Blue's tint as red, green, blue.
-constexpr int kBlueR = 0xA0, kBlueG = 0xC0, kBlueB = 0xE8;
+// Office 2007 Blue's artwork: the colours its elements were drawn in.
+const qvTest::TSkinArt& BlueArt() {
+  static const qvTest::TSkinArt art("Office2007Blue");
+  return art;
+}
 
 COLORREF SkinPainterTestPixel(const TTestCanvas& ACanvas, int x, int y) {
   const uint32_t p = ACanvas.Raw(x, y);
   return RGB(BYTE(p >> 16), BYTE(p >> 8), BYTE(p));
 }
 
-// The face the generator gives state s and image index i.
-COLORREF SkinPainterTestFace(int s, int i) { return RGB((kBlueR + 20 * s) % 256, (kBlueG + 20 * i) % 256, kBlueB); }
+// The face and the ink the artwork gives an element ("<group>/<name>") in state s, as GDI colours.
+COLORREF SkinPainterTestFace(const char* AElement, int s) {
+  return qvTest::TSkinArt::Gdi(BlueArt().Face(AElement, s));
+}
+COLORREF SkinPainterTestInk(const char* AElement, int s) { return qvTest::TSkinArt::Gdi(BlueArt().Ink(AElement, s)); }
 
 class TSkinPainterTest : public TSkinsTest {
  protected:
@@ -188,7 +195,7 @@ TEST_F(TSkinPainterTest, EdgeCasesOfTheSkinnedOperations) {
     painter->DrawScrollBarPart(&fx.Cx, false, TRect{0, 0, 12, 20}, sbpPageDown, cxbsNormal);
     EXPECT_EQ(SkinPainterTestPixel(fx.Surface, 6, 10), 0xFFFFFFu);
     painter->DrawScrollBarPart(&fx.Cx, false, TRect{0, 0, 12, 20}, sbpPageDown, cxbsHot);
-    EXPECT_EQ(SkinPainterTestPixel(fx.Surface, 6, 10), SkinPainterTestFace(esHot, 0));
+    EXPECT_EQ(SkinPainterTestPixel(fx.Surface, 6, 10), SkinPainterTestFace("Common/ScrollContentVert", esHot));
   }
   // An editor colour without a read-only value takes the normal one.
   const TColor normal = painter->DefaultEditorBackgroundColorEx(esckNormal);
@@ -213,10 +220,11 @@ TEST_F(TSkinPainterTest, EdgeCasesOfTheSkinnedOperations) {
   for (auto [width, dot] : {std::pair{15, 1}, {16, 2}}) {
     TCanvasFixtureLite fx(width, 16);
     painter->DrawEditorButton(&fx.Cx, TRect{0, 0, width, 16}, cxbkEllipsisBtn, cxbsNormal, cxbpRight);
-    // The dots are in the button's text colour (black for a light tint), in the middle row.
-    int black = 0;
-    for (int x = 0; x < width; ++x) black += SkinPainterTestPixel(fx.Surface, x, 7) == 0 ? 1 : 0;
-    EXPECT_EQ(black, 3 * dot) << "width " << width;
+    // The dots are in the button's text colour, in the middle row.
+    const COLORREF ink = ColorToRGB(info->EditButtonElements[0]->TextColor());
+    int dots = 0;
+    for (int x = 0; x < width; ++x) dots += SkinPainterTestPixel(fx.Surface, x, 7) == ink ? 1 : 0;
+    EXPECT_EQ(dots, 3 * dot) << "width " << width;
   }
 
   // A glyph index past the horizontal glyphs draws the vertical glyph element.
@@ -226,11 +234,12 @@ TEST_F(TSkinPainterTest, EdgeCasesOfTheSkinnedOperations) {
     painter->DrawNavigatorGlyph(&got.Cx, nullptr, count, 0, TRect{0, 0, 16, 16}, true, false);
     info->NavigatorGlyphsVert->Draw(expected.Surface.DC, TRect{0, 0, 16, 16}, 0, esNormal);
     EXPECT_EQ(SkinPainterTestPixel(got.Surface, 8, 8), SkinPainterTestPixel(expected.Surface, 8, 8));
-    EXPECT_EQ(SkinPainterTestPixel(got.Surface, 8, 8), SkinPainterTestFace(esNormal, 0));
+    const COLORREF ink = SkinPainterTestInk("Editors/NavigatorVert", esNormal);
+    EXPECT_EQ(SkinPainterTestPixel(got.Surface, 8, 8), ink);
     // Disabled: each channel becomes (2·A + B + G + R) div 5.
     TCanvasFixtureLite grey(16, 16);
     painter->DrawNavigatorGlyph(&grey.Cx, nullptr, count, 0, TRect{0, 0, 16, 16}, false, false);
-    const int g = (2 * 255 + kBlueR + kBlueG + kBlueB) / 5;
+    const int g = (2 * 255 + GetRValue(ink) + GetGValue(ink) + GetBValue(ink)) / 5;
     EXPECT_EQ(SkinPainterTestPixel(grey.Surface, 8, 8), RGB(g, g, g));
   }
 }
@@ -244,27 +253,31 @@ TEST_F(TSkinPainterTest, SkinnedPartsTakeTheFacesOfTheirStates) {
   for (const Case& c : states) {
     SCOPED_TRACE(c.Skin);
     TCanvasFixtureLite fx(200, 40);
+    // Faces are sampled in the lower inside, under the gradient.
     painter->DrawButton(&fx.Cx, TRect{0, 0, 40, 20}, u"", c.State, true, clDefault, clDefault, false, false);
-    EXPECT_EQ(SkinPainterTestPixel(fx.Surface, 20, 10), SkinPainterTestFace(c.Skin, 0));
+    EXPECT_EQ(SkinPainterTestPixel(fx.Surface, 20, 14), SkinPainterTestFace("Common/Button", c.Skin));
+    EXPECT_NE(SkinPainterTestPixel(fx.Surface, 20, 3), SkinPainterTestFace("Common/Button", c.Skin)) << "a gradient";
     painter->DrawHeader(&fx.Cx, TRect{40, 0, 80, 20}, TRect{42, 2, 78, 18}, {}, cxBordersAll, c.State, taLeftJustify,
                         vaCenter, false, false, u"", nullptr, clBlack, clWhite, TcxDrawBackgroundEvent(), false,
                         false);
-    EXPECT_EQ(SkinPainterTestPixel(fx.Surface, 60, 10), SkinPainterTestFace(c.Skin, 0));
+    EXPECT_EQ(SkinPainterTestPixel(fx.Surface, 60, 14), SkinPainterTestFace("Common/Header", c.Skin));
     painter->DrawCheckButton(&fx.Cx, TRect{80, 0, 93, 13}, c.State, cbsChecked);
-    EXPECT_EQ(SkinPainterTestPixel(fx.Surface, 86, 6), SkinPainterTestFace(c.Skin, cbsChecked));
+    EXPECT_EQ(SkinPainterTestPixel(fx.Surface, 86, 6), SkinPainterTestInk("Editors/Checkbox", c.Skin)) << "the mark";
+    EXPECT_EQ(SkinPainterTestPixel(fx.Surface, 82, 10), SkinPainterTestFace("Editors/Checkbox", c.Skin));
     painter->DrawRadioButton(&fx.Cx, 100, 0, c.State, true, false, clDefault, false);
-    EXPECT_EQ(SkinPainterTestPixel(fx.Surface, 106, 6), SkinPainterTestFace(c.Skin, 1));
+    EXPECT_EQ(SkinPainterTestPixel(fx.Surface, 106, 6), SkinPainterTestInk("Editors/RadioButton", c.Skin)) << "the dot";
     painter->DrawScrollBarPart(&fx.Cx, false, TRect{120, 0, 136, 16}, sbpLineDown, c.State);
-    EXPECT_EQ(SkinPainterTestPixel(fx.Surface, 128, 8), SkinPainterTestFace(c.Skin, 1));
+    EXPECT_EQ(SkinPainterTestPixel(fx.Surface, 128, 13), SkinPainterTestFace("Common/ScrollButton", c.Skin));
     painter->DrawScrollBarPart(&fx.Cx, true, TRect{140, 0, 156, 16}, sbpLineUp, c.State);
-    EXPECT_EQ(SkinPainterTestPixel(fx.Surface, 148, 8), SkinPainterTestFace(c.Skin, 2));
+    EXPECT_EQ(SkinPainterTestPixel(fx.Surface, 148, 13), SkinPainterTestFace("Common/ScrollButton", c.Skin));
     painter->DrawScrollBarPart(&fx.Cx, true, TRect{160, 0, 190, 16}, sbpThumbnail, c.State);
-    EXPECT_EQ(SkinPainterTestPixel(fx.Surface, 175, 8), SkinPainterTestFace(c.Skin, 0));
+    EXPECT_EQ(SkinPainterTestPixel(fx.Surface, 175, 11), SkinPainterTestFace("Common/ScrollThumbHorz", c.Skin));
     painter->DrawEditorButton(&fx.Cx, TRect{0, 20, 17, 40}, cxbkEditorBtn, c.State, cxbpRight);
-    EXPECT_EQ(SkinPainterTestPixel(fx.Surface, 3, 30), SkinPainterTestFace(c.Skin, 0));
+    EXPECT_EQ(SkinPainterTestPixel(fx.Surface, 3, 34), SkinPainterTestFace("Editors/EditorButton", c.Skin));
     painter->DrawEditorButton(&fx.Cx, TRect{20, 20, 37, 40}, cxbkComboBtn, c.State, cxbpRight);
-    // The combo glyph's face, inside the button's content offsets and the glyph's own transparent ring.
-    EXPECT_EQ(SkinPainterTestPixel(fx.Surface, 28, 30), SkinPainterTestFace(c.Skin, 0));
+    // The combo glyph's ink in the middle of the button's content.
+    EXPECT_EQ(SkinPainterTestPixel(fx.Surface, 28, 29), SkinPainterTestInk("Editors/ComboButtonGlyph", c.Skin));
+    EXPECT_EQ(SkinPainterTestPixel(fx.Surface, 23, 35), SkinPainterTestFace("Editors/EditorButton", c.Skin));
   }
 }
 
@@ -377,7 +390,7 @@ TEST_F(TSkinPainterTest, TheClockDrawsItsHandsOverTheFaceUnderTheGlass) {
   const COLORREF hands = ColorToRGB(info->ClockElements[0]->TextColor());
   EXPECT_EQ(SkinPainterTestPixel(fx.Surface, 5 + 30 + 12, 5 + 30), hands) << "the hour hand points right";
   EXPECT_EQ(SkinPainterTestPixel(fx.Surface, 5 + 30, 5 + 30 - 16), hands) << "the minute hand points up";
-  EXPECT_EQ(SkinPainterTestPixel(fx.Surface, 5 + 30 - 12, 5 + 30 + 12), SkinPainterTestFace(esNormal, 0));
+  EXPECT_EQ(SkinPainterTestPixel(fx.Surface, 5 + 30 - 12, 5 + 30 + 12), SkinPainterTestFace("Editors/ClockFace", esNormal));
   EXPECT_EQ(SkinPainterTestPixel(fx.Surface, 2, 2), 0xFFFFFFu) << "nothing outside the rect";
   SavePng(fx.Surface, "SkinPainterClock");
 }
