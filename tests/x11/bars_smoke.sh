@@ -13,6 +13,8 @@ if [ -z "${QV_SMOKE_INNER:-}" ]; then
   QV_SMOKE_INNER=1 exec xvfb-run -a -s "$smoke_server" bash "$0" "$@"
 fi
 smoke_begin
+# the order of what was told, without where the menus and their items are
+since() { tail -n +"$(($1 + 1))" "$log" | grep -v -e '^menu ' -e '^at ' | tr '\n' '|'; }
 
 unset QV_DISPLAY_DRIVER
 "$app" run "$form" "$log" 2>"$work/stderr" &

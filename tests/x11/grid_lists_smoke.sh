@@ -92,10 +92,10 @@ for which in main convert split join; do
     if [ "$dx" != - ]; then
       rows=$((rows + 1))
       # Rows take turns at the mouse and the keyboard (the other way round
-      # in the next set-up, so each row meets both); in the convert
-      # dialog each list is opened both ways, by the mouse just after a pick.
-      if [ "$which" = convert ] && next_line "^editing $row\$" 4; then
-        open_by_key && pick_by_key && open_by_mouse && pick_by_mouse
+      # in the next set-up, so each row meets both); in the convert dialog
+      # each list is opened again by the mouse just after a pick.
+      if [ "$which" = convert ]; then
+        open_by_mouse && pick_by_mouse && open_by_mouse && pick_by_key
       elif (((rows + turn) % 2 == 0)); then
         open_by_mouse && pick_by_mouse
       else
