@@ -171,6 +171,89 @@ TEST_F(ConvertDialog, EscapeClosesTheDialogAsCancelDoes) {
   EXPECT_EQ(Jobs()->Count(), 0);
 }
 
+// A grid row's list as the user sees it: its scroll bar draws its arrows,
+// and the row under the mouse is highlighted as the mouse moves.
+TEST_F(ConvertDialog, AGridListHighlightsTheRowUnderTheMouseAndDrawsItsScrollBar) {
+  Open();
+  TcxVerticalGrid* grid = Form2->cxVerticalGrid1;
+  TcxEditorRow* row = Form2->GridRow(grVideoSize);
+  row->MakeVisible();
+  Pump();
+  auto* info = static_cast<TcxvgCustomViewInfo*>(grid->ViewInfo());
+  const TRect r = info->GetRowViewInfo(row)->ValuesInfo()[0]->DisplayRect;
+  const TPoint p = grid->ClientToScreen(TPoint{r.Left + 20, (r.Top + r.Bottom) / 2});
+  Drv->Click(p.X, p.Y);
+  Pump();
+  auto* combo = dynamic_cast<TcxComboBox*>(grid->InplaceEditor());
+  ASSERT_NE(combo, nullptr);
+  Drv->KeyDown(VK_MENU);
+  Drv->PressKey(VK_DOWN);
+  Drv->KeyUp(VK_MENU);
+  Pump();
+  ASSERT_TRUE(combo->DroppedDown());
+  TcxCustomEditListBox* list = combo->LookupData()->ActiveControl();
+  HWND popup = GetAncestor(list->Handle(), GA_ROOT);
+  const Integer start = list->ItemIndex();
+  // the mouse moves over the third visible row, then the fifth
+  for (Integer k : {2, 4}) {
+    const Integer index = list->TopIndex() + k;
+    const TRect item = list->ItemRect(index);
+    const TPoint q = list->ClientToScreen(TPoint{item.Left + 10, (item.Top + item.Bottom) / 2});
+    Drv->MoveMouse(q.X - 1, q.Y);
+    Pump();
+    Drv->MoveMouse(q.X, q.Y);
+    Pump();
+    EXPECT_EQ(list->ItemIndex(), index) << "row " << k << " (the list started at " << start << ")";
+    HDC dc = GetDC(list->Handle());
+    EXPECT_EQ(GetPixel(dc, item.Left + 2, item.Top + 1), ColorToRGB(clHighlight)) << "row " << k;
+    ReleaseDC(list->Handle(), dc);
+  }
+  EXPECT_TRUE(Drv->SaveToPng(popup, "convert-grid-list.png"));
+  Drv->PressKey(VK_ESCAPE);
+  Pump();
+}
+
+// Tab walks the controls in their tab order and Shift+Tab walks it back;
+// Return runs the focused button.
+TEST_F(ConvertDialog, ShiftTabRetracesTheTabOrderAndReturnRunsTheFocusedButton) {
+  Open();
+  AddFiles({Source("a.avi")});
+  // Where the keyboard is: the control holding the focus, or its container.
+  auto focused = [&]() -> String {
+    HWND f = GetFocus();
+    for (TWinControl* c = f ? FindControl(f) : nullptr; c; c = c->Parent())
+      if (c->Owner() == Form2 && !c->Name().empty() && c != Form2->GroupBoxProperties) return c->Name();
+    return u"?";
+  };
+  auto press = [&](bool AShift) {
+    if (AShift) Drv->KeyDown(VK_SHIFT);
+    Drv->PressKey(VK_TAB);
+    if (AShift) Drv->KeyUp(VK_SHIFT);
+    Pump();
+    return focused();
+  };
+  Form2->Form2ListView1->SetFocus();
+  Pump();
+  std::vector<String> forward{focused()}, back;
+  for (int i = 0; i < 12; ++i) forward.push_back(press(false));
+  for (int i = 0; i < 12; ++i) back.push_back(press(true));
+  const std::vector<String> ring{u"Form2ListView1",    u"ButtonAddFiles",    u"ButtonDeleteFile", u"ButtonClearAll",
+                                 u"ComboOutputFormat", u"cxVerticalGrid1",   u"OutputFolderEdit", u"ButtonOutputFolder",
+                                 u"ButtonOK",          u"ButtonCancel"};
+  for (size_t i = 0; i < forward.size(); ++i) EXPECT_EQ(forward[i], ring[i % ring.size()]) << "Tab " << i;
+  // back from where the Tabs ended, one stop at a time
+  for (size_t i = 0; i < back.size(); ++i)
+    EXPECT_EQ(back[i], ring[(12 + 10 * ring.size() - 1 - i) % ring.size()]) << "Shift+Tab " << i + 1;
+  // From a focused Cancel, Shift+Tab and Return run OK: the job is added.
+  Form2->ButtonCancel->SetFocus();
+  Pump();
+  EXPECT_EQ(press(true), u"ButtonOK");
+  Drv->PressKey(VK_RETURN);
+  Pump();
+  EXPECT_FALSE(Form2->Visible());
+  EXPECT_EQ(Jobs()->Count(), 1);
+}
+
 TEST_F(ConvertDialog, TheStoredFolderReachesTheFieldWhenTheAboutWindowIsMadeAndAChosenOneIsSaved) {
   {
     TRegistry reg;

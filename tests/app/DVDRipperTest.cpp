@@ -4,6 +4,7 @@
 // a user drives it; its jobs go into a job list standing in for the main
 // window's.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <chrono>
@@ -742,6 +743,25 @@ TEST_F(DVDRipper, TheWindowHoldsItsControlsAndItsGridFollowsTheProfile) {
   EXPECT_TRUE(Form5->GroupBoxChapters->Visible()) << "the chapter range can be chosen";
   EXPECT_EQ(Form5->SpinFrom->Min(), 1);
   EXPECT_EQ(Form5->SpinTo->Increment(), 1);
+  // Each half of a chapter up-down shows an arrow: rows of the glyph that
+  // narrow to a point, not a dot.
+  Save("ripper-window.png");
+  for (TUpDown* spin : {Form5->SpinFrom, Form5->SpinTo}) {
+    HDC dc = GetDC(spin->Handle());
+    const COLORREF ink = GetSysColor(COLOR_BTNTEXT);
+    for (Integer half = 0; half < 2; ++half) {
+      const Integer top = half * spin->Height() / 2, bottom = (half + 1) * spin->Height() / 2;
+      std::vector<Integer> rows;
+      for (Integer y = top; y < bottom; ++y) {
+        Integer n = 0;
+        for (Integer x = 0; x < spin->Width(); ++x) n += GetPixel(dc, x, y) == ink;
+        if (n) rows.push_back(n);
+      }
+      if (half == 1) std::reverse(rows.begin(), rows.end());  // the down arrow's tip is last
+      EXPECT_EQ(rows, (std::vector<Integer>{1, 3, 5})) << (spin == Form5->SpinFrom ? "from" : "to") << (half ? " down" : " up");
+    }
+    ReleaseDC(spin->Handle(), dc);
+  }
   struct {
     const char16_t* Caption;
     Integer Width;

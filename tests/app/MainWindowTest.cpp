@@ -12,6 +12,7 @@
 #include "app/DVDAuthoring.h"
 #include "app/DVDPlugIn.h"
 #include "app/SecToHHMMSS.h"
+#include "core/ScopeGuard.h"
 #include "framework/ExtCtrls.h"
 #include "framework/Graphics.h"
 #include "framework/Menus.h"
@@ -718,6 +719,37 @@ TEST_F(MainWindow, RipDVDWithoutTheDVDPlugInSaysWhatIsMissing) {
   EXPECT_EQ(Messages[0], DVDPlugInMissingMessage);
   EXPECT_EQ(Captions[0], u"Information");
   EXPECT_FALSE(Form8->Visible());
+}
+
+// The main window hears that it lost the activation when a modal dialog
+// comes up, and that it has it again when the dialog goes.
+TEST_F(MainWindow, AModalDialogDeactivatesTheMainWindowUntilItCloses) {
+  std::vector<std::string> heard;
+  TWndMethod old = Form1->WindowProc();
+  Form1->SetWindowProc([&](TMessage& M) {
+    if (M.Msg == WM_ACTIVATE)
+      heard.push_back(LOWORD(M.WParam) == WA_INACTIVE ? "inactive" : "active");
+    old(M);
+  });
+  auto restore = ScopeExit([&] { Form1->SetWindowProc(old); });
+  Form1->SetFocus();
+  Pump();
+  heard.clear();
+  int shown = 0;
+  Drv->SetIdleHandler([&] {
+    if (!Form6->Visible()) return false;
+    ++shown;
+    EXPECT_EQ(heard, std::vector<std::string>{"inactive"}) << "while the dialog is up";
+    EXPECT_EQ(GetActiveWindow(), Form6->Handle());
+    const TPoint p = Form6->cxButton1->ClientToScreen({20, 10});
+    Drv->Click(p.X, p.Y);
+    return true;
+  });
+  ClickTool(u"   Settings    ");
+  Drv->SetIdleHandler(nullptr);
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(heard, (std::vector<std::string>{"inactive", "active"}));
+  EXPECT_EQ(GetActiveWindow(), Form1->Handle());
 }
 
 TEST_F(MainWindow, TheSettingsEntryAndButtonOpenTheSettingsDialog) {

@@ -49,6 +49,18 @@ IFS=, read -r r g b <<<"$blue"
 [ "$b" -gt 150 ] && [ "$g" -lt 80 ] || fail "no blue bar in the panel ($blue)"
 import -window root -crop "${pw}x${ph}+${px}+${py}" +repage "${QV_SMOKE_SHOT:-$work/bars.png}" 2>/dev/null
 
+# a click on the picture gives the panel the focus
+xdotool mousemove --sync $((px + pw / 2)) $((py + ph / 2)) click 1
+sleep 0.3
+echo focus >>"$cmd"
+wait_for '^focus ' || fail "no answer about the focus"
+grep -q '^focus panel' "$log" || fail "the click did not focus the panel: $(grep '^focus ' "$log")"
+
+# a close request changes nothing
+echo close >>"$cmd"
+wait_for '^closed' || fail "no answer to the close request"
+grep -q '^closed window-alive state 0' "$log" || fail "the close request did something: $(grep '^closed' "$log")"
+
 # paused, the picture comes back where a closed dialog covered it
 echo pause >>"$cmd"
 wait_for '^paused' || fail "the player did not pause"
@@ -65,19 +77,6 @@ uncovered=$(pixel $((px + pw * 3 / 14)) "$y")
 IFS=, read -r r g b <<<"$uncovered"
 [ "$r" -gt 150 ] && [ "$g" -gt 150 ] && [ "$b" -lt 80 ] ||
   fail "the picture stayed wiped where the dialog covered it ($uncovered)"
-echo resume >>"$cmd"
-
-# a click on the picture gives the panel the focus
-xdotool mousemove --sync $((px + pw / 2)) $((py + ph / 2)) click 1
-sleep 0.3
-echo focus >>"$cmd"
-wait_for '^focus ' || fail "no answer about the focus"
-grep -q '^focus panel' "$log" || fail "the click did not focus the panel: $(grep '^focus ' "$log")"
-
-# a close request changes nothing
-echo close >>"$cmd"
-wait_for '^closed' || fail "no answer to the close request"
-grep -q '^closed window-alive state 0' "$log" || fail "the close request did something: $(grep '^closed' "$log")"
 
 # after stopping, the child is gone and the panel paints its own colour
 echo stop >>"$cmd"

@@ -121,8 +121,16 @@ class BarInput : public TBarsTest {
     TzqBarItemControl* c = ABar->SelectedItemControl();
     return c ? c->GetItem()->Caption() : String(u"-");
   }
-  // Keys come to the bars of the active chain as the bars' keyboard hook hands them on.
-  static void Key(TCustomzqBarControl* ABar, Word AKey) { SendMessage(ABar->Handle(), WM_KEYDOWN, AKey, 0); }
+  // A key pressed and released as the user gives it: the bars' keyboard hook
+  // sees it first and hands it on to the bars of the active chain.
+  void Key(Word AKey) {
+    Drv->PressKey(uint8_t(AKey));
+    Application->ProcessMessages();
+  }
+  // What a bar window does with a key once the keyboard hook handed it on:
+  // the test bar has no accessibility helper of a real toolbar, which the
+  // hook's navigation asks first about arrows and Tab.
+  static void BarKey(TCustomzqBarControl* ABar, Word AKey) { SendMessage(ABar->Handle(), WM_KEYDOWN, AKey, 0); }
   void Hold(TKeyState AKey) {
     Drv->KeyDown(AKey);
     Application->ProcessMessages();
@@ -208,7 +216,7 @@ TEST_F(BarInput, MenuModeKeysMoveTheSelection) {
       if (Toolbar->ItemLinks()->Items(i)->Item()->Caption() == c.From) from = Toolbar->ItemLinks()->Items(i)->Control();
     bar->SelectItemControlByKey(from);
     if (c.Shift) Hold(VK_SHIFT);
-    Key(bar, c.Key);
+    BarKey(bar, c.Key);
     if (c.Shift) Release(VK_SHIFT);
     EXPECT_EQ(String(c.Expected), Selected(bar)) << c.Name;
     EXPECT_TRUE(bar->IsActive()) << c.Name;
@@ -234,7 +242,7 @@ TEST_F(BarInput, AltAndF10EndMenuModeAsCancelled) {
   for (const TCase& c : cases) {
     Manager->SetUseF10ForMenu(c.UseF10);
     bar->BarGetFocus(ControlOf(Toolbar->ItemLinks()->Items(0)->Item()));
-    Key(bar, c.Key);
+    Key(c.Key);
     EXPECT_EQ(!c.Closes, bar->IsActive()) << c.Name;
     if (c.Closes) {
       EXPECT_EQ(bcrCancel, bar->CloseUpReason()) << c.Name;
@@ -253,19 +261,19 @@ TEST_F(BarInput, ASharedAcceleratorSelectsInTurnAUniqueOneRuns) {
   disabled->SetEnabled(false);
   TMenuModeBar* bar = Show();
   bar->BarGetFocus(nullptr);
-  Key(bar, 'O');
+  Key('O');
   EXPECT_EQ(u"&Open", Selected(bar));
-  Key(bar, 'O');
+  Key('O');
   EXPECT_EQ(u"&Output", Selected(bar));
-  Key(bar, 'O');
+  Key('O');
   EXPECT_EQ(u"&Open", Selected(bar));
   EXPECT_TRUE(Clicks.empty());
   EXPECT_TRUE(bar->IsActive());
   // A disabled item's accelerator does nothing.
-  Key(bar, 'R');
+  Key('R');
   EXPECT_EQ(u"&Open", Selected(bar));
   EXPECT_EQ(0, Clicks[u"&Rip"]);
-  Key(bar, 'C');
+  Key('C');
   EXPECT_EQ(1, Clicks[u"&Convert"]);
   EXPECT_EQ(0, Clicks[u"&Open"] + Clicks[u"&Output"]);
   // Running it closed menu mode.
@@ -316,18 +324,18 @@ TEST_F(BarInput, CtrlTabMovesToTheNextUsableToolbarOfThisManagerOrTheNext) {
   TMenuModeBar* fourth = Show(others, 180);
   first->BarGetFocus(nullptr);
   Hold(VK_CONTROL);
-  Key(first, VK_TAB);
+  BarKey(first, VK_TAB);
   EXPECT_FALSE(first->IsActive());
   ASSERT_TRUE(third->IsActive());
   EXPECT_EQ(u"Tools", Selected(third));
-  Key(third, VK_TAB);
+  BarKey(third, VK_TAB);
   ASSERT_TRUE(fourth->IsActive());
   EXPECT_EQ(u"Help", Selected(fourth));
   // Past the last manager's bars: round to the first.
-  Key(fourth, VK_TAB);
+  BarKey(fourth, VK_TAB);
   ASSERT_TRUE(first->IsActive());
   Hold(VK_SHIFT);
-  Key(first, VK_TAB);
+  BarKey(first, VK_TAB);
   EXPECT_TRUE(fourth->IsActive());
   Release(VK_SHIFT);
   Release(VK_CONTROL);
@@ -338,7 +346,7 @@ TEST_F(BarInput, CtrlTabMovesToTheNextUsableToolbarOfThisManagerOrTheNext) {
   third->SetVisible(false);
   first->BarGetFocus(nullptr);
   Hold(VK_CONTROL);
-  Key(first, VK_TAB);
+  BarKey(first, VK_TAB);
   EXPECT_TRUE(first->IsActive());
 }
 
@@ -484,7 +492,7 @@ TEST_F(BarInput, AClickThatFreesTheBarDoesNotTouchItAfterwards) {
     delete again;
   });
   again->BarGetFocus(ControlOf(close));
-  Key(again, VK_RETURN);
+  Key(VK_RETURN);
   EXPECT_EQ(2, clicks);
   EXPECT_FALSE(zqBar::IsLiveBarControl(again));
 }
@@ -750,8 +758,8 @@ TEST_F(BarInput, ALabelIsNeverSelectedOutsideCustomizingAndNeverClicks) {
   Button(u"Stop");
   TMenuModeBar* bar = Show();
   bar->BarGetFocus(nullptr);
-  Key(bar, VK_RIGHT);
-  Key(bar, VK_RIGHT);
+  Key(VK_RIGHT);
+  Key(VK_RIGHT);
   EXPECT_EQ(u"Stop", Selected(bar));
   MoveOver(bar, label);
   EXPECT_EQ(u"-", Selected(bar));
