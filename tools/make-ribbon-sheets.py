@@ -374,6 +374,8 @@ def glyph_shape(name, w, h):
 
 
 HOLLOW = ("FApplicationMenuBorder", "FDropDownBorder")
+CLEAR_WHEN_NORMAL = ("FSmallButtons", "FSmallButtonGlyphBackgrounds", "FSmallButtonDropButtons", "FLargeButtons",
+                     "FLargeButtonGlyphBackgrounds", "FLargeButtonDropButtons")
 
 
 def draw_sheet(name, flat):
@@ -392,6 +394,9 @@ def draw_sheet(name, flat):
                 continue
             drawn.add(cell_number)
             left, right = max(ml, 1), max(mr, 1)
+            if not flat and state == 0 and family["name"] in CLEAR_WHEN_NORMAL:
+                # a button at rest shows the group under it
+                continue
             shape = None if flat else glyph_shape(family["name"], r - l, b - t)
             if shape is not None:
                 if family["name"].startswith(("FBorderIconGlyph", "FMDIButtonGlyphs")):

@@ -403,7 +403,7 @@ def element_kind(group, name):
     if name in FORM_FRAMES:
         return "caption" if "Caption" in name else "frame"
     if name in FORM_ICONS:
-        return "captionbutton"
+        return "closebutton" if "Close" in name else "captionbutton"
     if name in GLYPH_ELEMENTS:
         return "glyph"
     if name in EXACT_KINDS:
@@ -457,6 +457,10 @@ STATE_TABLE = {
                       ES_PRESSED: ("pressed", "pressedTop", "edgePressed", "pressedText"),
                       ES_ACTIVE: ("transparent", "transparent", "transparent", "captionInk"),
                       ES_ACTIVE_DISABLED: ("transparent", "transparent", "transparent", "captionInkInactive")},
+    "closebutton": {ES_HOT: ("close", "closeTop", "closePressed", "closeInk"),
+                    ES_PRESSED: ("closePressed", "closeTop", "closePressed", "closeInk"),
+                    ES_ACTIVE: ("transparent", "transparent", "transparent", "captionInk"),
+                    ES_ACTIVE_DISABLED: ("transparent", "transparent", "transparent", "captionInkInactive")},
     "caption": {ES_ACTIVE: ("caption", "captionTop", "frameEdge", "captionText"),
                 ES_ACTIVE_DISABLED: ("captionInactive", "captionInactiveTop", "frameEdge", "captionInactiveText")},
     "frame": {ES_ACTIVE: ("frame", "captionTop", "frameEdge", "captionText"),
@@ -493,7 +497,7 @@ def is_vertical(name):
 
 
 def frame_size(kind, name):
-    if kind == "captionbutton":
+    if kind in ("captionbutton", "closebutton"):
         return (16, 16)
     if kind in ("check", "radio"):
         return (13, 13)
@@ -523,7 +527,7 @@ def image_margins(kind, name):
 
 
 def stretch_mode(kind):
-    return SM_NO_RESIZE if kind in ("glyph", "captionbutton", "check", "radio", "expand", "chevron", "grip",
+    return SM_NO_RESIZE if kind in ("glyph", "captionbutton", "closebutton", "check", "radio", "expand", "chevron", "grip",
                                     "indicator") else SM_STRETCH
 
 
@@ -857,11 +861,8 @@ def draw_frame(pal, style, kind, name, state, index, size):
         return stamp(canvas(w, h), indicator_mask(index), ink)
     if kind == "glyph":
         return stamp(canvas(w, h), glyph_mask(name, index), ink)
-    if kind == "captionbutton":
+    if kind in ("captionbutton", "closebutton"):
         if state in (ES_HOT, ES_PRESSED):
-            if "Close" in name:
-                face = pal["close"] if state == ES_HOT else pal["closePressed"]
-                top, edge, ink = pal["closeTop"], pal["closePressed"], pal["closeInk"]
             img = shaded(w, h, face, top, edge, style, rounded=True)
         else:
             img = canvas(w, h)
@@ -999,7 +1000,7 @@ def element(version, pal, style, group, name, element_props=()):
     color = CL_DEFAULT
     if kind == "flat":
         color = gdi(pal[FLAT_ROLES.get(name, "line")])
-    elif kind in ("glyph", "captionbutton"):
+    elif kind in ("glyph", "captionbutton", "closebutton"):
         glyph_tex = texture(pal, style, kind, name, size, states, count)
     else:
         image_tex = texture(pal, style, kind, name, size, states, count)

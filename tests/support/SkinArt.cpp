@@ -54,13 +54,20 @@ const TArtTable& Table() {
 
 const char* StateName(int AState) {
   switch (AState) {
-    case 0: return "Normal";
-    case 1: return "Hot";
-    case 2: return "Pressed";
-    case 3: return "Disabled";
-    case 4: return "Active";
-    case 9: return "ActiveDisabled";
-    default: return "?";
+    case 0:
+      return "Normal";
+    case 1:
+      return "Hot";
+    case 2:
+      return "Pressed";
+    case 3:
+      return "Disabled";
+    case 4:
+      return "Active";
+    case 9:
+      return "ActiveDisabled";
+    default:
+      return "?";
   }
 }
 

@@ -578,14 +578,20 @@ TEST_F(RibbonCollapsingGroups, EachSkinIsPicturedWithGroupsADropDownAndTheQuickA
   }
   qat->SetVisible(true);
   Ribbon->QuickAccessToolbar()->SetToolbar(qat);
-  SetFormWidth(460);
+  // The flat skin again before the skins go.
+  auto restore = ScopeExit([&] {
+    Ribbon->QuickAccessToolbar()->SetPosition(qtpAboveRibbon);
+    Ribbon->SetColorSchemeName(u"Blue");
+    Relayout();
+  });
   for (auto& [skin, name] : skins) {
     SCOPED_TRACE(name);
     skin->InitializeSkin();
     Ribbon->SetColorScheme(skin.get());
     Ribbon->QuickAccessToolbar()->SetPosition(qtpAboveRibbon);
-    Relayout();
+    // Narrowed until the last group collapses, the others still whole.
     TzqRibbonGroupBarControl* group = Window(Paragraph);
+    for (Integer width = 520; width >= 300 && !group->Collapsed(); width -= 20) SetFormWidth(width);
     ASSERT_TRUE(group->Collapsed());
     EXPECT_FALSE(Window(Clipboard)->Collapsed());
     const TRect button = ScreenRect(group);
@@ -603,9 +609,9 @@ TEST_F(RibbonCollapsingGroups, EachSkinIsPicturedWithGroupsADropDownAndTheQuickA
     EXPECT_EQ(nullptr, group->QuickPopup());
     Ribbon->QuickAccessToolbar()->SetPosition(qtpBelowRibbon);
     Relayout();
+    // A resize lays the groups out again under the moved toolbar.
+    SetFormWidth(Form->Width() + 1);
     EXPECT_TRUE(Save("ribbon-full-" + name + "-qat-below.png"));
+    SetFormWidth(700);
   }
-  Ribbon->QuickAccessToolbar()->SetPosition(qtpAboveRibbon);
-  Ribbon->SetColorSchemeName(u"Blue");
-  Relayout();
 }

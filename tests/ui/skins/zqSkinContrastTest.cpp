@@ -102,22 +102,28 @@ TEST_F(TSkinContrastTest, EveryTextColourReadsOnItsFill) {
         check(what, element->TextColor(), ContrastFill(element, first), false);
       }
     // The skin's named colours.
-    check("content", ContrastSkinColor(skin, u"ContentTextColor"), ContrastRgb(ContrastSkinColor(skin, u"ContentColor")), false);
-    check("odd rows", ContrastSkinColor(skin, u"ContentTextColor"), ContrastRgb(ContrastSkinColor(skin, u"ContentOddColor")), false);
-    check("form content", ContrastSkinColor(skin, u"ContentTextColor"), ContrastFill(ContrastElementOf(skin, u"Form", u"FormContent"), esNormal),
-          false);
-    check("header", ContrastSkinColor(skin, u"HeaderBackgroundTextColor"), ContrastRgb(ContrastSkinColor(skin, u"HeaderBackgroundColor")), false);
-    check("selection", ContrastSkinColor(skin, u"SelectionTextColor"), ContrastRgb(ContrastSkinColor(skin, u"SelectionColor")), false);
+    check("content", ContrastSkinColor(skin, u"ContentTextColor"),
+          ContrastRgb(ContrastSkinColor(skin, u"ContentColor")), false);
+    check("odd rows", ContrastSkinColor(skin, u"ContentTextColor"),
+          ContrastRgb(ContrastSkinColor(skin, u"ContentOddColor")), false);
+    check("form content", ContrastSkinColor(skin, u"ContentTextColor"),
+          ContrastFill(ContrastElementOf(skin, u"Form", u"FormContent"), esNormal), false);
+    check("header", ContrastSkinColor(skin, u"HeaderBackgroundTextColor"),
+          ContrastRgb(ContrastSkinColor(skin, u"HeaderBackgroundColor")), false);
+    check("selection", ContrastSkinColor(skin, u"SelectionTextColor"),
+          ContrastRgb(ContrastSkinColor(skin, u"SelectionColor")), false);
     // Editors.
     TzqSkinControlGroup* editors = skin.GetGroupByName(u"Editors");
-    check("editor", ContrastColorOf(editors, u"TextColor"), ContrastRgb(ContrastColorOf(editors, u"BackgroundColor")), false);
-    check("read-only editor", ContrastColorOf(editors, u"TextReadOnlyColor"), ContrastRgb(ContrastColorOf(editors, u"BackgroundReadOnlyColor")),
+    check("editor", ContrastColorOf(editors, u"TextColor"), ContrastRgb(ContrastColorOf(editors, u"BackgroundColor")),
           false);
-    check("hyperlink", ContrastColorOf(editors, u"HyperLinkTextColor"), ContrastRgb(ContrastColorOf(editors, u"BackgroundColor")), false);
+    check("read-only editor", ContrastColorOf(editors, u"TextReadOnlyColor"),
+          ContrastRgb(ContrastColorOf(editors, u"BackgroundReadOnlyColor")), false);
+    check("hyperlink", ContrastColorOf(editors, u"HyperLinkTextColor"),
+          ContrastRgb(ContrastColorOf(editors, u"BackgroundColor")), false);
     check("selected day", ContrastColorOf(editors, u"CalendarSelectedDayTextColor"),
           ContrastRgb(ContrastColorOf(editors, u"CalendarSelectedDayColor")), false);
-    check("disabled editor", ContrastColorOf(editors, u"TextDisabledColor"), ContrastRgb(ContrastColorOf(editors, u"BackgroundDisabledColor")),
-          true);
+    check("disabled editor", ContrastColorOf(editors, u"TextDisabledColor"),
+          ContrastRgb(ContrastColorOf(editors, u"BackgroundDisabledColor")), true);
     // Disabled and inactive texts on the faces they are drawn on.
     check("disabled bar item", ContrastColorOf(skin.GetGroupByName(u"Bars"), u"DisabledTextColor"),
           ContrastFill(ContrastElementOf(skin, u"Bars", u"Bar"), esNormal), true);

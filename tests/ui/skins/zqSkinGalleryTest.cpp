@@ -67,8 +67,7 @@ class TGallery {
     Element(I->FormFrames[1][bRight], TRect{R.Right - right, R.Top + captionHeight, R.Right, R.Bottom - bottom}, state);
     Element(I->FormFrames[1][bBottom], TRect{R.Left, R.Bottom - bottom, R.Right, R.Bottom}, state);
     Client = TRect{R.Left + left, R.Top + captionHeight, R.Right - right, R.Bottom - bottom};
-    if (I->FormContent)
-      Fx.Cx.FillRect(Client, I->FormContent->Color());
+    if (I->FormContent) Fx.Cx.FillRect(Client, I->FormContent->Color());
     // The caption icon is the skin's small icon.
     if (TzqPNGImage* icon = P->GetSkinDetails()->GetIcon(sis16)) {
       TRGBColors bits;
@@ -97,8 +96,8 @@ class TGallery {
       TzqSkinElementState s = state;
       if (AActive && icon == sfiMaximize) s = esHot;
       if (AActive && icon == sfiClose) s = esPressed;
-      Element(I->FormIcons[1][icon], TRect{x, R.Top + (captionHeight - 20) / 2 + 1, x + 20,
-                                         R.Top + (captionHeight - 20) / 2 + 21}, s);
+      Element(I->FormIcons[1][icon],
+              TRect{x, R.Top + (captionHeight - 20) / 2 + 1, x + 20, R.Top + (captionHeight - 20) / 2 + 21}, s);
       x += 22;
     }
   }
@@ -144,15 +143,16 @@ class TGallery {
     for (int i = 0; i < 4; ++i) {
       const TRect row{list.Left + 1, list.Top + 1 + i * 18, list.Right - 1, list.Top + 1 + (i + 1) * 18};
       if (i == 1) Fx.Cx.FillRect(row, P->DefaultSelectionColor());
-      Text(row.Left + 4, row.Top + 2, entries[i], i == 1 ? P->DefaultSelectionTextColor() : P->DefaultEditorTextColorEx(esckNormal));
+      Text(row.Left + 4, row.Top + 2, entries[i],
+           i == 1 ? P->DefaultSelectionTextColor() : P->DefaultEditorTextColorEx(esckNormal));
     }
   }
 
   void Spin(int X, int Y) {
     const TRect box{X, Y, X + 80, Y + 22};
     EditBox(box, u"25");
-    P->DrawEditorButton(&Fx.Cx, TRect{box.Right - 18, box.Top + 1, box.Right - 1, box.Top + 11}, cxbkSpinUpBtn,
-                        cxbsHot, cxbpRight);
+    P->DrawEditorButton(&Fx.Cx, TRect{box.Right - 18, box.Top + 1, box.Right - 1, box.Top + 11}, cxbkSpinUpBtn, cxbsHot,
+                        cxbpRight);
     P->DrawEditorButton(&Fx.Cx, TRect{box.Right - 18, box.Top + 11, box.Right - 1, box.Bottom - 1}, cxbkSpinDownBtn,
                         cxbsNormal, cxbpRight);
   }
@@ -188,8 +188,8 @@ class TGallery {
       TColor text = TextOf(I->PageControlHeader);
       if (TzqSkinColor* c = dynamic_cast<TzqSkinColor*>(
               I->PageControlHeader ? I->PageControlHeader->GetPropertyByName(i == 0   ? u"TextColorSelected"
-                                                                                : i == 1 ? u"TextColorHot"
-                                                                                         : u"TextColor")
+                                                                             : i == 1 ? u"TextColorHot"
+                                                                                      : u"TextColor")
                                    : nullptr))
         text = c->Value();
       TextIn(tab, titles[i], text);
@@ -215,8 +215,8 @@ class TGallery {
 
   void Track(const TRect& R) {
     P->DrawTrackBarTrack(&Fx.Cx, TRect{R.Left, R.Top + 8, R.Right, R.Top + 13}, TRect{}, false, true, true, clDefault);
-    P->DrawTrackBarThumb(&Fx.Cx, TRect{R.Left + R.Width() / 3, R.Top, R.Left + R.Width() / 3 + 11, R.Top + 21},
-                         cxbsHot, true, tbtaDown, clDefault);
+    P->DrawTrackBarThumb(&Fx.Cx, TRect{R.Left + R.Width() / 3, R.Top, R.Left + R.Width() / 3 + 11, R.Top + 21}, cxbsHot,
+                         true, tbtaDown, clDefault);
   }
 
   // The main menu, a toolbar and the File menu open under its entry.
@@ -240,8 +240,9 @@ class TGallery {
     for (int i = 0; i < 3; ++i) {
       const TRect item{x, ToolBar.Top + 2, x + 50, ToolBar.Bottom - 2};
       if (i == 1) Element(I->LinkSelected, item, esHot);
-      TextIn(item, tools[i], i == 2 ? (I->BarDisabledTextColor ? I->BarDisabledTextColor->Value() : clGray)
-                                    : TextOf(i == 1 ? I->LinkSelected : I->Bar));
+      TextIn(item, tools[i],
+             i == 2 ? (I->BarDisabledTextColor ? I->BarDisabledTextColor->Value() : clGray)
+                    : TextOf(i == 1 ? I->LinkSelected : I->Bar));
       x += 52;
       if (i == 1) {
         Element(I->BarSeparator, TRect{x, ToolBar.Top + 3, x + 8, ToolBar.Bottom - 3});

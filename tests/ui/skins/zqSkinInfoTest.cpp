@@ -203,6 +203,12 @@ TEST_F(TSkinInfoTest, EveryElementOfASkinDrawsInEachStateAndImageIndex) {
   TTestCanvas sheet(columns * cell, rows * cell, 0xFF00FF);
   int row = 0, column = 0, checked = 0;
   const qvTest::TSkinArt art("Office2007Blue");
+  struct TCheck {
+    TRect R;
+    uint32_t Colour;
+    std::string What;
+  };
+  std::vector<TCheck> checks;
   for (Integer g = 0; g < skin->GroupCount(); ++g)
     for (Integer e = 0; e < skin->Groups(g)->Count(); ++e) {
       TzqSkinElement* element = skin->Groups(g)->Elements(e);
@@ -222,16 +228,21 @@ TEST_F(TSkinInfoTest, EveryElementOfASkinDrawsInEachStateAndImageIndex) {
           if (!element->Image()->Empty() || !element->Glyph()->Empty()) {
             uint32_t expected = art.Face(name, s);
             if (expected == qvTest::kSkinArtClear) expected = art.Ink(name, s);
-            int seen = 0;
-            for (int y = r.Top; y < r.Bottom; ++y)
-              for (int x = r.Left; x < r.Right; ++x) seen += (sheet.Raw(x, y) & 0xFFFFFF) == expected;
-            EXPECT_GT(seen, 0) << name << " state " << s << " image " << index;
+            checks.push_back({r, expected, name + " state " + std::to_string(s) + " image " + std::to_string(index)});
             ++checked;
           }
           ++column;
         }
       ++column;
     }
+  std::vector<uint32_t> pixels(size_t(sheet.W) * size_t(sheet.H));
+  GetBitmapBits(sheet.Bitmap, LONG(pixels.size() * 4), pixels.data());
+  for (const TCheck& c : checks) {
+    int seen = 0;
+    for (int y = c.R.Top; y < c.R.Bottom; ++y)
+      for (int x = c.R.Left; x < c.R.Right; ++x) seen += (pixels[size_t(y) * size_t(sheet.W) + size_t(x)] & 0xFFFFFF) == c.Colour;
+    EXPECT_GT(seen, 0) << c.What;
+  }
   sheet.SavePng("SkinInfoOffice2007BlueElements.png");
   EXPECT_GT(checked, 200);
 }
