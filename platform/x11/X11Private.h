@@ -88,6 +88,8 @@ class TX11Driver : public IDisplayDriver {
   TSurf* Find(TSurfaceId id);
   TSurf* FindByXid(Window xid);
   TSurf* FindByWnd(HWND wnd);
+  void OpenInputMethod();
+  void EnsureInputContext(TSurf& s);
   bool MakeImage(TSurf& s, Integer w, Integer h);
   void FreeImage(TSurf& s);
   void CopyPixels(TSurf& s, const uint32_t* pixels, Integer strideBytes, const TRect& r);
@@ -131,6 +133,7 @@ class TX11Driver : public IDisplayDriver {
   bool FFastPixels = false;  // the visual takes 0x00RRGGBB words as they are
   int FWake[2] = {-1, -1};
   XIM FIm = nullptr;
+  bool FImTried = false;
   Window FHelper = 0;  // owns the selection, receives its data, holds orphaned native windows
   bool FHasWm = false;
   bool FHasShape = false;
