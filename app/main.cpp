@@ -11,12 +11,19 @@
 #include "app/Unit6Settings.h"
 #include "app/Unit7About.h"
 #include "app/Unit8Wait.h"
+#include "core/StartTrace.h"
 #include "core/Units.h"
 #include "framework/Forms.h"
 #include "platform/Display.h"
 #include "platform/WinShell.h"
 
+namespace {
+// The first of the program's own constructors: what came before is loading.
+__attribute__((constructor(101))) void MarkLoaded() { qvStartTrace::Mark("loaded"); }
+}  // namespace
+
 int main() {
+  qvStartTrace::Mark("main");
   // Without a screen the windows would wait unseen for ever: say so and end,
   // as X programs do.
   if (const std::string problem = qvWm::DisplayProblem(); !problem.empty()) {

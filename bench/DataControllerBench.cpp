@@ -1,11 +1,18 @@
 // Sorting, grouping and filtering one million records of mixed types in the
-// data controller's row engine, each against a std::stable_sort of the same
-// keys measured in the same run; the counter "ratio" is engine / stable_sort.
+// data controller's row engine, each against its reference on the same keys
+// (a std::stable_sort; for filtering a std::remove_if and a stable sort back
+// into record order). Each round times the engine and then the reference,
+// so that a change of the machine's load falls on both; the counters give
+// the medians of both and the min / median / max of the per-round ratios
+// engine / reference. Both run on this thread alone, and the times are the
+// thread's CPU time: on a busy machine wall time measures the neighbours.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
+#include <functional>
 #include <memory>
 #include <random>
 
@@ -14,6 +21,7 @@
 namespace {
 
 constexpr Integer kRecords = 1000000;
+constexpr int kRounds = 9;
 
 struct TKey {
   Integer Int;
@@ -59,79 +67,111 @@ bool KeyLess(const TKey& a, const TKey& b) {
   return a.Record < b.Record;
 }
 
-double ReferenceSeconds(const std::function<void(std::vector<TKey>&)>& AWork) {
-  std::vector<TKey> keys = Data().Keys;
-  auto start = std::chrono::steady_clock::now();
-  AWork(keys);
-  benchmark::DoNotOptimize(keys.data());
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+// The calling thread's CPU time in seconds.
+double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
-void Report(benchmark::State& state, double engine, double reference) {
-  state.counters["engine_s"] = engine;
-  state.counters["stable_sort_s"] = reference;
-  state.counters["ratio"] = reference > 0 ? engine / reference : 0;
+double Seconds(double AStart) { return ThreadSeconds() - AStart; }
+
+double ReferenceSeconds(const std::function<void(std::vector<TKey>&)>& AWork) {
+  std::vector<TKey> keys = Data().Keys;
+  const double start = ThreadSeconds();
+  AWork(keys);
+  benchmark::DoNotOptimize(keys.data());
+  return Seconds(start);
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+// Runs the rounds: AEngine does the work and answers its seconds; AUndo
+// (untimed) puts the controller back.
+void RunRounds(benchmark::State& state, const std::function<double()>& AEngine, const std::function<void()>& AUndo,
+               const std::function<void(std::vector<TKey>&)>& AReference) {
+  std::vector<double> engine, reference, ratio;
+  for (auto _ : state) {
+    const double e = AEngine();
+    state.PauseTiming();
+    AUndo();
+    const double r = ReferenceSeconds(AReference);
+    state.ResumeTiming();
+    engine.push_back(e);
+    reference.push_back(r);
+    ratio.push_back(r > 0 ? e / r : 0);
+  }
+  std::sort(ratio.begin(), ratio.end());
+  state.counters["engine_s"] = Median(engine);
+  state.counters["ref_s"] = Median(reference);
+  state.counters["ratio_min"] = ratio.empty() ? 0 : ratio.front();
+  state.counters["ratio_med"] = Median(ratio);
+  state.counters["ratio_max"] = ratio.empty() ? 0 : ratio.back();
 }
 
 void BM_SortTwoFields(benchmark::State& state) {
   TcxDataController& c = *Data().Controller;
-  double engine = 0;
-  for (auto _ : state) {
-    auto start = std::chrono::steady_clock::now();
-    c.BeginUpdate();
-    c.ChangeSorting(0, soAscending);
-    c.ChangeSorting(2, soDescending);
-    c.EndUpdate();
-    engine = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    state.PauseTiming();
-    c.ClearSorting(false);
-    state.ResumeTiming();
-  }
-  Report(state, engine, ReferenceSeconds([](std::vector<TKey>& k) { std::stable_sort(k.begin(), k.end(), KeyLess); }));
+  RunRounds(
+      state,
+      [&] {
+        const double start = ThreadSeconds();
+        c.BeginUpdate();
+        c.ChangeSorting(0, soAscending);
+        c.ChangeSorting(2, soDescending);
+        c.EndUpdate();
+        return Seconds(start);
+      },
+      [&] { c.ClearSorting(false); },
+      [](std::vector<TKey>& k) { std::stable_sort(k.begin(), k.end(), KeyLess); });
 }
 
 void BM_GroupByInt(benchmark::State& state) {
   TcxDataController& c = *Data().Controller;
-  double engine = 0;
-  for (auto _ : state) {
-    auto start = std::chrono::steady_clock::now();
-    c.Groups()->ChangeGrouping(0, 0);
-    engine = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    benchmark::DoNotOptimize(c.RowCount());
-    state.PauseTiming();
-    c.Groups()->ClearGrouping();
-    state.ResumeTiming();
-  }
-  Report(state, engine, ReferenceSeconds([](std::vector<TKey>& k) {
-           std::stable_sort(k.begin(), k.end(), [](const TKey& a, const TKey& b) { return a.Int < b.Int; });
-         }));
+  RunRounds(
+      state,
+      [&] {
+        const double start = ThreadSeconds();
+        c.Groups()->ChangeGrouping(0, 0);
+        const double s = Seconds(start);
+        benchmark::DoNotOptimize(c.RowCount());
+        return s;
+      },
+      [&] { c.Groups()->ClearGrouping(); },
+      [](std::vector<TKey>& k) {
+        std::stable_sort(k.begin(), k.end(), [](const TKey& a, const TKey& b) { return a.Int < b.Int; });
+      });
 }
 
 void BM_FilterReal(benchmark::State& state) {
   TcxDataController& c = *Data().Controller;
   TcxDataFilterCriteria* f = c.Filter();
-  double engine = 0;
-  for (auto _ : state) {
-    auto start = std::chrono::steady_clock::now();
-    f->BeginUpdate();
-    f->AddItem(f->Root(), c.Fields()->Items(1), foGreater, Variant(5000.0), u"5000");
-    f->SetActive(true);
-    f->EndUpdate();
-    engine = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    benchmark::DoNotOptimize(c.RowCount());
-    state.PauseTiming();
-    f->Clear();
-    f->SetActive(false);
-    state.ResumeTiming();
-  }
-  Report(state, engine, ReferenceSeconds([](std::vector<TKey>& k) {
-           k.erase(std::remove_if(k.begin(), k.end(), [](const TKey& a) { return !(a.Real > 5000.0); }), k.end());
-           std::stable_sort(k.begin(), k.end(), [](const TKey& a, const TKey& b) { return a.Record < b.Record; });
-         }));
+  RunRounds(
+      state,
+      [&] {
+        const double start = ThreadSeconds();
+        f->BeginUpdate();
+        f->AddItem(f->Root(), c.Fields()->Items(1), foGreater, Variant(5000.0), u"5000");
+        f->SetActive(true);
+        f->EndUpdate();
+        const double s = Seconds(start);
+        benchmark::DoNotOptimize(c.RowCount());
+        return s;
+      },
+      [&] {
+        f->Clear();
+        f->SetActive(false);
+      },
+      [](std::vector<TKey>& k) {
+        k.erase(std::remove_if(k.begin(), k.end(), [](const TKey& a) { return !(a.Real > 5000.0); }), k.end());
+        std::stable_sort(k.begin(), k.end(), [](const TKey& a, const TKey& b) { return a.Record < b.Record; });
+      });
 }
 
 }  // namespace
 
-BENCHMARK(BM_SortTwoFields)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GroupByInt)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FilterReal)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortTwoFields)->Iterations(kRounds)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GroupByInt)->Iterations(kRounds)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FilterReal)->Iterations(kRounds)->Unit(benchmark::kMillisecond);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/ScopeGuard.h"
+#include "core/StartTrace.h"
 #include "core/Threads.h"
 
 bool IsLibrary = false;
@@ -81,6 +82,7 @@ void InitializeUnits() {
     units[i].Initialized = true;
   }
   gRunning = false;
+  qvStartTrace::Mark("units");
 }
 
 void FinalizeUnits() {

@@ -600,6 +600,15 @@ Variant VarAsType(const Variant& v, Word type) {
 
 TVariantRelationship VarCompareValue(const Variant& a, const Variant& b) {
   const Word ta = a.VType(), tb = b.VType();
+  // Two values of one plain numeric type, the case of sorting and filtering
+  // a column, compare at once (as CompareNumbers would).
+  if (ta == tb) {
+    if (ta == varDouble) return CompareDoubles(A::Dbl(a), A::Dbl(b));
+    if (ta == varInteger || ta == varInt64) {
+      const Int64 x = A::Int(a), y = A::Int(b);
+      return x < y ? vrLessThan : (x > y ? vrGreaterThan : vrEqual);
+    }
+  }
   if ((ta & varArray) || (tb & varArray)) InvalidOp();
   if (ta == varNull || tb == varNull) {
     if (ta == tb) return vrEqual;

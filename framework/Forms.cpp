@@ -10,6 +10,7 @@
 #include "core/NumConv.h"
 #include "core/Resources.h"
 #include "core/ScopeGuard.h"
+#include "core/StartTrace.h"
 #include "core/Strings.h"
 #include "core/Threads.h"
 #include "core/TypInfo.h"
@@ -1027,6 +1028,7 @@ void TApplication::CreateForm(TClass FormClass, void* Reference) {
   obj.release();
   if (!FMainForm)
     if (auto* f = dynamic_cast<TCustomForm*>(comp)) FMainForm = f;
+  qvStartTrace::Mark("form");
 }
 
 void TApplication::Run() {
@@ -1038,6 +1040,7 @@ void TApplication::Run() {
       if (FMainForm->WindowState() == wsMinimized) FMainForm->SetWindowState(wsMinimized);
       FMainForm->SetVisible(true);
     }
+    qvStartTrace::Mark("shown");
     do {
       try {
         HandleMessage();

@@ -1,5 +1,7 @@
 #include "media/FFEncoder.h"
 
+#include <malloc.h>
+
 #include <cmath>
 
 #include "core/DateTime.h"
@@ -616,6 +618,10 @@ void TCustomEncoder::RelayTerminate(TObject* Sender) {
 
 void TCustomEncoder::NotifyAllTerminated() {
   FTerminated = true;
+  // The tasks' runs have freed their codecs, frames and pools, but the
+  // allocator keeps the pages of each thread's arena for later: hand them
+  // back, so that the program idles at the size it had before the jobs.
+  malloc_trim(0);
   if (!Assigned(OnTerminate)) return;
   FTerminateInfo = TTerminateInfo();
   FTerminateInfo.TaskIndex = -1;

@@ -557,7 +557,9 @@ String DriveDevice(LPCWSTR root);
 // every top-level window for each disc that came or went since the last
 // look. The first look after a reset only learns the state.
 void PollDrives();
-// Polls on a window timer while on; the program turns it on at start-up.
+// Looks again whenever the kernel's mount table changes while on (a table
+// in a plain file is polled every intervalMs on a window timer instead); the
+// program turns it on at start-up.
 void WatchDrives(bool on, UINT intervalMs = 2000);
 
 // Where sounds go: the default plays PCM on the audio device when there is

@@ -27,6 +27,8 @@ packages=(
   python3
   # The X11 display and its smoke run on a private Xvfb.
   libx11-dev libxext-dev libxinerama-dev
+  # The start-up benchmark sees what clients draw through the DAMAGE extension.
+  libxdamage-dev
   xvfb xauth xdotool x11-utils x11-xserver-utils xclip imagemagick
   # Small window managers, so the smoke run also sees windows stacked by them,
   # and a compositing manager for windows shown with their alpha.

@@ -59,6 +59,12 @@ void DecodeDibRows(const BITMAPINFOHEADER& h, const RGBQUAD* colors, Integer num
     if (r < 0) continue;
     const unsigned char* src = bits + (bottomUp ? Int64(height - 1 - r) : Int64(r)) * stride;
     uint32_t* d = dest.Row(r);
+    if (h.biBitCount == 24) {
+      // the depth of the bitmaps painting buffers use: a loop of its own
+      for (Integer x = 0; x < w; ++x)
+        d[x] = (uint32_t(src[3 * x + 2]) << 16) | (uint32_t(src[3 * x + 1]) << 8) | src[3 * x];
+      continue;
+    }
     for (Integer x = 0; x < w; ++x) {
       uint32_t v = 0;
       switch (h.biBitCount) {
@@ -164,6 +170,15 @@ void EncodeDibRows(const BITMAPINFOHEADER& h, const RGBQUAD* colors, Integer num
     unsigned char* d = bits + (bottomUp ? Int64(height - 1 - r) : Int64(r)) * stride;
     const uint32_t* s = src.Row(r);
     if (h.biBitCount <= 8) std::memset(d, 0, size_t(stride));
+    if (h.biBitCount == 24) {
+      for (Integer x = 0; x < w; ++x) {
+        const uint32_t v = s[x];
+        d[3 * x] = (unsigned char)v;
+        d[3 * x + 1] = (unsigned char)(v >> 8);
+        d[3 * x + 2] = (unsigned char)(v >> 16);
+      }
+      continue;
+    }
     for (Integer x = 0; x < w; ++x) {
       const uint32_t v = s[x];
       switch (h.biBitCount) {

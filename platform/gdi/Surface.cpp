@@ -1,6 +1,8 @@
 #include "platform/gdi/Surface.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <new>
 
 TGdiSurface::TGdiSurface(Integer width, Integer height) { Resize(width, height); }
 
@@ -12,10 +14,14 @@ void TGdiSurface::Resize(Integer width, Integer height) {
   if (FView) return;
   FWidth = std::max(width, 0);
   FHeight = std::max(height, 0);
-  FOwned.assign(size_t(FWidth) * size_t(FHeight) + 1, 0);
-  FFirst = reinterpret_cast<unsigned char*>(FOwned.data());
+  FOwned.reset();
+  FOwned.reset(static_cast<uint32_t*>(std::calloc(size_t(FWidth) * size_t(FHeight) + 1, sizeof(uint32_t))));
+  if (!FOwned) throw std::bad_alloc();
+  FFirst = reinterpret_cast<unsigned char*>(FOwned.get());
   FStride = Int64(FWidth) * 4;
 }
+
+void TGdiSurface::TFree::operator()(uint32_t* p) const { std::free(p); }
 
 void TGdiSurface::TakeWrittenRows(Integer& first, Integer& end) {
   first = std::max<Integer>(FWrittenFirst, 0);

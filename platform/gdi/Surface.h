@@ -41,8 +41,13 @@ class TGdiSurface {
   void MarkWrittenRows(Integer first, Integer end);
 
  private:
+  struct TFree {
+    void operator()(uint32_t* p) const;
+  };
   Integer FWidth = 0, FHeight = 0;
-  std::vector<uint32_t> FOwned;
+  // From calloc: large surfaces come as fresh zero pages from the system,
+  // so the rows a window paints anyway are not written with zeros first.
+  std::unique_ptr<uint32_t[], TFree> FOwned;
   unsigned char* FFirst = nullptr;
   Int64 FStride = 0;
   bool FView = false;

@@ -1,10 +1,17 @@
 // Drives and volumes of this system under drive letters: the root file
 // system, the optical drives and the mounted discs, with the discs' own
-// volume labels; disc arrival and removal noticed by polling.
+// volume labels; disc arrival and removal noticed as the mount table changes.
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <map>
+#include <thread>
 
 #include "core/Env.h"
 #include "core/Files.h"
@@ -36,6 +43,11 @@ std::map<Char, String> gLastSeen;  // letter -> mount point at the last poll
 bool gPolled = false;
 UINT gErrorMode = 0;
 HWND gWatchWindow = nullptr;
+// The thread that waits for the kernel's mount table to change, and the
+// event that stops it.
+std::thread gWatchThread;
+int gStopWatch = -1;
+constexpr UINT kMountsChanged = WM_APP + 1;
 
 std::string ReadSmallFile(const String& name) {
   std::string bytes;
@@ -372,30 +384,66 @@ void PollDrives() {
   }
 }
 
-void WatchDrives(bool on, UINT intervalMs) {
-  if (gWatchWindow) {
+namespace {
+void StopWatching() {
+  if (gWatchThread.joinable()) {
+    const uint64_t one = 1;
+    [[maybe_unused]] const ssize_t n = write(gStopWatch, &one, sizeof one);
+    gWatchThread.join();
+  }
+  if (gStopWatch >= 0) close(gStopWatch);
+  gStopWatch = -1;
+  if (gWatchWindow && IsWindow(gWatchWindow)) {
     KillTimer(gWatchWindow, 1);
     qvWm::DeallocateUtilityWindow(gWatchWindow);
-    gWatchWindow = nullptr;
   }
+  gWatchWindow = nullptr;
+}
+
+// The kernel's mount tables report a change to poll as an exceptional
+// condition: a thread waits for it and tells the main thread, which sleeps
+// meanwhile. Any other file (a test's table) reports nothing and is polled.
+bool WatchKernelTable() {
+  const std::string name = qvFiles::SystemName(gMountTable);
+  if (name.rfind("/proc/", 0) != 0) return false;
+  const int table = open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  if (table < 0) return false;
+  gStopWatch = eventfd(0, EFD_CLOEXEC);
+  if (gStopWatch < 0) {
+    close(table);
+    return false;
+  }
+  const HWND wnd = gWatchWindow;
+  const int stop = gStopWatch;
+  gWatchThread = std::thread([table, stop, wnd] {
+    for (;;) {
+      pollfd fds[2] = {{table, POLLPRI, 0}, {stop, POLLIN, 0}};
+      if (poll(fds, 2, -1) < 0 && errno != EINTR) break;
+      if (fds[1].revents || (fds[0].revents & POLLNVAL)) break;
+      if (fds[0].revents & (POLLPRI | POLLERR)) PostMessage(wnd, kMountsChanged, 0, 0);
+    }
+    close(table);
+  });
+  return true;
+}
+}  // namespace
+
+void WatchDrives(bool on, UINT intervalMs) {
+  StopWatching();
   if (!on) return;
   gWatchWindow = qvWm::AllocateUtilityWindow([](HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) -> LRESULT {
-    if (msg == WM_TIMER && wParam == 1) {
+    if ((msg == WM_TIMER && wParam == 1) || msg == kMountsChanged) {
       PollDrives();
       return 0;
     }
     return DefWindowProc(wnd, msg, wParam, lParam);
   });
   PollDrives();
-  SetTimer(gWatchWindow, 1, intervalMs, nullptr);
+  if (!WatchKernelTable()) SetTimer(gWatchWindow, 1, intervalMs, nullptr);
 }
 
 void ResetDrivesForTests() {
-  if (gWatchWindow && IsWindow(gWatchWindow)) {
-    KillTimer(gWatchWindow, 1);
-    qvWm::DeallocateUtilityWindow(gWatchWindow);
-  }
-  gWatchWindow = nullptr;
+  StopWatching();
   SetDriveSources(String(), String());
   gLetters.clear();
   gLastSeen.clear();

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/StartTrace.h"
 #include "platform/Display.h"
 #include "platform/Driver.h"
 #include "platform/headless/HeadlessDriver.h"
@@ -28,6 +29,7 @@ std::string DisplayProblem() {
   if (Opened()) return std::string();
   std::string error;
   Opened() = qvX11::OpenDriver(nullptr, error);
+  qvStartTrace::Mark("display");
   if (Opened()) return std::string();
   // Xlib's own failure says no more than the name; a display that opened but
   // could not be set up says why.

@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/StartTrace.h"
 #include "core/Utf.h"
 #include "platform/WinGdi.h"
 #include "platform/WinImage.h"
@@ -192,21 +193,6 @@ bool TX11Driver::Init(std::string& error) {
     XFree(data);
   }
 
-  // The input method composes characters; it needs a locale that knows UTF-8,
-  // which is set only while it opens so the rest of the program keeps its own.
-  const std::string oldLocale = std::setlocale(LC_CTYPE, nullptr) ? std::setlocale(LC_CTYPE, nullptr) : "C";
-  const char* loc = std::setlocale(LC_CTYPE, "");
-  if (!loc || !std::strstr(loc, "UTF-8")) std::setlocale(LC_CTYPE, "C.UTF-8");
-  if (XSupportsLocale()) {
-    XSetLocaleModifiers("");
-    FIm = XOpenIM(FDisplay, nullptr, nullptr, nullptr);
-    if (!FIm) {
-      XSetLocaleModifiers("@im=none");
-      FIm = XOpenIM(FDisplay, nullptr, nullptr, nullptr);
-    }
-  }
-  std::setlocale(LC_CTYPE, oldLocale.c_str());
-
   ReadMonitors();
   FCurrentCursor = CursorFor(reinterpret_cast<HCURSOR>(IDC_ARROW));
   return true;
@@ -287,14 +273,6 @@ TSurfaceId TX11Driver::CreateSurface(HWND wnd, const TRect& r, DWORD, DWORD ex) 
                   reinterpret_cast<const unsigned char*>(&pid), 1);
   SetTransientFor(s);
   ApplyKind(s, true);
-  if (FIm)
-    s.Ic = XCreateIC(FIm, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow, xid, XNFocusWindow,
-                     xid, nullptr);
-  if (s.Ic) {
-    long imMask = 0;
-    XGetICValues(s.Ic, XNFilterEvents, &imMask, nullptr);
-    XSelectInput(FDisplay, xid, a.event_mask | imMask);
-  }
   return id;
 }
 
@@ -338,6 +316,43 @@ void TX11Driver::ApplyKind(TSurf& s, bool first) {
   size.width = std::max(1, s.Rect.Width());
   size.height = std::max(1, s.Rect.Height());
   XSetWMNormalHints(FDisplay, s.Xid, &size);  // the limits follow when it shows
+}
+
+// The input method composes characters. Opening it reads the locale's
+// compose tables or talks to an input method server, which the start of the
+// program need not wait for: it opens at the first key a window gets.
+void TX11Driver::OpenInputMethod() {
+  if (FImTried) return;
+  FImTried = true;
+  // it needs a locale that knows UTF-8, set only while it opens so that the
+  // rest of the program keeps its own
+  const std::string oldLocale = std::setlocale(LC_CTYPE, nullptr) ? std::setlocale(LC_CTYPE, nullptr) : "C";
+  const char* loc = std::setlocale(LC_CTYPE, "");
+  if (!loc || !std::strstr(loc, "UTF-8")) std::setlocale(LC_CTYPE, "C.UTF-8");
+  if (XSupportsLocale()) {
+    XSetLocaleModifiers("");
+    FIm = XOpenIM(FDisplay, nullptr, nullptr, nullptr);
+    if (!FIm) {
+      XSetLocaleModifiers("@im=none");
+      FIm = XOpenIM(FDisplay, nullptr, nullptr, nullptr);
+    }
+  }
+  std::setlocale(LC_CTYPE, oldLocale.c_str());
+}
+
+void TX11Driver::EnsureInputContext(TSurf& s) {
+  if (s.Ic) return;
+  OpenInputMethod();
+  if (!FIm) return;
+  s.Ic = XCreateIC(FIm, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow, s.Xid, XNFocusWindow,
+                   s.Xid, nullptr);
+  if (!s.Ic) return;
+  long imMask = 0;
+  XGetICValues(s.Ic, XNFilterEvents, &imMask, nullptr);
+  XWindowAttributes wa{};
+  if (XGetWindowAttributes(FDisplay, s.Xid, &wa)) XSelectInput(FDisplay, s.Xid, wa.your_event_mask | imMask);
+  // the key that brought it here came to a window with the keyboard
+  XSetICFocus(s.Ic);
 }
 
 void TX11Driver::DestroySurface(TSurfaceId id) {
@@ -626,6 +641,7 @@ void TX11Driver::Flush() {
   // the server reads shared images later; they must not change before it has
   if (shm) XSync(FDisplay, False);
   else if (any) XFlush(FDisplay);
+  if (any) qvStartTrace::Mark("present");
 }
 
 // ---- layered windows ----------------------------------------------------------------

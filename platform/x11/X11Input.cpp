@@ -241,8 +241,9 @@ void TX11Driver::HandleWmState(TSurf& s) {
 }
 
 void TX11Driver::Handle(XEvent& ev) {
-  if (XFilterEvent(&ev, None)) return;
   TSurf* s = FindByXid(ev.xany.window);
+  if (ev.type == KeyPress && s) EnsureInputContext(*s);
+  if (XFilterEvent(&ev, None)) return;
   switch (ev.type) {
     case KeyPress:
     case KeyRelease: HandleKey(ev.xkey, s); break;

@@ -100,6 +100,8 @@ class TX11Driver : public IDisplayDriver, public ILayeredDisplay {
   TSurf* Find(TSurfaceId id);
   TSurf* FindByXid(Window xid);
   TSurf* FindByWnd(HWND wnd);
+  void OpenInputMethod();
+  void EnsureInputContext(TSurf& s);
   bool MakeImage(TSurf& s, Integer w, Integer h);
   void FreeImage(TSurf& s);
   // keepAlpha: the pixels' alpha is the layer's, shown as it is
@@ -150,6 +152,7 @@ class TX11Driver : public IDisplayDriver, public ILayeredDisplay {
   bool FFastPixels = false;  // the visual takes 0x00RRGGBB words as they are
   int FWake[2] = {-1, -1};
   XIM FIm = nullptr;
+  bool FImTried = false;
   Window FHelper = 0;  // owns the selection, receives its data, holds orphaned native windows
   bool FHasWm = false;
   bool FHasShape = false;

@@ -127,6 +127,23 @@ TEST_F(ShellDrives, ADriveKeepsItsLetterWhileAnotherComesAndGoes) {
   EXPECT_EQ(GetDriveType(u"F:\\"), DRIVE_CDROM);
 }
 
+// The kernel tells of a change of its mount table, so watching it sets no
+// timer that would wake an idle program.
+TEST_F(ShellDrives, TheKernelMountTableIsWatchedWithoutATimer) {
+  qvShell::SetDriveSources(u"/proc/self/mounts", UTF8ToString((Dir.Path() / "block").string()));
+  qvShell::WatchDrives(true, 1000);
+  qvClock::Advance(10'000'000);
+  MSG m{};
+  EXPECT_FALSE(PeekMessage(&m, nullptr, WM_TIMER, WM_TIMER, PM_NOREMOVE));
+  qvShell::WatchDrives(false);
+  // a table in a file has nobody to tell of its changes: it is polled
+  qvShell::SetDriveSources(UTF8ToString(Mounts.string()), UTF8ToString((Dir.Path() / "block").string()));
+  qvShell::WatchDrives(true, 1000);
+  qvClock::Advance(1'000'000);
+  EXPECT_TRUE(PeekMessage(&m, nullptr, WM_TIMER, WM_TIMER, PM_NOREMOVE));
+  qvShell::WatchDrives(false);
+}
+
 TEST_F(ShellDrives, ADiscAppearingAndLeavingIsSentToEveryTopLevelWindow) {
   HWND a = Make("A", WS_POPUP, 0, 0, 10, 10);
   Make("B", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10);

@@ -1163,6 +1163,8 @@ void TcxDataSummary::FinishItemSummary(TcxDataSummaryItem* AItem, Variant& AValu
 
 void TcxDataSummary::CalculateRecords(TcxDataSummaryItems* AItems, Integer AFrom, Integer ATo,
                                       std::vector<Variant>& AValues, std::vector<Integer>& ACounts) {
+  // without items there is nothing to add up (a filter's refresh of a million rows would still look at each)
+  if (AItems->Count() == 0) return;
   for (Integer p = AFrom; p <= ATo; ++p) {
     Integer r = GetSummaryRecordIndex(p);
     if (r == -1) continue;

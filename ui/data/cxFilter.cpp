@@ -67,7 +67,11 @@ String Caption(const TResStringRec* AResString) { return cxFilterConsts::LoadFil
 // Ordering that raises for values the run time cannot compare, so that the
 // criteria can fail the row (soft compare) or report the error.
 Integer OrderOf(const Variant& A, const Variant& B) {
-  if (VarIsNull(A) || VarIsNull(B) || VarIsEmpty(A) || VarIsEmpty(B) || VarIsArray(A) || VarIsArray(B))
+  // Two values of one plain number type (a number column against its
+  // criterion, for each row of a filter) need none of the tests below.
+  const Word type = A.VType();
+  const bool plainNumbers = type == B.VType() && (type == varDouble || type == varInteger || type == varInt64);
+  if (!plainNumbers && (VarIsNull(A) || VarIsNull(B) || VarIsEmpty(A) || VarIsEmpty(B) || VarIsArray(A) || VarIsArray(B)))
     return cxVariants::CompareVariants(A, B);
   switch (VarCompareValue(A, B)) {
     case vrEqual: return 0;
