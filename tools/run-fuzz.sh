@@ -31,6 +31,8 @@ fuzz_one() {
   echo "fuzzing $name for ${seconds}s"
   "$f" "${limits[@]}" -max_total_time="$seconds" -print_final_stats=0 "$work" >"$work.log" 2>&1 ||
     { echo "$name failed:"; tail -50 "$work.log"; rm -rf "$work" "$work.log"; return 1; }
+  # The runs and the coverage reached, as libFuzzer gives them last.
+  echo "$name: $(grep -E '^#[0-9]+' "$work.log" | tail -1)"
   rm -rf "$work" "$work.log"
 }
 started=$SECONDS
