@@ -4,6 +4,7 @@
 // and leave the manager unlocked; what is written must read back as itself.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -41,6 +42,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TBytesStream again(once.data(), Int64(once.size()));
   f.Manager->LoadFromStream(&again);
   Application->ProcessMessages();
-  if (Saved(f.Manager) != once) std::abort();
+  const std::string twice = Saved(f.Manager);
+  if (twice != once) {
+    // Both forms go to the log, to show what reading changed.
+    std::fprintf(stderr, "written:\n%s\nread back and written:\n%s\n", once.c_str(), twice.c_str());
+    std::abort();
+  }
   return 0;
 }
