@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -37,6 +38,29 @@ void LogLine(void* priv, dvd_logger_level_t level, const char* format, va_list a
     if (!text->empty()) *text += "; ";
     *text += line;
   }
+}
+
+// The title table's stated length lies inside the file it is read from
+// (the tables or their backup): libdvdread allocates whatever length the
+// table claims before reading it, gigabytes for a damaged disc.
+bool TableFitsIn(dvd_reader_t* reader, dvd_read_domain_t domain, uint32_t sector) {
+  TDvdFile file(DVDOpenFile(reader, 0, domain));
+  if (!file) return false;
+  const ssize_t blocks = DVDFileSize(file.get());
+  if (sector == 0 || blocks <= 0 || sector >= uint64_t(blocks)) return false;
+  const uint64_t offset = uint64_t(sector) * DVD_VIDEO_LB_LEN;
+  uint8_t header[8];
+  if (offset > INT32_MAX || DVDFileSeek(file.get(), int32_t(offset)) != int32_t(offset) ||
+      DVDReadBytes(file.get(), header, sizeof header) != ssize_t(sizeof header))
+    return false;
+  const uint64_t lastByte =
+      (uint64_t(header[4]) << 24) | (uint64_t(header[5]) << 16) | (uint64_t(header[6]) << 8) | header[7];
+  return offset + lastByte + 1 <= uint64_t(blocks) * DVD_VIDEO_LB_LEN;
+}
+
+bool TitleTableFits(dvd_reader_t* reader, const ifo_handle_t* vmg) {
+  const uint32_t sector = vmg->vmgi_mat->tt_srpt;
+  return TableFitsIn(reader, DVD_READ_INFO_FILE, sector) || TableFitsIn(reader, DVD_READ_INFO_BACKUP_FILE, sector);
 }
 
 int Bcd(uint8_t v) { return (v >> 4) * 10 + (v & 0x0f); }
@@ -190,7 +214,9 @@ std::unique_ptr<DVDDisc> DVDDisc::Open(const std::string& location, std::string&
     return nullptr;
   }
   state->Vmg.reset(ifoOpenVMGI(state->Reader));
-  if (state->Vmg && state->Vmg->vmgi_mat && !ifoRead_TT_SRPT(state->Vmg.get())) state->Vmg->tt_srpt = nullptr;
+  if (state->Vmg && state->Vmg->vmgi_mat &&
+      (!TitleTableFits(state->Reader, state->Vmg.get()) || !ifoRead_TT_SRPT(state->Vmg.get())))
+    state->Vmg->tt_srpt = nullptr;
   if (!state->Vmg || !state->Vmg->vmgi_mat || !state->Vmg->tt_srpt) {
     error = location + " holds no readable DVD-Video title table";
     return nullptr;
