@@ -40,11 +40,12 @@ void LogLine(void* priv, dvd_logger_level_t level, const char* format, va_list a
   }
 }
 
-// The title table's stated length lies inside the file it is read from
-// (the tables or their backup): libdvdread allocates whatever length the
-// table claims before reading it, gigabytes for a damaged disc.
-bool TableFitsIn(dvd_reader_t* reader, dvd_read_domain_t domain, uint32_t sector) {
-  TDvdFile file(DVDOpenFile(reader, 0, domain));
+// A table's stated length (its header's last byte, after two 16-bit
+// counts) lies inside the file it is read from: libdvdread allocates
+// whatever length a table claims before reading it, gigabytes for a
+// damaged disc.
+bool TableFitsIn(dvd_reader_t* reader, int titleSet, dvd_read_domain_t domain, uint32_t sector) {
+  TDvdFile file(DVDOpenFile(reader, titleSet, domain));
   if (!file) return false;
   const ssize_t blocks = DVDFileSize(file.get());
   if (sector == 0 || blocks <= 0 || sector >= uint64_t(blocks)) return false;
@@ -58,9 +59,10 @@ bool TableFitsIn(dvd_reader_t* reader, dvd_read_domain_t domain, uint32_t sector
   return offset + lastByte + 1 <= uint64_t(blocks) * DVD_VIDEO_LB_LEN;
 }
 
-bool TitleTableFits(dvd_reader_t* reader, const ifo_handle_t* vmg) {
-  const uint32_t sector = vmg->vmgi_mat->tt_srpt;
-  return TableFitsIn(reader, DVD_READ_INFO_FILE, sector) || TableFitsIn(reader, DVD_READ_INFO_BACKUP_FILE, sector);
+// In the tables or their backup, whichever libdvdread read.
+bool TableFits(dvd_reader_t* reader, int titleSet, uint32_t sector) {
+  return TableFitsIn(reader, titleSet, DVD_READ_INFO_FILE, sector) ||
+         TableFitsIn(reader, titleSet, DVD_READ_INFO_BACKUP_FILE, sector);
 }
 
 int Bcd(uint8_t v) { return (v >> 4) * 10 + (v & 0x0f); }
@@ -146,6 +148,8 @@ struct DVDDisc::TState {
   TIfo OpenTitleSet(int vts) const {
     TIfo ifo(ifoOpenVTSI(Reader, vts));
     if (!ifo || !ifo->vtsi_mat) return nullptr;
+    if (!TableFits(Reader, vts, ifo->vtsi_mat->vts_ptt_srpt) || !TableFits(Reader, vts, ifo->vtsi_mat->vts_pgcit))
+      return nullptr;
     if (!ifoRead_VTS_PTT_SRPT(ifo.get())) {
       ifo->vts_ptt_srpt = nullptr;
       return nullptr;
@@ -215,7 +219,7 @@ std::unique_ptr<DVDDisc> DVDDisc::Open(const std::string& location, std::string&
   }
   state->Vmg.reset(ifoOpenVMGI(state->Reader));
   if (state->Vmg && state->Vmg->vmgi_mat &&
-      (!TitleTableFits(state->Reader, state->Vmg.get()) || !ifoRead_TT_SRPT(state->Vmg.get())))
+      (!TableFits(state->Reader, 0, state->Vmg->vmgi_mat->tt_srpt) || !ifoRead_TT_SRPT(state->Vmg.get())))
     state->Vmg->tt_srpt = nullptr;
   if (!state->Vmg || !state->Vmg->vmgi_mat || !state->Vmg->tt_srpt) {
     error = location + " holds no readable DVD-Video title table";
