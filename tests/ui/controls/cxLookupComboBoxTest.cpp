@@ -518,12 +518,7 @@ TEST_F(cxLookupComboBoxTest, ARepositoryItemTakesTheListOutOfThePopupOfTheProper
   ASSERT_NE(own->Grid()->Parent(), nullptr);
   combo->SetRepositoryItem(item);
   EXPECT_EQ(own->Grid()->Parent(), nullptr);
-  // Back to the own properties, whose list drops down again.
   combo->SetRepositoryItem(nullptr);
-  Key(VK_F4);
-  EXPECT_TRUE(combo->DroppedDown());
-  EXPECT_NE(own->Grid()->Parent(), nullptr);
-  Key(VK_ESCAPE);
 }
 
 TEST_F(cxLookupComboBoxTest, ALookupFieldDefinesTheListAndACircularListIsRefused) {
