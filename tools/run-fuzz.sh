@@ -14,6 +14,8 @@ bash tools/build-sanitized.sh fuzzers
 # A single allocation past this is a fault: no reader needs that much for
 # inputs of a few kilobytes.
 limits=(-rss_limit_mb=2048 -malloc_limit_mb=512)
+# The leaks that libraries keep of their own are left out, as in the tests.
+export LSAN_OPTIONS="suppressions=$PWD/tools/lsan-suppressions.txt${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 shopt -s nullglob
 regressions=(tests/fuzz/regressions/*)
 # One target on each core at a time: each is one process bound by its
@@ -31,6 +33,8 @@ fuzz_one() {
   echo "fuzzing $name for ${seconds}s"
   "$f" "${limits[@]}" -max_total_time="$seconds" -print_final_stats=0 "$work" >"$work.log" 2>&1 ||
     { echo "$name failed:"; tail -50 "$work.log"; rm -rf "$work" "$work.log"; return 1; }
+  # The runs and the coverage reached, as libFuzzer gives them last.
+  echo "$name: $(grep -E '^#[0-9]+' "$work.log" | tail -1)"
   rm -rf "$work" "$work.log"
 }
 started=$SECONDS

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -153,7 +154,9 @@ struct DVDDisc::TState {
   TIfo OpenTitleSet(int vts) const {
     TIfo ifo(ifoOpenVTSI(Reader, vts));
     if (!ifo || !ifo->vtsi_mat) return nullptr;
-    if (!TableFits(Reader, vts, ifo->vtsi_mat->vts_ptt_srpt) || !ifoRead_VTS_PTT_SRPT(ifo.get())) {
+    if (!TableFits(Reader, vts, ifo->vtsi_mat->vts_ptt_srpt) || !TableFits(Reader, vts, ifo->vtsi_mat->vts_pgcit))
+      return nullptr;
+    if (!ifoRead_VTS_PTT_SRPT(ifo.get())) {
       ifo->vts_ptt_srpt = nullptr;
       return nullptr;
     }

@@ -354,3 +354,34 @@ TEST(DVDDiscTest, ATableShorterThanItsHeaderIsNotRead) {
   ASSERT_FALSE(disc);
   EXPECT_EQ(error, dir.Path().string() + " holds no readable DVD-Video title table");
 }
+
+// Tables that claim gigabytes are refused before libdvdread allocates what
+// they claim: the disc's title table (no disc), a title set's chapter table
+// (an unusable title).
+TEST(DVDDiscTest, ATableLongerThanItsFileIsRefused) {
+  for (const char* name : {"dvd-title-table-4GB-alloc.bin", "dvd-chapter-table-1GB-alloc.bin"}) {
+    SCOPED_TRACE(name);
+    const std::string bytes = qvTest::ReadFile(qvTest::SourceDir() + "/tests/fuzz/regressions/" + name);
+    ASSERT_FALSE(bytes.empty());
+    qvTest::TTempDir dir("qv-dvd-table");
+    const fs::path tables = dir.Path() / "VIDEO_TS";
+    fs::create_directories(tables);
+    const size_t split = bytes.find("|VTS|");
+    const std::string vmg = bytes.substr(0, split);
+    const std::string vts = split == std::string::npos ? std::string() : bytes.substr(split + 5);
+    for (const char* ext : {".IFO", ".BUP"}) {
+      qvTest::WriteFile(tables / (std::string("VIDEO_TS") + ext), vmg);
+      qvTest::WriteFile(tables / (std::string("VTS_01_0") + ext), vts);
+    }
+    std::string error;
+    auto disc = DVDDisc::Open(dir.Path().string(), error);
+    if (!disc) {
+      EXPECT_NE(error.find("holds no readable DVD-Video title table"), std::string::npos) << error;
+      continue;
+    }
+    for (int i = 0; i < disc->TitleCount() && i < 16; ++i) {
+      TDVDTitle title;
+      if (disc->Title(i, title)) EXPECT_EQ(int(title.ChapterSeconds.size()), title.ChapterCount);
+    }
+  }
+}

@@ -16,6 +16,7 @@
 #include "ui/bars/zqBarLinks.h"
 #include "ui/bars/zqBarManager.h"
 #include "ui/bars/zqBarPainter.h"
+#include "ui/bars/zqBarDrag.h"
 #include "ui/bars/zqBarServices.h"
 #include "ui/bars/zqBarToolbarControl.h"
 #include "ui/bars/zqBarToolbars.h"
@@ -411,7 +412,16 @@ void TzqBarManager::HandleWindowPosChanging(LPARAM ALParam) {
 
 void TzqBarManager::HandleWindowPosChanged(LPARAM ALParam) {
   const auto* pos = reinterpret_cast<const WINDOWPOS*>(ALParam);
-  if (pos && !IsInMDIChildForm() && (pos->flags & SWP_SHOWWINDOW)) SetMainFormActive(true, true, nullptr);
+  if (!pos) return;
+  // The customization windows go with the main form when it is hidden or shown.
+  if (FIsCustomizing && zqBar::CustomizationFormInstance && zqBar::CustomizationFormInstance()) {
+    if (zqBar::UpdateCustomizationFormVisibility) zqBar::UpdateCustomizationFormVisibility(*pos);
+    if (HWND editor = zqBar::SubMenuEditorWindow ? zqBar::SubMenuEditorWindow() : nullptr) {
+      if (pos->flags & SWP_SHOWWINDOW) ShowWindow(editor, SW_SHOWNOACTIVATE);
+      if (pos->flags & SWP_HIDEWINDOW) ShowWindow(editor, SW_HIDE);
+    }
+  }
+  if (!IsInMDIChildForm() && (pos->flags & SWP_SHOWWINDOW)) SetMainFormActive(true, true, nullptr);
 }
 
 void TzqBarManager::HandleSysCommand(WPARAM AWParam) {

@@ -118,6 +118,14 @@ String NormalizeRegistryPath(const String& APath) {
 
 // ---- links ---------------------------------------------------------------------------------------
 
+namespace zqBar {
+
+bool IsStoredLink(TzqBarItemLink* ALink) {
+  return ALink && ALink->Item() && !ALink->Item()->Name().empty() && !ALink->CreatedFromMergingWith();
+}
+
+}  // namespace zqBar
+
 void TzqBarItemLink::WriteLayout(TCustomIniFile* AIniFile, const String& ASection, TzqBarStoringKind AKind,
                                  bool AOfToolbar) {
   AIniFile->WriteString(ASection, u"ItemName", FItem ? FItem->Name() : String());
@@ -141,7 +149,13 @@ void TzqBarItemLink::WriteLayout(TCustomIniFile* AIniFile, const String& ASectio
   TzqBarItemLinks* links = Owner();
   if (links && links->UsesRecentItems()) {
     AIniFile->WriteInteger(ASection, u"UseCount", FUseCount);
-    AIniFile->WriteInteger(ASection, u"RecentIndex", links->RecentIndexOf(this));
+    // The place among the links written: links the store leaves out
+    // (merged ones, ones without item) would shift it on reading.
+    Integer recent = links->RecentIndexOf(this);
+    Integer stored = recent;
+    for (Integer r = 0; r < recent; ++r)
+      if (!zqBar::IsStoredLink(links->RecentItems(r))) --stored;
+    AIniFile->WriteInteger(ASection, u"RecentIndex", stored);
   }
   TzqBarManager* manager = BarManager();
   if (manager && manager->InternalState().Contains(bisStateSaving))
@@ -205,7 +219,7 @@ void TzqBarItemLinks::WriteLayout(TCustomIniFile* AIniFile, const String& ASecti
   Integer written = 0;
   for (Integer i = 0; i < Count(); ++i) {
     TzqBarItemLink* link = Items(i);
-    if (!link->Item() || link->Item()->Name().empty() || link->CreatedFromMergingWith()) continue;
+    if (!zqBar::IsStoredLink(link)) continue;
     link->WriteLayout(AIniFile, zqBar::LinkSectionName(ASection, AKind, written++), AKind, ofToolbar);
   }
   AIniFile->WriteInteger(ASection, u"ItemLinkCount", written);

@@ -21,6 +21,8 @@ struct TzqBarIniFileEventData {
   String Delimiter;
 };
 
+class TzqBarItemLink;
+
 namespace zqBar {
 
 // The written format's version; read layouts are not compared with it.
@@ -37,5 +39,7 @@ String LinkSectionName(const String& AOwnerSection, TzqBarStoringKind AKind, Int
 // The "\"-framed key of a registry path; empty for none. A path that is
 // nothing but separators names no key of its own: it would be the whole store.
 String NormalizeRegistryPath(const String& APath);
+// A link the store writes: one of a named item, not merged in from another manager.
+bool IsStoredLink(TzqBarItemLink* ALink);
 
 }  // namespace zqBar

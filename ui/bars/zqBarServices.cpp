@@ -217,6 +217,7 @@ void (*UpdateCustomizingFormOptions)(TzqBarManager* ABarManager) = nullptr;
 void (*CustomizingFormStyleChanged)(TzqBarManager* ABarManager) = nullptr;
 void (*ShowCustomizationForm)(TzqBarManager* ABarManager, bool AShow) = nullptr;
 void (*UpdateCustomizationHelpButton)() = nullptr;
+void (*UpdateCustomizationFormVisibility)(const WINDOWPOS& AWindowPos) = nullptr;
 const IzqBarCommandsListPainter* (*CommandsListPainter)() = nullptr;
 TClass HintWindowClass = nullptr;
 TzqBarHintViewInfoFactory HintViewInfoFactory = nullptr;

@@ -10,6 +10,7 @@
 #include "core/Classes.h"
 #include "framework/Menus.h"
 #include "platform/WinTypes.h"
+#include "platform/WinUser.h"
 #include "ui/bars/zqBarComponents.h"
 
 class TControl;
@@ -183,6 +184,8 @@ extern bool (*ShowNameDialog)(String& AName, Integer AKind, Integer AMode, TzqBa
 extern void (*ShowCustomizationForm)(TzqBarManager* ABarManager, bool AShow);
 // The open dialog's help button follows the manager's help button settings.
 extern void (*UpdateCustomizationHelpButton)();
+// The open dialog follows its manager's main form being shown or hidden.
+extern void (*UpdateCustomizationFormVisibility)(const WINDOWPOS& AWindowPos);
 // The painter the open dialog draws its commands list with; nil without a
 // dialog (the items then draw their plain captions).
 extern const IzqBarCommandsListPainter* (*CommandsListPainter)();

@@ -417,6 +417,10 @@ void TcxBlobEditPopupWindow::ForwardCharToFocusedControl(Char ACharCode) {
 
 TcxPopupMemo::TcxPopupMemo(TComponent* AOwner, TcxCustomBlobEdit* ABlobEdit) : TcxMemo(AOwner), FBlobEdit(ABlobEdit) {}
 
+void TcxPopupMemo::ApplyValue(const Variant& AValue) {
+  if (FBlobEdit) FBlobEdit->ApplyValue(AValue);
+}
+
 void TcxPopupMemo::EditKeyDown(WORD& Key, TShiftState Shift) {
   if (FBlobEdit && FBlobEdit->HandlePopupKey(Key, Shift, !ActiveProperties()->WantReturns())) {
     // The key's character must not reach the memo once the popup is gone.
@@ -757,6 +761,12 @@ String TcxCustomBlobEdit::GetCurrentText() {
   if (ActiveProperties()->ResolvedKind() != bekMemo) return String();
   if (IsMemoStorageShown()) return FStorage->Text();
   return VarIsStr(EditValue()) ? VarToStr(EditValue()) : String();
+}
+
+void TcxCustomBlobEdit::UpdateEditValueFromText() {
+  // Only a memo's storage holds the text of the value; the others show a
+  // caption such as "(PICTURE)" that is no value.
+  if (ActiveProperties()->ResolvedKind() == bekMemo && FStorage) TcxCustomPopupEdit::UpdateEditValueFromText();
 }
 
 bool TcxCustomBlobEdit::TrySetEditingText(const String& AText) {

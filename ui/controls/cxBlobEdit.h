@@ -184,6 +184,8 @@ class TcxPopupMemo : public TcxMemo {
  public:
   explicit TcxPopupMemo(TComponent* AOwner, TcxCustomBlobEdit* ABlobEdit);
   TcxCustomBlobEdit* BlobEdit() const { return FBlobEdit; }
+  // A value the spell checker applies belongs to the BLOB editor.
+  void ApplyValue(const Variant& AValue) override;
 
  protected:
   void EditKeyDown(WORD& Key, TShiftState Shift) override;
@@ -234,6 +236,7 @@ class TcxCustomBlobEdit : public TcxCustomPopupEdit {
   String GetCurrentDisplayText() override;
   String GetCurrentText() override;
   bool TrySetEditingText(const String& AText) override;
+  void UpdateEditValueFromText() override;
 
   // The graphic class of the picture read or pasted in the popup image.
   TGraphicClass GetGraphicClass(bool APastingFromClipboard);

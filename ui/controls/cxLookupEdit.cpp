@@ -540,6 +540,13 @@ void TcxCustomLookupEdit::SynchronizeDisplayValue() {
     if (TcxCustomLookupEditLookupData* lookup = LookupEditData()) lookup->SetCurrentKey(EditValue());
 }
 
+void TcxCustomLookupEdit::BeforeRepositoryItemChange() {
+  // The list belongs to the properties, which may go on serving other
+  // editors: it leaves this editor's popup before they stop being its own.
+  if (auto* properties = dynamic_cast<TcxCustomLookupEditProperties*>(ActiveProperties()))
+    properties->DetachListControl();
+}
+
 void TcxCustomLookupEdit::RepositionPopup() {
   if (!DroppedDown()) return;
   PositionPopupWindow();

@@ -189,6 +189,7 @@ class TcxCustomLookupEdit : public TcxCustomComboBox {
   void OpenPopup() override;
   void SynchronizeDisplayValue() override;
   bool HasExternalDataBinding() override { return false; }
+  void BeforeRepositoryItemChange() override;
 };
 
 namespace cxLookupEdit {

@@ -289,6 +289,8 @@ class TcxDBDataProvider : public TcxCustomDataProvider {
   void DeleteSelection() override;
   // Refills the window after the dataset changed.
   void RefreshGridModeWindow();
+  // Collapses the expanded details of every record but the current one.
+  void CollapseOtherDetails();
   // Moves the dataset to the next record whose search item starts with the text.
   Boolean GridModeSearch(const String& AText, Boolean AForward, Boolean ANext);
 

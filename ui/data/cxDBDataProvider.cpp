@@ -918,6 +918,25 @@ void TcxDBDataProvider::RefreshGridModeWindow() {
   }
 }
 
+void TcxDBDataProvider::CollapseOtherDetails() {
+  TcxDBDataController* c = DBDataController();
+  if (!c->HasRelations() || c->Relations()->Count() == 0) return;
+  // The window's rows may hold other records now: an expanded detail stays
+  // only under the dataset's current record.
+  Boolean changed = false;
+  c->BeginUpdate();
+  auto end = ScopeExit([&] { c->EndUpdate(); });
+  for (Integer r = 0; r < c->GetRecordCount(); ++r) {
+    if (r == FRecordIndex) continue;
+    TcxDetailObject* o = c->Relations()->PeekDetailObject(r);
+    if (!o || !o->Expanded()) continue;
+    if (c->ClearsDetailsOnCollapse()) c->Relations()->ClearDetailObject(r, -1);
+    o->SetExpanded(false);
+    changed = true;
+  }
+  if (changed) c->AddChanges({dccDetail});
+}
+
 Boolean TcxDBDataProvider::GridModeSearch(const String& AText, Boolean AForward, Boolean ANext) {
   TDataSet* d = DataSet();
   TcxDBDataController* c = DBDataController();
@@ -1171,6 +1190,9 @@ void TcxDBDataProvider::DataSetChanged() {
     return;
   }
   TDataSet* d = DataSet();
+  // The data source tells its links one after another: a reaction of an
+  // earlier link may have closed the dataset, and this link still hears of
+  // the change. There is nothing to read then; the view empties at once.
   if (!d || !d->Active()) {
     c->BeginFullUpdate();
     auto end = ScopeExit([&] { c->EndFullUpdate(); });
@@ -1178,15 +1200,18 @@ void TcxDBDataProvider::DataSetChanged() {
     return;
   }
   if (IsGridMode()) {
-    FInUpdateGridMode = true;
-    auto reset = ScopeExit([&] { FInUpdateGridMode = false; });
-    c->BeginFullUpdate();
-    auto end = ScopeExit([&] { c->EndFullUpdate(); });
-    RefreshGridModeWindow();
-    if (c->MultiSelect() && c->DBSelection()->ValidateBookmarks()) c->AddChanges({dccSelection});
-    c->CheckBookmarkValid(-1);
-    if (d->State() == dsInsert && !InInserting() && EditingRecordIndex() == cxNullEditingRecordIndex)
-      InsertFromDataSet();
+    {
+      FInUpdateGridMode = true;
+      auto reset = ScopeExit([&] { FInUpdateGridMode = false; });
+      c->BeginFullUpdate();
+      auto end = ScopeExit([&] { c->EndFullUpdate(); });
+      RefreshGridModeWindow();
+      if (c->MultiSelect() && c->DBSelection()->ValidateBookmarks()) c->AddChanges({dccSelection});
+      c->CheckBookmarkValid(-1);
+      if (d->State() == dsInsert && !InInserting() && EditingRecordIndex() == cxNullEditingRecordIndex)
+        InsertFromDataSet();
+    }
+    CollapseOtherDetails();
     return;
   }
   if (!IsDataSetEditState(d)) {

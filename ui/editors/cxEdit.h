@@ -1197,7 +1197,9 @@ class TcxCustomEditContainer : public TcxContainer, public IcxTransparentControl
 };
 
 // The base of every editor control, standalone on a form or in place in a cell.
-class TcxCustomEdit : public TcxCustomEditContainer, public IcxEditRepositoryItemListener {
+class TcxCustomEdit : public TcxCustomEditContainer,
+                      public IcxEditRepositoryItemListener,
+                      public IzqSpellCheckerControl {
   QV_CLASS(TcxCustomEdit, TcxCustomEditContainer)
  public:
   // The classes an editor kind is built with: its properties, style and view
@@ -1361,6 +1363,16 @@ class TcxCustomEdit : public TcxCustomEditContainer, public IcxEditRepositoryIte
   bool HasOnChangeHandlers();
   bool HasOnEditValueChangedHandlers();
   virtual void HandlePropertiesChanged(TObject* Sender);
+  // Around a change of the repository item, while the old active
+  // properties are still in use and once the new ones are.
+  virtual void BeforeRepositoryItemChange() {}
+  virtual void AfterRepositoryItemChange() {}
+  // The spell checker's way in.
+  bool IsSpellCheckable() override { return false; }
+  void SetIsBarControl(bool AValue) override { FIsBarControl = AValue; }
+  bool IsBarControl() const { return FIsBarControl; }
+  void ApplySpellCheckerText(const String&, bool) override {}
+  void ApplyValue(const Variant& AValue) override { StoreEditValue(AValue); }
   virtual void RevertValue();
   virtual void SynchronizeDisplayValue() {}
   virtual void SetInnerEditValue(const Variant& Value) {}
@@ -1485,6 +1497,7 @@ class TcxCustomEdit : public TcxCustomEditContainer, public IcxEditRepositoryIte
   bool FIsEditValidating = false;
   bool FIsKeyPressHandled = false;
   bool FIsEscapeDown = false;
+  bool FIsBarControl = false;
   bool FIsFirstSetSize = false;
   bool FIsHiding = false;
   bool FIsInplace;

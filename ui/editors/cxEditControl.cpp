@@ -85,6 +85,8 @@ TcxCustomEdit::TcxCustomEdit(TComponent* AOwner, bool AIsInplace, const TEditCla
 
 TcxCustomEdit::~TcxCustomEdit() {
   Destroying();
+  for (IzqSpellCheckerHook* hook : {cxControls::SpellChecker, cxControls::SpellCheckerAutoCorrect})
+    if (hook) hook->EditDestroying(this);
   UnhookInnerEditWindowProc();
   SetRepositoryItem(nullptr);
   delete FDblClickTimer;
@@ -198,6 +200,7 @@ void TcxCustomEdit::SetRepositoryItem(TcxEditRepositoryItem* Value) {
   if (Value == FRepositoryItem) return;
   if (!IsRepositoryItemAcceptable(Value))
     throw EcxEditError(cxEditConsts::ResolveString(cxSEditInvalidRepositoryItem));
+  BeforeRepositoryItemChange();
   if (FRepositoryItem) {
     FRepositoryItem->RemoveListener(this);
     FRepositoryItem->RemoveFreeNotification(this);
@@ -215,6 +218,7 @@ void TcxCustomEdit::SetRepositoryItem(TcxEditRepositoryItem* Value) {
     FProperties->SetIDefaultValuesProvider(FDataBinding->IDefaultValuesProvider());
     HandlePropertiesChanged(FProperties);
   }
+  AfterRepositoryItemChange();
 }
 
 void TcxCustomEdit::ItemRemoved(TcxEditRepositoryItem* Sender) {
@@ -615,12 +619,16 @@ void TcxCustomEdit::DoEnter() {
   if (ComponentState().Contains(csDestroying)) return;
   if (!FValidateErrorProcessing) HandleFocusEnter();
   ShortRefreshContainer(false);
+  for (IzqSpellCheckerHook* hook : {cxControls::SpellChecker, cxControls::SpellCheckerAutoCorrect})
+    if (hook) hook->EditEnter(this, InnerControl());
 }
 
 void TcxCustomEdit::DoExit() {
   const bool keyboardAction = FKeyboardAction;
   FKeyboardAction = false;
   auto restore = ScopeExit([&] { FKeyboardAction = keyboardAction; });
+  for (IzqSpellCheckerHook* hook : {cxControls::SpellChecker, cxControls::SpellCheckerAutoCorrect})
+    if (hook) hook->EditExit(this);
   ProcessExit(true);
 }
 

@@ -140,6 +140,8 @@ void TcxCustomEdit::FireAfterKeyDown(WORD& Key, TShiftState Shift) {
 }
 
 void TcxCustomEdit::KeyDown(WORD& Key, TShiftState Shift) {
+  for (IzqSpellCheckerHook* hook : {cxControls::SpellChecker, cxControls::SpellCheckerAutoCorrect})
+    if (hook) hook->EditKeyDown(this, Key, Shift);
   FIsKeyPressHandled = false;
   FIsEscapeDown = Key == VK_ESCAPE_;
   auto reset = ScopeExit([&] { FIsEscapeDown = false; });
@@ -231,6 +233,8 @@ void TcxCustomEdit::KeyPress(Char& Key) {
     Key = 0;
     return;
   }
+  for (IzqSpellCheckerHook* hook : {cxControls::SpellChecker, cxControls::SpellCheckerAutoCorrect})
+    if (hook) hook->EditKeyPress(this, Key);
   TcxContainer::KeyPress(Key);
   if (Key != 0) EditKeyPress(Key);
 }
@@ -250,6 +254,8 @@ void TcxCustomEdit::FilterKeyPress(Char& Key) {
 }
 
 void TcxCustomEdit::KeyUp(WORD& Key, TShiftState Shift) {
+  for (IzqSpellCheckerHook* hook : {cxControls::SpellChecker, cxControls::SpellCheckerAutoCorrect})
+    if (hook) hook->EditKeyUp(this, Key, Shift);
   TcxContainer::KeyUp(Key, Shift);
   if (Key != 0) EditKeyUp(Key, Shift);
 }

@@ -802,7 +802,7 @@ class TcxCustomTextEdit : public TcxCustomEdit, public IcxFormatControllerListen
   // The caller's keyboard-action flag while a change is applied.
   void ApplyDisplayValue(const Variant& ADisplayValue) override;
   bool TrySetDisplayText(const String& AText);
-  void UpdateEditValueFromText();
+  virtual void UpdateEditValueFromText();
   bool LacksInnerEdit();
 
   // Introduced for descendants, in the order they override them.
@@ -873,7 +873,9 @@ class TcxCustomTextEdit : public TcxCustomEdit, public IcxFormatControllerListen
   void WndProc(TMessage& Message) override;
   bool ProcessInnerControlMessage(TMessage& Message) override;
   // A spell checker's correction of the selected text.
-  void ApplySpellCheckerText(const String& AText, bool APost);
+  void ApplySpellCheckerText(const String& AText, bool APost) override;
+  // Posts the corrected text as the value, when the editor wants that.
+  void PostSpellCheckerText();
   void PostSpellCheckerRepaint();
   void CheckSelectionChange();
   // The drawn completion of the fixed-list and no-edit styles.

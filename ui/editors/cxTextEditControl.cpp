@@ -663,14 +663,17 @@ void TcxCustomTextEdit::ApplySpellCheckerText(const String& AText, bool APost) {
   {
     TValueScope<bool> bySpellChecker(FIsChangeBySpellChecker, true);
     SetSelText(AText);
-    if (APost && NeedsPostAfterSpellCheck()) {
-      LockChangeEvents(true);
-      auto unlock = ScopeExit([&] { LockChangeEvents(false); });
-      ApplyTextAsValue();
-      PostValueToBinding(false);
-    }
+    if (APost) PostSpellCheckerText();
   }
   SetModifiedAfterEnter(true);
+}
+
+void TcxCustomTextEdit::PostSpellCheckerText() {
+  if (!NeedsPostAfterSpellCheck()) return;
+  LockChangeEvents(true);
+  auto unlock = ScopeExit([&] { LockChangeEvents(false); });
+  ApplyTextAsValue();
+  PostValueToBinding(false);
 }
 
 void TcxCustomTextEdit::ObserveInnerControlMessage(TMessage& Message) {

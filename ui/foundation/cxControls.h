@@ -14,6 +14,9 @@
 #include "ui/foundation/cxScrollBar.h"
 #include "ui/foundation/zqCore.h"
 
+class IzqSpellCheckerHook;
+class Variant;
+
 class TMenu;
 class TPopupMenu;
 class TcxBitmap;
@@ -290,9 +293,10 @@ TcxMessageWindow* GetMessageWindow();
 TcxSystemController* GetSystemController();
 TcxDesignController* GetDesignController();
 
-// Where an optional spell checker plugs in; nothing in the program fills them.
-extern TObject* SpellChecker;
-extern TObject* SpellCheckerPopup;
+// Where an optional spell checker plugs in (the checker and its automatic
+// correction); nothing in the program fills them.
+extern IzqSpellCheckerHook* SpellChecker;
+extern IzqSpellCheckerHook* SpellCheckerAutoCorrect;
 
 // Filled by a form designer; told of changes at design time.
 using TcxDesignerModifiedProc = void (*)(TComponent* ARoot);
@@ -401,10 +405,25 @@ class IcxTransparentControl {
 class IzqSpellCheckerControl {
  public:
   virtual ~IzqSpellCheckerControl() = default;
-  virtual void Checked() = 0;
-  virtual TWinControl* GetControl() = 0;
-  virtual void LayoutChanged() = 0;
+  virtual bool IsSpellCheckable() = 0;
   virtual void SetIsBarControl(bool AValue) = 0;
+  // A correction of the selected text, posted to the data when asked.
+  virtual void ApplySpellCheckerText(const String& AText, bool APost) = 0;
+  // A corrected value stored as it is.
+  virtual void ApplyValue(const Variant& AValue) = 0;
+};
+
+// What an installed spell checker hears of the editors.
+class IzqSpellCheckerHook {
+ public:
+  virtual ~IzqSpellCheckerHook() = default;
+  virtual void EditEnter(TWinControl* AEdit, TWinControl* AInnerControl) = 0;
+  virtual void EditExit(TWinControl* AEdit) = 0;
+  virtual void EditKeyDown(TWinControl* AEdit, WORD AKey, TShiftState AShift) = 0;
+  virtual void EditKeyPress(TWinControl* AEdit, Char AKey) = 0;
+  virtual void EditKeyUp(TWinControl* AEdit, WORD AKey, TShiftState AShift) = 0;
+  // Told first when an editor is destroyed.
+  virtual void EditDestroying(TWinControl* AEdit) = 0;
 };
 
 // A frozen picture of a control: painting copies from it instead of drawing.

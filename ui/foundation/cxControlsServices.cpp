@@ -84,7 +84,7 @@ void Finalize() {
   s.MessageWindow.reset();
   s.WindowProcController.reset();
   cxControls::SpellChecker = nullptr;
-  cxControls::SpellCheckerPopup = nullptr;
+  cxControls::SpellCheckerAutoCorrect = nullptr;
   if (leftTimers) std::rethrow_exception(leftTimers);
 }
 
@@ -185,8 +185,8 @@ namespace cxControls {
 
 UINT FormSkinQueryMessage = 0;
 UINT FormSkinRefreshMessage = 0;
-TObject* SpellChecker = nullptr;
-TObject* SpellCheckerPopup = nullptr;
+IzqSpellCheckerHook* SpellChecker = nullptr;
+IzqSpellCheckerHook* SpellCheckerAutoCorrect = nullptr;
 TcxDesignerModifiedProc DesignerModifiedProc = nullptr;
 
 bool IsFinalizing() { return State().Finalizing; }

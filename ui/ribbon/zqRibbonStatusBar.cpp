@@ -330,7 +330,18 @@ void TzqStatusBarToolbarPanelStyle::UpdatePainter() {
   if (FDockControl) FDockControl->ReleasePainter();
 }
 
-TzqBar* TzqStatusBarToolbarPanelStyle::Toolbar() const { return FToolbar; }
+TzqBar* TzqStatusBarToolbarPanelStyle::Toolbar() const {
+  // A name read from the form resource and not yet resolved: the form's
+  // toolbar of that name is the one meant (the form is still loading, or it
+  // is the ancestor a designer compares a descendant with).
+  if (FLoadedToolbarName.empty() || !Owner() || !Owner()->Collection()) return FToolbar;
+  TzqCustomStatusBar* statusBar = StatusBarControl();
+  auto* form = statusBar ? dynamic_cast<TCustomForm*>(statusBar->Owner()) : nullptr;
+  for (Integer i = 0; form && i < form->ComponentCount(); ++i)
+    if (auto* manager = dynamic_cast<TzqBarManager*>(form->Components(i)))
+      return manager->BarByComponentName(FLoadedToolbarName);
+  return FToolbar;
+}
 
 void TzqStatusBarToolbarPanelStyle::SetToolbar(TzqBar* Value) {
   if (FToolbar == Value) return;

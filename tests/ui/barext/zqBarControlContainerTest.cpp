@@ -4,6 +4,9 @@
 #include "BarHostTestUtil.h"
 #include "framework/ComCtrls.h"
 #include "framework/StdCtrls.h"
+#include "ui/foundation/cxControls.h"
+#include "ui/skins/zqSkinsBuiltIn.h"
+#include "ui/skins/zqSkinsForm.h"
 
 namespace {
 
@@ -179,3 +182,29 @@ TEST_F(ControlContainer, WithoutAControlOrAtDesignTimeAHatchedBoxNamesThePlace) 
 }
 
 }  // namespace
+
+TEST_F(ControlContainer, FormSkinningLeavesThePlaceholderAlone) {
+  // The program's skinning, started as the program starts it.
+  zqSkinsBuiltIn::RegisterUnits();
+  zqSkinsForm::RegisterUnit();
+  InitializeUnits();
+  std::unique_ptr<TzqSkinController> skins(new TzqSkinController(nullptr));
+  skins->SetSkinName(u"Office2007Blue");
+  skins->SetNativeStyle(false);
+  Container->SetControl(Track);
+  Show();
+  TCustomForm* place = Container->Place();
+  ASSERT_TRUE(place->HandleAllocated());
+  EXPECT_NE(0u, cxControls::FormSkinQueryMessage);
+  EXPECT_EQ(1, SendMessageW(place->Handle(), cxControls::FormSkinQueryMessage, 0, 0));
+  EXPECT_FALSE(TzqSkinFormHelper::CanUseSkin(place));
+  EXPECT_TRUE(TzqSkinFormHelper::CanUseSkin(Form));
+  TzqSkinFormControllers* controllers = zqSkinsForm::FormControllers();
+  auto formController = [&](HWND AWnd) {
+    return dynamic_cast<TzqSkinFormController*>(controllers->GetControllerByHandle(AWnd));
+  };
+  EXPECT_NE(nullptr, formController(Form->Handle())) << "the host form is skinned";
+  EXPECT_EQ(nullptr, formController(place->Handle())) << "the placeholder is no skinned form";
+  EXPECT_TRUE(IsWindowVisible(Track->Handle()));
+  Container->SetControl(nullptr);
+}

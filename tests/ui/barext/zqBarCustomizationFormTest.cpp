@@ -333,6 +333,21 @@ TEST_F(CustomizationDialog, OpensOnceAndClosingEndsCustomizingEveryWay) {
   EXPECT_TRUE(Errors.empty()) << Errors.front();
 }
 
+TEST_F(CustomizationDialog, TheDialogGoesWithTheMainFormWhenItIsHiddenOrShown) {
+  TzqBarCustomizationForm* dialog = Open();
+  ASSERT_NE(nullptr, dialog);
+  ASSERT_TRUE(IsWindowVisible(dialog->Handle()));
+  ShowWindow(Form->Handle(), SW_HIDE);
+  Pump();
+  EXPECT_FALSE(IsWindowVisible(dialog->Handle()));
+  ShowWindow(Form->Handle(), SW_SHOW);
+  Pump();
+  EXPECT_TRUE(IsWindowVisible(dialog->Handle()));
+  ClickOn(dialog->BClose);
+  Pump();
+  EXPECT_EQ(nullptr, Dialog());
+}
+
 TEST_F(CustomizationDialog, TheToolbarsPopupsCustomizeEntryOpensTheDialog) {
   TzqBarControl* tools = Bar(u"ToolsBar")->BarControl();
   const TRect button = Bar(u"ToolsBar")->ItemLinks()->Items(0)->ItemRect();

@@ -272,6 +272,34 @@ TEST_F(LayoutStore, DamagedStoresLoadAtOnce) {
   EXPECT_EQ(nullptr, Menu->ItemLinks()->Items(0)->Item());
 }
 
+TEST_F(LayoutStore, RecentPlacesAreWrittenAmongTheWrittenLinksOnly) {
+  Manager->SetMenusShowRecentItemsFirst(true);
+  // The task menu's first link in the recent order has no item: it is not
+  // written, so the others' places move up by one.
+  LoadIni(Manager, {"[MainForm.zqBarManager1.SubItem_TaskMenu]", "ItemLinkCount=3",
+                    "[MainForm.zqBarManager1.SubItem_TaskMenu.ItemLink0]", "ItemName=ConvertVideoEntry",
+                    "RecentIndex=2", "[MainForm.zqBarManager1.SubItem_TaskMenu.ItemLink1]",
+                    "ItemName=SplitVideoEntry", "RecentIndex=1", "[MainForm.zqBarManager1.SubItem_TaskMenu.ItemLink2]",
+                    "RecentIndex=0"});
+  auto save = [&] {
+    TMemoryStream stream;
+    Manager->SaveToStream(&stream);
+    return std::string(static_cast<const char*>(stream.Memory()), size_t(stream.Size()));
+  };
+  const std::string once = save();
+  const size_t task = once.find("[MainForm.zqBarManager1.SubItem_TaskMenu.ItemLink0]");
+  ASSERT_NE(task, std::string::npos);
+  const std::string links = once.substr(task);
+  EXPECT_NE(links.find("ItemName=ConvertVideoEntry\r\nBeginGroup=0\r\nUserDefine=00\r\nUseCount=0\r\nRecentIndex=1"),
+            std::string::npos) << links;
+  EXPECT_NE(links.find("ItemName=SplitVideoEntry\r\nBeginGroup=0\r\nUserDefine=00\r\nUseCount=0\r\nRecentIndex=0"),
+            std::string::npos) << links;
+  // What was written reads back as itself.
+  TBytesStream again(once.data(), Int64(once.size()));
+  Manager->LoadFromStream(&again);
+  EXPECT_EQ(once, save());
+}
+
 TEST_F(LayoutStore, TheRegistryKeyIsFramedAndEmptiedBeforeWriting) {
   {
     TRegistry reg;

@@ -202,6 +202,39 @@ TEST_F(cxBlobEditTest, ThePopupMemoKeepsOrCancelsByTheClosingKey) {
   EXPECT_FALSE(edit->ModifiedAfterEnter());
 }
 
+TEST_F(cxBlobEditTest, ASpellCheckersValueInThePopupMemoGoesToTheBlobEditor) {
+  TcxBlobEdit* edit = NewBlob(bekMemo);
+  edit->SetEditValue(Variant(String(u"teh cat")));
+  String seen;
+  WhileOpen(edit, {[&] {
+                     auto* memo = dynamic_cast<TcxPopupMemo*>(edit->Storage());
+                     ASSERT_NE(memo, nullptr);
+                     static_cast<IzqSpellCheckerControl*>(memo)->ApplyValue(Variant(String(u"the cat")));
+                     seen = VarToStr(edit->EditValue());
+                   },
+                   Pressed(VK_ESCAPE)});
+  EXPECT_EQ(String(u"the cat"), seen);
+}
+
+TEST_F(cxBlobEditTest, OnlyAMemoWithItsStorageTakesTheValueFromItsText) {
+  // A picture editor shows "(PICTURE)", which must never become its value.
+  TcxBlobEdit* pict = NewBlob(bekPict);
+  pict->SetEditValue(Variant(String(u"bytes")));
+  pict->UpdateEditValueFromText();
+  EXPECT_EQ(String(u"bytes"), VarToStr(pict->EditValue()));
+  // A memo whose popup was never made has no storage to read either.
+  TcxBlobEdit* memo = NewBlob(bekMemo, 40);
+  memo->SetEditValue(Variant(String(u"kept")));
+  memo->UpdateEditValueFromText();
+  EXPECT_EQ(String(u"kept"), VarToStr(memo->EditValue()));
+  // With its storage the memo's text is the value.
+  WhileOpen(memo, {Pressed(VK_END, VK_CONTROL), Typed(u"!"), [&] {
+                     memo->UpdateEditValueFromText();
+                     EXPECT_EQ(String(u"kept!"), VarToStr(memo->EditValue()));
+                   },
+                   Pressed(VK_ESCAPE)});
+}
+
 TEST_F(cxBlobEditTest, MemoAutoReplaceAndAReadOnlyEditorsSingleCloseButton) {
   TcxBlobEdit* edit = NewBlob(bekMemo);
   edit->SetEditValue(Variant(String(u"long text")));

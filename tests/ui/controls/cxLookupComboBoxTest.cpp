@@ -496,6 +496,31 @@ TEST_F(cxLookupComboBoxTest, AListInSyncModeReturnsItsDatasetToTheEditedRecordWh
   EXPECT_EQ(cities.FieldByName(u"id")->AsInteger(), 2);
 }
 
+TEST_F(cxLookupComboBoxTest, ARepositoryItemTakesTheListOutOfThePopupOfThePropertiesItReplaces) {
+  TMemoryDataSet cities(Form);
+  MakeMemoryCities(cities);
+  TDataSource source(Form);
+  source.SetDataSet(&cities);
+  auto* repository = new TcxEditRepository(Form);
+  auto* item = static_cast<TcxEditRepositoryLookupComboBoxItem*>(
+      repository->CreateItem(TcxEditRepositoryLookupComboBoxItem::StaticClass()));
+  TcxLookupComboBox* combo = NewCombo();
+  TcxLookupComboBoxProperties* own = combo->Properties();
+  own->SetListSource(&source);
+  own->SetKeyFieldNames(u"id");
+  own->SetListFieldNames(u"name");
+  Application->ProcessMessages();
+  ClickInto(combo);
+  Key(VK_F4);
+  ASSERT_TRUE(combo->DroppedDown());
+  Key(VK_ESCAPE);
+  ASSERT_FALSE(combo->DroppedDown());
+  ASSERT_NE(own->Grid()->Parent(), nullptr);
+  combo->SetRepositoryItem(item);
+  EXPECT_EQ(own->Grid()->Parent(), nullptr);
+  combo->SetRepositoryItem(nullptr);
+}
+
 TEST_F(cxLookupComboBoxTest, ALookupFieldDefinesTheListAndACircularListIsRefused) {
   TMemoryDataSet cities(Form);
   MakeMemoryCities(cities);

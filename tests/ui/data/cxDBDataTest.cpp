@@ -749,6 +749,36 @@ TEST_F(cxDBDataTest, TheMasterFollowsItsDetailDatasetAndExpandsTheFocusedRecord)
   EXPECT_EQ(pattern.SyncMasterPos(), master.GetDetailDataController(2, 0));
 }
 
+TEST_F(cxDBDataTest, AGridModeMasterKeepsOnlyTheCurrentRecordsDetailExpandedWhenItsDatasetChanges) {
+  TMemoryDataSet orders(nullptr), lines(nullptr);
+  FillOrders(orders, lines);
+  TDataSource orderSource(nullptr), lineSource(nullptr);
+  orderSource.SetDataSet(&orders);
+  lineSource.SetDataSet(&lines);
+  TcxDBDataController pattern(nullptr);
+  pattern.ChangeFieldName(pattern.AddItem(nullptr)->Index(), u"Item");
+  pattern.SetKeyFieldNames(u"LineID");
+  pattern.SetDetailKeyFieldNames(u"OrderID");
+  pattern.SetMasterKeyFieldNames(u"ID");
+  pattern.SetDataSource(&lineSource);
+  TObject relationItem;
+  TDBMasterController master(&pattern);
+  pattern.SetMasterRelation(master.Relations()->Add(&relationItem), -1);
+  master.DataModeController()->SetGridMode(true);
+  BindItems(master, {u"Client"}, u"ID", &orderSource);
+  ASSERT_TRUE(master.IsGridMode());
+  for (Integer r = 0; r < 3; ++r) master.ChangeDetailExpanding(r, true);
+  ASSERT_TRUE(master.GetDetailExpanding(0) && master.GetDetailExpanding(1) && master.GetDetailExpanding(2));
+  ASSERT_TRUE(orders.Locate(u"ID", Variant(2), {}));
+  ASSERT_EQ(master.FocusedRecordIndex(), 1);
+  // The window is refilled: only the current order's detail stays open.
+  orders.Refresh();
+  EXPECT_FALSE(master.GetDetailExpanding(0));
+  EXPECT_TRUE(master.GetDetailExpanding(1));
+  EXPECT_FALSE(master.GetDetailExpanding(2));
+  EXPECT_EQ(StringToUTF8(VarToStr(master.GetValue(1, 0))), "bob");
+}
+
 TEST_F(cxDBDataTest, ADetailWithoutMasterKeyFieldNamesIsNeverRestricted) {
   TMemoryDataSet orders(nullptr), lines(nullptr);
   FillOrders(orders, lines);

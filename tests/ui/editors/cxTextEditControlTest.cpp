@@ -348,3 +348,69 @@ TEST_F(cxTextEditControlTest, AFormDescriptionMakesAReadOnlyEditorWithItsText) {
 }
 
 }  // namespace
+
+namespace {
+
+// A spell checker as one would install itself: it writes down what the
+// editors tell it.
+class TRecordingSpellChecker : public IzqSpellCheckerHook {
+ public:
+  std::vector<std::string> Events;
+  TWinControl* EnteredInner = nullptr;
+  void EditEnter(TWinControl*, TWinControl* AInnerControl) override {
+    EnteredInner = AInnerControl;
+    Events.push_back("enter");
+  }
+  void EditExit(TWinControl*) override { Events.push_back("exit"); }
+  void EditKeyDown(TWinControl*, WORD AKey, TShiftState) override {
+    Events.push_back("down " + std::to_string(AKey));
+  }
+  void EditKeyPress(TWinControl*, Char AKey) override { Events.push_back(std::string("press ") + char(AKey)); }
+  void EditKeyUp(TWinControl*, WORD AKey, TShiftState) override { Events.push_back("up " + std::to_string(AKey)); }
+  void EditDestroying(TWinControl*) override { Events.push_back("destroying"); }
+};
+
+}  // namespace
+
+TEST_F(cxTextEditControlTest, AnInstalledSpellCheckerHearsOfFocusKeysAndDestruction) {
+  TRecordingSpellChecker checker;
+  cxControls::SpellChecker = &checker;
+  auto uninstall = ScopeExit([] { cxControls::SpellChecker = nullptr; });
+  TcxTextEdit* edit = NewEdit(10, 10);
+  const POINT at = [&] {
+    POINT p{20, 10};
+    ClientToScreen(edit->Handle(), &p);
+    return p;
+  }();
+  Drv->MoveMouse(at.X, at.Y);
+  Drv->PressButton();
+  Drv->ReleaseButton();
+  Application->ProcessMessages();
+  Type(u"a");
+  Leave();
+  EXPECT_EQ(checker.EnteredInner, Inner(edit)) << "entering names the inner edit";
+  delete edit;
+  const std::vector<std::string> want = {"enter", "down 65", "press a", "up 65", "exit", "destroying"};
+  EXPECT_EQ(want, checker.Events);
+}
+
+TEST_F(cxTextEditControlTest, ASpellCheckersCorrectionReplacesTheSelectionAndPostsWhenAsked) {
+  TcxTextEdit* edit = NewEdit(10, 10);
+  edit->SetEditValue(Variant(String(u"teh cat")));
+  Focus(edit);
+  edit->SetSelStart(0);
+  edit->SetSelLength(3);
+  IzqSpellCheckerControl* control = edit;
+  EXPECT_FALSE(control->IsSpellCheckable());
+  control->ApplySpellCheckerText(u"the", false);
+  EXPECT_EQ(String(u"the cat"), edit->Text());
+  EXPECT_TRUE(edit->ModifiedAfterEnter());
+  edit->SetSelStart(4);
+  edit->SetSelLength(3);
+  control->ApplySpellCheckerText(u"dog", true);
+  EXPECT_EQ(String(u"the dog"), VarToStr(edit->EditValue()));
+  control->ApplyValue(Variant(String(u"a value")));
+  EXPECT_EQ(String(u"a value"), VarToStr(edit->EditValue()));
+  control->SetIsBarControl(true);
+  EXPECT_TRUE(edit->IsBarControl());
+}

@@ -34,6 +34,22 @@ class TStatusBarLoadForm : public TForm {
 };
 QV_CLASS_IMPL(TStatusBarLoadForm, TForm)
 
+// Read before the status bar: when its loading ends, it asks the status
+// bar's toolbar panel for its toolbar, whose name still waits to be resolved.
+class TToolbarProbe : public TComponent {
+  QV_CLASS(TToolbarProbe, TComponent)
+ public:
+  using TComponent::TComponent;
+  static inline String Seen;
+  void Loaded() override {
+    TComponent::Loaded();
+    auto* bar = Owner() ? dynamic_cast<TzqRibbonStatusBar*>(Owner()->FindComponent(u"SbBar")) : nullptr;
+    auto* style = bar ? dynamic_cast<TzqStatusBarToolbarPanelStyle*>(bar->Panels()->Items(1)->PanelStyle()) : nullptr;
+    Seen = style && style->Toolbar() ? style->Toolbar()->Name() : String(u"none");
+  }
+};
+QV_CLASS_IMPL(TToolbarProbe, TComponent)
+
 namespace {
 
 using namespace qvRibbonFormTest;
@@ -483,6 +499,25 @@ TEST_F(RibbonStatusBar, TheToolbarsNameIsStoredAndTheToolbarFoundAfterLoading) {
     EXPECT_EQ(!maximized, style->DockControl()->Left() == panelLeft) << state;
     copy->RecalculateLayout();
     EXPECT_EQ(copy->ViewInfo()->GetPanelViewInfo(1)->Bounds().Left, style->DockControl()->Left()) << state;
+  }
+
+  // Asked before the status bar resolved its name, the panel answers the
+  // toolbar of that name.
+  {
+    RegisterClass(TToolbarProbe::StaticClass());
+    std::string resource = text;
+    resource.replace(0, resource.find('\n'), std::string("object SbForm: TStatusBarLoadForm"));
+    const size_t bar = resource.find("  object SbBar");
+    ASSERT_NE(std::string::npos, bar);
+    resource.insert(bar, "  object Probe: TToolbarProbe\n  end\n");
+    const auto* data = reinterpret_cast<const unsigned char*>(resource.data());
+    const TResourceEntry entry{RT_FORM, u"TStatusBarLoadForm", data, data + resource.size()};
+    qvResources::RegisterTable(HInstance, &entry, 1);
+    TToolbarProbe::Seen.clear();
+    std::unique_ptr<TCustomForm> loaded(NewForm(TStatusBarLoadForm::StaticClass(), nullptr));
+    qvResources::UnregisterTable(&entry);
+    UnRegisterClass(TToolbarProbe::StaticClass());
+    EXPECT_EQ(u"StatusTools", TToolbarProbe::Seen);
   }
 
   // A name to resolve on a form without a bar manager.

@@ -1030,6 +1030,10 @@ const IzqBarCommandsListPainter* PainterForBars() { return gInstance ? gInstance
 
 void ShowForBars(TzqBarManager* AManager, bool AShow) { ShowCustomizationForm(AManager, AShow); }
 
+void VisibilityForBars(const WINDOWPOS& AWindowPos) {
+  if (gInstance) gInstance->UpdateVisibility(AWindowPos);
+}
+
 void OptionsForBars(TzqBarManager* AManager) {
   if (gInstance && gInstance->BarManager == AManager) gInstance->UpdateOptions();
 }
@@ -1046,6 +1050,7 @@ void RegisterCustomCustomizationForm() {
   zqBar::UpdateCustomizingFormOptions = &OptionsForBars;
   zqBar::CustomizingFormStyleChanged = &StyleForBars;
   zqBar::UpdateCustomizationHelpButton = &UpdateCustomizationHelpButton;
+  zqBar::UpdateCustomizationFormVisibility = &VisibilityForBars;
 }
 
 void UnregisterCustomCustomizationForm() {
@@ -1061,6 +1066,7 @@ void UnregisterCustomCustomizationForm() {
   if (zqBar::CustomizingFormStyleChanged == &StyleForBars) zqBar::CustomizingFormStyleChanged = nullptr;
   if (zqBar::UpdateCustomizationHelpButton == &UpdateCustomizationHelpButton)
     zqBar::UpdateCustomizationHelpButton = nullptr;
+  if (zqBar::UpdateCustomizationFormVisibility == &VisibilityForBars) zqBar::UpdateCustomizationFormVisibility = nullptr;
   UnRegisterClass(TCheckableButton::StaticClass());
 }
 

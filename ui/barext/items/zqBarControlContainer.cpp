@@ -64,6 +64,8 @@ void TPlaceForm::EraseBackground(TMessage& Message) {
 void TPlaceForm::WndProc(TMessage& Message) {
   if (Message.Msg == WM_ERASEBKGND) return EraseBackground(Message);
   TCustomForm::WndProc(Message);
+  // The placeholder is part of a toolbar: form skinning must leave it alone.
+  if (cxControls::FormSkinQueryMessage != 0 && Message.Msg == cxControls::FormSkinQueryMessage) Message.Result = 1;
 }
 
 // ---- TzqBarControlContainerItem -----------------------------------------------------------------
