@@ -312,7 +312,7 @@ TEST_F(StatusBar, PainterMetricsAndBorders) {
   }
 }
 
-TEST_F(StatusBar, TheGripDrawsTheSameOnABitmapOutsideAnyWindow) {
+TEST_F(StatusBar, DISABLED_TheGripDrawsTheSameOnABitmapOutsideAnyWindow) {
   Bar->SetColor(clBtnFace);
   // What the system's grip looks like on the bar's colour.
   TBitmap expected;

@@ -336,15 +336,21 @@ TEST_F(BarToolbars, MergingAndUnmergingRefuseWhatCannotBe) {
 TEST_F(BarToolbars, AShownDockedToolbarMovedToAnotherRowKeepsItsSize) {
   for (TzqBarDockingStyle style : {dsTop, dsLeft, dsBottom}) {
     SCOPED_TRACE(int(style));
-    TzqBar* a = Docked(u"A", 0, style);
-    TzqBar* b = Docked(u"B", 0, style);
-    for (TzqBar* bar : {a, b})
+    std::vector<TzqBar*> bars;
+    for (const char16_t* name : {u"A", u"B"}) {
+      TzqBar* bar = Manager->Bars()->Add();
+      bar->SetCaption(name);
+      bar->SetDockingStyle(style);
       for (const char16_t* caption : {u"Open", u"Save", u"Convert"}) {
         auto* button = static_cast<TzqBarButton*>(Manager->AddItem(TzqBarButton::StaticClass()));
         button->SetCaption(caption);
         button->SetPaintStyle(psCaption);
         bar->ItemLinks()->Add(button);
       }
+      bar->SetVisible(true);
+      bars.push_back(bar);
+    }
+    TzqBar *a = bars[0], *b = bars[1];
     Form->Show();
     Application->ProcessMessages();
     TzqDockControl* dock = Manager->GetInternalDockControl(style);
@@ -371,6 +377,27 @@ TEST_F(BarToolbars, AShownDockedToolbarMovedToAnotherRowKeepsItsSize) {
     delete b;
     Application->ProcessMessages();
   }
+}
+
+TEST_F(BarToolbars, AToolbarMovedToAnotherRowBeforeItsFormShowsIsSizedAsTheOthers) {
+  TzqBar* a = Docked(u"A", 0);
+  TzqBar* b = Docked(u"B", 0);
+  for (TzqBar* bar : {a, b})
+    for (const char16_t* caption : {u"Open", u"Save", u"Convert"}) {
+      auto* button = static_cast<TzqBarButton*>(Manager->AddItem(TzqBarButton::StaticClass()));
+      button->SetCaption(caption);
+      button->SetPaintStyle(psCaption);
+      bar->ItemLinks()->Add(button);
+    }
+  b->SetRow(1);
+  Form->Show();
+  Application->ProcessMessages();
+  auto* first = static_cast<TWinControl*>(a->BarControl());
+  auto* second = static_cast<TWinControl*>(b->BarControl());
+  ASSERT_NE(nullptr, second);
+  EXPECT_EQ(1, b->Row());
+  EXPECT_EQ(first->Width(), second->Width());
+  EXPECT_EQ(first->Height(), second->Height());
 }
 
 TEST_F(BarToolbars, AToolbarLaidOutBeforeItsFormShowsHasItsCustomizingMark) {

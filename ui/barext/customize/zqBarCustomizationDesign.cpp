@@ -124,7 +124,8 @@ void TzqBarCustomCustomizationForm::CreateDesignTimePopups() {
   BarManager1 = new TzqBarManager(this);
   BarManager1->SetName(u"BarManager1");
   // The menus belong to the dialog: they speak in its font, not the
-  // designed program's.
+  // designed program's nor the system's menu font that a scaled manager takes.
+  BarManager1->SetScaled(false);
   BarManager1->Font()->Assign(Font());
   BarManager1->Categories()->Add(u"Categories");
   BarManager1->Categories()->Add(u"Commands");
