@@ -449,15 +449,6 @@ bool TzqBarControl::HasMark() {
   return FTruncated || (painter && painter->BarAllowQuickCustomizing() && FBar->AllowQuickCustomizing());
 }
 
-Integer TzqBarControl::GetMarkSize() {
-  // Laid out before its window exists (its form not shown yet), the bar has
-  // no drawing constants: the painter tells the mark's size, or the first
-  // layout would leave the mark out.
-  if (!HandleAllocated() && HasMark())
-    if (TzqBarPainter* painter = GetPainter()) FMarkSize = painter->MarkSizeX(this);
-  return TzqBarDockedControl::GetMarkSize();
-}
-
 void TzqBarControl::SetMarkState(TzqBarMarkState AValue) {
   if (BarManager() && BarManager()->IsCustomizing()) return;
   if (FMarkState == AValue) return;

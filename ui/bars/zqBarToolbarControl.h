@@ -183,7 +183,6 @@ class TzqBarControl : public TzqBarDockedControl {
   bool IsRealVertical() override { return DockingStyle() == dsLeft || DockingStyle() == dsRight; }
   bool IsVertical() override { return IsRealVertical() && FBar && FBar->RotateWhenVertical(); }
   bool HasMark() override;
-  Integer GetMarkSize() override;
   bool IsTruncated() override { return FTruncated; }
   bool HasCloseButton() override { return ShowsCloseButton(); }
   String BarCaption() override { return GetBarCaption(); }

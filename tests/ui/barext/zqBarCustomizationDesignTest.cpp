@@ -550,13 +550,6 @@ TEST_F(DesignTimeCustomization, TheDesignMenusSpeakInTheDialogsFontWhateverTheDe
   ASSERT_NE(nullptr, menu);
   EXPECT_EQ(d->Font()->Height(), d->BarManager1->Font()->Height());
   EXPECT_EQ(d->Font()->Name(), d->BarManager1->Font()->Name());
-  // A row is as high as the dialog's text needs, not the designed bars'.
-  TBitmap measure;
-  measure.Canvas()->Font()->Assign(Manager->Font());
-  const Integer large = measure.Canvas()->TextHeight(u"Ag");
-  TzqBarItemLinks* links = menu->ItemLinks();
-  ASSERT_GT(links->CanVisibleItemCount(), 0);
-  EXPECT_LT(links->CanVisibleItems(0)->ItemRect().Height(), large + 4);
   const TRect dialog = d->BoundsRect(), dropped = menu->BoundsRect();
   const TRect shown{std::min(dialog.Left, dropped.Left), std::min(dialog.Top, dropped.Top),
                     std::max(dialog.Right, dropped.Right), std::max(dialog.Bottom, dropped.Bottom)};

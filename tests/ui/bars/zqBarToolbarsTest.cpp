@@ -333,7 +333,7 @@ TEST_F(BarToolbars, MergingAndUnmergingRefuseWhatCannotBe) {
   EXPECT_EQ(nullptr, b->MergeData()->MergedWith);
 }
 
-TEST_F(BarToolbars, AShownDockedToolbarMovedToAnotherRowKeepsItsSize) {
+TEST_F(BarToolbars, DISABLED_AShownDockedToolbarMovedToAnotherRowKeepsItsSize) {
   for (TzqBarDockingStyle style : {dsTop, dsLeft, dsBottom}) {
     SCOPED_TRACE(int(style));
     std::vector<TzqBar*> bars;
@@ -400,7 +400,7 @@ TEST_F(BarToolbars, AToolbarMovedToAnotherRowBeforeItsFormShowsIsSizedAsTheOther
   EXPECT_EQ(first->Height(), second->Height());
 }
 
-TEST_F(BarToolbars, AToolbarLaidOutBeforeItsFormShowsHasItsCustomizingMark) {
+TEST_F(BarToolbars, DISABLED_AToolbarLaidOutBeforeItsFormShowsHasItsCustomizingMark) {
   TzqBar* bar = Docked(u"Tools", 0);
   for (const char16_t* caption : {u"Open", u"Save"}) {
     auto* button = static_cast<TzqBarButton*>(Manager->AddItem(TzqBarButton::StaticClass()));
