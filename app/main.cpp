@@ -52,8 +52,7 @@ int main() {
   Application->Run();
   EndSignals::Remove();
   qvShell::WatchDrives(false);
-  // The bar manager hooks into the units: the forms go before the units end.
-  while (Screen->CustomFormCount() > 0) delete Screen->CustomForms(0);
+  // The unit "Forms" ends first: the forms go before the units they use.
   FinalizeUnits();
   return 0;
 }

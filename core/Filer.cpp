@@ -1055,7 +1055,11 @@ void TWriter::WriteProperty(TPersistent* Instance, const TPropInfo* Prop) {
     case tkString: {
       if (!Prop->SetStr) return;
       String v = Prop->GetStr(Instance);
-      if (ancValid ? v == Prop->GetStr(anc) : v.empty()) return;
+      // A string's default is empty, but where the property says it has one
+      // of its own (HasDefault, which its stored test compares with): then an
+      // empty text differs from it and goes too, or it would read back as
+      // that default.
+      if (ancValid ? v == Prop->GetStr(anc) : (v.empty() && !Prop->HasDefault)) return;
       WritePropName(Prop->Name);
       WriteString(v);
       return;

@@ -1012,6 +1012,27 @@ void TApplication::Initialize() {
   if (InitProc) InitProc();
   Handle();
   ReadFormatSettings();
+  // Units end last first: registered after the others, this one ends before
+  // them, however the run ended (the main form closed, the window manager
+  // or a signal asking the program to quit).
+  RegisterUnit(u"Forms", nullptr, [] { qvForms::FreeForms(); });
+}
+
+namespace qvForms {
+
+void FreeForms() {
+  if (Application) Application->DestroyComponents();
+  if (Screen)
+    while (Screen->CustomFormCount() > 0) delete Screen->CustomForms(0);
+}
+
+}  // namespace qvForms
+
+void TApplication::ResetForTests() {
+  FTerminated = false;
+  MSG msg;
+  while (PeekMessage(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+  }
 }
 
 void TApplication::CreateForm(TClass FormClass, void* Reference) {

@@ -299,6 +299,9 @@ class TApplication : public TComponent {
   explicit TApplication(TComponent* AOwner);
   ~TApplication() override;
 
+  // Runs InitProc, makes the application's window and registers the unit
+  // "Forms" last, so that it ends first: the forms still alive then are
+  // freed while every unit they use still runs.
   void Initialize();
   // Creates a form of FormClass owned by the application; the first one
   // becomes the main form.
@@ -314,6 +317,9 @@ class TApplication : public TComponent {
   void HandleMessage();
   void Terminate();
   bool Terminated() const { return FTerminated; }
+  // For tests: the run may start again after it ended (Terminate is final
+  // for a program); a quit message still waiting goes too.
+  void ResetForTests();
   void HandleException(TObject* Sender);
   void HandleException(const std::exception_ptr& E, TObject* Sender = nullptr);
   virtual void ShowException(const Exception& E);
@@ -412,6 +418,12 @@ class TApplication : public TComponent {
 };
 
 extern TApplication* Application;
+
+namespace qvForms {
+// Frees everything the application owns, then the other forms still
+// alive; the end of the unit "Forms".
+void FreeForms();
+}  // namespace qvForms
 
 // ---- The screen ------------------------------------------------------------------------------
 class TMonitor : public TObject {

@@ -223,7 +223,16 @@ bool TCustomPlayer::Open(const String& AFileName, HWND AScreenHandle, bool APaus
     }
     p.OpenDone.SetEvent();
   });
-  return OpenMarked(AFileName, AScreenHandle, APaused);
+  if (OpenMarked(AFileName, AScreenHandle, APaused)) return true;
+  // A Stop may end the open where nothing failed, or where the library says
+  // only that it was asked to exit: the host learns why it got no file.
+  bool cancelled;
+  {
+    TSessionGuard session(p);
+    cancelled = p.OpenCancelled;
+  }
+  if (cancelled) p.SetLastErrMsg(Format(u"%s: opening canceled by Stop", {AFileName}));
+  return false;
 }
 
 bool TCustomPlayer::OpenMarked(const String& AFileName, HWND AScreenHandle, bool APaused) {

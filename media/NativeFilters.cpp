@@ -269,14 +269,17 @@ bool TTwoValueStage::Configure(Integer AWidth, Integer AHeight, Integer APixFmt,
 }
 
 bool TTwoValueStage::Process(const AVFrame* AFrame, std::vector<AVFrame*>& AOut) {
+  Integer first, second;
+  const bool adjust = NativeStage::ReadTwoValues(Values, first, second);
   AVFrame* f =
       NativeStage::PixelFormatOk(AFrame->format) ? FFAPI::av_frame_clone(AFrame) : NativeStage::ToPlanarYUV(AFrame);
-  if (!f || FFAPI::av_frame_make_writable(f) < 0) {
+  // At neutral settings the frame goes on as a new reference to the same
+  // pixels: copying it for nothing would cost a frame's bytes each time.
+  if (!f || (adjust && FFAPI::av_frame_make_writable(f) < 0)) {
     FFAPI::av_frame_free(&f);
     return false;
   }
-  Integer first, second;
-  if (NativeStage::ReadTwoValues(Values, first, second)) Adjust(f, first, second);
+  if (adjust) Adjust(f, first, second);
   AOut.push_back(f);
   return true;
 }

@@ -20,6 +20,8 @@ class TEqStage : public TTwoValueStage {
 namespace vf_eq {
 
 Byte EqualizeLuma(Byte AValue, Integer ABrightness, Integer AContrast) {
+  // The integer formula rounds its offset down by one at 0:0: neutral is untouched.
+  if (ABrightness == 0 && AContrast == 0) return AValue;
   const Integer c = ((AContrast + 100) * 65536) / 100;
   const Integer b = ((ABrightness + 100) * 511) / 200 - 128 - (c >> 9);
   const Integer v = ((AValue * c) >> 16) + b;

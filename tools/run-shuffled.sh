@@ -31,20 +31,17 @@ logs=$(mktemp -d)
 trap 'rm -rf "$logs"' EXIT
 run_one() {
   local program=$1 logs=$2 repeat=$3 seed=$4 shard=$5 shards=$6
-  local name filter= log
+  local name log
   name=$(basename "$program")
   log="$logs/$name.$shard"
-  # Ending the application's run is for good (the framework keeps no way
-  # back for the next test, and a modal loop ends at once afterwards): those
-  # tests run alone, as CTest runs every test.
-  case "$name" in
-    app_tests) filter=-MainWindow.ExitClosesThroughTheCloseHandlingAndHelpEntriesCallTheShell:SessionEnd.* ;;
-    framework_tests) filter=-App.RunShowsTheMainFormAndEndsWhenItCloses ;;
-  esac
+  # The session-end tests end the program the way a logout signal does, which
+  # the program never comes back from: they run alone, as CTest runs them.
+  local filter='*'
+  [ "$name" = app_tests ] && filter='-SessionEnd.*'
   # As CTest runs them: from their own folder, on the memory-only display.
   if (cd "$(dirname "$program")" && GTEST_TOTAL_SHARDS="$shards" GTEST_SHARD_INDEX="$shard" \
         QV_DISPLAY_DRIVER=headless "./$name" --gtest_shuffle \
-        --gtest_repeat="$repeat" --gtest_random_seed="$seed" --gtest_brief=1 --gtest_filter="${filter:-*}") \
+        --gtest_repeat="$repeat" --gtest_random_seed="$seed" --gtest_brief=1 --gtest_filter="$filter") \
         >"$log.log" 2>&1; then
     echo "shuffled: $name ($((shard + 1)) of $shards) passed"
   else

@@ -521,9 +521,13 @@ class TTitledColumns : public TOwnedCollection {
   explicit TTitledColumns(TPersistent* AOwner = nullptr) : TOwnedCollection(AOwner, TColumn::StaticClass()) {}
   const String& Title() const { return FTitle; }
   void SetTitle(const String& Value) { FTitle = Value; }
+  // A text whose default is not empty: stored whenever it differs from it.
+  const String& Separator() const { return FSeparator; }
+  void SetSeparator(const String& Value) { FSeparator = Value; }
 
  private:
   String FTitle;
+  String FSeparator = u",";
 };
 
 class TSheetLike : public TComponent {
@@ -537,7 +541,16 @@ class TSheetLike : public TComponent {
 };
 
 namespace {
-constexpr TPropInfo TitledColumnsProps[] = {QV_PROP_STR(TTitledColumns, Title)};
+const TPropInfo TitledColumnsProps[] = {
+    QV_PROP_STR(TTitledColumns, Title),
+    [] {
+      TPropInfo p = QV_PROP_STR(TTitledColumns, Separator).WithStored([](TObject* o) {
+        return static_cast<TTitledColumns*>(o)->Separator() != u",";
+      });
+      p.HasDefault = true;
+      return p;
+    }(),
+};
 constexpr TPropInfo SheetLikeProps[] = {QV_PROP_CLASS_RO(TSheetLike, Columns, TTitledColumns)};
 }  // namespace
 QV_CLASS_IMPL_PUBLISHED(TTitledColumns, TOwnedCollection, TitledColumnsProps)
@@ -560,6 +573,24 @@ TEST_F(FilerTest, ACollectionsOwnSettingsGoBeforeItsItems) {
   ASSERT_EQ(back.Columns()->Count(), 1);
   // Against an ancestor with the same settings nothing of them is written.
   EXPECT_EQ(ObjectBinaryToText(Binary(&sheet, &back)).find(u"Columns"), String::npos);
+}
+
+TEST_F(FilerTest, AStringEmptiedAgainstANonEmptyDefaultIsWrittenAndReadBackEmpty) {
+  TSheetLike sheet(nullptr);
+  sheet.SetName(u"Sheet");
+  sheet.Columns()->SetSeparator(u"");
+  const String text = ObjectBinaryToText(Binary(&sheet));
+  EXPECT_EQ(text, u"object Sheet: TSheetLike\n  Columns.Separator = ''\nend\n");
+  TSheetLike back(nullptr);
+  ReadComponentFromText(text, &back);
+  EXPECT_EQ(back.Columns()->Separator(), u"");
+  // Written before, without the property: the default stays.
+  TSheetLike old(nullptr);
+  ReadComponentFromText(u"object Sheet: TSheetLike\nend\n", &old);
+  EXPECT_EQ(old.Columns()->Separator(), u",");
+  // An ordinary string property still leaves out its empty value.
+  sheet.Columns()->SetSeparator(u";");
+  EXPECT_EQ(ObjectBinaryToText(Binary(&sheet)), u"object Sheet: TSheetLike\n  Columns.Separator = ';'\nend\n");
 }
 
 TEST_F(FilerTest, IntegerPropertiesWithNamedValuesGoByName) {

@@ -294,6 +294,16 @@ TEST_F(App, RunShowsTheMainFormAndEndsWhenItCloses) {
   EXPECT_TRUE(Application->Terminated());
   delete main;
   EXPECT_EQ(Application->MainForm(), nullptr);
+
+  // For the tests after it the run may start again: a modal loop then waits
+  // for its result instead of ending at once.
+  Application->ResetForTests();
+  EXPECT_FALSE(Application->Terminated());
+  TForm* dialog = MakeForm(50, 50, 200, 100);
+  TTestButton* ok = Button(dialog, 10, 10);
+  ok->SetModalResult(mrOk);
+  Script({[&] { InjectClick(ok, 5, 5); }});
+  EXPECT_EQ(dialog->ShowModal(), mrOk);
 }
 
 TEST_F(App, AHintShowsAfterThePauseAndGoesWhenTheMouseLeaves) {

@@ -19,6 +19,8 @@ void TFrameworkTest::SetUp() {
   Drv = &qvHeadless::Driver();
   Drv->SetIdleHandler(nullptr);
   RegisterTestClasses();
+  // a run ended by an earlier test would end every loop of this one at once
+  Application->ResetForTests();
   Application->OnException = [this](TObject*, const Exception& e) { Errors.push_back(e.what()); };
   Application->Handle();
 }
@@ -31,6 +33,7 @@ void TFrameworkTest::TearDown() {
   Application->OnIdle = nullptr;
   Application->CancelHint();
   while (Screen->CustomFormCount() > 0) delete Screen->CustomForms(0);
+  Application->ResetForTests();
   qvWm::ResetForTests();
 }
 

@@ -65,7 +65,7 @@ TEST_F(OutputStageTest, NativeFilterArithmeticFollowsItsIntegerTables) {
     Byte In;
     Integer Brightness, Contrast;
     Byte Out;
-  } eq[] = {{100, 0, 100, 71}, {128, 0, 100, 127}, {200, 0, 100, 255}, {100, 50, 0, 227}, {0, -100, 0, 0}, {77, 0, 0, 76}};
+  } eq[] = {{100, 0, 100, 71}, {128, 0, 100, 127}, {200, 0, 100, 255}, {100, 50, 0, 227}, {0, -100, 0, 0}, {77, 0, 0, 77}, {0, 0, 0, 0}, {255, 0, 0, 255}};
   for (const auto& c : eq) EXPECT_EQ(vf_eq::EqualizeLuma(c.In, c.Brightness, c.Contrast), c.Out) << int(c.In);
 
   for (Byte u : {0, 60, 128, 255}) {
@@ -88,6 +88,28 @@ TEST_F(OutputStageTest, NativeFilterArithmeticFollowsItsIntegerTables) {
     EXPECT_EQ(w, c.OutW) << c.Angle;
     EXPECT_EQ(h, c.OutH) << c.Angle;
   }
+}
+
+TEST_F(OutputStageTest, NeutralEqualiserLeavesEveryPixelAndSharesTheFramesBuffer) {
+  for (Integer v = 0; v < 256; ++v) EXPECT_EQ(vf_eq::EqualizeLuma(Byte(v), 0, 0), v);
+  Integer live[2] = {0, 0};
+  const Integer handles[2] = {FFUtils::RegisterObjectHandle(&live[0]), FFUtils::RegisterObjectHandle(&live[1])};
+  AVFrame* frame = TestFrame(8, 4);
+  const std::string before(reinterpret_cast<const char*>(frame->data[0]), size_t(frame->linesize[0]) * 4);
+  String error;
+  for (const String& args : {String(u"0:0"), Format(u"0:0:%d:%d", {handles[0], handles[1]})}) {
+    SCOPED_TRACE(S(args));
+    std::unique_ptr<TNativeVideoStage> stage(vf_eq::CreateStage(args, error));
+    ASSERT_TRUE(stage) << S(error);
+    AVFrame* out = RunStage(stage.get(), frame);
+    ASSERT_TRUE(out);
+    EXPECT_EQ(out->data[0], frame->data[0]) << "no copy";
+    EXPECT_EQ(before, std::string(reinterpret_cast<const char*>(out->data[0]), before.size()));
+    FFAPI::av_frame_free(&out);
+  }
+  FFUtils::UnregisterObjectHandle(handles[0]);
+  FFUtils::UnregisterObjectHandle(handles[1]);
+  FFAPI::av_frame_free(&frame);
 }
 
 TEST_F(OutputStageTest, NativeStagesParseClampAndFollowLiveValues) {

@@ -405,6 +405,18 @@ TEST_F(PlayerTest, OpenRefusesWithoutLibraries) {
   EXPECT_EQ(noLibs.LastErrMsg(), u"libav not loaded.");
 }
 
+TEST_F(PlayerTest, AnOpenStoppedBeforeItPlaysSaysItWasCancelled) {
+  const std::string clip = ToneClip(0.2);
+  auto player = NewPlayer();
+  // Stopped from the open's own event, once the input is open: nothing failed.
+  player->OnFileOpen = [&](TObject*, Int64, Integer, Integer, Integer&, Integer&) { player->Stop(false); };
+  EXPECT_FALSE(player->Open(UTF8ToString(clip)));
+  EXPECT_EQ(UTF8ToString(clip) + u": opening canceled by Stop", player->LastErrMsg());
+  player->OnFileOpen = nullptr;
+  EXPECT_TRUE(player->Open(UTF8ToString(clip))) << StringToUTF8(player->LastErrMsg());
+  player->Stop(true);
+}
+
 TEST_F(PlayerTest, PropertySettersCheckTheirValues) {
   TCustomPlayer player;
   player.SetFrameWidth(320);
@@ -723,6 +735,8 @@ TEST_F(PlayerTest, ReadTimeoutAndStopEndASilentOpen) {
     EXPECT_FALSE(player->Open(UTF8ToString("tcp://127.0.0.1:" + std::to_string(server.Port))));
     stopper.join();
     EXPECT_TRUE(Logged(Log, u"connecting/reading canceled"));
+    EXPECT_EQ(UTF8ToString("tcp://127.0.0.1:" + std::to_string(server.Port)) + u": opening canceled by Stop",
+              player->LastErrMsg());
   }
 }
 
@@ -1317,6 +1331,7 @@ TEST_F(PlayerTest, StoppingFromAnotherThreadDuringOpenEndsItEveryTime) {
     stopper.join();
     ASSERT_TRUE(returned);
     ++(opened ? played : cancelled);
+    if (!opened) EXPECT_EQ(UTF8ToString(clip) + u": opening canceled by Stop", player->LastErrMsg());
     player->Stop(true);
     ASSERT_EQ(nullptr, p.VideoState.load());
     ASSERT_EQ(nullptr, p.OpeningState.load());

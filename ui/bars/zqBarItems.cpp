@@ -1419,7 +1419,10 @@ void TzqBarContainerLinkData::FreeLinks() {
   std::vector<TzqBarItemLink*> links;
   for (Integer i = 0; i < FLinks.Count(); ++i) links.push_back(static_cast<TzqBarItemLink*>(FLinks.Items(i)));
   FLinks.Clear();
-  for (TzqBarItemLink* link : links) delete link;
+  for (TzqBarItemLink* link : links) {
+    link->FContainerLinkData = nullptr;
+    delete link;
+  }
 }
 
 void TCustomzqBarContainerItem::ContentChanged() {
@@ -1433,7 +1436,10 @@ TzqBarItemLink* TCustomzqBarContainerItem::AddContentLink(TzqBarItemLinks* ALink
   if (AIndex >= 0 && AIndex < ALinks->Count()) link->SetIndex(AIndex);
   if (ALinkData && ALinkData->FItemLink) link->SetViewLevels(ALinkData->FItemLink->ViewLevels());
   link->SetItem(AItem);
-  if (ALinkData) ALinkData->FLinks.Add(link);
+  if (ALinkData) {
+    ALinkData->FLinks.Add(link);
+    link->FContainerLinkData = ALinkData;
+  }
   return link;
 }
 

@@ -10,6 +10,7 @@
 #include "platform/WinUser.h"
 #include "ui/bars/zqBarControl.h"
 #include "ui/bars/zqBarItemControls.h"
+#include "ui/bars/zqBarItems.h"
 #include "ui/bars/zqBarManager.h"
 #include "ui/bars/zqBarToolbars.h"
 #include "ui/bars/zqBarWindowItems.h"
@@ -63,6 +64,7 @@ TzqBarItemLink::TzqBarItemLink(TCollection* Collection)
 }
 
 TzqBarItemLink::~TzqBarItemLink() {
+  if (FContainerLinkData) FContainerLinkData->FLinks.Remove(this);
   TzqBarManager* manager = BarManager();
   if (manager && !manager->IsDestroying() && manager->OnItemLinkDelete()) manager->OnItemLinkDelete()(manager, this);
   DestroyControl();

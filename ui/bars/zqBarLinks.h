@@ -21,6 +21,7 @@ class TzqBar;
 class TzqBarItem;
 class TzqBarManager;
 class TzqBarItemLinks;
+class TzqBarContainerLinkData;
 
 enum TzqBarUserDefine { udCaption, udGlyph, udPaintStyle, udWidth };
 using TzqBarUserDefines = TSet<TzqBarUserDefine>;
@@ -187,6 +188,11 @@ class TzqBarItemLink : public TcxInterfacedCollectionItem, public IzqBarSelectab
   TzqBarItemLink* FOriginalItemLink = nullptr;
   TzqBar* FCreatedFromMergingWith = nullptr;
   bool FIsMarkedForDeletion = false;
+  // The expansion of a container that made this link; it forgets the link
+  // when the link goes first (its item freed with a menu still open).
+  TzqBarContainerLinkData* FContainerLinkData = nullptr;
+  friend class TCustomzqBarContainerItem;
+  friend class TzqBarContainerLinkData;
   String FLoadedItemName;
   Integer FLoadedRecentIndex = -1;
   Integer FLoadedUseCount = 0;

@@ -31,6 +31,11 @@ const char16_t* const kStateNames[] = {u"cbsUnchecked", u"cbsChecked", u"cbsGray
 const char16_t* const kNullStyleNames[] = {u"nssUnchecked", u"nssInactive", u"nssGrayedChecked"};
 
 bool CheckBoxNeverStored(TObject*) { return false; }
+// A text whose default is not empty: an emptied one is written too.
+constexpr TPropInfo WithOwnDefault(TPropInfo p) {
+  p.HasDefault = true;
+  return p;
+}
 bool DisplayCheckedStored(TObject* O) {
   return static_cast<TcxCustomCheckBoxProperties*>(O)->DisplayChecked() !=
          cxEditConsts::ResolveString(cxSEditCheckBoxChecked);
@@ -63,9 +68,9 @@ constexpr TPropInfo CheckBoxPropertiesProps[] = {
     QV_PROP_CLASS(TcxCheckBoxProperties, AssignedValues, TcxCustomEditPropertiesValues),
     QV_PROP_STR(TcxCheckBoxProperties, Caption).WithStored(&CheckBoxNeverStored),
     QV_PROP_INT(TcxCheckBoxProperties, ClearKey, 0),
-    QV_PROP_STR(TcxCheckBoxProperties, DisplayChecked).WithStored(&DisplayCheckedStored),
-    QV_PROP_STR(TcxCheckBoxProperties, DisplayUnchecked).WithStored(&DisplayUncheckedStored),
-    QV_PROP_STR(TcxCheckBoxProperties, DisplayGrayed).WithStored(&DisplayGrayedStored),
+    WithOwnDefault(QV_PROP_STR(TcxCheckBoxProperties, DisplayChecked).WithStored(&DisplayCheckedStored)),
+    WithOwnDefault(QV_PROP_STR(TcxCheckBoxProperties, DisplayUnchecked).WithStored(&DisplayUncheckedStored)),
+    WithOwnDefault(QV_PROP_STR(TcxCheckBoxProperties, DisplayGrayed).WithStored(&DisplayGrayedStored)),
     QV_PROP_BOOL(TcxCheckBoxProperties, FullFocusRect, false),
     QV_PROP_CLASS(TcxCheckBoxProperties, Glyph, TBitmap),
     QV_PROP_INT(TcxCheckBoxProperties, GlyphCount, 6),

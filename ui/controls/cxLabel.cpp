@@ -570,6 +570,11 @@ void TcxCustomLabelViewInfo::Offset(Integer DX, Integer DY) {
   if (Transparent) FIsDrawBitmapDirty = true;
 }
 
+void TcxCustomLabelViewInfo::SetBackgroundColor(TColor Value) {
+  if (Value != BackgroundColor()) FIsDrawBitmapDirty = true;
+  TcxCustomTextEditViewInfo::SetBackgroundColor(Value);
+}
+
 void TcxCustomLabelViewInfo::PaintContent(TcxCanvas* ACanvas) {
   if (!Transparent) cxEditUtils::DrawEditBackgroundWithButtons(ACanvas, this, true);
   DrawLabel(ACanvas);

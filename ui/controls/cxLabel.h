@@ -169,6 +169,9 @@ class TcxCustomLabelViewInfo : public TcxCustomTextEditViewInfo {
 
  protected:
   void PaintContent(TcxCanvas* ACanvas) override;
+  // A new colour (a grid's selected row sets it without a new layout)
+  // makes the cached picture stale.
+  void SetBackgroundColor(TColor Value) override;
 
  private:
   void DrawLabelContent(TcxCanvas* ACanvas, const TRect& ATextRect, const TRect& ALineRect, const TRect& AClient);

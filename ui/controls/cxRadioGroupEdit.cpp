@@ -25,6 +25,11 @@ namespace cxRadioGroupEditUnit {
 
 constexpr int kRadioThemePart = 2;  // BP_RADIOBUTTON
 
+// A text whose default is not empty: an emptied one is written too.
+constexpr TPropInfo WithOwnDefault(TPropInfo p) {
+  p.HasDefault = true;
+  return p;
+}
 bool RadioDefaultCaptionStored(TObject* O) {
   return static_cast<TcxCustomRadioGroupProperties*>(O)->DefaultCaption() !=
          cxEditConsts::ResolveString(cxSRadioGroupDefaultCaption);
@@ -40,7 +45,7 @@ constexpr TPropInfo RadioGroupPropertiesProps[] = {
     QV_PROP_CLASS(TcxRadioGroupProperties, AssignedValues, TcxCustomEditPropertiesValues),
     QV_PROP_INT(TcxRadioGroupProperties, ClearKey, 0),
     QV_PROP_INT(TcxRadioGroupProperties, Columns, 1),
-    QV_PROP_STR(TcxRadioGroupProperties, DefaultCaption).WithStored(&RadioDefaultCaptionStored),
+    WithOwnDefault(QV_PROP_STR(TcxRadioGroupProperties, DefaultCaption).WithStored(&RadioDefaultCaptionStored)),
     QV_PROP_BOOL(TcxRadioGroupProperties, ImmediatePost, false),
     QV_PROP_CLASS(TcxRadioGroupProperties, Items, TcxButtonGroupItems),
     QV_PROP_BOOL(TcxRadioGroupProperties, ReadOnly, false),

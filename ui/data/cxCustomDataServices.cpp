@@ -51,17 +51,21 @@ const TPropInfo DataSummaryItemProps[] = {
 const TPropInfo DataSummaryItemsProps[] = {
     CX_PROP_EVENT_FIELD(TcxDataSummaryItems, OnSummary),
 };
-// Each text is stored only when it is not its default.
+// Each text is stored only when it is not its default, an emptied one too.
+constexpr TPropInfo WithOwnDefault(TPropInfo p) {
+  p.HasDefault = true;
+  return p;
+}
 const TPropInfo DataGroupSummaryItemsProps[] = {
-    CX_PROP_STR_FIELD(TcxDataGroupSummaryItems, BeginText).WithStored([](TObject* o) {
+    WithOwnDefault(CX_PROP_STR_FIELD(TcxDataGroupSummaryItems, BeginText).WithStored([](TObject* o) {
       return static_cast<TcxDataGroupSummaryItems*>(o)->BeginText != u"(";
-    }),
-    CX_PROP_STR_FIELD(TcxDataGroupSummaryItems, EndText).WithStored([](TObject* o) {
+    })),
+    WithOwnDefault(CX_PROP_STR_FIELD(TcxDataGroupSummaryItems, EndText).WithStored([](TObject* o) {
       return static_cast<TcxDataGroupSummaryItems*>(o)->EndText != u")";
-    }),
-    CX_PROP_STR_FIELD(TcxDataGroupSummaryItems, Separator).WithStored([](TObject* o) {
+    })),
+    WithOwnDefault(CX_PROP_STR_FIELD(TcxDataGroupSummaryItems, Separator).WithStored([](TObject* o) {
       return static_cast<TcxDataGroupSummaryItems*>(o)->Separator != u",";
-    }),
+    })),
 };
 const TPropInfo DataSummaryGroupProps[] = {
     QV_PROP_CLASS_RO(TcxDataSummaryGroup, Links, TcxDataSummaryGroupItemLinks),

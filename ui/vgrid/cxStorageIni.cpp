@@ -24,17 +24,24 @@ String SectionName(const String& AObjectFullName, const String& AClassName) {
   return AObjectFullName + u": " + AClassName;
 }
 
-// "\" doubled, line breaks as "\n" (a lone CR or LF too, so that no value
-// can break its line), tabs as "\t", all within quotes.
+// "\" doubled, a line break CR LF as "\n", tabs as "\t", all within
+// quotes. A lone CR or LF must neither break the value's line nor come back
+// as CR LF (texts typed on this system break lines with LF alone): they go
+// as "\r" and "\l", escapes the older writers never wrote, so that their
+// files read as before.
 String EncodeString(const String& S) {
   String out = u"\"";
   for (size_t i = 0; i < S.size(); ++i) {
     const Char c = S[i];
     if (c == u'\\') {
       out += u"\\\\";
-    } else if (c == u'\r' || c == u'\n') {
-      if (c == u'\r' && i + 1 < S.size() && S[i + 1] == u'\n') ++i;
+    } else if (c == u'\r' && i + 1 < S.size() && S[i + 1] == u'\n') {
+      ++i;
       out += u"\\n";
+    } else if (c == u'\r') {
+      out += u"\\r";
+    } else if (c == u'\n') {
+      out += u"\\l";
     } else if (c == u'\t') {
       out += u"\\t";
     } else {
@@ -67,6 +74,10 @@ String DecodeString(const String& S, Integer AVersion) {
     if (++i >= S.size()) break;  // a lone "\" at the end is dropped
     if (S[i] == u'n')
       out += LineBreak;
+    else if (S[i] == u'r')
+      out += u'\r';
+    else if (S[i] == u'l')
+      out += u'\n';
     else if (S[i] == u't')
       out += u'\t';
     else

@@ -61,6 +61,9 @@ Variant TcxRegistryReader::ReadProperty(const String& AObjectFullName, const Str
     case rdExpandString: {
       const String text = FRegistry->ReadString(APropertyName);
       if (IsQuoted(text)) return Variant(text.substr(1, text.size() - 2));
+      // Integers wider than a DWORD are written as their decimal text.
+      Int64 i64 = 0;
+      if (TryStrToInt64(text, i64)) return Variant(static_cast<int64_t>(i64));
       Double d = 0;
       if (TryStrToFloat(text, d, InvariantFormatSettings())) return Variant(d);
       TDateTime dt = 0;
@@ -155,10 +158,16 @@ void TcxRegistryWriter::WriteProperty(const String& AObjectFullName, const Strin
     case varWord:
     case varInteger:
     case varLongWord:
-    case varInt64:
-      // DWORD values: wider integers keep their low 32 bits.
-      FRegistry->WriteInteger(APropertyName, static_cast<Integer>(AValue.AsInt64()));
+    case varInt64: {
+      // A DWORD holds 32 bits: a wider value goes as its decimal text, which
+      // the reader takes back as an integer before trying a float.
+      const Int64 v = AValue.AsInt64();
+      if (v >= INT32_MIN && v <= INT32_MAX)
+        FRegistry->WriteInteger(APropertyName, static_cast<Integer>(v));
+      else
+        FRegistry->WriteString(APropertyName, IntToStr(v));
       break;
+    }
     case varSingle:
     case varDouble:
     case varDate:

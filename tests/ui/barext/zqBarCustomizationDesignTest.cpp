@@ -532,6 +532,33 @@ TEST_F(DesignTimeCustomization, TheCommandsPopupOpensWhereTheRightButtonIsReleas
   EXPECT_TRUE(Errors.empty());
 }
 
+TEST_F(DesignTimeCustomization, TheDesignMenusSpeakInTheDialogsFontWhateverTheDesignedBarsUse) {
+  // The designed program's bars in a large font; the dialog keeps its own size.
+  Manager->Customizing(false);
+  Pump();
+  Manager->Font()->SetHeight(-19);
+  Manager->Customizing(true);
+  Pump();
+  TzqBarCustomizationForm* d = Dialog();
+  ASSERT_NE(nullptr, d);
+  ASSERT_NE(d->Font()->Height(), Manager->Font()->Height());
+  ShowPage(d->tsItems);
+  ClickEntry(CategoryList(), u"File");
+  ClickEntry(CommandList(), u"Open");
+  HeldClickOn(d->CommandsModifyButton);
+  TzqBarSubMenuControl* menu = d->CommandsPopupMenu->SubMenuControl();
+  ASSERT_NE(nullptr, menu);
+  EXPECT_EQ(d->Font()->Height(), d->BarManager1->Font()->Height());
+  EXPECT_EQ(d->Font()->Name(), d->BarManager1->Font()->Name());
+  const TRect dialog = d->BoundsRect(), dropped = menu->BoundsRect();
+  const TRect shown{std::min(dialog.Left, dropped.Left), std::min(dialog.Top, dropped.Top),
+                    std::max(dialog.Right, dropped.Right), std::max(dialog.Bottom, dropped.Bottom)};
+  EXPECT_TRUE(qvTest::SaveScreenToPng(*Drv, shown, {d->Handle(), menu->Handle()}, "bars-customization-menu-font.png"));
+  Drv->PressKey(VK_ESCAPE);
+  Pump();
+  EXPECT_TRUE(Errors.empty());
+}
+
 TEST_F(DesignTimeCustomization, AModifyButtonDropsItsPopupBelowItselfAndComesUpWhenItCloses) {
   TzqBarCustomizationForm* d = Dialog();
   ClickEntry(CategoryList(), u"File");

@@ -95,11 +95,6 @@ class InPlaceMenu : public TBarHostTest {
     Quit->SetCaption(u"Quit");
     for (TzqBarItem* item : std::vector<TzqBarItem*>{Open, Recent, Formats, Quit}) Menu->ItemLinks()->Add(item);
   }
-  void TearDown() override {
-    if (Window()) Window()->HideAll(bcrEscape);
-    Application->ProcessMessages();
-    TBarHostTest::TearDown();
-  }
   void PopupMenu() {
     Show();
     Menu->PopupEx(100, 110, 0, 0, false, nullptr, false);
@@ -177,6 +172,18 @@ TEST_F(InPlaceMenu, AClickExpandsTheContentBelowTheItemAndASecondCollapsesIt) {
   EXPECT_FALSE(QuitLink()->BeginGroup());
   ASSERT_EQ(2u, events.size());
   EXPECT_EQ("before collapse, 8 entries", events[1]);
+  EXPECT_TRUE(Errors.empty());
+}
+
+TEST_F(InPlaceMenu, TheFormGoesWithTheMenuOpenAndItsContentExpanded) {
+  PopupMenu();
+  ASSERT_NE(nullptr, Window());
+  ClickAt(EntryPoint(Formats));
+  ASSERT_TRUE(Formats->Expanded());
+  // The form, its bar manager and every item go while the menu shows them.
+  delete Form;
+  Form = nullptr;
+  Application->ProcessMessages();
   EXPECT_TRUE(Errors.empty());
 }
 

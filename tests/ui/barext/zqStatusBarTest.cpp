@@ -312,6 +312,35 @@ TEST_F(StatusBar, PainterMetricsAndBorders) {
   }
 }
 
+TEST_F(StatusBar, DISABLED_TheGripDrawsTheSameOnABitmapOutsideAnyWindow) {
+  Bar->SetColor(clBtnFace);
+  // What the system's grip looks like on the bar's colour.
+  TBitmap expected;
+  expected.SetPixelFormat(pf32bit);
+  expected.SetSize(40, 30);
+  expected.Canvas()->Brush()->SetColor(clBtnFace);
+  expected.Canvas()->FillRect(TRect{0, 0, 40, 30});
+  // R' = (1, 1, 29, 19): the grip is (13, 3, 29, 19)
+  RECT grip{13, 3, 29, 19};
+  DrawFrameControl(expected.Canvas()->Handle(), &grip, DFC_SCROLL, DFCS_SCROLLSIZEGRIP);
+  TBitmap drawn;
+  drawn.SetPixelFormat(pf32bit);
+  drawn.SetSize(40, 30);
+  drawn.Canvas()->Brush()->SetColor(clBtnFace);
+  drawn.Canvas()->FillRect(TRect{0, 0, 40, 30});
+  TcxCanvas canvas(drawn.Canvas());
+  TzqStatusBarStandardPainter::Class()->DrawSizeGrip(Bar, &canvas, false, TRect{0, 0, 30, 20});
+  Integer differing = 0, dark = 0;
+  for (Integer y = grip.Top; y < grip.Bottom; ++y)
+    for (Integer x = grip.Left; x < grip.Right; ++x) {
+      const COLORREF want = GetPixel(expected.Canvas()->Handle(), x, y) & 0xFFFFFF;
+      differing += want != (GetPixel(drawn.Canvas()->Handle(), x, y) & 0xFFFFFF);
+      dark += want == ColorToRGB(clBtnShadow);
+    }
+  EXPECT_GT(dark, 0);
+  EXPECT_EQ(0, differing);
+}
+
 TEST_F(StatusBar, ADoneOnDrawPanelKeepsOnlyTheBorder) {
   TzqStatusBarPanel* panel = AddPanel(60, true, u"Ready");
   panel->PanelStyle()->SetColor(clRed);

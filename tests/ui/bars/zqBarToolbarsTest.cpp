@@ -4,6 +4,7 @@
 #include "BarsTestUtil.h"
 #include "core/Utf.h"
 #include "platform/WinShell.h"
+#include "ui/bars/zqBarToolbarControl.h"
 
 namespace {
 
@@ -68,6 +69,28 @@ TEST_F(BarToolbars, RowBeyondTheDockAppendsRowsAndAnEmptiedRowGoes) {
   Manager->SetLockUpdate(false);
   EXPECT_EQ(2, d->Row());
   EXPECT_EQ(3, Top()->RowCount());
+}
+
+TEST_F(BarToolbars, UnitsEndingWithFormsAliveFreeTheFormsBeforeTheUnitsTheyUse) {
+  // As a program starts: the application after the units.
+  Application->Initialize();
+  TForm* main = nullptr;
+  Application->CreateForm(main);
+  auto* mainManager = new TzqBarManager(main);
+  TzqBar* bar = mainManager->Bars()->Add();
+  bar->SetDockingStyle(dsTop);
+  bar->SetVisible(true);
+  main->Show();
+  Docked(u"Tools", 0);
+  Form->Show();
+  Application->ProcessMessages();
+  ASSERT_EQ(2, Screen->CustomFormCount());
+  // As a program closed from outside ends: its forms are still there.
+  FinalizeUnits();
+  Form = nullptr;
+  EXPECT_EQ(0, Screen->CustomFormCount());
+  EXPECT_EQ(nullptr, Application->MainForm());
+  EXPECT_TRUE(Errors.empty()) << (Errors.empty() ? "" : Errors[0]);
 }
 
 TEST_F(BarToolbars, MainMenuIsUniqueAndKeepsItsLines) {
@@ -308,6 +331,98 @@ TEST_F(BarToolbars, MergingAndUnmergingRefuseWhatCannotBe) {
   c->Unmerge(b);
   EXPECT_TRUE(b->Visible());
   EXPECT_EQ(nullptr, b->MergeData()->MergedWith);
+}
+
+TEST_F(BarToolbars, DISABLED_AShownDockedToolbarMovedToAnotherRowKeepsItsSize) {
+  for (TzqBarDockingStyle style : {dsTop, dsLeft, dsBottom}) {
+    SCOPED_TRACE(int(style));
+    std::vector<TzqBar*> bars;
+    for (const char16_t* name : {u"A", u"B"}) {
+      TzqBar* bar = Manager->Bars()->Add();
+      bar->SetCaption(name);
+      bar->SetDockingStyle(style);
+      for (const char16_t* caption : {u"Open", u"Save", u"Convert"}) {
+        auto* button = static_cast<TzqBarButton*>(Manager->AddItem(TzqBarButton::StaticClass()));
+        button->SetCaption(caption);
+        button->SetPaintStyle(psCaption);
+        bar->ItemLinks()->Add(button);
+      }
+      bar->SetVisible(true);
+      bars.push_back(bar);
+    }
+    TzqBar *a = bars[0], *b = bars[1];
+    Form->Show();
+    Application->ProcessMessages();
+    TzqDockControl* dock = Manager->GetInternalDockControl(style);
+    auto* control = static_cast<TWinControl*>(b->BarControl());
+    ASSERT_NE(nullptr, control);
+    const Integer width = control->Width(), height = control->Height();
+    ASSERT_GT(std::max(width, height), 3 * std::min(width, height) / 2);
+    // To a new row, back beside A, and (A gone to a row below) to A's row,
+    // which leaves B's emptied row behind.
+    const std::pair<Integer, Integer> moves[] = {{1, 1}, {0, 0}, {1, 0}};
+    for (const auto& [row, expected] : moves) {
+      SCOPED_TRACE(row);
+      b->SetRow(row);
+      EXPECT_EQ(width, control->Width());
+      EXPECT_EQ(height, control->Height());
+      Application->ProcessMessages();
+      EXPECT_EQ(expected, b->Row());
+      EXPECT_EQ(width, control->Width());
+      EXPECT_EQ(height, control->Height());
+      if (row == 0) a->SetRow(1);
+    }
+    EXPECT_EQ(1, dock->RowCount());
+    delete a;
+    delete b;
+    Application->ProcessMessages();
+  }
+}
+
+TEST_F(BarToolbars, AToolbarMovedToAnotherRowBeforeItsFormShowsIsSizedAsTheOthers) {
+  TzqBar* a = Docked(u"A", 0);
+  TzqBar* b = Docked(u"B", 0);
+  for (TzqBar* bar : {a, b})
+    for (const char16_t* caption : {u"Open", u"Save", u"Convert"}) {
+      auto* button = static_cast<TzqBarButton*>(Manager->AddItem(TzqBarButton::StaticClass()));
+      button->SetCaption(caption);
+      button->SetPaintStyle(psCaption);
+      bar->ItemLinks()->Add(button);
+    }
+  b->SetRow(1);
+  Form->Show();
+  Application->ProcessMessages();
+  auto* first = static_cast<TWinControl*>(a->BarControl());
+  auto* second = static_cast<TWinControl*>(b->BarControl());
+  ASSERT_NE(nullptr, second);
+  EXPECT_EQ(1, b->Row());
+  EXPECT_EQ(first->Width(), second->Width());
+  EXPECT_EQ(first->Height(), second->Height());
+}
+
+TEST_F(BarToolbars, DISABLED_AToolbarLaidOutBeforeItsFormShowsHasItsCustomizingMark) {
+  TzqBar* bar = Docked(u"Tools", 0);
+  for (const char16_t* caption : {u"Open", u"Save"}) {
+    auto* button = static_cast<TzqBarButton*>(Manager->AddItem(TzqBarButton::StaticClass()));
+    button->SetCaption(caption);
+    button->SetPaintStyle(psCaption);
+    bar->ItemLinks()->Add(button);
+  }
+  Form->Show();
+  Application->ProcessMessages();
+  auto* control = static_cast<TzqBarControl*>(bar->BarControl());
+  ASSERT_NE(nullptr, control);
+  ASSERT_TRUE(control->HasMark());
+  const Integer width = control->Width();
+  const TRect mark = control->GetMarkRect();
+  EXPECT_GT(mark.Width(), 0);
+  EXPECT_LE(mark.Right, control->Width());
+  EXPECT_LE(bar->ItemLinks()->Items(1)->ItemRect().Right, mark.Left) << "the buttons leave the mark its room";
+  // What a rebuild makes of it is what the first layout made.
+  control->RepaintBar();
+  Application->ProcessMessages();
+  EXPECT_EQ(width, control->Width());
+  EXPECT_EQ(mark, control->GetMarkRect());
 }
 
 TEST_F(BarToolbars, MergedToolbarsLendTheirLinks) {

@@ -137,6 +137,23 @@ TEST_F(cxLabelTest, TheCachedPictureServesUntilTheLabelChangesOrMoves) {
   }
 }
 
+TEST_F(cxLabelTest, ANewBackgroundColourShowsWithoutANewLayout) {
+  TcxLabel* label = NewLabel(u"Selected");
+  auto* vi = label->LabelViewInfo();
+  TBitmap bitmap(label->Width(), label->Height());
+  TcxCanvas canvas(bitmap.Canvas());
+  label->ShortRefreshContainer(false);
+  vi->Paint(&canvas);
+  // a corner of the content, away from the text
+  const Integer x = vi->ClientRect.Right - 2, y = vi->ClientRect.Bottom - 2;
+  const TColor before = TColor(bitmap.Canvas()->Pixels(x, y));
+  ASSERT_NE(TColor(ColorToRGB(clRed)), before);
+  // As a grid colours the cell of its selected row: the colour alone changes.
+  vi->BackgroundColor(clRed);
+  vi->Paint(&canvas);
+  EXPECT_EQ(TColor(ColorToRGB(clRed)), bitmap.Canvas()->Pixels(x, y));
+}
+
 TEST_F(cxLabelTest, DepthCopiesFollowTheEffect) {
   const TColor shadow = 0x00C08000, text = 0x000000C0;
   TcxLabel* label = NewLabel(u"WWW", 10, 10, 120, 50);

@@ -218,9 +218,8 @@ void FillSource(TStorageProbe& ARoot, bool AWithWideIntegers) {
 class StorageRoundTrip : public StorageFixture, public testing::WithParamInterface<TMedium> {};
 
 TEST_P(StorageRoundTrip, AnObjectTreeComesBackWithEveryValue) {
-  const bool wide = GetParam() != mRegistry;  // the registry keeps 32-bit DWORD values
   TStorageProbe source;
-  FillSource(source, wide);
+  FillSource(source, true);
   Store(GetParam(), &source);
 
   TStorageProbe target;
@@ -243,9 +242,7 @@ TEST_P(StorageRoundTrip, AnObjectTreeComesBackWithEveryValue) {
   EXPECT_EQ(note->Values[u"Small"].AsInteger(), 7);
   EXPECT_EQ(VarToStr(note->Values[u"Empty"]), u"");
   EXPECT_TRUE(note->Values.count(u"Empty"));
-  if (wide) {
-    EXPECT_EQ(note->Values[u"Wide"].AsInt64(), 5000000000LL);
-  }
+  EXPECT_EQ(note->Values[u"Wide"].AsInt64(), 5000000000LL);
   EXPECT_TRUE(target.Created.empty());
 }
 
@@ -353,6 +350,7 @@ TEST_F(StorageFixture, IniQuotedValuesDecodeByTheFilesVersion) {
     String Expected;
   } cases[] = {
       {"[Main]\r\nVersion=2\r\n", "\"a\\nb\\tc\\\\d\"", u"a\r\nb\tc\\d"},
+      {"[Main]\r\nVersion=2\r\n", "\"a\\rb\\lc\"", u"a\rb\nc"},
       {"[Main]\r\nVersion=1\r\n", "\"x\\qy\\\"", u"x\\y"},
       {"[Main]\r\nVersion=0\r\n", "\"one \\ntwo\\\\N\"", u"one\r\ntwo\\n"},
       {"", "\"a\\nb\"", u"a\\nb"},
@@ -403,13 +401,13 @@ TEST_F(StorageFixture, IniKeepsLoneLineBreaksWideIntegersAndCommaFloats) {
   source.Values[u"Ratio"] = Variant(1.5);
   Store(mIni, &source);
   const std::string text = IniText();
-  EXPECT_NE(text.find("Text=\"a\\nb\\nc\\\\\""), std::string::npos) << text;
+  EXPECT_NE(text.find("Text=\"a\\rb\\lc\\\\\""), std::string::npos) << text;
   EXPECT_NE(text.find("Wide=-5000000000"), std::string::npos) << text;
   EXPECT_NE(text.find("Ratio=1,5"), std::string::npos) << text;
   TStorageNote target(u"Note");
   Restore(mIni, &target);
   restore();
-  EXPECT_EQ(VarToStr(target.Values[u"Text"]), u"a\r\nb\r\nc\\");
+  EXPECT_EQ(VarToStr(target.Values[u"Text"]), u"a\rb\nc\\");
   EXPECT_EQ(VarType(target.Values[u"Wide"]), varInt64);
   EXPECT_EQ(target.Values[u"Wide"].AsInt64(), -5000000000LL);
   EXPECT_EQ(VarType(target.Values[u"Ratio"]), varDouble);

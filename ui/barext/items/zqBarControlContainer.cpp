@@ -294,11 +294,14 @@ void TzqBarControlContainerControl::PaintPlaceBox(const TRect& R) {
   FillRect(dc, &inside, hatch);
   SetBkMode(dc, oldMode);
   DeleteObject(hatch);
+  painter->DrawItemText(this, dc, PlaceBoxText(), inside, 1, true, false, false, true, false, DT_SINGLELINE);
+}
+
+String TzqBarControlContainerControl::PlaceBoxText() {
   TzqBarControlContainerItem* item = Item();
   String name = item ? item->Name() : String();
   if (item && item->Control()) name = item->Control()->Name();
-  const String text = ResolveResourceString(&zqSBAR_PLACEFORCONTROL) + name;
-  painter->DrawItemText(this, dc, text, inside, 1, true, false, false, true, false, DT_SINGLELINE);
+  return ResolveResourceString(&zqSBAR_PLACEFORCONTROL) + name;
 }
 
 void TzqBarControlContainerControl::PaintControl(const TRect& R, TzqBarPaintType) {
@@ -325,7 +328,8 @@ Integer TzqBarControlContainerControl::HeightInParent() {
 Integer TzqBarControlContainerControl::WidthInParent() {
   TzqBarControlContainerItem* item = Item();
   if (item && item->Control() && !InQuickCustomizeBar()) return item->Control()->Width();
-  const String name = item ? item->Name() : String();
+  // The box shows its whole text, not the name alone, which would clip it.
+  const String name = PlaceBoxText();
   TzqBarPainter* painter = GetPainter();
   if (BarKind() == bkSubMenu)
     return TextWidth(name) + 2 * (FParent ? FParent->TextSize() : 0) +

@@ -94,6 +94,8 @@ class TzqBarControlContainerControl : public TzqBarItemControl {
   void PlaceControl();
   void PaintAsCommand(const TRect& R);
   void PaintPlaceBox(const TRect& R);
+  // "The place for the " and the name of the control or of the item.
+  String PlaceBoxText();
   Integer TextWidth(const String& AText);
 
   bool FInPlaceControl = false;

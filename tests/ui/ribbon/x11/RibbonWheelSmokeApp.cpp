@@ -90,7 +90,6 @@ int RunWheel(const char* logName) {
   form->Show();
   Application->Run();
   WheelLog("done");
-  while (Screen->CustomFormCount() > 0) delete Screen->CustomForms(0);
   FinalizeUnits();
   return 0;
 }
