@@ -99,7 +99,8 @@ bool TableFitsIn(dvd_reader_t* reader, int titleSet, dvd_read_domain_t domain, u
       DVDReadBytes(file.get(), header, sizeof header) != ssize_t(sizeof header))
     return false;
   const uint64_t size = Be32(header + 4) + uint64_t(1);
-  if (offset + size > uint64_t(blocks) * DVD_VIDEO_LB_LEN) return false;
+  // libdvdread subtracts the header from the stated length unchecked
+  if (size < sizeof header || offset + size > uint64_t(blocks) * DVD_VIDEO_LB_LEN) return false;
   if (!contents) return true;
   std::vector<uint8_t> table(size);
   return DVDFileSeek(file.get(), int32_t(offset)) == int32_t(offset) &&

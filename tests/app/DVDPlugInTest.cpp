@@ -333,7 +333,7 @@ TEST(DVDDiscTest, DamagedTablesNeverCrash) {
 // (an unusable title).
 TEST(DVDDiscTest, ATableLongerThanItsFileIsRefused) {
   for (const char* name : {"dvd-title-table-4GB-alloc.bin", "dvd-chapter-table-1GB-alloc.bin",
-                           "dvd-program-chain-table-out-of-file.bin"}) {
+                           "dvd-program-chain-table-out-of-file.bin", "dvd-title-table-shorter-than-header.bin"}) {
     SCOPED_TRACE(name);
     const std::string bytes = qvTest::ReadFile(qvTest::SourceDir() + "/tests/fuzz/regressions/" + name);
     ASSERT_FALSE(bytes.empty());
