@@ -8,6 +8,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -16,37 +17,6 @@
 #include <dvdread/ifo_types.h>
 
 namespace {
-
-// libdvdread sizes a table's memory by the length its header states (the
-// offset of its last byte, after two 16-bit counts) before it reads the
-// table: a damaged length below the header's own size wraps round into an
-// allocation of 4 GB. A table is read only when its stated length covers
-// its 8-byte header and ends inside its file, in the information file and
-// in its backup copy alike (the library reads the copy when the file fails).
-bool TableFitsIn(dvd_file_t* file, uint32_t sector) {
-  const ssize_t blocks = DVDFileSize(file);
-  if (blocks <= 0 || sector >= static_cast<uint64_t>(blocks)) return false;
-  const int32_t at = static_cast<int32_t>(sector * DVD_VIDEO_LB_LEN);
-  unsigned char header[8];
-  if (DVDFileSeek(file, at) != at || DVDReadBytes(file, header, sizeof header) != static_cast<ssize_t>(sizeof header)) return false;
-  const uint32_t last = static_cast<uint32_t>(header[4]) << 24 | static_cast<uint32_t>(header[5]) << 16 |
-                        static_cast<uint32_t>(header[6]) << 8 | header[7];
-  return last >= sizeof header - 1 && static_cast<uint64_t>(at) + last < static_cast<uint64_t>(blocks) * DVD_VIDEO_LB_LEN;
-}
-
-bool TableFits(dvd_reader_t* reader, int titleSet, uint32_t sector) {
-  if (sector == 0) return false;
-  bool opened = false;
-  for (dvd_read_domain_t domain : {DVD_READ_INFO_FILE, DVD_READ_INFO_BACKUP_FILE}) {
-    dvd_file_t* file = DVDOpenFile(reader, titleSet, domain);
-    if (!file) continue;
-    opened = true;
-    const bool fits = TableFitsIn(file, sector);
-    DVDCloseFile(file);
-    if (!fits) return false;
-  }
-  return opened;
-}
 
 struct TIfoCloser {
   void operator()(ifo_handle_t* ifo) const { ifoClose(ifo); }
@@ -69,6 +39,83 @@ void LogLine(void* priv, dvd_logger_level_t level, const char* format, va_list a
     if (!text->empty()) *text += "; ";
     *text += line;
   }
+}
+
+uint32_t Be16(const uint8_t* p) { return (uint32_t(p[0]) << 8) | p[1]; }
+uint32_t Be32(const uint8_t* p) { return (Be16(p) << 16) | Be16(p + 2); }
+
+// Whether bytes [offset, offset + length) lie inside a table of size bytes.
+bool Inside(uint64_t offset, uint64_t length, uint64_t size) { return offset <= size && length <= size - offset; }
+
+// The program chain table's parts lie inside it: libdvdread reads every
+// chain, its commands, program map and cell tables at the offsets stated,
+// and a read past the file leaves its table half built.
+bool ProgramChainsFit(const uint8_t* table, uint64_t size) {
+  if (size < PGCIT_SIZE) return false;
+  const uint32_t chains = Be16(table);
+  if (chains == 0 || !Inside(PGCIT_SIZE, uint64_t(chains) * PGCI_SRP_SIZE, size)) return false;
+  for (uint32_t i = 0; i < chains; ++i) {
+    const uint64_t start = Be32(table + PGCIT_SIZE + i * PGCI_SRP_SIZE + 4);
+    if (!Inside(start, PGC_SIZE, size)) return false;
+    const uint8_t* pgc = table + start;
+    const uint32_t programs = pgc[2], cells = pgc[3];
+    const uint32_t commands = Be16(pgc + 228), programMap = Be16(pgc + 230), cellPlayback = Be16(pgc + 232),
+                   cellPosition = Be16(pgc + 234);
+    if (programs > cells) return false;
+    if (commands != 0) {
+      if (!Inside(start + commands, PGC_COMMAND_TBL_SIZE, size)) return false;
+      const uint8_t* tbl = pgc + commands;
+      const uint32_t count = Be16(tbl) + Be16(tbl + 2) + Be16(tbl + 4);
+      if (count > 255 || !Inside(start + commands, PGC_COMMAND_TBL_SIZE + uint64_t(count) * COMMAND_DATA_SIZE, size))
+        return false;
+    }
+    if (programMap != 0 && programs > 0 && !Inside(start + programMap, programs, size)) return false;
+    if (cellPlayback != 0 && cells > 0 && !Inside(start + cellPlayback, uint64_t(cells) * sizeof(cell_playback_t), size))
+      return false;
+    if (cellPosition != 0 && cells > 0 && !Inside(start + cellPosition, uint64_t(cells) * sizeof(cell_position_t), size))
+      return false;
+  }
+  return true;
+}
+
+static_assert(sizeof(cell_playback_t) == 24 && sizeof(cell_position_t) == 4, "cell tables as stored on disc");
+
+using TContentsCheck = bool (*)(const uint8_t* table, uint64_t size);
+
+// A table's stated length (its header's last byte, after two 16-bit
+// counts) lies inside the file it is read from: libdvdread allocates
+// whatever length a table claims before reading it, gigabytes for a
+// damaged disc. With a check of the contents, the whole table is read and
+// checked too.
+bool TableFitsIn(const TDvdFile& file, uint32_t sector, TContentsCheck contents) {
+  const ssize_t blocks = DVDFileSize(file.get());
+  if (sector == 0 || blocks <= 0 || sector >= uint64_t(blocks)) return false;
+  const uint64_t offset = uint64_t(sector) * DVD_VIDEO_LB_LEN;
+  uint8_t header[8];
+  if (offset > INT32_MAX || DVDFileSeek(file.get(), int32_t(offset)) != int32_t(offset) ||
+      DVDReadBytes(file.get(), header, sizeof header) != ssize_t(sizeof header))
+    return false;
+  const uint64_t size = Be32(header + 4) + uint64_t(1);
+  // libdvdread subtracts the header from the stated length unchecked
+  if (size < sizeof header || offset + size > uint64_t(blocks) * DVD_VIDEO_LB_LEN) return false;
+  if (!contents) return true;
+  std::vector<uint8_t> table(size);
+  return DVDFileSeek(file.get(), int32_t(offset)) == int32_t(offset) &&
+         DVDReadBytes(file.get(), table.data(), table.size()) == ssize_t(table.size()) &&
+         contents(table.data(), table.size());
+}
+
+// In the information file and in its backup copy alike: the library reads
+// the copy when the file fails.
+bool TableFits(dvd_reader_t* reader, int titleSet, uint32_t sector, TContentsCheck contents = nullptr) {
+  bool opened = false;
+  for (dvd_read_domain_t domain : {DVD_READ_INFO_FILE, DVD_READ_INFO_BACKUP_FILE}) {
+    TDvdFile file(DVDOpenFile(reader, titleSet, domain));
+    if (!file) continue;
+    opened = true;
+    if (!TableFitsIn(file, sector, contents)) return false;
+  }
+  return opened;
 }
 
 int Bcd(uint8_t v) { return (v >> 4) * 10 + (v & 0x0f); }
@@ -154,7 +201,8 @@ struct DVDDisc::TState {
   TIfo OpenTitleSet(int vts) const {
     TIfo ifo(ifoOpenVTSI(Reader, vts));
     if (!ifo || !ifo->vtsi_mat) return nullptr;
-    if (!TableFits(Reader, vts, ifo->vtsi_mat->vts_ptt_srpt) || !TableFits(Reader, vts, ifo->vtsi_mat->vts_pgcit))
+    if (!TableFits(Reader, vts, ifo->vtsi_mat->vts_ptt_srpt) ||
+        !TableFits(Reader, vts, ifo->vtsi_mat->vts_pgcit, ProgramChainsFit))
       return nullptr;
     if (!ifoRead_VTS_PTT_SRPT(ifo.get())) {
       ifo->vts_ptt_srpt = nullptr;

@@ -359,7 +359,8 @@ TEST(DVDDiscTest, ATableShorterThanItsHeaderIsNotRead) {
 // they claim: the disc's title table (no disc), a title set's chapter table
 // (an unusable title).
 TEST(DVDDiscTest, ATableLongerThanItsFileIsRefused) {
-  for (const char* name : {"dvd-title-table-4GB-alloc.bin", "dvd-chapter-table-1GB-alloc.bin"}) {
+  for (const char* name : {"dvd-title-table-4GB-alloc.bin", "dvd-chapter-table-1GB-alloc.bin",
+                           "dvd-program-chain-table-out-of-file.bin", "dvd-title-table-shorter-than-header.bin"}) {
     SCOPED_TRACE(name);
     const std::string bytes = qvTest::ReadFile(qvTest::SourceDir() + "/tests/fuzz/regressions/" + name);
     ASSERT_FALSE(bytes.empty());
