@@ -208,7 +208,7 @@ struct DVDDisc::TState {
       ifo->vts_ptt_srpt = nullptr;
       return nullptr;
     }
-    if (!TableFits(Reader, vts, ifo->vtsi_mat->vts_pgcit) || !ifoRead_PGCIT(ifo.get())) {
+    if (!ifoRead_PGCIT(ifo.get())) {
       ifo->vts_pgcit = nullptr;
       return nullptr;
     }
