@@ -920,6 +920,7 @@ void TControl::CMDrag(TMessage& Message) { Message.Result = 0; }
 QV_CLASS_IMPL(TDragObject, TObject)
 QV_CLASS_IMPL(TBaseDragControlObject, TDragObject)
 QV_CLASS_IMPL(TDragControlObject, TBaseDragControlObject)
+QV_CLASS_IMPL(TDragDockObject, TBaseDragControlObject)
 
 TCursor TDragControlObject::GetDragCursor(bool Accepted, Integer X, Integer Y) {
   if (!Accepted) return crNoDrop;
@@ -939,6 +940,9 @@ struct TDragSession {
   TControl* Target = nullptr;
   bool Accepted = false;
   TDragImageList* Images = nullptr;
+  // A dock drag moves the control's outline; no control is asked to accept it.
+  bool Docking = false;
+  TRect DockStart;
 
   static TDragSession*& Current() {
     static TDragSession* s = nullptr;
@@ -960,6 +964,14 @@ struct TDragSession {
   }
 
   void MoveTo(const TPoint& At) {
+    if (Docking) {
+      static_cast<TDragDockObject*>(Object)->SetDockRect(Bounds(DockStart.Left + At.X - StartPos.X,
+                                                                DockStart.Top + At.Y - StartPos.Y,
+                                                                DockStart.Width(), DockStart.Height()));
+      Object->FDragPos = At;
+      if (Screen) ::SetCursor(Screen->Cursors(Object->GetDragCursor(false, At.X, At.Y)));
+      return;
+    }
     TControl* t = FindDragTarget(At, false);
     Object->FDragPos = At;
     if (t != Target) {
@@ -1043,7 +1055,11 @@ void TDragSession::Finish(bool Drop) {
   s->Object->FDropped = dropped;
   if (target && !dropped && s->Started) s->AskTarget(target, pos, dsDragLeave);
   if (dropped) target->DragDrop(s->SourceObject(), tp.X, tp.Y);
-  if (*sourceAlive) {
+  if (*sourceAlive && s->Docking) {
+    if (!s->Started && Drop && source->ControlStyle().Contains(csClickEvents)) source->Click();
+    // a dock drag that started always hears its end
+    if (*sourceAlive) source->DoEndDock(nullptr, pos.X, pos.Y);
+  } else if (*sourceAlive) {
     if (!s->Started && Drop && source->ControlStyle().Contains(csClickEvents)) {
       // released before the drag began: an ordinary click
       source->Click();
@@ -1098,9 +1114,9 @@ void CancelDrag() {
 
 void TControl::BeginDrag(bool Immediate, Integer Threshold) {
   if (TDragSession::Current()) return;
-  if (FDragKind == dkDock) return;  // docking is not part of this framework
   auto s = std::make_unique<TDragSession>();
   s->Source = this;
+  s->Docking = FDragKind == dkDock;
   auto alive = FAlive;
   TDragObject* obj = nullptr;
   bool cancelled = false;
@@ -1108,12 +1124,19 @@ void TControl::BeginDrag(bool Immediate, Integer Threshold) {
   gDragStartCancelled = &cancelled;
   {
     auto restore = ScopeExit([outer] { gDragStartCancelled = outer; });
-    DoStartDrag(obj);
+    if (s->Docking) DoStartDock(obj);
+    else DoStartDrag(obj);
   }
   if (!*alive || cancelled) return;
   if (!obj) {
-    obj = new TDragControlObject(this);
+    obj = s->Docking ? static_cast<TDragObject*>(new TDragDockObject(this)) : new TDragControlObject(this);
     s->OwnsObject = true;
+  }
+  if (s->Docking) {
+    const TRect b = BoundsRect();
+    const TPoint origin = FParent ? FParent->ClientToScreen(TPoint{b.Left, b.Top}) : TPoint{b.Left, b.Top};
+    s->DockStart = Bounds(origin.X, origin.Y, b.Width(), b.Height());
+    static_cast<TDragDockObject*>(obj)->SetDockRect(s->DockStart);
   }
   s->Object = obj;
   s->Threshold = Threshold < 0 ? (Mouse ? Mouse->DragThreshold() : 5) : Threshold;
@@ -1138,6 +1161,16 @@ bool TControl::Dragging() const { return DragControl() == this; }
 
 void TControl::DoStartDrag(TDragObject*& DragObject) { FOnStartDrag(this, DragObject); }
 void TControl::DoEndDrag(TObject* Target, Integer X, Integer Y) { FOnEndDrag(this, Target, X, Y); }
+
+void TControl::DoStartDock(TDragObject*& DragObject) {
+  if (!FOnStartDock) return;
+  TDragDockObject* dock = nullptr;
+  FOnStartDock(this, dock);
+  if (dock) DragObject = dock;
+}
+void TControl::DoEndDock(TObject* Target, Integer X, Integer Y) { FOnEndDock(this, Target, X, Y); }
+
+TCursor TDragDockObject::GetDragCursor(bool Accepted, Integer X, Integer Y) { return crDefault; }
 
 void TControl::DragOver(TObject* Source, Integer X, Integer Y, TDragState State, bool& Accept) {
   Accept = static_cast<bool>(FOnDragOver);

@@ -210,6 +210,21 @@ class TDragControlObject : public TBaseDragControlObject {
   TCursor GetDragCursor(bool Accepted, Integer X, Integer Y) override;
 };
 
+// A drag-dock of a control: where the control would go (its bounds on the
+// screen, moving with the mouse). The framework has no dock sites, so a
+// dock drag ends without a target and the control stays where it is.
+class TDragDockObject : public TBaseDragControlObject {
+  QV_CLASS(TDragDockObject, TBaseDragControlObject)
+ public:
+  using TBaseDragControlObject::TBaseDragControlObject;
+  TCursor GetDragCursor(bool Accepted, Integer X, Integer Y) override;
+  TRect DockRect() const { return FDockRect; }
+  void SetDockRect(const TRect& Value) { FDockRect = Value; }
+
+ private:
+  TRect FDockRect;
+};
+
 // The control being dragged, null when no drag runs.
 TControl* DragControl();
 // Ends the running drag: dropped where the mouse is, or cancelled.
@@ -227,6 +242,7 @@ using TDragOverEvent =
 using TDragDropEvent = TClosure<void(TObject* Sender, TObject* Source, Integer X, Integer Y)>;
 using TStartDragEvent = TClosure<void(TObject* Sender, TDragObject*& DragObject)>;
 using TEndDragEvent = TClosure<void(TObject* Sender, TObject* Target, Integer X, Integer Y)>;
+using TStartDockEvent = TClosure<void(TObject* Sender, TDragDockObject*& DragObject)>;
 using TCanResizeEvent = TClosure<void(TObject* Sender, Integer& NewWidth, Integer& NewHeight, bool& Resize)>;
 
 LRESULT ControlWindowProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
@@ -411,6 +427,11 @@ class TControl : public TComponent {
   void SetOnStartDrag(const TStartDragEvent& Value) { FOnStartDrag = Value; }
   const TEndDragEvent& OnEndDrag() const { return FOnEndDrag; }
   void SetOnEndDrag(const TEndDragEvent& Value) { FOnEndDrag = Value; }
+  // A drag with DragKind dkDock starts and ends with these in place of the drag events.
+  const TStartDockEvent& OnStartDock() const { return FOnStartDock; }
+  void SetOnStartDock(const TStartDockEvent& Value) { FOnStartDock = Value; }
+  const TEndDragEvent& OnEndDock() const { return FOnEndDock; }
+  void SetOnEndDock(const TEndDragEvent& Value) { FOnEndDock = Value; }
 
   // A token that turns false when the control is destroyed: a step that runs
   // an event handler checks it before touching the control again, as the
@@ -454,6 +475,8 @@ class TControl : public TComponent {
   // Drag steps
   virtual void DoStartDrag(TDragObject*& DragObject);
   virtual void DoEndDrag(TObject* Target, Integer X, Integer Y);
+  virtual void DoStartDock(TDragObject*& DragObject);
+  virtual void DoEndDock(TObject* Target, Integer X, Integer Y);
   virtual void DragOver(TObject* Source, Integer X, Integer Y, TDragState State, bool& Accept);
   virtual void DragCanceled() {}
   virtual TDragObject* CreateDragObject() { return nullptr; }
@@ -546,6 +569,8 @@ class TControl : public TComponent {
   TDragDropEvent FOnDragDrop;
   TStartDragEvent FOnStartDrag;
   TEndDragEvent FOnEndDrag;
+  TStartDockEvent FOnStartDock;
+  TEndDragEvent FOnEndDock;
 };
 
 // A canvas on a control: the DC of its window, or for a graphic control the

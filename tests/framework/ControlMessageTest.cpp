@@ -502,6 +502,62 @@ TEST_F(ControlMessages, AControlDraggedOntoAnotherIsDroppedThere) {
   EXPECT_EQ(Log, std::vector<std::string>{"end nowhere"});
 }
 
+TEST_F(ControlMessages, ADockDragStartsAndEndsWithTheDockEventsAndNoDrop) {
+  auto* source = Add<TTestPanel>(10, 20, 50, 40);
+  auto* target = Add<TTestPanel>(200, 0, 100, 100);
+  source->SetDragMode(dmAutomatic);
+  source->SetDragKind(dkDock);
+  target->SetOnDragOver([&](TObject*, TObject*, Integer, Integer, TDragState, bool& accept) {
+    Log.push_back("over");
+    accept = true;
+  });
+  target->SetOnDragDrop([&](TObject*, TObject*, Integer, Integer) { Log.push_back("drop"); });
+  source->SetOnStartDrag([&](TObject*, TDragObject*&) { Log.push_back("start drag"); });
+  source->SetOnEndDrag([&](TObject*, TObject*, Integer, Integer) { Log.push_back("end drag"); });
+  TDragDockObject* given = nullptr;
+  TRect dockRect;
+  source->SetOnStartDock([&](TObject* sender, TDragDockObject*& obj) {
+    Log.push_back(sender == source ? "start dock" : "start dock from elsewhere");
+    given = new TDragDockObject(source);
+    obj = given;
+  });
+  source->SetOnEndDock([&](TObject*, TObject* t, Integer x, Integer y) {
+    Log.push_back("end dock " + std::string(t ? "on target " : "") + std::to_string(x) + "," + std::to_string(y));
+    dockRect = given->DockRect();
+  });
+  ShowForm();
+  const TPoint from = source->ClientToScreen({10, 10});
+  const TPoint to = target->ClientToScreen({20, 30});
+  Drv->MoveMouse(from.X, from.Y);
+  Drv->PressButton();
+  Pump();
+  EXPECT_TRUE(source->Dragging());
+  Drv->MoveMouse(from.X + 20, from.Y);
+  Drv->MoveMouse(to.X, to.Y);
+  Drv->ReleaseButton();
+  Pump();
+  EXPECT_FALSE(source->Dragging());
+  // the handler's object carried the outline along; no control is asked to take a dock drag
+  EXPECT_EQ(Log, (std::vector<std::string>{"start dock", "end dock " + std::to_string(to.X) + "," + std::to_string(to.Y)}));
+  const TPoint origin = Form->ClientToScreen({10, 20});
+  EXPECT_EQ(dockRect, Bounds(origin.X + to.X - from.X, origin.Y + to.Y - from.Y, 50, 40));
+  EXPECT_EQ(source->Left(), 10);
+  delete given;
+
+  // without a handler's object the framework's own runs; Escape ends it too
+  Log.clear();
+  source->SetOnStartDock([&](TObject*, TDragDockObject*&) { Log.push_back("start dock"); });
+  source->SetOnEndDock([&](TObject*, TObject*, Integer, Integer) { Log.push_back("end dock"); });
+  Drv->MoveMouse(from.X, from.Y);
+  Drv->PressButton();
+  Drv->MoveMouse(from.X + 30, from.Y + 30);
+  Drv->PressKey(VK_ESCAPE);
+  Drv->ReleaseButton();
+  Pump();
+  EXPECT_FALSE(source->Dragging());
+  EXPECT_EQ(Log, (std::vector<std::string>{"start dock", "end dock"}));
+}
+
 TEST_F(ControlMessages, AControlFreedByItsOwnClickHandlerEndsTheMessageCleanly) {
   auto* button = Add<TTestButton>(10, 10, 60, 20);
   auto* label = new TTestLabel(Form);

@@ -102,6 +102,7 @@ const TPropInfo ListViewProps[] = {
     QV_PROP_EVENT(TcxListView, OnDrawItem),
     QV_PROP_EVENT(TcxListView, OnEdited),
     QV_PROP_EVENT(TcxListView, OnEditing),
+    QV_PROP_EVENT(TcxListView, OnEndDock),
     QV_PROP_EVENT(TcxListView, OnEndDrag),
     QV_PROP_EVENT(TcxListView, OnEnter),
     QV_PROP_EVENT(TcxListView, OnExit),
@@ -119,6 +120,7 @@ const TPropInfo ListViewProps[] = {
     QV_PROP_EVENT(TcxListView, OnMouseUp),
     QV_PROP_EVENT(TcxListView, OnResize),
     QV_PROP_EVENT(TcxListView, OnSelectItem),
+    QV_PROP_EVENT(TcxListView, OnStartDock),
     QV_PROP_EVENT(TcxListView, OnStartDrag),
 };
 

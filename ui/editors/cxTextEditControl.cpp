@@ -31,6 +31,8 @@ constexpr TPropInfo TextEditProps[] = {
     QV_PROP_STR(TcxTextEdit, Text),
     QV_PROP_STR(TcxTextEdit, TextHint),
     QV_PROP_EVENT(TcxTextEdit, OnEditing),
+    QV_PROP_EVENT(TcxTextEdit, OnEndDock),
+    QV_PROP_EVENT(TcxTextEdit, OnStartDock),
 };
 
 }  // namespace
