@@ -33,6 +33,9 @@ const char16_t* const UDOrientationNames[] = {u"udHorizontal", u"udVertical"};
 const TEnumInfo UDOrientationInfo{u"TUDOrientation", UDOrientationNames, 2};
 
 constexpr UINT kCheckedImage = 2, kUncheckedImage = 1;
+// Posted when a column header was dropped in a new place: the header moves
+// it only after telling, so the event waits for the new order.
+constexpr UINT CM_COLUMNDRAGGED = CM_BASE + 90;
 
 }  // namespace
 
@@ -823,6 +826,7 @@ void TCustomListView::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
     case CN_NOTIFY: CNNotify(Message); return;
     case CN_DRAWITEM: CNDrawItem(Message); return;
+    case CM_COLUMNDRAGGED: FOnColumnDragged(this); return;
     case WM_NOTIFY:
       HeaderNotify(Message);
       if (PassMouseToNative(Message)) TWinControl::Dispatch(Message);
@@ -1122,6 +1126,7 @@ void TCustomListView::CNDrawItem(TMessage& Message) {
 void TCustomListView::HeaderNotify(TMessage& Message) {
   auto* hdr = reinterpret_cast<NMHDR*>(Message.LParam);
   if (!hdr || !HandleAllocated() || hdr->hwndFrom != reinterpret_cast<HWND>(Send(LVM_GETHEADER, 0, 0))) return;
+  if (hdr->code == HDN_ENDDRAG) PostMessage(Handle(), CM_COLUMNDRAGGED, 0, 0);
   if (hdr->code == NM_RCLICK && FOnColumnRightClick) {
     POINT p{};
     GetCursorPos(&p);

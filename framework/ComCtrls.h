@@ -952,6 +952,12 @@ class TCustomTreeView : public TWinControl {
   void SetOnEditing(const TTVEditingEvent& Value) { FOnEditing = Value; }
   const TTVEditedEvent& OnEdited() const { return FOnEdited; }
   void SetOnEdited(const TTVEditedEvent& Value) { FOnEdited = Value; }
+  // Asked for a node's image and selected image each time it is drawn; a
+  // handler may set the node's ImageIndex or SelectedIndex.
+  const TTVExpandedEvent& OnGetImageIndex() const { return FOnGetImageIndex; }
+  void SetOnGetImageIndex(const TTVExpandedEvent& Value) { FOnGetImageIndex = Value; }
+  const TTVExpandedEvent& OnGetSelectedIndex() const { return FOnGetSelectedIndex; }
+  void SetOnGetSelectedIndex(const TTVExpandedEvent& Value) { FOnGetSelectedIndex = Value; }
 
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
@@ -971,9 +977,12 @@ class TCustomTreeView : public TWinControl {
   virtual void Delete(TTreeNode* Node);
   // Negative, zero or positive as Node1 sorts before, with or after Node2.
   virtual Integer CompareNodes(TTreeNode* Node1, TTreeNode* Node2);
+  virtual void GetImageIndex(TTreeNode* Node);
+  virtual void GetSelectedIndex(TTreeNode* Node);
 
  private:
   void CNNotify(TMessage& Message);
+  void AnswerImages(TMessage& Message);
   void PushNode(TTreeNode* Node, TREEITEM__* After);
   void PushChildrenOrder(TTreeNode* Parent);
   void UpdateImages();
@@ -1006,6 +1015,7 @@ class TCustomTreeView : public TWinControl {
   TTVExpandedEvent FOnDeletion;
   TTVEditingEvent FOnEditing;
   TTVEditedEvent FOnEdited;
+  TTVExpandedEvent FOnGetImageIndex, FOnGetSelectedIndex;
 };
 
 class TTreeView : public TCustomTreeView {
@@ -1069,6 +1079,11 @@ class TPageControl : public TCustomControl {
   void SetTabIndex(Integer Value);
   Integer TabHeight() const;
   void SetTabHeight(Integer Value);
+  // The tab under the mouse is drawn hot (its caption in the hot-light colour).
+  bool HotTrack() const { return FHotTrack; }
+  void SetHotTrack(bool Value);
+  // The shown tab drawn hot, -1 for none.
+  Integer HotTabIndex() const { return FHotTab; }
   // The tab rectangle of a shown tab, in client coordinates.
   TRect TabRect(Integer TabIndex);
   // The shown tab at a client point, -1 for none.
@@ -1090,6 +1105,8 @@ class TPageControl : public TCustomControl {
   void AdjustClientRect(TRect& Rect) override;
   void Paint() override;
   void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
+  void CMMouseLeave(TMessage& Message) override;
   void KeyDown(WORD& Key, TShiftState Shift) override;
   void CMDialogKey(TMessage& Message) override;
   void Dispatch(TMessage& Message) override;
@@ -1104,6 +1121,9 @@ class TPageControl : public TCustomControl {
   std::vector<TTabSheet*> FPages;
   TTabSheet* FActivePage = nullptr;
   Integer FTabHeight = 0;
+  bool FHotTrack = false;
+  Integer FHotTab = -1;
+  void SetHotTab(Integer Value);
   TNotifyEvent FOnChange;
   TTabChangingEvent FOnChanging;
 };

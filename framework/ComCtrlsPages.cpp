@@ -27,6 +27,7 @@ const TPropInfo PageControlProps[] = {
     QV_PROP_BOOL(TPageControl, TabStop, true),
     QV_PROP_CLASS(TPageControl, ActivePage, TTabSheet),
     QV_PROP_INT(TPageControl, TabHeight, 0),
+    QV_PROP_BOOL(TPageControl, HotTrack, false),
     QV_PROP_EVENT(TPageControl, OnChange),
     QV_PROP_EVENT(TPageControl, OnChanging),
 };
@@ -184,6 +185,28 @@ void TPageControl::SetTabHeight(Integer Value) {
   Invalidate();
 }
 
+void TPageControl::SetHotTrack(bool Value) {
+  if (FHotTrack == Value) return;
+  FHotTrack = Value;
+  if (!Value) SetHotTab(-1);
+}
+
+void TPageControl::SetHotTab(Integer Value) {
+  if (FHotTab == Value) return;
+  FHotTab = Value;
+  Invalidate();
+}
+
+void TPageControl::MouseMove(TShiftState Shift, Integer X, Integer Y) {
+  if (FHotTrack) SetHotTab(IndexOfTabAt(X, Y));
+  TCustomControl::MouseMove(Shift, X, Y);
+}
+
+void TPageControl::CMMouseLeave(TMessage& Message) {
+  SetHotTab(-1);
+  TCustomControl::CMMouseLeave(Message);
+}
+
 void TPageControl::AdjustClientRect(TRect& Rect) {
   TCustomControl::AdjustClientRect(Rect);
   Rect.Top += TabHeight() + 2;
@@ -314,6 +337,7 @@ void TPageControl::Paint() {
     RECT er = r;
     DrawEdge(dc, &er, EDGE_RAISED, BF_LEFT | BF_TOP | BF_RIGHT);
     const TSize ext = c->TextExtent(s->Caption());
+    c->Font()->SetColor(i == FHotTab ? clHotLight : Font()->Color());
     c->TextOut(r.Left + (r.Width() - ext.cx) / 2, r.Top + (TabHeight() - ext.cy) / 2, s->Caption());
     if (active && Focused()) {
       TRect fr{r.Left + 3, r.Top + 3, r.Right - 3, r.Bottom - 3};

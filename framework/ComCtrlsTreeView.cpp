@@ -116,8 +116,8 @@ void TTreeNode::PushState(UINT Mask) const {
   String text = FText;
   it.mask = Mask | TVIF_HANDLE;
   it.pszText = text.data();
-  it.iImage = FImageIndex;
-  it.iSelectedImage = FSelectedIndex;
+  it.iImage = I_IMAGECALLBACK;
+  it.iSelectedImage = I_IMAGECALLBACK;
   it.cChildren = HasChildren() ? 1 : 0;
   it.stateMask = TVIS_STATEIMAGEMASK;
   it.state = FStateIndex > 0 ? INDEXTOSTATEIMAGEMASK(UINT(FStateIndex)) : 0;
@@ -135,12 +135,16 @@ void TTreeNode::SetText(const String& Value) {
   }
 }
 
+// The native node asks for its pictures when drawn, so a change only repaints
+// it; an unchanged value (a draw-time handler setting it again) does nothing.
 void TTreeNode::SetImageIndex(Integer Value) {
+  if (FImageIndex == Value) return;
   FImageIndex = Value;
   PushState(TVIF_IMAGE);
 }
 
 void TTreeNode::SetSelectedIndex(Integer Value) {
+  if (FSelectedIndex == Value) return;
   FSelectedIndex = Value;
   PushState(TVIF_SELECTEDIMAGE);
 }
@@ -421,6 +425,8 @@ const TPropInfo TreeViewProps[] = {
     QV_PROP_EVENT(TCustomTreeView, OnDeletion),
     QV_PROP_EVENT(TCustomTreeView, OnEditing),
     QV_PROP_EVENT(TCustomTreeView, OnEdited),
+    QV_PROP_EVENT(TCustomTreeView, OnGetImageIndex),
+    QV_PROP_EVENT(TCustomTreeView, OnGetSelectedIndex),
 };
 }  // namespace
 
@@ -468,8 +474,9 @@ void TCustomTreeView::PushNode(TTreeNode* Node, TREEITEM__* After) {
   ins.hInsertAfter = After ? H(After) : TVI_LAST;
   ins.item.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM | TVIF_STATE | TVIF_CHILDREN;
   ins.item.pszText = Node->FText.data();
-  ins.item.iImage = Node->FImageIndex;
-  ins.item.iSelectedImage = Node->FSelectedIndex;
+  // the native tree asks for the pictures each time it draws the node (TVN_GETDISPINFOW)
+  ins.item.iImage = I_IMAGECALLBACK;
+  ins.item.iSelectedImage = I_IMAGECALLBACK;
   ins.item.lParam = reinterpret_cast<LPARAM>(Node);
   ins.item.cChildren = Node->HasChildren() ? 1 : 0;
   ins.item.stateMask = TVIS_STATEIMAGEMASK | TVIS_EXPANDED;
@@ -770,6 +777,7 @@ void TCustomTreeView::CNNotify(TMessage& Message) {
       Message.Result = allow ? 0 : 1;
       return;
     }
+    case TVN_GETDISPINFOW: AnswerImages(Message); return;
     case TVN_ENDLABELEDITW: {
       auto* di = reinterpret_cast<NMTVDISPINFOW*>(hdr);
       auto* node = reinterpret_cast<TTreeNode*>(di->item.lParam);
@@ -781,6 +789,26 @@ void TCustomTreeView::CNNotify(TMessage& Message) {
       return;
     }
     default: return;
+  }
+}
+
+void TCustomTreeView::GetImageIndex(TTreeNode* Node) { FOnGetImageIndex(this, Node); }
+void TCustomTreeView::GetSelectedIndex(TTreeNode* Node) { FOnGetSelectedIndex(this, Node); }
+
+void TCustomTreeView::AnswerImages(TMessage& Message) {
+  auto* di = reinterpret_cast<NMTVDISPINFOW*>(Message.LParam);
+  auto* node = reinterpret_cast<TTreeNode*>(di->item.lParam);
+  if (!node) return;
+  auto alive = AliveToken();
+  if (di->item.mask & TVIF_IMAGE) {
+    GetImageIndex(node);
+    if (!*alive) return;
+    di->item.iImage = node->FImageIndex;
+  }
+  if (di->item.mask & TVIF_SELECTEDIMAGE) {
+    GetSelectedIndex(node);
+    if (!*alive) return;
+    di->item.iSelectedImage = node->FSelectedIndex;
   }
 }
 

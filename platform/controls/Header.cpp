@@ -1,6 +1,7 @@
 // The header control: sections with text, width, format, data and an order
-// of display; clicks, hot tracking and dragging a divider to resize a
-// section, told to the parent with HDN_* notifications.
+// of display; clicks, hot tracking, dragging a divider to resize a section
+// and, with HDS_DRAGDROP, dragging a section to a new place, told to the
+// parent with HDN_* notifications.
 
 #include <algorithm>
 #include <vector>
@@ -34,6 +35,10 @@ struct THeader {
   int Pressed = -1;       // a section pressed for a click
   int Tracking = -1;      // a section being resized
   int TrackStartX = 0, TrackStartWidth = 0;
+  int DragItem = -1;      // a section pressed where a drag may start
+  POINT DragStart{};
+  bool Dragging = false;  // the section follows the mouse
+  int DropAt = -1;        // display position it would be inserted before
 };
 
 THeader* Get(HWND wnd) { return static_cast<THeader*>(State(wnd)); }
@@ -60,6 +65,22 @@ TRect ItemRect(const THeader& h, int index) {
 int PositionOf(const THeader& h, int index) {
   auto it = std::find(h.Order.begin(), h.Order.end(), index);
   return it == h.Order.end() ? -1 : int(it - h.Order.begin());
+}
+
+// The display position a dragged section would be inserted before: the first
+// section whose middle lies right of the point, or the end.
+int DropPosition(const THeader& h, int x) {
+  for (size_t pos = 0; pos < h.Order.size(); ++pos) {
+    const TRect r = ItemRect(h, h.Order[pos]);
+    if (x < r.Left + r.Width() / 2) return int(pos);
+  }
+  return int(h.Order.size());
+}
+
+// The display position the dragged section takes when dropped before DropAt.
+int NewOrder(const THeader& h) {
+  const int from = PositionOf(h, h.DragItem);
+  return h.DropAt > from ? h.DropAt - 1 : h.DropAt;
 }
 
 LRESULT NotifyItem(THeader& h, UINT code, int item, HDITEMW* info = nullptr, int button = 0) {
@@ -141,6 +162,12 @@ void Paint(THeader& h, HDC dc) {
     TRect rest{right, c.Top, c.Right, c.Bottom};
     FillRect(dc, &rest, GetSysColorBrush(COLOR_3DFACE));
     DrawEdge(dc, &rest, EDGE_RAISED, BF_RECT);
+  }
+  if (h.Dragging && h.DropAt >= 0) {
+    // where the dragged section would go: a bar over the divider
+    const int x = h.DropAt < Count(h) ? ItemRect(h, h.Order[size_t(h.DropAt)]).Left : right;
+    TRect mark{std::max(0, x - 1), c.Top, std::max(0, x - 1) + 2, c.Bottom};
+    FillRect(dc, &mark, GetSysColorBrush(COLOR_HIGHLIGHT));
   }
   SelectObject(dc, old);
 }
@@ -224,12 +251,60 @@ LRESULT OnButtonDown(THeader& h, HWND wnd, UINT msg, WPARAM wParam, LPARAM lPara
     SetCapture(wnd);
     return 0;
   }
+  if (hit == HHT_ONHEADER && (StyleOf(wnd) & HDS_DRAGDROP)) {
+    h.DragItem = item;
+    h.DragStart = p;
+    SetCapture(wnd);
+  }
   if (hit == HHT_ONHEADER && (StyleOf(wnd) & HDS_BUTTONS)) {
     h.Pressed = item;
     SetCapture(wnd);
     InvalidateRect(wnd, nullptr, TRUE);
   }
   return 0;
+}
+
+// A pressed section becomes a dragged one once the mouse has moved the drag
+// distance and the parent has not refused it.
+void DragMove(THeader& h, HWND wnd, POINT p) {
+  if (!h.Dragging) {
+    if (std::abs(p.X - h.DragStart.X) <= GetSystemMetrics(SM_CXDRAG) &&
+        std::abs(p.Y - h.DragStart.Y) <= GetSystemMetrics(SM_CYDRAG))
+      return;
+    const int item = h.DragItem;
+    if (NotifyItem(h, HDN_BEGINDRAG, item)) {
+      if (Get(wnd)) h.DragItem = -1;
+      return;
+    }
+    if (!Get(wnd) || h.DragItem != item || !Valid(h, item)) return;
+    h.Dragging = true;
+    h.Pressed = -1;  // a dragged section is no click
+  }
+  const int at = DropPosition(h, p.X);
+  if (at != h.DropAt) {
+    h.DropAt = at;
+    InvalidateRect(wnd, nullptr, TRUE);
+  }
+}
+
+// The drop: the parent hears the new position and, unless it answers TRUE,
+// the section moves there.
+void DragEnd(THeader& h, HWND wnd) {
+  const int item = h.DragItem;
+  const bool dragged = h.Dragging && Valid(h, item);
+  const int order = dragged ? NewOrder(h) : -1;
+  h.DragItem = h.DropAt = -1;
+  h.Dragging = false;
+  h.Pressed = -1;
+  if (GetCapture() == wnd) ReleaseCapture();
+  if (!dragged || !Get(wnd)) return;
+  InvalidateRect(wnd, nullptr, TRUE);
+  HDITEMW it{};
+  it.mask = HDI_ORDER;
+  it.iOrder = order;
+  if (NotifyItem(h, HDN_ENDDRAG, item, &it) || !Get(wnd) || !Valid(h, item)) return;
+  Apply(h, item, it);
+  InvalidateRect(wnd, nullptr, TRUE);
 }
 
 LRESULT OnMouseMove(THeader& h, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -243,6 +318,10 @@ LRESULT OnMouseMove(THeader& h, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam
     if (!Get(wnd) || !Valid(h, h.Tracking)) return 0;
     if (StyleOf(wnd) & HDS_FULLDRAG) Resize(h, h.Tracking, w);
     return 0;
+  }
+  if (h.DragItem >= 0 && GetCapture() == wnd) {
+    DragMove(h, wnd, p);
+    if (!Get(wnd) || h.Dragging) return 0;
   }
   if (StyleOf(wnd) & HDS_HOTTRACK) {
     int item;
@@ -271,6 +350,14 @@ LRESULT OnLButtonUp(THeader& h, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam
     if (Get(wnd) && Valid(h, item)) Resize(h, item, w);
     return 0;
   }
+  if (h.Dragging) {
+    DragEnd(h, wnd);
+    return 0;
+  }
+  if (h.DragItem >= 0) {
+    h.DragItem = -1;
+    if (h.Pressed < 0 && GetCapture() == wnd) ReleaseCapture();
+  }
   if (h.Pressed >= 0) {
     const int item = h.Pressed;
     h.Pressed = -1;
@@ -283,8 +370,10 @@ LRESULT OnLButtonUp(THeader& h, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam
 }
 
 LRESULT OnCaptureChanged(THeader& h, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (h.Pressed >= 0 || h.Tracking >= 0) {
-    h.Pressed = h.Tracking = -1;
+  // losing the mouse cancels a press, a resize and a drag alike
+  if (h.Pressed >= 0 || h.Tracking >= 0 || h.DragItem >= 0) {
+    h.Pressed = h.Tracking = h.DragItem = h.DropAt = -1;
+    h.Dragging = false;
     InvalidateRect(wnd, nullptr, TRUE);
   }
   return 0;
@@ -312,6 +401,9 @@ LRESULT OnInsertItem(THeader& h, HWND wnd, UINT msg, WPARAM wParam, LPARAM lPara
 LRESULT OnDeleteItem(THeader& h, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   const int i = int(wParam);
   if (!Valid(h, i)) return FALSE;
+  // a section that goes away ends any drag, whose index would now be stale
+  h.DragItem = h.DropAt = -1;
+  h.Dragging = false;
   h.Items.erase(h.Items.begin() + i);
   h.Order.erase(std::find(h.Order.begin(), h.Order.end(), i));
   for (int& o : h.Order)

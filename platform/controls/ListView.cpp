@@ -103,14 +103,27 @@ void ArrangeBy(TView& v, UINT code) {
       it.Pos = {std::max(0, (it.Pos.X + w / 2) / w) * w, std::max(0, (it.Pos.Y + h / 2) / h) * h};
     return;
   }
-  // the first work area, when there is one, holds the items
+  // each item is arranged inside the work area that holds it (the first when
+  // none does); without work areas the client area is the one area
   const TRect c = Client(v.Wnd);
-  const TRect area = v.WorkAreas.empty() ? TRect{0, 0, c.Width(), c.Height()} : TRect(v.WorkAreas.front());
-  const int perRow = std::max(1, int(area.Width()) / w), perColumn = std::max(1, int(area.Height()) / h);
-  for (int i = 0; i < Count(v); ++i)
-    v.Items[size_t(i)].Pos = code == LVA_ALIGNLEFT
-                                 ? POINT{area.Left + (i / perColumn) * w, area.Top + (i % perColumn) * h}
-                                 : POINT{area.Left + (i % perRow) * w, area.Top + (i / perRow) * h};
+  std::vector<TRect> areas;
+  for (const RECT& r : v.WorkAreas) areas.push_back(r);
+  if (areas.empty()) areas.push_back({0, 0, c.Width(), c.Height()});
+  std::vector<int> placed(areas.size(), 0);
+  for (TItem& it : v.Items) {
+    size_t a = 0;
+    for (size_t k = 0; k < areas.size(); ++k)
+      if (it.Pos.X >= areas[k].Left && it.Pos.X < areas[k].Right && it.Pos.Y >= areas[k].Top &&
+          it.Pos.Y < areas[k].Bottom) {
+        a = k;
+        break;
+      }
+    const TRect& area = areas[a];
+    const int perRow = std::max(1, int(area.Width()) / w), perColumn = std::max(1, int(area.Height()) / h);
+    const int n = placed[a]++;
+    it.Pos = code == LVA_ALIGNLEFT ? POINT{area.Left + (n / perColumn) * w, area.Top + (n % perColumn) * h}
+                                   : POINT{area.Left + (n % perRow) * w, area.Top + (n / perRow) * h};
+  }
 }
 
 // The whole item in client coordinates.
@@ -469,6 +482,25 @@ void DrawSubItem(TView& v, HDC dc, int i, int sub, const TRect& r, COLORREF text
   (void)selected;
 }
 
+// With click activation the labels look like links: the hot one in the
+// hot-light colour, and underlined as the hot and cold underline styles ask.
+void DrawHotTrackedLabel(TView& v, HDC dc, int i, const TRect& r, COLORREF text, COLORREF back, bool selected) {
+  const bool hot = i == v.Hot;
+  if (hot && !selected) text = GetSysColor(COLOR_HOTLIGHT);
+  if (!(v.ExStyle & (hot ? LVS_EX_UNDERLINEHOT : LVS_EX_UNDERLINECOLD))) {
+    DrawSubItem(v, dc, i, 0, r, text, back, selected);
+    return;
+  }
+  LOGFONTW lf{};
+  GetObject(ControlFont(v.Font), sizeof(lf), &lf);
+  lf.lfUnderline = 1;
+  HFONT underlined = CreateFontIndirect(&lf);
+  HGDIOBJ old = SelectObject(dc, underlined);
+  DrawSubItem(v, dc, i, 0, r, text, back, selected);
+  SelectObject(dc, old);
+  DeleteObject(underlined);
+}
+
 void PaintItem(TView& v, HDC dc, int i, DWORD itemReply) {
   const HWND wnd = v.Wnd;
   const TItem& it = v.Items[size_t(i)];
@@ -523,6 +555,10 @@ void PaintItem(TView& v, HDC dc, int i, DWORD itemReply) {
       if (reply & CDRF_SKIPDEFAULT) continue;
       t = cd.clrText;
       bk = cd.clrTextBk;
+    }
+    if (s == 0 && (v.ExStyle & (LVS_EX_ONECLICKACTIVATE | LVS_EX_TWOCLICKACTIVATE))) {
+      DrawHotTrackedLabel(v, dc, i, r, t, bk, selected);
+      continue;
     }
     DrawSubItem(v, dc, i, s, r, t, bk, selected);
   }

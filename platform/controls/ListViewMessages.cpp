@@ -65,6 +65,10 @@ LRESULT OnNotify(TView& v, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         Relayout(v);
       }
       break;
+    case HDN_ENDDRAG:
+      // the header puts the column in its new place when this returns; the rows follow at the next paint
+      if (!answer) InvalidateRect(wnd, nullptr, TRUE);
+      break;
     case HDN_ITEMCLICKW: {
       if (StyleOf(wnd) & LVS_NOSORTHEADER) break;
       NMLISTVIEW lv{};
@@ -187,6 +191,22 @@ LRESULT OnMouseMove(TView& v, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) 
     }
   }
   return 0;
+}
+
+// One-click activation shows the hand over an item, as over a link.
+LRESULT OnSetCursor(TView& v, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (LOWORD(lParam) == HTCLIENT && (v.ExStyle & LVS_EX_ONECLICKACTIVATE)) {
+    POINT p;
+    GetCursorPos(&p);
+    ScreenToClient(wnd, &p);
+    UINT flags = 0;
+    int sub = -1;
+    if (HitTest(v, p, &flags, &sub) >= 0 && (flags & LVHT_ONITEM)) {
+      SetCursor(LoadCursor(0, MAKEINTRESOURCEW(IDC_HAND)));
+      return TRUE;
+    }
+  }
+  return DefWindowProc(wnd, msg, wParam, lParam);
 }
 
 LRESULT OnMouseWheel(TView& v, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -562,6 +582,12 @@ LRESULT OnSetExtendedListViewStyle(TView& v, HWND wnd, UINT msg, WPARAM wParam, 
     for (auto& it : v.Items)
       if (!(it.State & LVIS_STATEIMAGEMASK)) it.State |= INDEXTOSTATEIMAGEMASK(1);
   }
+  // the columns move by their headers when the list view allows it
+  if (v.Header) {
+    const DWORD hs = DWORD(GetWindowLongPtr(v.Header, GWL_STYLE));
+    const DWORD want = (v.ExStyle & LVS_EX_HEADERDRAGDROP) ? hs | HDS_DRAGDROP : hs & ~DWORD(HDS_DRAGDROP);
+    if (want != hs) SetWindowLongPtr(v.Header, GWL_STYLE, LONG_PTR(want));
+  }
   Relayout(v);
   return old;
 }
@@ -719,6 +745,7 @@ LRESULT ListViewProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_RBUTTONDBLCLK: return OnButtonDblClk(*v, wnd, msg, wParam, lParam);
     case WM_RBUTTONUP: return DefWindowProc(wnd, msg, wParam, lParam);
     case WM_MOUSEMOVE: return OnMouseMove(*v, wnd, msg, wParam, lParam);
+    case WM_SETCURSOR: return OnSetCursor(*v, wnd, msg, wParam, lParam);
     case WM_MOUSEWHEEL: return OnMouseWheel(*v, wnd, msg, wParam, lParam);
     case WM_VSCROLL:
     case WM_HSCROLL: return OnScroll(*v, wnd, msg, wParam, lParam);

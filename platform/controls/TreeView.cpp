@@ -141,6 +141,19 @@ String TextOf(TTree& t, TNode* n) {
   return di.item.pszText && di.item.pszText != LPSTR_TEXTCALLBACKW ? String(di.item.pszText) : String();
 }
 
+// The image of a node, asked of the parent when the node's is I_IMAGECALLBACK.
+int ImageOf(TTree& t, TNode* n, bool selected) {
+  const int own = selected ? n->SelectedImage : n->Image;
+  if (own != I_IMAGECALLBACK) return own;
+  NMTVDISPINFOW di{};
+  di.item.mask = selected ? TVIF_SELECTEDIMAGE : TVIF_IMAGE;
+  di.item.hItem = Handle(n);
+  di.item.lParam = n->Param;
+  di.item.iImage = di.item.iSelectedImage = I_IMAGECALLBACK;
+  SendTreeNotify(t.Wnd, &di.hdr, TVN_GETDISPINFOW);
+  return selected ? di.item.iSelectedImage : di.item.iImage;
+}
+
 // The parts of a row: the button cell, the state image, the image, the label.
 struct TRowParts {
   TRect Row, Button, StateIcon, Icon, Label;
@@ -406,7 +419,11 @@ void Paint(TTree& t, HDC dc) {
       ImageList_Draw(t.States, int((n->State & TVIS_STATEIMAGEMASK) >> 12), dc, p.StateIcon.Left, p.StateIcon.Top,
                      ILD_NORMAL);
     const bool sel = n == t.Selected && (t.Focused || (st & TVS_SHOWSELALWAYS));
-    if (t.Images) ImageList_Draw(t.Images, sel ? n->SelectedImage : n->Image, dc, p.Icon.Left, p.Icon.Top, ILD_NORMAL);
+    if (t.Images) {
+      const int image = ImageOf(t, n, sel);
+      if (!Get(wnd)) break;
+      if (image >= 0) ImageList_Draw(t.Images, image, dc, p.Icon.Left, p.Icon.Top, ILD_NORMAL);
+    }
     const bool hilite = sel || n == t.DropHilite;
     TRect label = p.Label;
     if (hilite) FillRect(dc, &label, GetSysColorBrush(t.Focused || n == t.DropHilite ? COLOR_HIGHLIGHT : COLOR_3DFACE));

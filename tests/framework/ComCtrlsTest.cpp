@@ -553,6 +553,85 @@ TEST_F(ComCtrls, TreeNodesExpandCollapseAndAnswerHitTests) {
   EXPECT_EQ(TakeLog(), (Log{"expanded Disc", "collapsed Disc"}));
 }
 
+// Pixels of a colour inside a client rectangle of a control, as the screen shows them.
+Integer CountScreenPixels(THeadlessDriver* Drv, TWinControl* Control, const TRect& R, TColor Color) {
+  const THeadlessDriver::TSurface* s = Drv->SurfaceOf(GetAncestor(Control->Handle(), GA_ROOT));
+  if (!s) return -1;
+  const TColor rgb = ColorToRGB(Color);
+  const uint32_t want = uint32_t(GetRValue(rgb)) << 16 | uint32_t(GetGValue(rgb)) << 8 | GetBValue(rgb);
+  Integer n = 0;
+  for (Integer y = R.Top; y < R.Bottom; ++y)
+    for (Integer x = R.Left; x < R.Right; ++x) {
+      const TPoint p = Control->ClientToScreen({x, y});
+      const Integer sx = p.X - s->Rect.Left, sy = p.Y - s->Rect.Top;
+      if (sx >= 0 && sy >= 0 && sx < s->Rect.Width() && sy < s->Rect.Height() &&
+          (s->Pixels[size_t(sy) * size_t(s->Rect.Width()) + size_t(sx)] & 0xFFFFFF) == want)
+        ++n;
+    }
+  return n;
+}
+
+TEST_F(ComCtrls, TreeNodePicturesAreAskedOfTheHandlersEachTimeANodeIsDrawn) {
+  TTreeView* tree = Form->Tree();
+  TImageList images(16, 16);
+  for (TColor colour : {clRed, clBlue}) {
+    TBitmap bmp;
+    bmp.SetSize(16, 16);
+    bmp.Canvas()->Brush()->SetColor(colour);
+    bmp.Canvas()->FillRect(Rect(0, 0, 16, 16));
+    images.Add(&bmp, nullptr);
+  }
+  tree->SetImages(&images);
+  TTreeNode* disc = tree->Items()->Add(nullptr, u"Disc");
+  TTreeNode* other = tree->Items()->Add(nullptr, u"Other");
+  Log asked;
+  // the handlers choose: red for a node, blue for the selected one
+  tree->SetOnGetImageIndex([&](TObject* Sender, TTreeNode* Node) {
+    asked.push_back("image " + Narrow(Node->Text()) + (Sender == tree ? "" : " elsewhere"));
+    Node->SetImageIndex(0);
+  });
+  tree->SetOnGetSelectedIndex([&](TObject*, TTreeNode* Node) {
+    asked.push_back("selected " + Narrow(Node->Text()));
+    Node->SetSelectedIndex(1);
+  });
+  tree->Repaint();
+  Pump();
+  EXPECT_NE(std::find(asked.begin(), asked.end(), "image Disc"), asked.end());
+  EXPECT_NE(std::find(asked.begin(), asked.end(), "image Other"), asked.end());
+  auto iconColour = [&](TTreeNode* Node) {
+    const TRect label = Node->DisplayRect(true);
+    return CountScreenPixels(Drv, tree, Rect(label.Left - 9, label.Top + 8, label.Left - 8, label.Top + 9), clRed)
+               ? "red"
+           : CountScreenPixels(Drv, tree, Rect(label.Left - 9, label.Top + 8, label.Left - 8, label.Top + 9), clBlue)
+               ? "blue"
+               : "none";
+  };
+  EXPECT_STREQ("red", iconColour(disc));
+  EXPECT_STREQ("red", iconColour(other));
+
+  // the selected node shows its selected picture once the user picks it
+  tree->SetFocus();
+  asked.clear();
+  const TRect label = other->DisplayRect(true);
+  ClickAt(tree, label.Left + 2, label.Top + 2);
+  EXPECT_EQ(tree->Selected(), other);
+  EXPECT_NE(std::find(asked.begin(), asked.end(), "selected Other"), asked.end());
+  EXPECT_STREQ("blue", iconColour(other));
+  EXPECT_STREQ("red", iconColour(disc));
+  EXPECT_EQ(1, other->SelectedIndex());
+
+  // without handlers the node's own indexes are drawn
+  tree->SetOnGetImageIndex({});
+  tree->SetOnGetSelectedIndex({});
+  disc->SetImageIndex(1);
+  other->SetSelectedIndex(0);
+  tree->Repaint();
+  Pump();
+  EXPECT_STREQ("blue", iconColour(disc));
+  EXPECT_STREQ("red", iconColour(other));
+  tree->SetImages(nullptr);
+}
+
 TEST_F(ComCtrls, TreeKeepsNodesAcrossANewWindowAndSortsAndCopies) {
   TTreeView* tree = Form->Tree();
   TTreeNodes* nodes = tree->Items();
@@ -729,6 +808,47 @@ TEST_F(ComCtrls, PageControlShowsOnePageAndTurnsPagesByClicksAndKeys) {
   EXPECT_EQ(pages->PageCount(), 1);
   EXPECT_EQ(pages->ActivePage(), general);
   EXPECT_TRUE(general->Visible());
+}
+
+TEST_F(ComCtrls, AHotTrackingPageControlDrawsTheTabUnderTheMouseHot) {
+  const String text =
+      u"object Pages: TPageControl\n"
+      u"  Left = 8\n  Top = 8\n  Width = 260\n  Height = 120\n  HotTrack = True\n"
+      u"  object Rows: TTabSheet\n    Caption = 'Rows'\n  end\n"
+      u"  object Categories: TTabSheet\n    Caption = 'Categories'\n  end\n"
+      u"end\n";
+  TForm form(nullptr);
+  form.SetBounds(500, 300, 300, 180);
+  auto* pages = new TPageControl(&form);
+  ReadComponentFromText(text, pages);
+  pages->SetParent(&form);
+  form.Show();
+  Pump();
+  ASSERT_TRUE(pages->HotTrack());
+  ASSERT_EQ(2, pages->PageCount());
+  const TRect rows = pages->TabRect(0), categories = pages->TabRect(1);
+  EXPECT_EQ(-1, pages->HotTabIndex());
+  EXPECT_EQ(0, CountScreenPixels(Drv, pages, categories, clHotLight));
+
+  MoveTo(pages, categories.Left + 5, categories.Top + 5);
+  EXPECT_EQ(1, pages->HotTabIndex());
+  EXPECT_GT(CountScreenPixels(Drv, pages, categories, clHotLight), 10) << "the hot caption";
+  EXPECT_EQ(0, CountScreenPixels(Drv, pages, rows, clHotLight));
+  ASSERT_TRUE(Drv->SaveToPng(form.Handle(), "page-control-hot-tab.png"));
+
+  // the hot mark follows the mouse, and goes when the mouse is over the page
+  MoveTo(pages, rows.Left + 5, rows.Top + 5);
+  EXPECT_EQ(0, pages->HotTabIndex());
+  EXPECT_EQ(0, CountScreenPixels(Drv, pages, categories, clHotLight));
+  MoveTo(pages, 100, 80);
+  EXPECT_EQ(-1, pages->HotTabIndex());
+  EXPECT_EQ(0, CountScreenPixels(Drv, pages, rows, clHotLight));
+
+  // without hot tracking no tab is ever hot
+  pages->SetHotTrack(false);
+  MoveTo(pages, categories.Left + 5, categories.Top + 5);
+  EXPECT_EQ(-1, pages->HotTabIndex());
+  EXPECT_EQ(0, CountScreenPixels(Drv, pages, categories, clHotLight));
 }
 
 TEST_F(ComCtrls, ListItemsOfTheAskedClassSortAndAreFoundWithoutAWindow) {

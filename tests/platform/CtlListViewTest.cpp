@@ -305,6 +305,60 @@ TEST_F(CtlListViewTest, DraggingAHeaderDividerTracksAndResizesTheColumn) {
   EXPECT_EQ(Notes, (std::vector<TNote>{{HDN_ITEMCLICKW, 2}, {LVN_COLUMNCLICK, -1, 2}}));
 }
 
+TEST_F(CtlListViewTest, DraggingAHeaderSectionMovesTheColumnWhenTheListAllowsIt) {
+  HWND v = MakeView(LVS_REPORT);  // sections 0..80, 80..170, 170..270
+  auto order = [&] {
+    std::vector<int> o(3);
+    SendMessage(v, LVM_GETCOLUMNORDERARRAY, 3, reinterpret_cast<LPARAM>(o.data()));
+    return o;
+  };
+  auto seen = [&](UINT code) {
+    return std::count_if(Notes.begin(), Notes.end(), [&](const TNote& n) { return n.Code == code; });
+  };
+  // without header drag and drop a section only clicks
+  Drag(Header, {40, 5}, {250, 5});
+  EXPECT_EQ(order(), (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(seen(HDN_BEGINDRAG), 0);
+
+  SendMessage(v, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_HEADERDRAGDROP, LVS_EX_HEADERDRAGDROP);
+  EXPECT_TRUE(GetWindowLongPtr(Header, GWL_STYLE) & HDS_DRAGDROP);
+  // dropped past the middle of the last section, the first column goes last
+  Notes.clear();
+  Drag(Header, {40, 5}, {250, 5});
+  EXPECT_EQ(order(), (std::vector<int>{1, 2, 0}));
+  EXPECT_EQ(seen(HDN_BEGINDRAG), 1);
+  EXPECT_EQ(seen(HDN_ENDDRAG), 1);
+  EXPECT_EQ(seen(LVN_COLUMNCLICK), 0) << "a drag is no click";
+  RECT r{};
+  SendMessage(Header, HDM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&r));
+  EXPECT_EQ(r.Left, 190);
+  // dropped before the middle of a section, it goes before that section
+  Drag(Header, {230, 5}, {85, 5});  // column 0, now last, to before column 2
+  EXPECT_EQ(order(), (std::vector<int>{1, 0, 2}));
+
+  // the parent may refuse the start or the drop
+  Answers[HDN_BEGINDRAG] = TRUE;
+  Drag(Header, {40, 5}, {250, 5});
+  EXPECT_EQ(order(), (std::vector<int>{1, 0, 2}));
+  Answers.clear();
+  Answers[HDN_ENDDRAG] = TRUE;
+  Drag(Header, {40, 5}, {250, 5});
+  EXPECT_EQ(order(), (std::vector<int>{1, 0, 2}));
+  Answers.clear();
+  // losing the mouse capture cancels a drag: nothing moves
+  POINT a{40, 5}, b{250, 5};
+  ClientToScreen(Header, &a);
+  ClientToScreen(Header, &b);
+  Drv->MoveMouse(a.X, a.Y);
+  Drv->PressButton();
+  Drv->MoveMouse(b.X, b.Y);
+  Pump();
+  ReleaseCapture();
+  Drv->ReleaseButton();
+  Pump();
+  EXPECT_EQ(order(), (std::vector<int>{1, 0, 2}));
+}
+
 TEST_F(CtlListViewTest, ColumnOrderMapsDisplayPositionsToIndexes) {
   HWND v = MakeView(LVS_REPORT);
   int order[3] = {2, 0, 1};
@@ -595,6 +649,21 @@ TEST_F(CtlListViewTest, ArrangingInRowsInColumnsOntoTheGridAndInAWorkArea) {
   SendMessage(v, LVM_ARRANGE, LVA_DEFAULT, 0);
   EXPECT_EQ(pos(0), std::make_pair(100, 50));
   EXPECT_EQ(pos(3), std::make_pair(100 + w, 50 + h)) << "two to a row inside the area";
+
+  // with two areas each item is arranged inside the one that holds it
+  RECT two[2] = {{0, 0, 2 * w, 4 * h}, {300, 0, 300 + 2 * w, 4 * h}};
+  SendMessage(v, LVM_SETWORKAREAS, 2, reinterpret_cast<LPARAM>(two));
+  SendMessage(v, LVM_SETITEMPOSITION, 0, MAKELPARAM(310, 20));
+  SendMessage(v, LVM_SETITEMPOSITION, 1, MAKELPARAM(5, 5));
+  SendMessage(v, LVM_SETITEMPOSITION, 2, MAKELPARAM(320 + w, h + 3));
+  SendMessage(v, LVM_SETITEMPOSITION, 3, MAKELPARAM(w, 2 * h));
+  SendMessage(v, LVM_ARRANGE, LVA_DEFAULT, 0);
+  EXPECT_EQ(pos(0), std::make_pair(300, 0));
+  EXPECT_EQ(pos(2), std::make_pair(300 + w, 0));
+  EXPECT_EQ(pos(1), std::make_pair(0, 0));
+  EXPECT_EQ(pos(3), std::make_pair(w, 0));
+  SendMessage(v, LVM_ARRANGE, LVA_ALIGNLEFT, 0);
+  EXPECT_EQ(pos(2), std::make_pair(300, h)) << "down the second area's first column";
 }
 
 TEST_F(CtlListViewTest, WorkAreasAndHoverTimeReadBack) {

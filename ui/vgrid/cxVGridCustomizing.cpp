@@ -347,6 +347,7 @@ void TcxVerticalGridCustomizing::CreateControls() {
   FVerticalGrid->SetDragMode(dmAutomatic);
   FRowListBox = new TcxVerticalGridItemsCustomizeListBox(FForm, FVerticalGrid, false);
   FPageControl = new TPageControl(FForm);
+  FPageControl->SetHotTrack(true);
   FTabSheetRows = new TTabSheet(FForm);
   FTabSheetRows->SetCaption(cxVGridConsts::ResolveString(cxSvgCustomizeRowsCaption));
   FTabSheetRows->SetTabVisible(true);
