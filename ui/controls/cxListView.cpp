@@ -348,7 +348,9 @@ void TcxCustomInnerListView::GetHeaderItemInfo(Integer APosition, THeaderItemInf
   AInfo.SortOrder = soNone;
   const Integer count = Columns()->Count();
   if (APosition < count) {
-    TListColumn* column = Columns()->Items(APosition);
+    // the column shown at that place, which a dragged header may have moved
+    const Integer shown = FHeaderHandle ? HeaderOrderToIndex(APosition) : APosition;
+    TListColumn* column = Columns()->Items(shown >= 0 && shown < count ? shown : APosition);
     AInfo.ImageIndex = column->ImageIndex();
     AInfo.SectionAlignment = column->Alignment();
     AInfo.Text = column->Caption();

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "core/Clock.h"
 #include "core/ScopeGuard.h"
 #include "core/StringList.h"
@@ -5,6 +7,7 @@
 #include "platform/headless/HeadlessDriver.h"
 #include "tests/ui/barext/BarEditItemTestUtil.h"
 #include "tests/ui/foundation/ScreenShot.h"
+#include "ui/foundation/cxControls.h"
 #include "ui/bars/zqBarControl.h"
 #include "ui/bars/zqBarHints.h"
 #include "ui/bars/zqBarItems.h"
@@ -141,6 +144,55 @@ TEST_F(BarEditItemOnToolbar, IdleItemsDrawTheirValuesAndAClickActivatesTheShared
   Press(VK_ESCAPE);
   EXPECT_EQ(nullptr, fake->Parent());
   EXPECT_FALSE(fake->HandleAllocated());
+}
+
+// A spell checker as one would install itself: it asks each editor it
+// hears of whether the editor lives in a bar.
+class TBarAwareSpellChecker : public IzqSpellCheckerHook {
+ public:
+  // Each editor entered, and whether it said it lives in a bar.
+  std::vector<std::pair<TWinControl*, bool>> Entered;
+  void EditEnter(TWinControl* AEdit, TWinControl*) override {
+    auto* edit = dynamic_cast<TcxCustomEdit*>(AEdit);
+    Entered.push_back({AEdit, edit && edit->IsBarControl()});
+  }
+  void EditExit(TWinControl*) override {}
+  void EditKeyDown(TWinControl*, WORD, TShiftState) override {}
+  void EditKeyPress(TWinControl*, Char) override {}
+  void EditKeyUp(TWinControl*, WORD, TShiftState) override {}
+  void EditDestroying(TWinControl*) override {}
+};
+
+TEST_F(BarEditItemOnToolbar, TheSharedEditorTellsASpellCheckerThatItLivesInABar) {
+  TBarAwareSpellChecker checker;
+  cxControls::SpellChecker = &checker;
+  auto restore = ScopeExit([] { cxControls::SpellChecker = nullptr; });
+  // an editor on a form is no bar editor
+  auto* standalone = new TcxTextEdit(Form);
+  standalone->SetParent(Form);
+  standalone->SetBounds(200, 200, 100, 21);
+  Application->ProcessMessages();
+  standalone->SetFocus();
+  Application->ProcessMessages();
+  ClickInto(Text);
+  ASSERT_NE(nullptr, ControlOf(Text)->Edit());
+  std::vector<TWinControl*> barEditors{ControlOf(Text)->Edit()};
+  Press(VK_ESCAPE);
+  ClickInto(Combo);
+  ASSERT_NE(nullptr, ControlOf(Combo)->Edit());
+  barEditors.push_back(ControlOf(Combo)->Edit());
+  Press(VK_ESCAPE);
+  ASSERT_FALSE(checker.Entered.empty());
+  EXPECT_EQ(standalone, checker.Entered.front().first);
+  Integer inBars = 0;
+  for (const auto& [edit, isBar] : checker.Entered) {
+    const bool barEditor = std::find(barEditors.begin(), barEditors.end(), edit) != barEditors.end();
+    EXPECT_TRUE(barEditor || edit == standalone);
+    EXPECT_EQ(barEditor, isBar);
+    inBars += isBar ? 1 : 0;
+  }
+  EXPECT_GE(inBars, 2);
+  EXPECT_FALSE(standalone->IsBarControl());
 }
 
 TEST_F(BarEditItemOnToolbar, TypingAndEnterStoreEscapeKeepsTheOldValue) {

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "core/Filer.h"
 #include "framework/ComCtrls.h"
+#include "framework/Graphics.h"
+#include "framework/ImgList.h"
 #include "tests/ui/barext/ExtCombosTestUtil.h"
 #include "ui/bars/zqBarWinControls.h"
 
@@ -156,6 +160,51 @@ TEST_F(TreeCombo, TheCloseButtonClosesTheDropDown) {
   EXPECT_EQ(nullptr, Tree->SelectedNode());
 }
 
+TEST_F(TreeCombo, TheDropDownAsksTheComboHandlersForTheNodePictures) {
+  TImageList images(16, 16);
+  for (TColor colour : {clRed, clBlue}) {
+    TBitmap bmp;
+    bmp.SetSize(16, 16);
+    bmp.Canvas()->Brush()->SetColor(colour);
+    bmp.Canvas()->FillRect(Rect(0, 0, 16, 16));
+    images.Add(&bmp, nullptr);
+  }
+  Tree->SetImages(&images);
+  std::set<String> asked;
+  Tree->SetOnGetImageIndex([&](TObject* ASender, TTreeNode* ANode) {
+    EXPECT_EQ(Popup(), ASender);
+    asked.insert(u"image " + ANode->Text());
+    ANode->SetImageIndex(0);
+  });
+  Tree->SetOnGetSelectedIndex([&](TObject*, TTreeNode* ANode) {
+    asked.insert(u"selected " + ANode->Text());
+    ANode->SetSelectedIndex(1);
+  });
+  Show();
+  ClickArrow(Tree);
+  ASSERT_TRUE(PopupShown());
+  // the drop-down opens at the first node, which shows its selected picture
+  EXPECT_EQ(Fruit, Popup()->Selected());
+  EXPECT_EQ((std::set<String>{u"selected Fruit", u"image Vegetables"}), asked);
+  // the drawn pictures: red beside a node, blue beside the browsed one
+  auto colourBeside = [&](TTreeNode* ANode) {
+    const TRect r = ANode->DisplayRect(true);
+    const TPoint p = OnScreen(TPoint{r.Left - 9, r.Top + 8});
+    const THeadlessDriver::TSurface* s = Drv->SurfaceOf(Popup()->Handle());
+    return s ? s->Pixels[size_t(p.Y - s->Rect.Top) * size_t(s->Rect.Width()) + size_t(p.X - s->Rect.Left)] & 0xFFFFFF
+             : 0u;
+  };
+  EXPECT_EQ(0x0000FFu, colourBeside(Fruit));
+  EXPECT_EQ(0xFF0000u, colourBeside(Veg));
+  ClickAt(LabelOf(Veg));
+  EXPECT_EQ(Veg, Popup()->Selected());
+  EXPECT_EQ(0x0000FFu, colourBeside(Veg));
+  EXPECT_EQ(0xFF0000u, colourBeside(Fruit));
+  Drv->SaveToPng(Popup()->Handle(), OutputFile("barext-tree-pictures.png"));
+  Tree->SetImages(nullptr);
+  EXPECT_TRUE(Errors.empty());
+}
+
 TEST_F(TreeCombo, TheDialogChoosesAndLeavesItsSizeToTheNextDropDown) {
   Show();
   Tree->SetText(u"pear");
@@ -213,12 +262,19 @@ class TTreeComboForm : public TForm {
   QV_CLASS(TTreeComboForm, TForm)
  public:
   using TForm::TForm;
+  void TreeComboGetImageIndex(TObject*, TTreeNode* ANode) { ANode->SetImageIndex(ANode->Index()); }
+  void TreeComboGetSelectedIndex(TObject*, TTreeNode* ANode) { ANode->SetSelectedIndex(ANode->Index() + 10); }
+};
+
+constexpr TMethodEntry TreeComboFormMethods[] = {
+    QV_METHOD(TTreeComboForm, TreeComboGetImageIndex),
+    QV_METHOD(TTreeComboForm, TreeComboGetSelectedIndex),
 };
 
 }  // namespace
 
 QV_CLASS_IMPL(TTreeFiller, TComponent)
-QV_CLASS_IMPL(TTreeComboForm, TForm)
+QV_CLASS_IMPL_METHODS(TTreeComboForm, TForm, TreeComboFormMethods)
 
 namespace {
 
@@ -240,6 +296,8 @@ TEST_F(TreeCombo, ATextFromAFormResolvesAfterLoading) {
       u"      Visible = ivAlways\n"
       u"      Text = 'two'\n"
       u"      DropDownWidth = 60\n"
+      u"      OnGetImageIndex = TreeComboGetImageIndex\n"
+      u"      OnGetSelectedIndex = TreeComboGetSelectedIndex\n"
       u"    end\n"
       u"  end\n"
       u"end\n";
@@ -251,6 +309,9 @@ TEST_F(TreeCombo, ATextFromAFormResolvesAfterLoading) {
   ASSERT_NE(nullptr, combo->SelectedNode());
   EXPECT_EQ(u"Two", combo->SelectedNode()->Text());
   EXPECT_EQ(100, combo->DropDownWidth());
+  // the picture handlers reach the drop-down's tree
+  EXPECT_TRUE(combo->OnGetImageIndex());
+  EXPECT_TRUE(combo->TreeView()->OnGetSelectedIndex());
   owner.reset();
   UnRegisterClass(TTreeFiller::StaticClass());
   UnRegisterClass(TTreeComboForm::StaticClass());

@@ -875,4 +875,154 @@ TEST_F(cxListViewTest, OwnerDrawnRowsAndTheColumnRightClickReachTheirEvents) {
   EXPECT_EQ(r.Left + 10, at.X);
 }
 
+
+// ---- column drag, hot-track styles, docking ----
+
+std::vector<int> ColumnOrder(TcxListView* ALv, Integer ACount) {
+  std::vector<int> order(size_t(ACount), -1);
+  SendMessageW(ALv->InnerListView()->Handle(), LVM_GETCOLUMNORDERARRAY, WPARAM(ACount),
+               reinterpret_cast<LPARAM>(order.data()));
+  return order;
+}
+
+TEST_F(cxListViewTest, DraggingAColumnHeaderToANewPlaceFiresOnColumnDragged) {
+  TcxListView* lv = NewDvdTitleList(Form);  // five sections of 72 pixels
+  std::vector<std::vector<int>> seen;
+  lv->SetOnColumnDragged([&](TObject*) { seen.push_back(ColumnOrder(lv, 5)); });
+  HWND header = lv->InnerListView()->HeaderHandle();
+  auto drag = [&](Integer AFrom, Integer ATo) {
+    qvClock::Advance(1'000'000);
+    MoveTo(header, AFrom, 5);
+    Drv->PressButton();
+    Application->ProcessMessages();
+    MoveTo(header, (AFrom + ATo) / 2, 5);
+    MoveTo(header, ATo, 5);
+    Drv->ReleaseButton();
+    Application->ProcessMessages();
+  };
+  // without FullDrag the sections stay where they are
+  drag(30, 266);
+  EXPECT_TRUE(seen.empty());
+  EXPECT_EQ((std::vector<int>{0, 1, 2, 3, 4}), ColumnOrder(lv, 5));
+
+  lv->SetFullDrag(true);
+  Application->ProcessMessages();
+  // "Titles" dropped past the middle of "Audio" goes after it; the event sees the new order
+  drag(30, 266);
+  ASSERT_EQ(1u, seen.size());
+  EXPECT_EQ((std::vector<int>{1, 2, 3, 0, 4}), seen[0]);
+  RECT r{};
+  SendMessageW(header, HDM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&r));
+  EXPECT_EQ(216, r.Left);
+  // each section is painted with the caption of the column now shown there
+  EXPECT_EQ(u"Chapters", Section(lv, 0).Text);
+  EXPECT_EQ(u"Titles", Section(lv, 3).Text);
+  EXPECT_EQ(216, Section(lv, 3).Rect.Left);
+  // the rows follow: the title column's text is drawn where its section now is
+  const TRect row = lv->Items()->Item(0)->DisplayRect(drBounds);
+  bool ink = false;
+  for (Integer x = 220; x < 280 && !ink; ++x)
+    for (Integer y = row.Top; y < row.Bottom && !ink; ++y) ink = InnerPixel(lv, x, y) == 0;
+  EXPECT_TRUE(ink);
+  Drv->SaveToPng(Form->Handle(), "cxlistview-column-dragged.png");
+}
+
+TEST_F(cxListViewTest, HotTrackStylesUnderlineTheHotItemAndShowTheHand) {
+  TcxListView* lv = NewDvdTitleList(Form);
+  lv->SetHotTrackStyles(TListHotTrackStyles{htHandPoint, htUnderlineHot});
+  Application->ProcessMessages();
+  HWND inner = lv->InnerListView()->Handle();
+  const TRect label = lv->Items()->Item(1)->DisplayRect(drLabel);
+  const COLORREF hot = GetSysColor(COLOR_HOTLIGHT);
+  // the longest run of hot-light pixels on one line of a rectangle
+  auto longestRun = [&](const TRect& R) {
+    Integer best = 0;
+    for (Integer y = R.Top; y < R.Bottom; ++y)
+      for (Integer x = R.Left, run = 0; x < R.Right; ++x) {
+        run = InnerPixel(lv, x, y) == hot ? run + 1 : 0;
+        best = std::max(best, run);
+      }
+    return best;
+  };
+  EXPECT_EQ(0, longestRun(label));
+  MoveTo(inner, label.Left + 10, (label.Top + label.Bottom) / 2);
+  MoveTo(inner, label.Left + 12, (label.Top + label.Bottom) / 2);
+  EXPECT_EQ(LoadCursor(0, MAKEINTRESOURCEW(IDC_HAND)), Drv->Cursor());
+  EXPECT_GE(longestRun(label), 20) << "the hot caption is underlined in the hot-light colour";
+  const TRect other = lv->Items()->Item(2)->DisplayRect(drLabel);
+  EXPECT_EQ(0, longestRun(other));
+  Drv->SaveToPng(Form->Handle(), "cxlistview-hot-underline.png");
+  // away from the items the cursor is the arrow again
+  MoveTo(inner, 380, 200);
+  EXPECT_NE(LoadCursor(0, MAKEINTRESOURCEW(IDC_HAND)), Drv->Cursor());
+  // cold items are underlined with htUnderlineCold, in their own colour
+  lv->SetHotTrackStyles(TListHotTrackStyles{htHandPoint, htUnderlineCold});
+  Application->ProcessMessages();
+  Integer coldRun = 0;
+  for (Integer y = other.Top; y < other.Bottom; ++y)
+    for (Integer x = other.Left, run = 0; x < other.Right; ++x) {
+      run = InnerPixel(lv, x, y) == 0 ? run + 1 : 0;
+      coldRun = std::max(coldRun, run);
+    }
+  EXPECT_GE(coldRun, 20);
+}
+
+}  // namespace
+
+class TDockListForm : public TForm {
+  QV_CLASS(TDockListForm, TForm)
+ public:
+  using TForm::TForm;
+  std::vector<std::string> Log;
+  void TitlesStartDock(TObject* Sender, TDragDockObject*&) { Log.push_back("start " + StringToUTF8(static_cast<TComponent*>(Sender)->Name())); }
+  void TitlesEndDock(TObject*, TObject* Target, Integer, Integer) { Log.push_back(Target ? "end on a target" : "end"); }
+};
+constexpr TMethodEntry DockListFormMethods[] = {
+    QV_METHOD(TDockListForm, TitlesStartDock),
+    QV_METHOD(TDockListForm, TitlesEndDock),
+};
+QV_CLASS_IMPL_METHODS(TDockListForm, TForm, DockListFormMethods)
+
+namespace {
+
+TEST_F(cxListViewTest, DockEventsAreStreamedAndADockDragOfTheListFiresThem) {
+  RegisterClasses({TcxListView::StaticClass(), TDockListForm::StaticClass()});
+  const String text =
+      u"object DockForm: TDockListForm\n"
+      u"  Left = 60\n  Top = 60\n  Width = 420\n  Height = 300\n"
+      u"  object Titles: TcxListView\n"
+      u"    Left = 10\n    Top = 10\n    Width = 300\n    Height = 200\n"
+      u"    DragKind = dkDock\n    DragMode = dmAutomatic\n    ViewStyle = vsReport\n"
+      u"    OnEndDock = TitlesEndDock\n    OnStartDock = TitlesStartDock\n"
+      u"  end\n"
+      u"end\n";
+  auto* form = static_cast<TDockListForm*>(ReadComponentFromText(text, new TDockListForm(nullptr)));
+  std::unique_ptr<TComponent> owner(form);
+  auto* lv = static_cast<TcxListView*>(form->FindComponent(u"Titles"));
+  ASSERT_NE(nullptr, lv);
+  ASSERT_TRUE(lv->OnStartDock());
+  form->Show();
+  Application->ProcessMessages();
+  // the user drags the list by a press inside it
+  const HWND inner = lv->InnerListView()->Handle();
+  qvClock::Advance(1'000'000);
+  MoveTo(inner, 100, 100);
+  Drv->PressButton();
+  Application->ProcessMessages();
+  MoveTo(inner, 140, 120);
+  Drv->ReleaseButton();
+  Application->ProcessMessages();
+  EXPECT_EQ((std::vector<std::string>{"start Titles", "end"}), form->Log);
+  // and the handlers are written back
+  TMemoryStream stream;
+  WriteComponentToStream(&stream, form);
+  const String back =
+      ObjectBinaryToText(std::string(static_cast<const char*>(stream.Memory()), size_t(stream.Size())));
+  EXPECT_NE(String::npos, back.find(u"OnStartDock = TitlesStartDock")) << StringToUTF8(back);
+  EXPECT_NE(String::npos, back.find(u"OnEndDock = TitlesEndDock"));
+  owner.reset();
+  UnRegisterClass(TDockListForm::StaticClass());
+  UnRegisterClass(TcxListView::StaticClass());
+}
+
 }  // namespace

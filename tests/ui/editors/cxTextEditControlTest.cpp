@@ -349,6 +349,54 @@ TEST_F(cxTextEditControlTest, AFormDescriptionMakesAReadOnlyEditorWithItsText) {
 
 }  // namespace
 
+class TDockEditForm : public TForm {
+  QV_CLASS(TDockEditForm, TForm)
+ public:
+  using TForm::TForm;
+  std::vector<std::string> Log;
+  void FolderStartDock(TObject*, TDragDockObject*&) { Log.push_back("start"); }
+  void FolderEndDock(TObject*, TObject*, Integer, Integer) { Log.push_back("end"); }
+};
+constexpr TMethodEntry DockEditFormMethods[] = {
+    QV_METHOD(TDockEditForm, FolderStartDock),
+    QV_METHOD(TDockEditForm, FolderEndDock),
+};
+QV_CLASS_IMPL_METHODS(TDockEditForm, TForm, DockEditFormMethods)
+
+namespace {
+
+TEST_F(cxTextEditControlTest, TheDockEventsArePublished) {
+  RegisterClass(TDockEditForm::StaticClass());
+  const String text =
+      u"object Dialog: TDockEditForm\n"
+      u"  object OutputFolder: TcxTextEdit\n"
+      u"    Text = 'Videos'\n"
+      u"    OnEndDock = FolderEndDock\n"
+      u"    OnStartDock = FolderStartDock\n"
+      u"  end\n"
+      u"end\n";
+  auto* dialog = static_cast<TDockEditForm*>(ReadComponentFromText(text, new TDockEditForm(nullptr)));
+  std::unique_ptr<TForm> owner(dialog);
+  auto* edit = static_cast<TcxTextEdit*>(dialog->FindComponent(u"OutputFolder"));
+  ASSERT_NE(nullptr, edit);
+  dialog->Show();
+  Application->ProcessMessages();
+  edit->SetDragKind(dkDock);
+  edit->BeginDrag(true);
+  CancelDrag();
+  EXPECT_EQ((std::vector<std::string>{"start", "end"}), dialog->Log);
+  TMemoryStream stream;
+  WriteComponentToStream(&stream, dialog);
+  const String back =
+      ObjectBinaryToText(std::string(static_cast<const char*>(stream.Memory()), size_t(stream.Size())));
+  EXPECT_NE(String::npos, back.find(u"OnStartDock = FolderStartDock"));
+  EXPECT_NE(String::npos, back.find(u"OnEndDock = FolderEndDock"));
+  owner.reset();
+  UnRegisterClass(TDockEditForm::StaticClass());
+}
+
+}  // namespace
+
 namespace {
 
 // A spell checker as one would install itself: it writes down what the

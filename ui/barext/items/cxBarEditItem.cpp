@@ -904,6 +904,8 @@ void TcxBarEditItemControl::RefreshDrawParams() {
   const bool bound = item->FProperties &&
                      cxEdit::PrepareRepositoryItemProperties(item->FProperties, item->RepositoryItem(), properties);
   if (!FEdit) FEdit = cxBarEditItem::InplaceEditList()->GetEdit(properties->ClassType());
+  // a spell checker treats an editor in a bar differently; it asks the editor
+  if (auto* spellChecked = dynamic_cast<IzqSpellCheckerControl*>(FEdit)) spellChecked->SetIsBarControl(true);
   FEdit->LockChangeEvents(true);
   FEdit->Properties()->BeginUpdate();
   {

@@ -50,6 +50,8 @@ const TPropInfo TreeViewComboProps[] = {
     QV_PROP_EVENT(TzqBarTreeViewCombo, OnCompare),
     QV_PROP_EVENT(TzqBarTreeViewCombo, OnExpanded),
     QV_PROP_EVENT(TzqBarTreeViewCombo, OnExpanding),
+    QV_PROP_EVENT(TzqBarTreeViewCombo, OnGetImageIndex),
+    QV_PROP_EVENT(TzqBarTreeViewCombo, OnGetSelectedIndex),
     QV_PROP_EVENT(TzqBarTreeViewCombo, OnTreeViewChange),
 };
 
@@ -382,6 +384,8 @@ QV_TREE_COMBO_EVENT(OnChanging, TTVChangingEvent)
 QV_TREE_COMBO_EVENT(OnCollapsed, TTVExpandedEvent)
 QV_TREE_COMBO_EVENT(OnCollapsing, TTVCollapsingEvent)
 QV_TREE_COMBO_EVENT(OnCompare, TTVCompareEvent)
+QV_TREE_COMBO_EVENT(OnGetImageIndex, TTVExpandedEvent)
+QV_TREE_COMBO_EVENT(OnGetSelectedIndex, TTVExpandedEvent)
 #undef QV_TREE_COMBO_EVENT
 
 const TTVChangedEvent& TzqBarTreeViewCombo::OnTreeViewChange() const {

@@ -131,6 +131,10 @@ class TzqBarTreeViewCombo : public TCustomzqBarCombo {
   void SetOnCollapsing(const TTVCollapsingEvent& Value);
   const TTVCompareEvent& OnCompare() const;
   void SetOnCompare(const TTVCompareEvent& Value);
+  const TTVExpandedEvent& OnGetImageIndex() const;
+  void SetOnGetImageIndex(const TTVExpandedEvent& Value);
+  const TTVExpandedEvent& OnGetSelectedIndex() const;
+  void SetOnGetSelectedIndex(const TTVExpandedEvent& Value);
   const TTVChangedEvent& OnTreeViewChange() const;
   void SetOnTreeViewChange(const TTVChangedEvent& Value);
 
