@@ -297,6 +297,14 @@ TEST_F(Customizing, ListsHoldHiddenRowsOfTheirKindInTreeOrder) {
   EXPECT_TRUE(Drv->SaveToPng(customizing->Form()->Handle(), "vgrid-customization-categories.png"));
   ClickAt(CenterOf(customizing->PageControl(), customizing->PageControl()->TabRect(0)));
   EXPECT_TRUE(Drv->SaveToPng(customizing->Form()->Handle(), "vgrid-customization-rows.png"));
+  // the pages track the mouse: the tab under it is drawn hot
+  TPageControl* pages = customizing->PageControl();
+  EXPECT_TRUE(pages->HotTrack());
+  const TPoint over = CenterOf(pages, pages->TabRect(1));
+  Drv->MoveMouse(over.X, over.Y);
+  Application->ProcessMessages();
+  EXPECT_EQ(1, pages->HotTabIndex());
+  EXPECT_TRUE(Drv->SaveToPng(customizing->Form()->Handle(), "vgrid-customization-hot-tab.png"));
 }
 
 TEST_F(Customizing, WithoutTheCategoryTabOnlyRowsAreListed) {
