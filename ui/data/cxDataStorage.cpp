@@ -7,6 +7,7 @@
 #include "core/FMTBcd.h"
 #include "core/Lists.h"
 #include "core/SqlTimSt.h"
+#include "core/ScopeGuard.h"
 #include "core/Streams.h"
 #include "core/Strings.h"
 #include "ui/data/cxDataConsts.h"
@@ -1005,13 +1006,8 @@ void TcxDataStorage::ReadData(Integer ARecordIndex, TStream* AStream) {
       // No room for this column: the value is read and dropped.
       std::vector<Byte> scratch(def->FDataSize + 4 + 1);
       if (!isNull) {
-        try {
-          type->ReadValue(scratch.data(), AStream, unicode);
-        } catch (...) {
-          type->ReleaseData(scratch.data());
-          throw;
-        }
-        type->ReleaseData(scratch.data());
+        auto release = ScopeExit([&] { type->ReleaseData(scratch.data()); });
+        type->ReadValue(scratch.data(), AStream, unicode);
       }
       continue;
     }
