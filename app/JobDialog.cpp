@@ -4,6 +4,7 @@
 #include "app/OutputNaming.h"
 #include "app/ProfileTable.h"
 #include "app/Settings.h"
+#include "app/Unit2Convert.h"
 #include "app/UnitOpenDirectory.h"
 #include "core/Files.h"
 #include "core/NumConv.h"
@@ -48,13 +49,17 @@ void FindGridRows(TForm* AForm, TcxEditorRow** ARows) {
     ARows[i] = FormFields::Find<TcxEditorRow>(AForm, (u"Grid" + IntToStr(i)).c_str());
 }
 
+Integer RecordIndex(TListItem* ARow) {
+  TStrings* cells = ARow ? ARow->SubItems() : nullptr;
+  if (!cells || cells->Count() <= jcHidden) return -1;
+  return StrToIntDef(cells->Strings(jcHidden), -1);
+}
+
 Integer NewJobIndex(IJobListHost& AHost, String& AMessage) {
   TListItems* rows = AHost.JobList()->Items();
   std::vector<Integer> held;
-  for (Integer i = 0; i < rows->Count(); ++i) {
-    TStrings* cells = rows->Item(i)->SubItems();
-    if (cells->Count() > jcHidden) held.push_back(StrToIntDef(cells->Strings(jcHidden), -1));
-  }
+  for (Integer i = 0; i < rows->Count(); ++i)
+    if (rows->Item(i)->SubItems()->Count() > jcHidden) held.push_back(RecordIndex(rows->Item(i)));
   return JobTable::NewJobIndex(held, AMessage);
 }
 
@@ -62,9 +67,7 @@ std::vector<String> ListedOutputs(IJobListHost& AHost) {
   TListItems* rows = AHost.JobList()->Items();
   std::vector<String> outputs;
   for (Integer i = 0; i < rows->Count(); ++i) {
-    TStrings* cells = rows->Item(i)->SubItems();
-    if (cells->Count() <= jcHidden) continue;
-    const Integer index = StrToIntDef(cells->Strings(jcHidden), -1);
+    const Integer index = RecordIndex(rows->Item(i));
     if (index >= 0 && index < JobTableCount) outputs.push_back(JobTable::Job(index).OutputFile);
   }
   return outputs;
@@ -78,25 +81,33 @@ Integer ProfileOf(const String& AProfile, String& AExtension) {
   return index;
 }
 
-void AddJobRow(IJobListHost& AHost, Integer AIndex, const String& ATask, const String& AProfile,
+void AppendJobRow(IJobListHost& AHost, Integer AIndex) {
+  const TJobRecord& job = JobTable::Record(AIndex);
+  TStrings* cells = AHost.JobList()->Items()->Add()->SubItems();
+  for (const String& text : {JobTable::KindCaption(job.Kind), job.Output, job.Source, job.Target, String(u"0%"),
+                             String(u"00:00:00"), String(u"00:00:00"), IntToStr(AIndex)})
+    cells->Add(text);
+}
+
+String OutputOf(const String& AProfile, const IProfileGrid& AGrid) {
+  return AProfile == u"Images/Pictures" ? AGrid.RowValue(grVideoCodec) : AProfile;
+}
+
+void AddJobRow(IJobListHost& AHost, Integer AIndex, TJobKind AKind, const String& AProfile,
                Integer AProfileIndex, IProfileGrid& AGrid, const String& ASource, const String& AFolderText,
                const String& AExtension, TJobDialogFields AFields) {
-  TListItem* row = AHost.JobList()->Items()->Add();
-  TStrings* cells = row->SubItems();
-  cells->Add(ATask);
-  cells->Add(AProfile == u"Images/Pictures" ? AGrid.RowValue(grVideoCodec) : AProfile);
-  cells->Add(ASource);
   OutputNaming::BuildOutputName(AGrid, ASource, AFolderText, AExtension, ListedOutputs(AHost),
                                 OutputNaming::WritesThumbnail(AProfile));
-  const String output = AGrid.RowValue(grOutputFile);
-  // A DVD job's target is the folder its authoring fills.
-  cells->Add(AProfile == u"DVD" ? ChangeFileExt(output, String()) : output);
-  cells->Add(u"0%");
-  cells->Add(u"00:00:00");
-  cells->Add(u"00:00:00");
   AFields.ComboBoxText = AProfile;
   JobTable::SaveGridToJob(AGrid, AIndex, AProfileIndex, &AFields);
-  cells->Add(IntToStr(AIndex));
+  TJobRecord& job = JobTable::Record(AIndex);
+  job.Kind = AKind;
+  job.Source = ASource;
+  job.Output = OutputOf(AProfile, AGrid);
+  const String output = AGrid.RowValue(grOutputFile);
+  // A DVD job's target is the folder its authoring fills.
+  job.Target = job.DVDOutput() ? ChangeFileExt(output, String()) : output;
+  AppendJobRow(AHost, AIndex);
 }
 
 void ShowLastJob(IJobListHost& AHost, const String& AProfile) {

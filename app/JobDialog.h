@@ -5,13 +5,27 @@
 
 #include "app/JobTable.h"
 #include "app/ProfileGrid.h"
-#include "app/Unit2Convert.h"
 
+class TListItem;
+class TListView;
 class TcxCategoryRow;
 class TcxEditorRow;
 class TcxListView;
 class TcxTextEdit;
 class TForm;
+
+// What the job dialogs need of the main window, handed to them as the
+// program starts.
+class IJobListHost {
+ public:
+  virtual ~IJobListHost() = default;
+  virtual TListView* JobList() = 0;
+  // The profile name the main window fills its grid from.
+  virtual void SetCurrentComboOutputFormat(const String& AName) = 0;
+  // The main window's handling of a click on the selected row: its grid
+  // shows that job.
+  virtual void JobListClick() = 0;
+};
 
 // A dialog's grid: values live in the grid's rows, item lists in the rows'
 // combo boxes (and beside them, for the rules that read them back).
@@ -46,9 +60,20 @@ std::vector<String> ListedOutputs(IJobListHost& AHost);
 // outputs: the output format in lower case, "mpg" for the disc profiles.
 Integer ProfileOf(const String& AProfile, String& AExtension);
 
-// Appends the job's row: task, output, source and the target built from the
-// source into the grid, then stores the grid in the job's record.
-void AddJobRow(IJobListHost& AHost, Integer AIndex, const String& ATask, const String& AProfile,
+// The job record a row shows (its hidden cell); -1 for a row without one.
+Integer RecordIndex(TListItem* ARow);
+
+// Appends the row that shows the job's record: its task, output, source and
+// target, no progress yet, and the record's index in the hidden cell.
+void AppendJobRow(IJobListHost& AHost, Integer AIndex);
+
+// The output format a profile's jobs show: the picture format ("BMP",
+// "JPEG") of the picture profile, else the profile's name.
+String OutputOf(const String& AProfile, const IProfileGrid& AGrid);
+
+// Makes the job's record, the target built from the source into the grid,
+// and appends its row.
+void AddJobRow(IJobListHost& AHost, Integer AIndex, TJobKind AKind, const String& AProfile,
                Integer AProfileIndex, IProfileGrid& AGrid, const String& ASource, const String& AFolderText,
                const String& AExtension, TJobDialogFields AFields);
 

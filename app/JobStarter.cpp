@@ -50,7 +50,7 @@ bool TJobStarter::Fail(const String& AMessage) {
   return false;
 }
 
-bool TJobStarter::StartConvert(TJobRow& ARow) {
+bool TJobStarter::StartConvert(Integer ARecordIndex) {
   FMessage.clear();
   FOutputOptions.VideoTag.clear();
   FSource.Width = 0;
@@ -63,15 +63,17 @@ bool TJobStarter::StartConvert(TJobRow& ARow) {
   String output;
   bool started = false;
   try {
-    const ListviewItemsInfo& job = JobTable::Job(ARow.RecordIndex);
-    const String source = ARow.Task == u"Rip DVD" ? job.DVDRipperSource : job.SourceFile;
+    FRecord = ARecordIndex;
+    TJobRecord& record = JobTable::Record(FRecord);
+    const ListviewItemsInfo& job = record.Options;
+    const String source = record.Kind == TJobKind::RipDVD ? job.DVDRipperSource : job.SourceFile;
     output = job.OutputFile;
-    if (ARow.Task != u"Join") FSourceNames = {source};
-    if (ARow.Output == u"BMP" || ARow.Output == u"JPEG") {
-      started = ImageRoad(ARow, source, output);
+    if (record.Kind != TJobKind::Join) FSourceNames = {source};
+    if (record.ImageOutput()) {
+      started = ImageRoad(record, source, output);
     } else {
       FEncoder->SetPreviewBitmap(true);
-      started = ARow.Task == u"Join" ? JoinRoad(ARow, output) : SingleRoad(ARow, source, output);
+      started = record.Kind == TJobKind::Join ? JoinRoad(record, output) : SingleRoad(record, source, output);
     }
   } catch (const Exception& e) {
     FEncoder->ClearTasks();
@@ -81,7 +83,7 @@ bool TJobStarter::StartConvert(TJobRow& ARow) {
   return started;
 }
 
-bool TJobStarter::ImageRoad(const TJobRow& ARow, const String& ASource, const String& AOutput) {
+bool TJobStarter::ImageRoad(const TJobRecord& AJob, const String& ASource, const String& AOutput) {
   if (!FOA) {
     FOwnedFOA = std::make_unique<TFrameOutputAdapter>();
     FOA = FOwnedFOA.get();
@@ -93,7 +95,7 @@ bool TJobStarter::ImageRoad(const TJobRow& ARow, const String& ASource, const St
   const Integer task = FEncoder->AddTask(ASource, &FInputOptions);
   if (task < 0) return Fail(FEncoder->LastErrMsg());
   FSourceNames = {ASource};
-  if (!SourcesHaveStreams(ARow, task, true)) {
+  if (!SourcesHaveStreams(AJob, task, true)) {
     FEncoder->RemoveTask(task);
     return false;
   }
@@ -102,7 +104,7 @@ bool TJobStarter::ImageRoad(const TJobRow& ARow, const String& ASource, const St
   // with them.
   // A disc title's "opendvd:" source is no file name: its frames are named
   // after its output ("Title 1_new").
-  const String named = ARow.Task == u"Rip DVD" ? AOutput : ASource;
+  const String named = AJob.Kind == TJobKind::RipDVD ? AOutput : ASource;
   FJPEGBmpDir = OutputNaming::FrameFolderFreeAtStart(
       ExtractFilePath(AOutput) + ChangeFileExt(ExtractFileName(named), String()), Settings::ConverterSettings());
   if (!ForceDirectories(FJPEGBmpDir)) {
@@ -123,7 +125,7 @@ bool TJobStarter::ImageRoad(const TJobRow& ARow, const String& ASource, const St
   FBitmap = std::make_unique<TBitmap>();
   FBitmap->SetPixelFormat(pf24bit);
   FJpeg.reset();
-  if (ARow.Output == u"JPEG") {
+  if (AJob.Output == u"JPEG") {
     FJpeg = std::make_unique<TJPEGImage>();
     FCurrentFileExtension = u"jpg";
   } else {
@@ -155,7 +157,7 @@ void TJobStarter::Probe(Integer ATask) {
   }
 }
 
-bool TJobStarter::SourcesHaveStreams(const TJobRow& ARow, Integer ATask, bool AVideo) {
+bool TJobStarter::SourcesHaveStreams(const TJobRecord& AJob, Integer ATask, bool AVideo) {
   for (Integer f = 0;; ++f) {
     TFFDecoder* decoder = FEncoder->GetDecoders(ATask, f);
     if (!decoder || f >= static_cast<Integer>(FSourceNames.size())) return true;
@@ -166,23 +168,23 @@ bool TJobStarter::SourcesHaveStreams(const TJobRow& ARow, Integer ATask, bool AV
       // Left to the engine, a missing stream fails later and names another
       // cause ("Incorrect aspect ratio", "does not contain any stream").
       const String what = AVideo ? u"video" : u"audio";
-      return Fail(u"The file \"" + FSourceNames[f] + u"\" has no " + what + u" stream.\n\rThe \"" + ARow.Output +
+      return Fail(u"The file \"" + FSourceNames[f] + u"\" has no " + what + u" stream.\n\rThe \"" + AJob.Output +
                   u"\" output needs one.");
     }
   }
 }
 
-String TJobStarter::TakeOutputName(TJobRow& ARow, const String& AQueued) {
-  const bool dvd = ARow.Output == u"DVD";
+String TJobStarter::TakeOutputName(TJobRecord& AJob, const String& AQueued) {
+  const bool dvd = AJob.DVDOutput();
   const String output =
-      OutputNaming::NameFreeAtStart(AQueued, ARow.RecordIndex, dvd, Settings::ConverterSettings(),
-                                    OutputNaming::WritesThumbnail(ARow.Output));
+      OutputNaming::NameFreeAtStart(AQueued, FRecord, dvd, Settings::ConverterSettings(),
+                                    OutputNaming::WritesThumbnail(AJob.Output));
   if (output != AQueued) {
-    ListviewItemsInfo& job = JobTable::Job(ARow.RecordIndex);
+    ListviewItemsInfo& job = AJob.Options;
     job.OutputFile = output;
     job.DVDFolderIfNeeded = ChangeFileExt(output, String());
   }
-  ARow.Target = dvd ? ChangeFileExt(output, String()) : output;
+  AJob.Target = dvd ? ChangeFileExt(output, String()) : output;
   return output;
 }
 
@@ -198,11 +200,11 @@ bool IsAudioProfile(const String& AOutputCell) {
 
 }  // namespace
 
-ListviewItemsInfo TJobStarter::OptionsJob(const TJobRow& ARow) const {
-  ListviewItemsInfo job = JobTable::Job(ARow.RecordIndex);
+ListviewItemsInfo TJobStarter::OptionsJob(const TJobRecord& AJob) const {
+  ListviewItemsInfo job = AJob.Options;
   // A job dialog switched to an audio profile keeps the video rows of the
   // profile shown before; a picture of that size is no part of this job.
-  if (IsAudioProfile(ARow.Output)) {
+  if (IsAudioProfile(AJob.Output)) {
     job.VideoSize.clear();
     job.VideoCodec.clear();
     job.VideoBitrate.clear();
@@ -211,10 +213,10 @@ ListviewItemsInfo TJobStarter::OptionsJob(const TJobRow& ARow) const {
   return job;
 }
 
-bool TJobStarter::FinishOptions(const TJobRow& ARow, Integer ATask) {
-  const ListviewItemsInfo job = OptionsJob(ARow);
-  if (ARow.Output == u"DVD" || ARow.Output == u"SVCD" || ARow.Output == u"VCD") {
-    if (!JobOutputOptions::ApplyDiscTarget(ARow.Output, job, FSource.Aspect, FOutputOptions))
+bool TJobStarter::FinishOptions(const TJobRecord& AJob, Integer ATask) {
+  const ListviewItemsInfo job = OptionsJob(AJob);
+  if (AJob.Output == u"DVD" || AJob.Output == u"SVCD" || AJob.Output == u"VCD") {
+    if (!JobOutputOptions::ApplyDiscTarget(AJob.Output, job, FSource.Aspect, FOutputOptions))
       return Fail(u"'" + job.VideoSize + u"' is not a disc format");
   } else {
     JobOutputOptions::ApplyJobToOutputOptions(job, FSource, FOutputOptions);
@@ -222,17 +224,17 @@ bool TJobStarter::FinishOptions(const TJobRow& ARow, Integer ATask) {
     const String missing = JobOutputOptions::MissingEncoder(FOutputOptions);
     if (!missing.empty()) return Fail(missing);
   }
-  if (ARow.Output == u"MP3" || ARow.Output == u"WAV") FOutputOptions.ExtOptions = u"vn=1";
+  if (AJob.Output == u"MP3" || AJob.Output == u"WAV") FOutputOptions.ExtOptions = u"vn=1";
   if (FOutputOptions.ForceFormat == u"rawrgb" || FOutputOptions.ForceFormat == u"rawmjpeg") FrameOutput::RegisterOutputFormats();
   // Checked before the output is opened, so a refused job writes nothing.
-  return SourcesHaveStreams(ARow, ATask, JobOutputOptions::OutputHasVideo(job, FOutputOptions));
+  return SourcesHaveStreams(AJob, ATask, JobOutputOptions::OutputHasVideo(job, FOutputOptions));
 }
 
-bool TJobStarter::JoinRoad(TJobRow& ARow, const String& AQueued) {
+bool TJobStarter::JoinRoad(TJobRecord& AJob, const String& AQueued) {
   FEncoder->ClearTasks();
   FSourceNames.clear();
   for (Integer i = 0; i <= JoinFileCount; ++i) {
-    const String name = JobTable::GetJoinFile(ARow.RecordIndex, i);
+    const String name = JobTable::GetJoinFile(FRecord, i);
     if (name.empty()) continue;
     // Named before it is opened: a refusal names it.
     FSourceNames.push_back(name);
@@ -251,12 +253,12 @@ bool TJobStarter::JoinRoad(TJobRow& ARow, const String& AQueued) {
   FOutputOptions = TOutputOptions();
   FFEncode::InitOutputOptions(FOutputOptions);
   FOutputOptions.VideoFilters.clear();
-  if (!FinishOptions(ARow, 0)) {
+  if (!FinishOptions(AJob, 0)) {
     FEncoder->ClearTasks();
     return false;
   }
   FOutputOptions.Join = true;
-  const String output = TakeOutputName(ARow, AQueued);
+  const String output = TakeOutputName(AJob, AQueued);
   if (!FEncoder->SetOutputFile(0, output, &FOutputOptions)) {
     const String why = FEncoder->LastErrMsg();
     FEncoder->ClearTasks();
@@ -267,7 +269,7 @@ bool TJobStarter::JoinRoad(TJobRow& ARow, const String& AQueued) {
   return true;
 }
 
-bool TJobStarter::SingleRoad(TJobRow& ARow, const String& ASource, const String& AQueued) {
+bool TJobStarter::SingleRoad(TJobRecord& AJob, const String& ASource, const String& AQueued) {
   FEncoder->ClearTasks();
   const Integer task = FEncoder->AddTask(ASource, &FInputOptions);
   if (task < 0) return Fail(FEncoder->LastErrMsg());
@@ -277,11 +279,11 @@ bool TJobStarter::SingleRoad(TJobRow& ARow, const String& ASource, const String&
   FOutputOptions = TOutputOptions();
   FFEncode::InitOutputOptions(FOutputOptions);
   FOutputOptions.VideoFilters.clear();
-  if (!FinishOptions(ARow, task)) {
+  if (!FinishOptions(AJob, task)) {
     FEncoder->RemoveTask(task);
     return false;
   }
-  const String output = TakeOutputName(ARow, AQueued);
+  const String output = TakeOutputName(AJob, AQueued);
   if (!FEncoder->SetOutputFile(task, output, &FOutputOptions)) {
     FMessage = FEncoder->LastErrMsg();
     FEncoder->RemoveTask(task);

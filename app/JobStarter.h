@@ -17,17 +17,8 @@ class TFrameOutputAdapter;
 class TBitmap;
 class TJPEGImage;
 class TObject;
+struct TJobRecord;
 struct TOutputFrameInfo;
-
-// The cells of the job-list row being started.
-struct TJobRow {
-  Integer RecordIndex = 0;  // the hidden column: the job record
-  String Task;              // "Task" cell: "Join", "Rip DVD", ...
-  String Output;            // "Output" cell: "MP4", "BMP", "DVD", ...
-  // "Target" cell: the output name (a DVD job's folder). The job starter
-  // sets it to the name really written.
-  String Target;
-};
 
 class TJobStarter {
  public:
@@ -39,12 +30,12 @@ class TJobStarter {
   // Where the media libraries are looked for first.
   String ProgramFolder;
 
-  // Turns the row into a task and starts it on one thread. False when the
-  // job could not start; Message() then says why (the row reads "Fail").
-  // When the job's output name has been taken on disk since it was queued
-  // (and overwriting is not allowed), the job writes the next free name:
-  // its record and the row's Target then hold that name.
-  bool StartConvert(TJobRow& ARow);
+  // Turns the job record into a task and starts it on one thread. False
+  // when the job could not start; Message() then says why (the row reads
+  // "Fail"). When the job's output name has been taken on disk since it was
+  // queued (and overwriting is not allowed), the job writes the next free
+  // name: the record's output file and Target then hold that name.
+  bool StartConvert(Integer ARecordIndex);
   const String& Message() const { return FMessage; }
 
   // The job's options as handed to the encoder, and what was probed.
@@ -67,13 +58,13 @@ class TJobStarter {
  private:
   bool Fail(const String& AMessage);
   void BindAdapter();
-  bool ImageRoad(const TJobRow& ARow, const String& ASource, const String& AOutput);
-  bool JoinRoad(TJobRow& ARow, const String& AQueued);
-  bool SingleRoad(TJobRow& ARow, const String& ASource, const String& AQueued);
-  bool FinishOptions(const TJobRow& ARow, Integer ATask);
-  ListviewItemsInfo OptionsJob(const TJobRow& ARow) const;
-  bool SourcesHaveStreams(const TJobRow& ARow, Integer ATask, bool AVideo);
-  String TakeOutputName(TJobRow& ARow, const String& AQueued);
+  bool ImageRoad(const TJobRecord& AJob, const String& ASource, const String& AOutput);
+  bool JoinRoad(TJobRecord& AJob, const String& AQueued);
+  bool SingleRoad(TJobRecord& AJob, const String& ASource, const String& AQueued);
+  bool FinishOptions(const TJobRecord& AJob, Integer ATask);
+  ListviewItemsInfo OptionsJob(const TJobRecord& AJob) const;
+  bool SourcesHaveStreams(const TJobRecord& AJob, Integer ATask, bool AVideo);
+  String TakeOutputName(TJobRecord& AJob, const String& AQueued);
   void Probe(Integer ATask);
   void FOAWriteFrame(TObject* Sender, TOutputFrameInfo* AFrameInfo);
   void FOAWriteClose(TObject* Sender);
@@ -81,6 +72,8 @@ class TJobStarter {
   static String SystemErrorText(int AError);
 
   TFFEncoder* FEncoder;
+  // The record of the job last started.
+  Integer FRecord = -1;
   std::unique_ptr<TFrameOutputAdapter> FOwnedFOA;
   TFrameOutputAdapter* FOA = nullptr;
   std::unique_ptr<TBitmap> FBitmap;

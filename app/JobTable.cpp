@@ -11,7 +11,7 @@
 namespace {
 
 struct TTables {
-  ListviewItemsInfo Jobs[JobTableCount];
+  TJobRecord Jobs[JobTableCount];
   JoinFileListing Joins[JobTableCount];
 };
 
@@ -44,9 +44,21 @@ const String& ListviewItemsInfo::Field(Integer index) const {
 
 namespace JobTable {
 
-ListviewItemsInfo& Job(Integer index) {
+TJobRecord& Record(Integer index) {
   CheckJobIndex(index);
   return Tables().Jobs[index];
+}
+
+ListviewItemsInfo& Job(Integer index) { return Record(index).Options; }
+
+String KindCaption(TJobKind kind) {
+  switch (kind) {
+    case TJobKind::Convert: return u"Convert";
+    case TJobKind::Split: return u"Split";
+    case TJobKind::Join: return u"Join";
+    case TJobKind::RipDVD: return u"Rip DVD";
+  }
+  return String();
 }
 
 JoinFileListing& JoinList(Integer index) {

@@ -24,6 +24,30 @@ struct ListviewItemsInfo {
   const String& Field(Integer index) const;
 };
 
+// What a job does; the job list's "Task" cell names it.
+enum class TJobKind { Convert, Split, Join, RipDVD };
+
+// One job of the list: the job dialogs make it, the job starter reads it,
+// and the list's row shows it in its "Task", "Output", "Source" and "Target"
+// cells.
+struct TJobRecord {
+  TJobKind Kind = TJobKind::Convert;
+  // The source as shown: the file (a join's first), a disc title's name.
+  String Source;
+  // The output format: "MP4", "MP3", "DVD", "BMP", "JPEG", ...
+  String Output;
+  // The output name (a DVD job's folder); the job starter sets the name
+  // really written.
+  String Target;
+  // The settings grid's rows and the dialog's fields.
+  ListviewItemsInfo Options;
+
+  // Numbered pictures, one file a frame.
+  bool ImageOutput() const { return Output == u"BMP" || Output == u"JPEG"; }
+  // An MPEG that authoring turns into a disc folder.
+  bool DVDOutput() const { return Output == u"DVD"; }
+};
+
 struct JoinFileListing {
   String File[JoinFileCount];  // File1 .. File100
 };
@@ -38,8 +62,13 @@ struct TJobDialogFields {
 namespace JobTable {
 
 // Record / source list i (0..100); other indexes raise ERangeError.
+TJobRecord& Record(Integer index);
+// The record's options.
 ListviewItemsInfo& Job(Integer index);
 JoinFileListing& JoinList(Integer index);
+// The "Task" cell of a kind: "Convert", "Split", "Join", "Rip DVD".
+String KindCaption(TJobKind kind);
+
 // Empties every record and list (a fresh run; tests).
 void ClearJobTables();
 

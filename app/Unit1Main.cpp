@@ -17,6 +17,7 @@
 #include "app/Unit2Convert.h"
 #include "app/Settings.h"
 #include "app/Unit1Player.h"
+#include "app/Unit3SplitFile.h"
 #include "app/Unit4JoinFile.h"
 #include "app/Unit5DVDRipper.h"
 #include "app/Unit6Settings.h"
@@ -111,6 +112,8 @@ QV_CLASS_IMPL_METHODS(TForm1, TForm, Form1Methods)
 // The form's destruction reaches its components only after these members
 // are gone: the list and the encoder are let go of first.
 TForm1::~TForm1() {
+  // The dialogs may outlive the window.
+  DisconnectDialogs();
   if (ListView1 && FListViewOldWndProc) ListView1->SetWindowProc(FListViewOldWndProc);
   // The player reads the live filter values until it stops; its own
   // destruction also waits for a file still being opened.
@@ -293,6 +296,11 @@ TListItem* TForm1::CurrentItem() const {
   return ListView1->Items()->Item(ListViewCurrentItems);
 }
 
+const TJobRecord* TForm1::CurrentJob() const {
+  const Integer index = JobDialog::RecordIndex(CurrentItem());
+  return index >= 0 && index < JobTableCount ? &JobTable::Record(index) : nullptr;
+}
+
 void TForm1::StopJobClock() {
   Timer2->SetEnabled(false);
   SetCell(CurrentItem(), jcRemaining, u"00:00:00");
@@ -310,6 +318,25 @@ void TForm1::ClearPreviewPanel() {
 
 // ---- commands ---------------------------------------------------------------------------
 
+void TForm1::ConnectDialogs() {
+  if (Form2) Form2->SetJobListHost(this);
+  if (Form3) Form3->SetJobListHost(this);
+  if (Form4) Form4->SetJobListHost(this);
+  if (Form5) Form5->JobList = this;
+  if (Form6)
+    Form6->OnShowPlayerChange = [this](TObject* Sender) {
+      Panel7->SetVisible(static_cast<TForm6*>(Sender)->CheckBoxShowPlayer->Checked());
+    };
+}
+
+void TForm1::DisconnectDialogs() {
+  if (Form2 && Form2->JobListHost() == this) Form2->SetJobListHost(nullptr);
+  if (Form3 && Form3->JobListHost() == this) Form3->SetJobListHost(nullptr);
+  if (Form4 && Form4->JobListHost() == this) Form4->SetJobListHost(nullptr);
+  if (Form5 && Form5->JobList == this) Form5->JobList = nullptr;
+  if (Form6) Form6->OnShowPlayerChange = nullptr;
+}
+
 void TForm1::ConvertVideoClick(TObject*) {
   if (BatchRunning) return ShowBusyMessage();
   if (!CheckAVLibs() || !Form2) return;
@@ -319,7 +346,6 @@ void TForm1::ConvertVideoClick(TObject*) {
 void TForm1::JoinVideoClick(TObject*) {
   if (BatchRunning) return ShowBusyMessage();
   if (!CheckAVLibs() || !Form4) return;
-  Form4->SetJobListHost(this);
   Form4->ShowModal();
 }
 
@@ -431,7 +457,7 @@ void TForm1::FailStart(TListItem* AItem, const String& AReason) {
 
 void TForm1::EndJob(TListItem* AItem, const String& AOutcome, const String& AReason) {
   if (!AItem) return;
-  const Integer record = StrToIntDef(Cell(AItem, jcHidden), -1);
+  const Integer record = JobDialog::RecordIndex(AItem);
   const String reason = AOutcome == u"Fail" && AReason.empty() ? String(u"The conversion failed.") : AReason;
   if (!reason.empty()) FFailReasons[record] = reason;
   else FFailReasons.erase(record);
@@ -447,7 +473,7 @@ void TForm1::EndJob(TListItem* AItem, const String& AOutcome, const String& ARea
 String TForm1::FailReasonAt(const TPoint& APoint, TRect& ARowRect) const {
   TListItem* item = ListView1->GetItemAt(APoint.X, APoint.Y);
   if (!item || (Cell(item, jcProgress) != u"Fail" && Cell(item, jcProgress) != u"Abort")) return String();
-  const auto found = FFailReasons.find(StrToIntDef(Cell(item, jcHidden), -1));
+  const auto found = FFailReasons.find(JobDialog::RecordIndex(item));
   if (found == FFailReasons.end()) return String();
   ARowRect = item->DisplayRect(drBounds);
   return found->second;
@@ -485,15 +511,11 @@ void TForm1::StartConvert() {
     return;
   }
   try {
-    VARRecordItem = StrToIntDef(Cell(item, jcHidden), -1);
+    VARRecordItem = JobDialog::RecordIndex(item);
     ThisIsListViewLastItem = ListView1->Items()->Count() == ListViewCurrentItems + 1;
     ListView1->SetSelected(item);
-    TJobRow row;
-    row.RecordIndex = VARRecordItem;
-    row.Task = Cell(item, jcTask);
-    row.Output = Cell(item, jcOutput);
-    row.Target = Cell(item, jcTarget);
-    if (row.Output != u"BMP" && row.Output != u"JPEG") {
+    const TJobRecord* job = CurrentJob();
+    if (!job || !job->ImageOutput()) {
       ShowPreviewPanel(Settings::ConverterSettings().Preview);
       Unit1Player::StopPlayer(Player, false);
     }
@@ -502,9 +524,9 @@ void TForm1::StartConvert() {
     FFEncoder->PreviewWidth = PanelPlay->Width();
     FFEncoder->PreviewHeight = PanelPlay->Height();
     FThumbnailWritten = false;
-    const bool started = FJobStarter->StartConvert(row);
+    const bool started = FJobStarter->StartConvert(VARRecordItem);
     FinalNoticeDue = started;
-    SetCell(item, jcTarget, row.Target);
+    if (job) SetCell(item, jcTarget, job->Target);
     if (!started) {
       if (FJobStarter->Message() == TJobStarter::MissingLibrariesMessage) ShowMessage(FJobStarter->Message());
       return FailStart(item, FJobStarter->Message());
@@ -550,7 +572,8 @@ void TForm1::FFEncoderTerminate(TObject*, const TTerminateInfo& ATerminateInfo) 
   TListItem* item = CurrentItem();
   if (ATerminateInfo.TaskIndex < 0) FinalNoticeDue = false;
   if (ATerminateInfo.TaskIndex >= 0 && ATerminateInfo.Finished) {
-    if (Cell(item, jcOutput) == u"DVD" && !AuthoringRunning) {
+    const TJobRecord* job = CurrentJob();
+    if (job && job->DVDOutput() && !AuthoringRunning) {
       AuthoringRunning = true;
       // The worker reads its own copy: the record may change meanwhile (the
       // grid's edits; after a stop, a new job taking the record).
@@ -652,8 +675,8 @@ void TForm1::StopClick(TObject*) {
 String TForm1::StoppedReason() const {
   const String stopped = u"The job was stopped.";
   if (AuthoringRunning) return stopped + u" Its DVD folder was being built: the building runs on to its end.";
-  const String output = Cell(CurrentItem(), jcOutput);
-  if ((output == u"BMP" || output == u"JPEG") && !FJobStarter->JPEGBmpDir().empty())
+  const TJobRecord* job = CurrentJob();
+  if (job && job->ImageOutput() && !FJobStarter->JPEGBmpDir().empty())
     return stopped + u" " + FJobStarter->FramesKept(u"before the stop");
   // The engine keeps a stopped job's output only when it plays.
   if (!CurrentOutputFileName.empty() && FileExists(CurrentOutputFileName))
@@ -777,8 +800,8 @@ void TForm1::FFEncoderPreviewBitmap(TObject*, const TPreviewInfo& APreviewInfo) 
   ReleaseDC(PanelPlay->Handle(), dc);
   // Previews come at most every 100 ms, so frame 5 itself may never be
   // shown: the first preview from frame 5 on makes the one thumbnail.
-  const String output = Cell(CurrentItem(), jcOutput);
-  if (OutputNaming::WritesThumbnail(output) && APreviewInfo.FrameNumber >= 5 && !FThumbnailWritten) {
+  const TJobRecord* job = CurrentJob();
+  if (job && OutputNaming::WritesThumbnail(job->Output) && APreviewInfo.FrameNumber >= 5 && !FThumbnailWritten) {
     FThumbnailWritten = true;
     // The output's name was chosen so that its thumbnail replaces no file;
     // one that appeared since, or a file a job reads, is still kept.

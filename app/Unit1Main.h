@@ -9,7 +9,7 @@
 #include "app/JobStarter.h"
 #include "app/ProfileGrid.h"
 #include "app/TrackBarScale.h"
-#include "app/Unit2Convert.h"
+#include "app/JobDialog.h"
 #include "framework/ComCtrls.h"
 #include "framework/Forms.h"
 #include "ui/bars/zqBarManager.h"
@@ -132,6 +132,11 @@ class TForm1 : public TForm, public IJobListHost {
   IProfileGrid& Grid() { return *FGrid; }
   TJobStarter& JobStarter() { return *FJobStarter; }
 
+  // Hands the job dialogs this window as their job list, and shows the
+  // player panel as the settings dialog's box says. The program calls it
+  // once its windows are made.
+  void ConnectDialogs();
+
   bool CheckAVLibs();
   void ShowBusyMessage();
   void LockMenus();
@@ -147,6 +152,8 @@ class TForm1 : public TForm, public IJobListHost {
   static void SetCell(TListItem* AItem, Integer AColumn, const String& AText);
   // The row being run; null before the first.
   TListItem* CurrentItem() const;
+  // The record of that row; null when there is none.
+  const TJobRecord* CurrentJob() const;
 
   // Handlers named in the form description.
   void FormCreate(TObject* Sender);
@@ -223,6 +230,7 @@ class TForm1 : public TForm, public IJobListHost {
   void Loaded() override;
 
  private:
+  void DisconnectDialogs();
   void BindPlayerEvents();
   void PlaySelectedFile();
   void StopPlaying();

@@ -35,7 +35,6 @@ void TForm1::SplitVideoClick(TObject*) {
   Form3->TrackBar1->SetSelStart(0);
   Form3->TrackBar1->SetSelEnd(0);
   Form3->OpenDialog1->SetFileName(String());
-  Form3->SetJobListHost(this);
   Form3->ShowModal();
 }
 
@@ -45,7 +44,8 @@ void TForm1::PlaySelectedFile() {
   TListItem* row = ListView1->Selected();
   if (!row) return;
   String file = Cell(row, jcSource);
-  if (Cell(row, jcTask) == u"Rip DVD") file = JobTable::Job(StrToIntDef(Cell(row, jcHidden), 0)).DVDRipperSource;
+  const Integer record = JobDialog::RecordIndex(row);
+  if (record >= 0 && JobTable::Record(record).Kind == TJobKind::RipDVD) file = JobTable::Job(record).DVDRipperSource;
   if (!Unit1Player::LoadPlayer(Player, ProgramFolder)) return;
   if (!DVDPlugIn::IsDVDPlugInLoaded() && !DVDPlugIn::LoadDVDPlugIn(ProgramFolder, DVDPlugIn::PlugInKey())) return;
   isPlaying = Unit1Player::OpenFile(Player, file, PanelPlay->Handle(), FLiveFilters->VideoFilters(), FAudioVolume);

@@ -7,7 +7,6 @@
 #include "app/JobDialog.h"
 #include "app/JobTable.h"
 #include "app/ProfileTable.h"
-#include "app/Unit1Main.h"
 #include "app/Settings.h"
 #include "core/Files.h"
 #include "core/NumConv.h"
@@ -86,10 +85,6 @@ TForm2::~TForm2() {
   if (Form2 == this) Form2 = nullptr;
 }
 
-IJobListHost* TForm2::JobListHost() const {
-  return FHost ? FHost : Form1;
-}
-
 void TForm2::Loaded() {
   TForm::Loaded();
   using FormFields::Find;
@@ -159,7 +154,7 @@ bool TForm2::AddJob(const String& ASource, Integer AProfile) {
   }
   const String profile = ComboOutputFormat->Text();
   if (ProfileTable::IsDiscProfile(profile)) FOutputExtension = u"mpg";
-  JobDialog::AddJobRow(host, index, u"Convert", profile, AProfile, *FGrid, ASource, OutputFolderEdit->Text(),
+  JobDialog::AddJobRow(host, index, TJobKind::Convert, profile, AProfile, *FGrid, ASource, OutputFolderEdit->Text(),
                        FOutputExtension, TJobDialogFields());
   return true;
 }

@@ -7,6 +7,7 @@
 #include "app/ProfileGrid.h"
 #include "framework/Forms.h"
 
+class IJobListHost;
 class TComboBox;
 class TGroupBox;
 class TLabel;
@@ -28,18 +29,6 @@ extern const char16_t* const NoFileMessage;
 extern const char16_t* const CDROMFolderMessage;
 extern const char16_t* const ChooserTitle;
 }  // namespace Unit2Convert
-
-// What the job dialogs need of the main window.
-class IJobListHost {
- public:
-  virtual ~IJobListHost() = default;
-  virtual TListView* JobList() = 0;
-  // The profile name the main window fills its grid from.
-  virtual void SetCurrentComboOutputFormat(const String& AName) = 0;
-  // The main window's handling of a click on the selected row: its grid
-  // shows that job.
-  virtual void JobListClick() = 0;
-};
 
 class TForm2 : public TForm {
   QV_CLASS(TForm2, TForm)
@@ -63,8 +52,8 @@ class TForm2 : public TForm {
   TcxButton* ButtonOK = nullptr;
   TcxButton* ButtonCancel = nullptr;
 
-  // Where the jobs go: the main window unless another is set.
-  IJobListHost* JobListHost() const;
+  // Where the jobs go; the main window hands itself over at start-up.
+  IJobListHost* JobListHost() const { return FHost; }
   void SetJobListHost(IJobListHost* AHost) { FHost = AHost; }
   TcxEditorRow* GridRow(Integer ARow) const { return FGridRows[ARow]; }
   IProfileGrid& Grid() { return *FGrid; }

@@ -4,6 +4,7 @@
 #include "app/JobDialog.h"
 #include "app/ProfileTable.h"
 #include "app/Settings.h"
+#include "app/Unit2Convert.h"
 #include "core/Files.h"
 #include "core/Format.h"
 #include "core/NumConv.h"
@@ -323,7 +324,7 @@ void TForm3::ButtonOKClick(TObject*) {
   TJobDialogFields fields;
   fields.TimeStart = GStartText;
   fields.TimeLength = GLengthText;
-  JobDialog::AddJobRow(*FHost, index, u"Split", profile, profileIndex, *FGrid, source, OutputFolderEdit->Text(),
+  JobDialog::AddJobRow(*FHost, index, TJobKind::Split, profile, profileIndex, *FGrid, source, OutputFolderEdit->Text(),
                        FOutputExtension, fields);
   JobDialog::ShowLastJob(*FHost, profile);
   Close();

@@ -6,6 +6,7 @@
 #include "app/JobDialog.h"
 #include "app/ProfileTable.h"
 #include "app/Settings.h"
+#include "app/Unit2Convert.h"
 #include "core/StringList.h"
 #include "core/TypInfo.h"
 #include "framework/ComCtrls.h"
@@ -121,7 +122,7 @@ void TForm4::ButtonOKClick(TObject*) {
     JobDialog::ShowInformation(message);
     return;
   }
-  JobDialog::AddJobRow(*FHost, index, u"Join", profile, profileIndex, *FGrid, names[0], OutputFolderEdit->Text(),
+  JobDialog::AddJobRow(*FHost, index, TJobKind::Join, profile, profileIndex, *FGrid, names[0], OutputFolderEdit->Text(),
                        FOutputExtension, TJobDialogFields());
   JobDialog::ShowLastJob(*FHost, profile);
   Form4ListView1->Clear();

@@ -8,7 +8,6 @@
 #include "app/OutputNaming.h"
 #include "app/ProfileTable.h"
 #include "app/Settings.h"
-#include "app/Unit1Main.h"
 #include "app/UnitOpenDirectory.h"
 #include "core/Exceptions.h"
 #include "core/Files.h"
@@ -149,7 +148,6 @@ void TForm5::FreeTitleRecords() {
 
 void TForm5::FormCreate(TObject*) {
   if (!Form5) Form5 = this;
-  JobList = Form1;
   ProgramFolder = ::ProgramFolder();
   FGrid = std::make_unique<TDialogGrid>(FGridRows);
   for (TUpDown* spin : {SpinFrom, SpinTo}) {
@@ -416,25 +414,18 @@ void TForm5::ButtonOKClick(TObject*) {
     const String source = CurrentDVDDrive + u"Title " + IntToStr(title) + u"  (" + label + u")";
     DVDRipperSource = names.Strings(i);
     BuildOutputName(u"Title " + IntToStr(title), extension, OutputNaming::WritesThumbnail(profile));
-    String target = FGrid->RowValue(grOutputFile);
-    if (profile == u"DVD") target = ChangeFileExt(target, String());
-
-    TListItem* row = rows->Add();
-    row->SetCaption(String());
-    TStrings* cells = row->SubItems();
-    cells->Add(u"Rip DVD");
-    cells->Add(profile == u"Images/Pictures" ? FGrid->RowValue(grVideoCodec) : profile);
-    cells->Add(source);
-    cells->Add(target);
-    cells->Add(u"0%");
-    cells->Add(u"00:00:00");
-    cells->Add(u"00:00:00");
     TJobDialogFields fields;
     fields.ComboBoxText = profile;
     fields.DVDRipperSource = DVDRipperSource;
     fields.DVDName = DVDName;
     JobTable::SaveGridToJob(*FGrid, index, p, &fields);
-    cells->Add(IntToStr(index));
+    TJobRecord& job = JobTable::Record(index);
+    job.Kind = TJobKind::RipDVD;
+    job.Source = source;
+    job.Output = JobDialog::OutputOf(profile, *FGrid);
+    job.Target = FGrid->RowValue(grOutputFile);
+    if (job.DVDOutput()) job.Target = ChangeFileExt(job.Target, String());
+    JobDialog::AppendJobRow(*JobList, index);
   }
   for (Integer r = 0; r < rows->Count(); ++r) rows->Item(r)->SetCaption(IntToStr(r + 1));
   JobList->SetCurrentComboOutputFormat(profile);

@@ -4,7 +4,6 @@
 
 #include "app/FormFields.h"
 #include "app/Settings.h"
-#include "app/Unit1Main.h"
 #include "core/TypInfo.h"
 #include "framework/Buttons.h"
 #include "framework/Dialogs.h"
@@ -77,10 +76,9 @@ void TForm6::ButtonBrowseForSoundFileClick(TObject*) {
   EditPlaySound->SetText(OpenDialog1->FileName());
 }
 
-// The main window's player panel follows the box at once.
 void TForm6::CheckBoxShowPlayerClick(TObject* Sender) {
   WriteThrough(Sender);
-  if (Form1 && Form1->Panel7) Form1->Panel7->SetVisible(CheckBoxShowPlayer->Checked());
+  if (OnShowPlayerChange) OnShowPlayerChange(this);
 }
 
 void TForm6::CheckBoxClick(TObject* Sender) { WriteThrough(Sender); }

@@ -2,6 +2,7 @@
 // The settings dialog: its check boxes are the user's switches. A change of
 // a box or of the sound file writes through to Settings::ConverterSettings(),
 // which the job logic and the other windows read.
+#include "core/Events.h"
 #include "framework/Forms.h"
 
 class TCheckBox;
@@ -35,6 +36,10 @@ class TForm6 : public TForm {
   TcxButton* ButtonCancel = nullptr;
   TcxButton* cxButton1 = nullptr;
   TOpenDialog* OpenDialog1 = nullptr;
+
+  // The player box was clicked: the main window shows or hides its player
+  // panel at once, as the box now says.
+  TNotifyEvent OnShowPlayerChange;
 
   // Puts stored settings into the boxes and the sound field.
   void ShowSettings(const qvApp::TConverterSettings& settings);

@@ -47,6 +47,7 @@ int main() {
   Application->CreateForm(Form6);
   Application->CreateForm(Form7);
   Application->CreateForm(Form8);
+  Form1->ConnectDialogs();
   // the DVD ripper hears of discs that come and go
   qvShell::WatchDrives(true);
   Application->Run();

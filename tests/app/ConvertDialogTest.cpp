@@ -353,6 +353,12 @@ TEST_F(ConvertDialog, ThreeFilesBecomeThreeConvertJobsAfterTheRowsAlreadyThere) 
     EXPECT_EQ(Cell(row, 5), u"00:00:00");
     EXPECT_EQ(Cell(row, 6), u"00:00:00");
     EXPECT_EQ(Cell(row, 7), IntToStr(row)) << "record numbers follow the rows already there";
+    // the row shows the job's record
+    const TJobRecord& record = JobTable::Record(row);
+    EXPECT_EQ(record.Kind, TJobKind::Convert);
+    EXPECT_EQ(record.Output, u"MP4");
+    EXPECT_EQ(record.Source, sources[i]);
+    EXPECT_EQ(record.Target, outputs[i]);
     const ListviewItemsInfo& job = JobTable::Job(row);
     EXPECT_EQ(job.SourceFile, sources[i]);
     EXPECT_EQ(job.OutputFile, outputs[i]);

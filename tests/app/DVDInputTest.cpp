@@ -268,10 +268,9 @@ TEST_F(DVDInputTest, ARipJobEndsAsAnMp4) {
   ListviewItemsInfo& job = JobTable::Job(0);
   job.DVDRipperSource = Name(u"E:\\", 1, 1, 2, 0x80, 0);
   job.OutputFile = UTF8ToString(Out("rip.mp4"));
-  TJobRow row;
-  row.RecordIndex = 0;
-  row.Output = ProfileTable::MagicTable(profile).OutFormat;
-  row.Task = u"Rip DVD";
+  TJobRecord& record = JobTable::Record(0);
+  record.Output = ProfileTable::MagicTable(profile).OutFormat;
+  record.Kind = TJobKind::RipDVD;
 
   TFFEncoder encoder;
   std::mutex mutex;
@@ -281,7 +280,7 @@ TEST_F(DVDInputTest, ARipJobEndsAsAnMp4) {
     notices.push_back(info);
   };
   TJobStarter starter(&encoder);
-  ASSERT_TRUE(starter.StartConvert(row)) << S(starter.Message());
+  ASSERT_TRUE(starter.StartConvert(0)) << S(starter.Message());
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
   for (;;) {
     {

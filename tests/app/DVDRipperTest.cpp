@@ -21,6 +21,7 @@
 #include "app/DVDPlugIn.h"
 #include "app/JobStarter.h"
 #include "app/DVDTitleScan.h"
+#include "app/JobDialog.h"
 #include "app/JobTable.h"
 #include "app/ProfileTable.h"
 #include "app/Unit1Player.h"
@@ -668,12 +669,12 @@ TEST_F(DVDRipper, ARippedChapterRangeConvertsToItsLengthAndADvdJobIsAuthored) {
     if (c.TwoChapters) ClickAt(Form5->SpinTo, Form5->SpinTo->Width() / 2, Form5->SpinTo->Height() - 3);
     ClickAt(Form5->ButtonOK, 20, 10);
     TListItem* item = FJobs.List->Items()->Item(FJobs.List->Items()->Count() - 1);
-    TJobRow row;
-    row.RecordIndex = StrToInt(item->SubItems()->Strings(7));
-    row.Task = item->SubItems()->Strings(0);
-    row.Output = item->SubItems()->Strings(1);
-    row.Target = item->SubItems()->Strings(3);
-    EXPECT_EQ(JobTable::Job(row.RecordIndex).DVDRipperSource,
+    const Integer row = StrToInt(item->SubItems()->Strings(7));
+    const TJobRecord& job = JobTable::Record(row);
+    EXPECT_EQ(job.Kind, TJobKind::RipDVD);
+    EXPECT_EQ(job.Output, item->SubItems()->Strings(1));
+    EXPECT_EQ(job.Target, item->SubItems()->Strings(3));
+    EXPECT_EQ(JobTable::Job(row).DVDRipperSource,
               qvTest::Name(u"D:\\", 1, 1, c.TwoChapters ? 2 : 3, 0x80, 0));
 
     TFFEncoder encoder;
@@ -701,8 +702,8 @@ TEST_F(DVDRipper, ARippedChapterRangeConvertsToItsLengthAndADvdJobIsAuthored) {
       }
     }
 
-    const std::string output = S(JobTable::Job(row.RecordIndex).OutputFile);
-    if (row.Output == u"BMP") {
+    const std::string output = S(JobTable::Job(row).OutputFile);
+    if (job.Output == u"BMP") {
       // the frames go to a folder named after the title's output; the DVD
       // job before filled "Title 1_new"
       EXPECT_EQ(starter.JPEGBmpDir(), FDir.File("out/DVDFIX/Title 1_new_1"));
@@ -713,11 +714,11 @@ TEST_F(DVDRipper, ARippedChapterRangeConvertsToItsLengthAndADvdJobIsAuthored) {
       EXPECT_NEAR(std::strtod(ProbeEntry(output, "format=duration").c_str(), nullptr), chapters, 0.1);
       continue;
     }
-    const TDVDAuthoringResult authored = DVDAuthoring::AuthorDVDJob(row.RecordIndex);
+    const TDVDAuthoringResult authored = DVDAuthoring::AuthorDVDJob(row);
     ASSERT_TRUE(authored.Succeeded) << S(authored.ErrorText);
     EXPECT_EQ(DVDAuthoring::FinishDVDAuthoring(authored, W(output)), u"Success");
-    const auto back = qvTest::Lsdvd(fs::path(S(row.Target)));
-    ASSERT_EQ(back.size(), 1u) << S(row.Target);
+    const auto back = qvTest::Lsdvd(fs::path(S(job.Target)));
+    ASSERT_EQ(back.size(), 1u) << S(job.Target);
     EXPECT_NEAR(back[0].Seconds, lsdvd[0].Seconds, 0.2);
   }
 }
@@ -860,6 +861,7 @@ class MainWindowRip : public mwtest::MainWindow {
     DVDPlugIn::UnloadForTests();
     MainWindow::SetUp();
     Application->CreateForm(Form5);
+    Form1->ConnectDialogs();
     Form1->ProgramFolder = W(QV_PROGRAM_FOLDER);
     Form5->OutputFolderEdit->SetText(FDir.File("out"));
     const qvTest::TDVDFixture& disc = qvTest::DVDFixture();

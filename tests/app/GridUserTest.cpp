@@ -22,6 +22,7 @@ class GridUser : public MainWindow {
   void SetUp() override {
     MainWindow::SetUp();
     Application->CreateForm(Form2);
+    Form1->ConnectDialogs();
   }
   static TRect ValueRect(TcxVerticalGrid* AGrid, TcxCustomRow* ARow) {
     auto* info = static_cast<TcxvgCustomViewInfo*>(AGrid->ViewInfo());

@@ -10,12 +10,7 @@
 namespace qvTest {
 
 std::string RunDialogJob(Integer ARow, TListView* AList) {
-  TStrings* cells = AList->Items()->Item(ARow)->SubItems();
-  TJobRow row;
-  row.RecordIndex = StrToInt(cells->Strings(7));
-  row.Task = cells->Strings(0);
-  row.Output = cells->Strings(1);
-  row.Target = cells->Strings(3);
+  const Integer record = StrToInt(AList->Items()->Item(ARow)->SubItems()->Strings(7));
   TFFEncoder encoder;
   std::mutex mutex;
   std::vector<TTerminateInfo> notices;
@@ -24,7 +19,7 @@ std::string RunDialogJob(Integer ARow, TListView* AList) {
     notices.push_back(AInfo);
   };
   TJobStarter starter(&encoder);
-  if (!starter.StartConvert(row)) return StringToUTF8(starter.Message());
+  if (!starter.StartConvert(record)) return StringToUTF8(starter.Message());
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
   for (;;) {
     {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/AppUnits.h"
+#include "app/JobDialog.h"
 #include "app/JobTable.h"
 #include "app/ProfileGrid.h"
 #include "app/Settings.h"

@@ -56,7 +56,7 @@ TEST_F(JobFailureTest, EachFailedRowAndItsLogLineNameTheCause) {
   // a folder that even the superuser cannot write into
   const Integer denied = AddJob(u"MP4", clip, "denied");
   JobTable::Job(denied).OutputFile = u"/sys/denied.mp4";
-  TForm1::SetCell(Row(3), jcTarget, u"/sys/denied.mp4");
+  JobTable::Record(denied).Target = u"/sys/denied.mp4";
   const Integer rm = AddJob(u"RM", clip, "rm");
   JobTable::Job(rm).VideoSize = u"640x360";
   ClickTool(u"    Start     ");
@@ -157,8 +157,7 @@ TEST_F(JobFailureTest, AFullDiskAndAFolderSourceEndInSentences) {
   MakeClip(clip, spec);
   const std::string folder = (FDir.Path() / "a folder").string();
   std::filesystem::create_directories(folder);
-  AddJob(u"Images/Pictures", clip, "disk/shots");
-  TForm1::SetCell(Row(0), jcOutput, u"JPEG");
+  JobTable::Record(AddJob(u"Images/Pictures", clip, "disk/shots")).Output = u"JPEG";
   AddJob(u"MP4", folder, "from-folder");
   ClickTool(u"    Start     ");
   ASSERT_TRUE(RunBatch());

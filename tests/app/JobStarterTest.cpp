@@ -69,7 +69,7 @@ class JobStarterTest : public ::testing::Test {
   }
 
   // A job with a profile's default settings, as the convert dialog saves it.
-  TJobRow ProfileJob(const String& AProfile, const std::string& ASource, const std::string& AOutputBase) {
+  Integer ProfileJob(const String& AProfile, const std::string& ASource, const std::string& AOutputBase) {
     const Integer profile = ProfileTable::FindProfile(AProfile);
     EXPECT_GE(profile, 0) << S(AProfile);
     TGridRows grid;
@@ -79,11 +79,10 @@ class JobStarterTest : public ::testing::Test {
     ListviewItemsInfo& job = JobTable::Job(index);
     job.SourceFile = W(ASource);
     job.OutputFile = W((Temp.Path() / AOutputBase).string() + "." + S(ProfileTable::OutputExtension(profile)));
-    TJobRow row;
-    row.RecordIndex = index;
-    row.Output = ProfileTable::MagicTable(profile).OutFormat;
-    row.Task = u"Convert";
-    return row;
+    TJobRecord& record = JobTable::Record(index);
+    record.Output = ProfileTable::MagicTable(profile).OutFormat;
+    record.Kind = TJobKind::Convert;
+    return index;
   }
 
   // Serves the main thread until the run's final notice; true when every
@@ -174,13 +173,14 @@ TEST_P(ProfileSweep, ConvertsAGeneratedClipWithTheProfileDefaults) {
   const String name = ProfileTable::FormatComboItems(GetParam().Profile);
   SCOPED_TRACE(S(name) + (GetParam().VideoCodec ? " " + S(GetParam().VideoCodec) : std::string()));
   const std::string source = Clip("clip.mkv");
-  TJobRow row = ProfileJob(name, source, "out");
-  if (GetParam().VideoCodec) JobTable::Job(row.RecordIndex).VideoCodec = GetParam().VideoCodec;
-  const ListviewItemsInfo& job = JobTable::Job(row.RecordIndex);
+  const Integer row = ProfileJob(name, source, "out");
+  if (GetParam().VideoCodec) JobTable::Job(row).VideoCodec = GetParam().VideoCodec;
+  const ListviewItemsInfo& job = JobTable::Job(row);
+  const String format = JobTable::Record(row).Output;
   TJobStarter starter(&Encoder);
   ASSERT_TRUE(starter.StartConvert(row)) << "profile \"" << S(name) << "\" did not start: " << S(starter.Message());
   ASSERT_TRUE(WaitForEnd()) << "profile \"" << S(name) << "\" failed: " << LastError;
-  if (row.Output == u"BMP" || row.Output == u"JPEG") {
+  if (format == u"BMP" || format == u"JPEG") {
     const std::filesystem::path dir = Temp.Path() / "clip";
     EXPECT_EQ(S(starter.JPEGBmpDir()), dir.string());
     EXPECT_FALSE(std::filesystem::exists(S(job.OutputFile)));
@@ -198,7 +198,7 @@ TEST_P(ProfileSweep, ConvertsAGeneratedClipWithTheProfileDefaults) {
   const TOutputOptions& o = starter.OutputOptions();
   const TFileReport r = ReadBack(S(job.OutputFile));
   ASSERT_TRUE(r.Opened) << r.Error;
-  const bool audioOnly = row.Output == u"MP3" || row.Output == u"WAV" || row.Output == u"AC3" || row.Output == u"WMA";
+  const bool audioOnly = format == u"MP3" || format == u"WAV" || format == u"AC3" || format == u"WMA";
   const TStreamReport* v = r.Find(0);
   const TStreamReport* a = r.Find(1);
   ASSERT_TRUE(a) << "no audio stream";
@@ -235,7 +235,7 @@ TEST_P(ProfileSweep, ConvertsAGeneratedClipWithTheProfileDefaults) {
   String size = o.FrameSize;
   if (disc) {
     TDiscTarget target;
-    ASSERT_TRUE(DVDAuthoring::DiscTargetOf(row.Output, job.VideoSize, target));
+    ASSERT_TRUE(DVDAuthoring::DiscTargetOf(format, job.VideoSize, target));
     size = target.FrameSize;
   }
   Integer w = 0, h = 0;
@@ -286,13 +286,13 @@ namespace {
 
 TEST_F(JobStarterTest, ADvdJobConvertsAndIsAuthoredIntoAFolderWithOneTitleOfTheClipsLength) {
   const std::string source = Clip("movie.mkv");
-  TJobRow row = ProfileJob(u"DVD", source, "movie_new");
-  JobTable::Job(row.RecordIndex).VideoSize = u"DVD(PAL 4:3)";
+  const Integer row = ProfileJob(u"DVD", source, "movie_new");
+  JobTable::Job(row).VideoSize = u"DVD(PAL 4:3)";
   TJobStarter starter(&Encoder);
   ASSERT_TRUE(starter.StartConvert(row)) << S(starter.Message());
   ASSERT_TRUE(WaitForEnd()) << LastError;
-  const String mpeg = JobTable::Job(row.RecordIndex).OutputFile;
-  const TDVDAuthoringResult authored = DVDAuthoring::AuthorDVDJob(row.RecordIndex);
+  const String mpeg = JobTable::Job(row).OutputFile;
+  const TDVDAuthoringResult authored = DVDAuthoring::AuthorDVDJob(row);
   ASSERT_TRUE(authored.Succeeded) << S(authored.ErrorText);
   EXPECT_EQ(DVDAuthoring::FinishDVDAuthoring(authored, mpeg), u"Success");
 
@@ -307,8 +307,8 @@ TEST_F(JobStarterTest, ADvdJobConvertsAndIsAuthoredIntoAFolderWithOneTitleOfTheC
 
 TEST_F(JobStarterTest, ACodecThatNamesNoEncoderIsRefusedWhenTheJobStarts) {
   const std::string source = Clip("clip.mkv", 0.4);
-  TJobRow row = ProfileJob(u"RM", source, "out");
-  JobTable::Job(row.RecordIndex).VideoCodec = u"rm10";
+  const Integer row = ProfileJob(u"RM", source, "out");
+  JobTable::Job(row).VideoCodec = u"rm10";
   TJobStarter starter(&Encoder);
   EXPECT_FALSE(starter.StartConvert(row));
   EXPECT_NE(S(starter.Message()).find("\"rm10\""), std::string::npos) << S(starter.Message());
@@ -324,11 +324,11 @@ TEST_F(JobStarterTest, AnH264JobsEncoderRunsTheThreadsItChooses) {
   spec.Width = 160;  // x264 takes at most a thread for two rows of blocks
   spec.Height = 120;
   MakeClip(source, spec);
-  TJobRow row = ProfileJob(u"MKV", source, "out");
+  const Integer row = ProfileJob(u"MKV", source, "out");
   TJobStarter starter(&Encoder);
   ASSERT_TRUE(starter.StartConvert(row)) << S(starter.Message());
   ASSERT_TRUE(WaitForEnd()) << LastError;
-  const std::string bytes = qvTest::ReadFile(S(JobTable::Job(row.RecordIndex).OutputFile));
+  const std::string bytes = qvTest::ReadFile(S(JobTable::Job(row).OutputFile));
   const size_t at = bytes.find(" threads=");
   ASSERT_NE(at, std::string::npos) << "no x264 header";
   EXPECT_GT(std::atoi(bytes.c_str() + at + 9), 1);
@@ -337,21 +337,21 @@ TEST_F(JobStarterTest, AnH264JobsEncoderRunsTheThreadsItChooses) {
 TEST_F(JobStarterTest, SourcesThatCannotBeOpenedFailTheStart) {
   const std::string missing = (Temp.Path() / "missing.mkv").string();
   TJobStarter starter(&Encoder);
-  TJobRow single = ProfileJob(u"MP4", missing, "out");
+  const Integer single = ProfileJob(u"MP4", missing, "out");
   EXPECT_FALSE(starter.StartConvert(single));
   const std::string said = "The source file \"" + missing + "\" is missing.";
   EXPECT_EQ(S(starter.Message()), said);
 
   const std::string good = Clip("good.mkv", 0.4);
-  TJobRow join = ProfileJob(u"MKV", good, "joined");
-  join.Task = u"Join";
+  const Integer join = ProfileJob(u"MKV", good, "joined");
+  JobTable::Record(join).Kind = TJobKind::Join;
   String message;
-  ASSERT_TRUE(JobTable::SaveJoinList({W(missing), W(good)}, join.RecordIndex, message)) << S(message);
+  ASSERT_TRUE(JobTable::SaveJoinList({W(missing), W(good)}, join, message)) << S(message);
   EXPECT_FALSE(starter.StartConvert(join));
   EXPECT_EQ(S(starter.Message()), said);
   EXPECT_EQ(Encoder.TasksCount(), 0);
   // the missing one second in the list
-  ASSERT_TRUE(JobTable::SaveJoinList({W(good), W(missing)}, join.RecordIndex, message)) << S(message);
+  ASSERT_TRUE(JobTable::SaveJoinList({W(good), W(missing)}, join, message)) << S(message);
   EXPECT_FALSE(starter.StartConvert(join));
   EXPECT_EQ(S(starter.Message()), said);
   EXPECT_EQ(Encoder.TasksCount(), 0);
@@ -359,17 +359,17 @@ TEST_F(JobStarterTest, SourcesThatCannotBeOpenedFailTheStart) {
 
 TEST_F(JobStarterTest, AJoinWritesItsSourcesOneAfterAnotherIntoOneOutput) {
   const std::string a = Clip("a.mkv", 1), b = Clip("b.mkv", 1), c = Clip("c.mkv", 1);
-  TJobRow row = ProfileJob(u"MKV", a, "joined");
-  row.Task = u"Join";
+  const Integer row = ProfileJob(u"MKV", a, "joined");
+  JobTable::Record(row).Kind = TJobKind::Join;
   String message;
-  ASSERT_TRUE(JobTable::SaveJoinList({W(a), W(b), W(c)}, row.RecordIndex, message)) << S(message);
+  ASSERT_TRUE(JobTable::SaveJoinList({W(a), W(b), W(c)}, row, message)) << S(message);
   TJobStarter starter(&Encoder);
   ASSERT_TRUE(starter.StartConvert(row)) << S(starter.Message());
   EXPECT_EQ(Encoder.TasksCount(), 1);
   EXPECT_TRUE(starter.OutputOptions().Join);
   EXPECT_EQ(starter.Source().Width, 64);
   ASSERT_TRUE(WaitForEnd()) << LastError;
-  const TFileReport r = ReadBack(S(JobTable::Job(row.RecordIndex).OutputFile));
+  const TFileReport r = ReadBack(S(JobTable::Job(row).OutputFile));
   ASSERT_TRUE(r.Opened) << r.Error;
   ASSERT_TRUE(r.Find(0));
   EXPECT_NEAR(r.Find(0)->Packets, 75, 1);
@@ -378,13 +378,13 @@ TEST_F(JobStarterTest, AJoinWritesItsSourcesOneAfterAnotherIntoOneOutput) {
 TEST_F(JobStarterTest, EachJobStartsFromFreshOptions) {
   const std::string source = Clip("clip.mkv", 0.4);
   TJobStarter starter(&Encoder);
-  TJobRow divx = ProfileJob(u"AVI", source, "first");
-  JobTable::Job(divx.RecordIndex).VideoCodec = u"divx";
+  const Integer divx = ProfileJob(u"AVI", source, "first");
+  JobTable::Job(divx).VideoCodec = u"divx";
   ASSERT_TRUE(starter.StartConvert(divx)) << S(starter.Message());
   EXPECT_EQ(S(starter.OutputOptions().VideoTag), "DIVX");
   ASSERT_TRUE(WaitForEnd()) << LastError;
   Notices.clear();
-  TJobRow mp3 = ProfileJob(u"MP3", source, "second");
+  const Integer mp3 = ProfileJob(u"MP3", source, "second");
   ASSERT_TRUE(starter.StartConvert(mp3)) << S(starter.Message());
   EXPECT_EQ(S(starter.OutputOptions().VideoTag), "");
   EXPECT_EQ(S(starter.OutputOptions().ExtOptions), "vn=1");
@@ -397,8 +397,8 @@ namespace {
 
 TEST_F(JobStarterTest, TheJpegImageRoadWritesNumberedJpegFrames) {
   const std::string source = Clip("shots.mkv", 0.4);
-  TJobRow row = ProfileJob(u"Images/Pictures", source, "frames");
-  row.Output = u"JPEG";
+  const Integer row = ProfileJob(u"Images/Pictures", source, "frames");
+  JobTable::Record(row).Output = u"JPEG";
   TJobStarter starter(&Encoder);
   ASSERT_TRUE(starter.StartConvert(row)) << S(starter.Message());
   ASSERT_TRUE(WaitForEnd()) << LastError;
@@ -452,7 +452,7 @@ class JobEndTest : public JobStarterTest {
     qvTest::WriteFile(Temp.Path() / AName, AContent);
   }
   // The end word of the job and the message its row shows.
-  std::pair<String, String> Run(TJobRow& ARow) {
+  std::pair<String, String> Run(Integer ARow) {
     TJobStarter starter(&Encoder);
     if (!starter.StartConvert(ARow)) return {u"Fail", starter.Message()};
     if (!WaitForEnd()) return {u"Fail", W(LastError)};
@@ -469,22 +469,22 @@ TEST_F(JobEndTest, NoJobChangesAFileThatWasThereAndEveryFailureSaysWhy) {
   for (int i = 1; i <= 10; ++i) frames.push_back("shots_1/" + std::to_string(i) + ".bmp");
   struct Case {
     const char* Name;
-    std::function<TJobRow()> Queue;       // makes the sources and queues the job
+    std::function<Integer()> Queue;       // makes the sources and queues the job
     std::function<void()> BeforeStart;    // what happens between queueing and start
-    std::function<std::pair<String, String>(TJobRow&)> Run;
+    std::function<std::pair<String, String>(Integer)> Run;
     const char* End;
     std::string Message;                  // "<dir>" stands for the test folder
     std::vector<std::string> Written;     // the only new files
     std::string Target;
   };
   const std::string dir = Temp.Path().string();
-  auto run = [this](TJobRow& r) { return Run(r); };
+  auto run = [this](Integer r) { return Run(r); };
   // a join of a and b into "a_new.mkv"
   auto JoinJob = [this](const std::string& a, const std::string& b) {
-    TJobRow row = ProfileJob(u"MKV", a, "a_new");
-    row.Task = u"Join";
+    const Integer row = ProfileJob(u"MKV", a, "a_new");
+    JobTable::Record(row).Kind = TJobKind::Join;
     String why;
-    EXPECT_TRUE(JobTable::SaveJoinList({W(a), W(b)}, row.RecordIndex, why)) << S(why);
+    EXPECT_TRUE(JobTable::SaveJoinList({W(a), W(b)}, row, why)) << S(why);
     return row;
   };
   const std::vector<Case> cases = {
@@ -517,7 +517,7 @@ TEST_F(JobEndTest, NoJobChangesAFileThatWasThereAndEveryFailureSaysWhy) {
        "<dir>/a_new_1.mkv"},
       {"another row's source at the output name, overwriting allowed",
        [&] {
-         TJobRow row = ProfileJob(u"MP4", Make("clip.mkv", "mpeg4", "mp2"), "clip_new");
+         const Integer row = ProfileJob(u"MP4", Make("clip.mkv", "mpeg4", "mp2"), "clip_new");
          Plant("clip_new.mp4", "the source of the next row");
          JobTable::Job(1).SourceFile = W((Temp.Path() / "clip_new.mp4").string());
          return row;
@@ -526,15 +526,15 @@ TEST_F(JobEndTest, NoJobChangesAFileThatWasThereAndEveryFailureSaysWhy) {
        "<dir>/clip_new_1.mp4"},
       {"dvdauthor given a stream it refuses",
        [&] {
-         TJobRow row = ProfileJob(u"DVD", Make("movie.mkv", "mpeg4", "mp2"), "movie_new");
+         const Integer row = ProfileJob(u"DVD", Make("movie.mkv", "mpeg4", "mp2"), "movie_new");
          Plant("movie_new.mpg", "not an MPEG program stream");
          return row;
        },
        [] {},
-       [](TJobRow& r) {
-         const TDVDAuthoringResult a = DVDAuthoring::AuthorDVDJob(r.RecordIndex);
+       [](Integer r) {
+         const TDVDAuthoringResult a = DVDAuthoring::AuthorDVDJob(r);
          EXPECT_NE(S(a.Log).find("DVDAuthor::dvdauthor, version"), std::string::npos) << "the log keeps it all";
-         return std::make_pair(DVDAuthoring::FinishDVDAuthoring(a, JobTable::Job(r.RecordIndex).OutputFile), a.ErrorText);
+         return std::make_pair(DVDAuthoring::FinishDVDAuthoring(a, JobTable::Job(r).OutputFile), a.ErrorText);
        },
        "Fail", "ERR:  Partial sector read (26 bytes at inoffset 0)", {}, ""},
   };
@@ -550,7 +550,7 @@ TEST_F(JobEndTest, NoJobChangesAFileThatWasThereAndEveryFailureSaysWhy) {
     Settings::ConverterSettings().Overwrite = false;
     Notices.clear();
     LastError.clear();
-    TJobRow row = c.Queue();
+    const Integer row = c.Queue();
     c.BeforeStart();
     const auto before = Snapshot(Temp.Path());
     const auto [end, message] = c.Run(row);
@@ -568,8 +568,8 @@ TEST_F(JobEndTest, NoJobChangesAFileThatWasThereAndEveryFailureSaysWhy) {
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(written, expected);
     if (!c.Target.empty()) {
-      EXPECT_EQ(S(row.Target), expand(c.Target));
-      EXPECT_EQ(S(JobTable::Job(row.RecordIndex).OutputFile), expand(c.Target));
+      EXPECT_EQ(S(JobTable::Record(row).Target), expand(c.Target));
+      EXPECT_EQ(S(JobTable::Job(row).OutputFile), expand(c.Target));
     }
   }
 }

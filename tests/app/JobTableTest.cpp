@@ -269,3 +269,35 @@ TEST_F(OutputNamingTest, AtStartATakenNameGivesWayToTheNextFreeOneOfItsSeries) {
   EXPECT_EQ(OutputNaming::NameFreeAtStart(out + u"/clip_new.mp4", 0, false, FSettings), out + u"/clip_new.mp4");
   EXPECT_EQ(OutputNaming::FrameFolderFreeAtStart(out + u"/pics", FSettings), out + u"/pics");
 }
+
+// The record names its task by kind; the "Task" cell shows the caption.
+TEST_F(JobTableTest, AJobRecordHoldsItsKindOutputAndTargetBesideItsOptions) {
+  const struct {
+    TJobKind Kind;
+    const char16_t* Caption;
+  } kinds[] = {{TJobKind::Convert, u"Convert"},
+               {TJobKind::Split, u"Split"},
+               {TJobKind::Join, u"Join"},
+               {TJobKind::RipDVD, u"Rip DVD"}};
+  for (const auto& k : kinds) EXPECT_EQ(KindCaption(k.Kind), k.Caption);
+
+  TJobRecord& job = Record(7);
+  job.Kind = TJobKind::RipDVD;
+  job.Output = u"DVD";
+  job.Target = u"/out/Title 1_new";
+  Job(7).OutputFile = u"/out/Title 1_new.mpg";
+  EXPECT_EQ(&Record(7).Options, &Job(7));
+  EXPECT_TRUE(job.DVDOutput());
+  EXPECT_FALSE(job.ImageOutput());
+  for (const char16_t* picture : {u"BMP", u"JPEG"}) {
+    job.Output = picture;
+    EXPECT_TRUE(job.ImageOutput());
+  }
+  EXPECT_THROW(Record(JobTableCount), ERangeError);
+
+  ClearJobTables();
+  EXPECT_EQ(Record(7).Kind, TJobKind::Convert);
+  EXPECT_TRUE(Record(7).Output.empty());
+  EXPECT_TRUE(Record(7).Target.empty());
+  EXPECT_TRUE(Job(7).OutputFile.empty());
+}

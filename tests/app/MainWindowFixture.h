@@ -79,6 +79,7 @@ class MainWindow : public fwtest::TFrameworkTest {
     Application->CreateForm(Form6);
     Application->CreateForm(Form7);
     Application->CreateForm(Form8);
+    Form1->ConnectDialogs();
     Form1->Show();
     Pump();
     FindBars();
@@ -121,7 +122,7 @@ class MainWindow : public fwtest::TFrameworkTest {
   // What a job dialog does: the grid filled from the profile, a record
   // saved from it, a row appended, numbered, selected and clicked.
   Integer AddJob(const String& AProfile, const std::string& ASource, const std::string& AOutputBase,
-                 const String& ATask = u"Convert") {
+                 TJobKind AKind = TJobKind::Convert) {
     const Integer profile = ProfileTable::FindProfile(AProfile);
     EXPECT_GE(profile, 0) << S(AProfile);
     TGridRows grid;
@@ -138,11 +139,16 @@ class MainWindow : public fwtest::TFrameworkTest {
     TJobDialogFields fields;
     fields.ComboBoxText = AProfile;
     JobTable::SaveGridToJob(grid, index, profile, &fields);
+    TJobRecord& job = JobTable::Record(index);
+    job.Kind = AKind;
+    // the output is named by the profile
+    job.Output = AProfile;
+    job.Source = W(ASource);
+    job.Target = job.DVDOutput() ? ChangeFileExt(output, String()) : output;
     TListItem* item = items->Add();
     item->SetCaption(IntToStr(items->Count()));
-    // the "Output" cell names the profile
-    for (const String& cell : {ATask, AProfile, W(ASource), AProfile == u"DVD" ? ChangeFileExt(output, String()) : output,
-                               String(), String(), String(), IntToStr(index)})
+    for (const String& cell : {JobTable::KindCaption(job.Kind), job.Output, job.Source, job.Target, String(), String(),
+                               String(), IntToStr(index)})
       item->SubItems()->Add(cell);
     Form1->ListView1->SetSelected(item);
     Form1->ListView1Click(Form1->ListView1);

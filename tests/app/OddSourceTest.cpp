@@ -87,7 +87,7 @@ class OddSourceTest : public ::testing::Test {
 
   std::string Path(const std::string& AName) const { return (Temp.Path() / AName).string(); }
 
-  TJobRow Queue(TFamily AFamily, const std::string& ASource, const std::string& AOutputBase) {
+  Integer Queue(TFamily AFamily, const std::string& ASource, const std::string& AOutputBase) {
     const String profileName = AFamily == pfJpeg ? String(u"Images/Pictures") : W(FamilyNames[AFamily]);
     const Integer profile = ProfileTable::FindProfile(profileName);
     TGridRows grid;
@@ -97,16 +97,15 @@ class OddSourceTest : public ::testing::Test {
     job.SourceFile = W(ASource);
     job.OutputFile = W(Path(AOutputBase) + "." + S(ProfileTable::OutputExtension(profile)));
     if (AFamily == pfDvd) job.VideoSize = u"DVD(PAL 4:3)";
-    TJobRow row;
-    row.RecordIndex = 0;
-    row.Task = u"Convert";
-    row.Output = AFamily == pfJpeg ? String(u"JPEG") : ProfileTable::MagicTable(profile).OutFormat;
-    return row;
+    TJobRecord& record = JobTable::Record(0);
+    record.Kind = TJobKind::Convert;
+    record.Output = AFamily == pfJpeg ? String(u"JPEG") : ProfileTable::MagicTable(profile).OutFormat;
+    return 0;
   }
 
   // Runs the job to its end (a DVD job through its authoring): the end
   // word and the reason of a failure.
-  std::pair<std::string, std::string> Run(TJobStarter& AStarter, TJobRow& ARow) {
+  std::pair<std::string, std::string> Run(TJobStarter& AStarter, Integer ARow) {
     Notices.clear();
     if (!AStarter.StartConvert(ARow)) return {"Fail", S(AStarter.Message())};
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
@@ -120,9 +119,9 @@ class OddSourceTest : public ::testing::Test {
     }
     for (const TTerminateInfo& n : Notices)
       if (n.TaskIndex >= 0 && !n.Finished) return {"Fail", S(n.ExceptionMsg)};
-    if (ARow.Output != u"DVD") return {"Success", ""};
-    const TDVDAuthoringResult a = DVDAuthoring::AuthorDVDJob(ARow.RecordIndex);
-    return {S(DVDAuthoring::FinishDVDAuthoring(a, JobTable::Job(ARow.RecordIndex).OutputFile)), S(a.ErrorText)};
+    if (!JobTable::Record(ARow).DVDOutput()) return {"Success", ""};
+    const TDVDAuthoringResult a = DVDAuthoring::AuthorDVDJob(ARow);
+    return {S(DVDAuthoring::FinishDVDAuthoring(a, JobTable::Job(ARow).OutputFile)), S(a.ErrorText)};
   }
 
   qvTest::TTempDir Temp;
@@ -248,7 +247,7 @@ TEST_P(OddSourceTable, EndsAsItShouldInEveryProfileFamily) {
     for (TFamily family : {pfAvi, pfDevice, pfDvd, pfMp3, pfJpeg}) {
       SCOPED_TRACE(std::string(source.Name) + " with " + FamilyNames[family]);
       const std::string base = "out" + std::to_string(n) + "_" + std::to_string(family);
-      TJobRow row = Queue(family, src, base);
+      const Integer row = Queue(family, src, base);
       TJobStarter starter(&Encoder);
       const auto [end, reason] = Run(starter, row);
       const std::string output = S(JobTable::Job(0).OutputFile);
@@ -330,7 +329,7 @@ TEST_F(OddSourceTest, JpegFramesOnAFullDiskNameTheFileAndTheCauseAndLeaveNoHalfF
   if (!small.Mounted()) GTEST_SKIP() << "a small tmpfs needs root: the full-disk case of the frames is not run";
   const std::string src = Path("shots.mkv");
   Ffmpeg({"-f", "lavfi", "-i", "testsrc=size=160x120:rate=25", "-t", "3", "-c:v", "mpeg4", "-q:v", "2", src});
-  TJobRow row = Queue(pfJpeg, src, "disk/shots");
+  const Integer row = Queue(pfJpeg, src, "disk/shots");
   TJobStarter starter(&Encoder);
   const auto [end, reason] = Run(starter, row);
   const std::string dir = disk + "/shots";
@@ -360,7 +359,7 @@ TEST_F(OddSourceTest, AuthoringOnAFullDiskNamesTheCauseAndLeavesNothingInTheFold
   a.push_back(src);
   Ffmpeg(a);
   // The conversion itself goes to a disk with room; the DVD folder to a full one.
-  TJobRow row = Queue(pfDvd, src, "movie_new");
+  const Integer row = Queue(pfDvd, src, "movie_new");
   TJobStarter starter(&Encoder);
   Notices.clear();
   ASSERT_TRUE(starter.StartConvert(row)) << S(starter.Message());
@@ -399,7 +398,7 @@ TEST_F(OddSourceTest, AnImageJobsProgressCarriesTheFramesTime) {
     latest = std::max(latest, AInfo->CurrentDuration);
     total = AInfo->TotalDuration;
   };
-  TJobRow row = Queue(pfJpeg, src, "shots");
+  const Integer row = Queue(pfJpeg, src, "shots");
   TJobStarter starter(&Encoder);
   const auto [end, reason] = Run(starter, row);
   EXPECT_EQ(end, "Success") << reason;

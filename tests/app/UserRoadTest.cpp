@@ -21,6 +21,7 @@ class UserRoad : public MainWindow {
   void SetUp() override {
     MainWindow::SetUp();
     Application->CreateForm(Form2);
+    Form1->ConnectDialogs();
     qvShell::SetDialogScript([this](const qvShell::TDialogRequest& r) {
       Messages.push_back(r.Text);
       Captions.push_back(r.Caption);

@@ -298,13 +298,8 @@ void TcxCustomDataSource::DataChanged() {
   if (!FCurrentProvider) return;
   TcxCustomDataController* c = FCurrentProvider->DataController();
   c->BeginFullUpdate();
-  try {
-    FCurrentProvider->SourceDataChanged(dcTotal, -1, -1);
-  } catch (...) {
-    c->EndFullUpdate();
-    throw;
-  }
-  c->EndFullUpdate();
+  auto endFullUpdate = ScopeExit([&] { c->EndFullUpdate(); });
+  FCurrentProvider->SourceDataChanged(dcTotal, -1, -1);
 }
 
 // ---- provider ----
@@ -598,42 +593,34 @@ void TcxCustomDataProvider::Post(Boolean AForcePost) {
   TcxCustomDataController* c = FDataController;
   TLifeGuard guard(c);
   c->BeginFullUpdate();
-  try {
-    DoUpdateData();
-    Integer reported = -1;
-    Boolean posted = false;
-    if (!FInserting || FModified || AForcePost) {
-      c->OnBeforePost(c);
-      if (!guard.Alive()) return;
-      reported = FEditingRecordIndex;
-      if (FEditingRecordIndex < 0 && FEditingRecordIndex == c->FNewItemRecordIndex && FEditingRecordIndex != 0) {
-        Integer source = FEditingRecordIndex;
-        FDataChangedLocked = c->IsProviderMode();
-        Integer r;
-        try {
-          r = c->AppendRecord();
-        } catch (...) {
-          FDataChangedLocked = false;
-          throw;
-        }
-        FDataChangedLocked = false;
-        FInsertedRecordIndex = r;
-        if (r >= 0) c->CopyRecord(source, r);
-        reported = r;
-      }
-      ResetEditing();
-      posted = true;
-    } else {
-      Cancel();
-    }
-    c->DataChanged(dcRecord, -1, reported);
+  auto endFullUpdate = ScopeExit([&] { if (guard.Alive()) c->EndFullUpdate(); });
+  DoUpdateData();
+  Integer reported = -1;
+  Boolean posted = false;
+  if (!FInserting || FModified || AForcePost) {
+    c->OnBeforePost(c);
     if (!guard.Alive()) return;
-    if (posted) c->OnAfterPost(c);
-  } catch (...) {
-    if (guard.Alive()) c->EndFullUpdate();
-    throw;
+    reported = FEditingRecordIndex;
+    if (FEditingRecordIndex < 0 && FEditingRecordIndex == c->FNewItemRecordIndex && FEditingRecordIndex != 0) {
+      Integer source = FEditingRecordIndex;
+      FDataChangedLocked = c->IsProviderMode();
+      Integer r;
+      {
+        auto reset = ScopeExit([&] { FDataChangedLocked = false; });
+        r = c->AppendRecord();
+      }
+      FInsertedRecordIndex = r;
+      if (r >= 0) c->CopyRecord(source, r);
+      reported = r;
+    }
+    ResetEditing();
+    posted = true;
+  } else {
+    Cancel();
   }
-  if (guard.Alive()) c->EndFullUpdate();
+  c->DataChanged(dcRecord, -1, reported);
+  if (!guard.Alive()) return;
+  if (posted) c->OnAfterPost(c);
 }
 
 void TcxCustomDataProvider::ResetEditing() {
@@ -662,20 +649,18 @@ void TcxCustomDataProvider::Cancel() {
   TcxCustomDataController* c = FDataController;
   c->OnBeforeCancel(c);
   c->BeginUpdate();
-  try {
+  {
+    auto endUpdate = ScopeExit([&] { c->EndUpdate(); });
     Integer r = FEditingRecordIndex;
     if (r != cxNullEditingRecordIndex && (r >= 0 || r == c->FNewItemRecordIndex)) {
       if (FInserting && r >= 0) {
         Boolean oldSmart = c->FInSmartLoad;
         c->FInSmartLoad = c->IsSmartLoad();
         FEditingRecordIndex = cxNullEditingRecordIndex;
-        try {
+        {
+          auto restore = ScopeExit([&] { c->FInSmartLoad = oldSmart; });
           c->DeleteRecord(r);
-        } catch (...) {
-          c->FInSmartLoad = oldSmart;
-          throw;
         }
-        c->FInSmartLoad = oldSmart;
         if (!c->FInCancel && c->FocusedRecordIndex() >= c->GetRecordCount())
           c->SetFocusedRecordIndex(c->GetRecordCount() - 1);
       } else if (!FInserting && r >= 0 && FSavedRecordIndex != 0) {
@@ -683,11 +668,7 @@ void TcxCustomDataProvider::Cancel() {
       }
     }
     ResetEditing();
-  } catch (...) {
-    c->EndUpdate();
-    throw;
   }
-  c->EndUpdate();
   c->OnAfterCancel(c);
 }
 
@@ -695,13 +676,8 @@ void TcxCustomDataProvider::PostEditingData() {
   if (!FChanging) return;
   if (!FInUpdateData) {
     FInUpdateData = true;
-    try {
-      FDataController->UpdateData();
-    } catch (...) {
-      FInUpdateData = false;
-      throw;
-    }
-    FInUpdateData = false;
+    auto reset = ScopeExit([&] { FInUpdateData = false; });
+    FDataController->UpdateData();
   }
   FChanging = false;
 }
@@ -709,13 +685,8 @@ void TcxCustomDataProvider::PostEditingData() {
 void TcxCustomDataProvider::DoUpdateData() {
   if (FInUpdateData) return;
   FInUpdateData = true;
-  try {
-    FDataController->UpdateData();
-  } catch (...) {
-    FInUpdateData = false;
-    throw;
-  }
-  FInUpdateData = false;
+  auto reset = ScopeExit([&] { FInUpdateData = false; });
+  FDataController->UpdateData();
 }
 
 Variant TcxCustomDataProvider::GetEditValue(Integer ARecordIndex, TcxCustomDataField* AField,
@@ -750,40 +721,29 @@ void TcxCustomDataProvider::Delete() {
   if (r < 0) return;
   c->OnBeforeDelete(c, r);
   if (c->IsProviderMode()) c->SaveKeys();
-  try {
+  {
+    auto restoreKeys = ScopeExit([&] { if (c->IsProviderMode()) c->RestoreKeys(); });
     c->DeleteRecord(r);
     c->RestoreNearestFocus();
-  } catch (...) {
-    if (c->IsProviderMode()) c->RestoreKeys();
-    throw;
   }
-  if (c->IsProviderMode()) c->RestoreKeys();
   c->OnAfterDelete(c);
 }
 
 void TcxCustomDataProvider::DeleteRecords(const std::vector<Integer>& AList) {
   TcxCustomDataController* c = FDataController;
   if (c->IsProviderMode()) c->SaveKeys();
-  try {
-    c->BeginFullUpdate();
-    try {
-      for (auto it = AList.rbegin(); it != AList.rend(); ++it) {
-        c->OnBeforeDelete(c, *it);
-        c->DeleteRecord(*it);
-        c->OnAfterDelete(c);
-      }
-      if (c->InDeleteSelection()) c->ClearSelection();
-    } catch (...) {
-      c->EndFullUpdate();
-      throw;
+  auto restoreKeys = ScopeExit([&] { if (c->IsProviderMode()) c->RestoreKeys(); });
+  c->BeginFullUpdate();
+  {
+    auto endFullUpdate = ScopeExit([&] { c->EndFullUpdate(); });
+    for (auto it = AList.rbegin(); it != AList.rend(); ++it) {
+      c->OnBeforeDelete(c, *it);
+      c->DeleteRecord(*it);
+      c->OnAfterDelete(c);
     }
-    c->EndFullUpdate();
-    c->RestoreNearestFocus();
-  } catch (...) {
-    if (c->IsProviderMode()) c->RestoreKeys();
-    throw;
+    if (c->InDeleteSelection()) c->ClearSelection();
   }
-  if (c->IsProviderMode()) c->RestoreKeys();
+  c->RestoreNearestFocus();
 }
 
 void TcxCustomDataProvider::DeleteSelection() {
@@ -795,13 +755,8 @@ void TcxCustomDataProvider::DeleteSelection() {
     c->CollectGroupRecords(row, list);
   }
   c->FInDeleteSelection = true;
-  try {
-    c->DeleteRecordList(list);
-  } catch (...) {
-    c->FInDeleteSelection = false;
-    throw;
-  }
-  c->FInDeleteSelection = false;
+  auto reset = ScopeExit([&] { c->FInDeleteSelection = false; });
+  c->DeleteRecordList(list);
 }
 
 // ---- controller: construction ----
@@ -987,14 +942,9 @@ void TcxCustomDataController::RemoveItem(TObject* AItem) {
   TcxCustomDataField* f = FFields->FieldByItem(AItem);
   if (!f) return;
   BeginUpdate();
-  try {
-    FDataControllerInfo->RemoveField(f);
-    delete f;
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  auto endUpdate = ScopeExit([&] { EndUpdate(); });
+  FDataControllerInfo->RemoveField(f);
+  delete f;
 }
 
 void TcxCustomDataController::UpdateItemIndexes() {
@@ -1286,13 +1236,8 @@ Integer TcxCustomDataController::GetEditingRecordIndex() {
 
 void TcxCustomDataController::Refresh() {
   BeginUpdate();
-  try {
-    FDataControllerInfo->Refresh();
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  auto endUpdate = ScopeExit([&] { EndUpdate(); });
+  FDataControllerInfo->Refresh();
 }
 
 TcxDataFilterCriteria* TcxCustomDataController::CreateFilter() {
@@ -1403,13 +1348,10 @@ TcxCustomDataSource* TcxCustomDataController::CustomDataSource() const { return 
 void TcxCustomDataController::SetCustomDataSource(TcxCustomDataSource* AValue) {
   if (CustomDataSource() == AValue) return;
   FInSetCustomDataSource = true;
-  try {
+  {
+    auto reset = ScopeExit([&] { FInSetCustomDataSource = false; });
     FProvider->AttachDataSource(AValue);
-  } catch (...) {
-    FInSetCustomDataSource = false;
-    throw;
   }
-  FInSetCustomDataSource = false;
   CustomDataSourceChanged();
 }
 
@@ -1431,31 +1373,26 @@ TcxDataControllerDetailMode TcxCustomDataController::DetailMode() const {
 void TcxCustomDataController::ProviderChanged() {
   if (IsDestroying()) return;
   BeginFullUpdate();
-  try {
-    FProvider->ResetEditing();
-    if (!IsUnboundMode() || !CustomDataSource()) FDataStorage->Clear(false);
-    InternalClearBookmark();
-    RecordsChanged(-1);
-    FDataStorage->SetStoredValuesOnly(IsProviderMode() || IsGridMode());
-    UpdateUseRecordIds();
-    if (!CustomDataSource()) {
-      if (FRecordHandlesField) {
-        TcxCustomDataField* f = FRecordHandlesField;
-        FRecordHandlesField = nullptr;
-        delete f;
-      }
-    } else if (!FRecordHandlesField) {
-      FRecordHandlesField = AddInternalField();
-      // Pointer-wide: handles are never cut to 32 bits.
-      FRecordHandlesField->SetValueTypeClass(TcxLargeIntValueType::Class());
+  auto endFullUpdate = ScopeExit([&] { EndFullUpdate(); });
+  FProvider->ResetEditing();
+  if (!IsUnboundMode() || !CustomDataSource()) FDataStorage->Clear(false);
+  InternalClearBookmark();
+  RecordsChanged(-1);
+  FDataStorage->SetStoredValuesOnly(IsProviderMode() || IsGridMode());
+  UpdateUseRecordIds();
+  if (!CustomDataSource()) {
+    if (FRecordHandlesField) {
+      TcxCustomDataField* f = FRecordHandlesField;
+      FRecordHandlesField = nullptr;
+      delete f;
     }
-    FStructureRecreated = true;
-    StructureChanged();
-  } catch (...) {
-    EndFullUpdate();
-    throw;
+  } else if (!FRecordHandlesField) {
+    FRecordHandlesField = AddInternalField();
+    // Pointer-wide: handles are never cut to 32 bits.
+    FRecordHandlesField->SetValueTypeClass(TcxLargeIntValueType::Class());
   }
-  EndFullUpdate();
+  FStructureRecreated = true;
+  StructureChanged();
 }
 
 void TcxCustomDataController::LoadStorage() {
@@ -1466,40 +1403,30 @@ void TcxCustomDataController::LoadStorage() {
         FProvider->LoadGridModeRecords();
       } else {
         FProvider->LockLoad();
-        try {
-          FProvider->SavePos();
-          FProvider->First();
-          if (FProvider->RecreatedFieldsAfterFirst()) UpdateFields();
-          if (IsProviderMode()) {
-            FProvider->MakeCurrent();
-            CustomDataSource()->LoadRecordHandles();
-          } else {
-            std::unique_ptr<TcxValueDefReader> reader(FProvider->GetValueDefReaderClass()(FProvider.get()));
-            while (!FProvider->IsEOF()) {
-              Integer r = FDataStorage->AppendRecord();
-              FDataStorage->ReadRecord(r, reader.get());
-              DoRecordLoaded(r);
-              FProvider->Next();
-            }
+        auto unlock = ScopeExit([&] { FProvider->UnlockLoad(); });
+        FProvider->SavePos();
+        FProvider->First();
+        if (FProvider->RecreatedFieldsAfterFirst()) UpdateFields();
+        if (IsProviderMode()) {
+          FProvider->MakeCurrent();
+          CustomDataSource()->LoadRecordHandles();
+        } else {
+          std::unique_ptr<TcxValueDefReader> reader(FProvider->GetValueDefReaderClass()(FProvider.get()));
+          while (!FProvider->IsEOF()) {
+            Integer r = FDataStorage->AppendRecord();
+            FDataStorage->ReadRecord(r, reader.get());
+            DoRecordLoaded(r);
+            FProvider->Next();
           }
-          FLoadedStorage = FProvider->ActiveChanging();
-          FProvider->RestorePos();
-        } catch (...) {
-          FProvider->UnlockLoad();
-          throw;
         }
-        FProvider->UnlockLoad();
+        FLoadedStorage = FProvider->ActiveChanging();
+        FProvider->RestorePos();
       }
     }
     FInLoadStorage = true;
-    try {
-      RecordsChanged(-1);
-      CheckRefreshFocused();
-    } catch (...) {
-      FInLoadStorage = false;
-      throw;
-    }
-    FInLoadStorage = false;
+    auto reset = ScopeExit([&] { FInLoadStorage = false; });
+    RecordsChanged(-1);
+    CheckRefreshFocused();
   }
   FChanges += dccData;
   AfterLoadStorage();
@@ -1546,13 +1473,8 @@ void TcxCustomDataController::SendUpdateInfo(TcxUpdateControlInfo* AInfo) {
   std::unique_ptr<TcxUpdateControlInfo> info(AInfo);
   TLifeGuard guard(this);
   FInNotifyControl = true;
-  try {
-    FireUpdateControl(info.get());
-  } catch (...) {
-    if (guard.Alive()) FInNotifyControl = false;
-    throw;
-  }
-  if (guard.Alive()) FInNotifyControl = false;
+  auto reset = ScopeExit([&] { if (guard.Alive()) FInNotifyControl = false; });
+  FireUpdateControl(info.get());
 }
 
 void TcxCustomDataController::FireUpdateControl(TcxUpdateControlInfo* AInfo) {
@@ -1585,14 +1507,8 @@ void TcxCustomDataController::DispatchChanges() {
   if (!guard.Alive()) return;
   if (changes.Contains(dccSorting) && !reading && !FInOnSortingChanged) {
     FInOnSortingChanged = true;
-    try {
-      OnSortingChanged(this);
-    } catch (...) {
-      if (guard.Alive()) FInOnSortingChanged = false;
-      throw;
-    }
-    if (!guard.Alive()) return;
-    FInOnSortingChanged = false;
+    auto reset = ScopeExit([&] { if (guard.Alive()) FInOnSortingChanged = false; });
+    OnSortingChanged(this);
   }
   if (changes.Contains(dccSyncMasterPos) && DetailMode() == dcdmClone)
     if (TcxCustomDataController* pattern = GetPatternDataController()) pattern->CheckRefreshFocused();
@@ -1630,14 +1546,9 @@ void TcxCustomDataController::NotifyDataChanged() {
   if (p.Kind == dcField && p.ItemIndex == -1) p.Kind = dcRecord;
   if ((p.Kind == dcField || p.Kind == dcRecord) && !RecordCounts(p.RecordIndex)) p.Kind = dcTotal;
   TLifeGuard guard(this);
-  try {
-    SendUpdateInfo(new TcxDataChangedInfo(p.Kind, p.ItemIndex, p.RecordIndex));
-    if (guard.Alive()) DoDataChanged();
-  } catch (...) {
-    if (guard.Alive()) ResetDataChangeInfo();
-    throw;
-  }
-  if (guard.Alive()) ResetDataChangeInfo();
+  auto undo = ScopeExit([&] { if (guard.Alive()) ResetDataChangeInfo(); });
+  SendUpdateInfo(new TcxDataChangedInfo(p.Kind, p.ItemIndex, p.RecordIndex));
+  if (guard.Alive()) DoDataChanged();
 }
 
 void TcxCustomDataController::DoDataChanged() {
@@ -1750,24 +1661,19 @@ Boolean TcxCustomDataController::NeedsStructureUpdate() { return IsProviderMode(
 
 void TcxCustomDataController::UpdateStructure(Boolean AUpdateFields) {
   BeginFullUpdate();
-  try {
-    FUpdateItems = true;
-    if (NeedsStructureUpdate()) {
-      if (AUpdateFields || FProvider->HasFields()) {
-        if (FLockUpdateFieldsCount > 0) FUpdateFieldsFlag = true;
-        else UpdateFields();
-      }
-      if (!FStructureChanged) LoadStorage();
+  auto endFullUpdate = ScopeExit([&] { EndFullUpdate(); });
+  FUpdateItems = true;
+  auto undo = ScopeFail([&] { FUpdateItems = false; });
+  if (NeedsStructureUpdate()) {
+    if (AUpdateFields || FProvider->HasFields()) {
+      if (FLockUpdateFieldsCount > 0) FUpdateFieldsFlag = true;
+      else UpdateFields();
     }
-    FDataControllerInfo->Refresh();
-    FUpdateItems = false;
-    FStructureRecreated = false;
-  } catch (...) {
-    FUpdateItems = false;
-    EndFullUpdate();
-    throw;
+    if (!FStructureChanged) LoadStorage();
   }
-  EndFullUpdate();
+  FDataControllerInfo->Refresh();
+  FUpdateItems = false;
+  FStructureRecreated = false;
 }
 
 void TcxCustomDataController::UpdateFields() {
@@ -1827,30 +1733,20 @@ void TcxCustomDataController::Edit() {
 void TcxCustomDataController::Post(Boolean AForcePost) {
   TLifeGuard guard(this);
   FCheckFocusingAfterFilterNeeded = true;
-  try {
-    if (FProvider->IsEditing()) FProvider->Post(AForcePost);
-  } catch (...) {
-    if (guard.Alive()) FProvider->FInsertedRecordIndex = -1;
-    throw;
-  }
-  if (guard.Alive()) FProvider->FInsertedRecordIndex = -1;
+  auto undo = ScopeExit([&] { if (guard.Alive()) FProvider->FInsertedRecordIndex = -1; });
+  if (FProvider->IsEditing()) FProvider->Post(AForcePost);
 }
 
 void TcxCustomDataController::Cancel() {
   if (FInCancel) return;
   FInCancel = true;
   TLifeGuard guard(this);
-  try {
-    Integer row = FocusedRowIndex();
-    if (FProvider->IsEditing()) FProvider->Cancel();
-    if (!guard.Alive()) return;
-    row = std::min(row, RowCount() - 1);
-    if (!FDataControllerInfo->InCanFocusedRowChanging()) SetFocusedRowIndex(row);
-  } catch (...) {
-    if (guard.Alive()) FInCancel = false;
-    throw;
-  }
-  if (guard.Alive()) FInCancel = false;
+  auto reset = ScopeExit([&] { if (guard.Alive()) FInCancel = false; });
+  Integer row = FocusedRowIndex();
+  if (FProvider->IsEditing()) FProvider->Cancel();
+  if (!guard.Alive()) return;
+  row = std::min(row, RowCount() - 1);
+  if (!FDataControllerInfo->InCanFocusedRowChanging()) SetFocusedRowIndex(row);
 }
 
 void TcxCustomDataController::PostEditingData() { FProvider->PostEditingData(); }
@@ -1931,16 +1827,13 @@ Boolean TcxCustomDataController::NewItemRowFocused() const {
 void TcxCustomDataController::SetNewItemRowFocused(Boolean AValue) {
   if (FNewItemRowFocused == AValue) return;
   BeginUpdate();
-  try {
+  {
+    auto endUpdate = ScopeExit([&] { EndUpdate(); });
     if (AValue) SetFocusedRowIndex(-1);
     else if (!IsDestroying()) Post();
     FDataControllerInfo->FocusedRecordChanged(true);
     FNewItemRowFocused = AValue;
-  } catch (...) {
-    EndUpdate();
-    throw;
   }
-  EndUpdate();
   if (FOptions.Contains(dcoInsertOnNewItemRowFocusing) && NewItemRowFocused() && !FProvider->IsInserting()) Insert();
 }
 
@@ -1969,12 +1862,8 @@ void TcxCustomDataController::CollectGroupRecords(Integer ARowIndex, std::vector
 void TcxCustomDataController::DeleteFocusedRecord() {
   Integer r = FocusedRecordIndex();
   if (FNearestRecordIndex >= r && r >= 0) --FNearestRecordIndex;
-  try {
-    FProvider->Delete();
-  } catch (...) {
-    FNearestRecordIndex = FocusedRecordIndex();
-    throw;
-  }
+  auto undo = ScopeFail([&] { FNearestRecordIndex = FocusedRecordIndex(); });
+  FProvider->Delete();
 }
 
 void TcxCustomDataController::DeleteRecordList(std::vector<Integer> AList) {
@@ -1986,46 +1875,32 @@ void TcxCustomDataController::DeleteRecordList(std::vector<Integer> AList) {
       if (FNearestRecordIndex >= r) --n;
     FNearestRecordIndex = n;
   }
-  try {
-    FProvider->DeleteRecords(AList);
-  } catch (...) {
-    FNearestRecordIndex = FocusedRecordIndex();
-    throw;
-  }
+  auto undo = ScopeFail([&] { FNearestRecordIndex = FocusedRecordIndex(); });
+  FProvider->DeleteRecords(AList);
 }
 
 void TcxCustomDataController::DeleteFocused() {
   Integer row = FocusedRowIndex();
   if (row < 0 || !FProvider->CanDelete()) return;
   FProvider->BeginDeleting();
-  try {
-    TcxRowInfo info = GetRowInfo(row);
-    if (info.Level < FDataControllerInfo->GroupingFieldList()->Count() && FDataControllerInfo->IsGrouped()) {
-      std::vector<Integer> list;
-      FGroups->LoadRecordIndexesByRowIndex(list, row);
-      DeleteRecordList(list);
-    } else {
-      DeleteFocusedRecord();
-    }
-    ClearSelection();
-  } catch (...) {
-    FProvider->EndDeleting();
-    throw;
+  auto endDeleting = ScopeExit([&] { FProvider->EndDeleting(); });
+  TcxRowInfo info = GetRowInfo(row);
+  if (info.Level < FDataControllerInfo->GroupingFieldList()->Count() && FDataControllerInfo->IsGrouped()) {
+    std::vector<Integer> list;
+    FGroups->LoadRecordIndexesByRowIndex(list, row);
+    DeleteRecordList(list);
+  } else {
+    DeleteFocusedRecord();
   }
-  FProvider->EndDeleting();
+  ClearSelection();
 }
 
 void TcxCustomDataController::DeleteSelection() {
   if (GetSelectedCount() == 0 || !FProvider->CanDelete()) return;
   FProvider->BeginDeleting();
-  try {
-    if (!FMultiSelect) DeleteFocusedRecord();
-    else FProvider->DeleteSelection();
-  } catch (...) {
-    FProvider->EndDeleting();
-    throw;
-  }
-  FProvider->EndDeleting();
+  auto endDeleting = ScopeExit([&] { FProvider->EndDeleting(); });
+  if (!FMultiSelect) DeleteFocusedRecord();
+  else FProvider->DeleteSelection();
 }
 
 void TcxCustomDataController::RestoreNearestFocus() {
@@ -2054,13 +1929,8 @@ Boolean TcxCustomDataController::ChangeFocusedRowIndex(Integer ARowIndex) {
   if (!guard.Alive() || ARowIndex == prevRow) return true;
   if (FProvider->IsSyncMode() && IsDetailsFocusSynchronized() && FocusedRecordIndex() >= 0) {
     FInFocusDetails = true;
-    try {
-      FocusDetails(FocusedRecordIndex());
-    } catch (...) {
-      FInFocusDetails = false;
-      throw;
-    }
-    FInFocusDetails = false;
+    auto reset = ScopeExit([&] { FInFocusDetails = false; });
+    FocusDetails(FocusedRecordIndex());
   }
   return true;
 }
@@ -2137,16 +2007,11 @@ void TcxCustomDataController::SetMultiSelect(Boolean AValue) {
   FMultiSelect = AValue;
   FFocusedSelected = true;
   BeginUpdate();
-  try {
-    if (!AValue) FDataControllerInfo->ClearSelection();
-    else if (FocusedRowIndex() != -1) FDataControllerInfo->ChangeRowSelection(FocusedRowIndex(), true);
-    TcxSummaryOptions o = FSummary->Options();
-    if (o.Contains(soSelectedRecords) || o.Contains(soMultipleSelectedRecords)) FSummary->Recalculate();
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  auto endUpdate = ScopeExit([&] { EndUpdate(); });
+  if (!AValue) FDataControllerInfo->ClearSelection();
+  else if (FocusedRowIndex() != -1) FDataControllerInfo->ChangeRowSelection(FocusedRowIndex(), true);
+  TcxSummaryOptions o = FSummary->Options();
+  if (o.Contains(soSelectedRecords) || o.Contains(soMultipleSelectedRecords)) FSummary->Recalculate();
 }
 
 Integer TcxCustomDataController::GetSelectedCount() const {
@@ -2175,13 +2040,8 @@ void TcxCustomDataController::SelectRows(Integer AStartRowIndex, Integer AEndRow
   if (!FMultiSelect) return;
   if (AEndRowIndex < AStartRowIndex) std::swap(AStartRowIndex, AEndRowIndex);
   BeginUpdate();
-  try {
-    for (Integer r = AStartRowIndex; r <= AEndRowIndex; ++r) FDataControllerInfo->ChangeRowSelection(r, true);
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  auto endUpdate = ScopeExit([&] { EndUpdate(); });
+  for (Integer r = AStartRowIndex; r <= AEndRowIndex; ++r) FDataControllerInfo->ChangeRowSelection(r, true);
 }
 
 void TcxCustomDataController::SelectAll() {
@@ -2191,14 +2051,9 @@ void TcxCustomDataController::SelectAll() {
 void TcxCustomDataController::SelectFromAnchor(Integer ARowIndex, Boolean AKeepSelection) {
   if (!IsSelectionAnchorExist()) return;
   BeginUpdate();
-  try {
-    if (!AKeepSelection) ClearSelection();
-    SelectRows(GetSelectionAnchorRowIndex(), ARowIndex);
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  auto endUpdate = ScopeExit([&] { EndUpdate(); });
+  if (!AKeepSelection) ClearSelection();
+  SelectRows(GetSelectionAnchorRowIndex(), ARowIndex);
 }
 
 void TcxCustomDataController::SetSelectionAnchor(Integer ARowIndex) {
@@ -2234,14 +2089,9 @@ void TcxCustomDataController::SyncSelected(Boolean ASelected) {
 
 void TcxCustomDataController::CheckFocusedSelected() {
   BeginUpdate();
-  try {
-    FDataControllerInfo->ClearSelection();
-    if (FMultiSelect && FocusedRowIndex() != -1) FDataControllerInfo->ChangeRowSelection(FocusedRowIndex(), true);
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  auto endUpdate = ScopeExit([&] { EndUpdate(); });
+  FDataControllerInfo->ClearSelection();
+  if (FMultiSelect && FocusedRowIndex() != -1) FDataControllerInfo->ChangeRowSelection(FocusedRowIndex(), true);
 }
 
 void TcxCustomDataController::SaveBookmark() {
@@ -2300,22 +2150,17 @@ void TcxCustomDataController::ChangeItemSortingIndex(Integer AItemIndex, Integer
   TcxSortingFieldList* list = FDataControllerInfo->SortingFieldList();
   if (list->Find(f) == ASortingIndex) return;
   BeginUpdate();
-  try {
-    TcxGroupingFieldList* groups = FDataControllerInfo->GroupingFieldList();
-    if (ASortingIndex == -1 && groups->Find(f) != -1 && groups->SortOrderByField(f) == soAscending) {
-      ChangeSorting(AItemIndex, soNone);
-    } else {
-      if (list->Find(f) == -1) {
-        TcxDataSortOrder order = groups->SortOrderByField(f);
-        if (order != soNone) ChangeSorting(AItemIndex, order);
-      }
-      if (list->Find(f) != -1 && ASortingIndex >= 0) FDataControllerInfo->ChangeSortIndex(f, ASortingIndex);
+  auto endUpdate = ScopeExit([&] { EndUpdate(); });
+  TcxGroupingFieldList* groups = FDataControllerInfo->GroupingFieldList();
+  if (ASortingIndex == -1 && groups->Find(f) != -1 && groups->SortOrderByField(f) == soAscending) {
+    ChangeSorting(AItemIndex, soNone);
+  } else {
+    if (list->Find(f) == -1) {
+      TcxDataSortOrder order = groups->SortOrderByField(f);
+      if (order != soNone) ChangeSorting(AItemIndex, order);
     }
-  } catch (...) {
-    EndUpdate();
-    throw;
+    if (list->Find(f) != -1 && ASortingIndex >= 0) FDataControllerInfo->ChangeSortIndex(f, ASortingIndex);
   }
-  EndUpdate();
 }
 
 void TcxCustomDataController::ClearSorting(Boolean AKeepGroupedItems) {
@@ -2450,7 +2295,8 @@ void TcxCustomDataController::ApplyFilter(std::vector<Integer>& AList) {
     AList.resize(kept);
   };
   size_t i = 0;
-  try {
+  {
+    auto undo = ScopeFail([&] { compact(i); });
     for (; i < AList.size(); ++i) {
       Integer r = AList[i];
       Boolean accept = true;
@@ -2461,9 +2307,6 @@ void TcxCustomDataController::ApplyFilter(std::vector<Integer>& AList) {
       }
       if (accept) AList[kept++] = r;
     }
-  } catch (...) {
-    compact(i);
-    throw;
   }
   Boolean removed = kept < AList.size();
   AList.resize(kept);

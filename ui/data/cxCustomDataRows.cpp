@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 
+#include "core/ScopeGuard.h"
 #include "ui/data/cxCustomData.h"
 #include "ui/data/cxDataConsts.h"
 #include "ui/data/cxSort.h"
@@ -1124,19 +1125,15 @@ void TcxCustomDataControllerInfo::SortRecordList() {
   FTotalSortingFieldList->AppendFrom(FSortingFieldList.get());
   if (FDataController->IsGridMode() || FRecordList.empty()) return;
   PrepareSortConversion();
-  try {
-    PrepareSortKeys();
-    if (FDataController->IsProviderMode() && FDataController->Provider()->IsCustomSorting())
-      FDataController->Provider()->CustomSort();
-    else
-      SortByKeys();
-  } catch (...) {
+  auto undo = ScopeExit([&] {
     ResetSortKeys();
     ResetSortConversion();
-    throw;
-  }
-  ResetSortKeys();
-  ResetSortConversion();
+  });
+  PrepareSortKeys();
+  if (FDataController->IsProviderMode() && FDataController->Provider()->IsCustomSorting())
+    FDataController->Provider()->CustomSort();
+  else
+    SortByKeys();
 }
 
 void TcxCustomDataControllerInfo::SortByKeys() {
@@ -1202,45 +1199,42 @@ void TcxCustomDataControllerInfo::BuildGroups() {
     FTotalSortingFieldList->AppendFrom(FSortingFieldList.get());
   }
   PrepareSortConversion();
-  try {
-    PrepareSortKeys();
-    struct TCursor {
-      Integer Group;
-      Integer FirstRecord;
-    };
-    std::vector<TCursor> cur(n);
-    Integer top = 0;
-    auto open = [&](Integer level, Integer p) {
-      Integer index = FDataGroups->Count();
-      TcxDataGroupInfo* g = FDataGroups->AddItem();
-      g->Level = level;
-      g->RowIndex = top;
-      g->BeginRecordListIndex = level < n - 1 ? index + 1 : p;
-      cur[level] = {index, FRecordList[p]};
-    };
-    auto close = [&](Integer level, Integer p) {
-      TcxDataGroupInfo* g = FDataGroups->Items(cur[level].Group);
-      g->EndRecordListIndex = level < n - 1 ? FDataGroups->Count() - 1 : p - 1;
-    };
-    for (Integer l = 0; l < n; ++l) open(l, 0);
-    for (Integer p = 1; p < count; ++p) {
-      for (Integer l = 0; l < n; ++l) {
-        if (CompareGroupRecords(cur[l].FirstRecord, FRecordList[p], l) == 0) continue;
-        for (Integer k = n - 1; k >= l; --k) close(k, p);
-        if (l == 0) ++top;
-        for (Integer k = l; k < n; ++k) open(k, p);
-        break;
-      }
-    }
-    for (Integer k = n - 1; k >= 0; --k) close(k, count);
-  } catch (...) {
+  // The sort is reset first, then a failed pass drops its half-built groups.
+  auto clearGroups = ScopeFail([&] { FDataGroups->Clear(); });
+  auto resetSort = ScopeExit([&] {
     ResetSortKeys();
     ResetSortConversion();
-    FDataGroups->Clear();
-    throw;
+  });
+  PrepareSortKeys();
+  struct TCursor {
+    Integer Group;
+    Integer FirstRecord;
+  };
+  std::vector<TCursor> cur(n);
+  Integer top = 0;
+  auto open = [&](Integer level, Integer p) {
+    Integer index = FDataGroups->Count();
+    TcxDataGroupInfo* g = FDataGroups->AddItem();
+    g->Level = level;
+    g->RowIndex = top;
+    g->BeginRecordListIndex = level < n - 1 ? index + 1 : p;
+    cur[level] = {index, FRecordList[p]};
+  };
+  auto close = [&](Integer level, Integer p) {
+    TcxDataGroupInfo* g = FDataGroups->Items(cur[level].Group);
+    g->EndRecordListIndex = level < n - 1 ? FDataGroups->Count() - 1 : p - 1;
+  };
+  for (Integer l = 0; l < n; ++l) open(l, 0);
+  for (Integer p = 1; p < count; ++p) {
+    for (Integer l = 0; l < n; ++l) {
+      if (CompareGroupRecords(cur[l].FirstRecord, FRecordList[p], l) == 0) continue;
+      for (Integer k = n - 1; k >= l; --k) close(k, p);
+      if (l == 0) ++top;
+      for (Integer k = l; k < n; ++k) open(k, p);
+      break;
+    }
   }
-  ResetSortKeys();
-  ResetSortConversion();
+  for (Integer k = n - 1; k >= 0; --k) close(k, count);
 }
 
 Boolean TcxCustomDataControllerInfo::IsSummaryOverSelection() const {
@@ -1270,7 +1264,11 @@ void TcxCustomDataControllerInfo::Update() {
       dc->UpdatePrevSelectionInfo();
     FInfoCalculation = false;
   };
-  try {
+  {
+    auto undo = ScopeFail([&] {
+      tail();
+      NotifyChanges();
+    });
     // A handler that changed the records during the pass gets one more pass,
     // so that no row names a record that is gone.
     for (Integer pass = 0; pass < 2; ++pass) {
@@ -1280,10 +1278,6 @@ void TcxCustomDataControllerInfo::Update() {
       if (!FRebuildRequested || !HasStaleRecords()) break;
       FChanges += dcicLoad;
     }
-  } catch (...) {
-    tail();
-    NotifyChanges();
-    throw;
   }
   tail();
   // Last: a handler of the notices may free the controller and this engine.
@@ -1321,6 +1315,8 @@ Boolean TcxCustomDataControllerInfo::UpdatePass() {
     if (grouping || sorting) SortRecordList();
     if (grouping) {
       TcxDataListenerLink* link = dc->AddListenerLink();
+      // Not a scope guard: a handler that freed the controller ends the pass
+      // here, its failure included, as no caller is left to hear of it.
       try {
         dc->NotifyGroupingChanging();
       } catch (...) {
@@ -1380,13 +1376,8 @@ void TcxCustomDataControllerInfo::ChangeExpanding(Integer ARowIndex, Boolean AEx
   FDataGroups->ChangeExpanding(ARowIndex, AExpanded, ARecursive);
   ExpandingChanged();
   BeginUpdate();
-  try {
-    if (!AExpanded) SyncFocusAfterCollapse();
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  auto endUpdate = ScopeExit([&] { EndUpdate(); });
+  if (!AExpanded) SyncFocusAfterCollapse();
 }
 
 void TcxCustomDataControllerInfo::FullCollapse() {
@@ -1394,13 +1385,8 @@ void TcxCustomDataControllerInfo::FullCollapse() {
   FDataGroups->FullExpanding(false);
   ExpandingChanged();
   BeginUpdate();
-  try {
-    SyncFocusAfterCollapse();
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  auto endUpdate = ScopeExit([&] { EndUpdate(); });
+  SyncFocusAfterCollapse();
 }
 
 void TcxCustomDataControllerInfo::FullExpand() {
@@ -1446,13 +1432,8 @@ Integer TcxCustomDataControllerInfo::GetDataRowOfGroup(Integer AIndex, Integer A
 
 void TcxCustomDataControllerInfo::SetFocusedRowIndex(Integer AValue) {
   FDataController->BeginFullUpdate();
-  try {
-    ChangeFocusedRow(AValue, false);
-  } catch (...) {
-    FDataController->EndFullUpdate();
-    throw;
-  }
-  FDataController->EndFullUpdate();
+  auto endFullUpdate = ScopeExit([&] { FDataController->EndFullUpdate(); });
+  ChangeFocusedRow(AValue, false);
 }
 
 Integer TcxCustomDataControllerInfo::FocusedRecordIndex() const {
@@ -1469,15 +1450,9 @@ Integer TcxCustomDataControllerInfo::FocusedDataRowIndex() const {
 
 Boolean TcxCustomDataControllerInfo::IsFocusedRowChangeAllowed(Integer ARowIndex) {
   FInCanFocusedRowChanging = true;
-  try {
-    Integer r = ARowIndex == -1 ? -1 : GetRowInfo(ARowIndex).RecordIndex;
-    Boolean result = FDataController->DoCanFocusRecord(r);
-    FInCanFocusedRowChanging = false;
-    return result;
-  } catch (...) {
-    FInCanFocusedRowChanging = false;
-    throw;
-  }
+  auto reset = ScopeExit([&] { FInCanFocusedRowChanging = false; });
+  Integer r = ARowIndex == -1 ? -1 : GetRowInfo(ARowIndex).RecordIndex;
+  return FDataController->DoCanFocusRecord(r);
 }
 
 void TcxCustomDataControllerInfo::ChangeFocusedRow(Integer ARowIndex, Boolean AForced) {
@@ -1499,16 +1474,16 @@ void TcxCustomDataControllerInfo::ChangeFocusedRow(Integer ARowIndex, Boolean AF
       }
     }
   };
-  try {
+  {
+    auto undo = ScopeFail([&] {
+      finish();
+      FFocusingFlag = false;
+    });
     allowed = AForced || IsFocusedRowChangeAllowed(ARowIndex);
     if (allowed) {
       FDataController->BeforeFocusedRowChange(ARowIndex);
       FFocusingInfo->SetRowIndex(std::clamp(ARowIndex, -1, GetRowCount() - 1));
     }
-  } catch (...) {
-    finish();
-    FFocusingFlag = false;
-    throw;
   }
   finish();
   if (!FFocusingInfo->IsEqual(FPrevFocusingInfo.get())) {
@@ -1726,29 +1701,25 @@ void TcxCustomDataControllerInfo::RestoreExpanding() {
     if (FSelection->Items(i).Level != levels) FSelection->DeleteItem(i);
   if (IsGrouped()) {
     Boolean restoreExpanded = states.Contains(eisExpanded);
-    try {
-      std::vector<Variant> path;
-      for (Integer k = 0; k < FExpandingInfo->Count(); ++k) {
-        const TcxDataExpandingInfo& item = FExpandingInfo->Items(k);
-        path.resize(item.Level + 1);
-        path[item.Level] = item.Value;
-        Boolean wantExpand = restoreExpanded && item.State.Contains(eisExpanded);
-        Boolean wantSelect = item.State.Contains(eisSelected);
-        if (!wantExpand && !wantSelect) continue;
-        Integer parent = -1;
-        for (Integer l = 0; l <= item.Level && (l == 0 || parent != -1); ++l)
-          parent = FDataController->Groups()->GetDataGroupIndexByGroupValue(parent, path[l]);
-        if (parent == -1) continue;
-        if (wantExpand) FDataGroups->Items(parent)->Expanded = true;
-        if (wantSelect) FSelection->InternalAdd(-1, -1, parent, -1);
-      }
-    } catch (...) {
+    auto rebuild = ScopeExit([&] {
       if (restoreExpanded && !IsAlwaysExpanded()) FDataGroups->Rebuild();
       RecomputeSelectionRows();
-      throw;
+    });
+    std::vector<Variant> path;
+    for (Integer k = 0; k < FExpandingInfo->Count(); ++k) {
+      const TcxDataExpandingInfo& item = FExpandingInfo->Items(k);
+      path.resize(item.Level + 1);
+      path[item.Level] = item.Value;
+      Boolean wantExpand = restoreExpanded && item.State.Contains(eisExpanded);
+      Boolean wantSelect = item.State.Contains(eisSelected);
+      if (!wantExpand && !wantSelect) continue;
+      Integer parent = -1;
+      for (Integer l = 0; l <= item.Level && (l == 0 || parent != -1); ++l)
+        parent = FDataController->Groups()->GetDataGroupIndexByGroupValue(parent, path[l]);
+      if (parent == -1) continue;
+      if (wantExpand) FDataGroups->Items(parent)->Expanded = true;
+      if (wantSelect) FSelection->InternalAdd(-1, -1, parent, -1);
     }
-    if (restoreExpanded && !IsAlwaysExpanded()) FDataGroups->Rebuild();
-    RecomputeSelectionRows();
   } else if (states.Contains(eisSelected) && !FDataController->IsGridMode()) {
     for (Integer i = 0; i < FSelection->Count(); ++i)
       FSelection->Items(i).RowIndex = RecordListIndexOf(FSelection->Items(i).RecordIndex);
@@ -1832,16 +1803,13 @@ Integer TcxDataControllerGroups::GetDataGroupIndexByGroupValue(Integer AParentDa
   if (AParentDataGroupIndex != -1 && tree->GetLevel(AParentDataGroupIndex) == tree->LevelCount() - 1) return -1;
   info->PrepareSortConversion();
   Integer result = -1;
-  try {
+  {
+    auto undo = ScopeExit([&] { info->ResetSortConversion(); });
     for (Integer i = 0; i < count && result == -1; ++i) {
       Integer child = tree->GetChildIndex(AParentDataGroupIndex, i);
       if (child != -1 && cxVariants::AreValuesEqual(GetGroupValue(child), AGroupValue)) result = child;
     }
-  } catch (...) {
-    info->ResetSortConversion();
-    throw;
   }
-  info->ResetSortConversion();
   return result;
 }
 

@@ -6,6 +6,7 @@
 #include "core/DateTime.h"
 #include "core/Filer.h"
 #include "core/NumConv.h"
+#include "core/ScopeGuard.h"
 #include "core/Streams.h"
 #include "core/TypInfo.h"
 #include "ui/data/cxCustomData.h"
@@ -184,14 +185,9 @@ TcxFilterValueListClass TcxDataFilterCriteria::ValueListClass() {
 void TcxDataFilterCriteria::Assign(TPersistent* Source, Boolean AIgnoreItemNames) {
   if (auto* src = dynamic_cast<TcxDataFilterCriteria*>(Source)) {
     BeginUpdate();
-    try {
-      TcxFilterCriteria::Assign(Source, AIgnoreItemNames);
-      SetActive(src->Active());
-    } catch (...) {
-      EndUpdate();
-      throw;
-    }
-    EndUpdate();
+    auto endUpdate = ScopeExit([&] { EndUpdate(); });
+    TcxFilterCriteria::Assign(Source, AIgnoreItemNames);
+    SetActive(src->Active());
   } else {
     TcxFilterCriteria::Assign(Source, AIgnoreItemNames);
   }
@@ -354,13 +350,8 @@ void TcxDataControllerLocateObject::Clear() {
 void TcxDataControllerLocateObject::ReadData(TcxValueDefReader* AValueDefReader) {
   if (FInternalRecordIndex == 0) FInternalRecordIndex = FDataController->DataStorage()->AddInternalRecord();
   FDataController->BeginReadLocateRecord();
-  try {
-    FDataController->DataStorage()->ReadRecord(FInternalRecordIndex, AValueDefReader);
-  } catch (...) {
-    FDataController->EndReadLocateRecord();
-    throw;
-  }
-  FDataController->EndReadLocateRecord();
+  auto endRead = ScopeExit([&] { FDataController->EndReadLocateRecord(); });
+  FDataController->DataStorage()->ReadRecord(FInternalRecordIndex, AValueDefReader);
 }
 
 Integer TcxDataControllerKeyLocateObject::FindRecordIndex() {
@@ -408,32 +399,28 @@ Integer TcxDataControllerGroupLocateObject::FindRecordIndex() {
   if (info->TotalSortingFieldList()->Count() < info->GroupingFieldList()->Count()) return -1;
   info->PrepareSortConversion();
   c->FInternalFindRecord = true;
-  Integer result = -1;
-  try {
-    Integer n = info->DataRowCount();
-    if (FIsGroupDataSorted) {
-      Integer lo = 0, hi = n - 1;
-      while (lo <= hi) {
-        Integer mid = (lo + hi) / 2;
-        Integer r = CompareWith(info->GetInternalRecordIndex(mid));
-        if (r == 0) {
-          result = info->GetInternalRecordIndex(mid);
-          break;
-        }
-        if (r < 0) lo = mid + 1;
-        else hi = mid - 1;
-      }
-    } else {
-      for (Integer p = 0; p < n && result == -1; ++p)
-        if (CompareWith(info->GetInternalRecordIndex(p)) == 0) result = info->GetInternalRecordIndex(p);
-    }
-  } catch (...) {
+  auto undo = ScopeExit([&] {
     c->FInternalFindRecord = false;
     info->ResetSortConversion();
-    throw;
+  });
+  Integer result = -1;
+  Integer n = info->DataRowCount();
+  if (FIsGroupDataSorted) {
+    Integer lo = 0, hi = n - 1;
+    while (lo <= hi) {
+      Integer mid = (lo + hi) / 2;
+      Integer r = CompareWith(info->GetInternalRecordIndex(mid));
+      if (r == 0) {
+        result = info->GetInternalRecordIndex(mid);
+        break;
+      }
+      if (r < 0) lo = mid + 1;
+      else hi = mid - 1;
+    }
+  } else {
+    for (Integer p = 0; p < n && result == -1; ++p)
+      if (CompareWith(info->GetInternalRecordIndex(p)) == 0) result = info->GetInternalRecordIndex(p);
   }
-  c->FInternalFindRecord = false;
-  info->ResetSortConversion();
   return result;
 }
 
@@ -477,14 +464,9 @@ Integer TcxDataControllerSearch::FindMatch(Integer AStartIndex, Integer AEndInde
 
 void TcxDataControllerSearch::SelectFoundRecord(Integer AFilteredIndex) {
   Lock();
-  try {
-    FDataController->SetFocusedRecordIndex(FDataController->GetFilteredRecordIndex(AFilteredIndex));
-    FDataController->SyncSelectionFocusedRecord();
-  } catch (...) {
-    Unlock();
-    throw;
-  }
-  Unlock();
+  auto unlock = ScopeExit([&] { Unlock(); });
+  FDataController->SetFocusedRecordIndex(FDataController->GetFilteredRecordIndex(AFilteredIndex));
+  FDataController->SyncSelectionFocusedRecord();
 }
 
 Boolean TcxDataControllerSearch::Locate(Integer AItemIndex, const String& ASubText) {
@@ -1245,13 +1227,8 @@ void TcxDataSummary::DoAfterSummary() {
   }
   if (FDataController->DetailMode() == dcdmPattern || FDataController->IsGridModeChanging()) return;
   FInAfterSummary = true;
-  try {
-    OnAfterSummary(this);
-  } catch (...) {
-    FInAfterSummary = false;
-    throw;
-  }
-  FInAfterSummary = false;
+  auto reset = ScopeExit([&] { FInAfterSummary = false; });
+  OnAfterSummary(this);
 }
 
 void TcxDataSummary::FireDeferredAfterSummary() {
@@ -1271,14 +1248,9 @@ void TcxDataSummary::SetFooterSummaryValues(Integer AIndex, const Variant& AValu
       VarType(FooterSummaryValues(AIndex)) == VarType(AValue))
     return;
   FSetCustomSummary = true;
-  try {
-    VarArrayPut(FFooterSummaryValues, AValue, {AIndex});
-    UpdateSummary(true);
-  } catch (...) {
-    FSetCustomSummary = false;
-    throw;
-  }
-  FSetCustomSummary = false;
+  auto reset = ScopeExit([&] { FSetCustomSummary = false; });
+  VarArrayPut(FFooterSummaryValues, AValue, {AIndex});
+  UpdateSummary(true);
 }
 
 String TcxDataSummary::FooterSummaryTexts(Integer AIndex) const {
@@ -1300,14 +1272,9 @@ void TcxDataSummary::SetGroupSummaryValues(Integer ADataGroupIndex, Integer AInd
   Variant& values = tree->Items(ADataGroupIndex)->SummaryValues;
   if (!VarIsArray(values) || AIndex < 0 || AIndex > VarArrayHighBound(values, 1)) return;
   FSetCustomSummary = true;
-  try {
-    VarArrayPut(values, AValue, {AIndex});
-    UpdateSummary(true);
-  } catch (...) {
-    FSetCustomSummary = false;
-    throw;
-  }
-  FSetCustomSummary = false;
+  auto reset = ScopeExit([&] { FSetCustomSummary = false; });
+  VarArrayPut(values, AValue, {AIndex});
+  UpdateSummary(true);
 }
 
 TcxDataGroupInfo* TcxDataSummary::GroupOfRow(Integer ARowIndex, Integer ALevel) const {
@@ -1453,19 +1420,14 @@ void TcxCustomDataController::SaveToStream(TStream* AStream) {
   cxVariants::WriteCountedAnsiString(AStream, AnsiString(DataControllerSignature, SignatureLength));
   TcxDataStorage* s = FDataStorage.get();
   s->BeginStreaming(CompareStreamOrder);
-  try {
-    std::vector<TcxValueDef*> stored = MarkStoredDefs(this, IsProviderMode());
-    cxVariants::WriteInteger(AStream, static_cast<Integer>(stored.size()));
-    for (TcxValueDef* d : stored)
-      cxVariants::WriteCountedAnsiString(AStream, zqCore::WideTextToMultiByte(TypeClassName(d), 0));
-    Integer n = GetRecordCount();
-    cxVariants::WriteInteger(AStream, n);
-    for (Integer r = 0; r < n; ++r) s->WriteData(r, AStream);
-  } catch (...) {
-    s->EndStreaming();
-    throw;
-  }
-  s->EndStreaming();
+  auto endStreaming = ScopeExit([&] { s->EndStreaming(); });
+  std::vector<TcxValueDef*> stored = MarkStoredDefs(this, IsProviderMode());
+  cxVariants::WriteInteger(AStream, static_cast<Integer>(stored.size()));
+  for (TcxValueDef* d : stored)
+    cxVariants::WriteCountedAnsiString(AStream, zqCore::WideTextToMultiByte(TypeClassName(d), 0));
+  Integer n = GetRecordCount();
+  cxVariants::WriteInteger(AStream, n);
+  for (Integer r = 0; r < n; ++r) s->WriteData(r, AStream);
 }
 
 void TcxCustomDataController::LoadFromStream(TStream* AStream) {
@@ -1484,34 +1446,24 @@ void TcxCustomDataController::LoadFromStream(TStream* AStream) {
   if (readText(SignatureLength) != AnsiString(DataControllerSignature, SignatureLength))
     ServicesDataError(cxSDataInvalidStreamFormat);
   s->BeginStreaming(CompareStreamOrder);
-  try {
-    std::vector<TcxValueDef*> stored = MarkStoredDefs(this, false);
-    if (AStream->Size() - AStream->Position() < 4) ServicesDataError(cxSDataInvalidStreamFormat);
-    Integer n = cxVariants::ReadInteger(AStream);
-    if (n != static_cast<Integer>(stored.size())) ServicesDataError(cxSDataInvalidStreamFormat);
-    for (TcxValueDef* d : stored)
-      if (zqCore::MultiByteToWideText(readText(4096), 0) != TypeClassName(d)) ServicesDataError(cxSDataInvalidStreamFormat);
-    Int64 left = AStream->Size() - AStream->Position();
-    if (left < 4) ServicesDataError(cxSDataInvalidStreamFormat);
-    Integer count = cxVariants::ReadInteger(AStream);
-    // Every record takes at least its marker and its empty flag.
-    if (count < 0 || static_cast<Int64>(count) * 7 > left - 4) ServicesDataError(cxSDataInvalidStreamFormat);
-    BeginUpdate();
-    try {
-      ClearSelection();
-      SetRecordCount(count);
-      for (Integer r = 0; r < count; ++r) s->ReadData(r, AStream);
-      FDataControllerInfo->Refresh();
-    } catch (...) {
-      EndUpdate();
-      throw;
-    }
-    EndUpdate();
-  } catch (...) {
-    s->EndStreaming();
-    throw;
-  }
-  s->EndStreaming();
+  auto endStreaming = ScopeExit([&] { s->EndStreaming(); });
+  std::vector<TcxValueDef*> stored = MarkStoredDefs(this, false);
+  if (AStream->Size() - AStream->Position() < 4) ServicesDataError(cxSDataInvalidStreamFormat);
+  Integer n = cxVariants::ReadInteger(AStream);
+  if (n != static_cast<Integer>(stored.size())) ServicesDataError(cxSDataInvalidStreamFormat);
+  for (TcxValueDef* d : stored)
+    if (zqCore::MultiByteToWideText(readText(4096), 0) != TypeClassName(d)) ServicesDataError(cxSDataInvalidStreamFormat);
+  Int64 left = AStream->Size() - AStream->Position();
+  if (left < 4) ServicesDataError(cxSDataInvalidStreamFormat);
+  Integer count = cxVariants::ReadInteger(AStream);
+  // Every record takes at least its marker and its empty flag.
+  if (count < 0 || static_cast<Int64>(count) * 7 > left - 4) ServicesDataError(cxSDataInvalidStreamFormat);
+  BeginUpdate();
+  auto endUpdate = ScopeExit([&] { EndUpdate(); });
+  ClearSelection();
+  SetRecordCount(count);
+  for (Integer r = 0; r < count; ++r) s->ReadData(r, AStream);
+  FDataControllerInfo->Refresh();
 }
 
 // ---- master-detail ----
@@ -1670,27 +1622,22 @@ void TcxCustomDataRelationList::Changed(TcxCustomDataRelation* ARelation) {
   if (FLockCount > 0 || FDestroying) return;
   TcxCustomDataController* c = FDataController;
   c->BeginUpdate();
-  try {
-    if (FItems.empty()) {
-      if (FDataField) {
-        for (Integer r = 0; r < c->GetRecordCount(); ++r)
-          if (TcxDetailObject* o = PeekDetailObject(r)) DetachDetails(o);
-        TcxCustomDataField* f = FDataField;
-        FDataField = nullptr;
-        delete f;
-      }
-    } else if (FDataField) {
-      c->ClearDetails();
-    } else {
-      FDataField = c->AddInternalField();
-      FDataField->SetValueTypeClass(TcxObjectValueType::Class());
+  auto endUpdate = ScopeExit([&] { c->EndUpdate(); });
+  if (FItems.empty()) {
+    if (FDataField) {
+      for (Integer r = 0; r < c->GetRecordCount(); ++r)
+        if (TcxDetailObject* o = PeekDetailObject(r)) DetachDetails(o);
+      TcxCustomDataField* f = FDataField;
+      FDataField = nullptr;
+      delete f;
     }
-    c->RelationsChanged(ARelation);
-  } catch (...) {
-    c->EndUpdate();
-    throw;
+  } else if (FDataField) {
+    c->ClearDetails();
+  } else {
+    FDataField = c->AddInternalField();
+    FDataField->SetValueTypeClass(TcxObjectValueType::Class());
   }
-  c->EndUpdate();
+  c->RelationsChanged(ARelation);
 }
 
 void TcxCustomDataRelationList::FieldRemoved(TcxCustomDataField* AField) {
@@ -1771,17 +1718,14 @@ TObject* TcxCustomDataController::GetDetailLinkObject(Integer ARecordIndex, Inte
     if (pattern && pattern != this) pattern->FCreatingLinkObject = true;
     FRecreatingLinkObject = attempt > 0;
     TObject* link = nullptr;
-    try {
+    {
+      auto undo = ScopeExit([&] {
+        FCreatingLinkObject = FRecreatingLinkObject = false;
+        if (pattern && pattern != this) pattern->FCreatingLinkObject = false;
+        FCreatingDataController = nullptr;
+      });
       link = CreateDetailLinkObject(FRelations->Items(ARelationIndex), ARecordIndex);
-    } catch (...) {
-      FCreatingLinkObject = FRecreatingLinkObject = false;
-      if (pattern && pattern != this) pattern->FCreatingLinkObject = false;
-      FCreatingDataController = nullptr;
-      throw;
     }
-    FCreatingLinkObject = FRecreatingLinkObject = false;
-    if (pattern && pattern != this) pattern->FCreatingLinkObject = false;
-    FCreatingDataController = nullptr;
     if (ARecordIndex >= GetRecordCount() || FRelations->PeekDetailObject(ARecordIndex) != o) {
       delete link;
       return nullptr;
@@ -1854,29 +1798,19 @@ void TcxCustomDataController::CollapseDetails() {
   CheckBrowseMode();
   if (!FRelations || FRelations->Count() == 0) return;
   BeginUpdate();
-  try {
-    for (Integer r = 0; r < GetRecordCount(); ++r) {
-      if (ClearsDetailsOnCollapse()) FRelations->ClearDetailObject(r, -1);
-      if (TcxDetailObject* o = FRelations->GetDetailObject(r)) o->SetExpanded(false);
-    }
-    FChanges += dccDetail;
-  } catch (...) {
-    EndUpdate();
-    throw;
+  auto endUpdate = ScopeExit([&] { EndUpdate(); });
+  for (Integer r = 0; r < GetRecordCount(); ++r) {
+    if (ClearsDetailsOnCollapse()) FRelations->ClearDetailObject(r, -1);
+    if (TcxDetailObject* o = FRelations->GetDetailObject(r)) o->SetExpanded(false);
   }
-  EndUpdate();
+  FChanges += dccDetail;
 }
 
 void TcxCustomDataController::ClearDetails() {
   if (!FRelations) return;
   BeginUpdate();
-  try {
-    for (Integer r = 0; r < GetRecordCount(); ++r) FRelations->ClearDetailObject(r, -1);
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  auto endUpdate = ScopeExit([&] { EndUpdate(); });
+  for (Integer r = 0; r < GetRecordCount(); ++r) FRelations->ClearDetailObject(r, -1);
 }
 
 void TcxCustomDataController::ClearDetailLinkObject(Integer ARecordIndex, Integer ARelationIndex) {
@@ -1990,41 +1924,31 @@ void TcxCustomDataController::CheckDetailsBrowseMode() {
 void TcxCustomDataController::SetMasterRelation(TcxCustomDataRelation* AMasterRelation, Integer AMasterRecordIndex) {
   if (!AMasterRelation && !FMasterRelation && AMasterRecordIndex == -1 && FMasterRecordIndex == -1) return;
   BeginUpdate();
-  try {
-    if (FMasterRelation) {
-      if (FMasterRelation->FDetailDataController == this && AMasterRecordIndex == -1)
-        FMasterRelation->FDetailDataController = nullptr;
-      else
-        SetCustomDataSource(nullptr);
-      TcxCustomDataController* master = FMasterRelation->DataController();
-      if (master->FCreatingDataController == this) master->FCreatingDataController = nullptr;
-    }
-    FMasterRelation = AMasterRelation;
-    if (AMasterRelation && AMasterRecordIndex == -1) AMasterRelation->FDetailDataController = this;
-    if (AMasterRelation && AMasterRecordIndex != -1) {
-      TcxCustomDataController* pattern = GetPatternDataController();
-      if (pattern && pattern != this) SetCustomDataSource(pattern->CustomDataSource());
-      AMasterRelation->DataController()->FCreatingDataController = this;
-    }
-    FMasterRecordIndex = AMasterRecordIndex;
-    StructureChanged();
-  } catch (...) {
-    EndUpdate();
-    throw;
+  auto endUpdate = ScopeExit([&] { EndUpdate(); });
+  if (FMasterRelation) {
+    if (FMasterRelation->FDetailDataController == this && AMasterRecordIndex == -1)
+      FMasterRelation->FDetailDataController = nullptr;
+    else
+      SetCustomDataSource(nullptr);
+    TcxCustomDataController* master = FMasterRelation->DataController();
+    if (master->FCreatingDataController == this) master->FCreatingDataController = nullptr;
   }
-  EndUpdate();
+  FMasterRelation = AMasterRelation;
+  if (AMasterRelation && AMasterRecordIndex == -1) AMasterRelation->FDetailDataController = this;
+  if (AMasterRelation && AMasterRecordIndex != -1) {
+    TcxCustomDataController* pattern = GetPatternDataController();
+    if (pattern && pattern != this) SetCustomDataSource(pattern->CustomDataSource());
+    AMasterRelation->DataController()->FCreatingDataController = this;
+  }
+  FMasterRecordIndex = AMasterRecordIndex;
+  StructureChanged();
 }
 
 void TcxCustomDataController::SetMasterMode(TcxCustomDataRelation* AMasterRelation, Boolean AIsPattern) {
   BeginFullUpdate();
-  try {
-    SetMasterRelation(AMasterRelation, -1);
-    SetIsPattern(AIsPattern);
-  } catch (...) {
-    EndFullUpdate();
-    throw;
-  }
-  EndFullUpdate();
+  auto endFullUpdate = ScopeExit([&] { EndFullUpdate(); });
+  SetMasterRelation(AMasterRelation, -1);
+  SetIsPattern(AIsPattern);
 }
 
 void TcxCustomDataController::SetIsPattern(Boolean AValue) {
@@ -2102,13 +2026,8 @@ void TcxCustomDataController::SaveKeys() {
 void TcxCustomDataController::RestoreKeys() {
   if (FSaveObjectLockCount == 0 || --FSaveObjectLockCount > 0) return;
   std::unique_ptr<TcxSaveObject> saved = std::move(FSaveObject);
-  try {
-    if (saved) saved->Restore(this);
-  } catch (...) {
-    EndFullUpdate();
-    throw;
-  }
-  EndFullUpdate();
+  auto endFullUpdate = ScopeExit([&] { EndFullUpdate(); });
+  if (saved) saved->Restore(this);
 }
 
 TcxSaveObject::~TcxSaveObject() = default;

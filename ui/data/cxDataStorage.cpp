@@ -7,6 +7,7 @@
 #include "core/FMTBcd.h"
 #include "core/Lists.h"
 #include "core/SqlTimSt.h"
+#include "core/ScopeGuard.h"
 #include "core/Streams.h"
 #include "core/Strings.h"
 #include "ui/data/cxDataConsts.h"
@@ -306,53 +307,50 @@ void TcxWideStringValueType::PrepareValueBuffer(void*& P) const { P = WideHandle
 
 // ---- fixed-size kinds ----
 
-Integer TcxSmallintValueType::GetValueSize() const { return 2; }
+// What the fixed-size kinds share: the slot holds one T, streamed as one.
+#define QV_FIXED_VALUE(Name, T, VarType)                  \
+  Integer Name::GetValueSize() const { return sizeof(T); } \
+  Word Name::GetVarType() const { return VarType; }
+#define QV_STREAMED_VALUE(Name, T, VarType, Read, Write)                                                 \
+  QV_FIXED_VALUE(Name, T, VarType)                                                                      \
+  void Name::ReadValue(void* AData, TStream* AStream, Boolean) const { Store<T>(AData, Read(AStream)); } \
+  void Name::WriteValue(void* AData, TStream* AStream, Boolean) const { Write(AStream, Load<T>(AData)); }
+
+QV_STREAMED_VALUE(TcxSmallintValueType, SmallInt, varSmallint, cxVariants::ReadSmallInt, cxVariants::WriteSmallInt)
+QV_STREAMED_VALUE(TcxIntegerValueType, Integer, varInteger, cxVariants::ReadInteger, cxVariants::WriteInteger)
+QV_STREAMED_VALUE(TcxWordValueType, Word, varWord, cxVariants::ReadWord, cxVariants::WriteWord)
+QV_STREAMED_VALUE(TcxBooleanValueType, Byte, varBoolean, cxVariants::ReadBoolean, cxVariants::WriteBoolean)
+QV_STREAMED_VALUE(TcxFloatValueType, Double, varDouble, cxVariants::ReadExtended, cxVariants::WriteExtended)
+QV_STREAMED_VALUE(TcxCurrencyValueType, Int64, varCurrency, cxVariants::ReadCurrency, cxVariants::WriteCurrency)
+QV_STREAMED_VALUE(TcxDateTimeValueType, Double, varDate, cxVariants::ReadDouble, cxVariants::WriteDouble)
+QV_STREAMED_VALUE(TcxLargeIntValueType, Int64, varInt64, cxVariants::ReadLargeInt, cxVariants::WriteLargeInt)
+QV_FIXED_VALUE(TcxFMTBcdValueType, TBcd, VarFMTBcd())
+QV_FIXED_VALUE(TcxSQLTimeStampValueType, TSQLTimeStamp, VarSQLTimeStamp())
+#undef QV_STREAMED_VALUE
+#undef QV_FIXED_VALUE
+
 Variant TcxSmallintValueType::LoadValue(void* AData) const { return Variant(Load<SmallInt>(AData)); }
-void TcxSmallintValueType::ReadValue(void* AData, TStream* AStream, Boolean) const {
-  Store(AData, cxVariants::ReadSmallInt(AStream));
-}
 void TcxSmallintValueType::StoreValue(void* AData, const Variant& AValue) const {
   Store(AData, static_cast<SmallInt>(VarAsType(AValue, varSmallint).AsInteger()));
-}
-void TcxSmallintValueType::WriteValue(void* AData, TStream* AStream, Boolean) const {
-  cxVariants::WriteSmallInt(AStream, Load<SmallInt>(AData));
 }
 Integer TcxSmallintValueType::CompareValues(void* P1, void* P2) const {
   return Integer(Load<SmallInt>(P1)) - Load<SmallInt>(P2);
 }
-Word TcxSmallintValueType::GetVarType() const { return varSmallint; }
 
-Integer TcxIntegerValueType::GetValueSize() const { return 4; }
 Variant TcxIntegerValueType::LoadValue(void* AData) const { return Variant(Load<Integer>(AData)); }
-void TcxIntegerValueType::ReadValue(void* AData, TStream* AStream, Boolean) const {
-  Store(AData, cxVariants::ReadInteger(AStream));
-}
 void TcxIntegerValueType::StoreValue(void* AData, const Variant& AValue) const { Store(AData, AValue.AsInteger()); }
-void TcxIntegerValueType::WriteValue(void* AData, TStream* AStream, Boolean) const {
-  cxVariants::WriteInteger(AStream, Load<Integer>(AData));
-}
 Integer TcxIntegerValueType::CompareValues(void* P1, void* P2) const {
   return Sign(Load<Integer>(P1), Load<Integer>(P2));
 }
-Word TcxIntegerValueType::GetVarType() const { return varInteger; }
 
-Integer TcxWordValueType::GetValueSize() const { return 2; }
 Variant TcxWordValueType::LoadValue(void* AData) const { return Variant(Load<Word>(AData)); }
-void TcxWordValueType::ReadValue(void* AData, TStream* AStream, Boolean) const {
-  Store(AData, cxVariants::ReadWord(AStream));
-}
 void TcxWordValueType::StoreValue(void* AData, const Variant& AValue) const {
   Store(AData, static_cast<Word>(AValue.AsInteger()));
-}
-void TcxWordValueType::WriteValue(void* AData, TStream* AStream, Boolean) const {
-  cxVariants::WriteWord(AStream, Load<Word>(AData));
 }
 Integer TcxWordValueType::CompareValues(void* P1, void* P2) const {
   return Integer(Load<Word>(P1)) - Load<Word>(P2);
 }
-Word TcxWordValueType::GetVarType() const { return varWord; }
 
-Integer TcxBooleanValueType::GetValueSize() const { return 1; }
 Variant TcxBooleanValueType::LoadValue(void* AData) const { return Variant(Load<Byte>(AData) != 0); }
 String TcxBooleanValueType::LoadDisplayText(void* AData) const {
   try {
@@ -362,52 +360,28 @@ String TcxBooleanValueType::LoadDisplayText(void* AData) const {
     return String();
   }
 }
-void TcxBooleanValueType::ReadValue(void* AData, TStream* AStream, Boolean) const {
-  Store<Byte>(AData, cxVariants::ReadBoolean(AStream) ? 1 : 0);
-}
 void TcxBooleanValueType::StoreValue(void* AData, const Variant& AValue) const {
   Store<Byte>(AData, AValue.AsBoolean() ? 1 : 0);
-}
-void TcxBooleanValueType::WriteValue(void* AData, TStream* AStream, Boolean) const {
-  cxVariants::WriteBoolean(AStream, Load<Byte>(AData) != 0);
 }
 Integer TcxBooleanValueType::CompareValues(void* P1, void* P2) const {
   return Integer(Load<Byte>(P1) != 0) - Integer(Load<Byte>(P2) != 0);
 }
-Word TcxBooleanValueType::GetVarType() const { return varBoolean; }
 
-Integer TcxFloatValueType::GetValueSize() const { return 8; }
 Variant TcxFloatValueType::LoadValue(void* AData) const { return Variant(Load<Double>(AData)); }
-void TcxFloatValueType::ReadValue(void* AData, TStream* AStream, Boolean) const {
-  Store(AData, cxVariants::ReadExtended(AStream));
-}
 void TcxFloatValueType::StoreValue(void* AData, const Variant& AValue) const { Store(AData, AValue.AsDouble()); }
-void TcxFloatValueType::WriteValue(void* AData, TStream* AStream, Boolean) const {
-  cxVariants::WriteExtended(AStream, Load<Double>(AData));
-}
 Integer TcxFloatValueType::CompareValues(void* P1, void* P2) const {
   Double a = Load<Double>(P1), b = Load<Double>(P2);
   return a == b ? 0 : (a > b ? 1 : -1);
 }
-Word TcxFloatValueType::GetVarType() const { return varDouble; }
 
-Integer TcxCurrencyValueType::GetValueSize() const { return 8; }
 Variant TcxCurrencyValueType::LoadValue(void* AData) const { return Variant::FromCurrency(Load<Int64>(AData)); }
-void TcxCurrencyValueType::ReadValue(void* AData, TStream* AStream, Boolean) const {
-  Store(AData, cxVariants::ReadCurrency(AStream));
-}
 void TcxCurrencyValueType::StoreValue(void* AData, const Variant& AValue) const {
   Store(AData, AValue.AsCurrency());
-}
-void TcxCurrencyValueType::WriteValue(void* AData, TStream* AStream, Boolean) const {
-  cxVariants::WriteCurrency(AStream, Load<Int64>(AData));
 }
 Integer TcxCurrencyValueType::CompareValues(void* P1, void* P2) const {
   return Sign(Load<Int64>(P1), Load<Int64>(P2));
 }
-Word TcxCurrencyValueType::GetVarType() const { return varCurrency; }
 
-Integer TcxDateTimeValueType::GetValueSize() const { return 8; }
 Variant TcxDateTimeValueType::LoadValue(void* AData) const { return Variant::FromDate(Load<Double>(AData)); }
 String TcxDateTimeValueType::LoadDisplayText(void* AData) const {
   try {
@@ -417,45 +391,27 @@ String TcxDateTimeValueType::LoadDisplayText(void* AData) const {
     return DateTimeToStr(Load<Double>(AData));
   }
 }
-void TcxDateTimeValueType::ReadValue(void* AData, TStream* AStream, Boolean) const {
-  Store(AData, cxVariants::ReadDouble(AStream));
-}
 void TcxDateTimeValueType::StoreValue(void* AData, const Variant& AValue) const {
   Store(AData, VarToDateTime(AValue));
-}
-void TcxDateTimeValueType::WriteValue(void* AData, TStream* AStream, Boolean) const {
-  cxVariants::WriteDouble(AStream, Load<Double>(AData));
 }
 Integer TcxDateTimeValueType::CompareValues(void* P1, void* P2) const {
   Double a = Load<Double>(P1), b = Load<Double>(P2);
   return a == b ? 0 : (a > b ? 1 : -1);
 }
-Word TcxDateTimeValueType::GetVarType() const { return varDate; }
 
-Integer TcxLargeIntValueType::GetValueSize() const { return 8; }
 Variant TcxLargeIntValueType::LoadValue(void* AData) const { return Variant(Load<Int64>(AData)); }
-void TcxLargeIntValueType::ReadValue(void* AData, TStream* AStream, Boolean) const {
-  Store(AData, cxVariants::ReadLargeInt(AStream));
-}
 void TcxLargeIntValueType::StoreValue(void* AData, const Variant& AValue) const { Store(AData, AValue.AsInt64()); }
-void TcxLargeIntValueType::WriteValue(void* AData, TStream* AStream, Boolean) const {
-  cxVariants::WriteLargeInt(AStream, Load<Int64>(AData));
-}
 Integer TcxLargeIntValueType::CompareValues(void* P1, void* P2) const {
   return Sign(Load<Int64>(P1), Load<Int64>(P2));
 }
-Word TcxLargeIntValueType::GetVarType() const { return varInt64; }
 
-Integer TcxFMTBcdValueType::GetValueSize() const { return sizeof(TBcd); }
 Variant TcxFMTBcdValueType::LoadValue(void* AData) const { return VarFMTBcdCreate(Load<TBcd>(AData)); }
 String TcxFMTBcdValueType::LoadDisplayText(void* AData) const { return BcdToStr(Load<TBcd>(AData)); }
 void TcxFMTBcdValueType::StoreValue(void* AData, const Variant& AValue) const { Store(AData, VarToBcd(AValue)); }
 Integer TcxFMTBcdValueType::CompareValues(void* P1, void* P2) const {
   return BcdCompare(Load<TBcd>(P1), Load<TBcd>(P2));
 }
-Word TcxFMTBcdValueType::GetVarType() const { return VarFMTBcd(); }
 
-Integer TcxSQLTimeStampValueType::GetValueSize() const { return sizeof(TSQLTimeStamp); }
 Variant TcxSQLTimeStampValueType::LoadValue(void* AData) const {
   return Variant::FromDate(SQLTimeStampToDateTime(Load<TSQLTimeStamp>(AData)));
 }
@@ -465,7 +421,6 @@ void TcxSQLTimeStampValueType::StoreValue(void* AData, const Variant& AValue) co
 Integer TcxSQLTimeStampValueType::CompareValues(void* P1, void* P2) const {
   return SQLTimeStampCompare(Load<TSQLTimeStamp>(P1), Load<TSQLTimeStamp>(P2));
 }
-Word TcxSQLTimeStampValueType::GetVarType() const { return VarSQLTimeStamp(); }
 
 void TcxVariantValueType::ReleaseData(void* AData) const {
   delete static_cast<Variant*>(VariantHandles().Take(LoadHandle(AData)));
@@ -1051,13 +1006,8 @@ void TcxDataStorage::ReadData(Integer ARecordIndex, TStream* AStream) {
       // No room for this column: the value is read and dropped.
       std::vector<Byte> scratch(def->FDataSize + 4 + 1);
       if (!isNull) {
-        try {
-          type->ReadValue(scratch.data(), AStream, unicode);
-        } catch (...) {
-          type->ReleaseData(scratch.data());
-          throw;
-        }
-        type->ReleaseData(scratch.data());
+        auto release = ScopeExit([&] { type->ReleaseData(scratch.data()); });
+        type->ReadValue(scratch.data(), AStream, unicode);
       }
       continue;
     }

@@ -96,104 +96,37 @@ QV_VALUE_TYPE(TcxWideStringValueType, TcxStringValueType)
   void PrepareValueBuffer(void*& P) const override;
 };
 
-QV_VALUE_TYPE(TcxSmallintValueType, TcxValueType)
-  Integer GetValueSize() const override;
-  Variant LoadValue(void* AData) const override;
-  void ReadValue(void* AData, TStream* AStream, Boolean AIsUnicode) const override;
-  void StoreValue(void* AData, const Variant& AValue) const override;
+// The kinds whose value lies in the record slot itself share these
+// overrides; a kind names what else it overrides.
+#define QV_FIXED_VALUE_TYPE(Name, ...)                                \
+  QV_VALUE_TYPE(Name, TcxValueType)                                   \
+  Integer GetValueSize() const override;                              \
+  Variant LoadValue(void* AData) const override;                      \
+  void StoreValue(void* AData, const Variant& AValue) const override; \
+  Integer CompareValues(void* P1, void* P2) const override;           \
+  Word GetVarType() const override;                                   \
+  __VA_ARGS__                                                         \
+  };
+// Streamed in their own binary form, not as a typed variant.
+#define QV_STREAMED_VALUE                                                             \
+  void ReadValue(void* AData, TStream* AStream, Boolean AIsUnicode) const override; \
   void WriteValue(void* AData, TStream* AStream, Boolean AIsUnicode) const override;
-  Integer CompareValues(void* P1, void* P2) const override;
-  Word GetVarType() const override;
-};
+#define QV_DISPLAY_TEXT String LoadDisplayText(void* AData) const override;
 
-QV_VALUE_TYPE(TcxIntegerValueType, TcxValueType)
-  Integer GetValueSize() const override;
-  Variant LoadValue(void* AData) const override;
-  void ReadValue(void* AData, TStream* AStream, Boolean AIsUnicode) const override;
-  void StoreValue(void* AData, const Variant& AValue) const override;
-  void WriteValue(void* AData, TStream* AStream, Boolean AIsUnicode) const override;
-  Integer CompareValues(void* P1, void* P2) const override;
-  Word GetVarType() const override;
-};
+QV_FIXED_VALUE_TYPE(TcxSmallintValueType, QV_STREAMED_VALUE)
+QV_FIXED_VALUE_TYPE(TcxIntegerValueType, QV_STREAMED_VALUE)
+QV_FIXED_VALUE_TYPE(TcxWordValueType, QV_STREAMED_VALUE)
+QV_FIXED_VALUE_TYPE(TcxBooleanValueType, QV_STREAMED_VALUE QV_DISPLAY_TEXT)
+QV_FIXED_VALUE_TYPE(TcxFloatValueType, QV_STREAMED_VALUE)
+QV_FIXED_VALUE_TYPE(TcxCurrencyValueType, QV_STREAMED_VALUE)
+QV_FIXED_VALUE_TYPE(TcxDateTimeValueType, QV_STREAMED_VALUE QV_DISPLAY_TEXT)
+QV_FIXED_VALUE_TYPE(TcxLargeIntValueType, QV_STREAMED_VALUE)
+QV_FIXED_VALUE_TYPE(TcxFMTBcdValueType, QV_DISPLAY_TEXT)
+QV_FIXED_VALUE_TYPE(TcxSQLTimeStampValueType)
 
-QV_VALUE_TYPE(TcxWordValueType, TcxValueType)
-  Integer GetValueSize() const override;
-  Variant LoadValue(void* AData) const override;
-  void ReadValue(void* AData, TStream* AStream, Boolean AIsUnicode) const override;
-  void StoreValue(void* AData, const Variant& AValue) const override;
-  void WriteValue(void* AData, TStream* AStream, Boolean AIsUnicode) const override;
-  Integer CompareValues(void* P1, void* P2) const override;
-  Word GetVarType() const override;
-};
-
-QV_VALUE_TYPE(TcxBooleanValueType, TcxValueType)
-  Integer GetValueSize() const override;
-  Variant LoadValue(void* AData) const override;
-  String LoadDisplayText(void* AData) const override;
-  void ReadValue(void* AData, TStream* AStream, Boolean AIsUnicode) const override;
-  void StoreValue(void* AData, const Variant& AValue) const override;
-  void WriteValue(void* AData, TStream* AStream, Boolean AIsUnicode) const override;
-  Integer CompareValues(void* P1, void* P2) const override;
-  Word GetVarType() const override;
-};
-
-QV_VALUE_TYPE(TcxFloatValueType, TcxValueType)
-  Integer GetValueSize() const override;
-  Variant LoadValue(void* AData) const override;
-  void ReadValue(void* AData, TStream* AStream, Boolean AIsUnicode) const override;
-  void StoreValue(void* AData, const Variant& AValue) const override;
-  void WriteValue(void* AData, TStream* AStream, Boolean AIsUnicode) const override;
-  Integer CompareValues(void* P1, void* P2) const override;
-  Word GetVarType() const override;
-};
-
-QV_VALUE_TYPE(TcxCurrencyValueType, TcxValueType)
-  Integer GetValueSize() const override;
-  Variant LoadValue(void* AData) const override;
-  void ReadValue(void* AData, TStream* AStream, Boolean AIsUnicode) const override;
-  void StoreValue(void* AData, const Variant& AValue) const override;
-  void WriteValue(void* AData, TStream* AStream, Boolean AIsUnicode) const override;
-  Integer CompareValues(void* P1, void* P2) const override;
-  Word GetVarType() const override;
-};
-
-QV_VALUE_TYPE(TcxDateTimeValueType, TcxValueType)
-  Integer GetValueSize() const override;
-  Variant LoadValue(void* AData) const override;
-  String LoadDisplayText(void* AData) const override;
-  void ReadValue(void* AData, TStream* AStream, Boolean AIsUnicode) const override;
-  void StoreValue(void* AData, const Variant& AValue) const override;
-  void WriteValue(void* AData, TStream* AStream, Boolean AIsUnicode) const override;
-  Integer CompareValues(void* P1, void* P2) const override;
-  Word GetVarType() const override;
-};
-
-QV_VALUE_TYPE(TcxLargeIntValueType, TcxValueType)
-  Integer GetValueSize() const override;
-  Variant LoadValue(void* AData) const override;
-  void ReadValue(void* AData, TStream* AStream, Boolean AIsUnicode) const override;
-  void StoreValue(void* AData, const Variant& AValue) const override;
-  void WriteValue(void* AData, TStream* AStream, Boolean AIsUnicode) const override;
-  Integer CompareValues(void* P1, void* P2) const override;
-  Word GetVarType() const override;
-};
-
-QV_VALUE_TYPE(TcxFMTBcdValueType, TcxValueType)
-  Integer GetValueSize() const override;
-  Variant LoadValue(void* AData) const override;
-  String LoadDisplayText(void* AData) const override;
-  void StoreValue(void* AData, const Variant& AValue) const override;
-  Integer CompareValues(void* P1, void* P2) const override;
-  Word GetVarType() const override;
-};
-
-QV_VALUE_TYPE(TcxSQLTimeStampValueType, TcxValueType)
-  Integer GetValueSize() const override;
-  Variant LoadValue(void* AData) const override;
-  void StoreValue(void* AData, const Variant& AValue) const override;
-  Integer CompareValues(void* P1, void* P2) const override;
-  Word GetVarType() const override;
-};
+#undef QV_DISPLAY_TEXT
+#undef QV_STREAMED_VALUE
+#undef QV_FIXED_VALUE_TYPE
 
 QV_VALUE_TYPE(TcxVariantValueType, TcxValueType)
   void ReleaseData(void* AData) const override;

@@ -4,6 +4,7 @@
 
 #include "core/DateTime.h"
 #include "core/FormatSettings.h"
+#include "core/ScopeGuard.h"
 #include "core/Strings.h"
 #include "ui/foundation/zqCore.h"
 
@@ -62,15 +63,10 @@ void TcxCollection::Assign(TPersistent* Source) {
   }
   if (Count() == 0 && source->Count() == 0) return;
   BeginUpdate();
-  try {
-    for (Integer i = 0; i < source->Count(); ++i) {
-      TCollectionItem* item = i < Count() ? Items(i) : Add();
-      item->Assign(source->Items(i));
-    }
-    for (Integer i = Count() - 1; i >= source->Count(); --i) Delete(i);
-  } catch (...) {
-    EndUpdate();
-    throw;
+  auto endUpdate = ScopeExit([&] { EndUpdate(); });
+  for (Integer i = 0; i < source->Count(); ++i) {
+    TCollectionItem* item = i < Count() ? Items(i) : Add();
+    item->Assign(source->Items(i));
   }
-  EndUpdate();
+  for (Integer i = Count() - 1; i >= source->Count(); --i) Delete(i);
 }

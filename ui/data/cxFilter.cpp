@@ -5,6 +5,7 @@
 
 #include "core/DateTime.h"
 #include "core/Filer.h"
+#include "core/ScopeGuard.h"
 #include "core/Streams.h"
 #include "core/Strings.h"
 #include "core/TypInfo.h"
@@ -544,14 +545,9 @@ TcxFilterCriteriaItemList* TcxFilterCriteriaItemList::AddItemList(TcxFilterBoolO
 void TcxFilterCriteriaItemList::Clear() {
   TcxFilterCriteria* criteria = Criteria();
   criteria->BeginUpdate();
-  try {
-    while (!FItems.empty()) delete FItems.back();
-    criteria->Changed();
-  } catch (...) {
-    criteria->EndUpdate();
-    throw;
-  }
-  criteria->EndUpdate();
+  auto endUpdate = ScopeExit([&] { criteria->EndUpdate(); });
+  while (!FItems.empty()) delete FItems.back();
+  criteria->Changed();
 }
 
 void TcxFilterCriteriaItemList::SetBoolOperatorKind(TcxFilterBoolOperatorKind AValue) {
@@ -583,13 +579,8 @@ void TcxFilterCriteriaItemList::ReadEntry(TStream* AStream) {
     item->Initialize(nullptr, foEqual, Variant(), String());
     entry = item;
   }
-  try {
-    entry->ReadFrom(AStream);
-  } catch (...) {
-    if (entry->IsEmpty()) delete entry;
-    throw;
-  }
-  if (entry->IsEmpty()) delete entry;
+  auto dropEmpty = ScopeExit([&] { if (entry->IsEmpty()) delete entry; });
+  entry->ReadFrom(AStream);
 }
 
 void TcxFilterCriteriaItemList::ReadFrom(TStream* AStream) {
@@ -787,14 +778,9 @@ TcxFilterCriteriaItem* TcxFilterCriteria::AddItem(TcxFilterCriteriaItemList* APa
 
 void TcxFilterCriteria::Clear() {
   BeginUpdate();
-  try {
-    FRoot->Clear();
-    FRoot->SetBoolOperatorKind(fboAnd);
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  auto endUpdate = ScopeExit([&] { EndUpdate(); });
+  FRoot->Clear();
+  FRoot->SetBoolOperatorKind(fboAnd);
 }
 
 namespace {
@@ -826,7 +812,8 @@ TcxFilterCriteriaItem* TcxFilterCriteria::FindItemByItemLink(TObject* AItemLink)
 void TcxFilterCriteria::RemoveItemByItemLink(TObject* AItemLink) {
   BeginUpdate();
   Boolean removed = false;
-  try {
+  {
+    auto undo = ScopeFail([&] { EndUpdate(); });
     while (TcxFilterCriteriaItem* item = FindItemByItemLink(AItemLink)) {
       TcxFilterCriteriaItemList* parent = item->Parent();
       delete item;
@@ -850,9 +837,6 @@ void TcxFilterCriteria::RemoveItemByItemLink(TObject* AItemLink) {
         delete parent;
       }
     }
-  } catch (...) {
-    EndUpdate();
-    throw;
   }
   if (removed) EndUpdate();
   else CancelUpdate();
@@ -862,13 +846,8 @@ Boolean TcxFilterCriteria::IsEmpty() { return FRoot->IsEmpty(); }
 
 void TcxFilterCriteria::Refresh() {
   BeginUpdate();
-  try {
-    ForEachItem(FRoot.get(), [](TcxFilterCriteriaItem* item) { item->RebuildOperator(); });
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  auto endUpdate = ScopeExit([&] { EndUpdate(); });
+  ForEachItem(FRoot.get(), [](TcxFilterCriteriaItem* item) { item->RebuildOperator(); });
 }
 
 void TcxFilterCriteria::RestoreDefaults() {
@@ -890,23 +869,18 @@ void TcxFilterCriteria::Assign(TPersistent* Source, Boolean AIgnoreItemNames) {
     return;
   }
   BeginUpdate();
-  try {
-    SetDateTimeFormat(source->FDateTimeFormat);
-    FMaxValueListCount = source->FMaxValueListCount;
-    SetOptions(source->FOptions);
-    SetPercentWildcard(source->FPercentWildcard);
-    TranslateBetween = source->TranslateBetween;
-    TranslateIn = source->TranslateIn;
-    TranslateLike = source->TranslateLike;
-    SupportedLike = source->SupportedLike;
-    SetUnderscoreWildcard(source->FUnderscoreWildcard);
-    AssignItems(source, AIgnoreItemNames);
-    AssignEvents(source);
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  auto endUpdate = ScopeExit([&] { EndUpdate(); });
+  SetDateTimeFormat(source->FDateTimeFormat);
+  FMaxValueListCount = source->FMaxValueListCount;
+  SetOptions(source->FOptions);
+  SetPercentWildcard(source->FPercentWildcard);
+  TranslateBetween = source->TranslateBetween;
+  TranslateIn = source->TranslateIn;
+  TranslateLike = source->TranslateLike;
+  SupportedLike = source->SupportedLike;
+  SetUnderscoreWildcard(source->FUnderscoreWildcard);
+  AssignItems(source, AIgnoreItemNames);
+  AssignEvents(source);
 }
 
 void TcxFilterCriteria::AssignEvents(TcxFilterCriteria* ASource) { OnChanged = ASource->OnChanged; }
@@ -922,19 +896,14 @@ Boolean TcxFilterCriteria::EqualItems(TcxFilterCriteria* AFilterCriteria, Boolea
 void TcxFilterCriteria::AssignItems(TcxFilterCriteria* ASource, Boolean AIgnoreItemNames) {
   if (EqualItems(ASource, AIgnoreItemNames)) return;
   BeginUpdate();
-  try {
-    Clear();
-    Integer request = FVersion;
-    if (AIgnoreItemNames) request = std::min(request, 2);
-    TMemoryStream stream;
-    ASource->WriteData(&stream, request);
-    stream.SetPosition(0);
-    ReadData(&stream);
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  auto endUpdate = ScopeExit([&] { EndUpdate(); });
+  Clear();
+  Integer request = FVersion;
+  if (AIgnoreItemNames) request = std::min(request, 2);
+  TMemoryStream stream;
+  ASource->WriteData(&stream, request);
+  stream.SetPosition(0);
+  ReadData(&stream);
 }
 
 Boolean TcxFilterCriteria::ValueIsNull(const Variant& AValue) {
@@ -1017,50 +986,35 @@ void TcxFilterCriteria::WriteData(TStream* AStream, Integer AVersion) {
 
 void TcxFilterCriteria::ReadData(TStream* AStream) {
   BeginUpdate();
-  try {
-    Clear();
-    Integer id = cxVariants::ReadInteger(AStream);
-    if (id == -1 || id == -2) {
-      FLoadedVersion = id == -1 ? 2 : 3;
-      FRoot->ReadFrom(AStream);
-    } else if (id >= 0) {
-      FLoadedVersion = 1;
-      if (id > AStream->Size() - AStream->Position()) FilterReadError();
-      for (Integer i = 0; i < id; ++i) FRoot->ReadEntry(AStream);
-    } else {
-      FilterReadError();
-    }
-  } catch (...) {
-    EndUpdate();
-    throw;
+  auto endUpdate = ScopeExit([&] { EndUpdate(); });
+  Clear();
+  Integer id = cxVariants::ReadInteger(AStream);
+  if (id == -1 || id == -2) {
+    FLoadedVersion = id == -1 ? 2 : 3;
+    FRoot->ReadFrom(AStream);
+  } else if (id >= 0) {
+    FLoadedVersion = 1;
+    if (id > AStream->Size() - AStream->Position()) FilterReadError();
+    for (Integer i = 0; i < id; ++i) FRoot->ReadEntry(AStream);
+  } else {
+    FilterReadError();
   }
-  EndUpdate();
 }
 
 void TcxFilterCriteria::SaveToStream(TStream* AStream) {
   FSavingToStream = true;
-  try {
-    TFilterWrapper wrapper(nullptr);
-    wrapper.SetFilter(this);
-    WriteComponentToStream(AStream, &wrapper);
-  } catch (...) {
-    FSavingToStream = false;
-    throw;
-  }
-  FSavingToStream = false;
+  auto reset = ScopeExit([&] { FSavingToStream = false; });
+  TFilterWrapper wrapper(nullptr);
+  wrapper.SetFilter(this);
+  WriteComponentToStream(AStream, &wrapper);
 }
 
 void TcxFilterCriteria::LoadFromStream(TStream* AStream) {
   BeginUpdate();
-  try {
-    TFilterWrapper wrapper(nullptr);
-    wrapper.SetFilter(this);
-    ReadComponentFromStream(AStream, &wrapper);
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  auto endUpdate = ScopeExit([&] { EndUpdate(); });
+  TFilterWrapper wrapper(nullptr);
+  wrapper.SetFilter(this);
+  ReadComponentFromStream(AStream, &wrapper);
 }
 
 Integer TcxFilterCriteria::GetItemLinkID(TObject*) { AbstractError(); }

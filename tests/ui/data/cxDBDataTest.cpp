@@ -584,68 +584,74 @@ void FillOrders(TMemoryDataSet& AOrders, TMemoryDataSet& ALines) {
   ALines.First();
 }
 
+struct TOrderLinesOptions {
+  bool MasterKey = true;  // the detail names the master's key field
+  bool GridMode = false;  // the master loads in grid mode
+};
+
+// Orders as the master and their lines as the detail of its one relation:
+// the pattern holds the detail's items and keys, each expanded order a copy.
+struct TOrderLines {
+  explicit TOrderLines(TOrderLinesOptions AOptions = {}) {
+    FillOrders(Orders, Lines);
+    OrderSource.SetDataSet(&Orders);
+    LineSource.SetDataSet(&Lines);
+    Pattern.ChangeFieldName(Pattern.AddItem(nullptr)->Index(), u"Item");
+    Pattern.SetKeyFieldNames(u"LineID");
+    Pattern.SetDetailKeyFieldNames(u"OrderID");
+    if (AOptions.MasterKey) Pattern.SetMasterKeyFieldNames(u"ID");
+    Pattern.SetDataSource(&LineSource);
+    Relation = Master.Relations()->Add(&RelationItem);
+    Pattern.SetMasterRelation(Relation, -1);
+    if (AOptions.GridMode) Master.DataModeController()->SetGridMode(true);
+    BindItems(Master, {u"Client"}, u"ID", &OrderSource);
+  }
+  // The detail of an expanded order.
+  TcxDBDataController* Detail(Integer AMasterRecord) {
+    return static_cast<TcxDBDataController*>(Master.GetDetailDataController(AMasterRecord, 0));
+  }
+
+  TMemoryDataSet Orders{nullptr}, Lines{nullptr};
+  TDataSource OrderSource{nullptr}, LineSource{nullptr};
+  TcxDBDataController Pattern{nullptr};
+  TDBMasterController Master{&Pattern};
+  TObject RelationItem;
+  TcxCustomDataRelation* Relation = nullptr;
+};
+
 }  // namespace cxDBDataTestImpl
 
 TEST_F(cxDBDataTest, ADetailShowsTheRangeOfItsMasterRecord) {
-  TMemoryDataSet orders(nullptr), lines(nullptr);
-  FillOrders(orders, lines);
-  TDataSource orderSource(nullptr), lineSource(nullptr);
-  orderSource.SetDataSet(&orders);
-  lineSource.SetDataSet(&lines);
-  TcxDBDataController pattern(nullptr);
-  pattern.ChangeFieldName(pattern.AddItem(nullptr)->Index(), u"Item");
-  pattern.SetKeyFieldNames(u"LineID");
-  pattern.SetDetailKeyFieldNames(u"OrderID");
-  pattern.SetMasterKeyFieldNames(u"ID");
-  pattern.SetDataSource(&lineSource);
-  TDBMasterController master(&pattern);
-  TObject relationItem;
-  TcxCustomDataRelation* relation = master.Relations()->Add(&relationItem);
-  pattern.SetMasterRelation(relation, -1);
-  BindItems(master, {u"Client"}, u"ID", &orderSource);
-  ASSERT_EQ(master.GetRecordCount(), 3);
-  EXPECT_EQ(pattern.GetRecordCount(), 0);  // a pattern holds no records
-  EXPECT_EQ(static_cast<TcxDBDataRelation*>(relation)->GetMasterRecordID(2).AsInteger(), 3);
+  TOrderLines d;
+  ASSERT_EQ(d.Master.GetRecordCount(), 3);
+  EXPECT_EQ(d.Pattern.GetRecordCount(), 0);  // a pattern holds no records
+  EXPECT_EQ(static_cast<TcxDBDataRelation*>(d.Relation)->GetMasterRecordID(2).AsInteger(), 3);
 
   const struct {
     Integer Master;
     const char* Items;
   } cases[] = {{2, "d,e,f"}, {0, "a,b"}, {1, "c"}};
   for (const auto& k : cases) {
-    ASSERT_TRUE(master.ChangeDetailExpanding(k.Master, true));
-    auto* detail = static_cast<TcxDBDataController*>(master.GetDetailDataController(k.Master, 0));
+    ASSERT_TRUE(d.Master.ChangeDetailExpanding(k.Master, true));
+    auto* detail = d.Detail(k.Master);
     ASSERT_NE(detail, nullptr);
     EXPECT_EQ(Column(*detail, 0), k.Items) << k.Master;
   }
   // Focusing a detail record moves the shared dataset to it.
-  auto* detail = static_cast<TcxDBDataController*>(master.GetDetailDataController(2, 0));
+  auto* detail = d.Detail(2);
   detail->SetFocusedRecordIndex(1);
-  EXPECT_EQ(lines.FieldByName(u"LineID")->AsInteger(), 31);
+  EXPECT_EQ(d.Lines.FieldByName(u"LineID")->AsInteger(), 31);
 }
 
 // Details of one dataset share it: the one with a focused row has it, unless
 // another inserts into it or starts an edit on it.
 TEST_F(cxDBDataTest, TheDetailThatHasTheSharedDatasetIsTheOneShowingAFocusedRow) {
-  TMemoryDataSet orders(nullptr), lines(nullptr);
-  FillOrders(orders, lines);
-  TDataSource orderSource(nullptr), lineSource(nullptr);
-  orderSource.SetDataSet(&orders);
-  lineSource.SetDataSet(&lines);
-  TcxDBDataController pattern(nullptr);
-  pattern.ChangeFieldName(pattern.AddItem(nullptr)->Index(), u"Item");
-  pattern.SetKeyFieldNames(u"LineID");
-  pattern.SetDetailKeyFieldNames(u"OrderID");
-  pattern.SetMasterKeyFieldNames(u"ID");
-  pattern.SetDataSource(&lineSource);
-  TDBMasterController master(&pattern);
-  TObject relationItem;
-  pattern.SetMasterRelation(master.Relations()->Add(&relationItem), -1);
-  BindItems(master, {u"Client"}, u"ID", &orderSource);
-  ASSERT_TRUE(master.ChangeDetailExpanding(0, true));
-  ASSERT_TRUE(master.ChangeDetailExpanding(2, true));
-  auto* first = static_cast<TcxDBDataController*>(master.GetDetailDataController(0, 0));
-  auto* last = static_cast<TcxDBDataController*>(master.GetDetailDataController(2, 0));
-  auto current = [](TcxDBDataController* d) { return d->Provider()->IsDataSetCurrent(); };
+  TOrderLines d;
+  ASSERT_TRUE(d.Master.ChangeDetailExpanding(0, true));
+  ASSERT_TRUE(d.Master.ChangeDetailExpanding(2, true));
+  auto* first = d.Detail(0);
+  auto* last = d.Detail(2);
+  auto current = [](TcxDBDataController* c) { return c->Provider()->IsDataSetCurrent(); };
   // Focusing a record takes the dataset; the other detail gives it up while
   // it shows no focused row.
   first->SetFocusedRecordIndex(1);
@@ -660,40 +666,29 @@ TEST_F(cxDBDataTest, TheDetailThatHasTheSharedDatasetIsTheOneShowingAFocusedRow)
   // While another detail inserts, or any other view starts an edit, a detail gives it up.
   first->SetFocusedRecordIndex(1);
   std::vector<bool> seen;
-  lines.SetOnNewRecord([&](TDataSet*) { seen = {current(first), current(last)}; });
+  d.Lines.SetOnNewRecord([&](TDataSet*) { seen = {current(first), current(last)}; });
   last->Append();
   EXPECT_EQ(seen, (std::vector<bool>{false, true}));
   last->Cancel();
-  lines.SetOnNewRecord(nullptr);
+  d.Lines.SetOnNewRecord(nullptr);
   first->SetFocusedRecordIndex(1);
   ASSERT_TRUE(current(first));
   TcxDBDataController other(nullptr);
-  BindItems(other, {u"Item"}, u"LineID", &lineSource);
+  BindItems(other, {u"Item"}, u"LineID", &d.LineSource);
   other.SetFocusedRecordIndex(1);
-  ASSERT_EQ(lines.FieldByName(u"LineID")->AsInteger(), 11);
+  ASSERT_EQ(d.Lines.FieldByName(u"LineID")->AsInteger(), 11);
   seen.clear();
-  lines.SetBeforeEdit([&](TDataSet*) { seen = {current(first)}; });
+  d.Lines.SetBeforeEdit([&](TDataSet*) { seen = {current(first)}; });
   ASSERT_TRUE(other.SetEditValue(0, Variant(u"x"), evsValue));
   EXPECT_EQ(seen, (std::vector<bool>{false}));
   other.Cancel();
-  lines.SetBeforeEdit(nullptr);
+  d.Lines.SetBeforeEdit(nullptr);
   EXPECT_TRUE(current(first));
 }
 
 // Moving the detail dataset by other code moves the master to the record the
 // detail belongs to and expands it.
 TEST_F(cxDBDataTest, TheMasterFollowsItsDetailDatasetAndExpandsTheFocusedRecord) {
-  TMemoryDataSet orders(nullptr), lines(nullptr);
-  FillOrders(orders, lines);
-  TDataSource orderSource(nullptr), lineSource(nullptr);
-  orderSource.SetDataSet(&orders);
-  lineSource.SetDataSet(&lines);
-  TcxDBDataController pattern(nullptr);
-  pattern.ChangeFieldName(pattern.AddItem(nullptr)->Index(), u"Item");
-  pattern.SetKeyFieldNames(u"LineID");
-  pattern.SetDetailKeyFieldNames(u"OrderID");
-  pattern.SetMasterKeyFieldNames(u"ID");
-  pattern.SetDataSource(&lineSource);
   TMemoryDataSet notes(nullptr);
   notes.FieldDefs()->Add(u"NoteID", DB::ftInteger);
   notes.FieldDefs()->Add(u"OrderID", DB::ftInteger);
@@ -707,11 +702,10 @@ TEST_F(cxDBDataTest, TheMasterFollowsItsDetailDatasetAndExpandsTheFocusedRecord)
   notePattern.SetDetailKeyFieldNames(u"OrderID");
   notePattern.SetMasterKeyFieldNames(u"ID");
   notePattern.SetDataSource(&noteSource);
-  TObject relationItem, noteRelationItem;
-  TDBMasterController master(&pattern);
-  pattern.SetMasterRelation(master.Relations()->Add(&relationItem), -1);
-  BindItems(master, {u"Client"}, u"ID", &orderSource);
-  master.SetFocusedRecordIndex(0);
+  TObject noteRelationItem;
+  // The master goes first, while the second relation's pattern still lives.
+  TOrderLines d;
+  d.Master.SetFocusedRecordIndex(0);
 
   const struct {
     Integer Line, Order, MasterRecord;
@@ -719,128 +713,85 @@ TEST_F(cxDBDataTest, TheMasterFollowsItsDetailDatasetAndExpandsTheFocusedRecord)
   } cases[] = {{31, 3, 2, "e"}, {20, 2, 1, "c"}, {11, 1, 0, "b"}};
   for (const auto& k : cases) {
     SCOPED_TRACE(k.Line);
-    ASSERT_TRUE(lines.Locate(u"LineID", Variant(k.Line), {}));
-    EXPECT_EQ(orders.FieldByName(u"ID")->AsInteger(), k.Order);
-    EXPECT_EQ(master.FocusedRecordIndex(), k.MasterRecord);
-    ASSERT_TRUE(master.GetDetailExpanding(k.MasterRecord));
-    auto* detail = static_cast<TcxDBDataController*>(master.GetDetailDataController(k.MasterRecord, 0));
+    ASSERT_TRUE(d.Lines.Locate(u"LineID", Variant(k.Line), {}));
+    EXPECT_EQ(d.Orders.FieldByName(u"ID")->AsInteger(), k.Order);
+    EXPECT_EQ(d.Master.FocusedRecordIndex(), k.MasterRecord);
+    ASSERT_TRUE(d.Master.GetDetailExpanding(k.MasterRecord));
+    auto* detail = d.Detail(k.MasterRecord);
     ASSERT_NE(detail, nullptr);
     ASSERT_GE(detail->FocusedRecordIndex(), 0);
     EXPECT_EQ(StringToUTF8(VarToStr(detail->GetValue(detail->FocusedRecordIndex(), 0))), k.Item);
-    EXPECT_EQ(pattern.SyncMasterPos(), detail);
+    EXPECT_EQ(d.Pattern.SyncMasterPos(), detail);
   }
 
   // A second relation shown on the master record stays while its detail
   // shows the same order; otherwise the relation of the moved detail is shown.
-  master.SecondPattern = &notePattern;
-  notePattern.SetMasterRelation(master.Relations()->Add(&noteRelationItem), -1);
+  d.Master.SecondPattern = &notePattern;
+  notePattern.SetMasterRelation(d.Master.Relations()->Add(&noteRelationItem), -1);
   ASSERT_TRUE(notes.Locate(u"NoteID", Variant(2), {}));  // order 3
-  ASSERT_EQ(master.FocusedRecordIndex(), 2);
-  master.ChangeDetailActiveRelationIndex(2, 1);
-  auto* noteDetail = master.GetDetailDataController(2, 1);
-  ASSERT_TRUE(lines.Locate(u"LineID", Variant(30), {}));
-  EXPECT_EQ(master.GetDetailActiveRelationIndex(2), 1);
-  EXPECT_EQ(pattern.SyncMasterPos(), noteDetail);
+  ASSERT_EQ(d.Master.FocusedRecordIndex(), 2);
+  d.Master.ChangeDetailActiveRelationIndex(2, 1);
+  auto* noteDetail = d.Master.GetDetailDataController(2, 1);
+  ASSERT_TRUE(d.Lines.Locate(u"LineID", Variant(30), {}));
+  EXPECT_EQ(d.Master.GetDetailActiveRelationIndex(2), 1);
+  EXPECT_EQ(d.Pattern.SyncMasterPos(), noteDetail);
   ASSERT_TRUE(notes.Locate(u"NoteID", Variant(1), {}));  // order 1
-  ASSERT_EQ(master.FocusedRecordIndex(), 0);
-  ASSERT_TRUE(lines.Locate(u"LineID", Variant(32), {}));
-  ASSERT_EQ(master.FocusedRecordIndex(), 2);
-  EXPECT_EQ(master.GetDetailActiveRelationIndex(2), 0);
-  EXPECT_EQ(pattern.SyncMasterPos(), master.GetDetailDataController(2, 0));
+  ASSERT_EQ(d.Master.FocusedRecordIndex(), 0);
+  ASSERT_TRUE(d.Lines.Locate(u"LineID", Variant(32), {}));
+  ASSERT_EQ(d.Master.FocusedRecordIndex(), 2);
+  EXPECT_EQ(d.Master.GetDetailActiveRelationIndex(2), 0);
+  EXPECT_EQ(d.Pattern.SyncMasterPos(), d.Master.GetDetailDataController(2, 0));
 }
 
 TEST_F(cxDBDataTest, AGridModeMasterKeepsOnlyTheCurrentRecordsDetailExpandedWhenItsDatasetChanges) {
-  TMemoryDataSet orders(nullptr), lines(nullptr);
-  FillOrders(orders, lines);
-  TDataSource orderSource(nullptr), lineSource(nullptr);
-  orderSource.SetDataSet(&orders);
-  lineSource.SetDataSet(&lines);
-  TcxDBDataController pattern(nullptr);
-  pattern.ChangeFieldName(pattern.AddItem(nullptr)->Index(), u"Item");
-  pattern.SetKeyFieldNames(u"LineID");
-  pattern.SetDetailKeyFieldNames(u"OrderID");
-  pattern.SetMasterKeyFieldNames(u"ID");
-  pattern.SetDataSource(&lineSource);
-  TObject relationItem;
-  TDBMasterController master(&pattern);
-  pattern.SetMasterRelation(master.Relations()->Add(&relationItem), -1);
-  master.DataModeController()->SetGridMode(true);
-  BindItems(master, {u"Client"}, u"ID", &orderSource);
-  ASSERT_TRUE(master.IsGridMode());
-  for (Integer r = 0; r < 3; ++r) master.ChangeDetailExpanding(r, true);
-  ASSERT_TRUE(master.GetDetailExpanding(0) && master.GetDetailExpanding(1) && master.GetDetailExpanding(2));
-  ASSERT_TRUE(orders.Locate(u"ID", Variant(2), {}));
-  ASSERT_EQ(master.FocusedRecordIndex(), 1);
+  TOrderLines d({.GridMode = true});
+  ASSERT_TRUE(d.Master.IsGridMode());
+  for (Integer r = 0; r < 3; ++r) d.Master.ChangeDetailExpanding(r, true);
+  ASSERT_TRUE(d.Master.GetDetailExpanding(0) && d.Master.GetDetailExpanding(1) && d.Master.GetDetailExpanding(2));
+  ASSERT_TRUE(d.Orders.Locate(u"ID", Variant(2), {}));
+  ASSERT_EQ(d.Master.FocusedRecordIndex(), 1);
   // The window is refilled: only the current order's detail stays open.
-  orders.Refresh();
-  EXPECT_FALSE(master.GetDetailExpanding(0));
-  EXPECT_TRUE(master.GetDetailExpanding(1));
-  EXPECT_FALSE(master.GetDetailExpanding(2));
-  EXPECT_EQ(StringToUTF8(VarToStr(master.GetValue(1, 0))), "bob");
+  d.Orders.Refresh();
+  EXPECT_FALSE(d.Master.GetDetailExpanding(0));
+  EXPECT_TRUE(d.Master.GetDetailExpanding(1));
+  EXPECT_FALSE(d.Master.GetDetailExpanding(2));
+  EXPECT_EQ(StringToUTF8(VarToStr(d.Master.GetValue(1, 0))), "bob");
 }
 
 TEST_F(cxDBDataTest, ADetailWithoutMasterKeyFieldNamesIsNeverRestricted) {
-  TMemoryDataSet orders(nullptr), lines(nullptr);
-  FillOrders(orders, lines);
-  TDataSource orderSource(nullptr), lineSource(nullptr);
-  orderSource.SetDataSet(&orders);
-  lineSource.SetDataSet(&lines);
-  TcxDBDataController pattern(nullptr);
-  pattern.ChangeFieldName(pattern.AddItem(nullptr)->Index(), u"Item");
-  pattern.SetKeyFieldNames(u"LineID");
-  pattern.SetDetailKeyFieldNames(u"OrderID");
-  pattern.SetDataSource(&lineSource);
-  TDBMasterController master(&pattern);
-  TObject relationItem;
-  TcxCustomDataRelation* relation = master.Relations()->Add(&relationItem);
-  pattern.SetMasterRelation(relation, -1);
-  BindItems(master, {u"Client"}, u"ID", &orderSource);
-  EXPECT_TRUE(pattern.GetActiveDetailKeyFieldNames().empty());
-  ASSERT_TRUE(master.ChangeDetailExpanding(1, true));
-  auto* detail = static_cast<TcxDBDataController*>(master.GetDetailDataController(1, 0));
+  TOrderLines d({.MasterKey = false});
+  EXPECT_TRUE(d.Pattern.GetActiveDetailKeyFieldNames().empty());
+  ASSERT_TRUE(d.Master.ChangeDetailExpanding(1, true));
+  auto* detail = d.Detail(1);
   EXPECT_EQ(Column(*detail, 0), "a,b,c,d,e,f");
   EXPECT_EQ(detail->SyncMasterPos(), detail);
 }
 
 TEST_F(cxDBDataTest, CancellingAnAppendedDetailRecordReturnsToTheSecondLastRow) {
-  TMemoryDataSet orders(nullptr), lines(nullptr);
-  FillOrders(orders, lines);
-  TDataSource orderSource(nullptr), lineSource(nullptr);
-  orderSource.SetDataSet(&orders);
-  lineSource.SetDataSet(&lines);
-  TcxDBDataController pattern(nullptr);
-  pattern.ChangeFieldName(pattern.AddItem(nullptr)->Index(), u"Item");
-  pattern.SetKeyFieldNames(u"LineID");
-  pattern.SetDetailKeyFieldNames(u"OrderID");
-  pattern.SetMasterKeyFieldNames(u"ID");
-  pattern.SetDataSource(&lineSource);
-  TDBMasterController master(&pattern);
-  TObject relationItem;
-  pattern.SetMasterRelation(master.Relations()->Add(&relationItem), -1);
-  BindItems(master, {u"Client"}, u"ID", &orderSource);
+  TOrderLines d;
 
   // The last order's lines end the dataset: an appended line stands at its end.
-  ASSERT_TRUE(master.ChangeDetailExpanding(2, true));
-  auto* detail = static_cast<TcxDBDataController*>(master.GetDetailDataController(2, 0));
+  ASSERT_TRUE(d.Master.ChangeDetailExpanding(2, true));
+  auto* detail = d.Detail(2);
   detail->SetFocusedRecordIndex(0);
   detail->Append();
-  ASSERT_EQ(lines.State(), dsInsert);
-  EXPECT_EQ(lines.FieldByName(u"OrderID")->AsInteger(), 3);  // the master key is given
+  ASSERT_EQ(d.Lines.State(), dsInsert);
+  EXPECT_EQ(d.Lines.FieldByName(u"OrderID")->AsInteger(), 3);  // the master key is given
   detail->Cancel();
-  EXPECT_EQ(lines.State(), dsBrowse);
-  EXPECT_EQ(lines.FieldByName(u"LineID")->AsInteger(), 32);
+  EXPECT_EQ(d.Lines.State(), dsBrowse);
+  EXPECT_EQ(d.Lines.FieldByName(u"LineID")->AsInteger(), 32);
   EXPECT_EQ(Column(*detail, 0), "d,e,f");
 
   // With its only row being the new one there is no row to return to: the cancel still cancels.
   TMemoryDataSet emptyLines(nullptr);
-  emptyLines.FieldDefs()->Assign(lines.FieldDefs());
+  emptyLines.FieldDefs()->Assign(d.Lines.FieldDefs());
   emptyLines.CreateDataSet();
   TDataSource emptySource(nullptr);
   emptySource.SetDataSet(&emptyLines);
   TcxDBDataController lone(nullptr);
   lone.ChangeFieldName(lone.AddItem(nullptr)->Index(), u"Item");
-  lone.SetMasterRelation(master.Relations()->Items(0), 0);
-  lone.Assign(&pattern);
+  lone.SetMasterRelation(d.Master.Relations()->Items(0), 0);
+  lone.Assign(&d.Pattern);
   lone.SetDataSource(&emptySource);
   ASSERT_EQ(lone.GetRecordCount(), 0);
   lone.Append();

@@ -1,0 +1,294 @@
+#!/usr/bin/env python3
+"""Two figures of the source tree that a review asks for.
+
+  code-metrics.py longest [N]     the N longest function bodies (default 10)
+  code-metrics.py upward [BUILD]  includes that run up the layers, seen by
+                                  folder and by CMake target (BUILD is a
+                                  configured build folder, default build-asan)
+
+Standard library only. The function finder reads C++ the way this tree is
+written (bodies in braces after a parameter list, no macros that open
+scopes); it is a measure, not a parser.
+"""
+import json
+import os
+import re
+import sys
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+SOURCE_DIRS = ["core", "platform", "framework", "ui", "media", "app"]
+
+# Bottom to top; media sits beside the UI library, both on the framework.
+FOLDER_LAYERS = [
+    ("core", []),
+    ("platform", ["core"]),
+    ("framework", ["core", "platform"]),
+    ("ui/foundation", ["core", "platform", "framework"]),
+    ("ui/skins", ["ui/foundation"]),
+    ("ui/data", ["ui/skins"]),
+    ("ui/editors", ["ui/data"]),
+    ("ui/controls", ["ui/editors"]),
+    ("ui/vgrid", ["ui/controls"]),
+    ("ui/bars", ["ui/vgrid"]),
+    ("ui/barext", ["ui/bars"]),
+    ("ui/ribbon", ["ui/barext"]),
+    ("media", ["core", "platform", "framework"]),
+    ("app", ["ui/ribbon", "media"]),
+]
+
+
+def source_files(exts=(".cpp", ".h")):
+    for top in SOURCE_DIRS:
+        for root, _, files in os.walk(os.path.join(ROOT, top)):
+            for f in sorted(files):
+                if f.endswith(exts):
+                    yield os.path.relpath(os.path.join(root, f), ROOT)
+
+
+def blank_comments_and_strings(text):
+    """Comments, string and character literals become spaces; newlines stay."""
+    out = []
+    i, n = 0, len(text)
+    keep = lambda s: "".join(c if c == "\n" else " " for c in s)
+    while i < n:
+        c = text[i]
+        if text.startswith("//", i):
+            j = text.find("\n", i)
+            j = n if j < 0 else j
+            out.append(keep(text[i:j]))
+            i = j
+        elif text.startswith("/*", i):
+            j = text.find("*/", i + 2)
+            j = n if j < 0 else j + 2
+            out.append(keep(text[i:j]))
+            i = j
+        elif c == "R" and text.startswith('R"', i) and (i == 0 or not (text[i - 1].isalnum() or text[i - 1] == "_")):
+            m = re.match(r'R"([^(]*)\(', text[i:])
+            if not m:
+                out.append(c)
+                i += 1
+                continue
+            end = text.find(")" + m.group(1) + '"', i)
+            j = n if end < 0 else end + len(m.group(1)) + 2
+            out.append(keep(text[i:j]))
+            i = j
+        elif c in "\"'":
+            if c == "'" and i > 0 and text[i - 1].isalnum():  # digit separator 1'000
+                out.append(c)
+                i += 1
+                continue
+            j = i + 1
+            while j < n and text[j] != c and text[j] != "\n":
+                j += 2 if text[j] == "\\" else 1
+            j += 1
+            out.append(c + " " * (j - i - 2) + c if j - i >= 2 else keep(text[i:j]))
+            i = j
+        else:
+            out.append(c)
+            i += 1
+    return "".join(out)
+
+
+SCOPE_WORDS = re.compile(r"\b(namespace|class|struct|union|enum)\b")
+DIRECTIVE = re.compile(r"^[ \t]*#(?:[^\n]*\\\n)*[^\n]*", re.M)
+MACRO_LINE = re.compile(r"^[ \t]*[A-Z][A-Z0-9_]+\((?:[^()]|\([^()]*\))*\)[ \t]*;?[ \t]*$", re.M)
+NOT_FUNCTIONS = re.compile(r"^\s*(if|for|while|switch|catch|do|else|return|try)\b")
+
+
+def functions(path):
+    """(name, first line, last line) of each function body outside a function."""
+    text = blank_comments_and_strings(open(os.path.join(ROOT, path), encoding="utf-8", errors="replace").read())
+    # A macro call standing on its own lines (a class registration) ends no
+    # statement with a semicolon: blank it so that it joins no header.
+    text = DIRECTIVE.sub(lambda m: re.sub(r"[^\n]", " ", m.group(0)), text)
+    text = MACRO_LINE.sub(lambda m: re.sub(r"[^\n]", " ", m.group(0)), text)
+    found = []
+    stack = []  # for each open brace: True when it is (inside) a function body
+    header_start = 0
+    for i, c in enumerate(text):
+        if c == "}" and stack and stack[-1] == "init":
+            stack.pop()
+            continue
+        if c in ";}" or (c == "{" and stack and stack[-1]):
+            if c == "}" and stack:
+                kind = stack.pop()
+                if isinstance(kind, tuple):
+                    found.append((kind[0], kind[1], text.count("\n", 0, i) + 1))
+            elif c == "{":
+                stack.append(True)
+            header_start = i + 1
+            continue
+        if c != "{":
+            continue
+        # A brace initialiser (member{value}) opens no scope.
+        if i > 0 and (text[i - 1].isalnum() or text[i - 1] in "_>"):
+            stack.append("init")
+            continue
+        start = header_start
+        header = text[start:i]
+        header_start = i + 1
+        flat = " ".join(header.split())
+        # Access labels end a header without a semicolon.
+        flat = re.sub(r"^(public|private|protected)\s*:(?!:)\s*", "", flat)
+        paren = flat.find("(")
+        if (paren < 0 or NOT_FUNCTIONS.match(flat) or "=" in flat[:paren]
+                or re.match(r"^(template\s*<.*>\s*)?(namespace|class|struct|union|enum)\b", flat)
+                or flat.startswith("extern")):
+            stack.append(False)
+            continue
+        m = re.search(r"([~\w:]+(?:operator\s*[^\s(]+)?)\s*$", flat[:paren])
+        name = m.group(1) if m else flat[:paren].strip()
+        first = text.count("\n", 0, start + len(header) - len(header.lstrip())) + 1
+        stack.append((name, first))
+    return found
+
+
+def longest(count):
+    rows = []
+    for path in source_files((".cpp", ".h")):
+        for name, first, last in functions(path):
+            rows.append((last - first + 1, name, path, first))
+    rows.sort(key=lambda r: (-r[0], r[2], r[3]))
+    print(f"{'lines':>5}  function  (file:line)")
+    for lines, name, path, first in rows[:count]:
+        print(f"{lines:>5}  {name}  ({path}:{first})")
+
+
+def folder_of(path):
+    best = ""
+    for folder, _ in FOLDER_LAYERS:
+        if (path + "/").startswith(folder + "/") and len(folder) > len(best):
+            best = folder
+    return best
+
+
+def folder_allowed():
+    below = {}
+    for folder, deps in FOLDER_LAYERS:
+        s = set()
+        for d in deps:
+            s |= {d} | below[d]
+        below[folder] = s
+    return below
+
+
+def include_edges():
+    include = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
+    for path in source_files():
+        text = open(os.path.join(ROOT, path), encoding="utf-8", errors="replace").read()
+        for m in include.finditer(text):
+            target = m.group(1)
+            if os.path.exists(os.path.join(ROOT, target)):
+                yield path, target
+
+
+def cmake_targets(build):
+    """Source file -> target from the build's unity batches and compile commands; target -> linked targets."""
+    owner = {}
+    for entry in json.load(open(os.path.join(build, "compile_commands.json"))):
+        src = entry["file"]
+        m = re.search(r"CMakeFiles/([^/]+)\.dir/", entry.get("output", "") or entry["command"])
+        if not m:
+            continue
+        target = m.group(1)
+        if not os.path.relpath(src, ROOT).split(os.sep)[0] in SOURCE_DIRS and "/Unity/" not in src:
+            continue
+        if "/Unity/" in src:
+            for inc in re.findall(r'#include "([^"]+)"', open(src).read()):
+                owner[os.path.relpath(inc, ROOT)] = target
+        else:
+            owner[os.path.relpath(src, ROOT)] = target
+    links = {}
+    for path in source_files((".txt",)):
+        if not path.endswith("CMakeLists.txt"):
+            continue
+        text = open(os.path.join(ROOT, path)).read()
+        for m in re.finditer(r"target_link_libraries\(\s*(\w+)([^)]*)\)", text):
+            words = []
+            for w in m.group(2).replace('"', " ").split():
+                g = re.match(r"\$<LINK_LIBRARY:\w+,(\w+)>$", w)  # a linked target under a generator expression
+                if g:
+                    words.append(g.group(1))
+                elif w not in ("PUBLIC", "PRIVATE", "INTERFACE") and not w.startswith("$"):
+                    words.append(w)
+            links.setdefault(m.group(1), set()).update(words)
+    return owner, links
+
+
+def header_owner(header, owner):
+    base = os.path.splitext(header)[0]
+    for ext in (".cpp",):
+        if base + ext in owner:
+            return owner[base + ext]
+    # A header without its own source: the target of its folder's sources.
+    folder = os.path.dirname(header)
+    targets = {t for f, t in owner.items() if os.path.dirname(f) == folder}
+    return sorted(targets)[0] if len(targets) == 1 else None
+
+
+def upward(build):
+    below = folder_allowed()
+    by_folder = {}
+    for src, dst in include_edges():
+        a, b = folder_of(src), folder_of(dst)
+        if a and b and a != b and b not in below[a]:
+            by_folder.setdefault((a, b), []).append(f"{src} -> {dst}")
+    print("Upward includes by folder (layers as DESIGN.md lists them):")
+    if not by_folder:
+        print("  none")
+    for (a, b), edges in sorted(by_folder.items()):
+        print(f"  {a} -> {b}: {len(edges)}")
+        for e in edges[:6]:
+            print(f"      {e}")
+        if len(edges) > 6:
+            print(f"      ... {len(edges) - 6} more")
+
+    owner, links = cmake_targets(build)
+
+    def closure(t, seen=None):
+        seen = set() if seen is None else seen
+        for d in links.get(t, ()):
+            if d not in seen:
+                seen.add(d)
+                closure(d, seen)
+        return seen
+
+    by_target = {}
+    for src, dst in include_edges():
+        a = owner.get(src) if src.endswith(".cpp") else header_owner(src, owner)
+        b = header_owner(dst, owner)
+        if a and b and a != b and b not in closure(a):
+            by_target.setdefault((a, b), []).append(f"{src} -> {dst}")
+    print("Includes against the CMake link order (a target including a header of a target it does not link):")
+    if not by_target:
+        print("  none")
+    for (a, b), edges in sorted(by_target.items()):
+        print(f"  {a} -> {b}: {len(edges)}")
+        for e in edges[:6]:
+            print(f"      {e}")
+        if len(edges) > 6:
+            print(f"      ... {len(edges) - 6} more")
+
+    split = {}
+    for f, t in owner.items():
+        if folder_of(f):
+            split.setdefault(folder_of(f), set()).add(t)
+    print("Folders that are not one library (folder: targets built from it):")
+    for folder, targets in sorted(split.items()):
+        if len(targets) > 1:
+            print(f"  {folder}: {', '.join(sorted(targets))}")
+
+
+def main(argv):
+    if len(argv) >= 2 and argv[1] == "longest":
+        longest(int(argv[2]) if len(argv) > 2 else 10)
+    elif len(argv) >= 2 and argv[1] == "upward":
+        upward(os.path.abspath(argv[2]) if len(argv) > 2 else os.path.join(ROOT, "build-asan"))
+    else:
+        print(__doc__)
+        return 2
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
