@@ -1,10 +1,12 @@
 // Contexts, and the settings objects of the quick access toolbar and the
 // application button.
+#include "core/ScopeGuard.h"
 #include "core/TypInfo.h"
 #include "framework/Graphics.h"
 #include "ui/bars/zqBarManager.h"
 #include "ui/bars/zqBarToolbars.h"
 #include "ui/barext/hints/zqScreenTip.h"
+#include "ui/ribbon/form/zqRibbonFormCaptionHelper.h"
 #include "ui/ribbon/zqRibbon.h"
 #include "ui/ribbon/zqRibbonQuickAccessBar.h"
 #include "ui/ribbon/zqRibbonQuickAccessGroupButton.h"
@@ -182,13 +184,13 @@ void TzqRibbonQuickAccessToolbar::UpdateColorScheme() {
 void TzqRibbonQuickAccessToolbar::Changed() {
   if (FRibbon->IsDestroying()) return;
   FRibbon->SetRedraw(false);
-  try {
+  {
+    auto resume = ScopeExit([&] { FRibbon->SetRedraw(true); });
     FRibbon->Changed();
-  } catch (...) {
-    FRibbon->SetRedraw(true);
-    throw;
   }
-  FRibbon->SetRedraw(true);
+  // The group windows moved while drawing was off: nothing invalidated them.
+  zqRibbonFormCaptionHelper::RedrawWindowFrame(FRibbon->Parent(), true, false);
+  FRibbon->Update();
 }
 
 void TzqRibbonQuickAccessToolbar::SetPosition(TzqQuickAccessToolbarPosition Value) {

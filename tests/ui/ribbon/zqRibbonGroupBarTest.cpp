@@ -609,8 +609,6 @@ TEST_F(RibbonCollapsingGroups, EachSkinIsPicturedWithGroupsADropDownAndTheQuickA
     EXPECT_EQ(nullptr, group->QuickPopup());
     Ribbon->QuickAccessToolbar()->SetPosition(qtpBelowRibbon);
     Relayout();
-    // A resize lays the groups out again under the moved toolbar.
-    SetFormWidth(Form->Width() + 1);
     EXPECT_TRUE(Save("ribbon-full-" + name + "-qat-below.png"));
     SetFormWidth(700);
   }

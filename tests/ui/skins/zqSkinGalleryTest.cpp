@@ -37,18 +37,22 @@ class TGallery {
       : P(APainter), I(APainter->GetSkinInfo()), Fx(AFx), DC(AFx.Surface.DC) {
     SetBkMode(DC, TRANSPARENT);
   }
+  ~TGallery() { SelectObject(DC, GetStockObject(SYSTEM_FONT)); }
 
   void Element(TzqSkinElement* AElement, const TRect& R, TzqSkinElementState AState = esNormal, Integer AIndex = 0) {
     if (AElement) AElement->Draw(DC, R, AIndex, AState);
   }
   void Text(int X, int Y, const std::u16string& AText, TColor AColor) {
-    // The painters leave their own background mode behind.
+    // The painters leave their own background mode and font behind; labels
+    // are in the form's font, as the painters' own captions are.
     SetBkMode(DC, TRANSPARENT);
+    SelectObject(DC, FormFont.Handle());
     SetTextColor(DC, ColorToRGB(AColor));
     TextOutW(DC, X, Y, AText.c_str(), int(AText.size()));
   }
   void TextIn(const TRect& R, const std::u16string& AText, TColor AColor) {
     SIZE s{};
+    SelectObject(DC, FormFont.Handle());
     GetTextExtentPoint32W(DC, AText.c_str(), int(AText.size()), &s);
     Text(R.Left + (R.Width() - s.cx) / 2, R.Top + (R.Height() - s.cy) / 2, AText, AColor);
   }
@@ -296,6 +300,7 @@ class TGallery {
   TzqSkinLookAndFeelPainterInfo* I;
   TCanvasFixtureLite& Fx;
   HDC DC;
+  TFont FormFont;
   TRect Client, MenuBar, ToolBar, FileItem;
 };
 
