@@ -4,6 +4,7 @@
 #include "core/TypInfo.h"
 #include "framework/Graphics.h"
 #include "ui/bars/zqBarManager.h"
+#include "ui/foundation/cxGraphics.h"
 #include "ui/bars/zqBarToolbars.h"
 #include "ui/barext/hints/zqScreenTip.h"
 #include "ui/ribbon/form/zqRibbonFormCaptionHelper.h"
@@ -277,8 +278,15 @@ void TzqRibbonApplicationButton::Changed() {
 }
 
 void TzqRibbonApplicationButton::SetGlyph(TBitmap* Value) {
-  FGlyph->Assign(Value);
-  if (!FGlyph->Empty() && FGlyph->PixelFormat() != pf32bit) FGlyph->SetPixelFormat(pf32bit);
+  if (Value == nullptr || Value->Empty() || Value->PixelFormat() == pf32bit) {
+    FGlyph->Assign(Value);
+    return;
+  }
+  // Drawn alpha-blended: the transparent colour's pixels become clear and
+  // the others opaque, not all of them alpha 0.
+  TcxBitmap32 glyph;
+  cxGraphics::ConvertToGlyph32(Value, &glyph);
+  FGlyph->Assign(&glyph);
 }
 
 void TzqRibbonApplicationButton::SetMenu(TComponent* Value) {
