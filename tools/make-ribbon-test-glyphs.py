@@ -2,7 +2,8 @@
 """Draws the command glyphs that the ribbon's pictures give their buttons,
 as 24-bit .bmp files in tests/ui/ribbon/data/glyphs: <name>16.bmp for small
 buttons and the quick access toolbar, <name>32.bmp for large buttons, and
-the application button's logo. The ground is magenta (0xFF00FF), the
+the application button's logo (or into the folder given as the argument).
+The ground is magenta (0xFF00FF), the
 transparent colour of button glyphs. Each glyph is a few shapes in unit
 coordinates, filled without smoothing and edged one pixel darker, so that
 both sizes come from one description. Standard library only; run from the
@@ -10,6 +11,7 @@ repository root after changing a picture; the files are committed and the
 same run makes them again byte for byte."""
 import math
 import os
+import sys
 
 from bmp24 import write_bmp24
 
@@ -139,7 +141,8 @@ def draw(shapes, size):
 
 
 def main():
-    out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "ui", "ribbon", "data", "glyphs")
+    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
+        os.path.dirname(os.path.abspath(__file__)), "..", "tests", "ui", "ribbon", "data", "glyphs")
     os.makedirs(out, exist_ok=True)
     for name in sorted(GLYPHS):
         for size in SIZES.get(name, (16, 32)):
