@@ -18,8 +18,6 @@
 #include "ui/ribbon/zqRibbonBarPainter.h"
 #include "ui/ribbon/zqRibbonDesignSelection.h"
 #include "tests/ui/bars/BarDesignerTestUtil.h"
-#include "tests/ui/foundation/ScreenShot.h"
-#include "ui/ribbon/skins/zqRibbonSkins.h"
 
 namespace {
 
