@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -41,7 +43,8 @@ struct TShot {
   Integer Width = 0, Height = 0;
   std::vector<uint32_t> Pixels;
   static TShot Take(const TRect& AArea, const std::vector<HWND>& AWindows) {
-    TShot shot{AArea.Width(), AArea.Height(), std::vector<uint32_t>(size_t(AArea.Width()) * AArea.Height(), 0xFF6E6A64u)};
+    TShot shot{AArea.Width(), AArea.Height(),
+               std::vector<uint32_t>(size_t(AArea.Width()) * AArea.Height(), 0xFF6E6A64u)};
     for (HWND wnd : AWindows) {
       const THeadlessDriver::TSurface* s = qvHeadless::Driver().SurfaceOf(wnd);
       if (!s || !s->Visible) continue;
