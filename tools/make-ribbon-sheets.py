@@ -62,7 +62,10 @@ _DARK_BARS = ("FStatusBar", "FStatusBarPanelRaised", "FStatusBarPanelSeparator",
 FAMILY_TINTS = {
     "RIBBONBLACK": dict([(f, SILVER_FACE) for f in _LIGHT_BODIES] + [(f, DARK_BAR) for f in _DARK_BARS] +
                         [("FTabIndex", {2: SILVER_FACE, 3: SILVER_FACE, None: (0x53, 0x53, 0x53)})]),
-    "RIBBONBLACK2010": dict([(f, (0xB4, 0xB6, 0xBA)) for f in _LIGHT_BODIES] + [(f, DARK_BAR) for f in _DARK_BARS] +
+    # the 2007 blue group captions are a mid blue: their band is pale
+    "RIBBONBLUE": {"FToolbarHeader": (0xF0, 0xF6, 0xFF)},
+    "RIBBONBLACK2010": dict([(f, (0xB4, 0xB6, 0xBA)) for f in _LIGHT_BODIES + ("FToolbarHeader",)] +
+                            [(f, DARK_BAR) for f in _DARK_BARS] +
                             [("FTabIndex", {2: (0xB4, 0xB6, 0xBA), 3: (0xB4, 0xB6, 0xBA), None: (0x6C, 0x6C, 0x6C)})]),
 }
 

@@ -8,12 +8,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "../../platform/GdiTestUtil.h"
 #include "RibbonFormTestUtil.h"
 #include "RibbonModelTestUtil.h"
 #include "core/ScopeGuard.h"
@@ -310,5 +312,65 @@ TEST_F(RibbonSkinPictures, EachSkinIsPicturedWholeOnARibbonForm) {
     ExpectGlyphShows(shots.back(), TRect{form.Left, form.Top, form.Right, area.Bottom}, Qat->ItemLinks()->Items(0),
                      "save16");
     EXPECT_TRUE(SaveSideBySide(shots, "ribbon-full-" + name + ".png"));
+  }
+}
+
+namespace {
+
+double RibbonLuminance(COLORREF C) {
+  auto lin = [](double v) {
+    v /= 255.0;
+    return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * lin(GetRValue(C)) + 0.7152 * lin(GetGValue(C)) + 0.0722 * lin(GetBValue(C));
+}
+
+double RibbonContrast(COLORREF A, COLORREF B) {
+  const double a = RibbonLuminance(A), b = RibbonLuminance(B);
+  return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+}  // namespace
+
+// The texts the skins' colour tables give stay readable on the faces their
+// sheets draw under them: a group's commands, the group caption, the
+// active tab's caption and the status bar's panels, at every height of the
+// faces' gradients.
+TEST_F(RibbonSkinPictures, EachSkinsTextsReadOnTheFacesUnderThem) {
+  std::vector<std::pair<std::unique_ptr<TzqCustomRibbonSkin>, std::string>> skins;
+  skins.emplace_back(new TzqBlueRibbonSkin, "Office2007Blue");
+  skins.emplace_back(new TzqBlackRibbonSkin, "Office2007Black");
+  skins.emplace_back(new TzqSilverRibbonSkin, "Office2007Silver");
+  skins.emplace_back(new TzqBlueRibbon2010Skin, "Office2010Blue");
+  skins.emplace_back(new TzqBlackRibbon2010Skin, "Office2010Black");
+  skins.emplace_back(new TzqSilverRibbon2010Skin, "Office2010Silver");
+  for (auto& entry : skins) {
+    SCOPED_TRACE(entry.second);
+    TzqCustomRibbonSkin* skin = entry.first.get();
+    skin->InitializeSkin();
+    skin->AddReference();
+    struct Case {
+      const char* What;
+      std::function<void(HDC, const TRect&)> Draw;
+      Integer Part, State;
+      TRect Text;  // where the text stands on the 80 x 60 face
+    } cases[] = {
+        {"group commands", [&](HDC dc, const TRect& r) { skin->DrawTabGroupBackground(dc, r, 0, false); }, 10133, 0,
+         {6, 30, 74, 52}},
+        {"group caption", [&](HDC dc, const TRect& r) { skin->DrawTabGroupHeaderBackground(dc, r, 0, false); },
+         10134, 0, {6, 4, 74, 56}},
+        {"active tab", [&](HDC dc, const TRect& r) { skin->DrawTab(dc, r, rtsActive); }, 10132, 3, {6, 6, 74, 54}},
+        {"status bar", [&](HDC dc, const TRect& r) { skin->DrawStatusBar(dc, r); }, 10138, 0, {6, 6, 74, 54}},
+    };
+    for (const Case& c : cases) {
+      TTestCanvas face(80, 60, RGB(255, 0, 255));
+      c.Draw(face.DC, TRect{0, 0, 80, 60});
+      const COLORREF text = ColorToRGB(skin->GetPartColor(c.Part, c.State));
+      double worst = 100;
+      for (Integer y = c.Text.Top; y < c.Text.Bottom; ++y)
+        worst = std::min(worst, RibbonContrast(text, GetPixel(face.DC, 40, y)));
+      EXPECT_GE(worst, 4.5) << c.What;
+    }
+    skin->RemoveReference();
   }
 }
