@@ -45,6 +45,37 @@ SHEETS = {
 
 ALL = ()
 
+# Tints that differ from the sheet's own, per sheet and family (a tint, or
+# states to tints with None for the rest): the black skins' text colours
+# are dark over the groups and the active tab and light over the status bar,
+# so those faces are light or dark to match.
+SILVER_FACE = (0xC4, 0xC8, 0xCE)
+DARK_BAR = (0x3C, 0x3C, 0x3E)
+_LIGHT_BODIES = ("FToolbar", "FTabGroupsArea", "FContextTabGroupsArea", "FCollapsedToolbars",
+                 "FCollapsedToolbarGlyphBackgrounds", "FApplicationMenuButton", "FApplicationMenuContentHeader",
+                 "FApplicationMenuContentFooter", "FQATAtBottom", "FQATPopup", "FGroupScrollButtonsLeft",
+                 "FGroupScrollButtonsRight", "FButtonGroup", "FEditButtons", "FGalleryFilterBand",
+                 "FGalleryGroupHeader")
+_DARK_BARS = ("FStatusBar", "FStatusBarPanelRaised", "FStatusBarPanelSeparator", "FStatusBarGripBackground",
+              "FStatusBarToolbarSeparator", "FFormStatusBarLeftParts0", "FFormStatusBarLeftParts1",
+              "FFormStatusBarRightParts0", "FFormStatusBarRightParts1")
+FAMILY_TINTS = {
+    "RIBBONBLACK": dict([(f, SILVER_FACE) for f in _LIGHT_BODIES] + [(f, DARK_BAR) for f in _DARK_BARS] +
+                        [("FTabIndex", {2: SILVER_FACE, 3: SILVER_FACE, None: (0x53, 0x53, 0x53)})]),
+    # the 2007 blue group captions are a mid blue: their band is pale
+    "RIBBONBLUE": {"FToolbarHeader": (0xF0, 0xF6, 0xFF)},
+    "RIBBONBLACK2010": dict([(f, (0xB4, 0xB6, 0xBA)) for f in _LIGHT_BODIES + ("FToolbarHeader",)] +
+                            [(f, DARK_BAR) for f in _DARK_BARS] +
+                            [("FTabIndex", {2: (0xB4, 0xB6, 0xBA), 3: (0xB4, 0xB6, 0xBA), None: (0x6C, 0x6C, 0x6C)})]),
+}
+
+
+def tint_of(sheet, family, state, tint):
+    t = FAMILY_TINTS.get(sheet, {}).get(family, tint)
+    if isinstance(t, dict):
+        t = t.get(state, t.get(None, tint))
+    return t
+
 
 def fam(kinds, name, rect, vertical, states, indexes, margins, first_id, interpolation=0):
     return dict(kinds=kinds, name=name, rect=rect, vertical=vertical, states=tuple(states), indexes=tuple(indexes),
@@ -294,7 +325,9 @@ def shade(tint, state, t):
     else:
         lift = {2: 30, 3: 20, 4: -25, 5: -15, 6: -20, 7: 10}.get(state, 0)
         base = tuple(max(0, min(255, c + lift)) for c in tint)
-    light = tuple(c + (255 - c) * 3 // 4 for c in base)
+    # dark faces carry light text: a gentler gloss keeps the text readable
+    dark = sum(base) < 3 * 0x70
+    light = tuple(c + (255 - c) // 5 if dark else c + (255 - c) * 3 // 4 for c in base)
     if t < 0.45:
         k = t / 0.45
         c = tuple(int(light[i] + (base[i] * 1.04 - light[i]) * k) for i in range(3))
@@ -373,9 +406,61 @@ def glyph_shape(name, w, h):
     return None
 
 
+def draw_menu_content(pixels, state, l, t, r, b):
+    """The face behind menu entries: plain and light, no frame."""
+    for y in range(t, b):
+        pixels[y][l:r] = [(0xFA, 0xFA, 0xFA, 255)] * (r - l)
+
+
+def draw_menu_glyph(pixels, state, l, t, r, b):
+    """The glyph column of a menu: a light strip ended by a line and its
+    highlight on the right."""
+    for y in range(t, b):
+        pixels[y][l:r] = [(0xEC, 0xEE, 0xF0, 255)] * (r - l - 2) + [(0xC8, 0xCA, 0xCE, 255), (0xFF, 0xFF, 0xFF, 255)]
+
+
+def draw_default_glyph(pixels, state, l, t, r, b):
+    """A command without an image: a green ball lit from the upper left."""
+    cx, cy, radius = (l + r - 1) / 2, (t + b - 1) / 2, (r - l) / 2 - 2
+    for y in range(t, b):
+        for x in range(l, r):
+            d = ((x - cx) ** 2 + (y - cy) ** 2) ** 0.5
+            if d > radius:
+                continue
+            glow = ((x - cx + radius / 2) ** 2 + (y - cy + radius / 2) ** 2) ** 0.5 / radius
+            k = max(0.0, 1 - glow)
+            face = tuple(int(c + (255 - c) * k * 0.8) for c in (0x2E, 0x96, 0x3C))
+            pixels[y][x] = (0x1C, 0x5C, 0x24, 255) if d > radius - 1 else face + (255,)
+
+
+def draw_pin(pixels, state, l, t, r, b):
+    """A push pin: lying on its side when unpinned (state 0), seen from
+    above, stuck in, when pinned (state 1)."""
+    ink, head = (0x50, 0x50, 0x54, 255), (0xD8, 0x4C, 0x3C, 255)
+    w, h = r - l, b - t
+    if state == 0:
+        for y in range(h // 2 - 3, h // 2 + 3):
+            for x in range(3, 7):
+                pixels[t + y][l + x] = ink if y in (h // 2 - 3, h // 2 + 2) or x in (3, 6) else head
+        for x in range(7, w - 2):
+            pixels[t + h // 2][l + x] = ink
+        for y in range(h // 2 - 4, h // 2 + 4):
+            pixels[t + y][l + 2] = ink
+    else:
+        cx, cy = (w - 1) / 2, (h - 1) / 2
+        for y in range(h):
+            for x in range(w):
+                d = ((x - cx) ** 2 + (y - cy) ** 2) ** 0.5
+                if d <= 4.5:
+                    pixels[t + y][l + x] = ink if d > 3.5 else head
+
+
+SPECIAL = {"FMenuContent": draw_menu_content, "FMenuGlyph": draw_menu_glyph,
+           "FQATDefaultGlyph": draw_default_glyph, "FPinButtonGlyphs": draw_pin}
+
 HOLLOW = ("FApplicationMenuBorder", "FDropDownBorder")
 CLEAR_WHEN_NORMAL = ("FSmallButtons", "FSmallButtonGlyphBackgrounds", "FSmallButtonDropButtons", "FLargeButtons",
-                     "FLargeButtonGlyphBackgrounds", "FLargeButtonDropButtons")
+                     "FLargeButtonGlyphBackgrounds", "FLargeButtonDropButtons", "FTabIndex")
 
 
 def draw_sheet(name, flat):
@@ -395,7 +480,10 @@ def draw_sheet(name, flat):
             drawn.add(cell_number)
             left, right = max(ml, 1), max(mr, 1)
             if not flat and state == 0 and family["name"] in CLEAR_WHEN_NORMAL:
-                # a button at rest shows the group under it
+                # a button or tab at rest shows what lies under it
+                continue
+            if not flat and family["name"] in SPECIAL:
+                SPECIAL[family["name"]](pixels, state, l, t, r, b)
                 continue
             shape = None if flat else glyph_shape(family["name"], r - l, b - t)
             if shape is not None:
@@ -414,7 +502,7 @@ def draw_sheet(name, flat):
                 if flat:
                     pixels[y][l:r] = [cell_colour(number, cell_number)] * (r - l)
                     continue
-                face = shade(tint, state, (y - t) / max(1, b - t - 1))
+                face = shade(tint_of(name, family["name"], state, tint), state, (y - t) / max(1, b - t - 1))
                 edge = edge_of(face)
                 shine = tuple(c + (255 - c) // 2 for c in face[:3]) + (255,)
                 if family["name"] in HOLLOW:

@@ -441,8 +441,11 @@ STATE_TABLE = {
             ES_PRESSED: ("window", "editor", "edge", "ink"), ES_DISABLED: BUTTON_STATES[ES_DISABLED]},
     "header": {ES_NORMAL: ("bar", "barTop", "edge", "ink"), ES_HOT: BUTTON_STATES[ES_HOT],
                ES_PRESSED: BUTTON_STATES[ES_PRESSED], ES_DISABLED: BUTTON_STATES[ES_DISABLED]},
-    "select": {ES_NORMAL: ("hot", "hotTop", "edgeHot", "ink"), ES_HOT: ("selection", "selectionTop", "edgeHot", "ink"),
-               ES_PRESSED: ("pressed", "pressedTop", "edgePressed", "ink"), ES_DISABLED: BUTTON_STATES[ES_DISABLED]},
+    # a selected entry has one text colour for all its states: every face is
+    # the selection's, with a lighter gloss at rest and none pressed
+    "select": {ES_NORMAL: ("selection", "hotTop", "edgeHot", "ink"),
+               ES_HOT: ("selection", "selectionTop", "edgeHot", "ink"),
+               ES_PRESSED: ("selection", "selection", "edgePressed", "ink"), ES_DISABLED: BUTTON_STATES[ES_DISABLED]},
     "check": CHECK_STATES,
     "radio": CHECK_STATES,
     "expand": ONE_FILL("editor", "editor", "edge", "ink"),
@@ -987,6 +990,10 @@ def element_text(pal, kind, name):
     face = pal[STATE_TABLE[kind][states[0]][0]] if kind != "flat" else None
     if face is None:
         return pal["windowText"]
+    if kind == "select":
+        # the text that reads best on the darkest and the lightest of its faces
+        faces = [pal[STATE_TABLE[kind][s][0]] for s in (ES_NORMAL, ES_HOT, ES_PRESSED)]
+        return max((pal["darkText"], pal["lightText"], BLACK, WHITE), key=lambda t: min(ratio(t, f) for f in faces))
     return text_on(face, pal["darkText"], pal["lightText"])
 
 

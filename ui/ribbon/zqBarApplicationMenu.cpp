@@ -19,6 +19,7 @@
 #include "ui/bars/zqBarToolbarControl.h"
 #include "ui/bars/zqBarToolbars.h"
 #include "ui/foundation/cxGraphics.h"
+#include "ui/ribbon/skins/zqRibbonSkins.h"
 #include "ui/ribbon/zqRibbonBarPainter.h"
 
 namespace zqBarApplicationMenuImpl {
@@ -989,9 +990,14 @@ bool TzqBarApplicationMenu::Popup(TzqCustomRibbon* ARibbon, bool& AKeyboardRetur
   }
   FOpenedByKeyboard = FOpenedByKeyTip = false;
   // The menu drops from the application button's vertical middle, so that
-  // the button stands over the menu's top.
+  // the button stands over the menu's top; no lower than where its content
+  // starts under the button, or a header as high as the tabs row (the 2010
+  // skins) would leave the tab captions' tops showing above the menu.
   TRect button = ARibbon->ViewInfo()->ApplicationButtonViewInfo()->Bounds();
-  TPoint at = ARibbon->ClientToScreen(TPoint{button.Left, (button.Top + button.Bottom) / 2});
+  Integer top = (button.Top + button.Bottom) / 2;
+  if (TzqCustomRibbonSkin* skin = ARibbon->ColorScheme())
+    top = std::min(top, button.Bottom - skin->GetApplicationMenuContentOffset(ARibbon->ViewInfo()->TabsBounds()).Top);
+  TPoint at = ARibbon->ClientToScreen(TPoint{button.Left, std::max(top, button.Top)});
   TRect owner = TRect{at.X, at.Y, at.X + button.Width(), at.Y};
   PopupEx(at.X, at.Y, 0, 0, false, &owner, true, ARibbon);
   return true;

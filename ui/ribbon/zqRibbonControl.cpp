@@ -157,6 +157,7 @@ void TzqCustomRibbon::SetRedraw(bool AEnable) {
   if (!AEnable) return;
   FQuickAccessToolbar->UpdateColorScheme();
   if (FActiveTab) FActiveTab->UpdateColorScheme();
+  if (FSupportNonClientDrawing) zqRibbonFormCaptionHelper::RedrawWindowFrame(GetRibbonForm(), false, false);
   FGroupsDockControlSite->Invalidate();
   Invalidate();
 }

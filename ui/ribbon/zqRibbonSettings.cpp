@@ -1,10 +1,13 @@
 // Contexts, and the settings objects of the quick access toolbar and the
 // application button.
+#include "core/ScopeGuard.h"
 #include "core/TypInfo.h"
 #include "framework/Graphics.h"
 #include "ui/bars/zqBarManager.h"
+#include "ui/foundation/cxGraphics.h"
 #include "ui/bars/zqBarToolbars.h"
 #include "ui/barext/hints/zqScreenTip.h"
+#include "ui/ribbon/form/zqRibbonFormCaptionHelper.h"
 #include "ui/ribbon/zqRibbon.h"
 #include "ui/ribbon/zqRibbonQuickAccessBar.h"
 #include "ui/ribbon/zqRibbonQuickAccessGroupButton.h"
@@ -182,13 +185,13 @@ void TzqRibbonQuickAccessToolbar::UpdateColorScheme() {
 void TzqRibbonQuickAccessToolbar::Changed() {
   if (FRibbon->IsDestroying()) return;
   FRibbon->SetRedraw(false);
-  try {
+  {
+    auto resume = ScopeExit([&] { FRibbon->SetRedraw(true); });
     FRibbon->Changed();
-  } catch (...) {
-    FRibbon->SetRedraw(true);
-    throw;
   }
-  FRibbon->SetRedraw(true);
+  // The group windows moved while drawing was off: nothing invalidated them.
+  zqRibbonFormCaptionHelper::RedrawWindowFrame(FRibbon->Parent(), true, false);
+  FRibbon->Update();
 }
 
 void TzqRibbonQuickAccessToolbar::SetPosition(TzqQuickAccessToolbarPosition Value) {
@@ -275,8 +278,15 @@ void TzqRibbonApplicationButton::Changed() {
 }
 
 void TzqRibbonApplicationButton::SetGlyph(TBitmap* Value) {
-  FGlyph->Assign(Value);
-  if (!FGlyph->Empty() && FGlyph->PixelFormat() != pf32bit) FGlyph->SetPixelFormat(pf32bit);
+  if (Value == nullptr || Value->Empty() || Value->PixelFormat() == pf32bit) {
+    FGlyph->Assign(Value);
+    return;
+  }
+  // Drawn alpha-blended: the transparent colour's pixels become clear and
+  // the others opaque, not all of them alpha 0.
+  TcxBitmap32 glyph;
+  cxGraphics::ConvertToGlyph32(Value, &glyph);
+  FGlyph->Assign(&glyph);
 }
 
 void TzqRibbonApplicationButton::SetMenu(TComponent* Value) {

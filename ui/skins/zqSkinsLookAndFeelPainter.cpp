@@ -413,11 +413,15 @@ void TzqSkinLookAndFeelPainter::DrawButton(TcxCanvas* ACanvas, TRect R, const St
   if (text.Height() % 2 != 0) --text.Bottom;
   if (text.Height() < 18) --text.Top;
   if (AState == cxbsPressed) text = cxGeometry::OffsetRectBy(text, ButtonTextShift(), ButtonTextShift());
+  // A skin with its own disabled text colour shows the caption in it; the
+  // embossed system look is for skins without one (on a dark face its white
+  // highlight would stand out more than the enabled text).
+  const bool embossed = AState == cxbsDisabled && !GetSkinInfo()->ButtonDisabled;
   if (!ACaption.empty())
     ACanvas->DrawTexT(ACaption, text,
                       cxGraphics::tfAlignHCenter | cxGraphics::tfAlignVCenter | cxGraphics::tfShowPrefix |
                           (AWordWrap ? cxGraphics::tfWordBreak : cxGraphics::tfSingleLine),
-                      AState != cxbsDisabled);
+                      !embossed);
   ACanvas->Brush()->SetStyle(bsSolid);
 }
 

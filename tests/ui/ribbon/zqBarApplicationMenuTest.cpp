@@ -330,6 +330,29 @@ TEST_F(ApplicationMenu, RibbonButtonOpensTheMenuPressedAndCommandsRun) {
   EXPECT_EQ(nullptr, Menu->SubMenuControl());
 }
 
+// In the 2010 style the button stands in the tabs row and the menu's header
+// is as high as the row: the menu starts at the row's top, covering the tab
+// captions instead of cutting them in half.
+TEST_F(ApplicationMenu, In2010StyleTheMenuCoversTheTabsRow) {
+  FillMenu();
+  Ribbon->SetStyle(rs2010);
+  Pump();
+  TzqRibbonApplicationButtonViewInfo* button = Ribbon->ViewInfo()->ApplicationButtonViewInfo();
+  const TRect tabs = Ribbon->ViewInfo()->TabsBounds();
+  ASSERT_GE(button->Bounds().Top, tabs.Top) << "the button is in the tabs row";
+  bool seen = false;
+  Later([&] {
+    seen = Window() != nullptr;
+    const TPoint origin = Menu->GetOrigin(true);
+    const TRect b = button->Bounds();
+    EXPECT_GE(origin.Y, Ribbon->ClientToScreen(TPoint{0, b.Top}).Y);
+    EXPECT_LE(origin.Y, Ribbon->ClientToScreen(TPoint{0, tabs.Top + 2}).Y);
+    if (Window()) Window()->HideAll(bcrCancel);
+  });
+  Ribbon->ApplicationMenuPopup();
+  EXPECT_TRUE(seen);
+}
+
 TEST_F(ApplicationMenu, KeyboardAndKeyTipOpeningsAreTold) {
   FillMenu();
   // Closed, the notices reach nobody.

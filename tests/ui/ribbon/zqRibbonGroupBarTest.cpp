@@ -18,8 +18,6 @@
 #include "ui/ribbon/zqRibbonBarPainter.h"
 #include "ui/ribbon/zqRibbonDesignSelection.h"
 #include "tests/ui/bars/BarDesignerTestUtil.h"
-#include "tests/ui/foundation/ScreenShot.h"
-#include "ui/ribbon/skins/zqRibbonSkins.h"
 
 namespace {
 
@@ -556,62 +554,3 @@ TEST_F(RibbonGroupBar, TheDesignMarkSelectsTheGroupAndOffersGroupsToAddOrDelete)
 }
 
 }  // namespace
-
-// The ribbon in each of its six skins: the tabs, three groups of buttons and
-// a collapsed one with its drop-down open, the quick access toolbar above the
-// tabs and then below the ribbon.
-TEST_F(RibbonCollapsingGroups, EachSkinIsPicturedWithGroupsADropDownAndTheQuickAccessToolbar) {
-  std::vector<std::pair<std::unique_ptr<TzqCustomRibbonSkin>, std::string>> skins;
-  skins.emplace_back(new TzqBlueRibbonSkin, "Office2007Blue");
-  skins.emplace_back(new TzqBlackRibbonSkin, "Office2007Black");
-  skins.emplace_back(new TzqSilverRibbonSkin, "Office2007Silver");
-  skins.emplace_back(new TzqBlueRibbon2010Skin, "Office2010Blue");
-  skins.emplace_back(new TzqBlackRibbon2010Skin, "Office2010Black");
-  skins.emplace_back(new TzqSilverRibbon2010Skin, "Office2010Silver");
-  Tab(u"Insert");
-  Tab(u"View");
-  TzqBar* qat = Bar(u"QAT");
-  for (const char16_t* caption : {u"Save", u"Undo"}) {
-    auto* item = static_cast<TzqBarButton*>(Manager->AddItem(TzqBarButton::StaticClass()));
-    item->SetCaption(caption);
-    qat->ItemLinks()->Add(item);
-  }
-  qat->SetVisible(true);
-  Ribbon->QuickAccessToolbar()->SetToolbar(qat);
-  // The flat skin again before the skins go.
-  auto restore = ScopeExit([&] {
-    Ribbon->QuickAccessToolbar()->SetPosition(qtpAboveRibbon);
-    Ribbon->SetColorSchemeName(u"Blue");
-    Relayout();
-  });
-  for (auto& [skin, name] : skins) {
-    SCOPED_TRACE(name);
-    skin->InitializeSkin();
-    Ribbon->SetColorScheme(skin.get());
-    Ribbon->QuickAccessToolbar()->SetPosition(qtpAboveRibbon);
-    // Narrowed until the last group collapses, the others still whole.
-    TzqRibbonGroupBarControl* group = Window(Paragraph);
-    for (Integer width = 520; width >= 300 && !group->Collapsed(); width -= 20) SetFormWidth(width);
-    ASSERT_TRUE(group->Collapsed());
-    EXPECT_FALSE(Window(Clipboard)->Collapsed());
-    const TRect button = ScreenRect(group);
-    Drv->Click(Centre(button).X, Centre(button).Y);
-    Application->ProcessMessages();
-    auto* popup = dynamic_cast<TzqRibbonCollapsedGroupPopupBarControl*>(group->QuickPopup());
-    ASSERT_NE(nullptr, popup);
-    ASSERT_TRUE(popup->HandleAllocated());
-    const TRect form = ScreenRect(Form);
-    const TRect drop = ScreenRect(popup);
-    const TRect area{form.Left, form.Top, std::max(form.Right, drop.Right), std::max(form.Bottom, drop.Bottom)};
-    EXPECT_TRUE(qvTest::SaveScreenToPng(*Drv, area, {Form->Handle(), popup->Handle()}, "ribbon-full-" + name + ".png"));
-    Drv->Click(Centre(button).X, Centre(button).Y);
-    Application->ProcessMessages();
-    EXPECT_EQ(nullptr, group->QuickPopup());
-    Ribbon->QuickAccessToolbar()->SetPosition(qtpBelowRibbon);
-    Relayout();
-    // A resize lays the groups out again under the moved toolbar.
-    SetFormWidth(Form->Width() + 1);
-    EXPECT_TRUE(Save("ribbon-full-" + name + "-qat-below.png"));
-    SetFormWidth(700);
-  }
-}

@@ -110,6 +110,28 @@ TEST_F(RibbonPaint, AThirtyTwoBitGlyphBlendsWithItsOwnAlpha) {
   EXPECT_NEAR(255, GetBValue(p), 2);
 }
 
+// A 24-bit glyph given to the application button keeps its look: its
+// transparent colour leaves the button showing, the rest is opaque.
+TEST_F(RibbonPaint, AGlyphWithATransparentColourBecomesAnOpaqueGlyphWithClearPixels) {
+  TBitmap glyph;
+  glyph.SetPixelFormat(pf24bit);
+  glyph.SetSize(4, 4);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) SetPixel(glyph.Canvas()->Handle(), x, y, x < 2 ? RGB(255, 0, 255) : RGB(200, 80, 20));
+  Ribbon->ApplicationButton()->SetGlyph(&glyph);
+  TBitmap* stored = Ribbon->ApplicationButton()->Glyph();
+  ASSERT_EQ(pf32bit, stored->PixelFormat());
+  TTestCanvas c(4, 4, RGB(10, 120, 230));
+  TCanvas canvas;
+  canvas.SetHandle(c.DC);
+  TcxCanvas cx(&canvas);
+  Ribbon->Painter()->DrawApplicationButtonGlyph(&cx, TRect{0, 0, 4, 4}, stored);
+  canvas.SetHandle(nullptr);
+  EXPECT_EQ(RGB(10, 120, 230), GetPixel(c.DC, 0, 1));
+  EXPECT_EQ(RGB(200, 80, 20), GetPixel(c.DC, 3, 1));
+  Ribbon->ApplicationButton()->SetGlyph(nullptr);
+}
+
 }  // namespace
 
 namespace {

@@ -74,6 +74,36 @@ TEST_F(RibbonQuickAccessBar, TheRibbonPlacesTheToolbarByTheSizeItsWindowReports)
   EXPECT_TRUE(Save("qat_below_ribbon.png"));
 }
 
+// Moved below the ribbon and back at run time, the toolbar leaves the groups
+// drawn at once, as a resize would show them.
+TEST_F(RibbonQuickAccessBar, MovedBelowTheRibbonTheGroupsStillShow) {
+  TzqBar* font = Manager->Bars()->Items(0);
+  ASSERT_EQ(u"Font", std::u16string(font->Caption()));
+  auto groupPixels = [&] {
+    const THeadlessDriver::TSurface* s = Drv->SurfaceOf(Form->Handle());
+    const TRect r = ScreenRect(TRibbonGroupsTest::Window(font));
+    std::vector<uint32_t> out;
+    for (Integer y = r.Top; y < r.Bottom; ++y)
+      for (Integer x = r.Left; x < r.Right; ++x)
+        out.push_back(s->Pixels[size_t(y - s->Rect.Top) * size_t(s->Rect.Width()) + size_t(x - s->Rect.Left)]);
+    return out;
+  };
+  for (TzqQuickAccessToolbarPosition position : {qtpBelowRibbon, qtpAboveRibbon}) {
+    Ribbon->QuickAccessToolbar()->SetPosition(position);
+    Application->ProcessMessages();
+    TzqRibbonGroupBarControl* group = TRibbonGroupsTest::Window(font);
+    ASSERT_NE(nullptr, group);
+    EXPECT_TRUE(IsWindowVisible(group->Handle())) << int(position);
+    const std::vector<uint32_t> moved = groupPixels();
+    // What a resize shows.
+    Form->SetBounds(Form->Left(), Form->Top(), Form->Width() + 1, Form->Height());
+    Application->ProcessMessages();
+    Form->SetBounds(Form->Left(), Form->Top(), Form->Width() - 1, Form->Height());
+    Application->ProcessMessages();
+    EXPECT_TRUE(moved == groupPixels()) << int(position);
+  }
+}
+
 TEST_F(RibbonQuickAccessBar, AFirstItemThatDoesNotFitStillEndsTheRow) {
   // The dock narrowed to the mark and two pixels: the bar fills it. (Held so:
   // the ribbon would lay the dock out to the toolbar's own size again.)

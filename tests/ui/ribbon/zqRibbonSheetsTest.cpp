@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <set>
 
@@ -71,6 +72,25 @@ TEST(RibbonSheets, TheScriptMakesTheCommittedSheetsAndTableAgain) {
   }
   EXPECT_EQ(qvTest::ReadFile(qvTest::SourceDir() + "/ui/ribbon/skins/zqRibbonSkinCells.inc"),
             qvTest::ReadFile(dir.Path() / "ui/ribbon/skins/zqRibbonSkinCells.inc"));
+}
+
+// The command glyphs of the ribbon's pictures come from their script too.
+TEST(RibbonSheets, TheGlyphScriptMakesTheCommittedGlyphsAgain) {
+  qvTest::TTempDir dir;
+  std::string output;
+  const std::string script = qvTest::SourceDir() + "/tools/make-ribbon-test-glyphs.py";
+  ASSERT_TRUE(RunRibbonSheetTool("python3", {script, dir.Path().string()}, &output)) << output;
+  const std::filesystem::path committed = qvTest::SourceDir() + "/tests/ui/ribbon/data/glyphs";
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(committed)) {
+    SCOPED_TRACE(entry.path().filename().string());
+    EXPECT_EQ(qvTest::ReadFile(entry.path()), qvTest::ReadFile(dir.Path() / entry.path().filename()));
+    ++files;
+  }
+  int made = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.Path())) ++made;
+  EXPECT_EQ(files, made);
+  EXPECT_GT(files, 0);
 }
 
 TEST(RibbonSheets, EachSheetIsRgbaOfItsSizeAndLoadsFromTheResources) {

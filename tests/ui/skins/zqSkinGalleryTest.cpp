@@ -37,18 +37,22 @@ class TGallery {
       : P(APainter), I(APainter->GetSkinInfo()), Fx(AFx), DC(AFx.Surface.DC) {
     SetBkMode(DC, TRANSPARENT);
   }
+  ~TGallery() { SelectObject(DC, GetStockObject(SYSTEM_FONT)); }
 
   void Element(TzqSkinElement* AElement, const TRect& R, TzqSkinElementState AState = esNormal, Integer AIndex = 0) {
     if (AElement) AElement->Draw(DC, R, AIndex, AState);
   }
   void Text(int X, int Y, const std::u16string& AText, TColor AColor) {
-    // The painters leave their own background mode behind.
+    // The painters leave their own background mode and font behind; labels
+    // are in the form's font, as the painters' own captions are.
     SetBkMode(DC, TRANSPARENT);
+    SelectObject(DC, FormFont.Handle());
     SetTextColor(DC, ColorToRGB(AColor));
     TextOutW(DC, X, Y, AText.c_str(), int(AText.size()));
   }
   void TextIn(const TRect& R, const std::u16string& AText, TColor AColor) {
     SIZE s{};
+    SelectObject(DC, FormFont.Handle());
     GetTextExtentPoint32W(DC, AText.c_str(), int(AText.size()), &s);
     Text(R.Left + (R.Width() - s.cx) / 2, R.Top + (R.Height() - s.cy) / 2, AText, AColor);
   }
@@ -158,17 +162,21 @@ class TGallery {
   }
 
   void ScrollBars(const TRect& R) {
-    EditBox(R, u"A memo");
+    // A memo's text starts at its top.
+    EditBox(R, u"");
+    Text(R.Left + 4, R.Top + 3, u"A memo", P->DefaultEditorTextColorEx(esckNormal));
     const TRect v{R.Right - 18, R.Top + 1, R.Right - 1, R.Bottom - 18};
     P->DrawScrollBarBackground(&Fx.Cx, v, false);
     P->DrawScrollBarPart(&Fx.Cx, false, TRect{v.Left, v.Top, v.Right, v.Top + 17}, sbpLineUp, cxbsNormal);
-    P->DrawScrollBarPart(&Fx.Cx, false, TRect{v.Left, v.Top + 24, v.Right, v.Top + 54}, sbpThumbnail, cxbsHot);
+    P->DrawScrollBarPart(&Fx.Cx, false, TRect{v.Left, v.Top + 19, v.Right, v.Top + 40}, sbpThumbnail, cxbsHot);
     P->DrawScrollBarPart(&Fx.Cx, false, TRect{v.Left, v.Bottom - 17, v.Right, v.Bottom}, sbpLineDown, cxbsPressed);
     const TRect h{R.Left + 1, R.Bottom - 18, R.Right - 18, R.Bottom - 1};
     P->DrawScrollBarBackground(&Fx.Cx, h, true);
     P->DrawScrollBarPart(&Fx.Cx, true, TRect{h.Left, h.Top, h.Left + 17, h.Bottom}, sbpLineUp, cxbsNormal);
-    P->DrawScrollBarPart(&Fx.Cx, true, TRect{h.Left + 40, h.Top, h.Left + 80, h.Bottom}, sbpThumbnail, cxbsNormal);
+    P->DrawScrollBarPart(&Fx.Cx, true, TRect{h.Left + 19, h.Top, h.Left + 44, h.Bottom}, sbpThumbnail, cxbsNormal);
     P->DrawScrollBarPart(&Fx.Cx, true, TRect{h.Right - 17, h.Top, h.Right, h.Bottom}, sbpLineDown, cxbsNormal);
+    // The square where the two bars meet, in the bars' ground.
+    P->DrawScrollBarBackground(&Fx.Cx, TRect{h.Right, v.Bottom, v.Right, h.Bottom}, true);
   }
 
   void GroupBox(const TRect& R) {
@@ -296,6 +304,7 @@ class TGallery {
   TzqSkinLookAndFeelPainterInfo* I;
   TCanvasFixtureLite& Fx;
   HDC DC;
+  TFont FormFont;
   TRect Client, MenuBar, ToolBar, FileItem;
 };
 

@@ -377,6 +377,28 @@ TEST_F(TSkinPainterTest, AButtonTextRectBelow18PixelsMovesUpByOne) {
   }
 }
 
+TEST_F(TSkinPainterTest, ADisabledButtonCaptionIsInTheSkinsDisabledTextColour) {
+  // On a dark skin the embossed system look would draw a white highlight
+  // beside the text; the skin's own disabled colour is drawn instead.
+  TzqSkinLookAndFeelPainter* painter = SkinPainter(u"Black");
+  ASSERT_NE(nullptr, painter->GetSkinInfo()->ButtonDisabled);
+  const COLORREF disabled = ColorToRGB(painter->GetSkinInfo()->ButtonDisabled->Value());
+  TCanvasFixtureLite fx(80, 24), blank(80, 24);
+  painter->DrawButton(&fx.Cx, TRect{0, 0, 80, 24}, u"Disabled", cxbsDisabled, true, clDefault, clDefault, false,
+                      false);
+  painter->DrawButton(&blank.Cx, TRect{0, 0, 80, 24}, u"", cxbsDisabled, true, clDefault, clDefault, false, false);
+  // Every pixel the caption changed is in the disabled colour.
+  int text = 0, other = 0;
+  for (int y = 0; y < 24; ++y)
+    for (int x = 0; x < 80; ++x) {
+      const COLORREF c = SkinPainterTestPixel(fx.Surface, x, y);
+      if (c == SkinPainterTestPixel(blank.Surface, x, y)) continue;
+      (c == disabled ? text : other) += 1;
+    }
+  EXPECT_GT(text, 20);
+  EXPECT_EQ(0, other);
+}
+
 TEST_F(TSkinPainterTest, TheClockDrawsItsHandsOverTheFaceUnderTheGlass) {
   TzqSkinLookAndFeelPainter* painter = SkinPainter(u"Office2007Blue");
   TzqSkinLookAndFeelPainterInfo* info = painter->GetSkinInfo();
