@@ -334,6 +334,13 @@ bool TFFmpeg::AddOutput(const String& AFileName, const TOutputOptions* AOptions)
 // ---------------------------------------------------------------- TCustomEncoder
 
 TCustomEncoder::TCustomEncoder(TComponent* AOwner) : TFFBaseComponent(AOwner) {
+  // Each thread that allocates would otherwise get an allocator pool of its
+  // own (the conversion's worker, the codecs' threads), whose pages the
+  // process keeps beside the main pool's: at its peak and after the jobs.
+  // The codecs allocate their buffers once and reuse them, so one pool costs
+  // them no time.
+  static const bool OnePool = (mallopt(M_ARENA_MAX, 1), true);
+  (void)OnePool;
   FAudioHookLock = new TCriticalSection;
   FPreviewLock = new TCriticalSection;
   FProgressLock = new TCriticalSection;
