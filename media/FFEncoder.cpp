@@ -3,6 +3,9 @@
 #include <malloc.h>
 
 #include <cmath>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 
 #include "core/DateTime.h"
 #include "core/TypInfo.h"
@@ -56,22 +59,73 @@ String Dec(Integer AValue) { return IntToStr(AValue); }
 
 }  // namespace
 
-// Delivers one terminate notice when its turn comes.
-class TEncoderTerminateThread : public TThread {
+// Delivers the terminate notices in the order they were sent, one after the
+// other, on a thread of its own (started with the first notice): the sender
+// holds the encoder's terminate lock and must not wait for the main thread.
+class TTerminateNotices {
  public:
-  TEncoderTerminateThread(TCustomEncoder* AEncoder, const TTerminateInfo& AInfo, Integer ATicket, bool AInMainThread)
-      : FEncoder(AEncoder), FInfo(AInfo), FTicket(ATicket), FInMainThread(AInMainThread) {
-    SetFreeOnTerminate(true);
+  explicit TTerminateNotices(TCustomEncoder* AEncoder) : FEncoder(AEncoder) {}
+  // Waits for the notices under way; the encoder's handler is gone by then,
+  // so the rest are dropped.
+  ~TTerminateNotices() {
+    {
+      std::lock_guard<std::mutex> g(FLock);
+      FStopping = true;
+    }
+    FChanged.notify_all();
+    if (FThread) FThread->WaitFor();
+  }
+  TTerminateNotices(const TTerminateNotices&) = delete;
+  TTerminateNotices& operator=(const TTerminateNotices&) = delete;
+
+  void Send(const TTerminateInfo& AInfo, bool AInMainThread) {
+    {
+      std::lock_guard<std::mutex> g(FLock);
+      FPending.push_back({AInfo, AInMainThread});
+      if (!FThread) {
+        FThread = std::make_unique<TDeliverer>(this);
+        FThread->Start();
+      }
+    }
+    FChanged.notify_one();
   }
 
- protected:
-  void Execute() override { FEncoder->DeliverTerminate(FInfo, FTicket, FInMainThread); }
-
  private:
+  struct TNotice {
+    TTerminateInfo Info;
+    bool InMainThread;
+  };
+  class TDeliverer : public TThread {
+   public:
+    explicit TDeliverer(TTerminateNotices* AOwner) : FOwner(AOwner) {}
+    ~TDeliverer() override { TerminateAndWait(); }
+
+   protected:
+    void Execute() override { FOwner->Deliver(); }
+
+   private:
+    TTerminateNotices* FOwner;
+  };
+
+  void Deliver() {
+    std::unique_lock<std::mutex> g(FLock);
+    for (;;) {
+      FChanged.wait(g, [this] { return FStopping || !FPending.empty(); });
+      if (FPending.empty()) return;
+      const TNotice notice = std::move(FPending.front());
+      FPending.pop_front();
+      g.unlock();
+      FEncoder->DeliverTerminate(notice.Info, notice.InMainThread);
+      g.lock();
+    }
+  }
+
   TCustomEncoder* FEncoder;
-  TTerminateInfo FInfo;
-  Integer FTicket;
-  bool FInMainThread;
+  std::mutex FLock;
+  std::condition_variable FChanged;
+  std::deque<TNotice> FPending;
+  bool FStopping = false;
+  std::unique_ptr<TDeliverer> FThread;
 };
 
 // ---------------------------------------------------------------- TFFmpeg
@@ -280,6 +334,13 @@ bool TFFmpeg::AddOutput(const String& AFileName, const TOutputOptions* AOptions)
 // ---------------------------------------------------------------- TCustomEncoder
 
 TCustomEncoder::TCustomEncoder(TComponent* AOwner) : TFFBaseComponent(AOwner) {
+  // Each thread that allocates would otherwise get an allocator pool of its
+  // own (the conversion's worker, the codecs' threads), whose pages the
+  // process keeps beside the main pool's: at its peak and after the jobs.
+  // The codecs allocate their buffers once and reuse them, so one pool costs
+  // them no time.
+  static const bool OnePool = (mallopt(M_ARENA_MAX, 1), true);
+  (void)OnePool;
   FAudioHookLock = new TCriticalSection;
   FPreviewLock = new TCriticalSection;
   FProgressLock = new TCriticalSection;
@@ -289,6 +350,7 @@ TCustomEncoder::TCustomEncoder(TComponent* AOwner) : TFFBaseComponent(AOwner) {
   FFindStreamLock = new TCriticalSection;
   FAllEnded = new TEvent(true, true);
   FDecoder = std::make_unique<TFFDecoder>(nullptr);
+  FNotices = std::make_unique<TTerminateNotices>(this);
 }
 
 TCustomEncoder::~TCustomEncoder() {
@@ -308,13 +370,8 @@ TCustomEncoder::~TCustomEncoder() {
   FTerminateLock->Leave();
   FTasks.clear();
   FDecoder.reset();
-  // Notice threads still under way use this object until they are done.
-  while (FNoticesInFlight > 0) {
-    if (InMainThread())
-      CheckSynchronize(10);
-    else
-      Sleep(10);
-  }
+  // The notices under way use this object until they are done.
+  FNotices.reset();
   for (TCriticalSection* lock :
        {FAudioHookLock, FPreviewLock, FProgressLock, FTerminateLock, FVideoHookLock, FFrameHookLock, FFindStreamLock}) {
     lock->Enter();
@@ -636,13 +693,10 @@ void TCustomEncoder::SendTerminate(const TTerminateInfo& AInfo, bool AThreaded) 
     handler(this, AInfo);
     return;
   }
-  ++FNoticesInFlight;
-  const Integer ticket = FTickets++;
-  (new TEncoderTerminateThread(this, AInfo, ticket, TriggerEventInMainThread))->Start();
+  FNotices->Send(AInfo, TriggerEventInMainThread);
 }
 
-void TCustomEncoder::DeliverTerminate(const TTerminateInfo& AInfo, Integer ATicket, bool AInMainThread) {
-  while (FNextTicket != ATicket) Sleep(10);
+void TCustomEncoder::DeliverTerminate(const TTerminateInfo& AInfo, bool AInMainThread) {
   try {
     FTerminateLock->Enter();
     const TTerminateEvent handler = OnTerminate;
@@ -655,8 +709,6 @@ void TCustomEncoder::DeliverTerminate(const TTerminateInfo& AInfo, Integer ATick
     }
   } catch (...) {
   }
-  ++FNextTicket;
-  --FNoticesInFlight;
 }
 
 // ---- relays

@@ -18,6 +18,7 @@ class TEvent;
 class TFFDecoder;
 class TStream;
 class TCustomEncoder;
+class TTerminateNotices;
 
 // One task: a conversion with its inputs, outputs, their decoders and the
 // option records it was given.
@@ -151,13 +152,13 @@ class TCustomEncoder : public TFFBaseComponent {
 
  private:
   friend class TFFmpeg;
-  friend class TEncoderTerminateThread;
+  friend class TTerminateNotices;
   std::unique_ptr<TFFmpeg> NewTask();
   TFFmpeg* Task(Integer AIndex) const;
   void StartNextTask();
   void NotifyAllTerminated();
   void SendTerminate(const TTerminateInfo& AInfo, bool AThreaded);
-  void DeliverTerminate(const TTerminateInfo& AInfo, Integer ATicket, bool AInMainThread);
+  void DeliverTerminate(const TTerminateInfo& AInfo, bool AInMainThread);
   void RelayVideoHook(TObject* Sender, const TVideoHookEvent& AHandler, TObject* ABitmap, Integer AFrameNumber, Int64 APTS,
                       bool& AUpdate, bool& AStopHook);
   void RelayFrameHook(TObject* Sender, const TFrameHookEvent& AHandler, TAVPicture* APicture, Integer APixFmt, Integer AFrameNumber,
@@ -177,12 +178,9 @@ class TCustomEncoder : public TFFBaseComponent {
   Integer FCurrentTask = -1;
   Integer FPendingTasks = 0;
   bool FThreadMode = false;
-  // Terminate notices leave in the order of the tasks' ends: each notice
-  // thread takes a ticket and delivers when the turn comes to it, so the -1
-  // notice, which takes the last ticket, is always the last one.
-  std::atomic<Integer> FNextTicket{0};
-  Integer FTickets = 0;
-  std::atomic<Integer> FNoticesInFlight{0};
+  // Terminate notices leave in the order of the tasks' ends, one after the
+  // other from one thread, so the -1 notice is always the last one.
+  std::unique_ptr<TTerminateNotices> FNotices;
   // Set once every task of the run has relayed its end.
   TEvent* FAllEnded;
   TProgressInfo FProgressInfo;

@@ -59,45 +59,80 @@ struct TCodecTimeBase {
   Integer Ticks = 1;
 };
 
-// FFmpeg 5.1 keeps the count of frames its probe decoded to itself, so the
-// engine counts the frames it decodes itself from the first packets of the
-// input (at most 128 packets, until every stream has shown a few frames).
-// The packets are kept for the run, which reads them first.
-// ATimeBases takes each video decoder's time base as the codec states it
-// (its frame rate times its ticks per frame, inverted); 0/0 when unknown.
-void ProbeFrames(AVFormatContext* AContext, std::vector<Integer>& AProbed, std::vector<TCodecTimeBase>& ATimeBases,
-                 std::vector<AVPacket*>& AQueued) {
-  const unsigned count = AContext->nb_streams;
-  AProbed.assign(count, 0);
-  ATimeBases.assign(count, TCodecTimeBase());
-  std::vector<AVCodecContext*> decoders(count, nullptr);
-  unsigned decodable = 0;
-  for (unsigned i = 0; i < count; ++i) {
-    const AVStream* st = AContext->streams[i];
-    const AVCodecParameters* par = st->codecpar;
-    if (st->discard == AVDISCARD_ALL || par->codec_type < AVMEDIA_TYPE_VIDEO || par->codec_type > AVMEDIA_TYPE_SUBTITLE ||
-        par->codec_type == AVMEDIA_TYPE_DATA)
-      continue;
-    const AVCodec* codec = FFAPI::avcodec_find_decoder(par->codec_id);
-    AVCodecContext* dec = codec ? FFAPI::avcodec_alloc_context3(codec) : nullptr;
-    if (!dec) continue;
-    dec->thread_count = 1;
-    if (FFAPI::avcodec_parameters_to_context(dec, par) < 0 || FFAPI::avcodec_open2(dec, codec, nullptr) < 0) {
-      FFAPI::avcodec_free_context(&dec);
-      continue;
+// Decoders for the streams a probe looks at; freed with the probe.
+class TProbeDecoders {
+ public:
+  // Opens a decoder for each stream of the kinds asked for that is read.
+  TProbeDecoders(AVFormatContext* AContext, const bool AKinds[AVMEDIA_TYPE_NB]) : FDecoders(AContext->nb_streams, nullptr) {
+    for (unsigned i = 0; i < AContext->nb_streams; ++i) {
+      const AVStream* st = AContext->streams[i];
+      const AVCodecParameters* par = st->codecpar;
+      if (st->discard == AVDISCARD_ALL || par->codec_type < 0 || par->codec_type >= AVMEDIA_TYPE_NB || !AKinds[par->codec_type])
+        continue;
+      const AVCodec* codec = FFAPI::avcodec_find_decoder(par->codec_id);
+      AVCodecContext* dec = codec ? FFAPI::avcodec_alloc_context3(codec) : nullptr;
+      if (!dec) continue;
+      dec->thread_count = 1;
+      if (FFAPI::avcodec_parameters_to_context(dec, par) < 0 || FFAPI::avcodec_open2(dec, codec, nullptr) < 0) {
+        FFAPI::avcodec_free_context(&dec);
+        continue;
+      }
+      FDecoders[i] = dec;
+      ++FOpened;
     }
-    decoders[i] = dec;
-    ++decodable;
+    if (FOpened) FFrame = FFAPI::av_frame_alloc();
   }
-  AVFrame* frame = decodable ? FFAPI::av_frame_alloc() : nullptr;
-  constexpr Integer Enough = 4;
+  ~TProbeDecoders() {
+    FFAPI::av_frame_free(&FFrame);
+    for (AVCodecContext*& dec : FDecoders)
+      if (dec) FFAPI::avcodec_free_context(&dec);
+  }
+  TProbeDecoders(const TProbeDecoders&) = delete;
+  TProbeDecoders& operator=(const TProbeDecoders&) = delete;
+
+  unsigned Opened() const { return FFrame ? FOpened : 0; }
+  AVCodecContext* At(unsigned AIndex) const { return AIndex < FDecoders.size() ? FDecoders[AIndex] : nullptr; }
+
+  // The frames the packet's decoder gives back for it.
+  Integer Decode(const AVPacket* APacket) {
+    AVCodecContext* dec = At(static_cast<unsigned>(APacket->stream_index));
+    if (!dec) return 0;
+    Integer frames = 0;
+    if (dec->codec_type == AVMEDIA_TYPE_SUBTITLE) {
+      AVSubtitle sub{};
+      int got = 0;
+      if (FFAPI::avcodec_decode_subtitle2(dec, &sub, &got, const_cast<AVPacket*>(APacket)) >= 0 && got) {
+        ++frames;
+        FFAPI::avsubtitle_free(&sub);
+      }
+      return frames;
+    }
+    if (FFAPI::avcodec_send_packet(dec, APacket) < 0) return 0;
+    while (FFAPI::avcodec_receive_frame(dec, FFrame) >= 0) {
+      ++frames;
+      FFAPI::av_frame_unref(FFrame);
+    }
+    return frames;
+  }
+
+ private:
+  std::vector<AVCodecContext*> FDecoders;
+  AVFrame* FFrame = nullptr;
+  unsigned FOpened = 0;
+};
+
+// The input's next packets, kept for the run, which reads them first: the
+// packets read so far, then new ones (at most 128 packets in all).
+// AVisit sees each and says whether it wants more.
+template <typename TVisit>
+void ScanPackets(AVFormatContext* AContext, std::vector<AVPacket*>& AQueued, size_t AFrom, TVisit AVisit) {
+  constexpr size_t MaxPackets = 128;
+  for (size_t k = AFrom; k < AQueued.size(); ++k)
+    if (!AVisit(AQueued[k])) return;
   Integer retries = 0;
-  for (int n = 0; frame && n < 128;) {
-    unsigned satisfied = 0;
-    for (unsigned i = 0; i < count; ++i) satisfied += decoders[i] && AProbed[i] >= Enough;
-    if (satisfied == decodable) break;
+  while (AQueued.size() < MaxPackets) {
     AVPacket* pkt = FFAPI::av_packet_alloc();
-    if (!pkt) break;
+    if (!pkt) return;
     const int ret = FFAPI::av_read_frame(AContext, pkt);
     if (ret == AVERROR(EAGAIN) && ++retries < 100) {
       FFAPI::av_packet_free(&pkt);
@@ -107,42 +142,91 @@ void ProbeFrames(AVFormatContext* AContext, std::vector<Integer>& AProbed, std::
     if (ret < 0) {
       // The run reads on from here and meets the same end or error.
       FFAPI::av_packet_free(&pkt);
-      break;
+      return;
     }
-    ++n;
     AQueued.push_back(pkt);
-    const unsigned index = static_cast<unsigned>(pkt->stream_index);
-    AVCodecContext* dec = index < count ? decoders[index] : nullptr;
-    if (!dec) continue;
-    if (dec->codec_type == AVMEDIA_TYPE_SUBTITLE) {
-      AVSubtitle sub{};
-      int got = 0;
-      if (FFAPI::avcodec_decode_subtitle2(dec, &sub, &got, pkt) >= 0 && got) {
-        ++AProbed[index];
-        FFAPI::avsubtitle_free(&sub);
-      }
-      continue;
-    }
-    if (FFAPI::avcodec_send_packet(dec, pkt) < 0) continue;
-    while (FFAPI::avcodec_receive_frame(dec, frame) >= 0) {
-      ++AProbed[index];
-      FFAPI::av_frame_unref(frame);
-    }
+    if (!AVisit(pkt)) return;
   }
-  FFAPI::av_frame_free(&frame);
-  // Decoders learn their rate from the stream's headers.
+}
+
+// Each video decoder's time base as the codec states it (its frame rate
+// times its ticks per frame, inverted); 0/0 when unknown. Decoders learn
+// their rate from the stream's headers, which come with its first picture:
+// the packets are read until each video decoder has a rate or a picture.
+void ProbeCodecRates(AVFormatContext* AContext, std::vector<TCodecTimeBase>& ATimeBases, std::vector<AVPacket*>& AQueued) {
+  const unsigned count = AContext->nb_streams;
+  ATimeBases.assign(count, TCodecTimeBase());
+  bool video[AVMEDIA_TYPE_NB] = {};
+  video[AVMEDIA_TYPE_VIDEO] = true;
+  TProbeDecoders decoders(AContext, video);
+  if (!decoders.Opened()) return;
+  std::vector<bool> known(count, false);
+  unsigned pending = decoders.Opened();
+  auto learn = [&](unsigned AIndex, bool APicture) {
+    const AVCodecContext* dec = decoders.At(AIndex);
+    if (!dec || known[AIndex] || (!APicture && dec->framerate.num <= 0)) return;
+    known[AIndex] = true;
+    --pending;
+  };
+  for (unsigned i = 0; i < count; ++i) learn(i, false);
+  if (pending)
+    ScanPackets(AContext, AQueued, 0, [&](const AVPacket* APacket) {
+      const unsigned index = static_cast<unsigned>(APacket->stream_index);
+      learn(index, decoders.Decode(APacket) > 0);
+      return pending > 0;
+    });
   for (unsigned i = 0; i < count; ++i) {
-    const AVCodecContext* dec = decoders[i];
-    if (!dec || dec->codec_type != AVMEDIA_TYPE_VIDEO || dec->framerate.num <= 0 || dec->framerate.den <= 0) continue;
+    const AVCodecContext* dec = decoders.At(i);
+    if (!dec || dec->framerate.num <= 0 || dec->framerate.den <= 0) continue;
     ATimeBases[i].Ticks = dec->ticks_per_frame > 0 ? dec->ticks_per_frame : 1;
     ATimeBases[i].Num = dec->framerate.den;
     ATimeBases[i].Den = static_cast<Int64>(dec->framerate.num) * ATimeBases[i].Ticks;
   }
-  for (AVCodecContext*& dec : decoders)
-    if (dec) FFAPI::avcodec_free_context(&dec);
 }
 
 }  // namespace
+
+// FFmpeg 5.1 keeps the count of frames its probe decoded to itself, so the
+// engine counts the frames it decodes itself from the first packets of each
+// input (at most 128 packets, until every stream of the kinds asked for has
+// shown a few frames). Only the kinds the outputs take are decoded: an
+// audio output of a film decodes none of its pictures.
+void TCustomFFmpeg::ProbeInputFrames(const bool AKinds[]) {
+  constexpr Integer Enough = 4;
+  // A run on the calling thread still honours the read time-out; a worker
+  // has its own handler listed for the run.
+  struct TTimeoutGuard {
+    TCustomFFmpeg* Owner;
+    bool Active;
+    TInterruptProc Proc;
+    ~TTimeoutGuard() {
+      if (Active) FFLoad::InterruptList()->Remove(GetCurrentThreadId(), Owner, Proc);
+    }
+  } guard{this, GetCurrentThreadId() == MainThreadID(), TInterruptProc(this, &TCustomFFmpeg::CheckIOTimeout)};
+  if (guard.Active) FFLoad::InterruptList()->Add(GetCurrentThreadId(), this, guard.Proc);
+  for (Integer f = 0; f < Fnb_input_files; ++f) {
+    TAVInputFile& file = Finput_files[f];
+    TProbeDecoders decoders(file.ctx, AKinds);
+    const unsigned decodable = decoders.Opened();
+    if (!decodable) continue;
+    std::vector<Integer> probed(file.ctx->nb_streams, 0);
+    unsigned satisfied = 0;
+    BeginGuardedIO();
+    ScanPackets(file.ctx, file.queued, file.queued_next, [&](const AVPacket* APacket) {
+      const unsigned index = static_cast<unsigned>(APacket->stream_index);
+      if (!decoders.At(index)) return true;
+      const Integer before = probed[index];
+      probed[index] += decoders.Decode(APacket);
+      if (before < Enough && probed[index] >= Enough) ++satisfied;
+      return satisfied < decodable;
+    });
+    EndGuardedIO();
+    // Streams that the demuxer found while these packets were read are not
+    // listed among the input's streams.
+    const Integer listed = std::min<Integer>(file.nb_streams, static_cast<Integer>(probed.size()));
+    for (Integer s = 0; s < listed; ++s) Finput_streams[file.ist_index + s]->probed_frames = probed[s];
+  }
+}
 
 String OutputErrorText(const String& AName, Integer ACode) {
   if (ACode == AVERROR(EINVAL)) return Format(u"%s: %s", {AName, String(u"Invalid argument")});
@@ -327,10 +411,13 @@ bool TCustomFFmpeg::OpenInputFile(const String& AFileName) {
     Fstart_time = 0;
   }
   FLastRead = ClockMicroseconds();
-  std::vector<Integer> probed;
   std::vector<TCodecTimeBase> codecTimeBases;
   std::vector<AVPacket*> queued;
-  ProbeFrames(ic, probed, codecTimeBases, queued);
+  // Only the note of a differing rate needs the codecs' rates.
+  if (Fverbose >= 0) ProbeCodecRates(ic, codecTimeBases, queued);
+  // A stream that the demuxer found while the packets were read has no
+  // stated rate.
+  codecTimeBases.resize(ic->nb_streams);
   FLastRead = Idle;
   FFLoad::InterruptList()->Remove(GetCurrentThreadId(), this, TInterruptProc(this, &TCustomFFmpeg::CheckIOTimeout));
 
@@ -350,7 +437,6 @@ bool TCustomFFmpeg::OpenInputFile(const String& AFileName) {
     ist->st = st;
     ist->file_index = Fnb_input_files;
     ist->discard = true;
-    ist->probed_frames = probed[i];
     Finput_streams.push_back(ist);
     const AnsiString* forcedName = nullptr;
     switch (par->codec_type) {

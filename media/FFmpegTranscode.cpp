@@ -274,6 +274,13 @@ void TCustomFFmpeg::SetupOutputs() {
   Integer needed[AVMEDIA_TYPE_NB] = {}, threshold[AVMEDIA_TYPE_NB] = {};
   for (TAVOutputStream* ost : Fost_table)
     if (KindOf(ost) >= 0 && KindOf(ost) < AVMEDIA_TYPE_NB) ++needed[KindOf(ost)];
+  if (Fstream_maps.empty()) {
+    // Maps name their streams: only a choice by kind needs the counts, and
+    // only of the kinds that the outputs take.
+    bool kinds[AVMEDIA_TYPE_NB] = {};
+    for (const AVMediaType kind : {AVMEDIA_TYPE_VIDEO, AVMEDIA_TYPE_AUDIO, AVMEDIA_TYPE_SUBTITLE}) kinds[kind] = needed[kind] > 0;
+    ProbeInputFrames(kinds);
+  }
   for (Integer step = 1 << 30; step; step >>= 1) {
     Integer found[AVMEDIA_TYPE_NB] = {};
     for (Integer& t : threshold) t += step;

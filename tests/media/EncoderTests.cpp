@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstring>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include "MediaTestSupport.h"
@@ -190,8 +191,18 @@ TEST_F(EncoderTest, StopAndWaitEndsRunningAndWaitingTasksUnfinished) {
     ASSERT_EQ(e.AddTask(W(in), u"re"), i) << S(e.LastErrMsg());
     ASSERT_TRUE(e.SetOutputFile(i, Out(i))) << S(e.LastErrMsg());
   }
+  // Stopped once both started tasks have written frames: a fixed pause
+  // would end them before their first frame on a busy machine.
+  std::set<Integer> writing;
+  e.OnProgress = [&](TObject*, PProgressInfo AInfo) {
+    if (AInfo->FrameNumber > 0) writing.insert(AInfo->TaskIndex);
+  };
   e.Start(2);
-  Sleep(200);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (writing.size() < 2) {
+    ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the started tasks wrote no frames";
+    CheckSynchronize(10);
+  }
   e.Stop(true);
   WaitForFinalNotice();
   ASSERT_EQ(Notices.size(), 6u);

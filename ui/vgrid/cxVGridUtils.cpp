@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 #include "core/Format.h"
 #include "framework/Graphics.h"
@@ -35,7 +36,10 @@ void* TcxDataList::GetItemData(Integer AIndex) const {
 
 void TcxDataList::Reserve(Integer ACount) {
   if (ACount <= FAllocated) return;
-  auto block = std::make_unique<unsigned char[]>(size_t(ACount) * size_t(FRecordSize));
+  // Left unfilled: only the records added are ever read, and a grid's view
+  // information reserves a thousand records a list, which zeroing would
+  // touch page by page.
+  auto block = std::make_unique_for_overwrite<unsigned char[]>(size_t(ACount) * size_t(FRecordSize));
   if (FCount > 0) std::memcpy(block.get(), FData.get(), size_t(FCount) * size_t(FRecordSize));
   FData = std::move(block);
   FAllocated = ACount;
