@@ -207,6 +207,9 @@ TEST_F(ControlContainer, FormSkinningLeavesThePlaceholderAlone) {
   TzqSkinFormControllers* controllers = zqSkinsForm::FormControllers();
   EXPECT_NE(nullptr, dynamic_cast<TzqSkinFormController*>(controllers->GetControllerByHandle(Form->Handle())))
       << "the host form is skinned";
+  EXPECT_EQ(nullptr, controllers->GetControllerByHandle(place->Handle())) << "the placeholder is no skinned form";
   EXPECT_TRUE(IsWindowVisible(Track->Handle()));
+  // The placeholder draws the toolbar under the control, not a skinned form's frame.
+  EXPECT_TRUE(SavePicture(TRect{0, 0, 700, 200}, "barext-container-skinned.png"));
   Container->SetControl(nullptr);
 }
