@@ -132,11 +132,7 @@ TzqSkinWinControllerClass ChooseControllerClass(HWND AHandle) {
   if (!control) return nullptr;
   if (auto* support = dynamic_cast<IzqSkinSupport2*>(control); support && !support->IsSkinSupported()) return nullptr;
   if (dynamic_cast<TCustomFrame*>(control)) return &TzqSkinWinController::NewInstance<TzqSkinFrameController>;
-  // A form that answers the skinning query (a bar's placeholder) is left alone.
-  if (dynamic_cast<TCustomForm*>(control))
-    return cxControls::FormSkinQueryMessage != 0 && SendMessageW(AHandle, cxControls::FormSkinQueryMessage, 0, 0) != 0
-               ? nullptr
-               : &TzqSkinWinController::NewInstance<TzqSkinFormController>;
+  if (dynamic_cast<TCustomForm*>(control)) return &TzqSkinWinController::NewInstance<TzqSkinFormController>;
   // Only the exact classes: a descendant may draw itself and keeps its own look.
   if (dynamic_cast<TButton*>(control) && SameText(control->ClassName(), u"TButton"))
     return &TzqSkinWinController::NewInstance<TzqSkinButtonController>;
