@@ -23,6 +23,7 @@
 #include "core/StringList.h"
 #include "core/TypInfo.h"
 #include "core/Utf.h"
+#include "core/Variants.h"
 
 QV_CLASS_IMPL(TFiler, TObject)
 QV_CLASS_IMPL(TReader, TFiler)
@@ -366,6 +367,60 @@ String TReader::ReadIdent() {
   }
 }
 
+Variant TReader::ReadVariant() {
+  NestingGuard guard(FDepth);
+  switch (NextValue()) {
+    case vaNil:
+      ReadValue();
+      return Variant();
+    case vaNull:
+      ReadValue();
+      return Variant::Null();
+    case vaFalse:
+    case vaTrue:
+      return Variant(ReadBoolean());
+    case vaInt8:
+    case vaInt16:
+    case vaInt32:
+      return Variant(ReadInteger());
+    case vaInt64:
+      return Variant(ReadInt64());
+    case vaSingle:
+      return Variant(ReadSingle());
+    case vaExtended:
+    case vaDouble:
+      return Variant(static_cast<double>(ReadFloat()));
+    case vaCurrency:
+      return Variant::FromCurrency(ReadCurrency());
+    case vaDate:
+      return Variant::FromDate(ReadDate());
+    case vaString:
+    case vaLString:
+    case vaWString:
+    case vaUTF8String:
+      return Variant(ReadString());
+    case vaList: {
+      ReadListBegin();
+      std::vector<Variant> items;
+      // Null ends a list, so a Null element goes as nil.
+      while (!EndOfList()) {
+        if (NextValue() == vaNil) {
+          ReadValue();
+          items.push_back(Variant::Null());
+        } else {
+          items.push_back(ReadVariant());
+        }
+      }
+      ReadListEnd();
+      Variant a = VarArrayCreate({0, Integer(items.size()) - 1}, varVariant);
+      for (size_t i = 0; i < items.size(); ++i) VarArrayPut(a, items[i], {Integer(i)});
+      return a;
+    }
+    default:
+      ValueError();
+  }
+}
+
 UInt64 TReader::ReadSet(const TEnumInfo* Info) {
   if (ReadValue() != vaSet) ValueError();
   UInt64 mask = 0;
@@ -638,6 +693,9 @@ void TReader::ReadPropValue(TPersistent* Instance, const TPropInfo* Prop) {
     case tkClass:
       ReadObjectValue(Instance, Prop);
       break;
+    case tkVariant:
+      Prop->SetVar(Instance, ReadVariant());
+      break;
     case tkMethod: {
       if (NextValue() == vaNil) {
         ReadValue();
@@ -856,9 +914,74 @@ void TWriter::WriteIdent(const String& Ident) {
     WriteValue(vaTrue);
   } else if (SameText(Ident, u"nil")) {
     WriteValue(vaNil);
+  } else if (SameText(Ident, u"Null")) {
+    WriteValue(vaNull);
   } else {
     WriteValue(vaIdent);
     WriteStr(Ident);
+  }
+}
+
+namespace {
+// Null, Empty, or an array of nothing but those: no value to store.
+bool IsBlankVariant(const Variant& V) {
+  if (!VarIsArray(V)) return VarIsNull(V) || VarIsEmpty(V);
+  if (VarArrayDimCount(V) != 1) return false;
+  for (Integer i = VarArrayLowBound(V, 1); i <= VarArrayHighBound(V, 1); ++i)
+    if (!IsBlankVariant(VarArrayGet(V, {i}))) return false;
+  return true;
+}
+}  // namespace
+
+void TWriter::WriteVariant(const Variant& Value) {
+  if (VarIsArray(Value)) {
+    if (VarArrayDimCount(Value) != 1) throw EWriteError(u"Invalid variant type");
+    WriteListBegin();
+    // Null would end the list: a blank element goes as nil.
+    for (Integer i = VarArrayLowBound(Value, 1); i <= VarArrayHighBound(Value, 1); ++i) {
+      const Variant item = VarArrayGet(Value, {i});
+      if (VarIsNull(item) || VarIsEmpty(item))
+        WriteValue(vaNil);
+      else
+        WriteVariant(item);
+    }
+    WriteListEnd();
+    return;
+  }
+  switch (VarType(Value)) {
+    case varEmpty:
+      WriteValue(vaNil);
+      return;
+    case varNull:
+      WriteValue(vaNull);
+      return;
+    case varBoolean:
+      WriteBoolean(Value.AsBoolean());
+      return;
+    case varShortInt:
+    case varByte:
+    case varSmallint:
+    case varWord:
+    case varInteger:
+    case varLongWord:
+    case varInt64:
+      WriteInteger(Value.AsInt64());
+      return;
+    case varSingle:
+      WriteSingle(static_cast<Single>(Value.AsDouble()));
+      return;
+    case varDouble:
+      WriteFloat(Value.AsDouble());
+      return;
+    case varCurrency:
+      WriteCurrency(Value.AsCurrency());
+      return;
+    case varDate:
+      WriteDate(Value.AsDateTime());
+      return;
+    default:
+      if (!VarIsStr(Value)) throw EWriteError(u"Invalid variant type");
+      WriteString(Value.AsString());
   }
 }
 
@@ -907,12 +1030,29 @@ void WriteObjectHeader(TWriter& AWriter, TFilerFlags AFlags, Integer AChildPos, 
 
 void TWriter::WriteRootComponent(TComponent* Root) { WriteDescendent(Root, nullptr); }
 
+namespace {
+// The ancestors that writers compare with, innermost last (main thread only).
+std::vector<const TComponent*>& ComparedAncestors() {
+  static std::vector<const TComponent*> list;
+  return list;
+}
+}  // namespace
+
+bool IsAncestorBeingCompared(const TComponent* ARoot) {
+  const std::vector<const TComponent*>& list = ComparedAncestors();
+  return ARoot && std::find(list.begin(), list.end(), ARoot) != list.end();
+}
+
 void TWriter::WriteDescendent(TComponent* Root, TComponent* Ancestor) {
   FRootAncestor = Ancestor;
   FAncestor = Ancestor;
   FRoot = Root;
   FLookupRoot = Root;
   FAncestors = nullptr;
+  if (Ancestor) ComparedAncestors().push_back(Ancestor);
+  auto done = ScopeExit([Ancestor] {
+    if (Ancestor) ComparedAncestors().pop_back();
+  });
   WriteSignature();
   WriteComponent(Root);
 }
@@ -1062,6 +1202,19 @@ void TWriter::WriteProperty(TPersistent* Instance, const TPropInfo* Prop) {
       if (ancValid ? v == Prop->GetStr(anc) : (v.empty() && !Prop->HasDefault)) return;
       WritePropName(Prop->Name);
       WriteString(v);
+      return;
+    }
+    case tkVariant: {
+      if (!Prop->SetVar) return;
+      const Variant v = Prop->GetVar(Instance);
+      if (ancValid) {
+        const Variant a = Prop->GetVar(anc);
+        if (VarType(a) == VarType(v) && (VarIsClear(v) || VarIsNull(v) || (!VarIsArray(v) && v == a))) return;
+      } else if (IsBlankVariant(v)) {
+        return;
+      }
+      WritePropName(Prop->Name);
+      WriteVariant(v);
       return;
     }
     case tkMethod: {
@@ -1383,6 +1536,7 @@ class TBinaryToText {
       case vaFalse:
       case vaTrue:
       case vaNil:
+      case vaNull:
         Out += StringToUTF8(R.ReadIdent());
         break;
       case vaBinary: {

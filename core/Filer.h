@@ -27,6 +27,7 @@ class TComponent;
 class TCollection;
 class TStrings;
 class TReader;
+class Variant;
 class TWriter;
 struct TEnumInfo;
 
@@ -121,6 +122,8 @@ class TReader : public TFiler {
   String ReadString();
   String ReadWideString() { return ReadString(); }
   String ReadIdent();
+  // Any value as a Variant: nil is Empty, Null is Null, a list an array.
+  Variant ReadVariant();
   UInt64 ReadSet(const TEnumInfo* Info);
   // A short string: one length byte, then UTF-8.
   String ReadStr();
@@ -202,6 +205,8 @@ class TWriter : public TFiler {
   void WriteWideString(const String& Value);
   void WriteUTF8Str(const String& Value);
   void WriteIdent(const String& Ident);
+  // Empty as nil, Null as Null, an array as a list; other kinds raise.
+  void WriteVariant(const Variant& Value);
   void WriteSet(const TEnumInfo* Info, UInt64 Mask);
   void WriteBinary(const void* Data, Integer Count);
   void WriteStr(const String& Value);
@@ -230,6 +235,8 @@ bool CollectionsEqual(TCollection* C1, TCollection* C2);
 TComponent* ReadComponentFromStream(TStream* Stream, TComponent* Instance);
 void WriteComponentToStream(TStream* Stream, TComponent* Instance);
 void WriteDescendentToStream(TStream* Stream, TComponent* Instance, TComponent* Ancestor);
+// Whether a writer is now comparing a descendant with ARoot as its ancestor.
+bool IsAncestorBeingCompared(const TComponent* ARoot);
 
 // Text form <-> binary form, from the current positions of both streams.
 // The text is UTF-8 (a leading byte-order mark is skipped); errors in it

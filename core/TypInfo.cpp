@@ -9,6 +9,7 @@
 #include "core/NumConv.h"
 #include "core/Strings.h"
 #include "core/Utf.h"
+#include "core/Variants.h"
 
 QV_CLASS_IMPL(EPropertyError, Exception)
 QV_CLASS_IMPL(EPropertyConvertError, Exception)
@@ -145,6 +146,10 @@ bool IsDefaultPropValue(TObject* instance, const TPropInfo* prop) {
       return prop->GetObj(instance) == nullptr;
     case tkMethod:
       return !prop->IsAssigned(instance);
+    case tkVariant: {
+      const Variant v = prop->GetVar(instance);
+      return VarIsNull(v) || VarIsEmpty(v);
+    }
     default:
       return false;
   }
@@ -343,6 +348,8 @@ String GetPropValueText(TObject* instance, const TPropInfo* prop) {
       TMethod m = GetMethodProp(instance, prop);
       return m.Code ? String(m.Code->Name) : String();
     }
+    case tkVariant:
+      return VarToStr(prop->GetVar(instance));
     default:
       KindError(prop);
   }
@@ -407,6 +414,10 @@ void SetPropValueText(TObject* instance, const TPropInfo* prop, const String& va
       SetMethodProp(instance, prop, TMethod{root, m});
       return;
     }
+    case tkVariant:
+      if (!prop->SetVar) ReadOnlyError(prop);
+      prop->SetVar(instance, Variant(value));
+      return;
     default:
       KindError(prop);
   }

@@ -25,12 +25,14 @@
 #include "core/Exceptions.h"
 #include "core/Object.h"
 
+class Variant;
+
 QV_EXCEPTION(EPropertyError, Exception)
 QV_EXCEPTION(EPropertyConvertError, Exception)
 
 enum TTypeKind : Byte {
   tkUnknown, tkInteger, tkChar, tkEnumeration, tkFloat, tkString, tkSet,
-  tkClass, tkMethod, tkInt64,
+  tkClass, tkMethod, tkInt64, tkVariant,
 };
 
 enum TFloatType : Byte { ftSingle, ftDouble, ftExtended, ftCurr, ftDate };
@@ -95,6 +97,8 @@ struct TPropInfo {
   using MethodAssigned = bool (*)(TObject*);
   using MethodSetter = void (*)(TObject*, const TMethod&);
   using StoredTest = bool (*)(TObject*);
+  using VarGetter = Variant (*)(TObject*);
+  using VarSetter = void (*)(TObject*, const Variant&);
 
   const char16_t* Name = nullptr;
   TTypeKind Kind = tkUnknown;
@@ -121,9 +125,11 @@ struct TPropInfo {
   MethodAssigned IsAssigned = nullptr;
   MethodSetter SetMethod = nullptr;
   StoredTest Stored = nullptr;
+  VarGetter GetVar = nullptr;
+  VarSetter SetVar = nullptr;
 
   bool Writable() const {
-    return SetOrd || SetFloat || SetStr || SetObj || SetMethod;
+    return SetOrd || SetFloat || SetStr || SetObj || SetMethod || SetVar;
   }
   constexpr TPropInfo WithStored(StoredTest test) const {
     TPropInfo p = *this;
@@ -353,6 +359,15 @@ bool qvTypInfo::FindBoundMethod(const Closure& c, TObject* candidate, TMethod& o
   TPropInfo {                                                                                \
     .Name = u## #P_, .Kind = tkClass, .PropClass = &C_::StaticClass,                  \
     .GetObj = [](TObject* o) -> TObject* { return static_cast<Cls*>(o)->P_(); }            \
+  }
+
+// A Variant: Null and Empty are not stored; any other value is written as
+// its own kind (numbers, texts, Booleans, dates, arrays as lists).
+#define QV_PROP_VARIANT(Cls, P_)                                                     \
+  TPropInfo {                                                                                   \
+    .Name = u## #P_, .Kind = tkVariant,                                                       \
+    .GetVar = [](TObject* o) -> Variant { return static_cast<Cls*>(o)->P_(); },              \
+    .SetVar = [](TObject* o, const Variant& v) { static_cast<Cls*>(o)->Set##P_(v); }         \
   }
 
 // An event: the closure is read with Name() and written with SetName(closure).

@@ -1557,7 +1557,28 @@ void TDataSet::Loaded() {
 void TDataSet::Notification(TComponent* AComponent, TOperation Operation) {
   TComponent::Notification(AComponent, Operation);
   if (Operation != opRemove) return;
+  // By address: a source that goes is no longer a TDataSource by now.
+  if (AComponent == FMasterSource) FMasterSource = nullptr;
   if (auto* s = dynamic_cast<TDataSource*>(AComponent)) RemoveDataSource(s);
+}
+
+void TDataSet::SetMasterSource(TDataSource* Value) {
+  if (Value == FMasterSource) return;
+  if (FMasterSource) FMasterSource->RemoveFreeNotification(this);
+  FMasterSource = Value;
+  if (FMasterSource) FMasterSource->FreeNotification(this);
+}
+
+bool TDataSet::DependsOn(const TDataSet* ADataSet) const {
+  // A source may be pointed at another dataset after the link was made, so
+  // the walk stops where it comes back on itself.
+  std::vector<const TDataSet*> seen;
+  for (const TDataSet* d = this; d; d = d->FMasterSource ? d->FMasterSource->DataSet() : nullptr) {
+    if (d == ADataSet) return true;
+    if (std::find(seen.begin(), seen.end(), d) != seen.end()) return false;
+    seen.push_back(d);
+  }
+  return false;
 }
 
 void TDataSet::AddDataSource(TDataSource* ASource) {

@@ -673,6 +673,14 @@ class TDataSet : public TComponent {
   // Sends the event to every data source and through them to their links.
   virtual void DataEvent(TDataEvent Event, NativeInt Info);
 
+  // The source whose current record this dataset's records depend on (a
+  // detail of that master); nil for a dataset of its own. Cleared when the
+  // source goes.
+  TDataSource* MasterSource() const { return FMasterSource; }
+  void SetMasterSource(TDataSource* Value);
+  // Whether this dataset is ADataSet or reads it through its chain of masters.
+  bool DependsOn(const TDataSet* ADataSet) const;
+
   const TDataSetNotifyEvent& BeforeOpen() const { return FBeforeOpen; }
   void SetBeforeOpen(const TDataSetNotifyEvent& Value) { FBeforeOpen = Value; }
   const TDataSetNotifyEvent& AfterOpen() const { return FAfterOpen; }
@@ -793,6 +801,7 @@ class TDataSet : public TComponent {
   std::unique_ptr<TFields> FFields;
   std::unique_ptr<TFields> FAggFields;
   std::vector<TDataSource*> FDataSources;
+  TDataSource* FMasterSource = nullptr;
   std::vector<std::unique_ptr<TRecord>> FRecords;  // every record, in order
   std::vector<TRecord*> FRows;                     // those the filters pass
   std::unique_ptr<TRecord> FEditBuffer;            // the values being edited

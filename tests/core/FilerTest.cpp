@@ -14,6 +14,7 @@
 #include "core/Strings.h"
 #include "core/TypInfo.h"
 #include "core/Utf.h"
+#include "core/Variants.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -97,6 +98,8 @@ class TWidget : public TComponent {
   }
   TNotifyEvent OnClick() const { return FOnClick; }
   void SetOnClick(TNotifyEvent v) { FOnClick = v; }
+  const Variant& Value() const { return FValue; }
+  void SetValue(const Variant& v) { FValue = v; }
 
   std::string Data;       // stream-only, binary
   Integer Version = 0;    // stream-only, written when set
@@ -161,6 +164,7 @@ class TWidget : public TComponent {
   std::unique_ptr<TOwnedCollection> FColumns;
   TWidget* FBuddy = nullptr;
   TNotifyEvent FOnClick;
+  Variant FValue;
   TWidget* FParent = nullptr;
   std::vector<TWidget*> FChildren;
 };
@@ -231,6 +235,7 @@ constexpr TPropInfo WidgetProps[] = {
     QV_PROP_CLASS_RO(TWidget, Lines, TStringList),
     QV_PROP_CLASS(TWidget, Buddy, TWidget),
     QV_PROP_EVENT(TWidget, OnClick),
+    QV_PROP_VARIANT(TWidget, Value),
 };
 constexpr TPropInfo TimerProps[] = {
     QV_PROP_INT(TTimerLike, Interval, 1000),
@@ -654,6 +659,64 @@ TEST_F(FilerTest, TextFormAcceptsTheValueSyntaxAndConvertsBack) {
   EXPECT_EQ(ObjectTextToBinary(back), ObjectTextToBinary(values));
   for (const char16_t* part : {u"A = 1.5s", u"B = 12.3456c", u"C = 45000.25d", u"    (\n      three))", u"' +\n    'x"})
     EXPECT_NE(back.find(part), String::npos) << StringToUTF8(part);
+}
+
+TEST_F(FilerTest, VariantPropertiesGoAsTheirOwnKindAndNullIsNotStored) {
+  struct Case {
+    const char* Name;
+    Variant Value;
+    const char16_t* Text;  // nullptr: not written
+    Word Type;             // of the value read back
+  } cases[] = {
+      {"empty", Variant(), nullptr, varEmpty},
+      {"null", Variant::Null(), nullptr, varNull},
+      {"blank keys", VarArrayOf({Variant::Null(), Variant::Null()}), nullptr, varNull},
+      {"integer", Variant(3), u"Value = 3\n", varInteger},
+      {"large", Variant(Int64(1) << 40), u"Value = 1099511627776\n", varInt64},
+      {"text", Variant(String(u"Rome")), u"Value = 'Rome'\n", varUString},
+      {"boolean", Variant(true), u"Value = True\n", varBoolean},
+      {"float", Variant(2.5), u"Value = 2.5\n", varDouble},
+      {"currency", Variant::FromCurrency(123456), u"Value = 12.3456c\n", varCurrency},
+      {"date", Variant::FromDate(45000.25), u"Value = 45000.25d\n", varDate},
+      // Null would end the list: a blank key goes as nil and comes back Null.
+      {"keys", VarArrayOf({Variant(1), Variant(String(u"two")), Variant::Null()}),
+       u"Value = (\n    1\n    'two'\n    nil)\n", Word(varArray | varVariant)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TWidget w(nullptr);
+    w.SetValue(c.Value);
+    const String text = ObjectBinaryToText(Binary(&w));
+    if (!c.Text) {
+      EXPECT_EQ(text.find(u"Value"), String::npos) << StringToUTF8(text);
+      continue;
+    }
+    EXPECT_NE(text.find(c.Text), String::npos) << StringToUTF8(text);
+    TWidget back(nullptr);
+    ReadComponentFromText(text, &back);
+    EXPECT_EQ(VarType(back.Value()), c.Type);
+    if (VarIsArray(c.Value)) {
+      ASSERT_TRUE(VarIsArray(back.Value()));
+      EXPECT_EQ(VarArrayHighBound(back.Value(), 1), 2);
+      EXPECT_EQ(VarToStr(VarArrayGet(back.Value(), {1})), u"two");
+      EXPECT_TRUE(VarIsNull(VarArrayGet(back.Value(), {2})));
+    } else {
+      EXPECT_EQ(VarToStr(back.Value()), VarToStr(c.Value));
+    }
+  }
+  // Written by hand: Null reads as Null; an identifier is no value.
+  TWidget w(nullptr);
+  w.SetValue(Variant(1));
+  ReadComponentFromText(u"object W: TWidget\n  Value = Null\nend\n", &w);
+  EXPECT_TRUE(VarIsNull(w.Value()));
+  EXPECT_THROW(ReadComponentFromText(u"object W: TWidget\n  Value = shRound\nend\n", &w), EReadError);
+  // A descendant writes only a value that differs from its ancestor's.
+  TWidget ancestor(nullptr), same(nullptr), other(nullptr);
+  ancestor.SetValue(Variant(7));
+  same.SetValue(Variant(7));
+  other.SetValue(Variant(8));
+  EXPECT_EQ(ObjectBinaryToText(Binary(&same, &ancestor)).find(u"Value"), String::npos);
+  EXPECT_NE(ObjectBinaryToText(Binary(&other, &ancestor)).find(u"Value = 8"), String::npos);
 }
 
 TEST_F(FilerTest, StringsUseTheShortestEncoding) {

@@ -965,6 +965,7 @@ void TCustomzqBarControl::SetSelectedItemControl(TzqBarItemControl* AControl) {
   String hint = showsHint ? AControl->GetHintText() : String();
   // The short part: what comes before the bar that starts a long hint.
   SetHint(hint.substr(0, hint.find(u'|')));
+  SelectedControlChanged(AControl);
 }
 
 void TCustomzqBarControl::SelectControlAndEnter(TzqBarItemControl* AControl, bool AOnlySelect) {

@@ -312,6 +312,8 @@ class TCustomzqBarControl : public TCustomControl,
   void SelectItemControlByKey(TzqBarItemControl* AControl);
   // What both share: the selected link, the repaint and the hint.
   virtual void SetSelectedItemControl(TzqBarItemControl* AControl);
+  // After the selection moved to AControl (nil: none).
+  virtual void SelectedControlChanged(TzqBarItemControl* AControl) {}
   // Starts the hiding timer of an open quick popup that this bar is not part of.
   void StartQuickPopupHiding();
   // The bar in menu mode, else the open quick popup, has a dropped-down item

@@ -355,7 +355,15 @@ void HandleOutsideClicks(UINT AMsg, const MOUSEHOOKSTRUCT* AInfo, LRESULT& AHook
   if (!zqBar::IsButtonPressMessage(AMsg)) return;
   for (int guardCount = 0; (active = ActiveBarControl()) && guardCount < 64; ++guardCount) {
     if (IsInActiveChain(active, AInfo->hwnd)) break;
+    // An open quick popup in menu mode is part of the chain that closes,
+    // though its toolbar, the chain's root, stays.
+    TzqBarDesignController* controller = zqBar::SharedDesignController();
+    TzqBarPopupControl* quick = controller ? controller->QuickControl() : nullptr;
+    bool closesQuick = false;
+    for (TCustomzqBarControl* bar = active; bar && zqBar::IsLiveBarControl(bar); bar = bar->ParentBar())
+      if (bar == quick) closesQuick = true;
     zqBar::RootBarControl(active)->HideAll(bcrCancel);
+    if (closesQuick && controller->QuickControl() == quick) quick->CloseUp();
     if (!IsWindow(AInfo->hwnd) || !IsWindowVisible(AInfo->hwnd)) AHookResult = 1;
     if (ActiveBarControl() == active) break;
   }

@@ -930,6 +930,17 @@ void TzqBarManager::MarkModified() {
     return;
   }
   FModified = true;
+  if (!Designing() || ComponentState().Contains(csUpdating) || FInternalState.Contains(bisBarsLoading) ||
+      FInternalState.Contains(bisHandleCreating))
+    return;
+  TComponent* owner = TComponent::Owner();
+  if (owner && owner->ComponentState().Contains(csReading)) return;
+  if (TzqBarImageOptions* images = FImageOptions.get())
+    for (TCustomImageList* list : {images->Images(), images->DisabledImages(), images->HotImages(),
+                                   images->LargeImages(), images->DisabledLargeImages()})
+      if (list && list->ComponentState().Contains(csLoading)) return;
+  if (TzqBarDesignController* controller = zqBar::SharedDesignController())
+    controller->DesignerModified(dynamic_cast<TCustomForm*>(owner));
 }
 
 // ---- services ------------------------------------------------------------------------------------
@@ -1011,6 +1022,9 @@ void TzqBarManager::Customizing(bool AShow) {
   if (AShow == FIsCustomizing) return;
   if (AShow && zqBar::BarManagerList() && zqBar::BarManagerList()->CustomizingBarManager()) return;
   if (AShow && zqBar::CustomizationFormInstance && zqBar::CustomizationFormInstance()) return;
+  // A customize popup left open would offer commands of a state that is over.
+  if (!AShow)
+    if (TzqBarDesignController* controller = zqBar::SharedDesignController()) controller->CloseCustomizePopup(this);
   // Menus close and item controls go first: they are made again for the new state.
   for (Integer i = FBars->Count() - 1; i >= 0; --i) {
     if (i >= FBars->Count()) continue;

@@ -101,9 +101,13 @@ bool TzqBarCustomPopupComponent::CanContainItem(TzqBarItem* AItem, String& AErro
 
 void TzqBarCustomPopupComponent::Loaded() {
   TzqBarComponent::Loaded();
+  // Resolving what was read changes nothing the user made.
+  TzqBarDesignController* controller = zqBar::SharedDesignController();
+  if (controller) controller->LockDesignerModified();
   if (FBarManager) FBarManager->LockDesignerModified(true);
   auto unlock = ScopeExit([&] {
     if (FBarManager) FBarManager->LockDesignerModified(false, false);
+    if (controller) controller->UnLockDesignerModified();
   });
   FItemLinks->ResolveLoadedNames();
 }

@@ -51,7 +51,7 @@
 
 // ---- TzqBarDesignController ----------------------------------------------------------------------
 
-QV_CLASS_IMPL(TzqBarDesignController, TObject)
+QV_CLASS_IMPL(TzqBarDesignController, TcxDesignController)
 
 TzqBarDesignController::TzqBarDesignController() = default;
 

@@ -12,6 +12,7 @@
 #include "platform/WinTypes.h"
 #include "platform/WinUser.h"
 #include "ui/bars/zqBarComponents.h"
+#include "ui/foundation/cxControls.h"
 
 class TControl;
 class TWinControl;
@@ -61,8 +62,8 @@ class IzqBarCommandsListPainter {
 // The run-time core of the design controller: its states, the selection
 // (empty outside customizing) and the items it keeps for internal purposes.
 // The customization units derive the full controller from it.
-class TzqBarDesignController : public TObject {
-  QV_CLASS(TzqBarDesignController, TObject)
+class TzqBarDesignController : public TcxDesignController {
+  QV_CLASS(TzqBarDesignController, TcxDesignController)
  public:
   TzqBarDesignController();
   ~TzqBarDesignController() override;
@@ -118,6 +119,13 @@ class TzqBarDesignController : public TObject {
   virtual void ShowCustomizePopup(TzqBarManager* ABarManager, TzqBarItemLink* ALink, TObject* ABarControl) {}
   // The popup listing a manager's toolbars; the customization units show it.
   virtual void ShowToolbarsPopup(TzqBarManager* ABarManager, TzqBarPainter* APainter) {}
+  // Whether a customize popup is open; the customization units open it.
+  virtual bool IsCustomizedByPopup() const { return false; }
+  // Raises the open customize popup and the bars under it above other
+  // windows (true) or lets them go back among them (false).
+  virtual void SetCustomizePopupTopMosts(bool ATopMost) {}
+  // Closes a customize popup open on a bar of the manager.
+  virtual void CloseCustomizePopup(TzqBarManager* ABarManager) {}
   // The link whose customize popup was opened last; its settings are what a
   // customization action copies to the links of the selection.
   TzqBarItemLink* CustomizingItemLink() const { return FCustomizingItemLink; }

@@ -197,13 +197,27 @@ void TzqBarWinControl::SetFocused(bool Value) {
     HWND previous = manager->PrevFocusedWnd();
     TWinControl* form = manager->Owner();
     if (previous && IsWindow(previous) && IsWindowVisible(previous))
-      ::SetFocus(previous);
+      ReturnFocusTo(previous);
     else if (form && form->HandleAllocated() && IsWindowVisible(form->Handle()))
       ::SetFocus(form->Handle());
     else if (wnd && FParent && FParent->HandleAllocated())
       ::SetFocus(GetWindow(FParent->Handle(), GW_HWNDNEXT));
   }
   manager->SetPrevFocusedWnd(nullptr);
+}
+
+void TzqBarWinControl::ReturnFocusTo(HWND AWnd) {
+  // The customization dialog comes to the front as it takes the focus back:
+  // an open customize popup (with the bars it was opened on) stays above it.
+  TzqBarDesignController* controller = zqBar::SharedDesignController();
+  auto* dialog = zqBar::CustomizationFormInstance
+                     ? dynamic_cast<TWinControl*>(zqBar::CustomizationFormInstance())
+                     : nullptr;
+  const bool keepPopup = controller && controller->IsCustomizedByPopup() && dialog && dialog->HandleAllocated() &&
+                         GetAncestor(AWnd, GA_ROOT) == dialog->Handle();
+  if (keepPopup) controller->SetCustomizePopupTopMosts(true);
+  ::SetFocus(AWnd);
+  if (keepPopup && (controller = zqBar::SharedDesignController())) controller->SetCustomizePopupTopMosts(false);
 }
 
 void TzqBarWinControl::SetText(const String& Value) {

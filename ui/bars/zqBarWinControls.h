@@ -40,6 +40,8 @@ class TzqBarWinControl : public TzqBarItemControl {
   virtual void WindowMoved() {}
   virtual void ShowItemText();
   virtual void SetFocused(bool Value);
+  // Gives the keyboard focus back to a window after editing.
+  void ReturnFocusTo(HWND AWnd);
   virtual void SetText(const String& Value);
   virtual void UpdateWindowParams();
   virtual void StoreWindowText();

@@ -80,6 +80,7 @@ constexpr TPropInfo LookupComboBoxPropertiesProps[] = {
 
 constexpr TPropInfo LookupComboBoxProps[] = {
     QV_PROP_CLASS_RO(TcxLookupComboBox, Properties, TcxLookupComboBoxProperties),
+    QV_PROP_VARIANT(TcxLookupComboBox, EditValue),
     QV_PROP_CLASS(TcxLookupComboBox, Style, TcxEditStyle),
     QV_PROP_CLASS(TcxLookupComboBox, StyleDisabled, TcxEditStyle),
     QV_PROP_CLASS(TcxLookupComboBox, StyleFocused, TcxEditStyle),
@@ -100,17 +101,30 @@ QV_CLASS_IMPL(TcxFilterLookupComboBoxHelper, TcxFilterComboBoxHelper)
 // ---- properties ----
 
 TcxLookupComboBoxProperties::TcxLookupComboBoxProperties(TPersistent* AOwner)
-    : TcxCustomDBLookupEditProperties(AOwner) {
-  // Made here, not through the class slot: a descendant's grid class is not known yet.
-  FGrid = std::make_unique<TcxCustomLookupDBGrid>(nullptr);
+    : TcxCustomDBLookupEditProperties(AOwner) {}
+
+TcxLookupComboBoxProperties::~TcxLookupComboBoxProperties() {
+  if (FGrid) RemoveListDataChangedListener();
+  FGrid.reset();
+}
+
+TcxCustomLookupDBGrid* TcxLookupComboBoxProperties::Grid() const {
+  // Made on first use, not in the constructor: only then does
+  // GetLookupGridClass answer for a descendant.
+  if (!FGrid) const_cast<TcxLookupComboBoxProperties*>(this)->CreateGrid();
+  return FGrid.get();
+}
+
+void TcxLookupComboBoxProperties::CreateGrid() {
+  TClass cls = GetLookupGridClass();
+  std::unique_ptr<TObject> made(cls && cls->Create ? cls->Create(nullptr) : nullptr);
+  if (dynamic_cast<TcxCustomLookupDBGrid*>(made.get()))
+    FGrid.reset(static_cast<TcxCustomLookupDBGrid*>(made.release()));
+  else
+    FGrid = std::make_unique<TcxCustomLookupDBGrid>(nullptr);
   FGrid->SetIsPopupControl(true);
   FGrid->Options()->OnChanged = TNotifyEvent(this, &TcxLookupComboBoxProperties::ListOptionsChanged);
   AddListDataChangedListener();
-}
-
-TcxLookupComboBoxProperties::~TcxLookupComboBoxProperties() {
-  RemoveListDataChangedListener();
-  FGrid.reset();
 }
 
 TClass TcxLookupComboBoxProperties::GetLookupGridClass() { return TcxCustomLookupDBGrid::StaticClass(); }
@@ -140,107 +154,107 @@ TcxEditClassRef TcxLookupComboBoxProperties::GetContainerClass() {
   return {TcxLookupComboBox::StaticClass(), &TcxLookupComboBox::New};
 }
 
-Integer TcxLookupComboBoxProperties::GetListColumnCount() { return FGrid->Columns()->Count(); }
+Integer TcxLookupComboBoxProperties::GetListColumnCount() { return Grid()->Columns()->Count(); }
 
-TWinControl* TcxLookupComboBoxProperties::GetListGrid() { return FGrid.get(); }
+TWinControl* TcxLookupComboBoxProperties::GetListGrid() { return Grid(); }
 
-TcxCustomDataController* TcxLookupComboBoxProperties::GetListDataController() { return FGrid->DataController(); }
+TcxCustomDataController* TcxLookupComboBoxProperties::GetListDataController() { return Grid()->DataController(); }
 
-TcxDBDataController* TcxLookupComboBoxProperties::GetDataController() { return FGrid->DataController(); }
+TcxDBDataController* TcxLookupComboBoxProperties::GetDataController() { return Grid()->DataController(); }
 
 Integer TcxLookupComboBoxProperties::GetListPreferredWidth() {
   Integer width = 0;
-  for (Integer i = 0; i < FGrid->Columns()->Count(); ++i) width += FGrid->Columns()->Items(i)->Width();
+  for (Integer i = 0; i < Grid()->Columns()->Count(); ++i) width += Grid()->Columns()->Items(i)->Width();
   return width;
 }
 
 Integer TcxLookupComboBoxProperties::GetListNearestHeight(Integer AHeight) {
-  return FGrid->GetNearestPopupHeight(AHeight);
+  return Grid()->GetNearestPopupHeight(AHeight);
 }
 
 Integer TcxLookupComboBoxProperties::GetListHeightForRows(Integer ARowCount) {
-  return FGrid->GetPopupHeight(ARowCount);
+  return Grid()->GetPopupHeight(ARowCount);
 }
 
-bool TcxLookupComboBoxProperties::IsMouseOverListRows(const TPoint& P) { return FGrid->IsMouseOverList(P); }
+bool TcxLookupComboBoxProperties::IsMouseOverListRows(const TPoint& P) { return Grid()->IsMouseOverList(P); }
 
 void TcxLookupComboBoxProperties::SetListEvents(const TcxLookupListCloseUpEvent& AOnCloseUp,
                                                 const TNotifyEvent& AOnFocusedRowChanged,
                                                 const TNotifyEvent& AOnClick) {
-  FGrid->OnClick = AOnClick;
-  FGrid->OnFocusedRowChanged = AOnFocusedRowChanged;
-  FGrid->OnCloseUp = AOnCloseUp;
+  Grid()->OnClick = AOnClick;
+  Grid()->OnFocusedRowChanged = AOnFocusedRowChanged;
+  Grid()->OnCloseUp = AOnCloseUp;
 }
 
 void TcxLookupComboBoxProperties::InitListAppearance(TcxLookAndFeel* ALookAndFeel, TColor AColor, TFont* AFont) {
-  FGrid->LookAndFeel()->SetMasterLookAndFeel(ALookAndFeel);
-  FGrid->SetColor(AColor);
-  if (AFont) FGrid->Font()->Assign(AFont);
+  Grid()->LookAndFeel()->SetMasterLookAndFeel(ALookAndFeel);
+  Grid()->SetColor(AColor);
+  if (AFont) Grid()->Font()->Assign(AFont);
 }
 
-void TcxLookupComboBoxProperties::ListShown() { FGrid->LockPopupMouseMove(); }
+void TcxLookupComboBoxProperties::ListShown() { Grid()->LockPopupMouseMove(); }
 
-void TcxLookupComboBoxProperties::MakeListFocusedRowVisible() { FGrid->MakeFocusedRowVisible(); }
+void TcxLookupComboBoxProperties::MakeListFocusedRowVisible() { Grid()->MakeFocusedRowVisible(); }
 
 void TcxLookupComboBoxProperties::ReleaseListMouseCapture() {
-  if (FGrid->MouseCapture()) FGrid->SetMouseCapture(false);
+  if (Grid()->MouseCapture()) Grid()->SetMouseCapture(false);
 }
 
-void TcxLookupComboBoxProperties::BeginListColumnsUpdate() { FGrid->BeginUpdate(); }
+void TcxLookupComboBoxProperties::BeginListColumnsUpdate() { Grid()->BeginUpdate(); }
 
-void TcxLookupComboBoxProperties::EndListColumnsUpdate() { FGrid->EndUpdate(); }
+void TcxLookupComboBoxProperties::EndListColumnsUpdate() { Grid()->EndUpdate(); }
 
 void TcxLookupComboBoxProperties::AddListColumnForField(const String& AFieldName) {
-  if (AFieldName.empty() || FGrid->Columns()->ColumnByFieldName(AFieldName)) return;
-  TcxLookupDBGridColumn* column = FGrid->Columns()->Add();
+  if (AFieldName.empty() || Grid()->Columns()->ColumnByFieldName(AFieldName)) return;
+  TcxLookupDBGridColumn* column = Grid()->Columns()->Add();
   column->SetIndex(0);
   column->SetFieldName(AFieldName);
 }
 
 void TcxLookupComboBoxProperties::CreateListColumns(const String& AFieldNames) {
-  FGrid->CreateColumnsByFieldNames(AFieldNames);
+  Grid()->CreateColumnsByFieldNames(AFieldNames);
 }
 
 TField* TcxLookupComboBoxProperties::GetListColumnField(Integer AIndex) {
-  return AIndex >= 0 && AIndex < GetListColumnCount() ? FGrid->Columns()->Items(AIndex)->Field() : nullptr;
+  return AIndex >= 0 && AIndex < GetListColumnCount() ? Grid()->Columns()->Items(AIndex)->Field() : nullptr;
 }
 
 String TcxLookupComboBoxProperties::GetListColumnFieldName(Integer AIndex) {
-  return AIndex >= 0 && AIndex < GetListColumnCount() ? FGrid->Columns()->Items(AIndex)->FieldName() : String();
+  return AIndex >= 0 && AIndex < GetListColumnCount() ? Grid()->Columns()->Items(AIndex)->FieldName() : String();
 }
 
 Integer TcxLookupComboBoxProperties::FindListColumnIndex(const String& AFieldName) {
-  TcxLookupDBGridColumn* column = FGrid->Columns()->ColumnByFieldName(AFieldName);
+  TcxLookupDBGridColumn* column = Grid()->Columns()->ColumnByFieldName(AFieldName);
   return column ? column->Index() : -1;
 }
 
-TcxLookupDBGridColumns* TcxLookupComboBoxProperties::ListColumns() const { return FGrid->Columns(); }
+TcxLookupDBGridColumns* TcxLookupComboBoxProperties::ListColumns() const { return Grid()->Columns(); }
 
 void TcxLookupComboBoxProperties::SetListColumns(TcxLookupDBGridColumns* Value) {
-  FGrid->Columns()->Assign(Value);
+  Grid()->Columns()->Assign(Value);
   CheckLookupResultColumn();
   CheckDisplayColumnIndex();
 }
 
-TcxLookupDBGridOptions* TcxLookupComboBoxProperties::ListOptions() const { return FGrid->Options(); }
+TcxLookupDBGridOptions* TcxLookupComboBoxProperties::ListOptions() const { return Grid()->Options(); }
 
-void TcxLookupComboBoxProperties::SetListOptions(TcxLookupDBGridOptions* Value) { FGrid->Options()->Assign(Value); }
+void TcxLookupComboBoxProperties::SetListOptions(TcxLookupDBGridOptions* Value) { Grid()->Options()->Assign(Value); }
 
 TDataSource* TcxLookupComboBoxProperties::ListSource() {
-  return IsDefinedByLookup() ? nullptr : FGrid->DataSource();
+  return IsDefinedByLookup() ? nullptr : Grid()->DataSource();
 }
 
 void TcxLookupComboBoxProperties::SetListSource(TDataSource* Value) {
   CheckNotDefinedByLookup();
   if (Value) CheckCircularLink(Value->DataSet());
-  FGrid->SetDataSource(Value);
+  Grid()->SetDataSource(Value);
   Changed();
 }
 
-TNotifyEvent TcxLookupComboBoxProperties::OnSortingChanged() const { return FGrid->DataController()->OnSortingChanged; }
+TNotifyEvent TcxLookupComboBoxProperties::OnSortingChanged() const { return Grid()->DataController()->OnSortingChanged; }
 
 void TcxLookupComboBoxProperties::SetOnSortingChanged(const TNotifyEvent& Value) {
-  FGrid->DataController()->OnSortingChanged = Value;
+  Grid()->DataController()->OnSortingChanged = Value;
 }
 
 // ---- editors ----

@@ -46,7 +46,7 @@ class TcxLookupComboBoxProperties : public TcxCustomDBLookupEditProperties {
   virtual TClass GetLookupGridClass();
   virtual void ListOptionsChanged(TObject* Sender);
 
-  TcxCustomLookupDBGrid* Grid() const { return FGrid.get(); }
+  TcxCustomLookupDBGrid* Grid() const;
   TcxLookupDBGridColumns* ListColumns() const;
   void SetListColumns(TcxLookupDBGridColumns* Value);
   TcxLookupDBGridOptions* ListOptions() const;
@@ -57,6 +57,7 @@ class TcxLookupComboBoxProperties : public TcxCustomDBLookupEditProperties {
   void SetOnSortingChanged(const TNotifyEvent& Value);
 
  private:
+  void CreateGrid();
   std::unique_ptr<TcxCustomLookupDBGrid> FGrid;
 };
 

@@ -356,9 +356,8 @@ void TcxCustomDBLookupEditProperties::SyncLookupField() {
 void TcxCustomDBLookupEditProperties::CheckCircularLink(TDataSet* ADataSet) {
   TField* dataField = GetDataField();
   if (!dataField || !ADataSet || dataField->ComponentState().Contains(csDestroying)) return;
-  // The datasets have no nested or master links here: the edited dataset
-  // itself is the only one the list may not read.
-  if (ADataSet == dataField->DataSet())
+  // The list may read neither the edited dataset nor any master it depends on.
+  if (dataField->DataSet() && dataField->DataSet()->DependsOn(ADataSet))
     throw EDatabaseError(::ResolveResourceString(&cxDBLookupEdit::scxSECircularDataLinks));
 }
 

@@ -758,6 +758,13 @@ void TcxCustomDropDownEdit::CreateWnd() {
   InitializeLookupData();
 }
 
+void TcxCustomDropDownEdit::AfterRepositoryItemChange() {
+  TcxCustomMaskEdit::AfterRepositoryItemChange();
+  // The list of the properties now in force takes the place in the popup
+  // that the previous one left, as when the window was made.
+  if (HandleAllocated()) InitializeLookupData();
+}
+
 void TcxCustomDropDownEdit::DestroyWnd() {
   if (FPopupWindow) {
     CloseUp(crUnknown);

@@ -440,6 +440,7 @@ class TcxCustomDropDownEdit : public TcxCustomMaskEdit {
   void CMHintShow(TMessage& Message) override;
   void WndProc(TMessage& Message) override;
   void CreateWnd() override;
+  void AfterRepositoryItemChange() override;
   void DestroyWnd() override;
   // The list follows the text typed while the popup is open.
   void SynchronizeLookupWithText();

@@ -233,6 +233,7 @@ enum TcxDesignState { dsDesignerModifying };
 using TcxDesignStates = TSet<TcxDesignState>;
 
 class TcxDesignController : public TObject {
+  QV_CLASS(TcxDesignController, TObject)
  public:
   void DesignerModified(TCustomForm* AForm);
   void LockDesignerModified() { ++FLockDesignerModifiedCount; }

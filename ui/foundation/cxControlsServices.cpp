@@ -169,6 +169,8 @@ void TcxSettingsController::HandleMessage(TMessage& Message) {
 
 // ---- TcxDesignController ----
 
+QV_CLASS_IMPL(TcxDesignController, TObject)
+
 void TcxDesignController::DesignerModified(TCustomForm* AForm) {
   if (FLockDesignerModifiedCount > 0 || FState.Contains(dsDesignerModifying)) return;
   FState.Include(dsDesignerModifying);

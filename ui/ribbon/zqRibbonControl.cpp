@@ -172,6 +172,9 @@ void TzqCustomRibbon::SetFading(bool AValue) {
 
 void TzqCustomRibbon::SetDesignerModified() {
   if (FLockModified || !IsDesigning()) return;
+  if (TzqBarDesignController* controller = zqBar::SharedDesignController();
+      controller && controller->IsDesignerModifiedLocked())
+    return;
   if (cxControls::DesignerModifiedProc) cxControls::DesignerModifiedProc(Owner());
 }
 
@@ -211,6 +214,12 @@ void TzqCustomRibbon::TabAdded(TzqRibbonTab* ATab) {
 }
 
 void TzqCustomRibbon::TabRemoved(TzqRibbonTab* ATab) {
+  // Taking a tab out is no edit of the form by itself.
+  TzqBarDesignController* controller = zqBar::SharedDesignController();
+  if (controller) controller->LockDesignerModified();
+  auto unlock = ScopeExit([controller] {
+    if (controller) controller->UnLockDesignerModified();
+  });
   ATab->UnbindRibbon();
   if (ATab == FHighlightedTab) FHighlightedTab = nullptr;
   if (ATab == FActiveTab) {

@@ -671,6 +671,13 @@ String TzqRibbonCollapsedGroupPopupBarControl::GetBarCaption() {
   return FGroup ? FGroup->Caption() : MasterBar() ? MasterBar()->Caption() : String();
 }
 
+void TzqRibbonCollapsedGroupPopupBarControl::SelectedControlChanged(TzqBarItemControl* AControl) {
+  // The drop-down stands for the group the user opened: a control reached in
+  // it works at once, as it would in the expanded group.
+  if (AControl) PressItemControl(AControl);
+  TzqRibbonGroupBarControl::SelectedControlChanged(AControl);
+}
+
 void TzqRibbonCollapsedGroupPopupBarControl::CloseUp() {
   const bool escape = State().Contains(bsHideAll) && CloseUpReason() == bcrEscape;
   TCustomzqBarControl* parent = ParentBar();

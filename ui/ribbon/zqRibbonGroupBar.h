@@ -243,6 +243,7 @@ class TzqRibbonCollapsedGroupPopupBarControl : public TzqRibbonGroupBarControl {
   bool UsesContextGroupsArea() override { return false; }
   void Hide() override { CloseUp(); }
   void CloseUp() override;
+  void SelectedControlChanged(TzqBarItemControl* AControl) override;
 
  private:
   bool FAllowNCPaint = true;

@@ -331,12 +331,12 @@ void TzqStatusBarToolbarPanelStyle::UpdatePainter() {
 }
 
 TzqBar* TzqStatusBarToolbarPanelStyle::Toolbar() const {
-  // A name read from the form resource and not yet resolved: the form's
-  // toolbar of that name is the one meant (the form is still loading, or it
-  // is the ancestor a designer compares a descendant with).
+  // The ancestor a descendant is compared with may be read without being
+  // loaded: its toolbar is the one its name still waits for.
   if (FLoadedToolbarName.empty() || !Owner() || !Owner()->Collection()) return FToolbar;
   TzqCustomStatusBar* statusBar = StatusBarControl();
   auto* form = statusBar ? dynamic_cast<TCustomForm*>(statusBar->Owner()) : nullptr;
+  if (!IsAncestorBeingCompared(form)) return FToolbar;
   for (Integer i = 0; form && i < form->ComponentCount(); ++i)
     if (auto* manager = dynamic_cast<TzqBarManager*>(form->Components(i)))
       return manager->BarByComponentName(FLoadedToolbarName);
@@ -390,11 +390,13 @@ void TzqStatusBarToolbarPanelStyle::Assign(TPersistent* Source) {
 }
 
 bool TzqStatusBarToolbarPanelStyle::ToolbarNameDiffers(TFiler* Filer) const {
+  // Through the getter: this may be the ancestor itself, written to be compared.
+  TzqBar* mine = Toolbar();
   auto* ancestor = dynamic_cast<TzqStatusBarToolbarPanelStyle*>(Filer->Ancestor());
-  if (!ancestor) return FToolbar != nullptr;
+  if (!ancestor) return mine != nullptr;
   TzqBar* theirs = ancestor->Toolbar();
-  if (!theirs || !FToolbar) return theirs != FToolbar;
-  return theirs->Name() != FToolbar->Name();
+  if (!theirs || !mine) return theirs != mine;
+  return theirs->Name() != mine->Name();
 }
 
 void TzqStatusBarToolbarPanelStyle::DefineProperties(TFiler* Filer) {
@@ -407,7 +409,8 @@ void TzqStatusBarToolbarPanelStyle::DefineProperties(TFiler* Filer) {
 void TzqStatusBarToolbarPanelStyle::ReadToolbarName(TReader* Reader) { FLoadedToolbarName = Reader->ReadString(); }
 
 void TzqStatusBarToolbarPanelStyle::WriteToolbarName(TWriter* Writer) {
-  Writer->WriteString(FToolbar ? FToolbar->Name() : String());
+  TzqBar* toolbar = Toolbar();
+  Writer->WriteString(toolbar ? toolbar->Name() : String());
 }
 
 void TzqStatusBarToolbarPanelStyle::StyleLoaded() {

@@ -207,6 +207,13 @@ TEST_F(ControlContainer, FormSkinningLeavesThePlaceholderAlone) {
   TzqSkinFormControllers* controllers = zqSkinsForm::FormControllers();
   EXPECT_NE(nullptr, dynamic_cast<TzqSkinFormController*>(controllers->GetControllerByHandle(Form->Handle())))
       << "the host form is skinned";
+  // Whatever the skinning keeps for the placeholder's window, it neither
+  // hooks it nor paints it with the skin.
+  auto* placeController = dynamic_cast<TzqSkinFormController*>(controllers->GetControllerByHandle(place->Handle()));
+  EXPECT_FALSE(placeController && placeController->IsHooked()) << "the placeholder is no skinned form";
+  EXPECT_FALSE(placeController && placeController->IsSkinUsed());
   EXPECT_TRUE(IsWindowVisible(Track->Handle()));
+  // The placeholder draws the toolbar under the control, not a skinned form's frame.
+  EXPECT_TRUE(SavePicture(TRect{0, 0, 700, 200}, "barext-container-skinned.png"));
   Container->SetControl(nullptr);
 }

@@ -348,6 +348,50 @@ TEST_F(CustomizationDialog, TheDialogGoesWithTheMainFormWhenItIsHiddenOrShown) {
   EXPECT_EQ(nullptr, Dialog());
 }
 
+TEST_F(CustomizationDialog, TabOutOfACustomizePopupsNameHandsTheFocusBackWithThePopupAboveTheDialog) {
+  TzqBarCustomizationForm* dialog = Open();
+  ASSERT_NE(nullptr, dialog);
+  ShowPage(dialog->tsToolbars);
+  ClickOn(dialog->lbBarsList);
+  ASSERT_EQ(dialog->lbBarsList->Handle(), GetFocus());
+  // A right click on a toolbar button opens its customize popup; the user
+  // clicks into its name and leaves it with Tab.
+  TzqBarControl* tools = Bar(u"ToolsBar")->BarControl();
+  const TRect button = Bar(u"ToolsBar")->ItemLinks()->Items(0)->ItemRect();
+  qvClock::Advance(1'000'000);
+  const TPoint p = tools->ClientToScreen(TPoint{(button.Left + button.Right) / 2, (button.Top + button.Bottom) / 2});
+  Drv->MoveMouse(p.X, p.Y);
+  Drv->PressButton(mbRight);
+  Drv->ReleaseButton(mbRight);
+  Pump();
+  TzqBarDesignControllerEx* controller = zqBarDesignController::Controller();
+  TzqBarCustomizingPopup* popup = controller->CustomizationPopup();
+  ASSERT_NE(nullptr, popup);
+  ASSERT_TRUE(IsWindowVisible(popup->Handle()));
+  const TRect name = popup->ItemLinks()->Items(2)->ItemRect();
+  ClickAt(popup->ClientToScreen(TPoint{name.Right - 12, (name.Top + name.Bottom) / 2}));
+  ASSERT_NE(dialog->lbBarsList->Handle(), GetFocus()) << "the name is being edited";
+  Drv->PressKey(VK_TAB);
+  Pump();
+  EXPECT_EQ(dialog->lbBarsList->Handle(), GetFocus()) << "the focus is back in the dialog";
+  ASSERT_EQ(popup, controller->CustomizationPopup());
+  EXPECT_TRUE(IsWindowVisible(popup->Handle()));
+  // The dialog came to the front under the popup, which is no topmost window now.
+  bool popupAbove = false;
+  for (HWND w = GetWindow(dialog->Handle(), GW_HWNDPREV); w; w = GetWindow(w, GW_HWNDPREV))
+    if (w == popup->Handle()) popupAbove = true;
+  EXPECT_TRUE(popupAbove);
+  EXPECT_EQ(0u, GetWindowLong(popup->Handle(), GWL_EXSTYLE) & WS_EX_TOPMOST);
+  EXPECT_TRUE(qvTest::SaveScreenToPng(*Drv, TRect{0, 0, 1024, 768}, {Form->Handle(), dialog->Handle(), popup->Handle()},
+                                      "bars-customize-popup-over-dialog.png"));
+  // The end of customizing takes the dialog and the popup away.
+  Manager->Customizing(false);
+  Pump();
+  EXPECT_EQ(nullptr, Dialog());
+  TzqBarCustomizingPopup* left = controller->CustomizationPopup();
+  EXPECT_FALSE(left && left->HandleAllocated() && IsWindowVisible(left->Handle()));
+}
+
 TEST_F(CustomizationDialog, TheToolbarsPopupsCustomizeEntryOpensTheDialog) {
   TzqBarControl* tools = Bar(u"ToolsBar")->BarControl();
   const TRect button = Bar(u"ToolsBar")->ItemLinks()->Items(0)->ItemRect();

@@ -457,6 +457,35 @@ TEST_F(BarDesignController, AllViewLevelsKeepsItsMenuOpenAndGroupWithoutSelectio
     EXPECT_EQ(tools->Items(i) == play ? bgpStart : bgpNone, tools->Items(i)->ButtonGroup()) << i;
 }
 
+TEST_F(BarDesignController, ADesignEditTellsTheFormDesignerUnlessTheControllerIsLocked) {
+  static std::vector<TComponent*> told;
+  told.clear();
+  cxControls::DesignerModifiedProc = [](TComponent* ARoot) { told.push_back(ARoot); };
+  auto restore = ScopeExit([] { cxControls::DesignerModifiedProc = nullptr; });
+  Design();
+  TzqBarItemLink* convert = ToolsLink(1);
+  auto beginGroup = [&] {
+    Designer.Selection = {convert};
+    TzqBarCustomizingPopup* popup = RightClickLink(Bar(u"Tools")->BarControl(), convert);
+    ASSERT_TRUE(IsShown(popup));
+    TzqBarItemLink* entry = Entry(popup->ItemLinks(), u"Begin a &Group");
+    ASSERT_NE(nullptr, entry);
+    ClickAt(CentreOf(popup, entry));
+  };
+  beginGroup();
+  EXPECT_TRUE(convert->BeginGroup());
+  ASSERT_FALSE(told.empty());
+  EXPECT_EQ(Form, told.back());
+  // Locked, the same edit is made without a word to the designer.
+  told.clear();
+  Controller->LockDesignerModified();
+  beginGroup();
+  Controller->UnLockDesignerModified();
+  EXPECT_FALSE(convert->BeginGroup());
+  EXPECT_TRUE(told.empty());
+  EXPECT_FALSE(Controller->IsDesignerModifiedLocked());
+}
+
 // ---- the toolbars popup ----
 
 TEST_F(BarDesignController, ARightClickOnTheDockListsTheClosableToolbars) {

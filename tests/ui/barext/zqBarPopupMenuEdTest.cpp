@@ -369,6 +369,31 @@ TEST_F(SubMenuEditorWithDialog, TurnsTheDialogToItsCommandsShowsInsideTheWorkAre
   EXPECT_TRUE(Errors.empty());
 }
 
+TEST_F(SubMenuEditorWithDialog, TheEditorAndTheDialogGoWithTheMainFormWhenItIsHiddenOrShown) {
+  zqBarPopupMenuEd::ShowSubMenuEditor(LinksOf(u"FileMenu"));
+  Application->ProcessMessages();
+  auto* dialog = dynamic_cast<TzqBarCustomizationForm*>(zqBarCustomCustomizationForm::CustomizationFormInstance());
+  ASSERT_NE(nullptr, dialog);
+  ASSERT_TRUE(IsShown(Editor()));
+  ShowWindow(Form->Handle(), SW_HIDE);
+  Application->ProcessMessages();
+  EXPECT_FALSE(IsShown(Editor()));
+  EXPECT_FALSE(IsShown(dialog));
+  ShowWindow(Form->Handle(), SW_SHOWNA);
+  Application->ProcessMessages();
+  EXPECT_TRUE(IsShown(Editor()));
+  EXPECT_TRUE(IsShown(dialog));
+  EXPECT_NE(Editor()->Handle(), GetActiveWindow()) << "the editor comes back without taking the activation";
+  // Outside customizing the main form's showing leaves them alone.
+  Manager->Customizing(false);
+  Application->ProcessMessages();
+  ShowWindow(Form->Handle(), SW_HIDE);
+  ShowWindow(Form->Handle(), SW_SHOW);
+  Application->ProcessMessages();
+  EXPECT_EQ(nullptr, Editor());
+  EXPECT_TRUE(Errors.empty());
+}
+
 TEST_F(SubMenuEditor, TheUnitFillsTheDragLoopsSlotWhileItRuns) {
   EXPECT_NE(nullptr, zqBar::SubMenuEditorWindow);
   EXPECT_EQ(nullptr, zqBar::SubMenuEditorWindow());

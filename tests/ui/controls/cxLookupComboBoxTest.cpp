@@ -29,6 +29,22 @@
 #include "ui/editors/cxEditConsts.h"
 #include "ui/editors/cxFilterControlUtils.h"
 
+// A grid of its own, named by a descendant of the combo box properties.
+class TTestLookupGrid : public TcxCustomLookupDBGrid {
+  QV_CLASS(TTestLookupGrid, TcxCustomLookupDBGrid)
+ public:
+  using TcxCustomLookupDBGrid::TcxCustomLookupDBGrid;
+};
+QV_CLASS_IMPL(TTestLookupGrid, TcxCustomLookupDBGrid)
+
+class TTestLookupComboBoxProperties : public TcxLookupComboBoxProperties {
+  QV_CLASS(TTestLookupComboBoxProperties, TcxLookupComboBoxProperties)
+ public:
+  using TcxLookupComboBoxProperties::TcxLookupComboBoxProperties;
+  TClass GetLookupGridClass() override { return TTestLookupGrid::StaticClass(); }
+};
+QV_CLASS_IMPL(TTestLookupComboBoxProperties, TcxLookupComboBoxProperties)
+
 namespace cxLookupComboBoxTestImpl {
 
 // Id, city, country; ids run from 1 in this order.
@@ -253,6 +269,32 @@ TEST_F(cxLookupComboBoxTest, AComboInGridModeFindsTheCityInTheQueryAndWritesItsS
     EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
   for (const char* absent : {"ListFieldNames", "GridLines", "MinWidth", "Caption = 'name'", "SortOrder"})
     EXPECT_EQ(text.find(absent), std::string::npos) << absent << "\n" << text;
+}
+
+TEST_F(cxLookupComboBoxTest, TheEditValueIsReadFromTheFormAndWrittenBackUnlessNull) {
+  const std::string file = MakeCitiesDatabase();
+  if (file.empty()) GTEST_SKIP() << "sqlite3 is not installed";
+  TcxLookupComboBox* combo = LoadCityCombo(file, "    EditValue = 3\n");
+  ASSERT_NE(combo, nullptr);
+  EXPECT_EQ(KeyOf(combo->EditValue()), 3);
+  EXPECT_EQ(combo->Text(), u"Bern");
+  auto written = [&] {
+    TMemoryStream stream;
+    WriteComponentToStream(&stream, combo);
+    return StringToUTF8(
+        ObjectBinaryToText(std::string(static_cast<const char*>(stream.Memory()), size_t(stream.Size()))));
+  };
+  // The user picks another city; the form keeps that key.
+  ClickInto(combo);
+  Key(VK_F4);
+  ASSERT_TRUE(combo->DroppedDown());
+  Key(VK_DOWN);
+  Key(VK_RETURN);
+  Leave();
+  EXPECT_EQ(combo->Text(), u"Brussels");
+  EXPECT_NE(written().find("EditValue = 4\n"), std::string::npos) << written();
+  combo->SetEditValue(Variant::Null());
+  EXPECT_EQ(written().find("EditValue"), std::string::npos) << written();
 }
 
 TEST_F(cxLookupComboBoxTest, TheDropDownShowsWholeRowsSortsByItsHeaderAndFollowsTheMouse) {
@@ -519,6 +561,16 @@ TEST_F(cxLookupComboBoxTest, ARepositoryItemTakesTheListOutOfThePopupOfTheProper
   combo->SetRepositoryItem(item);
   EXPECT_EQ(own->Grid()->Parent(), nullptr);
   combo->SetRepositoryItem(nullptr);
+  // Back on its own properties, the user opens the list again and picks a city.
+  ClickInto(combo);
+  Key(VK_F4);
+  ASSERT_TRUE(combo->DroppedDown());
+  EXPECT_NE(own->Grid()->Parent(), nullptr);
+  EXPECT_TRUE(own->Grid()->Visible());
+  Key(VK_DOWN);
+  Key(VK_RETURN);
+  EXPECT_FALSE(combo->DroppedDown());
+  EXPECT_FALSE(VarIsNull(combo->EditValue()));
 }
 
 TEST_F(cxLookupComboBoxTest, ALookupFieldDefinesTheListAndACircularListIsRefused) {
@@ -595,7 +647,61 @@ TEST_F(cxLookupComboBoxTest, ALookupFieldDefinesTheListAndACircularListIsRefused
     EXPECT_EQ(e.Message(), u"Circular datalinks are not allowed");
   }
   EXPECT_EQ(properties.ListSource(), nullptr);
+
+  // A list over a dataset the edited one reads through its masters: the
+  // people are the details of a team, the team a detail of a club.
+  TMemoryDataSet clubs(&owner), teams(&owner);
+  TDataSource clubSource(&owner), teamSource(&owner), citySource(&owner);
+  citySource.SetDataSet(&cities);
+  clubSource.SetDataSet(&clubs);
+  teamSource.SetDataSet(&teams);
+  teams.SetMasterSource(&clubSource);
+  people.SetMasterSource(&teamSource);
+  struct TList {
+    const char* Name;
+    TDataSource* Source;
+    bool Circular;
+  } lists[] = {{"the team", &teamSource, true}, {"the club", &clubSource, true}, {"the cities", &citySource, false}};
+  for (const TList& l : lists) {
+    SCOPED_TRACE(l.Name);
+    try {
+      properties.SetListSource(l.Source);
+      EXPECT_FALSE(l.Circular) << "no error";
+      EXPECT_EQ(properties.ListSource(), l.Source);
+    } catch (const EDatabaseError& e) {
+      EXPECT_TRUE(l.Circular) << StringToUTF8(e.Message());
+      EXPECT_EQ(e.Message(), u"Circular datalinks are not allowed");
+    }
+  }
+  // A master source that goes is no longer walked.
+  auto* passing = new TDataSource(nullptr);
+  passing->SetDataSet(&teams);
+  people.SetMasterSource(passing);
+  delete passing;
+  EXPECT_EQ(people.MasterSource(), nullptr);
+  properties.SetListSource(&teamSource);
+  EXPECT_EQ(properties.ListSource(), &teamSource);
   properties.SetIDefaultValuesProvider(nullptr);
+}
+
+TEST_F(cxLookupComboBoxTest, ADescendantsGridClassMakesTheList) {
+  TMemoryDataSet cities(Form);
+  MakeMemoryCities(cities);
+  TDataSource source(Form);
+  source.SetDataSet(&cities);
+  TTestLookupComboBoxProperties properties;
+  ASSERT_NE(nullptr, properties.Grid());
+  EXPECT_EQ(TTestLookupGrid::StaticClass(), properties.Grid()->ClassType());
+  EXPECT_TRUE(properties.Grid()->IsPopupControl());
+  // The grid is the list the properties work on.
+  properties.SetListSource(&source);
+  properties.SetKeyFieldNames(u"id");
+  properties.SetListFieldNames(u"name");
+  EXPECT_EQ(properties.GetListGrid(), properties.Grid());
+  EXPECT_EQ(properties.GetLookupDisplayText(Variant(2)), u"Berlin");
+  // The plain properties keep the plain grid.
+  TcxLookupComboBoxProperties plain;
+  EXPECT_EQ(TcxCustomLookupDBGrid::StaticClass(), plain.Grid()->ClassType());
 }
 
 // ---- default editors by field ----

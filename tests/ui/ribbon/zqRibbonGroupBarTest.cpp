@@ -302,6 +302,49 @@ TEST_F(RibbonCollapsedGroupGlyph, ANewToolbarCaptionReachesTheCollapsedGroup) {
   EXPECT_EQ(after, Drv->SurfaceOf(Form->Handle())->Pixels);
 }
 
+TEST_F(RibbonCollapsingGroups, TheDropDownPressesTheControlTheMouseReaches) {
+  // The last entry of the group opens a menu of line spacings.
+  auto* spacing = static_cast<TzqBarSubItem*>(Manager->AddItem(TzqBarSubItem::StaticClass()));
+  spacing->SetCaption(u"Spacing");
+  for (const char16_t* caption : {u"Single", u"Double"}) {
+    auto* entry = static_cast<TzqBarButton*>(Manager->AddItem(TzqBarButton::StaticClass()));
+    entry->SetCaption(caption);
+    spacing->ItemLinks()->Add(entry);
+  }
+  Paragraph->ItemLinks()->Add(spacing);
+  SetFormWidth(400);
+  TzqRibbonGroupBarControl* group = Window(Paragraph);
+  ASSERT_TRUE(group->Collapsed());
+  const TRect button = ScreenRect(group);
+  Drv->Click(Centre(button).X, Centre(button).Y);
+  Application->ProcessMessages();
+  auto* popup = dynamic_cast<TzqRibbonCollapsedGroupPopupBarControl*>(group->QuickPopup());
+  ASSERT_NE(nullptr, popup);
+  TzqBarItemLink* link = popup->ItemLinks()->Items(popup->ItemLinks()->Count() - 1);
+  ASSERT_EQ(spacing, link->Item());
+  // The mouse comes to the entry: it is selected and pressed, its menu opens.
+  const TRect r = link->ItemRect();
+  const TPoint p = popup->ClientToScreen(TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
+  Drv->MoveMouse(p.X, p.Y);
+  Application->ProcessMessages();
+  ASSERT_NE(nullptr, link->Control());
+  EXPECT_EQ(link->Control(), popup->SelectedItemControl());
+  EXPECT_TRUE(link->Control()->IsDroppedDown());
+  auto* menu = dynamic_cast<TCustomzqBarControl*>(spacing->ItemLinks()->BarControl());
+  ASSERT_NE(nullptr, menu);
+  EXPECT_TRUE(menu->HandleAllocated() && IsWindowVisible(menu->Handle()));
+  EXPECT_TRUE(qvTest::SaveScreenToPng(*Drv, TRect{0, 0, 800, 600}, {Form->Handle(), popup->Handle(), menu->Handle()},
+                                      "ribbon-collapsed-group-pressed.png"));
+  // Escape closes the menu, then the drop-down.
+  Drv->PressKey(VK_ESCAPE);
+  Application->ProcessMessages();
+  auto* closed = dynamic_cast<TCustomzqBarControl*>(spacing->ItemLinks()->BarControl());
+  EXPECT_FALSE(closed && closed->HandleAllocated() && IsWindowVisible(closed->Handle()));
+  Drv->PressKey(VK_ESCAPE);
+  Application->ProcessMessages();
+  EXPECT_EQ(nullptr, group->QuickPopup());
+}
+
 TEST_F(RibbonCollapsingGroups, AGroupThatMayNotCollapseStaysExpanded) {
   Home->Groups()->Items(2)->SetCanCollapse(false);
   SetFormWidth(400);

@@ -5,6 +5,8 @@
 
 #include "RibbonFormTestUtil.h"
 #include "core/Filer.h"
+#include "core/Streams.h"
+#include "core/Utf.h"
 #include "core/ScopeGuard.h"
 #include "core/Resources.h"
 #include "ui/barext/customize/zqBarDesignController.h"
@@ -35,17 +37,25 @@ class TStatusBarLoadForm : public TForm {
 QV_CLASS_IMPL(TStatusBarLoadForm, TForm)
 
 // Read before the status bar: when its loading ends, it asks the status
-// bar's toolbar panel for its toolbar, whose name still waits to be resolved.
+// bar's toolbar panel for its toolbar, whose name still waits to be resolved,
+// and writes a loaded copy of the form against this one as a designer
+// compares a descendant with its ancestor.
 class TToolbarProbe : public TComponent {
   QV_CLASS(TToolbarProbe, TComponent)
  public:
   using TComponent::TComponent;
   static inline String Seen;
+  static inline TComponent* Descendant = nullptr;
+  static inline std::string Written;
   void Loaded() override {
     TComponent::Loaded();
     auto* bar = Owner() ? dynamic_cast<TzqRibbonStatusBar*>(Owner()->FindComponent(u"SbBar")) : nullptr;
     auto* style = bar ? dynamic_cast<TzqStatusBarToolbarPanelStyle*>(bar->Panels()->Items(1)->PanelStyle()) : nullptr;
     Seen = style && style->Toolbar() ? style->Toolbar()->Name() : String(u"none");
+    if (!Descendant) return;
+    TBytesStream stream;
+    WriteDescendentToStream(&stream, Descendant, Owner());
+    Written = StringToUTF8(ObjectBinaryToText(stream.Bytes()));
   }
 };
 QV_CLASS_IMPL(TToolbarProbe, TComponent)
@@ -501,8 +511,9 @@ TEST_F(RibbonStatusBar, TheToolbarsNameIsStoredAndTheToolbarFoundAfterLoading) {
     EXPECT_EQ(copy->ViewInfo()->GetPanelViewInfo(1)->Bounds().Left, style->DockControl()->Left()) << state;
   }
 
-  // Asked before the status bar resolved its name, the panel answers the
-  // toolbar of that name.
+  // Asked before the status bar resolved its name, the panel has no toolbar
+  // yet; compared as an ancestor, it answers the toolbar the name waits for,
+  // so a descendant showing that toolbar stores no name of its own.
   {
     RegisterClass(TToolbarProbe::StaticClass());
     std::string resource = text;
@@ -514,10 +525,23 @@ TEST_F(RibbonStatusBar, TheToolbarsNameIsStoredAndTheToolbarFoundAfterLoading) {
     const TResourceEntry entry{RT_FORM, u"TStatusBarLoadForm", data, data + resource.size()};
     qvResources::RegisterTable(HInstance, &entry, 1);
     TToolbarProbe::Seen.clear();
-    std::unique_ptr<TCustomForm> loaded(NewForm(TStatusBarLoadForm::StaticClass(), nullptr));
+    TToolbarProbe::Written.clear();
+    std::unique_ptr<TCustomForm> descendant(NewForm(TStatusBarLoadForm::StaticClass(), nullptr));
+    EXPECT_EQ(u"none", TToolbarProbe::Seen);
+    auto* shown = static_cast<TzqRibbonStatusBar*>(descendant->FindComponent(u"SbBar"));
+    ASSERT_NE(nullptr, shown);
+    auto* style = dynamic_cast<TzqStatusBarToolbarPanelStyle*>(shown->Panels()->Items(1)->PanelStyle());
+    ASSERT_NE(nullptr, style);
+    ASSERT_NE(nullptr, style->Toolbar());
+    EXPECT_EQ(u"StatusTools", style->Toolbar()->Name()) << "resolved once loaded";
+    TToolbarProbe::Descendant = descendant.get();
+    std::unique_ptr<TCustomForm> ancestor(NewForm(TStatusBarLoadForm::StaticClass(), nullptr));
+    TToolbarProbe::Descendant = nullptr;
     qvResources::UnregisterTable(&entry);
     UnRegisterClass(TToolbarProbe::StaticClass());
-    EXPECT_EQ(u"StatusTools", TToolbarProbe::Seen);
+    EXPECT_EQ(u"none", TToolbarProbe::Seen);
+    ASSERT_FALSE(TToolbarProbe::Written.empty());
+    EXPECT_EQ(std::string::npos, TToolbarProbe::Written.find("ToolbarName")) << TToolbarProbe::Written;
   }
 
   // A name to resolve on a form without a bar manager.

@@ -415,6 +415,10 @@ void TzqBarDesignControllerEx::DeleteCustomizingItemLink() {
   delete link;
 }
 
+void TzqBarDesignControllerEx::CloseCustomizePopup(TzqBarManager* ABarManager) {
+  if (FCustomizationPopup && FCustomizingBarManager == ABarManager) FCustomizationPopup->HideAll(bcrCancel);
+}
+
 void TzqBarDesignControllerEx::SetCustomizePopupTopMosts(bool ATopMost) {
   if (!FCustomizationPopup || !FCustomizationPopup->HandleAllocated()) return;
   const UINT flags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;

@@ -77,12 +77,13 @@ class TzqBarDesignControllerEx : public TzqBarDesignController {
   void ShowCustomizePopup(TCustomzqBarControl* ABarControl, TzqBarItemLink* ALink);
   void ShowCustomizePopup(TzqBarManager* ABarManager, TzqBarItemLink* ALink, TObject* ABarControl) override;
   void InitCustomizePopup(TzqBarItemLinks* ALinks);
-  bool IsCustomizedByPopup() const { return FCustomizationPopup != nullptr; }
+  bool IsCustomizedByPopup() const override { return FCustomizationPopup != nullptr; }
   bool IsItemLinkCustomized() const { return FCustomizationPopup && CustomizingItemLink(); }
   bool IsItemCustomized(IzqBarSelectableItem* AItem);
   void DeleteCustomizingItem();
   void DeleteCustomizingItemLink();
-  void SetCustomizePopupTopMosts(bool ATopMost);
+  void SetCustomizePopupTopMosts(bool ATopMost) override;
+  void CloseCustomizePopup(TzqBarManager* ABarManager) override;
   // A new item of the class as the link after the customizing one.
   TzqBarItemLink* AddItem(TClass AItemClass);
   TzqBarCustomizingPopup* CustomizationPopup() const { return FCustomizationPopup; }
