@@ -18,6 +18,7 @@
 #include "ui/ribbon/zqRibbonBarPainter.h"
 #include "ui/ribbon/zqRibbonDesignSelection.h"
 #include "tests/ui/bars/BarDesignerTestUtil.h"
+#include "tests/ui/foundation/ScreenShot.h"
 
 namespace {
 
