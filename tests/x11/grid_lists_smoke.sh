@@ -5,7 +5,8 @@
 # and another when the first only opened the editor) or by the keyboard
 # (F4), and must show as the window on top at the item to pick, above its
 # own window; the item is then picked with a click, or the arrow and Return,
-# and the row must take it. Runs with no window manager ("bare"), with
+# and the row must take it. The item under the mouse shows highlighted on
+# the screen before the click. Runs with no window manager ("bare"), with
 # openbox or with icewm. Skips without xvfb-run or the window manager.
 set -uo pipefail
 [ -n "${QV_SMOKE_TRACE:-}" ] && set -x
@@ -32,7 +33,7 @@ checkfail() {
 # the window manager's, and above the grid's own window.
 check_shown() {
   local at
-  read -r _ row x y key pick <<<"$got"
+  read -r _ row x y hx hy key pick <<<"$got"
   at=$(smoke_window_at "$x" "$y" "$frame")
   [ -n "$at" ] || checkfail "row $row: no window shows at its list item $x,$y"
   [[ $at == *" yes "* ]] || checkfail "row $row: the window at its list item is $at, not a popup over everything"
@@ -59,7 +60,16 @@ open_by_key() {
   check_shown
 }
 pick_by_mouse() {
-  xdotool mousemove --sync "$x" "$y" click 1
+  local seen
+  xdotool mousemove --sync "$x" "$((y - 1))"
+  xdotool mousemove --sync "$x" "$y"
+  for _ in $(seq 1 20); do
+    seen=$(import -window root -crop "1x1+$hx+$hy" +repage txt:- 2>/dev/null | grep -o '#[0-9A-F]\{6\}' | head -1)
+    [ "$seen" = "#$highlight" ] && break
+    sleep 0.05
+  done
+  [ "$seen" = "#$highlight" ] || checkfail "row $row: \"$pick\" under the mouse is drawn $seen, not highlighted #$highlight"
+  xdotool click 1
   next_line "^value $row $(rx "$pick")\$" || checkfail "row $row: the click on \"$pick\" was not taken"
   picked=$((picked + 1))
 }
@@ -81,7 +91,9 @@ for which in main convert split join; do
   rm -f "$log"
   "$app" "$which" "$log" 2>"$work/stderr" &
   pid=$!
-  next_line '^ready$' 600 || fail "($mode) the $which window did not come up"
+  next_line '^highlight ' 600 || fail "($mode) the $which window did not come up"
+  highlight="${got#highlight }"
+  next_line '^ready$' || fail "($mode) the $which window did not come up"
   xid=$(timeout 10 xdotool search --sync --onlyvisible --name "^${titles[$which]}\$" | head -1)
   [ -n "$xid" ] || fail "($mode) no window named ${titles[$which]}"
   frame=$(smoke_root_child "$xid")
