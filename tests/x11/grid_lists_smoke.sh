@@ -64,7 +64,7 @@ pick_by_mouse() {
   xdotool mousemove --sync "$x" "$((y - 1))"
   xdotool mousemove --sync "$x" "$y"
   for _ in $(seq 1 20); do
-    seen=$(import -window root -crop "1x1+$hx+$hy" +repage txt:- 2>/dev/null | grep -o '#[0-9A-F]\{6\}' | head -1)
+    seen=$(import -window root -crop "1x1+$hx+$hy" +repage -depth 8 txt:- 2>/dev/null | grep -o '#[0-9A-F]\{6\}' | head -1)
     [ "$seen" = "#$highlight" ] && break
     sleep 0.05
   done
