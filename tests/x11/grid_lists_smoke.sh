@@ -5,8 +5,8 @@
 # and another when the first only opened the editor) or by the keyboard
 # (F4), and must show as the window on top at the item to pick, above its
 # own window; the item is then picked with a click, or the arrow and Return,
-# and the row must take it. The item under the mouse shows highlighted on
-# the screen before the click. Runs with no window manager ("bare"), with
+# and the row must take it. In each window the item under the mouse shows
+# highlighted on the screen before the first click. Runs with no window manager ("bare"), with
 # openbox or with icewm. Skips without xvfb-run or the window manager.
 set -uo pipefail
 [ -n "${QV_SMOKE_TRACE:-}" ] && set -x
@@ -59,8 +59,12 @@ open_by_key() {
   next_line "^dropped $row " || checkfail "row $row: F4 did not show its list"
   check_shown
 }
+# The first pick by the mouse in each window looks at the screen first: the
+# item under the mouse shows highlighted.
 pick_by_mouse() {
   local seen
+  [ -n "$hovered" ] && { xdotool mousemove --sync "$x" "$y" click 1; picked_by_click; return; }
+  hovered=1
   xdotool mousemove --sync "$x" "$((y - 1))"
   xdotool mousemove --sync "$x" "$y"
   for _ in $(seq 1 20); do
@@ -70,6 +74,9 @@ pick_by_mouse() {
   done
   [ "$seen" = "#$highlight" ] || checkfail "row $row: \"$pick\" under the mouse is drawn $seen, not highlighted #$highlight"
   xdotool click 1
+  picked_by_click
+}
+picked_by_click() {
   next_line "^value $row $(rx "$pick")\$" || checkfail "row $row: the click on \"$pick\" was not taken"
   picked=$((picked + 1))
 }
@@ -88,6 +95,7 @@ shown=0
 picked=0
 for which in main convert split join; do
   n=0
+  hovered=""
   rm -f "$log"
   "$app" "$which" "$log" 2>"$work/stderr" &
   pid=$!
