@@ -103,7 +103,9 @@ struct TPropInfo {
   const char16_t* Name = nullptr;
   TTypeKind Kind = tkUnknown;
   TFloatType FloatType = ftExtended;
-  // Ordinals: whether Default applies (a property without one is always stored).
+  // Ordinals: whether Default applies (a property without one is always
+  // stored). Strings: whether the property has a default of its own (its
+  // stored test compares with it), so that an empty text is written too.
   bool HasDefault = false;
   Int64 Default = 0;
   // Enumerations, and the element type of sets.

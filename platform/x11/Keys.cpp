@@ -63,4 +63,12 @@ bool IsKeypadKeysym(uint32_t keysym) { return keysym >= XK_KP_Space && keysym <=
 bool IsExtendedKeysym(uint32_t keysym) {
   return keysym == XK_Control_R || keysym == XK_Alt_R || keysym == XK_KP_Enter || keysym == XK_KP_Divide;
 }
+
+bool TextAgrees(std::u16string_view fromX, std::u16string_view fromTable) {
+  if (fromX == fromTable) return true;
+  if (!fromX.empty() || fromTable.empty()) return false;
+  for (char16_t c : fromTable)
+    if (c >= 0x20 && c != 0x7F) return false;
+  return true;
+}
 }  // namespace qvX11

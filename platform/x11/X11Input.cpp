@@ -141,7 +141,8 @@ void TX11Driver::HandleKey(XKeyEvent& ev, TSurf* s) {
       const int n = ToUnicode(vk, e.ScanCode, keys, table, 4, 0);
       return String(table, size_t(std::max(n, 0)));
     };
-    if (tableGives(GetAsyncKeyState(VK_SHIFT) < 0) != chars || tableGives(GetKeyState(VK_SHIFT) < 0) != chars) {
+    if (!qvX11::TextAgrees(chars, tableGives(GetAsyncKeyState(VK_SHIFT) < 0)) ||
+        !qvX11::TextAgrees(chars, tableGives(GetKeyState(VK_SHIFT) < 0))) {
       e.VirtualKey = VK_PROCESSKEY;
       FPressedVk[ev.keycode] = VK_PROCESSKEY;
       qvWm::DeliverInput(e);

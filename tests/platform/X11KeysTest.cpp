@@ -1,6 +1,9 @@
 // The X keyboard symbols the X11 display turns into virtual keys.
 
 #include <X11/keysym.h>
+
+#include <iterator>
+#include <string_view>
 #include <gtest/gtest.h>
 
 #include "platform/WinUser.h"
@@ -50,4 +53,24 @@ TEST(X11Keys, KeypadAndExtendedKeysAreToldApart) {
     EXPECT_FALSE(qvX11::IsExtendedKeysym(k)) << std::hex << k;
 }
 
+// What X typed for a key against what the manager's table makes of it: a
+// key that differs is taken for one the input method handled.
+TEST(X11Keys, TheTypedTextAgreesWithTheTableOrIsAControlCharacterXLeavesOut) {
+  struct TCase {
+    std::u16string_view FromX, FromTable;
+    bool Agrees;
+  } cases[] = {
+      {u"a", u"a", true},
+      {u"\t", u"\t", true},
+      {u"", u"\t", true},     // Shift+Tab: ISO_Left_Tab has no text in X
+      {u"", u"\x1b", true},   // a control key X leaves without text
+      {u"", u"", true},        // a key without characters on either side
+      {u"", u"`", false},      // a dead key: the input method composes
+      {u"\u00e9", u"e", false},  // another layout or a composed character
+      {u"a", u"", false},
+      {u"", u"\ta", false},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i)
+    EXPECT_EQ(cases[i].Agrees, qvX11::TextAgrees(cases[i].FromX, cases[i].FromTable)) << "case " << i;
+}
 }  // namespace

@@ -4,18 +4,32 @@
 // user does to the grid's rows, one line each:
 //
 //   x11_grid_lists_smoke_app WINDOW LOG   WINDOW: main, convert, split or join
+//   x11_grid_lists_smoke_app tabs LOG FILE   the convert dialog with FILE in
+//                                its list, its list view focused
+//   x11_grid_lists_smoke_app modal LOG   the main window, the settings
+//                                dialog shown modal over it
 //
 //   ready                        the window shows
 //   focus ROW DX DY              a row with a list got the focus; its value's
 //                                middle relative to the window's top-left
 //   focus ROW -                  a row without a list got the focus
 //   focus ... last               the same for the grid's last row
-//   dropped ROW X Y KEY TEXT     the row's list shows; the item to pick is at
-//                                screen point X Y, KEY (Down or Up) reaches
-//                                it from the keyboard, its text TEXT
+//   highlight RRGGBB             the colour a list's highlighted item is
+//                                drawn in
+//   dropped ROW X Y HX HY KEY TEXT   the row's list shows; the item to pick
+//                                is at screen point X Y, HX HY is a point of
+//                                it clear of its text, KEY (Down or Up)
+//                                reaches it from the keyboard, its text TEXT
 //   editing ROW                  the row's editor opened
 //   value ROW TEXT               the row's value changed (its editor's text
 //                                while it is open)
+//   control NAME                 (tabs) the keyboard moved to the dialog's
+//                                control NAME ("?" for none of them)
+//   closed JOBS                  (tabs) the dialog closed, JOBS jobs listed
+//   main active|inactive         (modal) what the main window heard of its
+//                                activation (WM_ACTIVATE)
+//   modal shown|done             (modal) the settings dialog came up, or
+//                                its modal run ended
 
 #include <cstdio>
 #include <string>
@@ -32,8 +46,10 @@
 #include "core/Utf.h"
 #include "framework/ExtCtrls.h"
 #include "framework/Forms.h"
+#include "framework/ComCtrls.h"
 #include "framework/StdCtrls.h"
 #include "platform/WinUser.h"
+#include "ui/controls/cxListView.h"
 #include "ui/editors/cxDropDownEdit.h"
 #include "ui/editors/cxTextEdit.h"
 #include "ui/vgrid/cxVGrid.h"
@@ -78,6 +94,31 @@ TPoint ValuePoint(TcxCustomRow* ARow) {
   RECT w{};
   GetWindowRect(gW.Form->Handle(), &w);
   return {p.X - w.Left, p.Y - w.Top};
+}
+
+// Where the keyboard is in the convert dialog: the control holding the
+// focus, or its named container.
+String FocusedName() {
+  HWND f = GetFocus();
+  for (TWinControl* c = f ? FindControl(f) : nullptr; c; c = c->Parent())
+    if (c->Owner() == Form2 && !c->Name().empty() && c != Form2->GroupBoxProperties) return c->Name();
+  return u"?";
+}
+
+String gControl;
+bool gClosed = false;
+
+void WatchTabs() {
+  if (gClosed) return;
+  if (!Form2->Visible()) {
+    gClosed = true;
+    Log("closed " + std::to_string(Form1->JobList()->Items()->Count()));
+    return;
+  }
+  const String name = FocusedName();
+  if (name == gControl) return;
+  gControl = name;
+  Log("control " + StringToUTF8(name));
 }
 
 // What changed since the last look, logged.
@@ -134,8 +175,10 @@ void Watch() {
   const Integer pick = down ? current + 1 : current - 1;
   const TRect r = list->ItemRect(pick);
   const TPoint p = list->ClientToScreen(TPoint{r.Left + 10, (r.Top + r.Bottom) / 2});
+  const TPoint clear = list->ClientToScreen(TPoint{r.Right - 3, r.Top + 1});
   Log("dropped " + std::to_string(RowIndex(gFocused)) + " " + std::to_string(p.X) + " " + std::to_string(p.Y) + " " +
-      (down ? "Down" : "Up") + " " + StringToUTF8(combo->ComboLookupData()->GetItem(pick)));
+      std::to_string(clear.X) + " " + std::to_string(clear.Y) + " " + (down ? "Down" : "Up") + " " +
+      StringToUTF8(combo->ComboLookupData()->GetItem(pick)));
 }
 
 // The first profile whose name has the text, as a user picks it.
@@ -146,11 +189,68 @@ void PickProfile(TComboBox* ACombo, const String& AText) {
       return;
     }
 }
+int Finish() {
+  while (Screen->CustomFormCount() > 0) delete Screen->CustomForms(0);
+  FinalizeUnits();
+  std::fclose(gLog);
+  return 0;
+}
+
+// The convert dialog over the main window, a file in its list and its list
+// view focused, as the Tab walk starts.
+int RunTabs(const char* AFile) {
+  PickProfile(Form2->ComboOutputFormat, u"MP4");
+  Form2->ShowWithEmptyList();
+  Form2->ComboOutputFormatChange(nullptr);
+  Form2->Form2ListView1->Items()->Add()->SetCaption(UTF8ToString(AFile));
+  Application->ProcessMessages();
+  Form2->Form2ListView1->SetFocus();
+  Application->ProcessMessages();
+  Log("ready");
+  TTimer timer(nullptr);
+  timer.SetInterval(40);
+  timer.SetOnTimer([](TObject*) { WatchTabs(); });
+  timer.SetEnabled(true);
+  Application->Run();
+  timer.SetEnabled(false);
+  return Finish();
+}
+
+// The settings dialog shown modal over the main window, once the main
+// window has come up; the main window's activation logged throughout.
+int RunModal() {
+  TWndMethod old = Form1->WindowProc();
+  Form1->SetWindowProc([old](TMessage& M) {
+    if (M.Msg == WM_ACTIVATE) Log(LOWORD(M.WParam) == WA_INACTIVE ? "main inactive" : "main active");
+    old(M);
+  });
+  Log("ready");
+  TTimer watch(nullptr);
+  watch.SetInterval(40);
+  watch.SetOnTimer([](TObject*) {
+    static bool shown = false;
+    if (Form6->Visible() && !shown) Log("modal shown");
+    shown = Form6->Visible();
+  });
+  watch.SetEnabled(true);
+  TTimer timer(nullptr);
+  timer.SetInterval(500);
+  timer.SetOnTimer([](TObject* Sender) {
+    static_cast<TTimer*>(Sender)->SetEnabled(false);
+    Form6->ShowModal();
+    Log("modal done");
+  });
+  timer.SetEnabled(true);
+  Application->Run();
+  watch.SetEnabled(false);
+  Form1->SetWindowProc(old);
+  return Finish();
+}
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: %s main|convert|split|join LOG\n", argv[0]);
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: %s main|convert|split|join|modal LOG, %s tabs LOG FILE\n", argv[0], argv[0]);
     return 2;
   }
   const std::string which = argv[1];
@@ -169,6 +269,8 @@ int main(int argc, char** argv) {
   Application->CreateForm(Form8);
   Form1->Show();
   Application->ProcessMessages();
+  if (which == "tabs" && argc == 4) return RunTabs(argv[3]);
+  if (which == "modal") return RunModal();
   if (which == "main") {
     gW = {Form1, Form1->cxVerticalGrid1, &Form1->Grid(), [](Integer i) { return Form1->GridRow(i); }};
   } else if (which == "convert") {
@@ -199,6 +301,10 @@ int main(int argc, char** argv) {
     }
   gW.Grid->SetFocus();
   Application->ProcessMessages();
+  char highlight[8];
+  const COLORREF c = ColorToRGB(clHighlight);
+  std::snprintf(highlight, sizeof highlight, "%02X%02X%02X", GetRValue(c), GetGValue(c), GetBValue(c));
+  Log(std::string("highlight ") + highlight);
   Log("ready");
   TTimer timer(nullptr);
   timer.SetInterval(40);

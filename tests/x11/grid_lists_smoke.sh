@@ -5,7 +5,8 @@
 # and another when the first only opened the editor) or by the keyboard
 # (F4), and must show as the window on top at the item to pick, above its
 # own window; the item is then picked with a click, or the arrow and Return,
-# and the row must take it. Runs with no window manager ("bare"), with
+# and the row must take it. In each window the item under the mouse shows
+# highlighted on the screen before the first click. Runs with no window manager ("bare"), with
 # openbox or with icewm. Skips without xvfb-run or the window manager.
 set -uo pipefail
 [ -n "${QV_SMOKE_TRACE:-}" ] && set -x
@@ -32,7 +33,7 @@ checkfail() {
 # the window manager's, and above the grid's own window.
 check_shown() {
   local at
-  read -r _ row x y key pick <<<"$got"
+  read -r _ row x y hx hy key pick <<<"$got"
   at=$(smoke_window_at "$x" "$y" "$frame")
   [ -n "$at" ] || checkfail "row $row: no window shows at its list item $x,$y"
   [[ $at == *" yes "* ]] || checkfail "row $row: the window at its list item is $at, not a popup over everything"
@@ -58,8 +59,24 @@ open_by_key() {
   next_line "^dropped $row " || checkfail "row $row: F4 did not show its list"
   check_shown
 }
+# The first pick by the mouse in each window looks at the screen first: the
+# item under the mouse shows highlighted.
 pick_by_mouse() {
-  xdotool mousemove --sync "$x" "$y" click 1
+  local seen
+  [ -n "$hovered" ] && { xdotool mousemove --sync "$x" "$y" click 1; picked_by_click; return; }
+  hovered=1
+  xdotool mousemove --sync "$x" "$((y - 1))"
+  xdotool mousemove --sync "$x" "$y"
+  for _ in $(seq 1 20); do
+    seen=$(import -window root -crop "1x1+$hx+$hy" +repage -depth 8 txt:- 2>/dev/null | grep -o '#[0-9A-F]\{6\}' | head -1)
+    [ "$seen" = "#$highlight" ] && break
+    sleep 0.05
+  done
+  [ "$seen" = "#$highlight" ] || checkfail "row $row: \"$pick\" under the mouse is drawn $seen, not highlighted #$highlight"
+  xdotool click 1
+  picked_by_click
+}
+picked_by_click() {
   next_line "^value $row $(rx "$pick")\$" || checkfail "row $row: the click on \"$pick\" was not taken"
   picked=$((picked + 1))
 }
@@ -78,10 +95,13 @@ shown=0
 picked=0
 for which in main convert split join; do
   n=0
+  hovered=""
   rm -f "$log"
   "$app" "$which" "$log" 2>"$work/stderr" &
   pid=$!
-  next_line '^ready$' 600 || fail "($mode) the $which window did not come up"
+  next_line '^highlight ' 600 || fail "($mode) the $which window did not come up"
+  highlight="${got#highlight }"
+  next_line '^ready$' || fail "($mode) the $which window did not come up"
   xid=$(timeout 10 xdotool search --sync --onlyvisible --name "^${titles[$which]}\$" | head -1)
   [ -n "$xid" ] || fail "($mode) no window named ${titles[$which]}"
   frame=$(smoke_root_child "$xid")

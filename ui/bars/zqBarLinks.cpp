@@ -874,9 +874,11 @@ void TzqBarItemLinks::Update(TCollectionItem* Item) {
   if (Item) {
     if (FBarManager && !FBarManager->IsLoading() && FBarManager->OnItemLinkChange())
       FBarManager->OnItemLinkChange()(FBarManager, static_cast<TzqBarItemLink*>(Item));
-  } else if (OnChange) {
-    OnChange(this);
+    return;
   }
+  // The window showing the list lays out what it now holds.
+  if (auto* bar = dynamic_cast<TCustomzqBarControl*>(BarControl()); bar && bar->Enabled()) bar->RepaintBar();
+  if (OnChange) OnChange(this);
 }
 
 void TzqBarItemLinks::Notify(TCollectionItem* Item, TCollectionNotification Action) {

@@ -128,10 +128,15 @@ TEST_F(BarEditItemValueDialog, TheDockedItemMapsToWhereTheWindowManagerShowsAndH
   EXPECT_EQ(WindowFromPoint(middle), bar->Handle());
   EXPECT_EQ(HTCLIENT, SendMessage(bar->Handle(), WM_NCHITTEST, 0, MAKELPARAM(corner.X, corner.Y)));
   EXPECT_EQ(Link()->Control(), bar->ItemAtPos(bar->ScreenToClient(middle)));
-  // on the screen the grip's marks lie above that corner and the caption's ink below it, inside the item
+  // on the screen the grip's marks lie above that corner and the caption's ink below it, inside the item;
+  // the only other ink is the customizing mark's arrow, in the mark's strip
   const THeadlessDriver::TSurface* screen = Drv->SurfaceOf(Form->Handle());
   ASSERT_NE(nullptr, screen);
   const TRect mapped{corner.X, corner.Y, corner.X + item.Width(), corner.Y + item.Height()};
+  const TRect markRect = bar->GetMarkRect();
+  ASSERT_GT(markRect.Height(), 0);
+  const TPoint markCorner = bar->ClientToScreen(markRect.TopLeft());
+  const TRect mark{markCorner.X, markCorner.Y, markCorner.X + markRect.Width(), markCorner.Y + markRect.Height()};
   Integer gripBottom = -1, inkTop = INT32_MAX, inkOutside = 0;
   for (Integer y = window.Top; y < window.Bottom; ++y)
     for (Integer x = window.Left; x < window.Right; ++x) {
@@ -140,7 +145,9 @@ TEST_F(BarEditItemValueDialog, TheDockedItemMapsToWhereTheWindowManagerShowsAndH
       if (pixel == 0xA0A0A0u) gripBottom = std::max(gripBottom, y);
       if (pixel != 0) continue;
       inkTop = std::min(inkTop, y);
-      if (!(x >= mapped.Left && x < mapped.Right && y >= mapped.Top && y < mapped.Bottom)) ++inkOutside;
+      if (!(x >= mapped.Left && x < mapped.Right && y >= mapped.Top && y < mapped.Bottom) &&
+          !(x >= mark.Left && x < mark.Right && y >= mark.Top && y < mark.Bottom))
+        ++inkOutside;
     }
   EXPECT_GE(gripBottom, window.Top);
   EXPECT_LT(gripBottom, corner.Y);

@@ -312,7 +312,7 @@ TEST_F(StatusBar, PainterMetricsAndBorders) {
   }
 }
 
-TEST_F(StatusBar, DISABLED_TheGripDrawsTheSameOnABitmapOutsideAnyWindow) {
+TEST_F(StatusBar, TheGripDrawsTheSameOnABitmapOutsideAnyWindow) {
   Bar->SetColor(clBtnFace);
   // What the system's grip looks like on the bar's colour.
   TBitmap expected;
@@ -329,7 +329,11 @@ TEST_F(StatusBar, DISABLED_TheGripDrawsTheSameOnABitmapOutsideAnyWindow) {
   drawn.Canvas()->Brush()->SetColor(clBtnFace);
   drawn.Canvas()->FillRect(TRect{0, 0, 40, 30});
   TcxCanvas canvas(drawn.Canvas());
+  // The painter leaves the grip out of the clip for what is drawn after it;
+  // read back through that clip, every pixel of it would answer "invalid".
+  canvas.SaveClipRegion();
   TzqStatusBarStandardPainter::Class()->DrawSizeGrip(Bar, &canvas, false, TRect{0, 0, 30, 20});
+  canvas.RestoreClipRegion();
   Integer differing = 0, dark = 0;
   for (Integer y = grip.Top; y < grip.Bottom; ++y)
     for (Integer x = grip.Left; x < grip.Right; ++x) {

@@ -114,19 +114,21 @@ TEST_F(ItemControlViewInfo, TheUsersDistributionChangeLastsUntilTheLayoutStoresI
   AddButton(u"Open");
   AddButton(u"Save");
   ShowLinks();
-  IzqBarItemControlViewInfo* first = ControlOf(0)->ViewInfo();
-  IzqBarItemControlViewInfo* second = ControlOf(1)->ViewInfo();
-  EXPECT_FALSE(first->InPrimaryForDistributionItems());
+  // A change of the whole list rebuilds the bar's item controls: each look
+  // asks for the control the bar shows now.
+  auto first = [&] { return static_cast<IzqBarItemControlViewInfo*>(ControlOf(0)->ViewInfo()); };
+  auto second = [&] { return static_cast<IzqBarItemControlViewInfo*>(ControlOf(1)->ViewInfo()); };
+  EXPECT_FALSE(first()->InPrimaryForDistributionItems());
   Links->Items(1)->SetDistributed(false);
-  EXPECT_TRUE(second->InPrimaryForDistributionItems());
-  EXPECT_FALSE(second->Distributed());
-  EXPECT_FALSE(first->InPrimaryForDistributionItems());
+  EXPECT_TRUE(second()->InPrimaryForDistributionItems());
+  EXPECT_FALSE(second()->Distributed());
+  EXPECT_FALSE(first()->InPrimaryForDistributionItems());
   // The layout's own value is no user choice, and it reaches the link.
-  second->StoreDistributed(true);
-  EXPECT_FALSE(second->InPrimaryForDistributionItems());
+  second()->StoreDistributed(true);
+  EXPECT_FALSE(second()->InPrimaryForDistributionItems());
   EXPECT_TRUE(Links->Items(1)->Distributed());
-  first->StoreDistributed(false);
-  EXPECT_FALSE(first->InPrimaryForDistributionItems());
+  first()->StoreDistributed(false);
+  EXPECT_FALSE(first()->InPrimaryForDistributionItems());
   EXPECT_FALSE(Links->Items(0)->Distributed());
   // A link that leaves the list leaves the user's changes too.
   Links->Items(0)->SetDistributed(true);

@@ -333,7 +333,10 @@ TEST_F(BarToolbars, MergingAndUnmergingRefuseWhatCannotBe) {
   EXPECT_EQ(nullptr, b->MergeData()->MergedWith);
 }
 
-TEST_F(BarToolbars, DISABLED_AShownDockedToolbarMovedToAnotherRowKeepsItsSize) {
+TEST_F(BarToolbars, AShownDockedToolbarMovedToAnotherRowKeepsItsSize) {
+  // Tall and wide enough for both toolbars in one row on every side: a row
+  // too short truncates the last of them, as it should.
+  Form->SetBounds(0, 0, 500, 420);
   for (TzqBarDockingStyle style : {dsTop, dsLeft, dsBottom}) {
     SCOPED_TRACE(int(style));
     std::vector<TzqBar*> bars;
@@ -400,7 +403,7 @@ TEST_F(BarToolbars, AToolbarMovedToAnotherRowBeforeItsFormShowsIsSizedAsTheOther
   EXPECT_EQ(first->Height(), second->Height());
 }
 
-TEST_F(BarToolbars, DISABLED_AToolbarLaidOutBeforeItsFormShowsHasItsCustomizingMark) {
+TEST_F(BarToolbars, AToolbarLaidOutBeforeItsFormShowsHasItsCustomizingMark) {
   TzqBar* bar = Docked(u"Tools", 0);
   for (const char16_t* caption : {u"Open", u"Save"}) {
     auto* button = static_cast<TzqBarButton*>(Manager->AddItem(TzqBarButton::StaticClass()));
@@ -423,6 +426,42 @@ TEST_F(BarToolbars, DISABLED_AToolbarLaidOutBeforeItsFormShowsHasItsCustomizingM
   Application->ProcessMessages();
   EXPECT_EQ(width, control->Width());
   EXPECT_EQ(mark, control->GetMarkRect());
+}
+
+// A toolbar shown empty on a shown form grows to the buttons added to it
+// after, on every dock side, as one laid out with its buttons does.
+TEST_F(BarToolbars, AShownToolbarGrowsToTheButtonsAddedAfter) {
+  Form->Show();
+  Application->ProcessMessages();
+  for (TzqBarDockingStyle style : {dsTop, dsLeft}) {
+    SCOPED_TRACE(int(style));
+    TzqBar* grown = Docked(u"Grown", 0, style);
+    Application->ProcessMessages();
+    auto* control = static_cast<TWinControl*>(grown->BarControl());
+    ASSERT_NE(nullptr, control);
+    TzqBar* built = Manager->Bars()->Add();
+    built->SetCaption(u"Built");
+    built->SetDockingStyle(style);
+    built->SetRow(1);
+    for (TzqBar* bar : {built, grown}) {
+      for (const char16_t* caption : {u"Open", u"Save", u"Convert"}) {
+        auto* button = static_cast<TzqBarButton*>(Manager->AddItem(TzqBarButton::StaticClass()));
+        button->SetCaption(caption);
+        button->SetPaintStyle(psCaption);
+        bar->ItemLinks()->Add(button);
+      }
+      if (bar == built) built->SetVisible(true);
+    }
+    Application->ProcessMessages();
+    auto* reference = static_cast<TWinControl*>(built->BarControl());
+    ASSERT_NE(nullptr, reference);
+    EXPECT_GT(std::max(control->Width(), control->Height()), 60);
+    EXPECT_EQ(reference->Width(), control->Width());
+    EXPECT_EQ(reference->Height(), control->Height());
+    delete grown;
+    delete built;
+    Application->ProcessMessages();
+  }
 }
 
 TEST_F(BarToolbars, MergedToolbarsLendTheirLinks) {

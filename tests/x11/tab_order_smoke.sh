@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# The convert dialog's tab order walked from the keyboard as a user walks
+# it: 12 Tabs from the file list, then 5 Shift+Tabs, each landing where the
+# order says; Return runs the focused button (OK after a Shift+Tab from
+# Cancel adds the job, Cancel reached by Shift+Tab adds none). Then the
+# main window hears that a modal dialog took the activation from it, and
+# that it has it back when the dialog goes. Runs with no window manager
+# ("bare") or with openbox. Skips without xvfb-run or the window manager.
+set -uo pipefail
+[ -n "${QV_SMOKE_TRACE:-}" ] && set -x
+app="$1"   # the grid lists smoke program, in its tabs and modal modes
+mode="$2"  # bare or openbox
+wm="$3"    # the other smoke program, which sends the close request of a window manager
+
+source "$(dirname "$0")/smoke_lib.sh"
+if [ -z "${QV_SMOKE_INNER:-}" ]; then
+  smoke_need xdotool xwininfo xprop
+  smoke_need_wm "$mode"
+  QV_SMOKE_INNER=1 exec xvfb-run -a -s "$smoke_server" bash "$0" "$@"
+fi
+smoke_begin
+export HOME="$work/home" XDG_CONFIG_HOME="$work/config"
+mkdir -p "$HOME" "$XDG_CONFIG_HOME"
+smoke_start_wm "$mode"
+clip="$work/clip.avi"
+echo clip >"$clip"
+
+ring=(Form2ListView1 ButtonAddFiles ButtonDeleteFile ButtonClearAll ComboOutputFormat cxVerticalGrid1
+      OutputFolderEdit ButtonOutputFolder ButtonOK ButtonCancel)
+start() {
+  rm -f "$log"
+  n=0
+  "$app" tabs "$log" "$clip" 2>"$work/stderr" &
+  pid=$!
+  next_line '^ready$' 600 || fail "($mode) the convert dialog did not come up"
+  timeout 10 xdotool search --sync --onlyvisible --name '^Add Video File To Convert$' >/dev/null ||
+    fail "($mode) the convert dialog is not shown"
+  next_line '^control ' || fail "($mode) nothing has the focus"
+  [ "$got" = "control Form2ListView1" ] || fail "($mode) the walk starts at ${got#control }"
+}
+# One key; the keyboard must land on the control named.
+step() {
+  xdotool key "$1"
+  next_line '^control ' || fail "($mode) $1 ($3) did not move on from ${4:-the last stop}"
+  [ "$got" = "control $2" ] || fail "($mode) $1 ($3) landed on ${got#control }, not $2"
+}
+stop() {
+  kill "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+  pid=""
+  ! grep -q 'X error' "$work/stderr" || fail "($mode) the program caused X errors: $(cat "$work/stderr")"
+}
+
+start
+at=0
+for i in $(seq 1 12); do
+  at=$(((at + 1) % 10))
+  step Tab "${ring[at]}" "Tab $i"
+done
+for i in $(seq 1 5); do
+  at=$(((at + 9) % 10))
+  step shift+Tab "${ring[at]}" "Shift+Tab $i"
+done
+# on to Cancel, one back to OK, and Return: the job is added
+while [ "${ring[at]}" != ButtonCancel ]; do
+  at=$(((at + 1) % 10))
+  step Tab "${ring[at]}" "towards Cancel"
+done
+step shift+Tab ButtonOK "from Cancel"
+xdotool key Return
+next_line '^closed ' || fail "($mode) Return on a focused OK did not close the dialog"
+[ "$got" = "closed 1" ] || fail "($mode) Return on a focused OK left ${got#closed } jobs, not 1"
+stop
+
+start
+step shift+Tab ButtonCancel "from the file list"
+xdotool key Return
+next_line '^closed ' || fail "($mode) Return on a focused Cancel did not close the dialog"
+[ "$got" = "closed 0" ] || fail "($mode) Return on a focused Cancel added ${got#closed } jobs"
+stop
+
+# The main window and a modal dialog over it.
+rm -f "$log"
+n=0
+"$app" modal "$log" 2>"$work/stderr" &
+pid=$!
+next_line '^ready$' 600 || fail "($mode) the main window did not come up"
+next_line '^modal shown$' || fail "($mode) the settings dialog did not come up"
+dialog=$(timeout 10 xdotool search --sync --onlyvisible --name '^Settings$' | head -1)
+[ -n "$dialog" ] || fail "($mode) the settings dialog is not shown"
+sleep 0.5
+last=$(grep '^main ' "$log" | tail -1)
+[ "$last" = "main inactive" ] || fail "($mode) with the modal dialog up the main window last heard \"${last:-nothing}\""
+"$wm" close "$dialog"
+next_line '^modal done$' || fail "($mode) a close request did not end the settings dialog"
+sleep 0.5
+last=$(grep '^main ' "$log" | tail -1)
+[ "$last" = "main active" ] || fail "($mode) with the modal dialog gone the main window last heard \"${last:-nothing}\""
+stop
+echo "X11 tab order and activation smoke run ($mode) passed"
