@@ -185,6 +185,37 @@ TEST_F(ListCombos, TheListDrawsSwatchesInsideTheRowsAndChoosesByClick) {
   EXPECT_TRUE(Errors.empty());
 }
 
+// A click picks from the font list and the next one, given before the
+// program has read the first (a quick user, a busy program), goes to the
+// colour combo's arrow: its list opens and stays open.
+TEST_F(ListCombos, AQuickClickOnAnArrowKeepsItsListOpenWhenTheReleaseWasAlreadyQueued) {
+  Show();
+  ClickArrow(Fonts);
+  TzqBarDropDownListBox* fonts = Fonts->ListBox();
+  ASSERT_TRUE(fonts && IsWindowVisible(fonts->Handle()));
+  RECT r{};
+  SendMessage(fonts->Handle(), LB_GETITEMRECT, 1, LPARAM(&r));
+  POINT p{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
+  ::ClientToScreen(fonts->Handle(), &p);
+  const TPoint arrow = At(Colors, -6);
+  for (TPoint at : {TPoint{p.X, p.Y}, arrow}) {
+    Drv->MoveMouse(at.X, at.Y);
+    Drv->PressButton();
+    Drv->ReleaseButton();
+  }
+  Application->ProcessMessages();
+  EXPECT_FALSE(fonts->HandleAllocated() && IsWindowVisible(fonts->Handle()));
+  TzqBarDropDownListBox* colours = Colors->ListBox();
+  EXPECT_TRUE(colours && colours->HandleAllocated() && IsWindowVisible(colours->Handle()));
+  // A click in it picks.
+  SendMessage(colours->Handle(), LB_GETITEMRECT, 2, LPARAM(&r));
+  p = POINT{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
+  ::ClientToScreen(colours->Handle(), &p);
+  ClickAt(TPoint{p.X, p.Y});
+  EXPECT_FALSE(colours->HandleAllocated() && IsWindowVisible(colours->Handle()));
+  EXPECT_TRUE(Errors.empty());
+}
+
 TEST_F(ListCombos, TheCustomColourButtonAndTheClickOpenTheColourDialog) {
   Colors->SetColor(0x00FF00);
   Show();
