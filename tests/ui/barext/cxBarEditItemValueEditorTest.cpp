@@ -132,6 +132,9 @@ TEST_F(BarEditItemValueDialog, TheDockedItemMapsToWhereTheWindowManagerShowsAndH
   const THeadlessDriver::TSurface* screen = Drv->SurfaceOf(Form->Handle());
   ASSERT_NE(nullptr, screen);
   const TRect mapped{corner.X, corner.Y, corner.X + item.Width(), corner.Y + item.Height()};
+  // the toolbar's mark at its end draws its own arrow
+  auto* toolbar = dynamic_cast<TzqBarControl*>(bar);
+  const TRect mark = toolbar && toolbar->HasMark() ? toolbar->MarkScreenRect() : TRect{};
   Integer gripBottom = -1, inkTop = INT32_MAX, inkOutside = 0;
   for (Integer y = window.Top; y < window.Bottom; ++y)
     for (Integer x = window.Left; x < window.Right; ++x) {
@@ -140,6 +143,7 @@ TEST_F(BarEditItemValueDialog, TheDockedItemMapsToWhereTheWindowManagerShowsAndH
       if (pixel == 0xA0A0A0u) gripBottom = std::max(gripBottom, y);
       if (pixel != 0) continue;
       inkTop = std::min(inkTop, y);
+      if (x >= mark.Left && x < mark.Right && y >= mark.Top && y < mark.Bottom) continue;
       if (!(x >= mapped.Left && x < mapped.Right && y >= mapped.Top && y < mapped.Bottom)) ++inkOutside;
     }
   EXPECT_GE(gripBottom, window.Top);

@@ -185,6 +185,22 @@ TEST_F(ListCombos, TheListDrawsSwatchesInsideTheRowsAndChoosesByClick) {
   EXPECT_TRUE(Errors.empty());
 }
 
+// A toolbar put together before its form shows keeps room for its
+// quick-customize mark at its end, beside the last combo, not over it.
+TEST_F(ListCombos, TheMarkOfAToolbarBuiltBeforeItsWindowLiesBesideTheLastItem) {
+  Manager->SetStyle(bmsOffice11);
+  Bar->SetAllowQuickCustomizing(true);
+  Show();
+  auto* w = static_cast<TzqBarControl*>(Bar->BarControl());
+  ASSERT_TRUE(w->HasMark());
+  const TRect mark = w->GetMarkRect();
+  EXPECT_GT(mark.Width(), 0);
+  EXPECT_LE(LinkOf(Images)->ItemRect().Right, mark.Left);
+  RECT c{};
+  GetClientRect(w->Handle(), &c);
+  EXPECT_LE(mark.Right, c.Right + 2);  // the rounded end may reach into the frame
+}
+
 // A click picks from the font list and the next one, given before the
 // program has read the first (a quick user, a busy program), goes to the
 // colour combo's arrow: its list opens and stays open.
