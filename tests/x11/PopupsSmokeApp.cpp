@@ -42,6 +42,7 @@
 #include "ui/ribbon/zqBarApplicationMenuUnit.h"
 #include "ui/ribbon/zqRibbon.h"
 #include "ui/ribbon/zqRibbonAccessibility.h"
+#include "ui/ribbon/zqRibbonQuickAccessBar.h"
 #include "ui/ribbon/zqRibbonGroupBar.h"
 
 namespace {
@@ -249,6 +250,12 @@ TForm* RibbonForm() {
   auto* menu = new TzqBarApplicationMenu(form);
   for (const char16_t* c : {u"Save", u"Print"}) menu->ItemLinks()->Add(Button(m, c));
   gRibbon->ApplicationButton()->SetMenu(menu);
+  // on a plain form the application button shows beside a quick access toolbar
+  TzqBar* qat = m->Bars()->Add();
+  qat->SetName(u"QuickAccess");
+  qat->ItemLinks()->Add(Button(m, u"Undo"));
+  qat->SetVisible(true);
+  gRibbon->QuickAccessToolbar()->SetToolbar(qat);
   gRibbon->ApplicationButton()->SetKeyTip(u"F");
   Integer n = 0;
   for (const char16_t* caption : {u"Home", u"View"}) {

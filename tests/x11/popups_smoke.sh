@@ -170,6 +170,21 @@ taken '^tab View$'
 xdotool key Escape Escape
 end_row
 
+begin_row "application menu (mouse)"
+click_at appbutton
+shows 'TzqBarApplicationMenuControl'
+pick_click
+taken '^click (Save|Print)$'
+end_row
+
+begin_row "application menu (keyboard)"
+xdotool key alt f
+shows 'TzqBarApplicationMenuControl'
+# (its items do not take the keys yet here: closed by a click outside)
+click_xy $blank_ribbon
+gone 'TzqBarApplicationMenuControl'
+end_row
+
 begin_row "collapsed group (mouse)"
 click_at tab-Home
 click_at group-Wide-collapsed
