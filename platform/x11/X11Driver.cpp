@@ -49,6 +49,16 @@ int OnXError(Display* dpy, XErrorEvent* e) {
   return 0;
 }
 
+// The connection is gone (the server ended): no window can be drawn, closed
+// or even destroyed any more, and Xlib's own handler would run the static
+// destructors of a half-live window system. One line says so and the
+// program ends at once.
+int OnXIOError(Display* dpy) {
+  std::fprintf(stderr, "the X display %s was lost; ending\n", DisplayString(dpy));
+  std::fflush(nullptr);
+  std::_Exit(1);
+}
+
 // Catches the errors of the calls made while it lives.
 class TErrorTrap {
  public:
@@ -133,6 +143,7 @@ bool IconPixels(HICON icon, int& w, int& h, int& hotX, int& hotY, std::vector<ui
 
 bool TX11Driver::Init(std::string& error) {
   XSetErrorHandler(OnXError);
+  XSetIOErrorHandler(OnXIOError);
   FScreen = DefaultScreen(FDisplay);
   FRoot = RootWindow(FDisplay, FScreen);
   FVisual = DefaultVisual(FDisplay, FScreen);

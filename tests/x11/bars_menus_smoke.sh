@@ -71,6 +71,14 @@ for menu in File Task Help; do
   next_line "^click $(rx "$item")\$" || checkfail "$menu: Down and Return did not run \"$item\""
   picked=$((picked + 1))
 done
+# Alt pressed alone is menu mode: Escape ends it, and after Alt again the
+# underlined letter opens its menu.
+xdotool key alt Escape alt f
+next_line "^menu File " || checkfail "Alt, Escape, Alt and F did not show the File menu"
+check_menu
+xdotool key Down Return
+next_line "^click $(rx "$item")\$" || checkfail "File: Down and Return after Alt, F did not run \"$item\""
+picked=$((picked + 1))
 kill "$pid" 2>/dev/null
 wait "$pid" 2>/dev/null
 pid=""

@@ -74,7 +74,10 @@ TzqBarKeyboardNavigationSlots ControllerSlots() {
   s.BeginKeyTipsWaiting = [](HWND AWnd) {
     TzqBarNavigationController* c = NavigationControllerInstance();
     IzqBarAccessibilityHelper* root = RootHelperOfWindow(AWnd);
-    if (!c || !root) return false;
+    // Without key tips to show there is nothing to wait for: a wait would
+    // end in key-tip handling that swallows Escape and the accelerators.
+    IzqBarKeyTipWindowsManager* windows = nullptr;
+    if (!c || !root || !root->KeyTipsAvailable(windows)) return false;
     c->BeginKeyTipsWaiting(root);
     return true;
   };

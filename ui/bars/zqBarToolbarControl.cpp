@@ -786,7 +786,15 @@ void TzqBarControl::CreateWnd() {
 
 void TzqBarControl::CalcDrawingConsts() {
   TCustomzqBarControl::CalcDrawingConsts();
+  const Integer before = FMarkSize;
   if (TzqBarPainter* painter = GetPainter()) FMarkSize = painter->MarkSizeX(this);
+  // A bar docked on a form and measured before it had a window was measured
+  // without its mark: the dock measures the row again, or the mark covers the
+  // last item. (Docks of other kinds, the ribbon's, size their bars themselves.)
+  if (FMarkSize != before && HasMark() && DockingStyle() != dsNone)
+    if (TzqDockControl* dock = DockControl(); dock && (dock->ClassType() == TzqDockControl::StaticClass() ||
+                                                       dock->ClassType() == TzqBarDockControl::StaticClass()))
+      dock->RealignAndResize();
   FMDIButtonWidth = GetSystemMetrics(SM_CXMENUSIZE) - 2;
   FMDIButtonHeight = GetSystemMetrics(SM_CYMENUSIZE) - 4;
 }

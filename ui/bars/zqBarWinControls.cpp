@@ -267,11 +267,16 @@ void TzqBarWinControl::ProcessSysKeyUp(Word& AKey, TShiftState) {
 }
 
 void TzqBarWinControl::KeyDownHook(Word& AKey, TShiftState AShift) {
+  // Another key going down with Alt held makes the Alt released after it no
+  // menu key, whichever of the two comes up first.
+  const bool otherWithAlt = AKey != VK_MENU && AShift.Contains(ssAlt);
+  TWeak self(this);
   if (IsSysKeyDown(AKey, AShift)) {
     ProcessSysKeyDown(AKey, AShift);
+    if (self && otherWithAlt) FKeyPressedInside = 0;
     return;
   }
-  TWeak self(this);
+  if (otherWithAlt) FKeyPressedInside = 0;
   HWND wnd = GetWindowHandle();
   if (TzqBarWindowItem* item = Item()) item->DoKeyDown(AKey, AShift);
   if (!self || !wnd || !IsWindow(wnd)) {
@@ -973,8 +978,7 @@ bool TCustomzqBarComboControl::IsSysKeyUp(Word AKey, TShiftState AShift) {
   return TzqBarEditControl::IsSysKeyUp(AKey, AShift) || IsAltUpOrDown(AKey, AShift);
 }
 
-// Alt+Up and Alt+Down count as keys pressed inside, so that the Alt released
-// after them is no menu key.
+// Alt+Up and Alt+Down toggle the drop-down.
 void TCustomzqBarComboControl::ProcessSysKeyDown(Word& AKey, TShiftState AShift) {
   if (IsAltUpOrDown(AKey, AShift)) {
     TWeak self(this);

@@ -446,7 +446,9 @@ void TzqBarCustomCombo::HandleCloseUp() {
 }
 
 void TzqBarCustomCombo::AfterDropDown() {
-  if (GetAsyncKeyState(VK_LBUTTON) < 0)
+  // The button as of the press that dropped the list, not as of now: a
+  // release already waiting in the queue must still come to the list.
+  if (GetKeyState(VK_LBUTTON) < 0)
     FListBox->BeginWaitForCapture();
   else
     FListBox->EndWaitForCapture();

@@ -76,6 +76,13 @@ bool TzqSystemHook::Remove(TzqHookProc AHookProc) {
   return true;
 }
 
+bool TzqSystemHook::ReleaseAll() {
+  if (FHooks.empty()) return false;
+  FHooks.clear();
+  Uninstall();
+  return true;
+}
+
 LRESULT TzqSystemHook::Dispatch(int ACode, WPARAM wParam, LPARAM lParam) {
   LRESULT result = 0;
   // A handler may release itself or others (a popup closing): walk a copy and
@@ -97,7 +104,18 @@ TzqHookController::TzqHookController() {
   for (int i = 0; i < zqHookTypeCount; ++i) FHooks[i] = std::make_unique<TzqSystemHook>(TzqHookType(i));
 }
 
-TzqHookController::~TzqHookController() = default;
+TzqHookController::~TzqHookController() {
+  // Handlers still registered at the end (the program left without ending its
+  // units) are one fault of their users: told once, not once per chain.
+  bool leftover = false;
+  for (auto& h : FHooks) leftover = h->ReleaseAll() || leftover;
+  if (!leftover) return;
+  try {
+    Check(false, u"hook chains are destroyed while in use");
+  } catch (...) {
+    if (Application) Application->HandleException(std::current_exception());
+  }
+}
 
 void TzqHookController::SetHook(TzqHookType AHookType, TzqHookProc AHookProc) { FHooks[AHookType]->Add(AHookProc); }
 

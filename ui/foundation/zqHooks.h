@@ -29,6 +29,8 @@ class TzqSystemHook : public TObject {
   void Add(TzqHookProc AHookProc);
   // False when the procedure was not registered here.
   bool Remove(TzqHookProc AHookProc);
+  // Drops every handler and the system hook; false when there were none.
+  bool ReleaseAll();
   // Calls the handlers newest first, then the next hook of the system chain.
   LRESULT Dispatch(int ACode, WPARAM wParam, LPARAM lParam);
 

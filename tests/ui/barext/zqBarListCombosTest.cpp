@@ -185,6 +185,53 @@ TEST_F(ListCombos, TheListDrawsSwatchesInsideTheRowsAndChoosesByClick) {
   EXPECT_TRUE(Errors.empty());
 }
 
+// A toolbar put together before its form shows keeps room for its
+// quick-customize mark at its end, beside the last combo, not over it.
+TEST_F(ListCombos, TheMarkOfAToolbarBuiltBeforeItsWindowLiesBesideTheLastItem) {
+  Manager->SetStyle(bmsOffice11);
+  Bar->SetAllowQuickCustomizing(true);
+  Show();
+  auto* w = static_cast<TzqBarControl*>(Bar->BarControl());
+  ASSERT_TRUE(w->HasMark());
+  const TRect mark = w->GetMarkRect();
+  EXPECT_GT(mark.Width(), 0);
+  EXPECT_LE(LinkOf(Images)->ItemRect().Right, mark.Left);
+  RECT c{};
+  GetClientRect(w->Handle(), &c);
+  EXPECT_LE(mark.Right, c.Right + 2);  // the rounded end may reach into the frame
+}
+
+// A click picks from the font list and the next one, given before the
+// program has read the first (a quick user, a busy program), goes to the
+// colour combo's arrow: its list opens and stays open.
+TEST_F(ListCombos, AQuickClickOnAnArrowKeepsItsListOpenWhenTheReleaseWasAlreadyQueued) {
+  Show();
+  ClickArrow(Fonts);
+  TzqBarDropDownListBox* fonts = Fonts->ListBox();
+  ASSERT_TRUE(fonts && IsWindowVisible(fonts->Handle()));
+  RECT r{};
+  SendMessage(fonts->Handle(), LB_GETITEMRECT, 1, LPARAM(&r));
+  POINT p{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
+  ::ClientToScreen(fonts->Handle(), &p);
+  const TPoint arrow = At(Colors, -6);
+  for (TPoint at : {TPoint{p.X, p.Y}, arrow}) {
+    Drv->MoveMouse(at.X, at.Y);
+    Drv->PressButton();
+    Drv->ReleaseButton();
+  }
+  Application->ProcessMessages();
+  EXPECT_FALSE(fonts->HandleAllocated() && IsWindowVisible(fonts->Handle()));
+  TzqBarDropDownListBox* colours = Colors->ListBox();
+  EXPECT_TRUE(colours && colours->HandleAllocated() && IsWindowVisible(colours->Handle()));
+  // A click in it picks.
+  SendMessage(colours->Handle(), LB_GETITEMRECT, 2, LPARAM(&r));
+  p = POINT{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
+  ::ClientToScreen(colours->Handle(), &p);
+  ClickAt(TPoint{p.X, p.Y});
+  EXPECT_FALSE(colours->HandleAllocated() && IsWindowVisible(colours->Handle()));
+  EXPECT_TRUE(Errors.empty());
+}
+
 TEST_F(ListCombos, TheCustomColourButtonAndTheClickOpenTheColourDialog) {
   Colors->SetColor(0x00FF00);
   Show();

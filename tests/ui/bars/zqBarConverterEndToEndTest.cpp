@@ -175,6 +175,27 @@ TEST_F(ConverterBars, AltTOpensTaskAndEscapeClosesIt) {
   EXPECT_TRUE(FormKeys.empty());
 }
 
+// The menu bar offers no key tips: Alt alone is plain menu mode, which
+// Escape ends and where a letter opens the menu it underlines.
+TEST_F(ConverterBars, AfterAltAloneEscapeLeavesTheMenuAndALetterOpensItsMenu) {
+  Press(VK_MENU);
+  ASSERT_TRUE(Menu->BarControl()->IsActive());
+  Press(VK_ESCAPE);
+  EXPECT_FALSE(Menu->BarControl()->IsActive());
+  for (auto [letter, name] : {std::pair{'F', u"FileMenu"}, std::pair{'T', u"TaskMenu"}, std::pair{'H', u"HelpMenu"}}) {
+    SCOPED_TRACE(letter);
+    Press(VK_MENU);
+    ASSERT_TRUE(Menu->BarControl()->IsActive());
+    Press(uint8_t(letter));
+    EXPECT_TRUE(IsOpen(Sub(name)));
+    Press(VK_ESCAPE);
+    EXPECT_FALSE(IsOpen(Sub(name)));
+    Press(VK_ESCAPE);
+    EXPECT_FALSE(Menu->BarControl()->IsActive());
+  }
+  EXPECT_TRUE(FormKeys.empty());
+}
+
 // The application's own form keeps the captions without accelerators: the
 // menu is reached by F10 and the arrows.
 TEST_F(ConverterBars, WithoutAcceleratorsF10RightAndDownOpenTask) {

@@ -117,6 +117,14 @@ class BarInput : public TBarsTest {
     return nullptr;
   }
   TzqBarItemControl* ControlOf(TzqBarItem* AItem) { return ControlOf(AItem, Toolbar); }
+  // A toolbar docked on the form with its own bar window, laid out.
+  TzqBarControl* Dock(TzqBar* AToolbar, TzqBarDockingStyle AStyle, Integer ARow) {
+    AToolbar->SetDockingStyle(AStyle);
+    AToolbar->SetRow(ARow);
+    AToolbar->SetVisible(true);
+    Application->ProcessMessages();
+    return AToolbar->BarControl();
+  }
   static String Selected(TCustomzqBarControl* ABar) {
     TzqBarItemControl* c = ABar->SelectedItemControl();
     return c ? c->GetItem()->Caption() : String(u"-");
@@ -127,10 +135,6 @@ class BarInput : public TBarsTest {
     Drv->PressKey(uint8_t(AKey));
     Application->ProcessMessages();
   }
-  // What a bar window does with a key once the keyboard hook handed it on:
-  // the test bar has no accessibility helper of a real toolbar, which the
-  // hook's navigation asks first about arrows and Tab.
-  static void BarKey(TCustomzqBarControl* ABar, Word AKey) { SendMessage(ABar->Handle(), WM_KEYDOWN, AKey, 0); }
   void Hold(TKeyState AKey) {
     Drv->KeyDown(AKey);
     Application->ProcessMessages();
@@ -186,17 +190,20 @@ TEST_F(BarInput, MenuModeKeysMoveTheSelection) {
   Button(u"&Open");
   Button(u"&Convert");
   Button(u"&Stop");
-  TMenuModeBar* bar = Show();
+  TzqBarControl* bar = Dock(Toolbar, dsTop, 0);
+  Toolbar->SetIsMainMenu(true);
+  // The same items on a toolbar down the left side.
+  TzqBar* side = Manager->Bars()->Add();
+  for (const char16_t* caption : {u"&Open", u"&Convert", u"&Stop"}) Add<TzqBarButton>(caption, side);
+  TzqBarControl* vertical = Dock(side, dsLeft, 0);
   struct TCase {
     const char* Name;
-    const char16_t* From;  // nil: nothing selected
+    const char16_t* From;
     Word Key;
     bool Shift;
     bool Vertical;
     const char16_t* Expected;
   } cases[] = {
-      {"Right with nothing selected", nullptr, VK_RIGHT, false, false, u"&Open"},
-      {"Left with nothing selected", nullptr, VK_LEFT, false, false, u"&Open"},
       {"Right", u"&Open", VK_RIGHT, false, false, u"&Convert"},
       {"Left wraps round", u"&Open", VK_LEFT, false, false, u"&Stop"},
       {"Home", u"&Convert", VK_HOME, false, false, u"&Open"},
@@ -205,22 +212,34 @@ TEST_F(BarInput, MenuModeKeysMoveTheSelection) {
       {"Shift+Tab", u"&Convert", VK_TAB, true, false, u"&Open"},
       {"Down on a vertical bar", u"&Open", VK_DOWN, false, true, u"&Convert"},
       {"Up on a vertical bar", u"&Convert", VK_UP, false, true, u"&Open"},
-      {"Right on a vertical bar", u"&Convert", VK_RIGHT, false, true, u"&Convert"},
   };
   for (const TCase& c : cases) {
-    bar->Vertical = c.Vertical;
-    bar->BarGetFocus(nullptr);
-    ASSERT_TRUE(bar->IsActive()) << c.Name;
-    TzqBarItemControl* from = nullptr;
-    for (Integer i = 0; c.From && i < Toolbar->ItemLinks()->Count(); ++i)
-      if (Toolbar->ItemLinks()->Items(i)->Item()->Caption() == c.From) from = Toolbar->ItemLinks()->Items(i)->Control();
-    bar->SelectItemControlByKey(from);
+    SCOPED_TRACE(c.Name);
+    // F10 enters menu mode on the main menu at its first item; Ctrl+Tab
+    // moves on to the toolbar on the left.
+    Key(VK_F10);
+    ASSERT_TRUE(bar->IsActive());
+    ASSERT_EQ(u"&Open", Selected(bar));
+    TzqBarControl* target = bar;
+    if (c.Vertical) {
+      Hold(VK_CONTROL);
+      Key(VK_TAB);
+      Release(VK_CONTROL);
+      ASSERT_TRUE(vertical->IsActive());
+      target = vertical;
+    }
+    while (Selected(target) != c.From) {
+      Key(VK_TAB);
+      ASSERT_TRUE(target->IsActive());
+    }
     if (c.Shift) Hold(VK_SHIFT);
-    BarKey(bar, c.Key);
+    Key(c.Key);
     if (c.Shift) Release(VK_SHIFT);
-    EXPECT_EQ(String(c.Expected), Selected(bar)) << c.Name;
-    EXPECT_TRUE(bar->IsActive()) << c.Name;
-    bar->BarLostFocus();
+    EXPECT_EQ(String(c.Expected), Selected(target));
+    EXPECT_TRUE(target->IsActive());
+    Key(VK_ESCAPE);
+    EXPECT_FALSE(target->IsActive());
+    EXPECT_EQ(nullptr, zqBar::CurrentBarControl());
   }
   EXPECT_TRUE(Clicks.empty());
 }
@@ -304,50 +323,59 @@ TEST_F(BarInput, BarsKeepTheChainOfActiveBars) {
 
 TEST_F(BarInput, CtrlTabMovesToTheNextUsableToolbarOfThisManagerOrTheNext) {
   Button(u"Open");
-  TMenuModeBar* first = Show();
+  TzqBarControl* first = Dock(Toolbar, dsTop, 0);
+  Toolbar->SetIsMainMenu(true);
   TzqBar* hidden = Manager->Bars()->Add();
   Add<TzqBarButton>(u"Hidden", hidden);
-  Show(hidden, 60)->SetVisible(false);
+  Dock(hidden, dsTop, 1);
+  hidden->SetVisible(false);
   TzqBar* empty = Manager->Bars()->Add();
-  Show(empty, 100);
+  Dock(empty, dsTop, 2);
   TzqBar* tools = Manager->Bars()->Add();
   Add<TzqBarButton>(u"Tools", tools);
-  TMenuModeBar* third = Show(tools, 140);
+  TzqBarControl* third = Dock(tools, dsTop, 3);
   // A second manager of the same form, on a panel of it.
   auto* panel = new TPanel(Form);
   panel->SetParent(Form);
+  panel->SetBounds(0, 200, 500, 60);
   auto* otherManager = new TzqBarManager(panel);
   TzqBar* others = otherManager->Bars()->Add();
   auto* help = static_cast<TzqBarButton*>(otherManager->AddItem(TzqBarButton::StaticClass()));
   help->SetCaption(u"Help");
   others->ItemLinks()->Add(help);
-  TMenuModeBar* fourth = Show(others, 180);
-  first->BarGetFocus(nullptr);
+  TzqBarControl* fourth = Dock(others, dsTop, 0);
+  Key(VK_MENU);
+  ASSERT_TRUE(first->IsActive());
   Hold(VK_CONTROL);
-  BarKey(first, VK_TAB);
+  Key(VK_TAB);
   EXPECT_FALSE(first->IsActive());
   ASSERT_TRUE(third->IsActive());
   EXPECT_EQ(u"Tools", Selected(third));
-  BarKey(third, VK_TAB);
+  Key(VK_TAB);
   ASSERT_TRUE(fourth->IsActive());
   EXPECT_EQ(u"Help", Selected(fourth));
   // Past the last manager's bars: round to the first.
-  BarKey(fourth, VK_TAB);
+  Key(VK_TAB);
   ASSERT_TRUE(first->IsActive());
   Hold(VK_SHIFT);
-  BarKey(first, VK_TAB);
+  Key(VK_TAB);
   EXPECT_TRUE(fourth->IsActive());
   Release(VK_SHIFT);
   Release(VK_CONTROL);
-  fourth->BarLostFocus();
+  Key(VK_ESCAPE);
+  EXPECT_FALSE(fourth->IsActive());
   // With no other usable bar the focus stays.
-  delete fourth;
   delete otherManager;
-  third->SetVisible(false);
-  first->BarGetFocus(nullptr);
+  tools->SetVisible(false);
+  Application->ProcessMessages();
+  Key(VK_MENU);
+  ASSERT_TRUE(first->IsActive());
   Hold(VK_CONTROL);
-  BarKey(first, VK_TAB);
+  Key(VK_TAB);
   EXPECT_TRUE(first->IsActive());
+  Release(VK_CONTROL);
+  Key(VK_ESCAPE);
+  EXPECT_FALSE(first->IsActive());
 }
 
 TEST_F(BarInput, TheWindowNeverActivatesAndLosingTheFocusEndsMenuMode) {

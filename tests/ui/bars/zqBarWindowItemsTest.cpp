@@ -406,6 +406,15 @@ TEST_F(BarEdits, F4AltDownAndTheArrowOpenAndCloseTheList) {
   EXPECT_TRUE(ListOpen());
   Chord(VK_MENU, VK_DOWN);
   EXPECT_FALSE(ListOpen());
+  // Alt may come up before the arrow does (as some tools send a chord).
+  Drv->KeyDown(VK_MENU);
+  Drv->KeyDown(VK_DOWN);
+  Drv->KeyUp(VK_MENU);
+  Drv->KeyUp(VK_DOWN);
+  Application->ProcessMessages();
+  EXPECT_TRUE(ListOpen());
+  Press(VK_F4);
+  EXPECT_FALSE(ListOpen());
   ClickAt(At(Combo, -5));
   EXPECT_TRUE(ListOpen());
   ClickAt(At(Combo, -5));

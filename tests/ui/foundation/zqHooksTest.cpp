@@ -93,6 +93,21 @@ TEST_F(zqHooksTest, OneSystemHookPerKindLivesWhileHandlersAreRegistered) {
   EXPECT_EQ(Chain(htMouse)->Handle(), nullptr);
 }
 
+// A program that ends without ending its units (its display gone) leaves
+// handlers in several chains: one report, and no system hook left behind.
+TEST_F(zqHooksTest, HandlersLeftAtTheEndAreReportedOnce) {
+  zqHooks::SetHookProc(htKeyboard, &Handler<0>);
+  zqHooks::SetHookProc(htMouse, &Handler<0>);
+  zqHooks::SetHookProc(htWndProc, &Handler<1>);
+  HHOOK mouse = Chain(htMouse)->Handle();
+  FinalizeUnits();
+  EXPECT_EQ(nullptr, zqHooks::HookController());
+  ASSERT_EQ(1u, Errors.size());
+  EXPECT_NE(std::string::npos, Errors[0].find("hook chains are destroyed while in use")) << Errors[0];
+  EXPECT_FALSE(UnhookWindowsHookEx(mouse));
+  InitializeUnits();
+}
+
 TEST_F(zqHooksTest, RegisteringTwiceIsAnAssertion) {
   zqHooks::SetHookProc(htCBT, &Handler<0>);
   EXPECT_THROW(zqHooks::SetHookProc(htCBT, &Handler<0>), EAssertionFailed);
