@@ -51,15 +51,15 @@ void FindGridRows(TForm* AForm, TcxEditorRow** ARows) {
 
 Integer RecordIndex(TListItem* ARow) {
   TStrings* cells = ARow ? ARow->SubItems() : nullptr;
-  if (!cells || cells->Count() <= jcHidden) return -1;
-  return StrToIntDef(cells->Strings(jcHidden), -1);
+  if (!cells || cells->Count() <= CellOf(jcHidden)) return -1;
+  return StrToIntDef(cells->Strings(CellOf(jcHidden)), -1);
 }
 
 Integer NewJobIndex(IJobListHost& AHost, String& AMessage) {
   TListItems* rows = AHost.JobList()->Items();
   std::vector<Integer> held;
   for (Integer i = 0; i < rows->Count(); ++i)
-    if (rows->Item(i)->SubItems()->Count() > jcHidden) held.push_back(RecordIndex(rows->Item(i)));
+    if (rows->Item(i)->SubItems()->Count() > CellOf(jcHidden)) held.push_back(RecordIndex(rows->Item(i)));
   return JobTable::NewJobIndex(held, AMessage);
 }
 

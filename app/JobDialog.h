@@ -14,6 +14,11 @@ class TcxListView;
 class TcxTextEdit;
 class TForm;
 
+// The job list's columns: the row number, then the row's cells.
+enum TJobColumn : Integer {
+  jcNo = 0, jcTask, jcOutput, jcSource, jcTarget, jcProgress, jcRemaining, jcElapsed, jcHidden
+};
+
 // What the job dialogs need of the main window, handed to them as the
 // program starts.
 class IJobListHost {
@@ -43,8 +48,9 @@ class TDialogGrid : public TGridRows {
 
 namespace JobDialog {
 
-// Job-list cells after the row number.
-enum TJobCell : Integer { jcTask, jcOutput, jcSource, jcTarget, jcProgress, jcRemaining, jcElapsed, jcHidden };
+// A column's index among a row's cells (its sub-items); the row number is
+// the row's caption.
+constexpr Integer CellOf(TJobColumn AColumn) { return AColumn - 1; }
 
 // Finds the dialog's editor rows "Grid0" .. "Grid22".
 void FindGridRows(TForm* AForm, TcxEditorRow** ARows);

@@ -60,11 +60,6 @@ extern const char16_t* const ScanningMessage;
 void CloseOnSignal(int ASignal);
 }  // namespace Unit1Main
 
-// The job list's columns.
-enum TJobColumn : Integer {
-  jcNo = 0, jcTask, jcOutput, jcSource, jcTarget, jcProgress, jcRemaining, jcElapsed, jcHidden
-};
-
 class TForm1 : public TForm, public IJobListHost {
   QV_CLASS(TForm1, TForm)
  public:

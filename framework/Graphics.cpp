@@ -220,6 +220,17 @@ void Release(TGraphicsResource* r) {
   delete r;
 }
 
+// Takes a reference to another object's resource in place of res; what
+// Assign does for a font, pen or brush of the same class.
+void Share(TGraphicsResource*& res, TGraphicsResource* other) {
+  {
+    std::lock_guard<std::mutex> g(ResourceLock());
+    ++other->RefCount;
+  }
+  Release(res);
+  res = other;
+}
+
 }  // namespace
 
 // ---- graphics objects --------------------------------------------------------
@@ -358,11 +369,7 @@ void TFont::Assign(TPersistent* Source) {
     if (f == this) return;
     if (f->FResource == FResource && f->FColor == FColor) return;
     Changing();
-    std::unique_lock<std::mutex> g(ResourceLock());
-    ++f->FResource->RefCount;
-    g.unlock();
-    Release(FResource);
-    FResource = f->FResource;
+    Share(FResource, f->FResource);
     FColor = f->FColor;
     Changed();
     return;
@@ -469,11 +476,7 @@ void TPen::Assign(TPersistent* Source) {
   if (auto* p = dynamic_cast<TPen*>(Source)) {
     if (p == this || (p->FResource == FResource && p->FMode == FMode)) return;
     Changing();
-    std::unique_lock<std::mutex> g(ResourceLock());
-    ++p->FResource->RefCount;
-    g.unlock();
-    Release(FResource);
-    FResource = p->FResource;
+    Share(FResource, p->FResource);
     FMode = p->FMode;
     Changed();
     return;
@@ -543,11 +546,7 @@ void TBrush::Assign(TPersistent* Source) {
   if (auto* b = dynamic_cast<TBrush*>(Source)) {
     if (b == this || b->FResource == FResource) return;
     Changing();
-    std::unique_lock<std::mutex> g(ResourceLock());
-    ++b->FResource->RefCount;
-    g.unlock();
-    Release(FResource);
-    FResource = b->FResource;
+    Share(FResource, b->FResource);
     Changed();
     return;
   }

@@ -14,6 +14,7 @@
 #include "platform/WinUser.h"
 #include "ui/editors/cxEditConsts.h"
 #include "ui/editors/cxFilterControlUtils.h"
+#include "ui/editors/cxInnerEditInput.h"
 #include "ui/foundation/cxControls.h"
 #include "ui/foundation/cxDrawTextUtils.h"
 #include "ui/data/cxCustomData.h"
@@ -457,12 +458,12 @@ void TcxCustomInnerMemo::DefaultHandler(TMessage& Message) {
 
 void TcxCustomInnerMemo::Click() {
   TMemo::Click();
-  if (TcxContainer* container = GetControlContainer()) _TcxContainerAccess::Click(container);
+  cxInnerEditInput::Click(GetControlContainer());
 }
 
 void TcxCustomInnerMemo::DblClick() {
   TMemo::DblClick();
-  if (TcxContainer* container = GetControlContainer()) _TcxContainerAccess::DblClick(container);
+  cxInnerEditInput::DblClick(GetControlContainer());
 }
 
 void TcxCustomInnerMemo::DoEnter() {
@@ -471,39 +472,33 @@ void TcxCustomInnerMemo::DoEnter() {
 }
 
 void TcxCustomInnerMemo::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
-  if (TcxContainer* container = GetControlContainer())
-    _TcxContainerAccess::InnerControlMouseDown(container, this, Button, Shift, X, Y);
+  cxInnerEditInput::MouseDown(GetControlContainer(), this, Button, Shift, X, Y);
 }
 
 void TcxCustomInnerMemo::MouseMove(TShiftState Shift, Integer X, Integer Y) {
-  if (TcxContainer* container = GetControlContainer())
-    _TcxContainerAccess::MouseMove(container, Shift, X + Left(), Y + Top());
+  cxInnerEditInput::MouseMove(GetControlContainer(), this, Shift, X, Y);
 }
 
 void TcxCustomInnerMemo::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
-  if (TcxContainer* container = GetControlContainer())
-    _TcxContainerAccess::MouseUp(container, Button, Shift, X + Left(), Y + Top());
+  cxInnerEditInput::MouseUp(GetControlContainer(), this, Button, Shift, X, Y);
 }
 
 void TcxCustomInnerMemo::DragOver(TObject* Source, Integer X, Integer Y, TDragState State, bool& Accept) {
-  if (TcxContainer* container = GetControlContainer())
-    _TcxContainerAccess::DragOver(container, Source, X + Left(), Y + Top(), State, Accept);
+  cxInnerEditInput::DragOver(GetControlContainer(), this, Source, X, Y, State, Accept);
 }
 
 void TcxCustomInnerMemo::DragDrop(TObject* Source, Integer X, Integer Y) {
-  if (TcxContainer* container = GetControlContainer())
-    _TcxContainerAccess::DragDrop(container, Source, X + Left(), Y + Top());
+  cxInnerEditInput::DragDrop(GetControlContainer(), this, Source, X, Y);
 }
 
 void TcxCustomInnerMemo::CMMouseLeave(TMessage& Message) {
   TMemo::CMMouseLeave(Message);
-  if (TcxContainer* container = GetControlContainer()) container->ShortRefreshContainer(false);
+  cxInnerEditInput::MouseLeave(GetControlContainer());
 }
 
 void TcxCustomInnerMemo::KeyDown(WORD& Key, TShiftState Shift) {
   FInternalUpdating = false;
-  if (TcxContainer* container = GetControlContainer()) _TcxContainerAccess::KeyDown(container, Key, Shift);
-  if (Key == 0) {
+  if (cxInnerEditInput::KeyDown(GetControlContainer(), Key, Shift)) {
     FInternalUpdating = true;
     return;
   }
@@ -512,8 +507,7 @@ void TcxCustomInnerMemo::KeyDown(WORD& Key, TShiftState Shift) {
 
 void TcxCustomInnerMemo::KeyPress(Char& Key) {
   FInternalUpdating = false;
-  if (TcxContainer* container = GetControlContainer()) _TcxContainerAccess::KeyPress(container, Key);
-  if (Key == 0) {
+  if (cxInnerEditInput::KeyPress(GetControlContainer(), Key)) {
     FInternalUpdating = true;
     return;
   }
@@ -522,8 +516,7 @@ void TcxCustomInnerMemo::KeyPress(Char& Key) {
 
 void TcxCustomInnerMemo::KeyUp(WORD& Key, TShiftState Shift) {
   FInternalUpdating = false;
-  if (TcxContainer* container = GetControlContainer()) _TcxContainerAccess::KeyUp(container, Key, Shift);
-  if (Key == 0) {
+  if (cxInnerEditInput::KeyUp(GetControlContainer(), Key, Shift)) {
     FInternalUpdating = true;
     return;
   }

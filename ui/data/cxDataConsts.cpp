@@ -1,21 +1,30 @@
 #include "ui/data/cxDataConsts.h"
 
-#include "core/Units.h"
+#include <iterator>
 
-const TResStringRec cxSDataReadError = {u"Stream read error"};
-const TResStringRec cxSDataWriteError = {u"Stream write error"};
-const TResStringRec cxSDataItemExistError = {u"Item already exists"};
-const TResStringRec cxSDataRecordIndexError = {u"RecordIndex out of range"};
-const TResStringRec cxSDataItemIndexError = {u"ItemIndex out of range"};
-const TResStringRec cxSDataProviderModeError = {u"This operation is not supported in provider mode"};
-const TResStringRec cxSDataInvalidStreamFormat = {u"Invalid stream format"};
-const TResStringRec cxSDataRowIndexError = {u"RowIndex out of range"};
-const TResStringRec cxSDataCustomDataSourceInvalidCompare = {u"GetInfoForCompare not implemented"};
-const TResStringRec cxSDBDetailFilterControllerNotFound = {u"DetailFilterController not found"};
-const TResStringRec cxSDBNotInGridMode = {u"DataController not in GridMode"};
-const TResStringRec cxSDBKeyFieldNotFound = {u"Key Field not found"};
+#include "core/Units.h"
+#include "ui/foundation/zqResStringTable.h"
+
+// Each text once, under the name a translation replaces it by.
+#define CX_DATA_CONSTS_STRINGS(S) \
+  S(cxSDataReadError, u"Stream read error") \
+  S(cxSDataWriteError, u"Stream write error") \
+  S(cxSDataItemExistError, u"Item already exists") \
+  S(cxSDataRecordIndexError, u"RecordIndex out of range") \
+  S(cxSDataItemIndexError, u"ItemIndex out of range") \
+  S(cxSDataProviderModeError, u"This operation is not supported in provider mode") \
+  S(cxSDataInvalidStreamFormat, u"Invalid stream format") \
+  S(cxSDataRowIndexError, u"RowIndex out of range") \
+  S(cxSDataCustomDataSourceInvalidCompare, u"GetInfoForCompare not implemented") \
+  S(cxSDBDetailFilterControllerNotFound, u"DetailFilterController not found") \
+  S(cxSDBNotInGridMode, u"DataController not in GridMode") \
+  S(cxSDBKeyFieldNotFound, u"Key Field not found")
+
+CX_DATA_CONSTS_STRINGS(QV_DEFINE_RESOURCE_STRING)
 
 namespace cxDataConsts {
+
+const TzqResourceStringEntry UnitStrings[] = {CX_DATA_CONSTS_STRINGS(QV_RESOURCE_STRING_ENTRY)};
 
 const char16_t* const ProductName = u"Data controller";
 
@@ -23,18 +32,7 @@ String LoadDataString(const TResStringRec* AResString) { return ResolveResourceS
 
 namespace {
 void AddDataStrings(TzqProductResourceStrings* AProduct) {
-  AProduct->Add(u"cxSDataReadError", &cxSDataReadError);
-  AProduct->Add(u"cxSDataWriteError", &cxSDataWriteError);
-  AProduct->Add(u"cxSDataItemExistError", &cxSDataItemExistError);
-  AProduct->Add(u"cxSDataRecordIndexError", &cxSDataRecordIndexError);
-  AProduct->Add(u"cxSDataItemIndexError", &cxSDataItemIndexError);
-  AProduct->Add(u"cxSDataProviderModeError", &cxSDataProviderModeError);
-  AProduct->Add(u"cxSDataInvalidStreamFormat", &cxSDataInvalidStreamFormat);
-  AProduct->Add(u"cxSDataRowIndexError", &cxSDataRowIndexError);
-  AProduct->Add(u"cxSDataCustomDataSourceInvalidCompare", &cxSDataCustomDataSourceInvalidCompare);
-  AProduct->Add(u"cxSDBDetailFilterControllerNotFound", &cxSDBDetailFilterControllerNotFound);
-  AProduct->Add(u"cxSDBNotInGridMode", &cxSDBNotInGridMode);
-  AProduct->Add(u"cxSDBKeyFieldNotFound", &cxSDBKeyFieldNotFound);
+  zqResStringTable::AddResourceStrings(AProduct, UnitStrings, static_cast<Integer>(std::size(UnitStrings)));
 }
 
 void InitializeUnit() { zqCore::GetResourceStringsRepository()->RegisterProduct(ProductName, &AddDataStrings); }

@@ -13,6 +13,7 @@
 #include "platform/WinGdi.h"
 #include "platform/WinText.h"
 #include "platform/WinUser.h"
+#include "ui/editors/cxInnerEditInput.h"
 #include "ui/editors/cxTextEdit.h"
 #include "ui/foundation/cxControls.h"
 #include "ui/skins/cxDWMApi.h"
@@ -298,51 +299,45 @@ void TcxCustomInnerTextEdit::DefaultHandler(TMessage& Message) {
 
 void TcxCustomInnerTextEdit::Click() {
   TCustomEdit::Click();
-  if (TcxContainer* container = GetControlContainer()) _TcxContainerAccess::Click(container);
+  cxInnerEditInput::Click(GetControlContainer());
 }
 
 void TcxCustomInnerTextEdit::DblClick() {
   TCustomEdit::DblClick();
-  if (TcxContainer* container = GetControlContainer()) _TcxContainerAccess::DblClick(container);
+  cxInnerEditInput::DblClick(GetControlContainer());
 }
 
 void TcxCustomInnerTextEdit::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
-  if (TcxContainer* container = GetControlContainer())
-    _TcxContainerAccess::InnerControlMouseDown(container, this, Button, Shift, X, Y);
+  cxInnerEditInput::MouseDown(GetControlContainer(), this, Button, Shift, X, Y);
 }
 
 void TcxCustomInnerTextEdit::MouseMove(TShiftState Shift, Integer X, Integer Y) {
-  if (TcxContainer* container = GetControlContainer())
-    _TcxContainerAccess::MouseMove(container, Shift, X + Left(), Y + Top());
+  cxInnerEditInput::MouseMove(GetControlContainer(), this, Shift, X, Y);
 }
 
 void TcxCustomInnerTextEdit::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
-  if (TcxContainer* container = GetControlContainer())
-    _TcxContainerAccess::MouseUp(container, Button, Shift, X + Left(), Y + Top());
+  cxInnerEditInput::MouseUp(GetControlContainer(), this, Button, Shift, X, Y);
 }
 
 void TcxCustomInnerTextEdit::DragOver(TObject* Source, Integer X, Integer Y, TDragState State, bool& Accept) {
-  if (TcxContainer* container = GetControlContainer())
-    _TcxContainerAccess::DragOver(container, Source, X + Left(), Y + Top(), State, Accept);
+  cxInnerEditInput::DragOver(GetControlContainer(), this, Source, X, Y, State, Accept);
 }
 
 void TcxCustomInnerTextEdit::DragDrop(TObject* Source, Integer X, Integer Y) {
-  if (TcxContainer* container = GetControlContainer())
-    _TcxContainerAccess::DragDrop(container, Source, X + Left(), Y + Top());
+  cxInnerEditInput::DragDrop(GetControlContainer(), this, Source, X, Y);
 }
 
 // Hot tracking of the editor follows the mouse out of its inner edit.
 void TcxCustomInnerTextEdit::CMMouseLeave(TMessage& Message) {
   TCustomEdit::CMMouseLeave(Message);
-  if (TcxContainer* container = GetControlContainer()) container->ShortRefreshContainer(false);
+  cxInnerEditInput::MouseLeave(GetControlContainer());
 }
 
 // ---- keys -----------------------------------------------------------------------------
 
 void TcxCustomInnerTextEdit::KeyDown(WORD& Key, TShiftState Shift) {
   FInternalUpdating = false;
-  if (TcxContainer* container = GetControlContainer()) _TcxContainerAccess::KeyDown(container, Key, Shift);
-  if (Key == 0) {
+  if (cxInnerEditInput::KeyDown(GetControlContainer(), Key, Shift)) {
     FInternalUpdating = true;
     return;
   }
@@ -352,8 +347,7 @@ void TcxCustomInnerTextEdit::KeyDown(WORD& Key, TShiftState Shift) {
 void TcxCustomInnerTextEdit::KeyPress(Char& Key) {
   FInternalUpdating = false;
   TcxCustomTextEdit* container = Container();
-  if (container) _TcxContainerAccess::KeyPress(container, Key);
-  if (Key == 0) {
+  if (cxInnerEditInput::KeyPress(container, Key)) {
     FInternalUpdating = true;
     return;
   }
@@ -373,8 +367,7 @@ void TcxCustomInnerTextEdit::KeyPress(Char& Key) {
 
 void TcxCustomInnerTextEdit::KeyUp(WORD& Key, TShiftState Shift) {
   FInternalUpdating = false;
-  if (TcxContainer* container = GetControlContainer()) _TcxContainerAccess::KeyUp(container, Key, Shift);
-  if (Key == 0) {
+  if (cxInnerEditInput::KeyUp(GetControlContainer(), Key, Shift)) {
     FInternalUpdating = true;
     return;
   }

@@ -2,42 +2,51 @@
 
 #include "ui/vgrid/cxVGridConsts.h"
 
+#include <iterator>
+
 #include "core/Units.h"
+#include "ui/foundation/zqResStringTable.h"
 #include "ui/foundation/cxLibraryStrs.h"
 
-const TResStringRec cxSvgIndexError = {u"Index error"};
-const TResStringRec cxSvgInvalidRowClass = {u"Can't create row"};
-const TResStringRec cxSvgAssignRowsError = {u"Can't assign rows"};
-const TResStringRec cxSvgDeletingFocusedConfirmationText = {u"Delete record?"};
-const TResStringRec cxSvgDeletingConfirmationCaption = {u"Confirm"};
-const TResStringRec cxSvgOKCaption = {u"OK"};
-const TResStringRec cxSvgCancelCaption = {u"Cancel"};
-const TResStringRec cxSvgCustomizeCaption = {u"Customize"};
-const TResStringRec cxSvgCustomizeCategoriesCaption = {u"Categories"};
-const TResStringRec cxSvgCustomizeDeleteCategory = {u"&Delete"};
-const TResStringRec cxSvgCustomizeNewCategory = {u"&New..."};
-const TResStringRec cxSvgCustomizeRowsCaption = {u"Rows"};
-const TResStringRec cxSvgNewCategoryCaption = {u"New Category"};
-const TResStringRec cxSvgNewCategoryLabelCaption = {u"&Category:"};
-const TResStringRec cxSvgLayoutEditorCaption = {u"Layout editor"};
-const TResStringRec cxSvgLayoutEditorCustomize = {u"&Customize"};
-const TResStringRec cxSvgRTTIInspectorEmptyGlyph = {u"(None)"};
-const TResStringRec cxSvgUnknown = {u"(Unknown)"};
-const TResStringRec cxSvgExportNotVisibleControl = {u"Can't export invisible control"};
-const TResStringRec cxSvgRTTICollectionEditCaption = {u"Editing %s%s%s"};
-const TResStringRec cxSvgRTTICollectionAdd = {u"&Add"};
-const TResStringRec cxSvgRTTICollectionAddHint = {u"Add New"};
-const TResStringRec cxSvgRTTICollectionDelete = {u"&Delete"};
-const TResStringRec cxSvgRTTICollectionDeleteHint = {u"Delete Selected"};
-const TResStringRec cxSvgRTTICollectionSelectAll = {u"&Select All"};
-const TResStringRec cxSvgRTTICollectionToolbar = {u"&Toolbar"};
-const TResStringRec cxSvgRTTICollectionTextLabel = {u"Text &Labels"};
-const TResStringRec cxSvgRTTICollectionMoveUp = {u"Move &Up"};
-const TResStringRec cxSvgRTTICollectionMoveUpHint = {u"Move Selected Up"};
-const TResStringRec cxSvgRTTICollectionMoveDown = {u"Move Dow&n"};
-const TResStringRec cxSvgRTTICollectionMoveDownHint = {u"Move Selected Down"};
+// Each text once, under the name a translation replaces it by.
+#define CX_VGRID_CONSTS_STRINGS(S) \
+  S(cxSvgIndexError, u"Index error") \
+  S(cxSvgInvalidRowClass, u"Can't create row") \
+  S(cxSvgAssignRowsError, u"Can't assign rows") \
+  S(cxSvgDeletingFocusedConfirmationText, u"Delete record?") \
+  S(cxSvgDeletingConfirmationCaption, u"Confirm") \
+  S(cxSvgOKCaption, u"OK") \
+  S(cxSvgCancelCaption, u"Cancel") \
+  S(cxSvgCustomizeCaption, u"Customize") \
+  S(cxSvgCustomizeCategoriesCaption, u"Categories") \
+  S(cxSvgCustomizeDeleteCategory, u"&Delete") \
+  S(cxSvgCustomizeNewCategory, u"&New...") \
+  S(cxSvgCustomizeRowsCaption, u"Rows") \
+  S(cxSvgNewCategoryCaption, u"New Category") \
+  S(cxSvgNewCategoryLabelCaption, u"&Category:") \
+  S(cxSvgLayoutEditorCaption, u"Layout editor") \
+  S(cxSvgLayoutEditorCustomize, u"&Customize") \
+  S(cxSvgRTTIInspectorEmptyGlyph, u"(None)") \
+  S(cxSvgUnknown, u"(Unknown)") \
+  S(cxSvgExportNotVisibleControl, u"Can't export invisible control") \
+  S(cxSvgRTTICollectionEditCaption, u"Editing %s%s%s") \
+  S(cxSvgRTTICollectionAdd, u"&Add") \
+  S(cxSvgRTTICollectionAddHint, u"Add New") \
+  S(cxSvgRTTICollectionDelete, u"&Delete") \
+  S(cxSvgRTTICollectionDeleteHint, u"Delete Selected") \
+  S(cxSvgRTTICollectionSelectAll, u"&Select All") \
+  S(cxSvgRTTICollectionToolbar, u"&Toolbar") \
+  S(cxSvgRTTICollectionTextLabel, u"Text &Labels") \
+  S(cxSvgRTTICollectionMoveUp, u"Move &Up") \
+  S(cxSvgRTTICollectionMoveUpHint, u"Move Selected Up") \
+  S(cxSvgRTTICollectionMoveDown, u"Move Dow&n") \
+  S(cxSvgRTTICollectionMoveDownHint, u"Move Selected Down")
+
+CX_VGRID_CONSTS_STRINGS(QV_DEFINE_RESOURCE_STRING)
 
 namespace cxVGridConsts {
+
+const TzqResourceStringEntry UnitStrings[] = {CX_VGRID_CONSTS_STRINGS(QV_RESOURCE_STRING_ENTRY)};
 
 const char16_t* const ProductName = u"Quenvar Vertical Grid";
 
@@ -49,37 +58,7 @@ void AddResourceString(TzqProductResourceStrings* AProduct, const String& AResSt
 }
 
 void AddResourceStrings(TzqProductResourceStrings* AProduct) {
-  AddResourceString(AProduct, u"cxSvgIndexError", &cxSvgIndexError);
-  AddResourceString(AProduct, u"cxSvgInvalidRowClass", &cxSvgInvalidRowClass);
-  AddResourceString(AProduct, u"cxSvgAssignRowsError", &cxSvgAssignRowsError);
-  AddResourceString(AProduct, u"cxSvgDeletingFocusedConfirmationText", &cxSvgDeletingFocusedConfirmationText);
-  AddResourceString(AProduct, u"cxSvgDeletingConfirmationCaption", &cxSvgDeletingConfirmationCaption);
-  AddResourceString(AProduct, u"cxSvgOKCaption", &cxSvgOKCaption);
-  AddResourceString(AProduct, u"cxSvgCancelCaption", &cxSvgCancelCaption);
-  AddResourceString(AProduct, u"cxSvgCustomizeCaption", &cxSvgCustomizeCaption);
-  AddResourceString(AProduct, u"cxSvgCustomizeCategoriesCaption", &cxSvgCustomizeCategoriesCaption);
-  AddResourceString(AProduct, u"cxSvgCustomizeDeleteCategory", &cxSvgCustomizeDeleteCategory);
-  AddResourceString(AProduct, u"cxSvgCustomizeNewCategory", &cxSvgCustomizeNewCategory);
-  AddResourceString(AProduct, u"cxSvgCustomizeRowsCaption", &cxSvgCustomizeRowsCaption);
-  AddResourceString(AProduct, u"cxSvgNewCategoryCaption", &cxSvgNewCategoryCaption);
-  AddResourceString(AProduct, u"cxSvgNewCategoryLabelCaption", &cxSvgNewCategoryLabelCaption);
-  AddResourceString(AProduct, u"cxSvgLayoutEditorCaption", &cxSvgLayoutEditorCaption);
-  AddResourceString(AProduct, u"cxSvgLayoutEditorCustomize", &cxSvgLayoutEditorCustomize);
-  AddResourceString(AProduct, u"cxSvgRTTIInspectorEmptyGlyph", &cxSvgRTTIInspectorEmptyGlyph);
-  AddResourceString(AProduct, u"cxSvgUnknown", &cxSvgUnknown);
-  AddResourceString(AProduct, u"cxSvgExportNotVisibleControl", &cxSvgExportNotVisibleControl);
-  AddResourceString(AProduct, u"cxSvgRTTICollectionEditCaption", &cxSvgRTTICollectionEditCaption);
-  AddResourceString(AProduct, u"cxSvgRTTICollectionAdd", &cxSvgRTTICollectionAdd);
-  AddResourceString(AProduct, u"cxSvgRTTICollectionAddHint", &cxSvgRTTICollectionAddHint);
-  AddResourceString(AProduct, u"cxSvgRTTICollectionDelete", &cxSvgRTTICollectionDelete);
-  AddResourceString(AProduct, u"cxSvgRTTICollectionDeleteHint", &cxSvgRTTICollectionDeleteHint);
-  AddResourceString(AProduct, u"cxSvgRTTICollectionSelectAll", &cxSvgRTTICollectionSelectAll);
-  AddResourceString(AProduct, u"cxSvgRTTICollectionToolbar", &cxSvgRTTICollectionToolbar);
-  AddResourceString(AProduct, u"cxSvgRTTICollectionTextLabel", &cxSvgRTTICollectionTextLabel);
-  AddResourceString(AProduct, u"cxSvgRTTICollectionMoveUp", &cxSvgRTTICollectionMoveUp);
-  AddResourceString(AProduct, u"cxSvgRTTICollectionMoveUpHint", &cxSvgRTTICollectionMoveUpHint);
-  AddResourceString(AProduct, u"cxSvgRTTICollectionMoveDown", &cxSvgRTTICollectionMoveDown);
-  AddResourceString(AProduct, u"cxSvgRTTICollectionMoveDownHint", &cxSvgRTTICollectionMoveDownHint);
+  zqResStringTable::AddResourceStrings(AProduct, UnitStrings, static_cast<Integer>(std::size(UnitStrings)));
 }
 
 namespace {

@@ -33,76 +33,14 @@ class TBarExtForm : public TForm {
   using TForm::TForm;
 };
 
-// Ctrl+O is 0x4000 + 'O'.
-inline const char16_t* const BarExtFormText =
-    u"object MainForm: TBarExtForm\n"
-    u"  Left = 0\n"
-    u"  Top = 0\n"
-    u"  Width = 640\n"
-    u"  Height = 240\n"
-    u"  Font.Charset = DEFAULT_CHARSET\n"
-    u"  Font.Color = clWindowText\n"
-    u"  Font.Height = -11\n"
-    u"  Font.Name = 'Tahoma'\n"
-    u"  TextHeight = 13\n"
-    u"  object BarManager: TzqBarManager\n"
-    u"    Font.Charset = DEFAULT_CHARSET\n"
-    u"    Font.Color = clWindowText\n"
-    u"    Font.Height = -16\n"
-    u"    Font.Name = 'Tahoma'\n"
-    u"    Categories.Strings = (\n"
-    u"      'Default')\n"
-    u"    ShowShortCutInHint = True\n"
-    u"    Style = bmsFlat\n"
-    u"    UseSystemFont = False\n"
-    u"    object ToolBar: TzqBar\n"
-    u"      Caption = 'Tools'\n"
-    u"      DockedDockingStyle = dsTop\n"
-    u"      DockingStyle = dsTop\n"
-    u"      ItemLinks = <\n"
-    u"        item\n"
-    u"          Visible = True\n"
-    u"          ItemName = 'OpenButton'\n"
-    u"        end\n"
-    u"        item\n"
-    u"          Visible = True\n"
-    u"          ItemName = 'StatusStatic'\n"
-    u"        end\n"
-    u"        item\n"
-    u"          Visible = True\n"
-    u"          ItemName = 'Progress'\n"
-    u"        end>\n"
-    u"      OneOnRow = True\n"
-    u"      Row = 0\n"
-    u"      Visible = True\n"
-    u"      WholeRow = True\n"
-    u"    end\n"
-    u"    object OpenButton: TzqBarButton\n"
-    u"      Caption = '&Open'\n"
-    u"      Category = 0\n"
-    u"      Hint = 'Open'\n"
-    u"      Visible = ivAlways\n"
-    u"      ShortCut = 16463\n"
-    u"    end\n"
-    u"    object StatusStatic: TzqBarStatic\n"
-    u"      Caption = 'Ready'\n"
-    u"      Category = 0\n"
-    u"      Hint = 'Status'\n"
-    u"      Visible = ivAlways\n"
-    u"      BorderStyle = sbsLowered\n"
-    u"      LeftIndent = 4\n"
-    u"      RightIndent = 4\n"
-    u"    end\n"
-    u"    object Progress: TzqBarProgressItem\n"
-    u"      Caption = 'Converting'\n"
-    u"      Category = 0\n"
-    u"      Visible = ivAlways\n"
-    u"      Max = 200\n"
-    u"      Position = 80\n"
-    u"      Smooth = True\n"
-    u"    end\n"
-    u"  end\n"
-    u"end\n";
+// A form description of tests/ui/barext/forms, as the tests of the bars keep
+// theirs.
+inline String BarExtForm(const char* AFileName) {
+  return UTF8ToString(qvTest::ReadFile(qvTest::SourceDir() + "/tests/ui/barext/forms/" + AFileName));
+}
+
+// The converter's own form: its open button's shortcut Ctrl+O is 0x4000 + 'O'.
+inline String BarExtFormText() { return BarExtForm("BarExt.dfm"); }
 
 class TBarExtTest : public ::testing::Test {
  protected:
@@ -130,7 +68,7 @@ class TBarExtTest : public ::testing::Test {
   }
 
   // Reads the form, shows it at (60, 60) and lets it paint.
-  void ShowForm(const String& AText = BarExtFormText) {
+  void ShowForm(const String& AText = BarExtFormText()) {
     Form = static_cast<TBarExtForm*>(ReadComponentFromText(AText, new TBarExtForm(nullptr)));
     Form->SetBounds(60, 60, 640, 240);
     Manager = static_cast<TzqBarManager*>(Form->FindComponent(u"BarManager"));

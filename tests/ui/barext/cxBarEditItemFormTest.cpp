@@ -3,6 +3,7 @@
 #include "framework/StdCtrls.h"
 #include "platform/headless/HeadlessDriver.h"
 #include "tests/ui/barext/BarEditItemTestUtil.h"
+#include "tests/ui/barext/BarExtTestUtil.h"
 #include "ui/bars/zqBarControl.h"
 #include "ui/bars/zqBarItems.h"
 #include "ui/bars/zqBarLinks.h"
@@ -14,38 +15,7 @@ namespace {
 
 // Two combo-box edit items on no toolbar, one of them with a fixed list of
 // two entries, as the converter's main form declares them.
-const char* const MainFormText =
-    "object MainForm: TForm\n"
-    "  Left = 0\n"
-    "  Top = 0\n"
-    "  Width = 600\n"
-    "  Height = 300\n"
-    "  object BarManager: TzqBarManager\n"
-    "    Categories.Strings = (\n"
-    "      'Default')\n"
-    "    object cxBarEditItem1: TcxBarEditItem\n"
-    "      Caption = 'Preset'\n"
-    "      Category = 0\n"
-    "      Hint = 'Preset'\n"
-    "      Visible = ivAlways\n"
-    "      Width = 120\n"
-    "      PropertiesClassName = 'TcxComboBoxProperties'\n"
-    "    end\n"
-    "    object cxBarEditItem2: TcxBarEditItem\n"
-    "      Caption = 'Quality'\n"
-    "      Category = 0\n"
-    "      Hint = 'Quality'\n"
-    "      Visible = ivAlways\n"
-    "      Width = 120\n"
-    "      PropertiesClassName = 'TcxComboBoxProperties'\n"
-    "      Properties.DropDownListStyle = lsFixedList\n"
-    "      Properties.Items.Strings = (\n"
-    "        'Normal'\n"
-    "        'High')\n"
-    "      InternalEditValue = 'Normal'\n"
-    "    end\n"
-    "  end\n"
-    "end\n";
+String MainFormText() { return BarExtForm("BarEditItemForm.dfm"); }
 
 class BarEditItemMainForm : public TBarEditItemTest {
  protected:
@@ -62,7 +32,7 @@ class BarEditItemMainForm : public TBarEditItemTest {
     qvClock::Drive(false);
   }
   TForm* Load() {
-    Form = static_cast<TForm*>(ReadComponentFromText(UTF8ToString(MainFormText), new TForm(nullptr)));
+    Form = static_cast<TForm*>(ReadComponentFromText(MainFormText(), new TForm(nullptr)));
     return Form;
   }
   THeadlessDriver* Drv = nullptr;

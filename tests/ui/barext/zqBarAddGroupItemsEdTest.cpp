@@ -8,41 +8,7 @@
 
 namespace zqBarAddGroupItemsEdTest {
 
-const char16_t* const AddGroupItemsFormText =
-    u"object MainForm: TBarExtForm\n"
-    u"  Left = 0\n"
-    u"  Top = 0\n"
-    u"  Width = 640\n"
-    u"  Height = 240\n"
-    u"  Font.Height = -11\n"
-    u"  Font.Name = 'Tahoma'\n"
-    u"  TextHeight = 13\n"
-    u"  object BarManager: TzqBarManager\n"
-    u"    Font.Height = -11\n"
-    u"    Font.Name = 'Tahoma'\n"
-    u"    Categories.Strings = (\n"
-    u"      'File'\n"
-    u"      'Nothing'\n"
-    u"      'Encode')\n"
-    u"    Style = bmsFlat\n"
-    u"    UseSystemFont = False\n"
-    u"    object OpenButton: TzqBarButton\n"
-    u"      Caption = 'Open'\n"
-    u"      Category = 0\n"
-    u"      Visible = ivAlways\n"
-    u"    end\n"
-    u"    object ExitButton: TzqBarButton\n"
-    u"      Caption = 'Exit'\n"
-    u"      Category = 0\n"
-    u"      Visible = ivAlways\n"
-    u"    end\n"
-    u"    object ConvertButton: TzqBarButton\n"
-    u"      Caption = 'Convert'\n"
-    u"      Category = 2\n"
-    u"      Visible = ivAlways\n"
-    u"    end\n"
-    u"  end\n"
-    u"end\n";
+String AddGroupItemsFormText() { return BarExtForm("AddGroupItems.dfm"); }
 
 class AddGroupItemsDialog : public TBarDialogTest {
  protected:
@@ -57,7 +23,7 @@ class AddGroupItemsDialog : public TBarDialogTest {
     Application->OnException = [this](TObject*, const Exception& e) { Errors.push_back(e.what()); };
     Drv = &qvHeadless::Driver();
     qvClock::Drive(true);
-    ShowForm(AddGroupItemsFormText);
+    ShowForm(AddGroupItemsFormText());
     Players = NewGroup(u"Players");
   }
   TzqBarGroup* NewGroup(const String& AName) {

@@ -26,74 +26,7 @@
 
 namespace zqBarCustomizationDesignTest {
 
-const char16_t* const DesignFormText =
-    u"object MainForm: TBarExtForm\n"
-    u"  Left = 0\n"
-    u"  Top = 0\n"
-    u"  Width = 640\n"
-    u"  Height = 240\n"
-    u"  Font.Height = -11\n"
-    u"  Font.Name = 'Tahoma'\n"
-    u"  TextHeight = 13\n"
-    u"  object BarManager: TzqBarManager\n"
-    u"    Font.Height = -11\n"
-    u"    Font.Name = 'Tahoma'\n"
-    u"    Categories.Strings = (\n"
-    u"      'File'\n"
-    u"      'Encode')\n"
-    u"    Style = bmsFlat\n"
-    u"    UseSystemFont = False\n"
-    u"    object ToolsBar: TzqBar\n"
-    u"      Caption = 'Tools'\n"
-    u"      DockedDockingStyle = dsTop\n"
-    u"      DockingStyle = dsTop\n"
-    u"      ItemLinks = <\n"
-    u"        item\n"
-    u"          Visible = True\n"
-    u"          ItemName = 'ConvertButton'\n"
-    u"        end>\n"
-    u"      OneOnRow = True\n"
-    u"      Row = 0\n"
-    u"      Visible = True\n"
-    u"    end\n"
-    u"    object OpenButton: TzqBarButton\n"
-    u"      Caption = 'Open'\n"
-    u"      Category = 0\n"
-    u"      Visible = ivAlways\n"
-    u"      ShortCut = 16463\n"
-    u"    end\n"
-    u"    object SaveButton: TzqBarButton\n"
-    u"      Caption = 'Save'\n"
-    u"      Category = 0\n"
-    u"      Visible = ivAlways\n"
-    u"    end\n"
-    u"    object ExitButton: TzqBarButton\n"
-    u"      Caption = 'Exit'\n"
-    u"      Category = 0\n"
-    u"      Visible = ivAlways\n"
-    u"    end\n"
-    u"    object FileMenu: TzqBarSubItem\n"
-    u"      Caption = 'File'\n"
-    u"      Category = 0\n"
-    u"      Visible = ivAlways\n"
-    u"      ItemLinks = <\n"
-    u"        item\n"
-    u"          Visible = True\n"
-    u"          ItemName = 'OpenButton'\n"
-    u"        end>\n"
-    u"    end\n"
-    u"    object ConvertButton: TzqBarButton\n"
-    u"      Caption = 'Convert'\n"
-    u"      Category = 1\n"
-    u"      Visible = ivAlways\n"
-    u"    end\n"
-    u"    object StopButton: TzqBarButton\n"
-    u"      Caption = 'Stop'\n"
-    u"      Category = 1\n"
-    u"      Visible = ivAlways\n"
-    u"    end\n"
-    u"  end\n"
-    u"end\n";
+String DesignFormText() { return BarExtForm("CustomizationDesign.dfm"); }
 
 class DesignTimeCustomization : public TBarDialogTest {
  protected:
@@ -112,7 +45,7 @@ class DesignTimeCustomization : public TBarDialogTest {
     Application->OnException = [this](TObject*, const Exception& e) { Errors.push_back(e.what()); };
     Drv = &qvHeadless::Driver();
     qvClock::Drive(true);
-    ShowForm(DesignFormText);
+    ShowForm(DesignFormText());
     Form->SetDesigning(true);
     // A form designer tells its editors when its selection changed.
     Designer.OnSelectionChanged = [] {

@@ -225,7 +225,7 @@ TEST_F(DateCombo, GermanDayNamesMatchGlibc) {
 }
 
 TEST_F(DateCombo, LoadingWithTodayShowsTodayWhateverTextWasStored) {
-  String text = BarExtFormText;
+  String text = BarExtFormText();
   const String item = u"    object StatusStatic: TzqBarStatic\n";
   text.insert(text.find(item),
               u"    object When: TzqBarDateCombo\n"

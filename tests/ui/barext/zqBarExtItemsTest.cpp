@@ -282,7 +282,7 @@ TEST_F(PlacedItems, TheFormLoadsPaintsAndWritesItsItemsBack) {
 }
 
 TEST_F(PlacedItems, AFormNamingAnUnknownItemClassFailsToLoad) {
-  String text = BarExtFormText;
+  String text = BarExtFormText();
   const String from = u"object Progress: TzqBarProgressItem";
   text.replace(text.find(from), from.size(), u"object Progress: TzqBarNoSuchItem");
   auto* form = new TBarExtForm(nullptr);
@@ -479,7 +479,7 @@ TEST_F(PlacedItems, TheProgressBarIs150PixelsLongUnlessSizedOrClientAligned) {
 TEST_F(PlacedItems, InAVerticalToolbarTheBarRunsDownward) {
   delete Form;
   Form = nullptr;
-  String text = BarExtFormText;
+  String text = BarExtFormText();
   for (const String from : {u"DockedDockingStyle = dsTop", u"      DockingStyle = dsTop"}) {
     String to = from;
     to.replace(to.find(u"dsTop"), 5, u"dsLeft");

@@ -9,30 +9,7 @@
 
 namespace zqBarItemEdTest {
 
-const char16_t* const ItemAddFormText =
-    u"object MainForm: TBarExtForm\n"
-    u"  Left = 0\n"
-    u"  Top = 0\n"
-    u"  Width = 640\n"
-    u"  Height = 240\n"
-    u"  Font.Height = -11\n"
-    u"  Font.Name = 'Tahoma'\n"
-    u"  TextHeight = 13\n"
-    u"  object BarManager: TzqBarManager\n"
-    u"    Font.Height = -11\n"
-    u"    Font.Name = 'Tahoma'\n"
-    u"    Categories.Strings = (\n"
-    u"      'File'\n"
-    u"      'Encode')\n"
-    u"    Style = bmsFlat\n"
-    u"    UseSystemFont = False\n"
-    u"    object OpenButton: TzqBarButton\n"
-    u"      Caption = '&Open'\n"
-    u"      Category = 0\n"
-    u"      Visible = ivAlways\n"
-    u"    end\n"
-    u"  end\n"
-    u"end\n";
+String ItemAddFormText() { return BarExtForm("ItemAdd.dfm"); }
 
 class ItemAddDialog : public TBarDialogTest {
  protected:
@@ -47,7 +24,7 @@ class ItemAddDialog : public TBarDialogTest {
     Application->OnException = [this](TObject*, const Exception& e) { Errors.push_back(e.what()); };
     Drv = &qvHeadless::Driver();
     qvClock::Drive(true);
-    ShowForm(ItemAddFormText);
+    ShowForm(ItemAddFormText());
     // No message box may come up: a refused name is answered by the dialog alone.
     qvShell::SetDialogScript([this](const qvShell::TDialogRequest& ARequest) {
       Boxes.push_back(ARequest.Text);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <string>
 
@@ -258,6 +260,36 @@ TEST_F(DrawTextUtils, PictureOfWrappedHighlightedAndDistributedText) {
       CXTO_WORDBREAK | CXTO_JUSTIFY_HORIZONTALLY | CXTO_DISTRIBUTE_VERTICALLY);
   box({5, 105, 155, 195}, u"One\nTwo\nThree", CXTO_DISTRIBUTE_VERTICALLY | CXTO_DISTRIBUTE_HORIZONTALLY);
   box({165, 105, 315, 125}, u"An end ellipsis when the text is cut short", CXTO_SINGLELINE | CXTO_END_ELLIPSIS);
+  // The ink inside a box's frame: its rows and columns, and the selection's fill.
+  struct TInk {
+    int Top = INT_MAX, Bottom = -1, Left = INT_MAX, Right = -1, Selected = 0;
+  };
+  auto ink = [&](TRect r) {
+    TInk i;
+    for (int y = r.Top + 1; y < r.Bottom - 1; ++y)
+      for (int x = r.Left + 1; x < r.Right - 1; ++x) {
+        const COLORREF c = GetPixel(f.Surface.DC, x, y) & 0xFFFFFF;
+        if (c == RGB(250, 250, 250)) continue;
+        i.Selected += c == RGB(49, 106, 197);
+        i.Top = std::min(i.Top, y), i.Bottom = std::max(i.Bottom, y);
+        i.Left = std::min(i.Left, x), i.Right = std::max(i.Right, x);
+      }
+    return i;
+  };
+  const TInk centred = ink({5, 5, 155, 95});
+  EXPECT_GT(centred.Selected, 30);  // the five selected characters on their fill
+  EXPECT_LE(std::abs((centred.Left - 5) - (155 - centred.Right)), 8);  // the widest line sits in the middle
+  const TInk justified = ink({165, 5, 315, 95});
+  EXPECT_EQ(0, justified.Selected);
+  EXPECT_LT(justified.Top, 12);  // the lines spread over the whole height
+  EXPECT_GT(justified.Bottom, 85);
+  EXPECT_GT(justified.Right, 305);  // full lines reach the right edge
+  const TInk spread = ink({5, 105, 155, 195});
+  EXPECT_LT(spread.Top, 112);
+  EXPECT_GT(spread.Bottom, 185);
+  const TInk cut = ink({165, 105, 315, 125});
+  EXPECT_GT(cut.Right, 290);  // the text runs to the edge, ellipsis last, and stops inside the frame
+  EXPECT_LT(cut.Right, 314);
   TBitmap bitmap;
   bitmap.SetPixelFormat(pf32bit);
   bitmap.SetSize(320, 200);

@@ -2,6 +2,7 @@
 
 #include <iostream>
 #include <memory>
+#include <vector>
 
 #include "RibbonSkinTestUtil.h"
 #include "core/DynLib.h"
@@ -534,13 +535,45 @@ void DrawBuiltInBoard(TzqCustomRibbonSkin* skin, TTestCanvas& board, int top) {
 TEST_F(BuiltInRibbonSkins, EachSkinDrawsABoardFromItsSheetsInItsColours) {
   auto skins = BuiltInSkins();
   TTestCanvas board(4 + 9 * 34 + 150, 6 * 130, RGB(255, 255, 255));
+  auto pixels = [&](TRect r) {
+    std::vector<COLORREF> v;
+    for (int y = r.Top; y < r.Bottom; ++y)
+      for (int x = r.Left; x < r.Right; ++x) v.push_back(GetPixel(board.DC, x, y) & 0xFFFFFF);
+    return v;
+  };
+  auto ink = [&](TRect r) {
+    int n = 0;
+    for (COLORREF c : pixels(r)) n += c != RGB(255, 255, 255);
+    return n;
+  };
+  std::vector<std::vector<COLORREF>> rows;
   int top = 4;
   for (auto& skin : skins) {
     skin->AddReference();
     DrawBuiltInBoard(skin.get(), board, top);
     skin->RemoveReference();
+    // Every piece of the board fills much of its place, but a button in its
+    // normal state (0) leaves the ribbon under it as it is.
+    for (int i = 0; i < 6; ++i)
+      EXPECT_GT(ink({4 + i * 38, top, 38 + i * 38, top + 24}), 34 * 24 / 3) << top << " tab " << i;
+    for (int i = 0; i < 9; ++i) {
+      const int small = ink({4 + i * 34, top + 46, 34 + i * 34, top + 68});
+      const int large = ink({4 + i * 34, top + 72, 34 + i * 34, top + 122});
+      if (i == 0) {
+        EXPECT_EQ(0, small) << top;
+        EXPECT_EQ(0, large) << top;
+        continue;
+      }
+      EXPECT_GT(small, 30 * 22 / 2) << top << " small button " << i;
+      EXPECT_GT(large, 30 * 50 / 2) << top << " large button " << i;
+    }
+    EXPECT_GT(ink({310, top, 450, top + 122}), 140 * 122 * 3 / 4) << top << " frame";
+    rows.push_back(pixels({4, top, 450, top + 122}));
     top += 130;
   }
+  // Each skin draws in its own colours.
+  for (size_t a = 0; a < rows.size(); ++a)
+    for (size_t b = a + 1; b < rows.size(); ++b) EXPECT_NE(rows[a], rows[b]) << a << " and " << b;
   board.SavePng("RibbonBuiltInSkins.png");
 }
 

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "../../platform/GdiTestUtil.h"
 #include "core/Exceptions.h"
@@ -294,8 +295,11 @@ TEST_F(RibbonSkins, TheBaseElementsDrawFromTheBlueSheetsAtTheirSizeAndStretched)
   skin->RemoveReference();
 }
 
-// Every drawing operation of the base once, in a grid of 64 x 34 cells.
-void DrawRibbonBaseBoard(TzqCustomRibbonSkin* skin, const std::string& AFileName) {
+constexpr int MaxBlankCells = 6;
+
+// Every drawing operation of the base once, in a grid of 64 x 34 cells;
+// answers the board's pixels.
+std::vector<COLORREF> DrawRibbonBaseBoard(TzqCustomRibbonSkin* skin, const std::string& AFileName) {
   TTestCanvas board(8 * 64, 9 * 34, RGB(255, 255, 255));
   int n = 0;
   auto next = [&]() -> TRect {
@@ -370,18 +374,37 @@ void DrawRibbonBaseBoard(TzqCustomRibbonSkin* skin, const std::string& AFileName
   skin->DrawStatusBarToolbarSeparator(dc, next());
   EXPECT_LE(n, 8 * 9);
   board.SavePng(AFileName);
+  // Nearly every operation leaves ink in its cell; a few draw nothing on a
+  // board (a glyph without an image, a separator too thin for the cell).
+  std::vector<COLORREF> pixels;
+  int inked = 0;
+  for (int cell = 0; cell < n; ++cell) {
+    const int x0 = (cell % 8) * 64 + 2, y0 = (cell / 8) * 34 + 2;
+    int ink = 0;
+    for (int y = y0; y < y0 + 30; ++y)
+      for (int x = x0; x < x0 + 60; ++x) {
+        const COLORREF c = GetPixel(board.DC, x, y) & 0xFFFFFF;
+        ink += c != RGB(255, 255, 255);
+        pixels.push_back(c);
+      }
+    inked += ink > 0;
+  }
+  EXPECT_GE(inked, n - MaxBlankCells) << AFileName;
+  return pixels;
 }
 
 TEST_F(RibbonSkins, EveryBaseOperationDrawsOnABoardFromTheSheetsAndInLowColours) {
   auto skin = NewRibbonTestSkin();
   skin->AddReference();
-  DrawRibbonBaseBoard(skin.get(), "RibbonBaseSkinBoard.png");
+  const std::vector<COLORREF> full = DrawRibbonBaseBoard(skin.get(), "RibbonBaseSkinBoard.png");
   skin->RemoveReference();
   qvGdi::SetScreenBitsPerPixel(8);
   auto low = NewRibbonTestSkin();
   low->AddReference();
-  DrawRibbonBaseBoard(low.get(), "RibbonBaseSkinBoardLowColour.png");
+  const std::vector<COLORREF> lowColour = DrawRibbonBaseBoard(low.get(), "RibbonBaseSkinBoardLowColour.png");
   low->RemoveReference();
+  // With few colours the skin draws otherwise.
+  EXPECT_NE(full, lowColour);
 }
 
 }  // namespace

@@ -382,6 +382,30 @@ TEST_F(BaseDrawing, StripForReview) {
   painter.DrawSchedulerNavigationButton(&f.Cx, TRect{90, 20, 110, 40}, true, cxbsNormal, u"", TRect{},
                                         TRect{96, 26, 103, 33});
   painter.DrawPrintPreviewPageBackground(&f.Cx, TRect{120, 20, 150, 40}, TRect{124, 24, 144, 34}, true, true);
+  // Each routine drew inside its own place on the white strip.
+  auto ink = [&](TRect r) {
+    int n = 0;
+    for (int y = r.Top; y < r.Bottom; ++y)
+      for (int x = r.Left; x < r.Right; ++x) n += Pixel(f.Surface, x, y) != 0xFFFFFF;
+    return n;
+  };
+  const struct {
+    const char* Part;
+    TRect Place;
+    int MinInk;
+  } parts[] = {
+      {"button", {2, 2, 50, 20}, 100},        {"arrow", {54, 2, 70, 18}, 5},
+      {"scroll arrow", {72, 2, 88, 18}, 8},  {"check", {90, 2, 103, 15}, 20},
+      {"radio", {106, 2, 119, 15}, 20},       {"expand button", {122, 2, 131, 11}, 10},
+      {"group expand", {134, 2, 149, 17}, 10}, {"filter close", {152, 2, 168, 18}, 10},
+      {"size grip", {172, 2, 188, 18}, 10},   {"indicator", {190, 2, 202, 18}, 3},
+      {"clock", {204, 2, 240, 38}, 100},      {"splitter", {2, 24, 60, 28}, 20},
+      {"track thumb", {70, 22, 81, 38}, 20},  {"navigation", {90, 20, 110, 40}, 20},
+      {"page", {120, 20, 150, 40}, 50},
+  };
+  for (const auto& part : parts) EXPECT_GE(ink(part.Place), part.MinInk) << part.Part;
+  // Nothing strays outside the places: the strip's right margin stays white.
+  EXPECT_EQ(0, ink({242, 0, 260, 40}));
   SavePng(f.Surface, "base-painter-strip");
 }
 

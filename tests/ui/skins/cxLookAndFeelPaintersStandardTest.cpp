@@ -1,5 +1,6 @@
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "SkinsTestUtil.h"
 #include "UxThemeFake.h"
@@ -316,6 +317,20 @@ TEST_F(PainterKinds, StripsForReview) {
   const TcxLookAndFeelStyle styles[] = {lfsStandard, lfsFlat, lfsUltraFlat, lfsOffice11};
   TCanvasFixtureLite f(400, 4 * 26 + 2);
   f.Cx.FillRect(TRect{0, 0, 400, 106}, clBtnFace);
+  const COLORREF face = ColorToRGB(clBtnFace);
+  // The pixels of a part, and how many of them differ from the face.
+  auto pixels = [&](TRect r) {
+    std::vector<COLORREF> v;
+    for (int y = r.Top; y < r.Bottom; ++y)
+      for (int x = r.Left; x < r.Right; ++x) v.push_back(Px(f.Surface, x, y));
+    return v;
+  };
+  auto ink = [&](TRect r) {
+    int n = 0;
+    for (COLORREF c : pixels(r)) n += c != face;
+    return n;
+  };
+  std::vector<std::vector<COLORREF>> rows;
   for (int row = 0; row < 4; ++row) {
     TcxCustomLookAndFeelPainter* p = Painter(styles[row]);
     const int y = 2 + row * 26;
@@ -340,7 +355,19 @@ TEST_F(PainterKinds, StripsForReview) {
     p->DrawScrollBarPart(&f.Cx, true, TRect{x + 30, y + 2, x + 50, y + 19}, sbpThumbnail, cxbsHot);
     p->DrawScrollBarPart(&f.Cx, true, TRect{x + 50, y + 2, x + 60, y + 19}, sbpPageDown, cxbsPressed);
     p->DrawScrollBarPart(&f.Cx, true, TRect{x + 60, y + 2, x + 77, y + 19}, sbpLineDown, cxbsHot);
+    // Each part drew inside its place: buttons with their caption, headers, marks, scroll parts.
+    for (int b = 0; b < 5; ++b) EXPECT_GT(ink(TRect{2 + b * 36, y, 36 + b * 36, y + 22}), 20) << row << " button " << b;
+    EXPECT_GT(ink(TRect{182, y, 262, y + 20}), 40) << row << " headers";
+    EXPECT_GT(ink(TRect{266, y + 4, 279, y + 17}), 10) << row << " check";
+    EXPECT_GT(ink(TRect{298, y + 4, 311, y + 17}), 10) << row << " radio";
+    EXPECT_GT(ink(TRect{314, y + 2, 331, y + 19}), 10) << row << " line up";
+    EXPECT_GT(ink(TRect{344, y + 2, 364, y + 19}), 10) << row << " thumb";
+    rows.push_back(pixels(TRect{0, y, 400, y + 26}));
   }
+  // Every painter draws in its own way (UltraFlat and Office11 share their
+  // buttons and differ in the scroll bar).
+  for (int a = 0; a < 4; ++a)
+    for (int b = a + 1; b < 4; ++b) EXPECT_NE(rows[a], rows[b]) << a << " and " << b;
   SavePng(f.Surface, "painters-strip");
 }
 

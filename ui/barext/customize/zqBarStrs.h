@@ -6,6 +6,7 @@
 // text with ResolveResourceString at the moment they need it.
 
 #include "ui/foundation/zqCore.h"
+#include "ui/foundation/zqResStringTable.h"
 
 extern const TResStringRec zqSBAR_LOOKUPDIALOGCAPTION;
 extern const TResStringRec zqSBAR_LOOKUPDIALOGOK;
@@ -196,14 +197,9 @@ namespace zqBarStrs {
 // The product under which the texts above are registered.
 extern const char16_t* const ProductName;
 
-struct TzqBarStringEntry {
-  const char16_t* Name;
-  const TResStringRec* ResString;
-};
-
 // The texts with their names, in the order they are registered.
 constexpr Integer BarStringCount = 183;
-extern const TzqBarStringEntry BarStrings[BarStringCount];
+extern const TzqResourceStringEntry BarStrings[BarStringCount];
 
 // Enters the unit (after zqCore) in the runtime's unit order: its start-up
 // registers the product, its shut-down unregisters it.

@@ -1,0 +1,34 @@
+object MainForm: TBarExtForm
+  Left = 0
+  Top = 0
+  Width = 640
+  Height = 240
+  Font.Height = -11
+  Font.Name = 'Tahoma'
+  TextHeight = 13
+  object BarManager: TzqBarManager
+    Font.Height = -11
+    Font.Name = 'Tahoma'
+    Categories.Strings = (
+      'File'
+      'Nothing'
+      'Encode')
+    Style = bmsFlat
+    UseSystemFont = False
+    object OpenButton: TzqBarButton
+      Caption = 'Open'
+      Category = 0
+      Visible = ivAlways
+    end
+    object ExitButton: TzqBarButton
+      Caption = 'Exit'
+      Category = 0
+      Visible = ivAlways
+    end
+    object ConvertButton: TzqBarButton
+      Caption = 'Convert'
+      Category = 2
+      Visible = ivAlways
+    end
+  end
+end
