@@ -773,15 +773,9 @@ TPoint TzqBarControl::GetClientOrigin() {
 }
 
 void TzqBarControl::CreateWnd() {
-  const Integer mark = GetMarkSize();
   TzqBarDockedControl::CreateWnd();
   SetWindowText(Handle(), GetBarCaption().c_str());
   SendMessage(Handle(), WM_NCACTIVATE, 1, 0);
-  // A bar laid out before its window existed (its form not shown yet) was
-  // measured without the drawing constants the window brings, its mark
-  // among them: its dock lays it out again with them.
-  if (GetMarkSize() != mark && DockingStyle() != dsNone)
-    if (TzqDockControl* dock = DockControl()) dock->RealignAndResize();
 }
 
 void TzqBarControl::CalcDrawingConsts() {
