@@ -552,9 +552,10 @@ TEST_F(BuiltInRibbonSkins, EachSkinDrawsABoardFromItsSheetsInItsColours) {
     skin->AddReference();
     DrawBuiltInBoard(skin.get(), board, top);
     skin->RemoveReference();
-    // Every piece of the board fills much of its place, but a button in its
-    // normal state (0) leaves the ribbon under it as it is.
-    for (int i = 0; i < 6; ++i)
+    // Every piece of the board fills much of its place, but a tab at rest and
+    // a button in its normal state (0) leave the ribbon under them as it is.
+    EXPECT_EQ(0, ink({4, top, 38, top + 24})) << top << " tab at rest";
+    for (int i = 1; i < 6; ++i)
       EXPECT_GT(ink({4 + i * 38, top, 38 + i * 38, top + 24}), 34 * 24 / 3) << top << " tab " << i;
     for (int i = 0; i < 9; ++i) {
       const int small = ink({4 + i * 34, top + 46, 34 + i * 34, top + 68});
