@@ -61,6 +61,7 @@ int main() {
   Application->CreateForm(Form6);
   Application->CreateForm(Form7);
   Application->CreateForm(Form8);
+  Form1->ConnectDialogs();
   Form1->Show();
   Application->ProcessMessages();
   Form2->Show();

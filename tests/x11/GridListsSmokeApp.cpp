@@ -267,6 +267,7 @@ int main(int argc, char** argv) {
   Application->CreateForm(Form6);
   Application->CreateForm(Form7);
   Application->CreateForm(Form8);
+  Form1->ConnectDialogs();
   Form1->Show();
   Application->ProcessMessages();
   if (which == "tabs" && argc == 4) return RunTabs(argv[3]);
