@@ -209,6 +209,16 @@ LRESULT CallHooks(int id, int code, WPARAM wParam, LPARAM lParam) {
   return r;
 }
 
+LRESULT CallInputHooks(int id, int code, WPARAM wParam, LPARAM lParam) {
+  // Each event is a new one, so nesting is bounded by the loops the hooks open.
+  constexpr int MaxNesting = 8;
+  if (id < 0 || id >= 16 || gRunningHook[id] >= MaxNesting) return 0;
+  ++gRunningHook[id];
+  const LRESULT r = RunHookFrom(S().Hooks.size(), id, code, wParam, lParam);
+  --gRunningHook[id];
+  return r;
+}
+
 // ---- timers -------------------------------------------------------------------------
 
 Integer MsUntilNextTimer(HWND filter, UINT lo, UINT hi) {

@@ -194,6 +194,10 @@ void ReportException(const std::exception_ptr& e);
 // hooks
 bool HasHook(int id);
 LRESULT CallHooks(int id, int code, WPARAM wParam, LPARAM lParam);
+// The keyboard and mouse hooks for an input event taken from the queue: also
+// while a hook procedure runs a loop of its own (a menu opened by a key), whose
+// new events the hooks see as they see any other.
+LRESULT CallInputHooks(int id, int code, WPARAM wParam, LPARAM lParam);
 
 // focus and activation
 void ActivateWindow(HWND wnd, WORD how);  // how: WA_ACTIVE or WA_CLICKACTIVE; 0 deactivates the app

@@ -180,9 +180,8 @@ end_row
 begin_row "application menu (keyboard)"
 xdotool key alt f
 shows 'TzqBarApplicationMenuControl'
-# (its items do not take the keys yet here: closed by a click outside)
-click_xy $blank_ribbon
-gone 'TzqBarApplicationMenuControl'
+xdotool key Down Return
+taken '^click Save$'
 end_row
 
 begin_row "collapsed group (mouse)"

@@ -14,6 +14,7 @@
 #include "ui/bars/zqBarDraw.h"
 #include "ui/bars/zqBarItemControls.h"
 #include "ui/bars/zqBarManager.h"
+#include "ui/bars/zqBarNavigation.h"
 #include "ui/bars/zqBarPainter.h"
 #include "ui/bars/zqBarServices.h"
 #include "ui/bars/zqBarToolbarControl.h"
@@ -1012,6 +1013,13 @@ void TzqBarApplicationMenu::OpenedByKeyboard() {
 
 void TzqBarApplicationMenu::OpenedByKeyTip() {
   FOpenedByKeyTip = true;
+  // The ribbon's tips end and the open menu's own take over, as for a bar
+  // menu dropped by its tip: the keys typed next belong to the menu.
+  TzqBarSubMenuControl* control = SubMenuControl();
+  TzqBarNavigationController* navigation = zqBar::NavigationControllerInstance();
+  if (!control || !navigation) return;
+  navigation->SetKeyTipsShowingState(nullptr, String());
+  navigation->SetKeyTipsShowingState(control->IAccessibilityHelper(), String());
 }
 
 void TzqBarApplicationMenu::UpdateColorScheme() {

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "RibbonKeyTipsTestUtil.h"
+#include "core/ScopeGuard.h"
 #include "platform/WinGdi.h"
 #include "platform/WinText.h"
 #include "ui/bars/zqBarToolbarControl.h"
+#include "ui/ribbon/zqBarApplicationMenu.h"
 #include "ui/ribbon/zqRibbonQuickAccessGroupButton.h"
 #include "ui/ribbon/zqRibbonQuickAccessPopup.h"
 
@@ -324,6 +326,44 @@ TEST_F(RibbonKeyTips, AKeyTipWindowIsSmallDimmedWhenDisabledAndLetsTheMouseThrou
   manager->CloseTipWindow(enabled);
   EXPECT_EQ(nullptr, enabled);
   EXPECT_EQ(1, RibbonHelper()->KeyTipWindows()->Count());
+}
+
+}  // namespace
+
+namespace {
+
+// Alt, then the application button's tip: the menu opens and the keys typed
+// next move in it and run its commands.
+TEST_F(RibbonKeyTips, TheApplicationMenuOpenedByItsTipTakesTheKeysThatFollow) {
+  zqBarApplicationMenu::RegisterUnit();
+  auto unregister = ScopeExit([] { zqBarApplicationMenu::UnregisterUnit(); });
+  AddGroup(Home, u"Clipboard", {u"Paste"});
+  auto* menu = new TzqBarApplicationMenu(Form);
+  for (const char16_t* caption : {u"New", u"Open", u"Save"}) {
+    auto* item = static_cast<TzqBarButton*>(Manager->AddItem(TzqBarButton::StaticClass()));
+    item->SetCaption(caption);
+    item->SetOnClick(TNotifyEvent([this, caption](TObject*) { Clicks.push_back(Utf8(caption)); }));
+    menu->ItemLinks()->Add(item);
+  }
+  Ribbon->ApplicationButton()->SetMenu(menu);
+  AddQuickAccessItems({u"Undo"});
+  ShowForm();
+  // The keys come once the menu's loop runs: after the notice of how it opened.
+  bool shown = false;
+  HWND typist = AllocateHWnd(TWndMethod([&](TMessage& m) {
+    if (m.Msg != WM_APP) return void(m.Result = DefWindowProc(typist, m.Msg, m.WParam, m.LParam));
+    shown = true;
+    Drv->PressKey(VK_DOWN);
+    Drv->PressKey(VK_DOWN);
+    Drv->PressKey(VK_RETURN);
+  }));
+  auto free = ScopeExit([&] { DeallocateHWnd(typist); });
+  Ribbon->OnApplicationMenuClick = [&](TObject*, bool&) { PostMessage(typist, WM_APP, 0, 0); };
+  Alt();
+  EXPECT_EQ((std::vector<std::string>{"Y", "F", "1"}), Tips());
+  Type(u"f");
+  EXPECT_TRUE(shown);
+  EXPECT_EQ((std::vector<std::string>{"Open"}), Clicks);
 }
 
 }  // namespace
