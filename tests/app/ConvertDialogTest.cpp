@@ -64,8 +64,9 @@ class ConvertDialog : public qvTest::TJobDialogTest {
     TJobDialogTest::Pick(Form2->ComboOutputFormat, AProfile);
     EXPECT_EQ(Form2->ComboOutputFormat->Text(), AProfile);
   }
-  // A value picked from a row's list in the grid, as a user picks it.
-  void PickInGrid(Integer ARow, const String& AItem) {
+  // A row's list in the grid opened as a user opens it: a click on the value,
+  // then Alt+Down. Null when no list came up.
+  TcxComboBox* OpenGridList(Integer ARow) {
     TcxVerticalGrid* grid = Form2->cxVerticalGrid1;
     TcxEditorRow* row = Form2->GridRow(ARow);
     row->MakeVisible();
@@ -76,12 +77,17 @@ class ConvertDialog : public qvTest::TJobDialogTest {
     Drv->Click(p.X, p.Y);
     Pump();
     auto* combo = dynamic_cast<TcxComboBox*>(grid->InplaceEditor());
-    ASSERT_NE(combo, nullptr);
+    if (!combo) return nullptr;
     Drv->KeyDown(VK_MENU);
     Drv->PressKey(VK_DOWN);
     Drv->KeyUp(VK_MENU);
     Pump();
-    ASSERT_TRUE(combo->DroppedDown());
+    return combo->DroppedDown() ? combo : nullptr;
+  }
+  // A value picked from a row's list in the grid, as a user picks it.
+  void PickInGrid(Integer ARow, const String& AItem) {
+    TcxComboBox* combo = OpenGridList(ARow);
+    ASSERT_NE(combo, nullptr);
     const Integer index = combo->Properties()->Items()->IndexOf(AItem);
     ASSERT_GE(index, 0);
     TcxCustomEditListBox* list = combo->LookupData()->ActiveControl();
@@ -175,22 +181,8 @@ TEST_F(ConvertDialog, EscapeClosesTheDialogAsCancelDoes) {
 // and the row under the mouse is highlighted as the mouse moves.
 TEST_F(ConvertDialog, AGridListHighlightsTheRowUnderTheMouseAndDrawsItsScrollBar) {
   Open();
-  TcxVerticalGrid* grid = Form2->cxVerticalGrid1;
-  TcxEditorRow* row = Form2->GridRow(grVideoSize);
-  row->MakeVisible();
-  Pump();
-  auto* info = static_cast<TcxvgCustomViewInfo*>(grid->ViewInfo());
-  const TRect r = info->GetRowViewInfo(row)->ValuesInfo()[0]->DisplayRect;
-  const TPoint p = grid->ClientToScreen(TPoint{r.Left + 20, (r.Top + r.Bottom) / 2});
-  Drv->Click(p.X, p.Y);
-  Pump();
-  auto* combo = dynamic_cast<TcxComboBox*>(grid->InplaceEditor());
+  TcxComboBox* combo = OpenGridList(grVideoSize);
   ASSERT_NE(combo, nullptr);
-  Drv->KeyDown(VK_MENU);
-  Drv->PressKey(VK_DOWN);
-  Drv->KeyUp(VK_MENU);
-  Pump();
-  ASSERT_TRUE(combo->DroppedDown());
   TcxCustomEditListBox* list = combo->LookupData()->ActiveControl();
   HWND popup = GetAncestor(list->Handle(), GA_ROOT);
   const Integer start = list->ItemIndex();
