@@ -475,6 +475,25 @@ class TCustomFFmpeg : public TObject, public TConverterSettings {
   void AddBitstreamFilter(const String& AName, const String& AValue);
   void SetVStats(const String& AValue);
   void RaiseRefusal();
+
+  // The stages of SetupOutputs, in their order.
+  void CollectOutputStreams();
+  bool InProgram(const TAVInputStream* ist) const;
+  void ChooseFrameThresholds(Integer threshold[]);
+  void MapOutputStreams(const Integer threshold[]);
+  void SetupStreamParameters(TAVOutputStream* ost);
+  void SetupStreamCopy(TAVOutputStream* ost, TAVInputStream* ist, bool shared);
+  void SetupAudioEncoder(TAVOutputStream* ost, TAVInputStream* ist);
+  void SetupVideoEncoder(TAVOutputStream* ost, TAVInputStream* ist);
+  void OpenPassLog(TAVOutputStream* ost);
+  void OpenEncoders();
+  void OpenDecoders();
+  void ResetInputClocks();
+  void ApplyMetadataMaps(Integer realOutputs);
+  void ApplyChapterMaps(Integer realOutputs);
+  void InitBitstreamFilters();
+  void WriteHeaders(Integer realOutputs);
+  void LogStreamMapping();
 };
 
 namespace FFmpeg {

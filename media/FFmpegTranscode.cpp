@@ -233,10 +233,7 @@ bool TCustomFFmpeg::OpenEncoder(TAVOutputStream* AOst, String& AError) {
   return true;
 }
 
-void TCustomFFmpeg::SetupOutputs() {
-  if (Frate_emu)
-    for (TAVInputStream* ist : Finput_streams) ist->start = ClockMicroseconds();
-
+void TCustomFFmpeg::CollectOutputStreams() {
   Fost_table.clear();
   for (Integer i = 0; i < Fnb_output_files; ++i) {
     AVFormatContext* oc = Foutput_files[i];
@@ -258,20 +255,21 @@ void TCustomFFmpeg::SetupOutputs() {
         Fail(Format(u"Could not find sync stream #%d.%d", {m.sync_file_index, m.sync_stream_index}));
     }
   }
+}
 
-  auto inProgram = [this](const TAVInputStream* ist) {
-    if (!Fopt_programid) return true;
-    const AVFormatContext* ic = Finput_files[ist->file_index].ctx;
-    for (unsigned p = 0; p < ic->nb_programs; ++p) {
-      if (ic->programs[p]->id != Fopt_programid) continue;
-      for (unsigned s = 0; s < ic->programs[p]->nb_stream_indexes; ++s)
-        if (static_cast<int>(ic->programs[p]->stream_index[s]) == ist->st->index) return true;
-    }
-    return false;
-  };
-  // Frame thresholds: per kind, the largest probed frame count that enough
-  // unused streams reach.
-  Integer needed[AVMEDIA_TYPE_NB] = {}, threshold[AVMEDIA_TYPE_NB] = {};
+bool TCustomFFmpeg::InProgram(const TAVInputStream* ist) const {
+  if (!Fopt_programid) return true;
+  const AVFormatContext* ic = Finput_files[ist->file_index].ctx;
+  for (unsigned p = 0; p < ic->nb_programs; ++p) {
+    if (ic->programs[p]->id != Fopt_programid) continue;
+    for (unsigned s = 0; s < ic->programs[p]->nb_stream_indexes; ++s)
+      if (static_cast<int>(ic->programs[p]->stream_index[s]) == ist->st->index) return true;
+  }
+  return false;
+}
+
+void TCustomFFmpeg::ChooseFrameThresholds(Integer threshold[]) {
+  Integer needed[AVMEDIA_TYPE_NB] = {};
   for (TAVOutputStream* ost : Fost_table)
     if (KindOf(ost) >= 0 && KindOf(ost) < AVMEDIA_TYPE_NB) ++needed[KindOf(ost)];
   if (Fstream_maps.empty()) {
@@ -283,16 +281,18 @@ void TCustomFFmpeg::SetupOutputs() {
   }
   for (Integer step = 1 << 30; step; step >>= 1) {
     Integer found[AVMEDIA_TYPE_NB] = {};
-    for (Integer& t : threshold) t += step;
+    for (int k = 0; k < AVMEDIA_TYPE_NB; ++k) threshold[k] += step;
     for (const TAVInputStream* ist : Finput_streams) {
       const Integer kind = ist->st->codecpar->codec_type;
       if (kind < 0 || kind >= AVMEDIA_TYPE_NB) continue;
-      if (ist->discard && ist->st->discard != AVDISCARD_ALL && inProgram(ist) && ist->probed_frames >= threshold[kind]) ++found[kind];
+      if (ist->discard && ist->st->discard != AVDISCARD_ALL && InProgram(ist) && ist->probed_frames >= threshold[kind]) ++found[kind];
     }
     for (int k = 0; k < AVMEDIA_TYPE_NB; ++k)
       if (found[k] < needed[k]) threshold[k] -= step;
   }
+}
 
+void TCustomFFmpeg::MapOutputStreams(const Integer threshold[]) {
   for (size_t n = 0; n < Fost_table.size(); ++n) {
     TAVOutputStream* ost = Fost_table[n];
     const Integer kind = KindOf(ost);
@@ -309,7 +309,7 @@ void TCustomFFmpeg::SetupOutputs() {
       }
     } else {
       for (TAVInputStream* cand : Finput_streams) {
-        if (cand->discard && cand->st->discard != AVDISCARD_ALL && inProgram(cand) && cand->st->codecpar->codec_type == kind &&
+        if (cand->discard && cand->st->discard != AVDISCARD_ALL && InProgram(cand) && cand->st->codecpar->codec_type == kind &&
             (!FJoinMode || cand->file_index == ost->file_index) && kind >= 0 && cand->probed_frames >= threshold[kind]) {
           ist = cand;
           break;
@@ -339,190 +339,206 @@ void TCustomFFmpeg::SetupOutputs() {
     ost->source_index = static_cast<Integer>(std::find(Finput_streams.begin(), Finput_streams.end(), ist) - Finput_streams.begin());
     ost->show_fps = true;
   }
+}
 
-  // Codec parameters; in join mode the shared streams are set up once, by
-  // the first segment.
-  for (TAVOutputStream* ost : Fost_table) {
-    TAVInputStream* ist = Finput_streams[ost->source_index];
-    const AVCodecParameters* ipar = ist->st->codecpar;
-    const bool shared = FJoinMode && ost->file_index > 0;
-    AVStream* st = ost->st;
-    if (!shared) {
-      if (Fmetadata_streams_autocopy) FFAPI::av_dict_copy(&st->metadata, ist->st->metadata, AV_DICT_DONT_OVERWRITE);
-      st->disposition = ist->st->disposition;
-    }
-    if (ost->stream_copy) {
-      if (ipar->extradata_size > std::numeric_limits<Integer>::max() - AV_INPUT_BUFFER_PADDING_SIZE)
-        Fail(u"icodec.extradata_size is invalid (too large)");
-      if (ipar->codec_type == AVMEDIA_TYPE_VIDEO) {
-        if (Assigned(FOnInputVideoHook) || Assigned(FOnOutputVideoHook))
-          Fail(u"-vcodec copy and VideoHook are incompatible (frames are not decoded)");
-        if (Assigned(FOnInputFrameHook) || Assigned(FOnOutputFrameHook))
-          Fail(u"-vcodec copy and FrameHook are incompatible (frames are not decoded)");
-        if (Fusing_vhook) Fail(u"-vcodec copy and -vhook are incompatible (frames are not decoded)");
-        if (!PostHooks().Empty()) Fail(u"-vcodec copy and PostHooks are incompatible (frames are not decoded)");
-      } else if (ipar->codec_type == AVMEDIA_TYPE_AUDIO) {
-        if (Faudio_volume != 256) Fail(u"-acodec copy and -vol are incompatible (frames are not decoded)");
-        if (Assigned(FOnAudioHook)) Fail(u"-acodec copy and AudioHook are incompatible (frames are not decoded)");
-      } else if (ipar->codec_type != AVMEDIA_TYPE_SUBTITLE && ipar->codec_type != AVMEDIA_TYPE_DATA &&
-                 ipar->codec_type != AVMEDIA_TYPE_ATTACHMENT) {
-        Fail(u"invalid codec_type of output stream");
-      }
-      if (shared) continue;
-      const uint32_t forcedTag = ost->enc_ctx ? ost->enc_ctx->codec_tag : 0;
-      if (FFAPI::avcodec_parameters_copy(st->codecpar, ipar) < 0) Fail(u"av_mallocz fail");
-      const AVOutputFormat* of = Foutput_files[ost->file_index]->oformat;
-      if (forcedTag) {
-        st->codecpar->codec_tag = forcedTag;
-      } else if (of->codec_tag && FFAPI::av_codec_get_id(of->codec_tag, ipar->codec_tag) != ipar->codec_id &&
-                 FFAPI::av_codec_get_tag(of->codec_tag, ipar->codec_id) != 0) {
-        st->codecpar->codec_tag = 0;
-      }
-      st->time_base = ist->st->time_base;
-      if (ipar->codec_type == AVMEDIA_TYPE_VIDEO) {
-        st->sample_aspect_ratio = ist->st->sample_aspect_ratio.num ? ist->st->sample_aspect_ratio
-                                  : ipar->sample_aspect_ratio.num ? ipar->sample_aspect_ratio
-                                                                  : AVRational{0, 1};
-        st->avg_frame_rate = ist->st->avg_frame_rate;
-        st->r_frame_rate = ist->st->r_frame_rate;
-      } else if (ipar->codec_type == AVMEDIA_TYPE_AUDIO) {
-        if ((ipar->codec_id == AV_CODEC_ID_MP3 && ipar->block_align == 1) || ipar->codec_id == AV_CODEC_ID_AC3)
-          st->codecpar->block_align = 0;
-      }
-      continue;
-    }
+void TCustomFFmpeg::SetupStreamCopy(TAVOutputStream* ost, TAVInputStream* ist, bool shared) {
+  const AVCodecParameters* ipar = ist->st->codecpar;
+  AVStream* st = ost->st;
+  if (ipar->extradata_size > std::numeric_limits<Integer>::max() - AV_INPUT_BUFFER_PADDING_SIZE)
+    Fail(u"icodec.extradata_size is invalid (too large)");
+  if (ipar->codec_type == AVMEDIA_TYPE_VIDEO) {
+    if (Assigned(FOnInputVideoHook) || Assigned(FOnOutputVideoHook))
+      Fail(u"-vcodec copy and VideoHook are incompatible (frames are not decoded)");
+    if (Assigned(FOnInputFrameHook) || Assigned(FOnOutputFrameHook))
+      Fail(u"-vcodec copy and FrameHook are incompatible (frames are not decoded)");
+    if (Fusing_vhook) Fail(u"-vcodec copy and -vhook are incompatible (frames are not decoded)");
+    if (!PostHooks().Empty()) Fail(u"-vcodec copy and PostHooks are incompatible (frames are not decoded)");
+  } else if (ipar->codec_type == AVMEDIA_TYPE_AUDIO) {
+    if (Faudio_volume != 256) Fail(u"-acodec copy and -vol are incompatible (frames are not decoded)");
+    if (Assigned(FOnAudioHook)) Fail(u"-acodec copy and AudioHook are incompatible (frames are not decoded)");
+  } else if (ipar->codec_type != AVMEDIA_TYPE_SUBTITLE && ipar->codec_type != AVMEDIA_TYPE_DATA &&
+             ipar->codec_type != AVMEDIA_TYPE_ATTACHMENT) {
+    Fail(u"invalid codec_type of output stream");
+  }
+  if (shared) return;
+  const uint32_t forcedTag = ost->enc_ctx ? ost->enc_ctx->codec_tag : 0;
+  if (FFAPI::avcodec_parameters_copy(st->codecpar, ipar) < 0) Fail(u"av_mallocz fail");
+  const AVOutputFormat* of = Foutput_files[ost->file_index]->oformat;
+  if (forcedTag) {
+    st->codecpar->codec_tag = forcedTag;
+  } else if (of->codec_tag && FFAPI::av_codec_get_id(of->codec_tag, ipar->codec_tag) != ipar->codec_id &&
+             FFAPI::av_codec_get_tag(of->codec_tag, ipar->codec_id) != 0) {
+    st->codecpar->codec_tag = 0;
+  }
+  st->time_base = ist->st->time_base;
+  if (ipar->codec_type == AVMEDIA_TYPE_VIDEO) {
+    st->sample_aspect_ratio = ist->st->sample_aspect_ratio.num ? ist->st->sample_aspect_ratio
+                              : ipar->sample_aspect_ratio.num ? ipar->sample_aspect_ratio
+                                                              : AVRational{0, 1};
+    st->avg_frame_rate = ist->st->avg_frame_rate;
+    st->r_frame_rate = ist->st->r_frame_rate;
+  } else if (ipar->codec_type == AVMEDIA_TYPE_AUDIO) {
+    if ((ipar->codec_id == AV_CODEC_ID_MP3 && ipar->block_align == 1) || ipar->codec_id == AV_CODEC_ID_AC3)
+      st->codecpar->block_align = 0;
+  }
+}
 
-    AVCodecContext* enc = ost->Enc();
-    ost->encoding_needed = true;
-    ist->decoding_needed = true;
-    ost->resample_sample_fmt = ost->resample_pix_fmt = ipar->format;
-    ost->resample_channels = ipar->ch_layout.nb_channels;
-    ost->resample_sample_rate = ipar->sample_rate;
-    ost->resample_width = ipar->width;
-    ost->resample_height = ipar->height;
-    if (shared) {
-      // Each segment filters its own input into the shared encoder.
-      if (enc->codec_type == AVMEDIA_TYPE_VIDEO &&
-          (FEnableFilter || ost->has_filter_chain || Fdo_deinterlace || !FFUtils::UprightFilters(ist->st).empty())) {
-        FLastErrMsg.clear();
-        if (ConfigureVideoFilters(ist, ost) != 0) {
-          FLastErrMsg = FLastErrMsg.empty() ? String(u"Error opening filters!") : u"Error opening filters: " + FLastErrMsg;
-          Fail(FLastErrMsg);
-        }
+void TCustomFFmpeg::SetupAudioEncoder(TAVOutputStream* ost, TAVInputStream* ist) {
+  AVCodecContext* enc = ost->Enc();
+  const AVCodecParameters* ipar = ist->st->codecpar;
+  if (enc->sample_rate == 0) enc->sample_rate = ipar->sample_rate;
+  if (ost->enc) ChooseSampleRate(enc, ost->enc);
+  enc->time_base = AVRational{1, enc->sample_rate};
+  if (enc->ch_layout.nb_channels == 0) FFAPI::av_channel_layout_copy(&enc->ch_layout, &ipar->ch_layout);
+  if (enc->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC || enc->ch_layout.order == AV_CHANNEL_ORDER_CUSTOM) {
+    const int channels = enc->ch_layout.nb_channels;
+    FFAPI::av_channel_layout_uninit(&enc->ch_layout);
+    FFAPI::av_channel_layout_default(&enc->ch_layout, channels);
+  }
+  if (ost->enc) ChooseChannelLayout(enc, ost->enc);
+  if (enc->sample_fmt == AV_SAMPLE_FMT_NONE) enc->sample_fmt = static_cast<AVSampleFormat>(ipar->format);
+  if (ost->enc) ChooseSampleFormat(enc, ost->enc);
+  ost->audio_resample = enc->sample_rate != ipar->sample_rate || Faudio_sync_method > 1;
+  ost->resample_sample_fmt = ipar->format;
+  ost->resample_channels = ipar->ch_layout.nb_channels;
+  ost->resample_sample_rate = ipar->sample_rate;
+}
+
+void TCustomFFmpeg::SetupVideoEncoder(TAVOutputStream* ost, TAVInputStream* ist) {
+  AVCodecContext* enc = ost->Enc();
+  const AVCodecParameters* ipar = ist->st->codecpar;
+  AVStream* st = ost->st;
+  if (enc->pix_fmt == AV_PIX_FMT_NONE) enc->pix_fmt = static_cast<AVPixelFormat>(ipar->format);
+  if (ost->enc) ChoosePixelFormat(enc, ost->enc);
+  if (enc->pix_fmt == AV_PIX_FMT_NONE) Fail(u"Video pixel format is unknown, stream cannot be encoded");
+  // A picture the display turns sideways is written upright: its size
+  // is the turned one.
+  bool sideways = false;
+  const bool turned = !FFUtils::UprightFilters(ist->st, &sideways).empty();
+  if (enc->width == 0) enc->width = sideways ? ipar->height : ipar->width;
+  if (enc->height == 0) enc->height = sideways ? ipar->width : ipar->height;
+  ost->video_resample = turned || enc->width != ipar->width || enc->height != ipar->height || enc->pix_fmt != ipar->format;
+  if (ost->video_resample) enc->bits_per_raw_sample = Fframe_bits_per_raw_sample;
+  ost->resample_width = ipar->width;
+  ost->resample_height = ipar->height;
+  ost->resample_pix_fmt = ipar->format;
+  if (!ost->frame_rate.num) {
+    ost->frame_rate = ist->st->r_frame_rate.num && ist->st->r_frame_rate.den ? ist->st->r_frame_rate : AVRational{25, 1};
+  }
+  if (ost->enc && ost->enc->supported_framerates && !Fforce_fps) {
+    const AVRational* best = nullptr;
+    double bestDist = 1e300;
+    for (const AVRational* r = ost->enc->supported_framerates; r->num; ++r) {
+      const double d = std::fabs(av_q2d(*r) - av_q2d(ost->frame_rate));
+      if (d < bestDist) {
+        bestDist = d;
+        best = r;
       }
-      continue;
     }
-    if (!ost->enc) ost->enc = FFAPI::avcodec_find_encoder(enc->codec_id);
-    switch (enc->codec_type) {
-      case AVMEDIA_TYPE_AUDIO: {
-        if (enc->sample_rate == 0) enc->sample_rate = ipar->sample_rate;
-        if (ost->enc) ChooseSampleRate(enc, ost->enc);
-        enc->time_base = AVRational{1, enc->sample_rate};
-        if (enc->ch_layout.nb_channels == 0) FFAPI::av_channel_layout_copy(&enc->ch_layout, &ipar->ch_layout);
-        if (enc->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC || enc->ch_layout.order == AV_CHANNEL_ORDER_CUSTOM) {
-          const int channels = enc->ch_layout.nb_channels;
-          FFAPI::av_channel_layout_uninit(&enc->ch_layout);
-          FFAPI::av_channel_layout_default(&enc->ch_layout, channels);
-        }
-        if (ost->enc) ChooseChannelLayout(enc, ost->enc);
-        if (enc->sample_fmt == AV_SAMPLE_FMT_NONE) enc->sample_fmt = static_cast<AVSampleFormat>(ipar->format);
-        if (ost->enc) ChooseSampleFormat(enc, ost->enc);
-        ost->audio_resample = enc->sample_rate != ipar->sample_rate || Faudio_sync_method > 1;
-        ost->resample_sample_fmt = ipar->format;
-        ost->resample_channels = ipar->ch_layout.nb_channels;
-        ost->resample_sample_rate = ipar->sample_rate;
-        break;
-      }
-      case AVMEDIA_TYPE_VIDEO: {
-        if (enc->pix_fmt == AV_PIX_FMT_NONE) enc->pix_fmt = static_cast<AVPixelFormat>(ipar->format);
-        if (ost->enc) ChoosePixelFormat(enc, ost->enc);
-        if (enc->pix_fmt == AV_PIX_FMT_NONE) Fail(u"Video pixel format is unknown, stream cannot be encoded");
-        // A picture the display turns sideways is written upright: its size
-        // is the turned one.
-        bool sideways = false;
-        const bool turned = !FFUtils::UprightFilters(ist->st, &sideways).empty();
-        if (enc->width == 0) enc->width = sideways ? ipar->height : ipar->width;
-        if (enc->height == 0) enc->height = sideways ? ipar->width : ipar->height;
-        ost->video_resample = turned || enc->width != ipar->width || enc->height != ipar->height || enc->pix_fmt != ipar->format;
-        if (ost->video_resample) enc->bits_per_raw_sample = Fframe_bits_per_raw_sample;
-        ost->resample_width = ipar->width;
-        ost->resample_height = ipar->height;
-        ost->resample_pix_fmt = ipar->format;
-        if (!ost->frame_rate.num) {
-          ost->frame_rate = ist->st->r_frame_rate.num && ist->st->r_frame_rate.den ? ist->st->r_frame_rate : AVRational{25, 1};
-        }
-        if (ost->enc && ost->enc->supported_framerates && !Fforce_fps) {
-          const AVRational* best = nullptr;
-          double bestDist = 1e300;
-          for (const AVRational* r = ost->enc->supported_framerates; r->num; ++r) {
-            const double d = std::fabs(av_q2d(*r) - av_q2d(ost->frame_rate));
-            if (d < bestDist) {
-              bestDist = d;
-              best = r;
-            }
-          }
-          if (best) ost->frame_rate = *best;
-        }
-        enc->time_base = AVRational{ost->frame_rate.den, ost->frame_rate.num};
-        enc->framerate = ost->frame_rate;
-        st->avg_frame_rate = ost->frame_rate;
-        const AVOutputFormat* of = Foutput_files[ost->file_index]->oformat;
-        if (av_q2d(enc->time_base) < 0.001 &&
-            (Fvideo_sync_method == 1 || (Fvideo_sync_method == -1 && !(of->flags & AVFMT_VARIABLE_FPS))))
-          FFLog::LibraryLog(nullptr, AV_LOG_WARNING,
-                            "Frame rate very high for a muxer not effciciently supporting it.\nPlease consider specifiying a lower "
-                            "framerate, a different muxer or -vsync 2\n");
-        const AVRational sar = ist->st->sample_aspect_ratio.num ? ist->st->sample_aspect_ratio : ipar->sample_aspect_ratio;
-        if (ost->frame_aspect_ratio != 0) {
-          enc->sample_aspect_ratio = {0, 1};
-          FFAPI::av_reduce(&enc->sample_aspect_ratio.num, &enc->sample_aspect_ratio.den,
-                           static_cast<int64_t>(ost->frame_aspect_ratio * enc->height * 10000), static_cast<int64_t>(enc->width) * 10000, 255);
-        } else if (sar.num) {
-          enc->sample_aspect_ratio = sar;
-        }
-        // The turn was shown by the picture itself: a tag would turn it again.
-        FFAPI::av_dict_set(&st->metadata, "rotate", nullptr, 0);
-        if (FEnableFilter || ost->has_filter_chain || Fdo_deinterlace || turned) {
-          const Integer err = ConfigureVideoFilters(ist, ost);
-          if (err != 0) {
-            const String earlier = FLastErrMsg;
-            FLastErrMsg = earlier.empty() ? String(u"Error opening filters!") : u"Error opening filters: " + earlier;
-            Fail(FLastErrMsg);
-          }
-        }
-        st->sample_aspect_ratio = enc->sample_aspect_ratio;
-        for (Int64& t : ost->forced_kf_pts) t = FFAPI::av_rescale_q(t, AV_TIME_BASE_Q, enc->time_base);
-        break;
-      }
-      case AVMEDIA_TYPE_SUBTITLE:
-        enc->time_base = AV_TIME_BASE_Q;
-        if (!enc->width) enc->width = ipar->width;
-        if (!enc->height) enc->height = ipar->height;
-        break;
-      default: Fail(u"invalid codec_type of output stream");
-    }
-    // Two-pass statistics.
-    if (ost->enc && ost->enc->id != AV_CODEC_ID_H264 && (enc->flags & (AV_CODEC_FLAG_PASS1 | AV_CODEC_FLAG_PASS2))) {
-      const size_t position = std::find(Fost_table.begin(), Fost_table.end(), ost) - Fost_table.begin();
-      AnsiString name = (Fpass_logfilename_prefix.empty() ? AnsiString("ffmpeg2pass") : Fpass_logfilename_prefix) + "-" +
-                        std::to_string(position) + ".log";
-      if (name.size() > 1023) name.resize(1023);
-      if (enc->flags & AV_CODEC_FLAG_PASS1) {
-        ost->logfile = std::fopen(name.c_str(), "wb");
-        if (!ost->logfile) Fail(Format(u"Cannot write log file %s for pass-1 encoding", {U(name.c_str())}));
-      } else {
-        std::string contents;
-        const Integer r = FFUtils::ReadFile(U(name.c_str()), contents);
-        if (r == -12) Fail(Format(u"Could not allocate file buffer: Error reading log file \"%s\" for pass-2 encoding", {U(name.c_str())}));
-        AnsiString stats;
-        if (r != 0 || !PassTwoStats(contents, stats))
-          Fail(Format(u"Cannot read file: Error reading log file \"%s\" for pass-2 encoding", {U(name.c_str())}));
-        enc->stats_in = FFAPI::av_strdup(stats.c_str());
-      }
+    if (best) ost->frame_rate = *best;
+  }
+  enc->time_base = AVRational{ost->frame_rate.den, ost->frame_rate.num};
+  enc->framerate = ost->frame_rate;
+  st->avg_frame_rate = ost->frame_rate;
+  const AVOutputFormat* of = Foutput_files[ost->file_index]->oformat;
+  if (av_q2d(enc->time_base) < 0.001 &&
+      (Fvideo_sync_method == 1 || (Fvideo_sync_method == -1 && !(of->flags & AVFMT_VARIABLE_FPS))))
+    FFLog::LibraryLog(nullptr, AV_LOG_WARNING,
+                      "Frame rate very high for a muxer not effciciently supporting it.\nPlease consider specifiying a lower "
+                      "framerate, a different muxer or -vsync 2\n");
+  const AVRational sar = ist->st->sample_aspect_ratio.num ? ist->st->sample_aspect_ratio : ipar->sample_aspect_ratio;
+  if (ost->frame_aspect_ratio != 0) {
+    enc->sample_aspect_ratio = {0, 1};
+    FFAPI::av_reduce(&enc->sample_aspect_ratio.num, &enc->sample_aspect_ratio.den,
+                     static_cast<int64_t>(ost->frame_aspect_ratio * enc->height * 10000), static_cast<int64_t>(enc->width) * 10000, 255);
+  } else if (sar.num) {
+    enc->sample_aspect_ratio = sar;
+  }
+  // The turn was shown by the picture itself: a tag would turn it again.
+  FFAPI::av_dict_set(&st->metadata, "rotate", nullptr, 0);
+  if (FEnableFilter || ost->has_filter_chain || Fdo_deinterlace || turned) {
+    const Integer err = ConfigureVideoFilters(ist, ost);
+    if (err != 0) {
+      const String earlier = FLastErrMsg;
+      FLastErrMsg = earlier.empty() ? String(u"Error opening filters!") : u"Error opening filters: " + earlier;
+      Fail(FLastErrMsg);
     }
   }
+  st->sample_aspect_ratio = enc->sample_aspect_ratio;
+  for (Int64& t : ost->forced_kf_pts) t = FFAPI::av_rescale_q(t, AV_TIME_BASE_Q, enc->time_base);
+}
 
-  // Encoders.
+void TCustomFFmpeg::OpenPassLog(TAVOutputStream* ost) {
+  AVCodecContext* enc = ost->Enc();
+  if (ost->enc && ost->enc->id != AV_CODEC_ID_H264 && (enc->flags & (AV_CODEC_FLAG_PASS1 | AV_CODEC_FLAG_PASS2))) {
+    const size_t position = std::find(Fost_table.begin(), Fost_table.end(), ost) - Fost_table.begin();
+    AnsiString name = (Fpass_logfilename_prefix.empty() ? AnsiString("ffmpeg2pass") : Fpass_logfilename_prefix) + "-" +
+                      std::to_string(position) + ".log";
+    if (name.size() > 1023) name.resize(1023);
+    if (enc->flags & AV_CODEC_FLAG_PASS1) {
+      ost->logfile = std::fopen(name.c_str(), "wb");
+      if (!ost->logfile) Fail(Format(u"Cannot write log file %s for pass-1 encoding", {U(name.c_str())}));
+    } else {
+      std::string contents;
+      const Integer r = FFUtils::ReadFile(U(name.c_str()), contents);
+      if (r == -12) Fail(Format(u"Could not allocate file buffer: Error reading log file \"%s\" for pass-2 encoding", {U(name.c_str())}));
+      AnsiString stats;
+      if (r != 0 || !PassTwoStats(contents, stats))
+        Fail(Format(u"Cannot read file: Error reading log file \"%s\" for pass-2 encoding", {U(name.c_str())}));
+      enc->stats_in = FFAPI::av_strdup(stats.c_str());
+    }
+  }
+}
+
+void TCustomFFmpeg::SetupStreamParameters(TAVOutputStream* ost) {
+  TAVInputStream* ist = Finput_streams[ost->source_index];
+  const AVCodecParameters* ipar = ist->st->codecpar;
+  const bool shared = FJoinMode && ost->file_index > 0;
+  AVStream* st = ost->st;
+  if (!shared) {
+    if (Fmetadata_streams_autocopy) FFAPI::av_dict_copy(&st->metadata, ist->st->metadata, AV_DICT_DONT_OVERWRITE);
+    st->disposition = ist->st->disposition;
+  }
+  if (ost->stream_copy) {
+    SetupStreamCopy(ost, ist, shared);
+    return;
+  }
+
+  AVCodecContext* enc = ost->Enc();
+  ost->encoding_needed = true;
+  ist->decoding_needed = true;
+  ost->resample_sample_fmt = ost->resample_pix_fmt = ipar->format;
+  ost->resample_channels = ipar->ch_layout.nb_channels;
+  ost->resample_sample_rate = ipar->sample_rate;
+  ost->resample_width = ipar->width;
+  ost->resample_height = ipar->height;
+  if (shared) {
+    // Each segment filters its own input into the shared encoder.
+    if (enc->codec_type == AVMEDIA_TYPE_VIDEO &&
+        (FEnableFilter || ost->has_filter_chain || Fdo_deinterlace || !FFUtils::UprightFilters(ist->st).empty())) {
+      FLastErrMsg.clear();
+      if (ConfigureVideoFilters(ist, ost) != 0) {
+        FLastErrMsg = FLastErrMsg.empty() ? String(u"Error opening filters!") : u"Error opening filters: " + FLastErrMsg;
+        Fail(FLastErrMsg);
+      }
+    }
+    return;
+  }
+  if (!ost->enc) ost->enc = FFAPI::avcodec_find_encoder(enc->codec_id);
+  switch (enc->codec_type) {
+    case AVMEDIA_TYPE_AUDIO: SetupAudioEncoder(ost, ist); break;
+    case AVMEDIA_TYPE_VIDEO: SetupVideoEncoder(ost, ist); break;
+    case AVMEDIA_TYPE_SUBTITLE:
+      enc->time_base = AV_TIME_BASE_Q;
+      if (!enc->width) enc->width = ipar->width;
+      if (!enc->height) enc->height = ipar->height;
+      break;
+    default: Fail(u"invalid codec_type of output stream");
+  }
+  OpenPassLog(ost);
+}
+
+void TCustomFFmpeg::OpenEncoders() {
   for (TAVOutputStream* ost : Fost_table) {
     if (!ost->encoding_needed || (FJoinMode && ost->file_index > 0)) continue;
     if (!ost->enc) {
@@ -549,8 +565,9 @@ void TCustomFFmpeg::SetupOutputs() {
       ost->fifo = FFAPI::av_audio_fifo_alloc(ost->Enc()->sample_fmt, ost->Enc()->ch_layout.nb_channels, 1024);
       if (!ost->fifo) Fail(u"av_fifo_alloc fail");
     }
+}
 
-  // Decoders.
+void TCustomFFmpeg::OpenDecoders() {
   for (size_t i = 0; i < Finput_streams.size(); ++i) {
     TAVInputStream* ist = Finput_streams[i];
     if (!ist->decoding_needed) continue;
@@ -583,17 +600,18 @@ void TCustomFFmpeg::SetupOutputs() {
     FDecoderList.push_back(dec);
     lock.Leave();
   }
+}
 
-  // Input clocks.
+void TCustomFFmpeg::ResetInputClocks() {
   for (TAVInputStream* ist : Finput_streams) {
     const AVRational rate = ist->st->avg_frame_rate;
     ist->pts = rate.num && rate.den ? -static_cast<Int64>(ist->st->codecpar->video_delay * 1000000.0 * rate.den / rate.num) : 0;
     ist->next_pts = NoPts;
     ist->is_start = true;
   }
+}
 
-  // Metadata maps and chapters.
-  const Integer realOutputs = FJoinMode ? 1 : Fnb_output_files;
+void TCustomFFmpeg::ApplyMetadataMaps(Integer realOutputs) {
   for (const TAVMetaDataMap& m : Fmeta_data_maps) {
     auto bad = [this](const char16_t* what, Integer index) {
       const String text = Format(u"Invalid %s index %d while processing metadata maps", {String(what), index});
@@ -624,6 +642,9 @@ void TCustomFFmpeg::SetupOutputs() {
   if (Fmetadata_global_autocopy && Fnb_input_files > 0)
     for (Integer i = 0; i < realOutputs; ++i)
       FFAPI::av_dict_copy(&Foutput_files[i]->metadata, Finput_files[0].ctx->metadata, AV_DICT_DONT_OVERWRITE);
+}
+
+void TCustomFFmpeg::ApplyChapterMaps(Integer realOutputs) {
   for (const TAVChapterMap& m : Fchapter_maps) {
     if (m.in_file < 0 || m.in_file >= Fnb_input_files) {
       const String text = Format(u"Invalid input file index %d in chapter mapping.", {m.in_file});
@@ -648,8 +669,9 @@ void TCustomFFmpeg::SetupOutputs() {
                      Fmetadata_chapters_autocopy);
       break;
     }
+}
 
-  // Bitstream filters take the stream's final parameters.
+void TCustomFFmpeg::InitBitstreamFilters() {
   for (TAVOutputStream* ost : Fost_table) {
     if (FJoinMode && ost->file_index > 0) continue;
     for (const AnsiString& name : ost->bitstream_filters) {
@@ -665,8 +687,9 @@ void TCustomFFmpeg::SetupOutputs() {
     }
     if (!ost->bsfs.empty()) FFAPI::avcodec_parameters_copy(ost->st->codecpar, ost->bsfs.back()->par_out);
   }
+}
 
-  // Headers.
+void TCustomFFmpeg::WriteHeaders(Integer realOutputs) {
   for (Integer i = 0; i < realOutputs; ++i) {
     AVFormatContext* oc = Foutput_files[i];
     if (TOutputFrameInfo* info = RawOutput(i)) {
@@ -711,23 +734,47 @@ void TCustomFFmpeg::SetupOutputs() {
     FFAPI::av_sdp_create(Foutput_files.data(), realOutputs, sdp, sizeof sdp);
     Log(this, llInfo, u"SDP:\r\n" + Trim(U(sdp)));
   }
+}
 
-  DumpOutputs(this, Foutput_files.data(), Fnb_output_files, FJoinMode);
-  if (Fverbose >= 0) {
-    Log(this, llVerbose, u"Stream mapping:");
-    for (TAVOutputStream* ost : Fost_table) {
-      const TAVInputStream* ist = Finput_streams[ost->source_index];
-      const Integer local = ost->source_index - Finput_files[ist->file_index].ist_index;
-      String line = Format(u"  Stream #%d.%d -> #%d.%d (%s)",
-                           {ist->file_index, local, FJoinMode ? 0 : ost->file_index, ost->index, FFUtils::MediaTypeText(KindOf(ost))});
-      if (ost->sync_ist != ist) {
-        const Integer syncIndex = static_cast<Integer>(std::find(Finput_streams.begin(), Finput_streams.end(), ost->sync_ist) - Finput_streams.begin());
-        line += Format(u" [sync #%d.%d (%s)]", {ost->sync_ist->file_index, syncIndex - Finput_files[ost->sync_ist->file_index].ist_index,
-                                                FFUtils::MediaTypeText(ost->sync_ist->st->codecpar->codec_type)});
-      }
-      Log(this, llVerbose, line);
+void TCustomFFmpeg::LogStreamMapping() {
+  Log(this, llVerbose, u"Stream mapping:");
+  for (TAVOutputStream* ost : Fost_table) {
+    const TAVInputStream* ist = Finput_streams[ost->source_index];
+    const Integer local = ost->source_index - Finput_files[ist->file_index].ist_index;
+    String line = Format(u"  Stream #%d.%d -> #%d.%d (%s)",
+                         {ist->file_index, local, FJoinMode ? 0 : ost->file_index, ost->index, FFUtils::MediaTypeText(KindOf(ost))});
+    if (ost->sync_ist != ist) {
+      const Integer syncIndex = static_cast<Integer>(std::find(Finput_streams.begin(), Finput_streams.end(), ost->sync_ist) - Finput_streams.begin());
+      line += Format(u" [sync #%d.%d (%s)]", {ost->sync_ist->file_index, syncIndex - Finput_files[ost->sync_ist->file_index].ist_index,
+                                              FFUtils::MediaTypeText(ost->sync_ist->st->codecpar->codec_type)});
     }
+    Log(this, llVerbose, line);
   }
+}
+
+void TCustomFFmpeg::SetupOutputs() {
+  if (Frate_emu)
+    for (TAVInputStream* ist : Finput_streams) ist->start = ClockMicroseconds();
+
+  CollectOutputStreams();
+  Integer threshold[AVMEDIA_TYPE_NB] = {};
+  ChooseFrameThresholds(threshold);
+  MapOutputStreams(threshold);
+  // Codec parameters; in join mode the shared streams are set up once, by
+  // the first segment.
+  for (TAVOutputStream* ost : Fost_table) SetupStreamParameters(ost);
+  OpenEncoders();
+  OpenDecoders();
+  ResetInputClocks();
+  // Metadata maps and chapters.
+  const Integer realOutputs = FJoinMode ? 1 : Fnb_output_files;
+  ApplyMetadataMaps(realOutputs);
+  ApplyChapterMaps(realOutputs);
+  // Bitstream filters take the stream's final parameters.
+  InitBitstreamFilters();
+  WriteHeaders(realOutputs);
+  DumpOutputs(this, Foutput_files.data(), Fnb_output_files, FJoinMode);
+  if (Fverbose >= 0) LogStreamMapping();
 }
 
 // ---- the run
