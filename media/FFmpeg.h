@@ -31,6 +31,10 @@ struct AVFrame;
 struct AVPacket;
 struct AVStream;
 struct AVSubtitle;
+struct TCodecTimeBase;
+namespace DVDInput {
+struct TDVDOpened;
+}
 
 QV_EXCEPTION(FFmpegException, Exception)
 
@@ -494,6 +498,16 @@ class TCustomFFmpeg : public TObject, public TConverterSettings {
   void InitBitstreamFilters();
   void WriteHeaders(Integer realOutputs);
   void LogStreamMapping();
+
+  // The stages of OpenInputFile.
+  AVDictionary* InputOpenParameters(AVFormatContext* ic);
+  bool ForceInputCodecs(AVFormatContext* ic, AVDictionary*& params);
+  bool SelectInputProgram(AVFormatContext* ic);
+  Int64 SeekInputStart(AVFormatContext* ic, const String& AFileName);
+  void AddInputStream(AVStream* st, unsigned i, const std::vector<TCodecTimeBase>& codecTimeBases);
+  void ApplyDVDTitle(AVFormatContext* ic, const DVDInput::TDVDOpened& dvd);
+  void AddInputFile(AVFormatContext* ic, Integer firstStream, AVIOContext* customIO, std::vector<AVPacket*>& queued);
+  void ResetInputOptions();
 };
 
 namespace FFmpeg {

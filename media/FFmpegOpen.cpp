@@ -52,12 +52,14 @@ AnsiString CreationTimeText(Int64 ASeconds) {
 
 }  // namespace
 
-namespace {
-
+// A codec's own frame rate as the probe found it; named in the engine's
+// header, so outside the file's private namespace.
 struct TCodecTimeBase {
   Int64 Num = 0, Den = 0;
   Integer Ticks = 1;
 };
+
+namespace {
 
 // Decoders for the streams a probe looks at; freed with the probe.
 class TProbeDecoders {
@@ -267,20 +269,7 @@ void TCustomFFmpeg::InputOpenCleanup() {
   Fvideo_channel = 0;
 }
 
-bool TCustomFFmpeg::OpenInputFile(const String& AFileName) {
-  if (Fnb_input_files >= FMaxFiles) {
-    FLastErrMsg = u"Too many input files.";
-    return false;
-  }
-  const AVInputFormat* fmt = nullptr;
-  if (!Flast_asked_format.empty()) {
-    fmt = FFAPI::av_find_input_format(A(Flast_asked_format).c_str());
-    if (!fmt) Fail(Format(u"Unknown input format: \"%s\"", {Flast_asked_format}));
-    Flast_asked_format.clear();
-  }
-  AVFormatContext* ic = FFAPI::avformat_alloc_context();
-  if (!ic) Fail(u"avformat_alloc_context failed");
-
+AVDictionary* TCustomFFmpeg::InputOpenParameters(AVFormatContext* ic) {
   // The open parameters of the old API are the demuxer options of today.
   AVDictionary* params = nullptr;
   if (Faudio_sample_rate) FFAPI::av_dict_set(&params, "sample_rate", A(IntToStr(Faudio_sample_rate)).c_str(), 0);
@@ -299,7 +288,10 @@ bool TCustomFFmpeg::OpenInputFile(const String& AFileName) {
   if (Floop_input) FFAPI::av_dict_set(&params, "loop", "1", 0);
   FFUtils::ApplyOptions(FOptions, nullptr, ic, FOptions.avformat_opts, nullptr, FFUtils::OptDecoding);
   if (FOptions.format_opts) FFAPI::av_dict_copy(&params, FOptions.format_opts, AV_DICT_DONT_OVERWRITE);
+  return params;
+}
 
+bool TCustomFFmpeg::ForceInputCodecs(AVFormatContext* ic, AVDictionary*& params) {
   struct TForced {
     const AnsiString* Name;
     AVMediaType Kind;
@@ -318,6 +310,136 @@ bool TCustomFFmpeg::OpenInputFile(const String& AFileName) {
     }
     *f.Slot = static_cast<AVCodecID>(id);
   }
+  return true;
+}
+
+bool TCustomFFmpeg::SelectInputProgram(AVFormatContext* ic) {
+  bool found = false;
+  for (unsigned i = 0; i < ic->nb_streams; ++i) ic->streams[i]->discard = AVDISCARD_ALL;
+  for (unsigned i = 0; i < ic->nb_programs; ++i) {
+    AVProgram* p = ic->programs[i];
+    if (p->id != Fopt_programid) {
+      p->discard = AVDISCARD_ALL;
+    } else {
+      found = true;
+      for (unsigned j = 0; j < p->nb_stream_indexes; ++j) ic->streams[p->stream_index[j]]->discard = AVDISCARD_DEFAULT;
+    }
+  }
+  return found;
+}
+
+Int64 TCustomFFmpeg::SeekInputStart(AVFormatContext* ic, const String& AFileName) {
+  Int64 timestamp = Fstart_time;
+  if (ic->start_time != AV_NOPTS_VALUE) timestamp += ic->start_time;
+  if (Fstart_time != 0) {
+    FLastRead = ClockMicroseconds();
+    int ret;
+    if (ic->iformat->read_seek2)
+      ret = FFAPI::avformat_seek_file(ic, -1, std::numeric_limits<Int64>::min(), timestamp, std::numeric_limits<Int64>::max(), 0);
+    else
+      ret = FFAPI::av_seek_frame(ic, -1, timestamp, AVSEEK_FLAG_BACKWARD);
+    if (ret < 0 && Fverbose > 0)
+      FFLog::FFLogger()->Log(this, llVerbose, Format(u"%s: could not seek to position %0.3f", {AFileName, timestamp / 1000000.0}));
+    Fstart_time = 0;
+  }
+  return timestamp;
+}
+
+void TCustomFFmpeg::AddInputStream(AVStream* st, unsigned i, const std::vector<TCodecTimeBase>& codecTimeBases) {
+  AVCodecParameters* par = st->codecpar;
+  auto* ist = new TAVInputStream;
+  ist->st = st;
+  ist->file_index = Fnb_input_files;
+  ist->discard = true;
+  Finput_streams.push_back(ist);
+  const AnsiString* forcedName = nullptr;
+  switch (par->codec_type) {
+    case AVMEDIA_TYPE_VIDEO: {
+      forcedName = &Fvideo_codec_name;
+      // The codec's time base against the container's frame rate.
+      const TCodecTimeBase& tb = codecTimeBases[i];
+      const AVRational rate = st->r_frame_rate;
+      if (tb.Num > 0 && rate.num > 0 && rate.den > 0 && (tb.Den != static_cast<Int64>(rate.num) * tb.Ticks || tb.Num != rate.den) &&
+          Fverbose >= 0)
+        FFLog::FFLogger()->Log(this, llInfo,
+                               Format(u"Seems stream %d codec frame rate differs from container frame rate: %2.2f (%d/%d) -> %2.2f (%d/%d)",
+                                      {static_cast<Integer>(i), static_cast<double>(tb.Den) / tb.Num, tb.Den, tb.Num,
+                                       static_cast<double>(rate.num) / rate.den, rate.num, rate.den}));
+      if (Fvideo_disable)
+        st->discard = AVDISCARD_ALL;
+      else if (Fvideo_discard)
+        st->discard = static_cast<AVDiscard>(Fvideo_discard);
+      break;
+    }
+    case AVMEDIA_TYPE_AUDIO:
+      forcedName = &Faudio_codec_name;
+      Fchannel_layout = par->ch_layout.order == AV_CHANNEL_ORDER_NATIVE ? static_cast<Int64>(par->ch_layout.u.mask) : 0;
+      Faudio_sample_fmt = par->format;
+      if (Faudio_disable) st->discard = AVDISCARD_ALL;
+      break;
+    case AVMEDIA_TYPE_SUBTITLE:
+      forcedName = &Fsubtitle_codec_name;
+      if (Fsubtitle_disable) st->discard = AVDISCARD_ALL;
+      break;
+    default: break;
+  }
+  if (forcedName && !forcedName->empty()) ist->dec = FFAPI::avcodec_find_decoder_by_name(forcedName->c_str());
+}
+
+void TCustomFFmpeg::ApplyDVDTitle(AVFormatContext* ic, const DVDInput::TDVDOpened& dvd) {
+  // the title's audio is decoded to the name's channel count; the
+  // resampler downmixes
+  for (unsigned i = 0; i < ic->nb_streams; ++i)
+    if (ic->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO && ic->streams[i]->discard != AVDISCARD_ALL) {
+      AVChannelLayout layout{};
+      FFAPI::av_channel_layout_default(&layout, dvd.Name.AudioChannels);
+      Fchannel_layout = layout.order == AV_CHANNEL_ORDER_NATIVE ? static_cast<Int64>(layout.u.mask) : 0;
+      Faudio_sample_fmt = ic->streams[i]->codecpar->format;
+    }
+  if (dvd.Name.Deinterlace == -1) Fdo_deinterlace = true;
+}
+
+void TCustomFFmpeg::AddInputFile(AVFormatContext* ic, Integer firstStream, AVIOContext* customIO, std::vector<AVPacket*>& queued) {
+  TAVInputFile& file = Finput_files[Fnb_input_files];
+  file.ctx = ic;
+  file.ist_index = firstStream;
+  file.nb_streams = static_cast<Integer>(ic->nb_streams);
+  file.custom_io = customIO;
+  file.eof_reached = false;
+  file.queued = std::move(queued);
+  file.queued_next = 0;
+  ++Fnb_input_files;
+}
+
+void TCustomFFmpeg::ResetInputOptions() {
+  Ftop_field_first = -1;
+  Fvideo_channel = 0;
+  Fframe_rate = TAVRational();
+  Fframe_pix_fmt = -1;
+  Fframe_width = Fframe_height = 0;
+  Faudio_sample_rate = Faudio_channels = 0;
+  Fvideo_codec_name.clear();
+  Faudio_codec_name.clear();
+  Fsubtitle_codec_name.clear();
+  FFUtils::InitOptions(FOptions, 4);
+}
+
+bool TCustomFFmpeg::OpenInputFile(const String& AFileName) {
+  if (Fnb_input_files >= FMaxFiles) {
+    FLastErrMsg = u"Too many input files.";
+    return false;
+  }
+  const AVInputFormat* fmt = nullptr;
+  if (!Flast_asked_format.empty()) {
+    fmt = FFAPI::av_find_input_format(A(Flast_asked_format).c_str());
+    if (!fmt) Fail(Format(u"Unknown input format: \"%s\"", {Flast_asked_format}));
+    Flast_asked_format.clear();
+  }
+  AVFormatContext* ic = FFAPI::avformat_alloc_context();
+  if (!ic) Fail(u"avformat_alloc_context failed");
+
+  AVDictionary* params = InputOpenParameters(ic);
+  if (!ForceInputCodecs(ic, params)) return false;
   ic->flags |= AVFMT_FLAG_NONBLOCK;
   ic->interrupt_callback.callback = FFLoad::InterruptCallback;
   ic->interrupt_callback.opaque = nullptr;
@@ -364,18 +486,7 @@ bool TCustomFFmpeg::OpenInputFile(const String& AFileName) {
   };
 
   if (Fopt_programid) {
-    bool found = false;
-    for (unsigned i = 0; i < ic->nb_streams; ++i) ic->streams[i]->discard = AVDISCARD_ALL;
-    for (unsigned i = 0; i < ic->nb_programs; ++i) {
-      AVProgram* p = ic->programs[i];
-      if (p->id != Fopt_programid) {
-        p->discard = AVDISCARD_ALL;
-      } else {
-        found = true;
-        for (unsigned j = 0; j < p->nb_stream_indexes; ++j) ic->streams[p->stream_index[j]]->discard = AVDISCARD_DEFAULT;
-      }
-    }
-    if (!found) {
+    if (!SelectInputProgram(ic)) {
       FLastErrMsg = u"Specified program id not found";
       closeInput();
       InputOpenCleanup();
@@ -396,20 +507,7 @@ bool TCustomFFmpeg::OpenInputFile(const String& AFileName) {
   }
 
   if (isDVD) DVDInput::SelectStreams(ic, dvd);
-
-  Int64 timestamp = Fstart_time;
-  if (ic->start_time != AV_NOPTS_VALUE) timestamp += ic->start_time;
-  if (Fstart_time != 0) {
-    FLastRead = ClockMicroseconds();
-    int ret;
-    if (ic->iformat->read_seek2)
-      ret = FFAPI::avformat_seek_file(ic, -1, std::numeric_limits<Int64>::min(), timestamp, std::numeric_limits<Int64>::max(), 0);
-    else
-      ret = FFAPI::av_seek_frame(ic, -1, timestamp, AVSEEK_FLAG_BACKWARD);
-    if (ret < 0 && Fverbose > 0)
-      FFLog::FFLogger()->Log(this, llVerbose, Format(u"%s: could not seek to position %0.3f", {AFileName, timestamp / 1000000.0}));
-    Fstart_time = 0;
-  }
+  const Int64 timestamp = SeekInputStart(ic, AFileName);
   FLastRead = ClockMicroseconds();
   std::vector<TCodecTimeBase> codecTimeBases;
   std::vector<AVPacket*> queued;
@@ -433,81 +531,16 @@ bool TCustomFFmpeg::OpenInputFile(const String& AFileName) {
       closeInput();
       Fail(u"invalid codec_type");
     }
-    auto* ist = new TAVInputStream;
-    ist->st = st;
-    ist->file_index = Fnb_input_files;
-    ist->discard = true;
-    Finput_streams.push_back(ist);
-    const AnsiString* forcedName = nullptr;
-    switch (par->codec_type) {
-      case AVMEDIA_TYPE_VIDEO: {
-        forcedName = &Fvideo_codec_name;
-        // The codec's time base against the container's frame rate.
-        const TCodecTimeBase& tb = codecTimeBases[i];
-        const AVRational rate = st->r_frame_rate;
-        if (tb.Num > 0 && rate.num > 0 && rate.den > 0 && (tb.Den != static_cast<Int64>(rate.num) * tb.Ticks || tb.Num != rate.den) &&
-            Fverbose >= 0)
-          FFLog::FFLogger()->Log(this, llInfo,
-                                 Format(u"Seems stream %d codec frame rate differs from container frame rate: %2.2f (%d/%d) -> %2.2f (%d/%d)",
-                                        {static_cast<Integer>(i), static_cast<double>(tb.Den) / tb.Num, tb.Den, tb.Num,
-                                         static_cast<double>(rate.num) / rate.den, rate.num, rate.den}));
-        if (Fvideo_disable)
-          st->discard = AVDISCARD_ALL;
-        else if (Fvideo_discard)
-          st->discard = static_cast<AVDiscard>(Fvideo_discard);
-        break;
-      }
-      case AVMEDIA_TYPE_AUDIO:
-        forcedName = &Faudio_codec_name;
-        Fchannel_layout = par->ch_layout.order == AV_CHANNEL_ORDER_NATIVE ? static_cast<Int64>(par->ch_layout.u.mask) : 0;
-        Faudio_sample_fmt = par->format;
-        if (Faudio_disable) st->discard = AVDISCARD_ALL;
-        break;
-      case AVMEDIA_TYPE_SUBTITLE:
-        forcedName = &Fsubtitle_codec_name;
-        if (Fsubtitle_disable) st->discard = AVDISCARD_ALL;
-        break;
-      default: break;
-    }
-    if (forcedName && !forcedName->empty()) ist->dec = FFAPI::avcodec_find_decoder_by_name(forcedName->c_str());
+    AddInputStream(st, i, codecTimeBases);
   }
 
-  if (isDVD) {
-    // the title's audio is decoded to the name's channel count; the
-    // resampler downmixes
-    for (unsigned i = 0; i < ic->nb_streams; ++i)
-      if (ic->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO && ic->streams[i]->discard != AVDISCARD_ALL) {
-        AVChannelLayout layout{};
-        FFAPI::av_channel_layout_default(&layout, dvd.Name.AudioChannels);
-        Fchannel_layout = layout.order == AV_CHANNEL_ORDER_NATIVE ? static_cast<Int64>(layout.u.mask) : 0;
-        Faudio_sample_fmt = ic->streams[i]->codecpar->format;
-      }
-    if (dvd.Name.Deinterlace == -1) Fdo_deinterlace = true;
-  }
+  if (isDVD) ApplyDVDTitle(ic, dvd);
   if (ic->duration != AV_NOPTS_VALUE && ic->duration > FTotalOutputDuration) FTotalOutputDuration = ic->duration;
   Finput_files_ts_offset[Fnb_input_files] = Fcopy_ts ? Finput_ts_offset : Finput_ts_offset - timestamp;
   if (Fverbose >= 0) FFAPI::av_dump_format(ic, Fnb_input_files, name.c_str(), 0);
 
-  TAVInputFile& file = Finput_files[Fnb_input_files];
-  file.ctx = ic;
-  file.ist_index = firstStream;
-  file.nb_streams = static_cast<Integer>(ic->nb_streams);
-  file.custom_io = customIO;
-  file.eof_reached = false;
-  file.queued = std::move(queued);
-  file.queued_next = 0;
-  ++Fnb_input_files;
-
-  Ftop_field_first = -1;
-  Fvideo_channel = 0;
-  Fframe_rate = TAVRational();
-  Fframe_pix_fmt = -1;
-  Fframe_width = Fframe_height = 0;
-  Faudio_sample_rate = Faudio_channels = 0;
-  Fvideo_codec_name.clear();
-  Faudio_codec_name.clear();
-  Fsubtitle_codec_name.clear();
-  FFUtils::InitOptions(FOptions, 4);
+  AddInputFile(ic, firstStream, customIO, queued);
+  ResetInputOptions();
   return true;
 }
 
