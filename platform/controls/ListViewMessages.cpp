@@ -709,46 +709,38 @@ LRESULT OnSetHotItem(TView& v, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
   return old;
 }
 
-LRESULT ListViewProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  TView* v = Get(wnd);
-  if (msg == WM_NCCREATE) {
-    v = new TView;
-    v->Wnd = wnd;
-    qvCtl::SetState(wnd, v);
-    return DefWindowProc(wnd, msg, wParam, lParam);
-  }
-  if (!v) return DefWindowProc(wnd, msg, wParam, lParam);
-  if (msg == qvCtl::EndLabelEditMessage()) {
-    if (v->Edit && v->Edit == reinterpret_cast<HWND>(lParam)) EndEdit(*v, wParam != 0);
-    return 0;
-  }
+LRESULT ToHeader(TView& v, UINT msg, WPARAM wParam, LPARAM lParam) {
+  return v.Header ? SendMessage(v.Header, msg, wParam, lParam) : FALSE;
+}
+
+LRESULT OnGetSelectedCount(TView& v, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  return std::count_if(v.Items.begin(), v.Items.end(), [](const TItem& it) { return it.State & LVIS_SELECTED; });
+}
+
+LRESULT OnGetTopIndex(TView& v, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  return ViewOf(v) == LVS_REPORT || ViewOf(v) == LVS_LIST ? v.Top : 0;
+}
+
+LRESULT OnGetNumberOfWorkAreas(TView& v, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (lParam) *reinterpret_cast<UINT*>(lParam) = UINT(v.WorkAreas.size());
+  return TRUE;
+}
+
+LRESULT OnNcCreate(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  auto* v = new TView;
+  v->Wnd = wnd;
+  qvCtl::SetState(wnd, v);
+  return DefWindowProc(wnd, msg, wParam, lParam);
+}
+
+LRESULT OnEndLabelEdit(TView& v, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (v.Edit && v.Edit == reinterpret_cast<HWND>(lParam)) EndEdit(v, wParam != 0);
+  return 0;
+}
+
+// The list view's own messages.
+LRESULT ListMessage(TView* v, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
-    case WM_CREATE: return OnCreate(*v, wnd, msg, wParam, lParam);
-    case WM_NCDESTROY: return FreeState(v, wnd, msg, wParam, lParam);
-    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
-    case WM_SETFONT: return OnSetFont(*v, wnd, msg, wParam, lParam);
-    case WM_GETFONT: return reinterpret_cast<LRESULT>(v->Font);
-    case WM_SIZE: Relayout(*v); return 0;
-    case WM_SETREDRAW: return OnSetRedraw(wnd, wParam, lParam);
-    case WM_STYLECHANGED: return OnStyleChanged(*v, wnd, msg, wParam, lParam);
-    case WM_SETFOCUS:
-    case WM_KILLFOCUS: return OnFocusChange(*v, wnd, msg, wParam, lParam);
-    case WM_ERASEBKGND: return 1;
-    case WM_PAINT:
-    case WM_PRINTCLIENT: return PaintMessage(*v, wnd, msg, wParam, Paint);
-    case WM_NOTIFY: return OnNotify(*v, wnd, msg, wParam, lParam);
-    case WM_KEYDOWN: KeyDown(*v, wParam); return 0;
-    case WM_CHAR: return OnChar(*v, wnd, msg, wParam, lParam);
-    case WM_LBUTTONDOWN:
-    case WM_RBUTTONDOWN: return OnButtonDown(*v, wnd, msg, wParam, lParam);
-    case WM_LBUTTONDBLCLK:
-    case WM_RBUTTONDBLCLK: return OnButtonDblClk(*v, wnd, msg, wParam, lParam);
-    case WM_RBUTTONUP: return DefWindowProc(wnd, msg, wParam, lParam);
-    case WM_MOUSEMOVE: return OnMouseMove(*v, wnd, msg, wParam, lParam);
-    case WM_SETCURSOR: return OnSetCursor(*v, wnd, msg, wParam, lParam);
-    case WM_MOUSEWHEEL: return OnMouseWheel(*v, wnd, msg, wParam, lParam);
-    case WM_VSCROLL:
-    case WM_HSCROLL: return OnScroll(*v, wnd, msg, wParam, lParam);
     case LVM_GETHEADER: return reinterpret_cast<LRESULT>(v->Header);
     case LVM_INSERTCOLUMNW: return OnInsertColumn(*v, wnd, msg, wParam, lParam);
     case LVM_DELETECOLUMN: return OnDeleteColumn(*v, wnd, msg, wParam, lParam);
@@ -756,10 +748,8 @@ LRESULT ListViewProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case LVM_SETCOLUMNW: return OnSetColumn(*v, wnd, msg, wParam, lParam);
     case LVM_GETCOLUMNWIDTH: return OnGetColumnWidth(*v, wnd, msg, wParam, lParam);
     case LVM_SETCOLUMNWIDTH: SetColumnWidth(*v, int(wParam), int16_t(LOWORD(lParam))); return TRUE;
-    case LVM_SETCOLUMNORDERARRAY:
-      return v->Header ? SendMessage(v->Header, HDM_SETORDERARRAY, wParam, lParam) : FALSE;
-    case LVM_GETCOLUMNORDERARRAY:
-      return v->Header ? SendMessage(v->Header, HDM_GETORDERARRAY, wParam, lParam) : FALSE;
+    case LVM_SETCOLUMNORDERARRAY: return ToHeader(*v, HDM_SETORDERARRAY, wParam, lParam);
+    case LVM_GETCOLUMNORDERARRAY: return ToHeader(*v, HDM_GETORDERARRAY, wParam, lParam);
     case LVM_GETITEMCOUNT: return Count(*v);
     case LVM_SETITEMCOUNT: return OnSetItemCount(*v, wnd, msg, wParam, lParam);
     case LVM_INSERTITEMW: return OnInsertItem(*v, wnd, msg, wParam, lParam);
@@ -772,8 +762,7 @@ LRESULT ListViewProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case LVM_SETITEMSTATE: return OnSetItemState(*v, wnd, msg, wParam, lParam);
     case LVM_GETITEMSTATE: return OnGetItemState(*v, wnd, msg, wParam, lParam);
     case LVM_GETNEXTITEM: return OnGetNextItem(*v, wnd, msg, wParam, lParam);
-    case LVM_GETSELECTEDCOUNT:
-      return std::count_if(v->Items.begin(), v->Items.end(), [](const TItem& it) { return it.State & LVIS_SELECTED; });
+    case LVM_GETSELECTEDCOUNT: return OnGetSelectedCount(*v, wnd, msg, wParam, lParam);
     case LVM_GETSELECTIONMARK: return v->Mark;
     case LVM_SETSELECTIONMARK: return OnSetSelectionMark(*v, wnd, msg, wParam, lParam);
     case LVM_GETITEMRECT: return OnGetItemRect(*v, wnd, msg, wParam, lParam);
@@ -782,8 +771,7 @@ LRESULT ListViewProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case LVM_SUBITEMHITTEST: return OnHitTest(*v, wnd, msg, wParam, lParam);
     case LVM_ENSUREVISIBLE: EnsureVisible(*v, int(wParam)); return TRUE;
     case LVM_SCROLL: ScrollBy(*v, int(wParam), int(lParam)); return TRUE;
-    case LVM_GETTOPINDEX:
-      return ViewOf(*v) == LVS_REPORT || ViewOf(*v) == LVS_LIST ? v->Top : 0;
+    case LVM_GETTOPINDEX: return OnGetTopIndex(*v, wnd, msg, wParam, lParam);
     case LVM_GETCOUNTPERPAGE: return OnGetCountPerPage(*v, wnd, msg, wParam, lParam);
     case LVM_GETORIGIN: return OnGetOrigin(*v, wnd, msg, wParam, lParam);
     case LVM_GETVIEWRECT: return OnGetViewRect(*v, wnd, msg, wParam, lParam);
@@ -811,14 +799,48 @@ LRESULT ListViewProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case LVM_GETISEARCHSTRINGW: return OnGetSearchString(*v, wnd, msg, wParam, lParam);
     case LVM_SETWORKAREAS: return OnSetWorkAreas(*v, wnd, msg, wParam, lParam);
     case LVM_GETWORKAREAS: return OnGetWorkAreas(*v, wnd, msg, wParam, lParam);
-    case LVM_GETNUMBEROFWORKAREAS:
-      if (lParam) *reinterpret_cast<UINT*>(lParam) = UINT(v->WorkAreas.size());
-      return TRUE;
+    case LVM_GETNUMBEROFWORKAREAS: return OnGetNumberOfWorkAreas(*v, wnd, msg, wParam, lParam);
     case LVM_SETHOVERTIME: return std::exchange(v->HoverTime, int(lParam));
     case LVM_GETHOVERTIME: return v->HoverTime;
     case LVM_REDRAWITEMS:
     case LVM_UPDATE: InvalidateRect(wnd, nullptr, TRUE); return TRUE;
     default: return DefWindowProc(wnd, msg, wParam, lParam);
+  }
+}
+
+LRESULT ListViewProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_NCCREATE) return OnNcCreate(wnd, msg, wParam, lParam);
+  TView* v = Get(wnd);
+  if (!v) return DefWindowProc(wnd, msg, wParam, lParam);
+  if (msg == qvCtl::EndLabelEditMessage()) return OnEndLabelEdit(*v, wnd, msg, wParam, lParam);
+  switch (msg) {
+    case WM_CREATE: return OnCreate(*v, wnd, msg, wParam, lParam);
+    case WM_NCDESTROY: return FreeState(v, wnd, msg, wParam, lParam);
+    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_SETFONT: return OnSetFont(*v, wnd, msg, wParam, lParam);
+    case WM_GETFONT: return reinterpret_cast<LRESULT>(v->Font);
+    case WM_SIZE: Relayout(*v); return 0;
+    case WM_SETREDRAW: return OnSetRedraw(wnd, wParam, lParam);
+    case WM_STYLECHANGED: return OnStyleChanged(*v, wnd, msg, wParam, lParam);
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS: return OnFocusChange(*v, wnd, msg, wParam, lParam);
+    case WM_ERASEBKGND: return 1;
+    case WM_PAINT:
+    case WM_PRINTCLIENT: return PaintMessage(*v, wnd, msg, wParam, Paint);
+    case WM_NOTIFY: return OnNotify(*v, wnd, msg, wParam, lParam);
+    case WM_KEYDOWN: KeyDown(*v, wParam); return 0;
+    case WM_CHAR: return OnChar(*v, wnd, msg, wParam, lParam);
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN: return OnButtonDown(*v, wnd, msg, wParam, lParam);
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDBLCLK: return OnButtonDblClk(*v, wnd, msg, wParam, lParam);
+    case WM_RBUTTONUP: return DefWindowProc(wnd, msg, wParam, lParam);
+    case WM_MOUSEMOVE: return OnMouseMove(*v, wnd, msg, wParam, lParam);
+    case WM_SETCURSOR: return OnSetCursor(*v, wnd, msg, wParam, lParam);
+    case WM_MOUSEWHEEL: return OnMouseWheel(*v, wnd, msg, wParam, lParam);
+    case WM_VSCROLL:
+    case WM_HSCROLL: return OnScroll(*v, wnd, msg, wParam, lParam);
+    default: return ListMessage(v, wnd, msg, wParam, lParam);
   }
 }
 
