@@ -508,6 +508,13 @@ class TCustomFFmpeg : public TObject, public TConverterSettings {
   void ApplyDVDTitle(AVFormatContext* ic, const DVDInput::TDVDOpened& dvd);
   void AddInputFile(AVFormatContext* ic, Integer firstStream, AVIOContext* customIO, std::vector<AVPacket*>& queued);
   void ResetInputOptions();
+
+  // The stages of TranscodeLoop.
+  Integer ChooseInputFile(const std::vector<bool>& notReady);
+  int ReadInputPacket(TAVInputFile& source, AVFormatContext* ic, AVPacket* pkt);
+  void NoteInputReach(TAVInputFile& source, const AVFormatContext* ic, const AVPacket* pkt);
+  void AdjustInputTimestamps(Integer fileIndex, const AVFormatContext* ic, TAVInputStream* ist, AVPacket* pkt);
+  bool PastRecordingTime(TAVInputStream* ist, const AVPacket* pkt);
 };
 
 namespace FFmpeg {

@@ -794,6 +794,111 @@ void TCustomFFmpeg::Transcode() {
   CleanupRun();
 }
 
+Integer TCustomFFmpeg::ChooseInputFile(const std::vector<bool>& notReady) {
+  Integer fileIndex = -1;
+  if (!FJoinMode) {
+    double ipts_min = 1e100, opts_min = 1e100;
+    for (TAVOutputStream* ost : Fost_table) {
+      TAVInputStream* ist = Finput_streams[ost->source_index];
+      if (ist->is_past_recording_time || notReady[ist->file_index]) continue;
+      const double ipts = ist->pts / 1000000.0;
+      const double opts = OutputPosition(ost);
+      if (!Finput_eof[ist->file_index]) {
+        if (ipts < ipts_min) {
+          ipts_min = ipts;
+          if (Finput_sync) fileIndex = ist->file_index;
+        }
+        if (opts < opts_min) {
+          opts_min = opts;
+          if (!Finput_sync) fileIndex = ist->file_index;
+        }
+      }
+      const Integer kind = KindOf(ost);
+      if (kind >= 0 && kind < 4 && ost->frame_number >= Fmax_frames[kind]) {
+        fileIndex = -1;
+        break;
+      }
+    }
+  } else {
+    fileIndex = FCurrentInput;
+    for (TAVOutputStream* ost : Fost_table) {
+      if (ost->file_index != FCurrentInput) continue;
+      const Integer kind = KindOf(ost);
+      if (kind >= 0 && kind < 4 && ost->frame_number >= Fmax_frames[kind]) {
+        fileIndex = -1;
+        break;
+      }
+    }
+  }
+  return fileIndex;
+}
+
+int TCustomFFmpeg::ReadInputPacket(TAVInputFile& source, AVFormatContext* ic, AVPacket* pkt) {
+  int ret = 0;
+  if (source.queued_next < source.queued.size()) {
+    AVPacket*& queued = source.queued[source.queued_next++];
+    FFAPI::av_packet_move_ref(pkt, queued);
+    FFAPI::av_packet_free(&queued);
+  } else {
+    BeginGuardedIO();
+    ret = FFAPI::av_read_frame(ic, pkt);
+    EndGuardedIO();
+  }
+  return ret;
+}
+
+void TCustomFFmpeg::NoteInputReach(TAVInputFile& source, const AVFormatContext* ic, const AVPacket* pkt) {
+  if (pkt->stream_index >= 0 && pkt->stream_index < static_cast<int>(ic->nb_streams)) {
+    const Int64 at = pkt->pts != NoPts ? pkt->pts : pkt->dts;
+    if (at != NoPts) {
+      const Int64 end = FFAPI::av_rescale_q(at + std::max<Int64>(pkt->duration, 0), ic->streams[pkt->stream_index]->time_base, AV_TIME_BASE_Q);
+      if (source.reached == NoPts || end > source.reached) source.reached = end;
+    }
+  }
+}
+
+void TCustomFFmpeg::AdjustInputTimestamps(Integer fileIndex, const AVFormatContext* ic, TAVInputStream* ist, AVPacket* pkt) {
+  const Int64 offset = FFAPI::av_rescale_q(Finput_files_ts_offset[fileIndex], AV_TIME_BASE_Q, ist->st->time_base);
+  if (pkt->dts != NoPts) pkt->dts += offset;
+  if (pkt->pts != NoPts) pkt->pts += offset;
+  const std::vector<Double>& scales = Finput_files_ts_scale[fileIndex];
+  if (pkt->stream_index < static_cast<int>(scales.size()) && scales[pkt->stream_index] != 0) {
+    const double scale = scales[pkt->stream_index];
+    if (pkt->dts != NoPts) pkt->dts = static_cast<Int64>(pkt->dts * scale);
+    if (pkt->pts != NoPts) pkt->pts = static_cast<Int64>(pkt->pts * scale);
+  }
+  if ((ic->iformat->flags & AVFMT_TS_DISCONT) && pkt->dts != NoPts && ist->next_pts != NoPts && !Fcopy_ts) {
+    const Int64 pktDts = FFAPI::av_rescale_q(pkt->dts, ist->st->time_base, AV_TIME_BASE_Q);
+    const Int64 delta = pktDts - ist->next_pts;
+    if (std::llabs(delta) > static_cast<Int64>(Fdts_delta_threshold * 1000000.0) || pktDts + 1 < ist->pts) {
+      Finput_files_ts_offset[fileIndex] -= delta;
+      const Int64 back = FFAPI::av_rescale_q(delta, AV_TIME_BASE_Q, ist->st->time_base);
+      pkt->dts -= back;
+      if (pkt->pts != NoPts) pkt->pts -= back;
+      if (Fverbose > 2)
+        Log(this, llVerbose, Format(u"timestamp discontinuity %d, new offset= %d", {delta, Finput_files_ts_offset[fileIndex]}));
+    }
+  }
+}
+
+// Marks the stream done when its packet lies past the recording time.
+bool TCustomFFmpeg::PastRecordingTime(TAVInputStream* ist, const AVPacket* pkt) {
+  Int64 at = NoPts;
+  if (pkt->pts != NoPts)
+    at = FFAPI::av_rescale_q(pkt->pts, ist->st->time_base, AV_TIME_BASE_Q);
+  else if (pkt->dts != NoPts)
+    at = FFAPI::av_rescale_q(pkt->dts, ist->st->time_base, AV_TIME_BASE_Q);
+  else if (ist->next_pts != NoPts)
+    at = ist->pts;
+  if (at == NoPts) {
+    Log(this, llDebug, u"no timestamp information to check whether recording time exhausted or not.");
+  } else if (at >= Fstart_time + Frecording_time) {
+    ist->is_past_recording_time = true;
+    return true;
+  }
+  return false;
+}
+
 void TCustomFFmpeg::TranscodeLoop() {
   Ftimer_start = ClockMicroseconds();
   Int64 reportClock = Ftimer_start;
@@ -823,41 +928,7 @@ void TCustomFFmpeg::TranscodeLoop() {
 
   while (!FBroken) {
     HoldPoint();
-    Integer fileIndex = -1;
-    if (!FJoinMode) {
-      double ipts_min = 1e100, opts_min = 1e100;
-      for (TAVOutputStream* ost : Fost_table) {
-        TAVInputStream* ist = Finput_streams[ost->source_index];
-        if (ist->is_past_recording_time || notReady[ist->file_index]) continue;
-        const double ipts = ist->pts / 1000000.0;
-        const double opts = OutputPosition(ost);
-        if (!Finput_eof[ist->file_index]) {
-          if (ipts < ipts_min) {
-            ipts_min = ipts;
-            if (Finput_sync) fileIndex = ist->file_index;
-          }
-          if (opts < opts_min) {
-            opts_min = opts;
-            if (!Finput_sync) fileIndex = ist->file_index;
-          }
-        }
-        const Integer kind = KindOf(ost);
-        if (kind >= 0 && kind < 4 && ost->frame_number >= Fmax_frames[kind]) {
-          fileIndex = -1;
-          break;
-        }
-      }
-    } else {
-      fileIndex = FCurrentInput;
-      for (TAVOutputStream* ost : Fost_table) {
-        if (ost->file_index != FCurrentInput) continue;
-        const Integer kind = KindOf(ost);
-        if (kind >= 0 && kind < 4 && ost->frame_number >= Fmax_frames[kind]) {
-          fileIndex = -1;
-          break;
-        }
-      }
-    }
+    const Integer fileIndex = ChooseInputFile(notReady);
     if (fileIndex < 0) {
       if (FJoinMode || notReadyCount == 0) break;
       notReady.assign(Fnb_input_files, false);
@@ -868,17 +939,8 @@ void TCustomFFmpeg::TranscodeLoop() {
     if (Flimit_filesize != 0 && Foutput_files[0]->pb && FFAPI::avio_seek(Foutput_files[0]->pb, 0, SEEK_CUR) >= Flimit_filesize) break;
 
     AVFormatContext* ic = Finput_files[fileIndex].ctx;
-    int ret = 0;
     TAVInputFile& source = Finput_files[fileIndex];
-    if (source.queued_next < source.queued.size()) {
-      AVPacket*& queued = source.queued[source.queued_next++];
-      FFAPI::av_packet_move_ref(pkt, queued);
-      FFAPI::av_packet_free(&queued);
-    } else {
-      BeginGuardedIO();
-      ret = FFAPI::av_read_frame(ic, pkt);
-      EndGuardedIO();
-    }
+    const int ret = ReadInputPacket(source, ic, pkt);
     if (ret == AVERROR(EAGAIN)) {
       notReady[fileIndex] = true;
       ++notReadyCount;
@@ -905,13 +967,7 @@ void TCustomFFmpeg::TranscodeLoop() {
       continue;
     }
     damagedReads = 0;
-    if (pkt->stream_index >= 0 && pkt->stream_index < static_cast<int>(ic->nb_streams)) {
-      const Int64 at = pkt->pts != NoPts ? pkt->pts : pkt->dts;
-      if (at != NoPts) {
-        const Int64 end = FFAPI::av_rescale_q(at + std::max<Int64>(pkt->duration, 0), ic->streams[pkt->stream_index]->time_base, AV_TIME_BASE_Q);
-        if (source.reached == NoPts || end > source.reached) source.reached = end;
-      }
-    }
+    NoteInputReach(source, ic, pkt);
     notReady.assign(Fnb_input_files, false);
     notReadyCount = 0;
 
@@ -926,42 +982,10 @@ void TCustomFFmpeg::TranscodeLoop() {
       FFAPI::av_packet_unref(pkt);
       continue;
     }
-    const Int64 offset = FFAPI::av_rescale_q(Finput_files_ts_offset[fileIndex], AV_TIME_BASE_Q, ist->st->time_base);
-    if (pkt->dts != NoPts) pkt->dts += offset;
-    if (pkt->pts != NoPts) pkt->pts += offset;
-    const std::vector<Double>& scales = Finput_files_ts_scale[fileIndex];
-    if (pkt->stream_index < static_cast<int>(scales.size()) && scales[pkt->stream_index] != 0) {
-      const double scale = scales[pkt->stream_index];
-      if (pkt->dts != NoPts) pkt->dts = static_cast<Int64>(pkt->dts * scale);
-      if (pkt->pts != NoPts) pkt->pts = static_cast<Int64>(pkt->pts * scale);
-    }
-    if ((ic->iformat->flags & AVFMT_TS_DISCONT) && pkt->dts != NoPts && ist->next_pts != NoPts && !Fcopy_ts) {
-      const Int64 pktDts = FFAPI::av_rescale_q(pkt->dts, ist->st->time_base, AV_TIME_BASE_Q);
-      const Int64 delta = pktDts - ist->next_pts;
-      if (std::llabs(delta) > static_cast<Int64>(Fdts_delta_threshold * 1000000.0) || pktDts + 1 < ist->pts) {
-        Finput_files_ts_offset[fileIndex] -= delta;
-        const Int64 back = FFAPI::av_rescale_q(delta, AV_TIME_BASE_Q, ist->st->time_base);
-        pkt->dts -= back;
-        if (pkt->pts != NoPts) pkt->pts -= back;
-        if (Fverbose > 2)
-          Log(this, llVerbose, Format(u"timestamp discontinuity %d, new offset= %d", {delta, Finput_files_ts_offset[fileIndex]}));
-      }
-    }
-    if (Frecording_time != std::numeric_limits<Int64>::max()) {
-      Int64 at = NoPts;
-      if (pkt->pts != NoPts)
-        at = FFAPI::av_rescale_q(pkt->pts, ist->st->time_base, AV_TIME_BASE_Q);
-      else if (pkt->dts != NoPts)
-        at = FFAPI::av_rescale_q(pkt->dts, ist->st->time_base, AV_TIME_BASE_Q);
-      else if (ist->next_pts != NoPts)
-        at = ist->pts;
-      if (at == NoPts) {
-        Log(this, llDebug, u"no timestamp information to check whether recording time exhausted or not.");
-      } else if (at >= Fstart_time + Frecording_time) {
-        ist->is_past_recording_time = true;
-        FFAPI::av_packet_unref(pkt);
-        continue;
-      }
+    AdjustInputTimestamps(fileIndex, ic, ist, pkt);
+    if (Frecording_time != std::numeric_limits<Int64>::max() && PastRecordingTime(ist, pkt)) {
+      FFAPI::av_packet_unref(pkt);
+      continue;
     }
     if (!OutputPacket(ist, istIndex, pkt)) {
       const String text = Format(u"Error while decoding stream #%d.%d (%s)",
