@@ -31,6 +31,7 @@ struct AVFrame;
 struct AVPacket;
 struct AVStream;
 struct AVSubtitle;
+struct AVOutputFormat;
 struct TCodecTimeBase;
 namespace DVDInput {
 struct TDVDOpened;
@@ -515,6 +516,15 @@ class TCustomFFmpeg : public TObject, public TConverterSettings {
   void NoteInputReach(TAVInputFile& source, const AVFormatContext* ic, const AVPacket* pkt);
   void AdjustInputTimestamps(Integer fileIndex, const AVFormatContext* ic, TAVInputStream* ist, AVPacket* pkt);
   bool PastRecordingTime(TAVInputStream* ist, const AVPacket* pkt);
+
+  // The stages of OpenOutputFile.
+  void DropOutputStreams(Integer index);
+  void RemoveOutputEntry(Integer index, AVFormatContext* oc);
+  bool WantedOutputKinds(const AVOutputFormat* of, bool AJoin, bool& useVideo, bool& useAudio, bool& useSub, bool& useData);
+  bool AddOutputStreams(AVFormatContext* oc, Integer index, bool useVideo, bool useAudio, bool useSub, bool useData);
+  bool OpenOutputIO(AVFormatContext* oc, const AnsiString& name, const String& AFileName, Integer index);
+  void ApplyMuxerOptions(AVFormatContext* oc);
+  void ResetOutputOptions();
 };
 
 namespace FFmpeg {

@@ -580,6 +580,111 @@ void TCustomFFmpeg::CheckInputs(bool& AHasVideo, bool& AHasAudio, bool& AHasSubt
   }
 }
 
+void TCustomFFmpeg::DropOutputStreams(Integer index) {
+  for (TAVOutputStream* ost : Foutput_streams_for_file[index]) {
+    if (ost->enc_ctx) FFAPI::avcodec_free_context(&ost->enc_ctx);
+    delete ost;
+  }
+  Foutput_streams_for_file[index].clear();
+}
+
+void TCustomFFmpeg::RemoveOutputEntry(Integer index, AVFormatContext* oc) {
+  --Fnb_output_files;
+  delete Fraw_outputs[index];
+  Fraw_outputs[index] = nullptr;
+  Foutput_files[index] = nullptr;
+  DropOutputStreams(index);
+  FFAPI::avformat_free_context(oc);
+}
+
+bool TCustomFFmpeg::WantedOutputKinds(const AVOutputFormat* of, bool AJoin, bool& useVideo, bool& useAudio, bool& useSub,
+                                      bool& useData) {
+  useVideo = Fvideo_stream_copy || of->video_codec != AV_CODEC_ID_NONE || !Fvideo_codec_name.empty();
+  useAudio = Faudio_stream_copy || of->audio_codec != AV_CODEC_ID_NONE || !Faudio_codec_name.empty();
+  useSub = Fsubtitle_stream_copy || of->subtitle_codec != AV_CODEC_ID_NONE || !Fsubtitle_codec_name.empty();
+  useData = !Fdata_codec_name.empty() || Fdata_stream_copy;
+  if (Fnb_input_files > 0) {
+    bool v, a, s, d;
+    try {
+      CheckInputs(v, a, s, d, AJoin);
+    } catch (const Exception& e) {
+      FLastErrMsg = Format(u"check_inputs fail: %s", {e.Message()});
+      return false;
+    }
+    useVideo &= v;
+    useAudio &= a;
+    useSub &= s;
+    useData &= d;
+  }
+  if (Fvideo_disable) useVideo = false;
+  if (Faudio_disable) useAudio = false;
+  if (Fsubtitle_disable) useSub = false;
+  if (Fdata_disable) useData = false;
+  return true;
+}
+
+bool TCustomFFmpeg::AddOutputStreams(AVFormatContext* oc, Integer index, bool useVideo, bool useAudio, bool useSub, bool useData) {
+  struct TStep {
+    bool Use;
+    const char16_t* Text;
+    void (TCustomFFmpeg::*Make)(AVFormatContext*, Integer);
+  } steps[] = {{useVideo, u"new_video_stream fail: %s", &TCustomFFmpeg::NewVideoStream},
+               {useAudio, u"new_audio_stream fail: %s", &TCustomFFmpeg::NewAudioStream},
+               {useSub, u"new_subtitle_stream fail: %s", &TCustomFFmpeg::NewSubtitleStream},
+               {useData, u"new_data_stream fail: %s", &TCustomFFmpeg::NewDataStream}};
+  for (const TStep& step : steps) {
+    if (!step.Use) continue;
+    try {
+      (this->*step.Make)(oc, index);
+    } catch (const Exception& e) {
+      FLastErrMsg = Format(step.Text, {e.Message()});
+      return false;
+    }
+  }
+  return true;
+}
+
+bool TCustomFFmpeg::OpenOutputIO(AVFormatContext* oc, const AnsiString& name, const String& AFileName, Integer index) {
+  int err = 0;
+  struct stat st;
+  const bool existed = ::stat(name.c_str(), &st) == 0;
+  FLastRead = Idle;
+  FFLoad::InterruptList()->Add(GetCurrentThreadId(), this, TInterruptProc(this, &TCustomFFmpeg::CheckIOTimeout));
+  FLastRead = ClockMicroseconds();
+  if (StreamProtocol::IsStreamURL(name.c_str()) || UnicodeProtocol::IsProtocolURL(name.c_str())) {
+    oc->pb = StreamProtocol::OpenEngineIO(name.c_str(), true, err);
+    oc->flags |= AVFMT_FLAG_CUSTOM_IO;
+  } else {
+    err = FFAPI::avio_open2(&oc->pb, name.c_str(), AVIO_FLAG_WRITE, &oc->interrupt_callback, nullptr);
+  }
+  FLastRead = Idle;
+  FFLoad::InterruptList()->Remove(GetCurrentThreadId(), this, TInterruptProc(this, &TCustomFFmpeg::CheckIOTimeout));
+  if (err < 0 || !oc->pb) {
+    FLastErrMsg = OutputErrorText(AFileName, err < 0 ? err : AVERROR(EIO));
+    return false;
+  }
+  Foutput_state[index].Created = !existed;
+  return true;
+}
+
+void TCustomFFmpeg::ApplyMuxerOptions(AVFormatContext* oc) {
+  oc->max_delay = static_cast<int>(Fmux_max_delay * 1000000);
+  // The preload of the old contexts is a private option of the muxers that
+  // know it (MPEG program streams); the loop count only GIF and APNG know.
+  FFAPI::av_opt_set_int(oc, "preload", static_cast<int64_t>(Fmux_preload * 1000000), AV_OPT_SEARCH_CHILDREN);
+  if (Floop_output >= 0 && oc->priv_data && FFAPI::av_opt_find(oc->priv_data, "loop", nullptr, 0, 0))
+    FFAPI::av_opt_set_int(oc->priv_data, "loop", Floop_output, 0);
+  FFUtils::ApplyOptions(FOptions, nullptr, oc, FOptions.avformat_opts, nullptr, FFUtils::OptEncoding);
+}
+
+void TCustomFFmpeg::ResetOutputOptions() {
+  Fframe_rate = TAVRational();
+  Fframe_width = Fframe_height = 0;
+  Faudio_sample_rate = Faudio_channels = 0;
+  Fforced_key_frames.clear();
+  FFUtils::InitOptions(FOptions, 4);
+}
+
 Integer TCustomFFmpeg::OpenOutputFile(const String& AFileName, bool AJoin) {
   if (FJoinMode) {
     FLastErrMsg = u"Cannot join more than one output file.";
@@ -614,56 +719,17 @@ Integer TCustomFFmpeg::OpenOutputFile(const String& AFileName, bool AJoin) {
   oc->interrupt_callback.opaque = nullptr;
   const Integer index = Fnb_output_files;
   Foutput_streams_for_file.resize(std::max<size_t>(Foutput_streams_for_file.size(), index + 1));
-  auto dropStreams = [&]() {
-    for (TAVOutputStream* ost : Foutput_streams_for_file[index]) {
-      if (ost->enc_ctx) FFAPI::avcodec_free_context(&ost->enc_ctx);
-      delete ost;
-    }
-    Foutput_streams_for_file[index].clear();
-  };
 
   const AVOutputFormat* of = oc->oformat;
-  bool useVideo = Fvideo_stream_copy || of->video_codec != AV_CODEC_ID_NONE || !Fvideo_codec_name.empty();
-  bool useAudio = Faudio_stream_copy || of->audio_codec != AV_CODEC_ID_NONE || !Faudio_codec_name.empty();
-  bool useSub = Fsubtitle_stream_copy || of->subtitle_codec != AV_CODEC_ID_NONE || !Fsubtitle_codec_name.empty();
-  bool useData = !Fdata_codec_name.empty() || Fdata_stream_copy;
-  if (Fnb_input_files > 0) {
-    bool v, a, s, d;
-    try {
-      CheckInputs(v, a, s, d, AJoin);
-    } catch (const Exception& e) {
-      FLastErrMsg = Format(u"check_inputs fail: %s", {e.Message()});
-      FFAPI::avformat_free_context(oc);
-      return -1;
-    }
-    useVideo &= v;
-    useAudio &= a;
-    useSub &= s;
-    useData &= d;
+  bool useVideo = false, useAudio = false, useSub = false, useData = false;
+  if (!WantedOutputKinds(of, AJoin, useVideo, useAudio, useSub, useData)) {
+    FFAPI::avformat_free_context(oc);
+    return -1;
   }
-  if (Fvideo_disable) useVideo = false;
-  if (Faudio_disable) useAudio = false;
-  if (Fsubtitle_disable) useSub = false;
-  if (Fdata_disable) useData = false;
-
-  struct TStep {
-    bool Use;
-    const char16_t* Text;
-    void (TCustomFFmpeg::*Make)(AVFormatContext*, Integer);
-  } steps[] = {{useVideo, u"new_video_stream fail: %s", &TCustomFFmpeg::NewVideoStream},
-               {useAudio, u"new_audio_stream fail: %s", &TCustomFFmpeg::NewAudioStream},
-               {useSub, u"new_subtitle_stream fail: %s", &TCustomFFmpeg::NewSubtitleStream},
-               {useData, u"new_data_stream fail: %s", &TCustomFFmpeg::NewDataStream}};
-  for (const TStep& step : steps) {
-    if (!step.Use) continue;
-    try {
-      (this->*step.Make)(oc, index);
-    } catch (const Exception& e) {
-      FLastErrMsg = Format(step.Text, {e.Message()});
-      dropStreams();
-      FFAPI::avformat_free_context(oc);
-      return -1;
-    }
+  if (!AddOutputStreams(oc, index, useVideo, useAudio, useSub, useData)) {
+    DropOutputStreams(index);
+    FFAPI::avformat_free_context(oc);
+    return -1;
   }
   // Kinds not wanted here stay pending for no one: a disabled kind is reset.
   Fvideo_disable = Faudio_disable = Fsubtitle_disable = Fdata_disable = false;
@@ -674,7 +740,7 @@ Integer TCustomFFmpeg::OpenOutputFile(const String& AFileName, bool AJoin) {
   if (!unused.empty()) {
     FLastErrMsg = unused;
     FFLog::FFLogger()->Log(this, llError, unused);
-    dropStreams();
+    DropOutputStreams(index);
     FFAPI::avformat_free_context(oc);
     return -1;
   }
@@ -690,54 +756,21 @@ Integer TCustomFFmpeg::OpenOutputFile(const String& AFileName, bool AJoin) {
   delete Fraw_outputs[index];
   Fraw_outputs[index] = raw ? new TOutputFrameInfo : nullptr;
   ++Fnb_output_files;
-  auto removeEntry = [&]() {
-    --Fnb_output_files;
-    delete Fraw_outputs[index];
-    Fraw_outputs[index] = nullptr;
-    Foutput_files[index] = nullptr;
-    dropStreams();
-    FFAPI::avformat_free_context(oc);
-  };
 
   if ((of->flags & AVFMT_NEEDNUMBER) && !FFAPI::av_filename_number_test(name.c_str())) {
     FLastErrMsg = OutputErrorText(AFileName, AVERROR(EINVAL));
-    removeEntry();
+    RemoveOutputEntry(index, oc);
     return -1;
   }
   if (!(of->flags & AVFMT_NOFILE)) {
-    struct stat st;
-    const bool existed = ::stat(name.c_str(), &st) == 0;
-    FLastRead = Idle;
-    FFLoad::InterruptList()->Add(GetCurrentThreadId(), this, TInterruptProc(this, &TCustomFFmpeg::CheckIOTimeout));
-    FLastRead = ClockMicroseconds();
-    if (StreamProtocol::IsStreamURL(name.c_str()) || UnicodeProtocol::IsProtocolURL(name.c_str())) {
-      oc->pb = StreamProtocol::OpenEngineIO(name.c_str(), true, err);
-      oc->flags |= AVFMT_FLAG_CUSTOM_IO;
-    } else {
-      err = FFAPI::avio_open2(&oc->pb, name.c_str(), AVIO_FLAG_WRITE, &oc->interrupt_callback, nullptr);
-    }
-    FLastRead = Idle;
-    FFLoad::InterruptList()->Remove(GetCurrentThreadId(), this, TInterruptProc(this, &TCustomFFmpeg::CheckIOTimeout));
-    if (err < 0 || !oc->pb) {
-      FLastErrMsg = OutputErrorText(AFileName, err < 0 ? err : AVERROR(EIO));
-      removeEntry();
+    if (!OpenOutputIO(oc, name, AFileName, index)) {
+      RemoveOutputEntry(index, oc);
       return -1;
     }
-    Foutput_state[index].Created = !existed;
   }
-  oc->max_delay = static_cast<int>(Fmux_max_delay * 1000000);
-  // The preload of the old contexts is a private option of the muxers that
-  // know it (MPEG program streams); the loop count only GIF and APNG know.
-  FFAPI::av_opt_set_int(oc, "preload", static_cast<int64_t>(Fmux_preload * 1000000), AV_OPT_SEARCH_CHILDREN);
-  if (Floop_output >= 0 && oc->priv_data && FFAPI::av_opt_find(oc->priv_data, "loop", nullptr, 0, 0))
-    FFAPI::av_opt_set_int(oc->priv_data, "loop", Floop_output, 0);
-  FFUtils::ApplyOptions(FOptions, nullptr, oc, FOptions.avformat_opts, nullptr, FFUtils::OptEncoding);
+  ApplyMuxerOptions(oc);
 
-  Fframe_rate = TAVRational();
-  Fframe_width = Fframe_height = 0;
-  Faudio_sample_rate = Faudio_channels = 0;
-  Fforced_key_frames.clear();
-  FFUtils::InitOptions(FOptions, 4);
+  ResetOutputOptions();
   if (AJoin && Fnb_input_files > 1) FJoinMode = true;
   return Fnb_output_files;
 }
