@@ -32,6 +32,7 @@ struct AVPacket;
 struct AVStream;
 struct AVSubtitle;
 struct AVOutputFormat;
+struct AVChannelLayout;
 struct TCodecTimeBase;
 namespace DVDInput {
 struct TDVDOpened;
@@ -525,6 +526,13 @@ class TCustomFFmpeg : public TObject, public TConverterSettings {
   bool OpenOutputIO(AVFormatContext* oc, const AnsiString& name, const String& AFileName, Integer index);
   void ApplyMuxerOptions(AVFormatContext* oc);
   void ResetOutputOptions();
+
+  // The stages of AudioOut.
+  void NoteAudioChange(TAVOutputStream* AOst, TAVInputStream* AIst, const AVFrame* AFrame, int inChannels);
+  void OpenAudioResampler(TAVOutputStream* AOst, const AVFrame* AFrame, AVChannelLayout& inLayout);
+  void SyncAudioClock(TAVOutputStream* AOst, TAVInputStream* AIst, int& dropOut, int& silence);
+  void QueueAudioSilence(TAVOutputStream* AOst, int silence);
+  void EncodeQueuedAudio(TAVOutputStream* AOst);
 };
 
 namespace FFmpeg {

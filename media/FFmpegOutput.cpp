@@ -138,18 +138,7 @@ void TCustomFFmpeg::EncodeAudioFrame(TAVOutputStream* AOst, AVFrame* AFrame) {
   }
 }
 
-void TCustomFFmpeg::AudioOut(TAVOutputStream* AOst, TAVInputStream* AIst, AVFrame* AFrame) {
-  AVCodecContext* enc = AOst->Enc();
-  AVChannelLayout inLayout{};
-  if (AFrame->ch_layout.order == AV_CHANNEL_ORDER_NATIVE)
-    FFAPI::av_channel_layout_copy(&inLayout, &AFrame->ch_layout);
-  else
-    FFAPI::av_channel_layout_default(&inLayout, AFrame->ch_layout.nb_channels);
-  struct TLayoutGuard {
-    AVChannelLayout& L;
-    ~TLayoutGuard() { FFAPI::av_channel_layout_uninit(&L); }
-  } layoutGuard{inLayout};
-  const int inChannels = inLayout.nb_channels;
+void TCustomFFmpeg::NoteAudioChange(TAVOutputStream* AOst, TAVInputStream* AIst, const AVFrame* AFrame, int inChannels) {
   bool changed = false;
   if (AFrame->sample_rate != AOst->resample_sample_rate || AFrame->format != AOst->resample_sample_fmt ||
       inChannels != AOst->resample_channels) {
@@ -166,6 +155,11 @@ void TCustomFFmpeg::AudioOut(TAVOutputStream* AOst, TAVInputStream* AIst, AVFram
     changed = true;
   }
   (void)changed;
+}
+
+void TCustomFFmpeg::OpenAudioResampler(TAVOutputStream* AOst, const AVFrame* AFrame, AVChannelLayout& inLayout) {
+  AVCodecContext* enc = AOst->Enc();
+  const int inChannels = inLayout.nb_channels;
   // One converter covers rate, layout and sample format: the planar formats
   // that this generation's encoders want are a conversion like any other.
   const bool same = AFrame->sample_rate == enc->sample_rate && AFrame->format == enc->sample_fmt &&
@@ -188,12 +182,13 @@ void TCustomFFmpeg::AudioOut(TAVOutputStream* AOst, TAVInputStream* AIst, AVFram
     }
     AOst->resample = swr;
   }
+}
 
+void TCustomFFmpeg::SyncAudioClock(TAVOutputStream* AOst, TAVInputStream* AIst, int& dropOut, int& silence) {
+  AVCodecContext* enc = AOst->Enc();
   // Clock sync in samples of the output rate.
   const double position = (AOst->sync_ist->pts - Fstart_time) / 1000000.0;
   const int fifoSamples = FFAPI::av_audio_fifo_size(AOst->fifo);
-  int dropOut = 0;
-  int silence = 0;
   if (Faudio_sync_method != 0) {
     const double delta = position * enc->sample_rate - AOst->sync_opts - fifoSamples;
     if (std::fabs(delta) > 50 && (AIst->is_start || std::fabs(delta) > Faudio_drift_threshold * enc->sample_rate)) {
@@ -214,19 +209,62 @@ void TCustomFFmpeg::AudioOut(TAVOutputStream* AOst, TAVInputStream* AIst, AVFram
   } else {
     AOst->sync_opts = std::llround(position * enc->sample_rate) - fifoSamples;
   }
+}
 
-  if (silence > 0) {
-    AVFrame* s = FFAPI::av_frame_alloc();
-    TFrameRef guard(s);
-    if (!s) Fail(u"Out of memory in do_audio_out");
-    s->nb_samples = silence;
-    s->format = enc->sample_fmt;
-    FFAPI::av_channel_layout_copy(&s->ch_layout, &enc->ch_layout);
-    if (FFAPI::av_frame_get_buffer(s, 0) < 0) Fail(u"Out of memory in do_audio_out");
-    FFAPI::av_samples_set_silence(s->extended_data, 0, silence, enc->ch_layout.nb_channels, enc->sample_fmt);
-    if (FFAPI::av_audio_fifo_write(AOst->fifo, reinterpret_cast<void**>(s->extended_data), silence) < silence)
-      Fail(u"av_fifo_realloc2() failed");
+void TCustomFFmpeg::QueueAudioSilence(TAVOutputStream* AOst, int silence) {
+  AVCodecContext* enc = AOst->Enc();
+  AVFrame* s = FFAPI::av_frame_alloc();
+  TFrameRef guard(s);
+  if (!s) Fail(u"Out of memory in do_audio_out");
+  s->nb_samples = silence;
+  s->format = enc->sample_fmt;
+  FFAPI::av_channel_layout_copy(&s->ch_layout, &enc->ch_layout);
+  if (FFAPI::av_frame_get_buffer(s, 0) < 0) Fail(u"Out of memory in do_audio_out");
+  FFAPI::av_samples_set_silence(s->extended_data, 0, silence, enc->ch_layout.nb_channels, enc->sample_fmt);
+  if (FFAPI::av_audio_fifo_write(AOst->fifo, reinterpret_cast<void**>(s->extended_data), silence) < silence)
+    Fail(u"av_fifo_realloc2() failed");
+}
+
+void TCustomFFmpeg::EncodeQueuedAudio(TAVOutputStream* AOst) {
+  AVCodecContext* enc = AOst->Enc();
+  const int frameSize = enc->frame_size > 1 ? enc->frame_size : 0;
+  for (;;) {
+    const int available = FFAPI::av_audio_fifo_size(AOst->fifo);
+    const int take = frameSize ? frameSize : available;
+    if (take <= 0 || available < take) break;
+    AVFrame* f = FFAPI::av_frame_alloc();
+    TFrameRef guard(f);
+    if (!f) Fail(u"Out of memory in do_audio_out");
+    f->nb_samples = take;
+    f->format = enc->sample_fmt;
+    f->sample_rate = enc->sample_rate;
+    FFAPI::av_channel_layout_copy(&f->ch_layout, &enc->ch_layout);
+    if (FFAPI::av_frame_get_buffer(f, 0) < 0) Fail(u"Out of memory in do_audio_out");
+    FFAPI::av_audio_fifo_read(AOst->fifo, reinterpret_cast<void**>(f->extended_data), take);
+    f->pts = AOst->sync_opts;
+    AOst->sync_opts += take;
+    EncodeAudioFrame(AOst, f);
   }
+}
+
+void TCustomFFmpeg::AudioOut(TAVOutputStream* AOst, TAVInputStream* AIst, AVFrame* AFrame) {
+  AVCodecContext* enc = AOst->Enc();
+  AVChannelLayout inLayout{};
+  if (AFrame->ch_layout.order == AV_CHANNEL_ORDER_NATIVE)
+    FFAPI::av_channel_layout_copy(&inLayout, &AFrame->ch_layout);
+  else
+    FFAPI::av_channel_layout_default(&inLayout, AFrame->ch_layout.nb_channels);
+  struct TLayoutGuard {
+    AVChannelLayout& L;
+    ~TLayoutGuard() { FFAPI::av_channel_layout_uninit(&L); }
+  } layoutGuard{inLayout};
+  const int inChannels = inLayout.nb_channels;
+  NoteAudioChange(AOst, AIst, AFrame, inChannels);
+  OpenAudioResampler(AOst, AFrame, inLayout);
+  int dropOut = 0;
+  int silence = 0;
+  SyncAudioClock(AOst, AIst, dropOut, silence);
+  if (silence > 0) QueueAudioSilence(AOst, silence);
 
   uint8_t** data = AFrame->extended_data;
   int samples = AFrame->nb_samples;
@@ -263,25 +301,7 @@ void TCustomFFmpeg::AudioOut(TAVOutputStream* AOst, TAVInputStream* AIst, AVFram
     if (samples <= 0) return;
   }
   if (FFAPI::av_audio_fifo_write(AOst->fifo, reinterpret_cast<void**>(data), samples) < samples) Fail(u"av_fifo_realloc2() failed");
-
-  const int frameSize = enc->frame_size > 1 ? enc->frame_size : 0;
-  for (;;) {
-    const int available = FFAPI::av_audio_fifo_size(AOst->fifo);
-    const int take = frameSize ? frameSize : available;
-    if (take <= 0 || available < take) break;
-    AVFrame* f = FFAPI::av_frame_alloc();
-    TFrameRef guard(f);
-    if (!f) Fail(u"Out of memory in do_audio_out");
-    f->nb_samples = take;
-    f->format = enc->sample_fmt;
-    f->sample_rate = enc->sample_rate;
-    FFAPI::av_channel_layout_copy(&f->ch_layout, &enc->ch_layout);
-    if (FFAPI::av_frame_get_buffer(f, 0) < 0) Fail(u"Out of memory in do_audio_out");
-    FFAPI::av_audio_fifo_read(AOst->fifo, reinterpret_cast<void**>(f->extended_data), take);
-    f->pts = AOst->sync_opts;
-    AOst->sync_opts += take;
-    EncodeAudioFrame(AOst, f);
-  }
+  EncodeQueuedAudio(AOst);
 }
 
 void TCustomFFmpeg::DrainEncoder(TAVOutputStream* AOst) {
