@@ -33,6 +33,9 @@ struct AVStream;
 struct AVSubtitle;
 struct AVOutputFormat;
 struct AVChannelLayout;
+struct AVFilterGraph;
+struct AVFilterContext;
+struct AVRational;
 struct TCodecTimeBase;
 namespace DVDInput {
 struct TDVDOpened;
@@ -533,6 +536,13 @@ class TCustomFFmpeg : public TObject, public TConverterSettings {
   void SyncAudioClock(TAVOutputStream* AOst, TAVInputStream* AIst, int& dropOut, int& silence);
   void QueueAudioSilence(TAVOutputStream* AOst, int silence);
   void EncodeQueuedAudio(TAVOutputStream* AOst);
+
+  // The stages of ConfigureVideoFilters.
+  int LinkUprightFilters(AVFilterGraph* graph, const String& upright, AVFilterContext*& last);
+  int BuildVideoFilterGraph(TAVInputStream* AIst, TAVOutputStream* AOst, const String& library, bool natives, const String& upright,
+                            Integer uprightWidth, Integer uprightHeight, const AVRational& sar);
+  int ConfigureNativeStages(TAVOutputStream* AOst, Integer& width, Integer& height, Integer& format, AVRational& outSar);
+  void ApplyFilteredSize(TAVOutputStream* AOst, Integer width, Integer height, const AVRational& outSar);
 };
 
 namespace FFmpeg {

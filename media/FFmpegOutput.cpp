@@ -830,8 +830,118 @@ void TCustomFFmpeg::FreeNativeStages(TAVOutputStream* AOst) {
   AOst->native_stages.clear();
 }
 
-Integer TCustomFFmpeg::ConfigureVideoFilters(TAVInputStream* AIst, TAVOutputStream* AOst) {
+int TCustomFFmpeg::LinkUprightFilters(AVFilterGraph* graph, const String& upright, AVFilterContext*& last) {
+  int ret = 0;
+  for (size_t at = 0; at < upright.size();) {
+    size_t comma = upright.find(u',', at);
+    if (comma == String::npos) comma = upright.size();
+    const String step = upright.substr(at, comma - at);
+    at = comma + 1;
+    const size_t eq = step.find(u'=');
+    const AnsiString name = StringToUTF8(step.substr(0, eq));
+    const AnsiString args = eq == String::npos ? AnsiString() : StringToUTF8(step.substr(eq + 1));
+    AVFilterContext* f = nullptr;
+    ret = FFAPI::avfilter_graph_create_filter(&f, FFAPI::avfilter_get_by_name(name.c_str()), name.c_str(),
+                                              args.empty() ? nullptr : args.c_str(), nullptr, graph);
+    if (ret < 0) return ret;
+    ret = FFAPI::avfilter_link(last, 0, f, 0);
+    if (ret < 0) return ret;
+    last = f;
+  }
+  return ret;
+}
+
+int TCustomFFmpeg::BuildVideoFilterGraph(TAVInputStream* AIst, TAVOutputStream* AOst, const String& library, bool natives,
+                                         const String& upright, Integer uprightWidth, Integer uprightHeight,
+                                         const AVRational& sar) {
   AVCodecContext* enc = AOst->Enc();
+  const AVCodecParameters* par = AIst->st->codecpar;
+  AVFilterGraph* graph = FFAPI::avfilter_graph_alloc();
+  if (!graph) return AVERROR(ENOMEM);
+  AOst->graph = graph;
+  char args[256];
+  std::snprintf(args, sizeof args, "video_size=%dx%d:pix_fmt=%d:time_base=%d/%d:pixel_aspect=%d/%d", par->width, par->height, par->format,
+                1, 1000000, sar.num, sar.den);
+  AVFilterContext* src = nullptr;
+  AVFilterContext* sink = nullptr;
+  int ret = FFAPI::avfilter_graph_create_filter(&src, FFAPI::avfilter_get_by_name("buffer"), "src", args, nullptr, graph);
+  if (ret < 0) return ret;
+  ret = FFAPI::avfilter_graph_create_filter(&sink, FFAPI::avfilter_get_by_name("buffersink"), "out", nullptr, nullptr, graph);
+  if (ret < 0) return ret;
+  if (!natives) {
+    const AVPixelFormat formats[] = {enc->pix_fmt, AV_PIX_FMT_NONE};
+    ret = FFAPI::av_opt_set_bin(sink, "pix_fmts", reinterpret_cast<const uint8_t*>(formats), sizeof(AVPixelFormat), AV_OPT_SEARCH_CHILDREN);
+    if (ret < 0) return ret;
+  }
+  AVFilterContext* last = src;
+  if (!upright.empty()) {
+    ret = LinkUprightFilters(graph, upright, last);
+    if (ret < 0) return ret;
+  }
+  // With native stages the chain decides the size; the rotated size
+  // becomes the encoder's.
+  if (!natives && (enc->width != uprightWidth || enc->height != uprightHeight)) {
+    AVFilterContext* scale = nullptr;
+    char scaleArgs[128];
+    std::snprintf(scaleArgs, sizeof scaleArgs, "%d:%d:flags=0x%X", enc->width, enc->height, AOst->sws_flags);
+    ret = FFAPI::avfilter_graph_create_filter(&scale, FFAPI::avfilter_get_by_name("scale"), "scale", scaleArgs, nullptr, graph);
+    if (ret < 0) return ret;
+    ret = FFAPI::avfilter_link(last, 0, scale, 0);
+    if (ret < 0) return ret;
+    last = scale;
+  }
+  char swsOpts[64];
+  std::snprintf(swsOpts, sizeof swsOpts, "flags=0x%X", AOst->sws_flags);
+  graph->scale_sws_opts = FFAPI::av_strdup(swsOpts);
+  if (!library.empty()) {
+    ret = NativeStage::ParseChainBetween(graph, last, sink, library);
+    if (ret < 0) {
+      FLastErrMsg = FFUtils::ErrorText(library, ret);
+      return ret;
+    }
+  } else {
+    ret = FFAPI::avfilter_link(last, 0, sink, 0);
+    if (ret < 0) return ret;
+  }
+  ret = FFAPI::avfilter_graph_config(graph, nullptr);
+  if (ret < 0) {
+    FLastErrMsg = FFUtils::ErrorText(library, ret);
+    return ret;
+  }
+  AOst->input_video_filter = src;
+  AOst->output_video_filter = sink;
+  return 0;
+}
+
+int TCustomFFmpeg::ConfigureNativeStages(TAVOutputStream* AOst, Integer& width, Integer& height, Integer& format, AVRational& outSar) {
+  for (TNativeVideoStage* stage : AOst->native_stages) {
+    String error;
+    if (!stage->Configure(width, height, format, outSar.num, outSar.den ? outSar.den : 1, error)) {
+      FLastErrMsg = error;
+      return -1;
+    }
+    width = stage->OutWidth;
+    height = stage->OutHeight;
+    format = stage->OutPixFmt;
+    outSar = AVRational{stage->OutSarNum, stage->OutSarDen};
+  }
+  return 0;
+}
+
+void TCustomFFmpeg::ApplyFilteredSize(TAVOutputStream* AOst, Integer width, Integer height, const AVRational& outSar) {
+  AVCodecContext* enc = AOst->Enc();
+  enc->width = width;
+  enc->height = height;
+  if (AOst->frame_aspect_ratio != 0) {
+    FFAPI::av_reduce(&enc->sample_aspect_ratio.num, &enc->sample_aspect_ratio.den,
+                     static_cast<int64_t>(AOst->frame_aspect_ratio * height * 10000), static_cast<int64_t>(width) * 10000, 255);
+  } else if (outSar.num) {
+    enc->sample_aspect_ratio = outSar;
+  }
+  AOst->st->sample_aspect_ratio = enc->sample_aspect_ratio;
+}
+
+Integer TCustomFFmpeg::ConfigureVideoFilters(TAVInputStream* AIst, TAVOutputStream* AOst) {
   // Joined segments share the first segment's encoder, which is set already.
   const bool shared = AOst->master != nullptr;
   const AVCodecParameters* par = AIst->st->codecpar;
@@ -859,99 +969,16 @@ Integer TCustomFFmpeg::ConfigureVideoFilters(TAVInputStream* AIst, TAVOutputStre
   const Integer uprightWidth = sideways ? par->height : par->width, uprightHeight = sideways ? par->width : par->height;
   // Native stages first in the chain take the decoded frames directly.
   if (!library.empty() || !natives || !upright.empty()) {
-    AVFilterGraph* graph = FFAPI::avfilter_graph_alloc();
-    if (!graph) return AVERROR(ENOMEM);
-    AOst->graph = graph;
-    char args[256];
-    std::snprintf(args, sizeof args, "video_size=%dx%d:pix_fmt=%d:time_base=%d/%d:pixel_aspect=%d/%d", par->width, par->height, par->format,
-                  1, 1000000, sar.num, sar.den);
-    AVFilterContext* src = nullptr;
-    AVFilterContext* sink = nullptr;
-    int ret = FFAPI::avfilter_graph_create_filter(&src, FFAPI::avfilter_get_by_name("buffer"), "src", args, nullptr, graph);
+    const int ret = BuildVideoFilterGraph(AIst, AOst, library, natives, upright, uprightWidth, uprightHeight, sar);
     if (ret < 0) return ret;
-    ret = FFAPI::avfilter_graph_create_filter(&sink, FFAPI::avfilter_get_by_name("buffersink"), "out", nullptr, nullptr, graph);
-    if (ret < 0) return ret;
-    if (!natives) {
-      const AVPixelFormat formats[] = {enc->pix_fmt, AV_PIX_FMT_NONE};
-      ret = FFAPI::av_opt_set_bin(sink, "pix_fmts", reinterpret_cast<const uint8_t*>(formats), sizeof(AVPixelFormat), AV_OPT_SEARCH_CHILDREN);
-      if (ret < 0) return ret;
-    }
-    AVFilterContext* last = src;
-    if (!upright.empty()) {
-      for (size_t at = 0; at < upright.size();) {
-        size_t comma = upright.find(u',', at);
-        if (comma == String::npos) comma = upright.size();
-        const String step = upright.substr(at, comma - at);
-        at = comma + 1;
-        const size_t eq = step.find(u'=');
-        const AnsiString name = StringToUTF8(step.substr(0, eq));
-        const AnsiString args = eq == String::npos ? AnsiString() : StringToUTF8(step.substr(eq + 1));
-        AVFilterContext* f = nullptr;
-        ret = FFAPI::avfilter_graph_create_filter(&f, FFAPI::avfilter_get_by_name(name.c_str()), name.c_str(),
-                                                  args.empty() ? nullptr : args.c_str(), nullptr, graph);
-        if (ret < 0) return ret;
-        ret = FFAPI::avfilter_link(last, 0, f, 0);
-        if (ret < 0) return ret;
-        last = f;
-      }
-    }
-    // With native stages the chain decides the size; the rotated size
-    // becomes the encoder's.
-    if (!natives && (enc->width != uprightWidth || enc->height != uprightHeight)) {
-      AVFilterContext* scale = nullptr;
-      char scaleArgs[128];
-      std::snprintf(scaleArgs, sizeof scaleArgs, "%d:%d:flags=0x%X", enc->width, enc->height, AOst->sws_flags);
-      ret = FFAPI::avfilter_graph_create_filter(&scale, FFAPI::avfilter_get_by_name("scale"), "scale", scaleArgs, nullptr, graph);
-      if (ret < 0) return ret;
-      ret = FFAPI::avfilter_link(last, 0, scale, 0);
-      if (ret < 0) return ret;
-      last = scale;
-    }
-    char swsOpts[64];
-    std::snprintf(swsOpts, sizeof swsOpts, "flags=0x%X", AOst->sws_flags);
-    graph->scale_sws_opts = FFAPI::av_strdup(swsOpts);
-    if (!library.empty()) {
-      ret = NativeStage::ParseChainBetween(graph, last, sink, library);
-      if (ret < 0) {
-        FLastErrMsg = FFUtils::ErrorText(library, ret);
-        return ret;
-      }
-    } else {
-      ret = FFAPI::avfilter_link(last, 0, sink, 0);
-      if (ret < 0) return ret;
-    }
-    ret = FFAPI::avfilter_graph_config(graph, nullptr);
-    if (ret < 0) {
-      FLastErrMsg = FFUtils::ErrorText(library, ret);
-      return ret;
-    }
-    AOst->input_video_filter = src;
-    AOst->output_video_filter = sink;
+    AVFilterContext* sink = AOst->output_video_filter;
     width = FFAPI::av_buffersink_get_w(sink);
     height = FFAPI::av_buffersink_get_h(sink);
     format = FFAPI::av_buffersink_get_format(sink);
     outSar = FFAPI::av_buffersink_get_sample_aspect_ratio(sink);
   }
-  for (TNativeVideoStage* stage : AOst->native_stages) {
-    String error;
-    if (!stage->Configure(width, height, format, outSar.num, outSar.den ? outSar.den : 1, error)) {
-      FLastErrMsg = error;
-      return -1;
-    }
-    width = stage->OutWidth;
-    height = stage->OutHeight;
-    format = stage->OutPixFmt;
-    outSar = AVRational{stage->OutSarNum, stage->OutSarDen};
-  }
+  if (ConfigureNativeStages(AOst, width, height, format, outSar) < 0) return -1;
   if (shared) return 0;
-  enc->width = width;
-  enc->height = height;
-  if (AOst->frame_aspect_ratio != 0) {
-    FFAPI::av_reduce(&enc->sample_aspect_ratio.num, &enc->sample_aspect_ratio.den,
-                     static_cast<int64_t>(AOst->frame_aspect_ratio * height * 10000), static_cast<int64_t>(width) * 10000, 255);
-  } else if (outSar.num) {
-    enc->sample_aspect_ratio = outSar;
-  }
-  AOst->st->sample_aspect_ratio = enc->sample_aspect_ratio;
+  ApplyFilteredSize(AOst, width, height, outSar);
   return 0;
 }
