@@ -543,6 +543,11 @@ class TCustomFFmpeg : public TObject, public TConverterSettings {
                             Integer uprightWidth, Integer uprightHeight, const AVRational& sar);
   int ConfigureNativeStages(TAVOutputStream* AOst, Integer& width, Integer& height, Integer& format, AVRational& outSar);
   void ApplyFilteredSize(TAVOutputStream* AOst, Integer width, Integer height, const AVRational& outSar);
+
+  // The stages of OutputPacket.
+  bool CopyInputPacket(TAVInputStream* AIst, Integer AIstIndex, const AVPacket* APacket);
+  bool DecodeSubtitlePacket(TAVInputStream* AIst, Integer AIstIndex, const AVPacket* APacket);
+  void PrepareDecodedFrame(TAVInputStream* AIst, AVFrame* frame);
 };
 
 namespace FFmpeg {

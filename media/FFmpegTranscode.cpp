@@ -1142,60 +1142,94 @@ void TCustomFFmpeg::SwitchJoinSegment(Integer AFile, bool& AEnd) {
   FCurrentInput = AFile + 1;
 }
 
+bool TCustomFFmpeg::CopyInputPacket(TAVInputStream* AIst, Integer AIstIndex, const AVPacket* APacket) {
+  const AVCodecParameters* par = AIst->st->codecpar;
+  if (!APacket) return true;
+  AIst->pts = AIst->next_pts;
+  if (par->codec_type == AVMEDIA_TYPE_AUDIO && par->sample_rate > 0 && par->frame_size > 0) {
+    AIst->next_pts += static_cast<Int64>(1000000) * par->frame_size / par->sample_rate;
+  } else if (APacket->duration > 0) {
+    AIst->next_pts += FFAPI::av_rescale_q(APacket->duration, AIst->st->time_base, AV_TIME_BASE_Q);
+  } else if (par->codec_type == AVMEDIA_TYPE_VIDEO) {
+    const AVRational r = AIst->st->avg_frame_rate.num ? AIst->st->avg_frame_rate : AIst->st->r_frame_rate;
+    AIst->next_pts += r.num ? FFAPI::av_rescale_q(1, AVRational{r.den, r.num}, AV_TIME_BASE_Q) : 40000;
+  }
+  if (Fstart_time == 0 || AIst->pts >= Fstart_time)
+    for (TAVOutputStream* ost : Fost_table)
+      if (ost->source_index == AIstIndex && ost->stream_copy && (!FJoinMode || ost->file_index == FCurrentInput))
+        CopyPacket(AIst, ost, APacket);
+  return true;
+}
+
+bool TCustomFFmpeg::DecodeSubtitlePacket(TAVInputStream* AIst, Integer AIstIndex, const AVPacket* APacket) {
+  AVCodecContext* dec = AIst->dec_ctx;
+  AVPacket* empty = nullptr;
+  if (!APacket) {
+    empty = FFAPI::av_packet_alloc();
+    if (!empty) return false;
+  }
+  bool ok = true;
+  for (;;) {
+    AVSubtitle sub{};
+    int got = 0;
+    const int ret = FFAPI::avcodec_decode_subtitle2(dec, &sub, &got, APacket ? const_cast<AVPacket*>(APacket) : empty);
+    if (ret < 0) {
+      ok = false;
+      break;
+    }
+    if (!got) break;
+    const Int64 pts = APacket && APacket->pts != NoPts ? APacket->pts : NoPts;
+    if (Fstart_time == 0 || AIst->pts >= Fstart_time)
+      for (TAVOutputStream* ost : Fost_table)
+        if (ost->source_index == AIstIndex && ost->encoding_needed && (!FJoinMode || ost->file_index == FCurrentInput))
+          SubtitleOut(ost, AIst, &sub, pts);
+    FFAPI::avsubtitle_free(&sub);
+    if (APacket) break;
+  }
+  FFAPI::av_packet_free(&empty);
+  if (!APacket && !FJoinMode)
+    for (TAVOutputStream* ost : Fost_table)
+      if (ost->source_index == AIstIndex && ost->encoding_needed) DrainEncoder(ost);
+  return ok;
+}
+
+void TCustomFFmpeg::PrepareDecodedFrame(TAVInputStream* AIst, AVFrame* frame) {
+  const AVCodecParameters* par = AIst->st->codecpar;
+  AIst->pts = AIst->next_pts;
+  if (par->codec_type == AVMEDIA_TYPE_AUDIO) {
+    if (frame->sample_rate > 0)
+      AIst->next_pts += static_cast<Int64>(frame->nb_samples) * 1000000 / frame->sample_rate;
+    if (Assigned(FOnAudioHook)) CallAudioHook(AIst, frame);
+    if (Faudio_volume != 256) ApplyVolume(frame);
+  } else {
+    const Int64 ts = frame->best_effort_timestamp;
+    if (ts != NoPts) AIst->pts = FFAPI::av_rescale_q(ts, AIst->st->time_base, AV_TIME_BASE_Q);
+    Int64 duration;
+    if (frame->pkt_duration > 0) {
+      duration = FFAPI::av_rescale_q(frame->pkt_duration, AIst->st->time_base, AV_TIME_BASE_Q);
+    } else {
+      const AVRational r = AIst->st->avg_frame_rate.num ? AIst->st->avg_frame_rate : AIst->st->r_frame_rate;
+      duration = r.num ? FFAPI::av_rescale_q(1, AVRational{r.den, r.num}, AV_TIME_BASE_Q) : 40000;
+    }
+    AIst->next_pts = AIst->pts + duration * (frame->repeat_pict + 1);
+    AIst->quality = frame->quality;
+    PreProcessVideoFrame(AIst, frame);
+  }
+  if (Frate_emu) {
+    const Int64 ahead = AIst->pts - (ClockMicroseconds() - AIst->start);
+    if (ahead > 1000) Sleep(static_cast<Cardinal>(ahead / 1000));
+  }
+}
+
 bool TCustomFFmpeg::OutputPacket(TAVInputStream* AIst, Integer AIstIndex, const AVPacket* APacket) {
   if (AIst->next_pts == NoPts) AIst->next_pts = AIst->pts;
   if (APacket && APacket->dts != NoPts) AIst->next_pts = AIst->pts = FFAPI::av_rescale_q(APacket->dts, AIst->st->time_base, AV_TIME_BASE_Q);
   const AVCodecParameters* par = AIst->st->codecpar;
 
-  if (!AIst->decoding_needed) {
-    if (!APacket) return true;
-    AIst->pts = AIst->next_pts;
-    if (par->codec_type == AVMEDIA_TYPE_AUDIO && par->sample_rate > 0 && par->frame_size > 0) {
-      AIst->next_pts += static_cast<Int64>(1000000) * par->frame_size / par->sample_rate;
-    } else if (APacket->duration > 0) {
-      AIst->next_pts += FFAPI::av_rescale_q(APacket->duration, AIst->st->time_base, AV_TIME_BASE_Q);
-    } else if (par->codec_type == AVMEDIA_TYPE_VIDEO) {
-      const AVRational r = AIst->st->avg_frame_rate.num ? AIst->st->avg_frame_rate : AIst->st->r_frame_rate;
-      AIst->next_pts += r.num ? FFAPI::av_rescale_q(1, AVRational{r.den, r.num}, AV_TIME_BASE_Q) : 40000;
-    }
-    if (Fstart_time == 0 || AIst->pts >= Fstart_time)
-      for (TAVOutputStream* ost : Fost_table)
-        if (ost->source_index == AIstIndex && ost->stream_copy && (!FJoinMode || ost->file_index == FCurrentInput))
-          CopyPacket(AIst, ost, APacket);
-    return true;
-  }
+  if (!AIst->decoding_needed) return CopyInputPacket(AIst, AIstIndex, APacket);
 
   AVCodecContext* dec = AIst->dec_ctx;
-  if (par->codec_type == AVMEDIA_TYPE_SUBTITLE) {
-    AVPacket* empty = nullptr;
-    if (!APacket) {
-      empty = FFAPI::av_packet_alloc();
-      if (!empty) return false;
-    }
-    bool ok = true;
-    for (;;) {
-      AVSubtitle sub{};
-      int got = 0;
-      const int ret = FFAPI::avcodec_decode_subtitle2(dec, &sub, &got, APacket ? const_cast<AVPacket*>(APacket) : empty);
-      if (ret < 0) {
-        ok = false;
-        break;
-      }
-      if (!got) break;
-      const Int64 pts = APacket && APacket->pts != NoPts ? APacket->pts : NoPts;
-      if (Fstart_time == 0 || AIst->pts >= Fstart_time)
-        for (TAVOutputStream* ost : Fost_table)
-          if (ost->source_index == AIstIndex && ost->encoding_needed && (!FJoinMode || ost->file_index == FCurrentInput))
-            SubtitleOut(ost, AIst, &sub, pts);
-      FFAPI::avsubtitle_free(&sub);
-      if (APacket) break;
-    }
-    FFAPI::av_packet_free(&empty);
-    if (!APacket && !FJoinMode)
-      for (TAVOutputStream* ost : Fost_table)
-        if (ost->source_index == AIstIndex && ost->encoding_needed) DrainEncoder(ost);
-    return ok;
-  }
+  if (par->codec_type == AVMEDIA_TYPE_SUBTITLE) return DecodeSubtitlePacket(AIst, AIstIndex, APacket);
 
   int ret = FFAPI::avcodec_send_packet(dec, APacket);
   if (ret < 0 && ret != AVERROR_EOF && ret != AVERROR(EAGAIN)) return false;
@@ -1218,30 +1252,7 @@ bool TCustomFFmpeg::OutputPacket(TAVInputStream* AIst, Integer AIstIndex, const 
       Log(this, llError, Format(u"Multiple frames in a packet from stream %d", {APacket->stream_index}));
       AIst->multiple_frames_logged = true;
     }
-    AIst->pts = AIst->next_pts;
-    if (par->codec_type == AVMEDIA_TYPE_AUDIO) {
-      if (frame->sample_rate > 0)
-        AIst->next_pts += static_cast<Int64>(frame->nb_samples) * 1000000 / frame->sample_rate;
-      if (Assigned(FOnAudioHook)) CallAudioHook(AIst, frame);
-      if (Faudio_volume != 256) ApplyVolume(frame);
-    } else {
-      const Int64 ts = frame->best_effort_timestamp;
-      if (ts != NoPts) AIst->pts = FFAPI::av_rescale_q(ts, AIst->st->time_base, AV_TIME_BASE_Q);
-      Int64 duration;
-      if (frame->pkt_duration > 0) {
-        duration = FFAPI::av_rescale_q(frame->pkt_duration, AIst->st->time_base, AV_TIME_BASE_Q);
-      } else {
-        const AVRational r = AIst->st->avg_frame_rate.num ? AIst->st->avg_frame_rate : AIst->st->r_frame_rate;
-        duration = r.num ? FFAPI::av_rescale_q(1, AVRational{r.den, r.num}, AV_TIME_BASE_Q) : 40000;
-      }
-      AIst->next_pts = AIst->pts + duration * (frame->repeat_pict + 1);
-      AIst->quality = frame->quality;
-      PreProcessVideoFrame(AIst, frame);
-    }
-    if (Frate_emu) {
-      const Int64 ahead = AIst->pts - (ClockMicroseconds() - AIst->start);
-      if (ahead > 1000) Sleep(static_cast<Cardinal>(ahead / 1000));
-    }
+    PrepareDecodedFrame(AIst, frame);
     if (Fstart_time == 0 || AIst->pts >= Fstart_time)
       for (TAVOutputStream* ost : Fost_table)
         if (ost->source_index == AIstIndex && ost->encoding_needed && (!FJoinMode || ost->file_index == FCurrentInput)) {
