@@ -165,47 +165,11 @@ class TDateTimeWriter {
             Result += c == 3 ? fs.ShortMonthNames[FMonth - 1] : fs.LongMonthNames[FMonth - 1];
           break;
         }
-        case u'D': {
-          const Integer c = count();
-          if (c <= 2) {
-            DecodeDateParts();
-            AppendNumber(Result, FDay, c);
-          } else if (c <= 4) {
-            DecodeDateParts();
-            if (FDateValid) {
-              const Word dow = DayOfWeek(FValue) - 1;
-              Result += c == 3 ? fs.ShortDayNames[dow] : fs.LongDayNames[dow];
-            }
-          } else {
-            Append(c == 5 ? fs.ShortDateFormat : fs.LongDateFormat, level + 1);
-          }
-          break;
-        }
+        case u'D': AppendDay(count(), level); break;
         case u'H': {
-          Integer c = count();
-          DecodeTimeParts();
-          // An AM/PM marker later in the format, before the next hour and
-          // outside quotes, asks for the 12-hour clock.
-          bool quoted = false;
-          for (size_t q = p; q < n; ++q) {
-            const Char ch = format[q];
-            if ((ch == u'A' || ch == u'a') && !quoted) {
-              if (StartsWithText(format, q, "AM/PM") || StartsWithText(format, q, "A/P") ||
-                  StartsWithText(format, q, "AMPM"))
-                use12Hour = true;
-              break;
-            }
-            if (ch == u'H' || ch == u'h') break;
-            if (ch == u'\'' || ch == u'"') quoted = !quoted;
-          }
-          Integer h = FHour;
-          if (use12Hour) {
-            if (h == 0)
-              h = 12;
-            else if (h > 12)
-              h -= 12;
-          }
-          AppendNumber(Result, h, c > 2 ? 2 : c);
+          // counted first: the look for a marker starts past the run
+          const Integer c = count();
+          AppendHour(format, p, c, use12Hour);
           break;
         }
         case u'N':
@@ -226,44 +190,11 @@ class TDateTimeWriter {
           Append(c == 1 ? fs.ShortTimeFormat : fs.LongTimeFormat, level + 1);
           break;
         }
-        case u'A': {
-          DecodeTimeParts();
-          const size_t at = p - 1;
-          if (StartsWithText(format, at, "AM/PM")) {
-            Result.append(format, FHour >= 12 ? at + 3 : at, 2);
-            p = at + 5;
-            use12Hour = true;
-          } else if (StartsWithText(format, at, "A/P")) {
-            Result.append(format, FHour >= 12 ? at + 2 : at, 1);
-            p = at + 3;
-            use12Hour = true;
-          } else if (StartsWithText(format, at, "AMPM")) {
-            Result += FHour < 12 ? fs.TimeAMString : fs.TimePMString;
-            p = at + 4;
-            use12Hour = true;
-          } else if (StartsWithText(format, at, "AAAA") || StartsWithText(format, at, "AAA")) {
-            const bool isLong = StartsWithText(format, at, "AAAA");
-            DecodeDateParts();
-            if (FDateValid) {
-              const Word dow = DayOfWeek(FValue) - 1;
-              Result += isLong ? fs.LongDayNames[dow] : fs.ShortDayNames[dow];
-            }
-            p = at + (isLong ? 4 : 3);
-          } else {
-            Result += starter;
-          }
-          break;
-        }
-        case u'C': {
+        case u'A': AppendMarker(format, p, starter, use12Hour); break;
+        case u'C':
           count();
-          Append(fs.ShortDateFormat, level + 1);
-          DecodeTimeParts();
-          if (FHour || FMin || FSec || FMSec) {
-            Result += u' ';
-            Append(fs.LongTimeFormat, level + 1);
-          }
+          AppendDateTime(level);
           break;
-        }
         case u'/':
           if (fs.DateSeparator) Result += fs.DateSeparator;
           break;
@@ -285,6 +216,92 @@ class TDateTimeWriter {
   }
 
  private:
+  // A day's number (d, dd), its name (ddd, dddd) or a whole date (ddddd, dddddd).
+  void AppendDay(Integer c, int level) {
+    const TFormatSettings& fs = FSettings;
+    if (c <= 2) {
+      DecodeDateParts();
+      AppendNumber(Result, FDay, c);
+    } else if (c <= 4) {
+      DecodeDateParts();
+      if (FDateValid) {
+        const Word dow = DayOfWeek(FValue) - 1;
+        Result += c == 3 ? fs.ShortDayNames[dow] : fs.LongDayNames[dow];
+      }
+    } else {
+      Append(c == 5 ? fs.ShortDateFormat : fs.LongDateFormat, level + 1);
+    }
+  }
+
+  // The hour, from the 12-hour clock where a marker further on asks for it.
+  void AppendHour(const String& format, size_t p, Integer c, bool& use12Hour) {
+    const size_t n = format.size();
+    DecodeTimeParts();
+    // An AM/PM marker later in the format, before the next hour and
+    // outside quotes, asks for the 12-hour clock.
+    bool quoted = false;
+    for (size_t q = p; q < n; ++q) {
+      const Char ch = format[q];
+      if ((ch == u'A' || ch == u'a') && !quoted) {
+        if (StartsWithText(format, q, "AM/PM") || StartsWithText(format, q, "A/P") ||
+            StartsWithText(format, q, "AMPM"))
+          use12Hour = true;
+        break;
+      }
+      if (ch == u'H' || ch == u'h') break;
+      if (ch == u'\'' || ch == u'"') quoted = !quoted;
+    }
+    Integer h = FHour;
+    if (use12Hour) {
+      if (h == 0)
+        h = 12;
+      else if (h > 12)
+        h -= 12;
+    }
+    AppendNumber(Result, h, c > 2 ? 2 : c);
+  }
+
+  // An AM/PM marker or a day name spelt with A; p is past its first letter
+  // and moves past the rest.
+  void AppendMarker(const String& format, size_t& p, Char starter, bool& use12Hour) {
+    const TFormatSettings& fs = FSettings;
+    DecodeTimeParts();
+    const size_t at = p - 1;
+    if (StartsWithText(format, at, "AM/PM")) {
+      Result.append(format, FHour >= 12 ? at + 3 : at, 2);
+      p = at + 5;
+      use12Hour = true;
+    } else if (StartsWithText(format, at, "A/P")) {
+      Result.append(format, FHour >= 12 ? at + 2 : at, 1);
+      p = at + 3;
+      use12Hour = true;
+    } else if (StartsWithText(format, at, "AMPM")) {
+      Result += FHour < 12 ? fs.TimeAMString : fs.TimePMString;
+      p = at + 4;
+      use12Hour = true;
+    } else if (StartsWithText(format, at, "AAAA") || StartsWithText(format, at, "AAA")) {
+      const bool isLong = StartsWithText(format, at, "AAAA");
+      DecodeDateParts();
+      if (FDateValid) {
+        const Word dow = DayOfWeek(FValue) - 1;
+        Result += isLong ? fs.LongDayNames[dow] : fs.ShortDayNames[dow];
+      }
+      p = at + (isLong ? 4 : 3);
+    } else {
+      Result += starter;
+    }
+  }
+
+  void AppendDateTime(int level) {
+    const TFormatSettings& fs = FSettings;
+    Append(fs.ShortDateFormat, level + 1);
+    DecodeTimeParts();
+    if (FHour || FMin || FSec || FMSec) {
+      Result += u' ';
+      Append(fs.LongTimeFormat, level + 1);
+    }
+  }
+
   void DecodeDateParts() {
     if (FDateDecoded) return;
     FDateValid = DecodeDateChecked(FValue, FYear, FMonth, FDay);
