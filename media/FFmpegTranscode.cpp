@@ -268,6 +268,8 @@ bool TCustomFFmpeg::InProgram(const TAVInputStream* ist) const {
   return false;
 }
 
+// Frame thresholds: per kind, the largest probed frame count that enough
+// unused streams reach.
 void TCustomFFmpeg::ChooseFrameThresholds(Integer threshold[]) {
   Integer needed[AVMEDIA_TYPE_NB] = {};
   for (TAVOutputStream* ost : Fost_table)
