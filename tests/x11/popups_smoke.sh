@@ -286,9 +286,10 @@ window_at_is() {
 }
 move_to "$ax" "$ay"
 xdotool mousedown 1
-# out of the drag-start square; the picture comes with the moves after the
-# drag began (a move read together with that one would be merged into it)
-xdotool mousemove --sync "$((ax + 12))" "$((ay + 12))"
+# out of the drag-start square along the row (the row under the mouse when
+# the drag begins is the one dragged); the picture comes with the moves after
+# the drag began (a move read together with that one would be merged into it)
+xdotool mousemove --sync "$((ax + 12))" "$ay"
 sleep 0.3
 xdotool mousemove --sync "$((dx + 6))" "$((dy - 10))"
 shows 'TcxDragImage'
