@@ -306,7 +306,7 @@ end_row
 # One click on the arrow of a combo of a form that is not active opens its
 # list at once.
 owner=$bars_frame
-begin_row "combo list (one click, inactive form)"
+begin_row "combo list (first click)"
 focus_form $blank_ribbon
 click_at combo-arrow
 shows TzqBarDropDownListBox
