@@ -341,7 +341,7 @@ bool TakeInput(MSG* out, HWND filter, UINT lo, UINT hi, bool remove) {
     // of the queue by then: a hook that runs a loop of its own (a menu command
     // showing a modal window) must not have the same event taken there again.
     if (remove) dropEvent();
-    if (c.Keyboard && HasHook(WH_KEYBOARD) && CallInputHooks(WH_KEYBOARD, code, c.WParam, c.LParam)) {
+    if (c.Keyboard && HasHook(WH_KEYBOARD) && CallHooks(WH_KEYBOARD, code, c.WParam, c.LParam, InputHookNesting)) {
       dropEvent();
       ApplyKeyState(in);
       i = 0;
@@ -353,7 +353,7 @@ bool TakeInput(MSG* out, HWND filter, UINT lo, UINT hi, bool remove) {
       mh.hwnd = c.Wnd;
       mh.wHitTestCode = UINT(c.Hit);
       mh.mouseData = (c.Msg == WM_MOUSEWHEEL || c.Msg == WM_MOUSEHWHEEL) ? DWORD(c.WParam & 0xFFFF0000u) : 0;
-      if (CallInputHooks(WH_MOUSE, code, c.Msg, reinterpret_cast<LPARAM>(&mh))) {
+      if (CallHooks(WH_MOUSE, code, c.Msg, reinterpret_cast<LPARAM>(&mh), InputHookNesting)) {
         dropEvent();
         ApplyKeyState(in);
         i = 0;

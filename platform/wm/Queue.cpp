@@ -200,19 +200,8 @@ LRESULT RunHookFrom(size_t index, int id, int code, WPARAM wParam, LPARAM lParam
 }
 }  // namespace
 
-LRESULT CallHooks(int id, int code, WPARAM wParam, LPARAM lParam) {
-  // A hook is not re-entered by what its own procedure causes.
-  if (id < 0 || id >= 16 || gRunningHook[id]) return 0;
-  ++gRunningHook[id];
-  const LRESULT r = RunHookFrom(S().Hooks.size(), id, code, wParam, lParam);
-  --gRunningHook[id];
-  return r;
-}
-
-LRESULT CallInputHooks(int id, int code, WPARAM wParam, LPARAM lParam) {
-  // Each event is a new one, so nesting is bounded by the loops the hooks open.
-  constexpr int MaxNesting = 8;
-  if (id < 0 || id >= 16 || gRunningHook[id] >= MaxNesting) return 0;
+LRESULT CallHooks(int id, int code, WPARAM wParam, LPARAM lParam, int nesting) {
+  if (id < 0 || id >= 16 || gRunningHook[id] >= nesting) return 0;
   ++gRunningHook[id];
   const LRESULT r = RunHookFrom(S().Hooks.size(), id, code, wParam, lParam);
   --gRunningHook[id];

@@ -193,11 +193,13 @@ void ReportException(const std::exception_ptr& e);
 
 // hooks
 bool HasHook(int id);
-LRESULT CallHooks(int id, int code, WPARAM wParam, LPARAM lParam);
-// The keyboard and mouse hooks for an input event taken from the queue: also
-// while a hook procedure runs a loop of its own (a menu opened by a key), whose
-// new events the hooks see as they see any other.
-LRESULT CallInputHooks(int id, int code, WPARAM wParam, LPARAM lParam);
+// A hook chain is not re-entered by what its own procedures cause (nesting
+// 1). The keyboard and mouse hooks for an input event taken from the queue
+// pass InputHookNesting: while a hook procedure runs a loop of its own (a menu
+// opened by a key), the hooks see that loop's new events as any other, and
+// the nesting stays bounded by the loops the hooks open.
+constexpr int InputHookNesting = 8;
+LRESULT CallHooks(int id, int code, WPARAM wParam, LPARAM lParam, int nesting = 1);
 
 // focus and activation
 void ActivateWindow(HWND wnd, WORD how);  // how: WA_ACTIVE or WA_CLICKACTIVE; 0 deactivates the app

@@ -1,25 +1,33 @@
 // A program for the popups run on an X server: a form of toolbars (a menu
-// bar, a toolbar with a button with a hint, a combo, a font, a colour and a
-// tree-view combo, and the quick-customize mark) and a ribbon form (an
-// application menu, two tabs, a group that collapses), both on the display of
-// DISPLAY. It logs, one line each:
+// bar with a sub-menu, a toolbar with a button with a hint, a combo, a font, a
+// colour and a tree-view combo, and the quick-customize mark), a ribbon form
+// (an application menu, a button with a screen tip, two tabs, a group that
+// collapses, a quick access toolbar too long for its place) and a form with a
+// vertical grid whose rows are dragged, all on the display of DISPLAY. It
+// logs, one line each:
 //
-//   ready                          both forms are up
+//   ready                          the forms are up
 //   at NAME X Y                    a screen point to click or hover
 //   shown CLASS CX CY PX PY PICK   a popup came up: its centre, and a point
-//                                  of an item to pick in it ("- - -": none)
+//                                  of an item to pick in it ("- - -": none);
+//                                  a hint window showing a screen tip is
+//                                  named CLASS:screentip
+//   moved CLASS CX CY              a popup shown moved: its new centre
 //   gone CLASS                     it went
 //   click CAPTION, pick COMBO TEXT, tab CAPTION, visible CAPTION 0|1,
-//   groups shown|hidden            what the user's picks did
+//   groups shown|hidden, rows TREE what the user's picks did
 //
 //   x11_popups_smoke_app run LOG
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
+#include "core/NumConv.h"
 #include "core/SyncObjs.h"
 #include "core/Units.h"
 #include "core/Utf.h"
@@ -30,13 +38,17 @@
 #include "platform/DisplaySupport.h"
 #include "platform/Driver.h"
 #include "platform/WinUser.h"
+#include "ui/barext/hints/zqBarHint.h"
+#include "ui/barext/hints/zqScreenTip.h"
 #include "ui/barext/items/zqBarExtItems.h"
 #include "ui/barext/items/zqBarListCombos.h"
 #include "ui/barext/items/zqBarTreeViewCombo.h"
 #include "ui/bars/zqBar.h"
 #include "ui/bars/zqBarControl.h"
+#include "ui/bars/zqBarItems.h"
 #include "ui/bars/zqBarToolbarControl.h"
 #include "ui/bars/zqBarWindowItems.h"
+#include "ui/foundation/cxControlsDragImages.h"
 #include "ui/ribbon/skins/zqRibbonSkinsUnit.h"
 #include "ui/ribbon/zqBarApplicationMenu.h"
 #include "ui/ribbon/zqBarApplicationMenuUnit.h"
@@ -44,6 +56,10 @@
 #include "ui/ribbon/zqRibbonAccessibility.h"
 #include "ui/ribbon/zqRibbonQuickAccessBar.h"
 #include "ui/ribbon/zqRibbonGroupBar.h"
+#include "ui/vgrid/cxVGrid.h"
+#include "ui/vgrid/cxVGridControl.h"
+#include "ui/vgrid/cxVGridRows.h"
+#include "ui/vgrid/cxVGridViewInfo.h"
 
 namespace {
 FILE* gLog = nullptr;
@@ -83,6 +99,20 @@ namespace {
 TzqBarManager* gBarsManager = nullptr;
 TzqBar* gTools = nullptr;
 TPopupsSmokeRibbon* gRibbon = nullptr;
+TzqBarLargeButton* gTipped = nullptr;
+TcxVerticalGrid* gGrid = nullptr;
+
+// "Beta,Gamma(Alpha)": the grid's rows in order.
+String TreeText(TcxCustomRow* AParent) {
+  String text;
+  for (Integer i = 0; i < AParent->Count(); ++i) {
+    TcxCustomRow* row = AParent->GetRow(i);
+    if (i > 0) text += u",";
+    if (auto* p = dynamic_cast<TcxCaptionRowProperties*>(row->PropertiesObject())) text += p->Caption();
+    if (row->Count() > 0) text += u"(" + TreeText(row) + u")";
+  }
+  return text;
+}
 
 TzqBarButton* Button(TzqBarManager* AManager, const char16_t* ACaption) {
   auto* b = static_cast<TzqBarButton*>(AManager->AddItem(TzqBarButton::StaticClass()));
@@ -117,10 +147,12 @@ std::string PickIn(HWND AWnd) {
   TControl* control = FindControl(AWnd);
   // a key tip is picked by typing it
   if (auto* tip = dynamic_cast<TzqRibbonKeyTipWindow*>(control)) return "- - " + Plain(tip->Text());
-  if (auto* list = dynamic_cast<TCustomListBox*>(control); list && list->Items()->Count() > 1) {
+  if (auto* list = dynamic_cast<TCustomListBox*>(control); list && list->Items()->Count() > 2) {
+    // an entry other than the one chosen now, so that picking it is a change
+    const Integer i = list->ItemIndex() == 1 ? 2 : 1;
     RECT r{};
-    SendMessage(AWnd, LB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&r));
-    return Pt(OnScreen(AWnd, Mid(TRect{r.Left, r.Top, r.Right, r.Bottom}))) + " " + Plain(list->Items()->Strings(1));
+    SendMessage(AWnd, LB_GETITEMRECT, WPARAM(i), reinterpret_cast<LPARAM>(&r));
+    return Pt(OnScreen(AWnd, Mid(TRect{r.Left, r.Top, r.Right, r.Bottom}))) + " " + Plain(list->Items()->Strings(i));
   }
   if (auto* tree = dynamic_cast<TCustomTreeView*>(control); tree && tree->Items()->Count() > 1) {
     TTreeNode* node = tree->Items()->Item(1);
@@ -131,14 +163,29 @@ std::string PickIn(HWND AWnd) {
 }
 
 std::string ClassOf(HWND AWnd) {
-  if (TControl* c = FindControl(AWnd)) return StringToUTF8(c->ClassName());
+  TControl* c = FindControl(AWnd);
+  if (auto* hint = dynamic_cast<TzqBarHintWindow*>(c); hint && hint->IsScreenTipWindow())
+    return StringToUTF8(c->ClassName()) + ":screentip";
+  // the drag images answer their base's class name
+  if (dynamic_cast<TcxDragImage*>(c)) return "TcxDragImage";
+  if (c) return StringToUTF8(c->ClassName());
   char16_t name[64] = {};
   GetClassName(AWnd, name, 64);
   return StringToUTF8(name);
 }
 
-// The popups the program shows now, as they come and go.
-std::map<HWND, std::string> gShown;
+// The popups the program shows now, as they come and go, with where they are.
+struct TShownPopup {
+  std::string Name;
+  TRect Bounds;
+};
+std::map<HWND, TShownPopup> gShown;
+
+TRect WindowBounds(HWND AWnd) {
+  RECT r{};
+  GetWindowRect(AWnd, &r);
+  return TRect{r.Left, r.Top, r.Right, r.Bottom};
+}
 
 BOOL NotePopup(HWND AWnd, LPARAM ANow) {
   if (IsWindowVisible(AWnd) && qvWm::IsPopupSurface(AWnd)) reinterpret_cast<std::set<HWND>*>(ANow)->insert(AWnd);
@@ -150,19 +197,33 @@ void WatchPopups() {
   EnumThreadWindows(GetCurrentThreadId(), NotePopup, reinterpret_cast<LPARAM>(&now));
   for (auto it = gShown.begin(); it != gShown.end();) {
     if (now.count(it->first)) {
+      const TRect r = WindowBounds(it->first);
+      if (r != it->second.Bounds) {
+        it->second.Bounds = r;
+        Log("moved " + it->second.Name + " " + Pt(Mid(r)));
+      }
       ++it;
       continue;
     }
-    Log("gone " + it->second);
+    Log("gone " + it->second.Name);
     it = gShown.erase(it);
   }
-  for (HWND w : now) {
-    if (gShown.count(w)) continue;
-    RECT r{};
-    GetWindowRect(w, &r);
+  // key tips after the popup they stand on, when both came in one tick, and
+  // in reading order, so that the first is the top left one
+  std::vector<HWND> fresh;
+  for (HWND w : now)
+    if (!gShown.count(w)) fresh.push_back(w);
+  auto isTip = [](HWND w) { return dynamic_cast<TzqRibbonKeyTipWindow*>(FindControl(w)) != nullptr; };
+  std::stable_sort(fresh.begin(), fresh.end(), [&](HWND a, HWND b) {
+    if (isTip(a) != isTip(b)) return isTip(b);
+    const TRect ra = WindowBounds(a), rb = WindowBounds(b);
+    return isTip(a) && (ra.Top != rb.Top ? ra.Top < rb.Top : ra.Left < rb.Left);
+  });
+  for (HWND w : fresh) {
+    const TRect r = WindowBounds(w);
     const std::string name = ClassOf(w);
-    gShown[w] = name;
-    Log("shown " + name + " " + Pt(Mid(TRect{r.Left, r.Top, r.Right, r.Bottom})) + " " + PickIn(w));
+    gShown[w] = TShownPopup{name, r};
+    Log("shown " + name + " " + Pt(Mid(r)) + " " + PickIn(w));
   }
 }
 
@@ -181,6 +242,11 @@ void WatchLinks() {
   if (groups != gRibbon->ShowTabGroups()) {
     groups = gRibbon->ShowTabGroups();
     Log(groups ? "groups shown" : "groups hidden");
+  }
+  static String rows;
+  if (rows != TreeText(gGrid->RootRow())) {
+    rows = TreeText(gGrid->RootRow());
+    Log("rows " + Plain(rows));
   }
 }
 
@@ -202,6 +268,11 @@ TForm* BarsForm() {
   menu->SetIsMainMenu(true);
   auto* file = static_cast<TzqBarSubItem*>(m->AddItem(TzqBarSubItem::StaticClass()));
   file->SetCaption(u"&File");
+  auto* recent = static_cast<TzqBarSubItem*>(m->AddItem(TzqBarSubItem::StaticClass()));
+  recent->SetCaption(u"&Recent");
+  recent->ItemLinks()->Add(Button(m, u"First"));
+  recent->ItemLinks()->Add(Button(m, u"Second"));
+  file->ItemLinks()->Add(recent);
   file->ItemLinks()->Add(Button(m, u"New"));
   file->ItemLinks()->Add(Button(m, u"Open"));
   menu->ItemLinks()->Add(file);
@@ -250,10 +321,12 @@ TForm* RibbonForm() {
   auto* menu = new TzqBarApplicationMenu(form);
   for (const char16_t* c : {u"Save", u"Print"}) menu->ItemLinks()->Add(Button(m, c));
   gRibbon->ApplicationButton()->SetMenu(menu);
-  // on a plain form the application button shows beside a quick access toolbar
+  // on a plain form the application button shows beside a quick access
+  // toolbar; more buttons than it has room for, so that its mark drops the
+  // rest down
   TzqBar* qat = m->Bars()->Add();
   qat->SetName(u"QuickAccess");
-  qat->ItemLinks()->Add(Button(m, u"Undo"));
+  for (Integer i = 1; i <= 14; ++i) qat->ItemLinks()->Add(Button(m, (u"Undo" + IntToStr(i)).c_str()));
   qat->SetVisible(true);
   gRibbon->QuickAccessToolbar()->SetToolbar(qat);
   gRibbon->ApplicationButton()->SetKeyTip(u"F");
@@ -273,14 +346,40 @@ TForm* RibbonForm() {
         item->SetCaption(String(group) + u" " + button);
         item->SetOnClick([item](TObject*) { Log("click " + Plain(item->Caption())); });
         bar->ItemLinks()->Add(item);
+        if (!gTipped) gTipped = item;
       }
       bar->SetVisible(true);
       tab->AddToolBar(bar);
     }
   }
+  // the first button of the first group tells more than its caption
+  auto* tips = new TzqScreenTipRepository(form);
+  tips->SetShowDescription(true);
+  auto* tip = new TzqBarScreenTip(form);
+  tip->SetCollection(tips->Items());
+  tip->Header()->SetText(u"Paste a clip");
+  tip->Description()->SetText(u"Adds the clip on the clipboard to the list of jobs.");
+  gTipped->SetScreenTip(tip);
   gRibbon->OnTabChanged = [](TzqCustomRibbon* ARibbon) {
     Log("tab " + StringToUTF8(ARibbon->ActiveTab() ? ARibbon->ActiveTab()->Caption() : String()));
   };
+  return form;
+}
+
+TForm* GridForm() {
+  TForm* form = nullptr;
+  Application->CreateForm(form);
+  form->SetCaption(u"Popups Grid");
+  form->SetBounds(360, 330, 320, 220);
+  gGrid = new TcxVerticalGrid(form);
+  gGrid->SetParent(form);
+  gGrid->SetAlign(alClient);
+  gGrid->SetDragMode(dmAutomatic);
+  for (const char16_t* caption : {u"Alpha", u"Beta", u"Gamma", u"Delta"}) {
+    auto* row = static_cast<TcxEditorRow*>(gGrid->AddChild(nullptr, TcxEditorRow::StaticClass()));
+    row->Properties()->SetCaption(caption);
+    row->Properties()->SetEditPropertiesClassName(u"TcxTextEditProperties");
+  }
   return form;
 }
 
@@ -298,6 +397,18 @@ void LogPlaces() {
     }
   }
   Log("at mark " + Pt(Mid(tools->MarkScreenRect())));
+  TzqBarItemLinks* menu = gBarsManager->Bars()->Items(0)->ItemLinks();
+  Log("at menu-File " + Pt(gBarsManager->Bars()->Items(0)->BarControl()->ClientToScreen(Mid(menu->Items(0)->ItemRect()))));
+  TzqBarItemLink* tipped = gTipped->GetLinks(0);
+  if (auto* bar = dynamic_cast<TControl*>(tipped->BarControl()))
+    Log("at screentip " + Pt(bar->ClientToScreen(Mid(tipped->ItemRect()))));
+  auto* grid = static_cast<TcxvgCustomViewInfo*>(gGrid->ViewInfo());
+  for (Integer i = 0; i < gGrid->RootRow()->Count(); ++i) {
+    TcxCustomRow* row = gGrid->RootRow()->GetRow(i);
+    const TRect r = grid->GetRowViewInfo(row)->HeaderInfo()->CaptionsInfo()[0]->CaptionRect;
+    Log("at row-" + Plain(static_cast<TcxCaptionRowProperties*>(row->PropertiesObject())->Caption()) + " " +
+        Pt(gGrid->ClientToScreen(TPoint{r.Left + 8, (r.Top + r.Bottom) / 2})));
+  }
   const TRect app = gRibbon->ViewInfo()->ApplicationButtonViewInfo()->ClientBounds();
   Log("at appbutton " + Pt(gRibbon->ClientToScreen(Mid(app))));
   for (Integer i = 0; i < gRibbon->ViewInfo()->TabsViewInfo()->Count(); ++i) {
@@ -324,17 +435,22 @@ int Run(const char* logName) {
     return 3;
   }
   zqBar::RegisterUnit();
+  // the bars' own hint window, which shows screen tips, as the program has it
+  zqBarHint::RegisterUnit();
   zqBarExtItems::RegisterUnit();
   zqRibbon::RegisterUnit();
   zqRibbonSkins::RegisterUnit();
   zqBarApplicationMenu::RegisterUnit();
+  cxVGrid::RegisterUnit();
   InitializeUnits();
   Application->Initialize();
   Application->OnException = [](TObject*, const Exception& e) { Log(std::string("exception ") + e.what()); };
   TForm* bars = BarsForm();
   TForm* ribbon = RibbonForm();
+  TForm* grid = GridForm();
   bars->Show();
   ribbon->Show();
+  grid->Show();
   TTimer* ready = new TTimer(bars);
   ready->SetInterval(300);
   ready->SetOnTimer([ready](TObject*) {

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# The popups of the bars and the ribbon as a user meets them, with no window
-# manager ("bare"), with openbox or with icewm: each opened by the mouse and
-# by the keyboard on a small form, which must show as the window on top at its
-# centre, above its form; an item is then picked (a click at the item, or
-# keys) and the pick must be taken. One program start serves every row. The
-# table of what showed and what was taken is printed at the end. Skips
-# without xvfb-run or the window manager.
+# The popups of the bars, the ribbon and the vertical grid as a user meets
+# them, with no window manager ("bare"), with openbox or with icewm: each
+# opened by the mouse and by the keyboard on a small form, which must show as
+# the window on top at its centre, above its form; an item is then picked (a
+# click at the item, or keys) and the pick must be taken. One program start
+# serves every row. The table of what showed and what was taken is printed at
+# the end. Skips without xvfb-run or the window manager.
 set -uo pipefail
 [ -n "${QV_SMOKE_TRACE:-}" ] && set -x
 app="$1"
@@ -94,9 +94,11 @@ pid=$!
 next_line '^ready$' 600 || fail "($mode) the forms did not come up"
 bars=$(timeout 5 xdotool search --sync --name '^Popups Bars$' | head -1)
 ribbon=$(timeout 5 xdotool search --sync --name '^Popups Ribbon$' | head -1)
-[ -n "$bars" ] && [ -n "$ribbon" ] || fail "($mode) the forms' X windows are not there"
+grid=$(timeout 5 xdotool search --sync --name '^Popups Grid$' | head -1)
+[ -n "$bars" ] && [ -n "$ribbon" ] && [ -n "$grid" ] || fail "($mode) the forms' X windows are not there"
 bars_frame=$(smoke_root_child "$bars")
 ribbon_frame=$(smoke_root_child "$ribbon")
+grid_frame=$(smoke_root_child "$grid")
 table=()
 owner=$bars_frame
 read -r bx by <<<"$(smoke_origin "$bars")"
@@ -156,6 +158,31 @@ gone 'TzqBarQuickAccessSubControl'
 gone 'TzqBarQuickControl'
 end_row
 
+begin_row "submenu (mouse)"
+click_at menu-File
+shows 'TzqBarSubMenuControl'
+# the sub-menu's entry comes first: resting on it opens the sub-menu
+[ "$pick" = Recent ] || checkfail "the menu's first entry is $pick, not Recent"
+move_to "$px" "$py"
+shows 'TzqBarSubMenuControl'
+pick_click
+taken '^click First$'
+gone 'TzqBarSubMenuControl'
+gone 'TzqBarSubMenuControl'
+end_row
+
+begin_row "submenu (keyboard)"
+focus_form $blank_bars
+xdotool key alt+f
+shows 'TzqBarSubMenuControl'
+xdotool key Right
+shows 'TzqBarSubMenuControl'
+xdotool key Down Return
+taken '^click Second$'
+gone 'TzqBarSubMenuControl'
+gone 'TzqBarSubMenuControl'
+end_row
+
 # ---- the ribbon form ----
 owner=$ribbon_frame
 read -r rx ry <<<"$(smoke_origin "$ribbon")"
@@ -168,6 +195,27 @@ shows 'TzqRibbonKeyTipWindow'
 xdotool key v
 taken '^tab View$'
 xdotool key Escape Escape
+end_row
+
+begin_row "screen tip (mouse)"
+read -r x y <<<"$(place screentip)"
+xdotool mousemove --sync "$((x - 2))" "$y" mousemove --sync "$x" "$y"
+shows '.*:screentip'
+move_to $blank_ribbon
+gone '.*:screentip'
+end_row
+
+# The toolbar's mark is reached by keys through its key tip, shown while
+# buttons did not fit: it drops those buttons down.
+begin_row "quick-customize (keyboard)"
+focus_form $blank_ribbon
+xdotool key alt
+next_line '^shown TzqRibbonKeyTipWindow ' || checkfail "no key tips"
+xdotool key 0 0
+shows 'TzqRibbonQuickAccessPopupBarControl'
+type_first_tip
+taken '^click Undo[0-9]+$'
+gone 'TzqRibbonQuickAccessPopupBarControl'
 end_row
 
 begin_row "application menu (mouse)"
@@ -218,6 +266,53 @@ xdotool key alt h
 shows 'TzqRibbonTabGroupsPopupWindow'
 type_first_tip
 taken '^click '
+end_row
+
+# ---- the grid form ----
+owner=$grid_frame
+# A row's header dragged onto another row: the picture of the header shows
+# under the mouse, follows it while the button is held and goes at the drop.
+begin_row "drag image (mouse)"
+read -r ax ay <<<"$(place row-Alpha)"
+read -r dx dy <<<"$(place row-Delta)"
+# Waits up to 2 s for the window at a point to be $1 (a pattern).
+window_at_is() {
+  for _ in $(seq 1 40); do
+    at=$(smoke_window_at "$2" "$3" "$owner")
+    [[ $at == $1 ]] && return 0
+    sleep 0.05
+  done
+  return 1
+}
+move_to "$ax" "$ay"
+xdotool mousedown 1
+# out of the drag-start square along the row (the row under the mouse when
+# the drag begins is the one dragged); the picture comes with the moves after
+# the drag began (a move read together with that one would be merged into it)
+xdotool mousemove --sync "$((ax + 12))" "$ay"
+sleep 0.3
+xdotool mousemove --sync "$((dx + 6))" "$((dy - 10))"
+shows 'TcxDragImage'
+window_at_is '* yes above' "$((dx + 6))" "$((dy - 10))" || checkfail "the drag image is not under the mouse ($at)"
+image="$at"
+xdotool mousemove --sync "$dx" "$dy"
+next_line '^moved TcxDragImage ' || checkfail "the drag image did not follow the mouse"
+window_at_is "$image" "$dx" "$dy" || checkfail "the drag image was left behind the mouse ($at)"
+xdotool mouseup 1
+gone 'TcxDragImage'
+taken '^rows Beta,Gamma,Delta\(Alpha\)$'
+end_row
+
+# One click on the arrow of a combo of a form that is not active opens its
+# list at once.
+owner=$bars_frame
+begin_row "combo list (first click)"
+focus_form $blank_ribbon
+click_at combo-arrow
+shows TzqBarDropDownListBox
+pick_click
+taken "^pick combo "
+gone TzqBarDropDownListBox
 end_row
 
 kill "$pid" 2>/dev/null

@@ -336,10 +336,14 @@ void TzqBarManager::UpdateFloatingBarsVisibility(bool AActive, bool AForce, HWND
   }
   HWND top = TopLevelFormHandle(this);
   if (AWnd && top && zqBar::IsWindowOwnedBy(AWnd, top)) return;
-  if (TCustomzqBarControl* open = LiveCurrentBar())
+  // Only a menu and a selection of this manager: the activation may be going
+  // to the form of another one whose bar is taking it (a click on a combo of
+  // another form).
+  if (TCustomzqBarControl* open = OpenMenuOf(this))
     if (open->CanReleaseFocus(this, AWnd)) CloseMenus(open);
-  if (TzqBarKeyboardNavigationSlots& nav = zqBar::KeyboardNavigationSlots(); nav.StopKeyboardHandling)
-    nav.StopKeyboardHandling();
+  TzqBarKeyboardNavigationSlots& nav = zqBar::KeyboardNavigationSlots();
+  TzqBarManager* navigating = nav.SelectedObjectManager ? nav.SelectedObjectManager() : nullptr;
+  if (nav.StopKeyboardHandling && (!navigating || navigating == this)) nav.StopKeyboardHandling();
   if (!hides) return;
   // The activation went to a window of the application that is not one of
   // its forms: a floating toolbar, a popup.

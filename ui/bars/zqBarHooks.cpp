@@ -57,6 +57,11 @@ TzqBarKeyboardNavigationSlots ControllerSlots() {
     TzqBarNavigationController* c = NavigationControllerInstance();
     return c && c->SelectedObject() != nullptr;
   };
+  s.SelectedObjectManager = []() -> TzqBarManager* {
+    TzqBarNavigationController* c = NavigationControllerInstance();
+    IzqBarAccessibilityHelper* selected = c ? c->SelectedObject() : nullptr;
+    return selected ? selected->GetOwnerBarManager() : nullptr;
+  };
   s.IsKeyTipsActive = [] {
     TzqBarNavigationController* c = NavigationControllerInstance();
     return c && (c->IsKeyTipsWaiting() || c->KeyTipsHandlingMode());

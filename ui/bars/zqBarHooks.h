@@ -22,6 +22,8 @@ struct TzqBarKeyboardNavigationSlots {
   void (*HandleKey)(Word AKey, TShiftState AShift) = nullptr;
   // An object of keyboard navigation is selected.
   bool (*HasSelectedObject)() = nullptr;
+  // The manager of the selected object, nil without one.
+  TzqBarManager* (*SelectedObjectManager)() = nullptr;
   // Key tips are awaited or shown.
   bool (*IsKeyTipsActive)() = nullptr;
   // Navigation, key-tip waiting or key-tip handling is on.

@@ -668,6 +668,29 @@ TEST_F(BarEdits, AReleaseBeforeEnteringKeepsTheListAndAReleaseOverAnEntryChooses
   EXPECT_EQ(1, ComboChanges);
 }
 
+TEST_F(BarEdits, OneClickOnTheArrowInAFormNotActiveOpensTheList) {
+  // The active form has bars of its own: losing the activation to the
+  // clicked form, they leave that form's bar as it is.
+  TForm* other = new TForm(nullptr);
+  other->SetBounds(500, 300, 200, 120);
+  auto* otherBars = new TzqBarManager(other);
+  TzqBar* otherBar = otherBars->Bars()->Add();
+  otherBar->SetDockingStyle(dsTop);
+  otherBar->ItemLinks()->Add(otherBars->AddItem(TzqBarButton::StaticClass()));
+  otherBar->SetVisible(true);
+  other->Show();
+  Application->ProcessMessages();
+  ASSERT_EQ(other->Handle(), GetActiveWindow());
+  ClickAt(At(Combo, -5));
+  EXPECT_EQ(Form->Handle(), GetActiveWindow());
+  EXPECT_TRUE(ListOpen());
+  // The other form taking the activation back closes it.
+  ::SetActiveWindow(other->Handle());
+  Application->ProcessMessages();
+  EXPECT_FALSE(ListOpen());
+  delete other;
+}
+
 TEST_F(BarEdits, AReleaseWithNothingSelectedClosesAndKeepsTheIndex) {
   ClickInto(Combo);
   Type(u"zzz");
