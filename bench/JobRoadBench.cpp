@@ -272,6 +272,8 @@ int main(int argc, char** argv) {
   const std::string dir = argc > 1 ? argv[1] : "/tmp/qv-job-bench";
   const std::string seconds = argc > 2 ? argv[2] : "30";
   const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 3;
+  // The profiles to run, comma-separated ("MKV,MP3"); all when not given.
+  const std::string only = argc > 4 ? "," + std::string(argv[4]) + "," : std::string();
   Run({"mkdir", "-p", dir});
   const std::string clip = dir + "/clip.mp4";
   cpu_set_t cpus;
@@ -294,6 +296,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> lines;
   for (size_t i = 0; i < Cases().size(); ++i) {
     const TCase& c = Cases()[i];
+    if (!only.empty() && only.find("," + std::string(c.Profile) + ",") == std::string::npos) continue;
     const std::string base = dir + "/engine-" + std::to_string(i), argsFile = dir + "/args-" + std::to_string(i);
     const std::vector<std::string> engine = {program, "--engine", std::to_string(i), clip, base, argsFile};
     // A first engine run, not counted, writes the commands' arguments.
