@@ -83,7 +83,7 @@ std::vector<String> Split(const String& AText, Char ASeparator) {
 }
 
 // The job record as the convert dialog saves it for the clip.
-TJobRow QueueJob(const TCase& ACase, const std::string& AClip, const std::string& AOutputBase) {
+Integer QueueJob(const TCase& ACase, const std::string& AClip, const std::string& AOutputBase) {
   const String profile = UTF8ToString(ACase.Profile);
   const Integer index = ProfileTable::FindProfile(profile);
   TGridRows grid;
@@ -96,11 +96,13 @@ TJobRow QueueJob(const TCase& ACase, const std::string& AClip, const std::string
   ListviewItemsInfo& job = JobTable::Job(0);
   job.SourceFile = UTF8ToString(AClip);
   job.OutputFile = UTF8ToString(AOutputBase + "." + Extension(ACase));
-  TJobRow row;
-  row.RecordIndex = 0;
-  row.Task = u"Convert";
-  row.Output = ProfileTable::MagicTable(index).OutFormat;
-  return row;
+  TJobRecord& record = JobTable::Record(0);
+  record.Kind = TJobKind::Convert;
+  record.Source = job.SourceFile;
+  // The output as the dialogs name it: the profile.
+  record.Output = profile;
+  record.Target = job.OutputFile;
+  return 0;
 }
 
 // The command's arguments for the options the job road handed the engine.
@@ -184,8 +186,8 @@ int RunJob(const TCase& ACase, const std::string& AClip, const std::string& AOut
     if (auto* bitmap = dynamic_cast<TBitmap*>(AInfo.Bitmap)) panel.Canvas()->StretchDraw(TRect{0, 0, PanelWidth, PanelHeight}, bitmap);
   };
   TJobStarter starter(&encoder);
-  TJobRow row = QueueJob(ACase, AClip, AOutputBase);
-  if (!starter.StartConvert(row)) {
+  const Integer record = QueueJob(ACase, AClip, AOutputBase);
+  if (!starter.StartConvert(record)) {
     std::fprintf(stderr, "%s: %s\n", ACase.Name, S(starter.Message()).c_str());
     return 3;
   }
@@ -270,6 +272,8 @@ int main(int argc, char** argv) {
   const std::string dir = argc > 1 ? argv[1] : "/tmp/qv-job-bench";
   const std::string seconds = argc > 2 ? argv[2] : "30";
   const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 3;
+  // The profiles to run, comma-separated ("MKV,MP3"); all when not given.
+  const std::string only = argc > 4 ? "," + std::string(argv[4]) + "," : std::string();
   Run({"mkdir", "-p", dir});
   const std::string clip = dir + "/clip.mp4";
   cpu_set_t cpus;
@@ -292,6 +296,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> lines;
   for (size_t i = 0; i < Cases().size(); ++i) {
     const TCase& c = Cases()[i];
+    if (!only.empty() && only.find("," + std::string(c.Profile) + ",") == std::string::npos) continue;
     const std::string base = dir + "/engine-" + std::to_string(i), argsFile = dir + "/args-" + std::to_string(i);
     const std::vector<std::string> engine = {program, "--engine", std::to_string(i), clip, base, argsFile};
     // A first engine run, not counted, writes the commands' arguments.

@@ -153,8 +153,12 @@ void TFFLogger::OptLogLevel(const String& AArg) {
   SetLogLevel(FFLog::LibraryToLogLevel(level));
 }
 
+bool TFFLogger::Delivers(TLogLevel ALogLevel) const {
+  return Assigned(FOnLog) && (ALogLevel <= FLogLevel || (ALogLevel == llVerbose && FLogLevel != llQuiet));
+}
+
 void TFFLogger::Log(TObject* Sender, TLogLevel ALogLevel, const String& ALogMsg) {
-  if (!((Assigned(FOnLog) && ALogLevel <= FLogLevel) || (ALogLevel == llVerbose && FLogLevel != llQuiet))) return;
+  if (!Delivers(ALogLevel)) return;
   TLogInfo info;
   info.Sender = Sender;
   info.ThreadID = GetCurrentThreadId();

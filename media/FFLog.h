@@ -48,6 +48,9 @@ class TFFLogger : public TFFBaseComponent {
   // A level name ("quiet" .. "debug", any case) or an integer library level.
   void OptLogLevel(const String& AArg);
 
+  // Whether a line of the level would reach OnLog: work done only for a
+  // line is skipped when nobody would see it.
+  bool Delivers(TLogLevel ALogLevel) const;
   void Log(TObject* Sender, TLogLevel ALogLevel, const String& ALogMsg);
   void Log(TObject* Sender, TLogLevel ALogLevel, const String& AFormat, std::initializer_list<TVarRec> AArgs);
 

@@ -192,9 +192,21 @@ void ProbeCodecRates(AVFormatContext* AContext, std::vector<TCodecTimeBase>& ATi
 // engine counts the frames it decodes itself from the first packets of each
 // input (at most 128 packets, until every stream of the kinds asked for has
 // shown a few frames). Only the kinds the outputs take are decoded: an
-// audio output of a film decodes none of its pictures.
+// audio output of a film decodes none of its pictures. The counts only
+// choose among streams of one kind, so a kind that the inputs have one
+// stream of (the usual film: one picture, one sound) is not decoded either.
 void TCustomFFmpeg::ProbeInputFrames(const bool AKinds[]) {
   constexpr Integer Enough = 4;
+  bool kinds[AVMEDIA_TYPE_NB] = {};
+  bool any = false;
+  for (int k = 0; k < AVMEDIA_TYPE_NB; ++k) {
+    Integer streams = 0;
+    for (const TAVInputStream* ist : Finput_streams)
+      if (ist->discard && ist->st->discard != AVDISCARD_ALL && ist->st->codecpar->codec_type == k) ++streams;
+    kinds[k] = AKinds[k] && streams > 1;
+    any = any || kinds[k];
+  }
+  if (!any) return;
   // A run on the calling thread still honours the read time-out; a worker
   // has its own handler listed for the run.
   struct TTimeoutGuard {
@@ -208,7 +220,7 @@ void TCustomFFmpeg::ProbeInputFrames(const bool AKinds[]) {
   if (guard.Active) FFLoad::InterruptList()->Add(GetCurrentThreadId(), this, guard.Proc);
   for (Integer f = 0; f < Fnb_input_files; ++f) {
     TAVInputFile& file = Finput_files[f];
-    TProbeDecoders decoders(file.ctx, AKinds);
+    TProbeDecoders decoders(file.ctx, kinds);
     const unsigned decodable = decoders.Opened();
     if (!decodable) continue;
     std::vector<Integer> probed(file.ctx->nb_streams, 0);
@@ -511,8 +523,9 @@ bool TCustomFFmpeg::OpenInputFile(const String& AFileName) {
   FLastRead = ClockMicroseconds();
   std::vector<TCodecTimeBase> codecTimeBases;
   std::vector<AVPacket*> queued;
-  // Only the note of a differing rate needs the codecs' rates.
-  if (Fverbose >= 0) ProbeCodecRates(ic, codecTimeBases, queued);
+  // Only the note of a differing rate needs the codecs' rates, and learning
+  // them decodes a picture: not for a note that nobody hears.
+  if (Fverbose >= 0 && FFLog::FFLogger()->Delivers(llInfo)) ProbeCodecRates(ic, codecTimeBases, queued);
   // A stream that the demuxer found while the packets were read has no
   // stated rate.
   codecTimeBases.resize(ic->nb_streams);

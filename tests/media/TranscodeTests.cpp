@@ -259,7 +259,37 @@ TEST_F(TranscodeTest, ACodecRateThatDiffersFromTheContainersIsNoted) {
     for (const String& text : Log.Texts())
       if (text.rfind(u"Seems stream", 0) == 0) notes.push_back(text);
     EXPECT_EQ(notes, row.Note ? std::vector<String>{row.Note} : std::vector<String>{});
+    // The rates come from a decoded picture: the open read ahead for it.
+    EXPECT_FALSE(c.Get_input_files()[0].queued.empty());
   }
+  // Unheard, the note costs nothing: no picture is decoded for it and no
+  // packet read ahead.
+  FFLog::FFLogger()->SetLogLevel(llWarning);
+  Log.Clear();
+  ASSERT_FALSE(FFLog::FFLogger()->Delivers(llInfo));
+  TCustomFFmpeg quiet(4);
+  ASSERT_TRUE(quiet.OpenInputFile(W(Path("ntsc.avi")))) << S(quiet.LastErrMsg());
+  EXPECT_TRUE(quiet.Get_input_files()[0].queued.empty());
+  for (const String& text : Log.Texts()) EXPECT_NE(text.rfind(u"Seems stream", 0), 0u) << S(text);
+}
+
+// Of two picture streams, the one whose first packets give the most
+// pictures is taken: here the second, at 25 pictures a second against one.
+TEST_F(TranscodeTest, OfTwoPictureStreamsTheOneWithMorePicturesIsTaken) {
+  const std::string in = Path("two.mkv"), out = Path("out.avi");
+  const TToolResult made = RunTool({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=64x48:rate=1", "-f", "lavfi", "-i",
+                                    "testsrc=size=96x72:rate=25", "-t", "6", "-map", "0:v", "-map", "1:v", "-c:v", "mpeg4", in});
+  ASSERT_EQ(made.Status, 0) << made.Output;
+  TCustomFFmpeg c(4);
+  ASSERT_TRUE(c.OpenInputFile(W(in))) << S(c.LastErrMsg());
+  c.SetExtOption(u"vcodec", u"mpeg4");
+  ASSERT_EQ(c.OpenOutputFile(W(out)), 1) << S(c.LastErrMsg());
+  Run(c);
+  EXPECT_TRUE(c.Finished()) << S(c.FatalMessage());
+  const TFileReport r = ReadBack(out);
+  const TStreamReport* v = r.Find(0);
+  ASSERT_NE(v, nullptr);
+  EXPECT_EQ(v->Width, 96);
 }
 
 TEST_F(TranscodeTest, TwoOutputAudioStreamsShareTheOnlyInputAudioStream) {
