@@ -56,7 +56,8 @@ int RunCommand(const std::vector<std::string>& AArgs) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
 }
 
-TJobRow QueueJob(const std::string& AClip, const std::string& AOutput) {
+// The MKV job record as the convert dialog saves it; its index.
+Integer QueueJob(const std::string& AClip, const std::string& AOutput) {
   const String profile = u"MKV";
   const Integer index = ProfileTable::FindProfile(profile);
   TGridRows grid;
@@ -68,11 +69,10 @@ TJobRow QueueJob(const std::string& AClip, const std::string& AOutput) {
   ListviewItemsInfo& job = JobTable::Job(0);
   job.SourceFile = UTF8ToString(AClip);
   job.OutputFile = UTF8ToString(AOutput);
-  TJobRow row;
-  row.RecordIndex = 0;
-  row.Task = u"Convert";
-  row.Output = ProfileTable::MagicTable(index).OutFormat;
-  return row;
+  TJobRecord& record = JobTable::Record(0);
+  record.Kind = TJobKind::Convert;
+  record.Output = ProfileTable::MagicTable(index).OutFormat;
+  return 0;
 }
 
 }  // namespace
@@ -110,7 +110,7 @@ int main(int argc, char** argv) {
   int done = 0;
   for (int b = 0; b < batches; ++b) {
     for (int j = 0; j < jobs; ++j) {
-      TJobRow row = QueueJob(clip, dir + "/out-" + std::to_string(j % 4) + ".mkv");
+      const Integer row = QueueJob(clip, dir + "/out-" + std::to_string(j % 4) + ".mkv");
       {
         std::lock_guard<std::mutex> g(mutex);
         allEnded = false;

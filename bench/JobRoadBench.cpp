@@ -82,8 +82,8 @@ std::vector<String> Split(const String& AText, Char ASeparator) {
   return parts;
 }
 
-// The job record as the convert dialog saves it for the clip.
-TJobRow QueueJob(const TCase& ACase, const std::string& AClip, const std::string& AOutputBase) {
+// The job record as the convert dialog saves it for the clip; its index.
+Integer QueueJob(const TCase& ACase, const std::string& AClip, const std::string& AOutputBase) {
   const String profile = UTF8ToString(ACase.Profile);
   const Integer index = ProfileTable::FindProfile(profile);
   TGridRows grid;
@@ -96,11 +96,10 @@ TJobRow QueueJob(const TCase& ACase, const std::string& AClip, const std::string
   ListviewItemsInfo& job = JobTable::Job(0);
   job.SourceFile = UTF8ToString(AClip);
   job.OutputFile = UTF8ToString(AOutputBase + "." + Extension(ACase));
-  TJobRow row;
-  row.RecordIndex = 0;
-  row.Task = u"Convert";
-  row.Output = ProfileTable::MagicTable(index).OutFormat;
-  return row;
+  TJobRecord& record = JobTable::Record(0);
+  record.Kind = TJobKind::Convert;
+  record.Output = ProfileTable::MagicTable(index).OutFormat;
+  return 0;
 }
 
 // The command's arguments for the options the job road handed the engine.
@@ -184,7 +183,7 @@ int RunJob(const TCase& ACase, const std::string& AClip, const std::string& AOut
     if (auto* bitmap = dynamic_cast<TBitmap*>(AInfo.Bitmap)) panel.Canvas()->StretchDraw(TRect{0, 0, PanelWidth, PanelHeight}, bitmap);
   };
   TJobStarter starter(&encoder);
-  TJobRow row = QueueJob(ACase, AClip, AOutputBase);
+  const Integer row = QueueJob(ACase, AClip, AOutputBase);
   if (!starter.StartConvert(row)) {
     std::fprintf(stderr, "%s: %s\n", ACase.Name, S(starter.Message()).c_str());
     return 3;
