@@ -10,14 +10,23 @@
 
 namespace {
 
+// Each record and source list is made when first asked for: a full table
+// (a join list alone is 100 strings) came to about 430 KiB, which every
+// process held from its first job on.
 struct TTables {
-  TJobRecord Jobs[JobTableCount];
-  JoinFileListing Joins[JobTableCount];
+  std::unique_ptr<TJobRecord> Jobs[JobTableCount];
+  std::unique_ptr<JoinFileListing> Joins[JobTableCount];
 };
 
 TTables& Tables() {
-  static std::unique_ptr<TTables> tables = std::make_unique<TTables>();
-  return *tables;
+  static TTables tables;
+  return tables;
+}
+
+template <class T>
+T& Made(std::unique_ptr<T>& AEntry) {
+  if (!AEntry) AEntry = std::make_unique<T>();
+  return *AEntry;
 }
 
 void CheckJobIndex(Integer index) {
@@ -46,7 +55,7 @@ namespace JobTable {
 
 TJobRecord& Record(Integer index) {
   CheckJobIndex(index);
-  return Tables().Jobs[index];
+  return Made(Tables().Jobs[index]);
 }
 
 ListviewItemsInfo& Job(Integer index) { return Record(index).Options; }
@@ -63,10 +72,16 @@ String KindCaption(TJobKind kind) {
 
 JoinFileListing& JoinList(Integer index) {
   CheckJobIndex(index);
-  return Tables().Joins[index];
+  return Made(Tables().Joins[index]);
 }
 
-void ClearJobTables() { Tables() = TTables(); }
+// Emptied in place: references handed out stay valid.
+void ClearJobTables() {
+  for (auto& job : Tables().Jobs)
+    if (job) *job = TJobRecord();
+  for (auto& join : Tables().Joins)
+    if (join) *join = JoinFileListing();
+}
 
 Integer NewJobIndex(const std::vector<Integer>& heldIndexes, String& message) {
   bool held[JobTableCount] = {};
@@ -115,7 +130,10 @@ bool SaveJoinList(const std::vector<String>& names, Integer jobIndex, String& me
 
 String GetJoinFile(Integer jobIndex, Integer position) {
   if (position < 0 || position >= JoinFileCount) return String();
-  return JoinList(jobIndex).File[position];
+  CheckJobIndex(jobIndex);
+  // Asking makes no list.
+  const std::unique_ptr<JoinFileListing>& list = Tables().Joins[jobIndex];
+  return list ? list->File[position] : String();
 }
 
 }  // namespace JobTable

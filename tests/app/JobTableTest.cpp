@@ -94,6 +94,13 @@ TEST_F(JobTableTest, JoinListsReplaceOlderOnesAndRefuseWhatTheEngineCannotTake) 
     EXPECT_EQ(GetJoinFile(7, 0), u"/in/f0.avi");  // the earlier list is kept whole
     EXPECT_EQ(GetJoinFile(7, 2), u"");
   }
+
+  // A list never saved reads empty; the table's bounds still hold.
+  EXPECT_EQ(GetJoinFile(9, 0), u"");
+  EXPECT_THROW(GetJoinFile(JobTableCount, 0), ERangeError);
+  ClearJobTables();
+  EXPECT_EQ(GetJoinFile(7, 0), u"");
+  EXPECT_EQ(GetJoinFile(8, 0), u"");
 }
 
 class OutputNamingTest : public JobTableTest {
@@ -296,6 +303,8 @@ TEST_F(JobTableTest, AJobRecordHoldsItsKindOutputAndTargetBesideItsOptions) {
   EXPECT_THROW(Record(JobTableCount), ERangeError);
 
   ClearJobTables();
+  // Emptied in place: a record held across the clearing is the emptied one.
+  EXPECT_EQ(&Record(7), &job);
   EXPECT_EQ(Record(7).Kind, TJobKind::Convert);
   EXPECT_TRUE(Record(7).Output.empty());
   EXPECT_TRUE(Record(7).Target.empty());
