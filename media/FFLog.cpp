@@ -6,6 +6,7 @@
 
 #include "core/Exceptions.h"
 #include "core/NumConv.h"
+#include "core/ScopeGuard.h"
 #include "core/Strings.h"
 #include "core/SyncObjs.h"
 #include "core/Threads.h"
@@ -185,12 +186,10 @@ TFFLogger* FFLogger() {
   // Library lines of several threads may be the first use at once.
   st.Lock.Enter();
   if (!st.Instance) {
-    try {
+    {
+      auto undo = ScopeFail([&] { st.Lock.Leave(); });
       auto* logger = new TFFLogger(nullptr);
       logger->FAutoCreated = true;
-    } catch (...) {
-      st.Lock.Leave();
-      throw;
     }
   }
   TFFLogger* result = st.Instance;
@@ -233,7 +232,8 @@ void LibraryLogCallback(void* AContext, int ALevel, const char* AFormat, va_list
   std::vector<String> lines;
   String repeatNote;
   st.Lock.Enter();
-  try {
+  {
+    auto leave = ScopeExit([&] { st.Lock.Leave(); });
     TLogItem* item = st.ItemOf(thread);
     std::string text;
     if (AContext && item->LogMsg.empty()) text = ContextPrefix(AContext);
@@ -251,11 +251,7 @@ void LibraryLogCallback(void* AContext, int ALevel, const char* AFormat, va_list
         item->LogMsg.erase(0, eol + 1);
       }
     }
-  } catch (...) {
-    st.Lock.Leave();
-    throw;
   }
-  st.Lock.Leave();
   // Delivered after the lock is left: a worker waiting for the main thread
   // must not hold what the main thread needs for its own library lines.
   if (repeatNote.empty() && lines.empty()) return;
