@@ -61,6 +61,15 @@ TLogState& LogState() {
 
 bool LibraryLogBound() { return FFAPI::av_log_set_level != nullptr && FFAPI::av_log_set_callback != nullptr; }
 
+// The libraries call it from their C frames, some on threads of their own:
+// nothing may unwind through those, so a line that cannot be delivered is lost.
+void LibraryLogEntry(void* AContext, int ALevel, const char* AFormat, va_list AArgs) {
+  try {
+    FFLog::LibraryLogCallback(AContext, ALevel, AFormat, AArgs);
+  } catch (...) {
+  }
+}
+
 // Bytes one by one become characters, as the libraries' lines are 8-bit.
 String BytesToText(const std::string& ABytes) {
   String result;
@@ -125,7 +134,7 @@ TFFLogger::~TFFLogger() {
 
 void TFFLogger::InstallAVLogCallback() {
   Assert(LibraryLogBound(), u"the library log functions are not bound");
-  FFAPI::av_log_set_callback(&FFLog::LibraryLogCallback);
+  FFAPI::av_log_set_callback(&LibraryLogEntry);
   const Integer level = FFLog::LogLevelToLibrary(FLogLevel);
   LogState().Threshold = level;
   FFAPI::av_log_set_level(level);
