@@ -240,6 +240,7 @@ void TBMDThread::TerminatedWhileDestroying(TObject* sender) {
   try {
     NotifyTerminated(this, thread, thread->Data());
   } catch (...) {
+    // Called while the owner is destroyed: a listener's failure must not leave its destructor.
   }
 }
 

@@ -57,6 +57,7 @@ bool Install(THandler AHandler) {
   try {
     gWatcher = std::thread(Watch, gPipe[0]);
   } catch (...) {
+    // No watcher thread: the caller hears false and the pipe is given back.
     ::close(gPipe[0]);
     ::close(gPipe[1]);
     gPipe[0] = gPipe[1] = -1;

@@ -300,6 +300,7 @@ void TPJBrowseDialog::ShowHelp() {
     else
       WinHelp(owner, file.c_str(), HELP_CONTEXT, ULONG_PTR(FHelpContext));
   } catch (...) {
+    // Asking for help must not fail the dialog: the failure is shown.
     if (Application) Application->HandleException(std::current_exception(), this);
   }
 }

@@ -121,10 +121,12 @@ void SaveSettings(const qvApp::TConverterSettings& settings) {
         }
     }
   } catch (...) {
+    // Saving is best effort: what was not written is written on the next save.
   }
   try {
     reg.CloseKey();
   } catch (...) {
+    // Closing what could not be written loses nothing.
   }
 }
 
@@ -142,6 +144,7 @@ void LoadSettings(qvApp::TConverterSettings& settings) {
         settings.SoundFile = reg.ReadString(u"Sound File");
         if (reg.ValueExists(u"Sound File")) stored[u"Sound File"] = settings.SoundFile;
       } catch (...) {
+        // Unreadable folders keep their defaults; the switches are still read.
       }
       String fallback;
       for (int i = 0; i < 4; ++i)
@@ -160,10 +163,12 @@ void LoadSettings(qvApp::TConverterSettings& settings) {
       }
     }
   } catch (...) {
+    // Unreadable settings keep their defaults.
   }
   try {
     reg.CloseKey();
   } catch (...) {
+    // Closing what could not be read loses nothing.
   }
 }
 

@@ -1,12 +1,12 @@
 #include "core/StringList.h"
 
 #include <algorithm>
-#include <exception>
 #include <string>
 
 #include "core/Exceptions.h"
 #include "core/Format.h"
 #include "core/Lists.h"
+#include "core/ScopeGuard.h"
 #include "core/Streams.h"
 #include "core/Strings.h"
 #include "core/Utf.h"
@@ -15,28 +15,6 @@ QV_CLASS_IMPL(TStrings, TObject)
 QV_CLASS_IMPL(TStringList, TStrings)
 
 namespace {
-
-// Brackets a change of many entries; ends the update also when the change
-// throws, without letting a second exception end the program.
-class UpdateScope {
- public:
-  explicit UpdateScope(TStrings& s) : FStrings(s), FUnwinding(std::uncaught_exceptions()) { FStrings.BeginUpdate(); }
-  UpdateScope(const UpdateScope&) = delete;
-  ~UpdateScope() noexcept(false) {
-    if (std::uncaught_exceptions() > FUnwinding) {
-      try {
-        FStrings.EndUpdate();
-      } catch (...) {
-      }
-    } else {
-      FStrings.EndUpdate();
-    }
-  }
-
- private:
-  TStrings& FStrings;
-  int FUnwinding;
-};
 
 bool IsBlank(Char c) {
   // NUL counts as blank so that the parser always moves on.
@@ -71,7 +49,8 @@ String JoinDelimited(const TStrings& list, Char delimiter, Char quote, bool stri
 }
 
 void SplitDelimited(TStrings& list, const String& v, Char delimiter, Char quote, bool strict) {
-  UpdateScope update(list);
+  list.BeginUpdate();
+  auto endUpdate = ScopeExit([&] { list.EndUpdate(); });
   list.Clear();
   const size_t n = v.size();
   size_t p = 0;
@@ -149,7 +128,8 @@ void TStrings::InsertObject(Integer index, const String& s, TObject* obj) {
 
 void TStrings::Move(Integer curIndex, Integer newIndex) {
   if (curIndex == newIndex) return;
-  UpdateScope update(*this);
+  BeginUpdate();
+  auto endUpdate = ScopeExit([&] { EndUpdate(); });
   const String s = Get(curIndex);
   TObject* obj = GetObject(curIndex);
   Delete(curIndex);
@@ -157,7 +137,8 @@ void TStrings::Move(Integer curIndex, Integer newIndex) {
 }
 
 void TStrings::Exchange(Integer index1, Integer index2) {
-  UpdateScope update(*this);
+  BeginUpdate();
+  auto endUpdate = ScopeExit([&] { EndUpdate(); });
   const String s1 = Get(index1);
   TObject* o1 = GetObject(index1);
   Put(index1, Get(index2));
@@ -264,7 +245,8 @@ void TStrings::Error(const String& msg, Integer data) const {
 void TStrings::Assign(TStrings* source) {
   if (!source) throw EConvertError(u"Cannot assign a nil to a " + ClassName());
   if (source == this) return;
-  UpdateScope update(*this);
+  BeginUpdate();
+  auto endUpdate = ScopeExit([&] { EndUpdate(); });
   Clear();
   FNameValueSeparator = source->FNameValueSeparator;
   FDelimiter = source->FDelimiter;
@@ -275,7 +257,8 @@ void TStrings::Assign(TStrings* source) {
 
 void TStrings::AddStrings(TStrings* strings) {
   if (!strings) return;
-  UpdateScope update(*this);
+  BeginUpdate();
+  auto endUpdate = ScopeExit([&] { EndUpdate(); });
   const Integer count = strings->Count();  // once: adding a list to itself ends
   for (Integer i = 0; i < count; ++i) AddObject(strings->Get(i), strings->GetObject(i));
 }
@@ -302,7 +285,8 @@ String TStrings::GetTextStr() const {
 }
 
 void TStrings::SetTextStr(const String& value) {
-  UpdateScope update(*this);
+  BeginUpdate();
+  auto endUpdate = ScopeExit([&] { EndUpdate(); });
   Clear();
   const size_t n = value.size();
   size_t p = 0;
@@ -320,7 +304,8 @@ void TStrings::LoadFromStream(TStream* stream) {
   char buffer[65536];
   for (Integer got; (got = stream->Read(buffer, sizeof buffer)) > 0;) bytes.append(buffer, static_cast<size_t>(got));
   const String text = DecodeText(bytes);
-  UpdateScope update(*this);
+  BeginUpdate();
+  auto endUpdate = ScopeExit([&] { EndUpdate(); });
   SetTextStr(text);
 }
 

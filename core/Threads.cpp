@@ -90,6 +90,7 @@ void RunEntry(TSyncEntry& e) {
   try {
     e.Method();
   } catch (...) {
+    // The caller waits for the outcome: the failure is handed over, not thrown here.
     error = std::current_exception();
   }
   Finish(e, std::move(error));
@@ -250,12 +251,14 @@ void TThread::Run(TThread* thread) {
   try {
     if (!d.Terminated) thread->Execute();
   } catch (...) {
+    // The thread's top: its failure is kept for whoever reads FatalException.
     thread->FFatalException = std::current_exception();
   }
   d.Finished = true;
   try {
     thread->DoTerminate();
   } catch (...) {
+    // Kept as the thread's failure unless its work already failed first.
     if (!thread->FFatalException) thread->FFatalException = std::current_exception();
   }
   if (thread->FFreeOnTerminate) {
@@ -264,6 +267,7 @@ void TThread::Run(TThread* thread) {
       try {
         Synchronize(thread, TThreadMethod());
       } catch (...) {
+        // Hand-overs have stopped (the program is ending): the object goes all the same.
       }
     }
     d.Ended.SetEvent();

@@ -43,6 +43,7 @@ void FinalizeAll(std::exception_ptr& first) {
     try {
       fin();
     } catch (...) {
+      // Every unit is finalised; the first failure is reported once all have run.
       if (!first) first = std::current_exception();
     }
   }

@@ -9,6 +9,7 @@
 #include "core/Format.h"
 #include "core/FormatSettings.h"
 #include "core/NumConv.h"
+#include "core/ScopeGuard.h"
 #include "core/Strings.h"
 #include "core/TypInfo.h"
 
@@ -754,6 +755,7 @@ TDataSet::~TDataSet() {
     try {
       InternalClose();
     } catch (...) {
+      // A destructor must not throw: the data set goes, closed or not.
     }
   }
   DestroyDefaultFields();
@@ -785,11 +787,9 @@ void TDataSet::SetActive(bool Value) {
   if (Value == Active()) return;
   if (Value) {
     if (FBeforeOpen) FBeforeOpen(this);
-    try {
+    {
+      auto undo = ScopeFail([&] { CloseCursor(); });
       OpenCursor();
-    } catch (...) {
-      CloseCursor();
-      throw;
     }
     if (FAfterOpen) FAfterOpen(this);
     if (!IsEmpty() && FAfterScroll) FAfterScroll(this);
@@ -934,15 +934,11 @@ bool TDataSet::PassesFilter(TRecord* ARecord) {
   FState = dsFilter;
   FCalcRecord = ARecord;
   bool accept = true;
-  try {
-    FOnFilterRecord(this, accept);
-  } catch (...) {
+  auto restore = ScopeExit([&] {
     FState = saved;
     FCalcRecord = savedRecord;
-    throw;
-  }
-  FState = saved;
-  FCalcRecord = savedRecord;
+  });
+  FOnFilterRecord(this, accept);
   return accept;
 }
 
@@ -1005,11 +1001,9 @@ void TDataSet::SetFieldData(TField* AField, const Variant& AValue) {
   Variant old = FEditBuffer->Data[AField->FSlot];
   FEditBuffer->Data[AField->FSlot] = value;
   if (AField->FOnValidate) {
-    try {
+    {
+      auto undo = ScopeFail([&] { FEditBuffer->Data[AField->FSlot] = old; });
       AField->FOnValidate(AField);
-    } catch (...) {
-      FEditBuffer->Data[AField->FSlot] = old;
-      throw;
     }
   }
   FEditBuffer->CalcValid = false;
@@ -1029,29 +1023,25 @@ void TDataSet::CalculateFields(TRecord* ARecord) {
   TRecord* savedRecord = FCalcRecord;
   FCalcRecord = ARecord;
   FState = dsCalcFields;
-  try {
-    for (TField* f : FFields->FList) {
-      if (f->FFieldKind != fkLookup) continue;
-      TDataSet* d = f->FLookupDataSet;
-      Variant value = Variant::Null();
-      if (d && d->Active() && !f->FKeyFields.empty()) {
-        Variant keys = FieldValues(f->FKeyFields);
-        bool anyNull = VarIsNull(keys);
-        if (VarIsArray(keys))
-          for (Integer i = VarArrayLowBound(keys, 1); i <= VarArrayHighBound(keys, 1); ++i)
-            anyNull = anyNull || VarIsNull(VarArrayGet(keys, {i}));
-        if (!anyNull) value = d->Lookup(f->FLookupKeyFields, keys, f->FLookupResultField);
-      }
-      ARecord->Calc[f->FSlot] = value;
-    }
-    if (FOnCalcFields) FOnCalcFields(this);
-  } catch (...) {
+  auto restore = ScopeExit([&] {
     FState = saved;
     FCalcRecord = savedRecord;
-    throw;
+  });
+  for (TField* f : FFields->FList) {
+    if (f->FFieldKind != fkLookup) continue;
+    TDataSet* d = f->FLookupDataSet;
+    Variant value = Variant::Null();
+    if (d && d->Active() && !f->FKeyFields.empty()) {
+      Variant keys = FieldValues(f->FKeyFields);
+      bool anyNull = VarIsNull(keys);
+      if (VarIsArray(keys))
+        for (Integer i = VarArrayLowBound(keys, 1); i <= VarArrayHighBound(keys, 1); ++i)
+          anyNull = anyNull || VarIsNull(VarArrayGet(keys, {i}));
+      if (!anyNull) value = d->Lookup(f->FLookupKeyFields, keys, f->FLookupResultField);
+    }
+    ARecord->Calc[f->FSlot] = value;
   }
-  FState = saved;
-  FCalcRecord = savedRecord;
+  if (FOnCalcFields) FOnCalcFields(this);
 }
 
 void TDataSet::GetFieldList(std::vector<TField*>& AList, const String& FieldNames) const {
@@ -1180,11 +1170,9 @@ void TDataSet::InsertRecordAt(Integer ARow) {
   FRows.insert(FRows.begin() + ARow, FInsertedRecord);
   FCursor = ARow;
   SetState(dsInsert);
-  try {
+  {
+    auto undo = ScopeFail([&] { Cancel(); });
     if (FOnNewRecord) FOnNewRecord(this);
-  } catch (...) {
-    Cancel();
-    throw;
   }
   FModified = false;
   DataEvent(deDataSetChange, 0);
@@ -1402,14 +1390,8 @@ Variant TDataSet::Lookup(const String& KeyFields, const Variant& KeyValues, cons
   if (row < 0) return Variant::Null();
   TRecord* saved = FCalcRecord;
   FCalcRecord = FRows[row];
-  try {
-    Variant v = FieldValues(ResultFields);
-    FCalcRecord = saved;
-    return v;
-  } catch (...) {
-    FCalcRecord = saved;
-    throw;
-  }
+  auto restore = ScopeExit([&] { FCalcRecord = saved; });
+  return FieldValues(ResultFields);
 }
 
 // Bookmarks.
@@ -1493,24 +1475,16 @@ void TDataSet::SetFilter(const String& Value) {
   String old = FFilterText;
   FFilterText = Value;
   if (!Active() || !FFiltered) return;
-  try {
-    FilterChanged();
-  } catch (...) {
-    FFilterText = old;
-    throw;
-  }
+  auto undo = ScopeFail([&] { FFilterText = old; });
+  FilterChanged();
 }
 
 void TDataSet::SetFiltered(bool Value) {
   if (FFiltered == Value) return;
   FFiltered = Value;
   if (!Active()) return;
-  try {
-    FilterChanged();
-  } catch (...) {
-    FFiltered = !Value;
-    throw;
-  }
+  auto undo = ScopeFail([&] { FFiltered = !Value; });
+  FilterChanged();
 }
 
 void TDataSet::SetFilterOptions(TFilterOptions Value) {
@@ -1746,13 +1720,8 @@ bool TDataLink::Edit() {
 
 void TDataLink::UpdateRecord() {
   FUpdating = true;
-  try {
-    UpdateData();
-  } catch (...) {
-    FUpdating = false;
-    throw;
-  }
-  FUpdating = false;
+  auto restore = ScopeExit([&] { FUpdating = false; });
+  UpdateData();
 }
 
 void TDataLink::UpdateState() {

@@ -1066,6 +1066,7 @@ void TApplication::Run() {
       try {
         HandleMessage();
       } catch (...) {
+        // The loop's top: a failure is shown and the program goes on.
         HandleException(std::current_exception(), this);
       }
     } while (!FTerminated);
@@ -1095,6 +1096,7 @@ void TApplication::ProcessMessages() {
     try {
       more = ProcessMessage(msg);
     } catch (...) {
+      // The loop's top: a failure is shown and the program goes on.
       HandleException(std::current_exception(), this);
       more = true;
     }
@@ -1108,6 +1110,7 @@ void TApplication::HandleMessage() {
   try {
     processed = ProcessMessage(msg);
   } catch (...) {
+    // The loop's top: a failure is shown and the program goes on.
     HandleException(std::current_exception(), this);
     return;
   }
@@ -1131,6 +1134,7 @@ void TApplication::Idle(const MSG&) {
     try {
       InitiateActions(Screen->ActiveCustomForm());
     } catch (...) {
+      // An action's update failing is shown; the idle pass goes on.
       HandleException(std::current_exception(), this);
     }
   }
@@ -1138,6 +1142,7 @@ void TApplication::Idle(const MSG&) {
   try {
     OnIdle(this, done);
   } catch (...) {
+    // An idle handler failing is shown; the idle pass goes on.
     HandleException(std::current_exception(), this);
   }
   if (CheckSynchronize(0)) done = false;
@@ -1215,6 +1220,7 @@ void TApplication::HandleException(const std::exception_ptr& E, TObject* Sender)
     if (OnException) OnException(Sender ? Sender : this, wrapped);
     else ShowException(wrapped);
   } catch (...) {
+    // Neither ours nor the standard library's: still shown, not lost.
     Exception wrapped(u"Unknown exception");
     if (OnException) OnException(Sender ? Sender : this, wrapped);
     else ShowException(wrapped);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/Format.h"
+#include "core/ScopeGuard.h"
 #include "core/Streams.h"
 #include "platform/JpegCodec.h"
 
@@ -198,11 +199,9 @@ void TJPEGImage::LoadFromStream(TStream* Stream) {
   std::vector<unsigned char> bytes(static_cast<size_t>(left));
   Stream->ReadBuffer(bytes.data(), Integer(left));
   std::swap(FData, bytes);
-  try {
+  {
+    auto undo = ScopeFail([&] { std::swap(FData, bytes); });
     ReadHeader();
-  } catch (...) {
-    std::swap(FData, bytes);
-    throw;
   }
   FreeBitmap();
   Changed(this);

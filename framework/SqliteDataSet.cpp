@@ -191,6 +191,7 @@ TSqliteQuery::~TSqliteQuery() {
     try {
       Close();
     } catch (...) {
+      // A destructor must not throw: the query goes, closed or not.
     }
   }
   Disconnect();

@@ -10,6 +10,7 @@
 #include "core/DateTime.h"
 #include "core/TypInfo.h"
 #include "core/NumConv.h"
+#include "core/ScopeGuard.h"
 #include "core/Strings.h"
 #include "core/SyncObjs.h"
 #include "core/Utf.h"
@@ -176,7 +177,8 @@ void TFFmpeg::ApplyExtOptions(const String& AText, bool AInput) {
 bool TFFmpeg::AddInput(const String& AFileName, const TInputOptions* AOptions) {
   const Integer index = Fnb_input_files;
   HaltOnInvalidOption = FParent->HaltOnInvalidOption;
-  try {
+  {
+    auto undo = ScopeFail([&] { FFEncode::InitInputOptions(FInputOptions[index]); });
     if (AOptions) {
       TInputOptions& stored = FInputOptions[index];
       stored = *AOptions;
@@ -193,9 +195,6 @@ bool TFFmpeg::AddInput(const String& AFileName, const TInputOptions* AOptions) {
       FFEncode::InitInputOptions(FInputOptions[index]);
       return false;
     }
-  } catch (...) {
-    FFEncode::InitInputOptions(FInputOptions[index]);
-    throw;
   }
   auto decoder = std::make_unique<TFFDecoder>(nullptr);
   decoder->SetFileHandle(Finput_files[index].ctx);
@@ -296,7 +295,8 @@ bool TFFmpeg::AddOutput(const String& AFileName, const TOutputOptions* AOptions)
   stored = AOptions ? *AOptions : TOutputOptions();
   if (stored.FileName.empty()) stored.FileName = AFileName;
   const TOutputOptions O = stored;
-  try {
+  {
+    auto undo = ScopeFail([&] { FFEncode::InitOutputOptions(stored); });
     std::vector<FFEncode::TOptionLine> list = FFEncode::CollectOutputDefaults(O);
     if (O.TargetType != ttIgnore) {
       static const char16_t* const kinds[] = {u"", u"vcd", u"svcd", u"dvd"};
@@ -324,9 +324,6 @@ bool TFFmpeg::AddOutput(const String& AFileName, const TOutputOptions* AOptions)
     }
     AddRequestedStreams(O.ExtOptions, list);
     if (O.Join) SetupJoinOutputs();
-  } catch (...) {
-    FFEncode::InitOutputOptions(stored);
-    throw;
   }
   return true;
 }
@@ -708,6 +705,7 @@ void TCustomEncoder::DeliverTerminate(const TTerminateInfo& AInfo, bool AInMainT
         handler(this, AInfo);
     }
   } catch (...) {
+    // The delivering thread's loop: a handler that fails must not stop the notices after it.
   }
 }
 
@@ -717,7 +715,8 @@ void TCustomEncoder::RelayProgress(TObject* Sender, Integer AFileIndex, Integer 
                                    Single ABitRate, Int64 ACurrentSize, Int64 ACurrentDuration, Int64 ATotalDuration) {
   if (!Assigned(OnProgress)) return;
   FProgressLock->Enter();
-  try {
+  {
+    auto leave = ScopeExit([&] { FProgressLock->Leave(); });
     FProgressInfo.TaskIndex = GetTaskIndex(static_cast<TCustomFFmpeg*>(Sender));
     FProgressInfo.FileIndex = AFileIndex;
     FProgressInfo.FrameNumber = AFrameNumber;
@@ -731,17 +730,14 @@ void TCustomEncoder::RelayProgress(TObject* Sender, Integer AFileIndex, Integer 
       CallMain([this] { OnProgress(this, &FProgressInfo); });
     else
       OnProgress(this, &FProgressInfo);
-  } catch (...) {
-    FProgressLock->Leave();
-    throw;
   }
-  FProgressLock->Leave();
 }
 
 void TCustomEncoder::RelayPreviewBitmap(TObject* Sender, TObject* ABitmap, Integer AFrameNumber, Int64 APTS) {
   if (!Assigned(OnPreviewBitmap)) return;
   FPreviewLock->Enter();
-  try {
+  {
+    auto leave = ScopeExit([&] { FPreviewLock->Leave(); });
     FPreviewInfo.TaskIndex = GetTaskIndex(static_cast<TCustomFFmpeg*>(Sender));
     FPreviewInfo.Bitmap = ABitmap;
     FPreviewInfo.FrameNumber = AFrameNumber;
@@ -754,47 +750,34 @@ void TCustomEncoder::RelayPreviewBitmap(TObject* Sender, TObject* ABitmap, Integ
     } else {
       OnPreviewBitmap(this, FPreviewInfo);
     }
-  } catch (...) {
-    FPreviewLock->Leave();
-    throw;
   }
-  FPreviewLock->Leave();
 }
 
 void TCustomEncoder::RelayBeforeFindStreamInfo(TObject* Sender, void* AFormatContext) {
   if (!Assigned(OnBeforeFindStreamInfo)) return;
   FFindStreamLock->Enter();
-  try {
-    if (TriggerEventInMainThread)
-      CallMain([&] { OnBeforeFindStreamInfo(Sender, AFormatContext); });
-    else
-      OnBeforeFindStreamInfo(Sender, AFormatContext);
-  } catch (...) {
-    FFindStreamLock->Leave();
-    throw;
-  }
-  FFindStreamLock->Leave();
+  auto leave = ScopeExit([&] { FFindStreamLock->Leave(); });
+  if (TriggerEventInMainThread)
+    CallMain([&] { OnBeforeFindStreamInfo(Sender, AFormatContext); });
+  else
+    OnBeforeFindStreamInfo(Sender, AFormatContext);
 }
 
 void TCustomEncoder::RelayAudioHook(TObject* Sender, Int64 APTS, void* ASample, Integer ASize, Integer ASampleRate, Integer AChannels,
                                     Integer ASampleFormat) {
   if (!Assigned(OnAudioHook)) return;
   FAudioHookLock->Enter();
-  try {
-    OnAudioHook(this, GetTaskIndex(static_cast<TCustomFFmpeg*>(Sender)), APTS, static_cast<unsigned char*>(ASample), ASize, ASampleRate,
-                AChannels, ASampleFormat);
-  } catch (...) {
-    FAudioHookLock->Leave();
-    throw;
-  }
-  FAudioHookLock->Leave();
+  auto leave = ScopeExit([&] { FAudioHookLock->Leave(); });
+  OnAudioHook(this, GetTaskIndex(static_cast<TCustomFFmpeg*>(Sender)), APTS, static_cast<unsigned char*>(ASample), ASize, ASampleRate,
+              AChannels, ASampleFormat);
 }
 
 void TCustomEncoder::RelayVideoHook(TObject* Sender, const TVideoHookEvent& AHandler, TObject* ABitmap, Integer AFrameNumber, Int64 APTS,
                                     bool& AUpdate, bool& AStopHook) {
   if (!Assigned(AHandler)) return;
   FVideoHookLock->Enter();
-  try {
+  {
+    auto leave = ScopeExit([&] { FVideoHookLock->Leave(); });
     FVideoHookInfo.TaskIndex = GetTaskIndex(static_cast<TCustomFFmpeg*>(Sender));
     FVideoHookInfo.Bitmap = ABitmap;
     FVideoHookInfo.FrameNumber = AFrameNumber;
@@ -805,20 +788,13 @@ void TCustomEncoder::RelayVideoHook(TObject* Sender, const TVideoHookEvent& AHan
     TCanvas* canvas = nullptr;
     if (auto* bitmap = dynamic_cast<TBitmap*>(ABitmap)) canvas = bitmap->Canvas();
     if (canvas) canvas->Lock();
-    try {
+    {
+      auto unlock = ScopeExit([&] { if (canvas) canvas->Unlock(); });
       AHandler(this, &FVideoHookInfo);
-    } catch (...) {
-      if (canvas) canvas->Unlock();
-      throw;
     }
-    if (canvas) canvas->Unlock();
     AUpdate = FVideoHookInfo.Update;
     AStopHook = FVideoHookInfo.StopHook;
-  } catch (...) {
-    FVideoHookLock->Leave();
-    throw;
   }
-  FVideoHookLock->Leave();
 }
 
 void TCustomEncoder::RelayInputVideoHook(TObject* Sender, TObject* ABitmap, Integer AFrameNumber, Int64 APTS, bool& AUpdate,
@@ -835,7 +811,8 @@ void TCustomEncoder::RelayFrameHook(TObject* Sender, const TFrameHookEvent& AHan
                                     Integer AFrameNumber, Integer AWidth, Integer AHeight, Int64 APTS) {
   if (!Assigned(AHandler)) return;
   FFrameHookLock->Enter();
-  try {
+  {
+    auto leave = ScopeExit([&] { FFrameHookLock->Leave(); });
     FFrameHookInfo.TaskIndex = GetTaskIndex(static_cast<TCustomFFmpeg*>(Sender));
     FFrameHookInfo.FrameNumber = AFrameNumber;
     FFrameHookInfo.Picture = APicture;
@@ -844,11 +821,7 @@ void TCustomEncoder::RelayFrameHook(TObject* Sender, const TFrameHookEvent& AHan
     FFrameHookInfo.Height = AHeight;
     FFrameHookInfo.PTS = APTS;
     AHandler(this, &FFrameHookInfo);
-  } catch (...) {
-    FFrameHookLock->Leave();
-    throw;
   }
-  FFrameHookLock->Leave();
 }
 
 void TCustomEncoder::RelayInputFrameHook(TObject* Sender, TAVPicture* APicture, Integer APixFmt, Integer AFrameNumber, Integer AWidth,
@@ -870,16 +843,11 @@ void TFFmpeg::PaintPreview(TFormatConverter* AConverter, Integer AFrameNumber, I
   auto paint = [&] {
     TCriticalSection& lock = FFmpeg::PostHookLock();
     lock.Enter();
-    try {
-      if (FPostHooks.Contains(phPreview)) {
-        if (!FOutputVideoHook.Previewer) FOutputVideoHook.Previewer = new TPreviewer;
-        open = static_cast<TPreviewer*>(FOutputVideoHook.Previewer)->PaintFrame(AConverter, AFrameNumber, APts);
-      }
-    } catch (...) {
-      lock.Leave();
-      throw;
+    auto leave = ScopeExit([&] { lock.Leave(); });
+    if (FPostHooks.Contains(phPreview)) {
+      if (!FOutputVideoHook.Previewer) FOutputVideoHook.Previewer = new TPreviewer;
+      open = static_cast<TPreviewer*>(FOutputVideoHook.Previewer)->PaintFrame(AConverter, AFrameNumber, APts);
     }
-    lock.Leave();
   };
   if (InMainThread()) {
     paint();

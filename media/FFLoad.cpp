@@ -7,6 +7,7 @@
 #include "core/Files.h"
 #include "core/Format.h"
 #include "core/NumConv.h"
+#include "core/ScopeGuard.h"
 #include "core/SyncObjs.h"
 #include "core/Threads.h"
 #include "core/Units.h"
@@ -299,17 +300,14 @@ void TInterruptCB::Clear() {
 bool TInterruptCB::Interrupt(NativeUInt AThreadID) {
   FLock->Enter();
   bool result = false;
-  try {
+  {
+    auto leave = ScopeExit([&] { FLock->Leave(); });
     for (TInterruptItem* item : FList)
       if (item->ThreadID == AThreadID) {
         result = item->Interrupt(item->Sender);
         break;
       }
-  } catch (...) {
-    FLock->Leave();
-    throw;
   }
-  FLock->Leave();
   return result;
 }
 

@@ -6,6 +6,7 @@
 
 #include "core/Exceptions.h"
 #include "core/NumConv.h"
+#include "core/ScopeGuard.h"
 #include "core/Strings.h"
 #include "core/SyncObjs.h"
 #include "core/Threads.h"
@@ -59,6 +60,15 @@ TLogState& LogState() {
 }
 
 bool LibraryLogBound() { return FFAPI::av_log_set_level != nullptr && FFAPI::av_log_set_callback != nullptr; }
+
+// The libraries call it from their C frames, some on threads of their own:
+// nothing may unwind through those, so a line that cannot be delivered is lost.
+void LibraryLogEntry(void* AContext, int ALevel, const char* AFormat, va_list AArgs) {
+  try {
+    FFLog::LibraryLogCallback(AContext, ALevel, AFormat, AArgs);
+  } catch (...) {
+  }
+}
 
 // Bytes one by one become characters, as the libraries' lines are 8-bit.
 String BytesToText(const std::string& ABytes) {
@@ -124,7 +134,7 @@ TFFLogger::~TFFLogger() {
 
 void TFFLogger::InstallAVLogCallback() {
   Assert(LibraryLogBound(), u"the library log functions are not bound");
-  FFAPI::av_log_set_callback(&FFLog::LibraryLogCallback);
+  FFAPI::av_log_set_callback(&LibraryLogEntry);
   const Integer level = FFLog::LogLevelToLibrary(FLogLevel);
   LogState().Threshold = level;
   FFAPI::av_log_set_level(level);
@@ -189,12 +199,10 @@ TFFLogger* FFLogger() {
   // Library lines of several threads may be the first use at once.
   st.Lock.Enter();
   if (!st.Instance) {
-    try {
+    {
+      auto undo = ScopeFail([&] { st.Lock.Leave(); });
       auto* logger = new TFFLogger(nullptr);
       logger->FAutoCreated = true;
-    } catch (...) {
-      st.Lock.Leave();
-      throw;
     }
   }
   TFFLogger* result = st.Instance;
@@ -237,7 +245,8 @@ void LibraryLogCallback(void* AContext, int ALevel, const char* AFormat, va_list
   std::vector<String> lines;
   String repeatNote;
   st.Lock.Enter();
-  try {
+  {
+    auto leave = ScopeExit([&] { st.Lock.Leave(); });
     TLogItem* item = st.ItemOf(thread);
     std::string text;
     if (AContext && item->LogMsg.empty()) text = ContextPrefix(AContext);
@@ -255,11 +264,7 @@ void LibraryLogCallback(void* AContext, int ALevel, const char* AFormat, va_list
         item->LogMsg.erase(0, eol + 1);
       }
     }
-  } catch (...) {
-    st.Lock.Leave();
-    throw;
   }
-  st.Lock.Leave();
   // Delivered after the lock is left: a worker waiting for the main thread
   // must not hold what the main thread needs for its own library lines.
   if (repeatNote.empty() && lines.empty()) return;

@@ -6,6 +6,7 @@
 
 #include "core/Clock.h"
 #include "core/Files.h"
+#include "core/ScopeGuard.h"
 #include "core/SyncObjs.h"
 #include "core/Utf.h"
 #include "media/FFAPI.h"
@@ -40,13 +41,8 @@ class TConvertThread : public TThread {
 
  protected:
   void Execute() override {
-    try {
-      FOwner->Run();
-    } catch (...) {
-      FOwner->FStopEvent->SetEvent();
-      throw;
-    }
-    FOwner->FStopEvent->SetEvent();
+    auto stop = ScopeExit([&] { FOwner->FStopEvent->SetEvent(); });
+    FOwner->Run();
   }
 
  private:

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "core/Clock.h"
+#include "core/ScopeGuard.h"
 #include "core/Strings.h"
 #include "core/SyncObjs.h"
 #include "core/Utf.h"
@@ -535,11 +536,9 @@ void TCustomFFmpeg::ServeStages(TAVOutputStream* AOst, TAVInputStream* AIst, siz
 void TCustomFFmpeg::ServeProduced(TAVOutputStream* AOst, TAVInputStream* AIst, size_t AStage, std::vector<AVFrame*>& AFrames) {
   for (size_t i = 0; i < AFrames.size(); ++i) {
     if (!FBroken) {
-      try {
+      {
+        auto undo = ScopeFail([&] { for (size_t k = i; k < AFrames.size(); ++k) FFAPI::av_frame_free(&AFrames[k]); });
         ServeStages(AOst, AIst, AStage, AFrames[i]);
-      } catch (...) {
-        for (size_t k = i; k < AFrames.size(); ++k) FFAPI::av_frame_free(&AFrames[k]);
-        throw;
       }
     }
     FFAPI::av_frame_free(&AFrames[i]);

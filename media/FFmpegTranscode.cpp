@@ -785,15 +785,10 @@ void TCustomFFmpeg::Transcode() {
   Fvideo_size = Faudio_size = Fextra_size = 0;
   Fnb_frames_dup = Fnb_frames_drop = 0;
   std::fill(std::begin(Fqp_histogram), std::end(Fqp_histogram), 0);
-  try {
-    SetupOutputs();
-    TranscodeLoop();
-    FinishRun();
-  } catch (...) {
-    CleanupRun();
-    throw;
-  }
-  CleanupRun();
+  auto cleanUp = ScopeExit([&] { CleanupRun(); });
+  SetupOutputs();
+  TranscodeLoop();
+  FinishRun();
 }
 
 Integer TCustomFFmpeg::ChooseInputFile(const std::vector<bool>& notReady) {

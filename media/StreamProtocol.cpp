@@ -35,6 +35,7 @@ int IORead(void* AOpaque, uint8_t* ABuffer, int ASize) {
     if (n == 0) return AVERROR_EOF;
     return n < 0 ? AVERROR(EIO) : n;
   } catch (...) {
+    // A C callback of the libraries: the failure becomes their error code.
     return AVERROR(EIO);
   }
 }
@@ -45,6 +46,7 @@ int IOWrite(void* AOpaque, uint8_t* ABuffer, int ASize) {
     const Integer n = StreamOf(AOpaque)->Write(ABuffer, ASize);
     return n == ASize ? n : AVERROR(EIO);
   } catch (...) {
+    // A C callback of the libraries: the failure becomes their error code.
     return AVERROR(EIO);
   }
 }
@@ -59,6 +61,7 @@ int64_t IOSeek(void* AOpaque, int64_t AOffset, int AWhence) {
     const Int64 r = stream->Seek(AOffset, origins[whence]);
     return r < 0 ? AVERROR(EIO) : r;
   } catch (...) {
+    // A C callback of the libraries: the failure becomes their error code.
     return AVERROR(EIO);
   }
 }

@@ -118,6 +118,7 @@ String UserDir(const char16_t* key) {
   try {
     lines.LoadFromFile(file);
   } catch (...) {
+    // An unreadable settings file means no folder is set there.
     return String();
   }
   return qvShell::UserDirOfLines(lines, key, HomeFolder());

@@ -203,6 +203,7 @@ BOOL sndPlaySound(LPCWSTR soundName, UINT flags) {
     bytes.resize(size_t(f.Size()));
     if (!bytes.empty()) f.ReadBuffer(bytes.data(), Integer(bytes.size()));
   } catch (...) {
+    // A sound that cannot be read is not played: the caller hears FALSE.
     return FALSE;
   }
   qvShell::TWaveFormat format;

@@ -56,6 +56,7 @@ void RunSynchronised() {
   try {
     CheckSynchronize(0);
   } catch (...) {
+    // A queued call's failure is reported; the loop that ran it goes on.
     ReportException(std::current_exception());
   }
 }
@@ -107,6 +108,7 @@ void WriteException(const std::exception_ptr& e) {
   } catch (const std::exception& x) {
     std::fprintf(stderr, "window manager: unhandled exception in a window procedure: %s\n", x.what());
   } catch (...) {
+    // Not a standard exception: written without its text.
     std::fputs("window manager: unhandled exception in a window procedure\n", stderr);
   }
 }
@@ -118,6 +120,7 @@ void ReportException(const std::exception_ptr& e) {
       h(e);
       return;
     } catch (...) {
+      // The handler's own failure must not leave the loop: the first one is written instead.
       std::fputs("window manager: the exception handler failed\n", stderr);
     }
   }
@@ -187,6 +190,7 @@ LRESULT RunHookFrom(size_t index, int id, int code, WPARAM wParam, LPARAM lParam
     try {
       r = proc(code, wParam, lParam);
     } catch (...) {
+      // A hook is a callback of the window manager: its failure is reported, the chain goes on.
       ReportException(std::current_exception());
     }
     --S().HookDepth;
@@ -468,6 +472,7 @@ LRESULT DispatchMessage(const MSG* msg) {
     try {
       proc(msg->hwnd, WM_TIMER, msg->wParam, GetTickCount());
     } catch (...) {
+      // A timer procedure is a callback of the window manager: its failure is reported, not thrown.
       ReportException(std::current_exception());
     }
     return 0;

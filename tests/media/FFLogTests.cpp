@@ -1,3 +1,4 @@
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -146,6 +147,25 @@ TEST_F(FFLogTest, ASecondApplicationLoggerIsRefused) {
   EXPECT_TRUE(FFLog::FFLogger()->AutoCreated());
   // Back to the libraries' logging through the new instance.
   FFLog::FFLogger()->InstallAVLogCallback();
+}
+
+TEST_F(FFLogTest, AFailingHandlerDoesNotUnwindThroughTheLibraries) {
+  // The libraries' own av_log: the lines reach the logger through their C frames.
+  const std::string name = "libavutil.so." + std::to_string(LIBAVUTIL_VERSION_MAJOR);
+  void* avutil = dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD);
+  ASSERT_NE(avutil, nullptr) << name;
+  auto avLog = reinterpret_cast<void (*)(void*, int, const char*, ...)>(dlsym(avutil, "av_log"));
+  ASSERT_NE(avLog, nullptr);
+  TLogRecorder rec;
+  std::vector<String> seen;
+  FFLog::FFLogger()->SetOnLog([&](TObject*, Cardinal, TLogLevel, const String& text) {
+    seen.push_back(text);
+    if (text == u"boom") throw Exception(u"the handler failed");
+  });
+  EXPECT_NO_THROW(avLog(nullptr, AV_LOG_ERROR, "boom\n"));
+  EXPECT_NO_THROW(avLog(nullptr, AV_LOG_ERROR, "after\n"));  // nothing was left locked
+  EXPECT_EQ(seen, (std::vector<String>{u"boom", u"after"}));
+  dlclose(avutil);
 }
 
 TEST_F(FFLogTest, WorkerLinesReachTheMainThreadBySynchronisation) {

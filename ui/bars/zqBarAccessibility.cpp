@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/ScopeGuard.h"
 #include "core/Strings.h"
 #include "framework/Menus.h"
 #include "platform/WinCtrl.h"
@@ -1012,15 +1013,11 @@ void TzqBarButtonLikeControlAccessibilityHelper::ClickByKeyTip() {
   const bool unclick = item->UnclickAfterDoing();
   item->SetUnclickAfterDoing(false);
   TcxObjectLink* alive = CreateObjectLink(item);
-  try {
-    control->ExecuteClick(false);
-  } catch (...) {
+  auto restore = ScopeExit([&] {
     if (alive->Ref) item->SetUnclickAfterDoing(unclick);
     DestroyObjectLink(alive);
-    throw;
-  }
-  if (alive->Ref) item->SetUnclickAfterDoing(unclick);
-  DestroyObjectLink(alive);
+  });
+  control->ExecuteClick(false);
 }
 
 bool TzqBarButtonControlAccessibilityHelper::OpensByKeyTip() {

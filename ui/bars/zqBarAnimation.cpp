@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "core/Clock.h"
+#include "core/ScopeGuard.h"
 #include "platform/WinGdi.h"
 #include "platform/WinUser.h"
 #include "ui/bars/zqBarPainter.h"
@@ -235,11 +236,6 @@ void TzqBarAnimationThread::TerminateAnimation(bool ANeedFinish) {
   // have freed itself, as that waits for the main thread to let it go.
   SetFreeOnTerminate(false);
   Terminate();
-  try {
-    WaitFor();
-  } catch (...) {
-    delete this;
-    throw;
-  }
-  delete this;
+  auto freeSelf = ScopeExit([&] { delete this; });
+  WaitFor();
 }

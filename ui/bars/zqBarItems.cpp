@@ -686,6 +686,7 @@ void TzqBarItem::DirectClick() {
     if (FBarManager) FBarManager->DoClickItem(this);
     DoClick();
   } catch (...) {
+    // A click is the user's action: its failure is shown and the bar goes on.
     if (Application) Application->HandleException(std::current_exception(), this);
   }
 }

@@ -617,13 +617,9 @@ TzqBarItemLink* TzqBarItemLinks::AddNewItemOfClass(TClass AItemClass, TComponent
   if (!manager || !AItemClass || !AItemClass->InheritsFrom(TzqBarItem::StaticClass()) || !AItemClass->Create)
     return nullptr;
   auto* item = static_cast<TzqBarItem*>(AItemClass->Create(AOwner ? AOwner : manager));
-  try {
-    if (item->BarManager() != manager) item->SetBarManager(manager);
-    return Add(item);
-  } catch (...) {
-    delete item;
-    throw;
-  }
+  auto undo = ScopeFail([&] { delete item; });
+  if (item->BarManager() != manager) item->SetBarManager(manager);
+  return Add(item);
 }
 
 void TzqBarItemLinks::Move(Integer ACurIndex, Integer ANewIndex) {

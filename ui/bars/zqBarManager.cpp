@@ -905,6 +905,7 @@ void TzqBarManager::SaveLayoutWithOwner() {
   try {
     SaveStoredLayout();
   } catch (...) {
+    // The owner is being destroyed: a failed save is shown and the destruction goes on.
     if (Application) Application->HandleException(std::current_exception(), this);
   }
 }

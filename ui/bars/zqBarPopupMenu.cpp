@@ -261,12 +261,8 @@ void TzqBarCustomPopupMenu::Popup(Integer X, Integer Y) {
   menu->SetShowAnimation(FShowAnimation);
   {
     TPopupAlive menuAlive(menu);
-    try {
-      menu->Show();
-    } catch (...) {
-      if (menuAlive) menu->HideAll(bcrCancel);
-      throw;
-    }
+    auto undo = ScopeFail([&] { if (menuAlive) menu->HideAll(bcrCancel); });
+    menu->Show();
   }
   if (alive && FUseOwnMessageLoop) RunOwnMessageLoop();
 }

@@ -873,6 +873,7 @@ void LoadPicture(TPicture* APicture, TGraphicClass AGraphicClass, const Variant&
       APicture->Bitmap()->LoadFromStream(&stream);
     }
   } catch (...) {
+    // Bytes that are no picture leave the picture empty.
     APicture->SetGraphic(nullptr);
   }
 }

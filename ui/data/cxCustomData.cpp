@@ -313,6 +313,7 @@ TcxCustomDataProvider::~TcxCustomDataProvider() {
     try {
       FDataController->DataStorage()->DeleteRecord(FSavedRecordIndex);
     } catch (...) {
+      // A destructor must not throw: the provider goes all the same.
     }
   }
   DetachFromSource();
@@ -631,6 +632,7 @@ void TcxCustomDataProvider::ResetEditing() {
     try {
       c->DataStorage()->DeleteRecord(FEditingRecordIndex);
     } catch (...) {
+      // Clearing the edit state: a storage that fails here must not stop it.
     }
   }
   FEditingRecordIndex = FEditingRecordIndex1 = FEditingRecordIndex2 = cxNullEditingRecordIndex;
@@ -641,6 +643,7 @@ void TcxCustomDataProvider::ResetEditing() {
     try {
       c->DataStorage()->DeleteRecord(saved);
     } catch (...) {
+      // Clearing the edit state: a storage that fails here must not stop it.
     }
   }
 }

@@ -337,6 +337,7 @@ TcxDataControllerLocateObject::~TcxDataControllerLocateObject() {
   try {
     Clear();
   } catch (...) {
+    // A destructor must not throw: the locate object goes all the same.
   }
 }
 

@@ -293,6 +293,7 @@ TDateTime ParseDateTextValue(const String& AText, bool AUseRunTimeFormats) {
       date = cxDateUtilsParse::ConvertGregorianText(text, !AUseRunTimeFormats);
     return cxDateUtilsParse::CheckedDate(date);
   } catch (...) {
+    // Text that is no date reads as no date.
     return NullDate;
   }
 }
@@ -311,6 +312,7 @@ bool TryTextToDateTime(const String& AText, bool AUseLocaleConversion, TDateTime
       ADate = CalendarTextToDate(AText);
     return true;
   } catch (...) {
+    // Text that is no date: the caller hears false.
     ADate = NullDate;
     return false;
   }

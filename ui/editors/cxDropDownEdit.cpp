@@ -351,12 +351,10 @@ void TcxCustomDropDownEdit::OpenPopup() {
 void TcxCustomDropDownEdit::InitializePopup() {
   if (FPopupInitialized) return;
   FPopupInitialized = true;
-  try {
+  {
+    auto undo = ScopeFail([&] { FPopupInitialized = false; });
     if (Properties()->OnInitPopup()) Properties()->OnInitPopup()(this);
     if (ActiveProperties() != Properties() && ActiveProperties()->OnInitPopup()) ActiveProperties()->OnInitPopup()(this);
-  } catch (...) {
-    FPopupInitialized = false;
-    throw;
   }
   if (IsIncrementalLookupAvailable()) ILookupData()->DropDown();
 }

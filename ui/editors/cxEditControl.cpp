@@ -550,6 +550,7 @@ void TcxCustomEdit::PostValueToBinding(bool AValidate) {
       FDataBinding->SetStoredValue(FEditValue);
     }
   } catch (...) {
+    // In place the failed post is dropped; alone the editor takes the focus back and passes it on.
     if (FIsInplace) return;
     HandleValidationError(String(), false);
     throw;

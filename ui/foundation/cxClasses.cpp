@@ -5,6 +5,7 @@
 
 #include "core/Filer.h"
 #include "core/NumConv.h"
+#include "core/ScopeGuard.h"
 #include "core/Strings.h"
 #include "core/TypInfo.h"
 #include "core/Units.h"
@@ -572,15 +573,10 @@ void TcxOwnedInterfacedCollection::SetSorted(bool Value) {
 void TcxOwnedInterfacedCollection::Update(TCollectionItem* AItem) {
   if (FInternalState.Contains(cisUpdating)) return;
   FInternalState.Include(cisUpdating);
-  try {
-    if (FSorted && AItem == nullptr) SortItems();
-    TOwnedCollection::Update(AItem);
-    if (!FInternalState.Contains(cisDestroying) && Assigned(OnChange)) OnChange(this, AItem);
-  } catch (...) {
-    FInternalState.Exclude(cisUpdating);
-    throw;
-  }
-  FInternalState.Exclude(cisUpdating);
+  auto restore = ScopeExit([&] { FInternalState.Exclude(cisUpdating); });
+  if (FSorted && AItem == nullptr) SortItems();
+  TOwnedCollection::Update(AItem);
+  if (!FInternalState.Contains(cisDestroying) && Assigned(OnChange)) OnChange(this, AItem);
 }
 
 Integer TcxOwnedInterfacedCollection::CompareItemOrder(TCollectionItem* AItem1, TCollectionItem* AItem2) {
@@ -597,15 +593,11 @@ void TcxOwnedInterfacedCollection::SortItems() {
     return (Assigned(OnCompare) ? OnCompare(this, a, b) : CompareItemOrder(a, b)) < 0;
   });
   BeginUpdate();
-  try {
-    for (Integer i = 0; i < static_cast<Integer>(items.size()); ++i) items[i]->SetIndex(i);
-  } catch (...) {
+  auto endUpdate = ScopeExit([&] {
     EndUpdate();
     FInternalState.Exclude(cisSorting);
-    throw;
-  }
-  EndUpdate();
-  FInternalState.Exclude(cisSorting);
+  });
+  for (Integer i = 0; i < static_cast<Integer>(items.size()); ++i) items[i]->SetIndex(i);
 }
 
 // TcxComponentCollectionItem
@@ -707,13 +699,8 @@ void TcxComponentCollection::Remove(TcxComponentCollectionItem* AItem) {
 void TcxComponentCollection::Clear() {
   if (Count() == 0) return;
   BeginUpdate();
-  try {
-    while (Count() > 0) delete Items(Count() - 1);
-  } catch (...) {
-    EndUpdate(true);
-    throw;
-  }
-  EndUpdate(true);
+  auto endUpdate = ScopeExit([&] { EndUpdate(true); });
+  while (Count() > 0) delete Items(Count() - 1);
 }
 
 TcxComponentCollectionItem* TcxComponentCollection::FindItemByID(Integer ID) const {
@@ -759,14 +746,9 @@ void TcxComponentCollection::Assign(TPersistent* Source) {
     return;
   }
   BeginUpdate();
-  try {
-    Clear();
-    for (Integer i = 0; i < source->Count(); ++i) Add()->Assign(source->Items(i));
-  } catch (...) {
-    EndUpdate(true);
-    throw;
-  }
-  EndUpdate(true);
+  auto endUpdate = ScopeExit([&] { EndUpdate(true); });
+  Clear();
+  for (Integer i = 0; i < source->Count(); ++i) Add()->Assign(source->Items(i));
 }
 
 // TcxComponentList
@@ -778,13 +760,8 @@ TcxComponentList::~TcxComponentList() {
 
 void TcxComponentList::Clear() {
   BeginUpdate();
-  try {
-    while (Count() > 0) Delete(0);
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  auto endUpdate = ScopeExit([&] { EndUpdate(); });
+  while (Count() > 0) Delete(0);
 }
 
 void TcxComponentList::EndUpdate() {

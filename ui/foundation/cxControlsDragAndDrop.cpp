@@ -1,4 +1,5 @@
 // Starting a drag within a control: the threshold loop that tells a drag from a click.
+#include "core/ScopeGuard.h"
 #include "platform/WinUser.h"
 #include "ui/foundation/cxControls.h"
 
@@ -10,7 +11,8 @@ Integer DetectDragStart(HWND AWnd, const TPoint& AScreenPoint) {
                      AScreenPoint.Y + threshold};
   Integer result = cxDragStartCancelled;
   SetCapture(AWnd);
-  try {
+  {
+    auto release = ScopeExit([&] { if (GetCapture() == AWnd) ReleaseCapture(); });
     MSG msg{};
     bool done = false;
     while (!done && GetCapture() == AWnd) {
@@ -57,11 +59,7 @@ Integer DetectDragStart(HWND AWnd, const TPoint& AScreenPoint) {
       TranslateMessage(&msg);
       DispatchMessageW(&msg);
     }
-  } catch (...) {
-    if (GetCapture() == AWnd) ReleaseCapture();
-    throw;
   }
-  if (GetCapture() == AWnd) ReleaseCapture();
   return result;
 }
 

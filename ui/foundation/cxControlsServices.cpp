@@ -151,6 +151,7 @@ void TcxSettingsController::MainWndProc(TMessage& Message) {
   try {
     HandleMessage(Message);
   } catch (...) {
+    // A window procedure: a failure is reported, it must not leave the message loop.
     ReportException();
   }
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/NumConv.h"
+#include "core/ScopeGuard.h"
 #include "platform/WinGdi.h"
 #include "ui/foundation/cxGraphics.h"
 
@@ -98,12 +99,10 @@ TcxBitmap::~TcxBitmap() = default;
 void TcxBitmap::SetupBitmap(TPixelFormat APixelFormat, Integer AWidth, Integer AHeight) {
   FcxCanvas = std::make_unique<TcxCanvas>(Canvas());
   BeginUpdate();
-  try {
+  {
+    auto undo = ScopeFail([&] { CancelUpdate(); });
     SetPixelFormat(APixelFormat);
     SetSize(AWidth, AHeight);
-  } catch (...) {
-    CancelUpdate();
-    throw;
   }
   EndUpdate(true);
 }
@@ -143,11 +142,9 @@ void TcxBitmap::SetSize(Integer AWidth, Integer AHeight) {
   AHeight = std::max(AHeight, 0);
   if (AWidth == Width() && AHeight == Height()) return;
   BeginUpdate();
-  try {
+  {
+    auto undo = ScopeFail([&] { CancelUpdate(); });
     TBitmap::SetSize(AWidth, AHeight);
-  } catch (...) {
-    CancelUpdate();
-    throw;
   }
   EndUpdate(false);
 }
@@ -170,12 +167,10 @@ void TcxBitmap32::CheckAfterChange() {
 
 void TcxBitmap32::LoadFromStream(TStream* Stream) {
   BeginUpdate();
-  try {
+  {
+    auto undo = ScopeFail([&] { CancelUpdate(); });
     TcxBitmap::LoadFromStream(Stream);
     SetPixelFormat(pf32bit);
-  } catch (...) {
-    CancelUpdate();
-    throw;
   }
   EndUpdate(true);
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/Resources.h"
+#include "core/ScopeGuard.h"
 #include "core/Streams.h"
 #include "core/TypInfo.h"
 #include "core/Units.h"
@@ -179,7 +180,8 @@ void TzqGPCanvas::Polyline(const std::vector<TPoint>& APoints, TColor APenColor,
 void TzqGPCanvas::RoundRect(const TRect& R, TColor APenColor, TColor ABrushColor, Integer ARadiusX,
                             Integer ARadiusY, double APenWidth, Byte APenAlpha, Byte ABrushAlpha) {
   GpPath* path = zqGDIPlusClasses::CreateRoundRectPath(R, ARadiusX, ARadiusY);
-  try {
+  {
+    auto deletePath = ScopeExit([&] { gp::GdipDeletePath(path); });
     if (ABrushColor != clNone) {
       TSolidBrush brush(ABrushColor, ABrushAlpha);
       Verify(gp::GdipFillPath(FHandle, brush.Handle, path));
@@ -188,11 +190,7 @@ void TzqGPCanvas::RoundRect(const TRect& R, TColor APenColor, TColor ABrushColor
       TPenObject pen(APenColor, APenWidth, APenAlpha, psSolid, false);
       Verify(gp::GdipDrawPath(FHandle, pen.Handle, path));
     }
-  } catch (...) {
-    gp::GdipDeletePath(path);
-    throw;
   }
-  gp::GdipDeletePath(path);
 }
 
 HDC TzqGPCanvas::GetHDC() {
@@ -486,16 +484,14 @@ TzqGPImage* TzqGPImage::MakeComposition(TzqGPImage* AOverlay, Byte AAlpha) {
     Verify(gp::GdipGetImageGraphicsContext(result->Handle(), &graphics));
     TzqGPPaintCanvas* canvas = zqGDIPlusClasses::GetSharedPaintCanvas();
     canvas->BeginPaint(graphics);
-    try {
+    {
+      auto endPaint = ScopeExit([&] {
+        canvas->EndPaint();
+        gp::GdipDeleteGraphics(graphics);
+      });
       canvas->Draw(this, result->ClientRect(), 255);
       canvas->Draw(AOverlay, result->ClientRect(), AAlpha);
-    } catch (...) {
-      canvas->EndPaint();
-      gp::GdipDeleteGraphics(graphics);
-      throw;
     }
-    canvas->EndPaint();
-    gp::GdipDeleteGraphics(graphics);
   }
   return result.release();
 }
@@ -508,13 +504,8 @@ void TzqGPImage::StretchDraw(HDC DC, const TRect& ADest, const TRect& ASourceRec
   if (!FHandle) return;
   TzqGPPaintCanvas* canvas = zqGDIPlusClasses::GetSharedPaintCanvas();
   canvas->BeginPaint(DC, ADest);
-  try {
-    canvas->Draw(this, ADest, ASourceRect, AAlpha);
-  } catch (...) {
-    canvas->EndPaint();
-    throw;
-  }
-  canvas->EndPaint();
+  auto endPaint = ScopeExit([&] { canvas->EndPaint(); });
+  canvas->Draw(this, ADest, ASourceRect, AAlpha);
 }
 
 void TzqGPImage::Draw(TCanvas* ACanvas, const TRect& Rect) { StretchDraw(ACanvas->Handle(), Rect, 255); }
@@ -706,13 +697,8 @@ template <class F>
 void OnSharedCanvas(HDC DC, const TRect& R, F ADraw) {
   TzqGPPaintCanvas* canvas = GetSharedPaintCanvas();
   canvas->BeginPaint(DC, R);
-  try {
-    ADraw(canvas->Handle());
-  } catch (...) {
-    canvas->EndPaint();
-    throw;
-  }
-  canvas->EndPaint();
+  auto endPaint = ScopeExit([&] { canvas->EndPaint(); });
+  ADraw(canvas->Handle());
 }
 
 }  // namespace

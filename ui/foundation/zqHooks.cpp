@@ -93,6 +93,7 @@ LRESULT TzqSystemHook::Dispatch(int ACode, WPARAM wParam, LPARAM lParam) {
     try {
       (*it)(ACode, wParam, lParam, result);
     } catch (...) {
+      // A hook callback: one handler's failure is reported and the others still run.
       if (Application) Application->HandleException(std::current_exception());
     }
   }

@@ -1,5 +1,6 @@
 // The ribbon's fonts: four stored fonts that follow the bar manager's font
 // until the user sets them, and getters coloured from the ribbon skin.
+#include "core/ScopeGuard.h"
 #include "core/TypInfo.h"
 #include "framework/Graphics.h"
 #include "platform/WinText.h"
@@ -52,31 +53,23 @@ void TzqRibbonFonts::UpdateFonts() {
   if (SystemParametersInfo(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0))
     FCaptionFont->SetHandle(CreateFontIndirect(&metrics.lfCaptionFont));
   FLocked = true;
-  try {
-    TFont* source = FRibbon->IsBarManagerAvailable() ? FRibbon->BarManager()->Font() : FRibbon->Font();
-    TzqCustomRibbonSkin* skin = FRibbon->ColorScheme();
-    for (TzqRibbonAssignedFont f : {afTabHeader, afGroup, afGroupHeader, afApplicationButton}) {
-      if (FAssignedFonts.Contains(f)) continue;
-      GetFont(f)->Assign(source);
-      if (skin && f == afGroup) GetFont(f)->SetColor(skin->GetPartColor(10133, 0));
-      if (skin && f == afGroupHeader) GetFont(f)->SetColor(skin->GetPartColor(10134, 0));
-    }
-  } catch (...) {
-    FLocked = false;
-    throw;
+  auto unlock = ScopeExit([&] { FLocked = false; });
+  TFont* source = FRibbon->IsBarManagerAvailable() ? FRibbon->BarManager()->Font() : FRibbon->Font();
+  TzqCustomRibbonSkin* skin = FRibbon->ColorScheme();
+  for (TzqRibbonAssignedFont f : {afTabHeader, afGroup, afGroupHeader, afApplicationButton}) {
+    if (FAssignedFonts.Contains(f)) continue;
+    GetFont(f)->Assign(source);
+    if (skin && f == afGroup) GetFont(f)->SetColor(skin->GetPartColor(10133, 0));
+    if (skin && f == afGroupHeader) GetFont(f)->SetColor(skin->GetPartColor(10134, 0));
   }
-  FLocked = false;
 }
 
 void TzqRibbonFonts::Refresh() {
   FRibbon->BeginUpdate();
-  try {
+  {
+    auto endUpdate = ScopeExit([&] { FRibbon->EndUpdate(); });
     for (Integer i = 0; i < FRibbon->Tabs()->Count(); ++i) FRibbon->Tabs()->Items(i)->UpdateBarControlFonts();
-  } catch (...) {
-    FRibbon->EndUpdate();
-    throw;
   }
-  FRibbon->EndUpdate();
   if (FRibbon->ActiveTab() && FRibbon->Visible()) FRibbon->ActiveTab()->UpdateColorScheme();
 }
 
@@ -112,16 +105,11 @@ void TzqRibbonFonts::Assign(TPersistent* Source) {
     return;
   }
   FRibbon->BeginUpdate();
-  try {
-    SetDocumentNameColor(source->DocumentNameColor());
-    for (TzqRibbonAssignedFont f : {afTabHeader, afGroup, afGroupHeader, afApplicationButton})
-      GetFont(f)->Assign(source->GetFont(f));
-    SetAssignedFonts(source->AssignedFonts());
-  } catch (...) {
-    FRibbon->EndUpdate();
-    throw;
-  }
-  FRibbon->EndUpdate();
+  auto endUpdate = ScopeExit([&] { FRibbon->EndUpdate(); });
+  SetDocumentNameColor(source->DocumentNameColor());
+  for (TzqRibbonAssignedFont f : {afTabHeader, afGroup, afGroupHeader, afApplicationButton})
+    GetFont(f)->Assign(source->GetFont(f));
+  SetAssignedFonts(source->AssignedFonts());
 }
 
 TFont* TzqRibbonFonts::Internal(TzqRibbonAssignedFont AFont) {

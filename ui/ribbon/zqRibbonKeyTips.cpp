@@ -2,6 +2,7 @@
 // neighbour searches and key-tip levels, and the windows that show key tips.
 #include <algorithm>
 
+#include "core/ScopeGuard.h"
 #include "framework/Forms.h"
 #include "platform/WinGdi.h"
 #include "platform/WinText.h"
@@ -592,19 +593,14 @@ void TzqRibbonKeyTipWindows::CloseTipWindow(TObject*& AWindow) {
 void TzqRibbonKeyTipWindows::DisplayTipWindows() {
   if (FWindowList.Count() == 0) return;
   HDWP batch = BeginDeferWindowPos(FWindowList.Count());
-  try {
-    for (Integer i = 0; i < FWindowList.Count(); ++i) {
-      TzqRibbonKeyTipWindow* window = Items(i);
-      if (window->HandleAllocated())
-        batch = DeferWindowPos(batch, window->Handle(), HWND_TOPMOST, window->Left(), window->Top(), window->Width(),
-                               window->Height(), SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
-      window->ShowKeyTip();
-    }
-  } catch (...) {
-    EndDeferWindowPos(batch);
-    throw;
+  auto endDefer = ScopeExit([&] { EndDeferWindowPos(batch); });
+  for (Integer i = 0; i < FWindowList.Count(); ++i) {
+    TzqRibbonKeyTipWindow* window = Items(i);
+    if (window->HandleAllocated())
+      batch = DeferWindowPos(batch, window->Handle(), HWND_TOPMOST, window->Left(), window->Top(), window->Width(),
+                             window->Height(), SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+    window->ShowKeyTip();
   }
-  EndDeferWindowPos(batch);
 }
 
 QV_CLASS_IMPL(TzqRibbonAccessibilityHelper, TzqBarAccessibilityHelper)

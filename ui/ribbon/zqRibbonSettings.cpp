@@ -111,14 +111,9 @@ void TzqRibbonContext::Activate(bool AActivateFirstTab) {
   if (first == nullptr) return;
   if (!FVisible) {
     ribbon->BeginUpdate();
-    try {
-      SetVisible(true);
-      first->SetActive(true);
-    } catch (...) {
-      ribbon->EndUpdate();
-      throw;
-    }
-    ribbon->EndUpdate();
+    auto endUpdate = ScopeExit([&] { ribbon->EndUpdate(); });
+    SetVisible(true);
+    first->SetActive(true);
   } else if (AActivateFirstTab) {
     first->SetActive(true);
   }
@@ -210,7 +205,8 @@ void TzqRibbonQuickAccessToolbar::SetVisible(bool Value) {
 void TzqRibbonQuickAccessToolbar::SetToolbar(TzqBar* Value) {
   if (FToolbar == Value) return;
   FRibbon->BeginUpdate();
-  try {
+  {
+    auto endUpdate = ScopeExit([&] { FRibbon->EndUpdateWithoutChanges(); });
     if (FToolbar && !FToolbar->ComponentState().Contains(csDestroying)) {
       FToolbar->RemoveFreeNotification(FRibbon);
       zqRibbonQuickAccessGroupButton::FreeGroupButtons(FToolbar);
@@ -230,11 +226,7 @@ void TzqRibbonQuickAccessToolbar::SetToolbar(TzqBar* Value) {
     } else {
       FDockControl->SetVisible(false);
     }
-  } catch (...) {
-    FRibbon->EndUpdateWithoutChanges();
-    throw;
   }
-  FRibbon->EndUpdateWithoutChanges();
   Changed();
 }
 
@@ -245,15 +237,10 @@ void TzqRibbonQuickAccessToolbar::Assign(TPersistent* Source) {
     return;
   }
   FRibbon->BeginUpdate();
-  try {
-    SetPosition(source->Position());
-    SetToolbar(source->Toolbar());
-    SetVisible(source->Visible());
-  } catch (...) {
-    FRibbon->EndUpdate();
-    throw;
-  }
-  FRibbon->EndUpdate();
+  auto endUpdate = ScopeExit([&] { FRibbon->EndUpdate(); });
+  SetPosition(source->Position());
+  SetToolbar(source->Toolbar());
+  SetVisible(source->Visible());
 }
 
 // ---- application button -----------------------------------------------------------------------
@@ -332,16 +319,11 @@ void TzqRibbonApplicationButton::Assign(TPersistent* Source) {
     return;
   }
   FRibbon->BeginUpdate();
-  try {
-    SetGlyph(source->Glyph());
-    SetKeyTip(source->KeyTip());
-    SetMenu(source->Menu());
-    SetVisible(source->Visible());
-    SetScreenTip(source->ScreenTip());
-    SetStretchGlyph(source->StretchGlyph());
-  } catch (...) {
-    FRibbon->EndUpdate();
-    throw;
-  }
-  FRibbon->EndUpdate();
+  auto endUpdate = ScopeExit([&] { FRibbon->EndUpdate(); });
+  SetGlyph(source->Glyph());
+  SetKeyTip(source->KeyTip());
+  SetMenu(source->Menu());
+  SetVisible(source->Visible());
+  SetScreenTip(source->ScreenTip());
+  SetStretchGlyph(source->StretchGlyph());
 }

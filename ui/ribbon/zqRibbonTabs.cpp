@@ -1,6 +1,7 @@
 // Tabs, their collection and their groups.
 #include "core/Filer.h"
 #include "core/Format.h"
+#include "core/ScopeGuard.h"
 #include "core/Strings.h"
 #include "core/TypInfo.h"
 #include "platform/WinUser.h"
@@ -322,11 +323,9 @@ Integer TzqRibbonTab::VisibleIndex() {
 void TzqRibbonTab::AddToolBar(TzqBar* AToolBar) {
   if (AToolBar == nullptr) return;
   TzqRibbonTabGroup* group = FGroups->Add();
-  try {
+  {
+    auto undo = ScopeFail([&] { delete group; });
     group->SetToolBar(AToolBar);
-  } catch (...) {
-    delete group;
-    throw;
   }
   // A toolbar the ribbon refused leaves an empty group behind: it goes.
   if (group->ToolBar() == nullptr) delete group;
@@ -431,17 +430,12 @@ void TzqRibbonTab::Assign(TPersistent* Source) {
     return;
   }
   if (FRibbon) FRibbon->BeginUpdate();
-  try {
-    SetCaption(source->Caption());
-    FGroups->Assign(source->Groups());
-    SetKeyTip(source->KeyTip());
-    SetVisible(source->Visible());
-    if (source->Active()) SetActive(true);
-  } catch (...) {
-    if (FRibbon) FRibbon->EndUpdate();
-    throw;
-  }
-  if (FRibbon) FRibbon->EndUpdate();
+  auto endUpdate = ScopeExit([&] { if (FRibbon) FRibbon->EndUpdate(); });
+  SetCaption(source->Caption());
+  FGroups->Assign(source->Groups());
+  SetKeyTip(source->KeyTip());
+  SetVisible(source->Visible());
+  if (source->Active()) SetActive(true);
 }
 
 void TzqRibbonTab::DefineProperties(TFiler* Filer) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/ScopeGuard.h"
 #include "framework/Forms.h"
 #include "framework/Graphics.h"
 #include "framework/PaintBuffer.h"
@@ -210,13 +211,8 @@ void TzqRibbonViewInfo::Calculate() {
   ++FCalculateCount;
   const bool saved = FCalculating;
   FCalculating = true;
-  try {
-    DoCalculate();
-  } catch (...) {
-    FCalculating = saved;
-    throw;
-  }
-  FCalculating = saved;
+  auto restore = ScopeExit([&] { FCalculating = saved; });
+  DoCalculate();
 }
 
 void TzqRibbonViewInfo::DoCalculate() {

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "core/DateTime.h"
+#include "core/ScopeGuard.h"
 #include "platform/WinGdi.h"
 #include "platform/WinImage.h"
 #include "platform/WinUser.h"
@@ -623,17 +624,13 @@ void TcxCustomLookAndFeelPainter::DrawPopupNCPanel(HWND AHandle, bool AMouseAbov
     return;
   }
   canvas->BeginPaint(dc);
-  try {
-    canvas->FrameRect(r, ABorderColor, border);
-    DrawPopupPanelBand(canvas, band, toWindow(AGripRect), toWindow(ACloseButtonRect), ACorner, state,
-                       top ? TRect{0, 0, 0, 1} : TRect{0, 1, 0, 0}, ABorderColor, true, true);
-  } catch (...) {
+  auto endPaint = ScopeExit([&] {
     canvas->EndPaint();
     ReleaseDC(AHandle, dc);
-    throw;
-  }
-  canvas->EndPaint();
-  ReleaseDC(AHandle, dc);
+  });
+  canvas->FrameRect(r, ABorderColor, border);
+  DrawPopupPanelBand(canvas, band, toWindow(AGripRect), toWindow(ACloseButtonRect), ACorner, state,
+                     top ? TRect{0, 0, 0, 1} : TRect{0, 1, 0, 0}, ABorderColor, true, true);
 }
 
 void TcxCustomLookAndFeelPainter::ScreenTipDrawBackground(TcxCanvas* ACanvas, TRect ARect) {

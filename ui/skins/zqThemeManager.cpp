@@ -41,6 +41,7 @@ LRESULT ReceiverProc(HWND AWnd, UINT AMsg, WPARAM AWParam, LPARAM ALParam) {
     gVisualStylesActive = zqUxTheme::CallIsThemeActive();
     NotifyListeners();
   } catch (...) {
+    // A window procedure: a failure is reported, it must not leave the message loop.
     if (Application) Application->HandleException(std::current_exception());
   }
   return 0;

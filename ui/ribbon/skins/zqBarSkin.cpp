@@ -4,6 +4,7 @@
 
 #include "core/DynLib.h"
 #include "core/Format.h"
+#include "core/ScopeGuard.h"
 #include "core/Strings.h"
 #include "core/Units.h"
 #include "ui/foundation/cxGraphics.h"
@@ -183,22 +184,17 @@ void TzqSkinnedRect::RenderCache() {
   if (!FGPImage || !FGPImage->Handle() || !FGPCacheBitmap->Handle()) return;
   GpGraphics* graphics = nullptr;
   gp::VerifyGdipStatus(gp::GdipGetImageGraphicsContext(FGPCacheBitmap->Handle(), &graphics));
-  try {
-    gp::VerifyGdipStatus(gp::GdipSetInterpolationMode(graphics, GpInterpolationMode(FInterpolationMode)));
-    gp::VerifyGdipStatus(gp::GdipSetCompositingMode(graphics, CompositingModeSourceCopy));
-    for (Integer i = 0; i < 9; ++i) {
-      if (FStretchMode == srsmStretch && FInterpolationMode == InterpolationModeNearestNeighbor)
-        zqBarSkinImpl::DrawPartByNearestNeighbour(graphics, FPartsBounds[i], FSourcePartsBounds[i], FGPImage);
-      else if (FStretchMode == srsmStretch)
-        zqGDIPlusClasses::DrawImagePartWithAlpha(graphics, FPartsBounds[i], FSourcePartsBounds[i], FGPImage, 255);
-      else
-        zqGDIPlusClasses::DrawImageTiled(graphics, FPartsBounds[i], FSourcePartsBounds[i], FGPImage, 255);
-    }
-  } catch (...) {
-    gp::GdipDeleteGraphics(graphics);
-    throw;
+  auto deleteGraphics = ScopeExit([&] { gp::GdipDeleteGraphics(graphics); });
+  gp::VerifyGdipStatus(gp::GdipSetInterpolationMode(graphics, GpInterpolationMode(FInterpolationMode)));
+  gp::VerifyGdipStatus(gp::GdipSetCompositingMode(graphics, CompositingModeSourceCopy));
+  for (Integer i = 0; i < 9; ++i) {
+    if (FStretchMode == srsmStretch && FInterpolationMode == InterpolationModeNearestNeighbor)
+      zqBarSkinImpl::DrawPartByNearestNeighbour(graphics, FPartsBounds[i], FSourcePartsBounds[i], FGPImage);
+    else if (FStretchMode == srsmStretch)
+      zqGDIPlusClasses::DrawImagePartWithAlpha(graphics, FPartsBounds[i], FSourcePartsBounds[i], FGPImage, 255);
+    else
+      zqGDIPlusClasses::DrawImageTiled(graphics, FPartsBounds[i], FSourcePartsBounds[i], FGPImage, 255);
   }
-  gp::GdipDeleteGraphics(graphics);
 }
 
 void TzqSkinnedRect::DrawCached(HDC DC, const TRect& R) {

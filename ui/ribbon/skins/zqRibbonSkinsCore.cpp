@@ -3,6 +3,7 @@
 
 #include "core/Resources.h"
 #include "core/Exceptions.h"
+#include "core/ScopeGuard.h"
 #include "core/Strings.h"
 #include "core/Utf.h"
 #include "platform/WinUser.h"
@@ -29,15 +30,13 @@ void TzqCustomRibbonSkin::UpdateBitsPerPixel() {
 
 void TzqCustomRibbonSkin::AddReference() {
   if (FReferenceCount++ > 0) return;
-  try {
-    LoadFormParts();
-    LoadCommonAndColorSchemeParts();
-  } catch (...) {
+  auto undo = ScopeFail([&] {
     // nothing half cut stays behind: the next reference tries again
     --FReferenceCount;
     Clear();
-    throw;
-  }
+  });
+  LoadFormParts();
+  LoadCommonAndColorSchemeParts();
 }
 
 void TzqCustomRibbonSkin::RemoveReference() {
@@ -108,16 +107,11 @@ void TzqCustomRibbonSkin::LoadElementPartsFromFile(const String& AFileName, Inte
   if (!zqGDIPlusAPI::EnsureGdiPlus(false)) return;
   GpBitmap* bitmap = nullptr;
   zqGDIPlusAPI::VerifyGdipStatus(zqGDIPlusAPI::GdipCreateBitmapFromFile(AFileName.c_str(), &bitmap));
-  try {
-    UINT w = 0, h = 0;
-    zqGDIPlusAPI::VerifyGdipStatus(zqGDIPlusAPI::GdipGetImageWidth(bitmap, &w));
-    zqGDIPlusAPI::VerifyGdipStatus(zqGDIPlusAPI::GdipGetImageHeight(bitmap, &h));
-    LoadElementParts(bitmap, AParts, 0, true, AStates, AIndexes, AFixedSize, AID, {0, 0, Integer(w), Integer(h)});
-  } catch (...) {
-    zqGDIPlusAPI::GdipDisposeImage(bitmap);
-    throw;
-  }
-  zqGDIPlusAPI::GdipDisposeImage(bitmap);
+  auto dispose = ScopeExit([&] { zqGDIPlusAPI::GdipDisposeImage(bitmap); });
+  UINT w = 0, h = 0;
+  zqGDIPlusAPI::VerifyGdipStatus(zqGDIPlusAPI::GdipGetImageWidth(bitmap, &w));
+  zqGDIPlusAPI::VerifyGdipStatus(zqGDIPlusAPI::GdipGetImageHeight(bitmap, &h));
+  LoadElementParts(bitmap, AParts, 0, true, AStates, AIndexes, AFixedSize, AID, {0, 0, Integer(w), Integer(h)});
 }
 
 void TzqCustomRibbonSkin::LoadActiveInactiveParts(GpImage* ABitmap, TTwoStateArray& AParts, const TRect& R,
