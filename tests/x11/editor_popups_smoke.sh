@@ -1,0 +1,166 @@
+#!/usr/bin/env bash
+# The editors' popups as a user meets them, with no window manager ("bare"),
+# with openbox or with icewm: on a small form, each editor's popup (combo
+# box, date, calculator, popup edit, lookup combo, image combo, BLOB, MRU) is
+# opened by the mouse (a click on its button) and by the keyboard (Tab to the
+# editor, then Alt+Down or F4), must show as the window on top at its centre,
+# above its form; a pick is then made (a click on an item or a day, keys of
+# the calculator, text typed and taken by OK or Ctrl+Enter), the editor must
+# take it and the popup must close. One program start serves every row. The
+# table of what showed and what was taken is printed at the end. Skips
+# without xvfb-run or the window manager.
+set -uo pipefail
+[ -n "${QV_SMOKE_TRACE:-}" ] && set -x
+app="$1"
+mode="$2"  # bare, openbox or icewm
+shot="$3"  # the screenshot kept when a check fails
+
+source "$(dirname "$0")/smoke_lib.sh"
+if [ -z "${QV_SMOKE_INNER:-}" ]; then
+  smoke_need xdotool xwininfo xprop import
+  smoke_need_wm "$mode"
+  QV_SMOKE_INNER=1 exec xvfb-run -a -s "$smoke_server" bash "$0" "$@"
+fi
+smoke_begin
+smoke_start_wm "$mode"
+
+checkfail() {
+  import -window root "$shot" 2>/dev/null
+  echo "--- the rows so far"
+  printf '%s\n' "${table[@]}"
+  fail "($mode) $row: $* (see $shot)"
+}
+# The last screen point the program logged for a name: "X Y".
+place() {
+  local line
+  line=$(grep "^at $1 " "$log" | tail -1) || fail "($mode) the program logged no place $1"
+  echo "${line#at $1 }"
+}
+move_to() {
+  if [ "$(xdotool getmouselocation | awk '{print $1, $2}')" = "x:$1 y:$2" ]; then return; fi
+  xdotool mousemove --sync "$1" "$2"
+}
+click_xy() {
+  move_to "$1" "$2"
+  xdotool click 1
+}
+click_at() {
+  local x y
+  read -r x y <<<"$(place "$1")"
+  click_xy "$x" "$y"
+}
+# Waits for the editor's popup: the window at its centre must be an unmanaged
+# window above the form's. $px $py $pick: the item in it.
+shows() {
+  local at
+  next_line "^shown $kind " || checkfail "no popup showed"
+  read -r _ _ _ cx cy px py pick <<<"$got"
+  at=$(smoke_window_at "$cx" "$cy" "$frame")
+  [ -n "$at" ] || checkfail "no window shows at the popup's centre $cx,$cy"
+  [[ $at == *" yes "* ]] || checkfail "the window at the popup's centre is $at, not a popup over everything"
+  [[ $at == *" above" ]] || checkfail "the popup (${at%% *}) is below its form's window $frame"
+  # QV_SMOKE_SHOTS=DIR keeps a picture of every popup open
+  [ -n "${QV_SMOKE_SHOTS:-}" ] && import -window root "$QV_SMOKE_SHOTS/$mode-$kind-$how.png" 2>/dev/null
+  result="on top"
+}
+# Waits for the value taken (a pattern) and for the popup to close, in
+# either order.
+taken() {
+  local from=$n after
+  next_line "^value $kind $1\$" || checkfail "the pick was not taken (waited for value $1)"
+  result="$result, pick taken"
+  after=$n
+  n=$from
+  next_line "^gone $kind\$" || checkfail "the popup did not close"
+  ((n < after)) && n=$after
+}
+begin_row() {
+  kind="$1"
+  how="$2"
+  row="$kind ($how)"
+  result=""
+}
+end_row() { table+=("$(printf "%-28s %s" "$row" "$result")"); }
+
+# The pick made in an open popup by the mouse.
+pick_by_mouse() {
+  case "$kind" in
+    calc)
+      # a click on "=" computes; only the keys close the calculator
+      for key in 2 plus 3 equal; do click_at "calc-$key"; done
+      xdotool key Return
+      taken 5
+      ;;
+    popup | blob)
+      click_at "$kind-memo"
+      xdotool type --delay 20 mouse
+      click_xy "$px" "$py"
+      taken '.*mouse.*'
+      ;;
+    *)
+      [ "$pick" != - ] || checkfail "the popup has no item to pick"
+      click_xy "$px" "$py"
+      taken "$(rx "$pick")"
+      ;;
+  esac
+}
+# ... and by the keyboard.
+pick_by_key() {
+  case "$kind" in
+    calc)
+      xdotool type --delay 20 '7*6='
+      taken 42
+      ;;
+    popup | blob)
+      xdotool type --delay 20 keys
+      xdotool key ctrl+Return
+      taken '.*keys.*'
+      ;;
+    *)
+      xdotool key Down Return
+      taken '.+'
+      ;;
+  esac
+}
+
+unset QV_DISPLAY_DRIVER
+n=0
+"$app" run "$log" 2>"$work/stderr" &
+pid=$!
+next_line '^ready$' 600 || fail "($mode) the form did not come up"
+form=$(timeout 5 xdotool search --sync --name '^Editor Popups$' | head -1)
+[ -n "$form" ] || fail "($mode) the form's X window is not there"
+frame=$(smoke_root_child "$form")
+table=()
+kinds=(combo date calc popup lookup image blob mru)
+
+for kind in "${kinds[@]}"; do
+  begin_row "$kind" mouse
+  click_at "$kind-button"
+  shows
+  pick_by_mouse
+  end_row
+done
+# By the keyboard: into the first editor's text, Tab on to the editor, then
+# Alt+Down or F4 by turns.
+tabs=()
+open_key=alt+Down
+for kind in "${kinds[@]}"; do
+  begin_row "$kind" "keyboard, $open_key"
+  click_at combo-text
+  [ ${#tabs[@]} -gt 0 ] && xdotool key "${tabs[@]}"
+  xdotool key "$open_key"
+  shows
+  pick_by_key
+  end_row
+  tabs+=(Tab)
+  [ "$open_key" = F4 ] && open_key=alt+Down || open_key=F4
+done
+
+kill "$pid" 2>/dev/null
+wait "$pid" 2>/dev/null
+pid=""
+! grep -q 'exception' "$log" || fail "($mode) an exception reached the application"
+! grep -q 'X error' "$work/stderr" || fail "($mode) the program caused X errors: $(cat "$work/stderr")"
+echo "X11 editor popups smoke run ($mode) passed:"
+printf '%s\n' "${table[@]}"
