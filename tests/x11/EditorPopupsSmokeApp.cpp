@@ -237,6 +237,9 @@ TForm* EditorsForm() {
   Application->CreateForm(form);
   form->SetCaption(u"Editor Popups");
   form->SetBounds(20, 20, 320, 300);
+  // a stay-on-top form, as the converter's dialogs are: its popups must come
+  // up above it all the same
+  form->SetFormStyle(fsStayOnTop);
   Integer row = 0;
   auto* combo = Place<TcxComboBox>(form, "combo", row++);
   for (const char16_t* s : {u"Small", u"Medium", u"Large"}) combo->Properties()->Items()->Add(s);
