@@ -141,20 +141,34 @@ for kind in "${kinds[@]}"; do
   pick_by_mouse
   end_row
 done
-# By the keyboard: into the first editor's text, Tab on to the editor, then
-# Alt+Down or F4 by turns.
-tabs=()
+# By the keyboard alone: a click into the first editor's text, then from each
+# editor on to the next with Tab once its popup closed (the keys must find the
+# form again), and Alt+Down or F4 by turns.
 open_key=alt+Down
+click_at combo-text
 for kind in "${kinds[@]}"; do
   begin_row "$kind" "keyboard, $open_key"
-  click_at combo-text
-  [ ${#tabs[@]} -gt 0 ] && xdotool key "${tabs[@]}"
+  [ "$kind" != combo ] && xdotool key Tab
   xdotool key "$open_key"
   shows
   pick_by_key
   end_row
-  tabs+=(Tab)
   [ "$open_key" = F4 ] && open_key=alt+Down || open_key=F4
+done
+
+# A click on the text of a list-only editor drops its list, and the next
+# closes it without taking anything (and without dropping it again).
+for kind in image blob; do
+  begin_row "$kind" "click on its text"
+  click_at "$kind-text"
+  shows
+  before=$(grep "^value $kind " "$log" | tail -1)
+  click_at "$kind-text"
+  next_line "^gone $kind\$" || checkfail "a second click on the text did not close the list"
+  ! next_line "^shown $kind " 10 || checkfail "the click that closed the list dropped it again"
+  [ "$(grep "^value $kind " "$log" | tail -1)" = "$before" ] || checkfail "closing the list changed the value"
+  result="$result, closed by a click"
+  end_row
 done
 
 kill "$pid" 2>/dev/null
