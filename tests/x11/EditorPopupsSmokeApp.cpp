@@ -7,9 +7,10 @@
 //   at NAME X Y                     a screen point to click: KIND-button,
 //                                   KIND-text, and while a popup shows the
 //                                   places in it (calc-2, blob-ok, ...)
-//   shown KIND CLASS CX CY PX PY PICK
-//                                   an editor's popup came up: its centre and
-//                                   a point of an item to pick ("- - -": none)
+//   shown KIND CLASS X Y CX CY PX PY PICK
+//                                   an editor's popup came up: its top left,
+//                                   its centre and a point of an item to pick
+//                                   ("- - -": none)
 //   gone KIND                       it went
 //   value KIND TEXT                 the editor's value changed
 //
@@ -160,7 +161,7 @@ void Watch() {
       RECT r{};
       GetWindowRect(e.Edit->PopupWindow()->Handle(), &r);
       Log(std::string("shown ") + e.Kind + " " + StringToUTF8(e.Edit->PopupWindow()->ClassName()) + " " +
-          Pt(Mid(TRect{r.Left, r.Top, r.Right, r.Bottom})) + " " + PickIn(e));
+          Pt(TPoint{r.Left, r.Top}) + " " + Pt(Mid(TRect{r.Left, r.Top, r.Right, r.Bottom})) + " " + PickIn(e));
     } else if (!shown && e.Shown) {
       Log(std::string("gone ") + e.Kind);
     }
@@ -273,7 +274,11 @@ TForm* EditorsForm() {
 
 // Where the user clicks, once the form is laid out: each editor's drop-down
 // button and its text.
-void LogPlaces() {
+void LogPlaces(TForm* AForm) {
+  // the form's own window, to compare with where the X server shows it
+  RECT f{};
+  GetWindowRect(AForm->Handle(), &f);
+  Log("at form " + Pt(TPoint{f.Left, f.Top}));
   for (const TEditorEntry& e : gEditors) {
     const TRect r = e.Edit->ClientRect();
     // the drop-down button (the MRU editor has an ellipsis beside it)
@@ -282,6 +287,9 @@ void LogPlaces() {
       if (button->ButtonIndex == index)
         Log(std::string("at ") + e.Kind + "-button " + Pt(e.Edit->ClientToScreen(Mid(button->Bounds))));
     Log(std::string("at ") + e.Kind + "-text " + Pt(e.Edit->ClientToScreen(TPoint{r.Left + 30, r.Bottom / 2})));
+    RECT w{};
+    GetWindowRect(e.Edit->Handle(), &w);
+    Log(std::string("at ") + e.Kind + "-below " + Pt(TPoint{w.Left, w.Bottom}));
   }
 }
 
@@ -302,9 +310,9 @@ int Run(const char* logName) {
   form->Show();
   TTimer* ready = new TTimer(form);
   ready->SetInterval(300);
-  ready->SetOnTimer([ready](TObject*) {
+  ready->SetOnTimer([ready, form](TObject*) {
     ready->SetEnabled(false);
-    LogPlaces();
+    LogPlaces(form);
     Log("ready");
   });
   TTimer* watch = new TTimer(form);

@@ -54,11 +54,21 @@ click_at() {
 shows() {
   local at
   next_line "^shown $kind " || checkfail "no popup showed"
-  read -r _ _ _ cx cy px py pick <<<"$got"
+  local x y ex ey
+  read -r _ _ _ x y cx cy px py pick <<<"$got"
   at=$(smoke_window_at "$cx" "$cy" "$frame")
   [ -n "$at" ] || checkfail "no window shows at the popup's centre $cx,$cy"
   [[ $at == *" yes "* ]] || checkfail "the window at the popup's centre is $at, not a popup over everything"
   [[ $at == *" above" ]] || checkfail "the popup (${at%% *}) is below its form's window $frame"
+  # where the program put it is where it shows, right under the editor
+  [ "$(smoke_origin "${at%% *}")" = "$x $y" ] ||
+    checkfail "the popup shows at $(smoke_origin "${at%% *}"), not at $x $y where the program put it"
+  read -r ex ey <<<"$(place "$kind-below")"
+  read -r fx fy <<<"$(smoke_origin "$form")"
+  # (drawn over the editor's border by a pixel or two)
+  ((x - ex <= 3 && ex - x <= 3 && y - ey <= 3 && ey - y <= 3)) ||
+    checkfail "the popup at $x,$y is not under its editor at $ex,$ey"
+  ((fx == form_x && fy == form_y)) || checkfail "the form shows at $fx,$fy, not at $form_x,$form_y where the program put it"
   # QV_SMOKE_SHOTS=DIR keeps a picture of every popup open
   [ -n "${QV_SMOKE_SHOTS:-}" ] && import -window root "$QV_SMOKE_SHOTS/$mode-$kind-$how.png" 2>/dev/null
   result="on top"
@@ -131,6 +141,7 @@ next_line '^ready$' 600 || fail "($mode) the form did not come up"
 form=$(timeout 5 xdotool search --sync --name '^Editor Popups$' | head -1)
 [ -n "$form" ] || fail "($mode) the form's X window is not there"
 frame=$(smoke_root_child "$form")
+read -r form_x form_y <<<"$(place form)"
 table=()
 kinds=(combo date calc popup lookup image blob mru)
 
