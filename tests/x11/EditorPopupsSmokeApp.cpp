@@ -13,6 +13,7 @@
 //                                   ("- - -": none)
 //   gone KIND                       it went
 //   value KIND TEXT                 the editor's value changed
+//   moved                           the form moved: its places again
 //
 //   x11_editor_popups_smoke_app run LOG
 
@@ -317,7 +318,19 @@ int Run(const char* logName) {
   });
   TTimer* watch = new TTimer(form);
   watch->SetInterval(20);
-  watch->SetOnTimer([](TObject*) { Watch(); });
+  watch->SetOnTimer([ready, form](TObject*) {
+    Watch();
+    // a form moved from outside (by the window manager) tells its new places
+    static RECT last{};
+    RECT now{};
+    GetWindowRect(form->Handle(), &now);
+    if (ready->Enabled()) return;
+    if (last.Right > 0 && (now.Left != last.Left || now.Top != last.Top)) {
+      LogPlaces(form);
+      Log("moved");
+    }
+    last = now;
+  });
   Application->Run();
   Log("done");
   while (Screen->CustomFormCount() > 0) delete Screen->CustomForms(0);

@@ -152,6 +152,12 @@ for kind in "${kinds[@]}"; do
   pick_by_mouse
   end_row
 done
+# The form moved from outside, as a window manager or the user moves it: the
+# popups that follow must open under their editors at the new place.
+xdotool windowmove "$form" 300 200
+next_line '^moved$' || fail "($mode) the program did not see its form move"
+read -r form_x form_y <<<"$(place form)"
+
 # By the keyboard alone: a click into the first editor's text, then from each
 # editor on to the next with Tab once its popup closed (the keys must find the
 # form again), and Alt+Down or F4 by turns.
