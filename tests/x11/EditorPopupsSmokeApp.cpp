@@ -291,6 +291,7 @@ void LogPlaces(TForm* AForm) {
     RECT w{};
     GetWindowRect(e.Edit->Handle(), &w);
     Log(std::string("at ") + e.Kind + "-below " + Pt(TPoint{w.Left, w.Bottom}));
+    Log(std::string("at ") + e.Kind + "-above " + Pt(TPoint{w.Left, w.Top}));
   }
 }
 

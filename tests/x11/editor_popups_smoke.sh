@@ -54,7 +54,7 @@ click_at() {
 shows() {
   local at
   next_line "^shown $kind " || checkfail "no popup showed"
-  local x y ex ey
+  local x y ex ey et h fx fy
   read -r _ _ _ x y cx cy px py pick <<<"$got"
   at=$(smoke_window_at "$cx" "$cy" "$frame")
   [ -n "$at" ] || checkfail "no window shows at the popup's centre $cx,$cy"
@@ -63,15 +63,25 @@ shows() {
   # where the program put it is where it shows, right under the editor
   [ "$(smoke_origin "${at%% *}")" = "$x $y" ] ||
     checkfail "the popup shows at $(smoke_origin "${at%% *}"), not at $x $y where the program put it"
+  # under the editor, or over it where the screen ends (drawn over the
+  # editor's border by a pixel or two)
   read -r ex ey <<<"$(place "$kind-below")"
+  read -r _ et <<<"$(place "$kind-above")"
+  h=$(xwininfo -id "${at%% *}" | awk '/Height:/{print $2}')
+  near() { (($1 - $2 <= 3 && $2 - $1 <= 3)); }
+  if near "$y" "$ey"; then
+    where=under
+  elif near "$((y + h))" "$et"; then
+    where=over
+  else
+    checkfail "the popup at $x,$y (height $h) is neither under its editor at $ex,$ey nor over it"
+  fi
+  near "$x" "$ex" || checkfail "the popup at $x,$y is not at its editor's left $ex"
   read -r fx fy <<<"$(smoke_origin "$form")"
-  # (drawn over the editor's border by a pixel or two)
-  ((x - ex <= 3 && ex - x <= 3 && y - ey <= 3 && ey - y <= 3)) ||
-    checkfail "the popup at $x,$y is not under its editor at $ex,$ey"
   ((fx == form_x && fy == form_y)) || checkfail "the form shows at $fx,$fy, not at $form_x,$form_y where the program put it"
   # QV_SMOKE_SHOTS=DIR keeps a picture of every popup open
   [ -n "${QV_SMOKE_SHOTS:-}" ] && import -window root "$QV_SMOKE_SHOTS/$mode-$kind-$how.png" 2>/dev/null
-  result="on top"
+  result="on top ($where)"
 }
 # Waits for the value taken (a pattern) and for the popup to close, in
 # either order.
@@ -152,9 +162,10 @@ for kind in "${kinds[@]}"; do
   pick_by_mouse
   end_row
 done
-# The form moved from outside, as a window manager or the user moves it: the
-# popups that follow must open under their editors at the new place.
-xdotool windowmove "$form" 300 200
+# The form moved from outside, as a window manager or the user moves it, near
+# the screen's foot: the popups that follow must open at the new place, over
+# their editors where the screen has no room under them.
+xdotool windowmove "$form" 300 440
 next_line '^moved$' || fail "($mode) the program did not see its form move"
 read -r form_x form_y <<<"$(place form)"
 
