@@ -36,14 +36,9 @@ place() {
   line=$(grep "^at $1 " "$log" | tail -1) || fail "($mode) the program logged no place $1"
   echo "${line#at $1 }"
 }
-move_to() {
-  if [ "$(xdotool getmouselocation | awk '{print $1, $2}')" = "x:$1 y:$2" ]; then return; fi
-  xdotool mousemove --sync "$1" "$2"
-}
-click_xy() {
-  move_to "$1" "$2"
-  xdotool click 1
-}
+# A click at a point: the move and the click in one call (every call of a
+# tool costs a program start, which counts on a loaded machine).
+click_xy() { xdotool mousemove "$1" "$2" click 1; }
 click_at() {
   local x y
   read -r x y <<<"$(place "$1")"
@@ -54,20 +49,23 @@ click_at() {
 shows() {
   local at
   next_line "^shown $kind " || checkfail "no popup showed"
-  local x y ex ey et h fx fy
+  local x y ex ey et h info
   read -r _ _ _ x y cx cy px py pick <<<"$got"
   at=$(smoke_window_at "$cx" "$cy" "$frame")
   [ -n "$at" ] || checkfail "no window shows at the popup's centre $cx,$cy"
   [[ $at == *" yes "* ]] || checkfail "the window at the popup's centre is $at, not a popup over everything"
   [[ $at == *" above" ]] || checkfail "the popup (${at%% *}) is below its form's window $frame"
-  # where the program put it is where it shows, right under the editor
-  [ "$(smoke_origin "${at%% *}")" = "$x $y" ] ||
-    checkfail "the popup shows at $(smoke_origin "${at%% *}"), not at $x $y where the program put it"
+  # where the program put it is where it shows
+  info=$(xwininfo -id "${at%% *}")
+  [[ $info =~ Absolute\ upper-left\ X:\ +(-?[0-9]+).*Absolute\ upper-left\ Y:\ +(-?[0-9]+).*Height:\ +([0-9]+) ]] ||
+    checkfail "xwininfo tells nothing of the popup ${at%% *}"
+  [ "${BASH_REMATCH[1]} ${BASH_REMATCH[2]}" = "$x $y" ] ||
+    checkfail "the popup shows at ${BASH_REMATCH[1]},${BASH_REMATCH[2]}, not at $x,$y where the program put it"
+  h=${BASH_REMATCH[3]}
   # under the editor, or over it where the screen ends (drawn over the
   # editor's border by a pixel or two)
   read -r ex ey <<<"$(place "$kind-below")"
   read -r _ et <<<"$(place "$kind-above")"
-  h=$(xwininfo -id "${at%% *}" | awk '/Height:/{print $2}')
   near() { (($1 - $2 <= 3 && $2 - $1 <= 3)); }
   if near "$y" "$ey"; then
     where=under
@@ -77,8 +75,6 @@ shows() {
     checkfail "the popup at $x,$y (height $h) is neither under its editor at $ex,$ey nor over it"
   fi
   near "$x" "$ex" || checkfail "the popup at $x,$y is not at its editor's left $ex"
-  read -r fx fy <<<"$(smoke_origin "$form")"
-  ((fx == form_x && fy == form_y)) || checkfail "the form shows at $fx,$fy, not at $form_x,$form_y where the program put it"
   # QV_SMOKE_SHOTS=DIR keeps a picture of every popup open
   [ -n "${QV_SMOKE_SHOTS:-}" ] && import -window root "$QV_SMOKE_SHOTS/$mode-$kind-$how.png" 2>/dev/null
   result="on top ($where)"
@@ -100,15 +96,19 @@ begin_row() {
   row="$kind ($how)"
   result=""
 }
-end_row() { table+=("$(printf "%-28s %s" "$row" "$result")"); }
+end_row() {
+  table+=("$(printf "%-28s %s" "$row" "$result")")
+  [ -n "${QV_SMOKE_TIMES:-}" ] && echo "$(date +%s.%N | cut -c1-14) $row" >&2
+}
 
 # The pick made in an open popup by the mouse.
 pick_by_mouse() {
   case "$kind" in
     calc)
       # a click on "=" computes; only the keys close the calculator
-      for key in 2 plus 3 equal; do click_at "calc-$key"; done
-      xdotool key Return
+      local clicks=() key
+      for key in 2 plus 3 equal; do clicks+=(mousemove $(place "calc-$key") click 1); done
+      xdotool "${clicks[@]}" key Return
       taken 5
       ;;
     popup | blob)
@@ -148,10 +148,17 @@ n=0
 "$app" run "$log" 2>"$work/stderr" &
 pid=$!
 next_line '^ready$' 600 || fail "($mode) the form did not come up"
+[ -n "${QV_SMOKE_TIMES:-}" ] && echo "$(date +%s.%N | cut -c1-14) ready" >&2
 form=$(timeout 5 xdotool search --sync --name '^Editor Popups$' | head -1)
 [ -n "$form" ] || fail "($mode) the form's X window is not there"
 frame=$(smoke_root_child "$form")
-read -r form_x form_y <<<"$(place form)"
+form_placed() {
+  local fx fy
+  read -r form_x form_y <<<"$(place form)"
+  read -r fx fy <<<"$(smoke_origin "$form")"
+  ((fx == form_x && fy == form_y)) || fail "($mode) the form shows at $fx,$fy, not at $form_x,$form_y where the program put it"
+}
+form_placed
 table=()
 kinds=(combo date calc popup lookup image blob mru)
 
@@ -167,7 +174,7 @@ done
 # their editors where the screen has no room under them.
 xdotool windowmove "$form" 300 440
 next_line '^moved$' || fail "($mode) the program did not see its form move"
-read -r form_x form_y <<<"$(place form)"
+form_placed
 
 # By the keyboard alone: a click into the first editor's text, then from each
 # editor on to the next with Tab once its popup closed (the keys must find the
@@ -176,8 +183,7 @@ open_key=alt+Down
 click_at combo-text
 for kind in "${kinds[@]}"; do
   begin_row "$kind" "keyboard, $open_key"
-  [ "$kind" != combo ] && xdotool key Tab
-  xdotool key "$open_key"
+  if [ "$kind" = combo ]; then xdotool key "$open_key"; else xdotool key Tab "$open_key"; fi
   shows
   pick_by_key
   end_row
