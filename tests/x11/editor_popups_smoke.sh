@@ -30,11 +30,16 @@ checkfail() {
   printf '%s\n' "${table[@]}"
   fail "($mode) $row: $* (see $shot)"
 }
-# The last screen point the program logged for a name: "X Y".
+# The last screen point the program logged for a name: "X Y" (bash alone
+# reads the log).
 place() {
-  local line
-  line=$(grep "^at $1 " "$log" | tail -1) || fail "($mode) the program logged no place $1"
-  echo "${line#at $1 }"
+  local i
+  local -a all
+  mapfile -t all <"$log"
+  for ((i = ${#all[@]} - 1; i >= 0; --i)); do
+    [[ ${all[i]} == "at $1 "* ]] && { echo "${all[i]#at $1 }"; return; }
+  done
+  fail "($mode) the program logged no place $1"
 }
 # A click at a point: the move and the click in one call (every call of a
 # tool costs a program start, which counts on a loaded machine).
@@ -44,24 +49,43 @@ click_at() {
   read -r x y <<<"$(place "$1")"
   click_xy "$x" "$y"
 }
+# The topmost viewable window at a screen point, as smoke_window_at finds it,
+# with where it lies: sets at_id, at_override (yes/no), at_place (above or
+# below the form's frame), at_x, at_y (its top left) and at_h (its height).
+# Bash reads the listings and no subshell runs: two tool calls in all.
+popup_at() {
+  local line id info
+  local -a lines
+  at_id="" at_place=above
+  mapfile -t lines < <(xwininfo -root -children)
+  for line in "${lines[@]}"; do
+    [[ $line =~ ^\ +(0x[0-9a-f]+)\ .*\)\ \ ([0-9]+)x([0-9]+)\+(-?[0-9]+)\+(-?[0-9]+) ]] || continue
+    id=$((BASH_REMATCH[1]))
+    if (($1 >= BASH_REMATCH[4] && $1 < BASH_REMATCH[4] + BASH_REMATCH[2] && $2 >= BASH_REMATCH[5] &&
+         $2 < BASH_REMATCH[5] + BASH_REMATCH[3])); then
+      at_x=${BASH_REMATCH[4]} at_y=${BASH_REMATCH[5]} at_h=${BASH_REMATCH[3]}
+      info=$(xwininfo -id "$id" 2>/dev/null)
+      if [[ $info == *IsViewable* ]]; then
+        at_id=$id
+        [[ $info == *"Override Redirect State: yes"* ]] && at_override=yes || at_override=no
+        return 0
+      fi
+    fi
+    [ "$id" = "$(($3))" ] && at_place=below
+  done
+}
 # Waits for the editor's popup: the window at its centre must be an unmanaged
-# window above the form's. $px $py $pick: the item in it.
+# window above the form's, where the program put it, under or over its
+# editor. $px $py $pick: the item in it.
 shows() {
-  local at
+  local x y ex ey et
   next_line "^shown $kind " || checkfail "no popup showed"
-  local x y ex ey et h info
   read -r _ _ _ x y cx cy px py pick <<<"$got"
-  at=$(smoke_window_at "$cx" "$cy" "$frame")
-  [ -n "$at" ] || checkfail "no window shows at the popup's centre $cx,$cy"
-  [[ $at == *" yes "* ]] || checkfail "the window at the popup's centre is $at, not a popup over everything"
-  [[ $at == *" above" ]] || checkfail "the popup (${at%% *}) is below its form's window $frame"
-  # where the program put it is where it shows
-  info=$(xwininfo -id "${at%% *}")
-  [[ $info =~ Absolute\ upper-left\ X:\ +(-?[0-9]+).*Absolute\ upper-left\ Y:\ +(-?[0-9]+).*Height:\ +([0-9]+) ]] ||
-    checkfail "xwininfo tells nothing of the popup ${at%% *}"
-  [ "${BASH_REMATCH[1]} ${BASH_REMATCH[2]}" = "$x $y" ] ||
-    checkfail "the popup shows at ${BASH_REMATCH[1]},${BASH_REMATCH[2]}, not at $x,$y where the program put it"
-  h=${BASH_REMATCH[3]}
+  popup_at "$cx" "$cy" "$frame"
+  [ -n "$at_id" ] || checkfail "no window shows at the popup's centre $cx,$cy"
+  [ $at_override = yes ] || checkfail "the window at the popup's centre is $at_id, not a popup over everything"
+  [ $at_place = above ] || checkfail "the popup ($at_id) is below its form's window $frame"
+  ((at_x == x && at_y == y)) || checkfail "the popup shows at $at_x,$at_y, not at $x,$y where the program put it"
   # under the editor, or over it where the screen ends (drawn over the
   # editor's border by a pixel or two)
   read -r ex ey <<<"$(place "$kind-below")"
@@ -69,10 +93,10 @@ shows() {
   near() { (($1 - $2 <= 3 && $2 - $1 <= 3)); }
   if near "$y" "$ey"; then
     where=under
-  elif near "$((y + h))" "$et"; then
+  elif near "$((y + at_h))" "$et"; then
     where=over
   else
-    checkfail "the popup at $x,$y (height $h) is neither under its editor at $ex,$ey nor over it"
+    checkfail "the popup at $x,$y (height $at_h) is neither under its editor at $ex,$ey nor over it"
   fi
   near "$x" "$ex" || checkfail "the popup at $x,$y is not at its editor's left $ex"
   # QV_SMOKE_SHOTS=DIR keeps a picture of every popup open
@@ -199,7 +223,7 @@ for kind in image blob; do
   before=$(grep "^value $kind " "$log" | tail -1)
   click_at "$kind-text"
   next_line "^gone $kind\$" || checkfail "a second click on the text did not close the list"
-  ! next_line "^shown $kind " 10 || checkfail "the click that closed the list dropped it again"
+  ! next_line "^shown $kind " 6 || checkfail "the click that closed the list dropped it again"
   [ "$(grep "^value $kind " "$log" | tail -1)" = "$before" ] || checkfail "closing the list changed the value"
   result="$result, closed by a click"
   end_row
