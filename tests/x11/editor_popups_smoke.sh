@@ -121,7 +121,7 @@ begin_row() {
   result=""
 }
 end_row() {
-  table+=("$(printf "%-28s %s" "$row" "$result")")
+  table+=("$(printf "%-34s %s" "$row" "$result")")
   [ -n "${QV_SMOKE_TIMES:-}" ] && echo "$(date +%s.%N | cut -c1-14) $row" >&2
 }
 
@@ -226,6 +226,35 @@ for kind in image blob; do
   ! next_line "^shown $kind " 6 || checkfail "the click that closed the list dropped it again"
   [ "$(grep "^value $kind " "$log" | tail -1)" = "$before" ] || checkfail "closing the list changed the value"
   result="$result, closed by a click"
+  end_row
+done
+
+# Closed without a pick: Escape, or a click on the form beside the popup;
+# the value stays.
+unchanged() {
+  local before
+  before=$(grep "^value $kind " "$log" | tail -1)
+  next_line "^gone $kind\$" || checkfail "the popup did not close"
+  sleep 0.2
+  [ "$(grep "^value $kind " "$log" | tail -1)" = "$before" ] || checkfail "closing without a pick changed the value"
+}
+for kind in combo calc date blob; do
+  begin_row "$kind" "closed without a pick"
+  click_at "$kind-button"
+  shows
+  case $kind in
+    combo | calc)
+      xdotool key Down 9 Escape
+      unchanged
+      result="$result, Escape keeps the value"
+      ;;
+    *)
+      read -r fx fy <<<"$(place form)"
+      click_xy "$((fx + 30))" "$((fy + 40))"
+      unchanged
+      result="$result, a click beside it keeps the value"
+      ;;
+  esac
   end_row
 done
 
