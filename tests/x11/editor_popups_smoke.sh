@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
 # The editors' popups as a user meets them, with no window manager ("bare"),
-# with openbox or with icewm: on a small form, each editor's popup (combo
-# box, date, calculator, popup edit, lookup combo, image combo, BLOB, MRU) is
-# opened by the mouse (a click on its button) and by the keyboard (Tab to the
-# editor, then Alt+Down or F4), must show as the window on top at its centre,
-# above its form; a pick is then made (a click on an item or a day, keys of
-# the calculator, text typed and taken by OK or Ctrl+Enter), the editor must
-# take it and the popup must close. One program start serves every row. The
-# table of what showed and what was taken is printed at the end. Skips
-# without xvfb-run or the window manager.
+# with openbox or with icewm: on a small stay-on-top form, each editor's popup
+# (combo box, date, calculator, popup edit, lookup combo, image combo, BLOB,
+# MRU) is opened by the mouse (a click on its button) and by the keyboard
+# alone (Tab to the editor, then Alt+Down or F4); it must show as the window
+# on top at its centre, above its form, where the program put it, under its
+# editor (or over it, once the form is moved near the screen's foot). A pick
+# is then made (a click on an item or a day, keys of the calculator, text
+# typed and taken by OK or Ctrl+Enter), the editor must take it and the popup
+# must close. A list-only editor's list opens and closes by clicks on its
+# text; Escape and a click beside a popup close it and keep the value. One
+# program start serves every row; the table of what showed and what was
+# taken is printed at the end. Skips without xvfb-run or the window manager.
+# QV_SMOKE_SHOTS=DIR keeps a picture of every popup open.
 set -uo pipefail
 [ -n "${QV_SMOKE_TRACE:-}" ] && set -x
 app="$1"
@@ -99,7 +103,6 @@ shows() {
     checkfail "the popup at $x,$y (height $at_h) is neither under its editor at $ex,$ey nor over it"
   fi
   near "$x" "$ex" || checkfail "the popup at $x,$y is not at its editor's left $ex"
-  # QV_SMOKE_SHOTS=DIR keeps a picture of every popup open
   [ -n "${QV_SMOKE_SHOTS:-}" ] && import -window root "$QV_SMOKE_SHOTS/$mode-$kind-$how.png" 2>/dev/null
   result="on top ($where)"
 }
