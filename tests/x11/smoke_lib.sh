@@ -79,7 +79,8 @@ smoke_start_wm() {
       ;;
     *) fail "no window manager set-up $1" ;;
   esac
-  for _ in $(seq 1 100); do
+  # up to 20 s: a window manager starts slowly on a loaded machine
+  for _ in $(seq 1 400); do
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
     sleep 0.05
   done

@@ -454,6 +454,9 @@ void TcxContainer::CreateHandle() {
   TcxControl::CreateHandle();
   if (FInnerControl && cxControls::CanHaveWindowHandle(FInnerControl)) FInnerControl->HandleNeeded();
   ShortRefreshContainer(false);
+  // The new inner window has no region yet; when the container was laid out
+  // before its window existed no change of bounds comes to give it one.
+  if (FInnerControl && FInnerControl->HandleAllocated()) Realign();
 }
 
 void TcxContainer::CreateParams(TCreateParams& Params) {

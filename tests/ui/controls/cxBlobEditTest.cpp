@@ -336,3 +336,28 @@ TEST_F(cxBlobEditTest, APicturePopupShowsThePictureWithItsButtonsByTheGrip) {
 }
 
 }  // namespace
+
+namespace {
+// An editor that is no edit class draws its value itself, so its inner edit
+// shows nothing over it; also when the editor was laid out on a form before
+// the form's window existed.
+TEST_F(cxBlobEditTest, ItsInnerEditShowsNothingOverTheStateIcon) {
+  for (bool formShownFirst : {true, false}) {
+    SCOPED_TRACE(formShownFirst ? "form shown first" : "form shown last");
+    TForm* form = new TForm(nullptr);
+    form->SetBounds(40, 300, 320, 100);
+    if (formShownFirst) form->Show();
+    auto* edit = new TcxBlobEdit(form);
+    edit->SetParent(form);
+    edit->SetBounds(10, 10, 150, 21);
+    edit->Properties()->SetBlobEditKind(bekMemo);
+    form->Show();
+    Application->ProcessMessages();
+    HRGN region = CreateRectRgn(0, 0, 0, 0);
+    EXPECT_EQ(NULLREGION, GetWindowRgn(edit->InnerControl()->Handle(), region));
+    DeleteObject(region);
+    EXPECT_TRUE(Drv->SaveToPng(form->Handle(), formShownFirst ? "blob-icon-shown-first.png" : "blob-icon-shown-last.png"));
+    delete form;
+  }
+}
+}  // namespace
