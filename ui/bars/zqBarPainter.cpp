@@ -29,7 +29,7 @@
 #include "ui/foundation/zqCommon.h"
 #include "ui/skins/cxLookAndFeelPainters.h"
 #include "ui/skins/zqThemeManager.h"
-#include "ui/skins/zqUxTheme.h"
+#include "ui/uxtheme/zqUxTheme.h"
 
 QV_CLASS_IMPL(TzqBarPainter, TcxIUnknownObject)
 

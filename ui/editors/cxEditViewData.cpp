@@ -12,7 +12,7 @@
 #include "ui/foundation/cxContainer.h"
 #include "ui/skins/cxLookAndFeels.h"
 #include "ui/skins/zqThemeManager.h"
-#include "ui/skins/zqUxTheme.h"
+#include "ui/uxtheme/zqUxTheme.h"
 
 QV_CLASS_IMPL(TcxCustomEditViewData, TPersistent)
 

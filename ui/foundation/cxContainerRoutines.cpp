@@ -13,7 +13,7 @@
 #include "ui/foundation/cxContainer.h"
 #include "ui/foundation/cxGeometry.h"
 #include "ui/skins/cxDWMApi.h"
-#include "ui/skins/zqUxTheme.h"
+#include "ui/uxtheme/zqUxTheme.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "ui/foundation/cxScrollBar.h"
 #include "ui/skins/cxDWMApi.h"
 #include "ui/skins/zqOffice11.h"
-#include "ui/skins/zqUxTheme.h"
+#include "ui/uxtheme/zqUxTheme.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "ui/skins/cxDWMApi.h"
 #include "ui/skins/cxLookAndFeelPainters.h"
 #include "ui/skins/cxLookAndFeels.h"
-#include "ui/skins/zqUxTheme.h"
+#include "ui/uxtheme/zqUxTheme.h"
 
 QV_CLASS_IMPL(TcxControl, TCustomControl)
 QV_CLASS_IMPL(TcxControlChildComponent, TcxComponent)

@@ -1,4 +1,4 @@
-#include "ui/skins/zqUxTheme.h"
+#include "ui/uxtheme/zqUxTheme.h"
 
 #include "core/DynLib.h"
 #include "core/Units.h"
