@@ -12,7 +12,7 @@
 #include "platform/WinTypes.h"
 #include "platform/WinUser.h"
 #include "ui/bars/zqBarComponents.h"
-#include "ui/foundation/cxControls.h"
+#include "ui/controlbase/cxControlsControl.h"
 
 class TControl;
 class TWinControl;

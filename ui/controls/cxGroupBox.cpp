@@ -11,7 +11,7 @@
 #include "platform/WinGdi.h"
 #include "platform/WinUser.h"
 #include "ui/editors/cxEditUtils.h"
-#include "ui/foundation/cxContainer.h"
+#include "ui/controlbase/cxContainer.h"
 #include "ui/foundation/cxGeometry.h"
 #include "ui/foundation/cxGraphics.h"
 #include "ui/skins/cxLookAndFeels.h"

@@ -7,7 +7,7 @@
 #include "platform/headless/HeadlessDriver.h"
 #include "tests/ui/barext/BarEditItemTestUtil.h"
 #include "tests/ui/foundation/ScreenShot.h"
-#include "ui/foundation/cxControls.h"
+#include "ui/controlbase/cxControlsControl.h"
 #include "ui/bars/zqBarControl.h"
 #include "ui/bars/zqBarHints.h"
 #include "ui/bars/zqBarItems.h"

@@ -4,7 +4,7 @@
 #include "BarHostTestUtil.h"
 #include "framework/ComCtrls.h"
 #include "framework/StdCtrls.h"
-#include "ui/foundation/cxControls.h"
+#include "ui/controlbase/cxControlsControl.h"
 #include "ui/skins/zqSkinsBuiltIn.h"
 #include "ui/skins/zqSkinsForm.h"
 

@@ -13,7 +13,7 @@
 #include "ui/barext/items/zqBarExtDBItems.h"
 #include "ui/bars/zqBarToolbarControl.h"
 #include "ui/bars/zqBarWinControls.h"
-#include "ui/foundation/cxControls.h"
+#include "ui/controlbase/cxControlsControl.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "platform/headless/HeadlessDriver.h"
 #include "tests/ui/barext/ScreenTipTestUtil.h"
 #include "ui/editors/cxTextEdit.h"
-#include "ui/foundation/zqCustomHint.h"
+#include "ui/controlbase/zqCustomHint.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "platform/WinGdi.h"
 #include "platform/WinTheme.h"
 #include "platform/headless/HeadlessDriver.h"
-#include "ui/foundation/cxControls.h"
+#include "ui/controlbase/cxControlsControl.h"
 #include "ui/foundation/cxGraphics.h"
 #include "ui/ribbon/form/zqRibbonForm.h"
 #include "ui/ribbon/form/zqRibbonFormCaptionHelper.h"

@@ -14,7 +14,7 @@
 #include "framework/Menus.h"
 #include "platform/WinText.h"
 #include "platform/WinUser.h"
-#include "ui/foundation/cxContainer.h"
+#include "ui/controlbase/cxContainer.h"
 #include "ui/foundation/cxGraphics.h"
 #include "ui/skins/cxLookAndFeelPainters.h"
 

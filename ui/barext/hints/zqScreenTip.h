@@ -12,7 +12,7 @@
 #include "core/Sets.h"
 #include "framework/Graphics.h"
 #include "ui/foundation/cxClasses.h"
-#include "ui/foundation/zqCustomHint.h"
+#include "ui/controlbase/zqCustomHint.h"
 
 struct TEnumInfo;
 class TcxCanvas;

@@ -13,7 +13,7 @@
 #include "ui/barext/items/zqBarExtItems.h"
 #include "ui/bars/zqBar.h"
 #include "ui/foundation/cxClasses.h"
-#include "ui/foundation/cxControls.h"
+#include "ui/controlbase/cxControlsControl.h"
 #include "ui/foundation/cxGraphics.h"
 #include "ui/foundation/zqCommon.h"
 #include "ui/foundation/zqCore.h"

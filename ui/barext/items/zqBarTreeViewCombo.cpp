@@ -19,7 +19,7 @@
 #include "ui/barext/customize/zqBarStrs.h"
 #include "ui/bars/zqBar.h"
 #include "ui/foundation/cxClasses.h"
-#include "ui/foundation/cxControls.h"
+#include "ui/controlbase/cxControlsControl.h"
 #include "ui/foundation/cxGraphics.h"
 #include "ui/foundation/zqCommon.h"
 

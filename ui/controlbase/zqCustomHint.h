@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "ui/foundation/cxControlsHints.h"
+#include "ui/controlbase/cxControlsHints.h"
 
 class TcxCanvas;
 class TcxLookAndFeel;

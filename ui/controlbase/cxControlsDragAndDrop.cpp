@@ -1,6 +1,6 @@
 // Starting a drag within a control: the threshold loop that tells a drag from a click.
 #include "platform/WinUser.h"
-#include "ui/foundation/cxControls.h"
+#include "ui/controlbase/cxControlsControl.h"
 
 namespace cxControls {
 

@@ -7,9 +7,9 @@
 #include "platform/WinCtrl.h"
 #include "platform/WinGdi.h"
 #include "platform/WinUser.h"
-#include "ui/foundation/cxContainer.h"
+#include "ui/controlbase/cxContainer.h"
 #include "ui/foundation/cxGeometry.h"
-#include "ui/foundation/cxScrollBar.h"
+#include "ui/controlbase/cxScrollBar.h"
 
 namespace {
 

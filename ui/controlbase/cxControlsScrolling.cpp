@@ -7,7 +7,7 @@
 #include "framework/ImgList.h"
 #include "platform/WinGdi.h"
 #include "platform/WinUser.h"
-#include "ui/foundation/cxControls.h"
+#include "ui/controlbase/cxControlsControl.h"
 #include "ui/foundation/cxGraphics.h"
 #include "ui/skins/cxLookAndFeelPainters.h"
 #include "ui/skins/cxLookAndFeels.h"

@@ -7,7 +7,7 @@
 
 #include "core/Units.h"
 #include "platform/WinUser.h"
-#include "ui/foundation/cxContainer.h"
+#include "ui/controlbase/cxContainer.h"
 #include "ui/foundation/cxGeometry.h"
 #include "ui/foundation/zqHooks.h"
 

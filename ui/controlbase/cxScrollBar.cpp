@@ -1,4 +1,4 @@
-#include "ui/foundation/cxScrollBar.h"
+#include "ui/controlbase/cxScrollBar.h"
 
 #include <algorithm>
 

@@ -5,7 +5,7 @@
 
 #include "core/Exceptions.h"
 #include "platform/WinUser.h"
-#include "ui/foundation/cxContainer.h"
+#include "ui/controlbase/cxContainer.h"
 #include "ui/foundation/cxGeometry.h"
 
 namespace {

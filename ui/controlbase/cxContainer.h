@@ -13,7 +13,7 @@
 #include "framework/Forms.h"
 #include "framework/StdCtrls.h"
 #include "ui/foundation/cxClasses.h"
-#include "ui/foundation/cxControls.h"
+#include "ui/controlbase/cxControlsControl.h"
 #include "ui/foundation/cxGraphics.h"
 #include "ui/foundation/cxPopupWindow.h"
 #include "ui/skins/cxLookAndFeelPainters.h"

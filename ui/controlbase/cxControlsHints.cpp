@@ -1,5 +1,5 @@
 // Element hints of library controls and the library's base hint window.
-#include "ui/foundation/cxControlsHints.h"
+#include "ui/controlbase/cxControlsHints.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 // Styled hints: controllers, the global hint controller and the plain hint view info.
-#include "ui/foundation/zqCustomHint.h"
+#include "ui/controlbase/zqCustomHint.h"
 
 #include <algorithm>
 

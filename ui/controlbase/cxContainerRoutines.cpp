@@ -10,7 +10,7 @@
 #include "platform/WinGdi.h"
 #include "platform/WinTheme.h"
 #include "platform/WinUser.h"
-#include "ui/foundation/cxContainer.h"
+#include "ui/controlbase/cxContainer.h"
 #include "ui/foundation/cxGeometry.h"
 #include "ui/skins/cxDWMApi.h"
 #include "ui/uxtheme/zqUxTheme.h"

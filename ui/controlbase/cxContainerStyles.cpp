@@ -8,7 +8,7 @@
 #include "core/Strings.h"
 #include "core/TypInfo.h"
 #include "core/NumConv.h"
-#include "ui/foundation/cxContainer.h"
+#include "ui/controlbase/cxContainer.h"
 
 namespace {
 

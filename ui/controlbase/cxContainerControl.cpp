@@ -6,9 +6,9 @@
 #include "framework/Menus.h"
 #include "platform/WinUser.h"
 #include "core/NumConv.h"
-#include "ui/foundation/cxContainer.h"
+#include "ui/controlbase/cxContainer.h"
 #include "ui/foundation/cxGeometry.h"
-#include "ui/foundation/cxScrollBar.h"
+#include "ui/controlbase/cxScrollBar.h"
 #include "ui/skins/cxDWMApi.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "ui/foundation/cxClasses.h"
-#include "ui/foundation/cxControls.h"
+#include "ui/controlbase/cxControlsControl.h"
 
 class TcxCanvas;
 class TcxTimer;
