@@ -31,9 +31,11 @@ FOLDER_LAYERS = [
     ("ui/editors", ["ui/data"]),
     ("ui/controls", ["ui/editors"]),
     ("ui/vgrid", ["ui/controls"]),
-    ("ui/bars", ["ui/vgrid"]),
+    ("ui/bartexts", ["ui/vgrid"]),
+    ("ui/bars", ["ui/bartexts"]),
     ("ui/barext", ["ui/bars"]),
-    ("ui/ribbon", ["ui/barext"]),
+    ("ui/ribbon/skins", ["ui/barext"]),
+    ("ui/ribbon", ["ui/ribbon/skins"]),
     ("media", ["core", "platform", "framework"]),
     ("app", ["ui/ribbon", "media"]),
 ]

@@ -29,7 +29,7 @@
 #include "ui/bars/zqBarPainter.h"
 #include "ui/bars/zqBarPopupMenu.h"
 #include "ui/bars/zqBarServices.h"
-#include "ui/barext/customize/zqBarStrs.h"
+#include "ui/bartexts/zqBarStrs.h"
 #include "ui/controlbase/cxControlsControl.h"
 #include "ui/foundation/zqCore.h"
 #include "ui/skins/cxLookAndFeels.h"

@@ -5,7 +5,7 @@
 #include "framework/Forms.h"
 #include "framework/Graphics.h"
 #include "platform/WinUser.h"
-#include "ui/barext/customize/zqBarStrs.h"
+#include "ui/bartexts/zqBarStrs.h"
 #include "ui/bars/zqBarControl.h"
 #include "ui/bars/zqBarItemControls.h"
 #include "ui/bars/zqBarLinks.h"

@@ -11,7 +11,7 @@
 #include "platform/WinGdi.h"
 #include "platform/WinUser.h"
 #include "ui/barext/customize/zqBarDesignController.h"
-#include "ui/barext/customize/zqBarStrs.h"
+#include "ui/bartexts/zqBarStrs.h"
 #include "ui/bars/zqBarItemControls.h"
 #include "ui/bars/zqBarItems.h"
 #include "ui/bars/zqBarManager.h"

@@ -9,7 +9,7 @@
 #include "ui/barext/customize/zqBarDesignController.h"
 #include "ui/foundation/zqHooks.h"
 #include "ui/ribbon/zqRibbonController.h"
-#include "ui/barext/customize/zqBarStrs.h"
+#include "ui/bartexts/zqBarStrs.h"
 #include "ui/bars/zqBarManager.h"
 #include "ui/bars/zqBarServices.h"
 #include "ui/bars/zqBarToolbars.h"

@@ -12,7 +12,7 @@
 #include "platform/WinGdi.h"
 #include "tests/platform/GdiTestUtil.h"
 #include "tests/ui/foundation/cxCanvasFixture.h"
-#include "ui/barext/hints/zqScreenTip.h"
+#include "ui/bartexts/zqScreenTip.h"
 #include "ui/foundation/cxGraphics.h"
 #include "ui/skins/cxLookAndFeelPainters.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/Units.h"
-#include "ui/barext/customize/zqBarStrs.h"
+#include "ui/bartexts/zqBarStrs.h"
 
 namespace {
 

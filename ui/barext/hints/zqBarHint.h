@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "ui/barext/hints/zqScreenTip.h"
+#include "ui/bartexts/zqScreenTip.h"
 #include "ui/bars/zqBarHints.h"
 #include "ui/controlbase/cxControlsHints.h"
 #include "ui/controlbase/zqCustomHint.h"

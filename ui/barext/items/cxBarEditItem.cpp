@@ -14,7 +14,7 @@
 #include "framework/Controls.h"
 #include "platform/WinUser.h"
 #include "ui/barext/customize/zqBarDesignController.h"
-#include "ui/barext/customize/zqBarStrs.h"
+#include "ui/bartexts/zqBarStrs.h"
 #include "ui/barext/items/cxBarEditItemValueEditor.h"
 #include "ui/barext/items/zqBarExtItems.h"
 #include "ui/bars/zqBarControl.h"

@@ -8,7 +8,7 @@
 #include "platform/WinGdi.h"
 #include "platform/WinText.h"
 #include "platform/WinUser.h"
-#include "ui/barext/customize/zqBarStrs.h"
+#include "ui/bartexts/zqBarStrs.h"
 #include "ui/bars/zqBarControl.h"
 #include "ui/bars/zqBarDraw.h"
 #include "ui/bars/zqBarLinks.h"

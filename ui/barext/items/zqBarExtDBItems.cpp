@@ -8,7 +8,7 @@
 #include "framework/Forms.h"
 #include "framework/StdCtrls.h"
 #include "platform/WinUser.h"
-#include "ui/barext/customize/zqBarStrs.h"
+#include "ui/bartexts/zqBarStrs.h"
 #include "ui/barext/items/zqBarExtDBItems.h"
 #include "ui/barext/items/zqBarExtItems.h"
 #include "ui/bars/zqBar.h"

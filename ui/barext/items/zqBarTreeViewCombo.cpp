@@ -16,7 +16,7 @@
 #include "platform/WinGdi.h"
 #include "platform/WinText.h"
 #include "platform/WinUser.h"
-#include "ui/barext/customize/zqBarStrs.h"
+#include "ui/bartexts/zqBarStrs.h"
 #include "ui/bars/zqBar.h"
 #include "ui/foundation/cxClasses.h"
 #include "ui/controlbase/cxControlsControl.h"

@@ -1,4 +1,4 @@
-#include "ui/barext/hints/zqScreenTip.h"
+#include "ui/bartexts/zqScreenTip.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "ui/barext/customize/zqBarStrs.h"
+#include "ui/bartexts/zqBarStrs.h"
 
 #include "core/Units.h"
 
