@@ -15,6 +15,7 @@
 #include "ui/barext/statusbar/zqSkinszqStatusBarPainter.h"
 #include "ui/barext/statusbar/zqStatusBar.h"
 #include "ui/bars/zqBarServices.h"
+#include "ui/bars/zqBarUnit.h"
 #include "ui/controls/cxButtons.h"
 #include "ui/data/cxDBFilter.h"
 #include "ui/data/cxDataConsts.h"

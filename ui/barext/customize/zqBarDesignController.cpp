@@ -19,6 +19,7 @@
 #include "ui/bars/zqBarToolbarControl.h"
 #include "ui/bars/zqBarToolbars.h"
 #include "ui/bars/zqBarWindowItems.h"
+#include "ui/bars/zqBarUnit.h"
 #include "ui/foundation/cxClasses.h"
 #include "ui/foundation/zqCore.h"
 
