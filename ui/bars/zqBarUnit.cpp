@@ -44,18 +44,16 @@ void InitSoundOnStart(const TUnitProc& APrevious) {
 void Initialize() {
   // The manager too, so that form descriptions create it by name.
   RegisterClasses({TzqBar::StaticClass(), TzqBarGroup::StaticClass(), TzqBarScreenTip::StaticClass(),
-                   TzqBarManager::StaticClass(),
-                   TzqBarDockControl::StaticClass()});
+                   TzqBarManager::StaticClass(), TzqBarDockControl::StaticClass()});
   // The item classes that forms name; each joins the item-class table when
   // its control class exists.
   RegisterClasses({TzqBarButton::StaticClass(), TzqBarLargeButton::StaticClass(), TzqBarLabel::StaticClass(),
                    TzqBarSeparator::StaticClass(), TzqBarPopupMenu::StaticClass()});
   if (HMODULE user32 = LoadLibrary(u"user32.dll")) {
-    UpdateLayeredWindowProc =
-        reinterpret_cast<TUpdateLayeredWindow>(GetProcAddress(user32, "UpdateLayeredWindow"));
+    UpdateLayeredWindowProc = reinterpret_cast<TUpdateLayeredWindow>(GetProcAddress(user32, "UpdateLayeredWindow"));
     AnimateWindowProc = reinterpret_cast<TAnimateWindow>(GetProcAddress(user32, "AnimateWindow"));
-    SetLayeredWindowAttributesProc = reinterpret_cast<TSetLayeredWindowAttributes>(
-        GetProcAddress(user32, "SetLayeredWindowAttributes"));
+    SetLayeredWindowAttributesProc =
+        reinterpret_cast<TSetLayeredWindowAttributes>(GetProcAddress(user32, "SetLayeredWindowAttributes"));
   }
   StartServices();
   StartNavigationController();
@@ -64,19 +62,24 @@ void Initialize() {
   zqBarQuickCustomize::RegisterItemClasses();
   zqBarWindowItems::RegisterItems();
   zqBarDrag::RegisterDrag();
-  RegisterPainterClass(bmsStandard, TzqBarStandardPainter::StaticClass(),
-                       [](TcxCustomLookAndFeelPainter* ASkin) -> TzqBarPainter* { return new TzqBarStandardPainter(ASkin); });
-  RegisterPainterClass(bmsEnhanced, TzqBarEnhancedPainter::StaticClass(),
-                       [](TcxCustomLookAndFeelPainter* ASkin) -> TzqBarPainter* { return new TzqBarEnhancedPainter(ASkin); });
-  RegisterPainterClass(bmsFlat, TzqBarFlatPainter::StaticClass(),
-                       [](TcxCustomLookAndFeelPainter* ASkin) -> TzqBarPainter* { return new TzqBarFlatPainter(ASkin); });
-  RegisterPainterClass(bmsOffice11, TzqBarOffice11Painter::StaticClass(),
-                       [](TcxCustomLookAndFeelPainter* ASkin) -> TzqBarPainter* { return new TzqBarOffice11Painter(ASkin); });
+  RegisterPainterClass(
+      bmsStandard, TzqBarStandardPainter::StaticClass(),
+      [](TcxCustomLookAndFeelPainter* ASkin) -> TzqBarPainter* { return new TzqBarStandardPainter(ASkin); });
+  RegisterPainterClass(
+      bmsEnhanced, TzqBarEnhancedPainter::StaticClass(),
+      [](TcxCustomLookAndFeelPainter* ASkin) -> TzqBarPainter* { return new TzqBarEnhancedPainter(ASkin); });
+  RegisterPainterClass(
+      bmsFlat, TzqBarFlatPainter::StaticClass(),
+      [](TcxCustomLookAndFeelPainter* ASkin) -> TzqBarPainter* { return new TzqBarFlatPainter(ASkin); });
+  RegisterPainterClass(
+      bmsOffice11, TzqBarOffice11Painter::StaticClass(),
+      [](TcxCustomLookAndFeelPainter* ASkin) -> TzqBarPainter* { return new TzqBarOffice11Painter(ASkin); });
   RegisterPainterClass(bmsXP, TzqBarXPPainter::StaticClass(),
                        [](TcxCustomLookAndFeelPainter* ASkin) -> TzqBarPainter* { return new TzqBarXPPainter(ASkin); });
   // Until a skin painter unit fills it, the skin style paints in the standard look.
-  SetSkinPainterClass(TzqBarStandardPainter::StaticClass(),
-                      [](TcxCustomLookAndFeelPainter* ASkin) -> TzqBarPainter* { return new TzqBarStandardPainter(ASkin); });
+  SetSkinPainterClass(TzqBarStandardPainter::StaticClass(), [](TcxCustomLookAndFeelPainter* ASkin) -> TzqBarPainter* {
+    return new TzqBarStandardPainter(ASkin);
+  });
   static const struct {
     TCursor Id;
     const char16_t* Name;
@@ -86,8 +89,7 @@ void Initialize() {
                  {1044, u"ZQBAREDITSIZINGCURSOR"}};
   if (Screen)
     for (const auto& c : Cursors)
-      Screen->SetCursors(c.Id,
-                         static_cast<HCURSOR>(LoadImageW(HInstance, c.Name, IMAGE_CURSOR, 0, 0, LR_DEFAULTSIZE)));
+      Screen->SetCursors(c.Id, static_cast<HCURSOR>(LoadImageW(HInstance, c.Name, IMAGE_CURSOR, 0, 0, LR_DEFAULTSIZE)));
   if (!IsLibrary) {
     TUnitProc previous = InitProc;
     InitProc = [previous] { InitSoundOnStart(previous); };
