@@ -242,7 +242,7 @@ def upward(build):
         a, b = folder_of(src), folder_of(dst)
         if a and b and a != b and b not in below[a]:
             by_folder.setdefault((a, b), []).append(f"{src} -> {dst}")
-    print("Upward includes by folder (layers as DESIGN.md lists them):")
+    print("Upward includes by folder (layers as the README's layout lists them):")
     if not by_folder:
         print("  none")
     for (a, b), edges in sorted(by_folder.items()):
