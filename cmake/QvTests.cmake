@@ -13,13 +13,19 @@ set(QV_TEST_SHARE 12 CACHE STRING "Tests per CTest process; 1 runs every test in
 
 # One test executable per area: every *.cpp of the folder, labelled with the area
 # so that `ctest -L <label>` runs it alone.
-#   qv_add_test_suite(name label libraries... [SHARE n] [ALONE test...])
+#   qv_add_test_suite(name label libraries... [SHARE n] [ALONE test...] [DIRS dir...])
+# DIRS adds the *.cpp of sub-folders, where the tests mirror the sub-folders
+# of their sources.
 # SHARE gives programs of long tests smaller shares, so that they spread
 # over the cores; ALONE names the tests (Suite.Name) that end something the
 # process cannot get back and run each in a process of its own.
 function(qv_add_test_suite name label)
-  cmake_parse_arguments(PARSE_ARGV 2 _qv "" "SHARE" "ALONE")
+  cmake_parse_arguments(PARSE_ARGV 2 _qv "" "SHARE" "ALONE;DIRS")
   file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(_dir IN LISTS _qv_DIRS)
+    file(GLOB _more CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${_dir}/*.cpp)
+    list(APPEND _sources ${_more})
+  endforeach()
   # shared helpers are libraries of their own (tests/CMakeLists.txt)
   list(FILTER _sources EXCLUDE REGEX "/(UxThemeFake|MediaTestSupport|ControlTestSupport)\\.cpp$")
   add_executable(${name} ${_sources})

@@ -5,6 +5,11 @@
   code-metrics.py upward [BUILD]  includes that run up the layers, seen by
                                   folder and by CMake target (BUILD is a
                                   configured build folder, default build-asan)
+  code-metrics.py circles [DIR]   the include circles among the units under
+                                  DIR (default ui/bars): a unit (its header
+                                  and sources) is tied to another when one
+                                  of its files includes the other's header;
+                                  units that reach each other form a circle
 
 Standard library only. The function finder reads C++ the way this tree is
 written (bodies in braces after a parameter list, no macros that open
@@ -23,15 +28,19 @@ FOLDER_LAYERS = [
     ("core", []),
     ("platform", ["core"]),
     ("framework", ["core", "platform"]),
-    ("ui/foundation", ["core", "platform", "framework"]),
+    ("ui/uxtheme", ["core", "platform"]),
+    ("ui/foundation", ["framework", "ui/uxtheme"]),
     ("ui/skins", ["ui/foundation"]),
-    ("ui/data", ["ui/skins"]),
+    ("ui/controlbase", ["ui/skins"]),
+    ("ui/data", ["ui/controlbase"]),
     ("ui/editors", ["ui/data"]),
     ("ui/controls", ["ui/editors"]),
     ("ui/vgrid", ["ui/controls"]),
-    ("ui/bars", ["ui/vgrid"]),
+    ("ui/bartexts", ["ui/vgrid"]),
+    ("ui/bars", ["ui/bartexts"]),
     ("ui/barext", ["ui/bars"]),
-    ("ui/ribbon", ["ui/barext"]),
+    ("ui/ribbon/skins", ["ui/barext"]),
+    ("ui/ribbon", ["ui/ribbon/skins"]),
     ("media", ["core", "platform", "framework"]),
     ("app", ["ui/ribbon", "media"]),
 ]
@@ -233,7 +242,7 @@ def upward(build):
         a, b = folder_of(src), folder_of(dst)
         if a and b and a != b and b not in below[a]:
             by_folder.setdefault((a, b), []).append(f"{src} -> {dst}")
-    print("Upward includes by folder (layers as DESIGN.md lists them):")
+    print("Upward includes by folder (layers as the README's layout lists them):")
     if not by_folder:
         print("  none")
     for (a, b), edges in sorted(by_folder.items()):
@@ -279,9 +288,82 @@ def upward(build):
             print(f"  {folder}: {', '.join(sorted(targets))}")
 
 
+def unit_of(path):
+    """A unit is its header and its sources: Name.h, Name.cpp and NameMore.cpp
+    beside a NameMore.h-less header Name.h all belong to Name."""
+    return os.path.splitext(path)[0]
+
+
+def circles(top):
+    top = top.rstrip("/")
+    files = [f for f in source_files() if (f + "/").startswith(top + "/")]
+    headers = {unit_of(f) for f in files if f.endswith(".h")}
+
+    def owner(path):
+        # a source without a header of its own name belongs to the longest
+        # header name it starts with (cxFooBar.cpp to cxFoo.h)
+        u = unit_of(path)
+        if u in headers:
+            return u
+        best = ""
+        for h in headers:
+            if os.path.dirname(h) == os.path.dirname(u) and u.startswith(h) and len(h) > len(best):
+                best = h
+        return best or u
+
+    edges = {}
+    for src, dst in include_edges():
+        if src in files and dst in files:
+            a, b = owner(src), owner(dst)
+            if a != b:
+                edges.setdefault(a, set()).add(b)
+    units = sorted({owner(f) for f in files})
+    # Tarjan's strongly connected components, iteratively
+    index, low, on, stack, comps, counter = {}, {}, set(), [], [], [0]
+    for root in units:
+        if root in index:
+            continue
+        work = [(root, iter(sorted(edges.get(root, ()))))]
+        index[root] = low[root] = counter[0]
+        counter[0] += 1
+        stack.append(root)
+        on.add(root)
+        while work:
+            v, it = work[-1]
+            w = next(it, None)
+            if w is not None:
+                if w not in index:
+                    index[w] = low[w] = counter[0]
+                    counter[0] += 1
+                    stack.append(w)
+                    on.add(w)
+                    work.append((w, iter(sorted(edges.get(w, ())))))
+                elif w in on:
+                    low[v] = min(low[v], index[w])
+                continue
+            work.pop()
+            if work:
+                low[work[-1][0]] = min(low[work[-1][0]], low[v])
+            if low[v] == index[v]:
+                comp = []
+                while True:
+                    w = stack.pop()
+                    on.discard(w)
+                    comp.append(w)
+                    if w == v:
+                        break
+                comps.append(sorted(comp))
+    found = sorted((c for c in comps if len(c) > 1), key=len, reverse=True)
+    print(f"{len(units)} units under {top}; {sum(len(c) for c in found)} of them in {len(found)} include circle(s)")
+    for c in found:
+        print(f"  circle of {len(c)}: " + " ".join(os.path.relpath(u, top) for u in c))
+
+
 def main(argv):
     if len(argv) >= 2 and argv[1] == "longest":
         longest(int(argv[2]) if len(argv) > 2 else 10)
+    elif len(argv) >= 2 and argv[1] == "circles":
+        circles(argv[2] if len(argv) > 2 else "ui/bars")
     elif len(argv) >= 2 and argv[1] == "upward":
         upward(os.path.abspath(argv[2]) if len(argv) > 2 else os.path.join(ROOT, "build-asan"))
     else:

@@ -7,6 +7,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   locales-all
   clang libclang-rt-14-dev
+  # the format check of .ci/run (tools/check-format.sh)
+  clang-format
   # the faster linker the build uses when it is there
   lld
   sqlite3 libsqlite3-dev

@@ -27,4 +27,5 @@
 #include "ui/bars/zqBarSubMenu.h"
 #include "ui/bars/zqBarToolbarControl.h"
 #include "ui/bars/zqBarToolbars.h"
+#include "ui/bars/zqBarUnit.h"
 #include "ui/bars/zqBarXPPainter.h"

@@ -10,7 +10,7 @@
 #include "ui/bars/zqBarItems.h"
 #include "ui/bars/zqBarManager.h"
 #include "ui/bars/zqBarServices.h"
-#include "ui/barext/customize/zqBarStrs.h"
+#include "ui/bartexts/zqBarStrs.h"
 #include "ui/foundation/zqCore.h"
 
 namespace {

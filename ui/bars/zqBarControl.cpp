@@ -23,7 +23,7 @@
 #include "ui/bars/zqBarShadow.h"
 #include "ui/bars/zqBarSubMenu.h"
 #include "ui/foundation/cxClasses.h"
-#include "ui/foundation/cxControls.h"
+#include "ui/controlbase/cxControlsControl.h"
 #include "ui/foundation/cxGraphics.h"
 
 // ---- TCustomzqBarControlViewInfo -----------------------------------------------------------------

@@ -16,7 +16,7 @@
 #include "ui/bars/zqBarLinks.h"
 #include "ui/bars/zqBarNavigation.h"
 #include "ui/bars/zqBarPainter.h"
-#include "ui/foundation/cxControls.h"
+#include "ui/controlbase/cxControlsControl.h"
 
 class TCustomzqBarControl;
 class TcxCanvas;

@@ -11,7 +11,7 @@
 #include "platform/WinTheme.h"
 #include "platform/WinUser.h"
 #include "ui/skins/zqThemeManager.h"
-#include "ui/skins/zqUxTheme.h"
+#include "ui/uxtheme/zqUxTheme.h"
 #include "ui/bars/zqBarItemControls.h"
 #include "ui/bars/zqBarManager.h"
 #include "ui/bars/zqBarServices.h"

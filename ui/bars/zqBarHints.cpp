@@ -8,8 +8,8 @@
 #include "ui/bars/zqBarManager.h"
 #include "ui/bars/zqBarServices.h"
 #include "ui/bars/zqBarToolbars.h"
-#include "ui/foundation/cxControls.h"
-#include "ui/foundation/cxControlsHints.h"
+#include "ui/controlbase/cxControlsControl.h"
+#include "ui/controlbase/cxControlsHints.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "ui/bars/zqBarCommonControls.h"
 #include "ui/bars/zqBarToolbars.h"
 #include "core/StringList.h"
-#include "ui/barext/customize/zqBarStrs.h"
+#include "ui/bartexts/zqBarStrs.h"
 #include "ui/foundation/zqCore.h"
 
 namespace {

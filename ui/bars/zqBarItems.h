@@ -8,7 +8,7 @@
 
 #include "core/TypInfo.h"
 #include "framework/ActnList.h"
-#include "ui/barext/hints/zqScreenTip.h"
+#include "ui/bartexts/zqScreenTip.h"
 #include "ui/bars/zqBarComponents.h"
 #include "ui/foundation/cxStyles.h"
 

@@ -12,7 +12,7 @@
 #include "platform/WinGdi.h"
 #include "platform/WinImage.h"
 #include "platform/WinUser.h"
-#include "ui/barext/customize/zqBarStrs.h"
+#include "ui/bartexts/zqBarStrs.h"
 #include "ui/bars/zqBarControl.h"
 #include "ui/bars/zqBarDock.h"
 #include "ui/bars/zqBarLinks.h"

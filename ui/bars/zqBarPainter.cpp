@@ -22,14 +22,14 @@
 #include "ui/bars/zqBarItemControls.h"
 #include "ui/bars/zqBarServices.h"
 #include "ui/bars/zqBarToolbars.h"
-#include "ui/foundation/cxControls.h"
+#include "ui/controlbase/cxControlsControl.h"
 #include "ui/bars/zqBarWinControls.h"
 #include "ui/bars/zqBarWindowItems.h"
 #include "ui/foundation/cxGraphics.h"
 #include "ui/foundation/zqCommon.h"
 #include "ui/skins/cxLookAndFeelPainters.h"
 #include "ui/skins/zqThemeManager.h"
-#include "ui/skins/zqUxTheme.h"
+#include "ui/uxtheme/zqUxTheme.h"
 
 QV_CLASS_IMPL(TzqBarPainter, TcxIUnknownObject)
 

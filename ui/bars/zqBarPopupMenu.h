@@ -12,7 +12,7 @@
 #include "ui/bars/zqBarComponents.h"
 #include "ui/bars/zqBarItems.h"
 #include "ui/bars/zqBarSubMenu.h"
-#include "ui/foundation/cxControls.h"
+#include "ui/controlbase/cxControlsControl.h"
 
 class TBitmap;
 class TFont;

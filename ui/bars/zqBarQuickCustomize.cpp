@@ -12,7 +12,7 @@
 #include "ui/bars/zqBarServices.h"
 #include "ui/bars/zqBarToolbars.h"
 #include "ui/foundation/cxClasses.h"
-#include "ui/foundation/cxControls.h"
+#include "ui/controlbase/cxControlsControl.h"
 
 QV_CLASS_IMPL(TzqBarPopupControl, TzqBarControl)
 QV_CLASS_IMPL(TzqBarQuickControl, TzqBarPopupControl)

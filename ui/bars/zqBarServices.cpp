@@ -7,10 +7,8 @@
 
 #include "core/ScopeGuard.h"
 #include "core/DynLib.h"
-#include "core/Resources.h"
 #include "core/Strings.h"
 #include "core/TypInfo.h"
-#include "core/Units.h"
 #include "framework/Controls.h"
 #include "framework/Forms.h"
 #include "framework/Graphics.h"
@@ -21,33 +19,17 @@
 #include "platform/WinShell.h"
 #include "platform/WinTheme.h"
 #include "platform/WinUser.h"
-#include "ui/barext/customize/zqBarStrs.h"
-#include "ui/barext/hints/zqScreenTip.h"
-#include "ui/bars/zqBarCommonControls.h"
-#include "ui/bars/zqBarMerge.h"
+#include "ui/bartexts/zqBarStrs.h"
 #include "ui/bars/zqBarQuickCustomize.h"
-#include "ui/bars/zqBarDock.h"
-#include "ui/bars/zqBarDrag.h"
-#include "ui/bars/zqBarFlatPainter.h"
-#include "ui/bars/zqBarOffice11Painter.h"
-#include "ui/bars/zqBarStandardPainter.h"
-#include "ui/bars/zqBarXPPainter.h"
-#include "ui/bars/zqBarHints.h"
 #include "ui/bars/zqBarItems.h"
 #include "ui/bars/zqBarPopupMenu.h"
 #include "ui/bars/zqBarLinks.h"
 #include "ui/bars/zqBarToolbars.h"
 #include "ui/bars/zqBarManager.h"
-#include "ui/bars/zqBarNavigation.h"
 #include "ui/bars/zqBarPainter.h"
-#include "ui/bars/zqBarWindowItems.h"
-#include "ui/foundation/cxControls.h"
-#include "ui/foundation/zqHooks.h"
-#include "ui/skins/cxLookAndFeels.h"
-#include "ui/skins/zqOffice11.h"
+#include "ui/controlbase/cxControlsControl.h"
 #include "ui/skins/zqThemeManager.h"
-#include "ui/skins/zqUxTheme.h"
-#include "ui/foundation/zqFading.h"
+#include "ui/uxtheme/zqUxTheme.h"
 
 // ---- TzqBarDesignController ----------------------------------------------------------------------
 
@@ -770,113 +752,28 @@ TzqBarItemViewLevel NextViewLevel(TzqBarItemViewLevels ALevels, TzqBarItemViewLe
   return ivlDefault;
 }
 
-// ---- unit ----
+// ---- the unit's own state ----
 
-namespace {
-
-void InitSoundOnStart(const TUnitProc& APrevious) {
-  if (APrevious) APrevious();
-  StopMenuSound();
-}
-
-void Initialize() {
+void StartServices() {
   TUnitState& s = State();
   s.Finalized = false;
-  // The manager too, so that form descriptions create it by name.
-  RegisterClasses({TzqBar::StaticClass(), TzqBarGroup::StaticClass(), TzqBarScreenTip::StaticClass(),
-                   TzqBarManager::StaticClass(),
-                   TzqBarDockControl::StaticClass()});
-  // The item classes that forms name; each joins the item-class table when
-  // its control class exists.
-  RegisterClasses({TzqBarButton::StaticClass(), TzqBarLargeButton::StaticClass(), TzqBarLabel::StaticClass(),
-                   TzqBarSeparator::StaticClass(), TzqBarPopupMenu::StaticClass()});
-  if (HMODULE user32 = LoadLibrary(u"user32.dll")) {
-    UpdateLayeredWindowProc =
-        reinterpret_cast<TUpdateLayeredWindow>(GetProcAddress(user32, "UpdateLayeredWindow"));
-    AnimateWindowProc = reinterpret_cast<TAnimateWindow>(GetProcAddress(user32, "AnimateWindow"));
-    SetLayeredWindowAttributesProc = reinterpret_cast<TSetLayeredWindowAttributes>(
-        GetProcAddress(user32, "SetLayeredWindowAttributes"));
-  }
   s.Managers = std::make_unique<TzqBarManagerList>();
   ReadScreenColorDepth();
   RebuildPatternBrush();
   s.LiveBarControls = std::make_unique<TzqObjectList>();
-  StartNavigationController();
-  zqBarCommonControls::RegisterItemControls();
-  zqBarMerge::RegisterItemClasses();
-  zqBarQuickCustomize::RegisterItemClasses();
-  zqBarWindowItems::RegisterItems();
-  zqBarDrag::RegisterDrag();
-  RegisterPainterClass(bmsStandard, TzqBarStandardPainter::StaticClass(),
-                       [](TcxCustomLookAndFeelPainter* ASkin) -> TzqBarPainter* { return new TzqBarStandardPainter(ASkin); });
-  RegisterPainterClass(bmsEnhanced, TzqBarEnhancedPainter::StaticClass(),
-                       [](TcxCustomLookAndFeelPainter* ASkin) -> TzqBarPainter* { return new TzqBarEnhancedPainter(ASkin); });
-  RegisterPainterClass(bmsFlat, TzqBarFlatPainter::StaticClass(),
-                       [](TcxCustomLookAndFeelPainter* ASkin) -> TzqBarPainter* { return new TzqBarFlatPainter(ASkin); });
-  RegisterPainterClass(bmsOffice11, TzqBarOffice11Painter::StaticClass(),
-                       [](TcxCustomLookAndFeelPainter* ASkin) -> TzqBarPainter* { return new TzqBarOffice11Painter(ASkin); });
-  RegisterPainterClass(bmsXP, TzqBarXPPainter::StaticClass(),
-                       [](TcxCustomLookAndFeelPainter* ASkin) -> TzqBarPainter* { return new TzqBarXPPainter(ASkin); });
-  // Until a skin painter unit fills it, the skin style paints in the standard look.
-  SetSkinPainterClass(TzqBarStandardPainter::StaticClass(),
-                      [](TcxCustomLookAndFeelPainter* ASkin) -> TzqBarPainter* { return new TzqBarStandardPainter(ASkin); });
-  static const struct {
-    TCursor Id;
-    const char16_t* Name;
-  } Cursors[] = {{1041, u"ZQBARDRAGCURSOR"},
-                 {1042, u"ZQBARDRAGCOPYCURSOR"},
-                 {1043, u"ZQBARDRAGNODROPCURSOR"},
-                 {1044, u"ZQBAREDITSIZINGCURSOR"}};
-  if (Screen)
-    for (const auto& c : Cursors)
-      Screen->SetCursors(c.Id,
-                         static_cast<HCURSOR>(LoadImageW(HInstance, c.Name, IMAGE_CURSOR, 0, 0, LR_DEFAULTSIZE)));
-  if (!IsLibrary) {
-    TUnitProc previous = InitProc;
-    InitProc = [previous] { InitSoundOnStart(previous); };
-  }
 }
 
-void Finalize() {
+void BeginFinalization() { State().Finalized = true; }
+
+void StopServices() {
   TUnitState& s = State();
-  s.Finalized = true;
-  FreeNavigationController();
   s.LiveBarControls.reset();
-  for (TzqBarManagerStyle style : {bmsStandard, bmsEnhanced, bmsFlat, bmsXP, bmsOffice11, bmsSkin})
-    RegisterPainterClass(style, nullptr, nullptr);
-  FreeSharedFlatPainter();
   s.CurrentBarControl = nullptr;
   s.ItemClasses.reset();
   s.DesignController.reset();
   if (s.PatternBrush) DeleteObject(s.PatternBrush);
   s.PatternBrush = nullptr;
   s.Managers.reset();
-  zqBarHints::ReleaseHintWindow();
-  zqBarWindowItems::UnregisterItems();
-  zqBarDrag::UnregisterDrag();
-  for (TClass c : {TzqBarButton::StaticClass(), TzqBarLargeButton::StaticClass(), TzqBarLabel::StaticClass(),
-                   TzqBarSeparator::StaticClass(), TzqBar::StaticClass(), TzqBarDockControl::StaticClass(),
-                   TzqBarScreenTip::StaticClass(), TzqBarPopupMenu::StaticClass()})
-    UnRegisterClass(c);
-  UnRegisterClass(TzqBarManager::StaticClass());
-  UnRegisterClass(TzqBarGroup::StaticClass());
-  UpdateLayeredWindowProc = nullptr;
-  AnimateWindowProc = nullptr;
-  SetLayeredWindowAttributesProc = nullptr;
-}
-
-}  // namespace
-
-void RegisterUnit() {
-  // The bars track the mouse on its timers: they end with the bars, never before.
-  cxControls::RegisterUnit();
-  zqHooks::RegisterUnit();
-  zqOffice11::RegisterUnit();
-  cxLookAndFeels::RegisterUnit();
-  zqBarStrs::RegisterUnit();
-  zqScreenTip::RegisterUnit();
-  zqFading::RegisterUnit();
-  ::RegisterUnit(u"zqBar", &Initialize, &Finalize);
 }
 
 }  // namespace zqBar

@@ -12,7 +12,7 @@
 #include "platform/WinTypes.h"
 #include "platform/WinUser.h"
 #include "ui/bars/zqBarComponents.h"
-#include "ui/foundation/cxControls.h"
+#include "ui/controlbase/cxControlsControl.h"
 
 class TControl;
 class TWinControl;
@@ -305,8 +305,13 @@ TzqBarItemViewLevel FirstViewLevel(TzqBarItemViewLevels ALevels);
 TzqBarItemViewLevel LastViewLevel(TzqBarItemViewLevels ALevels);
 TzqBarItemViewLevel NextViewLevel(TzqBarItemViewLevels ALevels, TzqBarItemViewLevel ALevel);
 
-// ---- unit ----
-// Enters the unit, after the units it needs, in the runtime's unit order.
-void RegisterUnit();
+// ---- the unit's own state ----
+// The start-up (zqBarUnit.cpp) makes the managers' list, the live bar
+// controls' list and the shared drawing state; its end marks the unit
+// finalizing first (IsFinalized), then frees them with the item classes and
+// the design controller.
+void StartServices();
+void BeginFinalization();
+void StopServices();
 
 }  // namespace zqBar

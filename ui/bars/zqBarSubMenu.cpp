@@ -7,7 +7,7 @@
 #include "framework/Forms.h"
 #include "platform/WinGdi.h"
 #include "platform/WinUser.h"
-#include "ui/barext/customize/zqBarStrs.h"
+#include "ui/bartexts/zqBarStrs.h"
 #include "ui/bars/zqBarAccessibility.h"
 #include "ui/bars/zqBarAnimation.h"
 #include "ui/bars/zqBarCommonControls.h"
@@ -19,7 +19,7 @@
 #include "ui/bars/zqBarShadow.h"
 #include "ui/bars/zqBarToolbars.h"
 #include "ui/foundation/cxClasses.h"
-#include "ui/foundation/cxControls.h"
+#include "ui/controlbase/cxControlsControl.h"
 #include "ui/foundation/cxGraphics.h"
 #include "ui/foundation/zqCore.h"
 

@@ -8,7 +8,7 @@
 #include "framework/Forms.h"
 #include "platform/WinGdi.h"
 #include "platform/WinUser.h"
-#include "ui/barext/customize/zqBarStrs.h"
+#include "ui/bartexts/zqBarStrs.h"
 #include "ui/bars/zqBarAccessibility.h"
 #include "ui/bars/zqBarAnimation.h"
 #include "ui/bars/zqBarDock.h"

@@ -9,7 +9,7 @@
 #include "ui/foundation/cxClasses.h"
 #include "core/Strings.h"
 #include "framework/Graphics.h"
-#include "ui/barext/customize/zqBarStrs.h"
+#include "ui/bartexts/zqBarStrs.h"
 #include "ui/bars/zqBarDock.h"
 #include "ui/bars/zqBarServices.h"
 #include "ui/bars/zqBarToolbarControl.h"

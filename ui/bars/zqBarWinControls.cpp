@@ -17,7 +17,7 @@
 #include "ui/bars/zqBarToolbarControl.h"
 #include "ui/bars/zqBarWindowItems.h"
 #include "ui/foundation/cxClasses.h"
-#include "ui/foundation/cxControls.h"
+#include "ui/controlbase/cxControlsControl.h"
 
 QV_CLASS_IMPL(TzqBarWinControl, TzqBarItemControl)
 QV_CLASS_IMPL(TzqBarCustomEditControl, TzqBarWinControl)

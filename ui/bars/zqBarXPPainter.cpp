@@ -20,7 +20,7 @@
 #include "ui/foundation/zqCore.h"
 #include "ui/skins/cxLookAndFeelPainters.h"
 #include "ui/skins/zqThemeManager.h"
-#include "ui/skins/zqUxTheme.h"
+#include "ui/uxtheme/zqUxTheme.h"
 
 QV_CLASS_IMPL(TzqBarXPPainter, TzqBarPainter)
 

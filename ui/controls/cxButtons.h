@@ -12,7 +12,7 @@
 #include "framework/Buttons.h"
 #include "framework/Menus.h"
 #include "framework/StdCtrls.h"
-#include "ui/foundation/cxControls.h"
+#include "ui/controlbase/cxControlsControl.h"
 #include "ui/foundation/cxImageList.h"
 #include "ui/skins/cxLookAndFeels.h"
 

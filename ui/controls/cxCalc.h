@@ -5,7 +5,7 @@
 
 #include "ui/editors/cxDropDownEdit.h"
 #include "ui/editors/cxFilterControlUtils.h"
-#include "ui/foundation/cxControls.h"
+#include "ui/controlbase/cxControlsControl.h"
 #include "ui/skins/cxLookAndFeelPainters.h"
 
 enum TcxCalcState { csFirst, csValid, csError };

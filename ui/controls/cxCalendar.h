@@ -9,8 +9,8 @@
 #include "core/Types.h"
 #include "ui/controls/cxTimeEdit.h"
 #include "ui/editors/cxDropDownEdit.h"
-#include "ui/foundation/cxContainer.h"
-#include "ui/foundation/cxControls.h"
+#include "ui/controlbase/cxContainer.h"
+#include "ui/controlbase/cxControlsControl.h"
 
 class TcxButton;
 struct HTHEME__;

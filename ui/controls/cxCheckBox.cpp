@@ -17,13 +17,13 @@
 #include "ui/editors/cxEditConsts.h"
 #include "ui/editors/cxEditUtils.h"
 #include "ui/editors/cxFilterControlUtils.h"
-#include "ui/foundation/cxContainer.h"
-#include "ui/foundation/cxControls.h"
+#include "ui/controlbase/cxContainer.h"
+#include "ui/controlbase/cxControlsControl.h"
 #include "ui/foundation/cxGeometry.h"
 #include "ui/foundation/cxGraphics.h"
 #include "ui/skins/cxLookAndFeels.h"
 #include "ui/skins/zqThemeManager.h"
-#include "ui/skins/zqUxTheme.h"
+#include "ui/uxtheme/zqUxTheme.h"
 
 namespace cxCheckBoxUnit {
 

@@ -9,10 +9,10 @@
 #include "platform/WinGdi.h"
 #include "ui/controls/cxCheckBox.h"
 #include "ui/editors/cxEditUtils.h"
-#include "ui/foundation/cxContainer.h"
+#include "ui/controlbase/cxContainer.h"
 #include "ui/foundation/cxGraphics.h"
 #include "ui/skins/zqThemeManager.h"
-#include "ui/skins/zqUxTheme.h"
+#include "ui/uxtheme/zqUxTheme.h"
 
 namespace cxCheckBox {
 

@@ -11,13 +11,13 @@
 #include "platform/WinGdi.h"
 #include "platform/WinUser.h"
 #include "ui/editors/cxEditUtils.h"
-#include "ui/foundation/cxContainer.h"
+#include "ui/controlbase/cxContainer.h"
 #include "ui/foundation/cxGeometry.h"
 #include "ui/foundation/cxGraphics.h"
 #include "ui/skins/cxLookAndFeels.h"
 #include "ui/skins/zqOffice11.h"
 #include "ui/skins/zqThemeManager.h"
-#include "ui/skins/zqUxTheme.h"
+#include "ui/uxtheme/zqUxTheme.h"
 
 namespace cxGroupBoxUnit {
 

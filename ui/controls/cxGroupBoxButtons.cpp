@@ -9,7 +9,7 @@
 #include "framework/Forms.h"
 #include "platform/WinUser.h"
 #include "ui/controls/cxGroupBox.h"
-#include "ui/foundation/cxContainer.h"
+#include "ui/controlbase/cxContainer.h"
 #include "ui/foundation/cxGeometry.h"
 #include "ui/foundation/cxGraphics.h"
 

@@ -14,7 +14,7 @@
 #include "platform/WinUser.h"
 #include "ui/editors/cxEditConsts.h"
 #include "ui/editors/cxFilterControlUtils.h"
-#include "ui/foundation/cxControls.h"
+#include "ui/controlbase/cxControlsControl.h"
 #include "ui/foundation/cxGeometry.h"
 
 namespace cxHyperLinkEditUnit {

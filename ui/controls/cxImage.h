@@ -10,7 +10,7 @@
 
 #include "core/Types.h"
 #include "framework/Graphics.h"
-#include "ui/foundation/cxScrollBar.h"
+#include "ui/controlbase/cxScrollBar.h"
 #include "ui/editors/cxEdit.h"
 
 class TPicture;

@@ -22,7 +22,7 @@
 #include "ui/foundation/cxClasses.h"
 #include "ui/foundation/cxGeometry.h"
 #include "ui/foundation/cxGraphics.h"
-#include "ui/foundation/cxScrollBar.h"
+#include "ui/controlbase/cxScrollBar.h"
 
 namespace cxImageComboBoxUnit {
 

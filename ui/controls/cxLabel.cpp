@@ -18,7 +18,7 @@
 #include "ui/data/cxCustomData.h"
 #include "ui/editors/cxEditUtils.h"
 #include "ui/editors/cxFilterControlUtils.h"
-#include "ui/foundation/cxControls.h"
+#include "ui/controlbase/cxControlsControl.h"
 #include "ui/foundation/cxGraphics.h"
 #include "ui/skins/cxLookAndFeelPainters.h"
 

@@ -7,7 +7,7 @@
 #include "framework/Forms.h"
 #include "platform/WinUser.h"
 #include "ui/foundation/cxGraphics.h"
-#include "ui/foundation/cxScrollBar.h"
+#include "ui/controlbase/cxScrollBar.h"
 #include "ui/foundation/zqCore.h"
 #include "ui/skins/cxLookAndFeels.h"
 

@@ -2,7 +2,7 @@
 // A light list of strings drawn by the control itself: each visible row is a
 // header section of the current painter, normal, hot or pressed.
 
-#include "ui/foundation/cxControls.h"
+#include "ui/controlbase/cxControlsControl.h"
 #include "ui/skins/cxLookAndFeelPainters.h"
 
 class TStringList;

@@ -13,10 +13,10 @@
 #include "platform/WinGdi.h"
 #include "platform/WinUser.h"
 #include "ui/data/cxCustomData.h"
-#include "ui/foundation/cxControls.h"
+#include "ui/controlbase/cxControlsControl.h"
 #include "ui/foundation/cxGeometry.h"
 #include "ui/foundation/cxGraphics.h"
-#include "ui/foundation/cxScrollBar.h"
+#include "ui/controlbase/cxScrollBar.h"
 
 namespace {
 

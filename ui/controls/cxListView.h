@@ -7,7 +7,7 @@
 
 #include "framework/ComCtrls.h"
 #include "ui/editors/cxEdit.h"
-#include "ui/foundation/cxContainer.h"
+#include "ui/controlbase/cxContainer.h"
 
 enum TcxDataSortOrder : Byte;
 class TcxCanvas;

@@ -9,7 +9,7 @@
 #include "ui/data/cxCustomData.h"
 #include "ui/editors/cxEdit.h"
 #include "ui/foundation/cxClasses.h"
-#include "ui/foundation/cxControls.h"
+#include "ui/controlbase/cxControlsControl.h"
 #include "ui/skins/cxLookAndFeelPainters.h"
 
 class TcxCustomLookupGrid;

@@ -15,7 +15,7 @@
 #include "ui/editors/cxEditConsts.h"
 #include "ui/editors/cxFilterControlUtils.h"
 #include "ui/editors/cxInnerEditInput.h"
-#include "ui/foundation/cxControls.h"
+#include "ui/controlbase/cxControlsControl.h"
 #include "ui/foundation/cxDrawTextUtils.h"
 #include "ui/data/cxCustomData.h"
 

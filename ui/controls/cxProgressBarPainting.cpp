@@ -14,7 +14,7 @@
 #include "ui/skins/cxLookAndFeelPainters.h"
 #include "ui/skins/zqOffice11.h"
 #include "ui/skins/zqThemeManager.h"
-#include "ui/skins/zqUxTheme.h"
+#include "ui/uxtheme/zqUxTheme.h"
 
 QV_CLASS_IMPL(TcxCustomProgressBarViewInfo, TcxCustomTextEditViewInfo)
 

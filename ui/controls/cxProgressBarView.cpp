@@ -6,7 +6,7 @@
 
 #include "core/NumConv.h"
 #include "ui/controls/cxProgressBar.h"
-#include "ui/foundation/cxContainer.h"
+#include "ui/controlbase/cxContainer.h"
 #include "ui/foundation/cxGraphics.h"
 #include "ui/skins/zqThemeManager.h"
 

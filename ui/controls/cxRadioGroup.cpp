@@ -14,7 +14,7 @@
 #include "platform/WinUser.h"
 #include "ui/editors/cxEditConsts.h"
 #include "ui/editors/cxFilterControlUtils.h"
-#include "ui/foundation/cxContainer.h"
+#include "ui/controlbase/cxContainer.h"
 #include "ui/foundation/cxGeometry.h"
 #include "ui/foundation/cxGraphics.h"
 #include "ui/skins/cxLookAndFeelPainters.h"

@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "framework/StdCtrls.h"
-#include "ui/foundation/cxContainer.h"
-#include "ui/foundation/cxControls.h"
+#include "ui/controlbase/cxContainer.h"
+#include "ui/controlbase/cxControlsControl.h"
 #include "ui/controls/cxGroupBox.h"
 #include "ui/skins/cxLookAndFeels.h"
 

@@ -11,7 +11,7 @@
 #include "ui/data/cxVariants.h"
 #include "ui/editors/cxEditConsts.h"
 #include "ui/foundation/cxClasses.h"
-#include "ui/foundation/cxContainer.h"
+#include "ui/controlbase/cxContainer.h"
 
 namespace cxSpinEditControl {
 

@@ -8,7 +8,7 @@
 #include "ui/editors/cxEditUtils.h"
 #include "ui/foundation/cxGeometry.h"
 #include "ui/skins/zqThemeManager.h"
-#include "ui/skins/zqUxTheme.h"
+#include "ui/uxtheme/zqUxTheme.h"
 #include "ui/foundation/zqCore.h"
 #include "core/NumConv.h"
 

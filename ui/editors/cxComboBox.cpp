@@ -15,10 +15,10 @@
 #include "ui/editors/cxDropDownEdit.h"
 #include "ui/editors/cxEditConsts.h"
 #include "ui/editors/cxButtonEdit.h"
-#include "ui/foundation/cxControls.h"
+#include "ui/controlbase/cxControlsControl.h"
 #include "ui/foundation/cxGeometry.h"
 #include "ui/foundation/cxGraphics.h"
-#include "ui/foundation/cxScrollBar.h"
+#include "ui/controlbase/cxScrollBar.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "framework/Forms.h"
 #include "ui/editors/cxMaskEdit.h"
-#include "ui/foundation/cxContainer.h"
+#include "ui/controlbase/cxContainer.h"
 #include "ui/foundation/cxPopupWindow.h"
 
 class TcxCustomDropDownEdit;

@@ -8,8 +8,8 @@
 #include "framework/Graphics.h"
 #include "platform/WinUser.h"
 #include "ui/editors/cxDropDownEdit.h"
-#include "ui/foundation/cxControls.h"
-#include "ui/foundation/cxControlsDragImages.h"
+#include "ui/controlbase/cxControlsControl.h"
+#include "ui/controlbase/cxControlsDragImages.h"
 #include "ui/foundation/cxGeometry.h"
 #include "ui/foundation/zqCore.h"
 

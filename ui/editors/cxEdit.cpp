@@ -14,7 +14,7 @@
 #include "platform/WinUser.h"
 #include "ui/editors/cxEditConsts.h"
 #include "ui/editors/cxEditPaintUtils.h"
-#include "ui/foundation/cxControls.h"
+#include "ui/controlbase/cxControlsControl.h"
 
 QV_CLASS_IMPL(EcxEditError, EzqException)
 

@@ -11,7 +11,7 @@
 #include "core/Variants.h"
 #include "platform/Driver.h"
 #include "ui/foundation/cxClasses.h"
-#include "ui/foundation/cxContainer.h"
+#include "ui/controlbase/cxContainer.h"
 #include "ui/foundation/cxGraphics.h"
 #include "ui/foundation/zqCore.h"
 

@@ -8,7 +8,7 @@
 #include "framework/Controls.h"
 #include "framework/Graphics.h"
 #include "ui/editors/cxEdit.h"
-#include "ui/foundation/cxControls.h"
+#include "ui/controlbase/cxControlsControl.h"
 
 namespace {
 const char16_t* const kButtonKindNames[] = {u"bkEllipsis", u"bkDown", u"bkGlyph", u"bkText"};

@@ -12,7 +12,7 @@
 #include "platform/WinShell.h"
 #include "platform/WinUser.h"
 #include "ui/editors/cxEdit.h"
-#include "ui/foundation/cxControls.h"
+#include "ui/controlbase/cxControlsControl.h"
 
 namespace {
 constexpr WORD VK_TAB_ = 9, VK_RETURN_ = 13, VK_ESCAPE_ = 27;

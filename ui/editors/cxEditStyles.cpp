@@ -7,7 +7,7 @@
 #include "core/ScopeGuard.h"
 #include "core/TypInfo.h"
 #include "ui/editors/cxEdit.h"
-#include "ui/foundation/cxContainer.h"
+#include "ui/controlbase/cxContainer.h"
 
 namespace {
 const char16_t* const kButtonStyleNames[] = {u"btsDefault",   u"bts3D",        u"btsFlat",    u"btsSimple",

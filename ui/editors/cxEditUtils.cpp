@@ -11,10 +11,10 @@
 #include "platform/WinText.h"
 #include "platform/WinUser.h"
 #include "ui/editors/cxEditPaintUtils.h"
-#include "ui/foundation/cxContainer.h"
+#include "ui/controlbase/cxContainer.h"
 #include "ui/skins/zqOffice11.h"
 #include "ui/skins/zqThemeManager.h"
-#include "ui/skins/zqUxTheme.h"
+#include "ui/uxtheme/zqUxTheme.h"
 
 namespace cxEditUtils {
 

@@ -9,10 +9,10 @@
 #include "ui/editors/cxEdit.h"
 #include "ui/foundation/cxGeometry.h"
 #include "ui/editors/cxEditUtils.h"
-#include "ui/foundation/cxContainer.h"
+#include "ui/controlbase/cxContainer.h"
 #include "ui/skins/cxLookAndFeels.h"
 #include "ui/skins/zqThemeManager.h"
-#include "ui/skins/zqUxTheme.h"
+#include "ui/uxtheme/zqUxTheme.h"
 
 QV_CLASS_IMPL(TcxCustomEditViewData, TPersistent)
 

@@ -13,12 +13,12 @@
 #include "ui/foundation/cxGeometry.h"
 #include "ui/editors/cxEditPaintUtils.h"
 #include "ui/editors/cxEditUtils.h"
-#include "ui/foundation/cxContainer.h"
-#include "ui/foundation/cxControls.h"
+#include "ui/controlbase/cxContainer.h"
+#include "ui/controlbase/cxControlsControl.h"
 #include "ui/skins/cxLookAndFeels.h"
 #include "ui/skins/zqOffice11.h"
 #include "ui/skins/zqThemeManager.h"
-#include "ui/skins/zqUxTheme.h"
+#include "ui/uxtheme/zqUxTheme.h"
 
 QV_CLASS_IMPL(TcxCustomEditViewInfo, TcxContainerViewInfo)
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "ui/foundation/cxControls.h"
+#include "ui/controlbase/cxControlsControl.h"
 #include "ui/foundation/zqCore.h"
 
 enum TcxDateTimeFormatItemKind {

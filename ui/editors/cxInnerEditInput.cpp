@@ -1,6 +1,6 @@
 #include "ui/editors/cxInnerEditInput.h"
 
-#include "ui/foundation/cxContainer.h"
+#include "ui/controlbase/cxContainer.h"
 
 namespace cxInnerEditInput {
 

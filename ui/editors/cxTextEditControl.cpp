@@ -14,7 +14,7 @@
 #include "platform/WinCtrl.h"
 #include "platform/WinUser.h"
 #include "ui/editors/cxTextEdit.h"
-#include "ui/foundation/cxControls.h"
+#include "ui/controlbase/cxControlsControl.h"
 #include "ui/foundation/cxGraphics.h"
 
 namespace {

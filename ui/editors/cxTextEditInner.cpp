@@ -15,7 +15,7 @@
 #include "platform/WinUser.h"
 #include "ui/editors/cxInnerEditInput.h"
 #include "ui/editors/cxTextEdit.h"
-#include "ui/foundation/cxControls.h"
+#include "ui/controlbase/cxControlsControl.h"
 #include "ui/skins/cxDWMApi.h"
 
 QV_CLASS_IMPL(TcxCustomInnerTextEditHelper, TcxInterfacedPersistent)

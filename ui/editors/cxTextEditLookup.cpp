@@ -8,7 +8,7 @@
 #include "core/Variants.h"
 #include "platform/WinUser.h"
 #include "ui/editors/cxTextEdit.h"
-#include "ui/foundation/cxControls.h"
+#include "ui/controlbase/cxControlsControl.h"
 
 namespace {
 constexpr Char kBackspace = 8;

@@ -4,7 +4,7 @@
 #include "framework/Controls.h"
 #include "platform/WinUser.h"
 #include "ui/foundation/cxGraphics.h"
-#include "ui/skins/zqUxTheme.h"
+#include "ui/uxtheme/zqUxTheme.h"
 
 namespace cxGraphics {
 

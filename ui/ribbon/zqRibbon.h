@@ -16,7 +16,7 @@
 #include "core/Sets.h"
 #include "ui/bars/zqBarDock.h"
 #include "ui/foundation/cxClasses.h"
-#include "ui/foundation/cxControls.h"
+#include "ui/controlbase/cxControlsControl.h"
 #include "ui/foundation/zqCore.h"
 #include "ui/foundation/zqFading.h"
 #include "ui/ribbon/form/zqRibbonFormCaptionHelper.h"

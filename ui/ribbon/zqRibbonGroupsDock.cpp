@@ -6,7 +6,7 @@
 #include "framework/Graphics.h"
 #include "platform/WinUser.h"
 #include "ui/barext/customize/zqBarDesignController.h"
-#include "ui/barext/customize/zqBarStrs.h"
+#include "ui/bartexts/zqBarStrs.h"
 #include "ui/bars/zqBarItems.h"
 #include "ui/bars/zqBarToolbarControl.h"
 #include "ui/bars/zqBarToolbars.h"

@@ -10,7 +10,7 @@
 #include "platform/WinUser.h"
 #include "ui/foundation/cxClasses.h"
 #include "ui/foundation/cxGraphics.h"
-#include "ui/skins/zqUxTheme.h"
+#include "ui/uxtheme/zqUxTheme.h"
 
 #include "ui/bars/zqBarLinks.h"
 #include "ui/bars/zqBarServices.h"

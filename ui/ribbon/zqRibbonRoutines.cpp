@@ -9,11 +9,11 @@
 #include "ui/barext/customize/zqBarDesignController.h"
 #include "ui/foundation/zqHooks.h"
 #include "ui/ribbon/zqRibbonController.h"
-#include "ui/barext/customize/zqBarStrs.h"
+#include "ui/bartexts/zqBarStrs.h"
 #include "ui/bars/zqBarManager.h"
 #include "ui/bars/zqBarServices.h"
 #include "ui/bars/zqBarToolbars.h"
-#include "ui/foundation/cxContainer.h"
+#include "ui/controlbase/cxContainer.h"
 #include "ui/foundation/zqGDIPlusAPI.h"
 #include "ui/ribbon/zqRibbon.h"
 #include "ui/ribbon/zqRibbonAccessibility.h"
@@ -27,7 +27,7 @@
 #include "platform/WinTheme.h"
 #include "ui/skins/zqOffice11.h"
 #include "ui/skins/zqThemeManager.h"
-#include "ui/skins/zqUxTheme.h"
+#include "ui/uxtheme/zqUxTheme.h"
 
 namespace zqRibbon {
 

@@ -6,7 +6,7 @@
 #include "ui/bars/zqBarManager.h"
 #include "ui/foundation/cxGraphics.h"
 #include "ui/bars/zqBarToolbars.h"
-#include "ui/barext/hints/zqScreenTip.h"
+#include "ui/bartexts/zqScreenTip.h"
 #include "ui/ribbon/form/zqRibbonFormCaptionHelper.h"
 #include "ui/ribbon/zqRibbon.h"
 #include "ui/ribbon/zqRibbonQuickAccessBar.h"

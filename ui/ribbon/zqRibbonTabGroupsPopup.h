@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "ui/foundation/cxContainer.h"
+#include "ui/controlbase/cxContainer.h"
 
 class TzqBarShadow;
 class TzqCustomRibbon;

@@ -12,7 +12,7 @@
 #include "platform/WinTheme.h"
 #include "platform/WinUser.h"
 #include "ui/skins/zqThemeManager.h"
-#include "ui/skins/zqUxTheme.h"
+#include "ui/uxtheme/zqUxTheme.h"
 
 namespace zqOffice11 {
 

@@ -12,7 +12,7 @@
 #include "ui/foundation/cxGeometry.h"
 #include "ui/skins/zqSkinsForm.h"
 #include "ui/skins/zqSkinsLookAndFeelPainter.h"
-#include "ui/skins/zqUxTheme.h"
+#include "ui/uxtheme/zqUxTheme.h"
 
 QV_CLASS_IMPL(TzqSkinFormIconInfo, TObject)
 QV_CLASS_IMPL(TzqSkinFormIconInfoList, TcxObjectList)

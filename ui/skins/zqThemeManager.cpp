@@ -8,7 +8,7 @@
 #include "framework/Forms.h"
 #include "platform/WinUser.h"
 #include "ui/skins/cxDWMApi.h"
-#include "ui/skins/zqUxTheme.h"
+#include "ui/uxtheme/zqUxTheme.h"
 
 QV_CLASS_IMPL(TzqThemeChangedNotificator, TObject)
 

@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "ui/foundation/cxContainer.h"
-#include "ui/foundation/cxControls.h"
+#include "ui/controlbase/cxContainer.h"
+#include "ui/controlbase/cxControlsControl.h"
 #include "ui/vgrid/cxInplaceContainerController.h"
 #include "ui/vgrid/cxInplaceContainerDrag.h"
 #include "ui/vgrid/cxInplaceContainerOptions.h"

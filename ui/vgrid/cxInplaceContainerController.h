@@ -6,8 +6,8 @@
 
 #include <memory>
 
-#include "ui/foundation/cxControls.h"
-#include "ui/foundation/cxControlsHints.h"
+#include "ui/controlbase/cxControlsControl.h"
+#include "ui/controlbase/cxControlsHints.h"
 
 class TcxEditingControl;
 class TcxCustomInplaceEditContainer;

@@ -8,7 +8,7 @@
 #include "core/Exceptions.h"
 #include "platform/WinUser.h"
 #include "ui/foundation/cxClasses.h"
-#include "ui/foundation/cxControlsDragImages.h"
+#include "ui/controlbase/cxControlsDragImages.h"
 #include "ui/foundation/cxGeometry.h"
 #include "ui/foundation/cxGraphics.h"
 #include "ui/foundation/zqHooks.h"

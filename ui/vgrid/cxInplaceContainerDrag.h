@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "framework/Forms.h"
-#include "ui/foundation/cxControls.h"
+#include "ui/controlbase/cxControlsControl.h"
 #include "ui/skins/cxLookAndFeelPainters.h"
 
 class TcxEditingControl;

@@ -5,7 +5,7 @@
 // focus to give up.
 
 #include "ui/foundation/cxClasses.h"
-#include "ui/foundation/cxControls.h"
+#include "ui/controlbase/cxControlsControl.h"
 #include "ui/foundation/cxStyles.h"
 
 class TcxCustomInplaceEditContainer;

@@ -11,7 +11,7 @@
 
 #include "core/Variants.h"
 #include "ui/editors/cxEdit.h"
-#include "ui/foundation/cxControlsHints.h"
+#include "ui/controlbase/cxControlsHints.h"
 #include "ui/foundation/cxGraphics.h"
 #include "ui/foundation/cxStyles.h"
 #include "ui/vgrid/cxInplaceContainerController.h"

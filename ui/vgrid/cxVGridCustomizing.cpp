@@ -12,7 +12,7 @@
 #include "platform/WinCtrl.h"
 #include "platform/WinUser.h"
 #include "ui/controls/cxButtons.h"
-#include "ui/foundation/cxControls.h"
+#include "ui/controlbase/cxControlsControl.h"
 #include "ui/foundation/cxGeometry.h"
 #include "ui/foundation/cxGraphics.h"
 #include "ui/vgrid/cxVGridControl.h"

@@ -11,7 +11,7 @@
 
 #include "framework/Forms.h"
 #include "ui/foundation/cxClasses.h"
-#include "ui/foundation/cxControlsDragImages.h"
+#include "ui/controlbase/cxControlsDragImages.h"
 
 class TcxCustomVerticalGrid;
 class TcxCustomRow;

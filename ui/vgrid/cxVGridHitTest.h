@@ -3,7 +3,7 @@
 // band or cell, and the cursor that fits there), the keyboard's way from
 // cell to cell, and the drag object of a row dragged with the mouse.
 
-#include "ui/foundation/cxControls.h"
+#include "ui/controlbase/cxControlsControl.h"
 #include "ui/vgrid/cxInplaceContainerController.h"
 #include "ui/vgrid/cxInplaceContainerDrag.h"
 

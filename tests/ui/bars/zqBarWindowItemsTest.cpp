@@ -15,7 +15,7 @@
 #include "ui/bars/zqBarToolbarControl.h"
 #include "ui/bars/zqBarWinControls.h"
 #include "ui/bars/zqBarWindowItems.h"
-#include "ui/foundation/cxControls.h"
+#include "ui/controlbase/cxControlsControl.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "tests/support/TestSupport.h"
 #include "tests/ui/foundation/ControlUnits.h"
 #include "ui/controls/cxButtons.h"
-#include "ui/foundation/cxControls.h"
+#include "ui/controlbase/cxControlsControl.h"
 #include "ui/foundation/cxGraphics.h"
 #include "ui/foundation/zqCore.h"
 #include "ui/skins/cxLookAndFeelPainters.h"

@@ -16,7 +16,7 @@
 #include "ui/controls/cxCalendar.h"
 #include "ui/editors/cxDateUtils.h"
 #include "ui/foundation/cxClasses.h"
-#include "ui/foundation/cxControls.h"
+#include "ui/controlbase/cxControlsControl.h"
 #include "ui/foundation/cxGraphics.h"
 #include "ui/skins/cxLookAndFeels.h"
 

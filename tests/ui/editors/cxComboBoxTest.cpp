@@ -20,7 +20,7 @@
 #include "ui/editors/cxDropDownEdit.h"
 #include "ui/editors/cxFilterControlUtils.h"
 #include "ui/foundation/cxGraphics.h"
-#include "ui/foundation/cxScrollBar.h"
+#include "ui/controlbase/cxScrollBar.h"
 
 namespace {
 

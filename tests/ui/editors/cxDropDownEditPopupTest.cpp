@@ -11,7 +11,7 @@
 #include "tests/ui/editors/EditorFormFixture.h"
 #include "tests/ui/foundation/ScreenShot.h"
 #include "ui/editors/cxDropDownEdit.h"
-#include "ui/foundation/cxControlsDragImages.h"
+#include "ui/controlbase/cxControlsDragImages.h"
 #include "ui/foundation/cxGeometry.h"
 
 namespace {

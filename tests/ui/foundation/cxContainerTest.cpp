@@ -8,7 +8,7 @@
 #include "platform/WinCtrl.h"
 #include "platform/WinGdi.h"
 #include "tests/ui/skins/UxThemeFake.h"
-#include "ui/foundation/cxScrollBar.h"
+#include "ui/controlbase/cxScrollBar.h"
 
 namespace {
 

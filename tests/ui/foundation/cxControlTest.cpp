@@ -16,7 +16,7 @@
 #include "platform/headless/HeadlessDriver.h"
 #include "tests/support/TestSupport.h"
 #include "tests/ui/foundation/ControlUnits.h"
-#include "ui/foundation/cxControls.h"
+#include "ui/controlbase/cxControlsControl.h"
 #include "ui/foundation/cxGraphics.h"
 #include "ui/foundation/zqCore.h"
 #include "ui/skins/cxLookAndFeelPainters.h"

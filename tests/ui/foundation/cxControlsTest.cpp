@@ -17,7 +17,7 @@
 #include "platform/WinUser.h"
 #include "platform/headless/HeadlessDriver.h"
 #include "tests/support/TestSupport.h"
-#include "ui/foundation/cxControls.h"
+#include "ui/controlbase/cxControlsControl.h"
 #include "ui/foundation/zqCore.h"
 
 namespace {

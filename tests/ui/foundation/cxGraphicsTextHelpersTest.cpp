@@ -9,7 +9,7 @@
 #include "platform/WinImage.h"
 #include "platform/WinText.h"
 #include "platform/WinUser.h"
-#include "ui/skins/zqUxTheme.h"
+#include "ui/uxtheme/zqUxTheme.h"
 
 namespace {
 

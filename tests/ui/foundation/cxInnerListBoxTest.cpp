@@ -4,7 +4,7 @@
 #include "core/Utf.h"
 #include "cxContainerFixture.h"
 #include "platform/WinCtrl.h"
-#include "ui/foundation/cxScrollBar.h"
+#include "ui/controlbase/cxScrollBar.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include "platform/WinUser.h"
 #include "platform/headless/HeadlessDriver.h"
 #include "tests/ui/foundation/ControlUnits.h"
-#include "ui/foundation/cxControls.h"
+#include "ui/controlbase/cxControlsControl.h"
 #include "ui/foundation/cxGraphics.h"
-#include "ui/foundation/zqCustomHint.h"
+#include "ui/controlbase/zqCustomHint.h"
 #include "ui/skins/cxLookAndFeelPainters.h"
 #include "ui/skins/cxLookAndFeels.h"
 

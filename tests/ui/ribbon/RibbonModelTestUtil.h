@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "../bars/BarsTestUtil.h"
-#include "RibbonSkinTestUtil.h"
+#include "tests/ui/ribbon/skins/RibbonSkinTestUtil.h"
 #include "core/TypInfo.h"
 #include "ui/bars/zqBarManager.h"
 #include "ui/bars/zqBarToolbars.h"

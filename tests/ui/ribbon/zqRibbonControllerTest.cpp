@@ -9,7 +9,7 @@
 #include "core/ScopeGuard.h"
 #include "framework/ExtCtrls.h"
 #include "platform/WinUser.h"
-#include "ui/barext/hints/zqScreenTip.h"
+#include "ui/bartexts/zqScreenTip.h"
 #include "ui/bars/zqBarControl.h"
 #include "ui/bars/zqBarNavigation.h"
 #include "ui/bars/zqBarServices.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "RibbonGroupsTestUtil.h"
-#include "RibbonSkinTestUtil.h"
+#include "tests/ui/ribbon/skins/RibbonSkinTestUtil.h"
 #include "platform/WinGdi.h"
 #include "platform/WinUser.h"
 #include "ui/ribbon/zqRibbonBarPainter.h"

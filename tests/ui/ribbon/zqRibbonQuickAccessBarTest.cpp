@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "RibbonFormTestUtil.h"
+#include "tests/ui/ribbon/form/RibbonFormTestUtil.h"
 #include "RibbonGroupsTestUtil.h"
 #include "ui/ribbon/form/zqRibbonFormFrame.h"
 #include "ui/bars/zqBarItemControls.h"

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "../../platform/GdiTestUtil.h"
-#include "RibbonFormTestUtil.h"
+#include "tests/ui/ribbon/form/RibbonFormTestUtil.h"
 #include "RibbonModelTestUtil.h"
 #include "core/ScopeGuard.h"
 #include "platform/ImageFiles.h"

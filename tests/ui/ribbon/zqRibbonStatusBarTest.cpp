@@ -3,7 +3,7 @@
 // frame, and its place among the frame's co-painters on a ribbon form.
 #include <string>
 
-#include "RibbonFormTestUtil.h"
+#include "tests/ui/ribbon/form/RibbonFormTestUtil.h"
 #include "core/Filer.h"
 #include "core/Streams.h"
 #include "core/Utf.h"

@@ -27,7 +27,7 @@
 #include "ui/skins/zqSkinsCore.h"
 #include "ui/skins/zqSkinsLookAndFeelPainter.h"
 #include "ui/skins/zqSkinsForm.h"
-#include "ui/skins/zqUxTheme.h"
+#include "ui/uxtheme/zqUxTheme.h"
 
 namespace zqSkinsFormPaintTest {
 

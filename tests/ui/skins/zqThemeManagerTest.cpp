@@ -4,7 +4,7 @@
 #include "UxThemeFake.h"
 #include "core/Utf.h"
 #include "ui/skins/cxDWMApi.h"
-#include "ui/skins/zqUxTheme.h"
+#include "ui/uxtheme/zqUxTheme.h"
 
 namespace {
 

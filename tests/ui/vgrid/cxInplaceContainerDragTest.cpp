@@ -9,7 +9,7 @@
 #include "core/Clock.h"
 #include "platform/WinUser.h"
 #include "tests/ui/vgrid/VGridFixture.h"
-#include "ui/foundation/cxControlsDragImages.h"
+#include "ui/controlbase/cxControlsDragImages.h"
 #include "ui/foundation/zqHooks.h"
 
 namespace {

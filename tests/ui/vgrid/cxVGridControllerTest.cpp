@@ -9,7 +9,7 @@
 #include "framework/StdCtrls.h"
 #include "platform/WinUser.h"
 #include "tests/ui/vgrid/VerticalGridFixture.h"
-#include "ui/foundation/cxControlsDragImages.h"
+#include "ui/controlbase/cxControlsDragImages.h"
 #include "core/Variants.h"
 #include "ui/editors/cxDropDownEdit.h"
 

@@ -4,7 +4,7 @@
 #include "core/NumConv.h"
 #include "tests/ui/vgrid/VerticalGridFixture.h"
 #include "ui/data/cxCustomData.h"
-#include "ui/foundation/cxScrollBar.h"
+#include "ui/controlbase/cxScrollBar.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "framework/ImgList.h"
 #include "framework/StdCtrls.h"
 #include "ui/barext/customize/zqBarCustomizationDesign.h"
-#include "ui/barext/customize/zqBarStrs.h"
+#include "ui/bartexts/zqBarStrs.h"
 #include "ui/bars/zqBar.h"
 #include "ui/bars/zqBarManager.h"
 #include "ui/bars/zqBarServices.h"

@@ -25,7 +25,7 @@
 #include "ui/barext/customize/zqBarItemEd.h"
 #include "ui/barext/customize/zqBarNameEd.h"
 #include "ui/barext/customize/zqBarPopupMenuEd.h"
-#include "ui/barext/customize/zqBarStrs.h"
+#include "ui/bartexts/zqBarStrs.h"
 #include "ui/bars/zqBar.h"
 #include "ui/bars/zqBarManager.h"
 #include "ui/bars/zqBarPopupMenu.h"

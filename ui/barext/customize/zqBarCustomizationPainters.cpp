@@ -14,7 +14,7 @@
 #include "ui/bars/zqBarSubMenu.h"
 #include "ui/skins/zqOffice11.h"
 #include "ui/skins/zqThemeManager.h"
-#include "ui/skins/zqUxTheme.h"
+#include "ui/uxtheme/zqUxTheme.h"
 
 namespace zqBarCustomizationPainters {
 

@@ -8,7 +8,7 @@
 #include "framework/Controls.h"
 #include "platform/WinUser.h"
 #include "ui/barext/customize/zqBarDesignHelpers.h"
-#include "ui/barext/customize/zqBarStrs.h"
+#include "ui/bartexts/zqBarStrs.h"
 #include "ui/bars/zqBarControl.h"
 #include "ui/bars/zqBarHooks.h"
 #include "ui/bars/zqBarItemControls.h"
@@ -19,6 +19,7 @@
 #include "ui/bars/zqBarToolbarControl.h"
 #include "ui/bars/zqBarToolbars.h"
 #include "ui/bars/zqBarWindowItems.h"
+#include "ui/bars/zqBarUnit.h"
 #include "ui/foundation/cxClasses.h"
 #include "ui/foundation/zqCore.h"
 

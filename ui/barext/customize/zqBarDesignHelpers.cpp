@@ -4,7 +4,7 @@
 
 #include "core/ScopeGuard.h"
 #include "ui/barext/customize/zqBarDesignController.h"
-#include "ui/barext/customize/zqBarStrs.h"
+#include "ui/bartexts/zqBarStrs.h"
 #include "ui/bars/zqBarControl.h"
 #include "ui/bars/zqBarItemControls.h"
 #include "ui/bars/zqBarItems.h"

@@ -8,7 +8,7 @@
 #include "core/Units.h"
 #include "framework/Graphics.h"
 #include "framework/StdCtrls.h"
-#include "ui/barext/customize/zqBarStrs.h"
+#include "ui/bartexts/zqBarStrs.h"
 #include "ui/bars/zqBar.h"
 #include "ui/bars/zqBarServices.h"
 #include "ui/foundation/zqCore.h"

@@ -10,7 +10,7 @@
 #include "framework/Graphics.h"
 #include "framework/StdCtrls.h"
 #include "platform/WinUser.h"
-#include "ui/barext/customize/zqBarStrs.h"
+#include "ui/bartexts/zqBarStrs.h"
 #include "ui/bars/zqBar.h"
 #include "ui/bars/zqBarServices.h"
 #include "ui/foundation/zqCore.h"

@@ -10,7 +10,7 @@
 #include "framework/Controls.h"
 #include "platform/WinUser.h"
 #include "ui/barext/customize/zqBarCustomCustomizationForm.h"
-#include "ui/barext/customize/zqBarStrs.h"
+#include "ui/bartexts/zqBarStrs.h"
 #include "ui/bars/zqBar.h"
 #include "ui/bars/zqBarDrag.h"
 #include "ui/bars/zqBarServices.h"

@@ -7,7 +7,8 @@
 #include "ui/bars/zqBarManager.h"
 #include "ui/bars/zqBarPainter.h"
 #include "ui/bars/zqBarServices.h"
-#include "ui/foundation/cxControls.h"
+#include "ui/bars/zqBarUnit.h"
+#include "ui/controlbase/cxControlsControl.h"
 #include "ui/foundation/cxGraphics.h"
 
 namespace {

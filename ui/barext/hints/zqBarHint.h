@@ -7,10 +7,10 @@
 
 #include <memory>
 
-#include "ui/barext/hints/zqScreenTip.h"
+#include "ui/bartexts/zqScreenTip.h"
 #include "ui/bars/zqBarHints.h"
-#include "ui/foundation/cxControlsHints.h"
-#include "ui/foundation/zqCustomHint.h"
+#include "ui/controlbase/cxControlsHints.h"
+#include "ui/controlbase/zqCustomHint.h"
 
 class TzqBarHintWindow;
 class TzqBarManager;

@@ -11,7 +11,7 @@
 #include "framework/ExtCtrls.h"
 #include "framework/Forms.h"
 #include "framework/Graphics.h"
-#include "ui/barext/customize/zqBarStrs.h"
+#include "ui/bartexts/zqBarStrs.h"
 #include "ui/barext/items/cxBarEditItem.h"
 #include "ui/bars/zqBarControl.h"
 #include "ui/bars/zqBarItemControls.h"

@@ -14,7 +14,7 @@
 #include "framework/Forms.h"
 #include "framework/StdCtrls.h"
 #include "platform/WinUser.h"
-#include "ui/barext/customize/zqBarStrs.h"
+#include "ui/bartexts/zqBarStrs.h"
 #include "ui/bars/zqBar.h"
 #include "ui/bars/zqBarControl.h"
 #include "ui/bars/zqBarLinks.h"

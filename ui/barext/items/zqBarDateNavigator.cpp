@@ -11,7 +11,7 @@
 #include "framework/Graphics.h"
 #include "platform/WinGdi.h"
 #include "platform/WinUser.h"
-#include "ui/barext/customize/zqBarStrs.h"
+#include "ui/bartexts/zqBarStrs.h"
 #include "ui/barext/items/zqBarDateCombo.h"
 #include "ui/bars/zqBarManager.h"
 #include "ui/bars/zqBarPainter.h"

@@ -16,6 +16,7 @@
 #include "ui/bars/zqBarManager.h"
 #include "ui/bars/zqBarPainter.h"
 #include "ui/bars/zqBarServices.h"
+#include "ui/bars/zqBarUnit.h"
 #include "ui/foundation/cxGraphics.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "platform/WinGdi.h"
 #include "platform/WinText.h"
 #include "platform/WinUser.h"
-#include "ui/barext/customize/zqBarStrs.h"
+#include "ui/bartexts/zqBarStrs.h"
 #include "ui/barext/items/zqBarExtItems.h"
 #include "ui/bars/zqBar.h"
 #include "ui/bars/zqBarDraw.h"

@@ -3,7 +3,7 @@
 #include "framework/Controls.h"
 #include "platform/WinUser.h"
 #include "ui/bars/zqBarPainter.h"
-#include "ui/foundation/cxControls.h"
+#include "ui/controlbase/cxControlsControl.h"
 #include "ui/foundation/cxGeometry.h"
 #include "ui/foundation/zqCommon.h"
 

@@ -24,6 +24,7 @@
 #include "ui/bars/zqBarSubMenu.h"
 #include "ui/bars/zqBarToolbarControl.h"
 #include "ui/bars/zqBarToolbars.h"
+#include "ui/bars/zqBarUnit.h"
 #include "ui/foundation/cxGeometry.h"
 #include "ui/foundation/cxGraphics.h"
 #include "ui/foundation/zqFading.h"

@@ -10,7 +10,7 @@
 #include "core/Classes.h"
 #include "core/Sets.h"
 #include "framework/Graphics.h"
-#include "ui/foundation/cxControls.h"
+#include "ui/controlbase/cxControlsControl.h"
 #include "ui/skins/cxLookAndFeels.h"
 
 class TcxCanvas;

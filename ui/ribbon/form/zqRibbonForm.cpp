@@ -7,10 +7,10 @@
 #include "platform/WinGdi.h"
 #include "platform/WinTheme.h"
 #include "platform/WinUser.h"
-#include "ui/foundation/cxControls.h"
+#include "ui/controlbase/cxControlsControl.h"
 #include "ui/foundation/cxGraphics.h"
 #include "ui/skins/cxDWMApi.h"
-#include "ui/skins/zqUxTheme.h"
+#include "ui/uxtheme/zqUxTheme.h"
 
 QV_CLASS_IMPL(TzqRibbonHostForm, TForm)
 

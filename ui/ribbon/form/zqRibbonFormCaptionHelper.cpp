@@ -9,7 +9,7 @@
 #include "platform/WinGdi.h"
 #include "platform/WinTheme.h"
 #include "platform/WinUser.h"
-#include "ui/foundation/cxControls.h"
+#include "ui/controlbase/cxControlsControl.h"
 #include "ui/foundation/cxGraphics.h"
 #include "ui/skins/cxDWMApi.h"
 

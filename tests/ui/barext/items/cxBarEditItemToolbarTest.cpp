@@ -1,0 +1,404 @@
+#include <algorithm>
+
+#include "core/Clock.h"
+#include "core/ScopeGuard.h"
+#include "core/StringList.h"
+#include "framework/StdCtrls.h"
+#include "platform/headless/HeadlessDriver.h"
+#include "tests/ui/barext/items/BarEditItemTestUtil.h"
+#include "tests/ui/foundation/ScreenShot.h"
+#include "ui/controlbase/cxControlsControl.h"
+#include "ui/bars/zqBarControl.h"
+#include "ui/bars/zqBarHints.h"
+#include "ui/bars/zqBarItems.h"
+#include "ui/bars/zqBarLinks.h"
+#include "ui/bars/zqBarToolbarControl.h"
+#include "ui/bars/zqBarToolbars.h"
+#include "ui/editors/cxButtonEdit.h"
+#include "ui/editors/cxDropDownEdit.h"
+
+namespace {
+
+// A toolbar with a button, a fixed-list combo box item, a text item and a
+// button after them, driven as a user drives it.
+class BarEditItemOnToolbar : public TBarEditItemTest {
+ protected:
+  void SetUp() override {
+    TBarEditItemTest::SetUp();
+    Drv = &qvHeadless::Driver();
+    qvClock::Drive(true);
+    zqBar::ResetKeyboardState();
+    Form->SetBounds(40, 40, 600, 400);
+    Other = new TEdit(Form);
+    Other->SetParent(Form);
+    Other->SetBounds(20, 200, 120, 24);
+    Button = static_cast<TzqBarButton*>(Manager->AddItem(TzqBarButton::StaticClass()));
+    Button->SetCaption(u"Open");
+    Combo = NewItem(u"Format");
+    Combo->SetCaption(u"Format");
+    Combo->SetWidth(120);
+    Combo->SetPropertiesClassName(u"TcxComboBoxProperties");
+    auto* properties = static_cast<TcxComboBoxProperties*>(Combo->GetProperties());
+    properties->SetDropDownListStyle(lsFixedList);
+    properties->Items()->Add(u"Fast");
+    properties->Items()->Add(u"Good");
+    Combo->SetEditValue(u"Fast");
+    Combo->SetOnChange([this](TObject*) { ++ComboChanges; });
+    Text = NewItem(u"Name");
+    Text->SetCaption(u"Name");
+    Text->SetWidth(100);
+    After = static_cast<TzqBarButton*>(Manager->AddItem(TzqBarButton::StaticClass()));
+    After->SetCaption(u"Go");
+    Bar = Manager->Bars()->Add();
+    Bar->SetCaption(u"Tools");
+    Bar->SetDockingStyle(dsTop);
+    for (TzqBarItem* item : std::initializer_list<TzqBarItem*>{Button, Combo, Text, After})
+      Bar->ItemLinks()->Add(item);
+    Bar->SetVisible(true);
+    Form->Show();
+    Application->ProcessMessages();
+    Other->SetFocus();
+    Application->ProcessMessages();
+  }
+  void TearDown() override {
+    Drv->SetIdleHandler(nullptr);
+    TBarEditItemTest::TearDown();
+    qvClock::Drive(false);
+  }
+  static TzqBarItemLink* LinkOf(TzqBarItem* AItem) { return AItem->GetLinks(0); }
+  static TcxBarEditItemControl* ControlOf(TzqBarItem* AItem) {
+    return dynamic_cast<TcxBarEditItemControl*>(LinkOf(AItem)->Control());
+  }
+  TPoint At(TzqBarItem* AItem, Integer AX) {
+    TzqBarItemLink* link = LinkOf(AItem);
+    TRect r = link->ItemRect();
+    auto* bar = dynamic_cast<TCustomzqBarControl*>(link->BarControl());
+    POINT p{AX >= 0 ? r.Left + AX : r.Right + AX, (r.Top + r.Bottom) / 2};
+    ::ClientToScreen(bar->Handle(), &p);
+    return TPoint{p.X, p.Y};
+  }
+  void ClickAt(const TPoint& AScreen) {
+    qvClock::Advance(1'000'000);
+    Application->ProcessMessages();
+    Drv->MoveMouse(AScreen.X, AScreen.Y);
+    Application->ProcessMessages();
+    Drv->PressButton(mbLeft);
+    Application->ProcessMessages();
+    Drv->ReleaseButton(mbLeft);
+    Application->ProcessMessages();
+  }
+  // A click into the editor part of an item, left of any button.
+  void ClickInto(TzqBarItem* AItem) { ClickAt(At(AItem, -40)); }
+  void Press(uint8_t AKey) {
+    Drv->PressKey(AKey);
+    Application->ProcessMessages();
+  }
+  void Type(const String& AText) {
+    Drv->TypeText(AText);
+    Application->ProcessMessages();
+  }
+  TcxCustomDropDownEdit* ComboEdit() { return dynamic_cast<TcxCustomDropDownEdit*>(ControlOf(Combo)->Edit()); }
+  bool ListOpen() { return ComboEdit() && ComboEdit()->DroppedDown(); }
+  void SavePicture(const char* AName) {
+    RECT r{};
+    GetWindowRect(Form->Handle(), &r);
+    std::vector<HWND> windows{Form->Handle()};
+    if (ComboEdit() && ComboEdit()->PopupWindow() && ComboEdit()->PopupWindow()->HandleAllocated())
+      windows.push_back(ComboEdit()->PopupWindow()->Handle());
+    qvTest::SaveScreenToPng(*Drv, TRect{r.Left, r.Top, r.Left + 460, r.Top + 200}, windows, AName);
+  }
+
+  THeadlessDriver* Drv = nullptr;
+  TEdit* Other = nullptr;
+  TzqBar* Bar = nullptr;
+  TzqBarButton* Button = nullptr;
+  TcxBarEditItem* Combo = nullptr;
+  TcxBarEditItem* Text = nullptr;
+  TzqBarButton* After = nullptr;
+  int ComboChanges = 0;
+};
+
+TEST_F(BarEditItemOnToolbar, IdleItemsDrawTheirValuesAndAClickActivatesTheSharedEditor) {
+  ASSERT_NE(nullptr, ControlOf(Combo));
+  ASSERT_NE(nullptr, ControlOf(Text));
+  EXPECT_EQ(nullptr, ControlOf(Combo)->Edit());
+  SavePicture("bar_edit_item_idle.png");
+  ClickInto(Combo);
+  TcxBarEditItemControl* control = ControlOf(Combo);
+  ASSERT_NE(nullptr, control->Edit());
+  EXPECT_TRUE(control->Focused());
+  TEditorParentForm* form = cxBarEditItem::EditorParentForm();
+  EXPECT_EQ(LinkOf(Combo)->BarControl(), FindControl(form->ParentWindow()));
+  EXPECT_TRUE(IsWindowVisible(form->Handle()));
+  EXPECT_EQ(form, control->Edit()->Parent());
+  EXPECT_EQ(u"Fast", control->Edit()->EditValue().AsString());
+  HWND focus = GetFocus();
+  EXPECT_TRUE(focus == control->Edit()->Handle() || IsChild(control->Edit()->Handle(), focus));
+  EXPECT_FALSE(ListOpen());
+  // The form takes the editor for its active control through the stand-in.
+  TFakeWinControl* fake = cxBarEditItem::FakeWinControl();
+  EXPECT_EQ(Form, fake->Parent());
+  EXPECT_EQ(control->Edit()->Handle(), fake->Handle());
+  EXPECT_EQ(fake, Form->ActiveControl());
+  SavePicture("bar_edit_item_editing.png");
+  Press(VK_ESCAPE);
+  EXPECT_EQ(nullptr, fake->Parent());
+  EXPECT_FALSE(fake->HandleAllocated());
+}
+
+// A spell checker as one would install itself: it asks each editor it
+// hears of whether the editor lives in a bar.
+class TBarAwareSpellChecker : public IzqSpellCheckerHook {
+ public:
+  // Each editor entered, and whether it said it lives in a bar.
+  std::vector<std::pair<TWinControl*, bool>> Entered;
+  void EditEnter(TWinControl* AEdit, TWinControl*) override {
+    auto* edit = dynamic_cast<TcxCustomEdit*>(AEdit);
+    Entered.push_back({AEdit, edit && edit->IsBarControl()});
+  }
+  void EditExit(TWinControl*) override {}
+  void EditKeyDown(TWinControl*, WORD, TShiftState) override {}
+  void EditKeyPress(TWinControl*, Char) override {}
+  void EditKeyUp(TWinControl*, WORD, TShiftState) override {}
+  void EditDestroying(TWinControl*) override {}
+};
+
+TEST_F(BarEditItemOnToolbar, TheSharedEditorTellsASpellCheckerThatItLivesInABar) {
+  TBarAwareSpellChecker checker;
+  cxControls::SpellChecker = &checker;
+  auto restore = ScopeExit([] { cxControls::SpellChecker = nullptr; });
+  // an editor on a form is no bar editor
+  auto* standalone = new TcxTextEdit(Form);
+  standalone->SetParent(Form);
+  standalone->SetBounds(200, 200, 100, 21);
+  Application->ProcessMessages();
+  standalone->SetFocus();
+  Application->ProcessMessages();
+  ClickInto(Text);
+  ASSERT_NE(nullptr, ControlOf(Text)->Edit());
+  std::vector<TWinControl*> barEditors{ControlOf(Text)->Edit()};
+  Press(VK_ESCAPE);
+  ClickInto(Combo);
+  ASSERT_NE(nullptr, ControlOf(Combo)->Edit());
+  barEditors.push_back(ControlOf(Combo)->Edit());
+  Press(VK_ESCAPE);
+  ASSERT_FALSE(checker.Entered.empty());
+  EXPECT_EQ(standalone, checker.Entered.front().first);
+  Integer inBars = 0;
+  for (const auto& [edit, isBar] : checker.Entered) {
+    const bool barEditor = std::find(barEditors.begin(), barEditors.end(), edit) != barEditors.end();
+    EXPECT_TRUE(barEditor || edit == standalone);
+    EXPECT_EQ(barEditor, isBar);
+    inBars += isBar ? 1 : 0;
+  }
+  EXPECT_GE(inBars, 2);
+  EXPECT_FALSE(standalone->IsBarControl());
+}
+
+TEST_F(BarEditItemOnToolbar, TypingAndEnterStoreEscapeKeepsTheOldValue) {
+  ClickInto(Combo);
+  ASSERT_NE(nullptr, ControlOf(Combo)->Edit());
+  Type(u"g");
+  EXPECT_EQ(u"Good", ControlOf(Combo)->CurEditValue().AsString());
+  EXPECT_EQ(u"Fast", Combo->EditValue().AsString());
+  Press(VK_RETURN);
+  EXPECT_EQ(u"Good", Combo->EditValue().AsString());
+  EXPECT_EQ(1, ComboChanges);
+  EXPECT_EQ(nullptr, ControlOf(Combo)->Edit());
+  EXPECT_FALSE(IsWindowVisible(cxBarEditItem::EditorParentForm()->Handle()));
+
+  ClickInto(Combo);
+  ASSERT_NE(nullptr, ControlOf(Combo)->Edit());
+  Type(u"f");
+  Press(VK_ESCAPE);
+  EXPECT_EQ(u"Good", Combo->EditValue().AsString());
+  EXPECT_EQ(1, ComboChanges);
+  EXPECT_EQ(nullptr, ControlOf(Combo)->Edit());
+}
+
+TEST_F(BarEditItemOnToolbar, TabStoresAndMovesToTheNextItem) {
+  ClickInto(Combo);
+  Type(u"g");
+  Press(VK_TAB);
+  EXPECT_EQ(u"Good", Combo->EditValue().AsString());
+  EXPECT_EQ(nullptr, ControlOf(Combo)->Edit());
+  // The text item after it edits now, with the same shared form.
+  ASSERT_NE(nullptr, ControlOf(Text)->Edit());
+  EXPECT_TRUE(ControlOf(Text)->Focused());
+  Type(u"clip");
+  Press(VK_RETURN);
+  EXPECT_EQ(u"clip", Text->EditValue().AsString());
+}
+
+TEST_F(BarEditItemOnToolbar, TabInTheOpenListStoresEscapeThereClosesWithoutStoring) {
+  // The list's choice is the editor's value when Tab closes it.
+  static_cast<TcxComboBoxProperties*>(Combo->GetProperties())->SetPostPopupValueOnTab(true);
+  ClickInto(Combo);
+  Drv->KeyDown(VK_MENU);
+  Press(VK_DOWN);
+  Drv->KeyUp(VK_MENU);
+  Application->ProcessMessages();
+  ASSERT_TRUE(ListOpen());
+  SavePicture("bar_edit_item_list.png");
+  Press(VK_DOWN);
+  Press(VK_ESCAPE);
+  EXPECT_FALSE(ListOpen());
+  EXPECT_EQ(u"Fast", Combo->EditValue().AsString());
+  EXPECT_EQ(0, ComboChanges);
+
+  if (!ControlOf(Combo)->Edit()) ClickInto(Combo);
+  Drv->KeyDown(VK_MENU);
+  Press(VK_DOWN);
+  Drv->KeyUp(VK_MENU);
+  Application->ProcessMessages();
+  ASSERT_TRUE(ListOpen());
+  Press(VK_DOWN);
+  Press(VK_TAB);
+  EXPECT_FALSE(ListOpen());
+  EXPECT_EQ(u"Good", Combo->EditValue().AsString());
+  EXPECT_EQ(nullptr, ControlOf(Combo)->Edit());
+  EXPECT_NE(nullptr, ControlOf(Text)->Edit());
+}
+
+TEST_F(BarEditItemOnToolbar, AnItemFreedWhileEditedTakesTheSharedEditorOutOfTheBar) {
+  ClickInto(Text);
+  ASSERT_NE(nullptr, ControlOf(Text)->Edit());
+  Type(u"abc");
+  delete Text;
+  Text = nullptr;
+  Application->ProcessMessages();
+  TEditorParentForm* form = cxBarEditItem::EditorParentForm();
+  EXPECT_EQ(nullptr, form->ParentWindow());
+  EXPECT_FALSE(form->Visible());
+  EXPECT_EQ(nullptr, cxBarEditItem::FakeWinControl()->Parent());
+  // The combo still edits with the shared form.
+  ClickInto(Combo);
+  EXPECT_NE(nullptr, ControlOf(Combo)->Edit());
+  Press(VK_ESCAPE);
+  EXPECT_TRUE(Errors.empty());
+}
+
+TEST_F(BarEditItemOnToolbar, FocusTakenByAnotherWindowClosesTheBars) {
+  ClickInto(Text);
+  ASSERT_NE(nullptr, ControlOf(Text)->Edit());
+  Type(u"abc");
+  ClickAt(Other->ClientToScreen(TPoint{10, 10}));
+  EXPECT_EQ(Other->Handle(), GetFocus());
+  EXPECT_EQ(nullptr, ControlOf(Text)->Edit());
+  EXPECT_FALSE(ControlOf(Text)->Focused());
+  EXPECT_TRUE(Errors.empty());
+}
+
+TEST_F(BarEditItemOnToolbar, OnlyAnEditorWithoutContentPartMayBeNarrowerThanNineContentPixels) {
+  Text->SetPropertiesClass(TCaptionTestProperties::StaticClass());
+  Text->SetCaption(String());
+  Combo->SetPropertiesClass(TcxTextEditProperties::StaticClass());
+  Application->ProcessMessages();
+  TcxBarEditItemControl* captionOnly = ControlOf(Text);
+  TcxBarEditItemControl* text = ControlOf(Combo);
+  ASSERT_NE(nullptr, captionOnly);
+  ASSERT_NE(nullptr, text);
+  // Both have the bar's edit border around their content.
+  const TRect border = text->GetPainter()->EditControlBorderOffsets(ptHorz);
+  EXPECT_LT(captionOnly->GetMinEditWidth(), border.Left + border.Right + 9);
+  EXPECT_GE(text->GetMinEditWidth(), border.Left + border.Right + 9);
+  EXPECT_FALSE(captionOnly->ShowsCaption());
+  EXPECT_EQ(captionOnly->GetMinEditWidth(), captionOnly->GetEditorAreaWidth());
+}
+
+TEST_F(BarEditItemOnToolbar, TheItemsHeightIsAMinimumOfItsRow) {
+  const Integer natural = ControlOf(Text)->HeightInParent();
+  EXPECT_GT(natural, 0);
+  Text->SetHeight(natural + 17);
+  EXPECT_EQ(natural + 17, ControlOf(Text)->HeightInParent());
+  EXPECT_GE(LinkOf(Text)->ItemRect().Height(), natural + 17);
+  Text->SetHeight(1);
+  EXPECT_EQ(natural, ControlOf(Text)->HeightInParent());
+}
+
+TEST_F(BarEditItemOnToolbar, MovingOverTheEditorsButtonShowsItsHintUpToTheBar) {
+  Text->SetPropertiesClass(TcxButtonEditProperties::StaticClass());
+  TcxEditButtons* buttons = Text->GetProperties()->Buttons();
+  ASSERT_EQ(1, buttons->Count());
+  buttons->Items(0)->SetHint(u"Browse|Chooses a file");
+  Text->SetHint(u"Name of the clip");
+  Application->ProcessMessages();
+  auto move = [&](Integer AX) {
+    const TPoint p = At(Text, AX);
+    Drv->MoveMouse(p.X, p.Y);
+    Application->ProcessMessages();
+  };
+  String hint, shortCut;
+  auto shown = [] {
+    auto* window = dynamic_cast<TzqBarHintWindow*>(zqBarHints::HintWindow());
+    auto* view = window ? dynamic_cast<TzqBarHintViewInfo*>(window->ViewInfo()) : nullptr;
+    return zqBarHints::IsHintWindowVisible() && view ? view->Text() : String();
+  };
+  move(8);
+  ControlOf(Text)->GetHintTextAndShortCut(hint, shortCut);
+  EXPECT_EQ(u"Name of the clip", hint);
+  for (int t = 0; t < 120; ++t) {
+    qvClock::Advance(10'000);
+    Application->ProcessMessages();
+  }
+  EXPECT_EQ(u"Name of the clip", shown());
+  // Onto the button: the hint shown becomes the button's, up to the bar.
+  move(-6);
+  ControlOf(Text)->GetHintTextAndShortCut(hint, shortCut);
+  EXPECT_EQ(u"Browse", hint);
+  EXPECT_EQ(u"", shortCut);
+  EXPECT_EQ(u"Browse", shown());
+  move(8);
+  ControlOf(Text)->GetHintTextAndShortCut(hint, shortCut);
+  EXPECT_EQ(u"Name of the clip", hint);
+}
+
+// A painter that draws editor button faces itself and keeps the states it was given.
+class TButtonFacePainter : public TzqBarFlatPainter {
+ public:
+  bool EditButtonIsCustomBackground(Integer) override { return true; }
+  void EditButtonDrawBackground(TzqBarItemControlDrawParams*, Integer AState, const TRect& ARect,
+                                HBRUSH) override {
+    States.push_back(AState);
+    Rects.push_back(ARect);
+  }
+  void EditGetRealLookAndFeel(TzqBarManager* ABarManager, TcxLookAndFeel* ALookAndFeel) override {
+    ++LookAndFeelAsked;
+    TzqBarFlatPainter::EditGetRealLookAndFeel(ABarManager, ALookAndFeel);
+  }
+  std::vector<Integer> States;
+  std::vector<TRect> Rects;
+  int LookAndFeelAsked = 0;
+};
+
+TEST_F(BarEditItemOnToolbar, APainterThatDrawsButtonFacesGetsEachButtonState) {
+  // The combo's own button, not the bar's combo arrow.
+  Combo->SetBarStyleDropDownButton(false);
+  TButtonFacePainter painter;
+  auto* window = dynamic_cast<TCustomzqBarControl*>(LinkOf(Combo)->BarControl());
+  window->SetOwnPainter(&painter);
+  auto unset = ScopeExit([&] { window->SetOwnPainter(nullptr); });
+  auto paint = [&] {
+    painter.States.clear();
+    RedrawWindow(window->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    Application->ProcessMessages();
+    return painter.States.empty() ? -1 : painter.States.back();
+  };
+  EXPECT_EQ(0, paint()) << "normal, the control not hot";
+  EXPECT_GT(painter.LookAndFeelAsked, 0);
+  ASSERT_FALSE(painter.Rects.empty());
+  EXPECT_GT(painter.Rects.back().Width(), 0);
+  // Over the editor part the control is hot: a normal button answers 3.
+  Drv->MoveMouse(At(Combo, -40).X, At(Combo, -40).Y);
+  Application->ProcessMessages();
+  EXPECT_EQ(3, paint());
+  Drv->MoveMouse(At(Combo, -4).X, At(Combo, -4).Y);
+  Application->ProcessMessages();
+  EXPECT_EQ(2, paint()) << "the button under the mouse is selected";
+  Drv->MoveMouse(5, 5);
+  Application->ProcessMessages();
+  Combo->SetEnabled(false);
+  EXPECT_EQ(1, paint()) << "disabled";
+}
+
+}  // namespace
