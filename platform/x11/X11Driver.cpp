@@ -159,9 +159,21 @@ bool TX11Driver::Init(std::string& error) {
   FShmAvailable = XShmQueryExtension(FDisplay);
   int shapeEvent = 0, shapeError = 0;
   FHasShape = XShapeQueryExtension(FDisplay, &shapeEvent, &shapeError);
+  // Every atom the driver names, in one round trip instead of one each:
+  // Xlib keeps them, so A finds them without asking the server again.
+  const std::string compositor = "_NET_WM_CM_S" + std::to_string(FScreen);
+  const char* names[] = {compositor.c_str(), "CLIPBOARD", "TARGETS", "UTF8_STRING", "INCR", "QV_SELECTION",
+                         "WM_DELETE_WINDOW", "WM_PROTOCOLS", "_NET_WM_PING", "_NET_WM_STATE", "_NET_WORKAREA",
+                         "_NET_SUPPORTING_WM_CHECK", "_NET_WM_PID", "_NET_WM_NAME", "_NET_WM_ICON",
+                         "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_WINDOW_TYPE_POPUP_MENU",
+                         "_NET_WM_WINDOW_TYPE_UTILITY", "_NET_WM_WINDOW_TYPE_DIALOG", "_MOTIF_WM_HINTS",
+                         "_NET_WM_STATE_ABOVE", "_NET_WM_STATE_HIDDEN", "_NET_WM_STATE_MAXIMIZED_HORZ",
+                         "_NET_WM_STATE_MAXIMIZED_VERT"};
+  Atom atoms[std::size(names)] = {};
+  XInternAtoms(FDisplay, const_cast<char**>(names), int(std::size(names)), False, atoms);
   // layered windows show their alpha through a 32-bit visual while a
   // compositing manager runs
-  FCompositorSelection = A(("_NET_WM_CM_S" + std::to_string(FScreen)).c_str());
+  FCompositorSelection = atoms[0];
   XVisualInfo argb{};
   if (FFastPixels && XMatchVisualInfo(FDisplay, FScreen, 32, TrueColor, &argb) && argb.red_mask == 0xFF0000 &&
       argb.green_mask == 0xFF00 && argb.blue_mask == 0xFF) {
