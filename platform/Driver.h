@@ -87,6 +87,18 @@ class IDisplayDriver {
   // Destroys the window NativeChild made for wnd, so that what wnd draws
   // shows again; nothing when it has none.
   virtual void ReleaseNativeChild(HWND wnd) { (void)wnd; }
+  // Zeroed memory for a surface's pixels of the given size that the display
+  // shows without copying (shared with the X server): rows of width * 4
+  // bytes that Present, given them, only marks as changed. keep holds the
+  // memory for as long as the caller keeps it, also past the surface's end.
+  // Null when the display has none; the caller then keeps its own pixels.
+  virtual uint32_t* SharedPixels(TSurfaceId id, Integer width, Integer height, std::shared_ptr<void>& keep) {
+    (void)id;
+    (void)width;
+    (void)height;
+    (void)keep;
+    return nullptr;
+  }
   // The window region of a top-level window: the parts of the surface that
   // show (rectangles in surface coordinates; none shows nothing), or, with
   // rects null, the whole surface. A display without shaped windows keeps

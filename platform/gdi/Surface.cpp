@@ -6,9 +6,10 @@
 
 TGdiSurface::TGdiSurface(Integer width, Integer height) { Resize(width, height); }
 
-TGdiSurface::TGdiSurface(Integer width, Integer height, void* firstRow, Integer strideBytes)
+TGdiSurface::TGdiSurface(Integer width, Integer height, void* firstRow, Integer strideBytes,
+                         std::shared_ptr<void> keep)
     : FWidth(std::max(width, 0)), FHeight(std::max(height, 0)),
-      FFirst(static_cast<unsigned char*>(firstRow)), FStride(strideBytes), FView(true) {}
+      FFirst(static_cast<unsigned char*>(firstRow)), FStride(strideBytes), FView(true), FKeep(std::move(keep)) {}
 
 void TGdiSurface::Resize(Integer width, Integer height) {
   if (FView) return;

@@ -13,8 +13,10 @@ class TGdiSurface {
  public:
   // An owned surface, cleared to 0. Sizes below 0 count as 0.
   TGdiSurface(Integer width, Integer height);
-  // A view of memory owned elsewhere; strideBytes may be negative.
-  TGdiSurface(Integer width, Integer height, void* firstRow, Integer strideBytes);
+  // A view of memory owned elsewhere; strideBytes may be negative. keep, when
+  // given, holds that memory for as long as the view lives.
+  TGdiSurface(Integer width, Integer height, void* firstRow, Integer strideBytes,
+              std::shared_ptr<void> keep = nullptr);
 
   Integer Width() const { return FWidth; }
   Integer Height() const { return FHeight; }
@@ -51,6 +53,7 @@ class TGdiSurface {
   unsigned char* FFirst = nullptr;
   Int64 FStride = 0;
   bool FView = false;
+  std::shared_ptr<void> FKeep;
   Integer FWrittenFirst = 0x7FFFFFFF, FWrittenEnd = 0;
 };
 

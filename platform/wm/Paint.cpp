@@ -93,13 +93,23 @@ TGdiRegion VisibleRegion(const TWindowRec* rec, bool client, bool clipChildren, 
   return vis;
 }
 
+// A top-level window's pixels: the display's own memory where it shares it,
+// so that presenting copies nothing and the pixels are written once.
+std::shared_ptr<TGdiSurface> NewBacking(TWindowRec* top, Integer w, Integer h) {
+  std::shared_ptr<void> keep;
+  if (top->Surface && w > 0 && h > 0)
+    if (uint32_t* shared = Driver().SharedPixels(top->Surface, w, h, keep))
+      return std::make_shared<TGdiSurface>(w, h, shared, w * 4, std::move(keep));
+  return std::make_shared<TGdiSurface>(w, h);
+}
+
 TGdiSurface* Backing(TWindowRec* top) {
   const Integer w = std::clamp(top->Rect.Width(), 0, 16384), h = std::clamp(top->Rect.Height(), 0, 16384);
   if (!top->Backing) {
-    top->Backing = std::make_shared<TGdiSurface>(w, h);
+    top->Backing = NewBacking(top, w, h);
   } else if (top->Backing->Width() != w || top->Backing->Height() != h) {
     // keep what was drawn where the window still reaches
-    auto next = std::make_shared<TGdiSurface>(w, h);
+    auto next = NewBacking(top, w, h);
     const Integer cw = std::min(w, top->Backing->Width()), ch = std::min(h, top->Backing->Height());
     for (Integer y = 0; y < ch; ++y) std::memcpy(next->Row(y), top->Backing->Row(y), size_t(cw) * 4);
     top->Backing = std::move(next);

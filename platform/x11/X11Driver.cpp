@@ -159,9 +159,21 @@ bool TX11Driver::Init(std::string& error) {
   FShmAvailable = XShmQueryExtension(FDisplay);
   int shapeEvent = 0, shapeError = 0;
   FHasShape = XShapeQueryExtension(FDisplay, &shapeEvent, &shapeError);
+  // Every atom the driver names, in one round trip instead of one each:
+  // Xlib keeps them, so A finds them without asking the server again.
+  const std::string compositor = "_NET_WM_CM_S" + std::to_string(FScreen);
+  const char* names[] = {compositor.c_str(), "CLIPBOARD", "TARGETS", "UTF8_STRING", "INCR", "QV_SELECTION",
+                         "WM_DELETE_WINDOW", "WM_PROTOCOLS", "_NET_WM_PING", "_NET_WM_STATE", "_NET_WORKAREA",
+                         "_NET_SUPPORTING_WM_CHECK", "_NET_WM_PID", "_NET_WM_NAME", "_NET_WM_ICON",
+                         "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_WINDOW_TYPE_POPUP_MENU",
+                         "_NET_WM_WINDOW_TYPE_UTILITY", "_NET_WM_WINDOW_TYPE_DIALOG", "_MOTIF_WM_HINTS",
+                         "_NET_WM_STATE_ABOVE", "_NET_WM_STATE_HIDDEN", "_NET_WM_STATE_MAXIMIZED_HORZ",
+                         "_NET_WM_STATE_MAXIMIZED_VERT"};
+  Atom atoms[std::size(names)] = {};
+  XInternAtoms(FDisplay, const_cast<char**>(names), int(std::size(names)), False, atoms);
   // layered windows show their alpha through a 32-bit visual while a
   // compositing manager runs
-  FCompositorSelection = A(("_NET_WM_CM_S" + std::to_string(FScreen)).c_str());
+  FCompositorSelection = atoms[0];
   XVisualInfo argb{};
   if (FFastPixels && XMatchVisualInfo(FDisplay, FScreen, 32, TrueColor, &argb) && argb.red_mask == 0xFF0000 &&
       argb.green_mask == 0xFF00 && argb.blue_mask == 0xFF) {
@@ -498,12 +510,13 @@ void TX11Driver::FreeImage(TSurf& s) {
     XSync(FDisplay, False);
     s.Image->data = nullptr;
     XDestroyImage(s.Image);
-    shmdt(s.Shm.shmaddr);
+    s.ShmMemory.reset();
   } else {
     XDestroyImage(s.Image);  // frees the pixel memory as well
   }
   s.Image = nullptr;
   s.UsesShm = false;
+  s.Shared = false;
 }
 
 bool TX11Driver::MakeImage(TSurf& s, Integer w, Integer h) {
@@ -525,7 +538,8 @@ bool TX11Driver::MakeImage(TSurf& s, Integer w, Integer h) {
           TErrorTrap trap(FDisplay);
           XShmAttach(FDisplay, &s.Shm);
           ok = trap.End() == 0;
-          if (!ok) shmdt(addr);
+          if (ok) s.ShmMemory = std::shared_ptr<void>(addr, [](void* p) { shmdt(p); });
+          else shmdt(addr);
         }
         // gone once both sides let go of it
         shmctl(s.Shm.shmid, IPC_RMID, nullptr);
@@ -599,14 +613,17 @@ void TX11Driver::Present(TSurfaceId id, const uint32_t* pixels, Integer width, I
   TSurf* s = Find(id);
   if (!s || !pixels || width <= 0 || height <= 0 || strideBytes < width * 4) return;
   TRect r = dirty;
-  if (!s->Image || s->Image->width != width || s->Image->height != height) {
+  // A window that became layered composes into its image: the window
+  // manager's pixels move out of it.
+  if (!s->Image || s->Image->width != width || s->Image->height != height || (s->Shared && Layered(*s))) {
     if (!MakeImage(*s, width, height)) return;
     s->Damage.Clear();
     r = {0, 0, width, height};
   }
   r = {std::max(r.Left, 0), std::max(r.Top, 0), std::min(r.Right, width), std::min(r.Bottom, height)};
   if (r.Left >= r.Right || r.Top >= r.Bottom) return;
-  CopyPixels(*s, pixels, strideBytes, r);
+  // pixels drawn into the shared image are there already
+  if (!s->Shared || pixels != reinterpret_cast<const uint32_t*>(s->Image->data)) CopyPixels(*s, pixels, strideBytes, r);
   s->Damage.Add(r);
   if (!FPending) {
     FPending = true;
@@ -615,6 +632,19 @@ void TX11Driver::Present(TSurfaceId id, const uint32_t* pixels, Integer width, I
     // a loop that never waits still shows what it draws
     Flush();
   }
+}
+
+uint32_t* TX11Driver::SharedPixels(TSurfaceId id, Integer width, Integer height, std::shared_ptr<void>& keep) {
+  TSurf* s = Find(id);
+  // only an image in the window manager's own pixel layout can be its pixels
+  if (!s || !FShmAvailable || !FFastPixels || s->Argb || Layered(*s) || width <= 0 || height <= 0) return nullptr;
+  if (!MakeImage(*s, width, height) || !s->UsesShm || s->Image->bits_per_pixel != 32 ||
+      s->Image->bytes_per_line != width * 4)
+    return nullptr;
+  s->Damage.Clear();
+  s->Shared = true;
+  keep = s->ShmMemory;
+  return reinterpret_cast<uint32_t*>(s->Image->data);
 }
 
 void TX11Driver::Flush() {
@@ -673,6 +703,11 @@ void TX11Driver::PresentLayer(TSurfaceId id, const uint32_t* argb, Integer width
   s->Layer.assign(argb, argb + size_t(width) * size_t(height));
   s->LayerSize = {width, height};
   if (!Layered(*s)) return;  // the colours that follow make the image
+  // the composition goes into an image of its own, not the window manager's pixels
+  if (s->Shared) {
+    const Integer w = s->Image->width, h = s->Image->height;
+    if (!MakeImage(*s, w, h)) return;
+  }
   const TRect all{0, 0, width, height};
   ComposeLayer(*s, all);
   s->Damage.Add(all);

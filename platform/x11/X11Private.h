@@ -36,6 +36,10 @@ struct TSurf {
   XImage* Image = nullptr;
   XShmSegmentInfo Shm{};
   bool UsesShm = false;
+  // The shared image's memory in this process: unmapped when neither the
+  // image nor the window manager's view of it (SharedPixels) holds it.
+  std::shared_ptr<void> ShmMemory;
+  bool Shared = false;  // the window manager draws into the image itself
   TDamage Damage;
   unsigned long ConfigureSerial = 0;
   // A layered window: its pixels with their alpha, shown through a 32-bit
@@ -90,6 +94,7 @@ class TX11Driver : public IDisplayDriver, public ILayeredDisplay {
   void Wake() override;
   uint64_t NativeChild(HWND wnd) override;
   void ReleaseNativeChild(HWND wnd) override;
+  uint32_t* SharedPixels(TSurfaceId id, Integer width, Integer height, std::shared_ptr<void>& keep) override;
   void ExposeNative(const XExposeEvent& ev);
   void SetSurfaceShape(TSurfaceId id, const std::vector<TRect>* rects) override;
   bool LayeredSurfaces() override;

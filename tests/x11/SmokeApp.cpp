@@ -5,7 +5,7 @@
 // request to a window as a window manager would.
 //
 //   x11_smoke_app run LOG       the window on the display of DISPLAY
-//   x11_smoke_app render PNG    the same window drawn headless, saved as PNG
+//   x11_smoke_app render PNG [W H]   the same window drawn headless (W x H), saved as PNG
 //   x11_smoke_app close XID     asks the window XID to close (WM_DELETE_WINDOW)
 //   x11_smoke_app state XID ... sets the window manager's state atoms of XID
 //   x11_smoke_app workarea X Y W H   sets the work area a window manager announces
@@ -252,9 +252,10 @@ int Run(const char* logName) {
   return 0;
 }
 
-int Render(const char* pngName) {
+int Render(const char* pngName, int width = 0, int height = 0) {
   THeadlessDriver& drv = qvHeadless::Driver();
   MakeWindows();
+  if (width > 0 && height > 0) SetWindowPos(gMain, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER);
   qvWm::NativeWindowOf(gVideo);
   MSG m;
   while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&m);
@@ -311,10 +312,11 @@ int Grabbed() {
 int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "run") == 0) return Run(argv[2]);
   if (argc == 3 && std::strcmp(argv[1], "render") == 0) return Render(argv[2]);
+  if (argc == 5 && std::strcmp(argv[1], "render") == 0) return Render(argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
   if (argc == 3 && std::strcmp(argv[1], "close") == 0) return Close(argv[2]);
   if (argc >= 3 && std::strcmp(argv[1], "state") == 0) return SetState(argv[2], argc - 3, argv + 3);
   if (argc == 6 && std::strcmp(argv[1], "workarea") == 0) return SetWorkArea(argv + 2);
   if (argc == 2 && std::strcmp(argv[1], "grabbed") == 0) return Grabbed();
-  std::fprintf(stderr, "usage: %s run LOG | render PNG | close XID | state XID [ATOM...] | workarea X Y W H | grabbed\n", argv[0]);
+  std::fprintf(stderr, "usage: %s run LOG | render PNG [W H] | close XID | state XID [ATOM...] | workarea X Y W H | grabbed\n", argv[0]);
   return 2;
 }

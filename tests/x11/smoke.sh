@@ -55,6 +55,20 @@ import -window "$xid" "$work/x11.png" || fail "import failed"
 QV_DISPLAY_DRIVER=headless "$app" render "$work/headless.png" || fail "headless rendering failed"
 diff=$(compare -metric AE "$work/x11.png" "$work/headless.png" null: 2>&1)
 [ "$diff" = "0" ] || fail "screenshot differs from the headless rendering in $diff pixels"
+# resized by another client, the window shows its new size's pixels, and its old size's again
+for size in "420 300" "360 260"; do
+  read -r w h <<<"$size"
+  xdotool windowsize "$xid" "$w" "$h"
+  sized() { [ "$(geometry "$xid" | cut -d' ' -f3-)" = "$w $h" ]; }
+  settles sized || fail "the window did not take the size $w x $h: $(geometry "$xid")"
+  QV_DISPLAY_DRIVER=headless "$app" render "$work/headless-$w.png" "$w" "$h" || fail "headless rendering failed"
+  same() {
+    import -window "$xid" "$work/x11-$w.png" || return 1
+    diff=$(compare -metric AE "$work/x11-$w.png" "$work/headless-$w.png" null: 2>&1)
+    [ "$diff" = "0" ]
+  }
+  settles same || fail "at $w x $h the screenshot differs from the headless rendering in $diff pixels"
+done
 
 if [ "$QV_SMOKE_INNER" = plain ]; then
   # the pixels went through plain image requests
