@@ -252,8 +252,9 @@ for kind in combo calc date blob; do
       result="$result, Escape keeps the value"
       ;;
     calc)
+      # "9" goes into the text as the calculator's display; Escape puts back
+      # the value from before the popup (the calculator posts as it closes)
       xdotool key 9 Escape
-      before=$(grep "^value $kind " "$log" | tail -1)
       unchanged
       result="$result, Escape keeps the value"
       ;;

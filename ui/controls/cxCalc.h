@@ -247,6 +247,10 @@ class TcxCustomCalcEdit : public TcxCustomPopupEdit {
  private:
   void InitializeCalcEdit();
   TcxPopupCalculator* FCalculator = nullptr;
+  // The calculator writes into the text as it goes; a cancelled popup puts
+  // back what the editor showed when it opened.
+  String FTextBeforePopup;
+  bool FModifiedBeforePopup = false;
 };
 
 class TcxCalcEdit : public TcxCustomCalcEdit {

@@ -314,6 +314,8 @@ void TcxCustomCalcEdit::SetupPopupWindow() {
 
 void TcxCustomCalcEdit::DoPopup() {
   TcxCustomPopupEdit::DoPopup();
+  FTextBeforePopup = Text();
+  FModifiedBeforePopup = ModifiedAfterEnter();
   FCalculator->Init();
 }
 
@@ -322,6 +324,14 @@ bool TcxCustomCalcEdit::CanOpenPopup() {
 }
 
 void TcxCustomCalcEdit::CloseUp(TcxEditCloseUpReason AReason) {
+  // Escape has cleared the calculator into the text: the closing that
+  // follows, and any post with it, must see the value from before.
+  if (AReason == crCancel && HasPopupWindow()) {
+    LockChangeEvents(true);
+    auto unlock = ScopeExit([&] { LockChangeEvents(false); });
+    if (Text() != FTextBeforePopup) InnerEdit()->SetEditValue(Variant(FTextBeforePopup));
+    SetModifiedAfterEnter(FModifiedBeforePopup);
+  }
   if (Text() == u"Error") SetInternalEditValue(Variant(0.0));
   TcxCustomPopupEdit::CloseUp(AReason);
 }

@@ -298,16 +298,19 @@ class cxCalcEditTest : public testing::Test {
     qvClock::Drive(false);
     qvTest::StopControlUnits();
   }
-  // Opens the popup with F4 and, while its loop runs, takes one step each
-  // time the input so far is done.
-  void WhileOpen(std::vector<std::function<void()>> ASteps) {
+  // Opens the popup with F4 (or AOpen) and, while its loop runs, takes one
+  // step each time the input so far is done.
+  void WhileOpen(std::vector<std::function<void()>> ASteps, const std::function<void()>& AOpen = nullptr) {
     size_t next = 0;
     Drv->SetIdleHandler([&] {
       if (next >= ASteps.size() || !Edit->DroppedDown()) return false;
       ASteps[next++]();
       return true;
     });
-    Drv->PressKey(VK_F4);
+    if (AOpen)
+      AOpen();
+    else
+      Drv->PressKey(VK_F4);
     Application->ProcessMessages();
     Drv->SetIdleHandler(nullptr);
     EXPECT_EQ(ASteps.size(), next);
@@ -337,6 +340,55 @@ TEST_F(cxCalcEditTest, ThePopupComputesIntoTheTextAndClosesByKey) {
   EXPECT_FALSE(Edit->DroppedDown());
   EXPECT_EQ(String(u"6"), Edit->Text());
   EXPECT_EQ((std::vector<TcxEditCloseUpReason>{crEnter, crCancel, crEnter}), Reasons);
+}
+
+// After "9" in the popup, Escape leaves the value the editor held before the
+// popup opened; Return, and "=" with QuickClose, take the 9: posted as the
+// popup closes with ImmediatePost, else as the editor is left.
+TEST_F(cxCalcEditTest, EscapeKeepsTheValueFromBeforeThePopupAndEnterTakesTheNumber) {
+  auto* other = new TcxCalcEdit(Form);
+  other->SetParent(Form);
+  other->SetBounds(8, 40, 200, 21);
+  const auto clickAt = [this](TControl* AControl, const TRect& R) {
+    const TPoint p = AControl->ClientToScreen({(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2});
+    Drv->Click(p.X, p.Y);
+  };
+  const std::function<void()> openByMouse = [&] { clickAt(Edit, Edit->ViewInfo()->ButtonsInfo[0]->Bounds); };
+  const std::function<void()> nine = [&] { clickAt(Edit->Calculator(), Edit->Calculator()->Button(cbNum9).BtnRect); };
+  struct TCase {
+    const char* Name;
+    bool ImmediatePost, QuickClose, ByMouse;
+    std::function<void()> Close;
+    const char16_t* Text;
+    TcxEditCloseUpReason Reason;
+  } cases[] = {
+      {"Escape", false, false, false, Key(VK_ESCAPE), u"42", crCancel},
+      {"Escape, posted", true, true, false, Key(VK_ESCAPE), u"42", crCancel},
+      {"Escape after a click on 9", true, true, true, Key(VK_ESCAPE), u"42", crCancel},
+      {"Return", false, false, false, Key(VK_RETURN), u"9", crEnter},
+      {"Return, posted", true, true, false, Key(VK_RETURN), u"9", crEnter},
+      {"Return after a click on 9", true, false, true, Key(VK_RETURN), u"9", crEnter},
+      {"=", true, true, false, Type(u"="), u"9", crEnter},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Edit->Properties()->SetImmediatePost(c.ImmediatePost);
+    Edit->Properties()->SetQuickClose(c.QuickClose);
+    Edit->SetFocus();
+    Edit->SetValue(42);
+    Application->ProcessMessages();
+    Reasons.clear();
+    WhileOpen({c.ByMouse ? nine : Type(u"9"), c.Close}, c.ByMouse ? openByMouse : nullptr);
+    EXPECT_FALSE(Edit->DroppedDown());
+    EXPECT_EQ((std::vector<TcxEditCloseUpReason>{c.Reason}), Reasons);
+    EXPECT_EQ(String(c.Text), Edit->Text());
+    EXPECT_EQ(String(c.Text), VarToStr(Edit->EditingValue()));
+    EXPECT_EQ(String(c.ImmediatePost ? c.Text : u"42"), VarToStr(Edit->EditValue()));
+    Drv->PressKey(VK_TAB);
+    Application->ProcessMessages();
+    ASSERT_TRUE(other->Focused());
+    EXPECT_EQ(String(c.Text), VarToStr(Edit->EditValue()));
+  }
 }
 
 TEST_F(cxCalcEditTest, AnErrorInTheTextGivesZeroWhenThePopupCloses) {
