@@ -18,7 +18,6 @@
 //   x11_editor_popups_smoke_app run LOG
 
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -46,19 +45,12 @@
 #include "ui/editors/cxDateUtils.h"
 #include "ui/editors/cxDropDownEdit.h"
 #include "ui/editors/cxEditConsts.h"
+#include "tests/x11/SmokeAppLib.h"
 #include "ui/foundation/zqGDIPlusClasses.h"
 
 namespace {
-FILE* gLog = nullptr;
+using namespace qvSmoke;
 
-void Log(const std::string& line) {
-  if (!gLog) return;
-  std::fprintf(gLog, "%s\n", line.c_str());
-  std::fflush(gLog);
-}
-
-std::string Pt(const TPoint& P) { return std::to_string(P.X) + " " + std::to_string(P.Y); }
-TPoint Mid(const TRect& R) { return TPoint{(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2}; }
 std::string Plain(const String& AText) {
   std::string s;
   for (char c : StringToUTF8(AText))
@@ -91,8 +83,6 @@ std::string ValueOf(const TEditorEntry& AEntry) {
     return Plain(VarToStr(AEntry.Edit->EditValue()));
   return Plain(AEntry.Edit->Text());
 }
-
-TPoint ScreenMid(TControl* AControl, const TRect& R) { return AControl->ClientToScreen(Mid(R)); }
 
 // The point of an item to pick in the popup just shown and its text, and the
 // other places in it the script clicks.
@@ -138,7 +128,7 @@ std::string PickIn(const TEditorEntry& AEntry) {
     auto* memo = dynamic_cast<TControl*>(blob->ActiveProperties()->PopupControl());
     if (memo) Log("at blob-memo " + Pt(ScreenMid(memo, memo->ClientRect())));
     if (TcxButton* ok = blob->OkButton()) {
-      const TPoint p = ok->ClientToScreen(Mid(ok->ClientRect()));
+      const TPoint p = ScreenMid(ok, ok->ClientRect());
       Log("at blob-ok " + Pt(p));
       return Pt(p) + " -";
     }
@@ -147,7 +137,7 @@ std::string PickIn(const TEditorEntry& AEntry) {
   if (edit == gPopupEdit) {
     Log("at popup-memo " + Pt(ScreenMid(gPopupText, gPopupText->ClientRect())));
     TControl* ok = static_cast<TWinControl*>(gPopupEdit->Properties()->PopupControl())->Controls(1);
-    const TPoint p = ok->ClientToScreen(Mid(ok->ClientRect()));
+    const TPoint p = ScreenMid(ok, ok->ClientRect());
     Log("at popup-ok " + Pt(p));
     return Pt(p) + " -";
   }
@@ -158,14 +148,11 @@ void Watch() {
   for (TEditorEntry& e : gEditors) {
     const bool shown = e.Edit->DroppedDown() && e.Edit->PopupWindow() && e.Edit->PopupWindow()->HandleAllocated() &&
                        IsWindowVisible(e.Edit->PopupWindow()->Handle());
-    if (shown && !e.Shown) {
-      RECT r{};
-      GetWindowRect(e.Edit->PopupWindow()->Handle(), &r);
-      Log(std::string("shown ") + e.Kind + " " + StringToUTF8(e.Edit->PopupWindow()->ClassName()) + " " +
-          Pt(TPoint{r.Left, r.Top}) + " " + Pt(Mid(TRect{r.Left, r.Top, r.Right, r.Bottom})) + " " + PickIn(e));
-    } else if (!shown && e.Shown) {
-      Log(std::string("gone ") + e.Kind);
-    }
+    if (shown && !e.Shown)
+      LogShown(e.Kind + (" " + StringToUTF8(e.Edit->PopupWindow()->ClassName())), e.Edit->PopupWindow()->Handle(),
+               PickIn(e), true);
+    else if (!shown && e.Shown)
+      LogGone(e.Kind);
     e.Shown = shown;
     const std::string value = ValueOf(e);
     if (value != e.Value) {
@@ -277,8 +264,7 @@ TForm* EditorsForm() {
 // button and its text.
 void LogPlaces(TForm* AForm) {
   // the form's own window, to compare with where the X server shows it
-  RECT f{};
-  GetWindowRect(AForm->Handle(), &f);
+  const TRect f = WindowBounds(AForm->Handle());
   Log("at form " + Pt(TPoint{f.Left, f.Top}));
   for (const TEditorEntry& e : gEditors) {
     const TRect r = e.Edit->ClientRect();
@@ -286,28 +272,21 @@ void LogPlaces(TForm* AForm) {
     const Integer index = e.Edit->ActiveProperties()->GetDropDownButtonIndex();
     for (const auto& button : e.Edit->ViewInfo()->ButtonsInfo)
       if (button->ButtonIndex == index)
-        Log(std::string("at ") + e.Kind + "-button " + Pt(e.Edit->ClientToScreen(Mid(button->Bounds))));
+        Log(std::string("at ") + e.Kind + "-button " + Pt(ScreenMid(e.Edit, button->Bounds)));
     Log(std::string("at ") + e.Kind + "-text " + Pt(e.Edit->ClientToScreen(TPoint{r.Left + 30, r.Bottom / 2})));
-    RECT w{};
-    GetWindowRect(e.Edit->Handle(), &w);
+    const TRect w = WindowBounds(e.Edit->Handle());
     Log(std::string("at ") + e.Kind + "-below " + Pt(TPoint{w.Left, w.Bottom}));
     Log(std::string("at ") + e.Kind + "-above " + Pt(TPoint{w.Left, w.Top}));
   }
 }
 
-int Run(const char* logName) {
-  gLog = std::fopen(logName, "w");
-  if (!gLog) return 2;
-  if (std::u16string(qvWm::Driver().Name()) != u"x11") {
-    Log("no x11 display");
-    return 3;
-  }
+void RegisterUnits() {
   zqGDIPlusClasses::RegisterUnit();
   cxEditDBRegisteredRepositoryItems::RegisterUnit();
   cxBlobEdit::RegisterUnit();
-  InitializeUnits();
-  Application->Initialize();
-  Application->OnException = [](TObject*, const Exception& e) { Log(std::string("exception ") + e.what()); };
+}
+
+void Show() {
   TForm* form = EditorsForm();
   form->Show();
   TTimer* ready = new TTimer(form);
@@ -322,9 +301,8 @@ int Run(const char* logName) {
   watch->SetOnTimer([ready, form](TObject*) {
     Watch();
     // a form moved from outside (by the window manager) tells its new places
-    static RECT last{};
-    RECT now{};
-    GetWindowRect(form->Handle(), &now);
+    static TRect last{};
+    const TRect now = WindowBounds(form->Handle());
     if (ready->Enabled()) return;
     if (last.Right > 0 && (now.Left != last.Left || now.Top != last.Top)) {
       LogPlaces(form);
@@ -332,17 +310,8 @@ int Run(const char* logName) {
     }
     last = now;
   });
-  Application->Run();
-  Log("done");
-  while (Screen->CustomFormCount() > 0) delete Screen->CustomForms(0);
-  FinalizeUnits();
-  return 0;
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (argc == 3 && std::strcmp(argv[1], "run") == 0) return Run(argv[2]);
-  std::fprintf(stderr, "usage: %s run LOG\n", argv[0]);
-  return 2;
-}
+int main(int argc, char** argv) { return qvSmoke::Main(argc, argv, RegisterUnits, Show); }

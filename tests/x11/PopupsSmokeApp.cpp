@@ -60,29 +60,16 @@
 #include "ui/vgrid/cxVGridControl.h"
 #include "ui/vgrid/cxVGridRows.h"
 #include "ui/vgrid/cxVGridViewInfo.h"
+#include "tests/x11/SmokeAppLib.h"
 
 namespace {
-FILE* gLog = nullptr;
-
-void Log(const std::string& line) {
-  if (!gLog) return;
-  std::fprintf(gLog, "%s\n", line.c_str());
-  std::fflush(gLog);
-}
+using namespace qvSmoke;
 
 std::string Plain(const String& ACaption) {
   std::string s;
   for (char c : StringToUTF8(ACaption))
     if (c != '&' && c != ' ') s += c;
   return s;
-}
-
-std::string Pt(const TPoint& P) { return std::to_string(P.X) + " " + std::to_string(P.Y); }
-TPoint Mid(const TRect& R) { return TPoint{(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2}; }
-TPoint OnScreen(HWND AWnd, const TPoint& P) {
-  POINT p{P.X, P.Y};
-  ClientToScreen(AWnd, &p);
-  return TPoint{p.X, p.Y};
 }
 
 class TPopupsSmokeRibbon : public TzqCustomRibbon {
@@ -131,7 +118,7 @@ bool PickInBar(HWND AWnd, std::string& APick) {
     TzqBarItemLink* link = links->Items(i);
     const TRect r = link->ItemRect();
     if (!link->Item() || !link->Item()->Enabled() || r.Width() <= 0 || link->Caption().empty()) continue;
-    APick = Pt(OnScreen(AWnd, Mid(r))) + " " + Plain(link->Caption());
+    APick = Pt(ScreenMid(AWnd, r)) + " " + Plain(link->Caption());
     return true;
   }
   return false;
@@ -152,11 +139,11 @@ std::string PickIn(HWND AWnd) {
     const Integer i = list->ItemIndex() == 1 ? 2 : 1;
     RECT r{};
     SendMessage(AWnd, LB_GETITEMRECT, WPARAM(i), reinterpret_cast<LPARAM>(&r));
-    return Pt(OnScreen(AWnd, Mid(TRect{r.Left, r.Top, r.Right, r.Bottom}))) + " " + Plain(list->Items()->Strings(i));
+    return Pt(ScreenMid(AWnd, TRect{r.Left, r.Top, r.Right, r.Bottom})) + " " + Plain(list->Items()->Strings(i));
   }
   if (auto* tree = dynamic_cast<TCustomTreeView*>(control); tree && tree->Items()->Count() > 1) {
     TTreeNode* node = tree->Items()->Item(1);
-    return Pt(OnScreen(AWnd, Mid(node->DisplayRect(true)))) + " " + Plain(node->Text());
+    return Pt(ScreenMid(AWnd, node->DisplayRect(true))) + " " + Plain(node->Text());
   }
   EnumChildWindows(AWnd, PickInChild, reinterpret_cast<LPARAM>(&pick));
   return pick.empty() ? "- - -" : pick;
@@ -181,12 +168,6 @@ struct TShownPopup {
 };
 std::map<HWND, TShownPopup> gShown;
 
-TRect WindowBounds(HWND AWnd) {
-  RECT r{};
-  GetWindowRect(AWnd, &r);
-  return TRect{r.Left, r.Top, r.Right, r.Bottom};
-}
-
 BOOL NotePopup(HWND AWnd, LPARAM ANow) {
   if (IsWindowVisible(AWnd) && qvWm::IsPopupSurface(AWnd)) reinterpret_cast<std::set<HWND>*>(ANow)->insert(AWnd);
   return TRUE;
@@ -205,7 +186,7 @@ void WatchPopups() {
       ++it;
       continue;
     }
-    Log("gone " + it->second.Name);
+    LogGone(it->second.Name);
     it = gShown.erase(it);
   }
   // key tips after the popup they stand on, when both came in one tick, and
@@ -220,10 +201,9 @@ void WatchPopups() {
     return isTip(a) && (ra.Top != rb.Top ? ra.Top < rb.Top : ra.Left < rb.Left);
   });
   for (HWND w : fresh) {
-    const TRect r = WindowBounds(w);
     const std::string name = ClassOf(w);
-    gShown[w] = TShownPopup{name, r};
-    Log("shown " + name + " " + Pt(Mid(r)) + " " + PickIn(w));
+    gShown[w] = TShownPopup{name, WindowBounds(w)};
+    LogShown(name, w, PickIn(w));
   }
 }
 
@@ -390,7 +370,7 @@ void LogPlaces() {
   const char* names[] = {"convert", "combo", "font", "colour", "tree"};
   for (Integer i = 0; i < links->Count() && i < 5; ++i) {
     const TRect r = links->Items(i)->ItemRect();
-    Log(std::string("at ") + names[i] + " " + Pt(tools->ClientToScreen(Mid(r))));
+    Log(std::string("at ") + names[i] + " " + Pt(ScreenMid(tools, r)));
     if (i > 0) {
       Log(std::string("at ") + names[i] + "-arrow " + Pt(tools->ClientToScreen(TPoint{r.Right - 6, (r.Top + r.Bottom) / 2})));
       Log(std::string("at ") + names[i] + "-text " + Pt(tools->ClientToScreen(TPoint{r.Left + 40, (r.Top + r.Bottom) / 2})));
@@ -398,10 +378,10 @@ void LogPlaces() {
   }
   Log("at mark " + Pt(Mid(tools->MarkScreenRect())));
   TzqBarItemLinks* menu = gBarsManager->Bars()->Items(0)->ItemLinks();
-  Log("at menu-File " + Pt(gBarsManager->Bars()->Items(0)->BarControl()->ClientToScreen(Mid(menu->Items(0)->ItemRect()))));
+  Log("at menu-File " + Pt(ScreenMid(gBarsManager->Bars()->Items(0)->BarControl(), menu->Items(0)->ItemRect())));
   TzqBarItemLink* tipped = gTipped->GetLinks(0);
   if (auto* bar = dynamic_cast<TControl*>(tipped->BarControl()))
-    Log("at screentip " + Pt(bar->ClientToScreen(Mid(tipped->ItemRect()))));
+    Log("at screentip " + Pt(ScreenMid(bar, tipped->ItemRect())));
   auto* grid = static_cast<TcxvgCustomViewInfo*>(gGrid->ViewInfo());
   for (Integer i = 0; i < gGrid->RootRow()->Count(); ++i) {
     TcxCustomRow* row = gGrid->RootRow()->GetRow(i);
@@ -410,30 +390,22 @@ void LogPlaces() {
         Pt(gGrid->ClientToScreen(TPoint{r.Left + 8, (r.Top + r.Bottom) / 2})));
   }
   const TRect app = gRibbon->ViewInfo()->ApplicationButtonViewInfo()->ClientBounds();
-  Log("at appbutton " + Pt(gRibbon->ClientToScreen(Mid(app))));
+  Log("at appbutton " + Pt(ScreenMid(gRibbon, app)));
   for (Integer i = 0; i < gRibbon->ViewInfo()->TabsViewInfo()->Count(); ++i) {
     auto* tab = static_cast<TzqRibbonTabViewInfo*>(gRibbon->ViewInfo()->TabsViewInfo()->Item(i));
-    Log("at tab-" + StringToUTF8(tab->Tab()->Caption()) + " " + Pt(gRibbon->ClientToScreen(Mid(tab->Bounds()))));
+    Log("at tab-" + StringToUTF8(tab->Tab()->Caption()) + " " + Pt(ScreenMid(gRibbon, tab->Bounds())));
   }
   TzqRibbonTab* home = gRibbon->Tabs()->Items(0);
   for (Integer i = 0; i < home->Groups()->Count(); ++i) {
     TzqBar* bar = home->Groups()->Items(i)->ToolBar();
     auto* window = dynamic_cast<TzqRibbonGroupBarControl*>(bar ? bar->BarControl() : nullptr);
     if (!window || !window->HandleAllocated()) continue;
-    RECT r{};
-    GetWindowRect(window->Handle(), &r);
     Log("at group-" + StringToUTF8(bar->Caption()) + (window->Collapsed() ? "-collapsed " : " ") +
-        Pt(Mid(TRect{r.Left, r.Top, r.Right, r.Bottom})));
+        Pt(Mid(WindowBounds(window->Handle()))));
   }
 }
 
-int Run(const char* logName) {
-  gLog = std::fopen(logName, "w");
-  if (!gLog) return 2;
-  if (std::u16string(qvWm::Driver().Name()) != u"x11") {
-    Log("no x11 display");
-    return 3;
-  }
+void RegisterUnits() {
   zqBar::RegisterUnit();
   // the bars' own hint window, which shows screen tips, as the program has it
   zqBarHint::RegisterUnit();
@@ -442,9 +414,9 @@ int Run(const char* logName) {
   zqRibbonSkins::RegisterUnit();
   zqBarApplicationMenu::RegisterUnit();
   cxVGrid::RegisterUnit();
-  InitializeUnits();
-  Application->Initialize();
-  Application->OnException = [](TObject*, const Exception& e) { Log(std::string("exception ") + e.what()); };
+}
+
+void Show() {
   TForm* bars = BarsForm();
   TForm* ribbon = RibbonForm();
   TForm* grid = GridForm();
@@ -464,17 +436,8 @@ int Run(const char* logName) {
     WatchPopups();
     WatchLinks();
   });
-  Application->Run();
-  Log("done");
-  while (Screen->CustomFormCount() > 0) delete Screen->CustomForms(0);
-  FinalizeUnits();
-  return 0;
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (argc == 3 && std::strcmp(argv[1], "run") == 0) return Run(argv[2]);
-  std::fprintf(stderr, "usage: %s run LOG\n", argv[0]);
-  return 2;
-}
+int main(int argc, char** argv) { return qvSmoke::Main(argc, argv, RegisterUnits, Show); }
