@@ -11,30 +11,18 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 
-#include "core/Resources.h"
-#include "core/Units.h"
 #include "core/Utf.h"
 #include "framework/ExtCtrls.h"
 #include "framework/Forms.h"
-#include "platform/Driver.h"
 #include "platform/WinUser.h"
+#include "tests/x11/SmokeAppLib.h"
 #include "ui/bars/zqBar.h"
 #include "ui/bars/zqBarControl.h"
 
 namespace {
-FILE* gLog = nullptr;
-
-void Log(const std::string& line) {
-  if (!gLog) return;
-  std::fprintf(gLog, "%s\n", line.c_str());
-  std::fflush(gLog);
-}
-
-std::string Num(Integer v) { return std::to_string(v); }
+using namespace qvSmoke;
 
 // Without the accelerator's ampersand and the toolbar's padding.
 std::string Plain(const String& ACaption) {
@@ -64,43 +52,22 @@ QV_CLASS_IMPL_METHODS(TConverterMainForm, TForm, ConverterMethods)
 
 namespace {
 
-bool RegisterForm(const char* path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream all;
-  all << in.rdbuf();
-  static std::string text;
-  text = all.str();
+// The description with the form's close logged.
+bool LogClose(std::string& AText) {
   const std::string head = "object MainForm: TConverterMainForm\n";
-  if (text.compare(0, head.size(), head) != 0) return false;
-  text.insert(head.size(), "  OnClose = FormClose\n");
-  static const auto* data = reinterpret_cast<const unsigned char*>(text.data());
-  static const TResourceEntry entry{RT_FORM, u"TConverterMainForm", data, data + text.size()};
-  qvResources::RegisterTable(HInstance, &entry, 1);
-  RegisterClass(TConverterMainForm::StaticClass());
+  if (AText.compare(0, head.size(), head) != 0) return false;
+  AText.insert(head.size(), "  OnClose = FormClose\n");
   return true;
 }
 
-std::string Where(TControl* Control, TPoint p) {
-  p = Control->ClientToScreen(p);
-  return " " + Num(p.X) + " " + Num(p.Y);
-}
+// " X Y", the screen point of the centre of a rectangle of a control.
+std::string Where(TControl* AControl, const TRect& R) { return " " + Pt(ScreenMid(AControl, R)); }
 
 int Run(const char* formPath, const char* logName) {
-  gLog = std::fopen(logName, "w");
-  if (!gLog) return 2;
-  if (std::u16string(qvWm::Driver().Name()) != u"x11") {
-    Log("no x11 display");
-    return 3;
-  }
-  if (!RegisterForm(formPath)) {
-    Log("cannot read the form description");
-    return 2;
-  }
+  if (const int code = OpenLog(logName)) return code;
+  if (!RegisterForm(formPath, TConverterMainForm::StaticClass(), LogClose)) return 2;
   zqBar::RegisterUnit();
-  InitializeUnits();
-  Application->Initialize();
-  Application->OnException = [](TObject*, const Exception& e) { Log(std::string("exception ") + e.what()); };
+  StartApplication();
   TConverterMainForm* form = nullptr;
   Application->CreateForm(form);
   auto* manager = static_cast<TzqBarManager*>(form->FindComponent(u"zqBarManager1"));
@@ -121,13 +88,12 @@ int Run(const char* formPath, const char* logName) {
     ready->SetEnabled(false);
     TzqBar* tools = manager->Bars()->Items(1);
     const TRect r = tools->ItemLinks()->Items(0)->ItemRect();
-    Log("ready" + Where(static_cast<TControl*>(tools->Control()), {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}));
+    Log("ready" + Where(static_cast<TControl*>(tools->Control()), r));
     TzqBar* menus = manager->Bars()->Items(0);
     for (Integer i = 0; i < menus->ItemLinks()->Count(); ++i) {
       TzqBarItemLink* link = menus->ItemLinks()->Items(i);
       const TRect m = link->ItemRect();
-      Log("at " + Plain(link->Caption()) +
-          Where(static_cast<TControl*>(menus->Control()), {(m.Left + m.Right) / 2, (m.Top + m.Bottom) / 2}));
+      Log("at " + Plain(link->Caption()) + Where(static_cast<TControl*>(menus->Control()), m));
     }
   });
   // where an open menu's second item is, once it shows
@@ -146,17 +112,12 @@ int Run(const char* formPath, const char* logName) {
       if (open == shown) break;
       TzqBarItemLink* link = sub->ItemLinks()->Items(1);
       const TRect r = link->ItemRect();
-      Log("menu " + Plain(sub->Caption()) + Where(menu, {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}) +
-          Where(menu, {menu->Width() + 1, menu->Height() / 2}) + " " + Plain(link->Caption()));
+      Log("menu " + Plain(sub->Caption()) + Where(menu, r) + " " +
+          Pt(menu->ClientToScreen(TPoint{menu->Width() + 1, menu->Height() / 2})) + " " + Plain(link->Caption()));
     }
     shown = open;
   });
-  Application->Run();
-  Log("done");
-  // the managers go before the units they hook into
-  while (Screen->CustomFormCount() > 0) delete Screen->CustomForms(0);
-  FinalizeUnits();
-  return 0;
+  return RunApplication();
 }
 
 }  // namespace

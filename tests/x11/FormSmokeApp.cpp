@@ -9,29 +9,20 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 
-#include "core/Resources.h"
 #include "core/TypInfo.h"
 #include "core/Utf.h"
 #include "framework/ComCtrls.h"
 #include "framework/ExtCtrls.h"
 #include "framework/Forms.h"
 #include "framework/StdCtrls.h"
-#include "platform/Driver.h"
 #include "platform/WinCtrl.h"
 #include "platform/WinUser.h"
+#include "tests/x11/SmokeAppLib.h"
 
 namespace {
-FILE* gLog = nullptr;
-
-void Log(const std::string& line) {
-  if (!gLog) return;
-  std::fprintf(gLog, "%s\n", line.c_str());
-  std::fflush(gLog);
-}
+using namespace qvSmoke;
 
 std::string Num(Integer v) { return std::to_string(v); }
 
@@ -92,48 +83,26 @@ void ReplaceAll(std::string& text, const std::string& from, const std::string& t
     text.replace(at, from.size(), to);
 }
 
-// The description as the form resource of its class, with the real edit and
-// button in place of the test stand-ins.
-bool RegisterForm(const char* path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream all;
-  all << in.rdbuf();
-  static std::string text;
-  text = all.str();
-  ReplaceAll(text, "object Edit1: TTestPanel", "object Edit1: TEdit\n    OnChange = Edit1Change");
-  ReplaceAll(text, "object Button1: TTestButton", "object Button1: TButton");
-  ReplaceAll(text, "  PixelsPerInch = 96", "  OnClose = FormClose\n  PixelsPerInch = 96");
-  static const auto* data = reinterpret_cast<const unsigned char*>(text.data());
-  static const TResourceEntry entry{RT_FORM, u"TJobListForm", data, data + text.size()};
-  qvResources::RegisterTable(HInstance, &entry, 1);
-  RegisterClass(TJobListForm::StaticClass());
+// The description with the real edit and button in place of the test
+// stand-ins.
+bool RealControls(std::string& AText) {
+  ReplaceAll(AText, "object Edit1: TTestPanel", "object Edit1: TEdit\n    OnChange = Edit1Change");
+  ReplaceAll(AText, "object Button1: TTestButton", "object Button1: TButton");
+  ReplaceAll(AText, "  PixelsPerInch = 96", "  OnClose = FormClose\n  PixelsPerInch = 96");
   return true;
 }
 
 // Screen points the driving script aims at.
-std::string Where(TControl* Control, TPoint p) {
-  p = Control->ClientToScreen(p);
-  return " " + Num(p.X) + " " + Num(p.Y);
-}
+std::string Where(TControl* Control, TPoint p) { return " " + Pt(Control->ClientToScreen(p)); }
 TPoint RowPoint(TListView* List, Integer Row) {
   const TRect r = List->Items()->Item(Row)->DisplayRect(drLabel);
   return {r.Left + 6, (r.Top + r.Bottom) / 2};
 }
 
 int Run(const char* formPath, const char* logName) {
-  gLog = std::fopen(logName, "w");
-  if (!gLog) return 2;
-  if (std::u16string(qvWm::Driver().Name()) != u"x11") {
-    Log("no x11 display");
-    return 3;
-  }
-  if (!RegisterForm(formPath)) {
-    Log("cannot read the form description");
-    return 2;
-  }
-  Application->Initialize();
-  Application->OnException = [](TObject*, const Exception& e) { Log(std::string("exception ") + e.what()); };
+  if (const int code = OpenLog(logName)) return code;
+  if (!RegisterForm(formPath, TJobListForm::StaticClass(), RealControls)) return 2;
+  StartApplication();
   TJobListForm* form = nullptr;
   Application->CreateForm(form);
   for (const char16_t* n : {u"1", u"2", u"3"}) {
@@ -162,9 +131,7 @@ int Run(const char* formPath, const char* logName) {
         Where(track, {(thumb.Left + thumb.Right) / 2, (thumb.Top + thumb.Bottom) / 2}) +
         Where(button, {button->Width() / 2, button->Height() / 2}));
   });
-  Application->Run();
-  Log("done");
-  return 0;
+  return RunApplication();
 }
 
 }  // namespace

@@ -15,14 +15,10 @@
 #include "media/FFPlay.h"
 #include "platform/Driver.h"
 #include "platform/WinUser.h"
+#include "tests/x11/SmokeAppLib.h"
 
 namespace {
-FILE* gLog = nullptr;
-
-void Log(const std::string& line) {
-  std::fprintf(gLog, "%s\n", line.c_str());
-  std::fflush(gLog);
-}
+using namespace qvSmoke;
 
 std::string FocusName(TPanel* panel, TEdit* edit) {
   const HWND f = GetFocus();
@@ -30,13 +26,8 @@ std::string FocusName(TPanel* panel, TEdit* edit) {
 }
 
 int Run(const char* clip, const char* logName, const char* cmdName) {
-  gLog = std::fopen(logName, "w");
-  if (!gLog) return 2;
-  if (std::u16string(qvWm::Driver().Name()) != u"x11") {
-    Log("no x11 display");
-    return 3;
-  }
-  Application->Initialize();
+  if (const int code = OpenLog(logName)) return code;
+  StartApplication();
   TForm* form = nullptr;
   Application->CreateForm(TForm::StaticClass(), &form);
   form->SetCaption(u"Player");
@@ -95,13 +86,10 @@ int Run(const char* clip, const char* logName, const char* cmdName) {
     player->CurrentFrame(pts);
     if (!announced && pts > 0) {
       announced = true;
-      POINT origin{0, 0};
-      ClientToScreen(panel->Handle(), &origin);
-      Log("playing " + std::to_string(qvWm::NativeWindowOf(panel->Handle())) + " " + std::to_string(origin.X) + " " +
-          std::to_string(origin.Y) + " " + std::to_string(panel->ClientWidth()) + " " +
-          std::to_string(panel->ClientHeight()) + " focus " + FocusName(panel, edit));
-      const TPoint button = coverButton->ClientToScreen(TPoint{50, 12});
-      Log("button " + std::to_string(button.X) + " " + std::to_string(button.Y));
+      Log("playing " + std::to_string(qvWm::NativeWindowOf(panel->Handle())) + " " +
+          Pt(panel->ClientToScreen(TPoint{0, 0})) + " " + Pt(TPoint{panel->ClientWidth(), panel->ClientHeight()}) +
+          " focus " + FocusName(panel, edit));
+      Log("button " + Pt(coverButton->ClientToScreen(TPoint{50, 12})));
     }
     std::ifstream in(cmdName);
     std::string line;
@@ -128,9 +116,7 @@ int Run(const char* clip, const char* logName, const char* cmdName) {
       }
     }
   });
-  Application->Run();
-  Log("done");
-  return 0;
+  return RunApplication();
 }
 
 }  // namespace

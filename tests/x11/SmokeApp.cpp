@@ -27,17 +27,13 @@
 #include "platform/WinText.h"
 #include "platform/WinUser.h"
 #include "platform/headless/HeadlessDriver.h"
+#include "tests/x11/SmokeLog.h"
 
 namespace {
-FILE* gLog = nullptr;
+using qvSmoke::Log;
+using qvSmoke::Pt;
 HWND gMain = nullptr, gInput = nullptr, gVideo = nullptr, gPopup = nullptr;
 String gTyped;
-
-void Log(const std::string& line) {
-  if (!gLog) return;
-  std::fprintf(gLog, "%s\n", line.c_str());
-  std::fflush(gLog);
-}
 
 void Fill(HDC dc, const RECT& r, COLORREF c) {
   HBRUSH b = CreateSolidBrush(c);
@@ -61,9 +57,7 @@ LRESULT MainProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_WINDOWPOSCHANGED: {
-      RECT r;
-      GetWindowRect(wnd, &r);
-      Log("pos " + std::to_string(r.Left) + " " + std::to_string(r.Top));
+      Log("pos " + Pt(qvSmoke::WindowBounds(wnd).TopLeft()));
       break;
     }
     case WM_ACTIVATEAPP: Log(wParam ? "app active" : "app inactive"); break;
@@ -128,15 +122,13 @@ LRESULT MainProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_CHAR:
       if (wParam >= 32) gTyped += char16_t(wParam);
       return 0;
-    case WM_TIMER:
+    case WM_TIMER: {
       KillTimer(wnd, wParam);
-    {
       POINT p{0, 0};
       ClientToScreen(gInput, &p);
-      Log("ready " + std::to_string(qvWm::NativeWindowOf(gVideo)) + " " + std::to_string(p.X) + " " +
-          std::to_string(p.Y));
-    }
+      Log("ready " + std::to_string(qvWm::NativeWindowOf(gVideo)) + " " + Pt(TPoint{p.X, p.Y}));
       return 0;
+    }
     case WM_CLOSE:
       Log("close");
       DestroyWindow(wnd);
@@ -161,8 +153,7 @@ LRESULT InputProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_LBUTTONDOWN:
-      Log("click " + std::to_string(GET_X_LPARAM(lParam)) + " " + std::to_string(GET_Y_LPARAM(lParam)) +
-          ((wParam & MK_SHIFT) ? " shift" : ""));
+      Log("click " + Pt(TPoint{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}) + ((wParam & MK_SHIFT) ? " shift" : ""));
       SetFocus(gMain);  // keys and the wheel go to the main window
       return 0;
     default: break;
@@ -235,12 +226,7 @@ void MakeWindows() {
 }
 
 int Run(const char* logName) {
-  gLog = std::fopen(logName, "w");
-  if (!gLog) return 2;
-  if (std::u16string(qvWm::Driver().Name()) != u"x11") {
-    Log("no x11 display");
-    return 3;
-  }
+  if (const int code = qvSmoke::OpenLog(logName)) return code;
   MakeWindows();
   SetTimer(gMain, 1, 300, nullptr);
   MSG m;

@@ -4,37 +4,19 @@
 //
 //   x11_statusbar_smoke_app run LOG   the form on the display of DISPLAY
 
-#include <cstdio>
-#include <cstring>
 #include <memory>
 #include <string>
 
-#include "core/Units.h"
 #include "framework/ExtCtrls.h"
 #include "framework/Forms.h"
-#include "platform/Driver.h"
 #include "platform/WinUser.h"
+#include "tests/x11/SmokeAppLib.h"
 #include "ui/barext/statusbar/zqStatusBar.h"
 
 namespace {
-FILE* gStatusBarSmokeLog = nullptr;
+using qvSmoke::Log;
 
-void StatusBarSmokeLog(const std::string& line) {
-  if (!gStatusBarSmokeLog) return;
-  std::fprintf(gStatusBarSmokeLog, "%s\n", line.c_str());
-  std::fflush(gStatusBarSmokeLog);
-}
-
-int RunStatusBarSmoke(const char* logName) {
-  gStatusBarSmokeLog = std::fopen(logName, "w");
-  if (!gStatusBarSmokeLog) return 2;
-  if (std::u16string(qvWm::Driver().Name()) != u"x11") {
-    StatusBarSmokeLog("no x11 display");
-    return 3;
-  }
-  zqStatusBar::RegisterUnit();
-  InitializeUnits();
-  Application->Initialize();
+void Show() {
   TForm* form = nullptr;
   Application->CreateForm(form);
   form->SetCaption(u"Quenvar Status Bar");
@@ -47,27 +29,18 @@ int RunStatusBarSmoke(const char* logName) {
   // What the panel shows for CAPS is what it reads when it paints.
   panel->SetOnDrawPanel([last](TzqStatusBarPanel*, TcxCanvas*, const TRect&, bool&) {
     const std::string now = (GetKeyState(VK_CAPITAL) & 0xFF) == 1 ? "caps active" : "caps inactive";
-    if (now != *last) StatusBarSmokeLog(now);
+    if (now != *last) Log(now);
     *last = now;
   });
   TTimer* ready = new TTimer(form);
   ready->SetInterval(200);
   ready->SetOnTimer([ready](TObject*) {
     ready->SetEnabled(false);
-    StatusBarSmokeLog("ready");
+    Log("ready");
   });
   form->Show();
-  Application->Run();
-  StatusBarSmokeLog("done");
-  while (Screen->CustomFormCount() > 0) delete Screen->CustomForms(0);
-  FinalizeUnits();
-  return 0;
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (argc == 3 && std::strcmp(argv[1], "run") == 0) return RunStatusBarSmoke(argv[2]);
-  std::fprintf(stderr, "usage: %s run LOG\n", argv[0]);
-  return 2;
-}
+int main(int argc, char** argv) { return qvSmoke::Main(argc, argv, zqStatusBar::RegisterUnit, Show); }
