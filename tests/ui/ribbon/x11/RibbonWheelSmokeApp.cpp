@@ -4,27 +4,18 @@
 //
 //   ribbon_wheel_smoke_app run LOG   the form on the display of DISPLAY
 
-#include <cstdio>
-#include <cstring>
 #include <string>
 
-#include "core/Units.h"
 #include "core/Utf.h"
 #include "framework/ExtCtrls.h"
 #include "framework/Forms.h"
-#include "platform/Driver.h"
+#include "tests/x11/SmokeAppLib.h"
 #include "ui/bars/zqBar.h"
 #include "ui/ribbon/skins/zqRibbonSkinsUnit.h"
 #include "ui/ribbon/zqRibbon.h"
 
 namespace {
-FILE* gWheelLog = nullptr;
-
-void WheelLog(const std::string& line) {
-  if (!gWheelLog) return;
-  std::fprintf(gWheelLog, "%s\n", line.c_str());
-  std::fflush(gWheelLog);
-}
+using namespace qvSmoke;
 
 class TWheelSmokeRibbon : public TzqCustomRibbon {
   QV_CLASS(TWheelSmokeRibbon, TzqCustomRibbon)
@@ -37,23 +28,17 @@ QV_CLASS_IMPL(TWheelSmokeRibbon, TzqCustomRibbon)
 
 namespace {
 
-int RunWheel(const char* logName) {
-  gWheelLog = std::fopen(logName, "w");
-  if (!gWheelLog) return 2;
-  if (std::u16string(qvWm::Driver().Name()) != u"x11") {
-    WheelLog("no x11 display");
-    return 3;
-  }
+void RegisterUnits() {
   zqRibbon::RegisterUnit();
   zqRibbonSkins::RegisterUnit();
-  InitializeUnits();
-  Application->Initialize();
-  Application->OnException = [](TObject*, const Exception& e) { WheelLog(std::string("exception ") + e.what()); };
+}
+
+void Show() {
   TForm* form = nullptr;
   Application->CreateForm(form);
   form->SetCaption(u"Ribbon Wheel");
   form->SetBounds(40, 40, 700, 360);
-  form->SetOnClose([](TObject*, TCloseAction&) { WheelLog("close"); });
+  form->SetOnClose([](TObject*, TCloseAction&) { Log("close"); });
   auto* manager = new TzqBarManager(form);
   auto* ribbon = new TWheelSmokeRibbon(form);
   ribbon->SetParent(form);
@@ -75,7 +60,7 @@ int RunWheel(const char* logName) {
     tab->AddToolBar(bar);
   }
   ribbon->OnTabChanged = [](TzqCustomRibbon* ARibbon) {
-    WheelLog("tab " + StringToUTF8(ARibbon->ActiveTab() ? ARibbon->ActiveTab()->Caption() : String()));
+    Log("tab " + StringToUTF8(ARibbon->ActiveTab() ? ARibbon->ActiveTab()->Caption() : String()));
   };
   // once the window is up: the middle of the groups, on the screen
   TTimer* ready = new TTimer(form);
@@ -83,21 +68,11 @@ int RunWheel(const char* logName) {
   ready->SetOnTimer([ribbon, ready](TObject*) {
     ready->SetEnabled(false);
     const TRect r = ribbon->ViewInfo()->GroupsDockControlSiteBounds();
-    const TPoint p = ribbon->ClientToScreen(TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
-    WheelLog("ready " + std::to_string(p.X) + " " + std::to_string(p.Y) + " " +
-             StringToUTF8(ribbon->ActiveTab()->Caption()));
+    Log("ready " + Pt(ScreenMid(ribbon, r)) + " " + StringToUTF8(ribbon->ActiveTab()->Caption()));
   });
   form->Show();
-  Application->Run();
-  WheelLog("done");
-  FinalizeUnits();
-  return 0;
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (argc == 3 && std::strcmp(argv[1], "run") == 0) return RunWheel(argv[2]);
-  std::fprintf(stderr, "usage: %s run LOG\n", argv[0]);
-  return 2;
-}
+int main(int argc, char** argv) { return qvSmoke::Main(argc, argv, RegisterUnits, Show); }
