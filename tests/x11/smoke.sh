@@ -25,6 +25,9 @@ settles() {
 }
 at() { [ "$(geometry "$1")" = "$2" ]; }
 mapstate() { xwininfo -id "$1" | grep -q "$2"; }
+# xclip sets the clipboard from the child it leaves behind, which may take
+# the selection a moment after xclip returns: true once TARGET holds BYTES.
+xclip_offers() { [ "$(timeout 5 xclip -o -selection clipboard -t "$1" 2>/dev/null | wc -c)" = "$2" ]; }
 geometry() { xwininfo -id "$1" | awk -F: '/Absolute upper-left X/{x=$2} /Absolute upper-left Y/{y=$2} /Width/{w=$2} /Height/{h=$2} END{gsub(/ /,"",x);gsub(/ /,"",y);gsub(/ /,"",w);gsub(/ /,"",h); print x, y, w, h}'; }
 
 unset QV_DISPLAY_DRIVER
@@ -120,17 +123,20 @@ for want in UTF8_STRING text/plain\;charset=utf-8 image/png; do
 done
 [ "$(timeout 5 xclip -o -selection clipboard -t image/png | tail -c 5)" = smoke ] || fail "the image did not come through"
 printf 'from xclip' | xclip -i -selection clipboard
+settles xclip_offers UTF8_STRING 10 || fail "xclip did not take the clipboard"
 xdotool key F6
 wait_for 'paste from xclip' || fail "pasting what xclip holds failed"
 xdotool key F4
 wait_for 'copied large' || fail "F4 did not copy"
 [ "$(timeout 10 xclip -o -selection clipboard | wc -c)" = 3000000 ] || fail "three megabytes did not reach xclip"
 printf 'x' | xclip -i -selection clipboard -t image/png
+settles xclip_offers image/png 1 || fail "xclip did not take the clipboard"
 xdotool key F8
 wait_for 'types image/png' || fail "the types another program offers were not listed"
 xdotool key F6
 wait_for 'paste failed' || fail "text was pasted from a clipboard that holds none"
 head -c 3000000 /dev/zero | tr '\0' 'q' | xclip -i -selection clipboard
+settles xclip_offers UTF8_STRING 3000000 || fail "xclip did not take the clipboard"
 xdotool key F9
 wait_for 'pasted 3000000 bytes' || fail "pasting three megabytes failed"
 
