@@ -9,8 +9,6 @@
 // shows, "menu MENU X Y SX SY ITEM": the screen point of its second item, a
 // point of the shadow along its right edge, and the item's caption.
 
-#include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "core/Utf.h"
@@ -63,11 +61,7 @@ bool LogClose(std::string& AText) {
 // " X Y", the screen point of the centre of a rectangle of a control.
 std::string Where(TControl* AControl, const TRect& R) { return " " + Pt(ScreenMid(AControl, R)); }
 
-int Run(const char* formPath, const char* logName) {
-  if (const int code = OpenLog(logName)) return code;
-  if (!RegisterForm(formPath, TConverterMainForm::StaticClass(), LogClose)) return 2;
-  zqBar::RegisterUnit();
-  StartApplication();
+void Show() {
   TConverterMainForm* form = nullptr;
   Application->CreateForm(form);
   auto* manager = static_cast<TzqBarManager*>(form->FindComponent(u"zqBarManager1"));
@@ -117,13 +111,10 @@ int Run(const char* formPath, const char* logName) {
     }
     shown = open;
   });
-  return RunApplication();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 4 && std::strcmp(argv[1], "run") == 0) return Run(argv[2], argv[3]);
-  std::fprintf(stderr, "usage: %s run FORM LOG\n", argv[0]);
-  return 2;
+  return qvSmoke::Main(argc, argv, TConverterMainForm::StaticClass(), LogClose, zqBar::RegisterUnit, Show);
 }

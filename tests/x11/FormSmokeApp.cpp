@@ -7,8 +7,6 @@
 // The description's stand-in panel and button of the headless tests become a
 // real edit and button here, so that the standard controls meet the server too.
 
-#include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "core/TypInfo.h"
@@ -99,10 +97,7 @@ TPoint RowPoint(TListView* List, Integer Row) {
   return {r.Left + 6, (r.Top + r.Bottom) / 2};
 }
 
-int Run(const char* formPath, const char* logName) {
-  if (const int code = OpenLog(logName)) return code;
-  if (!RegisterForm(formPath, TJobListForm::StaticClass(), RealControls)) return 2;
-  StartApplication();
+void Show() {
   TJobListForm* form = nullptr;
   Application->CreateForm(form);
   for (const char16_t* n : {u"1", u"2", u"3"}) {
@@ -131,13 +126,10 @@ int Run(const char* formPath, const char* logName) {
         Where(track, {(thumb.Left + thumb.Right) / 2, (thumb.Top + thumb.Bottom) / 2}) +
         Where(button, {button->Width() / 2, button->Height() / 2}));
   });
-  return RunApplication();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 4 && std::strcmp(argv[1], "run") == 0) return Run(argv[2], argv[3]);
-  std::fprintf(stderr, "usage: %s run FORM LOG\n", argv[0]);
-  return 2;
+  return qvSmoke::Main(argc, argv, TJobListForm::StaticClass(), RealControls, nullptr, Show);
 }

@@ -50,16 +50,33 @@ int RunApplication() {
   return 0;
 }
 
+namespace {
+int Run(const char* ALog, const char* AFormPath, TClass AForm, bool (*AEdit)(std::string&), void (*ARegisterUnits)(),
+        void (*AShow)()) {
+  if (const int code = OpenLog(ALog)) return code;
+  if (AFormPath && !RegisterForm(AFormPath, AForm, AEdit)) return 2;
+  if (ARegisterUnits) ARegisterUnits();
+  StartApplication();
+  AShow();
+  return RunApplication();
+}
+}  // namespace
+
 int Main(int argc, char** argv, void (*ARegisterUnits)(), void (*AShow)()) {
   if (argc != 3 || std::strcmp(argv[1], "run") != 0) {
     std::fprintf(stderr, "usage: %s run LOG\n", argv[0]);
     return 2;
   }
-  if (const int code = OpenLog(argv[2])) return code;
-  ARegisterUnits();
-  StartApplication();
-  AShow();
-  return RunApplication();
+  return Run(argv[2], nullptr, nullptr, nullptr, ARegisterUnits, AShow);
+}
+
+int Main(int argc, char** argv, TClass AForm, bool (*AEdit)(std::string& AText), void (*ARegisterUnits)(),
+         void (*AShow)()) {
+  if (argc != 4 || std::strcmp(argv[1], "run") != 0) {
+    std::fprintf(stderr, "usage: %s run FORM LOG\n", argv[0]);
+    return 2;
+  }
+  return Run(argv[3], argv[2], AForm, AEdit, ARegisterUnits, AShow);
 }
 
 }  // namespace qvSmoke

@@ -30,5 +30,9 @@ int RunApplication();
 // `PROGRAM run LOG`: OpenLog, then ARegisterUnits, StartApplication, AShow to
 // make and show the forms, and RunApplication. Wrong arguments end with 2.
 int Main(int argc, char** argv, void (*ARegisterUnits)(), void (*AShow)());
+// `PROGRAM run FORM LOG`: the same, with the description FORM registered as
+// the form of AForm (RegisterForm) before the units; ARegisterUnits may be null.
+int Main(int argc, char** argv, TClass AForm, bool (*AEdit)(std::string& AText), void (*ARegisterUnits)(),
+         void (*AShow)());
 
 }  // namespace qvSmoke
