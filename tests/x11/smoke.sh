@@ -108,7 +108,9 @@ wait_for 'click 22 32' || fail "Shift let go did not count"
 
 # keyboard: plain characters, one the keyboard map lacks, and Return
 xdotool type --delay 30 'Hello, World'
-xdotool type --delay 30 'é'
+# xdotool lends the missing key a keycode and takes it back after the delay:
+# a loaded program must read the key before then
+xdotool type --delay 500 'é'
 xdotool key Return
 wait_for 'typed Hello, Worldé' || fail "typing did not arrive"
 
