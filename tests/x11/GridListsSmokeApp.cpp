@@ -49,18 +49,14 @@
 #include "framework/ComCtrls.h"
 #include "framework/StdCtrls.h"
 #include "platform/WinUser.h"
+#include "tests/x11/SmokeLog.h"
 #include "ui/controls/cxListView.h"
 #include "ui/editors/cxDropDownEdit.h"
 #include "ui/editors/cxTextEdit.h"
 #include "ui/vgrid/cxVGrid.h"
 
 namespace {
-FILE* gLog = nullptr;
-
-void Log(const std::string& line) {
-  std::fprintf(gLog, "%s\n", line.c_str());
-  std::fflush(gLog);
-}
+using qvSmoke::Log;
 
 struct TWatched {
   TCustomForm* Form = nullptr;
@@ -192,7 +188,6 @@ void PickProfile(TComboBox* ACombo, const String& AText) {
 int Finish() {
   while (Screen->CustomFormCount() > 0) delete Screen->CustomForms(0);
   FinalizeUnits();
-  std::fclose(gLog);
   return 0;
 }
 
@@ -254,8 +249,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string which = argv[1];
-  gLog = std::fopen(argv[2], "w");
-  if (!gLog) return 2;
+  if (!qvSmoke::CreateLog(argv[2])) return 2;
   AppUnits::RegisterUnits();
   InitializeUnits();
   Application->Initialize();
@@ -315,6 +309,5 @@ int main(int argc, char** argv) {
   timer.SetEnabled(false);
   while (Screen->CustomFormCount() > 0) delete Screen->CustomForms(0);
   FinalizeUnits();
-  std::fclose(gLog);
   return 0;
 }

@@ -5,7 +5,6 @@
 //
 //   x11_ribbon_form_smoke_app LOG
 
-#include <cstdio>
 #include <string>
 
 #include "app/AppUnits.h"
@@ -13,26 +12,18 @@
 #include "framework/Forms.h"
 #include "platform/Driver.h"
 #include "platform/WinUser.h"
+#include "tests/x11/SmokeLog.h"
 #include "ui/bars/zqBarManager.h"
 #include "ui/ribbon/form/zqRibbonForm.h"
 #include "ui/ribbon/zqRibbon.h"
 
 namespace {
-FILE* gLog = nullptr;
+using qvSmoke::Log;
 TzqRibbonHostForm* gForm = nullptr;
 TzqCustomRibbon* gRibbon = nullptr;
 
-void Log(const std::string& line) {
-  std::fprintf(gLog, "%s\n", line.c_str());
-  std::fflush(gLog);
-}
-
 // The middle of a rectangle of the ribbon's client area, on the screen.
-std::string ScreenMiddle(const TRect& R) {
-  TPoint p{(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2};
-  ClientToScreen(gRibbon->Handle(), &p);
-  return std::to_string(p.X) + " " + std::to_string(p.Y);
-}
+std::string ScreenMiddle(const TRect& R) { return qvSmoke::Pt(qvSmoke::ScreenMid(gRibbon->Handle(), R)); }
 
 void LogLayout(TObject*) {
   TzqRibbonFormCaptionHelper* h = gRibbon->FormCaptionHelper();
@@ -45,7 +36,7 @@ void LogLayout(TObject*) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2 || (gLog = std::fopen(argv[1], "w")) == nullptr) return 2;
+  if (argc < 2 || !qvSmoke::CreateLog(argv[1])) return 2;
   qvWm::SetDriver(qvWm::CreateDefaultDriver());
   AppUnits::RegisterUnits();
   InitializeUnits();
@@ -71,6 +62,5 @@ int main(int argc, char** argv) {
   // the bar manager hooks into the units: the forms go before the units end
   while (Screen->CustomFormCount() > 0) delete Screen->CustomForms(0);
   FinalizeUnits();
-  std::fclose(gLog);
   return 0;
 }

@@ -11,9 +11,13 @@ namespace {
 FILE* gLog = nullptr;
 }  // namespace
 
-int OpenLog(const char* AName) {
+bool CreateLog(const char* AName) {
   gLog = std::fopen(AName, "w");
-  if (!gLog) return 2;
+  return gLog != nullptr;
+}
+
+int OpenLog(const char* AName) {
+  if (!CreateLog(AName)) return 2;
   if (std::u16string(qvWm::Driver().Name()) != u"x11") {
     Log("no x11 display");
     return 3;

@@ -13,6 +13,8 @@ namespace qvSmoke {
 // Opens the log of `PROGRAM run ... LOG ...`: 0 on an X display; 2 when the
 // log does not open; 3 elsewhere, after logging "no x11 display".
 int OpenLog(const char* AName);
+// Opens the log whatever the display: false when it does not open.
+bool CreateLog(const char* AName);
 // One line into the log, flushed at once.
 void Log(const std::string& ALine);
 
