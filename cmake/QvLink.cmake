@@ -18,3 +18,21 @@ function(qv_link_as_program target)
   endif()
   target_link_options(${target} PRIVATE -fuse-ld=bfd -no-pie)
 endfunction()
+
+# A system library that the code binds at its first use (core/LazyLib.h)
+# rather than links: the target gets the library's headers and, as the
+# compile definition DEFINE, the shared-object name to load, read from the
+# library file found at build time. LIBRARY is the path of the development
+# link (as find_library or pkg-config's *_LINK_LIBRARIES give it).
+function(qv_lazy_library target scope define library)
+  execute_process(COMMAND ${CMAKE_OBJDUMP} -p ${library} OUTPUT_VARIABLE _dump RESULT_VARIABLE _rc ERROR_QUIET)
+  if(NOT _rc EQUAL 0 OR NOT _dump MATCHES "SONAME +([^ \t\r\n]+)")
+    message(FATAL_ERROR "No shared-object name in ${library}")
+  endif()
+  target_compile_definitions(${target} ${scope} ${define}="${CMAKE_MATCH_1}")
+  # the headers only: the code must not reach the library through the linker
+  foreach(_dir ${ARGN})
+    target_include_directories(${target} SYSTEM ${scope} ${_dir})
+  endforeach()
+  target_link_libraries(${target} ${scope} ${CMAKE_DL_LIBS})
+endfunction()

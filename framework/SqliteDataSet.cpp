@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "core/DateTime.h"
+#include "core/LazyLib.h"
 #include "core/Format.h"
 #include "core/NumConv.h"
 #include "core/StringList.h"
@@ -15,6 +16,23 @@
 #include "core/Utf.h"
 
 namespace {
+
+// SQLite loads when a query first connects: most runs open no database.
+// clang-format off
+#define QV_SQLITE_ENTRIES(X) \
+  X(sqlite3_bind_blob64) X(sqlite3_bind_double) X(sqlite3_bind_int) X(sqlite3_bind_int64) \
+  X(sqlite3_bind_null) X(sqlite3_bind_parameter_count) X(sqlite3_bind_parameter_name) \
+  X(sqlite3_bind_text) X(sqlite3_changes) X(sqlite3_close_v2) X(sqlite3_column_blob) \
+  X(sqlite3_column_bytes) X(sqlite3_column_count) X(sqlite3_column_database_name) \
+  X(sqlite3_column_decltype) X(sqlite3_column_double) X(sqlite3_column_int64) \
+  X(sqlite3_column_name) X(sqlite3_column_origin_name) X(sqlite3_column_table_name) \
+  X(sqlite3_column_text) X(sqlite3_column_type) X(sqlite3_errmsg) X(sqlite3_errstr) \
+  X(sqlite3_extended_result_codes) X(sqlite3_finalize) X(sqlite3_last_insert_rowid) \
+  X(sqlite3_open_v2) X(sqlite3_prepare_v2) X(sqlite3_step) X(sqlite3_table_column_metadata)
+// clang-format on
+namespace sqlite {
+QV_LAZY_LIBRARY(QV_SQLITE_SONAME, QV_SQLITE_ENTRIES)
+}  // namespace sqlite
 
 // The name under which the rewritten statement returns each row's rowid.
 const char16_t* const RowIdColumn = u"qv$rowid";
@@ -225,32 +243,33 @@ void TSqliteQuery::SQLChanged() {
 void TSqliteQuery::Connect() {
   if (FDb) return;
   if (FDatabaseName.empty()) DatabaseError(u"Missing DatabaseName");
+  if (!sqlite::Loaded()) DatabaseError(FDatabaseName + u": " QV_SQLITE_SONAME u" cannot be loaded");
   sqlite3* db = nullptr;
-  int rc = sqlite3_open_v2(StringToUTF8(FDatabaseName).c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+  int rc = sqlite::sqlite3_open_v2(StringToUTF8(FDatabaseName).c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
   if (rc != SQLITE_OK) {
-    String message = db ? FromUtf8(sqlite3_errmsg(db)) : FromUtf8(sqlite3_errstr(rc));
-    sqlite3_close_v2(db);
+    String message = db ? FromUtf8(sqlite::sqlite3_errmsg(db)) : FromUtf8(sqlite::sqlite3_errstr(rc));
+    sqlite::sqlite3_close_v2(db);
     DatabaseError(FDatabaseName + u": " + message);
   }
-  sqlite3_extended_result_codes(db, 1);
+  sqlite::sqlite3_extended_result_codes(db, 1);
   FDb = db;
 }
 
 void TSqliteQuery::Disconnect() {
   if (!FDb) return;
-  sqlite3_close_v2(FDb);
+  sqlite::sqlite3_close_v2(FDb);
   FDb = nullptr;
 }
 
-void TSqliteQuery::SqliteError() const { DatabaseError(FromUtf8(sqlite3_errmsg(FDb))); }
+void TSqliteQuery::SqliteError() const { DatabaseError(FromUtf8(sqlite::sqlite3_errmsg(FDb))); }
 
 sqlite3_stmt* TSqliteQuery::Prepare(const String& ASql, bool ARaise) const {
   sqlite3_stmt* statement = nullptr;
   std::string text = StringToUTF8(ASql);
   const char* tail = nullptr;
-  int rc = sqlite3_prepare_v2(FDb, text.c_str(), static_cast<int>(text.size()), &statement, &tail);
+  int rc = sqlite::sqlite3_prepare_v2(FDb, text.c_str(), static_cast<int>(text.size()), &statement, &tail);
   if (rc != SQLITE_OK || !statement) {
-    sqlite3_finalize(statement);
+    sqlite::sqlite3_finalize(statement);
     if (ARaise) {
       if (rc == SQLITE_OK) DatabaseError(u"The SQL text holds no statement");
       SqliteError();
@@ -260,7 +279,7 @@ sqlite3_stmt* TSqliteQuery::Prepare(const String& ASql, bool ARaise) const {
   // One statement only: a second one would run unseen.
   while (tail && *tail && (*tail == ' ' || *tail == '\t' || *tail == '\r' || *tail == '\n' || *tail == ';')) ++tail;
   if (tail && *tail) {
-    sqlite3_finalize(statement);
+    sqlite::sqlite3_finalize(statement);
     if (ARaise) DatabaseError(u"The SQL text holds more than one statement");
     return nullptr;
   }
@@ -287,29 +306,29 @@ void TSqliteQuery::BindValue(sqlite3_stmt* AStatement, Integer AIndex, const Var
   int rc;
   Word type = VarType(AValue) & varTypeMask;
   if (VarIsNull(AValue) || VarIsEmpty(AValue)) {
-    rc = sqlite3_bind_null(AStatement, AIndex);
+    rc = sqlite::sqlite3_bind_null(AStatement, AIndex);
   } else if (VarIsArray(AValue)) {
     std::vector<Byte> bytes = VarArrayToBytes(AValue);
-    rc = sqlite3_bind_blob64(AStatement, AIndex, bytes.data(), bytes.size(), SQLITE_TRANSIENT);
+    rc = sqlite::sqlite3_bind_blob64(AStatement, AIndex, bytes.data(), bytes.size(), SQLITE_TRANSIENT);
   } else if (type == varDate || IsDateType(AType)) {
     std::string text = StringToUTF8(IsoText(VarToDateTime(AValue), AType));
-    rc = sqlite3_bind_text(AStatement, AIndex, text.c_str(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+    rc = sqlite::sqlite3_bind_text(AStatement, AIndex, text.c_str(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
   } else if (type == varBoolean) {
-    rc = sqlite3_bind_int(AStatement, AIndex, AValue.AsBoolean() ? 1 : 0);
+    rc = sqlite::sqlite3_bind_int(AStatement, AIndex, AValue.AsBoolean() ? 1 : 0);
   } else if (VarIsOrdinal(AValue)) {
-    rc = sqlite3_bind_int64(AStatement, AIndex, AValue.AsInt64());
+    rc = sqlite::sqlite3_bind_int64(AStatement, AIndex, AValue.AsInt64());
   } else if (VarIsFloat(AValue) || type == varCurrency) {
-    rc = sqlite3_bind_double(AStatement, AIndex, AValue.AsDouble());
+    rc = sqlite::sqlite3_bind_double(AStatement, AIndex, AValue.AsDouble());
   } else {
     std::string text = StringToUTF8(VarToStr(AValue));
-    rc = sqlite3_bind_text(AStatement, AIndex, text.c_str(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+    rc = sqlite::sqlite3_bind_text(AStatement, AIndex, text.c_str(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
   }
   if (rc != SQLITE_OK) SqliteError();
 }
 
 void TSqliteQuery::BindParams(sqlite3_stmt* AStatement) const {
-  for (int i = 1; i <= sqlite3_bind_parameter_count(AStatement); ++i) {
-    String name = FromUtf8(sqlite3_bind_parameter_name(AStatement, i));
+  for (int i = 1; i <= sqlite::sqlite3_bind_parameter_count(AStatement); ++i) {
+    String name = FromUtf8(sqlite::sqlite3_bind_parameter_name(AStatement, i));
     // Positional ones are the caller's.
     if (name.empty()) continue;
     TParam* p = FParams->FindParam(name.substr(1));
@@ -319,15 +338,16 @@ void TSqliteQuery::BindParams(sqlite3_stmt* AStatement) const {
 }
 
 Variant TSqliteQuery::ReadValue(sqlite3_stmt* AStatement, Integer AColumn) const {
-  switch (sqlite3_column_type(AStatement, AColumn)) {
-    case SQLITE_INTEGER: return Variant(static_cast<Int64>(sqlite3_column_int64(AStatement, AColumn)));
-    case SQLITE_FLOAT: return Variant(sqlite3_column_double(AStatement, AColumn));
+  switch (sqlite::sqlite3_column_type(AStatement, AColumn)) {
+    case SQLITE_INTEGER: return Variant(static_cast<Int64>(sqlite::sqlite3_column_int64(AStatement, AColumn)));
+    case SQLITE_FLOAT: return Variant(sqlite::sqlite3_column_double(AStatement, AColumn));
     case SQLITE_TEXT: {
-      auto* text = reinterpret_cast<const char*>(sqlite3_column_text(AStatement, AColumn));
-      return Variant(UTF8ToString(std::string_view(text, sqlite3_column_bytes(AStatement, AColumn))));
+      auto* text = reinterpret_cast<const char*>(sqlite::sqlite3_column_text(AStatement, AColumn));
+      return Variant(UTF8ToString(std::string_view(text, sqlite::sqlite3_column_bytes(AStatement, AColumn))));
     }
     case SQLITE_BLOB:
-      return VarArrayFromBytes(sqlite3_column_blob(AStatement, AColumn), sqlite3_column_bytes(AStatement, AColumn));
+      return VarArrayFromBytes(sqlite::sqlite3_column_blob(AStatement, AColumn),
+                               sqlite::sqlite3_column_bytes(AStatement, AColumn));
     default: return Variant::Null();
   }
 }
@@ -336,7 +356,7 @@ void TSqliteQuery::InternalOpen() {
   Connect();
   // The statement as written first, so that its own faults are reported as they are.
   sqlite3_stmt* plain = Prepare(SelectText(false), true);
-  sqlite3_finalize(plain);
+  sqlite::sqlite3_finalize(plain);
   sqlite3_stmt* statement = nullptr;
   FHasRowId = false;
   if (!FUpdateTableName.empty()) {
@@ -357,30 +377,30 @@ void TSqliteQuery::InternalOpen() {
   }
   struct TFinalize {
     sqlite3_stmt* S;
-    ~TFinalize() { sqlite3_finalize(S); }
+    ~TFinalize() { sqlite::sqlite3_finalize(S); }
   } finalize{statement};
   BindParams(statement);
 
-  Integer first = FHasRowId ? 1 : 0, count = sqlite3_column_count(statement) - first;
+  Integer first = FHasRowId ? 1 : 0, count = sqlite::sqlite3_column_count(statement) - first;
   FColumns.assign(count, {});
   std::vector<TFieldType> types(count);
   std::vector<Integer> sizes(count);
   std::vector<bool> autoInc(count);
   for (Integer c = 0; c < count; ++c) {
     TColumn& col = FColumns[c];
-    col.Name = FromUtf8(sqlite3_column_name(statement, c + first));
-    col.Table = FromUtf8(sqlite3_column_table_name(statement, c + first));
-    col.Origin = FromUtf8(sqlite3_column_origin_name(statement, c + first));
-    types[c] = FieldTypeOf(FromUtf8(sqlite3_column_decltype(statement, c + first)), sizes[c]);
+    col.Name = FromUtf8(sqlite::sqlite3_column_name(statement, c + first));
+    col.Table = FromUtf8(sqlite::sqlite3_column_table_name(statement, c + first));
+    col.Origin = FromUtf8(sqlite::sqlite3_column_origin_name(statement, c + first));
+    types[c] = FieldTypeOf(FromUtf8(sqlite::sqlite3_column_decltype(statement, c + first)), sizes[c]);
     if (!col.Table.empty() && !col.Origin.empty()) {
       const char* declared = nullptr;
       int notNull = 0, primaryKey = 0, autoIncrement = 0;
-      std::string db = FromUtf8(sqlite3_column_database_name(statement, c + first)).empty()
+      std::string db = FromUtf8(sqlite::sqlite3_column_database_name(statement, c + first)).empty()
                            ? std::string("main")
-                           : std::string(sqlite3_column_database_name(statement, c + first));
-      if (sqlite3_table_column_metadata(FDb, db.c_str(), StringToUTF8(col.Table).c_str(),
-                                        StringToUTF8(col.Origin).c_str(), &declared, nullptr, &notNull, &primaryKey,
-                                        &autoIncrement) == SQLITE_OK) {
+                           : std::string(sqlite::sqlite3_column_database_name(statement, c + first));
+      if (sqlite::sqlite3_table_column_metadata(FDb, db.c_str(), StringToUTF8(col.Table).c_str(),
+                                                StringToUTF8(col.Origin).c_str(), &declared, nullptr, &notNull,
+                                                &primaryKey, &autoIncrement) == SQLITE_OK) {
         // An INTEGER PRIMARY KEY is the rowid: SQLite gives it its values.
         autoInc[c] = autoIncrement || (primaryKey && declared && AnsiSameText(FromUtf8(declared), u"INTEGER"));
       }
@@ -388,12 +408,12 @@ void TSqliteQuery::InternalOpen() {
   }
   std::vector<std::pair<std::vector<Variant>, Int64>> rows;
   for (;;) {
-    int rc = sqlite3_step(statement);
+    int rc = sqlite::sqlite3_step(statement);
     if (rc == SQLITE_DONE) break;
     if (rc != SQLITE_ROW) SqliteError();
     std::vector<Variant> values(count);
     for (Integer c = 0; c < count; ++c) values[c] = ReadValue(statement, c + first);
-    Int64 key = FHasRowId ? sqlite3_column_int64(statement, 0) : 0;
+    Int64 key = FHasRowId ? sqlite::sqlite3_column_int64(statement, 0) : 0;
     rows.emplace_back(std::move(values), key);
   }
   // Dates stored as ISO texts read as dates; a column holding anything else stays as it is stored.
@@ -455,11 +475,11 @@ void TSqliteQuery::Execute(const String& ASql, const std::vector<Variant>& AValu
   sqlite3_stmt* statement = Prepare(ASql, true);
   struct TFinalize {
     sqlite3_stmt* S;
-    ~TFinalize() { sqlite3_finalize(S); }
+    ~TFinalize() { sqlite::sqlite3_finalize(S); }
   } finalize{statement};
   for (size_t i = 0; i < AValues.size(); ++i)
     BindValue(statement, static_cast<Integer>(i) + 1, AValues[i], ATypes[i]);
-  if (sqlite3_step(statement) != SQLITE_DONE) SqliteError();
+  if (sqlite::sqlite3_step(statement) != SQLITE_DONE) SqliteError();
 }
 
 void TSqliteQuery::InternalPost(TRecord& ARecord, const TRecord* AOldRecord, bool AInserting) {
@@ -485,7 +505,7 @@ void TSqliteQuery::InternalPost(TRecord& ARecord, const TRecord* AOldRecord, boo
     Execute(columns.empty() ? u"INSERT INTO " + table + u" DEFAULT VALUES"
                             : u"INSERT INTO " + table + u" (" + columns + u") VALUES (" + marks + u")",
             values, types);
-    ARecord.Key = sqlite3_last_insert_rowid(FDb);
+    ARecord.Key = sqlite::sqlite3_last_insert_rowid(FDb);
     // The rowid column holds the new key even where the query no longer selects the row.
     for (Integer c = 0; c < static_cast<Integer>(FColumns.size()); ++c)
       if (IsUpdatable(c) && FieldDefs()->Items(c)->AutoInc()) ARecord.Data[c] = Variant(ARecord.Key);
@@ -494,18 +514,18 @@ void TSqliteQuery::InternalPost(TRecord& ARecord, const TRecord* AOldRecord, boo
     values.push_back(Variant(ARecord.Key));
     types.push_back(DB::ftLargeint);
     Execute(u"UPDATE " + table + u" SET " + columns + u" WHERE _rowid_ = ?", values, types);
-    if (sqlite3_changes(FDb) == 0) DatabaseError(u"Record not found or changed by another user");
+    if (sqlite::sqlite3_changes(FDb) == 0) DatabaseError(u"Record not found or changed by another user");
   }
   // The row as the table holds it now: defaults, generated keys, affinities.
   String again = u"SELECT * FROM (" + SelectText(true) + u") WHERE " + Quoted(RowIdColumn) + u" = ?";
   if (sqlite3_stmt* s = Prepare(again, false)) {
     struct TFinalize {
       sqlite3_stmt* S;
-      ~TFinalize() { sqlite3_finalize(S); }
+      ~TFinalize() { sqlite::sqlite3_finalize(S); }
     } finalize{s};
     BindParams(s);
-    sqlite3_bind_int64(s, sqlite3_bind_parameter_count(s), ARecord.Key);
-    if (sqlite3_step(s) == SQLITE_ROW) {
+    sqlite::sqlite3_bind_int64(s, sqlite::sqlite3_bind_parameter_count(s), ARecord.Key);
+    if (sqlite::sqlite3_step(s) == SQLITE_ROW) {
       for (Integer c = 0; c < static_cast<Integer>(FColumns.size()); ++c) {
         Variant v = ReadValue(s, c + 1);
         TFieldType type = FieldDefs()->Items(c)->DataType();
@@ -522,7 +542,7 @@ void TSqliteQuery::InternalDelete(TRecord& ARecord) {
   if (!FHasRowId) DatabaseError(u"Cannot modify a read-only dataset");
   Execute(u"DELETE FROM " + Quoted(FUpdateTableName) + u" WHERE _rowid_ = ?", {Variant(ARecord.Key)},
           {DB::ftLargeint});
-  if (sqlite3_changes(FDb) == 0) DatabaseError(u"Record not found or changed by another user");
+  if (sqlite::sqlite3_changes(FDb) == 0) DatabaseError(u"Record not found or changed by another user");
 }
 
 namespace {

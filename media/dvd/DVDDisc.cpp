@@ -16,15 +16,28 @@
 #include <dvdread/ifo_read.h>
 #include <dvdread/ifo_types.h>
 
+#include "core/LazyLib.h"
+
 namespace {
 
+// libdvdread loads with the first disc opened.
+// clang-format off
+#define QV_DVDREAD_ENTRIES(X) \
+  X(DVDClose) X(DVDCloseFile) X(DVDFileSeek) X(DVDFileSize) X(DVDOpen2) X(DVDOpenFile) \
+  X(DVDReadBlocks) X(DVDReadBytes) X(ifoClose) X(ifoOpenVMGI) X(ifoOpenVTSI) X(ifoRead_PGCIT) \
+  X(ifoRead_TT_SRPT) X(ifoRead_VTS_PTT_SRPT)
+// clang-format on
+namespace dvdread {
+QV_LAZY_LIBRARY(QV_DVDREAD_SONAME, QV_DVDREAD_ENTRIES)
+}  // namespace dvdread
+
 struct TIfoCloser {
-  void operator()(ifo_handle_t* ifo) const { ifoClose(ifo); }
+  void operator()(ifo_handle_t* ifo) const { dvdread::ifoClose(ifo); }
 };
 using TIfo = std::unique_ptr<ifo_handle_t, TIfoCloser>;
 
 struct TFileCloser {
-  void operator()(dvd_file_t* file) const { DVDCloseFile(file); }
+  void operator()(dvd_file_t* file) const { dvdread::DVDCloseFile(file); }
 };
 using TDvdFile = std::unique_ptr<dvd_file_t, TFileCloser>;
 
@@ -88,20 +101,20 @@ using TContentsCheck = bool (*)(const uint8_t* table, uint64_t size);
 // damaged disc. With a check of the contents, the whole table is read and
 // checked too.
 bool TableFitsIn(const TDvdFile& file, uint32_t sector, TContentsCheck contents) {
-  const ssize_t blocks = DVDFileSize(file.get());
+  const ssize_t blocks = dvdread::DVDFileSize(file.get());
   if (sector == 0 || blocks <= 0 || sector >= uint64_t(blocks)) return false;
   const uint64_t offset = uint64_t(sector) * DVD_VIDEO_LB_LEN;
   uint8_t header[8];
-  if (offset > INT32_MAX || DVDFileSeek(file.get(), int32_t(offset)) != int32_t(offset) ||
-      DVDReadBytes(file.get(), header, sizeof header) != ssize_t(sizeof header))
+  if (offset > INT32_MAX || dvdread::DVDFileSeek(file.get(), int32_t(offset)) != int32_t(offset) ||
+      dvdread::DVDReadBytes(file.get(), header, sizeof header) != ssize_t(sizeof header))
     return false;
   const uint64_t size = Be32(header + 4) + uint64_t(1);
   // libdvdread subtracts the header from the stated length unchecked
   if (size < sizeof header || offset + size > uint64_t(blocks) * DVD_VIDEO_LB_LEN) return false;
   if (!contents) return true;
   std::vector<uint8_t> table(size);
-  return DVDFileSeek(file.get(), int32_t(offset)) == int32_t(offset) &&
-         DVDReadBytes(file.get(), table.data(), table.size()) == ssize_t(table.size()) &&
+  return dvdread::DVDFileSeek(file.get(), int32_t(offset)) == int32_t(offset) &&
+         dvdread::DVDReadBytes(file.get(), table.data(), table.size()) == ssize_t(table.size()) &&
          contents(table.data(), table.size());
 }
 
@@ -110,7 +123,7 @@ bool TableFitsIn(const TDvdFile& file, uint32_t sector, TContentsCheck contents)
 bool TableFits(dvd_reader_t* reader, int titleSet, uint32_t sector, TContentsCheck contents = nullptr) {
   bool opened = false;
   for (dvd_read_domain_t domain : {DVD_READ_INFO_FILE, DVD_READ_INFO_BACKUP_FILE}) {
-    TDvdFile file(DVDOpenFile(reader, titleSet, domain));
+    TDvdFile file(dvdread::DVDOpenFile(reader, titleSet, domain));
     if (!file) continue;
     opened = true;
     if (!TableFitsIn(file, sector, contents)) return false;
@@ -184,7 +197,7 @@ struct DVDDisc::TState {
     Vobs.clear();
     Vts.clear();
     Vmg.reset();
-    if (Reader) DVDClose(Reader);
+    if (Reader) dvdread::DVDClose(Reader);
   }
 
   // The tables of a title set; null when they cannot be read.
@@ -199,16 +212,16 @@ struct DVDDisc::TState {
   // read is dropped before ifoClose sees it, since libdvdread's failure
   // paths can leave it half freed.
   TIfo OpenTitleSet(int vts) const {
-    TIfo ifo(ifoOpenVTSI(Reader, vts));
+    TIfo ifo(dvdread::ifoOpenVTSI(Reader, vts));
     if (!ifo || !ifo->vtsi_mat) return nullptr;
     if (!TableFits(Reader, vts, ifo->vtsi_mat->vts_ptt_srpt) ||
         !TableFits(Reader, vts, ifo->vtsi_mat->vts_pgcit, ProgramChainsFit))
       return nullptr;
-    if (!ifoRead_VTS_PTT_SRPT(ifo.get())) {
+    if (!dvdread::ifoRead_VTS_PTT_SRPT(ifo.get())) {
       ifo->vts_ptt_srpt = nullptr;
       return nullptr;
     }
-    if (!ifoRead_PGCIT(ifo.get())) {
+    if (!dvdread::ifoRead_PGCIT(ifo.get())) {
       ifo->vts_pgcit = nullptr;
       return nullptr;
     }
@@ -264,16 +277,20 @@ std::unique_ptr<DVDDisc> DVDDisc::Open(const std::string& location, std::string&
     error = location + ": " + std::strerror(errno);
     return nullptr;
   }
+  if (!dvdread::Loaded()) {
+    error = "cannot load " QV_DVDREAD_SONAME;
+    return nullptr;
+  }
   auto state = std::make_unique<TState>();
   static const dvd_logger_cb logger = {LogLine};
-  state->Reader = DVDOpen2(&state->Log, &logger, location.c_str());
+  state->Reader = dvdread::DVDOpen2(&state->Log, &logger, location.c_str());
   if (!state->Reader) {
     error = "cannot open " + location + (state->Log.empty() ? std::string() : ": " + state->Log);
     return nullptr;
   }
-  state->Vmg.reset(ifoOpenVMGI(state->Reader));
+  state->Vmg.reset(dvdread::ifoOpenVMGI(state->Reader));
   if (state->Vmg && state->Vmg->vmgi_mat &&
-      (!TableFits(state->Reader, 0, state->Vmg->vmgi_mat->tt_srpt) || !ifoRead_TT_SRPT(state->Vmg.get())))
+      (!TableFits(state->Reader, 0, state->Vmg->vmgi_mat->tt_srpt) || !dvdread::ifoRead_TT_SRPT(state->Vmg.get())))
     state->Vmg->tt_srpt = nullptr;
   if (!state->Vmg || !state->Vmg->vmgi_mat || !state->Vmg->tt_srpt) {
     error = location + " holds no readable DVD-Video title table";
@@ -363,9 +380,10 @@ uint32_t DVDDisc::TitleSetSectors(int titleSet) {
   std::lock_guard<std::mutex> guard(FState->Lock);
   auto it = FState->Vobs.find(titleSet);
   if (it == FState->Vobs.end())
-    it = FState->Vobs.emplace(titleSet, TDvdFile(DVDOpenFile(FState->Reader, titleSet, DVD_READ_TITLE_VOBS))).first;
+    it = FState->Vobs.emplace(titleSet, TDvdFile(dvdread::DVDOpenFile(FState->Reader, titleSet, DVD_READ_TITLE_VOBS)))
+             .first;
   if (!it->second) return 0;
-  const ssize_t n = DVDFileSize(it->second.get());
+  const ssize_t n = dvdread::DVDFileSize(it->second.get());
   return n > 0 ? uint32_t(n) : 0;
 }
 
@@ -374,6 +392,6 @@ int DVDDisc::ReadSectors(int titleSet, uint32_t sector, int count, unsigned char
   if (count <= 0 || sector >= size) return 0;
   if (uint64_t(sector) + uint64_t(count) > size) count = int(size - sector);
   std::lock_guard<std::mutex> guard(FState->Lock);
-  const ssize_t n = DVDReadBlocks(FState->Vobs[titleSet].get(), int(sector), size_t(count), buffer);
+  const ssize_t n = dvdread::DVDReadBlocks(FState->Vobs[titleSet].get(), int(sector), size_t(count), buffer);
   return n < 0 ? -1 : int(n);
 }

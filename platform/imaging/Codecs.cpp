@@ -6,6 +6,7 @@
 #include <gif_lib.h>
 #include <tiffio.h>
 
+#include "core/LazyLib.h"
 #include "platform/JpegCodec.h"
 #include "platform/gdi/Bmp.h"
 #include "platform/gdi/Surface.h"
@@ -26,6 +27,27 @@ bool Allocate(TGpPicture& image, INT width, INT height) {
 }
 
 namespace {
+
+// libtiff (with the codecs it needs in turn) and libgif load with the first
+// picture of theirs read or written.
+// clang-format off
+#define QV_TIFF_ENTRIES(X) \
+  X(TIFFClientOpen) X(TIFFClose) X(TIFFGetField) X(TIFFRGBAImageOK) X(TIFFReadRGBAImageOriented) \
+  X(TIFFSetErrorHandler) X(TIFFSetField) X(TIFFSetWarningHandler) X(TIFFWriteScanline)
+// clang-format on
+namespace tifflib {
+QV_LAZY_LIBRARY(QV_TIFF_SONAME, QV_TIFF_ENTRIES)
+}  // namespace tifflib
+// clang-format off
+#define QV_GIF_ENTRIES(X) \
+  X(DGifCloseFile) X(DGifExtensionToGCB) X(DGifGetExtension) X(DGifGetExtensionNext) \
+  X(DGifGetImageDesc) X(DGifGetLine) X(DGifGetRecordType) X(DGifOpen) X(EGifCloseFile) \
+  X(EGifGCBToExtension) X(EGifOpen) X(EGifPutExtension) X(EGifPutImageDesc) X(EGifPutLine) \
+  X(EGifPutScreenDesc) X(EGifSetGifVersion) X(GifFreeMapObject) X(GifMakeMapObject)
+// clang-format on
+namespace giflib {
+QV_LAZY_LIBRARY(QV_GIF_SONAME, QV_GIF_ENTRIES)
+}  // namespace giflib
 
 bool SizeAllowed(uint64_t w, uint64_t h) {
   return w <= uint64_t(INT64_MAX) && h <= uint64_t(INT64_MAX) && qvImage::ImageSizeAllowed(int64_t(w), int64_t(h));
@@ -168,36 +190,37 @@ GpStatus DecodeBmp(const BYTE* data, size_t size, TGpPicture& out) {
 // screen size says nothing about its frames').
 GpStatus DecodeGif(const BYTE* data, size_t size, TGpPicture& out) {
   if (size < 6 || std::memcmp(data, "GIF", 3) != 0) return UnknownImageFormat;
+  if (!giflib::Loaded()) return GenericError;
   TGifSource src{data, size, 0};
   int error = 0;
-  GifFileType* gif = DGifOpen(&src, GifRead, &error);
+  GifFileType* gif = giflib::DGifOpen(&src, GifRead, &error);
   if (!gif) return InvalidParameter;
   struct TCloser {
     GifFileType* Gif;
     ~TCloser() {
       int e = 0;
-      DGifCloseFile(Gif, &e);
+      giflib::DGifCloseFile(Gif, &e);
     }
   } closer{gif};
   if (!SizeAllowed(uint64_t(gif->SWidth), uint64_t(gif->SHeight))) return InvalidParameter;
   int transparent = -1;
   for (;;) {
     GifRecordType type;
-    if (DGifGetRecordType(gif, &type) != GIF_OK || type == TERMINATE_RECORD_TYPE) return InvalidParameter;
+    if (giflib::DGifGetRecordType(gif, &type) != GIF_OK || type == TERMINATE_RECORD_TYPE) return InvalidParameter;
     if (type == EXTENSION_RECORD_TYPE) {
       int code = 0;
       GifByteType* block = nullptr;
-      if (DGifGetExtension(gif, &code, &block) != GIF_OK) return InvalidParameter;
+      if (giflib::DGifGetExtension(gif, &code, &block) != GIF_OK) return InvalidParameter;
       GraphicsControlBlock gcb;
-      if (code == GRAPHICS_EXT_FUNC_CODE && block && DGifExtensionToGCB(block[0], block + 1, &gcb) == GIF_OK)
+      if (code == GRAPHICS_EXT_FUNC_CODE && block && giflib::DGifExtensionToGCB(block[0], block + 1, &gcb) == GIF_OK)
         transparent = gcb.TransparentColor;
       while (block)
-        if (DGifGetExtensionNext(gif, &block) != GIF_OK) return InvalidParameter;
+        if (giflib::DGifGetExtensionNext(gif, &block) != GIF_OK) return InvalidParameter;
       continue;
     }
     if (type == IMAGE_DESC_RECORD_TYPE) break;
   }
-  if (DGifGetImageDesc(gif) != GIF_OK) return InvalidParameter;
+  if (giflib::DGifGetImageDesc(gif) != GIF_OK) return InvalidParameter;
   const GifImageDesc d = gif->Image;
   if (!SizeAllowed(uint64_t(d.Width), uint64_t(d.Height))) return InvalidParameter;
   const ColorMapObject* map = d.ColorMap ? d.ColorMap : gif->SColorMap;
@@ -209,7 +232,8 @@ GpStatus DecodeGif(const BYTE* data, size_t size, TGpPicture& out) {
   const int passes = d.Interlace ? 4 : 1;
   for (int pass = 0; pass < passes; ++pass)
     for (int y = d.Interlace ? starts[pass] : 0; y < d.Height; y += d.Interlace ? steps[pass] : 1)
-      if (DGifGetLine(gif, raster.data() + size_t(y) * size_t(d.Width), d.Width) != GIF_OK) return InvalidParameter;
+      if (giflib::DGifGetLine(gif, raster.data() + size_t(y) * size_t(d.Width), d.Width) != GIF_OK)
+        return InvalidParameter;
   if (!Allocate(out, gif->SWidth, gif->SHeight)) return OutOfMemory;
   // The first frame over a transparent screen.
   for (int y = 0; y < d.Height; ++y) {
@@ -231,23 +255,25 @@ GpStatus DecodeGif(const BYTE* data, size_t size, TGpPicture& out) {
 
 GpStatus DecodeTiff(const BYTE* data, size_t size, TGpPicture& out) {
   if (size < 8 || !((data[0] == 'I' && data[1] == 'I') || (data[0] == 'M' && data[1] == 'M'))) return UnknownImageFormat;
-  TIFFSetErrorHandler(TiffQuietHandler);
-  TIFFSetWarningHandler(TiffQuietHandler);
+  if (!tifflib::Loaded()) return GenericError;
+  tifflib::TIFFSetErrorHandler(TiffQuietHandler);
+  tifflib::TIFFSetWarningHandler(TiffQuietHandler);
   TTiffMemory mem{data, nullptr, size, 0};
-  TIFF* tif = TIFFClientOpen("memory", "rm", &mem, TiffRead, TiffWrite, TiffSeek, TiffClose, TiffSize, TiffMap, TiffUnmap);
+  TIFF* tif = tifflib::TIFFClientOpen("memory", "rm", &mem, TiffRead, TiffWrite, TiffSeek, TiffClose, TiffSize, TiffMap,
+                                      TiffUnmap);
   if (!tif) return InvalidParameter;
   uint32_t w = 0, h = 0;
-  TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &w);
-  TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &h);
+  tifflib::TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &w);
+  tifflib::TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &h);
   char message[1024];
-  if (!SizeAllowed(w, h) || !TIFFRGBAImageOK(tif, message) || !Allocate(out, INT(w), INT(h))) {
-    TIFFClose(tif);
+  if (!SizeAllowed(w, h) || !tifflib::TIFFRGBAImageOK(tif, message) || !Allocate(out, INT(w), INT(h))) {
+    tifflib::TIFFClose(tif);
     return InvalidParameter;
   }
   // The RGBA reader hands out premultiplied pixels, R in the low byte.
   std::vector<uint32_t> raster(size_t(w) * size_t(h));
-  const int ok = TIFFReadRGBAImageOriented(tif, w, h, raster.data(), ORIENTATION_TOPLEFT, 0);
-  TIFFClose(tif);
+  const int ok = tifflib::TIFFReadRGBAImageOriented(tif, w, h, raster.data(), ORIENTATION_TOPLEFT, 0);
+  tifflib::TIFFClose(tif);
   if (!ok) return InvalidParameter;
   for (INT y = 0; y < out.Height; ++y) {
     uint32_t* d = out.Row(y);
@@ -320,22 +346,24 @@ GpStatus EncodeJpeg(const TGpPicture& image, int quality, std::vector<BYTE>& out
 
 GpStatus EncodeTiff(const TGpPicture& image, std::vector<BYTE>& out) {
   if (image.Width < 1 || image.Height < 1) return InvalidParameter;
-  TIFFSetErrorHandler(TiffQuietHandler);
-  TIFFSetWarningHandler(TiffQuietHandler);
+  if (!tifflib::Loaded()) return GenericError;
+  tifflib::TIFFSetErrorHandler(TiffQuietHandler);
+  tifflib::TIFFSetWarningHandler(TiffQuietHandler);
   out.clear();
   TTiffMemory mem{nullptr, &out, 0, 0};
-  TIFF* tif = TIFFClientOpen("memory", "w", &mem, TiffRead, TiffWrite, TiffSeek, TiffClose, TiffSize, TiffMap, TiffUnmap);
+  TIFF* tif = tifflib::TIFFClientOpen("memory", "w", &mem, TiffRead, TiffWrite, TiffSeek, TiffClose, TiffSize, TiffMap,
+                                      TiffUnmap);
   if (!tif) return GenericError;
-  TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, uint32_t(image.Width));
-  TIFFSetField(tif, TIFFTAG_IMAGELENGTH, uint32_t(image.Height));
-  TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 4);
-  TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
-  TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
-  TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-  TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
-  TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, uint32_t(image.Height));
+  tifflib::TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, uint32_t(image.Width));
+  tifflib::TIFFSetField(tif, TIFFTAG_IMAGELENGTH, uint32_t(image.Height));
+  tifflib::TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 4);
+  tifflib::TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
+  tifflib::TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+  tifflib::TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+  tifflib::TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+  tifflib::TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, uint32_t(image.Height));
   const uint16_t extra = EXTRASAMPLE_ASSOCALPHA;
-  TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, 1, &extra);
+  tifflib::TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, 1, &extra);
   std::vector<BYTE> row(size_t(image.Width) * 4);
   bool ok = true;
   for (INT y = 0; y < image.Height && ok; ++y) {
@@ -344,18 +372,19 @@ GpStatus EncodeTiff(const TGpPicture& image, std::vector<BYTE>& out) {
       BYTE* d = row.data() + size_t(x) * 4;
       d[0] = BYTE(p >> 16), d[1] = BYTE(p >> 8), d[2] = BYTE(p), d[3] = BYTE(p >> 24);
     }
-    ok = TIFFWriteScanline(tif, row.data(), uint32_t(y), 0) >= 0;
+    ok = tifflib::TIFFWriteScanline(tif, row.data(), uint32_t(y), 0) >= 0;
   }
-  TIFFClose(tif);
+  tifflib::TIFFClose(tif);
   return ok ? Ok : GenericError;
 }
 
 // GIF: colours on a 6 x 7 x 6 cube, index 252 for transparent pixels.
 GpStatus EncodeGif(const TGpPicture& image, std::vector<BYTE>& out) {
   if (image.Width < 1 || image.Height < 1 || image.Width > 65535 || image.Height > 65535) return InvalidParameter;
+  if (!giflib::Loaded()) return GenericError;
   out.clear();
   int error = 0;
-  GifFileType* gif = EGifOpen(&out, GifWrite, &error);
+  GifFileType* gif = giflib::EGifOpen(&out, GifWrite, &error);
   if (!gif) return GenericError;
   GifColorType colors[256] = {};
   for (int r = 0; r < 6; ++r)
@@ -365,16 +394,16 @@ GpStatus EncodeGif(const TGpPicture& image, std::vector<BYTE>& out) {
         c.Red = GifByteType(r * 51), c.Green = GifByteType(g * 255 / 6), c.Blue = GifByteType(b * 51);
       }
   const int transparent = 252;
-  ColorMapObject* map = GifMakeMapObject(256, colors);
-  EGifSetGifVersion(gif, true);
-  bool ok = EGifPutScreenDesc(gif, image.Width, image.Height, 8, 0, map) == GIF_OK;
+  ColorMapObject* map = giflib::GifMakeMapObject(256, colors);
+  giflib::EGifSetGifVersion(gif, true);
+  bool ok = giflib::EGifPutScreenDesc(gif, image.Width, image.Height, 8, 0, map) == GIF_OK;
   GraphicsControlBlock gcb{};
   gcb.DisposalMode = DISPOSAL_UNSPECIFIED;
   gcb.TransparentColor = transparent;
   GifByteType ext[4];
-  const size_t extLen = EGifGCBToExtension(&gcb, ext);
-  ok = ok && EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, int(extLen), ext) == GIF_OK;
-  ok = ok && EGifPutImageDesc(gif, 0, 0, image.Width, image.Height, false, nullptr) == GIF_OK;
+  const size_t extLen = giflib::EGifGCBToExtension(&gcb, ext);
+  ok = ok && giflib::EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, int(extLen), ext) == GIF_OK;
+  ok = ok && giflib::EGifPutImageDesc(gif, 0, 0, image.Width, image.Height, false, nullptr) == GIF_OK;
   std::vector<GifPixelType> line(size_t(image.Width));
   for (INT y = 0; y < image.Height && ok; ++y) {
     for (INT x = 0; x < image.Width; ++x) {
@@ -387,10 +416,10 @@ GpStatus EncodeGif(const TGpPicture& image, std::vector<BYTE>& out) {
                 b = (int(p & 0xFF) + 25) / 51;
       line[size_t(x)] = GifPixelType((r * 7 + g) * 6 + b);
     }
-    ok = EGifPutLine(gif, line.data(), image.Width) == GIF_OK;
+    ok = giflib::EGifPutLine(gif, line.data(), image.Width) == GIF_OK;
   }
-  ok = EGifCloseFile(gif, &error) == GIF_OK && ok;
-  GifFreeMapObject(map);
+  ok = giflib::EGifCloseFile(gif, &error) == GIF_OK && ok;
+  giflib::GifFreeMapObject(map);
   return ok ? Ok : GenericError;
 }
 

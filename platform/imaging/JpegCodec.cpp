@@ -6,11 +6,25 @@
 
 #include <jpeglib.h>
 
+#include "core/LazyLib.h"
 #include "platform/ImageLimits.h"
 
 namespace qvJpeg {
 
 namespace {
+
+// libjpeg loads with the first picture decoded or encoded.
+// clang-format off
+#define QV_JPEG_ENTRIES(X) \
+  X(jpeg_CreateCompress) X(jpeg_CreateDecompress) X(jpeg_destroy_compress) \
+  X(jpeg_destroy_decompress) X(jpeg_finish_compress) X(jpeg_finish_decompress) X(jpeg_mem_dest) \
+  X(jpeg_mem_src) X(jpeg_read_header) X(jpeg_read_scanlines) X(jpeg_set_defaults) \
+  X(jpeg_set_quality) X(jpeg_simple_progression) X(jpeg_start_compress) X(jpeg_start_decompress) \
+  X(jpeg_std_error) X(jpeg_write_scanlines)
+// clang-format on
+namespace lib {
+QV_LAZY_LIBRARY(QV_JPEG_SONAME, QV_JPEG_ENTRIES)
+}  // namespace lib
 
 // libjpeg reports fatal errors by calling error_exit, which must not return:
 // it jumps back to the call that set Jump, which then answers the code.
@@ -29,7 +43,7 @@ void ErrorExit(j_common_ptr info) {
 void SilentMessage(j_common_ptr, int) {}
 
 void SetUpErrors(TErrorManager& err) {
-  jpeg_std_error(&err.Pub);
+  lib::jpeg_std_error(&err.Pub);
   err.Pub.error_exit = ErrorExit;
   err.Pub.emit_message = SilentMessage;
   err.Code = 0;
@@ -40,25 +54,26 @@ void SetUpErrors(TErrorManager& err) {
 // Plain C in effect: nothing with a destructor is made between setjmp and a
 // jump, so the jump skips nothing.
 int Decode(const unsigned char* data, size_t size, const TDecodeOptions& opt, TPicture& out) {
+  if (!lib::Loaded()) return ErrorUnknown;
   jpeg_decompress_struct cinfo;
   TErrorManager err;
   SetUpErrors(err);
   cinfo.err = &err.Pub;
   if (setjmp(err.Jump)) {
-    jpeg_destroy_decompress(&cinfo);
+    lib::jpeg_destroy_decompress(&cinfo);
     return err.Code ? err.Code : ErrorUnknown;
   }
-  jpeg_create_decompress(&cinfo);
-  jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
-  jpeg_read_header(&cinfo, TRUE);
+  lib::jpeg_CreateDecompress(&cinfo, JPEG_LIB_VERSION, sizeof(cinfo));
+  lib::jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
+  lib::jpeg_read_header(&cinfo, TRUE);
   if (!qvImage::ImageSizeAllowed(cinfo.image_width, cinfo.image_height)) {
-    jpeg_destroy_decompress(&cinfo);
+    lib::jpeg_destroy_decompress(&cinfo);
     return ErrorTooLarge;
   }
   out.Width = int(cinfo.image_width);
   out.Height = int(cinfo.image_height);
   if (opt.HeaderOnly) {
-    jpeg_destroy_decompress(&cinfo);
+    lib::jpeg_destroy_decompress(&cinfo);
     return 0;
   }
   cinfo.scale_num = 1;
@@ -70,7 +85,7 @@ int Decode(const unsigned char* data, size_t size, const TDecodeOptions& opt, TP
     cinfo.out_color_space = JCS_CMYK;
   else
     cinfo.out_color_space = opt.Gray ? JCS_GRAYSCALE : JCS_RGB;
-  jpeg_start_decompress(&cinfo);
+  lib::jpeg_start_decompress(&cinfo);
   out.Width = int(cinfo.output_width);
   out.Height = int(cinfo.output_height);
   const size_t rowBytes = size_t(out.Width) * 3;
@@ -81,7 +96,7 @@ int Decode(const unsigned char* data, size_t size, const TDecodeOptions& opt, TP
   while (cinfo.output_scanline < cinfo.output_height) {
     const int y = int(cinfo.output_scanline);
     JSAMPROW rows[1] = {line};
-    if (jpeg_read_scanlines(&cinfo, rows, 1) != 1) break;
+    if (lib::jpeg_read_scanlines(&cinfo, rows, 1) != 1) break;
     unsigned char* d = out.Pixels.data() + rowBytes * size_t(y);
     for (int x = 0; x < out.Width; ++x, d += 3) {
       const unsigned char* s = line + size_t(x) * comps;
@@ -100,8 +115,8 @@ int Decode(const unsigned char* data, size_t size, const TDecodeOptions& opt, TP
       d[0] = b, d[1] = g, d[2] = r;
     }
   }
-  jpeg_finish_decompress(&cinfo);
-  jpeg_destroy_decompress(&cinfo);
+  lib::jpeg_finish_decompress(&cinfo);
+  lib::jpeg_destroy_decompress(&cinfo);
   return 0;
 }
 
@@ -113,19 +128,19 @@ int EncodeRows(const TEncodeInput& in, unsigned char** outData, unsigned long* o
   SetUpErrors(err);
   cinfo.err = &err.Pub;
   if (setjmp(err.Jump)) {
-    jpeg_destroy_compress(&cinfo);
+    lib::jpeg_destroy_compress(&cinfo);
     return err.Code ? err.Code : ErrorUnknown;
   }
-  jpeg_create_compress(&cinfo);
-  jpeg_mem_dest(&cinfo, outData, outSize);
+  lib::jpeg_CreateCompress(&cinfo, JPEG_LIB_VERSION, sizeof(cinfo));
+  lib::jpeg_mem_dest(&cinfo, outData, outSize);
   cinfo.image_width = JDIMENSION(in.Width);
   cinfo.image_height = JDIMENSION(in.Height);
   cinfo.input_components = in.Gray ? 1 : 3;
   cinfo.in_color_space = in.Gray ? JCS_GRAYSCALE : JCS_RGB;
-  jpeg_set_defaults(&cinfo);
-  jpeg_set_quality(&cinfo, in.Quality, TRUE);
-  if (in.Progressive) jpeg_simple_progression(&cinfo);
-  jpeg_start_compress(&cinfo, TRUE);
+  lib::jpeg_set_defaults(&cinfo);
+  lib::jpeg_set_quality(&cinfo, in.Quality, TRUE);
+  if (in.Progressive) lib::jpeg_simple_progression(&cinfo);
+  lib::jpeg_start_compress(&cinfo, TRUE);
   const size_t rowBytes = size_t(in.Width) * 3;
   while (cinfo.next_scanline < cinfo.image_height) {
     const unsigned char* s = in.Pixels + rowBytes * cinfo.next_scanline;
@@ -139,10 +154,10 @@ int EncodeRows(const TEncodeInput& in, unsigned char** outData, unsigned long* o
       }
     }
     JSAMPROW rows[1] = {line};
-    jpeg_write_scanlines(&cinfo, rows, 1);
+    lib::jpeg_write_scanlines(&cinfo, rows, 1);
   }
-  jpeg_finish_compress(&cinfo);
-  jpeg_destroy_compress(&cinfo);
+  lib::jpeg_finish_compress(&cinfo);
+  lib::jpeg_destroy_compress(&cinfo);
   return 0;
 }
 
@@ -150,7 +165,7 @@ int EncodeRows(const TEncodeInput& in, unsigned char** outData, unsigned long* o
 
 int Encode(const TEncodeInput& in, std::vector<unsigned char>& out) {
   out.clear();
-  if (in.Width < 1 || in.Height < 1 || !in.Pixels) return ErrorUnknown;
+  if (in.Width < 1 || in.Height < 1 || !in.Pixels || !lib::Loaded()) return ErrorUnknown;
   std::vector<unsigned char> line(size_t(in.Width) * 3);
   unsigned char* data = nullptr;
   unsigned long size = 0;

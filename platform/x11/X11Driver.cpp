@@ -10,6 +10,7 @@
 #include <X11/extensions/shape.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/mman.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 #include <unistd.h>
@@ -529,10 +530,14 @@ bool TX11Driver::MakeImage(TSurf& s, Integer w, Integer h) {
                                   unsigned(h));
     bool ok = false;
     if (img) {
-      s.Shm.shmid = shmget(IPC_PRIVATE, size_t(img->bytes_per_line) * size_t(h), IPC_CREAT | 0600);
+      const size_t bytes = size_t(img->bytes_per_line) * size_t(h);
+      s.Shm.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
       if (s.Shm.shmid >= 0) {
         void* addr = shmat(s.Shm.shmid, nullptr, 0);
         if (addr != reinterpret_cast<void*>(-1)) {
+          // The first paint writes the whole image: its pages are mapped in
+          // one call rather than by a fault at the first write to each.
+          madvise(addr, bytes, MADV_POPULATE_WRITE);
           s.Shm.shmaddr = img->data = static_cast<char*>(addr);
           s.Shm.readOnly = False;
           TErrorTrap trap(FDisplay);

@@ -20,6 +20,9 @@ pid=$!
 xid=$(timeout 10 xdotool search --sync --name '^Quenvar Video Converter$' | head -1)
 [ -n "$xid" ] || fail "no X window named Quenvar Video Converter"
 sleep 0.5
+# The image codecs, SQLite and libdvdread load when first used, not at start.
+loaded=$(grep -oE 'lib(tiff|gif|jpeg|sqlite3|dvdread)\.so[.0-9]*' "/proc/$pid/maps" | sort -u | tr '\n' ' ')
+[ -z "$loaded" ] || fail "the started program has loaded $loaded"
 
 for key in F10 Right Right Down Down Down Down Return; do
   xdotool key "$key"
