@@ -10,10 +10,14 @@
 // that rotates from round to round, so that a change of the machine's load
 // falls on all of them; the program prints each side's medians and, for
 // each peer, the smallest, median and largest of the rounds' ratios
-// engine / command.
+// engine / command. The engine's run also times its own phases (from the
+// fork to main, loading the FFmpeg libraries, the job's start on the main
+// thread, the job), so that the program's start is told apart from what
+// each job costs.
 
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -45,6 +49,31 @@ namespace {
 
 // The main window's player panel, where the previews are drawn.
 constexpr Integer PanelWidth = 252, PanelHeight = 112;
+
+// The parent's clock at the fork, handed to the child: the engine's run
+// measures its start from there.
+constexpr const char* ForkClockVariable = "QV_BENCH_FORKED_NS";
+
+double Seconds(clockid_t AClock) {
+  timespec t{};
+  ::clock_gettime(AClock, &t);
+  return static_cast<double>(t.tv_sec) + t.tv_nsec / 1e9;
+}
+
+double ProcessCpu() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6;
+}
+
+// The engine run's phases, in seconds: written by the child into its times
+// file, read back by the parent.
+struct TPhases {
+  double ToMainWall = 0, ToMainCpu = 0;  // fork to main: loading and static constructors
+  double LoadCpu = 0;                    // loading the FFmpeg libraries, as the program's start does
+  double StartWall = 0, StartCpu = 0;    // the starter's StartConvert, on the main thread
+  double JobWall = 0;                    // from the job's start to its last notice
+};
 
 struct TCase {
   const char* Name;
@@ -165,8 +194,11 @@ std::vector<std::string> DefaultArgs(const TOutputOptions& o) {
 // The child: one job through the job road; writes the command's arguments
 // for the same options into AArgsFile, one a line, then a line "--", then
 // the arguments of the command with its own defaults.
-int RunJob(const TCase& ACase, const std::string& AClip, const std::string& AOutputBase, const std::string& AArgsFile) {
+int RunJob(const TCase& ACase, const std::string& AClip, const std::string& AOutputBase, const std::string& AArgsFile,
+           TPhases& APhases) {
+  const double loadCpu = ProcessCpu();
   if (!FFLoad::Loader()->Load(AllLibraries)) return 2;
+  APhases.LoadCpu = ProcessCpu() - loadCpu;
   FFLog::FFLogger()->SetLogLevel(llError);
   Settings::ConverterSettings().Overwrite = true;
   TFFEncoder encoder;
@@ -187,7 +219,11 @@ int RunJob(const TCase& ACase, const std::string& AClip, const std::string& AOut
   };
   TJobStarter starter(&encoder);
   const Integer record = QueueJob(ACase, AClip, AOutputBase);
-  if (!starter.StartConvert(record)) {
+  const double startWall = Seconds(CLOCK_MONOTONIC), startCpu = Seconds(CLOCK_THREAD_CPUTIME_ID);
+  const bool started = starter.StartConvert(record);
+  APhases.StartWall = Seconds(CLOCK_MONOTONIC) - startWall;
+  APhases.StartCpu = Seconds(CLOCK_THREAD_CPUTIME_ID) - startCpu;
+  if (!started) {
     std::fprintf(stderr, "%s: %s\n", ACase.Name, S(starter.Message()).c_str());
     return 3;
   }
@@ -207,6 +243,7 @@ int RunJob(const TCase& ACase, const std::string& AClip, const std::string& AOut
     }
     CheckSynchronize(10);
   }
+  APhases.JobWall = Seconds(CLOCK_MONOTONIC) - startWall;
   for (const TTerminateInfo& n : notices)
     if (n.TaskIndex >= 0 && !n.Finished) {
       std::fprintf(stderr, "%s: %s\n", ACase.Name, S(n.ExceptionMsg).c_str());
@@ -229,6 +266,8 @@ TMeasure Run(const std::vector<std::string>& AArgs) {
   const auto start = std::chrono::steady_clock::now();
   const pid_t pid = ::fork();
   if (pid == 0) {
+    const auto forked = std::chrono::duration_cast<std::chrono::nanoseconds>(start.time_since_epoch()).count();
+    ::setenv(ForkClockVariable, std::to_string(forked).c_str(), 1);
     ::execvp(argv[0], argv.data());
     std::_Exit(127);
   }
@@ -265,9 +304,16 @@ TSpread Spread(const std::vector<double>& AValues) {
 
 int main(int argc, char** argv) {
   if (argc == 6 && std::strcmp(argv[1], "--engine") == 0) {
+    // steady_clock is CLOCK_MONOTONIC, the same clock in every process.
+    TPhases phases;
+    if (const char* forked = std::getenv(ForkClockVariable)) phases.ToMainWall = Seconds(CLOCK_MONOTONIC) - std::atof(forked) / 1e9;
+    phases.ToMainCpu = ProcessCpu();
     const int index = std::atoi(argv[2]);
     if (index < 0 || index >= static_cast<int>(Cases().size())) return 1;
-    return RunJob(Cases()[index], argv[3], argv[4], argv[5]);
+    const int status = RunJob(Cases()[index], argv[3], argv[4], argv[5], phases);
+    std::ofstream(std::string(argv[5]) + ".times") << phases.ToMainWall << " " << phases.ToMainCpu << " " << phases.LoadCpu << " " << phases.StartWall << " "
+                                                   << phases.StartCpu << " " << phases.JobWall << "\n";
+    return status;
   }
   const std::string dir = argc > 1 ? argv[1] : "/tmp/qv-job-bench";
   const std::string seconds = argc > 2 ? argv[2] : "30";
@@ -293,7 +339,7 @@ int main(int argc, char** argv) {
   char exe[4096] = {};
   const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
   const std::string program = n > 0 ? std::string(exe, static_cast<size_t>(n)) : std::string(argv[0]);
-  std::vector<std::string> lines;
+  std::vector<std::string> lines, phaseLines;
   for (size_t i = 0; i < Cases().size(); ++i) {
     const TCase& c = Cases()[i];
     if (!only.empty() && only.find("," + std::string(c.Profile) + ",") == std::string::npos) continue;
@@ -324,6 +370,9 @@ int main(int argc, char** argv) {
       std::printf("  %s, %s: ffmpeg -i clip%s\n", c.Name, peers[p + 1], shown.c_str());
     }
     std::vector<double> wall[3], cpu[3], mem[3], wallRatio[2], cpuRatio[2], memRatio[2];
+    // The engine's phases, and its extra wall and CPU time over the command
+    // given the job's settings, each round.
+    std::vector<double> toMainWall, toMainCpu, loadCpu, startWall, startCpu, jobWall, extraWall, extraCpu;
     double load = 0;
     bool failed = false;
     for (int r = 0; r < runs && !failed; ++r) {
@@ -335,6 +384,15 @@ int main(int argc, char** argv) {
         if (m[side].Status != 0) {
           std::printf("%-14s failed: %s %d\n", c.Name, peers[side], m[side].Status);
           failed = true;
+        } else if (side == 0) {
+          TPhases f;
+          std::ifstream(argsFile + ".times") >> f.ToMainWall >> f.ToMainCpu >> f.LoadCpu >> f.StartWall >> f.StartCpu >> f.JobWall;
+          toMainWall.push_back(f.ToMainWall * 1e3);
+          toMainCpu.push_back(f.ToMainCpu * 1e3);
+          loadCpu.push_back(f.LoadCpu * 1e3);
+          startWall.push_back(f.StartWall * 1e3);
+          startCpu.push_back(f.StartCpu * 1e3);
+          jobWall.push_back(f.JobWall);
         }
       }
       if (failed) break;
@@ -348,6 +406,8 @@ int main(int argc, char** argv) {
         cpuRatio[p].push_back(m[0].Cpu / m[p + 1].Cpu);
         memRatio[p].push_back(static_cast<double>(m[0].PeakKiB) / m[p + 1].PeakKiB);
       }
+      extraWall.push_back((m[0].Wall - m[1].Wall) * 1e3);
+      extraCpu.push_back((m[0].Cpu - m[1].Cpu) * 1e3);
     }
     if (failed) {
       ++failures;
@@ -364,6 +424,10 @@ int main(int argc, char** argv) {
                     u.Min, u.Median, u.Max, k.Median);
       lines.push_back(line);
     }
+    std::snprintf(line, sizeof line, "%-14s %7.1f %7.1f  %7.1f  %7.1f %7.1f  %7.2f  %7.0f %7.0f  %7.0f", c.Name, Median(toMainWall),
+                  Median(toMainCpu), Median(loadCpu), Median(startWall), Median(startCpu), Median(jobWall), Median(extraWall), Median(extraCpu),
+                  Median(extraWall) - Median(toMainWall));
+    phaseLines.push_back(line);
     std::printf("%s done\n", c.Name);
     std::fflush(stdout);
   }
@@ -373,5 +437,15 @@ int main(int argc, char** argv) {
   for (const std::string& l : lines) std::printf("%s\n", l.c_str());
   std::printf("\"settings\": the command given the job's settings; \"defaults\": the command with its own defaults for the\n"
               "job's codecs. Below 1 the engine is faster or smaller. \"load\" is the machine's load average while the case ran.\n");
+  std::printf("\nthe engine's phases (medians, ms; the job in s) and its cost over the command given the job's settings\n");
+  std::printf("%-14s %-15s  %7s  %-15s  %7s  %-15s  %7s\n", "case", "to main wall/cpu", "libs cpu", "job start w/cpu", "job s",
+              "extra wall/cpu", "w - main");
+  for (const std::string& l : phaseLines) std::printf("%s\n", l.c_str());
+  std::printf("\"to main\": from the fork to main (loading and static constructors), the program's start and not the job's;\n"
+              "\"libs\": loading the FFmpeg libraries, which the program does once at its start and the command at each of its starts;\n"
+              "\"job start\": the starter on the main thread (its CPU is that thread's); \"job\": from the start to the last notice;\n"
+              "\"extra\": the engine's process over the command's, per round; \"w - main\": the extra wall time less the engine's\n"
+              "start to main, what a job costs in a program already running (its loading of the libraries stands against the\n"
+              "command's own start).\n");
   return failures ? 1 : 0;
 }

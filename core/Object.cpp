@@ -11,7 +11,7 @@ bool TClassInfo::InheritsFrom(TClass ancestor) const {
   return false;
 }
 
-TClass TObject::StaticClass() {
+QV_CLASS_INFO_CODE TClass TObject::StaticClass() {
   static const TClassInfo info(u"TObject", nullptr, qvObject::FactoryFor<TObject>());
   return &info;
 }

@@ -90,8 +90,14 @@ constexpr TClassInfo::Factory FactoryFor() {
   static TClass StaticClass();                              \
   TClass ClassType() const override { return StaticClass(); }
 
+// The class-information functions run once each at start, from the units'
+// registrations and tables, and seldom after. Gathered in one section beside
+// the static constructors they share a few pages of code; spread over every
+// unit's text, the start touched (and kept resident) a page or more in each.
+#define QV_CLASS_INFO_CODE __attribute__((section(".text.startup.qv_classes")))
+
 #define QV_CLASS_IMPL(Name, ParentClass)                                            \
-  TClass Name::StaticClass() {                                                      \
+  QV_CLASS_INFO_CODE TClass Name::StaticClass() {                                   \
     static const TClassInfo info(u## #Name, ParentClass::StaticClass(),             \
                                  qvObject::FactoryFor<Name>());                  \
     return &info;                                                                   \

@@ -155,7 +155,7 @@ void PublishProperties(TClassInfo& info, const TPropInfo* props, size_t count);
 void PublishMethods(TClassInfo& info, const TMethodEntry* methods, size_t count);
 
 #define QV_CLASS_IMPL_PUBLISHED(Name, ParentClass, PropArray)                                    \
-  TClass Name::StaticClass() {                                                                   \
+  QV_CLASS_INFO_CODE TClass Name::StaticClass() {                                                \
     static TClassInfo info(u## #Name, ParentClass::StaticClass(), qvObject::FactoryFor<Name>()); \
     static const bool filled = (PublishProperties(info, PropArray, std::size(PropArray)), true); \
     (void)filled;                                                                                \
@@ -163,7 +163,7 @@ void PublishMethods(TClassInfo& info, const TMethodEntry* methods, size_t count)
   }
 
 #define QV_CLASS_IMPL_METHODS(Name, ParentClass, MethodArray)                                        \
-  TClass Name::StaticClass() {                                                                       \
+  QV_CLASS_INFO_CODE TClass Name::StaticClass() {                                                    \
     static TClassInfo info(u## #Name, ParentClass::StaticClass(), qvObject::FactoryFor<Name>());     \
     static const bool filled = (PublishMethods(info, MethodArray, std::size(MethodArray)), true);    \
     (void)filled;                                                                                    \
@@ -171,7 +171,7 @@ void PublishMethods(TClassInfo& info, const TMethodEntry* methods, size_t count)
   }
 
 #define QV_CLASS_IMPL_PUBLISHED_METHODS(Name, ParentClass, PropArray, MethodArray)                \
-  TClass Name::StaticClass() {                                                                    \
+  QV_CLASS_INFO_CODE TClass Name::StaticClass() {                                                 \
     static TClassInfo info(u## #Name, ParentClass::StaticClass(), qvObject::FactoryFor<Name>());  \
     static const bool filled = (PublishProperties(info, PropArray, std::size(PropArray)),         \
                                 PublishMethods(info, MethodArray, std::size(MethodArray)), true); \

@@ -984,7 +984,7 @@ TSize TCanvas::TextExtent(const String& Text) {
 
 // ---- graphic -----------------------------------------------------------------
 
-TClass TGraphic::StaticClass() {
+QV_CLASS_INFO_CODE TClass TGraphic::StaticClass() {
   static const TClassInfo info(u"TGraphic", TInterfacedPersistent::StaticClass(), nullptr);
   return &info;
 }
