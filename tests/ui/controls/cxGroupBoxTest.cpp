@@ -12,7 +12,7 @@
 #include "platform/WinText.h"
 #include "platform/WinUser.h"
 #include "platform/headless/HeadlessDriver.h"
-#include "tests/ui/foundation/ControlUnits.h"
+#include "tests/ui/controlbase/ControlUnits.h"
 #include "ui/controls/cxGroupBox.h"
 #include "ui/controls/cxRadioGroup.h"
 #include "ui/foundation/cxGeometry.h"

@@ -12,7 +12,7 @@
 #include "platform/WinImage.h"
 #include "platform/WinUser.h"
 #include "platform/headless/HeadlessDriver.h"
-#include "tests/ui/foundation/ControlUnits.h"
+#include "tests/ui/controlbase/ControlUnits.h"
 #include "ui/controlbase/cxControlsControl.h"
 #include "ui/controlbase/cxControlsDragImages.h"
 #include "ui/foundation/cxGraphics.h"
