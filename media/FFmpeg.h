@@ -526,6 +526,8 @@ class TCustomFFmpeg : public TObject, public TConverterSettings {
   void NoteInputReach(TAVInputFile& source, const AVFormatContext* ic, const AVPacket* pkt);
   void AdjustInputTimestamps(Integer fileIndex, const AVFormatContext* ic, TAVInputStream* ist, AVPacket* pkt);
   bool PastRecordingTime(TAVInputStream* ist, const AVPacket* pkt);
+  bool InputReadFailed(Integer fileIndex, AVFormatContext* ic, int ret, Integer& damagedReads);
+  bool ForwardInputPacket(Integer fileIndex, AVFormatContext* ic, AVPacket* pkt);
 
   // The stages of OpenOutputFile.
   void DropOutputStreams(Integer index);
