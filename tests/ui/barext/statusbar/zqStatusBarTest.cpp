@@ -414,15 +414,36 @@ TEST_F(StatusBar, PicturesOfTheClassicPainters) {
     TzqStatusBarPaintStyle style;
     const char* file;
   };
+  std::vector<std::vector<TColor>> pictures;
   for (const Case& c : {Case{stpsStandard, "statusbar-standard.png"}, Case{stpsFlat, "statusbar-flat.png"},
                         Case{stpsOffice11, "statusbar-office11.png"}}) {
+    SCOPED_TRACE(c.file);
     Bar->SetPaintStyle(c.style);
     Bar->Repaint();
     Application->ProcessMessages();
     const TPoint tl = BarToScreen(0, 0);
     EXPECT_TRUE(qvTest::SaveScreenToPng(*Drv, TRect{tl.X, tl.Y, tl.X + Bar->Width(), tl.Y + Bar->Height()},
                                         {Form->Handle()}, c.file));
+    // Every panel shows its text (dark pixels), the middle one its green glyph.
+    pictures.emplace_back();
+    for (Integer i = 0; i < 3; ++i) {
+      const TRect r = PanelRect(i);
+      Integer dark = 0, green = 0;
+      for (Integer y = r.Top; y < r.Bottom; ++y)
+        for (Integer x = r.Left; x < r.Right; ++x) {
+          const TColor px = PixelAt(x, y);
+          pictures.back().push_back(px);
+          if ((px & 0xFF) < 96 && ((px >> 8) & 0xFF) < 96 && ((px >> 16) & 0xFF) < 96) ++dark;
+          if (px == clGreen) ++green;
+        }
+      EXPECT_GT(dark, 10) << i;
+      EXPECT_EQ(i == 1 ? 100 : 0, green) << i;  // the glyph's 10 x 10 inner square
+    }
   }
+  // Each painter draws in its own way.
+  EXPECT_NE(pictures[0], pictures[1]);
+  EXPECT_NE(pictures[0], pictures[2]);
+  EXPECT_NE(pictures[1], pictures[2]);
   Bar->SetImages(nullptr);
 }
 
