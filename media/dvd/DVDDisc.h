@@ -36,12 +36,12 @@ struct TDVDCell {
 };
 
 struct TDVDTitle {
-  int TitleSet = 0;    // 1-based VTS number
+  int TitleSet = 0;  // 1-based VTS number
   int ChapterCount = 0;
   int Angles = 0;
   double Seconds = 0;  // the program chain's playing time
   std::vector<double> ChapterSeconds;
-  std::vector<TDVDAudioStream> Audio;        // at most 8
+  std::vector<TDVDAudioStream> Audio;         // at most 8
   std::vector<TDVDSubtitleStream> Subtitles;  // at most 32
 };
 

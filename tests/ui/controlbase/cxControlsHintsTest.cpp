@@ -157,7 +157,6 @@ TEST_F(cxControlHintHelperTest, AVisibleHintIsNotShownAgainForTheSameTextAndPlac
   EXPECT_FALSE(static_cast<TcxBaseHintWindow*>(Helper->HintWindow())->HasAnimation());
   HMODULE user32 = LoadLibrary(u"user32.dll");
   EXPECT_TRUE(user32 && GetProcAddress(user32, "AnimateWindow"));
-
 }
 
 TEST_F(cxControlHintHelperTest, AButtonPressHidesTheHintAtOnceOrThroughTheChecker) {

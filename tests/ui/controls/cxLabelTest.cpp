@@ -70,8 +70,10 @@ class cxLabelTest : public EditorFormFixture {
 };
 
 TEST_F(cxLabelTest, StartUpRegistersTheLabelUnderItsText) {
-  EXPECT_EQ(String(u"Label"), cxEdit::GetEditPropertiesRegistry()->GetDescriptionByClass(TcxLabelProperties::StaticClass()));
-  EXPECT_EQ(String(u"Represents a Label"), cxEdit::GetEditPropertiesRegistry()->GetHintByClass(TcxLabelProperties::StaticClass()));
+  EXPECT_EQ(String(u"Label"),
+            cxEdit::GetEditPropertiesRegistry()->GetDescriptionByClass(TcxLabelProperties::StaticClass()));
+  EXPECT_EQ(String(u"Represents a Label"),
+            cxEdit::GetEditPropertiesRegistry()->GetHintByClass(TcxLabelProperties::StaticClass()));
   EXPECT_EQ(String(u"ProgressBar"),
             cxEdit::GetEditPropertiesRegistry()->GetDescriptionByClass(TcxProgressBarProperties::StaticClass()));
   TcxLabel* label = NewLabel(u"Bitrate");
@@ -328,7 +330,8 @@ TEST_F(cxLabelTest, LabelsAndProgressBars) {
     for (Integer y = 0; y < label->Height(); ++y)
       for (Integer x = 0; x < label->Width(); ++x)
         if (GetPixel(dc, x, y) != face)
-          ink = TRect{std::min(ink.Left, x), std::min(ink.Top, y), std::max(ink.Right, x + 1), std::max(ink.Bottom, y + 1)};
+          ink = TRect{std::min(ink.Left, x), std::min(ink.Top, y), std::max(ink.Right, x + 1),
+                      std::max(ink.Bottom, y + 1)};
     ReleaseDC(label->Handle(), dc);
     SCOPED_TRACE(StringToUTF8(labels[i].Caption));
     ASSERT_LT(ink.Left, ink.Right);

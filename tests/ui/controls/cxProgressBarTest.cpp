@@ -219,10 +219,14 @@ TEST_F(cxProgressBarTest, TheMovingHighlightIsLightestAtItsCore) {
   auto at = [&](Integer X, Integer Y) { return bitmap.Canvas()->Pixels(X, Y); };
   const TColor c = vi->FBeginColor;
   // Below the glossy stripe: one colour a column, 60 % of the bar's at the core, lighter outwards.
-  struct Column { Integer Offset; TColor Expected; };
-  for (const Column& col : {Column{0, zqOffice11::MixColorWithWhite(c, 60)}, Column{-5, zqOffice11::MixColorWithWhite(c, 60)},
-                            Column{15, zqOffice11::MixColorWithWhite(c, 80)}, Column{-15, zqOffice11::MixColorWithWhite(c, 80)},
-                            Column{24, zqOffice11::MixColorWithWhite(c, 98)}, Column{30, c}}) {
+  struct Column {
+    Integer Offset;
+    TColor Expected;
+  };
+  for (const Column& col :
+       {Column{0, zqOffice11::MixColorWithWhite(c, 60)}, Column{-5, zqOffice11::MixColorWithWhite(c, 60)},
+        Column{15, zqOffice11::MixColorWithWhite(c, 80)}, Column{-15, zqOffice11::MixColorWithWhite(c, 80)},
+        Column{24, zqOffice11::MixColorWithWhite(c, 98)}, Column{30, c}}) {
     EXPECT_EQ(col.Expected, at(centre + col.Offset, top + 8)) << col.Offset;
     EXPECT_EQ(col.Expected, at(centre + col.Offset, top + 17)) << col.Offset;
   }

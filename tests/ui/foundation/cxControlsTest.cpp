@@ -68,8 +68,8 @@ class TListener : public TWinControl {
 // A form whose component state the test sets, as a designer or a reader would.
 class TStateForm : public TForm {
  public:
-  using TForm::TForm;
   using TComponent::SetComponentState;
+  using TForm::TForm;
 };
 
 class cxControlsTest : public testing::Test {

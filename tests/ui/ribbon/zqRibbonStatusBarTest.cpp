@@ -350,10 +350,9 @@ TEST_F(RibbonStatusBar, PicturesIn2007And2010Skins) {
     Pump();
     RECT wr{};
     GetWindowRect(HostForm->Handle(), &wr);
-    EXPECT_TRUE(qvTest::SaveScreenToPng(qvHeadless::Driver(), TRect{wr.Left, wr.Top, wr.Right, wr.Bottom},
-                                        {HostForm->Handle()},
-                                        std::string("ribbon-status-bar-") + (style == rs2007 ? "2007" : "2010") +
-                                            ".png"));
+    EXPECT_TRUE(
+        qvTest::SaveScreenToPng(qvHeadless::Driver(), TRect{wr.Left, wr.Top, wr.Right, wr.Bottom}, {HostForm->Handle()},
+                                std::string("ribbon-status-bar-") + (style == rs2007 ? "2007" : "2010") + ".png"));
     // The skin paints the raised first panel apart from the plain second,
     // above their texts, and the toolbar's buttons in the third.
     panelColours.emplace_back(BarPixel(100, 4), BarPixel(220, 4));
@@ -435,9 +434,9 @@ TEST_F(RibbonStatusBar, TheToolbarsWindowAndPaintersFollowTheRibbon) {
   ASSERT_NE(nullptr, designer);
   EXPECT_EQ(TzqRibbonStatusBarBarControlDesignHelper::StaticClass(), designer->GetBarControlDesignHelper(control));
   TzqRibbonStatusBarBarControlDesignHelper helper;
-  EXPECT_EQ((TzqBarCustomizationActions{caChangeButtonPaintStyle, caChangePosition, caChangeDistributed,
-                                        caChangeRecentList}),
-            helper.GetForbiddenActions());
+  EXPECT_EQ(
+      (TzqBarCustomizationActions{caChangeButtonPaintStyle, caChangePosition, caChangeDistributed, caChangeRecentList}),
+      helper.GetForbiddenActions());
   zqRibbonStatusBar::UnregisterUnit();
 }
 
@@ -507,7 +506,8 @@ TEST_F(RibbonStatusBar, TheToolbarsNameIsStoredAndTheToolbarFoundAfterLoading) {
   // until a later layout; a normal one places it over its panel at once.
   for (const char* state : {"wsNormal", "wsMaximized"}) {
     std::string resource = text;
-    resource.replace(0, resource.find('\n'), std::string("object SbForm: TStatusBarLoadForm\n  WindowState = ") + state);
+    resource.replace(0, resource.find('\n'),
+                     std::string("object SbForm: TStatusBarLoadForm\n  WindowState = ") + state);
     const auto* data = reinterpret_cast<const unsigned char*>(resource.data());
     const TResourceEntry entry{RT_FORM, u"TStatusBarLoadForm", data, data + resource.size()};
     qvResources::RegisterTable(HInstance, &entry, 1);

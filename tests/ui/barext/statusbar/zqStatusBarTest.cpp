@@ -287,8 +287,9 @@ TEST_F(StatusBar, PainterMetricsAndBorders) {
   plain.SetHandle(surface.DC);
   TcxCanvas canvas(&plain);
   for (TzqStatusBarPainterClass p : {TzqStatusBarStandardPainter::Class(), TzqStatusBarFlatPainter::Class(),
-                                      TzqStatusBarOffice11Painter::Class(), TzqStatusBarXPPainter::Class()}) {
-    SCOPED_TRACE(std::string(p->ClassName(), p->ClassName() + std::char_traits<char16_t>::length(p->ClassName())).c_str());
+                                     TzqStatusBarOffice11Painter::Class(), TzqStatusBarXPPainter::Class()}) {
+    SCOPED_TRACE(
+        std::string(p->ClassName(), p->ClassName() + std::char_traits<char16_t>::length(p->ClassName())).c_str());
     canvas.FillRect(TRect{0, 0, 40, 20}, clRed);
     TRect r{5, 5, 30, 15};
     p->DrawPanelBorder(Bar, zqpbNone, r, &canvas);
@@ -484,15 +485,15 @@ TEST_F(StatusBar, WithVisualStylesTheXPPainterDrawsTheThemedParts) {
   std::vector<std::string> draws;
   for (const TUxThemeFake::TCall& c : fake.Calls)
     if (c.Op == "bg")
-      draws.push_back("draw " + std::to_string(c.Part) + " " + std::to_string(c.Rect.Left) + "," + std::to_string(c.Rect.Top) + "," +
-                      std::to_string(c.Rect.Right) + "," + std::to_string(c.Rect.Bottom));
+      draws.push_back("draw " + std::to_string(c.Part) + " " + std::to_string(c.Rect.Left) + "," +
+                      std::to_string(c.Rect.Top) + "," + std::to_string(c.Rect.Right) + "," +
+                      std::to_string(c.Rect.Bottom));
   const std::string bottom = std::to_string(h);
   // The grip comes first; R' is R less one pixel left and right.
-  EXPECT_EQ((std::vector<std::string>{
-                "draw 0 0,0," + std::to_string(w) + "," + bottom,
-                "draw 3 " + std::to_string(w - 1 - 18) + "," + std::to_string(h - 18) + "," + std::to_string(w - 1) +
-                    "," + bottom,
-                "draw 1 52,2,55," + bottom}),
+  EXPECT_EQ((std::vector<std::string>{"draw 0 0,0," + std::to_string(w) + "," + bottom,
+                                      "draw 3 " + std::to_string(w - 1 - 18) + "," + std::to_string(h - 18) + "," +
+                                          std::to_string(w - 1) + "," + bottom,
+                                      "draw 1 52,2,55," + bottom}),
             draws);
 }
 
