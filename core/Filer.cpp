@@ -1136,179 +1136,209 @@ void TWriter::WriteProperties(TPersistent* Instance) {
 
 void TWriter::WritePropName(const String& Name) { WriteStr(FPropPath + Name); }
 
-String TWriter::ReferenceName(TComponent* Component) {
+namespace {
+
+// How a writer names a component it refers to: by its own name under the
+// form being written, else as Owner.Name; empty when it cannot be named.
+String ComponentReference(TComponent* Component, TComponent* LookupRoot, TComponent* RootAncestor) {
   if (!Component) return String();
-  if (Component == FLookupRoot || Component == FRootAncestor) return FLookupRoot ? FLookupRoot->Name() : String();
+  if (Component == LookupRoot || Component == RootAncestor) return LookupRoot ? LookupRoot->Name() : String();
   TComponent* owner = Component->Owner();
-  if (!owner || owner == FLookupRoot || owner == FRootAncestor) return Component->Name();
+  if (!owner || owner == LookupRoot || owner == RootAncestor) return Component->Name();
   if (Component->Name().empty()) return String();
   return owner->Name().empty() ? Component->Name() : owner->Name() + u"." + Component->Name();
 }
 
+// One published property to write. Anc is the ancestor when the property is
+// one of its own (null otherwise: the value is then compared with the
+// default); Name is the property's name under the writer's path.
+struct TPropWrite {
+  TWriter& W;
+  TPersistent* Instance;
+  const TPropInfo* Prop;
+  TPersistent* Anc;
+  String Name;
+  TComponent* RootAncestor;
+};
+
+void WriteOrdProp(const TPropWrite& P) {
+  const TPropInfo* prop = P.Prop;
+  if (!prop->SetOrd) return;
+  const Int64 v = prop->GetOrd(P.Instance);
+  if (P.Anc ? v == prop->GetOrd(P.Anc) : (prop->HasDefault && v == prop->Default)) return;
+  P.W.WriteStr(P.Name);
+  if (prop->Kind == tkEnumeration && prop->Enum == &BooleanEnumInfo)
+    P.W.WriteBoolean(v != 0);
+  else if (prop->Kind == tkEnumeration && prop->Enum && v >= 0 && v < prop->Enum->Count)
+    P.W.WriteIdent(prop->Enum->Names[v]);
+  else if (prop->Kind == tkSet)
+    P.W.WriteSet(prop->Enum, static_cast<UInt64>(v));
+  else if (String ident; prop->Idents && v >= INT32_MIN && v <= INT32_MAX &&
+                         IntToIdent(static_cast<Integer>(v), ident, prop->Idents))
+    P.W.WriteIdent(ident);
+  else
+    P.W.WriteInteger(v);
+}
+
+void WriteFloatProp(const TPropWrite& P) {
+  if (!P.Prop->SetFloat) return;
+  const long double v = P.Prop->GetFloat(P.Instance);
+  if (P.Anc ? v == P.Prop->GetFloat(P.Anc) : v == 0) return;
+  P.W.WriteStr(P.Name);
+  switch (P.Prop->FloatType) {
+    case ftSingle:
+      P.W.WriteSingle(static_cast<Single>(v));
+      break;
+    case ftCurr:
+      P.W.WriteCurrency(static_cast<Int64>(std::llround(v * 10000)));
+      break;
+    case ftDate:
+      P.W.WriteDate(static_cast<TDateTime>(v));
+      break;
+    default:
+      P.W.WriteFloat(v);
+  }
+}
+
+void WriteStringProp(const TPropWrite& P) {
+  if (!P.Prop->SetStr) return;
+  const String v = P.Prop->GetStr(P.Instance);
+  // A string's default is empty, but where the property says it has one
+  // of its own (HasDefault, which its stored test compares with): then an
+  // empty text differs from it and goes too, or it would read back as
+  // that default.
+  if (P.Anc ? v == P.Prop->GetStr(P.Anc) : (v.empty() && !P.Prop->HasDefault)) return;
+  P.W.WriteStr(P.Name);
+  P.W.WriteString(v);
+}
+
+void WriteVariantProp(const TPropWrite& P) {
+  if (!P.Prop->SetVar) return;
+  const Variant v = P.Prop->GetVar(P.Instance);
+  if (P.Anc) {
+    const Variant a = P.Prop->GetVar(P.Anc);
+    if (VarType(a) == VarType(v) && (VarIsClear(v) || VarIsNull(v) || (!VarIsArray(v) && v == a))) return;
+  } else if (IsBlankVariant(v)) {
+    return;
+  }
+  P.W.WriteStr(P.Name);
+  P.W.WriteVariant(v);
+}
+
+void WriteMethodProp(const TPropWrite& P) {
+  if (!P.Prop->SetMethod) return;
+  const bool assigned = P.Prop->IsAssigned(P.Instance);
+  const TMethod m = assigned ? GetMethodProp(P.Instance, P.Prop, P.W.LookupRoot()) : TMethod{};
+  // A handler without a published name (a lambda) cannot be written.
+  if (assigned && !m.Code) return;
+  const String name = m.Code ? String(m.Code->Name) : String();
+  if (P.Anc) {
+    const TMethod a = P.Prop->IsAssigned(P.Anc) ? GetMethodProp(P.Anc, P.Prop, P.RootAncestor) : TMethod{};
+    if (SameText(name, a.Code ? String(a.Code->Name) : String())) return;
+  } else if (!assigned) {
+    return;
+  }
+  P.W.WriteStr(P.Name);
+  if (name.empty())
+    P.W.WriteValue(vaNil);
+  else
+    P.W.WriteIdent(name);
+}
+
+// A component the property refers to rather than owns (nil included, where
+// the property holds components).
+bool IsReferenceProp(const TPropInfo* Prop, TObject* Obj) {
+  auto* comp = dynamic_cast<TComponent*>(Obj);
+  if (comp) return !comp->ComponentStyle().Contains(csSubComponent);
+  return !Obj && Prop->PropClass && Prop->PropClass()->InheritsFrom(TComponent::StaticClass());
+}
+
+void WriteReferenceProp(const TPropWrite& P, TObject* Obj, TObject* AncObj) {
+  if (!P.Prop->SetObj) return;
+  auto* comp = dynamic_cast<TComponent*>(Obj);
+  const String name = ComponentReference(comp, P.W.LookupRoot(), P.RootAncestor);
+  if (comp && name.empty()) return;
+  const String ancName = ComponentReference(dynamic_cast<TComponent*>(AncObj), P.W.LookupRoot(), P.RootAncestor);
+  if (P.Anc ? SameText(name, ancName) : !comp) return;
+  P.W.WriteStr(P.Name);
+  if (comp)
+    P.W.WriteIdent(name);
+  else
+    P.W.WriteValue(vaNil);
+}
+
+// String lists go as their lines, a list of strings named "Strings", when
+// they differ from the ancestor's.
+void WriteStringsLines(const TPropWrite& P, TStrings* Strings, TStrings* AncStrings) {
+  bool same = (AncStrings ? AncStrings->Count() : 0) == Strings->Count();
+  for (Integer i = 0; same && i < Strings->Count(); ++i) same = Strings->Strings(i) == AncStrings->Strings(i);
+  if (same) return;
+  P.W.WriteStr(P.Name + u".Strings");
+  P.W.WriteListBegin();
+  for (Integer i = 0; i < Strings->Count(); ++i) P.W.WriteString(Strings->Strings(i));
+  P.W.WriteListEnd();
+}
+
+}  // namespace
+
+String TWriter::ReferenceName(TComponent* Component) {
+  return ComponentReference(Component, FLookupRoot, FRootAncestor);
+}
+
 void TWriter::WriteProperty(TPersistent* Instance, const TPropInfo* Prop) {
-  TPersistent* anc = FAncestor;
   // The ancestor is compared only when the property is one of its own.
-  bool ancValid = anc && GetPropInfo(anc->ClassType(), Prop->Name) == Prop;
+  TPersistent* anc = FAncestor && GetPropInfo(FAncestor->ClassType(), Prop->Name) == Prop ? FAncestor : nullptr;
+  const TPropWrite p{*this, Instance, Prop, anc, FPropPath + String(Prop->Name), FRootAncestor};
   switch (Prop->Kind) {
     case tkInteger:
     case tkChar:
     case tkEnumeration:
     case tkSet:
-    case tkInt64: {
-      if (!Prop->SetOrd) return;
-      Int64 v = Prop->GetOrd(Instance);
-      if (ancValid ? v == Prop->GetOrd(anc) : (Prop->HasDefault && v == Prop->Default)) return;
-      WritePropName(Prop->Name);
-      if (Prop->Kind == tkEnumeration && Prop->Enum == &BooleanEnumInfo)
-        WriteBoolean(v != 0);
-      else if (Prop->Kind == tkEnumeration && Prop->Enum && v >= 0 && v < Prop->Enum->Count)
-        WriteIdent(Prop->Enum->Names[v]);
-      else if (Prop->Kind == tkSet)
-        WriteSet(Prop->Enum, static_cast<UInt64>(v));
-      else if (String ident; Prop->Idents && v >= INT32_MIN && v <= INT32_MAX &&
-                             IntToIdent(static_cast<Integer>(v), ident, Prop->Idents))
-        WriteIdent(ident);
-      else
-        WriteInteger(v);
-      return;
-    }
-    case tkFloat: {
-      if (!Prop->SetFloat) return;
-      long double v = Prop->GetFloat(Instance);
-      if (ancValid ? v == Prop->GetFloat(anc) : v == 0) return;
-      WritePropName(Prop->Name);
-      switch (Prop->FloatType) {
-        case ftSingle:
-          WriteSingle(static_cast<Single>(v));
-          break;
-        case ftCurr:
-          WriteCurrency(static_cast<Int64>(std::llround(v * 10000)));
-          break;
-        case ftDate:
-          WriteDate(static_cast<TDateTime>(v));
-          break;
-        default:
-          WriteFloat(v);
-      }
-      return;
-    }
-    case tkString: {
-      if (!Prop->SetStr) return;
-      String v = Prop->GetStr(Instance);
-      // A string's default is empty, but where the property says it has one
-      // of its own (HasDefault, which its stored test compares with): then an
-      // empty text differs from it and goes too, or it would read back as
-      // that default.
-      if (ancValid ? v == Prop->GetStr(anc) : (v.empty() && !Prop->HasDefault)) return;
-      WritePropName(Prop->Name);
-      WriteString(v);
-      return;
-    }
-    case tkVariant: {
-      if (!Prop->SetVar) return;
-      const Variant v = Prop->GetVar(Instance);
-      if (ancValid) {
-        const Variant a = Prop->GetVar(anc);
-        if (VarType(a) == VarType(v) && (VarIsClear(v) || VarIsNull(v) || (!VarIsArray(v) && v == a))) return;
-      } else if (IsBlankVariant(v)) {
-        return;
-      }
-      WritePropName(Prop->Name);
-      WriteVariant(v);
-      return;
-    }
-    case tkMethod: {
-      if (!Prop->SetMethod) return;
-      bool assigned = Prop->IsAssigned(Instance);
-      TMethod m = assigned ? GetMethodProp(Instance, Prop, FLookupRoot) : TMethod{};
-      // A handler without a published name (a lambda) cannot be written.
-      if (assigned && !m.Code) return;
-      String name = m.Code ? String(m.Code->Name) : String();
-      if (ancValid) {
-        TMethod a = Prop->IsAssigned(anc) ? GetMethodProp(anc, Prop, FRootAncestor) : TMethod{};
-        String ancName = a.Code ? String(a.Code->Name) : String();
-        if (SameText(name, ancName)) return;
-      } else if (!assigned) {
-        return;
-      }
-      WritePropName(Prop->Name);
-      if (name.empty())
-        WriteValue(vaNil);
-      else
-        WriteIdent(name);
-      return;
-    }
-    case tkClass: {
-      TObject* obj = Prop->GetObj(Instance);
-      TObject* ancObj = ancValid ? Prop->GetObj(anc) : nullptr;
-      auto* comp = dynamic_cast<TComponent*>(obj);
-      bool subComponent = comp && comp->ComponentStyle().Contains(csSubComponent);
-      if ((comp && !subComponent) || (!obj && Prop->PropClass && Prop->PropClass()->InheritsFrom(TComponent::StaticClass()))) {
-        if (!Prop->SetObj) return;
-        String name = ReferenceName(comp);
-        if (comp && name.empty()) return;
-        String ancName = ReferenceName(dynamic_cast<TComponent*>(ancObj));
-        if (ancValid ? SameText(name, ancName) : !comp) return;
-        WritePropName(Prop->Name);
-        if (comp)
-          WriteIdent(name);
-        else
-          WriteValue(vaNil);
-        return;
-      }
-      if (auto* coll = dynamic_cast<TCollection*>(obj)) {
-        auto* ancColl = dynamic_cast<TCollection*>(ancObj);
-        // A collection's own settings go as nested properties, before its items.
-        if (!GetPropList(coll->ClassType()).empty()) {
-          String oldPath = FPropPath;
-          TPersistent* oldAnc = FAncestor;
-          FPropPath += String(Prop->Name) + u".";
-          FAncestor = ancColl;
-          auto cleanUp = ScopeExit([&] {
-            FPropPath = oldPath;
-            FAncestor = oldAnc;
-          });
-          WriteProperties(coll);
-        }
-        if (ancValid ? CollectionsEqual(coll, ancColl) : coll->Count() == 0) return;
-        WritePropName(Prop->Name);
-        WriteCollection(coll);
-        return;
-      }
-      // String lists go as their lines, a list of strings named "Strings".
-      if (auto* strings = dynamic_cast<TStrings*>(obj)) {
-        auto* ancStrings = dynamic_cast<TStrings*>(ancObj);
-        bool same = (ancStrings ? ancStrings->Count() : 0) == strings->Count();
-        for (Integer i = 0; same && i < strings->Count(); ++i) same = strings->Strings(i) == ancStrings->Strings(i);
-        if (!same) {
-          WritePropName(String(Prop->Name) + u".Strings");
-          WriteListBegin();
-          for (Integer i = 0; i < strings->Count(); ++i) WriteString(strings->Strings(i));
-          WriteListEnd();
-        }
-        // Its stream-only data follows under the property's name; the
-        // ancestor stays the owner's, whose list the data compares with.
-        String oldPath = FPropPath;
-        FPropPath += String(Prop->Name) + u".";
-        auto restorePath = ScopeExit([&] { FPropPath = oldPath; });
-        strings->DefineProperties(this);
-        return;
-      }
-      if (auto* sub = dynamic_cast<TPersistent*>(obj)) {
-        String oldPath = FPropPath;
-        TPersistent* oldAnc = FAncestor;
-        FPropPath += String(Prop->Name) + u".";
-        FAncestor = dynamic_cast<TPersistent*>(ancObj);
-        auto cleanUp = ScopeExit([&] {
-          FPropPath = oldPath;
-          FAncestor = oldAnc;
-        });
-        WriteProperties(sub);
-      }
-      return;
-    }
+    case tkInt64:
+      return WriteOrdProp(p);
+    case tkFloat:
+      return WriteFloatProp(p);
+    case tkString:
+      return WriteStringProp(p);
+    case tkVariant:
+      return WriteVariantProp(p);
+    case tkMethod:
+      return WriteMethodProp(p);
+    case tkClass:
+      break;
     default:
       return;
+  }
+  TObject* obj = Prop->GetObj(Instance);
+  TObject* ancObj = anc ? Prop->GetObj(anc) : nullptr;
+  if (IsReferenceProp(Prop, obj)) return WriteReferenceProp(p, obj, ancObj);
+  // What the property owns writes its properties under the property's name,
+  // against the given ancestor.
+  const auto writeNested = [&](TPersistent* ancestor, const auto& write) {
+    const String oldPath = FPropPath;
+    TPersistent* oldAnc = FAncestor;
+    FPropPath = p.Name + u".";
+    FAncestor = ancestor;
+    auto cleanUp = ScopeExit([&] {
+      FPropPath = oldPath;
+      FAncestor = oldAnc;
+    });
+    write();
+  };
+  if (auto* coll = dynamic_cast<TCollection*>(obj)) {
+    auto* ancColl = dynamic_cast<TCollection*>(ancObj);
+    // A collection's own settings go as nested properties, before its items.
+    if (!GetPropList(coll->ClassType()).empty()) writeNested(ancColl, [&] { WriteProperties(coll); });
+    if (anc ? CollectionsEqual(coll, ancColl) : coll->Count() == 0) return;
+    WriteStr(p.Name);
+    WriteCollection(coll);
+  } else if (auto* strings = dynamic_cast<TStrings*>(obj)) {
+    WriteStringsLines(p, strings, dynamic_cast<TStrings*>(ancObj));
+    // Its stream-only data follows; the ancestor stays the owner's, whose
+    // list the data compares with.
+    writeNested(FAncestor, [&] { strings->DefineProperties(this); });
+  } else if (auto* sub = dynamic_cast<TPersistent*>(obj)) {
+    writeNested(dynamic_cast<TPersistent*>(ancObj), [&] { WriteProperties(sub); });
   }
 }
 

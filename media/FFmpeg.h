@@ -20,6 +20,7 @@ struct AVIOContext;
 struct AVPacket;
 struct AVDictionary;
 struct AVFormatContext;
+struct AVInputFormat;
 class TEvent;
 class TFormatConverter;
 struct TFrameHookEntry;
@@ -505,10 +506,15 @@ class TCustomFFmpeg : public TObject, public TConverterSettings {
   void LogStreamMapping();
 
   // The stages of OpenInputFile.
+  const AVInputFormat* AskedInputFormat();
   AVDictionary* InputOpenParameters(AVFormatContext* ic);
   bool ForceInputCodecs(AVFormatContext* ic, AVDictionary*& params);
+  bool OpenInputContext(AVFormatContext*& ic, AVDictionary*& params, const AVInputFormat* fmt, const String& AFileName,
+                        const AnsiString& name, bool isDVD, DVDInput::TDVDOpened& dvd, AVIOContext*& customIO);
+  bool FindInputStreamInfo(AVFormatContext* ic, const String& AFileName);
   bool SelectInputProgram(AVFormatContext* ic);
   Int64 SeekInputStart(AVFormatContext* ic, const String& AFileName);
+  bool ListInputStreams(AVFormatContext* ic, std::vector<AVPacket*>& queued);
   void AddInputStream(AVStream* st, unsigned i, const std::vector<TCodecTimeBase>& codecTimeBases);
   void ApplyDVDTitle(AVFormatContext* ic, const DVDInput::TDVDOpened& dvd);
   void AddInputFile(AVFormatContext* ic, Integer firstStream, AVIOContext* customIO, std::vector<AVPacket*>& queued);
@@ -520,6 +526,8 @@ class TCustomFFmpeg : public TObject, public TConverterSettings {
   void NoteInputReach(TAVInputFile& source, const AVFormatContext* ic, const AVPacket* pkt);
   void AdjustInputTimestamps(Integer fileIndex, const AVFormatContext* ic, TAVInputStream* ist, AVPacket* pkt);
   bool PastRecordingTime(TAVInputStream* ist, const AVPacket* pkt);
+  bool InputReadFailed(Integer fileIndex, AVFormatContext* ic, int ret, Integer& damagedReads);
+  bool ForwardInputPacket(Integer fileIndex, AVFormatContext* ic, AVPacket* pkt);
 
   // The stages of OpenOutputFile.
   void DropOutputStreams(Integer index);

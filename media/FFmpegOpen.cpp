@@ -436,35 +436,22 @@ void TCustomFFmpeg::ResetInputOptions() {
   FFUtils::InitOptions(FOptions, 4);
 }
 
-bool TCustomFFmpeg::OpenInputFile(const String& AFileName) {
-  if (Fnb_input_files >= FMaxFiles) {
-    FLastErrMsg = u"Too many input files.";
-    return false;
-  }
-  const AVInputFormat* fmt = nullptr;
-  if (!Flast_asked_format.empty()) {
-    fmt = FFAPI::av_find_input_format(A(Flast_asked_format).c_str());
-    if (!fmt) Fail(Format(u"Unknown input format: \"%s\"", {Flast_asked_format}));
-    Flast_asked_format.clear();
-  }
-  AVFormatContext* ic = FFAPI::avformat_alloc_context();
-  if (!ic) Fail(u"avformat_alloc_context failed");
+// The demuxer the caller asked for, once: the next file is probed again.
+const AVInputFormat* TCustomFFmpeg::AskedInputFormat() {
+  if (Flast_asked_format.empty()) return nullptr;
+  const AVInputFormat* fmt = FFAPI::av_find_input_format(A(Flast_asked_format).c_str());
+  if (!fmt) Fail(Format(u"Unknown input format: \"%s\"", {Flast_asked_format}));
+  Flast_asked_format.clear();
+  return fmt;
+}
 
-  AVDictionary* params = InputOpenParameters(ic);
-  if (!ForceInputCodecs(ic, params)) return false;
-  ic->flags |= AVFMT_FLAG_NONBLOCK;
-  ic->interrupt_callback.callback = FFLoad::InterruptCallback;
-  ic->interrupt_callback.opaque = nullptr;
-
-  FLastRead = Idle;
-  FFLoad::InterruptList()->Add(GetCurrentThreadId(), this, TInterruptProc(this, &TCustomFFmpeg::CheckIOTimeout));
-  FLastRead = ClockMicroseconds();
-
-  const AnsiString name = LibraryName(AFileName);
+// Opens the demuxer on the file, through the DVD reader or the engine's own
+// I/O where the name asks for them. On failure all of the open so far is
+// freed (params always are) and the reason kept.
+bool TCustomFFmpeg::OpenInputContext(AVFormatContext*& ic, AVDictionary*& params, const AVInputFormat* fmt,
+                                     const String& AFileName, const AnsiString& name, bool isDVD,
+                                     DVDInput::TDVDOpened& dvd, AVIOContext*& customIO) {
   int err = 0;
-  AVIOContext* customIO = nullptr;
-  DVDInput::TDVDOpened dvd;
-  const bool isDVD = DVDInput::IsDVDName(name.c_str());
   if (isDVD) {
     String dvdError;
     customIO = DVDInput::OpenIO(name.c_str(), dvd, dvdError);
@@ -492,16 +479,15 @@ bool TCustomFFmpeg::OpenInputFile(const String& AFileName) {
     InputOpenCleanup();
     return false;
   }
-  auto closeInput = [&]() {
-    FFAPI::avformat_close_input(&ic);
-    StreamProtocol::CloseEngineIO(customIO);
-  };
+  return true;
+}
 
+// The asked program chosen and the streams' parameters read; false with the
+// reason kept.
+bool TCustomFFmpeg::FindInputStreamInfo(AVFormatContext* ic, const String& AFileName) {
   if (Fopt_programid) {
     if (!SelectInputProgram(ic)) {
       FLastErrMsg = u"Specified program id not found";
-      closeInput();
-      InputOpenCleanup();
       return false;
     }
     Fopt_programid = 0;
@@ -509,20 +495,21 @@ bool TCustomFFmpeg::OpenInputFile(const String& AFileName) {
   if (Assigned(FOnBeforeFindStreamInfo)) FOnBeforeFindStreamInfo(this, ic);
 
   FLastRead = ClockMicroseconds();
-  err = FFAPI::avformat_find_stream_info(ic, nullptr);
+  const int err = FFAPI::avformat_find_stream_info(ic, nullptr);
   if (err < 0 && Fverbose >= 0) {
     FLastErrMsg = Format(u"%s: could not find codec parameters", {AFileName});
     FFLog::FFLogger()->Log(this, llVerbose, FLastErrMsg);
-    closeInput();
-    InputOpenCleanup();
     return false;
   }
+  return true;
+}
 
-  if (isDVD) DVDInput::SelectStreams(ic, dvd);
-  const Int64 timestamp = SeekInputStart(ic, AFileName);
+// Lists the file's streams, ends the watch on its reads and keeps in queued
+// the packets that probing read. False on a stream of no known kind, with
+// what this open listed undone and queued freed.
+bool TCustomFFmpeg::ListInputStreams(AVFormatContext* ic, std::vector<AVPacket*>& queued) {
   FLastRead = ClockMicroseconds();
   std::vector<TCodecTimeBase> codecTimeBases;
-  std::vector<AVPacket*> queued;
   // Only the note of a differing rate needs the codecs' rates, and learning
   // them decodes a picture: not for a note that nobody hears.
   if (Fverbose >= 0 && FFLog::FFLogger()->Delivers(llInfo)) ProbeCodecRates(ic, codecTimeBases, queued);
@@ -532,19 +519,62 @@ bool TCustomFFmpeg::OpenInputFile(const String& AFileName) {
   FLastRead = Idle;
   FFLoad::InterruptList()->Remove(GetCurrentThreadId(), this, TInterruptProc(this, &TCustomFFmpeg::CheckIOTimeout));
 
-  const Integer firstStream = static_cast<Integer>(Finput_streams.size());
+  const size_t firstStream = Finput_streams.size();
   for (unsigned i = 0; i < ic->nb_streams; ++i) {
     AVStream* st = ic->streams[i];
     AVCodecParameters* par = st->codecpar;
     if (par->codec_type < AVMEDIA_TYPE_UNKNOWN || par->codec_type > AVMEDIA_TYPE_ATTACHMENT) {
-      // Undo what this open listed before failing.
       for (size_t k = firstStream; k < Finput_streams.size(); ++k) delete Finput_streams[k];
       Finput_streams.resize(firstStream);
       for (AVPacket*& q : queued) FFAPI::av_packet_free(&q);
-      closeInput();
-      Fail(u"invalid codec_type");
+      return false;
     }
     AddInputStream(st, i, codecTimeBases);
+  }
+  return true;
+}
+
+bool TCustomFFmpeg::OpenInputFile(const String& AFileName) {
+  if (Fnb_input_files >= FMaxFiles) {
+    FLastErrMsg = u"Too many input files.";
+    return false;
+  }
+  const AVInputFormat* fmt = AskedInputFormat();
+  AVFormatContext* ic = FFAPI::avformat_alloc_context();
+  if (!ic) Fail(u"avformat_alloc_context failed");
+
+  AVDictionary* params = InputOpenParameters(ic);
+  if (!ForceInputCodecs(ic, params)) return false;
+  ic->flags |= AVFMT_FLAG_NONBLOCK;
+  ic->interrupt_callback.callback = FFLoad::InterruptCallback;
+  ic->interrupt_callback.opaque = nullptr;
+
+  FLastRead = Idle;
+  FFLoad::InterruptList()->Add(GetCurrentThreadId(), this, TInterruptProc(this, &TCustomFFmpeg::CheckIOTimeout));
+  FLastRead = ClockMicroseconds();
+
+  const AnsiString name = LibraryName(AFileName);
+  AVIOContext* customIO = nullptr;
+  DVDInput::TDVDOpened dvd;
+  const bool isDVD = DVDInput::IsDVDName(name.c_str());
+  if (!OpenInputContext(ic, params, fmt, AFileName, name, isDVD, dvd, customIO)) return false;
+  auto closeInput = [&]() {
+    FFAPI::avformat_close_input(&ic);
+    StreamProtocol::CloseEngineIO(customIO);
+  };
+  if (!FindInputStreamInfo(ic, AFileName)) {
+    closeInput();
+    InputOpenCleanup();
+    return false;
+  }
+
+  if (isDVD) DVDInput::SelectStreams(ic, dvd);
+  const Int64 timestamp = SeekInputStart(ic, AFileName);
+  const Integer firstStream = static_cast<Integer>(Finput_streams.size());
+  std::vector<AVPacket*> queued;
+  if (!ListInputStreams(ic, queued)) {
+    closeInput();
+    Fail(u"invalid codec_type");
   }
 
   if (isDVD) ApplyDVDTitle(ic, dvd);

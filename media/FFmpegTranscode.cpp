@@ -896,6 +896,51 @@ bool TCustomFFmpeg::PastRecordingTime(TAVInputStream* ist, const AVPacket* pkt) 
   return false;
 }
 
+// A failed read: damaged data is passed over (up to a run of 1000 reads), a
+// time-out fails the run, anything else ends the file, which in a join
+// moves on to the next segment. True when the loop ends.
+bool TCustomFFmpeg::InputReadFailed(Integer fileIndex, AVFormatContext* ic, int ret, Integer& damagedReads) {
+  if (FBroken) return true;
+  if (ret == AVERROR_INVALIDDATA && ++damagedReads < 1000) {
+    // Damaged data inside the file: the demuxer resynchronises on the next read.
+    Log(this, llWarning, FFUtils::ErrorText(U(FileNameOf(ic).c_str()), ret));
+    return false;
+  }
+  // A time-out is no end of the input, nor a damage of it.
+  if (ret == AVERROR_EXIT) Fail(FFUtils::ErrorText(U(FileNameOf(ic).c_str()), ret));
+  NoteInputEnd(fileIndex, ret == AVERROR_EOF || ret == AVERROR_INVALIDDATA ? 0 : ret);
+  Finput_eof[fileIndex] = true;
+  if (FJoinMode) {
+    bool end = false;
+    SwitchJoinSegment(fileIndex, end);
+    return end;
+  }
+  return Fopt_shortest;
+}
+
+// Hands a packet of a stream in use, its times made the run's, to the
+// outputs; false when it was none of theirs (an unknown or discarded
+// stream, or past the recording time). The caller lets the packet go.
+bool TCustomFFmpeg::ForwardInputPacket(Integer fileIndex, AVFormatContext* ic, AVPacket* pkt) {
+  const TAVInputFile& file = Finput_files[fileIndex];
+  if (pkt->stream_index >= file.nb_streams) return false;
+  const Integer istIndex = file.ist_index + pkt->stream_index;
+  TAVInputStream* ist = Finput_streams[istIndex];
+  if (ist->discard) return false;
+  AdjustInputTimestamps(fileIndex, ic, ist, pkt);
+  if (Frecording_time != std::numeric_limits<Int64>::max() && PastRecordingTime(ist, pkt)) return false;
+  if (OutputPacket(ist, istIndex, pkt)) return true;
+  const String text = Format(u"Error while decoding stream #%d.%d (%s)",
+                             {ist->file_index, pkt->stream_index, FFUtils::MediaTypeText(ist->st->codecpar->codec_type)});
+  if (Fexit_on_error) {
+    FFAPI::av_packet_unref(pkt);
+    Fail(text);
+  }
+  // Broadcast captures hold many such damaged pictures: the run goes on.
+  if (Fverbose >= 0) Log(this, llWarning, text);
+  return true;
+}
+
 void TCustomFFmpeg::TranscodeLoop() {
   Ftimer_start = ClockMicroseconds();
   Int64 reportClock = Ftimer_start;
@@ -907,20 +952,12 @@ void TCustomFFmpeg::TranscodeLoop() {
   const bool mainThread = GetCurrentThreadId() == MainThreadID();
   const TInterruptProc timeout(this, &TCustomFFmpeg::CheckIOTimeout);
   if (mainThread) FFLoad::InterruptList()->Add(GetCurrentThreadId(), this, timeout);
-  struct TGuard {
-    bool Active;
-    TCustomFFmpeg* Owner;
-    TInterruptProc Proc;
-    ~TGuard() {
-      if (Active) FFLoad::InterruptList()->Remove(GetCurrentThreadId(), Owner, Proc);
-    }
-  } guard{mainThread, this, timeout};
+  auto unwatch = ScopeExit([&] {
+    if (mainThread) FFLoad::InterruptList()->Remove(GetCurrentThreadId(), this, timeout);
+  });
   AVPacket* pkt = FFAPI::av_packet_alloc();
   if (!pkt) Fail(u"Could not alloc buffer.");
-  struct TPacketGuard {
-    AVPacket*& P;
-    ~TPacketGuard() { FFAPI::av_packet_free(&P); }
-  } packetGuard{pkt};
+  auto freePacket = ScopeExit([&] { FFAPI::av_packet_free(&pkt); });
   Integer damagedReads = 0;
 
   while (!FBroken) {
@@ -936,66 +973,24 @@ void TCustomFFmpeg::TranscodeLoop() {
     if (Flimit_filesize != 0 && Foutput_files[0]->pb && FFAPI::avio_seek(Foutput_files[0]->pb, 0, SEEK_CUR) >= Flimit_filesize) break;
 
     AVFormatContext* ic = Finput_files[fileIndex].ctx;
-    TAVInputFile& source = Finput_files[fileIndex];
-    const int ret = ReadInputPacket(source, ic, pkt);
+    const int ret = ReadInputPacket(Finput_files[fileIndex], ic, pkt);
     if (ret == AVERROR(EAGAIN)) {
       notReady[fileIndex] = true;
       ++notReadyCount;
       continue;
     }
     if (ret < 0) {
-      if (FBroken) break;
-      if (ret == AVERROR_INVALIDDATA && ++damagedReads < 1000) {
-        // Damaged data inside the file: the demuxer resynchronises on the next read.
-        Log(this, llWarning, FFUtils::ErrorText(U(FileNameOf(ic).c_str()), ret));
-        continue;
-      }
-      // A time-out is no end of the input, nor a damage of it.
-      if (ret == AVERROR_EXIT) Fail(FFUtils::ErrorText(U(FileNameOf(ic).c_str()), ret));
-      NoteInputEnd(fileIndex, ret == AVERROR_EOF || ret == AVERROR_INVALIDDATA ? 0 : ret);
-      Finput_eof[fileIndex] = true;
-      if (FJoinMode) {
-        bool end = false;
-        SwitchJoinSegment(fileIndex, end);
-        if (end) break;
-        continue;
-      }
-      if (Fopt_shortest) break;
+      if (InputReadFailed(fileIndex, ic, ret, damagedReads)) break;
       continue;
     }
     damagedReads = 0;
-    NoteInputReach(source, ic, pkt);
+    NoteInputReach(Finput_files[fileIndex], ic, pkt);
     notReady.assign(Fnb_input_files, false);
     notReadyCount = 0;
 
-    const TAVInputFile& file = Finput_files[fileIndex];
-    if (pkt->stream_index >= file.nb_streams) {
-      FFAPI::av_packet_unref(pkt);
-      continue;
-    }
-    const Integer istIndex = file.ist_index + pkt->stream_index;
-    TAVInputStream* ist = Finput_streams[istIndex];
-    if (ist->discard) {
-      FFAPI::av_packet_unref(pkt);
-      continue;
-    }
-    AdjustInputTimestamps(fileIndex, ic, ist, pkt);
-    if (Frecording_time != std::numeric_limits<Int64>::max() && PastRecordingTime(ist, pkt)) {
-      FFAPI::av_packet_unref(pkt);
-      continue;
-    }
-    if (!OutputPacket(ist, istIndex, pkt)) {
-      const String text = Format(u"Error while decoding stream #%d.%d (%s)",
-                                 {ist->file_index, pkt->stream_index, FFUtils::MediaTypeText(ist->st->codecpar->codec_type)});
-      if (Fexit_on_error) {
-        FFAPI::av_packet_unref(pkt);
-        Fail(text);
-      }
-      // Broadcast captures hold many such damaged pictures: the run goes on.
-      if (Fverbose >= 0) Log(this, llWarning, text);
-    }
+    const bool forwarded = ForwardInputPacket(fileIndex, ic, pkt);
     FFAPI::av_packet_unref(pkt);
-    if (ClockMicroseconds() - reportClock > ReportInterval) {
+    if (forwarded && ClockMicroseconds() - reportClock > ReportInterval) {
       PrintReport(false, FCurrentInput);
       reportClock = ClockMicroseconds();
     }

@@ -21,8 +21,8 @@ jobs="${QV_SHUFFLE_JOBS:-$(nproc)}"
 # others join once they do (QV_SHUFFLE_PROGRAMS names its own list, as
 # paths below the build folder).
 default="tests/app/app_tests tests/ui/foundation/ui_foundation_tests tests/ui/skins/ui_skins_tests
-  tests/ui/data/ui_data_tests tests/ui/editors/ui_editors_tests tests/ui/bars/ui_bars_tests
-  tests/ui/controls/ui_controls_tests tests/ui/vgrid/ui_vgrid_tests tests/ui/barext/ui_barext_tests
+  tests/ui/controlbase/ui_controlbase_tests tests/ui/data/ui_data_tests tests/ui/editors/ui_editors_tests
+  tests/ui/bars/ui_bars_tests tests/ui/controls/ui_controls_tests tests/ui/vgrid/ui_vgrid_tests tests/ui/barext/ui_barext_tests
   tests/ui/bartexts/ui_bartexts_tests tests/ui/ribbon/ui_ribbon_tests tests/framework/framework_tests tests/core/core_tests
   tests/platform/platform_tests"
 programs=()

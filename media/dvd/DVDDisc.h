@@ -13,8 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "core/Types.h"
-
 struct TDVDAudioStream {
   int StreamID = 0;
   std::string Language;     // two-letter code, empty when the disc names none
@@ -38,12 +36,12 @@ struct TDVDCell {
 };
 
 struct TDVDTitle {
-  int TitleSet = 0;    // 1-based VTS number
+  int TitleSet = 0;  // 1-based VTS number
   int ChapterCount = 0;
   int Angles = 0;
   double Seconds = 0;  // the program chain's playing time
   std::vector<double> ChapterSeconds;
-  std::vector<TDVDAudioStream> Audio;        // at most 8
+  std::vector<TDVDAudioStream> Audio;         // at most 8
   std::vector<TDVDSubtitleStream> Subtitles;  // at most 32
 };
 
@@ -77,7 +75,9 @@ class DVDDisc {
   // What a drive root of the platform ("D:\") reads from: the drive's device
   // or image when it can be opened, else the folder its disc is mounted on;
   // empty for a root without a drive letter or a drive without a disc.
-  static String DiscLocation(const String& root);
+  // UTF-16, the platform's text; defined with the drive roots (dvd_roots),
+  // so the reader and its plug-in need none of the core library.
+  static std::u16string DiscLocation(const std::u16string& root);
 
  private:
   struct TState;

@@ -18,7 +18,7 @@
 #include "core/Variants.h"
 #include "platform/WinUser.h"
 #include "tests/support/TestSupport.h"
-#include "tests/ui/foundation/ControlUnits.h"
+#include "tests/ui/controlbase/ControlUnits.h"
 #include "ui/editors/cxDropDownEdit.h"
 #include "ui/editors/cxEdit.h"
 #include "ui/editors/cxTextEdit.h"

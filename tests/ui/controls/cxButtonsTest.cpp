@@ -17,7 +17,7 @@
 #include "platform/WinUser.h"
 #include "platform/headless/HeadlessDriver.h"
 #include "tests/support/TestSupport.h"
-#include "tests/ui/foundation/ControlUnits.h"
+#include "tests/ui/controlbase/ControlUnits.h"
 #include "ui/controls/cxButtons.h"
 #include "ui/controlbase/cxControlsControl.h"
 #include "ui/foundation/cxGraphics.h"

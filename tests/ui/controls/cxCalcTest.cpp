@@ -10,7 +10,7 @@
 #include "platform/WinCtrl.h"
 #include "platform/WinUser.h"
 #include "platform/headless/HeadlessDriver.h"
-#include "tests/ui/foundation/ControlUnits.h"
+#include "tests/ui/controlbase/ControlUnits.h"
 #include "ui/controls/cxCalc.h"
 #include "ui/data/cxCustomData.h"
 #include "core/Utf.h"

@@ -15,7 +15,7 @@
 #include "platform/WinTheme.h"
 #include "platform/WinUser.h"
 #include "platform/headless/HeadlessDriver.h"
-#include "tests/ui/foundation/ControlUnits.h"
+#include "tests/ui/controlbase/ControlUnits.h"
 #include "ui/controls/cxCheckBox.h"
 #include "ui/controls/cxRadioGroup.h"
 #include "ui/editors/cxFilterControlUtils.h"

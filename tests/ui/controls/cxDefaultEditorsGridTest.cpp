@@ -9,7 +9,7 @@
 #include "core/Variants.h"
 #include "framework/Forms.h"
 #include "platform/WinUser.h"
-#include "tests/ui/foundation/ControlUnits.h"
+#include "tests/ui/controlbase/ControlUnits.h"
 #include "ui/controls/cxCalendar.h"
 #include "ui/controls/cxCheckBox.h"
 #include "ui/controls/cxCurrencyEdit.h"

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "core/Clock.h"
+#include "core/Utf.h"
 #include "core/Variants.h"
 #include "framework/Forms.h"
 #include "framework/StdCtrls.h"
@@ -12,7 +15,7 @@
 #include "platform/WinText.h"
 #include "platform/WinUser.h"
 #include "platform/headless/HeadlessDriver.h"
-#include "tests/ui/foundation/ControlUnits.h"
+#include "tests/ui/controlbase/ControlUnits.h"
 #include "ui/controls/cxGroupBox.h"
 #include "ui/controls/cxRadioGroup.h"
 #include "ui/foundation/cxGeometry.h"
@@ -451,20 +454,69 @@ TEST_F(cxGroupBoxTest, InPlaceButtonsArePaintedFromTheViewInfo) {
 }
 
 TEST_F(cxGroupBoxTest, FormShowsCaptionsPanelsAndARadioGroup) {
-  NewBox(8, 8, u"Top left", alTopLeft);
-  NewBox(203, 8, u"Bottom right", alBottomRight);
-  NewBox(398, 8, u"Left center", alLeftCenter);
-  NewBox(8, 123, u"Right top", alRightTop);
+  TTestGroupBox* topLeft = NewBox(8, 8, u"Top left", alTopLeft);
+  TTestGroupBox* bottomRight = NewBox(203, 8, u"Bottom right", alBottomRight);
+  TTestGroupBox* leftCenter = NewBox(398, 8, u"Left center", alLeftCenter);
+  TTestGroupBox* rightTop = NewBox(8, 123, u"Right top", alRightTop);
   auto* panel = NewBox(203, 123, u"Panel centre", alCenterCenter);
   panel->PanelStyle()->SetActive(true);
   auto* group = NewRadioGroup(398, 123, {u"One", u"Two", u"Three", u"Four", u"Five"}, 4);
   group->SetWidth(210);
   group->SetItemIndex(2);
-  NewBox(8, 238, u"Top center", alTopCenter);
+  TTestGroupBox* topCenter = NewBox(8, 238, u"Top center", alTopCenter);
   Application->ProcessMessages();
   Form->Repaint();
   Application->ProcessMessages();
   EXPECT_TRUE(Drv->SaveToPng(Form->Handle(), "groupbox-radiogroup.png"));
+  // The bounds and count of the dark (text and dot) pixels of a control's
+  // first AColumns columns.
+  const auto ink = [](TWinControl* AControl, Integer AColumns, Integer* ACount = nullptr) {
+    TRect r{AControl->Width(), AControl->Height(), 0, 0};
+    HDC dc = GetDC(AControl->Handle());
+    for (Integer y = 0; y < AControl->Height(); ++y)
+      for (Integer x = 0; x < std::min(AColumns, AControl->Width()); ++x) {
+        const COLORREF c = GetPixel(dc, x, y);
+        if (GetRValue(c) >= 96 || GetGValue(c) >= 96 || GetBValue(c) >= 96) continue;
+        r = TRect{std::min(r.Left, x), std::min(r.Top, y), std::max(r.Right, x + 1), std::max(r.Bottom, y + 1)};
+        if (ACount) ++*ACount;
+      }
+    ReleaseDC(AControl->Handle(), dc);
+    return r;
+  };
+  const Integer w = 185, h = 105;
+  struct TCase {
+    TTestGroupBox* Box;
+    bool (*Placed)(const TRect& AInk, Integer W, Integer H);
+  };
+  const TCase cases[] = {
+      {topLeft, [](const TRect& r, Integer, Integer) { return r.Top < 4 && r.Left < 20 && r.Bottom < 20; }},
+      {bottomRight,
+       [](const TRect& r, Integer W, Integer H) { return r.Bottom > H - 4 && r.Right > W - 20 && r.Top > H - 20; }},
+      // turned, as the side captions are: taller than wide
+      {leftCenter,
+       [](const TRect& r, Integer, Integer H) {
+         return r.Left < 4 && r.Right < 20 && std::abs((r.Top + r.Bottom) / 2 - H / 2) < 6 && r.Height() > r.Width();
+       }},
+      {rightTop,
+       [](const TRect& r, Integer W, Integer H) {
+         return r.Right > W - 4 && r.Left > W - 20 && r.Top < 20 && r.Bottom < H / 2 + 10 && r.Height() > r.Width();
+       }},
+      {panel,
+       [](const TRect& r, Integer W, Integer H) {
+         return std::abs((r.Left + r.Right) / 2 - W / 2) < 6 && std::abs((r.Top + r.Bottom) / 2 - H / 2) < 6;
+       }},
+      {topCenter,
+       [](const TRect& r, Integer W, Integer) { return r.Top < 4 && std::abs((r.Left + r.Right) / 2 - W / 2) < 6; }},
+  };
+  for (const TCase& c : cases) {
+    const TRect r = ink(c.Box, w);
+    EXPECT_TRUE(c.Placed(r, w, h)) << StringToUTF8(c.Box->Caption()) << ": " << r.Left << "," << r.Top << "-" << r.Right
+                                   << "," << r.Bottom;
+  }
+  // Only the chosen item's glyph has its dot.
+  std::vector<Integer> glyphInk(5, 0);
+  for (Integer i = 0; i < 5; ++i) ink(group->Buttons(i), 16, &glyphInk[size_t(i)]);
+  for (Integer i : {0, 1, 3, 4}) EXPECT_GT(glyphInk[2], glyphInk[size_t(i)] + 3) << i;
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include "platform/WinUser.h"
 #include "platform/headless/HeadlessDriver.h"
 #include "tests/platform/ShellTestUtil.h"
-#include "tests/ui/foundation/ControlUnits.h"
+#include "tests/ui/controlbase/ControlUnits.h"
 #include "ui/controls/cxHyperLinkEdit.h"
 #include "ui/controls/cxMRUEdit.h"
 

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cmath>
 #include <memory>
 #include <vector>
 
 #include "core/ScopeGuard.h"
+#include "core/Utf.h"
 #include "framework/Graphics.h"
 #include "framework/StdCtrls.h"
 #include "platform/WinText.h"
@@ -67,8 +70,10 @@ class cxLabelTest : public EditorFormFixture {
 };
 
 TEST_F(cxLabelTest, StartUpRegistersTheLabelUnderItsText) {
-  EXPECT_EQ(String(u"Label"), cxEdit::GetEditPropertiesRegistry()->GetDescriptionByClass(TcxLabelProperties::StaticClass()));
-  EXPECT_EQ(String(u"Represents a Label"), cxEdit::GetEditPropertiesRegistry()->GetHintByClass(TcxLabelProperties::StaticClass()));
+  EXPECT_EQ(String(u"Label"),
+            cxEdit::GetEditPropertiesRegistry()->GetDescriptionByClass(TcxLabelProperties::StaticClass()));
+  EXPECT_EQ(String(u"Represents a Label"),
+            cxEdit::GetEditPropertiesRegistry()->GetHintByClass(TcxLabelProperties::StaticClass()));
   EXPECT_EQ(String(u"ProgressBar"),
             cxEdit::GetEditPropertiesRegistry()->GetDescriptionByClass(TcxProgressBarProperties::StaticClass()));
   TcxLabel* label = NewLabel(u"Bitrate");
@@ -277,8 +282,10 @@ TEST_F(cxLabelTest, LabelsAndProgressBars) {
       {u"Turned 90", {270, 8, 300, 150}, 90, cxleNormal, 0, cxlsNormal, true},
       {u"Turned 30", {200, 100, 350, 170}, 30, cxleFun, 4, cxlsNormal, false},
   };
+  std::vector<TcxLabel*> made;
   for (const TLabelCase& c : labels) {
     auto* label = new TcxLabel(Form);
+    made.push_back(label);
     label->SetParent(Form);
     label->SetAutoSize(false);
     label->SetBounds(c.Bounds.Left, c.Bounds.Top, c.Bounds.Right - c.Bounds.Left, c.Bounds.Bottom - c.Bounds.Top);
@@ -312,6 +319,25 @@ TEST_F(cxLabelTest, LabelsAndProgressBars) {
   vertical->SetPosition(60);
   Application->ProcessMessages();
   EXPECT_TRUE(Drv->SaveToPng(Form->Handle(), "label-progress.png"));
+  // Each caption leaves its ink (pixels unlike the form) within its label:
+  // the one turned by 90 degrees stands upright, the line beside the first
+  // runs on to its right end.
+  const COLORREF face = ColorToRGB(Form->Color());
+  for (size_t i = 0; i < made.size(); ++i) {
+    TcxLabel* label = made[i];
+    TRect ink{label->Width(), label->Height(), 0, 0};
+    HDC dc = GetDC(label->Handle());
+    for (Integer y = 0; y < label->Height(); ++y)
+      for (Integer x = 0; x < label->Width(); ++x)
+        if (GetPixel(dc, x, y) != face)
+          ink = TRect{std::min(ink.Left, x), std::min(ink.Top, y), std::max(ink.Right, x + 1),
+                      std::max(ink.Bottom, y + 1)};
+    ReleaseDC(label->Handle(), dc);
+    SCOPED_TRACE(StringToUTF8(labels[i].Caption));
+    ASSERT_LT(ink.Left, ink.Right);
+    if (labels[i].Angle == 90) EXPECT_GT(ink.Height(), 3 * ink.Width());
+    if (labels[i].Line && labels[i].Angle == 0) EXPECT_GT(ink.Right, label->Width() - 4);
+  }
 }
 
 }  // namespace

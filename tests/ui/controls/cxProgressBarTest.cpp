@@ -219,10 +219,14 @@ TEST_F(cxProgressBarTest, TheMovingHighlightIsLightestAtItsCore) {
   auto at = [&](Integer X, Integer Y) { return bitmap.Canvas()->Pixels(X, Y); };
   const TColor c = vi->FBeginColor;
   // Below the glossy stripe: one colour a column, 60 % of the bar's at the core, lighter outwards.
-  struct Column { Integer Offset; TColor Expected; };
-  for (const Column& col : {Column{0, zqOffice11::MixColorWithWhite(c, 60)}, Column{-5, zqOffice11::MixColorWithWhite(c, 60)},
-                            Column{15, zqOffice11::MixColorWithWhite(c, 80)}, Column{-15, zqOffice11::MixColorWithWhite(c, 80)},
-                            Column{24, zqOffice11::MixColorWithWhite(c, 98)}, Column{30, c}}) {
+  struct Column {
+    Integer Offset;
+    TColor Expected;
+  };
+  for (const Column& col :
+       {Column{0, zqOffice11::MixColorWithWhite(c, 60)}, Column{-5, zqOffice11::MixColorWithWhite(c, 60)},
+        Column{15, zqOffice11::MixColorWithWhite(c, 80)}, Column{-15, zqOffice11::MixColorWithWhite(c, 80)},
+        Column{24, zqOffice11::MixColorWithWhite(c, 98)}, Column{30, c}}) {
     EXPECT_EQ(col.Expected, at(centre + col.Offset, top + 8)) << col.Offset;
     EXPECT_EQ(col.Expected, at(centre + col.Offset, top + 17)) << col.Offset;
   }
@@ -291,9 +295,11 @@ TEST_F(cxProgressBarTest, BarsInEachStyle) {
   for (Integer y = 0; y < 8; ++y)
     for (Integer x = 0; x < 8; ++x) image.Canvas()->SetPixels(x, y, (x + y) % 4 < 2 ? 0x00A0A0 : 0xA06000);
   Integer y = 8;
+  std::vector<TcxProgressBar*> bars;
   for (auto style : {cxbsSolid, cxbsLEDs, cxbsGradient, cxbsGradientLEDs, cxbsBitmap, cxbsBitmapLEDs, cxbsAnimation,
                      cxbsAnimationLEDs}) {
     auto* bar = new TcxProgressBar(Form);
+    bars.push_back(bar);
     bar->SetParent(Form);
     bar->SetBounds(8, y, 200, 22);
     bar->Properties()->SetBarStyle(style);
@@ -311,19 +317,49 @@ TEST_F(cxProgressBarTest, BarsInEachStyle) {
   overload->Properties()->SetPeakValue(97);
   overload->Properties()->SetBarStyle(cxbsGradient);
   overload->SetPosition(90);
-  for (auto orientation : {cxorVertical}) {
-    auto* vertical = new TcxProgressBar(Form);
-    vertical->SetParent(Form);
-    vertical->SetBounds(230, 8, 26, 250);
-    vertical->Properties()->SetOrientation(orientation);
-    vertical->Properties()->SetTextOrientation(cxorVertical);
-    vertical->Properties()->SetShowOverload(true);
-    vertical->Properties()->SetShowPeak(true);
-    vertical->Properties()->SetPeakValue(95);
-    vertical->SetPosition(85);
-  }
+  auto* vertical = new TcxProgressBar(Form);
+  vertical->SetParent(Form);
+  vertical->SetBounds(230, 8, 26, 250);
+  vertical->Properties()->SetOrientation(cxorVertical);
+  vertical->Properties()->SetTextOrientation(cxorVertical);
+  vertical->Properties()->SetShowOverload(true);
+  vertical->Properties()->SetShowPeak(true);
+  vertical->Properties()->SetPeakValue(95);
+  vertical->SetPosition(85);
   Application->ProcessMessages();
   EXPECT_TRUE(Drv->SaveToPng(Form->Handle(), "progress-bars.png"));
+  // Pixels of a row or a column of a bar, from its start (left, or bottom
+  // for the vertical one).
+  const auto line = [](TcxProgressBar* ABar, bool AVertical, Integer AAt) {
+    std::vector<COLORREF> pixels;
+    HDC dc = GetDC(ABar->Handle());
+    const Integer length = AVertical ? ABar->Height() : ABar->Width();
+    for (Integer i = 0; i < length; ++i)
+      pixels.push_back(AVertical ? GetPixel(dc, AAt, length - 1 - i) : GetPixel(dc, i, AAt));
+    ReleaseDC(ABar->Handle(), dc);
+    return pixels;
+  };
+  // The last pixel unlike the empty end (its last but two), as a share of the length.
+  const auto filledTo = [](const std::vector<COLORREF>& APixels) {
+    const COLORREF empty = APixels[APixels.size() - 3];
+    size_t last = 0;
+    for (size_t i = 0; i + 3 < APixels.size(); ++i)
+      if (APixels[i] != empty) last = i;
+    return 100 * Integer(last) / Integer(APixels.size());
+  };
+  // Above the text each bar fills to its position, give or take an LED.
+  for (TcxProgressBar* bar : bars) {
+    SCOPED_TRACE(int(bar->Properties()->BarStyle()));
+    EXPECT_NEAR(filledTo(line(bar, false, 3)), Integer(bar->Position()), 6);
+  }
+  // Over 80 % the overloaded bar changes colour, and its peak stands at 97 %.
+  const std::vector<COLORREF> over = line(overload, false, 3);
+  EXPECT_NE(over[size_t(overload->Width() * 40 / 100)], over[size_t(overload->Width() * 85 / 100)]);
+  EXPECT_NEAR(filledTo(over), 97, 2);
+  // The vertical one fills from the bottom: beside its turned text, to its peak at 95 %.
+  const std::vector<COLORREF> column = line(vertical, true, 3);
+  EXPECT_NEAR(filledTo(column), 95, 2);
+  EXPECT_NE(column[size_t(vertical->Height() / 2)], column[column.size() - 3]);
 }
 
 // An active theme library that opens every class and records its progress parts.

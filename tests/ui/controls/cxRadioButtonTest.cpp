@@ -9,7 +9,7 @@
 #include "platform/WinGdi.h"
 #include "platform/WinUser.h"
 #include "platform/headless/HeadlessDriver.h"
-#include "tests/ui/foundation/ControlUnits.h"
+#include "tests/ui/controlbase/ControlUnits.h"
 #include "ui/controls/cxRadioGroup.h"
 
 namespace {

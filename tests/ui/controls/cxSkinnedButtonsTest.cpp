@@ -7,7 +7,7 @@
 #include "tests/support/SkinArt.h"
 #include "platform/WinGdi.h"
 #include "platform/headless/HeadlessDriver.h"
-#include "tests/ui/foundation/ControlUnits.h"
+#include "tests/ui/controlbase/ControlUnits.h"
 #include "ui/controls/cxButtons.h"
 #include "ui/skins/zqSkinsBuiltIn.h"
 

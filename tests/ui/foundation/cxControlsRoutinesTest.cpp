@@ -11,7 +11,7 @@
 #include "framework/Menus.h"
 #include "platform/WinUser.h"
 #include "platform/headless/HeadlessDriver.h"
-#include "ui/controlbase/cxControlsControl.h"
+#include "ui/foundation/cxControls.h"
 
 namespace {
 

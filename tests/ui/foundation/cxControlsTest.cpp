@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <deque>
 #include <functional>
 #include <string>
 #include <thread>
@@ -17,7 +16,7 @@
 #include "platform/WinUser.h"
 #include "platform/headless/HeadlessDriver.h"
 #include "tests/support/TestSupport.h"
-#include "ui/controlbase/cxControlsControl.h"
+#include "ui/foundation/cxControls.h"
 #include "ui/foundation/zqCore.h"
 
 namespace {
@@ -69,8 +68,8 @@ class TListener : public TWinControl {
 // A form whose component state the test sets, as a designer or a reader would.
 class TStateForm : public TForm {
  public:
-  using TForm::TForm;
   using TComponent::SetComponentState;
+  using TForm::TForm;
 };
 
 class cxControlsTest : public testing::Test {
@@ -439,65 +438,6 @@ TEST_F(cxMouseTrackingTest, ATimerLeftAtTheUnitsEndIsReported) {
   EXPECT_EQ(qvTest::MessageOf<EzqException>([] { FinalizeUnits(); }), "MouseTrackingTimerList.Count <> 0");
   EXPECT_EQ(cxControls::GetSettingsController(), nullptr);  // the rest was freed all the same
   EXPECT_FALSE(cxControls::IsMouseTracking(&caller));
-}
-
-// ---- telling a drag from a click ----
-
-struct TDragStartCase {
-  std::string Name;
-  TMouseButton Button;
-  std::function<void(THeadlessDriver*, const TPoint&)> Step;  // run once the loop waits
-  Integer Result;
-};
-
-TEST_F(cxControlsTest, DetectDragStartEndsOnReleaseThresholdEscCaptureLossAndQuit) {
-  const TDragStartCase cases[] = {
-      {"release inside", mbLeft, [](THeadlessDriver* d, const TPoint& p) { d->MoveMouse(p.X + 4, p.Y - 4); d->ReleaseButton(); },
-       cxControls::cxDragStartReleased},
-      {"right release", mbRight, [](THeadlessDriver* d, const TPoint&) { d->ReleaseButton(mbRight); },
-       cxControls::cxDragStartReleased},
-      {"past the threshold", mbLeft, [](THeadlessDriver* d, const TPoint& p) { d->MoveMouse(p.X, p.Y + 5); },
-       cxControls::cxDragStartMoved},
-      {"left of it", mbLeft, [](THeadlessDriver* d, const TPoint& p) { d->MoveMouse(p.X - 6, p.Y); },
-       cxControls::cxDragStartMoved},
-      {"Esc", mbLeft, [](THeadlessDriver* d, const TPoint&) { d->KeyDown(VK_ESCAPE); }, cxControls::cxDragStartCancelled},
-      {"capture lost", mbLeft, [](THeadlessDriver*, const TPoint&) { ReleaseCapture(); }, cxControls::cxDragStartCancelled},
-      {"quit", mbLeft, [](THeadlessDriver*, const TPoint&) { PostQuitMessage(3); }, cxControls::cxDragStartCancelled},
-  };
-  NewForm();
-  HWND wnd = Form->Handle();
-  TPoint anchor{40, 40};
-  ClientToScreen(wnd, &anchor);
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.Name);
-    Drv->MoveMouse(anchor.X, anchor.Y);
-    Drv->PressButton(c.Button);
-    Application->ProcessMessages();
-    std::deque<std::function<void()>> steps{[&] { c.Step(Drv, anchor); }};
-    Drv->SetIdleHandler([&] {
-      // a loop still running once the step is done gets a left release, which no cancelling case answers with
-      if (steps.empty()) {
-        Drv->ReleaseButton();
-        return true;
-      }
-      auto step = steps.front();
-      steps.pop_front();
-      step();
-      return true;
-    });
-    EXPECT_EQ(cxControls::DetectDragStart(wnd, anchor), c.Result);
-    Drv->SetIdleHandler(nullptr);
-    EXPECT_EQ(GetCapture(), HWND(nullptr));
-    if (c.Name == "quit") {
-      MSG msg{};
-      ASSERT_TRUE(PeekMessageW(&msg, 0, WM_QUIT, WM_QUIT, PM_REMOVE));  // passed on to the outer loop
-      EXPECT_EQ(msg.wParam, WPARAM(3));
-    }
-    if (c.Name == "Esc") Drv->KeyUp(VK_ESCAPE);
-    Drv->ReleaseButton(mbLeft);
-    Drv->ReleaseButton(mbRight);
-    Application->ProcessMessages();
-  }
 }
 
 TEST_F(cxControlsTest, TheScrollingMarkersAre32PixelPictures) {

@@ -196,7 +196,7 @@ TEST_F(DrawTextUtils, NoLineStartCharacters) {
   EXPECT_TRUE(IsWideCjkChar(0x4E00));
   EXPECT_TRUE(IsWideCjkChar(0xAC00));
   EXPECT_FALSE(IsWideCjkChar(u'\u00FC'));  // a letter that UTF-8 encodes in two bytes is not wide
-  EXPECT_EQ(u"Save & quit", RemoveAccelChars(u"&Save && quit"));
+  EXPECT_EQ(u"Save & quit", cxDrawTextUtils::RemoveAccelChars(u"&Save && quit"));
 }
 
 TEST_F(DrawTextUtils, DrawFormattedTextHighlightsEllipsisPrefixAndCalcRect) {

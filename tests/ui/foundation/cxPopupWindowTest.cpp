@@ -8,7 +8,7 @@
 #include "framework/Forms.h"
 #include "platform/WinUser.h"
 #include "platform/headless/HeadlessDriver.h"
-#include "ui/controlbase/cxControlsControl.h"
+#include "ui/foundation/cxControls.h"
 #include "ui/foundation/cxPopupWindow.h"
 
 namespace {

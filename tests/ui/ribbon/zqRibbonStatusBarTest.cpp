@@ -342,6 +342,7 @@ TEST_F(RibbonStatusBar, PicturesIn2007And2010Skins) {
   Bar->SetRibbon(HostRibbon);
   HostRibbon->SetSupportNonClientDrawing(true);
   Bar->Panels()->Items(0)->SetBevel(zqpbRaised);
+  std::vector<std::pair<uint32_t, uint32_t>> panelColours;
   for (TzqRibbonStyle style : {rs2007, rs2010}) {
     HostRibbon->SetStyle(style);
     Pump();
@@ -349,11 +350,24 @@ TEST_F(RibbonStatusBar, PicturesIn2007And2010Skins) {
     Pump();
     RECT wr{};
     GetWindowRect(HostForm->Handle(), &wr);
-    EXPECT_TRUE(qvTest::SaveScreenToPng(qvHeadless::Driver(), TRect{wr.Left, wr.Top, wr.Right, wr.Bottom},
-                                        {HostForm->Handle()},
-                                        std::string("ribbon-status-bar-") + (style == rs2007 ? "2007" : "2010") +
-                                            ".png"));
+    EXPECT_TRUE(
+        qvTest::SaveScreenToPng(qvHeadless::Driver(), TRect{wr.Left, wr.Top, wr.Right, wr.Bottom}, {HostForm->Handle()},
+                                std::string("ribbon-status-bar-") + (style == rs2007 ? "2007" : "2010") + ".png"));
+    // The skin paints the raised first panel apart from the plain second,
+    // above their texts, and the toolbar's buttons in the third.
+    panelColours.emplace_back(BarPixel(100, 4), BarPixel(220, 4));
+    EXPECT_NE(panelColours.back().first, panelColours.back().second) << style;
+    Integer dark = 0;
+    const THeadlessDriver::TSurface* shown = qvHeadless::Driver().SurfaceOf(HostForm->Handle());
+    const TPoint third = Bar->ClientToScreen(TPoint{245, 0});
+    for (Integer y = third.Y; y < third.Y + Bar->ClientHeight(); ++y)
+      for (Integer x = third.X; x < third.X + 115; ++x)
+        if ((shown->Pixels[size_t(y - wr.Top) * size_t(shown->Rect.Width()) + size_t(x - wr.Left)] & 0xFFFFFF) == 0)
+          ++dark;
+    EXPECT_GT(dark, 20) << style;
   }
+  // Each style has its own colours.
+  EXPECT_NE(panelColours[0], panelColours[1]);
   zqRibbonStatusBar::UnregisterUnit();
 }
 
@@ -420,9 +434,9 @@ TEST_F(RibbonStatusBar, TheToolbarsWindowAndPaintersFollowTheRibbon) {
   ASSERT_NE(nullptr, designer);
   EXPECT_EQ(TzqRibbonStatusBarBarControlDesignHelper::StaticClass(), designer->GetBarControlDesignHelper(control));
   TzqRibbonStatusBarBarControlDesignHelper helper;
-  EXPECT_EQ((TzqBarCustomizationActions{caChangeButtonPaintStyle, caChangePosition, caChangeDistributed,
-                                        caChangeRecentList}),
-            helper.GetForbiddenActions());
+  EXPECT_EQ(
+      (TzqBarCustomizationActions{caChangeButtonPaintStyle, caChangePosition, caChangeDistributed, caChangeRecentList}),
+      helper.GetForbiddenActions());
   zqRibbonStatusBar::UnregisterUnit();
 }
 
@@ -492,7 +506,8 @@ TEST_F(RibbonStatusBar, TheToolbarsNameIsStoredAndTheToolbarFoundAfterLoading) {
   // until a later layout; a normal one places it over its panel at once.
   for (const char* state : {"wsNormal", "wsMaximized"}) {
     std::string resource = text;
-    resource.replace(0, resource.find('\n'), std::string("object SbForm: TStatusBarLoadForm\n  WindowState = ") + state);
+    resource.replace(0, resource.find('\n'),
+                     std::string("object SbForm: TStatusBarLoadForm\n  WindowState = ") + state);
     const auto* data = reinterpret_cast<const unsigned char*>(resource.data());
     const TResourceEntry entry{RT_FORM, u"TStatusBarLoadForm", data, data + resource.size()};
     qvResources::RegisterTable(HInstance, &entry, 1);

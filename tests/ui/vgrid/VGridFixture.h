@@ -6,7 +6,7 @@
 
 #include "framework/Forms.h"
 #include "platform/headless/HeadlessDriver.h"
-#include "tests/ui/foundation/ControlUnits.h"
+#include "tests/ui/controlbase/ControlUnits.h"
 #include "tests/ui/vgrid/VGridTestControl.h"
 #include "ui/editors/cxEdit.h"
 #include "ui/editors/cxTextEdit.h"

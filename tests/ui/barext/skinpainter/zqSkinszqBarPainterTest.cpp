@@ -77,63 +77,14 @@ TColor SkinBarsInk(const char* AElement, int s = 0) {
 
 // A main menu with a File menu, a toolbar with a mark, two groups and a
 // third button, a borderless toolbar docked at the left, and the status bar
-// the test adds below.
+// the test adds below; with a skin of its own when a name is given.
 String SkinBarsFormText(const char16_t* ASkinName) {
-  const bool own = ASkinName != nullptr;
-  String t =
-      u"object MainForm: TBarExtForm\n"
-      u"  Left = 0\n  Top = 0\n  Width = 520\n  Height = 260\n"
-      u"  Font.Charset = DEFAULT_CHARSET\n  Font.Color = clWindowText\n  Font.Height = -11\n"
-      u"  Font.Name = 'Tahoma'\n  TextHeight = 13\n"
-      u"  object BarManager: TzqBarManager\n"
-      u"    Font.Charset = DEFAULT_CHARSET\n    Font.Color = clWindowText\n    Font.Height = -11\n"
-      u"    Font.Name = 'Tahoma'\n"
-      u"    Categories.Strings = (\n      'Default')\n";
-  if (own) {
-    t += u"    LookAndFeel.NativeStyle = False\n    LookAndFeel.SkinName = '";
-    t += ASkinName;
-    t += u"'\n";
+  String t = BarExtForm("SkinBars.dfm");
+  if (ASkinName) {
+    const String categories = u"      'Default')\n";
+    t.insert(t.find(categories) + categories.size(),
+             String(u"    LookAndFeel.NativeStyle = False\n    LookAndFeel.SkinName = '") + ASkinName + u"'\n");
   }
-  t +=
-      u"    UseSystemFont = False\n"
-      u"    object MenuBar: TzqBar\n      Caption = 'Menu'\n      DockedDockingStyle = dsTop\n"
-      u"      DockingStyle = dsTop\n      IsMainMenu = True\n      ItemLinks = <\n"
-      u"        item\n          Visible = True\n          ItemName = 'FileMenu'\n        end\n"
-      u"        item\n          Visible = True\n          ItemName = 'HelpMenu'\n        end>\n"
-      u"      OneOnRow = True\n      Row = 0\n      Visible = True\n      WholeRow = True\n    end\n"
-      u"    object ToolBar: TzqBar\n      Caption = 'Tools'\n      DockedDockingStyle = dsBottom\n"
-      u"      DockingStyle = dsBottom\n      ItemLinks = <\n"
-      u"        item\n          Visible = True\n          ItemName = 'OpenButton'\n        end\n"
-      u"        item\n          BeginGroup = True\n          Visible = True\n          ItemName = 'SaveButton'\n"
-      u"        end\n"
-      u"        item\n          Visible = True\n          ItemName = 'StopButton'\n        end>\n"
-      u"      OneOnRow = True\n      Row = 1\n      Visible = True\n    end\n"
-      u"    object SideBar: TzqBar\n      BorderStyle = bbsNone\n      Caption = 'Side'\n"
-      u"      DockedDockingStyle = dsLeft\n      DockingStyle = dsLeft\n      ItemLinks = <\n"
-      u"        item\n          Visible = True\n          ItemName = 'StopButton'\n        end>\n"
-      u"      OneOnRow = True\n      Row = 0\n      Visible = True\n    end\n"
-      u"    object FileMenu: TzqBarSubItem\n      Caption = '&File'\n      Category = 0\n"
-      u"      Visible = ivAlways\n      ItemLinks = <\n"
-      u"        item\n          Visible = True\n          ItemName = 'OpenEntry'\n        end\n"
-      u"        item\n          Visible = True\n          ItemName = 'SaveEntry'\n        end\n"
-      u"        item\n          BeginGroup = True\n          Visible = True\n          ItemName = 'ExitEntry'\n"
-      u"        end>\n    end\n"
-      u"    object HelpMenu: TzqBarSubItem\n      Caption = '&Help'\n      Category = 0\n"
-      u"      Visible = ivAlways\n    end\n"
-      u"    object OpenEntry: TzqBarButton\n      Caption = 'Open...'\n      Category = 0\n"
-      u"      Visible = ivAlways\n    end\n"
-      u"    object SaveEntry: TzqBarButton\n      Caption = 'Save'\n      Category = 0\n"
-      u"      Enabled = False\n      Visible = ivAlways\n    end\n"
-      u"    object ExitEntry: TzqBarButton\n      Caption = 'Exit'\n      Category = 0\n"
-      u"      Visible = ivAlways\n    end\n"
-      u"    object OpenButton: TzqBarButton\n      Caption = 'Open'\n      Category = 0\n      Hint = 'Open'\n"
-      u"      Visible = ivAlways\n      PaintStyle = psCaption\n    end\n"
-      u"    object SaveButton: TzqBarButton\n      Caption = 'Save'\n      Category = 0\n"
-      u"      Visible = ivAlways\n      PaintStyle = psCaption\n    end\n"
-      u"    object StopButton: TzqBarButton\n      Caption = 'Stop'\n      Category = 0\n"
-      u"      Visible = ivAlways\n      PaintStyle = psCaption\n    end\n"
-      u"  end\n"
-      u"end\n";
   return t;
 }
 

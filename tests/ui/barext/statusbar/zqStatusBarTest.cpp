@@ -287,8 +287,9 @@ TEST_F(StatusBar, PainterMetricsAndBorders) {
   plain.SetHandle(surface.DC);
   TcxCanvas canvas(&plain);
   for (TzqStatusBarPainterClass p : {TzqStatusBarStandardPainter::Class(), TzqStatusBarFlatPainter::Class(),
-                                      TzqStatusBarOffice11Painter::Class(), TzqStatusBarXPPainter::Class()}) {
-    SCOPED_TRACE(std::string(p->ClassName(), p->ClassName() + std::char_traits<char16_t>::length(p->ClassName())).c_str());
+                                     TzqStatusBarOffice11Painter::Class(), TzqStatusBarXPPainter::Class()}) {
+    SCOPED_TRACE(
+        std::string(p->ClassName(), p->ClassName() + std::char_traits<char16_t>::length(p->ClassName())).c_str());
     canvas.FillRect(TRect{0, 0, 40, 20}, clRed);
     TRect r{5, 5, 30, 15};
     p->DrawPanelBorder(Bar, zqpbNone, r, &canvas);
@@ -414,15 +415,36 @@ TEST_F(StatusBar, PicturesOfTheClassicPainters) {
     TzqStatusBarPaintStyle style;
     const char* file;
   };
+  std::vector<std::vector<TColor>> pictures;
   for (const Case& c : {Case{stpsStandard, "statusbar-standard.png"}, Case{stpsFlat, "statusbar-flat.png"},
                         Case{stpsOffice11, "statusbar-office11.png"}}) {
+    SCOPED_TRACE(c.file);
     Bar->SetPaintStyle(c.style);
     Bar->Repaint();
     Application->ProcessMessages();
     const TPoint tl = BarToScreen(0, 0);
     EXPECT_TRUE(qvTest::SaveScreenToPng(*Drv, TRect{tl.X, tl.Y, tl.X + Bar->Width(), tl.Y + Bar->Height()},
                                         {Form->Handle()}, c.file));
+    // Every panel shows its text (dark pixels), the middle one its green glyph.
+    pictures.emplace_back();
+    for (Integer i = 0; i < 3; ++i) {
+      const TRect r = PanelRect(i);
+      Integer dark = 0, green = 0;
+      for (Integer y = r.Top; y < r.Bottom; ++y)
+        for (Integer x = r.Left; x < r.Right; ++x) {
+          const TColor px = PixelAt(x, y);
+          pictures.back().push_back(px);
+          if ((px & 0xFF) < 96 && ((px >> 8) & 0xFF) < 96 && ((px >> 16) & 0xFF) < 96) ++dark;
+          if (px == clGreen) ++green;
+        }
+      EXPECT_GT(dark, 10) << i;
+      EXPECT_EQ(i == 1 ? 100 : 0, green) << i;  // the glyph's 10 x 10 inner square
+    }
   }
+  // Each painter draws in its own way.
+  EXPECT_NE(pictures[0], pictures[1]);
+  EXPECT_NE(pictures[0], pictures[2]);
+  EXPECT_NE(pictures[1], pictures[2]);
   Bar->SetImages(nullptr);
 }
 
@@ -463,15 +485,15 @@ TEST_F(StatusBar, WithVisualStylesTheXPPainterDrawsTheThemedParts) {
   std::vector<std::string> draws;
   for (const TUxThemeFake::TCall& c : fake.Calls)
     if (c.Op == "bg")
-      draws.push_back("draw " + std::to_string(c.Part) + " " + std::to_string(c.Rect.Left) + "," + std::to_string(c.Rect.Top) + "," +
-                      std::to_string(c.Rect.Right) + "," + std::to_string(c.Rect.Bottom));
+      draws.push_back("draw " + std::to_string(c.Part) + " " + std::to_string(c.Rect.Left) + "," +
+                      std::to_string(c.Rect.Top) + "," + std::to_string(c.Rect.Right) + "," +
+                      std::to_string(c.Rect.Bottom));
   const std::string bottom = std::to_string(h);
   // The grip comes first; R' is R less one pixel left and right.
-  EXPECT_EQ((std::vector<std::string>{
-                "draw 0 0,0," + std::to_string(w) + "," + bottom,
-                "draw 3 " + std::to_string(w - 1 - 18) + "," + std::to_string(h - 18) + "," + std::to_string(w - 1) +
-                    "," + bottom,
-                "draw 1 52,2,55," + bottom}),
+  EXPECT_EQ((std::vector<std::string>{"draw 0 0,0," + std::to_string(w) + "," + bottom,
+                                      "draw 3 " + std::to_string(w - 1 - 18) + "," + std::to_string(h - 18) + "," +
+                                          std::to_string(w - 1) + "," + bottom,
+                                      "draw 1 52,2,55," + bottom}),
             draws);
 }
 

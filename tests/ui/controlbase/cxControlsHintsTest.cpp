@@ -11,7 +11,7 @@
 #include "platform/WinGdi.h"
 #include "platform/WinUser.h"
 #include "platform/headless/HeadlessDriver.h"
-#include "tests/ui/foundation/ControlUnits.h"
+#include "tests/ui/controlbase/ControlUnits.h"
 #include "ui/controlbase/cxControlsControl.h"
 #include "ui/controlbase/cxControlsHints.h"
 #include "ui/foundation/cxGraphics.h"
@@ -157,7 +157,6 @@ TEST_F(cxControlHintHelperTest, AVisibleHintIsNotShownAgainForTheSameTextAndPlac
   EXPECT_FALSE(static_cast<TcxBaseHintWindow*>(Helper->HintWindow())->HasAnimation());
   HMODULE user32 = LoadLibrary(u"user32.dll");
   EXPECT_TRUE(user32 && GetProcAddress(user32, "AnimateWindow"));
-
 }
 
 TEST_F(cxControlHintHelperTest, AButtonPressHidesTheHintAtOnceOrThroughTheChecker) {

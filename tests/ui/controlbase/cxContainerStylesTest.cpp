@@ -194,9 +194,8 @@ TEST_F(cxContainerStylesTest, FontIsStoredWithItsAssignedMarkAndAnyReadMarkAssig
   for (const char* value : {"True", "False"}) {
     SCOPED_TRACE(value);
     TStyleHolder read;
-    ReadComponentFromText(UTF8ToString(std::string("object Holder: TStyleHolder\n  Style.IsFontAssigned = ") + value +
-                                       "\nend\n"),
-                          &read);
+    ReadComponentFromText(
+        UTF8ToString(std::string("object Holder: TStyleHolder\n  Style.IsFontAssigned = ") + value + "\nend\n"), &read);
     EXPECT_TRUE(read.Style()->AssignedValues() & cxContainerStyleValueMask(csvFont));
   }
 }

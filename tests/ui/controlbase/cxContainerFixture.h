@@ -25,14 +25,14 @@ class TTestContainer : public TcxContainer {
   bool MirrorsScrollBars = false;
   bool DefaultParentColor() override { return ParentColorByDefault; }
   bool HasScrollBars() override { return MirrorsScrollBars; }
-  using TcxContainer::GetBorderExtent;
-  using TcxContainer::GetVisibleBounds;
-  using TcxContainer::CreateWindowRegion;
   using TcxContainer::CalculateViewInfo;
+  using TcxContainer::CheckInternalControls;
+  using TcxContainer::CreateWindowRegion;
+  using TcxContainer::GetBorderExtent;
   using TcxContainer::GetChildControlVisibleBounds;
   using TcxContainer::GetShadowBounds;
+  using TcxContainer::GetVisibleBounds;
   using TcxContainer::SetScrollBarsParameters;
-  using TcxContainer::CheckInternalControls;
   void Designing(bool On) { SetComponentState(csDesigning, On); }
 };
 

@@ -15,7 +15,7 @@
 #include "platform/WinUser.h"
 #include "platform/headless/HeadlessDriver.h"
 #include "tests/support/TestSupport.h"
-#include "tests/ui/foundation/ControlUnits.h"
+#include "tests/ui/controlbase/ControlUnits.h"
 #include "ui/controlbase/cxControlsControl.h"
 #include "ui/foundation/cxGraphics.h"
 #include "ui/foundation/zqCore.h"
@@ -54,8 +54,8 @@ bool TRecordingDragObject::Immediate = false;
 // pixel across; the test sets the size of the content and what the hooks answer.
 class TTestControl : public TcxControl {
  public:
-  using TcxControl::TcxControl;
   using TcxControl::GetClientBounds;
+  using TcxControl::TcxControl;
 
   bool Scrollable = false;
   Integer Lines = 0, LineHeight = 16, ContentWidth = 0;
@@ -677,9 +677,8 @@ TEST_F(cxControlTest, PressesAndEscEndMiddleButtonScrollingWithoutReachingTheCon
     Control->Scrolls.clear();
     MoveTo(80, 60);
     qvClock::Advance(1'000'000);
-    RunSteps({[&] { Drv->ReleaseButton(mbMiddle); }, [&] { c.End(Drv); }, [&] {
-                reached.push_back(Control->IsScrollingContent() ? "still running" : "ended");
-              }});
+    RunSteps({[&] { Drv->ReleaseButton(mbMiddle); }, [&] { c.End(Drv); },
+              [&] { reached.push_back(Control->IsScrollingContent() ? "still running" : "ended"); }});
     Drv->PressButton(mbMiddle);
     Application->ProcessMessages();
     Drv->SetIdleHandler(nullptr);
@@ -729,7 +728,8 @@ TEST_F(cxControlTest, InControlDragStates) {
     std::vector<std::string> Log;
   } cases[] = {
       {"immediate start, drop", true, [](cxControlTest* f) { f->Release(); }, {"begin", "end accepted"}},
-      {"threshold, drop", false,
+      {"threshold, drop",
+       false,
        [t](cxControlTest* f) {
          f->MoveTo(20 + t - 1, 20);
          f->MoveTo(20 + t + 5, 20);
@@ -737,20 +737,23 @@ TEST_F(cxControlTest, InControlDragStates) {
        },
        {"begin", "drag " + std::to_string(20 + t + 5) + ",20", "end accepted"}},
       {"released inside the threshold", false, [](cxControlTest* f) { f->Release(); }, {}},
-      {"Esc", false,
+      {"Esc",
+       false,
        [t](cxControlTest* f) {
          f->MoveTo(20, 20 + t + 1);
          f->Drv->PressKey(VK_ESCAPE);
          Application->ProcessMessages();
        },
        {"begin", "drag 20," + std::to_string(20 + t + 1), "end cancelled"}},
-      {"cancel mode", false,
+      {"cancel mode",
+       false,
        [t](cxControlTest* f) {
          f->MoveTo(20, 20 + t + 1);
          f->Control->Perform(WM_CANCELMODE, 0, 0);
        },
        {"begin", "drag 20," + std::to_string(20 + t + 1), "end cancelled"}},
-      {"capture lost while starting", false,
+      {"capture lost while starting",
+       false,
        [](cxControlTest* f) {
          TObject holder;
          f->Control->SetMouseCaptureObject(&holder);

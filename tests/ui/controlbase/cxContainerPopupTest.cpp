@@ -251,11 +251,13 @@ TEST_F(cxContainerPopupTest, OutsideClicks) {
       {"the owner's drop-down area", false, [&] { ClickAt(Button, 140, 10); }, true, true, false},
       {"the owner outside that area", false, [&] { ClickAt(Button, 20, 10); }, true, false, false},
       {"inside the popup", false, [&] { ClickAt(Popups.back(), 130, 80); }, false, false, false},
-      {"the form's caption", false, [&] {
+      {"the form's caption", false,
+       [&] {
          const TPoint p = Form->ClientToScreen({100, -10});
          Drv->Click(p.X, p.Y);
          Pump();
-       }, true, false, false},
+       },
+       true, false, false},
       // Not the mouse rule: the capturing popup's deactivation closes it.
       {"another top-level window, capturing", true, [&] { ClickAt(top, 20, 20); }, true, false, false},
       {"another top-level window, not capturing", false, [&] { ClickAt(top, 20, 20); }, false, false, false},

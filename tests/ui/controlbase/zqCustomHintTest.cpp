@@ -11,7 +11,7 @@
 #include "platform/WinText.h"
 #include "platform/WinUser.h"
 #include "platform/headless/HeadlessDriver.h"
-#include "tests/ui/foundation/ControlUnits.h"
+#include "tests/ui/controlbase/ControlUnits.h"
 #include "ui/controlbase/cxControlsControl.h"
 #include "ui/foundation/cxGraphics.h"
 #include "ui/controlbase/zqCustomHint.h"

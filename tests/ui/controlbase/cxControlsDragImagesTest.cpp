@@ -12,7 +12,7 @@
 #include "platform/WinImage.h"
 #include "platform/WinUser.h"
 #include "platform/headless/HeadlessDriver.h"
-#include "tests/ui/foundation/ControlUnits.h"
+#include "tests/ui/controlbase/ControlUnits.h"
 #include "ui/controlbase/cxControlsControl.h"
 #include "ui/controlbase/cxControlsDragImages.h"
 #include "ui/foundation/cxGraphics.h"
@@ -142,8 +142,8 @@ TEST_F(cxDragImagesTest, ASizeFrameIsHollowOnlyWhenLargerThanTwiceItsWidth) {
     frame.DrawSizeFrame(c.Bounds);
     EXPECT_EQ(frame.BoundsRect(), c.Bounds);
     for (const auto& [p, inside] : c.Points)
-      EXPECT_EQ(frame.Region()->PtInRegion(p), inside) << c.Bounds.Width() << "x" << c.Bounds.Height() << " at "
-                                                       << p.X << "," << p.Y;
+      EXPECT_EQ(frame.Region()->PtInRegion(p), inside)
+          << c.Bounds.Width() << "x" << c.Bounds.Height() << " at " << p.X << "," << p.Y;
   }
   // the window takes the hollow shape
   HRGN rgn = CreateRectRgn(0, 0, 0, 0);
