@@ -16,6 +16,7 @@
 #include "core/TypInfo.h"
 #include "core/Utf.h"
 #include "platform/WinGdi.h"
+#include "platform/WinImage.h"
 #include "platform/WinShell.h"
 #include "platform/WinText.h"
 
@@ -990,6 +991,12 @@ void TApplication::SetUpdateFormatSettings(bool Value) { ::SetUpdateFormatSettin
 HWND TApplication::Handle() {
   if (!FHandle || !IsWindow(FHandle)) {
     FHandle = AllocateHWnd(TWndMethod(this, &TApplication::WndProc));
+    // The program's icon, when its resources carry one, on the application's
+    // window: whoever draws the program's icon asks that window for it.
+    if (HICON icon = LoadIconW(HInstance, u"MAINICON")) {
+      SendMessage(FHandle, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+      SendMessage(FHandle, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
+    }
     qvWm::SetExceptionHandler(&ReportToApplication);
     // A worker handing work over posts a message, so that a loop waiting for
     // messages (a modal form's) turns round and runs it.

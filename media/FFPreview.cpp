@@ -23,6 +23,8 @@ void CallMain(const TThreadMethod& ACall) {
 
 // The preview window: draws the frame's bitmap at its top-left corner.
 class TPreviewForm : public TForm {
+  QV_CLASS(TPreviewForm, TForm)
+
  public:
   TPreviewForm() : TForm(nullptr) {}
   std::atomic<TBitmap*> FBitmap{nullptr};
@@ -42,6 +44,8 @@ class TPreviewForm : public TForm {
     canvas.Draw(0, 0, bitmap);
   }
 };
+
+QV_CLASS_IMPL(TPreviewForm, TForm)
 
 }  // namespace
 

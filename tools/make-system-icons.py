@@ -2,10 +2,12 @@
 """Draws the system's message icons as 32 x 32 icons with an alpha channel in
 resources/ICON: SYSINFORMATION (a blue disc with a white "i"), SYSWARNING (a
 yellow triangle with a black "!"), SYSERROR (a red disc with a white cross)
-and SYSQUESTION (a blue disc with a white "?"). Edges are smoothed by
-sampling each pixel 4 x 4 times. The platform layer compiles the files in,
-so message boxes draw them. Run from the repository root after changing a
-picture; the files are committed."""
+and SYSQUESTION (a blue disc with a white "?"); and the program's own icon
+MAINICON (an orange disc with a white "play" triangle). Edges are smoothed
+by sampling each pixel 4 x 4 times. The platform layer compiles the message
+icons in, so message boxes draw them; the program's resources carry
+MAINICON. Run from the repository root after changing a picture; the files
+are committed."""
 import math
 import os
 import struct
@@ -99,6 +101,7 @@ def write_ico(path, px):
 BLUE, DARK_BLUE = (0x2A, 0x6C, 0xD4), (0x14, 0x3C, 0x8C)
 RED, DARK_RED = (0xD8, 0x2C, 0x20), (0x8C, 0x14, 0x10)
 YELLOW, DARK_YELLOW = (0xFF, 0xD0, 0x28), (0x9C, 0x74, 0x00)
+ORANGE, DARK_ORANGE = (0xF2, 0x8C, 0x1E), (0xA8, 0x50, 0x08)
 WHITE, BLACK = (0xFF, 0xFF, 0xFF), (0x00, 0x00, 0x00)
 C = SIZE / 2
 
@@ -126,11 +129,16 @@ def question():
                    (stroke([(C + 2.3, 16.5), (C, 18.5), (C, 20)], 3.6), WHITE), (disc(C, 24.5, 2.1), WHITE)])
 
 
+def program():
+    return render([(disc(C, C, 15), DARK_ORANGE), (disc(C, C, 13.8), ORANGE),
+                   (triangle(12.5, 8.5, 24.5, C, 12.5, 23.5), WHITE)])
+
+
 def main():
     folder = os.path.join("resources", "ICON")
     os.makedirs(folder, exist_ok=True)
     for name, draw in (("SYSINFORMATION", information), ("SYSWARNING", warning), ("SYSERROR", error),
-                       ("SYSQUESTION", question)):
+                       ("SYSQUESTION", question), ("MAINICON", program)):
         write_ico(os.path.join(folder, name + ".ico"), draw())
 
 

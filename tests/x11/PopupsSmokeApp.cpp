@@ -153,8 +153,6 @@ std::string ClassOf(HWND AWnd) {
   TControl* c = FindControl(AWnd);
   if (auto* hint = dynamic_cast<TzqBarHintWindow*>(c); hint && hint->IsScreenTipWindow())
     return StringToUTF8(c->ClassName()) + ":screentip";
-  // the drag images answer their base's class name
-  if (dynamic_cast<TcxDragImage*>(c)) return "TcxDragImage";
   if (c) return StringToUTF8(c->ClassName());
   char16_t name[64] = {};
   GetClassName(AWnd, name, 64);

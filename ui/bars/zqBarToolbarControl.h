@@ -217,6 +217,12 @@ class TzqBarControl : public TzqBarDockedControl {
   }
   // The press that closed the popup over the mark does not open it again.
   void IgnoreNextMarkPress() { FIgnoreMarkPress = true; }
+  // Whether the press now handled is that one; either way the next press counts.
+  bool TakeIgnoredMarkPress() {
+    const bool ignored = FIgnoreMarkPress;
+    FIgnoreMarkPress = false;
+    return ignored;
+  }
   // The mark in screen coordinates.
   TRect MarkScreenRect();
   virtual bool HasFloatingCaption() { return true; }

@@ -11,6 +11,9 @@
 
 QV_CLASS_IMPL(TcxDragImageList, TDragImageList)
 QV_CLASS_IMPL(TcxDragControlObject, TDragControlObject)
+QV_CLASS_IMPL(TcxCustomDragImage, TcxPopupWindow)
+QV_CLASS_IMPL(TcxDragImage, TcxCustomDragImage)
+QV_CLASS_IMPL(TcxSizeFrame, TcxCustomDragImage)
 
 namespace cxControls {
 

@@ -22,6 +22,8 @@ class TcxDragImageList : public TDragImageList {
 
 // Never takes the mouse: clicks fall through to the window below.
 class TcxCustomDragImage : public TcxPopupWindow, public IzqSkinSupport2 {
+  QV_CLASS(TcxCustomDragImage, TcxPopupWindow)
+
  public:
   TcxCustomDragImage();
   ~TcxCustomDragImage() override;
@@ -50,6 +52,8 @@ class TcxCustomDragImage : public TcxPopupWindow, public IzqSkinSupport2 {
 };
 
 class TcxDragImage : public TcxCustomDragImage {
+  QV_CLASS(TcxDragImage, TcxCustomDragImage)
+
  public:
   TcxDragImage();
   ~TcxDragImage() override;
@@ -73,6 +77,8 @@ class TcxDragImage : public TcxCustomDragImage {
 
 // A hatched frame FrameWidth wide (or a filled area with FillSelection).
 class TcxSizeFrame : public TcxCustomDragImage {
+  QV_CLASS(TcxSizeFrame, TcxCustomDragImage)
+
  public:
   explicit TcxSizeFrame(Integer AFrameWidth = 2);
   ~TcxSizeFrame() override;

@@ -3,6 +3,8 @@
 #include "framework/Graphics.h"
 #include "ui/foundation/cxControls.h"
 
+QV_CLASS_IMPL(TcxPopupWindow, TForm)
+
 TcxPopupWindow::TcxPopupWindow()
     : TForm(nullptr), FFormCanvas(std::make_unique<TCanvas>()), FCanvas(std::make_unique<TcxCanvas>(FFormCanvas.get())) {
   TForm::SetBorderStyle(bsNone);

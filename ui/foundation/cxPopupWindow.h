@@ -16,6 +16,8 @@ enum TcxPopupAlignVert { pavTop, pavCenter, pavBottom };
 enum TcxPopupDirection { pdHorizontal, pdVertical };
 
 class TcxPopupWindow : public TForm {
+  QV_CLASS(TcxPopupWindow, TForm)
+
  public:
   TcxPopupWindow();
   ~TcxPopupWindow() override;

@@ -518,6 +518,11 @@ void TzqRibbonGroupBarControl::WndProc(TMessage& Message) {
       }
       Message.Result = 0;
       return;
+    case WM_LBUTTONDBLCLK:
+      // A quick second click closed the drop-down already: the next press
+      // drops it down again.
+      if (Collapsed()) TakeIgnoredMarkPress();
+      break;
     case WM_RBUTTONDOWN:
     case WM_LBUTTONDOWN:
       if (zqRibbonGroupBar::IsDesigning(FRibbon)) {
@@ -558,8 +563,9 @@ void TzqRibbonGroupBarControl::WndProc(TMessage& Message) {
         return;
       }
       if (Message.Msg == WM_LBUTTONDOWN && Collapsed() && !IsCustomizing()) {
-        // The collapsed button drops the group down, or closes its drop-down.
-        SetMarkState(GetMarkState() == msPressed ? msSelected : msPressed);
+        // The collapsed button drops the group down, or closes its drop-down;
+        // a press that already closed it there does not drop it down again.
+        if (!TakeIgnoredMarkPress()) SetMarkState(GetMarkState() == msPressed ? msSelected : msPressed);
         Message.Result = 0;
         return;
       }

@@ -1,10 +1,15 @@
+#include <cxxabi.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "core/Clock.h"
 #include "core/Units.h"
+#include "core/Utf.h"
 #include "framework/ImgList.h"
 #include "framework/Forms.h"
 #include "framework/StdCtrls.h"
@@ -116,6 +121,36 @@ class cxDragImagesTest : public testing::Test {
   THeadlessDriver* Drv = nullptr;
   TForm* Form = nullptr;
 };
+
+// The C++ name of an object's class, to hold ClassName against.
+std::string CxxClassName(const TObject& AObject) {
+  int status = 0;
+  std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(typeid(AObject).name(), nullptr, nullptr, &status),
+                                              std::free);
+  return status == 0 ? name.get() : typeid(AObject).name();
+}
+
+// Each window class answers its own name, and so names its window class: a
+// popup that called itself "TForm" passed for a message dialog with the skinning.
+TEST_F(cxDragImagesTest, PopupsAndDragImagesAnswerTheirOwnClassNames) {
+  struct TCase {
+    std::unique_ptr<TcxPopupWindow> Window;
+    const char* Parent;
+  };
+  TCase cases[] = {{std::make_unique<TcxPopupWindow>(), "TForm"},
+                   {std::make_unique<TcxCustomDragImage>(), "TcxPopupWindow"},
+                   {std::make_unique<TcxDragImage>(), "TcxCustomDragImage"},
+                   {std::make_unique<TcxSizeFrame>(), "TcxCustomDragImage"}};
+  for (TCase& c : cases) {
+    const std::string name = CxxClassName(*c.Window);
+    SCOPED_TRACE(name);
+    EXPECT_EQ(name, StringToUTF8(c.Window->ClassName()));
+    EXPECT_EQ(c.Parent, StringToUTF8(c.Window->ClassParent()->ClassName()));
+    char16_t windowClass[64] = {};
+    GetClassName(c.Window->Handle(), windowClass, 64);
+    EXPECT_EQ(name, StringToUTF8(windowClass));
+  }
+}
 
 TEST_F(cxDragImagesTest, ASizeFrameIsHollowOnlyWhenLargerThanTwiceItsWidth) {
   TcxSizeFrame frame(3);

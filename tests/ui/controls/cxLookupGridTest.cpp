@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "core/Clock.h"
 #include "core/Variants.h"
 #include "framework/Forms.h"
+#include "platform/WinGdi.h"
 #include "platform/WinUser.h"
 #include "tests/ui/editors/EditorFormFixture.h"
 #include "framework/DB.h"
@@ -305,6 +308,29 @@ TEST_F(cxLookupGridTest, APressedMouseOutsideTheRowsAutoScrollsOnTheClock) {
   Drv->ReleaseButton();
   Application->ProcessMessages();
   EXPECT_EQ(grid->ScrollMode(), smNone);
+}
+
+// The default (ultra-flat) look frames the header row in one-pixel lines of
+// the button text colour; neighbours share one line between them.
+TEST_F(cxLookupGridTest, HeadersAreFramedInSingleLinesSharedBetweenNeighbours) {
+  TcxLookupGrid* grid = MakeGrid(3);
+  TcxLookupGridViewInfo* viewInfo = grid->ViewInfo();
+  grid->Repaint();
+  HDC dc = GetDC(grid->Handle());
+  auto line = [&](Integer X, Integer Y) { return GetPixel(dc, X, Y) == ColorToRGB(clBtnText) ? '#' : '.'; };
+  const TRect first = viewInfo->Columns(0)->Bounds, second = viewInfo->Columns(1)->Bounds;
+  const Integer mid = (first.Top + first.Bottom) / 2;
+  // across the middle of the row: the left edge, the line between the first
+  // two headers, the one pixel after it; down the first header's middle
+  std::string across, down;
+  for (Integer x : {first.Left, first.Left + 1, first.Right - 2, first.Right - 1, second.Left, second.Left + 1,
+                    second.Right - 1, viewInfo->HeadersRect.Right - 1})
+    across += line(x, mid);
+  const Integer x = (first.Left + first.Right) / 2;
+  for (Integer y : {first.Top, first.Top + 1, mid, first.Bottom - 2, first.Bottom - 1}) down += line(x, y);
+  ReleaseDC(grid->Handle(), dc);
+  EXPECT_EQ("#..#..##", across);
+  EXPECT_EQ("#...#", down);
 }
 
 TEST_F(cxLookupGridTest, TheDrawnGridShowsHeaderSortingMarkLinesAndTheFocusedRow) {

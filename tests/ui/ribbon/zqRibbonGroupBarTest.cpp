@@ -402,6 +402,35 @@ TEST_F(RibbonCollapsingGroups, TheCollapsedButtonDropsTheGroupDownLaidOutExpande
   EXPECT_EQ(msNone, group->GetMarkState());
 }
 
+// The second click on the collapsed button closes the drop-down whether it
+// comes quick (a double click) or slow (a press of its own), and the click
+// after that drops it down again.
+TEST_F(RibbonCollapsingGroups, EachSecondClickOnTheCollapsedButtonClosesTheDropDown) {
+  SetFormWidth(400);
+  TzqRibbonGroupBarControl* group = Window(Paragraph);
+  ASSERT_TRUE(group->Collapsed());
+  const TPoint at = Centre(ScreenRect(group));
+  const struct {
+    const char* What;
+    Int64 Pause;  // microseconds between the clicks
+  } cases[] = {{"double click", 0}, {"slow clicks", 1'000'000}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    for (int round = 0; round < 2; ++round) {
+      Drv->Click(at.X, at.Y);
+      Application->ProcessMessages();
+      ASSERT_NE(nullptr, group->QuickPopup()) << round;
+      qvClock::Advance(c.Pause);
+      Drv->Click(at.X, at.Y);
+      Application->ProcessMessages();
+      EXPECT_EQ(nullptr, group->QuickPopup()) << round;
+      EXPECT_NE(msPressed, group->GetMarkState()) << round;
+      // Apart from the next round's first click.
+      qvClock::Advance(1'000'000);
+    }
+  }
+}
+
 TEST_F(RibbonGroupBar, AnItemsHintNearTheScreensBottomShowsAboveTheRibbon) {
   TzqBar* font = AddGroup(Home, u"Font", {u"Bold", u"Italic"});
   ShowForm();

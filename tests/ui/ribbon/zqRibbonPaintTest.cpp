@@ -4,6 +4,7 @@
 
 #include "../../platform/GdiTestUtil.h"
 #include "RibbonModelTestUtil.h"
+#include "framework/Forms.h"
 #include "framework/Graphics.h"
 #include "ui/foundation/cxGeometry.h"
 #include "ui/foundation/cxGraphics.h"
@@ -84,6 +85,55 @@ TEST_F(RibbonPaint, EmptyApplicationButtonBoundsDrawNothing) {
   canvas.SetHandle(nullptr);
   for (int y = 0; y < 60; y += 5)
     for (int x = 0; x < 60; x += 5) ASSERT_EQ(RGB(255, 0, 255), GetPixel(c.DC, x, y));
+}
+
+// Without a glyph of its own the application button shows the program's
+// icon, as a form without an icon of its own does, on the skin's button.
+TEST_F(RibbonPaint, AnApplicationButtonWithoutAGlyphShowsTheProgramsIconOnTheSkinsButton) {
+  const auto icon = reinterpret_cast<HICON>(SendMessage(Application->Handle(), WM_GETICON, ICON_SMALL, 0));
+  ASSERT_NE(nullptr, icon) << "the program's resources carry its icon";
+  struct TCase {
+    const char16_t *Common, *Scheme, *Form;
+    TzqRibbonSheetKind Sheet;
+  };
+  const TCase cases[] = {{u"RIBBONCOMMON", u"RIBBONBLUE", u"FORMBLUE", rskForm2007},
+                         {u"RIBBONCOMMON2010", u"RIBBONBLUE2010", u"FORMBLUE2010", rskForm2010}};
+  // the ribbon lets go of a skin when it takes the next one
+  std::vector<std::unique_ptr<TzqCustomRibbonSkin>> skins;
+  for (const TCase& c : cases) {
+    if (c.Sheet == rskForm2007)
+      skins.push_back(std::make_unique<qvRibbonTest::TFlatSheetSkin<TzqBlueRibbonSkin>>(c.Common, c.Scheme, c.Form));
+    else
+      skins.push_back(
+          std::make_unique<qvRibbonTest::TFlatSheetSkin<TzqBlueRibbon2010Skin>>(c.Common, c.Scheme, c.Form));
+    skins.back()->InitializeSkin();
+    Ribbon->SetColorScheme(skins.back().get());
+    Ribbon->ViewInfo()->Calculate();
+    TzqRibbonApplicationButtonViewInfo* button = Ribbon->ViewInfo()->ApplicationButtonViewInfo();
+    const TRect bounds = button->ClientBounds(), iconBounds = button->IconBounds();
+    SCOPED_TRACE(StringToUTF8(c.Form));
+    ASSERT_GE(iconBounds.Width(), 16);
+    TTestCanvas drawn(Form->ClientWidth(), Ribbon->Height(), RGB(255, 0, 255));
+    PaintInto(drawn);
+    drawn.SavePng("ribbon-application-button-" + StringToUTF8(c.Form) + ".png");
+    // the icon as it shows at that size over the button's face
+    const COLORREF face = qvRibbonTest::FlatCellColour(c.Sheet, "FApplicationButton", 0);
+    TTestCanvas expected(iconBounds.Width(), iconBounds.Height(), face);
+    DrawIconEx(expected.DC, 0, 0, icon, iconBounds.Width(), iconBounds.Height(), 0, nullptr, DI_NORMAL);
+    // the face at the top of the button, above the icon (the round button's
+    // face, inside its ring); the icon's white mark at its centre and its
+    // orange disc left of it
+    const TPoint top{(bounds.Left + bounds.Right) / 2, (bounds.Top + iconBounds.Top) / 2};
+    EXPECT_EQ(face, qvRibbonTest::PixelAt(drawn, top.X, top.Y));
+    const Integer w = iconBounds.Width(), h = iconBounds.Height();
+    for (TPoint p : {TPoint{w / 2, h / 2}, TPoint{w / 4, h / 2}}) {
+      const COLORREF want = qvRibbonTest::PixelAt(expected, p.X, p.Y);
+      EXPECT_NE(face, want);
+      EXPECT_EQ(want, qvRibbonTest::PixelAt(drawn, iconBounds.Left + p.X, iconBounds.Top + p.Y))
+          << "at " << p.X << ", " << p.Y << " of the icon";
+    }
+  }
+  Ribbon->SetColorSchemeName(u"Blue");
 }
 
 TEST_F(RibbonPaint, TheTabScrollArrowSitsInsideItsButton) {

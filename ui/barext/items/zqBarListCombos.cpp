@@ -632,6 +632,8 @@ namespace zqBarListCombosImpl {
 
 // The dialog's list: its entries measure as the combo measures them.
 class TImageComboDialogList : public TListBox {
+  QV_CLASS(TImageComboDialogList, TListBox)
+
  public:
   TImageComboDialogList(TComponent* AOwner, TzqBarImageCombo* ACombo) : TListBox(AOwner), FCombo(ACombo) {}
 
@@ -647,6 +649,8 @@ class TImageComboDialogList : public TListBox {
  private:
   TzqBarImageCombo* FCombo;
 };
+
+QV_CLASS_IMPL(TImageComboDialogList, TListBox)
 
 }  // namespace zqBarListCombosImpl
 
