@@ -677,9 +677,9 @@ TEST_F(DVDRipper, ARippedChapterRangeConvertsToItsLengthAndADvdJobIsAuthored) {
     EXPECT_EQ(JobTable::Job(row).DVDRipperSource,
               qvTest::Name(u"D:\\", 1, 1, c.TwoChapters ? 2 : 3, 0x80, 0));
 
-    TFFEncoder encoder;
-    std::mutex mutex;
+    std::mutex mutex;  // these outlive the encoder's threads
     std::vector<TTerminateInfo> notices;
+    TFFEncoder encoder;
     encoder.OnTerminate = [&](TObject*, const TTerminateInfo& info) {
       std::lock_guard<std::mutex> g(mutex);
       notices.push_back(info);

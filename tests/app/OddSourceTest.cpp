@@ -21,6 +21,7 @@
 #include "app/JobTable.h"
 #include "app/ProfileGrid.h"
 #include "app/ProfileTable.h"
+#include "core/ScopeGuard.h"
 #include "core/Threads.h"
 #include "core/Utf.h"
 #include "media/FFEncoder.h"
@@ -398,6 +399,10 @@ TEST_F(OddSourceTest, AnImageJobsProgressCarriesTheFramesTime) {
     latest = std::max(latest, AInfo->CurrentDuration);
     total = AInfo->TotalDuration;
   };
+  auto unhook = ScopeExit([&] {
+    Encoder.Stop(true);
+    Encoder.OnProgress = nullptr;
+  });
   const Integer row = Queue(pfJpeg, src, "shots");
   TJobStarter starter(&Encoder);
   const auto [end, reason] = Run(starter, row);
