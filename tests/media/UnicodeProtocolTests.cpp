@@ -12,7 +12,9 @@ namespace {
 using namespace UnicodeProtocol;
 
 // A name in a folder of the test's own.
-String TempName(const qvTest::TTempDir& dir, const String& name) { return UTF8ToString(dir.Path().string()) + u"/" + name; }
+String TempName(const qvTest::TTempDir& dir, const String& name) {
+  return UTF8ToString(dir.Path().string()) + u"/" + name;
+}
 
 TEST(UnicodeProtocolTest, NamesUpTo2047BytesFitTheBuffer) {
   TFileNameBuffer buffer;
