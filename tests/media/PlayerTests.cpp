@@ -489,7 +489,9 @@ TEST_F(PlayerTest, AFileThatEndsByItselfResetsTheSettingsOnTheHostsThread) {
   ASSERT_TRUE(player->Open(UTF8ToString(clip)));
   // The play window ends and the play thread stops by itself; while the host
   // does not serve its thread, what it set stays as it set it.
-  Sleep(1500);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (player->Priv().VideoState && std::chrono::steady_clock::now() < end) Sleep(10);
+  ASSERT_EQ(player->Priv().VideoState.load(), nullptr) << "the play window never ended";
   EXPECT_TRUE(player->VerticalFlip());
   EXPECT_EQ(player->PlayTime(), 200000);
   EXPECT_EQ(player->RepeatType(), rtStop);
@@ -729,7 +731,9 @@ TEST_F(PlayerTest, ReadTimeoutAndStopEndASilentOpen) {
     auto player = NewPlayer();
     player->SetReadTimeout(0);
     std::thread stopper([&] {
-      Sleep(300);
+      // Once the open connects to the silent server.
+      TPlayerPrivate& p = player->Priv();
+      for (int i = 0; i < 2000 && !(p.OpeningState && p.LastRead != NoBlockingRead); ++i) Sleep(5);
       TThread::Synchronize(nullptr, [&] { player->Stop(true); });
     });
     EXPECT_FALSE(player->Open(UTF8ToString("tcp://127.0.0.1:" + std::to_string(server.Port))));
