@@ -31,6 +31,7 @@
 #include "app/Unit8Wait.h"
 #include "core/Env.h"
 #include "core/Format.h"
+#include "core/ScopeGuard.h"
 #include "core/NumConv.h"
 #include "core/Registry.h"
 #include "core/StringList.h"
@@ -685,6 +686,9 @@ TEST_F(DVDRipper, ARippedChapterRangeConvertsToItsLengthAndADvdJobIsAuthored) {
       notices.push_back(info);
     };
     TJobStarter starter(&encoder);
+    // The job writes its frames through the starter: it ends before the
+    // starter goes, however the test ends.
+    auto stop = ScopeExit([&] { encoder.Stop(true); });
     starter.ProgramFolder = W(QV_PROGRAM_FOLDER);
     ASSERT_TRUE(starter.StartConvert(row)) << S(starter.Message());
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);

@@ -115,7 +115,11 @@ class OddSourceTest : public ::testing::Test {
         std::lock_guard<std::mutex> g(Mutex);
         if (!Notices.empty() && Notices.back().TaskIndex == -1) break;
       }
-      if (std::chrono::steady_clock::now() > deadline) return {"Timeout", ""};
+      if (std::chrono::steady_clock::now() > deadline) {
+        // The caller's starter goes next: the job's frames must not go on through it.
+        Encoder.Stop(true);
+        return {"Timeout", ""};
+      }
       CheckSynchronize(10);
     }
     for (const TTerminateInfo& n : Notices)
@@ -126,9 +130,10 @@ class OddSourceTest : public ::testing::Test {
   }
 
   qvTest::TTempDir Temp;
-  TFFEncoder Encoder;
+  // Before the encoder, whose last notices may come while it goes.
   std::mutex Mutex;
   std::vector<TTerminateInfo> Notices;
+  TFFEncoder Encoder;
 };
 
 struct TSource {

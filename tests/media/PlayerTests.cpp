@@ -465,9 +465,9 @@ TEST_F(PlayerTest, PlayWindowRewindsAndPerFileSettingsReset) {
   EXPECT_EQ(player->PlayTime(), 5000000);
   EXPECT_TRUE(player->VerticalFlip());
   ASSERT_TRUE(WaitUntil([&] { return player->PlayState() == psPause; }, 20000));
-  ASSERT_TRUE(WaitUntil([&] { return !player->Seeking(); }));
-  Sleep(100);
-  EXPECT_LT(player->CurrentPTS(), 500000);
+  // The pause comes first, the seek back to the start after it.
+  EXPECT_TRUE(WaitUntil([&] { return !player->Seeking() && player->CurrentPTS() < 500000; }))
+      << player->CurrentPTS();
   EXPECT_NE(player->PlayState(), psEnd);
   player->Stop(true);
   EXPECT_EQ(player->PlayTime(), PlayerNoTime);
