@@ -691,7 +691,9 @@ TEST_F(DVDRipper, ARippedChapterRangeConvertsToItsLengthAndADvdJobIsAuthored) {
     auto stop = ScopeExit([&] { encoder.Stop(true); });
     starter.ProgramFolder = W(QV_PROGRAM_FOLDER);
     ASSERT_TRUE(starter.StartConvert(row)) << S(starter.Message());
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    // A bound only: under the sanitizers on a busy machine the picture
+    // case's run alone takes minutes.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(480);
     for (;;) {
       {
         std::lock_guard<std::mutex> g(mutex);
