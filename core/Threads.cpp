@@ -39,15 +39,35 @@ TEvent& Signal() {
   return signal;
 }
 
+// The wake-up hook runs outside its lock, on the handing-over threads. Its
+// owner may go once it has replaced the hook, so a replacement waits for the
+// calls of the hooks before it (the calls of the current one are counted
+// apart from those of earlier ones).
 std::mutex gWakeLock;
+std::condition_variable gWakeEnded;
 TNotifyEvent gWake;
+Cardinal gWakeGeneration = 0;
+Integer gWakeCalls = 0, gEarlierWakeCalls = 0;
+// The calls under way on this thread: a hook that replaces itself waits for
+// the others' calls only.
+thread_local Integer tWakeCalls = 0;
 
 void CallWake(TThread* thread) {
   TNotifyEvent wake;
+  Cardinal generation;
   {
     std::lock_guard<std::mutex> g(gWakeLock);
     wake = gWake;
+    generation = gWakeGeneration;
+    ++gWakeCalls;
   }
+  ++tWakeCalls;
+  auto ended = ScopeExit([generation] {
+    --tWakeCalls;
+    std::lock_guard<std::mutex> g(gWakeLock);
+    --(generation == gWakeGeneration ? gWakeCalls : gEarlierWakeCalls);
+    gWakeEnded.notify_all();
+  });
   wake(thread);
 }
 
@@ -139,8 +159,12 @@ TNotifyEvent WakeMainThread() {
 }
 
 void SetWakeMainThread(const TNotifyEvent& hook) {
-  std::lock_guard<std::mutex> g(gWakeLock);
+  std::unique_lock<std::mutex> g(gWakeLock);
   gWake = hook;
+  ++gWakeGeneration;
+  gEarlierWakeCalls += gWakeCalls;
+  gWakeCalls = 0;
+  gWakeEnded.wait(g, [] { return gEarlierWakeCalls <= tWakeCalls; });
 }
 
 bool CheckSynchronize(Integer timeoutMs) {
@@ -200,6 +224,7 @@ struct TThread::TImpl {
   std::mutex HoldLock;
   std::condition_variable HoldCond;
   bool Hold = false;
+  bool Waiting = false;  // at the hold point
 
   void Join() {
     std::lock_guard<std::mutex> g(JoinLock);
@@ -311,7 +336,15 @@ void TThread::CheckHold() {
   TImpl& d = *FImpl;
   if (d.Id != GetCurrentThreadId()) return;
   std::unique_lock<std::mutex> g(d.HoldLock);
+  d.Waiting = true;
   d.HoldCond.wait(g, [&] { return !d.Hold || d.Terminated; });
+  d.Waiting = false;
+}
+
+bool TThread::Held() const {
+  TImpl& d = *FImpl;
+  std::lock_guard<std::mutex> g(d.HoldLock);
+  return d.Waiting;
 }
 
 void TThread::Terminate() {

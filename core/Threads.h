@@ -36,6 +36,8 @@ class TThread : public TObject {
   // next CheckHold, where it holds no lock. Before the start this does nothing.
   void Suspend();
   bool Suspended() const;
+  // True while the thread waits at its hold point.
+  bool Held() const;
   void SetSuspended(bool value) { value ? Suspend() : Resume(); }
 
   // Asks the thread to end; Execute watches Terminated. A held thread is let go.
@@ -116,6 +118,8 @@ bool CheckSynchronize(Integer timeoutMs = 0);
 // Called (on the handing-over thread) whenever a call is handed to the main
 // thread, so that a main loop asleep in its message wait can wake up.
 TNotifyEvent WakeMainThread();
+// Returns once the calls of the hooks it replaced have ended, so that what
+// they use may go then.
 void SetWakeMainThread(const TNotifyEvent& hook);
 
 // The end of hand-overs at shutdown: the waiting calls run now, and from then

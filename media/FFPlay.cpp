@@ -338,7 +338,9 @@ void TCustomPlayer::Stop(bool AWaitForStop) {
       opening = true;
       p.OpenCancelled = true;
       // Still opening the input: the interrupt check aborts a blocking open.
-      if (TVideoState* is = p.OpeningState) {
+      // Once the input is open the open winds the session down itself: an
+      // abort now would have the read thread close the streams under it.
+      if (TVideoState* is = p.OpeningState; is && is->Opened == 0) {
         p.LastRead = 0;
         is->abort_request = 1;
       }

@@ -304,7 +304,15 @@ int SDLCALL ReadThread(void* arg) {
   int ret = OpenInput(is);
   if (ret == 0) ret = ChooseAndOpenStreams(is);
   if (ret == 0) {
-    is->Opened = 1;
+    // Marked open under the session lock, where a Stop looks at the mark: an
+    // abort it raised before fails the open here, and after it none comes.
+    TSessionGuard session(p);
+    if (is->abort_request)
+      ret = AVERROR_EXIT;
+    else
+      is->Opened = 1;
+  }
+  if (ret == 0) {
     if (!ReadLoop(is))
       while (!is->abort_request) Sleep(100);
   }

@@ -367,6 +367,13 @@ void TCustomFFmpeg::HoldPoint() {
   if (thread) thread->CheckHold();
 }
 
+bool TCustomFFmpeg::Held() const {
+  FThreadLock->Enter();
+  const bool held = FThread && FThread->Held();
+  FThreadLock->Leave();
+  return held;
+}
+
 void TCustomFFmpeg::Resume() {
   FThreadLock->Enter();
   if (FThread) FThread->Resume();

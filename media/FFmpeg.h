@@ -254,6 +254,8 @@ class TCustomFFmpeg : public TObject, public TConverterSettings {
   // inside a lock; Resume lets it go on.
   void Pause();
   void Resume();
+  // True while the conversion thread is held at its safe point.
+  bool Held() const;
 
   // ---- the option table
   void SetExtOption(const String& AName, const String& AValue);

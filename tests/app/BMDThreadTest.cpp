@@ -26,11 +26,13 @@ bool PumpUntil(F done) {
 }  // namespace
 
 TEST(BMDThread, RunsTheBodyOnAWorkerAndReportsStartAndEndOnTheMainThread) {
-  TBMDThread component(nullptr);
+  // What the worker touches is declared before the component, so that it
+  // outlives the worker however the test ends.
   int payload = 7;
   std::vector<std::string> order;
   std::thread::id bodyThread, startThread, endThread;
   std::atomic<bool> release{false};
+  TBMDThread component(nullptr);
   component.SetOnStart([&](TObject* sender, TBMDExecuteThread* t, void* data) {
     EXPECT_EQ(sender, &component);
     EXPECT_EQ(data, &payload);
@@ -65,8 +67,8 @@ TEST(BMDThread, RunsTheBodyOnAWorkerAndReportsStartAndEndOnTheMainThread) {
 }
 
 TEST(BMDThread, StopInterruptsABodyThatWatchesTerminated) {
-  TBMDThread component(nullptr);
   std::atomic<bool> started{false}, syncRan{false};
+  TBMDThread component(nullptr);
   component.SetOnExecute([&](TObject*, TBMDExecuteThread* t, void*) {
     started = true;
     while (!t->Terminated()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -144,8 +146,9 @@ struct THeldThread {
     Release = true;
     ASSERT_TRUE(PumpUntil([&] { return !Component.Runing(); }));
   }
-  TBMDThread Component;
+  // Before the component, so that they outlive its worker.
   std::atomic<bool> Release{false}, Running{false};
+  TBMDThread Component;
 };
 
 struct TGroupLog {

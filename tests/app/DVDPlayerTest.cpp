@@ -38,13 +38,15 @@ TEST_F(DVDPlayerTest, ThePlayerPlaysATitleForItsChaptersTimeAndSeeksToAChapter) 
   setenv("SDL_DISKAUDIODELAY", "5", 1);
   const auto lsdvd = qvTest::Lsdvd(Disc.Iso);
   ASSERT_EQ(lsdvd.size(), 3u);
+  // What the player's threads touch is declared before it, so that it
+  // outlives them however the test ends.
+  std::atomic<Int64> duration{-1};
+  std::mutex mutex;
+  std::vector<Int64> times;
   TCustomPlayer player;
   ASSERT_TRUE(player.LoadAVLib(String(), false));
   ASSERT_TRUE(player.LoadSDLLib(u"/usr/lib/x86_64-linux-gnu", libsdl::DefaultLibName)) << S(player.LastErrMsg());
-  std::atomic<Int64> duration{-1};
   player.OnFileOpen = [&](TObject*, Int64 d, Integer, Integer, Integer&, Integer&) { duration = d; };
-  std::mutex mutex;
-  std::vector<Int64> times;
   player.SetAudioHook(true);
   player.OnAudioHook = [&](TObject*, Int64 pts, Byte*, Integer, Integer, Integer) {
     std::lock_guard<std::mutex> g(mutex);
@@ -89,10 +91,10 @@ TEST_F(DVDPlayerTest, TheNamesDeinterlaceSendsThePicturesThroughTheDeinterlacer)
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   for (const int deinterlace : {-1, 0}) {
     SCOPED_TRACE(deinterlace);
+    std::atomic<int> pictures{0};  // outlives the player's threads
     TCustomPlayer player;
     ASSERT_TRUE(player.LoadAVLib(String(), false));
     ASSERT_TRUE(player.LoadSDLLib(u"/usr/lib/x86_64-linux-gnu", libsdl::DefaultLibName)) << S(player.LastErrMsg());
-    std::atomic<int> pictures{0};
     player.SetFrameHook(true);
     player.OnFrameHook = [&](TObject*, TAVPicture*, Integer, Integer, Integer, Int64) { ++pictures; };
     ASSERT_TRUE(player.Open(qvTest::Name(u"E:\\", 1, 1, 1, 0x80, 0, deinterlace))) << S(player.LastErrMsg());

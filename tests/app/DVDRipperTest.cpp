@@ -31,6 +31,7 @@
 #include "app/Unit8Wait.h"
 #include "core/Env.h"
 #include "core/Format.h"
+#include "core/ScopeGuard.h"
 #include "core/NumConv.h"
 #include "core/Registry.h"
 #include "core/StringList.h"
@@ -677,17 +678,22 @@ TEST_F(DVDRipper, ARippedChapterRangeConvertsToItsLengthAndADvdJobIsAuthored) {
     EXPECT_EQ(JobTable::Job(row).DVDRipperSource,
               qvTest::Name(u"D:\\", 1, 1, c.TwoChapters ? 2 : 3, 0x80, 0));
 
-    TFFEncoder encoder;
-    std::mutex mutex;
+    std::mutex mutex;  // these outlive the encoder's threads
     std::vector<TTerminateInfo> notices;
+    TFFEncoder encoder;
     encoder.OnTerminate = [&](TObject*, const TTerminateInfo& info) {
       std::lock_guard<std::mutex> g(mutex);
       notices.push_back(info);
     };
     TJobStarter starter(&encoder);
+    // The job writes its frames through the starter: it ends before the
+    // starter goes, however the test ends.
+    auto stop = ScopeExit([&] { encoder.Stop(true); });
     starter.ProgramFolder = W(QV_PROGRAM_FOLDER);
     ASSERT_TRUE(starter.StartConvert(row)) << S(starter.Message());
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    // A bound only: under the sanitizers on a busy machine the picture
+    // case's run alone takes minutes.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(480);
     for (;;) {
       {
         std::lock_guard<std::mutex> g(mutex);

@@ -249,6 +249,11 @@ TEST_F(MainWindow, APreviewIsMadeAtThePicturePanelsSize) {
     if (auto* bitmap = dynamic_cast<TBitmap*>(AInfo.Bitmap)) sizes.emplace_back(bitmap->Width(), bitmap->Height());
     window(Sender, AInfo);
   };
+  // The window's encoder outlives this test: it lets go of the test's handler however the test ends.
+  auto unhook = ScopeExit([&] {
+    Form1->FFEncoder->Stop(true);
+    Form1->FFEncoder->OnPreviewBitmap = window;
+  });
   ClickTool(u"    Start     ");
   ASSERT_TRUE(RunBatch());
   EXPECT_EQ(Progress(0), u"Success");

@@ -21,6 +21,7 @@
 #include "app/JobTable.h"
 #include "app/ProfileGrid.h"
 #include "app/ProfileTable.h"
+#include "core/ScopeGuard.h"
 #include "core/Threads.h"
 #include "core/Utf.h"
 #include "media/FFEncoder.h"
@@ -114,7 +115,11 @@ class OddSourceTest : public ::testing::Test {
         std::lock_guard<std::mutex> g(Mutex);
         if (!Notices.empty() && Notices.back().TaskIndex == -1) break;
       }
-      if (std::chrono::steady_clock::now() > deadline) return {"Timeout", ""};
+      if (std::chrono::steady_clock::now() > deadline) {
+        // The caller's starter goes next: the job's frames must not go on through it.
+        Encoder.Stop(true);
+        return {"Timeout", ""};
+      }
       CheckSynchronize(10);
     }
     for (const TTerminateInfo& n : Notices)
@@ -125,9 +130,10 @@ class OddSourceTest : public ::testing::Test {
   }
 
   qvTest::TTempDir Temp;
-  TFFEncoder Encoder;
+  // Before the encoder, whose last notices may come while it goes.
   std::mutex Mutex;
   std::vector<TTerminateInfo> Notices;
+  TFFEncoder Encoder;
 };
 
 struct TSource {
@@ -398,6 +404,10 @@ TEST_F(OddSourceTest, AnImageJobsProgressCarriesTheFramesTime) {
     latest = std::max(latest, AInfo->CurrentDuration);
     total = AInfo->TotalDuration;
   };
+  auto unhook = ScopeExit([&] {
+    Encoder.Stop(true);
+    Encoder.OnProgress = nullptr;
+  });
   const Integer row = Queue(pfJpeg, src, "shots");
   TJobStarter starter(&Encoder);
   const auto [end, reason] = Run(starter, row);

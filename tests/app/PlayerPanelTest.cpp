@@ -103,6 +103,7 @@ TEST_F(PlayerPanelPlaying, ThePlayerFollowsTheFilterTextAndASnapshotSavesTheFram
   const std::string clip = (Dir.Path() / "clip.mkv").string();
   MakeClip(clip, spec);
   TLiveFilterValues values;
+  std::atomic<int> pictures{0};  // outlives the player's threads
   TZAZuzoru player;
   ASSERT_TRUE(player.LoadAVLib(ProgramFolder(), true)) << StringToUTF8(player.LastErrMsg());
   const String name = Dir.File("shot.bmp");
@@ -110,7 +111,6 @@ TEST_F(PlayerPanelPlaying, ThePlayerFollowsTheFilterTextAndASnapshotSavesTheFram
   EXPECT_FALSE(FileExists(name));
 
   player.SetVideoFilters(values.VideoFilters());
-  std::atomic<int> pictures{0};
   player.SetFrameHook(true);
   player.OnFrameHook = [&](TObject*, TAVPicture*, Integer, Integer, Integer, Int64) { ++pictures; };
   ASSERT_TRUE(player.Open(UTF8ToString(clip))) << StringToUTF8(player.LastErrMsg());

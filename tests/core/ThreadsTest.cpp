@@ -6,6 +6,7 @@
 
 #include "core/Clock.h"
 #include "core/Exceptions.h"
+#include "core/ScopeGuard.h"
 #include "core/Threads.h"
 
 namespace {
@@ -43,6 +44,7 @@ TEST(Threads, SynchronizeFromSeveralWorkersRunsOnTheMainThreadWhileItWaitsInSlic
   std::atomic<int> offMain{0};
   std::atomic<int> pumped{0};
   SetMessagePump([&] { ++pumped; });
+  auto unhook = ScopeExit([] { SetMessagePump(nullptr); });
   TEvent allDone(true, false);
   std::atomic<int> finished{0};
   std::vector<std::unique_ptr<TBodyThread>> workers;
@@ -63,7 +65,6 @@ TEST(Threads, SynchronizeFromSeveralWorkersRunsOnTheMainThreadWhileItWaitsInSlic
   EXPECT_EQ(offMain, 0);
   EXPECT_GT(pumped, 0);
   for (auto& w : workers) w->WaitFor();
-  SetMessagePump(nullptr);
 }
 
 TEST(Threads, SynchronizeRaisesTheCallsExceptionInTheWorkerAndRunsAtOnceOnTheMainThread) {
@@ -154,23 +155,22 @@ TEST(Threads, TheHoldStopsAWorkerAtItsSafePointOutsideItsLockAndResumeLetsItGoOn
   ASSERT_TRUE(ServeUntil([&] { return steps > 5; }));
   t.Suspend();
   EXPECT_TRUE(t.Suspended());
-  // Settles once the worker is held (it finishes the step it is in first).
-  int held = -1;
-  for (int i = 0; i < 100 && held != steps; ++i) {
-    held = steps;
-    Sleep(50);
-  }
+  // It finishes the step it is in, then holds; from then on nothing moves.
+  ASSERT_TRUE(ServeUntil([&] { return t.Held(); }));
+  const int held = steps;
   Sleep(100);
   EXPECT_EQ(steps, held);
+  EXPECT_TRUE(t.Held());
   // Held between two steps, so its lock is free.
   ASSERT_TRUE(lock.TryEnter());
   lock.Release();
   t.Resume();
   EXPECT_FALSE(t.Suspended());
   EXPECT_TRUE(ServeUntil([&] { return steps > held + 5; }));
+  EXPECT_FALSE(t.Held());
   // A held thread asked to end is let go.
   t.Suspend();
-  Sleep(20);
+  ASSERT_TRUE(ServeUntil([&] { return t.Held(); }));
   t.Terminate();
   t.WaitFor();
   EXPECT_TRUE(t.Finished());
@@ -238,6 +238,7 @@ TEST(Threads, TheWakeUpHookHearsOfEveryHandOver) {
     sender = s;
     ++wakes;
   });
+  auto unhook = ScopeExit([] { SetWakeMainThread(nullptr); });
   TBodyThread t([](TBodyThread& self) {
     self.Queue([] {});
     self.Synchronize([] {});
@@ -246,7 +247,34 @@ TEST(Threads, TheWakeUpHookHearsOfEveryHandOver) {
   t.WaitFor();
   EXPECT_EQ(wakes, 2);
   EXPECT_EQ(sender, &t);
+}
+
+TEST(Threads, ReplacingTheWakeUpHookWaitsForItsCallsUnderWay) {
+  TEvent entered(true, false), release(true, false);
+  std::atomic<bool> callEnded{false};
+  TBodyThread t([](TBodyThread& self) { self.Queue([] {}); });
+  SetWakeMainThread([&](TObject*) {
+    entered.SetEvent();
+    release.WaitFor(10000);
+    callEnded = true;
+  });
+  auto unhook = ScopeExit([&] {
+    release.SetEvent();
+    SetWakeMainThread(nullptr);
+  });
+  t.Start();
+  ASSERT_EQ(entered.WaitFor(10000), wrSignaled);
+  // Let go from elsewhere a moment later: a replacement that did not wait
+  // would have returned by then, with the call still using this scope.
+  TBodyThread releaser([&](TBodyThread&) {
+    Sleep(100);
+    release.SetEvent();
+  });
+  releaser.Start();
   SetWakeMainThread(nullptr);
+  EXPECT_TRUE(callEnded);
+  releaser.WaitFor();
+  t.WaitFor();
 }
 
 TEST(Threads, AfterStopSynchronizeWaitingCallsHaveRunAndNewOnesRaise) {

@@ -184,6 +184,7 @@ TEST_F(EncoderTest, StartWithoutThreadsDeliversEverythingBeforeItReturns) {
 
 TEST_F(EncoderTest, StopAndWaitEndsRunningAndWaitingTasksUnfinished) {
   const std::string in = Clip("in.mkv", 2);
+  std::set<Integer> writing;  // outlives the encoder's threads
   TFFEncoder e;
   e.OnTerminate = Recorder();
   for (int i = 0; i < 5; ++i) {
@@ -193,7 +194,6 @@ TEST_F(EncoderTest, StopAndWaitEndsRunningAndWaitingTasksUnfinished) {
   }
   // Stopped once both started tasks have written frames: a fixed pause
   // would end them before their first frame on a busy machine.
-  std::set<Integer> writing;
   e.OnProgress = [&](TObject*, PProgressInfo AInfo) {
     if (AInfo->FrameNumber > 0) writing.insert(AInfo->TaskIndex);
   };
@@ -219,28 +219,42 @@ TEST_F(EncoderTest, StopAndWaitEndsRunningAndWaitingTasksUnfinished) {
 
 TEST_F(EncoderTest, PauseHoldsTheConversionUntilResume) {
   const std::string in = Clip("in.mkv", 2);
+  std::atomic<Int64> lastDuration{0};  // these outlive the encoder's thread
+  bool pausedOnce = false;
   TFFEncoder e;
   e.OnTerminate = Recorder();
-  std::atomic<Int64> lastDuration{0};
   e.SetProgressInterval(100);
-  e.OnProgress = [&](TObject*, PProgressInfo AInfo) { lastDuration = AInfo->CurrentDuration; };
+  // Paused from its first report of progress but the last, which the
+  // conversion waits for: it cannot have ended however fast it runs.
+  e.OnProgress = [&](TObject*, PProgressInfo AInfo) {
+    lastDuration = AInfo->CurrentDuration;
+    if (AInfo->FileIndex >= 0 && AInfo->CurrentDuration > 0 && !pausedOnce) {
+      pausedOnce = true;
+      e.Pause();
+    }
+  };
   ASSERT_EQ(e.AddTask(W(in), u"re"), 0);
   ASSERT_TRUE(e.SetOutputFile(0, Out(0)));
   e.Start(1);
-  Sleep(300);
-  e.Pause();
+  // It finishes the step it is in, then holds: from then on nothing moves.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!e.GetFFmpegs(0)->Held()) {
+    ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "never held";
+    CheckSynchronize(10);
+  }
   EXPECT_TRUE(e.Paused());
-  // Whatever was under way settles, then nothing moves.
-  for (int i = 0; i < 20; ++i) CheckSynchronize(10);
   const Int64 held = lastDuration;
+  EXPECT_GT(held, 0);
   for (int i = 0; i < 40; ++i) CheckSynchronize(10);
   EXPECT_EQ(lastDuration, held);
+  EXPECT_TRUE(e.GetFFmpegs(0)->Held());
   EXPECT_TRUE(Notices.empty());
   e.Resume();
   EXPECT_FALSE(e.Paused());
   WaitForFinalNotice();
   ASSERT_EQ(Notices.size(), 2u);
   EXPECT_TRUE(Notices[0].Finished) << S(Notices[0].ExceptionMsg);
+  EXPECT_GT(lastDuration, held);
 }
 
 TEST_F(EncoderTest, OptionFailuresAndCapacityAreResultsNotExceptions) {
@@ -302,6 +316,7 @@ namespace {
 
 TEST_F(EncoderTest, HooksSeeTheFramesAndMayChangeThem) {
   const std::string in = Clip("in.mkv");
+  int outputCalls = 0, inputCalls = 0, frameCalls = 0, previews = 0;  // outlive the encoder's thread
   TFFEncoder e;
   EXPECT_EQ(e.ProgressInterval(), 500);
   e.SetProgressInterval(50);
@@ -309,7 +324,6 @@ TEST_F(EncoderTest, HooksSeeTheFramesAndMayChangeThem) {
   e.SetProgressInterval(101);
   EXPECT_EQ(e.ProgressInterval(), 101);
 
-  int outputCalls = 0, inputCalls = 0, frameCalls = 0, previews = 0;
   // The output hook blackens every frame through its bitmap.
   e.OnVideoOutputHook = [&](TObject* Sender, PHookInfo AInfo) {
     EXPECT_EQ(Sender, &e);

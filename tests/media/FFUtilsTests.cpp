@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "MediaTestSupport.h"
+#include "tests/support/TestSupport.h"
 #include "core/Files.h"
 #include "core/Utf.h"
 #include "media/FFAPI.h"
@@ -105,7 +106,8 @@ TEST(FFUtilsTest, ReadFileWholeOrMissing) {
   std::string contents = "stale";
   EXPECT_EQ(FFUtils::ReadFile(u"/nonexistent/file", contents), -1);
   EXPECT_TRUE(contents.empty());
-  const String name = IncludeTrailingPathDelimiter(TempFolder()) + u"qv_readfile.txt";
+  qvTest::TTempDir dir;
+  const String name = dir.File("qv_readfile.txt");
   std::FILE* f = std::fopen(StringToUTF8(name).c_str(), "wb");
   std::fputs("a=1\nb=2\n", f);
   std::fclose(f);

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "MediaTestSupport.h"
+#include "tests/support/TestSupport.h"
 #include <sys/stat.h>
 
 #include "core/Files.h"
@@ -206,8 +207,8 @@ AVFormatContext* OpenOutput(const String& name) {
 }
 
 TEST_F(FFmpegCoreTest, CloseAllDeletesOnlyEmptyFilesThisRunCreated) {
-  const String dir = IncludeTrailingPathDelimiter(TempFolder());
-  const String created = dir + u"qv_created_empty.ts", existing = dir + u"qv_existing_empty.ts";
+  qvTest::TTempDir dir;
+  const String created = dir.File("qv_created_empty.ts"), existing = dir.File("qv_existing_empty.ts");
   DeleteFile(created);
   std::FILE* f = std::fopen(StringToUTF8(existing).c_str(), "wb");
   std::fclose(f);
@@ -242,7 +243,8 @@ TEST_F(FFmpegCoreTest, CloseAllKeepsOnlyOutputsThatAreResults) {
       {"stopped before any packet", false, true, true, 0, true, false},
       {"stopped, trailer not written", false, true, true, 3, false, false},
   };
-  const String name = IncludeTrailingPathDelimiter(TempFolder()) + u"qv_result.ts";
+  qvTest::TTempDir dir;
+  const String name = dir.File("qv_result.ts");
   for (const auto& row : rows) {
     SCOPED_TRACE(row.Name);
     DeleteFile(name);

@@ -6,6 +6,7 @@
 #include "core/Utf.h"
 #include "media/FFBaseComponent.h"
 #include "media/MyUtils.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -34,7 +35,8 @@ TEST(MyUtilsTest, CutAtDelimiter) {
 }
 
 TEST(MyUtilsTest, FileSizeAndTimes) {
-  const String name = IncludeTrailingPathDelimiter(TempFolder()) + u"qv_media_empty_file";
+  qvTest::TTempDir dir;
+  const String name = dir.File("qv_media_empty_file");
   std::FILE* f = std::fopen(StringToUTF8(name).c_str(), "wb");
   ASSERT_NE(f, nullptr);
   std::fclose(f);

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "MediaTestSupport.h"
+#include "tests/support/TestSupport.h"
 #include "core/Files.h"
 #include "core/FormatSettings.h"
 #include "core/NumConv.h"
@@ -280,17 +281,13 @@ TEST_F(OptionTableTest, ListsAndNotesGoToTheLog) {
 class PresetTest : public OptionTableTest {
  protected:
   String Write(const char* text) {
-    const String name = IncludeTrailingPathDelimiter(TempFolder()) + u"qv_test.ffpreset";
+    const String name = Dir.File("qv_test.ffpreset");
     std::FILE* f = std::fopen(StringToUTF8(name).c_str(), "wb");
     std::fputs(text, f);
     std::fclose(f);
-    Files.push_back(name);
     return name;
   }
-  void TearDown() override {
-    for (const String& f : Files) DeleteFile(f);
-  }
-  std::vector<String> Files;
+  qvTest::TTempDir Dir{"qv-preset"};
 };
 
 TEST_F(PresetTest, PresetLinesSetCodecsAndGenericOptions) {

@@ -465,9 +465,9 @@ TEST_F(PlayerTest, PlayWindowRewindsAndPerFileSettingsReset) {
   EXPECT_EQ(player->PlayTime(), 5000000);
   EXPECT_TRUE(player->VerticalFlip());
   ASSERT_TRUE(WaitUntil([&] { return player->PlayState() == psPause; }, 20000));
-  ASSERT_TRUE(WaitUntil([&] { return !player->Seeking(); }));
-  Sleep(100);
-  EXPECT_LT(player->CurrentPTS(), 500000);
+  // The pause comes first, the seek back to the start after it.
+  EXPECT_TRUE(WaitUntil([&] { return !player->Seeking() && player->CurrentPTS() < 500000; }))
+      << player->CurrentPTS();
   EXPECT_NE(player->PlayState(), psEnd);
   player->Stop(true);
   EXPECT_EQ(player->PlayTime(), PlayerNoTime);
@@ -489,7 +489,9 @@ TEST_F(PlayerTest, AFileThatEndsByItselfResetsTheSettingsOnTheHostsThread) {
   ASSERT_TRUE(player->Open(UTF8ToString(clip)));
   // The play window ends and the play thread stops by itself; while the host
   // does not serve its thread, what it set stays as it set it.
-  Sleep(1500);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (player->Priv().VideoState && std::chrono::steady_clock::now() < end) Sleep(10);
+  ASSERT_EQ(player->Priv().VideoState.load(), nullptr) << "the play window never ended";
   EXPECT_TRUE(player->VerticalFlip());
   EXPECT_EQ(player->PlayTime(), 200000);
   EXPECT_EQ(player->RepeatType(), rtStop);
@@ -729,7 +731,9 @@ TEST_F(PlayerTest, ReadTimeoutAndStopEndASilentOpen) {
     auto player = NewPlayer();
     player->SetReadTimeout(0);
     std::thread stopper([&] {
-      Sleep(300);
+      // Once the open connects to the silent server.
+      TPlayerPrivate& p = player->Priv();
+      for (int i = 0; i < 2000 && !(p.OpeningState && p.LastRead != NoBlockingRead); ++i) Sleep(5);
       TThread::Synchronize(nullptr, [&] { player->Stop(true); });
     });
     EXPECT_FALSE(player->Open(UTF8ToString("tcp://127.0.0.1:" + std::to_string(server.Port))));
@@ -1308,39 +1312,69 @@ TEST_F(PlayerTest, StoppingFromAnotherThreadDuringOpenEndsItEveryTime) {
   MakeClip(clip, TClipSpec::Tiny(1));
   auto player = NewPlayer();
   TPlayerPrivate& p = player->Priv();
-  // How long an open takes here, to spread the stops over it.
+  // How long an open takes here, to spread the free-running stops over it.
   auto t0 = std::chrono::steady_clock::now();
   ASSERT_TRUE(player->Open(UTF8ToString(clip))) << StringToUTF8(player->LastErrMsg());
   const auto openTime = std::chrono::steady_clock::now() - t0;
   player->Stop(true);
+  // Where the stop lands: while the input is probed, once the input and its
+  // streams are open (the open's own event), after the open returned, or
+  // anywhere (after a delay spread over an open's time). The first two hold
+  // the open until the stop has cancelled it, so that each round ends as it
+  // must however loaded the machine is.
+  enum TWhen { wProbing, wOpened, wReturned, wSpread };
+  std::atomic<bool> go{false};
+  auto holdUntilCancelled = [&] {
+    go = true;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!p.OpenCancelled && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  };
   int played = 0, cancelled = 0;
-  const auto start = std::chrono::steady_clock::now();
   for (int round = 0; round < 100; ++round) {
     SCOPED_TRACE(round);
-    // The last few rounds stop once the open has returned.
+    const TWhen when = round < 36 ? TWhen(round % 3) : wSpread;
+    const bool wait = round % 4 < 2;
+    player->OnBeforeFindStreamInfo = nullptr;
+    player->OnFileOpen = nullptr;
+    if (when == wProbing) player->OnBeforeFindStreamInfo = [&](TObject*, void*) { holdUntilCancelled(); };
+    if (when == wOpened)
+      player->OnFileOpen = [&](TObject*, Int64, Integer, Integer, Integer&, Integer&) {
+        holdUntilCancelled();
+        // The session stays whole until the open ends it: the read thread
+        // must not close its streams under the open meanwhile.
+        TVideoState* is = p.VideoState;
+        ASSERT_NE(is, nullptr);
+        EXPECT_EQ(is->abort_request, 0);
+      };
+    // The last few spread rounds stop once the open has returned.
     const auto delay = openTime * (round % 24) / 20;
+    go = false;
     std::atomic<bool> stopped{false};
     std::thread stopper([&] {
-      std::this_thread::sleep_for(delay);
-      player->Stop(round % 3 != 0);
+      if (when == wSpread)
+        std::this_thread::sleep_for(delay);
+      else
+        while (!go) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      player->Stop(wait);
       stopped = true;
     });
     const bool opened = player->Open(UTF8ToString(clip));
+    go = true;
     // The host's thread goes on serving its calls, as its message loop does.
     const bool returned = WaitUntil([&] { return stopped.load(); }, 10000);
     stopper.join();
     ASSERT_TRUE(returned);
-    ++(opened ? played : cancelled);
+    if (when == wSpread) ++(opened ? played : cancelled);
+    if (when != wSpread) EXPECT_EQ(opened, when == wReturned) << StringToUTF8(player->LastErrMsg());
     if (!opened) EXPECT_EQ(UTF8ToString(clip) + u": opening canceled by Stop", player->LastErrMsg());
     player->Stop(true);
     ASSERT_EQ(nullptr, p.VideoState.load());
     ASSERT_EQ(nullptr, p.OpeningState.load());
     ASSERT_TRUE(WaitUntil([&] { return p.StopEvent.IsSet(); }, 5000));
   }
-  std::printf("%d opens played, %d were stopped while opening, %.1f s\n", played, cancelled,
-              std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-  EXPECT_GT(cancelled, 0);
-  EXPECT_GT(played, 0);
+  player->OnBeforeFindStreamInfo = nullptr;
+  player->OnFileOpen = nullptr;
+  std::printf("spread stops: %d opens played, %d were stopped while opening\n", played, cancelled);
   // And the player still plays a file to its end.
   const std::vector<TPlayState> states = PlayToEnd(*player, clip);
   EXPECT_NE(std::find(states.begin(), states.end(), psEnd), states.end());

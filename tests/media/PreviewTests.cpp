@@ -124,7 +124,8 @@ TEST_F(PreviewTest, WaitingOnTheMainThreadKeepsTheApplicationsMessagesMoving) {
   TEvent done(true, false);
   std::atomic<int> seenBeforeEnd{-1};
   std::thread worker([&] {
-    Sleep(150);
+    // Waits for the message (a wait that did not serve it would never see it).
+    for (int i = 0; i < 2000 && seen == 0; ++i) Sleep(5);
     seenBeforeEnd = seen.load();
     done.SetEvent();
   });

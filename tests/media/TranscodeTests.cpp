@@ -17,6 +17,7 @@
 
 #include "MediaTestSupport.h"
 #include "tests/support/TestSupport.h"
+#include "core/ScopeGuard.h"
 #include "core/Threads.h"
 #include "core/Utf.h"
 #include "media/FFAPI.h"
@@ -515,6 +516,11 @@ TEST_F(TranscodeTest, AStopEndsAWriteThatBlocks) {
     for (int i = 0; i < 2000 && !done; ++i) Sleep(5);
     if (fd >= 0) ::close(fd);
   });
+  auto endReceiver = ScopeExit([&] {
+    done = true;
+    receiver.join();
+  });
+  std::atomic<int> frames{0};  // outlives the conversion's thread
   TCustomFFmpeg c(4);
   ASSERT_TRUE(c.OpenInputFile(W(in)));
   c.SetExtOption(u"f", u"nut");
@@ -522,7 +528,6 @@ TEST_F(TranscodeTest, AStopEndsAWriteThatBlocks) {
   c.SetExtOption(u"s", u"640x480");
   const std::string url = "tcp://127.0.0.1:" + std::to_string(port);
   ASSERT_EQ(c.OpenOutputFile(W(url)), 1) << S(c.LastErrMsg());
-  std::atomic<int> frames{0};
   c.ReportInterval = 0;
   c.FOnProgress = [&](TObject*, Integer, Integer frame, Integer, Single, Single, Int64, Int64, Int64) { frames = frame; };
   TThread* thread = c.StartConvert(true);
@@ -540,6 +545,7 @@ TEST_F(TranscodeTest, AStopEndsAWriteThatBlocks) {
   const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   done = true;
   receiver.join();
+  endReceiver.Dismiss();
   ::close(server);
   EXPECT_LT(waited, 3.0);
   EXPECT_FALSE(c.Finished());

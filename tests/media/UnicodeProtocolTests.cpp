@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "MediaTestSupport.h"
+#include "tests/support/TestSupport.h"
 #include "core/Files.h"
 #include "core/Utf.h"
 #include "media/FFAPI.h"
@@ -10,7 +11,10 @@ namespace {
 
 using namespace UnicodeProtocol;
 
-String TempName(const String& name) { return IncludeTrailingPathDelimiter(TempFolder()) + name; }
+// A name in a folder of the test's own.
+String TempName(const qvTest::TTempDir& dir, const String& name) {
+  return UTF8ToString(dir.Path().string()) + u"/" + name;
+}
 
 TEST(UnicodeProtocolTest, NamesUpTo2047BytesFitTheBuffer) {
   TFileNameBuffer buffer;
@@ -36,7 +40,8 @@ TEST(UnicodeProtocolTest, NamesUpTo2047BytesFitTheBuffer) {
 }
 
 TEST(UnicodeProtocolTest, OpenReadWriteSeekThroughTheOperations) {
-  const String name = TempName(u"qv_\u00fcnicode_\u65e5.bin");
+  qvTest::TTempDir dir;
+  const String name = TempName(dir, u"qv_\u00fcnicode_\u65e5.bin");
   DeleteFile(name);
   const std::string url = "unicode:f:" + StringToUTF8(name);
   TUnicodeContext ctx;
@@ -68,7 +73,8 @@ TEST(UnicodeProtocolTest, OpenReadWriteSeekThroughTheOperations) {
 
 TEST(UnicodeProtocolTest, TheLibrariesReadAndWriteThroughTheIOContext) {
   LoadMediaLibraries();
-  const String name = TempName(u"qv_io_\u00e9.bin");
+  qvTest::TTempDir dir;
+  const String name = TempName(dir, u"qv_io_\u00e9.bin");
   const std::string url = "unicode:f:" + StringToUTF8(name);
   int error = 0;
   AVIOContext* io = OpenIO(url.c_str(), 2, error);
