@@ -387,6 +387,16 @@ void LogPlaces() {
     Log("at row-" + Plain(static_cast<TcxCaptionRowProperties*>(row->PropertiesObject())->Caption()) + " " +
         Pt(gGrid->ClientToScreen(TPoint{r.Left + 8, (r.Top + r.Bottom) / 2})));
   }
+  // the rows of the quick access toolbar's dock below its toolbar: the
+  // ribbon's band must show there, not unpainted pixels
+  if (TWinControl* dock = gRibbon->QuickAccessToolbar()->DockControl()) {
+    auto* bar = dynamic_cast<TWinControl*>(gRibbon->QuickAccessToolbar()->Toolbar()->BarControl());
+    if (bar && bar->HandleAllocated() && dock->HandleAllocated()) {
+      const TPoint from = dock->ClientToScreen(TPoint{0, bar->Top() + bar->Height()});
+      const TPoint to = dock->ClientToScreen(TPoint{dock->ClientWidth(), dock->ClientHeight()});
+      if (to.Y > from.Y) Log("at qat-band " + Pt(from) + " " + Pt(to));
+    }
+  }
   const TRect app = gRibbon->ViewInfo()->ApplicationButtonViewInfo()->ClientBounds();
   Log("at appbutton " + Pt(ScreenMid(gRibbon, app)));
   for (Integer i = 0; i < gRibbon->ViewInfo()->TabsViewInfo()->Count(); ++i) {

@@ -14,7 +14,7 @@ shot="$3"  # the screenshot kept when a check fails
 
 source "$(dirname "$0")/smoke_lib.sh"
 if [ -z "${QV_SMOKE_INNER:-}" ]; then
-  smoke_need xdotool xwininfo xprop import
+  smoke_need xdotool xwininfo xprop import convert
   smoke_need_wm "$mode"
   QV_SMOKE_INNER=1 exec xvfb-run -a -s "$smoke_server" bash "$0" "$@"
 fi
@@ -187,6 +187,25 @@ end_row
 owner=$ribbon_frame
 read -r rx ry <<<"$(smoke_origin "$ribbon")"
 blank_ribbon="$((rx + 150)) $((ry + 250))"
+
+# Where the quick access toolbar's dock is taller than its toolbar, the
+# ribbon's band shows under the toolbar: no unpainted (black) pixel there.
+begin_row "quick access band"
+band=$(grep -m1 '^at qat-band ' "$log")
+if [ -n "$band" ]; then
+  read -r _ _ x0 y0 x1 y1 <<<"$band"
+  for _ in $(seq 1 20); do
+    black=$(import -window root png:- 2>/dev/null | convert - -crop "$((x1 - x0))x$((y1 - y0))+$x0+$y0" txt:- |
+      grep -c '#000000')
+    [ "$black" = 0 ] && break
+    sleep 0.1
+  done
+  [ "$black" = 0 ] || checkfail "$black black pixels under the quick access toolbar ($x0,$y0 to $x1,$y1)"
+  result="ribbon's band"
+else
+  result="no band: the toolbar fills its dock"
+fi
+end_row
 
 begin_row "key tips (keyboard)"
 focus_form $blank_ribbon

@@ -1606,6 +1606,10 @@ void TzqBarControl::WMLButtonDblClkToolbar(TMessage& Message) {
     ToggleDocking();
     return;
   }
+  // A quick second click on the mark closed its popup already: the next
+  // press opens it again.
+  const TPoint p{GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)};
+  if (HasMark() && Contains(GetMarkRect(), p)) TakeIgnoredMarkPress();
   TzqBarDockedControl::WndProc(Message);
 }
 

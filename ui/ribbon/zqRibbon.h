@@ -164,6 +164,9 @@ class TzqRibbonQuickAccessDockControl : public TzqCustomRibbonDockControl {
   // Once the ribbon lays itself out it sizes the dock: the rows' own measure
   // would undo that after each arrangement.
   void CalcDockSize() override;
+  // The ribbon's band shows around the toolbar where the dock is taller or
+  // wider than it.
+  void FillBackground(HDC DC, const TRect& ARect, TColor AColor, HBRUSH ABrush) override;
 
  private:
   TzqCustomRibbon* FRibbon;

@@ -101,6 +101,15 @@ void TzqRibbonQuickAccessDockControl::CalcDockSize() {
   if (FRibbon == nullptr || !FRibbon->HandleAllocated()) TzqCustomRibbonDockControl::CalcDockSize();
 }
 
+void TzqRibbonQuickAccessDockControl::FillBackground(HDC DC, const TRect& ARect, TColor, HBRUSH) {
+  if (!FRibbon || !FRibbon->HandleAllocated() || !HandleAllocated() || Parent() == nullptr) return;
+  TCanvas canvas;
+  canvas.SetHandle(DC);
+  TcxCanvas cx(&canvas);
+  cxGraphics::PaintParentUnderControl(this, &cx, ARect, false);
+  canvas.SetHandle(nullptr);
+}
+
 // ---- bar control ------------------------------------------------------------------------------
 
 TzqRibbonQuickAccessBarControl::TzqRibbonQuickAccessBarControl(TComponent* AOwner) : TzqRibbonCustomBarControl(AOwner) {

@@ -86,11 +86,18 @@ TEST_F(QuickPopup, TheMarkOpensThePopupWithTheLinksThatDidNotFit) {
   EXPECT_EQ(msNone, W()->GetMarkState());
 }
 
-TEST_F(QuickPopup, AClickOnTheMarkAPressOutsideAndAltCloseIt) {
+TEST_F(QuickPopup, AClickOrDoubleClickOnTheMarkAPressOutsideAndAltCloseIt) {
   struct TCase {
     const char* Name;
     std::function<void()> Close;
   } cases[] = {
+      // the next case's opening click shows that the mark takes presses again
+      {"a double click on the mark", [&] {
+         Drv->PressButton();
+         Application->ProcessMessages();
+         Drv->ReleaseButton();
+         Application->ProcessMessages();
+       }},
       {"the mark again", [&] { ClickAt(MarkCentre()); }},
       {"a press outside", [&] { ClickAt(TPoint{300, 400}); }},
       {"Alt", [&] {
