@@ -55,5 +55,5 @@ int main() {
   qvShell::WatchDrives(false);
   // The unit "Forms" ends first: the forms go before the units they use.
   FinalizeUnits();
-  return 0;
+  EndProgram(0);
 }

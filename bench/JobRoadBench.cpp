@@ -39,6 +39,7 @@
 #include "core/NumConv.h"
 #include "core/Strings.h"
 #include "core/Threads.h"
+#include "core/Units.h"
 #include "core/Utf.h"
 #include "framework/Graphics.h"
 #include "media/FFEncoder.h"
@@ -313,7 +314,8 @@ int main(int argc, char** argv) {
     const int status = RunJob(Cases()[index], argv[3], argv[4], argv[5], phases);
     std::ofstream(std::string(argv[5]) + ".times") << phases.ToMainWall << " " << phases.ToMainCpu << " " << phases.LoadCpu << " " << phases.StartWall << " "
                                                    << phases.StartCpu << " " << phases.JobWall << "\n";
-    return status;
+    // The program's own ending, so that its peak is the program's.
+    EndProgram(status);
   }
   const std::string dir = argc > 1 ? argv[1] : "/tmp/qv-job-bench";
   const std::string seconds = argc > 2 ? argv[2] : "30";

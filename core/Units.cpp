@@ -1,8 +1,16 @@
 #include "core/Units.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
+#include <iostream>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+#include "core/Registry.h"
 #include "core/ScopeGuard.h"
 #include "core/StartTrace.h"
 #include "core/Threads.h"
@@ -94,6 +102,19 @@ void FinalizeUnits() {
 }
 
 bool UnitsInitialized() { return gInitialized; }
+
+void EndProgram(int status) {
+  qvRegistry::Flush();
+  std::cout.flush();
+  std::cerr.flush();
+  std::fflush(nullptr);
+#if defined(__SANITIZE_ADDRESS__)
+  // The leak check would have run at exit; memory the long-lived objects
+  // still hold is reachable from them and is not reported.
+  __lsan_do_leak_check();
+#endif
+  std::_Exit(status);
+}
 
 namespace qvUnits {
 void Clear() {

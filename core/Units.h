@@ -27,6 +27,14 @@ void InitializeUnits();
 void FinalizeUnits();
 bool UnitsInitialized();
 
+// Ends the process once its units have finished: settings changes still
+// pending and buffered output are written, then the process exits without
+// tearing down the objects that live as long as it does. The kernel frees
+// their memory at once; destroying them one by one would only page in code
+// that the program never ran before (hundreds of class records, caches,
+// registries) and keep the process alive while it does.
+[[noreturn]] void EndProgram(int status);
+
 namespace qvUnits {
 // Forgets every unit but the runtime's own without running anything; for tests.
 void Clear();

@@ -13,6 +13,7 @@
 #include "core/Registry.h"
 #include "core/SettingsStore.h"
 #include "core/Streams.h"
+#include "core/Units.h"
 #include "core/StringList.h"
 #include "core/Utf.h"
 #include "tests/support/TestSupport.h"
@@ -442,4 +443,38 @@ TEST_F(RegistryTest, ASaveRemovesTheTemporaryFilesOfProcessesThatAreGone) {
   }
   for (const Case& c : cases) EXPECT_EQ(fs::exists(folder / c.Name), c.Kept) << c.Name;
   EXPECT_TRUE(fs::exists(File));
+}
+
+// The program ends without tearing down what lives as long as it does, but
+// nothing it meant to write is lost: settings still pending reach the store
+// and buffered output its file.
+TEST_F(RegistryTest, EndingTheProgramWritesPendingSettingsAndOutputButDestroysNothing) {
+  const fs::path out = Dir / "out.txt", marker = Dir / "destroyed.txt";
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    struct TMarks {
+      std::string Path;
+      ~TMarks() { std::ofstream(Path) << "destroyed"; }
+    };
+    static TMarks marks{marker.string()};
+    std::FILE* f = std::fopen(out.string().c_str(), "w");
+    std::fputs("buffered", f);
+    TRegistry reg;
+    reg.OpenKey(kKey, true);
+    reg.WriteString(u"Pending", u"kept");  // the key stays open: not yet written
+    EndProgram(7);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 7);
+  std::stringstream text;
+  text << std::ifstream(out).rdbuf();
+  EXPECT_EQ(text.str(), "buffered");
+  EXPECT_FALSE(fs::exists(marker));
+  Restart();
+  TRegistry reg;
+  ASSERT_TRUE(reg.OpenKeyReadOnly(kKey));
+  EXPECT_EQ(reg.ReadString(u"Pending"), u"kept");
 }
