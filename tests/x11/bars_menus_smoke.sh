@@ -21,10 +21,7 @@ fi
 smoke_begin
 smoke_start_wm "$mode"
 
-checkfail() {
-  import -window root "$shot" 2>/dev/null
-  fail "($mode) $* (see $shot)"
-}
+checkfail() { smoke_fail_shot "($mode) $*"; }
 # The menu just shown ($got): the top window at its item is a popup above
 # the program's window, and the shadow beside it is not solid black.
 check_menu() {

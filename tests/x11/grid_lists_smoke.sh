@@ -25,10 +25,7 @@ export HOME="$work/home" XDG_CONFIG_HOME="$work/config"
 mkdir -p "$HOME" "$XDG_CONFIG_HOME"
 smoke_start_wm "$mode"
 
-checkfail() {
-  import -window root "$shot" 2>/dev/null
-  fail "($mode, $which) $* (see $shot)"
-}
+checkfail() { smoke_fail_shot "($mode, $which) $*"; }
 # The list just dropped ($got) is the top window where its item lies, not
 # the window manager's, and above the grid's own window.
 check_shown() {

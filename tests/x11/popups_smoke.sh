@@ -21,12 +21,7 @@ fi
 smoke_begin
 smoke_start_wm "$mode"
 
-checkfail() {
-  import -window root "$shot" 2>/dev/null
-  echo "--- the rows so far"
-  printf '%s\n' "${table[@]}"
-  fail "($mode) $row: $* (see $shot)"
-}
+checkfail() { smoke_fail_shot "($mode) $row: $*"; }
 # A screen point the program logged: "X Y".
 place() {
   local line

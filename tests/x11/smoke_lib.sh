@@ -42,6 +42,17 @@ fail() {
   exit 1
 }
 
+# Fails with a picture of the screen in $shot and, where the script keeps
+# its table of rows in $table, the rows so far.
+smoke_fail_shot() {
+  import -window root "$shot" 2>/dev/null
+  if declare -p table &>/dev/null; then
+    echo "--- the rows so far"
+    printf '%s\n' "${table[@]}"
+  fi
+  fail "$* (see $shot)"
+}
+
 # Waits up to ten seconds for a line of the log that matches, logged after
 # the first $n lines (all of them while n is 0).
 n=0
