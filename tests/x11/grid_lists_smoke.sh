@@ -41,7 +41,7 @@ check_shown() {
 # A click on the row's value opens its editor, the next its list.
 open_by_mouse() {
   read -r ox oy < <(smoke_origin "$xid")
-  xdotool mousemove --sync $((ox + dx)) $((oy + dy))
+  smoke_mouse_to $((ox + dx)) $((oy + dy))
   # the editor may have followed the focus to the row
   if ! grep -qx "editing $row" "$log"; then
     xdotool click 1

@@ -42,6 +42,14 @@ fail() {
   exit 1
 }
 
+# Moves the pointer to X Y and waits until it is there. xdotool's --sync
+# waits for a motion, which never comes when the pointer is there already.
+smoke_mouse_to() {
+  local X Y SCREEN WINDOW
+  eval "$(xdotool getmouselocation --shell)"
+  [ "$X $Y" = "$1 $2" ] || xdotool mousemove --sync "$1" "$2"
+}
+
 # Fails with a picture of the screen in $shot and, where the script keeps
 # its table of rows in $table, the rows so far.
 smoke_fail_shot() {
