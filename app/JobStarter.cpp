@@ -38,11 +38,18 @@ void TJobStarter::BindAdapter() {
 }
 
 TJobStarter::~TJobStarter() {
-  // An adapter of the window's outlives the starter.
-  if (FOA && !FOwnedFOA) {
+  // An image job still under way writes its frames through this starter:
+  // it stops here, as a stopped job does, rather than run on and drop them.
+  if (FImageJob && FEncoder->Working() && !FEncoder->Terminated()) FEncoder->Stop(true);
+  if (FOA) {
+    // Unhooked once no call of the encoder's thread is under way; none
+    // comes after. An adapter of the window's outlives the starter.
+    TFrameOutputAdapter::THold hold(*FOA);
     FOA->OnWriteFrame = nullptr;
     FOA->OnWriteClose = nullptr;
   }
+  // Its own adapter goes before what the frames are written with.
+  FOwnedFOA.reset();
 }
 
 bool TJobStarter::Fail(const String& AMessage) {
@@ -59,6 +66,7 @@ bool TJobStarter::StartConvert(Integer ARecordIndex) {
   FCurrentOutputFileName.clear();
   FJPEGBmpDir.clear();
   FFramesWritten = 0;
+  FImageJob = false;
   if (!FEncoder->AVLibLoaded() && !FEncoder->LoadAVLib(ProgramFolder)) return Fail(MissingLibrariesMessage);
   String output;
   bool started = false;
@@ -70,7 +78,7 @@ bool TJobStarter::StartConvert(Integer ARecordIndex) {
     output = job.OutputFile;
     if (record.Kind != TJobKind::Join) FSourceNames = {source};
     if (record.ImageOutput()) {
-      started = ImageRoad(record, source, output);
+      started = FImageJob = ImageRoad(record, source, output);
     } else {
       FEncoder->SetPreviewBitmap(true);
       started = record.Kind == TJobKind::Join ? JoinRoad(record, output) : SingleRoad(record, source, output);
