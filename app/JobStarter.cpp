@@ -66,10 +66,9 @@ bool TJobStarter::StartConvert(Integer ARecordIndex) {
   FCurrentOutputFileName.clear();
   FJPEGBmpDir.clear();
   FFramesWritten = 0;
-  FImageJob = false;
   if (!FEncoder->AVLibLoaded() && !FEncoder->LoadAVLib(ProgramFolder)) return Fail(MissingLibrariesMessage);
   String output;
-  bool started = false;
+  bool started = false, image = false;
   try {
     FRecord = ARecordIndex;
     TJobRecord& record = JobTable::Record(FRecord);
@@ -77,8 +76,9 @@ bool TJobStarter::StartConvert(Integer ARecordIndex) {
     const String source = record.Kind == TJobKind::RipDVD ? job.DVDRipperSource : job.SourceFile;
     output = job.OutputFile;
     if (record.Kind != TJobKind::Join) FSourceNames = {source};
-    if (record.ImageOutput()) {
-      started = FImageJob = ImageRoad(record, source, output);
+    image = record.ImageOutput();
+    if (image) {
+      started = ImageRoad(record, source, output);
     } else {
       FEncoder->SetPreviewBitmap(true);
       started = record.Kind == TJobKind::Join ? JoinRoad(record, output) : SingleRoad(record, source, output);
@@ -87,6 +87,8 @@ bool TJobStarter::StartConvert(Integer ARecordIndex) {
     FEncoder->ClearTasks();
     Fail(e.Message());
   }
+  // A start refused while the last job runs leaves that job as it was.
+  if (started) FImageJob = image;
   if (!started) FMessage = JobFailure::Explain(FMessage, FSourceNames, output);
   return started;
 }
