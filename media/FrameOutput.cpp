@@ -41,7 +41,6 @@ void AcquireServing(TCriticalSection& ALock) {
 }  // namespace
 
 struct TAdapterAccess {
-  static TCriticalSection& CallLock(TFrameOutputAdapter& A) { return *A.FCallLock; }
   static Integer& Calls(TFrameOutputAdapter& A) { return A.FCalls; }
   static void SetFrameInfo(TFrameOutputAdapter& A, POutputFrameInfo AInfo) { A.FFrameInfo = AInfo; }
 };
