@@ -38,11 +38,18 @@ void TJobStarter::BindAdapter() {
 }
 
 TJobStarter::~TJobStarter() {
-  // An adapter of the window's outlives the starter.
-  if (FOA && !FOwnedFOA) {
+  // An image job still under way writes its frames through this starter:
+  // it stops here, as a stopped job does, rather than run on and drop them.
+  if (FImageJob && FEncoder->Working() && !FEncoder->Terminated()) FEncoder->Stop(true);
+  if (FOA) {
+    // Unhooked once no call of the encoder's thread is under way; none
+    // comes after. An adapter of the window's outlives the starter.
+    TFrameOutputAdapter::THold hold(*FOA);
     FOA->OnWriteFrame = nullptr;
     FOA->OnWriteClose = nullptr;
   }
+  // Its own adapter goes before what the frames are written with.
+  FOwnedFOA.reset();
 }
 
 bool TJobStarter::Fail(const String& AMessage) {
@@ -61,7 +68,7 @@ bool TJobStarter::StartConvert(Integer ARecordIndex) {
   FFramesWritten = 0;
   if (!FEncoder->AVLibLoaded() && !FEncoder->LoadAVLib(ProgramFolder)) return Fail(MissingLibrariesMessage);
   String output;
-  bool started = false;
+  bool started = false, image = false;
   try {
     FRecord = ARecordIndex;
     TJobRecord& record = JobTable::Record(FRecord);
@@ -69,7 +76,8 @@ bool TJobStarter::StartConvert(Integer ARecordIndex) {
     const String source = record.Kind == TJobKind::RipDVD ? job.DVDRipperSource : job.SourceFile;
     output = job.OutputFile;
     if (record.Kind != TJobKind::Join) FSourceNames = {source};
-    if (record.ImageOutput()) {
+    image = record.ImageOutput();
+    if (image) {
       started = ImageRoad(record, source, output);
     } else {
       FEncoder->SetPreviewBitmap(true);
@@ -79,6 +87,8 @@ bool TJobStarter::StartConvert(Integer ARecordIndex) {
     FEncoder->ClearTasks();
     Fail(e.Message());
   }
+  // A start refused while the last job runs leaves that job as it was.
+  if (started) FImageJob = image;
   if (!started) FMessage = JobFailure::Explain(FMessage, FSourceNames, output);
   return started;
 }

@@ -89,4 +89,6 @@ class TJobStarter {
   String FCurrentFileExtension;
   // Counted on the encoder's thread, read on the main thread.
   std::atomic<Integer> FFramesWritten{0};
+  // The job last started writes its frames through this starter.
+  bool FImageJob = false;
 };

@@ -116,8 +116,8 @@ TForm1::~TForm1() {
   DisconnectDialogs();
   if (ListView1 && FListViewOldWndProc) ListView1->SetWindowProc(FListViewOldWndProc);
   // The player reads the live filter values until it stops; its own
-  // destruction also waits for a file still being opened.
-  Unit1Player::UnbindPlayerEvents(Player);
+  // destruction also waits for a file still being opened, and calls none
+  // of its events from its start on.
   Unit1Player::FreePlayer(Player);
   if (FFEncoder) {
     FFEncoder->OnProgress = nullptr;
@@ -234,8 +234,9 @@ void TForm1::FormCloseQuery(TObject*, bool& CanClose) {
   FFEncoder->OnProgress = nullptr;
   FFEncoder->OnTerminate = nullptr;
   FFEncoder->Stop(true);
-  Unit1Player::UnbindPlayerEvents(Player);
+  // Unbound once the player's threads, which read its events, have ended.
   Unit1Player::StopPlayer(Player, true);
+  Unit1Player::UnbindPlayerEvents(Player);
 }
 
 void TForm1::FormClose(TObject*, TCloseAction&) { Settings::SaveSettings(Settings::ConverterSettings()); }

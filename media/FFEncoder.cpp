@@ -662,6 +662,9 @@ void TCustomEncoder::RelayTerminate(TObject* Sender) {
   }
   ++FCompleteTasks;
   if (FPendingTasks <= 0 && FCompleteTasks >= TasksCount()) {
+    // Marked before a Stop that waits wakes: it returns with the run ended
+    // (and the tasks free to be cleared).
+    FTerminated = true;
     FAllEnded->SetEvent();
     NotifyAllTerminated();
   } else if (FPendingTasks > 0 && FThreadMode) {

@@ -84,13 +84,10 @@ TCustomPlayer::TCustomPlayer(TComponent* AOwner)
     : TFFBaseComponent(AOwner), FPriv(new TPlayerPrivate(this)), FDecoder(new TFFDecoder(nullptr)) {}
 
 TCustomPlayer::~TCustomPlayer() {
-  OnFileOpen = nullptr;
-  OnPosition = nullptr;
-  OnState = nullptr;
-  OnVideoHook = nullptr;
-  OnFrameHook = nullptr;
-  OnAudioHook = nullptr;
-  OnBeforeFindStreamInfo = nullptr;
+  // The owner is going: from here on its hooks are called no more. Its
+  // threads may be reading them right now, so they are cleared only once
+  // none of them runs, at the end.
+  FPriv->Closing = true;
   Stop(true);
   // A stop during the opening only asks the play thread to end; it may still
   // be starting SDL's audio callback, which reads this player. Its abort
@@ -103,6 +100,13 @@ TCustomPlayer::~TCustomPlayer() {
   delete FPriv->EventThread;
   FPriv->EventThread = nullptr;
   FPriv->ReapEventThreads(true);
+  OnFileOpen = nullptr;
+  OnPosition = nullptr;
+  OnState = nullptr;
+  OnVideoHook = nullptr;
+  OnFrameHook = nullptr;
+  OnAudioHook = nullptr;
+  OnBeforeFindStreamInfo = nullptr;
   // the options need only FFmpeg: a player whose SDL failed to load frees them too
   if (FPriv->OptionsInitialised && FFLoad::Loader()->Loaded(PlayerLibraries)) FFUtils::FreeOptions(FPriv->Options);
   FFPlay::FreeFlushPacket(FPriv->flush_pkt);
@@ -199,10 +203,16 @@ bool TCustomPlayer::Open(const String& AFileName, HWND AScreenHandle, bool APaus
     p.Report(llError, u"sdl not loaded.", true);
     return false;
   }
+  // Ended by the open's end below at the latest, before a waiting Stop (a
+  // destructor among them) learns of it and the player may go.
   struct TLoading {
-    explicit TLoading(TPlayerPrivate& AP) : P(AP) { P.Loading = true; }
-    ~TLoading() { P.Loading = false; }
-    TPlayerPrivate& P;
+    explicit TLoading(TPlayerPrivate& AP) : P(&AP) { P->Loading = true; }
+    ~TLoading() { End(); }
+    void End() {
+      if (P) P->Loading = false;
+      P = nullptr;
+    }
+    TPlayerPrivate* P;
   } loading(p);
   Stop(true);
   // Another player holds SDL's one surface and audio device: it ends first.
@@ -216,11 +226,12 @@ bool TCustomPlayer::Open(const String& AFileName, HWND AScreenHandle, bool APaus
     p.OpenCancelled = false;
     p.OpenDone.ResetEvent();
   }
-  auto done = ScopeExit([&p] {
+  auto done = ScopeExit([&p, &loading] {
     {
       TSessionGuard session(p);
       p.OpeningThread = 0;
     }
+    loading.End();
     p.OpenDone.SetEvent();
   });
   if (OpenMarked(AFileName, AScreenHandle, APaused)) return true;
@@ -302,7 +313,9 @@ bool TCustomPlayer::OpenMarked(const String& AFileName, HWND AScreenHandle, bool
     const Int64 duration = is->IsImage2 ? 0 : is->Duration;
     const Integer w = is->video_dec ? is->video_dec->width : -1;
     const Integer h = is->video_dec ? is->video_dec->height : -1;
-    TThread::Synchronize(nullptr, [&] { OnFileOpen(this, duration, w, h, FScreenWidth, FScreenHeight); });
+    TThread::Synchronize(nullptr, [&] {
+      if (!p.Closing) OnFileOpen(this, duration, w, h, FScreenWidth, FScreenHeight);
+    });
   }
   if (AScreenHandle && (FScreenWidth == 0 || FScreenHeight == 0)) {
     RECT r{};

@@ -168,7 +168,7 @@ void SDLCALL AudioCallback(void* opaque, Uint8* stream, int len) {
         is->audio_buf = const_cast<uint8_t*>(SilenceBlock);
         size = sizeof(SilenceBlock);
       } else {
-        if (player->AudioHook() && Assigned(player->OnAudioHook)) {
+        if (player->AudioHook() && !p.Closing && Assigned(player->OnAudioHook)) {
           try {
             player->OnAudioHook(player, std::llround(pts * 1000000.0) - is->StartTime, is->audio_buf, size,
                                 is->audio_rate, is->audio_channels);

@@ -232,6 +232,11 @@ struct TPlayerPrivate {
   std::atomic<Int64> LastRead{NoBlockingRead};
   AVPacket* flush_pkt = nullptr;
 
+  // Set as the component is destroyed: no hook of the host is called after
+  // it. Each thread looks at it right before it calls one, on the thread
+  // that calls it (the host's, for what is delivered there).
+  std::atomic<bool> Closing{false};
+
   std::atomic<int> PlayState{psStop};
   // A quit was asked of the open session: it is on its way out, and pausing,
   // seeking or stepping it would only report states of a session that ends.

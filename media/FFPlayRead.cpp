@@ -124,10 +124,13 @@ int OpenInput(TVideoState* is) {
   if (player->genpts()) ic->flags |= AVFMT_FLAG_GENPTS;
   if (Assigned(player->OnBeforeFindStreamInfo)) {
     p.LastRead = NoBlockingRead;
+    auto call = [player, &p, ic] {
+      if (!p.Closing) player->OnBeforeFindStreamInfo(player, ic);
+    };
     if (player->TriggerEventInMainThread())
-      TThread::Synchronize(nullptr, [player, ic] { player->OnBeforeFindStreamInfo(player, ic); });
+      TThread::Synchronize(nullptr, call);
     else
-      player->OnBeforeFindStreamInfo(player, ic);
+      call();
   }
   p.LastRead = SystemTime();
   if (FFAPI::avformat_find_stream_info(ic, nullptr) < 0) {

@@ -142,6 +142,8 @@ void TEventThread::Execute() {
           ~TDelivering() { tDelivering = Outer; }
           const TPlayerPrivate* Outer;
         } delivering(&p);
+        // The host is going: not even its stop is announced to it.
+        if (p.Closing) return;
         if (e.Kind == 1) {
           player->OnPosition(player, e.Value);
         } else if (e.Kind == 2) {

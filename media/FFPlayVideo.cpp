@@ -41,7 +41,7 @@ Int64 HookPTS(TVideoState* is, Double pts) { return std::llround(pts * 1000000.0
 
 void CallVideoHook(TVideoState* is, TAVPicture& pict, Integer w, Integer h, Double pts) {
   TCustomPlayer* player = is->Owner;
-  if (!player->VideoHook() || !Assigned(player->OnVideoHook)) return;
+  if (!player->VideoHook() || player->Priv().Closing || !Assigned(player->OnVideoHook)) return;
   TFormatConverter& conv = *player->Priv().HookConv;
   if (!conv.PictureToRGB(&pict, AV_PIX_FMT_YUV420P, true, h, w)) {
     Log(player, llError, conv.LastErrMsg());
@@ -65,7 +65,7 @@ void CallVideoHook(TVideoState* is, TAVPicture& pict, Integer w, Integer h, Doub
 
 void CallFrameHook(TVideoState* is, TAVPicture& pict, Integer w, Integer h, Double pts) {
   TCustomPlayer* player = is->Owner;
-  if (!player->FrameHook() || !Assigned(player->OnFrameHook)) return;
+  if (!player->FrameHook() || player->Priv().Closing || !Assigned(player->OnFrameHook)) return;
   try {
     player->OnFrameHook(player, &pict, AV_PIX_FMT_YUV420P, w, h, HookPTS(is, pts));
   } catch (const std::exception& e) {

@@ -695,14 +695,7 @@ void TCustomFFmpeg::WriteHeaders(Integer realOutputs) {
   for (Integer i = 0; i < realOutputs; ++i) {
     AVFormatContext* oc = Foutput_files[i];
     if (TOutputFrameInfo* info = RawOutput(i)) {
-      TFrameOutputAdapter* adapter = FrameOutput::FindAdapter(U(FileNameOf(oc).c_str()));
-      if (!adapter) {
-        FFLog::LibraryLog(nullptr, AV_LOG_ERROR, "Invalid FrameOutputAdapter\n");
-        DumpOutputs(this, Foutput_files.data(), Fnb_output_files, FJoinMode);
-        Fail(Format(u"Could not write header for output file #%d (incorrect codec parameters ?)", {i}));
-      }
       info->FormatContext = oc;
-      info->Adapter = adapter;
       info->FrameNumber = 0;
       for (TAVOutputStream* ost : Foutput_streams_for_file[i])
         if (ost && ost->index == 0 && ost->Enc()) {
@@ -710,8 +703,12 @@ void TCustomFFmpeg::WriteHeaders(Integer realOutputs) {
           info->Width = ost->Enc()->width;
           info->Height = ost->Enc()->height;
         }
-      adapter->SetFrameInfo(info);
-      if (Assigned(adapter->OnWriteHeader)) adapter->OnWriteHeader(adapter);
+      if (!FrameOutput::Attach(info, U(FileNameOf(oc).c_str()))) {
+        FFLog::LibraryLog(nullptr, AV_LOG_ERROR, "Invalid FrameOutputAdapter\n");
+        DumpOutputs(this, Foutput_files.data(), Fnb_output_files, FJoinMode);
+        Fail(Format(u"Could not write header for output file #%d (incorrect codec parameters ?)", {i}));
+      }
+      FrameOutput::Write(info, FrameOutput::wsHeader);
       continue;
     }
     BeginGuardedIO();
@@ -1387,7 +1384,7 @@ void TCustomFFmpeg::WriteFrame(AVFormatContext* AContext, AVPacket* APacket, TAV
       ++info->FrameNumber;
       info->Packet = p;
       ++AOst->frame_number;
-      if (info->Adapter && Assigned(info->Adapter->OnWriteFrame)) info->Adapter->OnWriteFrame(info->Adapter, info);
+      FrameOutput::Write(info, FrameOutput::wsFrame);
       info->Packet = nullptr;
     }
     return;
@@ -1441,7 +1438,7 @@ void TCustomFFmpeg::FinishRun() {
   for (Integer i = 0; i < realOutputs; ++i) {
     AVFormatContext* oc = Foutput_files[i];
     if (TOutputFrameInfo* info = RawOutput(i)) {
-      if (info->Adapter && Assigned(info->Adapter->OnWriteClose)) info->Adapter->OnWriteClose(info->Adapter);
+      FrameOutput::Write(info, FrameOutput::wsClose);
       continue;
     }
     BeginGuardedIO();
@@ -1469,7 +1466,7 @@ void TCustomFFmpeg::FinishRun() {
     String target;
     if (realOutputs > 0) {
       if (TOutputFrameInfo* info = RawOutput(0))
-        target = info->Adapter ? info->Adapter->Target : String();
+        target = FrameOutput::TargetOf(info);
       else
         target = U(FileNameOf(Foutput_files[0]).c_str());
     }

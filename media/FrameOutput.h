@@ -4,12 +4,16 @@
 // encoded frame to an adapter in memory instead of writing a file. The
 // output's file name names the adapter by its handle number ("a=%d").
 
+#include <memory>
+
 #include "core/Events.h"
 #include "media/FFBaseComponent.h"
 
 struct AVFormatContext;
 struct AVPacket;
+class TCriticalSection;
 class TFrameOutputAdapter;
+struct TAdapterAccess;
 
 struct TOutputFrameInfo {
   AVFormatContext* FormatContext = nullptr;
@@ -38,13 +42,34 @@ class TFrameOutputAdapter : public TFFBaseComponent {
   void* UserData = nullptr;
   // What the frames become (a folder of pictures), for the run's messages.
   String Target;
+  // The conversion calls these on its own thread. While a conversion may
+  // be writing, they are replaced under a THold only.
   TNotifyEvent OnWriteHeader;
   TWriteFrameEvent OnWriteFrame;
   TNotifyEvent OnWriteClose;
 
+  // While one lives none of the events runs: a call under way has returned
+  // and the next one waits (on the main thread the wait serves synchronised
+  // calls, which a conversion's event may be waiting for).
+  class THold {
+   public:
+    explicit THold(TFrameOutputAdapter& AAdapter);
+    ~THold();
+    THold(const THold&) = delete;
+    THold& operator=(const THold&) = delete;
+
+   private:
+    TCriticalSection& FLock;
+  };
+
  private:
+  friend struct TAdapterAccess;
   Integer FHandle;
   POutputFrameInfo FFrameInfo = nullptr;
+  std::unique_ptr<TCriticalSection> FCallLock;
+  // The conversions about to call an event or calling one; the adapter
+  // waits for them before it goes. Under the adapters' lock.
+  Integer FCalls = 0;
 };
 
 namespace FrameOutput {
@@ -59,6 +84,16 @@ Integer RawPixelFormat(const String& AName);
 // The adapter that the file name's "a" or "adapter" field names; nullptr
 // when there is none or the number names nothing.
 TFrameOutputAdapter* FindAdapter(const String& AFileName);
+// Binds the frame record to the adapter that the file name names; false
+// when none lives.
+bool Attach(TOutputFrameInfo* AInfo, const String& AFileName);
 // Detaches the frame record from its adapter when the adapter still lives.
 void Detach(TOutputFrameInfo* AInfo);
+// Calls the event of the record's adapter for a step of the conversion;
+// nothing once the adapter is gone or detached. An adapter destroyed
+// meanwhile waits for the call to return.
+enum TWriteStep { wsHeader, wsFrame, wsClose };
+void Write(TOutputFrameInfo* AInfo, TWriteStep AStep);
+// The adapter's Target; empty once it is gone.
+String TargetOf(const TOutputFrameInfo* AInfo);
 }  // namespace FrameOutput

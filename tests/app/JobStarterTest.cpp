@@ -6,6 +6,7 @@
 #include <functional>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -20,6 +21,7 @@
 #include "core/Threads.h"
 #include "core/Utf.h"
 #include "media/FFEncoder.h"
+#include "media/FrameOutput.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/TextOf.h"
 
@@ -55,7 +57,12 @@ class JobStarterTest : public ::testing::Test {
       Notices.push_back(AInfo);
     };
   }
-  void TearDown() override { JobTable::ClearJobTables(); }
+  void TearDown() override {
+    // A notice still on its way does not reach the fixture's list as it goes.
+    Encoder.Stop(true);
+    Encoder.OnTerminate = nullptr;
+    JobTable::ClearJobTables();
+  }
 
   std::string Clip(const char* AName, double ASeconds = 2) {
     const std::string path = (Temp.Path() / AName).string();
@@ -410,6 +417,90 @@ TEST_F(JobStarterTest, TheJpegImageRoadWritesNumberedJpegFrames) {
     EXPECT_EQ(static_cast<unsigned char>(data[1]), 0xD8);
   }
   EXPECT_FALSE(std::filesystem::exists(dir / "11.jpg"));
+}
+
+// Serves the main thread until the condition holds; false after 20 s.
+bool WaitUntilServing(const std::function<bool()>& ACondition) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!ACondition()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    CheckSynchronize(1);
+  }
+  return true;
+}
+
+// The first frame of a job held inside the adapter's call until its
+// starter goes; the closure of the call keeps its captures on the heap, so
+// that one cleared under the call shows as a use after free.
+struct THeldFrame {
+  std::atomic<bool> Inside{false}, Going{false};
+  void Hold() {
+    if (Inside.exchange(true)) return;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!Going && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // The starter's destructor goes on meanwhile as far as it goes without
+    // the encoder's thread.
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  }
+};
+
+// A starter destroyed while its image job runs, with the window's adapter or
+// with its own: the job stops, the frame being written as the starter goes
+// is written whole, and nothing calls the starter afterwards.
+TEST_F(JobStarterTest, AStarterDestroyedWhileItsImageJobRunsStopsItAndIsCalledNoMore) {
+  const std::string source = Clip("held.mkv", 8);
+  for (const bool windows : {true, false}) {
+    SCOPED_TRACE(windows ? "the window's adapter" : "the starter's own adapter");
+    {
+      std::lock_guard<std::mutex> g(Mutex);
+      Notices.clear();
+    }
+    const Integer row = ProfileJob(u"Images/Pictures", source, "frames");
+    JobTable::Record(row).Output = u"JPEG";
+    TFrameOutputAdapter adapter;
+    auto starter = std::make_unique<TJobStarter>(&Encoder, windows ? &adapter : nullptr);
+    auto held = std::make_shared<THeldFrame>();
+    if (windows) {
+      const TWriteFrameEvent write = adapter.OnWriteFrame;
+      adapter.OnWriteFrame = [write, held, text = std::string(40, 'x')](TObject* ASender, POutputFrameInfo AInfo) {
+        held->Hold();
+        write(ASender, AInfo);
+        EXPECT_EQ(text.size(), 40u);
+      };
+    }
+    ASSERT_TRUE(starter->StartConvert(row)) << S(starter->Message());
+    const std::filesystem::path folder = S(starter->JPEGBmpDir());
+    // Its own adapter is out of reach: the starter goes once a frame is out.
+    const bool running =
+        WaitUntilServing([&] { return windows ? held->Inside.load() : std::filesystem::exists(folder / "1.jpg"); });
+    held->Going = true;
+    starter.reset();
+    ASSERT_TRUE(running);
+    EXPECT_TRUE(Encoder.Terminated());
+    ASSERT_TRUE(WaitUntilServing([&] {
+      std::lock_guard<std::mutex> g(Mutex);
+      return !Notices.empty() && Notices.back().TaskIndex == -1;
+    }));
+    EXPECT_FALSE(Assigned(adapter.OnWriteFrame));
+    EXPECT_FALSE(Assigned(adapter.OnWriteClose));
+    // The frames kept are whole and numbered from 1 without a gap.
+    int frames = 0;
+    while (std::filesystem::exists(folder / (std::to_string(frames + 1) + ".jpg"))) ++frames;
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), frames);
+    for (int i = 1; i <= frames; ++i) {
+      const std::string data = qvTest::ReadFile(folder / (std::to_string(i) + ".jpg"));
+      ASSERT_GT(data.size(), 4u) << i;
+      EXPECT_EQ(static_cast<unsigned char>(data[data.size() - 2]), 0xFF) << i;
+      EXPECT_EQ(static_cast<unsigned char>(data[data.size() - 1]), 0xD9) << i;
+    }
+    EXPECT_GE(frames, 1);
+    if (windows) {
+      // Held at its first frame, the job was stopped long before its 200th.
+      EXPECT_LT(frames, 200);
+      std::lock_guard<std::mutex> g(Mutex);
+      EXPECT_FALSE(Notices.front().Finished);
+    }
+  }
 }
 
 }  // namespace

@@ -204,6 +204,8 @@ TEST_F(EncoderTest, StopAndWaitEndsRunningAndWaitingTasksUnfinished) {
     CheckSynchronize(10);
   }
   e.Stop(true);
+  // It returns with the run ended (ClearTasks refuses a run that is not).
+  EXPECT_TRUE(e.Terminated());
   WaitForFinalNotice();
   ASSERT_EQ(Notices.size(), 6u);
   for (size_t i = 0; i < 5; ++i) {

@@ -29,14 +29,16 @@ int LiveInstances() {
 }
 
 TEST(FrameHookTest, APlugInIsLoadedOnceAndEachHookIsChained) {
-  const Integer librariesBefore = FrameHook::LoadedLibraryCount();
   TFrameHookEntry* first = nullptr;
   TFrameHookEntry* second = nullptr;
   TArgs add({QV_TEST_FRAMEHOOK, "add", "5"}), mul({QV_TEST_FRAMEHOOK, "mul", "2"});
+  // Another test of the process may have loaded the plug-in already: what
+  // counts is that the later hooks load it no more.
   ASSERT_EQ(FrameHook::AddHook(first, add.Count(), add.Argv.data()), 0);
+  const Integer librariesAfterFirst = FrameHook::LoadedLibraryCount();
   ASSERT_EQ(FrameHook::AddHook(first, mul.Count(), mul.Argv.data()), 0);
   ASSERT_EQ(FrameHook::AddHook(second, add.Count(), add.Argv.data()), 0);
-  EXPECT_EQ(FrameHook::LoadedLibraryCount(), librariesBefore + 1);
+  EXPECT_EQ(FrameHook::LoadedLibraryCount(), librariesAfterFirst);
   EXPECT_EQ(LiveInstances(), 3);
   ASSERT_NE(first->next, nullptr);
   EXPECT_NE(first->ctx, first->next->ctx);

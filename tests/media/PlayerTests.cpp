@@ -11,7 +11,9 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include "MediaTestSupport.h"
@@ -1401,4 +1403,138 @@ TEST_F(PlayerTest, APlayThreadWhoseQuitEventWasLostEndsAllTheSame) {
   EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(900));
   EXPECT_TRUE(p.StopEvent.IsSet());
   p.SDL.SDL_PushEvent = gRealPushEvent;
+}
+
+// ---- the end of a player
+
+namespace {
+
+// A hook of one of the player's threads that holds its first call until the
+// player's destruction is under way, and then reads what its closure holds.
+// The closure keeps that on the heap (too big to be stored inline), so that
+// a closure cleared under its call shows as a use after free. A call that
+// starts once the held one has returned is one too many.
+struct THeldHook {
+  TCustomPlayer* Player = nullptr;
+  std::atomic<bool> Inside{false}, Returned{false};
+  std::atomic<int> Late{0};
+};
+
+struct THeldCall {
+  std::shared_ptr<THeldHook> Hook;
+  std::string Text = "what the closure of the hook holds";
+
+  void operator()() const {
+    THeldHook& h = *Hook;
+    if (h.Returned) {
+      ++h.Late;
+      return;
+    }
+    if (h.Inside.exchange(true)) return;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!h.Player->Priv().Closing && std::chrono::steady_clock::now() < end)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // The destructor goes on meanwhile as far as it goes without this thread.
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_EQ(Text.size(), 34u);
+    h.Returned = true;
+  }
+};
+
+struct THeldHookCase {
+  const char* Name;
+  std::function<void(TCustomPlayer&, const THeldCall&)> Bind;
+  // The hook is called during the open, which runs on a thread of its own.
+  bool OpenElsewhere = false;
+};
+
+}  // namespace
+
+// The player is destroyed while each of its threads is inside a hook of the
+// host: the hook's closure stays whole until the call returns, and no hook
+// is called after that.
+TEST_F(PlayerTest, APlayerDestroyedWhileAThreadIsInAHookLetsTheCallEndAndCallsNoMore) {
+  const std::string clip = Temp.Path().string() + "/held.mkv";
+  MakeClip(clip, TClipSpec());
+  const THeldHookCase cases[] = {
+      {"picture hook of the video thread",
+       [](TCustomPlayer& P, const THeldCall& C) {
+         P.SetVideoHook(true);
+         P.OnVideoHook = [C](TObject*, TBitmap*, Int64, bool&) { C(); };
+       }},
+      {"frame hook of the video thread",
+       [](TCustomPlayer& P, const THeldCall& C) {
+         P.SetFrameHook(true);
+         P.OnFrameHook = [C](TObject*, TAVPicture*, Integer, Integer, Integer, Int64) { C(); };
+       }},
+      {"audio hook of the audio callback",
+       [](TCustomPlayer& P, const THeldCall& C) {
+         P.SetAudioHook(true);
+         P.OnAudioHook = [C](TObject*, Int64, Byte*, Integer, Integer, Integer) { C(); };
+       }},
+      {"position on the event thread",
+       [](TCustomPlayer& P, const THeldCall& C) {
+         P.SetTriggerEventInMainThread(false);
+         P.OnPosition = [C](TObject*, Int64) { C(); };
+       }},
+      {"state on the event thread",
+       [](TCustomPlayer& P, const THeldCall& C) {
+         P.SetTriggerEventInMainThread(false);
+         P.OnState = [C](TObject*, TPlayState) { C(); };
+       }},
+      {"probe of the read thread while another thread opens",
+       [](TCustomPlayer& P, const THeldCall& C) {
+         P.SetTriggerEventInMainThread(false);
+         P.OnBeforeFindStreamInfo = [C](TObject*, void*) { C(); };
+       },
+       true},
+  };
+  for (const THeldHookCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto hook = std::make_shared<THeldHook>();
+    auto player = NewPlayer();
+    hook->Player = player.get();
+    c.Bind(*player, THeldCall{hook});
+    std::thread opener;
+    if (c.OpenElsewhere)
+      opener = std::thread([raw = player.get(), &clip] { raw->Open(UTF8ToString(clip)); });
+    else
+      ASSERT_TRUE(player->Open(UTF8ToString(clip))) << StringToUTF8(player->LastErrMsg());
+    const bool held = WaitUntil([&] { return hook->Inside.load(); });
+    player.reset();
+    if (opener.joinable()) opener.join();
+    ASSERT_TRUE(held);
+    EXPECT_TRUE(hook->Returned);
+    EXPECT_EQ(hook->Late, 0);
+  }
+}
+
+// Events delivered on the host's thread: the host that destroys the player
+// hears of nothing from then on, not even of the stop.
+TEST_F(PlayerTest, APlayerDestroyedWhilePlayingAnnouncesNothingToItsHost) {
+  const std::string clip = Temp.Path().string() + "/going.mkv";
+  MakeClip(clip, TClipSpec::Tiny(3));
+  for (int round = 0; round < 6; ++round) {
+    SCOPED_TRACE(round);
+    auto player = NewPlayer();
+    bool going = false;
+    int positions = 0, late = 0;
+    std::vector<TPlayState> states;
+    player->OnPosition = [&](TObject*, Int64) { ++(going ? late : positions); };
+    player->OnState = [&](TObject*, TPlayState s) {
+      if (going)
+        ++late;
+      else
+        states.push_back(s);
+    };
+    // Now paused, now playing, now at its end.
+    ASSERT_TRUE(player->Open(UTF8ToString(clip), nullptr, round % 3 == 0)) << StringToUTF8(player->LastErrMsg());
+    if (round % 3 == 1) ASSERT_TRUE(WaitUntil([&] { return positions > 2; }));
+    if (round % 3 == 2) ASSERT_TRUE(WaitUntil([&] { return player->PlayState() == psEnd; }));
+    ASSERT_TRUE(WaitUntil([&] { return !states.empty(); }));
+    going = true;
+    player.reset();
+    CheckSynchronize(50);
+    EXPECT_EQ(late, 0);
+  }
 }
