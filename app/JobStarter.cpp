@@ -58,6 +58,9 @@ bool TJobStarter::Fail(const String& AMessage) {
 }
 
 bool TJobStarter::StartConvert(Integer ARecordIndex) {
+  // The job before writes its frames through this starter's fields until it
+  // ends: a start meanwhile changes nothing of it.
+  if (FEncoder->Working() && !FEncoder->Terminated()) return Fail(StillRunningMessage);
   FMessage.clear();
   FOutputOptions.VideoTag.clear();
   FSource.Width = 0;

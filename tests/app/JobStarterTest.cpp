@@ -503,6 +503,40 @@ TEST_F(JobStarterTest, AStarterDestroyedWhileItsImageJobRunsStopsItAndIsCalledNo
   }
 }
 
+// A start while the job before still runs is refused and leaves that job
+// writing its frames where it did.
+TEST_F(JobStarterTest, AStartWhileTheJobBeforeRunsIsRefusedAndThatJobGoesOn) {
+  const std::string source = Clip("busy.mkv", 4);
+  const Integer row = ProfileJob(u"Images/Pictures", source, "busy");
+  JobTable::Record(row).Output = u"JPEG";
+  const Integer next = ProfileJob(u"Images/Pictures", source, "next");
+  JobTable::Record(next).Output = u"JPEG";
+  TFrameOutputAdapter adapter;
+  TJobStarter starter(&Encoder, &adapter);
+  auto held = std::make_shared<THeldFrame>();
+  const TWriteFrameEvent write = adapter.OnWriteFrame;
+  adapter.OnWriteFrame = [write, held](TObject* ASender, POutputFrameInfo AInfo) {
+    held->Hold();
+    write(ASender, AInfo);
+  };
+  ASSERT_TRUE(starter.StartConvert(row)) << S(starter.Message());
+  const String folder = starter.JPEGBmpDir();
+  ASSERT_TRUE(WaitUntilServing([&] { return held->Inside.load(); }));
+  EXPECT_FALSE(starter.StartConvert(next));
+  EXPECT_EQ(starter.Message(), TJobStarter::StillRunningMessage);
+  EXPECT_EQ(starter.JPEGBmpDir(), folder);
+  held->Going = true;
+  ASSERT_TRUE(WaitUntilServing([&] {
+    std::lock_guard<std::mutex> g(Mutex);
+    return !Notices.empty() && Notices.back().TaskIndex == -1;
+  }));
+  {
+    std::lock_guard<std::mutex> g(Mutex);
+    EXPECT_TRUE(Notices.front().Finished) << S(Notices.front().ExceptionMsg);
+  }
+  EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(S(folder)) / "1.jpg"));
+}
+
 }  // namespace
 
 namespace {

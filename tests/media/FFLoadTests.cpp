@@ -75,14 +75,14 @@ TEST(FFLoadTest, LockManagerAnswersEachOperation) {
   rec.Clear();
   EXPECT_EQ(FFLoad::LockManagerCallback(&slot, 0), 0);
   EXPECT_EQ(FFLoad::LockManagerCallback(&slot, 0), -1);
-  EXPECT_TRUE(StartsWith(rec.Texts().back(), u"[lock manager] error, mutex [")) << StringToUTF8(rec.Texts().back());
-  EXPECT_NE(rec.Texts().back().find(u"] already exist."), String::npos);
+  EXPECT_TRUE(StartsWith(rec.Last().Text, u"[lock manager] error, mutex [")) << StringToUTF8(rec.Last().Text);
+  EXPECT_NE(rec.Last().Text.find(u"] already exist."), String::npos);
   EXPECT_EQ(FFLoad::LockManagerCallback(&slot, 3), 0);
   EXPECT_EQ(FFLoad::LockManagerCallback(&slot, 1), -1);
-  EXPECT_EQ(rec.Texts().back(), u"[lock manager] error, mutex not available.");
+  EXPECT_EQ(rec.Last().Text, u"[lock manager] error, mutex not available.");
   EXPECT_EQ(FFLoad::LockManagerCallback(&slot, 4), -1);
-  EXPECT_EQ(rec.Texts().back(), u"[lock manager] error, invalid mutex operation 4.");
-  EXPECT_EQ(rec.Lines().back().Level, llError);
+  EXPECT_EQ(rec.Last().Text, u"[lock manager] error, invalid mutex operation 4.");
+  EXPECT_EQ(rec.Last().Level, llError);
   // The failed obtain and the invalid operation left an entry without a mutex.
   EXPECT_EQ(FFLoad::LockManagerCallback(&slot, 3), -1);
   EXPECT_EQ(slot, nullptr);

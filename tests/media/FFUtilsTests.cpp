@@ -78,8 +78,8 @@ TEST(FFUtilsTest, OptDefaultAcceptsRecordsAndRefuses) {
   EXPECT_FALSE(FFUtils::OptDefault(opts, "  ", "1"));
   EXPECT_FALSE(FFUtils::OptDefault(opts, "nonsense", "1"));
   EXPECT_EQ(opts.LastError, u"Unrecognized option \"nonsense\"");
-  EXPECT_EQ(rec.Texts().back(), u"Unrecognized option \"nonsense\"");
-  EXPECT_EQ(rec.Lines().back().Level, llError);
+  EXPECT_EQ(rec.Last().Text, u"Unrecognized option \"nonsense\"");
+  EXPECT_EQ(rec.Last().Level, llError);
   EXPECT_FALSE(FFUtils::OptDefault(opts, "vnonsense", "1"));
   EXPECT_EQ(opts.LastError, u"Unrecognized option \"vnonsense\"");
   EXPECT_FALSE(FFUtils::OptDefault(opts, "g", "many"));

@@ -187,13 +187,13 @@ TEST_F(FFmpegCoreTest, IOTimeoutAndCancellation) {
   c.SetReadTimeout(1);
   Sleep(5);
   EXPECT_TRUE(c.CheckIOTimeout(nullptr));
-  EXPECT_EQ(rec.Texts().back(), u"connecting/reading/writing timeout");
+  EXPECT_EQ(rec.Last().Text, u"connecting/reading/writing timeout");
   c.EndGuardedIO();
   EXPECT_FALSE(c.CheckIOTimeout(nullptr));
 
   c.Stop(false);  // no thread: cancels the pending open
   EXPECT_TRUE(c.CheckIOTimeout(nullptr));
-  EXPECT_EQ(rec.Texts().back(), u"connecting/reading/writing canceled");
+  EXPECT_EQ(rec.Last().Text, u"connecting/reading/writing canceled");
   c.SetReadTimeout(0);
   EXPECT_FALSE(c.CheckIOTimeout(nullptr));
 }

@@ -65,15 +65,15 @@ TEST(FrameHookTest, FailuresGiveTheirCodesAndLogLines) {
 
   TArgs missing({"/nonexistent/libhook.so"});
   EXPECT_EQ(FrameHook::AddHook(chain, missing.Count(), missing.Argv.data()), -1);
-  EXPECT_EQ(rec.Lines().back().Level, llError);
+  EXPECT_EQ(rec.Last().Level, llError);
 
   TArgs badArgs({QV_TEST_FRAMEHOOK, "add"});
   EXPECT_EQ(FrameHook::AddHook(chain, badArgs.Count(), badArgs.Argv.data()), -22);
-  EXPECT_EQ(rec.Texts().back(), u"Failed to Configure " + UTF8ToString(QV_TEST_FRAMEHOOK));
+  EXPECT_EQ(rec.Last().Text, u"Failed to Configure " + UTF8ToString(QV_TEST_FRAMEHOOK));
 
   TArgs noConfArgs({QV_TEST_FRAMEHOOK_NOCONF, "x"});
   EXPECT_EQ(FrameHook::AddHook(chain, noConfArgs.Count(), noConfArgs.Argv.data()), -2);
-  EXPECT_EQ(rec.Texts().back(), u"Failed to find Configure entrypoint in " + UTF8ToString(QV_TEST_FRAMEHOOK_NOCONF));
+  EXPECT_EQ(rec.Last().Text, u"Failed to find Configure entrypoint in " + UTF8ToString(QV_TEST_FRAMEHOOK_NOCONF));
   EXPECT_EQ(chain, nullptr);
 
   // Without Configure, the file name alone is enough: the hook runs with no context.

@@ -33,6 +33,11 @@ std::vector<TLogLine> TLogRecorder::Lines() {
   return FLines;
 }
 
+TLogLine TLogRecorder::Last() {
+  std::lock_guard<std::mutex> guard(FMutex);
+  return FLines.empty() ? TLogLine{llQuiet, 0, String()} : FLines.back();
+}
+
 std::vector<String> TLogRecorder::Texts() {
   std::vector<String> result;
   for (const TLogLine& line : Lines()) result.push_back(line.Text);

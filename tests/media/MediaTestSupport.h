@@ -24,6 +24,9 @@ class TLogRecorder {
   ~TLogRecorder();
   std::vector<TLogLine> Lines();
   std::vector<String> Texts();
+  // The last line recorded; an empty one (level llQuiet) when there is none,
+  // so that a line that never came fails the test rather than the process.
+  TLogLine Last();
   void Clear();
 
  private:
