@@ -40,7 +40,7 @@ void TJobStarter::BindAdapter() {
 TJobStarter::~TJobStarter() {
   // An image job still under way writes its frames through this starter:
   // it stops here, as a stopped job does, rather than run on and drop them.
-  if (FImageJob && FEncoder->Working() && !FEncoder->Terminated()) FEncoder->Stop(true);
+  if (FImageJob && JobRunning()) FEncoder->Stop(true);
   if (FOA) {
     // Unhooked once no call of the encoder's thread is under way; none
     // comes after. An adapter of the window's outlives the starter.
@@ -52,6 +52,8 @@ TJobStarter::~TJobStarter() {
   FOwnedFOA.reset();
 }
 
+bool TJobStarter::JobRunning() const { return FEncoder->Working() && !FEncoder->Terminated(); }
+
 bool TJobStarter::Fail(const String& AMessage) {
   FMessage = AMessage;
   return false;
@@ -60,7 +62,7 @@ bool TJobStarter::Fail(const String& AMessage) {
 bool TJobStarter::StartConvert(Integer ARecordIndex) {
   // The job before writes its frames through this starter's fields until it
   // ends: a start meanwhile changes nothing of it.
-  if (FEncoder->Working() && !FEncoder->Terminated()) return Fail(StillRunningMessage);
+  if (JobRunning()) return Fail(StillRunningMessage);
   FMessage.clear();
   FOutputOptions.VideoTag.clear();
   FSource.Width = 0;

@@ -58,6 +58,8 @@ class TJobStarter {
 
  private:
   bool Fail(const String& AMessage);
+  // A job started by this starter is still under way on the encoder.
+  bool JobRunning() const;
   void BindAdapter();
   bool ImageRoad(const TJobRecord& AJob, const String& ASource, const String& AOutput);
   bool JoinRoad(TJobRecord& AJob, const String& AQueued);

@@ -69,7 +69,7 @@ TFrameOutputAdapter::~TFrameOutputAdapter() {
     if (OnMainThread()) CheckSynchronize(1);
     else Sleep(1);
   }
-  THold hold(*this);
+  // No conversion reaches it any more: its events go without a hold.
   OnWriteHeader = nullptr;
   OnWriteFrame = nullptr;
   OnWriteClose = nullptr;

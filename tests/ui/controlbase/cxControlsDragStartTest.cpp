@@ -14,7 +14,7 @@
 namespace {
 
 // Telling a drag from a click, on a shown form with the control units started.
-class cxControlsTest : public testing::Test {
+class cxControlsDragStartTest : public testing::Test {
  protected:
   void SetUp() override {
     qvWm::ResetForTests();
@@ -50,7 +50,7 @@ struct TDragStartCase {
   Integer Result;
 };
 
-TEST_F(cxControlsTest, DetectDragStartEndsOnReleaseThresholdEscCaptureLossAndQuit) {
+TEST_F(cxControlsDragStartTest, DetectDragStartEndsOnReleaseThresholdEscCaptureLossAndQuit) {
   const TDragStartCase cases[] = {
       {"release inside", mbLeft,
        [](THeadlessDriver* d, const TPoint& p) {
