@@ -59,14 +59,19 @@ _LIGHT_BODIES = ("FToolbar", "FTabGroupsArea", "FContextTabGroupsArea", "FCollap
 _DARK_BARS = ("FStatusBar", "FStatusBarPanelRaised", "FStatusBarPanelSeparator", "FStatusBarGripBackground",
               "FStatusBarToolbarSeparator", "FFormStatusBarLeftParts0", "FFormStatusBarLeftParts1",
               "FFormStatusBarRightParts0", "FFormStatusBarRightParts1")
+_CAPTIONS = ("FCaption", "FCaptionZoomed", "FCaptionLeftBorder", "FCaptionRightBorder")
 FAMILY_TINTS = {
     "RIBBONBLACK": dict([(f, SILVER_FACE) for f in _LIGHT_BODIES] + [(f, DARK_BAR) for f in _DARK_BARS] +
                         [("FTabIndex", {2: SILVER_FACE, 3: SILVER_FACE, None: (0x53, 0x53, 0x53)})]),
     # the 2007 blue group captions are a mid blue: their band is pale
     "RIBBONBLUE": {"FToolbarHeader": (0xF0, 0xF6, 0xFF)},
+    # the black skins' caption titles are light: the caption is dark under them
+    "FORMBLACK": dict((f, (0x3A, 0x3A, 0x3C)) for f in _CAPTIONS),
+    "FORMBLACK2010": dict((f, (0x40, 0x40, 0x42)) for f in _CAPTIONS),
     "RIBBONBLACK2010": dict([(f, (0xB4, 0xB6, 0xBA)) for f in _LIGHT_BODIES + ("FToolbarHeader",)] +
                             [(f, DARK_BAR) for f in _DARK_BARS] +
-                            [("FTabIndex", {2: (0xB4, 0xB6, 0xBA), 3: (0xB4, 0xB6, 0xBA), None: (0x6C, 0x6C, 0x6C)})]),
+                            [("FTabIndex", {1: (0x48, 0x48, 0x48), 2: (0xB4, 0xB6, 0xBA), 3: (0xB4, 0xB6, 0xBA),
+                                             None: (0x6C, 0x6C, 0x6C)})]),
 }
 
 
@@ -317,13 +322,13 @@ def cell_colour(family_number, cell_number):
 def shade(tint, state, t):
     """The face of a cell at height t (0 at the top, 1 at the bottom): a
     glassy gradient, light over the upper part and the tint below, rising a
-    little toward the bottom; lighter for hot and pressed states, grey for
-    disabled ones."""
+    little toward the bottom; lighter for hot states, a shade darker for
+    pressed ones (no darker, or their text fades), grey for disabled ones."""
     if state in (1, 8):
         grey = sum(tint) // 3
         base = (grey, grey, grey)
     else:
-        lift = {2: 30, 3: 20, 4: -25, 5: -15, 6: -20, 7: 10}.get(state, 0)
+        lift = {2: 30, 3: 20, 4: -8, 5: -4, 6: -6, 7: 10}.get(state, 0)
         base = tuple(max(0, min(255, c + lift)) for c in tint)
     # dark faces carry light text: a gentler gloss keeps the text readable
     dark = sum(base) < 3 * 0x70
@@ -461,6 +466,68 @@ SPECIAL = {"FMenuContent": draw_menu_content, "FMenuGlyph": draw_menu_glyph,
 HOLLOW = ("FApplicationMenuBorder", "FDropDownBorder")
 CLEAR_WHEN_NORMAL = ("FSmallButtons", "FSmallButtonGlyphBackgrounds", "FSmallButtonDropButtons", "FLargeButtons",
                      "FLargeButtonGlyphBackgrounds", "FLargeButtonDropButtons", "FTabIndex")
+# Sides of a face that join another part, so carry no edge and no highlight:
+# the caption is stretched across the whole form; the quick access toolbar's
+# caps and body make one band, the cap beside the application button tucking
+# under the round button on its left.
+OPEN_SIDES = {"FCaption": "lr", "FCaptionZoomed": "lr",
+              "FQATAtTopLeftWithButton": "lr", "FQATGlassAtTopLeftWithButton": "lr",
+              "FQATAtTopLeftWithoutButton": "r", "FQATGlassAtTopLeftWithoutButton": "r", "FQATAtTopLeft2010": "r",
+              "FQATAtTopRight": "l", "FQATGlassAtTopRight": "l", "FQATAtTopRight2010": "l"}
+
+
+def pixels_of_cell(pixels, sheet, family, state, cell, tint, flat_colour):
+    """A framed face: one-pixel edges in a darker shade, a highlight line
+    inside them where the fixed margins hold it (in the stretched middle it
+    would be drawn out into a streak), clear corners where the margins leave
+    room for a rounding. A hollow frame keeps its rings opaque, since what
+    lies under its window edge is nothing."""
+    l, t, r, b = cell
+    name = family["name"]
+    if flat_colour is not None:
+        for y in range(t, b):
+            pixels[y][l:r] = [flat_colour] * (r - l)
+        return
+    ml, mt, mr, mb = family["margins"]
+    whole = (ml, mt, mr, mb) == NO_MARGINS
+    open_sides = OPEN_SIDES.get(name, "")
+    edge_l, edge_r = "l" not in open_sides, "r" not in open_sides
+    shine_l = edge_l and (whole or ml >= 2) and r - l > 2
+    shine_r = edge_r and (whole or mr >= 2) and r - l > 2
+    shine_t, shine_b = (whole or mt >= 2) and b - t > 3, (whole or mb >= 2) and b - t > 3
+    rounded = min(ml, mt, mr, mb) >= 2 and r - l >= 6 and b - t >= 6 and name not in HOLLOW
+    for y in range(t, b):
+        face = shade(tint_of(sheet, name, state, tint), state, (y - t) / max(1, b - t - 1))
+        edge = edge_of(face)
+        shine = tuple(c + (255 - c) // 2 for c in face[:3]) + (255,)
+        if name in HOLLOW:
+            # a soft outline: a hard dark one reads as a black line round the menu
+            edge = tuple(int(c * 0.72) for c in face[:3]) + (255,)
+        row = [face] * (r - l)
+        inner = 0 < y - t < b - t - 1
+        if shine_l and inner:
+            row[1] = shine
+        if shine_r and inner:
+            row[-2] = shine
+        if edge_l:
+            row[0] = edge
+        if edge_r:
+            row[-1] = edge
+        if y == t or y == b - 1:
+            row = [edge] * (r - l)
+        elif (y == t + 1 and shine_t) or (y == b - 2 and shine_b and name in HOLLOW):
+            row = [edge if edge_l else shine] + [shine] * (r - l - 2) + [edge if edge_r else shine]
+        if rounded and (y == t or y == b - 1):
+            if edge_l:
+                row[0] = (0, 0, 0, 0)
+            if edge_r:
+                row[-1] = (0, 0, 0, 0)
+        if name in HOLLOW:
+            # the middle is the menu's own to draw
+            depth = min(y - t, b - 1 - y)
+            if depth >= 3:
+                row[3:-3] = [(0, 0, 0, 0)] * max(0, r - l - 6)
+        pixels[y][l:r] = row
 
 
 def draw_sheet(name, flat):
@@ -471,14 +538,12 @@ def draw_sheet(name, flat):
         if kind not in family["kinds"]:
             continue
         family = dict(family, rect=rect_on(family, kind))
-        ml, mt, mr, mb = family["margins"]
         drawn = set()
         for state, (l, t, r, b), cell_number in cells(family):
             # a cell that serves two states is drawn once, for the first
             if cell_number in drawn:
                 continue
             drawn.add(cell_number)
-            left, right = max(ml, 1), max(mr, 1)
             if not flat and state == 0 and family["name"] in CLEAR_WHEN_NORMAL:
                 # a button or tab at rest shows what lies under it
                 continue
@@ -495,35 +560,18 @@ def draw_sheet(name, flat):
                 for (x, y) in shape:
                     pixels[t + y][l + x] = (grey, grey, grey, 255)
                 continue
-            # one-pixel edges in a darker shade, a highlight line inside them,
-            # clear corners where the margins leave room for a rounding
-            rounded = min(ml, mt, mr, mb) >= 2 and r - l >= 6 and b - t >= 6
+            pixels_of_cell(pixels, name, family, state, (l, t, r, b), tint,
+                           cell_colour(number, cell_number) if flat else None)
+            if flat or not (family["name"] == "FApplicationButton" and kind == "Form2007"):
+                continue
+            # the round button: a ring of the edge colour around the face
             for y in range(t, b):
-                if flat:
-                    pixels[y][l:r] = [cell_colour(number, cell_number)] * (r - l)
-                    continue
                 face = shade(tint_of(name, family["name"], state, tint), state, (y - t) / max(1, b - t - 1))
                 edge = edge_of(face)
-                shine = tuple(c + (255 - c) // 2 for c in face[:3]) + (255,)
-                if family["name"] in HOLLOW:
-                    face = shine = (0, 0, 0, 0)
-                row = [face] * (r - l)
-                if r - l > 2:
-                    row[1] = row[-2] = shine if 0 < y - t < b - t - 1 else row[1]
-                row[0] = row[-1] = edge
-                if y == t or y == b - 1:
-                    row = [edge] * (r - l)
-                elif y == t + 1 and b - t > 3:
-                    row = [edge] + [shine] * (r - l - 2) + [edge]
-                if rounded and (y == t or y == b - 1):
-                    row[0] = row[-1] = (0, 0, 0, 0)
-                pixels[y][l:r] = row
-                if family["name"] == "FApplicationButton" and kind == "Form2007":
-                    # the round button: a ring of the edge colour around the face
-                    cx, cy, radius = (l + r - 1) / 2, (t + b - 1) / 2, (r - l) / 2
-                    for x in range(l, r):
-                        d = ((x - cx) ** 2 + (y - cy) ** 2) ** 0.5
-                        pixels[y][x] = (0, 0, 0, 0) if d > radius else edge if d > radius - 2 else face
+                cx, cy, radius = (l + r - 1) / 2, (t + b - 1) / 2, (r - l) / 2
+                for x in range(l, r):
+                    d = ((x - cx) ** 2 + (y - cy) ** 2) ** 0.5
+                    pixels[y][x] = (0, 0, 0, 0) if d > radius else edge if d > radius - 2 else face
         number += 1
     return png(width, height, pixels)
 

@@ -2,8 +2,8 @@
 // the quick access toolbar in the caption, the tabs, three groups of large
 // and small buttons with their glyphs, a collapsed group with its drop-down
 // open, the application menu open, the toolbar moved below the ribbon and the
-// ribbon status bar. The three views of a skin stand side by side in one
-// picture, ribbon-full-<skin>.png.
+// ribbon status bar, and a large button hot and pressed. The views of a skin
+// stand side by side in one picture, ribbon-full-<skin>.png.
 
 #include <gtest/gtest.h>
 
@@ -138,7 +138,8 @@ class RibbonSkinPictures : public TRibbonModelTest {
     bar->SetCaption(ACaption);
     for (const TCommand& c : ACommands) {
       bar->ItemLinks()->Add(Command(c));
-      bar->ItemLinks()->Items(bar->ItemLinks()->Count() - 1)
+      bar->ItemLinks()
+          ->Items(bar->ItemLinks()->Count() - 1)
           ->SetViewLevels({c.Large ? ivlLargeIconWithText : ivlSmallIconWithText});
     }
     bar->SetVisible(true);
@@ -152,28 +153,34 @@ class RibbonSkinPictures : public TRibbonModelTest {
     home->SetCaption(u"Home");
     HostRibbon->Tabs()->Add()->SetCaption(u"Disc");
     HostRibbon->Tabs()->Add()->SetCaption(u"View");
-    Group(home, u"Clipboard", {{u"Paste", "paste", true}, {u"Cut", "cut", false}, {u"Copy", "copy", false},
-                               {u"Format Painter", "painter", false}});
-    Group(home, u"Convert", {{u"Convert", "convert", true}, {u"Preview", "preview", true}, {u"Split", "split", false},
-                             {u"Join", "join", false}});
+    Group(home, u"Clipboard",
+          {{u"Paste", "paste", true},
+           {u"Cut", "cut", false},
+           {u"Copy", "copy", false},
+           {u"Format Painter", "painter", false}});
+    Group(home, u"Convert",
+          {{u"Convert", "convert", true},
+           {u"Preview", "preview", true},
+           {u"Split", "split", false},
+           {u"Join", "join", false}});
     Group(home, u"Disc", {{u"Rip DVD", "rip", true}, {u"Author", "author", false}, {u"Settings", "settings", false}});
     Collapsing = Group(home, u"Options", {{u"Options", "settings", true}, {u"Save", "save", false}});
     // What the group shows collapsed.
     Collapsing->SetGlyph(LoadGlyph("settings16").get());
     Qat = HostManager->Bars()->Add();
     Qat->SetCaption(u"Quick Access");
-    for (const TCommand& c : {TCommand{u"Save", "save", false}, TCommand{u"Undo", "undo", false},
-                              TCommand{u"Redo", "redo", false}})
+    for (const TCommand& c :
+         {TCommand{u"Save", "save", false}, TCommand{u"Undo", "undo", false}, TCommand{u"Redo", "redo", false}})
       Qat->ItemLinks()->Add(Command(c));
     Qat->SetVisible(true);
     HostRibbon->QuickAccessToolbar()->SetToolbar(Qat);
     Logo = LoadGlyph("logo32");
     HostRibbon->ApplicationButton()->SetGlyph(Logo.get());
     Menu = new TzqBarApplicationMenu(Host);
-    for (const TCommand& c : {TCommand{u"New Queue", "paste", false}, TCommand{u"Save Queue", "save", false},
-                              TCommand{u"Convert", "convert", false}, TCommand{u"Split", "split", false},
-                              TCommand{u"Join", "join", false}, TCommand{u"Rip DVD", "rip", false},
-                              TCommand{u"Author DVD", "author", false}})
+    for (const TCommand& c :
+         {TCommand{u"New Queue", "paste", false}, TCommand{u"Save Queue", "save", false},
+          TCommand{u"Convert", "convert", false}, TCommand{u"Split", "split", false}, TCommand{u"Join", "join", false},
+          TCommand{u"Rip DVD", "rip", false}, TCommand{u"Author DVD", "author", false}})
       Menu->ItemLinks()->Add(Command(c));
     Menu->Buttons()->Add()->SetItem(Command({u"Options", "settings", false}));
     for (const char16_t* file : {u"holiday.mkv", u"party.avi", u"wedding.mp4"})
@@ -193,9 +200,7 @@ class RibbonSkinPictures : public TRibbonModelTest {
     HostRibbon->SetSupportNonClientDrawing(true);
     Pump();
   }
-  TzqRibbonGroupBarControl* Window(TzqBar* ABar) {
-    return dynamic_cast<TzqRibbonGroupBarControl*>(ABar->BarControl());
-  }
+  TzqRibbonGroupBarControl* Window(TzqBar* ABar) { return dynamic_cast<TzqRibbonGroupBarControl*>(ABar->BarControl()); }
   TRect ScreenRect(HWND AWnd) {
     RECT r{};
     GetWindowRect(AWnd, &r);
@@ -208,6 +213,14 @@ class RibbonSkinPictures : public TRibbonModelTest {
   void Click(const TRect& R) {
     qvHeadless::Driver().Click((R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2);
     Pump();
+  }
+  // A point of an item on the screen: its middle, or a point of its face
+  // clear of its glyph and caption (by its left edge, half way down).
+  TPoint ScreenPointIn(TzqBarItemLink* ALink, bool ACorner) {
+    const TRect r = ALink->ItemRect();
+    const TPoint p =
+        ACorner ? TPoint{r.Left + 3, (r.Top + r.Bottom) / 2} : TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
+    return ALink->Control()->Parent()->ClientToScreen(p);
   }
   // The glyph's own middle pixel shows at the middle of its item.
   void ExpectGlyphShows(const TShot& AShot, const TRect& AArea, TzqBarItemLink* ALink, const char* AGlyph) {
@@ -285,6 +298,30 @@ TEST_F(RibbonSkinPictures, EachSkinIsPicturedWholeOnARibbonForm) {
     Click(ScreenRect(Window(Collapsing)->Handle()));
     EXPECT_EQ(nullptr, Window(Collapsing)->QuickPopup());
 
+    // A large button under the mouse, then clicked: the ribbon's top part.
+    TzqBarItemLink* convert = HostManager->Bars()->Items(1)->ItemLinks()->Items(0);
+    const TPoint at = ScreenPointIn(convert, false), face = ScreenPointIn(convert, true);
+    const TRect top{form.Left, form.Top, form.Right, ScreenRect(Window(Collapsing)->Handle()).Bottom + 4};
+    const uint32_t normal = shots.front().At(face.X - area.Left, face.Y - area.Top);
+    qvHeadless::Driver().MoveMouse(at.X, at.Y);
+    Pump();
+    shots.push_back(TShot::Take(top, {Host->Handle()}));
+    const uint32_t hot = shots.back().At(face.X - top.Left, face.Y - top.Top);
+    // pressed: the shot is taken while the click runs, as the button shows it
+    uint32_t pressed = hot;
+    convert->Item()->SetOnClick([&](TObject*) {
+      Pump();
+      shots.push_back(TShot::Take(top, {Host->Handle()}));
+      pressed = shots.back().At(face.X - top.Left, face.Y - top.Top);
+    });
+    qvHeadless::Driver().Click(at.X, at.Y);
+    Pump();
+    convert->Item()->SetOnClick(nullptr);
+    qvHeadless::Driver().MoveMouse(form.Left + 20, form.Bottom - 40);
+    Pump();
+    EXPECT_NE(normal, hot) << "the hot button is drawn as at rest";
+    EXPECT_NE(hot, pressed) << "the pressed button is drawn as hot";
+
     // The application menu open; its loop runs the step that takes the shot.
     bool opened = false;
     Step = [&] {
@@ -355,10 +392,16 @@ TEST_F(RibbonSkinPictures, EachSkinsTextsReadOnTheFacesUnderThem) {
       Integer Part, State;
       TRect Text;  // where the text stands on the 80 x 60 face
     } cases[] = {
-        {"group commands", [&](HDC dc, const TRect& r) { skin->DrawTabGroupBackground(dc, r, 0, false); }, 10133, 0,
+        {"group commands",
+         [&](HDC dc, const TRect& r) { skin->DrawTabGroupBackground(dc, r, 0, false); },
+         10133,
+         0,
          {6, 30, 74, 52}},
-        {"group caption", [&](HDC dc, const TRect& r) { skin->DrawTabGroupHeaderBackground(dc, r, 0, false); },
-         10134, 0, {6, 4, 74, 56}},
+        {"group caption",
+         [&](HDC dc, const TRect& r) { skin->DrawTabGroupHeaderBackground(dc, r, 0, false); },
+         10134,
+         0,
+         {6, 4, 74, 56}},
         {"active tab", [&](HDC dc, const TRect& r) { skin->DrawTab(dc, r, rtsActive); }, 10132, 3, {6, 6, 74, 54}},
         {"status bar", [&](HDC dc, const TRect& r) { skin->DrawStatusBar(dc, r); }, 10138, 0, {6, 6, 74, 54}},
     };

@@ -64,9 +64,9 @@ const TPartColorRow Blue2007Colors[] = {
     {425, St({3}), 0x0085B6CA}, {425, St({8}), 0x00CDCDCD},
     {10018, AnyState, 0x00EBC3A4}, {10065, AnyState, 0x00FFDBBF}, {10066, AnyState, 0x00F3E2D5},
     {10098, AnyState, 0x00805D45}, {10099, AnyState, 0x00E8C9B1},
-    {10130, St({0}), 0x00AA6A3E}, {10130, AnyState, 0x00A0A0A0}, {10131, St({0}), 0x00797069},
-    {10131, AnyState, 0x00A0A0A0}, {10132, AnyState, 0x008B4215}, {10133, AnyState, 0x008B4215},
-    {10134, AnyState, 0x00AA6A3E}, {10138, St({1}), 0x008D8D8D}, {10138, AnyState, 0x008B4215},
+    {10130, St({0}), 0x006E1500}, {10130, AnyState, 0x00505050}, {10131, St({0}), 0x00797069},
+    {10131, AnyState, 0x00505050}, {10132, AnyState, 0x008B4215}, {10133, AnyState, 0x008B4215},
+    {10134, AnyState, 0x00AA6A3E}, {10138, St({1}), 0x00606060}, {10138, AnyState, 0x008B4215},
 };
 
 const TPartColorRow Black2007Colors[] = {
@@ -95,9 +95,9 @@ const TPartColorRow Silver2007Colors[] = {
     {362, St({0, 2, 3, 4, 5, 6, 7}), 0x005C534C},
     {10018, AnyState, 0x00B5AEAA}, {10065, AnyState, 0x00DDD4D0}, {10066, AnyState, 0x00808080},
     {10098, AnyState, 0x00A29A96}, {10099, AnyState, 0x00D9D0CD},
-    {10130, St({0}), 0x00AA6E35}, {10130, AnyState, 0x008A8A8A}, {10131, St({0}), 0x006A625C},
-    {10131, AnyState, 0x008A8A8A}, {10132, AnyState, 0x00595453}, {10133, AnyState, 0x005C534C},
-    {10134, AnyState, 0x005C534C}, {10138, St({1}), 0x008D8D8D}, {10138, AnyState, 0x00595453},
+    {10130, St({0}), 0x005E2A0A}, {10130, AnyState, 0x00484848}, {10131, St({0}), 0x006A625C},
+    {10131, AnyState, 0x00484848}, {10132, AnyState, 0x00595453}, {10133, AnyState, 0x00403A36},
+    {10134, AnyState, 0x005C534C}, {10138, St({1}), 0x00606060}, {10138, AnyState, 0x00595453},
 };
 
 const TPartColorRow Blue2010Colors[] = {
@@ -106,7 +106,7 @@ const TPartColorRow Blue2010Colors[] = {
     {41, AnyState, 0x00DDBB9E}, {51, St({2, 3}), 0x00FCF7F2}, {51, AnyState, 0x00FDF5ED},
     {10018, AnyState, 0x00E4CCB7}, {10065, AnyState, 0x00E4CCB7},
     {10098, AnyState, 0x00BD9D84}, {10099, AnyState, 0x00F1E1D4},
-    {10130, AnyState & ~St({0}), 0x00A36736}, {10131, AnyState & ~St({0}), 0x00A36736},
+    {10130, AnyState & ~St({0}), 0x006E4A28}, {10131, AnyState & ~St({0}), 0x006E4A28},
 };
 
 const TPartColorRow Silver2010Colors[] = {
@@ -116,7 +116,7 @@ const TPartColorRow Silver2010Colors[] = {
     {66, St({2}), 0x0032D2FF}, {66, AnyState, 0x00FFFFFF},
     {10018, AnyState, 0x00F1EDE9}, {10065, AnyState, 0x00F1EDE9},
     {10098, AnyState, 0x00C7BEB5}, {10099, AnyState, 0x00FFFFFF},
-    {10130, AnyState & ~St({0}), 0x008A8A8A}, {10131, AnyState & ~St({0}), 0x008A8A8A},
+    {10130, AnyState & ~St({0}), 0x00555555}, {10131, AnyState & ~St({0}), 0x00555555},
     {10139, AnyState, 0x00808080}, {10141, AnyState, 0x00FFFFFF},
 };
 
@@ -301,7 +301,7 @@ void TzqBlackRibbon2010Skin::DrawTabAreaBackground(HDC DC, const TRect& R, bool 
     TzqCustomRibbon2010Skin::DrawTabAreaBackground(DC, R, AActive, AUseAeroGlass);
     return;
   }
-  zqRibbonSkins::FillRectColor(DC, R, AActive ? TColor(0x00717171) : TColor(0x009E9E9E));
+  zqRibbonSkins::FillRectColor(DC, R, AActive ? TColor(0x005A5A5A) : TColor(0x00646464));
 }
 
 void TzqBlackRibbon2010Skin::DrawMenuExtraSeparator(HDC DC, const TRect& R, bool AHorizontal) {

@@ -122,7 +122,7 @@ TEST_F(BuiltInRibbonSkins, TheColourTablesAnswerPerSkinIdAndState) {
   const Row rows[] = {
       // 2007 tables and Silver through Black
       {Blue7, 9, 0, 0x00FBF2EA}, {Blue7, 9, 5, 0x00FFFFFF}, {Blue7, 9, 6, clDefault}, {Black10, 10, 7, clDefault}, {Blue7, 12, 3, 0x00DEC7AD}, {Blue7, 12, 8, 0x00C6BBB1},
-      {Blue7, 12, 6, clDefault}, {Blue7, 362, 1, 0x00A7A7A7}, {Blue7, 362, 4, 0x006E1500}, {Blue7, 10138, 1, 0x008D8D8D},
+      {Blue7, 12, 6, clDefault}, {Blue7, 362, 1, 0x00A7A7A7}, {Blue7, 362, 4, 0x006E1500}, {Blue7, 10138, 1, 0x00606060},
       {Black7, 10132, 3, 0x00000000}, {Black7, 10132, 0, 0x00FFFFFF}, {Black7, 10138, 7, 0x00000000},
       {Black7, 10138, 5, 0x00C2C2C2}, {Silver7, 9, 0, 0x00E8E8E8}, {Silver7, 12, 3, 0x00B7B7B7},
       {Silver7, 52, 3, 0x00A4A4A4}, {Silver7, 10099, 0, 0x00D9D0CD}, {Silver7, 10098, 0, 0x00A29A96},
@@ -136,7 +136,7 @@ TEST_F(BuiltInRibbonSkins, TheColourTablesAnswerPerSkinIdAndState) {
       {Blue10, 12, 0, 0x00FDF5ED}, {Black10, 12, 1, 0x00C6C6C6}, {Silver10, 12, 3, 0x00C4BFBB},
       {Blue10, 52, 0, 0x00D6C0B1}, {Black10, 391, 0, 0x00C6C6C6}, {Blue10, 10551, 6, 0x00FFFFFF},
       {Blue10, 10551, 3, 0x00000000}, {Black10, 10551, 3, 0x00FFFFFF}, {Blue10, 10130, 0, 0x005B391E},
-      {Blue10, 10130, 1, 0x00A36736}, {Black10, 10130, 0, 0x00E2E2E2}, {Silver10, 10139, 0, 0x00808080},
+      {Blue10, 10130, 1, 0x006E4A28}, {Black10, 10130, 0, 0x00E2E2E2}, {Silver10, 10139, 0, 0x00808080},
       {Blue10, 10139, 0, 0x00FFFFFF}, {Silver10, 10141, 0, 0x00FFFFFF}, {Black10, 10141, 0, 0x00808080},
       {Blue10, 66, 1, clDefault}, {Black10, 66, 1, 0x00FFFFFF}, {Black10, 10154, 2, 0x00F0F0F0},
       {Blue10, 10154, 0, 0x005B391E}, {Silver10, 10018, 0, 0x00F1EDE9}, {Black10, 10098, 0, 0x001B1B1B},
@@ -426,7 +426,7 @@ TEST_F(BuiltInRibbonSkins, EachSkinPaintsItsOwnSeparatorsTabAreaAndMenuColours) 
       {0x00808080, 0x00DCE1EB, 0x00B4AEA9, 0x00FAFAFA, 0x00D8D2CD, clNone, clNone, 0x00D8D8D8},
       {0x00AD8E72, 0x00AD8E72, clNone, 0x00B9AFA8, clNone, 0x00F7EBDF, 0x00E8D0BD, 0x00EBDBCF},
       {0x00928C87, 0x00928C87, clNone, 0x00C6C3C0, clNone, 0x00FCFCFC, 0x00E8E6E3, 0x00EBDBCF},
-      {0x00484848, 0x00484848, clNone, 0x00ABABAB, clNone, 0x009E9E9E, 0x00717171, 0x00ABABAB},
+      {0x00484848, 0x00484848, clNone, 0x00ABABAB, clNone, 0x00646464, 0x005A5A5A, 0x00ABABAB},
   };
   for (size_t i = 0; i < skins.size(); ++i) {
     TzqCustomRibbonSkin* skin = skins[i].get();
