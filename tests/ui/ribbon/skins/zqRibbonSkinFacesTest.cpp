@@ -47,9 +47,9 @@ class RibbonSkinFaces : public ::testing::Test {
 };
 
 // Magenta shows where a part left the canvas as it was.
-constexpr COLORREF Untouched = 0x00FF00FF;  // magenta
+constexpr COLORREF FaceUntouched = 0x00FF00FF;
 
-double Luminance(COLORREF C) {
+double FaceLuminance(COLORREF C) {
   auto lin = [](double v) {
     v /= 255.0;
     return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
@@ -57,13 +57,13 @@ double Luminance(COLORREF C) {
   return 0.2126 * lin(GetRValue(C)) + 0.7152 * lin(GetGValue(C)) + 0.0722 * lin(GetBValue(C));
 }
 
-double Contrast(COLORREF A, COLORREF B) {
-  const double a = Luminance(A), b = Luminance(B);
+double FaceContrast(COLORREF A, COLORREF B) {
+  const double a = FaceLuminance(A), b = FaceLuminance(B);
   return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
 }
 
 // The largest step of any channel between neighbouring pixels of a row.
-int LargestStep(const TTestCanvas& ACanvas, Integer AY, Integer ALeft, Integer ARight) {
+int FaceRowStep(const TTestCanvas& ACanvas, Integer AY, Integer ALeft, Integer ARight) {
   int step = 0;
   for (Integer x = ALeft + 1; x < ARight; ++x) {
     const COLORREF a = GetPixel(ACanvas.DC, x - 1, AY), b = GetPixel(ACanvas.DC, x, AY);
@@ -73,7 +73,7 @@ int LargestStep(const TTestCanvas& ACanvas, Integer AY, Integer ALeft, Integer A
   return step;
 }
 
-TzqRibbonFormData FormData(bool AActive, const TRect& R) {
+TzqRibbonFormData FaceFormData(bool AActive, const TRect& R) {
   TzqRibbonFormData data;
   data.Active = AActive;
   data.Bounds = R;
@@ -101,14 +101,14 @@ TEST_F(RibbonSkinFaces, CaptionAndStatusBarTextsReadOnTheirFaces) {
     };
     std::vector<Case> cases = {
         {"active caption title",
-         [&](HDC dc, const TRect& r) { skin->DrawFormCaption(dc, r, FormData(true, r), false); },
+         [&](HDC dc, const TRect& r) { skin->DrawFormCaption(dc, r, FaceFormData(true, r), false); },
          10130,
          0,
          4.5,
          {0, 0, 400, 26},
          {60, 8, 340, 19}},
         {"inactive caption title",
-         [&](HDC dc, const TRect& r) { skin->DrawFormCaption(dc, r, FormData(false, r), false); },
+         [&](HDC dc, const TRect& r) { skin->DrawFormCaption(dc, r, FaceFormData(false, r), false); },
          10130,
          1,
          3.0,
@@ -195,15 +195,15 @@ TEST_F(RibbonSkinFaces, CaptionAndStatusBarTextsReadOnTheirFaces) {
                        {8, 6, 52, 18}});
     }
     for (const Case& c : cases) {
-      TTestCanvas face(c.Face.Width(), c.Face.Height(), Untouched);
+      TTestCanvas face(c.Face.Width(), c.Face.Height(), FaceUntouched);
       c.Draw(face.DC, c.Face);
       const COLORREF text = ColorToRGB(skin->GetPartColor(c.Part, c.State));
       double worst = 100;
       for (Integer y = c.Text.Top; y < c.Text.Bottom; ++y)
         for (Integer x = c.Text.Left; x < c.Text.Right; x += 4) {
           const COLORREF under = GetPixel(face.DC, x, y);
-          ASSERT_NE(Untouched, under) << c.What << " leaves its face undrawn at " << x << ", " << y;
-          worst = std::min(worst, Contrast(text, under));
+          ASSERT_NE(FaceUntouched, under) << c.What << " leaves its face undrawn at " << x << ", " << y;
+          worst = std::min(worst, FaceContrast(text, under));
         }
       char figure[16];
       std::snprintf(figure, sizeof figure, "%.2f", worst);
@@ -224,28 +224,28 @@ TEST_F(RibbonSkinFaces, StretchedCaptionBandAndPanelsAreEvenAcross) {
     SCOPED_TRACE(entry.Name);
     TzqCustomRibbonSkin* skin = entry.Skin.get();
     {
-      TTestCanvas caption(640, 30, Untouched);
+      TTestCanvas caption(640, 30, FaceUntouched);
       const TRect r{0, 0, 640, 30};
-      skin->DrawFormCaption(caption.DC, r, FormData(true, r), false);
-      for (Integer y = 2; y < 28; ++y) EXPECT_LE(LargestStep(caption, y, 0, 640), 2) << "caption row " << y;
+      skin->DrawFormCaption(caption.DC, r, FaceFormData(true, r), false);
+      for (Integer y = 2; y < 28; ++y) EXPECT_LE(FaceRowStep(caption, y, 0, 640), 2) << "caption row " << y;
       // the left third as light as the middle
       const COLORREF left = GetPixel(caption.DC, 100, 15), middle = GetPixel(caption.DC, 320, 15);
-      EXPECT_LT(Contrast(left, middle), 1.05);
+      EXPECT_LT(FaceContrast(left, middle), 1.05);
     }
     for (bool raised : {false, true}) {
-      TTestCanvas panel(120, 22, Untouched);
+      TTestCanvas panel(120, 22, FaceUntouched);
       const TRect r{0, 0, 120, 22};
       skin->DrawStatusBarPanel(panel.DC, r, r, !raised);
-      for (Integer y = 4; y < 18; ++y) EXPECT_LE(LargestStep(panel, y, 2, 118), 2) << "panel row " << y << raised;
+      for (Integer y = 4; y < 18; ++y) EXPECT_LE(FaceRowStep(panel, y, 2, 118), 2) << "panel row " << y << raised;
     }
     for (bool withButton : {true, false}) {
       // a caption behind it: the toolbar's clear corners show the caption
-      TTestCanvas band(240, 30, Untouched);
+      TTestCanvas band(240, 30, FaceUntouched);
       const TRect r{0, 0, 240, 30};
-      skin->DrawFormCaption(band.DC, r, FormData(true, r), false);
+      skin->DrawFormCaption(band.DC, r, FaceFormData(true, r), false);
       skin->DrawQuickAccessToolbar(band.DC, {0, 0, 200, 30}, false, true, withButton, true, true);
       // its middle row, from the left end to where the right end rounds off
-      EXPECT_LE(LargestStep(band, 15, withButton && !entry.Is2010 ? 0 : 2, 180), 24)
+      EXPECT_LE(FaceRowStep(band, 15, withButton && !entry.Is2010 ? 0 : 2, 180), 24)
           << (withButton ? "beside the application button" : "alone");
     }
   }
@@ -258,7 +258,7 @@ TEST_F(RibbonSkinFaces, MenuFrameAndDropDownCaptionAreDrawnWhole) {
   for (TNamedSkin& entry : Skins) {
     SCOPED_TRACE(entry.Name);
     TzqCustomRibbonSkin* skin = entry.Skin.get();
-    TTestCanvas menu(200, 160, Untouched);
+    TTestCanvas menu(200, 160, FaceUntouched);
     const TRect content{10, 30, 190, 130};
     skin->DrawApplicationMenuBackground(menu.DC, {0, 0, 200, 160}, content);
     for (Integer ring = 0; ring < 2; ++ring)
@@ -266,12 +266,12 @@ TEST_F(RibbonSkinFaces, MenuFrameAndDropDownCaptionAreDrawnWhole) {
         for (const TPoint& p :
              {TPoint{ring, i}, TPoint{199 - ring, i}, TPoint{i + 20, ring}, TPoint{i + 20, 159 - ring}}) {
           const COLORREF c = GetPixel(menu.DC, p.X, p.Y);
-          EXPECT_NE(Untouched, c) << "ring " << ring << " at " << p.X << ", " << p.Y;
-          EXPECT_GT(Luminance(c), 0.02) << "ring " << ring << " at " << p.X << ", " << p.Y;
+          EXPECT_NE(FaceUntouched, c) << "ring " << ring << " at " << p.X << ", " << p.Y;
+          EXPECT_GT(FaceLuminance(c), 0.02) << "ring " << ring << " at " << p.X << ", " << p.Y;
         }
 
-    TTestCanvas header(120, 17, Untouched);
+    TTestCanvas header(120, 17, FaceUntouched);
     skin->DrawTabGroupHeaderBackground(header.DC, {0, 0, 120, 17}, 0, true);
-    EXPECT_NE(Untouched, GetPixel(header.DC, 60, 8)) << "no caption bar in the drop-down";
+    EXPECT_NE(FaceUntouched, GetPixel(header.DC, 60, 8)) << "no caption bar in the drop-down";
   }
 }
