@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/Forms.h"
 #include "tests/platform/GdiTestUtil.h"
 #include "ui/foundation/zqGDIPlusAPI.h"
 #include "ui/ribbon/skins/zqRibbonSkins.h"
