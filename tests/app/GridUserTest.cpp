@@ -384,6 +384,32 @@ TEST_F(GridUser, TheOpenListOfAGridRowHighlightsTheRowUnderTheMouse) {
   EXPECT_TRUE(Errors.empty());
 }
 
+// The selected job stays marked while the job list has not the focus: its
+// whole row in the button face colour of a list view's inactive selection,
+// the other rows in the window colour.
+TEST_F(GridUser, TheSelectedJobStaysMarkedWhenTheListLosesTheFocus) {
+  const std::string clip = Clip("clip.mkv");
+  AddJob(u"MP4", clip, "one");
+  AddJob(u"AVI", clip, "two");
+  TListView* list = Form1->ListView1;
+  ClickRect(list, Row(0)->DisplayRect(drBounds));
+  ASSERT_EQ(GetFocus(), list->Handle());
+  ClickValue(Form1->cxVerticalGrid1, Form1->GridRow(grVideoCodec));
+  ASSERT_NE(GetFocus(), list->Handle());
+  ASSERT_EQ(list->Selected(), Row(0));
+  const TShown shown = Shown(list);
+  const uint32_t face = Rgb(GetSysColor(COLOR_3DFACE)), window = Rgb(GetSysColor(COLOR_WINDOW));
+  ASSERT_NE(face, window);
+  for (Integer row : {0, 1}) {
+    const TRect r = Row(row)->DisplayRect(drBounds);
+    // a pixel left of each column's text, where no letter is drawn
+    for (Integer x : {r.Left + 2, r.Left + 57, r.Left + 122, r.Left + 222, r.Left + 432})
+      EXPECT_EQ(shown.At(x, r.Bottom - 2), row == 0 ? face : window) << "row " << row << " x " << x;
+  }
+  SavePicture("main-window-list-unfocused.png");
+  EXPECT_TRUE(Errors.empty());
+}
+
 // With no job left the grid shows no job's values and offers no lists, as
 // at start.
 TEST_F(GridUser, ClearListLeavesTheGridWithoutAJob) {
