@@ -426,13 +426,17 @@ TEST_F(GridUser, ClearListLeavesTheGridWithoutAJob) {
   for (Integer row = 0; row < GridRowCount; ++row) {
     EXPECT_EQ(VarToStr(Form1->GridRow(row)->Properties()->Value()), u"") << row;
     auto* items = dynamic_cast<TcxComboBoxProperties*>(Form1->GridRow(row)->Properties()->GetEditProperties());
-    if (items) EXPECT_EQ(items->Items()->Count(), 0) << row;
+    if (items) {
+      EXPECT_EQ(items->Items()->Count(), 0) << row;
+    }
   }
   SavePicture("main-window-cleared.png");
   // a click on a value and another on its text open no list
   ClickValue(grid, codec);
   ClickValue(grid, codec);
-  if (TcxComboBox* combo = Editor(grid)) EXPECT_FALSE(combo->DroppedDown());
+  if (TcxComboBox* combo = Editor(grid)) {
+    EXPECT_FALSE(combo->DroppedDown());
+  }
   // and a job added again fills the grid as before
   AddJob(u"MP4", clip, "three");
   EXPECT_EQ(VarToStr(codec->Properties()->Value()), JobTable::Job(SelectedJobIndex).VideoCodec);

@@ -126,7 +126,9 @@ TEST(TextSmoothing, SmoothedGlyphsBlendTheInkIntoTheBackground) {
   EXPECT_GT(Colours(clipped).size(), 4u);
   for (int y = 0; y < clipped.H; ++y)
     for (int x = 0; x < clipped.W; ++x)
-      if (x < 10 || x >= 40 || y < 5 || y >= 12) ASSERT_EQ(clipped.Raw(x, y), kPaperPixel) << x << "," << y;
+      if (x < 10 || x >= 40 || y < 5 || y >= 12) {
+        ASSERT_EQ(clipped.Raw(x, y), kPaperPixel) << x << "," << y;
+      }
   EXPECT_TRUE(smooth.AlphaAllZero()) << "text leaves alpha at 0 as one-bit text does";
 }
 
