@@ -373,11 +373,13 @@ void TForm1::SettingsClick(TObject*) {
 void TForm1::RemoveClick(TObject*) {
   if (BatchRunning) return ShowBusyMessage();
   if (ListView1->Selected()) ListView1->DeleteSelected();
+  if (ListView1->Items()->Count() == 0) ClearGrid();
 }
 
 void TForm1::ClearListClick(TObject*) {
   if (BatchRunning) return ShowBusyMessage();
   ListView1->Items()->Clear();
+  ClearGrid();
 }
 
 void TForm1::ExitClick(TObject*) { Close(); }

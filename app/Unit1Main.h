@@ -232,6 +232,8 @@ class TForm1 : public TForm, public IJobListHost {
   void SeekToThumb();
   // The grid's side, apart from the bars' (their units clash).
   void LoadedGrid();
+  // With no job the grid shows no job's values and offers no lists.
+  void ClearGrid();
   std::unique_ptr<IProfileGrid> NewGrid();
   void ListViewWndProc(TMessage& Message);
   Integer HeaderColumn(HWND AHeader, Integer AItem) const;

@@ -58,6 +58,17 @@ void TForm1::LoadedGrid() {
   cxVerticalGrid1->SetOnClick(TNotifyEvent(this, &TForm1::cxVerticalGrid1Click));
 }
 
+void TForm1::ClearGrid() {
+  cxVerticalGrid1->CancelEdit();
+  for (Integer row = 0; row < GridRowCount; ++row) {
+    FGrid->SetRowItems(row, {});
+    FGrid->SetRowValue(row, String());
+  }
+  FGrid->SetStandardRowsFilled(false);
+  CurrentComboOutputFormat.clear();
+  GridVideoCategory->SetVisible(true);
+}
+
 std::unique_ptr<IProfileGrid> TForm1::NewGrid() { return std::make_unique<TMainWindowGrid>(this); }
 
 // ---- the job list and the grid ----------------------------------------------------------

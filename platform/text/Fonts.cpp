@@ -3,10 +3,12 @@
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_LCD_FILTER_H
 #include FT_OUTLINE_H
 #include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -53,7 +55,10 @@ class TFtFont : public qvText::TRealFont {
   // raster fonts are emboldened.
   bool Embolden = false;
   std::unordered_map<char32_t, Integer> Advances;
-  std::unordered_map<char32_t, qvText::TGlyphImage> Images;  // unturned glyphs at whole-pixel positions
+  // Unturned glyphs at whole-pixel positions, one-bit and smoothed.
+  std::unordered_map<char32_t, qvText::TGlyphImage> Images, SmoothImages;
+  std::once_flag SmoothingAsked;
+  qvText::TSmoothing SmoothingAnswer;
 
   ~TFtFont() override {
     if (Face) FT_Done_Face(Face);
@@ -72,13 +77,18 @@ class TFtFont : public qvText::TRealFont {
     return adv;
   }
 
-  void Render(char32_t c, double fx, double fy, qvText::TGlyphImage& out) override {
+  void Render(char32_t c, double fx, double fy, qvText::TGlyphImage& out, bool smooth) override {
+    // The desktop's answer is asked outside the engine lock: it has its own.
+    const bool wantSmooth = smooth && Face && Log.lfQuality != NONANTIALIASED_QUALITY;
+    const qvText::TSmoothing sm = wantSmooth ? Smoothing() : qvText::TSmoothing{};
     std::lock_guard<std::mutex> g(Engine().Lock);
+    const bool aa = wantSmooth && sm.Antialias;
+    auto& cache = aa ? SmoothImages : Images;
     // Only interface sizes are kept; huge glyphs are made again when drawn.
     const bool plain = Angle == 0 && fx == 0 && fy == 0 && EmPixels <= 256;
     if (plain) {
-      auto it = Images.find(c);
-      if (it != Images.end()) {
+      auto it = cache.find(c);
+      if (it != cache.end()) {
         out = it->second;
         return;
       }
@@ -93,19 +103,56 @@ class TFtFont : public qvText::TRealFont {
     m.yy = FT_Fixed(std::lround(cs * 65536));
     FT_Vector delta{FT_Pos(std::lround(fx * 64)), FT_Pos(std::lround(-fy * 64))};
     FT_Set_Transform(Face, &m, &delta);
-    // A face's embedded bitmaps ignore the transform: turned text takes the outlines,
-    // falling back to the bitmaps only for a face that has none.
+    const bool ok = aa ? LoadSmooth(c, sm) : LoadMono(c);
+    FT_Set_Transform(Face, nullptr, nullptr);
+    if (!ok) return;
+    if (aa) CopySmooth(Face->glyph->bitmap, sm, out);
+    else CopyMono(Face->glyph->bitmap, out);
+    out.Left = Face->glyph->bitmap_left;
+    out.Top = Face->glyph->bitmap_top;
+    if (Embolden && out.Width > 0) Widen(out);
+    if (plain) cache.emplace(c, out);
+  }
+
+  // A face's embedded bitmaps ignore the transform: turned text takes the outlines,
+  // falling back to the bitmaps only for a face that has none.
+  bool LoadMono(char32_t c) {
     const FT_Int32 flags = FT_LOAD_TARGET_MONO | (Angle != 0 ? FT_LOAD_NO_BITMAP : 0);
     bool ok = FT_Load_Glyph(Face, Index(c), flags) == 0;
     if (!ok && Angle != 0) ok = FT_Load_Glyph(Face, Index(c), FT_LOAD_TARGET_MONO) == 0;
-    ok = ok && FT_Render_Glyph(Face->glyph, FT_RENDER_MODE_MONO) == 0;
-    FT_Set_Transform(Face, nullptr, nullptr);
-    if (!ok) return;
-    const FT_Bitmap& b = Face->glyph->bitmap;
+    return ok && FT_Render_Glyph(Face->glyph, FT_RENDER_MODE_MONO) == 0;
+  }
+
+  static bool Lcd(const qvText::TSmoothing& sm) { return sm.Rgba >= 1 && sm.Rgba <= 4; }
+  static bool Vertical(const qvText::TSmoothing& sm) { return sm.Rgba == 3 || sm.Rgba == 4; }
+
+  bool LoadSmooth(char32_t c, const qvText::TSmoothing& sm) {
+    const FT_Render_Mode mode = !Lcd(sm) ? FT_RENDER_MODE_NORMAL : Vertical(sm) ? FT_RENDER_MODE_LCD_V : FT_RENDER_MODE_LCD;
+    FT_Int32 flags = FT_LOAD_DEFAULT;
+    if (!sm.Hinting || sm.HintStyle == 0) flags |= FT_LOAD_NO_HINTING;
+    else if (sm.HintStyle == 1) flags |= FT_LOAD_TARGET_LIGHT;
+    else flags |= FT_LOAD_TARGET_(mode);
+    if (sm.Autohint) flags |= FT_LOAD_FORCE_AUTOHINT;
+    // Smoothed text takes the outlines, as smoothing on Windows does: the
+    // one-bit strikes some faces carry for small sizes are for unsmoothed
+    // text. A face of strikes only keeps them.
+    const bool outlines = FT_IS_SCALABLE(Face);
+    bool ok = FT_Load_Glyph(Face, Index(c), flags | (outlines ? FT_LOAD_NO_BITMAP : 0)) == 0;
+    if (!ok && outlines) ok = FT_Load_Glyph(Face, Index(c), flags) == 0;
+    if (!ok) return false;
+    if (Face->glyph->format == FT_GLYPH_FORMAT_BITMAP) return true;  // a strike's glyph stays as drawn
+    if (Lcd(sm)) {
+      static const FT_LcdFilter filters[] = {FT_LCD_FILTER_NONE, FT_LCD_FILTER_DEFAULT, FT_LCD_FILTER_LIGHT,
+                                             FT_LCD_FILTER_LEGACY};
+      FT_Library_SetLcdFilter(Engine().Lib, filters[std::clamp<Integer>(sm.LcdFilter, 0, 3)]);
+    }
+    return FT_Render_Glyph(Face->glyph, mode) == 0;
+  }
+
+  static void CopyMono(const FT_Bitmap& b, qvText::TGlyphImage& out) {
     out.Width = Integer(b.width);
     out.Height = Integer(b.rows);
-    out.Left = Face->glyph->bitmap_left;
-    out.Top = Face->glyph->bitmap_top;
+    out.Channels = 0;
     out.Bits.assign(size_t(out.Width) * size_t(out.Height), 0);
     for (Integer y = 0; y < out.Height; ++y) {
       const unsigned char* row = b.buffer + Int64(y) * b.pitch;
@@ -116,19 +163,61 @@ class TFtFont : public qvText::TRealFont {
         out.Bits[size_t(y) * size_t(out.Width) + size_t(x)] = v;
       }
     }
-    if (Embolden && out.Width > 0) {
-      qvText::TGlyphImage wide = out;
-      wide.Width = out.Width + 1;
-      wide.Bits.assign(size_t(wide.Width) * size_t(wide.Height), 0);
-      for (Integer y = 0; y < out.Height; ++y)
-        for (Integer x = 0; x < out.Width; ++x)
-          if (out.Bits[size_t(y) * size_t(out.Width) + size_t(x)]) {
-            wide.Bits[size_t(y) * size_t(wide.Width) + size_t(x)] = 1;
-            wide.Bits[size_t(y) * size_t(wide.Width) + size_t(x) + 1] = 1;
-          }
-      out = std::move(wide);
+  }
+
+  // Coverage from FreeType's grey or subpixel bitmaps. A subpixel bitmap has
+  // three samples a pixel, left to right (or top to bottom for vertical
+  // orders), which the order of the screen's stripes assigns to red, green
+  // and blue; a one-bit strike gives full or no coverage.
+  static void CopySmooth(const FT_Bitmap& b, const qvText::TSmoothing& sm, qvText::TGlyphImage& out) {
+    const bool lcd = b.pixel_mode == FT_PIXEL_MODE_LCD, lcdV = b.pixel_mode == FT_PIXEL_MODE_LCD_V;
+    out.Width = Integer(lcd ? b.width / 3 : b.width);
+    out.Height = Integer(lcdV ? b.rows / 3 : b.rows);
+    out.Channels = lcd || lcdV ? 3 : 1;
+    const bool reversed = sm.Rgba == 2 || sm.Rgba == 4;
+    out.Bits.assign(size_t(out.Width) * size_t(out.Height) * size_t(out.Channels), 0);
+    for (Integer y = 0; y < out.Height; ++y) {
+      unsigned char* dst = out.Bits.data() + size_t(y) * size_t(out.Width) * size_t(out.Channels);
+      const unsigned char* row = b.buffer + Int64(lcdV ? 3 * y : y) * b.pitch;
+      for (Integer x = 0; x < out.Width; ++x) {
+        if (b.pixel_mode == FT_PIXEL_MODE_MONO) {
+          dst[x] = ((row[x >> 3] >> (7 - (x & 7))) & 1) ? 255 : 0;
+        } else if (lcd || lcdV) {
+          unsigned char v[3];
+          for (int k = 0; k < 3; ++k) v[k] = lcd ? row[3 * x + k] : row[Int64(k) * b.pitch + x];
+          for (int k = 0; k < 3; ++k) dst[3 * x + k] = v[reversed ? 2 - k : k];
+        } else {
+          dst[x] = row[x];
+        }
+      }
     }
-    if (plain) Images.emplace(c, out);
+  }
+
+  // A bold drawn twice, a pixel apart: each pixel takes the stronger of its
+  // own coverage and its left neighbour's.
+  static void Widen(qvText::TGlyphImage& out) {
+    qvText::TGlyphImage wide = out;
+    const size_t ch = size_t(std::max<Integer>(out.Channels, 1));
+    wide.Width = out.Width + 1;
+    wide.Bits.assign(size_t(wide.Width) * size_t(wide.Height) * ch, 0);
+    for (Integer y = 0; y < out.Height; ++y)
+      for (Integer x = 0; x < out.Width; ++x)
+        for (size_t k = 0; k < ch; ++k) {
+          const unsigned char v = out.Bits[(size_t(y) * size_t(out.Width) + size_t(x)) * ch + k];
+          for (Integer d = 0; d < 2; ++d) {
+            unsigned char& w = wide.Bits[(size_t(y) * size_t(wide.Width) + size_t(x + d)) * ch + k];
+            w = std::max(w, v);
+          }
+        }
+    out = std::move(wide);
+  }
+
+  // The desktop's smoothing for this face, asked once.
+  qvText::TSmoothing Smoothing() {
+    std::call_once(SmoothingAsked, [this] {
+      SmoothingAnswer = qvText::SmoothingFor(Family, EmPixels, Weight, Log.lfItalic != 0);
+    });
+    return SmoothingAnswer;
   }
 
   void Outline(char32_t c, std::vector<qvText::TOutlinePoint>& out) override {
@@ -197,6 +286,7 @@ std::string CacheKey(const LOGFONTW& lf) {
   k.lfStrikeOut = lf.lfStrikeOut != 0;
   k.lfCharSet = lf.lfCharSet;
   k.lfPitchAndFamily = lf.lfPitchAndFamily;
+  k.lfQuality = lf.lfQuality == NONANTIALIASED_QUALITY ? NONANTIALIASED_QUALITY : DEFAULT_QUALITY;
   std::memcpy(k.lfFaceName, lf.lfFaceName, sizeof k.lfFaceName);
   k.lfFaceName[LF_FACESIZE - 1] = 0;
   return std::string(reinterpret_cast<const char*>(&k), sizeof k);
@@ -342,6 +432,79 @@ std::shared_ptr<TFtFont> Build(TEngine& e, const LOGFONTW& lf) {
 }  // namespace
 
 namespace qvText {
+
+namespace {
+
+std::atomic<bool> gDesktopSmoothing{false};
+
+// The desktop's own font configuration (not the program's): the user's and
+// the system's settings, loaded the first time a face's smoothing is asked.
+// It is given back at the end of the process: fontconfig holds parts of a
+// parsed configuration where only destroying it frees them.
+struct TDesktopFonts {
+  std::mutex Lock;
+  FcConfig* Config = nullptr;
+  bool Loaded = false;
+  std::map<std::string, TSmoothing> Answers;
+  ~TDesktopFonts() {
+    std::lock_guard<std::mutex> g(Lock);
+    if (Config) FcConfigDestroy(Config);
+    Config = nullptr;
+  }
+};
+
+TDesktopFonts& DesktopFonts() {
+  static TDesktopFonts d;
+  return d;
+}
+
+TSmoothing AskDesktop(FcConfig* config, const std::string& family, Integer pixels, Integer weight, bool italic) {
+  TSmoothing s;
+  FcPattern* p = FcPatternCreate();
+  FcPatternAddString(p, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+  FcPatternAddDouble(p, FC_PIXEL_SIZE, double(pixels));
+  FcPatternAddInteger(p, FC_WEIGHT, FcWeightFromOpenType(weight));
+  FcPatternAddInteger(p, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  FcConfigSubstitute(config, p, FcMatchPattern);
+  FcDefaultSubstitute(p);
+  FcResult r;
+  // The matched font carries the settings the configuration's font rules add.
+  FcPattern* m = FcFontMatch(config, p, &r);
+  const FcPattern* q = m ? m : p;
+  FcBool b;
+  int v;
+  if (FcPatternGetBool(q, FC_ANTIALIAS, 0, &b) == FcResultMatch) s.Antialias = b;
+  if (FcPatternGetBool(q, FC_HINTING, 0, &b) == FcResultMatch) s.Hinting = b;
+  if (FcPatternGetBool(q, FC_AUTOHINT, 0, &b) == FcResultMatch) s.Autohint = b;
+  if (FcPatternGetInteger(q, FC_HINT_STYLE, 0, &v) == FcResultMatch) s.HintStyle = std::clamp(v, 0, 3);
+  if (FcPatternGetInteger(q, FC_RGBA, 0, &v) == FcResultMatch) s.Rgba = std::clamp(v, 0, 5);
+  if (FcPatternGetInteger(q, FC_LCD_FILTER, 0, &v) == FcResultMatch) s.LcdFilter = std::clamp(v, 0, 3);
+  if (m) FcPatternDestroy(m);
+  FcPatternDestroy(p);
+  return s;
+}
+
+}  // namespace
+
+void SetDesktopSmoothing(bool on) { gDesktopSmoothing = on; }
+
+bool DesktopSmoothing() { return gDesktopSmoothing; }
+
+TSmoothing SmoothingFor(const std::string& family, Integer pixels, Integer weight, bool italic) {
+  TDesktopFonts& d = DesktopFonts();
+  std::lock_guard<std::mutex> g(d.Lock);
+  if (!d.Loaded) {
+    d.Loaded = true;
+    d.Config = FcInitLoadConfigAndFonts();
+  }
+  if (!d.Config) return {};
+  const std::string key = family + '\n' + std::to_string(pixels) + '\n' + std::to_string(weight) + (italic ? "i" : "");
+  auto it = d.Answers.find(key);
+  if (it != d.Answers.end()) return it->second;
+  const TSmoothing s = AskDesktop(d.Config, family, pixels, weight, italic);
+  d.Answers.emplace(key, s);
+  return s;
+}
 
 std::shared_ptr<TRealFont> RealizeFont(const LOGFONTW& log) {
   TEngine& e = Engine();

@@ -1,7 +1,7 @@
 #pragma once
 // Realized fonts: a logical font matched to an installed face through the
 // program's font configuration, scaled to pixels, with its metrics, glyph
-// advances, 1-bit glyph images and outlines. Safe to use from any thread.
+// advances, glyph images and outlines. Safe to use from any thread.
 
 #include <memory>
 #include <string>
@@ -13,11 +13,24 @@ struct TGdiDC;
 
 namespace qvText {
 
-// One glyph as a 1-bit image: Bits holds Width x Height bytes (0 or 1); the
-// image's top-left pixel lies at (Left, -Top) from the pen position.
+// One glyph as an image whose top-left pixel lies at (Left, -Top) from the
+// pen position. Channels 0: Bits holds Width x Height bytes, 0 or 1 (one-bit
+// glyphs). Channels 1: one coverage 0..255 a pixel. Channels 3: a coverage
+// each for the red, green and blue parts of a pixel, in that order.
 struct TGlyphImage {
-  Integer Width = 0, Height = 0, Left = 0, Top = 0;
+  Integer Width = 0, Height = 0, Left = 0, Top = 0, Channels = 0;
   std::vector<unsigned char> Bits;
+};
+
+// How the desktop asks a face to be smoothed (the font configuration's
+// antialias, hinting, hint style, subpixel order and filter for it).
+struct TSmoothing {
+  bool Antialias = true;
+  bool Hinting = true;
+  Integer HintStyle = 1;  // 0 none, 1 slight, 2 medium, 3 full
+  Integer Rgba = 0;       // 0 unknown, 1 rgb, 2 bgr, 3 vrgb, 4 vbgr, 5 none
+  Integer LcdFilter = 1;  // 0 none, 1 default, 2 light, 3 legacy
+  bool Autohint = false;
 };
 
 // A glyph outline point in pixels, y down, relative to the pen position.
@@ -44,13 +57,21 @@ class TRealFont {
   // The advance of a code point in whole pixels.
   virtual Integer Advance(char32_t c) = 0;
   // The glyph drawn with its baseline turned by Angle, the pen position at
-  // (fx, fy) within its pixel (0 <= fx, fy < 1, y down).
-  virtual void Render(char32_t c, double fx, double fy, TGlyphImage& out) = 0;
+  // (fx, fy) within its pixel (0 <= fx, fy < 1, y down). Smoothed as the
+  // desktop asks when smooth and the font's quality allows it; one-bit else.
+  virtual void Render(char32_t c, double fx, double fy, TGlyphImage& out, bool smooth = false) = 0;
   // The glyph's contours, unturned.
   virtual void Outline(char32_t c, std::vector<TOutlinePoint>& out) = 0;
 };
 
 std::shared_ptr<TRealFont> RealizeFont(const LOGFONTW& log);
+// Whether text is drawn with the desktop's smoothing: the X11 display turns it
+// on; the memory display keeps one-bit glyphs, so drawn pixels are exact.
+void SetDesktopSmoothing(bool on);
+bool DesktopSmoothing();
+// The smoothing the desktop's font configuration answers for a family at a
+// pixel size (as fc-match answers), asked once per family, size and style.
+TSmoothing SmoothingFor(const std::string& family, Integer pixels, Integer weight, bool italic);
 // The font selected into a DC (the system font when it was deleted).
 std::shared_ptr<TRealFont> DCFont(const TGdiDC& dc);
 // Installed families of the font configuration, sorted.

@@ -64,6 +64,99 @@ void AddQuad(TRowSet& set, double bx, double by, double cs, double sn, double u0
     }
 }
 
+// The smoothed glyphs of a run: their coverage is gathered and then blended
+// with the text colour, glyphs that overlap covering as two layers would.
+class TCoverage {
+ public:
+  void Add(const TGlyphImage& img, Int64 left, Int64 top) { FGlyphs.push_back({img, left, top}); }
+  bool Empty() const { return FGlyphs.empty(); }
+  void Blend(TGdiDC& dc, const TGdiRegion& area, COLORREF color) const;
+
+ private:
+  struct TPlaced {
+    TGlyphImage Img;
+    Int64 Left, Top;
+  };
+  std::vector<TPlaced> FGlyphs;
+};
+
+void TCoverage::Blend(TGdiDC& dc, const TGdiRegion& shape, COLORREF color) const {
+  TGdiSurface* s = dc.Surface();
+  if (!s || FGlyphs.empty()) return;
+  TRect box{0, 0, 0, 0};
+  bool any = false;
+  for (const TPlaced& g : FGlyphs) {
+    if (g.Img.Width <= 0 || g.Img.Height <= 0) continue;
+    const TRect r{Integer(std::clamp<Int64>(g.Left, -0x3FFFFFFF, 0x3FFFFFFF)),
+                  Integer(std::clamp<Int64>(g.Top, -0x3FFFFFFF, 0x3FFFFFFF)),
+                  Integer(std::clamp<Int64>(g.Left + g.Img.Width, -0x3FFFFFFF, 0x3FFFFFFF)),
+                  Integer(std::clamp<Int64>(g.Top + g.Img.Height, -0x3FFFFFFF, 0x3FFFFFFF))};
+    box = any ? TRect{std::min(box.Left, r.Left), std::min(box.Top, r.Top), std::max(box.Right, r.Right),
+                      std::max(box.Bottom, r.Bottom)}
+              : r;
+    any = true;
+  }
+  if (!any) return;
+  const TGdiRegion area =
+      TGdiRegion::Combine(TGdiRegion::Combine(TGdiRegion(box), shape, TGdiRegion::opAnd), dc.DrawClip(),
+                          TGdiRegion::opAnd);
+  if (area.IsEmpty()) return;
+  const TRect lim = area.Box();
+  const size_t w = size_t(lim.Right - lim.Left), h = size_t(lim.Bottom - lim.Top);
+  std::vector<unsigned char> cov(w * h * 3, 0);
+  for (const TPlaced& g : FGlyphs) {
+    const Integer ch = g.Img.Channels;
+    for (Integer gy = 0; gy < g.Img.Height; ++gy) {
+      const Int64 y = g.Top + gy;
+      if (y < lim.Top || y >= lim.Bottom) continue;
+      for (Integer gx = 0; gx < g.Img.Width; ++gx) {
+        const Int64 x = g.Left + gx;
+        if (x < lim.Left || x >= lim.Right) continue;
+        unsigned char* c = cov.data() + (size_t(y - lim.Top) * w + size_t(x - lim.Left)) * 3;
+        const size_t at = size_t(gy) * size_t(g.Img.Width) + size_t(gx);
+        for (int k = 0; k < 3; ++k) {
+          unsigned v = ch == 3 ? g.Img.Bits[at * 3 + size_t(k)] : ch == 1 ? g.Img.Bits[at] : g.Img.Bits[at] * 255u;
+          c[k] = (unsigned char)(c[k] + v - (c[k] * v + 127) / 255);
+        }
+      }
+    }
+  }
+  const uint32_t ink = ColorToPixel(color & 0xFFFFFF);
+  for (const TRect& r : area.Rects())
+    for (Integer y = r.Top; y < r.Bottom; ++y) {
+      uint32_t* row = s->Row(y);
+      const unsigned char* c = cov.data() + (size_t(y - lim.Top) * w + size_t(r.Left - lim.Left)) * 3;
+      for (Integer x = r.Left; x < r.Right; ++x, c += 3) {
+        if ((c[0] | c[1] | c[2]) == 0) continue;
+        uint32_t out = 0;
+        for (int k = 0; k < 3; ++k) {
+          const int shift = 16 - 8 * k;  // red, green, blue
+          const int d = int((row[x] >> shift) & 0xFF), t = int((ink >> shift) & 0xFF);
+          out |= uint32_t(d + ((t - d) * int(c[k]) + (t >= d ? 127 : -127)) / 255) << shift;
+        }
+        row[x] = out;
+      }
+    }
+}
+
+void PlotGlyph(TRowSet& ink, const TGlyphImage& img, Int64 left, Int64 top) {
+  const TRect& window = ink.Window();
+  for (Integer gy = 0; gy < img.Height; ++gy) {
+    const unsigned char* row = img.Bits.data() + size_t(gy) * size_t(img.Width);
+    const Int64 sy = top + gy;
+    if (sy < window.Top || sy >= window.Bottom) continue;
+    for (Integer gx = 0; gx < img.Width; ++gx)
+      if (row[gx]) ink.Plot(left + gx, sy);
+  }
+}
+
+// Smoothed glyphs go only where colours between the ink and the background
+// exist: not on monochrome or palette bitmaps.
+bool SmoothsOn(const TGdiDC& dc) {
+  if (!DesktopSmoothing() || dc.Mono()) return false;
+  return !dc.Memory || !dc.S.Bitmap || dc.S.Bitmap->BitsPixel >= 16;
+}
+
 std::shared_ptr<TGdiFontObj> NewFont(const LOGFONTW& lf) {
   auto f = std::make_shared<TGdiFontObj>();
   f->Type = OBJ_FONT;
@@ -228,6 +321,8 @@ bool OutputRun(HDC h, int x, int y, UINT options, LPCRECT rect, const char16_t* 
   }
 
   TRowSet ink(window);
+  TCoverage smoothInk;
+  const bool smooth = SmoothsOn(dc);
   TGlyphImage img;
   double pen = 0;
   for (int i = 0; i < count;) {
@@ -235,14 +330,9 @@ bool OutputRun(HDC h, int x, int y, UINT options, LPCRECT rect, const char16_t* 
     const char32_t c = CodePointAt(text, count, i, units);
     const double px = bx + pen * cs, py = by - pen * sn;
     const double fx = std::floor(px), fy = std::floor(py);
-    font->Render(c, px - fx, py - fy, img);
-    for (Integer gy = 0; gy < img.Height; ++gy) {
-      const unsigned char* row = img.Bits.data() + size_t(gy) * size_t(img.Width);
-      const Int64 sy = Int64(fy) - img.Top + gy;
-      if (sy < window.Top || sy >= window.Bottom) continue;
-      for (Integer gx = 0; gx < img.Width; ++gx)
-        if (row[gx]) ink.Plot(Int64(fx) + img.Left + gx, sy);
-    }
+    font->Render(c, px - fx, py - fy, img, smooth);
+    if (img.Channels != 0) smoothInk.Add(img, Int64(fx) + img.Left, Int64(fy) - img.Top);
+    else PlotGlyph(ink, img, Int64(fx) + img.Left, Int64(fy) - img.Top);
     for (int k = 0; k < units; ++k) pen += double(adv[size_t(i + k)]);
     i += units;
   }
@@ -253,6 +343,7 @@ bool OutputRun(HDC h, int x, int y, UINT options, LPCRECT rect, const char16_t* 
   TGdiRegion area = ink.ToRegion();
   if (clipped) area = TGdiRegion::Combine(area, clipRect, TGdiRegion::opAnd);
   PaintRegion(dc, area, CopyInk(dc, dc.S.TextColor));
+  if (!smoothInk.Empty()) smoothInk.Blend(dc, clipped ? clipRect : TGdiRegion(window), dc.S.TextColor);
   return true;
 }
 

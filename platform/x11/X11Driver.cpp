@@ -26,6 +26,7 @@
 #include "core/Utf.h"
 #include "platform/WinGdi.h"
 #include "platform/WinImage.h"
+#include "platform/text/Fonts.h"
 #include "platform/x11/Keys.h"
 #include "platform/x11/X11Private.h"
 
@@ -223,6 +224,7 @@ bool TX11Driver::Init(std::string& error) {
 }
 
 TX11Driver::~TX11Driver() {
+  qvText::SetDesktopSmoothing(false);
   if (FGrabbed) {
     XUngrabPointer(FDisplay, CurrentTime);
     XUngrabKeyboard(FDisplay, CurrentTime);
@@ -1130,6 +1132,8 @@ std::unique_ptr<IDisplayDriver> OpenDriver(const char* displayName, std::string&
   }
   auto driver = std::make_unique<TX11Driver>(dpy);
   if (!driver->Init(error)) return nullptr;
+  // Text on a desktop is drawn with the smoothing its font settings ask for.
+  qvText::SetDesktopSmoothing(true);
   return driver;
 }
 

@@ -1,9 +1,11 @@
 // The settings grids and the profile list under a user's hands, mouse and
 // keys at the pixels where the controls are drawn: a value's editor shown
-// again after its list changed, an item clicked in a row's open list, and
-// the convert dialog's profile list scrolled to its end.
+// again after its list changed, an item clicked in a row's open list, the
+// convert dialog's profile list scrolled to its end, and what the grids and
+// the job list show of the focus, the hot item and a cleared list.
 
 #include "MainWindowFixture.h"
+#include "app/FormFields.h"
 #include "app/ProfileTable.h"
 #include "app/Unit2Convert.h"
 #include "core/Variants.h"
@@ -45,6 +47,38 @@ class GridUser : public MainWindow {
     Drv->ReleaseButton();
     Pump();
   }
+  // The pixels of a window's client rectangle as the display shows them.
+  struct TShown {
+    const THeadlessDriver::TSurface* Surface = nullptr;
+    TPoint Origin;  // client (0, 0) in the surface
+    uint32_t At(Integer X, Integer Y) const {
+      return Surface->Pixels[size_t(Origin.Y + Y) * size_t(Surface->Rect.Width()) + size_t(Origin.X + X)] & 0xFFFFFF;
+    }
+  };
+  TShown Shown(TWinControl* AControl) {
+    RedrawWindow(GetAncestor(AControl->Handle(), GA_ROOT), nullptr, nullptr,
+                 RDW_FRAME | RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+    Pump();
+    TShown s;
+    s.Surface = Drv->SurfaceOf(GetAncestor(AControl->Handle(), GA_ROOT));
+    const TPoint p = AControl->ClientToScreen(TPoint{0, 0});
+    if (s.Surface) s.Origin = TPoint{p.X - s.Surface->Rect.Left, p.Y - s.Surface->Rect.Top};
+    return s;
+  }
+  // Whether a dotted line, as a focus frame draws, runs along a row of the
+  // rectangle: a dozen pixels or more that alternate between two colours.
+  static bool Dotted(const TShown& AShown, const TRect& R) {
+    for (Integer y = R.Top; y < R.Bottom; ++y) {
+      Integer run = 0;
+      for (Integer x = R.Left + 2; x < R.Right; ++x) {
+        const bool alternates = AShown.At(x, y) != AShown.At(x - 1, y) && AShown.At(x, y) == AShown.At(x - 2, y);
+        run = alternates ? run + 1 : 0;
+        if (run >= 12) return true;
+      }
+    }
+    return false;
+  }
+  static uint32_t Rgb(COLORREF C) { return (uint32_t(GetRValue(C)) << 16) | (uint32_t(GetGValue(C)) << 8) | GetBValue(C); }
   static TcxComboBox* Editor(TcxVerticalGrid* AGrid) { return dynamic_cast<TcxComboBox*>(AGrid->InplaceEditor()); }
   static TcxCustomEditListBox* List(TcxComboBox* ACombo) { return ACombo->LookupData()->ActiveControl(); }
   // The middle of a row of an open list, on the screen.
@@ -269,6 +303,143 @@ TEST_F(GridUser, TheEditorOfALongSizeShowsItFromItsFirstLetter) {
   RedrawWindow(Form2->Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
   Pump();
   EXPECT_TRUE(Drv->SaveToPng(Form2->Handle(), "convert-size-editor.png"));
+  EXPECT_TRUE(Errors.empty());
+}
+
+// A focus frame shows on the control that has the focus only: a grid's
+// focused category or value shows one while the grid has the focus, and
+// none once another control took it.
+TEST_F(GridUser, OnlyTheFocusedControlShowsAFocusFrame) {
+  TcxVerticalGrid* main = Form1->cxVerticalGrid1;
+  auto* info = static_cast<TcxvgCustomViewInfo*>(main->ViewInfo());
+  auto* category = FormFields::Find<TcxCategoryRow>(Form1, u"GridFileCategory");
+  const TRect fileHeader = info->GetRowViewInfo(category)->HeaderInfo()->HeaderRect();
+  // the grid is the first control of the window's tab order: it has the
+  // focus at start, on its first row
+  ASSERT_EQ(GetFocus(), main->Handle());
+  ASSERT_EQ(main->FocusedRow(), category);
+  EXPECT_TRUE(Dotted(Shown(main), fileHeader));
+  ClickRect(Form1->ListView1, TRect{20, 40, 60, 60});
+  ASSERT_EQ(GetFocus(), Form1->ListView1->Handle());
+  ASSERT_EQ(main->FocusedRow(), category);
+  EXPECT_FALSE(Dotted(Shown(main), fileHeader)) << "the job list has the focus";
+  SavePicture("main-window-list-focused.png");
+
+  MenuCommand(1, 0);  // Task > Convert Video
+  ASSERT_TRUE(Form2->Visible());
+  TcxVerticalGrid* grid = Form2->cxVerticalGrid1;
+  TcxEditorRow* size = Form2->GridRow(grVideoSize);
+  auto* sizeInfo = static_cast<TcxvgCustomViewInfo*>(grid->ViewInfo())->GetRowViewInfo(size);
+  ASSERT_NE(sizeInfo, nullptr);
+  ClickRect(grid, sizeInfo->HeaderInfo()->HeaderRect());  // the caption: the row, no editor
+  ASSERT_EQ(grid->FocusedRow(), size);
+  ASSERT_FALSE(grid->IsEditing());
+  EXPECT_TRUE(Dotted(Shown(grid), ValueRect(grid, size))) << "the focused value of the focused grid";
+  TComboBox* profiles = Form2->ComboOutputFormat;
+  // a click drops its list, a second one on the field closes it again
+  const TRect field{4, 2, 20, profiles->ClientHeight() - 2};
+  ClickRect(profiles, field);
+  if (SendMessage(profiles->Handle(), CB_GETDROPPEDSTATE, 0, 0)) ClickRect(profiles, field);
+  ASSERT_FALSE(SendMessage(profiles->Handle(), CB_GETDROPPEDSTATE, 0, 0));
+  ASSERT_TRUE(Form2->Visible());
+  ASSERT_EQ(GetFocus(), profiles->Handle());
+  ASSERT_EQ(grid->FocusedRow(), size);
+  EXPECT_FALSE(Dotted(Shown(grid), ValueRect(grid, size))) << "the profile combo has the focus";
+  EXPECT_TRUE(Drv->SaveToPng(Form2->Handle(), "convert-profile-focused.png"));
+  EXPECT_TRUE(Errors.empty());
+}
+
+// The row under the mouse in a grid row's open list is the hot row, drawn
+// in the selection colours; it follows the mouse.
+TEST_F(GridUser, TheOpenListOfAGridRowHighlightsTheRowUnderTheMouse) {
+  const std::string clip = Clip("clip.mkv");
+  AddJob(u"MP4", clip, "one");
+  TcxVerticalGrid* grid = Form1->cxVerticalGrid1;
+  TcxEditorRow* quality = Form1->GridRow(grFileQuality);
+  ClickValue(grid, quality);
+  TcxComboBox* combo = Editor(grid);
+  ASSERT_NE(combo, nullptr);
+  ClickValue(grid, quality);
+  ASSERT_TRUE(combo->DroppedDown());
+  TcxCustomEditListBox* list = List(combo);
+  ASSERT_GE(list->Items()->Count(), 4);
+  const uint32_t highlight = Rgb(GetSysColor(COLOR_HIGHLIGHT));
+  auto hot = [&](Integer AIndex) {
+    const TShown shown = Shown(list);
+    const TRect r = list->ItemRect(AIndex);
+    return shown.Surface && shown.At(r.Right - 3, (r.Top + r.Bottom) / 2) == highlight;
+  };
+  for (Integer index : {1, 3, 2}) {
+    const TPoint p = ItemPoint(combo, index);
+    Drv->MoveMouse(p.X, p.Y);
+    Pump();
+    for (Integer i = 0; i < 4; ++i) EXPECT_EQ(hot(i), i == index) << "mouse on " << index << ", row " << i;
+  }
+  RECT frame{}, form{};
+  GetWindowRect(GetAncestor(list->Handle(), GA_ROOT), &frame);
+  GetWindowRect(Form1->Handle(), &form);
+  EXPECT_TRUE(qvTest::SaveScreenToPng(*Drv, TRect{form.Left, form.Top, form.Right, std::max(form.Bottom, frame.Bottom)},
+                                      {Form1->Handle(), GetAncestor(list->Handle(), GA_ROOT)}, "grid-list-hot.png"));
+  Press(VK_ESCAPE);
+  EXPECT_TRUE(Errors.empty());
+}
+
+// The selected job stays marked while the job list has not the focus: its
+// whole row in the button face colour of a list view's inactive selection,
+// the other rows in the window colour.
+TEST_F(GridUser, TheSelectedJobStaysMarkedWhenTheListLosesTheFocus) {
+  const std::string clip = Clip("clip.mkv");
+  AddJob(u"MP4", clip, "one");
+  AddJob(u"AVI", clip, "two");
+  TListView* list = Form1->ListView1;
+  ClickRect(list, Row(0)->DisplayRect(drBounds));
+  ASSERT_EQ(GetFocus(), list->Handle());
+  ClickValue(Form1->cxVerticalGrid1, Form1->GridRow(grVideoCodec));
+  ASSERT_NE(GetFocus(), list->Handle());
+  ASSERT_EQ(list->Selected(), Row(0));
+  const TShown shown = Shown(list);
+  const uint32_t face = Rgb(GetSysColor(COLOR_3DFACE)), window = Rgb(GetSysColor(COLOR_WINDOW));
+  ASSERT_NE(face, window);
+  for (Integer row : {0, 1}) {
+    const TRect r = Row(row)->DisplayRect(drBounds);
+    // a pixel left of each column's text, where no letter is drawn
+    for (Integer x : {r.Left + 2, r.Left + 57, r.Left + 122, r.Left + 222, r.Left + 432})
+      EXPECT_EQ(shown.At(x, r.Bottom - 2), row == 0 ? face : window) << "row " << row << " x " << x;
+  }
+  SavePicture("main-window-list-unfocused.png");
+  EXPECT_TRUE(Errors.empty());
+}
+
+// With no job left the grid shows no job's values and offers no lists, as
+// at start.
+TEST_F(GridUser, ClearListLeavesTheGridWithoutAJob) {
+  const std::string clip = Clip("clip.mkv");
+  AddJob(u"MP4", clip, "one");
+  AddJob(u"AVI", clip, "two");
+  TcxVerticalGrid* grid = Form1->cxVerticalGrid1;
+  TcxEditorRow* codec = Form1->GridRow(grVideoCodec);
+  ClickValue(grid, codec);
+  ASSERT_NE(Editor(grid), nullptr);
+  ClickTool(u"Clear List   ");
+  ASSERT_EQ(Form1->ListView1->Items()->Count(), 0);
+  EXPECT_FALSE(grid->IsEditing());
+  for (Integer row = 0; row < GridRowCount; ++row) {
+    EXPECT_EQ(VarToStr(Form1->GridRow(row)->Properties()->Value()), u"") << row;
+    auto* items = dynamic_cast<TcxComboBoxProperties*>(Form1->GridRow(row)->Properties()->GetEditProperties());
+    if (items) {
+      EXPECT_EQ(items->Items()->Count(), 0) << row;
+    }
+  }
+  SavePicture("main-window-cleared.png");
+  // a click on a value and another on its text open no list
+  ClickValue(grid, codec);
+  ClickValue(grid, codec);
+  if (TcxComboBox* combo = Editor(grid)) {
+    EXPECT_FALSE(combo->DroppedDown());
+  }
+  // and a job added again fills the grid as before
+  AddJob(u"MP4", clip, "three");
+  EXPECT_EQ(VarToStr(codec->Properties()->Value()), JobTable::Job(SelectedJobIndex).VideoCodec);
   EXPECT_TRUE(Errors.empty());
 }
 

@@ -27,6 +27,7 @@
 #include "platform/WinText.h"
 #include "platform/WinUser.h"
 #include "platform/headless/HeadlessDriver.h"
+#include "platform/text/Fonts.h"
 #include "tests/x11/SmokeLog.h"
 
 namespace {
@@ -240,6 +241,8 @@ int Run(const char* logName) {
 
 int Render(const char* pngName, int width = 0, int height = 0) {
   THeadlessDriver& drv = qvHeadless::Driver();
+  // Text as the X11 display draws it, so the two pictures compare.
+  qvText::SetDesktopSmoothing(true);
   MakeWindows();
   if (width > 0 && height > 0) SetWindowPos(gMain, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER);
   qvWm::NativeWindowOf(gVideo);

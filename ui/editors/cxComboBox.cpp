@@ -258,10 +258,14 @@ void TcxCustomComboBoxListBox::WndProc(TMessage& Message) {
 }
 
 // An index set other than by the mouse moves the rows under a resting
-// cursor: the next mouse move must not pick one.
+// cursor: the next mouse move must not pick one. With the cursor away from
+// the list (the list just dropped below the editor) the next move over it
+// is the user's own, and the row under it becomes the hot row.
 void TcxCustomComboBoxListBox::HandleSetCurSel(TMessage& Message) {
-  if (!FMouseTracking)
-    if (TcxCustomComboBox* combo = ComboBox()) combo->SetPopupMouseMoveLocked(true);
+  TcxCustomComboBox* combo = ComboBox();
+  if (!FMouseTracking && combo && combo->ILookupData() &&
+      combo->ILookupData()->IsMouseOverList(cxContainer::GetCursorPosition()))
+    combo->SetPopupMouseMoveLocked(true);
   TcxCustomEditListBox::WndProc(Message);
 }
 

@@ -164,12 +164,17 @@ TColor TcxvgDotNetStyleCalcHelper::GetContentTextColor() { return Painter()->Def
 TColor TcxvgDotNetStyleCalcHelper::GetHeaderColor() { return Painter()->DefaultContentColor(); }
 TColor TcxvgDotNetStyleCalcHelper::GetHeaderTextColor() { return Painter()->DefaultContentTextColor(); }
 
+// A focus frame shows where the keyboard is: not while the grid lacks the
+// focus (a focus change recalculates the focused row).
+namespace {
+bool KeyboardIn(TcxCustomVerticalGrid* AGrid) {
+  return AGrid->IsFocused() || (AGrid->Controller() && AGrid->Controller()->GetFocused());
+}
+}  // namespace
+
 TRect TcxvgDotNetStyleCalcHelper::GetCategoryFocusRect(TcxCustomRowHeaderInfo* AHeader) {
   if (!AHeader->Focused() || AHeader->CaptionsInfo().empty()) return TRect{};
-  // A focus frame shows where the keyboard is: not while the grid lacks the
-  // focus (a focus change recalculates the focused row's header).
-  TcxCustomVerticalGrid* grid = VerticalGrid();
-  if (!grid->IsFocused() && !(grid->Controller() && grid->Controller()->GetFocused())) return TRect{};
+  if (!KeyboardIn(VerticalGrid())) return TRect{};
   TcxRowCaptionInfo* caption = AHeader->CaptionsInfo().front().get();
   if (caption->Caption.empty()) return TRect{};
   const TSize size = cxGraphics::GetFontTextExtent(AHeader->ViewParams().Font, caption->Caption);
@@ -1043,7 +1048,7 @@ void TcxvgCustomViewInfo::DoCalculate() {
 
 void TcxvgCustomViewInfo::CalcEditCell(const TRect& ABounds, TcxRowValueInfo* AValueInfo) {
   cxInplaceContainer::CalculateCellInfo(AValueInfo, ABounds, FClipRect);
-  AValueInfo->SetFocusRect(AValueInfo->Focused() ? AValueInfo->DisplayRect : TRect{});
+  AValueInfo->SetFocusRect(AValueInfo->Focused() && KeyboardIn(VerticalGrid()) ? AValueInfo->DisplayRect : TRect{});
 }
 
 TRect TcxvgCustomViewInfo::GetValuesRect(TcxCustomRowViewInfo* ARowViewInfo) {
