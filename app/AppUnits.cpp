@@ -22,6 +22,7 @@
 #include "ui/editors/cxDropDownEdit.h"
 #include "ui/editors/cxTextEdit.h"
 #include "ui/controlbase/cxControlsControl.h"
+#include "ui/foundation/cxStyles.h"
 #include "ui/foundation/zqCore.h"
 #include "ui/ribbon/form/zqRibbonFormUnit.h"
 #include "ui/ribbon/skins/zqRibbonSkinsUnit.h"
@@ -41,6 +42,8 @@ void RegisterUnits() {
   zqCore::RegisterUnit();
   cxControls::RegisterUnit();
   cxControls::RegisterControlUnit();
+  // The forms' style repositories.
+  cxStyles::RegisterUnit();
   cxLookAndFeelPainters::RegisterUnit();
   cxLookAndFeels::RegisterUnit();
   zqOffice11::RegisterUnit();

@@ -732,7 +732,23 @@ void TControl::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Intege
 
 bool TControl::DoMouseWheel(TShiftState Shift, Integer WheelDelta, const TPoint& MousePos) {
   bool handled = false;
+  auto alive = FAlive;
   FOnMouseWheel(this, Shift, WheelDelta, MousePos, handled);
+  if (handled || !*alive) return handled;
+  if (WheelDelta < 0) return DoMouseWheelDown(Shift, MousePos);
+  if (WheelDelta > 0) return DoMouseWheelUp(Shift, MousePos);
+  return false;
+}
+
+bool TControl::DoMouseWheelDown(TShiftState Shift, const TPoint& MousePos) {
+  bool handled = false;
+  FOnMouseWheelDown(this, Shift, MousePos, handled);
+  return handled;
+}
+
+bool TControl::DoMouseWheelUp(TShiftState Shift, const TPoint& MousePos) {
+  bool handled = false;
+  FOnMouseWheelUp(this, Shift, MousePos, handled);
   return handled;
 }
 

@@ -236,6 +236,7 @@ using TKeyEvent = TClosure<void(TObject* Sender, WORD& Key, TShiftState Shift)>;
 using TKeyPressEvent = TClosure<void(TObject* Sender, Char& Key)>;
 using TMouseWheelEvent =
     TClosure<void(TObject* Sender, TShiftState Shift, Integer WheelDelta, TPoint MousePos, bool& Handled)>;
+using TMouseWheelUpDownEvent = TClosure<void(TObject* Sender, TShiftState Shift, TPoint MousePos, bool& Handled)>;
 using TContextPopupEvent = TClosure<void(TObject* Sender, TPoint MousePos, bool& Handled)>;
 using TDragOverEvent =
     TClosure<void(TObject* Sender, TObject* Source, Integer X, Integer Y, TDragState State, bool& Accept)>;
@@ -413,6 +414,10 @@ class TControl : public TComponent {
   void SetOnMouseLeave(const TNotifyEvent& Value) { FOnMouseLeave = Value; }
   const TMouseWheelEvent& OnMouseWheel() const { return FOnMouseWheel; }
   void SetOnMouseWheel(const TMouseWheelEvent& Value) { FOnMouseWheel = Value; }
+  const TMouseWheelUpDownEvent& OnMouseWheelDown() const { return FOnMouseWheelDown; }
+  void SetOnMouseWheelDown(const TMouseWheelUpDownEvent& Value) { FOnMouseWheelDown = Value; }
+  const TMouseWheelUpDownEvent& OnMouseWheelUp() const { return FOnMouseWheelUp; }
+  void SetOnMouseWheelUp(const TMouseWheelUpDownEvent& Value) { FOnMouseWheelUp = Value; }
   const TNotifyEvent& OnResize() const { return FOnResize; }
   void SetOnResize(const TNotifyEvent& Value) { FOnResize = Value; }
   const TCanResizeEvent& OnCanResize() const { return FOnCanResize; }
@@ -465,7 +470,10 @@ class TControl : public TComponent {
   virtual void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
   virtual void MouseMove(TShiftState Shift, Integer X, Integer Y);
   virtual void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
+  // OnMouseWheel first; a turn it leaves goes to the down or up event by its direction.
   virtual bool DoMouseWheel(TShiftState Shift, Integer WheelDelta, const TPoint& MousePos);
+  virtual bool DoMouseWheelDown(TShiftState Shift, const TPoint& MousePos);
+  virtual bool DoMouseWheelUp(TShiftState Shift, const TPoint& MousePos);
   virtual void DoMouseEnter() { FOnMouseEnter(this); }
   virtual void DoMouseLeave() { FOnMouseLeave(this); }
   void DoMouseDown(TMessage& Message, TMouseButton Button, TShiftState Shift);
@@ -563,6 +571,7 @@ class TControl : public TComponent {
   TMouseEvent FOnMouseDown, FOnMouseUp;
   TMouseMoveEvent FOnMouseMove;
   TMouseWheelEvent FOnMouseWheel;
+  TMouseWheelUpDownEvent FOnMouseWheelDown, FOnMouseWheelUp;
   TCanResizeEvent FOnCanResize;
   TContextPopupEvent FOnContextPopup;
   TDragOverEvent FOnDragOver;

@@ -111,6 +111,8 @@ const TPropInfo CustomFormProps[] = {
     QV_PROP_EVENT(TCustomForm, OnMouseMove),
     QV_PROP_EVENT(TCustomForm, OnMouseUp),
     QV_PROP_EVENT(TCustomForm, OnMouseWheel),
+    QV_PROP_EVENT(TCustomForm, OnMouseWheelDown),
+    QV_PROP_EVENT(TCustomForm, OnMouseWheelUp),
     QV_PROP_EVENT(TCustomForm, OnKeyDown),
     QV_PROP_EVENT(TCustomForm, OnKeyPress),
     QV_PROP_EVENT(TCustomForm, OnKeyUp),

@@ -398,6 +398,9 @@ bool TFFDecoder::Seek(Int64 APTS, const TSeekFlags& ASeekFlags) {
     Report(llInfo, u"\"image2\" format cannot to be seeked.");
     return false;
   }
+  if (FFileHandle->pb)
+    FFLog::FFLogger()->Log(this, llDebug,
+                           Format(u"current position %d bytes", {FFAPI::avio_seek(FFileHandle->pb, 0, SEEK_CUR)}));
   Int64 target = APTS;
   const bool videoSeek = FSeekIndex >= 0 && FSeekIndex < FStreamCount &&
                          FFileHandle->streams[FSeekIndex]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO;

@@ -59,6 +59,7 @@ object Form1: TForm1
       Version = 1
       object GridFileCategory: TcxCategoryRow
         Properties.Caption = 'File'
+        Styles.Header = cxStyle1
         ID = 0
         ParentID = -1
         Index = 0
@@ -72,6 +73,7 @@ object Form1: TForm1
         Properties.EditProperties.DropDownRows = 18
         Properties.EditProperties.OnEditValueChanged = Grid0EditPropertiesEditValueChanged
         Properties.DataBinding.ValueType = 'String'
+        Styles.Header = cxStyle1
         ID = 1
         ParentID = 0
         Index = 0
@@ -80,6 +82,7 @@ object Form1: TForm1
       object GridFileLocationsCategory: TcxCategoryRow
         Properties.Caption = 'File Locations'
         Visible = False
+        Styles.Header = cxStyle1
         ID = 2
         ParentID = -1
         Index = 1
@@ -93,6 +96,7 @@ object Form1: TForm1
         Properties.EditProperties.DropDownRows = 18
         Properties.EditProperties.OnEditValueChanged = Grid0EditPropertiesEditValueChanged
         Properties.DataBinding.ValueType = 'String'
+        Styles.Header = cxStyle1
         ID = 3
         ParentID = 2
         Index = 0
@@ -106,6 +110,7 @@ object Form1: TForm1
         Properties.EditProperties.DropDownRows = 18
         Properties.EditProperties.OnEditValueChanged = Grid0EditPropertiesEditValueChanged
         Properties.DataBinding.ValueType = 'String'
+        Styles.Header = cxStyle1
         ID = 4
         ParentID = 2
         Index = 1
@@ -113,6 +118,7 @@ object Form1: TForm1
       end
       object GridVideoCategory: TcxCategoryRow
         Properties.Caption = 'Video'
+        Styles.Header = cxStyle1
         ID = 5
         ParentID = -1
         Index = 2
@@ -126,6 +132,7 @@ object Form1: TForm1
         Properties.EditProperties.DropDownRows = 18
         Properties.EditProperties.OnEditValueChanged = Grid0EditPropertiesEditValueChanged
         Properties.DataBinding.ValueType = 'String'
+        Styles.Header = cxStyle1
         ID = 6
         ParentID = 5
         Index = 0
@@ -139,6 +146,7 @@ object Form1: TForm1
         Properties.EditProperties.DropDownRows = 18
         Properties.EditProperties.OnEditValueChanged = Grid0EditPropertiesEditValueChanged
         Properties.DataBinding.ValueType = 'String'
+        Styles.Header = cxStyle1
         ID = 7
         ParentID = 5
         Index = 1
@@ -152,6 +160,7 @@ object Form1: TForm1
         Properties.EditProperties.DropDownRows = 18
         Properties.EditProperties.OnEditValueChanged = Grid0EditPropertiesEditValueChanged
         Properties.DataBinding.ValueType = 'String'
+        Styles.Header = cxStyle1
         ID = 8
         ParentID = 5
         Index = 2
@@ -165,6 +174,7 @@ object Form1: TForm1
         Properties.EditProperties.DropDownRows = 18
         Properties.EditProperties.OnEditValueChanged = Grid0EditPropertiesEditValueChanged
         Properties.DataBinding.ValueType = 'String'
+        Styles.Header = cxStyle1
         ID = 9
         ParentID = 5
         Index = 3
@@ -178,6 +188,7 @@ object Form1: TForm1
         Properties.EditProperties.DropDownRows = 18
         Properties.EditProperties.OnEditValueChanged = Grid0EditPropertiesEditValueChanged
         Properties.DataBinding.ValueType = 'String'
+        Styles.Header = cxStyle1
         ID = 10
         ParentID = 5
         Index = 4
@@ -191,6 +202,7 @@ object Form1: TForm1
         Properties.EditProperties.DropDownRows = 18
         Properties.EditProperties.OnEditValueChanged = Grid0EditPropertiesEditValueChanged
         Properties.DataBinding.ValueType = 'String'
+        Styles.Header = cxStyle1
         ID = 11
         ParentID = 5
         Index = 5
@@ -204,6 +216,7 @@ object Form1: TForm1
         Properties.EditProperties.DropDownRows = 18
         Properties.EditProperties.OnEditValueChanged = Grid0EditPropertiesEditValueChanged
         Properties.DataBinding.ValueType = 'String'
+        Styles.Header = cxStyle1
         ID = 12
         ParentID = 5
         Index = 6
@@ -217,6 +230,7 @@ object Form1: TForm1
         Properties.EditProperties.DropDownRows = 18
         Properties.EditProperties.OnEditValueChanged = Grid0EditPropertiesEditValueChanged
         Properties.DataBinding.ValueType = 'String'
+        Styles.Header = cxStyle1
         ID = 13
         ParentID = 5
         Index = 7
@@ -230,6 +244,7 @@ object Form1: TForm1
         Properties.EditProperties.DropDownRows = 18
         Properties.EditProperties.OnEditValueChanged = Grid0EditPropertiesEditValueChanged
         Properties.DataBinding.ValueType = 'String'
+        Styles.Header = cxStyle1
         ID = 14
         ParentID = 5
         Index = 8
@@ -243,6 +258,7 @@ object Form1: TForm1
         Properties.EditProperties.DropDownRows = 18
         Properties.EditProperties.OnEditValueChanged = Grid0EditPropertiesEditValueChanged
         Properties.DataBinding.ValueType = 'String'
+        Styles.Header = cxStyle1
         ID = 15
         ParentID = 5
         Index = 9
@@ -256,6 +272,7 @@ object Form1: TForm1
         Properties.EditProperties.DropDownRows = 18
         Properties.EditProperties.OnEditValueChanged = Grid0EditPropertiesEditValueChanged
         Properties.DataBinding.ValueType = 'String'
+        Styles.Header = cxStyle1
         ID = 16
         ParentID = 5
         Index = 10
@@ -270,6 +287,7 @@ object Form1: TForm1
         Properties.EditProperties.OnEditValueChanged = Grid0EditPropertiesEditValueChanged
         Properties.DataBinding.ValueType = 'String'
         Visible = False
+        Styles.Header = cxStyle1
         ID = 17
         ParentID = 5
         Index = 11
@@ -284,6 +302,7 @@ object Form1: TForm1
         Properties.EditProperties.OnEditValueChanged = Grid0EditPropertiesEditValueChanged
         Properties.DataBinding.ValueType = 'String'
         Visible = False
+        Styles.Header = cxStyle1
         ID = 18
         ParentID = 5
         Index = 12
@@ -291,6 +310,7 @@ object Form1: TForm1
       end
       object GridAudioCategory: TcxCategoryRow
         Properties.Caption = 'Audio'
+        Styles.Header = cxStyle1
         ID = 19
         ParentID = -1
         Index = 3
@@ -304,6 +324,7 @@ object Form1: TForm1
         Properties.EditProperties.DropDownRows = 18
         Properties.EditProperties.OnEditValueChanged = Grid0EditPropertiesEditValueChanged
         Properties.DataBinding.ValueType = 'String'
+        Styles.Header = cxStyle1
         ID = 20
         ParentID = 19
         Index = 0
@@ -317,6 +338,7 @@ object Form1: TForm1
         Properties.EditProperties.DropDownRows = 18
         Properties.EditProperties.OnEditValueChanged = Grid0EditPropertiesEditValueChanged
         Properties.DataBinding.ValueType = 'String'
+        Styles.Header = cxStyle1
         ID = 21
         ParentID = 19
         Index = 1
@@ -330,6 +352,7 @@ object Form1: TForm1
         Properties.EditProperties.DropDownRows = 18
         Properties.EditProperties.OnEditValueChanged = Grid0EditPropertiesEditValueChanged
         Properties.DataBinding.ValueType = 'String'
+        Styles.Header = cxStyle1
         ID = 22
         ParentID = 19
         Index = 2
@@ -343,6 +366,7 @@ object Form1: TForm1
         Properties.EditProperties.DropDownRows = 18
         Properties.EditProperties.OnEditValueChanged = Grid0EditPropertiesEditValueChanged
         Properties.DataBinding.ValueType = 'String'
+        Styles.Header = cxStyle1
         ID = 23
         ParentID = 19
         Index = 3
@@ -356,6 +380,7 @@ object Form1: TForm1
         Properties.EditProperties.DropDownRows = 18
         Properties.EditProperties.OnEditValueChanged = Grid0EditPropertiesEditValueChanged
         Properties.DataBinding.ValueType = 'String'
+        Styles.Header = cxStyle1
         ID = 24
         ParentID = 19
         Index = 4
@@ -369,6 +394,7 @@ object Form1: TForm1
         Properties.EditProperties.DropDownRows = 18
         Properties.EditProperties.OnEditValueChanged = Grid0EditPropertiesEditValueChanged
         Properties.DataBinding.ValueType = 'String'
+        Styles.Header = cxStyle1
         ID = 25
         ParentID = 19
         Index = 5
@@ -382,6 +408,7 @@ object Form1: TForm1
         Properties.EditProperties.DropDownRows = 18
         Properties.EditProperties.OnEditValueChanged = Grid0EditPropertiesEditValueChanged
         Properties.DataBinding.ValueType = 'String'
+        Styles.Header = cxStyle1
         ID = 26
         ParentID = 19
         Index = 6
@@ -801,7 +828,7 @@ object Form1: TForm1
       OnClick = OpenHelpFileClick
     end
     object VisitWebsiteEntry: TzqBarButton
-      Caption = 'Vist our Website'
+      Caption = 'Visit our Website'
       Category = 0
       Visible = ivAlways
       OnClick = VisitWebsiteClick
@@ -893,6 +920,12 @@ object Form1: TForm1
       Category = 0
       Visible = ivAlways
       PropertiesClassName = 'TcxComboBoxProperties'
+    end
+  end
+  object cxStyleRepository1: TcxStyleRepository
+    object cxStyle1: TcxStyle
+      AssignedValues = [svColor]
+      Color = 16309703
     end
   end
 end

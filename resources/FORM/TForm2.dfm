@@ -99,6 +99,7 @@ object Form2: TForm2
       Version = 1
       object GridFileCategory: TcxCategoryRow
         Properties.Caption = 'File'
+        Styles.Header = cxStyle1
         ID = 0
         ParentID = -1
         Index = 0
@@ -109,6 +110,7 @@ object Form2: TForm2
         Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
         Properties.EditProperties.DropDownListStyle = lsFixedList
         Properties.DataBinding.ValueType = 'String'
+        Styles.Header = cxStyle1
         ID = 1
         ParentID = 0
         Index = 0
@@ -117,6 +119,7 @@ object Form2: TForm2
       object GridFileLocationsCategory: TcxCategoryRow
         Properties.Caption = 'File Locations'
         Visible = False
+        Styles.Header = cxStyle1
         ID = 2
         ParentID = -1
         Index = 1
@@ -127,6 +130,7 @@ object Form2: TForm2
         Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
         Properties.EditProperties.DropDownListStyle = lsFixedList
         Properties.DataBinding.ValueType = 'String'
+        Styles.Header = cxStyle1
         ID = 3
         ParentID = 2
         Index = 0
@@ -137,6 +141,7 @@ object Form2: TForm2
         Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
         Properties.EditProperties.DropDownListStyle = lsFixedList
         Properties.DataBinding.ValueType = 'String'
+        Styles.Header = cxStyle1
         ID = 4
         ParentID = 2
         Index = 1
@@ -144,6 +149,7 @@ object Form2: TForm2
       end
       object GridVideoCategory: TcxCategoryRow
         Properties.Caption = 'Video'
+        Styles.Header = cxStyle1
         ID = 5
         ParentID = -1
         Index = 2
@@ -155,6 +161,7 @@ object Form2: TForm2
         Properties.EditProperties.DropDownListStyle = lsFixedList
         Properties.EditProperties.DropDownRows = 25
         Properties.DataBinding.ValueType = 'String'
+        Styles.Header = cxStyle1
         ID = 6
         ParentID = 5
         Index = 0
@@ -165,6 +172,7 @@ object Form2: TForm2
         Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
         Properties.EditProperties.DropDownListStyle = lsFixedList
         Properties.DataBinding.ValueType = 'String'
+        Styles.Header = cxStyle1
         ID = 7
         ParentID = 5
         Index = 1
@@ -175,6 +183,7 @@ object Form2: TForm2
         Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
         Properties.EditProperties.DropDownListStyle = lsFixedList
         Properties.DataBinding.ValueType = 'String'
+        Styles.Header = cxStyle1
         ID = 8
         ParentID = 5
         Index = 2
@@ -185,6 +194,7 @@ object Form2: TForm2
         Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
         Properties.EditProperties.DropDownListStyle = lsFixedList
         Properties.DataBinding.ValueType = 'String'
+        Styles.Header = cxStyle1
         ID = 9
         ParentID = 5
         Index = 3
@@ -195,6 +205,7 @@ object Form2: TForm2
         Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
         Properties.EditProperties.DropDownListStyle = lsFixedList
         Properties.DataBinding.ValueType = 'String'
+        Styles.Header = cxStyle1
         ID = 10
         ParentID = 5
         Index = 4
@@ -205,6 +216,7 @@ object Form2: TForm2
         Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
         Properties.EditProperties.DropDownListStyle = lsFixedList
         Properties.DataBinding.ValueType = 'String'
+        Styles.Header = cxStyle1
         ID = 11
         ParentID = 5
         Index = 5
@@ -215,6 +227,7 @@ object Form2: TForm2
         Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
         Properties.EditProperties.DropDownListStyle = lsFixedList
         Properties.DataBinding.ValueType = 'String'
+        Styles.Header = cxStyle1
         ID = 12
         ParentID = 5
         Index = 6
@@ -225,6 +238,7 @@ object Form2: TForm2
         Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
         Properties.EditProperties.DropDownListStyle = lsFixedList
         Properties.DataBinding.ValueType = 'String'
+        Styles.Header = cxStyle1
         ID = 13
         ParentID = 5
         Index = 7
@@ -235,6 +249,7 @@ object Form2: TForm2
         Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
         Properties.EditProperties.DropDownListStyle = lsFixedList
         Properties.DataBinding.ValueType = 'String'
+        Styles.Header = cxStyle1
         ID = 14
         ParentID = 5
         Index = 8
@@ -245,6 +260,7 @@ object Form2: TForm2
         Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
         Properties.EditProperties.DropDownListStyle = lsFixedList
         Properties.DataBinding.ValueType = 'String'
+        Styles.Header = cxStyle1
         ID = 15
         ParentID = 5
         Index = 9
@@ -255,6 +271,7 @@ object Form2: TForm2
         Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
         Properties.EditProperties.DropDownListStyle = lsFixedList
         Properties.DataBinding.ValueType = 'String'
+        Styles.Header = cxStyle1
         ID = 16
         ParentID = 5
         Index = 10
@@ -266,6 +283,7 @@ object Form2: TForm2
         Properties.EditProperties.DropDownListStyle = lsFixedList
         Properties.DataBinding.ValueType = 'String'
         Visible = False
+        Styles.Header = cxStyle1
         ID = 17
         ParentID = 5
         Index = 11
@@ -277,6 +295,7 @@ object Form2: TForm2
         Properties.EditProperties.DropDownListStyle = lsFixedList
         Properties.DataBinding.ValueType = 'String'
         Visible = False
+        Styles.Header = cxStyle1
         ID = 18
         ParentID = 5
         Index = 12
@@ -284,6 +303,7 @@ object Form2: TForm2
       end
       object GridAudioCategory: TcxCategoryRow
         Properties.Caption = 'Audio'
+        Styles.Header = cxStyle1
         ID = 19
         ParentID = -1
         Index = 3
@@ -294,6 +314,7 @@ object Form2: TForm2
         Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
         Properties.EditProperties.DropDownListStyle = lsFixedList
         Properties.DataBinding.ValueType = 'String'
+        Styles.Header = cxStyle1
         ID = 20
         ParentID = 19
         Index = 0
@@ -304,6 +325,7 @@ object Form2: TForm2
         Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
         Properties.EditProperties.DropDownListStyle = lsFixedList
         Properties.DataBinding.ValueType = 'String'
+        Styles.Header = cxStyle1
         ID = 21
         ParentID = 19
         Index = 1
@@ -314,6 +336,7 @@ object Form2: TForm2
         Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
         Properties.EditProperties.DropDownListStyle = lsFixedList
         Properties.DataBinding.ValueType = 'String'
+        Styles.Header = cxStyle1
         ID = 22
         ParentID = 19
         Index = 2
@@ -324,6 +347,7 @@ object Form2: TForm2
         Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
         Properties.EditProperties.DropDownListStyle = lsFixedList
         Properties.DataBinding.ValueType = 'String'
+        Styles.Header = cxStyle1
         ID = 23
         ParentID = 19
         Index = 3
@@ -334,6 +358,7 @@ object Form2: TForm2
         Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
         Properties.EditProperties.DropDownListStyle = lsFixedList
         Properties.DataBinding.ValueType = 'String'
+        Styles.Header = cxStyle1
         ID = 24
         ParentID = 19
         Index = 4
@@ -344,6 +369,7 @@ object Form2: TForm2
         Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
         Properties.EditProperties.DropDownListStyle = lsFixedList
         Properties.DataBinding.ValueType = 'String'
+        Styles.Header = cxStyle1
         ID = 25
         ParentID = 19
         Index = 5
@@ -354,6 +380,7 @@ object Form2: TForm2
         Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
         Properties.EditProperties.DropDownListStyle = lsFixedList
         Properties.DataBinding.ValueType = 'String'
+        Styles.Header = cxStyle1
         ID = 26
         ParentID = 19
         Index = 6
@@ -400,5 +427,11 @@ object Form2: TForm2
   end
   object OpenDialog1: TOpenDialog
     Options = [ofHideReadOnly, ofAllowMultiSelect, ofFileMustExist, ofEnableSizing]
+  end
+  object cxStyleRepository1: TcxStyleRepository
+    object cxStyle1: TcxStyle
+      AssignedValues = [svColor]
+      Color = 16309703
+    end
   end
 end

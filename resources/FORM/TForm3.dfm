@@ -198,6 +198,7 @@ object Form3: TForm3
       Version = 1
       object GridFileCategory: TcxCategoryRow
         Properties.Caption = 'File'
+        Styles.Header = cxStyle1
         ID = 0
         ParentID = -1
         Index = 0
@@ -208,6 +209,7 @@ object Form3: TForm3
         Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
         Properties.EditProperties.DropDownListStyle = lsFixedList
         Properties.DataBinding.ValueType = 'String'
+        Styles.Header = cxStyle1
         ID = 1
         ParentID = 0
         Index = 0
@@ -216,6 +218,7 @@ object Form3: TForm3
       object GridFileLocationsCategory: TcxCategoryRow
         Properties.Caption = 'File Locations'
         Visible = False
+        Styles.Header = cxStyle1
         ID = 2
         ParentID = -1
         Index = 1
@@ -226,6 +229,7 @@ object Form3: TForm3
         Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
         Properties.EditProperties.DropDownListStyle = lsFixedList
         Properties.DataBinding.ValueType = 'String'
+        Styles.Header = cxStyle1
         ID = 3
         ParentID = 2
         Index = 0
@@ -236,6 +240,7 @@ object Form3: TForm3
         Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
         Properties.EditProperties.DropDownListStyle = lsFixedList
         Properties.DataBinding.ValueType = 'String'
+        Styles.Header = cxStyle1
         ID = 4
         ParentID = 2
         Index = 1
@@ -243,6 +248,7 @@ object Form3: TForm3
       end
       object GridVideoCategory: TcxCategoryRow
         Properties.Caption = 'Video'
+        Styles.Header = cxStyle1
         ID = 5
         ParentID = -1
         Index = 2
@@ -254,6 +260,7 @@ object Form3: TForm3
         Properties.EditProperties.DropDownListStyle = lsFixedList
         Properties.EditProperties.DropDownRows = 25
         Properties.DataBinding.ValueType = 'String'
+        Styles.Header = cxStyle1
         ID = 6
         ParentID = 5
         Index = 0
@@ -264,6 +271,7 @@ object Form3: TForm3
         Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
         Properties.EditProperties.DropDownListStyle = lsFixedList
         Properties.DataBinding.ValueType = 'String'
+        Styles.Header = cxStyle1
         ID = 7
         ParentID = 5
         Index = 1
@@ -274,6 +282,7 @@ object Form3: TForm3
         Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
         Properties.EditProperties.DropDownListStyle = lsFixedList
         Properties.DataBinding.ValueType = 'String'
+        Styles.Header = cxStyle1
         ID = 8
         ParentID = 5
         Index = 2
@@ -284,6 +293,7 @@ object Form3: TForm3
         Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
         Properties.EditProperties.DropDownListStyle = lsFixedList
         Properties.DataBinding.ValueType = 'String'
+        Styles.Header = cxStyle1
         ID = 9
         ParentID = 5
         Index = 3
@@ -294,6 +304,7 @@ object Form3: TForm3
         Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
         Properties.EditProperties.DropDownListStyle = lsFixedList
         Properties.DataBinding.ValueType = 'String'
+        Styles.Header = cxStyle1
         ID = 10
         ParentID = 5
         Index = 4
@@ -304,6 +315,7 @@ object Form3: TForm3
         Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
         Properties.EditProperties.DropDownListStyle = lsFixedList
         Properties.DataBinding.ValueType = 'String'
+        Styles.Header = cxStyle1
         ID = 11
         ParentID = 5
         Index = 5
@@ -314,6 +326,7 @@ object Form3: TForm3
         Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
         Properties.EditProperties.DropDownListStyle = lsFixedList
         Properties.DataBinding.ValueType = 'String'
+        Styles.Header = cxStyle1
         ID = 12
         ParentID = 5
         Index = 6
@@ -324,6 +337,7 @@ object Form3: TForm3
         Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
         Properties.EditProperties.DropDownListStyle = lsFixedList
         Properties.DataBinding.ValueType = 'String'
+        Styles.Header = cxStyle1
         ID = 13
         ParentID = 5
         Index = 7
@@ -334,6 +348,7 @@ object Form3: TForm3
         Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
         Properties.EditProperties.DropDownListStyle = lsFixedList
         Properties.DataBinding.ValueType = 'String'
+        Styles.Header = cxStyle1
         ID = 14
         ParentID = 5
         Index = 8
@@ -344,6 +359,7 @@ object Form3: TForm3
         Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
         Properties.EditProperties.DropDownListStyle = lsFixedList
         Properties.DataBinding.ValueType = 'String'
+        Styles.Header = cxStyle1
         ID = 15
         ParentID = 5
         Index = 9
@@ -354,6 +370,7 @@ object Form3: TForm3
         Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
         Properties.EditProperties.DropDownListStyle = lsFixedList
         Properties.DataBinding.ValueType = 'String'
+        Styles.Header = cxStyle1
         ID = 16
         ParentID = 5
         Index = 10
@@ -365,6 +382,7 @@ object Form3: TForm3
         Properties.EditProperties.DropDownListStyle = lsFixedList
         Properties.DataBinding.ValueType = 'String'
         Visible = False
+        Styles.Header = cxStyle1
         ID = 17
         ParentID = 5
         Index = 11
@@ -376,6 +394,7 @@ object Form3: TForm3
         Properties.EditProperties.DropDownListStyle = lsFixedList
         Properties.DataBinding.ValueType = 'String'
         Visible = False
+        Styles.Header = cxStyle1
         ID = 18
         ParentID = 5
         Index = 12
@@ -383,6 +402,7 @@ object Form3: TForm3
       end
       object GridAudioCategory: TcxCategoryRow
         Properties.Caption = 'Audio'
+        Styles.Header = cxStyle1
         ID = 19
         ParentID = -1
         Index = 3
@@ -393,6 +413,7 @@ object Form3: TForm3
         Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
         Properties.EditProperties.DropDownListStyle = lsFixedList
         Properties.DataBinding.ValueType = 'String'
+        Styles.Header = cxStyle1
         ID = 20
         ParentID = 19
         Index = 0
@@ -403,6 +424,7 @@ object Form3: TForm3
         Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
         Properties.EditProperties.DropDownListStyle = lsFixedList
         Properties.DataBinding.ValueType = 'String'
+        Styles.Header = cxStyle1
         ID = 21
         ParentID = 19
         Index = 1
@@ -413,6 +435,7 @@ object Form3: TForm3
         Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
         Properties.EditProperties.DropDownListStyle = lsFixedList
         Properties.DataBinding.ValueType = 'String'
+        Styles.Header = cxStyle1
         ID = 22
         ParentID = 19
         Index = 2
@@ -423,6 +446,7 @@ object Form3: TForm3
         Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
         Properties.EditProperties.DropDownListStyle = lsFixedList
         Properties.DataBinding.ValueType = 'String'
+        Styles.Header = cxStyle1
         ID = 23
         ParentID = 19
         Index = 3
@@ -433,6 +457,7 @@ object Form3: TForm3
         Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
         Properties.EditProperties.DropDownListStyle = lsFixedList
         Properties.DataBinding.ValueType = 'String'
+        Styles.Header = cxStyle1
         ID = 24
         ParentID = 19
         Index = 4
@@ -443,6 +468,7 @@ object Form3: TForm3
         Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
         Properties.EditProperties.DropDownListStyle = lsFixedList
         Properties.DataBinding.ValueType = 'String'
+        Styles.Header = cxStyle1
         ID = 25
         ParentID = 19
         Index = 5
@@ -453,6 +479,7 @@ object Form3: TForm3
         Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
         Properties.EditProperties.DropDownListStyle = lsFixedList
         Properties.DataBinding.ValueType = 'String'
+        Styles.Header = cxStyle1
         ID = 26
         ParentID = 19
         Index = 6
@@ -506,5 +533,11 @@ object Form3: TForm3
   object OpenDialog1: TOpenDialog
   end
   object Player1: TZAZuzoru
+  end
+  object cxStyleRepository1: TcxStyleRepository
+    object cxStyle1: TcxStyle
+      AssignedValues = [svColor]
+      Color = 16309703
+    end
   end
 end

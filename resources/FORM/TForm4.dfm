@@ -105,6 +105,7 @@ object Form4: TForm4
       Version = 1
       object GridFileCategory: TcxCategoryRow
         Properties.Caption = 'File'
+        Styles.Header = cxStyle1
         ID = 0
         ParentID = -1
         Index = 0
@@ -115,6 +116,7 @@ object Form4: TForm4
         Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
         Properties.EditProperties.DropDownListStyle = lsFixedList
         Properties.DataBinding.ValueType = 'String'
+        Styles.Header = cxStyle1
         ID = 1
         ParentID = 0
         Index = 0
@@ -123,6 +125,7 @@ object Form4: TForm4
       object GridFileLocationsCategory: TcxCategoryRow
         Properties.Caption = 'File Locations'
         Visible = False
+        Styles.Header = cxStyle1
         ID = 2
         ParentID = -1
         Index = 1
@@ -133,6 +136,7 @@ object Form4: TForm4
         Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
         Properties.EditProperties.DropDownListStyle = lsFixedList
         Properties.DataBinding.ValueType = 'String'
+        Styles.Header = cxStyle1
         ID = 3
         ParentID = 2
         Index = 0
@@ -143,6 +147,7 @@ object Form4: TForm4
         Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
         Properties.EditProperties.DropDownListStyle = lsFixedList
         Properties.DataBinding.ValueType = 'String'
+        Styles.Header = cxStyle1
         ID = 4
         ParentID = 2
         Index = 1
@@ -150,6 +155,7 @@ object Form4: TForm4
       end
       object GridVideoCategory: TcxCategoryRow
         Properties.Caption = 'Video'
+        Styles.Header = cxStyle1
         ID = 5
         ParentID = -1
         Index = 2
@@ -161,6 +167,7 @@ object Form4: TForm4
         Properties.EditProperties.DropDownListStyle = lsFixedList
         Properties.EditProperties.DropDownRows = 25
         Properties.DataBinding.ValueType = 'String'
+        Styles.Header = cxStyle1
         ID = 6
         ParentID = 5
         Index = 0
@@ -171,6 +178,7 @@ object Form4: TForm4
         Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
         Properties.EditProperties.DropDownListStyle = lsFixedList
         Properties.DataBinding.ValueType = 'String'
+        Styles.Header = cxStyle1
         ID = 7
         ParentID = 5
         Index = 1
@@ -181,6 +189,7 @@ object Form4: TForm4
         Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
         Properties.EditProperties.DropDownListStyle = lsFixedList
         Properties.DataBinding.ValueType = 'String'
+        Styles.Header = cxStyle1
         ID = 8
         ParentID = 5
         Index = 2
@@ -191,6 +200,7 @@ object Form4: TForm4
         Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
         Properties.EditProperties.DropDownListStyle = lsFixedList
         Properties.DataBinding.ValueType = 'String'
+        Styles.Header = cxStyle1
         ID = 9
         ParentID = 5
         Index = 3
@@ -201,6 +211,7 @@ object Form4: TForm4
         Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
         Properties.EditProperties.DropDownListStyle = lsFixedList
         Properties.DataBinding.ValueType = 'String'
+        Styles.Header = cxStyle1
         ID = 10
         ParentID = 5
         Index = 4
@@ -211,6 +222,7 @@ object Form4: TForm4
         Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
         Properties.EditProperties.DropDownListStyle = lsFixedList
         Properties.DataBinding.ValueType = 'String'
+        Styles.Header = cxStyle1
         ID = 11
         ParentID = 5
         Index = 5
@@ -221,6 +233,7 @@ object Form4: TForm4
         Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
         Properties.EditProperties.DropDownListStyle = lsFixedList
         Properties.DataBinding.ValueType = 'String'
+        Styles.Header = cxStyle1
         ID = 12
         ParentID = 5
         Index = 6
@@ -231,6 +244,7 @@ object Form4: TForm4
         Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
         Properties.EditProperties.DropDownListStyle = lsFixedList
         Properties.DataBinding.ValueType = 'String'
+        Styles.Header = cxStyle1
         ID = 13
         ParentID = 5
         Index = 7
@@ -241,6 +255,7 @@ object Form4: TForm4
         Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
         Properties.EditProperties.DropDownListStyle = lsFixedList
         Properties.DataBinding.ValueType = 'String'
+        Styles.Header = cxStyle1
         ID = 14
         ParentID = 5
         Index = 8
@@ -251,6 +266,7 @@ object Form4: TForm4
         Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
         Properties.EditProperties.DropDownListStyle = lsFixedList
         Properties.DataBinding.ValueType = 'String'
+        Styles.Header = cxStyle1
         ID = 15
         ParentID = 5
         Index = 9
@@ -261,6 +277,7 @@ object Form4: TForm4
         Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
         Properties.EditProperties.DropDownListStyle = lsFixedList
         Properties.DataBinding.ValueType = 'String'
+        Styles.Header = cxStyle1
         ID = 16
         ParentID = 5
         Index = 10
@@ -272,6 +289,7 @@ object Form4: TForm4
         Properties.EditProperties.DropDownListStyle = lsFixedList
         Properties.DataBinding.ValueType = 'String'
         Visible = False
+        Styles.Header = cxStyle1
         ID = 17
         ParentID = 5
         Index = 11
@@ -283,6 +301,7 @@ object Form4: TForm4
         Properties.EditProperties.DropDownListStyle = lsFixedList
         Properties.DataBinding.ValueType = 'String'
         Visible = False
+        Styles.Header = cxStyle1
         ID = 18
         ParentID = 5
         Index = 12
@@ -290,6 +309,7 @@ object Form4: TForm4
       end
       object GridAudioCategory: TcxCategoryRow
         Properties.Caption = 'Audio'
+        Styles.Header = cxStyle1
         ID = 19
         ParentID = -1
         Index = 3
@@ -300,6 +320,7 @@ object Form4: TForm4
         Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
         Properties.EditProperties.DropDownListStyle = lsFixedList
         Properties.DataBinding.ValueType = 'String'
+        Styles.Header = cxStyle1
         ID = 20
         ParentID = 19
         Index = 0
@@ -310,6 +331,7 @@ object Form4: TForm4
         Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
         Properties.EditProperties.DropDownListStyle = lsFixedList
         Properties.DataBinding.ValueType = 'String'
+        Styles.Header = cxStyle1
         ID = 21
         ParentID = 19
         Index = 1
@@ -320,6 +342,7 @@ object Form4: TForm4
         Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
         Properties.EditProperties.DropDownListStyle = lsFixedList
         Properties.DataBinding.ValueType = 'String'
+        Styles.Header = cxStyle1
         ID = 22
         ParentID = 19
         Index = 2
@@ -330,6 +353,7 @@ object Form4: TForm4
         Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
         Properties.EditProperties.DropDownListStyle = lsFixedList
         Properties.DataBinding.ValueType = 'String'
+        Styles.Header = cxStyle1
         ID = 23
         ParentID = 19
         Index = 3
@@ -340,6 +364,7 @@ object Form4: TForm4
         Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
         Properties.EditProperties.DropDownListStyle = lsFixedList
         Properties.DataBinding.ValueType = 'String'
+        Styles.Header = cxStyle1
         ID = 24
         ParentID = 19
         Index = 4
@@ -350,6 +375,7 @@ object Form4: TForm4
         Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
         Properties.EditProperties.DropDownListStyle = lsFixedList
         Properties.DataBinding.ValueType = 'String'
+        Styles.Header = cxStyle1
         ID = 25
         ParentID = 19
         Index = 5
@@ -360,6 +386,7 @@ object Form4: TForm4
         Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
         Properties.EditProperties.DropDownListStyle = lsFixedList
         Properties.DataBinding.ValueType = 'String'
+        Styles.Header = cxStyle1
         ID = 26
         ParentID = 19
         Index = 6
@@ -412,5 +439,11 @@ object Form4: TForm4
   end
   object OpenDialog1: TOpenDialog
     Options = [ofHideReadOnly, ofAllowMultiSelect, ofEnableSizing]
+  end
+  object cxStyleRepository1: TcxStyleRepository
+    object cxStyle1: TcxStyle
+      AssignedValues = [svColor]
+      Color = 16309703
+    end
   end
 end

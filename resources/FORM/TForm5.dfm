@@ -257,6 +257,7 @@ object Form5: TForm5
       Version = 1
       object GridFileCategory: TcxCategoryRow
         Properties.Caption = 'File'
+        Styles.Header = cxStyle1
         ID = 0
         ParentID = -1
         Index = 0
@@ -268,6 +269,7 @@ object Form5: TForm5
         Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
         Properties.EditProperties.DropDownListStyle = lsFixedList
         Properties.DataBinding.ValueType = 'String'
+        Styles.Header = cxStyle1
         ID = 1
         ParentID = 0
         Index = 0
@@ -276,6 +278,7 @@ object Form5: TForm5
       object GridFileLocationsCategory: TcxCategoryRow
         Properties.Caption = 'File Locations'
         Visible = False
+        Styles.Header = cxStyle1
         ID = 2
         ParentID = -1
         Index = 1
@@ -287,6 +290,7 @@ object Form5: TForm5
         Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
         Properties.EditProperties.DropDownListStyle = lsFixedList
         Properties.DataBinding.ValueType = 'String'
+        Styles.Header = cxStyle1
         ID = 3
         ParentID = 2
         Index = 0
@@ -298,6 +302,7 @@ object Form5: TForm5
         Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
         Properties.EditProperties.DropDownListStyle = lsFixedList
         Properties.DataBinding.ValueType = 'String'
+        Styles.Header = cxStyle1
         ID = 4
         ParentID = 2
         Index = 1
@@ -305,6 +310,7 @@ object Form5: TForm5
       end
       object GridVideoCategory: TcxCategoryRow
         Properties.Caption = 'Video'
+        Styles.Header = cxStyle1
         ID = 5
         ParentID = -1
         Index = 2
@@ -317,6 +323,7 @@ object Form5: TForm5
         Properties.EditProperties.DropDownListStyle = lsFixedList
         Properties.EditProperties.DropDownRows = 25
         Properties.DataBinding.ValueType = 'String'
+        Styles.Header = cxStyle1
         ID = 6
         ParentID = 5
         Index = 0
@@ -328,6 +335,7 @@ object Form5: TForm5
         Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
         Properties.EditProperties.DropDownListStyle = lsFixedList
         Properties.DataBinding.ValueType = 'String'
+        Styles.Header = cxStyle1
         ID = 7
         ParentID = 5
         Index = 1
@@ -339,6 +347,7 @@ object Form5: TForm5
         Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
         Properties.EditProperties.DropDownListStyle = lsFixedList
         Properties.DataBinding.ValueType = 'String'
+        Styles.Header = cxStyle1
         ID = 8
         ParentID = 5
         Index = 2
@@ -350,6 +359,7 @@ object Form5: TForm5
         Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
         Properties.EditProperties.DropDownListStyle = lsFixedList
         Properties.DataBinding.ValueType = 'String'
+        Styles.Header = cxStyle1
         ID = 9
         ParentID = 5
         Index = 3
@@ -361,6 +371,7 @@ object Form5: TForm5
         Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
         Properties.EditProperties.DropDownListStyle = lsFixedList
         Properties.DataBinding.ValueType = 'String'
+        Styles.Header = cxStyle1
         ID = 10
         ParentID = 5
         Index = 4
@@ -372,6 +383,7 @@ object Form5: TForm5
         Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
         Properties.EditProperties.DropDownListStyle = lsFixedList
         Properties.DataBinding.ValueType = 'String'
+        Styles.Header = cxStyle1
         ID = 11
         ParentID = 5
         Index = 5
@@ -383,6 +395,7 @@ object Form5: TForm5
         Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
         Properties.EditProperties.DropDownListStyle = lsFixedList
         Properties.DataBinding.ValueType = 'String'
+        Styles.Header = cxStyle1
         ID = 12
         ParentID = 5
         Index = 6
@@ -394,6 +407,7 @@ object Form5: TForm5
         Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
         Properties.EditProperties.DropDownListStyle = lsFixedList
         Properties.DataBinding.ValueType = 'String'
+        Styles.Header = cxStyle1
         ID = 13
         ParentID = 5
         Index = 7
@@ -405,6 +419,7 @@ object Form5: TForm5
         Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
         Properties.EditProperties.DropDownListStyle = lsFixedList
         Properties.DataBinding.ValueType = 'String'
+        Styles.Header = cxStyle1
         ID = 14
         ParentID = 5
         Index = 8
@@ -416,6 +431,7 @@ object Form5: TForm5
         Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
         Properties.EditProperties.DropDownListStyle = lsFixedList
         Properties.DataBinding.ValueType = 'String'
+        Styles.Header = cxStyle1
         ID = 15
         ParentID = 5
         Index = 9
@@ -427,6 +443,7 @@ object Form5: TForm5
         Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
         Properties.EditProperties.DropDownListStyle = lsFixedList
         Properties.DataBinding.ValueType = 'String'
+        Styles.Header = cxStyle1
         ID = 16
         ParentID = 5
         Index = 10
@@ -439,6 +456,7 @@ object Form5: TForm5
         Properties.EditProperties.DropDownListStyle = lsFixedList
         Properties.DataBinding.ValueType = 'String'
         Visible = False
+        Styles.Header = cxStyle1
         ID = 17
         ParentID = 5
         Index = 11
@@ -451,6 +469,7 @@ object Form5: TForm5
         Properties.EditProperties.DropDownListStyle = lsFixedList
         Properties.DataBinding.ValueType = 'String'
         Visible = False
+        Styles.Header = cxStyle1
         ID = 18
         ParentID = 5
         Index = 12
@@ -458,6 +477,7 @@ object Form5: TForm5
       end
       object GridAudioCategory: TcxCategoryRow
         Properties.Caption = 'Audio'
+        Styles.Header = cxStyle1
         ID = 19
         ParentID = -1
         Index = 3
@@ -469,6 +489,7 @@ object Form5: TForm5
         Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
         Properties.EditProperties.DropDownListStyle = lsFixedList
         Properties.DataBinding.ValueType = 'String'
+        Styles.Header = cxStyle1
         ID = 20
         ParentID = 19
         Index = 0
@@ -480,6 +501,7 @@ object Form5: TForm5
         Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
         Properties.EditProperties.DropDownListStyle = lsFixedList
         Properties.DataBinding.ValueType = 'String'
+        Styles.Header = cxStyle1
         ID = 21
         ParentID = 19
         Index = 1
@@ -491,6 +513,7 @@ object Form5: TForm5
         Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
         Properties.EditProperties.DropDownListStyle = lsFixedList
         Properties.DataBinding.ValueType = 'String'
+        Styles.Header = cxStyle1
         ID = 22
         ParentID = 19
         Index = 2
@@ -502,6 +525,7 @@ object Form5: TForm5
         Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
         Properties.EditProperties.DropDownListStyle = lsFixedList
         Properties.DataBinding.ValueType = 'String'
+        Styles.Header = cxStyle1
         ID = 23
         ParentID = 19
         Index = 3
@@ -513,6 +537,7 @@ object Form5: TForm5
         Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
         Properties.EditProperties.DropDownListStyle = lsFixedList
         Properties.DataBinding.ValueType = 'String'
+        Styles.Header = cxStyle1
         ID = 24
         ParentID = 19
         Index = 4
@@ -524,6 +549,7 @@ object Form5: TForm5
         Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
         Properties.EditProperties.DropDownListStyle = lsFixedList
         Properties.DataBinding.ValueType = 'String'
+        Styles.Header = cxStyle1
         ID = 25
         ParentID = 19
         Index = 5
@@ -535,6 +561,7 @@ object Form5: TForm5
         Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
         Properties.EditProperties.DropDownListStyle = lsFixedList
         Properties.DataBinding.ValueType = 'String'
+        Styles.Header = cxStyle1
         ID = 26
         ParentID = 19
         Index = 6
@@ -584,5 +611,11 @@ object Form5: TForm5
     Caption = 'Cancel'
     TabOrder = 12
     OnClick = ButtonCANCELClick
+  end
+  object cxStyleRepository1: TcxStyleRepository
+    object cxStyle1: TcxStyle
+      AssignedValues = [svColor]
+      Color = 16309703
+    end
   end
 end

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "JobDialogFixture.h"
+#include "RowHeaderStyle.h"
 #include "MediaTestSupport.h"
 #include "app/ProfileTable.h"
 #include "app/Unit7About.h"
@@ -164,6 +165,7 @@ TEST_F(ConvertDialog, TheDialogIsMadeFromItsDescription) {
   EXPECT_EQ(qvTest::LinesOf(*rotate->Items()), (std::vector<String>{u"None", u"Right", u"Left", u"Upside down"}));
   Form2->Form2ListView1->Items()->Add()->SetCaption(FDir.File("in/holiday.avi"));
   Pump();
+  qvTest::ExpectRowHeadersInTheFormsStyle(Form2, Form2->cxVerticalGrid1);
   Save(Form2, "convert-dialog.png");
 }
 

@@ -5,6 +5,7 @@
 
 #include "JobDialogFixture.h"
 #include "MediaTestSupport.h"
+#include "RowHeaderStyle.h"
 #include "app/ProfileTable.h"
 #include "app/Unit3SplitFile.h"
 #include "app/Unit4JoinFile.h"
@@ -66,6 +67,12 @@ TEST_F(JoinDialog, TheDialogIsMadeFromItsDescription) {
   EXPECT_EQ(Main.Current, u"3GP Mobile Phone Video (Mono)");
   AddFiles({Source("holiday.avi"), Source("party.avi")});
   Save(Form4, "join-dialog.png");
+}
+
+TEST_F(JoinDialog, TheSettingsRowsWearTheFormsHeaderColour) {
+  Open();
+  qvTest::ExpectRowHeadersInTheFormsStyle(Form4, Form4->cxVerticalGrid1);
+  Save(Form4, "join-dialog-row-headers.png");
 }
 
 // Escape does what Cancel does: the dialog closes and adds nothing.

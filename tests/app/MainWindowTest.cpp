@@ -7,6 +7,7 @@
 #include <map>
 
 #include "MainWindowFixture.h"
+#include "RowHeaderStyle.h"
 #include "app/ALProgressBar.h"
 #include "app/BMDThread.h"
 #include "app/DVDAuthoring.h"
@@ -97,7 +98,7 @@ TEST_F(MainWindow, TheDescriptionGivesTheWindowItsListGridStatusBarAndCommands) 
   const std::map<String, std::vector<String>> entries = {
       {u"File", {u"Settings", u"-", u"Exit"}},
       {u"Task", {u"Convert Video", u"Split Video", u"Join Video", u"-", u"Rip DVD"}},
-      {u"Help", {u"Open Help File", u"-", u"Vist our Website", u"Contact Support Department", u"-", u"About"}},
+      {u"Help", {u"Open Help File", u"-", u"Visit our Website", u"Contact Support Department", u"-", u"About"}},
   };
   ASSERT_EQ(Menu->ItemLinks()->Count(), 3);
   for (Integer i = 0; i < 3; ++i) {
@@ -140,6 +141,7 @@ TEST_F(MainWindow, TheDescriptionGivesTheWindowItsListGridStatusBarAndCommands) 
     EXPECT_EQ(popup->Items(i)->Tag(), popupEntries[i].tag);
   }
   EXPECT_EQ(Form1->ListView1->PopupMenu(), Form1->ListviewPopupMenu);
+  qvTest::ExpectRowHeadersInTheFormsStyle(Form1, Form1->cxVerticalGrid1);
   SavePicture("main-window-empty.png");
 }
 
@@ -821,7 +823,7 @@ TEST_F(MainWindow, ExitClosesThroughTheCloseHandlingAndHelpEntriesCallTheShell) 
   Form1->ProgramFolder = FDir.File("");
   qvTest::WriteFile(FDir.Path() / "help.chm", "help");
   MenuCommand(2, 0);  // Help, Open Help File
-  MenuCommand(2, 1);  // Vist our Website
+  MenuCommand(2, 1);  // Visit our Website
   MenuCommand(2, 2);  // Contact Support Department
   for (auto& m : Errors) ADD_FAILURE() << m;
   // the opener runs on its own: the three runs may come in any order

@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "JobDialogFixture.h"
+#include "RowHeaderStyle.h"
 #include "MediaTestSupport.h"
 #include "app/TrackBarScale.h"
 #include "app/Unit3SplitFile.h"
@@ -169,6 +170,7 @@ TEST_F(SplitDialog, TheDialogIsMadeFromItsDescription) {
   ASSERT_TRUE(Opened());
   Form3->Player1->Pause();
   Pump();
+  qvTest::ExpectRowHeadersInTheFormsStyle(Form3, Form3->cxVerticalGrid1);
   Save(Form3, "split-dialog.png");
   // OK before an end mark is refused and the dialog stays
   Click(Form3->ButtonOK);

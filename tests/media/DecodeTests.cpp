@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 
 #include "MediaTestSupport.h"
@@ -81,8 +82,16 @@ TEST_F(DecodeTest, PicturesComeInOrderThenTheEndIsReported) {
   EXPECT_TRUE(d.Eof());
   EXPECT_FALSE(d.Decode());
 
-  // Back to the start: the first picture again, and into a bitmap.
+  // Back to the start: the first picture again, and into a bitmap. The seek
+  // first tells where the reading stood: at the end of the file by now.
+  FFLog::FFLogger()->SetLogLevel(llDebug);
+  Log.Clear();
   ASSERT_TRUE(d.Seek(0)) << S(d.LastErrMsg());
+  const std::string where = "current position " + std::to_string(std::filesystem::file_size(in)) + " bytes";
+  const std::vector<TLogLine> lines = Log.Lines();
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                          [&](const TLogLine& l) { return l.Level == llDebug && S(l.Text) == where; }))
+      << where;
   ASSERT_TRUE(d.Decode()) << S(d.LastErrMsg());
   EXPECT_EQ(d.FrameInfo().PTS, 0);
   TBitmap bmp;

@@ -259,6 +259,9 @@ class TCustomzqBarControl : public TCustomControl,
   virtual void AfterCalcItemPositions() {}
   TRect ItemsRect() const { return FItemsRect; }
 
+  // The window's opacity for where the bar is; a plain bar is opaque.
+  virtual void UpdateWindowTransparency() {}
+
   // ---- item controls and rebuilding ----
   void BeginUpdate() { ++FLockCount; }
   void EndUpdate() { --FLockCount; }
@@ -426,7 +429,6 @@ class TCustomzqBarControl : public TCustomControl,
   void CreateWnd() override;
   void CreateWindowHandle(const TCreateParams& Params) override;
   void DestroyWindowHandle() override;
-  virtual void UpdateWindowTransparency() {}
   virtual void DoDestroy() { CallNotifyEvent(this, OnDestroy); }
   virtual void DestroyingBar() {}
   virtual TzqBarAccessibilityHelper* NewAccessibilityHelper();

@@ -114,9 +114,15 @@ TzqBarPopupControl* TzqBarDesignController::ShowQuickControl(TzqBarControl* ABar
   if (!ABarControl || !ABarControl->Bar()) return nullptr;
   TClass cls = ABarControl->GetQuickControlClass();
   if (!cls || !cls->Create || !cls->InheritsFrom(TzqBarPopupControl::StaticClass())) return nullptr;
+  FCustomizingBarManager = ABarControl->BarManager();
   auto* popup = static_cast<TzqBarPopupControl*>(cls->Create(ABarControl->BarManager()));
-  popup->InitPopup(ABarControl, ABarControl->Bar());
-  ABarControl->AddHiddenLinksToPopup(popup);
+  {
+    // Filled in one go: the popup lays itself out once, when it shows.
+    popup->BeginUpdate();
+    auto unlock = ScopeExit([&] { popup->EndUpdate(); });
+    popup->InitPopup(ABarControl, ABarControl->Bar());
+    ABarControl->AddHiddenLinksToPopup(popup);
+  }
   ShowQuickControl(popup, AOwnerRect);
   return popup;
 }
@@ -188,6 +194,8 @@ bool TzqBarDesignController::DeleteSelectedObjects(bool ADestructive, bool) {
 void TzqBarDesignController::RemoveObject(TObject* AObject) {
   FSelection.Remove(AObject);
   if (FCustomizingItemLink && AObject == static_cast<TObject*>(FCustomizingItemLink)) FCustomizingItemLink = nullptr;
+  if (FCustomizingBarManager && AObject == static_cast<TObject*>(FCustomizingBarManager))
+    FCustomizingBarManager = nullptr;
   FInternalItems.Extract(static_cast<TComponent*>(dynamic_cast<TComponent*>(AObject)));
 }
 

@@ -130,6 +130,11 @@ class TzqBarDesignController : public TcxDesignController {
   // customization action copies to the links of the selection.
   TzqBarItemLink* CustomizingItemLink() const { return FCustomizingItemLink; }
   void SetCustomizingItemLink(TzqBarItemLink* Value) { FCustomizingItemLink = Value; }
+  // The manager whose popup (customize, toolbars or quick) was opened last.
+  TzqBarManager* CustomizingBarManager() const { return FCustomizingBarManager; }
+
+ protected:
+  TzqBarManager* FCustomizingBarManager = nullptr;
 
  private:
   TComponentList FInternalItems{true};

@@ -642,9 +642,10 @@ void TzqBarControl::WMNCCalcSize(TMessage& Message) {
   auto* r = reinterpret_cast<RECT*>(Message.LParam);
   if (Message.WParam) r = &reinterpret_cast<NCCALCSIZE_PARAMS*>(Message.LParam)->rgrc[0];
   if (FBar) {
-    TCustomForm* form = BarManager() ? BarManager()->MainForm() : nullptr;
-    bool maximized = form && form->WindowState() == wsMaximized;
-    FHasSizeGrip = FBar->IsStatusBarLike() && FBar->SizeGrip() && !maximized;
+    // The request holds the window's new place, in its parent's client
+    // coordinates; the window is not there yet.
+    const Integer bottom = r->Bottom;
+    FHasSizeGrip = FBar->ShowsSizeGrip(&bottom);
   }
   TRect o = ContentOffsets(DockingStyle());
   *r = RECT{r->Left + o.Left, r->Top + o.Top, r->Right - o.Right, r->Bottom - o.Bottom};
@@ -1431,9 +1432,19 @@ TPoint TzqBarControl::GetDockGrabOffset(TzqBarDockingStyle AStyle) {
   return TPoint{Integer(s.cx * FGrabX), Integer(s.cy * FGrabY)};
 }
 
+void TzqBarControl::UpdateWindowTransparency() {
+  if (!HandleAllocated()) return;
+  // The window is made anew for each place, so the floating window is the one
+  // a move carries; a docked window, moved or not, stays opaque.
+  const bool floating = DockingStyle() == dsNone;
+  const bool seeThrough = FBar && (FMoving || (floating && !IsStandalonePopup()));
+  cxControls::SetWindowAlphaBlend(Handle(), seeThrough && floating ? FBar->AlphaBlendValue() : Byte(255));
+}
+
 void TzqBarControl::SetMoving(bool Value) {
   if (FMoving == Value) return;
   FMoving = Value;
+  UpdateWindowTransparency();
   if (Value) {
     if (HandleAllocated()) ::SetCursor(Screen->Cursors(crSizeAll));
     return;

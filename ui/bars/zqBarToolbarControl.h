@@ -174,6 +174,8 @@ class TzqBarControl : public TzqBarDockedControl {
   void UpdateFont() override;
   bool IsMainMenuBar() override { return FBar && FBar->IsMainMenu(); }
   bool IsStatusBar() override { return FBar && FBar->IsStatusBarLike(); }
+  // A floating or moved toolbar shows its AlphaBlendValue; docked it is opaque.
+  void UpdateWindowTransparency() override;
   Integer GetBeginGroupSize() override;
   TBitmap* GetBackgroundBitmap() override { return nullptr; }
   TCustomzqBarControlViewInfoFactory GetViewInfoClass() override;

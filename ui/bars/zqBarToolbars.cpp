@@ -8,9 +8,11 @@
 #include "platform/WinUser.h"
 #include "ui/foundation/cxClasses.h"
 #include "core/Strings.h"
+#include "framework/Forms.h"
 #include "framework/Graphics.h"
 #include "ui/bartexts/zqBarStrs.h"
 #include "ui/bars/zqBarDock.h"
+#include "ui/bars/zqBarManager.h"
 #include "ui/bars/zqBarServices.h"
 #include "ui/bars/zqBarToolbarControl.h"
 #include "ui/foundation/zqCore.h"
@@ -206,6 +208,48 @@ bool TzqBar::CanContainItem(TzqBarItem* AItem, String& AErrorText) {
 }
 
 bool TzqBar::IsVertical() const { return (FDockingStyle == dsLeft || FDockingStyle == dsRight) && FRotateWhenVertical; }
+
+namespace {
+// Whether the window's bottom is its parent's client bottom at every level up
+// to the top-level window or an MDI child form; AFirstBottom stands for the
+// window's own bottom in its parent's client coordinates when given.
+bool ReachesFormBottom(TWinControl* AControl, const Integer* AFirstBottom) {
+  for (TWinControl* c = AControl; c && c->Parent(); c = c->Parent()) {
+    if (auto* form = dynamic_cast<TCustomForm*>(c); form && form->FormStyle() == fsMDIChild) break;
+    TWinControl* parent = c->Parent();
+    if (!c->HandleAllocated() || !parent->HandleAllocated()) return true;
+    RECT client{};
+    GetClientRect(parent->Handle(), &client);
+    Integer bottom;
+    if (c == AControl && AFirstBottom) {
+      bottom = *AFirstBottom;
+    } else {
+      RECT window{};
+      GetWindowRect(c->Handle(), &window);
+      POINT corner{window.Right, window.Bottom};
+      ScreenToClient(parent->Handle(), &corner);
+      bottom = corner.Y;
+    }
+    if (bottom != client.Bottom) return false;
+  }
+  return true;
+}
+}  // namespace
+
+bool TzqBar::ShowsSizeGrip(const Integer* AWindowBottom) const {
+  if (!IsStatusBarLike() || !FSizeGrip) return false;
+  TCustomForm* form = FBarManager ? FBarManager->MainForm() : nullptr;
+  if (form && form->WindowState() == wsMaximized) return false;
+  auto* window = dynamic_cast<TWinControl*>(FControl);
+  return !window || ReachesFormBottom(window, AWindowBottom);
+}
+
+void TzqBar::SetAlphaBlendValue(Byte Value) {
+  if (FAlphaBlendValue == Value) return;
+  FAlphaBlendValue = Value;
+  auto* window = dynamic_cast<TCustomzqBarControl*>(FControl);
+  if (window && FDockingStyle == dsNone) window->UpdateWindowTransparency();
+}
 
 bool TzqBar::CanBeDocked() const {
   TzqBarDockingStyles all{dsNone, dsLeft, dsTop, dsRight, dsBottom};

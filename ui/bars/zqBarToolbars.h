@@ -131,7 +131,7 @@ class TzqBar : public TcxComponentCollectionItem, public IzqBarLinksOwner, publi
   bool WholeRow() const { return FWholeRow; }
   void SetWholeRow(bool Value) { FWholeRow = Value; }
   Byte AlphaBlendValue() const { return FAlphaBlendValue; }
-  void SetAlphaBlendValue(Byte Value) { FAlphaBlendValue = Value; }
+  void SetAlphaBlendValue(Byte Value);
 
   // ---- public ----
   TzqBarManager* BarManager() const { return FBarManager; }
@@ -160,6 +160,11 @@ class TzqBar : public TcxComponentCollectionItem, public IzqBarLinksOwner, publi
   bool CanReset() const { return FIsPredefined && FAllowReset; }
   Integer GetDockedOffset() const { return IsVertical() ? FDockedTop : FDockedLeft; }
   bool IsStatusBarLike() const { return FBorderStyle == bbsNone && FDockingStyle == dsBottom && FWholeRow; }
+  // A status-bar-like toolbar with SizeGrip whose form is not maximized and
+  // whose window ends where its form's client area does. AWindowBottom, when
+  // given, is the window's bottom in its parent's client coordinates, for a
+  // window whose new place is not taken yet.
+  bool ShowsSizeGrip(const Integer* AWindowBottom = nullptr) const;
   void ChangeDockingStyle(TzqBarDockingStyle AStyle, TzqDockControl* ADockControl);
   // Floats the toolbar at a point of the screen.
   void Move(Integer X, Integer Y);

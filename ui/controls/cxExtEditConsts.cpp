@@ -31,7 +31,7 @@
   S(cxSEditCheckGroupGrayed, u"Grayed") \
   S(cxSEditCheckGroupUnchecked, u"Unchecked") \
   S(cxSCheckComboBoxStatesItemsPropertyDlgCaption, u"cxCheckComboBox - CheckStates editor") \
-  S(cxSCheckControlIncorrectItemCount, u"The\u00A0number of items cannot be greater than 64, if the EditValueFormat is cvfInteger") \
+  S(cxSCheckControlIncorrectItemCount, u"The number\u00A0of items cannot be greater than 64, if the EditValueFormat is cvfInteger") \
   S(cxSCheckGroupStatesItemsPropertyDlgCaption, u"cxCheckGroup - CheckStates editor") \
   S(cxSCheckComboBoxEmptySelectionText, u"None selected") \
   S(cxSColorComboBoxDefaultDescription, u"Color not selected") \

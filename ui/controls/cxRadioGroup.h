@@ -285,9 +285,13 @@ class TcxCustomRadioGroup : public TcxCustomButtonGroup {
   void ArrangeButtons() override;
   void UpdateButtonsColor() override;
   void UpdateButtons() override;
+  // The buttons are dragged as the group is.
+  void SetDragMode(TDragMode Value) override;
+  void SetDragKind(TDragKind Value) override;
 
  protected:
   TcxCustomRadioGroup(TComponent* AOwner, bool AIsInplace, const TEditClassRefs& AClassRefs);
+  void ParentBackgroundChanged() override;
   static TEditClassRefs RadioGroupClassRefs(TClass APropertiesClass);
   void StoreEditValue(const Variant& Value) override;
   void CMDialogChar(TMessage& Message) override;

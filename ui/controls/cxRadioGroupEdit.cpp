@@ -593,6 +593,21 @@ TWinControl* TcxCustomRadioGroup::CreateButtonInstance() {
   return new TcxCustomRadioGroupButton(this);
 }
 
+void TcxCustomRadioGroup::SetDragMode(TDragMode Value) {
+  TcxCustomButtonGroup::SetDragMode(Value);
+  for (Integer i = 0; i < ButtonCount(); ++i) Buttons(i)->SetDragMode(Value);
+}
+
+void TcxCustomRadioGroup::SetDragKind(TDragKind Value) {
+  TcxCustomButtonGroup::SetDragKind(Value);
+  for (Integer i = 0; i < ButtonCount(); ++i) Buttons(i)->SetDragKind(Value);
+}
+
+void TcxCustomRadioGroup::ParentBackgroundChanged() {
+  TcxCustomButtonGroup::ParentBackgroundChanged();
+  for (Integer i = 0; i < ButtonCount(); ++i) Buttons(i)->SetParentBackground(ParentBackground());
+}
+
 void TcxCustomRadioGroup::ArrangeButtons() {
   TcxCustomButtonGroup::ArrangeButtons();
   TcxCustomRadioGroupViewInfo* vi = ViewInfo();

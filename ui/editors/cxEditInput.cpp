@@ -139,15 +139,26 @@ void TcxCustomEdit::FireAfterKeyDown(WORD& Key, TShiftState Shift) {
   if (FOnAfterKeyDown) FOnAfterKeyDown(this, Key, Shift);
 }
 
-void TcxCustomEdit::KeyDown(WORD& Key, TShiftState Shift) {
+namespace {
+// The spell checkers hear only the keys the editor left standing: a refused
+// character, the clear and click keys or a reverting Escape are no typing.
+template <class TTell>
+void TellSpellCheckers(TTell ATell) {
   for (IzqSpellCheckerHook* hook : {cxControls::SpellChecker, cxControls::SpellCheckerAutoCorrect})
-    if (hook) hook->EditKeyDown(this, Key, Shift);
+    if (hook) ATell(hook);
+}
+}  // namespace
+
+void TcxCustomEdit::KeyDown(WORD& Key, TShiftState Shift) {
   FIsKeyPressHandled = false;
   FIsEscapeDown = Key == VK_ESCAPE_;
-  auto reset = ScopeExit([&] { FIsEscapeDown = false; });
-  if (!IsClickKeyShortCut(Key, Shift)) TcxContainer::KeyDown(Key, Shift);
-  if (Key != 0) EditKeyDown(Key, Shift);
-  if (Key != 0 && WantsAfterKeyDown(Key, Shift)) FireAfterKeyDown(Key, Shift);
+  {
+    auto reset = ScopeExit([&] { FIsEscapeDown = false; });
+    if (!IsClickKeyShortCut(Key, Shift)) TcxContainer::KeyDown(Key, Shift);
+    if (Key != 0) EditKeyDown(Key, Shift);
+    if (Key != 0 && WantsAfterKeyDown(Key, Shift)) FireAfterKeyDown(Key, Shift);
+  }
+  if (Key != 0) TellSpellCheckers([&](IzqSpellCheckerHook* hook) { hook->EditKeyDown(this, Key, Shift); });
 }
 
 bool TcxCustomEdit::CheckEditingKey(WORD Key) {
@@ -233,10 +244,9 @@ void TcxCustomEdit::KeyPress(Char& Key) {
     Key = 0;
     return;
   }
-  for (IzqSpellCheckerHook* hook : {cxControls::SpellChecker, cxControls::SpellCheckerAutoCorrect})
-    if (hook) hook->EditKeyPress(this, Key);
   TcxContainer::KeyPress(Key);
   if (Key != 0) EditKeyPress(Key);
+  if (Key != 0) TellSpellCheckers([&](IzqSpellCheckerHook* hook) { hook->EditKeyPress(this, Key); });
 }
 
 bool TcxCustomEdit::IsValidInputChar(Char AChar) {
@@ -254,10 +264,9 @@ void TcxCustomEdit::FilterKeyPress(Char& Key) {
 }
 
 void TcxCustomEdit::KeyUp(WORD& Key, TShiftState Shift) {
-  for (IzqSpellCheckerHook* hook : {cxControls::SpellChecker, cxControls::SpellCheckerAutoCorrect})
-    if (hook) hook->EditKeyUp(this, Key, Shift);
   TcxContainer::KeyUp(Key, Shift);
   if (Key != 0) EditKeyUp(Key, Shift);
+  if (Key != 0) TellSpellCheckers([&](IzqSpellCheckerHook* hook) { hook->EditKeyUp(this, Key, Shift); });
 }
 
 // ---- mouse and buttons ----

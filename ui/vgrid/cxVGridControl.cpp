@@ -82,6 +82,9 @@ constexpr TPropInfo GridProps[] = {
     QV_PROP_EVENT(TcxVerticalGrid, OnLeftVisibleBandIndexChanged),
     QV_PROP_EVENT(TcxVerticalGrid, OnCustomizationFormVisibleChanged),
     QV_PROP_EVENT(TcxVerticalGrid, StylesEvents),
+    QV_PROP_EVENT(TcxVerticalGrid, OnMouseWheel),
+    QV_PROP_EVENT(TcxVerticalGrid, OnMouseWheelDown),
+    QV_PROP_EVENT(TcxVerticalGrid, OnMouseWheelUp),
 };
 
 TcxCustomVerticalGrid* GridOf(TPersistent* AOptions) {

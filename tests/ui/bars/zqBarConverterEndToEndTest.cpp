@@ -129,7 +129,7 @@ TEST_F(ConverterBars, TheDescriptionGivesBothBarsTheirEntriesAndCaptions) {
       {u"&File", {u"Settings", u"-", u"Exit"}},
       {u"&Task", {u"Convert Video", u"Split Video", u"Join Video", u"-", u"Rip DVD"}},
       {u"&Help",
-       {u"Open Help File", u"-", u"Vist our Website", u"Contact Support Department", u"-", u"About"}},
+       {u"Open Help File", u"-", u"Visit our Website", u"Contact Support Department", u"-", u"About"}},
   };
   ASSERT_EQ(3, Menu->ItemLinks()->VisibleItemCount());
   for (Integer i = 0; i < 3; ++i) {

@@ -54,9 +54,13 @@ class QuickPopup : public ConverterBarsTest {
 TEST_F(QuickPopup, TheMarkOpensThePopupWithTheLinksThatDidNotFit) {
   ASSERT_TRUE(W()->HasMark());
   ASSERT_TRUE(StopLink()->ItemRect().Width() <= 0);
+  const Integer floatLeft = Tools->FloatLeft(), floatTop = Tools->FloatTop();
+  ASSERT_NE(Tools->BarManager(), zqBar::SharedDesignController()->CustomizingBarManager());
   ClickAt(MarkCentre());
   ASSERT_NE(nullptr, Popup());
   EXPECT_EQ(Popup(), zqBar::SharedDesignController()->QuickControl());
+  // The popup's commands act on this toolbar's manager.
+  EXPECT_EQ(Tools->BarManager(), zqBar::SharedDesignController()->CustomizingBarManager());
   EXPECT_EQ(msPressed, W()->GetMarkState());
   EXPECT_EQ(std::vector<String>{u"   Stop   "}, PopupCaptions());
   EXPECT_EQ(StopLink(), Popup()->InternalBar()->ItemLinks()->Items(0)->OriginalItemLink());
@@ -71,7 +75,9 @@ TEST_F(QuickPopup, TheMarkOpensThePopupWithTheLinksThatDidNotFit) {
   EXPECT_EQ(mark.Right, r.Right);
   EXPECT_TRUE(IsWindowVisible(Popup()->Handle()));
   EXPECT_FALSE(Popup()->HasFloatingCaption());
-  EXPECT_EQ(Tools->FloatLeft(), Tools->FloatLeft());  // nothing written back into the toolbar
+  // Nothing written back into the toolbar.
+  EXPECT_EQ(floatLeft, Tools->FloatLeft());
+  EXPECT_EQ(floatTop, Tools->FloatTop());
   RedrawWindow(Popup()->Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_ERASE);
   Application->ProcessMessages();
   EXPECT_TRUE(qvTest::SaveScreenToPng(*Drv, TRect{40, 40, 760, 260}, {Form->Handle(), Popup()->Handle()},

@@ -5,6 +5,7 @@
 #include "ItemControlTestUtil.h"
 #include "core/Clock.h"
 #include "core/ScopeGuard.h"
+#include "framework/ExtCtrls.h"
 #include "platform/headless/HeadlessDriver.h"
 #include "tests/ui/foundation/ScreenShot.h"
 #include "ui/bars/zqBarAnimation.h"
@@ -325,6 +326,40 @@ TEST_F(ToolbarWindow, HitTestsOfADockedToolbarAndAStatusBarGrip) {
   Form->SetWindowState(wsNormal);
 }
 
+TEST_F(ToolbarWindow, AStatusBarGripsOnlyWhereItsDockEndsAtTheFormsBottom) {
+  TzqBar* status = NewBar(u"Status", dsBottom, {{u"S", 30, 20}});
+  status->SetBorderStyle(bbsNone);
+  status->SetWholeRow(true);
+  status->SetSizeGrip(true);
+  status->SetVisible(false);
+  status->SetVisible(true);
+  TzqBarControl* s = Window(status);
+  const auto refresh = [&] {
+    SetWindowPos(s->Handle(), nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);
+    Application->ProcessMessages();
+  };
+  refresh();
+  EXPECT_TRUE(s->HasSizeGrip());
+  EXPECT_TRUE(status->ShowsSizeGrip());
+  // A panel below the dock: the toolbar no longer ends where the form does.
+  auto* below = new TPanel(Form);
+  below->SetParent(Form);
+  below->SetBounds(0, Form->ClientHeight(), Form->ClientWidth(), 30);
+  below->SetAlign(alBottom);
+  Application->ProcessMessages();
+  TzqDockControl* dock = Manager->GetInternalDockControl(dsBottom);
+  ASSERT_EQ(Form->ClientHeight() - 30, dock->Top() + dock->Height()) << "the panel lies below the dock";
+  refresh();
+  EXPECT_FALSE(status->ShowsSizeGrip());
+  EXPECT_FALSE(s->HasSizeGrip());
+  EXPECT_NE(HTBOTTOMRIGHT, HitAt(s, s->Width() - 2, s->Height() - 2));
+  delete below;
+  Application->ProcessMessages();
+  refresh();
+  EXPECT_TRUE(s->HasSizeGrip());
+  EXPECT_EQ(HTBOTTOMRIGHT, HitAt(s, s->Width() - 2, s->Height() - 2));
+}
+
 TEST_F(ToolbarWindow, SizingAFloatingToolbar) {
   TzqBar* bar = NewBar(u"Float", dsNone,
                        {{u"A", 40, 20}, {u"B", 40, 20}, {u"C", 40, 20}, {u"D", 40, 20}});
@@ -512,6 +547,46 @@ TEST_F(MovingToolbar, ARefusingOnDockingLeavesItUnchanged) {
   Drag({[&] { MoveMouse(Zone); }, [&] { qvClock::Advance(50'000); }, [&] { Drv->ReleaseButton(); }});
   EXPECT_GT(asked, 0);
   EXPECT_EQ(dsNone, Bar->DockingStyle());
+}
+
+// The window's constant alpha as the display composes it; 255 for an opaque window.
+static int AlphaOf(TWinControl* AWindow) {
+  BYTE alpha = 0;
+  DWORD flags = 0;
+  if (!GetLayeredWindowAttributes(AWindow->Handle(), nullptr, &alpha, &flags) || !(flags & LWA_ALPHA)) return 255;
+  return alpha;
+}
+
+TEST_F(MovingToolbar, AFloatingToolbarShowsItsOpacityAlsoWhileMovedAndDockedIsOpaque) {
+  EXPECT_EQ(255, AlphaOf(Window(Bar)));
+  Bar->SetAlphaBlendValue(128);
+  EXPECT_EQ(128, AlphaOf(Window(Bar))) << "a floating window takes a new value at once";
+  std::vector<int> alphas;
+  Drag({[&] { MoveMouse(TPoint{Grip.X + 40, Grip.Y + 30}); },
+        [&] {
+          Seen.push_back(Bar->DockingStyle());
+          alphas.push_back(AlphaOf(Window(Bar)));
+          MoveMouse(TPoint{Grip.X + 60, Grip.Y + 50});
+        },
+        [&] {
+          alphas.push_back(AlphaOf(Window(Bar)));
+          Drv->ReleaseButton();
+        }});
+  EXPECT_EQ((std::vector<TzqBarDockingStyle>{dsNone}), Seen);
+  EXPECT_EQ((std::vector<int>{128, 128}), alphas);
+  EXPECT_EQ(300 + 60, Window(Bar)->Left());
+  EXPECT_EQ(128, AlphaOf(Window(Bar)));
+  Bar->SetAlphaBlendValue(200);
+  EXPECT_EQ(200, AlphaOf(Window(Bar)));
+  // Docked, the same toolbar is opaque; floating again, it is see-through again.
+  Bar->SetDockingStyle(dsTop);
+  Application->ProcessMessages();
+  ASSERT_NE(nullptr, Window(Bar));
+  EXPECT_EQ(255, AlphaOf(Window(Bar)));
+  EXPECT_EQ(0, GetWindowLong(Window(Bar)->Handle(), GWL_EXSTYLE) & WS_EX_LAYERED);
+  Bar->SetDockingStyle(dsNone);
+  Application->ProcessMessages();
+  EXPECT_EQ(200, AlphaOf(Window(Bar)));
 }
 
 TEST_F(MovingToolbar, ACaptionDoubleClickDocksANeverDockedToolbarInANewLastRow) {

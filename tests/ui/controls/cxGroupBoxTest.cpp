@@ -372,6 +372,37 @@ TEST_F(cxGroupBoxTest, TabbingReachesTheCheckedButtonOnly) {
   EXPECT_EQ(1, group->ItemIndex());
 }
 
+TEST_F(cxGroupBoxTest, TheButtonsFollowTheGroupsDragSettingsAndParentBackground) {
+  auto* group = NewRadioGroup(8, 8, {u"A", u"B", u"C"});
+  ASSERT_EQ(3, group->ButtonCount());
+  group->SetDragMode(dmAutomatic);
+  group->SetDragKind(dkDock);
+  for (Integer i = 0; i < 3; ++i) {
+    EXPECT_EQ(dmAutomatic, group->Buttons(i)->DragMode()) << i;
+    EXPECT_EQ(dkDock, group->Buttons(i)->DragKind()) << i;
+  }
+  group->SetDragKind(dkDrag);
+  // A press on a button starts the drag there, as on the group's own face.
+  const TRect b = group->Buttons(1)->BoundsRect();
+  MoveTo(group, b.Left + 6, b.Top + b.Height() / 2);
+  Drv->PressButton();
+  Application->ProcessMessages();
+  MoveTo(group, b.Left + 30, b.Top + b.Height() / 2 + 20);
+  EXPECT_TRUE(group->Buttons(1)->Dragging());
+  Drv->ReleaseButton();
+  Application->ProcessMessages();
+  EXPECT_FALSE(group->Buttons(1)->Dragging());
+  group->SetDragMode(dmManual);
+  EXPECT_EQ(dmManual, group->Buttons(2)->DragMode());
+  // The change shows with the next paint of the group.
+  for (bool value : {false, true}) {
+    group->SetParentBackground(value);
+    UpdateWindow(group->Handle());
+    Application->ProcessMessages();
+    for (Integer i = 0; i < 3; ++i) EXPECT_EQ(value, group->Buttons(i)->ParentBackground()) << value << " " << i;
+  }
+}
+
 TEST_F(cxGroupBoxTest, AReadOnlyGroupRefusesClicksAndSpace) {
   auto* group = NewRadioGroup(8, 8, {u"A", u"B", u"C"});
   group->Properties()->SetReadOnly(true);

@@ -33,7 +33,7 @@ TEST(cxExtEditConstsTest, FortyOneTextsLiveFromStartUpToShutDown) {
   EXPECT_GE(repo->Products(index)->GetIndexByName(u"scxSEditRepositoryColorComboBoxItem"), 0);
   EXPECT_GE(repo->Products(index)->GetIndexByName(u"cxSEditRichEditSelectAllCaption"), 0);
   EXPECT_EQ(String(u"Label|Represents a Label"), cxExtEditConsts::ResolveString(scxSEditRepositoryLabelItem));
-  EXPECT_EQ(String(u"The\u00A0number of items cannot be greater than 64, if the EditValueFormat is cvfInteger"),
+  EXPECT_EQ(String(u"The number\u00A0of items cannot be greater than 64, if the EditValueFormat is cvfInteger"),
             repo->GetOriginalValue(u"cxSCheckControlIncorrectItemCount"));
   EXPECT_EQ(String(u"ColorComboBox |Represents a editor with color functionality"),
             repo->GetOriginalValue(u"scxSEditRepositoryColorComboBoxItem"));

@@ -170,34 +170,75 @@ TEST(DataControllerNotices, ListenersAreCalledPerEntryAndRemovedOneAtATime) {
 }
 
 TEST(DataControllerNotices, AHandlerThatFreesTheControllerEndsTheNoticeCleanly) {
+  // A handler frees the controller from inside a notice: the call that sent
+  // it returns, a link the caller took learns that the controller went, and
+  // nothing of what the change would have led to reaches a handler after it.
+  struct TWatch {
+    bool Freed = false;
+    std::vector<std::string> AfterFree;
+    TcxDataListenerLink* Link = nullptr;
+    TObject ListenerOwner;
+    void Attach(TController* c) {
+      Link = c->AddListenerLink();
+      c->OnDataChanged = [this](TObject*) { Heard("data changed"); };
+      c->OnGroupingChanged = [this](TObject*) { Heard("grouping changed"); };
+      c->OnRecordChanged = [this](TcxCustomDataController*, Integer, Integer) { Heard("record changed"); };
+      c->AddDataChangedListener(&ListenerOwner, [this](TObject*) { Heard("listener"); });
+    }
+    void Heard(const char* AWhat) {
+      if (Freed) AfterFree.push_back(AWhat);
+    }
+    void Check(const char* ACase) {
+      EXPECT_TRUE(Freed) << ACase;
+      EXPECT_EQ(nullptr, Link->Ref) << ACase;
+      EXPECT_TRUE(AfterFree.empty()) << ACase << ": " << (AfterFree.empty() ? "" : AfterFree.front());
+      TcxCustomDataController::RemoveListenerLink(Link);
+    }
+  };
   {
+    TWatch w;
     auto* c = new TController;
     SetUpItems(*c, {IntValueType()});
     AddRows(*c, {{Variant(1)}});
-    c->OnUpdateControl = [c](TcxUpdateControlInfo* info) {
-      if (dynamic_cast<TcxDataChangedInfo*>(info)) delete c;
+    w.Attach(c);
+    c->OnUpdateControl = [c, &w](TcxUpdateControlInfo* info) {
+      if (!dynamic_cast<TcxDataChangedInfo*>(info)) return;
+      w.Freed = true;
+      delete c;
     };
-    c->SetValue(0, 0, Variant(2));  // ASan reports any later touch of the freed controller
+    c->SetValue(0, 0, Variant(2));
+    w.Check("the data notice");
   }
   {
+    TWatch w;
     auto* c = new TController;
     SetUpItems(*c, {IntValueType()});
     AddRows(*c, {{Variant(1)}});
     c->SetFocusedRowIndex(0);
-    c->OnAfterPost = [c](TcxCustomDataController*) { delete c; };
+    w.Attach(c);
+    c->OnAfterPost = [c, &w](TcxCustomDataController*) {
+      w.Freed = true;
+      delete c;
+    };
     c->Edit();
     c->SetEditValue(0, Variant(5), evsValue);
     c->Post();
+    w.Check("after the post");
   }
   {
     // The notice sent while grouping is being rebuilt.
+    TWatch w;
     auto* c = new TController;
     SetUpItems(*c, {IntValueType()});
     AddRows(*c, {{Variant(1)}, {Variant(2)}});
-    c->OnUpdateControl = [c](TcxUpdateControlInfo* info) {
-      if (dynamic_cast<TcxGroupingChangingInfo*>(info)) delete c;
+    w.Attach(c);
+    c->OnUpdateControl = [c, &w](TcxUpdateControlInfo* info) {
+      if (!dynamic_cast<TcxGroupingChangingInfo*>(info)) return;
+      w.Freed = true;
+      delete c;
     };
     c->Groups()->ChangeGrouping(0, 0);
+    w.Check("the grouping notice");
   }
 }
 

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "tests/ui/editors/EditorFormFixture.h"
 #include "core/Filer.h"
+#include "core/ScopeGuard.h"
 #include "core/Streams.h"
 #include "core/Units.h"
 #include "framework/Forms.h"
@@ -120,6 +122,62 @@ TEST_F(cxButtonEditTest, CtrlEnterAndAClickFireTheButtonClickEvent) {
   edit->Properties()->Buttons()->Items(0)->SetEnabled(false);
   CtrlEnter();
   EXPECT_EQ(2u, clicks.size());
+}
+
+// Writes down the keys the editors tell it, as a spell checker hears them.
+class TKeySpellChecker : public IzqSpellCheckerHook {
+ public:
+  std::vector<std::string> Keys;
+  void EditEnter(TWinControl*, TWinControl*) override {}
+  void EditExit(TWinControl*) override {}
+  void EditKeyDown(TWinControl*, WORD AKey, TShiftState) override { Keys.push_back("down " + std::to_string(AKey)); }
+  void EditKeyPress(TWinControl*, Char AKey) override { Keys.push_back("press " + std::to_string(Integer(AKey))); }
+  void EditKeyUp(TWinControl*, WORD AKey, TShiftState) override { Keys.push_back("up " + std::to_string(AKey)); }
+  void EditDestroying(TWinControl*) override {}
+};
+
+// A spell checker hears a key only where the editor left it standing: a
+// character the editor refused, the clear key, the click key and an Escape
+// that reverted the value are no typing.
+TEST_F(cxButtonEditTest, ASpellCheckerHearsOnlyTheKeysTheEditorKept) {
+  struct TCase {
+    const char* Name;
+    bool TypedBefore;  // "b" typed first, for the keys that act on a value
+    std::function<void(TcxButtonEdit*)> Prepare, Act;
+    std::vector<std::string> Heard;
+    const char16_t* Text;
+  };
+  const auto none = [](TcxButtonEdit*) {};
+  const std::vector<TCase> cases = {
+      {"a typed character", false, none, [&](TcxButtonEdit*) { Type(u"a"); }, {"down 65", "press 97", "up 65"}, u"a"},
+      {"a character the editor refuses", false,
+       [](TcxButtonEdit* e) { e->SetOnEditing([](TObject*, bool& AAllow) { AAllow = false; }); },
+       [&](TcxButtonEdit*) { Type(u"a"); }, {"down 65", "up 65"}, u""},
+      {"the clear key", true, [&](TcxButtonEdit* e) { e->Properties()->SetClearKey(VK_F2); },
+       [&](TcxButtonEdit*) { Key(VK_F2); }, {"up 113"}, u""},
+      {"the click key", true, none, [&](TcxButtonEdit*) { CtrlEnter(); }, {"down 17", "up 13", "up 17"}, u"b"},
+      {"an Escape that reverts the value", true, none, [&](TcxButtonEdit*) { Key(VK_ESCAPE); }, {"up 27"}, u""},
+      {"an Escape with nothing to revert", true, none,
+       [&](TcxButtonEdit* e) {
+         e->SetModifiedAfterEnter(false);
+         Key(VK_ESCAPE);
+       },
+       {"down 27", "press 27", "up 27"}, u"b"},
+  };
+  TKeySpellChecker checker;
+  cxControls::SpellChecker = &checker;
+  auto uninstall = ScopeExit([] { cxControls::SpellChecker = nullptr; });
+  for (const TCase& c : cases) {
+    std::unique_ptr<TcxButtonEdit> edit(NewEdit());
+    c.Prepare(edit.get());
+    edit->InnerTextEdit()->GetControl()->SetFocus();
+    Application->ProcessMessages();
+    if (c.TypedBefore) Type(u"b");
+    checker.Keys.clear();
+    c.Act(edit.get());
+    EXPECT_EQ(c.Heard, checker.Keys) << c.Name;
+    EXPECT_EQ(String(c.Text), edit->Text()) << c.Name;
+  }
 }
 
 }  // namespace

@@ -73,18 +73,32 @@ TEST_F(RibbonGroupBar, GroupsStandSideBySideInTheirTabsDockWithFrameAndCaption) 
   EXPECT_TRUE(Save("ribbon-groups.png"));
 }
 
-// Updating a tab's bar control fonts brings each group window with a handle
-// back to its toolbar's font at once.
-TEST_F(RibbonGroupBar, GroupWindowsTakeTheirToolbarsFontAtOnce) {
+// A change of the system's menu font, as the settings message brings it,
+// gives each shown group window its toolbar's new font.
+TEST_F(RibbonGroupBar, GroupWindowsTakeTheirToolbarsFontWhenTheSystemFontChanges) {
   TzqBar* clipboard = AddGroup(Home, u"Clipboard", {u"Paste", u"Cut", u"Copy"});
   TzqBar* font = AddGroup(Home, u"Font", {u"Bold", u"Italic"});
   ShowForm();
   ASSERT_NE(nullptr, Window(clipboard));
   ASSERT_TRUE(Window(clipboard)->HandleAllocated());
+  Manager->SetUseSystemFont(true);
   const Integer height = clipboard->Font()->Height();
   Window(clipboard)->Font()->SetHeight(height - 5);
   Window(font)->Font()->SetHeight(height - 7);
-  Home->UpdateBarControlFonts();
+  NONCLIENTMETRICSW m{};
+  m.cbSize = sizeof(m);
+  SystemParametersInfo(SPI_GETNONCLIENTMETRICS, sizeof(m), &m, 0);
+  const LONG was = m.lfMenuFont.lfHeight;
+  auto restore = ScopeExit([&] {
+    m.lfMenuFont.lfHeight = was;
+    SystemParametersInfo(SPI_SETNONCLIENTMETRICS, sizeof(m), &m, 0);
+  });
+  m.lfMenuFont.lfHeight = was - 3;
+  SystemParametersInfo(SPI_SETNONCLIENTMETRICS, sizeof(m), &m, 0);
+  SendMessage(Form->Handle(), WM_SETTINGCHANGE, SPI_SETNONCLIENTMETRICS, 0);
+  Application->ProcessMessages();
+  ASSERT_EQ(was - 3, Manager->Font()->Height());
+  EXPECT_EQ(was - 3, clipboard->Font()->Height());
   EXPECT_EQ(clipboard->Font()->Height(), Window(clipboard)->Font()->Height());
   EXPECT_EQ(font->Font()->Height(), Window(font)->Font()->Height());
 }

@@ -1,7 +1,11 @@
 // The vertical grid's scrolling: scroll-bar codes, the thumb, the first band,
 // bringing rows into view, and moving the focused record.
 
+#include <string>
+#include <vector>
+
 #include "core/NumConv.h"
+#include "core/TypInfo.h"
 #include "tests/ui/vgrid/VerticalGridFixture.h"
 #include "ui/data/cxCustomData.h"
 #include "ui/controlbase/cxScrollBar.h"
@@ -256,6 +260,51 @@ TEST_F(VerticalGridScrolling, GoToMovesTheFocusedRecord) {
   EXPECT_FALSE(scroller->SetRecordVisible(3));
   EXPECT_FALSE(scroller->SetRecordVisible(-1));
   EXPECT_FALSE(scroller->SetRecordVisible(0));
+}
+
+}  // namespace
+
+namespace {
+
+// A wheel turn over the grid: OnMouseWheel hears it first; what it leaves
+// goes to OnMouseWheelDown or OnMouseWheelUp by the direction, and what they
+// leave scrolls the rows.
+TEST_F(VerticalGridScrolling, AWheelTurnFiresTheWheelEventsBeforeItScrolls) {
+  TcxVerticalGrid* grid = TallGrid();
+  for (const char* name : {"OnMouseWheel", "OnMouseWheelDown", "OnMouseWheelUp"})
+    EXPECT_NE(nullptr, GetPropInfo(grid, String(name, name + std::char_traits<char>::length(name)))) << name;
+  std::vector<std::string> heard;
+  bool handleWheel = false, handleDown = false;
+  grid->SetOnMouseWheel([&](TObject*, TShiftState, Integer ADelta, TPoint, bool& AHandled) {
+    heard.push_back("wheel " + std::to_string(ADelta));
+    AHandled = handleWheel;
+  });
+  grid->SetOnMouseWheelDown([&](TObject* ASender, TShiftState, TPoint, bool& AHandled) {
+    heard.push_back(ASender == grid ? "down" : "down elsewhere");
+    AHandled = handleDown;
+  });
+  grid->SetOnMouseWheelUp([&](TObject*, TShiftState, TPoint, bool&) { heard.push_back("up"); });
+  const TPoint over = grid->ClientToScreen(TPoint{60, 40});
+  Drv->MoveMouse(over.X, over.Y);
+  Application->ProcessMessages();
+  const auto turn = [&](Integer ADelta) {
+    heard.clear();
+    Drv->Wheel(ADelta);
+    Application->ProcessMessages();
+    return heard;
+  };
+  EXPECT_EQ((std::vector<std::string>{"wheel -120", "down"}), turn(-120));
+  const Integer scrolled = grid->TopVisibleRowIndex();
+  EXPECT_GT(scrolled, 0);
+  EXPECT_EQ((std::vector<std::string>{"wheel 120", "up"}), turn(120));
+  EXPECT_EQ(0, grid->TopVisibleRowIndex());
+  // A handled turn goes no further: not to the direction's event, not to the rows.
+  handleDown = true;
+  EXPECT_EQ((std::vector<std::string>{"wheel -120", "down"}), turn(-120));
+  EXPECT_EQ(0, grid->TopVisibleRowIndex());
+  handleWheel = true;
+  EXPECT_EQ((std::vector<std::string>{"wheel -120"}), turn(-120));
+  EXPECT_EQ(0, grid->TopVisibleRowIndex());
 }
 
 }  // namespace

@@ -136,8 +136,6 @@ void TzqBarDesignControllerEx::RemoveObject(TObject* AObject) {
     FLastSelectedObject = nullptr;
   }
   if (FPendingDeletes) std::replace(FPendingDeletes->begin(), FPendingDeletes->end(), AObject, (TObject*)nullptr);
-  if (FCustomizingBarManager && AObject == static_cast<TObject*>(FCustomizingBarManager))
-    FCustomizingBarManager = nullptr;
   TzqBarDesignController::RemoveObject(AObject);
 }
 

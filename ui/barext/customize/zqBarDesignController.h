@@ -88,7 +88,6 @@ class TzqBarDesignControllerEx : public TzqBarDesignController {
   TzqBarItemLink* AddItem(TClass AItemClass);
   TzqBarCustomizingPopup* CustomizationPopup() const { return FCustomizationPopup; }
   TCustomzqBarControl* CustomizingBarControl() const;
-  TzqBarManager* CustomizingBarManager() const { return FCustomizingBarManager; }
 
   // ---- the toolbars popup ----
   void InitToolBarPopup(TzqBarItemLinks* ALinks);
@@ -118,7 +117,6 @@ class TzqBarDesignControllerEx : public TzqBarDesignController {
   void CustomizationPopupDestroy(TObject* Sender);
 
   TCustomzqBarControl* FCustomizingBarControl = nullptr;
-  TzqBarManager* FCustomizingBarManager = nullptr;
   TzqBarItemLinks* FCustomizingItemLinks = nullptr;
   std::unique_ptr<TcxRegisteredClassList> FRegisteredBarControlDesignHelpers;
   std::vector<TClass> FRegisteredBarControlEditors;

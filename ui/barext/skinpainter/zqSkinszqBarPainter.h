@@ -212,7 +212,7 @@ class TzqBarSkinPainter : public TzqBarPainter, public IzqFadingPainterHelper {
                                   HBRUSH ABarBrush) override;
 
  private:
-  // The toolbar background of Algorithm 1: bar element, marks and drag grip.
+  // A toolbar's background: the skin's bar element, then its marks and drag grip.
   void DrawToolbarBackground(TCustomzqBarControl* ABarControl, HDC DC, const TRect& AWhole, bool ASkipDecorations);
   // The caption buttons of a floating toolbar: button, then glyph image.
   void DrawCaptionButton(HDC DC, const TRect& R, Integer AState, Integer AGlyph);

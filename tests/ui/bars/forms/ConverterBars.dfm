@@ -176,7 +176,7 @@ object MainForm: TConverterMainForm
       Visible = ivAlways
     end
     object VistourWebsiteEntry: TzqBarButton
-      Caption = 'Vist our Website'
+      Caption = 'Visit our Website'
       Category = 0
       Visible = ivAlways
     end
