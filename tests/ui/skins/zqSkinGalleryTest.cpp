@@ -4,7 +4,11 @@
 // saved as skin-gallery-<skin>.png; the test checks a few pixels of each
 // against the palette the skin was drawn from.
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "../../platform/GdiTestUtil.h"
 #include "../../support/SkinArt.h"
@@ -93,13 +97,13 @@ class TGallery {
     if (!AActive && I->FormInactiveColor) captionText = I->FormInactiveColor->Value();
     Text(R.Left + 30, R.Top + (captionHeight - 14) / 2 + 1, ACaption, captionText);
     // Help, minimize, maximize and close; in the active form the maximize
-    // button is hot and the close button pressed.
+    // button is hot, the minimize and close buttons pressed.
     const TzqSkinFormIcon icons[] = {sfiHelp, sfiMinimize, sfiMaximize, sfiClose};
     int x = R.Right - 8 - 4 * 22;
     for (TzqSkinFormIcon icon : icons) {
       TzqSkinElementState s = state;
       if (AActive && icon == sfiMaximize) s = esHot;
-      if (AActive && icon == sfiClose) s = esPressed;
+      if (AActive && (icon == sfiMinimize || icon == sfiClose)) s = esPressed;
       Element(I->FormIcons[1][icon],
               TRect{x, R.Top + (captionHeight - 20) / 2 + 1, x + 20, R.Top + (captionHeight - 20) / 2 + 21}, s);
       x += 22;
@@ -112,6 +116,9 @@ class TGallery {
     for (int i = 0; i < 4; ++i)
       P->DrawButton(&Fx.Cx, TRect{X + i * 82, Y, X + i * 82 + 76, Y + 24}, captions[i], states[i], true, clDefault,
                     clDefault, false, false);
+    // The focused button shows its focus ring inside its frame.
+    Fx.Cx.Font()->SetColor(P->ButtonSymbolColor(cxbsNormal, clDefault));
+    Fx.Cx.DrawFocusRect(TRect{X + 3, Y + 3, X + 73, Y + 21});
   }
 
   void Checks(int X, int Y) {
@@ -310,8 +317,25 @@ class TGallery {
 
 }  // namespace
 
+namespace {
+
+// The root-mean-square difference of two pictures of the same size, on a
+// 0-1 scale over the three channels.
+double GalleryDistance(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+  double sum = 0;
+  for (size_t i = 0; i < a.size(); ++i)
+    for (int shift : {0, 8, 16}) {
+      const double d = (double(a[i] >> shift & 0xFF) - double(b[i] >> shift & 0xFF)) / 255.0;
+      sum += d * d;
+    }
+  return std::sqrt(sum / double(a.size() * 3));
+}
+
+}  // namespace
+
 TEST_F(TSkinGalleryTest, EverySkinIsPicturedWithItsControlsInTheirStates) {
   int skins = 0;
+  std::vector<std::pair<std::string, std::vector<uint32_t>>> pictures;
   for (const std::string& name : qvTest::TSkinArt::Skins()) {
     SCOPED_TRACE(name);
     auto* painter = dynamic_cast<TzqSkinLookAndFeelPainter*>(
@@ -347,13 +371,31 @@ TEST_F(TSkinGalleryTest, EverySkinIsPicturedWithItsControlsInTheirStates) {
     // captions' faces and the pressed menu entry.
     auto pixel = [&](int x, int y) { return fx.Surface.Raw(x, y) & 0xFFFFFF; };
     EXPECT_EQ(art.Role("window"), pixel(c.Right - 12, c.Top + 120)) << "the form's content";
-    EXPECT_EQ(art.Face("Form/FormCaption", esActive), pixel(300, 56 + 20));
-    EXPECT_EQ(art.Face("Form/FormCaption", esActiveDisabled), pixel(300, 8 + 20));
+    // (The caption's lowest row, under its picture.)
+    EXPECT_EQ(art.Face("Form/FormCaption", esActive), pixel(300, 56 + 25));
+    EXPECT_EQ(art.Face("Form/FormCaption", esActiveDisabled), pixel(300, 8 + 25));
     EXPECT_NE(art.Face("Form/FormCaption", esActive), art.Face("Form/FormCaption", esActiveDisabled));
     EXPECT_EQ(art.Face("Bars/MainMenuLinkSelected", esPressed), pixel(g.FileItem.Left + 3, g.FileItem.Bottom - 4));
     EXPECT_EQ(art.Face("Bars/Bar"), pixel(g.ToolBar.Right - 20, g.ToolBar.Bottom - 6));
     (void)inactiveClient;
+    std::vector<uint32_t> bits(size_t(540 * 560));
+    GetBitmapBits(fx.Surface.Bitmap, LONG(bits.size() * 4), bits.data());
+    pictures.emplace_back(name, std::move(bits));
     ++skins;
   }
   EXPECT_EQ(32, skins);
+
+  // No two skins look alike: every pair of pictures differs by at least
+  // 0.05; the closest pairs are listed.
+  std::vector<std::pair<double, std::string>> pairs;
+  for (size_t i = 0; i < pictures.size(); ++i)
+    for (size_t j = i + 1; j < pictures.size(); ++j) {
+      const double d = GalleryDistance(pictures[i].second, pictures[j].second);
+      const std::string what = pictures[i].first + " / " + pictures[j].first;
+      EXPECT_GE(d, 0.05) << what;
+      pairs.emplace_back(d, what);
+    }
+  std::sort(pairs.begin(), pairs.end());
+  for (size_t i = 0; i < std::min<size_t>(40, pairs.size()); ++i)
+    std::printf("%.3f  %s\n", pairs[i].first, pairs[i].second.c_str());
 }
