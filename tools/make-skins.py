@@ -985,7 +985,7 @@ def check_box(w, h, face, top, edge):
     skin stays a box)."""
     img = canvas(w, h, face)
     for y in range(1, h - 1):
-        row = mix(top, face, min(1.0, (y - 1) / float(h - 3)))
+        row = mix(top, face, min(1.0, (y - 1) / float(max(1, (h - 3) // 2))))
         for x in range(1, w - 1):
             img[y][x] = row + (255,)
     for i in range(w):

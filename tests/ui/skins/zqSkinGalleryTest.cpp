@@ -198,7 +198,7 @@ class TGallery {
     const char16_t* titles[] = {u"Video", u"Audio", u"Subtitles"};
     const TzqSkinElementState states[] = {esPressed, esHot, esNormal};
     for (int i = 2; i >= 0; --i) {
-      const TRect tab{R.Left + 2 + i * 72, R.Top + (i == 0 ? 0 : 3), R.Left + 2 + i * 72 + 74, R.Top + 23};
+      const TRect tab{R.Left + i * 72, R.Top + (i == 0 ? 0 : 3), R.Left + i * 72 + 74, R.Top + 23};
       Element(I->PageControlButtonHorz, tab, states[i]);
       TColor text = TextOf(I->PageControlHeader);
       if (TzqSkinColor* c = dynamic_cast<TzqSkinColor*>(
@@ -398,4 +398,117 @@ TEST_F(TSkinGalleryTest, EverySkinIsPicturedWithItsControlsInTheirStates) {
   std::sort(pairs.begin(), pairs.end());
   for (size_t i = 0; i < std::min<size_t>(40, pairs.size()); ++i)
     std::printf("%.3f  %s\n", pairs[i].first, pairs[i].second.c_str());
+}
+
+namespace {
+
+bool GalleryNear(uint32_t a, uint32_t b, int ATolerance = 8) {
+  for (int shift : {0, 8, 16})
+    if (std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)) > ATolerance) return false;
+  return true;
+}
+
+}  // namespace
+
+// The parts that were drawn cut or half: the customize mark clears the
+// toolbar's bottom edge, a group box's caption is a closed box the frame's
+// line runs into, the selected tab opens into its page without a seam; and
+// the skins named for a look show it in their pictures.
+TEST_F(TSkinGalleryTest, PartsAreDrawnWholeAndLooksShow) {
+  for (const std::string& name : qvTest::TSkinArt::Skins()) {
+    SCOPED_TRACE(name);
+    auto* painter = dynamic_cast<TzqSkinLookAndFeelPainter*>(
+        cxLookAndFeelPainters::PaintersManager()->GetPainter(UTF8ToString(name)));
+    ASSERT_NE(nullptr, painter);
+    const qvTest::TSkinArt art(name);
+    TCanvasFixtureLite fx(540, 200);
+    const uint32_t window = art.Role("window");
+    fx.Cx.FillRect(TRect{0, 0, 540, 200}, TColor(qvTest::TSkinArt::Gdi(window)));
+    TGallery g(painter, fx);
+    g.Bars(TRect{0, 0, 540, 52});
+    g.GroupBox(TRect{10, 60, 200, 120});
+    g.Tabs(TRect{220, 60, 460, 130});
+    g.Buttons(10, 150);
+    auto pixel = [&](int x, int y) { return fx.Surface.Raw(x, y) & 0xFFFFFF; };
+
+    // The mark in the ink of the customize button, whole and two pixels or
+    // more above the toolbar's last row.
+    const uint32_t ink = art.Ink("Bars/BarCustomize");
+    int marks = 0, lowest = 0;
+    for (int y = g.ToolBar.Top; y < g.ToolBar.Bottom; ++y)
+      for (int x = g.ToolBar.Right - 12; x < g.ToolBar.Right; ++x)
+        if (GalleryNear(pixel(x, y), ink, 4)) {
+          ++marks;
+          lowest = std::max(lowest, y);
+        }
+    EXPECT_GE(marks, 14) << "the customize mark";
+    EXPECT_LE(lowest, g.ToolBar.Bottom - 4) << "the customize mark sits on the toolbar's edge";
+
+    // The group box caption (at 18, 60, 72 x 17) has its left and top
+    // edges; the frame's line (at y 68) stops at it.
+    const uint32_t edge = art.Edge("Common/GroupPanelCaptionTop");
+    EXPECT_TRUE(GalleryNear(pixel(18, 68), edge)) << "the caption's left edge";
+    EXPECT_TRUE(GalleryNear(pixel(54, 60), edge)) << "the caption's top edge";
+    EXPECT_NE(pixel(14, 68), pixel(22, 68)) << "the frame's line runs on inside the caption";
+
+    // The selected tab (220..294) over the page's top edge (y 82): its
+    // face meets the page's inside, its sides run down to the edge.
+    for (int y = 80; y <= 82; ++y)
+      for (int x = 223; x < 291; ++x)
+        EXPECT_EQ(pixel(x, 90), pixel(x, y)) << "a seam under the selected tab at " << x << ", " << y;
+    EXPECT_NE(pixel(400, 90), pixel(400, 82)) << "the page's top edge beside the tabs";
+    EXPECT_EQ(pixel(220, 75), pixel(220, 82)) << "the tab's side down to the page";
+
+    // The look beyond the hue, where the skin has one.
+    const std::string texture = art.Look("texture"), gloss = art.Look("gloss");
+    if (texture != "none") {
+      // The picture over the caption: a row of a plain caption is one colour.
+      TCanvasFixtureLite cap(300, 40);
+      TGallery c(painter, cap);
+      c.Form(TRect{0, 0, 300, 40}, true, u"");
+      // The picture either changes along a row or bends a column's
+      // gradient (a plain caption's column is smooth).
+      auto at = [&](int x, int y) { return cap.Surface.Raw(x, y) & 0xFFFFFF; };
+      int varied = 0;
+      for (int y = 3; y < 23; ++y)
+        for (int x = 40; x < 180; ++x) {
+          varied += at(x, y) != at(40, y);
+          for (int shift : {0, 8, 16}) {
+            const int bend = int(at(x, y - 1) >> shift & 0xFF) - 2 * int(at(x, y) >> shift & 0xFF) +
+                             int(at(x, y + 1) >> shift & 0xFF);
+            if (std::abs(bend) > 8) {
+              ++varied;
+              break;
+            }
+          }
+        }
+      EXPECT_GT(varied, 20) << "the " << texture << " over the caption";
+    }
+    if (gloss == "glass") {
+      // A hard line halfway down the face of a button.
+      int step = 0;
+      for (int y = 152; y < 172; ++y) {
+        const uint32_t a = pixel(48, y), b = pixel(48, y + 1);
+        for (int shift : {0, 8, 16}) step = std::max(step, std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)));
+      }
+      EXPECT_GE(step, 12) << "the glass line on a button";
+    }
+    // A round button's corner is more the window's than its side's, a
+    // square one's is its side's.
+    auto distance = [](uint32_t a, uint32_t b) {
+      int d = 0;
+      for (int shift : {0, 8, 16}) d += std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF));
+      return d;
+    };
+    const uint32_t corner = pixel(10, 150), side = pixel(10, 162);
+    if (std::stoi(art.Look("radius")) >= 2)
+      EXPECT_LT(distance(corner, window), distance(corner, side)) << "a round button's corner";
+    if (std::stoi(art.Look("radius")) == 0) EXPECT_EQ(side, corner) << "a square button's corner";
+  }
+  // The skins whose names promise a look have one beyond their hue.
+  for (const char* name :
+       {"GlassOceans", "Seven", "Xmas2008Blue", "Valentine", "Pumpkin", "Stardust", "McSkin", "iMaginary"}) {
+    const qvTest::TSkinArt art(name);
+    EXPECT_TRUE(art.Look("texture") != "none" || art.Look("gloss") == "glass" || art.Look("gloss") == "metal") << name;
+  }
 }
