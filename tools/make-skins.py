@@ -105,10 +105,12 @@ LOOKS = {
     "DarkSide": {"radius": 3, "window": 0.58},
     "Foggy": {"window": 0.7, "bar": 0.32, "caption": 0.55},
     "GlassOceans": {"radius": 2, "gloss": "glass", "texture": "waves", "window": 0.97, "bar": 0.2, "caption": 0.1},
-    "iMaginary": {"radius": 3, "gloss": "glass", "texture": "pinstripe", "corner": 6, "window": 0.97, "bar": 0.9, "caption": 0.1},
+    "iMaginary": {"radius": 3, "gloss": "glass", "texture": "pinstripe", "corner": 6,
+        "window": 0.97, "bar": 0.9, "caption": 0.1},
     "Lilian": {"window": 0.97, "bar": 0.2, "caption": 0.35},
     "LiquidSky": {"window": 0.78, "bar": 0.2, "caption": 0.1},
-    "McSkin": {"radius": 3, "gloss": "metal", "texture": "brushed", "corner": 6, "window": 0.62, "bar": 0.44, "caption": -0.5},
+    "McSkin": {"radius": 3, "gloss": "metal", "texture": "brushed", "corner": 6,
+        "window": 0.62, "bar": 0.44, "caption": -0.5},
     "MoneyTwins": {"window": 0.66, "bar": 0.9, "caption": -0.25},
     "Office2007Black": {"radius": 2, "gloss": "glass"},
     "Office2007Blue": {"window": 0.86, "bar": 0.2, "caption": -0.5},
@@ -119,7 +121,8 @@ LOOKS = {
     "Office2010Blue": {"gloss": "flat", "window": 0.97, "bar": 0.9, "caption": 0.55},
     "Office2010Silver": {"gloss": "flat", "window": 0.62, "bar": 0.8, "caption": -0.5},
     "Pumpkin": {"radius": 3, "texture": "ribs"},
-    "Seven": {"radius": 2, "gloss": "glass", "texture": "streaks", "corner": 6, "window": 0.62, "bar": 0.56, "caption": 0.1},
+    "Seven": {"radius": 2, "gloss": "glass", "texture": "streaks", "corner": 6,
+        "window": 0.62, "bar": 0.56, "caption": 0.1},
     "Sharp": {"radius": 0, "gloss": "flat", "corner": 0, "window": 0.66, "bar": 0.2, "caption": 0.35},
     "Silver": {"gloss": "metal", "window": 0.78, "bar": 0.2, "caption": 0.1},
     "Springtime": {"window": 0.94, "bar": 0.32, "caption": 0.1},
@@ -295,6 +298,10 @@ def palette(base, style, accent, look=None):
         p["disabled"] = mix(grey(base), BLACK, 0.10)
         p["disabledTop"] = mix(grey(base), WHITE, 0.06)
         p["edge"] = mix(base, BLACK, 0.65)
+        if ratio(p["edge"], p["window"]) < 1.12:
+            # a window as dark as the edge: frames and panes are outlined in
+            # a lighter shade instead
+            p["edge"] = outlined(mix(base, WHITE, 0.05), [p["window"]], 1.6, WHITE)
         p["edgeHot"] = mix(accent, base, 0.35)
         p["edgePressed"] = mix(base, BLACK, 0.80)
         p["edgeDisabled"] = mix(grey(base), BLACK, 0.35)
@@ -502,8 +509,9 @@ EXACT_KINDS = {
     "Header": "header", "HeaderSpecial": "header", "FooterCell": "header", "GroupRow": "header",
     "RowHeader": "header", "Category": "header", "TimeGridHeader": "header", "GroupHeader": "header",
     "DockWindowCaption": "header", "Caption": "header", "TabGroupCaption": "header",
-    "DropDownGalleryGroupHeader": "header", "GroupPanelCaptionTop": "groupcaption", "GroupPanelCaptionBottom": "groupcaption",
-    "GroupPanelCaptionLeft": "groupcaption", "GroupPanelCaptionRight": "groupcaption", "LayoutViewRecordCaptionTop": "header",
+    "DropDownGalleryGroupHeader": "header", "GroupPanelCaptionTop": "groupcaption",
+    "GroupPanelCaptionBottom": "groupcaption", "GroupPanelCaptionLeft": "groupcaption",
+    "GroupPanelCaptionRight": "groupcaption", "LayoutViewRecordCaptionTop": "header",
     "LayoutViewRecordCaptionBottom": "header", "LayoutViewRecordCaptionLeft": "header",
     "LayoutViewRecordCaptionRight": "header", "ContextualTabHeader": "header",
     "TrackBarThumbVertUp": "smallbutton", "TrackBarThumbVert": "smallbutton", "TrackBarThumbVertBoth": "smallbutton",
@@ -635,7 +643,7 @@ def frame_size(kind, name):
     if name == "SizeGrip":
         return (12, 12)
     if kind == "customize":
-        return (24, 12) if is_vertical(name) else (12, 24)
+        return (24, 8) if is_vertical(name) else (8, 24)
     if kind in ("button", "tab", "header", "select", "bar", "mdibutton", "chunk", "groupcaption"):
         return (16, 8) if is_vertical(name) else (8, 16)
     return FRAME
@@ -1270,7 +1278,7 @@ CUSTOMIZE_FOOT = 11
 
 def customize_margins(name):
     # The mark keeps its size at the end of the bar; the rest stretches.
-    return (MARGIN, 3, CUSTOMIZE_FOOT, 3) if is_vertical(name) else (3, MARGIN, 3, CUSTOMIZE_FOOT)
+    return (MARGIN, 1, CUSTOMIZE_FOOT, 1) if is_vertical(name) else (1, MARGIN, 1, CUSTOMIZE_FOOT)
 
 
 def element_text(pal, kind, name):

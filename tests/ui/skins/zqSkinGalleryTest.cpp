@@ -264,7 +264,8 @@ class TGallery {
         x += 10;
       }
     }
-    Element(I->BarCustomize, TRect{ToolBar.Right - 12, ToolBar.Top, ToolBar.Right, ToolBar.Bottom});
+    // As wide as a toolbar draws it.
+    Element(I->BarCustomize, TRect{ToolBar.Right - 8, ToolBar.Top, ToolBar.Right, ToolBar.Bottom});
   }
 
   void Menu() {
@@ -436,7 +437,7 @@ TEST_F(TSkinGalleryTest, PartsAreDrawnWholeAndLooksShow) {
     const uint32_t ink = art.Ink("Bars/BarCustomize");
     int marks = 0, lowest = 0;
     for (int y = g.ToolBar.Top; y < g.ToolBar.Bottom; ++y)
-      for (int x = g.ToolBar.Right - 12; x < g.ToolBar.Right; ++x)
+      for (int x = g.ToolBar.Right - 8; x < g.ToolBar.Right; ++x)
         if (GalleryNear(pixel(x, y), ink, 4)) {
           ++marks;
           lowest = std::max(lowest, y);
