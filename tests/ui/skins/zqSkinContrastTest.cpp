@@ -248,6 +248,10 @@ TEST_F(TSkinContrastTest, EveryStateOfEveryPartReads) {
         for (int x = 0; x < empty->Width / 2; ++x)
           outline = std::max(outline, ContrastRatio(empty->At(x, empty->Height / 2), window));
         expect("outline", outline, 3.0, what + " " + stateNames[s]);
+        // No band of light across the box: its inside keeps near its face.
+        for (int y = 2; y < empty->Height - 2; ++y)
+          EXPECT_LT(ContrastRatio(empty->At(empty->Width / 2, y), fill), 1.5)
+              << what << " " << stateNames[s] << " row " << y;
         for (Integer i = 1; i < box->ImageCount(); ++i)
           expect("mark", ContrastFrameOf(box->Image(), i, states[s], window)->Most(fill, 2), 3.0,
                  what + " " + stateNames[s] + " " + std::to_string(i));
