@@ -87,6 +87,57 @@ SKINS = [
 ]
 USER_SKIN = ("defaultuserskindata", DEFAULT_BASE, "light", (0x60, 0x70, 0x88))
 
+# What makes a skin look its own beyond its hue: the corner radius of its
+# buttons, their gloss ("soft" gradient, "glass" with a lit upper half ending
+# in a hard line, "flat", brushed "metal"), the picture laid over its window
+# captions, the radius of the window's top corners, how far its window and
+# bars are lightened (light skins) or darkened (dark skins) from the hue and
+# how far a light skin's caption is darkened (> 0) or lightened (< 0). The
+# tones were chosen so that no two skins' windows look alike.
+DEFAULT_LOOK = {"radius": 1, "gloss": "soft", "texture": "none", "corner": 4, "window": None, "bar": None,
+                "caption": None}
+LOOKS = {
+    "Black": {"radius": 2, "gloss": "glass"},
+    "Blue": {"window": 0.62, "bar": 0.32, "caption": 0.55},
+    "Caramel": {"window": 0.7, "bar": 0.68, "caption": 0.55},
+    "Coffee": {"window": 0.9, "bar": 0.32, "caption": -0.25},
+    "Darkroom": {"radius": 0, "gloss": "flat", "corner": 2, "window": 0.18},
+    "DarkSide": {"radius": 3, "window": 0.58},
+    "Foggy": {"window": 0.7, "bar": 0.32, "caption": 0.55},
+    "GlassOceans": {"radius": 2, "gloss": "glass", "texture": "waves", "window": 0.97, "bar": 0.2, "caption": 0.1},
+    "iMaginary": {"radius": 3, "gloss": "glass", "texture": "pinstripe", "corner": 6,
+        "window": 0.97, "bar": 0.9, "caption": 0.1},
+    "Lilian": {"window": 0.97, "bar": 0.2, "caption": 0.35},
+    "LiquidSky": {"window": 0.78, "bar": 0.2, "caption": 0.1},
+    "McSkin": {"radius": 3, "gloss": "metal", "texture": "brushed", "corner": 6,
+        "window": 0.62, "bar": 0.44, "caption": -0.5},
+    "MoneyTwins": {"window": 0.66, "bar": 0.9, "caption": -0.25},
+    "Office2007Black": {"radius": 2, "gloss": "glass"},
+    "Office2007Blue": {"window": 0.86, "bar": 0.2, "caption": -0.5},
+    "Office2007Green": {"window": 0.62, "bar": 0.32, "caption": 0.1},
+    "Office2007Pink": {"window": 0.97, "bar": 0.2, "caption": -0.25},
+    "Office2007Silver": {"window": 0.62, "bar": 0.9, "caption": 0.35},
+    "Office2010Black": {"gloss": "flat", "window": 0.12},
+    "Office2010Blue": {"gloss": "flat", "window": 0.97, "bar": 0.9, "caption": 0.55},
+    "Office2010Silver": {"gloss": "flat", "window": 0.62, "bar": 0.8, "caption": -0.5},
+    "Pumpkin": {"radius": 3, "texture": "ribs"},
+    "Seven": {"radius": 2, "gloss": "glass", "texture": "streaks", "corner": 6,
+        "window": 0.62, "bar": 0.56, "caption": 0.1},
+    "Sharp": {"radius": 0, "gloss": "flat", "corner": 0, "window": 0.66, "bar": 0.2, "caption": 0.35},
+    "Silver": {"gloss": "metal", "window": 0.78, "bar": 0.2, "caption": 0.1},
+    "Springtime": {"window": 0.94, "bar": 0.32, "caption": 0.1},
+    "Stardust": {"gloss": "glass", "texture": "stars"},
+    "Summer2008": {"window": 0.66, "bar": 0.44, "caption": 0.35},
+    "Valentine": {"radius": 3, "texture": "hearts", "corner": 6, "window": 0.7, "bar": 0.8, "caption": -0.25},
+    "Xmas2008Blue": {"radius": 2, "texture": "snow"},
+}
+
+
+def look_of(name):
+    look = dict(DEFAULT_LOOK)
+    look.update(LOOKS.get(name, {}))
+    return look
+
 
 # ---- palettes -------------------------------------------------------------
 
@@ -133,6 +184,63 @@ def legible(fill, dark, light):
     return fill
 
 
+def legible_with(fill, text, least=4.6):
+    """The fill, moved away from the given text colour until it reads on it."""
+    away = WHITE if luminance(text) < luminance(fill) or luminance(text) < 0.18 else BLACK
+    for _ in range(60):
+        if ratio(text, fill) >= least:
+            break
+        fill = mix(fill, away, 0.06)
+    return fill
+
+
+def outlined(colour, around, least, toward):
+    """The colour, moved toward `toward` until it stands out from every fill
+    of `around` by `least`."""
+    for _ in range(80):
+        if min(ratio(colour, f) for f in around) >= least:
+            break
+        colour = mix(colour, toward, 0.05)
+    return colour
+
+
+# How much lighter a check box is at its top than its face.
+CHECK_GLOSS = {"light": 0.30, "dark": 0.06}
+
+
+def check_palette(p, base, style, accent):
+    """The roles of check boxes and radio buttons: their boxes stand out from
+    the window by their outline, the marks from the boxes; disabled boxes
+    sit closer to the window than enabled ones in both light and dark skins."""
+    light = style == "light"
+    win = p["window"]
+    if light:
+        p["checkFace"] = p["editor"]
+        p["checkFaceHot"] = mix(p["hot"], WHITE, 0.55)
+        p["checkFacePressed"] = mix(p["hot"], p["pressed"], 0.25)
+        p["checkFaceDisabled"] = mix(win, p["disabled"], 0.5)
+        away = BLACK
+    else:
+        p["checkFace"] = mix(base, WHITE, 0.04)
+        p["checkFaceHot"] = mix(base, WHITE, 0.14)
+        p["checkFacePressed"] = mix(base, BLACK, 0.12)
+        p["checkFaceDisabled"] = mix(mix(grey(base), base, 0.3), BLACK, 0.42)
+        away = WHITE
+    faces = [p["checkFace"], p["checkFaceHot"], p["checkFacePressed"]]
+    faces += [mix(f, WHITE, CHECK_GLOSS[style]) for f in faces]
+    disabled = [p["checkFaceDisabled"], mix(p["checkFaceDisabled"], WHITE, CHECK_GLOSS[style])]
+    p["checkEdge"] = outlined(mix(base, away, 0.35), [win] + faces, 4.5, away)
+    p["checkEdgeHot"] = outlined(mix(p["accent"], base, 0.2), [win] + faces, 4.5, away)
+    p["checkEdgePressed"] = outlined(mix(base, away, 0.5), [win] + faces, 4.5, away)
+    p["checkEdgeDisabled"] = dimmed_on(win, outlined(p["checkEdge"], [win, p["checkFaceDisabled"]], 3.3, away))
+    if ratio(p["checkEdgeDisabled"], p["checkFaceDisabled"]) < 3.0:
+        p["checkEdgeDisabled"] = outlined(p["checkEdgeDisabled"], [win, p["checkFaceDisabled"]], 3.1, away)
+    p["mark"] = outlined(p["accent"], faces, 3.4, away)
+    p["editFrame"] = outlined(p["edge"], [win, p["editor"]], 3.4, away)
+    p["markDisabled"] = outlined(dimmed_on(p["checkFaceDisabled"], outlined(p["mark"], disabled, 4.0, away)),
+                                 disabled, 3.3, away)
+
+
 def dimmed_on(fill, text):
     """Disabled text: as far toward the fill as keeps 3:1 (with a margin)."""
     best = text
@@ -143,14 +251,15 @@ def dimmed_on(fill, text):
     return best
 
 
-def palette(base, style, accent):
+def palette(base, style, accent, look=None):
     p = {}
+    look = look or DEFAULT_LOOK
     accent_captions = style == "dark-accent"
     style = "light" if style == "light" else "dark"
     if style == "light":
-        p["window"] = mix(base, WHITE, 0.90)
+        p["window"] = mix(base, WHITE, look["window"] or 0.90)
         p["editor"] = WHITE
-        p["bar"] = mix(base, WHITE, 0.62)
+        p["bar"] = mix(base, WHITE, look["bar"] or 0.62)
         p["barTop"] = mix(base, WHITE, 0.88)
         p["face"] = mix(base, WHITE, 0.55)
         p["faceTop"] = mix(base, WHITE, 0.90)
@@ -164,20 +273,21 @@ def palette(base, style, accent):
         p["edgeHot"] = mix(base, BLACK, 0.25)
         p["edgePressed"] = mix(base, BLACK, 0.55)
         p["edgeDisabled"] = mix(grey(base), WHITE, 0.35)
-        p["caption"] = mix(base, BLACK, 0.10)
-        p["captionTop"] = mix(base, WHITE, 0.40)
+        tone = 0.10 if look["caption"] is None else look["caption"]
+        p["caption"] = mix(base, BLACK, tone) if tone >= 0 else mix(base, WHITE, -tone)
+        p["captionTop"] = mix(p["caption"], WHITE, 0.40)
         p["captionInactive"] = mix(mix(grey(base), base, 0.4), WHITE, 0.45)
         p["captionInactiveTop"] = mix(mix(grey(base), base, 0.4), WHITE, 0.70)
-        p["frame"] = mix(base, BLACK, 0.05)
+        p["frame"] = mix(p["caption"], WHITE, 0.05)
         p["frameInactive"] = mix(mix(grey(base), base, 0.4), WHITE, 0.40)
         p["frameEdge"] = mix(base, BLACK, 0.50)
         p["ink"] = mix(base, BLACK, 0.72)
         p["groove"] = mix(base, BLACK, 0.20)
         dark_text, light_text = mix(base, BLACK, 0.88), WHITE
     else:
-        p["window"] = mix(base, BLACK, 0.35)
+        p["window"] = mix(base, BLACK, look["window"] or 0.35)
         p["editor"] = mix(base, BLACK, 0.55)
-        p["bar"] = mix(base, BLACK, 0.15)
+        p["bar"] = mix(base, BLACK, look["bar"] or 0.15)
         p["barTop"] = mix(base, WHITE, 0.12)
         p["face"] = mix(base, WHITE, 0.10)
         p["faceTop"] = mix(base, WHITE, 0.32)
@@ -188,6 +298,10 @@ def palette(base, style, accent):
         p["disabled"] = mix(grey(base), BLACK, 0.10)
         p["disabledTop"] = mix(grey(base), WHITE, 0.06)
         p["edge"] = mix(base, BLACK, 0.65)
+        if ratio(p["edge"], p["window"]) < 1.12:
+            # a window as dark as the edge: frames and panes are outlined in
+            # a lighter shade instead
+            p["edge"] = outlined(mix(base, WHITE, 0.05), [p["window"]], 1.6, WHITE)
         p["edgeHot"] = mix(accent, base, 0.35)
         p["edgePressed"] = mix(base, BLACK, 0.80)
         p["edgeDisabled"] = mix(grey(base), BLACK, 0.35)
@@ -224,11 +338,21 @@ def palette(base, style, accent):
                  "selection", "accent", "chunk", "groove", "frame"):
         p[fill] = legible(p[fill], dark_text, light_text)
         p[fill + "Text"] = text_on(p[fill], dark_text, light_text)
+    # A button or a header keeps one text colour through its states, so its
+    # hot and pressed faces are kept where that colour reads on them too.
+    for fill in ("hot", "pressed"):
+        for text in ("faceText", "barText"):
+            p[fill] = legible_with(p[fill], p[text])
+        p[fill + "Text"] = text_on(p[fill], dark_text, light_text)
+    # Glyphs on buttons (arrows, marks) stand out from every face they sit on.
+    p["ink"] = outlined(p["ink"], [p["face"], p["hot"], p["pressed"]], 3.4, BLACK if style == "light" else WHITE)
     p["inkDisabled"] = dimmed_on(p["disabled"], p["disabledText"])
+    check_palette(p, base, style, accent)
     for fill in ("window", "editor", "bar", "face", "disabled", "captionInactive"):
         p[fill + "TextDisabled"] = dimmed_on(p[fill], p[fill + "Text"])
     p["captionInk"] = p["captionText"]
     p["captionInkInactive"] = dimmed_on(p["captionInactive"], p["captionInactiveText"])
+    p["_look"] = look
     return p
 
 
@@ -385,8 +509,9 @@ EXACT_KINDS = {
     "Header": "header", "HeaderSpecial": "header", "FooterCell": "header", "GroupRow": "header",
     "RowHeader": "header", "Category": "header", "TimeGridHeader": "header", "GroupHeader": "header",
     "DockWindowCaption": "header", "Caption": "header", "TabGroupCaption": "header",
-    "DropDownGalleryGroupHeader": "header", "GroupPanelCaptionTop": "header", "GroupPanelCaptionBottom": "header",
-    "GroupPanelCaptionLeft": "header", "GroupPanelCaptionRight": "header", "LayoutViewRecordCaptionTop": "header",
+    "DropDownGalleryGroupHeader": "header", "GroupPanelCaptionTop": "groupcaption",
+    "GroupPanelCaptionBottom": "groupcaption", "GroupPanelCaptionLeft": "groupcaption",
+    "GroupPanelCaptionRight": "groupcaption", "LayoutViewRecordCaptionTop": "header",
     "LayoutViewRecordCaptionBottom": "header", "LayoutViewRecordCaptionLeft": "header",
     "LayoutViewRecordCaptionRight": "header", "ContextualTabHeader": "header",
     "TrackBarThumbVertUp": "smallbutton", "TrackBarThumbVert": "smallbutton", "TrackBarThumbVertBoth": "smallbutton",
@@ -426,10 +551,10 @@ BUTTON_STATES = {
     ES_DISABLED: ("disabled", "disabledTop", "edgeDisabled", "inkDisabled"),
 }
 CHECK_STATES = {
-    ES_NORMAL: ("editor", "editor", "edge", "accent"),
-    ES_HOT: ("editor", "hotTop", "edgeHot", "accent"),
-    ES_PRESSED: ("hot", "hotTop", "edgePressed", "accent"),
-    ES_DISABLED: ("disabled", "disabledTop", "edgeDisabled", "inkDisabled"),
+    ES_NORMAL: ("checkFace", "checkFace", "checkEdge", "mark"),
+    ES_HOT: ("checkFaceHot", "checkFaceHot", "checkEdgeHot", "mark"),
+    ES_PRESSED: ("checkFacePressed", "checkFacePressed", "checkEdgePressed", "mark"),
+    ES_DISABLED: ("checkFaceDisabled", "checkFaceDisabled", "checkEdgeDisabled", "markDisabled"),
 }
 ONE_FILL = lambda face, top, edge, ink: {s: (face, top, edge, ink) for s in BUTTON_STATES}
 STATE_TABLE = {
@@ -469,6 +594,7 @@ STATE_TABLE = {
     "frame": {ES_ACTIVE: ("frame", "captionTop", "frameEdge", "captionText"),
               ES_ACTIVE_DISABLED: ("frameInactive", "captionInactiveTop", "frameEdge", "captionInactiveText")},
     "bar": ONE_FILL("bar", "barTop", "edge", "ink"),
+    "groupcaption": ONE_FILL("bar", "barTop", "edge", "ink"),
     "customize": {ES_NORMAL: ("transparent", "transparent", "transparent", "ink"), ES_HOT: BUTTON_STATES[ES_HOT],
                   ES_PRESSED: BUTTON_STATES[ES_PRESSED],
                   ES_DISABLED: ("transparent", "transparent", "transparent", "inkDisabled")},
@@ -505,9 +631,9 @@ def frame_size(kind, name):
     if kind in ("check", "radio"):
         return (13, 13)
     if name == "FormCaption" or name == "FormCaptionRibbonHidden":
-        return (8, 26)
+        return (CAPTION_TILE + 2 * CAPTION_MARGIN, 26)
     if name == "SmallFormCaption":
-        return (8, 20)
+        return (CAPTION_TILE + 2 * CAPTION_MARGIN, 20)
     if kind in ("scrollbutton",):
         return (17, 17)
     if kind == "mdibutton":
@@ -516,14 +642,21 @@ def frame_size(kind, name):
         return (9, 9)
     if name == "SizeGrip":
         return (12, 12)
-    if kind in ("button", "tab", "header", "select", "bar", "customize", "mdibutton", "chunk"):
+    if kind == "customize":
+        return (24, 8) if is_vertical(name) else (8, 24)
+    if kind in ("button", "tab", "header", "select", "bar", "mdibutton", "chunk", "groupcaption"):
         return (16, 8) if is_vertical(name) else (8, 16)
     return FRAME
 
 
-def image_margins(kind, name):
+def image_margins(kind, name, look=DEFAULT_LOOK):
+    if kind == "caption":
+        # the rounded corners keep their size; the picture between repeats
+        return (CAPTION_MARGIN, CAPTION_MARGIN, CAPTION_MARGIN, MARGIN)
+    if kind in ("button", "smallbutton", "tab", "select", "mdibutton", "customize"):
+        return max(MARGIN, look["radius"])
     if kind == "scrollbutton":
-        return 3
+        return max(3, look["radius"])
     if kind == "expand":
         return 1
     return MARGIN
@@ -565,26 +698,40 @@ def flip(img):
     return list(reversed(img))
 
 
-def shaded(w, h, face, top, edge, style, rounded=True, sides=True, bottom_edge=True):
-    """A frame w x h, lit from above: the highlight line, a gradient from top
-    down to the face over the upper part, the face below, a shadow line and
-    the edge ring. Rounded frames have clear corners."""
+def shaded(w, h, face, top, edge, style, rounded=True, sides=True, bottom_edge=True, look=None):
+    """A frame w x h, lit from above: the highlight line, the skin's gloss
+    (see LOOKS) over the face, a shadow line and the edge ring. Rounded frames
+    have anti-aliased corners of the skin's radius."""
+    look = look or DEFAULT_LOOK
+    gloss = look["gloss"]
     img = canvas(w, h)
     shine = 0.40 if style == "light" else 0.14
     grad_end = max(2, int(h * 0.45))
+    mid = max(2, h // 2)
     for y in range(h):
         if y == 0:
             row = edge if sides else mix(top, WHITE, shine)
         elif y == h - 1:
             row = edge if bottom_edge else face
         elif y == 1:
-            row = mix(top, WHITE, shine)
+            row = mix(top, WHITE, shine * (0.4 if gloss == "flat" else 1.0))
+        elif gloss == "flat":
+            row = face
+        elif gloss == "glass" and y < mid:
+            # a lit upper half that ends in a hard line on the face, as on
+            # glass
+            row = mix(mix(top, WHITE, shine * 0.6), top, (y - 1) / float(max(1, mid - 2)))
+        elif gloss == "glass" and y < h - 2:
+            row = face
         elif y < grad_end:
             row = mix(top, face, (y - 1) / float(grad_end - 1))
         elif y == h - 2 and h >= 8:
             row = mix(face, edge, 0.18)
         else:
             row = face
+        if gloss == "metal" and 1 < y < grad_end:
+            # brushed: fine alternating lines
+            row = mix(row, WHITE, 0.07) if y % 2 == 0 else mix(row, BLACK, 0.04)
         for x in range(w):
             c = row
             if sides and (x == 0 or x == w - 1) and 0 < y < h - 1:
@@ -595,10 +742,99 @@ def shaded(w, h, face, top, edge, style, rounded=True, sides=True, bottom_edge=T
                 c = mix(row, edge, 0.12)
             put(img, x, y, c)
     if rounded and sides:
-        for (x, y) in ((0, 0), (w - 1, 0), (0, h - 1), (w - 1, h - 1)):
-            img[y][x] = CLEAR
-        for (x, y, ox, oy) in ((1, 1, 0, 0), (w - 2, 1, w - 1, 0), (1, h - 2, 0, h - 1), (w - 2, h - 2, w - 1, h - 1)):
-            img[y][x] = mix(img[y][x][:3], edge, 0.55) + (255,)
+        round_corners(img, edge, look["radius"])
+    return img
+
+
+def round_corners(img, edge, radius, corners=("tl", "tr", "bl", "br")):
+    """Clears the corners of a framed picture outside a circle of the radius
+    and lays the edge along the arc, anti-aliased."""
+    if radius <= 0:
+        return
+    h, w = len(img), len(img[0])
+    r = float(radius)
+    for corner in corners:
+        for j in range(radius):
+            for i in range(radius):
+                a_out = coverage(i, j, r, r, r)
+                a_in = coverage(i, j, r, r, r - 1.0)
+                x = i if corner[1] == "l" else w - 1 - i
+                y = j if corner[0] == "t" else h - 1 - j
+                under = img[y][x]
+                if a_out == 0 or under[3] == 0:
+                    img[y][x] = CLEAR
+                    continue
+                img[y][x] = mix(edge, under[:3], a_in) + (int(round(under[3] * a_out)),)
+
+
+CAPTION_TILE = 32
+# The fixed sides of a caption, wide enough for the roundest window corner.
+CAPTION_MARGIN = 7
+
+
+def caption_picture(texture, x, y, h):
+    """How much a caption's picture lightens (> 0) or darkens (< 0) the
+    pixel (x, y) of a tile CAPTION_TILE wide and h high."""
+    if texture == "snow":
+        flakes = [(4, 5), (13, 15), (22, 7), (28, 18), (9, 21), (18, 3)]
+        for (fx, fy) in flakes:
+            if (x, y) == (fx, fy):
+                return 0.75
+            if abs(x - fx) + abs(y - fy) == 1:
+                return 0.40
+        return 0.0
+    if texture == "stars":
+        for (sx, sy) in ((5, 6), (19, 16), (27, 5), (12, 20)):
+            if (x, y) == (sx, sy):
+                return 0.85
+            if abs(x - sx) + abs(y - sy) == 1:
+                return 0.35
+        return 0.0
+    if texture == "hearts":
+        heart = [".#.#.", "#####", "#####", ".###.", "..#.."]
+        for (hx, hy) in ((3, 4), (19, 13)):
+            j, i = y - hy, x - hx
+            if 0 <= j < 5 and 0 <= i < 5 and heart[j][i] == "#":
+                return 0.32
+        return 0.0
+    if texture == "ribs":
+        # the bulging segments of a pumpkin, 16 pixels each
+        t = (x % 16) / 15.0
+        return -0.30 * (2 * t - 1) ** 2 + 0.08
+    if texture == "brushed":
+        v = (x * 7 + y * 13 + (x * y) % 5) % 9
+        return (v - 4) * 0.016 + (0.05 if y % 3 == 0 else 0.0)
+    if texture == "pinstripe":
+        return 0.16 if y % 2 == 0 else -0.04
+    if texture == "waves":
+        # a triangle wave that drifts with the row (whole-number steps only,
+        # so that every machine draws the same bytes)
+        t = (x + 2 * (y // 3)) % CAPTION_TILE
+        return 0.14 * (1 - 4 * abs(t - CAPTION_TILE // 2) / float(CAPTION_TILE)) if 2 < y < h - 2 else 0.0
+    if texture == "streaks":
+        d = (x + y) % CAPTION_TILE
+        return 0.22 if d < 5 else (0.12 if d < 8 else 0.0)
+    return 0.0
+
+
+def caption_frame(w, h, face, top, edge, text, style, look):
+    """A window caption: the shaded band with the skin's picture over it (as
+    faint as keeps the caption's text readable on every pixel) and top
+    corners of the skin's window radius."""
+    img = shaded(w, h, face, top, edge, style, rounded=False, bottom_edge=False, look=look)
+    texture = look["texture"]
+    if texture != "none":
+        for y in range(2, h - 1):
+            for x in range(1, w - 1):
+                t = caption_picture(texture, (x - CAPTION_MARGIN) % CAPTION_TILE, y, h)
+                under = img[y][x][:3]
+                while t:
+                    c = mix(under, WHITE if t > 0 else BLACK, abs(t))
+                    if ratio(c, text) >= 4.6 or ratio(c, text) >= ratio(under, text):
+                        img[y][x] = c + (255,)
+                        break
+                    t = int(t * 70) / 100.0
+    round_corners(img, edge, look["corner"], ("tl", "tr"))
     return img
 
 
@@ -720,24 +956,54 @@ def round_box(w, h, face, top, edge, style):
     return shaded(w, h, face, top, edge, style, True)
 
 
+def coverage(x, y, cx, cy, radius, n=4):
+    """The share of pixel (x, y) inside the circle, sampled n x n."""
+    inside = 0
+    for j in range(n):
+        for i in range(n):
+            px, py = x + (i + 0.5) / n, y + (j + 0.5) / n
+            if (px - cx) ** 2 + (py - cy) ** 2 <= radius * radius:
+                inside += 1
+    return inside / float(n * n)
+
+
 def radio(size, face, top, edge, ink, checked):
+    """A round box with an anti-aliased outline of 1.2 pixels and, checked,
+    a dot of the mark's colour."""
     img = canvas(size, size)
-    c = (size - 1) / 2.0
+    c = size / 2.0
+    outer, inner, dot = c - 0.1, c - 1.35, 2.6
     for y in range(size):
         for x in range(size):
-            d = ((x - c) ** 2 + (y - c) ** 2) ** 0.5
-            t = (y / float(size - 1))
-            inside = mix(top, face, min(1.0, t * 1.6))
-            if d <= c - 1.0:
-                put(img, x, y, inside)
-            elif d <= c:
-                put(img, x, y, edge)
-            elif d <= c + 0.6:
-                put(img, x, y, edge, 90)
-            if checked and d <= 2.3:
-                put(img, x, y, ink)
-            elif checked and d <= 3.0:
-                put(img, x, y, ink, 120)
+            a_out = coverage(x, y, c, c, outer)
+            if a_out == 0:
+                continue
+            a_in = coverage(x, y, c, c, inner)
+            fill = mix(top, face, min(1.0, y / float(size - 1) * 1.6))
+            colour = mix(edge, fill, a_in)
+            if checked:
+                colour = mix(colour, ink, coverage(x, y, c, c, dot))
+            img[y][x] = colour + (int(round(255 * a_out)),)
+    return img
+
+
+def check_box(w, h, face, top, edge):
+    """A square box with softened corners, a one-pixel outline and a quiet
+    gradient of its own face (no highlight band, so that a hot box in a dark
+    skin stays a box)."""
+    img = canvas(w, h, face)
+    for y in range(1, h - 1):
+        row = mix(top, face, min(1.0, (y - 1) / float(max(1, (h - 3) // 2))))
+        for x in range(1, w - 1):
+            img[y][x] = row + (255,)
+    for i in range(w):
+        img[0][i] = edge + (255,)
+        img[h - 1][i] = edge + (255,)
+    for j in range(h):
+        img[j][0] = edge + (255,)
+        img[j][w - 1] = edge + (255,)
+    for (x, y) in ((0, 0), (w - 1, 0), (0, h - 1), (w - 1, h - 1)):
+        img[y][x] = edge + (110,)
     return img
 
 
@@ -757,9 +1023,27 @@ def draw_frame(pal, style, kind, name, state, index, size):
     face, top, edge, ink = pal[face_r], pal[top_r], pal[edge_r], pal[ink_r]
     w, h = size
     vertical = is_vertical(name)
+    look = pal["_look"]
+    if kind == "tab" and state == ES_PRESSED:
+        # The selected tab opens into its page: its sides run down over the
+        # page's edge and its face meets the page's without a seam.
+        ww, hh = (h, w) if vertical else (w, h)
+        img = shaded(ww, hh, face, top, edge, style, rounded=False, bottom_edge=False, look=look)
+        for y in (hh - 2, hh - 1):
+            for x in range(1, ww - 1):
+                put(img, x, y, face)
+            put(img, 0, y, edge)
+            put(img, ww - 1, y, edge)
+        round_corners(img, edge, look["radius"], ("tl", "tr"))
+        return transpose(img) if vertical else img
+    if kind == "groupcaption":
+        # a closed box that the frame's top line runs into
+        ww, hh = (h, w) if vertical else (w, h)
+        img = shaded(ww, hh, face, top, edge, style, rounded=True, look=look)
+        return transpose(img) if vertical else img
     if kind in ("button", "smallbutton", "tab", "select", "mdibutton", "scrollbutton", "chunk"):
         ww, hh = (h, w) if vertical else (w, h)
-        img = shaded(ww, hh, face, top, edge, style, rounded=kind != "chunk",
+        img = shaded(ww, hh, face, top, edge, style, rounded=kind != "chunk" and name != "EditorButton", look=look,
                      bottom_edge=not (kind == "tab" and state == ES_PRESSED))
         if vertical:
             img = transpose(img)
@@ -774,28 +1058,33 @@ def draw_frame(pal, style, kind, name, state, index, size):
         if face is None:
             img = canvas(ww, hh)
         elif kind == "customize":
-            img = shaded(ww, hh, face, top, edge, style, rounded=True)
+            img = shaded(ww, hh, face, top, edge, style, rounded=True, look=look)
         else:
-            img = shaded(ww, hh, face, top, edge, style, rounded=False, sides=False)
+            img = shaded(ww, hh, face, top, edge, style, rounded=False, sides=False, look=look)
         if kind == "header":
             for y in range(2, hh - 2):
                 put(img, ww - 1, y, edge)
         if kind == "customize":
             mark = ["######", "......"] + triangle("down", 3)
-            stamp(img, mark, ink, oy=hh - 7)
+            stamp(img, mark, ink, oy=hh - CUSTOMIZE_FOOT + 1)
         if vertical:
             img = transpose(mirror(img)) if kind == "customize" else transpose(img)
         return img
     if kind == "caption":
-        img = shaded(w, h, face, top, edge, style, rounded=False, bottom_edge=False)
-        return img
+        return caption_frame(w, h, face, top, edge, ink, style, look)
     if kind == "frame":
         shine = mix(face, WHITE, 0.25 if style == "light" else 0.10)
         img = canvas(w, h, face)
         if name.endswith("Bottom"):
+            # the bottom edge turns up into the side edges, round at the corners
             for x in range(w):
                 put(img, x, h - 1, edge)
                 put(img, x, h - 2, mix(face, edge, 0.25))
+            for y in range(h - 1):
+                put(img, 0, y, edge)
+                put(img, 1, y, shine)
+                put(img, w - 1, y, edge)
+            round_corners(img, edge, min(2, look["corner"]), ("bl", "br"))
         else:
             for y in range(h):
                 put(img, 0, y, edge)
@@ -840,16 +1129,18 @@ def draw_frame(pal, style, kind, name, state, index, size):
             return dots(w, h, ink, light, pos)
         img = dots(w, h, ink, light, [(3, 1), (3, 5)])
         return transpose(img) if vertical else img
-    if kind in ("check", "expand"):
-        img = shaded(w, h, face, top, edge, style, rounded=True)
-        if kind == "check" and index == 1:
-            stamp(img, MASKS["check"], ink)
-        elif kind == "check" and index == 2:
+    if kind == "check":
+        img = check_box(w, h, face, mix(face, WHITE, CHECK_GLOSS["light" if style == "light" else "dark"]), edge)
+        if index == 1:
+            stamp(img, MASKS["check"], ink, ox=3, oy=3)
+        elif index == 2:
             for y in range(4, 9):
                 for x in range(4, 9):
-                    put(img, x, y, ink, 170)
-        elif kind == "expand":
-            stamp(img, MASKS["plus" if index == 0 else "minus"], ink)
+                    put(img, x, y, ink)
+        return img
+    if kind == "expand":
+        img = shaded(w, h, face, top, edge, style, rounded=True)
+        stamp(img, MASKS["plus" if index == 0 else "minus"], ink)
         return img
     if kind == "radio":
         return radio(w, face, top, edge, ink, index == 1)
@@ -866,7 +1157,7 @@ def draw_frame(pal, style, kind, name, state, index, size):
         return stamp(canvas(w, h), glyph_mask(name, index), ink)
     if kind in ("captionbutton", "closebutton"):
         if state in (ES_HOT, ES_PRESSED):
-            img = shaded(w, h, face, top, edge, style, rounded=True)
+            img = shaded(w, h, face, top, edge, style, rounded=True, look=look)
         else:
             img = canvas(w, h)
         return stamp(img, MASKS[caption_glyph(name)], ink)
@@ -980,9 +1271,14 @@ def image_record(version, tex, states, margins=MARGIN, gradient=(CL_NONE, CL_NON
     return out + pngblock(tex)
 
 
+# The fixed end of a customize button: the mark and the space between it and
+# the bar's edge.
+CUSTOMIZE_FOOT = 11
+
+
 def customize_margins(name):
     # The mark keeps its size at the end of the bar; the rest stretches.
-    return (MARGIN, MARGIN, 8, MARGIN) if is_vertical(name) else (MARGIN, MARGIN, MARGIN, 8)
+    return (MARGIN, 1, CUSTOMIZE_FOOT, 1) if is_vertical(name) else (1, MARGIN, 1, CUSTOMIZE_FOOT)
 
 
 def element_text(pal, kind, name):
@@ -1011,9 +1307,11 @@ def element(version, pal, style, group, name, element_props=()):
         glyph_tex = texture(pal, style, kind, name, size, states, count)
     else:
         image_tex = texture(pal, style, kind, name, size, states, count)
-    margins = customize_margins(name) if kind == "customize" else image_margins(kind, name)
+    margins = customize_margins(name) if kind == "customize" else image_margins(kind, name, pal["_look"])
     if kind == "grip" and name != "SizeGrip" and "Size" not in name:
         margins, stretch = 0, 1
+    elif kind == "caption":
+        stretch = 1
     else:
         stretch = stretch_mode(kind)
     min_size = FRAME_SIZES_OLD.get(name, FRAME)
@@ -1042,7 +1340,7 @@ def best_text(pal, fill, *roles):
 def colour_values(pal):
     """The named colours of a skin (GDI colours)."""
     return {
-        "ContainerBorderColor": gdi(pal["edge"]),
+        "ContainerBorderColor": gdi(pal["editFrame"]),
         "ContainerHighlightBorderColor": gdi(pal["edgeHot"]),
         "ContentColor": gdi(pal["editor"]),
         "ContentEvenColor": gdi(pal["editor"]),
@@ -1208,10 +1506,15 @@ def art_table(palettes):
     """Palettes, the state table and the kinds of the elements, as text."""
     lines = ["# Written by tools/make-skins.py: what the skin artwork was drawn from.",
              "# palette <skin> <role>=<RRGGBB>...; state <kind> <state> <face> <top> <edge> <ink> (palette roles);",
-             "# element <group>/<name> <kind> <width> <height> (the frame size)"]
+             "# element <group>/<name> <kind> <width> <height> (the frame size);",
+             "# look <skin> radius=<button corners> gloss=<kind> texture=<caption picture> corner=<window corners>"]
     for name, (pal, style) in palettes:
-        roles = " ".join("%s=%02X%02X%02X" % ((r,) + pal[r]) for r in sorted(pal) if pal[r] is not None)
+        roles = " ".join("%s=%02X%02X%02X" % ((r,) + pal[r]) for r in sorted(pal)
+                         if pal[r] is not None and not r.startswith("_"))
         lines.append("palette %s %s style=%s" % (name, roles, style))
+        look = pal["_look"]
+        lines.append("look %s radius=%d gloss=%s texture=%s corner=%d" % (
+            name, look["radius"], look["gloss"], look["texture"], look["corner"]))
     for kind in sorted(STATE_TABLE):
         for state in sorted(STATE_TABLE[kind]):
             lines.append("state %s %s %s" % (kind, STATE_NAMES[state], " ".join(STATE_TABLE[kind][state])))
@@ -1329,7 +1632,7 @@ def main():
     streams = {}
     palettes = []
     for resname, name, display, group, base, style, accent in SKINS:
-        pal = palette(base, style, accent)
+        pal = palette(base, style, accent, look_of(name))
         palettes.append((name, (pal, style)))
         streams[name] = skin_stream(name, display, group, pal, style)
         write(os.path.join(res, resname + ".bin"), streams[name])

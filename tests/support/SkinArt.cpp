@@ -17,6 +17,7 @@ struct TArtTable {
   std::vector<std::string> Skins;
   std::map<std::string, std::map<std::string, std::vector<std::string>>> States;  // kind -> state -> roles
   std::map<std::string, TSkinArtElement> Elements;
+  std::map<std::string, std::map<std::string, std::string>> Looks;  // skin -> feature -> value
 };
 
 const TArtTable& Table() {
@@ -40,6 +41,13 @@ const TArtTable& Table() {
         std::string kind, state, role;
         words >> kind >> state;
         while (words >> role) t.States[kind][state].push_back(role);
+      } else if (what == "look") {
+        std::string skin, pair;
+        words >> skin;
+        while (words >> pair) {
+          const size_t eq = pair.find('=');
+          t.Looks[skin][pair.substr(0, eq)] = pair.substr(eq + 1);
+        }
       } else if (what == "element") {
         std::string name;
         TSkinArtElement e;
@@ -54,20 +62,13 @@ const TArtTable& Table() {
 
 const char* StateName(int AState) {
   switch (AState) {
-    case 0:
-      return "Normal";
-    case 1:
-      return "Hot";
-    case 2:
-      return "Pressed";
-    case 3:
-      return "Disabled";
-    case 4:
-      return "Active";
-    case 9:
-      return "ActiveDisabled";
-    default:
-      return "?";
+    case 0: return "Normal";
+    case 1: return "Hot";
+    case 2: return "Pressed";
+    case 3: return "Disabled";
+    case 4: return "Active";
+    case 9: return "ActiveDisabled";
+    default: return "?";
   }
 }
 
@@ -77,10 +78,8 @@ TSkinArt::TSkinArt(const std::string& ASkin) : FSkin(ASkin) {
   const auto it = Table().Palettes.find(ASkin);
   if (it == Table().Palettes.end()) throw std::invalid_argument("no skin art for " + ASkin);
   for (const auto& [role, value] : it->second) {
-    if (role == "style")
-      FStyle = value;
-    else
-      FPalette[role] = uint32_t(std::stoul(value, nullptr, 16));
+    if (role == "style") FStyle = value;
+    else FPalette[role] = uint32_t(std::stoul(value, nullptr, 16));
   }
 }
 
@@ -110,6 +109,13 @@ uint32_t TSkinArt::Part(const std::string& AElement, int AState, TSkinArtPart AP
     return 0;
   }
   return Role(state->second[APart]);
+}
+
+std::string TSkinArt::Look(const std::string& AFeature) const {
+  const auto skin = Table().Looks.find(FSkin);
+  if (skin == Table().Looks.end()) return {};
+  const auto it = skin->second.find(AFeature);
+  return it == skin->second.end() ? std::string() : it->second;
 }
 
 const std::vector<std::string>& TSkinArt::Skins() { return Table().Skins; }

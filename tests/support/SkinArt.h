@@ -36,6 +36,9 @@ class TSkinArt {
   uint32_t Edge(const std::string& AElement, int AState = 0) const { return Part(AElement, AState, sapEdge); }
   uint32_t Ink(const std::string& AElement, int AState = 0) const { return Part(AElement, AState, sapInk); }
   const TSkinArtElement& Element(const std::string& AElement) const;
+  // A feature of the skin's look beyond its hue ("radius", "gloss",
+  // "texture", "corner"), as the table writes it; empty if none.
+  std::string Look(const std::string& AFeature) const;
   // As a GDI colour (0xBBGGRR).
   static uint32_t Gdi(uint32_t ARgb) { return (ARgb & 0xFF) << 16 | (ARgb & 0xFF00) | (ARgb >> 16 & 0xFF); }
   // The skin names of the table, in its order.

@@ -2,10 +2,13 @@
 // readable on the fill it is drawn on: the table is computed from the skins
 // as loaded, the fills taken from their textures.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <iostream>
+#include <map>
 #include <optional>
+#include <vector>
 
 #include "../../support/SkinArt.h"
 #include "SkinsCoreTestUtil.h"
@@ -140,4 +143,152 @@ TEST_F(TSkinContrastTest, EveryTextColourReadsOnItsFill) {
     std::printf("%-18s %10.2f %10.2f  %s\n", name.c_str(), minText, minDim, worst.c_str());
   }
   EXPECT_GT(pairs, 32 * 150);
+}
+
+namespace {
+
+// A pixel of a texture laid over an opaque ground (both 0xRRGGBB; the pixel
+// with its alpha).
+uint32_t ContrastOver(uint32_t APixel, uint32_t AGround) {
+  const uint32_t a = APixel >> 24;
+  auto channel = [&](int shift) {
+    return ((APixel >> shift & 0xFF) * a + (AGround >> shift & 0xFF) * (255 - a) + 127) / 255 << shift;
+  };
+  return channel(16) | channel(8) | channel(0);
+}
+
+// One frame of an element's texture, laid over a ground.
+struct TContrastFrame {
+  std::vector<uint32_t> Pixels;
+  int Width = 0, Height = 0;
+  uint32_t At(int x, int y) const { return Pixels[size_t(y * Width + x)]; }
+  // The ratio of the pixel that differs most from AFill, AInset pixels in
+  // from the frame's sides (inside a box's outline).
+  double Most(uint32_t AFill, int AInset = 0) const {
+    double best = 1;
+    for (int y = AInset; y < Height - AInset; ++y)
+      for (int x = AInset; x < Width - AInset; ++x) best = std::max(best, ContrastRatio(At(x, y), AFill));
+    return best;
+  }
+};
+
+std::optional<TContrastFrame> ContrastFrameOf(TzqSkinImage* AImage, Integer AIndex, TzqSkinElementState AState,
+                                              uint32_t AGround) {
+  if (AImage->Empty() || !((AImage->States() >> AState) & 1)) return std::nullopt;
+  const TRect r = AImage->GetStateBounds(AIndex, AState);
+  const TRGBColors bits = SkinsCorePixels(AImage->Texture());
+  TContrastFrame f;
+  f.Width = r.Width();
+  f.Height = r.Height();
+  for (int y = r.Top; y < r.Bottom; ++y)
+    for (int x = r.Left; x < r.Right; ++x)
+      f.Pixels.push_back(ContrastOver(bits[size_t(y) * size_t(AImage->Texture()->Width()) + size_t(x)], AGround));
+  return f;
+}
+
+// The least ratio met in each kind of state, over the skins.
+struct TContrastLeast {
+  std::map<std::string, std::pair<double, std::string>> Least;
+  void Note(const std::string& AKind, double ARatio, const std::string& AWhat) {
+    auto it = Least.find(AKind);
+    if (it == Least.end() || ARatio < it->second.first) Least[AKind] = {ARatio, AWhat};
+  }
+};
+
+}  // namespace
+
+// Text on the faces of every state its element is drawn in (a button keeps
+// one text colour when hot and pressed), and the marks, dots, arrows and
+// outlines of check boxes, radio buttons, editor buttons and edit frames.
+TEST_F(TSkinContrastTest, EveryStateOfEveryPartReads) {
+  const TzqSkinElementState states[] = {esNormal, esHot, esPressed, esDisabled};
+  const char* stateNames[] = {"normal", "hot", "pressed", "disabled"};
+  TContrastLeast least;
+  for (const std::string& name : qvTest::TSkinArt::Skins()) {
+    SCOPED_TRACE(name);
+    TzqSkin skin(name == "UserSkin" ? String(u"DefaultUserSkinData") : UTF8ToString(name), HInstance, true);
+    const qvTest::TSkinArt art(name);
+    const uint32_t window = art.Role("window");
+    auto expect = [&](const std::string& kind, double ratio, double floor, const std::string& what) {
+      EXPECT_GE(ratio, floor) << kind << ": " << what;
+      least.Note(kind, ratio, name + " " + what);
+    };
+    // Text on buttons, headers and selected entries in each state; a
+    // disabled button has its own text colour.
+    for (Integer g = 0; g < skin.GroupCount(); ++g)
+      for (Integer e = 0; e < skin.Groups(g)->Count(); ++e) {
+        TzqSkinElement* element = skin.Groups(g)->Elements(e);
+        const std::string what = StringToUTF8(skin.Groups(g)->Name() + u"/" + element->Name());
+        const std::string kind = art.Element(what).Kind;
+        if (kind != "button" && kind != "header" && kind != "select") continue;
+        for (int s = 0; s < 3; ++s)
+          if (auto fill = ContrastFill(element, states[s]))
+            expect(std::string("text ") + stateNames[s], ContrastRatio(ContrastRgb(element->TextColor()), *fill), 4.5,
+                   what);
+      }
+    TzqSkinElement* button = ContrastElementOf(skin, u"Common", u"Button");
+    expect("text disabled",
+           ContrastRatio(ContrastRgb(ContrastColorOf(button, u"DisabledText")), *ContrastFill(button, esDisabled)), 3.0,
+           "Common/Button");
+    expect("text selected",
+           ContrastRatio(ContrastRgb(ContrastSkinColor(skin, u"SelectionTextColor")),
+                         ContrastRgb(ContrastSkinColor(skin, u"SelectionColor"))),
+           4.5, "selection");
+    // Check boxes (empty, checked, mixed) and radio buttons (empty, checked):
+    // the outline against the window around them, the mark against the box.
+    for (const char16_t* part : {u"Checkbox", u"RadioButton"}) {
+      TzqSkinElement* box = ContrastElementOf(skin, u"Editors", part);
+      ASSERT_NE(nullptr, box);
+      const std::string what = "Editors/" + StringToUTF8(part);
+      for (int s = 0; s < 4; ++s) {
+        const auto empty = ContrastFrameOf(box->Image(), 0, states[s], window);
+        ASSERT_TRUE(empty.has_value()) << what;
+        const uint32_t fill = empty->At(empty->Width / 2, empty->Height / 2);
+        double outline = 1;
+        for (int x = 0; x < empty->Width / 2; ++x)
+          outline = std::max(outline, ContrastRatio(empty->At(x, empty->Height / 2), window));
+        expect("outline", outline, 3.0, what + " " + stateNames[s]);
+        // No band of light across the box: its inside keeps near its face.
+        for (int y = 2; y < empty->Height - 2; ++y)
+          EXPECT_LT(ContrastRatio(empty->At(empty->Width / 2, y), fill), 1.5)
+              << what << " " << stateNames[s] << " row " << y;
+        for (Integer i = 1; i < box->ImageCount(); ++i)
+          expect("mark", ContrastFrameOf(box->Image(), i, states[s], window)->Most(fill, 2), 3.0,
+                 what + " " + stateNames[s] + " " + std::to_string(i));
+      }
+      // A disabled box stands out from the window less than an enabled one,
+      // and in a dark skin its face is the darker.
+      const auto enabled = ContrastFrameOf(box->Image(), 0, esNormal, window);
+      const auto disabled = ContrastFrameOf(box->Image(), 0, esDisabled, window);
+      EXPECT_LT(disabled->Most(window), enabled->Most(window)) << what;
+      if (art.Dark()) EXPECT_LT(ContrastLuminance(disabled->At(6, 6)), ContrastLuminance(enabled->At(6, 6))) << what;
+    }
+    // Edit frames against the editor inside and the window outside.
+    const uint32_t border = ContrastRgb(ContrastSkinColor(skin, u"ContainerBorderColor"));
+    expect("outline", ContrastRatio(border, window), 3.0, "edit frame on the window");
+    expect("outline", ContrastRatio(border, ContrastRgb(ContrastSkinColor(skin, u"ContentColor"))), 3.0,
+           "edit frame on the editor");
+    // Arrows of the editor buttons and scroll buttons on their faces.
+    TzqSkinElement* editorButton = ContrastElementOf(skin, u"Editors", u"EditorButton");
+    for (const char16_t* glyph : {u"ComboButtonGlyph", u"SpinUpGlyph", u"SpinDownGlyph"}) {
+      TzqSkinElement* arrow = ContrastElementOf(skin, u"Editors", glyph);
+      ASSERT_NE(nullptr, arrow);
+      for (int s = 0; s < 3; ++s) {
+        const auto fill = ContrastFill(editorButton, states[s]);
+        if (!fill) continue;
+        const auto frame = ContrastFrameOf(arrow->Glyph(), 0, states[s], *fill);
+        if (frame) expect("arrow", frame->Most(*fill), 3.0, StringToUTF8(glyph) + " " + stateNames[s]);
+      }
+    }
+    TzqSkinElement* scroll = ContrastElementOf(skin, u"Common", u"ScrollButton");
+    for (int s = 0; s < 3; ++s)
+      for (Integer i = 0; i < scroll->ImageCount(); ++i) {
+        const auto fill = ContrastFill(scroll, states[s]);
+        expect("arrow", ContrastFrameOf(scroll->Image(), i, states[s], window)->Most(*fill), 3.0,
+               std::string("Common/ScrollButton ") + stateNames[s]);
+      }
+  }
+  std::printf("%-16s %6s  %s\n", "state", "least", "where");
+  for (const auto& [kind, value] : least.Least)
+    std::printf("%-16s %6.2f  %s\n", kind.c_str(), value.first, value.second.c_str());
 }

@@ -168,7 +168,7 @@ TEST_F(TSkinsCoreStreamTest, TexturesAreDrawnFromTheSkinsPalette) {
   const qvTest::TSkinArt art("Blue");
   const auto argb = [](uint32_t rgb) { return 0xFF000000u | rgb; };
   // "Button": normal, hot, pressed, disabled frames of 8 x 16, rounded: the
-  // corners clear, the edge around, the face in the lower inside.
+  // corners partly clear, the edge around, the face in the lower inside.
   TzqSkinElement* button = SkinsCoreElement(blue, u"Common", u"Button");
   ASSERT_EQ(32, button->Image()->Texture()->Width());
   ASSERT_EQ(16, button->Image()->Texture()->Height());
@@ -176,7 +176,7 @@ TEST_F(TSkinsCoreStreamTest, TexturesAreDrawnFromTheSkinsPalette) {
   EXPECT_EQ(argb(art.Face("Common/Button", esHot)), bits[12 * 32 + 12]);
   EXPECT_EQ(argb(art.Edge("Common/Button", esHot)), bits[0 * 32 + 12]);
   EXPECT_EQ(argb(art.Edge("Common/Button", esHot)), bits[8 * 32 + 8]);
-  EXPECT_EQ(0u, bits[0 * 32 + 8] >> 24) << "a clear corner";
+  EXPECT_LT(bits[0 * 32 + 8] >> 24, 0xFFu) << "a rounded corner";
   EXPECT_NE(bits[2 * 32 + 12], bits[12 * 32 + 12]) << "a gradient above the face";
   EXPECT_EQ(Rect(2, 2, 2, 2), button->Image()->Margins()->Rect());
   // "ScrollButton": image 2 (the left arrow), pressed is the eleventh frame of 17 x 17;
