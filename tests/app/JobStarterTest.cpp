@@ -232,8 +232,9 @@ TEST_P(ProfileSweep, ConvertsAGeneratedClipWithTheProfileDefaults) {
     EXPECT_EQ(pa["channels"], std::to_string(o.AudioChannels));
     // The constant-rate encoders write the asked rate into every frame.
     const std::string ac = S(o.AudioCodec);
-    if (ac == "libmp3lame" || ac == "mp2" || ac == "ac3" || ac == "wmav2")
+    if (ac == "libmp3lame" || ac == "mp2" || ac == "ac3" || ac == "wmav2") {
       EXPECT_NEAR(std::atof(pa["bit_rate"].c_str()), o.AudioBitrate, o.AudioBitrate * 0.02) << ac;
+    }
   }
   if (!v) return;
   if (!disc) {
