@@ -89,6 +89,7 @@ class JobStarterTest : public ::testing::Test {
     TJobRecord& record = JobTable::Record(index);
     record.Output = ProfileTable::MagicTable(profile).OutFormat;
     record.Kind = TJobKind::Convert;
+    record.Source = job.SourceFile;
     return index;
   }
 
@@ -214,7 +215,7 @@ TEST_P(ProfileSweep, ConvertsAGeneratedClipWithTheProfileDefaults) {
   } else {
     ASSERT_TRUE(v) << "no video stream";
   }
-  const bool disc = ProfileTable::IsDiscProfile(name);
+  const bool disc = ProfileTable::Traits(name).Disc;
   if (!disc) {
     EXPECT_EQ(a->Codec, DecoderName(o.AudioCodec));
     EXPECT_EQ(a->SampleRate, o.AudioSampleRate);
