@@ -61,11 +61,7 @@ class TBMDThreadBase : public TComponent {
   // Raises an event under the lock, which is left however the handler ends.
   template <class F>
   void Locked(F&& call) {
-    FLock->Enter();
-    struct TLeave {
-      TCriticalSection* Lock;
-      ~TLeave() { Lock->Leave(); }
-    } leave{FLock};
+    std::lock_guard hold(*FLock);
     call();
   }
 

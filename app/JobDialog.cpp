@@ -4,7 +4,6 @@
 #include "app/OutputNaming.h"
 #include "app/ProfileTable.h"
 #include "app/Settings.h"
-#include "app/Unit2Convert.h"
 #include "app/UnitOpenDirectory.h"
 #include "core/Files.h"
 #include "core/NumConv.h"
@@ -44,6 +43,9 @@ String TDialogGrid::RowValue(Integer row) const {
 
 namespace JobDialog {
 
+const char16_t* const ChooserTitle = u"Select Output Folder";
+const char16_t* const CDROMFolderMessage = u"Output folder cannot be located in CD-ROM.";
+
 void FindGridRows(TForm* AForm, TcxEditorRow** ARows) {
   for (Integer i = 0; i < GridRowCount; ++i)
     ARows[i] = FormFields::Find<TcxEditorRow>(AForm, (u"Grid" + IntToStr(i)).c_str());
@@ -76,8 +78,7 @@ std::vector<String> ListedOutputs(IJobListHost& AHost) {
 Integer ProfileOf(const String& AProfile, String& AExtension) {
   Integer index = ProfileTable::FindProfile(AProfile);
   if (index < 0) return 0;
-  AExtension = LowerCase(ProfileTable::MagicTable(index).OutFormat);
-  if (ProfileTable::IsDiscProfile(AProfile)) AExtension = u"mpg";
+  AExtension = ProfileTable::OutputExtension(index);
   return index;
 }
 
@@ -93,20 +94,26 @@ String OutputOf(const String& AProfile, const IProfileGrid& AGrid) {
   return AProfile == u"Images/Pictures" ? AGrid.RowValue(grVideoCodec) : AProfile;
 }
 
+void ShowNames(IProfileGrid& AGrid, const String& ASource, const String& AOutput) {
+  AGrid.SetRowItems(grSourceFile, {ASource});
+  AGrid.SetRowValue(grSourceFile, ASource);
+  AGrid.SetRowItems(grOutputFile, {AOutput});
+  AGrid.SetRowValue(grOutputFile, AOutput);
+}
+
 void AddJobRow(IJobListHost& AHost, Integer AIndex, TJobKind AKind, const String& AProfile,
                Integer AProfileIndex, IProfileGrid& AGrid, const String& ASource, const String& AFolderText,
                const String& AExtension, TJobDialogFields AFields) {
-  OutputNaming::BuildOutputName(AGrid, ASource, AFolderText, AExtension, ListedOutputs(AHost),
-                                OutputNaming::WritesThumbnail(AProfile));
-  AFields.ComboBoxText = AProfile;
-  JobTable::SaveGridToJob(AGrid, AIndex, AProfileIndex, &AFields);
+  const String output = OutputNaming::BuildOutputName(ASource, AFolderText, AExtension, ListedOutputs(AHost),
+                                                      ProfileTable::Traits(AProfile).Thumbnail);
+  ShowNames(AGrid, ASource, output);
   TJobRecord& job = JobTable::Record(AIndex);
   job.Kind = AKind;
   job.Source = ASource;
   job.Output = OutputOf(AProfile, AGrid);
-  const String output = AGrid.RowValue(grOutputFile);
-  // A DVD job's target is the folder its authoring fills.
-  job.Target = job.DVDOutput() ? ChangeFileExt(output, String()) : output;
+  AFields.ComboBoxText = AProfile;
+  JobTable::SaveGridToJob(AGrid, AIndex, AProfileIndex, &AFields);
+  job.SetOutputName(output);
   AppendJobRow(AHost, AIndex);
 }
 
@@ -121,8 +128,6 @@ void ShowLastJob(IJobListHost& AHost, const String& AProfile) {
   AHost.JobListClick();
 }
 
-bool IsAudioOnly(const String& AProfile) { return AProfile == u"MP3" || AProfile == u"WAV"; }
-
 void ShowProfile(IProfileGrid& AGrid, IJobListHost* AHost, const String& AProfile) {
   ProfileGrid::ParseProfileToGrid(AGrid, AProfile);
   AGrid.SetStandardRowsFilled(true);
@@ -136,14 +141,14 @@ void ChangeProfile(IProfileGrid& AGrid, IJobListHost* AHost, const String& AProf
   ProfileGrid::ParseProfileToGrid(AGrid, AProfile);
   AGrid.SetStandardRowsFilled(ProfileTable::FindProfile(AProfile) >= 0);
   ProfileGrid::SetChannelItems(AGrid, AProfile);
-  AVideoRows->SetVisible(!IsAudioOnly(AProfile));
+  AVideoRows->SetVisible(!ProfileTable::Traits(AProfile).AudioOnly);
 }
 
 String ChooseOutputFolder(const String& ACurrent) {
   String folder = ACurrent.empty() ? Settings::DefaultOutputFolder() : String();
-  if (!UnitOpenDirectory::OpenDirectory(Unit2Convert::ChooserTitle, String(), folder)) return String();
+  if (!UnitOpenDirectory::OpenDirectory(ChooserTitle, String(), folder)) return String();
   if (GetDriveType(folder.c_str()) == DRIVE_CDROM) {
-    Application->MessageBox(Unit2Convert::CDROMFolderMessage, Application->Title(), MB_OK | MB_ICONINFORMATION);
+    Application->MessageBox(CDROMFolderMessage, Application->Title(), MB_OK | MB_ICONINFORMATION);
     return String();
   }
   return folder;

@@ -48,6 +48,10 @@ class TDialogGrid : public TGridRows {
 
 namespace JobDialog {
 
+// The output-folder chooser's title, and its refusal of a folder on a CD-ROM.
+extern const char16_t* const ChooserTitle;
+extern const char16_t* const CDROMFolderMessage;
+
 // A column's index among a row's cells (its sub-items); the row number is
 // the row's caption.
 constexpr Integer CellOf(TJobColumn AColumn) { return AColumn - 1; }
@@ -77,17 +81,18 @@ void AppendJobRow(IJobListHost& AHost, Integer AIndex);
 // "JPEG") of the picture profile, else the profile's name.
 String OutputOf(const String& AProfile, const IProfileGrid& AGrid);
 
-// Makes the job's record, the target built from the source into the grid,
-// and appends its row.
+// Shows a job's names in a dialog's grid: the source as the only item and
+// value of "Source File", the output name as those of "Output File".
+void ShowNames(IProfileGrid& AGrid, const String& ASource, const String& AOutput);
+
+// Makes the job's record, its output name built from the source (and shown
+// in the grid), and appends its row.
 void AddJobRow(IJobListHost& AHost, Integer AIndex, TJobKind AKind, const String& AProfile,
                Integer AProfileIndex, IProfileGrid& AGrid, const String& ASource, const String& AFolderText,
                const String& AExtension, TJobDialogFields AFields);
 
 // Renumbers the rows, selects the last one and lets the main window show it.
 void ShowLastJob(IJobListHost& AHost, const String& AProfile);
-
-// The profiles without pictures.
-bool IsAudioOnly(const String& AProfile);
 
 // Fills the grid from the dialog's profile as the dialog is shown and tells
 // the main window (when there is one) which profile it is.

@@ -78,8 +78,9 @@ bool TJobStarter::StartConvert(Integer ARecordIndex) {
     FRecord = ARecordIndex;
     TJobRecord& record = JobTable::Record(FRecord);
     const ListviewItemsInfo& job = record.Options;
-    const String source = record.Kind == TJobKind::RipDVD ? job.DVDRipperSource : job.SourceFile;
-    output = job.OutputFile;
+    // A disc title's record shows its name; the engine reads the title.
+    const String source = record.Kind == TJobKind::RipDVD ? job.DVDRipperSource : record.Source;
+    output = record.OutputName();
     if (record.Kind != TJobKind::Join) FSourceNames = {source};
     image = record.ImageOutput();
     if (image) {
@@ -190,36 +191,17 @@ bool TJobStarter::SourcesHaveStreams(const TJobRecord& AJob, Integer ATask, bool
 }
 
 String TJobStarter::TakeOutputName(TJobRecord& AJob, const String& AQueued) {
-  const bool dvd = AJob.DVDOutput();
-  const String output =
-      OutputNaming::NameFreeAtStart(AQueued, FRecord, dvd, Settings::ConverterSettings(),
-                                    OutputNaming::WritesThumbnail(AJob.Output));
-  if (output != AQueued) {
-    ListviewItemsInfo& job = AJob.Options;
-    job.OutputFile = output;
-    job.DVDFolderIfNeeded = ChangeFileExt(output, String());
-  }
-  AJob.Target = dvd ? ChangeFileExt(output, String()) : output;
+  const String output = OutputNaming::NameFreeAtStart(AQueued, FRecord, AJob.DVDOutput(), Settings::ConverterSettings(),
+                                                      AJob.Traits().Thumbnail);
+  AJob.SetOutputName(output);
   return output;
 }
-
-namespace {
-
-// A profile without a picture: its video rows are not its own.
-bool IsAudioProfile(const String& AOutputCell) {
-  const Integer profile = ProfileTable::FindProfile(AOutputCell);
-  if (profile < 0) return false;
-  const VideoInfo& p = ProfileTable::MagicTable(profile);
-  return p.VideoSize.empty() && p.VideoCodec.empty();
-}
-
-}  // namespace
 
 ListviewItemsInfo TJobStarter::OptionsJob(const TJobRecord& AJob) const {
   ListviewItemsInfo job = AJob.Options;
   // A job dialog switched to an audio profile keeps the video rows of the
   // profile shown before; a picture of that size is no part of this job.
-  if (IsAudioProfile(AJob.Output)) {
+  if (AJob.Traits().AudioOnly) {
     job.VideoSize.clear();
     job.VideoCodec.clear();
     job.VideoBitrate.clear();
@@ -230,7 +212,8 @@ ListviewItemsInfo TJobStarter::OptionsJob(const TJobRecord& AJob) const {
 
 bool TJobStarter::FinishOptions(const TJobRecord& AJob, Integer ATask) {
   const ListviewItemsInfo job = OptionsJob(AJob);
-  if (AJob.Output == u"DVD" || AJob.Output == u"SVCD" || AJob.Output == u"VCD") {
+  const TProfileTraits& traits = AJob.Traits();
+  if (traits.Disc) {
     if (!JobOutputOptions::ApplyDiscTarget(AJob.Output, job, FSource.Aspect, FOutputOptions))
       return Fail(u"'" + job.VideoSize + u"' is not a disc format");
   } else {
@@ -239,7 +222,7 @@ bool TJobStarter::FinishOptions(const TJobRecord& AJob, Integer ATask) {
     const String missing = JobOutputOptions::MissingEncoder(FOutputOptions);
     if (!missing.empty()) return Fail(missing);
   }
-  if (AJob.Output == u"MP3" || AJob.Output == u"WAV") FOutputOptions.ExtOptions = u"vn=1";
+  if (traits.AudioOnly) FOutputOptions.ExtOptions = u"vn=1";
   if (FOutputOptions.ForceFormat == u"rawrgb" || FOutputOptions.ForceFormat == u"rawmjpeg") FrameOutput::RegisterOutputFormats();
   // Checked before the output is opened, so a refused job writes nothing.
   return SourcesHaveStreams(AJob, ATask, JobOutputOptions::OutputHasVideo(job, FOutputOptions));

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/ProfileGrid.h"
+#include "app/ProfileTable.h"
 #include "core/Exceptions.h"
 #include "core/Files.h"
 #include "core/Format.h"
@@ -49,6 +50,18 @@ String& ListviewItemsInfo::Field(Integer index) {
 
 const String& ListviewItemsInfo::Field(Integer index) const {
   return const_cast<ListviewItemsInfo*>(this)->Field(index);
+}
+
+const TProfileTraits& TJobRecord::Traits() const { return ProfileTable::Traits(Output); }
+
+bool TJobRecord::ImageOutput() const { return Traits().Pictures; }
+
+bool TJobRecord::DVDOutput() const { return Traits().DiscFolder; }
+
+void TJobRecord::SetOutputName(const String& AName) {
+  Options.OutputFile = AName;
+  Options.DVDFolderIfNeeded = ChangeFileExt(AName, String());
+  Target = DVDOutput() ? Options.DVDFolderIfNeeded : AName;
 }
 
 namespace JobTable {
@@ -104,8 +117,8 @@ void SaveGridToJob(const IProfileGrid& grid, Integer jobIndex, Integer profileIn
     job.DVDRipperSource = dialog->DVDRipperSource;
     job.DVDName = dialog->DVDName;
   }
-  job.DVDFolderIfNeeded = ChangeFileExt(job.OutputFile, String());
   job.MagicTableIndex = IntToStr(profileIndex);
+  Record(jobIndex).SetOutputName(job.OutputFile);
 }
 
 void LoadJobToGrid(IProfileGrid& grid, Integer jobIndex) {

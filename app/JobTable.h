@@ -6,6 +6,7 @@
 #include "core/Types.h"
 
 class IProfileGrid;
+struct TProfileTraits;
 
 constexpr Integer JobTableCount = 101;
 constexpr Integer JobFieldCount = 30;
@@ -36,16 +37,22 @@ struct TJobRecord {
   String Source;
   // The output format: "MP4", "MP3", "DVD", "BMP", "JPEG", ...
   String Output;
-  // The output name (a DVD job's folder); the job starter sets the name
-  // really written.
+  // The output name as the list shows it (a DVD job's folder).
   String Target;
   // The settings grid's rows and the dialog's fields.
   ListviewItemsInfo Options;
 
+  // What the output is: the traits of its profile.
+  const TProfileTraits& Traits() const;
   // Numbered pictures, one file a frame.
-  bool ImageOutput() const { return Output == u"BMP" || Output == u"JPEG"; }
+  bool ImageOutput() const;
   // An MPEG that authoring turns into a disc folder.
-  bool DVDOutput() const { return Output == u"DVD"; }
+  bool DVDOutput() const;
+  // The name the job writes. Set here only (the job starter sets the name
+  // really written): the options' output file and disc folder, and the
+  // target, follow it. The output format is set first.
+  const String& OutputName() const { return Options.OutputFile; }
+  void SetOutputName(const String& AName);
 };
 
 struct JoinFileListing {
@@ -77,8 +84,9 @@ void ClearJobTables();
 // message set when all records are held.
 Integer NewJobIndex(const std::vector<Integer>& heldIndexes, String& message);
 
-// Writes the record from the grid; dialog fields when given (a job dialog),
-// else those fields stay as they are (the main window).
+// Writes the record from the grid, the output name through SetOutputName;
+// dialog fields when given (a job dialog), else those fields stay as they
+// are (the main window).
 void SaveGridToJob(const IProfileGrid& grid, Integer jobIndex, Integer profileIndex,
                    const TJobDialogFields* dialog = nullptr);
 // Rows 0..22 of the grid take the record's fields; rows 1 and 2 get their

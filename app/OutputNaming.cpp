@@ -11,7 +11,6 @@
 #include <system_error>
 
 #include "app/JobTable.h"
-#include "app/ProfileGrid.h"
 #include "app/Settings.h"
 #include "core/Files.h"
 #include "core/NumConv.h"
@@ -98,8 +97,6 @@ bool IsJobSource(const String& name) {
   }
   return false;
 }
-
-bool WritesThumbnail(const String& profile) { return profile == u"PSP" || profile == u"PS3"; }
 
 String ThumbnailName(const String& output) { return ChangeFileExt(output, u".THM"); }
 
@@ -208,16 +205,6 @@ String BuildOutputName(const String& source, const String& folderText, const Str
   if (dot != String::npos) name.resize(dot);
   return GenerateOutputFile(OutputFolderFor(source, folderText) + name + u"." + extension, u"." + extension, u"new",
                             listed, thumbnail);
-}
-
-String BuildOutputName(IProfileGrid& grid, const String& source, const String& folderText, const String& extension,
-                       const std::vector<String>& listed, bool thumbnail) {
-  const String output = BuildOutputName(source, folderText, extension, listed, thumbnail);
-  grid.SetRowItems(grSourceFile, {source});
-  grid.SetRowValue(grSourceFile, source);
-  grid.SetRowItems(grOutputFile, {output});
-  grid.SetRowValue(grOutputFile, output);
-  return output;
 }
 
 }  // namespace OutputNaming

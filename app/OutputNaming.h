@@ -6,7 +6,6 @@
 
 #include "core/Types.h"
 
-class IProfileGrid;
 namespace qvApp {
 struct TConverterSettings;
 }
@@ -31,9 +30,8 @@ bool IsOutputNameUsed(const String& name);
 // of its join sources, by name or as another name of the same file.
 bool IsJobSource(const String& name);
 
-// A "PSP" or "PS3" job also writes a thumbnail beside its output, named
-// as the output with the extension ".THM".
-bool WritesThumbnail(const String& profile);
+// The thumbnail a job writes beside its output (see TProfileTraits):
+// the output's name with the extension ".THM".
 String ThumbnailName(const String& output);
 
 // file name "…/clip.mp4", extension ".mp4", word "new" -> "…/clip_new.mp4",
@@ -78,10 +76,6 @@ String OutputFolderFor(const String& source, const String& folderText);
 // The output name of one source for a profile extension (without its dot);
 // `listed` and `thumbnail` as for GenerateOutputFile.
 String BuildOutputName(const String& source, const String& folderText, const String& extension,
-                       const std::vector<String>& listed = {}, bool thumbnail = false);
-// The same, written into a dialog's grid: the source as the only item and
-// value of "Source File", the output name into "Output File".
-String BuildOutputName(IProfileGrid& grid, const String& source, const String& folderText, const String& extension,
                        const std::vector<String>& listed = {}, bool thumbnail = false);
 
 }  // namespace OutputNaming

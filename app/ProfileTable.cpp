@@ -1,5 +1,8 @@
 #include "app/ProfileTable.h"
 
+#include <utility>
+#include <vector>
+
 #include "core/StringList.h"
 #include "core/Strings.h"
 
@@ -86,9 +89,41 @@ const char16_t* const ComboItems[FormatComboCount] = {
     u"VCD", u"WAV", u"WMV", u"ZEN AVI",
 };
 
+// The profiles whose outputs go on a disc, and those whose players want a
+// thumbnail beside the file; the first of the discs is authored.
+const char16_t* const DiscProfiles[] = {u"DVD", u"SVCD", u"VCD"};
+const char16_t* const ThumbnailProfiles[] = {u"PSP", u"PS3"};
+
+TProfileTraits TraitsOfRow(const VideoInfo& v) {
+  TProfileTraits t;
+  t.AudioOnly = v.VideoSize.empty() && v.VideoCodec.empty();
+  t.Pictures = v.VideoSize.empty() && !v.VideoCodec.empty();
+  for (const char16_t* name : DiscProfiles) t.Disc = t.Disc || v.ComboText == name;
+  t.DiscFolder = v.ComboText == DiscProfiles[0];
+  for (const char16_t* name : ThumbnailProfiles) t.Thumbnail = t.Thumbnail || v.ComboText == name;
+  return t;
+}
+
+// The items of a grid value "default@item1-item2-...".
+std::vector<String> OfferedItems(const String& value) {
+  std::vector<String> items;
+  const size_t at = value.find(u'@');
+  size_t from = at == String::npos ? 0 : at + 1;
+  while (from < value.size()) {
+    size_t dash = value.find(u'-', from);
+    if (dash == String::npos) dash = value.size();
+    items.push_back(value.substr(from, dash - from));
+    from = dash + 1;
+  }
+  return items;
+}
+
 struct TProfileTables {
   VideoInfo Magic[MagicTableCount];
   String Combo[FormatComboCount];
+  TProfileTraits Traits[MagicTableCount];
+  // The picture formats a picture profile offers, with its traits.
+  std::vector<std::pair<String, TProfileTraits>> PictureFormats;
 
   TProfileTables() {
     for (Integer i = 0; i < MagicTableCount; ++i) {
@@ -112,6 +147,11 @@ struct TProfileTables {
     }
     Magic[0].MuteAudio = u"False@False-True";
     for (Integer i = 0; i < FormatComboCount; ++i) Combo[i] = ComboItems[i];
+    for (Integer i = 0; i < MagicTableCount; ++i) {
+      Traits[i] = TraitsOfRow(Magic[i]);
+      if (Traits[i].Pictures)
+        for (const String& format : OfferedItems(Magic[i].VideoCodec)) PictureFormats.emplace_back(format, Traits[i]);
+    }
   }
 };
 
@@ -160,7 +200,7 @@ bool LevelBitrates(Integer profileIndex, Integer level, String& videoBitrate, St
 String OutputExtension(Integer profileIndex) {
   if (profileIndex < 0 || profileIndex >= MagicTableCount) return String();
   const VideoInfo& v = ProfileTables().Magic[profileIndex];
-  if (IsDiscProfile(v.ComboText)) return u"mpg";
+  if (ProfileTables().Traits[profileIndex].Disc) return u"mpg";
   return LowerCase(v.OutFormat);
 }
 
@@ -168,11 +208,17 @@ bool IsDeviceProfile(Integer profileIndex) {
   if (profileIndex < 0 || profileIndex >= MagicTableCount) return false;
   const VideoInfo& v = ProfileTables().Magic[profileIndex];
   const String size = v.VideoSize;
-  return !IsDiscProfile(v.ComboText) && !size.empty() && size.compare(0, 13, u"Original Size") != 0;
+  return !ProfileTables().Traits[profileIndex].Disc && !size.empty() && size.compare(0, 13, u"Original Size") != 0;
 }
 
-bool IsDiscProfile(const String& comboText) {
-  return comboText == u"DVD" || comboText == u"SVCD" || comboText == u"VCD";
+const TProfileTraits& Traits(const String& name) {
+  static const TProfileTraits none;
+  const TProfileTables& tables = ProfileTables();
+  const Integer profile = FindProfile(name);
+  if (profile >= 0) return tables.Traits[profile];
+  for (const auto& [format, traits] : tables.PictureFormats)
+    if (format == name) return traits;
+  return none;
 }
 
 }  // namespace ProfileTable

@@ -20,6 +20,22 @@ struct VideoInfo {
   String MuteAudio;
 };
 
+// What the jobs of a profile are, decided once from the profile's row.
+struct TProfileTraits {
+  // No picture: the row offers neither a video size nor a video codec.
+  bool AudioOnly = false;
+  // An MPEG made for a disc ("DVD", "SVCD", "VCD"); its files end in ".mpg".
+  bool Disc = false;
+  // An MPEG that authoring then turns into a disc folder ("DVD").
+  bool DiscFolder = false;
+  // Numbered pictures, one file a frame, in the format its video codec
+  // row offers ("BMP", "JPEG").
+  bool Pictures = false;
+  // A thumbnail beside the output, named as the output with ".THM" ("PSP",
+  // "PS3").
+  bool Thumbnail = false;
+};
+
 constexpr Integer MagicTableCount = 38;
 constexpr Integer FormatComboCount = 31;
 
@@ -45,8 +61,10 @@ bool LevelBitrates(Integer profileIndex, Integer level, String& videoBitrate, St
 // lower case, "mpg" for the disc profiles.
 String OutputExtension(Integer profileIndex);
 
-// True for the profiles that write a disc image ("DVD", "SVCD", "VCD").
-bool IsDiscProfile(const String& comboText);
+// The traits of a profile by its name, or of a job by the output format
+// its list shows (a picture job shows its picture format, "BMP" or "JPEG");
+// none for any other name.
+const TProfileTraits& Traits(const String& name);
 // A profile made for a device's screen: its picture size is the device's,
 // not the source's.
 bool IsDeviceProfile(Integer profileIndex);

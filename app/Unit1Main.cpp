@@ -804,7 +804,7 @@ void TForm1::FFEncoderPreviewBitmap(TObject*, const TPreviewInfo& APreviewInfo) 
   // Previews come at most every 100 ms, so frame 5 itself may never be
   // shown: the first preview from frame 5 on makes the one thumbnail.
   const TJobRecord* job = CurrentJob();
-  if (job && OutputNaming::WritesThumbnail(job->Output) && APreviewInfo.FrameNumber >= 5 && !FThumbnailWritten) {
+  if (job && job->Traits().Thumbnail && APreviewInfo.FrameNumber >= 5 && !FThumbnailWritten) {
     FThumbnailWritten = true;
     // The output's name was chosen so that its thumbnail replaces no file;
     // one that appeared since, or a file a job reads, is still kept.

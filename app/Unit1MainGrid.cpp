@@ -86,7 +86,7 @@ void TForm1::ListView1Click(TObject*) {
     ProfileGrid::SetChannelItems(*FGrid, CurrentComboOutputFormat);
     Application->ProcessMessages();
     JobTable::LoadJobToGrid(*FGrid, SelectedJobIndex);
-    GridVideoCategory->SetVisible(!JobDialog::IsAudioOnly(JobTable::Record(SelectedJobIndex).Output));
+    GridVideoCategory->SetVisible(!JobTable::Record(SelectedJobIndex).Traits().AudioOnly);
   } catch (const Exception&) {
   }
 }

@@ -27,8 +27,6 @@ TForm2* Form2 = nullptr;
 namespace Unit2Convert {
 
 const char16_t* const NoFileMessage = u"Please add a video file to convert.";
-const char16_t* const CDROMFolderMessage = u"Output folder cannot be located in CD-ROM.";
-const char16_t* const ChooserTitle = u"Select Output Folder";
 
 String GetOpenDialogFilter() {
   static const std::pair<const char16_t*, const char16_t*> pairs[] = {
@@ -153,7 +151,7 @@ bool TForm2::AddJob(const String& ASource, Integer AProfile) {
     return false;
   }
   const String profile = ComboOutputFormat->Text();
-  if (ProfileTable::IsDiscProfile(profile)) FOutputExtension = u"mpg";
+  if (ProfileTable::Traits(profile).Disc) FOutputExtension = u"mpg";
   JobDialog::AddJobRow(host, index, TJobKind::Convert, profile, AProfile, *FGrid, ASource, OutputFolderEdit->Text(),
                        FOutputExtension, TJobDialogFields());
   return true;

@@ -26,8 +26,6 @@ namespace Unit2Convert {
 String GetOpenDialogFilter();
 
 extern const char16_t* const NoFileMessage;
-extern const char16_t* const CDROMFolderMessage;
-extern const char16_t* const ChooserTitle;
 }  // namespace Unit2Convert
 
 class TForm2 : public TForm {

@@ -168,7 +168,7 @@ void TForm5::FormCreate(TObject*) {
 void TForm5::FormShow(TObject*) {
   const String profile = ComboOutputFormat->Text();
   JobDialog::ShowProfile(*FGrid, JobList, profile);
-  GridVideoCategory->SetVisible(!JobDialog::IsAudioOnly(profile));
+  GridVideoCategory->SetVisible(!ProfileTable::Traits(profile).AudioOnly);
   if (OutputFolderEdit->Text().empty()) {
     const String stored = Settings::ConverterSettings().Form5OutputFolder;
     OutputFolderEdit->SetText(Trim(stored).empty() ? Settings::DefaultOutputFolder() : stored);
@@ -182,7 +182,7 @@ void TForm5::ApplyProfile() {
   if (JobList) JobList->SetCurrentComboOutputFormat(profile);
   ProfileGrid::ParseProfileToGrid(*FGrid, profile);
   ProfileGrid::SetChannelItems(*FGrid, profile);
-  GridVideoCategory->SetVisible(!JobDialog::IsAudioOnly(profile));
+  GridVideoCategory->SetVisible(!ProfileTable::Traits(profile).AudioOnly);
 }
 
 void TForm5::ComboOutputFormatChange(TObject*) { ApplyProfile(); }
@@ -367,7 +367,7 @@ void TForm5::ButtonChooseOutputFolderClick(TObject*) {
   if (UnitOpenDirectory::OpenDirectory(u"Select Output Folder", String(), folder)) OutputFolderEdit->SetText(folder);
 }
 
-void TForm5::BuildOutputName(const String& ATitle, const String& AExtension, bool AThumbnail) {
+String TForm5::BuildOutputName(const String& ATitle, const String& AExtension, bool AThumbnail) {
   const String folder = IncludeTrailingPathDelimiter(OutputFolderEdit->Text());
   DVDName = Trim(SelectedDriveLabel());
   if (DVDName.empty()) DVDName = UntitledDVDName;
@@ -377,13 +377,9 @@ void TForm5::BuildOutputName(const String& ATitle, const String& AExtension, boo
   } catch (const Exception&) {
   }
   const String name = discFolder + PathDelim + ATitle + u"." + AExtension;
-  const String output = OutputNaming::GenerateOutputFile(
-      name, u"." + AExtension, u"new", JobList ? JobDialog::ListedOutputs(*JobList) : std::vector<String>(),
-      AThumbnail);
-  FGrid->SetRowItems(grSourceFile, {ComboBox1->Text()});
-  FGrid->SetRowValue(grSourceFile, ComboBox1->Text());
-  FGrid->SetRowItems(grOutputFile, {output});
-  FGrid->SetRowValue(grOutputFile, output);
+  return OutputNaming::GenerateOutputFile(name, u"." + AExtension, u"new",
+                                         JobList ? JobDialog::ListedOutputs(*JobList) : std::vector<String>(),
+                                         AThumbnail);
 }
 
 void TForm5::ButtonOKClick(TObject*) {
@@ -394,7 +390,8 @@ void TForm5::ButtonOKClick(TObject*) {
   const String profile = ComboOutputFormat->Text();
   const Integer p = ProfileTable::FindProfile(profile);
   if (p < 0) return;
-  String extension = LowerCase(ProfileTable::MagicTable(p).OutFormat);
+  const String extension = ProfileTable::OutputExtension(p);
+  const TProfileTraits& traits = ProfileTable::Traits(profile);
   TStringList names;
   DVDTitleScan::BuildDVDSourceList(&names);
   const String label = SelectedDriveLabel();
@@ -409,22 +406,21 @@ void TForm5::ButtonOKClick(TObject*) {
       JobDialog::ShowInformation(why);
       break;
     }
-    if (ProfileTable::IsDiscProfile(profile)) extension = u"mpg";
     const Integer title = TitleNumber(names.Strings(i));
     const String source = CurrentDVDDrive + u"Title " + IntToStr(title) + u"  (" + label + u")";
     DVDRipperSource = names.Strings(i);
-    BuildOutputName(u"Title " + IntToStr(title), extension, OutputNaming::WritesThumbnail(profile));
+    const String output = BuildOutputName(u"Title " + IntToStr(title), extension, traits.Thumbnail);
+    JobDialog::ShowNames(*FGrid, ComboBox1->Text(), output);
+    TJobRecord& job = JobTable::Record(index);
+    job.Kind = TJobKind::RipDVD;
+    job.Source = source;
+    job.Output = JobDialog::OutputOf(profile, *FGrid);
     TJobDialogFields fields;
     fields.ComboBoxText = profile;
     fields.DVDRipperSource = DVDRipperSource;
     fields.DVDName = DVDName;
     JobTable::SaveGridToJob(*FGrid, index, p, &fields);
-    TJobRecord& job = JobTable::Record(index);
-    job.Kind = TJobKind::RipDVD;
-    job.Source = source;
-    job.Output = JobDialog::OutputOf(profile, *FGrid);
-    job.Target = FGrid->RowValue(grOutputFile);
-    if (job.DVDOutput()) job.Target = ChangeFileExt(job.Target, String());
+    job.SetOutputName(output);
     JobDialog::AppendJobRow(*JobList, index);
   }
   for (Integer r = 0; r < rows->Count(); ++r) rows->Item(r)->SetCaption(IntToStr(r + 1));

@@ -140,8 +140,8 @@ class TForm5 : public TForm {
   void WMDeviceChange(TMessage& Message);
   void DeviceRemoved();
   void ApplyProfile();
-  // The output name of the title being added, written into the grid.
-  void BuildOutputName(const String& ATitle, const String& AExtension, bool AThumbnail = false);
+  // The output name of the title being added.
+  String BuildOutputName(const String& ATitle, const String& AExtension, bool AThumbnail = false);
 
   TcxEditorRow* FGridRows[GridRowCount] = {};
   std::unique_ptr<IProfileGrid> FGrid;

@@ -1051,94 +1051,142 @@ bool GetCalendarInfo(LCID locale, CALID calendar, CALTYPE type, String& data, Ca
   }
 }
 
-bool TryLocaleStrToDateTime(const String& text, LCID locale, TDateTime& value) {
-  const String am = Info(locale, LOCALE_S1159), pm = Info(locale, LOCALE_S2359);
-  const String dateSep = Info(locale, LOCALE_SDATE), timeSep = Info(locale, LOCALE_STIME);
-  const int order = DateOrderOf(Info(locale, LOCALE_SSHORTDATE));
-  auto upper = [](String s) {
-    for (Char& c : s)
-      if (c >= u'a' && c <= u'z') c = static_cast<Char>(c - 32);
-    return s;
-  };
-  // Split into numbers, words and the time part.
-  std::vector<int> nums;
-  int monthByName = 0;
-  int hour = -1, minute = 0, second = 0;
-  int marker = 0;  // 1 AM, 2 PM
-  bool anyDate = false;
-  size_t i = 0;
-  const size_t n = text.size();
-  auto isDigit = [](Char c) { return c >= u'0' && c <= u'9'; };
-  auto isSep = [&](Char c) {
-    return c == u' ' || c == u',' || c == u'/' || c == u'-' || c == u'.' || c == u'\t' ||
-           (!dateSep.empty() && c == dateSep[0]);
-  };
-  while (i < n) {
-    if (isSep(text[i])) {
-      ++i;
-      continue;
-    }
-    if (isDigit(text[i])) {
-      size_t j = i;
-      long v = 0;
-      while (j < n && isDigit(text[j])) {
-        v = v * 10 + (text[j] - u'0');
-        if (v > 1000000) return false;
-        ++j;
+namespace {
+
+// What a date and time text holds: up to three numbers of the date, a month
+// by name, the time and an AM or PM marker.
+struct TDateTextParts {
+  std::vector<int> Nums;
+  int MonthByName = 0;
+  int Hour = -1, Minute = 0, Second = 0;
+  int Marker = 0;  // 1 AM, 2 PM
+  bool AnyDate = false;
+};
+
+String UpperAscii(String s) {
+  for (Char& c : s)
+    if (c >= u'a' && c <= u'z') c = static_cast<Char>(c - 32);
+  return s;
+}
+
+bool IsDigitChar(Char c) { return c >= u'0' && c <= u'9'; }
+
+// Reads the text into its parts, one number, time or word at a time.
+class TDateTextScanner {
+ public:
+  TDateTextScanner(const String& text, LCID locale)
+      : FText(text), FLocale(locale), FAm(Info(locale, LOCALE_S1159)), FPm(Info(locale, LOCALE_S2359)),
+        FDateSep(Info(locale, LOCALE_SDATE)), FTimeSep(Info(locale, LOCALE_STIME)) {}
+
+  bool Scan(TDateTextParts& parts) {
+    size_t i = 0;
+    while (i < FText.size()) {
+      if (IsSeparator(FText[i])) {
+        ++i;
+        continue;
       }
-      const bool isTime = j < n && (text[j] == u':' || (!timeSep.empty() && text[j] == timeSep[0]));
-      if (isTime) {
-        if (hour >= 0) return false;
-        hour = static_cast<int>(v);
-        int parts[2] = {0, 0};
-        int count = 0;
-        while (j < n && (text[j] == u':' || (!timeSep.empty() && text[j] == timeSep[0])) && count < 2) {
-          ++j;
-          if (j >= n || !isDigit(text[j])) return false;
-          long p = 0;
-          while (j < n && isDigit(text[j])) {
-            p = p * 10 + (text[j] - u'0');
-            if (p > 1000) return false;
-            ++j;
-          }
-          parts[count++] = static_cast<int>(p);
-        }
-        minute = parts[0];
-        second = parts[1];
-      } else {
-        if (nums.size() >= 3) return false;
-        nums.push_back(static_cast<int>(v));
-        anyDate = true;
-      }
-      i = j;
-      continue;
+      const bool read = IsDigitChar(FText[i]) ? ReadNumber(i, parts) : ReadWord(i, parts);
+      if (!read) return false;
     }
-    // A word: a month name or a time marker.
-    size_t j = i;
-    while (j < n && !isSep(text[j]) && !isDigit(text[j]) && text[j] != u':') ++j;
-    if (j == i) return false;
-    const String word = upper(text.substr(i, j - i));
-    bool matched = false;
-    if (!am.empty() && word == upper(am)) marker = 1, matched = true;
-    else if (!pm.empty() && word == upper(pm)) marker = 2, matched = true;
-    for (int m = 0; m < 12 && !matched; ++m) {
-      if (word == upper(Info(locale, LOCALE_SMONTHNAME1 + m)) || word == upper(Info(locale, LOCALE_SABBREVMONTHNAME1 + m))) {
-        if (monthByName) return false;
-        monthByName = m + 1;
-        matched = anyDate = true;
-      }
-    }
-    if (!matched) return false;
-    i = j;
+    return true;
   }
-  int y = 0, mo = 0, d = 0;
-  TSystemTime today = NowStamp();
-  if (!anyDate) {
-    if (hour < 0) return false;
+
+ private:
+  bool IsSeparator(Char c) const {
+    return c == u' ' || c == u',' || c == u'/' || c == u'-' || c == u'.' || c == u'\t' ||
+           (!FDateSep.empty() && c == FDateSep[0]);
+  }
+  bool IsTimeSeparator(size_t j) const {
+    return j < FText.size() && (FText[j] == u':' || (!FTimeSep.empty() && FText[j] == FTimeSep[0]));
+  }
+
+  // The digits from j on, no more than limit; false past it.
+  bool ReadDigits(size_t& j, long limit, long& v) const {
+    v = 0;
+    while (j < FText.size() && IsDigitChar(FText[j])) {
+      v = v * 10 + (FText[j] - u'0');
+      if (v > limit) return false;
+      ++j;
+    }
+    return true;
+  }
+
+  // A number of the date, or the hour of a time with its minutes and seconds.
+  bool ReadNumber(size_t& i, TDateTextParts& parts) const {
+    size_t j = i;
+    long v = 0;
+    if (!ReadDigits(j, 1000000, v)) return false;
+    if (IsTimeSeparator(j)) {
+      if (parts.Hour >= 0) return false;
+      parts.Hour = static_cast<int>(v);
+      int fields[2] = {0, 0};
+      int count = 0;
+      while (IsTimeSeparator(j) && count < 2) {
+        ++j;
+        if (j >= FText.size() || !IsDigitChar(FText[j])) return false;
+        long p = 0;
+        if (!ReadDigits(j, 1000, p)) return false;
+        fields[count++] = static_cast<int>(p);
+      }
+      parts.Minute = fields[0];
+      parts.Second = fields[1];
+    } else {
+      if (parts.Nums.size() >= 3) return false;
+      parts.Nums.push_back(static_cast<int>(v));
+      parts.AnyDate = true;
+    }
+    i = j;
+    return true;
+  }
+
+  // A word: a month name or a time marker.
+  bool ReadWord(size_t& i, TDateTextParts& parts) const {
+    size_t j = i;
+    while (j < FText.size() && !IsSeparator(FText[j]) && !IsDigitChar(FText[j]) && FText[j] != u':') ++j;
+    if (j == i) return false;
+    const String word = UpperAscii(FText.substr(i, j - i));
+    i = j;
+    if (!FAm.empty() && word == UpperAscii(FAm)) {
+      parts.Marker = 1;
+      return true;
+    }
+    if (!FPm.empty() && word == UpperAscii(FPm)) {
+      parts.Marker = 2;
+      return true;
+    }
+    for (int m = 0; m < 12; ++m) {
+      if (word == UpperAscii(Info(FLocale, LOCALE_SMONTHNAME1 + m)) ||
+          word == UpperAscii(Info(FLocale, LOCALE_SABBREVMONTHNAME1 + m))) {
+        if (parts.MonthByName) return false;
+        parts.MonthByName = m + 1;
+        parts.AnyDate = true;
+        return true;
+      }
+    }
+    return false;
+  }
+
+  const String& FText;
+  const LCID FLocale;
+  const String FAm, FPm, FDateSep, FTimeSep;
+};
+
+// The year, month and day of the parts, the numbers read in the locale's
+// date order (0 month-day-year, 1 day-month-year, 2 year-month-day); a date
+// without a year is this year's, a two-digit year falls in the window that
+// ends at the calendar's two-digit year maximum, and a time alone lies on
+// 30 December 1899.
+bool ResolveDate(const TDateTextParts& parts, int order, int& y, int& mo, int& d) {
+  const std::vector<int>& nums = parts.Nums;
+  const TSystemTime today = NowStamp();
+  if (!parts.AnyDate) {
+    if (parts.Hour < 0) return false;
     y = 1899, mo = 12, d = 30;
-  } else if (monthByName) {
+    return true;
+  }
+  if (parts.MonthByName) {
     // The month is named: the numbers are day and year (or the day alone).
-    mo = monthByName;
+    mo = parts.MonthByName;
     if (nums.size() == 1) {
       d = nums[0], y = today.wYear;
     } else if (nums.size() == 2) {
@@ -1160,21 +1208,36 @@ bool TryLocaleStrToDateTime(const String& text, LCID locale, TDateTime& value) {
   } else {
     return false;
   }
-  if (anyDate && y < 100) {
+  if (y < 100) {
     const int maxYear = TwoDigitYearMax(CAL_GREGORIAN);
     y += (maxYear / 100) * 100;
     if (y > maxYear) y -= 100;
   }
-  if (hour < 0) hour = 0;
-  if (marker) {
-    if (hour < 1 || hour > 12) return false;
-    if (marker == 1 && hour == 12) hour = 0;
-    if (marker == 2 && hour < 12) hour += 12;
-  }
+  return true;
+}
+
+// The hour of the day, from a 12-hour clock when a marker is given.
+bool ResolveHour(const TDateTextParts& parts, int& hour) {
+  hour = parts.Hour < 0 ? 0 : parts.Hour;
+  if (!parts.Marker) return true;
+  if (hour < 1 || hour > 12) return false;
+  if (parts.Marker == 1 && hour == 12) hour = 0;
+  if (parts.Marker == 2 && hour < 12) hour += 12;
+  return true;
+}
+
+}  // namespace
+
+bool TryLocaleStrToDateTime(const String& text, LCID locale, TDateTime& value) {
+  TDateTextParts parts;
+  if (!TDateTextScanner(text, locale).Scan(parts)) return false;
+  int y = 0, mo = 0, d = 0, hour = 0;
+  if (!ResolveDate(parts, DateOrderOf(Info(locale, LOCALE_SSHORTDATE)), y, mo, d)) return false;
+  if (!ResolveHour(parts, hour)) return false;
   if (y < 1 || y > 9999 || mo < 1 || mo > 12 || d < 1 || d > DaysInMonth(y, mo)) return false;
-  if (hour > 23 || minute > 59 || second > 59) return false;
+  if (hour > 23 || parts.Minute > 59 || parts.Second > 59) return false;
   const double date = static_cast<double>(DayNumber(y, mo, d) - DayNumber(1899, 12, 30));
-  const double time = (hour * 3600.0 + minute * 60.0 + second) / 86400.0;
+  const double time = (hour * 3600.0 + parts.Minute * 60.0 + parts.Second) / 86400.0;
   value = date < 0 ? date - time : date + time;
   return true;
 }

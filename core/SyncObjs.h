@@ -4,6 +4,7 @@
 // calls while they wait.
 
 #include <memory>
+#include <mutex>
 
 #include "core/Object.h"
 
@@ -19,6 +20,9 @@ TThreadID GetCurrentThreadId();
 void Sleep(Cardinal milliseconds);
 
 // A lock that the owning thread may take again; Release as often as Acquire.
+// It meets the standard's lockable, so that a scope holds it with
+// std::lock_guard (or std::unique_lock where a wait gives it up meanwhile) and
+// no throw can leave it held.
 class TCriticalSection : public TObject {
   QV_CLASS(TCriticalSection, TObject)
  public:
@@ -29,6 +33,9 @@ class TCriticalSection : public TObject {
   void Enter() { Acquire(); }
   void Leave() { Release(); }
   bool TryEnter();
+  void lock() { Acquire(); }
+  void unlock() { Release(); }
+  bool try_lock() { return TryEnter(); }
 
  private:
   struct TImpl;
@@ -86,6 +93,8 @@ class TMutex : public THandleObject {
   void Acquire() { WaitFor(INFINITE); }
   // False when the calling thread does not own the mutex.
   bool Release();
+  void lock() { Acquire(); }
+  void unlock() { Release(); }
 
  protected:
   bool TryTake() override;

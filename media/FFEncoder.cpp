@@ -49,8 +49,8 @@ void CallMain(const TThreadMethod& ACall) {
 // thread, which may itself want the lock meanwhile.
 class TLockRelease {
  public:
-  explicit TLockRelease(TCriticalSection& ALock) : FLock(ALock) { FLock.Leave(); }
-  ~TLockRelease() { FLock.Enter(); }
+  explicit TLockRelease(TCriticalSection& ALock) : FLock(ALock) { FLock.unlock(); }
+  ~TLockRelease() { FLock.lock(); }
 
  private:
   TCriticalSection& FLock;
@@ -351,28 +351,27 @@ TCustomEncoder::TCustomEncoder(TComponent* AOwner) : TFFBaseComponent(AOwner) {
 }
 
 TCustomEncoder::~TCustomEncoder() {
-  for (TCriticalSection* lock : {FAudioHookLock, FPreviewLock, FProgressLock, FTerminateLock, FVideoHookLock, FFrameHookLock}) {
-    lock->Enter();
-    lock->Leave();
+  // Taken and given back: a relay under way ends first.
+  for (TCriticalSection* lock : {FAudioHookLock, FPreviewLock, FProgressLock, FTerminateLock, FVideoHookLock, FFrameHookLock})
+    std::lock_guard{*lock};
+  {
+    std::lock_guard hold(*FTerminateLock);
+    OnAudioHook = nullptr;
+    OnPreviewBitmap = nullptr;
+    OnProgress = nullptr;
+    OnTerminate = nullptr;
+    OnVideoInputHook = nullptr;
+    OnVideoOutputHook = nullptr;
+    OnFrameInputHook = nullptr;
+    OnFrameOutputHook = nullptr;
   }
-  FTerminateLock->Enter();
-  OnAudioHook = nullptr;
-  OnPreviewBitmap = nullptr;
-  OnProgress = nullptr;
-  OnTerminate = nullptr;
-  OnVideoInputHook = nullptr;
-  OnVideoOutputHook = nullptr;
-  OnFrameInputHook = nullptr;
-  OnFrameOutputHook = nullptr;
-  FTerminateLock->Leave();
   FTasks.clear();
   FDecoder.reset();
   // The notices under way use this object until they are done.
   FNotices.reset();
   for (TCriticalSection* lock :
        {FAudioHookLock, FPreviewLock, FProgressLock, FTerminateLock, FVideoHookLock, FFrameHookLock, FFindStreamLock}) {
-    lock->Enter();
-    lock->Leave();
+    std::lock_guard{*lock};
     delete lock;
   }
   delete FAllEnded;
@@ -577,21 +576,24 @@ void TCustomEncoder::SetPreviewBitmap(bool AValue) {
 
 void TCustomEncoder::Start(Integer AThreadCount) {
   CheckNotWorking(u"StartTask");
-  FTerminateLock->Enter();
-  FCompleteTasks = 0;
-  FCurrentTask = 0;
-  FPendingTasks = TasksCount();
-  FTerminated = false;
-  FThreadMode = AThreadCount > 0;
-  FWorking = true;
-  FPaused = false;
-  for (auto& task : FTasks) task->FEnded = false;
-  if (TasksCount() > 0) FAllEnded->ResetEvent();
-  FTerminateLock->Leave();
+  {
+    std::lock_guard hold(*FTerminateLock);
+    FCompleteTasks = 0;
+    FCurrentTask = 0;
+    FPendingTasks = TasksCount();
+    FTerminated = false;
+    FThreadMode = AThreadCount > 0;
+    FWorking = true;
+    FPaused = false;
+    for (auto& task : FTasks) task->FEnded = false;
+    if (TasksCount() > 0) FAllEnded->ResetEvent();
+  }
   while (true) {
-    FTerminateLock->Enter();
-    const bool pending = FPendingTasks > 0;
-    FTerminateLock->Leave();
+    bool pending;
+    {
+      std::lock_guard hold(*FTerminateLock);
+      pending = FPendingTasks > 0;
+    }
     if (!pending) break;
     StartNextTask();
     if (FThreadMode && --AThreadCount == 0) break;
@@ -599,11 +601,8 @@ void TCustomEncoder::Start(Integer AThreadCount) {
 }
 
 void TCustomEncoder::StartNextTask() {
-  FTerminateLock->Enter();
-  if (FPendingTasks <= 0) {
-    FTerminateLock->Leave();
-    return;
-  }
+  std::unique_lock hold(*FTerminateLock);
+  if (FPendingTasks <= 0) return;
   --FPendingTasks;
   TFFmpeg* task = FTasks[FCurrentTask++].get();
   task->ReportInterval = Int64(FProgressInterval) * 1000;
@@ -614,9 +613,8 @@ void TCustomEncoder::StartNextTask() {
     // or converting.
     TThread* thread = task->StartConvert(true, ThreadPriority);
     if (thread) thread->Start();
-    FTerminateLock->Leave();
   } else {
-    FTerminateLock->Leave();
+    hold.unlock();
     task->StartConvert(false, ThreadPriority);
   }
 }
@@ -634,15 +632,17 @@ void TCustomEncoder::Resume() {
 }
 
 void TCustomEncoder::Stop(bool AWaitForStop) {
-  FTerminateLock->Enter();
-  FPendingTasks = 0;
-  const bool working = FWorking;
-  if (working) {
-    // No waiting here: the tasks' ends need this lock.
-    for (auto& task : FTasks)
-      if (!task->FEnded) task->StopOrTerminate(false);
+  bool working;
+  {
+    std::lock_guard hold(*FTerminateLock);
+    FPendingTasks = 0;
+    working = FWorking;
+    if (working) {
+      // No waiting here: the tasks' ends need this lock.
+      for (auto& task : FTasks)
+        if (!task->FEnded) task->StopOrTerminate(false);
+    }
   }
-  FTerminateLock->Leave();
   if (working && AWaitForStop) {
     MyUtils::WaitServing(*FAllEnded);
     for (auto& task : FTasks) task->Stop(true);
@@ -650,7 +650,7 @@ void TCustomEncoder::Stop(bool AWaitForStop) {
 }
 
 void TCustomEncoder::RelayTerminate(TObject* Sender) {
-  FTerminateLock->Enter();
+  std::lock_guard hold(*FTerminateLock);
   TFFmpeg* task = static_cast<TFFmpeg*>(Sender);
   if (task) task->FEnded = true;
   if (Assigned(OnTerminate) && task) {
@@ -670,7 +670,6 @@ void TCustomEncoder::RelayTerminate(TObject* Sender) {
   } else if (FPendingTasks > 0 && FThreadMode) {
     StartNextTask();
   }
-  FTerminateLock->Leave();
 }
 
 void TCustomEncoder::NotifyAllTerminated() {
@@ -698,9 +697,11 @@ void TCustomEncoder::SendTerminate(const TTerminateInfo& AInfo, bool AThreaded) 
 
 void TCustomEncoder::DeliverTerminate(const TTerminateInfo& AInfo, bool AInMainThread) {
   try {
-    FTerminateLock->Enter();
-    const TTerminateEvent handler = OnTerminate;
-    FTerminateLock->Leave();
+    TTerminateEvent handler;
+    {
+      std::lock_guard hold(*FTerminateLock);
+      handler = OnTerminate;
+    }
     if (Assigned(handler)) {
       if (AInMainThread)
         CallMain([&] { handler(this, AInfo); });
@@ -717,9 +718,8 @@ void TCustomEncoder::DeliverTerminate(const TTerminateInfo& AInfo, bool AInMainT
 void TCustomEncoder::RelayProgress(TObject* Sender, Integer AFileIndex, Integer AFrameNumber, Integer AFPS, Single AQuality,
                                    Single ABitRate, Int64 ACurrentSize, Int64 ACurrentDuration, Int64 ATotalDuration) {
   if (!Assigned(OnProgress)) return;
-  FProgressLock->Enter();
   {
-    auto leave = ScopeExit([&] { FProgressLock->Leave(); });
+    std::lock_guard hold(*FProgressLock);
     FProgressInfo.TaskIndex = GetTaskIndex(static_cast<TCustomFFmpeg*>(Sender));
     FProgressInfo.FileIndex = AFileIndex;
     FProgressInfo.FrameNumber = AFrameNumber;
@@ -738,9 +738,8 @@ void TCustomEncoder::RelayProgress(TObject* Sender, Integer AFileIndex, Integer 
 
 void TCustomEncoder::RelayPreviewBitmap(TObject* Sender, TObject* ABitmap, Integer AFrameNumber, Int64 APTS) {
   if (!Assigned(OnPreviewBitmap)) return;
-  FPreviewLock->Enter();
   {
-    auto leave = ScopeExit([&] { FPreviewLock->Leave(); });
+    std::lock_guard hold(*FPreviewLock);
     FPreviewInfo.TaskIndex = GetTaskIndex(static_cast<TCustomFFmpeg*>(Sender));
     FPreviewInfo.Bitmap = ABitmap;
     FPreviewInfo.FrameNumber = AFrameNumber;
@@ -758,8 +757,7 @@ void TCustomEncoder::RelayPreviewBitmap(TObject* Sender, TObject* ABitmap, Integ
 
 void TCustomEncoder::RelayBeforeFindStreamInfo(TObject* Sender, void* AFormatContext) {
   if (!Assigned(OnBeforeFindStreamInfo)) return;
-  FFindStreamLock->Enter();
-  auto leave = ScopeExit([&] { FFindStreamLock->Leave(); });
+  std::lock_guard hold(*FFindStreamLock);
   if (TriggerEventInMainThread)
     CallMain([&] { OnBeforeFindStreamInfo(Sender, AFormatContext); });
   else
@@ -769,8 +767,7 @@ void TCustomEncoder::RelayBeforeFindStreamInfo(TObject* Sender, void* AFormatCon
 void TCustomEncoder::RelayAudioHook(TObject* Sender, Int64 APTS, void* ASample, Integer ASize, Integer ASampleRate, Integer AChannels,
                                     Integer ASampleFormat) {
   if (!Assigned(OnAudioHook)) return;
-  FAudioHookLock->Enter();
-  auto leave = ScopeExit([&] { FAudioHookLock->Leave(); });
+  std::lock_guard hold(*FAudioHookLock);
   OnAudioHook(this, GetTaskIndex(static_cast<TCustomFFmpeg*>(Sender)), APTS, static_cast<unsigned char*>(ASample), ASize, ASampleRate,
               AChannels, ASampleFormat);
 }
@@ -778,9 +775,8 @@ void TCustomEncoder::RelayAudioHook(TObject* Sender, Int64 APTS, void* ASample, 
 void TCustomEncoder::RelayVideoHook(TObject* Sender, const TVideoHookEvent& AHandler, TObject* ABitmap, Integer AFrameNumber, Int64 APTS,
                                     bool& AUpdate, bool& AStopHook) {
   if (!Assigned(AHandler)) return;
-  FVideoHookLock->Enter();
   {
-    auto leave = ScopeExit([&] { FVideoHookLock->Leave(); });
+    std::lock_guard hold(*FVideoHookLock);
     FVideoHookInfo.TaskIndex = GetTaskIndex(static_cast<TCustomFFmpeg*>(Sender));
     FVideoHookInfo.Bitmap = ABitmap;
     FVideoHookInfo.FrameNumber = AFrameNumber;
@@ -813,9 +809,8 @@ void TCustomEncoder::RelayOutputVideoHook(TObject* Sender, TObject* ABitmap, Int
 void TCustomEncoder::RelayFrameHook(TObject* Sender, const TFrameHookEvent& AHandler, TAVPicture* APicture, Integer APixFmt,
                                     Integer AFrameNumber, Integer AWidth, Integer AHeight, Int64 APTS) {
   if (!Assigned(AHandler)) return;
-  FFrameHookLock->Enter();
   {
-    auto leave = ScopeExit([&] { FFrameHookLock->Leave(); });
+    std::lock_guard hold(*FFrameHookLock);
     FFrameHookInfo.TaskIndex = GetTaskIndex(static_cast<TCustomFFmpeg*>(Sender));
     FFrameHookInfo.FrameNumber = AFrameNumber;
     FFrameHookInfo.Picture = APicture;
@@ -845,8 +840,7 @@ void TFFmpeg::PaintPreview(TFormatConverter* AConverter, Integer AFrameNumber, I
   bool open = true;
   auto paint = [&] {
     TCriticalSection& lock = FFmpeg::PostHookLock();
-    lock.Enter();
-    auto leave = ScopeExit([&] { lock.Leave(); });
+    std::lock_guard hold(lock);
     if (FPostHooks.Contains(phPreview)) {
       if (!FOutputVideoHook.Previewer) FOutputVideoHook.Previewer = new TPreviewer;
       open = static_cast<TPreviewer*>(FOutputVideoHook.Previewer)->PaintFrame(AConverter, AFrameNumber, APts);

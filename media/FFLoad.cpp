@@ -127,26 +127,30 @@ TLoaderState& State() {
 
 TLockEntry* GetLockEntry(void** Slot) {
   TLoaderState& st = State();
-  st.LockListLock.Enter();
-  auto* entry = static_cast<TLockEntry*>(*Slot);
-  if (!entry) {
-    entry = new TLockEntry{Slot, nullptr, 0, st.LockHead};
-    st.LockHead = entry;
-    *Slot = entry;
+  TLockEntry* entry;
+  {
+    std::lock_guard hold(st.LockListLock);
+    entry = static_cast<TLockEntry*>(*Slot);
+    if (!entry) {
+      entry = new TLockEntry{Slot, nullptr, 0, st.LockHead};
+      st.LockHead = entry;
+      *Slot = entry;
+    }
   }
-  st.LockListLock.Leave();
   Assert(entry->Owner == Slot, u"lock entry of another owner");
   return entry;
 }
 
 void FreeLockEntry(TLockEntry* AEntry) {
   TLoaderState& st = State();
-  st.LockListLock.Enter();
-  TLockEntry** link = &st.LockHead;
-  while (*link && *link != AEntry) link = &(*link)->Next;
-  const bool found = *link != nullptr;
-  if (found) *link = AEntry->Next;
-  st.LockListLock.Leave();
+  bool found;
+  {
+    std::lock_guard hold(st.LockListLock);
+    TLockEntry** link = &st.LockHead;
+    while (*link && *link != AEntry) link = &(*link)->Next;
+    found = *link != nullptr;
+    if (found) *link = AEntry->Next;
+  }
   Assert(found, u"lock entry not in the list");
   *AEntry->Owner = nullptr;
   delete AEntry->Mutex;
@@ -271,52 +275,40 @@ TInterruptCB::~TInterruptCB() {
 }
 
 void TInterruptCB::Add(NativeUInt AThreadID, TObject* ASender, const TInterruptProc& AInterrupt) {
-  FLock->Enter();
+  std::lock_guard hold(*FLock);
   bool exists = false;
   for (TInterruptItem* item : FList)
     if (item->ThreadID == AThreadID && item->Sender == ASender && item->Interrupt == AInterrupt) exists = true;
   if (!exists) FList.push_back(new TInterruptItem{AThreadID, AInterrupt, ASender});
-  FLock->Leave();
 }
 
 void TInterruptCB::Remove(NativeUInt AThreadID, TObject* ASender, const TInterruptProc& AInterrupt) {
-  FLock->Enter();
+  std::lock_guard hold(*FLock);
   for (auto it = FList.begin(); it != FList.end(); ++it)
     if ((*it)->ThreadID == AThreadID && (*it)->Sender == ASender && (*it)->Interrupt == AInterrupt) {
       delete *it;
       FList.erase(it);
       break;
     }
-  FLock->Leave();
 }
 
 void TInterruptCB::Clear() {
-  FLock->Enter();
+  std::lock_guard hold(*FLock);
   for (TInterruptItem* item : FList) delete item;
   FList.clear();
-  FLock->Leave();
 }
 
 bool TInterruptCB::Interrupt(NativeUInt AThreadID) {
-  FLock->Enter();
-  bool result = false;
-  {
-    auto leave = ScopeExit([&] { FLock->Leave(); });
-    for (TInterruptItem* item : FList)
-      if (item->ThreadID == AThreadID) {
-        result = item->Interrupt(item->Sender);
-        break;
-      }
-  }
-  return result;
+  std::lock_guard hold(*FLock);
+  for (TInterruptItem* item : FList)
+    if (item->ThreadID == AThreadID) return item->Interrupt(item->Sender);
+  return false;
 }
 
-std::vector<TInterruptItem*>& TInterruptCB::LockList() {
-  FLock->Enter();
-  return FList;
+Integer TInterruptCB::Count() const {
+  std::lock_guard hold(*FLock);
+  return Integer(FList.size());
 }
-
-void TInterruptCB::UnlockList() { FLock->Leave(); }
 
 // ---- unit routines
 
@@ -343,9 +335,10 @@ int LockManagerCallback(void** Slot, int Op) {
         LogLock(llError, Format(u"[lock manager] error, mutex [%d] already exist.", {entry->Id}));
       } else {
         entry->Mutex = new TMutex(false);
-        st.LockListLock.Enter();
-        entry->Id = ++st.NextMutexId;
-        st.LockListLock.Leave();
+        {
+          std::lock_guard hold(st.LockListLock);
+          entry->Id = ++st.NextMutexId;
+        }
         LogLock(llDebug, Format(u"[lock manager] mutex [%d] created.", {entry->Id}));
         ok = true;
       }
@@ -396,10 +389,9 @@ int InterruptCallback(void* AOpaque) {
 
 Integer LockEntryCount() {
   TLoaderState& st = State();
-  st.LockListLock.Enter();
+  std::lock_guard hold(st.LockListLock);
   Integer n = 0;
   for (TLockEntry* p = st.LockHead; p; p = p->Next) ++n;
-  st.LockListLock.Leave();
   return n;
 }
 
@@ -417,15 +409,16 @@ void Finalize() {
   TLoaderState& st = State();
   st.Finalizing = true;
   if (st.Loader) st.Loader->Unload(AllLibraries);
-  st.LockListLock.Enter();
-  while (st.LockHead) {
-    TLockEntry* next = st.LockHead->Next;
-    *st.LockHead->Owner = nullptr;
-    delete st.LockHead->Mutex;
-    delete st.LockHead;
-    st.LockHead = next;
+  {
+    std::lock_guard hold(st.LockListLock);
+    while (st.LockHead) {
+      TLockEntry* next = st.LockHead->Next;
+      *st.LockHead->Owner = nullptr;
+      delete st.LockHead->Mutex;
+      delete st.LockHead;
+      st.LockHead = next;
+    }
   }
-  st.LockListLock.Leave();
   delete st.Loader;
   st.Loader = nullptr;
   delete st.InterruptList;

@@ -68,8 +68,8 @@ class TInterruptCB : public TObject {
   // Asks the first handler listed for the thread; False when there is none.
   bool Interrupt(NativeUInt AThreadID);
 
-  std::vector<TInterruptItem*>& LockList();
-  void UnlockList();
+  // The handlers listed.
+  Integer Count() const;
 
  private:
   TCriticalSection* FLock;

@@ -36,7 +36,7 @@ struct TLogState {
 
   ~TLogState() { Clear(); }
   void Clear() {
-    Lock.Enter();
+    std::lock_guard hold(Lock);
     while (Head) {
       TLogItem* next = Head->Next;
       delete Head;
@@ -44,7 +44,6 @@ struct TLogState {
     }
     Previous.clear();
     RepeatCount = 0;
-    Lock.Leave();
   }
   TLogItem* ItemOf(Cardinal AThreadID) {
     for (TLogItem* p = Head; p; p = p->Next)
@@ -197,17 +196,12 @@ namespace FFLog {
 TFFLogger* FFLogger() {
   TLogState& st = LogState();
   // Library lines of several threads may be the first use at once.
-  st.Lock.Enter();
+  std::lock_guard hold(st.Lock);
   if (!st.Instance) {
-    {
-      auto undo = ScopeFail([&] { st.Lock.Leave(); });
-      auto* logger = new TFFLogger(nullptr);
-      logger->FAutoCreated = true;
-    }
+    auto* logger = new TFFLogger(nullptr);
+    logger->FAutoCreated = true;
   }
-  TFFLogger* result = st.Instance;
-  st.Lock.Leave();
-  return result;
+  return st.Instance;
 }
 
 String LogLevelText(TLogLevel ALevel) { return LevelTexts[ALevel]; }
@@ -244,9 +238,8 @@ void LibraryLogCallback(void* AContext, int ALevel, const char* AFormat, va_list
   const Cardinal thread = GetCurrentThreadId();
   std::vector<String> lines;
   String repeatNote;
-  st.Lock.Enter();
   {
-    auto leave = ScopeExit([&] { st.Lock.Leave(); });
+    std::lock_guard hold(st.Lock);
     TLogItem* item = st.ItemOf(thread);
     std::string text;
     if (AContext && item->LogMsg.empty()) text = ContextPrefix(AContext);

@@ -19,11 +19,6 @@ namespace {
 // SDL has one surface and one audio device per process.
 std::atomic<TCustomPlayer*> gActivePlayer{nullptr};
 
-struct TGuard {
-  explicit TGuard(TCriticalSection& ALock) : Lock(ALock) { Lock.Acquire(); }
-  ~TGuard() { Lock.Release(); }
-  TCriticalSection& Lock;
-};
 
 const char16_t* const RepeatTypeNames[] = {u"rtNone", u"rtStop", u"rtLoop", u"rtPause", u"rtRewind"};
 const char16_t* const AudioDriverNames[] = {u"adDefault", u"adDirectSound", u"adWaveOut"};
@@ -250,12 +245,12 @@ bool TCustomPlayer::OpenMarked(const String& AFileName, HWND AScreenHandle, bool
   TPlayerPrivate& p = *FPriv;
   p.EndEventThread();
   {
-    TGuard guard(p.DisplayRectLock);
+    std::lock_guard guard(p.DisplayRectLock);
     std::fill(std::begin(p.DisplayRect), std::end(p.DisplayRect), 0);
   }
   bool ok;
   {
-    TGuard guard(libsdl::SDLLock());
+    std::lock_guard guard(libsdl::SDLLock());
     ok = p.InitSDL(AScreenHandle);
   }
   if (ok && p.OpenCancelled) {
@@ -534,7 +529,7 @@ TRect TCustomPlayer::DisplayToActualRect(const TRect& ADisplayRect) {
   if (!p.VideoState) return TRect();
   Integer d[4];
   {
-    TGuard guard(p.DisplayRectLock);
+    std::lock_guard guard(p.DisplayRectLock);
     std::copy(std::begin(p.DisplayRect), std::end(p.DisplayRect), d);
   }
   Integer l = std::min(ADisplayRect.Left, ADisplayRect.Right), r = std::max(ADisplayRect.Left, ADisplayRect.Right);

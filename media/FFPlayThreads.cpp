@@ -30,11 +30,6 @@ QV_CLASS_IMPL(TEventThread, TThread)
 
 namespace {
 
-struct TThreadGuard {
-  explicit TThreadGuard(TCriticalSection& ALock) : Lock(ALock) { Lock.Acquire(); }
-  ~TThreadGuard() { Lock.Release(); }
-  TCriticalSection& Lock;
-};
 
 // SDL 1.2 keeps some of what it allocates past SDL_Quit (a mutex per
 // init/quit cycle, the X11 graphics context of its window) and is unloaded
@@ -64,12 +59,12 @@ TSessionGuard::TSessionGuard(TPlayerPrivate& AP) : FLock(AP.SessionLock) {
 }
 
 void TPlayerPrivate::SetLastErrMsg(const String& AText) {
-  TThreadGuard guard(ErrLock);
+  std::lock_guard guard(ErrLock);
   LastErrMsg = AText;
 }
 
 String TPlayerPrivate::GetLastErrMsg() {
-  TThreadGuard guard(ErrLock);
+  std::lock_guard guard(ErrLock);
   return LastErrMsg;
 }
 
@@ -82,7 +77,7 @@ void TPlayerPrivate::Report(TLogLevel ALevel, const String& AText, bool ASetLast
 
 void TPlayerPrivate::PostPlayEvent(const TPlayEventEntry& AEntry) {
   {
-    TThreadGuard guard(RingLock);
+    std::lock_guard guard(RingLock);
     if (RingEmpty || Events[Tailer].Kind != AEntry.Kind) {
       if (!RingEmpty) {
         Tailer = (Tailer + 1) % 10;
@@ -99,7 +94,7 @@ void TPlayerPrivate::PostPlayEvent(const TPlayEventEntry& AEntry) {
 }
 
 bool TPlayerPrivate::TakePlayEvent(TPlayEventEntry& AEntry) {
-  TThreadGuard guard(RingLock);
+  std::lock_guard guard(RingLock);
   if (RingEmpty) {
     AEntry = TPlayEventEntry();
     RingEvent.ResetEvent();
@@ -192,7 +187,7 @@ void TPlayerPrivate::EndEventThread() {
     delete EventThread;
     EventThread = nullptr;
   }
-  TThreadGuard guard(RingLock);
+  std::lock_guard guard(RingLock);
   Header = Tailer = 0;
   RingEmpty = true;
   RingEvent.ResetEvent();
@@ -246,11 +241,10 @@ void TPlayerPrivate::EventLoop() {
   SDL_Event event;
   for (;;) {
     const bool got = SDL.SDL_WaitEvent(&event) != 0;
-    DataLock.Acquire();
+    std::lock_guard hold(DataLock);
     TVideoState* is = VideoState;
     if (!is) {
       CloseSDL();
-      DataLock.Release();
       return;
     }
     // SDL drops an event it cannot queue: a quit that was asked for ends
@@ -261,7 +255,6 @@ void TPlayerPrivate::EventLoop() {
       case SDL_QUIT:
       case FF_QUIT_EVENT:
         FFPlay::DoExit(Owner);
-        DataLock.Release();
         return;
       case SDL_VIDEORESIZE:
         Screen = FFPlay::SetVideoMode(SDL, event.resize.w, event.resize.h,
@@ -292,7 +285,6 @@ void TPlayerPrivate::EventLoop() {
       default:
         break;
     }
-    DataLock.Release();
   }
 }
 
@@ -308,20 +300,17 @@ void TPlayerPrivate::WaitForStop() {
       continue;
     }
     if (DataLock.WaitFor(100) != wrSignaled) continue;
+    std::unique_lock hold(DataLock, std::adopt_lock);
     ++rounds;
     is = VideoState;
-    if (!is) {
-      DataLock.Release();
-      continue;
-    }
+    if (!is) continue;
     if (rounds < 10 || (rounds < 20 && !is->Reading)) {
       FFPlay::PushQuitEvent(is);
-      DataLock.Release();
       continue;
     }
     // The play thread does not get to it: a read hangs. Shut down here.
     FFPlay::DoExit(Owner);
-    DataLock.Release();
+    hold.unlock();
     // With SDL shut down the play thread's wait returns at once and the
     // thread ends; it is not left to shut down the next file's SDL.
     StopEvent.WaitFor(2000);
@@ -334,7 +323,7 @@ void TPlayerPrivate::WaitForOpenDone() {
 }
 
 void TPlayerPrivate::SetDisplayRect(Integer x, Integer y, Integer w, Integer h) {
-  TThreadGuard guard(DisplayRectLock);
+  std::lock_guard guard(DisplayRectLock);
   const Integer r[4] = {x, y, x + w, y + h};
   if (std::equal(r, r + 4, DisplayRect)) return;
   std::copy(r, r + 4, DisplayRect);
@@ -351,7 +340,7 @@ std::map<HWND, TPlayerPrivate*> gScreens;
 LRESULT ScreenWndProcStub(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   TPlayerPrivate* p = nullptr;
   {
-    TThreadGuard guard(gScreensLock);
+    std::lock_guard guard(gScreensLock);
     if (auto it = gScreens.find(wnd); it != gScreens.end()) p = it->second;
   }
   return p ? p->ScreenWndProc(wnd, msg, wParam, lParam) : DefWindowProc(wnd, msg, wParam, lParam);
@@ -423,7 +412,7 @@ bool TPlayerPrivate::InitSDL(HWND AWindow) {
     Hijacked = Owner->HijackWndProc();
     if (Hijacked) {
       {
-        TThreadGuard guard(gScreensLock);
+        std::lock_guard guard(gScreensLock);
         gScreens[AWindow] = this;
       }
       SetWindowLongPtr(AWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ScreenWndProcStub));
@@ -442,7 +431,7 @@ void TPlayerPrivate::CloseSDL() {
   Screen = nullptr;
   if (HWND wnd = ScreenWindow) {
     {
-      TThreadGuard guard(gScreensLock);
+      std::lock_guard guard(gScreensLock);
       gScreens.erase(wnd);
     }
     const WNDPROC prev = ScreenWndProcPrev;

@@ -478,26 +478,23 @@ THandleTable& Handles() {
 
 Integer RegisterObjectHandle(void* AObject) {
   THandleTable& t = Handles();
-  t.Lock.Enter();
+  std::lock_guard hold(t.Lock);
   const Integer handle = ++t.Next;
   t.Objects[handle] = AObject;
-  t.Lock.Leave();
   return handle;
 }
 
 void UnregisterObjectHandle(Integer AHandle) {
   THandleTable& t = Handles();
-  t.Lock.Enter();
+  std::lock_guard hold(t.Lock);
   t.Objects.erase(AHandle);
-  t.Lock.Leave();
 }
 
 void* FindObjectHandle(Integer AHandle) {
   THandleTable& t = Handles();
-  t.Lock.Enter();
+  std::lock_guard hold(t.Lock);
   const auto it = t.Objects.find(AHandle);
   void* result = it == t.Objects.end() ? nullptr : it->second;
-  t.Lock.Leave();
   return result;
 }
 

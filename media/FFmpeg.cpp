@@ -122,10 +122,12 @@ void TCustomFFmpeg::FreeSettings() {
 void TCustomFFmpeg::ResetPostHookContext() {
   // The main thread frees the previewer too when it switches preview off.
   TCriticalSection& lock = FFmpeg::PostHookLock();
-  lock.Enter();
-  TObject* previewer = FOutputVideoHook.Previewer;
-  FOutputVideoHook.Previewer = nullptr;
-  lock.Leave();
+  TObject* previewer;
+  {
+    std::lock_guard hold(lock);
+    previewer = FOutputVideoHook.Previewer;
+    FOutputVideoHook.Previewer = nullptr;
+  }
   delete previewer;
   FOutputVideoHook.preview_last_time = 0;
   FOutputVideoHook.preview_cur_time = 0;
@@ -146,10 +148,9 @@ void TCustomFFmpeg::ResetOptions() {
   FFUtils::InitOptions(FOptions, 4);
   {
     TCriticalSection& lock = FFmpeg::CodecLock();
-    lock.Enter();
+    std::lock_guard hold(lock);
     FEncoderList.clear();
     FDecoderList.clear();
-    lock.Leave();
   }
   FThread = nullptr;
   FrameHook::ReleaseHooks(FFirstHook);
@@ -264,11 +265,10 @@ TThread* TCustomFFmpeg::StartConvert(bool AUseThread, TThreadPriority APriority)
   // Reset here, not in the thread: a stop that comes before the thread runs
   // must still wait for it.
   FStopEvent->ResetEvent();
-  FThreadLock->Enter();
+  std::lock_guard hold(*FThreadLock);
   FThread = new TConvertThread(this, APriority);
   FRunThread = FThread;
   TThread* thread = FThread;
-  FThreadLock->Leave();
   return thread;
 }
 
@@ -290,7 +290,7 @@ void TCustomFFmpeg::Run() {
   if (worker) FFLoad::InterruptList()->Remove(GetCurrentThreadId(), this, broken);
   for (std::vector<AVCodecContext*>* list : {&FEncoderList, &FDecoderList}) {
     TCriticalSection& lock = FFmpeg::CodecLock();
-    lock.Enter();
+    std::lock_guard hold(lock);
     try {
       for (AVCodecContext*& ctx : *list)
         if (ctx) {
@@ -303,7 +303,6 @@ void TCustomFFmpeg::Run() {
     } catch (const Exception& e) {
       RecordFatal(e.Message());
     }
-    lock.Leave();
   }
   try {
     CloseAll();
@@ -322,19 +321,22 @@ void TCustomFFmpeg::Run() {
 void TCustomFFmpeg::NotifyTerminated() {
   FConverting = false;
   FTerminated = true;
-  FThreadLock->Enter();
-  FThread = nullptr;
-  FThreadLock->Leave();
+  {
+    std::lock_guard hold(*FThreadLock);
+    FThread = nullptr;
+  }
   if (Assigned(FOnTerminate)) FOnTerminate(this);
 }
 
 void TCustomFFmpeg::Stop(bool AWaitForStop) {
   FStopAt = ClockMicroseconds();
   FBroken = true;
-  FThreadLock->Enter();
-  const bool threaded = FThread != nullptr;
-  if (threaded && FThread->Suspended()) FThread->Resume();
-  FThreadLock->Leave();
+  bool threaded;
+  {
+    std::lock_guard hold(*FThreadLock);
+    threaded = FThread != nullptr;
+    if (threaded && FThread->Suspended()) FThread->Resume();
+  }
   if (threaded) {
     if (AWaitForStop) MyUtils::WaitServing(*FStopEvent);
   } else {
@@ -355,29 +357,28 @@ void TCustomFFmpeg::StopOrTerminate(bool AWaitForStop) {
 }
 
 void TCustomFFmpeg::Pause() {
-  FThreadLock->Enter();
+  std::lock_guard hold(*FThreadLock);
   if (FThread && !FThread->Suspended()) FThread->Suspend();
-  FThreadLock->Leave();
 }
 
 void TCustomFFmpeg::HoldPoint() {
-  FThreadLock->Enter();
-  TThread* thread = FThread;
-  FThreadLock->Leave();
+  TThread* thread;
+  {
+    std::lock_guard hold(*FThreadLock);
+    thread = FThread;
+  }
   if (thread) thread->CheckHold();
 }
 
 bool TCustomFFmpeg::Held() const {
-  FThreadLock->Enter();
+  std::lock_guard hold(*FThreadLock);
   const bool held = FThread && FThread->Held();
-  FThreadLock->Leave();
   return held;
 }
 
 void TCustomFFmpeg::Resume() {
-  FThreadLock->Enter();
+  std::lock_guard hold(*FThreadLock);
   if (FThread) FThread->Resume();
-  FThreadLock->Leave();
 }
 
 bool TCustomFFmpeg::CheckIOTimeout(TObject* Sender) {
@@ -441,15 +442,13 @@ void TCustomFFmpeg::SetPostHooks(const TPostHooks& AValue) {
 }
 void TCustomFFmpeg::SetPostHooksLocked(const TPostHooks& AValue) {
   TCriticalSection& lock = FFmpeg::PostHookLock();
-  lock.Enter();
+  std::lock_guard hold(lock);
   SetPostHooks(AValue);
   FPostHooksChanged = true;
-  lock.Leave();
 }
 TPostHooks TCustomFFmpeg::PostHooks() const {
   TCriticalSection& lock = FFmpeg::PostHookLock();
-  lock.Enter();
+  std::lock_guard hold(lock);
   const TPostHooks result = FPostHooks;
-  lock.Leave();
   return result;
 }

@@ -437,12 +437,9 @@ void TCustomFFmpeg::CallVideoHook(FFmpeg::TVideoHookEvent& AHook, TFormatConvert
 
 void TCustomFFmpeg::RunPostHooks(AVFrame* AFrame, Integer AFrameNumber, Int64 APts, bool AConverted) {
   TCriticalSection& lock = FFmpeg::PostHookLock();
-  lock.Enter();
+  std::lock_guard hold(lock);
   TPostHooks hooks = FPostHooks;
-  if (hooks.Empty()) {
-    lock.Leave();
-    return;
-  }
+  if (hooks.Empty()) return;
   const bool bitmap = hooks.Contains(phBitmap) && Assigned(FOnPreviewBitmap);
   const TPostHook used = bitmap ? phBitmap : phPreview;
   const Int64 now = ClockMicroseconds();
@@ -474,7 +471,6 @@ void TCustomFFmpeg::RunPostHooks(AVFrame* AFrame, Integer AFrameNumber, Int64 AP
     }
     FPostHooksChanged = false;
   }
-  lock.Leave();
 }
 
 // The frame scaled to the preview's size and converted to the hook

@@ -227,9 +227,8 @@ bool TCustomFFmpeg::OpenEncoder(TAVOutputStream* AOst, String& AError) {
     AOst->st->time_base = enc->time_base;
   }
   TCriticalSection& lock = FFmpeg::CodecLock();
-  lock.Enter();
+  std::lock_guard hold(lock);
   FEncoderList.push_back(enc);
-  lock.Leave();
   return true;
 }
 
@@ -598,9 +597,8 @@ void TCustomFFmpeg::OpenDecoders() {
       Fail(text);
     }
     TCriticalSection& lock = FFmpeg::CodecLock();
-    lock.Enter();
+    std::lock_guard hold(lock);
     FDecoderList.push_back(dec);
-    lock.Leave();
   }
 }
 
@@ -1479,7 +1477,7 @@ void TCustomFFmpeg::FinishRun() {
   }
   {
     TCriticalSection& lock = FFmpeg::CodecLock();
-    lock.Enter();
+    std::lock_guard hold(lock);
     for (TAVOutputStream* ost : Fost_table) {
       if (!ost->encoding_needed || ost->master || !ost->enc_ctx) continue;
       FFAPI::av_freep(&ost->enc_ctx->stats_in);
@@ -1491,7 +1489,6 @@ void TCustomFFmpeg::FinishRun() {
       FDecoderList.erase(std::remove(FDecoderList.begin(), FDecoderList.end(), ist->dec_ctx), FDecoderList.end());
       FFAPI::avcodec_free_context(&ist->dec_ctx);
     }
-    lock.Leave();
   }
   FFinished = !FBroken;
   if (!FCutShort.empty() && !FBroken) {
@@ -1506,20 +1503,21 @@ void TCustomFFmpeg::CleanupRun() {
     Fvstats_file = nullptr;
   }
   TCriticalSection& lock = FFmpeg::CodecLock();
-  lock.Enter();
-  for (TAVInputStream* ist : Finput_streams)
-    if (ist->dec_ctx) {
-      FDecoderList.erase(std::remove(FDecoderList.begin(), FDecoderList.end(), ist->dec_ctx), FDecoderList.end());
-      FFAPI::avcodec_free_context(&ist->dec_ctx);
-    }
-  for (auto& list : Foutput_streams_for_file)
-    for (TAVOutputStream* ost : list)
-      if (ost && !ost->master && ost->enc_ctx) {
-        FEncoderList.erase(std::remove(FEncoderList.begin(), FEncoderList.end(), ost->enc_ctx), FEncoderList.end());
-        FFAPI::av_freep(&ost->enc_ctx->stats_in);
-        FFAPI::avcodec_free_context(&ost->enc_ctx);
+  {
+    std::lock_guard hold(lock);
+    for (TAVInputStream* ist : Finput_streams)
+      if (ist->dec_ctx) {
+        FDecoderList.erase(std::remove(FDecoderList.begin(), FDecoderList.end(), ist->dec_ctx), FDecoderList.end());
+        FFAPI::avcodec_free_context(&ist->dec_ctx);
       }
-  lock.Leave();
+    for (auto& list : Foutput_streams_for_file)
+      for (TAVOutputStream* ost : list)
+        if (ost && !ost->master && ost->enc_ctx) {
+          FEncoderList.erase(std::remove(FEncoderList.begin(), FEncoderList.end(), ost->enc_ctx), FEncoderList.end());
+          FFAPI::av_freep(&ost->enc_ctx->stats_in);
+          FFAPI::avcodec_free_context(&ost->enc_ctx);
+        }
+  }
   for (auto& list : Foutput_streams_for_file) {
     for (TAVOutputStream* ost : list) {
       if (!ost) continue;

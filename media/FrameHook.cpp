@@ -33,7 +33,7 @@ THookLibraries& Libraries() {
 
 HMODULE LibraryOf(const char* AName) {
   THookLibraries& libs = Libraries();
-  libs.Lock.Enter();
+  std::lock_guard hold(libs.Lock);
   HMODULE handle = 0;
   for (const TLoadedHook& h : libs.List)
     if (h.Name == AName) handle = h.Handle;
@@ -43,7 +43,6 @@ HMODULE LibraryOf(const char* AName) {
     handle = LoadLibrary(UTF8ToString(AName));
     if (handle) libs.List.push_back({AName, handle});
   }
-  libs.Lock.Leave();
   return handle;
 }
 
@@ -97,9 +96,8 @@ void ReleaseHooks(TFrameHookEntry*& AChain) {
 
 Integer LoadedLibraryCount() {
   THookLibraries& libs = Libraries();
-  libs.Lock.Enter();
+  std::lock_guard hold(libs.Lock);
   const auto n = static_cast<Integer>(libs.List.size());
-  libs.Lock.Leave();
   return n;
 }
 

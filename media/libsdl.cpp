@@ -40,11 +40,6 @@ bool Listed(const String& AName) {
   return false;
 }
 
-struct TLockGuard {
-  explicit TLockGuard(TCriticalSection& ALock) : Lock(ALock) { Lock.Acquire(); }
-  ~TLockGuard() { Lock.Release(); }
-  TCriticalSection& Lock;
-};
 
 }  // namespace
 
@@ -55,7 +50,7 @@ const char16_t* const DefaultLibName = u"libSDL-1.2.so.0";
 TCriticalSection& SDLLock() { return Globals().Lock; }
 
 TSDLLoader* AcquireLoader(const String& APath, const String& AFile, String& AErrMsg) {
-  TLockGuard guard(SDLLock());
+  std::lock_guard guard(SDLLock());
   const String name = FullName(APath, AFile);
   auto it = Globals().Shared.find(name);
   if (it != Globals().Shared.end()) {
@@ -74,7 +69,7 @@ TSDLLoader* AcquireLoader(const String& APath, const String& AFile, String& AErr
 
 void ReleaseLoader(TSDLLoader* ALoader) {
   if (!ALoader) return;
-  TLockGuard guard(SDLLock());
+  std::lock_guard guard(SDLLock());
   for (auto it = Globals().Shared.begin(); it != Globals().Shared.end(); ++it)
     if (it->second.Loader == ALoader) {
       if (--it->second.Users > 0) return;
@@ -91,7 +86,7 @@ TSDLLoader::~TSDLLoader() { Unload(); }
 bool TSDLLoader::Load(const String& APath, const String& AFile) {
   const String name = FullName(APath, AFile);
   if (Loaded() && FLibFile == name) return true;
-  TLockGuard guard(libsdl::SDLLock());
+  std::lock_guard guard(libsdl::SDLLock());
   if (Listed(name)) {
     FLastErrMsg = Format(u"%s alreay loaded in another instance.", {name});
     return false;
@@ -134,7 +129,7 @@ bool TSDLLoader::Load(const String& APath, const String& AFile) {
 }
 
 void TSDLLoader::Unload() {
-  TLockGuard guard(libsdl::SDLLock());
+  std::lock_guard guard(libsdl::SDLLock());
   Release();
 }
 

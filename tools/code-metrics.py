@@ -54,6 +54,30 @@ def source_files(exts=(".cpp", ".h")):
                     yield os.path.relpath(os.path.join(root, f), ROOT)
 
 
+def is_identifier_char(c):
+    return c.isalnum() or c == "_"
+
+
+def is_digit_separator(text, i):
+    """The quote at i stands between two digits of one number (1'000,
+    0xFF'FF), not after a literal's prefix (u'x', L'x', u8'x') or a word."""
+    if i == 0 or i + 1 >= len(text) or not text[i - 1].isalnum() or not text[i + 1].isalnum():
+        return False
+    j = i - 1
+    while j >= 0 and (is_identifier_char(text[j]) or text[j] in ".'"):
+        j -= 1
+    return text[j + 1].isdigit() or (text[j + 1] == "." and text[j + 2].isdigit())
+
+
+def raw_prefix_ok(text, i):
+    """The R at i opens a raw string: alone or after the prefix u8, u, U or L."""
+    for prefix in ("u8", "u", "U", "L", ""):
+        k = i - len(prefix)
+        if k >= 0 and text[k:i] == prefix and (k == 0 or not is_identifier_char(text[k - 1])):
+            return True
+    return False
+
+
 def blank_comments_and_strings(text):
     """Comments, string and character literals become spaces; newlines stay."""
     out = []
@@ -71,7 +95,7 @@ def blank_comments_and_strings(text):
             j = n if j < 0 else j + 2
             out.append(keep(text[i:j]))
             i = j
-        elif c == "R" and text.startswith('R"', i) and (i == 0 or not (text[i - 1].isalnum() or text[i - 1] == "_")):
+        elif c == "R" and text.startswith('R"', i) and raw_prefix_ok(text, i):
             m = re.match(r'R"([^(]*)\(', text[i:])
             if not m:
                 out.append(c)
@@ -82,7 +106,7 @@ def blank_comments_and_strings(text):
             out.append(keep(text[i:j]))
             i = j
         elif c in "\"'":
-            if c == "'" and i > 0 and text[i - 1].isalnum():  # digit separator 1'000
+            if c == "'" and is_digit_separator(text, i):
                 out.append(c)
                 i += 1
                 continue
@@ -106,7 +130,8 @@ NOT_FUNCTIONS = re.compile(r"^\s*(if|for|while|switch|catch|do|else|return|try)\
 
 def functions(path):
     """(name, first line, last line) of each function body outside a function."""
-    text = blank_comments_and_strings(open(os.path.join(ROOT, path), encoding="utf-8", errors="replace").read())
+    with open(os.path.join(ROOT, path), encoding="utf-8", errors="replace") as f:
+        text = blank_comments_and_strings(f.read())
     # A macro call standing on its own lines (a class registration) ends no
     # statement with a semicolon: blank it so that it joins no header.
     text = DIRECTIVE.sub(lambda m: re.sub(r"[^\n]", " ", m.group(0)), text)

@@ -12,7 +12,8 @@ cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
 if [ "${1:-}" = "--plain" ]; then
   dir=build
-  bash tools/build.sh "$dir" -DQV_BUILD_TESTS=ON -DQV_BUILD_FUZZ=OFF -DQV_SANITIZE=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  # GCC's warnings fail this build as clang's fail CI's.
+  QV_WERROR="${QV_WERROR:-ON}" bash tools/build.sh "$dir" -DQV_BUILD_TESTS=ON -DQV_BUILD_FUZZ=OFF -DQV_SANITIZE=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
 else
   dir=build-asan
   source tools/sanitizer-env.sh

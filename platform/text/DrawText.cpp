@@ -190,6 +190,168 @@ class TLayout {
   TTabStops FTabs;
 };
 
+// The text as drawn: prefix marks taken out ("&x" underlines x, "&&" is one
+// "&"), with each character's index in the caller's text.
+struct TShownText {
+  std::u16string Text;
+  std::vector<int> Source;
+  int PrefixAt = -1;  // the underlined character of Text, or -1
+};
+
+TShownText StripPrefixes(const char16_t* text, int count, UINT flags) {
+  TShownText shown;
+  for (int i = 0; i < count; ++i) {
+    if (text[i] == u'&' && !(flags & DT_NOPREFIX)) {
+      if (i + 1 < count && text[i + 1] == u'&') {
+        ++i;
+      } else {
+        if (i + 1 < count) shown.PrefixAt = int(shown.Text.size());
+        continue;
+      }
+    }
+    shown.Text += text[i];
+    shown.Source.push_back(i);
+  }
+  if (flags & DT_HIDEPREFIX) shown.PrefixAt = -1;
+  return shown;
+}
+
+// The lines of the text: one, or one per line break, each wrapped at word
+// breaks to the width available when asked to.
+std::vector<TLine> BreakLines(const TShownText& shown, TLayout& layout, const std::vector<Integer>& advances,
+                              UINT flags, Integer avail) {
+  std::vector<TLine> lines;
+  auto addLine = [&](size_t a, size_t b) {
+    TLine l;
+    l.Text = shown.Text.substr(a, b - a);
+    l.Source.assign(shown.Source.begin() + long(a), shown.Source.begin() + long(b));
+    l.Width = layout.Width(l.Text, 0, l.Text.size());
+    lines.push_back(std::move(l));
+  };
+  const std::u16string& text = shown.Text;
+  if (flags & DT_SINGLELINE) {
+    addLine(0, text.size());
+    return lines;
+  }
+  size_t a = 0;
+  while (true) {
+    size_t b = a;
+    while (b < text.size() && text[b] != u'\r' && text[b] != u'\n') ++b;
+    if (flags & DT_WORDBREAK) {
+      std::vector<std::pair<size_t, size_t>> parts;
+      layout.Wrap(text, advances, a, b, avail, parts);
+      for (auto& p : parts) addLine(p.first, p.second);
+    } else {
+      addLine(a, b);
+    }
+    if (b >= text.size()) break;
+    // CR LF, LF CR, CR or LF end a line.
+    a = b + 1;
+    if (a < text.size() && (text[a] == u'\r' || text[a] == u'\n') && text[a] != text[b]) ++a;
+    if (a >= text.size()) break;
+  }
+  return lines;
+}
+
+// An edit control shows no partly visible last line: the lines beyond the
+// rows are dropped, the last one shown ending in an ellipsis when asked to.
+void KeepWholeRows(std::vector<TLine>& lines, const TLayout& layout, UINT flags, Integer rows, Integer avail) {
+  if (Integer(lines.size()) <= rows) return;
+  lines.resize(size_t(rows));
+  if (!(flags & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS))) return;
+  TLine& last = lines.back();
+  if (layout.Width(last.Text + Ellipsis, 0, last.Text.size() + 3) > avail) {
+    layout.EndEllipsis(last, avail, flags & DT_WORD_ELLIPSIS);
+  } else {
+    last.Text += Ellipsis;
+    last.Source.insert(last.Source.end(), 3, -1);
+    last.Shortened = true;
+  }
+  last.Width = layout.Width(last.Text, 0, last.Text.size());
+}
+
+// Lines wider than the room get the ellipsis the flags ask for.
+void ShortenLines(std::vector<TLine>& lines, const TLayout& layout, UINT flags, Integer avail) {
+  for (TLine& l : lines) {
+    if (l.Width <= avail) continue;
+    if (flags & DT_PATH_ELLIPSIS) layout.PathEllipsis(l, avail);
+    else if (flags & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS)) layout.EndEllipsis(l, avail, flags & DT_WORD_ELLIPSIS);
+    l.Width = layout.Width(l.Text, 0, l.Text.size());
+  }
+}
+
+// DT_MODIFYSTRING: the first shortened line as shown, in source characters
+// (prefix marks kept up to each cut), written over the caller's text.
+void WriteShortenedText(const std::vector<TLine>& lines, const char16_t* text, int count, char16_t* writable) {
+  for (const TLine& l : lines) {
+    if (!l.Shortened) continue;
+    const int first = l.Source.empty() || l.Source[0] < 0 ? 0 : l.Source[0];
+    std::u16string whole(text, size_t(first));
+    int prev = -1;
+    for (size_t i = 0; i < l.Text.size(); ++i) {
+      const int s = l.Source[i];
+      if (s < 0) {
+        whole += l.Text[i];
+        prev = -1;
+        continue;
+      }
+      for (int k = prev + 1; prev >= 0 && k < s; ++k) whole += text[k];
+      whole += text[s];
+      prev = s;
+    }
+    const size_t n = std::min(whole.size(), size_t(count));
+    std::memcpy(writable, whole.data(), n * sizeof(char16_t));
+    if (n < size_t(count)) writable[n] = 0;
+    return;
+  }
+}
+
+// Where the lines go: the text's left and right edges inside the margins,
+// the first line's top, and the clip rectangle.
+struct TLinePlace {
+  Integer Left, Right, Top, LineHeight;
+  RECT Clip;
+  bool Clipped;
+};
+
+// The background of one line in an opaque DC, inside the clip.
+void FillLineBackground(HDC h, Integer x, Integer y, Integer width, Integer height, const TLinePlace& at) {
+  RECT fill{x, y, x + width, y + height};
+  if (at.Clipped) {
+    fill.Left = std::max(fill.Left, at.Clip.Left);
+    fill.Top = std::max(fill.Top, at.Clip.Top);
+    fill.Right = std::min(fill.Right, at.Clip.Right);
+    fill.Bottom = std::min(fill.Bottom, at.Clip.Bottom);
+  }
+  if (fill.Left < fill.Right && fill.Top < fill.Bottom)
+    OutputRun(h, x, y, ETO_OPAQUE, &fill, nullptr, 0, nullptr, true, true);
+}
+
+void PaintLines(HDC h, const TGdiDC& dc, const TRealFont& font, const TLayout& layout, const std::vector<TLine>& lines,
+                const TShownText& shown, UINT flags, const TLinePlace& at) {
+  const Integer avail = at.Right - at.Left;
+  const UINT runFlags = (at.Clipped ? ETO_CLIPPED : 0) | ((flags & DT_RTLREADING) ? ETO_RTLREADING : 0);
+  Integer lineY = at.Top;
+  for (const TLine& l : lines) {
+    Integer x = at.Left;
+    if (flags & DT_CENTER) x = at.Left + (avail - l.Width) / 2;
+    else if (flags & DT_RIGHT) x = at.Right - l.Width;
+    if (!(flags & DT_PREFIXONLY)) {
+      if (dc.S.BkMode == OPAQUE && l.Width > 0) FillLineBackground(h, x, lineY, l.Width, font.Height(), at);
+      for (const auto& p : layout.Pieces(l.Text, 0, l.Text.size()))
+        OutputRun(h, x + p.X, lineY, runFlags, &at.Clip, l.Text.data() + p.Start, int(p.End - p.Start), nullptr, true,
+                  true);
+    }
+    if (shown.PrefixAt >= 0)
+      for (size_t i = 0; i < l.Text.size(); ++i)
+        if (l.Source[i] >= 0 && l.Source[i] == shown.Source[size_t(shown.PrefixAt)]) {
+          const Integer px = layout.Width(l.Text, 0, i), pw = layout.Width(l.Text, i, i + 1);
+          UnderlinePrefix(h, x + px, lineY, pw, at.Clipped ? &at.Clip : nullptr);
+        }
+    lineY += at.LineHeight;
+  }
+}
+
 int DoDrawText(HDC h, const char16_t* text, int count, LPRECT rect, UINT flags, DRAWTEXTPARAMS* params,
                char16_t* writable) {
   TGdiDC* dc = qvGdi::FindDC(h);
@@ -212,113 +374,23 @@ int DoDrawText(HDC h, const char16_t* text, int count, LPRECT rect, UINT flags, 
   const bool single = flags & DT_SINGLELINE;
   if (params) params->uiLengthDrawn = UINT(count);
 
-  // Prefix characters: "&x" underlines x, "&&" is one "&".
-  std::u16string shown;
-  std::vector<int> source;
-  int prefixAt = -1;
-  for (int i = 0; i < count; ++i) {
-    if (text[i] == u'&' && !(flags & DT_NOPREFIX)) {
-      if (i + 1 < count && text[i + 1] == u'&') {
-        ++i;
-      } else {
-        if (i + 1 < count) prefixAt = int(shown.size());
-        continue;
-      }
-    }
-    shown += text[i];
-    source.push_back(i);
-  }
-  if (flags & DT_HIDEPREFIX) prefixAt = -1;
-
-  TLayout layout(*dc, *font, flags, tabChars * font->AveCharWidth);
-  std::vector<TLine> lines;
-  auto addLine = [&](size_t a, size_t b) {
-    TLine l;
-    l.Text = shown.substr(a, b - a);
-    l.Source.assign(source.begin() + long(a), source.begin() + long(b));
-    l.Width = layout.Width(l.Text, 0, l.Text.size());
-    lines.push_back(std::move(l));
-  };
-  if (shown.empty() && count == 0) {
+  const TShownText shown = StripPrefixes(text, count, flags);
+  if (shown.Text.empty() && count == 0) {
     if (flags & DT_CALCRECT) {
       rect->Right = rect->Left;
       rect->Bottom = rect->Top;
     }
     return 0;
   }
-  const std::vector<Integer> advances = UnitAdvances(*dc, *font, shown.data(), int(shown.size()));
-  if (single) {
-    addLine(0, shown.size());
-  } else {
-    size_t a = 0;
-    while (true) {
-      size_t b = a;
-      while (b < shown.size() && shown[b] != u'\r' && shown[b] != u'\n') ++b;
-      if (flags & DT_WORDBREAK) {
-        std::vector<std::pair<size_t, size_t>> parts;
-        layout.Wrap(shown, advances, a, b, avail, parts);
-        for (auto& p : parts) addLine(p.first, p.second);
-      } else {
-        addLine(a, b);
-      }
-      if (b >= shown.size()) break;
-      // CR LF, LF CR, CR or LF end a line.
-      a = b + 1;
-      if (a < shown.size() && (shown[a] == u'\r' || shown[a] == u'\n') && shown[a] != shown[b]) ++a;
-      if (a >= shown.size()) break;
-    }
-  }
-
-  // An edit control shows no partly visible last line.
-  if ((flags & DT_EDITCONTROL) && !(flags & DT_CALCRECT) && !single && lines.size() > 1) {
-    const Integer rows = std::max<Integer>(1, (rect->Bottom - rect->Top) / std::max<Integer>(1, lineHeight));
-    if (Integer(lines.size()) > rows) {
-      lines.resize(size_t(rows));
-      if (flags & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS)) {
-        TLine& last = lines.back();
-        if (layout.Width(last.Text + Ellipsis, 0, last.Text.size() + 3) > avail) {
-          layout.EndEllipsis(last, avail, flags & DT_WORD_ELLIPSIS);
-        } else {
-          last.Text += Ellipsis;
-          last.Source.insert(last.Source.end(), 3, -1);
-          last.Shortened = true;
-        }
-        last.Width = layout.Width(last.Text, 0, last.Text.size());
-      }
-    }
-  }
-
-  for (TLine& l : lines) {
-    if (l.Width <= avail) continue;
-    if (flags & DT_PATH_ELLIPSIS) layout.PathEllipsis(l, avail);
-    else if (flags & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS)) layout.EndEllipsis(l, avail, flags & DT_WORD_ELLIPSIS);
-    l.Width = layout.Width(l.Text, 0, l.Text.size());
-  }
-
-  if (writable && (flags & DT_MODIFYSTRING) && (flags & (DT_END_ELLIPSIS | DT_PATH_ELLIPSIS | DT_WORD_ELLIPSIS))) {
-    // The text as shown, in source characters (prefix marks kept up to each cut).
-    for (const TLine& l : lines)
-      if (l.Shortened) {
-        const int first = l.Source.empty() || l.Source[0] < 0 ? 0 : l.Source[0];
-        std::u16string whole(text, size_t(first));
-        int prev = -1;
-        for (size_t i = 0; i < l.Text.size(); ++i) {
-          const int s = l.Source[i];
-          if (s < 0) {
-            whole += l.Text[i];
-            prev = -1;
-            continue;
-          }
-          for (int k = prev + 1; prev >= 0 && k < s; ++k) whole += text[k];
-          whole += text[s];
-          prev = s;
-        }
-        const size_t n = std::min(whole.size(), size_t(count));
-        std::memcpy(writable, whole.data(), n * sizeof(char16_t));
-        if (n < size_t(count)) writable[n] = 0;
-        break;
-      }
-  }
+  TLayout layout(*dc, *font, flags, tabChars * font->AveCharWidth);
+  const std::vector<Integer> advances = UnitAdvances(*dc, *font, shown.Text.data(), int(shown.Text.size()));
+  std::vector<TLine> lines = BreakLines(shown, layout, advances, flags, avail);
+  if ((flags & DT_EDITCONTROL) && !(flags & DT_CALCRECT) && !single && lines.size() > 1)
+    KeepWholeRows(lines, layout, flags,
+                  std::max<Integer>(1, (rect->Bottom - rect->Top) / std::max<Integer>(1, lineHeight)), avail);
+  ShortenLines(lines, layout, flags, avail);
+  if (writable && (flags & DT_MODIFYSTRING) && (flags & (DT_END_ELLIPSIS | DT_PATH_ELLIPSIS | DT_WORD_ELLIPSIS)))
+    WriteShortenedText(lines, text, count, writable);
 
   Integer maxWidth = 0;
   for (const TLine& l : lines) maxWidth = std::max(maxWidth, l.Width);
@@ -334,38 +406,7 @@ int DoDrawText(HDC h, const char16_t* text, int count, LPRECT rect, UINT flags, 
     return height;
   }
 
-  const RECT clip = *rect;
-  const bool clipped = !(flags & DT_NOCLIP);
-  Integer lineY = y;
-  for (const TLine& l : lines) {
-    Integer x = left;
-    if (flags & DT_CENTER) x = left + (avail - l.Width) / 2;
-    else if (flags & DT_RIGHT) x = right - l.Width;
-    if (!(flags & DT_PREFIXONLY)) {
-      if (dc->S.BkMode == OPAQUE && l.Width > 0) {
-        const RECT cell{x, lineY, x + l.Width, lineY + font->Height()};
-        RECT fill = cell;
-        if (clipped) {
-          fill.Left = std::max(fill.Left, clip.Left);
-          fill.Top = std::max(fill.Top, clip.Top);
-          fill.Right = std::min(fill.Right, clip.Right);
-          fill.Bottom = std::min(fill.Bottom, clip.Bottom);
-        }
-        if (fill.Left < fill.Right && fill.Top < fill.Bottom)
-          OutputRun(h, x, lineY, ETO_OPAQUE, &fill, nullptr, 0, nullptr, true, true);
-      }
-      for (const auto& p : layout.Pieces(l.Text, 0, l.Text.size()))
-        OutputRun(h, x + p.X, lineY, (clipped ? ETO_CLIPPED : 0) | ((flags & DT_RTLREADING) ? ETO_RTLREADING : 0), &clip, l.Text.data() + p.Start, int(p.End - p.Start),
-                  nullptr, true, true);
-    }
-    if (prefixAt >= 0)
-      for (size_t i = 0; i < l.Text.size(); ++i)
-        if (l.Source[i] >= 0 && l.Source[i] == source[size_t(prefixAt)]) {
-          const Integer px = layout.Width(l.Text, 0, i), pw = layout.Width(l.Text, i, i + 1);
-          UnderlinePrefix(h, x + px, lineY, pw, clipped ? &clip : nullptr);
-        }
-    lineY += lineHeight;
-  }
+  PaintLines(h, *dc, *font, layout, lines, shown, flags, TLinePlace{left, right, y, lineHeight, *rect, !(flags & DT_NOCLIP)});
   if (single && (flags & (DT_VCENTER | DT_BOTTOM))) return y - rect->Top + lineHeight;
   return height;
 }

@@ -441,29 +441,36 @@ void MarkDestroying(TWindowRec* rec) {
   rec->Destroying = true;
   for (auto* c : rec->Children) MarkDestroying(c);
 }
-}  // namespace
 
-HWND CreateWindowEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y, int width,
-                    int height, HWND parent, HMENU menu, HINSTANCE instance, void* param) {
+// Where a new window goes: a child under its parent (a message-only child
+// under the desktop), an owned top-level window under the desktop with its
+// owner's top-level window as owner. False for a parent that is gone.
+struct TNewWindowPlace {
+  TWindowRec* Parent = nullptr;
+  HWND Owner = nullptr;
+  bool MessageOnly = false;
+};
+
+bool PlaceNewWindow(DWORD style, HWND parent, TNewWindowPlace& place) {
   auto& st = S();
-  TWndClassRec* cls = FindClass(className);
-  if (!cls && qvCtl::EnsureSystemClass(className)) cls = FindClass(className);
-  if (!cls) return nullptr;
-  TWindowRec* parentRec = st.Desktop.get();
-  HWND owner = nullptr;
-  bool messageOnly = false;
+  place.Parent = st.Desktop.get();
   if (style & WS_CHILD) {
-    parentRec = parent == HWND_MESSAGE ? st.Desktop.get() : Rec(parent);
-    if (!parentRec) return nullptr;
-  } else if (parent == HWND_MESSAGE) {
-    messageOnly = true;
+    place.Parent = parent == HWND_MESSAGE ? st.Desktop.get() : Rec(parent);
+    return place.Parent != nullptr;
+  }
+  if (parent == HWND_MESSAGE) {
+    place.MessageOnly = true;
   } else if (parent) {
     TWindowRec* p = Rec(parent);
-    if (!p) return nullptr;
-    owner = Handle(TopLevelOf(p));
+    if (!p) return false;
+    place.Owner = Handle(TopLevelOf(p));
   }
+  return true;
+}
 
-  // top-level windows without a position or size get a cascade spot
+// Top-level windows without a position or size get a cascade spot; child
+// windows get none.
+void DefaultPlacement(DWORD style, int& x, int& y, int& width, int& height) {
   if (!(style & WS_CHILD)) {
     MONITORINFO mi{sizeof(MONITORINFO), {}, {}, 0};
     GetMonitorInfo(MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY), &mi);
@@ -473,74 +480,77 @@ HWND CreateWindowEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD 
     if (x == CW_USEDEFAULT) x = y = 0;
     if (width == CW_USEDEFAULT) width = height = 0;
   }
-  if (!(style & (WS_CHILD | WS_POPUP))) style |= WS_CLIPSIBLINGS | WS_CAPTION;
-  if ((style & (WS_DLGFRAME | WS_THICKFRAME)) || (exStyle & WS_EX_DLGMODALFRAME)) exStyle |= WS_EX_WINDOWEDGE;
+}
 
+// A record in a free slot (a slot used before gets its next generation);
+// nil when every slot is taken.
+TWindowRec* AllocateRecord() {
+  auto& st = S();
+  std::lock_guard<std::recursive_mutex> g(Lock());
   uint32_t slot;
-  {
-    std::lock_guard<std::recursive_mutex> g(Lock());
-    if (!st.FreeSlots.empty()) {
-      slot = st.FreeSlots.front();
-      st.FreeSlots.erase(st.FreeSlots.begin());
-    } else {
-      if (st.Slots.size() >= kMaxSlots) return nullptr;
-      slot = uint32_t(st.Slots.size());
-      st.Slots.emplace_back();
-      st.Slots.back().Generation = 1;
-    }
-    auto rec = std::make_unique<TWindowRec>();
-    rec->Handle = MakeHandle(slot, st.Slots[slot].Generation);
-    st.Slots[slot].Rec = std::move(rec);
+  if (!st.FreeSlots.empty()) {
+    slot = st.FreeSlots.front();
+    st.FreeSlots.erase(st.FreeSlots.begin());
+  } else {
+    if (st.Slots.size() >= kMaxSlots) return nullptr;
+    slot = uint32_t(st.Slots.size());
+    st.Slots.emplace_back();
+    st.Slots.back().Generation = 1;
   }
-  TWindowRec* rec = st.Slots[slot].Rec.get();
-  const HWND wnd = rec->Handle;
-  const DWORD visibleAtEnd = style & WS_VISIBLE;
-  rec->Class = cls;
-  cls->Windows++;
-  rec->Proc = cls->Proc;
-  rec->Style = style & ~WS_VISIBLE;
-  rec->ExStyle = exStyle;
-  rec->Parent = parentRec;
-  rec->MessageOnly = messageOnly;
-  rec->Owner = owner;
-  rec->Instance = instance;
-  if (style & WS_CHILD) rec->Id = reinterpret_cast<LONG_PTR>(menu);
-  else rec->Menu = menu;
-  rec->Extra.assign(size_t(cls->WndExtra), 0);
-  rec->Rect = Bounds(x, y, width, height);
-  rec->Client = {0, 0, width, height};
-  // child windows join at the bottom (creation order is tab order), top-level ones at the top
-  {
-    std::lock_guard<std::recursive_mutex> g(Lock());
-    parentRec->Children.push_back(rec);
-  }
-  ZOrderInsert(rec, (style & WS_CHILD) ? HWND_BOTTOM : HWND_TOP);
-  if (IsTopLevel(rec) && !messageOnly) rec->Surface = Driver().CreateSurface(wnd, ScreenRect(rec), rec->Style, rec->ExStyle);
+  auto rec = std::make_unique<TWindowRec>();
+  rec->Handle = MakeHandle(slot, st.Slots[slot].Generation);
+  st.Slots[slot].Rec = std::move(rec);
+  return st.Slots[slot].Rec.get();
+}
 
-  CREATESTRUCTW cs{param, instance, menu, parent, height, width, y, x, LONG(style), windowName,
-                   IS_INTRESOURCE(className) ? nullptr : className, exStyle};
-  if (HasHook(WH_CBT)) {
-    CBT_CREATEWNDW cbt{&cs, HWND_TOP};
-    if (CallHooks(WH_CBT, HCBT_CREATEWND, reinterpret_cast<WPARAM>(wnd), reinterpret_cast<LPARAM>(&cbt))) {
-      UnlinkAndFree(wnd);
-      return nullptr;
-    }
-    if (!Rec(wnd)) return nullptr;
+// Joins the window to its parent's children and the z-order (child windows
+// at the bottom, as creation order is tab order; top-level ones at the top)
+// and gives a top-level one its surface.
+void LinkNewWindow(TWindowRec* rec) {
+  {
+    std::lock_guard<std::recursive_mutex> g(Lock());
+    rec->Parent->Children.push_back(rec);
   }
-  if (WantsMinMax(rec)) {
-    MINMAXINFO mmi{};
-    DefaultMinMax(rec, mmi);
-    SendInternal(wnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
-    if ((rec = Rec(wnd)) == nullptr) return nullptr;
-    int w = std::clamp(rec->Rect.Width(), int(mmi.ptMinTrackSize.X), std::max<int>(mmi.ptMinTrackSize.X, mmi.ptMaxTrackSize.X));
-    int h = std::clamp(rec->Rect.Height(), int(mmi.ptMinTrackSize.Y), std::max<int>(mmi.ptMinTrackSize.Y, mmi.ptMaxTrackSize.Y));
-    if (!(rec->Style & (WS_CHILD | WS_POPUP)) || (rec->Style & WS_THICKFRAME)) {
-      rec->Rect.Right = rec->Rect.Left + w;
-      rec->Rect.Bottom = rec->Rect.Top + h;
-      cs.cx = w;
-      cs.cy = h;
-    }
+  ZOrderInsert(rec, (rec->Style & WS_CHILD) ? HWND_BOTTOM : HWND_TOP);
+  if (IsTopLevel(rec) && !rec->MessageOnly)
+    rec->Surface = Driver().CreateSurface(rec->Handle, ScreenRect(rec), rec->Style, rec->ExStyle);
+}
+
+// The computer-based-training hook may refuse the window; false when it did
+// or the window is gone.
+bool CbtAllowsCreate(HWND wnd, CREATESTRUCTW& cs) {
+  if (!HasHook(WH_CBT)) return true;
+  CBT_CREATEWNDW cbt{&cs, HWND_TOP};
+  if (CallHooks(WH_CBT, HCBT_CREATEWND, reinterpret_cast<WPARAM>(wnd), reinterpret_cast<LPARAM>(&cbt))) {
+    UnlinkAndFree(wnd);
+    return false;
   }
+  return Rec(wnd) != nullptr;
+}
+
+// The window's answer to WM_GETMINMAXINFO bounds a framed or sizeable
+// window's size; false when the window is gone.
+bool ApplyMinMax(HWND wnd, CREATESTRUCTW& cs) {
+  TWindowRec* rec = Rec(wnd);
+  if (!WantsMinMax(rec)) return true;
+  MINMAXINFO mmi{};
+  DefaultMinMax(rec, mmi);
+  SendInternal(wnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
+  if ((rec = Rec(wnd)) == nullptr) return false;
+  int w = std::clamp(rec->Rect.Width(), int(mmi.ptMinTrackSize.X), std::max<int>(mmi.ptMinTrackSize.X, mmi.ptMaxTrackSize.X));
+  int h = std::clamp(rec->Rect.Height(), int(mmi.ptMinTrackSize.Y), std::max<int>(mmi.ptMinTrackSize.Y, mmi.ptMaxTrackSize.Y));
+  if (!(rec->Style & (WS_CHILD | WS_POPUP)) || (rec->Style & WS_THICKFRAME)) {
+    rec->Rect.Right = rec->Rect.Left + w;
+    rec->Rect.Bottom = rec->Rect.Top + h;
+    cs.cx = w;
+    cs.cy = h;
+  }
+  return true;
+}
+
+// WM_NCCREATE, WM_CREATE, the first WM_SIZE and WM_MOVE, and a child's
+// notice to its parent. Nil when the window refused or is gone.
+TWindowRec* SendCreation(HWND wnd, CREATESTRUCTW& cs) {
   if (!SendInternal(wnd, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs))) {
     if (Rec(wnd)) {
       SendInternal(wnd, WM_NCDESTROY, 0, 0);
@@ -548,7 +558,8 @@ HWND CreateWindowEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD 
     }
     return nullptr;
   }
-  if ((rec = Rec(wnd)) == nullptr) return nullptr;
+  TWindowRec* rec = Rec(wnd);
+  if (!rec) return nullptr;
   rec->Created = true;
   rec->Client = CalcClient(wnd, rec->Rect);
   if (!Rec(wnd)) return nullptr;
@@ -569,16 +580,60 @@ HWND CreateWindowEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD 
     SendParentNotify(rec, WORD(WM_CREATE));
     if ((rec = Rec(wnd)) == nullptr) return nullptr;
   }
+  return rec;
+}
+
+// A window created maximized or minimized takes that state now, and one
+// created visible is shown. False when the window is gone.
+bool ShowAsCreated(HWND wnd, TWindowRec* rec, bool visibleAtEnd) {
   if (rec->Style & (WS_MAXIMIZE | WS_MINIMIZE)) {
     const DWORD mm = rec->Style & (WS_MAXIMIZE | WS_MINIMIZE);
     rec->Style &= ~(WS_MAXIMIZE | WS_MINIMIZE);
     ShowWindow(wnd, (mm & WS_MINIMIZE) ? (visibleAtEnd ? SW_SHOWMINNOACTIVE : SW_MINIMIZE)
                                        : SW_SHOWMAXIMIZED);
-    if (!Rec(wnd)) return nullptr;
+    if (!Rec(wnd)) return false;
     if (!visibleAtEnd && (mm & WS_MAXIMIZE)) ShowWindow(wnd, SW_HIDE);
   }
   if (visibleAtEnd && Rec(wnd) && !(Rec(wnd)->Style & WS_VISIBLE)) ShowWindow(wnd, SW_SHOW);
-  return Rec(wnd) ? wnd : nullptr;
+  return Rec(wnd) != nullptr;
+}
+}  // namespace
+
+HWND CreateWindowEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y, int width,
+                    int height, HWND parent, HMENU menu, HINSTANCE instance, void* param) {
+  TWndClassRec* cls = FindClass(className);
+  if (!cls && qvCtl::EnsureSystemClass(className)) cls = FindClass(className);
+  if (!cls) return nullptr;
+  TNewWindowPlace place;
+  if (!PlaceNewWindow(style, parent, place)) return nullptr;
+  DefaultPlacement(style, x, y, width, height);
+  if (!(style & (WS_CHILD | WS_POPUP))) style |= WS_CLIPSIBLINGS | WS_CAPTION;
+  if ((style & (WS_DLGFRAME | WS_THICKFRAME)) || (exStyle & WS_EX_DLGMODALFRAME)) exStyle |= WS_EX_WINDOWEDGE;
+
+  TWindowRec* rec = AllocateRecord();
+  if (!rec) return nullptr;
+  const HWND wnd = rec->Handle;
+  rec->Class = cls;
+  cls->Windows++;
+  rec->Proc = cls->Proc;
+  rec->Style = style & ~WS_VISIBLE;
+  rec->ExStyle = exStyle;
+  rec->Parent = place.Parent;
+  rec->MessageOnly = place.MessageOnly;
+  rec->Owner = place.Owner;
+  rec->Instance = instance;
+  if (style & WS_CHILD) rec->Id = reinterpret_cast<LONG_PTR>(menu);
+  else rec->Menu = menu;
+  rec->Extra.assign(size_t(cls->WndExtra), 0);
+  rec->Rect = Bounds(x, y, width, height);
+  rec->Client = {0, 0, width, height};
+  LinkNewWindow(rec);
+
+  CREATESTRUCTW cs{param, instance, menu, parent, height, width, y, x, LONG(style), windowName,
+                   IS_INTRESOURCE(className) ? nullptr : className, exStyle};
+  if (!CbtAllowsCreate(wnd, cs) || !ApplyMinMax(wnd, cs)) return nullptr;
+  if ((rec = SendCreation(wnd, cs)) == nullptr) return nullptr;
+  return ShowAsCreated(wnd, rec, style & WS_VISIBLE) ? wnd : nullptr;
 }
 
 BOOL DestroyWindow(HWND wnd) {

@@ -250,94 +250,105 @@ void TX11Driver::Handle(XEvent& ev) {
     case KeyRelease: HandleKey(ev.xkey, s); break;
     case ButtonPress:
     case ButtonRelease: HandleButton(ev.xbutton, ev.type == ButtonPress); break;
-    case MotionNotify: {
-      // only the newest position of a run of moves counts
-      XEvent next;
-      while (XCheckTypedEvent(FDisplay, MotionNotify, &next)) ev = next;
-      MoveMouseTo(ev.xmotion.x_root, ev.xmotion.y_root);
-      break;
-    }
+    case MotionNotify: HandleMotion(ev); break;
     case EnterNotify:
-    case LeaveNotify:
-      if (ev.xcrossing.mode == NotifyNormal && ev.xcrossing.detail != NotifyInferior)
-        MoveMouseTo(ev.xcrossing.x_root, ev.xcrossing.y_root);
-      break;
-    case FocusIn:
-      if (!s || ev.xfocus.detail == NotifyPointer || ev.xfocus.mode == NotifyGrab || ev.xfocus.mode == NotifyUngrab)
-        break;
-      if (s->Ic) XSetICFocus(s->Ic);
-      FFocusLost = false;
-      if (!FAppFocused) {
-        FAppFocused = true;
-        ReadKeyboardState();
-        TInputEvent e;
-        e.Kind = ikAppActivate;
-        qvWm::DeliverInput(e);
-      }
-      if (!s->Override && GetActiveWindow() != s->Wnd && IsWindowEnabled(s->Wnd)) SetActiveWindow(s->Wnd);
-      FFocusSynced = s->Wnd;
-      break;
-    case FocusOut:
-      if (!s || ev.xfocus.detail == NotifyPointer || ev.xfocus.detail == NotifyInferior ||
-          ev.xfocus.mode == NotifyGrab || ev.xfocus.mode == NotifyUngrab)
-        break;
-      if (s->Ic) XUnsetICFocus(s->Ic);
-      FFocusLost = true;  // settled once the batch is read: it may have gone to another of ours
-      break;
-    case Expose:
-      if (s && s->Image)
-        s->Damage.Add(Bounds(ev.xexpose.x, ev.xexpose.y, ev.xexpose.width, ev.xexpose.height));
-      else if (!s) ExposeNative(ev.xexpose);
-      break;
-    case MapNotify:
-      if (s) s->Mapped = true;
-      break;
-    case UnmapNotify:
-      if (s) s->Mapped = false;
-      break;
-    case ConfigureNotify:
-      if (ev.xconfigure.window == FRoot) {
-        ReadMonitors();
-        qvWm::NotifyDisplayChange();
-        qvWm::NotifySettingChange(SPI_SETWORKAREA, u"");
-      } else if (s) {
-        HandleConfigure(*s, ev.xconfigure);
-      }
-      break;
-    case PropertyNotify:
-      if (!s && ev.xproperty.state == PropertyDelete && !FOutgoing.empty()) SendNextPiece(ev.xproperty);
-      else if (ev.xproperty.window == FRoot && ev.xproperty.atom == FWorkArea) {
-        ReadMonitors();
-        qvWm::NotifySettingChange(SPI_SETWORKAREA, u"");
-      } else if (s && ev.xproperty.atom == FWmState) {
-        HandleWmState(*s);
-      }
-      break;
-    case ClientMessage:
-      if (s && ev.xclient.message_type == FProtocols) {
-        const Atom what = Atom(ev.xclient.data.l[0]);
-        if (what == FDelete) {
-          TInputEvent e;
-          e.Kind = ikCloseRequest;
-          e.Window = s->Wnd;
-          qvWm::DeliverInput(e);
-        } else if (what == FPing) {
-          XEvent pong = ev;
-          pong.xclient.window = FRoot;
-          XSendEvent(FDisplay, FRoot, False, SubstructureNotifyMask | SubstructureRedirectMask, &pong);
-        }
-      }
-      break;
+    case LeaveNotify: HandleCrossing(ev.xcrossing); break;
+    case FocusIn: HandleFocusIn(ev.xfocus, s); break;
+    case FocusOut: HandleFocusOut(ev.xfocus, s); break;
+    case Expose: HandleExpose(ev.xexpose, s); break;
+    case MapNotify: if (s) s->Mapped = true; break;
+    case UnmapNotify: if (s) s->Mapped = false; break;
+    case ConfigureNotify: HandleConfigureNotify(ev.xconfigure, s); break;
+    case PropertyNotify: HandleProperty(ev.xproperty, s); break;
+    case ClientMessage: HandleClientMessage(ev.xclient, s); break;
     case SelectionRequest: HandleSelectionRequest(ev.xselectionrequest); break;
-    case SelectionClear:
-      if (ev.xselectionclear.selection == FClipboard) FClipItems.clear();
-      break;
-    case MappingNotify:
-      if (ev.xmapping.request == MappingKeyboard || ev.xmapping.request == MappingModifier)
-        XRefreshKeyboardMapping(&ev.xmapping);
-      break;
+    case SelectionClear: if (ev.xselectionclear.selection == FClipboard) FClipItems.clear(); break;
+    case MappingNotify: HandleMapping(ev.xmapping); break;
     default: break;
   }
+}
+
+void TX11Driver::HandleMotion(XEvent& ev) {
+  // only the newest position of a run of moves counts
+  XEvent next;
+  while (XCheckTypedEvent(FDisplay, MotionNotify, &next)) ev = next;
+  MoveMouseTo(ev.xmotion.x_root, ev.xmotion.y_root);
+}
+
+void TX11Driver::HandleCrossing(const XCrossingEvent& ev) {
+  if (ev.mode == NotifyNormal && ev.detail != NotifyInferior) MoveMouseTo(ev.x_root, ev.y_root);
+}
+
+void TX11Driver::HandleFocusIn(const XFocusChangeEvent& ev, TSurf* s) {
+  if (!s || ev.detail == NotifyPointer || ev.mode == NotifyGrab || ev.mode == NotifyUngrab) return;
+  if (s->Ic) XSetICFocus(s->Ic);
+  FFocusLost = false;
+  if (!FAppFocused) {
+    FAppFocused = true;
+    ReadKeyboardState();
+    TInputEvent e;
+    e.Kind = ikAppActivate;
+    qvWm::DeliverInput(e);
+  }
+  if (!s->Override && GetActiveWindow() != s->Wnd && IsWindowEnabled(s->Wnd)) SetActiveWindow(s->Wnd);
+  FFocusSynced = s->Wnd;
+}
+
+void TX11Driver::HandleFocusOut(const XFocusChangeEvent& ev, TSurf* s) {
+  if (!s || ev.detail == NotifyPointer || ev.detail == NotifyInferior || ev.mode == NotifyGrab ||
+      ev.mode == NotifyUngrab)
+    return;
+  if (s->Ic) XUnsetICFocus(s->Ic);
+  FFocusLost = true;  // settled once the batch is read: it may have gone to another of ours
+}
+
+void TX11Driver::HandleExpose(const XExposeEvent& ev, TSurf* s) {
+  if (s && s->Image)
+    s->Damage.Add(Bounds(ev.x, ev.y, ev.width, ev.height));
+  else if (!s)
+    ExposeNative(ev);
+}
+
+void TX11Driver::HandleConfigureNotify(const XConfigureEvent& ev, TSurf* s) {
+  if (ev.window == FRoot) {
+    ReadMonitors();
+    qvWm::NotifyDisplayChange();
+    qvWm::NotifySettingChange(SPI_SETWORKAREA, u"");
+  } else if (s) {
+    HandleConfigure(*s, ev);
+  }
+}
+
+void TX11Driver::HandleProperty(const XPropertyEvent& ev, TSurf* s) {
+  if (!s && ev.state == PropertyDelete && !FOutgoing.empty()) {
+    SendNextPiece(ev);
+  } else if (ev.window == FRoot && ev.atom == FWorkArea) {
+    ReadMonitors();
+    qvWm::NotifySettingChange(SPI_SETWORKAREA, u"");
+  } else if (s && ev.atom == FWmState) {
+    HandleWmState(*s);
+  }
+}
+
+// The window manager's protocols: a close asked for, or a ping answered.
+void TX11Driver::HandleClientMessage(const XClientMessageEvent& ev, TSurf* s) {
+  if (!s || ev.message_type != FProtocols) return;
+  const Atom what = Atom(ev.data.l[0]);
+  if (what == FDelete) {
+    TInputEvent e;
+    e.Kind = ikCloseRequest;
+    e.Window = s->Wnd;
+    qvWm::DeliverInput(e);
+  } else if (what == FPing) {
+    XEvent pong{};
+    pong.xclient = ev;
+    pong.xclient.window = FRoot;
+    XSendEvent(FDisplay, FRoot, False, SubstructureNotifyMask | SubstructureRedirectMask, &pong);
+  }
+}
+
+void TX11Driver::HandleMapping(XMappingEvent& ev) {
+  if (ev.request == MappingKeyboard || ev.request == MappingModifier) XRefreshKeyboardMapping(&ev);
 }
 
 bool TX11Driver::ProcessPending() {

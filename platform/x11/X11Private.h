@@ -116,6 +116,15 @@ class TX11Driver : public IDisplayDriver, public ILayeredDisplay {
   void Handle(XEvent& ev);
   void HandleKey(XKeyEvent& ev, TSurf* s);
   void HandleButton(XButtonEvent& ev, bool down);
+  void HandleMotion(XEvent& ev);
+  void HandleCrossing(const XCrossingEvent& ev);
+  void HandleFocusIn(const XFocusChangeEvent& ev, TSurf* s);
+  void HandleFocusOut(const XFocusChangeEvent& ev, TSurf* s);
+  void HandleExpose(const XExposeEvent& ev, TSurf* s);
+  void HandleConfigureNotify(const XConfigureEvent& ev, TSurf* s);
+  void HandleProperty(const XPropertyEvent& ev, TSurf* s);
+  void HandleClientMessage(const XClientMessageEvent& ev, TSurf* s);
+  void HandleMapping(XMappingEvent& ev);
   void HandleSelectionRequest(const XSelectionRequestEvent& ev);
   void SendNextPiece(const XPropertyEvent& ev);
   void HandleConfigure(TSurf& s, const XConfigureEvent& ev);

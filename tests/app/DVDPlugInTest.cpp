@@ -382,7 +382,9 @@ TEST(DVDDiscTest, ATableLongerThanItsFileIsRefused) {
     }
     for (int i = 0; i < disc->TitleCount() && i < 16; ++i) {
       TDVDTitle title;
-      if (disc->Title(i, title)) EXPECT_EQ(int(title.ChapterSeconds.size()), title.ChapterCount);
+      if (disc->Title(i, title)) {
+        EXPECT_EQ(int(title.ChapterSeconds.size()), title.ChapterCount);
+      }
     }
   }
 }

@@ -89,6 +89,7 @@ class JobStarterTest : public ::testing::Test {
     TJobRecord& record = JobTable::Record(index);
     record.Output = ProfileTable::MagicTable(profile).OutFormat;
     record.Kind = TJobKind::Convert;
+    record.Source = job.SourceFile;
     return index;
   }
 
@@ -214,7 +215,7 @@ TEST_P(ProfileSweep, ConvertsAGeneratedClipWithTheProfileDefaults) {
   } else {
     ASSERT_TRUE(v) << "no video stream";
   }
-  const bool disc = ProfileTable::IsDiscProfile(name);
+  const bool disc = ProfileTable::Traits(name).Disc;
   if (!disc) {
     EXPECT_EQ(a->Codec, DecoderName(o.AudioCodec));
     EXPECT_EQ(a->SampleRate, o.AudioSampleRate);
@@ -232,8 +233,9 @@ TEST_P(ProfileSweep, ConvertsAGeneratedClipWithTheProfileDefaults) {
     EXPECT_EQ(pa["channels"], std::to_string(o.AudioChannels));
     // The constant-rate encoders write the asked rate into every frame.
     const std::string ac = S(o.AudioCodec);
-    if (ac == "libmp3lame" || ac == "mp2" || ac == "ac3" || ac == "wmav2")
+    if (ac == "libmp3lame" || ac == "mp2" || ac == "ac3" || ac == "wmav2") {
       EXPECT_NEAR(std::atof(pa["bit_rate"].c_str()), o.AudioBitrate, o.AudioBitrate * 0.02) << ac;
+    }
   }
   if (!v) return;
   if (!disc) {

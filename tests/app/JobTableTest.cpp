@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "app/JobDialog.h"
 #include "app/JobTable.h"
 #include "app/OutputNaming.h"
 #include "app/ProfileGrid.h"
@@ -43,6 +44,7 @@ TEST_F(JobTableTest, SavingAGridWritesFieldsAndOnlyDialogsWriteTheirOwnFields) {
   EXPECT_EQ(job.TimeLength, u"2000000");
   EXPECT_EQ(job.DVDFolderIfNeeded, u"/out/my.dir/clip_new");
   EXPECT_EQ(job.MagicTableIndex, u"18");
+  EXPECT_EQ(Record(4).Target, u"/out/my.dir/clip_new.mp4");
 
   // The main window writes the grid back without touching the dialog's fields.
   TGridRows main(true);
@@ -139,11 +141,14 @@ TEST_F(OutputNamingTest, NamesFollowSourceFolderAndSuffixAndStayUniqueAmongJobs)
   Integer index = 0;
   for (const Case& c : cases) EXPECT_EQ(AddJob(index++, c.Source, c.FolderText), c.Expected) << StringToUTF8(c.Source);
 
-  // A dialog's grid carries both names for the job's record.
+  // A dialog's grid shows both names of the job's record.
   TGridRows grid;
-  EXPECT_EQ(OutputNaming::BuildOutputName(grid, u"/in/clip.avi", out, u"mp4"), out + u"/clip_new_3.mp4");
+  const String named = OutputNaming::BuildOutputName(u"/in/clip.avi", out, u"mp4");
+  EXPECT_EQ(named, out + u"/clip_new_3.mp4");
+  JobDialog::ShowNames(grid, u"/in/clip.avi", named);
   EXPECT_EQ(grid.RowItems(grSourceFile), std::vector<String>{u"/in/clip.avi"});
-  EXPECT_EQ(grid.RowValue(grOutputFile), out + u"/clip_new_3.mp4");
+  EXPECT_EQ(grid.RowItems(grOutputFile), std::vector<String>{named});
+  EXPECT_EQ(grid.RowValue(grOutputFile), named);
 
   // Stale records of removed jobs still count.
   Job(100).OutputFile = out + u"/stale_new.mp4";
@@ -177,9 +182,6 @@ TEST_F(OutputNamingTest, ANameWhoseThumbnailIsAUsersFileIsTakenForAThumbnailJob)
   qvTest::WriteFile(FDir.Path() / "read_new_1.mp4", "a job's source");
   Job(3).SourceFile = out + u"/read_new.THM";
   Job(4).SourceFile = out + u"/read_new_1.mp4";
-  EXPECT_TRUE(OutputNaming::WritesThumbnail(u"PSP"));
-  EXPECT_TRUE(OutputNaming::WritesThumbnail(u"PS3"));
-  EXPECT_FALSE(OutputNaming::WritesThumbnail(u"MP4"));
   EXPECT_EQ(OutputNaming::ThumbnailName(out + u"/clip_new.mp4"), out + u"/clip_new.THM");
   struct Case {
     bool Overwrite, Thumbnail;
@@ -291,15 +293,24 @@ TEST_F(JobTableTest, AJobRecordHoldsItsKindOutputAndTargetBesideItsOptions) {
   TJobRecord& job = Record(7);
   job.Kind = TJobKind::RipDVD;
   job.Output = u"DVD";
-  job.Target = u"/out/Title 1_new";
-  Job(7).OutputFile = u"/out/Title 1_new.mpg";
+  // One setter for the name: the disc folder and the target follow it.
+  job.SetOutputName(u"/out/Title 1_new.mpg");
+  EXPECT_EQ(Job(7).OutputFile, u"/out/Title 1_new.mpg");
+  EXPECT_EQ(Job(7).DVDFolderIfNeeded, u"/out/Title 1_new");
+  EXPECT_EQ(job.Target, u"/out/Title 1_new");
   EXPECT_EQ(&Record(7).Options, &Job(7));
   EXPECT_TRUE(job.DVDOutput());
   EXPECT_FALSE(job.ImageOutput());
   for (const char16_t* picture : {u"BMP", u"JPEG"}) {
     job.Output = picture;
     EXPECT_TRUE(job.ImageOutput());
+    EXPECT_FALSE(job.DVDOutput());
   }
+  // Any other output's target is the file itself.
+  job.Output = u"SVCD";
+  job.SetOutputName(u"/out/Title 2_new.mpg");
+  EXPECT_EQ(job.Target, u"/out/Title 2_new.mpg");
+  EXPECT_EQ(Job(7).DVDFolderIfNeeded, u"/out/Title 2_new");
   EXPECT_THROW(Record(JobTableCount), ERangeError);
 
   ClearJobTables();

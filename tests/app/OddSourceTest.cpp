@@ -101,6 +101,7 @@ class OddSourceTest : public ::testing::Test {
     TJobRecord& record = JobTable::Record(0);
     record.Kind = TJobKind::Convert;
     record.Output = AFamily == pfJpeg ? String(u"JPEG") : ProfileTable::MagicTable(profile).OutFormat;
+    record.Source = job.SourceFile;
     return 0;
   }
 

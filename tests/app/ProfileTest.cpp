@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+
 #include "app/ProfileGrid.h"
 #include "app/ProfileTable.h"
 #include "core/StringList.h"
@@ -59,6 +62,39 @@ TEST(ProfileTable, LevelPairsAndExtensions) {
   // a name that is no profile has no extension, and nothing is read past the table
   EXPECT_EQ(OutputExtension(FindProfile(u"No Such Profile")), u"");
   EXPECT_EQ(OutputExtension(38), u"");
+}
+
+// Every offered profile's traits, read from its row: only the profiles
+// whose rows offer no picture are audio-only, so the dialogs' hiding of the
+// video rows and the starter's dropping of the video agree.
+TEST(ProfileTable, TraitsComeFromTheRowForEveryOfferedProfileAndPictureFormat) {
+  const auto traits = [](const String& name) {
+    const TProfileTraits& t = Traits(name);
+    std::string s;
+    if (t.AudioOnly) s += "audio ";
+    if (t.Disc) s += "disc ";
+    if (t.DiscFolder) s += "folder ";
+    if (t.Pictures) s += "pictures ";
+    if (t.Thumbnail) s += "thumbnail ";
+    return s;
+  };
+  const std::map<std::string, std::string> special = {
+      {"MP3", "audio "},         {"WAV", "audio "},
+      {"DVD", "disc folder "},   {"SVCD", "disc "},
+      {"VCD", "disc "},          {"Images/Pictures", "pictures "},
+      {"PSP", "thumbnail "},     {"PS3", "thumbnail "},
+  };
+  for (Integer i = 0; i < FormatComboCount; ++i) {
+    const std::string name = StringToUTF8(FormatComboItems(i));
+    const auto it = special.find(name);
+    EXPECT_EQ(traits(FormatComboItems(i)), it == special.end() ? "" : it->second) << name;
+  }
+  // A picture job's list shows its format; other names have no traits.
+  EXPECT_EQ(traits(u"BMP"), "pictures ");
+  EXPECT_EQ(traits(u"JPEG"), "pictures ");
+  EXPECT_EQ(traits(u"PNG"), "");
+  EXPECT_EQ(traits(u""), "");
+  EXPECT_EQ(traits(u"mp3"), "");
 }
 
 TEST(ProfileCell, SplitsDefaultAndChoicesIntoKinds) {

@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <functional>
+#include <mutex>
+#include <stdexcept>
 #include <vector>
 
 #include "core/Clock.h"
@@ -373,6 +375,44 @@ TEST(SyncObjects, AMutexBelongsToOneThreadAtATimeAndNests) {
   u.Start();
   u.WaitFor();
   EXPECT_EQ(other, wrSignaled);
+}
+
+// A scope holds a critical section or a mutex through the standard's
+// guards; a throw out of the scope gives it back, so another thread then
+// takes it at once.
+TEST(SyncObjects, AScopesHoldIsGivenBackHoweverTheScopeEnds) {
+  TCriticalSection section;
+  TMutex mutex;
+  try {
+    std::lock_guard holdSection(section);
+    std::lock_guard holdMutex(mutex);
+    throw std::runtime_error("in the scope");
+  } catch (const std::runtime_error&) {
+  }
+  bool tookSection = false;
+  TWaitResult tookMutex = wrError;
+  TBodyThread t([&](TBodyThread&) {
+    tookSection = section.TryEnter();
+    if (tookSection) section.Leave();
+    tookMutex = mutex.WaitFor(0);
+    if (tookMutex == wrSignaled) mutex.Release();
+  });
+  t.Start();
+  t.WaitFor();
+  EXPECT_TRUE(tookSection);
+  EXPECT_EQ(tookMutex, wrSignaled);
+  // A unique lock gives it up for a while and takes it again.
+  std::unique_lock hold(section);
+  hold.unlock();
+  TBodyThread u([&](TBodyThread&) {
+    tookSection = section.TryEnter();
+    if (tookSection) section.Leave();
+  });
+  u.Start();
+  u.WaitFor();
+  EXPECT_TRUE(tookSection);
+  hold.lock();
+  EXPECT_TRUE(hold.owns_lock());
 }
 
 TEST(SyncObjects, WaitForServingOnAWorkerIsAPlainWait) {

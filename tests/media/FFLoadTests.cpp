@@ -114,8 +114,7 @@ TEST(FFLoadTest, InterruptsAreDispatchedPerThread) {
   list->Add(me, &a, TInterruptProc(&a, &TStopper::Check));
   list->Add(me, &a, TInterruptProc(&a, &TStopper::Check));
   list->Add(me + 1000000, &b, TInterruptProc(&b, &TStopper::Check));
-  EXPECT_EQ(list->LockList().size(), 2u);
-  list->UnlockList();
+  EXPECT_EQ(list->Count(), 2);
   EXPECT_EQ(FFLoad::InterruptCallback(nullptr), 1);
   EXPECT_EQ(a.Asked, 1);
   EXPECT_EQ(b.Asked, 0);
@@ -125,8 +124,7 @@ TEST(FFLoadTest, InterruptsAreDispatchedPerThread) {
   list->Remove(me, &a, TInterruptProc(&a, &TStopper::Check));
   EXPECT_EQ(FFLoad::InterruptCallback(nullptr), 0);
   list->Clear();
-  EXPECT_TRUE(list->LockList().empty());
-  list->UnlockList();
+  EXPECT_EQ(list->Count(), 0);
 }
 
 }  // namespace

@@ -1367,8 +1367,12 @@ TEST_F(PlayerTest, StoppingFromAnotherThreadDuringOpenEndsItEveryTime) {
     stopper.join();
     ASSERT_TRUE(returned);
     if (when == wSpread) ++(opened ? played : cancelled);
-    if (when != wSpread) EXPECT_EQ(opened, when == wReturned) << StringToUTF8(player->LastErrMsg());
-    if (!opened) EXPECT_EQ(UTF8ToString(clip) + u": opening canceled by Stop", player->LastErrMsg());
+    if (when != wSpread) {
+      EXPECT_EQ(opened, when == wReturned) << StringToUTF8(player->LastErrMsg());
+    }
+    if (!opened) {
+      EXPECT_EQ(UTF8ToString(clip) + u": opening canceled by Stop", player->LastErrMsg());
+    }
     player->Stop(true);
     ASSERT_EQ(nullptr, p.VideoState.load());
     ASSERT_EQ(nullptr, p.OpeningState.load());
@@ -1529,8 +1533,12 @@ TEST_F(PlayerTest, APlayerDestroyedWhilePlayingAnnouncesNothingToItsHost) {
     };
     // Now paused, now playing, now at its end.
     ASSERT_TRUE(player->Open(UTF8ToString(clip), nullptr, round % 3 == 0)) << StringToUTF8(player->LastErrMsg());
-    if (round % 3 == 1) ASSERT_TRUE(WaitUntil([&] { return positions > 2; }));
-    if (round % 3 == 2) ASSERT_TRUE(WaitUntil([&] { return player->PlayState() == psEnd; }));
+    if (round % 3 == 1) {
+      ASSERT_TRUE(WaitUntil([&] { return positions > 2; }));
+    }
+    if (round % 3 == 2) {
+      ASSERT_TRUE(WaitUntil([&] { return player->PlayState() == psEnd; }));
+    }
     ASSERT_TRUE(WaitUntil([&] { return !states.empty(); }));
     going = true;
     player.reset();

@@ -168,7 +168,9 @@ TEST_F(ScalerBounds, PreviewAndHookBitmapsOfEveryWidthStayInsideTheirBuffers) {
     EXPECT_EQ(DecodeAll(base + "-out.mkv", 0).Pictures.size(), 3u);
   }
   EXPECT_GT(TScalerGuard::Calls, 0);
-  if (UnderAddressSanitizer()) EXPECT_EQ(TScalerGuard::Guarded, TScalerGuard::Calls);
+  if (UnderAddressSanitizer()) {
+    EXPECT_EQ(TScalerGuard::Guarded, TScalerGuard::Calls);
+  }
 }
 
 // The same cases once more in a process of their own whose heap glibc

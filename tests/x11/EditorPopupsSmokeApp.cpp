@@ -74,7 +74,7 @@ std::string ValueOf(const TEditorEntry& AEntry) {
     if (date->Date() == cxDateUtils::NullDate) return "-";
     Word y, m, d;
     DecodeDate(date->Date(), y, m, d);
-    char s[16];
+    char s[24];  // room for any three Words, so that nothing is cut
     std::snprintf(s, sizeof s, "%04d-%02d-%02d", y, m, d);
     return s;
   }
@@ -112,7 +112,7 @@ std::string PickIn(const TEditorEntry& AEntry) {
     const TDateTime day = calendar->GetDateAtPoint(Mid(r));
     Word y, m, d;
     DecodeDate(day, y, m, d);
-    char s[16];
+    char s[24];  // room for any three Words, so that nothing is cut
     std::snprintf(s, sizeof s, "%04d-%02d-%02d", y, m, d);
     return Pt(ScreenMid(calendar, r)) + " " + s;
   }

@@ -523,7 +523,7 @@ class TcxContainer : public TcxControl, public IcxMouseTrackingCaller, public Ic
   TWinControl* FInnerControl = nullptr;
 
  private:
-  friend class _TcxContainerAccess;
+  friend class TcxContainerAccess;
   friend class TcxCustomInnerListBox;
   void CalculateContainerState(const TPoint& P, bool AIsHotTrackAllowed);
   void RunPendingEvents();
@@ -550,7 +550,7 @@ class TcxContainer : public TcxControl, public IcxMouseTrackingCaller, public Ic
 };
 
 // Lets the inner controls reach the container's protected handlers.
-class _TcxContainerAccess {
+class TcxContainerAccess {
  public:
   static void BeginAutoDrag(TcxContainer* AInstance);
   static void Click(TcxContainer* AInstance);
@@ -570,9 +570,9 @@ class _TcxContainerAccess {
   static void MouseUp(TcxContainer* AInstance, TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
 };
 
-class _TWinControlAccess {
+class TWinControlAccess {
  public:
-  static void _RecreateWnd(TWinControl* AInstance);
+  static void RecreateWnd(TWinControl* AInstance);
 };
 
 // ---- drop-down popups -------------------------------------------------------------------

@@ -653,30 +653,30 @@ void TcxContainer::DoContextPopup(const TPoint& MousePos, bool& Handled) {
 
 // ---- access classes -------------------------------------------------------------------------------------
 
-void _TcxContainerAccess::BeginAutoDrag(TcxContainer* AInstance) { AInstance->BeginAutoDrag(); }
-void _TcxContainerAccess::Click(TcxContainer* AInstance) { AInstance->Click(); }
-void _TcxContainerAccess::DblClick(TcxContainer* AInstance) { AInstance->DblClick(); }
-bool _TcxContainerAccess::DoMouseWheel(TcxContainer* AInstance, TShiftState Shift, Integer WheelDelta,
+void TcxContainerAccess::BeginAutoDrag(TcxContainer* AInstance) { AInstance->BeginAutoDrag(); }
+void TcxContainerAccess::Click(TcxContainer* AInstance) { AInstance->Click(); }
+void TcxContainerAccess::DblClick(TcxContainer* AInstance) { AInstance->DblClick(); }
+bool TcxContainerAccess::DoMouseWheel(TcxContainer* AInstance, TShiftState Shift, Integer WheelDelta,
                                        const TPoint& MousePos) {
   return AInstance->DoMouseWheel(Shift, WheelDelta, MousePos);
 }
-void _TcxContainerAccess::DragOver(TcxContainer* AInstance, TObject* Source, Integer X, Integer Y, TDragState State,
+void TcxContainerAccess::DragOver(TcxContainer* AInstance, TObject* Source, Integer X, Integer Y, TDragState State,
                                    bool& Accept) {
   AInstance->DragOver(Source, X, Y, State, Accept);
 }
-void _TcxContainerAccess::DragDrop(TcxContainer* AInstance, TObject* Source, Integer X, Integer Y) {
+void TcxContainerAccess::DragDrop(TcxContainer* AInstance, TObject* Source, Integer X, Integer Y) {
   AInstance->DragDrop(Source, X, Y);
 }
-void _TcxContainerAccess::KeyDown(TcxContainer* AInstance, WORD& Key, TShiftState Shift) {
+void TcxContainerAccess::KeyDown(TcxContainer* AInstance, WORD& Key, TShiftState Shift) {
   AInstance->KeyDown(Key, Shift);
 }
-void _TcxContainerAccess::KeyPress(TcxContainer* AInstance, Char& Key) { AInstance->KeyPress(Key); }
-void _TcxContainerAccess::KeyUp(TcxContainer* AInstance, WORD& Key, TShiftState Shift) { AInstance->KeyUp(Key, Shift); }
-void _TcxContainerAccess::MouseDown(TcxContainer* AInstance, TMouseButton Button, TShiftState Shift, Integer X,
+void TcxContainerAccess::KeyPress(TcxContainer* AInstance, Char& Key) { AInstance->KeyPress(Key); }
+void TcxContainerAccess::KeyUp(TcxContainer* AInstance, WORD& Key, TShiftState Shift) { AInstance->KeyUp(Key, Shift); }
+void TcxContainerAccess::MouseDown(TcxContainer* AInstance, TMouseButton Button, TShiftState Shift, Integer X,
                                     Integer Y) {
   AInstance->MouseDown(Button, Shift, X, Y);
 }
-void _TcxContainerAccess::InnerControlMouseDown(TcxContainer* AInstance, TControl* AInner, TMouseButton Button,
+void TcxContainerAccess::InnerControlMouseDown(TcxContainer* AInstance, TControl* AInner, TMouseButton Button,
                                                 TShiftState Shift, Integer X, Integer Y) {
   AInstance->SetInnerControlMouseDown(true);
   struct TReset {
@@ -685,12 +685,12 @@ void _TcxContainerAccess::InnerControlMouseDown(TcxContainer* AInstance, TContro
   } reset{AInstance};
   AInstance->MouseDown(Button, Shift, X + AInner->Left(), Y + AInner->Top());
 }
-void _TcxContainerAccess::MouseMove(TcxContainer* AInstance, TShiftState Shift, Integer X, Integer Y) {
+void TcxContainerAccess::MouseMove(TcxContainer* AInstance, TShiftState Shift, Integer X, Integer Y) {
   AInstance->MouseMove(Shift, X, Y);
 }
-void _TcxContainerAccess::MouseUp(TcxContainer* AInstance, TMouseButton Button, TShiftState Shift, Integer X,
+void TcxContainerAccess::MouseUp(TcxContainer* AInstance, TMouseButton Button, TShiftState Shift, Integer X,
                                   Integer Y) {
   AInstance->MouseUp(Button, Shift, X, Y);
 }
 
-void _TWinControlAccess::_RecreateWnd(TWinControl* AInstance) { AInstance->RecreateWnd(); }
+void TWinControlAccess::RecreateWnd(TWinControl* AInstance) { AInstance->RecreateWnd(); }

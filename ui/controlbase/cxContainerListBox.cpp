@@ -291,7 +291,7 @@ void TcxCustomInnerListBox::HandleLButtonDown(TMessage& Message) {
 // ---- keyboard -----------------------------------------------------------------------------------------
 
 void TcxCustomInnerListBox::KeyDown(WORD& Key, TShiftState Shift) {
-  if (FContainer) _TcxContainerAccess::KeyDown(FContainer, Key, Shift);
+  if (FContainer) TcxContainerAccess::KeyDown(FContainer, Key, Shift);
   if (Key != 0) TCustomListBox::KeyDown(Key, Shift);
 }
 
@@ -300,7 +300,7 @@ void TcxCustomInnerListBox::KeyPress(Char& Key) {
     Key = 0;
     return;
   }
-  if (FContainer) _TcxContainerAccess::KeyPress(FContainer, Key);
+  if (FContainer) TcxContainerAccess::KeyPress(FContainer, Key);
   if (Key == VK_RETURN) Key = 0;
   if (Key == 0) return;
   if (OnKeyPress()) OnKeyPress()(this, Key);
@@ -309,7 +309,7 @@ void TcxCustomInnerListBox::KeyPress(Char& Key) {
 
 void TcxCustomInnerListBox::KeyUp(WORD& Key, TShiftState Shift) {
   if (Key == VK_TAB) Key = 0;
-  if (FContainer) _TcxContainerAccess::KeyUp(FContainer, Key, Shift);
+  if (FContainer) TcxContainerAccess::KeyUp(FContainer, Key, Shift);
   if (Key != 0) TCustomListBox::KeyUp(Key, Shift);
 }
 
@@ -355,43 +355,43 @@ void TcxCustomInnerListBox::DoAutoComplete(Char& Key) {
 
 void TcxCustomInnerListBox::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
   TCustomListBox::MouseDown(Button, Shift, X, Y);
-  if (FContainer) _TcxContainerAccess::InnerControlMouseDown(FContainer, this, Button, Shift, X, Y);
+  if (FContainer) TcxContainerAccess::InnerControlMouseDown(FContainer, this, Button, Shift, X, Y);
 }
 
 void TcxCustomInnerListBox::MouseMove(TShiftState Shift, Integer X, Integer Y) {
   TCustomListBox::MouseMove(Shift, X, Y);
-  if (FContainer) _TcxContainerAccess::MouseMove(FContainer, Shift, X + Left(), Y + Top());
+  if (FContainer) TcxContainerAccess::MouseMove(FContainer, Shift, X + Left(), Y + Top());
 }
 
 void TcxCustomInnerListBox::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
   TCustomListBox::MouseUp(Button, Shift, X, Y);
-  if (FContainer) _TcxContainerAccess::MouseUp(FContainer, Button, Shift, X + Left(), Y + Top());
+  if (FContainer) TcxContainerAccess::MouseUp(FContainer, Button, Shift, X + Left(), Y + Top());
 }
 
 bool TcxCustomInnerListBox::DoMouseWheel(TShiftState Shift, Integer WheelDelta, const TPoint& MousePos) {
-  if (FContainer && _TcxContainerAccess::DoMouseWheel(FContainer, Shift, WheelDelta, MousePos)) return true;
+  if (FContainer && TcxContainerAccess::DoMouseWheel(FContainer, Shift, WheelDelta, MousePos)) return true;
   return TCustomListBox::DoMouseWheel(Shift, WheelDelta, MousePos);
 }
 
 void TcxCustomInnerListBox::Click() {
   TCustomListBox::Click();
   if (FVScrollBar && HandleAllocated()) FVScrollBar->SetPosition(TopIndex());
-  if (FContainer) _TcxContainerAccess::Click(FContainer);
+  if (FContainer) TcxContainerAccess::Click(FContainer);
 }
 
 void TcxCustomInnerListBox::DblClick() {
   TCustomListBox::DblClick();
-  if (FContainer) _TcxContainerAccess::DblClick(FContainer);
+  if (FContainer) TcxContainerAccess::DblClick(FContainer);
 }
 
 void TcxCustomInnerListBox::DragOver(TObject* Source, Integer X, Integer Y, TDragState State, bool& Accept) {
   if (!FContainer) return TCustomListBox::DragOver(Source, X, Y, State, Accept);
-  _TcxContainerAccess::DragOver(FContainer, Source, X + Left(), Y + Top(), State, Accept);
+  TcxContainerAccess::DragOver(FContainer, Source, X + Left(), Y + Top(), State, Accept);
 }
 
 void TcxCustomInnerListBox::DragDrop(TObject* Source, Integer X, Integer Y) {
   if (!FContainer) return TCustomListBox::DragDrop(Source, X, Y);
-  _TcxContainerAccess::DragDrop(FContainer, Source, X + Left(), Y + Top());
+  TcxContainerAccess::DragDrop(FContainer, Source, X + Left(), Y + Top());
 }
 
 TPopupMenu* TcxCustomInnerListBox::GetPopupMenu() {

@@ -491,118 +491,131 @@ void TcxCustomCalculator::ButtonClick(TcxCalcButtonKind AKind) {
       Self->LockChanges(false, after != Before);
     }
   } unlock{this, before};
-  const String sep(1, FormatSettings().DecimalSeparator);
   switch (AKind) {
-    case cbBack: {
-      CheckFirst();
-      String text;
-      GetDisplayText(text);
-      if (text.size() == 1 || (text.size() == 2 && text[0] == u'-'))
-        text = u"0";
-      else if (!text.empty())
-        text.pop_back();
-      SetDisplayText(text);
-      break;
-    }
+    case cbBack: BackClick(); break;
     case cbCancel:
-    case cbClear:
-      FStatus = csFirst;
-      SetValue(0);
-      FOperator = cbEqual;
-      break;
+    case cbClear: ClearClick(); break;
     case cbMC:
-      FMemory = 0;
-      UpdateMemoryButtons();
-      break;
     case cbMR:
     case cbMS:
-    case cbMP: {
-      if (FStatus == csError) break;
-      FStatus = csFirst;
-      if (AKind == cbMR) {
-        CheckFirst();
-        SetValue(FMemory);
-      } else if (AKind == cbMS) {
-        FMemory = Value();
-      } else {
-        FMemory += Value();
-      }
-      UpdateMemoryButtons();
-      break;
-    }
+    case cbMP: MemoryClick(AKind); break;
     case cbSign: SetValue(-Value()); break;
-    case cbDecimal: {
-      CheckFirst();
-      String text;
-      GetDisplayText(text);
-      if (text.find(sep) == String::npos) SetDisplayText(text + sep);
-      break;
-    }
+    case cbDecimal: DecimalClick(); break;
     case cbSqrt:
-    case cbRev: {
-      if (FStatus == csError) break;
-      FStatus = IsCalcOperator(FOperator) ? csValid : csFirst;
-      const long double v = Value();
-      if (AKind == cbSqrt) {
-        if (v < 0)
-          Error();
-        else
-          SetValue(std::sqrt(v));
-      } else if (v == 0) {
-        Error();
-      } else {
-        SetValue(1 / v);
-      }
-      break;
-    }
+    case cbRev: FunctionClick(AKind); break;
     case cbDiv:
     case cbMul:
     case cbSub:
     case cbAdd:
     case cbPercent:
-    case cbEqual: {
-      if (FStatus == csValid) {
-        FStatus = csFirst;
-        long double r = Value();
-        if (AKind == cbPercent) {
-          if (FOperator == cbDiv || FOperator == cbMul)
-            r = r / 100;
-          else if (FOperator == cbSub || FOperator == cbAdd)
-            r = FOperand * r / 100;
-        }
-        switch (FOperator) {
-          case cbDiv:
-            if (r == 0) {
-              Error();
-              return;
-            }
-            SetValue(FOperand / r);
-            break;
-          case cbMul: SetValue(FOperand * r); break;
-          case cbSub: SetValue(FOperand - r); break;
-          case cbAdd: SetValue(FOperand + r); break;
-          default: break;
-        }
-        if (FStatus == csError) return;
-      }
-      FOperator = AKind;
-      FOperand = Value();
-      if (AKind == cbPercent || AKind == cbEqual) CallNotifyEvent(this, OnResult);
-      break;
-    }
+    case cbEqual: OperatorClick(AKind); break;
     default:
-      if (AKind >= cbNum0 && AKind <= cbNum9) {
-        CheckFirst();
-        String text;
-        GetDisplayText(text);
-        if (text == u"0") text.clear();
-        const size_t minus = text.find(u'-');
-        const size_t limit = size_t(std::max<Integer>(FPrecision, 2)) + (minus == String::npos ? 0 : minus + 1);
-        if (text.size() < limit)
-          SetDisplayText(text + Char(u'0' + (AKind - cbNum0)));
-        else if (FBeepOnError)
-          MessageBeep(0);
-      }
+      if (AKind >= cbNum0 && AKind <= cbNum9) DigitClick(AKind);
       break;
   }
+}
+
+void TcxCustomCalculator::BackClick() {
+  CheckFirst();
+  String text;
+  GetDisplayText(text);
+  if (text.size() == 1 || (text.size() == 2 && text[0] == u'-'))
+    text = u"0";
+  else if (!text.empty())
+    text.pop_back();
+  SetDisplayText(text);
+}
+
+void TcxCustomCalculator::ClearClick() {
+  FStatus = csFirst;
+  SetValue(0);
+  FOperator = cbEqual;
+}
+
+void TcxCustomCalculator::MemoryClick(TcxCalcButtonKind AKind) {
+  if (AKind == cbMC) {
+    FMemory = 0;
+    UpdateMemoryButtons();
+    return;
+  }
+  if (FStatus == csError) return;
+  FStatus = csFirst;
+  if (AKind == cbMR) {
+    CheckFirst();
+    SetValue(FMemory);
+  } else if (AKind == cbMS) {
+    FMemory = Value();
+  } else {
+    FMemory += Value();
+  }
+  UpdateMemoryButtons();
+}
+
+void TcxCustomCalculator::DecimalClick() {
+  const String sep(1, FormatSettings().DecimalSeparator);
+  CheckFirst();
+  String text;
+  GetDisplayText(text);
+  if (text.find(sep) == String::npos) SetDisplayText(text + sep);
+}
+
+void TcxCustomCalculator::FunctionClick(TcxCalcButtonKind AKind) {
+  if (FStatus == csError) return;
+  FStatus = IsCalcOperator(FOperator) ? csValid : csFirst;
+  const long double v = Value();
+  if (AKind == cbSqrt) {
+    if (v < 0)
+      Error();
+    else
+      SetValue(std::sqrt(v));
+  } else if (v == 0) {
+    Error();
+  } else {
+    SetValue(1 / v);
+  }
+}
+
+// Applies the pending operator to the shown value, then makes this one the
+// pending operator; "%" takes a percentage of the operand first.
+void TcxCustomCalculator::OperatorClick(TcxCalcButtonKind AKind) {
+  if (FStatus == csValid) {
+    FStatus = csFirst;
+    long double r = Value();
+    if (AKind == cbPercent) {
+      if (FOperator == cbDiv || FOperator == cbMul)
+        r = r / 100;
+      else if (FOperator == cbSub || FOperator == cbAdd)
+        r = FOperand * r / 100;
+    }
+    switch (FOperator) {
+      case cbDiv:
+        if (r == 0) {
+          Error();
+          return;
+        }
+        SetValue(FOperand / r);
+        break;
+      case cbMul: SetValue(FOperand * r); break;
+      case cbSub: SetValue(FOperand - r); break;
+      case cbAdd: SetValue(FOperand + r); break;
+      default: break;
+    }
+    if (FStatus == csError) return;
+  }
+  FOperator = AKind;
+  FOperand = Value();
+  if (AKind == cbPercent || AKind == cbEqual) CallNotifyEvent(this, OnResult);
+}
+
+void TcxCustomCalculator::DigitClick(TcxCalcButtonKind AKind) {
+  CheckFirst();
+  String text;
+  GetDisplayText(text);
+  if (text == u"0") text.clear();
+  const size_t minus = text.find(u'-');
+  const size_t limit = size_t(std::max<Integer>(FPrecision, 2)) + (minus == String::npos ? 0 : minus + 1);
+  if (text.size() < limit)
+    SetDisplayText(text + Char(u'0' + (AKind - cbNum0)));
+  else if (FBeepOnError)
+    MessageBeep(0);
 }

@@ -86,6 +86,14 @@ class TcxCustomCalculator : public TcxControl {
   void InvalidateButton(TcxCalcButtonKind AKind);
   void Error();
   void CheckFirst();
+  // The steps of a button click, by kind of button.
+  void BackClick();
+  void ClearClick();
+  void MemoryClick(TcxCalcButtonKind AKind);
+  void DecimalClick();
+  void FunctionClick(TcxCalcButtonKind AKind);
+  void OperatorClick(TcxCalcButtonKind AKind);
+  void DigitClick(TcxCalcButtonKind AKind);
   void SetPressedButton(TcxCalcButtonKind AKind);
 
   bool FAutoFontSize = true;

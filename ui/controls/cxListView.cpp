@@ -623,27 +623,27 @@ void TcxCustomInnerListView::CMHintShow(TMessage& Message) {
 // ---- input handed to the container -----------------------------------------------------------
 
 void TcxCustomInnerListView::KeyDown(WORD& Key, TShiftState Shift) {
-  if (FContainer) _TcxContainerAccess::KeyDown(FContainer, Key, Shift);
+  if (FContainer) TcxContainerAccess::KeyDown(FContainer, Key, Shift);
   if (Key != 0) TListView::KeyDown(Key, Shift);
 }
 
 void TcxCustomInnerListView::KeyPress(Char& Key) {
   if (Key == VK_TAB) Key = 0;
   if (Key == 0) return;
-  if (FContainer) _TcxContainerAccess::KeyPress(FContainer, Key);
+  if (FContainer) TcxContainerAccess::KeyPress(FContainer, Key);
   if (Key == VK_RETURN) Key = 0;
   if (Key != 0) TListView::KeyPress(Key);
 }
 
 void TcxCustomInnerListView::KeyUp(WORD& Key, TShiftState Shift) {
   if (Key == VK_TAB) Key = 0;
-  if (FContainer) _TcxContainerAccess::KeyUp(FContainer, Key, Shift);
+  if (FContainer) TcxContainerAccess::KeyUp(FContainer, Key, Shift);
   if (Key != 0) TListView::KeyUp(Key, Shift);
 }
 
 void TcxCustomInnerListView::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
   TListView::MouseDown(Button, Shift, X, Y);
-  if (FContainer) _TcxContainerAccess::InnerControlMouseDown(FContainer, this, Button, Shift, X, Y);
+  if (FContainer) TcxContainerAccess::InnerControlMouseDown(FContainer, this, Button, Shift, X, Y);
 }
 
 void TcxCustomInnerListView::MouseMove(TShiftState Shift, Integer X, Integer Y) {
@@ -652,37 +652,37 @@ void TcxCustomInnerListView::MouseMove(TShiftState Shift, Integer X, Integer Y) 
     SetHint(FOldHint);
     FOldItem = nullptr;
   }
-  if (FContainer) _TcxContainerAccess::MouseMove(FContainer, Shift, X + Left(), Y + Top());
+  if (FContainer) TcxContainerAccess::MouseMove(FContainer, Shift, X + Left(), Y + Top());
 }
 
 void TcxCustomInnerListView::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
   TListView::MouseUp(Button, Shift, X, Y);
-  if (FContainer) _TcxContainerAccess::MouseUp(FContainer, Button, Shift, X + Left(), Y + Top());
+  if (FContainer) TcxContainerAccess::MouseUp(FContainer, Button, Shift, X + Left(), Y + Top());
 }
 
 bool TcxCustomInnerListView::DoMouseWheel(TShiftState Shift, Integer WheelDelta, const TPoint& MousePos) {
-  if (FContainer && _TcxContainerAccess::DoMouseWheel(FContainer, Shift, WheelDelta, MousePos)) return true;
+  if (FContainer && TcxContainerAccess::DoMouseWheel(FContainer, Shift, WheelDelta, MousePos)) return true;
   return TListView::DoMouseWheel(Shift, WheelDelta, MousePos);
 }
 
 void TcxCustomInnerListView::Click() {
   TListView::Click();
-  if (FContainer) _TcxContainerAccess::Click(FContainer);
+  if (FContainer) TcxContainerAccess::Click(FContainer);
 }
 
 void TcxCustomInnerListView::DblClick() {
   TListView::DblClick();
-  if (FContainer) _TcxContainerAccess::DblClick(FContainer);
+  if (FContainer) TcxContainerAccess::DblClick(FContainer);
 }
 
 void TcxCustomInnerListView::DragOver(TObject* Source, Integer X, Integer Y, TDragState State, bool& Accept) {
   if (!FContainer) return TListView::DragOver(Source, X, Y, State, Accept);
-  _TcxContainerAccess::DragOver(FContainer, Source, X + Left(), Y + Top(), State, Accept);
+  TcxContainerAccess::DragOver(FContainer, Source, X + Left(), Y + Top(), State, Accept);
 }
 
 void TcxCustomInnerListView::DragDrop(TObject* Source, Integer X, Integer Y) {
   if (!FContainer) return TListView::DragDrop(Source, X, Y);
-  _TcxContainerAccess::DragDrop(FContainer, Source, X + Left(), Y + Top());
+  TcxContainerAccess::DragDrop(FContainer, Source, X + Left(), Y + Top());
 }
 
 TPopupMenu* TcxCustomInnerListView::GetPopupMenu() {

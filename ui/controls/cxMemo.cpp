@@ -614,7 +614,7 @@ void TcxCustomInnerMemo::WndProc(TMessage& Message) {
   if (container && container->InnerControlMenuHandler(Message)) return;
   if ((Message.Msg == WM_LBUTTONDOWN || Message.Msg == WM_LBUTTONDBLCLK) && container &&
       container->DragMode() == dmAutomatic && !container->ComponentState().Contains(csDesigning)) {
-    _TcxContainerAccess::BeginAutoDrag(container);
+    TcxContainerAccess::BeginAutoDrag(container);
     return;
   }
   switch (Message.Msg) {
@@ -811,7 +811,7 @@ void TcxCustomMemo::HandlePropertiesChanged(TObject* Sender) {
     FCanCreateScrollBars = true;
     CheckInternalControls();
     inner->SetScrollBars(properties->ScrollBars());
-    if (HandleAllocated()) _TWinControlAccess::_RecreateWnd(this);
+    if (HandleAllocated()) TWinControlAccess::RecreateWnd(this);
   }
   inner->SetWantReturns(properties->WantReturns());
   inner->SetWantTabs(properties->WantTabs());

@@ -112,6 +112,57 @@ void TcxCustomProgressBarViewData::EditValueToDrawValue(TcxCanvas*, const Varian
   viewInfo->FocusRect = TRect{};
 }
 
+namespace {
+
+// The overload part at the progress's far end, cut off the progress.
+TRect CutOverload(TcxCustomProgressBarViewInfo& vi, const TRect& area, bool horizontal, TRect& progress) {
+  if (horizontal) {
+    const Integer x = std::min(area.Left + vi.LengthOf(vi.FOverloadValue, area.Right - area.Left), progress.Right);
+    const TRect overload{x, progress.Top, std::min(progress.Right, area.Right), progress.Bottom};
+    progress.Right = x;
+    return overload;
+  }
+  const Integer y = std::max(area.Bottom - vi.LengthOf(vi.FOverloadValue, area.Bottom - area.Top), area.Top);
+  const TRect overload{progress.Left, progress.Top, progress.Right, std::max(y, progress.Top)};
+  progress.Top = std::max(y, progress.Top);
+  return overload;
+}
+
+// The peak mark, kept inside the area.
+TRect PeakRect(TcxCustomProgressBarViewInfo& vi, const TRect& area, bool horizontal, const TRect& progress) {
+  if (horizontal) {
+    const Integer x =
+        std::min(area.Left + vi.LengthOf(vi.FPeakValue, area.Right - area.Left), area.Right - vi.FPeakSize);
+    return TRect{x, progress.Top, x + vi.FPeakSize, progress.Bottom};
+  }
+  const Integer y =
+      std::max(area.Bottom - vi.LengthOf(vi.FPeakValue, area.Bottom - area.Top), area.Top + vi.FPeakSize);
+  return TRect{progress.Left, y - vi.FPeakSize, progress.Right, y};
+}
+
+// The foreground image is prepared again only when it changed; a transparent
+// one is flattened onto the background colour once here.
+void PrepareForegroundImage(TcxCustomProgressBarProperties& properties, TcxCustomProgressBarViewInfo& vi) {
+  if (!properties.ChangedForegroundImage() && vi.FForegroundImage && !vi.FForegroundImage->Empty()) return;
+  properties.SetChangedForegroundImage(false);
+  if (!properties.HasForegroundImage() || properties.ForegroundImage()->Empty()) {
+    vi.FForegroundImage.reset();
+    return;
+  }
+  TBitmap* source = properties.ForegroundImage();
+  vi.FForegroundImage = std::make_unique<TBitmap>();
+  vi.FForegroundImage->Assign(source);
+  if (!properties.TransparentImage()) return;
+  auto flat = std::make_unique<TBitmap>(source->Width(), source->Height());
+  flat->Canvas()->Brush()->SetColor(vi.BackgroundColor());
+  flat->Canvas()->FillRect(TRect{0, 0, source->Width(), source->Height()});
+  vi.FForegroundImage->SetTransparent(true);
+  flat->Canvas()->Draw(0, 0, vi.FForegroundImage.get());
+  vi.FForegroundImage = std::move(flat);
+}
+
+}  // namespace
+
 void TcxCustomProgressBarViewData::Calculate(TcxCanvas* ACanvas, const TRect& ABounds, bool AIsMouseEvent,
                                              TcxCustomEditViewInfo* AViewInfo, TShiftState AShift,
                                              TcxMouseButton AButton, const TPoint& P) {
@@ -146,50 +197,12 @@ void TcxCustomProgressBarViewData::Calculate(TcxCanvas* ACanvas, const TRect& AB
     else
       progress.Top = std::max(area.Top, area.Bottom - std::max(0, vi->LengthOf(vi->FPosition, height)));
   }
-  TRect overload{};
   vi->FRealShowOverload = !vi->FMarquee && vi->FShowOverload && !native && vi->FOverloadValue <= vi->FPosition;
-  if (vi->FRealShowOverload) {
-    if (horizontal) {
-      const Integer x = std::min(area.Left + vi->LengthOf(vi->FOverloadValue, width), progress.Right);
-      overload = TRect{x, progress.Top, std::min(progress.Right, area.Right), progress.Bottom};
-      progress.Right = x;
-    } else {
-      const Integer y = std::max(area.Bottom - vi->LengthOf(vi->FOverloadValue, height), area.Top);
-      overload = TRect{progress.Left, progress.Top, progress.Right, std::max(y, progress.Top)};
-      progress.Top = std::max(y, progress.Top);
-    }
-  }
-  TRect peak{};
+  const TRect overload = vi->FRealShowOverload ? CutOverload(*vi, area, horizontal, progress) : TRect{};
   vi->FRealShowPeak = vi->FShowPeak && !vi->FMarquee;
-  if (vi->FRealShowPeak) {
-    if (horizontal) {
-      const Integer x = std::min(area.Left + vi->LengthOf(vi->FPeakValue, width), area.Right - vi->FPeakSize);
-      peak = TRect{x, progress.Top, x + vi->FPeakSize, progress.Bottom};
-    } else {
-      const Integer y = std::max(area.Bottom - vi->LengthOf(vi->FPeakValue, height), area.Top + vi->FPeakSize);
-      peak = TRect{progress.Left, y - vi->FPeakSize, progress.Right, y};
-    }
-  }
-  // The foreground image is prepared again only when it changed.
+  const TRect peak = vi->FRealShowPeak ? PeakRect(*vi, area, horizontal, progress) : TRect{};
   TcxCustomProgressBarProperties* properties = Properties();
-  if (properties->ChangedForegroundImage() || !vi->FForegroundImage || vi->FForegroundImage->Empty()) {
-    properties->SetChangedForegroundImage(false);
-    if (properties->HasForegroundImage() && !properties->ForegroundImage()->Empty()) {
-      TBitmap* source = properties->ForegroundImage();
-      vi->FForegroundImage = std::make_unique<TBitmap>();
-      vi->FForegroundImage->Assign(source);
-      if (properties->TransparentImage()) {
-        auto flat = std::make_unique<TBitmap>(source->Width(), source->Height());
-        flat->Canvas()->Brush()->SetColor(vi->BackgroundColor());
-        flat->Canvas()->FillRect(TRect{0, 0, source->Width(), source->Height()});
-        vi->FForegroundImage->SetTransparent(true);
-        flat->Canvas()->Draw(0, 0, vi->FForegroundImage.get());
-        vi->FForegroundImage = std::move(flat);
-      }
-    } else {
-      vi->FForegroundImage.reset();
-    }
-  }
+  PrepareForegroundImage(*properties, *vi);
   vi->HasForegroundImage = vi->FForegroundImage != nullptr;
   const Integer half = vi->AnimationBarLength() / 2;
   vi->AnimationBarRect = horizontal ? TRect{area.Left - half, area.Top, area.Left + half, area.Bottom}

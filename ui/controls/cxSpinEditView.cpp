@@ -163,6 +163,87 @@ void TcxSpinEditViewData::CalculateButtonViewInfo(TcxCanvas* ACanvas, TcxCustomE
 }
 
 // All buttons are placed together, on the first call (the last button).
+namespace {
+
+// Lays the spin buttons out in the buttons' rectangle: from its right end
+// inwards, and for the left-right position the backward buttons from its
+// left end.
+struct TSpinPlacer {
+  TcxSpinEditViewInfo* ViewInfo;
+  Integer Count;
+  TRect R;
+  Integer Left, Right;
+
+  TcxEditButtonViewInfo* At(Integer AIndex) const {
+    return AIndex < Count ? ViewInfo->ButtonsInfo[AIndex].get() : nullptr;
+  }
+  void Place(Integer AIndex, Integer ALeft, Integer ATop, Integer ARight, Integer ABottom) {
+    if (TcxEditButtonViewInfo* button = At(AIndex)) button->Bounds = TRect{ALeft, ATop, ARight, ABottom};
+  }
+  void FromRight(Integer AIndex, Integer AWidth) {
+    Place(AIndex, Right - AWidth, R.Top, Right, R.Bottom);
+    Right -= AWidth;
+  }
+  void FromLeft(Integer AIndex, Integer AWidth) {
+    Place(AIndex, Left, R.Top, Left + AWidth, R.Bottom);
+    Left += AWidth;
+  }
+};
+
+// The widths of the buttons: w of a vertical pair, h of a horizontal
+// button, f of a fast button; the delimiter between a native pair.
+struct TSpinSizes {
+  Integer W, H, F, Delimiter;
+};
+
+void PlaceSpinButtons(TSpinPlacer& p, TcxSpinEditButtonsPosition APosition, bool AFast, const TSpinSizes& s) {
+  if (AFast) p.FromRight(sebFastForward, s.F);
+  if (APosition == sbpVert) {
+    const Integer upper = (p.R.Bottom - p.R.Top - s.Delimiter) / 2;
+    p.Place(sebForward, p.Right - s.W, p.R.Top, p.Right, p.R.Top + upper);
+    p.Place(sebBackward, p.Right - s.W, p.R.Top + upper + s.Delimiter, p.Right, p.R.Bottom);
+    p.Right -= s.W;
+    if (AFast) p.FromRight(sebFastBackward, s.F);
+    return;
+  }
+  p.FromRight(sebForward, s.H);
+  p.Right -= s.Delimiter;
+  if (APosition == sbpHorzRight) {
+    p.FromRight(sebBackward, s.H);
+    if (AFast) p.FromRight(sebFastBackward, s.F);
+  } else {
+    if (AFast) p.FromLeft(sebFastBackward, s.F);
+    p.FromLeft(sebBackward, s.H);
+  }
+}
+
+// Native buttons beside a delimiter end a pixel higher.
+void RaiseAboveDelimiter(TSpinPlacer& p, TcxSpinEditButtonsPosition APosition, bool AFast) {
+  auto raise = [&](Integer AIndex) {
+    if (TcxEditButtonViewInfo* button = p.At(AIndex)) --button->Bounds.Bottom;
+  };
+  if (AFast) {
+    raise(sebFastBackward);
+    raise(sebFastForward);
+  }
+  if (APosition != sbpVert) raise(sebForward);
+  if (APosition == sbpHorzLeftRight) raise(sebBackward);
+}
+
+// What of each button shows, and the native part it is drawn as.
+void SetSpinButtonParts(TSpinPlacer& p, TcxSpinEditButtonsPosition APosition) {
+  for (Integer i = 0; i < p.Count; ++i) {
+    TcxEditButtonViewInfo* button = p.At(i);
+    button->VisibleBounds = SpinIntersect(button->Bounds, p.R);
+    const bool horzPart = APosition != sbpVert || i >= sebFastBackward;
+    if (i == sebForward) button->Data.NativePart = horzPart ? 3 : 1;
+    else if (i == sebBackward) button->Data.NativePart = horzPart ? 4 : 2;
+    else button->Data.NativePart = i == sebFastForward ? 3 : 4;
+  }
+}
+
+}  // namespace
+
 void TcxSpinEditViewData::CalculateButtonBounds(TcxCanvas* ACanvas, TcxCustomEditViewInfo* AViewInfo,
                                                 Integer AButtonVisibleIndex, TRect& AButtonsRect) {
   auto* viewInfo = static_cast<TcxSpinEditViewInfo*>(AViewInfo);
@@ -206,63 +287,12 @@ void TcxSpinEditViewData::CalculateButtonBounds(TcxCanvas* ACanvas, TcxCustomEdi
   }
   const bool fast = settings->ShowFastButtons() && count == 4;
   const Integer delimiter = native && !viewInfo->IsCustomDrawButton(0) ? 1 : 0;
-  Integer right = r.Right, left = r.Left;
-  auto place = [&](Integer AIndex, Integer ALeft, Integer ATop, Integer ARight, Integer ABottom) {
-    if (TcxEditButtonViewInfo* button = at(AIndex)) button->Bounds = TRect{ALeft, ATop, ARight, ABottom};
-  };
-  if (fast) {
-    place(sebFastForward, right - f, r.Top, right, r.Bottom);
-    right -= f;
-  }
-  if (position == sbpVert) {
-    const Integer upper = (height - delimiter) / 2;
-    place(sebForward, right - w, r.Top, right, r.Top + upper);
-    place(sebBackward, right - w, r.Top + upper + delimiter, right, r.Bottom);
-    right -= w;
-    if (fast) {
-      place(sebFastBackward, right - f, r.Top, right, r.Bottom);
-      right -= f;
-    }
-  } else {
-    place(sebForward, right - h, r.Top, right, r.Bottom);
-    right -= h + delimiter;
-    if (position == sbpHorzRight) {
-      place(sebBackward, right - h, r.Top, right, r.Bottom);
-      right -= h;
-      if (fast) {
-        place(sebFastBackward, right - f, r.Top, right, r.Bottom);
-        right -= f;
-      }
-    } else {
-      if (fast) {
-        place(sebFastBackward, left, r.Top, left + f, r.Bottom);
-        left += f;
-      }
-      place(sebBackward, left, r.Top, left + h, r.Bottom);
-      left += h;
-    }
-  }
-  if (delimiter != 0 && GetVersion6OrLater()) {
-    auto raise = [&](Integer AIndex) {
-      if (TcxEditButtonViewInfo* button = at(AIndex)) --button->Bounds.Bottom;
-    };
-    if (fast) {
-      raise(sebFastBackward);
-      raise(sebFastForward);
-    }
-    if (position != sbpVert) raise(sebForward);
-    if (position == sbpHorzLeftRight) raise(sebBackward);
-  }
-  for (Integer i = 0; i < count; ++i) {
-    TcxEditButtonViewInfo* button = at(i);
-    button->VisibleBounds = SpinIntersect(button->Bounds, r);
-    const bool horzPart = position != sbpVert || i >= sebFastBackward;
-    if (i == sebForward) button->Data.NativePart = horzPart ? 3 : 1;
-    else if (i == sebBackward) button->Data.NativePart = horzPart ? 4 : 2;
-    else button->Data.NativePart = i == sebFastForward ? 3 : 4;
-  }
-  AButtonsRect.Left = left;
-  AButtonsRect.Right = std::max(left, right);
+  TSpinPlacer placer{viewInfo, count, r, r.Left, r.Right};
+  PlaceSpinButtons(placer, position, fast, {w, h, f, delimiter});
+  if (delimiter != 0 && GetVersion6OrLater()) RaiseAboveDelimiter(placer, position, fast);
+  SetSpinButtonParts(placer, position);
+  AButtonsRect.Left = placer.Left;
+  AButtonsRect.Right = std::max(placer.Left, placer.Right);
 }
 
 bool TcxSpinEditViewData::GetVersion6OrLater() { return zqCore::IsWinVistaOrLater; }

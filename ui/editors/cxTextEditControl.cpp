@@ -580,7 +580,7 @@ void TcxCustomTextEdit::ContainerStyleChanged(TObject* Sender) {
   TcxCustomTextEditProperties* properties = ActiveProperties();
   if (inner && !IsDestroying() && !FIsCreating && properties->PasswordChar() == 0 &&
       properties->EchoMode() == eemPassword && inner->GetControl()->HandleAllocated())
-    _TWinControlAccess::_RecreateWnd(inner->GetControl());
+    TWinControlAccess::RecreateWnd(inner->GetControl());
   TcxCustomEdit::ContainerStyleChanged(Sender);
 }
 

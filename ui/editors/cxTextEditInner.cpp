@@ -211,7 +211,7 @@ bool TcxCustomInnerTextEdit::IsDestroyingNow() {
 }
 
 void TcxCustomInnerTextEdit::RecreateWindow() {
-  if (HandleAllocated()) _TWinControlAccess::_RecreateWnd(this);
+  if (HandleAllocated()) TWinControlAccess::RecreateWnd(this);
 }
 
 TAlignment TcxCustomInnerTextEdit::GetEffectiveAlignment() {
@@ -541,7 +541,7 @@ void TcxCustomInnerTextEdit::WndProc(TMessage& Message) {
   if (container && container->InnerControlMenuHandler(Message)) return;
   if ((Message.Msg == WM_LBUTTONDOWN || Message.Msg == WM_LBUTTONDBLCLK) && container &&
       container->DragMode() == dmAutomatic && !container->ComponentState().Contains(csDesigning)) {
-    _TcxContainerAccess::BeginAutoDrag(container);
+    TcxContainerAccess::BeginAutoDrag(container);
     return;
   }
   // On glass the window paints through a buffer, once more after each colour query.

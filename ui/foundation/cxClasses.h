@@ -21,8 +21,8 @@ enum TcxDirection { dirNone, dirLeft, dirRight, dirUp, dirDown };
 class TcxIUnknownObject : public TObject {
   QV_CLASS(TcxIUnknownObject, TObject)
  public:
-  Integer _AddRef() { return -1; }
-  Integer _Release() { return -1; }
+  Integer AddRef() { return -1; }
+  Integer Release() { return -1; }
   template <class I>
   Integer QueryInterface(I*& AObj) {
     AObj = dynamic_cast<I*>(this);
@@ -253,8 +253,8 @@ class TcxOwnedInterfacedPersistent : public TcxOwnedPersistent {
   QV_CLASS(TcxOwnedInterfacedPersistent, TcxOwnedPersistent)
  public:
   using TcxOwnedPersistent::TcxOwnedPersistent;
-  Integer _AddRef() { return -1; }
-  Integer _Release() { return -1; }
+  Integer AddRef() { return -1; }
+  Integer Release() { return -1; }
   template <class I>
   Integer QueryInterface(I*& AObj) {
     AObj = dynamic_cast<I*>(this);
@@ -366,8 +366,8 @@ class TcxInterfacedCollectionItem : public TCollectionItem {
   QV_CLASS(TcxInterfacedCollectionItem, TCollectionItem)
  public:
   using TCollectionItem::TCollectionItem;
-  Integer _AddRef() { return -1; }
-  Integer _Release() { return -1; }
+  Integer AddRef() { return -1; }
+  Integer Release() { return -1; }
 };
 
 enum TcxCollectionInternalState { cisDestroying, cisUpdating, cisSorting };

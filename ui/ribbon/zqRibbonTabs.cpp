@@ -1,4 +1,6 @@
 // Tabs, their collection and their groups.
+#include <memory>
+
 #include "core/Filer.h"
 #include "core/Format.h"
 #include "core/ScopeGuard.h"
@@ -322,13 +324,11 @@ Integer TzqRibbonTab::VisibleIndex() {
 
 void TzqRibbonTab::AddToolBar(TzqBar* AToolBar) {
   if (AToolBar == nullptr) return;
-  TzqRibbonTabGroup* group = FGroups->Add();
-  {
-    auto undo = ScopeFail([&] { delete group; });
-    group->SetToolBar(AToolBar);
-  }
-  // A toolbar the ribbon refused leaves an empty group behind: it goes.
-  if (group->ToolBar() == nullptr) delete group;
+  // The group stays only when it took the toolbar: one the ribbon refused,
+  // or a throw, leaves no empty group behind.
+  std::unique_ptr<TzqRibbonTabGroup> group(FGroups->Add());
+  group->SetToolBar(AToolBar);
+  if (group->ToolBar() != nullptr) group.release();
 }
 
 void TzqRibbonTab::Activate() {

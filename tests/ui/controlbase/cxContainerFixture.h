@@ -47,7 +47,7 @@ class TTestInnerEdit : public TEdit, public IcxContainerInnerControl {
 
  protected:
   void KeyDown(WORD& Key, TShiftState Shift) override {
-    _TcxContainerAccess::KeyDown(FContainer, Key, Shift);
+    TcxContainerAccess::KeyDown(FContainer, Key, Shift);
     if (Key) TEdit::KeyDown(Key, Shift);
   }
 

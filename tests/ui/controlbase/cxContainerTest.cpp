@@ -207,7 +207,7 @@ TEST_F(cxContainerTest, EditInsideTakesKeysFocusAndTabMovesOn) {
   for (uint8_t modifier : {uint8_t(VK_CONTROL), uint8_t(VK_MENU)}) {
     SCOPED_TRACE(int(modifier));
     WORD key = VK_TAB;
-    _TcxContainerAccess::KeyDown(c, key, modifier == VK_CONTROL ? TShiftState{ssCtrl} : TShiftState{ssAlt});
+    TcxContainerAccess::KeyDown(c, key, modifier == VK_CONTROL ? TShiftState{ssCtrl} : TShiftState{ssAlt});
     EXPECT_EQ(key, VK_TAB);
     EXPECT_EQ(GetFocus(), edit->Handle());
   }

@@ -335,8 +335,12 @@ TEST_F(cxLabelTest, LabelsAndProgressBars) {
     ReleaseDC(label->Handle(), dc);
     SCOPED_TRACE(StringToUTF8(labels[i].Caption));
     ASSERT_LT(ink.Left, ink.Right);
-    if (labels[i].Angle == 90) EXPECT_GT(ink.Height(), 3 * ink.Width());
-    if (labels[i].Line && labels[i].Angle == 0) EXPECT_GT(ink.Right, label->Width() - 4);
+    if (labels[i].Angle == 90) {
+      EXPECT_GT(ink.Height(), 3 * ink.Width());
+    }
+    if (labels[i].Line && labels[i].Angle == 0) {
+      EXPECT_GT(ink.Right, label->Width() - 4);
+    }
   }
 }
 

@@ -13,19 +13,19 @@ class TTestInnerEdit : public TEdit, public IcxCustomInnerEdit {
   explicit TTestInnerEdit(TComponent* AOwner) : TEdit(AOwner) { SetBorderStyle(bsNone); }
   // The keys go to the editor first, as the text editors' inner edits do.
   void KeyDown(WORD& Key, TShiftState Shift) override {
-    if (auto* c = GetControlContainer()) _TcxContainerAccess::KeyDown(c, Key, Shift);
+    if (auto* c = GetControlContainer()) TcxContainerAccess::KeyDown(c, Key, Shift);
     if (Key != 0) TEdit::KeyDown(Key, Shift);
   }
   void KeyPress(Char& Key) override {
-    if (auto* c = GetControlContainer()) _TcxContainerAccess::KeyPress(c, Key);
+    if (auto* c = GetControlContainer()) TcxContainerAccess::KeyPress(c, Key);
     if (Key != 0) TEdit::KeyPress(Key);
   }
   void KeyUp(WORD& Key, TShiftState Shift) override {
-    if (auto* c = GetControlContainer()) _TcxContainerAccess::KeyUp(c, Key, Shift);
+    if (auto* c = GetControlContainer()) TcxContainerAccess::KeyUp(c, Key, Shift);
     if (Key != 0) TEdit::KeyUp(Key, Shift);
   }
   void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override {
-    if (auto* c = GetControlContainer()) _TcxContainerAccess::MouseDown(c, Button, Shift, X + Left(), Y + Top());
+    if (auto* c = GetControlContainer()) TcxContainerAccess::MouseDown(c, Button, Shift, X + Left(), Y + Top());
     TEdit::MouseDown(Button, Shift, X, Y);
   }
   // The editor hears of the focus its inner edit gains or loses.

@@ -308,8 +308,8 @@ TEST(IUnknownObject, QueryAnswersForImplementedInterfacesAndCountsNothing) {
   EXPECT_EQ(f, static_cast<IFoo*>(&foo));
   EXPECT_EQ(foo.QueryInterface(b), TcxIUnknownObject::cxE_NOINTERFACE);
   EXPECT_EQ(b, nullptr);
-  EXPECT_EQ(foo._AddRef(), -1);
-  EXPECT_EQ(foo._Release(), -1);
+  EXPECT_EQ(foo.AddRef(), -1);
+  EXPECT_EQ(foo.Release(), -1);
 }
 
 }  // namespace

@@ -200,7 +200,7 @@ TEST(OwnedPersistent, OwnerIsAnsweredAsTheFrameworkOwner) {
   TcxInterfacedPersistent interfaced(&owned);
   EXPECT_EQ(owned.Owner(), &owner);
   EXPECT_EQ(GetPersistentOwner(&interfaced), &owned);
-  EXPECT_EQ(TcxOwnedInterfacedPersistent(nullptr)._Release(), -1);
+  EXPECT_EQ(TcxOwnedInterfacedPersistent(nullptr).Release(), -1);
 }
 
 class cxTimerTest : public ::testing::Test {
