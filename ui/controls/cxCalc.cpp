@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "core/FormatSettings.h"
+#include "core/NumConv.h"
 #include "core/Strings.h"
 #include "core/TypInfo.h"
 #include "core/Utf.h"
