@@ -394,15 +394,16 @@ TWindowRec* HitWindow(TWindowRec* parent, TPoint pt, LRESULT& hit) {
       const TRect sr = ScreenRect(c);
       if (!PtInRegion(c->WindowRegion, pt.X - sr.Left, pt.Y - sr.Top)) continue;
     }
-    if (!IsTopLevel(c) && (c->Style & WS_DISABLED)) continue;
+    if (c->Style & WS_DISABLED) {
+      // a disabled top-level window hands nothing on to its children
+      if (!IsTopLevel(c)) continue;
+      hit = HTERROR;
+      return c;
+    }
     const TPoint o = ClientOrigin(c);
     if (!(c->Style & WS_MINIMIZE) && PositionContains(Bounds(o.X, o.Y, c->Client.Width(), c->Client.Height()), pt)) {
       if (TWindowRec* deeper = HitWindow(c, pt, hit)) return deeper;
       if ((c = Rec(h)) == nullptr) continue;
-    }
-    if (IsTopLevel(c) && (c->Style & WS_DISABLED)) {
-      hit = HTERROR;
-      return c;
     }
     hit = SendInternal(h, WM_NCHITTEST, 0, PointToLParam(pt));
     if ((c = Rec(h)) == nullptr || hit == HTTRANSPARENT) continue;
