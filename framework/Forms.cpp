@@ -521,21 +521,6 @@ void TCustomForm::CMShowingChanged(TMessage&) {
   }
 }
 
-namespace {
-struct TDisabledWindows {
-  std::vector<HWND> List;
-  HWND Except = nullptr;
-};
-BOOL DisableOne(HWND w, LPARAM data) {
-  auto* d = reinterpret_cast<TDisabledWindows*>(data);
-  if (w != d->Except && IsWindowVisible(w) && IsWindowEnabled(w)) {
-    d->List.push_back(w);
-    EnableWindow(w, FALSE);
-  }
-  return TRUE;
-}
-}  // namespace
-
 Integer TCustomForm::ShowModal() {
   if (FVisible || !FEnabled || FFormState.Contains(fsModal) || FFormStyle == fsMDIChild)
     throw EInvalidOperation(u"Cannot make a visible window modal");
@@ -553,14 +538,14 @@ Integer TCustomForm::ShowModal() {
   }
   const TCursor saveCursor = Screen ? Screen->Cursor() : crDefault;
   if (Screen) Screen->SetCursor(crDefault);
-  // the other windows of the program wait until the modal form is done
-  TDisabledWindows disabled;
-  disabled.Except = HandleAllocated() ? FHandle : nullptr;
-  EnumThreadWindows(0, &DisableOne, reinterpret_cast<LPARAM>(&disabled));
+  // the other windows of the program wait until the modal form is done; the
+  // form is modal before it shows, so that it opens above all of them
+  HandleNeeded();
+  const HWND modal = FHandle;
+  BeginModalWindow(modal);
   Integer result = mrNone;
   auto finish = [&]() {
-    for (HWND w : disabled.List)
-      if (IsWindow(w)) EnableWindow(w, TRUE);
+    EndModalWindow(modal);
     if (Screen) {
       if (!Screen->FSaveFocusedList.empty()) {
         Screen->FFocusedForm = Screen->FSaveFocusedList.front();

@@ -107,6 +107,10 @@ class IDisplayDriver {
     (void)id;
     (void)rects;
   }
+  // The surface of the window the user must use (a modal one) comes above
+  // the program's others with the keyboard, where the display stacks and
+  // focuses windows itself (a window manager).
+  virtual void BringForward(TSurfaceId id) { (void)id; }
 };
 
 namespace qvWm {
@@ -118,6 +122,9 @@ void SetDriver(std::unique_ptr<IDisplayDriver> driver);
 // Input from the display: updates the key and button state at once and
 // queues the event for the message loop. Main thread.
 void DeliverInput(const TInputEvent& event);
+// The display gave a window that a modal window disabled the focus: the
+// modal window comes forward with it instead.
+void BringModalForward();
 // The pixels of a window's surface changed; the driver is told to present them.
 TSurfaceId SurfaceOf(HWND topLevel);
 

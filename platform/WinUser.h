@@ -455,6 +455,20 @@ HWND SetCapture(HWND wnd);
 BOOL ReleaseCapture();
 HWND GetCapture();
 
+// ---- Modal windows -------------------------------------------------------------------
+// The one rule of the program's modal windows (forms run modally, the shell's
+// dialogs, message boxes): BeginModalWindow ends the capture, disables every
+// other visible window of the program that the modal window does not own
+// (stay-on-top ones and open popups included, which WM_CANCELMODE closes),
+// so that none takes mouse, keyboard or wheel input and a press on one brings
+// the modal window forward, and puts the modal window above every window of
+// the program. EndModalWindow enables again what it disabled; the caller gives
+// the activation back. Modal windows nest.
+void BeginModalWindow(HWND modal);
+void EndModalWindow(HWND modal);
+// The innermost modal window that is up; null without one.
+HWND GetModalWindow();
+
 // ---- Caret -------------------------------------------------------------------------
 // One caret for the thread; it starts hidden and goes with its window.
 BOOL CreateCaret(HWND wnd, HBITMAP bitmap, int width, int height);

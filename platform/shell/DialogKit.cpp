@@ -2,6 +2,7 @@
 
 #include "platform/shell/DialogKit.h"
 
+#include "core/ScopeGuard.h"
 #include "platform/WinCtrl.h"
 #include "platform/WinImage.h"
 #include "platform/WinText.h"
@@ -54,26 +55,10 @@ String ClassOf(HWND wnd) {
 
 bool IsPushButton(HWND wnd) { return wnd && ClassOf(wnd) == WC_BUTTON; }
 
-BOOL CollectTopLevel(HWND wnd, LPARAM data) {
-  reinterpret_cast<std::vector<HWND>*>(data)->push_back(wnd);
-  return TRUE;
-}
-
 }  // namespace
 
 // ---- The modal loop ---------------------------------------------------------------------------
-void RunModal(HWND dialog, HWND owner, const bool* done, const TClosure<bool(const MSG&)>& keys) {
-  // the owner's window, or with none every window of the program, is disabled
-  std::vector<HWND> disabled, candidates;
-  if (owner && IsWindow(owner))
-    candidates.push_back(GetAncestor(owner, GA_ROOT));
-  else
-    EnumWindows(&CollectTopLevel, reinterpret_cast<LPARAM>(&candidates));
-  for (HWND w : candidates)
-    if (w && w != dialog && IsWindowEnabled(w) && (IsWindowVisible(w) || w == owner)) {
-      EnableWindow(w, FALSE);
-      disabled.push_back(w);
-    }
+void RunModal(HWND dialog, const bool* done, const TClosure<bool(const MSG&)>& keys) {
   while (!*done && IsWindow(dialog)) {
     MSG m;
     const BOOL got = GetMessage(&m, nullptr, 0, 0);
@@ -85,8 +70,6 @@ void RunModal(HWND dialog, HWND owner, const bool* done, const TClosure<bool(con
     TranslateMessage(&m);
     DispatchMessage(&m);
   }
-  for (HWND w : disabled)
-    if (IsWindow(w)) EnableWindow(w, TRUE);
 }
 
 // ---- The dialog window -------------------------------------------------------------------------
@@ -306,24 +289,25 @@ HWND TDialogWindow::Create(HWND owner) {
   return FWnd;
 }
 
-int TDialogWindow::ShowModal(HWND owner, bool disableAllWindows) {
+int TDialogWindow::ShowModal(HWND owner) {
   HWND oldFocus = GetFocus();
   HWND oldActive = GetActiveWindow();
   if (!Create(owner)) return 0;
   FDone = false;
-  // Opened from a stay-on-top window (whoever owns it): it must not open
-  // underneath the window the user works in.
-  if (HWND opener = oldActive ? GetAncestor(oldActive, GA_ROOT) : nullptr;
-      opener && (GetWindowLongPtr(opener, GWL_EXSTYLE) & WS_EX_TOPMOST))
-    SetWindowPos(FWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-  ShowWindow(FWnd, SW_SHOW);
-  SetActiveWindow(FWnd);
-  if (const TItem* i = Item(FFocus); i && i->Wnd)
-    FocusControl(i->Wnd);
-  else
-    SetFocus(FWnd);
-  UpdateWindow(FWnd);
-  RunModal(FWnd, disableAllWindows ? nullptr : owner, &FDone, [this](const MSG& m) { return DialogKey(m); });
+  // modal before it shows, so that it opens above every window of the program
+  BeginModalWindow(FWnd);
+  {
+    const HWND wnd = FWnd;
+    auto modalEnd = ScopeExit([wnd] { EndModalWindow(wnd); });
+    ShowWindow(FWnd, SW_SHOW);
+    SetActiveWindow(FWnd);
+    if (const TItem* i = Item(FFocus); i && i->Wnd)
+      FocusControl(i->Wnd);
+    else
+      SetFocus(FWnd);
+    UpdateWindow(FWnd);
+    RunModal(FWnd, &FDone, [this](const MSG& m) { return DialogKey(m); });
+  }
   // the windows are enabled again before this one goes, so that activation
   // can return to them
   if (FWnd && IsWindow(FWnd)) {

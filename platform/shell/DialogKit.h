@@ -54,9 +54,10 @@ class TDialogWindow {
   HWND Create(HWND owner);
   HWND Handle() const { return FWnd; }
   HWND Control(int id) const;
-  // Shows the window and runs it modally until End; returns End's result
-  // (0 when the loop ended otherwise).
-  int ShowModal(HWND owner, bool disableAllWindows);
+  // Shows the window above every window of the program and runs it modally
+  // (BeginModalWindow) until End; returns End's result (0 when the loop
+  // ended otherwise).
+  int ShowModal(HWND owner);
   void End(int result);
 
   // A pressed button; without a handler a button ends the dialog with its id.

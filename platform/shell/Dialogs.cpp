@@ -162,7 +162,7 @@ class TFileWindow {
     qvShell::TDialogAnswer answer;
     FBox.Create(owner);
     FBox.SetListCurrent(idType, std::max(0, FFilter - 1));
-    answer.Button = FBox.ShowModal(owner, false) == IDOK ? IDOK : IDCANCEL;
+    answer.Button = FBox.ShowModal(owner) == IDOK ? IDOK : IDCANCEL;
     answer.Files = FChosen;
     answer.FilterIndex = FFilter;
     return answer;
@@ -469,7 +469,7 @@ bool RunColorWindow(CHOOSECOLORW* cc) {
     box.End(id);
   };
   box.SetFocusItem(idColors);
-  if (box.ShowModal(cc->hwndOwner, !cc->hwndOwner) != IDOK) return false;
+  if (box.ShowModal(cc->hwndOwner) != IDOK) return false;
   cc->rgbResult = chosen;
   return true;
 }
@@ -540,7 +540,7 @@ bool RunFontWindow(CHOOSEFONTW* cf) {
     }
     box.End(id);
   };
-  if (box.ShowModal(cf->hwndOwner, !cf->hwndOwner) != IDOK) return false;
+  if (box.ShowModal(cf->hwndOwner) != IDOK) return false;
   LOGFONTW out = start;
   const String& name = faces[size_t(face)];
   std::fill(std::begin(out.lfFaceName), std::end(out.lfFaceName), u'\0');

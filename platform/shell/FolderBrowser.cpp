@@ -307,7 +307,7 @@ class TBrowser {
   }
 
   PIDLIST_ABSOLUTE RunWindow() {
-    if (FBox.ShowModal(FInfo->hwndOwner, !FInfo->hwndOwner) != IDOK) return nullptr;
+    if (FBox.ShowModal(FInfo->hwndOwner) != IDOK) return nullptr;
     return FChosen.empty() ? qvShell::MakeComputerItem() : qvShell::MakePathItem(FChosen);
   }
 

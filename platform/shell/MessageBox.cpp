@@ -120,6 +120,6 @@ int MessageBox(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
   box.SetDefault(ids[def]);
   box.SetFocusItem(ids[def]);
   box.SetCancel(escape);
-  const bool taskModal = !owner || (type & MB_MODEMASK) == MB_TASKMODAL;
-  return box.ShowModal(owner, taskModal);
+  // application- and task-modal boxes alike hold every window of the program
+  return box.ShowModal(owner);
 }

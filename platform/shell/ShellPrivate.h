@@ -12,14 +12,12 @@ namespace qvShell {
 // to be shown.
 bool AskScript(const TDialogRequest& request, TDialogAnswer& answer);
 
-// Runs a modal loop for a dialog window of the layer: the owner's top-level
-// window and every other enabled top-level window of the thread are disabled
-// while it runs, timers and synchronised calls keep running, and the windows
-// get their enabled state and the focus back afterwards. The loop ends when
+// Runs a modal loop for a dialog window of the layer, which BeginModalWindow
+// made modal: timers and synchronised calls keep running. The loop ends when
 // *done becomes true, the dialog is destroyed, or WM_QUIT arrives (which is
 // posted again for the loop outside). keys sees each message first and
 // keeps it from the window by answering true.
-void RunModal(HWND dialog, HWND owner, const bool* done, const TClosure<bool(const MSG&)>& keys = nullptr);
+void RunModal(HWND dialog, const bool* done, const TClosure<bool(const MSG&)>& keys = nullptr);
 
 // Copies text into a buffer of size characters, always NUL-ended; false when
 // it did not fit (the buffer then holds what did).

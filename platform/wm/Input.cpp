@@ -377,8 +377,10 @@ bool TakeInput(MSG* out, HWND filter, UINT lo, UINT hi, bool remove) {
     if (c.Mouse && c.Msg != WM_MOUSEWHEEL && c.Msg != WM_MOUSEHWHEEL) {
       st.MouseWindow = c.Wnd;
       if (c.Hit == HTERROR && !Rec(st.Capture)) {
-        // the mouse over a window that a modal one disabled reaches nobody
+        // the mouse over a window that a modal one disabled reaches nobody;
+        // a press there brings the modal window forward
         if (in.Event.Kind != ikButtonUp) SendSetCursor(c);
+        if (in.Event.Kind == ikButtonDown) BringModalForward();
         i = 0;
         continue;
       }

@@ -395,12 +395,20 @@ TWindowRec* HitWindow(TWindowRec* parent, TPoint pt, LRESULT& hit) {
       if (!PtInRegion(c->WindowRegion, pt.X - sr.Left, pt.Y - sr.Top)) continue;
     }
     if (!IsTopLevel(c) && (c->Style & WS_DISABLED)) continue;
+    // While a modal window is up, a top-level window it holds hands nothing
+    // on to its children. Outside one, the bars' customization disables its
+    // form and still takes presses on the toolbars in it.
+    const bool held = IsTopLevel(c) && (c->Style & WS_DISABLED);
+    if (held && !S().Modals.empty()) {
+      hit = HTERROR;
+      return c;
+    }
     const TPoint o = ClientOrigin(c);
     if (!(c->Style & WS_MINIMIZE) && PositionContains(Bounds(o.X, o.Y, c->Client.Width(), c->Client.Height()), pt)) {
       if (TWindowRec* deeper = HitWindow(c, pt, hit)) return deeper;
       if ((c = Rec(h)) == nullptr) continue;
     }
-    if (IsTopLevel(c) && (c->Style & WS_DISABLED)) {
+    if (held) {
       hit = HTERROR;
       return c;
     }

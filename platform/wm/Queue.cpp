@@ -296,6 +296,7 @@ void ResetForTests() {
   st.LastClickWnd = nullptr;
   st.DoubleClickTime = 500;
   st.Defers.clear();
+  st.Modals.clear();
   st.MenuKeyAlone = false;
   st.Caret = {};
   st.CaretBlinkTime = 530;

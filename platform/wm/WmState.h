@@ -102,6 +102,13 @@ struct TQueuedInput {
   LPARAM KeyData = 0;  // key events: the key data as of the moment the key arrived
 };
 
+// A modal window that is up and the windows it disabled.
+struct TModalRec {
+  HWND Wnd = nullptr;
+  std::vector<HWND> Disabled;
+  bool MadeTopmost = false;  // put in the stay-on-top band to be above every window
+};
+
 struct TState {
   // handle table: slot index -> record; generation per slot
   struct TSlot {
@@ -167,6 +174,7 @@ struct TState {
   std::unique_ptr<IDisplayDriver> Driver;
   TExceptionHandler ExceptionHandler = nullptr;
   std::vector<String> NoticeTexts;  // keeps lParam strings of notices alive
+  std::vector<TModalRec> Modals;     // innermost last
 };
 
 TState& S();

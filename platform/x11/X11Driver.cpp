@@ -938,6 +938,24 @@ void TX11Driver::SyncAbove(TSurf& s) {
   XSendEvent(FDisplay, FRoot, False, SubstructureNotifyMask | SubstructureRedirectMask, &ev);
 }
 
+// Without a window manager the stacking and the focus follow the manager's
+// z-order and active window anyway; under one, it is asked to raise and
+// focus the window, as a pager asks it.
+void TX11Driver::BringForward(TSurfaceId id) {
+  TSurf* s = Find(id);
+  if (!FHasWm || !s || s->Override || !s->Mapped) return;
+  XRaiseWindow(FDisplay, s->Xid);
+  XEvent ev{};
+  ev.xclient.type = ClientMessage;
+  ev.xclient.window = s->Xid;
+  ev.xclient.message_type = A("_NET_ACTIVE_WINDOW");
+  ev.xclient.format = 32;
+  ev.xclient.data.l[0] = 2;  // a pager's request, which window managers do not refuse as focus stealing
+  ev.xclient.data.l[1] = CurrentTime;
+  XSendEvent(FDisplay, FRoot, False, SubstructureNotifyMask | SubstructureRedirectMask, &ev);
+  XFlush(FDisplay);
+}
+
 void TX11Driver::SyncStacking() {
   // Without a window manager the server stacks windows as the manager's
   // z-order says (topmost first); under one, it does the stacking itself,

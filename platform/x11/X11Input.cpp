@@ -45,7 +45,8 @@ void TX11Driver::HandleButton(XButtonEvent& ev, bool down) {
   if (down && !FHasWm) {
     // nobody else gives a clicked window the keyboard (the stacking follows the manager)
     TSurf* s = FindByXid(ev.window);
-    if (s && !s->Override && s->Mapped && !(GetWindowLong(s->Wnd, GWL_EXSTYLE) & WS_EX_NOACTIVATE))
+    if (s && !s->Override && s->Mapped && IsWindowEnabled(s->Wnd) &&
+        !(GetWindowLong(s->Wnd, GWL_EXSTYLE) & WS_EX_NOACTIVATE))
       XSetInputFocus(FDisplay, s->Xid, RevertToParent, CurrentTime);
   }
   qvWm::DeliverInput(e);
@@ -201,6 +202,15 @@ void TX11Driver::ReadKeyboardState() {
   SetKeyboardState(keys);
 }
 
+// The window manager gave a window the keyboard: it becomes the active one,
+// unless a modal window disabled it, which then comes forward instead.
+void TX11Driver::FollowFocus(TSurf& s) {
+  if (IsWindowEnabled(s.Wnd))
+    SetActiveWindow(s.Wnd);
+  else
+    qvWm::BringModalForward();
+}
+
 void TX11Driver::HandleConfigure(TSurf& s, const XConfigureEvent& ev) {
   // answers to our own moves that a later move overtook say nothing new
   if (s.Override || s.Iconic || ev.serial < s.ConfigureSerial) return;
@@ -290,7 +300,7 @@ void TX11Driver::HandleFocusIn(const XFocusChangeEvent& ev, TSurf* s) {
     e.Kind = ikAppActivate;
     qvWm::DeliverInput(e);
   }
-  if (!s->Override && GetActiveWindow() != s->Wnd && IsWindowEnabled(s->Wnd)) SetActiveWindow(s->Wnd);
+  if (!s->Override && GetActiveWindow() != s->Wnd) FollowFocus(*s);
   FFocusSynced = s->Wnd;
 }
 

@@ -99,6 +99,7 @@ class TX11Driver : public IDisplayDriver, public ILayeredDisplay {
   void SetSurfaceShape(TSurfaceId id, const std::vector<TRect>* rects) override;
   bool LayeredSurfaces() override;
   void PresentLayer(TSurfaceId id, const uint32_t* argb, Integer width, Integer height) override;
+  void BringForward(TSurfaceId id) override;
 
  private:
   Atom A(const char* name) { return XInternAtom(FDisplay, name, False); }
@@ -129,6 +130,7 @@ class TX11Driver : public IDisplayDriver, public ILayeredDisplay {
   void SendNextPiece(const XPropertyEvent& ev);
   void HandleConfigure(TSurf& s, const XConfigureEvent& ev);
   void HandleWmState(TSurf& s);
+  void FollowFocus(TSurf& s);
   void FollowMinimised(TSurf& s);
   void MoveMouseTo(Integer x, Integer y);
   void ReadKeyboardState();

@@ -109,7 +109,7 @@ TEST_F(ShellDialogs, AMessageBoxWindowIsModalOverItsOwnerAndGivesTheFocusBack) {
           EXPECT_EQ(TextOf(box), u"Information");
           EXPECT_EQ(GetActiveWindow(), box);
           EXPECT_FALSE(IsWindowEnabled(main));
-          EXPECT_TRUE(IsWindowEnabled(other));  // only the owner is held
+          EXPECT_FALSE(IsWindowEnabled(other));  // every window of the program is held
           EXPECT_TRUE(IsWindowVisible(box));
           RECT b{}, m{};
           GetWindowRect(box, &b);
@@ -131,6 +131,7 @@ TEST_F(ShellDialogs, AMessageBoxWindowIsModalOverItsOwnerAndGivesTheFocusBack) {
             IDOK);
   EXPECT_FALSE(IsWindow(box));
   EXPECT_TRUE(IsWindowEnabled(main));
+  EXPECT_TRUE(IsWindowEnabled(other));
   EXPECT_EQ(GetActiveWindow(), main);
   EXPECT_EQ(GetFocus(), child);
 }

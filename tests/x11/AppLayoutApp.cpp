@@ -5,10 +5,12 @@
 //
 //   NAME DX DY
 //
-// and the picture panel as "PanelPlay DX DY W H" (its top-left corner).
+// and the picture panel, the profile combo and the file list of the convert
+// dialog as "PanelPlay|ComboBox|ListBox DX DY W H" (their top-left corners).
 
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "app/AppUnits.h"
 #include "app/Unit1Main.h"
@@ -23,6 +25,7 @@
 #include "platform/WinUser.h"
 #include "ui/bars/zqBar.h"
 #include "ui/controls/cxButtons.h"
+#include "ui/controls/cxListView.h"
 
 namespace {
 
@@ -37,17 +40,19 @@ void Print(const char* AName, TCustomForm* AForm, TControl* AControl) {
   Print(AName, AForm, AControl, TRect{0, 0, AControl->Width(), AControl->Height()});
 }
 
-bool PrintTool(const char* AName, const String& ACaption) {
-  TzqBar* tools = Form1->zqBarManager1->Bars()->Items(1);
+bool PrintLink(Integer ABar, const char* AName, const String& ACaption) {
+  TzqBar* tools = Form1->zqBarManager1->Bars()->Items(ABar);
   for (Integer i = 0; i < tools->ItemLinks()->Count(); ++i) {
     TzqBarItemLink* link = tools->ItemLinks()->Items(i);
     if (link->Caption() != ACaption) continue;
     Print(AName, Form1, static_cast<TControl*>(tools->Control()), link->ItemRect());
     return true;
   }
-  std::fprintf(stderr, "no toolbar button %s\n", AName);
+  std::fprintf(stderr, "no bar link %s\n", AName);
   return false;
 }
+
+bool PrintTool(const char* AName, const String& ACaption) { return PrintLink(1, AName, ACaption); }
 
 }  // namespace
 
@@ -66,7 +71,7 @@ int main() {
   Application->ProcessMessages();
   Form2->Show();
   Application->ProcessMessages();
-  const bool found = PrintTool("Start", u"    Start     ");
+  const bool found = PrintTool("Start", u"    Start     ") && PrintLink(0, "MenuTask", u"Task");
   // the first job row, as a row added there would lie
   TListItem* row = Form1->ListView1->Items()->Add();
   row->SetCaption(u"1");
@@ -81,6 +86,19 @@ int main() {
   }
   Print("ButtonAddFiles", Form2, Form2->ButtonAddFiles);
   Print("ButtonOK", Form2, Form2->ButtonOK);
+  Print("ButtonCancel", Form2, Form2->ButtonCancel);
+  Print("ComboOutputFormat", Form2, Form2->ComboOutputFormat);
+  Print("Form2List", Form2, Form2->Form2ListView1);
+  {
+    // the profile combo's box and the file list, for pictures of them
+    RECT r{};
+    GetWindowRect(Form2->Handle(), &r);
+    for (auto [name, control] : {std::pair<const char*, TControl*>{"ComboBox", Form2->ComboOutputFormat},
+                                 std::pair<const char*, TControl*>{"ListBox", Form2->Form2ListView1}}) {
+      const TPoint p = control->ClientToScreen(TPoint{0, 0});
+      std::printf("%s %d %d %d %d\n", name, p.X - r.Left, p.Y - r.Top, control->Width(), control->Height());
+    }
+  }
   while (Screen->CustomFormCount() > 0) delete Screen->CustomForms(0);
   FinalizeUnits();
   return found ? 0 : 1;

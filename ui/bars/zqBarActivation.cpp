@@ -16,6 +16,7 @@
 #include "ui/bars/zqBarLinks.h"
 #include "ui/bars/zqBarManager.h"
 #include "ui/bars/zqBarPainter.h"
+#include "ui/bars/zqBarQuickCustomize.h"
 #include "ui/bars/zqBarDrag.h"
 #include "ui/bars/zqBarServices.h"
 #include "ui/bars/zqBarToolbarControl.h"
@@ -221,7 +222,7 @@ void TzqBarManager::HandleOwnerWindowMessage(HWND AWnd, UINT AMsg, WPARAM AWPara
       HandleWindowPosChanging(ALParam);
       break;
     case WM_WINDOWPOSCHANGED:
-      HandleWindowPosChanged(ALParam);
+      HandleWindowPosChanged(AWnd, ALParam);
       break;
     case WM_SYSCOMMAND:
       HandleSysCommand(AWParam);
@@ -261,7 +262,7 @@ void TzqBarManager::SetMainFormActive(bool AActive, bool AForce, HWND AWnd) {
   UpdateFloatingBarsVisibility(AActive, AForce, AWnd);
 }
 
-void TzqBarManager::HandleActivate(WORD AState, bool, HWND AOther, HWND) {
+void TzqBarManager::HandleActivate(WORD AState, bool, HWND AOther, HWND AWnd) {
   FInternalState.Include(bisFormActivating);
   auto done = ScopeExit([this] { FInternalState.Exclude(bisFormActivating); });
   if (IsInMDIChildForm()) return;  // MDI children follow WM_MDIACTIVATE
@@ -275,6 +276,7 @@ void TzqBarManager::HandleActivate(WORD AState, bool, HWND AOther, HWND) {
   if (TCustomzqBarControl* open = LiveCurrentBar())
     if (TzqBarItemControl* selected = open->SelectedItemControl(); selected && AOther && selected->OwnsWindow(AOther))
       return;
+  if (AState == WA_INACTIVE && AWnd == top) CloseQuickPopup();
   bool modalUp = FMainFormActive && top && !IsWindowEnabled(top) && !Designing();
   SetMainFormActive(modalUp || AState != WA_INACTIVE || (top && AOther == top), false, AOther);
   // A bar left this way is entered afresh by the next move, even one to the unchanged cursor spot.
@@ -363,6 +365,7 @@ void TzqBarManager::HandleActivateApp(bool AActive) {
     if (FMainFormActive && top && !IsWindowEnabled(top)) FInternalState.Include(bisWasActive);
     SetMainFormActive(false, false, nullptr);
     CloseMenus(OpenMenuOf(this));
+    CloseQuickPopup();
     if (TzqBarItemControl* selected = FSelectedItem; selected && selected->Parent() &&
                                                      selected->Parent()->HandleAllocated())
       SendMessage(selected->Parent()->Handle(), WM_MOUSELEAVE, 0, 0);
@@ -414,9 +417,12 @@ void TzqBarManager::HandleWindowPosChanging(LPARAM ALParam) {
   if (pos && (pos->flags & SWP_HIDEWINDOW)) SetMainFormActive(false, true, nullptr);
 }
 
-void TzqBarManager::HandleWindowPosChanged(LPARAM ALParam) {
+void TzqBarManager::HandleWindowPosChanged(HWND AWnd, LPARAM ALParam) {
   const auto* pos = reinterpret_cast<const WINDOWPOS*>(ALParam);
   if (!pos) return;
+  // the popup would float where the form's toolbar no longer is
+  if ((pos->flags & (SWP_NOMOVE | SWP_NOSIZE)) != (SWP_NOMOVE | SWP_NOSIZE) && AWnd == TopLevelFormHandle(this))
+    CloseQuickPopup();
   // The customization windows go with the main form when it is hidden or shown.
   if (FIsCustomizing && zqBar::CustomizationFormInstance && zqBar::CustomizationFormInstance()) {
     if (zqBar::UpdateCustomizationFormVisibility) zqBar::UpdateCustomizationFormVisibility(*pos);
@@ -426,6 +432,14 @@ void TzqBarManager::HandleWindowPosChanged(LPARAM ALParam) {
     }
   }
   if (!IsInMDIChildForm() && (pos->flags & SWP_SHOWWINDOW)) SetMainFormActive(true, true, nullptr);
+}
+
+void TzqBarManager::CloseQuickPopup() {
+  TzqBarDesignController* controller = zqBar::SharedDesignController();
+  TzqBarPopupControl* popup = controller ? controller->QuickControl() : nullptr;
+  if (!popup || !zqBar::IsLiveBarControl(popup)) return;
+  TCustomzqBarControl* parent = popup->ParentBar();
+  if (parent && zqBar::IsLiveBarControl(parent) && parent->BarManager() == this) popup->CloseUp();
 }
 
 void TzqBarManager::HandleSysCommand(WPARAM AWParam) {

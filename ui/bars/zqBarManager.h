@@ -722,7 +722,9 @@ class TzqBarManager : public TComponent, public IzqBarListener {
   void HandleSysColorChange();
   void HandleSettingChange(WPARAM AWParam);
   void HandleWindowPosChanging(LPARAM ALParam);
-  void HandleWindowPosChanged(LPARAM ALParam);
+  void HandleWindowPosChanged(HWND AWnd, LPARAM ALParam);
+  // The open quick-customize popup of one of this manager's toolbars closes.
+  void CloseQuickPopup();
   void HandleSysCommand(WPARAM AWParam);
   void HandleHelp(LPARAM ALParam);
   bool IsInMDIChildForm() const;

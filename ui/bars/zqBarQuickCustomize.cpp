@@ -199,6 +199,10 @@ void TzqBarPopupControl::WndProc(TMessage& Message) {
 
 // ---- TzqBarQuickControl --------------------------------------------------------------------------
 
+bool TzqBarQuickControl::ClosesOnKey(Word AKey, LPARAM AKeyData) {
+  return AKey == VK_ESCAPE && !(AKeyData & KF_UP_BIT);
+}
+
 TzqBarControl* TzqBarQuickControl::ParentToolbar() const { return dynamic_cast<TzqBarControl*>(ParentBar()); }
 
 HBRUSH TzqBarQuickControl::GetToolbarBrush() {

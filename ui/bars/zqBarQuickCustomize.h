@@ -78,6 +78,8 @@ class TzqBarQuickControl : public TzqBarPopupControl {
                            const TRect& AOwnerRect) override;
   TPoint CalcPopupPosition(const TSize& ASize, const TRect& AOwnerRect, TXDirection ADirection) override;
   void Popup(const TRect& AOwnerRect) override;
+  // Escape closes it, as it closes the bars' other popups.
+  bool ClosesOnKey(Word AKey, LPARAM AKeyData) override;
   TzqBarControl* ParentToolbar() const;
 };
 

@@ -127,6 +127,51 @@ TEST_F(QuickPopup, AClickOrDoubleClickOnTheMarkAPressOutsideAndAltCloseIt) {
   EXPECT_EQ(0, Stops);
 }
 
+TEST_F(QuickPopup, EscapeAndAMoveResizeOrDeactivationOfItsFormCloseIt) {
+  TForm* other = nullptr;
+  struct TCase {
+    const char* Name;
+    std::function<void()> Close;
+  } cases[] = {
+      {"Escape", [&] { Drv->PressKey(VK_ESCAPE); }},
+      {"a move of the form", [&] { SetWindowPos(Form->Handle(), nullptr, 60, 50, 0, 0, SWP_NOSIZE | SWP_NOZORDER); }},
+      {"a resize of the form", [&] { SetWindowPos(Form->Handle(), nullptr, 0, 0, 800, 600, SWP_NOMOVE | SWP_NOZORDER); }},
+      {"another window of the program activated", [&] {
+         other = new TForm(Application);
+         other->SetPosition(poDesigned);
+         other->SetBounds(700, 500, 200, 100);
+         other->Show();
+       }},
+      {"the program deactivated", [&] { Drv->ActivateApp(false); }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Form->SetBounds(40, 40, 720, 480);
+    SetActiveWindow(Form->Handle());
+    Application->ProcessMessages();
+    ASSERT_TRUE(W()->HasMark());
+    ClickAt(MarkCentre());
+    ASSERT_NE(nullptr, Popup());
+    c.Close();
+    Application->ProcessMessages();
+    EXPECT_EQ(nullptr, Popup());
+    EXPECT_EQ(nullptr, zqBar::SharedDesignController()->QuickControl());
+    EXPECT_EQ(msNone, W()->GetMarkState());
+    if (other) {
+      delete other;
+      other = nullptr;
+    }
+    Drv->ActivateApp(true);
+  }
+  // a change of the z-order alone leaves it open
+  ClickAt(MarkCentre());
+  ASSERT_NE(nullptr, Popup());
+  SetWindowPos(Form->Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  Application->ProcessMessages();
+  EXPECT_NE(nullptr, Popup());
+  EXPECT_EQ(0, Stops);
+}
+
 TEST_F(QuickPopup, AnItemOfAnotherBarSelectedMeanwhileClosesItShortlyAfter) {
   ClickAt(MarkCentre());
   ASSERT_NE(nullptr, Popup());

@@ -1,0 +1,240 @@
+// Modal windows hold the whole program: a form run modally, the Open dialog
+// and a message box, each raised from the main window and from a stay-on-top
+// window. Until the modal window ends, clicks, keys and wheel turns at the
+// other windows' controls change nothing and a press brings the modal window
+// forward; a box raised inside the loop comes up on top of everything; after
+// it, the windows work again and the focus is where it was.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "framework/Dialogs.h"
+#include "framework/StdCtrls.h"
+#include "platform/WinCtrl.h"
+#include "platform/WinShell.h"
+#include "tests/framework/ControlTestSupport.h"
+
+namespace fwtest {
+namespace {
+
+enum TModalKind { mkForm, mkOpenDialog, mkMessageBox };
+enum TRaisedFrom { rfMain, rfStayOnTop };
+
+struct TModalCase {
+  const char* Name;
+  TModalKind Kind;
+  TRaisedFrom From;
+};
+
+class ModalWindows : public TFrameworkTest, public testing::WithParamInterface<TModalCase> {
+ protected:
+  // A window of the program with an edit (keys), a button (clicks) and the
+  // wheel turns it hears.
+  struct TOther {
+    TForm* Form = nullptr;
+    TEdit* Edit = nullptr;
+    TTestButton* Button = nullptr;
+    TComboBox* Combo = nullptr;
+  };
+
+  TOther MakeOther(const std::string& name, Integer left, TFormStyle style) {
+    TOther o;
+    o.Form = new TForm(Application);
+    o.Form->SetPosition(poDesigned);
+    o.Form->SetCaption(String(name.begin(), name.end()));
+    // tall, with the controls low, so that no modal window covers them
+    o.Form->SetBounds(left, 0, 500, 700);
+    o.Form->SetFormStyle(style);
+    o.Edit = new TEdit(o.Form);
+    o.Edit->SetBounds(60, 600, 120, 21);
+    o.Edit->SetParent(o.Form);
+    o.Button = new TTestButton(o.Form);
+    o.Button->SetBounds(220, 600, 80, 25);
+    o.Button->SetParent(o.Form);
+    o.Combo = new TComboBox(o.Form);
+    o.Combo->SetBounds(330, 560, 120, 21);
+    o.Combo->SetParent(o.Form);
+    o.Combo->Items()->Add(u"MP4");
+    o.Combo->Items()->Add(u"MKV");
+    o.Button->SetOnClick([this, name](TObject*) { Log.push_back(name + " click"); });
+    o.Form->SetOnMouseWheel([this, name](TObject*, TShiftState, Integer, TPoint, bool& handled) {
+      Log.push_back(name + " wheel");
+      handled = true;
+    });
+    o.Form->Show();
+    return o;
+  }
+
+  void SetUp() override {
+    TFrameworkTest::SetUp();
+    Main = MakeOther("Main", 0, fsNormal);
+    OnTop = MakeOther("OnTop", 520, fsStayOnTop);
+    Pump();
+  }
+
+  // The user's steps, one each time a loop waits; a window still open after
+  // them is closed so that a fault fails instead of hanging.
+  void Script(std::vector<std::function<void()>> steps) {
+    Steps = std::move(steps);
+    Next = 0;
+    Drv->SetIdleHandler([this] {
+      if (Next < Steps.size()) {
+        Steps[Next++]();
+        return true;
+      }
+      if (!Stuck) {
+        Stuck = true;
+        ADD_FAILURE() << "a modal window is still open after the last step";
+      }
+      if (HWND active = GetActiveWindow()) PostMessage(active, WM_CLOSE, 0, 0);
+      return false;
+    });
+  }
+
+  // What the user does at the controls of every other window: a click on
+  // its button, "MKV" picked from its combo's list, a key and a wheel turn
+  // at its edit. Input only: the loop that waits takes it.
+  void UseEveryOther() {
+    auto click = [this](TControl* c, Integer x, Integer y, bool onList = false) {
+      const TPoint p = c->ClientToScreen({x, y});
+      // at a pixel the window shows, not one a modal window covers
+      if (!onList) EXPECT_EQ(GetAncestor(WindowFromPoint(p), GA_ROOT), GetParentForm(c)->Handle());
+      Drv->Click(p.X, p.Y);
+    };
+    for (TOther* o : {&Main, &OnTop}) {
+      click(o->Button, 20, 10);
+      const Integer item = Integer(SendMessage(o->Combo->Handle(), CB_GETITEMHEIGHT, 0, 0));
+      click(o->Combo, o->Combo->Width() - 8, 10);
+      click(o->Combo, 20, o->Combo->Height() + item + item / 2, true);
+      click(o->Edit, 20, 10);
+      Drv->PressKey('X');
+      Drv->Wheel(-120);
+    }
+  }
+
+  // The visible window of the program on top of every other.
+  static HWND TopWindow() {
+    for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT))
+      if (IsWindowVisible(w)) return w;
+    return nullptr;
+  }
+
+  TOther Main, OnTop;
+  std::vector<std::string> Log;
+  std::vector<std::function<void()>> Steps;
+  size_t Next = 0;
+  bool Stuck = false;
+};
+
+TEST_P(ModalWindows, HoldEveryOtherWindowUntilTheyEnd) {
+  const TModalCase& c = GetParam();
+  TOther& from = c.From == rfMain ? Main : OnTop;
+  from.Form->SetFocus();
+  // the window's open list closes when the modal window comes up
+  from.Combo->SetFocus();
+  from.Combo->SetDroppedDown(true);
+  ASSERT_TRUE(from.Combo->DroppedDown());
+  const HWND focus = GetFocus();
+  ASSERT_NE(focus, nullptr);
+
+  std::unique_ptr<TForm> modalForm;
+  TTestButton* modalOk = nullptr;
+  if (c.Kind == mkForm) {
+    modalForm.reset(new TForm(nullptr));
+    modalForm->SetPosition(poDesigned);
+    modalForm->SetCaption(u"Modal");
+    modalForm->SetBounds(100, 250, 250, 150);
+    modalOk = new TTestButton(modalForm.get());
+    modalOk->SetBounds(10, 10, 80, 25);
+    modalOk->SetParent(modalForm.get());
+    modalOk->SetModalResult(mrOk);
+  }
+  HWND modal = nullptr;
+  int boxAnswer = 0;
+  // one list of steps for both loops: the box's loop takes the third
+  Script({[&] {
+            modal = GetModalWindow();
+            ASSERT_NE(modal, nullptr);
+            EXPECT_FALSE(from.Combo->DroppedDown());
+            EXPECT_EQ(TopWindow(), modal);
+            EXPECT_EQ(GetActiveWindow(), modal);
+            // another window raised over it by someone else: a press on it
+            // brings the modal window back on top
+            SetWindowPos(Main.Form->Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+            UseEveryOther();
+          },
+          [&] {
+            EXPECT_EQ(TopWindow(), modal);
+            EXPECT_EQ(GetActiveWindow(), modal);
+            EXPECT_TRUE(Drv->SaveToPng(modal, std::string("modal-") + c.Name + ".png"));
+            boxAnswer = MessageBox(modal, u"Inside", u"Nested", MB_OK);
+            EXPECT_EQ(GetActiveWindow(), modal);
+          },
+          [&] {
+            // a box raised from inside the loop is the top window of the program
+            HWND box = GetModalWindow();
+            EXPECT_NE(box, modal);
+            EXPECT_EQ(TopWindow(), box);
+            UseEveryOther();
+            Drv->PressKey(VK_RETURN);
+          },
+          [&] {
+            if (c.Kind == mkForm) {
+              const TPoint p = modalOk->ClientToScreen({10, 10});
+              Drv->Click(p.X, p.Y);
+            } else {
+              Drv->PressKey(VK_ESCAPE);
+            }
+          }});
+
+  switch (c.Kind) {
+    case mkForm: EXPECT_EQ(modalForm->ShowModal(), mrOk); break;
+    case mkOpenDialog: {
+      TOpenDialog dialog(nullptr);
+      EXPECT_FALSE(dialog.Execute());
+      break;
+    }
+    case mkMessageBox:
+      EXPECT_EQ(MessageBox(from.Form->Handle(), u"Conversion is currently in progress.", u"Information", MB_OKCANCEL),
+                IDCANCEL);
+      break;
+  }
+  Drv->SetIdleHandler(nullptr);
+  EXPECT_FALSE(Stuck);
+  EXPECT_EQ(boxAnswer, IDOK);
+  EXPECT_EQ(GetModalWindow(), nullptr);
+  EXPECT_EQ(Log, std::vector<std::string>{});
+  EXPECT_EQ(Main.Edit->Text(), u"");
+  EXPECT_EQ(OnTop.Edit->Text(), u"");
+  // enabled again, with the focus where it was
+  EXPECT_TRUE(IsWindowEnabled(Main.Form->Handle()));
+  EXPECT_TRUE(IsWindowEnabled(OnTop.Form->Handle()));
+  EXPECT_EQ(GetFocus(), focus);
+  EXPECT_FALSE(from.Combo->DroppedDown());
+  EXPECT_EQ(from.Combo->ItemIndex(), -1);
+
+  // and they work again
+  Pump();
+  UseEveryOther();
+  Pump();
+  EXPECT_EQ(Log, (std::vector<std::string>{"Main click", "Main wheel", "OnTop click", "OnTop wheel"}));
+  EXPECT_EQ(Main.Edit->Text(), u"x");
+  EXPECT_EQ(OnTop.Edit->Text(), u"x");
+  EXPECT_EQ(Main.Combo->ItemIndex(), 1);
+  EXPECT_EQ(OnTop.Combo->ItemIndex(), 1);
+}
+
+const TModalCase kCases[] = {
+    {"FormFromMain", mkForm, rfMain},
+    {"FormFromStayOnTop", mkForm, rfStayOnTop},
+    {"OpenDialogFromMain", mkOpenDialog, rfMain},
+    {"OpenDialogFromStayOnTop", mkOpenDialog, rfStayOnTop},
+    {"MessageBoxFromMain", mkMessageBox, rfMain},
+    {"MessageBoxFromStayOnTop", mkMessageBox, rfStayOnTop},
+};
+INSTANTIATE_TEST_SUITE_P(Kinds, ModalWindows, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<TModalCase>& i) { return std::string(i.param.Name); });
+
+}  // namespace
+}  // namespace fwtest
