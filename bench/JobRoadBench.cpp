@@ -254,8 +254,8 @@ int RunJob(const TCase& ACase, const std::string& AClip, const std::string& AOut
 }
 
 struct TMeasure {
-  double Wall = 0, Cpu = 0;
-  long PeakKiB = 0;
+  double Wall = 0, Cpu = 0, Sys = 0;
+  long PeakKiB = 0, MinorFaults = 0;
   int Status = -1;
 };
 
@@ -277,7 +277,9 @@ TMeasure Run(const std::vector<std::string>& AArgs) {
   ::wait4(pid, &status, 0, &usage);
   m.Wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   m.Cpu = usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6;
+  m.Sys = usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6;
   m.PeakKiB = usage.ru_maxrss;
+  m.MinorFaults = usage.ru_minflt;
   m.Status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return m;
 }
@@ -341,7 +343,7 @@ int main(int argc, char** argv) {
   char exe[4096] = {};
   const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
   const std::string program = n > 0 ? std::string(exe, static_cast<size_t>(n)) : std::string(argv[0]);
-  std::vector<std::string> lines, phaseLines;
+  std::vector<std::string> lines, phaseLines, kernelLines;
   for (size_t i = 0; i < Cases().size(); ++i) {
     const TCase& c = Cases()[i];
     if (!only.empty() && only.find("," + std::string(c.Profile) + ",") == std::string::npos) continue;
@@ -371,7 +373,7 @@ int main(int argc, char** argv) {
       for (const std::string& a : command[p]) shown += " " + a;
       std::printf("  %s, %s: ffmpeg -i clip%s\n", c.Name, peers[p + 1], shown.c_str());
     }
-    std::vector<double> wall[3], cpu[3], mem[3], wallRatio[2], cpuRatio[2], memRatio[2];
+    std::vector<double> wall[3], cpu[3], mem[3], sys[3], faults[3], wallRatio[2], cpuRatio[2], memRatio[2];
     // The engine's phases, and its extra wall and CPU time over the command
     // given the job's settings, each round.
     std::vector<double> toMainWall, toMainCpu, loadCpu, startWall, startCpu, jobWall, extraWall, extraCpu;
@@ -402,6 +404,8 @@ int main(int argc, char** argv) {
         wall[side].push_back(m[side].Wall);
         cpu[side].push_back(m[side].Cpu);
         mem[side].push_back(m[side].PeakKiB / 1024.0);
+        sys[side].push_back(m[side].Sys);
+        faults[side].push_back(m[side].MinorFaults / 1000.0);
       }
       for (int p = 0; p < 2; ++p) {
         wallRatio[p].push_back(m[0].Wall / m[p + 1].Wall);
@@ -430,6 +434,12 @@ int main(int argc, char** argv) {
                   Median(toMainCpu), Median(loadCpu), Median(startWall), Median(startCpu), Median(jobWall), Median(extraWall), Median(extraCpu),
                   Median(extraWall) - Median(toMainWall));
     phaseLines.push_back(line);
+    // The kernel's share: system time and minor page faults (thousands), each side's median.
+    std::snprintf(line, sizeof line, "%-14s %7.2f %7.2f %7.2f   %7.1f %7.1f %7.1f   %5.2f %5.2f %5.2f", c.Name, Median(sys[0]),
+                  Median(sys[1]), Median(sys[2]), Median(faults[0]), Median(faults[1]), Median(faults[2]),
+                  Median(sys[0]) / std::max(Median(cpu[0]), 1e-9), Median(sys[1]) / std::max(Median(cpu[1]), 1e-9),
+                  Median(sys[2]) / std::max(Median(cpu[2]), 1e-9));
+    kernelLines.push_back(line);
     std::printf("%s done\n", c.Name);
     std::fflush(stdout);
   }
@@ -449,5 +459,8 @@ int main(int argc, char** argv) {
               "\"extra\": the engine's process over the command's, per round; \"w - main\": the extra wall time less the engine's\n"
               "start to main, what a job costs in a program already running (its loading of the libraries stands against the\n"
               "command's own start).\n");
+  std::printf("\nthe kernel's share (medians): system time in s, minor page faults in thousands, system time / CPU time\n");
+  std::printf("%-14s %-23s   %-23s   %-17s\n", "case", "sys s engine/set/def", "faults k engine/set/def", "sys share e/s/d");
+  for (const std::string& l : kernelLines) std::printf("%s\n", l.c_str());
   return failures ? 1 : 0;
 }

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <mutex>
 
@@ -127,6 +128,92 @@ class TTerminateNotices {
   std::deque<TNotice> FPending;
   bool FStopping = false;
   std::unique_ptr<TDeliverer> FThread;
+};
+
+// Hands the preview pictures to the main thread without waiting for it to
+// draw them: a wait would hold the conversion, and the codec threads it
+// feeds, for as long as the main thread takes to be scheduled, ten times a
+// second. The worker copies each picture into the pending bitmap; the main
+// thread swaps it with the shown one and draws that outside the lock. One
+// picture waits at a time: a newer one replaces it.
+class TPreviewHandOver : public std::enable_shared_from_this<TPreviewHandOver> {
+ public:
+  explicit TPreviewHandOver(TCustomEncoder* AEncoder) : FEncoder(AEncoder) {}
+  TPreviewHandOver(const TPreviewHandOver&) = delete;
+  TPreviewHandOver& operator=(const TPreviewHandOver&) = delete;
+
+  // The worker's side; false when the picture cannot be copied.
+  bool Post(TObject* APicture, const TPreviewInfo& AInfo) {
+    auto* picture = dynamic_cast<TBitmap*>(APicture);
+    if (!picture) return false;
+    std::lock_guard<std::mutex> g(FLock);
+    if (!FEncoder) return true;
+    CopyPicture(*picture, FPending);
+    FInfo = AInfo;
+    if (FQueued) return true;
+    const std::weak_ptr<TPreviewHandOver> self = weak_from_this();
+    TThread::Queue(nullptr, [self] {
+      if (const auto handOver = self.lock()) handOver->Deliver();
+    });
+    FQueued = true;
+    return true;
+  }
+
+  // The encoder going: no picture is delivered to it after this returns.
+  void Detach() {
+    std::unique_lock<std::mutex> g(FLock);
+    FEncoder = nullptr;
+    // A delivery under way on the main thread ends first; on the main
+    // thread itself, this is that delivery's handler.
+    if (!InMainThread()) FDelivered.wait(g, [this] { return !FDelivering; });
+  }
+
+ private:
+  void Deliver() {
+    TCustomEncoder* encoder;
+    TPreviewInfo info;
+    {
+      std::lock_guard<std::mutex> g(FLock);
+      FQueued = false;
+      if (!FEncoder || FDelivering) return;
+      std::swap(FPending, FShown);
+      info = FInfo;
+      encoder = FEncoder;
+      FDelivering = true;
+    }
+    auto done = ScopeExit([this] {
+      std::lock_guard<std::mutex> g(FLock);
+      FDelivering = false;
+      FDelivered.notify_all();
+    });
+    info.Bitmap = FShown.get();
+    encoder->DeliverPreview(info);
+  }
+
+  // Row by row into a bitmap of the same size and format, kept from the
+  // pictures before.
+  static void CopyPicture(TBitmap& ASource, std::unique_ptr<TBitmap>& ATarget) {
+    if (!ATarget) ATarget = std::make_unique<TBitmap>();
+    const TPixelFormat format = ASource.PixelFormat();
+    const Integer bytes = format == pf24bit ? 3 : format == pf32bit ? 4 : 0;
+    if (!bytes) {
+      ATarget->Assign(&ASource);
+      return;
+    }
+    if (ATarget->PixelFormat() != format) ATarget->SetPixelFormat(format);
+    if (ATarget->Width() != ASource.Width() || ATarget->Height() != ASource.Height())
+      ATarget->SetSize(ASource.Width(), ASource.Height());
+    const size_t row = static_cast<size_t>(ASource.Width()) * bytes;
+    for (Integer y = 0; y < ASource.Height(); ++y) std::memcpy(ATarget->ScanLine(y), ASource.ScanLine(y), row);
+  }
+
+  std::mutex FLock;
+  std::condition_variable FDelivered;
+  TCustomEncoder* FEncoder;
+  std::unique_ptr<TBitmap> FPending, FShown;
+  TPreviewInfo FInfo;
+  bool FQueued = false;
+  bool FDelivering = false;
 };
 
 // ---------------------------------------------------------------- TFFmpeg
@@ -348,6 +435,7 @@ TCustomEncoder::TCustomEncoder(TComponent* AOwner) : TFFBaseComponent(AOwner) {
   FAllEnded = new TEvent(true, true);
   FDecoder = std::make_unique<TFFDecoder>(nullptr);
   FNotices = std::make_unique<TTerminateNotices>(this);
+  FPreviews = std::make_shared<TPreviewHandOver>(this);
 }
 
 TCustomEncoder::~TCustomEncoder() {
@@ -365,6 +453,7 @@ TCustomEncoder::~TCustomEncoder() {
     OnFrameInputHook = nullptr;
     OnFrameOutputHook = nullptr;
   }
+  FPreviews->Detach();
   FTasks.clear();
   FDecoder.reset();
   // The notices under way use this object until they are done.
@@ -745,6 +834,7 @@ void TCustomEncoder::RelayPreviewBitmap(TObject* Sender, TObject* ABitmap, Integ
     FPreviewInfo.FrameNumber = AFrameNumber;
     FPreviewInfo.PTS = APTS;
     if (TriggerEventInMainThread && !InMainThread()) {
+      if (FPreviews->Post(ABitmap, FPreviewInfo)) return;
       // The conversion calls this inside the post-hook lock, which the main
       // thread takes to switch previews: no waiting for it while holding it.
       TLockRelease release(FFmpeg::PostHookLock());
@@ -753,6 +843,10 @@ void TCustomEncoder::RelayPreviewBitmap(TObject* Sender, TObject* ABitmap, Integ
       OnPreviewBitmap(this, FPreviewInfo);
     }
   }
+}
+
+void TCustomEncoder::DeliverPreview(const TPreviewInfo& AInfo) {
+  if (Assigned(OnPreviewBitmap)) OnPreviewBitmap(this, AInfo);
 }
 
 void TCustomEncoder::RelayBeforeFindStreamInfo(TObject* Sender, void* AFormatContext) {

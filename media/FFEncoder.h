@@ -19,6 +19,7 @@ class TFFDecoder;
 class TStream;
 class TCustomEncoder;
 class TTerminateNotices;
+class TPreviewHandOver;
 
 // One task: a conversion with its inputs, outputs, their decoders and the
 // option records it was given.
@@ -153,12 +154,14 @@ class TCustomEncoder : public TFFBaseComponent {
  private:
   friend class TFFmpeg;
   friend class TTerminateNotices;
+  friend class TPreviewHandOver;
   std::unique_ptr<TFFmpeg> NewTask();
   TFFmpeg* Task(Integer AIndex) const;
   void StartNextTask();
   void NotifyAllTerminated();
   void SendTerminate(const TTerminateInfo& AInfo, bool AThreaded);
   void DeliverTerminate(const TTerminateInfo& AInfo, bool AInMainThread);
+  void DeliverPreview(const TPreviewInfo& AInfo);
   void RelayVideoHook(TObject* Sender, const TVideoHookEvent& AHandler, TObject* ABitmap, Integer AFrameNumber, Int64 APTS,
                       bool& AUpdate, bool& AStopHook);
   void RelayFrameHook(TObject* Sender, const TFrameHookEvent& AHandler, TAVPicture* APicture, Integer APixFmt, Integer AFrameNumber,
@@ -181,6 +184,9 @@ class TCustomEncoder : public TFFBaseComponent {
   // Terminate notices leave in the order of the tasks' ends, one after the
   // other from one thread, so the -1 notice is always the last one.
   std::unique_ptr<TTerminateNotices> FNotices;
+  // Preview pictures copied for the main thread, which draws them later:
+  // the conversion does not wait for it.
+  std::shared_ptr<TPreviewHandOver> FPreviews;
   // Set once every task of the run has relayed its end.
   TEvent* FAllEnded;
   TProgressInfo FProgressInfo;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <mutex>
@@ -15,6 +17,7 @@
 #include "media/FFEncoder.h"
 #include "media/MyUtils.h"
 #include "core/Streams.h"
+#include "core/SyncObjs.h"
 #include "framework/Graphics.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/TextOf.h"
@@ -476,6 +479,42 @@ TEST_F(EncoderTest, PreviewBitmapsComeAtThePreviewsSize) {
   EXPECT_LT(means[0].first + 5, means[0].second);
   EXPECT_NEAR(means[1].first, means[0].first, 4);
   EXPECT_NEAR(means[1].second, means[0].second, 4);
+}
+
+// The conversion hands each preview over and goes on: it never waits for the
+// main thread to draw one. The main thread serves nothing until every frame
+// is written, then gets the pictures that waited, the newest last.
+TEST_F(EncoderTest, PreviewsDoNotHoldTheConversionForTheMainThread) {
+  const std::string in = Clip("in.mkv");
+  TFFEncoder e;
+  e.PreviewWidth = 32;
+  e.PreviewHeight = 24;
+  e.SetPreviewBitmap(true);
+  std::atomic<int> written{0};
+  TEvent allWritten(true, false);
+  e.OnFrameOutputHook = [&](TObject*, PFrameHookInfo) {
+    if (++written == 25) allWritten.SetEvent();
+  };
+  std::vector<Integer> shown;
+  e.OnPreviewBitmap = [&](TObject*, const TPreviewInfo& AInfo) {
+    EXPECT_EQ(GetCurrentThreadId(), MainThreadID());
+    auto* bmp = static_cast<TBitmap*>(AInfo.Bitmap);
+    ASSERT_NE(bmp, nullptr);
+    EXPECT_EQ(bmp->Width(), 32);
+    EXPECT_EQ(bmp->Height(), 24);
+    shown.push_back(AInfo.FrameNumber);
+  };
+  e.OnTerminate = Recorder();
+  ASSERT_EQ(e.AddTask(W(in)), 0);
+  ASSERT_TRUE(e.SetOutputFile(0, W(Dir + "/handed.mkv"), u"FrameOutputHook<CRLF>vcodec=ffv1<CRLF>an")) << S(e.LastErrMsg());
+  e.GetFFmpegs(0)->PreviewInterval = 0;
+  e.Start(1);
+  EXPECT_EQ(allWritten.WaitFor(60000), wrSignaled) << "the conversion waited for the main thread";
+  WaitForFinalNotice();
+  EXPECT_TRUE(Notices[0].Finished) << S(Notices[0].ExceptionMsg);
+  ASSERT_FALSE(shown.empty());
+  EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
+  EXPECT_EQ(shown.back(), 25);
 }
 
 // The creation date of an ASF file's properties object, in seconds since 1970.
