@@ -22,7 +22,7 @@ const char16_t* const kPath = u"Software\\Quenvar\\Bars";
 // In memory where the system has such a folder: the store is written and
 // synced to its disk after every damaged input.
 std::string StoreFile() {
-  static const std::string folder = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
+  static const std::string folder = access("/dev/shm", W_OK | X_OK) == 0 ? "/dev/shm" : "/tmp";
   return folder + "/qv-fuzz-bar-layout-" + std::to_string(getpid()) + ".txt";
 }
 // The store moves a damaged file aside; those copies go with the run.
