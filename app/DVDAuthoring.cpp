@@ -91,6 +91,10 @@ bool IsExecutable(const String& file) {
   return FileExists(file) && access(qvFiles::SystemName(file).c_str(), X_OK) == 0;
 }
 
+// A relative name made absolute from our folder, as a child started in
+// another folder must be given it.
+String Absolute(const String& name) { return name.empty() || name[0] == PathDelim ? name : ExpandFileName(name); }
+
 }  // namespace
 
 bool DiscTargetOf(const String& outputCell, const String& variant, TDiscTarget& target) {
@@ -121,7 +125,10 @@ bool DiscTargetOf(const String& outputCell, const String& variant, TDiscTarget& 
 
 String AuthoringBase() {
   const String runtime = GetEnvironmentVariable(u"XDG_RUNTIME_DIR");
-  return !runtime.empty() && runtime[0] == u'/' ? IncludeTrailingPathDelimiter(runtime) : TempFolder();
+  // Absolute: the description's path is handed to dvdauthor, which runs in
+  // the program's folder, not ours.
+  return !runtime.empty() && runtime[0] == u'/' ? IncludeTrailingPathDelimiter(runtime)
+                                                : IncludeTrailingPathDelimiter(Absolute(TempFolder()));
 }
 
 }  // namespace DVDAuthoring
@@ -199,7 +206,8 @@ String FindDVDAuthorProgram() {
     const String dir = path.substr(start, end - start);
     // An empty entry is the current folder, which we do not search.
     if (!dir.empty()) {
-      const String candidate = IncludeTrailingPathDelimiter(dir) + u"dvdauthor";
+      // A relative entry names a folder of ours; the child starts in another.
+      const String candidate = IncludeTrailingPathDelimiter(Absolute(dir)) + u"dvdauthor";
       if (IsExecutable(candidate)) return candidate;
     }
     start = end + 1;
@@ -239,8 +247,12 @@ String ErrorLines(const String& output) {
   return lines;
 }
 
-TDVDAuthoringResult RunDVDAuthoring(const String& destination, const String& mpegFile, const String& videoFormat) {
+TDVDAuthoringResult RunDVDAuthoring(const String& destinationAsGiven, const String& mpegFileAsGiven,
+                                    const String& videoFormat) {
   TDVDAuthoringResult result;
+  // dvdauthor runs in the program's folder: a name relative to ours would
+  // be read or written there.
+  const String destination = Absolute(destinationAsGiven), mpegFile = Absolute(mpegFileAsGiven);
   try {
     const std::string folder = qvFiles::SystemName(ExcludeTrailingPathDelimiter(destination));
     const bool folderMade = !DirectoryExists(destination);

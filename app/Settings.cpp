@@ -1,6 +1,7 @@
 #include "app/Settings.h"
 
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <utility>
 #include <sstream>
@@ -8,6 +9,7 @@
 #include "core/Env.h"
 #include "core/Files.h"
 #include "core/Registry.h"
+#include "core/ScopeGuard.h"
 #include "core/Strings.h"
 #include "core/Utf.h"
 
@@ -26,12 +28,22 @@ String* Folders(qvApp::TConverterSettings& s, int i) {
   return folders[i];
 }
 
-// Each value as the store held it when this run last read or wrote it; a
-// value the store did not hold is absent and is always written.
+// Each value as this run last read it (or took its default, when the store
+// had none) or wrote it: a value equal to it was never changed here and is
+// not written, so that it cannot undo another instance's change.
 using TStoredValues = std::map<String, String>;
+struct TStored {
+  String Store;  // the store file they came from
+  TStoredValues Values;
+};
+// Known values only of the store in use: another store's count as unknown.
 TStoredValues& Stored() {
-  static TStoredValues values;
-  return values;
+  static TStored stored;
+  if (stored.Store != qvRegistry::StoreFile()) {
+    stored.Store = qvRegistry::StoreFile();
+    stored.Values.clear();
+  }
+  return stored.Values;
 }
 
 String BoolText(bool on) { return on ? u"1" : u"0"; }
@@ -90,12 +102,12 @@ String DefaultOutputFolder() {
 void SaveSettings(const qvApp::TConverterSettings& settings) {
   TRegistry reg;
   TStoredValues& stored = Stored();
-  // Only what this run changed since it read the store is written (and
-  // what the store lacks): the store merges by value, so another
-  // instance's changes to the rest stay.
+  // Only what this run changed since it read the store is written, its
+  // defaults included: the store merges by value, so another instance's
+  // changes to the rest stay.
   auto changed = [&](const Char* name, const String& value) {
     const auto it = stored.find(name);
-    return it == stored.end() || it->second != value || !reg.ValueExists(name);
+    return it == stored.end() || it->second != value;
   };
   try {
     if (reg.OpenKey(SettingsKey, true)) {
@@ -114,11 +126,19 @@ void SaveSettings(const qvApp::TConverterSettings& settings) {
                                                        {u"PlaySound", settings.PlaySound},
                                                        {u"ShowPlayer", settings.ShowPlayer},
                                                        {u"Preview", settings.Preview}};
-      for (const auto& [name, on] : switches)
-        if (changed(name, BoolText(on))) {
+      // The loading ends at the first switch the store lacks: one written
+      // takes along those before it that the store lacks, so that it reads
+      // back.
+      size_t needed = 0;
+      for (size_t i = 0; i < std::size(switches); ++i)
+        if (changed(switches[i].first, BoolText(switches[i].second))) needed = i + 1;
+      for (size_t i = 0; i < needed; ++i) {
+        const auto& [name, on] = switches[i];
+        if (changed(name, BoolText(on)) || !reg.ValueExists(name)) {
           reg.WriteBool(name, on);
           stored[name] = BoolText(on);
         }
+      }
     }
   } catch (...) {
     // Saving is best effort: what was not written is written on the next save.
@@ -134,15 +154,20 @@ void LoadSettings(qvApp::TConverterSettings& settings) {
   TRegistry reg;
   TStoredValues& stored = Stored();
   stored.clear();
+  // Whatever the loading ends with, read or default, counts as unchanged.
+  auto note = ScopeExit([&] {
+    for (int i = 0; i < 4; ++i) stored[FolderNames[i]] = *Folders(settings, i);
+    stored[u"Sound File"] = settings.SoundFile;
+    stored[u"Overwrite"] = BoolText(settings.Overwrite);
+    stored[u"PlaySound"] = BoolText(settings.PlaySound);
+    stored[u"ShowPlayer"] = BoolText(settings.ShowPlayer);
+    stored[u"Preview"] = BoolText(settings.Preview);
+  });
   try {
     if (reg.OpenKey(SettingsKey, true)) {
       try {
-        for (int i = 0; i < 4; ++i) {
-          *Folders(settings, i) = reg.ReadString(FolderNames[i]);
-          if (reg.ValueExists(FolderNames[i])) stored[FolderNames[i]] = *Folders(settings, i);
-        }
+        for (int i = 0; i < 4; ++i) *Folders(settings, i) = reg.ReadString(FolderNames[i]);
         settings.SoundFile = reg.ReadString(u"Sound File");
-        if (reg.ValueExists(u"Sound File")) stored[u"Sound File"] = settings.SoundFile;
       } catch (...) {
         // Unreadable folders keep their defaults; the switches are still read.
       }
@@ -159,7 +184,6 @@ void LoadSettings(qvApp::TConverterSettings& settings) {
                                  {u"ShowPlayer", &settings.ShowPlayer},
                                  {u"Preview", &settings.Preview}}) {
         *field = reg.ReadBool(name);
-        stored[name] = BoolText(*field);
       }
     }
   } catch (...) {

@@ -18,6 +18,7 @@
 #include "core/Env.h"
 #include "core/Exceptions.h"
 #include "core/Files.h"
+#include "core/Threads.h"
 #include "core/Utf.h"
 
 extern char** environ;
@@ -33,6 +34,7 @@ struct TProcess::TShared {
   bool Ended = false;
   Integer ExitCode = -1;
   std::string Out, Err;
+  std::thread Drainer;  // handed over by the drain thread itself at its end
 };
 
 namespace {
@@ -130,6 +132,13 @@ void Drain(std::shared_ptr<TProcess::TShared> sh, int outFd, int errFd) {
       if (ReadSome(fds[i], got[i]) != rrData) break;
     close(fds[i]);
   }
+  std::thread self;
+  {
+    std::lock_guard<std::mutex> g(sh->Lock);
+    self = std::move(sh->Drainer);
+  }
+  // Nobody joins a drain: handed over before its end is told.
+  const qvThreads::TJoinLater later(std::move(self));
   std::lock_guard<std::mutex> g(sh->Lock);
   Append(sh->Out, got[0].data(), got[0].size());
   Append(sh->Err, got[1].data(), got[1].size());
@@ -156,7 +165,10 @@ bool TProcess::Start() {
   };
 
   std::vector<std::string> args;
-  args.push_back(StringToUTF8(FProgram));
+  // A path to the program is taken from our folder, not the one the child
+  // starts in; a bare name is looked up on PATH.
+  const bool relativePath = !FProgram.empty() && FProgram[0] != PathDelim && FProgram.find(PathDelim) != String::npos;
+  args.push_back(StringToUTF8(relativePath ? ExpandFileName(FProgram) : FProgram));
   for (const String& a : FArguments) args.push_back(StringToUTF8(a));
   const std::string folder = StringToUTF8(FCurrentDirectory);
   if (args[0].empty()) return fail(ENOENT);
@@ -223,7 +235,11 @@ bool TProcess::Start() {
 
   FShared = std::make_shared<TShared>();
   FShared->Pid = pid;
-  std::thread(Drain, FShared, outPipe[0], errPipe[0]).detach();
+  {
+    // Held until the thread is stored, so that its end finds it there.
+    std::lock_guard<std::mutex> g(FShared->Lock);
+    FShared->Drainer = std::thread(Drain, FShared, outPipe[0], errPipe[0]);
+  }
   return true;
 }
 

@@ -2,8 +2,11 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdlib>
 #include <deque>
 #include <mutex>
+#include <list>
+#include <pthread.h>
 #include <thread>
 
 #include "core/Exceptions.h"
@@ -151,6 +154,66 @@ void SetMainThread() { gMainThread = GetCurrentThreadId(); }
 
 namespace qvThreads {
 THandleObject& SyncSignal() { return Signal(); }
+
+namespace {
+struct TEnding {
+  std::thread Thread;
+  bool Returning = false;  // nothing but its return left
+};
+// Never destroyed: a thread may still be handed over while the process's
+// objects go, and the list is joined after them (see gJoinAtExit).
+std::mutex& gEndingLock = *new std::mutex;
+std::list<TEnding>& gEnding = *new std::list<TEnding>;  // stable addresses for TJoinLater
+
+// A child made by fork has none of these threads: it keeps their objects
+// aside, never joined, and starts with an empty list.
+void LockEnding() { gEndingLock.lock(); }
+void UnlockEnding() { gEndingLock.unlock(); }
+void ForgetEndingInChild() {
+  static std::list<TEnding>& parents = *new std::list<TEnding>;
+  parents.splice(parents.end(), gEnding);
+  gEndingLock.unlock();
+}
+
+// Registered before main, so run after the static objects are gone (their
+// destructors may end threads) and just before the leak check, which the
+// sanitizer runtime registered first of all.
+[[maybe_unused]] const bool gJoinAtExit =
+    std::atexit([] { JoinEnded(); }) == 0 && pthread_atfork(LockEnding, UnlockEnding, ForgetEndingInChild) == 0;
+}  // namespace
+
+TJoinLater::TJoinLater(std::thread self) : FEntry(nullptr) {
+  if (!self.joinable()) return;
+  // Those at their return are joined here, out of the lock: the list stays
+  // short however many threads come and go, and no wait is long.
+  std::list<TEnding> returning;
+  {
+    std::lock_guard<std::mutex> g(gEndingLock);
+    for (auto it = gEnding.begin(); it != gEnding.end();) {
+      auto next = std::next(it);
+      if (it->Returning) returning.splice(returning.end(), gEnding, it);
+      it = next;
+    }
+    gEnding.push_back(TEnding{std::move(self), false});
+    FEntry = &gEnding.back();
+  }
+  for (TEnding& e : returning) e.Thread.join();
+}
+
+TJoinLater::~TJoinLater() {
+  if (!FEntry) return;
+  std::lock_guard<std::mutex> g(gEndingLock);
+  static_cast<TEnding*>(FEntry)->Returning = true;
+}
+
+void JoinEnded() {
+  std::list<TEnding> all;
+  {
+    std::lock_guard<std::mutex> g(gEndingLock);
+    all.swap(gEnding);
+  }
+  for (TEnding& e : all) e.Thread.join();
+}
 }  // namespace qvThreads
 
 TNotifyEvent WakeMainThread() {
@@ -237,8 +300,9 @@ TThread::TThread() : FImpl(std::make_unique<TImpl>()) {}
 TThread::~TThread() {
   TImpl& d = *FImpl;
   if (d.Started && d.Id == GetCurrentThreadId()) {
-    // A thread that frees itself: nobody is left to join it.
-    d.Thread.detach();
+    // Freed by itself: Run has handed its thread over already, unless the
+    // object was deleted in Execute.
+    if (d.Thread.joinable()) d.Thread.detach();
   } else {
     TerminateAndWait();
   }
@@ -295,6 +359,9 @@ void TThread::Run(TThread* thread) {
         // Hand-overs have stopped (the program is ending): the object goes all the same.
       }
     }
+    // Handed over before its end is told, so that whoever waits for it
+    // and then ends the process finds it to join.
+    const qvThreads::TJoinLater later(std::move(d.Thread));
     d.Ended.SetEvent();
     delete thread;
     return;

@@ -8,6 +8,7 @@
 
 #include <exception>
 #include <memory>
+#include <thread>
 
 #include "core/SyncObjs.h"
 
@@ -131,4 +132,25 @@ void StartSynchronize();
 namespace qvThreads {
 // Signalled while calls wait for the main thread.
 THandleObject& SyncSignal();
+
+// A thread that nobody joins (one that frees itself, the drain of a child's
+// output) hands its own std::thread over here just before it signals its
+// end; the object marks it as having only its return left when it goes.
+// Such threads are joined by the next one handed over or by JoinEnded, so
+// that the process never ends, nor runs its leak check, while one of them
+// is still tearing itself down: the leak checker cannot walk a process in
+// that state.
+class TJoinLater {
+ public:
+  explicit TJoinLater(std::thread self);
+  ~TJoinLater();
+  TJoinLater(const TJoinLater&) = delete;
+  TJoinLater& operator=(const TJoinLater&) = delete;
+
+ private:
+  void* FEntry;
+};
+// Joins every thread handed over so far, waiting for those not yet at their
+// return. For the end of the process.
+void JoinEnded();
 }  // namespace qvThreads

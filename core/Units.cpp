@@ -105,6 +105,8 @@ bool UnitsInitialized() { return gInitialized; }
 
 void EndProgram(int status) {
   qvRegistry::Flush();
+  // No thread may be tearing itself down when the leak check runs.
+  qvThreads::JoinEnded();
   std::cout.flush();
   std::cerr.flush();
   std::fflush(nullptr);

@@ -146,9 +146,18 @@ bool ReadBmp(const unsigned char* data, size_t size, TDibImage& out, std::string
   }
   const unsigned char* bits = data + pos;
   const size_t avail = size - pos;
-  TGdiSurface surf{Integer(w), Integer(ht)};
   if (rle) {
     if (h.biSizeImage > avail) return Fail(error, "BMP pixel data truncated");
+    // Runs of a few bytes must not make us allocate and fill a picture of
+    // millions of pixels: refused when its runs could not reach its last
+    // row (no 2 bytes of them pass more than 255 rows; a row's end passes
+    // one, a jump of 4 bytes 255).
+    const size_t runs = h.biSizeImage ? h.biSizeImage : avail;
+    if (ht - 1 > Int64(runs / 2 + 1) * 255)
+      return Fail(error, "BMP run-length data cannot fill the image");
+  }
+  TGdiSurface surf{Integer(w), Integer(ht)};
+  if (rle) {
     std::vector<uint8_t> idx;
     if (!DecodeRle(bits, h.biSizeImage ? h.biSizeImage : avail, Integer(w), Integer(ht),
                    h.biCompression == BI_RLE4, h.biHeight > 0, idx, error))

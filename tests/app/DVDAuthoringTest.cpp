@@ -322,6 +322,31 @@ TEST_F(DVDAuthoringTest, EachRunAuthorsInAPrivateFolderThatGoesWithIt) {
   EXPECT_EQ(qvTest::ReadFile(FDir.Path() / "precious.txt"), "the user's own file\n");
 }
 
+// A relative temporary folder, output folder, MPEG name and PATH entry, as
+// a user's shell may give them: dvdauthor runs in the program's folder, so
+// each reaches it absolute and the DVD is built where the user asked.
+TEST_F(DVDAuthoringTest, RelativeFoldersReachTheProgramAbsolute) {
+  FakeDVDAuthor(
+      "x=\"$2\"; d=$(sed -n 's/.*dest =  \"\\(.*\\)\">.*/\\1/p' \"$x\")\n"
+      "f=$(sed -n 's/.*vob file = \"\\(.*\\)\" chapters.*/\\1/p' \"$x\")\n"
+      "for p in \"$0\" \"$x\" \"$d\" \"$f\"; do case \"$p\" in /*) ;; *) echo \"ERR: relative $p\"; exit 3;; esac; done\n"
+      "[ -f \"$f\" ] || { echo \"ERR: no $f\"; exit 4; }\n"
+      "mkdir -p \"$d/VIDEO_TS\" && : > \"$d/VIDEO_TS/VIDEO_TS.IFO\"");
+  MakeMpeg("movie.mpg");
+  const std::filesystem::path before = std::filesystem::current_path();
+  ASSERT_EQ(::chdir(FDir.Path().c_str()), 0);
+  SetEnvironmentVariable(u"TMPDIR", u"tmp");
+  SetEnvironmentVariable(u"PATH", u"bin:" + FPath);
+  const String program = FindDVDAuthorProgram();
+  const TDVDAuthoringResult r = RunDVDAuthoring(u"out/movie", u"movie.mpg", u"PAL");
+  std::filesystem::current_path(before);
+  if (program != FDir.File("bin/dvdauthor")) GTEST_SKIP() << "a dvdauthor lies in the program's folder";
+  EXPECT_TRUE(r.Succeeded) << StringToUTF8(r.ErrorText + r.Log);
+  EXPECT_TRUE(std::filesystem::exists(FDir.Path() / "out" / "movie" / "VIDEO_TS" / "VIDEO_TS.IFO"));
+  EXPECT_FALSE(DirectoryExists(ProgramFolder() + u"out")) << "written in the program's folder";
+  EXPECT_TRUE(std::filesystem::is_empty(FDir.Path() / "tmp")) << "the private folder went with the run";
+}
+
 // Two instances authoring at once: each has its description, and neither
 // waits for the other (each program waits until both are running).
 TEST_F(DVDAuthoringTest, TwoInstancesAuthorAtTheSameTime) {

@@ -4,6 +4,8 @@
 // ends the application, so each runs in a process of its own.
 
 #include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "MainWindowFixture.h"
 #include "app/EndSignals.h"
@@ -89,6 +91,63 @@ TEST_F(SessionEnd, ATermSignalDuringABatchStopsTheJobAsStopDoesThenStoresTheSett
   EXPECT_TRUE(StoredOverwrite());
   EXPECT_TRUE(Messages.empty()) << "no busy message at a session's end: " << S(Messages.front());
 }
+
+// A started on an empty store and changed nothing; B, started while A runs,
+// changes settings and saves them; then A ends, by a signal or by the
+// user's closing its window. A writes none of its start-up values (the
+// defaults it never changed) over B's.
+class UnchangedSettings : public SessionEnd, public ::testing::WithParamInterface<int> {
+ protected:
+  // Instance B: a process of its own on the same store.
+  static void OtherInstanceChangesAndSaves() {
+    const pid_t b = fork();
+    ASSERT_GE(b, 0);
+    if (b == 0) {
+      TConverterSettings settings;
+      Settings::LoadSettings(settings);
+      settings.Form2OutputFolder = u"/b/films/";
+      settings.Form5OutputFolder = u"/b/rips/";
+      settings.Overwrite = true;
+      settings.ShowPlayer = false;
+      Settings::SaveSettings(settings);
+      _exit(qvRegistry::Flush() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(b, &status, 0), b);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+};
+
+TEST_P(UnchangedSettings, AreNotWrittenOverAnotherInstancesWhenItEnds) {
+  {
+    TRegistry reg;
+    ASSERT_FALSE(reg.OpenKeyReadOnly(Settings::SettingsKey) && reg.ValueExists(u"Overwrite"))
+        << "A started on a store without settings";
+  }
+  OtherInstanceChangesAndSaves();
+  if (GetParam() != 0) ::kill(::getpid(), GetParam());
+  else Drv->RequestClose(Form1->Handle());
+  ASSERT_TRUE(RunUntilTerminated());
+  ASSERT_TRUE(qvRegistry::Flush());
+  // read afresh from the file, as a third instance would
+  qvRegistry::SetStoreFile(FDir.File("registry.txt"));
+  TConverterSettings stored;
+  Settings::LoadSettings(stored);
+  EXPECT_EQ(stored.Form2OutputFolder, u"/b/films/");
+  EXPECT_EQ(stored.Form5OutputFolder, u"/b/rips/");
+  EXPECT_TRUE(stored.Overwrite);
+  EXPECT_FALSE(stored.ShowPlayer);
+  EXPECT_TRUE(Messages.empty()) << S(Messages.front());
+}
+
+// Each ends the application: a process of its own for each (see CMakeLists.txt).
+INSTANTIATE_TEST_SUITE_P(Ends, UnchangedSettings, ::testing::Values(SIGTERM, SIGHUP, SIGINT, 0),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return std::string(info.param == SIGTERM  ? "Term"
+                                              : info.param == SIGHUP ? "Hangup"
+                                              : info.param == SIGINT ? "Interrupt"
+                                                                     : "Close");
+                         });
 
 }  // namespace
 }  // namespace mwtest

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <filesystem>
 
 #include "core/Env.h"
 #include "core/Exceptions.h"
@@ -103,6 +104,22 @@ TEST(Process, TheChildGetsItsFolderAndTheEnvironmentAsSetHere) {
   ASSERT_TRUE(UnsetEnvironmentVariable(u"QV_TEST_VALUE"));
   TRun unset({u"--env", u"QV_TEST_VALUE"});
   EXPECT_EQ(unset.p.Output(), "<unset>\n");
+}
+
+// A path to the program relative to our folder names the same program
+// when the child starts in another folder.
+TEST(Process, ARelativeProgramPathIsOursNotTheChildsFolders) {
+  // ("./name" where the tests run in the child's own folder)
+  std::string relative = std::filesystem::relative(StringToUTF8(kChild)).string();
+  if (relative.find('/') == std::string::npos) relative = "./" + relative;
+  ASSERT_NE(relative[0], '/');
+  TProcess p;
+  p.SetProgram(UTF8ToString(relative));
+  p.Arguments() = {u"--cwd"};
+  p.SetCurrentDirectory(u"/");
+  ASSERT_TRUE(p.Start()) << StringToUTF8(p.ErrorMessage());
+  ASSERT_TRUE(p.WaitFor(20000));
+  EXPECT_EQ(p.Output(), "/\n");
 }
 
 TEST(Process, TheChildsOwnEntriesReplaceOrAddVariablesAndLeaveThisProcesssAlone) {

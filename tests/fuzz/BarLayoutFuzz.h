@@ -1,7 +1,7 @@
 #pragma once
 // A form with a bar manager, a main menu (a sub-menu with buttons) and a
-// toolbar of buttons, a combo and a sub-menu, shown on the headless display:
-// what the bar layout store targets read layouts into. Each input gets a
+// toolbar of buttons, a combo and a sub-menu, on the headless display: what
+// the bar layout store targets read layouts into. Each input gets a
 // fresh form, so a fault found reproduces from its input alone.
 
 #include <cstdlib>
@@ -64,7 +64,10 @@ struct TBarLayoutForm {
     tools->ItemLinks()->Add(file);
     menu->SetVisible(true);
     tools->SetVisible(true);
-    Form->Show();
+    // Its windows made and the bars arranged in them, but never shown: a
+    // layout is read, placed and written the same, without the painting
+    // that would take most of each run.
+    Form->HandleNeeded();
     Application->ProcessMessages();
   }
   ~TBarLayoutForm() {

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -18,7 +19,20 @@
 
 namespace {
 const char16_t* const kPath = u"Software\\Quenvar\\Bars";
-std::string StoreFile() { return "/tmp/qv-fuzz-bar-layout-" + std::to_string(getpid()) + ".txt"; }
+// In memory where the system has such a folder: the store is written and
+// synced to its disk after every damaged input.
+std::string StoreFile() {
+  static const std::string folder = access("/dev/shm", W_OK | X_OK) == 0 ? "/dev/shm" : "/tmp";
+  return folder + "/qv-fuzz-bar-layout-" + std::to_string(getpid()) + ".txt";
+}
+// The store moves a damaged file aside; those copies go with the run.
+void RemoveDamagedCopies() {
+  const std::filesystem::path store = StoreFile();
+  const std::string prefix = store.filename().string() + ".damaged-";
+  std::error_code e;
+  for (const auto& f : std::filesystem::directory_iterator(store.parent_path(), e))
+    if (f.path().filename().string().rfind(prefix, 0) == 0) std::filesystem::remove(f.path(), e);
+}
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -46,5 +60,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   f.Manager->LoadFromRegistry(kPath);
   Application->ProcessMessages();
   if (f.Manager->IsUpdateLocked()) std::abort();
+  RemoveDamagedCopies();
   return 0;
 }

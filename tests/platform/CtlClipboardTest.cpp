@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/WinCtrl.h"
+#include "tests/support/TestSupport.h"
 #include "tests/platform/WmRecorder.h"
 
 using namespace wmtest;
@@ -130,11 +131,16 @@ TEST_F(CtlClipboardTest, BitmapsTravelAsPictures) {
 TEST_F(CtlClipboardTest, BadPicturesAreRefused) {
   ASSERT_TRUE(OpenClipboard(nullptr));
   EmptyClipboard();
-  // a header claiming more pixels than the block holds, and a truncated header
+  // a header claiming more pixels than the block holds, a truncated header,
+  // and 1072 x 15618 pixels of runs in 146 bytes (found by fuzzing; once
+  // seconds and hundreds of megabytes to take)
   BITMAPINFOHEADER huge{sizeof(BITMAPINFOHEADER), 100000, 100000, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-  for (size_t size : {sizeof huge, size_t(10)}) {
-    HGLOBAL h = Block(&huge, size);
-    EXPECT_EQ(SetClipboardData(CF_DIB, h), nullptr);
+  const std::string found = qvTest::ReadFile(qvTest::SourceDir() + "/tests/fuzz/regressions/dib-rle4-huge-from-146-bytes.bin");
+  ASSERT_EQ(found.size(), 147u);  // the fuzz target's byte that picks a DIB, then the DIB
+  const std::pair<const void*, size_t> dibs[] = {{&huge, sizeof huge}, {&huge, 10}, {found.data() + 1, 146}};
+  for (const auto& [data, size] : dibs) {
+    HGLOBAL h = Block(data, size);
+    EXPECT_EQ(SetClipboardData(CF_DIB, h), nullptr) << size << " bytes";
     GlobalFree(h);  // refused: still the caller's
   }
   CloseClipboard();

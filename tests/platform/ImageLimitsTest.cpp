@@ -74,6 +74,13 @@ TEST(ImageLimits, InputsFoundByFuzzingAreRefusedBeforeTheyCostMemory) {
   EXPECT_EQ("BMP image too large", error);
   EXPECT_EQ(InvalidParameter, LoadThroughStream(bmp));
 
+  // 1072 x 15618 from 42 bytes of runs, handed over as a DIB: within the
+  // limit, but its runs could never reach its last row.
+  const std::vector<BYTE> dib = Found("dib-rle4-huge-from-146-bytes.bin");
+  qvGdi::TDibImage image;
+  EXPECT_FALSE(qvGdi::ReadBmp(dib.data() + 1, dib.size() - 1, image, error));
+  EXPECT_EQ("BMP run-length data cannot fill the image", error);
+
   EXPECT_LT(PeakResidentKb() - before, 256 * 1024) << "kB of memory touched";
 }
 

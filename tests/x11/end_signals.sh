@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The program ended by a signal, as a logout (SIGTERM), a closed terminal
 # (SIGHUP) or Ctrl+C (SIGINT) ends it: it closes its window as the close
-# button does, ends with status 0 and leaves its settings behind, next to
-# a value another instance wrote, which stays.
+# button does and ends with status 0. Having changed nothing, it writes
+# none of its start-up values over the store, where a value another
+# instance wrote stays.
 set -uo pipefail
 app="$1"
 work=$(mktemp -d)
@@ -44,9 +45,9 @@ for sig in TERM HUP INT; do
   status=$?
   pid=""
   [ "$status" = 0 ] || { echo "FAIL SIG$sig: status $status"; cat "$work/err"; exit 1; }
-  grep -q '^value "Overwrite" dword 0$' "$store" || { echo "FAIL SIG$sig: no settings saved"; cat "$store"; exit 1; }
+  ! grep -q '"Overwrite"' "$store" || { echo "FAIL SIG$sig: a start-up value was written"; cat "$store"; exit 1; }
   grep -qF 'value "Sound File" string "/other/instance.wav"' "$store" ||
     { echo "FAIL SIG$sig: another instance's value was overwritten"; cat "$store"; exit 1; }
-  echo "ok SIG$sig: status 0, settings saved"
+  echo "ok SIG$sig: status 0, nothing written over the store"
 done
 echo PASS

@@ -2,7 +2,8 @@
 # The program itself on a private Xvfb: its main window comes up under its
 # title, Help > About reached by F10 and the arrows shows the about window
 # over it and Return closes that, File > Exit the same way ends the program,
-# and it leaves its settings behind. Skips only without xvfb-run.
+# and, having changed no setting, it writes none. Skips only without
+# xvfb-run.
 set -uo pipefail
 app="$1"
 
@@ -53,5 +54,5 @@ wait "$pid"
 status=$?
 pid=""
 [ "$status" = 0 ] || fail "the program ended with status $status"
-[ -s "$XDG_CONFIG_HOME/quenvar/registry.txt" ] || fail "closing the program saved no settings"
+! grep -qs '"Overwrite"' "$XDG_CONFIG_HOME/quenvar/registry.txt" || fail "closing the program wrote a start-up value"
 echo "PASS"
