@@ -111,7 +111,8 @@ for _ in $(seq 1 50); do
 done
 awk -v m="$shown" 'BEGIN { exit !(m > 0.5) }' || fail "the picture panel is not the clip's colour (magenta part $shown, see $panel)"
 
-# the close request of a window manager ends the program, which keeps its settings
+# the close request of a window manager ends the program; having kept the
+# default folders, it writes none of them over the store
 "$wm" close "$main"
 for _ in $(seq 1 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
 wait "$pid"
@@ -119,6 +120,6 @@ status=$?
 pid=""
 [ "$status" = 0 ] || fail "the program ended with $status"
 settings=$(grep -rl 'Form2 Output Folder' "$XDG_CONFIG_HOME" 2>/dev/null | head -1)
-[ -n "$settings" ] || fail "the settings were not written under $XDG_CONFIG_HOME"
+[ -z "$settings" ] || fail "an output folder the run never changed was written to $settings"
 ! grep -q 'X error' "$work/stderr" || fail "the program caused X errors: $(cat "$work/stderr")"
 echo "X11 convert smoke run passed"
