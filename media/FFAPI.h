@@ -34,6 +34,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+// clang-format off
 #define QV_AVCODEC_ENTRIES(X)                                                                            \
   X(avcodec_version) X(avcodec_find_encoder) X(avcodec_find_decoder) X(avcodec_find_encoder_by_name)    \
   X(avcodec_find_decoder_by_name) X(avcodec_alloc_context3) X(avcodec_free_context) X(avcodec_get_class) \
@@ -45,16 +46,22 @@ extern "C" {
   X(av_bsf_alloc) X(av_bsf_init) X(av_bsf_send_packet) X(av_bsf_receive_packet) X(av_bsf_free)         \
   X(avcodec_descriptor_get) X(avcodec_string) X(avcodec_decode_subtitle2) X(avcodec_encode_subtitle)    \
   X(avsubtitle_free) X(avcodec_flush_buffers)
+// clang-format on
 
+// clang-format off
 #define QV_AVDEVICE_ENTRIES(X) X(avdevice_version) X(avdevice_register_all)
+// clang-format on
 
+// clang-format off
 #define QV_AVFILTER_ENTRIES(X)                                                                             \
   X(avfilter_version) X(avfilter_get_by_name) X(avfilter_graph_alloc) X(avfilter_graph_free)             \
   X(avfilter_graph_create_filter) X(avfilter_link) X(avfilter_graph_parse_ptr) X(avfilter_graph_config)  \
   X(avfilter_inout_alloc) X(avfilter_inout_free) X(av_buffersrc_add_frame_flags) X(av_buffersink_get_frame) \
   X(av_buffersink_get_w) X(av_buffersink_get_h) X(av_buffersink_get_sample_aspect_ratio)                 \
   X(av_buffersink_get_time_base) X(av_buffersink_get_format) X(avfilter_graph_set_auto_convert)
+// clang-format on
 
+// clang-format off
 #define QV_AVFORMAT_ENTRIES(X)                                                                             \
   X(avformat_version) X(avformat_alloc_context) X(avformat_free_context) X(avformat_get_class)           \
   X(av_muxer_iterate) X(av_demuxer_iterate) X(avio_alloc_context) X(avio_context_free) X(avio_flush) X(avio_write) X(avio_read) X(avio_seek) X(avio_size) X(av_guess_format) \
@@ -64,7 +71,9 @@ extern "C" {
   X(avformat_write_header) X(av_interleaved_write_frame) X(av_write_trailer) X(av_dump_format)          \
   X(av_codec_get_tag) X(av_codec_get_id) X(av_filename_number_test) X(av_guess_codec)                   \
   X(avformat_query_codec) X(av_sdp_create) X(av_find_best_stream) X(av_read_pause) X(av_read_play)
+// clang-format on
 
+// clang-format off
 #define QV_AVUTIL_ENTRIES(X)                                                                               \
   X(avutil_version) X(av_log_set_callback) X(av_log_set_level) X(av_log_get_level) X(av_malloc)          \
   X(av_mallocz) X(av_free) X(av_freep) X(av_strdup) X(av_dict_set) X(av_dict_get) X(av_dict_free)        \
@@ -81,18 +90,25 @@ extern "C" {
   X(av_channel_layout_describe) X(av_get_bytes_per_sample) X(av_sample_fmt_is_planar)                   \
   X(av_samples_set_silence) X(av_reduce) X(av_gcd) X(av_d2q) X(av_get_media_type_string)               \
   X(av_get_picture_type_char) X(av_dict_count)
+// clang-format on
 
+// clang-format off
 #define QV_SWSCALE_ENTRIES(X) X(swscale_version) X(sws_getCachedContext) X(sws_scale) X(sws_freeContext) X(sws_get_class) X(sws_alloc_context)
+// clang-format on
 
+// clang-format off
 #define QV_SWRESAMPLE_ENTRIES(X)                                                                          \
   X(swresample_version) X(swr_alloc_set_opts2) X(swr_init) X(swr_convert) X(swr_free)                   \
   X(swr_get_out_samples) X(swr_set_compensation) X(swr_get_delay)
+// clang-format on
 
 // The C library's formatting and file functions, used for pass-log and
 // statistics files, whole-file reads and C-style number parsing.
+// clang-format off
 #define QV_LIBC_ENTRIES(X)                                                                                 \
   X(fclose) X(ferror) X(fopen) X(fprintf) X(fread) X(fseek) X(ftell) X(fwrite) X(snprintf) X(strtod)     \
   X(strtok) X(strtol) X(vsprintf) X(vsnprintf)
+// clang-format on
 
 namespace FFAPI {
 #define QV_DECLARE_ENTRY(name) extern decltype(&::name) name;

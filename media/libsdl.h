@@ -20,6 +20,7 @@ class TCriticalSection;
 using TSDL_putenv = int (*)(char*);
 
 // The 34 entry points the player calls, in binding order.
+// clang-format off
 #define QV_SDL_ENTRIES(X)                                                                                     \
   X(SDL_Init, "SDL_Init", decltype(&::SDL_Init))                                                             \
   X(SDL_Quit, "SDL_Quit", decltype(&::SDL_Quit))                                                             \
@@ -55,6 +56,7 @@ using TSDL_putenv = int (*)(char*);
   X(SDL_WaitThread, "SDL_WaitThread", decltype(&::SDL_WaitThread))                                           \
   X(SDL_AudioDriverName, "SDL_AudioDriverName", decltype(&::SDL_AudioDriverName))                            \
   X(SDL_VideoDriverName, "SDL_VideoDriverName", decltype(&::SDL_VideoDriverName))
+// clang-format on
 
 struct TSDLEntries {
 #define QV_SDL_FIELD(field, name, type) type field = nullptr;

@@ -30,6 +30,7 @@ class TzqGPBase : public TObject {
 };
 
 // The flat calls, in binding order.
+// clang-format off
 #define ZQ_GDIP_FUNCTIONS(X)                                                                                        \
   X(GdipAlloc) X(GdipFree) X(GdiplusStartup) X(GdiplusShutdown) X(GdipCloneBrush) X(GdipDeleteBrush)                 \
   X(GdipGetBrushType) X(GdipCreateSolidFill) X(GdipSetSolidFillColor) X(GdipGetSolidFillColor)                       \
@@ -57,6 +58,7 @@ class TzqGPBase : public TObject {
   X(GdipGetImageHeight) X(GdipSetCompositingMode) X(GdipGetCompositingMode) X(GdipSetCompositingQuality)            \
   X(GdipGetCompositingQuality) X(GdipSetSmoothingMode) X(GdipGetSmoothingMode) X(GdipCloneBitmapAreaI)              \
   X(GdipGetImageRawFormat)
+// clang-format on
 
 namespace zqGDIPlusAPI {
 
