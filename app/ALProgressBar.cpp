@@ -9,8 +9,7 @@
 
 namespace {
 constexpr const char16_t* kColorStyleNames[] = {u"cs1Color", u"cs2Colors", u"cs3Colors"};
-constexpr const char16_t* kDirectionNames[] = {u"pdLeftToRight", u"pdRightToLeft", u"pdBottomToTop",
-                                               u"pdTopToBottom"};
+constexpr const char16_t* kDirectionNames[] = {u"pdLeftToRight", u"pdRightToLeft", u"pdBottomToTop", u"pdTopToBottom"};
 }  // namespace
 
 const TEnumInfo BarColorStyleInfo{u"TBarColorStyle", kColorStyleNames, 3};

@@ -56,8 +56,7 @@ std::vector<TBMDThread*> RunningThreads(TBMDThreadBase* item) {
     all.push_back(thread);
   else if (auto* group = dynamic_cast<TBMDThreadGroup*>(item))
     all = group->Threads();
-  all.erase(std::remove_if(all.begin(), all.end(), [](TBMDThread* t) { return t->Thread() == nullptr; }),
-            all.end());
+  all.erase(std::remove_if(all.begin(), all.end(), [](TBMDThread* t) { return t->Thread() == nullptr; }), all.end());
   return all;
 }
 

@@ -15,8 +15,7 @@ class TTimer;
 
 using TBMDThreadEvent = TClosure<void(TObject* sender, TBMDExecuteThread* thread, void* data)>;
 using TBMDThreadNotify = TClosure<void(TObject* sender, TBMDExecuteThread* thread)>;
-using TBMDThreadUpdateEvent =
-    TClosure<void(TObject* sender, TBMDExecuteThread* thread, Integer percent, void* data)>;
+using TBMDThreadUpdateEvent = TClosure<void(TObject* sender, TBMDExecuteThread* thread, Integer percent, void* data)>;
 
 class TBMDThreadBase : public TComponent {
   QV_CLASS(TBMDThreadBase, TComponent)

@@ -33,8 +33,8 @@ bool Contains(const String& text, const Char* part) { return text.find(part) != 
 std::set<std::string> FolderEntries(const std::string& folder) {
   std::set<std::string> entries;
   std::error_code ec;
-  for (auto it = std::filesystem::recursive_directory_iterator(folder, ec); !ec && it != std::filesystem::recursive_directory_iterator();
-       it.increment(ec))
+  for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);
+       !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
     entries.insert(it->path().string());
   return entries;
 }
@@ -166,18 +166,20 @@ String WriteDVDAuthorXML(const TAuthoringFolder& folder, const String& destinati
   if (!folder.Made()) return folder.Path();
   std::string dest, file;
   if (!AppendEscaped(dest, destination) || !AppendEscaped(file, mpegFile)) return folder.Path();
-  const std::string text =
-      "<dvdauthor dest =  \"" + dest + "\">\r\n"
-      " <vmgm />\r\n"
-      "   <titleset>\r\n"
-      "       <titles>\r\n"
-      "           <pgc>\r\n"
-      "                   <vob file = \"" + file + "\" chapters=\"0\" />\r\n"
-      "                      <post>exit; </post>\r\n"
-      "           </pgc>\r\n"
-      "       </titles>\r\n"
-      "  </titleset>\r\n"
-      "</dvdauthor>\r\n";
+  const std::string text = "<dvdauthor dest =  \"" + dest +
+                           "\">\r\n"
+                           " <vmgm />\r\n"
+                           "   <titleset>\r\n"
+                           "       <titles>\r\n"
+                           "           <pgc>\r\n"
+                           "                   <vob file = \"" +
+                           file +
+                           "\" chapters=\"0\" />\r\n"
+                           "                      <post>exit; </post>\r\n"
+                           "           </pgc>\r\n"
+                           "       </titles>\r\n"
+                           "  </titleset>\r\n"
+                           "</dvdauthor>\r\n";
   // A new file in the private folder: never one that was there, nor a link.
   const int fd = ::openat(folder.Handle(), "makedvd.xml", O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) return folder.Path();
@@ -215,8 +217,8 @@ String FindDVDAuthorProgram() {
   return String();
 }
 
-bool ExecuteAndWait(const String& program, const std::vector<String>& arguments, Integer& exitCode,
-                    String& output, String& errorText, const std::vector<String>& environment) {
+bool ExecuteAndWait(const String& program, const std::vector<String>& arguments, Integer& exitCode, String& output,
+                    String& errorText, const std::vector<String>& environment) {
   TProcess process;
   process.SetProgram(program);
   process.Arguments() = arguments;
@@ -298,8 +300,8 @@ TDVDAuthoringResult RunDVDAuthoring(const String& destinationAsGiven, const Stri
     // dvdauthor tells a full disk as "Error 0 -- Success -- writing data":
     // the device says it.
     const Int64 free = FreeBytes(folder);
-    if ((exitCode != 0 || !FileExists(IncludeTrailingPathDelimiter(destination) + u"VIDEO_TS/VIDEO_TS.IFO")) && free >= 0 &&
-        free < FullDiskMargin) {
+    if ((exitCode != 0 || !FileExists(IncludeTrailingPathDelimiter(destination) + u"VIDEO_TS/VIDEO_TS.IFO")) &&
+        free >= 0 && free < FullDiskMargin) {
       result.ErrorText = u"Cannot write the DVD folder \"" + destination + u"\": no space left on the device.";
       return result;
     }

@@ -68,8 +68,8 @@ String FindDVDAuthorProgram();
 // drained. False when it could not be started (errorText says why);
 // exitCode and output (standard error after standard output) otherwise.
 // `environment` holds NAME=VALUE entries for the program alone.
-bool ExecuteAndWait(const String& program, const std::vector<String>& arguments, Integer& exitCode,
-                    String& output, String& errorText, const std::vector<String>& environment = {});
+bool ExecuteAndWait(const String& program, const std::vector<String>& arguments, Integer& exitCode, String& output,
+                    String& errorText, const std::vector<String>& environment = {});
 
 // Builds the DVD folder `destination` from the MPEG file; videoFormat is
 // "PAL" or "NTSC". Fails when dvdauthor is missing, cannot start, exits

@@ -59,8 +59,8 @@ TPlugIn& PlugIn() {
   return plugIn;
 }
 
-const char* const EntryNames[6] = {"DVDInitialize",    "DVDEnumTitle", "DVDGetTitle", "DVDSetParam",
-                                   "DVDGetLibVersion", "DVDUnlockDisk"};
+const char* const EntryNames[6] = {"DVDInitialize", "DVDEnumTitle",     "DVDGetTitle",
+                                   "DVDSetParam",   "DVDGetLibVersion", "DVDUnlockDisk"};
 
 }  // namespace
 
@@ -114,8 +114,8 @@ const char16_t* const MissingPlugInMessage =
 
 String PlugInKey() {
   // the key as it is kept: each byte turned with its place
-  static const unsigned char kept[] = {0x0b, 0x0d, 0x1f, 0x72, 0x1a, 0x09, 0x24, 0x4c, 0x55, 0x05, 0x57,
-                                       0x04, 0x4b, 0x55, 0x59, 0x0a, 0x53};
+  static const unsigned char kept[] = {0x0b, 0x0d, 0x1f, 0x72, 0x1a, 0x09, 0x24, 0x4c, 0x55,
+                                       0x05, 0x57, 0x04, 0x4b, 0x55, 0x59, 0x0a, 0x53};
   std::string key;
   for (size_t i = 0; i < sizeof kept; ++i) key += char(kept[i] ^ ((0x5a + i) & 0xff));
   return UTF8ToString(key);

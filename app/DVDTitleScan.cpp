@@ -224,10 +224,11 @@ bool BuildDVDSourceList(TStrings* List) {
     TListItem* item = items->Item(r);
     const DVDTitleRecord* title = TForm5::TitleRecord(item);
     if (!item->Checked() || !title) continue;
-    List->Add(Format(u"opendvd:%s|Title=%d,FromChapter=%d,ToChapter=%d,AudioID=%d,SubtitleID=%d,AudioChannels=%d,"
-                     u"Deinterlace=%d",
-                     {root, r + 1, title->FromChapter, title->ToChapter, title->AudioID, title->SubtitleID,
-                      title->AudioChannels, title->Deinterlace}));
+    List->Add(
+        Format(u"opendvd:%s|Title=%d,FromChapter=%d,ToChapter=%d,AudioID=%d,SubtitleID=%d,AudioChannels=%d,"
+               u"Deinterlace=%d",
+               {root, r + 1, title->FromChapter, title->ToChapter, title->AudioID, title->SubtitleID,
+                title->AudioChannels, title->Deinterlace}));
   }
   return List->Count() > 0;
 }

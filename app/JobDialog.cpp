@@ -101,9 +101,9 @@ void ShowNames(IProfileGrid& AGrid, const String& ASource, const String& AOutput
   AGrid.SetRowValue(grOutputFile, AOutput);
 }
 
-void AddJobRow(IJobListHost& AHost, Integer AIndex, TJobKind AKind, const String& AProfile,
-               Integer AProfileIndex, IProfileGrid& AGrid, const String& ASource, const String& AFolderText,
-               const String& AExtension, TJobDialogFields AFields) {
+void AddJobRow(IJobListHost& AHost, Integer AIndex, TJobKind AKind, const String& AProfile, Integer AProfileIndex,
+               IProfileGrid& AGrid, const String& ASource, const String& AFolderText, const String& AExtension,
+               TJobDialogFields AFields) {
   const String output = OutputNaming::BuildOutputName(ASource, AFolderText, AExtension, ListedOutputs(AHost),
                                                       ProfileTable::Traits(AProfile).Thumbnail);
   ShowNames(AGrid, ASource, output);

@@ -16,7 +16,15 @@ class TForm;
 
 // The job list's columns: the row number, then the row's cells.
 enum TJobColumn : Integer {
-  jcNo = 0, jcTask, jcOutput, jcSource, jcTarget, jcProgress, jcRemaining, jcElapsed, jcHidden
+  jcNo = 0,
+  jcTask,
+  jcOutput,
+  jcSource,
+  jcTarget,
+  jcProgress,
+  jcRemaining,
+  jcElapsed,
+  jcHidden
 };
 
 // What the job dialogs need of the main window, handed to them as the
@@ -87,9 +95,9 @@ void ShowNames(IProfileGrid& AGrid, const String& ASource, const String& AOutput
 
 // Makes the job's record, its output name built from the source (and shown
 // in the grid), and appends its row.
-void AddJobRow(IJobListHost& AHost, Integer AIndex, TJobKind AKind, const String& AProfile,
-               Integer AProfileIndex, IProfileGrid& AGrid, const String& ASource, const String& AFolderText,
-               const String& AExtension, TJobDialogFields AFields);
+void AddJobRow(IJobListHost& AHost, Integer AIndex, TJobKind AKind, const String& AProfile, Integer AProfileIndex,
+               IProfileGrid& AGrid, const String& ASource, const String& AFolderText, const String& AExtension,
+               TJobDialogFields AFields);
 
 // Renumbers the rows, selects the last one and lets the main window show it.
 void ShowLastJob(IJobListHost& AHost, const String& AProfile);

@@ -16,13 +16,12 @@ bool Has(const String& AText, const char16_t* APart) { return AText.find(APart) 
 bool StartsWith(const String& AText, const String& AHead) { return AText.rfind(AHead, 0) == 0; }
 
 // The engine's file messages start with the name they are about.
-bool About(const String& AMessage, const String& AName) {
-  return !AName.empty() && StartsWith(AMessage, AName + u":");
-}
+bool About(const String& AMessage, const String& AName) { return !AName.empty() && StartsWith(AMessage, AName + u":"); }
 
 bool NotMediaData(const String& AMessage) {
-  return Has(AMessage, u"Invalid data found when processing input") || Has(AMessage, u"could not find codec parameters") ||
-         Has(AMessage, u"Demuxer not found") || Has(AMessage, u"does not contain any stream");
+  return Has(AMessage, u"Invalid data found when processing input") ||
+         Has(AMessage, u"could not find codec parameters") || Has(AMessage, u"Demuxer not found") ||
+         Has(AMessage, u"does not contain any stream");
 }
 
 bool CannotWrite(const String& AMessage) {

@@ -50,19 +50,39 @@ Int64 RoundEven(double value) { return static_cast<Int64>(std::nearbyint(value))
 TRealCodec GetRealVideoCodec(const String& gridCodec) {
   const String c = LowerCase(Trim(gridCodec));
   TRealCodec r;
-  if (c == u"h264") r.Codec = u"libx264";
-  else if (c == u"h264(normal)") { r.Codec = u"libx264"; r.ExtOptions = u"profile=main"; }
-  else if (c == u"h264(high)") { r.Codec = u"libx264"; r.ExtOptions = u"profile=high"; }
-  else if (c == u"xvid") r.Codec = u"libxvid";
-  else if (c == u"wmv2x") r.Codec = u"wmv2";
-  else if (c == u"mpeg4_qt") r.Codec = u"mpeg4";
-  else if (c == u"divx") { r.Codec = u"mpeg4"; r.VideoTag = u"DIVX"; }
-  else if (c == u"uncompressed") r.Codec = u"rawvideo";
-  else if (c == u"mpeg1" || c == u"mpeg 1") r.Codec = u"mpeg1video";
-  else if (c == u"mpeg2" || c == u"mpeg 2") r.Codec = u"mpeg2video";
-  else if (c == u"bmp") { r.Codec = u"rawvideo"; r.ForceFormat = u"rawrgb"; r.ExtOptions = u"pix_fmt=bgr24"; }
-  else if (c == u"jpeg") { r.Codec = u"mjpeg"; r.ForceFormat = u"rawmjpeg"; r.ExtOptions = u"pix_fmt=yuvj422p"; }
-  else r.Codec = c;
+  if (c == u"h264")
+    r.Codec = u"libx264";
+  else if (c == u"h264(normal)") {
+    r.Codec = u"libx264";
+    r.ExtOptions = u"profile=main";
+  } else if (c == u"h264(high)") {
+    r.Codec = u"libx264";
+    r.ExtOptions = u"profile=high";
+  } else if (c == u"xvid")
+    r.Codec = u"libxvid";
+  else if (c == u"wmv2x")
+    r.Codec = u"wmv2";
+  else if (c == u"mpeg4_qt")
+    r.Codec = u"mpeg4";
+  else if (c == u"divx") {
+    r.Codec = u"mpeg4";
+    r.VideoTag = u"DIVX";
+  } else if (c == u"uncompressed")
+    r.Codec = u"rawvideo";
+  else if (c == u"mpeg1" || c == u"mpeg 1")
+    r.Codec = u"mpeg1video";
+  else if (c == u"mpeg2" || c == u"mpeg 2")
+    r.Codec = u"mpeg2video";
+  else if (c == u"bmp") {
+    r.Codec = u"rawvideo";
+    r.ForceFormat = u"rawrgb";
+    r.ExtOptions = u"pix_fmt=bgr24";
+  } else if (c == u"jpeg") {
+    r.Codec = u"mjpeg";
+    r.ForceFormat = u"rawmjpeg";
+    r.ExtOptions = u"pix_fmt=yuvj422p";
+  } else
+    r.Codec = c;
   return r;
 }
 
@@ -110,7 +130,8 @@ void BuildLetterBox(TOutputOptions& options, const String& sizeText, double sour
       const Int64 bar = RoundEven(std::abs(static_cast<double>(H - h)) / 2);
       options.FrameSize = IntToStr(W) + u"x" + IntToStr(h);
       if (bar > 0) {
-        AddVideoFilter(options, u"pad=" + IntToStr(W) + u":" + IntToStr(h + 2 * bar) + u":0:" + IntToStr(bar) + u":black");
+        AddVideoFilter(options,
+                       u"pad=" + IntToStr(W) + u":" + IntToStr(h + 2 * bar) + u":0:" + IntToStr(bar) + u":black");
         AddVideoFilter(options, u"scale=" + IntToStr(W) + u":" + IntToStr(H));
       }
     } else if (H < h0) {
@@ -118,7 +139,8 @@ void BuildLetterBox(TOutputOptions& options, const String& sizeText, double sour
       const Int64 bar = RoundEven(std::abs(static_cast<double>(W - w)) / 2);
       options.FrameSize = IntToStr(w) + u"x" + IntToStr(H);
       if (bar > 0) {
-        AddVideoFilter(options, u"pad=" + IntToStr(w + 2 * bar) + u":" + IntToStr(H) + u":" + IntToStr(bar) + u":0:black");
+        AddVideoFilter(options,
+                       u"pad=" + IntToStr(w + 2 * bar) + u":" + IntToStr(H) + u":" + IntToStr(bar) + u":0:black");
         AddVideoFilter(options, u"scale=" + IntToStr(W) + u":" + IntToStr(H));
       }
     }
@@ -137,7 +159,8 @@ void ApplyJobToOutputOptions(const ListviewItemsInfo& job, const TSourceFacts& s
   // High 4:4:4.
   if (options.VideoCodec == u"libx264" &&
       (!realVideo.ExtOptions.empty() || ProfileTable::IsDeviceProfile(StrToIntDef(Trim(job.MagicTableIndex), -1))))
-    options.ExtOptions = options.ExtOptions.empty() ? String(u"pix_fmt=yuv420p") : options.ExtOptions + u"\npix_fmt=yuv420p";
+    options.ExtOptions =
+        options.ExtOptions.empty() ? String(u"pix_fmt=yuv420p") : options.ExtOptions + u"\npix_fmt=yuv420p";
   options.AudioCodec = GetRealAudioCodec(job.AudioCodec);
 
   // The audio profiles have no video rows: nothing of the picture is set.
@@ -175,21 +198,27 @@ void ApplyJobToOutputOptions(const ListviewItemsInfo& job, const TSourceFacts& s
   options.AudioSampleRate = StrToInt(Trim(job.SamplingRate));
   options.AudioVolume = MapAudioVolume(job.AudioVolume);
   // Signed: a darker or flatter setting reaches the filter as negative.
-  AddVideoFilter(options, u"nativeeq=" + IntToStr(StrToInt(Trim(job.Brightness))) + u":" + IntToStr(StrToInt(Trim(job.Contrast))));
+  AddVideoFilter(
+      options, u"nativeeq=" + IntToStr(StrToInt(Trim(job.Brightness))) + u":" + IntToStr(StrToInt(Trim(job.Contrast))));
   const String rotate = Trim(job.Rotate);
   if (rotate != u"None") {
     Integer n = 0;
-    if (rotate == u"Right") n = 90;
-    else if (rotate == u"Left") n = 270;
-    else if (rotate == u"Upside down") n = 180;
-    else if (!TryStrToInt(rotate, n)) n = 0;
+    if (rotate == u"Right")
+      n = 90;
+    else if (rotate == u"Left")
+      n = 270;
+    else if (rotate == u"Upside down")
+      n = 180;
+    else if (!TryStrToInt(rotate, n))
+      n = 0;
     AddVideoFilter(options, u"rotate=" + IntToStr(n));
   }
   const String flip = Trim(job.Flip);
   if (flip != u"None") AddVideoFilter(options, flip == u"Vertically" ? u"vflip" : u"hflip");
 }
 
-bool ApplyDiscTarget(const String& outputCell, const ListviewItemsInfo& job, double sourceAspect, TOutputOptions& options) {
+bool ApplyDiscTarget(const String& outputCell, const ListviewItemsInfo& job, double sourceAspect,
+                     TOutputOptions& options) {
   String target, size, scale, aspect;
   const bool ntsc = job.VideoSize.find(u"NTSC") != String::npos;
   if (outputCell == u"DVD") {
@@ -198,7 +227,11 @@ bool ApplyDiscTarget(const String& outputCell, const ListviewItemsInfo& job, dou
                                               {u"DVD(PAL 16:9)", u"720x576", u"scale=720:576", u"16:9"},
                                               {u"DVD(PAL 4:3)", u"720x576", u"scale=720:576", u"4:3"}};
     for (const auto& r : rows)
-      if (job.VideoSize.find(r[0]) != String::npos) { size = r[1]; scale = r[2]; aspect = r[3]; }
+      if (job.VideoSize.find(r[0]) != String::npos) {
+        size = r[1];
+        scale = r[2];
+        aspect = r[3];
+      }
     if (size.empty()) return false;
     options.TargetType = ttDVD;
     options.FrameAspectRatio = aspect;

@@ -43,7 +43,8 @@ void ApplyJobToOutputOptions(const ListviewItemsInfo& job, const TSourceFacts& s
 
 // The "DVD", "VCD" and "SVCD" profiles: the target preset chooses codecs
 // and rates. False when the cell or variant names no disc target.
-bool ApplyDiscTarget(const String& outputCell, const ListviewItemsInfo& job, double sourceAspect, TOutputOptions& options);
+bool ApplyDiscTarget(const String& outputCell, const ListviewItemsInfo& job, double sourceAspect,
+                     TOutputOptions& options);
 
 // True when the options write a picture: a disc target, or a profile with
 // video rows whose video is neither disabled nor dropped by "vn=1". An

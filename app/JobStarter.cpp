@@ -159,9 +159,10 @@ void TJobStarter::Probe(Integer ATask) {
     const TVideoStreamInfo info = decoder->GetVideoStreamInfos(i);
     FSource.Width = info.Width;
     FSource.Height = info.Height;
-    FSource.FrameRate = info.FrameRate.den > 0 && info.FrameRate.num > 0
-                            ? static_cast<Integer>(std::lround(static_cast<double>(info.FrameRate.num) / info.FrameRate.den))
-                            : 25;
+    FSource.FrameRate =
+        info.FrameRate.den > 0 && info.FrameRate.num > 0
+            ? static_cast<Integer>(std::lround(static_cast<double>(info.FrameRate.num) / info.FrameRate.den))
+            : 25;
     FSource.Aspect = info.AspectRatio;
     if (!(FSource.Aspect > 0)) FSource.Aspect = info.Height > 0 ? static_cast<double>(info.Width) / info.Height : 0;
     // The engine writes the picture as it is shown: a phone video turned on
@@ -223,7 +224,8 @@ bool TJobStarter::FinishOptions(const TJobRecord& AJob, Integer ATask) {
     if (!missing.empty()) return Fail(missing);
   }
   if (traits.AudioOnly) FOutputOptions.ExtOptions = u"vn=1";
-  if (FOutputOptions.ForceFormat == u"rawrgb" || FOutputOptions.ForceFormat == u"rawmjpeg") FrameOutput::RegisterOutputFormats();
+  if (FOutputOptions.ForceFormat == u"rawrgb" || FOutputOptions.ForceFormat == u"rawmjpeg")
+    FrameOutput::RegisterOutputFormats();
   // Checked before the output is opened, so a refused job writes nothing.
   return SourcesHaveStreams(AJob, ATask, JobOutputOptions::OutputHasVideo(job, FOutputOptions));
 }
@@ -337,8 +339,10 @@ void TJobStarter::WriteFrameFile(const String& AFile, const std::string& ABytes)
   for (size_t done = 0; done < ABytes.size() && !error;) {
     const ssize_t n = ::write(fd, ABytes.data() + done, ABytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) error = n < 0 ? errno : ENOSPC;
-    else done += static_cast<size_t>(n);
+    if (n <= 0)
+      error = n < 0 ? errno : ENOSPC;
+    else
+      done += static_cast<size_t>(n);
   }
   if (::close(fd) != 0 && !error) error = errno;
   if (!error) return;
@@ -352,7 +356,8 @@ String TJobStarter::SystemErrorText(int AError) {
     case EDQUOT: return u"the disk quota is exhausted";
     case EFBIG: return u"the file is too large for the device";
     case EROFS: return u"the device is read-only";
-    case EACCES: case EPERM: return u"permission denied";
+    case EACCES:
+    case EPERM: return u"permission denied";
     default: return UTF8ToString(std::strerror(AError));
   }
 }

@@ -53,7 +53,8 @@ class TJobStarter {
   // frames written before it."
   String FramesKept(const String& ABefore) const;
 
-  static constexpr const char16_t* MissingLibrariesMessage = u"A required file is missing. Please re-install this software";
+  static constexpr const char16_t* MissingLibrariesMessage =
+      u"A required file is missing. Please re-install this software";
   static constexpr const char16_t* StillRunningMessage = u"The job before is still running.";
 
  private:

@@ -31,19 +31,18 @@ T& Made(std::unique_ptr<T>& AEntry) {
 }
 
 void CheckJobIndex(Integer index) {
-  if (index < 0 || index >= JobTableCount)
-    throw ERangeError(Format(u"Job index out of range (%d)", {index}));
+  if (index < 0 || index >= JobTableCount) throw ERangeError(Format(u"Job index out of range (%d)", {index}));
 }
 
 }  // namespace
 
 String& ListviewItemsInfo::Field(Integer index) {
   String* fields[JobFieldCount] = {
-      &FileQuality, &SourceFile,   &OutputFile,   &VideoSize,      &VideoCodec,     &VideoBitrate,
-      &FrameRate,   &Contrast,     &Brightness,   &Rotate,         &Flip,           &DeInterlace,
-      &EnableVideo, &KeepAspect,   &LetterBox,    &HighDefinition, &AudioCodec,     &AudioBitrate,
-      &SamplingRate, &AudioChannel, &AudioVolume, &SyncAudio,      &MuteAudio,      &TimeStart,
-      &TimeLength,  &ComboBoxText, &MagicTableIndex, &DVDRipperSource, &DVDName, &DVDFolderIfNeeded};
+      &FileQuality,  &SourceFile,   &OutputFile,      &VideoSize,       &VideoCodec, &VideoBitrate,
+      &FrameRate,    &Contrast,     &Brightness,      &Rotate,          &Flip,       &DeInterlace,
+      &EnableVideo,  &KeepAspect,   &LetterBox,       &HighDefinition,  &AudioCodec, &AudioBitrate,
+      &SamplingRate, &AudioChannel, &AudioVolume,     &SyncAudio,       &MuteAudio,  &TimeStart,
+      &TimeLength,   &ComboBoxText, &MagicTableIndex, &DVDRipperSource, &DVDName,    &DVDFolderIfNeeded};
   if (index < 0 || index >= JobFieldCount) throw ERangeError(Format(u"Job field out of range (%d)", {index}));
   return *fields[index];
 }
@@ -106,8 +105,7 @@ Integer NewJobIndex(const std::vector<Integer>& heldIndexes, String& message) {
   return -1;
 }
 
-void SaveGridToJob(const IProfileGrid& grid, Integer jobIndex, Integer profileIndex,
-                   const TJobDialogFields* dialog) {
+void SaveGridToJob(const IProfileGrid& grid, Integer jobIndex, Integer profileIndex, const TJobDialogFields* dialog) {
   ListviewItemsInfo& job = Job(jobIndex);
   for (Integer row = 0; row < GridRowCount; ++row) job.Field(row) = grid.RowValue(row);
   if (dialog) {

@@ -16,7 +16,6 @@
 #include "core/NumConv.h"
 #include "core/Strings.h"
 
-
 namespace OutputNaming {
 
 namespace {
@@ -41,8 +40,7 @@ bool RealFoldsCase(const String& path) {
     case 0xFE534D42:  // SMB2
     case 0x517B:      // SMB
       return true;
-    default:
-      break;
+    default: break;
   }
   // ext4 and f2fs fold case in the folders marked so.
   const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -135,14 +133,15 @@ bool HoldsUserData(const String& name) {
   if (!DirectoryExists(name)) return false;
   TSearchRec rec;
   bool any = false;
-  for (Integer r = FindFirst(IncludeTrailingPathDelimiter(name) + u"*", faAnyFile, rec); r == 0 && !any; r = FindNext(rec))
+  for (Integer r = FindFirst(IncludeTrailingPathDelimiter(name) + u"*", faAnyFile, rec); r == 0 && !any;
+       r = FindNext(rec))
     any = rec.Name != u"." && rec.Name != u"..";
   FindClose(rec);
   return any;
 }
 
-String NameFreeAtStart(const String& queued, Integer jobIndex, bool dvdFolder, const qvApp::TConverterSettings& settings,
-                       bool thumbnail) {
+String NameFreeAtStart(const String& queued, Integer jobIndex, bool dvdFolder,
+                       const qvApp::TConverterSettings& settings, bool thumbnail) {
   auto taken = [&](const String& name) {
     // A file that a job reads is never written over, not even with leave to
     // overwrite: a join would destroy its own later source, and another row
@@ -177,7 +176,8 @@ String FrameFolderFreeAtStart(const String& wanted, const qvApp::TConverterSetti
 }
 
 String GenerateOutputFile(const String& fileName, const String& extension, const String& word,
-                          const qvApp::TConverterSettings& settings, const std::vector<String>& listed, bool thumbnail) {
+                          const qvApp::TConverterSettings& settings, const std::vector<String>& listed,
+                          bool thumbnail) {
   const String suffix = settings.AddSuffix ? u"_" + word : String();
   const String base = ChangeFileExt(fileName, String());
   auto taken = [&](const String& name) { return Taken(name, settings.Overwrite, listed, thumbnail); };

@@ -57,8 +57,8 @@ String GenerateOutputFile(const String& fileName, const String& extension, const
 // holds anything; for a job that writes a thumbnail also when its thumbnail
 // name is a file or folder. A file that a job reads is taken even when
 // overwriting is allowed, as output and as thumbnail.
-String NameFreeAtStart(const String& queued, Integer jobIndex, bool dvdFolder, const qvApp::TConverterSettings& settings,
-                       bool thumbnail = false);
+String NameFreeAtStart(const String& queued, Integer jobIndex, bool dvdFolder,
+                       const qvApp::TConverterSettings& settings, bool thumbnail = false);
 
 // The folder of an image job's numbered frames: wanted, or, unless
 // overwriting is allowed and when a file or a folder holding anything is

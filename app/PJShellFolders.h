@@ -13,7 +13,14 @@ struct ITEMIDLIST__;
 QV_EXCEPTION(EPJShellFolders, Exception)
 
 enum TPJBrowseDlgOption {
-  boShowHelp, boContextHelp, boStatusText, boDirsOnly, boNewDlgStyle, boHideMakeFolderBtn, boEditBox, boHint
+  boShowHelp,
+  boContextHelp,
+  boStatusText,
+  boDirsOnly,
+  boNewDlgStyle,
+  boHideMakeFolderBtn,
+  boEditBox,
+  boHint
 };
 using TPJBrowseDlgOptions = TSet<TPJBrowseDlgOption>;
 extern const TEnumInfo PJBrowseDlgOptionInfo;

@@ -22,9 +22,9 @@ TLiveFilterValues::~TLiveFilterValues() {
 }
 
 String TLiveFilterValues::VideoFilters() const {
-  return Format(u"nativeeq=%d:%d:%d:%d, nativehue=%d:%d:%d:%d",
-                {FBrightness, FContrast, FBrightnessHandle, FContrastHandle, FHue, FSaturation, FHueHandle,
-                 FSaturationHandle});
+  return Format(
+      u"nativeeq=%d:%d:%d:%d, nativehue=%d:%d:%d:%d",
+      {FBrightness, FContrast, FBrightnessHandle, FContrastHandle, FHue, FSaturation, FHueHandle, FSaturationHandle});
 }
 
 namespace PlayerPanel {

@@ -10,11 +10,29 @@ constexpr Integer GridRowCount = 23;
 
 // Row numbers of the grid (the number is also the job record's field).
 enum TGridRow : Integer {
-  grFileQuality = 0, grSourceFile = 1, grOutputFile = 2, grVideoSize = 3, grVideoCodec = 4,
-  grVideoBitrate = 5, grFrameRate = 6, grContrast = 7, grBrightness = 8, grRotate = 9, grFlip = 10,
-  grDeInterlace = 11, grEnableVideo = 12, grKeepAspect = 13, grLetterBox = 14, grHighDefinition = 15,
-  grAudioCodec = 16, grAudioBitrate = 17, grSamplingRate = 18, grAudioChannel = 19, grAudioVolume = 20,
-  grSyncAudio = 21, grMuteAudio = 22
+  grFileQuality = 0,
+  grSourceFile = 1,
+  grOutputFile = 2,
+  grVideoSize = 3,
+  grVideoCodec = 4,
+  grVideoBitrate = 5,
+  grFrameRate = 6,
+  grContrast = 7,
+  grBrightness = 8,
+  grRotate = 9,
+  grFlip = 10,
+  grDeInterlace = 11,
+  grEnableVideo = 12,
+  grKeepAspect = 13,
+  grLetterBox = 14,
+  grHighDefinition = 15,
+  grAudioCodec = 16,
+  grAudioBitrate = 17,
+  grSamplingRate = 18,
+  grAudioChannel = 19,
+  grAudioVolume = 20,
+  grSyncAudio = 21,
+  grMuteAudio = 22
 };
 
 class IProfileGrid {

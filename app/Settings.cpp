@@ -13,7 +13,6 @@
 #include "core/Strings.h"
 #include "core/Utf.h"
 
-
 namespace Settings {
 
 const Char* const SettingsKey = u"\\Software\\OSTREVALAN\\Quenvar Video Converter\\";
@@ -111,8 +110,8 @@ void SaveSettings(const qvApp::TConverterSettings& settings) {
   };
   try {
     if (reg.OpenKey(SettingsKey, true)) {
-      const String* folders[4] = {&settings.Form2OutputFolder, &settings.Form3OutputFolder,
-                                  &settings.Form4OutputFolder, &settings.Form5OutputFolder};
+      const String* folders[4] = {&settings.Form2OutputFolder, &settings.Form3OutputFolder, &settings.Form4OutputFolder,
+                                  &settings.Form5OutputFolder};
       for (int i = 0; i < 4; ++i)
         if (changed(FolderNames[i], *folders[i])) {
           reg.WriteString(FolderNames[i], *folders[i]);

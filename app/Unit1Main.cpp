@@ -392,7 +392,7 @@ void TForm1::OpenHelpFileClick(TObject*) {
   if (static_cast<intptr_t>(r) > 32) return;
   const String file = IncludeTrailingPathDelimiter(ProgramFolder) + u"help.chm";
   ShowMessage(static_cast<intptr_t>(r) == SE_ERR_FNF ? u"There is no help file: " + file + u" was not found."
-                                                          : u"No program was found to open the help file " + file + u".");
+                                                     : u"No program was found to open the help file " + file + u".");
 }
 
 void TForm1::OpenOrSay(const String& ATarget, const String& AWhat) {
@@ -462,8 +462,10 @@ void TForm1::EndJob(TListItem* AItem, const String& AOutcome, const String& ARea
   if (!AItem) return;
   const Integer record = JobDialog::RecordIndex(AItem);
   const String reason = AOutcome == u"Fail" && AReason.empty() ? String(u"The conversion failed.") : AReason;
-  if (!reason.empty()) FFailReasons[record] = reason;
-  else FFailReasons.erase(record);
+  if (!reason.empty())
+    FFailReasons[record] = reason;
+  else
+    FFailReasons.erase(record);
   String source = Cell(AItem, jcSource);
   if (FJobStarter->SourceNames().size() > 1) {
     // A join's sources, all of them.
@@ -691,8 +693,8 @@ String TForm1::StoppedReason() const {
 
 // On the worker: reads only its copy of the job's record.
 void TForm1::BMDThread1Execute(TObject*, TBMDExecuteThread*, void*) {
-  FAuthoring = std::make_unique<TDVDAuthoringResult>(
-      FAuthoringJob ? DVDAuthoring::AuthorDVDJob(*FAuthoringJob) : TDVDAuthoringResult());
+  FAuthoring = std::make_unique<TDVDAuthoringResult>(FAuthoringJob ? DVDAuthoring::AuthorDVDJob(*FAuthoringJob)
+                                                                   : TDVDAuthoringResult());
 }
 
 void TForm1::BMDThread1Terminate(TObject*, TBMDExecuteThread*, void*) { FinishAuthoring(); }
@@ -764,7 +766,8 @@ void TForm1::ListViewWndProc(TMessage& Message) {
   if (Message.Msg == WM_NOTIFY) {
     const auto* header = reinterpret_cast<const NMHEADERW*>(Message.LParam);
     const UINT code = header->hdr.code;
-    if ((code == HDN_BEGINTRACKW || code == HDN_BEGINTRACKA) && HeaderColumn(header->hdr.hwndFrom, header->iItem) > jcElapsed) {
+    if ((code == HDN_BEGINTRACKW || code == HDN_BEGINTRACKA) &&
+        HeaderColumn(header->hdr.hwndFrom, header->iItem) > jcElapsed) {
       Message.Result = 1;
       return;
     }
@@ -777,7 +780,8 @@ void TForm1::ListViewWndProc(TMessage& Message) {
   FListViewOldWndProc(Message);
 }
 
-void TForm1::ListView1CustomDrawSubItem(TCustomListView*, TListItem*, Integer SubItem, TCustomDrawState, bool& DefaultDraw) {
+void TForm1::ListView1CustomDrawSubItem(TCustomListView*, TListItem*, Integer SubItem, TCustomDrawState,
+                                        bool& DefaultDraw) {
   DefaultDraw = true;
   if (SubItem == jcHidden) KeepHiddenColumnNarrow();
 }

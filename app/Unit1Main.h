@@ -172,8 +172,8 @@ class TForm1 : public TForm, public IJobListHost {
   void AboutClick(TObject* Sender);
   void ListviewPopupMenuClick(TObject* Sender);
   void ListView1Click(TObject* Sender);
-  void ListView1CustomDrawSubItem(TCustomListView* Sender, TListItem* Item, Integer SubItem,
-                                  TCustomDrawState State, bool& DefaultDraw);
+  void ListView1CustomDrawSubItem(TCustomListView* Sender, TListItem* Item, Integer SubItem, TCustomDrawState State,
+                                  bool& DefaultDraw);
   void cxVerticalGrid1Click(TObject* Sender);
   void Grid0EditPropertiesEditValueChanged(TObject* Sender);
   void StatusBar1DrawPanel(TCustomStatusBar* StatusBar, TStatusPanel* Panel, const TRect& Rect);

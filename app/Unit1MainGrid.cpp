@@ -133,4 +133,3 @@ void TForm1::ApplyGridEdit(Integer ARow, const String& AValue, Integer AItemInde
   } catch (const Exception&) {
   }
 }
-

@@ -117,9 +117,7 @@ void TForm1::PlayerPosition(TObject*, Int64 APTS) {
   if (APTS >= 0 && FDuration > 0) TrackBar2->SetSelEnd(FTrackScale.PositionOf(APTS));
 }
 
-void TForm1::SeekToThumb() {
-  Unit1Player::Seek(Player, FTrackScale.MicrosecondsOf(TrackBar2->Position()));
-}
+void TForm1::SeekToThumb() { Unit1Player::Seek(Player, FTrackScale.MicrosecondsOf(TrackBar2->Position())); }
 
 // The thumb is followed while it is dragged; the seek comes on release.
 void TForm1::TrackBar2Change(TObject*) {

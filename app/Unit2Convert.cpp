@@ -30,30 +30,33 @@ const char16_t* const NoFileMessage = u"Please add a video file to convert.";
 
 String GetOpenDialogFilter() {
   static const std::pair<const char16_t*, const char16_t*> pairs[] = {
-    {u"All Supported Files", u"*.avi;*.mpeg;*.mpg;*.mpa;*.m1v;*.mv2;*.wma;*.wmv;*.asf;*.asx;*.mov; *.qt;*.3gp;*.3g2;*.mp3;*.mp2;*.ogg;*.aac;*.mp4;*.m4a;*.rm;*.rmvb;*.ram;*.ra;*.vob; *.dat;*.cda;*.dv; *.dif;*.wav; *.au; *.aiff;*.mjpg; *.mjpeg;*.ac3; *.gif; *.swf; *.flv; *.mkv"},
-    {u"3GPP Files (*.3gp)", u"*.3gp"},
-    {u"3GPP2 Files (*.3g2)", u"*.3g2"},
-    {u"AAC Files (*.aac)", u"*.aac"},
-    {u"AC3 Files (*.ac3)", u"*.ac3"},
-    {u"AVI Files (*.avi)", u"*.avi"},
-    {u"DV Video Files (*.dv, *.dif)", u"*.dv;*.dif"},
-    {u"DVD VOB Files (*.vob)", u"*.vob"},
-    {u"GIF Animated Files (*.gif)", u"*.gif"},
-    {u"Macromedia Flash Files (*.flv, *.swf)", u"*.flv; *.swf"},
-    {u"Matroska Video (*.mkv)", u"*.mkv"},
-    {u"Monkey Audio Files (*.ape, *.cue)", u"*.ape;*.cue"},
-    {u"MJpeg Video Files (*.mjpg, *.mjpeg)", u"*.mjpg; *.mjpeg"},
-    {u"MP2 Files (*.mp2)", u"*.mp2"},
-    {u"MP3 Files (*.mp3)", u"*.mp3"},
-    {u"MPEG Files (*.mpeg, *.mpg, *.mpa, *.m1v, *.mv2)", u"*.mpeg;*.mpg;*.mpa;*.m1v;*.mv2"},
-    {u"MPEG-4 Files (*.mp4)", u"*.mp4"},
-    {u"MPEG-4 Audio Files (*.m4a, *.mp4)", u"*.m4a; *.mp4"},
-    {u"Ogg Vorbis Files (*.ogg)", u"*.ogg"},
-    {u"RealMedia Files (*.rm, *.rmvb, *.ram, *.ra)", u"*.rm; *.rmvb; *.ram; *.ra"},
-    {u"QuickTime Files (*.mov, *.qt)", u"*.mov; *.qt"},
-    {u"VCD DAT Files (*.dat)", u"*.dat"},
-    {u"WAV Files (*.wav, *.au, *.aiff)", u"*.wav; *.au; *.aiff"},
-    {u"Windows Media Files(*.wma, *.wmv, *.asf, *.asx)", u"*.wma;*.wmv;*.asf;*.asx"},
+      {u"All Supported Files",
+       u"*.avi;*.mpeg;*.mpg;*.mpa;*.m1v;*.mv2;*.wma;*.wmv;*.asf;*.asx;*.mov; "
+       u"*.qt;*.3gp;*.3g2;*.mp3;*.mp2;*.ogg;*.aac;*.mp4;*.m4a;*.rm;*.rmvb;*.ram;*.ra;*.vob; *.dat;*.cda;*.dv; "
+       u"*.dif;*.wav; *.au; *.aiff;*.mjpg; *.mjpeg;*.ac3; *.gif; *.swf; *.flv; *.mkv"},
+      {u"3GPP Files (*.3gp)", u"*.3gp"},
+      {u"3GPP2 Files (*.3g2)", u"*.3g2"},
+      {u"AAC Files (*.aac)", u"*.aac"},
+      {u"AC3 Files (*.ac3)", u"*.ac3"},
+      {u"AVI Files (*.avi)", u"*.avi"},
+      {u"DV Video Files (*.dv, *.dif)", u"*.dv;*.dif"},
+      {u"DVD VOB Files (*.vob)", u"*.vob"},
+      {u"GIF Animated Files (*.gif)", u"*.gif"},
+      {u"Macromedia Flash Files (*.flv, *.swf)", u"*.flv; *.swf"},
+      {u"Matroska Video (*.mkv)", u"*.mkv"},
+      {u"Monkey Audio Files (*.ape, *.cue)", u"*.ape;*.cue"},
+      {u"MJpeg Video Files (*.mjpg, *.mjpeg)", u"*.mjpg; *.mjpeg"},
+      {u"MP2 Files (*.mp2)", u"*.mp2"},
+      {u"MP3 Files (*.mp3)", u"*.mp3"},
+      {u"MPEG Files (*.mpeg, *.mpg, *.mpa, *.m1v, *.mv2)", u"*.mpeg;*.mpg;*.mpa;*.m1v;*.mv2"},
+      {u"MPEG-4 Files (*.mp4)", u"*.mp4"},
+      {u"MPEG-4 Audio Files (*.m4a, *.mp4)", u"*.m4a; *.mp4"},
+      {u"Ogg Vorbis Files (*.ogg)", u"*.ogg"},
+      {u"RealMedia Files (*.rm, *.rmvb, *.ram, *.ra)", u"*.rm; *.rmvb; *.ram; *.ra"},
+      {u"QuickTime Files (*.mov, *.qt)", u"*.mov; *.qt"},
+      {u"VCD DAT Files (*.dat)", u"*.dat"},
+      {u"WAV Files (*.wav, *.au, *.aiff)", u"*.wav; *.au; *.aiff"},
+      {u"Windows Media Files(*.wma, *.wmv, *.asf, *.asx)", u"*.wma;*.wmv;*.asf;*.asx"},
   };
   String filter;
   for (const auto& [description, patterns] : pairs) filter += String(description) + u"|" + patterns + u"|";
@@ -67,10 +70,14 @@ using namespace Unit2Convert;
 namespace {
 
 constexpr TMethodEntry Form2Methods[] = {
-    QV_METHOD(TForm2, FormCreate),          QV_METHOD(TForm2, FormShow),
-    QV_METHOD(TForm2, ComboOutputFormatChange), QV_METHOD(TForm2, ButtonAddFilesClick),
-    QV_METHOD(TForm2, ButtonDeleteFileClick), QV_METHOD(TForm2, ButtonClearAllClick),
-    QV_METHOD(TForm2, ButtonOutputFolderClick), QV_METHOD(TForm2, ButtonOKClick),
+    QV_METHOD(TForm2, FormCreate),
+    QV_METHOD(TForm2, FormShow),
+    QV_METHOD(TForm2, ComboOutputFormatChange),
+    QV_METHOD(TForm2, ButtonAddFilesClick),
+    QV_METHOD(TForm2, ButtonDeleteFileClick),
+    QV_METHOD(TForm2, ButtonClearAllClick),
+    QV_METHOD(TForm2, ButtonOutputFolderClick),
+    QV_METHOD(TForm2, ButtonOKClick),
     QV_METHOD(TForm2, ButtonCancelClick),
 };
 const bool Form2Registered = (RegisterClasses({TForm2::StaticClass(), TcxListView::StaticClass()}), true);
@@ -120,9 +127,7 @@ void TForm2::ShowWithEmptyList() {
 
 void TForm2::ShowOutputFolder(const String& AFolder) { JobDialog::ShowOutputFolder(OutputFolderEdit, AFolder); }
 
-void TForm2::FormShow(TObject*) {
-  JobDialog::ShowProfile(*FGrid, JobListHost(), ComboOutputFormat->Text());
-}
+void TForm2::FormShow(TObject*) { JobDialog::ShowProfile(*FGrid, JobListHost(), ComboOutputFormat->Text()); }
 
 void TForm2::ComboOutputFormatChange(TObject*) {
   JobDialog::ChangeProfile(*FGrid, JobListHost(), ComboOutputFormat->Text(), GridVideoCategory);

@@ -25,7 +25,8 @@ namespace Unit3SplitFile {
 
 const char16_t* const MissingFilesMessage = u"A required file is missing. Please re-install this software";
 const char16_t* const EndBeforeStartMessage = u"The End Time is less than or equal to the Start Time!";
-const char16_t* const CorrectEndMessage = u"The End Time is less than or equal to the Start Time!\n\rPlease correct it.";
+const char16_t* const CorrectEndMessage =
+    u"The End Time is less than or equal to the Start Time!\n\rPlease correct it.";
 
 namespace {
 String GStartText, GLengthText;
@@ -208,9 +209,7 @@ void TForm3::Player1State(TObject*, Integer APlayState) {
       }
       FPlayerStatus = u"Pause";
       break;
-    case psStop:
-      FPlayerStatus = u"Stop";
-      break;
+    case psStop: FPlayerStatus = u"Stop"; break;
     case psEnd:
       // The file stays open, paused at its start, so that the panel shows
       // its first picture instead of going black; a stop here would close
@@ -220,8 +219,7 @@ void TForm3::Player1State(TObject*, Integer APlayState) {
       Player1->Pause();
       Player1->Seek(TSeekFlags{sfAny}, false, 0);
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

@@ -80,9 +80,7 @@ void TForm4::FormCreate(TObject*) {
 
 void TForm4::ShowOutputFolder(const String& AFolder) { JobDialog::ShowOutputFolder(OutputFolderEdit, AFolder); }
 
-void TForm4::FormShow(TObject*) {
-  JobDialog::ShowProfile(*FGrid, FHost, ComboOutputFormat->Text());
-}
+void TForm4::FormShow(TObject*) { JobDialog::ShowProfile(*FGrid, FHost, ComboOutputFormat->Text()); }
 
 void TForm4::ComboOutputFormatChange(TObject*) {
   JobDialog::ChangeProfile(*FGrid, FHost, ComboOutputFormat->Text(), GridVideoCategory);

@@ -187,7 +187,9 @@ void TForm5::ApplyProfile() {
 
 void TForm5::ComboOutputFormatChange(TObject*) { ApplyProfile(); }
 
-void TForm5::OutputFolderEditChange(TObject*) { Settings::ConverterSettings().Form5OutputFolder = OutputFolderEdit->Text(); }
+void TForm5::OutputFolderEditChange(TObject*) {
+  Settings::ConverterSettings().Form5OutputFolder = OutputFolderEdit->Text();
+}
 
 // ---- drives and devices ------------------------------------------------------------------
 
@@ -306,8 +308,7 @@ void TForm5::SetTitleSubtitle() {
   const Integer k = ComboBoxSubTitles->ItemIndex();
   if (k >= 0 && k < std::min(info.SubtitleCount(), DVDTitleInfo::MaxSubtitles)) {
     title.SubtitleID = info.SubtitleStreamID(k);
-    item->SubItems()->SetStrings(tcSubtitles,
-                                 DVDTitleScan::StreamText(title.SubtitleID, info.SubtitleLanguage(k)));
+    item->SubItems()->SetStrings(tcSubtitles, DVDTitleScan::StreamText(title.SubtitleID, info.SubtitleLanguage(k)));
     return;
   }
   title.SubtitleID = 0;
@@ -378,8 +379,8 @@ String TForm5::BuildOutputName(const String& ATitle, const String& AExtension, b
   }
   const String name = discFolder + PathDelim + ATitle + u"." + AExtension;
   return OutputNaming::GenerateOutputFile(name, u"." + AExtension, u"new",
-                                         JobList ? JobDialog::ListedOutputs(*JobList) : std::vector<String>(),
-                                         AThumbnail);
+                                          JobList ? JobDialog::ListedOutputs(*JobList) : std::vector<String>(),
+                                          AThumbnail);
 }
 
 void TForm5::ButtonOKClick(TObject*) {

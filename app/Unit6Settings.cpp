@@ -15,9 +15,12 @@ TForm6* Form6 = nullptr;
 
 namespace {
 constexpr TMethodEntry Form6Methods[] = {
-    QV_METHOD(TForm6, ButtonBrowseForSoundFileClick), QV_METHOD(TForm6, CheckBoxShowPlayerClick),
-    QV_METHOD(TForm6, CheckBoxClick),                 QV_METHOD(TForm6, EditPlaySoundChange),
-    QV_METHOD(TForm6, ButtonCancelClick),             QV_METHOD(TForm6, cxButton1Click),
+    QV_METHOD(TForm6, ButtonBrowseForSoundFileClick),
+    QV_METHOD(TForm6, CheckBoxShowPlayerClick),
+    QV_METHOD(TForm6, CheckBoxClick),
+    QV_METHOD(TForm6, EditPlaySoundChange),
+    QV_METHOD(TForm6, ButtonCancelClick),
+    QV_METHOD(TForm6, cxButton1Click),
 };
 const bool Form6Registered = (RegisterClass(TForm6::StaticClass()), true);
 }  // namespace

@@ -61,7 +61,9 @@ void TForm7::FormCreate(TObject*) {
   if (Form5) Form5->OutputFolderEdit->SetText(settings.Form5OutputFolder);
 }
 
-void TForm7::Label3Click(TObject*) { ShellExecute(Handle(), u"open", Unit7About::WebPage, nullptr, nullptr, SW_SHOWNORMAL); }
+void TForm7::Label3Click(TObject*) {
+  ShellExecute(Handle(), u"open", Unit7About::WebPage, nullptr, nullptr, SW_SHOWNORMAL);
+}
 
 void TForm7::Label4Click(TObject*) {
   ShellExecute(Handle(), u"open", Unit7About::SupportMail, nullptr, nullptr, SW_SHOWNORMAL);

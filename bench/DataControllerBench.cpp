@@ -124,8 +124,7 @@ void BM_SortTwoFields(benchmark::State& state) {
         c.EndUpdate();
         return Seconds(start);
       },
-      [&] { c.ClearSorting(false); },
-      [](std::vector<TKey>& k) { std::stable_sort(k.begin(), k.end(), KeyLess); });
+      [&] { c.ClearSorting(false); }, [](std::vector<TKey>& k) { std::stable_sort(k.begin(), k.end(), KeyLess); });
 }
 
 void BM_GroupByInt(benchmark::State& state) {

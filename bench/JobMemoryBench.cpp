@@ -85,9 +85,13 @@ int main(int argc, char** argv) {
   const int batches = argc > 3 ? std::max(1, std::atoi(argv[3])) : 3;
   RunCommand({"mkdir", "-p", dir});
   const std::string clip = dir + "/clip.mp4";
-  if (RunCommand({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc2=size=640x360:rate=30", "-f", "lavfi", "-i",
-                  "sine=frequency=440:sample_rate=48000", "-t", "2", "-c:v", "libx264", "-preset", "veryfast", "-pix_fmt",
-                  "yuv420p", "-c:a", "aac", "-ac", "2", clip}) != 0) {
+  if (RunCommand({"ffmpeg",  "-v",       "error",    "-y",
+                  "-f",      "lavfi",    "-i",       "testsrc2=size=640x360:rate=30",
+                  "-f",      "lavfi",    "-i",       "sine=frequency=440:sample_rate=48000",
+                  "-t",      "2",        "-c:v",     "libx264",
+                  "-preset", "veryfast", "-pix_fmt", "yuv420p",
+                  "-c:a",    "aac",      "-ac",      "2",
+                  clip}) != 0) {
     std::fprintf(stderr, "the ffmpeg command is needed to make the clip\n");
     return 1;
   }
@@ -101,8 +105,10 @@ int main(int argc, char** argv) {
   bool failed = false;
   encoder.OnTerminate = [&](TObject*, const TTerminateInfo& AInfo) {
     std::lock_guard<std::mutex> g(mutex);
-    if (AInfo.TaskIndex == -1) allEnded = true;
-    else if (!AInfo.Finished) failed = true;
+    if (AInfo.TaskIndex == -1)
+      allEnded = true;
+    else if (!AInfo.Finished)
+      failed = true;
   };
   TJobStarter starter(&encoder);
   const double idle = StatusMiB("VmRSS");

@@ -107,7 +107,8 @@ std::string Extension(const TCase& ACase) {
 std::vector<String> Split(const String& AText, Char ASeparator) {
   std::vector<String> parts;
   size_t start = 0;
-  for (size_t at; (at = AText.find(ASeparator, start)) != String::npos; start = at + 1) parts.push_back(AText.substr(start, at - start));
+  for (size_t at; (at = AText.find(ASeparator, start)) != String::npos; start = at + 1)
+    parts.push_back(AText.substr(start, at - start));
   parts.push_back(AText.substr(start));
   return parts;
 }
@@ -143,7 +144,8 @@ std::vector<std::string> CommandArgs(const TOutputOptions& o) {
   for (const String& text : Split(o.ExtOptions, u'\n')) {
     const String line = Trim(text);
     const size_t eq = line.find(u'=');
-    const String name = eq == String::npos ? line : line.substr(0, eq), value = eq == String::npos ? String() : line.substr(eq + 1);
+    const String name = eq == String::npos ? line : line.substr(0, eq),
+                 value = eq == String::npos ? String() : line.substr(eq + 1);
     if (name == u"vn") noVideo = true;
     if (name == u"profile") profile = S(value);
   }
@@ -216,7 +218,8 @@ int RunJob(const TCase& ACase, const std::string& AClip, const std::string& AOut
   TBitmap panel;
   panel.SetSize(PanelWidth, PanelHeight);
   encoder.OnPreviewBitmap = [&](TObject*, const TPreviewInfo& AInfo) {
-    if (auto* bitmap = dynamic_cast<TBitmap*>(AInfo.Bitmap)) panel.Canvas()->StretchDraw(TRect{0, 0, PanelWidth, PanelHeight}, bitmap);
+    if (auto* bitmap = dynamic_cast<TBitmap*>(AInfo.Bitmap))
+      panel.Canvas()->StretchDraw(TRect{0, 0, PanelWidth, PanelHeight}, bitmap);
   };
   TJobStarter starter(&encoder);
   const Integer record = QueueJob(ACase, AClip, AOutputBase);
@@ -300,7 +303,8 @@ struct TSpread {
 
 TSpread Spread(const std::vector<double>& AValues) {
   if (AValues.empty()) return {};
-  return {*std::min_element(AValues.begin(), AValues.end()), Median(AValues), *std::max_element(AValues.begin(), AValues.end())};
+  return {*std::min_element(AValues.begin(), AValues.end()), Median(AValues),
+          *std::max_element(AValues.begin(), AValues.end())};
 }
 
 }  // namespace
@@ -309,13 +313,15 @@ int main(int argc, char** argv) {
   if (argc == 6 && std::strcmp(argv[1], "--engine") == 0) {
     // steady_clock is CLOCK_MONOTONIC, the same clock in every process.
     TPhases phases;
-    if (const char* forked = std::getenv(ForkClockVariable)) phases.ToMainWall = Seconds(CLOCK_MONOTONIC) - std::atof(forked) / 1e9;
+    if (const char* forked = std::getenv(ForkClockVariable))
+      phases.ToMainWall = Seconds(CLOCK_MONOTONIC) - std::atof(forked) / 1e9;
     phases.ToMainCpu = ProcessCpu();
     const int index = std::atoi(argv[2]);
     if (index < 0 || index >= static_cast<int>(Cases().size())) return 1;
     const int status = RunJob(Cases()[index], argv[3], argv[4], argv[5], phases);
-    std::ofstream(std::string(argv[5]) + ".times") << phases.ToMainWall << " " << phases.ToMainCpu << " " << phases.LoadCpu << " " << phases.StartWall << " "
-                                                   << phases.StartCpu << " " << phases.JobWall << "\n";
+    std::ofstream(std::string(argv[5]) + ".times")
+        << phases.ToMainWall << " " << phases.ToMainCpu << " " << phases.LoadCpu << " " << phases.StartWall << " "
+        << phases.StartCpu << " " << phases.JobWall << "\n";
     // The program's own ending, so that its peak is the program's.
     EndProgram(status);
   }
@@ -328,17 +334,22 @@ int main(int argc, char** argv) {
   const std::string clip = dir + "/clip.mp4";
   cpu_set_t cpus;
   const int cores = ::sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? CPU_COUNT(&cpus) : 0;
-  std::printf("%d cores to use; load average %.1f. Generating %s: 1280x720, 30 fps, %s s, H.264 and AAC in MP4\n", cores,
-              LoadAverage(), clip.c_str(), seconds.c_str());
-  if (Run({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc2=size=1280x720:rate=30", "-f", "lavfi", "-i",
-           "sine=frequency=440:sample_rate=48000", "-t", seconds, "-c:v", "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p",
-           "-c:a", "aac", "-b:a", "128k", "-ac", "2", clip})
+  std::printf("%d cores to use; load average %.1f. Generating %s: 1280x720, 30 fps, %s s, H.264 and AAC in MP4\n",
+              cores, LoadAverage(), clip.c_str(), seconds.c_str());
+  if (Run({"ffmpeg",  "-v",       "error",    "-y",
+           "-f",      "lavfi",    "-i",       "testsrc2=size=1280x720:rate=30",
+           "-f",      "lavfi",    "-i",       "sine=frequency=440:sample_rate=48000",
+           "-t",      seconds,    "-c:v",     "libx264",
+           "-preset", "veryfast", "-pix_fmt", "yuv420p",
+           "-c:a",    "aac",      "-b:a",     "128k",
+           "-ac",     "2",        clip})
           .Status != 0) {
     std::fprintf(stderr, "the ffmpeg command is needed to make the clip and to compare with\n");
     return 1;
   }
   const char* const peers[] = {"engine", "ffmpeg, the job's settings", "ffmpeg, its defaults"};
-  std::printf("%d rounds; in each the engine and both commands run once, their order turning from round to round\n", runs);
+  std::printf("%d rounds; in each the engine and both commands run once, their order turning from round to round\n",
+              runs);
   int failures = 0;
   char exe[4096] = {};
   const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
@@ -360,8 +371,10 @@ int main(int argc, char** argv) {
       std::ifstream in(argsFile);
       int side = 0;
       for (std::string line; std::getline(in, line);) {
-        if (line == "--") side = 1;
-        else command[side].push_back(line);
+        if (line == "--")
+          side = 1;
+        else
+          command[side].push_back(line);
       }
     }
     std::vector<std::string> argv3[3] = {engine, {}, {}};
@@ -390,7 +403,8 @@ int main(int argc, char** argv) {
           failed = true;
         } else if (side == 0) {
           TPhases f;
-          std::ifstream(argsFile + ".times") >> f.ToMainWall >> f.ToMainCpu >> f.LoadCpu >> f.StartWall >> f.StartCpu >> f.JobWall;
+          std::ifstream(argsFile + ".times") >> f.ToMainWall >> f.ToMainCpu >> f.LoadCpu >> f.StartWall >> f.StartCpu >>
+              f.JobWall;
           toMainWall.push_back(f.ToMainWall * 1e3);
           toMainCpu.push_back(f.ToMainCpu * 1e3);
           loadCpu.push_back(f.LoadCpu * 1e3);
@@ -420,47 +434,56 @@ int main(int argc, char** argv) {
       continue;
     }
     char line[512];
-    std::snprintf(line, sizeof line, "%-14s %-8s %7.2f %7.2f %7.1f %6.1f", c.Name, "engine", Median(wall[0]), Median(cpu[0]), Median(mem[0]),
-                  load);
+    std::snprintf(line, sizeof line, "%-14s %-8s %7.2f %7.2f %7.1f %6.1f", c.Name, "engine", Median(wall[0]),
+                  Median(cpu[0]), Median(mem[0]), load);
     lines.push_back(line);
     for (int p = 0; p < 2; ++p) {
       const TSpread w = Spread(wallRatio[p]), u = Spread(cpuRatio[p]), k = Spread(memRatio[p]);
-      std::snprintf(line, sizeof line, "%-14s %-8s %7.2f %7.2f %7.1f %6s  %5.2f %5.2f %5.2f  %5.2f %5.2f %5.2f  %5.2f", "",
-                    p ? "defaults" : "settings", Median(wall[p + 1]), Median(cpu[p + 1]), Median(mem[p + 1]), "", w.Min, w.Median, w.Max,
-                    u.Min, u.Median, u.Max, k.Median);
+      std::snprintf(line, sizeof line, "%-14s %-8s %7.2f %7.2f %7.1f %6s  %5.2f %5.2f %5.2f  %5.2f %5.2f %5.2f  %5.2f",
+                    "", p ? "defaults" : "settings", Median(wall[p + 1]), Median(cpu[p + 1]), Median(mem[p + 1]), "",
+                    w.Min, w.Median, w.Max, u.Min, u.Median, u.Max, k.Median);
       lines.push_back(line);
     }
-    std::snprintf(line, sizeof line, "%-14s %7.1f %7.1f  %7.1f  %7.1f %7.1f  %7.2f  %7.0f %7.0f  %7.0f", c.Name, Median(toMainWall),
-                  Median(toMainCpu), Median(loadCpu), Median(startWall), Median(startCpu), Median(jobWall), Median(extraWall), Median(extraCpu),
-                  Median(extraWall) - Median(toMainWall));
+    std::snprintf(line, sizeof line, "%-14s %7.1f %7.1f  %7.1f  %7.1f %7.1f  %7.2f  %7.0f %7.0f  %7.0f", c.Name,
+                  Median(toMainWall), Median(toMainCpu), Median(loadCpu), Median(startWall), Median(startCpu),
+                  Median(jobWall), Median(extraWall), Median(extraCpu), Median(extraWall) - Median(toMainWall));
     phaseLines.push_back(line);
     // The kernel's share: system time and minor page faults (thousands), each side's median.
-    std::snprintf(line, sizeof line, "%-14s %7.2f %7.2f %7.2f   %7.1f %7.1f %7.1f   %5.2f %5.2f %5.2f", c.Name, Median(sys[0]),
-                  Median(sys[1]), Median(sys[2]), Median(faults[0]), Median(faults[1]), Median(faults[2]),
-                  Median(sys[0]) / std::max(Median(cpu[0]), 1e-9), Median(sys[1]) / std::max(Median(cpu[1]), 1e-9),
-                  Median(sys[2]) / std::max(Median(cpu[2]), 1e-9));
+    std::snprintf(line, sizeof line, "%-14s %7.2f %7.2f %7.2f   %7.1f %7.1f %7.1f   %5.2f %5.2f %5.2f", c.Name,
+                  Median(sys[0]), Median(sys[1]), Median(sys[2]), Median(faults[0]), Median(faults[1]),
+                  Median(faults[2]), Median(sys[0]) / std::max(Median(cpu[0]), 1e-9),
+                  Median(sys[1]) / std::max(Median(cpu[1]), 1e-9), Median(sys[2]) / std::max(Median(cpu[2]), 1e-9));
     kernelLines.push_back(line);
     std::printf("%s done\n", c.Name);
     std::fflush(stdout);
   }
   std::printf("\nmedians of each side; ratios engine / command per round: smallest, median, largest\n");
-  std::printf("%-14s %-8s %7s %7s %7s %6s  %-17s  %-17s  %5s\n", "case", "side", "wall s", "cpu s", "MiB", "load", "wall x min/med/max",
-              "cpu x min/med/max", "mem x");
+  std::printf("%-14s %-8s %7s %7s %7s %6s  %-17s  %-17s  %5s\n", "case", "side", "wall s", "cpu s", "MiB", "load",
+              "wall x min/med/max", "cpu x min/med/max", "mem x");
   for (const std::string& l : lines) std::printf("%s\n", l.c_str());
-  std::printf("\"settings\": the command given the job's settings; \"defaults\": the command with its own defaults for the\n"
-              "job's codecs. Below 1 the engine is faster or smaller. \"load\" is the machine's load average while the case ran.\n");
-  std::printf("\nthe engine's phases (medians, ms; the job in s) and its cost over the command given the job's settings\n");
-  std::printf("%-14s %-15s  %7s  %-15s  %7s  %-15s  %7s\n", "case", "to main wall/cpu", "libs cpu", "job start w/cpu", "job s",
-              "extra wall/cpu", "w - main");
+  std::printf(
+      "\"settings\": the command given the job's settings; \"defaults\": the command with its own defaults for the\n"
+      "job's codecs. Below 1 the engine is faster or smaller. \"load\" is the machine's load average while the case "
+      "ran.\n");
+  std::printf(
+      "\nthe engine's phases (medians, ms; the job in s) and its cost over the command given the job's settings\n");
+  std::printf("%-14s %-15s  %7s  %-15s  %7s  %-15s  %7s\n", "case", "to main wall/cpu", "libs cpu", "job start w/cpu",
+              "job s", "extra wall/cpu", "w - main");
   for (const std::string& l : phaseLines) std::printf("%s\n", l.c_str());
-  std::printf("\"to main\": from the fork to main (loading and static constructors), the program's start and not the job's;\n"
-              "\"libs\": loading the FFmpeg libraries, which the program does once at its start and the command at each of its starts;\n"
-              "\"job start\": the starter on the main thread (its CPU is that thread's); \"job\": from the start to the last notice;\n"
-              "\"extra\": the engine's process over the command's, per round; \"w - main\": the extra wall time less the engine's\n"
-              "start to main, what a job costs in a program already running (its loading of the libraries stands against the\n"
-              "command's own start).\n");
-  std::printf("\nthe kernel's share (medians): system time in s, minor page faults in thousands, system time / CPU time\n");
-  std::printf("%-14s %-23s   %-23s   %-17s\n", "case", "sys s engine/set/def", "faults k engine/set/def", "sys share e/s/d");
+  std::printf(
+      "\"to main\": from the fork to main (loading and static constructors), the program's start and not the job's;\n"
+      "\"libs\": loading the FFmpeg libraries, which the program does once at its start and the command at each of its "
+      "starts;\n"
+      "\"job start\": the starter on the main thread (its CPU is that thread's); \"job\": from the start to the last "
+      "notice;\n"
+      "\"extra\": the engine's process over the command's, per round; \"w - main\": the extra wall time less the "
+      "engine's\n"
+      "start to main, what a job costs in a program already running (its loading of the libraries stands against the\n"
+      "command's own start).\n");
+  std::printf(
+      "\nthe kernel's share (medians): system time in s, minor page faults in thousands, system time / CPU time\n");
+  std::printf("%-14s %-23s   %-23s   %-17s\n", "case", "sys s engine/set/def", "faults k engine/set/def",
+              "sys share e/s/d");
   for (const std::string& l : kernelLines) std::printf("%s\n", l.c_str());
   return failures ? 1 : 0;
 }

@@ -39,7 +39,12 @@ std::vector<TCase> Cases() {
   return {
       {"MPEG-4 Part 2 + MP3 in AVI",
        "out.avi",
-       {{"threads", Threads}, {"vcodec", "mpeg4"}, {"b", "2000000"}, {"acodec", "libmp3lame"}, {"ab", "128000"}, {"ar", "44100"}},
+       {{"threads", Threads},
+        {"vcodec", "mpeg4"},
+        {"b", "2000000"},
+        {"acodec", "libmp3lame"},
+        {"ab", "128000"},
+        {"ar", "44100"}},
        {"-c:v", "mpeg4", "-b:v", "2000000", "-c:a", "libmp3lame", "-b:a", "128000", "-ar", "44100"}},
       {"MPEG-2 for DVD (pal-dvd)", "out.mpg", {{"threads", Threads}, {"target", "pal-dvd"}}, {"-target", "pal-dvd"}},
   };
@@ -125,19 +130,24 @@ int main(int argc, char** argv) {
   RunCommand({"mkdir", "-p", dir});
   const std::string clip = dir + "/clip.mp4";
   std::printf("Generating %s: 1280x720, 30 fps, %s s, H.264 and AAC in MP4\n", clip.c_str(), seconds.c_str());
-  if (RunCommand({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc2=size=1280x720:rate=30", "-f", "lavfi", "-i",
-                  "sine=frequency=440:sample_rate=48000", "-t", seconds, "-c:v", "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p",
-                  "-c:a", "aac", "-b:a", "128k", "-ac", "2", clip}) != 0) {
+  if (RunCommand({"ffmpeg",  "-v",       "error",    "-y",
+                  "-f",      "lavfi",    "-i",       "testsrc2=size=1280x720:rate=30",
+                  "-f",      "lavfi",    "-i",       "sine=frequency=440:sample_rate=48000",
+                  "-t",      seconds,    "-c:v",     "libx264",
+                  "-preset", "veryfast", "-pix_fmt", "yuv420p",
+                  "-c:a",    "aac",      "-b:a",     "128k",
+                  "-ac",     "2",        clip}) != 0) {
     std::fprintf(stderr, "the ffmpeg command is needed to make the clip and to compare with\n");
     return 1;
   }
-  std::printf("%-28s %10s %10s %10s %10s %10s %10s %8s %8s %8s\n", "case", "wall s", "cpu s", "peak MiB", "ff wall", "ff cpu",
-              "ff MiB", "wall x", "cpu x", "mem x");
+  std::printf("%-28s %10s %10s %10s %10s %10s %10s %8s %8s %8s\n", "case", "wall s", "cpu s", "peak MiB", "ff wall",
+              "ff cpu", "ff MiB", "wall x", "cpu x", "mem x");
   int failures = 0;
   for (const TCase& c : Cases()) {
     const std::string engineOut = dir + "/engine-" + c.Output, commandOut = dir + "/ffmpeg-" + c.Output;
     const TMeasure engine = Measure([&] { return RunEngine(c, clip, engineOut); });
-    std::vector<std::string> args = {"ffmpeg", "-v", "error", "-y", "-threads", Threads, "-i", clip, "-threads", Threads};
+    std::vector<std::string> args = {"ffmpeg", "-v", "error", "-y",       "-threads",
+                                     Threads,  "-i", clip,    "-threads", Threads};
     for (const char* a : c.Command) args.push_back(a);
     args.push_back(commandOut);
     const TMeasure command = Measure([&] {
@@ -152,8 +162,9 @@ int main(int argc, char** argv) {
       ++failures;
       continue;
     }
-    std::printf("%-28s %10.2f %10.2f %10.1f %10.2f %10.2f %10.1f %8.2f %8.2f %8.2f\n", c.Name, engine.Wall, engine.Cpu, engine.PeakKiB / 1024.0,
-                command.Wall, command.Cpu, command.PeakKiB / 1024.0, engine.Wall / command.Wall, engine.Cpu / command.Cpu,
+    std::printf("%-28s %10.2f %10.2f %10.1f %10.2f %10.2f %10.1f %8.2f %8.2f %8.2f\n", c.Name, engine.Wall, engine.Cpu,
+                engine.PeakKiB / 1024.0, command.Wall, command.Cpu, command.PeakKiB / 1024.0,
+                engine.Wall / command.Wall, engine.Cpu / command.Cpu,
                 static_cast<double>(engine.PeakKiB) / command.PeakKiB);
   }
   std::printf("Ratios are engine / ffmpeg: below 1 the engine is faster or smaller.\n");
@@ -171,10 +182,11 @@ int main(int argc, char** argv) {
                 panelSized.Status);
     return 1;
   }
-  std::printf("\n%-28s %10s %10s %10s %8s %8s %8s\n", "preview (10 a second)", "wall s", "cpu s", "peak MiB", "wall x", "cpu x", "mem x");
+  std::printf("\n%-28s %10s %10s %10s %8s %8s %8s\n", "preview (10 a second)", "wall s", "cpu s", "peak MiB", "wall x",
+              "cpu x", "mem x");
   std::printf("%-28s %10.2f %10.2f %10.1f\n", "off", plain.Wall, plain.Cpu, plain.PeakKiB / 1024.0);
   const std::pair<const char*, const TMeasure*> ons[] = {{"on, frame-sized bitmaps", &frameSized},
-                                                          {"on, panel-sized bitmaps", &panelSized}};
+                                                         {"on, panel-sized bitmaps", &panelSized}};
   for (const auto& [name, m] : ons)
     std::printf("%-28s %10.2f %10.2f %10.1f %8.3f %8.3f %8.3f\n", name, m->Wall, m->Cpu, m->PeakKiB / 1024.0,
                 m->Wall / plain.Wall, m->Cpu / plain.Cpu, static_cast<double>(m->PeakKiB) / plain.PeakKiB);

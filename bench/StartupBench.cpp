@@ -238,12 +238,18 @@ std::vector<std::pair<std::string, double>> Phases(const TRun& r) {
       continue;
     }
     std::string name = mark;
-    if (mark == "loaded") name = "exec to first constructor";
-    else if (mark == "main") name = "static constructors";
-    else if (mark == "display") name = "X display opened";
-    else if (mark == "units") name = "units initialised";
-    else if (mark == "form") name = "form " + std::to_string(++form) + " created";
-    else if (mark == "shown") name = "main window shown";
+    if (mark == "loaded")
+      name = "exec to first constructor";
+    else if (mark == "main")
+      name = "static constructors";
+    else if (mark == "display")
+      name = "X display opened";
+    else if (mark == "units")
+      name = "units initialised";
+    else if (mark == "form")
+      name = "form " + std::to_string(++form) + " created";
+    else if (mark == "shown")
+      name = "main window shown";
     out.push_back({name, at - before});
     before = at;
   }
@@ -261,8 +267,10 @@ std::vector<std::pair<std::string, double>> Phases(const TRun& r) {
 int main(int argc, char** argv) {
   const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
   std::string program;
-  if (argc > 2) program = argv[2];
-  else program = (fs::canonical("/proc/self/exe").parent_path().parent_path() / "bin" / "quenvar").string();
+  if (argc > 2)
+    program = argv[2];
+  else
+    program = (fs::canonical("/proc/self/exe").parent_path().parent_path() / "bin" / "quenvar").string();
   if (!fs::exists(program)) {
     std::fprintf(stderr, "no program at %s\n", program.c_str());
     return 1;

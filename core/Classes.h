@@ -44,8 +44,17 @@ class TInterfacedPersistent : public TPersistent {
 enum TOperation { opInsert, opRemove };
 
 enum TComponentStateItem {
-  csLoading, csReading, csWriting, csDestroying, csDesigning, csAncestor, csUpdating, csFixups,
-  csFreeNotification, csInline, csDesignInstance,
+  csLoading,
+  csReading,
+  csWriting,
+  csDestroying,
+  csDesigning,
+  csAncestor,
+  csUpdating,
+  csFixups,
+  csFreeNotification,
+  csInline,
+  csDesignInstance,
 };
 using TComponentState = TSet<TComponentStateItem>;
 
@@ -301,8 +310,19 @@ class TChangeLinks {
 
 // ---- shift state (framework: menus, actions, controls) ----
 // Keys and mouse buttons held during an input event.
-enum TShiftStateItem { ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble, ssTouch, ssPen, ssCommand,
-                       ssHorizontal };
+enum TShiftStateItem {
+  ssShift,
+  ssAlt,
+  ssCtrl,
+  ssLeft,
+  ssRight,
+  ssMiddle,
+  ssDouble,
+  ssTouch,
+  ssPen,
+  ssCommand,
+  ssHorizontal
+};
 using TShiftState = TSet<TShiftStateItem>;
 
 // ---- text alignment (framework: list columns, status panels, labels) ----

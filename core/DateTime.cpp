@@ -209,8 +209,7 @@ class TDateTimeWriter {
           if (p < n) ++p;  // the closing quote; an unclosed one runs to the end
           break;
         }
-        default:
-          Result += starter;
+        default: Result += starter;
       }
     }
   }
@@ -243,8 +242,7 @@ class TDateTimeWriter {
     for (size_t q = p; q < n; ++q) {
       const Char ch = format[q];
       if ((ch == u'A' || ch == u'a') && !quoted) {
-        if (StartsWithText(format, q, "AM/PM") || StartsWithText(format, q, "A/P") ||
-            StartsWithText(format, q, "AMPM"))
+        if (StartsWithText(format, q, "AM/PM") || StartsWithText(format, q, "A/P") || StartsWithText(format, q, "AMPM"))
           use12Hour = true;
         break;
       }
@@ -349,9 +347,24 @@ class TDateTimeScanner {
       if (!ScanNumber(n3, l3)) return false;
       Integer yearLen;
       switch (order) {
-        case MDY: y = n3; yearLen = l3; m = n1; d = n2; break;
-        case DMY: y = n3; yearLen = l3; m = n2; d = n1; break;
-        default:  y = n1; yearLen = l1; m = n2; d = n3; break;
+        case MDY:
+          y = n3;
+          yearLen = l3;
+          m = n1;
+          d = n2;
+          break;
+        case DMY:
+          y = n3;
+          yearLen = l3;
+          m = n2;
+          d = n1;
+          break;
+        default:
+          y = n1;
+          yearLen = l1;
+          m = n2;
+          d = n3;
+          break;
       }
       if (yearLen <= 2) {
         const Integer window = FSettings.TwoDigitYearCenturyWindow;

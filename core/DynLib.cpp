@@ -90,7 +90,7 @@ HMODULE LoadLocked(const String& name) {
     gLastError = DlErrorText();
     // The loader keeps no error number; tell a missing file from a bad one.
     const bool missing = path.find('/') == std::string::npos ? gLastError.find(u"No such file") != String::npos
-                                                              : access(path.c_str(), F_OK) != 0;
+                                                             : access(path.c_str(), F_OK) != 0;
     SetLastError(missing ? ENOENT : ENOEXEC);
     return 0;
   }

@@ -60,9 +60,13 @@ class TClosure<R(Args...)> {
 };
 
 template <class Sig>
-inline bool Assigned(const TClosure<Sig>& e) { return static_cast<bool>(e); }
+inline bool Assigned(const TClosure<Sig>& e) {
+  return static_cast<bool>(e);
+}
 
 template <class T>
-inline bool Assigned(const T* p) { return p != nullptr; }
+inline bool Assigned(const T* p) {
+  return p != nullptr;
+}
 
 using TNotifyEvent = TClosure<void(TObject*)>;

@@ -54,8 +54,7 @@ void Abort() { throw EAbort(u"Operation aborted"); }
 
 void Assert(bool condition, const String& message, const char* file, int line) {
   if (condition) return;
-  throw EAssertionFailed(message + u" (" + UTF8ToString(file) + u", line " +
-                         UTF8ToString(std::to_string(line)) + u")");
+  throw EAssertionFailed(message + u" (" + UTF8ToString(file) + u", line " + UTF8ToString(std::to_string(line)) + u")");
 }
 
 void AbstractError() { throw EAbstractError(u"Abstract Error"); }

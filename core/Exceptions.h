@@ -11,10 +11,14 @@ class Exception : public TObject, public std::exception {
  public:
   Exception() = default;
   explicit Exception(const String& message) : FMessage(message) {}
-  Exception(const Exception& other) : TObject(), std::exception(other), FMessage(other.FMessage), FHelpContext(other.FHelpContext) {}
+  Exception(const Exception& other)
+      : TObject(), std::exception(other), FMessage(other.FMessage), FHelpContext(other.FHelpContext) {}
 
   const String& Message() const { return FMessage; }
-  void SetMessage(const String& message) { FMessage = message; FWhat.clear(); }
+  void SetMessage(const String& message) {
+    FMessage = message;
+    FWhat.clear();
+  }
   Integer HelpContext() const { return FHelpContext; }
   void SetHelpContext(Integer v) { FHelpContext = v; }
   // UTF-8 text of Message, for logs and the test runner.
@@ -26,13 +30,13 @@ class Exception : public TObject, public std::exception {
   mutable std::string FWhat;
 };
 
-#define QV_EXCEPTION(Name, ParentClass)                        \
-  class Name : public ParentClass {                            \
-    QV_CLASS(Name, ParentClass)                                \
-   public:                                                     \
-    using ParentClass::ParentClass;                            \
-    Name() = default;                                          \
-    Name(const Name&) = default;                               \
+#define QV_EXCEPTION(Name, ParentClass) \
+  class Name : public ParentClass {     \
+    QV_CLASS(Name, ParentClass)         \
+   public:                              \
+    using ParentClass::ParentClass;     \
+    Name() = default;                   \
+    Name(const Name&) = default;        \
   };
 
 QV_EXCEPTION(EAbort, Exception)
@@ -91,8 +95,8 @@ class EOSError : public Exception {
 [[noreturn]] void Abort();
 
 // Raises EAssertionFailed with "<message> (<file>, line <n>)".
-void Assert(bool condition, const String& message = u"Assertion failed",
-            const char* file = __builtin_FILE(), int line = __builtin_LINE());
+void Assert(bool condition, const String& message = u"Assertion failed", const char* file = __builtin_FILE(),
+            int line = __builtin_LINE());
 
 // Raises EAbstractError ("Abstract Error") for an operation a class must override.
 [[noreturn]] void AbstractError();

@@ -141,7 +141,8 @@ void Align(TDec& a, TDec& b) {
 std::string AddMagnitude(const std::string& a, const std::string& b) {
   std::string r;
   int carry = 0;
-  for (int i = static_cast<int>(a.size()) - 1, j = static_cast<int>(b.size()) - 1; i >= 0 || j >= 0 || carry; --i, --j) {
+  for (int i = static_cast<int>(a.size()) - 1, j = static_cast<int>(b.size()) - 1; i >= 0 || j >= 0 || carry;
+       --i, --j) {
     const int s = (i >= 0 ? a[i] - '0' : 0) + (j >= 0 ? b[j] - '0' : 0) + carry;
     r.insert(r.begin(), static_cast<char>('0' + s % 10));
     carry = s / 10;
@@ -191,7 +192,8 @@ TDec MulDec(const TDec& a, const TDec& b) {
   if (a.Digits.empty() || b.Digits.empty()) return Trimmed(r);
   std::vector<int> acc(a.Digits.size() + b.Digits.size(), 0);
   for (int i = static_cast<int>(a.Digits.size()) - 1; i >= 0; --i)
-    for (int j = static_cast<int>(b.Digits.size()) - 1; j >= 0; --j) acc[i + j + 1] += (a.Digits[i] - '0') * (b.Digits[j] - '0');
+    for (int j = static_cast<int>(b.Digits.size()) - 1; j >= 0; --j)
+      acc[i + j + 1] += (a.Digits[i] - '0') * (b.Digits[j] - '0');
   for (int k = static_cast<int>(acc.size()) - 1; k > 0; --k) {
     acc[k - 1] += acc[k] / 10;
     acc[k] %= 10;

@@ -159,31 +159,20 @@ void TReader::SkipValue() {
     case vaNull:
     case vaFalse:
     case vaTrue:
-    case vaNil:
-      break;
+    case vaNil: break;
     case vaList:
       while (!EndOfList()) SkipValue();
       ReadListEnd();
       break;
-    case vaInt8:
-      skip(1);
-      break;
-    case vaInt16:
-      skip(2);
-      break;
+    case vaInt8: skip(1); break;
+    case vaInt16: skip(2); break;
     case vaInt32:
-    case vaSingle:
-      skip(4);
-      break;
-    case vaExtended:
-      skip(10);
-      break;
+    case vaSingle: skip(4); break;
+    case vaExtended: skip(10); break;
     case vaInt64:
     case vaCurrency:
     case vaDate:
-    case vaDouble:
-      skip(8);
-      break;
+    case vaDouble: skip(8); break;
     case vaString:
     case vaIdent: {
       Byte n = 0;
@@ -193,9 +182,7 @@ void TReader::SkipValue() {
     }
     case vaBinary:
     case vaLString:
-    case vaUTF8String:
-      skip(ReadLength());
-      break;
+    case vaUTF8String: skip(ReadLength()); break;
     case vaWString: {
       Integer n = ReadLength();
       skip(Int64(n) * 2);
@@ -238,8 +225,7 @@ Integer TReader::ReadInteger() {
       Read(&v, 4);
       return v;
     }
-    default:
-      ValueError();
+    default: ValueError();
   }
 }
 
@@ -337,8 +323,7 @@ String TReader::ReadString() {
       Read(s.data(), n * 2);
       return s;
     }
-    default:
-      ValueError();
+    default: ValueError();
   }
 }
 
@@ -352,53 +337,35 @@ String TReader::ReadStr() {
 
 String TReader::ReadIdent() {
   switch (ReadValue()) {
-    case vaIdent:
-      return ReadStr();
-    case vaFalse:
-      return u"False";
-    case vaTrue:
-      return u"True";
-    case vaNil:
-      return u"nil";
-    case vaNull:
-      return u"Null";
-    default:
-      ValueError();
+    case vaIdent: return ReadStr();
+    case vaFalse: return u"False";
+    case vaTrue: return u"True";
+    case vaNil: return u"nil";
+    case vaNull: return u"Null";
+    default: ValueError();
   }
 }
 
 Variant TReader::ReadVariant() {
   NestingGuard guard(FDepth);
   switch (NextValue()) {
-    case vaNil:
-      ReadValue();
-      return Variant();
-    case vaNull:
-      ReadValue();
-      return Variant::Null();
+    case vaNil: ReadValue(); return Variant();
+    case vaNull: ReadValue(); return Variant::Null();
     case vaFalse:
-    case vaTrue:
-      return Variant(ReadBoolean());
+    case vaTrue: return Variant(ReadBoolean());
     case vaInt8:
     case vaInt16:
-    case vaInt32:
-      return Variant(ReadInteger());
-    case vaInt64:
-      return Variant(ReadInt64());
-    case vaSingle:
-      return Variant(ReadSingle());
+    case vaInt32: return Variant(ReadInteger());
+    case vaInt64: return Variant(ReadInt64());
+    case vaSingle: return Variant(ReadSingle());
     case vaExtended:
-    case vaDouble:
-      return Variant(static_cast<double>(ReadFloat()));
-    case vaCurrency:
-      return Variant::FromCurrency(ReadCurrency());
-    case vaDate:
-      return Variant::FromDate(ReadDate());
+    case vaDouble: return Variant(static_cast<double>(ReadFloat()));
+    case vaCurrency: return Variant::FromCurrency(ReadCurrency());
+    case vaDate: return Variant::FromDate(ReadDate());
     case vaString:
     case vaLString:
     case vaWString:
-    case vaUTF8String:
-      return Variant(ReadString());
+    case vaUTF8String: return Variant(ReadString());
     case vaList: {
       ReadListBegin();
       std::vector<Variant> items;
@@ -416,8 +383,7 @@ Variant TReader::ReadVariant() {
       for (size_t i = 0; i < items.size(); ++i) VarArrayPut(a, items[i], {Integer(i)});
       return a;
     }
-    default:
-      ValueError();
+    default: ValueError();
   }
 }
 
@@ -661,9 +627,7 @@ void TReader::ReadPropValue(TPersistent* Instance, const TPropInfo* Prop) {
         Prop->SetOrd(Instance, ReadInteger());
       }
       break;
-    case tkInt64:
-      Prop->SetOrd(Instance, ReadInt64());
-      break;
+    case tkInt64: Prop->SetOrd(Instance, ReadInt64()); break;
     case tkEnumeration: {
       TValueType v = NextValue();
       Integer value;
@@ -680,22 +644,14 @@ void TReader::ReadPropValue(TPersistent* Instance, const TPropInfo* Prop) {
       Prop->SetOrd(Instance, value);
       break;
     }
-    case tkSet:
-      Prop->SetOrd(Instance, static_cast<Int64>(ReadSet(Prop->Enum)));
-      break;
+    case tkSet: Prop->SetOrd(Instance, static_cast<Int64>(ReadSet(Prop->Enum))); break;
     case tkFloat:
       // Hand-written text forms give any number for any float property.
       Prop->SetFloat(Instance, ReadFloatOf({vaExtended, vaDouble, vaSingle, vaCurrency, vaDate}));
       break;
-    case tkString:
-      Prop->SetStr(Instance, ReadString());
-      break;
-    case tkClass:
-      ReadObjectValue(Instance, Prop);
-      break;
-    case tkVariant:
-      Prop->SetVar(Instance, ReadVariant());
-      break;
+    case tkString: Prop->SetStr(Instance, ReadString()); break;
+    case tkClass: ReadObjectValue(Instance, Prop); break;
+    case tkVariant: Prop->SetVar(Instance, ReadVariant()); break;
     case tkMethod: {
       if (NextValue() == vaNil) {
         ReadValue();
@@ -713,8 +669,7 @@ void TReader::ReadPropValue(TPersistent* Instance, const TPropInfo* Prop) {
       }
       break;
     }
-    default:
-      ValueError();
+    default: ValueError();
   }
 }
 
@@ -739,8 +694,7 @@ void TReader::ReadObjectValue(TPersistent* Instance, const TPropInfo* Prop) {
       ReadCollection(coll);
       break;
     }
-    default:
-      ValueError();
+    default: ValueError();
   }
 }
 
@@ -949,36 +903,20 @@ void TWriter::WriteVariant(const Variant& Value) {
     return;
   }
   switch (VarType(Value)) {
-    case varEmpty:
-      WriteValue(vaNil);
-      return;
-    case varNull:
-      WriteValue(vaNull);
-      return;
-    case varBoolean:
-      WriteBoolean(Value.AsBoolean());
-      return;
+    case varEmpty: WriteValue(vaNil); return;
+    case varNull: WriteValue(vaNull); return;
+    case varBoolean: WriteBoolean(Value.AsBoolean()); return;
     case varShortInt:
     case varByte:
     case varSmallint:
     case varWord:
     case varInteger:
     case varLongWord:
-    case varInt64:
-      WriteInteger(Value.AsInt64());
-      return;
-    case varSingle:
-      WriteSingle(static_cast<Single>(Value.AsDouble()));
-      return;
-    case varDouble:
-      WriteFloat(Value.AsDouble());
-      return;
-    case varCurrency:
-      WriteCurrency(Value.AsCurrency());
-      return;
-    case varDate:
-      WriteDate(Value.AsDateTime());
-      return;
+    case varInt64: WriteInteger(Value.AsInt64()); return;
+    case varSingle: WriteSingle(static_cast<Single>(Value.AsDouble())); return;
+    case varDouble: WriteFloat(Value.AsDouble()); return;
+    case varCurrency: WriteCurrency(Value.AsCurrency()); return;
+    case varDate: WriteDate(Value.AsDateTime()); return;
     default:
       if (!VarIsStr(Value)) throw EWriteError(u"Invalid variant type");
       WriteString(Value.AsString());
@@ -1015,7 +953,8 @@ namespace {
 // The prefix, the class name and the name that open an object. A class
 // name's length byte of 0xF0 or more would read back as a prefix: such a
 // name follows a prefix of its own, empty when there are no flags.
-void WriteObjectHeader(TWriter& AWriter, TFilerFlags AFlags, Integer AChildPos, const String& AClassName, const String& AName) {
+void WriteObjectHeader(TWriter& AWriter, TFilerFlags AFlags, Integer AChildPos, const String& AClassName,
+                       const String& AName) {
   if (AFlags.Empty() && StringToUTF8(AClassName).size() >= 0xF0) {
     const Byte empty = 0xF0;
     AWriter.Write(&empty, 1);
@@ -1173,8 +1112,8 @@ void WriteOrdProp(const TPropWrite& P) {
     P.W.WriteIdent(prop->Enum->Names[v]);
   else if (prop->Kind == tkSet)
     P.W.WriteSet(prop->Enum, static_cast<UInt64>(v));
-  else if (String ident; prop->Idents && v >= INT32_MIN && v <= INT32_MAX &&
-                         IntToIdent(static_cast<Integer>(v), ident, prop->Idents))
+  else if (String ident;
+           prop->Idents && v >= INT32_MIN && v <= INT32_MAX && IntToIdent(static_cast<Integer>(v), ident, prop->Idents))
     P.W.WriteIdent(ident);
   else
     P.W.WriteInteger(v);
@@ -1186,17 +1125,10 @@ void WriteFloatProp(const TPropWrite& P) {
   if (P.Anc ? v == P.Prop->GetFloat(P.Anc) : v == 0) return;
   P.W.WriteStr(P.Name);
   switch (P.Prop->FloatType) {
-    case ftSingle:
-      P.W.WriteSingle(static_cast<Single>(v));
-      break;
-    case ftCurr:
-      P.W.WriteCurrency(static_cast<Int64>(std::llround(v * 10000)));
-      break;
-    case ftDate:
-      P.W.WriteDate(static_cast<TDateTime>(v));
-      break;
-    default:
-      P.W.WriteFloat(v);
+    case ftSingle: P.W.WriteSingle(static_cast<Single>(v)); break;
+    case ftCurr: P.W.WriteCurrency(static_cast<Int64>(std::llround(v * 10000))); break;
+    case ftDate: P.W.WriteDate(static_cast<TDateTime>(v)); break;
+    default: P.W.WriteFloat(v);
   }
 }
 
@@ -1294,20 +1226,13 @@ void TWriter::WriteProperty(TPersistent* Instance, const TPropInfo* Prop) {
     case tkChar:
     case tkEnumeration:
     case tkSet:
-    case tkInt64:
-      return WriteOrdProp(p);
-    case tkFloat:
-      return WriteFloatProp(p);
-    case tkString:
-      return WriteStringProp(p);
-    case tkVariant:
-      return WriteVariantProp(p);
-    case tkMethod:
-      return WriteMethodProp(p);
-    case tkClass:
-      break;
-    default:
-      return;
+    case tkInt64: return WriteOrdProp(p);
+    case tkFloat: return WriteFloatProp(p);
+    case tkString: return WriteStringProp(p);
+    case tkVariant: return WriteVariantProp(p);
+    case tkMethod: return WriteMethodProp(p);
+    case tkClass: break;
+    default: return;
   }
   TObject* obj = Prop->GetObj(Instance);
   TObject* ancObj = anc ? Prop->GetObj(anc) : nullptr;
@@ -1540,35 +1465,21 @@ class TBinaryToText {
       case vaInt8:
       case vaInt16:
       case vaInt32:
-      case vaInt64:
-        Out += std::to_string(R.ReadInt64());
-        break;
+      case vaInt64: Out += std::to_string(R.ReadInt64()); break;
       case vaExtended:
-      case vaDouble:
-        Out += FloatText(R.ReadFloat());
-        break;
-      case vaSingle:
-        Out += FloatText(R.ReadSingle()) + "s";
-        break;
-      case vaCurrency:
-        Out += FloatText(static_cast<long double>(R.ReadCurrency()) / 10000) + "c";
-        break;
-      case vaDate:
-        Out += FloatText(R.ReadDate()) + "d";
-        break;
+      case vaDouble: Out += FloatText(R.ReadFloat()); break;
+      case vaSingle: Out += FloatText(R.ReadSingle()) + "s"; break;
+      case vaCurrency: Out += FloatText(static_cast<long double>(R.ReadCurrency()) / 10000) + "c"; break;
+      case vaDate: Out += FloatText(R.ReadDate()) + "d"; break;
       case vaString:
       case vaLString:
       case vaWString:
-      case vaUTF8String:
-        Quoted(R.ReadString(), indent);
-        break;
+      case vaUTF8String: Quoted(R.ReadString(), indent); break;
       case vaIdent:
       case vaFalse:
       case vaTrue:
       case vaNil:
-      case vaNull:
-        Out += StringToUTF8(R.ReadIdent());
-        break;
+      case vaNull: Out += StringToUTF8(R.ReadIdent()); break;
       case vaBinary: {
         R.ReadValue();
         Integer n = 0;
@@ -1622,8 +1533,7 @@ class TBinaryToText {
         R.ReadListEnd();
         Out += ">";
         break;
-      default:
-        throw EReadError(SInvalidPropertyValue);
+      default: throw EReadError(SInvalidPropertyValue);
     }
   }
 
@@ -1651,9 +1561,7 @@ class TTextToBinary {
     throw EParserError(u"Invalid form text on line " + IntToStr(TokenLine) + u": " + Ascii(what));
   }
 
-  static unsigned HexDigit(char c) {
-    return c <= '9' ? unsigned(c - '0') : unsigned((c | 0x20) - 'a' + 10);
-  }
+  static unsigned HexDigit(char c) { return c <= '9' ? unsigned(c - '0') : unsigned((c | 0x20) - 'a' + 10); }
   static bool IdentStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
   static bool IdentChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
@@ -1712,7 +1620,8 @@ class TTextToBinary {
           size_t b = P;
           bool isHex = P < Src.size() && Src[P] == '$';
           if (isHex) ++P, ++b;
-          while (P < Src.size() && (isHex ? std::isxdigit(static_cast<unsigned char>(Src[P])) : std::isdigit(static_cast<unsigned char>(Src[P])))) {
+          while (P < Src.size() && (isHex ? std::isxdigit(static_cast<unsigned char>(Src[P]))
+                                          : std::isdigit(static_cast<unsigned char>(Src[P])))) {
             v = v * (isHex ? 16 : 10) + HexDigit(Src[P]);
             if (v > 0x10FFFF) Error("character code out of range");
             ++P;
@@ -1730,7 +1639,8 @@ class TTextToBinary {
       return;
     }
     if (std::isdigit(static_cast<unsigned char>(c)) || c == '$' ||
-        ((c == '-' || c == '+') && P + 1 < Src.size() && (std::isdigit(static_cast<unsigned char>(Src[P + 1])) || Src[P + 1] == '$'))) {
+        ((c == '-' || c == '+') && P + 1 < Src.size() &&
+         (std::isdigit(static_cast<unsigned char>(Src[P + 1])) || Src[P + 1] == '$'))) {
       size_t b = P;
       if (c == '-' || c == '+') ++P;
       if (P < Src.size() && Src[P] == '$') {
@@ -1742,7 +1652,8 @@ class TTextToBinary {
       }
       Kind = tkInt;
       while (P < Src.size() && std::isdigit(static_cast<unsigned char>(Src[P]))) ++P;
-      if (P < Src.size() && Src[P] == '.' && P + 1 < Src.size() && std::isdigit(static_cast<unsigned char>(Src[P + 1]))) {
+      if (P < Src.size() && Src[P] == '.' && P + 1 < Src.size() &&
+          std::isdigit(static_cast<unsigned char>(Src[P + 1]))) {
         Kind = tkReal;
         ++P;
         while (P < Src.size() && std::isdigit(static_cast<unsigned char>(Src[P]))) ++P;
@@ -1791,7 +1702,8 @@ class TTextToBinary {
     bool neg = !t.empty() && t[0] == '-';
     if (!t.empty() && (t[0] == '-' || t[0] == '+')) t.erase(0, 1);
     errno = 0;
-    unsigned long long u = t[0] == '$' ? std::strtoull(t.c_str() + 1, nullptr, 16) : std::strtoull(t.c_str(), nullptr, 10);
+    unsigned long long u =
+        t[0] == '$' ? std::strtoull(t.c_str() + 1, nullptr, 16) : std::strtoull(t.c_str(), nullptr, 10);
     if (errno || (t[0] == '$' && t.size() == 1) || u > (neg ? 0x8000000000000000ull : 0x7FFFFFFFFFFFFFFFull))
       Error("integer out of range");
     Next();
@@ -1856,9 +1768,7 @@ class TTextToBinary {
   void Value() {
     NestingGuard guard(Depth, true);
     switch (Kind) {
-      case tkInt:
-        W.WriteInteger(TakeInt());
-        return;
+      case tkInt: W.WriteInteger(TakeInt()); return;
       case tkReal: {
         long double v = std::strtold(Tok.c_str(), nullptr);
         char suffix = Suffix;
@@ -1890,13 +1800,9 @@ class TTextToBinary {
         W.WriteString(s);
         return;
       }
-      case tkName:
-        W.WriteIdent(TakeName());
-        return;
-      case tkSymbol:
-        break;
-      default:
-        Error("value expected");
+      case tkName: W.WriteIdent(TakeName()); return;
+      case tkSymbol: break;
+      default: Error("value expected");
     }
     switch (Tok[0]) {
       case '[':
@@ -1971,8 +1877,7 @@ class TTextToBinary {
         Next();
         W.WriteListEnd();
         return;
-      default:
-        Error("value expected");
+      default: Error("value expected");
     }
   }
 

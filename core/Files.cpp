@@ -370,8 +370,7 @@ void RaiseLastOSError(Integer code) {
     EOSError e(u"A call to an OS function failed");
     throw e;
   }
-  EOSError e(u"System Error.  Code: " + UTF8ToString(std::to_string(code)) + u".\n" +
-             SysErrorMessage(code));
+  EOSError e(u"System Error.  Code: " + UTF8ToString(std::to_string(code)) + u".\n" + SysErrorMessage(code));
   e.ErrorCode = Cardinal(code);
   throw e;
 }

@@ -25,7 +25,7 @@ String ExcludeTrailingPathDelimiter(const String& path);
 // relative names start at the current folder. Links are not followed.
 String ExpandFileName(const String& fileName);
 
-bool FileExists(const String& fileName);       // a file (not a folder)
+bool FileExists(const String& fileName);  // a file (not a folder)
 bool DirectoryExists(const String& directory);
 // Creates the folder and any missing parents; true when it exists afterwards.
 bool ForceDirectories(const String& directory);
@@ -49,7 +49,9 @@ constexpr Integer faNormal = 0x80;
 constexpr Integer faSymLink = 0x400;
 constexpr Integer faAnyFile = 0x1FF;
 
-namespace qvFiles { struct TFindState; }
+namespace qvFiles {
+struct TFindState;
+}
 
 struct TSearchRec {
   TSearchRec();
@@ -57,7 +59,7 @@ struct TSearchRec {
   TSearchRec(TSearchRec&&) noexcept;
   TSearchRec& operator=(TSearchRec&&) noexcept;
 
-  String Name;         // the name within its folder
+  String Name;  // the name within its folder
   Int64 Size = 0;
   Integer Attr = 0;
   TDateTime Time = 0;  // last modification, local time

@@ -56,9 +56,12 @@ class TFormatter {
       ++FPos;
       const TVarRec& a = NextArg();
       Int64 w;
-      if (a.VType == TVarRec::vtInteger) w = a.VInteger;
-      else if (a.VType == TVarRec::vtInt64) w = a.VInt64;
-      else Invalid();
+      if (a.VType == TVarRec::vtInteger)
+        w = a.VInteger;
+      else if (a.VType == TVarRec::vtInt64)
+        w = a.VInt64;
+      else
+        Invalid();
       if (w > kMaxWidth || w < -kMaxWidth) Invalid();
       v = static_cast<Integer>(w);
       return true;
@@ -103,8 +106,10 @@ class TFormatter {
     String text = Convert(type, arg, precision);
     if (width > 0 && Integer(text.size()) < width) {
       const size_t pad = size_t(width) - text.size();
-      if (left) text.append(pad, u' ');
-      else text.insert(0, pad, u' ');
+      if (left)
+        text.append(pad, u' ');
+      else
+        text.insert(0, pad, u' ');
     }
     FOut += text;
   }
@@ -120,19 +125,30 @@ class TFormatter {
     const bool isInt = a.VType == TVarRec::vtInteger || a.VType == TVarRec::vtInt64;
     const bool isFloat = a.VType == TVarRec::vtExtended || a.VType == TVarRec::vtCurrency;
     switch (type) {
-      case u'd': case u'D':
+      case u'd':
+      case u'D':
         if (!isInt) Invalid();
         return ZeroPad(a.VType == TVarRec::vtInteger ? IntToStr(a.VInteger) : IntToStr(a.VInt64), precision);
-      case u'u': case u'U':
+      case u'u':
+      case u'U':
         if (!isInt) Invalid();
         return ZeroPad(a.VType == TVarRec::vtInteger ? UIntToStr(static_cast<Cardinal>(a.VInteger))
                                                      : UIntToStr(static_cast<UInt64>(a.VInt64)),
                        precision);
-      case u'x': case u'X':
+      case u'x':
+      case u'X':
         if (!isInt) Invalid();
         return a.VType == TVarRec::vtInteger ? IntToHex(a.VInteger, precision) : IntToHex(a.VInt64, precision);
-      case u'e': case u'E': case u'f': case u'F': case u'g': case u'G':
-      case u'n': case u'N': case u'm': case u'M': {
+      case u'e':
+      case u'E':
+      case u'f':
+      case u'F':
+      case u'g':
+      case u'G':
+      case u'n':
+      case u'N':
+      case u'm':
+      case u'M': {
         if (!isFloat) Invalid();
         const Double v = a.VType == TVarRec::vtExtended ? static_cast<Double>(a.VExtended) : a.VInt64 / 10000.0;
         switch (type | 0x20) {
@@ -144,16 +160,22 @@ class TFormatter {
             return FloatToStrF(v, ffCurrency, 18, precision < 0 ? FSettings.CurrencyDecimals : precision, FSettings);
         }
       }
-      case u'p': case u'P':
+      case u'p':
+      case u'P':
         if (a.VType != TVarRec::vtPointer && a.VType != TVarRec::vtObject) Invalid();
         return IntToHex(static_cast<Int64>(reinterpret_cast<uintptr_t>(a.VPointer)), Integer(2 * sizeof(void*)));
-      case u's': case u'S': {
+      case u's':
+      case u'S': {
         String s;
         switch (a.VType) {
           case TVarRec::vtUnicodeString: s = *a.VString; break;
-          case TVarRec::vtPWideChar: if (a.VPWideChar) s = a.VPWideChar; break;
+          case TVarRec::vtPWideChar:
+            if (a.VPWideChar) s = a.VPWideChar;
+            break;
           case TVarRec::vtAnsiString: s = UTF8ToString(*a.VAnsiString); break;
-          case TVarRec::vtPChar: if (a.VPChar) s = UTF8ToString(a.VPChar); break;
+          case TVarRec::vtPChar:
+            if (a.VPChar) s = UTF8ToString(a.VPChar);
+            break;
           case TVarRec::vtChar: s = UTF8ToString(std::string_view(&a.VChar, 1)); break;
           case TVarRec::vtWideChar: s = String(1, a.VWideChar); break;
           default: Invalid();
@@ -161,8 +183,7 @@ class TFormatter {
         if (precision >= 0 && size_t(precision) < s.size()) s.resize(size_t(precision));
         return s;
       }
-      default:
-        Invalid();
+      default: Invalid();
     }
   }
 

@@ -14,8 +14,19 @@ struct TFormatSettings;
 
 struct TVarRec {
   enum TKind : Byte {
-    vtInteger, vtInt64, vtBoolean, vtChar, vtWideChar, vtExtended, vtCurrency,
-    vtUnicodeString, vtPWideChar, vtAnsiString, vtPChar, vtPointer, vtObject,
+    vtInteger,
+    vtInt64,
+    vtBoolean,
+    vtChar,
+    vtWideChar,
+    vtExtended,
+    vtCurrency,
+    vtUnicodeString,
+    vtPWideChar,
+    vtAnsiString,
+    vtPChar,
+    vtPointer,
+    vtObject,
   };
 
   TVarRec(int v) : VType(vtInteger), VInteger(v) {}

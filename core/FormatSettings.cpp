@@ -95,7 +95,8 @@ void GetLocaleFormatSettings(Cardinal locale, TFormatSettings& s) {
   s.TimeSeparator = FirstChar(info(LOCALE_STIME), u':');
   s.ListSeparator = FirstChar(info(LOCALE_SLIST), u',');
   const int calendar = Number(info(LOCALE_ICALENDARTYPE), 1);
-  const bool eraCalendar = calendar == CAL_JAPAN || calendar == CAL_TAIWAN || calendar == CAL_KOREA || calendar == CAL_THAI;
+  const bool eraCalendar =
+      calendar == CAL_JAPAN || calendar == CAL_TAIWAN || calendar == CAL_KOREA || calendar == CAL_THAI;
   s.ShortDateFormat = DateFormatOf(info(LOCALE_SSHORTDATE), eraCalendar);
   s.LongDateFormat = DateFormatOf(info(LOCALE_SLONGDATE), eraCalendar);
   s.ShortTimeFormat = TimeFormatOf(info(LOCALE_SSHORTTIME));
@@ -121,8 +122,9 @@ void GetLocaleFormatSettings(Cardinal locale, TFormatSettings& s) {
     const char16_t* Name;
     Integer Offset;
   } eras[] = {
-      {CAL_JAPAN, u"\u660E\u6CBB", 1867}, {CAL_JAPAN, u"\u5927\u6B63", 1911}, {CAL_JAPAN, u"\u662D\u548C", 1925},
-      {CAL_JAPAN, u"\u5E73\u6210", 1988}, {CAL_JAPAN, u"\u4EE4\u548C", 2018}, {CAL_TAIWAN, u"\u4E2D\u83EF\u6C11\u570B", 1911},
+      {CAL_JAPAN, u"\u660E\u6CBB", 1867},  {CAL_JAPAN, u"\u5927\u6B63", 1911},
+      {CAL_JAPAN, u"\u662D\u548C", 1925},  {CAL_JAPAN, u"\u5E73\u6210", 1988},
+      {CAL_JAPAN, u"\u4EE4\u548C", 2018},  {CAL_TAIWAN, u"\u4E2D\u83EF\u6C11\u570B", 1911},
       {CAL_KOREA, u"\uB2E8\uAE30", -2333}, {CAL_THAI, u"\u0E1E.\u0E28.", -543},
   };
   int n = 0;

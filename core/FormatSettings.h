@@ -6,8 +6,8 @@
 
 struct TFormatSettings {
   String CurrencyString = u"$";
-  Byte CurrencyFormat = 0;   // 0 "$1", 1 "1$", 2 "$ 1", 3 "1 $"
-  Byte NegCurrFormat = 0;    // 0..15, the Windows negative-currency orders
+  Byte CurrencyFormat = 0;  // 0 "$1", 1 "1$", 2 "$ 1", 3 "1 $"
+  Byte NegCurrFormat = 0;   // 0..15, the Windows negative-currency orders
   Byte CurrencyDecimals = 2;
   Char ThousandSeparator = u',';
   Char DecimalSeparator = u'.';

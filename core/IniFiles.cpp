@@ -198,12 +198,8 @@ struct TIniData {
   std::unordered_map<String, TIniSection*> Index;
   bool CaseSensitive = false;
 
-  String IndexKey(const String& name) const {
-    return CaseSensitive ? name : qvSettingsStore::FoldName(name);
-  }
-  bool Same(const String& a, const String& b) const {
-    return CaseSensitive ? a == b : qvSettingsStore::SameName(a, b);
-  }
+  String IndexKey(const String& name) const { return CaseSensitive ? name : qvSettingsStore::FoldName(name); }
+  bool Same(const String& a, const String& b) const { return CaseSensitive ? a == b : qvSettingsStore::SameName(a, b); }
 
   TIniSection* Find(const String& name) const {
     const auto it = Index.find(IndexKey(name));
@@ -280,10 +276,8 @@ String DecodeText(std::string_view bytes, TIniEncoding fallback, TIniEncoding& e
 
 std::string EncodeText(const String& text, TIniEncoding encoding) {
   switch (encoding) {
-    case ieDefault:
-      return StringToUTF8(text);
-    case ieUTF8:
-      return "\xEF\xBB\xBF" + StringToUTF8(text);
+    case ieDefault: return StringToUTF8(text);
+    case ieUTF8: return "\xEF\xBB\xBF" + StringToUTF8(text);
     case ieUnicode:
     case ieBigEndianUnicode: {
       std::string out = encoding == ieUnicode ? "\xFF\xFE" : "\xFE\xFF";

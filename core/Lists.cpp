@@ -12,8 +12,7 @@ QV_CLASS_IMPL(TBits, TObject)
 
 namespace qvLists {
 
-std::vector<Integer> SortOrder(Integer count, Integer (*compare)(void* context, Integer a, Integer b),
-                               void* context) {
+std::vector<Integer> SortOrder(Integer count, Integer (*compare)(void* context, Integer a, Integer b), void* context) {
   // Bottom-up merge sort over indices: stable, and every step stays inside its
   // runs whatever the comparison answers.
   const size_t n = count > 0 ? static_cast<size_t>(count) : 0;
@@ -36,13 +35,9 @@ std::vector<Integer> SortOrder(Integer count, Integer (*compare)(void* context, 
 
 // ---- TList
 
-TList::~TList() {
-  Clear();
-}
+TList::~TList() { Clear(); }
 
-void TList::Error(const String& msg, Integer data) {
-  throw EListError(Format(msg, {data}));
-}
+void TList::Error(const String& msg, Integer data) { throw EListError(Format(msg, {data})); }
 
 void TList::Grow() {
   Integer delta = FCapacity > 64 ? FCapacity / 4 : FCapacity > 8 ? 16 : 4;
@@ -136,9 +131,7 @@ void TList::Sort(TListSortCompare compare) {
   std::copy(sorted.begin(), sorted.end(), FList.begin());
 }
 
-void TList::Pack() {
-  std::erase(FList, nullptr);
-}
+void TList::Pack() { std::erase(FList, nullptr); }
 
 void TList::Clear() {
   SetCount(0);
@@ -175,9 +168,7 @@ void TList::Notify(void*, TListNotification) {}
 
 // ---- TObjectList
 
-TObjectList::~TObjectList() {
-  Clear();
-}
+TObjectList::~TObjectList() { Clear(); }
 
 void TObjectList::Notify(void* ptr, TListNotification action) {
   if (FOwnsObjects && action == lnDeleted) delete static_cast<TObject*>(ptr);
@@ -189,9 +180,7 @@ void TObjectList::Notify(void* ptr, TListNotification action) {
 namespace {
 constexpr Integer MaxBitsSize = MaxInt - 31;
 
-[[noreturn]] void BitsError() {
-  throw EBitsError(SBitsIndexError);
-}
+[[noreturn]] void BitsError() { throw EBitsError(SBitsIndexError); }
 }  // namespace
 
 void TBits::SetSize(Integer value) {

@@ -144,6 +144,5 @@ namespace qvLists {
 // Sorts 0..count-1 into a stable order by compare(context, a, b) and returns
 // that order; the caller then rearranges its items. The comparison sees the
 // items where they are, untouched while the sort runs.
-std::vector<Integer> SortOrder(Integer count, Integer (*compare)(void* context, Integer a, Integer b),
-                               void* context);
+std::vector<Integer> SortOrder(Integer count, Integer (*compare)(void* context, Integer a, Integer b), void* context);
 }  // namespace qvLists

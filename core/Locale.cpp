@@ -108,25 +108,26 @@ std::vector<TLocaleValues> BuildTable() {
     v.DateSep = u"/", v.TimeSep = u":", v.ShortDate = u"d/M/yyyy", v.LongDate = u"d MMMM yyyy";
     v.TimeFormat = u"H:mm:ss", v.ShortTime = u"H:mm", v.AM = u"AM", v.PM = u"PM", v.YearMonth = u"MMMM yyyy";
     v.CalendarType = 7, v.OptionalCalendar = 7, v.FirstDay = 0, v.FirstWeek = 0;
-    SetNames(v.DayNames, {u"\u0E08\u0E31\u0E19\u0E17\u0E23\u0E4C", u"\u0E2D\u0E31\u0E07\u0E04\u0E32\u0E23",
-                          u"\u0E1E\u0E38\u0E18", u"\u0E1E\u0E24\u0E2B\u0E31\u0E2A\u0E1A\u0E14\u0E35",
-                          u"\u0E28\u0E38\u0E01\u0E23\u0E4C", u"\u0E40\u0E2A\u0E32\u0E23\u0E4C",
-                          u"\u0E2D\u0E32\u0E17\u0E34\u0E15\u0E22\u0E4C"});
-    SetNames(v.AbbrevDayNames, {u"\u0E08.", u"\u0E2D.", u"\u0E1E.", u"\u0E1E\u0E24.", u"\u0E28.", u"\u0E2A.",
-                                u"\u0E2D\u0E32."});
-    SetNames(v.ShortestDayNames, {u"\u0E08", u"\u0E2D", u"\u0E1E", u"\u0E1E\u0E24", u"\u0E28", u"\u0E2A",
-                                  u"\u0E2D\u0E32"});
-    SetMonths(v.MonthNames,
-              {u"\u0E21\u0E01\u0E23\u0E32\u0E04\u0E21", u"\u0E01\u0E38\u0E21\u0E20\u0E32\u0E1E\u0E31\u0E19\u0E18\u0E4C",
-               u"\u0E21\u0E35\u0E19\u0E32\u0E04\u0E21", u"\u0E40\u0E21\u0E29\u0E32\u0E22\u0E19",
-               u"\u0E1E\u0E24\u0E29\u0E20\u0E32\u0E04\u0E21", u"\u0E21\u0E34\u0E16\u0E38\u0E19\u0E32\u0E22\u0E19",
-               u"\u0E01\u0E23\u0E01\u0E0E\u0E32\u0E04\u0E21", u"\u0E2A\u0E34\u0E07\u0E2B\u0E32\u0E04\u0E21",
-               u"\u0E01\u0E31\u0E19\u0E22\u0E32\u0E22\u0E19", u"\u0E15\u0E38\u0E25\u0E32\u0E04\u0E21",
-               u"\u0E1E\u0E24\u0E28\u0E08\u0E34\u0E01\u0E32\u0E22\u0E19", u"\u0E18\u0E31\u0E19\u0E27\u0E32\u0E04\u0E21"});
-    SetMonths(v.AbbrevMonthNames, {u"\u0E21.\u0E04.", u"\u0E01.\u0E1E.", u"\u0E21\u0E35.\u0E04.",
-                                   u"\u0E40\u0E21.\u0E22.", u"\u0E1E.\u0E04.", u"\u0E21\u0E34.\u0E22.",
-                                   u"\u0E01.\u0E04.", u"\u0E2A.\u0E04.", u"\u0E01.\u0E22.", u"\u0E15.\u0E04.",
-                                   u"\u0E1E.\u0E22.", u"\u0E18.\u0E04."});
+    SetNames(v.DayNames,
+             {u"\u0E08\u0E31\u0E19\u0E17\u0E23\u0E4C", u"\u0E2D\u0E31\u0E07\u0E04\u0E32\u0E23", u"\u0E1E\u0E38\u0E18",
+              u"\u0E1E\u0E24\u0E2B\u0E31\u0E2A\u0E1A\u0E14\u0E35", u"\u0E28\u0E38\u0E01\u0E23\u0E4C",
+              u"\u0E40\u0E2A\u0E32\u0E23\u0E4C", u"\u0E2D\u0E32\u0E17\u0E34\u0E15\u0E22\u0E4C"});
+    SetNames(v.AbbrevDayNames,
+             {u"\u0E08.", u"\u0E2D.", u"\u0E1E.", u"\u0E1E\u0E24.", u"\u0E28.", u"\u0E2A.", u"\u0E2D\u0E32."});
+    SetNames(v.ShortestDayNames,
+             {u"\u0E08", u"\u0E2D", u"\u0E1E", u"\u0E1E\u0E24", u"\u0E28", u"\u0E2A", u"\u0E2D\u0E32"});
+    SetMonths(
+        v.MonthNames,
+        {u"\u0E21\u0E01\u0E23\u0E32\u0E04\u0E21", u"\u0E01\u0E38\u0E21\u0E20\u0E32\u0E1E\u0E31\u0E19\u0E18\u0E4C",
+         u"\u0E21\u0E35\u0E19\u0E32\u0E04\u0E21", u"\u0E40\u0E21\u0E29\u0E32\u0E22\u0E19",
+         u"\u0E1E\u0E24\u0E29\u0E20\u0E32\u0E04\u0E21", u"\u0E21\u0E34\u0E16\u0E38\u0E19\u0E32\u0E22\u0E19",
+         u"\u0E01\u0E23\u0E01\u0E0E\u0E32\u0E04\u0E21", u"\u0E2A\u0E34\u0E07\u0E2B\u0E32\u0E04\u0E21",
+         u"\u0E01\u0E31\u0E19\u0E22\u0E32\u0E22\u0E19", u"\u0E15\u0E38\u0E25\u0E32\u0E04\u0E21",
+         u"\u0E1E\u0E24\u0E28\u0E08\u0E34\u0E01\u0E32\u0E22\u0E19", u"\u0E18\u0E31\u0E19\u0E27\u0E32\u0E04\u0E21"});
+    SetMonths(v.AbbrevMonthNames,
+              {u"\u0E21.\u0E04.", u"\u0E01.\u0E1E.", u"\u0E21\u0E35.\u0E04.", u"\u0E40\u0E21.\u0E22.",
+               u"\u0E1E.\u0E04.", u"\u0E21\u0E34.\u0E22.", u"\u0E01.\u0E04.", u"\u0E2A.\u0E04.", u"\u0E01.\u0E22.",
+               u"\u0E15.\u0E04.", u"\u0E1E.\u0E22.", u"\u0E18.\u0E04."});
     t.push_back(v);
   }
   {
@@ -138,19 +139,21 @@ std::vector<TLocaleValues> BuildTable() {
     v.DateSep = u"/", v.TimeSep = u":", v.ShortDate = u"dd/MM/yyyy", v.LongDate = u"dddd dd MMMM yyyy";
     v.TimeFormat = u"HH:mm:ss", v.ShortTime = u"HH:mm", v.AM = u"AM", v.PM = u"PM", v.YearMonth = u"MMMM yyyy";
     v.CalendarType = 1, v.OptionalCalendar = 8, v.FirstDay = 6, v.FirstWeek = 0;
-    SetNames(v.DayNames, {u"\u05D9\u05D5\u05DD \u05E9\u05E0\u05D9", u"\u05D9\u05D5\u05DD \u05E9\u05DC\u05D9\u05E9\u05D9",
-                          u"\u05D9\u05D5\u05DD \u05E8\u05D1\u05D9\u05E2\u05D9", u"\u05D9\u05D5\u05DD \u05D7\u05DE\u05D9\u05E9\u05D9",
-                          u"\u05D9\u05D5\u05DD \u05E9\u05D9\u05E9\u05D9", u"\u05E9\u05D1\u05EA",
-                          u"\u05D9\u05D5\u05DD \u05E8\u05D0\u05E9\u05D5\u05DF"});
-    SetNames(v.AbbrevDayNames, {u"\u05D9\u05D5\u05DD \u05D1", u"\u05D9\u05D5\u05DD \u05D2", u"\u05D9\u05D5\u05DD \u05D3",
-                                u"\u05D9\u05D5\u05DD \u05D4", u"\u05D9\u05D5\u05DD \u05D5", u"\u05E9\u05D1\u05EA",
-                                u"\u05D9\u05D5\u05DD \u05D0"});
+    SetNames(v.DayNames,
+             {u"\u05D9\u05D5\u05DD \u05E9\u05E0\u05D9", u"\u05D9\u05D5\u05DD \u05E9\u05DC\u05D9\u05E9\u05D9",
+              u"\u05D9\u05D5\u05DD \u05E8\u05D1\u05D9\u05E2\u05D9",
+              u"\u05D9\u05D5\u05DD \u05D7\u05DE\u05D9\u05E9\u05D9", u"\u05D9\u05D5\u05DD \u05E9\u05D9\u05E9\u05D9",
+              u"\u05E9\u05D1\u05EA", u"\u05D9\u05D5\u05DD \u05E8\u05D0\u05E9\u05D5\u05DF"});
+    SetNames(v.AbbrevDayNames, {u"\u05D9\u05D5\u05DD \u05D1", u"\u05D9\u05D5\u05DD \u05D2",
+                                u"\u05D9\u05D5\u05DD \u05D3", u"\u05D9\u05D5\u05DD \u05D4",
+                                u"\u05D9\u05D5\u05DD \u05D5", u"\u05E9\u05D1\u05EA", u"\u05D9\u05D5\u05DD \u05D0"});
     SetNames(v.ShortestDayNames, {u"\u05D1", u"\u05D2", u"\u05D3", u"\u05D4", u"\u05D5", u"\u05E9", u"\u05D0"});
-    SetMonths(v.MonthNames, {u"\u05D9\u05E0\u05D5\u05D0\u05E8", u"\u05E4\u05D1\u05E8\u05D5\u05D0\u05E8",
-                             u"\u05DE\u05E8\u05E5", u"\u05D0\u05E4\u05E8\u05D9\u05DC", u"\u05DE\u05D0\u05D9",
-                             u"\u05D9\u05D5\u05E0\u05D9", u"\u05D9\u05D5\u05DC\u05D9", u"\u05D0\u05D5\u05D2\u05D5\u05E1\u05D8",
-                             u"\u05E1\u05E4\u05D8\u05DE\u05D1\u05E8", u"\u05D0\u05D5\u05E7\u05D8\u05D5\u05D1\u05E8",
-                             u"\u05E0\u05D5\u05D1\u05DE\u05D1\u05E8", u"\u05D3\u05E6\u05DE\u05D1\u05E8"});
+    SetMonths(v.MonthNames,
+              {u"\u05D9\u05E0\u05D5\u05D0\u05E8", u"\u05E4\u05D1\u05E8\u05D5\u05D0\u05E8", u"\u05DE\u05E8\u05E5",
+               u"\u05D0\u05E4\u05E8\u05D9\u05DC", u"\u05DE\u05D0\u05D9", u"\u05D9\u05D5\u05E0\u05D9",
+               u"\u05D9\u05D5\u05DC\u05D9", u"\u05D0\u05D5\u05D2\u05D5\u05E1\u05D8",
+               u"\u05E1\u05E4\u05D8\u05DE\u05D1\u05E8", u"\u05D0\u05D5\u05E7\u05D8\u05D5\u05D1\u05E8",
+               u"\u05E0\u05D5\u05D1\u05DE\u05D1\u05E8", u"\u05D3\u05E6\u05DE\u05D1\u05E8"});
     for (int i = 0; i < 12; ++i) v.AbbrevMonthNames[i] = v.MonthNames[i];
     t.push_back(v);
   }
@@ -164,20 +167,22 @@ std::vector<TLocaleValues> BuildTable() {
     v.TimeFormat = u"hh:mm:ss tt", v.ShortTime = u"hh:mm tt", v.AM = u"\u0635", v.PM = u"\u0645";
     v.YearMonth = u"MMMM, yyyy";
     v.CalendarType = 6, v.OptionalCalendar = 6, v.FirstDay = 5, v.FirstWeek = 0;
-    SetNames(v.DayNames, {u"\u0627\u0644\u0627\u062B\u0646\u064A\u0646", u"\u0627\u0644\u062B\u0644\u0627\u062B\u0627\u0621",
-                          u"\u0627\u0644\u0627\u0631\u0628\u0639\u0627\u0621", u"\u0627\u0644\u062E\u0645\u064A\u0633",
-                          u"\u0627\u0644\u062C\u0645\u0639\u0629", u"\u0627\u0644\u0633\u0628\u062A",
-                          u"\u0627\u0644\u0627\u062D\u062F"});
+    SetNames(v.DayNames,
+             {u"\u0627\u0644\u0627\u062B\u0646\u064A\u0646", u"\u0627\u0644\u062B\u0644\u0627\u062B\u0627\u0621",
+              u"\u0627\u0644\u0627\u0631\u0628\u0639\u0627\u0621", u"\u0627\u0644\u062E\u0645\u064A\u0633",
+              u"\u0627\u0644\u062C\u0645\u0639\u0629", u"\u0627\u0644\u0633\u0628\u062A",
+              u"\u0627\u0644\u0627\u062D\u062F"});
     for (int i = 0; i < 7; ++i) v.AbbrevDayNames[i] = v.DayNames[i];
     SetNames(v.ShortestDayNames, {u"\u0646", u"\u062B", u"\u0631", u"\u062E", u"\u062C", u"\u0633", u"\u062D"});
     // Its default calendar is the Hijri one, so the month names are Hijri months.
-    SetMonths(v.MonthNames, {u"\u0645\u062D\u0631\u0645", u"\u0635\u0641\u0631", u"\u0631\u0628\u064A\u0639 \u0627\u0644\u0623\u0648\u0644",
-                             u"\u0631\u0628\u064A\u0639 \u0627\u0644\u062B\u0627\u0646\u064A",
-                             u"\u062C\u0645\u0627\u062F\u0649 \u0627\u0644\u0623\u0648\u0644\u0649",
-                             u"\u062C\u0645\u0627\u062F\u0649 \u0627\u0644\u062B\u0627\u0646\u064A\u0629",
-                             u"\u0631\u062C\u0628", u"\u0634\u0639\u0628\u0627\u0646", u"\u0631\u0645\u0636\u0627\u0646",
-                             u"\u0634\u0648\u0627\u0644", u"\u0630\u0648 \u0627\u0644\u0642\u0639\u062F\u0629",
-                             u"\u0630\u0648 \u0627\u0644\u062D\u062C\u0629"});
+    SetMonths(
+        v.MonthNames,
+        {u"\u0645\u062D\u0631\u0645", u"\u0635\u0641\u0631", u"\u0631\u0628\u064A\u0639 \u0627\u0644\u0623\u0648\u0644",
+         u"\u0631\u0628\u064A\u0639 \u0627\u0644\u062B\u0627\u0646\u064A",
+         u"\u062C\u0645\u0627\u062F\u0649 \u0627\u0644\u0623\u0648\u0644\u0649",
+         u"\u062C\u0645\u0627\u062F\u0649 \u0627\u0644\u062B\u0627\u0646\u064A\u0629", u"\u0631\u062C\u0628",
+         u"\u0634\u0639\u0628\u0627\u0646", u"\u0631\u0645\u0636\u0627\u0646", u"\u0634\u0648\u0627\u0644",
+         u"\u0630\u0648 \u0627\u0644\u0642\u0639\u062F\u0629", u"\u0630\u0648 \u0627\u0644\u062D\u062C\u0629"});
     for (int i = 0; i < 12; ++i) v.AbbrevMonthNames[i] = v.MonthNames[i];
     t.push_back(v);
   }
@@ -262,7 +267,8 @@ String PictureOf(const std::string& f, int depth = 0) {
       case 'm': field = noPad ? u"M" : u"MM"; break;
       case 'd': field = noPad ? u"d" : u"dd"; break;
       case 'e': field = u"d"; break;
-      case 'b': case 'h': field = u"MMM"; break;
+      case 'b':
+      case 'h': field = u"MMM"; break;
       case 'B': field = u"MMMM"; break;
       case 'a': field = u"ddd"; break;
       case 'A': field = u"dddd"; break;
@@ -272,12 +278,14 @@ String PictureOf(const std::string& f, int depth = 0) {
       case 'l': field = u"h"; break;
       case 'M': field = noPad ? u"m" : u"mm"; break;
       case 'S': field = noPad ? u"s" : u"ss"; break;
-      case 'p': case 'P': field = u"tt"; break;
+      case 'p':
+      case 'P': field = u"tt"; break;
       case 'R': field = u"HH:mm"; break;
       case 'T': field = u"HH:mm:ss"; break;
       case 'D': field = u"MM/dd/yy"; break;
       case 'F': field = u"yyyy-MM-dd"; break;
-      case 'n': case 't': lit += ' '; break;
+      case 'n':
+      case 't': lit += ' '; break;
       case '%': lit += '%'; break;
       case 'r':
       case 'x':
@@ -345,8 +353,8 @@ String DateSeparatorOf(const String& p) {
 
 int NegCurrOrder(int precedes, int sep, int posn) {
   static const int table[2][2][5] = {
-      {{4, 5, 7, 6, 7}, {15, 8, 10, 13, 10}},   // symbol after the number
-      {{0, 1, 3, 1, 2}, {14, 9, 11, 9, 12}},    // symbol before it
+      {{4, 5, 7, 6, 7}, {15, 8, 10, 13, 10}},  // symbol after the number
+      {{0, 1, 3, 1, 2}, {14, 9, 11, 9, 12}},   // symbol before it
   };
   if (precedes < 0 || precedes > 1 || posn < 0 || posn > 4) return 0;
   return table[precedes][sep == 1 ? 1 : 0][posn];
@@ -369,8 +377,7 @@ TLocaleValues ReadProcessLocale() {
   const String cur = Utf8(lc->currency_symbol);
   if (!cur.empty()) v.Currency = cur;
   if (lc->frac_digits != CHAR_MAX) v.CurrDigits = lc->frac_digits;
-  if (lc->p_cs_precedes != CHAR_MAX)
-    v.CurrFormat = (lc->p_cs_precedes ? 0 : 1) + (lc->p_sep_by_space == 1 ? 2 : 0);
+  if (lc->p_cs_precedes != CHAR_MAX) v.CurrFormat = (lc->p_cs_precedes ? 0 : 1) + (lc->p_sep_by_space == 1 ? 2 : 0);
   if (lc->n_cs_precedes != CHAR_MAX && lc->n_sign_posn != CHAR_MAX)
     v.NegCurr = NegCurrOrder(lc->n_cs_precedes, lc->n_sep_by_space, lc->n_sign_posn);
 
@@ -401,9 +408,10 @@ TLocaleValues ReadProcessLocale() {
     const int w = (i + 1) % 7;
     v.DayNames[i] = Utf8(nl_langinfo(static_cast<nl_item>(DAY_1 + w)));
     v.AbbrevDayNames[i] = Utf8(nl_langinfo(static_cast<nl_item>(ABDAY_1 + w)));
-    if (!known) v.ShortestDayNames[i] = StringToUTF32(v.AbbrevDayNames[i]).size() > 2
-                                            ? UTF32ToString(StringToUTF32(v.AbbrevDayNames[i]).substr(0, 2))
-                                            : v.AbbrevDayNames[i];
+    if (!known)
+      v.ShortestDayNames[i] = StringToUTF32(v.AbbrevDayNames[i]).size() > 2
+                                  ? UTF32ToString(StringToUTF32(v.AbbrevDayNames[i]).substr(0, 2))
+                                  : v.AbbrevDayNames[i];
   }
   // First weekday: 1-based from the week's first day (a Sunday or a Monday date).
   const int firstWeekday = static_cast<unsigned char>(nl_langinfo(_NL_TIME_FIRST_WEEKDAY)[0]);
@@ -529,22 +537,25 @@ struct TEra {
 };
 
 const TEra kJapaneseEras[] = {
-    {1868, 9, 8, 1867, u"\u660E\u6CBB"},
-    {1912, 7, 30, 1911, u"\u5927\u6B63"},
-    {1926, 12, 25, 1925, u"\u662D\u548C"},
-    {1989, 1, 8, 1988, u"\u5E73\u6210"},
-    {2019, 5, 1, 2018, u"\u4EE4\u548C"},
+    {1868, 9, 8, 1867, u"\u660E\u6CBB"}, {1912, 7, 30, 1911, u"\u5927\u6B63"}, {1926, 12, 25, 1925, u"\u662D\u548C"},
+    {1989, 1, 8, 1988, u"\u5E73\u6210"}, {2019, 5, 1, 2018, u"\u4EE4\u548C"},
 };
 const TEra kTaiwanEras[] = {{1912, 1, 1, 1911, u"\u4E2D\u83EF\u6C11\u570B"}};
 const TEra kKoreanEras[] = {{1, 1, 1, -2333, u"\uB2E8\uAE30"}};
 const TEra kThaiEras[] = {{1, 1, 1, -543, u"\u0E1E.\u0E28."}};
 
-const char16_t* const kHijriMonths[12] = {
-    u"\u0645\u062D\u0631\u0645", u"\u0635\u0641\u0631", u"\u0631\u0628\u064A\u0639 \u0627\u0644\u0623\u0648\u0644",
-    u"\u0631\u0628\u064A\u0639 \u0627\u0644\u062B\u0627\u0646\u064A", u"\u062C\u0645\u0627\u062F\u0649 \u0627\u0644\u0623\u0648\u0644\u0649",
-    u"\u062C\u0645\u0627\u062F\u0649 \u0627\u0644\u062B\u0627\u0646\u064A\u0629", u"\u0631\u062C\u0628",
-    u"\u0634\u0639\u0628\u0627\u0646", u"\u0631\u0645\u0636\u0627\u0646", u"\u0634\u0648\u0627\u0644",
-    u"\u0630\u0648 \u0627\u0644\u0642\u0639\u062F\u0629", u"\u0630\u0648 \u0627\u0644\u062D\u062C\u0629"};
+const char16_t* const kHijriMonths[12] = {u"\u0645\u062D\u0631\u0645",
+                                          u"\u0635\u0641\u0631",
+                                          u"\u0631\u0628\u064A\u0639 \u0627\u0644\u0623\u0648\u0644",
+                                          u"\u0631\u0628\u064A\u0639 \u0627\u0644\u062B\u0627\u0646\u064A",
+                                          u"\u062C\u0645\u0627\u062F\u0649 \u0627\u0644\u0623\u0648\u0644\u0649",
+                                          u"\u062C\u0645\u0627\u062F\u0649 \u0627\u0644\u062B\u0627\u0646\u064A\u0629",
+                                          u"\u0631\u062C\u0628",
+                                          u"\u0634\u0639\u0628\u0627\u0646",
+                                          u"\u0631\u0645\u0636\u0627\u0646",
+                                          u"\u0634\u0648\u0627\u0644",
+                                          u"\u0630\u0648 \u0627\u0644\u0642\u0639\u062F\u0629",
+                                          u"\u0630\u0648 \u0627\u0644\u062D\u062C\u0629"};
 
 // Tabular Hijri calendar: a 30-year cycle whose years 2, 5, 7, 10, 13, 15,
 // 18, 21, 24, 26 and 29 are leap, day 1 being 0622-07-18 of the proleptic
@@ -622,11 +633,20 @@ void HebrewFromDayNumber(Int64 n, int& year, int& month, int& day) {
 }
 
 // Month names in the order the year shows them, from Tishri.
-const char16_t* const kHebrewMonths[14] = {
-    u"\u05EA\u05E9\u05E8\u05D9", u"\u05D7\u05E9\u05D5\u05DF", u"\u05DB\u05E1\u05DC\u05D5", u"\u05D8\u05D1\u05EA",
-    u"\u05E9\u05D1\u05D8", u"\u05D0\u05D3\u05E8", u"\u05D0\u05D3\u05E8 \u05D0", u"\u05D0\u05D3\u05E8 \u05D1",
-    u"\u05E0\u05D9\u05E1\u05DF", u"\u05D0\u05D9\u05D9\u05E8", u"\u05E1\u05D9\u05D5\u05DF", u"\u05EA\u05DE\u05D5\u05D6",
-    u"\u05D0\u05D1", u"\u05D0\u05DC\u05D5\u05DC"};
+const char16_t* const kHebrewMonths[14] = {u"\u05EA\u05E9\u05E8\u05D9",
+                                           u"\u05D7\u05E9\u05D5\u05DF",
+                                           u"\u05DB\u05E1\u05DC\u05D5",
+                                           u"\u05D8\u05D1\u05EA",
+                                           u"\u05E9\u05D1\u05D8",
+                                           u"\u05D0\u05D3\u05E8",
+                                           u"\u05D0\u05D3\u05E8 \u05D0",
+                                           u"\u05D0\u05D3\u05E8 \u05D1",
+                                           u"\u05E0\u05D9\u05E1\u05DF",
+                                           u"\u05D0\u05D9\u05D9\u05E8",
+                                           u"\u05E1\u05D9\u05D5\u05DF",
+                                           u"\u05EA\u05DE\u05D5\u05D6",
+                                           u"\u05D0\u05D1",
+                                           u"\u05D0\u05DC\u05D5\u05DC"};
 
 // Numbers in Hebrew letters: a geresh after a single letter, gershayim before
 // the last of several; 15 and 16 are written 9+6 and 9+7.
@@ -708,9 +728,12 @@ bool ToCalendar(CALID cal, int y, int m, int d, TCalDate& out) {
     out.Year = hy, out.Month = place, out.Day = hd, out.EraName = u"";
     out.Hebrew = true;
     // Names: Adar of a common year, Adar I and Adar II of a leap one.
-    if (place <= 5) out.MonthIndex = place - 1;
-    else if (leap) out.MonthIndex = place;
-    else out.MonthIndex = place == 6 ? 5 : place + 1;
+    if (place <= 5)
+      out.MonthIndex = place - 1;
+    else if (leap)
+      out.MonthIndex = place;
+    else
+      out.MonthIndex = place == 6 ? 5 : place + 1;
     return true;
   }
   return true;
@@ -727,7 +750,9 @@ bool ValidDate(const TSystemTime& t) {
          t.wDay <= DaysInMonth(t.wYear, t.wMonth);
 }
 
-bool ValidTime(const TSystemTime& t) { return t.wHour < 24 && t.wMinute < 60 && t.wSecond < 60 && t.wMilliseconds < 1000; }
+bool ValidTime(const TSystemTime& t) {
+  return t.wHour < 24 && t.wMinute < 60 && t.wSecond < 60 && t.wMilliseconds < 1000;
+}
 
 TSystemTime NowStamp() { return DateTimeToSystemTime(::Now()); }
 
@@ -744,7 +769,8 @@ const char16_t* CalendarFormat(CALID cal, CALTYPE type) {
 
 int TwoDigitYearMax(CALID cal) {
   switch (cal) {
-    case CAL_JAPAN: case CAL_TAIWAN: return 99;
+    case CAL_JAPAN:
+    case CAL_TAIWAN: return 99;
     case CAL_KOREA: return 4362;
     case CAL_HIJRI: return 1451;
     case CAL_THAI: return 2572;
@@ -792,7 +818,9 @@ bool GetLocaleInfo(LCID locale, LCTYPE type, String& value) {
   if (type == LOCALE_SSHORTDATE || type == LOCALE_SLONGDATE || type == LOCALE_SYEARMONTH) {
     String cal;
     GetLocaleInfo(locale, LOCALE_ICALENDARTYPE | (noOverride ? LOCALE_NOUSEROVERRIDE : 0), cal);
-    const CALTYPE ct = type == LOCALE_SSHORTDATE ? CAL_SSHORTDATE : type == LOCALE_SLONGDATE ? CAL_SLONGDATE : CAL_SYEARMONTH;
+    const CALTYPE ct = type == LOCALE_SSHORTDATE  ? CAL_SSHORTDATE
+                       : type == LOCALE_SLONGDATE ? CAL_SLONGDATE
+                                                  : CAL_SYEARMONTH;
     if (const char16_t* f = CalendarFormat(cal == u"3" ? CAL_JAPAN : CAL_GREGORIAN, ct)) {
       value = f;
       return true;
@@ -842,7 +870,8 @@ bool GetDateFormat(LCID locale, Cardinal flags, const TSystemTime* date, const c
   if (!ValidDate(t)) return false;
   if (format && (flags & (DATE_SHORTDATE | DATE_LONGDATE | DATE_YEARMONTH))) return false;
   // Through the information call, so that a changed calendar type counts.
-  const String calText = Info(locale, (flags & DATE_USE_ALT_CALENDAR) ? LOCALE_IOPTIONALCALENDAR : LOCALE_ICALENDARTYPE);
+  const String calText =
+      Info(locale, (flags & DATE_USE_ALT_CALENDAR) ? LOCALE_IOPTIONALCALENDAR : LOCALE_ICALENDARTYPE);
   CALID cal = 0;
   for (Char c : calText) cal = c >= u'0' && c <= u'9' && cal < 100 ? cal * 10 + (c - u'0') : cal;
   if (cal < 1 || cal > 12) cal = CAL_GREGORIAN;
@@ -850,11 +879,15 @@ bool GetDateFormat(LCID locale, Cardinal flags, const TSystemTime* date, const c
   if (format) {
     picture = format;
   } else {
-    const CALTYPE ct = (flags & DATE_LONGDATE) ? CAL_SLONGDATE : (flags & DATE_YEARMONTH) ? CAL_SYEARMONTH : CAL_SSHORTDATE;
+    const CALTYPE ct = (flags & DATE_LONGDATE)    ? CAL_SLONGDATE
+                       : (flags & DATE_YEARMONTH) ? CAL_SYEARMONTH
+                                                  : CAL_SSHORTDATE;
     if (const char16_t* f = CalendarFormat(cal, ct)) {
       picture = f;
     } else {
-      const LCTYPE lt = ct == CAL_SLONGDATE ? LOCALE_SLONGDATE : ct == CAL_SYEARMONTH ? LOCALE_SYEARMONTH : LOCALE_SSHORTDATE;
+      const LCTYPE lt = ct == CAL_SLONGDATE    ? LOCALE_SLONGDATE
+                        : ct == CAL_SYEARMONTH ? LOCALE_SYEARMONTH
+                                               : LOCALE_SSHORTDATE;
       picture = Info(locale, lt);
     }
   }
@@ -890,26 +923,42 @@ bool GetDateFormat(LCID locale, Cardinal flags, const TSystemTime* date, const c
     while (i + n < picture.size() && picture[i + n] == c) ++n;
     switch (c) {
       case u'd':
-        if (cd.Hebrew && n <= 2) out += HebrewNumber(cd.Day);
-        else if (n == 1) out += IntText(cd.Day);
-        else if (n == 2) out += Pad(cd.Day, 2);
-        else if (n == 3) out += Info(locale, LOCALE_SABBREVDAYNAME1 + monday0);
-        else out += Info(locale, LOCALE_SDAYNAME1 + monday0);
+        if (cd.Hebrew && n <= 2)
+          out += HebrewNumber(cd.Day);
+        else if (n == 1)
+          out += IntText(cd.Day);
+        else if (n == 2)
+          out += Pad(cd.Day, 2);
+        else if (n == 3)
+          out += Info(locale, LOCALE_SABBREVDAYNAME1 + monday0);
+        else
+          out += Info(locale, LOCALE_SDAYNAME1 + monday0);
         break;
       case u'M':
-        if (n == 1) out += IntText(cd.Month);
-        else if (n == 2) out += Pad(cd.Month, 2);
-        else if (cal == CAL_HIJRI) out += kHijriMonths[cd.Month - 1];
-        else if (cd.Hebrew) out += kHebrewMonths[cd.MonthIndex];
-        else if (n == 3) out += Info(locale, LOCALE_SABBREVMONTHNAME1 + cd.Month - 1);
-        else out += Info(locale, LOCALE_SMONTHNAME1 + cd.Month - 1);
+        if (n == 1)
+          out += IntText(cd.Month);
+        else if (n == 2)
+          out += Pad(cd.Month, 2);
+        else if (cal == CAL_HIJRI)
+          out += kHijriMonths[cd.Month - 1];
+        else if (cd.Hebrew)
+          out += kHebrewMonths[cd.MonthIndex];
+        else if (n == 3)
+          out += Info(locale, LOCALE_SABBREVMONTHNAME1 + cd.Month - 1);
+        else
+          out += Info(locale, LOCALE_SMONTHNAME1 + cd.Month - 1);
         break;
       case u'y':
-        if (cd.Hebrew) out += HebrewNumber(cd.Year);
-        else if (cd.EraYear) out += n == 1 ? IntText(cd.Year) : Pad(cd.Year, 2);
-        else if (n == 1) out += IntText(cd.Year % 100);
-        else if (n == 2) out += Pad(cd.Year % 100, 2);
-        else out += Pad(cd.Year, 4);
+        if (cd.Hebrew)
+          out += HebrewNumber(cd.Year);
+        else if (cd.EraYear)
+          out += n == 1 ? IntText(cd.Year) : Pad(cd.Year, 2);
+        else if (n == 1)
+          out += IntText(cd.Year % 100);
+        else if (n == 2)
+          out += Pad(cd.Year % 100, 2);
+        else
+          out += Pad(cd.Year, 4);
         break;
       case u'g': out += cd.EraName; break;
       default: out.append(n, c); break;
@@ -1042,9 +1091,9 @@ bool GetCalendarInfo(LCID locale, CALID calendar, CALTYPE type, String& data, Ca
         data = f;
         return true;
       }
-      data = Info(locale, base == CAL_SSHORTDATE ? LOCALE_SSHORTDATE
-                              : base == CAL_SLONGDATE ? LOCALE_SLONGDATE
-                                                      : LOCALE_SYEARMONTH);
+      data = Info(locale, base == CAL_SSHORTDATE  ? LOCALE_SSHORTDATE
+                          : base == CAL_SLONGDATE ? LOCALE_SLONGDATE
+                                                  : LOCALE_SYEARMONTH);
       return true;
     }
     default: return false;
@@ -1075,8 +1124,12 @@ bool IsDigitChar(Char c) { return c >= u'0' && c <= u'9'; }
 class TDateTextScanner {
  public:
   TDateTextScanner(const String& text, LCID locale)
-      : FText(text), FLocale(locale), FAm(Info(locale, LOCALE_S1159)), FPm(Info(locale, LOCALE_S2359)),
-        FDateSep(Info(locale, LOCALE_SDATE)), FTimeSep(Info(locale, LOCALE_STIME)) {}
+      : FText(text),
+        FLocale(locale),
+        FAm(Info(locale, LOCALE_S1159)),
+        FPm(Info(locale, LOCALE_S2359)),
+        FDateSep(Info(locale, LOCALE_SDATE)),
+        FTimeSep(Info(locale, LOCALE_STIME)) {}
 
   bool Scan(TDateTextParts& parts) {
     size_t i = 0;
@@ -1190,21 +1243,29 @@ bool ResolveDate(const TDateTextParts& parts, int order, int& y, int& mo, int& d
     if (nums.size() == 1) {
       d = nums[0], y = today.wYear;
     } else if (nums.size() == 2) {
-      if (order == 2) y = nums[0], d = nums[1];
-      else d = nums[0], y = nums[1];
+      if (order == 2)
+        y = nums[0], d = nums[1];
+      else
+        d = nums[0], y = nums[1];
     } else {
       return false;
     }
   } else if (nums.size() == 2) {
     // Day and month in the locale's order, this year.
     y = today.wYear;
-    if (order == 0) mo = nums[0], d = nums[1];
-    else if (order == 1) d = nums[0], mo = nums[1];
-    else mo = nums[0], d = nums[1];
+    if (order == 0)
+      mo = nums[0], d = nums[1];
+    else if (order == 1)
+      d = nums[0], mo = nums[1];
+    else
+      mo = nums[0], d = nums[1];
   } else if (nums.size() == 3) {
-    if (order == 0) mo = nums[0], d = nums[1], y = nums[2];
-    else if (order == 1) d = nums[0], mo = nums[1], y = nums[2];
-    else y = nums[0], mo = nums[1], d = nums[2];
+    if (order == 0)
+      mo = nums[0], d = nums[1], y = nums[2];
+    else if (order == 1)
+      d = nums[0], mo = nums[1], y = nums[2];
+    else
+      y = nums[0], mo = nums[1], d = nums[2];
   } else {
     return false;
   }
@@ -1275,8 +1336,8 @@ namespace {
 Word CharType1(char16_t c) {
   Word t = 0;
   if (c < 0x20 || (c >= 0x7F && c < 0xA0)) t |= C1_CNTRL;
-  if ((c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-      (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000)
+  if ((c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) ||
+      c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000)
     t |= C1_SPACE;
   if (c == 0x09 || c == 0x20 || c == 0xA0 || c == 0x3000) t |= C1_BLANK;
   if (c >= u'0' && c <= u'9') t |= C1_DIGIT | C1_XDIGIT;
@@ -1289,10 +1350,14 @@ Word CharType1(char16_t c) {
     if (!(t & (C1_CNTRL | C1_SPACE | C1_DIGIT | C1_ALPHA))) t |= C1_PUNCT;
   } else if (!(t & C1_SPACE)) {
     const wint_t w = wint_t(c);
-    if (std::iswupper(w)) t |= C1_UPPER | C1_ALPHA;
-    else if (std::iswlower(w)) t |= C1_LOWER | C1_ALPHA;
-    else if (std::iswalpha(w) || (c >= 0x3040 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7A3)) t |= C1_ALPHA;
-    else if (std::iswpunct(w)) t |= C1_PUNCT;
+    if (std::iswupper(w))
+      t |= C1_UPPER | C1_ALPHA;
+    else if (std::iswlower(w))
+      t |= C1_LOWER | C1_ALPHA;
+    else if (std::iswalpha(w) || (c >= 0x3040 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7A3))
+      t |= C1_ALPHA;
+    else if (std::iswpunct(w))
+      t |= C1_PUNCT;
   }
   return t;
 }

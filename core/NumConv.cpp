@@ -69,10 +69,14 @@ bool ParseInteger(const String& s, int bits, Int64& out) {
   for (; i < n; ++i) {
     const char16_t c = s[i];
     unsigned d;
-    if (c >= u'0' && c <= u'9') d = c - u'0';
-    else if (hex && c >= u'a' && c <= u'f') d = c - u'a' + 10;
-    else if (hex && c >= u'A' && c <= u'F') d = c - u'A' + 10;
-    else return false;
+    if (c >= u'0' && c <= u'9')
+      d = c - u'0';
+    else if (hex && c >= u'a' && c <= u'f')
+      d = c - u'a' + 10;
+    else if (hex && c >= u'A' && c <= u'F')
+      d = c - u'A' + 10;
+    else
+      return false;
     if (v > (limit - d) / base) return false;
     v = v * base + d;
   }
@@ -199,8 +203,10 @@ String FixedText(const TDecimal& d, int decimals, Char thousands, Char decimalSe
 
 String ExponentText(int exponent, bool alwaysSign, int minDigits) {
   String r;
-  if (exponent < 0) r.push_back(u'-');
-  else if (alwaysSign) r.push_back(u'+');
+  if (exponent < 0)
+    r.push_back(u'-');
+  else if (alwaysSign)
+    r.push_back(u'+');
   String digits = UnsignedToStr(static_cast<UInt64>(exponent < 0 ? -exponent : exponent));
   if (int(digits.size()) < minDigits) digits.insert(0, size_t(minDigits) - digits.size(), u'0');
   return r + digits;
@@ -362,8 +368,7 @@ String FloatToStrF(Double value, TFloatFormat format, Integer precision, Integer
       if (format == ffCurrency) return CurrencyText(number, negative, settings);
       return negative ? u"-" + number : number;
     }
-    default:
-      return GeneralText(d, precision, Clamp(digits, 0, 4), sep);
+    default: return GeneralText(d, precision, Clamp(digits, 0, 4), sep);
   }
 }
 
@@ -376,10 +381,10 @@ String FloatToStrF(Double value, TFloatFormat format, Integer precision, Integer
 namespace {
 
 struct TPicture {
-  int IntCount = 0;       // placeholders before the decimal point
-  int IntZeroFrom = -1;   // index of the first "0" among them
-  int FracCount = 0;      // placeholders after it
-  int FracZeros = 0;      // digits after the point that always show
+  int IntCount = 0;      // placeholders before the decimal point
+  int IntZeroFrom = -1;  // index of the first "0" among them
+  int FracCount = 0;     // placeholders after it
+  int FracZeros = 0;     // digits after the point that always show
   bool Thousands = false;
   bool Scientific = false;
 };
@@ -495,16 +500,20 @@ String Render(std::u16string_view s, const TPicture& p, TDecimal d, const TForma
   for (size_t i = 0; i < s.size(); ++i) {
     const char16_t c = s[i];
     if (quote) {
-      if (c == quote) quote = 0;
-      else out.push_back(c);
+      if (c == quote)
+        quote = 0;
+      else
+        out.push_back(c);
     } else if (c == u'\'' || c == u'"') {
       quote = c;
     } else if ((c == u'0' || c == u'#') && !point) {
       // Digits fill the placeholders from the right; the first takes any surplus.
       const int fromRight = p.IntCount - 1 - intSeen;
       const int index = len - 1 - fromRight;
-      if (intSeen == 0) emitInt(0, index + 1);
-      else if (index >= 0) emitInt(index, index + 1);
+      if (intSeen == 0)
+        emitInt(0, index + 1);
+      else if (index >= 0)
+        emitInt(index, index + 1);
       intFlushed = true;
       ++intSeen;
     } else if (c == u'0' || c == u'#') {

@@ -26,8 +26,7 @@ struct TClassInfo {
   // default-constructed. Null for classes that cannot be created by reference.
   using Factory = TObject* (*)(TComponent* owner);
 
-  TClassInfo(const char16_t* name, TClass parent, Factory factory)
-      : Name(name), Parent(parent), Create(factory) {}
+  TClassInfo(const char16_t* name, TClass parent, Factory factory) : Name(name), Parent(parent), Create(factory) {}
   virtual ~TClassInfo() = default;
 
   const char16_t* Name;
@@ -58,7 +57,9 @@ class TObject {
   TClass ClassParent() const { return ClassType()->Parent; }
   bool InheritsFrom(TClass ancestor) const { return ClassType()->InheritsFrom(ancestor); }
   template <class T>
-  bool Is() const { return InheritsFrom(T::StaticClass()); }
+  bool Is() const {
+    return InheritsFrom(T::StaticClass());
+  }
 };
 
 namespace qvObject {
@@ -85,9 +86,9 @@ constexpr TClassInfo::Factory FactoryFor() {
 }
 }  // namespace qvObject
 
-#define QV_CLASS(Name, ParentClass)                         \
- public:                                                    \
-  static TClass StaticClass();                              \
+#define QV_CLASS(Name, ParentClass) \
+ public:                            \
+  static TClass StaticClass();      \
   TClass ClassType() const override { return StaticClass(); }
 
 // The class-information functions run once each at start, from the units'
@@ -96,11 +97,10 @@ constexpr TClassInfo::Factory FactoryFor() {
 // unit's text, the start touched (and kept resident) a page or more in each.
 #define QV_CLASS_INFO_CODE __attribute__((section(".text.startup.qv_classes")))
 
-#define QV_CLASS_IMPL(Name, ParentClass)                                            \
-  QV_CLASS_INFO_CODE TClass Name::StaticClass() {                                   \
-    static const TClassInfo info(u## #Name, ParentClass::StaticClass(),             \
-                                 qvObject::FactoryFor<Name>());                  \
-    return &info;                                                                   \
+#define QV_CLASS_IMPL(Name, ParentClass)                                                               \
+  QV_CLASS_INFO_CODE TClass Name::StaticClass() {                                                      \
+    static const TClassInfo info(u## #Name, ParentClass::StaticClass(), qvObject::FactoryFor<Name>()); \
+    return &info;                                                                                      \
   }
 
 // The registry of classes creatable by name (form resources, stored objects).

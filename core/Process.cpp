@@ -215,8 +215,7 @@ bool TProcess::Start() {
   std::vector<char*> envp;
   for (char** e = environ; *e; ++e) {
     bool replaced = false;
-    for (const std::string& x : extra)
-      replaced = replaced || (std::strncmp(*e, x.c_str(), x.find('=') + 1) == 0);
+    for (const std::string& x : extra) replaced = replaced || (std::strncmp(*e, x.c_str(), x.find('=') + 1) == 0);
     if (!replaced) envp.push_back(*e);
   }
   for (std::string& x : extra) envp.push_back(x.data());

@@ -56,18 +56,14 @@ TKey* MakePath(TKey& root, const std::vector<String>& path) {
 
 void ApplyChange(TKey& root, const TChange& c) {
   switch (c.Kind) {
-    case TChange::ckCreateKey:
-      MakePath(root, c.Path);
-      break;
+    case TChange::ckCreateKey: MakePath(root, c.Path); break;
     case TChange::ckDeleteKey: {
       if (c.Path.empty()) break;
       const std::vector<String> parent(c.Path.begin(), c.Path.end() - 1);
       if (TKey* k = FindPath(root, parent)) k->RemoveKey(c.Path.back());
       break;
     }
-    case TChange::ckSetValue:
-      MakePath(root, c.Path)->SetValue(c.Value);
-      break;
+    case TChange::ckSetValue: MakePath(root, c.Path)->SetValue(c.Value); break;
     case TChange::ckDeleteValue:
       if (TKey* k = FindPath(root, c.Path)) k->RemoveValue(c.Value.Name);
       break;
@@ -271,8 +267,8 @@ class TStore {
       aside = Path() + ".damaged-" + stamp + "-" + std::to_string(n);
     }
     if (rename(Path().c_str(), aside.c_str()) != 0) {
-      Warn("the settings file " + Path() + " is damaged (" + why + ") and cannot be moved aside: " +
-           strerror(errno) + "; using default settings, nothing will be saved");
+      Warn("the settings file " + Path() + " is damaged (" + why + ") and cannot be moved aside: " + strerror(errno) +
+           "; using default settings, nothing will be saved");
       return false;
     }
     Warn("the settings file " + Path() + " is damaged (" + why + "); moved it to " + aside +

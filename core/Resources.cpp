@@ -60,8 +60,7 @@ void RegisterTable(HMODULE module, const TResourceEntry* entries, size_t count) 
 void UnregisterTable(const TResourceEntry* entries) {
   std::lock_guard<std::mutex> guard(TablesLock());
   auto& tables = Tables();
-  tables.erase(std::remove_if(tables.begin(), tables.end(),
-                              [&](const TTable& t) { return t.Entries == entries; }),
+  tables.erase(std::remove_if(tables.begin(), tables.end(), [&](const TTable& t) { return t.Entries == entries; }),
                tables.end());
 }
 

@@ -9,7 +9,6 @@
 
 #include "core/Streams.h"
 
-
 // Resource types: the folder names under a resource folder.
 constexpr const char16_t* RT_RCDATA = u"RCDATA";
 constexpr const char16_t* RT_BITMAP = u"BITMAP";

@@ -91,11 +91,16 @@ void AppendQuoted(std::string& out, const String& s) {
     const Char c = s[i];
     const bool high = c >= 0xD800 && c <= 0xDBFF;
     const bool pairOk = high && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF;
-    if (c == u'"') out += "\\\"";
-    else if (c == u'\\') out += "\\\\";
-    else if (c == u'\n') out += "\\n";
-    else if (c == u'\r') out += "\\r";
-    else if (c == u'\t') out += "\\t";
+    if (c == u'"')
+      out += "\\\"";
+    else if (c == u'\\')
+      out += "\\\\";
+    else if (c == u'\n')
+      out += "\\n";
+    else if (c == u'\r')
+      out += "\\r";
+    else if (c == u'\t')
+      out += "\\t";
     else if (c < 0x20 || c == 0x7F || (c >= 0xD800 && c <= 0xDFFF && !pairOk)) {
       out += "\\u";
       for (int shift = 12; shift >= 0; shift -= 4) out += kHexDigits[(c >> shift) & 0xF];
@@ -177,7 +182,8 @@ size_t Utf8SequenceLength(std::string_view s, size_t i) {
   if (b0 < 0x80) return 1;
   size_t n;
   unsigned char lo = 0x80, hi = 0xBF;
-  if (b0 >= 0xC2 && b0 <= 0xDF) n = 2;
+  if (b0 >= 0xC2 && b0 <= 0xDF)
+    n = 2;
   else if (b0 >= 0xE0 && b0 <= 0xEF) {
     n = 3;
     if (b0 == 0xE0) lo = 0xA0;
@@ -255,8 +261,7 @@ class TLineReader {
             out += static_cast<Char>(v);
             break;
           }
-          default:
-            return Fail("unknown escape");
+          default: return Fail("unknown escape");
         }
         continue;
       }

@@ -33,9 +33,9 @@ enum TValueKind : Byte { vkString = 1, vkExpandString = 2, vkBinary = 3, vkInteg
 struct TValue {
   String Name;
   TValueKind Kind = vkString;
-  String Text;               // vkString, vkExpandString
-  std::vector<Byte> Data;    // vkBinary
-  Cardinal Number = 0;       // vkInteger
+  String Text;             // vkString, vkExpandString
+  std::vector<Byte> Data;  // vkBinary
+  Cardinal Number = 0;     // vkInteger
 };
 
 struct TKey {
@@ -45,10 +45,10 @@ struct TKey {
 
   // Names compare without regard to case, as in the registry.
   TKey* FindKey(const String& name) const;
-  TKey* AddKey(const String& name);       // finds or creates
-  bool RemoveKey(const String& name);     // with everything below it
+  TKey* AddKey(const String& name);    // finds or creates
+  bool RemoveKey(const String& name);  // with everything below it
   TValue* FindValue(const String& name);
-  void SetValue(TValue value);            // an existing value keeps its place
+  void SetValue(TValue value);  // an existing value keeps its place
   bool RemoveValue(const String& name);
 };
 

@@ -169,8 +169,10 @@ Integer TCustomMemoryStream::Read(void* buffer, Integer count) {
 
 Int64 TCustomMemoryStream::Seek(Int64 offset, TSeekOrigin origin) {
   Int64 base = 0;
-  if (origin == soCurrent) base = FPosition;
-  else if (origin == soEnd) base = FSize;
+  if (origin == soCurrent)
+    base = FPosition;
+  else if (origin == soEnd)
+    base = FSize;
   if ((offset < 0 && base + offset < 0) || (offset > 0 && base > MaxInt64 - offset)) {
     SetLastError(EINVAL);
     return -1;
@@ -277,9 +279,7 @@ TBytesStream::TBytesStream(const void* data, Int64 size) {
   if (size > 0) std::memcpy(FMemory, data, size_t(size));
 }
 
-std::string TBytesStream::Bytes() const {
-  return std::string(static_cast<const char*>(FMemory), size_t(FSize));
-}
+std::string TBytesStream::Bytes() const { return std::string(static_cast<const char*>(FMemory), size_t(FSize)); }
 
 TStringStream::TStringStream(const String& text) {
   WriteString(text);
@@ -304,8 +304,7 @@ void TStringStream::WriteString(const String& text) {
 
 // --- TStreamAdapter ----------------------------------------------------------
 
-TStreamAdapter::TStreamAdapter(TStream* stream, TStreamOwnership ownership)
-    : FStream(stream), FOwnership(ownership) {}
+TStreamAdapter::TStreamAdapter(TStream* stream, TStreamOwnership ownership) : FStream(stream), FOwnership(ownership) {}
 
 TStreamAdapter::~TStreamAdapter() {
   if (FOwnership == soOwned) delete FStream;

@@ -206,17 +206,11 @@ void TStrings::SetValueFromIndex(Integer index, const String& value) {
   }
 }
 
-String TStrings::CommaText() const {
-  return JoinDelimited(*this, u',', u'"', false);
-}
+String TStrings::CommaText() const { return JoinDelimited(*this, u',', u'"', false); }
 
-void TStrings::SetCommaText(const String& value) {
-  SplitDelimited(*this, value, u',', u'"', false);
-}
+void TStrings::SetCommaText(const String& value) { SplitDelimited(*this, value, u',', u'"', false); }
 
-String TStrings::DelimitedText() const {
-  return JoinDelimited(*this, FDelimiter, FQuoteChar, FStrictDelimiter);
-}
+String TStrings::DelimitedText() const { return JoinDelimited(*this, FDelimiter, FQuoteChar, FStrictDelimiter); }
 
 void TStrings::SetDelimitedText(const String& value) {
   SplitDelimited(*this, value, FDelimiter, FQuoteChar, FStrictDelimiter);
@@ -234,13 +228,9 @@ void TStrings::EndUpdate() {
 
 void TStrings::SetUpdateState(bool) {}
 
-Integer TStrings::CompareStrings(const String& s1, const String& s2) const {
-  return AnsiCompareText(s1, s2);
-}
+Integer TStrings::CompareStrings(const String& s1, const String& s2) const { return AnsiCompareText(s1, s2); }
 
-void TStrings::Error(const String& msg, Integer data) const {
-  throw EStringListError(Format(msg, {data}));
-}
+void TStrings::Error(const String& msg, Integer data) const { throw EStringListError(Format(msg, {data})); }
 
 void TStrings::Assign(TStrings* source) {
   if (!source) throw EConvertError(u"Cannot assign a nil to a " + ClassName());
@@ -269,9 +259,7 @@ void TStrings::Put(Integer index, const String& s) {
   InsertObject(index, s, obj);
 }
 
-TObject* TStrings::GetObject(Integer) const {
-  return nullptr;
-}
+TObject* TStrings::GetObject(Integer) const { return nullptr; }
 
 void TStrings::PutObject(Integer, TObject*) {}
 
@@ -352,9 +340,7 @@ Integer TStringList::AddObject(const String& s, TObject* obj) {
   return index;
 }
 
-void TStringList::Insert(Integer index, const String& s) {
-  InsertObject(index, s, nullptr);
-}
+void TStringList::Insert(Integer index, const String& s) { InsertObject(index, s, nullptr); }
 
 void TStringList::InsertObject(Integer index, const String& s, TObject* obj) {
   if (FSorted) Error(SSortedListError, 0);
@@ -445,9 +431,7 @@ Integer TStringList::CompareItems(TStringList* list, Integer index1, Integer ind
                               list->FList[static_cast<size_t>(index2)].FString);
 }
 
-void TStringList::Sort() {
-  CustomSort(&CompareItems);
-}
+void TStringList::Sort() { CustomSort(&CompareItems); }
 
 void TStringList::CustomSort(TStringListSortCompare compare) {
   if (FSorted || Count() < 2 || !compare) return;
@@ -457,7 +441,11 @@ void TStringList::CustomSort(TStringListSortCompare compare) {
     TStringListSortCompare Compare;
   } ctx{this, compare};
   const std::vector<Integer> order = qvLists::SortOrder(
-      Count(), [](void* c, Integer a, Integer b) { auto* x = static_cast<Ctx*>(c); return x->Compare(x->List, a, b); },
+      Count(),
+      [](void* c, Integer a, Integer b) {
+        auto* x = static_cast<Ctx*>(c);
+        return x->Compare(x->List, a, b);
+      },
       &ctx);
   std::vector<TStringItem> sorted;
   sorted.reserve(FList.size());

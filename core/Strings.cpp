@@ -29,9 +29,7 @@ char EncodeCp1252(char16_t c) {
 
 bool IsUtf8Page(Cardinal codePage) { return codePage == CP_ACP || codePage == CP_UTF8; }
 
-[[noreturn]] void Unsupported(Cardinal codePage) {
-  throw EConvertError(Format(SUnsupportedCodePage, {codePage}));
-}
+[[noreturn]] void Unsupported(Cardinal codePage) { throw EConvertError(Format(SUnsupportedCodePage, {codePage})); }
 
 // Case mapping must not depend on whatever LC_CTYPE the process runs with.
 locale_t UnicodeCType() {

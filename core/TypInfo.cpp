@@ -47,7 +47,6 @@ String FloatText(long double v) {
   return Ascii(buf);
 }
 
-
 }  // namespace
 
 const TEnumInfo BooleanEnumInfo{u"Boolean", BooleanNames, 2};
@@ -136,22 +135,16 @@ bool IsDefaultPropValue(TObject* instance, const TPropInfo* prop) {
     case tkChar:
     case tkEnumeration:
     case tkSet:
-    case tkInt64:
-      return prop->HasDefault && prop->GetOrd(instance) == prop->Default;
-    case tkFloat:
-      return prop->GetFloat(instance) == 0;
-    case tkString:
-      return prop->GetStr(instance).empty();
-    case tkClass:
-      return prop->GetObj(instance) == nullptr;
-    case tkMethod:
-      return !prop->IsAssigned(instance);
+    case tkInt64: return prop->HasDefault && prop->GetOrd(instance) == prop->Default;
+    case tkFloat: return prop->GetFloat(instance) == 0;
+    case tkString: return prop->GetStr(instance).empty();
+    case tkClass: return prop->GetObj(instance) == nullptr;
+    case tkMethod: return !prop->IsAssigned(instance);
     case tkVariant: {
       const Variant v = prop->GetVar(instance);
       return VarIsNull(v) || VarIsEmpty(v);
     }
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -332,14 +325,10 @@ String GetPropValueText(TObject* instance, const TPropInfo* prop) {
         return ident;
       return IntToStr(v);
     }
-    case tkEnumeration:
-      return GetEnumProp(instance, prop);
-    case tkSet:
-      return GetSetProp(instance, prop);
-    case tkFloat:
-      return FloatText(prop->GetFloat(instance));
-    case tkString:
-      return prop->GetStr(instance);
+    case tkEnumeration: return GetEnumProp(instance, prop);
+    case tkSet: return GetSetProp(instance, prop);
+    case tkFloat: return FloatText(prop->GetFloat(instance));
+    case tkString: return prop->GetStr(instance);
     case tkClass: {
       auto* c = dynamic_cast<TComponent*>(prop->GetObj(instance));
       return c ? c->Name() : String();
@@ -348,10 +337,8 @@ String GetPropValueText(TObject* instance, const TPropInfo* prop) {
       TMethod m = GetMethodProp(instance, prop);
       return m.Code ? String(m.Code->Name) : String();
     }
-    case tkVariant:
-      return VarToStr(prop->GetVar(instance));
-    default:
-      KindError(prop);
+    case tkVariant: return VarToStr(prop->GetVar(instance));
+    default: KindError(prop);
   }
 }
 
@@ -369,12 +356,8 @@ void SetPropValueText(TObject* instance, const TPropInfo* prop, const String& va
       SetOrdProp(instance, prop, v);
       return;
     }
-    case tkEnumeration:
-      SetEnumProp(instance, prop, value);
-      return;
-    case tkSet:
-      SetSetProp(instance, prop, value);
-      return;
+    case tkEnumeration: SetEnumProp(instance, prop, value); return;
+    case tkSet: SetSetProp(instance, prop, value); return;
     case tkFloat: {
       // Full precision with "." whatever the locale: the value goes through
       // the C library, which reads the long double exactly.
@@ -386,9 +369,7 @@ void SetPropValueText(TObject* instance, const TPropInfo* prop, const String& va
       SetFloatProp(instance, prop, v);
       return;
     }
-    case tkString:
-      SetStrProp(instance, prop, value);
-      return;
+    case tkString: SetStrProp(instance, prop, value); return;
     case tkClass: {
       if (Trim(value).empty()) {
         SetObjectProp(instance, prop, nullptr);
@@ -418,8 +399,7 @@ void SetPropValueText(TObject* instance, const TPropInfo* prop, const String& va
       if (!prop->SetVar) ReadOnlyError(prop);
       prop->SetVar(instance, Variant(value));
       return;
-    default:
-      KindError(prop);
+    default: KindError(prop);
   }
 }
 

@@ -31,8 +31,17 @@ QV_EXCEPTION(EPropertyError, Exception)
 QV_EXCEPTION(EPropertyConvertError, Exception)
 
 enum TTypeKind : Byte {
-  tkUnknown, tkInteger, tkChar, tkEnumeration, tkFloat, tkString, tkSet,
-  tkClass, tkMethod, tkInt64, tkVariant,
+  tkUnknown,
+  tkInteger,
+  tkChar,
+  tkEnumeration,
+  tkFloat,
+  tkString,
+  tkSet,
+  tkClass,
+  tkMethod,
+  tkInt64,
+  tkVariant,
 };
 
 enum TFloatType : Byte { ftSingle, ftDouble, ftExtended, ftCurr, ftDate };
@@ -130,9 +139,7 @@ struct TPropInfo {
   VarGetter GetVar = nullptr;
   VarSetter SetVar = nullptr;
 
-  bool Writable() const {
-    return SetOrd || SetFloat || SetStr || SetObj || SetMethod || SetVar;
-  }
+  bool Writable() const { return SetOrd || SetFloat || SetStr || SetObj || SetMethod || SetVar; }
   constexpr TPropInfo WithStored(StoredTest test) const {
     TPropInfo p = *this;
     p.Stored = test;
@@ -162,12 +169,12 @@ void PublishMethods(TClassInfo& info, const TMethodEntry* methods, size_t count)
     return &info;                                                                                \
   }
 
-#define QV_CLASS_IMPL_METHODS(Name, ParentClass, MethodArray)                                        \
-  QV_CLASS_INFO_CODE TClass Name::StaticClass() {                                                    \
-    static TClassInfo info(u## #Name, ParentClass::StaticClass(), qvObject::FactoryFor<Name>());     \
-    static const bool filled = (PublishMethods(info, MethodArray, std::size(MethodArray)), true);    \
-    (void)filled;                                                                                    \
-    return &info;                                                                                    \
+#define QV_CLASS_IMPL_METHODS(Name, ParentClass, MethodArray)                                     \
+  QV_CLASS_INFO_CODE TClass Name::StaticClass() {                                                 \
+    static TClassInfo info(u## #Name, ParentClass::StaticClass(), qvObject::FactoryFor<Name>());  \
+    static const bool filled = (PublishMethods(info, MethodArray, std::size(MethodArray)), true); \
+    (void)filled;                                                                                 \
+    return &info;                                                                                 \
   }
 
 #define QV_CLASS_IMPL_PUBLISHED_METHODS(Name, ParentClass, PropArray, MethodArray)                \
@@ -298,18 +305,19 @@ bool qvTypInfo::FindBoundMethod(const Closure& c, TObject* candidate, TMethod& o
   return false;
 }
 
-#define QV_METHOD(Cls, Method) \
-  TMethodEntry { u## #Method, &typeid(qvTypInfo::MemberFn<decltype(&Cls::Method)>::Closure), &qvTypInfo::BindMethod<&Cls::Method> }
+#define QV_METHOD(Cls, Method)                                                                                       \
+  TMethodEntry {                                                                                                     \
+    u## #Method, &typeid(qvTypInfo::MemberFn<decltype(&Cls::Method)>::Closure), &qvTypInfo::BindMethod<&Cls::Method> \
+  }
 
-#define QV_PROP_ORD_(Cls, P_, K_, E_, H_, D_)                                           \
-  TPropInfo {                                                                                          \
-    .Name = u## #P_, .Kind = K_, .HasDefault = H_, .Default = static_cast<Int64>(D_),        \
-    .Enum = E_,                                                                                   \
-    .GetOrd = [](TObject* o) -> Int64 { return static_cast<Int64>(static_cast<Cls*>(o)->P_()); },   \
-    .SetOrd = [](TObject* o, Int64 v) {                                                                \
-      using V = std::decay_t<decltype(static_cast<Cls*>(o)->P_())>;                                  \
-      static_cast<Cls*>(o)->Set##P_(static_cast<V>(v));                                              \
-    }                                                                                                  \
+#define QV_PROP_ORD_(Cls, P_, K_, E_, H_, D_)                                                     \
+  TPropInfo {                                                                                     \
+    .Name = u## #P_, .Kind = K_, .HasDefault = H_, .Default = static_cast<Int64>(D_), .Enum = E_, \
+    .GetOrd = [](TObject* o) -> Int64 { return static_cast<Int64>(static_cast<Cls*>(o)->P_()); }, \
+    .SetOrd = [](TObject* o, Int64 v) {                                                           \
+      using V = std::decay_t<decltype(static_cast<Cls*>(o)->P_())>;                               \
+      static_cast<Cls*>(o)->Set##P_(static_cast<V>(v));                                           \
+    }                                                                                             \
   }
 
 // Integer-like ordinal (Integer, Cardinal, Word, Byte, Char).
@@ -320,75 +328,72 @@ bool qvTypInfo::FindBoundMethod(const Closure& c, TObject* candidate, TMethod& o
 #define QV_PROP_INT64(Cls, P_, D_) QV_PROP_ORD_(Cls, P_, tkInt64, nullptr, true, D_)
 
 // A TSet<E> property; the default is a mask (qvTypInfo::SetMask({...})).
-#define QV_PROP_SET(Cls, P_, E_, D_)                                                 \
+#define QV_PROP_SET(Cls, P_, E_, D_)                                                                      \
   TPropInfo {                                                                                             \
-    .Name = u## #P_, .Kind = tkSet, .HasDefault = true, .Default = D_, .Enum = E_,   \
+    .Name = u## #P_, .Kind = tkSet, .HasDefault = true, .Default = D_, .Enum = E_,                        \
     .GetOrd = [](TObject* o) -> Int64 { return static_cast<Int64>(static_cast<Cls*>(o)->P_().Low64()); }, \
     .SetOrd = [](TObject* o, Int64 v) {                                                                   \
-      using V = std::decay_t<decltype(static_cast<Cls*>(o)->P_())>;                                     \
-      static_cast<Cls*>(o)->Set##P_(V::FromLow64(static_cast<UInt64>(v)));                             \
+      using V = std::decay_t<decltype(static_cast<Cls*>(o)->P_())>;                                       \
+      static_cast<Cls*>(o)->Set##P_(V::FromLow64(static_cast<UInt64>(v)));                                \
     }                                                                                                     \
   }
 
-#define QV_PROP_FLOAT(Cls, P_, F_)                                                              \
-  TPropInfo {                                                                                             \
-    .Name = u## #P_, .Kind = tkFloat, .FloatType = F_,                                          \
+#define QV_PROP_FLOAT(Cls, P_, F_)                                                                              \
+  TPropInfo {                                                                                                   \
+    .Name = u## #P_, .Kind = tkFloat, .FloatType = F_,                                                          \
     .GetFloat = [](TObject* o) -> long double { return static_cast<long double>(static_cast<Cls*>(o)->P_()); }, \
-    .SetFloat = [](TObject* o, long double v) {                                                           \
-      using V = std::decay_t<decltype(static_cast<Cls*>(o)->P_())>;                                     \
-      static_cast<Cls*>(o)->Set##P_(static_cast<V>(v));                                                 \
-    }                                                                                                     \
+    .SetFloat = [](TObject* o, long double v) {                                                                 \
+      using V = std::decay_t<decltype(static_cast<Cls*>(o)->P_())>;                                             \
+      static_cast<Cls*>(o)->Set##P_(static_cast<V>(v));                                                         \
+    }                                                                                                           \
   }
 
-#define QV_PROP_STR(Cls, P_)                                                                 \
-  TPropInfo {                                                                                   \
-    .Name = u## #P_, .Kind = tkString,                                                        \
-    .GetStr = [](TObject* o) -> String { return static_cast<Cls*>(o)->P_(); },               \
-    .SetStr = [](TObject* o, const String& v) { static_cast<Cls*>(o)->Set##P_(v); }          \
+#define QV_PROP_STR(Cls, P_)                                                                                      \
+  TPropInfo {                                                                                                     \
+    .Name = u## #P_, .Kind = tkString, .GetStr = [](TObject* o) -> String { return static_cast<Cls*>(o)->P_(); }, \
+    .SetStr = [](TObject* o, const String& v) { static_cast<Cls*>(o)->Set##P_(v); }                               \
   }
 
 // An object-valued property: a component is stored by name, any other
 // persistent object with its own properties nested ("Font.Name"), a
 // collection as its items. Without a setter (ReadOnly) the object is read in
 // place.
-#define QV_PROP_CLASS(Cls, P_, C_)                                                                 \
-  TPropInfo {                                                                                              \
-    .Name = u## #P_, .Kind = tkClass, .PropClass = &C_::StaticClass,                                \
-    .GetObj = [](TObject* o) -> TObject* { return static_cast<Cls*>(o)->P_(); },                         \
-    .SetObj = [](TObject* o, TObject* v) { static_cast<Cls*>(o)->Set##P_(static_cast<C_*>(v)); }   \
+#define QV_PROP_CLASS(Cls, P_, C_)                                                               \
+  TPropInfo {                                                                                    \
+    .Name = u## #P_, .Kind = tkClass, .PropClass = &C_::StaticClass,                             \
+    .GetObj = [](TObject* o) -> TObject* { return static_cast<Cls*>(o)->P_(); },                 \
+    .SetObj = [](TObject* o, TObject* v) { static_cast<Cls*>(o)->Set##P_(static_cast<C_*>(v)); } \
   }
-#define QV_PROP_CLASS_RO(Cls, P_, C_)                                                \
-  TPropInfo {                                                                                \
-    .Name = u## #P_, .Kind = tkClass, .PropClass = &C_::StaticClass,                  \
-    .GetObj = [](TObject* o) -> TObject* { return static_cast<Cls*>(o)->P_(); }            \
+#define QV_PROP_CLASS_RO(Cls, P_, C_)                                           \
+  TPropInfo {                                                                   \
+    .Name = u## #P_, .Kind = tkClass, .PropClass = &C_::StaticClass,            \
+    .GetObj = [](TObject* o) -> TObject* { return static_cast<Cls*>(o)->P_(); } \
   }
 
 // A Variant: Null and Empty are not stored; any other value is written as
 // its own kind (numbers, texts, Booleans, dates, arrays as lists).
-#define QV_PROP_VARIANT(Cls, P_)                                                     \
-  TPropInfo {                                                                                   \
-    .Name = u## #P_, .Kind = tkVariant,                                                       \
-    .GetVar = [](TObject* o) -> Variant { return static_cast<Cls*>(o)->P_(); },              \
-    .SetVar = [](TObject* o, const Variant& v) { static_cast<Cls*>(o)->Set##P_(v); }         \
+#define QV_PROP_VARIANT(Cls, P_)                                                                                    \
+  TPropInfo {                                                                                                       \
+    .Name = u## #P_, .Kind = tkVariant, .GetVar = [](TObject* o) -> Variant { return static_cast<Cls*>(o)->P_(); }, \
+    .SetVar = [](TObject* o, const Variant& v) { static_cast<Cls*>(o)->Set##P_(v); }                                \
   }
 
 // An event: the closure is read with Name() and written with SetName(closure).
-#define QV_PROP_EVENT(Cls, P_)                                                                         \
-  TPropInfo {                                                                                             \
-    .Name = u## #P_, .Kind = tkMethod,                                                                  \
-    .FindMethod = [](TObject* o, TObject* cand, TMethod& out) {                                           \
-      return qvTypInfo::FindBoundMethod(static_cast<Cls*>(o)->P_(), cand, out);                         \
-    },                                                                                                    \
-    .IsAssigned = [](TObject* o) { return static_cast<bool>(static_cast<Cls*>(o)->P_()); },             \
-    .SetMethod = [](TObject* o, const TMethod& m) {                                                       \
-      using C = std::decay_t<decltype(static_cast<Cls*>(o)->P_())>;                                     \
-      C c;                                                                                                \
-      if (m.Code) {                                                                                       \
-        if (*m.Code->ClosureType != typeid(C)) qvTypInfo::MethodTypeMismatch(u## #P_, m.Code->Name);   \
-        m.Code->Bind(m.Data, &c);                                                                         \
-      }                                                                                                   \
-      static_cast<Cls*>(o)->Set##P_(c);                                                                 \
-    }                                                                                                     \
+#define QV_PROP_EVENT(Cls, P_)                                                                                    \
+  TPropInfo {                                                                                                     \
+    .Name = u## #P_, .Kind = tkMethod,                                                                            \
+    .FindMethod = [](TObject* o, TObject* cand,                                                                   \
+                     TMethod& out) { return qvTypInfo::FindBoundMethod(static_cast<Cls*>(o)->P_(), cand, out); }, \
+    .IsAssigned = [](TObject* o) { return static_cast<bool>(static_cast<Cls*>(o)->P_()); },                       \
+    .SetMethod = [](TObject* o, const TMethod& m) {                                                               \
+      using C = std::decay_t<decltype(static_cast<Cls*>(o)->P_())>;                                               \
+      C c;                                                                                                        \
+      if (m.Code) {                                                                                               \
+        if (*m.Code->ClosureType != typeid(C)) qvTypInfo::MethodTypeMismatch(u## #P_, m.Code->Name);              \
+        m.Code->Bind(m.Data, &c);                                                                                 \
+      }                                                                                                           \
+      static_cast<Cls*>(o)->Set##P_(c);                                                                           \
+    }                                                                                                             \
   }
 
 namespace qvTypInfo {

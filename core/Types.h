@@ -33,10 +33,10 @@ using TDateTime = double;      // days since 1899-12-30, time as the fraction
 using Char = char16_t;
 using WideChar = char16_t;
 using AnsiChar = char;
-using String = std::u16string;       // UTF-16 text
+using String = std::u16string;  // UTF-16 text
 using UnicodeString = std::u16string;
 using WideString = std::u16string;
-using AnsiString = std::string;      // 8-bit text in the ANSI code page (UTF-8 here)
+using AnsiString = std::string;  // 8-bit text in the ANSI code page (UTF-8 here)
 using RawByteString = std::string;
 using UTF8String = std::string;
 

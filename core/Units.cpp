@@ -30,7 +30,9 @@ struct TUnit {
 // The runtime's own unit comes first, so it ends last: once every other
 // unit has stopped its workers, calls still handed to the main thread run
 // and later ones are refused instead of waiting for ever.
-std::vector<TUnit> CoreUnits() { return {{u"Threads", nullptr, [] { StopSynchronize(); }, false}}; }
+std::vector<TUnit> CoreUnits() {
+  return {{u"Threads", nullptr, [] { StopSynchronize(); }, false}};
+}
 
 std::vector<TUnit>& Units() {
   static std::vector<TUnit> units = CoreUnits();

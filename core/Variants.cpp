@@ -66,8 +66,8 @@ constexpr Word kFMTBcdType = varFirstCustom;
 constexpr Word kSQLTimeStampType = varFirstCustom + 1;
 
 bool IsIntType(Word t) {
-  return t == varSmallint || t == varInteger || t == varShortInt || t == varByte || t == varWord ||
-         t == varLongWord || t == varInt64;
+  return t == varSmallint || t == varInteger || t == varShortInt || t == varByte || t == varWord || t == varLongWord ||
+         t == varInt64;
 }
 bool IsStrType(Word t) { return t == varOleStr || t == varUString || t == varString; }
 
@@ -76,8 +76,8 @@ bool IsStrType(Word t) { return t == varOleStr || t == varUString || t == varStr
                               VarTypeAsText(to) + u")");
 }
 [[noreturn]] void OverflowError(Word from, Word to) {
-  throw EVariantOverflowError(u"Overflow while converting variant of type (" + VarTypeAsText(from) +
-                              u") into type (" + VarTypeAsText(to) + u")");
+  throw EVariantOverflowError(u"Overflow while converting variant of type (" + VarTypeAsText(from) + u") into type (" +
+                              VarTypeAsText(to) + u")");
 }
 [[noreturn]] void InvalidOp() { throw EVariantInvalidOpError(u"Invalid variant operation"); }
 
@@ -392,7 +392,8 @@ Variant AddOrdinals(const Variant& a, const Variant& b) {
   const Int64 x = OrdinalOf(a), y = OrdinalOf(b);
   Int64 s;
   if (__builtin_add_overflow(x, y, &s)) return Variant(static_cast<double>(x) + static_cast<double>(y));
-  const bool wide = a.VType() == varInt64 || b.VType() == varInt64 || a.VType() == varLongWord || b.VType() == varLongWord;
+  const bool wide =
+      a.VType() == varInt64 || b.VType() == varInt64 || a.VType() == varLongWord || b.VType() == varLongWord;
   if (!wide && s >= INT32_MIN && s <= INT32_MAX) return MakeInt(varInteger, s);
   return MakeInt(varInt64, s);
 }
@@ -524,10 +525,10 @@ bool VarIsFloat(const Variant& v) {
 bool VarIsNumeric(const Variant& v) { return VarIsOrdinal(v) || VarIsFloat(v); }
 
 String VarTypeAsText(Word type) {
-  static const char16_t* const names[] = {u"Empty",   u"Null",     u"Smallint", u"Integer",  u"Single",  u"Double",
-                                          u"Currency", u"Date",    u"OleStr",   u"Dispatch", u"Error",   u"Boolean",
-                                          u"Variant", u"Unknown",  u"Decimal",  u"???",      u"ShortInt", u"Byte",
-                                          u"Word",    u"LongWord", u"Int64",    u"UInt64"};
+  static const char16_t* const names[] = {u"Empty",    u"Null",     u"Smallint", u"Integer",  u"Single",   u"Double",
+                                          u"Currency", u"Date",     u"OleStr",   u"Dispatch", u"Error",    u"Boolean",
+                                          u"Variant",  u"Unknown",  u"Decimal",  u"???",      u"ShortInt", u"Byte",
+                                          u"Word",     u"LongWord", u"Int64",    u"UInt64"};
   String prefix = (type & varArray) ? u"Array " : u"";
   const Word base = type & varTypeMask;
   if (base < sizeof names / sizeof names[0]) return prefix + names[base];
@@ -682,7 +683,8 @@ Variant operator/(const Variant& a, const Variant& b) {
     const TBcd r = BcdDivide(ToBcd(a), ToBcd(b));
     return MakeCustom(kFMTBcdType, &r, sizeof r);
   }
-  if ((!IsNumberLike(ta) && !IsStrType(ta) && ta != varEmpty) || (!IsNumberLike(tb) && !IsStrType(tb) && tb != varEmpty))
+  if ((!IsNumberLike(ta) && !IsStrType(ta) && ta != varEmpty) ||
+      (!IsNumberLike(tb) && !IsStrType(tb) && tb != varEmpty))
     InvalidOp();
   const double x = ToDouble(a, varDouble), y = ToDouble(b, varDouble);
   if (y == 0) {
@@ -858,7 +860,9 @@ TBcd VarToBcd(const Variant& value) {
 
 Word VarSQLTimeStamp() { return kSQLTimeStampType; }
 
-Variant VarSQLTimeStampCreate(const TSQLTimeStamp& value) { return MakeCustom(kSQLTimeStampType, &value, sizeof value); }
+Variant VarSQLTimeStampCreate(const TSQLTimeStamp& value) {
+  return MakeCustom(kSQLTimeStampType, &value, sizeof value);
+}
 
 Variant VarSQLTimeStampCreate(TDateTime value) { return VarSQLTimeStampCreate(DateTimeToSQLTimeStamp(value)); }
 

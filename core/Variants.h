@@ -67,8 +67,8 @@ class Variant {
   Variant(uint32_t v);  // varLongWord
   Variant(int64_t v);   // varInt64
   Variant(long long v) : Variant(static_cast<int64_t>(v)) {}
-  Variant(float v);     // varSingle
-  Variant(double v);    // varDouble
+  Variant(float v);          // varSingle
+  Variant(double v);         // varDouble
   Variant(const String& v);  // varUString
   Variant(const char16_t* v);
   Variant(const AnsiString& v);  // varString

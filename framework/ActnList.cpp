@@ -226,13 +226,13 @@ void TCustomAction::Assign(TPersistent* Source) {
 }
 
 // Each change goes to the clients' links first, then the action tells them.
-#define QV_ACTION_SETTER(Field, Name, Value)                                       \
-  do {                                                                             \
-    if (Field == Value) return;                                                    \
-    for (TBasicActionLink* link : std::vector<TBasicActionLink*>(FClients))       \
-      if (auto* al = dynamic_cast<TActionLink*>(link)) al->Set##Name(Value);      \
-    Field = Value;                                                                 \
-    Change();                                                                      \
+#define QV_ACTION_SETTER(Field, Name, Value)                                 \
+  do {                                                                       \
+    if (Field == Value) return;                                              \
+    for (TBasicActionLink * link : std::vector<TBasicActionLink*>(FClients)) \
+      if (auto* al = dynamic_cast<TActionLink*>(link)) al->Set##Name(Value); \
+    Field = Value;                                                           \
+    Change();                                                                \
   } while (0)
 
 void TCustomAction::SetAutoCheck(bool Value) { QV_ACTION_SETTER(FAutoCheck, AutoCheck, Value); }
@@ -287,8 +287,7 @@ TCustomActionList::~TCustomActionList() {
 }
 
 TContainedAction* TCustomActionList::Actions(Integer Index) const {
-  if (Index < 0 || Index >= ActionCount())
-    throw EListError(u"List index out of bounds (" + IntToStr(Index) + u")");
+  if (Index < 0 || Index >= ActionCount()) throw EListError(u"List index out of bounds (" + IntToStr(Index) + u")");
   return FActions[size_t(Index)];
 }
 
@@ -384,18 +383,10 @@ const char16_t* const StateNames[] = {u"asNormal", u"asSuspended", u"asSuspended
 const TEnumInfo StateInfo{u"TActionListState", StateNames, 3};
 
 const TPropInfo ActionProps[] = {
-    QV_PROP_BOOL(TAction, AutoCheck, false),
-    QV_PROP_STR(TAction, Caption),
-    QV_PROP_STR(TAction, Category),
-    QV_PROP_BOOL(TAction, Checked, false),
-    QV_PROP_BOOL(TAction, Enabled, true),
-    QV_PROP_INT(TAction, GroupIndex, 0),
-    QV_PROP_INT(TAction, HelpContext, 0),
-    QV_PROP_STR(TAction, Hint),
-    QV_PROP_INT(TAction, ImageIndex, -1),
-    QV_PROP_INT(TAction, ShortCut, 0),
-    QV_PROP_BOOL(TAction, Visible, true),
-    QV_PROP_EVENT(TAction, OnExecute),
+    QV_PROP_BOOL(TAction, AutoCheck, false), QV_PROP_STR(TAction, Caption),        QV_PROP_STR(TAction, Category),
+    QV_PROP_BOOL(TAction, Checked, false),   QV_PROP_BOOL(TAction, Enabled, true), QV_PROP_INT(TAction, GroupIndex, 0),
+    QV_PROP_INT(TAction, HelpContext, 0),    QV_PROP_STR(TAction, Hint),           QV_PROP_INT(TAction, ImageIndex, -1),
+    QV_PROP_INT(TAction, ShortCut, 0),       QV_PROP_BOOL(TAction, Visible, true), QV_PROP_EVENT(TAction, OnExecute),
     QV_PROP_EVENT(TAction, OnUpdate),
 };
 

@@ -49,8 +49,10 @@ TSpeedButton::TSpeedButton(TComponent* AOwner) : TGraphicControl(AOwner), FGlyph
 TSpeedButton::~TSpeedButton() = default;
 
 void TSpeedButton::SetGlyph(TBitmap* Value) {
-  if (Value) FGlyph->Assign(Value);
-  else FGlyph->SetSize(0, 0);
+  if (Value)
+    FGlyph->Assign(Value);
+  else
+    FGlyph->SetSize(0, 0);
   Invalidate();
 }
 
@@ -120,8 +122,10 @@ void TSpeedButton::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, In
 
 void TSpeedButton::Click() {
   if (FGroupIndex != 0) {
-    if (FDown && FAllowAllUp) SetDown(false);
-    else SetDown(true);
+    if (FDown && FAllowAllUp)
+      SetDown(false);
+    else
+      SetDown(true);
   }
   TGraphicControl::Click();
 }
@@ -153,8 +157,10 @@ void TSpeedButton::Paint() {
   canvas->Brush()->SetColor(FState == bsExclusive ? clBtnHighlight : Color());
   canvas->FillRect(r);
   if (!FFlat || pressed || FDragging) {
-    if (pressed) Frame3D(canvas, r, clBtnShadow, clBtnHighlight, 1);
-    else Frame3D(canvas, r, clBtnHighlight, clBtnShadow, 1);
+    if (pressed)
+      Frame3D(canvas, r, clBtnShadow, clBtnHighlight, 1);
+    else
+      Frame3D(canvas, r, clBtnHighlight, clBtnShadow, 1);
   }
   const Integer shift = pressed ? 1 : 0;
   const Integer gw = FGlyph->Empty() ? 0 : FGlyph->Width(), gh = FGlyph->Empty() ? 0 : FGlyph->Height();
@@ -168,10 +174,22 @@ void TSpeedButton::Paint() {
   Integer x = (Width() - totalW) / 2 + shift, y = (Height() - totalH) / 2 + shift;
   TPoint glyphAt, textAt;
   switch (FLayout) {
-    case blGlyphLeft: glyphAt = {x, y + (totalH - gh) / 2}; textAt = {x + gw + gap, y + (totalH - ts.cy) / 2}; break;
-    case blGlyphRight: textAt = {x, y + (totalH - ts.cy) / 2}; glyphAt = {x + ts.cx + gap, y + (totalH - gh) / 2}; break;
-    case blGlyphTop: glyphAt = {x + (totalW - gw) / 2, y}; textAt = {x + (totalW - ts.cx) / 2, y + gh + gap}; break;
-    case blGlyphBottom: textAt = {x + (totalW - ts.cx) / 2, y}; glyphAt = {x + (totalW - gw) / 2, y + ts.cy + gap}; break;
+    case blGlyphLeft:
+      glyphAt = {x, y + (totalH - gh) / 2};
+      textAt = {x + gw + gap, y + (totalH - ts.cy) / 2};
+      break;
+    case blGlyphRight:
+      textAt = {x, y + (totalH - ts.cy) / 2};
+      glyphAt = {x + ts.cx + gap, y + (totalH - gh) / 2};
+      break;
+    case blGlyphTop:
+      glyphAt = {x + (totalW - gw) / 2, y};
+      textAt = {x + (totalW - ts.cx) / 2, y + gh + gap};
+      break;
+    case blGlyphBottom:
+      textAt = {x + (totalW - ts.cx) / 2, y};
+      glyphAt = {x + (totalW - gw) / 2, y + ts.cy + gap};
+      break;
   }
   if (gw > 0) canvas->Draw(glyphAt.X, glyphAt.Y, FGlyph.get());
   if (!text.empty()) {

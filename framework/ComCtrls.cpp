@@ -122,8 +122,10 @@ TPersistent* TListColumns::GetOwner() { return FOwner; }
 
 void TListColumns::Update(TCollectionItem* Item) {
   if (!FOwner || FOwner->ComponentState().Contains(csDestroying)) return;
-  if (Item) FOwner->UpdateColumn(Item->Index());
-  else FOwner->UpdateColumns();
+  if (Item)
+    FOwner->UpdateColumn(Item->Index());
+  else
+    FOwner->UpdateColumns();
 }
 
 // ---- List items --------------------------------------------------------------------------------
@@ -245,8 +247,10 @@ void TListItem::SetImageIndex(Integer Value) {
 }
 
 void TListItem::Delete() {
-  if (FOwner) FOwner->Delete(Index());
-  else delete this;
+  if (FOwner)
+    FOwner->Delete(Index());
+  else
+    delete this;
 }
 
 void TListItem::MakeVisible(bool) {
@@ -540,8 +544,10 @@ void TCustomListView::CreateWnd() {
   UpdateImages();
   UpdateColumns();
   for (Integer i = 0; i < Integer(FItems->FItems.size()); ++i) PushItem(FItems->FItems[size_t(i)], i);
-  if (FOwnerData) Send(LVM_SETITEMCOUNT, WPARAM(FItems->FOwnerDataCount), 0);
-  else if (FAllocBy > 0) Send(LVM_SETITEMCOUNT, WPARAM(FAllocBy), 0);
+  if (FOwnerData)
+    Send(LVM_SETITEMCOUNT, WPARAM(FItems->FOwnerDataCount), 0);
+  else if (FAllocBy > 0)
+    Send(LVM_SETITEMCOUNT, WPARAM(FAllocBy), 0);
   if (FHoverTime != -1) Send(LVM_SETHOVERTIME, 0, LPARAM(FHoverTime));
   UpdateWorkAreas();
 }
@@ -549,7 +555,8 @@ void TCustomListView::CreateWnd() {
 void TCustomListView::DestroyWnd() {
   // the items keep their selection, focus and checks for the next window
   for (TListItem* i : FItems->FItems)
-    i->FState = UINT(Send(LVM_GETITEMSTATE, WPARAM(i->Index()), LPARAM(LVIS_SELECTED | LVIS_FOCUSED | LVIS_STATEIMAGEMASK)));
+    i->FState =
+        UINT(Send(LVM_GETITEMSTATE, WPARAM(i->Index()), LPARAM(LVIS_SELECTED | LVIS_FOCUSED | LVIS_STATEIMAGEMASK)));
   for (Integer c = 0; c < FColumns->Count(); ++c) FColumns->Items(c)->Width();
   TWinControl::DestroyWnd();
 }
@@ -566,7 +573,7 @@ void TCustomListView::PushItem(TListItem* Item, Integer Index) {
   it.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
   if (FCheckboxes) {
     it.state |= (Item->FState & LVIS_STATEIMAGEMASK) ? (Item->FState & LVIS_STATEIMAGEMASK)
-                                                      : INDEXTOSTATEIMAGEMASK(kUncheckedImage);
+                                                     : INDEXTOSTATEIMAGEMASK(kUncheckedImage);
     it.stateMask |= LVIS_STATEIMAGEMASK;
   }
   Send(LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&it));
@@ -707,8 +714,7 @@ void TCustomListView::SetBorderStyle(TBorderStyle Value) {
   RecreateIfAllocated();
 }
 
-void qvComCtrls::SwapImageList(TComponent* Owner, TChangeLink* Link, TCustomImageList*& Slot,
-                               TCustomImageList* Value) {
+void qvComCtrls::SwapImageList(TComponent* Owner, TChangeLink* Link, TCustomImageList*& Slot, TCustomImageList* Value) {
   if (Slot == Value) return;
   if (Slot) {
     Slot->UnRegisterChanges(Link);
@@ -771,8 +777,10 @@ void TCustomListView::SetSelected(TListItem* Value) {
 TListItem* TCustomListView::ItemFocused() const { return GetNextItem(nullptr, {isFocused}); }
 
 void TCustomListView::SetItemFocused(TListItem* Value) {
-  if (Value) Value->SetFocused(true);
-  else if (TListItem* f = ItemFocused()) f->SetFocused(false);
+  if (Value)
+    Value->SetFocused(true);
+  else if (TListItem* f = ItemFocused())
+    f->SetFocused(false);
 }
 
 Integer TCustomListView::ItemIndex() const {
@@ -979,7 +987,9 @@ LRESULT TCustomListView::CustomDraw(void* Info) {
   bool defaultDraw = true;
   auto alive = AliveToken();
   {
-    auto undo = ScopeFail([&] { if (*alive) FCanvas->SetHandle(nullptr); });
+    auto undo = ScopeFail([&] {
+      if (*alive) FCanvas->SetHandle(nullptr);
+    });
     if (sub) {
       if (drawStage == cdPrePaint) FOnCustomDrawSubItem(this, item, cd->iSubItem, state, defaultDraw);
       if (*alive) FOnAdvancedCustomDrawSubItem(this, item, cd->iSubItem, state, drawStage, defaultDraw);
@@ -990,7 +1000,8 @@ LRESULT TCustomListView::CustomDraw(void* Info) {
   }
   if (!*alive) return CDRF_SKIPDEFAULT;
   LRESULT result = CDRF_DODEFAULT;
-  if (!defaultDraw) result = CDRF_SKIPDEFAULT;
+  if (!defaultDraw)
+    result = CDRF_SKIPDEFAULT;
   else if (drawStage == cdPrePaint) {
     if (FCanvas->Font()->Color() != font) cd->clrText = ColorToRGB(FCanvas->Font()->Color());
     if (FCanvas->Brush()->Color() != brush) cd->clrTextBk = ColorToRGB(FCanvas->Brush()->Color());
@@ -1009,7 +1020,9 @@ bool TCustomListView::CustomDrawWhole(TCustomDrawStage Stage, const TRect& ARect
   bool defaultDraw = true;
   auto alive = AliveToken();
   {
-    auto undo = ScopeExit([&] { if (*alive) FCanvas->SetHandle(nullptr); });
+    auto undo = ScopeExit([&] {
+      if (*alive) FCanvas->SetHandle(nullptr);
+    });
     if (Stage == cdPrePaint) FOnCustomDraw(this, ARect, defaultDraw);
     if (*alive) FOnAdvancedCustomDraw(this, ARect, Stage, defaultDraw);
   }
@@ -1041,8 +1054,10 @@ void TCustomListView::GetDispInfo(void* Info) {
   const Integer sub = di->item.iSubItem;
   if (di->item.mask & LVIF_TEXT) {
     String text;
-    if (sub == 0) text = item->Caption();
-    else if (sub - 1 < item->SubItems()->Count()) text = item->SubItems()->Strings(sub - 1);
+    if (sub == 0)
+      text = item->Caption();
+    else if (sub - 1 < item->SubItems()->Count())
+      text = item->SubItems()->Strings(sub - 1);
     CopyText(text, di->item);
   }
   if (di->item.mask & LVIF_IMAGE) {
@@ -1070,9 +1085,12 @@ LRESULT TCustomListView::OwnerDataFind(void* Info) {
   auto* nm = static_cast<NMLVFINDITEMW*>(Info);
   const LVFINDINFOW& f = nm->lvfi;
   TItemFind find = ifExactString;
-  if (f.flags & LVFI_PARAM) find = ifData;
-  else if (f.flags & LVFI_PARTIAL) find = ifPartialString;
-  else if (f.flags & LVFI_NEARESTXY) find = ifNearest;
+  if (f.flags & LVFI_PARAM)
+    find = ifData;
+  else if (f.flags & LVFI_PARTIAL)
+    find = ifPartialString;
+  else if (f.flags & LVFI_NEARESTXY)
+    find = ifNearest;
   TSearchDirection direction = sdAll;
   switch (f.vkDirection) {
     case VK_LEFT: direction = sdLeft; break;
@@ -1082,8 +1100,8 @@ LRESULT TCustomListView::OwnerDataFind(void* Info) {
     default: break;
   }
   Integer index = -1;
-  FOnDataFind(this, find, f.psz ? String(f.psz) : String(), TPoint{f.pt.X, f.pt.Y},
-              reinterpret_cast<void*>(f.lParam), nm->iStart, direction, (f.flags & LVFI_WRAP) != 0, index);
+  FOnDataFind(this, find, f.psz ? String(f.psz) : String(), TPoint{f.pt.X, f.pt.Y}, reinterpret_cast<void*>(f.lParam),
+              nm->iStart, direction, (f.flags & LVFI_WRAP) != 0, index);
   return index;
 }
 
@@ -1119,7 +1137,9 @@ void TCustomListView::CNDrawItem(TMessage& Message) {
   FCanvas->Brush()->SetColor(state.Contains(odSelected) ? clHighlight : Color());
   if (state.Contains(odSelected)) FCanvas->Font()->SetColor(clHighlightText);
   auto alive = AliveToken();
-  auto undo = ScopeExit([&] { if (*alive) FCanvas->SetHandle(nullptr); });
+  auto undo = ScopeExit([&] {
+    if (*alive) FCanvas->SetHandle(nullptr);
+  });
   DrawItem(item, dis->rcItem, state);
 }
 
@@ -1192,7 +1212,8 @@ TListItem* TCustomListView::GetNextItem(TListItem* StartItem, TSearchDirection D
   if (!HandleAllocated()) return Direction == sdAll ? GetNextItem(StartItem, States) : nullptr;
   static const UINT directions[] = {LVNI_TOLEFT, LVNI_TORIGHT, LVNI_ABOVE, LVNI_BELOW, LVNI_ALL};
   const Integer start = StartItem ? StartItem->Index() : -1;
-  const Integer i = Integer(Send(LVM_GETNEXTITEM, WPARAM(start), LPARAM(NextItemFlags(States) | directions[Direction])));
+  const Integer i =
+      Integer(Send(LVM_GETNEXTITEM, WPARAM(start), LPARAM(NextItemFlags(States) | directions[Direction])));
   return ItemFromNotify(FItems.get(), i);
 }
 
@@ -1216,7 +1237,8 @@ THitTests TCustomListView::GetHitTestInfoAt(Integer X, Integer Y) const {
   if (f & LVHT_ABOVE) out += htAbove;
   if (f & LVHT_BELOW) out += htBelow;
   if (f & LVHT_NOWHERE) out += htNowhere;
-  if ((f & LVHT_ONITEM) == LVHT_ONITEM) out += htOnItem;
+  if ((f & LVHT_ONITEM) == LVHT_ONITEM)
+    out += htOnItem;
   else {
     if (f & LVHT_ONITEMICON) out += htOnIcon;
     if (f & LVHT_ONITEMLABEL) out += htOnLabel;
@@ -1329,7 +1351,8 @@ void TCustomListView::SetShowWorkAreas(bool Value) {
 void TCustomListView::UpdateWorkAreas() {
   if (!HandleAllocated()) return;
   std::vector<RECT> rects;
-  for (Integer i = 0; i < FWorkAreas->Count() && i < LV_MAX_WORKAREAS; ++i) rects.push_back(FWorkAreas->Items(i)->Rect());
+  for (Integer i = 0; i < FWorkAreas->Count() && i < LV_MAX_WORKAREAS; ++i)
+    rects.push_back(FWorkAreas->Items(i)->Rect());
   Send(LVM_SETWORKAREAS, WPARAM(rects.size()), reinterpret_cast<LPARAM>(rects.data()));
   if (FShowWorkAreas) Invalidate();
 }
@@ -1362,7 +1385,6 @@ void TCustomListView::SetOwnerDraw(bool Value) {
   FOwnerDraw = Value;
   RecreateIfAllocated();
 }
-
 
 // ---- Status bar --------------------------------------------------------------------------------
 
@@ -1444,9 +1466,7 @@ void TStatusPanels::Update(TCollectionItem*) {
 }
 
 TCustomStatusBar::TCustomStatusBar(TComponent* AOwner)
-    : TWinControl(AOwner),
-      FPanels(std::make_unique<TStatusPanels>(this)),
-      FCanvas(std::make_unique<TControlCanvas>()) {
+    : TWinControl(AOwner), FPanels(std::make_unique<TStatusPanels>(this)), FCanvas(std::make_unique<TControlCanvas>()) {
   FControlStyle = TControlStyle{csCaptureMouse, csClickEvents, csDoubleClicks, csOpaque, csAcceptsControls};
   FCanvas->SetControl(this);
   SetBounds(FLeft, FTop, 150, 19);
@@ -1492,8 +1512,10 @@ void TCustomStatusBar::UpdatePanels() {
     for (Integer i = 0; i < n; ++i) {
       TStatusPanel* p = FPanels->Items(i);
       WPARAM flags = WPARAM(i);
-      if (p->Bevel() == pbNone) flags |= SBT_NOBORDERS;
-      else if (p->Bevel() == pbRaised) flags |= SBT_POPOUT;
+      if (p->Bevel() == pbNone)
+        flags |= SBT_NOBORDERS;
+      else if (p->Bevel() == pbRaised)
+        flags |= SBT_POPOUT;
       if (p->Style() == psOwnerDraw) {
         SendMessage(Handle(), SB_SETTEXTW, flags | SBT_OWNERDRAW, reinterpret_cast<LPARAM>(p));
         continue;
@@ -1536,8 +1558,10 @@ TRect TCustomStatusBar::PanelRect(Integer Index) const {
 }
 
 void TCustomStatusBar::DrawPanel(TStatusPanel* Panel, const TRect& Rect) {
-  if (FOnDrawPanel) FOnDrawPanel(this, Panel, Rect);
-  else FCanvas->FillRect(Rect);
+  if (FOnDrawPanel)
+    FOnDrawPanel(this, Panel, Rect);
+  else
+    FCanvas->FillRect(Rect);
 }
 
 void TCustomStatusBar::CNDrawItem(TMessage& Message) {
@@ -1609,10 +1633,14 @@ void TTrackBar::CreateParams(TCreateParams& Params) {
   CreateSubClass(Params, TRACKBAR_CLASS);
   Params.Style |= TBS_FIXEDLENGTH;
   if (FOrientation == trVertical) Params.Style |= TBS_VERT;
-  if (FTickStyle == tsNone) Params.Style |= TBS_NOTICKS;
-  else if (FTickStyle == tsAuto) Params.Style |= TBS_AUTOTICKS;
-  if (FTickMarks == tmTopLeft) Params.Style |= TBS_TOP;
-  else if (FTickMarks == tmBoth) Params.Style |= TBS_BOTH;
+  if (FTickStyle == tsNone)
+    Params.Style |= TBS_NOTICKS;
+  else if (FTickStyle == tsAuto)
+    Params.Style |= TBS_AUTOTICKS;
+  if (FTickMarks == tmTopLeft)
+    Params.Style |= TBS_TOP;
+  else if (FTickMarks == tmBoth)
+    Params.Style |= TBS_BOTH;
   if (FShowSelRange) Params.Style |= TBS_ENABLESELRANGE;
   if (!FSliderVisible) Params.Style |= TBS_NOTHUMB;
 }
@@ -1801,8 +1829,10 @@ void TCustomUpDown::CreateParams(TCreateParams& Params) {
   TWinControl::CreateParams(Params);
   CreateSubClass(Params, UPDOWN_CLASS);
   Params.Style |= UDS_SETBUDDYINT;
-  if (FAlignButton == udRight) Params.Style |= UDS_ALIGNRIGHT;
-  else Params.Style |= UDS_ALIGNLEFT;
+  if (FAlignButton == udRight)
+    Params.Style |= UDS_ALIGNRIGHT;
+  else
+    Params.Style |= UDS_ALIGNLEFT;
   if (FOrientation == udHorizontal) Params.Style |= UDS_HORZ;
   if (FArrowKeys) Params.Style |= UDS_ARROWKEYS;
   if (!FThousands) Params.Style |= UDS_NOTHOUSANDS;
@@ -1831,8 +1861,8 @@ void TCustomUpDown::Loaded() {
 Integer TCustomUpDown::Position() const {
   if (HandleAllocated()) {
     BOOL failed = FALSE;
-    const Integer p = Integer(SendMessage(const_cast<TCustomUpDown*>(this)->Handle(), UDM_GETPOS32, 0,
-                                          reinterpret_cast<LPARAM>(&failed)));
+    const Integer p = Integer(
+        SendMessage(const_cast<TCustomUpDown*>(this)->Handle(), UDM_GETPOS32, 0, reinterpret_cast<LPARAM>(&failed)));
     if (!failed) FPosition = p;
   }
   return FPosition;

@@ -30,8 +30,18 @@ enum TSortType { stNone, stData, stText, stBoth };
 enum TListArrangement { arAlignBottom, arAlignLeft, arAlignRight, arAlignTop, arDefault, arSnapToGrid };
 enum TSearchDirection { sdLeft, sdRight, sdAbove, sdBelow, sdAll };
 enum THitTest {
-  htAbove, htBelow, htNowhere, htOnItem, htOnButton, htOnIcon, htOnIndent, htOnLabel, htOnRight, htOnStateIcon,
-  htToLeft, htToRight
+  htAbove,
+  htBelow,
+  htNowhere,
+  htOnItem,
+  htOnButton,
+  htOnIcon,
+  htOnIndent,
+  htOnLabel,
+  htOnRight,
+  htOnStateIcon,
+  htToLeft,
+  htToRight
 };
 using THitTests = TSet<THitTest>;
 enum TListHotTrackStyle { htHandPoint, htUnderlineCold, htUnderlineHot };
@@ -237,7 +247,8 @@ using TLVCustomDrawSubItemEvent = TClosure<void(TCustomListView* Sender, TListIt
                                                 TCustomDrawState State, bool& DefaultDraw)>;
 using TLVEditedEvent = TClosure<void(TObject* Sender, TListItem* Item, String& S)>;
 using TLVEditingEvent = TClosure<void(TObject* Sender, TListItem* Item, bool& AllowEdit)>;
-using TLVCompareEvent = TClosure<void(TObject* Sender, TListItem* Item1, TListItem* Item2, Integer Data, Integer& Compare)>;
+using TLVCompareEvent =
+    TClosure<void(TObject* Sender, TListItem* Item1, TListItem* Item2, Integer Data, Integer& Compare)>;
 // Called with the items' native parameters (their TListItem pointers).
 using TLVCompare = int (*)(LPARAM Item1, LPARAM Item2, LPARAM ParamSort);
 using TLVCustomDrawEvent = TClosure<void(TCustomListView* Sender, const TRect& ARect, bool& DefaultDraw)>;
@@ -252,11 +263,11 @@ using TLVColumnRClickEvent = TClosure<void(TObject* Sender, TListColumn* Column,
 using TLVCreateItemClassEvent = TClosure<void(TCustomListView* Sender, TListItemClass& ItemClass)>;
 using TLVOwnerDataEvent = TClosure<void(TObject* Sender, TListItem* Item)>;
 using TLVOwnerDataFindEvent =
-    TClosure<void(TObject* Sender, TItemFind Find, const String& FindString, const TPoint& FindPosition,
-                  void* FindData, Integer StartIndex, TSearchDirection Direction, bool Wrap, Integer& Index)>;
+    TClosure<void(TObject* Sender, TItemFind Find, const String& FindString, const TPoint& FindPosition, void* FindData,
+                  Integer StartIndex, TSearchDirection Direction, bool Wrap, Integer& Index)>;
 using TLVOwnerDataHintEvent = TClosure<void(TObject* Sender, Integer StartIndex, Integer EndIndex)>;
-using TLVOwnerDataStateChangeEvent = TClosure<void(TObject* Sender, Integer StartIndex, Integer EndIndex,
-                                                   TItemStates OldState, TItemStates NewState)>;
+using TLVOwnerDataStateChangeEvent =
+    TClosure<void(TObject* Sender, Integer StartIndex, Integer EndIndex, TItemStates OldState, TItemStates NewState)>;
 using TLVDrawItemEvent =
     TClosure<void(TCustomListView* Sender, TListItem* Item, const TRect& Rect, TOwnerDrawState State)>;
 using TLVSubItemImageEvent = TClosure<void(TObject* Sender, TListItem* Item, Integer SubItem, Integer& ImageIndex)>;

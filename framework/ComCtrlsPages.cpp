@@ -12,14 +12,10 @@ namespace {
 constexpr Integer kTabPadding = 12;
 
 const TPropInfo TabSheetProps[] = {
-    QV_PROP_STR(TTabSheet, Caption),
-    QV_PROP_INT(TTabSheet, PageIndex, -1).NoDefault(),
-    QV_PROP_BOOL(TTabSheet, TabVisible, true),
-    QV_PROP_INT(TTabSheet, ImageIndex, -1),
-    QV_PROP_CLASS(TTabSheet, Font, TFont),
-    QV_PROP_BOOL(TTabSheet, ParentFont, true),
-    QV_PROP_EVENT(TTabSheet, OnEnter),
-    QV_PROP_EVENT(TTabSheet, OnExit),
+    QV_PROP_STR(TTabSheet, Caption),           QV_PROP_INT(TTabSheet, PageIndex, -1).NoDefault(),
+    QV_PROP_BOOL(TTabSheet, TabVisible, true), QV_PROP_INT(TTabSheet, ImageIndex, -1),
+    QV_PROP_CLASS(TTabSheet, Font, TFont),     QV_PROP_BOOL(TTabSheet, ParentFont, true),
+    QV_PROP_EVENT(TTabSheet, OnEnter),         QV_PROP_EVENT(TTabSheet, OnExit),
     QV_PROP_EVENT(TTabSheet, OnResize),
 };
 const TPropInfo PageControlProps[] = {
@@ -115,8 +111,10 @@ TTabSheet* TPageControl::Pages(Integer Index) const {
 void TPageControl::InsertPage(TTabSheet* Page) {
   FPages.push_back(Page);
   Page->FPageControl = this;
-  if (!FActivePage && !ComponentState().Contains(csLoading)) SetActivePage(Page);
-  else ShowActive();
+  if (!FActivePage && !ComponentState().Contains(csLoading))
+    SetActivePage(Page);
+  else
+    ShowActive();
   Invalidate();
 }
 
@@ -348,5 +346,6 @@ void TPageControl::Paint() {
 }
 
 namespace {
-const bool PagesRegistered = (RegisterClass(TPageControl::StaticClass()), RegisterClass(TTabSheet::StaticClass()), true);
+const bool PagesRegistered =
+    (RegisterClass(TPageControl::StaticClass()), RegisterClass(TTabSheet::StaticClass()), true);
 }  // namespace

@@ -130,8 +130,10 @@ void TTreeNode::SetText(const String& Value) {
   PushState(TVIF_TEXT);
   TCustomTreeView* tv = TreeView();
   if (tv && tv->SortType() != stNone && FOwner->FUpdateCount == 0) {
-    if (FParent) FParent->SortChildren(false);
-    else tv->AlphaSort(false);
+    if (FParent)
+      FParent->SortChildren(false);
+    else
+      tv->AlphaSort(false);
   }
 }
 
@@ -167,8 +169,10 @@ bool TTreeNode::Expanded() const {
 }
 
 void TTreeNode::SetExpanded(bool Value) {
-  if (Value) Expand(false);
-  else Collapse(false);
+  if (Value)
+    Expand(false);
+  else
+    Collapse(false);
 }
 
 // The program's own expansion asks and tells through the events; the native
@@ -215,8 +219,10 @@ bool TTreeNode::Selected() const {
 void TTreeNode::SetSelected(bool Value) {
   TCustomTreeView* tv = TreeView();
   if (!tv) return;
-  if (Value) tv->SetSelected(this);
-  else if (Selected()) tv->SetSelected(nullptr);
+  if (Value)
+    tv->SetSelected(this);
+  else if (Selected())
+    tv->SetSelected(nullptr);
 }
 
 void TTreeNode::MakeVisible() {
@@ -246,8 +252,10 @@ TRect TTreeNode::DisplayRect(bool TextOnly) const {
 }
 
 void TTreeNode::Delete() {
-  if (FOwner) FOwner->Delete(this);
-  else delete this;
+  if (FOwner)
+    FOwner->Delete(this);
+  else
+    delete this;
 }
 
 void TTreeNode::DeleteChildren() {
@@ -665,9 +673,12 @@ TTreeNode* TCustomTreeView::GetNodeAt(Integer X, Integer Y) const {
 
 Integer TCustomTreeView::CompareNodes(TTreeNode* Node1, TTreeNode* Node2) {
   Integer compare = 0;
-  if (FOnCompare) FOnCompare(this, Node1, Node2, 0, compare);
-  else if (FSortType == stData) compare = Node1->Data() < Node2->Data() ? -1 : Node1->Data() > Node2->Data() ? 1 : 0;
-  else compare = AnsiCompareText(Node1->Text(), Node2->Text());
+  if (FOnCompare)
+    FOnCompare(this, Node1, Node2, 0, compare);
+  else if (FSortType == stData)
+    compare = Node1->Data() < Node2->Data() ? -1 : Node1->Data() > Node2->Data() ? 1 : 0;
+  else
+    compare = AnsiCompareText(Node1->Text(), Node2->Text());
   return compare;
 }
 
@@ -755,8 +766,10 @@ void TCustomTreeView::CNNotify(TMessage& Message) {
       auto* node = reinterpret_cast<TTreeNode*>(nm->itemNew.lParam);
       if (!node) return;
       node->FExpanded = nm->action == TVE_EXPAND;
-      if (nm->action == TVE_EXPAND) Expand(node);
-      else Collapse(node);
+      if (nm->action == TVE_EXPAND)
+        Expand(node);
+      else
+        Collapse(node);
       return;
     }
     case TVN_DELETEITEMW: {

@@ -28,26 +28,26 @@ TWinControl* gCreationControl = nullptr;
 // A graphic control holding the mouse through its parent's window.
 TControl* gCaptureControl = nullptr;
 
-bool PtIn(const TRect& R, const TPoint& P) {
-  return P.X >= R.Left && P.X < R.Right && P.Y >= R.Top && P.Y < R.Bottom;
-}
+bool PtIn(const TRect& R, const TPoint& P) { return P.X >= R.Left && P.X < R.Right && P.Y >= R.Top && P.Y < R.Bottom; }
 
-const char16_t* const kAlignNames[] = {u"alNone", u"alTop", u"alBottom", u"alLeft", u"alRight", u"alClient",
-                                       u"alCustom"};
+const char16_t* const kAlignNames[] = {u"alNone",  u"alTop",    u"alBottom", u"alLeft",
+                                       u"alRight", u"alClient", u"alCustom"};
 const char16_t* const kAnchorNames[] = {u"akLeft", u"akTop", u"akRight", u"akBottom"};
 const char16_t* const kDragModeNames[] = {u"dmManual", u"dmAutomatic"};
 const char16_t* const kDragKindNames[] = {u"dkDrag", u"dkDock"};
 const char16_t* const kBiDiNames[] = {u"bdLeftToRight", u"bdRightToLeft", u"bdRightToLeftNoAlign",
                                       u"bdRightToLeftReadingOnly"};
-const char16_t* const kBorderStyleNames[] = {u"bsNone", u"bsSingle", u"bsSizeable", u"bsDialog", u"bsToolWindow",
-                                             u"bsSizeToolWin"};
+const char16_t* const kBorderStyleNames[] = {u"bsNone",   u"bsSingle",     u"bsSizeable",
+                                             u"bsDialog", u"bsToolWindow", u"bsSizeToolWin"};
 const TIdentMapEntry kCursorEntries[] = {
-    {crDefault, u"crDefault"}, {crNone, u"crNone"},         {crArrow, u"crArrow"},         {crCross, u"crCross"},
-    {crIBeam, u"crIBeam"},     {crSizeNESW, u"crSizeNESW"}, {crSizeNS, u"crSizeNS"},       {crSizeNWSE, u"crSizeNWSE"},
-    {crSizeWE, u"crSizeWE"},   {crUpArrow, u"crUpArrow"},   {crHourGlass, u"crHourGlass"}, {crDrag, u"crDrag"},
-    {crNoDrop, u"crNoDrop"},   {crHSplit, u"crHSplit"},     {crVSplit, u"crVSplit"},       {crMultiDrag, u"crMultiDrag"},
-    {crSQLWait, u"crSQLWait"}, {crNo, u"crNo"},             {crAppStart, u"crAppStart"},   {crHelp, u"crHelp"},
-    {crHandPoint, u"crHandPoint"}, {crSizeAll, u"crSizeAll"}};
+    {crDefault, u"crDefault"},     {crNone, u"crNone"},           {crArrow, u"crArrow"},
+    {crCross, u"crCross"},         {crIBeam, u"crIBeam"},         {crSizeNESW, u"crSizeNESW"},
+    {crSizeNS, u"crSizeNS"},       {crSizeNWSE, u"crSizeNWSE"},   {crSizeWE, u"crSizeWE"},
+    {crUpArrow, u"crUpArrow"},     {crHourGlass, u"crHourGlass"}, {crDrag, u"crDrag"},
+    {crNoDrop, u"crNoDrop"},       {crHSplit, u"crHSplit"},       {crVSplit, u"crVSplit"},
+    {crMultiDrag, u"crMultiDrag"}, {crSQLWait, u"crSQLWait"},     {crNo, u"crNo"},
+    {crAppStart, u"crAppStart"},   {crHelp, u"crHelp"},           {crHandPoint, u"crHandPoint"},
+    {crSizeAll, u"crSizeAll"}};
 
 constexpr const char16_t* kAlignmentNames[] = {u"taLeftJustify", u"taRightJustify", u"taCenter"};
 constexpr const char16_t* kImeModeNames[] = {u"imDisable", u"imClose",   u"imOpen",     u"imDontCare",
@@ -578,8 +578,10 @@ void TControl::SetZOrder(bool TopMost) {
   auto it = std::find(list.begin(), list.end(), this);
   if (it == list.end()) return;
   list.erase(it);
-  if (TopMost) list.push_back(this);
-  else list.insert(list.begin(), this);
+  if (TopMost)
+    list.push_back(this);
+  else
+    list.insert(list.begin(), this);
   InvalidateControl(FVisible, false);
 }
 
@@ -700,7 +702,6 @@ void TControlActionLink::SetOnExecute(const TNotifyEvent& Value) {
   if (IsOnExecuteLinked()) FClient->SetOnClick(Value);
 }
 void TControl::DblClick() { FOnDblClick(this); }
-
 
 void TControl::Loaded() {
   TComponent::Loaded();
@@ -828,8 +829,10 @@ void TControl::WMMouseMove(TMessage& Message) {
 void TControl::WMMouseWheel(TMessage& Message) {
   TMessage m{CM_MOUSEWHEEL, Message.WParam, Message.LParam, 0};
   CMMouseWheel(m);
-  if (m.Result == 0) DefaultHandler(Message);
-  else Message.Result = m.Result;
+  if (m.Result == 0)
+    DefaultHandler(Message);
+  else
+    Message.Result = m.Result;
 }
 
 void TControl::CMMouseWheel(TMessage& Message) {
@@ -894,8 +897,10 @@ void TControl::CMParentColorChanged(TMessage& Message) {
 void TControl::CMParentFontChanged(TMessage& Message) {
   if (!FParentFont || !FParent) return;
   FUpdatingFont = true;
-  if (Message.WParam) FFont->Assign(reinterpret_cast<TFont*>(Message.LParam));
-  else FFont->Assign(FParent->FFont.get());
+  if (Message.WParam)
+    FFont->Assign(reinterpret_cast<TFont*>(Message.LParam));
+  else
+    FFont->Assign(FParent->FFont.get());
   FUpdatingFont = false;
 }
 
@@ -982,8 +987,8 @@ struct TDragSession {
   void MoveTo(const TPoint& At) {
     if (Docking) {
       static_cast<TDragDockObject*>(Object)->SetDockRect(Bounds(DockStart.Left + At.X - StartPos.X,
-                                                                DockStart.Top + At.Y - StartPos.Y,
-                                                                DockStart.Width(), DockStart.Height()));
+                                                                DockStart.Top + At.Y - StartPos.Y, DockStart.Width(),
+                                                                DockStart.Height()));
       Object->FDragPos = At;
       if (Screen) ::SetCursor(Screen->Cursors(Object->GetDragCursor(false, At.X, At.Y)));
       return;
@@ -1095,8 +1100,8 @@ LRESULT TDragSession::WndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) 
   GetCursorPos(&pos);
   switch (Msg) {
     case WM_MOUSEMOVE:
-      if (!s->Started && (std::abs(pos.X - s->StartPos.X) > s->Threshold ||
-                          std::abs(pos.Y - s->StartPos.Y) > s->Threshold)) {
+      if (!s->Started &&
+          (std::abs(pos.X - s->StartPos.X) > s->Threshold || std::abs(pos.Y - s->StartPos.Y) > s->Threshold)) {
         s->Started = true;
         s->StartImage();
       }
@@ -1140,8 +1145,10 @@ void TControl::BeginDrag(bool Immediate, Integer Threshold) {
   gDragStartCancelled = &cancelled;
   {
     auto restore = ScopeExit([outer] { gDragStartCancelled = outer; });
-    if (s->Docking) DoStartDock(obj);
-    else DoStartDrag(obj);
+    if (s->Docking)
+      DoStartDock(obj);
+    else
+      DoStartDrag(obj);
   }
   if (!*alive || cancelled) return;
   if (!obj) {
@@ -1473,7 +1480,7 @@ void TWinControl::AlignControl(TControl* AControl) {
   if (ComponentState().Contains(csDestroying) || ComponentState().Contains(csLoading)) return;
   if (FAlignLevel != 0) {
     FControlState += csAlignmentNeeded;
-      return;
+    return;
   }
   DisableAlign();
   TRect r = GetClientRect();
@@ -1510,7 +1517,7 @@ void TWinControl::DoAlign(TAlign AAlign, TControl* AControl, TRect& Rect, std::v
     return a == AControl && b != AControl;
   });
   for (TControl* c : list) {
-      Integer l = Rect.Left, t = Rect.Top, w = c->FWidth, h = c->FHeight;
+    Integer l = Rect.Left, t = Rect.Top, w = c->FWidth, h = c->FHeight;
     switch (AAlign) {
       case alTop: w = Rect.Width(); break;
       case alBottom:
@@ -1557,14 +1564,18 @@ void TWinControl::DoPositionAnchored(TControl* c) {
   if (c->FOriginalParentSize.X == 0 && c->FOriginalParentSize.Y == 0) return;
   Integer l = c->FLeft, t = c->FTop, w = c->FWidth, h = c->FHeight;
   if (a.Contains(akRight)) {
-    if (a.Contains(akLeft)) w = pw - l - c->FAnchorRules.X;
-    else l = pw - c->FAnchorRules.X - w;
+    if (a.Contains(akLeft))
+      w = pw - l - c->FAnchorRules.X;
+    else
+      l = pw - c->FAnchorRules.X - w;
   } else if (!a.Contains(akLeft) && c->FOriginalParentSize.X > 0) {
     l = static_cast<Integer>(static_cast<Int64>(c->FAnchorRules.X) * pw / c->FOriginalParentSize.X) - w / 2;
   }
   if (a.Contains(akBottom)) {
-    if (a.Contains(akTop)) h = ph - t - c->FAnchorRules.Y;
-    else t = ph - c->FAnchorRules.Y - h;
+    if (a.Contains(akTop))
+      h = ph - t - c->FAnchorRules.Y;
+    else
+      t = ph - c->FAnchorRules.Y - h;
   } else if (!a.Contains(akTop) && c->FOriginalParentSize.Y > 0) {
     t = static_cast<Integer>(static_cast<Int64>(c->FAnchorRules.Y) * ph / c->FOriginalParentSize.Y) - h / 2;
   }
@@ -1657,8 +1668,10 @@ void TWinControl::CreateParams(TCreateParams& Params) {
   if (FControlStyle.Contains(csAcceptsControls)) Params.Style |= WS_CLIPCHILDREN;
   if (!FEnabled) Params.Style |= WS_DISABLED;
   if (FTabStop) Params.Style |= WS_TABSTOP;
-  if (FParent) Params.WndParent = FParent->Handle();
-  else Params.WndParent = FParentWindow;
+  if (FParent)
+    Params.WndParent = FParent->Handle();
+  else
+    Params.WndParent = FParentWindow;
   Params.X = FLeft;
   Params.Y = FTop;
   Params.Width = FWidth;
@@ -1680,9 +1693,8 @@ void TWinControl::CreateSubClass(TCreateParams& Params, const char16_t* ControlC
 }
 
 void TWinControl::CreateWindowHandle(const TCreateParams& Params) {
-  FHandle = CreateWindowEx(Params.ExStyle, Params.WinClassName.c_str(), Params.Caption.c_str(), Params.Style,
-                           Params.X, Params.Y, Params.Width, Params.Height, Params.WndParent, nullptr, HInstance,
-                           Params.Param);
+  FHandle = CreateWindowEx(Params.ExStyle, Params.WinClassName.c_str(), Params.Caption.c_str(), Params.Style, Params.X,
+                           Params.Y, Params.Width, Params.Height, Params.WndParent, nullptr, HInstance, Params.Param);
 }
 
 void TWinControl::CreateWnd() {
@@ -1796,9 +1808,9 @@ void TWinControl::CMRecreateWnd(TMessage&) {
 // Whether this control's window should be on screen: it is visible and its
 // parents are showing, up to a form or a foreign parent window.
 void TWinControl::UpdateShowing() {
-  const bool show = (FVisible || (ComponentState().Contains(csDesigning) &&
-                                  !FControlStyle.Contains(csNoDesignVisible))) &&
-                    !FControlState.Contains(csReadingState) && !ComponentState().Contains(csDestroying);
+  const bool show =
+      (FVisible || (ComponentState().Contains(csDesigning) && !FControlStyle.Contains(csNoDesignVisible))) &&
+      !FControlState.Contains(csReadingState) && !ComponentState().Contains(csDestroying);
   if (show) {
     if (!FHandle) CreateHandle();
     for (TWinControl* w : std::vector<TWinControl*>(FTabList)) w->UpdateShowing();
@@ -1824,7 +1836,8 @@ void TWinControl::ShowControl(TControl* AControl) {
 
 void TWinControl::SetZOrder(bool TopMost) {
   TControl::SetZOrder(TopMost);
-  if (FHandle && !FHandleBorrowed) SetWindowPos(FHandle, TopMost ? HWND_TOP : HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  if (FHandle && !FHandleBorrowed)
+    SetWindowPos(FHandle, TopMost ? HWND_TOP : HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 void TWinControl::CMShowingChanged(TMessage&) {
@@ -1875,8 +1888,10 @@ void TWinControl::SetCtl3D(bool Value) {
 
 void TWinControl::SetParentBackground(bool Value) {
   if (ParentBackground() == Value) return;
-  if (Value) FControlStyle += csParentBackground;
-  else FControlStyle -= csParentBackground;
+  if (Value)
+    FControlStyle += csParentBackground;
+  else
+    FControlStyle -= csParentBackground;
   Invalidate();
 }
 
@@ -2018,9 +2033,7 @@ void TWinControl::DefaultHandler(TMessage& Message) {
     return;
   }
   switch (Message.Msg) {
-    case WM_SETTEXT:
-      FText = Message.LParam ? reinterpret_cast<const char16_t*>(Message.LParam) : u"";
-      break;
+    case WM_SETTEXT: FText = Message.LParam ? reinterpret_cast<const char16_t*>(Message.LParam) : u""; break;
     case WM_CONTEXTMENU:
       // A child that did not show a menu lets its framework parent try. The
       // parent's own default handling has then passed it further up, so the
@@ -2034,14 +2047,14 @@ void TWinControl::DefaultHandler(TMessage& Message) {
       // notifications of native children come back to them reflected
       if (Message.Msg == WM_CTLCOLOREDIT || Message.Msg == WM_CTLCOLORBTN || Message.Msg == WM_CTLCOLORSTATIC ||
           Message.Msg == WM_CTLCOLORLISTBOX || Message.Msg == WM_CTLCOLORSCROLLBAR) {
-        Message.Result = SendMessage(reinterpret_cast<HWND>(Message.LParam), CN_BASE + Message.Msg, Message.WParam,
-                                     Message.LParam);
+        Message.Result =
+            SendMessage(reinterpret_cast<HWND>(Message.LParam), CN_BASE + Message.Msg, Message.WParam, Message.LParam);
         return;
       }
       break;
   }
-  Message.Result = CallWindowProc(FDefWndProc ? FDefWndProc : &DefWindowProc, FHandle, Message.Msg, Message.WParam,
-                                  Message.LParam);
+  Message.Result =
+      CallWindowProc(FDefWndProc ? FDefWndProc : &DefWindowProc, FHandle, Message.Msg, Message.WParam, Message.LParam);
 }
 
 void TWinControl::WMNCDestroy(TMessage& Message) {
@@ -2326,8 +2339,10 @@ TWinControl* TWinControl::FindNextControl(TWinControl* CurControl, bool GoForwar
   Integer start = found == list.end() ? (GoForward ? n - 1 : 0) : static_cast<Integer>(found - list.begin());
   Integer i = start;
   do {
-    if (GoForward) i = (i + 1) % n;
-    else i = (i + n - 1) % n;
+    if (GoForward)
+      i = (i + 1) % n;
+    else
+      i = (i + n - 1) % n;
     TWinControl* c = list[static_cast<size_t>(i)];
     if (c == CurControl) break;
     if ((!CheckTabStop || c->FTabStop) && (!CheckParent || c->FParent == this) && c->CanFocus()) return c;
@@ -2493,8 +2508,7 @@ void TWinControl::CNSysChar(TMessage& Message) {
 
 QV_CLASS_IMPL(TCustomControl, TWinControl)
 
-TCustomControl::TCustomControl(TComponent* AOwner)
-    : TWinControl(AOwner), FCanvas(std::make_unique<TControlCanvas>()) {
+TCustomControl::TCustomControl(TComponent* AOwner) : TWinControl(AOwner), FCanvas(std::make_unique<TControlCanvas>()) {
   FCanvas->SetControl(this);
 }
 
@@ -2540,8 +2554,7 @@ void TCustomControl::PaintWindow(HDC DC) {
 void TCustomControl::Dispatch(TMessage& Message) {
   // Printing the client area (a parent's themed background, a buffered
   // paint, PrintWindow) paints into the DC given, with the graphic children.
-  if (Message.Msg == WM_PRINTCLIENT && Message.WParam != 0 &&
-      (!(Message.LParam & PRF_CHECKVISIBLE) || FVisible)) {
+  if (Message.Msg == WM_PRINTCLIENT && Message.WParam != 0 && (!(Message.LParam & PRF_CHECKVISIBLE) || FVisible)) {
     TMessage m{WM_PAINT, Message.WParam, 0, 0};
     PaintHandler(m);
     Message.Result = 0;
@@ -2552,8 +2565,7 @@ void TCustomControl::Dispatch(TMessage& Message) {
 
 QV_CLASS_IMPL(TGraphicControl, TControl)
 
-TGraphicControl::TGraphicControl(TComponent* AOwner)
-    : TControl(AOwner), FCanvas(std::make_unique<TControlCanvas>()) {
+TGraphicControl::TGraphicControl(TComponent* AOwner) : TControl(AOwner), FCanvas(std::make_unique<TControlCanvas>()) {
   FCanvas->SetControl(this);
 }
 
@@ -2631,8 +2643,10 @@ void TControlCanvas::CreateHandle() {
 QV_CLASS_IMPL(TMouse, TObject)
 
 void TMouse::SetCapture(HWND Value) {
-  if (Value) ::SetCapture(Value);
-  else ReleaseCapture();
+  if (Value)
+    ::SetCapture(Value);
+  else
+    ReleaseCapture();
 }
 
 TPoint TMouse::CursorPos() const {

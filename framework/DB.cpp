@@ -30,11 +30,15 @@ bool IsEditState(TDataSetState AState) { return AState == dsEdit || AState == ds
 
 bool IsStringType(TFieldType AType) {
   switch (AType) {
-    case ftString: case ftFixedChar: case ftWideString: case ftFixedWideChar: case ftMemo: case ftFmtMemo:
-    case ftWideMemo: case ftOraClob:
-      return true;
-    default:
-      return false;
+    case ftString:
+    case ftFixedChar:
+    case ftWideString:
+    case ftFixedWideChar:
+    case ftMemo:
+    case ftFmtMemo:
+    case ftWideMemo:
+    case ftOraClob: return true;
+    default: return false;
   }
 }
 
@@ -158,8 +162,7 @@ void TField::SetDataSet(TDataSet* Value) {
   }
   if (Value) {
     Value->CheckInactive();
-    if (!FFieldName.empty() && Value->FindField(FFieldName))
-      Error(Format(u"Duplicate field name '%s'", {FFieldName}));
+    if (!FFieldName.empty() && Value->FindField(FFieldName)) Error(Format(u"Duplicate field name '%s'", {FFieldName}));
     Value->FFields->FList.push_back(this);
   }
   FDataSet = Value;
@@ -324,8 +327,10 @@ String TField::GetText(bool) const { return AsString(); }
 
 void TField::SetTextValue(const String& Value) {
   // An empty text is no value, except for text fields.
-  if (Value.empty() && !IsStringType(FDataType)) SetAsVariant(Variant::Null());
-  else SetAsVariant(Variant(Value));
+  if (Value.empty() && !IsStringType(FDataType))
+    SetAsVariant(Variant::Null());
+  else
+    SetAsVariant(Variant(Value));
 }
 
 String TField::CallGetText(bool ADisplayText) const {
@@ -338,8 +343,10 @@ String TField::CallGetText(bool ADisplayText) const {
 }
 
 void TField::SetText(const String& Value) {
-  if (FOnSetText) FOnSetText(this, Value);
-  else SetTextValue(Value);
+  if (FOnSetText)
+    FOnSetText(this, Value);
+  else
+    SetTextValue(Value);
 }
 
 void TField::FocusControl() {
@@ -407,8 +414,7 @@ Variant TIntegerField::ConvertValue(const Variant& Value) const {
   Int64 v = Converted(this, [&] { return Variant(Value.AsInt64()); }).AsInt64();
   Int64 low = FLow, high = FHigh;
   if (FMinValue != 0 || FMaxValue != 0) low = FMinValue, high = FMaxValue;
-  if (v < low || v > high)
-    RangeError(this, IntToStr(v), IntToStr(low), IntToStr(high));
+  if (v < low || v > high) RangeError(this, IntToStr(v), IntToStr(low), IntToStr(high));
   return Variant(static_cast<Integer>(v));
 }
 
@@ -509,8 +515,7 @@ String TBCDField::GetText(bool ADisplayText) const {
   Double v = AsFloat();
   const String& format = TextFormat(ADisplayText);
   if (!format.empty()) return FormatFloat(format, v);
-  if (FCurrency)
-    return FloatToStrF(v, ADisplayText ? ffCurrency : ffFixed, 18, FormatSettings().CurrencyDecimals);
+  if (FCurrency) return FloatToStrF(v, ADisplayText ? ffCurrency : ffFixed, 18, FormatSettings().CurrencyDecimals);
   return CurrToStr(GetAsVariant().AsCurrency());
 }
 
@@ -582,8 +587,8 @@ void TDateTimeField::SetTextValue(const String& Value) {
   if (text.empty()) return SetAsVariant(Variant::Null());
   TDateTime v = 0;
   bool ok = DataType() == DB::ftDate ? TryStrToDate(text, v)
-            : DataType() == ftTime ? TryStrToTime(text, v)
-                                   : TryStrToDateTime(text, v);
+            : DataType() == ftTime   ? TryStrToTime(text, v)
+                                     : TryStrToDateTime(text, v);
   if (!ok) Error(Format(u"'%s' is not a valid date and time for field '%s'", {Value, DisplayName()}));
   SetAsVariant(Variant::FromDate(v));
 }
@@ -993,8 +998,7 @@ void TDataSet::SetFieldData(TField* AField, const Variant& AValue) {
     FCalcRecord->Calc[AField->FSlot] = AField->ConvertValue(AValue);
     return;
   }
-  if (!(FState == dsEdit || FState == dsInsert) || !FEditBuffer)
-    DatabaseError(u"Dataset not in edit or insert mode");
+  if (!(FState == dsEdit || FState == dsInsert) || !FEditBuffer) DatabaseError(u"Dataset not in edit or insert mode");
   if (AField->FReadOnly || AField->FFieldKind != fkData)
     DatabaseError(Format(u"Field '%s' cannot be modified", {AField->DisplayName()}));
   Variant value = AField->ConvertValue(AValue);
@@ -1125,8 +1129,10 @@ void TDataSet::SetRecNo(Integer Value) {
   Value = std::clamp(Value, 1, RowCount());
   if (Value == RecNo()) return;
   // From an end the way back is open again.
-  if (Value < RecNo()) FBof = false;
-  else FEof = false;
+  if (Value < RecNo())
+    FBof = false;
+  else
+    FEof = false;
   MoveBy(Value - RecNo());
 }
 
@@ -1220,8 +1226,7 @@ void TDataSet::PostRecord() {
     // The new record stands before the record that follows its row.
     Integer next = FCursor + 1 < RowCount() ? FCursor + 1 : -1;
     auto at = FRecords.end();
-    if (next >= 0)
-      at = std::find_if(FRecords.begin(), FRecords.end(), [&](auto& x) { return x.get() == FRows[next]; });
+    if (next >= 0) at = std::find_if(FRecords.begin(), FRecords.end(), [&](auto& x) { return x.get() == FRows[next]; });
     FRecords.insert(at, std::move(FPendingInsert));
     posted = FInsertedRecord;
     FInsertedRecord = nullptr;
@@ -1302,8 +1307,10 @@ void TDataSet::CheckBrowseMode() {
   DataEvent(deCheckBrowseMode, 0);
   if (FState != dsEdit && FState != dsInsert) return;
   UpdateRecord();
-  if (FModified) PostRecord();
-  else Cancel();
+  if (FModified)
+    PostRecord();
+  else
+    Cancel();
 }
 
 void TDataSet::Refresh() {
@@ -1363,9 +1370,9 @@ Integer TDataSet::FindRecord(const String& KeyFields, const Variant& KeyValues, 
   std::vector<TField*> fields;
   GetFieldList(fields, KeyFields);
   if (fields.empty()) return -1;
-  if (fields.size() > 1 && (!VarIsArray(KeyValues) ||
-                            VarArrayHighBound(KeyValues, 1) - VarArrayLowBound(KeyValues, 1) + 1 !=
-                                static_cast<Integer>(fields.size())))
+  if (fields.size() > 1 &&
+      (!VarIsArray(KeyValues) ||
+       VarArrayHighBound(KeyValues, 1) - VarArrayLowBound(KeyValues, 1) + 1 != static_cast<Integer>(fields.size())))
     DatabaseError(u"The key values do not match the key fields");
   for (Integer r = 0; r < RowCount(); ++r)
     if (FRows[r] != FInsertedRecord && RecordMatches(FRows[r], fields, KeyValues, Options)) return r;
@@ -1423,7 +1430,8 @@ bool TDataSet::BookmarkValid(const TBookmark& Value) const {
 Integer TDataSet::CompareBookmarks(const TBookmark& Bookmark1, const TBookmark& Bookmark2) const {
   if (Bookmark1.empty() || Bookmark2.empty()) return Integer(!Bookmark1.empty()) - Integer(!Bookmark2.empty());
   Int64 a, b;
-  if (!IdOf(Bookmark1, a) || !IdOf(Bookmark2, b)) return Integer(Bookmark1 > Bookmark2) - Integer(Bookmark1 < Bookmark2);
+  if (!IdOf(Bookmark1, a) || !IdOf(Bookmark2, b))
+    return Integer(Bookmark1 > Bookmark2) - Integer(Bookmark1 < Bookmark2);
   if (a == b) return 0;
   if (!FOrderValid) {
     FOrder.clear();
@@ -1628,14 +1636,16 @@ void TDataSource::DataEvent(TDataEvent Event, NativeInt Info) {
     case deFieldChange:
       if (FOnDataChange) FOnDataChange(this, reinterpret_cast<TField*>(Info));
       break;
-    case deRecordChange: case deDataSetChange: case deDataSetScroll: case deLayoutChange:
+    case deRecordChange:
+    case deDataSetChange:
+    case deDataSetScroll:
+    case deLayoutChange:
       if (FOnDataChange) FOnDataChange(this, nullptr);
       break;
     case deUpdateRecord:
       if (FOnUpdateData) FOnUpdateData(this);
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -1648,9 +1658,7 @@ void TDataSource::Edit() {
   if (FAutoEdit && FState == dsBrowse && FDataSet) FDataSet->Edit();
 }
 
-bool TDataSource::IsLinkedTo(TDataSet* ADataSet) const {
-  return FDataSet && (FDataSet == ADataSet);
-}
+bool TDataSource::IsLinkedTo(TDataSet* ADataSet) const { return FDataSet && (FDataSet == ADataSet); }
 
 void TDataSource::AddDataLink(TDataLink* ALink) {
   FDataLinks.push_back(ALink);
@@ -1768,24 +1776,15 @@ void TDataLink::DataEvent(TDataEvent Event, NativeInt Info) {
       UpdateWindow();
       DataSetChanged();
       break;
-    case deDataSetScroll:
-      DataSetScrolled(UpdateWindow());
-      break;
+    case deDataSetScroll: DataSetScrolled(UpdateWindow()); break;
     case deLayoutChange:
       UpdateWindow();
       LayoutChanged();
       break;
-    case deUpdateRecord:
-      UpdateRecord();
-      break;
-    case deCheckBrowseMode:
-      CheckBrowseMode();
-      break;
-    case deFocusControl:
-      FocusControl(reinterpret_cast<TField**>(Info));
-      break;
-    default:
-      break;
+    case deUpdateRecord: UpdateRecord(); break;
+    case deCheckBrowseMode: CheckBrowseMode(); break;
+    case deFocusControl: FocusControl(reinterpret_cast<TField**>(Info)); break;
+    default: break;
   }
 }
 
@@ -1797,15 +1796,21 @@ void TParam::SetValue(const Variant& Value) {
   FValue = Value;
   if (FDataType != ftUnknown) return;
   switch (VarType(Value) & varTypeMask) {
-    case varSmallint: case varShortInt: case varByte: FDataType = ftSmallint; break;
-    case varInteger: case varWord: case varLongWord: FDataType = ftInteger; break;
+    case varSmallint:
+    case varShortInt:
+    case varByte: FDataType = ftSmallint; break;
+    case varInteger:
+    case varWord:
+    case varLongWord: FDataType = ftInteger; break;
     case varInt64: FDataType = ftLargeint; break;
-    case varSingle: case varDouble: FDataType = ftFloat; break;
+    case varSingle:
+    case varDouble: FDataType = ftFloat; break;
     case varCurrency: FDataType = ftCurrency; break;
     case varDate: FDataType = ftDateTime; break;
     case varBoolean: FDataType = ftBoolean; break;
     case varString: FDataType = ftString; break;
-    case varUString: case varOleStr: FDataType = ftWideString; break;
+    case varUString:
+    case varOleStr: FDataType = ftWideString; break;
     default: break;
   }
   if (VarIsArray(Value)) FDataType = ftBlob;
@@ -1826,11 +1831,19 @@ void TParam::DefineProperties(TFiler* Filer) {
       u"Value",
       [this](TReader* r) {
         switch (r->NextValue()) {
-          case vaNull: r->ReadValue(); FValue = Variant::Null(); break;
-          case vaFalse: case vaTrue: FValue = Variant(r->ReadBoolean()); break;
-          case vaInt8: case vaInt16: case vaInt32: FValue = Variant(r->ReadInteger()); break;
+          case vaNull:
+            r->ReadValue();
+            FValue = Variant::Null();
+            break;
+          case vaFalse:
+          case vaTrue: FValue = Variant(r->ReadBoolean()); break;
+          case vaInt8:
+          case vaInt16:
+          case vaInt32: FValue = Variant(r->ReadInteger()); break;
           case vaInt64: FValue = Variant(r->ReadInt64()); break;
-          case vaExtended: case vaDouble: case vaSingle: FValue = Variant(static_cast<Double>(r->ReadFloat())); break;
+          case vaExtended:
+          case vaDouble:
+          case vaSingle: FValue = Variant(static_cast<Double>(r->ReadFloat())); break;
           case vaCurrency: FValue = Variant::FromCurrency(r->ReadCurrency()); break;
           case vaDate: FValue = Variant::FromDate(r->ReadDate()); break;
           default: FValue = Variant(r->ReadString()); break;
@@ -1838,13 +1851,18 @@ void TParam::DefineProperties(TFiler* Filer) {
       },
       [this](TWriter* w) {
         switch (VarType(FValue) & varTypeMask) {
-          case varNull: case varEmpty: w->WriteValue(vaNull); break;
+          case varNull:
+          case varEmpty: w->WriteValue(vaNull); break;
           case varBoolean: w->WriteBoolean(FValue.AsBoolean()); break;
-          case varSmallint: case varShortInt: case varByte: case varWord: case varInteger: case varLongWord:
-          case varInt64:
-            w->WriteInteger(FValue.AsInt64());
-            break;
-          case varSingle: case varDouble: w->WriteDouble(FValue.AsDouble()); break;
+          case varSmallint:
+          case varShortInt:
+          case varByte:
+          case varWord:
+          case varInteger:
+          case varLongWord:
+          case varInt64: w->WriteInteger(FValue.AsInt64()); break;
+          case varSingle:
+          case varDouble: w->WriteDouble(FValue.AsDouble()); break;
           case varCurrency: w->WriteCurrency(FValue.AsCurrency()); break;
           case varDate: w->WriteDate(FValue.AsDateTime()); break;
           default: w->WriteString(VarToStr(FValue)); break;
@@ -1948,15 +1966,15 @@ std::vector<String> TParams::ParseSQL(const String& SQL, bool ADoCreate) {
 
 namespace {
 const char16_t* const FieldTypeNames[] = {
-    u"ftUnknown", u"ftString", u"ftSmallint", u"ftInteger", u"ftWord", u"ftBoolean", u"ftFloat", u"ftCurrency",
-    u"ftBCD", u"DB::ftDate", u"ftTime", u"ftDateTime", u"ftBytes", u"ftVarBytes", u"ftAutoInc", u"ftBlob", u"ftMemo",
-    u"ftGraphic", u"ftFmtMemo", u"ftParadoxOle", u"ftDBaseOle", u"ftTypedBinary", u"ftCursor", u"ftFixedChar",
-    u"ftWideString", u"ftLargeint", u"ftADT", u"ftArray", u"ftReference", u"ftDataSet", u"ftOraBlob", u"ftOraClob",
-    u"ftVariant", u"ftInterface", u"ftIDispatch", u"ftGuid", u"ftTimeStamp", u"ftFMTBcd", u"ftFixedWideChar",
-    u"ftWideMemo"};
+    u"ftUnknown",    u"ftString",     u"ftSmallint",      u"ftInteger",     u"ftWord",      u"ftBoolean",
+    u"ftFloat",      u"ftCurrency",   u"ftBCD",           u"DB::ftDate",    u"ftTime",      u"ftDateTime",
+    u"ftBytes",      u"ftVarBytes",   u"ftAutoInc",       u"ftBlob",        u"ftMemo",      u"ftGraphic",
+    u"ftFmtMemo",    u"ftParadoxOle", u"ftDBaseOle",      u"ftTypedBinary", u"ftCursor",    u"ftFixedChar",
+    u"ftWideString", u"ftLargeint",   u"ftADT",           u"ftArray",       u"ftReference", u"ftDataSet",
+    u"ftOraBlob",    u"ftOraClob",    u"ftVariant",       u"ftInterface",   u"ftIDispatch", u"ftGuid",
+    u"ftTimeStamp",  u"ftFMTBcd",     u"ftFixedWideChar", u"ftWideMemo"};
 const TEnumInfo FieldTypeInfo{u"TFieldType", FieldTypeNames, ftWideMemo + 1};
-const char16_t* const FieldKindNames[] = {u"fkData", u"fkCalculated", u"fkLookup", u"fkInternalCalc",
-                                          u"fkAggregate"};
+const char16_t* const FieldKindNames[] = {u"fkData", u"fkCalculated", u"fkLookup", u"fkInternalCalc", u"fkAggregate"};
 const TEnumInfo FieldKindInfo{u"TFieldKind", FieldKindNames, 5};
 const char16_t* const AlignmentNames[] = {u"taLeftJustify", u"taRightJustify", u"taCenter"};
 const TEnumInfo FieldAlignmentInfo{u"TAlignment", AlignmentNames, 3};
@@ -1966,39 +1984,33 @@ const char16_t* const FilterOptionNames[] = {u"foCaseInsensitive", u"foNoPartial
 const TEnumInfo FilterOptionInfo{u"TFilterOption", FilterOptionNames, 2};
 
 const TPropInfo FieldDefProps[] = {
-    QV_PROP_STR(TFieldDef, Name),
-    QV_PROP_ENUM(TFieldDef, DataType, &FieldTypeInfo, ftUnknown),
-    QV_PROP_INT(TFieldDef, Precision, 0),
-    QV_PROP_BOOL(TFieldDef, Required, false),
+    QV_PROP_STR(TFieldDef, Name),         QV_PROP_ENUM(TFieldDef, DataType, &FieldTypeInfo, ftUnknown),
+    QV_PROP_INT(TFieldDef, Precision, 0), QV_PROP_BOOL(TFieldDef, Required, false),
     QV_PROP_INT(TFieldDef, Size, 0),
 };
 
-#define QV_FIELD_PROPS(Cls)                                           \
-  QV_PROP_ENUM(Cls, Alignment, &FieldAlignmentInfo, taLeftJustify),  \
-      QV_PROP_STR(Cls, DisplayLabel), QV_PROP_INT(Cls, DisplayWidth, 0), QV_PROP_STR(Cls, EditMask), \
-      QV_PROP_ENUM(Cls, FieldKind, &FieldKindInfo, fkData), QV_PROP_STR(Cls, FieldName),             \
-      QV_PROP_STR(Cls, KeyFields), QV_PROP_CLASS(Cls, LookupDataSet, TDataSet),                       \
-      QV_PROP_STR(Cls, LookupKeyFields), QV_PROP_STR(Cls, LookupResultField), QV_PROP_STR(Cls, Origin), \
-      QV_PROP_BOOL(Cls, ReadOnly, false), QV_PROP_BOOL(Cls, Required, false), QV_PROP_BOOL(Cls, Visible, true), \
-      QV_PROP_EVENT(Cls, OnChange), QV_PROP_EVENT(Cls, OnGetText), QV_PROP_EVENT(Cls, OnSetText),             \
-      QV_PROP_EVENT(Cls, OnValidate)
+#define QV_FIELD_PROPS(Cls)                                                                                           \
+  QV_PROP_ENUM(Cls, Alignment, &FieldAlignmentInfo, taLeftJustify), QV_PROP_STR(Cls, DisplayLabel),                   \
+      QV_PROP_INT(Cls, DisplayWidth, 0), QV_PROP_STR(Cls, EditMask),                                                  \
+      QV_PROP_ENUM(Cls, FieldKind, &FieldKindInfo, fkData), QV_PROP_STR(Cls, FieldName), QV_PROP_STR(Cls, KeyFields), \
+      QV_PROP_CLASS(Cls, LookupDataSet, TDataSet), QV_PROP_STR(Cls, LookupKeyFields),                                 \
+      QV_PROP_STR(Cls, LookupResultField), QV_PROP_STR(Cls, Origin), QV_PROP_BOOL(Cls, ReadOnly, false),              \
+      QV_PROP_BOOL(Cls, Required, false), QV_PROP_BOOL(Cls, Visible, true), QV_PROP_EVENT(Cls, OnChange),             \
+      QV_PROP_EVENT(Cls, OnGetText), QV_PROP_EVENT(Cls, OnSetText), QV_PROP_EVENT(Cls, OnValidate)
 
 const TPropInfo FieldProps[] = {QV_FIELD_PROPS(TField)};
 const TPropInfo StringFieldProps[] = {QV_FIELD_PROPS(TStringField), QV_PROP_INT(TStringField, Size, 20)};
-const TPropInfo WideStringFieldProps[] = {QV_FIELD_PROPS(TWideStringField),
-                                          QV_PROP_INT(TWideStringField, Size, 20)};
-#define QV_NUMERIC_PROPS(Cls) \
-  QV_FIELD_PROPS(Cls), QV_PROP_STR(Cls, DisplayFormat), QV_PROP_STR(Cls, EditFormat)
+const TPropInfo WideStringFieldProps[] = {QV_FIELD_PROPS(TWideStringField), QV_PROP_INT(TWideStringField, Size, 20)};
+#define QV_NUMERIC_PROPS(Cls) QV_FIELD_PROPS(Cls), QV_PROP_STR(Cls, DisplayFormat), QV_PROP_STR(Cls, EditFormat)
 const TPropInfo NumericFieldProps[] = {QV_NUMERIC_PROPS(TNumericField)};
-#define QV_INTEGER_PROPS(Cls) \
-  QV_NUMERIC_PROPS(Cls), QV_PROP_INT(Cls, MaxValue, 0), QV_PROP_INT(Cls, MinValue, 0)
+#define QV_INTEGER_PROPS(Cls) QV_NUMERIC_PROPS(Cls), QV_PROP_INT(Cls, MaxValue, 0), QV_PROP_INT(Cls, MinValue, 0)
 const TPropInfo IntegerFieldProps[] = {QV_INTEGER_PROPS(TIntegerField)};
 const TPropInfo SmallintFieldProps[] = {QV_INTEGER_PROPS(TSmallintField)};
 const TPropInfo WordFieldProps[] = {QV_INTEGER_PROPS(TWordField)};
 const TPropInfo AutoIncFieldProps[] = {QV_INTEGER_PROPS(TAutoIncField)};
 const TPropInfo LargeintFieldProps[] = {QV_NUMERIC_PROPS(TLargeintField), QV_PROP_INT64(TLargeintField, MaxValue, 0),
                                         QV_PROP_INT64(TLargeintField, MinValue, 0)};
-#define QV_FLOAT_PROPS(Cls)                                                                      \
+#define QV_FLOAT_PROPS(Cls)                                                                          \
   QV_NUMERIC_PROPS(Cls), QV_PROP_BOOL(Cls, Currency, false), QV_PROP_FLOAT(Cls, MaxValue, ftDouble), \
       QV_PROP_FLOAT(Cls, MinValue, ftDouble), QV_PROP_INT(Cls, Precision, 15)
 const TPropInfo FloatFieldProps[] = {QV_FLOAT_PROPS(TFloatField)};
@@ -2006,9 +2018,8 @@ const TPropInfo CurrencyFieldProps[] = {QV_NUMERIC_PROPS(TCurrencyField), QV_PRO
                                         QV_PROP_FLOAT(TCurrencyField, MaxValue, ftDouble),
                                         QV_PROP_FLOAT(TCurrencyField, MinValue, ftDouble),
                                         QV_PROP_INT(TCurrencyField, Precision, 15)};
-#define QV_BCD_PROPS(Cls)                                                                   \
-  QV_NUMERIC_PROPS(Cls), QV_PROP_BOOL(Cls, Currency, false), QV_PROP_INT(Cls, Precision, 0), \
-      QV_PROP_INT(Cls, Size, 4)
+#define QV_BCD_PROPS(Cls) \
+  QV_NUMERIC_PROPS(Cls), QV_PROP_BOOL(Cls, Currency, false), QV_PROP_INT(Cls, Precision, 0), QV_PROP_INT(Cls, Size, 4)
 const TPropInfo BCDFieldProps[] = {QV_BCD_PROPS(TBCDField)};
 const TPropInfo FMTBCDFieldProps[] = {QV_BCD_PROPS(TFMTBCDField)};
 const TPropInfo BooleanFieldProps[] = {QV_FIELD_PROPS(TBooleanField), QV_PROP_STR(TBooleanField, DisplayValues)};
@@ -2032,12 +2043,9 @@ const TPropInfo AggregateFieldProps[] = {
     QV_PROP_INT(TAggregateField, Precision, 0)};
 
 const TPropInfo DataSourceProps[] = {
-    QV_PROP_BOOL(TDataSource, AutoEdit, true),
-    QV_PROP_CLASS(TDataSource, DataSet, TDataSet),
-    QV_PROP_BOOL(TDataSource, Enabled, true),
-    QV_PROP_EVENT(TDataSource, OnDataChange),
-    QV_PROP_EVENT(TDataSource, OnStateChange),
-    QV_PROP_EVENT(TDataSource, OnUpdateData),
+    QV_PROP_BOOL(TDataSource, AutoEdit, true), QV_PROP_CLASS(TDataSource, DataSet, TDataSet),
+    QV_PROP_BOOL(TDataSource, Enabled, true),  QV_PROP_EVENT(TDataSource, OnDataChange),
+    QV_PROP_EVENT(TDataSource, OnStateChange), QV_PROP_EVENT(TDataSource, OnUpdateData),
 };
 
 const TPropInfo ParamProps[] = {
@@ -2084,14 +2092,15 @@ QV_CLASS_IMPL_PUBLISHED(TParam, TCollectionItem, ParamProps)
 namespace {
 // Form resources create fields and data sources by class name.
 const bool DBClassesRegistered =
-    (RegisterClasses({TStringField::StaticClass(), TWideStringField::StaticClass(), TIntegerField::StaticClass(),
-                      TSmallintField::StaticClass(), TWordField::StaticClass(), TAutoIncField::StaticClass(),
-                      TLargeintField::StaticClass(), TFloatField::StaticClass(), TCurrencyField::StaticClass(),
-                      TBCDField::StaticClass(), TFMTBCDField::StaticClass(), TBooleanField::StaticClass(),
-                      TDateTimeField::StaticClass(), TDateField::StaticClass(), TTimeField::StaticClass(),
-                      TSQLTimeStampField::StaticClass(), TBytesField::StaticClass(), TVarBytesField::StaticClass(),
-                      TBlobField::StaticClass(), TMemoField::StaticClass(), TWideMemoField::StaticClass(),
-                      TGraphicField::StaticClass(), TVariantField::StaticClass(), TAggregateField::StaticClass(),
-                      TDataSource::StaticClass()}),
+    (RegisterClasses(
+         {TStringField::StaticClass(),       TWideStringField::StaticClass(), TIntegerField::StaticClass(),
+          TSmallintField::StaticClass(),     TWordField::StaticClass(),       TAutoIncField::StaticClass(),
+          TLargeintField::StaticClass(),     TFloatField::StaticClass(),      TCurrencyField::StaticClass(),
+          TBCDField::StaticClass(),          TFMTBCDField::StaticClass(),     TBooleanField::StaticClass(),
+          TDateTimeField::StaticClass(),     TDateField::StaticClass(),       TTimeField::StaticClass(),
+          TSQLTimeStampField::StaticClass(), TBytesField::StaticClass(),      TVarBytesField::StaticClass(),
+          TBlobField::StaticClass(),         TMemoField::StaticClass(),       TWideMemoField::StaticClass(),
+          TGraphicField::StaticClass(),      TVariantField::StaticClass(),    TAggregateField::StaticClass(),
+          TDataSource::StaticClass()}),
      true);
 }  // namespace

@@ -30,10 +30,45 @@ QV_EXCEPTION(EDatabaseError, Exception)
 // of the type information.
 namespace DB {
 enum TFieldType : Byte {
-  ftUnknown, ftString, ftSmallint, ftInteger, ftWord, ftBoolean, ftFloat, ftCurrency, ftBCD, ftDate, ftTime,
-  ftDateTime, ftBytes, ftVarBytes, ftAutoInc, ftBlob, ftMemo, ftGraphic, ftFmtMemo, ftParadoxOle, ftDBaseOle,
-  ftTypedBinary, ftCursor, ftFixedChar, ftWideString, ftLargeint, ftADT, ftArray, ftReference, ftDataSet,
-  ftOraBlob, ftOraClob, ftVariant, ftInterface, ftIDispatch, ftGuid, ftTimeStamp, ftFMTBcd, ftFixedWideChar,
+  ftUnknown,
+  ftString,
+  ftSmallint,
+  ftInteger,
+  ftWord,
+  ftBoolean,
+  ftFloat,
+  ftCurrency,
+  ftBCD,
+  ftDate,
+  ftTime,
+  ftDateTime,
+  ftBytes,
+  ftVarBytes,
+  ftAutoInc,
+  ftBlob,
+  ftMemo,
+  ftGraphic,
+  ftFmtMemo,
+  ftParadoxOle,
+  ftDBaseOle,
+  ftTypedBinary,
+  ftCursor,
+  ftFixedChar,
+  ftWideString,
+  ftLargeint,
+  ftADT,
+  ftArray,
+  ftReference,
+  ftDataSet,
+  ftOraBlob,
+  ftOraClob,
+  ftVariant,
+  ftInterface,
+  ftIDispatch,
+  ftGuid,
+  ftTimeStamp,
+  ftFMTBcd,
+  ftFixedWideChar,
   ftWideMemo
 };
 }  // namespace DB
@@ -42,14 +77,37 @@ using TFieldType = DB::TFieldType;
 enum TFieldKind : Byte { fkData, fkCalculated, fkLookup, fkInternalCalc, fkAggregate };
 
 enum TDataSetState : Byte {
-  dsInactive, dsBrowse, dsEdit, dsInsert, dsSetKey, dsCalcFields, dsFilter, dsNewValue, dsOldValue, dsCurValue,
-  dsBlockRead, dsInternalCalc, dsOpening
+  dsInactive,
+  dsBrowse,
+  dsEdit,
+  dsInsert,
+  dsSetKey,
+  dsCalcFields,
+  dsFilter,
+  dsNewValue,
+  dsOldValue,
+  dsCurValue,
+  dsBlockRead,
+  dsInternalCalc,
+  dsOpening
 };
 
 enum TDataEvent : Byte {
-  deFieldChange, deRecordChange, deDataSetChange, deDataSetScroll, deLayoutChange, deUpdateRecord, deUpdateState,
-  deCheckBrowseMode, dePropertyChange, deFieldListChange, deFocusControl, deParentScroll, deConnectChange,
-  deReconcileError, deDisabledStateChange
+  deFieldChange,
+  deRecordChange,
+  deDataSetChange,
+  deDataSetScroll,
+  deLayoutChange,
+  deUpdateRecord,
+  deUpdateState,
+  deCheckBrowseMode,
+  dePropertyChange,
+  deFieldListChange,
+  deFocusControl,
+  deParentScroll,
+  deConnectChange,
+  deReconcileError,
+  deDisabledStateChange
 };
 
 enum TLocateOption : Byte { loCaseInsensitive, loPartialKey };
@@ -802,15 +860,15 @@ class TDataSet : public TComponent {
   std::unique_ptr<TFields> FAggFields;
   std::vector<TDataSource*> FDataSources;
   TDataSource* FMasterSource = nullptr;
-  std::vector<std::unique_ptr<TRecord>> FRecords;  // every record, in order
-  std::vector<TRecord*> FRows;                     // those the filters pass
-  std::unique_ptr<TRecord> FEditBuffer;            // the values being edited
-  std::unique_ptr<TRecord> FPendingInsert;         // owns the new record until it is posted
-  Integer FActiveRow = -1;                         // a link reading another row of its window
+  std::vector<std::unique_ptr<TRecord>> FRecords;     // every record, in order
+  std::vector<TRecord*> FRows;                        // those the filters pass
+  std::unique_ptr<TRecord> FEditBuffer;               // the values being edited
+  std::unique_ptr<TRecord> FPendingInsert;            // owns the new record until it is posted
+  Integer FActiveRow = -1;                            // a link reading another row of its window
   mutable std::unordered_map<Int64, Integer> FOrder;  // position of each identity, for CompareBookmarks
   mutable bool FOrderValid = false;
-  TRecord* FInsertedRecord = nullptr;              // the new row while inserting
-  TRecord* FCalcRecord = nullptr;                  // the record of OnCalcFields and OnFilterRecord
+  TRecord* FInsertedRecord = nullptr;  // the new row while inserting
+  TRecord* FCalcRecord = nullptr;      // the record of OnCalcFields and OnFilterRecord
   Int64 FNextId = 1;
   Integer FCursor = -1;
   bool FBof = true, FEof = true;
@@ -1010,12 +1068,12 @@ class TParams : public TOwnedCollection {
 };
 
 // The events every dataset publishes, for the property tables of the datasets.
-#define QV_DATASET_EVENT_PROPS(Cls)                                                                          \
-  QV_PROP_EVENT(Cls, AfterCancel), QV_PROP_EVENT(Cls, AfterClose), QV_PROP_EVENT(Cls, AfterDelete),          \
-      QV_PROP_EVENT(Cls, AfterEdit), QV_PROP_EVENT(Cls, AfterInsert), QV_PROP_EVENT(Cls, AfterOpen),         \
-      QV_PROP_EVENT(Cls, AfterPost), QV_PROP_EVENT(Cls, AfterScroll), QV_PROP_EVENT(Cls, BeforeCancel),      \
-      QV_PROP_EVENT(Cls, BeforeClose), QV_PROP_EVENT(Cls, BeforeDelete), QV_PROP_EVENT(Cls, BeforeEdit),     \
-      QV_PROP_EVENT(Cls, BeforeInsert), QV_PROP_EVENT(Cls, BeforeOpen), QV_PROP_EVENT(Cls, BeforePost),      \
+#define QV_DATASET_EVENT_PROPS(Cls)                                                                           \
+  QV_PROP_EVENT(Cls, AfterCancel), QV_PROP_EVENT(Cls, AfterClose), QV_PROP_EVENT(Cls, AfterDelete),           \
+      QV_PROP_EVENT(Cls, AfterEdit), QV_PROP_EVENT(Cls, AfterInsert), QV_PROP_EVENT(Cls, AfterOpen),          \
+      QV_PROP_EVENT(Cls, AfterPost), QV_PROP_EVENT(Cls, AfterScroll), QV_PROP_EVENT(Cls, BeforeCancel),       \
+      QV_PROP_EVENT(Cls, BeforeClose), QV_PROP_EVENT(Cls, BeforeDelete), QV_PROP_EVENT(Cls, BeforeEdit),      \
+      QV_PROP_EVENT(Cls, BeforeInsert), QV_PROP_EVENT(Cls, BeforeOpen), QV_PROP_EVENT(Cls, BeforePost),       \
       QV_PROP_EVENT(Cls, BeforeScroll), QV_PROP_EVENT(Cls, OnCalcFields), QV_PROP_EVENT(Cls, OnFilterRecord), \
       QV_PROP_EVENT(Cls, OnNewRecord)
 

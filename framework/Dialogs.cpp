@@ -15,20 +15,20 @@
 
 namespace {
 constexpr const char16_t* kOpenOptionNames[] = {
-    u"ofReadOnly",         u"ofOverwritePrompt",   u"ofHideReadOnly",       u"ofNoChangeDir",
-    u"ofShowHelp",         u"ofNoValidate",        u"ofAllowMultiSelect",   u"ofExtensionDifferent",
-    u"ofPathMustExist",    u"ofFileMustExist",     u"ofCreatePrompt",       u"ofShareAware",
-    u"ofNoReadOnlyReturn", u"ofNoTestFileCreate",  u"ofNoNetworkButton",    u"ofNoLongNames",
+    u"ofReadOnly",         u"ofOverwritePrompt",    u"ofHideReadOnly",        u"ofNoChangeDir",
+    u"ofShowHelp",         u"ofNoValidate",         u"ofAllowMultiSelect",    u"ofExtensionDifferent",
+    u"ofPathMustExist",    u"ofFileMustExist",      u"ofCreatePrompt",        u"ofShareAware",
+    u"ofNoReadOnlyReturn", u"ofNoTestFileCreate",   u"ofNoNetworkButton",     u"ofNoLongNames",
     u"ofOldStyleDialog",   u"ofNoDereferenceLinks", u"ofEnableIncludeNotify", u"ofEnableSizing",
     u"ofDontAddToRecent",  u"ofForceShowHidden"};
 }  // namespace
 
 const TEnumInfo OpenOptionInfo{u"TOpenOption", kOpenOptionNames, 22};
 
-#define QV_FILE_DIALOG_PROPS(C)                                                                         \
-  QV_PROP_STR(C, Filter), QV_PROP_INT(C, FilterIndex, 1), QV_PROP_STR(C, FileName),                     \
-      QV_PROP_STR(C, InitialDir), QV_PROP_STR(C, DefaultExt), QV_PROP_STR(C, Title),                    \
-      QV_PROP_SET(C, Options, &OpenOptionInfo, qvTypInfo::SetMask({ofHideReadOnly, ofEnableSizing})), \
+#define QV_FILE_DIALOG_PROPS(C)                                                                                 \
+  QV_PROP_STR(C, Filter), QV_PROP_INT(C, FilterIndex, 1), QV_PROP_STR(C, FileName), QV_PROP_STR(C, InitialDir), \
+      QV_PROP_STR(C, DefaultExt), QV_PROP_STR(C, Title),                                                        \
+      QV_PROP_SET(C, Options, &OpenOptionInfo, qvTypInfo::SetMask({ofHideReadOnly, ofEnableSizing})),           \
       QV_PROP_INT(C, HelpContext, 0), QV_PROP_EVENT(C, OnShow), QV_PROP_EVENT(C, OnClose)
 
 namespace {
@@ -60,20 +60,35 @@ QV_CLASS_IMPL_PUBLISHED(TColorDialog, TCommonDialog, ColorDialogProps)
 QV_CLASS_IMPL_PUBLISHED(TFontDialog, TCommonDialog, FontDialogProps)
 
 namespace {
-const bool DialogClassesRegistered =
-    (RegisterClasses({TOpenDialog::StaticClass(), TSaveDialog::StaticClass(), TColorDialog::StaticClass(),
-                      TFontDialog::StaticClass()}),
-     true);
+const bool DialogClassesRegistered = (RegisterClasses({TOpenDialog::StaticClass(), TSaveDialog::StaticClass(),
+                                                       TColorDialog::StaticClass(), TFontDialog::StaticClass()}),
+                                      true);
 
 // The options in the dialog's flags; they follow the flags' own order, with
 // the old style standing for the absence of the explorer look.
 DWORD OptionFlags(TOpenOptions Options) {
-  static constexpr DWORD kFlags[] = {
-      OFN_READONLY,        OFN_OVERWRITEPROMPT,   OFN_HIDEREADONLY,   OFN_NOCHANGEDIR,    OFN_SHOWHELP,
-      OFN_NOVALIDATE,      OFN_ALLOWMULTISELECT,  OFN_EXTENSIONDIFFERENT, OFN_PATHMUSTEXIST, OFN_FILEMUSTEXIST,
-      OFN_CREATEPROMPT,    OFN_SHAREAWARE,        OFN_NOREADONLYRETURN, OFN_NOTESTFILECREATE, OFN_NONETWORKBUTTON,
-      OFN_NOLONGNAMES,     0,                     OFN_NODEREFERENCELINKS, OFN_ENABLEINCLUDENOTIFY,
-      OFN_ENABLESIZING,    OFN_DONTADDTORECENT,   OFN_FORCESHOWHIDDEN};
+  static constexpr DWORD kFlags[] = {OFN_READONLY,
+                                     OFN_OVERWRITEPROMPT,
+                                     OFN_HIDEREADONLY,
+                                     OFN_NOCHANGEDIR,
+                                     OFN_SHOWHELP,
+                                     OFN_NOVALIDATE,
+                                     OFN_ALLOWMULTISELECT,
+                                     OFN_EXTENSIONDIFFERENT,
+                                     OFN_PATHMUSTEXIST,
+                                     OFN_FILEMUSTEXIST,
+                                     OFN_CREATEPROMPT,
+                                     OFN_SHAREAWARE,
+                                     OFN_NOREADONLYRETURN,
+                                     OFN_NOTESTFILECREATE,
+                                     OFN_NONETWORKBUTTON,
+                                     OFN_NOLONGNAMES,
+                                     0,
+                                     OFN_NODEREFERENCELINKS,
+                                     OFN_ENABLEINCLUDENOTIFY,
+                                     OFN_ENABLESIZING,
+                                     OFN_DONTADDTORECENT,
+                                     OFN_FORCESHOWHIDDEN};
   DWORD flags = Options.Contains(ofOldStyleDialog) ? 0 : OFN_EXPLORER;
   for (Integer i = 0; i < Integer(std::size(kFlags)); ++i)
     if (Options.Contains(TOpenOption(i))) flags |= kFlags[i];
@@ -157,7 +172,6 @@ bool TOpenDialog::DoExecute() {
 
 // ---- Colour dialog ----------------------------------------------------------------------
 
-
 TColorDialog::TColorDialog(TComponent* AOwner)
     : TCommonDialog(AOwner), FCustomColors(std::make_unique<TStringList>()) {}
 
@@ -214,7 +228,6 @@ bool TColorDialog::Execute() {
 
 // ---- Font dialog ------------------------------------------------------------------------
 
-
 TFontDialog::TFontDialog(TComponent* AOwner) : TCommonDialog(AOwner), FFont(std::make_unique<TFont>()) {}
 
 TFontDialog::~TFontDialog() = default;
@@ -249,8 +262,10 @@ bool TFontDialog::Execute() {
   const TColor color = FOptions.Contains(fdEffects) ? TColor(cf.rgbColors & 0xFFFFFF) : FFont->Color();
   const Integer ppi = FFont->PixelsPerInch();
   FFont->SetName(lf.lfFaceName);
-  if (lf.lfHeight != 0) FFont->SetHeight(lf.lfHeight);
-  else if (cf.iPointSize > 0) FFont->SetHeight(-MulDiv(cf.iPointSize, ppi, 720));
+  if (lf.lfHeight != 0)
+    FFont->SetHeight(lf.lfHeight);
+  else if (cf.iPointSize > 0)
+    FFont->SetHeight(-MulDiv(cf.iPointSize, ppi, 720));
   TFontStyles style;
   if (lf.lfWeight >= FW_BOLD) style.Include(fsBold);
   if (lf.lfItalic) style.Include(fsItalic);

@@ -79,8 +79,8 @@ void TTimer::SetOnTimer(const TNotifyEvent& Value) {
 
 namespace {
 constexpr const char16_t* kBevelCutNames[] = {u"bvNone", u"bvLowered", u"bvRaised", u"bvSpace"};
-constexpr const char16_t* kBevelShapeNames[] = {u"bsBox",        u"bsFrame",     u"bsTopLine", u"bsBottomLine",
-                                                u"bsLeftLine",   u"bsRightLine", u"bsSpacer"};
+constexpr const char16_t* kBevelShapeNames[] = {u"bsBox",      u"bsFrame",     u"bsTopLine", u"bsBottomLine",
+                                                u"bsLeftLine", u"bsRightLine", u"bsSpacer"};
 constexpr const char16_t* kBevelStyleNames[] = {u"bsLowered", u"bsRaised"};
 }  // namespace
 
@@ -88,13 +88,12 @@ const TEnumInfo BevelCutInfo{u"TBevelCut", kBevelCutNames, 4};
 const TEnumInfo BevelShapeInfo{u"TBevelShape", kBevelShapeNames, 7};
 const TEnumInfo BevelStyleInfo{u"TBevelStyle", kBevelStyleNames, 2};
 
-#define QV_EXT_PROPS(C)                                                                               \
-  QV_PROP_ENUM(C, Align, &AlignInfo, alNone),                                                         \
-      QV_PROP_SET(C, Anchors, &AnchorKindInfo, qvTypInfo::SetMask({akLeft, akTop})),                  \
-      QV_PROP_BOOL(C, Enabled, true), QV_PROP_BOOL(C, Visible, true), QV_PROP_BOOL(C, ShowHint, false), \
-      QV_PROP_BOOL(C, ParentShowHint, true), QV_PROP_CLASS(C, PopupMenu, TPopupMenu),                 \
-      QV_PROP_EVENT(C, OnClick), QV_PROP_EVENT(C, OnDblClick), QV_PROP_EVENT(C, OnMouseDown),         \
-      QV_PROP_EVENT(C, OnMouseMove), QV_PROP_EVENT(C, OnMouseUp)
+#define QV_EXT_PROPS(C)                                                                                              \
+  QV_PROP_ENUM(C, Align, &AlignInfo, alNone),                                                                        \
+      QV_PROP_SET(C, Anchors, &AnchorKindInfo, qvTypInfo::SetMask({akLeft, akTop})), QV_PROP_BOOL(C, Enabled, true), \
+      QV_PROP_BOOL(C, Visible, true), QV_PROP_BOOL(C, ShowHint, false), QV_PROP_BOOL(C, ParentShowHint, true),       \
+      QV_PROP_CLASS(C, PopupMenu, TPopupMenu), QV_PROP_EVENT(C, OnClick), QV_PROP_EVENT(C, OnDblClick),              \
+      QV_PROP_EVENT(C, OnMouseDown), QV_PROP_EVENT(C, OnMouseMove), QV_PROP_EVENT(C, OnMouseUp)
 
 namespace {
 const TPropInfo PanelProps[] = {
@@ -167,8 +166,8 @@ void Frame3D(TCanvas* Canvas, TRect& Rect, TColor TopColor, TColor BottomColor, 
 }
 
 TCustomPanel::TCustomPanel(TComponent* AOwner) : TCustomControl(AOwner) {
-  FControlStyle = TControlStyle{csAcceptsControls, csCaptureMouse, csClickEvents, csSetCaption, csOpaque,
-                                csDoubleClicks, csReplicatable, csParentBackground};
+  FControlStyle = TControlStyle{csAcceptsControls, csCaptureMouse, csClickEvents,  csSetCaption,
+                                csOpaque,          csDoubleClicks, csReplicatable, csParentBackground};
   FParentColor = false;
   FColor = clBtnFace;
   SetBounds(0, 0, 185, 41);
@@ -226,8 +225,10 @@ void TCustomPanel::SetShowCaption(bool Value) {
 void TCustomPanel::CreateParams(TCreateParams& Params) {
   TCustomControl::CreateParams(Params);
   if (FBorderStyle == bsSingle) {
-    if (Ctl3D()) Params.ExStyle |= WS_EX_CLIENTEDGE;
-    else Params.Style |= WS_BORDER;
+    if (Ctl3D())
+      Params.ExStyle |= WS_EX_CLIENTEDGE;
+    else
+      Params.Style |= WS_BORDER;
   }
   Params.WindowClass.style &= ~UINT(CS_HREDRAW | CS_VREDRAW);
 }

@@ -28,16 +28,14 @@ constexpr Integer kHintShow = 1, kHintHide = 2;
 
 const char16_t* const kFormStyleNames[] = {u"fsNormal", u"fsMDIChild", u"fsMDIForm", u"fsStayOnTop"};
 const char16_t* const kBorderIconNames[] = {u"biSystemMenu", u"biMinimize", u"biMaximize", u"biHelp"};
-const char16_t* const kPositionNames[] = {u"poDesigned",       u"poDefault",       u"poDefaultPosOnly",
-                                          u"poDefaultSizeOnly", u"poScreenCenter",  u"poDesktopCenter",
+const char16_t* const kPositionNames[] = {u"poDesigned",        u"poDefault",        u"poDefaultPosOnly",
+                                          u"poDefaultSizeOnly", u"poScreenCenter",   u"poDesktopCenter",
                                           u"poMainFormCenter",  u"poOwnerFormCenter"};
 const char16_t* const kDefaultMonitorNames[] = {u"dmDesktop", u"dmPrimary", u"dmMainForm", u"dmActiveForm"};
 const char16_t* const kWindowStateNames[] = {u"wsNormal", u"wsMinimized", u"wsMaximized"};
 const char16_t* const kPopupModeNames[] = {u"pmNone", u"pmAuto", u"pmExplicit"};
 
-bool PtIn(const TRect& R, const TPoint& P) {
-  return P.X >= R.Left && P.X < R.Right && P.Y >= R.Top && P.Y < R.Bottom;
-}
+bool PtIn(const TRect& R, const TPoint& P) { return P.X >= R.Left && P.X < R.Right && P.Y >= R.Top && P.Y < R.Bottom; }
 
 // Focus messages can move the focus elsewhere; the count tells the sender.
 Integer gFocusCount = 0;
@@ -74,8 +72,7 @@ const TPropInfo CustomFormProps[] = {
     QV_PROP_CLASS(TCustomForm, Font, TFont),
     QV_PROP_BOOL(TCustomForm, ParentFont, false),
     QV_PROP_ENUM(TCustomForm, BorderStyle, &BorderStyleInfo, bsSizeable),
-    QV_PROP_SET(TCustomForm, BorderIcons, &BorderIconInfo,
-                qvTypInfo::SetMask({biSystemMenu, biMinimize, biMaximize})),
+    QV_PROP_SET(TCustomForm, BorderIcons, &BorderIconInfo, qvTypInfo::SetMask({biSystemMenu, biMinimize, biMaximize})),
     QV_PROP_INT(TCustomForm, BorderWidth, 0),
     QV_PROP_ENUM(TCustomForm, FormStyle, &FormStyleInfo, fsNormal),
     QV_PROP_ENUM(TCustomForm, Position, &PositionInfo, poDefaultPosOnly),
@@ -489,8 +486,10 @@ void TCustomForm::VisibleChanging() {
 void TCustomForm::CMVisibleChanged(TMessage& Message) {
   if (FFormState.Contains(fsCreating)) {
     // shown once the whole description is read and OnCreate has run
-    if (FVisible) FFormState += fsVisible;
-    else FFormState -= fsVisible;
+    if (FVisible)
+      FFormState += fsVisible;
+    else
+      FFormState -= fsVisible;
     FVisible = false;
     return;
   }
@@ -501,7 +500,9 @@ void TCustomForm::CMShowingChanged(TMessage&) {
   if (!HandleAllocated()) return;
   auto alive = AliveToken();
   FFormState += fsShowing;
-  auto cleanUp = ScopeExit([&] { if (*alive) FFormState -= fsShowing; });
+  auto cleanUp = ScopeExit([&] {
+    if (*alive) FFormState -= fsShowing;
+  });
   if (Showing()) {
     DoShow();
     if (!*alive) return;
@@ -629,9 +630,7 @@ void TCustomForm::Close() {
   }
 }
 
-void TCustomForm::Release() {
-  PostMessage(Handle(), CM_RELEASE, 0, 0);
-}
+void TCustomForm::Release() { PostMessage(Handle(), CM_RELEASE, 0, 0); }
 
 void TCustomForm::CMRelease(TMessage&) { delete this; }
 
@@ -719,8 +718,10 @@ bool TCustomForm::SetFocusedControl(TWinControl* Control) {
 void TCustomForm::DefocusControl(TWinControl* Control, bool Removing) {
   if (Removing && Control->ContainsControl(FFocusedControl)) FFocusedControl = Control->Parent();
   if (Control->ContainsControl(FActiveControl)) {
-    if (Removing || !FActive) FActiveControl = nullptr;
-    else SetActiveControl(nullptr);
+    if (Removing || !FActive)
+      FActiveControl = nullptr;
+    else
+      SetActiveControl(nullptr);
   }
   if (Screen && Control->ContainsControl(Screen->FActiveControl)) Screen->FActiveControl = nullptr;
 }
@@ -994,8 +995,10 @@ HWND TApplication::Handle() {
       SetWakeMainThread([](TObject* sender) {
         TApplication* app = Application;
         HWND h = app ? app->FHandle : nullptr;
-        if (h) PostMessage(h, WM_QV_SYNCHRONIZE, 0, 0);
-        else gPreviousWake(sender);
+        if (h)
+          PostMessage(h, WM_QV_SYNCHRONIZE, 0, 0);
+        else
+          gPreviousWake(sender);
       });
     }
   }
@@ -1036,9 +1039,13 @@ void TApplication::CreateForm(TClass FormClass, void* Reference) {
   // the reference is valid while the description is read and OnCreate runs
   if (Reference) *static_cast<TComponent**>(Reference) = comp;
   {
-    auto undo = ScopeFail([&] { if (Reference) *static_cast<TComponent**>(Reference) = nullptr; });
-    if (auto* f = dynamic_cast<TCustomForm*>(comp)) f->AfterConstruction();
-    else if (auto* fr = dynamic_cast<TCustomFrame*>(comp)) fr->AfterConstruction();
+    auto undo = ScopeFail([&] {
+      if (Reference) *static_cast<TComponent**>(Reference) = nullptr;
+    });
+    if (auto* f = dynamic_cast<TCustomForm*>(comp))
+      f->AfterConstruction();
+    else if (auto* fr = dynamic_cast<TCustomFrame*>(comp))
+      fr->AfterConstruction();
   }
   obj.release();
   if (!FMainForm)
@@ -1185,10 +1192,10 @@ bool TApplication::IsKeyMsg(MSG& Msg) {
 
 bool TApplication::IsHintMsg(MSG& Msg) {
   // a click or a key also stops a hint that is still waiting to show
-  if ((FHintActive || FHintTimerKind != 0) && ((Msg.message >= WM_KEYFIRST && Msg.message <= WM_KEYLAST) ||
-                      Msg.message == WM_LBUTTONDOWN || Msg.message == WM_RBUTTONDOWN ||
-                      Msg.message == WM_MBUTTONDOWN || Msg.message == WM_NCLBUTTONDOWN ||
-                      Msg.message == WM_ACTIVATE || Msg.message == WM_ACTIVATEAPP))
+  if ((FHintActive || FHintTimerKind != 0) &&
+      ((Msg.message >= WM_KEYFIRST && Msg.message <= WM_KEYLAST) || Msg.message == WM_LBUTTONDOWN ||
+       Msg.message == WM_RBUTTONDOWN || Msg.message == WM_MBUTTONDOWN || Msg.message == WM_NCLBUTTONDOWN ||
+       Msg.message == WM_ACTIVATE || Msg.message == WM_ACTIVATEAPP))
     CancelHint();
   return false;
 }
@@ -1207,17 +1214,23 @@ void TApplication::HandleException(const std::exception_ptr& E, TObject* Sender)
   } catch (const EAbort&) {
     // an action ended on purpose: nothing to tell
   } catch (const Exception& e) {
-    if (OnException) OnException(Sender ? Sender : this, e);
-    else ShowException(e);
+    if (OnException)
+      OnException(Sender ? Sender : this, e);
+    else
+      ShowException(e);
   } catch (const std::exception& e) {
     Exception wrapped(UTF8ToString(e.what()));
-    if (OnException) OnException(Sender ? Sender : this, wrapped);
-    else ShowException(wrapped);
+    if (OnException)
+      OnException(Sender ? Sender : this, wrapped);
+    else
+      ShowException(wrapped);
   } catch (...) {
     // Neither ours nor the standard library's: still shown, not lost.
     Exception wrapped(u"Unknown exception");
-    if (OnException) OnException(Sender ? Sender : this, wrapped);
-    else ShowException(wrapped);
+    if (OnException)
+      OnException(Sender ? Sender : this, wrapped);
+    else
+      ShowException(wrapped);
   }
 }
 
@@ -1259,7 +1272,8 @@ void TApplication::WndProc(TMessage& Message) {
       break;
     case WM_ACTIVATEAPP:
       FActive = Message.WParam != 0;
-      if (FActive) OnActivate(this);
+      if (FActive)
+        OnActivate(this);
       else {
         CancelHint();
         OnDeactivate(this);
@@ -1304,8 +1318,8 @@ TControl* HintControlOf(TControl* c) {
 
 void TApplication::HintMouseMessage(TControl* Control, TMessage& Message) {
   if (!FShowHint) return;
-  const TPoint screen = Control->IsWinControl() || Control->Parent() ? Control->ClientToScreen(Message.Pos())
-                                                                       : Message.Pos();
+  const TPoint screen =
+      Control->IsWinControl() || Control->Parent() ? Control->ClientToScreen(Message.Pos()) : Message.Pos();
   TControl* target = HintControlOf(FindDragTarget(screen, true));
   if (!target || !target->ShowHint() || GetShortHint(target->Hint()).empty()) {
     CancelHint();
@@ -1324,8 +1338,10 @@ void TApplication::HintTimerExpired() {
   StopHintTimer();
   POINT p;
   GetCursorPos(&p);
-  if (kind == kHintShow) ActivateHint(p);
-  else CancelHint();
+  if (kind == kHintShow)
+    ActivateHint(p);
+  else
+    CancelHint();
 }
 
 void TApplication::ActivateHint(const TPoint& CursorPos) {
@@ -1501,7 +1517,8 @@ void TScreen::SetCursor(TCursor Value) {
   // back to each control's own cursor: ask the window under the mouse
   POINT p;
   GetCursorPos(&p);
-  if (HWND w = WindowFromPoint(p)) SendMessage(w, WM_SETCURSOR, reinterpret_cast<WPARAM>(w), MAKELPARAM(WORD(HTCLIENT), WORD(WM_MOUSEMOVE)));
+  if (HWND w = WindowFromPoint(p))
+    SendMessage(w, WM_SETCURSOR, reinterpret_cast<WPARAM>(w), MAKELPARAM(WORD(HTCLIENT), WORD(WM_MOUSEMOVE)));
 }
 
 Integer TScreen::FormCount() const {
@@ -1524,14 +1541,11 @@ TCustomForm* TScreen::CustomForms(Integer Index) const {
   return FCustomForms[static_cast<size_t>(Index)];
 }
 
-void TScreen::AddForm(TCustomForm* AForm) {
-  FCustomForms.push_back(AForm);
-}
+void TScreen::AddForm(TCustomForm* AForm) { FCustomForms.push_back(AForm); }
 
 void TScreen::RemoveForm(TCustomForm* AForm) {
   FCustomForms.erase(std::remove(FCustomForms.begin(), FCustomForms.end(), AForm), FCustomForms.end());
-  FSaveFocusedList.erase(std::remove(FSaveFocusedList.begin(), FSaveFocusedList.end(), AForm),
-                         FSaveFocusedList.end());
+  FSaveFocusedList.erase(std::remove(FSaveFocusedList.begin(), FSaveFocusedList.end(), AForm), FSaveFocusedList.end());
   if (FActiveCustomForm == AForm) FActiveCustomForm = nullptr;
   if (FActiveForm == AForm) FActiveForm = nullptr;
   if (FFocusedForm == AForm) FFocusedForm = nullptr;

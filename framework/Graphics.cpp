@@ -111,10 +111,10 @@ TColor StringToColor(const String& S) {
 // ---- pen modes ---------------------------------------------------------------
 
 namespace {
-const Integer PenModeRop2[] = {R2_BLACK,       R2_WHITE,      R2_NOP,        R2_NOT,
+const Integer PenModeRop2[] = {R2_BLACK,       R2_WHITE,      R2_NOP,         R2_NOT,
                                R2_COPYPEN,     R2_NOTCOPYPEN, R2_MERGEPENNOT, R2_MASKPENNOT,
-                               R2_MERGENOTPEN, R2_MASKNOTPEN, R2_MERGEPEN,   R2_NOTMERGEPEN,
-                               R2_MASKPEN,     R2_NOTMASKPEN, R2_XORPEN,     R2_NOTXORPEN};
+                               R2_MERGENOTPEN, R2_MASKNOTPEN, R2_MERGEPEN,    R2_NOTMERGEPEN,
+                               R2_MASKPEN,     R2_NOTMASKPEN, R2_XORPEN,      R2_NOTXORPEN};
 }
 
 Integer PenModeToRop2(TPenMode Mode) { return PenModeRop2[Integer(Mode) & 15]; }
@@ -175,12 +175,8 @@ String KeyOf(const TGraphicsResource& r) {
       k += N(r.Height) + N(r.Pitch) + N(Int64(r.Style.Low64())) + N(r.Charset) + N(r.Orientation) + N(r.Quality) +
            r.Name;
       break;
-    case rkPen:
-      k += N(r.Color) + N(r.Width) + N(r.PenStyle);
-      break;
-    case rkBrush:
-      k += N(r.Color) + N(r.BrushStyle) + N(reinterpret_cast<intptr_t>(r.Bitmap));
-      break;
+    case rkPen: k += N(r.Color) + N(r.Width) + N(r.PenStyle); break;
+    case rkBrush: k += N(r.Color) + N(r.BrushStyle) + N(reinterpret_cast<intptr_t>(r.Bitmap)); break;
   }
   return k;
 }
@@ -266,15 +262,24 @@ bool Modify(TGraphicsResource*& res, F change) {
 namespace {
 
 const TIdentMapEntry CharsetNames[] = {
-    {ANSI_CHARSET, u"ANSI_CHARSET"},         {DEFAULT_CHARSET, u"DEFAULT_CHARSET"},
-    {SYMBOL_CHARSET, u"SYMBOL_CHARSET"},     {MAC_CHARSET, u"MAC_CHARSET"},
-    {SHIFTJIS_CHARSET, u"SHIFTJIS_CHARSET"}, {HANGEUL_CHARSET, u"HANGEUL_CHARSET"},
-    {JOHAB_CHARSET, u"JOHAB_CHARSET"},       {GB2312_CHARSET, u"GB2312_CHARSET"},
-    {CHINESEBIG5_CHARSET, u"CHINESEBIG5_CHARSET"}, {GREEK_CHARSET, u"GREEK_CHARSET"},
-    {TURKISH_CHARSET, u"TURKISH_CHARSET"},   {VIETNAMESE_CHARSET, u"VIETNAMESE_CHARSET"},
-    {HEBREW_CHARSET, u"HEBREW_CHARSET"},     {ARABIC_CHARSET, u"ARABIC_CHARSET"},
-    {BALTIC_CHARSET, u"BALTIC_CHARSET"},     {RUSSIAN_CHARSET, u"RUSSIAN_CHARSET"},
-    {THAI_CHARSET, u"THAI_CHARSET"},         {EASTEUROPE_CHARSET, u"EASTEUROPE_CHARSET"},
+    {ANSI_CHARSET, u"ANSI_CHARSET"},
+    {DEFAULT_CHARSET, u"DEFAULT_CHARSET"},
+    {SYMBOL_CHARSET, u"SYMBOL_CHARSET"},
+    {MAC_CHARSET, u"MAC_CHARSET"},
+    {SHIFTJIS_CHARSET, u"SHIFTJIS_CHARSET"},
+    {HANGEUL_CHARSET, u"HANGEUL_CHARSET"},
+    {JOHAB_CHARSET, u"JOHAB_CHARSET"},
+    {GB2312_CHARSET, u"GB2312_CHARSET"},
+    {CHINESEBIG5_CHARSET, u"CHINESEBIG5_CHARSET"},
+    {GREEK_CHARSET, u"GREEK_CHARSET"},
+    {TURKISH_CHARSET, u"TURKISH_CHARSET"},
+    {VIETNAMESE_CHARSET, u"VIETNAMESE_CHARSET"},
+    {HEBREW_CHARSET, u"HEBREW_CHARSET"},
+    {ARABIC_CHARSET, u"ARABIC_CHARSET"},
+    {BALTIC_CHARSET, u"BALTIC_CHARSET"},
+    {RUSSIAN_CHARSET, u"RUSSIAN_CHARSET"},
+    {THAI_CHARSET, u"THAI_CHARSET"},
+    {EASTEUROPE_CHARSET, u"EASTEUROPE_CHARSET"},
     {OEM_CHARSET, u"OEM_CHARSET"},
 };
 const TIdentMap CharsetMap{CharsetNames, Integer(std::size(CharsetNames))};
@@ -283,21 +288,19 @@ const char16_t* const FontStyleNames[] = {u"fsBold", u"fsItalic", u"fsUnderline"
 const TEnumInfo FontStyleInfo{u"TFontStyle", FontStyleNames, 4};
 const char16_t* const FontPitchNames[] = {u"fpDefault", u"fpVariable", u"fpFixed"};
 const TEnumInfo FontPitchInfo{u"TFontPitch", FontPitchNames, 3};
-const char16_t* const FontQualityNames[] = {u"fqDefault",        u"fqDraft",       u"fqProof",
-                                            u"fqNonAntialiased", u"fqAntialiased", u"fqClearType",
-                                            u"fqClearTypeNatural"};
+const char16_t* const FontQualityNames[] = {u"fqDefault",     u"fqDraft",     u"fqProof",           u"fqNonAntialiased",
+                                            u"fqAntialiased", u"fqClearType", u"fqClearTypeNatural"};
 const TEnumInfo FontQualityInfo{u"TFontQuality", FontQualityNames, 7};
-const char16_t* const PenStyleNames[] = {u"psSolid",      u"psDash",        u"psDot",
-                                         u"psDashDot",    u"psDashDotDot",  u"psClear",
-                                         u"psInsideFrame", u"psUserStyle", u"psAlternate"};
+const char16_t* const PenStyleNames[] = {u"psSolid", u"psDash",        u"psDot",       u"psDashDot",  u"psDashDotDot",
+                                         u"psClear", u"psInsideFrame", u"psUserStyle", u"psAlternate"};
 const TEnumInfo PenStyleInfo{u"TPenStyle", PenStyleNames, 9};
-const char16_t* const PenModeNames[] = {u"pmBlack",       u"pmWhite",       u"pmNop",        u"pmNot",
-                                        u"pmCopy",        u"pmNotCopy",     u"pmMergePenNot", u"pmMaskPenNot",
-                                        u"pmMergeNotPen", u"pmMaskNotPen",  u"pmMerge",      u"pmNotMerge",
-                                        u"pmMask",        u"pmNotMask",     u"pmXor",        u"pmNotXor"};
+const char16_t* const PenModeNames[] = {u"pmBlack",       u"pmWhite",      u"pmNop",         u"pmNot",
+                                        u"pmCopy",        u"pmNotCopy",    u"pmMergePenNot", u"pmMaskPenNot",
+                                        u"pmMergeNotPen", u"pmMaskNotPen", u"pmMerge",       u"pmNotMerge",
+                                        u"pmMask",        u"pmNotMask",    u"pmXor",         u"pmNotXor"};
 const TEnumInfo PenModeInfo{u"TPenMode", PenModeNames, 16};
-const char16_t* const BrushStyleNames[] = {u"bsSolid",     u"bsClear", u"bsHorizontal", u"bsVertical",
-                                           u"bsFDiagonal", u"bsBDiagonal", u"bsCross",  u"bsDiagCross"};
+const char16_t* const BrushStyleNames[] = {u"bsSolid",     u"bsClear",     u"bsHorizontal", u"bsVertical",
+                                           u"bsFDiagonal", u"bsBDiagonal", u"bsCross",      u"bsDiagCross"};
 const TEnumInfo BrushStyleInfo{u"TBrushStyle", BrushStyleNames, 8};
 
 const TPropInfo FontProps[] = {
@@ -353,15 +356,15 @@ TFont::TFont() : FColor(clWindowText), FPixelsPerInch(ScreenPixelsPerInch()) {
 
 TFont::~TFont() = default;
 
-#define QV_FONT_SETTER(Field, Value)                                                                     \
-  do {                                                                                                   \
-    TGraphicsResource probe = *FResource;                                                                \
-    probe.Adopted = false;                                                                               \
-    probe.Field = Value;                                                                                 \
-    if (KeyOf(probe) == FResource->Key) return;                                                          \
-    Changing();                                                                                          \
-    Modify(FResource, [&](TGraphicsResource& d) { d.Field = Value; });                                   \
-    Changed();                                                                                           \
+#define QV_FONT_SETTER(Field, Value)                                   \
+  do {                                                                 \
+    TGraphicsResource probe = *FResource;                              \
+    probe.Adopted = false;                                             \
+    probe.Field = Value;                                               \
+    if (KeyOf(probe) == FResource->Key) return;                        \
+    Changing();                                                        \
+    Modify(FResource, [&](TGraphicsResource& d) { d.Field = Value; }); \
+    Changed();                                                         \
   } while (0)
 
 void TFont::Assign(TPersistent* Source) {
@@ -487,10 +490,9 @@ void TPen::Assign(TPersistent* Source) {
 HPEN TPen::Handle() {
   std::lock_guard<std::mutex> g(ResourceLock());
   if (!FResource->Handle) {
-    static const int styles[] = {PS_SOLID, PS_DASH,        PS_DOT,     PS_DASHDOT, PS_DASHDOTDOT,
+    static const int styles[] = {PS_SOLID, PS_DASH,        PS_DOT,   PS_DASHDOT,  PS_DASHDOTDOT,
                                  PS_NULL,  PS_INSIDEFRAME, PS_SOLID, PS_ALTERNATE};
-    FResource->Handle =
-        CreatePen(styles[FResource->PenStyle], FResource->Width, ColorToRGB(FResource->Color));
+    FResource->Handle = CreatePen(styles[FResource->PenStyle], FResource->Width, ColorToRGB(FResource->Color));
   }
   return static_cast<HPEN>(FResource->Handle);
 }
@@ -561,12 +563,10 @@ HBRUSH TBrush::Handle() {
       FResource->Handle = CreatePatternBrush(r.Bitmap->Handle());
     else if (r.BrushStyle == bsSolid)
       FResource->Handle = CreateSolidBrush(ColorToRGB(r.Color));
-    else if (r.BrushStyle == bsClear)
-    {
+    else if (r.BrushStyle == bsClear) {
       const LOGBRUSH lb{BS_NULL, 0, 0};
       FResource->Handle = CreateBrushIndirect(&lb);
-    }
-    else
+    } else
       FResource->Handle = CreateHatchBrush(Integer(r.BrushStyle) - Integer(bsHorizontal), ColorToRGB(r.Color));
   }
   return static_cast<HBRUSH>(FResource->Handle);
@@ -952,11 +952,10 @@ void TCanvas::TextRect(const TRect& Rect, Integer X, Integer Y, const String& Te
 }
 
 void TCanvas::TextRect(TRect& Rect, String& Text, TTextFormat TextFormat) {
-  static const UINT flags[] = {DT_BOTTOM,         DT_CALCRECT,   DT_CENTER,         DT_EDITCONTROL,
-                               DT_END_ELLIPSIS,   DT_PATH_ELLIPSIS, DT_EXPANDTABS,  DT_EXTERNALLEADING,
-                               DT_LEFT,           DT_MODIFYSTRING, DT_NOCLIP,       DT_NOPREFIX,
-                               DT_RIGHT,          DT_RTLREADING, DT_SINGLELINE,     DT_TOP,
-                               DT_VCENTER,        DT_WORDBREAK};
+  static const UINT flags[] = {DT_BOTTOM,        DT_CALCRECT,   DT_CENTER,          DT_EDITCONTROL, DT_END_ELLIPSIS,
+                               DT_PATH_ELLIPSIS, DT_EXPANDTABS, DT_EXTERNALLEADING, DT_LEFT,        DT_MODIFYSTRING,
+                               DT_NOCLIP,        DT_NOPREFIX,   DT_RIGHT,           DT_RTLREADING,  DT_SINGLELINE,
+                               DT_TOP,           DT_VCENTER,    DT_WORDBREAK};
   UINT format = 0;
   TextFormat.ForEach([&](TTextFormats f) { format |= flags[f]; });
   Changing();
@@ -1238,14 +1237,18 @@ void TBitmap::SetPixelFormat(TPixelFormat Value) {
 }
 
 void TBitmap::SetMonochrome(bool Value) {
-  if (Value) SetPixelFormat(pf1bit);
-  else if (Monochrome()) SetPixelFormat(pfDevice);
+  if (Value)
+    SetPixelFormat(pf1bit);
+  else if (Monochrome())
+    SetPixelFormat(pfDevice);
 }
 
 void TBitmap::SetHandleType(TBitmapHandleType Value) {
   if (Value == FHandleType) return;
-  if (Value == bmDDB) SetPixelFormat(pfDevice);
-  else SetPixelFormat(FPixelFormat == pfDevice ? pf32bit : FPixelFormat);
+  if (Value == bmDDB)
+    SetPixelFormat(pfDevice);
+  else
+    SetPixelFormat(FPixelFormat == pfDevice ? pf32bit : FPixelFormat);
 }
 
 void* TBitmap::ScanLine(Integer Row) {
@@ -1398,8 +1401,8 @@ void TBitmap::DrawTransparent(TCanvas* ACanvas, const TRect& Rect, Byte Opacity)
   if (FPixelFormat == pf32bit && FAlphaFormat != afIgnored && !Transparent()) {
     HandleNeeded();
     BLENDFUNCTION bf{AC_SRC_OVER, 0, Opacity, AC_SRC_ALPHA};
-    AlphaBlend(ACanvas->Handle(), Rect.Left, Rect.Top, Rect.Width(), Rect.Height(), Canvas()->Handle(), 0, 0,
-               FWidth, FHeight, bf);
+    AlphaBlend(ACanvas->Handle(), Rect.Left, Rect.Top, Rect.Width(), Rect.Height(), Canvas()->Handle(), 0, 0, FWidth,
+               FHeight, bf);
     return;
   }
   TGraphic::DrawTransparent(ACanvas, Rect, Opacity);
@@ -1476,8 +1479,8 @@ void TBitmap::LoadFromStream(TStream* Stream) {
   // A file header's size, when it is believable, ends the bitmap there.
   unsigned char head[6];
   if (left >= 6 && Stream->Read(head, 6) == 6 && head[0] == 'B' && head[1] == 'M') {
-    const uint32_t fileSize = uint32_t(head[2]) | uint32_t(head[3]) << 8 | uint32_t(head[4]) << 16 |
-                              uint32_t(head[5]) << 24;
+    const uint32_t fileSize =
+        uint32_t(head[2]) | uint32_t(head[3]) << 8 | uint32_t(head[4]) << 16 | uint32_t(head[5]) << 24;
     if (fileSize >= 14 + 12 && fileSize <= left) size = fileSize;
   }
   Stream->SetPosition(start);
@@ -1616,16 +1619,36 @@ void TIcon::SaveToStream(TStream* Stream) {
   const uint32_t maskStride = ((w + 31) / 32) * 4;
   const uint32_t imageSize = 40 + w * h * 4 + maskStride * h;
   std::vector<unsigned char> out;
-  auto put16 = [&](uint32_t v) { out.push_back(BYTE(v)); out.push_back(BYTE(v >> 8)); };
-  auto put32 = [&](uint32_t v) { put16(v & 0xFFFF); put16(v >> 16); };
-  put16(0); put16(1); put16(1);
+  auto put16 = [&](uint32_t v) {
+    out.push_back(BYTE(v));
+    out.push_back(BYTE(v >> 8));
+  };
+  auto put32 = [&](uint32_t v) {
+    put16(v & 0xFFFF);
+    put16(v >> 16);
+  };
+  put16(0);
+  put16(1);
+  put16(1);
   out.push_back(BYTE(w >= 256 ? 0 : w));
   out.push_back(BYTE(h >= 256 ? 0 : h));
-  out.push_back(0); out.push_back(0);
-  put16(1); put16(32);
-  put32(imageSize); put32(6 + 16);
-  put32(40); put32(w); put32(h * 2); put16(1); put16(32); put32(0); put32(w * h * 4 + maskStride * h);
-  put32(0); put32(0); put32(0); put32(0);
+  out.push_back(0);
+  out.push_back(0);
+  put16(1);
+  put16(32);
+  put32(imageSize);
+  put32(6 + 16);
+  put32(40);
+  put32(w);
+  put32(h * 2);
+  put16(1);
+  put16(32);
+  put32(0);
+  put32(w * h * 4 + maskStride * h);
+  put32(0);
+  put32(0);
+  put32(0);
+  put32(0);
   for (uint32_t y = h; y-- > 0;)
     for (uint32_t x = 0; x < w; ++x) {
       uint32_t c = px.Color.empty() ? 0 : px.Color[y * w + x];
@@ -1824,11 +1847,16 @@ void TPicture::LoadFromStream(TStream* Stream) {
   const Integer n = Stream->Read(sig, 8);
   Stream->SetPosition(start);
   TGraphicClass cls = nullptr;
-  if (n >= 2 && sig[0] == 'B' && sig[1] == 'M') cls = TBitmap::StaticClass();
-  else if (n >= 8 && std::memcmp(sig, "\x89PNG\r\n\x1A\n", 8) == 0) cls = TPngImage::StaticClass();
-  else if (n >= 3 && sig[0] == 0xFF && sig[1] == 0xD8 && sig[2] == 0xFF) cls = TJPEGImage::StaticClass();
-  else if (n >= 4 && std::memcmp(sig, "GIF8", 4) == 0) cls = TGIFImage::StaticClass();
-  else if (n >= 4 && sig[0] == 0 && sig[1] == 0 && sig[2] == 1 && sig[3] == 0) cls = TIcon::StaticClass();
+  if (n >= 2 && sig[0] == 'B' && sig[1] == 'M')
+    cls = TBitmap::StaticClass();
+  else if (n >= 8 && std::memcmp(sig, "\x89PNG\r\n\x1A\n", 8) == 0)
+    cls = TPngImage::StaticClass();
+  else if (n >= 3 && sig[0] == 0xFF && sig[1] == 0xD8 && sig[2] == 0xFF)
+    cls = TJPEGImage::StaticClass();
+  else if (n >= 4 && std::memcmp(sig, "GIF8", 4) == 0)
+    cls = TGIFImage::StaticClass();
+  else if (n >= 4 && sig[0] == 0 && sig[1] == 0 && sig[2] == 1 && sig[3] == 0)
+    cls = TIcon::StaticClass();
   if (!cls) throw EInvalidGraphic(u"Unsupported stream format");
   std::unique_ptr<TGraphic> g(CreateGraphic(cls));
   g->LoadFromStream(Stream);
@@ -1844,8 +1872,10 @@ void TPicture::SaveToStream(TStream* Stream) {
 void TPicture::DefineProperties(TFiler* Filer) {
   bool hasData = FGraphic != nullptr;
   if (auto* a = dynamic_cast<TPicture*>(Filer->Ancestor())) {
-    if (!a->FGraphic) hasData = FGraphic != nullptr;
-    else hasData = !FGraphic || !FGraphic->Equals(a->FGraphic.get());
+    if (!a->FGraphic)
+      hasData = FGraphic != nullptr;
+    else
+      hasData = !FGraphic || !FGraphic->Equals(a->FGraphic.get());
   }
   Filer->DefineBinaryProperty(u"Data", TStreamProc([this](TStream* s) { ReadData(s); }),
                               TStreamProc([this](TStream* s) { WriteData(s); }), hasData);

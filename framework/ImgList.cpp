@@ -22,7 +22,7 @@ const char16_t* const DrawingStyleNames[] = {u"dsFocus", u"dsSelected", u"dsNorm
 const TEnumInfo DrawingStyleInfo{u"TDrawingStyle", DrawingStyleNames, 4};
 const char16_t* const ImageTypeNames[] = {u"itImage", u"itMask"};
 const TEnumInfo ImageTypeInfo{u"TImageType", ImageTypeNames, 2};
-const char16_t* const ColorDepthNames[] = {u"cdDeviceDependent", u"cd4Bit", u"cd8Bit",
+const char16_t* const ColorDepthNames[] = {u"cdDeviceDependent", u"cd4Bit",  u"cd8Bit",
                                            u"cd16Bit",           u"cd24Bit", u"cd32Bit"};
 const TEnumInfo ColorDepthInfo{u"TColorDepth", ColorDepthNames, 6};
 
@@ -66,8 +66,7 @@ void TCustomImageList::FreeHandle() {
 
 void TCustomImageList::HandleNeeded() {
   if (FHandle) return;
-  FHandle = ImageList_Create(FWidth, FHeight, DepthFlags(FColorDepth) | (FMasked ? ILC_MASK : 0), FAllocBy,
-                             FAllocBy);
+  FHandle = ImageList_Create(FWidth, FHeight, DepthFlags(FColorDepth) | (FMasked ? ILC_MASK : 0), FAllocBy, FAllocBy);
   if (!FHandle) throw EInvalidOperation(u"Invalid image size");
   ImageList_SetBkColor(FHandle, ListColor(FBkColor));
 }

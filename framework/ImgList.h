@@ -41,8 +41,8 @@ class TCustomImageList : public TComponent {
 
   // Nothing for an index outside the list.
   void Draw(TCanvas* Canvas, Integer X, Integer Y, Integer Index, bool Enabled = true);
-  void Draw(TCanvas* Canvas, Integer X, Integer Y, Integer Index, TDrawingStyle ADrawingStyle,
-            TImageType AImageType, bool Enabled = true);
+  void Draw(TCanvas* Canvas, Integer X, Integer Y, Integer Index, TDrawingStyle ADrawingStyle, TImageType AImageType,
+            bool Enabled = true);
   // The image drawn over the background colour into a bitmap of the
   // list's size; false for an index outside the list.
   bool GetBitmap(Integer Index, TBitmap* Image);

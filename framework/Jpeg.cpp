@@ -122,7 +122,8 @@ void TJPEGImage::Compress() {
   rgb.SetPixelFormat(pf24bit);
   const Integer w = rgb.Width(), h = rgb.Height();
   std::vector<unsigned char> pixels(size_t(w) * 3 * size_t(h));
-  for (Integer y = 0; y < h; ++y) std::memcpy(pixels.data() + size_t(w) * 3 * size_t(y), rgb.ScanLine(y), size_t(w) * 3);
+  for (Integer y = 0; y < h; ++y)
+    std::memcpy(pixels.data() + size_t(w) * 3 * size_t(y), rgb.ScanLine(y), size_t(w) * 3);
   qvJpeg::TEncodeInput in;
   in.Width = w;
   in.Height = h;

@@ -36,9 +36,7 @@ void TMemoryDataSet::InternalOpen() {
 
 void TMemoryDataSet::InternalClose() { FKept = ReleaseRecords(); }
 
-void TMemoryDataSet::ApplyFilterText() {
-  DatabaseError(u"Filter text is not supported: filter with OnFilterRecord");
-}
+void TMemoryDataSet::ApplyFilterText() { DatabaseError(u"Filter text is not supported: filter with OnFilterRecord"); }
 
 namespace {
 const TPropInfo MemoryDataSetProps[] = {

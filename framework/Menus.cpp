@@ -92,9 +92,12 @@ TShortCut TextToShortCut(const String& Text) {
   for (bool found = true; found;) {
     found = false;
     String next;
-    if (StartsWithText(rest, u"Shift+", next)) mods |= scShift, found = true;
-    else if (StartsWithText(rest, u"Ctrl+", next)) mods |= scCtrl, found = true;
-    else if (StartsWithText(rest, u"Alt+", next)) mods |= scAlt, found = true;
+    if (StartsWithText(rest, u"Shift+", next))
+      mods |= scShift, found = true;
+    else if (StartsWithText(rest, u"Ctrl+", next))
+      mods |= scCtrl, found = true;
+    else if (StartsWithText(rest, u"Alt+", next))
+      mods |= scAlt, found = true;
     if (found) rest = next;
   }
   if (rest.empty()) return scNone;
@@ -189,8 +192,7 @@ LRESULT PopupListProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       RestoreDC(dis->hDC, saved);
       return TRUE_;
     }
-    default:
-      break;
+    default: break;
   }
   return DefWindowProc(wnd, msg, wParam, lParam);
 }
@@ -678,4 +680,3 @@ void TPopupMenu::Popup(Integer X, Integer Y) {
   static const UINT button[] = {TPM_RIGHTBUTTON, TPM_LEFTBUTTON};
   TrackPopupMenu(Handle(), align[FAlignment] | button[FTrackButton], X, Y, 0, Menus::PopupListWindow(), nullptr);
 }
-

@@ -131,7 +131,8 @@ void TPngImage::SaveToStream(TStream* Stream) {
   const Integer w = Width(), h = Height();
   std::vector<uint32_t> px = ReadPixels(FBitmap.get());
   std::vector<unsigned char> out;
-  if (!qvGdi::EncodePngPixels(w, h, px.data(), out, HasAlpha())) throw EInvalidGraphicOperation(u"Cannot write the PNG image");
+  if (!qvGdi::EncodePngPixels(w, h, px.data(), out, HasAlpha()))
+    throw EInvalidGraphicOperation(u"Cannot write the PNG image");
   Stream->WriteBuffer(out.data(), Integer(out.size()));
 }
 

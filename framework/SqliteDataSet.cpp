@@ -64,8 +64,10 @@ String SqlFilterText(const String& AFilter) {
   while (i < n) {
     const Char c = AFilter[i];
     Char close = 0;
-    if (c == u'\'' || c == u'"' || c == u'`') close = c;
-    else if (c == u'[') close = u']';
+    if (c == u'\'' || c == u'"' || c == u'`')
+      close = c;
+    else if (c == u'[')
+      close = u']';
     if (close) {
       size_t end = i + 1;
       // a doubled closing quote stands for itself
@@ -85,13 +87,15 @@ String SqlFilterText(const String& AFilter) {
     }
     size_t opEnd = i;
     bool negated = false;
-    if (c == u'=') opEnd = i + (i + 1 < n && AFilter[i + 1] == u'=' ? 2 : 1);
+    if (c == u'=')
+      opEnd = i + (i + 1 < n && AFilter[i + 1] == u'=' ? 2 : 1);
     else if ((c == u'<' && i + 1 < n && AFilter[i + 1] == u'>') || (c == u'!' && i + 1 < n && AFilter[i + 1] == u'='))
       opEnd = i + 2, negated = true;
     if (opEnd > i) {
       size_t word = opEnd;
       while (word < n && AFilter[word] <= u' ') ++word;
-      if (word + 4 <= n && AnsiUpperCase(AFilter.substr(word, 4)) == u"NULL" && (word + 4 == n || !IsWordChar(AFilter[word + 4]))) {
+      if (word + 4 <= n && AnsiUpperCase(AFilter.substr(word, 4)) == u"NULL" &&
+          (word + 4 == n || !IsWordChar(AFilter[word + 4]))) {
         // the operator's own spacing stays on the left
         if (out.empty() || out.back() > u' ') out += u' ';
         out += negated ? u"IS NOT NULL" : u"IS NULL";
@@ -139,9 +143,7 @@ TFieldType FieldTypeOf(const String& ADeclared, Integer& ASize) {
   return DB::ftVariant;
 }
 
-bool IsDateType(TFieldType AType) {
-  return AType == DB::ftDate || AType == DB::ftTime || AType == DB::ftDateTime;
-}
+bool IsDateType(TFieldType AType) { return AType == DB::ftDate || AType == DB::ftTime || AType == DB::ftDateTime; }
 
 // "YYYY-MM-DD", "YYYY-MM-DD HH:MM[:SS[.fff]]" (or with "T"), "HH:MM[:SS[.fff]]".
 bool ParseIsoDateTime(const String& AText, TDateTime& AValue) {
@@ -301,8 +303,7 @@ String TSqliteQuery::SelectText(bool AWithRowId) const {
   return sql;
 }
 
-void TSqliteQuery::BindValue(sqlite3_stmt* AStatement, Integer AIndex, const Variant& AValue,
-                             TFieldType AType) const {
+void TSqliteQuery::BindValue(sqlite3_stmt* AStatement, Integer AIndex, const Variant& AValue, TFieldType AType) const {
   int rc;
   Word type = VarType(AValue) & varTypeMask;
   if (VarIsNull(AValue) || VarIsEmpty(AValue)) {
@@ -431,8 +432,7 @@ void TSqliteQuery::InternalOpen() {
     }
     for (auto& row : rows) {
       TDateTime d;
-      if (!VarIsNull(row.first[c]) && ParseIsoDateTime(VarToStr(row.first[c]), d))
-        row.first[c] = Variant::FromDate(d);
+      if (!VarIsNull(row.first[c]) && ParseIsoDateTime(VarToStr(row.first[c]), d)) row.first[c] = Variant::FromDate(d);
     }
   }
   for (auto& row : rows)
@@ -477,8 +477,7 @@ void TSqliteQuery::Execute(const String& ASql, const std::vector<Variant>& AValu
     sqlite3_stmt* S;
     ~TFinalize() { sqlite::sqlite3_finalize(S); }
   } finalize{statement};
-  for (size_t i = 0; i < AValues.size(); ++i)
-    BindValue(statement, static_cast<Integer>(i) + 1, AValues[i], ATypes[i]);
+  for (size_t i = 0; i < AValues.size(); ++i) BindValue(statement, static_cast<Integer>(i) + 1, AValues[i], ATypes[i]);
   if (sqlite::sqlite3_step(statement) != SQLITE_DONE) SqliteError();
 }
 
@@ -540,8 +539,7 @@ void TSqliteQuery::InternalPost(TRecord& ARecord, const TRecord* AOldRecord, boo
 
 void TSqliteQuery::InternalDelete(TRecord& ARecord) {
   if (!FHasRowId) DatabaseError(u"Cannot modify a read-only dataset");
-  Execute(u"DELETE FROM " + Quoted(FUpdateTableName) + u" WHERE _rowid_ = ?", {Variant(ARecord.Key)},
-          {DB::ftLargeint});
+  Execute(u"DELETE FROM " + Quoted(FUpdateTableName) + u" WHERE _rowid_ = ?", {Variant(ARecord.Key)}, {DB::ftLargeint});
   if (sqlite::sqlite3_changes(FDb) == 0) DatabaseError(u"Record not found or changed by another user");
 }
 

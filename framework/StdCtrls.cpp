@@ -27,19 +27,16 @@ const TEnumInfo ComboBoxStyleInfo{u"TComboBoxStyle", kComboStyleNames, 3};
 const TEnumInfo CheckBoxStateInfo{u"TCheckBoxState", kCheckStateNames, 3};
 
 // What every control of this unit publishes for its form descriptions.
-#define QV_STD_PROPS(C)                                                              \
-  QV_PROP_ENUM(C, Align, &AlignInfo, alNone),                                        \
-      QV_PROP_SET(C, Anchors, &AnchorKindInfo, qvTypInfo::SetMask({akLeft, akTop})), \
-      QV_PROP_BOOL(C, Enabled, true), QV_PROP_BOOL(C, Visible, true),                \
-      QV_PROP_CLASS(C, Font, TFont), QV_PROP_BOOL(C, ParentFont, true),              \
-      QV_PROP_BOOL(C, ShowHint, false), QV_PROP_BOOL(C, ParentShowHint, true),       \
-      QV_PROP_CLASS(C, PopupMenu, TPopupMenu), QV_PROP_EVENT(C, OnClick),           \
-      QV_PROP_EVENT(C, OnDblClick), QV_PROP_EVENT(C, OnMouseDown),                   \
-      QV_PROP_EVENT(C, OnMouseMove), QV_PROP_EVENT(C, OnMouseUp)
-#define QV_WIN_PROPS(C)                                                                  \
-  QV_STD_PROPS(C), QV_PROP_BOOL(C, TabStop, true), QV_PROP_INT(C, TabOrder, -1),       \
-      QV_PROP_EVENT(C, OnEnter), QV_PROP_EVENT(C, OnExit), QV_PROP_EVENT(C, OnKeyDown), \
-      QV_PROP_EVENT(C, OnKeyPress), QV_PROP_EVENT(C, OnKeyUp)
+#define QV_STD_PROPS(C)                                                                                              \
+  QV_PROP_ENUM(C, Align, &AlignInfo, alNone),                                                                        \
+      QV_PROP_SET(C, Anchors, &AnchorKindInfo, qvTypInfo::SetMask({akLeft, akTop})), QV_PROP_BOOL(C, Enabled, true), \
+      QV_PROP_BOOL(C, Visible, true), QV_PROP_CLASS(C, Font, TFont), QV_PROP_BOOL(C, ParentFont, true),              \
+      QV_PROP_BOOL(C, ShowHint, false), QV_PROP_BOOL(C, ParentShowHint, true),                                       \
+      QV_PROP_CLASS(C, PopupMenu, TPopupMenu), QV_PROP_EVENT(C, OnClick), QV_PROP_EVENT(C, OnDblClick),              \
+      QV_PROP_EVENT(C, OnMouseDown), QV_PROP_EVENT(C, OnMouseMove), QV_PROP_EVENT(C, OnMouseUp)
+#define QV_WIN_PROPS(C)                                                                                     \
+  QV_STD_PROPS(C), QV_PROP_BOOL(C, TabStop, true), QV_PROP_INT(C, TabOrder, -1), QV_PROP_EVENT(C, OnEnter), \
+      QV_PROP_EVENT(C, OnExit), QV_PROP_EVENT(C, OnKeyDown), QV_PROP_EVENT(C, OnKeyPress), QV_PROP_EVENT(C, OnKeyUp)
 
 namespace {
 const TPropInfo LabelProps[] = {
@@ -245,8 +242,10 @@ void TCustomLabel::SetWordWrap(bool Value) {
 
 void TCustomLabel::SetTransparent(bool Value) {
   if (Transparent() == Value) return;
-  if (Value) FControlStyle -= csOpaque;
-  else FControlStyle += csOpaque;
+  if (Value)
+    FControlStyle -= csOpaque;
+  else
+    FControlStyle += csOpaque;
   Invalidate();
 }
 
@@ -278,8 +277,10 @@ UINT TCustomLabel::TextFlags() const {
   UINT flags = DT_EXPANDTABS;
   if (FWordWrap) flags |= DT_WORDBREAK;
   if (!FShowAccelChar) flags |= DT_NOPREFIX;
-  if (FAlignment == taRightJustify) flags |= DT_RIGHT;
-  else if (FAlignment == taCenter) flags |= DT_CENTER;
+  if (FAlignment == taRightJustify)
+    flags |= DT_RIGHT;
+  else if (FAlignment == taCenter)
+    flags |= DT_CENTER;
   return flags;
 }
 
@@ -293,8 +294,10 @@ void TCustomLabel::AdjustBounds() {
   ReleaseDC(nullptr, dc);
   Integer left = FLeft;
   // the text stays anchored at the side it is aligned to
-  if (!FWordWrap && FAlignment == taRightJustify) left += FWidth - r.Width();
-  else if (!FWordWrap && FAlignment == taCenter) left += (FWidth - r.Width()) / 2;
+  if (!FWordWrap && FAlignment == taRightJustify)
+    left += FWidth - r.Width();
+  else if (!FWordWrap && FAlignment == taCenter)
+    left += (FWidth - r.Width()) / 2;
   SetBounds(left, FTop, r.Width(), r.Height());
 }
 
@@ -358,13 +361,17 @@ void TCustomEdit::CreateParams(TCreateParams& Params) {
   Params.Style |= ES_AUTOHSCROLL | ES_AUTOVSCROLL;
   if (FReadOnly) Params.Style |= ES_READONLY;
   if (!FHideSelection) Params.Style |= ES_NOHIDESEL;
-  if (FCharCase == ecUpperCase) Params.Style |= ES_UPPERCASE;
-  else if (FCharCase == ecLowerCase) Params.Style |= ES_LOWERCASE;
+  if (FCharCase == ecUpperCase)
+    Params.Style |= ES_UPPERCASE;
+  else if (FCharCase == ecLowerCase)
+    Params.Style |= ES_LOWERCASE;
   if (FPasswordChar) Params.Style |= ES_PASSWORD;
   if (FOEMConvert) Params.Style |= ES_OEMCONVERT;
   if (FBorderStyle == bsSingle) {
-    if (Ctl3D()) Params.ExStyle |= WS_EX_CLIENTEDGE;
-    else Params.Style |= WS_BORDER;
+    if (Ctl3D())
+      Params.ExStyle |= WS_EX_CLIENTEDGE;
+    else
+      Params.Style |= WS_BORDER;
   }
 }
 
@@ -612,18 +619,23 @@ void TCustomMemo::SetAlignment(TAlignment Value) {
 void TCustomMemo::CreateParams(TCreateParams& Params) {
   TCustomEdit::CreateParams(Params);
   Params.Style |= ES_MULTILINE | ES_WANTRETURN;
-  if (FWordWrap && FScrollBars != TScrollStyle::ssHorizontal && FScrollBars != TScrollStyle::ssBoth) Params.Style &= ~DWORD(ES_AUTOHSCROLL);
+  if (FWordWrap && FScrollBars != TScrollStyle::ssHorizontal && FScrollBars != TScrollStyle::ssBoth)
+    Params.Style &= ~DWORD(ES_AUTOHSCROLL);
   if (FScrollBars == TScrollStyle::ssVertical || FScrollBars == TScrollStyle::ssBoth) Params.Style |= WS_VSCROLL;
   if (FScrollBars == TScrollStyle::ssHorizontal || FScrollBars == TScrollStyle::ssBoth) Params.Style |= WS_HSCROLL;
-  if (FAlignment == taRightJustify) Params.Style |= ES_RIGHT;
-  else if (FAlignment == taCenter) Params.Style |= ES_CENTER;
+  if (FAlignment == taRightJustify)
+    Params.Style |= ES_RIGHT;
+  else if (FAlignment == taCenter)
+    Params.Style |= ES_CENTER;
 }
 
 void TCustomMemo::Dispatch(TMessage& Message) {
   if (Message.Msg == WM_GETDLGCODE) {
     TCustomEdit::Dispatch(Message);
-    if (FWantTabs) Message.Result |= DLGC_WANTTAB;
-    else Message.Result &= ~DLGC_WANTTAB;
+    if (FWantTabs)
+      Message.Result |= DLGC_WANTTAB;
+    else
+      Message.Result &= ~DLGC_WANTTAB;
     if (!FWantReturns) Message.Result &= ~DLGC_WANTALLKEYS;
     return;
   }
@@ -681,8 +693,10 @@ void TNativeItems::Put(Integer index, const String& s) {
   CheckIndex(index);
   TObject* obj = FItems[size_t(index)].Object;
   Delete(index);
-  if (FSorted) index = Add(s);
-  else Insert(index, s);
+  if (FSorted)
+    index = Add(s);
+  else
+    Insert(index, s);
   FItems[size_t(index)].Object = obj;
 }
 
@@ -736,8 +750,10 @@ void TCustomListBox::CreateParams(TCreateParams& Params) {
   if (FStyle == lbOwnerDrawVariable) Params.Style |= LBS_OWNERDRAWVARIABLE;
   if (FMultiSelect) Params.Style |= FExtendedSelect ? LBS_EXTENDEDSEL : LBS_MULTIPLESEL;
   if (FBorderStyle == bsSingle) {
-    if (Ctl3D()) Params.ExStyle |= WS_EX_CLIENTEDGE;
-    else Params.Style |= WS_BORDER;
+    if (Ctl3D())
+      Params.ExStyle |= WS_EX_CLIENTEDGE;
+    else
+      Params.Style |= WS_BORDER;
   }
 }
 
@@ -823,9 +839,12 @@ bool TCustomListBox::Selected(Integer Index) const {
 void TCustomListBox::SetSelected(Integer Index, bool Value) {
   if (Index < 0 || Index >= FItems->Count()) throw EListError(Format(u"List index out of bounds (%d)", {Index}));
   HandleNeeded();
-  if (FMultiSelect) SendMessage(FHandle, LB_SETSEL, Value, Index);
-  else if (Value) SendMessage(FHandle, LB_SETCURSEL, WPARAM(Index), 0);
-  else if (ItemIndex() == Index) SendMessage(FHandle, LB_SETCURSEL, WPARAM(-1), 0);
+  if (FMultiSelect)
+    SendMessage(FHandle, LB_SETSEL, Value, Index);
+  else if (Value)
+    SendMessage(FHandle, LB_SETCURSEL, WPARAM(Index), 0);
+  else if (ItemIndex() == Index)
+    SendMessage(FHandle, LB_SETCURSEL, WPARAM(-1), 0);
 }
 
 Integer TCustomListBox::SelCount() const {
@@ -1008,8 +1027,10 @@ void TCustomComboBox::CreateWnd() {
   FItems->Fill(FHandle);
   SendMessage(FHandle, CB_SETMINVISIBLE, WPARAM(FDropDownCount), 0);
   if (FMaxLength > 0) SendMessage(FHandle, CB_LIMITTEXT, WPARAM(FMaxLength), 0);
-  if (FItemIndex >= 0 && FItemIndex < FItems->Count()) SendMessage(FHandle, CB_SETCURSEL, WPARAM(FItemIndex), 0);
-  else if (FStyle != csDropDownList && !text.empty()) SetWindowText(FHandle, text.c_str());
+  if (FItemIndex >= 0 && FItemIndex < FItems->Count())
+    SendMessage(FHandle, CB_SETCURSEL, WPARAM(FItemIndex), 0);
+  else if (FStyle != csDropDownList && !text.empty())
+    SetWindowText(FHandle, text.c_str());
 }
 
 void TCustomComboBox::DestroyWnd() {
@@ -1025,8 +1046,10 @@ Integer TCustomComboBox::ItemIndex() const {
 void TCustomComboBox::SetItemIndex(Integer Value) {
   if (Value < -1 || Value >= FItems->Count()) Value = -1;
   FItemIndex = Value;
-  if (HandleAllocated()) SendMessage(FHandle, CB_SETCURSEL, WPARAM(Value), 0);
-  else FText = Value >= 0 ? FItems->Strings(Value) : String();
+  if (HandleAllocated())
+    SendMessage(FHandle, CB_SETCURSEL, WPARAM(Value), 0);
+  else
+    FText = Value >= 0 ? FItems->Strings(Value) : String();
 }
 
 void TCustomComboBox::SetStyle(TComboBoxStyle Value) {
@@ -1059,8 +1082,10 @@ void TCustomComboBox::Clear() {
 }
 
 void TCustomComboBox::Select() {
-  if (FOnSelect) FOnSelect(this);
-  else Change();
+  if (FOnSelect)
+    FOnSelect(this);
+  else
+    Change();
 }
 
 void TCustomComboBox::Dispatch(TMessage& Message) {
@@ -1259,8 +1284,10 @@ void TRadioButton::SetChecked(bool Value) {
 void TRadioButton::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
     case CN_COMMAND:
-      if (HIWORD(Message.WParam) == BN_CLICKED) SetChecked(true);
-      else if (HIWORD(Message.WParam) == BN_DOUBLECLICKED) DblClick();
+      if (HIWORD(Message.WParam) == BN_CLICKED)
+        SetChecked(true);
+      else if (HIWORD(Message.WParam) == BN_DOUBLECLICKED)
+        DblClick();
       return;
     case WM_SETFOCUS: {
       auto alive = AliveToken();
@@ -1283,8 +1310,8 @@ void TRadioButton::Dispatch(TMessage& Message) {
 // ---- TCustomGroupBox -----------------------------------------------------------------------------
 
 TCustomGroupBox::TCustomGroupBox(TComponent* AOwner) : TCustomControl(AOwner) {
-  FControlStyle = TControlStyle{csAcceptsControls, csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks,
-                                csReplicatable, csParentBackground};
+  FControlStyle = TControlStyle{csAcceptsControls, csCaptureMouse, csClickEvents,     csSetCaption,
+                                csDoubleClicks,    csReplicatable, csParentBackground};
   SetBounds(0, 0, 185, 105);
 }
 

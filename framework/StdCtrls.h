@@ -20,8 +20,7 @@ enum TComboBoxStyle { csDropDown, csSimple, csDropDownList };
 enum TListBoxStyle { lbStandard, lbOwnerDrawFixed, lbOwnerDrawVariable };
 enum TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };
 
-extern const TEnumInfo TextLayoutInfo, ScrollStyleInfo, EditCharCaseInfo, ComboBoxStyleInfo,
-    CheckBoxStateInfo;
+extern const TEnumInfo TextLayoutInfo, ScrollStyleInfo, EditCharCaseInfo, ComboBoxStyleInfo, CheckBoxStateInfo;
 
 // ---- Labels --------------------------------------------------------------------------
 // Text drawn on the parent; "&" marks an accelerator that focuses FocusControl.
@@ -231,8 +230,19 @@ class TNativeItems : public TStrings {
 };
 
 enum TOwnerDrawStateItem {
-  odSelected, odGrayed, odDisabled, odChecked, odFocused, odDefault, odHotLight, odInactive, odNoAccel,
-  odNoFocusRect, odReserved1, odReserved2, odComboBoxEdit
+  odSelected,
+  odGrayed,
+  odDisabled,
+  odChecked,
+  odFocused,
+  odDefault,
+  odHotLight,
+  odInactive,
+  odNoAccel,
+  odNoFocusRect,
+  odReserved1,
+  odReserved2,
+  odComboBoxEdit
 };
 using TOwnerDrawState = TSet<TOwnerDrawStateItem>;
 using TDrawItemEvent = TClosure<void(TWinControl* Control, Integer Index, const TRect& Rect, TOwnerDrawState State)>;

@@ -131,14 +131,18 @@ void TToolButton::Paint() {
   }
   TRect r = ClientRect();
   const bool pressed = Pressed();
-  if (pressed) Frame3D(canvas, r, clBtnShadow, clBtnHighlight, 1);
-  else if (Hot() || !flat) Frame3D(canvas, r, clBtnHighlight, clBtnShadow, 1);
+  if (pressed)
+    Frame3D(canvas, r, clBtnShadow, clBtnHighlight, 1);
+  else if (Hot() || !flat)
+    Frame3D(canvas, r, clBtnHighlight, clBtnShadow, 1);
   TCustomImageList* images = bar ? bar->Images() : nullptr;
   if (!images || FImageIndex < 0 || FImageIndex >= images->Count()) return;
   const Integer shift = pressed ? 1 : 0;
   const Integer x = (Width() - images->Width()) / 2 + shift, y = (Height() - images->Height()) / 2 + shift;
-  if (Enabled()) images->Draw(canvas, x, y, FImageIndex);
-  else DrawEmbossed(images, x, y);
+  if (Enabled())
+    images->Draw(canvas, x, y, FImageIndex);
+  else
+    DrawEmbossed(images, x, y);
 }
 
 // A disabled image is its shape alone, etched into the face: a highlight

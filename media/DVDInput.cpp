@@ -55,8 +55,8 @@ int Read(void* opaque, uint8_t* buffer, int size) {
   auto* r = static_cast<TReader*>(opaque);
   int done = 0;
   while (done < size && r->Position < r->Size) {
-    const size_t cell = size_t(std::upper_bound(r->CellStart.begin(), r->CellStart.end(), r->Position) -
-                               r->CellStart.begin()) - 1;
+    const size_t cell =
+        size_t(std::upper_bound(r->CellStart.begin(), r->CellStart.end(), r->Position) - r->CellStart.begin()) - 1;
     const Int64 inCell = r->Position - r->CellStart[cell];
     const uint32_t sector = r->Cells[cell].FirstSector + uint32_t(inCell / DVDDisc::SectorSize);
     const int offset = int(inCell % DVDDisc::SectorSize);
@@ -138,14 +138,15 @@ bool Parse(const String& AName, TDVDName& AResult, String& AError) {
     return false;
   }
   const String root = AName.substr(8, bar - 8);
-  const bool letter = root.size() == 3 && ((root[0] >= u'A' && root[0] <= u'Z') || (root[0] >= u'a' && root[0] <= u'z')) &&
+  const bool letter = root.size() == 3 &&
+                      ((root[0] >= u'A' && root[0] <= u'Z') || (root[0] >= u'a' && root[0] <= u'z')) &&
                       root[1] == u':' && (root[2] == u'\\' || root[2] == u'/');
   if (!letter) {
     AError = Format(u"The drive root \"%s\" is not a drive letter such as D:\\", {root});
     return false;
   }
   AResult.Root = root;
-  Integer* values[7] = {&AResult.Title,     &AResult.FromChapter,   &AResult.ToChapter,  &AResult.AudioID,
+  Integer* values[7] = {&AResult.Title,      &AResult.FromChapter,   &AResult.ToChapter,  &AResult.AudioID,
                         &AResult.SubtitleID, &AResult.AudioChannels, &AResult.Deinterlace};
   size_t at = bar + 1;
   for (int k = 0; k < 7; ++k) {
@@ -178,9 +179,9 @@ bool Parse(const String& AName, TDVDName& AResult, String& AError) {
   struct {
     const char16_t* Key;
     Integer Value, Low, High;
-  } ranges[] = {{Keys[0], AResult.Title, 1, 99},          {Keys[1], AResult.FromChapter, 1, 999},
-                {Keys[2], AResult.ToChapter, 1, 999},      {Keys[3], AResult.AudioID, 0, 255},
-                {Keys[4], AResult.SubtitleID, 0, 255},     {Keys[5], AResult.AudioChannels, 1, 8},
+  } ranges[] = {{Keys[0], AResult.Title, 1, 99},       {Keys[1], AResult.FromChapter, 1, 999},
+                {Keys[2], AResult.ToChapter, 1, 999},  {Keys[3], AResult.AudioID, 0, 255},
+                {Keys[4], AResult.SubtitleID, 0, 255}, {Keys[5], AResult.AudioChannels, 1, 8},
                 {Keys[6], AResult.Deinterlace, -1, 0}};
   for (const auto& r : ranges)
     if (r.Value < r.Low || r.Value > r.High) {
@@ -240,8 +241,8 @@ AVIOContext* OpenIO(const char* AName, TDVDOpened& AOpened, String& AError) {
     return nullptr;
   }
   auto* buffer = static_cast<unsigned char*>(FFAPI::av_malloc(IOBufferSize));
-  AVIOContext* io = buffer ? FFAPI::avio_alloc_context(buffer, IOBufferSize, 0, reader.get(), Read, nullptr, Seek)
-                           : nullptr;
+  AVIOContext* io =
+      buffer ? FFAPI::avio_alloc_context(buffer, IOBufferSize, 0, reader.get(), Read, nullptr, Seek) : nullptr;
   if (!io) {
     FFAPI::av_free(buffer);
     AError = u"Out of memory";

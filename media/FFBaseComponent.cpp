@@ -4,7 +4,8 @@ QV_CLASS_IMPL(TFFBaseComponent, TComponent)
 
 const char16_t* const FFBaseComponent::ComponentVersion = u"1.0";
 
-TFFBaseComponent::TFFBaseComponent(TComponent* AOwner) : TComponent(AOwner), FVersion(FFBaseComponent::ComponentVersion) {}
+TFFBaseComponent::TFFBaseComponent(TComponent* AOwner)
+    : TComponent(AOwner), FVersion(FFBaseComponent::ComponentVersion) {}
 
 Integer FFBaseComponent::SeekFlagsToInt(const TSeekFlags& AFlags) {
   Integer result = 0;

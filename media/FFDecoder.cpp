@@ -22,7 +22,6 @@ using namespace FFHelpers;
 
 const TLibraries DecoderLibraries = TLibraries{avCodec, avFormat, avUtil, swScale};
 
-
 String Meta(const AVDictionary* ADict, const char* AKey) {
   const AVDictionaryEntry* e = ADict ? FFAPI::av_dict_get(ADict, AKey, nullptr, 0) : nullptr;
   return e ? U(e->value) : String();
@@ -35,22 +34,78 @@ Integer MetaInt(const AVDictionary* ADict, const char* AKey) {
 
 // Key names of the containers' tags, as the information text shows them.
 const char* const KeyNames[][2] = {
-    {"LEAD_PERFORMER", "performer"}, {"PART_NUMBER", "track"}, {"ALBUMARTIST", "album_artist"}, {"TRACKNUMBER", "track"},
-    {"DISCNUMBER", "disc"}, {"Author", "artist"}, {"X-CreationTime", "date"}, {"CreationTime", "date"},
-    {"SourceFilename", "filename"}, {"X-Language", "language"}, {"X-Disposition", "disposition"}, {"X-Replaces", "replaces"},
-    {"X-Depends", "depends"}, {"X-Uses", "uses"}, {"X-UsesFont", "usesfont"}, {"WM/AlbumArtist", "album_artist"},
-    {"WM/AlbumTitle", "album"}, {"Author", "artist"}, {"Description", "comment"}, {"WM/Composer", "composer"},
-    {"WM/EncodedBy", "encoded_by"}, {"WM/EncodingSettings", "encoder"}, {"WM/Genre", "genre"}, {"WM/Language", "language"},
-    {"WM/OriginalFilename", "filename"}, {"WM/PartOfSet", "disc"}, {"WM/Publisher", "publisher"}, {"WM/Tool", "encoder"},
-    {"WM/TrackNumber", "track"}, {"WM/Track", "track"}, {"WM/MediaStationCallSign", "service_provider"},
-    {"WM/MediaStationName", "service_name"}, {"IART", "artist"}, {"ICMT", "comment"}, {"ICOP", "copyright"}, {"ICRD", "date"},
-    {"IGNR", "genre"}, {"ILNG", "language"}, {"INAM", "title"}, {"IPRD", "album"}, {"IPRT", "track"}, {"ISFT", "encoder"},
-    {"ITCH", "encoded_by"}, {"strn", "title"}, {"TALB", "album"}, {"TCOM", "composer"}, {"TCON", "genre"}, {"TCOP", "copyright"},
-    {"TENC", "encoded_by"}, {"TIT2", "title"}, {"TLAN", "language"}, {"TPE1", "artist"}, {"TPE2", "album_artist"},
-    {"TPE3", "performer"}, {"TPOS", "disc"}, {"TPUB", "publisher"}, {"TRCK", "track"}, {"TSSE", "encoder"}, {"TDRL", "date"},
-    {"TDRC", "date"}, {"TDEN", "creation_time"}, {"TSOA", "album-sort"}, {"TSOP", "artist-sort"}, {"TSOT", "title-sort"},
-    {"TAL", "album"}, {"TCO", "genre"}, {"TT2", "title"}, {"TEN", "encoded_by"}, {"TP1", "artist"}, {"TP2", "album_artist"},
-    {"TP3", "performer"}, {"TRK", "track"},
+    {"LEAD_PERFORMER", "performer"},
+    {"PART_NUMBER", "track"},
+    {"ALBUMARTIST", "album_artist"},
+    {"TRACKNUMBER", "track"},
+    {"DISCNUMBER", "disc"},
+    {"Author", "artist"},
+    {"X-CreationTime", "date"},
+    {"CreationTime", "date"},
+    {"SourceFilename", "filename"},
+    {"X-Language", "language"},
+    {"X-Disposition", "disposition"},
+    {"X-Replaces", "replaces"},
+    {"X-Depends", "depends"},
+    {"X-Uses", "uses"},
+    {"X-UsesFont", "usesfont"},
+    {"WM/AlbumArtist", "album_artist"},
+    {"WM/AlbumTitle", "album"},
+    {"Author", "artist"},
+    {"Description", "comment"},
+    {"WM/Composer", "composer"},
+    {"WM/EncodedBy", "encoded_by"},
+    {"WM/EncodingSettings", "encoder"},
+    {"WM/Genre", "genre"},
+    {"WM/Language", "language"},
+    {"WM/OriginalFilename", "filename"},
+    {"WM/PartOfSet", "disc"},
+    {"WM/Publisher", "publisher"},
+    {"WM/Tool", "encoder"},
+    {"WM/TrackNumber", "track"},
+    {"WM/Track", "track"},
+    {"WM/MediaStationCallSign", "service_provider"},
+    {"WM/MediaStationName", "service_name"},
+    {"IART", "artist"},
+    {"ICMT", "comment"},
+    {"ICOP", "copyright"},
+    {"ICRD", "date"},
+    {"IGNR", "genre"},
+    {"ILNG", "language"},
+    {"INAM", "title"},
+    {"IPRD", "album"},
+    {"IPRT", "track"},
+    {"ISFT", "encoder"},
+    {"ITCH", "encoded_by"},
+    {"strn", "title"},
+    {"TALB", "album"},
+    {"TCOM", "composer"},
+    {"TCON", "genre"},
+    {"TCOP", "copyright"},
+    {"TENC", "encoded_by"},
+    {"TIT2", "title"},
+    {"TLAN", "language"},
+    {"TPE1", "artist"},
+    {"TPE2", "album_artist"},
+    {"TPE3", "performer"},
+    {"TPOS", "disc"},
+    {"TPUB", "publisher"},
+    {"TRCK", "track"},
+    {"TSSE", "encoder"},
+    {"TDRL", "date"},
+    {"TDRC", "date"},
+    {"TDEN", "creation_time"},
+    {"TSOA", "album-sort"},
+    {"TSOP", "artist-sort"},
+    {"TSOT", "title-sort"},
+    {"TAL", "album"},
+    {"TCO", "genre"},
+    {"TT2", "title"},
+    {"TEN", "encoded_by"},
+    {"TP1", "artist"},
+    {"TP2", "album_artist"},
+    {"TP3", "performer"},
+    {"TRK", "track"},
 };
 
 String KeyName(const char* AKey) {
@@ -213,17 +268,17 @@ void TCustomDecoder::CountStreams() {
   // streams the input discarded (a DVD title's unchosen ones) are not offered
   for (Integer i = 0; i < FStreamCount; ++i)
     if (FFileHandle->streams[i]->discard != AVDISCARD_ALL) switch (FFileHandle->streams[i]->codecpar->codec_type) {
-      case AVMEDIA_TYPE_VIDEO:
-        if (FVideoStreamCount++ == 0) FFirstVideoStreamIndex = i;
-        break;
-      case AVMEDIA_TYPE_AUDIO:
-        if (FAudioStreamCount++ == 0) FFirstAudioStreamIndex = i;
-        break;
-      case AVMEDIA_TYPE_SUBTITLE:
-        if (FSubtitleStreamCount++ == 0) FFirstSubtitleStreamIndex = i;
-        break;
-      default: break;
-    }
+        case AVMEDIA_TYPE_VIDEO:
+          if (FVideoStreamCount++ == 0) FFirstVideoStreamIndex = i;
+          break;
+        case AVMEDIA_TYPE_AUDIO:
+          if (FAudioStreamCount++ == 0) FFirstAudioStreamIndex = i;
+          break;
+        case AVMEDIA_TYPE_SUBTITLE:
+          if (FSubtitleStreamCount++ == 0) FFirstSubtitleStreamIndex = i;
+          break;
+        default: break;
+      }
 }
 
 bool TCustomDecoder::CheckIndex(Integer AIndex) {
@@ -333,7 +388,9 @@ TVideoStreamInfo TCustomDecoder::GetVideoStreamInfos(Integer AIndex) {
   info.Width = par->width;
   info.PixFmt = par->format;
   const AVRational sar = par->sample_aspect_ratio;
-  info.AspectRatio = sar.num == 0 || par->height == 0 ? 0 : static_cast<Single>(static_cast<double>(par->width) * sar.num / sar.den / par->height);
+  info.AspectRatio = sar.num == 0 || par->height == 0
+                         ? 0
+                         : static_cast<Single>(static_cast<double>(par->width) * sar.num / sar.den / par->height);
   const AVRational rate = st->avg_frame_rate.num && st->avg_frame_rate.den ? st->avg_frame_rate : st->r_frame_rate;
   info.FrameRate.num = rate.num;
   info.FrameRate.den = rate.den;
@@ -428,7 +485,8 @@ String TCustomDecoder::FileInfoText() {
   else
     lines.push_back(Format(u"Duration: %s", {FFUtils::TimeToText(ic->duration)}));
   if (ic->start_time != AV_NOPTS_VALUE && ic->start_time >= 0)
-    lines.push_back(Format(u"StartTime: %d.%.6d", {static_cast<Integer>(ic->start_time / 1000000), static_cast<Integer>(ic->start_time % 1000000)}));
+    lines.push_back(Format(u"StartTime: %d.%.6d", {static_cast<Integer>(ic->start_time / 1000000),
+                                                   static_cast<Integer>(ic->start_time % 1000000)}));
   if (ic->bit_rate < 1)
     lines.push_back(u"Bit Rate: N/A");
   else
@@ -436,7 +494,9 @@ String TCustomDecoder::FileInfoText() {
   MetadataBlock(lines, ic->metadata, String());
   for (unsigned i = 0; i < ic->nb_chapters; ++i) {
     const AVChapter* ch = ic->chapters[i];
-    lines.push_back(Format(u"Chapter #%d: start %f, end %f", {static_cast<Integer>(i), ch->start * av_q2d(ch->time_base), ch->end * av_q2d(ch->time_base)}));
+    lines.push_back(
+        Format(u"Chapter #%d: start %f, end %f",
+               {static_cast<Integer>(i), ch->start * av_q2d(ch->time_base), ch->end * av_q2d(ch->time_base)}));
     MetadataBlock(lines, ch->metadata, u"  ");
   }
   auto streamLine = [&](unsigned index) {
@@ -462,7 +522,8 @@ String TCustomDecoder::FileInfoText() {
       AVRational dar{0, 1};
       FFAPI::av_reduce(&dar.num, &dar.den, static_cast<int64_t>(par->width) * st->sample_aspect_ratio.num,
                        static_cast<int64_t>(par->height) * st->sample_aspect_ratio.den, 1024 * 1024);
-      line = Format(u"%s, PAR %d:%d DAR %d:%d", {line, st->sample_aspect_ratio.num, st->sample_aspect_ratio.den, dar.num, dar.den});
+      line = Format(u"%s, PAR %d:%d DAR %d:%d",
+                    {line, st->sample_aspect_ratio.num, st->sample_aspect_ratio.den, dar.num, dar.den});
     }
     if (par->codec_type == AVMEDIA_TYPE_VIDEO) {
       if (st->avg_frame_rate.num && st->avg_frame_rate.den) line += RateText(av_q2d(st->avg_frame_rate), u"fps");
@@ -471,10 +532,12 @@ String TCustomDecoder::FileInfoText() {
     }
     if (st->start_time != AV_NOPTS_VALUE) {
       const Int64 us = FFAPI::av_rescale_q(st->start_time, st->time_base, AV_TIME_BASE_Q);
-      line += Format(u", StartTime: %d.%.6d", {static_cast<Integer>(us / 1000000), static_cast<Integer>(std::llabs(us % 1000000))});
+      line += Format(u", StartTime: %d.%.6d",
+                     {static_cast<Integer>(us / 1000000), static_cast<Integer>(std::llabs(us % 1000000))});
     }
     if (st->duration != AV_NOPTS_VALUE)
-      line += Format(u", Duration: %s", {FFUtils::TimeToText(FFAPI::av_rescale_q(st->duration, st->time_base, AV_TIME_BASE_Q))});
+      line += Format(u", Duration: %s",
+                     {FFUtils::TimeToText(FFAPI::av_rescale_q(st->duration, st->time_base, AV_TIME_BASE_Q))});
     else
       line += u", Duration: N/A";
     lines.push_back(line);
@@ -486,7 +549,7 @@ String TCustomDecoder::FileInfoText() {
     const String provider = Meta(prog->metadata, "service_provider");
     const String service = Meta(prog->metadata, "service_name");
     lines.push_back(Format(u"Program %d %s", {prog->id, (provider.empty() ? String(u"N/A") : provider) + u"@" +
-                                                           (service.empty() ? String(u"N/A") : service)}));
+                                                            (service.empty() ? String(u"N/A") : service)}));
     MetadataBlock(lines, prog->metadata, u"  ");
     for (unsigned k = 0; k < prog->nb_stream_indexes; ++k) {
       streamLine(prog->stream_index[k]);
@@ -499,4 +562,3 @@ String TCustomDecoder::FileInfoText() {
   for (size_t i = 0; i < lines.size(); ++i) text += (i ? u"\r\n" : u"") + lines[i];
   return text;
 }
-

@@ -185,7 +185,8 @@ bool TFFDecoder::OpenCodec(AVStream* AStream, AVCodecContext*& AContext, bool AV
   FFAPI::avcodec_free_context(&AContext);
   const AVCodec* codec = FFAPI::avcodec_find_decoder(par->codec_id);
   if (!codec) {
-    Report(llError, Format(u"Unsupported codec (id=%d) for input file stream #%d", {Integer(par->codec_id), AStream->index}));
+    Report(llError,
+           Format(u"Unsupported codec (id=%d) for input file stream #%d", {Integer(par->codec_id), AStream->index}));
     return false;
   }
   AContext = FFAPI::avcodec_alloc_context3(codec);
@@ -219,14 +220,17 @@ Integer TFFDecoder::ReadPacket(Integer AStreamIndex, AVPacket* APacket) {
 }
 
 void TFFDecoder::FillPicture(AVStream* AStream, AVFrame* AFrame) {
-  const Integer size = FFAPI::av_image_get_buffer_size(static_cast<AVPixelFormat>(AFrame->format), AFrame->width, AFrame->height, 1);
+  const Integer size =
+      FFAPI::av_image_get_buffer_size(static_cast<AVPixelFormat>(AFrame->format), AFrame->width, AFrame->height, 1);
   if (size > static_cast<Integer>(FPicture.Buffer.size())) FPicture.Buffer.resize(size);
   FPicture.PixFmt = AFrame->format;
   FPicture.Width = AFrame->width;
   FPicture.Height = AFrame->height;
   FPicture.IsKeyFrame = AFrame->key_frame != 0;
   FPicture.PictureType = AFrame->pict_type;
-  Int64 t = AFrame->pkt_dts != NoPts ? AFrame->pkt_dts : AFrame->pts != NoPts ? AFrame->pts : AFrame->best_effort_timestamp;
+  Int64 t = AFrame->pkt_dts != NoPts ? AFrame->pkt_dts
+            : AFrame->pts != NoPts   ? AFrame->pts
+                                     : AFrame->best_effort_timestamp;
   Int64 pts = NoPts;
   if (t != NoPts) {
     if (AStream->start_time != NoPts) t -= AStream->start_time;
@@ -243,15 +247,15 @@ void TFFDecoder::FillPicture(AVStream* AStream, AVFrame* AFrame) {
   FPicture.Position = AFrame->pkt_pos;
   TAVPicture& pic = FPicture.Picture;
   pic = TAVPicture();
-  FFAPI::av_image_fill_arrays(pic.data, pic.linesize, FPicture.Buffer.data(), static_cast<AVPixelFormat>(AFrame->format), AFrame->width,
-                              AFrame->height, 1);
+  FFAPI::av_image_fill_arrays(pic.data, pic.linesize, FPicture.Buffer.data(),
+                              static_cast<AVPixelFormat>(AFrame->format), AFrame->width, AFrame->height, 1);
   const AVPixFmtDescriptor* desc = FFAPI::av_pix_fmt_desc_get(static_cast<AVPixelFormat>(AFrame->format));
   for (int i = 0; i < 4 && pic.data[i]; ++i) {
     const int rows = (i == 1 || i == 2) && desc ? -((-AFrame->height) >> desc->log2_chroma_h) : AFrame->height;
     const int bytes = std::min(pic.linesize[i], std::abs(AFrame->linesize[i]));
     for (int y = 0; y < rows; ++y)
-      std::memcpy(pic.data[i] + static_cast<size_t>(y) * pic.linesize[i], AFrame->data[i] + static_cast<ptrdiff_t>(y) * AFrame->linesize[i],
-                  bytes);
+      std::memcpy(pic.data[i] + static_cast<size_t>(y) * pic.linesize[i],
+                  AFrame->data[i] + static_cast<ptrdiff_t>(y) * AFrame->linesize[i], bytes);
   }
   FPicture.Ready = true;
 }
@@ -293,7 +297,9 @@ bool TFFDecoder::FeedDeinterlacer(AVStream* AStream, AVFrame* AFrame) {
     // One picture out for each picture in, every picture deinterlaced.
     int ret = buffer && sink && deint ? 0 : AVERROR_FILTER_NOT_FOUND;
     if (ret >= 0) ret = FFAPI::avfilter_graph_create_filter(&FDeintSource, buffer, "in", args, nullptr, FDeintGraph);
-    if (ret >= 0) ret = FFAPI::avfilter_graph_create_filter(&yadif, deint, "deint", "mode=send_frame:deint=all", nullptr, FDeintGraph);
+    if (ret >= 0)
+      ret = FFAPI::avfilter_graph_create_filter(&yadif, deint, "deint", "mode=send_frame:deint=all", nullptr,
+                                                FDeintGraph);
     if (ret >= 0) ret = FFAPI::avfilter_graph_create_filter(&FDeintSink, sink, "out", nullptr, nullptr, FDeintGraph);
     if (ret >= 0) ret = FFAPI::avfilter_link(FDeintSource, 0, yadif, 0);
     if (ret >= 0) ret = FFAPI::avfilter_link(yadif, 0, FDeintSink, 0);
@@ -335,7 +341,8 @@ bool TFFDecoder::Decode(Integer AStreamIndex) {
         // The graph counts in half the stream's time base; the picture's
         // other times are the packet's own.
         if (frame.F->pts != NoPts)
-          frame.F->pts = FFAPI::av_rescale_q(frame.F->pts, FFAPI::av_buffersink_get_time_base(FDeintSink), st->time_base);
+          frame.F->pts =
+              FFAPI::av_rescale_q(frame.F->pts, FFAPI::av_buffersink_get_time_base(FDeintSink), st->time_base);
         ResetPicture();
         FillPicture(st, frame.F);
         FFAPI::av_frame_unref(frame.F);
@@ -347,8 +354,8 @@ bool TFFDecoder::Decode(Integer AStreamIndex) {
     if (got == 0) {
       FFLog::FFLogger()->Log(this, llDebug,
                              Format(u"pkt.st_idx=%d, dts=%d, pts=%d, flags=%d, pict_type=%d(%s)",
-                                    {st->index, frame.F->pkt_dts, frame.F->pts, frame.F->flags, Integer(frame.F->pict_type),
-                                     FFUtils::PictureTypeText(frame.F->pict_type)}));
+                                    {st->index, frame.F->pkt_dts, frame.F->pts, frame.F->flags,
+                                     Integer(frame.F->pict_type), FFUtils::PictureTypeText(frame.F->pict_type)}));
       if (FDeinterlace) {
         const bool fed = FeedDeinterlacer(st, frame.F);
         if (fed) {
@@ -447,7 +454,8 @@ bool TFFDecoder::DecodeNextKeyFrame(Integer AStreamIndex) {
 bool TFFDecoder::DecodePreviousKeyFrame(Integer AStreamIndex) {
   if (!ChooseVideoStream(AStreamIndex)) return false;
   Int64 reference = FPicture.PTS != NoPts ? FPicture.PTS : FLastPTS != NoPts ? FLastPTS : 0;
-  if (reference == 0 && FPicture.PTS == NoPts && FLastPTS == NoPts && FFileHandle->duration != NoPts) reference = FFileHandle->duration;
+  if (reference == 0 && FPicture.PTS == NoPts && FLastPTS == NoPts && FFileHandle->duration != NoPts)
+    reference = FFileHandle->duration;
   const Int64 duration = FrameDuration();
   for (Int64 k = 1;; ++k) {
     if (!Seek(reference - k * duration, TSeekFlags{sfBackward})) break;
@@ -516,8 +524,8 @@ bool TFFDecoder::ConvertAudio(AVFrame* AFrame) {
       FFAPI::av_channel_layout_default(&inLayout, ci);
     else
       FFAPI::av_channel_layout_copy(&inLayout, &AFrame->ch_layout);
-    const int ret = FFAPI::swr_alloc_set_opts2(&FAudioResampler, &outLayout, outFmt, FDesireAudioSampleRate, &inLayout, inFmt, ri, 0,
-                                               nullptr);
+    const int ret = FFAPI::swr_alloc_set_opts2(&FAudioResampler, &outLayout, outFmt, FDesireAudioSampleRate, &inLayout,
+                                               inFmt, ri, 0, nullptr);
     FFAPI::av_channel_layout_uninit(&inLayout);
     FFAPI::av_channel_layout_uninit(&outLayout);
     if (ret < 0 || FFAPI::swr_init(FAudioResampler) < 0) {
@@ -527,11 +535,14 @@ bool TFFDecoder::ConvertAudio(AVFrame* AFrame) {
       return false;
     }
     if (ci != FDesireAudioChannels || ri != FDesireAudioSampleRate)
-      FFLog::FFLogger()->Log(this, llInfo, Format(u"need resample %d channels @ %d Hz to %d channels @ %d Hz",
-                                                  {ci, ri, FDesireAudioChannels, FDesireAudioSampleRate}));
+      FFLog::FFLogger()->Log(this, llInfo,
+                             Format(u"need resample %d channels @ %d Hz to %d channels @ %d Hz",
+                                    {ci, ri, FDesireAudioChannels, FDesireAudioSampleRate}));
     else if (inFmt != outFmt)
-      FFLog::FFLogger()->Log(this, llInfo, Format(u"need convert %s sample format to %s sample format",
-                                                  {FramesU(FFAPI::av_get_sample_fmt_name(inFmt)), FramesU(FFAPI::av_get_sample_fmt_name(outFmt))}));
+      FFLog::FFLogger()->Log(
+          this, llInfo,
+          Format(u"need convert %s sample format to %s sample format",
+                 {FramesU(FFAPI::av_get_sample_fmt_name(inFmt)), FramesU(FFAPI::av_get_sample_fmt_name(outFmt))}));
   }
   const int room = FFAPI::swr_get_out_samples(FAudioResampler, AFrame->nb_samples);
   const Int64 bytes = Int64(room) * bo * FDesireAudioChannels;
@@ -541,7 +552,8 @@ bool TFFDecoder::ConvertAudio(AVFrame* AFrame) {
   }
   FResampledAudioBuffer.resize(static_cast<size_t>(FWaveInfo.Size + bytes));
   uint8_t* out = FResampledAudioBuffer.data() + FWaveInfo.Size;
-  const int done = FFAPI::swr_convert(FAudioResampler, &out, room, const_cast<const uint8_t**>(AFrame->extended_data), AFrame->nb_samples);
+  const int done = FFAPI::swr_convert(FAudioResampler, &out, room, const_cast<const uint8_t**>(AFrame->extended_data),
+                                      AFrame->nb_samples);
   if (done < 0) {
     Report(llError, u"av_audio_convert() failed");
     return false;
@@ -574,8 +586,9 @@ bool TFFDecoder::DecodeAudio(Integer AStreamIndex) {
         dts = pkt.P->dts;
         pts = pkt.P->pts;
         FFAPI::avcodec_send_packet(FAudioCodec, pkt.P);
-        FFLog::FFLogger()->Log(this, llDebug, Format(u"pkt.st_idx=%d, dts=%d, pts=%d, flags=%d, samples data size=%d",
-                                                     {st->index, pkt.P->dts, pkt.P->pts, pkt.P->flags, pkt.P->size}));
+        FFLog::FFLogger()->Log(this, llDebug,
+                               Format(u"pkt.st_idx=%d, dts=%d, pts=%d, flags=%d, samples data size=%d",
+                                      {st->index, pkt.P->dts, pkt.P->pts, pkt.P->flags, pkt.P->size}));
         FFAPI::av_packet_unref(pkt.P);
       }
     }

@@ -48,7 +48,9 @@ std::vector<TOptionLine> SplitOptionLines(const String& AText) {
 }
 
 namespace {
-void AppendLine(String& AExtOptions, const TOptionLine& ALine) { AExtOptions += ALine.Name + u"=" + ALine.Value + u"\n"; }
+void AppendLine(String& AExtOptions, const TOptionLine& ALine) {
+  AExtOptions += ALine.Name + u"=" + ALine.Value + u"\n";
+}
 bool Same(const String& A, const char16_t* B) { return SameText(A, B); }
 }  // namespace
 
@@ -70,9 +72,12 @@ TOutputOptions OutputOptionsFromText(const String& AText) {
     bool TOutputOptions::*Field;
   };
   static const TSwitch switches[] = {
-      {u"AudioHook", &TOutputOptions::AudioHook},           {u"VideoInputHook", &TOutputOptions::VideoInputHook},
-      {u"VideoOutputHook", &TOutputOptions::VideoOutputHook}, {u"FrameInputHook", &TOutputOptions::FrameInputHook},
-      {u"FrameOutputHook", &TOutputOptions::FrameOutputHook}, {u"Join", &TOutputOptions::Join},
+      {u"AudioHook", &TOutputOptions::AudioHook},
+      {u"VideoInputHook", &TOutputOptions::VideoInputHook},
+      {u"VideoOutputHook", &TOutputOptions::VideoOutputHook},
+      {u"FrameInputHook", &TOutputOptions::FrameInputHook},
+      {u"FrameOutputHook", &TOutputOptions::FrameOutputHook},
+      {u"Join", &TOutputOptions::Join},
   };
   for (const TOptionLine& line : SplitOptionLines(AText)) {
     bool taken = false;
@@ -104,8 +109,9 @@ String ListValue(const std::vector<TOptionLine>& AList, const String& AName) {
 std::vector<TOptionLine> CollectOutputDefaults(const TOutputOptions& AOptions) {
   std::vector<TOptionLine> list;
   const std::pair<const char16_t*, const String*> fields[] = {
-      {u"def_acodec", &AOptions.AudioCodec}, {u"def_vcodec", &AOptions.VideoCodec}, {u"def_scodec", &AOptions.SubtitleCodec},
-      {u"def_dcodec", &AOptions.DataCodec},  {u"def_fpre", &AOptions.FilePreset},   {u"def_s", &AOptions.FrameSize},
+      {u"def_acodec", &AOptions.AudioCodec},    {u"def_vcodec", &AOptions.VideoCodec},
+      {u"def_scodec", &AOptions.SubtitleCodec}, {u"def_dcodec", &AOptions.DataCodec},
+      {u"def_fpre", &AOptions.FilePreset},      {u"def_s", &AOptions.FrameSize},
       {u"def_vf", &AOptions.VideoFilters},
   };
   for (const auto& f : fields)
@@ -114,7 +120,9 @@ std::vector<TOptionLine> CollectOutputDefaults(const TOutputOptions& AOptions) {
     String name = LowerCase(line.Name);
     if (line.Value.empty()) continue;
     if (name == u"vfilters") name = u"vf";
-    if (name != u"acodec" && name != u"vcodec" && name != u"scodec" && name != u"dcodec" && name != u"s" && name != u"vf") continue;
+    if (name != u"acodec" && name != u"vcodec" && name != u"scodec" && name != u"dcodec" && name != u"s" &&
+        name != u"vf")
+      continue;
     const String def = u"def_" + name;
     bool known = false;
     for (const TOptionLine& e : list)

@@ -253,10 +253,11 @@ TOutputOptions TFFmpeg::OutputOptions(Integer AFileIndex) const {
 void TFFmpeg::ApplyExtOptions(const String& AText, bool AInput) {
   for (const FFEncode::TOptionLine& line : FFEncode::SplitOptionLines(AText)) {
     const String name = LowerCase(line.Name);
-    if (name == u"newvideo" || name == u"newaudio" || name == u"newsubtitle" || name == u"newdata" || name == u"vfilters" ||
-        name == u"vf")
+    if (name == u"newvideo" || name == u"newaudio" || name == u"newsubtitle" || name == u"newdata" ||
+        name == u"vfilters" || name == u"vf")
       continue;
-    if (!AInput && (name == u"acodec" || name == u"vcodec" || name == u"scodec" || name == u"dcodec" || name == u"s")) continue;
+    if (!AInput && (name == u"acodec" || name == u"vcodec" || name == u"scodec" || name == u"dcodec" || name == u"s"))
+      continue;
     SetExtOption(name, line.Value);
   }
 }
@@ -296,7 +297,8 @@ void TFFmpeg::Generic(const char16_t* AName, Integer AValue) {
 void TFFmpeg::ApplyStreamInfo(const TStreamInfo& AInfo) {
   if (AInfo.TimeStamp >= 0) {
     const Double local = AInfo.TimeStamp == 0 ? static_cast<Double>(Now()) : AInfo.TimeStamp;
-    Frecording_timestamp = static_cast<Int64>(std::llround((local - 25569.0 - MyUtils::LocalTimeZoneOffset()) * 86400.0));
+    Frecording_timestamp =
+        static_cast<Int64>(std::llround((local - 25569.0 - MyUtils::LocalTimeZoneOffset()) * 86400.0));
   }
   if (AInfo.Year > 0) SetExtOption(u"metadata", u"year=" + Dec(AInfo.Year));
   if (AInfo.Track > 0) SetExtOption(u"metadata", u"track=" + Dec(AInfo.Track));
@@ -440,7 +442,8 @@ TCustomEncoder::TCustomEncoder(TComponent* AOwner) : TFFBaseComponent(AOwner) {
 
 TCustomEncoder::~TCustomEncoder() {
   // Taken and given back: a relay under way ends first.
-  for (TCriticalSection* lock : {FAudioHookLock, FPreviewLock, FProgressLock, FTerminateLock, FVideoHookLock, FFrameHookLock})
+  for (TCriticalSection* lock :
+       {FAudioHookLock, FPreviewLock, FProgressLock, FTerminateLock, FVideoHookLock, FFrameHookLock})
     std::lock_guard{*lock};
   {
     std::lock_guard hold(*FTerminateLock);
@@ -543,7 +546,8 @@ Integer TCustomEncoder::AddTask(TStream* AStream, const String& APrivateData, co
   return AddTask(StreamProtocol::StreamName(AStream, APrivateData), AOptions);
 }
 
-bool TCustomEncoder::SetOutputStream(Integer ATaskIndex, TStream* AStream, const String& APrivateData, const TOutputOptions* AOptions) {
+bool TCustomEncoder::SetOutputStream(Integer ATaskIndex, TStream* AStream, const String& APrivateData,
+                                     const TOutputOptions* AOptions) {
   CheckNotWorking(u"SetOutputFile");
   TStreamEntry entry(AStream);
   return SetOutputFile(ATaskIndex, StreamProtocol::StreamName(AStream, APrivateData), AOptions);
@@ -804,8 +808,9 @@ void TCustomEncoder::DeliverTerminate(const TTerminateInfo& AInfo, bool AInMainT
 
 // ---- relays
 
-void TCustomEncoder::RelayProgress(TObject* Sender, Integer AFileIndex, Integer AFrameNumber, Integer AFPS, Single AQuality,
-                                   Single ABitRate, Int64 ACurrentSize, Int64 ACurrentDuration, Int64 ATotalDuration) {
+void TCustomEncoder::RelayProgress(TObject* Sender, Integer AFileIndex, Integer AFrameNumber, Integer AFPS,
+                                   Single AQuality, Single ABitRate, Int64 ACurrentSize, Int64 ACurrentDuration,
+                                   Int64 ATotalDuration) {
   if (!Assigned(OnProgress)) return;
   {
     std::lock_guard hold(*FProgressLock);
@@ -858,16 +863,16 @@ void TCustomEncoder::RelayBeforeFindStreamInfo(TObject* Sender, void* AFormatCon
     OnBeforeFindStreamInfo(Sender, AFormatContext);
 }
 
-void TCustomEncoder::RelayAudioHook(TObject* Sender, Int64 APTS, void* ASample, Integer ASize, Integer ASampleRate, Integer AChannels,
-                                    Integer ASampleFormat) {
+void TCustomEncoder::RelayAudioHook(TObject* Sender, Int64 APTS, void* ASample, Integer ASize, Integer ASampleRate,
+                                    Integer AChannels, Integer ASampleFormat) {
   if (!Assigned(OnAudioHook)) return;
   std::lock_guard hold(*FAudioHookLock);
-  OnAudioHook(this, GetTaskIndex(static_cast<TCustomFFmpeg*>(Sender)), APTS, static_cast<unsigned char*>(ASample), ASize, ASampleRate,
-              AChannels, ASampleFormat);
+  OnAudioHook(this, GetTaskIndex(static_cast<TCustomFFmpeg*>(Sender)), APTS, static_cast<unsigned char*>(ASample),
+              ASize, ASampleRate, AChannels, ASampleFormat);
 }
 
-void TCustomEncoder::RelayVideoHook(TObject* Sender, const TVideoHookEvent& AHandler, TObject* ABitmap, Integer AFrameNumber, Int64 APTS,
-                                    bool& AUpdate, bool& AStopHook) {
+void TCustomEncoder::RelayVideoHook(TObject* Sender, const TVideoHookEvent& AHandler, TObject* ABitmap,
+                                    Integer AFrameNumber, Int64 APTS, bool& AUpdate, bool& AStopHook) {
   if (!Assigned(AHandler)) return;
   {
     std::lock_guard hold(*FVideoHookLock);
@@ -882,7 +887,9 @@ void TCustomEncoder::RelayVideoHook(TObject* Sender, const TVideoHookEvent& AHan
     if (auto* bitmap = dynamic_cast<TBitmap*>(ABitmap)) canvas = bitmap->Canvas();
     if (canvas) canvas->Lock();
     {
-      auto unlock = ScopeExit([&] { if (canvas) canvas->Unlock(); });
+      auto unlock = ScopeExit([&] {
+        if (canvas) canvas->Unlock();
+      });
       AHandler(this, &FVideoHookInfo);
     }
     AUpdate = FVideoHookInfo.Update;
@@ -890,18 +897,19 @@ void TCustomEncoder::RelayVideoHook(TObject* Sender, const TVideoHookEvent& AHan
   }
 }
 
-void TCustomEncoder::RelayInputVideoHook(TObject* Sender, TObject* ABitmap, Integer AFrameNumber, Int64 APTS, bool& AUpdate,
-                                         bool& AStopHook) {
+void TCustomEncoder::RelayInputVideoHook(TObject* Sender, TObject* ABitmap, Integer AFrameNumber, Int64 APTS,
+                                         bool& AUpdate, bool& AStopHook) {
   RelayVideoHook(Sender, OnVideoInputHook, ABitmap, AFrameNumber, APTS, AUpdate, AStopHook);
 }
 
-void TCustomEncoder::RelayOutputVideoHook(TObject* Sender, TObject* ABitmap, Integer AFrameNumber, Int64 APTS, bool& AUpdate,
-                                          bool& AStopHook) {
+void TCustomEncoder::RelayOutputVideoHook(TObject* Sender, TObject* ABitmap, Integer AFrameNumber, Int64 APTS,
+                                          bool& AUpdate, bool& AStopHook) {
   RelayVideoHook(Sender, OnVideoOutputHook, ABitmap, AFrameNumber, APTS, AUpdate, AStopHook);
 }
 
-void TCustomEncoder::RelayFrameHook(TObject* Sender, const TFrameHookEvent& AHandler, TAVPicture* APicture, Integer APixFmt,
-                                    Integer AFrameNumber, Integer AWidth, Integer AHeight, Int64 APTS) {
+void TCustomEncoder::RelayFrameHook(TObject* Sender, const TFrameHookEvent& AHandler, TAVPicture* APicture,
+                                    Integer APixFmt, Integer AFrameNumber, Integer AWidth, Integer AHeight,
+                                    Int64 APTS) {
   if (!Assigned(AHandler)) return;
   {
     std::lock_guard hold(*FFrameHookLock);
@@ -916,13 +924,13 @@ void TCustomEncoder::RelayFrameHook(TObject* Sender, const TFrameHookEvent& AHan
   }
 }
 
-void TCustomEncoder::RelayInputFrameHook(TObject* Sender, TAVPicture* APicture, Integer APixFmt, Integer AFrameNumber, Integer AWidth,
-                                         Integer AHeight, Int64 APTS) {
+void TCustomEncoder::RelayInputFrameHook(TObject* Sender, TAVPicture* APicture, Integer APixFmt, Integer AFrameNumber,
+                                         Integer AWidth, Integer AHeight, Int64 APTS) {
   RelayFrameHook(Sender, OnFrameInputHook, APicture, APixFmt, AFrameNumber, AWidth, AHeight, APTS);
 }
 
-void TCustomEncoder::RelayOutputFrameHook(TObject* Sender, TAVPicture* APicture, Integer APixFmt, Integer AFrameNumber, Integer AWidth,
-                                          Integer AHeight, Int64 APTS) {
+void TCustomEncoder::RelayOutputFrameHook(TObject* Sender, TAVPicture* APicture, Integer APixFmt, Integer AFrameNumber,
+                                          Integer AWidth, Integer AHeight, Int64 APTS) {
   RelayFrameHook(Sender, OnFrameOutputHook, APicture, APixFmt, AFrameNumber, AWidth, AHeight, APTS);
 }
 

@@ -80,7 +80,8 @@ class TCustomEncoder : public TFFBaseComponent {
   bool SetOutputFile(Integer ATaskIndex, const String& AFileName, const TOutputOptions* AOptions = nullptr);
   bool SetOutputFile(Integer ATaskIndex, const String& AFileName, const String& AExtOptions);
   // An output into the caller's stream, which must outlive the task.
-  bool SetOutputStream(Integer ATaskIndex, TStream* AStream, const String& APrivateData, const TOutputOptions* AOptions = nullptr);
+  bool SetOutputStream(Integer ATaskIndex, TStream* AStream, const String& APrivateData,
+                       const TOutputOptions* AOptions = nullptr);
   void ClearTasks();
   void Exchange(Integer ATaskIndex1, Integer ATaskIndex2);
   void RemoveTask(Integer ATaskIndex);
@@ -137,15 +138,17 @@ class TCustomEncoder : public TFFBaseComponent {
   // "Cannot %s while working." with the operation's name.
   void CheckNotWorking(const char16_t* AName) const;
 
-  virtual void RelayInputVideoHook(TObject* Sender, TObject* ABitmap, Integer AFrameNumber, Int64 APTS, bool& AUpdate, bool& AStopHook);
-  virtual void RelayOutputVideoHook(TObject* Sender, TObject* ABitmap, Integer AFrameNumber, Int64 APTS, bool& AUpdate, bool& AStopHook);
-  virtual void RelayInputFrameHook(TObject* Sender, TAVPicture* APicture, Integer APixFmt, Integer AFrameNumber, Integer AWidth,
-                                   Integer AHeight, Int64 APTS);
-  virtual void RelayOutputFrameHook(TObject* Sender, TAVPicture* APicture, Integer APixFmt, Integer AFrameNumber, Integer AWidth,
-                                    Integer AHeight, Int64 APTS);
+  virtual void RelayInputVideoHook(TObject* Sender, TObject* ABitmap, Integer AFrameNumber, Int64 APTS, bool& AUpdate,
+                                   bool& AStopHook);
+  virtual void RelayOutputVideoHook(TObject* Sender, TObject* ABitmap, Integer AFrameNumber, Int64 APTS, bool& AUpdate,
+                                    bool& AStopHook);
+  virtual void RelayInputFrameHook(TObject* Sender, TAVPicture* APicture, Integer APixFmt, Integer AFrameNumber,
+                                   Integer AWidth, Integer AHeight, Int64 APTS);
+  virtual void RelayOutputFrameHook(TObject* Sender, TAVPicture* APicture, Integer APixFmt, Integer AFrameNumber,
+                                    Integer AWidth, Integer AHeight, Int64 APTS);
   virtual void RelayPreviewBitmap(TObject* Sender, TObject* ABitmap, Integer AFrameNumber, Int64 APTS);
-  virtual void RelayProgress(TObject* Sender, Integer AFileIndex, Integer AFrameNumber, Integer AFPS, Single AQuality, Single ABitRate,
-                             Int64 ACurrentSize, Int64 ACurrentDuration, Int64 ATotalDuration);
+  virtual void RelayProgress(TObject* Sender, Integer AFileIndex, Integer AFrameNumber, Integer AFPS, Single AQuality,
+                             Single ABitRate, Int64 ACurrentSize, Int64 ACurrentDuration, Int64 ATotalDuration);
   virtual void RelayTerminate(TObject* Sender);
   void RelayAudioHook(TObject* Sender, Int64 APTS, void* ASample, Integer ASize, Integer ASampleRate, Integer AChannels,
                       Integer ASampleFormat);
@@ -162,10 +165,10 @@ class TCustomEncoder : public TFFBaseComponent {
   void SendTerminate(const TTerminateInfo& AInfo, bool AThreaded);
   void DeliverTerminate(const TTerminateInfo& AInfo, bool AInMainThread);
   void DeliverPreview(const TPreviewInfo& AInfo);
-  void RelayVideoHook(TObject* Sender, const TVideoHookEvent& AHandler, TObject* ABitmap, Integer AFrameNumber, Int64 APTS,
-                      bool& AUpdate, bool& AStopHook);
-  void RelayFrameHook(TObject* Sender, const TFrameHookEvent& AHandler, TAVPicture* APicture, Integer APixFmt, Integer AFrameNumber,
-                      Integer AWidth, Integer AHeight, Int64 APTS);
+  void RelayVideoHook(TObject* Sender, const TVideoHookEvent& AHandler, TObject* ABitmap, Integer AFrameNumber,
+                      Int64 APTS, bool& AUpdate, bool& AStopHook);
+  void RelayFrameHook(TObject* Sender, const TFrameHookEvent& AHandler, TAVPicture* APicture, Integer APixFmt,
+                      Integer AFrameNumber, Integer AWidth, Integer AHeight, Int64 APTS);
   void ApplyPostHooks();
 
   std::vector<std::unique_ptr<TFFmpeg>> FTasks;

@@ -16,7 +16,9 @@ namespace FFHelpers {
 inline AnsiString A(const String& AText) { return StringToAnsi(AText); }
 // from the libraries' UTF-8 texts; none stands for the empty text
 inline String U(const char* AText) { return AText ? UTF8ToString(AText) : String(); }
-inline void Log(TObject* ASender, TLogLevel ALevel, const String& AText) { FFLog::FFLogger()->Log(ASender, ALevel, AText); }
+inline void Log(TObject* ASender, TLogLevel ALevel, const String& AText) {
+  FFLog::FFLogger()->Log(ASender, ALevel, AText);
+}
 inline constexpr Int64 NoPts = AV_NOPTS_VALUE;
 
 }  // namespace FFHelpers

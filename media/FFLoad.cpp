@@ -37,11 +37,11 @@ namespace {
 using TFixupProc = void (*)(const String& ALibName, HMODULE AHandle);
 using TUnfixProc = void (*)();
 
-#define QV_BIND_ENTRY(name)                                                     \
-  {                                                                             \
-    void* entry = nullptr;                                                      \
-    MyUtils::BindFunctions(ALibName, AHandle, #name, false, entry);             \
-    FFAPI::name = reinterpret_cast<decltype(FFAPI::name)>(entry);               \
+#define QV_BIND_ENTRY(name)                                         \
+  {                                                                 \
+    void* entry = nullptr;                                          \
+    MyUtils::BindFunctions(ALibName, AHandle, #name, false, entry); \
+    FFAPI::name = reinterpret_cast<decltype(FFAPI::name)>(entry);   \
   }
 #define QV_UNBIND_ENTRY(name) FFAPI::name = nullptr;
 
@@ -186,7 +186,8 @@ bool TFFLoader::Load(TLibrary ALibrary) {
   if (status.Handle == 0) {
     const String name = GetLibraryName(ALibrary);
     String folder = ExtractFilePath(name);
-    if (folder.empty() && !st.LibraryPath.empty() && !item.SysLib) folder = IncludeTrailingPathDelimiter(st.LibraryPath);
+    if (folder.empty() && !st.LibraryPath.empty() && !item.SysLib)
+      folder = IncludeTrailingPathDelimiter(st.LibraryPath);
     const String file = ExtractFileName(name);
     Integer error = 0;
     const HMODULE handle = MyUtils::LoadLibraryFromFolder(folder, file, error);
@@ -347,7 +348,8 @@ int LockManagerCallback(void** Slot, int Op) {
       if (!entry->Mutex) {
         LogLock(llError, u"[lock manager] error, mutex not available.");
       } else if (entry->Mutex->WaitFor(INFINITE) == wrError) {
-        LogLock(llError, Format(u"[lock manager] error, could not wait on mutex [%d]: %s.", {entry->Id, SysErrorMessage(GetLastError())}));
+        LogLock(llError, Format(u"[lock manager] error, could not wait on mutex [%d]: %s.",
+                                {entry->Id, SysErrorMessage(GetLastError())}));
       } else {
         LogLock(llDebug, Format(u"[lock manager] mutex [%d] obtained.", {entry->Id}));
         ok = true;
@@ -360,7 +362,8 @@ int LockManagerCallback(void** Slot, int Op) {
         LogLock(llDebug, Format(u"[lock manager] mutex [%d] release.", {entry->Id}));
         ok = true;
       } else {
-        LogLock(llError, Format(u"[lock manager] error, could not release mutex [%d]: %s.", {entry->Id, SysErrorMessage(1)}));
+        LogLock(llError,
+                Format(u"[lock manager] error, could not release mutex [%d]: %s.", {entry->Id, SysErrorMessage(1)}));
       }
       break;
     case 3:
@@ -375,7 +378,8 @@ int LockManagerCallback(void** Slot, int Op) {
       FreeLockEntry(entry);
       break;
     default:
-      LogLock(llError, Format(u"[lock manager] error, invalid mutex operation %d.", {static_cast<Integer>(static_cast<signed char>(Op))}));
+      LogLock(llError, Format(u"[lock manager] error, invalid mutex operation %d.",
+                              {static_cast<Integer>(static_cast<signed char>(Op))}));
       break;
   }
   return ok ? 0 : -1;
@@ -426,8 +430,10 @@ void Finalize() {
 }
 
 void RegisterUnits() {
-  RegisterUnit(u"FFLog", [] { FFLog::Initialize(); }, [] { FFLog::Finalize(); });
-  RegisterUnit(u"FFLoad", [] { Initialize(); }, [] { Finalize(); });
+  RegisterUnit(
+      u"FFLog", [] { FFLog::Initialize(); }, [] { FFLog::Finalize(); });
+  RegisterUnit(
+      u"FFLoad", [] { Initialize(); }, [] { Finalize(); });
 }
 
 void Reinitialize() {

@@ -15,7 +15,8 @@ class TCriticalSection;
 enum TLibrary { avCodec, avDevice, avFilter, avFormat, avUtil, swScale, swResample, myUtil };
 using TLibraries = TSet<TLibrary>;
 
-inline const TLibraries AllLibraries = TLibraries{avCodec, avDevice, avFilter, avFormat, avUtil, swScale, swResample, myUtil};
+inline const TLibraries AllLibraries =
+    TLibraries{avCodec, avDevice, avFilter, avFormat, avUtil, swScale, swResample, myUtil};
 
 class TFFLoader : public TObject {
   QV_CLASS(TFFLoader, TObject)

@@ -16,7 +16,8 @@ QV_CLASS_IMPL(TFFLogger, TFFBaseComponent)
 
 namespace {
 
-const char16_t* const LevelTexts[] = {u"quiet", u"panic", u"fatal", u"error", u"warning", u"info", u"verbose", u"debug"};
+const char16_t* const LevelTexts[] = {u"quiet",   u"panic", u"fatal",   u"error",
+                                      u"warning", u"info",  u"verbose", u"debug"};
 
 struct TLogItem {
   Cardinal ThreadID;

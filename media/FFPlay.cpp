@@ -19,7 +19,6 @@ namespace {
 // SDL has one surface and one audio device per process.
 std::atomic<TCustomPlayer*> gActivePlayer{nullptr};
 
-
 const char16_t* const RepeatTypeNames[] = {u"rtNone", u"rtStop", u"rtLoop", u"rtPause", u"rtRewind"};
 const char16_t* const AudioDriverNames[] = {u"adDefault", u"adDirectSound", u"adWaveOut"};
 const char16_t* const VideoDriverNames[] = {u"vdDefault", u"vdDirectDraw", u"vdGDI"};
@@ -258,11 +257,11 @@ bool TCustomPlayer::OpenMarked(const String& AFileName, HWND AScreenHandle, bool
     return false;
   }
   if (!ok) {
-    p.Report(llError,
-             Format(u"Could not initialize SDL with ScreenHandle(%u): %s",
-                    {static_cast<Cardinal>(reinterpret_cast<uintptr_t>(AScreenHandle)),
-                     UTF8ToString(p.SDL.SDL_GetError())}),
-             true);
+    p.Report(
+        llError,
+        Format(u"Could not initialize SDL with ScreenHandle(%u): %s",
+               {static_cast<Cardinal>(reinterpret_cast<uintptr_t>(AScreenHandle)), UTF8ToString(p.SDL.SDL_GetError())}),
+        true);
     return false;
   }
   gActivePlayer = this;
@@ -432,8 +431,8 @@ void TCustomPlayer::SeekDelta(const TSeekFlags& ASeekFlags, bool AWaitForSeekEnd
       asked = FFPlay::StreamSeek(is, pos, static_cast<Int64>(delta), flags);
     } else {
       const Double clock = is->video_st ? FFPlay::GetVideoClock(is) : FFPlay::GetMasterClock(is);
-      asked = FFPlay::StreamSeek(is, std::llround((clock + ADelta) * 1000000.0), std::llround(ADelta * 1000000.0),
-                                 flags);
+      asked =
+          FFPlay::StreamSeek(is, std::llround((clock + ADelta) * 1000000.0), std::llround(ADelta * 1000000.0), flags);
     }
     if (!asked) return;
     video = is->video_st != nullptr;

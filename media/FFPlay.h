@@ -33,8 +33,8 @@ namespace FFPlay {
 using TVideoHookEvent = TClosure<void(TObject* Sender, TBitmap* ABitmap, Int64 APTS, bool& AUpdate)>;
 using TFrameHookEvent =
     TClosure<void(TObject* Sender, TAVPicture* APicture, Integer APixFmt, Integer AWidth, Integer AHeight, Int64 APTS)>;
-using TAudioHookEvent = TClosure<void(TObject* Sender, Int64 APTS, Byte* ASample, Integer ASize, Integer ASampleRate,
-                                      Integer AChannels)>;
+using TAudioHookEvent =
+    TClosure<void(TObject* Sender, Int64 APTS, Byte* ASample, Integer ASize, Integer ASampleRate, Integer AChannels)>;
 }  // namespace FFPlay
 
 // The unset time stamp of StartTime and PlayTime.

@@ -22,7 +22,8 @@ bool MakeConverter(TVideoState* is, const AVFrame* frame) {
   AVChannelLayout out{};
   FFAPI::av_channel_layout_default(&out, is->audio_channels);
   SwrContext* swr = nullptr;
-  int ret = FFAPI::swr_alloc_set_opts2(&swr, &out, AV_SAMPLE_FMT_S16, is->audio_rate, const_cast<AVChannelLayout*>(&frame->ch_layout),
+  int ret = FFAPI::swr_alloc_set_opts2(&swr, &out, AV_SAMPLE_FMT_S16, is->audio_rate,
+                                       const_cast<AVChannelLayout*>(&frame->ch_layout),
                                        static_cast<AVSampleFormat>(frame->format), frame->sample_rate, 0, nullptr);
   if (ret >= 0) ret = FFAPI::swr_init(swr);
   FFAPI::av_channel_layout_uninit(&out);
@@ -177,8 +178,7 @@ void SDLCALL AudioCallback(void* opaque, Uint8* stream, int len) {
           }
         }
         if (is->show_mode != 0) UpdateSampleDisplay(is, reinterpret_cast<int16_t*>(is->audio_buf.load()), size);
-        if ((is->av_sync_type == AV_SYNC_VIDEO_MASTER && is->video_st) ||
-            is->av_sync_type == AV_SYNC_EXTERNAL_CLOCK)
+        if ((is->av_sync_type == AV_SYNC_VIDEO_MASTER && is->video_st) || is->av_sync_type == AV_SYNC_EXTERNAL_CLOCK)
           size = SynchronizeAudio(is, reinterpret_cast<int16_t*>(is->audio_buf.load()), size, pts);
       }
       is->audio_buf_size = size;

@@ -38,9 +38,7 @@ void FreeFlushPacket(AVPacket*& pkt) {
   FFAPI::av_packet_free(&pkt);
 }
 
-bool IsFlushPacket(const AVPacket* pkt, const AVPacket* flush_pkt) {
-  return flush_pkt && pkt->data == flush_pkt->data;
-}
+bool IsFlushPacket(const AVPacket* pkt, const AVPacket* flush_pkt) { return flush_pkt && pkt->data == flush_pkt->data; }
 
 void PacketQueueInit(const TSDLEntries& sdl, TPacketQueue& q) {
   q.first_pkt = q.last_pkt = nullptr;
@@ -170,12 +168,9 @@ Double GetExternalClock(TVideoState* is) {
 
 Double GetMasterClock(TVideoState* is) {
   switch (is->av_sync_type) {
-    case AV_SYNC_VIDEO_MASTER:
-      return is->video_st ? GetVideoClock(is) : GetAudioClock(is);
-    case AV_SYNC_AUDIO_MASTER:
-      return is->audio_st ? GetAudioClock(is) : GetVideoClock(is);
-    default:
-      return GetExternalClock(is);
+    case AV_SYNC_VIDEO_MASTER: return is->video_st ? GetVideoClock(is) : GetAudioClock(is);
+    case AV_SYNC_AUDIO_MASTER: return is->audio_st ? GetAudioClock(is) : GetVideoClock(is);
+    default: return GetExternalClock(is);
   }
 }
 

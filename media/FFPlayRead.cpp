@@ -142,8 +142,7 @@ int OpenInput(TVideoState* is) {
     ic->pb->eof_reached = 0;
     ic->pb->error = 0;
   }
-  if (player->seek_by_bytes() < 0)
-    player->Setseek_by_bytes((ic->iformat->flags & AVFMT_TS_DISCONT) ? 1 : 0);
+  if (player->seek_by_bytes() < 0) player->Setseek_by_bytes((ic->iformat->flags & AVFMT_TS_DISCONT) ? 1 : 0);
   is->IsImage2 = std::strcmp(ic->iformat->name, "image2") == 0;
   is->IsDevice = std::strcmp(ic->iformat->name, "vfwcap") == 0 || std::strcmp(ic->iformat->name, "vfwcapture") == 0;
   is->StartTime = ic->start_time != AV_NOPTS_VALUE ? ic->start_time : 0;
@@ -157,8 +156,7 @@ int OpenInput(TVideoState* is) {
       ret = FFAPI::avformat_seek_file(ic, -1, INT64_MIN, target, INT64_MAX, 0);
     else
       ret = FFAPI::av_seek_frame(ic, -1, target, AVSEEK_FLAG_BACKWARD);
-    if (ret < 0)
-      Report(is, Format(u"%s: could not seek to position %0.3f", {is->filename, target / 1000000.0}), false);
+    if (ret < 0) Report(is, Format(u"%s: could not seek to position %0.3f", {is->filename, target / 1000000.0}), false);
   }
   return 0;
 }
@@ -542,7 +540,8 @@ int StreamComponentOpen(TVideoState* is, Integer stream_index) {
   switch (dec->codec_type) {
     case AVMEDIA_TYPE_AUDIO:
       is->audio_st = st;
-      is->AudioDuration = st->duration != AV_NOPTS_VALUE ? FFAPI::av_rescale_q(st->duration, st->time_base, AV_TIME_BASE_Q) : -1;
+      is->AudioDuration =
+          st->duration != AV_NOPTS_VALUE ? FFAPI::av_rescale_q(st->duration, st->time_base, AV_TIME_BASE_Q) : -1;
       is->audio_buf_size = 0;
       is->audio_buf_index = 0;
       is->audio_diff_avg_coef = std::exp(std::log(0.01) / AudioDiffAvgNB);
@@ -569,8 +568,7 @@ int StreamComponentOpen(TVideoState* is, Integer stream_index) {
       is->subtitle_stream = stream_index;
       is->subtitle_tid = p.SDL.SDL_CreateThread(SubtitleThread, is);
       break;
-    default:
-      break;
+    default: break;
   }
   return 0;
 }
@@ -596,8 +594,7 @@ void StreamComponentClose(TVideoState* is, Integer stream_index) {
       EndDecoderThread(is, is->subtitleq, is->subpq_mutex, is->subpq_cond, is->subtitle_tid,
                        &is->subtitle_stream_changed);
       break;
-    default:
-      break;
+    default: break;
   }
   st->discard = AVDISCARD_ALL;
   switch (type) {
@@ -617,8 +614,7 @@ void StreamComponentClose(TVideoState* is, Integer stream_index) {
       is->subtitle_st = nullptr;
       is->subtitle_stream = -1;
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -634,7 +630,8 @@ bool StreamSwitch(TVideoState* is, Integer codec_type, Integer index) {
     return false;
   };
   if (current < lowest) return fail(u"the current stream is not valid.");
-  if (index < lowest || index >= static_cast<Integer>(is->ic->nb_streams)) return fail(u"the stream index is not valid.");
+  if (index < lowest || index >= static_cast<Integer>(is->ic->nb_streams))
+    return fail(u"the stream index is not valid.");
   if (index == current) return true;
   if (index == -1) {
     StreamComponentClose(is, current);

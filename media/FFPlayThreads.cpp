@@ -30,7 +30,6 @@ QV_CLASS_IMPL(TEventThread, TThread)
 
 namespace {
 
-
 // SDL 1.2 keeps some of what it allocates past SDL_Quit (a mutex per
 // init/quit cycle, the X11 graphics context of its window) and is unloaded
 // before leaks are reported, so no suppression can name it: what SDL
@@ -253,9 +252,7 @@ void TPlayerPrivate::EventLoop() {
     if (!got || QuitRequested) event.type = FF_QUIT_EVENT;
     switch (event.type) {
       case SDL_QUIT:
-      case FF_QUIT_EVENT:
-        FFPlay::DoExit(Owner);
-        return;
+      case FF_QUIT_EVENT: FFPlay::DoExit(Owner); return;
       case SDL_VIDEORESIZE:
         Screen = FFPlay::SetVideoMode(SDL, event.resize.w, event.resize.h,
                                       SDL_HWSURFACE | SDL_ASYNCBLIT | SDL_RESIZABLE | SDL_HWACCEL);
@@ -271,9 +268,7 @@ void TPlayerPrivate::EventLoop() {
         else
           FFPlay::VideoDisplay(is);
         break;
-      case FF_ALLOC_EVENT:
-        FFPlay::AllocPicture(is);
-        break;
+      case FF_ALLOC_EVENT: FFPlay::AllocPicture(is); break;
       case FF_REFRESH_EVENT:
         FFPlay::VideoRefresh(is, true);
         is->refresh = 0;
@@ -282,8 +277,7 @@ void TPlayerPrivate::EventLoop() {
         FFPlay::VideoOpen(is, true);
         FFPlay::VideoDisplay(is);
         break;
-      default:
-        break;
+      default: break;
     }
   }
 }
@@ -368,10 +362,8 @@ LRESULT TPlayerPrivate::ScreenWndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM 
       if (TVideoState* is = VideoState) FFPlay::PushEvent(SDL, SDL_VIDEOEXPOSE, is);
       break;
     }
-    case WM_ERASEBKGND:
-      return 1;
-    case WM_CLOSE:
-      return 0;
+    case WM_ERASEBKGND: return 1;
+    case WM_CLOSE: return 0;
     case WM_SETCURSOR:
       if (Owner->HijackCursor()) return TRUE;
       break;
@@ -380,11 +372,8 @@ LRESULT TPlayerPrivate::ScreenWndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM 
     case WM_RBUTTONDOWN:
     case WM_RBUTTONUP:
     case WM_MBUTTONDOWN:
-    case WM_MBUTTONUP:
-      SetFocus(wnd);
-      break;
-    default:
-      break;
+    case WM_MBUTTONUP: SetFocus(wnd); break;
+    default: break;
   }
   return prev ? CallWindowProc(prev, wnd, msg, wParam, lParam) : DefWindowProc(wnd, msg, wParam, lParam);
 }
@@ -394,8 +383,8 @@ bool TPlayerPrivate::InitSDL(HWND AWindow) {
   // host window's client area; without a display there is none.
   const uint64_t xid = AWindow ? qvWm::NativeWindowOf(AWindow) : 0;
   if (xid) setenv("SDL_WINDOWID", std::to_string(xid).c_str(), 1);
-  const Uint32 flags = Owner->DisableAudio() ? (SDL_INIT_VIDEO | SDL_INIT_TIMER)
-                                             : (SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_TIMER);
+  const Uint32 flags =
+      Owner->DisableAudio() ? (SDL_INIT_VIDEO | SDL_INIT_TIMER) : (SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_TIMER);
   bool ok;
   {
     TSDLAllocationsUnreported unreported;
@@ -525,7 +514,8 @@ int VideoOpen(TVideoState* is, bool force) {
     if (is->pictq_mutex) p.SDL.SDL_UnlockMutex(is->pictq_mutex);
   }
   if (!force && p.Screen && p.Screen->w == w && p.Screen->h == h && is->width == w && is->height == h) return 0;
-  const Uint32 flags = SDL_HWSURFACE | SDL_ASYNCBLIT | SDL_HWACCEL | (player->is_full_screen() ? SDL_FULLSCREEN : SDL_RESIZABLE);
+  const Uint32 flags =
+      SDL_HWSURFACE | SDL_ASYNCBLIT | SDL_HWACCEL | (player->is_full_screen() ? SDL_FULLSCREEN : SDL_RESIZABLE);
   SDL_Surface* screen = SetVideoMode(p.SDL, w, h, flags);
   if (!screen) {
     Log(player, llError, u"SDL: could not set video mode.");
@@ -574,17 +564,10 @@ void CheckPosition(TVideoState* is) {
           player->Seek(TSeekFlags{sfAny}, false, 0);
       };
       switch (player->RepeatType()) {
-        case rtNone:
-          break;
-        case rtStop:
-          player->Stop(false);
-          break;
-        case rtLoop:
-          seekBack();
-          break;
-        case rtPause:
-          player->Pause();
-          break;
+        case rtNone: break;
+        case rtStop: player->Stop(false); break;
+        case rtLoop: seekBack(); break;
+        case rtPause: player->Pause(); break;
         case rtRewind:
           player->Pause();
           seekBack();

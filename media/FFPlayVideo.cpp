@@ -136,9 +136,7 @@ int GetVideoFrame(TVideoState* is, AVFrame* frame, Int64& pts) {
 }
 
 // Puts a picture into the ring; -1 when the queue was aborted.
-int QueueOne(TVideoState* is, AVFrame* frame, Double pts) {
-  return QueuePicture(is, frame, pts, frame->pkt_pos);
-}
+int QueueOne(TVideoState* is, AVFrame* frame, Double pts) { return QueuePicture(is, frame, pts, frame->pkt_pos); }
 
 }  // namespace
 
@@ -161,7 +159,8 @@ int ConfigureVideoFilters(TVideoState* is) {
   String chain = player->VideoFilters();
   // The library's deinterlacer stands in for the removed picture call; a DVD
   // title whose name asks for it (Deinterlace -1) gets it as well.
-  if (player->Deinterlace() || is->dvd.Name.Deinterlace == -1) chain = chain.empty() ? String(u"yadif") : u"yadif," + chain;
+  if (player->Deinterlace() || is->dvd.Name.Deinterlace == -1)
+    chain = chain.empty() ? String(u"yadif") : u"yadif," + chain;
   String library, error;
   FreeFilters(is);
   if (!NativeStage::SplitFilterChain(chain, library, is->native_stages, error)) {
@@ -182,7 +181,8 @@ int ConfigureVideoFilters(TVideoState* is) {
                 dec->height, dec->pix_fmt, tb.num, tb.den, sar.num, sar.den);
   AVFilterContext* src = nullptr;
   AVFilterContext* sink = nullptr;
-  int ret = FFAPI::avfilter_graph_create_filter(&src, FFAPI::avfilter_get_by_name("buffer"), "src", args, nullptr, graph);
+  int ret =
+      FFAPI::avfilter_graph_create_filter(&src, FFAPI::avfilter_get_by_name("buffer"), "src", args, nullptr, graph);
   if (ret >= 0)
     ret = FFAPI::avfilter_graph_create_filter(&sink, FFAPI::avfilter_get_by_name("buffersink"), "out", nullptr, nullptr,
                                               graph);
@@ -341,9 +341,9 @@ int QueuePicture(TVideoState* is, AVFrame* frame, Double pts, Int64 pos) {
         srcLines[i] = -srcLines[i];
       }
     }
-    is->picture_convert_ctx = FFAPI::sws_getCachedContext(
-        is->picture_convert_ctx, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format), w, h,
-        AV_PIX_FMT_YUV420P, p.ScalerFlags, nullptr, nullptr, nullptr);
+    is->picture_convert_ctx = FFAPI::sws_getCachedContext(is->picture_convert_ctx, frame->width, frame->height,
+                                                          static_cast<AVPixelFormat>(frame->format), w, h,
+                                                          AV_PIX_FMT_YUV420P, p.ScalerFlags, nullptr, nullptr, nullptr);
     if (is->picture_convert_ctx)
       FFAPI::sws_scale(is->picture_convert_ctx, srcData, srcLines, 0, frame->height, dst.data, dst.linesize);
     CallVideoHook(is, dst, w, h, pts);
@@ -413,8 +413,8 @@ void DisplayPicture(TVideoState* is) {
   // The picture due now, or again the one on screen when nothing is queued.
   TVideoPicture& vp = is->pictq[is->pictq_cindex];
   if (!vp.Overlay || !p.Screen) return;
-  const Double aspect =
-      DisplayAspect(player->AspectRatio(), is->width, is->height, is->out_sar.num, is->out_sar.den, vp.Width, vp.Height);
+  const Double aspect = DisplayAspect(player->AspectRatio(), is->width, is->height, is->out_sar.num, is->out_sar.den,
+                                      vp.Width, vp.Height);
   {
     TSDLLock lock(p.SDL, is->subpq_mutex);
     if (is->subpq_size > 0) {
@@ -490,7 +490,8 @@ void VideoRefresh(TVideoState* is, bool advance) {
           p.SDL.SDL_CondSignal(is->subpq_cond);
         } else if (is->subpq_size > 0) {
           TSubPicture& sp = is->subpq[is->subpq_rindex];
-          const TSubPicture* sp2 = is->subpq_size > 1 ? &is->subpq[(is->subpq_rindex + 1) % SubPictureQueueSize] : nullptr;
+          const TSubPicture* sp2 =
+              is->subpq_size > 1 ? &is->subpq[(is->subpq_rindex + 1) % SubPictureQueueSize] : nullptr;
           if (is->video_current_pts > sp.PTS + sp.sub.end_display_time / 1000.0 ||
               (sp2 && is->video_current_pts >= sp2->PTS + sp2->sub.start_display_time / 1000.0)) {
             FFAPI::avsubtitle_free(&sp.sub);

@@ -133,7 +133,8 @@ namespace FFPreview {
 String FrameTimeText(Int64 APTS) {
   if (APTS == static_cast<Int64>(0x8000000000000000ull) || APTS < 0) return u"N/A";
   const Int64 ms = APTS / 1000;
-  return Format(u"%.2d:%.2d:%.2d.%.3d", {Integer(ms / 3600000), Integer(ms / 60000 % 60), Integer(ms / 1000 % 60), Integer(ms % 1000)});
+  return Format(u"%.2d:%.2d:%.2d.%.3d",
+                {Integer(ms / 3600000), Integer(ms / 60000 % 60), Integer(ms / 1000 % 60), Integer(ms % 1000)});
 }
 
 }  // namespace FFPreview

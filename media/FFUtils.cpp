@@ -24,92 +24,209 @@ struct TErrorEntry {
 };
 
 const TErrorEntry ErrorTable[] = {
-{-1481985528, u"Muxer not found"}, {-1414549496, u"Option not found"}, {-1414092869, u"Immediate exit requested"},
-{-1381258232, u"Stream not found"}, {-1330794744, u"Protocol not found"}, {-1296385272, u"Demuxer not found"},
-{-1279870712, u"Filter not found"}, {-1179861752, u"Bitstream filter not found"},
-{-1163346256, u"Not yet implemented in FFmpeg, patches welcome"}, {-1129203192, u"Encoder not found"},
-{-1128613112, u"Decoder not found"}, {-1094995529, u"Invalid data found when processing input"},
-{-541478725, u"End of file"}, {-11004, u"WSANO_DATA"}, {-11003, u"WSANO_RECOVERY"}, {-11002, u"WSATRY_AGAIN"},
-{-11001, u"WSAHOST_NOT_FOUND"}, {-10112, u"WSAEREFUSED"}, {-10111, u"WSA_E_CANCELLED"}, {-10110, u"WSA_E_NO_MORE"},
-{-10109, u"WSATYPE_NOT_FOUND"}, {-10108, u"WSASERVICE_NOT_FOUND"}, {-10107, u"WSASYSCALLFAILURE"},
-{-10106, u"WSAEPROVIDERFAILEDINIT"}, {-10105, u"WSAEINVALIDPROVIDER"}, {-10104, u"WSAEINVALIDPROCTABLE"},
-{-10103, u"WSAECANCELLED"}, {-10102, u"WSAENOMORE"}, {-10101, u"WSAEDISCON"}, {-10093, u"WSANOTINITIALISED"},
-{-10092, u"WSAVERNOTSUPPORTED"}, {-10091, u"WSASYSNOTREADY"},
-{-10071, u"Object is remote"}, {-66, u"Object is remote"},
-{-10070, u"Stale NFS file handle"}, {-116, u"Stale NFS file handle"},
-{-10069, u"Quota exceeded"}, {-122, u"Quota exceeded"},
-{-10068, u"Too many users"}, {-87, u"Too many users"},
-{-10067, u"WSAEPROCLIM"},
-{-10066, u"Directory not empty"}, {-39, u"Directory not empty"},
-{-10065, u"No route to host"}, {-113, u"No route to host"},
-{-10064, u"Host is down"}, {-112, u"Host is down"},
-{-10063, u"File name too long"}, {-36, u"File name too long"},
-{-10062, u"Too many symbolic links encountered"}, {-40, u"Too many symbolic links encountered"},
-{-10061, u"Connection refused"}, {-111, u"Connection refused"},
-{-10060, u"Connection timed out"}, {-110, u"Connection timed out"},
-{-10059, u"Too many references: cannot splice"}, {-109, u"Too many references: cannot splice"},
-{-10058, u"Cannot send after transport endpoint shutdown"}, {-108, u"Cannot send after transport endpoint shutdown"},
-{-10057, u"Transport endpoint is not connected"}, {-107, u"Transport endpoint is not connected"},
-{-10056, u"Transport endpoint is already connected"}, {-106, u"Transport endpoint is already connected"},
-{-10055, u"No buffer space available"}, {-105, u"No buffer space available"},
-{-10054, u"Connection reset by peer"}, {-104, u"Connection reset by peer"},
-{-10053, u"Software caused connection abort"}, {-103, u"Software caused connection abort"},
-{-10052, u"Network dropped connection because of reset"}, {-102, u"Network dropped connection because of reset"},
-{-10051, u"Network is unreachable"}, {-101, u"Network is unreachable"},
-{-10050, u"Network is down"}, {-100, u"Network is down"},
-{-10049, u"Cannot assign requested address"}, {-99, u"Cannot assign requested address"},
-{-10048, u"Address already in use"}, {-98, u"Address already in use"},
-{-10047, u"Address family not supported by protocol"}, {-97, u"Address family not supported by protocol"},
-{-10046, u"Protocol family not supported"}, {-96, u"Protocol family not supported"},
-{-10045, u"Operation not supported on transport endpoint"}, {-95, u"Operation not supported on transport endpoint"},
-{-10044, u"Socket type not supported"}, {-94, u"Socket type not supported"},
-{-10043, u"Protocol not supported"}, {-93, u"Protocol not supported"},
-{-10042, u"Protocol not available"}, {-92, u"Protocol not available"},
-{-10041, u"Protocol wrong type for socket"}, {-91, u"Protocol wrong type for socket"},
-{-10040, u"Message too long"}, {-90, u"Message too long"},
-{-10039, u"Destination address required"}, {-89, u"Destination address required"},
-{-10038, u"Socket operation on non-socket"}, {-88, u"Socket operation on non-socket"},
-{-10037, u"Operation already in progress"}, {-114, u"Operation already in progress"},
-{-10036, u"Operation now in progress"}, {-115, u"Operation now in progress"},
-{-10035, u"WSAEWOULDBLOCK"},
-{-10024, u"Too many open files"}, {-24, u"Too many open files"},
-{-10022, u"Invalid argument / Invalid data found when processing input"},
-{-22, u"Invalid argument / Invalid data found when processing input"},
-{-10014, u"Bad address"}, {-14, u"Bad address"},
-{-10013, u"Permission denied"}, {-13, u"Permission denied"},
-{-10009, u"Bad file number"}, {-9, u"Bad file number"},
-{-10004, u"Interrupted function call"}, {-4, u"Interrupted function call"},
-{-131, u"State not recoverable"}, {-130, u"Owner died"}, {-129, u"Key was rejected by service"},
-{-128, u"Key has been revoked"}, {-127, u"Key has expired"}, {-126, u"Required key not available"},
-{-125, u"Operation Canceled"}, {-124, u"Wrong medium type"}, {-123, u"No medium found"}, {-121, u"Remote I/O error"},
-{-120, u"Is a named type file"}, {-119, u"No XENIX semaphores available"}, {-118, u"Not a XENIX named type file"},
-{-117, u"Structure needs cleaning"}, {-86, u"Streams pipe error"},
-{-85, u"Interrupted system call should be restarted"}, {-84, u"Illegal byte sequence"},
-{-83, u"Cannot exec a shared library directly"}, {-82, u"Attempting to link in too many shared libraries"},
-{-81, u".lib section in a.out corrupted"}, {-80, u"Accessing a corrupted shared library"},
-{-79, u"Can not access a needed shared library"}, {-78, u"Remote address changed"},
-{-77, u"File descriptor in bad state"}, {-76, u"Name not unique on network"},
-{-75, u"Value too large for defined data type"}, {-74, u"Not a data message"}, {-73, u"RFS specific error"},
-{-72, u"Multihop attempted"}, {-71, u"Protocol error"}, {-70, u"Communication error on send"},
-{-69, u"Srmount error"}, {-68, u"Advertise error"}, {-67, u"Link has been severed"},
-{-65, u"Package not installed"}, {-64, u"Machine is not on the network"}, {-63, u"Out of streams resources"},
-{-62, u"Timer expired"}, {-61, u"No data available"}, {-60, u"Device not a stream"}, {-59, u"Bad font file format"},
-{-57, u"Invalid slot"}, {-56, u"Invalid request code"}, {-55, u"No anode"}, {-54, u"Exchange full"},
-{-53, u"Invalid request descriptor"}, {-52, u"Invalid exchange"}, {-51, u"Level 2 halted"},
-{-50, u"No CSI structure available"}, {-49, u"Protocol driver not attached"}, {-48, u"Link number out of range"},
-{-47, u"Level 3 reset"}, {-46, u"Level 3 halted"}, {-45, u"Level 2 not synchronized"},
-{-44, u"Channel number out of range"}, {-43, u"Identifier removed"}, {-38, u"Function not implemented"},
-{-37, u"No record locks available"}, {-35, u"Resource deadlock would occur"},
-{-34, u"Math result not representable"}, {-33, u"Math argument out of domain of func"}, {-32, u"Broken pipe"},
-{-31, u"Too many links"}, {-30, u"Read-only file system"}, {-29, u"Illegal seek"},
-{-28, u"No space left on device"}, {-27, u"File too large"}, {-26, u"Text file busy"},
-{-25, u"Inappropriate I/O control operation / Not a typewriter"},
-{-23, u"Too many open files in system / File table overflow"}, {-21, u"Is a directory"},
-{-20, u"Not a directory"}, {-19, u"No such device"}, {-18, u"Cross-device link"}, {-17, u"File exists"},
-{-16, u"Device or resource busy"}, {-15, u"Block device required"}, {-12, u"Not enough space / Out of memory"},
-{-11, u"Resource temporarily unavailable / Try again"}, {-10, u"No child processes"}, {-8, u"Exec format error"},
-{-7, u"Argument list too long"}, {-6, u"No such device or address"}, {-5, u"I/O error"},
-{-3, u"No such process"}, {-2, u"No such file or directory"}, {-1, u"Operation not permitted"},
+    {-1481985528, u"Muxer not found"},
+    {-1414549496, u"Option not found"},
+    {-1414092869, u"Immediate exit requested"},
+    {-1381258232, u"Stream not found"},
+    {-1330794744, u"Protocol not found"},
+    {-1296385272, u"Demuxer not found"},
+    {-1279870712, u"Filter not found"},
+    {-1179861752, u"Bitstream filter not found"},
+    {-1163346256, u"Not yet implemented in FFmpeg, patches welcome"},
+    {-1129203192, u"Encoder not found"},
+    {-1128613112, u"Decoder not found"},
+    {-1094995529, u"Invalid data found when processing input"},
+    {-541478725, u"End of file"},
+    {-11004, u"WSANO_DATA"},
+    {-11003, u"WSANO_RECOVERY"},
+    {-11002, u"WSATRY_AGAIN"},
+    {-11001, u"WSAHOST_NOT_FOUND"},
+    {-10112, u"WSAEREFUSED"},
+    {-10111, u"WSA_E_CANCELLED"},
+    {-10110, u"WSA_E_NO_MORE"},
+    {-10109, u"WSATYPE_NOT_FOUND"},
+    {-10108, u"WSASERVICE_NOT_FOUND"},
+    {-10107, u"WSASYSCALLFAILURE"},
+    {-10106, u"WSAEPROVIDERFAILEDINIT"},
+    {-10105, u"WSAEINVALIDPROVIDER"},
+    {-10104, u"WSAEINVALIDPROCTABLE"},
+    {-10103, u"WSAECANCELLED"},
+    {-10102, u"WSAENOMORE"},
+    {-10101, u"WSAEDISCON"},
+    {-10093, u"WSANOTINITIALISED"},
+    {-10092, u"WSAVERNOTSUPPORTED"},
+    {-10091, u"WSASYSNOTREADY"},
+    {-10071, u"Object is remote"},
+    {-66, u"Object is remote"},
+    {-10070, u"Stale NFS file handle"},
+    {-116, u"Stale NFS file handle"},
+    {-10069, u"Quota exceeded"},
+    {-122, u"Quota exceeded"},
+    {-10068, u"Too many users"},
+    {-87, u"Too many users"},
+    {-10067, u"WSAEPROCLIM"},
+    {-10066, u"Directory not empty"},
+    {-39, u"Directory not empty"},
+    {-10065, u"No route to host"},
+    {-113, u"No route to host"},
+    {-10064, u"Host is down"},
+    {-112, u"Host is down"},
+    {-10063, u"File name too long"},
+    {-36, u"File name too long"},
+    {-10062, u"Too many symbolic links encountered"},
+    {-40, u"Too many symbolic links encountered"},
+    {-10061, u"Connection refused"},
+    {-111, u"Connection refused"},
+    {-10060, u"Connection timed out"},
+    {-110, u"Connection timed out"},
+    {-10059, u"Too many references: cannot splice"},
+    {-109, u"Too many references: cannot splice"},
+    {-10058, u"Cannot send after transport endpoint shutdown"},
+    {-108, u"Cannot send after transport endpoint shutdown"},
+    {-10057, u"Transport endpoint is not connected"},
+    {-107, u"Transport endpoint is not connected"},
+    {-10056, u"Transport endpoint is already connected"},
+    {-106, u"Transport endpoint is already connected"},
+    {-10055, u"No buffer space available"},
+    {-105, u"No buffer space available"},
+    {-10054, u"Connection reset by peer"},
+    {-104, u"Connection reset by peer"},
+    {-10053, u"Software caused connection abort"},
+    {-103, u"Software caused connection abort"},
+    {-10052, u"Network dropped connection because of reset"},
+    {-102, u"Network dropped connection because of reset"},
+    {-10051, u"Network is unreachable"},
+    {-101, u"Network is unreachable"},
+    {-10050, u"Network is down"},
+    {-100, u"Network is down"},
+    {-10049, u"Cannot assign requested address"},
+    {-99, u"Cannot assign requested address"},
+    {-10048, u"Address already in use"},
+    {-98, u"Address already in use"},
+    {-10047, u"Address family not supported by protocol"},
+    {-97, u"Address family not supported by protocol"},
+    {-10046, u"Protocol family not supported"},
+    {-96, u"Protocol family not supported"},
+    {-10045, u"Operation not supported on transport endpoint"},
+    {-95, u"Operation not supported on transport endpoint"},
+    {-10044, u"Socket type not supported"},
+    {-94, u"Socket type not supported"},
+    {-10043, u"Protocol not supported"},
+    {-93, u"Protocol not supported"},
+    {-10042, u"Protocol not available"},
+    {-92, u"Protocol not available"},
+    {-10041, u"Protocol wrong type for socket"},
+    {-91, u"Protocol wrong type for socket"},
+    {-10040, u"Message too long"},
+    {-90, u"Message too long"},
+    {-10039, u"Destination address required"},
+    {-89, u"Destination address required"},
+    {-10038, u"Socket operation on non-socket"},
+    {-88, u"Socket operation on non-socket"},
+    {-10037, u"Operation already in progress"},
+    {-114, u"Operation already in progress"},
+    {-10036, u"Operation now in progress"},
+    {-115, u"Operation now in progress"},
+    {-10035, u"WSAEWOULDBLOCK"},
+    {-10024, u"Too many open files"},
+    {-24, u"Too many open files"},
+    {-10022, u"Invalid argument / Invalid data found when processing input"},
+    {-22, u"Invalid argument / Invalid data found when processing input"},
+    {-10014, u"Bad address"},
+    {-14, u"Bad address"},
+    {-10013, u"Permission denied"},
+    {-13, u"Permission denied"},
+    {-10009, u"Bad file number"},
+    {-9, u"Bad file number"},
+    {-10004, u"Interrupted function call"},
+    {-4, u"Interrupted function call"},
+    {-131, u"State not recoverable"},
+    {-130, u"Owner died"},
+    {-129, u"Key was rejected by service"},
+    {-128, u"Key has been revoked"},
+    {-127, u"Key has expired"},
+    {-126, u"Required key not available"},
+    {-125, u"Operation Canceled"},
+    {-124, u"Wrong medium type"},
+    {-123, u"No medium found"},
+    {-121, u"Remote I/O error"},
+    {-120, u"Is a named type file"},
+    {-119, u"No XENIX semaphores available"},
+    {-118, u"Not a XENIX named type file"},
+    {-117, u"Structure needs cleaning"},
+    {-86, u"Streams pipe error"},
+    {-85, u"Interrupted system call should be restarted"},
+    {-84, u"Illegal byte sequence"},
+    {-83, u"Cannot exec a shared library directly"},
+    {-82, u"Attempting to link in too many shared libraries"},
+    {-81, u".lib section in a.out corrupted"},
+    {-80, u"Accessing a corrupted shared library"},
+    {-79, u"Can not access a needed shared library"},
+    {-78, u"Remote address changed"},
+    {-77, u"File descriptor in bad state"},
+    {-76, u"Name not unique on network"},
+    {-75, u"Value too large for defined data type"},
+    {-74, u"Not a data message"},
+    {-73, u"RFS specific error"},
+    {-72, u"Multihop attempted"},
+    {-71, u"Protocol error"},
+    {-70, u"Communication error on send"},
+    {-69, u"Srmount error"},
+    {-68, u"Advertise error"},
+    {-67, u"Link has been severed"},
+    {-65, u"Package not installed"},
+    {-64, u"Machine is not on the network"},
+    {-63, u"Out of streams resources"},
+    {-62, u"Timer expired"},
+    {-61, u"No data available"},
+    {-60, u"Device not a stream"},
+    {-59, u"Bad font file format"},
+    {-57, u"Invalid slot"},
+    {-56, u"Invalid request code"},
+    {-55, u"No anode"},
+    {-54, u"Exchange full"},
+    {-53, u"Invalid request descriptor"},
+    {-52, u"Invalid exchange"},
+    {-51, u"Level 2 halted"},
+    {-50, u"No CSI structure available"},
+    {-49, u"Protocol driver not attached"},
+    {-48, u"Link number out of range"},
+    {-47, u"Level 3 reset"},
+    {-46, u"Level 3 halted"},
+    {-45, u"Level 2 not synchronized"},
+    {-44, u"Channel number out of range"},
+    {-43, u"Identifier removed"},
+    {-38, u"Function not implemented"},
+    {-37, u"No record locks available"},
+    {-35, u"Resource deadlock would occur"},
+    {-34, u"Math result not representable"},
+    {-33, u"Math argument out of domain of func"},
+    {-32, u"Broken pipe"},
+    {-31, u"Too many links"},
+    {-30, u"Read-only file system"},
+    {-29, u"Illegal seek"},
+    {-28, u"No space left on device"},
+    {-27, u"File too large"},
+    {-26, u"Text file busy"},
+    {-25, u"Inappropriate I/O control operation / Not a typewriter"},
+    {-23, u"Too many open files in system / File table overflow"},
+    {-21, u"Is a directory"},
+    {-20, u"Not a directory"},
+    {-19, u"No such device"},
+    {-18, u"Cross-device link"},
+    {-17, u"File exists"},
+    {-16, u"Device or resource busy"},
+    {-15, u"Block device required"},
+    {-12, u"Not enough space / Out of memory"},
+    {-11, u"Resource temporarily unavailable / Try again"},
+    {-10, u"No child processes"},
+    {-8, u"Exec format error"},
+    {-7, u"Argument list too long"},
+    {-6, u"No such device or address"},
+    {-5, u"I/O error"},
+    {-3, u"No such process"},
+    {-2, u"No such file or directory"},
+    {-1, u"Operation not permitted"},
 };
 
 String Latin(const char* AText) { return AText ? UTF8ToString(AText) : String(); }
@@ -122,21 +239,25 @@ void Refuse(TFFOptions& AOptions, const String& AText) {
 bool HasPrivateOption(const char* AName) {
   void* it = nullptr;
   while (const AVCodec* codec = FFAPI::av_codec_iterate(&it))
-    if (codec->priv_class && FFAPI::av_opt_find(const_cast<AVClass**>(&codec->priv_class), AName, nullptr, 0, AV_OPT_SEARCH_FAKE_OBJ))
+    if (codec->priv_class &&
+        FFAPI::av_opt_find(const_cast<AVClass**>(&codec->priv_class), AName, nullptr, 0, AV_OPT_SEARCH_FAKE_OBJ))
       return true;
   it = nullptr;
   while (const AVOutputFormat* fmt = FFAPI::av_muxer_iterate(&it))
-    if (fmt->priv_class && FFAPI::av_opt_find(const_cast<AVClass**>(&fmt->priv_class), AName, nullptr, 0, AV_OPT_SEARCH_FAKE_OBJ))
+    if (fmt->priv_class &&
+        FFAPI::av_opt_find(const_cast<AVClass**>(&fmt->priv_class), AName, nullptr, 0, AV_OPT_SEARCH_FAKE_OBJ))
       return true;
   it = nullptr;
   while (const AVInputFormat* fmt = FFAPI::av_demuxer_iterate(&it))
-    if (fmt->priv_class && FFAPI::av_opt_find(const_cast<AVClass**>(&fmt->priv_class), AName, nullptr, 0, AV_OPT_SEARCH_FAKE_OBJ))
+    if (fmt->priv_class &&
+        FFAPI::av_opt_find(const_cast<AVClass**>(&fmt->priv_class), AName, nullptr, 0, AV_OPT_SEARCH_FAKE_OBJ))
       return true;
   return false;
 }
 
 const AVOption* FindInClass(const AVClass* AClass, const char* AName) {
-  return FFAPI::av_opt_find(const_cast<AVClass**>(&AClass), AName, nullptr, 0, AV_OPT_SEARCH_CHILDREN | AV_OPT_SEARCH_FAKE_OBJ);
+  return FFAPI::av_opt_find(const_cast<AVClass**>(&AClass), AName, nullptr, 0,
+                            AV_OPT_SEARCH_CHILDREN | AV_OPT_SEARCH_FAKE_OBJ);
 }
 
 void StoreByFlags(TFFOptions& AOptions, const AVOption* AOption, const char* AName, const char* AValue) {
@@ -174,7 +295,9 @@ bool NewStyleOption(TFFOptions& AOptions, const char* AName, const char* AValue)
   const char first = AName[0];
   if ((first == 'v' || first == 'a' || first == 's') && AName[1]) {
     if (const AVOption* o = FindInClass(FFAPI::avcodec_get_class(), AName + 1)) {
-      AVDictionary** dict = first == 'v' ? &AOptions.video_opts : first == 'a' ? &AOptions.audio_opts : &AOptions.sub_opts;
+      AVDictionary** dict = first == 'v'   ? &AOptions.video_opts
+                            : first == 'a' ? &AOptions.audio_opts
+                                           : &AOptions.sub_opts;
       FFAPI::av_dict_set(dict, AName + 1, AValue, o->type == AV_OPT_TYPE_FLAGS ? AV_DICT_APPEND : 0);
       return true;
     }
@@ -195,7 +318,8 @@ int TrySet(void* AObject, const char* AName, const char* AValue, bool& AFound) {
 
 void InitOptions(TFFOptions& AOptions, Integer AScalerFlags) {
   FreeOptions(AOptions);
-  const AVMediaType kinds[5] = {AVMEDIA_TYPE_VIDEO, AVMEDIA_TYPE_AUDIO, AVMEDIA_TYPE_DATA, AVMEDIA_TYPE_SUBTITLE, AVMEDIA_TYPE_ATTACHMENT};
+  const AVMediaType kinds[5] = {AVMEDIA_TYPE_VIDEO, AVMEDIA_TYPE_AUDIO, AVMEDIA_TYPE_DATA, AVMEDIA_TYPE_SUBTITLE,
+                                AVMEDIA_TYPE_ATTACHMENT};
   for (int i = 0; i < 5; ++i) {
     AOptions.avcodec_opts[i] = FFAPI::avcodec_alloc_context3(nullptr);
     if (AOptions.avcodec_opts[i]) AOptions.avcodec_opts[i]->codec_type = kinds[i];
@@ -274,7 +398,8 @@ bool OptDefault(TFFOptions& AOptions, const AnsiString& AName, const AnsiString&
   if (!accepted) return false;
   AOptions.opt_names.push_back(opt);
   AOptions.opt_values.push_back(arg);
-  if ((AOptions.avcodec_opts[0] && AOptions.avcodec_opts[0]->debug) || (AOptions.avformat_opts && AOptions.avformat_opts->debug))
+  if ((AOptions.avcodec_opts[0] && AOptions.avcodec_opts[0]->debug) ||
+      (AOptions.avformat_opts && AOptions.avformat_opts->debug))
     FFLog::FFLogger()->SetLogLevel(llDebug);
   return true;
 }
@@ -321,20 +446,22 @@ AVDictionary* StreamCodecOptions(const AVDictionary* AOptions, const AVCodec* AC
     if (FFAPI::av_opt_find(&generic, e->key, nullptr, AFlags, AV_OPT_SEARCH_FAKE_OBJ) ||
         (own && FFAPI::av_opt_find(&own, e->key, nullptr, AFlags, AV_OPT_SEARCH_FAKE_OBJ)))
       FFAPI::av_dict_set(&result, e->key, e->value, 0);
-    else if (prefix && e->key[0] == prefix && FFAPI::av_opt_find(&generic, e->key + 1, nullptr, AFlags, AV_OPT_SEARCH_FAKE_OBJ))
+    else if (prefix && e->key[0] == prefix &&
+             FFAPI::av_opt_find(&generic, e->key + 1, nullptr, AFlags, AV_OPT_SEARCH_FAKE_OBJ))
       FFAPI::av_dict_set(&result, e->key + 1, e->value, 0);
   }
   return result;
 }
 
-String ReportUnusedCodecOptions(const TFFOptions& AOptions, const std::vector<const AVDictionary*>& AUsed, Integer AFileIndex,
-                                const String& AFileName) {
+String ReportUnusedCodecOptions(const TFFOptions& AOptions, const std::vector<const AVDictionary*>& AUsed,
+                                Integer AFileIndex, const String& AFileName) {
   AVDictionary* unused = nullptr;
   for (const AVDictionary* kind : {AOptions.video_opts, AOptions.audio_opts, AOptions.sub_opts})
     FFAPI::av_dict_copy(&unused, kind, 0);
   for (const AVDictionary* used : AUsed) {
     const AVDictionaryEntry* e = nullptr;
-    while ((e = FFAPI::av_dict_get(used, "", e, AV_DICT_IGNORE_SUFFIX))) FFAPI::av_dict_set(&unused, e->key, nullptr, 0);
+    while ((e = FFAPI::av_dict_get(used, "", e, AV_DICT_IGNORE_SUFFIX)))
+      FFAPI::av_dict_set(&unused, e->key, nullptr, 0);
   }
   const String file = Format(u"output file #%d (%s)", {AFileIndex, AFileName});
   String error;
@@ -344,16 +471,19 @@ String ReportUnusedCodecOptions(const TFFOptions& AOptions, const std::vector<co
     const AVClass* formatClass = FFAPI::avformat_get_class();
     const AVOption* option =
         FFAPI::av_opt_find(&codecClass, e->key, nullptr, 0, AV_OPT_SEARCH_CHILDREN | AV_OPT_SEARCH_FAKE_OBJ);
-    if (!option || FFAPI::av_opt_find(&formatClass, e->key, nullptr, 0, AV_OPT_SEARCH_CHILDREN | AV_OPT_SEARCH_FAKE_OBJ)) continue;
+    if (!option ||
+        FFAPI::av_opt_find(&formatClass, e->key, nullptr, 0, AV_OPT_SEARCH_CHILDREN | AV_OPT_SEARCH_FAKE_OBJ))
+      continue;
     const String text = Format(u"Codec AVOption %s (%s) specified for ", {Latin(e->key), Latin(option->help)}) + file;
     if (!(option->flags & AV_OPT_FLAG_ENCODING_PARAM)) {
       error = text + u" is not an encoding option.";
     } else if (std::strcmp(e->key, "gop_timecode") != 0) {
-      FFLog::LibraryLog(nullptr, AV_LOG_WARNING, "%s\n",
-                        StringToUTF8(text + u" has not been used for any stream. The most likely reason is either wrong type (e.g. a "
-                                            u"video option with no video streams) or that it is a private option of some encoder "
-                                            u"which was not actually used for any stream.")
-                            .c_str());
+      FFLog::LibraryLog(
+          nullptr, AV_LOG_WARNING, "%s\n",
+          StringToUTF8(text + u" has not been used for any stream. The most likely reason is either wrong type (e.g. a "
+                              u"video option with no video streams) or that it is a private option of some encoder "
+                              u"which was not actually used for any stream.")
+              .c_str());
     }
   }
   FFAPI::av_dict_free(&unused);
@@ -433,13 +563,15 @@ String MediaTypeText(Integer AKind) {
 }
 
 String PictureTypeText(Integer AType) {
-  static const char16_t* const texts[] = {u"Intra", u"Predicted", u"Bi-dir predicted", u"S(GMC)-VOP MPEG4",
-                                          u"Switching Intra", u"Switching Predicted", u"BI type"};
+  static const char16_t* const texts[] = {
+      u"Intra",           u"Predicted",           u"Bi-dir predicted", u"S(GMC)-VOP MPEG4",
+      u"Switching Intra", u"Switching Predicted", u"BI type"};
   return AType >= 1 && AType <= 7 ? texts[AType - 1] : u"Unknown";
 }
 
 String CodecText(const AVCodecContext* AContext, bool AEncoder) {
-  const AVCodec* codec = AEncoder ? FFAPI::avcodec_find_encoder(AContext->codec_id) : FFAPI::avcodec_find_decoder(AContext->codec_id);
+  const AVCodec* codec =
+      AEncoder ? FFAPI::avcodec_find_encoder(AContext->codec_id) : FFAPI::avcodec_find_decoder(AContext->codec_id);
   if (codec) {
     const String name = Latin(codec->name);
     const String longName = Trim(Latin(codec->long_name));
@@ -455,7 +587,8 @@ String CodecText(const AVCodecContext* AContext, bool AEncoder) {
     chars.push_back(static_cast<Char>(c));
   }
   if (printable)
-    return Format(u"%s%s%s%s / 0x%04X", {chars.substr(0, 1), chars.substr(1, 1), chars.substr(2, 1), chars.substr(3, 1), tag});
+    return Format(u"%s%s%s%s / 0x%04X",
+                  {chars.substr(0, 1), chars.substr(1, 1), chars.substr(2, 1), chars.substr(3, 1), tag});
   return Format(u"0x%04x", {tag});
 }
 
@@ -512,8 +645,8 @@ struct TBitmapFormat {
 };
 
 const TBitmapFormat BitmapFormats[] = {
-    {pf8bit, 8, 8, AV_PIX_FMT_BGR8},         {pf15bit, 15, 16, AV_PIX_FMT_BGR555LE}, {pf16bit, 16, 16, AV_PIX_FMT_BGR565LE},
-    {pf24bit, 24, 24, AV_PIX_FMT_BGR24},     {pf32bit, 32, 32, AV_PIX_FMT_BGRA},
+    {pf8bit, 8, 8, AV_PIX_FMT_BGR8},     {pf15bit, 15, 16, AV_PIX_FMT_BGR555LE}, {pf16bit, 16, 16, AV_PIX_FMT_BGR565LE},
+    {pf24bit, 24, 24, AV_PIX_FMT_BGR24}, {pf32bit, 32, 32, AV_PIX_FMT_BGRA},
 };
 
 const TBitmapFormat* FormatOf(TBMPPixelFormat AFormat) {
@@ -588,7 +721,8 @@ void TFormatConverter::RGBToBitmap() {
   const Integer rows = std::min(FDIB.bmHeight, FBitmap->Height());
   const size_t bytes = std::min<size_t>(FRGBPictureRef->linesize[0], BitmapRowBytes(FBitmap, FBitsPixel));
   for (Integer y = 0; y < rows; ++y)
-    std::memcpy(FBitmap->ScanLine(y), FRGBPictureRef->data[0] + static_cast<size_t>(y) * FRGBPictureRef->linesize[0], bytes);
+    std::memcpy(FBitmap->ScanLine(y), FRGBPictureRef->data[0] + static_cast<size_t>(y) * FRGBPictureRef->linesize[0],
+                bytes);
 }
 
 void TFormatConverter::BitmapToRGB() {
@@ -596,10 +730,12 @@ void TFormatConverter::BitmapToRGB() {
   const Integer rows = std::min(FDIB.bmHeight, FBitmap->Height());
   const size_t bytes = std::min<size_t>(FRGBPictureRef->linesize[0], BitmapRowBytes(FBitmap, FBitsPixel));
   for (Integer y = 0; y < rows; ++y)
-    std::memcpy(FRGBPictureRef->data[0] + static_cast<size_t>(y) * FRGBPictureRef->linesize[0], FBitmap->ScanLine(y), bytes);
+    std::memcpy(FRGBPictureRef->data[0] + static_cast<size_t>(y) * FRGBPictureRef->linesize[0], FBitmap->ScanLine(y),
+                bytes);
 }
 
-bool TFormatConverter::PictureToRGB(const TAVPicture* APicture, Integer APixFmt, bool AToBitmap, Integer AHeight, Integer AWidth) {
+bool TFormatConverter::PictureToRGB(const TAVPicture* APicture, Integer APixFmt, bool AToBitmap, Integer AHeight,
+                                    Integer AWidth) {
   if (FBitmap->Width() != AWidth || FBitmap->Height() != AHeight) FBitmap->SetSize(AWidth, AHeight);
   const Integer rowBytes = RowBytes(AWidth, FBitsPixel);
   const TAVPicture* rgb;
@@ -613,7 +749,8 @@ bool TFormatConverter::PictureToRGB(const TAVPicture* APicture, Integer APixFmt,
       // paths, which write whole blocks of pixels past the end of a row:
       // a row's overrun lands in the next row before that one is written,
       // and the last row's in room kept for it.
-      FRGBBuffer = static_cast<unsigned char*>(std::aligned_alloc(64, (static_cast<size_t>(size) + ScalerOverrun + 63) / 64 * 64));
+      FRGBBuffer = static_cast<unsigned char*>(
+          std::aligned_alloc(64, (static_cast<size_t>(size) + ScalerOverrun + 63) / 64 * 64));
       FRGBBufSize = FRGBBuffer ? size : 0;
       if (!FRGBBuffer) {
         FRGBPictureRef = nullptr;
@@ -624,14 +761,16 @@ bool TFormatConverter::PictureToRGB(const TAVPicture* APicture, Integer APixFmt,
     FRGBPicture = TAVPicture();
     FRGBPicture.data[0] = FRGBBuffer;
     FRGBPicture.linesize[0] = rowBytes;
-    FtoRGB_convert_ctx = FFAPI::sws_getCachedContext(FtoRGB_convert_ctx, AWidth, AHeight, static_cast<AVPixelFormat>(APixFmt), AWidth,
-                                                     AHeight, static_cast<AVPixelFormat>(FAVPixFmt), ScalerBicubic, nullptr, nullptr, nullptr);
+    FtoRGB_convert_ctx = FFAPI::sws_getCachedContext(
+        FtoRGB_convert_ctx, AWidth, AHeight, static_cast<AVPixelFormat>(APixFmt), AWidth, AHeight,
+        static_cast<AVPixelFormat>(FAVPixFmt), ScalerBicubic, nullptr, nullptr, nullptr);
     if (!FtoRGB_convert_ctx) {
       FRGBPictureRef = nullptr;
       FLastErrMsg = u"Cannot initialize the toRGB conversion context";
       return false;
     }
-    FFAPI::sws_scale(FtoRGB_convert_ctx, APicture->data, APicture->linesize, 0, AHeight, FRGBPicture.data, FRGBPicture.linesize);
+    FFAPI::sws_scale(FtoRGB_convert_ctx, APicture->data, APicture->linesize, 0, AHeight, FRGBPicture.data,
+                     FRGBPicture.linesize);
     rgb = &FRGBPicture;
   }
   FRGBPictureRef = rgb;
@@ -648,12 +787,14 @@ bool TFormatConverter::PictureToRGB(const TAVPicture* APicture, Integer APixFmt,
 
 bool TFormatConverter::RGBToPicture(TAVPicture* APicture, Integer APixFmt, Integer AHeight, Integer AWidth) {
   Assert(FRGBPictureRef != nullptr, u"no RGB picture");
-  FfromRGB_convert_ctx = FFAPI::sws_getCachedContext(FfromRGB_convert_ctx, AWidth, AHeight, static_cast<AVPixelFormat>(FAVPixFmt), AWidth,
-                                                     AHeight, static_cast<AVPixelFormat>(APixFmt), ScalerBicubic, nullptr, nullptr, nullptr);
+  FfromRGB_convert_ctx = FFAPI::sws_getCachedContext(
+      FfromRGB_convert_ctx, AWidth, AHeight, static_cast<AVPixelFormat>(FAVPixFmt), AWidth, AHeight,
+      static_cast<AVPixelFormat>(APixFmt), ScalerBicubic, nullptr, nullptr, nullptr);
   if (!FfromRGB_convert_ctx) {
     FLastErrMsg = u"Cannot initialize the fromRGB conversion context";
     return false;
   }
-  FFAPI::sws_scale(FfromRGB_convert_ctx, FRGBPictureRef->data, FRGBPictureRef->linesize, 0, AHeight, APicture->data, APicture->linesize);
+  FFAPI::sws_scale(FfromRGB_convert_ctx, FRGBPictureRef->data, FRGBPictureRef->linesize, 0, AHeight, APicture->data,
+                   APicture->linesize);
   return true;
 }

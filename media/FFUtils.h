@@ -129,8 +129,8 @@ AVDictionary* StreamCodecOptions(const AVDictionary* AOptions, const AVCodec* AC
 // took, reported as the ffmpeg command reports it: a warning, or an error
 // text (returned, and nothing logged) when it is no encoding option at all.
 // Empty when nothing is amiss.
-String ReportUnusedCodecOptions(const TFFOptions& AOptions, const std::vector<const AVDictionary*>& AUsed, Integer AFileIndex,
-                                const String& AFileName);
+String ReportUnusedCodecOptions(const TFFOptions& AOptions, const std::vector<const AVDictionary*>& AUsed,
+                                Integer AFileIndex, const String& AFileName);
 
 // The whole file with a terminating zero: 0, -1 when it cannot be opened,
 // -12 when memory runs out.

@@ -243,7 +243,7 @@ void TCustomFFmpeg::RecordFatal(const String& AMessage) {
 
 TThread* TCustomFFmpeg::StartConvert(bool AUseThread, TThreadPriority APriority) {
   if (FConverting || FTerminated) return nullptr;
-  const char16_t* missing = Fnb_output_files == 0 ? u"At least one output file must be specified"
+  const char16_t* missing = Fnb_output_files == 0  ? u"At least one output file must be specified"
                             : Fnb_input_files == 0 ? u"At least one input file must be specified"
                                                    : nullptr;
   if (missing) {
@@ -386,7 +386,8 @@ bool TCustomFFmpeg::CheckIOTimeout(TObject* Sender) {
   if (timeout <= 0) return false;
   const Int64 last = FLastRead;
   if (last != std::numeric_limits<Int64>::max() && ClockMicroseconds() - last > Int64(timeout) * 1000) {
-    FFLog::FFLogger()->Log(this, llInfo, last == 0 ? u"connecting/reading/writing canceled" : u"connecting/reading/writing timeout");
+    FFLog::FFLogger()->Log(this, llInfo,
+                           last == 0 ? u"connecting/reading/writing canceled" : u"connecting/reading/writing timeout");
     return true;
   }
   return false;

@@ -108,13 +108,14 @@ struct TAVChapterMap {
 namespace FFmpeg {
 using TAudioHookEvent = TClosure<void(TObject* Sender, Int64 APTS, void* ASample, Integer ASize, Integer ASampleRate,
                                       Integer AChannels, Integer ASampleFormat)>;
-using TVideoHookEvent = TClosure<void(TObject* Sender, TObject* ABitmap, Integer AFrameNumber, Int64 APTS, bool& AUpdate,
-                                      bool& AStopHook)>;
+using TVideoHookEvent =
+    TClosure<void(TObject* Sender, TObject* ABitmap, Integer AFrameNumber, Int64 APTS, bool& AUpdate, bool& AStopHook)>;
 using TFrameHookEvent = TClosure<void(TObject* Sender, TAVPicture* APicture, Integer APixFmt, Integer AFrameNumber,
                                       Integer AWidth, Integer AHeight, Int64 APTS)>;
 using TPreviewBitmapEvent = TClosure<void(TObject* Sender, TObject* ABitmap, Integer AFrameNumber, Int64 APTS)>;
-using TProgressEvent = TClosure<void(TObject* Sender, Integer AFileIndex, Integer AFrameNumber, Integer AFPS, Single AQuality,
-                                     Single ABitRate, Int64 ACurrentSize, Int64 ACurrentDuration, Int64 ATotalDuration)>;
+using TProgressEvent =
+    TClosure<void(TObject* Sender, Integer AFileIndex, Integer AFrameNumber, Integer AFPS, Single AQuality,
+                  Single ABitRate, Int64 ACurrentSize, Int64 ACurrentDuration, Int64 ATotalDuration)>;
 }  // namespace FFmpeg
 
 // The option-settable fields of a conversion with their defaults; a reset
@@ -370,12 +371,15 @@ class TCustomFFmpeg : public TObject, public TConverterSettings {
   bool OpenEncoder(TAVOutputStream* AOst, String& AError);
   void ApplyVolume(AVFrame* AFrame);
   void PreProcessVideoFrame(TAVInputStream* AIst, AVFrame* AFrame);
-  void CallVideoHook(FFmpeg::TVideoHookEvent& AHook, TFormatConverter* AConverter, AVFrame* AFrame, Integer AFrameNumber, Int64 APts);
+  void CallVideoHook(FFmpeg::TVideoHookEvent& AHook, TFormatConverter* AConverter, AVFrame* AFrame,
+                     Integer AFrameNumber, Int64 APts);
   void RunPostHooks(AVFrame* AFrame, Integer AFrameNumber, Int64 APts, bool AConverted);
   TBitmap* PreviewPicture(AVFrame* AFrame);
   // Seam for the previewer window, which comes with the encoder's task API;
   // called inside the post-hook lock.
-  virtual void PaintPreview(TFormatConverter* AConverter, Integer AFrameNumber, Int64 APts, bool& AClosed) { AClosed = false; }
+  virtual void PaintPreview(TFormatConverter* AConverter, Integer AFrameNumber, Int64 APts, bool& AClosed) {
+    AClosed = false;
+  }
   void InputOpenCleanup();
   void FreeNativeStages(TAVOutputStream* AOst);
   TOutputFrameInfo* RawOutput(Integer AFile) const {
@@ -395,7 +399,8 @@ class TCustomFFmpeg : public TObject, public TConverterSettings {
   void ChoosePixelFormat(AVCodecContext* AContext, const AVCodec* ACodec);
   void ChooseChannelLayout(AVCodecContext* AContext, const AVCodec* ACodec);
   TAVOutputStream* NewOutputStream(AVStream* AStream, Integer AFileIndex);
-  void AddStreamCommon(AVFormatContext* AContext, Integer AFileIndex, Integer AKind, TAVOutputStream*& AOst, AVStream*& AStream);
+  void AddStreamCommon(AVFormatContext* AContext, Integer AFileIndex, Integer AKind, TAVOutputStream*& AOst,
+                       AVStream*& AStream);
 
   std::vector<TAVInputStream*> Finput_streams;
   std::vector<std::vector<TAVOutputStream*>> Foutput_streams_for_file;
@@ -534,7 +539,8 @@ class TCustomFFmpeg : public TObject, public TConverterSettings {
   // The stages of OpenOutputFile.
   void DropOutputStreams(Integer index);
   void RemoveOutputEntry(Integer index, AVFormatContext* oc);
-  bool WantedOutputKinds(const AVOutputFormat* of, bool AJoin, bool& useVideo, bool& useAudio, bool& useSub, bool& useData);
+  bool WantedOutputKinds(const AVOutputFormat* of, bool AJoin, bool& useVideo, bool& useAudio, bool& useSub,
+                         bool& useData);
   bool AddOutputStreams(AVFormatContext* oc, Integer index, bool useVideo, bool useAudio, bool useSub, bool useData);
   bool OpenOutputIO(AVFormatContext* oc, const AnsiString& name, const String& AFileName, Integer index);
   void ApplyMuxerOptions(AVFormatContext* oc);
@@ -549,9 +555,10 @@ class TCustomFFmpeg : public TObject, public TConverterSettings {
 
   // The stages of ConfigureVideoFilters.
   int LinkUprightFilters(AVFilterGraph* graph, const String& upright, AVFilterContext*& last);
-  int BuildVideoFilterGraph(TAVInputStream* AIst, TAVOutputStream* AOst, const String& library, bool natives, const String& upright,
-                            Integer uprightWidth, Integer uprightHeight, const AVRational& sar);
-  int ConfigureNativeStages(TAVOutputStream* AOst, Integer& width, Integer& height, Integer& format, AVRational& outSar);
+  int BuildVideoFilterGraph(TAVInputStream* AIst, TAVOutputStream* AOst, const String& library, bool natives,
+                            const String& upright, Integer uprightWidth, Integer uprightHeight, const AVRational& sar);
+  int ConfigureNativeStages(TAVOutputStream* AOst, Integer& width, Integer& height, Integer& format,
+                            AVRational& outSar);
   void ApplyFilteredSize(TAVOutputStream* AOst, Integer width, Integer height, const AVRational& outSar);
 
   // The stages of OutputPacket.

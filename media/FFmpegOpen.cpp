@@ -65,11 +65,13 @@ namespace {
 class TProbeDecoders {
  public:
   // Opens a decoder for each stream of the kinds asked for that is read.
-  TProbeDecoders(AVFormatContext* AContext, const bool AKinds[AVMEDIA_TYPE_NB]) : FDecoders(AContext->nb_streams, nullptr) {
+  TProbeDecoders(AVFormatContext* AContext, const bool AKinds[AVMEDIA_TYPE_NB])
+      : FDecoders(AContext->nb_streams, nullptr) {
     for (unsigned i = 0; i < AContext->nb_streams; ++i) {
       const AVStream* st = AContext->streams[i];
       const AVCodecParameters* par = st->codecpar;
-      if (st->discard == AVDISCARD_ALL || par->codec_type < 0 || par->codec_type >= AVMEDIA_TYPE_NB || !AKinds[par->codec_type])
+      if (st->discard == AVDISCARD_ALL || par->codec_type < 0 || par->codec_type >= AVMEDIA_TYPE_NB ||
+          !AKinds[par->codec_type])
         continue;
       const AVCodec* codec = FFAPI::avcodec_find_decoder(par->codec_id);
       AVCodecContext* dec = codec ? FFAPI::avcodec_alloc_context3(codec) : nullptr;
@@ -155,7 +157,8 @@ void ScanPackets(AVFormatContext* AContext, std::vector<AVPacket*>& AQueued, siz
 // times its ticks per frame, inverted); 0/0 when unknown. Decoders learn
 // their rate from the stream's headers, which come with its first picture:
 // the packets are read until each video decoder has a rate or a picture.
-void ProbeCodecRates(AVFormatContext* AContext, std::vector<TCodecTimeBase>& ATimeBases, std::vector<AVPacket*>& AQueued) {
+void ProbeCodecRates(AVFormatContext* AContext, std::vector<TCodecTimeBase>& ATimeBases,
+                     std::vector<AVPacket*>& AQueued) {
   const unsigned count = AContext->nb_streams;
   ATimeBases.assign(count, TCodecTimeBase());
   bool video[AVMEDIA_TYPE_NB] = {};
@@ -247,11 +250,13 @@ String OutputErrorText(const String& AName, Integer ACode) {
   return FFUtils::ErrorText(AName, ACode);
 }
 
-bool TCustomFFmpeg::FindCodec(const AnsiString& AName, Integer AKind, Integer& ACodecId, Integer AStrict, bool AEncoder) {
+bool TCustomFFmpeg::FindCodec(const AnsiString& AName, Integer AKind, Integer& ACodecId, Integer AStrict,
+                              bool AEncoder) {
   ACodecId = AV_CODEC_ID_NONE;
   if (AName.empty()) return true;
   const String kind = KindText(AEncoder);
-  const AVCodec* codec = AEncoder ? FFAPI::avcodec_find_encoder_by_name(AName.c_str()) : FFAPI::avcodec_find_decoder_by_name(AName.c_str());
+  const AVCodec* codec = AEncoder ? FFAPI::avcodec_find_encoder_by_name(AName.c_str())
+                                  : FFAPI::avcodec_find_decoder_by_name(AName.c_str());
   if (!codec) {
     FLastErrMsg = Format(u"Unknown %s '%s'", {kind, U(AName.c_str())});
     return false;
@@ -261,8 +266,9 @@ bool TCustomFFmpeg::FindCodec(const AnsiString& AName, Integer AKind, Integer& A
     return false;
   }
   if ((codec->capabilities & AV_CODEC_CAP_EXPERIMENTAL) && AStrict > FF_COMPLIANCE_EXPERIMENTAL) {
-    FLastErrMsg = Format(u"%s '%s' is experimental and might produce bad results.\r\nAdd '-strict experimental' if you want to use it.",
-                         {kind, U(codec->name)});
+    FLastErrMsg = Format(
+        u"%s '%s' is experimental and might produce bad results.\r\nAdd '-strict experimental' if you want to use it.",
+        {kind, U(codec->name)});
     const AVCodec* other = AEncoder ? FFAPI::avcodec_find_encoder(codec->id) : FFAPI::avcodec_find_decoder(codec->id);
     if (other && !(other->capabilities & AV_CODEC_CAP_EXPERIMENTAL))
       FLastErrMsg += Format(u"\r\nOr use the non experimental %s '%s'.", {kind, U(other->name)});
@@ -347,11 +353,13 @@ Int64 TCustomFFmpeg::SeekInputStart(AVFormatContext* ic, const String& AFileName
     FLastRead = ClockMicroseconds();
     int ret;
     if (ic->iformat->read_seek2)
-      ret = FFAPI::avformat_seek_file(ic, -1, std::numeric_limits<Int64>::min(), timestamp, std::numeric_limits<Int64>::max(), 0);
+      ret = FFAPI::avformat_seek_file(ic, -1, std::numeric_limits<Int64>::min(), timestamp,
+                                      std::numeric_limits<Int64>::max(), 0);
     else
       ret = FFAPI::av_seek_frame(ic, -1, timestamp, AVSEEK_FLAG_BACKWARD);
     if (ret < 0 && Fverbose > 0)
-      FFLog::FFLogger()->Log(this, llVerbose, Format(u"%s: could not seek to position %0.3f", {AFileName, timestamp / 1000000.0}));
+      FFLog::FFLogger()->Log(this, llVerbose,
+                             Format(u"%s: could not seek to position %0.3f", {AFileName, timestamp / 1000000.0}));
     Fstart_time = 0;
   }
   return timestamp;
@@ -371,12 +379,14 @@ void TCustomFFmpeg::AddInputStream(AVStream* st, unsigned i, const std::vector<T
       // The codec's time base against the container's frame rate.
       const TCodecTimeBase& tb = codecTimeBases[i];
       const AVRational rate = st->r_frame_rate;
-      if (tb.Num > 0 && rate.num > 0 && rate.den > 0 && (tb.Den != static_cast<Int64>(rate.num) * tb.Ticks || tb.Num != rate.den) &&
-          Fverbose >= 0)
-        FFLog::FFLogger()->Log(this, llInfo,
-                               Format(u"Seems stream %d codec frame rate differs from container frame rate: %2.2f (%d/%d) -> %2.2f (%d/%d)",
-                                      {static_cast<Integer>(i), static_cast<double>(tb.Den) / tb.Num, tb.Den, tb.Num,
-                                       static_cast<double>(rate.num) / rate.den, rate.num, rate.den}));
+      if (tb.Num > 0 && rate.num > 0 && rate.den > 0 &&
+          (tb.Den != static_cast<Int64>(rate.num) * tb.Ticks || tb.Num != rate.den) && Fverbose >= 0)
+        FFLog::FFLogger()->Log(
+            this, llInfo,
+            Format(
+                u"Seems stream %d codec frame rate differs from container frame rate: %2.2f (%d/%d) -> %2.2f (%d/%d)",
+                {static_cast<Integer>(i), static_cast<double>(tb.Den) / tb.Num, tb.Den, tb.Num,
+                 static_cast<double>(rate.num) / rate.den, rate.num, rate.den}));
       if (Fvideo_disable)
         st->discard = AVDISCARD_ALL;
       else if (Fvideo_discard)
@@ -411,7 +421,8 @@ void TCustomFFmpeg::ApplyDVDTitle(AVFormatContext* ic, const DVDInput::TDVDOpene
   if (dvd.Name.Deinterlace == -1) Fdo_deinterlace = true;
 }
 
-void TCustomFFmpeg::AddInputFile(AVFormatContext* ic, Integer firstStream, AVIOContext* customIO, std::vector<AVPacket*>& queued) {
+void TCustomFFmpeg::AddInputFile(AVFormatContext* ic, Integer firstStream, AVIOContext* customIO,
+                                 std::vector<AVPacket*>& queued) {
   TAVInputFile& file = Finput_files[Fnb_input_files];
   file.ctx = ic;
   file.ist_index = firstStream;
@@ -597,13 +608,13 @@ void TCustomFFmpeg::CheckInputs(bool& AHasVideo, bool& AHasAudio, bool& AHasSubt
     // a discarded stream (a DVD title's unchosen ones) is no source
     for (unsigned i = 0; i < ic->nb_streams; ++i)
       if (ic->streams[i]->discard != AVDISCARD_ALL) switch (ic->streams[i]->codecpar->codec_type) {
-        case AVMEDIA_TYPE_VIDEO: v = true; break;
-        case AVMEDIA_TYPE_AUDIO: a = true; break;
-        case AVMEDIA_TYPE_SUBTITLE: s = true; break;
-        case AVMEDIA_TYPE_DATA: d = true; break;
-        case AVMEDIA_TYPE_ATTACHMENT: at = true; break;
-        default: un = true; break;
-      }
+          case AVMEDIA_TYPE_VIDEO: v = true; break;
+          case AVMEDIA_TYPE_AUDIO: a = true; break;
+          case AVMEDIA_TYPE_SUBTITLE: s = true; break;
+          case AVMEDIA_TYPE_DATA: d = true; break;
+          case AVMEDIA_TYPE_ATTACHMENT: at = true; break;
+          default: un = true; break;
+        }
     AHasVideo |= v;
     AHasAudio |= a;
     AHasSubtitle |= s;
@@ -640,8 +651,8 @@ void TCustomFFmpeg::RemoveOutputEntry(Integer index, AVFormatContext* oc) {
   FFAPI::avformat_free_context(oc);
 }
 
-bool TCustomFFmpeg::WantedOutputKinds(const AVOutputFormat* of, bool AJoin, bool& useVideo, bool& useAudio, bool& useSub,
-                                      bool& useData) {
+bool TCustomFFmpeg::WantedOutputKinds(const AVOutputFormat* of, bool AJoin, bool& useVideo, bool& useAudio,
+                                      bool& useSub, bool& useData) {
   useVideo = Fvideo_stream_copy || of->video_codec != AV_CODEC_ID_NONE || !Fvideo_codec_name.empty();
   useAudio = Faudio_stream_copy || of->audio_codec != AV_CODEC_ID_NONE || !Faudio_codec_name.empty();
   useSub = Fsubtitle_stream_copy || of->subtitle_codec != AV_CODEC_ID_NONE || !Fsubtitle_codec_name.empty();
@@ -666,7 +677,8 @@ bool TCustomFFmpeg::WantedOutputKinds(const AVOutputFormat* of, bool AJoin, bool
   return true;
 }
 
-bool TCustomFFmpeg::AddOutputStreams(AVFormatContext* oc, Integer index, bool useVideo, bool useAudio, bool useSub, bool useData) {
+bool TCustomFFmpeg::AddOutputStreams(AVFormatContext* oc, Integer index, bool useVideo, bool useAudio, bool useSub,
+                                     bool useData) {
   struct TStep {
     bool Use;
     const char16_t* Text;
@@ -744,7 +756,8 @@ Integer TCustomFFmpeg::OpenOutputFile(const String& AFileName, bool AJoin) {
   // go to the adapter that its name names.
   const bool raw = FrameOutput::IsRawFormat(Flast_asked_format);
   if (raw) {
-    if (Fvideo_codec_name.empty() && !Fvideo_stream_copy) Fvideo_codec_name = FrameOutput::RawCodecName(Flast_asked_format);
+    if (Fvideo_codec_name.empty() && !Fvideo_stream_copy)
+      Fvideo_codec_name = FrameOutput::RawCodecName(Flast_asked_format);
     if (Fframe_pix_fmt < 0) Fframe_pix_fmt = FrameOutput::RawPixelFormat(Flast_asked_format);
     Flast_asked_format = u"null";
     Faudio_disable = Fsubtitle_disable = Fdata_disable = true;
@@ -788,7 +801,8 @@ Integer TCustomFFmpeg::OpenOutputFile(const String& AFileName, bool AJoin) {
     return -1;
   }
 
-  if (Frecording_timestamp) FFAPI::av_dict_set(&oc->metadata, "creation_time", CreationTimeText(Frecording_timestamp).c_str(), 0);
+  if (Frecording_timestamp)
+    FFAPI::av_dict_set(&oc->metadata, "creation_time", CreationTimeText(Frecording_timestamp).c_str(), 0);
   if (Fmetadata) {
     FFAPI::av_dict_copy(&oc->metadata, Fmetadata, 0);
     FFAPI::av_dict_free(&Fmetadata);
@@ -835,7 +849,8 @@ TAVOutputStream* TCustomFFmpeg::NewOutputStream(AVStream* AStream, Integer AFile
   ost->index = AStream->index;
   ost->st = AStream;
   int64_t flags = 4;
-  if (FOptions.sws_opts && FFAPI::av_opt_get_int(FOptions.sws_opts, "sws_flags", 0, &flags) >= 0) ost->sws_flags = static_cast<Integer>(flags);
+  if (FOptions.sws_opts && FFAPI::av_opt_get_int(FOptions.sws_opts, "sws_flags", 0, &flags) >= 0)
+    ost->sws_flags = static_cast<Integer>(flags);
   list[AStream->index] = ost;
   return ost;
 }
@@ -899,10 +914,10 @@ bool PassTwoStats(const std::string& ALog, AnsiString& AStats) {
   return entries > 0;
 }
 
-void TCustomFFmpeg::AddStreamCommon(AVFormatContext* AContext, Integer AFileIndex, Integer AKind, TAVOutputStream*& AOst,
-                                     AVStream*& AStream) {
-  AnsiString* codecName = AKind == AVMEDIA_TYPE_VIDEO ? &Fvideo_codec_name
-                          : AKind == AVMEDIA_TYPE_AUDIO ? &Faudio_codec_name
+void TCustomFFmpeg::AddStreamCommon(AVFormatContext* AContext, Integer AFileIndex, Integer AKind,
+                                    TAVOutputStream*& AOst, AVStream*& AStream) {
+  AnsiString* codecName = AKind == AVMEDIA_TYPE_VIDEO      ? &Fvideo_codec_name
+                          : AKind == AVMEDIA_TYPE_AUDIO    ? &Faudio_codec_name
                           : AKind == AVMEDIA_TYPE_SUBTITLE ? &Fsubtitle_codec_name
                                                            : &Fdata_codec_name;
   AStream = FFAPI::avformat_new_stream(AContext, nullptr);
@@ -925,7 +940,8 @@ void TCustomFFmpeg::NewVideoStream(AVFormatContext* AContext, Integer AFileIndex
     if (!Fvideo_codec_name.empty()) {
       Integer found = 0;
       const AVCodecContext* defaults = FOptions.avcodec_opts[0];
-      if (!FindCodec(Fvideo_codec_name, AVMEDIA_TYPE_VIDEO, found, defaults ? defaults->strict_std_compliance : 0, true)) {
+      if (!FindCodec(Fvideo_codec_name, AVMEDIA_TYPE_VIDEO, found, defaults ? defaults->strict_std_compliance : 0,
+                     true)) {
         Fvideo_codec_name.clear();
         Fail(FLastErrMsg);
       }
@@ -956,13 +972,16 @@ void TCustomFFmpeg::NewVideoStream(AVFormatContext* AContext, Integer AFileIndex
   }
   if (Fvideo_stream_copy) {
     ost->stream_copy = true;
-    const double ratio = Fframe_width && Fframe_height ? Fframe_aspect_ratio * Fframe_height / Fframe_width : Fframe_aspect_ratio * 3 / 4;
+    const double ratio = Fframe_width && Fframe_height ? Fframe_aspect_ratio * Fframe_height / Fframe_width
+                                                       : Fframe_aspect_ratio * 3 / 4;
     st->sample_aspect_ratio = enc->sample_aspect_ratio = NearestFraction(ratio, 255);
   } else {
     if (Fframe_rate.num) ost->frame_rate = AVRational{Fframe_rate.num, Fframe_rate.den};
     enc->codec_id = id;
-    FFUtils::ApplyOptions(FOptions, enc, nullptr, FOptions.avcodec_opts[0], codec, FFUtils::OptVideo | FFUtils::OptEncoding);
-    ost->encoder_opts = FFUtils::StreamCodecOptions(FOptions.video_opts, codec, FFUtils::OptVideo | FFUtils::OptEncoding);
+    FFUtils::ApplyOptions(FOptions, enc, nullptr, FOptions.avcodec_opts[0], codec,
+                          FFUtils::OptVideo | FFUtils::OptEncoding);
+    ost->encoder_opts =
+        FFUtils::StreamCodecOptions(FOptions.video_opts, codec, FFUtils::OptVideo | FFUtils::OptEncoding);
     enc->width = Fframe_width;
     enc->height = Fframe_height;
     enc->pix_fmt = static_cast<AVPixelFormat>(Fframe_pix_fmt);
@@ -997,7 +1016,8 @@ void TCustomFFmpeg::NewVideoStream(AVFormatContext* AContext, Integer AFileIndex
         const AnsiString item = text.substr(start, comma - start);
         int64_t us = 0;
         if (FFAPI::av_parse_time(&us, item.c_str(), 1) < 0)
-          Fail(Format(u"Invalid %s specification for %s: %s", {String(u"duration"), String(u"force_key_frames"), U(item.c_str())}));
+          Fail(Format(u"Invalid %s specification for %s: %s",
+                      {String(u"duration"), String(u"force_key_frames"), U(item.c_str())}));
         try {
           ost->forced_kf_pts.push_back(us);  // microseconds; turned into encoder ticks at set-up
         } catch (const std::bad_alloc&) {
@@ -1028,7 +1048,8 @@ void TCustomFFmpeg::NewAudioStream(AVFormatContext* AContext, Integer AFileIndex
     if (!Faudio_codec_name.empty()) {
       Integer found = 0;
       const AVCodecContext* defaults = FOptions.avcodec_opts[1];
-      if (!FindCodec(Faudio_codec_name, AVMEDIA_TYPE_AUDIO, found, defaults ? defaults->strict_std_compliance : 0, true)) {
+      if (!FindCodec(Faudio_codec_name, AVMEDIA_TYPE_AUDIO, found, defaults ? defaults->strict_std_compliance : 0,
+                     true)) {
         Faudio_codec_name.clear();
         Fail(FLastErrMsg);
       }
@@ -1056,8 +1077,10 @@ void TCustomFFmpeg::NewAudioStream(AVFormatContext* AContext, Integer AFileIndex
     ost->stream_copy = true;
   } else {
     enc->codec_id = id;
-    FFUtils::ApplyOptions(FOptions, enc, nullptr, FOptions.avcodec_opts[1], codec, FFUtils::OptAudio | FFUtils::OptEncoding);
-    ost->encoder_opts = FFUtils::StreamCodecOptions(FOptions.audio_opts, codec, FFUtils::OptAudio | FFUtils::OptEncoding);
+    FFUtils::ApplyOptions(FOptions, enc, nullptr, FOptions.avcodec_opts[1], codec,
+                          FFUtils::OptAudio | FFUtils::OptEncoding);
+    ost->encoder_opts =
+        FFUtils::StreamCodecOptions(FOptions.audio_opts, codec, FFUtils::OptAudio | FFUtils::OptEncoding);
     if (Faudio_qscale > -99999) {
       enc->flags |= AV_CODEC_FLAG_QSCALE;
       enc->global_quality = static_cast<int>(FF_QP2LAMBDA * Faudio_qscale);
@@ -1092,7 +1115,8 @@ void TCustomFFmpeg::NewSubtitleStream(AVFormatContext* AContext, Integer AFileIn
     if (!Fsubtitle_codec_name.empty()) {
       Integer found = 0;
       const AVCodecContext* defaults = FOptions.avcodec_opts[3];
-      if (!FindCodec(Fsubtitle_codec_name, AVMEDIA_TYPE_SUBTITLE, found, defaults ? defaults->strict_std_compliance : 0, true)) {
+      if (!FindCodec(Fsubtitle_codec_name, AVMEDIA_TYPE_SUBTITLE, found, defaults ? defaults->strict_std_compliance : 0,
+                     true)) {
         Fsubtitle_codec_name.clear();
         Fail(FLastErrMsg);
       }
@@ -1117,8 +1141,10 @@ void TCustomFFmpeg::NewSubtitleStream(AVFormatContext* AContext, Integer AFileIn
     ost->stream_copy = true;
   } else {
     enc->codec_id = id;
-    FFUtils::ApplyOptions(FOptions, enc, nullptr, FOptions.avcodec_opts[3], codec, FFUtils::OptSubtitle | FFUtils::OptEncoding);
-    ost->encoder_opts = FFUtils::StreamCodecOptions(FOptions.sub_opts, codec, FFUtils::OptSubtitle | FFUtils::OptEncoding);
+    FFUtils::ApplyOptions(FOptions, enc, nullptr, FOptions.avcodec_opts[3], codec,
+                          FFUtils::OptSubtitle | FFUtils::OptEncoding);
+    ost->encoder_opts =
+        FFUtils::StreamCodecOptions(FOptions.sub_opts, codec, FFUtils::OptSubtitle | FFUtils::OptEncoding);
   }
   if (!Fsubtitle_language.empty()) {
     FFAPI::av_dict_set(&st->metadata, "language", A(Fsubtitle_language).c_str(), 0);

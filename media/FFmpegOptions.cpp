@@ -51,14 +51,20 @@ bool TCustomFFmpeg::OptDefault(const AnsiString& AName, const AnsiString& AValue
 void TCustomFFmpeg::RaiseRefusal() { Fail(FOptions.LastError); }
 
 void TCustomFFmpeg::SetExtOption(const String& AName, const String& AValue) {
-  using THandler = void (*)(TCustomFFmpeg& c, const String& n, const String& v);
+  using THandler = void (*)(TCustomFFmpeg & c, const String& n, const String& v);
   struct TOption {
     const char16_t* Name;
     THandler Handler;
   };
-  static const THandler ignored = [](TCustomFFmpeg&, const String& n, const String&) { Log(llInfo, u"Do nothing: option - " + n); };
-  static const THandler cropRemoved = [](TCustomFFmpeg&, const String&, const String&) { Fail(u"Removed, use the crop filter instead"); };
-  static const THandler padRemoved = [](TCustomFFmpeg&, const String&, const String&) { Fail(u"Removed, use the pad filter instead"); };
+  static const THandler ignored = [](TCustomFFmpeg&, const String& n, const String&) {
+    Log(llInfo, u"Do nothing: option - " + n);
+  };
+  static const THandler cropRemoved = [](TCustomFFmpeg&, const String&, const String&) {
+    Fail(u"Removed, use the crop filter instead");
+  };
+  static const THandler padRemoved = [](TCustomFFmpeg&, const String&, const String&) {
+    Fail(u"Removed, use the pad filter instead");
+  };
   static const THandler codec = [](TCustomFFmpeg& c, const String& n, const String& v) { c.SetCodecName(n, v); };
   static const THandler bitRate = [](TCustomFFmpeg& c, const String& n, const String& v) { c.SetBitRate(n, v); };
   static const THandler tag = [](TCustomFFmpeg& c, const String& n, const String& v) { c.SetCodecTag(n, v); };
@@ -353,7 +359,8 @@ void ParseMetaSpec(char*& p, TAVMetaDataMapSpec& spec) {
     case 's':
     case 'c':
     case 'p': spec.index = static_cast<Integer>(std::strtol(++p, &p, 0)); break;
-    default: Fail(Format(u"Invalid metadata type %s.", {String(1, static_cast<Char>(static_cast<unsigned char>(spec.type)))}));
+    default:
+      Fail(Format(u"Invalid metadata type %s.", {String(1, static_cast<Char>(static_cast<unsigned char>(spec.type)))}));
   }
 }
 }  // namespace
@@ -392,7 +399,8 @@ void TCustomFFmpeg::SetTsScale(const String& AValue) {
   if (index < 0 || index > 1023) Fail(Format(u"stream index over MAX_STREAMS(%d)", {1024}));
   // The next input may be the one past the last slot; its scales are
   // refused by the opener like the file itself.
-  if (Fnb_input_files >= static_cast<Integer>(Finput_files_ts_scale.size())) Finput_files_ts_scale.resize(Fnb_input_files + 1);
+  if (Fnb_input_files >= static_cast<Integer>(Finput_files_ts_scale.size()))
+    Finput_files_ts_scale.resize(Fnb_input_files + 1);
   std::vector<Double>& scales = Finput_files_ts_scale[Fnb_input_files];
   if (static_cast<long>(scales.size()) < index + 1) scales.resize(index + 1, 0);
   scales[index] = scale;
@@ -402,7 +410,8 @@ void TCustomFFmpeg::SetStreamId(const String& AName, const String& AValue) {
   if (AName.empty() || AValue.empty()) return;
   const auto colon = AValue.find(u':');
   Integer index = 0, value = 0;
-  if (colon == String::npos || !TryStrToInt(AValue.substr(0, colon), index) || !TryStrToInt(AValue.substr(colon + 1), value) || index < 0)
+  if (colon == String::npos || !TryStrToInt(AValue.substr(0, colon), index) ||
+      !TryStrToInt(AValue.substr(colon + 1), value) || index < 0)
     Fail(Format(u"Invalid value \"%s\" for option \"%s\", required syntax is \"index:value\"", {AValue, AName}));
   // Stream numbers of a file stay below the library's stream limit; a larger
   // index would only allocate a huge, useless map.
@@ -429,8 +438,10 @@ void TCustomFFmpeg::SetCodecTag(const String& AName, const String& AValue) {
   }
   const AnsiString text = A(AValue);
   if (text.size() != 4) Fail(u"tag parameter must be 4 chars or int value");
-  *tag = static_cast<Cardinal>(static_cast<unsigned char>(text[0])) | static_cast<Cardinal>(static_cast<unsigned char>(text[1])) << 8 |
-         static_cast<Cardinal>(static_cast<unsigned char>(text[2])) << 16 | static_cast<Cardinal>(static_cast<unsigned char>(text[3])) << 24;
+  *tag = static_cast<Cardinal>(static_cast<unsigned char>(text[0])) |
+         static_cast<Cardinal>(static_cast<unsigned char>(text[1])) << 8 |
+         static_cast<Cardinal>(static_cast<unsigned char>(text[2])) << 16 |
+         static_cast<Cardinal>(static_cast<unsigned char>(text[3])) << 24;
 }
 
 void TCustomFFmpeg::ParseMatrix(const String& AName, const String& AValue, std::vector<Word>& AMatrix) {
@@ -452,7 +463,8 @@ void TCustomFFmpeg::AddFrameHook(const String& AValue) {
   // The argument array holds 64 words; further words are dropped.
   std::vector<char*> argv;
   char* save = nullptr;
-  for (char* word = strtok_r(text.data(), separators, &save); word && argv.size() < 64; word = strtok_r(nullptr, separators, &save))
+  for (char* word = strtok_r(text.data(), separators, &save); word && argv.size() < 64;
+       word = strtok_r(nullptr, separators, &save))
     argv.push_back(word);
   if (FrameHook::AddHook(FFirstHook, static_cast<int>(argv.size()), argv.data()) < 0)
     Fail(u"Failed to add video hook function: " + AValue);
@@ -464,7 +476,7 @@ void TCustomFFmpeg::AddBitstreamFilter(const String& AName, const String& AValue
   const auto eq = AValue.find(u'=');
   const String name = eq == String::npos ? AValue : AValue.substr(0, eq);
   if (!FFAPI::av_bsf_get_by_name(A(name).c_str())) Fail(Format(u"Unknown bitstream filter %s", {Trim(AValue)}));
-  std::vector<AnsiString>& chain = AName[0] == u'v' ? Fvideo_bitstream_filters
+  std::vector<AnsiString>& chain = AName[0] == u'v'   ? Fvideo_bitstream_filters
                                    : AName[0] == u'a' ? Faudio_bitstream_filters
                                                       : Fsubtitle_bitstream_filters;
   chain.push_back(A(name));
@@ -498,14 +510,16 @@ void TCustomFFmpeg::ApplyPreset(const String& AName, const String& AValue) {
     if (SameText(key, u"acodec") || SameText(key, u"vcodec") || SameText(key, u"scodec") || SameText(key, u"dcodec")) {
       SetCodecName(key, value);
     } else if (!OptDefault(A(key), A(value)) && HaltOnInvalidOption) {
-      Fail(Format(u"%s\r\n%s: Invalid option or argument: \"%s\", parsed as \"%s\" = \"%s\"", {FOptions.LastError, AValue, line, key, value}));
+      Fail(Format(u"%s\r\n%s: Invalid option or argument: \"%s\", parsed as \"%s\" = \"%s\"",
+                  {FOptions.LastError, AValue, line, key, value}));
     }
   }
 }
 
 void TCustomFFmpeg::SetTarget(const String& AType, const String& ANorm, const String& ADefaultNorm) {
   enum { PAL, NTSC, FILM, UNKNOWN } norm = UNKNOWN;
-  if (AType != u"vcd" && AType != u"svcd" && AType != u"dvd" && AType != u"dv" && AType != u"dv50") Fail(u"Unknown target type");
+  if (AType != u"vcd" && AType != u"svcd" && AType != u"dvd" && AType != u"dv" && AType != u"dv50")
+    Fail(u"Unknown target type");
   if (ANorm == u"pal")
     norm = PAL;
   else if (ANorm == u"ntsc")
@@ -529,7 +543,8 @@ void TCustomFFmpeg::SetTarget(const String& AType, const String& ANorm, const St
       }
     }
     if (norm != UNKNOWN) {
-      if (Fverbose > 0) FFLog::FFLogger()->Log(this, llVerbose, u"Assuming %s for target.", {String(norm == PAL ? u"PAL" : u"NTSC")});
+      if (Fverbose > 0)
+        FFLog::FFLogger()->Log(this, llVerbose, u"Assuming %s for target.", {String(norm == PAL ? u"PAL" : u"NTSC")});
     } else {
       norm = ADefaultNorm == u"ntsc" ? NTSC : ADefaultNorm == u"film" ? FILM : PAL;
     }

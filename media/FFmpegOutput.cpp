@@ -94,14 +94,16 @@ void TCustomFFmpeg::ApplyVolume(AVFrame* AFrame) {
       case AV_SAMPLE_FMT_S16:
       case AV_SAMPLE_FMT_S16P: {
         auto* d = reinterpret_cast<int16_t*>(data);
-        for (int i = 0; i < count; ++i) d[i] = static_cast<int16_t>(std::clamp((d[i] * volume + 128) >> 8, -32768, 32767));
+        for (int i = 0; i < count; ++i)
+          d[i] = static_cast<int16_t>(std::clamp((d[i] * volume + 128) >> 8, -32768, 32767));
         break;
       }
       case AV_SAMPLE_FMT_S32:
       case AV_SAMPLE_FMT_S32P: {
         auto* d = reinterpret_cast<int32_t*>(data);
         for (int i = 0; i < count; ++i)
-          d[i] = static_cast<int32_t>(std::clamp<int64_t>((static_cast<int64_t>(d[i]) * volume + 128) >> 8, INT32_MIN, INT32_MAX));
+          d[i] = static_cast<int32_t>(
+              std::clamp<int64_t>((static_cast<int64_t>(d[i]) * volume + 128) >> 8, INT32_MIN, INT32_MAX));
         break;
       }
       case AV_SAMPLE_FMT_FLT:
@@ -139,16 +141,18 @@ void TCustomFFmpeg::EncodeAudioFrame(TAVOutputStream* AOst, AVFrame* AFrame) {
   }
 }
 
-void TCustomFFmpeg::NoteAudioChange(TAVOutputStream* AOst, TAVInputStream* AIst, const AVFrame* AFrame, int inChannels) {
+void TCustomFFmpeg::NoteAudioChange(TAVOutputStream* AOst, TAVInputStream* AIst, const AVFrame* AFrame,
+                                    int inChannels) {
   bool changed = false;
   if (AFrame->sample_rate != AOst->resample_sample_rate || AFrame->format != AOst->resample_sample_fmt ||
       inChannels != AOst->resample_channels) {
     const Integer local = AOst->source_index - Finput_files[AIst->file_index].ist_index;
-    Log(this, llInfo, Format(u"Input stream #%d.%d frame changed from rate:%d fmt:%s ch:%d to rate:%d fmt:%s ch:%d",
-                             {AIst->file_index, local, AOst->resample_sample_rate,
-                              U(FFAPI::av_get_sample_fmt_name(static_cast<AVSampleFormat>(AOst->resample_sample_fmt))),
-                              AOst->resample_channels, AFrame->sample_rate,
-                              U(FFAPI::av_get_sample_fmt_name(static_cast<AVSampleFormat>(AFrame->format))), inChannels}));
+    Log(this, llInfo,
+        Format(u"Input stream #%d.%d frame changed from rate:%d fmt:%s ch:%d to rate:%d fmt:%s ch:%d",
+               {AIst->file_index, local, AOst->resample_sample_rate,
+                U(FFAPI::av_get_sample_fmt_name(static_cast<AVSampleFormat>(AOst->resample_sample_fmt))),
+                AOst->resample_channels, AFrame->sample_rate,
+                U(FFAPI::av_get_sample_fmt_name(static_cast<AVSampleFormat>(AFrame->format))), inChannels}));
     AOst->resample_sample_rate = AFrame->sample_rate;
     AOst->resample_sample_fmt = AFrame->format;
     AOst->resample_channels = inChannels;
@@ -204,7 +208,8 @@ void TCustomFFmpeg::SyncAudioClock(TAVOutputStream* AOst, TAVInputStream* AIst, 
     } else if (std::fabs(delta) > 50 && Faudio_sync_method > 1 && AOst->resample) {
       const int comp = std::clamp(static_cast<int>(delta), -Faudio_sync_method, Faudio_sync_method);
       if (Fverbose > 2)
-        Log(this, llVerbose, Format(u"compensating audio timestamp drift:%f compensation:%d in:%d", {delta, comp, enc->sample_rate}));
+        Log(this, llVerbose,
+            Format(u"compensating audio timestamp drift:%f compensation:%d in:%d", {delta, comp, enc->sample_rate}));
       FFAPI::swr_set_compensation(AOst->resample, comp, enc->sample_rate);
     }
   } else {
@@ -301,7 +306,8 @@ void TCustomFFmpeg::AudioOut(TAVOutputStream* AOst, TAVInputStream* AIst, AVFram
     samples -= drop;
     if (samples <= 0) return;
   }
-  if (FFAPI::av_audio_fifo_write(AOst->fifo, reinterpret_cast<void**>(data), samples) < samples) Fail(u"av_fifo_realloc2() failed");
+  if (FFAPI::av_audio_fifo_write(AOst->fifo, reinterpret_cast<void**>(data), samples) < samples)
+    Fail(u"av_fifo_realloc2() failed");
   EncodeQueuedAudio(AOst);
 }
 
@@ -329,7 +335,8 @@ void TCustomFFmpeg::DrainEncoder(TAVOutputStream* AOst) {
     const int frameSize = enc->frame_size > 1 ? enc->frame_size : 0;
     while (AOst->fifo && FFAPI::av_audio_fifo_size(AOst->fifo) > 0) {
       const int available = FFAPI::av_audio_fifo_size(AOst->fifo);
-      const bool shortOk = !frameSize || (enc->codec->capabilities & (AV_CODEC_CAP_SMALL_LAST_FRAME | AV_CODEC_CAP_VARIABLE_FRAME_SIZE));
+      const bool shortOk =
+          !frameSize || (enc->codec->capabilities & (AV_CODEC_CAP_SMALL_LAST_FRAME | AV_CODEC_CAP_VARIABLE_FRAME_SIZE));
       const int take = frameSize ? std::min(available, frameSize) : available;
       AVFrame* f = FFAPI::av_frame_alloc();
       TFrameRef guard(f);
@@ -370,8 +377,10 @@ void TCustomFFmpeg::EncodeVideoFrame(TAVOutputStream* AOst, AVFrame* AFrame) {
     if (ret < 0) Fail(u"Video encoding failed");
     pkt.P->stream_index = AOst->index;
     size_t statsSize = 0;
-    if (const uint8_t* stats = FFAPI::av_packet_get_side_data(pkt.P, AV_PKT_DATA_QUALITY_STATS, &statsSize); stats && statsSize >= 5) {
-      AOst->quality = static_cast<Single>(stats[0] | stats[1] << 8 | stats[2] << 16 | static_cast<uint32_t>(stats[3]) << 24);
+    if (const uint8_t* stats = FFAPI::av_packet_get_side_data(pkt.P, AV_PKT_DATA_QUALITY_STATS, &statsSize);
+        stats && statsSize >= 5) {
+      AOst->quality =
+          static_cast<Single>(stats[0] | stats[1] << 8 | stats[2] << 16 | static_cast<uint32_t>(stats[3]) << 24);
       AOst->pict_type = stats[4];
       // The errors of the frame's planes follow, as the encoder computed them.
       const size_t errorCount = std::min<size_t>(stats[5], 3);
@@ -412,8 +421,8 @@ void TCustomFFmpeg::PreProcessVideoFrame(TAVInputStream* AIst, AVFrame* AFrame) 
   }
 }
 
-void TCustomFFmpeg::CallVideoHook(FFmpeg::TVideoHookEvent& AHook, TFormatConverter* AConverter, AVFrame* AFrame, Integer AFrameNumber,
-                                  Int64 APts) {
+void TCustomFFmpeg::CallVideoHook(FFmpeg::TVideoHookEvent& AHook, TFormatConverter* AConverter, AVFrame* AFrame,
+                                  Integer AFrameNumber, Int64 APts) {
   TAVPicture picture = PictureOf(AFrame);
   if (!AConverter->PictureToRGB(&picture, AFrame->format, true, AFrame->height, AFrame->width)) {
     Log(this, llError, AConverter->LastErrMsg());
@@ -501,16 +510,20 @@ TBitmap* TCustomFFmpeg::PreviewPicture(AVFrame* AFrame) {
     return nullptr;
   }
   // Smooth enough for a picture that is looked at, not kept.
-  ctx.Scaler = FFAPI::sws_getCachedContext(ctx.Scaler, AFrame->width, AFrame->height, static_cast<AVPixelFormat>(AFrame->format), width,
-                                           height, static_cast<AVPixelFormat>(pixFmt), SWS_BILINEAR, nullptr, nullptr, nullptr);
+  ctx.Scaler = FFAPI::sws_getCachedContext(ctx.Scaler, AFrame->width, AFrame->height,
+                                           static_cast<AVPixelFormat>(AFrame->format), width, height,
+                                           static_cast<AVPixelFormat>(pixFmt), SWS_BILINEAR, nullptr, nullptr, nullptr);
   if (!ctx.Scaler) {
     Log(this, llError, u"Cannot initialize the toRGB conversion context");
     return nullptr;
   }
-  FFAPI::sws_scale(ctx.Scaler, AFrame->data, AFrame->linesize, 0, AFrame->height, ctx.Scaled->data, ctx.Scaled->linesize);
-  const size_t rowBytes = std::min<size_t>(ctx.Scaled->linesize[0], static_cast<size_t>(width * converter->BitsPixel() + 7) / 8);
+  FFAPI::sws_scale(ctx.Scaler, AFrame->data, AFrame->linesize, 0, AFrame->height, ctx.Scaled->data,
+                   ctx.Scaled->linesize);
+  const size_t rowBytes =
+      std::min<size_t>(ctx.Scaled->linesize[0], static_cast<size_t>(width * converter->BitsPixel() + 7) / 8);
   for (Integer y = 0; y < height; ++y)
-    std::memcpy(ctx.Bitmap->ScanLine(y), ctx.Scaled->data[0] + static_cast<size_t>(y) * ctx.Scaled->linesize[0], rowBytes);
+    std::memcpy(ctx.Bitmap->ScanLine(y), ctx.Scaled->data[0] + static_cast<size_t>(y) * ctx.Scaled->linesize[0],
+                rowBytes);
   return ctx.Bitmap;
 }
 
@@ -529,11 +542,14 @@ void TCustomFFmpeg::ServeStages(TAVOutputStream* AOst, TAVInputStream* AIst, siz
   if (!ok) Fail(u"Could not alloc buffer.");
 }
 
-void TCustomFFmpeg::ServeProduced(TAVOutputStream* AOst, TAVInputStream* AIst, size_t AStage, std::vector<AVFrame*>& AFrames) {
+void TCustomFFmpeg::ServeProduced(TAVOutputStream* AOst, TAVInputStream* AIst, size_t AStage,
+                                  std::vector<AVFrame*>& AFrames) {
   for (size_t i = 0; i < AFrames.size(); ++i) {
     if (!FBroken) {
       {
-        auto undo = ScopeFail([&] { for (size_t k = i; k < AFrames.size(); ++k) FFAPI::av_frame_free(&AFrames[k]); });
+        auto undo = ScopeFail([&] {
+          for (size_t k = i; k < AFrames.size(); ++k) FFAPI::av_frame_free(&AFrames[k]);
+        });
         ServeStages(AOst, AIst, AStage, AFrames[i]);
       }
     }
@@ -551,8 +567,10 @@ void TCustomFFmpeg::PullFilteredFrames(TAVOutputStream* AOst, TAVInputStream* AI
     if (ret == AVERROR(EAGAIN) || ret == AVERROR_EOF) break;
     if (ret < 0) Fail(u"Error while filtering");
     if (filtered->pts != NoPts)
-      filtered->pts = FFAPI::av_rescale_q(filtered->pts, FFAPI::av_buffersink_get_time_base(AOst->output_video_filter), AV_TIME_BASE_Q);
-    if (AOst->frame_aspect_ratio == 0 && filtered->sample_aspect_ratio.num && AOst->native_stages.empty() && !AOst->master)
+      filtered->pts = FFAPI::av_rescale_q(filtered->pts, FFAPI::av_buffersink_get_time_base(AOst->output_video_filter),
+                                          AV_TIME_BASE_Q);
+    if (AOst->frame_aspect_ratio == 0 && filtered->sample_aspect_ratio.num && AOst->native_stages.empty() &&
+        !AOst->master)
       AOst->Enc()->sample_aspect_ratio = filtered->sample_aspect_ratio;
     ServeStages(AOst, AIst, 0, filtered);
     FFAPI::av_frame_unref(filtered);
@@ -572,7 +590,8 @@ void TCustomFFmpeg::VideoOut(TAVOutputStream* AOst, TAVInputStream* AIst, AVFram
     ServeStages(AOst, AIst, 0, in);
     return;
   }
-  if (FFAPI::av_buffersrc_add_frame_flags(AOst->input_video_filter, in, AV_BUFFERSRC_FLAG_KEEP_REF) < 0) Fail(u"Error while filtering");
+  if (FFAPI::av_buffersrc_add_frame_flags(AOst->input_video_filter, in, AV_BUFFERSRC_FLAG_KEEP_REF) < 0)
+    Fail(u"Error while filtering");
   PullFilteredFrames(AOst, AIst);
 }
 
@@ -628,12 +647,14 @@ void TCustomFFmpeg::VideoOutPicture(TAVOutputStream* AOst, TAVInputStream* AIst,
 
   AVFrame* picture = AFrame;
   if (!AOst->graph && AOst->native_stages.empty()) {
-    if (AFrame->width != AOst->resample_width || AFrame->height != AOst->resample_height || AFrame->format != AOst->resample_pix_fmt) {
+    if (AFrame->width != AOst->resample_width || AFrame->height != AOst->resample_height ||
+        AFrame->format != AOst->resample_pix_fmt) {
       const Integer local = AOst->source_index - Finput_files[AIst->file_index].ist_index;
-      Log(this, llInfo, Format(u"Input stream #%d.%d frame changed from size:%dx%d fmt:%s to size:%dx%d fmt:%s",
-                               {AIst->file_index, local, AOst->resample_width, AOst->resample_height,
-                                U(FFAPI::av_get_pix_fmt_name(static_cast<AVPixelFormat>(AOst->resample_pix_fmt))), AFrame->width, AFrame->height,
-                                U(FFAPI::av_get_pix_fmt_name(static_cast<AVPixelFormat>(AFrame->format)))}));
+      Log(this, llInfo,
+          Format(u"Input stream #%d.%d frame changed from size:%dx%d fmt:%s to size:%dx%d fmt:%s",
+                 {AIst->file_index, local, AOst->resample_width, AOst->resample_height,
+                  U(FFAPI::av_get_pix_fmt_name(static_cast<AVPixelFormat>(AOst->resample_pix_fmt))), AFrame->width,
+                  AFrame->height, U(FFAPI::av_get_pix_fmt_name(static_cast<AVPixelFormat>(AFrame->format)))}));
       AOst->resample_width = AFrame->width;
       AOst->resample_height = AFrame->height;
       AOst->resample_pix_fmt = AFrame->format;
@@ -645,13 +666,13 @@ void TCustomFFmpeg::VideoOutPicture(TAVOutputStream* AOst, TAVInputStream* AIst,
       AOst->resample_frame = NewVideoFrame(enc->width, enc->height, enc->pix_fmt);
       if (!AOst->resample_frame) Fail(u"Cannot allocate temp picture, check pix fmt");
     }
-    AOst->img_resample_ctx = FFAPI::sws_getCachedContext(AOst->img_resample_ctx, AFrame->width, AFrame->height,
-                                                         static_cast<AVPixelFormat>(AFrame->format), enc->width, enc->height, enc->pix_fmt,
-                                                         AOst->sws_flags, nullptr, nullptr, nullptr);
+    AOst->img_resample_ctx = FFAPI::sws_getCachedContext(
+        AOst->img_resample_ctx, AFrame->width, AFrame->height, static_cast<AVPixelFormat>(AFrame->format), enc->width,
+        enc->height, enc->pix_fmt, AOst->sws_flags, nullptr, nullptr, nullptr);
     if (!AOst->img_resample_ctx) Fail(u"Cannot get resampling context");
     if (FFAPI::av_frame_make_writable(AOst->resample_frame) < 0) Fail(u"Cannot allocate temp picture, check pix fmt");
-    FFAPI::sws_scale(AOst->img_resample_ctx, AFrame->data, AFrame->linesize, 0, AFrame->height, AOst->resample_frame->data,
-                     AOst->resample_frame->linesize);
+    FFAPI::sws_scale(AOst->img_resample_ctx, AFrame->data, AFrame->linesize, 0, AFrame->height,
+                     AOst->resample_frame->data, AOst->resample_frame->linesize);
     picture = AOst->resample_frame;
   }
   // The decoded picture, not the scaled one, whose buffer is reused.
@@ -686,7 +707,8 @@ void TCustomFFmpeg::HoldLastPicture(TAVOutputStream* AOst) {
   AVFrame* picture = last;
   if (last->width != enc->width || last->height != enc->height || last->format != enc->pix_fmt) {
     // The scaler was made for this picture's size when it was written.
-    if (!AOst->resample_frame || !AOst->img_resample_ctx || FFAPI::av_frame_make_writable(AOst->resample_frame) < 0) return;
+    if (!AOst->resample_frame || !AOst->img_resample_ctx || FFAPI::av_frame_make_writable(AOst->resample_frame) < 0)
+      return;
     FFAPI::sws_scale(AOst->img_resample_ctx, last->data, last->linesize, 0, last->height, AOst->resample_frame->data,
                      AOst->resample_frame->linesize);
     picture = AOst->resample_frame;
@@ -696,7 +718,8 @@ void TCustomFFmpeg::HoldLastPicture(TAVOutputStream* AOst) {
 }
 
 // Encodes APicture (AFrame scaled for the encoder) ACount times.
-void TCustomFFmpeg::WritePicture(TAVOutputStream* AOst, TAVInputStream* AIst, AVFrame* AFrame, AVFrame* APicture, Integer ACount) {
+void TCustomFFmpeg::WritePicture(TAVOutputStream* AOst, TAVInputStream* AIst, AVFrame* AFrame, AVFrame* APicture,
+                                 Integer ACount) {
   AVCodecContext* enc = AOst->Enc();
   for (Integer i = 0; i < ACount && !FBroken; ++i) {
     AVFrame* f = FFAPI::av_frame_clone(APicture);
@@ -709,7 +732,8 @@ void TCustomFFmpeg::WritePicture(TAVOutputStream* AOst, TAVInputStream* AIst, AV
     f->pts = AOst->sync_opts;
     f->pict_type = AV_PICTURE_TYPE_NONE;
     f->key_frame = 0;
-    if (AOst->forced_kf_index < AOst->forced_kf_pts.size() && AOst->sync_opts >= AOst->forced_kf_pts[AOst->forced_kf_index]) {
+    if (AOst->forced_kf_index < AOst->forced_kf_pts.size() &&
+        AOst->sync_opts >= AOst->forced_kf_pts[AOst->forced_kf_index]) {
       f->pict_type = AV_PICTURE_TYPE_I;
       ++AOst->forced_kf_index;
     }
@@ -747,15 +771,17 @@ void TCustomFFmpeg::WriteVideoStats(TAVOutputStream* AOst, const AVPacket* APack
   std::fprintf(Fvstats_file, "frame= %5d q= %2.1f ", frame, AOst->quality / FF_QP2LAMBDA);
   if (enc->flags & AV_CODEC_FLAG_PSNR)
     std::fprintf(Fvstats_file, "PSNR= %6.2f ",
-                 -10.0 * std::log10(static_cast<double>(AOst->last_error[0]) / (static_cast<double>(enc->width) * enc->height * 255.0 * 255.0)));
+                 -10.0 * std::log10(static_cast<double>(AOst->last_error[0]) /
+                                    (static_cast<double>(enc->width) * enc->height * 255.0 * 255.0)));
   std::fprintf(Fvstats_file, "f_size= %6d ", APacket->size);
   const double tb = av_q2d(enc->time_base);
   const double time = std::max(frame * tb, 0.01);
   const double bitrate = APacket->size * 8 / tb / 1000.0;
   const double average = Fvideo_size * 8 / time / 1000.0;
-  std::fprintf(Fvstats_file, "s_size= %8.0fkB time= %0.3f br= %7.1fkbits/s avg_br= %7.1fkbits/s ", Fvideo_size / 1024.0, time, bitrate,
-               average);
-  std::fprintf(Fvstats_file, "type= %c\n", FFAPI::av_get_picture_type_char(static_cast<AVPictureType>(AOst->pict_type)));
+  std::fprintf(Fvstats_file, "s_size= %8.0fkB time= %0.3f br= %7.1fkbits/s avg_br= %7.1fkbits/s ", Fvideo_size / 1024.0,
+               time, bitrate, average);
+  std::fprintf(Fvstats_file, "type= %c\n",
+               FFAPI::av_get_picture_type_char(static_cast<AVPictureType>(AOst->pict_type)));
 }
 
 // ---- subtitles
@@ -779,7 +805,8 @@ void TCustomFFmpeg::SubtitleOut(TAVOutputStream* AOst, TAVInputStream* AIst, AVS
     sub.start_display_time = 0;
     // The second DVB packet clears the screen.
     if (i == 1) sub.num_rects = 0;
-    const int size = FFAPI::avcodec_encode_subtitle(enc, FSubtitleBuf.data(), static_cast<int>(FSubtitleBuf.size()), &sub);
+    const int size =
+        FFAPI::avcodec_encode_subtitle(enc, FSubtitleBuf.data(), static_cast<int>(FSubtitleBuf.size()), &sub);
     if (size < 0) Fail(u"Subtitle encoding failed");
     TPacketRef pkt;
     if (FFAPI::av_new_packet(pkt.P, size) < 0) Fail(u"Could not alloc buffer.");
@@ -846,26 +873,29 @@ int TCustomFFmpeg::LinkUprightFilters(AVFilterGraph* graph, const String& uprigh
   return ret;
 }
 
-int TCustomFFmpeg::BuildVideoFilterGraph(TAVInputStream* AIst, TAVOutputStream* AOst, const String& library, bool natives,
-                                         const String& upright, Integer uprightWidth, Integer uprightHeight,
-                                         const AVRational& sar) {
+int TCustomFFmpeg::BuildVideoFilterGraph(TAVInputStream* AIst, TAVOutputStream* AOst, const String& library,
+                                         bool natives, const String& upright, Integer uprightWidth,
+                                         Integer uprightHeight, const AVRational& sar) {
   AVCodecContext* enc = AOst->Enc();
   const AVCodecParameters* par = AIst->st->codecpar;
   AVFilterGraph* graph = FFAPI::avfilter_graph_alloc();
   if (!graph) return AVERROR(ENOMEM);
   AOst->graph = graph;
   char args[256];
-  std::snprintf(args, sizeof args, "video_size=%dx%d:pix_fmt=%d:time_base=%d/%d:pixel_aspect=%d/%d", par->width, par->height, par->format,
-                1, 1000000, sar.num, sar.den);
+  std::snprintf(args, sizeof args, "video_size=%dx%d:pix_fmt=%d:time_base=%d/%d:pixel_aspect=%d/%d", par->width,
+                par->height, par->format, 1, 1000000, sar.num, sar.den);
   AVFilterContext* src = nullptr;
   AVFilterContext* sink = nullptr;
-  int ret = FFAPI::avfilter_graph_create_filter(&src, FFAPI::avfilter_get_by_name("buffer"), "src", args, nullptr, graph);
+  int ret =
+      FFAPI::avfilter_graph_create_filter(&src, FFAPI::avfilter_get_by_name("buffer"), "src", args, nullptr, graph);
   if (ret < 0) return ret;
-  ret = FFAPI::avfilter_graph_create_filter(&sink, FFAPI::avfilter_get_by_name("buffersink"), "out", nullptr, nullptr, graph);
+  ret = FFAPI::avfilter_graph_create_filter(&sink, FFAPI::avfilter_get_by_name("buffersink"), "out", nullptr, nullptr,
+                                            graph);
   if (ret < 0) return ret;
   if (!natives) {
     const AVPixelFormat formats[] = {enc->pix_fmt, AV_PIX_FMT_NONE};
-    ret = FFAPI::av_opt_set_bin(sink, "pix_fmts", reinterpret_cast<const uint8_t*>(formats), sizeof(AVPixelFormat), AV_OPT_SEARCH_CHILDREN);
+    ret = FFAPI::av_opt_set_bin(sink, "pix_fmts", reinterpret_cast<const uint8_t*>(formats), sizeof(AVPixelFormat),
+                                AV_OPT_SEARCH_CHILDREN);
     if (ret < 0) return ret;
   }
   AVFilterContext* last = src;
@@ -879,7 +909,8 @@ int TCustomFFmpeg::BuildVideoFilterGraph(TAVInputStream* AIst, TAVOutputStream* 
     AVFilterContext* scale = nullptr;
     char scaleArgs[128];
     std::snprintf(scaleArgs, sizeof scaleArgs, "%d:%d:flags=0x%X", enc->width, enc->height, AOst->sws_flags);
-    ret = FFAPI::avfilter_graph_create_filter(&scale, FFAPI::avfilter_get_by_name("scale"), "scale", scaleArgs, nullptr, graph);
+    ret = FFAPI::avfilter_graph_create_filter(&scale, FFAPI::avfilter_get_by_name("scale"), "scale", scaleArgs, nullptr,
+                                              graph);
     if (ret < 0) return ret;
     ret = FFAPI::avfilter_link(last, 0, scale, 0);
     if (ret < 0) return ret;
@@ -908,7 +939,8 @@ int TCustomFFmpeg::BuildVideoFilterGraph(TAVInputStream* AIst, TAVOutputStream* 
   return 0;
 }
 
-int TCustomFFmpeg::ConfigureNativeStages(TAVOutputStream* AOst, Integer& width, Integer& height, Integer& format, AVRational& outSar) {
+int TCustomFFmpeg::ConfigureNativeStages(TAVOutputStream* AOst, Integer& width, Integer& height, Integer& format,
+                                         AVRational& outSar) {
   for (TNativeVideoStage* stage : AOst->native_stages) {
     String error;
     if (!stage->Configure(width, height, format, outSar.num, outSar.den ? outSar.den : 1, error)) {
@@ -929,7 +961,8 @@ void TCustomFFmpeg::ApplyFilteredSize(TAVOutputStream* AOst, Integer width, Inte
   enc->height = height;
   if (AOst->frame_aspect_ratio != 0) {
     FFAPI::av_reduce(&enc->sample_aspect_ratio.num, &enc->sample_aspect_ratio.den,
-                     static_cast<int64_t>(AOst->frame_aspect_ratio * height * 10000), static_cast<int64_t>(width) * 10000, 255);
+                     static_cast<int64_t>(AOst->frame_aspect_ratio * height * 10000),
+                     static_cast<int64_t>(width) * 10000, 255);
   } else if (outSar.num) {
     enc->sample_aspect_ratio = outSar;
   }

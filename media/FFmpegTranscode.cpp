@@ -62,7 +62,8 @@ String EncoderRefusal(const TAVOutputStream* AOst, const String& AReason) {
                      lower.find(u"size") != String::npos || lower.find(u"dimension") != String::npos ||
                      lower.find(u"resolution") != String::npos);
   if (size)
-    return Format(u"\nThe size %dx%d is not allowed by the codec \"%s\": %s.", {enc->width, enc->height, codec, reason});
+    return Format(u"\nThe size %dx%d is not allowed by the codec \"%s\": %s.",
+                  {enc->width, enc->height, codec, reason});
   return Format(u"\nThe codec \"%s\" refused its settings: %s.", {codec, reason});
 }
 
@@ -70,11 +71,16 @@ String EncoderRefusal(const TAVOutputStream* AOst, const String& AReason) {
 // lossless encoder whose format comes before the requested one loses detail.
 Integer SampleFormatRank(AVSampleFormat AFormat) {
   switch (AFormat) {
-    case AV_SAMPLE_FMT_U8: case AV_SAMPLE_FMT_U8P: return 0;
-    case AV_SAMPLE_FMT_S16: case AV_SAMPLE_FMT_S16P: return 1;
-    case AV_SAMPLE_FMT_S32: case AV_SAMPLE_FMT_S32P: return 2;
-    case AV_SAMPLE_FMT_FLT: case AV_SAMPLE_FMT_FLTP: return 3;
-    case AV_SAMPLE_FMT_DBL: case AV_SAMPLE_FMT_DBLP: return 4;
+    case AV_SAMPLE_FMT_U8:
+    case AV_SAMPLE_FMT_U8P: return 0;
+    case AV_SAMPLE_FMT_S16:
+    case AV_SAMPLE_FMT_S16P: return 1;
+    case AV_SAMPLE_FMT_S32:
+    case AV_SAMPLE_FMT_S32P: return 2;
+    case AV_SAMPLE_FMT_FLT:
+    case AV_SAMPLE_FMT_FLTP: return 3;
+    case AV_SAMPLE_FMT_DBL:
+    case AV_SAMPLE_FMT_DBLP: return 4;
     default: return 5;
   }
 }
@@ -95,8 +101,10 @@ void TCustomFFmpeg::ChooseSampleFormat(AVCodecContext* AContext, const AVCodec* 
   }
   if (IsLosslessEncoder(ACodec) && SampleFormatRank(first) < SampleFormatRank(AContext->sample_fmt))
     Log(this, llError, u"Convertion will not be lossless");
-  Log(this, llWarning, Format(u"Incompatible sample format \"%s\" for codec \"%s\", auto-selecting format \"%s\"",
-                              {U(FFAPI::av_get_sample_fmt_name(AContext->sample_fmt)), U(ACodec->name), U(FFAPI::av_get_sample_fmt_name(first))}));
+  Log(this, llWarning,
+      Format(u"Incompatible sample format \"%s\" for codec \"%s\", auto-selecting format \"%s\"",
+             {U(FFAPI::av_get_sample_fmt_name(AContext->sample_fmt)), U(ACodec->name),
+              U(FFAPI::av_get_sample_fmt_name(first))}));
   AContext->sample_fmt = first;
 }
 
@@ -112,8 +120,10 @@ void TCustomFFmpeg::ChooseChannelLayout(AVCodecContext* AContext, const AVCodec*
   int bestKept = -1, bestAdded = 0;
   for (const AVChannelLayout* p = list; p->nb_channels; ++p) {
     const uint64_t has = p->order == AV_CHANNEL_ORDER_NATIVE ? p->u.mask : 0;
-    const int kept = want ? __builtin_popcountll(has & want) : std::min(p->nb_channels, AContext->ch_layout.nb_channels);
-    const int added = want ? __builtin_popcountll(has & ~want) : std::max(p->nb_channels - AContext->ch_layout.nb_channels, 0);
+    const int kept =
+        want ? __builtin_popcountll(has & want) : std::min(p->nb_channels, AContext->ch_layout.nb_channels);
+    const int added =
+        want ? __builtin_popcountll(has & ~want) : std::max(p->nb_channels - AContext->ch_layout.nb_channels, 0);
     if (kept > bestKept || (kept == bestKept && added < bestAdded)) {
       best = p;
       bestKept = kept;
@@ -124,7 +134,9 @@ void TCustomFFmpeg::ChooseChannelLayout(AVCodecContext* AContext, const AVCodec*
   char from[64] = "", to[64] = "";
   FFAPI::av_channel_layout_describe(&AContext->ch_layout, from, sizeof from);
   FFAPI::av_channel_layout_describe(best, to, sizeof to);
-  Log(this, llWarning, Format(u"Channel layout \"%s\" not supported by codec \"%s\", mixing down to \"%s\"", {U(from), U(ACodec->name), U(to)}));
+  Log(this, llWarning,
+      Format(u"Channel layout \"%s\" not supported by codec \"%s\", mixing down to \"%s\"",
+             {U(from), U(ACodec->name), U(to)}));
   FFAPI::av_channel_layout_uninit(&AContext->ch_layout);
   FFAPI::av_channel_layout_copy(&AContext->ch_layout, best);
 }
@@ -140,15 +152,18 @@ void TCustomFFmpeg::ChooseSampleRate(AVCodecContext* AContext, const AVCodec* AC
       best = *p;
     }
   }
-  if (bestDist) Log(this, llWarning, Format(u"Requested sampling rate unsupported using closest supported (%d)", {best}));
+  if (bestDist)
+    Log(this, llWarning, Format(u"Requested sampling rate unsupported using closest supported (%d)", {best}));
   AContext->sample_rate = best;
 }
 
 void TCustomFFmpeg::ChoosePixelFormat(AVCodecContext* AContext, const AVCodec* ACodec) {
   const AVPixelFormat* list = ACodec->pix_fmts;
-  static const AVPixelFormat mjpeg[] = {AV_PIX_FMT_YUVJ420P, AV_PIX_FMT_YUVJ422P, AV_PIX_FMT_YUV420P, AV_PIX_FMT_YUV422P, AV_PIX_FMT_NONE};
-  static const AVPixelFormat ljpeg[] = {AV_PIX_FMT_YUVJ420P, AV_PIX_FMT_YUVJ422P, AV_PIX_FMT_YUVJ444P, AV_PIX_FMT_YUV420P,
-                                        AV_PIX_FMT_YUV422P,  AV_PIX_FMT_YUV444P,  AV_PIX_FMT_BGRA,     AV_PIX_FMT_NONE};
+  static const AVPixelFormat mjpeg[] = {AV_PIX_FMT_YUVJ420P, AV_PIX_FMT_YUVJ422P, AV_PIX_FMT_YUV420P,
+                                        AV_PIX_FMT_YUV422P, AV_PIX_FMT_NONE};
+  static const AVPixelFormat ljpeg[] = {AV_PIX_FMT_YUVJ420P, AV_PIX_FMT_YUVJ422P, AV_PIX_FMT_YUVJ444P,
+                                        AV_PIX_FMT_YUV420P,  AV_PIX_FMT_YUV422P,  AV_PIX_FMT_YUV444P,
+                                        AV_PIX_FMT_BGRA,     AV_PIX_FMT_NONE};
   if (AContext->strict_std_compliance <= FF_COMPLIANCE_UNOFFICIAL) {
     if (AContext->codec_id == AV_CODEC_ID_MJPEG) list = mjpeg;
     if (AContext->codec_id == AV_CODEC_ID_LJPEG) list = ljpeg;
@@ -157,8 +172,10 @@ void TCustomFFmpeg::ChoosePixelFormat(AVCodecContext* AContext, const AVCodec* A
   for (const AVPixelFormat* p = list; *p != AV_PIX_FMT_NONE; ++p)
     if (*p == AContext->pix_fmt) return;
   if (AContext->pix_fmt != AV_PIX_FMT_NONE)
-    Log(this, llWarning, Format(u"Incompatible pixel format \"%s\" for codec \"%s\", auto-selecting format \"%s\"",
-                                {U(FFAPI::av_get_pix_fmt_name(AContext->pix_fmt)), U(ACodec->name), U(FFAPI::av_get_pix_fmt_name(list[0]))}));
+    Log(this, llWarning,
+        Format(u"Incompatible pixel format \"%s\" for codec \"%s\", auto-selecting format \"%s\"",
+               {U(FFAPI::av_get_pix_fmt_name(AContext->pix_fmt)), U(ACodec->name),
+                U(FFAPI::av_get_pix_fmt_name(list[0]))}));
   AContext->pix_fmt = list[0];
 }
 
@@ -171,12 +188,14 @@ void DumpOutputs(TCustomFFmpeg* AOwner, AVFormatContext* const* AOutputs, Intege
     FFAPI::av_dump_format(AOutputs[i], i, AOutputs[i]->url ? AOutputs[i]->url : "", 1);
 }
 
-void CopyChapters(AVFormatContext* AIn, AVFormatContext* AOut, Int64 AOffset, Int64 ARecordingTime, bool ACopyMetadata) {
+void CopyChapters(AVFormatContext* AIn, AVFormatContext* AOut, Int64 AOffset, Int64 ARecordingTime,
+                  bool ACopyMetadata) {
   for (unsigned i = 0; i < AIn->nb_chapters; ++i) {
     const AVChapter* in = AIn->chapters[i];
     const Int64 offset = FFAPI::av_rescale_q(AOffset, AV_TIME_BASE_Q, in->time_base);
-    const Int64 rt = ARecordingTime == std::numeric_limits<Int64>::max() ? std::numeric_limits<Int64>::max()
-                                                                          : FFAPI::av_rescale_q(ARecordingTime, AV_TIME_BASE_Q, in->time_base);
+    const Int64 rt = ARecordingTime == std::numeric_limits<Int64>::max()
+                         ? std::numeric_limits<Int64>::max()
+                         : FFAPI::av_rescale_q(ARecordingTime, AV_TIME_BASE_Q, in->time_base);
     if (in->end < offset) continue;
     if (rt != std::numeric_limits<Int64>::max() && in->start > offset + rt) break;
     auto** list = static_cast<AVChapter**>(FFAPI::av_malloc(sizeof(AVChapter*) * (AOut->nb_chapters + 1)));
@@ -247,7 +266,8 @@ void TCustomFFmpeg::CollectOutputStreams() {
   if (!Fstream_maps.empty()) {
     if (Fstream_maps.size() != Fost_table.size()) Fail(u"Number of stream maps must match number of output streams");
     for (const TAVStreamMap& m : Fstream_maps) {
-      if (m.file_index < 0 || m.file_index >= Fnb_input_files || m.stream_index < 0 || m.stream_index >= Finput_files[m.file_index].nb_streams)
+      if (m.file_index < 0 || m.file_index >= Fnb_input_files || m.stream_index < 0 ||
+          m.stream_index >= Finput_files[m.file_index].nb_streams)
         Fail(Format(u"Could not find input stream #%d.%d", {m.file_index, m.stream_index}));
       if (m.sync_file_index < 0 || m.sync_file_index >= Fnb_input_files || m.sync_stream_index < 0 ||
           m.sync_stream_index >= Finput_files[m.sync_file_index].nb_streams)
@@ -277,7 +297,8 @@ void TCustomFFmpeg::ChooseFrameThresholds(Integer threshold[]) {
     // Maps name their streams: only a choice by kind needs the counts, and
     // only of the kinds that the outputs take.
     bool kinds[AVMEDIA_TYPE_NB] = {};
-    for (const AVMediaType kind : {AVMEDIA_TYPE_VIDEO, AVMEDIA_TYPE_AUDIO, AVMEDIA_TYPE_SUBTITLE}) kinds[kind] = needed[kind] > 0;
+    for (const AVMediaType kind : {AVMEDIA_TYPE_VIDEO, AVMEDIA_TYPE_AUDIO, AVMEDIA_TYPE_SUBTITLE})
+      kinds[kind] = needed[kind] > 0;
     ProbeInputFrames(kinds);
   }
   for (Integer step = 1 << 30; step; step >>= 1) {
@@ -286,7 +307,8 @@ void TCustomFFmpeg::ChooseFrameThresholds(Integer threshold[]) {
     for (const TAVInputStream* ist : Finput_streams) {
       const Integer kind = ist->st->codecpar->codec_type;
       if (kind < 0 || kind >= AVMEDIA_TYPE_NB) continue;
-      if (ist->discard && ist->st->discard != AVDISCARD_ALL && InProgram(ist) && ist->probed_frames >= threshold[kind]) ++found[kind];
+      if (ist->discard && ist->st->discard != AVDISCARD_ALL && InProgram(ist) && ist->probed_frames >= threshold[kind])
+        ++found[kind];
     }
     for (int k = 0; k < AVMEDIA_TYPE_NB; ++k)
       if (found[k] < needed[k]) threshold[k] -= step;
@@ -305,13 +327,14 @@ void TCustomFFmpeg::MapOutputStreams(const Integer threshold[]) {
       if (ist->st->codecpar->codec_type != kind) {
         DumpOutputs(this, Foutput_files.data(), Fnb_output_files, FJoinMode);
         Fail(Format(u"Codec type mismatch for mapping #%d.%d (%s) -> #%d.%d (%s)",
-                    {m.file_index, m.stream_index, FFUtils::MediaTypeText(ist->st->codecpar->codec_type), ost->file_index, ost->index,
-                     FFUtils::MediaTypeText(kind)}));
+                    {m.file_index, m.stream_index, FFUtils::MediaTypeText(ist->st->codecpar->codec_type),
+                     ost->file_index, ost->index, FFUtils::MediaTypeText(kind)}));
       }
     } else {
       for (TAVInputStream* cand : Finput_streams) {
-        if (cand->discard && cand->st->discard != AVDISCARD_ALL && InProgram(cand) && cand->st->codecpar->codec_type == kind &&
-            (!FJoinMode || cand->file_index == ost->file_index) && kind >= 0 && cand->probed_frames >= threshold[kind]) {
+        if (cand->discard && cand->st->discard != AVDISCARD_ALL && InProgram(cand) &&
+            cand->st->codecpar->codec_type == kind && (!FJoinMode || cand->file_index == ost->file_index) &&
+            kind >= 0 && cand->probed_frames >= threshold[kind]) {
           ist = cand;
           break;
         }
@@ -337,7 +360,8 @@ void TCustomFFmpeg::MapOutputStreams(const Integer threshold[]) {
       ost->sync_ist = ist;
     }
     ist->discard = false;
-    ost->source_index = static_cast<Integer>(std::find(Finput_streams.begin(), Finput_streams.end(), ist) - Finput_streams.begin());
+    ost->source_index =
+        static_cast<Integer>(std::find(Finput_streams.begin(), Finput_streams.end(), ist) - Finput_streams.begin());
     ost->show_fps = true;
   }
 }
@@ -374,8 +398,8 @@ void TCustomFFmpeg::SetupStreamCopy(TAVOutputStream* ost, TAVInputStream* ist, b
   st->time_base = ist->st->time_base;
   if (ipar->codec_type == AVMEDIA_TYPE_VIDEO) {
     st->sample_aspect_ratio = ist->st->sample_aspect_ratio.num ? ist->st->sample_aspect_ratio
-                              : ipar->sample_aspect_ratio.num ? ipar->sample_aspect_ratio
-                                                              : AVRational{0, 1};
+                              : ipar->sample_aspect_ratio.num  ? ipar->sample_aspect_ratio
+                                                               : AVRational{0, 1};
     st->avg_frame_rate = ist->st->avg_frame_rate;
     st->r_frame_rate = ist->st->r_frame_rate;
   } else if (ipar->codec_type == AVMEDIA_TYPE_AUDIO) {
@@ -418,13 +442,15 @@ void TCustomFFmpeg::SetupVideoEncoder(TAVOutputStream* ost, TAVInputStream* ist)
   const bool turned = !FFUtils::UprightFilters(ist->st, &sideways).empty();
   if (enc->width == 0) enc->width = sideways ? ipar->height : ipar->width;
   if (enc->height == 0) enc->height = sideways ? ipar->width : ipar->height;
-  ost->video_resample = turned || enc->width != ipar->width || enc->height != ipar->height || enc->pix_fmt != ipar->format;
+  ost->video_resample =
+      turned || enc->width != ipar->width || enc->height != ipar->height || enc->pix_fmt != ipar->format;
   if (ost->video_resample) enc->bits_per_raw_sample = Fframe_bits_per_raw_sample;
   ost->resample_width = ipar->width;
   ost->resample_height = ipar->height;
   ost->resample_pix_fmt = ipar->format;
   if (!ost->frame_rate.num) {
-    ost->frame_rate = ist->st->r_frame_rate.num && ist->st->r_frame_rate.den ? ist->st->r_frame_rate : AVRational{25, 1};
+    ost->frame_rate =
+        ist->st->r_frame_rate.num && ist->st->r_frame_rate.den ? ist->st->r_frame_rate : AVRational{25, 1};
   }
   if (ost->enc && ost->enc->supported_framerates && !Fforce_fps) {
     const AVRational* best = nullptr;
@@ -444,14 +470,16 @@ void TCustomFFmpeg::SetupVideoEncoder(TAVOutputStream* ost, TAVInputStream* ist)
   const AVOutputFormat* of = Foutput_files[ost->file_index]->oformat;
   if (av_q2d(enc->time_base) < 0.001 &&
       (Fvideo_sync_method == 1 || (Fvideo_sync_method == -1 && !(of->flags & AVFMT_VARIABLE_FPS))))
-    FFLog::LibraryLog(nullptr, AV_LOG_WARNING,
-                      "Frame rate very high for a muxer not effciciently supporting it.\nPlease consider specifiying a lower "
-                      "framerate, a different muxer or -vsync 2\n");
+    FFLog::LibraryLog(
+        nullptr, AV_LOG_WARNING,
+        "Frame rate very high for a muxer not effciciently supporting it.\nPlease consider specifiying a lower "
+        "framerate, a different muxer or -vsync 2\n");
   const AVRational sar = ist->st->sample_aspect_ratio.num ? ist->st->sample_aspect_ratio : ipar->sample_aspect_ratio;
   if (ost->frame_aspect_ratio != 0) {
     enc->sample_aspect_ratio = {0, 1};
     FFAPI::av_reduce(&enc->sample_aspect_ratio.num, &enc->sample_aspect_ratio.den,
-                     static_cast<int64_t>(ost->frame_aspect_ratio * enc->height * 10000), static_cast<int64_t>(enc->width) * 10000, 255);
+                     static_cast<int64_t>(ost->frame_aspect_ratio * enc->height * 10000),
+                     static_cast<int64_t>(enc->width) * 10000, 255);
   } else if (sar.num) {
     enc->sample_aspect_ratio = sar;
   }
@@ -482,7 +510,9 @@ void TCustomFFmpeg::OpenPassLog(TAVOutputStream* ost) {
     } else {
       std::string contents;
       const Integer r = FFUtils::ReadFile(U(name.c_str()), contents);
-      if (r == -12) Fail(Format(u"Could not allocate file buffer: Error reading log file \"%s\" for pass-2 encoding", {U(name.c_str())}));
+      if (r == -12)
+        Fail(Format(u"Could not allocate file buffer: Error reading log file \"%s\" for pass-2 encoding",
+                    {U(name.c_str())}));
       AnsiString stats;
       if (r != 0 || !PassTwoStats(contents, stats))
         Fail(Format(u"Cannot read file: Error reading log file \"%s\" for pass-2 encoding", {U(name.c_str())}));
@@ -519,7 +549,8 @@ void TCustomFFmpeg::SetupStreamParameters(TAVOutputStream* ost) {
         (FEnableFilter || ost->has_filter_chain || Fdo_deinterlace || !FFUtils::UprightFilters(ist->st).empty())) {
       FLastErrMsg.clear();
       if (ConfigureVideoFilters(ist, ost) != 0) {
-        FLastErrMsg = FLastErrMsg.empty() ? String(u"Error opening filters!") : u"Error opening filters: " + FLastErrMsg;
+        FLastErrMsg =
+            FLastErrMsg.empty() ? String(u"Error opening filters!") : u"Error opening filters: " + FLastErrMsg;
         Fail(FLastErrMsg);
       }
     }
@@ -545,7 +576,8 @@ void TCustomFFmpeg::OpenEncoders() {
     if (!ost->enc) {
       DumpOutputs(this, Foutput_files.data(), Fnb_output_files, FJoinMode);
       Fail(Format(u"Encoder (codec id %d) not found for output stream #%d.%d (%s)",
-                  {static_cast<Integer>(ost->enc_ctx->codec_id), ost->file_index, ost->index, FFUtils::MediaTypeText(KindOf(ost))}));
+                  {static_cast<Integer>(ost->enc_ctx->codec_id), ost->file_index, ost->index,
+                   FFUtils::MediaTypeText(KindOf(ost))}));
     }
     if (FJoinMode) ost->join_codec_id = ost->enc_ctx->codec_id;
     String error;
@@ -605,7 +637,9 @@ void TCustomFFmpeg::OpenDecoders() {
 void TCustomFFmpeg::ResetInputClocks() {
   for (TAVInputStream* ist : Finput_streams) {
     const AVRational rate = ist->st->avg_frame_rate;
-    ist->pts = rate.num && rate.den ? -static_cast<Int64>(ist->st->codecpar->video_delay * 1000000.0 * rate.den / rate.num) : 0;
+    ist->pts = rate.num && rate.den
+                   ? -static_cast<Int64>(ist->st->codecpar->video_delay * 1000000.0 * rate.den / rate.num)
+                   : 0;
     ist->next_pts = NoPts;
     ist->is_start = true;
   }
@@ -658,8 +692,8 @@ void TCustomFFmpeg::ApplyChapterMaps(Integer realOutputs) {
       DumpOutputs(this, Foutput_files.data(), Fnb_output_files, FJoinMode);
       Fail(text);
     }
-    CopyChapters(Finput_files[m.in_file].ctx, Foutput_files[m.out_file], Fstart_time - Finput_files_ts_offset[m.in_file],
-                 Frecording_time, Fmetadata_chapters_autocopy);
+    CopyChapters(Finput_files[m.in_file].ctx, Foutput_files[m.out_file],
+                 Fstart_time - Finput_files_ts_offset[m.in_file], Frecording_time, Fmetadata_chapters_autocopy);
   }
   if (Fchapter_maps.empty())
     for (Integer i = 0; i < Fnb_input_files; ++i) {
@@ -677,7 +711,8 @@ void TCustomFFmpeg::InitBitstreamFilters() {
     for (const AnsiString& name : ost->bitstream_filters) {
       const AVBitStreamFilter* filter = FFAPI::av_bsf_get_by_name(name.c_str());
       AVBSFContext* bsf = nullptr;
-      if (!filter || FFAPI::av_bsf_alloc(filter, &bsf) < 0) Fail(Format(u"Unknown bitstream filter %s", {U(name.c_str())}));
+      if (!filter || FFAPI::av_bsf_alloc(filter, &bsf) < 0)
+        Fail(Format(u"Unknown bitstream filter %s", {U(name.c_str())}));
       ost->bsfs.push_back(bsf);
       const AVCodecParameters* in = ost->bsfs.size() > 1 ? ost->bsfs[ost->bsfs.size() - 2]->par_out : ost->st->codecpar;
       FFAPI::avcodec_parameters_copy(bsf->par_in, in);
@@ -717,8 +752,9 @@ void TCustomFFmpeg::WriteHeaders(Integer realOutputs) {
       // A header that the file refused (a full disk) is no fault of the
       // codec parameters: the file's own error is the message.
       const int ioError = oc->pb && oc->pb->error < 0 ? oc->pb->error : IsWriteError(ret) ? ret : 0;
-      const String text = ioError ? OutputErrorText(U(FileNameOf(oc).c_str()), ioError)
-                                  : Format(u"Could not write header for output file #%d (incorrect codec parameters ?)", {i});
+      const String text =
+          ioError ? OutputErrorText(U(FileNameOf(oc).c_str()), ioError)
+                  : Format(u"Could not write header for output file #%d (incorrect codec parameters ?)", {i});
       Log(this, llError, OutputErrorText(U(FileNameOf(oc).c_str()), ret));
       DumpOutputs(this, Foutput_files.data(), Fnb_output_files, FJoinMode);
       Fail(text);
@@ -738,12 +774,14 @@ void TCustomFFmpeg::LogStreamMapping() {
   for (TAVOutputStream* ost : Fost_table) {
     const TAVInputStream* ist = Finput_streams[ost->source_index];
     const Integer local = ost->source_index - Finput_files[ist->file_index].ist_index;
-    String line = Format(u"  Stream #%d.%d -> #%d.%d (%s)",
-                         {ist->file_index, local, FJoinMode ? 0 : ost->file_index, ost->index, FFUtils::MediaTypeText(KindOf(ost))});
+    String line = Format(u"  Stream #%d.%d -> #%d.%d (%s)", {ist->file_index, local, FJoinMode ? 0 : ost->file_index,
+                                                             ost->index, FFUtils::MediaTypeText(KindOf(ost))});
     if (ost->sync_ist != ist) {
-      const Integer syncIndex = static_cast<Integer>(std::find(Finput_streams.begin(), Finput_streams.end(), ost->sync_ist) - Finput_streams.begin());
-      line += Format(u" [sync #%d.%d (%s)]", {ost->sync_ist->file_index, syncIndex - Finput_files[ost->sync_ist->file_index].ist_index,
-                                              FFUtils::MediaTypeText(ost->sync_ist->st->codecpar->codec_type)});
+      const Integer syncIndex = static_cast<Integer>(
+          std::find(Finput_streams.begin(), Finput_streams.end(), ost->sync_ist) - Finput_streams.begin());
+      line += Format(u" [sync #%d.%d (%s)]",
+                     {ost->sync_ist->file_index, syncIndex - Finput_files[ost->sync_ist->file_index].ist_index,
+                      FFUtils::MediaTypeText(ost->sync_ist->st->codecpar->codec_type)});
     }
     Log(this, llVerbose, line);
   }
@@ -843,13 +881,15 @@ void TCustomFFmpeg::NoteInputReach(TAVInputFile& source, const AVFormatContext* 
   if (pkt->stream_index >= 0 && pkt->stream_index < static_cast<int>(ic->nb_streams)) {
     const Int64 at = pkt->pts != NoPts ? pkt->pts : pkt->dts;
     if (at != NoPts) {
-      const Int64 end = FFAPI::av_rescale_q(at + std::max<Int64>(pkt->duration, 0), ic->streams[pkt->stream_index]->time_base, AV_TIME_BASE_Q);
+      const Int64 end = FFAPI::av_rescale_q(at + std::max<Int64>(pkt->duration, 0),
+                                            ic->streams[pkt->stream_index]->time_base, AV_TIME_BASE_Q);
       if (source.reached == NoPts || end > source.reached) source.reached = end;
     }
   }
 }
 
-void TCustomFFmpeg::AdjustInputTimestamps(Integer fileIndex, const AVFormatContext* ic, TAVInputStream* ist, AVPacket* pkt) {
+void TCustomFFmpeg::AdjustInputTimestamps(Integer fileIndex, const AVFormatContext* ic, TAVInputStream* ist,
+                                          AVPacket* pkt) {
   const Int64 offset = FFAPI::av_rescale_q(Finput_files_ts_offset[fileIndex], AV_TIME_BASE_Q, ist->st->time_base);
   if (pkt->dts != NoPts) pkt->dts += offset;
   if (pkt->pts != NoPts) pkt->pts += offset;
@@ -868,7 +908,8 @@ void TCustomFFmpeg::AdjustInputTimestamps(Integer fileIndex, const AVFormatConte
       pkt->dts -= back;
       if (pkt->pts != NoPts) pkt->pts -= back;
       if (Fverbose > 2)
-        Log(this, llVerbose, Format(u"timestamp discontinuity %d, new offset= %d", {delta, Finput_files_ts_offset[fileIndex]}));
+        Log(this, llVerbose,
+            Format(u"timestamp discontinuity %d, new offset= %d", {delta, Finput_files_ts_offset[fileIndex]}));
     }
   }
 }
@@ -925,8 +966,9 @@ bool TCustomFFmpeg::ForwardInputPacket(Integer fileIndex, AVFormatContext* ic, A
   AdjustInputTimestamps(fileIndex, ic, ist, pkt);
   if (Frecording_time != std::numeric_limits<Int64>::max() && PastRecordingTime(ist, pkt)) return false;
   if (OutputPacket(ist, istIndex, pkt)) return true;
-  const String text = Format(u"Error while decoding stream #%d.%d (%s)",
-                             {ist->file_index, pkt->stream_index, FFUtils::MediaTypeText(ist->st->codecpar->codec_type)});
+  const String text =
+      Format(u"Error while decoding stream #%d.%d (%s)",
+             {ist->file_index, pkt->stream_index, FFUtils::MediaTypeText(ist->st->codecpar->codec_type)});
   if (Fexit_on_error) {
     FFAPI::av_packet_unref(pkt);
     Fail(text);
@@ -965,7 +1007,9 @@ void TCustomFFmpeg::TranscodeLoop() {
       Sleep(10);
       continue;
     }
-    if (Flimit_filesize != 0 && Foutput_files[0]->pb && FFAPI::avio_seek(Foutput_files[0]->pb, 0, SEEK_CUR) >= Flimit_filesize) break;
+    if (Flimit_filesize != 0 && Foutput_files[0]->pb &&
+        FFAPI::avio_seek(Foutput_files[0]->pb, 0, SEEK_CUR) >= Flimit_filesize)
+      break;
 
     AVFormatContext* ic = Finput_files[fileIndex].ctx;
     const int ret = ReadInputPacket(Finput_files[fileIndex], ic, pkt);
@@ -1002,12 +1046,15 @@ namespace {
 // it) still states its length by its frame count.
 Int64 DeclaredLength(const AVFormatContext* AContext) {
   Int64 length = 0;
-  if (AContext->duration != NoPts && AContext->duration > 0 && AContext->duration_estimation_method == AVFMT_DURATION_FROM_STREAM)
+  if (AContext->duration != NoPts && AContext->duration > 0 &&
+      AContext->duration_estimation_method == AVFMT_DURATION_FROM_STREAM)
     length = AContext->duration;
   for (unsigned i = 0; i < AContext->nb_streams; ++i) {
     const AVStream* st = AContext->streams[i];
     const AVRational tb = st->time_base, rate = st->avg_frame_rate;
-    if (st->codecpar->codec_type != AVMEDIA_TYPE_VIDEO || (st->disposition & AV_DISPOSITION_ATTACHED_PIC) || st->nb_frames <= 0) continue;
+    if (st->codecpar->codec_type != AVMEDIA_TYPE_VIDEO || (st->disposition & AV_DISPOSITION_ATTACHED_PIC) ||
+        st->nb_frames <= 0)
+      continue;
     if (tb.num <= 0 || tb.den <= 0 || rate.num <= 0 || rate.den <= 0) continue;
     if (static_cast<Int64>(tb.num) * rate.num != static_cast<Int64>(tb.den) * rate.den) continue;
     length = std::max<Int64>(length, FFAPI::av_rescale(st->nb_frames, static_cast<Int64>(tb.num) * 1000000, tb.den));
@@ -1034,10 +1081,11 @@ void TCustomFFmpeg::NoteInputEnd(Integer AFile, int ARead) {
   String cause = FFUtils::ErrorText(String(), ARead);
   cause.erase(0, 2);
   if (ARead == 0)
-    FCutShort = u"The source \"" + name + u"\" is damaged or cut short: it ends at " + FFUtils::TimeToText(reached) + length + u".";
+    FCutShort = u"The source \"" + name + u"\" is damaged or cut short: it ends at " + FFUtils::TimeToText(reached) +
+                length + u".";
   else
-    FCutShort = u"The source \"" + name + u"\" is damaged or cut short: it could not be read past " + FFUtils::TimeToText(reached) + length +
-                u" (" + cause + u").";
+    FCutShort = u"The source \"" + name + u"\" is damaged or cut short: it could not be read past " +
+                FFUtils::TimeToText(reached) + length + u" (" + cause + u").";
   Log(this, llWarning, FCutShort);
 }
 
@@ -1077,7 +1125,8 @@ void TCustomFFmpeg::SwitchJoinSegment(Integer AFile, bool& AEnd) {
         f->format = enc->sample_fmt;
         FFAPI::av_channel_layout_copy(&f->ch_layout, &enc->ch_layout);
         int n = -1;
-        if (FFAPI::av_frame_get_buffer(f, 0) >= 0) n = FFAPI::swr_convert(ost->resample, f->extended_data, 4096, nullptr, 0);
+        if (FFAPI::av_frame_get_buffer(f, 0) >= 0)
+          n = FFAPI::swr_convert(ost->resample, f->extended_data, 4096, nullptr, 0);
         if (n > 0) FFAPI::av_audio_fifo_write(ost->fifo, reinterpret_cast<void**>(f->extended_data), n);
         FFAPI::av_frame_free(&f);
         if (n <= 0) break;
@@ -1184,8 +1233,7 @@ void TCustomFFmpeg::PrepareDecodedFrame(TAVInputStream* AIst, AVFrame* frame) {
   const AVCodecParameters* par = AIst->st->codecpar;
   AIst->pts = AIst->next_pts;
   if (par->codec_type == AVMEDIA_TYPE_AUDIO) {
-    if (frame->sample_rate > 0)
-      AIst->next_pts += static_cast<Int64>(frame->nb_samples) * 1000000 / frame->sample_rate;
+    if (frame->sample_rate > 0) AIst->next_pts += static_cast<Int64>(frame->nb_samples) * 1000000 / frame->sample_rate;
     if (Assigned(FOnAudioHook)) CallAudioHook(AIst, frame);
     if (Faudio_volume != 256) ApplyVolume(frame);
   } else {
@@ -1210,7 +1258,8 @@ void TCustomFFmpeg::PrepareDecodedFrame(TAVInputStream* AIst, AVFrame* frame) {
 
 bool TCustomFFmpeg::OutputPacket(TAVInputStream* AIst, Integer AIstIndex, const AVPacket* APacket) {
   if (AIst->next_pts == NoPts) AIst->next_pts = AIst->pts;
-  if (APacket && APacket->dts != NoPts) AIst->next_pts = AIst->pts = FFAPI::av_rescale_q(APacket->dts, AIst->st->time_base, AV_TIME_BASE_Q);
+  if (APacket && APacket->dts != NoPts)
+    AIst->next_pts = AIst->pts = FFAPI::av_rescale_q(APacket->dts, AIst->st->time_base, AV_TIME_BASE_Q);
   const AVCodecParameters* par = AIst->st->codecpar;
 
   if (!AIst->decoding_needed) return CopyInputPacket(AIst, AIstIndex, APacket);
@@ -1242,7 +1291,8 @@ bool TCustomFFmpeg::OutputPacket(TAVInputStream* AIst, Integer AIstIndex, const 
     PrepareDecodedFrame(AIst, frame);
     if (Fstart_time == 0 || AIst->pts >= Fstart_time)
       for (TAVOutputStream* ost : Fost_table)
-        if (ost->source_index == AIstIndex && ost->encoding_needed && (!FJoinMode || ost->file_index == FCurrentInput)) {
+        if (ost->source_index == AIstIndex && ost->encoding_needed &&
+            (!FJoinMode || ost->file_index == FCurrentInput)) {
           if (ost->Enc()->codec_type == AVMEDIA_TYPE_AUDIO)
             AudioOut(ost, AIst, frame);
           else
@@ -1356,8 +1406,9 @@ void TCustomFFmpeg::WriteFrame(AVFormatContext* AContext, AVPacket* APacket, TAV
         if (ret < 0 && ret != AVERROR(EAGAIN) && ret != AVERROR_EOF) {
           const AVCodecContext* enc = AOst->Enc();
           const String codecName = AOst->stream_copy || !enc || !enc->codec ? String(u"copy") : U(enc->codec->name);
-          const String text = Format(u"%s failed for stream %d, codec %s", {U(bsf->filter->name), APacket->stream_index, codecName}) +
-                              FFUtils::ErrorText(u"", ret);
+          const String text =
+              Format(u"%s failed for stream %d, codec %s", {U(bsf->filter->name), APacket->stream_index, codecName}) +
+              FFUtils::ErrorText(u"", ret);
           for (AVPacket* o : out) FFAPI::av_packet_free(&o);
           if (Fexit_on_error) Fail(text);
           Log(this, llError, text);
@@ -1378,7 +1429,8 @@ void TCustomFFmpeg::WriteFrame(AVFormatContext* AContext, AVPacket* APacket, TAV
     for (AVPacket*& p : ready) {
       // The frames' times make the progress, as a file's packets do.
       const Int64 end = (p->pts != NoPts ? p->pts : p->dts) + std::max<Int64>(p->duration, 0);
-      if ((p->pts != NoPts || p->dts != NoPts) && (AOst->last_written == NoPts || end > AOst->last_written)) AOst->last_written = end;
+      if ((p->pts != NoPts || p->dts != NoPts) && (AOst->last_written == NoPts || end > AOst->last_written))
+        AOst->last_written = end;
       ++info->FrameNumber;
       info->Packet = p;
       ++AOst->frame_number;
@@ -1592,11 +1644,13 @@ void TCustomFFmpeg::PrintReport(bool AIsLastReport, Integer AFileIndex) {
         if (Fqp_hist) {
           const long qi = std::lround(q);
           if (qi >= 0 && qi < 52) ++Fqp_histogram[qi];
-          for (int j = 0; j < 32; ++j) append(Format(u"%X", {static_cast<Integer>(std::lround(std::log2(Fqp_histogram[j] + 1)))}));
+          for (int j = 0; j < 32; ++j)
+            append(Format(u"%X", {static_cast<Integer>(std::lround(std::log2(Fqp_histogram[j] + 1)))}));
         }
       }
     }
-    const Int64 position = ost->last_written == NoPts ? 0 : FFAPI::av_rescale_q(ost->last_written, ost->st->time_base, AV_TIME_BASE_Q);
+    const Int64 position =
+        ost->last_written == NoPts ? 0 : FFAPI::av_rescale_q(ost->last_written, ost->st->time_base, AV_TIME_BASE_Q);
     minPosition = std::min(minPosition, position);
     lastPosition = position;
   }
@@ -1616,14 +1670,16 @@ void TCustomFFmpeg::PrintReport(bool AIsLastReport, Integer AFileIndex) {
       }
     }
     if (Assigned(FOnProgress))
-      FOnProgress(this, AIsLastReport ? -1 : AFileIndex, frameNumber, fps, static_cast<Single>(q), static_cast<Single>(bitrate), totalSize,
-                  lastPosition, FTotalOutputDuration);
+      FOnProgress(this, AIsLastReport ? -1 : AFileIndex, frameNumber, fps, static_cast<Single>(q),
+                  static_cast<Single>(bitrate), totalSize, lastPosition, FTotalOutputDuration);
     else if (Fverbose >= 0)
       Log(this, llVerbose, text);
   }
   if (AIsLastReport && Fverbose >= 0) {
     const double sum = static_cast<double>(Fvideo_size + Faudio_size + Fextra_size);
-    Log(this, llVerbose, Format(u"video:%1.0fkB audio:%1.0fkB global headers:%1.0fkB muxing overhead %f%%\r\n",
-                                {Fvideo_size / 1024.0, Faudio_size / 1024.0, Fextra_size / 1024.0, sum ? (totalSize - sum) * 100.0 / sum : 0.0}));
+    Log(this, llVerbose,
+        Format(u"video:%1.0fkB audio:%1.0fkB global headers:%1.0fkB muxing overhead %f%%\r\n",
+               {Fvideo_size / 1024.0, Faudio_size / 1024.0, Fextra_size / 1024.0,
+                sum ? (totalSize - sum) * 100.0 / sum : 0.0}));
   }
 }

@@ -66,8 +66,10 @@ TFrameOutputAdapter::~TFrameOutputAdapter() {
       std::lock_guard<std::mutex> guard(AdaptersLock());
       if (FCalls == 0) break;
     }
-    if (OnMainThread()) CheckSynchronize(1);
-    else Sleep(1);
+    if (OnMainThread())
+      CheckSynchronize(1);
+    else
+      Sleep(1);
   }
   // No conversion reaches it any more: its events go without a hold.
   OnWriteHeader = nullptr;

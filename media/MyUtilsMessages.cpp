@@ -37,6 +37,6 @@ void WaitServing(THandleObject& AObject) {
 void TFFBaseComponent::ShowAbout() {
   const String name = ClassName();
   const String bare = name.empty() ? name : name.substr(1);
-  ::MessageBox(Application ? Application->Handle() : nullptr, (name + u" - Version " + FVersion).c_str(), (u"About " + bare).c_str(),
-               MB_OK | MB_ICONINFORMATION);
+  ::MessageBox(Application ? Application->Handle() : nullptr, (name + u" - Version " + FVersion).c_str(),
+               (u"About " + bare).c_str(), MB_OK | MB_ICONINFORMATION);
 }

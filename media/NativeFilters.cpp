@@ -27,14 +27,18 @@ class TGraphStage : public TNativeVideoStage {
   ~TGraphStage() override {
     if (FGraph) FFAPI::avfilter_graph_free(&FGraph);
   }
-  bool Configure(Integer AWidth, Integer AHeight, Integer APixFmt, Integer ASarNum, Integer ASarDen, String& AError) override {
+  bool Configure(Integer AWidth, Integer AHeight, Integer APixFmt, Integer ASarNum, Integer ASarDen,
+                 String& AError) override {
     FGraph = FFAPI::avfilter_graph_alloc();
     if (!FGraph) return Error(AError, AVERROR(ENOMEM));
     char args[256];
-    std::snprintf(args, sizeof args, "video_size=%dx%d:pix_fmt=%d:time_base=1/1000000:pixel_aspect=%d/%d", AWidth, AHeight, APixFmt,
-                  ASarNum ? ASarNum : 0, ASarNum ? ASarDen : 1);
-    int ret = FFAPI::avfilter_graph_create_filter(&FSource, FFAPI::avfilter_get_by_name("buffer"), "src", args, nullptr, FGraph);
-    if (ret >= 0) ret = FFAPI::avfilter_graph_create_filter(&FSink, FFAPI::avfilter_get_by_name("buffersink"), "out", nullptr, nullptr, FGraph);
+    std::snprintf(args, sizeof args, "video_size=%dx%d:pix_fmt=%d:time_base=1/1000000:pixel_aspect=%d/%d", AWidth,
+                  AHeight, APixFmt, ASarNum ? ASarNum : 0, ASarNum ? ASarDen : 1);
+    int ret = FFAPI::avfilter_graph_create_filter(&FSource, FFAPI::avfilter_get_by_name("buffer"), "src", args, nullptr,
+                                                  FGraph);
+    if (ret >= 0)
+      ret = FFAPI::avfilter_graph_create_filter(&FSink, FFAPI::avfilter_get_by_name("buffersink"), "out", nullptr,
+                                                nullptr, FGraph);
     if (ret < 0) return Error(AError, ret);
     ret = NativeStage::ParseChainBetween(FGraph, FSource, FSink, FChain);
     if (ret >= 0) ret = FFAPI::avfilter_graph_config(FGraph, nullptr);
@@ -121,7 +125,8 @@ namespace NativeStage {
 
 bool IsNativeFilter(const String& AName) { return AName == u"nativeeq" || AName == u"nativehue" || AName == u"rotate"; }
 
-bool SplitFilterChain(const String& AChain, String& AFirstLibrary, std::vector<TNativeVideoStage*>& AStages, String& AError) {
+bool SplitFilterChain(const String& AChain, String& AFirstLibrary, std::vector<TNativeVideoStage*>& AStages,
+                      String& AError) {
   AFirstLibrary.clear();
   if (Trim(AChain).empty()) return true;
   const std::vector<String> filters = SplitTopLevel(AChain);
@@ -189,8 +194,9 @@ AVFrame* ToPlanarYUV(const AVFrame* AFrame) {
   out->format = AV_PIX_FMT_YUV420P;
   SwsContext* sws = nullptr;
   if (FFAPI::av_frame_get_buffer(out, 0) < 0 ||
-      !(sws = FFAPI::sws_getCachedContext(nullptr, AFrame->width, AFrame->height, static_cast<AVPixelFormat>(AFrame->format), AFrame->width,
-                                          AFrame->height, AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr, nullptr, nullptr))) {
+      !(sws = FFAPI::sws_getCachedContext(nullptr, AFrame->width, AFrame->height,
+                                          static_cast<AVPixelFormat>(AFrame->format), AFrame->width, AFrame->height,
+                                          AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr, nullptr, nullptr))) {
     FFAPI::av_frame_free(&out);
     return nullptr;
   }
@@ -232,7 +238,8 @@ bool ParseTwoValues(const String& AArgs, TTwoValues& AValues, String& AError) {
   AValues.Last[0] = first;
   AValues.Last[1] = second;
   FFLog::LibraryLog(nullptr, AV_LOG_DEBUG, "%s:%d, %s:%d\n", AValues.Names[0], first, AValues.Names[1], second);
-  AValues.Active = !(first == 0 && second == 0 && AValues.Ptr[0] == &AValues.Own[0] && AValues.Ptr[1] == &AValues.Own[1]);
+  AValues.Active =
+      !(first == 0 && second == 0 && AValues.Ptr[0] == &AValues.Own[0] && AValues.Ptr[1] == &AValues.Own[1]);
   return true;
 }
 
@@ -296,7 +303,8 @@ TNativeVideoStage* TTwoValueStage::SetUp(TTwoValueStage* AStage, const char* AFi
   return AStage;
 }
 
-int NativeStage::ParseChainBetween(AVFilterGraph* AGraph, AVFilterContext* AFrom, AVFilterContext* ATo, const String& AChain) {
+int NativeStage::ParseChainBetween(AVFilterGraph* AGraph, AVFilterContext* AFrom, AVFilterContext* ATo,
+                                   const String& AChain) {
   AVFilterInOut* outputs = FFAPI::avfilter_inout_alloc();
   AVFilterInOut* inputs = FFAPI::avfilter_inout_alloc();
   int ret = AVERROR(ENOMEM);

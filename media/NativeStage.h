@@ -17,7 +17,8 @@ class TNativeVideoStage {
   virtual ~TNativeVideoStage() = default;
   // Takes the input's size, pixel format and sample aspect ratio and sets
   // the output's; False with the reason in AError when it cannot run.
-  virtual bool Configure(Integer AWidth, Integer AHeight, Integer APixFmt, Integer ASarNum, Integer ASarDen, String& AError) = 0;
+  virtual bool Configure(Integer AWidth, Integer AHeight, Integer APixFmt, Integer ASarNum, Integer ASarDen,
+                         String& AError) = 0;
   // Turns one frame into the frames that follow from it (native stages give
   // exactly one); the caller owns them. False when memory runs out.
   virtual bool Process(const AVFrame* AFrame, std::vector<AVFrame*>& AOut) = 0;
@@ -33,7 +34,8 @@ bool IsNativeFilter(const String& AName);
 // stages, in order. AFirstLibrary gets the library filters before the first
 // native stage; every later segment becomes a stage of AStages. False with
 // the reason in AError for a chain it cannot run.
-bool SplitFilterChain(const String& AChain, String& AFirstLibrary, std::vector<TNativeVideoStage*>& AStages, String& AError);
+bool SplitFilterChain(const String& AChain, String& AFirstLibrary, std::vector<TNativeVideoStage*>& AStages,
+                      String& AError);
 // Parses a library chain into AGraph between AFrom's output and ATo's input;
 // the library's error code, negative, when it cannot.
 int ParseChainBetween(AVFilterGraph* AGraph, AVFilterContext* AFrom, AVFilterContext* ATo, const String& AChain);

@@ -99,7 +99,9 @@ AVIOContext* OpenIO(const char* AURL, bool AWrite, int& AError) {
     if (Registry().count(stream) == 0) return nullptr;
   }
   auto* buffer = static_cast<unsigned char*>(FFAPI::av_malloc(IOBufferSize));
-  AVIOContext* io = buffer ? FFAPI::avio_alloc_context(buffer, IOBufferSize, AWrite ? 1 : 0, stream, IORead, IOWrite, IOSeek) : nullptr;
+  AVIOContext* io =
+      buffer ? FFAPI::avio_alloc_context(buffer, IOBufferSize, AWrite ? 1 : 0, stream, IORead, IOWrite, IOSeek)
+             : nullptr;
   if (!io) {
     FFAPI::av_free(buffer);
     AError = AVERROR(ENOMEM);

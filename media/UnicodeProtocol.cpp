@@ -112,8 +112,9 @@ AVIOContext* OpenIO(const char* AURL, int AFlags, int& AError) {
     return nullptr;
   }
   auto* buffer = static_cast<unsigned char*>(FFAPI::av_malloc(IOBufferSize));
-  AVIOContext* io = buffer ? FFAPI::avio_alloc_context(buffer, IOBufferSize, (AFlags & 2) ? 1 : 0, ctx, IORead, IOWrite, IOSeek)
-                           : nullptr;
+  AVIOContext* io =
+      buffer ? FFAPI::avio_alloc_context(buffer, IOBufferSize, (AFlags & 2) ? 1 : 0, ctx, IORead, IOWrite, IOSeek)
+             : nullptr;
   if (!io) {
     FFAPI::av_free(buffer);
     Close(*ctx);

@@ -40,7 +40,6 @@ bool Listed(const String& AName) {
   return false;
 }
 
-
 }  // namespace
 
 namespace libsdl {
@@ -99,18 +98,18 @@ bool TSDLLoader::Load(const String& APath, const String& AFile) {
     return false;
   }
   try {
-#define QV_SDL_BIND(field, sym, type)                                    \
-  {                                                                      \
-    void* entry = nullptr;                                               \
-    MyUtils::BindFunctions(AFile, FHandle, sym, false, entry);           \
-    FEntries.field = reinterpret_cast<type>(entry);                      \
+#define QV_SDL_BIND(field, sym, type)                          \
+  {                                                            \
+    void* entry = nullptr;                                     \
+    MyUtils::BindFunctions(AFile, FHandle, sym, false, entry); \
+    FEntries.field = reinterpret_cast<type>(entry);            \
   }
     // The distribution's SDL takes the C library's environment as it is and
     // exports no putenv of its own.
-#define QV_SDL_BIND_ONE(field, sym, type)                                \
-  if (std::string(sym) == "SDL_putenv")                                  \
-    FEntries.SDL_putenv = &::putenv;                                     \
-  else                                                                   \
+#define QV_SDL_BIND_ONE(field, sym, type) \
+  if (std::string(sym) == "SDL_putenv")   \
+    FEntries.SDL_putenv = &::putenv;      \
+  else                                    \
     QV_SDL_BIND(field, sym, type)
     QV_SDL_ENTRIES(QV_SDL_BIND_ONE)
 #undef QV_SDL_BIND_ONE

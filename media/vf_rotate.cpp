@@ -52,7 +52,8 @@ class TRotateStage : public TNativeVideoStage {
       if (!converted) return false;
       in = converted;
     }
-    const TGeometry g = in->width == FInWidth && in->height == FInHeight ? FGeometry : Geometry(in->width, in->height, Angle);
+    const TGeometry g =
+        in->width == FInWidth && in->height == FInHeight ? FGeometry : Geometry(in->width, in->height, Angle);
     AVFrame* out = FFAPI::av_frame_alloc();
     if (out) {
       out->width = g.Width;
@@ -65,7 +66,8 @@ class TRotateStage : public TNativeVideoStage {
       return false;
     }
     FFAPI::av_frame_copy_props(out, in);
-    if (in->sample_aspect_ratio.num) out->sample_aspect_ratio = AVRational{in->sample_aspect_ratio.den, in->sample_aspect_ratio.num};
+    if (in->sample_aspect_ratio.num)
+      out->sample_aspect_ratio = AVRational{in->sample_aspect_ratio.den, in->sample_aspect_ratio.num};
     const AVPixFmtDescriptor* d = FFAPI::av_pix_fmt_desc_get(static_cast<AVPixelFormat>(in->format));
     const int hs = d->log2_chroma_w, vs = d->log2_chroma_h;
     for (int i = 0; i < g.Height; ++i) {
@@ -73,7 +75,9 @@ class TRotateStage : public TNativeVideoStage {
       for (int j = 0; j < g.Width; ++j) {
         const int x = static_cast<int>(std::floor(g.Sin * (i - g.Ty) + (j - g.Tx) * g.Cos + 0.5));
         const int y = static_cast<int>(std::floor((i - g.Ty) * g.Cos - (j - g.Tx) * g.Sin + 0.5));
-        row[j] = x < 0 || y < 0 || x >= in->width || y >= in->height ? 16 : in->data[0][static_cast<ptrdiff_t>(y) * in->linesize[0] + x];
+        row[j] = x < 0 || y < 0 || x >= in->width || y >= in->height
+                     ? 16
+                     : in->data[0][static_cast<ptrdiff_t>(y) * in->linesize[0] + x];
       }
     }
     for (int plane = 1; plane <= 2; ++plane)

@@ -18,20 +18,31 @@ struct TMonitorDesc {
   String Name;
 };
 
-enum TInputKind { ikMouseMove, ikButtonDown, ikButtonUp, ikWheel, ikHWheel, ikKeyDown, ikKeyUp, ikChar,
-                  ikAppActivate, ikAppDeactivate, ikCloseRequest };
+enum TInputKind {
+  ikMouseMove,
+  ikButtonDown,
+  ikButtonUp,
+  ikWheel,
+  ikHWheel,
+  ikKeyDown,
+  ikKeyUp,
+  ikChar,
+  ikAppActivate,
+  ikAppDeactivate,
+  ikCloseRequest
+};
 enum TMouseButton { mbLeft, mbRight, mbMiddle, mbX1, mbX2 };
 
 struct TInputEvent {
   TInputKind Kind = ikMouseMove;
-  TPoint Pos;                      // screen point of mouse events
-  TMouseButton Button = mbLeft;    // button events
-  Integer Delta = 0;               // wheel events, multiples of 120 per notch
-  uint8_t VirtualKey = 0;          // key events
-  uint8_t ScanCode = 0;            // key events; 0 = from the key table
-  bool Extended = false;           // key events
-  char16_t Char = 0;               // ikChar: a character with no key behind it
-  HWND Window = nullptr;           // ikCloseRequest: the top-level the display wants closed
+  TPoint Pos;                    // screen point of mouse events
+  TMouseButton Button = mbLeft;  // button events
+  Integer Delta = 0;             // wheel events, multiples of 120 per notch
+  uint8_t VirtualKey = 0;        // key events
+  uint8_t ScanCode = 0;          // key events; 0 = from the key table
+  bool Extended = false;         // key events
+  char16_t Char = 0;             // ikChar: a character with no key behind it
+  HWND Window = nullptr;         // ikCloseRequest: the top-level the display wants closed
 };
 
 // One representation of the clipboard's contents, named by MIME type:

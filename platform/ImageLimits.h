@@ -12,8 +12,7 @@ constexpr int64_t MaxImageSide = 16384;
 constexpr int64_t MaxImagePixels = int64_t(1) << 24;
 
 inline bool ImageSizeAllowed(int64_t width, int64_t height) {
-  return width > 0 && height > 0 && width <= MaxImageSide && height <= MaxImageSide &&
-         width * height <= MaxImagePixels;
+  return width > 0 && height > 0 && width <= MaxImageSide && height <= MaxImageSide && width * height <= MaxImagePixels;
 }
 
 // What libpng may allocate for one chunk's data (text, profiles, unknown

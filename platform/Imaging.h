@@ -81,9 +81,22 @@ enum GpBrushType : int32_t {
   BrushTypePathGradient = 3,
   BrushTypeLinearGradient = 4
 };
-enum GpPenType : int32_t { PenTypeSolidColor = 0, PenTypeHatchFill, PenTypeTextureFill, PenTypePathGradient, PenTypeLinearGradient };
+enum GpPenType : int32_t {
+  PenTypeSolidColor = 0,
+  PenTypeHatchFill,
+  PenTypeTextureFill,
+  PenTypePathGradient,
+  PenTypeLinearGradient
+};
 enum GpPenAlignment : int32_t { PenAlignmentCenter = 0, PenAlignmentInset = 1 };
-enum GpDashStyle : int32_t { DashStyleSolid = 0, DashStyleDash, DashStyleDot, DashStyleDashDot, DashStyleDashDotDot, DashStyleCustom };
+enum GpDashStyle : int32_t {
+  DashStyleSolid = 0,
+  DashStyleDash,
+  DashStyleDot,
+  DashStyleDashDot,
+  DashStyleDashDotDot,
+  DashStyleCustom
+};
 // The hatch patterns with their 8 x 8 pixel pictures; the others draw as
 // HatchStyle50Percent.
 enum GpHatchStyle : int32_t {
@@ -131,7 +144,11 @@ enum GpCompositingQuality : int32_t {
   CompositingQualityGammaCorrected,
   CompositingQualityAssumeLinear
 };
-enum GpColorMatrixFlags : int32_t { ColorMatrixFlagsDefault = 0, ColorMatrixFlagsSkipGrays = 1, ColorMatrixFlagsAltGray = 2 };
+enum GpColorMatrixFlags : int32_t {
+  ColorMatrixFlagsDefault = 0,
+  ColorMatrixFlagsSkipGrays = 1,
+  ColorMatrixFlagsAltGray = 2
+};
 enum GpColorAdjustType : int32_t {
   ColorAdjustTypeDefault = 0,
   ColorAdjustTypeBitmap = 1,
@@ -262,8 +279,7 @@ GpStatus GdipCreateHatchBrush(GpHatchStyle style, ARGB fore, ARGB back, GpHatch*
 GpStatus GdipGetHatchStyle(GpHatch* brush, GpHatchStyle* style);
 GpStatus GdipGetHatchForegroundColor(GpHatch* brush, ARGB* color);
 GpStatus GdipGetHatchBackgroundColor(GpHatch* brush, ARGB* color);
-GpStatus GdipCreateTexture2I(GpImage* image, GpWrapMode wrap, INT x, INT y, INT width, INT height,
-                             GpTexture** texture);
+GpStatus GdipCreateTexture2I(GpImage* image, GpWrapMode wrap, INT x, INT y, INT width, INT height, GpTexture** texture);
 
 // Pens.
 GpStatus GdipCreatePen1(ARGB color, REAL width, GpUnit unit, GpPen** pen);
@@ -304,14 +320,11 @@ GpStatus GdipIsVisibleRectI(GpGraphics* graphics, INT x, INT y, INT width, INT h
 // Shapes.
 GpStatus GdipDrawLineI(GpGraphics* g, GpPen* pen, INT x1, INT y1, INT x2, INT y2);
 GpStatus GdipDrawLinesI(GpGraphics* g, GpPen* pen, const GpPoint* points, INT count);
-GpStatus GdipDrawArcI(GpGraphics* g, GpPen* pen, INT x, INT y, INT width, INT height, REAL startAngle,
-                      REAL sweepAngle);
-GpStatus GdipDrawBezierI(GpGraphics* g, GpPen* pen, INT x1, INT y1, INT x2, INT y2, INT x3, INT y3, INT x4,
-                         INT y4);
+GpStatus GdipDrawArcI(GpGraphics* g, GpPen* pen, INT x, INT y, INT width, INT height, REAL startAngle, REAL sweepAngle);
+GpStatus GdipDrawBezierI(GpGraphics* g, GpPen* pen, INT x1, INT y1, INT x2, INT y2, INT x3, INT y3, INT x4, INT y4);
 GpStatus GdipDrawRectangleI(GpGraphics* g, GpPen* pen, INT x, INT y, INT width, INT height);
 GpStatus GdipDrawEllipseI(GpGraphics* g, GpPen* pen, INT x, INT y, INT width, INT height);
-GpStatus GdipDrawPieI(GpGraphics* g, GpPen* pen, INT x, INT y, INT width, INT height, REAL startAngle,
-                      REAL sweepAngle);
+GpStatus GdipDrawPieI(GpGraphics* g, GpPen* pen, INT x, INT y, INT width, INT height, REAL startAngle, REAL sweepAngle);
 GpStatus GdipDrawPolygonI(GpGraphics* g, GpPen* pen, const GpPoint* points, INT count);
 GpStatus GdipDrawCurve2I(GpGraphics* g, GpPen* pen, const GpPoint* points, INT count, REAL tension);
 GpStatus GdipDrawClosedCurve2I(GpGraphics* g, GpPen* pen, const GpPoint* points, INT count, REAL tension);
@@ -348,8 +361,7 @@ GpStatus GdipCreateBitmapFromGraphics(INT width, INT height, GpGraphics* graphic
 // A 32-bit top-down DIB section with the image composed over background.
 GpStatus GdipCreateHBITMAPFromBitmap(GpBitmap* bitmap, HBITMAP* hbm, ARGB background);
 GpStatus GdipCloneImage(GpImage* image, GpImage** clone);
-GpStatus GdipCloneBitmapAreaI(INT x, INT y, INT width, INT height, PixelFormat format, GpBitmap* src,
-                              GpBitmap** dest);
+GpStatus GdipCloneBitmapAreaI(INT x, INT y, INT width, INT height, PixelFormat format, GpBitmap* src, GpBitmap** dest);
 GpStatus GdipDisposeImage(GpImage* image);
 GpStatus GdipGetImageDimension(GpImage* image, REAL* width, REAL* height);
 GpStatus GdipGetImageWidth(GpImage* image, UINT* width);
@@ -370,9 +382,9 @@ GpStatus GdipSetImageAttributesColorMatrix(GpImageAttributes* attributes, GpColo
                                            const ColorMatrix* matrix, const ColorMatrix* grayMatrix,
                                            GpColorMatrixFlags flags);
 GpStatus GdipDrawImageRectI(GpGraphics* g, GpImage* image, INT x, INT y, INT width, INT height);
-GpStatus GdipDrawImageRectRectI(GpGraphics* g, GpImage* image, INT dx, INT dy, INT dw, INT dh, INT sx, INT sy,
-                                INT sw, INT sh, GpUnit unit, const GpImageAttributes* attributes,
-                                DrawImageAbort callback, void* callbackData);
+GpStatus GdipDrawImageRectRectI(GpGraphics* g, GpImage* image, INT dx, INT dy, INT dw, INT dh, INT sx, INT sy, INT sw,
+                                INT sh, GpUnit unit, const GpImageAttributes* attributes, DrawImageAbort callback,
+                                void* callbackData);
 GpStatus GdipDrawImageRectRect(GpGraphics* g, GpImage* image, REAL dx, REAL dy, REAL dw, REAL dh, REAL sx, REAL sy,
                                REAL sw, REAL sh, GpUnit unit, const GpImageAttributes* attributes,
                                DrawImageAbort callback, void* callbackData);

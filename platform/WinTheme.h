@@ -56,11 +56,11 @@ BOOL IsAppThemed();
 BOOL IsThemePartDefined(HTHEME theme, int part, int state);
 HRESULT SetWindowTheme(HWND window, LPCWSTR subAppName, LPCWSTR subIdList);
 HTHEME GetWindowTheme(HWND window);
-HRESULT GetCurrentThemeName(char16_t* fileName, int maxFileName, char16_t* colorBuff, int maxColor,
-                            char16_t* sizeBuff, int maxSize);
+HRESULT GetCurrentThemeName(char16_t* fileName, int maxFileName, char16_t* colorBuff, int maxColor, char16_t* sizeBuff,
+                            int maxSize);
 HRESULT DrawThemeBackground(HTHEME theme, HDC dc, int part, int state, const RECT* rect, const RECT* clip);
-HRESULT DrawThemeText(HTHEME theme, HDC dc, int part, int state, LPCWSTR text, int count, DWORD flags,
-                      DWORD flags2, const RECT* rect);
+HRESULT DrawThemeText(HTHEME theme, HDC dc, int part, int state, LPCWSTR text, int count, DWORD flags, DWORD flags2,
+                      const RECT* rect);
 HRESULT DrawThemeTextEx(HTHEME theme, HDC dc, int part, int state, LPCWSTR text, int count, DWORD flags, RECT* rect,
                         const DTTOPTS* options);
 HRESULT DrawThemeEdge(HTHEME theme, HDC dc, int part, int state, const RECT* dest, UINT edge, UINT flags,

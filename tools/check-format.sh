@@ -1,12 +1,9 @@
 #!/usr/bin/env bash
 # Checks that the C++ sources stay as .clang-format writes them: every
-# source but those of tools/format-waiting.txt (the files written before the
-# style was set, which are formatted one by one as they are worked on; the
-# list only shrinks) must come out of clang-format unchanged.
+# source must come out of clang-format unchanged.
 #
 #   check-format.sh          check the tree
 #   check-format.sh --list   print the sources clang-format would change
-#                            (how the waiting list was made)
 #
 # Without clang-format (tools/install-deps.sh installs it) the check says so
 # and passes.
@@ -25,7 +22,6 @@ if [ -z "$format" ]; then
   exit 0
 fi
 
-waiting=tools/format-waiting.txt
 sources() {
   if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
     git ls-files -- '*.cpp' '*.h'
@@ -51,20 +47,12 @@ if [ "${1:-}" = "--list" ]; then
 fi
 
 status=0
-listed=$(grep -v '^#' "$waiting" | sort)
-while IFS= read -r f; do
-  if [ -n "$f" ] && [ ! -f "$f" ]; then
-    echo "check-format: $f is listed in $waiting but does not exist: take it off the list"
-    status=1
-  fi
-done <<<"$listed"
-
-checked=$(comm -23 <(sources | sort) <(echo "$listed"))
+checked=$(sources)
 bad=$(echo "$checked" | tr '\n' '\0' | unformatted)
 if [ -n "$bad" ]; then
   echo "check-format: these files are not formatted as .clang-format says (run: $format -i FILE):"
   echo "$bad" | sed 's/^/  /'
   status=1
 fi
-echo "check-format: $(echo "$checked" | grep -c .) files checked, $(echo "$listed" | grep -c .) waiting in $waiting"
+echo "check-format: $(echo "$checked" | grep -c .) files checked"
 exit $status

@@ -83,9 +83,11 @@ bool ProgramChainsFit(const uint8_t* table, uint64_t size) {
         return false;
     }
     if (programMap != 0 && programs > 0 && !Inside(start + programMap, programs, size)) return false;
-    if (cellPlayback != 0 && cells > 0 && !Inside(start + cellPlayback, uint64_t(cells) * sizeof(cell_playback_t), size))
+    if (cellPlayback != 0 && cells > 0 &&
+        !Inside(start + cellPlayback, uint64_t(cells) * sizeof(cell_playback_t), size))
       return false;
-    if (cellPosition != 0 && cells > 0 && !Inside(start + cellPosition, uint64_t(cells) * sizeof(cell_position_t), size))
+    if (cellPosition != 0 && cells > 0 &&
+        !Inside(start + cellPosition, uint64_t(cells) * sizeof(cell_position_t), size))
       return false;
   }
   return true;
@@ -150,11 +152,11 @@ std::string LanguageCode(uint16_t code) {
 
 std::string LanguageName(const std::string& code) {
   static const std::map<std::string, const char*> names = {
-      {"ar", "Arabic"},  {"cs", "Czech"},    {"da", "Dansk"},     {"de", "Deutsch"},  {"el", "Greek"},
-      {"en", "English"}, {"es", "Espanol"},  {"fi", "Suomi"},     {"fr", "Francais"}, {"he", "Hebrew"},
-      {"hi", "Hindi"},   {"hu", "Magyar"},   {"it", "Italiano"},  {"ja", "Japanese"}, {"ko", "Korean"},
-      {"nl", "Nederlands"}, {"no", "Norsk"}, {"pl", "Polish"},    {"pt", "Portugues"}, {"ru", "Russian"},
-      {"sv", "Svenska"}, {"th", "Thai"},     {"tr", "Turkish"},   {"zh", "Chinese"},
+      {"ar", "Arabic"},     {"cs", "Czech"},   {"da", "Dansk"},    {"de", "Deutsch"},   {"el", "Greek"},
+      {"en", "English"},    {"es", "Espanol"}, {"fi", "Suomi"},    {"fr", "Francais"},  {"he", "Hebrew"},
+      {"hi", "Hindi"},      {"hu", "Magyar"},  {"it", "Italiano"}, {"ja", "Japanese"},  {"ko", "Korean"},
+      {"nl", "Nederlands"}, {"no", "Norsk"},   {"pl", "Polish"},   {"pt", "Portugues"}, {"ru", "Russian"},
+      {"sv", "Svenska"},    {"th", "Thai"},    {"tr", "Turkish"},  {"zh", "Chinese"},
   };
   auto it = names.find(code);
   if (it != names.end()) return it->second;

@@ -174,8 +174,11 @@ void Click(TButton& b) {
   switch (Type(wnd)) {
     case BS_AUTOCHECKBOX: SendMessage(wnd, BM_SETCHECK, b.Check == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED, 0); break;
     case BS_AUTO3STATE:
-      SendMessage(wnd, BM_SETCHECK, b.Check == BST_UNCHECKED ? BST_CHECKED
-                                    : b.Check == BST_CHECKED ? BST_INDETERMINATE : BST_UNCHECKED, 0);
+      SendMessage(wnd, BM_SETCHECK,
+                  b.Check == BST_UNCHECKED ? BST_CHECKED
+                  : b.Check == BST_CHECKED ? BST_INDETERMINATE
+                                           : BST_UNCHECKED,
+                  0);
       break;
     case BS_AUTORADIOBUTTON:
       SendMessage(wnd, BM_SETCHECK, BST_CHECKED, 0);
@@ -202,8 +205,10 @@ LRESULT OnGetDlgCode(TButton& b, HWND wnd, UINT msg, WPARAM wParam, LPARAM lPara
   const DWORD t = Type(wnd);
   switch (t) {
     case BS_DEFPUSHBUTTON: return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
-    case BS_PUSHBUTTON: case BS_PUSHBOX: return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
-    case BS_RADIOBUTTON: case BS_AUTORADIOBUTTON: return DLGC_BUTTON | DLGC_RADIOBUTTON;
+    case BS_PUSHBUTTON:
+    case BS_PUSHBOX: return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
+    case BS_RADIOBUTTON:
+    case BS_AUTORADIOBUTTON: return DLGC_BUTTON | DLGC_RADIOBUTTON;
     case BS_GROUPBOX: return DLGC_STATIC;
     default: return DLGC_BUTTON;
   }
@@ -363,7 +368,8 @@ LRESULT ButtonProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_KEYUP: return OnKeyUp(*b, wnd, msg, wParam, lParam);
     case WM_CHAR: return 0;
     case BM_CLICK: return OnClick(*b, wnd, msg, wParam, lParam);
-    case BM_GETCHECK: return (IsCheck(t) || IsRadio(t) || (GetWindowLongPtr(wnd, GWL_STYLE) & BS_PUSHLIKE)) ? b->Check : 0;
+    case BM_GETCHECK:
+      return (IsCheck(t) || IsRadio(t) || (GetWindowLongPtr(wnd, GWL_STYLE) & BS_PUSHLIKE)) ? b->Check : 0;
     case BM_SETCHECK: return OnSetCheck(*b, wnd, msg, wParam, lParam);
     case BM_GETSTATE: return LRESULT(b->Check | (b->Pushed ? BST_PUSHED : 0) | (b->Focused ? BST_FOCUS : 0));
     case BM_SETSTATE: SetPushed(*b, wParam != 0); return 0;

@@ -41,10 +41,10 @@ struct TClipboardState {
   bool Open = false;
   HWND OpenWindow = nullptr;
   HWND Owner = nullptr;
-  bool Emptied = false;                 // EmptyClipboard ran in this opening
-  std::vector<TClipboardItem> Items;    // what this program put there since
+  bool Emptied = false;               // EmptyClipboard ran in this opening
+  std::vector<TClipboardItem> Items;  // what this program put there since
   std::vector<std::pair<String, UINT>> Registered;
-  std::vector<HGLOBAL> Handed;          // blocks answered by GetClipboardData
+  std::vector<HGLOBAL> Handed;  // blocks answered by GetClipboardData
   std::vector<HBITMAP> HandedBitmaps;
 };
 
@@ -63,8 +63,12 @@ void ForgetHanded() {
 
 std::string MimeOf(UINT format) {
   switch (format) {
-    case CF_TEXT: case CF_OEMTEXT: case CF_UNICODETEXT: return kTextMime;
-    case CF_BITMAP: case CF_DIB: case CF_DIBV5: return kPngMime;
+    case CF_TEXT:
+    case CF_OEMTEXT:
+    case CF_UNICODETEXT: return kTextMime;
+    case CF_BITMAP:
+    case CF_DIB:
+    case CF_DIBV5: return kPngMime;
     default: break;
   }
   for (const auto& r : C().Registered)

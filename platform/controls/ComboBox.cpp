@@ -28,8 +28,8 @@ struct TCombo {
   HWND Drop = nullptr;  // the drop-down list while it is shown
   std::vector<TItem> Items;
   int Cur = -1;
-  int Hot = -1;  // the item under the mouse in the drop-down
-  int Top = 0;   // the first row the drop-down shows
+  int Hot = -1;            // the item under the mouse in the drop-down
+  int Top = 0;             // the first row the drop-down shows
   bool Scrolling = false;  // the drop-down's scroll bar has the mouse
   int ItemHeight = 0;
   int FieldHeight = 0;
@@ -60,8 +60,8 @@ int ButtonWidth() { return GetSystemMetrics(SM_CXVSCROLL); }
 void Notify(TCombo& c, WORD code) { NotifyParent(c.Wnd, code); }
 
 int Measure(TCombo& c, int item) {
-  MEASUREITEMSTRUCT mi{ODT_COMBOBOX, UINT(GetDlgCtrlID(c.Wnd)), UINT(item), UINT(Client(c.Wnd).Width()),
-                       UINT(FontHeight(c.Font)), 0};
+  MEASUREITEMSTRUCT mi{
+      ODT_COMBOBOX, UINT(GetDlgCtrlID(c.Wnd)), UINT(item), UINT(Client(c.Wnd).Width()), UINT(FontHeight(c.Font)), 0};
   if (HWND parent = GetParent(c.Wnd)) SendMessage(parent, WM_MEASUREITEM, mi.CtlID, reinterpret_cast<LPARAM>(&mi));
   return std::max(1, int(mi.itemHeight));
 }
@@ -102,8 +102,15 @@ void DrawItem(TCombo& c, HDC dc, int i, const TRect& r, bool selected, bool fiel
     UINT state = selected ? ODS_SELECTED : 0;
     if (field) state |= ODS_COMBOBOXEDIT | (c.Focused ? ODS_FOCUS : 0);
     if (!IsWindowEnabled(c.Wnd)) state |= ODS_DISABLED;
-    DRAWITEMSTRUCT di{ODT_COMBOBOX, UINT(GetDlgCtrlID(c.Wnd)), UINT(i), ODA_DRAWENTIRE, state,
-                      c.Wnd, dc, r, Valid(c, i) ? c.Items[size_t(i)].Data : 0};
+    DRAWITEMSTRUCT di{ODT_COMBOBOX,
+                      UINT(GetDlgCtrlID(c.Wnd)),
+                      UINT(i),
+                      ODA_DRAWENTIRE,
+                      state,
+                      c.Wnd,
+                      dc,
+                      r,
+                      Valid(c, i) ? c.Items[size_t(i)].Data : 0};
     if (HWND parent = GetParent(c.Wnd)) SendMessage(parent, WM_DRAWITEM, di.CtlID, reinterpret_cast<LPARAM>(&di));
     return;
   }
@@ -124,8 +131,8 @@ void Paint(TCombo& c, HDC dc) {
   const TRect cr = Client(c.Wnd);
   FillRect(dc, &cr, brush);
   TRect button{cr.Right - ButtonWidth(), cr.Top, cr.Right, cr.Bottom};
-  DrawFrameControl(dc, &button, DFC_SCROLL, DFCS_SCROLLCOMBOBOX | (c.Drop ? DFCS_PUSHED : 0) |
-                                                (IsWindowEnabled(c.Wnd) ? 0 : DFCS_INACTIVE));
+  DrawFrameControl(dc, &button, DFC_SCROLL,
+                   DFCS_SCROLLCOMBOBOX | (c.Drop ? DFCS_PUSHED : 0) | (IsWindowEnabled(c.Wnd) ? 0 : DFCS_INACTIVE));
   if (!c.Edit) {
     TRect f = Field(c);
     f = {f.Left + 1, f.Top + 1, f.Right - 1, f.Bottom - 1};
@@ -160,8 +167,10 @@ void SetDropTop(TCombo& c, int top) {
 
 void EnsureDropVisible(TCombo& c, int i) {
   if (!Valid(c, i)) return;
-  if (i < c.Top) SetDropTop(c, i);
-  else if (i >= c.Top + Visible(c)) SetDropTop(c, i - Visible(c) + 1);
+  if (i < c.Top)
+    SetDropTop(c, i);
+  else if (i >= c.Top + Visible(c))
+    SetDropTop(c, i - Visible(c) + 1);
 }
 
 // The dropped-down list: the items from the top one down, the hot one marked.
@@ -196,7 +205,8 @@ LRESULT DropProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_ERASEBKGND: return 1;
     case WM_PAINT:
     case WM_PRINTCLIENT:
-      return c && c->Drop == wnd ? PaintMessage(*c, wnd, msg, wParam, PaintDropList) : DefWindowProc(wnd, msg, wParam, lParam);
+      return c && c->Drop == wnd ? PaintMessage(*c, wnd, msg, wParam, PaintDropList)
+                                 : DefWindowProc(wnd, msg, wParam, lParam);
     case WM_VSCROLL:
       if (c && c->Drop == wnd) DropScroll(*c, LOWORD(wParam), int16_t(HIWORD(wParam)));
       return 0;
@@ -245,8 +255,8 @@ void DropDown(TCombo& c) {
     if (y + h > work.Bottom) y = wr.Top - h >= work.Top ? wr.Top - h : std::max<int>(work.Top, work.Bottom - h);
     x = std::max<int>(work.Left, std::min<int>(x, work.Right - w));
   }
-  HWND drop = CreateWindowEx(WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE, WC_COMBOLBOX, u"", style, x, y,
-                             w, h, c.Wnd, nullptr, 0, nullptr);
+  HWND drop = CreateWindowEx(WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE, WC_COMBOLBOX, u"", style, x, y, w, h,
+                             c.Wnd, nullptr, 0, nullptr);
   if (!drop) return;
   SetWindowLongPtr(drop, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(c.Wnd));
   c.Drop = drop;
@@ -301,8 +311,10 @@ void ItemsChanged(TCombo& c) {
 
 int Insert(TCombo& c, int at, LPARAM lParam, bool sorted) {
   TItem item;
-  if (HasStrings(c.Wnd)) item.Text = lParam ? reinterpret_cast<LPCWSTR>(lParam) : u"";
-  else item.Data = ULONG_PTR(lParam);
+  if (HasStrings(c.Wnd))
+    item.Text = lParam ? reinterpret_cast<LPCWSTR>(lParam) : u"";
+  else
+    item.Data = ULONG_PTR(lParam);
   if (at < 0 || at > Count(c)) at = Count(c);
   if (sorted && HasStrings(c.Wnd)) {
     at = 0;
@@ -335,8 +347,10 @@ void Layout(TCombo& c) {
 void KeyDown(TCombo& c, WPARAM vk) {
   const bool alt = GetKeyState(VK_MENU) < 0;
   if (vk == VK_F4 || ((vk == VK_DOWN || vk == VK_UP) && alt)) {
-    if (c.Drop) CloseUp(c, true);
-    else DropDown(c);
+    if (c.Drop)
+      CloseUp(c, true);
+    else
+      DropDown(c);
     return;
   }
   if (c.Drop && (vk == VK_RETURN || vk == VK_ESCAPE)) {
@@ -351,13 +365,20 @@ void KeyDown(TCombo& c, WPARAM vk) {
     case VK_DOWN: to = from + 1; break;
     case VK_PRIOR: to = from - Visible(c) + 1; break;
     case VK_NEXT: to = from + Visible(c) - 1; break;
-    case VK_HOME: if (c.Edit) return; to = 0; break;
-    case VK_END: if (c.Edit) return; to = Count(c) - 1; break;
+    case VK_HOME:
+      if (c.Edit) return;
+      to = 0;
+      break;
+    case VK_END:
+      if (c.Edit) return;
+      to = Count(c) - 1;
+      break;
     default: return;
   }
   if (Count(c) == 0) return;
   to = std::clamp(to, 0, Count(c) - 1);
-  if (to != c.Cur) SetCur(c, to, true);
+  if (to != c.Cur)
+    SetCur(c, to, true);
   else if (c.Drop && to != c.Hot) {
     c.Hot = to;
     EnsureDropVisible(c, to);
@@ -397,8 +418,7 @@ LRESULT OnCreate(TCombo& c, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     c.ItemHeight = Measure(c, 0);
   }
   if (Kind(wnd) != CBS_DROPDOWNLIST) {
-    const DWORD es = WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL |
-                     ((StyleOf(wnd) & CBS_UPPERCASE) ? ES_UPPERCASE : 0) |
+    const DWORD es = WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL | ((StyleOf(wnd) & CBS_UPPERCASE) ? ES_UPPERCASE : 0) |
                      ((StyleOf(wnd) & CBS_LOWERCASE) ? ES_LOWERCASE : 0);
     c.Edit = CreateWindowEx(0, WC_EDIT, u"", es, 0, 0, 0, 0, wnd, reinterpret_cast<HMENU>(kEditId), 0, nullptr);
     if (c.Edit) SetWindowLongPtr(c.Edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ComboEditProc));
@@ -408,8 +428,7 @@ LRESULT OnCreate(TCombo& c, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   RECT wr{};
   GetWindowRect(wnd, &wr);
   if (Kind(wnd) != CBS_SIMPLE)
-    SetWindowPos(wnd, nullptr, 0, 0, wr.Right - wr.Left, c.FieldHeight + 6,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(wnd, nullptr, 0, 0, wr.Right - wr.Left, c.FieldHeight + 6, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   if (Get(wnd)) Layout(c);
   return 0;
 }
@@ -475,8 +494,10 @@ LRESULT OnCommand(TCombo& c, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 LRESULT OnButtonDown(TCombo& c, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (c.Drop) {
     const LRESULT hit = DropHit(c, lParam);
-    if (hit == HTVSCROLL) TrackDropScrollBar(c, lParam);
-    else if (hit == HTNOWHERE) CloseUp(c, false);
+    if (hit == HTVSCROLL)
+      TrackDropScrollBar(c, lParam);
+    else if (hit == HTNOWHERE)
+      CloseUp(c, false);
     return 0;
   }
   if (GetFocus() != wnd && GetFocus() != c.Edit) SetFocus(wnd);
@@ -515,8 +536,10 @@ LRESULT OnCaptureChanged(TCombo& c, HWND wnd, UINT msg, WPARAM wParam, LPARAM lP
 // Closed, the wheel steps the selection; open, it scrolls the list, three rows a notch.
 LRESULT OnMouseWheel(TCombo& c, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   const int delta = GET_WHEEL_DELTA_WPARAM(wParam);
-  if (!c.Drop) KeyDown(c, delta > 0 ? VK_UP : VK_DOWN);
-  else SetDropTop(c, c.Top - delta * 3 / WHEEL_DELTA);
+  if (!c.Drop)
+    KeyDown(c, delta > 0 ? VK_UP : VK_DOWN);
+  else
+    SetDropTop(c, c.Top - delta * 3 / WHEEL_DELTA);
   return 0;
 }
 
@@ -631,8 +654,10 @@ LRESULT OnFindString(TCombo& c, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam
 }
 
 LRESULT OnShowDropDown(TCombo& c, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (wParam) DropDown(c);
-  else CloseUp(c, false);
+  if (wParam)
+    DropDown(c);
+  else
+    CloseUp(c, false);
   return TRUE;
 }
 
@@ -674,8 +699,10 @@ LRESULT OnSetItemHeight(TCombo& c, HWND wnd, UINT msg, WPARAM wParam, LPARAM lPa
 
 LRESULT OnSetTopIndex(TCombo& c, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (!Valid(c, int(wParam))) return CB_ERR;
-  if (c.Drop) SetDropTop(c, int(wParam));
-  else c.Top = std::min(int(wParam), MaxTop(c));
+  if (c.Drop)
+    SetDropTop(c, int(wParam));
+  else
+    c.Top = std::min(int(wParam), MaxTop(c));
   return 0;
 }
 
@@ -728,7 +755,10 @@ LRESULT ComboProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_CREATE: return OnCreate(*c, wnd, msg, wParam, lParam);
     case WM_NCDESTROY: return OnNcDestroy(*c, wnd, msg, wParam, lParam);
-    case WM_SIZE: Layout(*c); InvalidateRect(wnd, nullptr, TRUE); return 0;
+    case WM_SIZE:
+      Layout(*c);
+      InvalidateRect(wnd, nullptr, TRUE);
+      return 0;
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_SETFONT: return OnSetFont(*c, wnd, msg, wParam, lParam);
     case WM_GETFONT: return reinterpret_cast<LRESULT>(c->Font);

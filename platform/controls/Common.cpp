@@ -27,18 +27,10 @@ struct TSystemClass {
 
 const std::vector<TSystemClass>& SystemClasses() {
   static const std::vector<TSystemClass> classes = {
-      {WC_EDIT, &RegisterEdit},
-      {WC_LISTBOX, &RegisterListBox},
-      {WC_SCROLLBAR, &RegisterScrollBar},
-      {WC_BUTTON, &RegisterButton},
-      {WC_STATIC, &RegisterStatic},
-      {WC_COMBOBOX, &RegisterComboBox},
-      {WC_HEADER, &RegisterHeader},
-      {WC_LISTVIEW, &RegisterListView},
-      {TRACKBAR_CLASS, &RegisterTrackBar},
-      {UPDOWN_CLASS, &RegisterUpDown},
-      {STATUSCLASSNAME, &RegisterStatusBar},
-      {WC_TREEVIEW, &RegisterTreeView},
+      {WC_EDIT, &RegisterEdit},        {WC_LISTBOX, &RegisterListBox},        {WC_SCROLLBAR, &RegisterScrollBar},
+      {WC_BUTTON, &RegisterButton},    {WC_STATIC, &RegisterStatic},          {WC_COMBOBOX, &RegisterComboBox},
+      {WC_HEADER, &RegisterHeader},    {WC_LISTVIEW, &RegisterListView},      {TRACKBAR_CLASS, &RegisterTrackBar},
+      {UPDOWN_CLASS, &RegisterUpDown}, {STATUSCLASSNAME, &RegisterStatusBar}, {WC_TREEVIEW, &RegisterTreeView},
   };
   return classes;
 }
@@ -56,8 +48,10 @@ bool EnsureSystemClass(LPCWSTR name) {
 
 void* State(HWND wnd) { return GetProp(wnd, kStateProp); }
 void SetState(HWND wnd, void* state) {
-  if (state) SetProp(wnd, kStateProp, state);
-  else RemoveProp(wnd, kStateProp);
+  if (state)
+    SetProp(wnd, kStateProp, state);
+  else
+    RemoveProp(wnd, kStateProp);
 }
 
 void NotifyParent(HWND wnd, WORD code) {
@@ -108,8 +102,8 @@ HBRUSH ControlColor(HWND wnd, HDC dc, UINT msg) {
   SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
   SetBkColor(dc, GetSysColor(window ? COLOR_WINDOW : COLOR_3DFACE));
   if (parent)
-    brush = reinterpret_cast<HBRUSH>(
-        SendMessage(parent, msg, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(wnd)));
+    brush =
+        reinterpret_cast<HBRUSH>(SendMessage(parent, msg, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(wnd)));
   return brush ? brush : GetSysColorBrush(window ? COLOR_WINDOW : COLOR_3DFACE);
 }
 
@@ -151,8 +145,7 @@ LRESULT LabelEditorProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   WNDCLASSW wc{};
   GetClassInfo(0, WC_EDIT, &wc);
   auto end = [wnd](bool cancel) {
-    if (HWND owner = GetParent(wnd))
-      SendMessage(owner, EndLabelEditMessage(), cancel, reinterpret_cast<LPARAM>(wnd));
+    if (HWND owner = GetParent(wnd)) SendMessage(owner, EndLabelEditMessage(), cancel, reinterpret_cast<LPARAM>(wnd));
   };
   switch (msg) {
     case WM_GETDLGCODE: return DLGC_WANTALLKEYS | DLGC_WANTCHARS | DLGC_WANTARROWS;

@@ -169,8 +169,10 @@ int LineX(const TEdit& e, int line) {
   int x = fr.Left - e.XOffset;
   if (st & (ES_RIGHT | ES_CENTER)) {
     const int w = Width(e, l.Start, l.Length);
-    if (st & ES_RIGHT) x = fr.Right - w - e.XOffset;
-    else x = fr.Left + (fr.Width() - w) / 2 - e.XOffset;
+    if (st & ES_RIGHT)
+      x = fr.Right - w - e.XOffset;
+    else
+      x = fr.Left + (fr.Width() - w) / 2 - e.XOffset;
   }
   return x;
 }
@@ -207,15 +209,15 @@ void UpdateScrollBars(TEdit& e) {
   if (!Multi(e)) return;
   const DWORD st = StyleOf(e.Wnd);
   if (st & WS_VSCROLL) {
-    SCROLLINFO si{sizeof(si), SIF_ALL | SIF_DISABLENOSCROLL, 0, int(e.Lines.size()) - 1, UINT(VisibleLines(e)),
-                  e.TopLine, 0};
+    SCROLLINFO si{
+        sizeof(si), SIF_ALL | SIF_DISABLENOSCROLL, 0, int(e.Lines.size()) - 1, UINT(VisibleLines(e)), e.TopLine, 0};
     SetScrollInfo(e.Wnd, SB_VERT, &si, TRUE);
   }
   if (st & WS_HSCROLL) {
     int widest = 0;
     for (const auto& l : e.Lines) widest = std::max(widest, Width(e, l.Start, l.Length));
-    SCROLLINFO si{sizeof(si), SIF_ALL | SIF_DISABLENOSCROLL, 0, widest, UINT(std::max(1, FormatRect(e).Width())),
-                  e.XOffset, 0};
+    SCROLLINFO si{
+        sizeof(si), SIF_ALL | SIF_DISABLENOSCROLL, 0, widest, UINT(std::max(1, FormatRect(e).Width())), e.XOffset, 0};
     SetScrollInfo(e.Wnd, SB_HORZ, &si, TRUE);
   }
 }
@@ -280,8 +282,10 @@ void SetSel(TEdit& e, int anchor, int caret, bool scroll = true) {
 
 String CaseOf(const TEdit& e, String s) {
   const DWORD st = StyleOf(e.Wnd);
-  if (st & ES_UPPERCASE) s = AnsiUpperCase(s);
-  else if (st & ES_LOWERCASE) s = AnsiLowerCase(s);
+  if (st & ES_UPPERCASE)
+    s = AnsiUpperCase(s);
+  else if (st & ES_LOWERCASE)
+    s = AnsiLowerCase(s);
   return s;
 }
 
@@ -388,9 +392,7 @@ bool Undo(TEdit& e) {
   return true;
 }
 
-void Move(TEdit& e, int to, bool extend) {
-  SetSel(e, extend ? e.Anchor : to, to);
-}
+void Move(TEdit& e, int to, bool extend) { SetSel(e, extend ? e.Anchor : to, to); }
 
 void LineMove(TEdit& e, int lines, bool extend) {
   const int line = LineOf(e, e.Caret);
@@ -447,12 +449,15 @@ void KeyDown(TEdit& e, WPARAM vk) {
     case VK_DELETE:
       if (ReadOnly(e) || (shift && ctrl)) break;
       if (SelMin(e) != SelMax(e)) {
-        if (shift) SendMessage(e.Wnd, WM_CUT, 0, 0);
-        else Clear(e);
+        if (shift)
+          SendMessage(e.Wnd, WM_CUT, 0, 0);
+        else
+          Clear(e);
       } else {
         // Shift deletes backwards, Ctrl to the end of the line
         int to;
-        if (shift) to = Prev(e, e.Caret);
+        if (shift)
+          to = Prev(e, e.Caret);
         else if (ctrl) {
           const TLine& l = e.Lines[size_t(LineOf(e, e.Caret))];
           to = multi ? l.Start + l.Length : n;
@@ -466,8 +471,10 @@ void KeyDown(TEdit& e, WPARAM vk) {
       }
       break;
     case VK_INSERT:
-      if (shift && !ctrl) SendMessage(e.Wnd, WM_PASTE, 0, 0);
-      else if (ctrl && !shift) SendMessage(e.Wnd, WM_COPY, 0, 0);
+      if (shift && !ctrl)
+        SendMessage(e.Wnd, WM_PASTE, 0, 0);
+      else if (ctrl && !shift)
+        SendMessage(e.Wnd, WM_COPY, 0, 0);
       break;
     default: break;
   }
@@ -704,8 +711,7 @@ LRESULT OnButtonDown(TEdit& e, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
 }
 
 LRESULT OnMouseMove(TEdit& e, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (e.Selecting && GetCapture() == wnd)
-    Move(e, IndexAt(e, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}), true);
+  if (e.Selecting && GetCapture() == wnd) Move(e, IndexAt(e, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}), true);
   return 0;
 }
 

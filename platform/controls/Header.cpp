@@ -32,10 +32,10 @@ struct THeader {
   std::vector<int> Order;  // display position -> index
   HFONT Font = nullptr;
   int Hot = -1;
-  int Pressed = -1;       // a section pressed for a click
-  int Tracking = -1;      // a section being resized
+  int Pressed = -1;   // a section pressed for a click
+  int Tracking = -1;  // a section being resized
   int TrackStartX = 0, TrackStartWidth = 0;
-  int DragItem = -1;      // a section pressed where a drag may start
+  int DragItem = -1;  // a section pressed where a drag may start
   POINT DragStart{};
   bool Dragging = false;  // the section follows the mouse
   int DropAt = -1;        // display position it would be inserted before
@@ -143,8 +143,15 @@ void Paint(THeader& h, HDC dc) {
     if (r.Width() <= 0) continue;
     const TSection& s = h.Items[size_t(idx)];
     if (s.Fmt & HDF_OWNERDRAW) {
-      DRAWITEMSTRUCT di{ODT_HEADER, UINT(GetDlgCtrlID(h.Wnd)), UINT(idx), ODA_DRAWENTIRE,
-                        idx == h.Pressed ? ODS_SELECTED : 0u, h.Wnd, dc, r, ULONG_PTR(s.Data)};
+      DRAWITEMSTRUCT di{ODT_HEADER,
+                        UINT(GetDlgCtrlID(h.Wnd)),
+                        UINT(idx),
+                        ODA_DRAWENTIRE,
+                        idx == h.Pressed ? ODS_SELECTED : 0u,
+                        h.Wnd,
+                        dc,
+                        r,
+                        ULONG_PTR(s.Data)};
       if (HWND parent = GetParent(h.Wnd)) SendMessage(parent, WM_DRAWITEM, di.CtlID, reinterpret_cast<LPARAM>(&di));
       continue;
     }
@@ -154,8 +161,10 @@ void Paint(THeader& h, HDC dc) {
     DrawEdge(dc, &e, down ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT | (down ? BF_FLAT : 0));
     TRect tr{r.Left + 6 + (down ? 1 : 0), r.Top + (down ? 1 : 0), r.Right - 6, r.Bottom};
     UINT fmt = DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX;
-    if ((s.Fmt & HDF_JUSTIFYMASK) == HDF_RIGHT) fmt |= DT_RIGHT;
-    else if ((s.Fmt & HDF_JUSTIFYMASK) == HDF_CENTER) fmt |= DT_CENTER;
+    if ((s.Fmt & HDF_JUSTIFYMASK) == HDF_RIGHT)
+      fmt |= DT_RIGHT;
+    else if ((s.Fmt & HDF_JUSTIFYMASK) == HDF_CENTER)
+      fmt |= DT_CENTER;
     if (tr.Right > tr.Left) DrawText(dc, s.Text.c_str(), int(s.Text.size()), &tr, fmt);
   }
   if (right < c.Right) {

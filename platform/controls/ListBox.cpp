@@ -95,13 +95,13 @@ void UpdateScroll(TList& l) {
   const DWORD st = StyleOf(l.Wnd);
   if (l.VScroll) {
     const bool keep = st & LBS_DISABLENOSCROLL;
-    SCROLLINFO si{sizeof(si), SIF_ALL | (keep ? SIF_DISABLENOSCROLL : 0u), 0, std::max(0, Count(l) - 1),
-                  UINT(Visible(l)), l.Top, 0};
+    SCROLLINFO si{
+        sizeof(si), SIF_ALL | (keep ? SIF_DISABLENOSCROLL : 0u), 0, std::max(0, Count(l) - 1), UINT(Visible(l)), l.Top,
+        0};
     SetScrollInfo(l.Wnd, SB_VERT, &si, TRUE);
   }
   if (l.HScroll && l.HorzExtent > 0) {
-    SCROLLINFO si{sizeof(si), SIF_ALL, 0, l.HorzExtent - 1, UINT(std::max(1, Client(l.Wnd).Width())), l.XOffset,
-                  0};
+    SCROLLINFO si{sizeof(si), SIF_ALL, 0, l.HorzExtent - 1, UINT(std::max(1, Client(l.Wnd).Width())), l.XOffset, 0};
     SetScrollInfo(l.Wnd, SB_HORZ, &si, TRUE);
   }
 }
@@ -148,8 +148,12 @@ void Notify(TList& l, WORD code) {
 UINT ControlId(HWND wnd) { return UINT(GetDlgCtrlID(wnd)); }
 
 int MeasureItem(TList& l, int i) {
-  MEASUREITEMSTRUCT mi{ODT_LISTBOX, ControlId(l.Wnd), UINT(std::max(0, i)), UINT(Client(l.Wnd).Width()),
-                       UINT(FontHeight(l.Font)), Valid(l, i) ? l.Items[size_t(i)].Data : 0};
+  MEASUREITEMSTRUCT mi{ODT_LISTBOX,
+                       ControlId(l.Wnd),
+                       UINT(std::max(0, i)),
+                       UINT(Client(l.Wnd).Width()),
+                       UINT(FontHeight(l.Font)),
+                       Valid(l, i) ? l.Items[size_t(i)].Data : 0};
   if (HWND parent = NotifyTarget(l)) SendMessage(parent, WM_MEASUREITEM, mi.CtlID, reinterpret_cast<LPARAM>(&mi));
   return std::max<int>(1, std::min<int>(int(mi.itemHeight), 255));
 }
@@ -202,8 +206,10 @@ void SelectRange(TList& l, int a, int b, bool on) {
 
 int Insert(TList& l, int at, LPARAM lParam, bool sorted) {
   TItem item;
-  if (HasStrings(l)) item.Text = lParam ? reinterpret_cast<LPCWSTR>(lParam) : u"";
-  else item.Data = ULONG_PTR(lParam);
+  if (HasStrings(l))
+    item.Text = lParam ? reinterpret_cast<LPCWSTR>(lParam) : u"";
+  else
+    item.Data = ULONG_PTR(lParam);
   if (at < 0 || at > Count(l)) at = Count(l);
   if (sorted && HasStrings(l)) {
     at = 0;
@@ -221,8 +227,10 @@ int Insert(TList& l, int at, LPARAM lParam, bool sorted) {
 
 void Delete(TList& l, int i) {
   l.Items.erase(l.Items.begin() + i);
-  if (l.Cur == i) l.Cur = -1;
-  else if (l.Cur > i) --l.Cur;
+  if (l.Cur == i)
+    l.Cur = -1;
+  else if (l.Cur > i)
+    --l.Cur;
   if (l.Caret > i || l.Caret >= Count(l)) l.Caret = std::max(0, l.Caret - 1);
   if (l.Anchor >= i) l.Anchor = std::max(-1, l.Anchor - 1);
   l.Top = std::clamp(l.Top, 0, MaxTop(l));
@@ -272,14 +280,15 @@ void DrawItem(TList& l, HDC dc, int i, HBRUSH back, COLORREF text, COLORREF bk) 
     if (sel) state |= ODS_SELECTED;
     if (focus) state |= ODS_FOCUS;
     if (!IsWindowEnabled(l.Wnd)) state |= ODS_DISABLED;
-    DRAWITEMSTRUCT di{ODT_LISTBOX, ControlId(l.Wnd), UINT(i), ODA_DRAWENTIRE, state, l.Wnd, dc, r,
-                      l.Items[size_t(i)].Data};
+    DRAWITEMSTRUCT di{ODT_LISTBOX, ControlId(l.Wnd),       UINT(i), ODA_DRAWENTIRE, state, l.Wnd, dc,
+                      r,           l.Items[size_t(i)].Data};
     if (HWND parent = NotifyTarget(l)) SendMessage(parent, WM_DRAWITEM, di.CtlID, reinterpret_cast<LPARAM>(&di));
     return;
   }
   FillRect(dc, &r, sel ? GetSysColorBrush(COLOR_HIGHLIGHT) : back);
   SetBkMode(dc, TRANSPARENT);
-  SetTextColor(dc, sel ? GetSysColor(COLOR_HIGHLIGHTTEXT) : (IsWindowEnabled(l.Wnd) ? text : GetSysColor(COLOR_GRAYTEXT)));
+  SetTextColor(dc,
+               sel ? GetSysColor(COLOR_HIGHLIGHTTEXT) : (IsWindowEnabled(l.Wnd) ? text : GetSysColor(COLOR_GRAYTEXT)));
   (void)bk;
   TRect tr{r.Left + 2, r.Top, r.Right, r.Bottom};
   const String& s = l.Items[size_t(i)].Text;
@@ -359,8 +368,10 @@ void KeyDown(TList& l, WPARAM vk) {
   const int cur = MultiSel(l) ? l.Caret : (l.Cur < 0 ? l.Caret : l.Cur);
   int to = cur;
   switch (vk) {
-    case VK_UP: case VK_LEFT: to = cur - 1; break;
-    case VK_DOWN: case VK_RIGHT: to = l.Cur < 0 && !MultiSel(l) ? 0 : cur + 1; break;
+    case VK_UP:
+    case VK_LEFT: to = cur - 1; break;
+    case VK_DOWN:
+    case VK_RIGHT: to = l.Cur < 0 && !MultiSel(l) ? 0 : cur + 1; break;
     case VK_PRIOR: to = cur - (Visible(l) - 1); break;
     case VK_NEXT: to = cur + (Visible(l) - 1); break;
     case VK_HOME: to = 0; break;
@@ -641,8 +652,10 @@ LRESULT OnSelItemRange(TList& l, HWND wnd, UINT msg, WPARAM wParam, LPARAM lPara
 LRESULT OnSelItemRangeEx(TList& l, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (!MultiSel(l)) return LB_ERR;
   const int a = int(wParam), b = int(lParam);
-  if (a <= b) SelectRange(l, a, b, true);
-  else SelectRange(l, b, a, false);
+  if (a <= b)
+    SelectRange(l, a, b, true);
+  else
+    SelectRange(l, b, a, false);
   return 0;
 }
 
@@ -706,8 +719,8 @@ LRESULT OnSetHorizontalExtent(TList& l, HWND wnd, UINT msg, WPARAM wParam, LPARA
   l.HorzExtent = int(wParam);
   l.XOffset = std::clamp(l.XOffset, 0, std::max(0, l.HorzExtent - Client(wnd).Width()));
   if (l.HScroll) {
-    SCROLLINFO si{sizeof(si), SIF_ALL, 0, std::max(0, l.HorzExtent - 1),
-                  UINT(std::max(1, Client(wnd).Width())), l.XOffset, 0};
+    SCROLLINFO si{sizeof(si), SIF_ALL, 0, std::max(0, l.HorzExtent - 1), UINT(std::max(1, Client(wnd).Width())),
+                  l.XOffset,  0};
     SetScrollInfo(wnd, SB_HORZ, &si, TRUE);
   }
   InvalidateRect(wnd, nullptr, TRUE);

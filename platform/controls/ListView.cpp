@@ -54,7 +54,8 @@ int TotalWidth(const TView& v) {
 std::vector<int> ColumnOrder(const TView& v) {
   std::vector<int> order(v.Columns.size());
   std::iota(order.begin(), order.end(), 0);
-  if (v.Header && !v.Columns.empty()) SendMessage(v.Header, HDM_GETORDERARRAY, order.size(), reinterpret_cast<LPARAM>(order.data()));
+  if (v.Header && !v.Columns.empty())
+    SendMessage(v.Header, HDM_GETORDERARRAY, order.size(), reinterpret_cast<LPARAM>(order.data()));
   return order;
 }
 
@@ -67,9 +68,7 @@ int ColumnLeft(const TView& v, int col) {
   return x;
 }
 
-int RowsPerColumn(const TView& v) {
-  return std::max(1, Client(v.Wnd).Height() / RowHeight(v));
-}
+int RowsPerColumn(const TView& v) { return std::max(1, Client(v.Wnd).Height() / RowHeight(v)); }
 
 int ListColumnWidth(const TView& v) {
   if (v.ListColumnWidth > 0) return v.ListColumnWidth;
@@ -91,8 +90,7 @@ int CellsPerRow(const TView& v) { return std::max(1, Client(v.Wnd).Width() / Cel
 
 void Arrange(TView& v) {
   const int per = CellsPerRow(v);
-  for (int i = 0; i < Count(v); ++i)
-    v.Items[size_t(i)].Pos = {(i % per) * CellWidth(v), (i / per) * CellHeight(v)};
+  for (int i = 0; i < Count(v); ++i) v.Items[size_t(i)].Pos = {(i % per) * CellWidth(v), (i / per) * CellHeight(v)};
 }
 
 void ArrangeBy(TView& v, UINT code) {
@@ -165,8 +163,8 @@ TRect PartRect(const TView& v, int i, int part) {
   const int indent = ViewOf(v) == LVS_REPORT ? v.Items[size_t(i)].Indent * ImageSize(v.Small).cx : 0;
   const int left = (ViewOf(v) == LVS_REPORT ? b.Left + ColumnLeft(v, 0) : b.Left) + indent + StateImageWidth(v);
   const TRect icon{left, b.Top, left + ImageSize(v.Small).cx, b.Bottom};
-  int right = ViewOf(v) == LVS_REPORT ? b.Left + ColumnLeft(v, 0) + (v.Columns.empty() ? 0 : v.Columns[0].Width)
-                                      : b.Right;
+  int right =
+      ViewOf(v) == LVS_REPORT ? b.Left + ColumnLeft(v, 0) + (v.Columns.empty() ? 0 : v.Columns[0].Width) : b.Right;
   const TRect label{icon.Right, b.Top, std::max<int>(icon.Right, right), b.Bottom};
   if (part == LVIR_ICON) return icon;
   if (part == LVIR_LABEL) return label;
@@ -282,9 +280,8 @@ void LayoutHeader(TView& v) {
 
 void Relayout(TView& v) {
   if (ViewOf(v) == LVS_ICON || ViewOf(v) == LVS_SMALLICON) {
-    if ((StyleOf(v.Wnd) & LVS_AUTOARRANGE) || std::any_of(v.Items.begin(), v.Items.end(), [](const TItem& it) {
-          return it.Pos.X < 0;
-        }))
+    if ((StyleOf(v.Wnd) & LVS_AUTOARRANGE) ||
+        std::any_of(v.Items.begin(), v.Items.end(), [](const TItem& it) { return it.Pos.X < 0; }))
       Arrange(v);
   }
   // a larger window, or fewer rows or columns, leaves no room to stay
@@ -342,21 +339,29 @@ void EnsureVisible(TView& v, int i) {
   const TRect c = Client(v.Wnd);
   if (ViewOf(v) == LVS_REPORT) {
     const int page = std::max(1, (c.Height() - HeaderHeight(v)) / RowHeight(v));
-    if (i < v.Top) v.Top = i;
-    else if (i >= v.Top + page) v.Top = i - page + 1;
+    if (i < v.Top)
+      v.Top = i;
+    else if (i >= v.Top + page)
+      v.Top = i - page + 1;
     v.Top = std::clamp(v.Top, 0, std::max(0, MaxTop(v)));
   } else if (ViewOf(v) == LVS_LIST) {
     const int rows = RowsPerColumn(v);
     const int shown = std::max(1, c.Width() / std::max(1, ListColumnWidth(v)));
     const int col = i / rows, topCol = v.Top / rows;
-    if (col < topCol) v.Top = col * rows;
-    else if (col >= topCol + shown) v.Top = (col - shown + 1) * rows;
+    if (col < topCol)
+      v.Top = col * rows;
+    else if (col >= topCol + shown)
+      v.Top = (col - shown + 1) * rows;
   } else {
     const TRect b = Bounds(v, i);
-    if (b.Top < 0) v.Origin.Y += b.Top;
-    else if (b.Bottom > c.Bottom) v.Origin.Y += b.Bottom - c.Bottom;
-    if (b.Left < 0) v.Origin.X += b.Left;
-    else if (b.Right > c.Right) v.Origin.X += b.Right - c.Right;
+    if (b.Top < 0)
+      v.Origin.Y += b.Top;
+    else if (b.Bottom > c.Bottom)
+      v.Origin.Y += b.Bottom - c.Bottom;
+    if (b.Left < 0)
+      v.Origin.X += b.Left;
+    else if (b.Right > c.Right)
+      v.Origin.X += b.Right - c.Right;
   }
   LayoutHeader(v);
   UpdateScroll(v);
@@ -416,9 +421,12 @@ int HitTest(TView& v, POINT p, UINT* flags, int* sub) {
     *flags = p.Y < 0 ? LVHT_ABOVE : LVHT_NOWHERE;
     return -1;
   }
-  if (p.Y >= c.Bottom) *flags = LVHT_BELOW;
-  else if (p.X >= c.Right) *flags = LVHT_TORIGHT;
-  else if (p.X < 0) *flags = LVHT_TOLEFT;
+  if (p.Y >= c.Bottom)
+    *flags = LVHT_BELOW;
+  else if (p.X >= c.Right)
+    *flags = LVHT_TORIGHT;
+  else if (p.X < 0)
+    *flags = LVHT_TOLEFT;
   for (int i = 0; i < Count(v); ++i) {
     const TRect b = Bounds(v, i);
     if (p.Y < b.Top || p.Y >= b.Bottom || p.X < b.Left || p.X >= b.Right) continue;
@@ -475,8 +483,10 @@ void DrawSubItem(TView& v, HDC dc, int i, int sub, const TRect& r, COLORREF text
   UINT fmt = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS;
   if (sub < int(v.Columns.size()) && sub > 0) {
     const int f = v.Columns[size_t(sub)].Fmt & LVCFMT_JUSTIFYMASK;
-    if (f == LVCFMT_RIGHT) fmt |= DT_RIGHT;
-    else if (f == LVCFMT_CENTER) fmt |= DT_CENTER;
+    if (f == LVCFMT_RIGHT)
+      fmt |= DT_RIGHT;
+    else if (f == LVCFMT_CENTER)
+      fmt |= DT_CENTER;
   }
   DrawText(dc, s.c_str(), int(s.size()), &tr, fmt);
   (void)selected;
@@ -537,7 +547,8 @@ void PaintItem(TView& v, HDC dc, int i, DWORD itemReply) {
       FillRect(dc, &row, b);
       DeleteObject(b);
     }
-    COLORREF t = text, bk = (s == 0 || (v.ExStyle & LVS_EX_FULLROWSELECT)) ? back : (v.TextBackSet ? v.TextBack : BackColor(v));
+    COLORREF t = text,
+             bk = (s == 0 || (v.ExStyle & LVS_EX_FULLROWSELECT)) ? back : (v.TextBackSet ? v.TextBack : BackColor(v));
     if (s > 0 && !(v.ExStyle & LVS_EX_FULLROWSELECT)) t = v.TextSet ? v.Text : GetSysColor(COLOR_WINDOWTEXT);
     if (itemReply & CDRF_NOTIFYSUBITEMDRAW) {
       NMLVCUSTOMDRAW cd{};
@@ -683,9 +694,9 @@ HWND BeginEdit(TView& v, int i) {
   if (Notify(v, &di.hdr, LVN_BEGINLABELEDITW) || !Get(wnd) || !Valid(v, i)) return nullptr;
   const TRect r = PartRect(v, i, LVIR_LABEL);
   const String text = TextOf(v, i, 0);
-  HWND edit = CreateWindowEx(0, WC_EDIT, text.c_str(), WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, r.Left,
-                             r.Top, std::max<int>(r.Width(), 60), r.Height(), wnd, reinterpret_cast<HMENU>(kEditId), 0,
-                             nullptr);
+  HWND edit =
+      CreateWindowEx(0, WC_EDIT, text.c_str(), WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, r.Left, r.Top,
+                     std::max<int>(r.Width(), 60), r.Height(), wnd, reinterpret_cast<HMENU>(kEditId), 0, nullptr);
   if (!edit || !Get(wnd)) return nullptr;
   SendMessage(edit, WM_SETFONT, reinterpret_cast<WPARAM>(v.Font), 0);
   SetWindowLongPtr(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&qvCtl::LabelEditorProc));
@@ -807,21 +818,28 @@ void KeyDown(TView& v, WPARAM vk) {
   switch (vk) {
     case VK_UP: to = cur - (per > 1 ? per : 1); break;
     case VK_DOWN: to = cur + (per > 1 ? per : 1); break;
-    case VK_LEFT: if (view == LVS_REPORT) return; to = cur - (view == LVS_LIST ? rows : 1); break;
-    case VK_RIGHT: if (view == LVS_REPORT) return; to = cur + (view == LVS_LIST ? rows : 1); break;
+    case VK_LEFT:
+      if (view == LVS_REPORT) return;
+      to = cur - (view == LVS_LIST ? rows : 1);
+      break;
+    case VK_RIGHT:
+      if (view == LVS_REPORT) return;
+      to = cur + (view == LVS_LIST ? rows : 1);
+      break;
     case VK_HOME: to = 0; break;
     case VK_END: to = Count(v) - 1; break;
     case VK_PRIOR:
     case VK_NEXT: {
-      const int page = view == LVS_REPORT
-                           ? std::max(1, (Client(wnd).Height() - HeaderHeight(v)) / RowHeight(v)) - 1
-                           : rows;
+      const int page =
+          view == LVS_REPORT ? std::max(1, (Client(wnd).Height() - HeaderHeight(v)) / RowHeight(v)) - 1 : rows;
       to = cur + (vk == VK_PRIOR ? -std::max(1, page) : std::max(1, page));
       break;
     }
     case VK_SPACE:
-      if (v.ExStyle & LVS_EX_CHECKBOXES) ToggleCheck(v, cur);
-      else if (CtrlDown()) ChangeState(v, cur, (v.Items[size_t(cur)].State & LVIS_SELECTED) ^ LVIS_SELECTED, LVIS_SELECTED);
+      if (v.ExStyle & LVS_EX_CHECKBOXES)
+        ToggleCheck(v, cur);
+      else if (CtrlDown())
+        ChangeState(v, cur, (v.Items[size_t(cur)].State & LVIS_SELECTED) ^ LVIS_SELECTED, LVIS_SELECTED);
       return;
     case VK_F2:
       if (StyleOf(wnd) & LVS_EDITLABELS) BeginEdit(v, cur);
@@ -916,8 +934,10 @@ void DeleteAt(TView& v, int i) {
   if (!Get(wnd) || !Valid(v, i)) return;
   v.Items.erase(v.Items.begin() + i);
   if (v.Editing > i) --v.Editing;
-  if (v.Hot == i) v.Hot = -1;
-  else if (v.Hot > i) --v.Hot;
+  if (v.Hot == i)
+    v.Hot = -1;
+  else if (v.Hot > i)
+    --v.Hot;
   if (v.Mark >= Count(v)) v.Mark = Count(v) - 1;
   v.Top = std::clamp(v.Top, 0, MaxTop(v));
   if (ViewOf(v) == LVS_ICON || ViewOf(v) == LVS_SMALLICON) Arrange(v);
@@ -952,8 +972,10 @@ void SetColumnWidth(TView& v, int col, int width) {
     return;
   }
   if (col < 0 || col >= int(v.Columns.size())) return;
-  if (width == LVSCW_AUTOSIZE) width = AutoWidth(v, col, false);
-  else if (width == LVSCW_AUTOSIZE_USEHEADER) width = AutoWidth(v, col, true);
+  if (width == LVSCW_AUTOSIZE)
+    width = AutoWidth(v, col, false);
+  else if (width == LVSCW_AUTOSIZE_USEHEADER)
+    width = AutoWidth(v, col, true);
   v.Columns[size_t(col)].Width = std::max(0, width);
   SyncHeaderColumn(v, col, false);
   if (Get(v.Wnd)) Relayout(v);

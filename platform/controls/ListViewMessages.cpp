@@ -15,8 +15,8 @@ namespace {
 
 LRESULT OnCreate(TView& v, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   // the header is a child of its own, announced to whoever watches the list view's children
-  HWND header = CreateWindowEx(0, WC_HEADER, u"", WS_CHILD | HDS_HORZ | HDS_BUTTONS | HDS_FULLDRAG, 0, 0, 0, 0,
-                               wnd, reinterpret_cast<HMENU>(kHeaderId), 0, nullptr);
+  HWND header = CreateWindowEx(0, WC_HEADER, u"", WS_CHILD | HDS_HORZ | HDS_BUTTONS | HDS_FULLDRAG, 0, 0, 0, 0, wnd,
+                               reinterpret_cast<HMENU>(kHeaderId), 0, nullptr);
   if (!Get(wnd)) return -1;
   v.Header = header;
   Relayout(v);
@@ -211,9 +211,12 @@ LRESULT OnSetCursor(TView& v, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) 
 
 LRESULT OnMouseWheel(TView& v, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   const int notches = GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA;
-  if (ViewOf(v) == LVS_LIST) ScrollBy(v, -notches * ListColumnWidth(v), 0);
-  else if (ViewOf(v) == LVS_REPORT) ScrollBy(v, 0, -notches * 3 * RowHeight(v));
-  else ScrollBy(v, 0, -notches * CellHeight(v));
+  if (ViewOf(v) == LVS_LIST)
+    ScrollBy(v, -notches * ListColumnWidth(v), 0);
+  else if (ViewOf(v) == LVS_REPORT)
+    ScrollBy(v, 0, -notches * 3 * RowHeight(v));
+  else
+    ScrollBy(v, 0, -notches * CellHeight(v));
   return 0;
 }
 
@@ -251,9 +254,7 @@ LRESULT OnScroll(TView& v, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case SB_TOP: to = 0; break;
     case SB_BOTTOM: to = 1 << 24; break;
     case SB_THUMBPOSITION:
-    case SB_THUMBTRACK:
-      to = (view == LVS_REPORT && vert) ? pos * line : (view == LVS_LIST ? pos * line : pos);
-      break;
+    case SB_THUMBTRACK: to = (view == LVS_REPORT && vert) ? pos * line : (view == LVS_LIST ? pos * line : pos); break;
     default: return 0;
   }
   ScrollBy(v, vert ? 0 : to - cur, vert ? to - cur : 0);
@@ -593,7 +594,7 @@ LRESULT OnSetExtendedListViewStyle(TView& v, HWND wnd, UINT msg, WPARAM wParam, 
 }
 
 LRESULT OnSetImageList(TView& v, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  HIMAGELIST* slot = wParam == WPARAM(LVSIL_NORMAL) ? &v.Normal
+  HIMAGELIST* slot = wParam == WPARAM(LVSIL_NORMAL)  ? &v.Normal
                      : wParam == WPARAM(LVSIL_SMALL) ? &v.Small
                      : wParam == WPARAM(LVSIL_STATE) ? &v.StateList
                                                      : nullptr;
@@ -604,7 +605,7 @@ LRESULT OnSetImageList(TView& v, HWND wnd, UINT msg, WPARAM wParam, LPARAM lPara
 }
 
 LRESULT OnGetImageList(TView& v, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  return reinterpret_cast<LRESULT>(wParam == WPARAM(LVSIL_NORMAL) ? v.Normal
+  return reinterpret_cast<LRESULT>(wParam == WPARAM(LVSIL_NORMAL)  ? v.Normal
                                    : wParam == WPARAM(LVSIL_SMALL) ? v.Small
                                    : wParam == WPARAM(LVSIL_STATE) ? v.StateList
                                                                    : nullptr);
@@ -777,7 +778,10 @@ LRESULT ListMessage(TView* v, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) 
     case LVM_GETVIEWRECT: return OnGetViewRect(*v, wnd, msg, wParam, lParam);
     case LVM_GETITEMPOSITION: return OnGetItemPosition(*v, wnd, msg, wParam, lParam);
     case LVM_SETITEMPOSITION: return OnSetItemPosition(*v, wnd, msg, wParam, lParam);
-    case LVM_ARRANGE: ArrangeBy(*v, UINT(wParam)); Relayout(*v); return TRUE;
+    case LVM_ARRANGE:
+      ArrangeBy(*v, UINT(wParam));
+      Relayout(*v);
+      return TRUE;
     case LVM_GETITEMSPACING: return OnGetItemSpacing(*v, wnd, msg, wParam, lParam);
     case LVM_SETEXTENDEDLISTVIEWSTYLE: return OnSetExtendedListViewStyle(*v, wnd, msg, wParam, lParam);
     case LVM_GETEXTENDEDLISTVIEWSTYLE: return v->ExStyle;

@@ -51,17 +51,17 @@ struct TView {
   COLORREF Back = 0, Text = 0, TextBack = 0;
   bool BackSet = false, TextSet = false, TextBackSet = false;
   HFONT Font = nullptr;
-  int Top = 0;          // report and list: the first item (list: first column * rows)
-  int XOffset = 0;      // report: pixels scrolled left
-  POINT Origin{0, 0};   // icon views: the scrolled origin
+  int Top = 0;         // report and list: the first item (list: first column * rows)
+  int XOffset = 0;     // report: pixels scrolled left
+  POINT Origin{0, 0};  // icon views: the scrolled origin
   int ListColumnWidth = 0;
   int Hot = -1;
   int Mark = -1;  // the selection mark: where Shift ranges start
   bool Focused = false;
   std::vector<RECT> WorkAreas;
-  String Search;          // what the user typed in a row, found by its start
-  DWORD SearchTime = 0;   // when its last letter came
-  int HoverTime = -1;     // -1: the system's
+  String Search;         // what the user typed in a row, found by its start
+  DWORD SearchTime = 0;  // when its last letter came
+  int HoverTime = -1;    // -1: the system's
 
   TView() = default;
   TView(const TView&) = delete;

@@ -315,10 +315,18 @@ LRESULT OnKeyDown(TControl& c, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
   const bool vert = Vertical(wnd, SB_CTL);
   WORD code = 0xFFFF;
   switch (wParam) {
-    case VK_UP: if (vert) code = SB_LINEUP; break;
-    case VK_DOWN: if (vert) code = SB_LINEDOWN; break;
-    case VK_LEFT: if (!vert) code = SB_LINELEFT; break;
-    case VK_RIGHT: if (!vert) code = SB_LINERIGHT; break;
+    case VK_UP:
+      if (vert) code = SB_LINEUP;
+      break;
+    case VK_DOWN:
+      if (vert) code = SB_LINEDOWN;
+      break;
+    case VK_LEFT:
+      if (!vert) code = SB_LINELEFT;
+      break;
+    case VK_RIGHT:
+      if (!vert) code = SB_LINERIGHT;
+      break;
     case VK_PRIOR: code = SB_PAGEUP; break;
     case VK_NEXT: code = SB_PAGEDOWN; break;
     case VK_HOME: code = SB_TOP; break;
@@ -378,8 +386,7 @@ LRESULT ScrollBarProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case SBM_SETSCROLLINFO:
       return SetScrollInfo(wnd, SB_CTL, reinterpret_cast<const SCROLLINFO*>(lParam), BOOL(wParam));
     case SBM_GETSCROLLINFO: return GetScrollInfo(wnd, SB_CTL, reinterpret_cast<SCROLLINFO*>(lParam));
-    case SBM_GETSCROLLBARINFO:
-      return GetScrollBarInfo(wnd, OBJID_CLIENT, reinterpret_cast<SCROLLBARINFO*>(lParam));
+    case SBM_GETSCROLLBARINFO: return GetScrollBarInfo(wnd, OBJID_CLIENT, reinterpret_cast<SCROLLBARINFO*>(lParam));
     default: return DefWindowProc(wnd, msg, wParam, lParam);
   }
 }
@@ -434,10 +441,14 @@ BOOL GetScrollBarInfo(HWND wnd, LONG object, SCROLLBARINFO* info) {
   using namespace qvCtlScrollBar;
   if (!info || !IsWindow(wnd)) return FALSE;
   int bar;
-  if (object == OBJID_VSCROLL) bar = SB_VERT;
-  else if (object == OBJID_HSCROLL) bar = SB_HORZ;
-  else if (object == OBJID_CLIENT && IsControl(wnd)) bar = SB_CTL;
-  else return FALSE;
+  if (object == OBJID_VSCROLL)
+    bar = SB_VERT;
+  else if (object == OBJID_HSCROLL)
+    bar = SB_HORZ;
+  else if (object == OBJID_CLIENT && IsControl(wnd))
+    bar = SB_CTL;
+  else
+    return FALSE;
   TBar* b = BarOf(wnd, bar, false);
   TBar standard;
   if (!b) b = &standard;

@@ -26,8 +26,9 @@ void Paint(TStatic& s, HDC dc) {
   RECT r{};
   GetClientRect(wnd, &r);
   if (t == SS_OWNERDRAW) {
-    DRAWITEMSTRUCT di{ODT_STATIC, UINT(GetDlgCtrlID(wnd)), 0, ODA_DRAWENTIRE, IsWindowEnabled(wnd) ? 0u : ODS_DISABLED,
-                      wnd, dc, r, 0};
+    DRAWITEMSTRUCT di{
+        ODT_STATIC, UINT(GetDlgCtrlID(wnd)), 0, ODA_DRAWENTIRE, IsWindowEnabled(wnd) ? 0u : ODS_DISABLED, wnd, dc, r,
+        0};
     if (HWND parent = GetParent(wnd)) SendMessage(parent, WM_DRAWITEM, di.CtlID, reinterpret_cast<LPARAM>(&di));
     return;
   }
@@ -70,10 +71,14 @@ void Paint(TStatic& s, HDC dc) {
   SetBkMode(dc, TRANSPARENT);
   if (!IsWindowEnabled(wnd)) SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
   UINT fmt = DT_EXPANDTABS;
-  if (t == SS_CENTER) fmt |= DT_CENTER | DT_WORDBREAK;
-  else if (t == SS_RIGHT) fmt |= DT_RIGHT | DT_WORDBREAK;
-  else if (t == SS_LEFT) fmt |= DT_WORDBREAK;
-  else fmt |= DT_SINGLELINE;
+  if (t == SS_CENTER)
+    fmt |= DT_CENTER | DT_WORDBREAK;
+  else if (t == SS_RIGHT)
+    fmt |= DT_RIGHT | DT_WORDBREAK;
+  else if (t == SS_LEFT)
+    fmt |= DT_WORDBREAK;
+  else
+    fmt |= DT_SINGLELINE;
   if (st & SS_NOPREFIX) fmt |= DT_NOPREFIX;
   if (st & SS_CENTERIMAGE) fmt = (fmt & ~UINT(DT_WORDBREAK)) | DT_SINGLELINE | DT_VCENTER;
   if ((st & SS_WORDELLIPSIS) == SS_ENDELLIPSIS) fmt |= DT_END_ELLIPSIS;

@@ -19,7 +19,7 @@ constexpr int kMaxParts = 256;
 struct TPart {
   int Right = -1;
   String Text;
-  UINT Flags = 0;  // SBT_*
+  UINT Flags = 0;   // SBT_*
   LPARAM Data = 0;  // owner-drawn parts
 };
 
@@ -95,8 +95,9 @@ void Paint(TStatus& s, HDC dc) {
     }
     TRect inner{r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1};
     if (p.Flags & SBT_OWNERDRAW) {
-      DRAWITEMSTRUCT di{0, UINT(GetDlgCtrlID(s.Wnd)), UINT(s.IsSimple ? SB_SIMPLEID : WPARAM(i)), ODA_DRAWENTIRE, 0,
-                        s.Wnd, dc, inner, ULONG_PTR(p.Data)};
+      DRAWITEMSTRUCT di{
+          0,     UINT(GetDlgCtrlID(s.Wnd)), UINT(s.IsSimple ? SB_SIMPLEID : WPARAM(i)), ODA_DRAWENTIRE, 0, s.Wnd, dc,
+          inner, ULONG_PTR(p.Data)};
       if (HWND parent = GetParent(s.Wnd)) SendMessage(parent, WM_DRAWITEM, di.CtlID, reinterpret_cast<LPARAM>(&di));
       continue;
     }
@@ -104,8 +105,10 @@ void Paint(TStatus& s, HDC dc) {
     String pieces[3];
     size_t at = 0;
     for (char16_t ch : p.Text) {
-      if (ch == u'\t' && at < 2) ++at;
-      else pieces[at] += ch;
+      if (ch == u'\t' && at < 2)
+        ++at;
+      else
+        pieces[at] += ch;
     }
     const UINT align[3] = {DT_LEFT, DT_CENTER, DT_RIGHT};
     TRect tr{inner.Left + 2, inner.Top, inner.Right - 2, inner.Bottom};

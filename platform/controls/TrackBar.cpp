@@ -46,7 +46,7 @@ int ThumbBreadth(const TTrack& t) { return std::max(5, t.ThumbLength / 2); }
 // The channel in client coordinates; along its axis the thumb's centre travels it less a thumb.
 TRect Channel(const TTrack& t) {
   const TRect c = Client(t.Wnd);
-  const int across = (StyleOf(t.Wnd) & TBS_BOTH) ? (Vert(t) ? c.Width() : c.Height()) / 2 - 2
+  const int across = (StyleOf(t.Wnd) & TBS_BOTH)  ? (Vert(t) ? c.Width() : c.Height()) / 2 - 2
                      : (StyleOf(t.Wnd) & TBS_TOP) ? t.ThumbLength - 8
                                                   : 8;
   if (Vert(t)) return {c.Left + across, c.Top + kMargin, c.Left + across + 4, c.Bottom - kMargin};
@@ -188,12 +188,32 @@ LRESULT OnKeyDown(TTrack& t, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   int to = t.Pos;
   const bool rev = StyleOf(wnd) & TBS_REVERSED;
   switch (wParam) {
-    case VK_LEFT: case VK_UP: code = TB_LINEUP; to -= rev ? -t.Line : t.Line; break;
-    case VK_RIGHT: case VK_DOWN: code = TB_LINEDOWN; to += rev ? -t.Line : t.Line; break;
-    case VK_PRIOR: code = TB_PAGEUP; to -= t.Page; break;
-    case VK_NEXT: code = TB_PAGEDOWN; to += t.Page; break;
-    case VK_HOME: code = TB_TOP; to = t.Min; break;
-    case VK_END: code = TB_BOTTOM; to = t.Max; break;
+    case VK_LEFT:
+    case VK_UP:
+      code = TB_LINEUP;
+      to -= rev ? -t.Line : t.Line;
+      break;
+    case VK_RIGHT:
+    case VK_DOWN:
+      code = TB_LINEDOWN;
+      to += rev ? -t.Line : t.Line;
+      break;
+    case VK_PRIOR:
+      code = TB_PAGEUP;
+      to -= t.Page;
+      break;
+    case VK_NEXT:
+      code = TB_PAGEDOWN;
+      to += t.Page;
+      break;
+    case VK_HOME:
+      code = TB_TOP;
+      to = t.Min;
+      break;
+    case VK_END:
+      code = TB_BOTTOM;
+      to = t.Max;
+      break;
     default: return 0;
   }
   SetPos(t, to);
@@ -353,18 +373,33 @@ LRESULT TrackBarProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case TBM_SETRANGE:
     case TBM_SETRANGEMIN:
     case TBM_SETRANGEMAX: return OnSetRange(*t, wnd, msg, wParam, lParam);
-    case TBM_SETTICFREQ: t->Freq = std::max(1, int(wParam)); InvalidateRect(wnd, nullptr, TRUE); return 0;
+    case TBM_SETTICFREQ:
+      t->Freq = std::max(1, int(wParam));
+      InvalidateRect(wnd, nullptr, TRUE);
+      return 0;
     case TBM_SETTIC: return OnSetTic(*t, wnd, msg, wParam, lParam);
-    case TBM_CLEARTICS: t->Ticks.clear(); InvalidateRect(wnd, nullptr, TRUE); return 0;
+    case TBM_CLEARTICS:
+      t->Ticks.clear();
+      InvalidateRect(wnd, nullptr, TRUE);
+      return 0;
     case TBM_GETNUMTICS: return LRESULT(TickCount(*t));
     case TBM_GETTIC: return OnGetTic(*t, wnd, msg, wParam, lParam);
     case TBM_GETTICPOS: return OnGetTicPos(*t, wnd, msg, wParam, lParam);
     case TBM_SETSEL: return OnSetSel(*t, wnd, msg, wParam, lParam);
-    case TBM_SETSELSTART: t->SelStart = int(lParam); if (wParam) InvalidateRect(wnd, nullptr, TRUE); return 0;
-    case TBM_SETSELEND: t->SelEnd = int(lParam); if (wParam) InvalidateRect(wnd, nullptr, TRUE); return 0;
+    case TBM_SETSELSTART:
+      t->SelStart = int(lParam);
+      if (wParam) InvalidateRect(wnd, nullptr, TRUE);
+      return 0;
+    case TBM_SETSELEND:
+      t->SelEnd = int(lParam);
+      if (wParam) InvalidateRect(wnd, nullptr, TRUE);
+      return 0;
     case TBM_GETSELSTART: return t->SelStart;
     case TBM_GETSELEND: return t->SelEnd;
-    case TBM_CLEARSEL: t->SelStart = t->SelEnd = 0; if (wParam) InvalidateRect(wnd, nullptr, TRUE); return 0;
+    case TBM_CLEARSEL:
+      t->SelStart = t->SelEnd = 0;
+      if (wParam) InvalidateRect(wnd, nullptr, TRUE);
+      return 0;
     case TBM_SETPAGESIZE: return OnSetPageSize(*t, wnd, msg, wParam, lParam);
     case TBM_GETPAGESIZE: return t->Page;
     case TBM_SETLINESIZE: return OnSetLineSize(*t, wnd, msg, wParam, lParam);

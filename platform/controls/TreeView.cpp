@@ -238,8 +238,10 @@ bool Expand(TTree& t, TNode* n, UINT code, bool byUser) {
   const bool notify = byUser || !(n->State & TVIS_EXPANDEDONCE);
   if (notify && NotifyTree(t, TVN_ITEMEXPANDINGW, action, nullptr, n)) return false;
   if (!Alive(wnd, n)) return false;
-  if (expand) n->State |= TVIS_EXPANDED | TVIS_EXPANDEDONCE;
-  else n->State &= ~UINT(TVIS_EXPANDED);
+  if (expand)
+    n->State |= TVIS_EXPANDED | TVIS_EXPANDEDONCE;
+  else
+    n->State &= ~UINT(TVIS_EXPANDED);
   // a collapsed item hides its selected descendant: the selection moves up
   if (!expand && t.Selected && t.Selected != n) {
     for (TNode* p = t.Selected->Parent; p; p = p->Parent)
@@ -261,8 +263,10 @@ void EnsureVisible(TTree& t, TNode* n) {
   const int row = RowOf(t, n);
   if (row < 0) return;
   const int page = std::max(1, Client(t.Wnd).Height() / RowHeight(t));
-  if (row < t.Top) t.Top = row;
-  else if (row >= t.Top + page) t.Top = row - page + 1;
+  if (row < t.Top)
+    t.Top = row;
+  else if (row >= t.Top + page)
+    t.Top = row - page + 1;
   Changed(t);
 }
 
@@ -326,8 +330,7 @@ TNode* Insert(TTree& t, const TVINSERTSTRUCTW& ins) {
   if (ins.hInsertAfter == TVI_FIRST) {
     at = sib.begin();
   } else if (ins.hInsertAfter == TVI_SORT) {
-    at = std::find_if(sib.begin(), sib.end(),
-                      [&](TNode* s) { return AnsiCompareText(s->Text, n->Text) > 0; });
+    at = std::find_if(sib.begin(), sib.end(), [&](TNode* s) { return AnsiCompareText(s->Text, n->Text) > 0; });
   } else if (ins.hInsertAfter && ins.hInsertAfter != TVI_LAST) {
     TNode* after = NodeOf(t, ins.hInsertAfter);
     auto pos = std::find(sib.begin(), sib.end(), after);
@@ -342,10 +345,22 @@ TNode* Insert(TTree& t, const TVINSERTSTRUCTW& ins) {
 int HitTest(TTree& t, POINT p, UINT* flags, TNode** hit) {
   *hit = nullptr;
   const TRect c = Client(t.Wnd);
-  if (p.Y < 0) { *flags = TVHT_ABOVE; return 0; }
-  if (p.Y >= c.Bottom) { *flags = TVHT_BELOW; return 0; }
-  if (p.X < 0) { *flags = TVHT_TOLEFT; return 0; }
-  if (p.X >= c.Right) { *flags = TVHT_TORIGHT; return 0; }
+  if (p.Y < 0) {
+    *flags = TVHT_ABOVE;
+    return 0;
+  }
+  if (p.Y >= c.Bottom) {
+    *flags = TVHT_BELOW;
+    return 0;
+  }
+  if (p.X < 0) {
+    *flags = TVHT_TOLEFT;
+    return 0;
+  }
+  if (p.X >= c.Right) {
+    *flags = TVHT_TORIGHT;
+    return 0;
+  }
   const std::vector<TNode*> rows = VisibleRows(t);
   const int row = t.Top + p.Y / RowHeight(t);
   if (row >= int(rows.size())) {
@@ -355,8 +370,8 @@ int HitTest(TTree& t, POINT p, UINT* flags, TNode** hit) {
   TNode* n = rows[size_t(row)];
   *hit = n;
   const TRowParts parts = PartsOf(t, n, row);
-  if (p.X >= parts.Button.Left && p.X < parts.Button.Right && HasButton(n) &&
-      (StyleOf(t.Wnd) & TVS_HASBUTTONS) && parts.Button.Left >= 0)
+  if (p.X >= parts.Button.Left && p.X < parts.Button.Right && HasButton(n) && (StyleOf(t.Wnd) & TVS_HASBUTTONS) &&
+      parts.Button.Left >= 0)
     *flags = TVHT_ONITEMBUTTON;
   else if (p.X < parts.StateIcon.Left)
     *flags = TVHT_ONITEMINDENT;
@@ -450,9 +465,9 @@ HWND BeginEdit(TTree& t, TNode* n) {
   if (SendTreeNotify(wnd, &di.hdr, TVN_BEGINLABELEDITW) || !Alive(wnd, n)) return nullptr;
   const TRect label = PartsOf(t, n, RowOf(t, n)).Label;
   const String text = TextOf(t, n);
-  HWND edit = CreateWindowEx(0, WC_EDIT, text.c_str(), WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL,
-                             label.Left, label.Top, std::max<int>(label.Width() + 20, 60), label.Height(), wnd,
-                             nullptr, 0, nullptr);
+  HWND edit =
+      CreateWindowEx(0, WC_EDIT, text.c_str(), WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, label.Left,
+                     label.Top, std::max<int>(label.Width() + 20, 60), label.Height(), wnd, nullptr, 0, nullptr);
   if (!edit || !Alive(wnd, n)) return nullptr;
   SendMessage(edit, WM_SETFONT, reinterpret_cast<WPARAM>(t.Font), 0);
   SetWindowLongPtr(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&LabelEditorProc));
@@ -510,12 +525,16 @@ void KeyDown(TTree& t, WPARAM vk) {
     case VK_HOME: to = rows.front(); break;
     case VK_END: to = rows.back(); break;
     case VK_LEFT:
-      if (Expanded(cur)) Expand(t, cur, TVE_COLLAPSE, true);
-      else if (cur->Parent && cur->Parent->Parent) to = cur->Parent;
+      if (Expanded(cur))
+        Expand(t, cur, TVE_COLLAPSE, true);
+      else if (cur->Parent && cur->Parent->Parent)
+        to = cur->Parent;
       break;
     case VK_RIGHT:
-      if (HasButton(cur) && !Expanded(cur)) Expand(t, cur, TVE_EXPAND, true);
-      else if (!cur->Children.empty()) to = cur->Children.front();
+      if (HasButton(cur) && !Expanded(cur))
+        Expand(t, cur, TVE_EXPAND, true);
+      else if (!cur->Children.empty())
+        to = cur->Children.front();
       break;
     case VK_ADD: Expand(t, cur, TVE_EXPAND, true); break;
     case VK_SUBTRACT: Expand(t, cur, TVE_COLLAPSE, true); break;
@@ -654,7 +673,8 @@ LRESULT OnButtonDblClk(TTree& t, HWND wnd, UINT msg, WPARAM wParam, LPARAM lPara
   HitTest(t, p, &flags, &n);
   NMHDR hdr{};
   // the parent may handle the double click; else it toggles the item
-  if (!SendTreeNotify(wnd, &hdr, NM_DBLCLK) && Alive(wnd, n) && (flags & TVHT_ONITEM)) Expand(*Get(wnd), n, TVE_TOGGLE, true);
+  if (!SendTreeNotify(wnd, &hdr, NM_DBLCLK) && Alive(wnd, n) && (flags & TVHT_ONITEM))
+    Expand(*Get(wnd), n, TVE_TOGGLE, true);
   return 0;
 }
 
@@ -820,7 +840,7 @@ LRESULT OnSetImageList(TTree& t, HWND wnd, UINT msg, WPARAM wParam, LPARAM lPara
 }
 
 LRESULT OnGetImageList(TTree& t, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  return reinterpret_cast<LRESULT>(wParam == WPARAM(TVSIL_NORMAL) ? t.Images
+  return reinterpret_cast<LRESULT>(wParam == WPARAM(TVSIL_NORMAL)  ? t.Images
                                    : wParam == WPARAM(TVSIL_STATE) ? t.States
                                                                    : nullptr);
 }
@@ -884,7 +904,8 @@ LRESULT TreeProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case TVM_DELETEITEM: return OnDeleteItem(*t, wnd, msg, wParam, lParam);
     case TVM_EXPAND: return OnExpand(*t, wnd, msg, wParam, lParam);
     case TVM_GETNEXTITEM:
-      return reinterpret_cast<LRESULT>(Handle(NextOf(*t, NodeOf(*t, reinterpret_cast<HTREEITEM>(lParam)), UINT(wParam))));
+      return reinterpret_cast<LRESULT>(
+          Handle(NextOf(*t, NodeOf(*t, reinterpret_cast<HTREEITEM>(lParam)), UINT(wParam))));
     case TVM_SELECTITEM: return OnSelectItem(*t, wnd, msg, wParam, lParam);
     case TVM_GETITEMW: return OnGetItem(*t, wnd, msg, wParam, lParam);
     case TVM_SETITEMW: return OnSetItem(*t, wnd, msg, wParam, lParam);
@@ -895,7 +916,10 @@ LRESULT TreeProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case TVM_GETCOUNT: return LRESULT(t->Nodes.size());
     case TVM_GETVISIBLECOUNT: return Client(wnd).Height() / RowHeight(*t);
     case TVM_GETINDENT: return t->Indent;
-    case TVM_SETINDENT: t->Indent = std::max(5, int(wParam)); Changed(*t); return 0;
+    case TVM_SETINDENT:
+      t->Indent = std::max(5, int(wParam));
+      Changed(*t);
+      return 0;
     case TVM_SETITEMHEIGHT: return OnSetItemHeight(*t, wnd, msg, wParam, lParam);
     case TVM_GETITEMHEIGHT: return RowHeight(*t);
     case TVM_SETIMAGELIST: return OnSetImageList(*t, wnd, msg, wParam, lParam);

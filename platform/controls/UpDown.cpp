@@ -103,8 +103,10 @@ bool Step(TUpDown& u, int dir) {
   const int lo = std::min(u.Min, u.Max), hi = std::max(u.Min, u.Max);
   int to = u.Pos + nm.iDelta;
   if (to < lo || to > hi) {
-    if (StyleOf(wnd) & UDS_WRAP) to = to < lo ? hi : lo;
-    else to = std::clamp(to, lo, hi);
+    if (StyleOf(wnd) & UDS_WRAP)
+      to = to < lo ? hi : lo;
+    else
+      to = std::clamp(to, lo, hi);
   }
   if (to == u.Pos) return false;
   u.Pos = to;
@@ -128,13 +130,17 @@ void Paint(TUpDown& u, HDC dc) {
   if (Horz(u)) {
     a = {c.Left, c.Top, c.Left + c.Width() / 2, c.Bottom};
     b = {a.Right, c.Top, c.Right, c.Bottom};
-    DrawFrameControl(dc, &a, DFC_SCROLL, DFCS_SCROLLLEFT | (u.Pressed < 0 ? DFCS_PUSHED : 0) | (enabled ? 0 : DFCS_INACTIVE));
-    DrawFrameControl(dc, &b, DFC_SCROLL, DFCS_SCROLLRIGHT | (u.Pressed > 0 ? DFCS_PUSHED : 0) | (enabled ? 0 : DFCS_INACTIVE));
+    DrawFrameControl(dc, &a, DFC_SCROLL,
+                     DFCS_SCROLLLEFT | (u.Pressed < 0 ? DFCS_PUSHED : 0) | (enabled ? 0 : DFCS_INACTIVE));
+    DrawFrameControl(dc, &b, DFC_SCROLL,
+                     DFCS_SCROLLRIGHT | (u.Pressed > 0 ? DFCS_PUSHED : 0) | (enabled ? 0 : DFCS_INACTIVE));
   } else {
     a = {c.Left, c.Top, c.Right, c.Top + c.Height() / 2};
     b = {c.Left, a.Bottom, c.Right, c.Bottom};
-    DrawFrameControl(dc, &a, DFC_SCROLL, DFCS_SCROLLUP | (u.Pressed > 0 ? DFCS_PUSHED : 0) | (enabled ? 0 : DFCS_INACTIVE));
-    DrawFrameControl(dc, &b, DFC_SCROLL, DFCS_SCROLLDOWN | (u.Pressed < 0 ? DFCS_PUSHED : 0) | (enabled ? 0 : DFCS_INACTIVE));
+    DrawFrameControl(dc, &a, DFC_SCROLL,
+                     DFCS_SCROLLUP | (u.Pressed > 0 ? DFCS_PUSHED : 0) | (enabled ? 0 : DFCS_INACTIVE));
+    DrawFrameControl(dc, &b, DFC_SCROLL,
+                     DFCS_SCROLLDOWN | (u.Pressed < 0 ? DFCS_PUSHED : 0) | (enabled ? 0 : DFCS_INACTIVE));
   }
 }
 

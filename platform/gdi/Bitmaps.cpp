@@ -87,8 +87,10 @@ void DecodeDibRows(const BITMAPINFOHEADER& h, const RGBQUAD* colors, Integer num
         case 32: {
           const DWORD p = DWORD(src[4 * x]) | (DWORD(src[4 * x + 1]) << 8) | (DWORD(src[4 * x + 2]) << 16) |
                           (DWORD(src[4 * x + 3]) << 24);
-          if (fields) v = (MaskedValue(p, m[0]) << 16) | (MaskedValue(p, m[1]) << 8) | MaskedValue(p, m[2]);
-          else v = p;  // B, G, R and the alpha byte as stored
+          if (fields)
+            v = (MaskedValue(p, m[0]) << 16) | (MaskedValue(p, m[1]) << 8) | MaskedValue(p, m[2]);
+          else
+            v = p;  // B, G, R and the alpha byte as stored
           break;
         }
       }
@@ -355,7 +357,8 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, v
   b->DIBColors.assign(table, table + n);
   if (!b->Converted()) {
     unsigned char* firstRow = b->TopDown ? b->DIBBits.data() : b->DIBBits.data() + (hgt - 1) * stride;
-    b->Surface = std::make_shared<TGdiSurface>(Integer(w), Integer(hgt), firstRow, Integer(b->TopDown ? stride : -stride));
+    b->Surface =
+        std::make_shared<TGdiSurface>(Integer(w), Integer(hgt), firstRow, Integer(b->TopDown ? stride : -stride));
   } else {
     b->Surface = std::make_shared<TGdiSurface>(Integer(w), Integer(hgt));
     b->LoadFromBits();
@@ -388,8 +391,10 @@ int GetDIBits(HDC, HBITMAP bitmap, UINT start, UINT lines, void* bits, BITMAPINF
   const Integer bpp = h.biBitCount;
   std::vector<RGBQUAD> table;
   if (bpp <= 8) {
-    if (b->IsDIB && b->DIBHeader.biBitCount == bpp && !b->DIBColors.empty()) table = b->DIBColors;
-    else table = DefaultColorTable(bpp);
+    if (b->IsDIB && b->DIBHeader.biBitCount == bpp && !b->DIBColors.empty())
+      table = b->DIBColors;
+    else
+      table = DefaultColorTable(bpp);
     if (usage == DIB_RGB_COLORS) std::memcpy(info->bmiColors, table.data(), table.size() * sizeof(RGBQUAD));
     h.biClrUsed = 0;
   }
@@ -457,7 +462,8 @@ LONG GetBitmapBits(HBITMAP bitmap, LONG size, void* bits) {
   auto* out = static_cast<unsigned char*>(bits);
   for (Integer y = 0; y < rows; ++y) {
     unsigned char* d = out + y * stride;
-    if (bpp == 32) std::memcpy(d, s.Row(y), size_t(s.Width()) * 4);
+    if (bpp == 32)
+      std::memcpy(d, s.Row(y), size_t(s.Width()) * 4);
     else {
       std::memset(d, 0, size_t(stride));
       for (Integer x = 0; x < s.Width(); ++x)
@@ -477,7 +483,8 @@ LONG SetBitmapBits(HBITMAP bitmap, DWORD size, const void* bits) {
   const auto* in = static_cast<const unsigned char*>(bits);
   for (Integer y = 0; y < rows; ++y) {
     const unsigned char* p = in + y * stride;
-    if (bpp == 32) std::memcpy(s.Row(y), p, size_t(s.Width()) * 4);
+    if (bpp == 32)
+      std::memcpy(s.Row(y), p, size_t(s.Width()) * 4);
     else
       for (Integer x = 0; x < s.Width(); ++x) s.SetPixel(x, y, (p[x / 8] & (0x80 >> (x % 8))) ? 0xFFFFFF : 0);
   }
@@ -491,8 +498,8 @@ BOOL GetBitmapDimensionEx(HBITMAP bitmap, SIZE* size) {
   return TRUE_;
 }
 
-int StretchDIBits(HDC dc, int x, int y, int width, int height, int xSrc, int ySrc, int wSrc, int hSrc,
-                  const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop) {
+int StretchDIBits(HDC dc, int x, int y, int width, int height, int xSrc, int ySrc, int wSrc, int hSrc, const void* bits,
+                  const BITMAPINFO* info, UINT usage, DWORD rop) {
   if (!info || !bits || !FindDC(dc)) return 0;
   const BITMAPINFOHEADER& h = info->bmiHeader;
   const Integer rows = h.biHeight < 0 ? -h.biHeight : h.biHeight;
@@ -511,8 +518,8 @@ int StretchDIBits(HDC dc, int x, int y, int width, int height, int xSrc, int ySr
   return ok ? lines : 0;
 }
 
-int SetDIBitsToDevice(HDC dc, int x, int y, DWORD width, DWORD height, int xSrc, int ySrc, UINT startScan,
-                      UINT lines, const void* bits, const BITMAPINFO* info, UINT usage) {
+int SetDIBitsToDevice(HDC dc, int x, int y, DWORD width, DWORD height, int xSrc, int ySrc, UINT startScan, UINT lines,
+                      const void* bits, const BITMAPINFO* info, UINT usage) {
   if (!info || startScan != 0) return 0;
   const Integer h = info->bmiHeader.biHeight < 0 ? -info->bmiHeader.biHeight : info->bmiHeader.biHeight;
   if (Int64(lines) < h) return 0;
@@ -542,7 +549,8 @@ void* CopyImage(void* image, UINT type, int cx, int cy, UINT flags) {
     bi->bmiHeader.biBitCount = WORD(b->IsDIB ? b->DIBHeader.biBitCount : 32);
     const std::vector<RGBQUAD> table =
         b->IsDIB && !b->DIBColors.empty() ? b->DIBColors : DefaultColorTable(bi->bmiHeader.biBitCount);
-    if (!table.empty()) std::memcpy(info.data() + sizeof(BITMAPINFOHEADER), table.data(), table.size() * sizeof(RGBQUAD));
+    if (!table.empty())
+      std::memcpy(info.data() + sizeof(BITMAPINFOHEADER), table.data(), table.size() * sizeof(RGBQUAD));
     bi->bmiHeader.biClrUsed = DWORD(table.size());
     copy = CreateDIBSection(nullptr, bi, DIB_RGB_COLORS, nullptr, nullptr, 0);
   } else {
@@ -559,7 +567,8 @@ void* CopyImage(void* image, UINT type, int cx, int cy, UINT flags) {
     TGdiSurface& d = *FindBitmap(copy)->Surface;
     for (Integer y = 0; y < ht; ++y)
       for (Integer x = 0; x < w; ++x) {
-        const Integer sx = Integer(Int64(x) * b->Surface->Width() / w), sy = Integer(Int64(y) * b->Surface->Height() / ht);
+        const Integer sx = Integer(Int64(x) * b->Surface->Width() / w),
+                      sy = Integer(Int64(y) * b->Surface->Height() / ht);
         d.SetPixel(x, y, b->Surface->Pixel(sx, sy));
       }
     FindBitmap(copy)->StoreToBits();

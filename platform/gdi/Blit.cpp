@@ -35,12 +35,30 @@ bool MakeMap(const TGdiDC& d, const TGdiDC& s, Int64 x, Int64 y, Int64 w, Int64 
   Int64 dx1 = LogicalToSurfaceX(d, x + w), dy1 = LogicalToSurfaceY(d, y + h);
   Int64 sx0 = LogicalToSurfaceX(s, xs), sy0 = LogicalToSurfaceY(s, ys);
   Int64 sx1 = LogicalToSurfaceX(s, xs + ws), sy1 = LogicalToSurfaceY(s, ys + hs);
-  if (dx0 > dx1) { std::swap(dx0, dx1); m.MirrorX = !m.MirrorX; }
-  if (dy0 > dy1) { std::swap(dy0, dy1); m.MirrorY = !m.MirrorY; }
-  if (sx0 > sx1) { std::swap(sx0, sx1); m.MirrorX = !m.MirrorX; }
-  if (sy0 > sy1) { std::swap(sy0, sy1); m.MirrorY = !m.MirrorY; }
-  m.DX = dx0; m.DY = dy0; m.DW = dx1 - dx0; m.DH = dy1 - dy0;
-  m.SX = sx0; m.SY = sy0; m.SW = sx1 - sx0; m.SH = sy1 - sy0;
+  if (dx0 > dx1) {
+    std::swap(dx0, dx1);
+    m.MirrorX = !m.MirrorX;
+  }
+  if (dy0 > dy1) {
+    std::swap(dy0, dy1);
+    m.MirrorY = !m.MirrorY;
+  }
+  if (sx0 > sx1) {
+    std::swap(sx0, sx1);
+    m.MirrorX = !m.MirrorX;
+  }
+  if (sy0 > sy1) {
+    std::swap(sy0, sy1);
+    m.MirrorY = !m.MirrorY;
+  }
+  m.DX = dx0;
+  m.DY = dy0;
+  m.DW = dx1 - dx0;
+  m.DH = dy1 - dy0;
+  m.SX = sx0;
+  m.SY = sy0;
+  m.SW = sx1 - sx0;
+  m.SH = sy1 - sy0;
   return m.DW > 0 && m.DH > 0 && m.SW > 0 && m.SH > 0;
 }
 
@@ -98,7 +116,8 @@ BOOL Transfer(HDC dest, int x, int y, int w, int h, HDC src, int xs, int ys, int
   const TGdiSurface& ss0 = *sd.Surface();
   // The part of the source that exists; pixels mapped outside it are left alone.
   const TRect srcBox{Integer(std::max<Int64>(m.SX, 0)), Integer(std::max<Int64>(m.SY, 0)),
-                     Integer(std::min<Int64>(m.SX + m.SW, ss0.Width())), Integer(std::min<Int64>(m.SY + m.SH, ss0.Height()))};
+                     Integer(std::min<Int64>(m.SX + m.SW, ss0.Width())),
+                     Integer(std::min<Int64>(m.SY + m.SH, ss0.Height()))};
   if (srcBox.Left >= srcBox.Right || srcBox.Top >= srcBox.Bottom) return TRUE_;
   TGdiSurface snap = &ds == &ss0 ? Snapshot(ss0, srcBox) : TGdiSurface(0, 0);
   const bool useSnap = &ds == &ss0;
@@ -143,11 +162,22 @@ BOOL Transfer(HDC dest, int x, int y, int w, int h, HDC src, int xs, int ys, int
           // Every source pixel under the destination pixel counts.
           Int64 a0 = (Int64(px - m.DX) * m.SW) / m.DW, a1 = (Int64(px - m.DX + 1) * m.SW + m.DW - 1) / m.DW;
           Int64 b0 = (Int64(py - m.DY) * m.SH) / m.DH, b1 = (Int64(py - m.DY + 1) * m.SH + m.DH - 1) / m.DH;
-          if (m.MirrorX) { const Int64 t = a0; a0 = m.SW - a1; a1 = m.SW - t; }
-          if (m.MirrorY) { const Int64 t = b0; b0 = m.SH - b1; b1 = m.SH - t; }
-          const Integer x0 = Integer(std::max<Int64>(m.SX + a0, srcBox.Left)), x1 = Integer(std::min<Int64>(m.SX + a1, srcBox.Right));
-          const Integer y0 = Integer(std::max<Int64>(m.SY + b0, srcBox.Top)), y1 = Integer(std::min<Int64>(m.SY + b1, srcBox.Bottom));
-          sp = x0 < x1 && y0 < y1 ? AveragePixels(ss0, x0, y0, x1, y1, dd.S.StretchMode) : srcPixel(Integer(sx), Integer(sy));
+          if (m.MirrorX) {
+            const Int64 t = a0;
+            a0 = m.SW - a1;
+            a1 = m.SW - t;
+          }
+          if (m.MirrorY) {
+            const Int64 t = b0;
+            b0 = m.SH - b1;
+            b1 = m.SH - t;
+          }
+          const Integer x0 = Integer(std::max<Int64>(m.SX + a0, srcBox.Left)),
+                        x1 = Integer(std::min<Int64>(m.SX + a1, srcBox.Right));
+          const Integer y0 = Integer(std::max<Int64>(m.SY + b0, srcBox.Top)),
+                        y1 = Integer(std::min<Int64>(m.SY + b1, srcBox.Bottom));
+          sp = x0 < x1 && y0 < y1 ? AveragePixels(ss0, x0, y0, x1, y1, dd.S.StretchMode)
+                                  : srcPixel(Integer(sx), Integer(sy));
         } else {
           sp = srcPixel(Integer(sx), Integer(sy));
         }
@@ -159,8 +189,10 @@ BOOL Transfer(HDC dest, int x, int y, int w, int h, HDC src, int xs, int ys, int
         }
         uint32_t pat = 0;
         if (usesPattern) {
-          if (solidPattern) pat = brush.Color;
-          else if (!BrushPixel(dd, *brush.Brush, px, py, pat)) continue;
+          if (solidPattern)
+            pat = brush.Color;
+          else if (!BrushPixel(dd, *brush.Brush, px, py, pat))
+            continue;
         }
         // Between 32-bit pixels every bit takes part, alpha included; brush
         // pixels carry alpha 0.
@@ -199,8 +231,9 @@ BOOL AlphaBlend(HDC dest, int x, int y, int w, int h, HDC src, int xs, int ys, i
   // The source rectangle must lie inside the source.
   if (m.SX < 0 || m.SY < 0 || m.SX + m.SW > ss.Width() || m.SY + m.SH > ss.Height()) return FALSE_;
   TGdiSurface& ds = *dd.Surface();
-  const TGdiSurface snap = &ds == &ss ? Snapshot(ss, TRect{Integer(m.SX), Integer(m.SY), Integer(m.SX + m.SW), Integer(m.SY + m.SH)})
-                                      : TGdiSurface(0, 0);
+  const TGdiSurface snap =
+      &ds == &ss ? Snapshot(ss, TRect{Integer(m.SX), Integer(m.SY), Integer(m.SX + m.SW), Integer(m.SY + m.SH)})
+                 : TGdiSurface(0, 0);
   const bool useSnap = &ds == &ss;
   const uint32_t sca = bf.SourceConstantAlpha;
   const bool perPixel = (bf.AlphaFormat & AC_SRC_ALPHA) != 0;
@@ -285,8 +318,8 @@ BOOL GradientFill(HDC h, TRIVERTEX* vertices, uint32_t vertexCount, void* mesh, 
     if (x0 == x1 || y0 == y1) continue;
     const Int64 n = horizontal ? x1 - x0 : y1 - y0;
     const uint32_t ca[4] = {a->Blue, a->Green, a->Red, a->Alpha}, cb[4] = {b->Blue, b->Green, b->Red, b->Alpha};
-    const TGdiRegion area = TGdiRegion::Combine(
-        TGdiRegion(TRect{Integer(x0), Integer(y0), Integer(x1), Integer(y1)}), dc.DrawClip(), TGdiRegion::opAnd);
+    const TGdiRegion area = TGdiRegion::Combine(TGdiRegion(TRect{Integer(x0), Integer(y0), Integer(x1), Integer(y1)}),
+                                                dc.DrawClip(), TGdiRegion::opAnd);
     for (const TRect& r : area.Rects())
       for (Integer py = r.Top; py < r.Bottom; ++py)
         for (Integer px = r.Left; px < r.Right; ++px) {

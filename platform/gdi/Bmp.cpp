@@ -12,7 +12,9 @@ namespace qvGdi {
 
 namespace {
 
-uint32_t U32(const unsigned char* p) { return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24); }
+uint32_t U32(const unsigned char* p) {
+  return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+}
 uint16_t U16(const unsigned char* p) { return uint16_t(p[0] | (p[1] << 8)); }
 
 bool Fail(std::string& error, const char* message) {
@@ -153,14 +155,13 @@ bool ReadBmp(const unsigned char* data, size_t size, TDibImage& out, std::string
     // row (no 2 bytes of them pass more than 255 rows; a row's end passes
     // one, a jump of 4 bytes 255).
     const size_t runs = h.biSizeImage ? h.biSizeImage : avail;
-    if (ht - 1 > Int64(runs / 2 + 1) * 255)
-      return Fail(error, "BMP run-length data cannot fill the image");
+    if (ht - 1 > Int64(runs / 2 + 1) * 255) return Fail(error, "BMP run-length data cannot fill the image");
   }
   TGdiSurface surf{Integer(w), Integer(ht)};
   if (rle) {
     std::vector<uint8_t> idx;
-    if (!DecodeRle(bits, h.biSizeImage ? h.biSizeImage : avail, Integer(w), Integer(ht),
-                   h.biCompression == BI_RLE4, h.biHeight > 0, idx, error))
+    if (!DecodeRle(bits, h.biSizeImage ? h.biSizeImage : avail, Integer(w), Integer(ht), h.biCompression == BI_RLE4,
+                   h.biHeight > 0, idx, error))
       return false;
     for (Int64 y = 0; y < ht; ++y)
       for (Int64 x = 0; x < w; ++x) {
@@ -175,8 +176,8 @@ bool ReadBmp(const unsigned char* data, size_t size, TDibImage& out, std::string
   } else {
     const Int64 stride = DibStride(w, bpp);
     if (Int64(avail) / stride < ht) return Fail(error, "BMP pixel data truncated");
-    DecodeDibRows(h, out.Colors.data(), Integer(out.Colors.size()), h.biCompression == BI_BITFIELDS ? out.Masks : nullptr,
-                  bits, surf, 0, Integer(ht));
+    DecodeDibRows(h, out.Colors.data(), Integer(out.Colors.size()),
+                  h.biCompression == BI_BITFIELDS ? out.Masks : nullptr, bits, surf, 0, Integer(ht));
   }
   h.biSizeImage = DWORD(DibStride(w, bpp) * ht);
   out.Pixels.resize(size_t(w * ht));
@@ -192,7 +193,8 @@ HBITMAP CreateBitmapFromDib(const TDibImage& image) {
   bi->bmiHeader = image.Header;
   bi->bmiHeader.biCompression = BI_RGB;
   bi->bmiHeader.biClrUsed = DWORD(image.Colors.size());
-  if (!image.Colors.empty()) std::memcpy(info.data() + sizeof(BITMAPINFOHEADER), image.Colors.data(), image.Colors.size() * sizeof(RGBQUAD));
+  if (!image.Colors.empty())
+    std::memcpy(info.data() + sizeof(BITMAPINFOHEADER), image.Colors.data(), image.Colors.size() * sizeof(RGBQUAD));
   void* bits = nullptr;
   HBITMAP bmp = CreateDIBSection(nullptr, bi, DIB_RGB_COLORS, &bits, nullptr, 0);
   auto b = FindBitmap(bmp);
@@ -234,7 +236,9 @@ bool WriteBmp(HBITMAP bitmap, std::vector<unsigned char>& out, int bpp) {
   const uint32_t offBits = 14 + 40 + colors * 4;
   const uint32_t fileSize = offBits + uint32_t(bits.size());
   out.resize(offBits);
-  auto put32 = [&](size_t at, uint32_t v) { for (int i = 0; i < 4; ++i) out[at + i] = (unsigned char)(v >> (8 * i)); };
+  auto put32 = [&](size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) out[at + i] = (unsigned char)(v >> (8 * i));
+  };
   out[0] = 'B';
   out[1] = 'M';
   put32(2, fileSize);

@@ -47,8 +47,10 @@ TRect DrawEdgeSurface(TGdiDC& dc, TRect r, UINT edge, UINT flags) {
   const UINT outer = edge & BDR_OUTER, inner = edge & BDR_INNER;
   if (outer) {
     COLORREF lt, rb;
-    if (flags & BF_MONO) lt = rb = GetSysColor(COLOR_WINDOWFRAME);
-    else if (flags & BF_FLAT) lt = rb = GetSysColor(COLOR_BTNSHADOW);
+    if (flags & BF_MONO)
+      lt = rb = GetSysColor(COLOR_WINDOWFRAME);
+    else if (flags & BF_FLAT)
+      lt = rb = GetSysColor(COLOR_BTNSHADOW);
     else if (outer & BDR_RAISEDOUTER) {
       lt = GetSysColor(COLOR_3DLIGHT);
       rb = GetSysColor(COLOR_3DDKSHADOW);
@@ -60,8 +62,10 @@ TRect DrawEdgeSurface(TGdiDC& dc, TRect r, UINT edge, UINT flags) {
   }
   if (inner) {
     COLORREF lt, rb;
-    if (flags & BF_MONO) lt = rb = GetSysColor(COLOR_WINDOW);
-    else if (flags & BF_FLAT) lt = rb = GetSysColor(COLOR_BTNFACE);
+    if (flags & BF_MONO)
+      lt = rb = GetSysColor(COLOR_WINDOW);
+    else if (flags & BF_FLAT)
+      lt = rb = GetSysColor(COLOR_BTNFACE);
     else if (inner & BDR_RAISEDINNER) {
       lt = GetSysColor(COLOR_BTNHIGHLIGHT);
       rb = GetSysColor(COLOR_BTNSHADOW);
@@ -163,11 +167,12 @@ void DrawRadio(TGdiDC& dc, const TRect& area, UINT state) {
     const Integer l = box.Left + (box.Width() - dot) / 2, t = box.Top + (box.Height() - dot) / 2;
     // Small dots are squares with their corner pixels cut.
     const TGdiRegion square(TRect{l, t, l + dot, t + dot});
-    const TGdiRegion corners = TGdiRegion::FromRects(
-        {{l, t, l + 1, t + 1}, {l + dot - 1, t, l + dot, t + 1}, {l, t + dot - 1, l + 1, t + dot},
-         {l + dot - 1, t + dot - 1, l + dot, t + dot}});
-    const TGdiRegion spot = dot <= 5 ? TGdiRegion::Combine(square, corners, TGdiRegion::opDiff)
-                                     : EllipseShape(l, t, l + dot, t + dot, win);
+    const TGdiRegion corners = TGdiRegion::FromRects({{l, t, l + 1, t + 1},
+                                                      {l + dot - 1, t, l + dot, t + 1},
+                                                      {l, t + dot - 1, l + 1, t + dot},
+                                                      {l + dot - 1, t + dot - 1, l + dot, t + dot}});
+    const TGdiRegion spot =
+        dot <= 5 ? TGdiRegion::Combine(square, corners, TGdiRegion::opDiff) : EllipseShape(l, t, l + dot, t + dot, win);
     FillShape(dc, spot, GetSysColor((state & DFCS_INACTIVE) ? COLOR_BTNSHADOW : COLOR_WINDOWTEXT));
   }
 }
@@ -204,11 +209,14 @@ void DrawArrow(TGdiDC& dc, const TRect& r, UINT dir, COLORREF color, Integer sid
 
 TRect ButtonFrame(TGdiDC& dc, const TRect& r, UINT state) {
   TRect inside;
-  if (state & DFCS_FLAT) inside = DrawEdgeSurface(dc, r, BDR_SUNKENOUTER, BF_RECT | BF_FLAT | BF_MIDDLE);
-  else if (state & DFCS_MONO) inside = DrawEdgeSurface(dc, r, BDR_SUNKENOUTER, BF_RECT | BF_MONO | BF_MIDDLE);
+  if (state & DFCS_FLAT)
+    inside = DrawEdgeSurface(dc, r, BDR_SUNKENOUTER, BF_RECT | BF_FLAT | BF_MIDDLE);
+  else if (state & DFCS_MONO)
+    inside = DrawEdgeSurface(dc, r, BDR_SUNKENOUTER, BF_RECT | BF_MONO | BF_MIDDLE);
   else if (state & (DFCS_PUSHED | DFCS_CHECKED))
     inside = DrawEdgeSurface(dc, r, BDR_SUNKENOUTER | BDR_SUNKENINNER, BF_RECT | BF_MIDDLE);
-  else inside = DrawEdgeSurface(dc, r, EDGE_RAISED, BF_RECT | BF_MIDDLE);
+  else
+    inside = DrawEdgeSurface(dc, r, EDGE_RAISED, BF_RECT | BF_MIDDLE);
   if (state & (DFCS_FLAT | DFCS_MONO)) Fill(dc, inside, GetSysColor(COLOR_BTNFACE));
   return inside;
 }
@@ -264,7 +272,10 @@ void DrawCaptionGlyph(TGdiDC& dc, const TRect& r, UINT kind, COLORREF color) {
         set.Span(t + i, l + side - i - 2, l + side - i);
       }
       break;
-    case DFCS_CAPTIONMIN: set.Span(t + side - 2, l, l + side - 2); set.Span(t + side - 1, l, l + side - 2); break;
+    case DFCS_CAPTIONMIN:
+      set.Span(t + side - 2, l, l + side - 2);
+      set.Span(t + side - 1, l, l + side - 2);
+      break;
     case DFCS_CAPTIONMAX:
       set.Span(t, l, l + side);
       set.Span(t + 1, l, l + side);

@@ -356,7 +356,9 @@ int SetStretchBltMode(HDC h, int mode) { return SetRanged(h, &TGdiDCState::Stret
 int GetStretchBltMode(HDC h) { return GetField(h, &TGdiDCState::StretchMode); }
 int SetPolyFillMode(HDC h, int mode) { return SetRanged(h, &TGdiDCState::PolyFillMode, mode, ALTERNATE, WINDING); }
 int GetPolyFillMode(HDC h) { return GetField(h, &TGdiDCState::PolyFillMode); }
-int SetArcDirection(HDC h, int d) { return SetRanged(h, &TGdiDCState::ArcDirection, d, AD_COUNTERCLOCKWISE, AD_CLOCKWISE); }
+int SetArcDirection(HDC h, int d) {
+  return SetRanged(h, &TGdiDCState::ArcDirection, d, AD_COUNTERCLOCKWISE, AD_CLOCKWISE);
+}
 int GetArcDirection(HDC h) { return GetField(h, &TGdiDCState::ArcDirection); }
 // Only the text mapping mode exists: one logical unit is one pixel.
 int SetMapMode(HDC h, int mode) { return FindDC(h) && mode == MM_TEXT ? MM_TEXT : 0; }
@@ -379,9 +381,13 @@ BOOL GetPointField(HDC h, TPoint TGdiDCState::*field, LPPOINT out) {
 }
 }  // namespace
 
-BOOL SetBrushOrgEx(HDC h, int x, int y, LPPOINT old) { return SetPointField(h, &TGdiDCState::BrushOrg, x, y, old, false); }
+BOOL SetBrushOrgEx(HDC h, int x, int y, LPPOINT old) {
+  return SetPointField(h, &TGdiDCState::BrushOrg, x, y, old, false);
+}
 BOOL GetBrushOrgEx(HDC h, LPPOINT org) { return GetPointField(h, &TGdiDCState::BrushOrg, org); }
-BOOL SetWindowOrgEx(HDC h, int x, int y, LPPOINT old) { return SetPointField(h, &TGdiDCState::WindowOrg, x, y, old, false); }
+BOOL SetWindowOrgEx(HDC h, int x, int y, LPPOINT old) {
+  return SetPointField(h, &TGdiDCState::WindowOrg, x, y, old, false);
+}
 BOOL GetWindowOrgEx(HDC h, LPPOINT org) { return GetPointField(h, &TGdiDCState::WindowOrg, org); }
 BOOL SetViewportOrgEx(HDC h, int x, int y, LPPOINT old) {
   return SetPointField(h, &TGdiDCState::ViewportOrg, x, y, old, false);
@@ -484,8 +490,7 @@ int ExtSelectClipRgn(HDC h, HRGN rgn, int mode) {
     dc->S.Clip = r->Region;
   } else {
     const TGdiRegion cur = dc->S.HasClip ? dc->S.Clip : DeviceArea(*dc);
-    static const TGdiRegion::TOp ops[] = {TGdiRegion::opAnd, TGdiRegion::opOr, TGdiRegion::opXor,
-                                          TGdiRegion::opDiff};
+    static const TGdiRegion::TOp ops[] = {TGdiRegion::opAnd, TGdiRegion::opOr, TGdiRegion::opXor, TGdiRegion::opDiff};
     dc->S.Clip = TGdiRegion::Combine(cur, r->Region, ops[mode - RGN_AND]);
   }
   dc->S.HasClip = true;
@@ -511,8 +516,10 @@ int GetClipBox(HDC h, LPRECT rect) {
   if (dc->S.HasClip) area = TGdiRegion::Combine(area, dc->S.Clip, TGdiRegion::opAnd);
   TRect box = area.Box();
   if (!area.IsEmpty()) {
-    const Int64 dx = Int64(dc->S.WindowOrg.X) - dc->S.ViewportOrg.X, dy = Int64(dc->S.WindowOrg.Y) - dc->S.ViewportOrg.Y;
-    box = {ClampCoord(box.Left + dx), ClampCoord(box.Top + dy), ClampCoord(box.Right + dx), ClampCoord(box.Bottom + dy)};
+    const Int64 dx = Int64(dc->S.WindowOrg.X) - dc->S.ViewportOrg.X,
+                dy = Int64(dc->S.WindowOrg.Y) - dc->S.ViewportOrg.Y;
+    box = {ClampCoord(box.Left + dx), ClampCoord(box.Top + dy), ClampCoord(box.Right + dx),
+           ClampCoord(box.Bottom + dy)};
   }
   *rect = box;
   return RegionKind(area);

@@ -78,8 +78,10 @@ TInk SolidInk(const TGdiDC& dc, COLORREF color) {
 TInk BrushInk(const TGdiDC& dc, const TGdiBrush* brush) {
   TInk ink;
   ink.Rop2 = dc.S.Rop2;
-  if (brush && brush->Style == BS_SOLID) ink.Color = DevicePixel(dc, BrushColor(dc, *brush));
-  else ink.Brush = brush;
+  if (brush && brush->Style == BS_SOLID)
+    ink.Color = DevicePixel(dc, BrushColor(dc, *brush));
+  else
+    ink.Brush = brush;
   return ink;
 }
 
@@ -120,13 +122,13 @@ bool BrushPixel(const TGdiDC& dc, const TGdiBrush& b, Integer x, Integer y, uint
     case BS_DIBPATTERNPT: {
       const TGdiSurface& s = *b.Pattern;
       const uint32_t v = s.Pixel(Mod(px, s.Width()), Mod(py, s.Height())) & 0xFFFFFF;
-      if (b.MonoPattern) out = DevicePixel(dc, v ? dc.S.BkColor : dc.S.TextColor);
-      else out = dc.Mono() ? MonoPixel(PixelToColor(v)) : v;
+      if (b.MonoPattern)
+        out = DevicePixel(dc, v ? dc.S.BkColor : dc.S.TextColor);
+      else
+        out = dc.Mono() ? MonoPixel(PixelToColor(v)) : v;
       return true;
     }
-    default:
-      out = DevicePixel(dc, BrushColor(dc, b));
-      return true;
+    default: out = DevicePixel(dc, BrushColor(dc, b)); return true;
   }
 }
 
@@ -148,9 +150,12 @@ void PaintRegion(TGdiDC& dc, const TGdiRegion& shape, const TInk& ink) {
       for (Integer x = r.Left; x < r.Right; ++x) {
         uint32_t p = ink.Color;
         if (ink.Brush && !BrushPixel(dc, *ink.Brush, x, y, p)) continue;
-        if (copy) row[x] = p & 0xFFFFFF;
-        else if (ink.UseRop3) row[x] = Rop3Pixel(ink.Rop3, p, 0, row[x]);
-        else row[x] = Rop2Pixel(ink.Rop2, p, row[x]);
+        if (copy)
+          row[x] = p & 0xFFFFFF;
+        else if (ink.UseRop3)
+          row[x] = Rop3Pixel(ink.Rop3, p, 0, row[x]);
+        else
+          row[x] = Rop2Pixel(ink.Rop2, p, row[x]);
       }
     }
 }

@@ -36,8 +36,8 @@ bool Rop3UsesSource(DWORD rop);
 // What a fill paints: a solid colour or the pixels of a brush, combined with
 // the destination by a binary or a ternary raster operation.
 struct TInk {
-  uint32_t Color = 0;                 // device pixel for solid ink
-  const TGdiBrush* Brush = nullptr;   // pattern ink when not null
+  uint32_t Color = 0;                // device pixel for solid ink
+  const TGdiBrush* Brush = nullptr;  // pattern ink when not null
   bool UseRop3 = false;
   Integer Rop2 = R2_COPYPEN;
   DWORD Rop3 = PATCOPY;

@@ -35,10 +35,10 @@ bool Decode(HGDIOBJ h, size_t& index, uintptr_t& gen) {
   return true;
 }
 
-const DWORD DefaultSysColors[31] = {
-    0xC8C8C8, 0x000000, 0xD1B499, 0xDBCDBF, 0xF0F0F0, 0xFFFFFF, 0x646464, 0x000000, 0x000000, 0x000000, 0xB4B4B4,
-    0xFCF7F4, 0xABABAB, 0xFF9933, 0xFFFFFF, 0xF0F0F0, 0xA0A0A0, 0x6D6D6D, 0x000000, 0x544E43, 0xFFFFFF, 0x696969,
-    0xE3E3E3, 0x000000, 0xE1FFFF, 0x000000, 0xCC6600, 0xEAD1B9, 0xF2E4D7, 0xFF9933, 0xF0F0F0};
+const DWORD DefaultSysColors[31] = {0xC8C8C8, 0x000000, 0xD1B499, 0xDBCDBF, 0xF0F0F0, 0xFFFFFF, 0x646464, 0x000000,
+                                    0x000000, 0x000000, 0xB4B4B4, 0xFCF7F4, 0xABABAB, 0xFF9933, 0xFFFFFF, 0xF0F0F0,
+                                    0xA0A0A0, 0x6D6D6D, 0x000000, 0x544E43, 0xFFFFFF, 0x696969, 0xE3E3E3, 0x000000,
+                                    0xE1FFFF, 0x000000, 0xCC6600, 0xEAD1B9, 0xF2E4D7, 0xFF9933, 0xF0F0F0};
 
 DWORD SysColors[31];
 bool SysColorsReady = false;
@@ -161,11 +161,33 @@ void StockFontLog(int index, LOGFONTW& lf) {
   lf.lfHeight = 16;
   lf.lfWeight = 700;
   switch (index) {
-    case OEM_FIXED_FONT: face = u"Terminal"; lf.lfHeight = 12; lf.lfWeight = 400; lf.lfCharSet = 255; break;
-    case ANSI_FIXED_FONT: face = u"Courier"; lf.lfHeight = 13; lf.lfWeight = 400; break;
-    case ANSI_VAR_FONT: face = u"MS Sans Serif"; lf.lfHeight = 13; lf.lfWeight = 400; break;
-    case SYSTEM_FIXED_FONT: face = u"Fixedsys"; lf.lfHeight = 15; lf.lfWeight = 400; break;
-    case DEFAULT_GUI_FONT: face = u"MS Shell Dlg"; lf.lfHeight = -11; lf.lfWeight = 400; lf.lfCharSet = 1; break;
+    case OEM_FIXED_FONT:
+      face = u"Terminal";
+      lf.lfHeight = 12;
+      lf.lfWeight = 400;
+      lf.lfCharSet = 255;
+      break;
+    case ANSI_FIXED_FONT:
+      face = u"Courier";
+      lf.lfHeight = 13;
+      lf.lfWeight = 400;
+      break;
+    case ANSI_VAR_FONT:
+      face = u"MS Sans Serif";
+      lf.lfHeight = 13;
+      lf.lfWeight = 400;
+      break;
+    case SYSTEM_FIXED_FONT:
+      face = u"Fixedsys";
+      lf.lfHeight = 15;
+      lf.lfWeight = 400;
+      break;
+    case DEFAULT_GUI_FONT:
+      face = u"MS Shell Dlg";
+      lf.lfHeight = -11;
+      lf.lfWeight = 400;
+      lf.lfCharSet = 1;
+      break;
   }
   if (index == OEM_FIXED_FONT || index == ANSI_FIXED_FONT || index == SYSTEM_FIXED_FONT)
     lf.lfPitchAndFamily = 0x31;  // fixed pitch, modern
@@ -239,7 +261,8 @@ HBRUSH GetSysColorBrush(int index) {
   TStock& s = Stock();
   static std::mutex lock;
   std::lock_guard<std::mutex> g(lock);
-  if (!s.SysBrushes[index]) s.SysBrushes[index] = static_cast<HBRUSH>(AddStock(MakeBrush(BS_SOLID, GetSysColor(index), 0)));
+  if (!s.SysBrushes[index])
+    s.SysBrushes[index] = static_cast<HBRUSH>(AddStock(MakeBrush(BS_SOLID, GetSysColor(index), 0)));
   return s.SysBrushes[index];
 }
 

@@ -13,7 +13,7 @@
 
 struct TGdiObject {
   virtual ~TGdiObject() = default;
-  UINT Type = 0;     // OBJ_*
+  UINT Type = 0;       // OBJ_*
   bool Stock = false;  // stock and system-colour objects are never deleted
 };
 
@@ -53,9 +53,9 @@ struct TGdiBitmap : TGdiObject {
   // surface is a working copy loaded before drawing and stored after it.
   DWORD DIBMasks[3] = {0, 0, 0};  // BI_BITFIELDS masks, else 0
   bool Converted() const {
-    return IsDIB && (DIBHeader.biBitCount != 32 ||
-                     (DIBHeader.biCompression == BI_BITFIELDS &&
-                      (DIBMasks[0] != 0xFF0000 || DIBMasks[1] != 0xFF00 || DIBMasks[2] != 0xFF)));
+    return IsDIB &&
+           (DIBHeader.biBitCount != 32 || (DIBHeader.biCompression == BI_BITFIELDS &&
+                                           (DIBMasks[0] != 0xFF0000 || DIBMasks[1] != 0xFF00 || DIBMasks[2] != 0xFF)));
   }
   const DWORD* Masks() const { return DIBHeader.biCompression == BI_BITFIELDS ? DIBMasks : nullptr; }
   // The bits as the surface last matched them: a row whose bits still equal

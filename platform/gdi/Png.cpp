@@ -32,8 +32,10 @@ bool Encode(const TGdiSurface& s, bool withAlpha, FILE* file, std::vector<unsign
     png_destroy_write_struct(&png, &info);
     return false;
   }
-  if (file) png_init_io(png, file);
-  else png_set_write_fn(png, out, WriteToVector, FlushNothing);
+  if (file)
+    png_init_io(png, file);
+  else
+    png_set_write_fn(png, out, WriteToVector, FlushNothing);
   png_set_IHDR(png, info, s.Width(), s.Height(), 8, withAlpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);

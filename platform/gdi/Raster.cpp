@@ -90,7 +90,8 @@ void RasterLine(const TGdiDC& dc, TStroke& st, Int64 x0, Int64 y0, Int64 x1, Int
     const Int64 M = M0 + sM * i;
     const Int64 px = xMajor ? M : minor, py = xMajor ? minor : M;
     TRowSet& target = on ? st.Fg : st.Bg;
-    if (w == 1) target.Plot(px, py);
+    if (w == 1)
+      target.Plot(px, py);
     else
       for (Int64 yy = py - half; yy < py - half + w; ++yy) target.Span(yy, px - half, px - half + w);
   }
@@ -346,9 +347,10 @@ BOOL Rectangle(HDC h, int l, int t, int r, int b) {
     // Styled outlines follow the path so that the dashes run round it.
     const TRect win = ShapeWindow(dc, 2);
     TStroke st(win);
-    StrokePolyline(dc,
-                   {{box.Left, box.Top}, {box.Right - 1, box.Top}, {box.Right - 1, box.Bottom - 1}, {box.Left, box.Bottom - 1}},
-                   true, st);
+    StrokePolyline(
+        dc,
+        {{box.Left, box.Top}, {box.Right - 1, box.Top}, {box.Right - 1, box.Bottom - 1}, {box.Left, box.Bottom - 1}},
+        true, st);
     if (BrushPaints(dc.S.Brush.get()))
       PaintRegion(dc, TGdiRegion(TRect{box.Left + 1, box.Top + 1, box.Right - 1, box.Bottom - 1}),
                   BrushInk(dc, dc.S.Brush.get()));

@@ -48,8 +48,10 @@ size_t TGdiRegion::BandStart(Integer y) const {
   size_t lo = 0, hi = FRects.size();
   while (lo < hi) {
     const size_t mid = (lo + hi) / 2;
-    if (FRects[mid].Bottom <= y) lo = mid + 1;
-    else hi = mid;
+    if (FRects[mid].Bottom <= y)
+      lo = mid + 1;
+    else
+      hi = mid;
   }
   return lo;
 }
@@ -104,10 +106,18 @@ void CombineSpans(const std::vector<Integer>& a, const std::vector<Integer>& b, 
   bool inA = false, inB = false, inOut = false;
   while (i < a.size() || j < b.size()) {
     Integer x;
-    if (j >= b.size() || (i < a.size() && a[i] <= b[j])) x = a[i];
-    else x = b[j];
-    while (i < a.size() && a[i] == x) { inA = !inA; ++i; }
-    while (j < b.size() && b[j] == x) { inB = !inB; ++j; }
+    if (j >= b.size() || (i < a.size() && a[i] <= b[j]))
+      x = a[i];
+    else
+      x = b[j];
+    while (i < a.size() && a[i] == x) {
+      inA = !inA;
+      ++i;
+    }
+    while (j < b.size() && b[j] == x) {
+      inB = !inB;
+      ++j;
+    }
     const bool now = OpResult(op, inA, inB);
     if (now != inOut) {
       out.push_back(x);
@@ -120,8 +130,7 @@ void AppendBand(std::vector<TRect>& rects, size_t& lastBand, Integer y0, Integer
                 const std::vector<Integer>& spans) {
   if (spans.empty()) return;
   // Merge with the band above when it touches and holds the same columns.
-  if (lastBand < rects.size() && rects[lastBand].Bottom == y0 &&
-      rects.size() - lastBand == spans.size() / 2) {
+  if (lastBand < rects.size() && rects[lastBand].Bottom == y0 && rects.size() - lastBand == spans.size() / 2) {
     bool same = true;
     for (size_t k = 0; k < spans.size() / 2 && same; ++k)
       same = rects[lastBand + k].Left == spans[2 * k] && rects[lastBand + k].Right == spans[2 * k + 1];
@@ -145,8 +154,14 @@ TGdiRegion TGdiRegion::Combine(const TGdiRegion& a, const TGdiRegion& b, TOp op)
 
   std::vector<Integer> ys;
   ys.reserve((a.FRects.size() + b.FRects.size()) * 2);
-  for (const TRect& r : a.FRects) { ys.push_back(r.Top); ys.push_back(r.Bottom); }
-  for (const TRect& r : b.FRects) { ys.push_back(r.Top); ys.push_back(r.Bottom); }
+  for (const TRect& r : a.FRects) {
+    ys.push_back(r.Top);
+    ys.push_back(r.Bottom);
+  }
+  for (const TRect& r : b.FRects) {
+    ys.push_back(r.Top);
+    ys.push_back(r.Bottom);
+  }
   std::sort(ys.begin(), ys.end());
   ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
 
@@ -172,8 +187,12 @@ TGdiRegion TGdiRegion::FromRows(Integer top, const std::vector<std::vector<Integ
     clean.clear();
     for (size_t k = 0; k + 1 < rows[i].size(); k += 2) {
       if (rows[i][k] >= rows[i][k + 1]) continue;
-      if (!clean.empty() && clean.back() >= rows[i][k]) clean.back() = std::max(clean.back(), rows[i][k + 1]);
-      else { clean.push_back(rows[i][k]); clean.push_back(rows[i][k + 1]); }
+      if (!clean.empty() && clean.back() >= rows[i][k])
+        clean.back() = std::max(clean.back(), rows[i][k + 1]);
+      else {
+        clean.push_back(rows[i][k]);
+        clean.push_back(rows[i][k + 1]);
+      }
     }
     const Integer y = ClampCoord(Int64(top) + Int64(i));
     AppendBand(result.FRects, lastBand, y, y + 1, clean);
@@ -182,9 +201,8 @@ TGdiRegion TGdiRegion::FromRows(Integer top, const std::vector<std::vector<Integ
 }
 
 TGdiRegion TGdiRegion::FromSpans(std::vector<TRect>& spans) {
-  std::sort(spans.begin(), spans.end(), [](const TRect& a, const TRect& b) {
-    return a.Top != b.Top ? a.Top < b.Top : a.Left < b.Left;
-  });
+  std::sort(spans.begin(), spans.end(),
+            [](const TRect& a, const TRect& b) { return a.Top != b.Top ? a.Top < b.Top : a.Left < b.Left; });
   TGdiRegion result;
   size_t lastBand = SIZE_MAX;
   std::vector<Integer> row;
@@ -194,7 +212,8 @@ TGdiRegion TGdiRegion::FromSpans(std::vector<TRect>& spans) {
     for (; i < spans.size() && spans[i].Top == y; ++i) {
       const TRect& s = spans[i];
       if (s.Left >= s.Right) continue;
-      if (!row.empty() && row.back() >= s.Left) row.back() = std::max(row.back(), s.Right);
+      if (!row.empty() && row.back() >= s.Left)
+        row.back() = std::max(row.back(), s.Right);
       else {
         row.push_back(s.Left);
         row.push_back(s.Right);

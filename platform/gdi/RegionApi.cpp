@@ -62,7 +62,8 @@ HRGN ExtCreateRegion(const void* xform, DWORD size, const RGNDATA* data) {
   const DWORD room = (size - sizeof(RGNDATAHEADER)) / sizeof(RECT);
   if (data->rdh.nCount > room) return nullptr;
   std::vector<TRect> rects(data->rdh.nCount);
-  if (!rects.empty()) std::memcpy(rects.data(), reinterpret_cast<const char*>(data) + sizeof(RGNDATAHEADER), rects.size() * sizeof(RECT));
+  if (!rects.empty())
+    std::memcpy(rects.data(), reinterpret_cast<const char*>(data) + sizeof(RGNDATAHEADER), rects.size() * sizeof(RECT));
   for (TRect& r : rects) r = Normal(r.Left, r.Top, r.Right, r.Bottom);
   return NewRegion(TGdiRegion::FromRects(rects));
 }
@@ -132,6 +133,7 @@ DWORD GetRegionData(HRGN rgn, DWORD size, RGNDATA* data) {
   data->rdh.nCount = DWORD(rects.size());
   data->rdh.nRgnSize = DWORD(rects.size() * sizeof(RECT));
   data->rdh.rcBound = g->Region.Box();
-  if (!rects.empty()) std::memcpy(reinterpret_cast<char*>(data) + sizeof(RGNDATAHEADER), rects.data(), rects.size() * sizeof(RECT));
+  if (!rects.empty())
+    std::memcpy(reinterpret_cast<char*>(data) + sizeof(RGNDATAHEADER), rects.data(), rects.size() * sizeof(RECT));
   return needed;
 }

@@ -90,8 +90,10 @@ TGdiRegion PolygonShape(const std::vector<std::vector<TPoint64>>& polygons, int 
     for (size_t i = 0; i < n; ++i) {
       const TPoint64 a = poly[i], b = poly[(i + 1) % n];
       if (a.Y == b.Y) continue;
-      if (a.Y < b.Y) edges.push_back({a.X, a.Y, b.X, b.Y, 1});
-      else edges.push_back({b.X, b.Y, a.X, a.Y, -1});
+      if (a.Y < b.Y)
+        edges.push_back({a.X, a.Y, b.X, b.Y, 1});
+      else
+        edges.push_back({b.X, b.Y, a.X, a.Y, -1});
       minY = std::min({minY, a.Y, b.Y});
       maxY = std::max({maxY, a.Y, b.Y});
     }
@@ -121,7 +123,8 @@ TGdiRegion PolygonShape(const std::vector<std::vector<TPoint64>>& polygons, int 
       if (!inside) continue;
       const Int64 a = std::max<Int64>(xs[k].first, window.Left), b = std::min<Int64>(xs[k + 1].first, window.Right);
       if (a >= b) continue;
-      if (!row.empty() && row.back() >= a) row.back() = Integer(std::max<Int64>(row.back(), b));
+      if (!row.empty() && row.back() >= a)
+        row.back() = Integer(std::max<Int64>(row.back(), b));
       else {
         row.push_back(Integer(a));
         row.push_back(Integer(b));
@@ -161,8 +164,9 @@ TGdiRegion Erode1D(const TGdiRegion& r, Integer n, bool horizontal) {
     step = bit;
     if (n & bit) {
       result = done == 0 ? power
-                         : TGdiRegion::Combine(TGdiRegion::Combine(result, Shifted(power, done, horizontal), TGdiRegion::opAnd),
-                                               Shifted(power, -done, horizontal), TGdiRegion::opAnd);
+                         : TGdiRegion::Combine(
+                               TGdiRegion::Combine(result, Shifted(power, done, horizontal), TGdiRegion::opAnd),
+                               Shifted(power, -done, horizontal), TGdiRegion::opAnd);
       done += bit;
     }
     if (bit > (1 << 29)) break;

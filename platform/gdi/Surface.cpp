@@ -6,10 +6,13 @@
 
 TGdiSurface::TGdiSurface(Integer width, Integer height) { Resize(width, height); }
 
-TGdiSurface::TGdiSurface(Integer width, Integer height, void* firstRow, Integer strideBytes,
-                         std::shared_ptr<void> keep)
-    : FWidth(std::max(width, 0)), FHeight(std::max(height, 0)),
-      FFirst(static_cast<unsigned char*>(firstRow)), FStride(strideBytes), FView(true), FKeep(std::move(keep)) {}
+TGdiSurface::TGdiSurface(Integer width, Integer height, void* firstRow, Integer strideBytes, std::shared_ptr<void> keep)
+    : FWidth(std::max(width, 0)),
+      FHeight(std::max(height, 0)),
+      FFirst(static_cast<unsigned char*>(firstRow)),
+      FStride(strideBytes),
+      FView(true),
+      FKeep(std::move(keep)) {}
 
 void TGdiSurface::Resize(Integer width, Integer height) {
   if (FView) return;

@@ -15,8 +15,7 @@ class TGdiSurface {
   TGdiSurface(Integer width, Integer height);
   // A view of memory owned elsewhere; strideBytes may be negative. keep, when
   // given, holds that memory for as long as the view lives.
-  TGdiSurface(Integer width, Integer height, void* firstRow, Integer strideBytes,
-              std::shared_ptr<void> keep = nullptr);
+  TGdiSurface(Integer width, Integer height, void* firstRow, Integer strideBytes, std::shared_ptr<void> keep = nullptr);
 
   Integer Width() const { return FWidth; }
   Integer Height() const { return FHeight; }
@@ -58,12 +57,8 @@ class TGdiSurface {
 };
 
 // Colour conversions between COLORREF (0x00BBGGRR) and pixels (0xAARRGGBB).
-inline uint32_t ColorToPixel(uint32_t c) {
-  return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
-}
-inline uint32_t PixelToColor(uint32_t p) {
-  return ((p & 0xFF) << 16) | (p & 0xFF00) | ((p >> 16) & 0xFF);
-}
+inline uint32_t ColorToPixel(uint32_t c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); }
+inline uint32_t PixelToColor(uint32_t p) { return ((p & 0xFF) << 16) | (p & 0xFF00) | ((p >> 16) & 0xFF); }
 
 // PNG files of a surface. Without alpha the image is written opaque (RGB),
 // which is what a screenshot of GDI drawing wants, since GDI leaves alpha at 0.

@@ -39,8 +39,8 @@ void THeadlessDriver::SetSurfaceTitle(TSurfaceId id, const String& title) {
   if (auto it = FSurfaces.find(id); it != FSurfaces.end()) it->second.Title = title;
 }
 
-void THeadlessDriver::Present(TSurfaceId id, const uint32_t* pixels, Integer width, Integer height,
-                              Integer strideBytes, const TRect& dirty) {
+void THeadlessDriver::Present(TSurfaceId id, const uint32_t* pixels, Integer width, Integer height, Integer strideBytes,
+                              const TRect& dirty) {
   auto it = FSurfaces.find(id);
   if (it == FSurfaces.end() || !pixels || width <= 0 || height <= 0 || strideBytes < width * 4) return;
   TSurface& s = it->second;
@@ -48,8 +48,8 @@ void THeadlessDriver::Present(TSurfaceId id, const uint32_t* pixels, Integer wid
   const Integer l = std::max(0, dirty.Left), t = std::max(0, dirty.Top);
   const Integer r = std::min({dirty.Right, width, sw}), b = std::min({dirty.Bottom, height, sh});
   for (Integer y = t; y < b; ++y) {
-    const auto* row = reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(pixels) +
-                                                        size_t(y) * size_t(strideBytes));
+    const auto* row =
+        reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(pixels) + size_t(y) * size_t(strideBytes));
     if (r > l) std::memcpy(&s.Pixels[size_t(y) * size_t(sw) + size_t(l)], row + l, size_t(r - l) * 4);
   }
 }
@@ -80,8 +80,10 @@ void THeadlessDriver::WaitForEvents(Integer timeoutMs) {
     return;
   }
   std::unique_lock<std::mutex> g(FWaitLock);
-  if (timeoutMs < 0) FWake.wait(g, [&] { return FWoken; });
-  else FWake.wait_for(g, std::chrono::milliseconds(timeoutMs), [&] { return FWoken; });
+  if (timeoutMs < 0)
+    FWake.wait(g, [&] { return FWoken; });
+  else
+    FWake.wait_for(g, std::chrono::milliseconds(timeoutMs), [&] { return FWoken; });
   FWoken = false;
 }
 

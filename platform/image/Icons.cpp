@@ -140,7 +140,9 @@ TIconPixels Resized(const TIconPixels& s, int w, int h) {
   return d;
 }
 
-uint32_t Le32(const BYTE* p) { return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24); }
+uint32_t Le32(const BYTE* p) {
+  return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+}
 uint16_t Le16(const BYTE* p) { return uint16_t(p[0] | (p[1] << 8)); }
 
 // One image of an icon file: a DIB (XOR colours then the AND mask, height
@@ -356,7 +358,8 @@ HICON CreateIconIndirect(const ICONINFO* info) {
         }
     p.Mask.assign(color.size(), 0);
     for (int y = 0; y < ch && y < mh; ++y)
-      for (int x = 0; x < cw && x < mw; ++x) p.Mask[size_t(y) * size_t(cw) + size_t(x)] = (mask[size_t(y) * size_t(mw) + size_t(x)] & White) != 0;
+      for (int x = 0; x < cw && x < mw; ++x)
+        p.Mask[size_t(y) * size_t(cw) + size_t(x)] = (mask[size_t(y) * size_t(mw) + size_t(x)] & White) != 0;
     if (p.Alpha)
       for (size_t i = 0; i < p.Color.size(); ++i) p.Mask[i] = p.Mask[i] || (p.Color[i] >> 24) == 0;
   } else {
@@ -397,7 +400,8 @@ BOOL GetIconInfo(HICON icon, ICONINFO* info) {
   info->fIcon = o->IsIcon;
   info->xHotspot = o->IsIcon ? DWORD(p.Width / 2) : DWORD(o->HotX);
   info->yHotspot = o->IsIcon ? DWORD(p.Height / 2) : DWORD(o->HotY);
-  const bool mono = !p.Alpha && std::all_of(p.Color.begin(), p.Color.end(), [](uint32_t c) { return c == 0 || c == White; }) &&
+  const bool mono = !p.Alpha &&
+                    std::all_of(p.Color.begin(), p.Color.end(), [](uint32_t c) { return c == 0 || c == White; }) &&
                     !o->IsIcon;
   std::vector<uint32_t> mask(p.Mask.size() * (mono ? 2 : 1));
   for (size_t i = 0; i < p.Mask.size(); ++i) {
@@ -447,7 +451,8 @@ BOOL DrawIconEx(HDC dc, int x, int y, HICON icon, int cx, int cy, UINT, HBRUSH f
         const TIconPixels& p = *g.P;
         for (int j = 0; j < g.H; ++j)
           for (int i = 0; i < g.W; ++i) {
-            const size_t si = size_t(int64_t(j) * p.Height / g.H) * size_t(p.Width) + size_t(int64_t(i) * p.Width / g.W);
+            const size_t si =
+                size_t(int64_t(j) * p.Height / g.H) * size_t(p.Width) + size_t(int64_t(i) * p.Width / g.W);
             uint32_t& d = px[size_t(j) * size_t(g.W) + size_t(i)];
             const uint32_t c = p.Color[si];
             const bool transparent = p.Mask[si] != 0;
@@ -514,7 +519,10 @@ void* LoadImageW(HINSTANCE instance, LPCWSTR name, UINT type, int cx, int cy, UI
           if ((flags & LR_LOADTRANSPARENT) && c == key)
             p = sys(COLOR_WINDOW);
           else if (flags & LR_LOADMAP3DCOLORS)
-            p = c == 0x808080 ? sys(COLOR_BTNSHADOW) : c == 0xC0C0C0 ? sys(COLOR_BTNFACE) : c == 0xDFDFDF ? sys(COLOR_3DLIGHT) : p;
+            p = c == 0x808080   ? sys(COLOR_BTNSHADOW)
+                : c == 0xC0C0C0 ? sys(COLOR_BTNFACE)
+                : c == 0xDFDFDF ? sys(COLOR_3DLIGHT)
+                                : p;
         }
         BITMAPINFO bi{};
         bi.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
@@ -532,8 +540,8 @@ void* LoadImageW(HINSTANCE instance, LPCWSTR name, UINT type, int cx, int cy, UI
   // Shared images are made once per module, name, type and size.
   using TKey = std::tuple<HMODULE, String, UINT, int, int>;
   static std::map<TKey, HICON> shared;
-  const String key = IS_INTRESOURCE(name) ? String(u"#") + String(1, char16_t(reinterpret_cast<uintptr_t>(name)))
-                                          : String(name);
+  const String key =
+      IS_INTRESOURCE(name) ? String(u"#") + String(1, char16_t(reinterpret_cast<uintptr_t>(name))) : String(name);
   const TKey k{fromFile ? 0 : (instance ? instance : HInstance), key, type, cx, cy};
   if (flags & LR_SHARED) {
     auto it = shared.find(k);

@@ -16,8 +16,8 @@ namespace {
 constexpr uint32_t ImageListWhite = 0x00FFFFFF;
 
 struct TImage {
-  std::vector<uint32_t> Px;    // straight ARGB; alpha only meaningful when Alpha
-  std::vector<uint8_t> Mask;   // 1 = transparent
+  std::vector<uint32_t> Px;   // straight ARGB; alpha only meaningful when Alpha
+  std::vector<uint8_t> Mask;  // 1 = transparent
   bool Alpha = false;
 };
 
@@ -53,9 +53,7 @@ THandleTable<TList>& Lists() {
 
 HIMAGELIST AddList(std::unique_ptr<TList> list) { return reinterpret_cast<HIMAGELIST>(Lists().Add(std::move(list))); }
 
-TList* Find(HIMAGELIST h) {
-  return Lists().Find(reinterpret_cast<uintptr_t>(h));
-}
+TList* Find(HIMAGELIST h) { return Lists().Find(reinterpret_cast<uintptr_t>(h)); }
 
 // Cuts a bitmap (and mask) into images of the list's size, left to right.
 bool CutImages(TList& l, HBITMAP image, HBITMAP mask, bool useKey, COLORREF key, std::vector<TImage>& out) {
@@ -90,7 +88,8 @@ bool CutImages(TList& l, HBITMAP image, HBITMAP mask, bool useKey, COLORREF key,
           p &= ImageListWhite;
           if (transparent) p = 0;
         } else {
-          transparent = hasMask && sx < mw && y < mh && (mpx[size_t(y) * size_t(mw) + size_t(sx)] & ImageListWhite) != 0;
+          transparent =
+              hasMask && sx < mw && y < mh && (mpx[size_t(y) * size_t(mw) + size_t(sx)] & ImageListWhite) != 0;
           p &= ImageListWhite;
         }
         im.Px[d] = p;
@@ -144,7 +143,8 @@ RECT DragRect() {
     ImageList_GetIconSize(d.CursorList, &kx, &ky);
     const RECT k{d.Pos.X - d.CursorHot.X, d.Pos.Y - d.CursorHot.Y, d.Pos.X - d.CursorHot.X + kx,
                  d.Pos.Y - d.CursorHot.Y + ky};
-    r = RECT{std::min(r.Left, k.Left), std::min(r.Top, k.Top), std::max(r.Right, k.Right), std::max(r.Bottom, k.Bottom)};
+    r = RECT{std::min(r.Left, k.Left), std::min(r.Top, k.Top), std::max(r.Right, k.Right),
+             std::max(r.Bottom, k.Bottom)};
   }
   return r;
 }
@@ -289,7 +289,8 @@ int ImageList_ReplaceIcon(HIMAGELIST list, int index, HICON icon) {
   im.Alpha = px.Alpha && l->Color32();
   for (int y = 0; y < l->Cy; ++y)
     for (int x = 0; x < l->Cx; ++x) {
-      const size_t s = size_t(int64_t(y) * px.Height / l->Cy) * size_t(px.Width) + size_t(int64_t(x) * px.Width / l->Cx);
+      const size_t s =
+          size_t(int64_t(y) * px.Height / l->Cy) * size_t(px.Width) + size_t(int64_t(x) * px.Width / l->Cx);
       const size_t d = size_t(y) * size_t(l->Cx) + size_t(x);
       im.Px[d] = im.Alpha ? px.Color[s] : px.Color[s] & ImageListWhite;
       im.Mask[d] = l->Masked() || im.Alpha ? px.Mask[s] : 0;
@@ -483,7 +484,8 @@ HIMAGELIST ImageList_LoadImageW(HINSTANCE instance, LPCWSTR name, int cx, int gr
   if (ReadBitmapPixels(bmp, w, h, px)) {
     if (maskColor == CLR_DEFAULT) maskColor = PixelToColor(px[0] & ImageListWhite);
     list = ImageList_Create(cx, h, ILC_COLOR32 | (maskColor != CLR_NONE ? ILC_MASK : 0), w / cx, grow);
-    const int added = maskColor != CLR_NONE ? ImageList_AddMasked(list, bmp, maskColor) : ImageList_Add(list, bmp, nullptr);
+    const int added =
+        maskColor != CLR_NONE ? ImageList_AddMasked(list, bmp, maskColor) : ImageList_Add(list, bmp, nullptr);
     if (added < 0) {
       ImageList_Destroy(list);
       list = nullptr;
@@ -522,7 +524,8 @@ HIMAGELIST ImageList_Read(IStream* stream) {
   BYTE head[28];
   if (!read(head, sizeof head) || std::memcmp(head, "QVIL", 4) != 0) return nullptr;
   auto at = [&head](int i) {
-    return uint32_t(head[i]) | (uint32_t(head[i + 1]) << 8) | (uint32_t(head[i + 2]) << 16) | (uint32_t(head[i + 3]) << 24);
+    return uint32_t(head[i]) | (uint32_t(head[i + 1]) << 8) | (uint32_t(head[i + 2]) << 16) |
+           (uint32_t(head[i + 3]) << 24);
   };
   const uint32_t version = at(4), cx = at(8), cy = at(12), flags = at(16), bk = at(20), count = at(24);
   if (version != 1 || cx < 1 || cy < 1 || cx > 4096 || cy > 4096 || count > 65536) return nullptr;

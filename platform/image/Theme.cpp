@@ -11,8 +11,8 @@ BOOL IsThemePartDefined(HTHEME, int, int) { return FALSE; }
 HRESULT SetWindowTheme(HWND, LPCWSTR, LPCWSTR) { return S_OK; }
 HTHEME GetWindowTheme(HWND) { return nullptr; }
 
-HRESULT GetCurrentThemeName(char16_t* fileName, int maxFileName, char16_t* colorBuff, int maxColor,
-                            char16_t* sizeBuff, int maxSize) {
+HRESULT GetCurrentThemeName(char16_t* fileName, int maxFileName, char16_t* colorBuff, int maxColor, char16_t* sizeBuff,
+                            int maxSize) {
   if (fileName && maxFileName > 0) fileName[0] = 0;
   if (colorBuff && maxColor > 0) colorBuff[0] = 0;
   if (sizeBuff && maxSize > 0) sizeBuff[0] = 0;
@@ -82,20 +82,33 @@ void RegisterModules() {
   // Registering again puts the real entry points back after a test swapped
   // a module for a fake of its own.
 #define QV_ENTRY(f) {#f, 0, reinterpret_cast<void*>(&f)}
+  qvDynLib::RegisterBuiltinModule(u"uxtheme.dll", {QV_ENTRY(OpenThemeData),
+                                                   QV_ENTRY(CloseThemeData),
+                                                   QV_ENTRY(IsThemeActive),
+                                                   QV_ENTRY(IsAppThemed),
+                                                   QV_ENTRY(IsThemePartDefined),
+                                                   QV_ENTRY(SetWindowTheme),
+                                                   QV_ENTRY(GetWindowTheme),
+                                                   QV_ENTRY(GetCurrentThemeName),
+                                                   QV_ENTRY(DrawThemeBackground),
+                                                   QV_ENTRY(DrawThemeText),
+                                                   QV_ENTRY(DrawThemeTextEx),
+                                                   QV_ENTRY(DrawThemeEdge),
+                                                   QV_ENTRY(DrawThemeParentBackground),
+                                                   QV_ENTRY(GetThemeBackgroundContentRect),
+                                                   QV_ENTRY(GetThemeBackgroundRegion),
+                                                   QV_ENTRY(GetThemePartSize),
+                                                   QV_ENTRY(GetThemeColor),
+                                                   QV_ENTRY(GetThemeMargins),
+                                                   QV_ENTRY(IsThemeBackgroundPartiallyTransparent),
+                                                   QV_ENTRY(BufferedPaintInit),
+                                                   QV_ENTRY(BufferedPaintUnInit),
+                                                   QV_ENTRY(BeginBufferedPaint),
+                                                   QV_ENTRY(EndBufferedPaint),
+                                                   QV_ENTRY(BufferedPaintSetAlpha)});
   qvDynLib::RegisterBuiltinModule(
-      u"uxtheme.dll",
-      {QV_ENTRY(OpenThemeData), QV_ENTRY(CloseThemeData), QV_ENTRY(IsThemeActive), QV_ENTRY(IsAppThemed),
-       QV_ENTRY(IsThemePartDefined), QV_ENTRY(SetWindowTheme), QV_ENTRY(GetWindowTheme),
-       QV_ENTRY(GetCurrentThemeName), QV_ENTRY(DrawThemeBackground), QV_ENTRY(DrawThemeText),
-       QV_ENTRY(DrawThemeTextEx), QV_ENTRY(DrawThemeEdge), QV_ENTRY(DrawThemeParentBackground),
-       QV_ENTRY(GetThemeBackgroundContentRect), QV_ENTRY(GetThemeBackgroundRegion), QV_ENTRY(GetThemePartSize),
-       QV_ENTRY(GetThemeColor), QV_ENTRY(GetThemeMargins), QV_ENTRY(IsThemeBackgroundPartiallyTransparent),
-       QV_ENTRY(BufferedPaintInit), QV_ENTRY(BufferedPaintUnInit), QV_ENTRY(BeginBufferedPaint),
-       QV_ENTRY(EndBufferedPaint), QV_ENTRY(BufferedPaintSetAlpha)});
-  qvDynLib::RegisterBuiltinModule(u"dwmapi.dll",
-                                  {QV_ENTRY(DwmIsCompositionEnabled), QV_ENTRY(DwmExtendFrameIntoClientArea),
-                                   QV_ENTRY(DwmGetWindowAttribute), QV_ENTRY(DwmSetWindowAttribute),
-                                   QV_ENTRY(DwmDefWindowProc)});
+      u"dwmapi.dll", {QV_ENTRY(DwmIsCompositionEnabled), QV_ENTRY(DwmExtendFrameIntoClientArea),
+                      QV_ENTRY(DwmGetWindowAttribute), QV_ENTRY(DwmSetWindowAttribute), QV_ENTRY(DwmDefWindowProc)});
   qvDynLib::RegisterBuiltinModule(u"msimg32.dll", {QV_ENTRY(GradientFill), QV_ENTRY(AlphaBlend)});
 #undef QV_ENTRY
 }

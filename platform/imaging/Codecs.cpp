@@ -53,7 +53,9 @@ bool SizeAllowed(uint64_t w, uint64_t h) {
   return w <= uint64_t(INT64_MAX) && h <= uint64_t(INT64_MAX) && qvImage::ImageSizeAllowed(int64_t(w), int64_t(h));
 }
 
-uint32_t ReadBE32(const BYTE* p) { return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3]; }
+uint32_t ReadBE32(const BYTE* p) {
+  return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+}
 
 // ---- GIF ----
 
@@ -124,7 +126,6 @@ bool HasAlpha(const TGpPicture& image) {
   return false;
 }
 
-
 }  // namespace
 
 GpStatus DecodePng(const BYTE* data, size_t size, TGpPicture& out) {
@@ -151,7 +152,8 @@ GpStatus DecodeJpeg(const BYTE* data, size_t size, TGpPicture& out) {
   for (INT y = 0; y < out.Height; ++y) {
     const BYTE* s = picture.Pixels.data() + size_t(y) * size_t(out.Width) * 3;
     uint32_t* d = out.Row(y);
-    for (INT x = 0; x < out.Width; ++x, s += 3) d[x] = 0xFF000000u | (uint32_t(s[2]) << 16) | (uint32_t(s[1]) << 8) | s[0];
+    for (INT x = 0; x < out.Width; ++x, s += 3)
+      d[x] = 0xFF000000u | (uint32_t(s[2]) << 16) | (uint32_t(s[1]) << 8) | s[0];
   }
   out.RawFormat = ImageFormatJPEG;
   return Ok;
@@ -254,7 +256,8 @@ GpStatus DecodeGif(const BYTE* data, size_t size, TGpPicture& out) {
 }
 
 GpStatus DecodeTiff(const BYTE* data, size_t size, TGpPicture& out) {
-  if (size < 8 || !((data[0] == 'I' && data[1] == 'I') || (data[0] == 'M' && data[1] == 'M'))) return UnknownImageFormat;
+  if (size < 8 || !((data[0] == 'I' && data[1] == 'I') || (data[0] == 'M' && data[1] == 'M')))
+    return UnknownImageFormat;
   if (!tifflib::Loaded()) return GenericError;
   tifflib::TIFFSetErrorHandler(TiffQuietHandler);
   tifflib::TIFFSetWarningHandler(TiffQuietHandler);
@@ -318,7 +321,8 @@ GpStatus EncodeBmp(const TGpPicture& image, std::vector<BYTE>& out) {
   dib.Header.biBitCount = 32;
   dib.Pixels.resize(size_t(image.Width) * size_t(image.Height));
   for (INT y = 0; y < image.Height; ++y)
-    for (INT x = 0; x < image.Width; ++x) dib.Pixels[size_t(y) * size_t(image.Width) + size_t(x)] = Unpremultiply(image.Row(y)[x]);
+    for (INT x = 0; x < image.Width; ++x)
+      dib.Pixels[size_t(y) * size_t(image.Width) + size_t(x)] = Unpremultiply(image.Row(y)[x]);
   HBITMAP bitmap = qvGdi::CreateBitmapFromDib(dib);
   if (!bitmap) return GenericError;
   const bool ok = qvGdi::WriteBmp(bitmap, out, alpha ? 32 : 24);

@@ -11,7 +11,7 @@
 
 struct GpGraphics {
   TGpPicture* Image = nullptr;  // the target picture, or
-  HDC DC = nullptr;          // the target device context
+  HDC DC = nullptr;             // the target device context
   GpInterpolationMode Interpolation = InterpolationModeBilinear;
   GpSmoothingMode Smoothing = SmoothingModeNone;
   GpCompositingMode Compositing = CompositingModeSourceOver;
@@ -99,19 +99,19 @@ cairo_surface_t* SurfaceOf(const TGpPicture& image, INT x, INT y, INT w, INT h) 
 // The 8 x 8 hatch pictures, one byte per row, bit 7 the leftmost pixel.
 void HatchRows(GpHatchStyle style, BYTE rows[8]) {
   static const BYTE table[][8] = {
-      {0xFF, 0, 0, 0, 0, 0, 0, 0},                            // horizontal
-      {0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80},       // vertical
-      {0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01},       // forward diagonal
-      {0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80},       // backward diagonal
-      {0xFF, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80},       // cross
-      {0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81},       // diagonal cross
-      {0x80, 0, 0, 0, 0x08, 0, 0, 0},                         // 5 %
-      {0x80, 0, 0x08, 0, 0x80, 0, 0x08, 0},                   // 10 %
-      {0x88, 0, 0x22, 0, 0x88, 0, 0x22, 0},                   // 20 %
-      {0x88, 0x22, 0x88, 0x22, 0x88, 0x22, 0x88, 0x22},       // 25 %
-      {0xAA, 0x44, 0xAA, 0x11, 0xAA, 0x44, 0xAA, 0x11},       // 30 %
-      {0xAA, 0x55, 0xAA, 0x51, 0xAA, 0x55, 0xAA, 0x15},       // 40 %
-      {0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55},       // 50 %
+      {0xFF, 0, 0, 0, 0, 0, 0, 0},                       // horizontal
+      {0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80},  // vertical
+      {0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01},  // forward diagonal
+      {0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80},  // backward diagonal
+      {0xFF, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80},  // cross
+      {0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81},  // diagonal cross
+      {0x80, 0, 0, 0, 0x08, 0, 0, 0},                    // 5 %
+      {0x80, 0, 0x08, 0, 0x80, 0, 0x08, 0},              // 10 %
+      {0x88, 0, 0x22, 0, 0x88, 0, 0x22, 0},              // 20 %
+      {0x88, 0x22, 0x88, 0x22, 0x88, 0x22, 0x88, 0x22},  // 25 %
+      {0xAA, 0x44, 0xAA, 0x11, 0xAA, 0x44, 0xAA, 0x11},  // 30 %
+      {0xAA, 0x55, 0xAA, 0x51, 0xAA, 0x55, 0xAA, 0x15},  // 40 %
+      {0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55},  // 50 %
   };
   const int i = style >= 0 && style <= HatchStyle50Percent ? int(style) : int(HatchStyle50Percent);
   std::memcpy(rows, table[i], 8);
@@ -136,12 +136,12 @@ cairo_pattern_t* LinearPattern(const TGpLineGradient& b) {
   }
   cairo_pattern_t* p = cairo_pattern_create_linear(x1, y1, x2, y2);
   auto stop = [p](double at, ARGB c) {
-    cairo_pattern_add_color_stop_rgba(p, at, ((c >> 16) & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0,
-                                      (c & 0xFF) / 255.0, (c >> 24) / 255.0);
+    cairo_pattern_add_color_stop_rgba(p, at, ((c >> 16) & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, (c & 0xFF) / 255.0,
+                                      (c >> 24) / 255.0);
   };
   stop(0, b.Colors[0]);
   stop(1, b.Colors[1]);
-  cairo_pattern_set_extend(p, b.Wrap == WrapModeClamp ? CAIRO_EXTEND_PAD
+  cairo_pattern_set_extend(p, b.Wrap == WrapModeClamp  ? CAIRO_EXTEND_PAD
                               : b.Wrap == WrapModeTile ? CAIRO_EXTEND_REPEAT
                                                        : CAIRO_EXTEND_REFLECT);
   return p;
@@ -151,9 +151,7 @@ cairo_pattern_t* LinearPattern(const TGpLineGradient& b) {
 void SetBrush(cairo_t* cr, const GpBrush& brush) {
   const TGpBrushKind* kind = Kind(&brush);
   switch (kind ? kind->Type : BrushTypePathGradient) {
-    case BrushTypeSolidColor:
-      SetColor(cr, static_cast<const TGpSolidFill*>(kind)->Color);
-      return;
+    case BrushTypeSolidColor: SetColor(cr, static_cast<const TGpSolidFill*>(kind)->Color); return;
     case BrushTypeHatchFill: {
       const auto& h = *static_cast<const TGpHatch*>(kind);
       BYTE rows[8];
@@ -190,7 +188,7 @@ void SetBrush(cairo_t* cr, const GpBrush& brush) {
       }
       cairo_surface_t* s = SurfaceOf(*t.Image, 0, 0, t.Image->Width, t.Image->Height);
       cairo_pattern_t* p = cairo_pattern_create_for_surface(s);
-      cairo_pattern_set_extend(p, t.Wrap == WrapModeClamp ? CAIRO_EXTEND_NONE
+      cairo_pattern_set_extend(p, t.Wrap == WrapModeClamp  ? CAIRO_EXTEND_NONE
                                   : t.Wrap == WrapModeTile ? CAIRO_EXTEND_REPEAT
                                                            : CAIRO_EXTEND_REFLECT);
       cairo_pattern_set_filter(p, CAIRO_FILTER_NEAREST);
@@ -199,8 +197,7 @@ void SetBrush(cairo_t* cr, const GpBrush& brush) {
       cairo_surface_destroy(s);
       return;
     }
-    default:
-      cairo_set_source_rgba(cr, 0, 0, 0, 0);
+    default: cairo_set_source_rgba(cr, 0, 0, 0, 0);
   }
 }
 
@@ -357,9 +354,7 @@ void BuildPath(cairo_t* cr, const void* a) {
         ArcPath(cr, it.A[0], it.A[1], it.A[2], it.A[3], it.A[4], it.A[5], open);
         open = true;
         break;
-      case TGpPathItem::Start:
-        open = false;
-        break;
+      case TGpPathItem::Start: open = false; break;
       case TGpPathItem::Close:
         if (open) cairo_close_path(cr);
         open = false;
@@ -410,8 +405,8 @@ void ApplyMatrix(cairo_surface_t* s, const ColorMatrix& m) {
         continue;
       }
       const uint32_t u = Unpremultiply(p);
-      const double v[5] = {((u >> 16) & 0xFF) / 255.0, ((u >> 8) & 0xFF) / 255.0, (u & 0xFF) / 255.0,
-                           (u >> 24) / 255.0, 1.0};
+      const double v[5] = {((u >> 16) & 0xFF) / 255.0, ((u >> 8) & 0xFF) / 255.0, (u & 0xFF) / 255.0, (u >> 24) / 255.0,
+                           1.0};
       uint32_t out[4];
       for (int j = 0; j < 4; ++j) {
         double c = 0;
@@ -519,16 +514,16 @@ GpStatus GdipGraphicsClear(GpGraphics* g, ARGB color) {
   return Ok;
 }
 
-#define QV_GRAPHICS_MODE(Name, Type, Field)              \
-  GpStatus GdipSet##Name(GpGraphics* g, Type value) {   \
-    if (!g) return InvalidParameter;                     \
-    g->Field = value;                                    \
-    return Ok;                                           \
-  }                                                      \
-  GpStatus GdipGet##Name(GpGraphics* g, Type* value) {  \
-    if (!g || !value) return InvalidParameter;           \
-    *value = g->Field;                                   \
-    return Ok;                                           \
+#define QV_GRAPHICS_MODE(Name, Type, Field)            \
+  GpStatus GdipSet##Name(GpGraphics* g, Type value) {  \
+    if (!g) return InvalidParameter;                   \
+    g->Field = value;                                  \
+    return Ok;                                         \
+  }                                                    \
+  GpStatus GdipGet##Name(GpGraphics* g, Type* value) { \
+    if (!g || !value) return InvalidParameter;         \
+    *value = g->Field;                                 \
+    return Ok;                                         \
   }
 QV_GRAPHICS_MODE(CompositingMode, GpCompositingMode, Compositing)
 QV_GRAPHICS_MODE(CompositingQuality, GpCompositingQuality, Quality)
@@ -642,8 +637,8 @@ GpStatus GdipFillRectangleI(GpGraphics* g, GpBrush* brush, INT x, INT y, INT wid
 GpStatus GdipFillPolygonI(GpGraphics* g, GpBrush* brush, const GpPoint* points, INT count, GpFillMode mode) {
   if (!ValidPoints(points, count, 3)) return InvalidParameter;
   const TPoints p{points, count, 0};
-  return FillWith(g, brush, mode == FillModeWinding ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD,
-                  BuildPolygon, &p);
+  return FillWith(g, brush, mode == FillModeWinding ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD, BuildPolygon,
+                  &p);
 }
 GpStatus GdipFillEllipseI(GpGraphics* g, GpBrush* brush, INT x, INT y, INT width, INT height) {
   const TBox b{x - 0.5, y - 0.5, double(width), double(height), 0, 0};

@@ -16,8 +16,7 @@ bool GUID::operator==(const GUID& o) const {
   return Data1 == o.Data1 && Data2 == o.Data2 && Data3 == o.Data3 && std::memcmp(Data4, o.Data4, 8) == 0;
 }
 
-#define QV_GUID(name, d1, d2, d3, a, b, c, d, e, f, g, h) \
-  const GUID name = {d1, d2, d3, {a, b, c, d, e, f, g, h}};
+#define QV_GUID(name, d1, d2, d3, a, b, c, d, e, f, g, h) const GUID name = {d1, d2, d3, {a, b, c, d, e, f, g, h}};
 QV_GUID(ImageFormatUndefined, 0xB96B3CA9, 0x0728, 0x11D3, 0x9D, 0x7B, 0x00, 0x00, 0xF8, 0x1E, 0xF3, 0x2E)
 QV_GUID(ImageFormatMemoryBMP, 0xB96B3CAA, 0x0728, 0x11D3, 0x9D, 0x7B, 0x00, 0x00, 0xF8, 0x1E, 0xF3, 0x2E)
 QV_GUID(ImageFormatBMP, 0xB96B3CAB, 0x0728, 0x11D3, 0x9D, 0x7B, 0x00, 0x00, 0xF8, 0x1E, 0xF3, 0x2E)
@@ -48,8 +47,7 @@ struct TCodec {
 };
 const TCodec Codecs[] = {
     {&EncoderClsidBMP, &ImageFormatBMP, u"Built-in BMP Codec", u"BMP", u"*.BMP;*.DIB;*.RLE", u"image/bmp"},
-    {&EncoderClsidJPEG, &ImageFormatJPEG, u"Built-in JPEG Codec", u"JPEG", u"*.JPG;*.JPEG;*.JPE;*.JFIF",
-     u"image/jpeg"},
+    {&EncoderClsidJPEG, &ImageFormatJPEG, u"Built-in JPEG Codec", u"JPEG", u"*.JPG;*.JPEG;*.JPE;*.JFIF", u"image/jpeg"},
     {&EncoderClsidGIF, &ImageFormatGIF, u"Built-in GIF Codec", u"GIF", u"*.GIF", u"image/gif"},
     {&EncoderClsidTIFF, &ImageFormatTIFF, u"Built-in TIFF Codec", u"TIFF", u"*.TIF;*.TIFF", u"image/tiff"},
     {&EncoderClsidPNG, &ImageFormatPNG, u"Built-in PNG Codec", u"PNG", u"*.PNG", u"image/png"},
@@ -93,7 +91,8 @@ std::unique_ptr<TGpPicture> CopyOf(const TGpPicture& src) {
 }
 
 bool KnownFormat(PixelFormat f) {
-  return f == PixelFormat32bppPARGB || f == PixelFormat32bppARGB || f == PixelFormat32bppRGB || f == PixelFormat24bppRGB;
+  return f == PixelFormat32bppPARGB || f == PixelFormat32bppARGB || f == PixelFormat32bppRGB ||
+         f == PixelFormat24bppRGB;
 }
 
 // A premultiplied pixel as the caller's format sees it, and back.
@@ -218,8 +217,7 @@ GpStatus GdipCreateBitmapFromGdiDib(const BITMAPINFO* info, void* bits, GpBitmap
   TGdiSurface view(b->Width, b->Height, b->Row(0), b->Stride);
   const Integer colors = h.biBitCount <= 8 ? Integer(h.biClrUsed ? h.biClrUsed : (1u << h.biBitCount)) : 0;
   const DWORD* masks = h.biCompression == BI_BITFIELDS ? reinterpret_cast<const DWORD*>(info->bmiColors) : nullptr;
-  qvGdi::DecodeDibRows(h, info->bmiColors, colors, masks, static_cast<const unsigned char*>(bits), view, 0,
-                       b->Height);
+  qvGdi::DecodeDibRows(h, info->bmiColors, colors, masks, static_cast<const unsigned char*>(bits), view, 0, b->Height);
   for (INT y = 0; y < b->Height; ++y)
     for (INT x = 0; x < b->Width; ++x) b->Row(y)[x] |= 0xFF000000u;
   b->RawFormat = ImageFormatMemoryBMP;

@@ -102,8 +102,10 @@ class TStdAccessible : public IAccessible, public IOleWindow {
     const HWND w = c ? c : FWnd;
     DWORD s = 0;
     if (!IsWindowVisible(w)) s |= STATE_SYSTEM_INVISIBLE;
-    if (!IsWindowEnabled(w)) s |= STATE_SYSTEM_UNAVAILABLE;
-    else s |= STATE_SYSTEM_FOCUSABLE;
+    if (!IsWindowEnabled(w))
+      s |= STATE_SYSTEM_UNAVAILABLE;
+    else
+      s |= STATE_SYSTEM_FOCUSABLE;
     if (GetFocus() == w) s |= STATE_SYSTEM_FOCUSED;
     *state = VariantChild(LONG(s));
     return S_OK;

@@ -282,8 +282,8 @@ HWND TDialogWindow::Create(HWND owner) {
     SystemParametersInfo(SPI_GETWORKAREA, 0, &area, 0);
   const int x = area.Left + (area.Width() - r.Width()) / 2;
   const int y = area.Top + (area.Height() - r.Height()) / 2;
-  FWnd = CreateWindowEx(exStyle, kDialogClass, FCaption.c_str(), style, x, y, r.Width(), r.Height(), root, nullptr,
-                        0, this);
+  FWnd = CreateWindowEx(exStyle, kDialogClass, FCaption.c_str(), style, x, y, r.Width(), r.Height(), root, nullptr, 0,
+                        this);
   if (!FWnd) return nullptr;
   for (auto& item : FItems) MakeControl(item);
   return FWnd;
@@ -409,9 +409,7 @@ bool TDialogWindow::DialogKey(const MSG& m) {
     return false;
   if (m.message == WM_KEYDOWN) {
     switch (m.wParam) {
-      case VK_TAB:
-        MoveFocus(GetKeyState(VK_SHIFT) < 0, false);
-        return true;
+      case VK_TAB: MoveFocus(GetKeyState(VK_SHIFT) < 0, false); return true;
       case VK_RETURN:
         if (focused && focused->Kind == ikButton) {
           Press(focusId);
@@ -433,8 +431,7 @@ bool TDialogWindow::DialogKey(const MSG& m) {
           return true;
         }
         return false;
-      default:
-        return false;
+      default: return false;
     }
   }
   if (m.message == WM_CHAR) {
@@ -463,7 +460,8 @@ LRESULT TDialogWindow::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       if (!item) return 0;
       if (item->Kind == ikButton && code == BN_CLICKED) {
         Press(id);
-      } else if ((item->Kind == ikList && code == LBN_SELCHANGE) || (item->Kind == ikDropList && code == CBN_SELCHANGE)) {
+      } else if ((item->Kind == ikList && code == LBN_SELCHANGE) ||
+                 (item->Kind == ikDropList && code == CBN_SELCHANGE)) {
         if (OnListChange) OnListChange(id);
       } else if (item->Kind == ikList && code == LBN_DBLCLK) {
         if (OnListActivate && ListCurrent(id) >= 0) OnListActivate(id, ListCurrent(id));
@@ -477,8 +475,7 @@ LRESULT TDialogWindow::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE:
       if (FCancel) Press(FCancel);
       return 0;
-    default:
-      break;
+    default: break;
   }
   return DefWindowProc(FWnd, msg, wParam, lParam);
 }

@@ -124,7 +124,10 @@ enum { idUp = 100, idList = 200, idName = 300, idType = 400, idFolder = 500 };
 class TFileWindow {
  public:
   TFileWindow(const TFileDialog& dialog, const qvShell::TDialogRequest& request)
-      : FDialog(dialog), FFilters(request.Filters), FFolder(request.Folder), FFilter(request.FilterIndex),
+      : FDialog(dialog),
+        FFilters(request.Filters),
+        FFolder(request.Folder),
+        FFilter(request.FilterIndex),
         FBox(request.Caption) {
     const bool multi = dialog.Ofn->Flags & OFN_ALLOWMULTISELECT;
     FBox.SetClientSize(440, 300);
@@ -254,7 +257,8 @@ class TFileWindow {
     if (!FPicked.empty() && text == FPickedText) return FPicked;
     if (text.find(u'"') != String::npos) {
       for (const String& one : {text, Trim(text)})
-        if (!one.empty() && (FileExists(JoinPath(FFolder, one)) || DirectoryExists(JoinPath(FFolder, one)))) return {one};
+        if (!one.empty() && (FileExists(JoinPath(FFolder, one)) || DirectoryExists(JoinPath(FFolder, one))))
+          return {one};
     }
     if (text.find(u'"') == String::npos) {
       const String one = Trim(text);
@@ -364,7 +368,8 @@ BOOL RunFileDialog(OPENFILENAMEW* ofn, bool save) {
     std::vector<String> files;
     if (qvShell::AskScript(request, answer)) {
       if (answer.Button != IDOK) return FALSE;
-      for (const String& f : answer.Files) files.push_back(WithDefaultExt(JoinPath(request.Folder, f), request.DefaultExt));
+      for (const String& f : answer.Files)
+        files.push_back(WithDefaultExt(JoinPath(request.Folder, f), request.DefaultExt));
       // a choice the dialog would not let stand is made again
       if (files.size() > 1 && !(ofn->Flags & OFN_ALLOWMULTISELECT)) files.resize(1);
       if (!dialog.Accept(files, ofn->hwndOwner)) continue;
@@ -394,11 +399,11 @@ struct TNamedColor {
   COLORREF Color;
 };
 const TNamedColor kBasicColors[] = {
-    {u"Black", RGB(0, 0, 0)},        {u"Maroon", RGB(128, 0, 0)},   {u"Green", RGB(0, 128, 0)},
-    {u"Olive", RGB(128, 128, 0)},    {u"Navy", RGB(0, 0, 128)},     {u"Purple", RGB(128, 0, 128)},
-    {u"Teal", RGB(0, 128, 128)},     {u"Gray", RGB(128, 128, 128)}, {u"Silver", RGB(192, 192, 192)},
-    {u"Red", RGB(255, 0, 0)},        {u"Lime", RGB(0, 255, 0)},     {u"Yellow", RGB(255, 255, 0)},
-    {u"Blue", RGB(0, 0, 255)},       {u"Fuchsia", RGB(255, 0, 255)}, {u"Aqua", RGB(0, 255, 255)},
+    {u"Black", RGB(0, 0, 0)},       {u"Maroon", RGB(128, 0, 0)},    {u"Green", RGB(0, 128, 0)},
+    {u"Olive", RGB(128, 128, 0)},   {u"Navy", RGB(0, 0, 128)},      {u"Purple", RGB(128, 0, 128)},
+    {u"Teal", RGB(0, 128, 128)},    {u"Gray", RGB(128, 128, 128)},  {u"Silver", RGB(192, 192, 192)},
+    {u"Red", RGB(255, 0, 0)},       {u"Lime", RGB(0, 255, 0)},      {u"Yellow", RGB(255, 255, 0)},
+    {u"Blue", RGB(0, 0, 255)},      {u"Fuchsia", RGB(255, 0, 255)}, {u"Aqua", RGB(0, 255, 255)},
     {u"White", RGB(255, 255, 255)},
 };
 

@@ -24,7 +24,9 @@ constexpr Cardinal kMaxSequenceSectors = 64;
 using TSector = std::vector<uint8_t>;
 
 uint16_t U16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
-uint32_t U32(const uint8_t* p) { return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24); }
+uint32_t U32(const uint8_t* p) {
+  return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+}
 
 bool ReadSector(IDiscReader& reader, UInt64 sector, TSector& buffer) {
   buffer.assign(kSector, 0);

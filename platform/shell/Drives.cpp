@@ -38,7 +38,7 @@ struct TDrive {
 
 String gMountTable = u"/proc/mounts";
 String gBlockDevices = u"/sys/block";
-std::map<String, Char> gLetters;  // drive key -> letter, kept while the drive is there
+std::map<String, Char> gLetters;   // drive key -> letter, kept while the drive is there
 std::map<Char, String> gLastSeen;  // letter -> mount point at the last poll
 bool gPolled = false;
 UINT gErrorMode = 0;
@@ -123,9 +123,8 @@ std::vector<String> OpticalDevices() {
     // SCSI peripheral type 5 is a CD/DVD drive
     if (name.compare(0, 2, u"sr") == 0 || type == "5") names.push_back(name);
   }
-  std::sort(names.begin(), names.end(), [](const String& a, const String& b) {
-    return a.size() != b.size() ? a.size() < b.size() : a < b;
-  });
+  std::sort(names.begin(), names.end(),
+            [](const String& a, const String& b) { return a.size() != b.size() ? a.size() < b.size() : a < b; });
   return names;
 }
 
@@ -228,7 +227,8 @@ bool FindDrive(const String& root, TDrive& drive) {
 
 bool UnderFolder(const String& path, const String& folder) {
   if (folder == u"/") return true;
-  return path.compare(0, folder.size(), folder) == 0 && (path.size() == folder.size() || path[folder.size()] == PathDelim);
+  return path.compare(0, folder.size(), folder) == 0 &&
+         (path.size() == folder.size() || path[folder.size()] == PathDelim);
 }
 
 // The drive that holds a path of this system: its letter's drive when it is

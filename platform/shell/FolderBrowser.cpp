@@ -154,9 +154,10 @@ class TBrowser {
   }
 
   HTREEITEM ChildNamed(HTREEITEM parent, const String& name) {
-    for (HTREEITEM c = reinterpret_cast<HTREEITEM>(SendMessage(Tree(), TVM_GETNEXTITEM, TVGN_CHILD,
-                                                                reinterpret_cast<LPARAM>(parent)));
-         c; c = reinterpret_cast<HTREEITEM>(SendMessage(Tree(), TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(c)))) {
+    for (HTREEITEM c = reinterpret_cast<HTREEITEM>(
+             SendMessage(Tree(), TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(parent)));
+         c; c = reinterpret_cast<HTREEITEM>(
+                SendMessage(Tree(), TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(c)))) {
       const LPARAM i = ParamOf(c);
       if (i >= 0 && size_t(i) < FPaths.size() && ExtractFileName(FPaths[size_t(i)]) == name) return c;
     }
@@ -213,9 +214,7 @@ class TBrowser {
 
   LRESULT Message(UINT msg, WPARAM wParam, LPARAM lParam, bool& handled) {
     switch (msg) {
-      case WM_NOTIFY:
-        handled = true;
-        return Notify(reinterpret_cast<const NMHDR*>(lParam));
+      case WM_NOTIFY: handled = true; return Notify(reinterpret_cast<const NMHDR*>(lParam));
       case BFFM_SETSELECTIONW:
       case BFFM_SETSELECTIONA:
       case BFFM_SETEXPANDED: {
@@ -230,7 +229,8 @@ class TBrowser {
         if (path.empty() || !DirectoryExists(path)) return 0;
         path = Normalised(path);
         if (msg == BFFM_SETEXPANDED) {
-          if (HTREEITEM item = ItemOf(path)) SendMessage(Tree(), TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(item));
+          if (HTREEITEM item = ItemOf(path))
+            SendMessage(Tree(), TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(item));
         } else {
           SelectPath(path);
         }
@@ -248,8 +248,7 @@ class TBrowser {
         handled = true;
         FBox.SetText(IDOK, qvShell::FromBuffer(reinterpret_cast<LPCWSTR>(lParam)));
         return 0;
-      default:
-        return 0;
+      default: return 0;
     }
   }
 
@@ -268,9 +267,7 @@ class TBrowser {
 
   void Button(int id) {
     switch (id) {
-      case IDCANCEL:
-        FBox.End(IDCANCEL);
-        break;
+      case IDCANCEL: FBox.End(IDCANCEL); break;
       case IDOK: {
         const String typed = FEditBox ? FBox.Text(idEdit) : String();
         if (!typed.empty() && typed != qvShell::DisplayNameOfPath(FSelected)) {
@@ -301,8 +298,7 @@ class TBrowser {
         SelectPath(path);
         break;
       }
-      default:
-        break;
+      default: break;
     }
   }
 
@@ -332,9 +328,7 @@ class TBrowser {
       } else {
         String folder;
         switch (Typed(answer.Folder, folder)) {
-          case tyFolder:
-            SelectPath(folder);
-            break;
+          case tyFolder: SelectPath(folder); break;
           case tyKeepOpen: continue;
           case tyClose: return nullptr;
         }

@@ -49,8 +49,7 @@ bool ParseItems(PCIDLIST_ABSOLUTE pidl, TItems& items) {
       if (name.back() == '\0') name.pop_back();  // the padding
       if (name.empty() || name.find('\0') != std::string::npos) return false;
       items.Parts.push_back(name);
-    }
-    else
+    } else
       return false;
     p += cb;
   }
@@ -311,8 +310,7 @@ HRESULT SHGetFolderPath(HWND, int csidl, void*, DWORD, LPWSTR path) {
 }
 
 BOOL SHGetSpecialFolderPath(HWND owner, LPWSTR path, int csidl, BOOL create) {
-  return SUCCEEDED(SHGetFolderPath(owner, csidl | (create ? CSIDL_FLAG_CREATE : 0), nullptr, 0, path)) ? TRUE
-                                                                                                       : FALSE;
+  return SUCCEEDED(SHGetFolderPath(owner, csidl | (create ? CSIDL_FLAG_CREATE : 0), nullptr, 0, path)) ? TRUE : FALSE;
 }
 
 BOOL SHGetPathFromIDList(PCIDLIST_ABSOLUTE pidl, LPWSTR path) {
@@ -348,9 +346,7 @@ HRESULT StrRetToBuf(STRRET* str, PCIDLIST_ABSOLUTE pidl, LPWSTR buffer, UINT max
       CoTaskMemFree(str->pOleStr);
       str->pOleStr = nullptr;
       break;
-    case STRRET_CSTR:
-      text = UTF8ToString(std::string_view(str->cStr, strnlen(str->cStr, sizeof(str->cStr))));
-      break;
+    case STRRET_CSTR: text = UTF8ToString(std::string_view(str->cStr, strnlen(str->cStr, sizeof(str->cStr)))); break;
     case STRRET_OFFSET: {
       const UINT size = ILGetSize(pidl);
       if (str->uOffset >= size) return E_INVALIDARG;
@@ -358,8 +354,7 @@ HRESULT StrRetToBuf(STRRET* str, PCIDLIST_ABSOLUTE pidl, LPWSTR buffer, UINT max
       text = UTF8ToString(std::string_view(at, strnlen(at, size - str->uOffset)));
       break;
     }
-    default:
-      return E_INVALIDARG;
+    default: return E_INVALIDARG;
   }
   qvShell::CopyToBuffer(text, buffer, maxCount);
   return S_OK;

@@ -65,7 +65,9 @@ int MessageBox(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
   const String title = caption ? String(caption) : String(u"Error");
   // Esc and the close box answer Cancel; a lone OK answers OK; Yes/No boxes
   // cannot be closed without a choice.
-  const int escape = Has(ids, IDCANCEL) ? IDCANCEL : (ids.size() == 1 || (ids.size() == 2 && ids[1] == IDHELP)) ? IDOK : 0;
+  const int escape = Has(ids, IDCANCEL)                                           ? IDCANCEL
+                     : (ids.size() == 1 || (ids.size() == 2 && ids[1] == IDHELP)) ? IDOK
+                                                                                  : 0;
   size_t def = (type & MB_DEFMASK) >> 8;
   if (def >= ids.size()) def = 0;
 
@@ -78,8 +80,8 @@ int MessageBox(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
   qvShell::TDialogAnswer answer;
   if (qvShell::AskScript(request, answer)) {
     if (answer.Button == IDHELP || !Has(ids, answer.Button))
-      throw EInvalidOperation(Format(u"The scripted answer %d is no button of the message box \"%s\"",
-                                     {answer.Button, title}));
+      throw EInvalidOperation(
+          Format(u"The scripted answer %d is no button of the message box \"%s\"", {answer.Button, title}));
     return answer.Button;
   }
 

@@ -57,18 +57,13 @@ HINSTANCE ShellExecute(HWND, LPCWSTR operation, LPCWSTR file, LPCWSTR, LPCWSTR d
 
 BOOL WinHelp(HWND owner, LPCWSTR helpFile, UINT command, ULONG_PTR data) {
   switch (command) {
-    case HELP_QUIT:
-      return TRUE;
-    case HELP_SETPOPUP_POS:
-      gHelpPopup = TPoint{GET_X_LPARAM(LPARAM(data)), GET_Y_LPARAM(LPARAM(data))};
-      return TRUE;
-    default:
-      break;
+    case HELP_QUIT: return TRUE;
+    case HELP_SETPOPUP_POS: gHelpPopup = TPoint{GET_X_LPARAM(LPARAM(data)), GET_Y_LPARAM(LPARAM(data))}; return TRUE;
+    default: break;
   }
   if (!helpFile || !*helpFile) return FALSE;
-  return static_cast<intptr_t>(ShellExecute(owner, u"open", helpFile, nullptr, nullptr, SW_SHOWNORMAL)) > 32
-             ? TRUE
-             : FALSE;
+  return static_cast<intptr_t>(ShellExecute(owner, u"open", helpFile, nullptr, nullptr, SW_SHOWNORMAL)) > 32 ? TRUE
+                                                                                                             : FALSE;
 }
 
 namespace qvShell {

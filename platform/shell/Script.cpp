@@ -53,8 +53,8 @@ bool HasDialogScript() { return static_cast<bool>(gScript); }
 void SetDialogAnswers(const std::vector<TDialogAnswer>& answers) {
   SetDialogScript([](const TDialogRequest& request) -> TDialogAnswer {
     if (gNextAnswer >= gAnswers.size())
-      throw EInvalidOperation(Format(u"No scripted answer is left for the %s \"%s\"",
-                                     {String(KindName(request.Kind)), request.Caption}));
+      throw EInvalidOperation(
+          Format(u"No scripted answer is left for the %s \"%s\"", {String(KindName(request.Kind)), request.Caption}));
     return gAnswers[gNextAnswer++];
   });
   gAnswers = answers;

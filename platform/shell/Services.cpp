@@ -31,18 +31,21 @@ void RegisterModules() {
   if (done) return;
   done = true;
 #define QV_ENTRY(name, f) {name, 0, reinterpret_cast<void*>(f)}
-  qvDynLib::RegisterBuiltinModule(
-      u"shell32.dll",
-      {QV_ENTRY("SHGetFolderLocation", &SHGetFolderLocation),
-       QV_ENTRY("SHGetSpecialFolderLocation", &SHGetSpecialFolderLocation),
-       QV_ENTRY("SHGetFolderPathW", &SHGetFolderPath), QV_ENTRY("SHGetPathFromIDListW", &PathFromIDListW),
-       QV_ENTRY("SHGetPathFromIDListA", &SHGetPathFromIDListA), QV_ENTRY("SHBrowseForFolderW", &BrowseForFolderW),
-       QV_ENTRY("SHGetMalloc", &SHGetMalloc), QV_ENTRY("SHGetDesktopFolder", &SHGetDesktopFolder),
-       QV_ENTRY("ShellExecuteW", &ShellExecute), QV_ENTRY("ILFree", &ILFree), QV_ENTRY("ILClone", &ILClone),
-       {nullptr, 2, reinterpret_cast<void*>(&ChangeNotifyRegister)},
-       {nullptr, 4, reinterpret_cast<void*>(&ChangeNotifyDeregister)},
-       {nullptr, 644, reinterpret_cast<void*>(&ChangeNotificationLock)},
-       {nullptr, 645, reinterpret_cast<void*>(&ChangeNotificationUnlock)}});
+  qvDynLib::RegisterBuiltinModule(u"shell32.dll", {QV_ENTRY("SHGetFolderLocation", &SHGetFolderLocation),
+                                                   QV_ENTRY("SHGetSpecialFolderLocation", &SHGetSpecialFolderLocation),
+                                                   QV_ENTRY("SHGetFolderPathW", &SHGetFolderPath),
+                                                   QV_ENTRY("SHGetPathFromIDListW", &PathFromIDListW),
+                                                   QV_ENTRY("SHGetPathFromIDListA", &SHGetPathFromIDListA),
+                                                   QV_ENTRY("SHBrowseForFolderW", &BrowseForFolderW),
+                                                   QV_ENTRY("SHGetMalloc", &SHGetMalloc),
+                                                   QV_ENTRY("SHGetDesktopFolder", &SHGetDesktopFolder),
+                                                   QV_ENTRY("ShellExecuteW", &ShellExecute),
+                                                   QV_ENTRY("ILFree", &ILFree),
+                                                   QV_ENTRY("ILClone", &ILClone),
+                                                   {nullptr, 2, reinterpret_cast<void*>(&ChangeNotifyRegister)},
+                                                   {nullptr, 4, reinterpret_cast<void*>(&ChangeNotifyDeregister)},
+                                                   {nullptr, 644, reinterpret_cast<void*>(&ChangeNotificationLock)},
+                                                   {nullptr, 645, reinterpret_cast<void*>(&ChangeNotificationUnlock)}});
   qvDynLib::RegisterBuiltinModule(u"oleacc.dll", {QV_ENTRY("AccessibleObjectFromWindow", &AccessibleObjectFromWindow),
                                                   QV_ENTRY("LresultFromObject", &LresultFromObject)});
 #undef QV_ENTRY

@@ -46,8 +46,7 @@ bool ParseWave(const std::string& bytes, TWaveFormat& format, std::string& data)
       format.BitsPerSample = U16(f + 14);
       const bool bitsOk = format.BitsPerSample == 8 || format.BitsPerSample == 16 || format.BitsPerSample == 24 ||
                           format.BitsPerSample == 32;
-      if (tag != 1 || format.Channels < 1 || format.Channels > 8 || format.SamplesPerSec < 1 || !bitsOk)
-        return false;
+      if (tag != 1 || format.Channels < 1 || format.Channels > 8 || format.SamplesPerSec < 1 || !bitsOk) return false;
       haveFormat = true;
     } else if (id == "data") {
       if (!haveFormat) return false;
@@ -132,8 +131,8 @@ void PlayOnDevice(const TWaveFormat& format, const std::string& data) {
   if (a.Open(&pcm, "default", 0 /* playback */, 0) < 0 || !pcm) return;
   // little-endian formats: U8 1, S16 2, S24_3LE 32, S32 10
   const int fmt = format.BitsPerSample == 8 ? 1 : format.BitsPerSample == 16 ? 2 : format.BitsPerSample == 24 ? 32 : 10;
-  if (a.SetParams(pcm, fmt, 3 /* interleaved */, unsigned(format.Channels), unsigned(format.SamplesPerSec), 1,
-                  500000) < 0) {
+  if (a.SetParams(pcm, fmt, 3 /* interleaved */, unsigned(format.Channels), unsigned(format.SamplesPerSec), 1, 500000) <
+      0) {
     a.Close(pcm);
     return;
   }

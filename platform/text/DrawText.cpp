@@ -274,8 +274,10 @@ void KeepWholeRows(std::vector<TLine>& lines, const TLayout& layout, UINT flags,
 void ShortenLines(std::vector<TLine>& lines, const TLayout& layout, UINT flags, Integer avail) {
   for (TLine& l : lines) {
     if (l.Width <= avail) continue;
-    if (flags & DT_PATH_ELLIPSIS) layout.PathEllipsis(l, avail);
-    else if (flags & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS)) layout.EndEllipsis(l, avail, flags & DT_WORD_ELLIPSIS);
+    if (flags & DT_PATH_ELLIPSIS)
+      layout.PathEllipsis(l, avail);
+    else if (flags & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS))
+      layout.EndEllipsis(l, avail, flags & DT_WORD_ELLIPSIS);
     l.Width = layout.Width(l.Text, 0, l.Text.size());
   }
 }
@@ -334,8 +336,10 @@ void PaintLines(HDC h, const TGdiDC& dc, const TRealFont& font, const TLayout& l
   Integer lineY = at.Top;
   for (const TLine& l : lines) {
     Integer x = at.Left;
-    if (flags & DT_CENTER) x = at.Left + (avail - l.Width) / 2;
-    else if (flags & DT_RIGHT) x = at.Right - l.Width;
+    if (flags & DT_CENTER)
+      x = at.Left + (avail - l.Width) / 2;
+    else if (flags & DT_RIGHT)
+      x = at.Right - l.Width;
     if (!(flags & DT_PREFIXONLY)) {
       if (dc.S.BkMode == OPAQUE && l.Width > 0) FillLineBackground(h, x, lineY, l.Width, font.Height(), at);
       for (const auto& p : layout.Pieces(l.Text, 0, l.Text.size()))
@@ -397,8 +401,10 @@ int DoDrawText(HDC h, const char16_t* text, int count, LPRECT rect, UINT flags, 
   const Integer height = Integer(lines.size()) * lineHeight;
 
   Integer y = rect->Top;
-  if (single && (flags & DT_VCENTER)) y = rect->Top + (rect->Bottom - rect->Top - lineHeight) / 2;
-  else if (single && (flags & DT_BOTTOM)) y = rect->Bottom - lineHeight;
+  if (single && (flags & DT_VCENTER))
+    y = rect->Top + (rect->Bottom - rect->Top - lineHeight) / 2;
+  else if (single && (flags & DT_BOTTOM))
+    y = rect->Bottom - lineHeight;
 
   if (flags & DT_CALCRECT) {
     rect->Right = left + maxWidth + rightMargin;
@@ -406,7 +412,8 @@ int DoDrawText(HDC h, const char16_t* text, int count, LPRECT rect, UINT flags, 
     return height;
   }
 
-  PaintLines(h, *dc, *font, layout, lines, shown, flags, TLinePlace{left, right, y, lineHeight, *rect, !(flags & DT_NOCLIP)});
+  PaintLines(h, *dc, *font, layout, lines, shown, flags,
+             TLinePlace{left, right, y, lineHeight, *rect, !(flags & DT_NOCLIP)});
   if (single && (flags & (DT_VCENTER | DT_BOTTOM))) return y - rect->Top + lineHeight;
   return height;
 }

@@ -106,8 +106,10 @@ class TFtFont : public qvText::TRealFont {
     const bool ok = aa ? LoadSmooth(c, sm) : LoadMono(c);
     FT_Set_Transform(Face, nullptr, nullptr);
     if (!ok) return;
-    if (aa) CopySmooth(Face->glyph->bitmap, sm, out);
-    else CopyMono(Face->glyph->bitmap, out);
+    if (aa)
+      CopySmooth(Face->glyph->bitmap, sm, out);
+    else
+      CopyMono(Face->glyph->bitmap, out);
     out.Left = Face->glyph->bitmap_left;
     out.Top = Face->glyph->bitmap_top;
     if (Embolden && out.Width > 0) Widen(out);
@@ -127,11 +129,16 @@ class TFtFont : public qvText::TRealFont {
   static bool Vertical(const qvText::TSmoothing& sm) { return sm.Rgba == 3 || sm.Rgba == 4; }
 
   bool LoadSmooth(char32_t c, const qvText::TSmoothing& sm) {
-    const FT_Render_Mode mode = !Lcd(sm) ? FT_RENDER_MODE_NORMAL : Vertical(sm) ? FT_RENDER_MODE_LCD_V : FT_RENDER_MODE_LCD;
+    const FT_Render_Mode mode = !Lcd(sm)       ? FT_RENDER_MODE_NORMAL
+                                : Vertical(sm) ? FT_RENDER_MODE_LCD_V
+                                               : FT_RENDER_MODE_LCD;
     FT_Int32 flags = FT_LOAD_DEFAULT;
-    if (!sm.Hinting || sm.HintStyle == 0) flags |= FT_LOAD_NO_HINTING;
-    else if (sm.HintStyle == 1) flags |= FT_LOAD_TARGET_LIGHT;
-    else flags |= FT_LOAD_TARGET_(mode);
+    if (!sm.Hinting || sm.HintStyle == 0)
+      flags |= FT_LOAD_NO_HINTING;
+    else if (sm.HintStyle == 1)
+      flags |= FT_LOAD_TARGET_LIGHT;
+    else
+      flags |= FT_LOAD_TARGET_(mode);
     if (sm.Autohint) flags |= FT_LOAD_FORCE_AUTOHINT;
     // Smoothed text takes the outlines, as smoothing on Windows does: the
     // one-bit strikes some faces carry for small sizes are for unsmoothed
@@ -158,8 +165,10 @@ class TFtFont : public qvText::TRealFont {
       const unsigned char* row = b.buffer + Int64(y) * b.pitch;
       for (Integer x = 0; x < out.Width; ++x) {
         unsigned char v;
-        if (b.pixel_mode == FT_PIXEL_MODE_MONO) v = (row[x >> 3] >> (7 - (x & 7))) & 1;
-        else v = row[x] >= 128;
+        if (b.pixel_mode == FT_PIXEL_MODE_MONO)
+          v = (row[x >> 3] >> (7 - (x & 7))) & 1;
+        else
+          v = row[x] >= 128;
         out.Bits[size_t(y) * size_t(out.Width) + size_t(x)] = v;
       }
     }
@@ -214,9 +223,8 @@ class TFtFont : public qvText::TRealFont {
 
   // The desktop's smoothing for this face, asked once.
   qvText::TSmoothing Smoothing() {
-    std::call_once(SmoothingAsked, [this] {
-      SmoothingAnswer = qvText::SmoothingFor(Family, EmPixels, Weight, Log.lfItalic != 0);
-    });
+    std::call_once(SmoothingAsked,
+                   [this] { SmoothingAnswer = qvText::SmoothingFor(Family, EmPixels, Weight, Log.lfItalic != 0); });
     return SmoothingAnswer;
   }
 
@@ -249,8 +257,7 @@ class TFtFont : public qvText::TRealFont {
       const double x0 = k->X, y0 = k->Y;
       for (int i = 1; i <= 8; ++i) {
         const double t = i / 8.0, a = (1 - t) * (1 - t), b = 2 * (1 - t) * t, d = t * t;
-        k->Add(a * x0 + b * double(c1->x) + d * double(to->x), a * y0 + b * double(c1->y) + d * double(to->y),
-               false);
+        k->Add(a * x0 + b * double(c1->x) + d * double(to->x), a * y0 + b * double(c1->y) + d * double(to->y), false);
       }
       return 0;
     };
@@ -338,7 +345,7 @@ std::shared_ptr<TFtFont> Build(TEngine& e, const LOGFONTW& lf) {
   std::string face = FaceUtf8(lf);
   if (face.empty())
     face = (lf.lfPitchAndFamily & 3) == FIXED_PITCH || (lf.lfPitchAndFamily & 0xF0) == FF_MODERN ? "Courier New"
-           : (lf.lfPitchAndFamily & 0xF0) == FF_ROMAN                                           ? "Times New Roman"
+           : (lf.lfPitchAndFamily & 0xF0) == FF_ROMAN                                            ? "Times New Roman"
                                                                                                  : "MS Shell Dlg";
   const Integer weight = lf.lfWeight <= 0 ? FW_NORMAL : std::min<LONG>(lf.lfWeight, 1000);
   f->Weight = weight;
@@ -547,7 +554,8 @@ bool FaceKnown(const std::string& face) {
     if (mapped) return true;
   }
   for (const std::string& f : Families())
-    if (FcStrCmpIgnoreCase(reinterpret_cast<const FcChar8*>(f.c_str()), reinterpret_cast<const FcChar8*>(face.c_str())) == 0)
+    if (FcStrCmpIgnoreCase(reinterpret_cast<const FcChar8*>(f.c_str()),
+                           reinterpret_cast<const FcChar8*>(face.c_str())) == 0)
       return true;
   return false;
 }

@@ -97,9 +97,8 @@ void TCoverage::Blend(TGdiDC& dc, const TGdiRegion& shape, COLORREF color) const
     any = true;
   }
   if (!any) return;
-  const TGdiRegion area =
-      TGdiRegion::Combine(TGdiRegion::Combine(TGdiRegion(box), shape, TGdiRegion::opAnd), dc.DrawClip(),
-                          TGdiRegion::opAnd);
+  const TGdiRegion area = TGdiRegion::Combine(TGdiRegion::Combine(TGdiRegion(box), shape, TGdiRegion::opAnd),
+                                              dc.DrawClip(), TGdiRegion::opAnd);
   if (area.IsEmpty()) return;
   const TRect lim = area.Box();
   const size_t w = size_t(lim.Right - lim.Left), h = size_t(lim.Bottom - lim.Top);
@@ -331,8 +330,10 @@ bool OutputRun(HDC h, int x, int y, UINT options, LPCRECT rect, const char16_t* 
     const double px = bx + pen * cs, py = by - pen * sn;
     const double fx = std::floor(px), fy = std::floor(py);
     font->Render(c, px - fx, py - fy, img, smooth);
-    if (img.Channels != 0) smoothInk.Add(img, Int64(fx) + img.Left, Int64(fy) - img.Top);
-    else PlotGlyph(ink, img, Int64(fx) + img.Left, Int64(fy) - img.Top);
+    if (img.Channels != 0)
+      smoothInk.Add(img, Int64(fx) + img.Left, Int64(fy) - img.Top);
+    else
+      PlotGlyph(ink, img, Int64(fx) + img.Left, Int64(fy) - img.Top);
     for (int k = 0; k < units; ++k) pen += double(adv[size_t(i + k)]);
     i += units;
   }
@@ -355,9 +356,9 @@ void UnderlinePrefix(HDC h, int x, int y, int width, LPCRECT clip) {
   const Integer top = y + font->Ascent + font->UnderlinePos;
   TGdiRegion area(LogicalRectToSurface(dc, x, top, Int64(x) + width, Int64(top) + font->UnderlineSize));
   if (clip)
-    area = TGdiRegion::Combine(
-        area, TGdiRegion(LogicalRectToSurface(dc, clip->Left, clip->Top, clip->Right, clip->Bottom)),
-        TGdiRegion::opAnd);
+    area = TGdiRegion::Combine(area,
+                               TGdiRegion(LogicalRectToSurface(dc, clip->Left, clip->Top, clip->Right, clip->Bottom)),
+                               TGdiRegion::opAnd);
   PaintRegion(dc, area, CopyInk(dc, dc.S.TextColor));
 }
 
@@ -368,9 +369,9 @@ HFONT CreateFontIndirectW(const LOGFONTW* font) {
   return static_cast<HFONT>(AddObject(NewFont(*font)));
 }
 
-HFONT CreateFontW(int height, int width, int escapement, int orientation, int weight, DWORD italic,
-                  DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision,
-                  DWORD quality, DWORD pitchAndFamily, const char16_t* faceName) {
+HFONT CreateFontW(int height, int width, int escapement, int orientation, int weight, DWORD italic, DWORD underline,
+                  DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision, DWORD quality,
+                  DWORD pitchAndFamily, const char16_t* faceName) {
   LOGFONTW lf;
   lf.lfHeight = height;
   lf.lfWidth = width;
@@ -438,8 +439,10 @@ BOOL GetTextExtentExPointW(HDC h, const char16_t* text, int count, int maxExtent
   for (int i = 0; i < count; ++i) {
     x += adv[size_t(i)];
     if (dx) dx[i] = x;
-    if (fitting && (maxExtent < 0 || x <= maxExtent)) n = i + 1;
-    else fitting = false;
+    if (fitting && (maxExtent < 0 || x <= maxExtent))
+      n = i + 1;
+    else
+      fitting = false;
   }
   if (fit) *fit = n;
   if (size) {

@@ -16,8 +16,8 @@ Integer RunWidth(const TGdiDC& dc, TRealFont& font, const char16_t* text, int co
 
 // Tab expansion: the x after a tab at x (relative to the tab origin).
 struct TTabStops {
-  Integer Default = 0;             // spacing when no stops are given
-  std::vector<Integer> Stops;      // explicit stops, or one spacing
+  Integer Default = 0;         // spacing when no stops are given
+  std::vector<Integer> Stops;  // explicit stops, or one spacing
   Integer Next(Integer x) const;
 };
 TTabStops MakeTabStops(TRealFont& font, int tabCount, const int* tabStops);

@@ -11,10 +11,15 @@ using namespace qvWm;
 namespace {
 HCURSOR CursorForHit(LRESULT hit) {
   switch (hit) {
-    case HTLEFT: case HTRIGHT: return LoadCursor(0, MAKEINTRESOURCEW(IDC_SIZEWE));
-    case HTTOP: case HTBOTTOM: return LoadCursor(0, MAKEINTRESOURCEW(IDC_SIZENS));
-    case HTTOPLEFT: case HTBOTTOMRIGHT: return LoadCursor(0, MAKEINTRESOURCEW(IDC_SIZENWSE));
-    case HTTOPRIGHT: case HTBOTTOMLEFT: case HTGROWBOX: return LoadCursor(0, MAKEINTRESOURCEW(IDC_SIZENESW));
+    case HTLEFT:
+    case HTRIGHT: return LoadCursor(0, MAKEINTRESOURCEW(IDC_SIZEWE));
+    case HTTOP:
+    case HTBOTTOM: return LoadCursor(0, MAKEINTRESOURCEW(IDC_SIZENS));
+    case HTTOPLEFT:
+    case HTBOTTOMRIGHT: return LoadCursor(0, MAKEINTRESOURCEW(IDC_SIZENWSE));
+    case HTTOPRIGHT:
+    case HTBOTTOMLEFT:
+    case HTGROWBOX: return LoadCursor(0, MAKEINTRESOURCEW(IDC_SIZENESW));
     default: return LoadCursor(0, MAKEINTRESOURCEW(IDC_ARROW));
   }
 }
@@ -117,8 +122,7 @@ LRESULT OnWindowPosChanged(TWindowRec* r, HWND wnd, UINT msg, WPARAM wParam, LPA
   auto* wp = reinterpret_cast<const WINDOWPOS*>(lParam);
   if (!wp) return 0;
   if (!(wp->flags & SWP_NOCLIENTMOVE)) {
-    SendInternal(wnd, WM_MOVE, 0,
-                 MAKELPARAM(WORD(r->Rect.Left + r->Client.Left), WORD(r->Rect.Top + r->Client.Top)));
+    SendInternal(wnd, WM_MOVE, 0, MAKELPARAM(WORD(r->Rect.Left + r->Client.Left), WORD(r->Rect.Top + r->Client.Top)));
     if ((r = Rec(wnd)) == nullptr) return 0;
   }
   if (!(wp->flags & SWP_NOCLIENTSIZE) || (wp->flags & SWP_STATECHANGED)) {
@@ -252,8 +256,10 @@ LRESULT OnCancelMode(TWindowRec* r, HWND wnd, UINT msg, WPARAM wParam, LPARAM lP
 
 LRESULT OnSetRedraw(TWindowRec* r, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   // drawing switched off hides the window from painting without telling anyone
-  if (wParam) r->Style |= WS_VISIBLE;
-  else r->Style &= ~WS_VISIBLE;
+  if (wParam)
+    r->Style |= WS_VISIBLE;
+  else
+    r->Style &= ~WS_VISIBLE;
   return 0;
 }
 

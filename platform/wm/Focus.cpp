@@ -100,8 +100,10 @@ void WindowGoingAway(TWindowRec* rec, bool destroying) {
     if (st.Focus && Within(wnd, st.Focus)) {
       // the focus falls back to the parent, or goes when the parent cannot take it
       TWindowRec* p = rec->Parent;
-      if (IsVisibleChain(p) && IsEnabledChain(p) && !p->Destroying) SetFocus(p->Handle);
-      else DropFocus();
+      if (IsVisibleChain(p) && IsEnabledChain(p) && !p->Destroying)
+        SetFocus(p->Handle);
+      else
+        DropFocus();
     }
     return;
   }
@@ -111,7 +113,10 @@ void WindowGoingAway(TWindowRec* rec, bool destroying) {
     if (!CanActivate(next)) {
       next = nullptr;
       for (auto* w : st.Desktop->Children)
-        if (w != rec && CanActivate(w) && !(w->Style & WS_MINIMIZE) && w->Owner != wnd) { next = w; break; }
+        if (w != rec && CanActivate(w) && !(w->Style & WS_MINIMIZE) && w->Owner != wnd) {
+          next = w;
+          break;
+        }
     }
     if (next && st.AppActive) {
       ActivateWindow(next->Handle, WA_ACTIVE);
@@ -150,8 +155,7 @@ HWND SetFocus(HWND wnd) {
   for (TWindowRec* p = rec; p && p != st.Desktop.get(); p = p->Parent)
     if (p->Style & (WS_DISABLED | WS_MINIMIZE)) return nullptr;
   if (wnd == old) return old;
-  if (HasHook(WH_CBT) &&
-      CallHooks(WH_CBT, HCBT_SETFOCUS, reinterpret_cast<WPARAM>(wnd), reinterpret_cast<LPARAM>(old)))
+  if (HasHook(WH_CBT) && CallHooks(WH_CBT, HCBT_SETFOCUS, reinterpret_cast<WPARAM>(wnd), reinterpret_cast<LPARAM>(old)))
     return nullptr;
   if ((rec = Rec(wnd)) == nullptr) return nullptr;
   const HWND top = TopLevelOf(rec)->Handle;

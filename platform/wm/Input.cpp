@@ -20,9 +20,9 @@ struct TKeyChar {
   char16_t Plain, Shifted;
 };
 const TKeyChar kOemKeys[] = {
-    {VK_OEM_1, u';', u':'},     {VK_OEM_PLUS, u'=', u'+'}, {VK_OEM_COMMA, u',', u'<'}, {VK_OEM_MINUS, u'-', u'_'},
-    {VK_OEM_PERIOD, u'.', u'>'}, {VK_OEM_2, u'/', u'?'},   {VK_OEM_3, u'`', u'~'},     {VK_OEM_4, u'[', u'{'},
-    {VK_OEM_5, u'\\', u'|'},    {VK_OEM_6, u']', u'}'},    {VK_OEM_7, u'\'', u'"'},    {VK_SPACE, u' ', u' '},
+    {VK_OEM_1, u';', u':'},      {VK_OEM_PLUS, u'=', u'+'}, {VK_OEM_COMMA, u',', u'<'}, {VK_OEM_MINUS, u'-', u'_'},
+    {VK_OEM_PERIOD, u'.', u'>'}, {VK_OEM_2, u'/', u'?'},    {VK_OEM_3, u'`', u'~'},     {VK_OEM_4, u'[', u'{'},
+    {VK_OEM_5, u'\\', u'|'},     {VK_OEM_6, u']', u'}'},    {VK_OEM_7, u'\'', u'"'},    {VK_SPACE, u' ', u' '},
 };
 const char16_t kShiftedDigits[] = u")!@#$%^&*(";
 
@@ -32,32 +32,110 @@ struct TScan {
   bool Extended;
 };
 const TScan kScanCodes[] = {
-    {VK_ESCAPE, 1, false},  {'1', 2, false},        {'2', 3, false},       {'3', 4, false},
-    {'4', 5, false},        {'5', 6, false},        {'6', 7, false},       {'7', 8, false},
-    {'8', 9, false},        {'9', 10, false},       {'0', 11, false},      {VK_OEM_MINUS, 12, false},
-    {VK_OEM_PLUS, 13, false}, {VK_BACK, 14, false}, {VK_TAB, 15, false},   {'Q', 16, false},
-    {'W', 17, false},       {'E', 18, false},       {'R', 19, false},      {'T', 20, false},
-    {'Y', 21, false},       {'U', 22, false},       {'I', 23, false},      {'O', 24, false},
-    {'P', 25, false},       {VK_OEM_4, 26, false},  {VK_OEM_6, 27, false}, {VK_RETURN, 28, false},
-    {VK_CONTROL, 29, false}, {VK_LCONTROL, 29, false}, {VK_RCONTROL, 29, true}, {'A', 30, false},
-    {'S', 31, false},       {'D', 32, false},       {'F', 33, false},      {'G', 34, false},
-    {'H', 35, false},       {'J', 36, false},       {'K', 37, false},      {'L', 38, false},
-    {VK_OEM_1, 39, false},  {VK_OEM_7, 40, false},  {VK_OEM_3, 41, false}, {VK_SHIFT, 42, false},
-    {VK_LSHIFT, 42, false}, {VK_OEM_5, 43, false},  {'Z', 44, false},      {'X', 45, false},
-    {'C', 46, false},       {'V', 47, false},       {'B', 48, false},      {'N', 49, false},
-    {'M', 50, false},       {VK_OEM_COMMA, 51, false}, {VK_OEM_PERIOD, 52, false}, {VK_OEM_2, 53, false},
-    {VK_RSHIFT, 54, false}, {VK_MULTIPLY, 55, false}, {VK_MENU, 56, false}, {VK_LMENU, 56, false},
-    {VK_RMENU, 56, true},   {VK_SPACE, 57, false},  {VK_CAPITAL, 58, false}, {VK_F1, 59, false},
-    {VK_F2, 60, false},     {VK_F3, 61, false},     {VK_F4, 62, false},    {VK_F5, 63, false},
-    {VK_F6, 64, false},     {VK_F7, 65, false},     {VK_F8, 66, false},    {VK_F9, 67, false},
-    {VK_F10, 68, false},    {VK_NUMLOCK, 69, false}, {VK_SCROLL, 70, false}, {VK_HOME, 71, true},
-    {VK_UP, 72, true},      {VK_PRIOR, 73, true},   {VK_SUBTRACT, 74, false}, {VK_LEFT, 75, true},
-    {VK_CLEAR, 76, false},  {VK_RIGHT, 77, true},   {VK_ADD, 78, false},   {VK_END, 79, true},
-    {VK_DOWN, 80, true},    {VK_NEXT, 81, true},    {VK_INSERT, 82, true}, {VK_DELETE, 83, true},
-    {VK_DECIMAL, 83, false}, {VK_F11, 87, false},   {VK_F12, 88, false},   {VK_DIVIDE, 53, true},
-    {VK_LWIN, 91, true},    {VK_RWIN, 92, true},    {VK_APPS, 93, true},   {VK_NUMPAD7, 71, false},
-    {VK_NUMPAD8, 72, false}, {VK_NUMPAD9, 73, false}, {VK_NUMPAD4, 75, false}, {VK_NUMPAD5, 76, false},
-    {VK_NUMPAD6, 77, false}, {VK_NUMPAD1, 79, false}, {VK_NUMPAD2, 80, false}, {VK_NUMPAD3, 81, false},
+    {VK_ESCAPE, 1, false},
+    {'1', 2, false},
+    {'2', 3, false},
+    {'3', 4, false},
+    {'4', 5, false},
+    {'5', 6, false},
+    {'6', 7, false},
+    {'7', 8, false},
+    {'8', 9, false},
+    {'9', 10, false},
+    {'0', 11, false},
+    {VK_OEM_MINUS, 12, false},
+    {VK_OEM_PLUS, 13, false},
+    {VK_BACK, 14, false},
+    {VK_TAB, 15, false},
+    {'Q', 16, false},
+    {'W', 17, false},
+    {'E', 18, false},
+    {'R', 19, false},
+    {'T', 20, false},
+    {'Y', 21, false},
+    {'U', 22, false},
+    {'I', 23, false},
+    {'O', 24, false},
+    {'P', 25, false},
+    {VK_OEM_4, 26, false},
+    {VK_OEM_6, 27, false},
+    {VK_RETURN, 28, false},
+    {VK_CONTROL, 29, false},
+    {VK_LCONTROL, 29, false},
+    {VK_RCONTROL, 29, true},
+    {'A', 30, false},
+    {'S', 31, false},
+    {'D', 32, false},
+    {'F', 33, false},
+    {'G', 34, false},
+    {'H', 35, false},
+    {'J', 36, false},
+    {'K', 37, false},
+    {'L', 38, false},
+    {VK_OEM_1, 39, false},
+    {VK_OEM_7, 40, false},
+    {VK_OEM_3, 41, false},
+    {VK_SHIFT, 42, false},
+    {VK_LSHIFT, 42, false},
+    {VK_OEM_5, 43, false},
+    {'Z', 44, false},
+    {'X', 45, false},
+    {'C', 46, false},
+    {'V', 47, false},
+    {'B', 48, false},
+    {'N', 49, false},
+    {'M', 50, false},
+    {VK_OEM_COMMA, 51, false},
+    {VK_OEM_PERIOD, 52, false},
+    {VK_OEM_2, 53, false},
+    {VK_RSHIFT, 54, false},
+    {VK_MULTIPLY, 55, false},
+    {VK_MENU, 56, false},
+    {VK_LMENU, 56, false},
+    {VK_RMENU, 56, true},
+    {VK_SPACE, 57, false},
+    {VK_CAPITAL, 58, false},
+    {VK_F1, 59, false},
+    {VK_F2, 60, false},
+    {VK_F3, 61, false},
+    {VK_F4, 62, false},
+    {VK_F5, 63, false},
+    {VK_F6, 64, false},
+    {VK_F7, 65, false},
+    {VK_F8, 66, false},
+    {VK_F9, 67, false},
+    {VK_F10, 68, false},
+    {VK_NUMLOCK, 69, false},
+    {VK_SCROLL, 70, false},
+    {VK_HOME, 71, true},
+    {VK_UP, 72, true},
+    {VK_PRIOR, 73, true},
+    {VK_SUBTRACT, 74, false},
+    {VK_LEFT, 75, true},
+    {VK_CLEAR, 76, false},
+    {VK_RIGHT, 77, true},
+    {VK_ADD, 78, false},
+    {VK_END, 79, true},
+    {VK_DOWN, 80, true},
+    {VK_NEXT, 81, true},
+    {VK_INSERT, 82, true},
+    {VK_DELETE, 83, true},
+    {VK_DECIMAL, 83, false},
+    {VK_F11, 87, false},
+    {VK_F12, 88, false},
+    {VK_DIVIDE, 53, true},
+    {VK_LWIN, 91, true},
+    {VK_RWIN, 92, true},
+    {VK_APPS, 93, true},
+    {VK_NUMPAD7, 71, false},
+    {VK_NUMPAD8, 72, false},
+    {VK_NUMPAD9, 73, false},
+    {VK_NUMPAD4, 75, false},
+    {VK_NUMPAD5, 76, false},
+    {VK_NUMPAD6, 77, false},
+    {VK_NUMPAD1, 79, false},
+    {VK_NUMPAD2, 80, false},
+    {VK_NUMPAD3, 81, false},
     {VK_NUMPAD0, 82, false},
 };
 
@@ -259,8 +337,7 @@ bool MouseActivate(TCooked& c) {
 
 void SendSetCursor(const TCooked& c) {
   const UINT clientMsg = (c.Hit == HTCLIENT || c.Msg >= WM_MOUSEFIRST) ? c.Msg : c.Msg + WM_NCMOUSE_TO_CLIENT;
-  SendInternal(c.Wnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(c.Wnd),
-               MAKELPARAM(WORD(int16_t(c.Hit)), WORD(clientMsg)));
+  SendInternal(c.Wnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(c.Wnd), MAKELPARAM(WORD(int16_t(c.Hit)), WORD(clientMsg)));
 }
 
 bool FilterMatches(const TCooked& c, HWND filter, UINT lo, UINT hi) {
@@ -286,8 +363,10 @@ void SetKeyDownInternal(BYTE* keys, BYTE vk, bool down) {
     if (vk == generic) {
       set(left);
     } else if (vk == left || vk == right) {
-      if (down) set(generic);
-      else if (!(keys[left] & 0x80) && !(keys[right] & 0x80)) keys[generic] &= ~0x80;
+      if (down)
+        set(generic);
+      else if (!(keys[left] & 0x80) && !(keys[right] & 0x80))
+        keys[generic] &= ~0x80;
     }
   };
   pair(VK_SHIFT, VK_LSHIFT, VK_RSHIFT);
@@ -300,9 +379,12 @@ void SetKeyDownInternal(BYTE* keys, BYTE vk, bool down) {
 void ApplyKeyState(const TQueuedInput& AIn) {
   const auto kind = AIn.Event.Kind;
   BYTE vk = 0;
-  if (kind == ikKeyDown || kind == ikKeyUp) vk = AIn.Event.VirtualKey;
-  else if (kind == ikButtonDown || kind == ikButtonUp) vk = ButtonVk(AIn.Event.Button);
-  else return;
+  if (kind == ikKeyDown || kind == ikKeyUp)
+    vk = AIn.Event.VirtualKey;
+  else if (kind == ikButtonDown || kind == ikButtonUp)
+    vk = ButtonVk(AIn.Event.Button);
+  else
+    return;
   auto& st = S();
   if (st.KeyStateSeq[vk] > AIn.Seq) return;
   st.KeyStateSeq[vk] = AIn.Seq;
@@ -369,8 +451,10 @@ bool TakeInput(MSG* out, HWND filter, UINT lo, UINT hi, bool remove) {
     if (in.Event.Kind == ikKeyDown) {
       const BYTE vk = in.Event.VirtualKey;
       const bool menuKey = vk == VK_MENU || vk == VK_LMENU || vk == VK_RMENU || vk == VK_F10;
-      if (!menuKey) st.MenuKeyAlone = false;
-      else if (!(c.LParam & KF_REPEAT_BIT)) st.MenuKeyAlone = true;
+      if (!menuKey)
+        st.MenuKeyAlone = false;
+      else if (!(c.LParam & KF_REPEAT_BIT))
+        st.MenuKeyAlone = true;
     } else if (in.Event.Kind == ikButtonDown) {
       st.MenuKeyAlone = false;
     }
@@ -416,7 +500,10 @@ void DeliverInput(const TInputEvent& event) {
       HWND target = st.Active;
       if (!Rec(target))
         for (auto* w : st.Desktop->Children)
-          if ((w->Style & WS_VISIBLE) && !(w->Style & WS_DISABLED) && !w->MessageOnly) { target = w->Handle; break; }
+          if ((w->Style & WS_VISIBLE) && !(w->Style & WS_DISABLED) && !w->MessageOnly) {
+            target = w->Handle;
+            break;
+          }
       if (Rec(target)) {
         st.Active = nullptr;
         ActivateWindow(target, WA_ACTIVE);
@@ -429,17 +516,15 @@ void DeliverInput(const TInputEvent& event) {
       return;
     case ikMouseMove:
     case ikButtonDown:
-    case ikButtonUp:
-      {
-        std::lock_guard<std::recursive_mutex> g(Lock());  // posts from other threads stamp it
-        st.CursorPos = event.Pos;
-      }
-      if (event.Kind != ikMouseMove) SetKeyDownInternal(st.AsyncKeys, ButtonVk(event.Button), event.Kind == ikButtonDown);
+    case ikButtonUp: {
+      std::lock_guard<std::recursive_mutex> g(Lock());  // posts from other threads stamp it
+      st.CursorPos = event.Pos;
+    }
+      if (event.Kind != ikMouseMove)
+        SetKeyDownInternal(st.AsyncKeys, ButtonVk(event.Button), event.Kind == ikButtonDown);
       break;
     case ikWheel:
-    case ikHWheel:
-      in.Event.Pos = st.CursorPos;
-      break;
+    case ikHWheel: in.Event.Pos = st.CursorPos; break;
     case ikKeyDown:
     case ikKeyUp: {
       const bool down = event.Kind == ikKeyDown;
@@ -547,15 +632,24 @@ int ToUnicode(UINT vk, UINT, const BYTE* keyState, LPWSTR buffer, int bufferSize
   if (ctrl && alt) {
     ch = 0;
   } else if (ctrl) {
-    if (vk >= 'A' && vk <= 'Z') ch = char16_t(vk - 'A' + 1);
-    else if (vk == VK_OEM_4) ch = 27;
-    else if (vk == VK_OEM_5) ch = 28;
-    else if (vk == VK_OEM_6) ch = 29;
-    else if (vk == VK_RETURN) ch = 10;
-    else if (vk == VK_BACK) ch = 127;
-    else if (vk == VK_SPACE) ch = u' ';
-    else if (vk == VK_ESCAPE) ch = 27;
-    else if (vk == VK_TAB) ch = 0;
+    if (vk >= 'A' && vk <= 'Z')
+      ch = char16_t(vk - 'A' + 1);
+    else if (vk == VK_OEM_4)
+      ch = 27;
+    else if (vk == VK_OEM_5)
+      ch = 28;
+    else if (vk == VK_OEM_6)
+      ch = 29;
+    else if (vk == VK_RETURN)
+      ch = 10;
+    else if (vk == VK_BACK)
+      ch = 127;
+    else if (vk == VK_SPACE)
+      ch = u' ';
+    else if (vk == VK_ESCAPE)
+      ch = 27;
+    else if (vk == VK_TAB)
+      ch = 0;
   } else {
     ch = PlainChar(vk, shift, caps);
   }
@@ -572,10 +666,20 @@ HCURSOR LoadCursor(HINSTANCE instance, LPCWSTR name) {
   if (!IS_INTRESOURCE(name)) return nullptr;
   const uintptr_t id = reinterpret_cast<uintptr_t>(name);
   switch (id) {
-    case IDC_ARROW: case IDC_IBEAM: case IDC_WAIT: case IDC_CROSS: case IDC_UPARROW: case IDC_SIZENWSE:
-    case IDC_SIZENESW: case IDC_SIZEWE: case IDC_SIZENS: case IDC_SIZEALL: case IDC_NO: case IDC_HAND:
-    case IDC_APPSTARTING: case IDC_HELP:
-      return reinterpret_cast<HCURSOR>(id);
+    case IDC_ARROW:
+    case IDC_IBEAM:
+    case IDC_WAIT:
+    case IDC_CROSS:
+    case IDC_UPARROW:
+    case IDC_SIZENWSE:
+    case IDC_SIZENESW:
+    case IDC_SIZEWE:
+    case IDC_SIZENS:
+    case IDC_SIZEALL:
+    case IDC_NO:
+    case IDC_HAND:
+    case IDC_APPSTARTING:
+    case IDC_HELP: return reinterpret_cast<HCURSOR>(id);
     default: return nullptr;
   }
 }

@@ -87,8 +87,7 @@ TItem* LocateByFlags(HMENU h, UINT item, UINT flags, HMENU* owner = nullptr, siz
 }
 
 void FromFlags(TItem& it, UINT flags, UINT_PTR idOrSub, LPCWSTR text) {
-  it.Type = flags & (MFT_BITMAP | MFT_MENUBARBREAK | MFT_MENUBREAK | MFT_OWNERDRAW | MFT_SEPARATOR |
-                     MFT_RIGHTJUSTIFY);
+  it.Type = flags & (MFT_BITMAP | MFT_MENUBARBREAK | MFT_MENUBREAK | MFT_OWNERDRAW | MFT_SEPARATOR | MFT_RIGHTJUSTIFY);
   it.State = flags & (MFS_GRAYED | MFS_CHECKED | MFS_HILITE | MFS_DEFAULT);
   if (flags & MF_POPUP) {
     it.Sub = reinterpret_cast<HMENU>(idOrSub);
@@ -100,9 +99,12 @@ void FromFlags(TItem& it, UINT flags, UINT_PTR idOrSub, LPCWSTR text) {
   it.Text.clear();
   it.Bitmap = nullptr;
   it.Data = 0;
-  if (flags & MF_BITMAP) it.Bitmap = reinterpret_cast<HBITMAP>(const_cast<char16_t*>(text));
-  else if (flags & MF_OWNERDRAW) it.Data = reinterpret_cast<ULONG_PTR>(text);
-  else if (!(flags & MF_SEPARATOR) && text) it.Text = text;
+  if (flags & MF_BITMAP)
+    it.Bitmap = reinterpret_cast<HBITMAP>(const_cast<char16_t*>(text));
+  else if (flags & MF_OWNERDRAW)
+    it.Data = reinterpret_cast<ULONG_PTR>(text);
+  else if (!(flags & MF_SEPARATOR) && text)
+    it.Text = text;
 }
 
 UINT StateFlags(const TItem& it) {
@@ -331,10 +333,14 @@ void OpenLevel(HMENU menu, int x, int y, UINT flags, int index) {
   Notify(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), MAKELPARAM(WORD(index), gTracker->System ? 1 : 0));
   if (!gTracker || !Find(menu)) return;
   const TSize size = LayoutMenu(menu);
-  if (flags & TPM_RIGHTALIGN) x -= size.cx;
-  else if (flags & TPM_CENTERALIGN) x -= size.cx / 2;
-  if (flags & TPM_BOTTOMALIGN) y -= size.cy;
-  else if (flags & TPM_VCENTERALIGN) y -= size.cy / 2;
+  if (flags & TPM_RIGHTALIGN)
+    x -= size.cx;
+  else if (flags & TPM_CENTERALIGN)
+    x -= size.cx / 2;
+  if (flags & TPM_BOTTOMALIGN)
+    y -= size.cy;
+  else if (flags & TPM_VCENTERALIGN)
+    y -= size.cy / 2;
   MONITORINFO mi{sizeof(MONITORINFO), {}, {}, 0};
   GetMonitorInfo(MonitorFromPoint({x, y}, MONITOR_DEFAULTTONEAREST), &mi);
   if (x + size.cx > mi.rcWork.Right) x = mi.rcWork.Right - size.cx;
@@ -367,8 +373,7 @@ void Select(size_t level, int index) {
     const TItem& it = m->Items[size_t(index)];
     UINT f = (StateFlags(it) | MF_HILITE) & 0xFFFF;
     if (gTracker->System) f |= MF_SYSMENU;
-    Notify(WM_MENUSELECT, MAKEWPARAM(WORD(it.Sub ? UINT(index) : it.Id), WORD(f)),
-           reinterpret_cast<LPARAM>(l.Menu));
+    Notify(WM_MENUSELECT, MAKEWPARAM(WORD(it.Sub ? UINT(index) : it.Id), WORD(f)), reinterpret_cast<LPARAM>(l.Menu));
   }
   if (gTracker && level < gTracker->Levels.size()) Repaint(gTracker->Levels[level]);
 }
@@ -414,15 +419,20 @@ void Key(WPARAM vk) {
     case VK_RIGHT: OpenSub(gTracker->Levels.size() - 1); break;
     case VK_LEFT:
     case VK_ESCAPE:
-      if (gTracker->Levels.size() > 1) CloseLevelsAbove(gTracker->Levels.size() - 1);
-      else if (vk == VK_ESCAPE) gTracker->Done = true;
+      if (gTracker->Levels.size() > 1)
+        CloseLevelsAbove(gTracker->Levels.size() - 1);
+      else if (vk == VK_ESCAPE)
+        gTracker->Done = true;
       break;
     case VK_RETURN:
       if (m && l.Sel >= 0 && size_t(l.Sel) < m->Items.size()) {
         const TItem& it = m->Items[size_t(l.Sel)];
-        if (it.Sub) OpenSub(gTracker->Levels.size() - 1);
-        else if (Enabled(it)) Choose(it);
-        else gTracker->Done = true;
+        if (it.Sub)
+          OpenSub(gTracker->Levels.size() - 1);
+        else if (Enabled(it))
+          Choose(it);
+        else
+          gTracker->Done = true;
       }
       break;
     default: break;
@@ -438,8 +448,10 @@ void Char(char16_t ch) {
     const TItem& it = m->Items[i];
     if (!Selectable(it) || Mnemonic(it.Text) != ch) continue;
     Select(gTracker->Levels.size() - 1, int(i));
-    if (it.Sub) OpenSub(gTracker->Levels.size() - 1);
-    else if (Enabled(it)) Choose(it);
+    if (it.Sub)
+      OpenSub(gTracker->Levels.size() - 1);
+    else if (Enabled(it))
+      Choose(it);
     return;
   }
 }
@@ -680,8 +692,10 @@ BOOL InsertMenuItem(HMENU menu, UINT item, BOOL byPosition, const MENUITEMINFOW*
   if (!m || !info || info->cbSize < sizeof(MENUITEMINFOW) - sizeof(HBITMAP)) return FALSE;
   HMENU owner = menu;
   size_t index = m->Items.size();
-  if (byPosition) index = std::min<size_t>(item, m->Items.size());
-  else if (!Locate(menu, item, false, &owner, &index)) owner = menu, index = m->Items.size();
+  if (byPosition)
+    index = std::min<size_t>(item, m->Items.size());
+  else if (!Locate(menu, item, false, &owner, &index))
+    owner = menu, index = m->Items.size();
   auto& items = Find(owner)->Items;
   items.insert(items.begin() + long(index), TItem());
   return SetMenuItemInfo(owner, UINT(index), TRUE, info);
@@ -695,8 +709,10 @@ BOOL SetMenuItemInfo(HMENU menu, UINT item, BOOL byPosition, const MENUITEMINFOW
     it->Type = info->fType;
     it->Text.clear();
     it->Bitmap = nullptr;
-    if (info->fType & MFT_BITMAP) it->Bitmap = reinterpret_cast<HBITMAP>(info->dwTypeData);
-    else if (!(info->fType & (MFT_SEPARATOR | MFT_OWNERDRAW)) && info->dwTypeData) it->Text = info->dwTypeData;
+    if (info->fType & MFT_BITMAP)
+      it->Bitmap = reinterpret_cast<HBITMAP>(info->dwTypeData);
+    else if (!(info->fType & (MFT_SEPARATOR | MFT_OWNERDRAW)) && info->dwTypeData)
+      it->Text = info->dwTypeData;
   }
   if (mask & MIIM_FTYPE) it->Type = info->fType;
   if (mask & MIIM_STRING) it->Text = info->dwTypeData ? String(info->dwTypeData) : String();

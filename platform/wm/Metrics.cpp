@@ -15,14 +15,20 @@ struct TMetric {
 };
 // Screen sizes are not in the table: they come from the monitors.
 const TMetric kMetrics[] = {
-    {SM_CXVSCROLL, 17}, {SM_CYHSCROLL, 17}, {SM_CYCAPTION, 22}, {SM_CXBORDER, 1}, {SM_CYBORDER, 1},
-    {SM_CXDLGFRAME, 3}, {SM_CYDLGFRAME, 3}, {SM_CYVTHUMB, 17}, {SM_CXHTHUMB, 17}, {SM_CXICON, 32},
-    {SM_CYICON, 32}, {SM_CXCURSOR, 32}, {SM_CYCURSOR, 32}, {SM_CYMENU, 20}, {SM_CYVSCROLL, 17},
-    {SM_CXHSCROLL, 17}, {SM_SWAPBUTTON, 0}, {SM_CXMIN, 112}, {SM_CYMIN, 27}, {SM_CXSIZE, 36}, {SM_CYSIZE, 22},
-    {SM_CXFRAME, 4}, {SM_CYFRAME, 4}, {SM_CXMINTRACK, 112}, {SM_CYMINTRACK, 27}, {SM_CXDOUBLECLK, 4},
-    {SM_CYDOUBLECLK, 4}, {SM_CXEDGE, 2}, {SM_CYEDGE, 2}, {SM_CXSMICON, 16}, {SM_CYSMICON, 16},
-    {SM_CYSMCAPTION, 18}, {SM_CXSMSIZE, 12}, {SM_CYSMSIZE, 15}, {SM_CXMENUSIZE, 19}, {SM_CYMENUSIZE, 19},
-    {SM_CXDRAG, 4}, {SM_CYDRAG, 4}, {SM_MOUSEWHEELPRESENT, 1}, {SM_CXPADDEDBORDER, 0},
+    {SM_CXVSCROLL, 17},     {SM_CYHSCROLL, 17},   {SM_CYCAPTION, 22},
+    {SM_CXBORDER, 1},       {SM_CYBORDER, 1},     {SM_CXDLGFRAME, 3},
+    {SM_CYDLGFRAME, 3},     {SM_CYVTHUMB, 17},    {SM_CXHTHUMB, 17},
+    {SM_CXICON, 32},        {SM_CYICON, 32},      {SM_CXCURSOR, 32},
+    {SM_CYCURSOR, 32},      {SM_CYMENU, 20},      {SM_CYVSCROLL, 17},
+    {SM_CXHSCROLL, 17},     {SM_SWAPBUTTON, 0},   {SM_CXMIN, 112},
+    {SM_CYMIN, 27},         {SM_CXSIZE, 36},      {SM_CYSIZE, 22},
+    {SM_CXFRAME, 4},        {SM_CYFRAME, 4},      {SM_CXMINTRACK, 112},
+    {SM_CYMINTRACK, 27},    {SM_CXDOUBLECLK, 4},  {SM_CYDOUBLECLK, 4},
+    {SM_CXEDGE, 2},         {SM_CYEDGE, 2},       {SM_CXSMICON, 16},
+    {SM_CYSMICON, 16},      {SM_CYSMCAPTION, 18}, {SM_CXSMSIZE, 12},
+    {SM_CYSMSIZE, 15},      {SM_CXMENUSIZE, 19},  {SM_CYMENUSIZE, 19},
+    {SM_CXDRAG, 4},         {SM_CYDRAG, 4},       {SM_MOUSEWHEELPRESENT, 1},
+    {SM_CXPADDEDBORDER, 0},
 };
 
 std::map<int, int>& Overrides() {
@@ -79,7 +85,8 @@ void NcInsets(DWORD style, DWORD exStyle, TRect& ins) {
     ins.Top += y;
     ins.Bottom += y;
   };
-  if (style & WS_THICKFRAME) grow(GetSystemMetrics(SM_CXFRAME), GetSystemMetrics(SM_CYFRAME));
+  if (style & WS_THICKFRAME)
+    grow(GetSystemMetrics(SM_CXFRAME), GetSystemMetrics(SM_CYFRAME));
   else if ((exStyle & WS_EX_DLGMODALFRAME) || ((style & WS_DLGFRAME) && !(style & WS_THICKFRAME)))
     grow(GetSystemMetrics(SM_CXDLGFRAME), GetSystemMetrics(SM_CYDLGFRAME));
   else if ((style & WS_BORDER) || !(style & (WS_CHILD | WS_POPUP)))
@@ -97,8 +104,14 @@ int GetSystemMetrics(int index) {
   auto& o = Overrides();
   if (auto it = o.find(index); it != o.end()) return it->second;
   switch (index) {
-    case SM_CXSCREEN: case SM_CYSCREEN: case SM_CXFULLSCREEN: case SM_CYFULLSCREEN:
-    case SM_CXMAXIMIZED: case SM_CYMAXIMIZED: case SM_CXMAXTRACK: case SM_CYMAXTRACK: {
+    case SM_CXSCREEN:
+    case SM_CYSCREEN:
+    case SM_CXFULLSCREEN:
+    case SM_CYFULLSCREEN:
+    case SM_CXMAXIMIZED:
+    case SM_CYMAXIMIZED:
+    case SM_CXMAXTRACK:
+    case SM_CYMAXTRACK: {
       const auto list = Monitors();
       const TMonitorDesc& p = PrimaryOf(list);
       const TRect v = VirtualScreen(list);
@@ -136,9 +149,7 @@ BOOL SystemParametersInfo(UINT action, UINT uiParam, void* pvParam, UINT winIni)
       if (!pvParam) return FALSE;
       *static_cast<UINT*>(pvParam) = UINT(gWheelLines);
       return TRUE;
-    case SPI_SETWHEELSCROLLLINES:
-      gWheelLines = int(uiParam);
-      return TRUE;
+    case SPI_SETWHEELSCROLLLINES: gWheelLines = int(uiParam); return TRUE;
     case SPI_GETMOUSEHOVERTIME:
       if (!pvParam) return FALSE;
       *static_cast<UINT*>(pvParam) = 400;

@@ -124,8 +124,8 @@ void DrawClassicFrame(TWindowRec* r, HDC dc) {
       if ((r = Rec(wnd)) == nullptr) return;
       if (!icon) icon = r->Class->IconSm ? r->Class->IconSm : r->Class->Icon;
       const int s = GetSystemMetrics(SM_CXSMICON);
-      if (icon) DrawIconEx(dc, l.SysMenu.Left, l.SysMenu.Top + (l.SysMenu.Height() - s) / 2, icon, s, s, 0, nullptr,
-                           DI_NORMAL);
+      if (icon)
+        DrawIconEx(dc, l.SysMenu.Left, l.SysMenu.Top + (l.SysMenu.Height() - s) / 2, icon, s, s, 0, nullptr, DI_NORMAL);
     }
     Fill(dc, {l.Caption.Left, l.Caption.Bottom, l.Caption.Right, l.Caption.Bottom + 1}, COLOR_3DFACE);
     const UINT inactive = 0;
@@ -136,13 +136,13 @@ void DrawClassicFrame(TWindowRec* r, HDC dc) {
     }
     if (l.Max.Width() > 0) {
       TRect b = l.Max;
-      DrawFrameControl(dc, &b, DFC_CAPTION,
-                       ((st & WS_MAXIMIZE) ? DFCS_CAPTIONRESTORE : DFCS_CAPTIONMAX) |
-                           ((st & WS_MAXIMIZEBOX) ? 0 : DFCS_INACTIVE));
+      DrawFrameControl(
+          dc, &b, DFC_CAPTION,
+          ((st & WS_MAXIMIZE) ? DFCS_CAPTIONRESTORE : DFCS_CAPTIONMAX) | ((st & WS_MAXIMIZEBOX) ? 0 : DFCS_INACTIVE));
       b = l.Min;
-      DrawFrameControl(dc, &b, DFC_CAPTION,
-                       ((st & WS_MINIMIZE) ? DFCS_CAPTIONRESTORE : DFCS_CAPTIONMIN) |
-                           ((st & WS_MINIMIZEBOX) ? 0 : DFCS_INACTIVE));
+      DrawFrameControl(
+          dc, &b, DFC_CAPTION,
+          ((st & WS_MINIMIZE) ? DFCS_CAPTIONRESTORE : DFCS_CAPTIONMIN) | ((st & WS_MINIMIZEBOX) ? 0 : DFCS_INACTIVE));
     }
     if (l.Help.Width() > 0) {
       TRect b = l.Help;
@@ -271,10 +271,22 @@ void SizeMoveLoop(HWND wnd, WPARAM command, TPoint start) {
       switch (m.wParam) {
         case VK_ESCAPE: cancel = true; break;
         case VK_RETURN: break;
-        case VK_LEFT: delta.X -= 8; apply(); continue;
-        case VK_RIGHT: delta.X += 8; apply(); continue;
-        case VK_UP: delta.Y -= 8; apply(); continue;
-        case VK_DOWN: delta.Y += 8; apply(); continue;
+        case VK_LEFT:
+          delta.X -= 8;
+          apply();
+          continue;
+        case VK_RIGHT:
+          delta.X += 8;
+          apply();
+          continue;
+        case VK_UP:
+          delta.Y -= 8;
+          apply();
+          continue;
+        case VK_DOWN:
+          delta.Y += 8;
+          apply();
+          continue;
         default: continue;
       }
       break;
@@ -335,10 +347,14 @@ LRESULT NcLButtonDown(HWND wnd, WPARAM hit, LPARAM lParam) {
       SendInternal(wnd, WM_SYSCOMMAND, SC_MOVE + HTCAPTION, lParam);
       return 0;
     }
-    case HTLEFT: case HTRIGHT: case HTTOP: case HTTOPLEFT: case HTTOPRIGHT: case HTBOTTOM: case HTBOTTOMLEFT:
-    case HTBOTTOMRIGHT:
-      SendInternal(wnd, WM_SYSCOMMAND, SC_SIZE + (hit - HTLEFT + WMSZ_LEFT), lParam);
-      return 0;
+    case HTLEFT:
+    case HTRIGHT:
+    case HTTOP:
+    case HTTOPLEFT:
+    case HTTOPRIGHT:
+    case HTBOTTOM:
+    case HTBOTTOMLEFT:
+    case HTBOTTOMRIGHT: SendInternal(wnd, WM_SYSCOMMAND, SC_SIZE + (hit - HTLEFT + WMSZ_LEFT), lParam); return 0;
     case HTCLOSE: TrackCaptionButton(wnd, LRESULT(hit), SC_CLOSE); return 0;
     case HTMINBUTTON: TrackCaptionButton(wnd, LRESULT(hit), SC_MINIMIZE); return 0;
     case HTMAXBUTTON:
@@ -348,7 +364,8 @@ LRESULT NcLButtonDown(HWND wnd, WPARAM hit, LPARAM lParam) {
     case HTSYSMENU: SendInternal(wnd, WM_SYSCOMMAND, SC_MOUSEMENU + HTSYSMENU, lParam); return 0;
     case HTHSCROLL:
     case HTVSCROLL:
-      qvCtl::TrackFrameScrollBar(wnd, hit == HTVSCROLL ? SB_VERT : SB_HORZ, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+      qvCtl::TrackFrameScrollBar(wnd, hit == HTVSCROLL ? SB_VERT : SB_HORZ,
+                                 {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
       return 0;
     default: return 0;
   }

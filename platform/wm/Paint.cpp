@@ -202,8 +202,7 @@ void Redraw(TWindowRec* rec, const TGdiRegion& area, UINT flags) {
     sub.Offset(-c->Rect.Left, -c->Rect.Top);  // child window coordinates
     UINT childFlags = flags & ~(RDW_INTERNALPAINT | kWholeFrame);
     // the part over the child's frame asks for its frame
-    if ((flags & RDW_INVALIDATE) && HasFrame(c) && !Diff(sub, TGdiRegion(c->Client)).IsEmpty())
-      childFlags |= RDW_FRAME;
+    if ((flags & RDW_INVALIDATE) && HasFrame(c) && !Diff(sub, TGdiRegion(c->Client)).IsEmpty()) childFlags |= RDW_FRAME;
     if (Diff(TGdiRegion(Bounds(0, 0, c->Rect.Width(), c->Rect.Height())), sub).IsEmpty()) childFlags |= kWholeFrame;
     sub.Offset(-c->Client.Left, -c->Client.Top);
     Redraw(c, sub, childFlags);
@@ -592,8 +591,7 @@ int ScrollWindowEx(HWND wnd, int dx, int dy, const RECT* scroll, const RECT* cli
       if (!scroll || TGdiRegion(*scroll).Intersects(c->Rect)) kids.push_back(c->Handle);
     for (HWND k : kids)
       if (TWindowRec* c = Rec(k))
-        SetWindowPos(k, nullptr, c->Rect.Left + dx, c->Rect.Top + dy, 0, 0,
-                     SWP_NOZORDER | SWP_NOSIZE | SWP_NOACTIVATE);
+        SetWindowPos(k, nullptr, c->Rect.Left + dx, c->Rect.Top + dy, 0, 0, SWP_NOZORDER | SWP_NOSIZE | SWP_NOACTIVATE);
   }
   if ((flags & SW_INVALIDATE) && (r = Rec(wnd)) != nullptr && !exposed.IsEmpty())
     Redraw(r, exposed, RDW_INVALIDATE | ((flags & SW_ERASE) ? RDW_ERASE : 0) | RDW_ALLCHILDREN);

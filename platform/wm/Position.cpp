@@ -7,7 +7,9 @@
 namespace qvWm {
 
 namespace {
-bool PositionContains(const TRect& r, TPoint p) { return p.X >= r.Left && p.X < r.Right && p.Y >= r.Top && p.Y < r.Bottom; }
+bool PositionContains(const TRect& r, TPoint p) {
+  return p.X >= r.Left && p.X < r.Right && p.Y >= r.Top && p.Y < r.Bottom;
+}
 
 // At the top already, when only windows of a higher band or owned by it lie above.
 bool IsAtTop(TWindowRec* rec) {
@@ -41,8 +43,10 @@ struct TPosJob {
 bool PosPrepare(TWindowRec* rec, HWND insertAfter, int x, int y, int cx, int cy, UINT flags, TPosJob& job) {
   const HWND wnd = rec->Handle;
   const bool visible = rec->Style & WS_VISIBLE;
-  if (visible) flags &= ~SWP_SHOWWINDOW;
-  else flags &= ~SWP_HIDEWINDOW;
+  if (visible)
+    flags &= ~SWP_SHOWWINDOW;
+  else
+    flags &= ~SWP_HIDEWINDOW;
   if ((flags & SWP_SHOWWINDOW) && (flags & SWP_HIDEWINDOW)) flags &= ~SWP_HIDEWINDOW;
   if (!IsTopLevel(rec) || (rec->ExStyle & WS_EX_NOACTIVATE) || rec->MessageOnly) flags |= SWP_NOACTIVATE;
   if (cx < 0) cx = 0;
@@ -50,9 +54,12 @@ bool PosPrepare(TWindowRec* rec, HWND insertAfter, int x, int y, int cx, int cy,
   if (!(flags & SWP_NOSIZE) && cx == rec->Rect.Width() && cy == rec->Rect.Height()) flags |= SWP_NOSIZE;
   if (!(flags & SWP_NOMOVE) && x == rec->Rect.Left && y == rec->Rect.Top) flags |= SWP_NOMOVE;
   if (!(flags & SWP_NOZORDER)) {
-    if (insertAfter == wnd) flags |= SWP_NOZORDER;
-    else if (insertAfter == HWND_TOP && IsAtTop(rec)) flags |= SWP_NOZORDER;
-    else if (insertAfter == HWND_TOPMOST && !IsTopLevel(rec)) insertAfter = HWND_TOP;
+    if (insertAfter == wnd)
+      flags |= SWP_NOZORDER;
+    else if (insertAfter == HWND_TOP && IsAtTop(rec))
+      flags |= SWP_NOZORDER;
+    else if (insertAfter == HWND_TOPMOST && !IsTopLevel(rec))
+      insertAfter = HWND_TOP;
   }
   // already in the requested state: nothing to tell anyone
   const UINT nothing = SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER;
@@ -62,8 +69,14 @@ bool PosPrepare(TWindowRec* rec, HWND insertAfter, int x, int y, int cx, int cy,
   }
   WINDOWPOS& wp = job.Wp;
   wp = WINDOWPOS{wnd, insertAfter, x, y, cx, cy, flags};
-  if (flags & SWP_NOMOVE) { wp.x = rec->Rect.Left; wp.y = rec->Rect.Top; }
-  if (flags & SWP_NOSIZE) { wp.cx = rec->Rect.Width(); wp.cy = rec->Rect.Height(); }
+  if (flags & SWP_NOMOVE) {
+    wp.x = rec->Rect.Left;
+    wp.y = rec->Rect.Top;
+  }
+  if (flags & SWP_NOSIZE) {
+    wp.cx = rec->Rect.Width();
+    wp.cy = rec->Rect.Height();
+  }
   if (!(flags & SWP_NOSENDCHANGING)) {
     SendInternal(wnd, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&wp));
     if ((rec = Rec(wnd)) == nullptr) return false;
@@ -256,8 +269,10 @@ BOOL ShowWindow(HWND wnd, int cmd) {
   SetPosInternal(rec, HWND_TOP, x, y, cx, cy, flags & ~SWP_STATECHANGED);
   if ((rec = Rec(wnd)) == nullptr) return wasVisible;
   if (!showing || minMax == 1) WindowGoingAway(rec, false);
-  if (IsTopLevel(rec) && minMax == 1) ShowOwnedPopups(wnd, false);
-  else if (IsTopLevel(rec) && wasMinimized && (minMax == 2 || minMax == 3)) ShowOwnedPopups(wnd, true);
+  if (IsTopLevel(rec) && minMax == 1)
+    ShowOwnedPopups(wnd, false);
+  else if (IsTopLevel(rec) && wasMinimized && (minMax == 2 || minMax == 3))
+    ShowOwnedPopups(wnd, true);
   return wasVisible;
 }
 
@@ -484,7 +499,9 @@ BOOL AnimateWindow(HWND wnd, DWORD, DWORD flags) {
   const bool hide = flags & AW_HIDE;
   // nothing to animate towards, or a blend that is also a slide
   if (visible != hide || ((flags & AW_BLEND) && (flags & (AW_SLIDE | AW_CENTER)))) return FALSE;
-  if (hide) ShowWindow(wnd, SW_HIDE);
-  else ShowWindow(wnd, (flags & AW_ACTIVATE) ? SW_SHOW : SW_SHOWNA);
+  if (hide)
+    ShowWindow(wnd, SW_HIDE);
+  else
+    ShowWindow(wnd, (flags & AW_ACTIVATE) ? SW_SHOW : SW_SHOWNA);
   return TRUE;
 }

@@ -275,7 +275,10 @@ void ResetForTests() {
   for (;;) {
     HWND h = nullptr;
     for (auto* w : st.Desktop->Children)
-      if (!w->Destroying) { h = w->Handle; break; }
+      if (!w->Destroying) {
+        h = w->Handle;
+        break;
+      }
     if (!h) break;
     if (!DestroyWindow(h)) break;
   }
@@ -399,8 +402,8 @@ bool PeekInternal(MSG* msg, HWND filter, UINT lo, UINT hi, bool remove) {
     if (!found) found = TakePaint(&m, filter, lo, hi);
     if (!found) found = TakeTimer(&m, filter, lo, hi, remove);
     if (!found) return false;
-    if (HasHook(WH_GETMESSAGE)) CallHooks(WH_GETMESSAGE, HC_ACTION, remove ? PM_REMOVE : PM_NOREMOVE,
-                                          reinterpret_cast<LPARAM>(&m));
+    if (HasHook(WH_GETMESSAGE))
+      CallHooks(WH_GETMESSAGE, HC_ACTION, remove ? PM_REMOVE : PM_NOREMOVE, reinterpret_cast<LPARAM>(&m));
     if (remove) st.LastMsg = m;
     *msg = m;
     return true;
@@ -553,16 +556,19 @@ UINT_PTR SetTimer(HWND wnd, UINT_PTR id, UINT elapse, TIMERPROC proc) {
 BOOL KillTimer(HWND wnd, UINT_PTR id) {
   auto& v = S().Timers;
   const size_t before = v.size();
-  v.erase(std::remove_if(v.begin(), v.end(), [&](const TTimerRec& t) { return t.Wnd == wnd && t.Id == id; }),
-          v.end());
+  v.erase(std::remove_if(v.begin(), v.end(), [&](const TTimerRec& t) { return t.Wnd == wnd && t.Id == id; }), v.end());
   return v.size() != before;
 }
 
 HHOOK SetWindowsHookEx(int idHook, HOOKPROC proc, HINSTANCE, DWORD) {
   if (!proc) return nullptr;
   switch (idHook) {
-    case WH_KEYBOARD: case WH_GETMESSAGE: case WH_CALLWNDPROC: case WH_CBT: case WH_MOUSE: case WH_CALLWNDPROCRET:
-      break;
+    case WH_KEYBOARD:
+    case WH_GETMESSAGE:
+    case WH_CALLWNDPROC:
+    case WH_CBT:
+    case WH_MOUSE:
+    case WH_CALLWNDPROCRET: break;
     default: return nullptr;
   }
   auto h = std::make_unique<THookRec>();

@@ -82,14 +82,13 @@ int GetCalendarInfoW(LCID locale, CALID calendar, CALTYPE type, char16_t* data, 
 
 namespace qvWm {
 void RegisterModules() {
-  qvDynLib::RegisterBuiltinModule(u"user32.dll",
-                                  {{"SetProcessDPIAware", 0, reinterpret_cast<void*>(&SetProcessDPIAware)},
-                                   {"LoadMenuW", 0, reinterpret_cast<void*>(&LoadMenuW)},
-                                   {"UpdateLayeredWindow", 0, reinterpret_cast<void*>(&UpdateLayeredWindow)},
-                                   {"SetLayeredWindowAttributes", 0,
-                                    reinterpret_cast<void*>(&SetLayeredWindowAttributes)},
-                                   {"AnimateWindow", 0, reinterpret_cast<void*>(&AnimateWindow)},
-                                   {"GetScrollBarInfo", 0, reinterpret_cast<void*>(&GetScrollBarInfo)}});
+  qvDynLib::RegisterBuiltinModule(
+      u"user32.dll", {{"SetProcessDPIAware", 0, reinterpret_cast<void*>(&SetProcessDPIAware)},
+                      {"LoadMenuW", 0, reinterpret_cast<void*>(&LoadMenuW)},
+                      {"UpdateLayeredWindow", 0, reinterpret_cast<void*>(&UpdateLayeredWindow)},
+                      {"SetLayeredWindowAttributes", 0, reinterpret_cast<void*>(&SetLayeredWindowAttributes)},
+                      {"AnimateWindow", 0, reinterpret_cast<void*>(&AnimateWindow)},
+                      {"GetScrollBarInfo", 0, reinterpret_cast<void*>(&GetScrollBarInfo)}});
   qvDynLib::RegisterBuiltinModule(u"kernel32.dll",
                                   {{"GetCalendarInfoW", 0, reinterpret_cast<void*>(&GetCalendarInfoW)}});
 }

@@ -30,8 +30,7 @@ bool EnsureClass() {
 namespace qvWm {
 HWND AllocateUtilityWindow(const TUtilityProc& proc) {
   if (!EnsureClass()) return nullptr;
-  HWND wnd = CreateWindowEx(WS_EX_TOOLWINDOW, u"TPUtilWindow", u"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, 0,
-                            nullptr);
+  HWND wnd = CreateWindowEx(WS_EX_TOOLWINDOW, u"TPUtilWindow", u"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, 0, nullptr);
   if (wnd && proc) Procs()[wnd] = proc;
   return wnd;
 }

@@ -204,8 +204,10 @@ void ZOrderInsert(TWindowRec* rec, HWND insertAfter) {
     pos = it == v.end() ? 0 : size_t(it - v.begin()) + 1;
     if (top) {
       const size_t band = TopmostEnd(v);
-      if (rec->ExStyle & WS_EX_TOPMOST) pos = std::min(pos, band);
-      else pos = std::max(pos, band);
+      if (rec->ExStyle & WS_EX_TOPMOST)
+        pos = std::min(pos, band);
+      else
+        pos = std::max(pos, band);
     }
   }
   v.insert(v.begin() + std::min(pos, v.size()), rec);
@@ -243,8 +245,9 @@ ATOM RegisterClassEx(const WNDCLASSEXW* wc) {
 
 ATOM RegisterClass(const WNDCLASSW* wc) {
   if (!wc) return 0;
-  WNDCLASSEXW ex{sizeof(WNDCLASSEXW), wc->style, wc->lpfnWndProc, wc->cbClsExtra, wc->cbWndExtra, wc->hInstance,
-                 wc->hIcon, wc->hCursor, wc->hbrBackground, wc->lpszMenuName, wc->lpszClassName, nullptr};
+  WNDCLASSEXW ex{sizeof(WNDCLASSEXW), wc->style,        wc->lpfnWndProc,   wc->cbClsExtra,
+                 wc->cbWndExtra,      wc->hInstance,    wc->hIcon,         wc->hCursor,
+                 wc->hbrBackground,   wc->lpszMenuName, wc->lpszClassName, nullptr};
   return RegisterClassEx(&ex);
 }
 
@@ -278,8 +281,8 @@ BOOL GetClassInfoEx(HINSTANCE, LPCWSTR className, WNDCLASSEXW* wc) {
 BOOL GetClassInfo(HINSTANCE inst, LPCWSTR className, WNDCLASSW* wc) {
   WNDCLASSEXW ex{};
   if (!wc || !GetClassInfoEx(inst, className, &ex)) return FALSE;
-  *wc = WNDCLASSW{ex.style, ex.lpfnWndProc, ex.cbClsExtra, ex.cbWndExtra, ex.hInstance, ex.hIcon,
-                  ex.hCursor, ex.hbrBackground, ex.lpszMenuName, ex.lpszClassName};
+  *wc = WNDCLASSW{ex.style, ex.lpfnWndProc, ex.cbClsExtra,    ex.cbWndExtra,   ex.hInstance,
+                  ex.hIcon, ex.hCursor,     ex.hbrBackground, ex.lpszMenuName, ex.lpszClassName};
   return TRUE;
 }
 
@@ -474,8 +477,14 @@ void DefaultPlacement(DWORD style, int& x, int& y, int& width, int& height) {
   if (!(style & WS_CHILD)) {
     MONITORINFO mi{sizeof(MONITORINFO), {}, {}, 0};
     GetMonitorInfo(MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY), &mi);
-    if (x == CW_USEDEFAULT) { x = mi.rcWork.Left + 26; y = mi.rcWork.Top + 26; }
-    if (width == CW_USEDEFAULT) { width = mi.rcWork.Width() * 3 / 4; height = mi.rcWork.Height() * 3 / 4; }
+    if (x == CW_USEDEFAULT) {
+      x = mi.rcWork.Left + 26;
+      y = mi.rcWork.Top + 26;
+    }
+    if (width == CW_USEDEFAULT) {
+      width = mi.rcWork.Width() * 3 / 4;
+      height = mi.rcWork.Height() * 3 / 4;
+    }
   } else {
     if (x == CW_USEDEFAULT) x = y = 0;
     if (width == CW_USEDEFAULT) width = height = 0;
@@ -537,8 +546,10 @@ bool ApplyMinMax(HWND wnd, CREATESTRUCTW& cs) {
   DefaultMinMax(rec, mmi);
   SendInternal(wnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
   if ((rec = Rec(wnd)) == nullptr) return false;
-  int w = std::clamp(rec->Rect.Width(), int(mmi.ptMinTrackSize.X), std::max<int>(mmi.ptMinTrackSize.X, mmi.ptMaxTrackSize.X));
-  int h = std::clamp(rec->Rect.Height(), int(mmi.ptMinTrackSize.Y), std::max<int>(mmi.ptMinTrackSize.Y, mmi.ptMaxTrackSize.Y));
+  int w = std::clamp(rec->Rect.Width(), int(mmi.ptMinTrackSize.X),
+                     std::max<int>(mmi.ptMinTrackSize.X, mmi.ptMaxTrackSize.X));
+  int h = std::clamp(rec->Rect.Height(), int(mmi.ptMinTrackSize.Y),
+                     std::max<int>(mmi.ptMinTrackSize.Y, mmi.ptMaxTrackSize.Y));
   if (!(rec->Style & (WS_CHILD | WS_POPUP)) || (rec->Style & WS_THICKFRAME)) {
     rec->Rect.Right = rec->Rect.Left + w;
     rec->Rect.Bottom = rec->Rect.Top + h;
@@ -589,8 +600,7 @@ bool ShowAsCreated(HWND wnd, TWindowRec* rec, bool visibleAtEnd) {
   if (rec->Style & (WS_MAXIMIZE | WS_MINIMIZE)) {
     const DWORD mm = rec->Style & (WS_MAXIMIZE | WS_MINIMIZE);
     rec->Style &= ~(WS_MAXIMIZE | WS_MINIMIZE);
-    ShowWindow(wnd, (mm & WS_MINIMIZE) ? (visibleAtEnd ? SW_SHOWMINNOACTIVE : SW_MINIMIZE)
-                                       : SW_SHOWMAXIMIZED);
+    ShowWindow(wnd, (mm & WS_MINIMIZE) ? (visibleAtEnd ? SW_SHOWMINNOACTIVE : SW_MINIMIZE) : SW_SHOWMAXIMIZED);
     if (!Rec(wnd)) return false;
     if (!visibleAtEnd && (mm & WS_MAXIMIZE)) ShowWindow(wnd, SW_HIDE);
   }
@@ -622,15 +632,27 @@ HWND CreateWindowEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD 
   rec->MessageOnly = place.MessageOnly;
   rec->Owner = place.Owner;
   rec->Instance = instance;
-  if (style & WS_CHILD) rec->Id = reinterpret_cast<LONG_PTR>(menu);
-  else rec->Menu = menu;
+  if (style & WS_CHILD)
+    rec->Id = reinterpret_cast<LONG_PTR>(menu);
+  else
+    rec->Menu = menu;
   rec->Extra.assign(size_t(cls->WndExtra), 0);
   rec->Rect = Bounds(x, y, width, height);
   rec->Client = {0, 0, width, height};
   LinkNewWindow(rec);
 
-  CREATESTRUCTW cs{param, instance, menu, parent, height, width, y, x, LONG(style), windowName,
-                   IS_INTRESOURCE(className) ? nullptr : className, exStyle};
+  CREATESTRUCTW cs{param,
+                   instance,
+                   menu,
+                   parent,
+                   height,
+                   width,
+                   y,
+                   x,
+                   LONG(style),
+                   windowName,
+                   IS_INTRESOURCE(className) ? nullptr : className,
+                   exStyle};
   if (!CbtAllowsCreate(wnd, cs) || !ApplyMinMax(wnd, cs)) return nullptr;
   if ((rec = SendCreation(wnd, cs)) == nullptr) return nullptr;
   return ShowAsCreated(wnd, rec, style & WS_VISIBLE) ? wnd : nullptr;
@@ -647,7 +669,10 @@ BOOL DestroyWindow(HWND wnd) {
   for (;;) {
     HWND ownedWnd = nullptr;
     for (auto* w : S().Desktop->Children)
-      if (w->Owner == wnd && !w->Destroying) { ownedWnd = w->Handle; break; }
+      if (w->Owner == wnd && !w->Destroying) {
+        ownedWnd = w->Handle;
+        break;
+      }
     if (!ownedWnd) break;
     if (!DestroyWindow(ownedWnd)) {
       if (TWindowRec* o = Rec(ownedWnd)) o->Owner = nullptr;
@@ -655,8 +680,7 @@ BOOL DestroyWindow(HWND wnd) {
   }
   if ((rec = Rec(wnd)) == nullptr) return TRUE;
   if (rec->Style & WS_VISIBLE) {
-    SetPosInternal(rec, nullptr, 0, 0, 0, 0,
-                   SWP_HIDEWINDOW | SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOMOVE | SWP_NOSIZE);
+    SetPosInternal(rec, nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOMOVE | SWP_NOSIZE);
     if ((rec = Rec(wnd)) == nullptr) return TRUE;
   }
   WindowGoingAway(rec, true);
@@ -814,7 +838,7 @@ HWND GetLastActivePopup(HWND wnd) {
 HWND FindWindow(LPCWSTR className, LPCWSTR windowName) {
   for (auto* w : S().Desktop->Children) {
     if (className && !(IS_INTRESOURCE(className) ? w->Class->Atom == ATOM(reinterpret_cast<uintptr_t>(className))
-                                                  : SameText16(w->Class->Name, className)))
+                                                 : SameText16(w->Class->Name, className)))
       continue;
     if (windowName && w->Text != windowName) continue;
     return w->Handle;
@@ -882,8 +906,10 @@ LONG_PTR SetStyle(HWND wnd, int index, DWORD value) {
   STYLESTRUCT ss{old, value};
   SendInternal(wnd, WM_STYLECHANGING, WPARAM(index), reinterpret_cast<LPARAM>(&ss));
   if ((r = Rec(wnd)) == nullptr) return LONG_PTR(old);
-  if (index == GWL_STYLE) r->Style = ss.styleNew;
-  else r->ExStyle = ss.styleNew;
+  if (index == GWL_STYLE)
+    r->Style = ss.styleNew;
+  else
+    r->ExStyle = ss.styleNew;
   SendInternal(wnd, WM_STYLECHANGED, WPARAM(index), reinterpret_cast<LPARAM>(&ss));
   return LONG_PTR(old);
 }
@@ -979,7 +1005,10 @@ BOOL SetProp(HWND wnd, LPCWSTR name, void* data) {
   if (!r || !name) return FALSE;
   const String k = PropKey(name);
   for (auto& p : r->Props)
-    if (p.first == k) { p.second = data; return TRUE; }
+    if (p.first == k) {
+      p.second = data;
+      return TRUE;
+    }
   r->Props.emplace_back(k, data);
   return TRUE;
 }

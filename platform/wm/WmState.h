@@ -39,9 +39,9 @@ struct TWindowRec {
   TWindowRec* Parent = nullptr;  // the desktop record for top-level windows
   HWND Owner = nullptr;
   std::vector<TWindowRec*> Children;  // z-order, topmost first
-  TRect Rect;    // window rectangle in the parent's client coordinates
-  TRect Client;  // client rectangle in window coordinates
-  TRect Normal;  // restored rectangle while minimized or maximized
+  TRect Rect;                         // window rectangle in the parent's client coordinates
+  TRect Client;                       // client rectangle in window coordinates
+  TRect Normal;                       // restored rectangle while minimized or maximized
   LONG_PTR UserData = 0, Id = 0;
   HINSTANCE Instance = 0;
   HMENU Menu = nullptr;
@@ -50,10 +50,10 @@ struct TWindowRec {
   std::vector<uint8_t> Extra;
   std::vector<std::pair<String, void*>> Props;
   bool Destroying = false;
-  bool MessageOnly = false;  // no surface, no broadcasts
+  bool MessageOnly = false;      // no surface, no broadcasts
   bool HiddenWithOwner = false;  // hidden because its owner was minimized
-  bool Created = false;       // WM_NCCREATE answered
-  bool SizeMoveSent = false;  // first WM_SIZE/WM_MOVE went out
+  bool Created = false;          // WM_NCCREATE answered
+  bool SizeMoveSent = false;     // first WM_SIZE/WM_MOVE went out
   HWND LastActivePopup = nullptr;
   HWND SavedFocus = nullptr;  // focus to give back when the top-level is activated again
   TSurfaceId Surface = 0;
@@ -84,8 +84,8 @@ struct TTimerRec {
   UINT_PTR Id = 0;
   UINT Elapse = 0;
   TIMERPROC Proc = nullptr;
-  DWORD Due = 0;        // tick at which it fires next
-  uint64_t Order = 0;   // creation order breaks ties
+  DWORD Due = 0;       // tick at which it fires next
+  uint64_t Order = 0;  // creation order breaks ties
 };
 
 struct THookRec {
@@ -174,14 +174,14 @@ struct TState {
   std::unique_ptr<IDisplayDriver> Driver;
   TExceptionHandler ExceptionHandler = nullptr;
   std::vector<String> NoticeTexts;  // keeps lParam strings of notices alive
-  std::vector<TModalRec> Modals;     // innermost last
+  std::vector<TModalRec> Modals;    // innermost last
 };
 
 TState& S();
 std::recursive_mutex& Lock();
 
 // handles
-TWindowRec* Rec(HWND wnd);         // live windows only; nullptr otherwise
+TWindowRec* Rec(HWND wnd);  // live windows only; nullptr otherwise
 TWindowRec* RecOrDesktop(HWND wnd);
 HWND Handle(const TWindowRec* rec);
 bool IsTopLevel(const TWindowRec* rec);
@@ -210,7 +210,7 @@ constexpr int InputHookNesting = 8;
 LRESULT CallHooks(int id, int code, WPARAM wParam, LPARAM lParam, int nesting = 1);
 
 // focus and activation
-void ActivateWindow(HWND wnd, WORD how);  // how: WA_ACTIVE or WA_CLICKACTIVE; 0 deactivates the app
+void ActivateWindow(HWND wnd, WORD how);                 // how: WA_ACTIVE or WA_CLICKACTIVE; 0 deactivates the app
 void WindowGoingAway(TWindowRec* rec, bool destroying);  // hidden or destroyed: move focus, activation, capture
 void DeactivateApp();
 

@@ -17,8 +17,7 @@ bool IsEmptyRect(const TRect& r) { return r.Left >= r.Right || r.Top >= r.Bottom
 bool WorthMerging(const TRect& a, const TRect& b) {
   const int64_t box = Area(Union(a, b));
   return box * 4 <= (Area(a) + Area(b)) * 5 ||
-         (a.Left <= b.Right && b.Left <= a.Right && a.Top <= b.Bottom && b.Top <= a.Bottom &&
-          box <= Area(a) + Area(b));
+         (a.Left <= b.Right && b.Left <= a.Right && a.Top <= b.Bottom && b.Top <= a.Bottom && box <= Area(a) + Area(b));
 }
 }  // namespace
 

@@ -204,8 +204,8 @@ void TX11Driver::SendNextPiece(const XPropertyEvent& ev) {
       FOutgoing.erase(it);
       return;
     }
-    XChangeProperty(FDisplay, it->Requestor, it->Property, it->Type, 8, PropModeReplace,
-                    it->Bytes.data() + it->Sent, int(n));
+    XChangeProperty(FDisplay, it->Requestor, it->Property, it->Type, 8, PropModeReplace, it->Bytes.data() + it->Sent,
+                    int(n));
     it->Sent += n;
     it->Done = n == 0;
     it->Started = TClock::now();

@@ -164,12 +164,30 @@ bool TX11Driver::Init(std::string& error) {
   // Every atom the driver names, in one round trip instead of one each:
   // Xlib keeps them, so A finds them without asking the server again.
   const std::string compositor = "_NET_WM_CM_S" + std::to_string(FScreen);
-  const char* names[] = {compositor.c_str(), "CLIPBOARD", "TARGETS", "UTF8_STRING", "INCR", "QV_SELECTION",
-                         "WM_DELETE_WINDOW", "WM_PROTOCOLS", "_NET_WM_PING", "_NET_WM_STATE", "_NET_WORKAREA",
-                         "_NET_SUPPORTING_WM_CHECK", "_NET_WM_PID", "_NET_WM_NAME", "_NET_WM_ICON",
-                         "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_WINDOW_TYPE_POPUP_MENU",
-                         "_NET_WM_WINDOW_TYPE_UTILITY", "_NET_WM_WINDOW_TYPE_DIALOG", "_MOTIF_WM_HINTS",
-                         "_NET_WM_STATE_ABOVE", "_NET_WM_STATE_HIDDEN", "_NET_WM_STATE_MAXIMIZED_HORZ",
+  const char* names[] = {compositor.c_str(),
+                         "CLIPBOARD",
+                         "TARGETS",
+                         "UTF8_STRING",
+                         "INCR",
+                         "QV_SELECTION",
+                         "WM_DELETE_WINDOW",
+                         "WM_PROTOCOLS",
+                         "_NET_WM_PING",
+                         "_NET_WM_STATE",
+                         "_NET_WORKAREA",
+                         "_NET_SUPPORTING_WM_CHECK",
+                         "_NET_WM_PID",
+                         "_NET_WM_NAME",
+                         "_NET_WM_ICON",
+                         "_NET_WM_WINDOW_TYPE",
+                         "_NET_WM_WINDOW_TYPE_NORMAL",
+                         "_NET_WM_WINDOW_TYPE_POPUP_MENU",
+                         "_NET_WM_WINDOW_TYPE_UTILITY",
+                         "_NET_WM_WINDOW_TYPE_DIALOG",
+                         "_MOTIF_WM_HINTS",
+                         "_NET_WM_STATE_ABOVE",
+                         "_NET_WM_STATE_HIDDEN",
+                         "_NET_WM_STATE_MAXIMIZED_HORZ",
                          "_NET_WM_STATE_MAXIMIZED_VERT"};
   Atom atoms[std::size(names)] = {};
   XInternAtoms(FDisplay, const_cast<char**>(names), int(std::size(names)), False, atoms);
@@ -203,8 +221,8 @@ bool TX11Driver::Init(std::string& error) {
 
   XSetWindowAttributes a{};
   a.event_mask = PropertyChangeMask;
-  FHelper = XCreateWindow(FDisplay, FRoot, -10, -10, 1, 1, 0, CopyFromParent, InputOutput, CopyFromParent,
-                          CWEventMask, &a);
+  FHelper =
+      XCreateWindow(FDisplay, FRoot, -10, -10, 1, 1, 0, CopyFromParent, InputOutput, CopyFromParent, CWEventMask, &a);
   XSelectInput(FDisplay, FRoot, PropertyChangeMask | StructureNotifyMask);
 
   // a window manager announces itself on the root window
@@ -213,7 +231,8 @@ bool TX11Driver::Init(std::string& error) {
   unsigned long n = 0, after = 0;
   unsigned char* data = nullptr;
   if (XGetWindowProperty(FDisplay, FRoot, A("_NET_SUPPORTING_WM_CHECK"), 0, 1, False, XA_WINDOW, &type, &format, &n,
-                         &after, &data) == Success && data) {
+                         &after, &data) == Success &&
+      data) {
     FHasWm = n == 1;
     XFree(data);
   }
@@ -278,12 +297,10 @@ TSurfaceId TX11Driver::CreateSurface(HWND wnd, const TRect& r, DWORD, DWORD ex) 
   a.colormap = argb ? FArgbColormap : FColormap;
   a.border_pixel = 0;
   a.cursor = FCurrentCursor;
-  const Window xid = XCreateWindow(FDisplay, FRoot, r.Left, r.Top, unsigned(std::max(1, r.Width())),
-                                   unsigned(std::max(1, r.Height())), 0, argb ? 32 : FDepth, InputOutput,
-                                   argb ? FArgbVisual : FVisual,
-                                   CWOverrideRedirect | CWEventMask | CWBackPixmap | CWBitGravity | CWColormap |
-                                       CWBorderPixel | CWCursor,
-                                   &a);
+  const Window xid = XCreateWindow(
+      FDisplay, FRoot, r.Left, r.Top, unsigned(std::max(1, r.Width())), unsigned(std::max(1, r.Height())), 0,
+      argb ? 32 : FDepth, InputOutput, argb ? FArgbVisual : FVisual,
+      CWOverrideRedirect | CWEventMask | CWBackPixmap | CWBitGravity | CWColormap | CWBorderPixel | CWCursor, &a);
   const TSurfaceId id = FNextId++;
   TSurf& s = FSurfaces[id];
   s.Wnd = wnd;
@@ -316,9 +333,12 @@ void TX11Driver::ApplyKind(TSurf& s, bool first) {
   const HWND owner = GetWindow(s.Wnd, GW_OWNER);
   const LONG_PTR ex = GetWindowLongPtr(s.Wnd, GWL_EXSTYLE);
   const char* type = "_NET_WM_WINDOW_TYPE_NORMAL";
-  if (override) type = "_NET_WM_WINDOW_TYPE_POPUP_MENU";
-  else if (ex & WS_EX_TOOLWINDOW) type = "_NET_WM_WINDOW_TYPE_UTILITY";
-  else if (owner || (ex & WS_EX_DLGMODALFRAME)) type = "_NET_WM_WINDOW_TYPE_DIALOG";
+  if (override)
+    type = "_NET_WM_WINDOW_TYPE_POPUP_MENU";
+  else if (ex & WS_EX_TOOLWINDOW)
+    type = "_NET_WM_WINDOW_TYPE_UTILITY";
+  else if (owner || (ex & WS_EX_DLGMODALFRAME))
+    type = "_NET_WM_WINDOW_TYPE_DIALOG";
   const Atom typeAtom = A(type);
   XChangeProperty(FDisplay, s.Xid, A("_NET_WM_WINDOW_TYPE"), XA_ATOM, 32, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(&typeAtom), 1);
@@ -370,8 +390,8 @@ void TX11Driver::EnsureInputContext(TSurf& s) {
   if (s.Ic) return;
   OpenInputMethod();
   if (!FIm) return;
-  s.Ic = XCreateIC(FIm, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow, s.Xid, XNFocusWindow,
-                   s.Xid, nullptr);
+  s.Ic = XCreateIC(FIm, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow, s.Xid, XNFocusWindow, s.Xid,
+                   nullptr);
   if (!s.Ic) return;
   long imMask = 0;
   XGetICValues(s.Ic, XNFilterEvents, &imMask, nullptr);
@@ -432,8 +452,10 @@ void TX11Driver::FollowMinimised(TSurf& s) {
   if (iconic == s.Iconic) return;
   s.Iconic = iconic;
   if (iconic) {
-    if (FHasWm) XIconifyWindow(FDisplay, s.Xid, FScreen);
-    else XUnmapWindow(FDisplay, s.Xid);
+    if (FHasWm)
+      XIconifyWindow(FDisplay, s.Xid, FScreen);
+    else
+      XUnmapWindow(FDisplay, s.Xid);
   } else if (s.Visible) {
     XMoveResizeWindow(FDisplay, s.Xid, s.Rect.Left, s.Rect.Top, unsigned(std::max(1, s.Rect.Width())),
                       unsigned(std::max(1, s.Rect.Height())));
@@ -528,8 +550,8 @@ bool TX11Driver::MakeImage(TSurf& s, Integer w, Integer h) {
   Visual* visual = s.Argb ? FArgbVisual : FVisual;
   const int depth = s.Argb ? 32 : FDepth;
   if (FShmAvailable) {
-    XImage* img = XShmCreateImage(FDisplay, visual, unsigned(depth), ZPixmap, nullptr, &s.Shm, unsigned(w),
-                                  unsigned(h));
+    XImage* img =
+        XShmCreateImage(FDisplay, visual, unsigned(depth), ZPixmap, nullptr, &s.Shm, unsigned(w), unsigned(h));
     bool ok = false;
     if (img) {
       const size_t bytes = size_t(img->bytes_per_line) * size_t(h);
@@ -545,8 +567,10 @@ bool TX11Driver::MakeImage(TSurf& s, Integer w, Integer h) {
           TErrorTrap trap(FDisplay);
           XShmAttach(FDisplay, &s.Shm);
           ok = trap.End() == 0;
-          if (ok) s.ShmMemory = std::shared_ptr<void>(addr, [](void* p) { shmdt(p); });
-          else shmdt(addr);
+          if (ok)
+            s.ShmMemory = std::shared_ptr<void>(addr, [](void* p) { shmdt(p); });
+          else
+            shmdt(addr);
         }
         // gone once both sides let go of it
         shmctl(s.Shm.shmid, IPC_RMID, nullptr);
@@ -589,8 +613,8 @@ void TX11Driver::CopyPixels(TSurf& s, const uint32_t* pixels, Integer strideByte
   const bool direct = img->bits_per_pixel == 32 && FVisual->red_mask == 0xFF0000 && FVisual->green_mask == 0xFF00 &&
                       FVisual->blue_mask == 0xFF && img->byte_order == LSBFirst;
   for (Integer y = r.Top; y < r.Bottom; ++y) {
-    const auto* row = reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(pixels) +
-                                                        size_t(y) * size_t(strideBytes));
+    const auto* row =
+        reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(pixels) + size_t(y) * size_t(strideBytes));
     if (direct) {
       auto* to = reinterpret_cast<uint32_t*>(img->data + size_t(y) * size_t(img->bytes_per_line)) + r.Left;
       std::memcpy(to, row + r.Left, size_t(r.Width()) * 4);
@@ -609,8 +633,9 @@ void TX11Driver::CopyPixels(TSurf& s, const uint32_t* pixels, Integer strideByte
         while ((mask >> (shift + bits)) & 1) ++bits;
         return ((bits >= 8 ? value8 << (bits - 8) : value8 >> (8 - bits)) << shift) & mask;
       };
-      XPutPixel(img, x, y, place((p >> 16) & 0xFF, FVisual->red_mask) | place((p >> 8) & 0xFF, FVisual->green_mask) |
-                               place(p & 0xFF, FVisual->blue_mask));
+      XPutPixel(img, x, y,
+                place((p >> 16) & 0xFF, FVisual->red_mask) | place((p >> 8) & 0xFF, FVisual->green_mask) |
+                    place(p & 0xFF, FVisual->blue_mask));
     }
   }
 }
@@ -687,8 +712,10 @@ void TX11Driver::Flush() {
   }
   FPending = false;
   // the server reads shared images later; they must not change before it has
-  if (shm) XSync(FDisplay, False);
-  else if (any) XFlush(FDisplay);
+  if (shm)
+    XSync(FDisplay, False);
+  else if (any)
+    XFlush(FDisplay);
   if (any) qvStartTrace::Mark("present");
 }
 
@@ -762,15 +789,14 @@ void TX11Driver::CaptureBeneath(TSurf& s) {
                 std::min(s.Rect.Top + h, sh)};
   if (r.Left < r.Right && r.Top < r.Bottom) {
     TErrorTrap trap(FDisplay);
-    XImage* img = XGetImage(FDisplay, FRoot, r.Left, r.Top, unsigned(r.Width()), unsigned(r.Height()), AllPlanes,
-                            ZPixmap);
+    XImage* img =
+        XGetImage(FDisplay, FRoot, r.Left, r.Top, unsigned(r.Width()), unsigned(r.Height()), AllPlanes, ZPixmap);
     trap.End();
     if (img && img->bits_per_pixel == 32) {
       for (Integer y = 0; y < r.Height(); ++y) {
         const auto* row = reinterpret_cast<const uint32_t*>(img->data + size_t(y) * size_t(img->bytes_per_line));
         for (Integer x = 0; x < r.Width(); ++x)
-          s.Beneath[size_t(y + r.Top - s.Rect.Top) * size_t(w) + size_t(x + r.Left - s.Rect.Left)] =
-              row[x] & 0xFFFFFF;
+          s.Beneath[size_t(y + r.Top - s.Rect.Top) * size_t(w) + size_t(x + r.Left - s.Rect.Left)] = row[x] & 0xFFFFFF;
       }
     }
     if (img) XDestroyImage(img);
@@ -789,8 +815,10 @@ void TX11Driver::RefreshBeneath(TSurf& l, const TRect& sr) {
   bool seen = false;
   for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT)) {
     TSurf* s = FindByWnd(w);
-    if (s == &l) seen = true;
-    else if (seen && s && s->Visible && !s->Iconic && s->Image && !Layered(*s)) below.push_back(s);
+    if (s == &l)
+      seen = true;
+    else if (seen && s && s->Visible && !s->Iconic && s->Image && !Layered(*s))
+      below.push_back(s);
   }
   const Integer w = l.LayerSize.cx;
   for (Integer y = sr.Top; y < sr.Bottom; ++y)
@@ -881,8 +909,10 @@ void TX11Driver::SyncNatives() {
       n.Rect = r;
     }
     if (show != n.Mapped) {
-      if (show) XMapRaised(FDisplay, n.Xid);
-      else XUnmapWindow(FDisplay, n.Xid);
+      if (show)
+        XMapRaised(FDisplay, n.Xid);
+      else
+        XUnmapWindow(FDisplay, n.Xid);
       n.Mapped = show;
     }
   }
@@ -1011,7 +1041,8 @@ Cursor TX11Driver::CursorFor(HCURSOR c) {
     switch (id) {
       case IDC_ARROW: break;
       case IDC_IBEAM: shape = XC_xterm; break;
-      case IDC_WAIT: case IDC_APPSTARTING: shape = XC_watch; break;
+      case IDC_WAIT:
+      case IDC_APPSTARTING: shape = XC_watch; break;
       case IDC_CROSS: shape = XC_crosshair; break;
       case IDC_UPARROW: shape = XC_sb_up_arrow; break;
       case IDC_SIZENWSE: shape = XC_bottom_right_corner; break;
@@ -1024,8 +1055,10 @@ Cursor TX11Driver::CursorFor(HCURSOR c) {
       case IDC_HELP: shape = XC_question_arrow; break;
       default: shape = 0; break;
     }
-    if (shape) x = XCreateFontCursor(FDisplay, shape);
-    else x = PictureCursor(c);
+    if (shape)
+      x = XCreateFontCursor(FDisplay, shape);
+    else
+      x = PictureCursor(c);
   }
   FCursors[id] = x;
   return x;
@@ -1105,9 +1138,9 @@ void TX11Driver::SetCursor(HCURSOR cursor) {
   FCurrentCursor = c;
   for (auto& [id, s] : FSurfaces) XDefineCursor(FDisplay, s.Xid, c);
   if (FGrabbed)
-    XChangeActivePointerGrab(FDisplay, ButtonPressMask | ButtonReleaseMask | PointerMotionMask | EnterWindowMask |
-                                           LeaveWindowMask,
-                             c, CurrentTime);
+    XChangeActivePointerGrab(
+        FDisplay, ButtonPressMask | ButtonReleaseMask | PointerMotionMask | EnterWindowMask | LeaveWindowMask, c,
+        CurrentTime);
   XFlush(FDisplay);
 }
 

@@ -28,7 +28,10 @@ void TX11Driver::HandleButton(XButtonEvent& ev, bool down) {
   TInputEvent e;
   e.Pos = {ev.x_root, ev.y_root};
   switch (ev.button) {
-    case Button4: case Button5: case 6: case 7:
+    case Button4:
+    case Button5:
+    case 6:
+    case 7:
       if (!down) return;
       e.Kind = ev.button <= Button5 ? ikWheel : ikHWheel;
       e.Delta = (ev.button == Button4 || ev.button == 7) ? 120 : -120;
@@ -99,7 +102,8 @@ void TX11Driver::HandleKey(XKeyEvent& ev, TSurf* s) {
     for (int i = 0; i < n; ++i) {
       // Latin-1 bytes to UTF-8
       const unsigned char c = static_cast<unsigned char>(buf[i]);
-      if (c < 0x80) text += char(c);
+      if (c < 0x80)
+        text += char(c);
       else {
         text += char(0xC0 | (c >> 6));
         text += char(0x80 | (c & 0x3F));
@@ -185,8 +189,8 @@ void TX11Driver::ReadKeyboardState() {
   const struct {
     KeySym Sym;
     BYTE Vk;
-  } modifiers[] = {{XK_Shift_L, VK_SHIFT}, {XK_Shift_R, VK_SHIFT}, {XK_Control_L, VK_CONTROL},
-                   {XK_Control_R, VK_CONTROL}, {XK_Alt_L, VK_MENU}, {XK_Alt_R, VK_MENU}};
+  } modifiers[] = {{XK_Shift_L, VK_SHIFT},     {XK_Shift_R, VK_SHIFT}, {XK_Control_L, VK_CONTROL},
+                   {XK_Control_R, VK_CONTROL}, {XK_Alt_L, VK_MENU},    {XK_Alt_R, VK_MENU}};
   for (const auto& m : modifiers) {
     const KeyCode kc = XKeysymToKeycode(FDisplay, m.Sym);
     if (!kc || !held(kc) || FPressedVk[kc]) continue;
@@ -232,7 +236,8 @@ void TX11Driver::HandleWmState(TSurf& s) {
   unsigned char* data = nullptr;
   bool hidden = false, maxV = false, maxH = false;
   if (XGetWindowProperty(FDisplay, s.Xid, FWmState, 0, 32, False, XA_ATOM, &type, &format, &n, &after, &data) ==
-          Success && data) {
+          Success &&
+      data) {
     const Atom* atoms = reinterpret_cast<const Atom*>(data);
     const Atom aHidden = A("_NET_WM_STATE_HIDDEN"), aV = A("_NET_WM_STATE_MAXIMIZED_VERT"),
                aH = A("_NET_WM_STATE_MAXIMIZED_HORZ");
@@ -245,9 +250,12 @@ void TX11Driver::HandleWmState(TSurf& s) {
   }
   // the window manager minimised or maximised the window: the manager follows
   WPARAM cmd = 0;
-  if (hidden && !IsIconic(s.Wnd)) cmd = SC_MINIMIZE;
-  else if (!hidden && maxV && maxH && !IsZoomed(s.Wnd)) cmd = SC_MAXIMIZE;
-  else if (!hidden && !(maxV && maxH) && (IsIconic(s.Wnd) || IsZoomed(s.Wnd))) cmd = SC_RESTORE;
+  if (hidden && !IsIconic(s.Wnd))
+    cmd = SC_MINIMIZE;
+  else if (!hidden && maxV && maxH && !IsZoomed(s.Wnd))
+    cmd = SC_MAXIMIZE;
+  else if (!hidden && !(maxV && maxH) && (IsIconic(s.Wnd) || IsZoomed(s.Wnd)))
+    cmd = SC_RESTORE;
   if (cmd) PostMessage(s.Wnd, WM_SYSCOMMAND, cmd, 0);
 }
 
@@ -266,13 +274,19 @@ void TX11Driver::Handle(XEvent& ev) {
     case FocusIn: HandleFocusIn(ev.xfocus, s); break;
     case FocusOut: HandleFocusOut(ev.xfocus, s); break;
     case Expose: HandleExpose(ev.xexpose, s); break;
-    case MapNotify: if (s) s->Mapped = true; break;
-    case UnmapNotify: if (s) s->Mapped = false; break;
+    case MapNotify:
+      if (s) s->Mapped = true;
+      break;
+    case UnmapNotify:
+      if (s) s->Mapped = false;
+      break;
     case ConfigureNotify: HandleConfigureNotify(ev.xconfigure, s); break;
     case PropertyNotify: HandleProperty(ev.xproperty, s); break;
     case ClientMessage: HandleClientMessage(ev.xclient, s); break;
     case SelectionRequest: HandleSelectionRequest(ev.xselectionrequest); break;
-    case SelectionClear: if (ev.xselectionclear.selection == FClipboard) FClipItems.clear(); break;
+    case SelectionClear:
+      if (ev.xselectionclear.selection == FClipboard) FClipItems.clear();
+      break;
     case MappingNotify: HandleMapping(ev.xmapping); break;
     default: break;
   }

@@ -44,7 +44,8 @@ void TX11Driver::ReadMonitors() {
   unsigned long n = 0, after = 0;
   unsigned char* data = nullptr;
   if (XGetWindowProperty(FDisplay, FRoot, FWorkArea, 0, 4, False, XA_CARDINAL, &type, &format, &n, &after, &data) ==
-          Success && data) {
+          Success &&
+      data) {
     if (n >= 4 && format == 32) {
       const long* v = reinterpret_cast<const long*>(data);
       work = Bounds(int(v[0]), int(v[1]), int(v[2]), int(v[3]));

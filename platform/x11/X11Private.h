@@ -184,8 +184,8 @@ class TX11Driver : public IDisplayDriver, public ILayeredDisplay {
   TClock::time_point FPendingSince{};
   bool FPending = false;
 
-  Atom FClipboard = 0, FTargets = 0, FUtf8 = 0, FIncr = 0, FTransfer = 0, FDelete = 0,
-       FProtocols = 0, FPing = 0, FWmState = 0, FWorkArea = 0;
+  Atom FClipboard = 0, FTargets = 0, FUtf8 = 0, FIncr = 0, FTransfer = 0, FDelete = 0, FProtocols = 0, FPing = 0,
+       FWmState = 0, FWorkArea = 0;
   std::vector<TClipboardItem> FClipItems;
   std::vector<TOutgoing> FOutgoing;
 

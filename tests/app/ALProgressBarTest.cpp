@@ -14,8 +14,8 @@ namespace {
 
 class TTestBar : public TALProgressBar {
  public:
-  using TALProgressBar::TALProgressBar;
   using TALProgressBar::Compose;
+  using TALProgressBar::TALProgressBar;
   TColor At(Integer x, Integer y) { return MainBitmap->Canvas()->Pixels(x, y) & 0xFFFFFF; }
   Integer Gradients = 0, Paints = 0;
 
@@ -134,8 +134,8 @@ TEST(ALProgressBar, PercentageShowsThePositionAgainstMax) {
     Integer min, max, position;
     const char16_t* text;
   } cases[] = {
-      {false, 0, 200, 50, u"<50>"},  {true, 0, 200, 50, u"<25>"}, {true, 0, 3, 1, u"<33>"},
-      {true, 0, 8, 1, u"<12>"},      {true, 0, 8, 3, u"<38>"},    {true, -10, 0, -5, u"<0>"},
+      {false, 0, 200, 50, u"<50>"}, {true, 0, 200, 50, u"<25>"}, {true, 0, 3, 1, u"<33>"},
+      {true, 0, 8, 1, u"<12>"},     {true, 0, 8, 3, u"<38>"},    {true, -10, 0, -5, u"<0>"},
   };
   for (const Case& c : cases) {
     TTestBar bar(nullptr);

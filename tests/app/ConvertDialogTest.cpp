@@ -29,7 +29,9 @@ namespace {
 using TAppSettings = qvApp::TConverterSettings;
 
 const String ExpectedFilter =
-    u"All Supported Files|*.avi;*.mpeg;*.mpg;*.mpa;*.m1v;*.mv2;*.wma;*.wmv;*.asf;*.asx;*.mov; *.qt;*.3gp;*.3g2;*.mp3;*.mp2;*.ogg;*.aac;*.mp4;*.m4a;*.rm;*.rmvb;*.ram;*.ra;*.vob; *.dat;*.cda;*.dv; *.dif;*.wav; *.au; *.aiff;*.mjpg; *.mjpeg;*.ac3; *.gif; *.swf; *.flv; *.mkv|"
+    u"All Supported Files|*.avi;*.mpeg;*.mpg;*.mpa;*.m1v;*.mv2;*.wma;*.wmv;*.asf;*.asx;*.mov; "
+    u"*.qt;*.3gp;*.3g2;*.mp3;*.mp2;*.ogg;*.aac;*.mp4;*.m4a;*.rm;*.rmvb;*.ram;*.ra;*.vob; *.dat;*.cda;*.dv; "
+    u"*.dif;*.wav; *.au; *.aiff;*.mjpg; *.mjpeg;*.ac3; *.gif; *.swf; *.flv; *.mkv|"
     u"3GPP Files (*.3gp)|*.3gp|3GPP2 Files (*.3g2)|*.3g2|AAC Files (*.aac)|*.aac|AC3 Files (*.ac3)|"
     u"*.ac3|AVI Files (*.avi)|*.avi|DV Video Files (*.dv, *.dif)|*.dv;*.dif|DVD VOB Files (*.vob)|"
     u"*.vob|GIF Animated Files (*.gif)|*.gif|Macromedia Flash Files (*.flv, *.swf)|*.flv; *.swf|"
@@ -127,7 +129,8 @@ TEST_F(ConvertDialog, TheDialogIsMadeFromItsDescription) {
   EXPECT_EQ(combo->Style(), csDropDownList);
   EXPECT_EQ(combo->DropDownCount(), 28);
   ASSERT_EQ(combo->Items()->Count(), FormatComboCount);
-  for (Integer i = 0; i < FormatComboCount; ++i) EXPECT_EQ(combo->Items()->Strings(i), ProfileTable::FormatComboItems(i));
+  for (Integer i = 0; i < FormatComboCount; ++i)
+    EXPECT_EQ(combo->Items()->Strings(i), ProfileTable::FormatComboItems(i));
   EXPECT_EQ(combo->Text(), u"3GP Mobile Phone Video (Mono)");
 
   EXPECT_EQ(Form2->GroupBoxProperties->Caption(), u"Properties");
@@ -140,10 +143,12 @@ TEST_F(ConvertDialog, TheDialogIsMadeFromItsDescription) {
   EXPECT_EQ(Form2->LabelTargetFolder->Caption(), u"Target Folder :");
   EXPECT_TRUE(Form2->OutputFolderEdit->Properties()->ReadOnly());
   EXPECT_EQ(Form2->OutputFolderEdit->Text(), FDir.File("home") + u"/") << "nothing stored: the default folder";
-  const std::pair<TcxButton*, const char16_t*> buttons[] = {
-      {Form2->ButtonAddFiles, u"Add Files To Convert"}, {Form2->ButtonDeleteFile, u"Delete Selected File"},
-      {Form2->ButtonClearAll, u"Clear All Files"},      {Form2->ButtonOutputFolder, u"..."},
-      {Form2->ButtonOK, u"OK"},                         {Form2->ButtonCancel, u"Cancel"}};
+  const std::pair<TcxButton*, const char16_t*> buttons[] = {{Form2->ButtonAddFiles, u"Add Files To Convert"},
+                                                            {Form2->ButtonDeleteFile, u"Delete Selected File"},
+                                                            {Form2->ButtonClearAll, u"Clear All Files"},
+                                                            {Form2->ButtonOutputFolder, u"..."},
+                                                            {Form2->ButtonOK, u"OK"},
+                                                            {Form2->ButtonCancel, u"Cancel"}};
   for (const auto& [button, caption] : buttons) EXPECT_EQ(button->Caption(), caption);
 
   // the shown dialog holds the first profile's settings
@@ -231,8 +236,8 @@ TEST_F(ConvertDialog, ShiftTabRetracesTheTabOrderAndReturnRunsTheFocusedButton) 
   std::vector<String> forward{focused()}, back;
   for (int i = 0; i < 12; ++i) forward.push_back(press(false));
   for (int i = 0; i < 12; ++i) back.push_back(press(true));
-  const std::vector<String> ring{u"Form2ListView1",    u"ButtonAddFiles",    u"ButtonDeleteFile", u"ButtonClearAll",
-                                 u"ComboOutputFormat", u"cxVerticalGrid1",   u"OutputFolderEdit", u"ButtonOutputFolder",
+  const std::vector<String> ring{u"Form2ListView1",    u"ButtonAddFiles",  u"ButtonDeleteFile", u"ButtonClearAll",
+                                 u"ComboOutputFormat", u"cxVerticalGrid1", u"OutputFolderEdit", u"ButtonOutputFolder",
                                  u"ButtonOK",          u"ButtonCancel"};
   for (size_t i = 0; i < forward.size(); ++i) EXPECT_EQ(forward[i], ring[i % ring.size()]) << "Tab " << i;
   // back from where the Tabs ended, one stop at a time
@@ -700,20 +705,20 @@ TEST_F(ConvertDialogWindows, AddFilesOpensTheOpenDialogOnTopAndTakesATypedNameWi
 TEST_F(ConvertDialogWindows, AMessageBoxOfTheDialogOpensOnTopWithItsIcon) {
   Open();
   User({[&] {
-          HWND box = ShellWindow(u"Information");
-          ExpectOnTopWithFocus(box, Form2->Handle());
-          EXPECT_TRUE(Drv->SaveToPng(box, "message-box-over-convert.png"));
-          // the information icon: a blue disc with a white letter, not an empty ring
-          HWND icon = GetDlgItem(box, 0xFFF0);
-          ASSERT_NE(icon, nullptr);
-          HDC dc = GetDC(icon);
-          const COLORREF body = GetPixel(dc, 24, 16), dot = GetPixel(dc, 16, 10);
-          ReleaseDC(icon, dc);
-          EXPECT_GT(GetBValue(body), 150);
-          EXPECT_LT(GetRValue(body), 100) << "the disc is blue";
-          EXPECT_EQ(dot, RGB(255, 255, 255)) << "the letter is white";
-          Drv->PressKey(VK_RETURN);
-        }});
+    HWND box = ShellWindow(u"Information");
+    ExpectOnTopWithFocus(box, Form2->Handle());
+    EXPECT_TRUE(Drv->SaveToPng(box, "message-box-over-convert.png"));
+    // the information icon: a blue disc with a white letter, not an empty ring
+    HWND icon = GetDlgItem(box, 0xFFF0);
+    ASSERT_NE(icon, nullptr);
+    HDC dc = GetDC(icon);
+    const COLORREF body = GetPixel(dc, 24, 16), dot = GetPixel(dc, 16, 10);
+    ReleaseDC(icon, dc);
+    EXPECT_GT(GetBValue(body), 150);
+    EXPECT_LT(GetRValue(body), 100) << "the disc is blue";
+    EXPECT_EQ(dot, RGB(255, 255, 255)) << "the letter is white";
+    Drv->PressKey(VK_RETURN);
+  }});
   Click(Form2->ButtonOK);  // no file: the dialog says so
   Drv->SetIdleHandler(nullptr);
   EXPECT_EQ(ShellWindow(u"Information"), nullptr);

@@ -127,7 +127,9 @@ TEST_F(DVDAuthoringTest, DescriptionIsWellFormedUtf8AndCarriesEveryPathExactly) 
 TEST_F(DVDAuthoringTest, NamesXmlCannotCarryAreRefusedBeforeTheProgramRuns) {
   const Char lone[] = {u'/', u'a', 0xD800, 0};
   const TAuthoringFolder folder;
-  for (const String& bad : {String(u"/a\x01" u"b"), String(lone)}) {
+  for (const String& bad : {String(u"/a\x01"
+                                   u"b"),
+                            String(lone)}) {
     EXPECT_EQ(WriteDVDAuthorXML(folder, bad, u"/x.mpg"), folder.Path());
     EXPECT_EQ(WriteDVDAuthorXML(folder, u"/x", bad + u".mpg"), folder.Path());
   }
@@ -149,7 +151,8 @@ TEST_F(DVDAuthoringTest, OutcomeOfTheProgramDecidesSuccessAndTheMpegIsKeptOnFail
   } cases[] = {
       {"builds the folder",
        "[ \"$1\" = -x ] && [ -f \"$2\" ] && [ \"$VIDEO_FORMAT\" = NTSC ] || exit 3\n"
-       "d=$(sed -n 's/.*dest =  \"\\(.*\\)\">.*/\\1/p' \"$2\")\nmkdir -p \"$d/VIDEO_TS\" && : > \"$d/VIDEO_TS/VIDEO_TS.IFO\"",
+       "d=$(sed -n 's/.*dest =  \"\\(.*\\)\">.*/\\1/p' \"$2\")\nmkdir -p \"$d/VIDEO_TS\" && : > "
+       "\"$d/VIDEO_TS/VIDEO_TS.IFO\"",
        true, ""},
       {"exits non-zero", "echo 'ERR:  no video format specified for VMGM' >&2\nexit 1", false,
        "no video format specified for VMGM"},
@@ -179,7 +182,8 @@ TEST_F(DVDAuthoringTest, AProgramInAFolderWithAnEqualsSignRunsWithItsNorm) {
                     "mkdir -p \"$d/VIDEO_TS\" && : > \"$d/VIDEO_TS/VIDEO_TS.IFO\"\n");
   chmod((folder / "dvdauthor").c_str(), 0755);
   SetEnvironmentVariable(u"PATH", FDir.File("tools=1") + u":" + FPath);
-  if (FindDVDAuthorProgram() != FDir.File("tools=1/dvdauthor")) GTEST_SKIP() << "a dvdauthor lies in the program's folder";
+  if (FindDVDAuthorProgram() != FDir.File("tools=1/dvdauthor"))
+    GTEST_SKIP() << "a dvdauthor lies in the program's folder";
   const TDVDAuthoringResult result = RunDVDAuthoring(FDir.File("movie"), MakeMpeg("movie.mpg"), u"PAL");
   EXPECT_TRUE(result.Succeeded) << StringToUTF8(result.ErrorText);
   EXPECT_TRUE(FileExists(FDir.File("movie/VIDEO_TS/VIDEO_TS.IFO")));
@@ -219,7 +223,8 @@ TEST_F(DVDAuthoringTest, RealDvdauthorRejectsABadStreamAndTheJobFails) {
 TEST_F(DVDAuthoringTest, AJobIsAuthoredOnTheThreadComponentWithItsNorm) {
   FakeDVDAuthor(
       "[ \"$VIDEO_FORMAT\" = PAL ] || exit 4\n"
-      "d=$(sed -n 's/.*dest =  \"\\(.*\\)\">.*/\\1/p' \"$2\")\nmkdir -p \"$d/VIDEO_TS\" && : > \"$d/VIDEO_TS/VIDEO_TS.IFO\"");
+      "d=$(sed -n 's/.*dest =  \"\\(.*\\)\">.*/\\1/p' \"$2\")\nmkdir -p \"$d/VIDEO_TS\" && : > "
+      "\"$d/VIDEO_TS/VIDEO_TS.IFO\"");
   JobTable::ClearJobTables();
   ListviewItemsInfo& job = JobTable::Job(3);
   job.OutputFile = MakeMpeg("holiday_new.mpg");
@@ -266,7 +271,8 @@ namespace {
 // description lay, that folder's mode and what it held.
 const char* const RecordingAuthor =
     "x=$(dirname \"$2\"); echo \"$x $(stat -c %a \"$x\") $(ls -A \"$x\")\" >> \"$NOTES\"\n"
-    "d=$(sed -n 's/.*dest =  \"\\(.*\\)\">.*/\\1/p' \"$2\")\nmkdir -p \"$d/VIDEO_TS\" && : > \"$d/VIDEO_TS/VIDEO_TS.IFO\"";
+    "d=$(sed -n 's/.*dest =  \"\\(.*\\)\">.*/\\1/p' \"$2\")\nmkdir -p \"$d/VIDEO_TS\" && : > "
+    "\"$d/VIDEO_TS/VIDEO_TS.IFO\"";
 
 // Everything under a folder, by path relative to it.
 std::vector<std::string> Tree(const std::filesystem::path& AFolder) {
@@ -292,11 +298,10 @@ TEST_F(DVDAuthoringTest, EachRunAuthorsInAPrivateFolderThatGoesWithIt) {
   setenv("NOTES", notes.c_str(), 1);
   struct Case {
     const char* Name;
-    bool Runtime;    // XDG_RUNTIME_DIR set
-    bool Succeeds;   // else the program fails after reading the description
-  } cases[] = {{"in the runtime folder", true, true},
-               {"in the temporary folder", false, true},
-               {"a failing run", false, false}};
+    bool Runtime;   // XDG_RUNTIME_DIR set
+    bool Succeeds;  // else the program fails after reading the description
+  } cases[] = {
+      {"in the runtime folder", true, true}, {"in the temporary folder", false, true}, {"a failing run", false, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     std::filesystem::remove(notes);
@@ -329,7 +334,8 @@ TEST_F(DVDAuthoringTest, RelativeFoldersReachTheProgramAbsolute) {
   FakeDVDAuthor(
       "x=\"$2\"; d=$(sed -n 's/.*dest =  \"\\(.*\\)\">.*/\\1/p' \"$x\")\n"
       "f=$(sed -n 's/.*vob file = \"\\(.*\\)\" chapters.*/\\1/p' \"$x\")\n"
-      "for p in \"$0\" \"$x\" \"$d\" \"$f\"; do case \"$p\" in /*) ;; *) echo \"ERR: relative $p\"; exit 3;; esac; done\n"
+      "for p in \"$0\" \"$x\" \"$d\" \"$f\"; do case \"$p\" in /*) ;; *) echo \"ERR: relative $p\"; exit 3;; esac; "
+      "done\n"
       "[ -f \"$f\" ] || { echo \"ERR: no $f\"; exit 4; }\n"
       "mkdir -p \"$d/VIDEO_TS\" && : > \"$d/VIDEO_TS/VIDEO_TS.IFO\"");
   MakeMpeg("movie.mpg");
@@ -352,7 +358,8 @@ TEST_F(DVDAuthoringTest, RelativeFoldersReachTheProgramAbsolute) {
 TEST_F(DVDAuthoringTest, TwoInstancesAuthorAtTheSameTime) {
   FakeDVDAuthor(
       "d=$(sed -n 's/.*dest =  \"\\(.*\\)\">.*/\\1/p' \"$2\")\n: > \"$d.running\"\n"
-      "i=0; while [ $(ls \"$(dirname \"$d\")\"/*.running | wc -l) -lt 2 ] && [ $i -lt 200 ]; do sleep 0.05; i=$((i+1)); done\n"
+      "i=0; while [ $(ls \"$(dirname \"$d\")\"/*.running | wc -l) -lt 2 ] && [ $i -lt 200 ]; do sleep 0.05; "
+      "i=$((i+1)); done\n"
       "[ $i -lt 200 ] || exit 5\n"
       "grep -q \"$(basename \"$d\")_new.mpg\" \"$2\" || exit 6\n"
       "mkdir -p \"$d/VIDEO_TS\" && : > \"$d/VIDEO_TS/VIDEO_TS.IFO\"");

@@ -122,7 +122,8 @@ std::string MakeProgramStream(const std::string& path, double seconds, const std
         for (int x = 0; x < 720; ++x) picture->data[0][y * picture->linesize[0] + x] = uint8_t(x + y + v * 4);
       for (int p = 1; p < 3; ++p)
         for (int y = 0; y < 288; ++y)
-          for (int x = 0; x < 360; ++x) picture->data[p][y * picture->linesize[p] + x] = uint8_t(96 + p * 32 + (x >> 4));
+          for (int x = 0; x < 360; ++x)
+            picture->data[p][y * picture->linesize[p] + x] = uint8_t(96 + p * 32 + (x >> 4));
       picture->pts = v++;
       error = Send(out, video, picture);
     } else {
@@ -195,26 +196,27 @@ std::string Make(TDVDFixture& f, const std::filesystem::path& dir) {
   if (!error.empty()) return error;
   WriteFile(dir / "spu.xml",
             "<subpictures format=\"PAL\"><stream>"
-            "<spu start=\"00:00:00.50\" end=\"00:00:02.00\" image=\"" + d + "bar.png\"/>"
-            "</stream></subpictures>\n");
-  if (RunProgram({"spumux", "-s0", d + "spu.xml"}, d + "t1.mpg", d + "t1s.mpg") != 0)
-    return "spumux failed";
+            "<spu start=\"00:00:00.50\" end=\"00:00:02.00\" image=\"" +
+                d +
+                "bar.png\"/>"
+                "</stream></subpictures>\n");
+  if (RunProgram({"spumux", "-s0", d + "spu.xml"}, d + "t1.mpg", d + "t1s.mpg") != 0) return "spumux failed";
   auto titleset = [](const std::string& streams, const std::string& vob) {
     return "<titleset><titles><video format=\"pal\" aspect=\"4:3\"/>" + streams + "<pgc>" + vob +
            "</pgc></titles></titleset>\n";
   };
-  WriteFile(dir / "dvd.xml",
-            "<dvdauthor dest=\"" + d + "DISC\">\n<vmgm/>\n" +
-                titleset("<audio lang=\"en\"/><audio lang=\"de\"/><subpicture lang=\"fr\"/>",
-                         "<vob file=\"" + d + "t1s.mpg\" chapters=\"0,2,4\"/>") +
-                titleset("", "<vob file=\"" + d + "t2.mpg\"/>") +
-                titleset("<audio lang=\"en\"/>", "<vob file=\"" + d + "t3.mpg\"/>") + "</dvdauthor>\n");
+  WriteFile(dir / "dvd.xml", "<dvdauthor dest=\"" + d + "DISC\">\n<vmgm/>\n" +
+                                 titleset("<audio lang=\"en\"/><audio lang=\"de\"/><subpicture lang=\"fr\"/>",
+                                          "<vob file=\"" + d + "t1s.mpg\" chapters=\"0,2,4\"/>") +
+                                 titleset("", "<vob file=\"" + d + "t2.mpg\"/>") +
+                                 titleset("<audio lang=\"en\"/>", "<vob file=\"" + d + "t3.mpg\"/>") +
+                                 "</dvdauthor>\n");
   setenv("VIDEO_FORMAT", "PAL", 1);
   if (RunProgram({"dvdauthor", "-x", d + "dvd.xml"}, "", d + "dvdauthor.log") != 0) return "dvdauthor failed";
   f.Folder = dir / "DISC";
   f.Iso = dir / "disc.iso";
-  if (RunProgram({"genisoimage", "-quiet", "-dvd-video", "-V", "QVDISC", "-o", f.Iso.string(), f.Folder.string()},
-                 "", "") != 0 &&
+  if (RunProgram({"genisoimage", "-quiet", "-dvd-video", "-V", "QVDISC", "-o", f.Iso.string(), f.Folder.string()}, "",
+                 "") != 0 &&
       RunProgram({"xorriso", "-as", "mkisofs", "-dvd-video", "-V", "QVDISC", "-o", f.Iso.string(), f.Folder.string()},
                  "", "") != 0)
     return "no ISO image could be made";
@@ -301,9 +303,10 @@ const TDVDFixture& DVDFixture() {
 }
 
 String Name(const char16_t* root, int title, int from, int to, int audio, int subtitle, int deinterlace) {
-  return Format(u"opendvd:%s|Title=%d,FromChapter=%d,ToChapter=%d,AudioID=%d,SubtitleID=%d,AudioChannels=2,"
-                u"Deinterlace=%d",
-                {String(root), title, from, to, audio, subtitle, deinterlace});
+  return Format(
+      u"opendvd:%s|Title=%d,FromChapter=%d,ToChapter=%d,AudioID=%d,SubtitleID=%d,AudioChannels=2,"
+      u"Deinterlace=%d",
+      {String(root), title, from, to, audio, subtitle, deinterlace});
 }
 
 void ShowDiscsAsDrives(const TDVDFixture& disc, const std::filesystem::path& dir) {

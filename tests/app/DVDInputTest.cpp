@@ -47,7 +47,6 @@ double Goertzel(const TDecoded& d, double hz) {
 
 class DVDInputTest : public qvTest::TDVDDrivesTest {
  protected:
-
   // Converts a name into a small MKV; the converter's message on failure.
   std::string Convert(const String& name, const std::string& out, bool* deinterlace = nullptr) {
     TCustomFFmpeg c(4);
@@ -235,12 +234,14 @@ TEST_F(DVDInputTest, ScrambledTitlesAreRefusedAndCutVobsEndEarly) {
                     "/dev/sda1 / ext4 rw 0 0\n/dev/qv-no-such-loop " + copy.string() + " udf ro 0 0\n");
   // the copy is D: now
   qvShell::ResetForTests();
-  qvShell::SetDriveSources(UTF8ToString((Drives.Path() / "mounts").string()), UTF8ToString((Drives.Path() / "none").string()));
+  qvShell::SetDriveSources(UTF8ToString((Drives.Path() / "mounts").string()),
+                           UTF8ToString((Drives.Path() / "none").string()));
   const std::string error = Convert(Name(u"D:\\", 1, 1, 3, 0x80, 0), Out("never.mkv"));
   EXPECT_NE(error.find("encrypted discs cannot be read"), std::string::npos) << error;
 
   // the title's VOB cut to a third: the input ends there
-  qvTest::WriteFile(vob, qvTest::ReadFile(Disc.Folder / "VIDEO_TS" / "VTS_01_1.VOB").substr(0, bytes.size() / 3 / 2048 * 2048));
+  qvTest::WriteFile(
+      vob, qvTest::ReadFile(Disc.Folder / "VIDEO_TS" / "VTS_01_1.VOB").substr(0, bytes.size() / 3 / 2048 * 2048));
   const std::string out = Out("cut.mkv");
   ASSERT_EQ(Convert(Name(u"D:\\", 1, 1, 3, 0x80, 0), out), "");
   const TFileReport r = ReadBack(out);

@@ -24,7 +24,6 @@ namespace {
 
 class DVDPlayerTest : public qvTest::TDVDDrivesTest {
  protected:
-
   qvTest::TTempDir Temp{"qv-dvd-play"};
 };
 

@@ -273,13 +273,13 @@ TEST(DVDDiscTest, DamagedTablesNeverCrash) {
     bool Truncate;
     size_t At;  // truncated length, or the offset of the flipped byte
   };
-  std::vector<TCase> cases = {{"VIDEO_TS", true, 0},  {"VIDEO_TS", true, 100}, {"VIDEO_TS", true, 2048},
-                              {"VTS_01_0", true, 0},  {"VTS_01_0", true, 300}, {"VTS_01_0", true, 2100}};
+  std::vector<TCase> cases = {{"VIDEO_TS", true, 0}, {"VIDEO_TS", true, 100}, {"VIDEO_TS", true, 2048},
+                              {"VTS_01_0", true, 0}, {"VTS_01_0", true, 300}, {"VTS_01_0", true, 2100}};
   // bytes of the tables the reader walks: counts, sector pointers, maps
   for (size_t at : {0x3e, 0xc4, 0xc8, 0x400, 0x401, 0x408, 0x40c, 0x40d, 0x40e})
     cases.push_back({"VIDEO_TS", false, at});
-  for (size_t at : {0xc8, 0xcc, 0xd0, 0x200, 0x203, 0x254, 0x800, 0x801, 0x808, 0x80a, 0x80c, 0x810, 0x1000,
-                    0x1002, 0x1003, 0x1008, 0x100c, 0x10e4, 0x10e6, 0x10ec, 0x10f0, 0x1800, 0x1808})
+  for (size_t at : {0xc8,   0xcc,   0xd0,   0x200,  0x203,  0x254,  0x800,  0x801,  0x808,  0x80a,  0x80c, 0x810,
+                    0x1000, 0x1002, 0x1003, 0x1008, 0x100c, 0x10e4, 0x10e6, 0x10ec, 0x10f0, 0x1800, 0x1808})
     cases.push_back({"VTS_01_0", false, at});
   int opened = 0;
   for (const TCase& c : cases) {
@@ -333,7 +333,8 @@ TEST(DVDDiscTest, DamagedTablesNeverCrash) {
 // length of VIDEO_TS.IFO, its bytes, then VTS_01_0.IFO) is not handed to
 // the library, which would size its memory from it.
 TEST(DVDDiscTest, ATableShorterThanItsHeaderIsNotRead) {
-  const std::string input = qvTest::ReadFile(qvTest::SourceDir() + "/tests/fuzz/regressions/dvd-title-table-empty-length.bin");
+  const std::string input =
+      qvTest::ReadFile(qvTest::SourceDir() + "/tests/fuzz/regressions/dvd-title-table-empty-length.bin");
   ASSERT_GT(input.size(), 5u);
   ASSERT_EQ(input[0], 6);
   const size_t length = static_cast<unsigned char>(input[1]) | static_cast<unsigned char>(input[2]) << 8 |

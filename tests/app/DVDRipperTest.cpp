@@ -88,12 +88,12 @@ const fs::path& LabelledImage() {
     const qvTest::TDVDFixture& disc = qvTest::DVDFixture();
     const fs::path path = dir.Path() / "dvdfix.iso";
     if (!disc.Error.empty()) return fs::path();
-    if (qvTest::RunProgram({"genisoimage", "-quiet", "-dvd-video", "-V", "DVDFIX", "-o", path.string(),
-                            disc.Folder.string()},
-                           "", "") != 0 &&
-        qvTest::RunProgram({"xorriso", "-as", "mkisofs", "-dvd-video", "-V", "DVDFIX", "-o", path.string(),
-                            disc.Folder.string()},
-                           "", "") != 0)
+    if (qvTest::RunProgram(
+            {"genisoimage", "-quiet", "-dvd-video", "-V", "DVDFIX", "-o", path.string(), disc.Folder.string()}, "",
+            "") != 0 &&
+        qvTest::RunProgram(
+            {"xorriso", "-as", "mkisofs", "-dvd-video", "-V", "DVDFIX", "-o", path.string(), disc.Folder.string()}, "",
+            "") != 0)
       return fs::path();
     return path;
   }();
@@ -109,8 +109,9 @@ const fs::path& TwinTitleFolder() {
     qvTest::WriteFile(dir.Path() / "twin.xml",
                       "<dvdauthor dest=\"" + out.string() +
                           "\">\n<vmgm/>\n<titleset><titles><video format=\"pal\" aspect=\"4:3\"/>"
-                          "<audio lang=\"en\"/><pgc><vob file=\"" + mpg.string() +
-                          "\"/></pgc><pgc><vob file=\"" + mpg.string() + "\"/></pgc></titles></titleset>\n</dvdauthor>\n");
+                          "<audio lang=\"en\"/><pgc><vob file=\"" +
+                          mpg.string() + "\"/></pgc><pgc><vob file=\"" + mpg.string() +
+                          "\"/></pgc></titles></titleset>\n</dvdauthor>\n");
     // dvdauthor reads its norm from the environment; later tests see it unset
     const char* norm = std::getenv("VIDEO_FORMAT");
     const std::string kept = norm ? norm : "";
@@ -263,9 +264,8 @@ TEST(DVDTitleScanTest, DurationsRoundHalvesToEvenAndParseBack) {
   struct {
     double Seconds;
     const char16_t* Text;
-  } cases[] = {{0, u"00:00:00"},         {59.4, u"00:00:59"},      {5400.5, u"01:30:00"},
-               {5401.5, u"01:30:02"},    {5399.5, u"01:30:00"},    {86399, u"23:59:59"},
-               {90000, u"25:00:00"},     {360000, u"100:00:00"}};
+  } cases[] = {{0, u"00:00:00"},      {59.4, u"00:00:59"},  {5400.5, u"01:30:00"}, {5401.5, u"01:30:02"},
+               {5399.5, u"01:30:00"}, {86399, u"23:59:59"}, {90000, u"25:00:00"},  {360000, u"100:00:00"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Seconds);
     EXPECT_EQ(DVDTitleScan::TitleDurationText(c.Seconds), c.Text);
@@ -275,7 +275,7 @@ TEST(DVDTitleScanTest, DurationsRoundHalvesToEvenAndParseBack) {
     const char16_t* Text;
     Integer Seconds;
   } parses[] = {{u"01:30:02", 5402}, {u"00:00:00", 0}, {u"25:00:00", 90000}, {u"", 0},
-                {u"1:30:02", 0},     {u"ab:cd:ef", 0}, {u"01:30", 0},       {u"100:00:00", 0}};
+                {u"1:30:02", 0},     {u"ab:cd:ef", 0}, {u"01:30", 0},        {u"100:00:00", 0}};
   for (const auto& p : parses) EXPECT_EQ(DVDTitleScan::ParseDurationText(p.Text), p.Seconds) << S(p.Text);
 }
 
@@ -284,9 +284,8 @@ TEST(DVDRipperNames, TheDiscFolderStaysInsideTheTargetFolder) {
   struct {
     const char16_t* Label;
     const char16_t* Folder;
-  } cases[] = {{u"DVDFIX", u"DVDFIX"},     {u"../../ESC", u".._.._ESC"}, {u"A/B", u"A_B"},
-               {u"..", u"UNTITLED_DVD"}, {u".", u"UNTITLED_DVD"},      {u"..DISC", u"..DISC"},
-               {u"C:\\X", u"C:_X"}};
+  } cases[] = {{u"DVDFIX", u"DVDFIX"},  {u"../../ESC", u".._.._ESC"}, {u"A/B", u"A_B"},   {u"..", u"UNTITLED_DVD"},
+               {u".", u"UNTITLED_DVD"}, {u"..DISC", u"..DISC"},       {u"C:\\X", u"C:_X"}};
   for (const auto& c : cases) EXPECT_EQ(Unit5DVDRipper::DiscFolderName(c.Label), c.Folder) << S(c.Label);
 }
 
@@ -359,8 +358,9 @@ TEST_F(DVDRipper, TitleRowsAreLsdvdsAndADamagedTitleIsAnInvalidRow) {
   for (const char* f : {"VTS_02_0.IFO", "VTS_02_0.BUP"}) qvTest::WriteFile(damaged / "VIDEO_TS" / f, "");
   ShowDrives({LabelledImage(), qvTest::DVDFixture().Folder, damaged});
   ShowRipper();
-  ASSERT_EQ(Items(Form5->ComboBox1), (std::vector<String>{FDir.File("mount0") + u"  (DVDFIX)",
-                                                          UTF8ToString(qvTest::DVDFixture().Folder.string()), UTF8ToString(damaged.string())}));
+  ASSERT_EQ(Items(Form5->ComboBox1),
+            (std::vector<String>{FDir.File("mount0") + u"  (DVDFIX)",
+                                 UTF8ToString(qvTest::DVDFixture().Folder.string()), UTF8ToString(damaged.string())}));
   for (Integer drive = 0; drive < 2; ++drive) {
     SCOPED_TRACE(drive);
     PickEntry(Form5->ComboBox1, drive);
@@ -375,8 +375,8 @@ TEST_F(DVDRipper, TitleRowsAreLsdvdsAndADamagedTitleIsAnInvalidRow) {
       EXPECT_EQ(row->Caption(), Format(u"Title %d", {i + 1}));
       EXPECT_EQ(TForm5::TitleCell(row, tcChapters), IntToStr(Integer(want.Chapters.size())));
       EXPECT_EQ(TForm5::TitleCell(row, tcDuration), DVDTitleScan::TitleDurationText(want.Seconds));
-      const String audio = want.Audio.empty() ? String(u"N/A")
-                                              : Format(u"ID[0x%x], %s", {want.Audio[0].first, W(want.Audio[0].second)});
+      const String audio =
+          want.Audio.empty() ? String(u"N/A") : Format(u"ID[0x%x], %s", {want.Audio[0].first, W(want.Audio[0].second)});
       EXPECT_EQ(TForm5::TitleCell(row, tcAudio), audio);
       ASSERT_NE(TForm5::TitleRecord(row), nullptr);
       EXPECT_EQ(TForm5::TitleRecord(row)->TitleIndex, i);
@@ -427,8 +427,8 @@ TEST_F(DVDRipper, TheLongestTitlesAreCheckedAndSelectedWithoutSubtitles) {
   EXPECT_EQ(Form5->Form5ListView1->Selected(), Title(1));
   EXPECT_EQ(Items(Form5->ComboBoxSubTitles), (std::vector<String>{u"N/A"}));
   EXPECT_EQ(TForm5::TitleCell(Title(1), tcSubtitles), u"N/A");
-  EXPECT_EQ(SourceNames(), (std::vector<String>{qvTest::Name(u"E:\\", 1, 1, 1, 0x80, 0),
-                                                qvTest::Name(u"E:\\", 2, 1, 1, 0x80, 0)}));
+  EXPECT_EQ(SourceNames(),
+            (std::vector<String>{qvTest::Name(u"E:\\", 1, 1, 1, 0x80, 0), qvTest::Name(u"E:\\", 2, 1, 1, 0x80, 0)}));
 }
 
 TEST_F(DVDRipper, TheSelectedTitlesStreamsChaptersAndDeinterlacingGoIntoItsName) {
@@ -543,7 +543,8 @@ TEST_F(DVDRipper, OKAddsOneRipJobPerCheckedTitleAfterTheRowsThere) {
   // a job already in the list
   TListItem* earlier = FJobs.List->Items()->Add();
   earlier->SetCaption(u"1");
-  for (const char16_t* cell : {u"Convert", u"MP4", u"/in/a.avi", u"/out/a_new.mp4", u"0%", u"00:00:00", u"00:00:00", u"0"})
+  for (const char16_t* cell :
+       {u"Convert", u"MP4", u"/in/a.avi", u"/out/a_new.mp4", u"0%", u"00:00:00", u"00:00:00", u"0"})
     earlier->SubItems()->Add(cell);
   JobTable::Job(0).OutputFile = u"/out/a_new.mp4";
 
@@ -571,8 +572,9 @@ TEST_F(DVDRipper, OKAddsOneRipJobPerCheckedTitleAfterTheRowsThere) {
     TListItem* row = rows->Item(i);
     const String output = folder + u"Title " + IntToStr(i) + u"_new.mp4";
     EXPECT_EQ(row->Caption(), IntToStr(i + 1));
-    const std::vector<String> want = {u"Rip DVD", u"MP4", u"D:\\Title " + IntToStr(i) + u"  (DVDFIX)", output,
-                                      u"0%",      u"00:00:00", u"00:00:00", IntToStr(i)};
+    const std::vector<String> want = {u"Rip DVD",  u"MP4",     u"D:\\Title " + IntToStr(i) + u"  (DVDFIX)",
+                                      output,      u"0%",      u"00:00:00",
+                                      u"00:00:00", IntToStr(i)};
     ASSERT_EQ(row->SubItems()->Count(), 8);
     for (Integer c = 0; c < 8; ++c) EXPECT_EQ(row->SubItems()->Strings(c), want[size_t(c)]) << c;
     const ListviewItemsInfo& job = JobTable::Job(i);
@@ -580,8 +582,7 @@ TEST_F(DVDRipper, OKAddsOneRipJobPerCheckedTitleAfterTheRowsThere) {
     EXPECT_EQ(job.SourceFile, Form5->ComboBox1->Items()->Strings(0));
     EXPECT_EQ(job.ComboBoxText, u"MP4");
     EXPECT_EQ(job.DVDName, u"DVDFIX");
-    EXPECT_EQ(job.DVDRipperSource,
-              qvTest::Name(u"D:\\", i, 1, i == 1 ? 3 : 1, i == 2 ? 0 : 0x80, i == 1 ? 0 : 0));
+    EXPECT_EQ(job.DVDRipperSource, qvTest::Name(u"D:\\", i, 1, i == 1 ? 3 : 1, i == 2 ? 0 : 0x80, i == 1 ? 0 : 0));
   }
   EXPECT_EQ(FJobs.List->Selected(), rows->Item(3));
   EXPECT_EQ(FJobs.Clicks, 1);
@@ -675,8 +676,7 @@ TEST_F(DVDRipper, ARippedChapterRangeConvertsToItsLengthAndADvdJobIsAuthored) {
     EXPECT_EQ(job.Kind, TJobKind::RipDVD);
     EXPECT_EQ(job.Output, item->SubItems()->Strings(1));
     EXPECT_EQ(job.Target, item->SubItems()->Strings(3));
-    EXPECT_EQ(JobTable::Job(row).DVDRipperSource,
-              qvTest::Name(u"D:\\", 1, 1, c.TwoChapters ? 2 : 3, 0x80, 0));
+    EXPECT_EQ(JobTable::Job(row).DVDRipperSource, qvTest::Name(u"D:\\", 1, 1, c.TwoChapters ? 2 : 3, 0x80, 0));
 
     std::mutex mutex;  // these outlive the encoder's threads
     std::vector<TTerminateInfo> notices;
@@ -765,7 +765,8 @@ TEST_F(DVDRipper, TheWindowHoldsItsControlsAndItsGridFollowsTheProfile) {
         if (n) rows.push_back(n);
       }
       if (half == 1) std::reverse(rows.begin(), rows.end());  // the down arrow's tip is last
-      EXPECT_EQ(rows, (std::vector<Integer>{1, 3, 5})) << (spin == Form5->SpinFrom ? "from" : "to") << (half ? " down" : " up");
+      EXPECT_EQ(rows, (std::vector<Integer>{1, 3, 5}))
+          << (spin == Form5->SpinFrom ? "from" : "to") << (half ? " down" : " up");
     }
     ReleaseDC(spin->Handle(), dc);
   }
@@ -773,8 +774,11 @@ TEST_F(DVDRipper, TheWindowHoldsItsControlsAndItsGridFollowsTheProfile) {
     const char16_t* Caption;
     Integer Width;
     TAlignment Alignment;
-  } columns[] = {{u"Titles", 72, taLeftJustify},  {u"Chapters", 63, taCenter}, {u"Duration", 61, taCenter},
-                 {u"Audio", 90, taCenter},        {u"Subtitles", 90, taLeftJustify}};
+  } columns[] = {{u"Titles", 72, taLeftJustify},
+                 {u"Chapters", 63, taCenter},
+                 {u"Duration", 61, taCenter},
+                 {u"Audio", 90, taCenter},
+                 {u"Subtitles", 90, taLeftJustify}};
   TListColumns* cols = Form5->Form5ListView1->Columns();
   ASSERT_EQ(cols->Count(), 5);
   for (Integer i = 0; i < 5; ++i) {

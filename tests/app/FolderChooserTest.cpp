@@ -80,11 +80,11 @@ class FolderChooser : public fwtest::TFrameworkTest {
 TEST_F(FolderChooser, OpenDirectoryPreselectsAnExistingFolderAndAnswersWithATrailingDelimiter) {
   struct Case {
     const char* name;
-    String start;           // Folder going in
-    String preselected;     // what the browser had selected when it was asked
+    String start;        // Folder going in
+    String preselected;  // what the browser had selected when it was asked
     qvShell::TDialogAnswer answer;
     bool result;
-    String folder;          // Folder coming out
+    String folder;  // Folder coming out
   } cases[] = {
       {"missing folder: nothing preselected", FDir.File("gone"), u"/", qvShell::AnswerFolder(Music), true,
        Music + u"/"},
@@ -285,14 +285,21 @@ TEST_F(FolderChooser, StyleOptionsShapeTheBrowserWindow) {
   } cases[] = {
       {"defaults", {boContextHelp, boDirsOnly}, BIF_RETURNONLYFSDIRS, false, true, false},
       {"new style", {boNewDlgStyle, boContextHelp}, BIF_NEWDIALOGSTYLE, true, true, false},
-      {"new style without the make-folder button", {boNewDlgStyle, boHideMakeFolderBtn, boContextHelp},
-       BIF_NEWDIALOGSTYLE, false, true, false},
+      {"new style without the make-folder button",
+       {boNewDlgStyle, boHideMakeFolderBtn, boContextHelp},
+       BIF_NEWDIALOGSTYLE,
+       false,
+       true,
+       false},
       {"no context help", {boDirsOnly}, BIF_RETURNONLYFSDIRS, false, false, false},
       {"help in the new style adds no button", {boNewDlgStyle, boShowHelp}, BIF_NEWDIALOGSTYLE, true, false, false},
-      {"edit box validates", {boEditBox, boHint, boNewDlgStyle}, BIF_EDITBOX | BIF_VALIDATE | BIF_NEWDIALOGSTYLE,
-       true, false, false},
-      {"usage hint without an edit box", {boHint, boNewDlgStyle}, BIF_UAHINT | BIF_NEWDIALOGSTYLE, true, false,
+      {"edit box validates",
+       {boEditBox, boHint, boNewDlgStyle},
+       BIF_EDITBOX | BIF_VALIDATE | BIF_NEWDIALOGSTYLE,
+       true,
+       false,
        false},
+      {"usage hint without an edit box", {boHint, boNewDlgStyle}, BIF_UAHINT | BIF_NEWDIALOGSTYLE, true, false, false},
       {"status text in the old style", {boStatusText, boHint}, BIF_STATUSTEXT, false, false, false},
       {"no status text in the new style", {boStatusText, boNewDlgStyle}, BIF_NEWDIALOGSTYLE, true, false, false},
   };
@@ -410,9 +417,15 @@ TEST_F(FolderChooser, RootFoldersAreSpecialFoldersTheSystemGives) {
   struct Case {
     Integer id;
     bool known;
-  } ids[] = {{CSIDL_DESKTOP, true},           {CSIDL_PERSONAL, true}, {CSIDL_PERSONAL | CSIDL_FLAG_CREATE, true},
-             {CSIDL_DRIVES, true},            {CSIDL_PROFILES, true}, {0x000F, false},
-             {0x0032, false},                 {0x003F, false},        {-1, false},
+  } ids[] = {{CSIDL_DESKTOP, true},
+             {CSIDL_PERSONAL, true},
+             {CSIDL_PERSONAL | CSIDL_FLAG_CREATE, true},
+             {CSIDL_DRIVES, true},
+             {CSIDL_PROFILES, true},
+             {0x000F, false},
+             {0x0032, false},
+             {0x003F, false},
+             {-1, false},
              {CSIDL_FLAG_DONT_VERIFY | 5, false}};
   for (const Case& c : ids) {
     SCOPED_TRACE(c.id);

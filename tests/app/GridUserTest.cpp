@@ -78,7 +78,9 @@ class GridUser : public MainWindow {
     }
     return false;
   }
-  static uint32_t Rgb(COLORREF C) { return (uint32_t(GetRValue(C)) << 16) | (uint32_t(GetGValue(C)) << 8) | GetBValue(C); }
+  static uint32_t Rgb(COLORREF C) {
+    return (uint32_t(GetRValue(C)) << 16) | (uint32_t(GetGValue(C)) << 8) | GetBValue(C);
+  }
   static TcxComboBox* Editor(TcxVerticalGrid* AGrid) { return dynamic_cast<TcxComboBox*>(AGrid->InplaceEditor()); }
   static TcxCustomEditListBox* List(TcxComboBox* ACombo) { return ACombo->LookupData()->ActiveControl(); }
   // The middle of a row of an open list, on the screen.
@@ -246,9 +248,9 @@ TEST_F(GridUser, TheProfileListScrollsByItsBarTheWheelAndTheKeysAndPicksTheRowIt
   Pump();
   RECT form{};
   GetWindowRect(Form2->Handle(), &form);
-  EXPECT_TRUE(qvTest::SaveScreenToPng(*Drv, TRect{form.Left, form.Top, std::max(form.Right, frame.Right),
-                                                  std::max(form.Bottom, frame.Bottom)},
-                                      {Form2->Handle(), drop}, "profile-list-end.png"));
+  EXPECT_TRUE(qvTest::SaveScreenToPng(
+      *Drv, TRect{form.Left, form.Top, std::max(form.Right, frame.Right), std::max(form.Bottom, frame.Bottom)},
+      {Form2->Handle(), drop}, "profile-list-end.png"));
 
   // The row under the mouse is drawn highlighted, and a click there takes
   // the profile the list has in that row.

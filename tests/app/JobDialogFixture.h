@@ -93,8 +93,8 @@ class TJobDialogTest : public fwtest::TFrameworkTest {
     Main.List->SetParent(main);
     Main.List->SetBounds(0, 0, 880, 360);
     Main.List->SetViewStyle(vsReport);
-    for (const char16_t* c : {u"No", u"Task", u"Output", u"Source", u"Target", u"Progress", u"Remaining",
-                              u"Time Elapsed", u"Hidden"})
+    for (const char16_t* c :
+         {u"No", u"Task", u"Output", u"Source", u"Target", u"Progress", u"Remaining", u"Time Elapsed", u"Hidden"})
       Main.List->Columns()->Add()->SetCaption(c);
     main->Show();
   }

@@ -169,10 +169,13 @@ TEST_F(JobFailureTest, AFullDiskAndAFolderSourceEndInSentences) {
   for (const auto& e : std::filesystem::directory_iterator(frames)) kept += e.is_regular_file();
   EXPECT_GT(kept, 1);
   const std::string full = S(HintOverRow(0));
-  EXPECT_EQ(full.rfind("Cannot write the frame \"" + frames + "/" + std::to_string(kept + 1) + ".jpg\": no space left", 0), 0u)
+  EXPECT_EQ(
+      full.rfind("Cannot write the frame \"" + frames + "/" + std::to_string(kept + 1) + ".jpg\": no space left", 0),
+      0u)
       << full;
-  EXPECT_NE(full.find(" The folder \"" + frames + "\" keeps the " + std::to_string(kept) + " frames written before it."),
-            std::string::npos)
+  EXPECT_NE(
+      full.find(" The folder \"" + frames + "\" keeps the " + std::to_string(kept) + " frames written before it."),
+      std::string::npos)
       << full;
   ASSERT_NE(Application->HintWindow(), nullptr);
   EXPECT_TRUE(Drv->SaveToPng(Application->HintWindow()->Handle(), "full-disk-hint.png"));

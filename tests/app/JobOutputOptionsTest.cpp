@@ -44,8 +44,10 @@ struct TCase {
 
 TEST(JobOutputOptions, SizesLetterboxAndFiltersFollowTheJob) {
   const TCase cases[] = {
-      {"plain scale", u"320x240", u"No", 4.0 / 3, u"None", u"None", u"0", u"0", "320x240", "scale=320:240,nativeeq=0:0"},
-      {"named size cut", u"320x240 (VGA)", u"No", 4.0 / 3, u"None", u"None", u"0", u"0", "320x240", "scale=320:240,nativeeq=0:0"},
+      {"plain scale", u"320x240", u"No", 4.0 / 3, u"None", u"None", u"0", u"0", "320x240",
+       "scale=320:240,nativeeq=0:0"},
+      {"named size cut", u"320x240 (VGA)", u"No", 4.0 / 3, u"None", u"None", u"0", u"0", "320x240",
+       "scale=320:240,nativeeq=0:0"},
       {"bars above and below", u"320x240", u"Yes", 16.0 / 9, u"None", u"None", u"0", u"0", "320x180",
        "pad=320:240:0:30:black,scale=320:240,nativeeq=0:0"},
       {"same aspect", u"320x240", u"Yes", 4.0 / 3, u"None", u"None", u"0", u"0", "320x240", "nativeeq=0:0"},
@@ -60,7 +62,8 @@ TEST(JobOutputOptions, SizesLetterboxAndFiltersFollowTheJob) {
        "scale=320:240,nativeeq=50:-50,rotate=270,hflip"},
       {"right and vflip", u"320x240", u"No", 1, u"Right", u"Vertically", u"-100", u"+100", "320x240",
        "scale=320:240,nativeeq=-100:100,rotate=90,vflip"},
-      {"upside down", u"320x240", u"No", 1, u"Upside down", u"None", u"0", u"0", "320x240", "scale=320:240,nativeeq=0:0,rotate=180"},
+      {"upside down", u"320x240", u"No", 1, u"Upside down", u"None", u"0", u"0", "320x240",
+       "scale=320:240,nativeeq=0:0,rotate=180"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -118,8 +121,8 @@ TEST(JobOutputOptions, NumbersCodecsAndRatesOfAJob) {
 
 TEST(JobOutputOptions, CodecNamesMapToTheEncodersOfTheEngine) {
   const std::pair<const char16_t*, const char*> video[] = {
-      {u"h264", "libx264"},       {u"h264(Normal)", "libx264"}, {u"h264(High)", "libx264"}, {u"MPEG 1", "mpeg1video"},
-      {u"mpeg 2", "mpeg2video"},  {u"xvid", "libxvid"},        {u"divx", "mpeg4"},         {u"rm10", "rm10"},
+      {u"h264", "libx264"},      {u"h264(Normal)", "libx264"}, {u"h264(High)", "libx264"}, {u"MPEG 1", "mpeg1video"},
+      {u"mpeg 2", "mpeg2video"}, {u"xvid", "libxvid"},         {u"divx", "mpeg4"},         {u"rm10", "rm10"},
       {u" wmv2 ", "wmv2"},
   };
   for (const auto& [grid, real] : video) EXPECT_EQ(S(JobOutputOptions::GetRealVideoCodec(grid).Codec), real) << S(grid);
@@ -131,9 +134,9 @@ TEST(JobOutputOptions, CodecNamesMapToTheEncodersOfTheEngine) {
   EXPECT_EQ(S(jpeg.ExtOptions), "pix_fmt=yuvj422p");
 
   const std::pair<const char16_t*, const char*> audio[] = {
-      {u"aac", "aac"},   {u"libfaac", "aac"},          {u"mpeg4aac", "aac"},       {u"m4a", "aac"},
-      {u"mp3", "libmp3lame"}, {u"amr_nb", "libopencore_amrnb"}, {u"wma7x", "wmav2"}, {u"ra", "ac3"},
-      {u"wav", "pcm_s16le"},
+      {u"aac", "aac"},     {u"libfaac", "aac"},    {u"mpeg4aac", "aac"},
+      {u"m4a", "aac"},     {u"mp3", "libmp3lame"}, {u"amr_nb", "libopencore_amrnb"},
+      {u"wma7x", "wmav2"}, {u"ra", "ac3"},         {u"wav", "pcm_s16le"},
   };
   for (const auto& [grid, real] : audio) EXPECT_EQ(S(JobOutputOptions::GetRealAudioCodec(grid)), real) << S(grid);
 }

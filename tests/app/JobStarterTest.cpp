@@ -142,9 +142,10 @@ std::vector<TSweepCase> SweepCases() {
 
 // ffprobe's entries of the first stream of a kind ("v" or "a"), by name.
 std::map<std::string, std::string> StreamEntries(const std::string& APath, const char* AKind) {
-  const TToolResult r = RunTool({"ffprobe", "-v", "error", "-select_streams", std::string(AKind) + ":0", "-show_entries",
-                                 "stream=codec_name,profile,level,width,height,r_frame_rate,bit_rate,sample_rate,channels", "-of",
-                                 "default=noprint_wrappers=1", APath});
+  const TToolResult r =
+      RunTool({"ffprobe", "-v", "error", "-select_streams", std::string(AKind) + ":0", "-show_entries",
+               "stream=codec_name,profile,level,width,height,r_frame_rate,bit_rate,sample_rate,channels", "-of",
+               "default=noprint_wrappers=1", APath});
   std::map<std::string, std::string> entries;
   size_t start = 0;
   while (r.Status == 0 && start < r.Output.size()) {
@@ -224,10 +225,11 @@ TEST_P(ProfileSweep, ConvertsAGeneratedClipWithTheProfileDefaults) {
   EXPECT_NEAR(a->Duration, 2.0, 0.1);
   const std::string out = S(job.OutputFile);
   std::map<std::string, std::string> pa = StreamEntries(out, "a"), pv = v ? StreamEntries(out, "v") : decltype(pa)();
-  std::cout << "[ probe    ] " << S(name) << (GetParam().VideoCodec ? " " + S(GetParam().VideoCodec) : std::string()) << " | "
-            << pv["codec_name"] << " | " << pv["profile"] << " | " << pv["level"] << " | " << pv["width"] << "x" << pv["height"] << " | "
-            << pv["r_frame_rate"] << " | " << pv["bit_rate"] << " | " << pa["codec_name"] << " | " << pa["profile"] << " | "
-            << pa["sample_rate"] << " | " << pa["channels"] << " | " << pa["bit_rate"] << std::endl;
+  std::cout << "[ probe    ] " << S(name) << (GetParam().VideoCodec ? " " + S(GetParam().VideoCodec) : std::string())
+            << " | " << pv["codec_name"] << " | " << pv["profile"] << " | " << pv["level"] << " | " << pv["width"]
+            << "x" << pv["height"] << " | " << pv["r_frame_rate"] << " | " << pv["bit_rate"] << " | "
+            << pa["codec_name"] << " | " << pa["profile"] << " | " << pa["sample_rate"] << " | " << pa["channels"]
+            << " | " << pa["bit_rate"] << std::endl;
   if (!disc) {
     EXPECT_EQ(pa["sample_rate"], std::to_string(o.AudioSampleRate));
     EXPECT_EQ(pa["channels"], std::to_string(o.AudioChannels));
@@ -254,8 +256,10 @@ TEST_P(ProfileSweep, ConvertsAGeneratedClipWithTheProfileDefaults) {
   EXPECT_EQ(pv["width"], std::to_string(w));
   EXPECT_EQ(pv["height"], std::to_string(h));
   double rate = 0;
-  if (disc) rate = o.NormType == ntNTSC ? 30000.0 / 1001 : 25;
-  else rate = std::stod(S(o.FrameRate));
+  if (disc)
+    rate = o.NormType == ntNTSC ? 30000.0 / 1001 : 25;
+  else
+    rate = std::stod(S(o.FrameRate));
   EXPECT_NEAR(RateOf(pv["r_frame_rate"]), rate, rate * 0.002) << pv["r_frame_rate"];
   if (o.VideoCodec == u"libx264") {
     EXPECT_EQ(pv["profile"], AskedH264Profile(job.VideoCodec));
@@ -488,7 +492,8 @@ TEST_F(JobStarterTest, AStarterDestroyedWhileItsImageJobRunsStopsItAndIsCalledNo
     // The frames kept are whole and numbered from 1 without a gap.
     int frames = 0;
     while (std::filesystem::exists(folder / (std::to_string(frames + 1) + ".jpg"))) ++frames;
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), frames);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()),
+              frames);
     for (int i = 1; i <= frames; ++i) {
       const std::string data = qvTest::ReadFile(folder / (std::to_string(i) + ".jpg"));
       ASSERT_GT(data.size(), 4u) << i;
@@ -548,7 +553,8 @@ std::map<std::string, size_t> Snapshot(const std::filesystem::path& AFolder) {
   std::map<std::string, size_t> files;
   for (const auto& e : std::filesystem::recursive_directory_iterator(AFolder))
     if (e.is_regular_file())
-      files[std::filesystem::relative(e.path(), AFolder).string()] = std::hash<std::string>()(qvTest::ReadFile(e.path()));
+      files[std::filesystem::relative(e.path(), AFolder).string()] =
+          std::hash<std::string>()(qvTest::ReadFile(e.path()));
   return files;
 }
 
@@ -596,12 +602,12 @@ TEST_F(JobEndTest, NoJobChangesAFileThatWasThereAndEveryFailureSaysWhy) {
   for (int i = 1; i <= 10; ++i) frames.push_back("shots_1/" + std::to_string(i) + ".bmp");
   struct Case {
     const char* Name;
-    std::function<Integer()> Queue;       // makes the sources and queues the job
-    std::function<void()> BeforeStart;    // what happens between queueing and start
+    std::function<Integer()> Queue;     // makes the sources and queues the job
+    std::function<void()> BeforeStart;  // what happens between queueing and start
     std::function<std::pair<String, String>(Integer)> Run;
     const char* End;
-    std::string Message;                  // "<dir>" stands for the test folder
-    std::vector<std::string> Written;     // the only new files
+    std::string Message;               // "<dir>" stands for the test folder
+    std::vector<std::string> Written;  // the only new files
     std::string Target;
   };
   const std::string dir = Temp.Path().string();
@@ -617,30 +623,64 @@ TEST_F(JobEndTest, NoJobChangesAFileThatWasThereAndEveryFailureSaysWhy) {
   const std::vector<Case> cases = {
       {"a file planted at the output name after queueing",
        [&] { return ProfileJob(u"MP4", Make("clip.mkv", "mpeg4", "mp2"), "clip_new"); },
-       [&] { Plant("clip_new.mp4", "the user's own clip"); }, run, "Success", "", {"clip_new_1.mp4"},
+       [&] { Plant("clip_new.mp4", "the user's own clip"); },
+       run,
+       "Success",
+       "",
+       {"clip_new_1.mp4"},
        "<dir>/clip_new_1.mp4"},
       {"a picture folder of the source's name holding the user's pictures",
        [&] { return ProfileJob(u"Images/Pictures", Make("shots.mkv", "mpeg4", "mp2"), "shots_new"); },
        [&] { Plant("shots/1.bmp", "the user's picture"); }, run, "Success", "", frames, ""},
       {"a source without video given a video profile",
-       [&] { return ProfileJob(u"MP4", Make("tone.mka", "", "mp2"), "tone_new"); }, [] {}, run, "Fail",
-       "The file \"<dir>/tone.mka\" has no video stream.\n\rThe \"MP4\" output needs one.", {}, ""},
+       [&] { return ProfileJob(u"MP4", Make("tone.mka", "", "mp2"), "tone_new"); },
+       [] {},
+       run,
+       "Fail",
+       "The file \"<dir>/tone.mka\" has no video stream.\n\rThe \"MP4\" output needs one.",
+       {},
+       ""},
       {"a source without video given the DVD profile",
-       [&] { return ProfileJob(u"DVD", Make("tone.mka", "", "mp2"), "tone_new"); }, [] {}, run, "Fail",
-       "The file \"<dir>/tone.mka\" has no video stream.\n\rThe \"DVD\" output needs one.", {}, ""},
+       [&] { return ProfileJob(u"DVD", Make("tone.mka", "", "mp2"), "tone_new"); },
+       [] {},
+       run,
+       "Fail",
+       "The file \"<dir>/tone.mka\" has no video stream.\n\rThe \"DVD\" output needs one.",
+       {},
+       ""},
       {"a silent video given an audio-only profile",
-       [&] { return ProfileJob(u"MP3", Make("silent.mkv", "mpeg4", ""), "silent_new"); }, [] {}, run, "Fail",
-       "The file \"<dir>/silent.mkv\" has no audio stream.\n\rThe \"MP3\" output needs one.", {}, ""},
+       [&] { return ProfileJob(u"MP3", Make("silent.mkv", "mpeg4", ""), "silent_new"); },
+       [] {},
+       run,
+       "Fail",
+       "The file \"<dir>/silent.mkv\" has no audio stream.\n\rThe \"MP3\" output needs one.",
+       {},
+       ""},
       {"a join whose second source has no video",
-       [&] { return JoinJob(Make("a.mkv", "mpeg4", "mp2"), Make("b.mka", "", "mp2")); }, [] {}, run, "Fail", "The file \"<dir>/b.mka\" has no video stream.\n\rThe \"MKV\" output needs one.", {}, ""},
+       [&] { return JoinJob(Make("a.mkv", "mpeg4", "mp2"), Make("b.mka", "", "mp2")); },
+       [] {},
+       run,
+       "Fail",
+       "The file \"<dir>/b.mka\" has no video stream.\n\rThe \"MKV\" output needs one.",
+       {},
+       ""},
       {"a silent video given a video profile",
-       [&] { return ProfileJob(u"MKV", Make("silent.mkv", "mpeg4", ""), "silent_new"); }, [] {}, run, "Success", "",
-       {"silent_new.mkv"}, "<dir>/silent_new.mkv"},
+       [&] { return ProfileJob(u"MKV", Make("silent.mkv", "mpeg4", ""), "silent_new"); },
+       [] {},
+       run,
+       "Success",
+       "",
+       {"silent_new.mkv"},
+       "<dir>/silent_new.mkv"},
       // With leave to overwrite, a file that a job reads is still kept: the
       // join's own second source, and another row's source.
       {"a join whose second source lies at its output name, overwriting allowed",
        [&] { return JoinJob(Make("a.mkv", "mpeg4", "mp2"), Make("a_new.mkv", "mpeg4", "mp2")); },
-       [] { Settings::ConverterSettings().Overwrite = true; }, run, "Success", "", {"a_new_1.mkv"},
+       [] { Settings::ConverterSettings().Overwrite = true; },
+       run,
+       "Success",
+       "",
+       {"a_new_1.mkv"},
        "<dir>/a_new_1.mkv"},
       {"another row's source at the output name, overwriting allowed",
        [&] {
@@ -649,7 +689,11 @@ TEST_F(JobEndTest, NoJobChangesAFileThatWasThereAndEveryFailureSaysWhy) {
          JobTable::Job(1).SourceFile = W((Temp.Path() / "clip_new.mp4").string());
          return row;
        },
-       [] { Settings::ConverterSettings().Overwrite = true; }, run, "Success", "", {"clip_new_1.mp4"},
+       [] { Settings::ConverterSettings().Overwrite = true; },
+       run,
+       "Success",
+       "",
+       {"clip_new_1.mp4"},
        "<dir>/clip_new_1.mp4"},
       {"dvdauthor given a stream it refuses",
        [&] {
@@ -663,7 +707,10 @@ TEST_F(JobEndTest, NoJobChangesAFileThatWasThereAndEveryFailureSaysWhy) {
          EXPECT_NE(S(a.Log).find("DVDAuthor::dvdauthor, version"), std::string::npos) << "the log keeps it all";
          return std::make_pair(DVDAuthoring::FinishDVDAuthoring(a, JobTable::Job(r).OutputFile), a.ErrorText);
        },
-       "Fail", "ERR:  Partial sector read (26 bytes at inoffset 0)", {}, ""},
+       "Fail",
+       "ERR:  Partial sector read (26 bytes at inoffset 0)",
+       {},
+       ""},
   };
   auto expand = [&](std::string s) {
     for (size_t at; (at = s.find("<dir>")) != std::string::npos;) s.replace(at, 5, dir);

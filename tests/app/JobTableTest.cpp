@@ -130,13 +130,13 @@ TEST_F(OutputNamingTest, NamesFollowSourceFolderAndSuffixAndStayUniqueAmongJobs)
     String Expected;
   } cases[] = {
       {u"/in/clip.avi", out, out + u"/clip_new.mp4"},
-      {u"/in/clip.avi", out + u"/", out + u"/clip_new_1.mp4"},   // same source again
-      {u"/in/clip.mkv", out, out + u"/clip_new_2.mp4"},          // other extension, same name
-      {u"/in/my.clip.avi", out, out + u"/my_new.mp4"},           // cut at the first dot
-      {u"/in/Clip.avi", out, out + u"/Clip_new.mp4"},            // case significant
-      {u"/in/clip.avi", u"/home/x/Videos (old)", u"/in/clip_new.mp4"},  // "(" means the source's folder
+      {u"/in/clip.avi", out + u"/", out + u"/clip_new_1.mp4"},                         // same source again
+      {u"/in/clip.mkv", out, out + u"/clip_new_2.mp4"},                                // other extension, same name
+      {u"/in/my.clip.avi", out, out + u"/my_new.mp4"},                                 // cut at the first dot
+      {u"/in/Clip.avi", out, out + u"/Clip_new.mp4"},                                  // case significant
+      {u"/in/clip.avi", u"/home/x/Videos (old)", u"/in/clip_new.mp4"},                 // "(" means the source's folder
       {u"/in/clip.avi", out + u"/Films (2024)", out + u"/Films (2024)/clip_new.mp4"},  // unless it is a folder
-      {u"/clip.avi", u"/", u"/clip_new.mp4"},                    // the root keeps one delimiter
+      {u"/clip.avi", u"/", u"/clip_new.mp4"},                                          // the root keeps one delimiter
   };
   Integer index = 0;
   for (const Case& c : cases) EXPECT_EQ(AddJob(index++, c.Source, c.FolderText), c.Expected) << StringToUTF8(c.Source);
@@ -189,9 +189,9 @@ TEST_F(OutputNamingTest, ANameWhoseThumbnailIsAUsersFileIsTakenForAThumbnailJob)
     const char16_t* Expected;
   } cases[] = {
       {false, true, u"/clip_new.mp4", u"/clip_new_1.mp4"},
-      {false, false, u"/clip_new.mp4", u"/clip_new.mp4"},   // no thumbnail, no clash
-      {true, true, u"/clip_new.mp4", u"/clip_new.mp4"},     // leave to overwrite
-      {true, true, u"/read_new.mp4", u"/read_new_2.mp4"},   // a source is kept all the same
+      {false, false, u"/clip_new.mp4", u"/clip_new.mp4"},  // no thumbnail, no clash
+      {true, true, u"/clip_new.mp4", u"/clip_new.mp4"},    // leave to overwrite
+      {true, true, u"/read_new.mp4", u"/read_new_2.mp4"},  // a source is kept all the same
       {false, true, u"/free_new.mp4", u"/free_new.mp4"},
   };
   for (const Case& c : cases) {
@@ -227,7 +227,8 @@ TEST_F(OutputNamingTest, OutputsDifferingOnlyInCaseShareNoNameWhereTheTargetFold
     Job(0).OutputFile = listed[0];
     const String name = OutputNaming::GenerateOutputFile(out + u"/clip.avi", u".mp4", u"new", FSettings, listed, true);
     EXPECT_EQ(name, out + c.Expected) << "folds " << c.Folds << " overwrite " << c.Overwrite;
-    EXPECT_FALSE(OutputNaming::SameOutputName(OutputNaming::ThumbnailName(name), OutputNaming::ThumbnailName(listed[0])));
+    EXPECT_FALSE(
+        OutputNaming::SameOutputName(OutputNaming::ThumbnailName(name), OutputNaming::ThumbnailName(listed[0])));
     // At the start of a job, another job's output counts alike.
     FSettings.Overwrite = false;
     EXPECT_EQ(OutputNaming::NameFreeAtStart(out + u"/clip_new.mp4", 1, false, FSettings, true),
@@ -254,11 +255,11 @@ TEST_F(OutputNamingTest, AtStartATakenNameGivesWayToTheNextFreeOneOfItsSeries) {
     String Expected;
   } cases[] = {
       {out + u"/free_new.mp4", false, out + u"/free_new.mp4"},
-      {out + u"/clip_new.mp4", false, out + u"/clip_new_2.mp4"},        // _1 belongs to job 7
-      {out + u"/take_new_3.mp4", false, out + u"/take_new_5.mp4"},      // counting goes on from 3
+      {out + u"/clip_new.mp4", false, out + u"/clip_new_2.mp4"},    // _1 belongs to job 7
+      {out + u"/take_new_3.mp4", false, out + u"/take_new_5.mp4"},  // counting goes on from 3
       {out + u"/v_2024_new.mp4", false, out + u"/v_2024_new_1.mp4"},
-      {out + u"/movie_new.mpg", true, out + u"/movie_new_1.mpg"},       // its DVD folder holds a disc
-      {out + u"/empty_new.mpg", true, out + u"/empty_new.mpg"},         // an empty folder is filled
+      {out + u"/movie_new.mpg", true, out + u"/movie_new_1.mpg"},  // its DVD folder holds a disc
+      {out + u"/empty_new.mpg", true, out + u"/empty_new.mpg"},    // an empty folder is filled
       {out + u"/empty_new.mpg", false, out + u"/empty_new.mpg"},
   };
   for (const Case& c : cases)

@@ -2,7 +2,6 @@
 // sources come from the scripted open dialog, and OK appends one Join job
 // that the job starter runs into one output.
 
-
 #include "JobDialogFixture.h"
 #include "MediaTestSupport.h"
 #include "RowHeaderStyle.h"
@@ -57,10 +56,12 @@ TEST_F(JoinDialog, TheDialogIsMadeFromItsDescription) {
   EXPECT_EQ(Form4->LabelTargetFolder->Caption(), u"Target Folder :");
   EXPECT_TRUE(Form4->OutputFolderEdit->Properties()->ReadOnly());
   EXPECT_EQ(Form4->OutputFolderEdit->Text(), Out());
-  const std::pair<TcxButton*, const char16_t*> buttons[] = {
-      {Form4->AddFileButton, u"Add Files To Join"},  {Form4->ButtonRemoveSelected, u"Delete Selected File"},
-      {Form4->ButtonClearAllFiles, u"Clear All Files"}, {Form4->ButtonChooseOutputFolder, u"..."},
-      {Form4->ButtonOK, u"OK"},                      {Form4->ButtonCancel, u"Cancel"}};
+  const std::pair<TcxButton*, const char16_t*> buttons[] = {{Form4->AddFileButton, u"Add Files To Join"},
+                                                            {Form4->ButtonRemoveSelected, u"Delete Selected File"},
+                                                            {Form4->ButtonClearAllFiles, u"Clear All Files"},
+                                                            {Form4->ButtonChooseOutputFolder, u"..."},
+                                                            {Form4->ButtonOK, u"OK"},
+                                                            {Form4->ButtonCancel, u"Cancel"}};
   for (const auto& [button, caption] : buttons) EXPECT_EQ(button->Caption(), caption);
   EXPECT_EQ(Form4->OpenDialog1->Filter(), Unit2Convert::GetOpenDialogFilter());
   EXPECT_EQ(Form4->GridRow(grVideoCodec)->Properties()->Caption(), u"Codec");

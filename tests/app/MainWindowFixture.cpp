@@ -7,7 +7,7 @@
 namespace mwtest {
 
 const char16_t* const ToolbarCaptions[9] = {
-    u"Convert Video  ", u"  Split Video  ", u"  Join Video  ",  u"  Rip DVD  ", u"   Settings    ",
+    u"Convert Video  ", u"  Split Video  ", u"  Join Video  ", u"  Rip DVD  ", u"   Settings    ",
     u"Remove   ",       u"Clear List   ",   u"    Start     ", u"   Stop   ",
 };
 

@@ -100,8 +100,10 @@ class MainWindow : public fwtest::TFrameworkTest {
     SetEnvironmentVariable(u"HOME", FHome);
     SetEnvironmentVariable(u"PATH", FPath);
     SetEnvironmentVariable(u"TMPDIR", FTmp);
-    if (FState.empty()) UnsetEnvironmentVariable(u"XDG_STATE_HOME");
-    else SetEnvironmentVariable(u"XDG_STATE_HOME", FState);
+    if (FState.empty())
+      UnsetEnvironmentVariable(u"XDG_STATE_HOME");
+    else
+      SetEnvironmentVariable(u"XDG_STATE_HOME", FState);
     Settings::ConverterSettings() = TConverterSettings();
     JobTable::ClearJobTables();
     BatchRunning = false;
@@ -201,11 +203,21 @@ class MainWindow : public fwtest::TFrameworkTest {
   void WriteWave(const std::filesystem::path& APath) {
     std::string data(800, '\0');
     std::string w = "RIFF";
-    auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) w.push_back(char(v >> (8 * i))); };
-    auto u16 = [&](uint16_t v) { for (int i = 0; i < 2; ++i) w.push_back(char(v >> (8 * i))); };
+    auto u32 = [&](uint32_t v) {
+      for (int i = 0; i < 4; ++i) w.push_back(char(v >> (8 * i)));
+    };
+    auto u16 = [&](uint16_t v) {
+      for (int i = 0; i < 2; ++i) w.push_back(char(v >> (8 * i)));
+    };
     u32(36 + uint32_t(data.size()));
     w += "WAVEfmt ";
-    u32(16); u16(1); u16(1); u32(8000); u32(16000); u16(2); u16(16);
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(8000);
+    u32(16000);
+    u16(2);
+    u16(16);
     w += "data";
     u32(uint32_t(data.size()));
     qvTest::WriteFile(APath, w + data);

@@ -29,7 +29,6 @@ TEST_F(MainWindow, TheGridRowsCarryTheirNumbersAndTheFileLocationsStayHidden) {
   EXPECT_FALSE(Form1->GridRow(grSourceFile)->Parent()->Visible());
   EXPECT_EQ(Form1->GridVideoCategory->Properties()->Caption(), u"Video");
   EXPECT_EQ(Form1->GridAudioCategory->Properties()->Caption(), u"Audio");
-
 }
 
 TEST_F(MainWindow, AClickedRowLoadsItsJobIntoTheGridAndAnAudioRowHidesVideo) {
@@ -48,8 +47,7 @@ TEST_F(MainWindow, AClickedRowLoadsItsJobIntoTheGridAndAnAudioRowHidesVideo) {
   EXPECT_TRUE(Form1->GridVideoCategory->Visible());
   EXPECT_EQ(Form1->CurrentComboOutputFormat, u"MP4");
   const ListviewItemsInfo& job = JobTable::Job(mp4);
-  for (Integer row = 0; row < GridRowCount; ++row)
-    EXPECT_EQ(Form1->Grid().RowValue(row), job.Field(row)) << row;
+  for (Integer row = 0; row < GridRowCount; ++row) EXPECT_EQ(Form1->Grid().RowValue(row), job.Field(row)) << row;
   EXPECT_EQ(VarToStr(Form1->GridRow(grRotate)->Properties()->Value()), u"Right");
   EXPECT_EQ(VarToStr(Form1->GridRow(grAudioVolume)->Properties()->Value()), u"150%");
   // the lists: the profile's own choices, the standard ones, the channels of its name
@@ -66,7 +64,6 @@ TEST_F(MainWindow, AClickedRowLoadsItsJobIntoTheGridAndAnAudioRowHidesVideo) {
   EXPECT_EQ(Form1->Grid().RowValue(grAudioCodec), JobTable::Job(mp3).AudioCodec);
   SavePicture("main-window-grid.png");
 }
-
 
 // The job starter moves a job's output to a free name when its own was
 // taken on disk since queueing; an edit in the grid, filled before, must
@@ -96,7 +93,8 @@ TEST_F(MainWindow, ALevelChosenByKeyboardWritesTheJobsOwnBitratePairIntoTheGridA
   const Integer other = AddJob(u"MP4", clip, "one");
   const Integer job = AddJob(u"3GP Mobile Phone Video (Mono)", clip, "two");
   String video, audio, otherVideo, otherAudio;
-  ASSERT_TRUE(ProfileTable::LevelBitrates(ProfileTable::FindProfile(u"3GP Mobile Phone Video (Mono)"), 1, video, audio));
+  ASSERT_TRUE(
+      ProfileTable::LevelBitrates(ProfileTable::FindProfile(u"3GP Mobile Phone Video (Mono)"), 1, video, audio));
   ASSERT_TRUE(ProfileTable::LevelBitrates(ProfileTable::FindProfile(u"MP4"), 1, otherVideo, otherAudio));
   ASSERT_NE(audio, otherAudio);
   ASSERT_EQ(SelectedJobIndex, job);

@@ -127,7 +127,8 @@ TEST_F(MainWindowPlayer, TheEndLeavesTheFilePausedAtItsStartAndPlayResumesFromTh
   TZAZuzoru* player = Form1->Player;
   PlayerProbe::TPositionLog log(player);
   ASSERT_TRUE(RunUntil([&] { return log.Furthest() > 1500000 && (player->PlayState() == psPause); }, 20));
-  ASSERT_TRUE(RunUntil([&] { return !player->Seeking() && player->CurrentPTS() < 200000; }, 10)) << player->CurrentPTS();
+  ASSERT_TRUE(RunUntil([&] { return !player->Seeking() && player->CurrentPTS() < 200000; }, 10))
+      << player->CurrentPTS();
   // it waits there, the panel still showing the file
   Settle();
   EXPECT_TRUE(player->Paused());
@@ -189,7 +190,8 @@ TEST_F(MainWindowPlayer, ADraggedThumbSeeksOnlyOnRelease) {
   EXPECT_NEAR(double(target), 24e6, 2e6);
   // the seek lands on a key picture, one a second
   auto nearTarget = [target](Int64 t) { return std::abs(t - target) < 1100000; };
-  ASSERT_TRUE(RunUntil([&] { return nearTarget(player->CurrentPTS()); }, 20)) << player->CurrentPTS() << " for " << target;
+  ASSERT_TRUE(RunUntil([&] { return nearTarget(player->CurrentPTS()); }, 20))
+      << player->CurrentPTS() << " for " << target;
   Settle();
   for (Int64 t : log.Positions) EXPECT_TRUE(nearBefore(t) || nearTarget(t)) << "a seek to " << t;
 }
@@ -240,8 +242,7 @@ TEST_F(MainWindowPlayer, TheVolumeHintNeverCoversTheVolumeMenu) {
             RECT r{};
             GetWindowRect(w, &r);
             const bool overlaps = r.Left < m.Right && m.Left < r.Right && r.Top < m.Bottom && m.Top < r.Bottom;
-            if (w != menu && w != Form1->Handle() && IsWindowVisible(w) && overlaps)
-              covering.push_back(w);
+            if (w != menu && w != Form1->Handle() && IsWindowVisible(w) && overlaps) covering.push_back(w);
           }
           EXPECT_TRUE(Drv->SaveToPng(menu, hintShown ? "volume-menu-after-hint.png" : "volume-menu.png"));
           Drv->PressKey(VK_ESCAPE);
@@ -278,7 +279,8 @@ TPoint FindGlyph(const THeadlessDriver::TSurface& ASurface, const TRect& AArea, 
         for (Integer x = 0; x < w && whole; ++x) {
           const TColor c = AGlyph.Canvas()->Pixels(x, y);
           if (c == TColor(0xFF00FF)) continue;
-          const uint32_t rgb = ASurface.Pixels[size_t(top + y) * size_t(ASurface.Rect.Width()) + size_t(left + x)] & 0xFFFFFF;
+          const uint32_t rgb =
+              ASurface.Pixels[size_t(top + y) * size_t(ASurface.Rect.Width()) + size_t(left + x)] & 0xFFFFFF;
           // TColor is 0x00BBGGRR, the surface 0x00RRGGBB
           const uint32_t want = ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
           whole = rgb == want;

@@ -35,8 +35,12 @@ TEST(SecToHHMMSS, FormatsWholeSecondsOfMicrosecondsWithoutWrappingTheHours) {
     Int64 us;
     const char16_t* text;
   } cases[] = {
-      {0, u"00:00:00"},           {59'900'000, u"00:00:59"},         {60'000'000, u"00:01:00"},
-      {3600'000'000, u"01:00:00"}, {90000'000'000, u"25:00:00"},      {-5'000'000, u"00:00:00"},
+      {0, u"00:00:00"},
+      {59'900'000, u"00:00:59"},
+      {60'000'000, u"00:01:00"},
+      {3600'000'000, u"01:00:00"},
+      {90000'000'000, u"25:00:00"},
+      {-5'000'000, u"00:00:00"},
       {360000'000'000, u"100:00:00"},
   };
   for (const auto& c : cases) EXPECT_EQ(SecToHHMMSS::FormatTime(c.us), c.text) << c.us;
@@ -51,7 +55,7 @@ TEST_F(MainWindow, TheDescriptionGivesTheWindowItsListGridStatusBarAndCommands) 
   const struct {
     const char16_t* caption;
     Integer width;
-  } columns[] = {{u"No", 50},        {u"Task", 65},       {u"Output", 100},       {u"Source", 210}, {u"Target", 210},
+  } columns[] = {{u"No", 50},       {u"Task", 65},       {u"Output", 100},       {u"Source", 210}, {u"Target", 210},
                  {u"Progress", 70}, {u"Remaining", 110}, {u"Time Elapsed", 110}, {u"Hidden", 0}};
   TListColumns* cols = Form1->ListView1->Columns();
   ASSERT_EQ(cols->Count(), 9);
@@ -133,8 +137,9 @@ TEST_F(MainWindow, TheDescriptionGivesTheWindowItsListGridStatusBarAndCommands) 
   const struct {
     const char16_t* caption;
     Integer tag;
-  } popupEntries[] = {{u"Play selected file", 10}, {u"Stop playing", 11}, {u"-", 0},
-                      {u"Remove selected file", 12}, {u"-", 0},           {u"Clear all files", 13}};
+  } popupEntries[] = {
+      {u"Play selected file", 10}, {u"Stop playing", 11}, {u"-", 0}, {u"Remove selected file", 12}, {u"-", 0},
+      {u"Clear all files", 13}};
   ASSERT_EQ(popup->Count(), 6);
   for (Integer i = 0; i < 6; ++i) {
     EXPECT_EQ(popup->Items(i)->Caption(), popupEntries[i].caption);
@@ -156,7 +161,7 @@ TEST_F(MainWindow, ThePopupDispatchesByTagToRemoveAndClear) {
   ASSERT_EQ(Form1->ListView1->Items()->Count(), 2);
   EXPECT_EQ(Row(0)->Caption(), u"1");
   EXPECT_EQ(Row(1)->Caption(), u"3");  // not renumbered
-  popup->Items(5)->Click();  // "Clear all files"
+  popup->Items(5)->Click();            // "Clear all files"
   EXPECT_EQ(Form1->ListView1->Items()->Count(), 0);
   EXPECT_TRUE(Messages.empty());
 }
@@ -210,8 +215,8 @@ TEST_F(MainWindow, ThreeGoodJobsEndInSuccessAndTheSoundPlaysOnce) {
   EXPECT_TRUE(Form1->PanelPlay->Visible());
   Pump();
   if (const auto* surface = Drv->SurfaceOf(Form1->Handle())) {
-    const TPoint centre = Form1->PanelPlay->ClientToScreen(
-        {Form1->PanelPlay->Width() / 2, Form1->PanelPlay->Height() / 2});
+    const TPoint centre =
+        Form1->PanelPlay->ClientToScreen({Form1->PanelPlay->Width() / 2, Form1->PanelPlay->Height() / 2});
     const Integer x = centre.X - surface->Rect.Left, y = centre.Y - surface->Rect.Top;
     EXPECT_EQ(surface->Pixels[size_t(y) * size_t(surface->Rect.Width()) + size_t(x)], 0u);
   } else {
@@ -637,7 +642,8 @@ TEST_F(MainWindow, TheHiddenColumnStaysNarrowAndTheProgressBarFollowsItsPanel) {
   Pump();
   // the panel is drawn inside its one-pixel bevel
   const TRect panel = Form1->StatusBar1->PanelRect(1);
-  EXPECT_EQ(Form1->ProgressBar1->BoundsRect(), (TRect{panel.Left + 1, panel.Top + 1, panel.Right - 3, panel.Bottom - 1}));
+  EXPECT_EQ(Form1->ProgressBar1->BoundsRect(),
+            (TRect{panel.Left + 1, panel.Top + 1, panel.Right - 3, panel.Bottom - 1}));
 }
 
 TEST_F(MainWindow, ShowingTheWindowLoadsTheDVDPlugInAndShowsThePlayerAsTheSettingsSay) {
@@ -734,8 +740,7 @@ TEST_F(MainWindow, AModalDialogDeactivatesTheMainWindowUntilItCloses) {
   std::vector<std::string> heard;
   TWndMethod old = Form1->WindowProc();
   Form1->SetWindowProc([&](TMessage& M) {
-    if (M.Msg == WM_ACTIVATE)
-      heard.push_back(LOWORD(M.WParam) == WA_INACTIVE ? "inactive" : "active");
+    if (M.Msg == WM_ACTIVATE) heard.push_back(LOWORD(M.WParam) == WA_INACTIVE ? "inactive" : "active");
     old(M);
   });
   auto restore = ScopeExit([&] { Form1->SetWindowProc(old); });
@@ -874,8 +879,9 @@ TEST_F(MainWindow, StopDuringAuthoringLeavesTheListAndDeletesOnlyTheAuthoredMpeg
   // the stand-in authors only once the test opens its gate (at most 30 s on)
   const std::string gate = (FDir.Path() / "gate").string();
   StandInDvdauthor(FDir,
-                   "i=0; while [ ! -e \"" + gate + "\" ] && [ $i -lt 600 ]; do sleep 0.05; i=$((i+1)); done\n"
-                   "mkdir -p \"$TMPDIR/../movie/VIDEO_TS\"\ntouch \"$TMPDIR/../movie/VIDEO_TS/VIDEO_TS.IFO\"",
+                   "i=0; while [ ! -e \"" + gate +
+                       "\" ] && [ $i -lt 600 ]; do sleep 0.05; i=$((i+1)); done\n"
+                       "mkdir -p \"$TMPDIR/../movie/VIDEO_TS\"\ntouch \"$TMPDIR/../movie/VIDEO_TS/VIDEO_TS.IFO\"",
                    FPath);
   const std::string clip = Clip("clip.mkv");
   const Integer index = AddJob(u"DVD", clip, "movie");

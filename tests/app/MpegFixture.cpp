@@ -36,33 +36,67 @@ constexpr int Width = 720, Height = 576, MuxRate = 25200;
 
 std::string SequenceHeader() {
   TBits b;
-  b.Put(0x1B3, 32); b.Put(Width, 12); b.Put(Height, 12); b.Put(2, 4); b.Put(3, 4);  // 4:3, 25 fps
-  b.Put(15000, 18); b.Put(1, 1); b.Put(112, 10); b.Put(0, 3);
-  b.Put(0x1B5, 32); b.Put(1, 4); b.Put(0x48, 8); b.Put(1, 1); b.Put(1, 2);  // main profile, 4:2:0
-  b.Put(0, 16); b.Put(1, 1); b.Put(0, 16);
+  b.Put(0x1B3, 32);
+  b.Put(Width, 12);
+  b.Put(Height, 12);
+  b.Put(2, 4);
+  b.Put(3, 4);  // 4:3, 25 fps
+  b.Put(15000, 18);
+  b.Put(1, 1);
+  b.Put(112, 10);
+  b.Put(0, 3);
+  b.Put(0x1B5, 32);
+  b.Put(1, 4);
+  b.Put(0x48, 8);
+  b.Put(1, 1);
+  b.Put(1, 2);  // main profile, 4:2:0
+  b.Put(0, 16);
+  b.Put(1, 1);
+  b.Put(0, 16);
   return b.Bytes();
 }
 
 std::string GopHeader(int frame) {
   TBits b;
   const int seconds = frame / 25;
-  b.Put(0x1B8, 32); b.Put(0, 6); b.Put(seconds / 60, 6); b.Put(1, 1); b.Put(seconds % 60, 6); b.Put(frame % 25, 6);
-  b.Put(1, 1); b.Put(0, 1);  // closed
+  b.Put(0x1B8, 32);
+  b.Put(0, 6);
+  b.Put(seconds / 60, 6);
+  b.Put(1, 1);
+  b.Put(seconds % 60, 6);
+  b.Put(frame % 25, 6);
+  b.Put(1, 1);
+  b.Put(0, 1);  // closed
   return b.Bytes();
 }
 
 // One intra picture in which every block keeps the grey DC predictor.
 std::string GreyPicture() {
   TBits b;
-  b.Put(0x100, 32); b.Put(0, 10); b.Put(1, 3); b.Put(0xFFFF, 16); b.Put(0, 1);
+  b.Put(0x100, 32);
+  b.Put(0, 10);
+  b.Put(1, 3);
+  b.Put(0xFFFF, 16);
+  b.Put(0, 1);
   std::string out = b.Bytes();
-  b.Put(0x1B5, 32); b.Put(8, 4); b.Put(0xFFFF, 16); b.Put(0, 2); b.Put(3, 2);  // frame picture
-  b.Put(0, 1); b.Put(1, 1); b.Put(0, 5); b.Put(1, 1); b.Put(1, 1); b.Put(0, 1);  // progressive
+  b.Put(0x1B5, 32);
+  b.Put(8, 4);
+  b.Put(0xFFFF, 16);
+  b.Put(0, 2);
+  b.Put(3, 2);  // frame picture
+  b.Put(0, 1);
+  b.Put(1, 1);
+  b.Put(0, 5);
+  b.Put(1, 1);
+  b.Put(1, 1);
+  b.Put(0, 1);  // progressive
   out += b.Bytes();
   for (int row = 0; row < Height / 16; ++row) {
-    b.Put(0x101 + row, 32); b.Put(8, 5); b.Put(0, 1);
+    b.Put(0x101 + row, 32);
+    b.Put(8, 5);
+    b.Put(0, 1);
     for (int mb = 0; mb < Width / 16; ++mb) {
-      b.PutCode("11");  // address increment 1, intra
+      b.PutCode("11");                                 // address increment 1, intra
       for (int y = 0; y < 4; ++y) b.PutCode("10010");  // luma DC size 0, end of block
       for (int c = 0; c < 2; ++c) b.PutCode("0010");   // chroma DC size 0, end of block
     }
@@ -83,18 +117,42 @@ std::string TimeStamp(uint64_t v, int prefix) {
 
 std::string PackHeader(uint64_t scr) {
   TBits b;
-  b.Put(0x1BA, 32); b.Put(1, 2); b.Put(scr >> 30 & 7, 3); b.Put(1, 1); b.Put(scr >> 15 & 0x7FFF, 15); b.Put(1, 1);
-  b.Put(scr & 0x7FFF, 15); b.Put(1, 1); b.Put(0, 9); b.Put(1, 1); b.Put(MuxRate, 22); b.Put(3, 2); b.Put(0x1F, 5);
+  b.Put(0x1BA, 32);
+  b.Put(1, 2);
+  b.Put(scr >> 30 & 7, 3);
+  b.Put(1, 1);
+  b.Put(scr >> 15 & 0x7FFF, 15);
+  b.Put(1, 1);
+  b.Put(scr & 0x7FFF, 15);
+  b.Put(1, 1);
+  b.Put(0, 9);
+  b.Put(1, 1);
+  b.Put(MuxRate, 22);
+  b.Put(3, 2);
+  b.Put(0x1F, 5);
   b.Put(0, 3);
   return b.Bytes();
 }
 
 std::string SystemHeader() {
   TBits b;
-  b.Put(0x1BB, 32); b.Put(18, 16); b.Put(1, 1); b.Put(MuxRate, 22); b.Put(1, 1); b.Put(0, 8);
-  b.Put(7, 3); b.Put(1, 5); b.Put(0, 1); b.Put(0x7F, 7);
+  b.Put(0x1BB, 32);
+  b.Put(18, 16);
+  b.Put(1, 1);
+  b.Put(MuxRate, 22);
+  b.Put(1, 1);
+  b.Put(0, 8);
+  b.Put(7, 3);
+  b.Put(1, 5);
+  b.Put(0, 1);
+  b.Put(0x7F, 7);
   const int streams[4][3] = {{0xB9, 1, 232}, {0xB8, 0, 32}, {0xBD, 1, 58}, {0xBF, 1, 2}};
-  for (const auto& s : streams) { b.Put(s[0], 8); b.Put(3, 2); b.Put(s[1], 1); b.Put(s[2], 13); }
+  for (const auto& s : streams) {
+    b.Put(s[0], 8);
+    b.Put(3, 2);
+    b.Put(s[1], 1);
+    b.Put(s[2], 13);
+  }
   return b.Bytes();
 }
 

@@ -43,8 +43,9 @@ void Ffmpeg(std::vector<std::string> AArgs) {
 // and a tone.
 std::vector<std::string> MarkedClip(double ASeconds, const std::string& ARate = "25") {
   const std::string t = std::to_string(ASeconds);
-  return {"-f", "lavfi", "-i", "color=c=black:s=64x48:r=" + ARate + ",drawbox=x=0:y=0:w=16:h=12:c=white:t=fill", "-f", "lavfi", "-i",
-          "sine=f=440:sample_rate=44100", "-t", t};
+  return {"-f", "lavfi", "-i", "color=c=black:s=64x48:r=" + ARate + ",drawbox=x=0:y=0:w=16:h=12:c=white:t=fill",
+          "-f", "lavfi", "-i", "sine=f=440:sample_rate=44100",
+          "-t", t};
 }
 
 // The quarter (0 top left, 1 top right, 2 bottom left, 3 bottom right)
@@ -62,8 +63,8 @@ int MarkedQuarter(const std::string& APath) {
 
 // ffprobe's value of one entry of the first video stream; empty for none.
 std::string VideoEntry(const std::string& APath, const std::string& AEntry) {
-  const TToolResult r =
-      RunTool({"ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries", AEntry, "-of", "default=noprint_wrappers=1:nokey=1", APath});
+  const TToolResult r = RunTool({"ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries", AEntry, "-of",
+                                 "default=noprint_wrappers=1:nokey=1", APath});
   std::string text = r.Status == 0 ? r.Output : std::string();
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
   return text;
@@ -204,8 +205,8 @@ TEST_P(OddSourceTable, EndsAsItShouldInEveryProfileFamily) {
       {"10-bit HEVC",
        [&](const std::string& APath) {
          std::vector<std::string> a = MarkedClip(1);
-         for (const char* s : {"-c:v", "libx265", "-preset", "ultrafast", "-pix_fmt", "yuv420p10le", "-x265-params", "log-level=error", "-c:a",
-                               "aac"})
+         for (const char* s : {"-c:v", "libx265", "-preset", "ultrafast", "-pix_fmt", "yuv420p10le", "-x265-params",
+                               "log-level=error", "-c:a", "aac"})
            a.push_back(s);
          a.push_back(APath);
          Ffmpeg(a);
@@ -214,7 +215,8 @@ TEST_P(OddSourceTable, EndsAsItShouldInEveryProfileFamily) {
       {"4:4:4 H.264",
        [&](const std::string& APath) {
          std::vector<std::string> a = MarkedClip(1);
-         for (const char* s : {"-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv444p", "-c:a", "aac"}) a.push_back(s);
+         for (const char* s : {"-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv444p", "-c:a", "aac"})
+           a.push_back(s);
          a.push_back(APath);
          Ffmpeg(a);
        },
@@ -234,12 +236,16 @@ TEST_P(OddSourceTable, EndsAsItShouldInEveryProfileFamily) {
       case pfAvi: a.insert(a.end(), {"-c:v", "msmpeg4v2", "-c:a", "libmp3lame", "-ac", "2"}); break;
       case pfDevice:
         // Its length is all that is compared: the quickest preset serves.
-        a.insert(a.end(), {"-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-s", "960x540", "-r", "30", "-b:v", "1500k",
-                           "-c:a", "aac", "-ac", "2"});
+        a.insert(a.end(), {"-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-s", "960x540", "-r",
+                           "30", "-b:v", "1500k", "-c:a", "aac", "-ac", "2"});
         break;
       case pfDvd: a.insert(a.end(), {"-target", "pal-dvd", "-aspect", "4:3"}); break;
       case pfMp3: a.insert(a.end(), {"-vn", "-c:a", "libmp3lame"}); break;
-      case pfJpeg: fs::create_directories(AOut); a.push_back(AOut + "/%d.jpg"); Ffmpeg(a); return;
+      case pfJpeg:
+        fs::create_directories(AOut);
+        a.push_back(AOut + "/%d.jpg");
+        Ffmpeg(a);
+        return;
     }
     a.push_back(AOut);
     Ffmpeg(a);
@@ -258,8 +264,14 @@ TEST_P(OddSourceTable, EndsAsItShouldInEveryProfileFamily) {
       TJobStarter starter(&Encoder);
       const auto [end, reason] = Run(starter, row);
       const std::string output = S(JobTable::Job(0).OutputFile);
-      const std::string ext = family == pfAvi ? ".avi" : family == pfDevice ? ".mp4" : family == pfDvd ? ".mpg" : ".mp3";
-      const std::string ref = Path("ref" + std::to_string(n) + "_" + std::to_string(family) + (family == pfJpeg ? "" : family == pfDvd ? ".vob" : ext));
+      const std::string ext = family == pfAvi      ? ".avi"
+                              : family == pfDevice ? ".mp4"
+                              : family == pfDvd    ? ".mpg"
+                                                   : ".mp3";
+      const std::string ref = Path("ref" + std::to_string(n) + "_" + std::to_string(family) +
+                                   (family == pfJpeg  ? ""
+                                    : family == pfDvd ? ".vob"
+                                                      : ext));
       reference(family, src, ref);
       // Where the job's video or sound is to be read.
       std::string written = output;
@@ -268,7 +280,9 @@ TEST_P(OddSourceTable, EndsAsItShouldInEveryProfileFamily) {
         EXPECT_EQ(end, "Fail");
         EXPECT_NE(reason.find("\" is damaged or cut short: it ends at 00:00:0"), std::string::npos) << reason;
         EXPECT_NE(reason.find(" of the 00:00:03."), std::string::npos) << reason;
-        EXPECT_NE(reason.find(" it declares. What was converted up to there is kept in \"" + written + "\"."), std::string::npos) << reason;
+        EXPECT_NE(reason.find(" it declares. What was converted up to there is kept in \"" + written + "\"."),
+                  std::string::npos)
+            << reason;
       } else {
         ASSERT_EQ(end, "Success") << reason;
         if (family == pfDvd) written = Path(base + "/VIDEO_TS/VTS_01_1.VOB");
@@ -302,13 +316,15 @@ TEST_P(OddSourceTable, EndsAsItShouldInEveryProfileFamily) {
       EXPECT_NEAR(v->Packets / rate, tv->Packets / rate, 1 / rate + 1e-6) << v->Packets << " against " << tv->Packets;
       // The length players read from the authored title.
       if (family == pfDvd) {
-        EXPECT_NEAR(Number(ProbeEntry(written, "format=duration")), Number(ProbeEntry(ref, "format=duration")), 1 / rate + 1e-3);
+        EXPECT_NEAR(Number(ProbeEntry(written, "format=duration")), Number(ProbeEntry(ref, "format=duration")),
+                    1 / rate + 1e-3);
       }
       EXPECT_EQ(v->Width, tv->Width);
       EXPECT_EQ(v->Height, tv->Height);
       EXPECT_EQ(MarkedQuarter(written), MarkedQuarter(ref));
       if (source.Turn) {
-        EXPECT_EQ(VideoEntry(written, "stream_side_data=rotation:stream_tags=rotate"), "") << "a player would turn it again";
+        EXPECT_EQ(VideoEntry(written, "stream_side_data=rotation:stream_tags=rotate"), "")
+            << "a player would turn it again";
       }
       if (const TStreamReport* a = ours.Find(1); a && theirs.Find(1)) {
         EXPECT_EQ(a->Channels, theirs.Find(1)->Channels);

@@ -19,8 +19,14 @@ TEST(ProfileTable, LookupIsExactCaseSignificantAndFirstMatchWins) {
   struct Case {
     const char16_t* Name;
     Integer Row;
-  } cases[] = {{u"MKV", 17}, {u"mkv", -1}, {u"Foo", -1}, {u"", -1}, {u"DVD", 34}, {u"SWF", 37},
-               {u"3GP Mobile Phone Video (Mono)", 0}, {u"3GP Mobile Phone Video (Mono) ", -1}};
+  } cases[] = {{u"MKV", 17},
+               {u"mkv", -1},
+               {u"Foo", -1},
+               {u"", -1},
+               {u"DVD", 34},
+               {u"SWF", 37},
+               {u"3GP Mobile Phone Video (Mono)", 0},
+               {u"3GP Mobile Phone Video (Mono) ", -1}};
   for (const Case& c : cases) EXPECT_EQ(FindProfile(c.Name), c.Row) << StringToUTF8(c.Name);
 }
 
@@ -56,8 +62,10 @@ TEST(ProfileTable, LevelPairsAndExtensions) {
   struct Case {
     const char16_t* Name;
     const char16_t* Ext;
-  } cases[] = {{u"MP4", u"mp4"}, {u"Images/Pictures", u"bmp"}, {u"DVD", u"mpg"}, {u"SVCD", u"mpg"},
-               {u"VCD", u"mpg"}, {u"MPEG", u"mpg"},           {u"WAV", u"wav"}, {u"3GP Mobile Phone Video (Mono)", u"3gp"}};
+  } cases[] = {{u"MP4", u"mp4"}, {u"Images/Pictures", u"bmp"},
+               {u"DVD", u"mpg"}, {u"SVCD", u"mpg"},
+               {u"VCD", u"mpg"}, {u"MPEG", u"mpg"},
+               {u"WAV", u"wav"}, {u"3GP Mobile Phone Video (Mono)", u"3gp"}};
   for (const Case& c : cases) EXPECT_EQ(OutputExtension(FindProfile(c.Name)), c.Ext) << StringToUTF8(c.Name);
   // a name that is no profile has no extension, and nothing is read past the table
   EXPECT_EQ(OutputExtension(FindProfile(u"No Such Profile")), u"");
@@ -79,10 +87,9 @@ TEST(ProfileTable, TraitsComeFromTheRowForEveryOfferedProfileAndPictureFormat) {
     return s;
   };
   const std::map<std::string, std::string> special = {
-      {"MP3", "audio "},         {"WAV", "audio "},
-      {"DVD", "disc folder "},   {"SVCD", "disc "},
-      {"VCD", "disc "},          {"Images/Pictures", "pictures "},
-      {"PSP", "thumbnail "},     {"PS3", "thumbnail "},
+      {"MP3", "audio "},     {"WAV", "audio "},     {"DVD", "disc folder "},
+      {"SVCD", "disc "},     {"VCD", "disc "},      {"Images/Pictures", "pictures "},
+      {"PSP", "thumbnail "}, {"PS3", "thumbnail "},
   };
   for (Integer i = 0; i < FormatComboCount; ++i) {
     const std::string name = StringToUTF8(FormatComboItems(i));
@@ -129,10 +136,14 @@ TEST(ProfileGrid, StandardListsHaveTheirLengthsAndEnds) {
     size_t Count;
     const char16_t* First;
     const char16_t* Last;
-  } cases[] = {{grVideoSize, 31, u"Original Size", u"1920x1080"}, {grVideoBitrate, 25, u"18000K", u"64K"},
-               {grFrameRate, 10, u"Original Value", u"5"},        {grAudioBitrate, 9, u"320K", u"32K"},
-               {grSamplingRate, 3, u"48000", u"24000"},           {grFileQuality, 8, u"Level 8(Highest)", u"Level 1(Lowest)"},
-               {grContrast, 41, u"+100", u"-100"},                {grAudioVolume, 13, u"10%", u"300%"}};
+  } cases[] = {{grVideoSize, 31, u"Original Size", u"1920x1080"},
+               {grVideoBitrate, 25, u"18000K", u"64K"},
+               {grFrameRate, 10, u"Original Value", u"5"},
+               {grAudioBitrate, 9, u"320K", u"32K"},
+               {grSamplingRate, 3, u"48000", u"24000"},
+               {grFileQuality, 8, u"Level 8(Highest)", u"Level 1(Lowest)"},
+               {grContrast, 41, u"+100", u"-100"},
+               {grAudioVolume, 13, u"10%", u"300%"}};
   for (const Case& c : cases) {
     std::vector<String> items = StandardItems(c.Row);
     ASSERT_EQ(items.size(), c.Count) << c.Row;
@@ -201,7 +212,7 @@ TEST(ProfileGrid, MainWindowDropsDefaultsButListKindClearsTheValue) {
   grid.SetRowValue(grVideoSize, u"640x480");
   ASSERT_TRUE(ParseProfileToGrid(grid, u"iPod"));
   EXPECT_EQ(grid.RowValue(grVideoBitrate), u"800K");  // standard kind keeps it
-  EXPECT_EQ(grid.RowValue(grVideoSize), u"");          // list kind sets the (dropped) default
+  EXPECT_EQ(grid.RowValue(grVideoSize), u"");         // list kind sets the (dropped) default
   EXPECT_EQ(grid.RowItems(grVideoSize), Strs({u"320x240", u"640x480"}));
 }
 

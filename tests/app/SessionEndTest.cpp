@@ -125,8 +125,10 @@ TEST_P(UnchangedSettings, AreNotWrittenOverAnotherInstancesWhenItEnds) {
         << "A started on a store without settings";
   }
   OtherInstanceChangesAndSaves();
-  if (GetParam() != 0) ::kill(::getpid(), GetParam());
-  else Drv->RequestClose(Form1->Handle());
+  if (GetParam() != 0)
+    ::kill(::getpid(), GetParam());
+  else
+    Drv->RequestClose(Form1->Handle());
   ASSERT_TRUE(RunUntilTerminated());
   ASSERT_TRUE(qvRegistry::Flush());
   // read afresh from the file, as a third instance would

@@ -142,18 +142,17 @@ TEST_F(SplitDialog, TheDialogIsMadeFromItsDescription) {
   EXPECT_TRUE(Form3->TrackBar1->ShowSelRange());
   EXPECT_EQ(Form3->PlayerStatus(), u"nil");
   EXPECT_FALSE(Form3->ButtonPreviousFrame->Visible());
-  const std::pair<TcxButton*, const char16_t*> buttons[] = {
-      {Form3->ButtonAddFileToSplit, u"Choose File To Split"},
-      {Form3->ButtonPlay, u"Play"},
-      {Form3->ButtonPause, u"Pause"},
-      {Form3->ButtonStop, u"Stop"},
-      {Form3->ButtonNextFrame, u"Step Forward One Frame"},
-      {Form3->ButtonPreviousFrame, u"Step Backward"},
-      {Form3->ButtonMarkStart, u"Mark Start"},
-      {Form3->ButtonMarkEnd, u"Mark End"},
-      {Form3->ButtonChooseOutputFolder, u"..."},
-      {Form3->ButtonOK, u"OK"},
-      {Form3->ButtonCancel, u"Cancel"}};
+  const std::pair<TcxButton*, const char16_t*> buttons[] = {{Form3->ButtonAddFileToSplit, u"Choose File To Split"},
+                                                            {Form3->ButtonPlay, u"Play"},
+                                                            {Form3->ButtonPause, u"Pause"},
+                                                            {Form3->ButtonStop, u"Stop"},
+                                                            {Form3->ButtonNextFrame, u"Step Forward One Frame"},
+                                                            {Form3->ButtonPreviousFrame, u"Step Backward"},
+                                                            {Form3->ButtonMarkStart, u"Mark Start"},
+                                                            {Form3->ButtonMarkEnd, u"Mark End"},
+                                                            {Form3->ButtonChooseOutputFolder, u"..."},
+                                                            {Form3->ButtonOK, u"OK"},
+                                                            {Form3->ButtonCancel, u"Cancel"}};
   for (const auto& [button, caption] : buttons) EXPECT_EQ(button->Caption(), caption);
   EXPECT_EQ(Form3->EditStart->Text(), u"00:00:00");
   EXPECT_EQ(Form3->EditEnd->Text(), u"00:00:00");

@@ -50,7 +50,10 @@ TEST_F(SplitMarks, TheJobKeepsTheStretchTheMarksShowAtOK) {
       // only the end marked: from the beginning of the file
       {"end only", {{'E', 20 * kMarksSecond}}, u"0", u"20000000"},
       // the start moved after the end was marked: the length follows
-      {"start again", {{'S', 10 * kMarksSecond}, {'E', 40 * kMarksSecond}, {'S', 20 * kMarksSecond}}, u"20000000", u"20000000"},
+      {"start again",
+       {{'S', 10 * kMarksSecond}, {'E', 40 * kMarksSecond}, {'S', 20 * kMarksSecond}},
+       u"20000000",
+       u"20000000"},
       {"in order", {{'S', 60 * kMarksSecond}, {'E', 90 * kMarksSecond + 500000}}, u"60000000", u"30500000"},
   };
   Integer row = 0;

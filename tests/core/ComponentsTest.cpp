@@ -104,7 +104,9 @@ constexpr TPropInfo GadgetProps[] = {
     QV_PROP_FLOAT(TGadget, Scale, ftExtended),
     QV_PROP_CLASS(TGadget, Peer, TGadget),
     QV_PROP_EVENT(TGadget, OnChange),
-    TPropInfo{.Name = u"Hidden", .Kind = tkInteger, .GetOrd = [](TObject* o) -> Int64 { return static_cast<TGadget*>(o)->Hidden(); }},
+    TPropInfo{.Name = u"Hidden",
+              .Kind = tkInteger,
+              .GetOrd = [](TObject* o) -> Int64 { return static_cast<TGadget*>(o)->Hidden(); }},
 };
 constexpr TMethodEntry FormMethods[] = {
     QV_METHOD(TGadgetForm, GadgetChanged),

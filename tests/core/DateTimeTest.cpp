@@ -48,11 +48,13 @@ class DateTimeClock : public ::testing::Test {
 };
 
 TEST(DateTime, EncodeAndDecodeDateRoundTrip) {
-  struct Case { Word y, m, d; double serial; } cases[] = {
-      {1899, 12, 30, 0},       {1899, 12, 29, -1},      {1900, 1, 1, 2},
-      {1970, 1, 1, 25569},     {2000, 2, 29, 36585},    {2000, 3, 1, 36586},
-      {1900, 3, 1, 61},        {2024, 12, 31, 45657},   {1, 1, 1, -693593},
-      {9999, 12, 31, 2958465}, {1600, 2, 29, -109512},  {1752, 9, 14, -53797},
+  struct Case {
+    Word y, m, d;
+    double serial;
+  } cases[] = {
+      {1899, 12, 30, 0},    {1899, 12, 29, -1},      {1900, 1, 1, 2},        {1970, 1, 1, 25569},
+      {2000, 2, 29, 36585}, {2000, 3, 1, 36586},     {1900, 3, 1, 61},       {2024, 12, 31, 45657},
+      {1, 1, 1, -693593},   {9999, 12, 31, 2958465}, {1600, 2, 29, -109512}, {1752, 9, 14, -53797},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(EncodeDate(c.y, c.m, c.d), c.serial) << c.y << "-" << c.m << "-" << c.d;
@@ -95,7 +97,10 @@ TEST(DateTime, OutOfRangeValuesDecodeAsZeroAndTimeStampsRefuseThem) {
 }
 
 TEST(DateTime, LeapYearsAndMonthLengths) {
-  struct Case { Word year; bool leap; } cases[] = {
+  struct Case {
+    Word year;
+    bool leap;
+  } cases[] = {
       {1900, false}, {2000, true}, {2004, true}, {2023, false}, {2100, false}, {2400, true}, {1, false}, {4, true},
   };
   for (const Case& c : cases) {
@@ -109,7 +114,9 @@ TEST(DateTime, LeapYearsAndMonthLengths) {
 }
 
 TEST(DateTime, EncodeRejectsBadArguments) {
-  struct DateCase { Word y, m, d; } badDates[] = {
+  struct DateCase {
+    Word y, m, d;
+  } badDates[] = {
       {0, 1, 1}, {10000, 1, 1}, {2023, 0, 1}, {2023, 13, 1}, {2023, 1, 0}, {2023, 2, 29}, {1900, 2, 29}, {2023, 4, 31},
   };
   for (const DateCase& c : badDates) {
@@ -118,7 +125,9 @@ TEST(DateTime, EncodeRejectsBadArguments) {
     EXPECT_EQ(out, 7);
     EXPECT_EQ(MessageOf<EConvertError>([&] { EncodeDate(c.y, c.m, c.d); }), "Invalid argument to date encode");
   }
-  struct TimeCase { Word h, n, s, ms; } badTimes[] = {{24, 0, 0, 0}, {0, 60, 0, 0}, {0, 0, 60, 0}, {0, 0, 0, 1000}};
+  struct TimeCase {
+    Word h, n, s, ms;
+  } badTimes[] = {{24, 0, 0, 0}, {0, 60, 0, 0}, {0, 0, 60, 0}, {0, 0, 0, 1000}};
   for (const TimeCase& c : badTimes) {
     TDateTime out;
     EXPECT_FALSE(TryEncodeTime(c.h, c.n, c.s, c.ms, out));
@@ -143,7 +152,9 @@ TEST(DateTime, EncodeAndDecodeTimeToTheMillisecond) {
 }
 
 TEST(DateTime, DayOfWeekStartsOnSunday) {
-  struct Case { Word y, m, d, dow; } cases[] = {
+  struct Case {
+    Word y, m, d, dow;
+  } cases[] = {
       {1899, 12, 30, 7}, {1899, 12, 29, 6}, {1, 1, 1, 2}, {2000, 1, 1, 7}, {2024, 2, 29, 5}, {2026, 12, 13, 1},
   };
   for (const Case& c : cases)
@@ -152,7 +163,10 @@ TEST(DateTime, DayOfWeekStartsOnSunday) {
 }
 
 TEST(DateTime, TimeStampsCountDaysFromYearOneAndMillisecondsOfTheDay) {
-  struct Case { TDateTime dt; TTimeStamp ts; } cases[] = {
+  struct Case {
+    TDateTime dt;
+    TTimeStamp ts;
+  } cases[] = {
       {0, {0, DateDelta}},
       {EncodeDateTime(1, 1, 1, 0, 0, 0, 0), {0, 1}},
       {EncodeDateTime(2024, 3, 1, 13, 14, 15, 16), {47655016, 738946}},
@@ -173,25 +187,29 @@ TEST(DateTime, FormatDateTimePictures) {
   const TFormatSettings fs = Settings();
   const TDateTime afternoon = EncodeDateTime(2024, 3, 5, 14, 7, 9, 45);
   const TDateTime morning = EncodeDateTime(2009, 11, 22, 0, 30, 0, 5);
-  struct Case { const char16_t* format; TDateTime value; const char16_t* expected; } cases[] = {
+  struct Case {
+    const char16_t* format;
+    TDateTime value;
+    const char16_t* expected;
+  } cases[] = {
       {u"yyyy-mm-dd hh:nn:ss", afternoon, u"2024-03-05 14:07:09"},
       {u"hhnnss", afternoon, u"140709"},
       {u"d m yy y yyy", afternoon, u"5 3 24 24 2024"},
       {u"ddd dddd mmm mmmm", afternoon, u"Tue Tuesday Mar March"},
       {u"h:n:s.z zz zzz zzzz", afternoon, u"14:7:9.45 45 045 045"},
-      {u"hh:mm", afternoon, u"14:07"},            // m after h is the minute
+      {u"hh:mm", afternoon, u"14:07"},  // m after h is the minute
       {u"hh mm", afternoon, u"14 07"},
-      {u"hh dd mm", afternoon, u"14 05 03"},      // ... but not after another letter
+      {u"hh dd mm", afternoon, u"14 05 03"},  // ... but not after another letter
       {u"mm hh", afternoon, u"03 14"},
       {u"h:nn am/pm", afternoon, u"2:07 pm"},
       {u"h:nn AM/PM", morning, u"12:30 AM"},
       {u"h:nn a/p", afternoon, u"2:07 p"},
       {u"h:nn A/P", morning, u"12:30 A"},
       {u"hh:nn ampm", afternoon, u"02:07 PM"},
-      {u"ampm h", afternoon, u"PM 2"},            // a marker before the hour also counts
-      {u"hh 'ampm'", afternoon, u"14 ampm"},      // a quoted marker does not
+      {u"ampm h", afternoon, u"PM 2"},        // a marker before the hour also counts
+      {u"hh 'ampm'", afternoon, u"14 ampm"},  // a quoted marker does not
       {u"hh 'x' ampm", afternoon, u"02 x PM"},
-      {u"hh ax ampm", afternoon, u"14 ax PM"},     // an unknown "a" is text and ends the search
+      {u"hh ax ampm", afternoon, u"14 ax PM"},  // an unknown "a" is text and ends the search
       {u"aaa aaaa", afternoon, u"Tue Tuesday"},
       {u"dd/mm/yyyy", afternoon, u"05/03/2024"},
       {u"'yyyy' \"dd\" q", afternoon, u"yyyy dd q"},
@@ -265,15 +283,14 @@ TEST(DateTime, ParsesDatesInTheOrderOfTheShortDateFormat) {
   TFormatSettings ymd = Settings();
   ymd.ShortDateFormat = u"yyyy-MM-dd";
   ymd.DateSeparator = u'-';
-  struct Case { const TFormatSettings* fs; const char16_t* text; Word y, m, d; } cases[] = {
-      {&mdy, u"3/5/2024", 2024, 3, 5},
-      {&mdy, u" 03 / 05 / 2024 ", 2024, 3, 5},
-      {&mdy, u"12/31/1999/", 1999, 12, 31},
-      {&mdy, u"2/29/2000", 2000, 2, 29},
-      {&dmy, u"5.3.2024", 2024, 3, 5},
-      {&dmy, u"31.12.0001", 1, 12, 31},
-      {&ymd, u"2024-03-05", 2024, 3, 5},
-      {&ymd, u"9999-12-31", 9999, 12, 31},
+  struct Case {
+    const TFormatSettings* fs;
+    const char16_t* text;
+    Word y, m, d;
+  } cases[] = {
+      {&mdy, u"3/5/2024", 2024, 3, 5},   {&mdy, u" 03 / 05 / 2024 ", 2024, 3, 5}, {&mdy, u"12/31/1999/", 1999, 12, 31},
+      {&mdy, u"2/29/2000", 2000, 2, 29}, {&dmy, u"5.3.2024", 2024, 3, 5},         {&dmy, u"31.12.0001", 1, 12, 31},
+      {&ymd, u"2024-03-05", 2024, 3, 5}, {&ymd, u"9999-12-31", 9999, 12, 31},
   };
   for (const Case& c : cases) {
     TDateTime dt = -7;
@@ -286,9 +303,11 @@ TEST(DateTime, ParsesDatesInTheOrderOfTheShortDateFormat) {
 TEST(DateTime, RejectsBadDatesWithAClearError) {
   const TFormatSettings fs = Settings();
   const char16_t* bad[] = {
-      u"",          u"   ",       u"3",           u"3/",        u"3/5/",       u"/3/5",     u"2/30/2024",
-      u"13/1/2024", u"0/1/2024",  u"3/5/0000",  u"3-5-2024",   u"3/5/2024x", u"3/5/20245",
-      u"a3/5/2024", u"3/5/2024 1", u"99999999999/1/1", u"３/5/2024",
+      u"",          u"   ",       u"3",          u"3/",
+      u"3/5/",      u"/3/5",      u"2/30/2024",  u"13/1/2024",
+      u"0/1/2024",  u"3/5/0000",  u"3-5-2024",   u"3/5/2024x",
+      u"3/5/20245", u"a3/5/2024", u"3/5/2024 1", u"99999999999/1/1",
+      u"３/5/2024",
   };
   for (const char16_t* text : bad) {
     TDateTime dt = 42;
@@ -300,11 +319,14 @@ TEST(DateTime, RejectsBadDatesWithAClearError) {
 
 TEST(DateTime, ParsesTimesWithOptionalPartsAndNoonMarkers) {
   TFormatSettings fs = Settings();
-  struct Case { const char16_t* text; Word h, n, s, ms; } cases[] = {
-      {u"14:07:09", 14, 7, 9, 0},  {u"14:07", 14, 7, 0, 0},     {u"7", 7, 0, 0, 0},
-      {u" 1 : 2 : 3 ", 1, 2, 3, 0}, {u"1:02:03.250", 1, 2, 3, 250}, {u"1:02:03.5", 1, 2, 3, 5},
-      {u"2:07 PM", 14, 7, 0, 0},   {u"2:07pm", 14, 7, 0, 0},    {u"12:30 AM", 0, 30, 0, 0},
-      {u"12:30 PM", 12, 30, 0, 0}, {u"PM 2:07", 14, 7, 0, 0},   {u"am 11", 11, 0, 0, 0},
+  struct Case {
+    const char16_t* text;
+    Word h, n, s, ms;
+  } cases[] = {
+      {u"14:07:09", 14, 7, 9, 0},         {u"14:07", 14, 7, 0, 0},        {u"7", 7, 0, 0, 0},
+      {u" 1 : 2 : 3 ", 1, 2, 3, 0},       {u"1:02:03.250", 1, 2, 3, 250}, {u"1:02:03.5", 1, 2, 3, 5},
+      {u"2:07 PM", 14, 7, 0, 0},          {u"2:07pm", 14, 7, 0, 0},       {u"12:30 AM", 0, 30, 0, 0},
+      {u"12:30 PM", 12, 30, 0, 0},        {u"PM 2:07", 14, 7, 0, 0},      {u"am 11", 11, 0, 0, 0},
       {u"23:59:59.999", 23, 59, 59, 999},
   };
   for (const Case& c : cases) {
@@ -323,8 +345,8 @@ TEST(DateTime, ParsesTimesWithOptionalPartsAndNoonMarkers) {
 TEST(DateTime, RejectsBadTimesWithAClearError) {
   const TFormatSettings fs = Settings();
   const char16_t* bad[] = {
-      u"", u"24:00", u"12:60", u"1:2:60", u"1:2:3.1000", u"13:00 PM", u"0:30 AM", u"1:", u"1::2",
-      u"1:2:", u"1:2:3.", u"PM", u"1:2 xx", u"1:2 PM PM", u"-1:00", u"12345",
+      u"",     u"24:00", u"12:60",  u"1:2:60", u"1:2:3.1000", u"13:00 PM",  u"0:30 AM", u"1:",
+      u"1::2", u"1:2:",  u"1:2:3.", u"PM",     u"1:2 xx",     u"1:2 PM PM", u"-1:00",   u"12345",
   };
   for (const char16_t* text : bad) {
     TDateTime t = 42;
@@ -336,7 +358,10 @@ TEST(DateTime, RejectsBadTimesWithAClearError) {
 
 TEST(DateTime, ParsesDateAndTimeTogetherOrATimeAlone) {
   const TFormatSettings fs = Settings();
-  struct Case { const char16_t* text; TDateTime expected; } cases[] = {
+  struct Case {
+    const char16_t* text;
+    TDateTime expected;
+  } cases[] = {
       {u"3/5/2024 14:07:09", EncodeDateTime(2024, 3, 5, 14, 7, 9, 0)},
       {u"3/5/2024 2:07 PM", EncodeDateTime(2024, 3, 5, 14, 7, 0, 0)},
       {u"3/5/2024", EncodeDate(2024, 3, 5)},
@@ -352,7 +377,8 @@ TEST(DateTime, ParsesDateAndTimeTogetherOrATimeAlone) {
   const TDateTime dt = EncodeDateTime(2031, 7, 4, 23, 1, 2, 0);
   EXPECT_EQ(Ms(StrToDateTime(DateTimeToStr(dt, fs), fs)), Ms(dt));
 
-  for (const char16_t* text : {u"3/5/2024 14:07 junk", u"3/5/2024 25:00", u"3/5/2024 //", u"x", u"", u"2/30/2024 1:00"}) {
+  for (const char16_t* text :
+       {u"3/5/2024 14:07 junk", u"3/5/2024 25:00", u"3/5/2024 //", u"x", u"", u"2/30/2024 1:00"}) {
     TDateTime out = 42;
     EXPECT_FALSE(TryStrToDateTime(text, out, fs)) << U8(text);
     EXPECT_EQ(out, 42);
@@ -382,10 +408,13 @@ TEST_F(DateTimeClock, NowDateAndTimeFollowTheWallClock) {
 TEST_F(DateTimeClock, ShortYearsFollowTheCenturyWindowAndMissingYearsAreThisYear) {
   SetWall(2026, 6, 1, 12, 0, 0, 0);
   TFormatSettings fs = Settings();
-  struct Case { Word window; const char16_t* text; Word year; } cases[] = {
-      {50, u"1/1/76", 1976}, {50, u"1/1/75", 2075}, {50, u"1/1/00", 2000}, {50, u"1/1/99", 1999},
-      {50, u"1/1/5", 2005},  {0, u"1/1/99", 2099},  {0, u"1/1/00", 2000},  {50, u"1/1/075", 75},
-      {50, u"1/1", 2026},    {50, u"12/31", 2026},
+  struct Case {
+    Word window;
+    const char16_t* text;
+    Word year;
+  } cases[] = {
+      {50, u"1/1/76", 1976}, {50, u"1/1/75", 2075}, {50, u"1/1/00", 2000}, {50, u"1/1/99", 1999}, {50, u"1/1/5", 2005},
+      {0, u"1/1/99", 2099},  {0, u"1/1/00", 2000},  {50, u"1/1/075", 75},  {50, u"1/1", 2026},    {50, u"12/31", 2026},
   };
   for (const Case& c : cases) {
     fs.TwoDigitYearCenturyWindow = c.window;

@@ -44,7 +44,8 @@ TEST(DynLib, AMissingLibraryFailsWithTheSystemsText) {
   EXPECT_TRUE(Contains(LastLibraryError(), u"/nonexistent/libqv-missing.so"));
 
   // A file that is no library, truncated or of another kind.
-  for (const std::string& bytes : {std::string("not a library at all, just some text"), std::string("\x7f" "ELF")}) {
+  for (const std::string& bytes : {std::string("not a library at all, just some text"), std::string("\x7f"
+                                                                                                    "ELF")}) {
     const std::string path = "qv-not-a-library.so";
     std::FILE* f = std::fopen(path.c_str(), "wb");
     ASSERT_NE(f, nullptr);
@@ -64,8 +65,7 @@ TEST(DynLib, AMissingOrSwitchedOffEntryPointIsNullWithItsText) {
   const HMODULE h = LoadLibraryFrom(kFolder, kName);
   ASSERT_NE(h, 0u);
   EXPECT_EQ(GetProcAddress(h, "qv_no_such_entry"), nullptr);
-  EXPECT_TRUE(Contains(LastLibraryError(), u"undefined symbol: qv_no_such_entry"))
-      << StringToUTF8(LastLibraryError());
+  EXPECT_TRUE(Contains(LastLibraryError(), u"undefined symbol: qv_no_such_entry")) << StringToUTF8(LastLibraryError());
 
   qvDynLib::SetEntryPointAbsent("qv_test_answer", true);
   EXPECT_EQ(GetProcAddress(h, "qv_test_answer"), nullptr);

@@ -32,8 +32,18 @@ long double HostLongDouble(const TExtended80Rec& r) {
 }
 
 TEST(Extended80Test, DoubleToExtendedMatchesTheHostLongDoubleBytes) {
-  const double special[] = {0.0, -0.0, 1.0, -2.5, 0.1, 1e308, DBL_MAX, DBL_MIN, DBL_TRUE_MIN, -DBL_TRUE_MIN,
-                            4.9406564584124654e-322, std::numeric_limits<double>::infinity(),
+  const double special[] = {0.0,
+                            -0.0,
+                            1.0,
+                            -2.5,
+                            0.1,
+                            1e308,
+                            DBL_MAX,
+                            DBL_MIN,
+                            DBL_TRUE_MIN,
+                            -DBL_TRUE_MIN,
+                            4.9406564584124654e-322,
+                            std::numeric_limits<double>::infinity(),
                             -std::numeric_limits<double>::infinity()};
   std::mt19937_64 rng(42);
   std::vector<double> values(std::begin(special), std::end(special));
@@ -54,12 +64,12 @@ TEST(Extended80Test, ExtendedToDoubleRoundsLikeTheHost) {
   std::mt19937_64 rng(7);
   for (int i = 0; i < 50000; ++i) {
     // Exponents around the double range, its edges and the denormal band included.
-    const Word exps[] = {static_cast<Word>(16383 - 1022 - 60 + rng() % 80), static_cast<Word>(16383 + 1000 + rng() % 40),
-                         static_cast<Word>(rng() % 0x7FFF), 0};
+    const Word exps[] = {static_cast<Word>(16383 - 1022 - 60 + rng() % 80),
+                         static_cast<Word>(16383 + 1000 + rng() % 40), static_cast<Word>(rng() % 0x7FFF), 0};
     const Word e = exps[i % 4];
     UInt64 m = rng();
     if (e != 0) m |= UInt64(1) << 63;
-    if (i % 7 == 0) m &= ~UInt64(0x7FF);   // exact in 53 bits
+    if (i % 7 == 0) m &= ~UInt64(0x7FF);                // exact in 53 bits
     if (i % 11 == 0) m = (m & ~UInt64(0x7FF)) | 0x400;  // a tie
     const Word se = static_cast<Word>(e | ((i & 1) ? 0x8000 : 0));
     const TExtended80Rec r = Rec(m, se);

@@ -20,7 +20,9 @@
 namespace {
 
 // A memory stream holding the given bytes.
-std::unique_ptr<TBytesStream> Bytes(const std::string& d) { return std::make_unique<TBytesStream>(d.data(), Int64(d.size())); }
+std::unique_ptr<TBytesStream> Bytes(const std::string& d) {
+  return std::make_unique<TBytesStream>(d.data(), Int64(d.size()));
+}
 
 enum TShape { shNone, shRound, shSquare };
 const char16_t* const ShapeNames[] = {u"shNone", u"shRound", u"shSquare"};
@@ -101,8 +103,8 @@ class TWidget : public TComponent {
   const Variant& Value() const { return FValue; }
   void SetValue(const Variant& v) { FValue = v; }
 
-  std::string Data;       // stream-only, binary
-  Integer Version = 0;    // stream-only, written when set
+  std::string Data;     // stream-only, binary
+  Integer Version = 0;  // stream-only, written when set
   int LoadedCalls = 0;
   bool BuddyKnownAtLoad = false;
 
@@ -147,8 +149,8 @@ class TWidget : public TComponent {
         [this](TStream* s) { s->WriteBuffer(Data.data(), static_cast<Integer>(Data.size())); },
         anc ? Data != anc->Data : !Data.empty());
     Filer->DefineProperty(
-        u"Version", [this](TReader* r) { Version = r->ReadInteger(); }, [this](TWriter* w) { w->WriteInteger(Version); },
-        anc ? Version != anc->Version : Version != 0);
+        u"Version", [this](TReader* r) { Version = r->ReadInteger(); },
+        [this](TWriter* w) { w->WriteInteger(Version); }, anc ? Version != anc->Version : Version != 0);
   }
 
  private:
@@ -498,7 +500,8 @@ TEST_F(FilerTest, FormResourcesOfTheClassChainAreReadOldestFirst) {
 TEST_F(FilerTest, StringListsGoAsTheirLines) {
   auto ancestor = MakeTree();
   auto form = MakeTree();
-  for (TTestForm* f : {ancestor.get(), form.get()}) static_cast<TWidget*>(f->FindComponent(u"Edit1"))->Lines()->SetText(u"one\r\ntwo\r\n");
+  for (TTestForm* f : {ancestor.get(), form.get()})
+    static_cast<TWidget*>(f->FindComponent(u"Edit1"))->Lines()->SetText(u"one\r\ntwo\r\n");
   auto* edit = static_cast<TWidget*>(form->FindComponent(u"Edit1"));
   String text = ObjectBinaryToText(Binary(form.get()));
   EXPECT_NE(text.find(u"      Lines.Strings = (\n        'one'\n        'two')\n"), String::npos) << StringToUTF8(text);
@@ -509,7 +512,8 @@ TEST_F(FilerTest, StringListsGoAsTheirLines) {
   // an emptied list as an empty one.
   EXPECT_EQ(ObjectBinaryToText(Binary(form.get(), ancestor.get())).find(u"Lines"), String::npos);
   edit->Lines()->Add(u"three");
-  EXPECT_NE(ObjectBinaryToText(Binary(form.get(), ancestor.get())).find(u"'one'\n        'two'\n        'three')"), String::npos);
+  EXPECT_NE(ObjectBinaryToText(Binary(form.get(), ancestor.get())).find(u"'one'\n        'two'\n        'three')"),
+            String::npos);
   edit->Lines()->Clear();
   std::string diff = Binary(form.get(), ancestor.get());
   EXPECT_NE(ObjectBinaryToText(diff).find(u"Lines.Strings = ()"), String::npos);
@@ -653,7 +657,9 @@ TEST_F(FilerTest, TextFormAcceptsTheValueSyntaxAndConvertsBack) {
       u"    'two'\n"
       u"    (\n"
       u"      three))\n"
-      u"  E = '" + String(100, u'x') + u"'\n"
+      u"  E = '" +
+      String(100, u'x') +
+      u"'\n"
       u"end\n";
   String back = ObjectBinaryToText(ObjectTextToBinary(values));
   EXPECT_EQ(ObjectTextToBinary(back), ObjectTextToBinary(values));
@@ -724,12 +730,8 @@ TEST_F(FilerTest, StringsUseTheShortestEncoding) {
     String text;
     TValueType code;
   } cases[] = {
-      {u"", vaWString},
-      {u"abc", vaString},
-      {String(300, u'a'), vaLString},
-      {u"é", vaWString},
-      {u"café", vaUTF8String},
-      {u"日本語", vaWString},
+      {u"", vaWString},  {u"abc", vaString},      {String(300, u'a'), vaLString},
+      {u"é", vaWString}, {u"café", vaUTF8String}, {u"日本語", vaWString},
   };
   for (const Case& c : cases) {
     TBytesStream s;
@@ -811,15 +813,20 @@ TEST_F(FilerTest, TruncatedStreamsRaiseReadErrorAtEveryLength) {
 TEST_F(FilerTest, OversizedCountsAndBadCodesRaiseReadError) {
   auto with = [](const std::string& value) {
     // A TWidget whose property Caption holds the given raw value.
-    return std::string("TPF0\x07TWidget\x01W\x07" "Caption") + value + std::string(2, '\0');
+    return std::string(
+               "TPF0\x07TWidget\x01W\x07"
+               "Caption") +
+           value + std::string(2, '\0');
   };
   const std::string cases[] = {
       std::string("TPF1\x07TWidget\x01W") + std::string(2, '\0'),  // wrong magic
-      with(std::string("\x0C\xFF\xFF\xFF\x7F", 5)),                   // huge long string
-      with(std::string("\x12\x00\x00\x00\x40", 5)),                   // wide string beyond the end
-      with(std::string("\x14\xFE\xFF\xFF\xFF", 5)),                   // negative UTF-8 length
-      with(std::string("\x06\x09" "abc", 5)),                         // short string beyond the end
-      with(std::string("\x16", 1)),                                   // unknown value code
+      with(std::string("\x0C\xFF\xFF\xFF\x7F", 5)),                // huge long string
+      with(std::string("\x12\x00\x00\x00\x40", 5)),                // wide string beyond the end
+      with(std::string("\x14\xFE\xFF\xFF\xFF", 5)),                // negative UTF-8 length
+      with(std::string("\x06\x09"
+                       "abc",
+                       5)),          // short string beyond the end
+      with(std::string("\x16", 1)),  // unknown value code
   };
   for (const std::string& data : cases) {
     TWidget w(nullptr);
@@ -828,7 +835,9 @@ TEST_F(FilerTest, OversizedCountsAndBadCodesRaiseReadError) {
     EXPECT_THROW(ObjectBinaryToText(data), EReadError) << testing::PrintToString(data);
   }
   // A binary property whose length runs past the end; an integer for a string.
-  for (const std::string& data : {std::string("TPF0\x07TWidget\x01W\x04" "Data\x0A\xFF\xFF\xFF\x7F") + std::string(2, '\0'),
+  for (const std::string& data : {std::string("TPF0\x07TWidget\x01W\x04"
+                                              "Data\x0A\xFF\xFF\xFF\x7F") +
+                                      std::string(2, '\0'),
                                   with(std::string("\x02\x05", 2))}) {
     TWidget w(nullptr);
     auto s = Bytes(data);
@@ -840,7 +849,11 @@ TEST_F(FilerTest, DeepNestingIsRefusedNotRecursedInto) {
   // Components inside components, and lists inside lists.
   std::string nested = "TPF0";
   for (int i = 0; i < 1000; ++i) nested += std::string("\x07TWidget") + std::string(2, '\0');
-  std::string lists = "TPF0" + std::string("\x07TWidget\x01W\x01" "D") + std::string(100000, '\x01');
+  std::string lists = "TPF0" +
+                      std::string(
+                          "\x07TWidget\x01W\x01"
+                          "D") +
+                      std::string(100000, '\x01');
   for (const std::string& deep : {nested, lists}) {
     TTestForm form(nullptr);
     auto s = Bytes(deep);
@@ -887,7 +900,9 @@ TEST_F(FilerTest, ReadErrorsNameThePlace) {
 }
 
 TTestForm* OtherForm = nullptr;
-TComponent* FindOtherForm(const String& name) { return OtherForm && SameText(name, OtherForm->Name()) ? OtherForm : nullptr; }
+TComponent* FindOtherForm(const String& name) {
+  return OtherForm && SameText(name, OtherForm->Name()) ? OtherForm : nullptr;
+}
 
 TEST_F(FilerTest, ReferencesReachComponentsOfOtherFormsThroughTheRegisteredFinder) {
   TTestForm other(nullptr);
@@ -965,7 +980,8 @@ TEST_F(FilerTest, LongClassNamesRoundTripOrAreRefusedNamingTheObject) {
           ObjectTextToBinary(text);
           ADD_FAILURE() << "a class name of " << length << " characters was taken";
         } catch (const EParserError& e) {
-          EXPECT_EQ(e.Message(), u"Invalid form text on line 1: the class name of object 'Form1' is longer than 255 characters");
+          EXPECT_EQ(e.Message(),
+                    u"Invalid form text on line 1: the class name of object 'Form1' is longer than 255 characters");
         }
         continue;
       }

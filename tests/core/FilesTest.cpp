@@ -42,7 +42,9 @@ TEST(Paths, SplitAndChangeNames) {
     EXPECT_EQ(ExtractFileExt(c.in), c.ext);
   }
 
-  struct Change { String in, ext, out; };
+  struct Change {
+    String in, ext, out;
+  };
   const Change changes[] = {
       {u"/v/clip.mp4", u".avi", u"/v/clip.avi"},
       {u"/v.d/clip", u".avi", u"/v.d/clip.avi"},
@@ -51,9 +53,14 @@ TEST(Paths, SplitAndChangeNames) {
   };
   for (const Change& c : changes) EXPECT_EQ(ChangeFileExt(c.in, c.ext), c.out) << StringToUTF8(c.in);
 
-  struct Trail { String in, included, excluded; };
+  struct Trail {
+    String in, included, excluded;
+  };
   const Trail trails[] = {
-      {u"/a", u"/a/", u"/a"}, {u"/a/", u"/a/", u"/a"}, {u"", u"/", u""}, {u"/", u"/", u""},
+      {u"/a", u"/a/", u"/a"},
+      {u"/a/", u"/a/", u"/a"},
+      {u"", u"/", u""},
+      {u"/", u"/", u""},
   };
   for (const Trail& t : trails) {
     EXPECT_EQ(IncludeTrailingPathDelimiter(t.in), t.included) << StringToUTF8(t.in);
@@ -62,7 +69,9 @@ TEST(Paths, SplitAndChangeNames) {
 }
 
 TEST(Paths, ExpandFileNameResolvesDotsAgainstTheCurrentFolder) {
-  struct Case { String in, out; };
+  struct Case {
+    String in, out;
+  };
   const Case cases[] = {
       {u"/a/b/../c", u"/a/c"},
       {u"/a/./b//c", u"/a/b/c"},
@@ -156,7 +165,11 @@ TEST_F(FilesFixture, FindFirstListsMatchingEntriesInNameOrder) {
   ASSERT_TRUE(CreateDir(FDir + u"sub.d"));
 
   using V = std::vector<String>;
-  struct Case { String mask; Integer attr; V names; };
+  struct Case {
+    String mask;
+    Integer attr;
+    V names;
+  };
   const Case cases[] = {
       {u"*", 0, V{u"a.txt", u"ab.dat", u"b.TXT", u"noext"}},
       {u"*.*", faArchive, V{u"a.txt", u"ab.dat", u"b.TXT", u"noext"}},
@@ -191,12 +204,15 @@ TEST_F(FilesFixture, FindFirstListsMatchingEntriesInNameOrder) {
 }
 
 TEST(Paths, MatchesMaskHandlesWildcardsAndBacktracking) {
-  struct Case { const char16_t* name; const char16_t* mask; bool match; };
+  struct Case {
+    const char16_t* name;
+    const char16_t* mask;
+    bool match;
+  };
   const Case cases[] = {
-      {u"xaybzb", u"*a*b", true}, {u"xaybzc", u"*a*b", false}, {u"abc", u"a?c", true},
-      {u"ac", u"a?c", false},     {u"", u"*", true},           {u"", u"?", false},
-      {u"a.b.c", u"*.c", true},   {u"ABC", u"abc", true},      {u"abc", u"ab", false},
-      {u"noext", u"*.*", true},   {u"a**b", u"a**b", true},    {u"\u00e9", u"?", true},
+      {u"xaybzb", u"*a*b", true}, {u"xaybzc", u"*a*b", false}, {u"abc", u"a?c", true},   {u"ac", u"a?c", false},
+      {u"", u"*", true},          {u"", u"?", false},          {u"a.b.c", u"*.c", true}, {u"ABC", u"abc", true},
+      {u"abc", u"ab", false},     {u"noext", u"*.*", true},    {u"a**b", u"a**b", true}, {u"\u00e9", u"?", true},
   };
   for (const Case& c : cases)
     EXPECT_EQ(MatchesMask(c.name, c.mask), c.match) << StringToUTF8(c.name) << " ~ " << StringToUTF8(c.mask);

@@ -119,12 +119,18 @@ TEST(Format, WrongArgumentTypeOrBrokenSpecRaisesInvalidFormat) {
       {u"%s", [&] { return Format(u"%s", {nullptr}); }},
       {u"%f", [&] { return Format(u"%f", {5}); }},
       {u"%p", [&] { return Format(u"%p", {s}); }},
-      {u"%*d", [&] { return Format(u"%*d", {s, 5}); }},
+      {u"%*d",
+       [&] {
+         return Format(u"%*d", {s, 5});
+       }},
       {u"abc%", [&] { return Format(u"abc%", {1}); }},
       {u"%z", [&] { return Format(u"%z", {1}); }},
       {u"%5", [&] { return Format(u"%5", {1}); }},
       {u"%1000000000d", [&] { return Format(u"%1000000000d", {1}); }},
-      {u"%*d", [&] { return Format(u"%*d", {2000000000, 1}); }},
+      {u"%*d",
+       [&] {
+         return Format(u"%*d", {2000000000, 1});
+       }},
   };
   for (const Bad& b : bad) {
     try {
@@ -145,7 +151,10 @@ TEST(Format, MissingArgumentRaisesNoArgument) {
   const std::vector<Bad> bad = {
       {u"%d %d", [&] { return Format(u"%d %d", {1}); }},
       {u"%s", [&] { return Format(u"%s", {}); }},
-      {u"%2:s", [&] { return Format(u"%2:s", {a, a}); }},
+      {u"%2:s",
+       [&] {
+         return Format(u"%2:s", {a, a});
+       }},
       {u"%*d", [&] { return Format(u"%*d", {5}); }},
   };
   for (const Bad& b : bad) {

@@ -52,7 +52,11 @@ TEST_F(IniFilesTest, AFileFromAnotherToolReadsBack) {
   WriteFile(Dir / "a.ini", kForeign);
   TMemIniFile ini(Name("a.ini"));
   EXPECT_EQ(ini.Encoding(), ieUTF8);
-  struct Case { const char16_t* section; const char16_t* key; const char16_t* value; } cases[] = {
+  struct Case {
+    const char16_t* section;
+    const char16_t* key;
+    const char16_t* value;
+  } cases[] = {
       {u"Main", u"Version", u"2"},
       {u"MAIN", u"caption", u"two words"},
       {u"Main", u"Path", u"C:\\Temp\\x=y"},
@@ -109,8 +113,7 @@ TEST_F(IniFilesTest, ARewrittenKeyKeepsItsPlace) {
   ini.WriteString(u"S", u"Third", u"3");
   ini.DeleteKey(u"S", u"second");
   ini.UpdateFile();
-  EXPECT_EQ(ReadFile(Dir / "b.ini"),
-            "\xEF\xBB\xBF[S]\r\nFIRST=one\r\nThird=3\r\n\r\n[T]\r\nOther=x\r\n\r\n");
+  EXPECT_EQ(ReadFile(Dir / "b.ini"), "\xEF\xBB\xBF[S]\r\nFIRST=one\r\nThird=3\r\n\r\n[T]\r\nOther=x\r\n\r\n");
 
   // The lines as a string list, and back.
   TStringList lines;
@@ -143,24 +146,43 @@ TEST_F(IniFilesTest, EncodingsFollowTheByteOrderMark) {
   // A truncated UTF-16 file and invalid UTF-8 read without failing.
   WriteFile(Dir / "e.ini", std::string("\xFF\xFE[\0S\0]\0\n\0K\0=\0v\0\x41", 17));
   EXPECT_EQ(TMemIniFile(Name("e.ini")).ReadString(u"S", u"K", u""), u"v");
-  WriteFile(Dir / "e.ini", "[S]\nK=a\xFF" "b\n");
+  WriteFile(Dir / "e.ini",
+            "[S]\nK=a\xFF"
+            "b\n");
   EXPECT_EQ(TMemIniFile(Name("e.ini")).ReadString(u"S", u"K", u""), u"a\uFFFDb");
 }
 
 TEST_F(IniFilesTest, IntegersAndBooleansConvertOrFallBack) {
   TMemIniFile ini{String()};
-  struct Case { const char16_t* text; Integer value; } ints[] = {
-      {u"12", 12}, {u"-5", -5}, {u"+7", 7}, {u"$1F", 31}, {u"0x10", 16}, {u"$FFFFFFFF", -1},
-      {u"2147483647", INT32_MAX}, {u"-2147483648", INT32_MIN},
-      {u"2147483648", 99}, {u"$100000000", 99}, {u"abc", 99}, {u"", 99}, {u"1.5", 99}, {u"$", 99},
+  struct Case {
+    const char16_t* text;
+    Integer value;
+  } ints[] = {
+      {u"12", 12},
+      {u"-5", -5},
+      {u"+7", 7},
+      {u"$1F", 31},
+      {u"0x10", 16},
+      {u"$FFFFFFFF", -1},
+      {u"2147483647", INT32_MAX},
+      {u"-2147483648", INT32_MIN},
+      {u"2147483648", 99},
+      {u"$100000000", 99},
+      {u"abc", 99},
+      {u"", 99},
+      {u"1.5", 99},
+      {u"$", 99},
   };
   for (const Case& c : ints) {
     ini.WriteString(u"N", u"v", c.text);
     EXPECT_EQ(ini.ReadInteger(u"N", u"v", 99), c.value) << StringToUTF8(c.text);
   }
-  struct BoolCase { const char16_t* text; bool whenTrue, whenFalse; } bools[] = {
-      {u"1", true, true}, {u"0", false, false}, {u"-1", true, true}, {u"5", true, true},
-      {u"True", true, false}, {u"x", true, false},  // not numbers: the default
+  struct BoolCase {
+    const char16_t* text;
+    bool whenTrue, whenFalse;
+  } bools[] = {
+      {u"1", true, true}, {u"0", false, false},   {u"-1", true, true},
+      {u"5", true, true}, {u"True", true, false}, {u"x", true, false},  // not numbers: the default
   };
   for (const BoolCase& c : bools) {
     ini.WriteString(u"B", u"v", c.text);
@@ -203,8 +225,8 @@ TEST_F(IniFilesTest, BinaryValuesAreUpperCaseHex) {
   EXPECT_EQ(ini.ReadBinaryStream(u"B", u"data", &out), 4);
   EXPECT_EQ(out.Bytes(), std::string("\x01\xAB\xFF\x10", 4));
   // Bad digits end the data; an odd digit at the end is dropped.
-  for (auto [text, bytes] : {std::pair{u"01zz02", std::string("\x01", 1)}, std::pair{u"0102F", std::string("\x01\x02", 2)},
-                             std::pair{u"", std::string()}}) {
+  for (auto [text, bytes] : {std::pair{u"01zz02", std::string("\x01", 1)},
+                             std::pair{u"0102F", std::string("\x01\x02", 2)}, std::pair{u"", std::string()}}) {
     ini.WriteString(u"B", u"odd", text);
     TBytesStream s;
     EXPECT_EQ(ini.ReadBinaryStream(u"B", u"odd", &s), Integer(bytes.size()));

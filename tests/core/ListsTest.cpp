@@ -81,8 +81,8 @@ TEST(ListTest, EditingKeepsOrderAndNotifiesEachNonNilChange) {
   list.SetItems(0, &d);
   list.Delete(0);
   EXPECT_EQ(list.Count(), 0);
-  EXPECT_EQ(list.Log, (std::vector<Event>{{&c, lnExtracted}, {&a, lnDeleted}, {&b, lnDeleted}, {&d, lnAdded},
-                                          {&d, lnDeleted}}));
+  EXPECT_EQ(list.Log,
+            (std::vector<Event>{{&c, lnExtracted}, {&a, lnDeleted}, {&b, lnDeleted}, {&d, lnAdded}, {&d, lnDeleted}}));
 }
 
 TEST(ListTest, CountAndCapacity) {
@@ -123,7 +123,12 @@ TEST(ListTest, BadIndexesAndSizesRaiseWithTheirText) {
       {"Move to", [&] { list.Move(0, 5); }, "List index out of bounds (5)"},
       {"Move from", [&] { list.Move(-4, 1); }, "List index out of bounds (-4)"},
       {"Exchange", [&] { list.Exchange(1, 9); }, "List index out of bounds (9)"},
-      {"Last of empty", [&] { TList empty; empty.Last(); }, "List index out of bounds (-1)"},
+      {"Last of empty",
+       [&] {
+         TList empty;
+         empty.Last();
+       },
+       "List index out of bounds (-1)"},
       {"SetCount", [&] { list.SetCount(-1); }, "List count out of bounds (-1)"},
       {"SetCapacity below Count", [&] { list.SetCapacity(1); }, "List capacity out of bounds (1)"},
       {"SetCapacity too large", [&] { list.SetCapacity(MaxInt); },
@@ -252,7 +257,6 @@ TEST(BitsTest, GrowsOnWriteAndFindsTheFirstOpenBit) {
       [&] { bits.SetSize(-5); },
       [&] { bits.SetBits(MaxInt, true); },
   };
-  for (size_t i = 0; i < std::size(bad); ++i)
-    EXPECT_EQ(MessageOf<EBitsError>(bad[i]), "Bits index out of range") << i;
+  for (size_t i = 0; i < std::size(bad); ++i) EXPECT_EQ(MessageOf<EBitsError>(bad[i]), "Bits index out of range") << i;
   EXPECT_EQ(bits.Size(), 70);
 }

@@ -290,7 +290,8 @@ TEST_F(LocaleTest, DatesInTheLocalesCalendars) {
       // Japanese eras through the optional calendar of ja-JP.
       {LANG_JA_JP, DATE_USE_ALT_CALENDAR, Stamp(1989, 1, 7), nullptr, "\u662D\u548C 64/1/7"},
       {LANG_JA_JP, DATE_USE_ALT_CALENDAR, Stamp(1989, 1, 8), nullptr, "\u5E73\u6210 1/1/8"},
-      {LANG_JA_JP, DATE_USE_ALT_CALENDAR | DATE_LONGDATE, Stamp(2013, 3, 5), nullptr, "\u5E73\u6210 25\u5E743\u67085\u65E5"},
+      {LANG_JA_JP, DATE_USE_ALT_CALENDAR | DATE_LONGDATE, Stamp(2013, 3, 5), nullptr,
+       "\u5E73\u6210 25\u5E743\u67085\u65E5"},
       {LANG_JA_JP, 0, Stamp(2013, 3, 5), nullptr, "2013/03/05"},
       // The Thai Buddhist year is the default for th-TH.
       {LANG_TH_TH, 0, Stamp(2013, 3, 5), nullptr, "5/3/2556"},
@@ -304,12 +305,10 @@ TEST_F(LocaleTest, DatesInTheLocalesCalendars) {
       // 3 Adar II 5774 (a leap year), 1 Tishri 5774, 15 Nisan 5774.
       {LANG_HE_IL, DATE_USE_ALT_CALENDAR, Stamp(2013, 3, 5), u"d MMMM yyyy",
        "\u05DB\"\u05D2 \u05D0\u05D3\u05E8 \u05EA\u05E9\u05E2\"\u05D2"},
-      {LANG_HE_IL, DATE_USE_ALT_CALENDAR, Stamp(2014, 3, 5), u"d MMMM M",
-       "\u05D2' \u05D0\u05D3\u05E8 \u05D1 7"},
+      {LANG_HE_IL, DATE_USE_ALT_CALENDAR, Stamp(2014, 3, 5), u"d MMMM M", "\u05D2' \u05D0\u05D3\u05E8 \u05D1 7"},
       {LANG_HE_IL, DATE_USE_ALT_CALENDAR, Stamp(2013, 9, 5), u"d MMMM M yyyy",
        "\u05D0' \u05EA\u05E9\u05E8\u05D9 1 \u05EA\u05E9\u05E2\"\u05D3"},
-      {LANG_HE_IL, DATE_USE_ALT_CALENDAR, Stamp(2014, 4, 15), u"d MMMM M",
-       "\u05D8\"\u05D5 \u05E0\u05D9\u05E1\u05DF 8"},
+      {LANG_HE_IL, DATE_USE_ALT_CALENDAR, Stamp(2014, 4, 15), u"d MMMM M", "\u05D8\"\u05D5 \u05E0\u05D9\u05E1\u05DF 8"},
       {LANG_HE_IL, 0, Stamp(2013, 3, 5), nullptr, "05/03/2013"},
   };
   for (const auto& c : cases) {
@@ -381,8 +380,8 @@ TEST_F(LocaleTest, TextToDateInALocale) {
     ASSERT_TRUE(TryLocaleStrToDateTime(c.text, c.id, v)) << S(c.text);
     EXPECT_NEAR(c.expected, v, 1e-9) << S(c.text);
   }
-  for (const char16_t* bad : {u"", u"abc", u"13/45/2013", u"3/5/2013 25:00", u"1/2/3/4", u"2/30/2013", u"3/5/2013 13:00 PM",
-                              u"3/5/2013 1:2:3:4", u"99999999999/1/1"}) {
+  for (const char16_t* bad : {u"", u"abc", u"13/45/2013", u"3/5/2013 25:00", u"1/2/3/4", u"2/30/2013",
+                              u"3/5/2013 13:00 PM", u"3/5/2013 1:2:3:4", u"99999999999/1/1"}) {
     TDateTime v = 0;
     EXPECT_FALSE(TryLocaleStrToDateTime(bad, LANG_EN_US, v)) << S(bad);
   }
@@ -404,7 +403,10 @@ TEST_F(LocaleTest, TimeZoneBias) {
   tzset();
   EXPECT_EQ(TIME_ZONE_ID_UNKNOWN, GetTimeZoneInformation(info));
   EXPECT_EQ(0, GetTimeZoneBias());
-  if (old) setenv("TZ", saved.c_str(), 1); else unsetenv("TZ");
+  if (old)
+    setenv("TZ", saved.c_str(), 1);
+  else
+    unsetenv("TZ");
   tzset();
 }
 

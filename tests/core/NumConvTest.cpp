@@ -38,10 +38,18 @@ TEST(NumConv, StrToIntAcceptsSignsLeadingBlanksAndHex) {
     const char16_t* text;
     Integer value;
   } cases[] = {
-      {u"0", 0},           {u"  12", 12},         {u"\t-7", -7},
-      {u"+9", 9},          {u"$ff", 255},         {u"-$FF", -255},
-      {u"0x1F", 31},       {u"0X10", 16},         {u"$FFFFFFFF", -1},
-      {u"2147483647", INT32_MAX}, {u"-2147483648", INT32_MIN}, {u"007", 7},
+      {u"0", 0},
+      {u"  12", 12},
+      {u"\t-7", -7},
+      {u"+9", 9},
+      {u"$ff", 255},
+      {u"-$FF", -255},
+      {u"0x1F", 31},
+      {u"0X10", 16},
+      {u"$FFFFFFFF", -1},
+      {u"2147483647", INT32_MAX},
+      {u"-2147483648", INT32_MIN},
+      {u"007", 7},
   };
   for (const C& c : cases) {
     EXPECT_EQ(StrToInt(c.text), c.value) << U8(c.text);
@@ -56,8 +64,8 @@ TEST(NumConv, StrToIntAcceptsSignsLeadingBlanksAndHex) {
 }
 
 TEST(NumConv, BadIntegersRaiseConvertErrorWithTheText) {
-  const char16_t* bad[] = {u"",    u" ",   u"12 ",        u"1e3", u"$",    u"0x",  u"12a", u"--1",
-                           u"+",   u"1.0", u"2147483648", u"-2147483649", u"$1FFFFFFFF", u"\uff11"};
+  const char16_t* bad[] = {u"",    u" ", u"12 ", u"1e3",        u"$",           u"0x",         u"12a",
+                           u"--1", u"+", u"1.0", u"2147483648", u"-2147483649", u"$1FFFFFFFF", u"\uff11"};
   for (const char16_t* text : bad) {
     Integer v = 99;
     EXPECT_FALSE(TryStrToInt(text, v)) << U8(text);
@@ -153,8 +161,7 @@ TEST(NumConv, FloatToStrFFormats) {
       {0.5, ffGeneral, 15, 0, u"0.5"},
       {1234.5, ffCurrency, 15, 2, u"$1,234.50"},
   };
-  for (const C& c : cases)
-    EXPECT_EQ(U8(FloatToStrF(c.value, c.format, c.precision, c.digits)), U8(c.text)) << c.value;
+  for (const C& c : cases) EXPECT_EQ(U8(FloatToStrF(c.value, c.format, c.precision, c.digits)), U8(c.text)) << c.value;
 }
 
 TEST(NumConv, CurrencyFollowsThePositiveAndNegativeOrders) {
@@ -165,9 +172,9 @@ TEST(NumConv, CurrencyFollowsThePositiveAndNegativeOrders) {
     fs.CurrencyFormat = f;
     EXPECT_EQ(U8(FloatToStrF(1.5, ffCurrency, 15, 2, fs)), U8(positive[f])) << int(f);
   }
-  const char16_t* negative[] = {u"($1.50)", u"-$1.50",   u"$-1.50",   u"$1.50-",   u"(1.50$)",  u"-1.50$",
-                                u"1.50-$",  u"1.50$-",   u"-1.50 $",  u"-$ 1.50",  u"1.50 $-",  u"$ 1.50-",
-                                u"$ -1.50", u"1.50- $",  u"($ 1.50)", u"(1.50 $)"};
+  const char16_t* negative[] = {u"($1.50)", u"-$1.50",  u"$-1.50",   u"$1.50-",  u"(1.50$)", u"-1.50$",
+                                u"1.50-$",  u"1.50$-",  u"-1.50 $",  u"-$ 1.50", u"1.50 $-", u"$ 1.50-",
+                                u"$ -1.50", u"1.50- $", u"($ 1.50)", u"(1.50 $)"};
   for (Byte f = 0; f < 16; ++f) {
     fs.NegCurrFormat = f;
     EXPECT_EQ(U8(FloatToStrF(-1.5, ffCurrency, 15, 2, fs)), U8(negative[f])) << int(f);
@@ -237,8 +244,16 @@ TEST(NumConv, RoundSendsHalvesToEvenAndTruncCutsTowardZero) {
     Double value;
     Int64 rounded, truncated;
   } cases[] = {
-      {0.5, 0, 0},   {1.5, 2, 1},    {2.5, 2, 2},    {3.5, 4, 3},     {-0.5, 0, 0},
-      {-1.5, -2, -1}, {-2.5, -2, -2}, {2.4999, 2, 2}, {2.6, 3, 2},     {-2.7, -3, -2},
+      {0.5, 0, 0},
+      {1.5, 2, 1},
+      {2.5, 2, 2},
+      {3.5, 4, 3},
+      {-0.5, 0, 0},
+      {-1.5, -2, -1},
+      {-2.5, -2, -2},
+      {2.4999, 2, 2},
+      {2.6, 3, 2},
+      {-2.7, -3, -2},
       {4503599627370497.0, 4503599627370497, 4503599627370497},
   };
   for (const C& c : cases) {
@@ -258,11 +273,23 @@ TEST(NumConv, MulDivRoundsHalfAwayFromZeroAndFailsWithMinusOne) {
   struct C {
     Integer a, b, c, result;
   } cases[] = {
-      {10, 8, 20, 4},     {255, 75, 200, 96}, {1, 1, 2, 1},        {-1, 1, 2, -1},
-      {1, -1, 2, -1},     {-1, -1, 2, 1},     {3, 1, -2, -2},      {7, 1, 3, 2},
-      {5, 0, 3, 0},       {1, 1, 0, -1},      {MaxInt, 2, 1, -1},  {MaxInt, MaxInt, MaxInt, MaxInt},
-      {INT32_MIN, 1, 1, INT32_MIN},          {INT32_MIN, -1, 1, -1}, {100000, 100000, 3, -1},
-      {100000, 100000, 7, 1428571429},               {65536, 65536, 65536, 65536},
+      {10, 8, 20, 4},
+      {255, 75, 200, 96},
+      {1, 1, 2, 1},
+      {-1, 1, 2, -1},
+      {1, -1, 2, -1},
+      {-1, -1, 2, 1},
+      {3, 1, -2, -2},
+      {7, 1, 3, 2},
+      {5, 0, 3, 0},
+      {1, 1, 0, -1},
+      {MaxInt, 2, 1, -1},
+      {MaxInt, MaxInt, MaxInt, MaxInt},
+      {INT32_MIN, 1, 1, INT32_MIN},
+      {INT32_MIN, -1, 1, -1},
+      {100000, 100000, 3, -1},
+      {100000, 100000, 7, 1428571429},
+      {65536, 65536, 65536, 65536},
   };
   for (const C& c : cases) EXPECT_EQ(MulDiv(c.a, c.b, c.c), c.result) << c.a << "*" << c.b << "/" << c.c;
 }

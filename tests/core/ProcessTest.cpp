@@ -68,8 +68,7 @@ TEST(Process, AProgramThatCannotStartIsAClearError) {
        u"Cannot start program \"qv-no-such-program-on-path\": No such file or directory"},
       {u"", u"", ENOENT, u"Cannot start program \"\": No such file or directory"},
       {u"/dev/null", u"", EACCES, u"Cannot start program \"/dev/null\": Permission denied"},
-      {kChild, u"/nonexistent-folder", ENOENT,
-       u"Cannot start program \"" + kChild + u"\": No such file or directory"},
+      {kChild, u"/nonexistent-folder", ENOENT, u"Cannot start program \"" + kChild + u"\": No such file or directory"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(StringToUTF8(c.Program));

@@ -30,9 +30,7 @@ class RegistryTest : public ::testing::Test {
     File = Dir / "quenvar" / "registry.txt";
     qvRegistry::SetStoreFile(UTF8ToString(File.string()));
   }
-  void TearDown() override {
-    qvRegistry::SetStoreFile(UTF8ToString((Dir / "gone" / "registry.txt").string()));
-  }
+  void TearDown() override { qvRegistry::SetStoreFile(UTF8ToString((Dir / "gone" / "registry.txt").string())); }
   // Forgets what this process holds, as a new run of the program would.
   void Restart() { qvRegistry::SetStoreFile(UTF8ToString(File.string())); }
 
@@ -109,12 +107,14 @@ TEST_F(RegistryTest, ReadingMissingOrMistypedValuesRaises) {
       {"string as integer", [&] { reg.ReadInteger(u"Text"); }, u"Invalid data type for 'Text'"},
       {"integer as string", [&] { reg.ReadString(u"Number"); }, u"Invalid data type for 'Number'"},
       {"integer as float", [&] { reg.ReadFloat(u"Number"); }, u"Invalid data type for 'Number'"},
-      {"binary into a short buffer", [&] {
+      {"binary into a short buffer",
+       [&] {
          const Byte b[3] = {1, 2, 3};
          reg.WriteBinaryData(u"Three", b, 3);
          Byte small[2];
          reg.ReadBinaryData(u"Three", small, 2);
-       }, u"Invalid data type for 'Three'"},
+       },
+       u"Invalid data type for 'Three'"},
   };
   for (const Case& c : cases) {
     try {
@@ -211,12 +211,12 @@ TEST_F(RegistryTest, ValuesAndKeysKeepStoreOrder) {
 TEST_F(RegistryTest, AFileEditedByHandIsSeenByTheNextRead) {
   fs::create_directories(File.parent_path());
   WriteFile(File,
-           "# comment\r\n"
-           "quenvar-settings 1\r\n"
-           "\r\n"
-           "key \"Software\" \"Q\"\r\n"
-           "value \"ShowPlayer\"   dword   0\r\n"
-           "value \"Big\" dword 4294967295\n");
+            "# comment\r\n"
+            "quenvar-settings 1\r\n"
+            "\r\n"
+            "key \"Software\" \"Q\"\r\n"
+            "value \"ShowPlayer\"   dword   0\r\n"
+            "value \"Big\" dword 4294967295\n");
   TRegistry reg;
   ASSERT_TRUE(reg.OpenKey(u"\\Software\\Q", false));
   EXPECT_FALSE(reg.ReadBool(u"ShowPlayer"));

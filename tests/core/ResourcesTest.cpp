@@ -21,7 +21,10 @@ std::string Content(TStream& s) {
 }
 
 TEST(Resources, FoundByTypeAndNameWithoutRegardToCase) {
-  struct Case { String type, name; std::string content; };
+  struct Case {
+    String type, name;
+    std::string content;
+  };
   const Case cases[] = {
       {RT_RCDATA, u"Greeting", "hello resource\n"},
       {u"rcdata", u"GREETING", "hello resource\n"},
@@ -43,11 +46,13 @@ TEST(Resources, FoundByTypeAndNameWithoutRegardToCase) {
 }
 
 TEST(Resources, MissingResourceRaisesWithItsName) {
-  struct Case { HMODULE module; String name, type; };
+  struct Case {
+    HMODULE module;
+    String name, type;
+  };
   const Case cases[] = {
-      {HInstance, u"Nope", RT_RCDATA},
-      {HInstance, u"Greeting", RT_BITMAP},      // right name, wrong type
-      {HInstance, u"Greet", RT_RCDATA},         // a prefix is not the name
+      {HInstance, u"Nope", RT_RCDATA},         {HInstance, u"Greeting", RT_BITMAP},  // right name, wrong type
+      {HInstance, u"Greet", RT_RCDATA},                                              // a prefix is not the name
       {HInstance, u"Greeting.txt", RT_RCDATA},  // the extension is not part of the name
       {HInstance + 1, u"Greeting", RT_RCDATA},  // another module has its own resources
   };

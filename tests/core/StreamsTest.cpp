@@ -50,10 +50,14 @@ TEST_F(StreamFiles, SeekableStreamsKeepTheReadAndSeekContract) {
     s->WriteBuffer("0123456789", 10);
     EXPECT_EQ(s->Size(), 10);
 
-    struct SeekCase { Int64 offset; TSeekOrigin origin; Int64 expected; };
+    struct SeekCase {
+      Int64 offset;
+      TSeekOrigin origin;
+      Int64 expected;
+    };
     const SeekCase seeks[] = {
         {3, soBeginning, 3}, {2, soCurrent, 5}, {-1, soCurrent, 4},
-        {-2, soEnd, 8}, {0, soEnd, 10}, {4, soEnd, 14},  // past the end is allowed
+        {-2, soEnd, 8},      {0, soEnd, 10},    {4, soEnd, 14},  // past the end is allowed
         {0, soBeginning, 0},
     };
     for (const SeekCase& c : seeks) EXPECT_EQ(s->Seek(c.offset, c.origin), c.expected) << c.offset;
@@ -206,9 +210,15 @@ TEST_F(StreamFiles, FileStreamModesControlTruncationAndAccess) {
       EXPECT_EQ(e.Message(), u"Stream write error");
     }
   }
-  { TFileStream rw(name, fmOpenReadWrite | fmShareDenyWrite); EXPECT_EQ(rw.Size(), 6); }
+  {
+    TFileStream rw(name, fmOpenReadWrite | fmShareDenyWrite);
+    EXPECT_EQ(rw.Size(), 6);
+  }
   // Creating again truncates.
-  { TFileStream c(name, fmCreate | fmShareDenyWrite); EXPECT_EQ(c.Size(), 0); }
+  {
+    TFileStream c(name, fmCreate | fmShareDenyWrite);
+    EXPECT_EQ(c.Size(), 0);
+  }
   EXPECT_EQ(FileSize(name), 0);
 }
 

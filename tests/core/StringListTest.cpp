@@ -114,12 +114,8 @@ TEST(StringListTest, FindOnSortedList) {
   const Case cases[] = {
       {dupAccept, u"b", true, 1},  // the first of the equals
       {dupAccept, u"B", true, 1},  // case-insensitive by default
-      {dupAccept, u"a", true, 0},
-      {dupAccept, u"d", true, 5},
-      {dupAccept, u"0", false, 0},  // where it would go
-      {dupAccept, u"bb", false, 4},
-      {dupAccept, u"z", false, 6},
-      {dupIgnore, u"c", true, 2},
+      {dupAccept, u"a", true, 0},   {dupAccept, u"d", true, 5},  {dupAccept, u"0", false, 0},  // where it would go
+      {dupAccept, u"bb", false, 4}, {dupAccept, u"z", false, 6}, {dupIgnore, u"c", true, 2},
       {dupIgnore, u"bb", false, 2},
   };
   for (const Case& c : cases) {
@@ -230,8 +226,8 @@ TEST(StringListTest, NamesAndValues) {
     const char16_t* Value;
   };
   const Case byIndex[] = {
-      {0, u"Width", u"640"}, {1, u"height", u"480"}, {2, u"", u"anonymous"},
-      {3, u"", u""},  // no separator: no name, no value
+      {0, u"Width", u"640"},       {1, u"height", u"480"},
+      {2, u"", u"anonymous"},      {3, u"", u""},  // no separator: no name, no value
       {4, u"codec", u"h264=main"},
   };
   for (const Case& c : byIndex) {
@@ -404,7 +400,8 @@ TEST(StringListTest, ChangeEventsFireOncePerChangeOrOncePerOutermostUpdate) {
       {"SetText", [&] { list.SetText(u"a\nb\nc"); }},
       {"SetCommaText", [&] { list.SetCommaText(u"a,b,c"); }},
       {"Clear", [&] { list.Clear(); }},
-      {"Assign", [&] {
+      {"Assign",
+       [&] {
          TStringList other;
          Fill(other, {u"p", u"q"});
          list.Assign(&other);
@@ -436,12 +433,8 @@ TEST(StringListTest, EditsRecheckTheirIndexWhenOnChangingShrankTheList) {
     }
   });
   const std::function<void()> edits[] = {
-      [&] { list.Delete(2); },
-      [&] { list.Add(u"d"); },
-      [&] { list.Exchange(0, 2); },
-      [&] { list.Move(2, 0); },
-      [&] { list.SetStrings(2, u"x"); },
-      [&] { list.SetObjects(2, nullptr); },
+      [&] { list.Delete(2); },  [&] { list.Add(u"d"); },           [&] { list.Exchange(0, 2); },
+      [&] { list.Move(2, 0); }, [&] { list.SetStrings(2, u"x"); }, [&] { list.SetObjects(2, nullptr); },
   };
   for (size_t i = 0; i < std::size(edits); ++i) {
     Fill(list, {u"a", u"b", u"c"});
@@ -514,10 +507,22 @@ TEST(StringListTest, LoadFromStreamHonoursByteOrderMarks) {
   };
   const Case cases[] = {
       {"UTF-8", "caf\xC3\xA9\r\nna\xC3\xAFve\n", {u"caf\u00e9", u"na\u00efve"}},
-      {"UTF-8 BOM", "\xEF\xBB\xBF" "caf\xC3\xA9\r\nx", {u"caf\u00e9", u"x"}},
-      {"UTF-16 LE", "\xFF\xFE" "a\0\xE9\0\r\0\n\0b\0"s, {u"a\u00e9", u"b"}},
-      {"UTF-16 BE", "\xFE\xFF" "\0a\x20\xAC\0\n\0b"s, {u"a\u20ac", u"b"}},
-      {"UTF-16 odd byte", "\xFF\xFE" "a\0b"s, {u"a\uFFFD"}},
+      {"UTF-8 BOM",
+       "\xEF\xBB\xBF"
+       "caf\xC3\xA9\r\nx",
+       {u"caf\u00e9", u"x"}},
+      {"UTF-16 LE",
+       "\xFF\xFE"
+       "a\0\xE9\0\r\0\n\0b\0"s,
+       {u"a\u00e9", u"b"}},
+      {"UTF-16 BE",
+       "\xFE\xFF"
+       "\0a\x20\xAC\0\n\0b"s,
+       {u"a\u20ac", u"b"}},
+      {"UTF-16 odd byte",
+       "\xFF\xFE"
+       "a\0b"s,
+       {u"a\uFFFD"}},
       {"bad UTF-8", "ok\xFF\xC3", {u"ok\uFFFD\uFFFD"}},
       {"only a BOM", "\xEF\xBB\xBF", {}},
       {"empty", "", {}},
@@ -550,7 +555,8 @@ TEST(StringListTest, SaveToStreamWritesUtf8WithCrLf) {
 }
 
 TEST(StringListTest, FilesRoundTripAndMissingFilesRaise) {
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("qv-strings-" + std::to_string(::getpid()));
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("qv-strings-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   const String name = UTF8ToString((dir / "lines \xC3\xA9.txt").string());
   TStringList list;

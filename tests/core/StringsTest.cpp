@@ -51,8 +51,8 @@ TEST(Strings, OrdinalAndCaseInsensitiveComparison) {
     const char16_t *a, *b;
     int str, text;
   } cases[] = {
-      {u"a", u"B", 1, -1},     {u"abc", u"ABC", 1, 0}, {u"ab", u"abc", -1, -1},
-      {u"", u"", 0, 0},        {u"Zeta", u"alpha", -1, 1}, {u"_", u"a", -1, 1},  // folded to upper case: "_" sorts after letters
+      {u"a", u"B", 1, -1},          {u"abc", u"ABC", 1, 0}, {u"ab", u"abc", -1, -1}, {u"", u"", 0, 0},
+      {u"Zeta", u"alpha", -1, 1},   {u"_", u"a", -1, 1},  // folded to upper case: "_" sorts after letters
       {u"\u00e9", u"\u00c9", 1, 1},
   };
   for (const C& c : cases) {
@@ -129,8 +129,8 @@ TEST(Strings, QuotingDoublesInnerQuotesAndDequotingUndoesIt) {
   struct C {
     const char16_t *in, *out;
   } cases[] = {
-      {u"'it''s'", u"it's"}, {u"''", u""},     {u"plain", u"plain"}, {u"'open", u"'open"},
-      {u"'ab'c", u"ab"},     {u"'", u""},      {u"", u""},           {u"''x", u"''x"},
+      {u"'it''s'", u"it's"}, {u"''", u""}, {u"plain", u"plain"}, {u"'open", u"'open"},
+      {u"'ab'c", u"ab"},     {u"'", u""},  {u"", u""},           {u"''x", u"''x"},
   };
   for (const C& c : cases) EXPECT_EQ(AnsiDequotedStr(c.in, u'\''), c.out) << U8(c.in);
 }
@@ -140,9 +140,9 @@ TEST(Strings, ValidIdentifiers) {
     const char16_t* ident;
     bool plain, dotted;
   } cases[] = {
-      {u"Button1", true, true}, {u"_x", true, true},      {u"1abc", false, false}, {u"", false, false},
-      {u"a b", false, false},   {u"a.b", false, true},    {u"a..b", false, false}, {u"a.", false, false},
-      {u".a", false, false},    {u"a.1b", false, false},  {u"a-b", false, false},  {u"\u00e9", false, false},
+      {u"Button1", true, true}, {u"_x", true, true},     {u"1abc", false, false}, {u"", false, false},
+      {u"a b", false, false},   {u"a.b", false, true},   {u"a..b", false, false}, {u"a.", false, false},
+      {u".a", false, false},    {u"a.1b", false, false}, {u"a-b", false, false},  {u"\u00e9", false, false},
   };
   for (const C& c : cases) {
     EXPECT_EQ(IsValidIdent(c.ident), c.plain) << U8(c.ident);

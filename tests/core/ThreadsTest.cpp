@@ -124,9 +124,7 @@ TEST(Threads, WaitForServesQueuedCallsAndPassesAQueuedCallsException) {
 TEST(Threads, AThreadThatFreesItselfRunsOnTerminateOnTheMainThreadThenGoes) {
   const int destroyedBefore = TBodyThread::Destroyed;
   std::vector<String> log;
-  auto* t = new TBodyThread([&](TBodyThread& self) {
-    self.Queue([&] { log.push_back(u"queued"); });
-  });
+  auto* t = new TBodyThread([&](TBodyThread& self) { self.Queue([&] { log.push_back(u"queued"); }); });
   t->SetFreeOnTerminate(true);
   TThreadID terminateThread = 0;
   t->OnTerminate = [&](TObject* sender) {

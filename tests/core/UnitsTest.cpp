@@ -72,7 +72,13 @@ TEST_F(UnitsTest, AfterTheLastFinalisationWorkersNoLongerHandCallsToTheMainThrea
 
 TEST_F(UnitsTest, LateUnitsStartAtOnceAndEndFirst) {
   Add(u"A");
-  RegisterUnit(u"B", [this] { Add(u"B2"); Log.push_back(u"+B"); }, [this] { Log.push_back(u"-B"); });
+  RegisterUnit(
+      u"B",
+      [this] {
+        Add(u"B2");
+        Log.push_back(u"+B");
+      },
+      [this] { Log.push_back(u"-B"); });
   Add(u"C");
   InitializeUnits();
   Add(u"D");

@@ -11,12 +11,19 @@ TEST(Utf, RoundTripsValidText) {
 }
 
 TEST(Utf, InvalidInputBecomesReplacementCharacters) {
-  struct Case { std::string in; String out; } cases[] = {
-      {"a\xFF" "b", u"a\uFFFDb"},                 // byte that never starts a sequence
-      {"\xC3", u"\uFFFD"},                        // truncated sequence at the end
-      {"\xC0\xAF", u"\uFFFD\uFFFD"},              // overlong encoding
-      {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},    // encoded surrogate
-      {"\xE4\xB8" "x", u"\uFFFDx"},               // sequence cut by an ASCII byte
+  struct Case {
+    std::string in;
+    String out;
+  } cases[] = {
+      {"a\xFF"
+       "b",
+       u"a\uFFFDb"},                            // byte that never starts a sequence
+      {"\xC3", u"\uFFFD"},                      // truncated sequence at the end
+      {"\xC0\xAF", u"\uFFFD\uFFFD"},            // overlong encoding
+      {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},  // encoded surrogate
+      {"\xE4\xB8"
+       "x",
+       u"\uFFFDx"},  // sequence cut by an ASCII byte
   };
   for (const Case& c : cases) EXPECT_EQ(UTF8ToString(c.in), c.out) << c.in;
   // A lone surrogate in UTF-16 is written as U+FFFD.

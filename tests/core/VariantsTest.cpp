@@ -187,9 +187,12 @@ TEST_F(VariantsTest, BadConversionsRaiseTheVariantErrors) {
       {Variant(1e300), varSingle, "Overflow while converting variant of type (Double) into type (Single)"},
       {Variant(1e300), varInt64, "Overflow while converting variant of type (Double) into type (Int64)"},
       {Variant(std::nan("")), varInteger, "Overflow while converting variant of type (Double) into type (Integer)"},
-      {Variant(Int64(INT64_MAX)), varCurrency, "Overflow while converting variant of type (Int64) into type (Currency)"},
-      {VarFMTBcdCreate(u"1e30"), varInteger, "Overflow while converting variant of type (FMTBcdVariantType) into type (Integer)"},
-      {Variant(u"99999"), varSmallint, "Overflow while converting variant of type (UnicodeString) into type (Smallint)"},
+      {Variant(Int64(INT64_MAX)), varCurrency,
+       "Overflow while converting variant of type (Int64) into type (Currency)"},
+      {VarFMTBcdCreate(u"1e30"), varInteger,
+       "Overflow while converting variant of type (FMTBcdVariantType) into type (Integer)"},
+      {Variant(u"99999"), varSmallint,
+       "Overflow while converting variant of type (UnicodeString) into type (Smallint)"},
   };
   for (const auto& c : overflows)
     EXPECT_EQ(c.message, MessageOf<EVariantOverflowError>([&] { VarAsType(c.in, c.type); })) << c.message;
@@ -285,7 +288,8 @@ TEST_F(VariantsTest, DivisionIsAlwaysReal) {
       {Variant(7), Variant(int16_t(2)), varDouble, "3.5"},
       {Variant(u"9"), Variant(3), varDouble, "3"},
       {Variant::FromCurrency(100000), Variant(4), varCurrency, "2.5"},
-      {VarFMTBcdCreate(u"1"), Variant(3), VarFMTBcd(), "0.333333333333333333333333333333333333333333333333333333333333333"},
+      {VarFMTBcdCreate(u"1"), Variant(3), VarFMTBcd(),
+       "0.333333333333333333333333333333333333333333333333333333333333333"},
       {Variant::FromDate(10), Variant(4), varDouble, "2.5"},
   };
   for (const auto& c : cases) {

@@ -131,8 +131,7 @@ TEST_F(App, ReleaseInsideAClickFreesTheFormAfterTheClickIsDone) {
 // destructor, so the handler must run before that.
 class TDestroyProbe : public TForm {
  public:
-  TDestroyProbe(TComponent* AOwner, std::vector<std::string>& Log)
-      : TForm(AOwner), FLog(Log) {
+  TDestroyProbe(TComponent* AOwner, std::vector<std::string>& Log) : TForm(AOwner), FLog(Log) {
     SetOnDestroy(TNotifyEvent(this, &TDestroyProbe::FormDestroy));
   }
   ~TDestroyProbe() override { FState = "gone"; }
@@ -154,7 +153,11 @@ TEST_F(App, EveryWayOfFreeingAFormRunsOnDestroyOnceWhileTheWholeFormLives) {
       {"FreeAndNil", [](TComponent*, TDestroyProbe*& f) { FreeAndNil(f); }},
       {"unique_ptr", [](TComponent*, TDestroyProbe*& f) { std::unique_ptr<TDestroyProbe>{f}; }},
       {"owner freed", [](TComponent* owner, TDestroyProbe*&) { delete owner; }},
-      {"Release", [this](TComponent*, TDestroyProbe*& f) { f->Release(); Pump(); }},
+      {"Release",
+       [this](TComponent*, TDestroyProbe*& f) {
+         f->Release();
+         Pump();
+       }},
   };
   for (const TCase& c : cases) {
     std::vector<std::string> log;
@@ -173,8 +176,8 @@ TEST_F(App, CloseActionsHideFreeOrKeepTheForm) {
     TCloseAction Action;
     bool Visible, Freed;
   };
-  const TCase cases[] = {{caHide, false, false}, {caNone, true, false}, {caFree, false, true},
-                         {caMinimize, true, false}};
+  const TCase cases[] = {
+      {caHide, false, false}, {caNone, true, false}, {caFree, false, true}, {caMinimize, true, false}};
   for (const TCase& c : cases) {
     TForm* form = MakeForm(10, 10);
     bool freed = false;
@@ -413,7 +416,10 @@ TEST_F(App, TheFormsFrameFollowsBorderStyleIconsAndStayOnTop) {
   };
   const TCase cases[] = {
       {bsSizeable, {biSystemMenu, biMinimize, biMaximize}, WS_THICKFRAME | WS_SYSMENU | WS_MAXIMIZEBOX, 0, 0},
-      {bsDialog, {biSystemMenu, biHelp}, WS_CAPTION | WS_SYSMENU, WS_THICKFRAME | WS_MINIMIZEBOX,
+      {bsDialog,
+       {biSystemMenu, biHelp},
+       WS_CAPTION | WS_SYSMENU,
+       WS_THICKFRAME | WS_MINIMIZEBOX,
        WS_EX_DLGMODALFRAME | WS_EX_CONTEXTHELP},
       {bsSizeToolWin, {biSystemMenu}, WS_THICKFRAME, WS_MAXIMIZEBOX, WS_EX_TOOLWINDOW},
       {bsNone, {biSystemMenu}, WS_POPUP, WS_CAPTION | WS_SYSMENU, 0},

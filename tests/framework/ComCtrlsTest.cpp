@@ -364,12 +364,11 @@ TEST_F(ComCtrls, ColumnClicksCustomDrawAndTheHiddenColumnWidth) {
   RECT r{};
   SendMessage(header, HDM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&r));
   TakeLog();
-  const TPoint p = list->ScreenToClient(
-      [&] {
-        POINT s{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
-        ClientToScreen(header, &s);
-        return TPoint{s.X, s.Y};
-      }());
+  const TPoint p = list->ScreenToClient([&] {
+    POINT s{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
+    ClientToScreen(header, &s);
+    return TPoint{s.X, s.Y};
+  }());
   ClickAt(list, p.X, p.Y);
   EXPECT_EQ(TakeLog(), (Log{"column Task"}));
 
@@ -853,7 +852,8 @@ TEST_F(ComCtrls, AHotTrackingPageControlDrawsTheTabUnderTheMouseHot) {
 
 TEST_F(ComCtrls, ListItemsOfTheAskedClassSortAndAreFoundWithoutAWindow) {
   auto lv = std::make_unique<TListView>(nullptr);
-  lv->SetOnCreateItemClass([](TCustomListView*, TListItemClass& ItemClass) { ItemClass = TTaggedListItem::StaticClass(); });
+  lv->SetOnCreateItemClass(
+      [](TCustomListView*, TListItemClass& ItemClass) { ItemClass = TTaggedListItem::StaticClass(); });
   TObject marker;
   lv->AddItem(u"b", nullptr);
   lv->AddItem(u"a", &marker);

@@ -202,7 +202,8 @@ TEST_F(ControlLayout, ADockedToolbarMapsItsPointsToWhereTheScreenShowsThemAndThe
   const THeadlessDriver::TSurface* screen = Drv->SurfaceOf(Form->Handle());
   ASSERT_NE(screen, nullptr);
   auto pixel = [&](TPoint p) {
-    return screen->Pixels[size_t(p.Y - screen->Rect.Top) * size_t(screen->Rect.Width()) + size_t(p.X - screen->Rect.Left)];
+    return screen
+        ->Pixels[size_t(p.Y - screen->Rect.Top) * size_t(screen->Rect.Width()) + size_t(p.X - screen->Rect.Left)];
   };
   EXPECT_EQ(pixel(mark), 0xFF0000u);
   EXPECT_EQ(pixel({mark.X - 1, mark.Y - 1}), 0xFFFFFFu);

@@ -37,20 +37,48 @@ class ControlMessages : public TFrameworkTest {
 
 TEST_F(ControlMessages, FrameworkMessagesHaveTheirNumbers) {
   const std::pair<UINT, UINT> numbers[] = {
-      {CM_ACTIVATE, 0xB000},       {CM_DEACTIVATE, 0xB001},      {CM_CANCELMODE, 0xB004},
-      {CM_DIALOGCHAR, 0xB006},     {CM_FOCUSCHANGED, 0xB007},    {CM_PARENTFONTCHANGED, 0xB008},
-      {CM_PARENTCOLORCHANGED, 0xB009}, {CM_VISIBLECHANGED, 0xB00B}, {CM_ENABLEDCHANGED, 0xB00C},
-      {CM_COLORCHANGED, 0xB00D},   {CM_FONTCHANGED, 0xB00E},     {CM_CURSORCHANGED, 0xB00F},
-      {CM_CTL3DCHANGED, 0xB010},   {CM_TEXTCHANGED, 0xB012},     {CM_MOUSEENTER, 0xB013},
-      {CM_MOUSELEAVE, 0xB014},     {CM_BUTTONPRESSED, 0xB018},   {CM_SHOWINGCHANGED, 0xB019},
-      {CM_ENTER, 0xB01A},          {CM_DESIGNHITTEST, 0xB01C},   {CM_RELEASE, 0xB021},
-      {CM_SYSCOLORCHANGE, 0xB024}, {CM_WININICHANGE, 0xB025},    {CM_HINTSHOW, 0xB030},
-      {CM_RECREATEWND, 0xB033},    {CM_INVALIDATE, 0xB034},      {CM_BIDIMODECHANGED, 0xB03C},
-      {CM_PARENTBIDIMODECHANGED, 0xB03D}, {CM_GESTURE, 0xB054},  {CN_DRAWITEM, 0xBC2B},
-      {CN_MEASUREITEM, 0xBC2C},    {CN_NOTIFY, 0xBC4E},          {CN_KEYDOWN, 0xBD00},
-      {CN_KEYUP, 0xBD01},          {CN_CHAR, 0xBD02},            {CN_SYSKEYDOWN, 0xBD04},
-      {CN_COMMAND, 0xBD11},        {CN_HSCROLL, 0xBD14},         {CN_VSCROLL, 0xBD15},
-      {CN_CTLCOLOREDIT, 0xBD33},   {CN_CTLCOLORBTN, 0xBD35},     {CN_CTLCOLORSCROLLBAR, 0xBD37},
+      {CM_ACTIVATE, 0xB000},
+      {CM_DEACTIVATE, 0xB001},
+      {CM_CANCELMODE, 0xB004},
+      {CM_DIALOGCHAR, 0xB006},
+      {CM_FOCUSCHANGED, 0xB007},
+      {CM_PARENTFONTCHANGED, 0xB008},
+      {CM_PARENTCOLORCHANGED, 0xB009},
+      {CM_VISIBLECHANGED, 0xB00B},
+      {CM_ENABLEDCHANGED, 0xB00C},
+      {CM_COLORCHANGED, 0xB00D},
+      {CM_FONTCHANGED, 0xB00E},
+      {CM_CURSORCHANGED, 0xB00F},
+      {CM_CTL3DCHANGED, 0xB010},
+      {CM_TEXTCHANGED, 0xB012},
+      {CM_MOUSEENTER, 0xB013},
+      {CM_MOUSELEAVE, 0xB014},
+      {CM_BUTTONPRESSED, 0xB018},
+      {CM_SHOWINGCHANGED, 0xB019},
+      {CM_ENTER, 0xB01A},
+      {CM_DESIGNHITTEST, 0xB01C},
+      {CM_RELEASE, 0xB021},
+      {CM_SYSCOLORCHANGE, 0xB024},
+      {CM_WININICHANGE, 0xB025},
+      {CM_HINTSHOW, 0xB030},
+      {CM_RECREATEWND, 0xB033},
+      {CM_INVALIDATE, 0xB034},
+      {CM_BIDIMODECHANGED, 0xB03C},
+      {CM_PARENTBIDIMODECHANGED, 0xB03D},
+      {CM_GESTURE, 0xB054},
+      {CN_DRAWITEM, 0xBC2B},
+      {CN_MEASUREITEM, 0xBC2C},
+      {CN_NOTIFY, 0xBC4E},
+      {CN_KEYDOWN, 0xBD00},
+      {CN_KEYUP, 0xBD01},
+      {CN_CHAR, 0xBD02},
+      {CN_SYSKEYDOWN, 0xBD04},
+      {CN_COMMAND, 0xBD11},
+      {CN_HSCROLL, 0xBD14},
+      {CN_VSCROLL, 0xBD15},
+      {CN_CTLCOLOREDIT, 0xBD33},
+      {CN_CTLCOLORBTN, 0xBD35},
+      {CN_CTLCOLORSCROLLBAR, 0xBD37},
       {CN_CTLCOLORSTATIC, 0xBD38},
   };
   for (auto [actual, expected] : numbers) EXPECT_EQ(actual, expected) << std::hex << expected;
@@ -326,8 +354,8 @@ TEST_F(ControlMessages, OnePressOfTheMenuKeyAsksEachControlUpTheChainOnce) {
   auto* inner = Add<TTestPanel>(10, 10, 200, 100, outer);
   auto* leaf = Add<TTestPanel>(10, 10, 100, 50, inner);
   leaf->SetTabStop(true);
-  for (const auto& entry : {std::pair<TControl*, const char*>{leaf, "leaf"}, {inner, "inner"}, {outer, "outer"},
-                             {Form, "form"}}) {
+  for (const auto& entry :
+       {std::pair<TControl*, const char*>{leaf, "leaf"}, {inner, "inner"}, {outer, "outer"}, {Form, "form"}}) {
     const char* name = entry.second;
     entry.first->SetOnContextPopup([this, name](TObject*, TPoint, bool&) { Log.push_back(name); });
   }
@@ -468,12 +496,14 @@ TEST_F(ControlMessages, AControlDraggedOntoAnotherIsDroppedThere) {
   auto* target = Add<TTestPanel>(200, 0, 100, 100);
   auto* refuser = Add<TTestPanel>(0, 150, 100, 100);
   source->SetDragMode(dmAutomatic);
-  target->SetOnDragOver([&](TObject*, TObject* src, Integer, Integer, TDragState, bool& accept) { accept = src == source; });
+  target->SetOnDragOver(
+      [&](TObject*, TObject* src, Integer, Integer, TDragState, bool& accept) { accept = src == source; });
   refuser->SetOnDragOver([](TObject*, TObject*, Integer, Integer, TDragState, bool& accept) { accept = false; });
   target->SetOnDragDrop([&](TObject*, TObject* src, Integer x, Integer y) {
     Log.push_back("drop " + std::to_string(x) + "," + std::to_string(y) + (src == source ? " source" : ""));
   });
-  source->SetOnEndDrag([&](TObject*, TObject* t, Integer, Integer) { Log.push_back(t == target ? "end on target" : "end nowhere"); });
+  source->SetOnEndDrag(
+      [&](TObject*, TObject* t, Integer, Integer) { Log.push_back(t == target ? "end on target" : "end nowhere"); });
   ShowForm();
   TPoint from = source->ClientToScreen({10, 10});
   TPoint to = target->ClientToScreen({20, 30});
@@ -538,7 +568,8 @@ TEST_F(ControlMessages, ADockDragStartsAndEndsWithTheDockEventsAndNoDrop) {
   Pump();
   EXPECT_FALSE(source->Dragging());
   // the handler's object carried the outline along; no control is asked to take a dock drag
-  EXPECT_EQ(Log, (std::vector<std::string>{"start dock", "end dock " + std::to_string(to.X) + "," + std::to_string(to.Y)}));
+  EXPECT_EQ(Log,
+            (std::vector<std::string>{"start dock", "end dock " + std::to_string(to.X) + "," + std::to_string(to.Y)}));
   const TPoint origin = Form->ClientToScreen({10, 20});
   EXPECT_EQ(dockRect, Bounds(origin.X + to.X - from.X, origin.Y + to.Y - from.Y, 50, 40));
   EXPECT_EQ(source->Left(), 10);
@@ -585,8 +616,8 @@ namespace {
 // Stands in for another control's window without owning it.
 class TBorrowingControl : public TWinControl {
  public:
-  using TWinControl::TWinControl;
   using TWinControl::DestroyHandle;
+  using TWinControl::TWinControl;
 };
 
 TEST_F(ControlMessages, ABorrowedHandleIsCarriedButNeverMovedShownOrDestroyed) {

@@ -178,8 +178,8 @@ void TTestTimer::WndProc(TMessage& Message) {
 }
 
 void RegisterTestClasses() {
-  RegisterClasses({TTestPanel::StaticClass(), TTestButton::StaticClass(), TTestLabel::StaticClass(),
-                   TTestTimer::StaticClass()});
+  RegisterClasses(
+      {TTestPanel::StaticClass(), TTestButton::StaticClass(), TTestLabel::StaticClass(), TTestTimer::StaticClass()});
 }
 
 void AddFormResource(const char16_t* Name, const char* Text) {

@@ -104,12 +104,18 @@ TEST(DataSetNavigation, TheCursorAndTheLinkWindowFollowEachMove) {
   for (auto& s : steps) {
     std::string a = s.action;
     Integer moved = 0, before = t.Data.RecNo();
-    if (a == "First") t.Data.First();
-    else if (a == "Last") t.Data.Last();
-    else if (a == "Next") moved = t.Data.MoveBy(1);
-    else if (a == "Prior") moved = t.Data.MoveBy(-1);
-    else if (a == "MoveBy") moved = t.Data.MoveBy(s.arg);
-    else if (a == "RecNo") t.Data.SetRecNo(s.arg), moved = t.Data.RecNo() - before;
+    if (a == "First")
+      t.Data.First();
+    else if (a == "Last")
+      t.Data.Last();
+    else if (a == "Next")
+      moved = t.Data.MoveBy(1);
+    else if (a == "Prior")
+      moved = t.Data.MoveBy(-1);
+    else if (a == "MoveBy")
+      moved = t.Data.MoveBy(s.arg);
+    else if (a == "RecNo")
+      t.Data.SetRecNo(s.arg), moved = t.Data.RecNo() - before;
     std::string name = a + " " + std::to_string(s.arg);
     EXPECT_EQ(moved, s.moved) << name;
     EXPECT_EQ(t.Id(), s.id) << name;
@@ -149,8 +155,7 @@ TEST(DataSetNavigation, ClosingAndOpeningTellTheLinkAndAnEmptyTableIsAtBothEnds)
   EXPECT_FALSE(t.Link.Active());
   t.Data.Open();
   EXPECT_EQ(t.Link.Take(), V({"active"}));
-  EXPECT_EQ(MessageOf<EDatabaseError>([&] { t.Data.Delete(); }),
-            "Cannot perform this operation on an empty dataset");
+  EXPECT_EQ(MessageOf<EDatabaseError>([&] { t.Data.Delete(); }), "Cannot perform this operation on an empty dataset");
 }
 
 TEST(DataSetEditing, StatesAndTheNoticesEachStepSends) {
@@ -182,15 +187,24 @@ TEST(DataSetEditing, StatesAndTheNoticesEachStepSends) {
   };
   for (auto& s : steps) {
     std::string a = s.action;
-    if (a == "Edit") t.Data.Edit();
-    else if (a == "Cancel") t.Data.Cancel();
-    else if (a == "Post") t.Data.Post();
-    else if (a == "Insert") t.Data.Insert();
-    else if (a == "Append") t.Data.Append();
-    else if (a == "CheckBrowseMode") t.Data.CheckBrowseMode();
-    else if (a == "Delete") t.Data.Delete();
-    else if (a == "Next") t.Data.Next();
-    else if (a.rfind("set ", 0) == 0) name->SetAsString(UTF8ToString(a.substr(4)));
+    if (a == "Edit")
+      t.Data.Edit();
+    else if (a == "Cancel")
+      t.Data.Cancel();
+    else if (a == "Post")
+      t.Data.Post();
+    else if (a == "Insert")
+      t.Data.Insert();
+    else if (a == "Append")
+      t.Data.Append();
+    else if (a == "CheckBrowseMode")
+      t.Data.CheckBrowseMode();
+    else if (a == "Delete")
+      t.Data.Delete();
+    else if (a == "Next")
+      t.Data.Next();
+    else if (a.rfind("set ", 0) == 0)
+      name->SetAsString(UTF8ToString(a.substr(4)));
     EXPECT_EQ(t.Data.State(), s.state) << a;
     EXPECT_EQ(t.Data.Modified(), s.modified) << a;
     EXPECT_EQ(t.Data.RecordCount(), s.recordCount) << a;
@@ -242,10 +256,8 @@ TEST(DataSetLocate, FindsByOneOrSeveralFieldsWithTheOptions) {
   d.FieldDefs()->Add(u"City", DB::ftString, 20);
   d.CreateDataSet();
   const std::vector<std::vector<Variant>> rows = {
-      {Variant(1), Variant(u"Alpha"), Variant(u"Oslo")},
-      {Variant(2), Variant(u"beta"), Variant(u"Rome")},
-      {Variant(3), Variant(u"Beta"), Variant(u"Oslo")},
-      {Variant(4), Variant::Null(), Variant(u"Rome")},
+      {Variant(1), Variant(u"Alpha"), Variant(u"Oslo")},   {Variant(2), Variant(u"beta"), Variant(u"Rome")},
+      {Variant(3), Variant(u"Beta"), Variant(u"Oslo")},    {Variant(4), Variant::Null(), Variant(u"Rome")},
       {Variant(5), Variant(u"Alphabet"), Variant::Null()},
   };
   for (auto& r : rows) {
@@ -280,7 +292,9 @@ TEST(DataSetLocate, FindsByOneOrSeveralFieldsWithTheOptions) {
   }
   EXPECT_EQ(VarToStr(d.Lookup(u"ID", Variant(2), u"City")), u"Rome");
   EXPECT_TRUE(VarIsNull(d.Lookup(u"ID", Variant(9), u"City")));
-  EXPECT_EQ(MessageOf<EDatabaseError>([&] { d.Locate(u"ID;Nope", VarArrayOf({Variant(1), Variant(2)}), {}); }),
+  EXPECT_EQ(MessageOf<EDatabaseError>([&] {
+              d.Locate(u"ID;Nope", VarArrayOf({Variant(1), Variant(2)}), {});
+            }),
             "Field 'Nope' not found");
 }
 
@@ -509,10 +523,10 @@ TEST(DataSetStreaming, PersistentFieldsStreamAsTheirDataSetsChildren) {
   TBytesStream stream;
   WriteComponentToStream(&stream, &form);
   String back = ObjectBinaryToText(stream.Bytes());
-  for (const char16_t* part : {u"  object Items: TMemoryDataSet\n", u"    object ItemsPrice: TFloatField\n",
-                               u"      Currency = True\n", u"        Value = 3\n", u"    DataSet = Items\n",
-                               u"      OnGetText = PriceGetText\n", u"    OnCalcFields = ItemsCalcFields\n",
-                               u"      'SELECT * FROM t WHERE id = :id')\n"})
+  for (const char16_t* part :
+       {u"  object Items: TMemoryDataSet\n", u"    object ItemsPrice: TFloatField\n", u"      Currency = True\n",
+        u"        Value = 3\n", u"    DataSet = Items\n", u"      OnGetText = PriceGetText\n",
+        u"    OnCalcFields = ItemsCalcFields\n", u"      'SELECT * FROM t WHERE id = :id')\n"})
     EXPECT_NE(back.find(part), String::npos) << StringToUTF8(part) << "\n" << StringToUTF8(back);
   TDataForm again(nullptr);
   ReadComponentFromText(back, &again);

@@ -187,10 +187,11 @@ TEST_F(FormResource, ABadDescriptionNamesThePlaceOfTheFault) {
 
 TEST_F(FormResource, ADescriptionMadeAtAnotherDensityIsScaledToTheScreen) {
   TForm form(nullptr);
-  ReadComponentFromText(u"object F: TForm\n  Left = 30\n  ClientWidth = 500\n  ClientHeight = 250\n"
-                        u"  PixelsPerInch = 120\n  object P: TTestPanel\n    Left = 50\n    Top = 25\n"
-                        u"    Width = 100\n    Height = 40\n  end\nend\n",
-                        &form);
+  ReadComponentFromText(
+      u"object F: TForm\n  Left = 30\n  ClientWidth = 500\n  ClientHeight = 250\n"
+      u"  PixelsPerInch = 120\n  object P: TTestPanel\n    Left = 50\n    Top = 25\n"
+      u"    Width = 100\n    Height = 40\n  end\nend\n",
+      &form);
   EXPECT_EQ(form.Left(), 30);
   EXPECT_EQ(form.ClientWidth(), 400);
   EXPECT_EQ(form.ClientHeight(), 200);
@@ -209,8 +210,9 @@ TEST_F(FormResource, AFrameReadsItsOwnDescriptionAndSitsOnAForm) {
   static bool added = false;
   if (!added) {
     added = true;
-    AddFormResource(u"TTestFrame", "object TestFrame: TTestFrame\n  Width = 200\n  Height = 60\n"
-                                   "  object Go: TTestButton\n    Left = 4\n    Top = 4\n  end\nend\n");
+    AddFormResource(u"TTestFrame",
+                    "object TestFrame: TTestFrame\n  Width = 200\n  Height = 60\n"
+                    "  object Go: TTestButton\n    Left = 4\n    Top = 4\n  end\nend\n");
   }
   TForm* form = new TForm(Application);
   auto* frame = new TTestFrame(form);

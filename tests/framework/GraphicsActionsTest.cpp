@@ -43,8 +43,8 @@ TEST(Actions, PropertiesReachLinkedClientsBeforeTheChangeNotice) {
   action->SetCaption(u"Open");
   action->SetEnabled(false);
   action->SetShortCut(ShortCut('O', {ssCtrl}));
-  EXPECT_EQ(link.Log, (std::vector<std::string>{"caption Open", "change", "disabled", "change", "shortcut 16463",
-                                                "change"}));
+  EXPECT_EQ(link.Log,
+            (std::vector<std::string>{"caption Open", "change", "disabled", "change", "shortcut 16463", "change"}));
   delete action;
   EXPECT_EQ(link.Action(), nullptr);  // the link outlives its action
   EXPECT_FALSE(link.Execute());

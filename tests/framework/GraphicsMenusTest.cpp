@@ -80,7 +80,7 @@ TEST(MenuShortCuts, ValuesTextsAndBack) {
     TShortCut Value;
     const char16_t* Text;
   } cases[] = {{ShortCut(VK_RETURN, {ssCtrl}), u"Ctrl+Enter"}, {ShortCut(VK_F5, {ssShift, ssCtrl}), u"Shift+Ctrl+F5"},
-               {ShortCut(VK_DELETE, {ssAlt}), u"Alt+Del"},      {ShortCut('A', {}), u"A"},
+               {ShortCut(VK_DELETE, {ssAlt}), u"Alt+Del"},     {ShortCut('A', {}), u"A"},
                {ShortCut(VK_NUMPAD3, {}), u"Num 3"},           {ShortCut(VK_ESCAPE, {}), u"Esc"}};
   for (const auto& c : cases) {
     EXPECT_EQ(ShortCutToText(c.Value), String(c.Text));

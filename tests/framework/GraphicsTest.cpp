@@ -299,7 +299,7 @@ TEST(GraphicsObjects, PublishedPropertiesReadAndWriteAsFormResourcesDo) {
   struct {
     const char16_t* Name;
     const char16_t* Value;
-  } props[] = {{u"Name", u"Segoe UI"}, {u"Height", u"-13"},         {u"Style", u"[fsBold,fsUnderline]"},
+  } props[] = {{u"Name", u"Segoe UI"},     {u"Height", u"-13"},           {u"Style", u"[fsBold,fsUnderline]"},
                {u"Color", u"clHighlight"}, {u"Charset", u"ANSI_CHARSET"}, {u"Pitch", u"fpFixed"}};
   int changes = 0;
   font.OnChange = TNotifyEvent([&](TObject*) { ++changes; });

@@ -272,12 +272,9 @@ TEST(GraphicsJpeg, KnownPictureDecodesWithinTolerance) {
   TBitmap bmp;
   bmp.Assign(&back);
   EXPECT_EQ(bmp.PixelFormat(), pf24bit);
-  const struct {
-    int X, Y;
-  } probes[] = {{4, 4}, {27, 4}, {4, 11}, {27, 11}};
+  const struct { int X, Y; } probes[] = {{4, 4}, {27, 4}, {4, 11}, {27, 11}};
   const TColor expected[4] = {clRed, clLime, clBlue, clWhite};
-  for (int i = 0; i < 4; ++i)
-    EXPECT_TRUE(Near(bmp.Canvas()->Pixels(probes[i].X, probes[i].Y), expected[i], 24)) << i;
+  for (int i = 0; i < 4; ++i) EXPECT_TRUE(Near(bmp.Canvas()->Pixels(probes[i].X, probes[i].Y), expected[i], 24)) << i;
 }
 
 TEST(GraphicsJpeg, ScaleQualityAndGrayscaleApply) {
@@ -397,7 +394,8 @@ TEST(GraphicsGif, FirstFrameIsReadWithTransparency) {
   dest.Canvas()->Draw(0, 0, &img);
   EXPECT_EQ(dest.Canvas()->Pixels(0, 0), clRed);
   EXPECT_EQ(dest.Canvas()->Pixels(1, 0), clBlue);
-  for (const std::string& bad : {gif.substr(0, 4), std::string("GIF89a") + std::string(20, '\xFF'), gif.substr(0, 15)}) {
+  for (const std::string& bad :
+       {gif.substr(0, 4), std::string("GIF89a") + std::string(20, '\xFF'), gif.substr(0, 15)}) {
     TBytesStream b(bad.data(), Int64(bad.size()));
     TGIFImage g;
     EXPECT_THROW(g.LoadFromStream(&b), EInvalidGraphic);

@@ -45,12 +45,15 @@ std::vector<TJsonRow> ParseJsonRows(const std::string& s) {
     for (++i; i < s.size() && s[i] != '"'; ++i) {
       if (s[i] == '\\') {
         char e = s[++i];
-        if (e == 'n') out += '\n';
-        else if (e == 't') out += '\t';
+        if (e == 'n')
+          out += '\n';
+        else if (e == 't')
+          out += '\t';
         else if (e == 'u') {
           out += static_cast<char>(std::stoi(s.substr(i + 1, 4), nullptr, 16));
           i += 4;
-        } else out += e;
+        } else
+          out += e;
       } else {
         out += s[i];
       }
@@ -138,8 +141,8 @@ TEST_F(SqliteQuery, ValuesNullsAndTypesReadAsSqlite3PrintsThem) {
     const char16_t* name;
     TFieldType type;
     Integer size;
-  } types[] = {{u"id", DB::ftLargeint, 0},  {u"name", DB::ftWideMemo, 0},  {u"qty", DB::ftLargeint, 0},
-               {u"price", DB::ftFloat, 0},  {u"note", DB::ftWideString, 20}, {u"born", DB::ftDate, 0},
+  } types[] = {{u"id", DB::ftLargeint, 0}, {u"name", DB::ftWideMemo, 0},    {u"qty", DB::ftLargeint, 0},
+               {u"price", DB::ftFloat, 0}, {u"note", DB::ftWideString, 20}, {u"born", DB::ftDate, 0},
                {u"flag", DB::ftBoolean, 0}};
   ASSERT_EQ(q.FieldCount(), 7);
   for (auto& t : types) {
@@ -150,7 +153,8 @@ TEST_F(SqliteQuery, ValuesNullsAndTypesReadAsSqlite3PrintsThem) {
   EXPECT_FALSE(q.FieldByName(u"qty")->AutoInc());
   EXPECT_FALSE(q.CanModify());  // no update table
 
-  std::vector<TJsonRow> rows = ParseJsonRows(SqliteJson("SELECT id, name, qty, price, note, born, flag FROM t ORDER BY id;"));
+  std::vector<TJsonRow> rows =
+      ParseJsonRows(SqliteJson("SELECT id, name, qty, price, note, born, flag FROM t ORDER BY id;"));
   ASSERT_EQ(rows.size(), 5u);
   ASSERT_EQ(q.RecordCount(), 5);
   q.First();
@@ -255,14 +259,14 @@ TEST_F(SqliteQuery, ParametersAndFilterTextSelectWhatSqlite3Selects) {
 
   // Filter texts in the form the filter criteria write them.
   const char* filters[] = {
-      "(qty > 4) AND (name LIKE 'a%')", "name IS NULL", "(note IS NOT NULL) OR (qty <= 2)", "price BETWEEN 0 AND 2",
+      "(qty > 4) AND (name LIKE 'a%')",    "name IS NULL", "(note IS NOT NULL) OR (qty <= 2)", "price BETWEEN 0 AND 2",
       "NOT (name IN ('apple', 'cherry'))",
   };
   for (const char* filter : filters) {
     q.SetFilter(UTF8ToString(filter));
     q.SetFiltered(true);
-    EXPECT_EQ(ids(q), Sqlite(std::string("SELECT id FROM t WHERE (qty > 2 OR name = NULL) AND (") + filter +
-                             ") ORDER BY id;"))
+    EXPECT_EQ(ids(q),
+              Sqlite(std::string("SELECT id FROM t WHERE (qty > 2 OR name = NULL) AND (") + filter + ") ORDER BY id;"))
         << filter;
   }
   q.SetFiltered(false);

@@ -116,15 +116,16 @@ TEST_F(StdControls, AnEditPaintsItsBackgroundInItsColor) {
 }
 
 TEST_F(StdControls, AnEditDescriptionSetsItsHintOemConversionAndInputMethod) {
-  ReadComponentFromText(u"object F: TForm\n"
-                        u"  object Find: TEdit\n    Left = 10\n    Top = 10\n    Width = 150\n    Height = 21\n"
-                        u"    OEMConvert = True\n    TextHint = 'Search'\n    ImeMode = imClose\n"
-                        u"    ImeName = 'Pinyin'\n  end\n"
-                        u"  object Plain: TEdit\n    Left = 10\n    Top = 40\n    Width = 150\n    Height = 21\n  end\n"
-                        u"  object Notes: TMemo\n    Left = 10\n    Top = 70\n    Width = 150\n    Height = 60\n"
-                        u"    OEMConvert = True\n    ImeMode = imDisable\n  end\n"
-                        u"end\n",
-                        Form);
+  ReadComponentFromText(
+      u"object F: TForm\n"
+      u"  object Find: TEdit\n    Left = 10\n    Top = 10\n    Width = 150\n    Height = 21\n"
+      u"    OEMConvert = True\n    TextHint = 'Search'\n    ImeMode = imClose\n"
+      u"    ImeName = 'Pinyin'\n  end\n"
+      u"  object Plain: TEdit\n    Left = 10\n    Top = 40\n    Width = 150\n    Height = 21\n  end\n"
+      u"  object Notes: TMemo\n    Left = 10\n    Top = 70\n    Width = 150\n    Height = 60\n"
+      u"    OEMConvert = True\n    ImeMode = imDisable\n  end\n"
+      u"end\n",
+      Form);
   auto* find = static_cast<TEdit*>(Form->FindComponent(u"Find"));
   auto* plain = static_cast<TEdit*>(Form->FindComponent(u"Plain"));
   auto* notes = static_cast<TMemo*>(Form->FindComponent(u"Notes"));
@@ -177,7 +178,8 @@ TEST_F(StdControls, AnEditDescriptionSetsItsHintOemConversionAndInputMethod) {
   for (const char16_t* expected : {u"TextHint = 'Find'", u"ImeMode = imClose", u"ImeName = 'Pinyin'",
                                    u"OEMConvert = True", u"ImeMode = imDisable"})
     EXPECT_NE(text.find(expected), String::npos) << StringToUTF8(expected);
-  const String plainPart = text.substr(text.find(u"object Plain"), text.find(u"object Notes") - text.find(u"object Plain"));
+  const String plainPart =
+      text.substr(text.find(u"object Plain"), text.find(u"object Notes") - text.find(u"object Plain"));
   EXPECT_EQ(plainPart.find(u"Ime"), String::npos);
   EXPECT_EQ(plainPart.find(u"OEMConvert"), String::npos);
   EXPECT_EQ(plainPart.find(u"TextHint"), String::npos);
@@ -294,8 +296,7 @@ TEST_F(StdControls, RadioButtonsOfOneParentCheckOneAtATime) {
   for (auto* r : {r1, r2, r3}) r->SetOnClick([&](TObject* s) { clicked.push_back(s); });
   ShowForm();
   ClickAt(r3, 5, 8);
-  EXPECT_EQ((std::vector<bool>{r1->Checked(), r2->Checked(), r3->Checked()}),
-            (std::vector<bool>{false, false, true}));
+  EXPECT_EQ((std::vector<bool>{r1->Checked(), r2->Checked(), r3->Checked()}), (std::vector<bool>{false, false, true}));
   EXPECT_TRUE(g2->Checked()) << "another parent is another group";
   EXPECT_FALSE(g1->Checked());
   // the arrow keys move through the group, checking as they go

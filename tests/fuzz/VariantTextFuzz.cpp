@@ -33,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TDateTime when;
   TryLocaleStrToDateTime(text, LANG_EN_US, when);
   TryLocaleStrToDateTime(text, LANG_DE_DE, when);
-  const Word types[] = {varInteger, varInt64, varDouble, varCurrency, varBoolean, varDate, VarFMTBcd(), VarSQLTimeStamp()};
+  const Word types[] = {varInteger, varInt64, varDouble,   varCurrency,
+                        varBoolean, varDate,  VarFMTBcd(), VarSQLTimeStamp()};
   for (Word t : types) {
     try {
       VarAsType(Variant(text), t);

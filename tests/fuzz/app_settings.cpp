@@ -30,8 +30,10 @@ std::string gDir;
 
 // Single bytes stand for the words of the store's format, so that the
 // fuzzer reaches the values behind them.
-const char* const kWords[] = {nullptr, "quenvar-settings 1\n", "key ", "value ", " string ", " dword ", " binary ",
-                              "\"Software\" \"OSTREVALAN\" \"Quenvar Video Converter\"\n"};
+const char* const kWords[] = {nullptr,    "quenvar-settings 1\n",
+                              "key ",     "value ",
+                              " string ", " dword ",
+                              " binary ", "\"Software\" \"OSTREVALAN\" \"Quenvar Video Converter\"\n"};
 
 void TypedReads(TCustomIniFile& ini) {
   TStringList sections, keys;
@@ -73,8 +75,10 @@ void UserDirs(const std::string& text) {
 void Store(const uint8_t* data, size_t size) {
   std::string bytes;
   for (size_t i = 0; i < size; ++i) {
-    if (data[i] > 0 && data[i] < sizeof kWords / sizeof *kWords) bytes += kWords[data[i]];
-    else bytes += static_cast<char>(data[i]);
+    if (data[i] > 0 && data[i] < sizeof kWords / sizeof *kWords)
+      bytes += kWords[data[i]];
+    else
+      bytes += static_cast<char>(data[i]);
   }
   // A damaged file is moved aside with a warning: only whole files are fed.
   qvSettingsStore::TKey root;

@@ -37,6 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   again.LoadFromStream(&first);
   TMemoryStream second;
   again.SaveToStream(&second);
-  if (first.Size() != second.Size() || std::memcmp(first.Memory(), second.Memory(), first.Size()) != 0) __builtin_trap();
+  if (first.Size() != second.Size() || std::memcmp(first.Memory(), second.Memory(), first.Size()) != 0)
+    __builtin_trap();
   return 0;
 }

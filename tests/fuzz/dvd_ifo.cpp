@@ -55,8 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int i = 0; i < disc->TitleCount() && i < 16; ++i) {
     TDVDTitle title;
     if (!disc->Title(i, title)) continue;
-    if (title.ChapterCount < 0 || int(title.ChapterSeconds.size()) != title.ChapterCount ||
-        title.Audio.size() > 8 || title.Subtitles.size() > 32)
+    if (title.ChapterCount < 0 || int(title.ChapterSeconds.size()) != title.ChapterCount || title.Audio.size() > 8 ||
+        title.Subtitles.size() > 32)
       std::abort();
     std::vector<TDVDCell> cells;
     disc->ChapterCells(i, 1, title.ChapterCount, cells);

@@ -54,7 +54,8 @@ class TFuzzBox : public TComponent {
     filer->DefineBinaryProperty(
         u"Blob", [](TStream* s) { s->Seek(0, soEnd); }, nullptr, false);
     filer->DefineProperty(
-        u"Words", [](TReader* r) {
+        u"Words",
+        [](TReader* r) {
           r->ReadListBegin();
           while (!r->EndOfList()) r->ReadString();
           r->ReadListEnd();

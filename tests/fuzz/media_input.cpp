@@ -74,8 +74,8 @@ void File(uint8_t AKind, const uint8_t* AData, size_t ASize) {
 
 void Disc(const uint8_t* AData, size_t ASize) {
   if (ASize < 4) return;
-  const size_t first = static_cast<size_t>(AData[0]) | static_cast<size_t>(AData[1]) << 8 | static_cast<size_t>(AData[2]) << 16 |
-                       static_cast<size_t>(AData[3]) << 24;
+  const size_t first = static_cast<size_t>(AData[0]) | static_cast<size_t>(AData[1]) << 8 |
+                       static_cast<size_t>(AData[2]) << 16 | static_cast<size_t>(AData[3]) << 24;
   AData += 4;
   ASize -= 4;
   const size_t vmg = first < ASize ? first : ASize;
@@ -88,8 +88,8 @@ void Disc(const uint8_t* AData, size_t ASize) {
   // A few sectors of padding packets for the title's VOB.
   std::string vob(4 * DVDDisc::SectorSize, '\0');
   for (size_t s = 0; s < vob.size(); s += DVDDisc::SectorSize) {
-    const unsigned char pack[] = {0x00, 0x00, 0x01, 0xBA, 0x44, 0x00, 0x04, 0x00, 0x04, 0x01, 0x01, 0x89, 0xC3, 0xF8,
-                                  0x00, 0x00, 0x01, 0xBE, 0x07, 0xEC};
+    const unsigned char pack[] = {0x00, 0x00, 0x01, 0xBA, 0x44, 0x00, 0x04, 0x00, 0x04, 0x01,
+                                  0x01, 0x89, 0xC3, 0xF8, 0x00, 0x00, 0x01, 0xBE, 0x07, 0xEC};
     vob.replace(s, sizeof pack, reinterpret_cast<const char*>(pack), sizeof pack);
   }
   WriteBytes(ts + "/VTS_01_1.VOB", reinterpret_cast<const uint8_t*>(vob.data()), vob.size());
@@ -104,8 +104,8 @@ void Disc(const uint8_t* AData, size_t ASize) {
     }
   }
   if (!gDrive.empty()) {
-    const String name =
-        u"opendvd:" + gDrive + u"|Title=1,FromChapter=1,ToChapter=1,AudioID=128,SubtitleID=0,AudioChannels=2,Deinterlace=0";
+    const String name = u"opendvd:" + gDrive +
+                        u"|Title=1,FromChapter=1,ToChapter=1,AudioID=128,SubtitleID=0,AudioChannels=2,Deinterlace=0";
     OpenAsConverter(name);
     OpenAsDecoder(name);
   }

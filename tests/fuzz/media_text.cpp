@@ -27,16 +27,33 @@ std::string gPreset;
 // Options that print listings, open or write files, or load code: what the
 // engine does with them is not reading text.
 bool Skipped(const String& name) {
-  for (const char16_t* n : {u"h", u"version", u"formats", u"codecs", u"bsfs", u"protocols", u"filters", u"i", u"vhook",
-                            u"vstats", u"vstats_file", u"apre", u"vpre", u"spre", u"fpre", u"timelimit", u"dump", u"hex", u"loglevel", u"v"})
+  for (const char16_t* n : {u"h",    u"version",   u"formats", u"codecs",      u"bsfs",     u"protocols", u"filters",
+                            u"i",    u"vhook",     u"vstats",  u"vstats_file", u"apre",     u"vpre",      u"spre",
+                            u"fpre", u"timelimit", u"dump",    u"hex",         u"loglevel", u"v"})
     if (name == n) return true;
   return false;
 }
 
-const char16_t* const kValueOptions[] = {u"ss",       u"t",         u"itsoffset",    u"timestamp",    u"map_metadata",
-                                          u"map_chapters", u"map", u"metadata",     u"intra_matrix", u"inter_matrix",
-                                          u"streamid", u"itsscale",  u"aspect",       u"s",            u"r",
-                                          u"target",   u"vtag",      u"force_key_frames", u"pix_fmt", u"vf"};
+const char16_t* const kValueOptions[] = {u"ss",
+                                         u"t",
+                                         u"itsoffset",
+                                         u"timestamp",
+                                         u"map_metadata",
+                                         u"map_chapters",
+                                         u"map",
+                                         u"metadata",
+                                         u"intra_matrix",
+                                         u"inter_matrix",
+                                         u"streamid",
+                                         u"itsscale",
+                                         u"aspect",
+                                         u"s",
+                                         u"r",
+                                         u"target",
+                                         u"vtag",
+                                         u"force_key_frames",
+                                         u"pix_fmt",
+                                         u"vf"};
 
 void OptionLines(const String& text, bool halt) {
   TCustomFFmpeg c(2);

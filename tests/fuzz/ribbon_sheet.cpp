@@ -38,16 +38,22 @@ class TFuzzSheetSkin : public TBase {
 
  protected:
   void LoadCommonBitmap(TzqGPImage* AImage) override {
-    if (FInput.Sheet == 0 || FInput.Sheet == 3) LoadFuzzSheet(FInput, AImage);
-    else TBase::LoadCommonBitmap(AImage);
+    if (FInput.Sheet == 0 || FInput.Sheet == 3)
+      LoadFuzzSheet(FInput, AImage);
+    else
+      TBase::LoadCommonBitmap(AImage);
   }
   void LoadColorSchemeBitmap(TzqGPImage* AImage) override {
-    if (FInput.Sheet == 1 || FInput.Sheet == 3) LoadFuzzSheet(FInput, AImage);
-    else TBase::LoadColorSchemeBitmap(AImage);
+    if (FInput.Sheet == 1 || FInput.Sheet == 3)
+      LoadFuzzSheet(FInput, AImage);
+    else
+      TBase::LoadColorSchemeBitmap(AImage);
   }
   void LoadFormBitmap(TzqGPImage* AImage) override {
-    if (FInput.Sheet == 2 || FInput.Sheet == 3) LoadFuzzSheet(FInput, AImage);
-    else TBase::LoadFormBitmap(AImage);
+    if (FInput.Sheet == 2 || FInput.Sheet == 3)
+      LoadFuzzSheet(FInput, AImage);
+    else
+      TBase::LoadFormBitmap(AImage);
   }
 
  private:

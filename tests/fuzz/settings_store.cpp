@@ -9,8 +9,8 @@
 namespace {
 // Single bytes stand for the words of the format, so that the fuzzer reaches
 // the lines behind them without having to guess them.
-const char* const kWords[] = {nullptr, "quenvar-settings 1\n", "key ", "value ", " string ", " expandstring ",
-                              " dword ", " binary "};
+const char* const kWords[] = {nullptr,    "quenvar-settings 1\n", "key ",    "value ",
+                              " string ", " expandstring ",       " dword ", " binary "};
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -18,8 +18,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string bytes;
   if (data[0] & 1) {
     for (size_t i = 1; i < size; ++i) {
-      if (data[i] > 0 && data[i] < sizeof kWords / sizeof *kWords) bytes += kWords[data[i]];
-      else bytes += static_cast<char>(data[i]);
+      if (data[i] > 0 && data[i] < sizeof kWords / sizeof *kWords)
+        bytes += kWords[data[i]];
+      else
+        bytes += static_cast<char>(data[i]);
     }
   } else {
     bytes.assign(reinterpret_cast<const char*>(data) + 1, size - 1);

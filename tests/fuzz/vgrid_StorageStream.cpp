@@ -15,7 +15,8 @@ void WalkStoredObject(TcxStreamReader& reader, const String& fullName, int depth
   if (depth > 64) return;
   TStringList properties, classNames, names;
   reader.ReadProperties(fullName, String(), &properties);
-  for (Integer i = 0; i < properties.Count(); ++i) VarToStr(reader.ReadProperty(fullName, String(), properties.Strings(i)));
+  for (Integer i = 0; i < properties.Count(); ++i)
+    VarToStr(reader.ReadProperty(fullName, String(), properties.Strings(i)));
   reader.ReadChildren(fullName, String(), &classNames, &names);
   for (Integer i = 0; i < names.Count(); ++i) WalkStoredObject(reader, fullName + u"/" + names.Strings(i), depth + 1);
 }

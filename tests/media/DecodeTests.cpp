@@ -89,9 +89,9 @@ TEST_F(DecodeTest, PicturesComeInOrderThenTheEndIsReported) {
   ASSERT_TRUE(d.Seek(0)) << S(d.LastErrMsg());
   const std::string where = "current position " + std::to_string(std::filesystem::file_size(in)) + " bytes";
   const std::vector<TLogLine> lines = Log.Lines();
-  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
-                          [&](const TLogLine& l) { return l.Level == llDebug && S(l.Text) == where; }))
-      << where;
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const TLogLine& l) {
+    return l.Level == llDebug && S(l.Text) == where;
+  })) << where;
   ASSERT_TRUE(d.Decode()) << S(d.LastErrMsg());
   EXPECT_EQ(d.FrameInfo().PTS, 0);
   TBitmap bmp;
@@ -223,9 +223,17 @@ TDeinterlaceRun DecodeWith(const std::string& APath, bool ADeinterlace) {
 TEST_F(DecodeTest, DeinterlacingTakesTheCombingOutOfAnInterlacedPalClip) {
   // 50 pictures a second woven field by field into 25 interlaced ones.
   const std::string in = Dir + "/pal.mkv";
-  const TToolResult made = RunTool({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc2=size=720x576:rate=50",
-                                    "-vf", "tinterlace=mode=interleave_top,setfield=tff", "-frames:v", "12", "-c:v",
-                                    "mpeg2video", "-q:v", "2", "-flags", "+ildct+ilme", "-top", "1", in});
+  const TToolResult made = RunTool({"ffmpeg",    "-v",
+                                    "error",     "-y",
+                                    "-f",        "lavfi",
+                                    "-i",        "testsrc2=size=720x576:rate=50",
+                                    "-vf",       "tinterlace=mode=interleave_top,setfield=tff",
+                                    "-frames:v", "12",
+                                    "-c:v",      "mpeg2video",
+                                    "-q:v",      "2",
+                                    "-flags",    "+ildct+ilme",
+                                    "-top",      "1",
+                                    in});
   ASSERT_EQ(made.Status, 0) << made.Output;
   const TDeinterlaceRun woven = DecodeWith(in, false);
   Log.Clear();

@@ -54,8 +54,9 @@ TEST(EncoderOptionStrings, StringFormsTakeTheirOwnKeys) {
   } joins[] = {{u"Join", true}, {u"join=0", false}, {u"JOIN=false", true}, {u"Join=", true}};
   for (const auto& j : joins) EXPECT_EQ(FFEncode::OutputOptionsFromText(j.Text).Join, j.Join) << S(j.Text);
 
-  const TOutputOptions o = FFEncode::OutputOptionsFromText(u"TimeStart=abc<CRLF>TimeLength=2000000<CRLF>VideoHookBitsPixel=x<CRLF>"
-                                                           u"AudioHook<CRLF>acodec=mp2<CRLF>ab=64000");
+  const TOutputOptions o = FFEncode::OutputOptionsFromText(
+      u"TimeStart=abc<CRLF>TimeLength=2000000<CRLF>VideoHookBitsPixel=x<CRLF>"
+      u"AudioHook<CRLF>acodec=mp2<CRLF>ab=64000");
   EXPECT_EQ(o.TimeStart, FFUtils::NoTimestamp);
   EXPECT_EQ(o.TimeLength, 2000000);
   EXPECT_EQ(o.VideoHookBitsPixel, 24);
@@ -74,7 +75,7 @@ TEST(EncoderOptionStrings, RecordFieldsBeatOptionLinesAsDefaults) {
   std::vector<std::pair<std::string, std::string>> got;
   for (const FFEncode::TOptionLine& l : FFEncode::CollectOutputDefaults(o)) got.push_back({S(l.Name), S(l.Value)});
   const std::vector<std::pair<std::string, std::string>> expected = {
-      {"def_acodec", "aac"}, {"acodec", "mp2"}, {"def_vf", "hflip"},  {"vf", "hflip"},
+      {"def_acodec", "aac"},   {"acodec", "mp2"},   {"def_vf", "hflip"}, {"vf", "hflip"},
       {"def_vcodec", "mpeg4"}, {"vcodec", "mpeg4"}, {"vcodec", "h263"},
   };
   EXPECT_EQ(got, expected);
@@ -360,7 +361,8 @@ TEST_F(EncoderTest, HooksSeeTheFramesAndMayChangeThem) {
   };
   ASSERT_EQ(e.AddTask(W(in)), 0);
   const String out = W(Dir + "/hooked.mkv");
-  ASSERT_TRUE(e.SetOutputFile(0, out, u"VideoOutputHook<CRLF>VideoInputHook<CRLF>FrameOutputHook<CRLF>vcodec=ffv1<CRLF>an"))
+  ASSERT_TRUE(
+      e.SetOutputFile(0, out, u"VideoOutputHook<CRLF>VideoInputHook<CRLF>FrameOutputHook<CRLF>vcodec=ffv1<CRLF>an"))
       << S(e.LastErrMsg());
   e.GetFFmpegs(0)->PreviewInterval = 0;
   e.OnTerminate = Recorder();
@@ -388,8 +390,8 @@ TEST_F(EncoderTest, AudioHookGetsInterleavedSamplesOfTheSizeItIsTold) {
   TFFEncoder e;
   Int64 samples = 0;
   int calls = 0;
-  e.OnAudioHook = [&](TObject*, Integer, const Int64&, unsigned char* ASample, Integer ASize, Integer ASampleRate, Integer AChannels,
-                      Integer ASampleFormat) {
+  e.OnAudioHook = [&](TObject*, Integer, const Int64&, unsigned char* ASample, Integer ASize, Integer ASampleRate,
+                      Integer AChannels, Integer ASampleFormat) {
     ++calls;
     ASSERT_EQ(ASampleFormat, AV_SAMPLE_FMT_S32);
     ASSERT_EQ(AChannels, 2);
@@ -506,7 +508,8 @@ TEST_F(EncoderTest, PreviewsDoNotHoldTheConversionForTheMainThread) {
   };
   e.OnTerminate = Recorder();
   ASSERT_EQ(e.AddTask(W(in)), 0);
-  ASSERT_TRUE(e.SetOutputFile(0, W(Dir + "/handed.mkv"), u"FrameOutputHook<CRLF>vcodec=ffv1<CRLF>an")) << S(e.LastErrMsg());
+  ASSERT_TRUE(e.SetOutputFile(0, W(Dir + "/handed.mkv"), u"FrameOutputHook<CRLF>vcodec=ffv1<CRLF>an"))
+      << S(e.LastErrMsg());
   e.GetFFmpegs(0)->PreviewInterval = 0;
   e.Start(1);
   EXPECT_EQ(allWritten.WaitFor(60000), wrSignaled) << "the conversion waited for the main thread";
@@ -520,7 +523,8 @@ TEST_F(EncoderTest, PreviewsDoNotHoldTheConversionForTheMainThread) {
 // The creation date of an ASF file's properties object, in seconds since 1970.
 Int64 AsfCreationTime(const std::string& APath) {
   const std::string bytes = qvTest::ReadFile(APath);
-  static const unsigned char guid[] = {0xA1, 0xDC, 0xAB, 0x8C, 0x47, 0xA9, 0xCF, 0x11, 0x8E, 0xE4, 0x00, 0xC0, 0x0C, 0x20, 0x53, 0x65};
+  static const unsigned char guid[] = {0xA1, 0xDC, 0xAB, 0x8C, 0x47, 0xA9, 0xCF, 0x11,
+                                       0x8E, 0xE4, 0x00, 0xC0, 0x0C, 0x20, 0x53, 0x65};
   const size_t at = bytes.find(std::string(reinterpret_cast<const char*>(guid), sizeof guid));
   if (at == std::string::npos || at + 56 > bytes.size()) return -1;
   uint64_t filetime = 0;
@@ -621,11 +625,14 @@ TEST_F(EncoderTest, CodecOptionsReachTheEncoderAndOnesNoStreamTakesAreReported) 
        "Please use -profile:a or -profile:v, -profile is ambiguous"},
       {u"vcodec=libx264<CRLF>profile=main<CRLF>acodec=aac", "Main", nullptr},
       {u"vcodec=mpeg4<CRLF>crf=20<CRLF>acodec=mp2", "Simple Profile",
-       "Codec AVOption crf (Select the quality for constant quality mode) specified for output file #0 (%s) has not been used for any "
-       "stream. The most likely reason is either wrong type (e.g. a video option with no video streams) or that it is a private option "
+       "Codec AVOption crf (Select the quality for constant quality mode) specified for output file #0 (%s) has not "
+       "been used for any "
+       "stream. The most likely reason is either wrong type (e.g. a video option with no video streams) or that it is "
+       "a private option "
        "of some encoder which was not actually used for any stream."},
       {u"vcodec=mpeg4<CRLF>apply_defdispwin=1", nullptr,
-       "Codec AVOption apply_defdispwin (Apply default display window from VUI) specified for output file #0 (%s) is not an encoding "
+       "Codec AVOption apply_defdispwin (Apply default display window from VUI) specified for output file #0 (%s) is "
+       "not an encoding "
        "option."},
   };
   int n = 0;

@@ -32,7 +32,8 @@ TEST(FFLoadTest, AMissingLibraryIsReportedWithItsName) {
   loader->SetLibraryName(swScale, u"libqv_absent.so.1");
   EXPECT_FALSE(loader->Loaded(swScale));
   EXPECT_FALSE(loader->Load(TLibraries{swScale, myUtil}));
-  EXPECT_TRUE(StartsWith(loader->LastErrMsg(), u"Load library libqv_absent.so.1 error: ")) << StringToUTF8(loader->LastErrMsg());
+  EXPECT_TRUE(StartsWith(loader->LastErrMsg(), u"Load library libqv_absent.so.1 error: "))
+      << StringToUTF8(loader->LastErrMsg());
   EXPECT_FALSE(loader->Loaded(myUtil));
   EXPECT_EQ(FFAPI::sws_scale, nullptr);
 

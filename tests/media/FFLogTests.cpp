@@ -97,8 +97,8 @@ TEST_F(FFLogTest, LevelTableAndOptLogLevel) {
     TLogLevel Level;
     const char16_t* Text;
     Integer Library;
-  } table[] = {{llQuiet, u"quiet", -8}, {llPanic, u"panic", 0},     {llFatal, u"fatal", 8},
-               {llError, u"error", 16}, {llWarning, u"warning", 24}, {llInfo, u"info", 32},
+  } table[] = {{llQuiet, u"quiet", -8},     {llPanic, u"panic", 0},      {llFatal, u"fatal", 8},
+               {llError, u"error", 16},     {llWarning, u"warning", 24}, {llInfo, u"info", 32},
                {llVerbose, u"verbose", 40}, {llDebug, u"debug", 48}};
   TFFLogger* logger = FFLog::FFLogger();
   for (const auto& row : table) {
@@ -171,7 +171,8 @@ TEST_F(FFLogTest, AFailingHandlerDoesNotUnwindThroughTheLibraries) {
 TEST_F(FFLogTest, WorkerLinesReachTheMainThreadBySynchronisation) {
   TFFLogger* logger = FFLog::FFLogger();
   std::vector<bool> onMain;
-  logger->SetOnLog([&](TObject*, Cardinal, TLogLevel, const String&) { onMain.push_back(GetCurrentThreadId() == MainThreadID()); });
+  logger->SetOnLog(
+      [&](TObject*, Cardinal, TLogLevel, const String&) { onMain.push_back(GetCurrentThreadId() == MainThreadID()); });
   struct TWorker : TThread {
     void Execute() override { FFLog::LibraryLog(nullptr, AV_LOG_ERROR, "from worker\n"); }
   } worker;

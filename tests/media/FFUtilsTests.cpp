@@ -33,8 +33,11 @@ TEST(FFUtilsTest, TimeFrameAndKindTexts) {
   const struct {
     Int64 Us;
     const char16_t* Text;
-  } times[] = {{3723456789LL, u"01:02:03.456"}, {0, u"00:00:00.000"}, {90000000000LL, u"25:00:00.000"},
-               {FFUtils::NoTimestamp, u"N/A"}, {999, u"00:00:00.000"}};
+  } times[] = {{3723456789LL, u"01:02:03.456"},
+               {0, u"00:00:00.000"},
+               {90000000000LL, u"25:00:00.000"},
+               {FFUtils::NoTimestamp, u"N/A"},
+               {999, u"00:00:00.000"}};
   for (const auto& row : times) EXPECT_EQ(FFUtils::TimeToText(row.Us), row.Text) << row.Us;
 
   EXPECT_EQ(FFUtils::FrameDuration(25, 1), 40000);
@@ -44,8 +47,9 @@ TEST(FFUtilsTest, TimeFrameAndKindTexts) {
 
   const char16_t* kinds[] = {u"Unknown", u"Video", u"Audio", u"Data", u"Subtitle", u"Attachment", u"Unknown"};
   for (int k = -1; k <= 5; ++k) EXPECT_EQ(FFUtils::MediaTypeText(k), kinds[k + 1]);
-  const char16_t* pictures[] = {u"Unknown", u"Intra", u"Predicted", u"Bi-dir predicted", u"S(GMC)-VOP MPEG4",
-                                u"Switching Intra", u"Switching Predicted", u"BI type", u"Unknown"};
+  const char16_t* pictures[] = {u"Unknown",          u"Intra",           u"Predicted",           u"Bi-dir predicted",
+                                u"S(GMC)-VOP MPEG4", u"Switching Intra", u"Switching Predicted", u"BI type",
+                                u"Unknown"};
   for (int t = 0; t <= 8; ++t) EXPECT_EQ(FFUtils::PictureTypeText(t), pictures[t]);
 }
 

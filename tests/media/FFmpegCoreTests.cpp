@@ -93,7 +93,8 @@ TEST_F(FFmpegCoreTest, StartingWithoutFilesEndsTheRunAtOnce) {
   const struct {
     bool Outputs;
     const char16_t* Message;
-  } table[] = {{false, u"At least one output file must be specified"}, {true, u"At least one input file must be specified"}};
+  } table[] = {{false, u"At least one output file must be specified"},
+               {true, u"At least one input file must be specified"}};
   for (const auto& row : table) {
     TScriptedFFmpeg c;
     if (row.Outputs) c.AddOutput(nullptr, false);

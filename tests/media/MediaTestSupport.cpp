@@ -63,10 +63,10 @@ std::string ErrorString(int ACode) {
   return text;
 }
 
-#define QV_CHECK(expr, what)                                                        \
-  do {                                                                              \
-    const int qvCheckCode = (expr);                                                 \
-    ASSERT_GE(qvCheckCode, 0) << what << ": " << ErrorString(qvCheckCode);          \
+#define QV_CHECK(expr, what)                                               \
+  do {                                                                     \
+    const int qvCheckCode = (expr);                                        \
+    ASSERT_GE(qvCheckCode, 0) << what << ": " << ErrorString(qvCheckCode); \
   } while (0)
 
 struct TEncoderOut {
@@ -89,7 +89,8 @@ void Drain(AVFormatContext* AOut, TEncoderOut& AEnc, AVFrame* AFrame) {
 void FillPicture(AVFrame* AFrame, int AIndex) {
   FFAPI::av_frame_make_writable(AFrame);
   for (int y = 0; y < AFrame->height; ++y)
-    for (int x = 0; x < AFrame->width; ++x) AFrame->data[0][y * AFrame->linesize[0] + x] = static_cast<uint8_t>(x + y + AIndex * 3);
+    for (int x = 0; x < AFrame->width; ++x)
+      AFrame->data[0][y * AFrame->linesize[0] + x] = static_cast<uint8_t>(x + y + AIndex * 3);
   for (int y = 0; y < AFrame->height / 2; ++y)
     for (int x = 0; x < AFrame->width / 2; ++x) {
       AFrame->data[1][y * AFrame->linesize[1] + x] = static_cast<uint8_t>(128 + y + AIndex * 2);
@@ -111,7 +112,9 @@ void FillTone(AVFrame* AFrame, int64_t AFirstSample, double AAmplitude) {
         case AV_SAMPLE_FMT_S16:
         case AV_SAMPLE_FMT_S16P: reinterpret_cast<int16_t*>(plane)[index] = static_cast<int16_t>(v * 32767); break;
         case AV_SAMPLE_FMT_S32:
-        case AV_SAMPLE_FMT_S32P: reinterpret_cast<int32_t*>(plane)[index] = static_cast<int32_t>(v * 2147483647.0); break;
+        case AV_SAMPLE_FMT_S32P:
+          reinterpret_cast<int32_t*>(plane)[index] = static_cast<int32_t>(v * 2147483647.0);
+          break;
         case AV_SAMPLE_FMT_FLT:
         case AV_SAMPLE_FMT_FLTP: reinterpret_cast<float*>(plane)[index] = static_cast<float>(v); break;
         default: FAIL() << "sample format of the fixture encoder";
@@ -293,7 +296,8 @@ TFileReport ReadBack(const std::string& APath) {
     s.Height = par->height;
     s.SampleRate = par->sample_rate;
     s.Channels = par->ch_layout.nb_channels;
-    const AVRational sar = ic->streams[i]->sample_aspect_ratio.num ? ic->streams[i]->sample_aspect_ratio : par->sample_aspect_ratio;
+    const AVRational sar =
+        ic->streams[i]->sample_aspect_ratio.num ? ic->streams[i]->sample_aspect_ratio : par->sample_aspect_ratio;
     s.SarNum = sar.num;
     s.SarDen = sar.den;
     report.Streams.push_back(s);
@@ -354,8 +358,9 @@ TDecoded DecodeAll(const std::string& APath, Integer AType) {
         uint8_t* dst[4] = {planes.data(), planes.data() + frame->width * frame->height,
                            planes.data() + frame->width * frame->height * 5 / 4, nullptr};
         int lines[4] = {frame->width, frame->width / 2, frame->width / 2, 0};
-        sws = FFAPI::sws_getCachedContext(sws, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format), frame->width,
-                                          frame->height, AV_PIX_FMT_YUV420P, SWS_POINT, nullptr, nullptr, nullptr);
+        sws = FFAPI::sws_getCachedContext(sws, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
+                                          frame->width, frame->height, AV_PIX_FMT_YUV420P, SWS_POINT, nullptr, nullptr,
+                                          nullptr);
         FFAPI::sws_scale(sws, frame->data, frame->linesize, 0, frame->height, dst, lines);
         result.Pictures.push_back(std::move(planes));
       } else {
@@ -372,7 +377,9 @@ TDecoded DecodeAll(const std::string& APath, Integer AType) {
               case AV_SAMPLE_FMT_S16:
               case AV_SAMPLE_FMT_S16P: v = reinterpret_cast<const int16_t*>(plane)[at] / 32768.0f; break;
               case AV_SAMPLE_FMT_S32:
-              case AV_SAMPLE_FMT_S32P: v = static_cast<float>(reinterpret_cast<const int32_t*>(plane)[at] / 2147483648.0); break;
+              case AV_SAMPLE_FMT_S32P:
+                v = static_cast<float>(reinterpret_cast<const int32_t*>(plane)[at] / 2147483648.0);
+                break;
               case AV_SAMPLE_FMT_FLT:
               case AV_SAMPLE_FMT_FLTP: v = reinterpret_cast<const float*>(plane)[at]; break;
               default: break;
@@ -427,7 +434,8 @@ std::vector<double> PacketTimes(const std::string& APath, Integer AType) {
     if (ic->streams[i]->codecpar->codec_type == AType) index = static_cast<int>(i);
   AVPacket* pkt = FFAPI::av_packet_alloc();
   while (FFAPI::av_read_frame(ic, pkt) >= 0) {
-    if (pkt->stream_index == index && pkt->pts != AV_NOPTS_VALUE) result.push_back(pkt->pts * av_q2d(ic->streams[index]->time_base));
+    if (pkt->stream_index == index && pkt->pts != AV_NOPTS_VALUE)
+      result.push_back(pkt->pts * av_q2d(ic->streams[index]->time_base));
     FFAPI::av_packet_unref(pkt);
   }
   FFAPI::av_packet_free(&pkt);
@@ -459,15 +467,18 @@ TToolResult RunTool(const std::vector<std::string>& AArgs, const std::vector<std
   }
   ::close(pipes[1]);
   char buffer[4096];
-  for (ssize_t n; (n = ::read(pipes[0], buffer, sizeof buffer)) > 0;) result.Output.append(buffer, static_cast<size_t>(n));
+  for (ssize_t n; (n = ::read(pipes[0], buffer, sizeof buffer)) > 0;)
+    result.Output.append(buffer, static_cast<size_t>(n));
   ::close(pipes[0]);
   int status = 0;
-  if (pid > 0 && ::waitpid(pid, &status, 0) == pid) result.Status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  if (pid > 0 && ::waitpid(pid, &status, 0) == pid)
+    result.Status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return result;
 }
 
 std::string ProbeEntry(const std::string& APath, const std::string& AEntry) {
-  const TToolResult r = RunTool({"ffprobe", "-v", "error", "-show_entries", AEntry, "-of", "default=noprint_wrappers=1:nokey=1", APath});
+  const TToolResult r =
+      RunTool({"ffprobe", "-v", "error", "-show_entries", AEntry, "-of", "default=noprint_wrappers=1:nokey=1", APath});
   std::string text = r.Status == 0 ? r.Output : std::string();
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
   return text;

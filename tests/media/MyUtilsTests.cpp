@@ -14,9 +14,8 @@ TEST(MyUtilsTest, SizeToTextSteps) {
   const struct {
     Int64 Bytes;
     const char16_t* Text;
-  } table[] = {{-5, u"-5 Byte"},          {0, u"0 Byte"},           {1024, u"1024 Byte"},
-               {1025, u"1.00 KB"},        {1048576, u"1024.00 KB"}, {1048577, u"1.00 MB"},
-               {1073741824, u"1024.00 MB"}, {1073741825, u"1.00 GB"}};
+  } table[] = {{-5, u"-5 Byte"},         {0, u"0 Byte"},        {1024, u"1024 Byte"},        {1025, u"1.00 KB"},
+               {1048576, u"1024.00 KB"}, {1048577, u"1.00 MB"}, {1073741824, u"1024.00 MB"}, {1073741825, u"1.00 GB"}};
   for (const auto& row : table) EXPECT_EQ(MyUtils::SizeToText(row.Bytes), row.Text) << row.Bytes;
 }
 

@@ -173,14 +173,18 @@ TEST_F(OddInputTest, EachInputEndsAsItShouldThroughTheProfiles) {
       EXPECT_FALSE(c.Finished());
       EXPECT_TRUE(c.FatalException());
       const std::string message = S(c.FatalMessage());
-      EXPECT_EQ(message.rfind("The source \"" + in + "\" is damaged or cut short: it ends at 00:00:0", 0), 0u) << message;
+      EXPECT_EQ(message.rfind("The source \"" + in + "\" is damaged or cut short: it ends at 00:00:0", 0), 0u)
+          << message;
       EXPECT_NE(message.find(" of the 00:00:03.0"), std::string::npos) << message;
-      EXPECT_NE(message.find(" it declares. What was converted up to there is kept in \"" + out + "\"."), std::string::npos) << message;
+      EXPECT_NE(message.find(" it declares. What was converted up to there is kept in \"" + out + "\"."),
+                std::string::npos)
+          << message;
     } else {
       EXPECT_TRUE(c.Finished()) << S(c.FatalMessage());
       EXPECT_EQ(S(c.FatalMessage()), row.Message);
     }
-    for (const String& line : log.Texts()) EXPECT_EQ(S(line).find("non monotonically increasing dts"), std::string::npos) << S(line);
+    for (const String& line : log.Texts())
+      EXPECT_EQ(S(line).find("non monotonically increasing dts"), std::string::npos) << S(line);
 
     const TFileReport r = ReadBack(out);
     ASSERT_TRUE(r.Opened) << r.Error;
@@ -235,14 +239,16 @@ TEST_F(OddInputTest, DecodeTimesOnlyGrowEvenWhereTheMuxerToleratesEqualOnes) {
   // framecrc lines: stream, dts, pts, duration, size, crc.
   std::vector<long> times;
   const std::string text = qvTest::ReadFile(out);
-  for (size_t at = 0; (at = text.find("\n0,", at)) != std::string::npos; ++at) times.push_back(std::strtol(text.c_str() + at + 3, nullptr, 10));
+  for (size_t at = 0; (at = text.find("\n0,", at)) != std::string::npos; ++at)
+    times.push_back(std::strtol(text.c_str() + at + 3, nullptr, 10));
   EXPECT_EQ(times, (std::vector<long>{0, 10, 11, 12, 20}));
 }
 
 // A source that fails to be read from some byte on, as a failing disk does.
 class TFailingStream : public TBytesStream {
  public:
-  TFailingStream(const std::string& ABytes, Int64 AFailAt) : TBytesStream(ABytes.data(), static_cast<Int64>(ABytes.size())), FFailAt(AFailAt) {}
+  TFailingStream(const std::string& ABytes, Int64 AFailAt)
+      : TBytesStream(ABytes.data(), static_cast<Int64>(ABytes.size())), FFailAt(AFailAt) {}
   Integer Read(void* ABuffer, Integer ACount) override {
     if (Position() + ACount > FFailAt) throw EReadError(u"Stream read error");
     return TBytesStream::Read(ABuffer, ACount);
@@ -271,9 +277,12 @@ TEST_F(OddInputTest, AReadErrorFailsTheRunAndKeepsWhatWasConverted) {
   StreamProtocol::Remove(&stream);
   EXPECT_FALSE(c.Finished());
   const std::string message = S(c.FatalMessage());
-  EXPECT_EQ(message.rfind("The source \"" + S(name) + "\" is damaged or cut short: it could not be read past 00:00:0", 0), 0u) << message;
+  EXPECT_EQ(
+      message.rfind("The source \"" + S(name) + "\" is damaged or cut short: it could not be read past 00:00:0", 0), 0u)
+      << message;
   EXPECT_NE(message.find(" of the 00:00:03.0"), std::string::npos) << message;
-  EXPECT_NE(message.find(" it declares (I/O error). What was converted up to there is kept in \"" + out + "\"."), std::string::npos)
+  EXPECT_NE(message.find(" it declares (I/O error). What was converted up to there is kept in \"" + out + "\"."),
+            std::string::npos)
       << message;
   const TFileReport r = ReadBack(out);
   ASSERT_TRUE(r.Opened) << r.Error;

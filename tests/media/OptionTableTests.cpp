@@ -123,7 +123,8 @@ TEST_F(OptionTableTest, OptionsSetTheirFieldsOrAreRefusedWithTheirMessages) {
        }},
       {{{u"target", u"ntsc-dv"}}, [](TCustomFFmpeg& c) { EXPECT_EQ(c.Fframe_pix_fmt, AV_PIX_FMT_YUV411P); }},
       {{{u"aspect", u"16:9"}}, [](TCustomFFmpeg& c) { EXPECT_FLOAT_EQ(c.Fframe_aspect_ratio, 16.0f / 9.0f); }},
-      {{{u"aspect", u"1.33333333333333"}}, [](TCustomFFmpeg& c) { EXPECT_NEAR(c.Fframe_aspect_ratio, 4.0 / 3.0, 1e-6); }},
+      {{{u"aspect", u"1.33333333333333"}},
+       [](TCustomFFmpeg& c) { EXPECT_NEAR(c.Fframe_aspect_ratio, 4.0 / 3.0, 1e-6); }},
       {{{u"aspect", u"4:0"}}, nullptr, u"Incorrect aspect ratio specification."},
       {{{u"aspect", u"abc"}}, nullptr, u"Incorrect aspect ratio specification."},
       {{{u"qscale", u"255"}}, [](TCustomFFmpeg& c) { EXPECT_FLOAT_EQ(c.Fvideo_qscale, 255.0f); }},
@@ -141,14 +142,22 @@ TEST_F(OptionTableTest, OptionsSetTheirFieldsOrAreRefusedWithTheirMessages) {
          EXPECT_EQ(c.Fintra_matrix[0], 1);
          EXPECT_EQ(c.Fintra_matrix[63], 64);
        }},
-      {{{u"inter_matrix", Matrix(63)}}, nullptr, u"Syntax error in matrix \"1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24,25,26,27,28,29,30,31,32,33,34,35,36,37,38,39,40,41,42,43,44,45,46,47,48,49,50,51,52,53,54,55,56,57,58,59,60,61,62,63\" at coeff 62"},
+      {{{u"inter_matrix", Matrix(63)}},
+       nullptr,
+       u"Syntax error in matrix "
+       u"\"1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24,25,26,27,28,29,30,31,32,33,34,35,36,37,38,39,"
+       u"40,41,42,43,44,45,46,47,48,49,50,51,52,53,54,55,56,57,58,59,60,61,62,63\" at coeff 62"},
       {{{u"streamid", u"1:200"}},
        [](TCustomFFmpeg& c) {
          ASSERT_EQ(c.Fstreamid_map.size(), 2u);
          EXPECT_EQ(c.Fstreamid_map[1], 200);
        }},
-      {{{u"streamid", u"x:1"}}, nullptr, u"Invalid value \"x:1\" for option \"streamid\", required syntax is \"index:value\""},
-      {{{u"streamid", u"5"}}, nullptr, u"Invalid value \"5\" for option \"streamid\", required syntax is \"index:value\""},
+      {{{u"streamid", u"x:1"}},
+       nullptr,
+       u"Invalid value \"x:1\" for option \"streamid\", required syntax is \"index:value\""},
+      {{{u"streamid", u"5"}},
+       nullptr,
+       u"Invalid value \"5\" for option \"streamid\", required syntax is \"index:value\""},
       {{{u"streamid", u"5000000:1"}}, nullptr, u"stream index over MAX_STREAMS(1024)"},
       {{{u"nonsense", u"1"}}, nullptr, u"Unrecognized option \"nonsense\""},
       {{{u"g", u"x"}}, nullptr, u"Invalid value \"x\" for option \"g\""},
@@ -158,12 +167,14 @@ TEST_F(OptionTableTest, OptionsSetTheirFieldsOrAreRefusedWithTheirMessages) {
        [](TCustomFFmpeg& c) {
          ASSERT_EQ(c.StreamMaps().size(), 1u);
          const TAVStreamMap& m = c.StreamMaps()[0];
-         EXPECT_EQ(std::vector<int>({m.file_index, m.stream_index, m.sync_file_index, m.sync_stream_index}), std::vector<int>({0, 1, 0, 1}));
+         EXPECT_EQ(std::vector<int>({m.file_index, m.stream_index, m.sync_file_index, m.sync_stream_index}),
+                   std::vector<int>({0, 1, 0, 1}));
        }},
       {{{u"map", u"0x1:010:2:3"}},
        [](TCustomFFmpeg& c) {
          const TAVStreamMap& m = c.StreamMaps()[0];
-         EXPECT_EQ(std::vector<int>({m.file_index, m.stream_index, m.sync_file_index, m.sync_stream_index}), std::vector<int>({1, 8, 2, 3}));
+         EXPECT_EQ(std::vector<int>({m.file_index, m.stream_index, m.sync_file_index, m.sync_stream_index}),
+                   std::vector<int>({1, 8, 2, 3}));
        }},
       {{{u"map_metadata", u"0,s1:0"}},
        [](TCustomFFmpeg& c) {
@@ -182,7 +193,10 @@ TEST_F(OptionTableTest, OptionsSetTheirFieldsOrAreRefusedWithTheirMessages) {
          EXPECT_EQ(c.Fchapter_maps[0].out_file, 1);
          EXPECT_EQ(c.Fchapter_maps[0].in_file, 0);
        }},
-      {{{u"itsscale", u"1:0.5"}}, [](TCustomFFmpeg& c) { EXPECT_EQ(c.InputTsScale(0), std::vector<Double>({0, 0.5})); }},
+      {{{u"itsscale", u"1:0.5"}},
+       [](TCustomFFmpeg& c) {
+         EXPECT_EQ(c.InputTsScale(0), std::vector<Double>({0, 0.5}));
+       }},
       {{{u"itsscale", u"1024:2"}}, nullptr, u"stream index over MAX_STREAMS(1024)"},
       {{{u"t", u"00:01:00.5"}},
        [](TCustomFFmpeg& c) {
@@ -259,7 +273,8 @@ TEST_F(OptionTableTest, ListsAndNotesGoToTheLog) {
   c.SetExtOption(u"pix_fmt", u"list");
   auto texts = rec.Texts();
   int formats = 0;
-  for (const AVPixFmtDescriptor* d = FFAPI::av_pix_fmt_desc_next(nullptr); d; d = FFAPI::av_pix_fmt_desc_next(d)) ++formats;
+  for (const AVPixFmtDescriptor* d = FFAPI::av_pix_fmt_desc_next(nullptr); d; d = FFAPI::av_pix_fmt_desc_next(d))
+    ++formats;
   ASSERT_EQ(static_cast<int>(texts.size()), formats + 1);
   EXPECT_EQ(texts[0].rfind(u"name", 0), 0u);
   EXPECT_EQ(texts[1].rfind(u"yuv420p", 0), 0u);
@@ -274,8 +289,9 @@ TEST_F(OptionTableTest, ListsAndNotesGoToTheLog) {
   c.SetExtOption(u"b", u"800");
   c.SetExtOption(u"version", u"");
   c.SetExtOption(u"timelimit", u"10");
-  EXPECT_EQ(rec.Texts(), (std::vector<String>{u"WARNING: The bitrate parameter is set too low. It takes bits/s as argument, not kbits/s",
-                                              u"Do nothing: option - version", u"Warning: -timelimit not implemented on Windows"}));
+  EXPECT_EQ(rec.Texts(), (std::vector<String>{
+                             u"WARNING: The bitrate parameter is set too low. It takes bits/s as argument, not kbits/s",
+                             u"Do nothing: option - version", u"Warning: -timelimit not implemented on Windows"}));
 }
 
 class PresetTest : public OptionTableTest {

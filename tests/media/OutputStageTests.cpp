@@ -65,7 +65,8 @@ TEST_F(OutputStageTest, NativeFilterArithmeticFollowsItsIntegerTables) {
     Byte In;
     Integer Brightness, Contrast;
     Byte Out;
-  } eq[] = {{100, 0, 100, 71}, {128, 0, 100, 127}, {200, 0, 100, 255}, {100, 50, 0, 227}, {0, -100, 0, 0}, {77, 0, 0, 77}, {0, 0, 0, 0}, {255, 0, 0, 255}};
+  } eq[] = {{100, 0, 100, 71}, {128, 0, 100, 127}, {200, 0, 100, 255}, {100, 50, 0, 227},
+            {0, -100, 0, 0},   {77, 0, 0, 77},     {0, 0, 0, 0},       {255, 0, 0, 255}};
   for (const auto& c : eq) EXPECT_EQ(vf_eq::EqualizeLuma(c.In, c.Brightness, c.Contrast), c.Out) << int(c.In);
 
   for (Byte u : {0, 60, 128, 255}) {
@@ -131,7 +132,8 @@ TEST_F(OutputStageTest, NativeStagesParseClampAndFollowLiveValues) {
     std::unique_ptr<TNativeVideoStage> stage(vf_eq::CreateStage(u"150:0", error));
     ASSERT_TRUE(stage);
     bool logged = false;
-    for (const String& line : Log.Texts()) logged |= line.find(u"Invalid brightness value 150, force to 100") != String::npos;
+    for (const String& line : Log.Texts())
+      logged |= line.find(u"Invalid brightness value 150, force to 100") != String::npos;
     EXPECT_TRUE(logged);
     AVFrame* out = RunStage(stage.get(), frame);
     EXPECT_EQ(out->data[0][0], vf_eq::EqualizeLuma(frame->data[0][0], 100, 0));
@@ -174,7 +176,8 @@ TEST_F(OutputStageTest, RotateTurnsThePictureAndItsPixelShape) {
   EXPECT_EQ(half->OutSarDen, 10);
   // Upside down: the output's top left is near the input's bottom right.
   for (int y = 1; y < 4; ++y)
-    for (int x = 1; x < 8; ++x) EXPECT_EQ(out->data[0][y * out->linesize[0] + x], frame->data[0][(4 - y) * frame->linesize[0] + (8 - x)]);
+    for (int x = 1; x < 8; ++x)
+      EXPECT_EQ(out->data[0][y * out->linesize[0] + x], frame->data[0][(4 - y) * frame->linesize[0] + (8 - x)]);
   FFAPI::av_frame_free(&out);
 
   std::unique_ptr<TNativeVideoStage> quarter(vf_rotate::CreateStage(u"90", error));
@@ -260,7 +263,8 @@ TEST_F(OutputStageTest, NativeStagesTakePlanarYuvAndDeinterlacingKeepsTheFrames)
     ASSERT_EQ(d.Width, 160);
     if (!k.Grey) continue;
     const std::vector<unsigned char>& p = d.Pictures[2];
-    for (size_t at : {size_t(160 * 120), size_t(160 * 120 + 77), size_t(160 * 120 * 5 / 4 + 123)}) EXPECT_NEAR(p[at], 128, 1) << at;
+    for (size_t at : {size_t(160 * 120), size_t(160 * 120 + 77), size_t(160 * 120 * 5 / 4 + 123)})
+      EXPECT_NEAR(p[at], 128, 1) << at;
   }
 }
 
@@ -341,7 +345,8 @@ TEST_F(OutputStageTest, SurroundAt48kHzIntoStereoAt44kHzKeepsItsDuration) {
 
 TEST_F(OutputStageTest, AVolumeOfHalfHalvesTheSamplesInTheirOwnFormat) {
   // The decoders give 16-bit, float and planar samples.
-  const char* codecs[][2] = {{"pcm_s16le", "pcm_s16le"}, {"pcm_f32le", "pcm_f32le"}, {"mp2", "pcm_s16le"}, {"aac", "pcm_f32le"}};
+  const char* codecs[][2] = {
+      {"pcm_s16le", "pcm_s16le"}, {"pcm_f32le", "pcm_f32le"}, {"mp2", "pcm_s16le"}, {"aac", "pcm_f32le"}};
   int n = 0;
   for (const auto& codec : codecs) {
     SCOPED_TRACE(codec[0]);
@@ -475,8 +480,11 @@ TEST_F(OutputStageTest, HooksSeeEveryPictureAndPlugInsChangeIt) {
   ASSERT_EQ(c.OpenOutputFile(W(out)), 1);
   std::vector<Integer> inputNumbers, outputNumbers;
   std::vector<Int64> outputTimes;
-  c.FOnInputFrameHook = [&](TObject*, TAVPicture*, Integer, Integer number, Integer, Integer, Int64) { inputNumbers.push_back(number); };
-  c.FOnOutputFrameHook = [&](TObject*, TAVPicture* picture, Integer, Integer number, Integer width, Integer, Int64 pts) {
+  c.FOnInputFrameHook = [&](TObject*, TAVPicture*, Integer, Integer number, Integer, Integer, Int64) {
+    inputNumbers.push_back(number);
+  };
+  c.FOnOutputFrameHook = [&](TObject*, TAVPicture* picture, Integer, Integer number, Integer width, Integer,
+                             Int64 pts) {
     outputNumbers.push_back(number);
     outputTimes.push_back(pts);
     // The second row turns black in the output.

@@ -249,10 +249,8 @@ TEST_F(PlayerTest, TargetDelayFollowsTheMasterClock) {
     double Pts;
     double Expected;
   } rows[] = {
-      {"master 50 ms ahead", 0.05, 0.04, 0.0},
-      {"master 50 ms behind", -0.05, 0.04, 0.08},
-      {"30 ms ahead", 0.03, 0.04, 0.04},
-      {"30 ms behind", -0.03, 0.04, 0.04},
+      {"master 50 ms ahead", 0.05, 0.04, 0.0},    {"master 50 ms behind", -0.05, 0.04, 0.08},
+      {"30 ms ahead", 0.03, 0.04, 0.04},          {"30 ms behind", -0.03, 0.04, 0.04},
       {"stamps jump over 10 s", 0.0, 11.0, 0.04},
   };
   AVStream fakeAudio{};
@@ -468,8 +466,7 @@ TEST_F(PlayerTest, PlayWindowRewindsAndPerFileSettingsReset) {
   EXPECT_TRUE(player->VerticalFlip());
   ASSERT_TRUE(WaitUntil([&] { return player->PlayState() == psPause; }, 20000));
   // The pause comes first, the seek back to the start after it.
-  EXPECT_TRUE(WaitUntil([&] { return !player->Seeking() && player->CurrentPTS() < 500000; }))
-      << player->CurrentPTS();
+  EXPECT_TRUE(WaitUntil([&] { return !player->Seeking() && player->CurrentPTS() < 500000; })) << player->CurrentPTS();
   EXPECT_NE(player->PlayState(), psEnd);
   player->Stop(true);
   EXPECT_EQ(player->PlayTime(), PlayerNoTime);
@@ -631,12 +628,9 @@ TEST_F(PlayerTest, StreamOpeningErrors) {
     Integer Index;
     const char16_t* Error;
   } rows[] = {
-      {1, 0, u"the stream type is not matched."},
-      {1, 5, u"the stream index is not valid."},
-      {1, -1, u"the stream index is not valid."},
-      {0, 1, u"the stream type is not matched."},
-      {0, -1, u"the stream index is not valid."},
-      {3, 1, u"the stream type is not matched."},
+      {1, 0, u"the stream type is not matched."}, {1, 5, u"the stream index is not valid."},
+      {1, -1, u"the stream index is not valid."}, {0, 1, u"the stream type is not matched."},
+      {0, -1, u"the stream index is not valid."}, {3, 1, u"the stream type is not matched."},
       {3, -2, u"the stream index is not valid."},
   };
   for (const TRow& row : rows) {
@@ -785,8 +779,9 @@ std::vector<uint8_t> ReferenceRGB(const TDecoded& ADecoded, size_t AIndex, Integ
   uint8_t* dst[4] = {out.data(), nullptr, nullptr, nullptr};
   const int bpp = FFAPI::av_get_bits_per_pixel(FFAPI::av_pix_fmt_desc_get(static_cast<AVPixelFormat>(APixFmt))) / 8;
   int dstLines[4] = {w * bpp, 0, 0, 0};
-  SwsContext* sws = FFAPI::sws_getCachedContext(nullptr, w, h, AV_PIX_FMT_YUV420P, w, h, static_cast<AVPixelFormat>(APixFmt),
-                                                SWS_BICUBIC, nullptr, nullptr, nullptr);
+  SwsContext* sws =
+      FFAPI::sws_getCachedContext(nullptr, w, h, AV_PIX_FMT_YUV420P, w, h, static_cast<AVPixelFormat>(APixFmt),
+                                  SWS_BICUBIC, nullptr, nullptr, nullptr);
   FFAPI::sws_scale(sws, src, srcLines, 0, h, dst, dstLines);
   FFAPI::sws_freeContext(sws);
   out.resize(static_cast<size_t>(w) * h * bpp);
@@ -817,8 +812,7 @@ TEST_F(PlayerTest, RewindingAtTheEndShowsTheFirstPictureAgain) {
   for (int round = 1; round <= 5; ++round) {
     SCOPED_TRACE(round);
     ASSERT_TRUE(WaitUntil([&] { return ends == round; }));
-    ASSERT_TRUE(WaitUntil([&] { return !player->Seeking() && player->CurrentPTS() < 200000; }))
-        << player->CurrentPTS();
+    ASSERT_TRUE(WaitUntil([&] { return !player->Seeking() && player->CurrentPTS() < 200000; })) << player->CurrentPTS();
     EXPECT_TRUE(player->Paused());
     player->Resume();
   }
@@ -886,10 +880,8 @@ TEST_F(PlayerTest, RefreshDropsLatePicturesAndThoseOfTheOldPosition) {
     bool SeekDone;
     Integer Shown;  // index of the picture shown, -1 none
   } rows[] = {
-      {"over 0.5 s late, dropping on", 1, 1, 0.6, false, -1},
-      {"0.3 s late, dropping on", 1, 1, 0.3, false, 0},
-      {"over 0.5 s late, dropping off", 0, 1, 0.6, false, 0},
-      {"two late pictures queued", 1, 2, 0.1, false, 1},
+      {"over 0.5 s late, dropping on", 1, 1, 0.6, false, -1}, {"0.3 s late, dropping on", 1, 1, 0.3, false, 0},
+      {"over 0.5 s late, dropping off", 0, 1, 0.6, false, 0}, {"two late pictures queued", 1, 2, 0.1, false, 1},
       {"pictures of the old position", 0, 2, 1.0, true, -1},
   };
   for (const TRow& row : rows) {
@@ -1078,7 +1070,10 @@ TEST_F(PlayerTest, PaletteEntriesBecomeYUV) {
   struct TRow {
     Cardinal ARGB, AYUV;
   } rows[] = {
-      {0xFFFFFFFF, 0xFFEB8080}, {0x80000000, 0x80108080}, {0xFFFF0000, 0xFF515AF0}, {0x00000000, 0x00108080},
+      {0xFFFFFFFF, 0xFFEB8080},
+      {0x80000000, 0x80108080},
+      {0xFFFF0000, 0xFF515AF0},
+      {0x00000000, 0x00108080},
   };
   for (const TRow& row : rows) EXPECT_EQ(FFPlay::PaletteToYUV(row.ARGB), row.AYUV) << std::hex << row.ARGB;
 }
@@ -1329,7 +1324,8 @@ TEST_F(PlayerTest, StoppingFromAnotherThreadDuringOpenEndsItEveryTime) {
   auto holdUntilCancelled = [&] {
     go = true;
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!p.OpenCancelled && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    while (!p.OpenCancelled && std::chrono::steady_clock::now() < end)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
   };
   int played = 0, cancelled = 0;
   for (int round = 0; round < 100; ++round) {

@@ -52,7 +52,10 @@ TEST(PreviewCaption, ShowsTheFrameTime) {
   const struct {
     Int64 PTS;
     const char* Text;
-  } cases[] = {{3723500000LL, "01:02:03.500"}, {0, "00:00:00.000"}, {999, "00:00:00.000"}, {59999000, "00:00:59.999"},
+  } cases[] = {{3723500000LL, "01:02:03.500"},
+               {0, "00:00:00.000"},
+               {999, "00:00:00.000"},
+               {59999000, "00:00:59.999"},
                {FFUtils::NoTimestamp, "N/A"}};
   for (const auto& c : cases) EXPECT_EQ(S(FFPreview::FrameTimeText(c.PTS)), c.Text) << c.PTS;
 }

@@ -54,8 +54,8 @@ class TScalerGuard {
     size_t MapSize = 0;
   };
 
-  static int Scale(SwsContext* AContext, const uint8_t* const ASource[], const int ASourceStride[], int ASliceY, int ASliceH,
-                   uint8_t* const ADest[], const int ADestStride[]) {
+  static int Scale(SwsContext* AContext, const uint8_t* const ASource[], const int ASourceStride[], int ASliceY,
+                   int ASliceH, uint8_t* const ADest[], const int ADestStride[]) {
     ++Calls;
     std::vector<TBlock> blocks;
     uint8_t* dest[4] = {};
@@ -109,10 +109,10 @@ struct TScalerCase {
 // Frame widths that are no multiple of 16 make the scaler's last block
 // run past a row; 252 x 112 is the player panel's preview size.
 const TScalerCase ScalerCases[] = {
-    {8, 16, 0, 0, 24},     {24, 16, 0, 0, 24},    {40, 16, 0, 0, 24},   {200, 16, 0, 0, 24},  {252, 112, 0, 0, 24},
-    {344, 16, 0, 0, 24},   {360, 16, 0, 0, 24},   {362, 16, 0, 0, 24},  {426, 16, 0, 0, 24},  {642, 16, 0, 0, 24},
-    {1922, 16, 0, 0, 24},  {362, 16, 0, 0, 32},   {426, 16, 0, 0, 16},  {252, 112, 252, 112, 24},
-    {640, 360, 252, 112, 24}, {200, 16, 252, 112, 32},
+    {8, 16, 0, 0, 24},    {24, 16, 0, 0, 24},       {40, 16, 0, 0, 24},       {200, 16, 0, 0, 24},
+    {252, 112, 0, 0, 24}, {344, 16, 0, 0, 24},      {360, 16, 0, 0, 24},      {362, 16, 0, 0, 24},
+    {426, 16, 0, 0, 24},  {642, 16, 0, 0, 24},      {1922, 16, 0, 0, 24},     {362, 16, 0, 0, 32},
+    {426, 16, 0, 0, 16},  {252, 112, 252, 112, 24}, {640, 360, 252, 112, 24}, {200, 16, 252, 112, 32},
 };
 
 class ScalerBounds : public ::testing::Test {
@@ -128,10 +128,11 @@ class ScalerBounds : public ::testing::Test {
 TEST_F(ScalerBounds, PreviewAndHookBitmapsOfEveryWidthStayInsideTheirBuffers) {
   TScalerGuard guard;
   for (const TScalerCase& c : ScalerCases) {
-    SCOPED_TRACE(std::to_string(c.Width) + "x" + std::to_string(c.Height) + " preview " + std::to_string(c.PreviewWidth) + "x" +
-                 std::to_string(c.PreviewHeight) + " " + std::to_string(c.Bits) + " bits");
-    const std::string base = Temp.Path().string() + "/w" + std::to_string(c.Width) + "_" + std::to_string(c.PreviewWidth) + "_" +
-                             std::to_string(c.Bits);
+    SCOPED_TRACE(std::to_string(c.Width) + "x" + std::to_string(c.Height) + " preview " +
+                 std::to_string(c.PreviewWidth) + "x" + std::to_string(c.PreviewHeight) + " " + std::to_string(c.Bits) +
+                 " bits");
+    const std::string base = Temp.Path().string() + "/w" + std::to_string(c.Width) + "_" +
+                             std::to_string(c.PreviewWidth) + "_" + std::to_string(c.Bits);
     TClipSpec spec = TClipSpec::Tiny(0.3);
     spec.Width = c.Width;
     spec.Height = c.Height;
@@ -158,8 +159,8 @@ TEST_F(ScalerBounds, PreviewAndHookBitmapsOfEveryWidthStayInsideTheirBuffers) {
     };
     const bool hooked = c.PreviewWidth == 0;
     ASSERT_EQ(e.AddTask(W(base + ".mkv")), 0) << S(e.LastErrMsg());
-    const String options =
-        String(hooked ? u"VideoOutputHook<CRLF>" : u"") + u"VideoHookBitsPixel=" + W(std::to_string(c.Bits)) + u"<CRLF>vcodec=ffv1";
+    const String options = String(hooked ? u"VideoOutputHook<CRLF>" : u"") + u"VideoHookBitsPixel=" +
+                           W(std::to_string(c.Bits)) + u"<CRLF>vcodec=ffv1";
     ASSERT_TRUE(e.SetOutputFile(0, W(base + "-out.mkv"), options)) << S(e.LastErrMsg());
     e.GetFFmpegs(0)->PreviewInterval = 0;
     e.Start(0);
@@ -180,8 +181,8 @@ TEST_F(ScalerBounds, TheWidthTableRunsCleanUnderGlibcsHeapChecks) {
   if (std::getenv("QV_SCALER_BOUNDS_CHILD")) GTEST_SKIP() << "the child itself";
   // The child runs the one test whole, whatever share of the program this
   // process runs.
-  std::vector<std::string> env = {"QV_SCALER_BOUNDS_CHILD=1", "MALLOC_CHECK_=3", "MALLOC_PERTURB_=165", "GTEST_TOTAL_SHARDS=1",
-                                  "GTEST_SHARD_INDEX=0"};
+  std::vector<std::string> env = {"QV_SCALER_BOUNDS_CHILD=1", "MALLOC_CHECK_=3", "MALLOC_PERTURB_=165",
+                                  "GTEST_TOTAL_SHARDS=1", "GTEST_SHARD_INDEX=0"};
   if (!UnderAddressSanitizer()) env.push_back("LD_PRELOAD=libc_malloc_debug.so.0");
   const TToolResult r = RunTool(
       {"/proc/self/exe", "--gtest_filter=ScalerBounds.PreviewAndHookBitmapsOfEveryWidthStayInsideTheirBuffers"}, env);

@@ -123,7 +123,8 @@ TEST_F(TranscodeTest, ASecondPassRefusesALogWithoutUsableStatistics) {
   const std::string dir = qvTest::SourceDir() + "/tests/fuzz/regressions/";
   const std::string empty = qvTest::ReadFile(dir + "two-pass-log-empty.bin");
   const std::string badPicture = qvTest::ReadFile(dir + "two-pass-log-bad-picture.bin");
-  for (const std::string& log : {std::string(), empty.substr(2), badPicture.substr(2), std::string("in:0 out:0 type:1")}) {
+  for (const std::string& log :
+       {std::string(), empty.substr(2), badPicture.substr(2), std::string("in:0 out:0 type:1")}) {
     qvTest::WriteFile(Path("stats-0.log"), log);
     TCustomFFmpeg c(2);
     ASSERT_TRUE(c.OpenInputFile(W(in))) << S(c.LastErrMsg());
@@ -133,7 +134,8 @@ TEST_F(TranscodeTest, ASecondPassRefusesALogWithoutUsableStatistics) {
     ASSERT_EQ(c.OpenOutputFile(W(Path("out.avi"))), 1) << S(c.LastErrMsg());
     Run(c);
     EXPECT_FALSE(c.Finished());
-    EXPECT_EQ(S(c.FatalMessage()), "Cannot read file: Error reading log file \"" + Path("stats-0.log") + "\" for pass-2 encoding");
+    EXPECT_EQ(S(c.FatalMessage()),
+              "Cannot read file: Error reading log file \"" + Path("stats-0.log") + "\" for pass-2 encoding");
   }
   AnsiString stats;
   EXPECT_TRUE(PassTwoStats(std::string("in:1 out:0 type:1;\nin:0 out:1 type:3;\0tail", 42), stats));
@@ -167,10 +169,23 @@ TEST_F(TranscodeTest, MappingFollowsWhatTheInputsOffer) {
       {"joined, one input without audio", {TClipSpec(), VideoOnly()}, true, {}, {0}, nullptr},
       {"not joined, one input without audio", {TClipSpec(), VideoOnly()}, false, {}, {0, 1}, nullptr},
       {"nothing left", {AudioOnly()}, false, {{u"an", u"1"}}, {}, "Output file #0 does not contain any stream"},
-      {"map to a missing stream", {TClipSpec()}, false, {{u"map", u"0:5"}, {u"map", u"0:1"}}, {}, "Could not find input stream #0.5"},
-      {"map of the wrong kind", {TClipSpec()}, false, {{u"map", u"0:1"}, {u"map", u"0:0"}}, {},
+      {"map to a missing stream",
+       {TClipSpec()},
+       false,
+       {{u"map", u"0:5"}, {u"map", u"0:1"}},
+       {},
+       "Could not find input stream #0.5"},
+      {"map of the wrong kind",
+       {TClipSpec()},
+       false,
+       {{u"map", u"0:1"}, {u"map", u"0:0"}},
+       {},
        "Codec type mismatch for mapping #0.1 (Audio) -> #0.0 (Video)"},
-      {"volume with audio copy", {TClipSpec()}, false, {{u"acodec", u"copy"}, {u"vol", u"128"}}, {},
+      {"volume with audio copy",
+       {TClipSpec()},
+       false,
+       {{u"acodec", u"copy"}, {u"vol", u"128"}},
+       {},
        "-acodec copy and -vol are incompatible (frames are not decoded)"},
   };
   int n = 0;
@@ -210,7 +225,7 @@ TEST_F(TranscodeTest, LosslessEncodersWarnWhenTheirFormatComesEarlierInTheOrder)
     const char* Encoder;
     bool Warns;
   } rows[] = {
-      {"aac", "alac", true},       {"aac", "flac", true},         {"pcm_s16le", "alac", false},
+      {"aac", "alac", true},        {"aac", "flac", true},        {"pcm_s16le", "alac", false},
       {"pcm_s32le", "alac", false}, {"pcm_s32le", "flac", false}, {"pcm_s16le", "flac", false},
   };
   int n = 0;
@@ -227,7 +242,8 @@ TEST_F(TranscodeTest, LosslessEncodersWarnWhenTheirFormatComesEarlierInTheOrder)
     c.SetExtOption(u"acodec", W(row.Encoder));
     ASSERT_EQ(c.OpenOutputFile(W(Dir + "/lossless" + std::to_string(n++) + ".mkv")), 1) << S(c.LastErrMsg());
     bool warned = false;
-    for (const TLogLine& line : Log.Lines()) warned |= line.Text == u"Convertion will not be lossless" && line.Level == llError;
+    for (const TLogLine& line : Log.Lines())
+      warned |= line.Text == u"Convertion will not be lossless" && line.Level == llError;
     EXPECT_EQ(warned, row.Warns);
   }
 }
@@ -248,7 +264,8 @@ TEST_F(TranscodeTest, ACodecRateThatDiffersFromTheContainersIsNoted) {
   } rows[] = {
       {"mpeg2.mkv", mpeg2, nullptr},
       {"mpeg4.avi", VideoOnly(), nullptr},
-      {"ntsc.avi", ntsc, u"Seems stream 0 codec frame rate differs from container frame rate: 30000.00 (30000/1) -> 29.97 (30000/1001)"},
+      {"ntsc.avi", ntsc,
+       u"Seems stream 0 codec frame rate differs from container frame rate: 30000.00 (30000/1) -> 29.97 (30000/1001)"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.File);
@@ -278,8 +295,12 @@ TEST_F(TranscodeTest, ACodecRateThatDiffersFromTheContainersIsNoted) {
 // pictures is taken: here the second, at 25 pictures a second against one.
 TEST_F(TranscodeTest, OfTwoPictureStreamsTheOneWithMorePicturesIsTaken) {
   const std::string in = Path("two.mkv"), out = Path("out.avi");
-  const TToolResult made = RunTool({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=64x48:rate=1", "-f", "lavfi", "-i",
-                                    "testsrc=size=96x72:rate=25", "-t", "6", "-map", "0:v", "-map", "1:v", "-c:v", "mpeg4", in});
+  const TToolResult made = RunTool({"ffmpeg", "-v",    "error", "-y",
+                                    "-f",     "lavfi", "-i",    "testsrc=size=64x48:rate=1",
+                                    "-f",     "lavfi", "-i",    "testsrc=size=96x72:rate=25",
+                                    "-t",     "6",     "-map",  "0:v",
+                                    "-map",   "1:v",   "-c:v",  "mpeg4",
+                                    in});
   ASSERT_EQ(made.Status, 0) << made.Output;
   TCustomFFmpeg c(4);
   ASSERT_TRUE(c.OpenInputFile(W(in))) << S(c.LastErrMsg());
@@ -331,10 +352,13 @@ TEST_F(TranscodeTest, JoinedClipsLastTheSumOfTheirDurations) {
   EXPECT_EQ(c.nb_output_files(), 3);
   EXPECT_NEAR(c.TotalOutputDuration() / 1e6, 3.8, 0.1);
   std::vector<Integer> fileIndexes;
-  c.FOnProgress = [&](TObject*, Integer file, Integer, Integer, Single, Single, Int64, Int64, Int64) { fileIndexes.push_back(file); };
+  c.FOnProgress = [&](TObject*, Integer file, Integer, Integer, Single, Single, Int64, Int64, Int64) {
+    fileIndexes.push_back(file);
+  };
   c.ReportInterval = 0;
   Run(c);
-  if (!c.Finished()) for (const String& line : Log.Texts()) ADD_FAILURE() << S(line);
+  if (!c.Finished())
+    for (const String& line : Log.Texts()) ADD_FAILURE() << S(line);
   ASSERT_TRUE(c.Finished()) << S(c.FatalMessage());
   const TFileReport r = ReadBack(out);
   ASSERT_TRUE(r.Opened) << r.Error;
@@ -406,7 +430,9 @@ TEST_F(TranscodeTest, AStopWritesThePlayableFileAndIsNoError) {
     c.SetupJoinOutputs();
     std::atomic<int> frames{0};
     c.ReportInterval = 0;
-    c.FOnProgress = [&](TObject*, Integer, Integer frame, Integer, Single, Single, Int64, Int64, Int64) { frames = frame; };
+    c.FOnProgress = [&](TObject*, Integer, Integer frame, Integer, Single, Single, Int64, Int64, Int64) {
+      frames = frame;
+    };
     TThread* thread = c.StartConvert(true);
     ASSERT_NE(thread, nullptr);
     thread->Resume();
@@ -529,7 +555,9 @@ TEST_F(TranscodeTest, AStopEndsAWriteThatBlocks) {
   const std::string url = "tcp://127.0.0.1:" + std::to_string(port);
   ASSERT_EQ(c.OpenOutputFile(W(url)), 1) << S(c.LastErrMsg());
   c.ReportInterval = 0;
-  c.FOnProgress = [&](TObject*, Integer, Integer frame, Integer, Single, Single, Int64, Int64, Int64) { frames = frame; };
+  c.FOnProgress = [&](TObject*, Integer, Integer frame, Integer, Single, Single, Int64, Int64, Int64) {
+    frames = frame;
+  };
   TThread* thread = c.StartConvert(true);
   ASSERT_NE(thread, nullptr);
   thread->Resume();

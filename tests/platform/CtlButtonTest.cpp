@@ -81,9 +81,8 @@ TEST_F(CtlButtonTest, CheckStatesFollowTheButtonKind) {
     WPARAM Want;
   };
   const TCase cases[] = {
-      {BS_AUTOCHECKBOX, 1, BST_CHECKED},   {BS_AUTOCHECKBOX, 2, BST_UNCHECKED},
-      {BS_AUTO3STATE, 2, BST_INDETERMINATE}, {BS_AUTO3STATE, 3, BST_UNCHECKED},
-      {BS_CHECKBOX, 1, BST_UNCHECKED},     {BS_AUTORADIOBUTTON, 2, BST_CHECKED},
+      {BS_AUTOCHECKBOX, 1, BST_CHECKED}, {BS_AUTOCHECKBOX, 2, BST_UNCHECKED}, {BS_AUTO3STATE, 2, BST_INDETERMINATE},
+      {BS_AUTO3STATE, 3, BST_UNCHECKED}, {BS_CHECKBOX, 1, BST_UNCHECKED},     {BS_AUTORADIOBUTTON, 2, BST_CHECKED},
       {BS_PUSHBUTTON, 1, BST_UNCHECKED},
   };
   for (const auto& c : cases) {
@@ -220,8 +219,8 @@ TEST_F(CtlComboTest, DropDownOpensAPopupAndAClickPicksAnItem) {
   EXPECT_EQ(SendMessage(c, CB_GETCURSEL, 0, 0), 1);
   EXPECT_FALSE(SendMessage(c, CB_GETDROPPEDSTATE, 0, 0));
   EXPECT_FALSE(IsWindow(list));
-  EXPECT_EQ(Commands, (std::vector<TCommand>{{4, CBN_DROPDOWN, c}, {4, CBN_SELCHANGE, c}, {4, CBN_SELENDOK, c},
-                                             {4, CBN_CLOSEUP, c}}));
+  EXPECT_EQ(Commands, (std::vector<TCommand>{
+                          {4, CBN_DROPDOWN, c}, {4, CBN_SELCHANGE, c}, {4, CBN_SELENDOK, c}, {4, CBN_CLOSEUP, c}}));
   // Escape closes without a choice
   Commands.clear();
   SendMessage(c, CB_SHOWDROPDOWN, TRUE, 0);

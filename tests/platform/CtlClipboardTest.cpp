@@ -31,7 +31,9 @@ TEST_F(CtlClipboardTest, TextRoundTripsBetweenFormatsAndReachesTheDisplay) {
 
   std::vector<uint8_t> bytes;
   ASSERT_TRUE(Drv->GetClipboard("text/plain;charset=utf-8", bytes));
-  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "Gr\xC3\xBC\xC3\x9F" "e");
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()),
+            "Gr\xC3\xBC\xC3\x9F"
+            "e");
   EXPECT_TRUE(IsClipboardFormatAvailable(CF_TEXT));
   EXPECT_FALSE(IsClipboardFormatAvailable(CF_BITMAP));
 
@@ -135,7 +137,8 @@ TEST_F(CtlClipboardTest, BadPicturesAreRefused) {
   // and 1072 x 15618 pixels of runs in 146 bytes (found by fuzzing; once
   // seconds and hundreds of megabytes to take)
   BITMAPINFOHEADER huge{sizeof(BITMAPINFOHEADER), 100000, 100000, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-  const std::string found = qvTest::ReadFile(qvTest::SourceDir() + "/tests/fuzz/regressions/dib-rle4-huge-from-146-bytes.bin");
+  const std::string found =
+      qvTest::ReadFile(qvTest::SourceDir() + "/tests/fuzz/regressions/dib-rle4-huge-from-146-bytes.bin");
   ASSERT_EQ(found.size(), 147u);  // the fuzz target's byte that picks a DIB, then the DIB
   const std::pair<const void*, size_t> dibs[] = {{&huge, sizeof huge}, {&huge, 10}, {found.data() + 1, 146}};
   for (const auto& [data, size] : dibs) {

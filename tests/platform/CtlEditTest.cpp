@@ -96,8 +96,14 @@ TEST_F(CtlEditTest, KeyStrokesEditTextAndMoveSelectionAndCaret) {
       {"right at end", 7, 7, {{VK_RIGHT}}, u"abc def", 7, 7, 7},
       {"shift left", 3, 3, {{VK_LEFT, true}}, u"abc def", 2, 3, 2},
       {"shift left twice", 3, 3, {{VK_LEFT, true}, {VK_LEFT, true}}, u"abc def", 1, 3, 1},
-      {"shift right back over anchor", 3, 3, {{VK_LEFT, true}, {VK_RIGHT, true}, {VK_RIGHT, true}}, u"abc def", 3,
-       4, 4},
+      {"shift right back over anchor",
+       3,
+       3,
+       {{VK_LEFT, true}, {VK_RIGHT, true}, {VK_RIGHT, true}},
+       u"abc def",
+       3,
+       4,
+       4},
       {"shift left from reversed selection", 5, 2, {{VK_LEFT, true}}, u"abc def", 1, 5, 1},
       {"home", 3, 3, {{VK_HOME}}, u"abc def", 0, 0, 0},
       {"end", 3, 3, {{VK_END}}, u"abc def", 7, 7, 7},
@@ -365,8 +371,14 @@ TEST_F(CtlEditTest, ScrollMessagesMoveTheFirstLineAndNotify) {
 TEST_F(CtlEditTest, PaintAsksParentForColoursAndCueBannerRoundTrips) {
   HWND e = MakeEdit(ES_AUTOHSCROLL, u"x");
   std::vector<UINT> asked;
-  R.On(nullptr, WM_CTLCOLOREDIT, [&](HWND, UINT m, WPARAM, LPARAM) { asked.push_back(m); return LRESULT(0); });
-  R.On(nullptr, WM_CTLCOLORSTATIC, [&](HWND, UINT m, WPARAM, LPARAM) { asked.push_back(m); return LRESULT(0); });
+  R.On(nullptr, WM_CTLCOLOREDIT, [&](HWND, UINT m, WPARAM, LPARAM) {
+    asked.push_back(m);
+    return LRESULT(0);
+  });
+  R.On(nullptr, WM_CTLCOLORSTATIC, [&](HWND, UINT m, WPARAM, LPARAM) {
+    asked.push_back(m);
+    return LRESULT(0);
+  });
   InvalidateRect(e, nullptr, TRUE);
   UpdateWindow(e);
   ASSERT_FALSE(asked.empty());

@@ -13,7 +13,9 @@ struct TNote {
   UINT Code;
   int Item;
   int Sub = -1;
-  bool operator==(const TNote& o) const { return Code == o.Code && Item == o.Item && (Sub == -1 || o.Sub == -1 || Sub == o.Sub); }
+  bool operator==(const TNote& o) const {
+    return Code == o.Code && Item == o.Item && (Sub == -1 || o.Sub == -1 || Sub == o.Sub);
+  }
 };
 
 std::ostream& operator<<(std::ostream& os, const TNote& n) {
@@ -209,8 +211,8 @@ TEST_F(CtlListViewTest, StateChangesAreAskedAndToldInOrder) {
   EXPECT_EQ(Notes, (std::vector<TNote>{{LVN_ITEMCHANGING, 0}, {LVN_ITEMCHANGED, 0}}));
   Notes.clear();
   Select(v, 2);  // single selection: item 0 lets go first, in one change
-  EXPECT_EQ(Notes, (std::vector<TNote>{{LVN_ITEMCHANGING, 0}, {LVN_ITEMCHANGED, 0}, {LVN_ITEMCHANGING, 2},
-                                       {LVN_ITEMCHANGED, 2}}));
+  EXPECT_EQ(Notes, (std::vector<TNote>{
+                       {LVN_ITEMCHANGING, 0}, {LVN_ITEMCHANGED, 0}, {LVN_ITEMCHANGING, 2}, {LVN_ITEMCHANGED, 2}}));
   EXPECT_EQ(SendMessage(v, LVM_GETNEXTITEM, WPARAM(-1), LVNI_SELECTED), 2);
   EXPECT_EQ(SendMessage(v, LVM_GETSELECTEDCOUNT, 0, 0), 1);
   Notes.clear();
@@ -277,7 +279,8 @@ TEST_F(CtlListViewTest, DraggingAHeaderDividerTracksAndResizesTheColumn) {
   EXPECT_EQ(Notes[1], (TNote{HDN_TRACKW, 0}));
   // the column follows the mouse (full drag), and the end is told last
   const std::vector<TNote> tail(Notes.end() - 3, Notes.end());
-  EXPECT_EQ(tail, (std::vector<TNote>{{HDN_ITEMCHANGINGW, 0, 120}, {HDN_ITEMCHANGEDW, 0, 120}, {HDN_ENDTRACKW, 0, 120}}));
+  EXPECT_EQ(tail,
+            (std::vector<TNote>{{HDN_ITEMCHANGINGW, 0, 120}, {HDN_ITEMCHANGEDW, 0, 120}, {HDN_ENDTRACKW, 0, 120}}));
   EXPECT_EQ(SendMessage(v, LVM_GETCOLUMNWIDTH, 0, 0), 120);
   RECT r{};
   SendMessage(Header, HDM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&r));
@@ -559,13 +562,13 @@ TEST_F(CtlListViewTest, FindingByTextWrapsAndByPointTakesTheNearestInADirection)
     const char16_t* Text;
     LRESULT Found;
   } cases[] = {
-      {-1, LVFI_STRING, u"item3", 3},                  // exact, any case
-      {3, LVFI_STRING, u"Item3", -1},                  // starts after StartIndex
-      {3, LVFI_STRING | LVFI_WRAP, u"Item3", 3},       // wraps back to it
-      {2, LVFI_PARTIAL | LVFI_STRING, u"ite", 3},      // partial: the next that starts so
+      {-1, LVFI_STRING, u"item3", 3},              // exact, any case
+      {3, LVFI_STRING, u"Item3", -1},              // starts after StartIndex
+      {3, LVFI_STRING | LVFI_WRAP, u"Item3", 3},   // wraps back to it
+      {2, LVFI_PARTIAL | LVFI_STRING, u"ite", 3},  // partial: the next that starts so
       {4, LVFI_PARTIAL | LVFI_STRING, u"ite", -1},
       {4, LVFI_PARTIAL | LVFI_STRING | LVFI_WRAP, u"ite", 0},
-      {-1, LVFI_STRING | LVFI_WRAP, u"Item", -1},      // exact: a prefix is not enough
+      {-1, LVFI_STRING | LVFI_WRAP, u"Item", -1},  // exact: a prefix is not enough
   };
   for (const TCase& c : cases)
     EXPECT_EQ(FindItem(v, c.Start, c.Flags, c.Text), c.Found) << int(c.Start) << " " << int(c.Flags);
@@ -589,7 +592,7 @@ TEST_F(CtlListViewTest, NextItemByDirectionAndState) {
     UINT Flags;
     LRESULT Next;
   } cases[] = {
-      {1, LVNI_TORIGHT, 2}, {1, LVNI_TOLEFT, 0}, {0, LVNI_TOLEFT, -1},
+      {1, LVNI_TORIGHT, 2},        {1, LVNI_TOLEFT, 0},         {0, LVNI_TOLEFT, -1},
       {1, LVNI_BELOW, 1 + perRow}, {1 + perRow, LVNI_ABOVE, 1}, {1, LVNI_ABOVE, -1},
   };
   for (const TCase& c : cases)

@@ -110,8 +110,8 @@ TEST_F(CtlPaintTest, EveryKindPaintsWithItsContents) {
   };
   HWND top = Make("top", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 260);
   for (const auto& c : cases) {
-    HWND w = CreateWindowEx(WS_EX_CLIENTEDGE, c.Class, u"Caption", WS_CHILD | WS_VISIBLE | c.Style, 10, 10, 200,
-                            150, top, nullptr, 0, nullptr);
+    HWND w = CreateWindowEx(WS_EX_CLIENTEDGE, c.Class, u"Caption", WS_CHILD | WS_VISIBLE | c.Style, 10, 10, 200, 150,
+                            top, nullptr, 0, nullptr);
     ASSERT_NE(w, nullptr) << String(c.Class).size() << " style " << c.Style;
     Fill(w, c.Class);
     SetFocus(w);
@@ -163,8 +163,8 @@ TEST_F(CtlPaintTest, SelectedItemsShowInTheHighlightColour) {
   EXPECT_EQ(Shown(top, 150, h + h / 2), GetSysColor(COLOR_HIGHLIGHT));
   EXPECT_EQ(Shown(top, 150, h / 2), GetSysColor(COLOR_WINDOW));
   DestroyWindow(l);
-  HWND e = CreateWindowEx(0, u"Edit", u"", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 0, 0, 200, 30, top, nullptr, 0,
-                          nullptr);
+  HWND e =
+      CreateWindowEx(0, u"Edit", u"", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 0, 0, 200, 30, top, nullptr, 0, nullptr);
   SetWindowText(e, u"WWWWWWWW");
   SetFocus(e);
   SendMessage(e, EM_SETSEL, 0, -1);

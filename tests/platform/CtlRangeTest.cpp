@@ -49,8 +49,8 @@ class CtlRangeTest : public WmTest {
   }
 
   HWND Child(const char16_t* cls, DWORD style, int x, int y, int w, int h) {
-    HWND c = CreateWindowEx(0, cls, u"", WS_CHILD | WS_VISIBLE | style, x, y, w, h, Parent,
-                            reinterpret_cast<HMENU>(12), 0, nullptr);
+    HWND c = CreateWindowEx(0, cls, u"", WS_CHILD | WS_VISIBLE | style, x, y, w, h, Parent, reinterpret_cast<HMENU>(12),
+                            0, nullptr);
     Pump();
     Reports.clear();
     return c;
@@ -134,7 +134,7 @@ TEST_F(CtlRangeTest, TrackBarKeysMoveAndReportToTheParent) {
     WORD Code;
     int Pos;
   };
-  const TCase cases[] = {{VK_RIGHT, TB_LINEDOWN, 21}, {VK_LEFT, TB_LINEUP, 20}, {VK_UP, TB_LINEUP, 19},
+  const TCase cases[] = {{VK_RIGHT, TB_LINEDOWN, 21}, {VK_LEFT, TB_LINEUP, 20},  {VK_UP, TB_LINEUP, 19},
                          {VK_NEXT, TB_PAGEDOWN, 29},  {VK_PRIOR, TB_PAGEUP, 19}, {VK_END, TB_BOTTOM, 50},
                          {VK_HOME, TB_TOP, 0},        {VK_LEFT, TB_LINEUP, 0}};
   for (const auto& c : cases) {

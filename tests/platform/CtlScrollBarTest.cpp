@@ -25,9 +25,7 @@ class CtlScrollBarTest : public WmTest {
     WORD Code;
     int Pos;
     LPARAM From;
-    bool operator==(const TScroll& o) const {
-      return Msg == o.Msg && Code == o.Code && Pos == o.Pos && From == o.From;
-    }
+    bool operator==(const TScroll& o) const { return Msg == o.Msg && Code == o.Code && Pos == o.Pos && From == o.From; }
   };
 
   void Press(int x, int y, std::initializer_list<POINT> moves = {}) {
@@ -57,8 +55,8 @@ TEST_F(CtlScrollBarTest, InfoIsClampedAndReadBack) {
     int WantPos;
   };
   const TCase cases[] = {
-      {0, 99, 10, 50, 10, 50},  {0, 99, 10, 95, 10, 90},   {0, 99, 10, -4, 10, 0},
-      {0, 9, 30, 5, 10, 0},     {10, 20, 0, 25, 0, 20},    {-5, 5, 2, -9, 2, -5},
+      {0, 99, 10, 50, 10, 50}, {0, 99, 10, 95, 10, 90}, {0, 99, 10, -4, 10, 0},
+      {0, 9, 30, 5, 10, 0},    {10, 20, 0, 25, 0, 20},  {-5, 5, 2, -9, 2, -5},
   };
   for (const auto& c : cases) {
     SCROLLINFO set{sizeof(set), SIF_ALL, c.Min, c.Max, c.Page, c.Pos, 0};
@@ -176,8 +174,8 @@ TEST_F(CtlScrollBarTest, FrameBarsAreDrawnBesideTheClientArea) {
 
 TEST_F(CtlScrollBarTest, ControlNotifiesItsParentWithItsHandle) {
   HWND parent = Make("parent", WS_POPUP | WS_VISIBLE, 0, 0, 300, 300);
-  HWND bar = CreateWindowEx(0, u"ScrollBar", u"", WS_CHILD | WS_VISIBLE | SBS_HORZ, 10, 10, 200, 16, parent,
-                            nullptr, 0, nullptr);
+  HWND bar = CreateWindowEx(0, u"ScrollBar", u"", WS_CHILD | WS_VISIBLE | SBS_HORZ, 10, 10, 200, 16, parent, nullptr, 0,
+                            nullptr);
   ASSERT_NE(bar, nullptr);
   char16_t name[16] = {};
   GetClassName(bar, name, 16);

@@ -14,9 +14,7 @@ struct TNote {
   UINT Code;
   HTREEITEM Old, New;
   UINT Action = 0;
-  bool operator==(const TNote& o) const {
-    return Code == o.Code && Old == o.Old && New == o.New && Action == o.Action;
-  }
+  bool operator==(const TNote& o) const { return Code == o.Code && Old == o.Old && New == o.New && Action == o.Action; }
 };
 
 std::ostream& operator<<(std::ostream& os, const TNote& n) {
@@ -44,8 +42,8 @@ class CtlTreeViewTest : public WmTest {
       return it == Answers.end() ? 0 : it->second;
     });
     Tree = CreateWindowEx(0, u"SysTreeView32", u"",
-                          WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_EDITLABELS,
-                          5, 5, 300, 200, Parent, reinterpret_cast<HMENU>(4), 0, nullptr);
+                          WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_EDITLABELS, 5,
+                          5, 300, 200, Parent, reinterpret_cast<HMENU>(4), 0, nullptr);
   }
 
   HTREEITEM Add(HTREEITEM parent, const char16_t* text, HTREEITEM after = TVI_LAST, LPARAM data = 0) {
@@ -215,7 +213,7 @@ TEST_F(CtlTreeViewTest, KeysWalkAndOpenTheTree) {
     HTREEITEM Want;
     bool Open;
   };
-  const TStep steps[] = {{VK_DOWN, q, false}, {VK_UP, p, false}, {VK_RIGHT, p, true}, {VK_RIGHT, kid, true},
+  const TStep steps[] = {{VK_DOWN, q, false}, {VK_UP, p, false},   {VK_RIGHT, p, true}, {VK_RIGHT, kid, true},
                          {VK_LEFT, p, true},  {VK_LEFT, p, false}, {VK_END, q, false}};
   for (const auto& s : steps) {
     Drv->PressKey(s.Vk);

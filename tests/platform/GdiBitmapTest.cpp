@@ -214,16 +214,28 @@ TEST(GdiBitmap, CorruptBmpFilesFailWithAMessage) {
       {"width negative", 24, [](auto& f) { Put32(f, 18, uint32_t(-3)); }},
       {"height zero", 24, [](auto& f) { Put32(f, 22, 0); }},
       {"height most negative", 24, [](auto& f) { Put32(f, 22, 0x80000000u); }},
-      {"huge image", 24, [](auto& f) { Put32(f, 18, 1000000); Put32(f, 22, 1000000); }},
+      {"huge image", 24,
+       [](auto& f) {
+         Put32(f, 18, 1000000);
+         Put32(f, 22, 1000000);
+       }},
       {"more rows than data", 24, [](auto& f) { Put32(f, 22, 5000); }},
       {"depth 7", 24, [](auto& f) { f[28] = 7; }},
       {"two planes", 24, [](auto& f) { f[26] = 2; }},
-      {"colour count beyond the file", 8, [](auto& f) { Put32(f, 46, 256); f.resize(54 + 100); }},
+      {"colour count beyond the file", 8,
+       [](auto& f) {
+         Put32(f, 46, 256);
+         f.resize(54 + 100);
+       }},
       {"pixel offset past the end", 24, [](auto& f) { Put32(f, 10, 0x7FFFFFFF); }},
       {"pixel offset inside the header", 24, [](auto& f) { Put32(f, 10, 20); }},
       {"unknown compression", 24, [](auto& f) { Put32(f, 30, 9); }},
       {"run-length on 24 bits", 24, [](auto& f) { Put32(f, 30, BI_RLE8); }},
-      {"bit fields without masks", 32, [](auto& f) { Put32(f, 30, BI_BITFIELDS); f.resize(54); }},
+      {"bit fields without masks", 32,
+       [](auto& f) {
+         Put32(f, 30, BI_BITFIELDS);
+         f.resize(54);
+       }},
   };
   for (const TCase& c : cases) {
     auto file = SmallBmp(c.Bpp);
@@ -321,7 +333,6 @@ TEST(GdiBitmap, MonochromeBitmapsHoldOnlyBlackAndWhite) {
   EXPECT_EQ(CreateBitmap(100000, 100000, 1, 32, nullptr), nullptr);
 }
 
-
 TEST(GdiBitmap, CopyImageCopiesAndResizes) {
   TTestCanvas c(2, 2);
   SetPixel(c.DC, 1, 1, 0);
@@ -339,7 +350,6 @@ TEST(GdiBitmap, CopyImageCopiesAndResizes) {
   DeleteObject(copy);
   EXPECT_EQ(CopyImage(c.Bitmap, IMAGE_ICON, 0, 0, 0), nullptr);
 }
-
 
 TEST(GdiBitmap, BitFieldDibSectionsUseTheirMasks) {
   auto buf = InfoBuffer(2, -1, 16);
@@ -362,7 +372,6 @@ TEST(GdiBitmap, BitFieldDibSectionsUseTheirMasks) {
   DeleteDC(dc);
   DeleteObject(bmp);
 }
-
 
 TEST(GdiBitmap, StretchDIBitsCountsSourceRowsFromTheBottomOfBottomUpImages) {
   auto buf = InfoBuffer(2, 2, 24);  // bottom-up: the first stored row is the bottom one

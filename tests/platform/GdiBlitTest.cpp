@@ -54,8 +54,8 @@ TEST(GdiBlit, EveryNamedTernaryOperationOnKnownPixels) {
     // Operations with a source combine all 32 bits (alpha 0 in source,
     // destination and brush here); those without one are pattern fills,
     // which leave alpha at 0.
-    const bool noSource = c.Rop == PATCOPY || c.Rop == PATINVERT || c.Rop == DSTINVERT || c.Rop == BLACKNESS ||
-                          c.Rop == WHITENESS;
+    const bool noSource =
+        c.Rop == PATCOPY || c.Rop == PATINVERT || c.Rop == DSTINVERT || c.Rop == BLACKNESS || c.Rop == WHITENESS;
     uint32_t want = noSource ? c.Def(P, S, D) & 0xFFFFFF : c.Def(P, S, D);
     want = (want & 0xFF00FF00) | ((want & 0xFF) << 16) | ((want >> 16) & 0xFF);  // to the pixel's byte order
     EXPECT_EQ(dst.Raw(0, 0), want) << std::hex << c.Rop;

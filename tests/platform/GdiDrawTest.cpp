@@ -42,8 +42,7 @@ TEST(GdiDraw, PrimitivesPaintExactlyTheirPixels) {
          Rectangle(dc, 1, 1, 5, 5);
        },
        Rows({"......", ".ooo..", ".ooo..", ".ooo..", "......", "......"})},
-      {"rectangle past every edge keeps its outline outside",
-       [](HDC dc) { Rectangle(dc, -1, -1, 7, 7); },
+      {"rectangle past every edge keeps its outline outside", [](HDC dc) { Rectangle(dc, -1, -1, 7, 7); },
        Rows({"oooooo", "oooooo", "oooooo", "oooooo", "oooooo", "oooooo"})},
       {"ellipse", [](HDC dc) { Ellipse(dc, 0, 0, 6, 6); },
        Rows({".####.", "#oooo#", "#oooo#", "#oooo#", "#oooo#", ".####."})},
@@ -51,41 +50,48 @@ TEST(GdiDraw, PrimitivesPaintExactlyTheirPixels) {
        Rows({"......", "......", "......", "......", "......", ".....#"})},
       {"round rectangle", [](HDC dc) { RoundRect(dc, 0, 0, 6, 5, 4, 4); },
        Rows({".####.", "#oooo#", "#oooo#", "#oooo#", ".####."})},
-      {"line leaves out its end point", [](HDC dc) {
+      {"line leaves out its end point",
+       [](HDC dc) {
          MoveToEx(dc, 0, 2, nullptr);
          LineTo(dc, 5, 2);
          LineTo(dc, 5, 5);
        },
        // The second line starts where the first one stopped short.
        Rows({"......", "......", "######", ".....#", ".....#", "......"})},
-      {"diagonal line", [](HDC dc) {
+      {"diagonal line",
+       [](HDC dc) {
          MoveToEx(dc, 5, 0, nullptr);
          LineTo(dc, 0, 5);
        },
        Rows({".....#", "....#.", "...#..", "..#...", ".#....", "......"})},
-      {"polyline", [](HDC dc) {
+      {"polyline",
+       [](HDC dc) {
          const POINT p[] = {{0, 0}, {3, 0}, {3, 3}};
          Polyline(dc, p, 3);
        },
        Rows({"####..", "...#..", "...#..", "......", "......", "......"})},
-      {"polygon closes and includes its right and bottom edge", [](HDC dc) {
+      {"polygon closes and includes its right and bottom edge",
+       [](HDC dc) {
          const POINT p[] = {{1, 1}, {4, 1}, {4, 4}, {1, 4}};
          Polygon(dc, p, 4);
        },
        Rows({"......", ".####.", ".#oo#.", ".#oo#.", ".####.", "......"})},
-      {"polygon without pen", [](HDC dc) {
+      {"polygon without pen",
+       [](HDC dc) {
          SelectObject(dc, GetStockObject(NULL_PEN));
          const POINT p[] = {{1, 1}, {4, 1}, {4, 4}, {1, 4}};
          Polygon(dc, p, 4);
        },
        Rows({"......", ".ooo..", ".ooo..", ".ooo..", "......", "......"})},
-      {"set pixel at the corner", [](HDC dc) {
+      {"set pixel at the corner",
+       [](HDC dc) {
          SetPixel(dc, 5, 5, 0);
          SetPixel(dc, 6, 6, 0);  // outside: nothing
          SetPixel(dc, -1, 0, 0);
        },
        Rows({"......", "......", "......", "......", "......", ".....#"})},
-      {"huge coordinates are clipped", [](HDC dc) {
+      {"huge coordinates are clipped",
+       [](HDC dc) {
          HGDIOBJ pen = SelectObject(dc, GetStockObject(NULL_PEN));
          Ellipse(dc, INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX);
          SelectObject(dc, pen);
@@ -175,22 +181,22 @@ TEST(GdiDraw, WidePensAndStyledPens) {
 TEST(GdiDraw, EveryBinaryRasterOperationOnKnownPixels) {
   const uint32_t P = 0x00F0CC, D = 0x0A5A3C;  // COLORREF values
   const std::function<uint32_t(uint32_t, uint32_t)> defs[16] = {
-      [](uint32_t, uint32_t) { return 0u; },                 // R2_BLACK
-      [](uint32_t p, uint32_t d) { return ~(p | d); },       // R2_NOTMERGEPEN
-      [](uint32_t p, uint32_t d) { return ~p & d; },         // R2_MASKNOTPEN
-      [](uint32_t p, uint32_t) { return ~p; },               // R2_NOTCOPYPEN
-      [](uint32_t p, uint32_t d) { return p & ~d; },         // R2_MASKPENNOT
-      [](uint32_t, uint32_t d) { return ~d; },               // R2_NOT
-      [](uint32_t p, uint32_t d) { return p ^ d; },          // R2_XORPEN
-      [](uint32_t p, uint32_t d) { return ~(p & d); },       // R2_NOTMASKPEN
-      [](uint32_t p, uint32_t d) { return p & d; },         // R2_MASKPEN
-      [](uint32_t p, uint32_t d) { return ~(p ^ d); },       // R2_NOTXORPEN
-      [](uint32_t, uint32_t d) { return d; },                // R2_NOP
-      [](uint32_t p, uint32_t d) { return ~p | d; },         // R2_MERGENOTPEN
-      [](uint32_t p, uint32_t) { return p; },                // R2_COPYPEN
-      [](uint32_t p, uint32_t d) { return p | ~d; },         // R2_MERGEPENNOT
-      [](uint32_t p, uint32_t d) { return p | d; },          // R2_MERGEPEN
-      [](uint32_t, uint32_t) { return 0xFFFFFFu; },          // R2_WHITE
+      [](uint32_t, uint32_t) { return 0u; },            // R2_BLACK
+      [](uint32_t p, uint32_t d) { return ~(p | d); },  // R2_NOTMERGEPEN
+      [](uint32_t p, uint32_t d) { return ~p & d; },    // R2_MASKNOTPEN
+      [](uint32_t p, uint32_t) { return ~p; },          // R2_NOTCOPYPEN
+      [](uint32_t p, uint32_t d) { return p & ~d; },    // R2_MASKPENNOT
+      [](uint32_t, uint32_t d) { return ~d; },          // R2_NOT
+      [](uint32_t p, uint32_t d) { return p ^ d; },     // R2_XORPEN
+      [](uint32_t p, uint32_t d) { return ~(p & d); },  // R2_NOTMASKPEN
+      [](uint32_t p, uint32_t d) { return p & d; },     // R2_MASKPEN
+      [](uint32_t p, uint32_t d) { return ~(p ^ d); },  // R2_NOTXORPEN
+      [](uint32_t, uint32_t d) { return d; },           // R2_NOP
+      [](uint32_t p, uint32_t d) { return ~p | d; },    // R2_MERGENOTPEN
+      [](uint32_t p, uint32_t) { return p; },           // R2_COPYPEN
+      [](uint32_t p, uint32_t d) { return p | ~d; },    // R2_MERGEPENNOT
+      [](uint32_t p, uint32_t d) { return p | d; },     // R2_MERGEPEN
+      [](uint32_t, uint32_t) { return 0xFFFFFFu; },     // R2_WHITE
   };
   HPEN pen = CreatePen(PS_SOLID, 1, P);
   HBRUSH brush = CreateSolidBrush(P);
@@ -320,7 +326,7 @@ TEST(GdiDraw, PieAndArcKeepToTheirSweep) {
   TShapeCanvas c(11, 11);
   // From the rightmost point counterclockwise to the topmost: the upper-right quarter.
   Pie(c.DC, 0, 0, 11, 11, 11, 5, 5, 0);
-  EXPECT_EQ(GetPixel(c.DC, 8, 2), Gray);  // inside the quarter
+  EXPECT_EQ(GetPixel(c.DC, 8, 2), Gray);       // inside the quarter
   EXPECT_EQ(GetPixel(c.DC, 2, 8), 0xFFFFFFu);  // opposite quarter untouched
   EXPECT_EQ(GetPixel(c.DC, 2, 2), 0xFFFFFFu);
   EXPECT_EQ(GetPixel(c.DC, 5, 5), 0u);  // the radii meet at the centre
@@ -342,8 +348,10 @@ TEST(GdiDraw, PieAndArcKeepToTheirSweep) {
 
 TEST(GdiDraw, EdgesUseTheSystemColoursWithRightAndBottomOnTop) {
   TTestCanvas c(4, 4);
-  const std::map<COLORREF, char> legend{{GetSysColor(COLOR_3DLIGHT), 'l'},   {GetSysColor(COLOR_3DDKSHADOW), 'd'},
-                                        {GetSysColor(COLOR_BTNHIGHLIGHT), 'h'}, {GetSysColor(COLOR_BTNSHADOW), 's'},
+  const std::map<COLORREF, char> legend{{GetSysColor(COLOR_3DLIGHT), 'l'},
+                                        {GetSysColor(COLOR_3DDKSHADOW), 'd'},
+                                        {GetSysColor(COLOR_BTNHIGHLIGHT), 'h'},
+                                        {GetSysColor(COLOR_BTNSHADOW), 's'},
                                         {GetSysColor(COLOR_BTNFACE), 'f'}};
   RECT r{0, 0, 4, 4};
   DrawEdge(c.DC, &r, EDGE_RAISED, BF_RECT | BF_MIDDLE | BF_ADJUST);
@@ -366,11 +374,11 @@ TEST(GdiDraw, FrameControlsDrawTheCheckBoxCells) {
   HDC dc = CreateCompatibleDC(nullptr);
   SelectObject(dc, boxes);
   const COLORREF window = GetSysColor(COLOR_WINDOW), text = GetSysColor(COLOR_WINDOWTEXT);
-  EXPECT_EQ(GetPixel(dc, 0, 0), GetSysColor(COLOR_BTNSHADOW));   // sunken outer edge
-  EXPECT_EQ(GetPixel(dc, 6, 6), window);                          // unchecked inside
-  EXPECT_EQ(GetPixel(dc, 13 + 6, 6), text);                       // the check mark
+  EXPECT_EQ(GetPixel(dc, 0, 0), GetSysColor(COLOR_BTNSHADOW));     // sunken outer edge
+  EXPECT_EQ(GetPixel(dc, 6, 6), window);                           // unchecked inside
+  EXPECT_EQ(GetPixel(dc, 13 + 6, 6), text);                        // the check mark
   EXPECT_EQ(GetPixel(dc, 26 + 6, 6), GetSysColor(COLOR_BTNFACE));  // pushed
-  EXPECT_EQ(GetPixel(dc, 13 + 6, 13 + 6), text);                  // radio dot
+  EXPECT_EQ(GetPixel(dc, 13 + 6, 13 + 6), text);                   // radio dot
   EXPECT_EQ(GetPixel(dc, 6, 13 + 6), window);
   DeleteDC(dc);
   DeleteObject(boxes);
@@ -488,7 +496,6 @@ TEST(GdiDraw, WidenedAndClipPathsCoverTheStroke) {
   EXPECT_EQ(GetPixel(c.DC, 1, 1), Gray);
   for (HRGN h : {ring, outer, inner}) DeleteObject(h);
 }
-
 
 TEST(GdiDraw, DCPenAndBrushTakeTheirColoursFromTheDC) {
   TTestCanvas c(4, 3);

@@ -100,15 +100,15 @@ TEST(GdiRegion, HitTestsExcludeRightAndBottomEdges) {
 TEST(GdiRegion, EllipticRegionIsSymmetricAndInsideItsBox) {
   HRGN r = CreateEllipticRgn(0, 0, 10, 10);
   EXPECT_EQ(Shape(r, 10, 10), std::string("...####...\n"
-                                           ".########.\n"
-                                           ".########.\n"
-                                           "##########\n"
-                                           "##########\n"
-                                           "##########\n"
-                                           "##########\n"
-                                           ".########.\n"
-                                           ".########.\n"
-                                           "...####...\n"));
+                                          ".########.\n"
+                                          ".########.\n"
+                                          "##########\n"
+                                          "##########\n"
+                                          "##########\n"
+                                          "##########\n"
+                                          ".########.\n"
+                                          ".########.\n"
+                                          "...####...\n"));
   DeleteObject(r);
   // Degenerate boxes: 1 x 1 is one pixel, zero width is empty.
   HRGN one = CreateEllipticRgn(3, 3, 4, 4), none = CreateEllipticRgn(3, 3, 3, 9);
@@ -128,11 +128,11 @@ TEST(GdiRegion, RoundRectRegionCutsOnlyTheCorners) {
   DeleteObject(r);
   HRGN big = CreateRoundRectRgn(0, 0, 8, 6, 4, 4);
   EXPECT_EQ(Shape(big, 8, 6), std::string(".######.\n"
-                                             "########\n"
-                                             "########\n"
-                                             "########\n"
-                                             "########\n"
-                                             ".######.\n"));
+                                          "########\n"
+                                          "########\n"
+                                          "########\n"
+                                          "########\n"
+                                          ".######.\n"));
   DeleteObject(big);
 }
 
@@ -151,11 +151,11 @@ TEST(GdiRegion, PolygonFillModesDifferOnSelfOverlap) {
   EXPECT_FALSE(PtInRegion(wind, 3, 6));
   HRGN tri = CreatePolygonRgn(pts, 3, ALTERNATE);  // (0,0) (6,0) (6,6)
   EXPECT_EQ(Shape(tri, 6, 6), std::string("######\n"
-                                             ".#####\n"
-                                             "..####\n"
-                                             "...###\n"
-                                             "....##\n"
-                                             ".....#\n"));
+                                          ".#####\n"
+                                          "..####\n"
+                                          "...###\n"
+                                          "....##\n"
+                                          ".....#\n"));
   for (HRGN h : {alt, wind, tri}) DeleteObject(h);
 }
 
@@ -198,7 +198,6 @@ TEST(GdiRegion, DeletedHandlesStayInvalid) {
   EXPECT_FALSE(PtInRegion(a, 0, 0));
   DeleteObject(b);
 }
-
 
 TEST(GdiRegion, ErosionMatchesAPixelByPixelCheck) {
   const TRect window{-100, -100, 100, 100};

@@ -15,9 +15,7 @@
 
 namespace {
 
-std::string FixturePath(const std::string& name) {
-  return qvTest::SourceDir() + "/tests/platform/images/" + name;
-}
+std::string FixturePath(const std::string& name) { return qvTest::SourceDir() + "/tests/platform/images/" + name; }
 
 std::vector<BYTE> ReadFixture(const std::string& name) {
   std::ifstream in(FixturePath(name), std::ios::binary);
@@ -42,7 +40,7 @@ HBITMAP Mask(int w, int h, const std::vector<int>& transparent) {
 }
 
 const std::map<COLORREF, char> Legend = {{RGB(255, 255, 255), 'w'}, {RGB(255, 0, 0), 'r'}, {RGB(0, 0, 255), 'b'},
-                                         {RGB(0, 0, 0), 'k'},         {RGB(0, 255, 0), 'g'}, {RGB(255, 0, 255), 'm'},
+                                         {RGB(0, 0, 0), 'k'},       {RGB(0, 255, 0), 'g'}, {RGB(255, 0, 255), 'm'},
                                          {RGB(255, 127, 127), 'p'}};
 
 // Test resources of the program module.
@@ -254,13 +252,32 @@ TEST(Icon, BadIconDataGivesNoIcon) {
 
 TEST(Icon, TheProgramsCursorResourcesLoadWithTheirHotSpots) {
   const std::string folder = qvTest::SourceDir() + "/resources/CURSOR/";
-  const char* names[] = {"CX_DRAGCOPYCURSOR",     "CX_FULLSCROLLCURSOR",  "CX_HORSCROLLCURSOR",   "CX_VERSCROLLCURSOR",
-                         "CX_UPSCROLLCURSOR",     "CX_RIGHTSCROLLCURSOR", "CX_DOWNSCROLLCURSOR",  "CX_LEFTSCROLLCURSOR",
-                         "CX_REMOVECURSOR",       "CX_VERTSIZECURSOR",    "CX_HORZSIZECURSOR",    "CX_MULTIDRAGCURSOR",
-                         "CX_NODROPCURSOR",       "CX_DRAGCURSOR",        "CX_COLORPICKERCURSOR", "CX_MULTIDRAGCOPYCURSOR",
-                         "CXEDIT_MOUSEWHEEL",     "CXVG_INSERT",          "CXVG_ADDCHILD",        "CXVG_ADD",
-                         "CXVG_HIDE",             "CXVG_NODRAG",          "ZQBARDRAGCURSOR",      "ZQBARDRAGCOPYCURSOR",
-                         "ZQBARDRAGNODROPCURSOR", "ZQBAREDITSIZINGCURSOR"};
+  const char* names[] = {"CX_DRAGCOPYCURSOR",
+                         "CX_FULLSCROLLCURSOR",
+                         "CX_HORSCROLLCURSOR",
+                         "CX_VERSCROLLCURSOR",
+                         "CX_UPSCROLLCURSOR",
+                         "CX_RIGHTSCROLLCURSOR",
+                         "CX_DOWNSCROLLCURSOR",
+                         "CX_LEFTSCROLLCURSOR",
+                         "CX_REMOVECURSOR",
+                         "CX_VERTSIZECURSOR",
+                         "CX_HORZSIZECURSOR",
+                         "CX_MULTIDRAGCURSOR",
+                         "CX_NODROPCURSOR",
+                         "CX_DRAGCURSOR",
+                         "CX_COLORPICKERCURSOR",
+                         "CX_MULTIDRAGCOPYCURSOR",
+                         "CXEDIT_MOUSEWHEEL",
+                         "CXVG_INSERT",
+                         "CXVG_ADDCHILD",
+                         "CXVG_ADD",
+                         "CXVG_HIDE",
+                         "CXVG_NODRAG",
+                         "ZQBARDRAGCURSOR",
+                         "ZQBARDRAGCOPYCURSOR",
+                         "ZQBARDRAGNODROPCURSOR",
+                         "ZQBAREDITSIZINGCURSOR"};
   for (const char* name : names) {
     SCOPED_TRACE(name);
     const std::string path = folder + name + ".cur";

@@ -26,7 +26,7 @@ HBITMAP Strip(const std::vector<uint32_t>& colors) {
 
 const COLORREF Magenta = RGB(255, 0, 255);
 const std::map<COLORREF, char> Legend = {{RGB(255, 255, 255), 'w'}, {RGB(255, 0, 0), 'r'}, {RGB(0, 0, 255), 'b'},
-                                         {RGB(0, 0, 0), 'k'},         {RGB(0, 255, 0), 'g'}, {Magenta, 'm'},
+                                         {RGB(0, 0, 0), 'k'},       {RGB(0, 255, 0), 'g'}, {Magenta, 'm'},
                                          {RGB(255, 255, 0), 'y'}};
 
 // The colours of a list's images, one letter each (first pixel).
@@ -189,7 +189,8 @@ TEST(ImageList, StreamFormRoundTripsAndRefusesBadData) {
     TStreamAdapter a(&s);
     return ImageList_Read(&a);
   };
-  for (size_t n = 0; n < good.size(); n += 5) EXPECT_EQ(nullptr, read(std::vector<BYTE>(good.begin(), good.begin() + ptrdiff_t(n)))) << n;
+  for (size_t n = 0; n < good.size(); n += 5)
+    EXPECT_EQ(nullptr, read(std::vector<BYTE>(good.begin(), good.begin() + ptrdiff_t(n)))) << n;
   std::vector<BYTE> bad = good;
   bad[0] = 'X';
   EXPECT_EQ(nullptr, read(bad));

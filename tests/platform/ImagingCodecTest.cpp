@@ -16,9 +16,7 @@
 
 namespace {
 
-std::string FixturePath(const std::string& name) {
-  return qvTest::SourceDir() + "/tests/platform/images/" + name;
-}
+std::string FixturePath(const std::string& name) { return qvTest::SourceDir() + "/tests/platform/images/" + name; }
 
 std::vector<BYTE> ReadFixture(const std::string& name) {
   std::ifstream in(FixturePath(name), std::ios::binary);
@@ -90,8 +88,8 @@ TEST(ImagingCodec, DecodesFilesWrittenByOtherTools) {
     EXPECT_TRUE(format == *c.Format);
     for (INT i = 0; i < 8; ++i) {
       uint32_t want = Reference[i];
-      if (!c.Alpha && i == 5) want = 0xFF000000;             // transparent black became black
-      if (!c.Alpha && i == 6) want = 0xFFFF0000;             // half red became red
+      if (!c.Alpha && i == 5) want = 0xFF000000;                     // transparent black became black
+      if (!c.Alpha && i == 6) want = 0xFFFF0000;                     // half red became red
       if (c.Format == &ImageFormatGIF && i == 6) want = 0xFFFF0000;  // GIF has no partial alpha
       EXPECT_TRUE(Near(PixelAt(image, i % 4, i / 4), want, c.Tolerance))
           << "pixel " << i << " " << std::hex << PixelAt(image, i % 4, i / 4);
@@ -133,8 +131,8 @@ TEST(ImagingCodec, LosslessEncodersRoundTripEveryPixelAndAlpha) {
   struct {
     const CLSID* Clsid;
     const GUID* Format;
-  } cases[] = {{&EncoderClsidPNG, &ImageFormatPNG}, {&EncoderClsidBMP, &ImageFormatBMP},
-               {&EncoderClsidTIFF, &ImageFormatTIFF}};
+  } cases[] = {
+      {&EncoderClsidPNG, &ImageFormatPNG}, {&EncoderClsidBMP, &ImageFormatBMP}, {&EncoderClsidTIFF, &ImageFormatTIFF}};
   for (const auto& c : cases) {
     GpImage* back = nullptr;
     ASSERT_EQ(Ok, Decode(Encode(bitmap, *c.Clsid), &back));

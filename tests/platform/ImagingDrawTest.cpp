@@ -21,8 +21,8 @@ struct TPicture {
   GpBitmap* Bitmap = nullptr;
   GpGraphics* G = nullptr;
   TPicture(INT w, INT h, uint32_t fill = 0) : W(w), H(h), Px(size_t(w) * size_t(h), fill) {
-    EXPECT_EQ(Ok, GdipCreateBitmapFromScan0(w, h, w * 4, PixelFormat32bppPARGB, reinterpret_cast<BYTE*>(Px.data()),
-                                            &Bitmap));
+    EXPECT_EQ(
+        Ok, GdipCreateBitmapFromScan0(w, h, w * 4, PixelFormat32bppPARGB, reinterpret_cast<BYTE*>(Px.data()), &Bitmap));
     EXPECT_EQ(Ok, GdipGetImageGraphicsContext(Bitmap, &G));
   }
   ~TPicture() {
@@ -69,12 +69,14 @@ TEST(ImagingDraw, NearestNeighbourStretchRepeatsEachSourcePixel) {
   src.Set(0, 0, R), src.Set(1, 0, G), src.Set(0, 1, B), src.Set(1, 1, W);
   TPicture dst(6, 4);
   GdipSetInterpolationMode(dst.G, InterpolationModeNearestNeighbor);
-  ASSERT_EQ(Ok, GdipDrawImageRectRectI(dst.G, src.Bitmap, 0, 0, 6, 4, 0, 0, 2, 2, UnitPixel, nullptr, nullptr, nullptr));
-  EXPECT_EQ("rrrggg\n"
-            "rrrggg\n"
-            "bbbwww\n"
-            "bbbwww\n",
-            dst.Map(DrawLegend));
+  ASSERT_EQ(Ok,
+            GdipDrawImageRectRectI(dst.G, src.Bitmap, 0, 0, 6, 4, 0, 0, 2, 2, UnitPixel, nullptr, nullptr, nullptr));
+  EXPECT_EQ(
+      "rrrggg\n"
+      "rrrggg\n"
+      "bbbwww\n"
+      "bbbwww\n",
+      dst.Map(DrawLegend));
   // Same size: an exact copy whatever the interpolation.
   TPicture same(2, 2);
   GdipSetInterpolationMode(same.G, InterpolationModeHighQualityBicubic);
@@ -109,22 +111,24 @@ TEST(ImagingDraw, NinePartStretchAndTileMatchTheExpectedPicture) {
     ASSERT_EQ(Ok, GdipDrawImageRectI(tiled.G, part.Bitmap, d[i].X, d[i].Y, d[i].Width, d[i].Height));
     GdipDeleteBrush(texture);
   }
-  EXPECT_EQ("rgggggggr\n"
-            "gbbwwwbbg\n"
-            "gbbwwwbbg\n"
-            "gwwbbbwwg\n"
-            "gbbwwwbbg\n"
-            "gbbwwwbbg\n"
-            "rgggggggr\n",
-            stretched.Map(DrawLegend));
-  EXPECT_EQ("rgggggggr\n"
-            "gbwbbwbbg\n"
-            "gwbwwbwwg\n"
-            "gbwbbwbbg\n"
-            "gbwbbwbbg\n"
-            "gwbwwbwwg\n"
-            "rgggggggr\n",
-            tiled.Map(DrawLegend));
+  EXPECT_EQ(
+      "rgggggggr\n"
+      "gbbwwwbbg\n"
+      "gbbwwwbbg\n"
+      "gwwbbbwwg\n"
+      "gbbwwwbbg\n"
+      "gbbwwwbbg\n"
+      "rgggggggr\n",
+      stretched.Map(DrawLegend));
+  EXPECT_EQ(
+      "rgggggggr\n"
+      "gbwbbwbbg\n"
+      "gwbwwbwwg\n"
+      "gbwbbwbbg\n"
+      "gbwbbwbbg\n"
+      "gwbwwbwwg\n"
+      "rgggggggr\n",
+      tiled.Map(DrawLegend));
 }
 
 TEST(ImagingDraw, AlphaColourMatrixFadesTheImageOverTheBackground) {
@@ -146,8 +150,8 @@ TEST(ImagingDraw, AlphaColourMatrixFadesTheImageOverTheBackground) {
   };
   for (const auto& c : cases) {
     TPicture dst(2, 1, c.Background);
-    ASSERT_EQ(Ok, GdipDrawImageRectRectI(dst.G, src.Bitmap, 0, 0, 2, 1, 0, 0, 2, 1, UnitPixel, attributes, nullptr,
-                                         nullptr));
+    ASSERT_EQ(
+        Ok, GdipDrawImageRectRectI(dst.G, src.Bitmap, 0, 0, 2, 1, 0, 0, 2, 1, UnitPixel, attributes, nullptr, nullptr));
     EXPECT_TRUE(NearPixel(dst.At(0, 0), c.Left)) << std::hex << dst.At(0, 0);
     EXPECT_TRUE(NearPixel(dst.At(1, 0), c.Right)) << std::hex << dst.At(1, 0);
   }
@@ -189,13 +193,14 @@ TEST(ImagingDraw, FillsCoverTheirPixelsExactlyWithoutSmoothing) {
   GpSolidFill* blue = nullptr;
   GdipCreateSolidFill(B, &blue);
   ASSERT_EQ(Ok, GdipFillPolygonI(dst.G, blue, triangle, 3, FillModeAlternate));
-  EXPECT_EQ("........\n"
-            ".rrr.bbb\n"
-            ".rrr.bbb\n"
-            ".....bb.\n"
-            "........\n"
-            "........\n",
-            dst.Map(DrawLegend));
+  EXPECT_EQ(
+      "........\n"
+      ".rrr.bbb\n"
+      ".rrr.bbb\n"
+      ".....bb.\n"
+      "........\n"
+      "........\n",
+      dst.Map(DrawLegend));
   // Half-transparent fills blend; zero-size fills draw nothing; bad counts fail.
   GdipSetSolidFillColor(red, 0x80FF0000);
   TPicture over(2, 1, B);
@@ -229,10 +234,11 @@ TEST(ImagingDraw, HatchAndGradientBrushesPaintTheirPatterns) {
     ASSERT_EQ(Ok, GdipCreateLineBrushFromRectI(&rect, R, B, mode, WrapModeTile, &brush));
     ASSERT_EQ(Ok, GdipFillRectangleI(grad.G, brush, 0, 0, 10, 10));
     const uint32_t first = grad.At(0, 0), last = grad.At(mode == LinearGradientModeVertical ? 0 : 9,
-                                                          mode == LinearGradientModeHorizontal ? 0 : 9);
+                                                         mode == LinearGradientModeHorizontal ? 0 : 9);
     EXPECT_GT((first >> 16) & 0xFF, 0xE0u) << mode;
     EXPECT_GT(last & 0xFF, 0xE0u) << mode;
-    const uint32_t mid = grad.At(mode == LinearGradientModeVertical ? 0 : 5, mode == LinearGradientModeHorizontal ? 0 : 5);
+    const uint32_t mid =
+        grad.At(mode == LinearGradientModeVertical ? 0 : 5, mode == LinearGradientModeHorizontal ? 0 : 5);
     EXPECT_GT((mid >> 16) & 0xFF, 0x40u);
     EXPECT_GT(mid & 0xFF, 0x40u);
     EXPECT_EQ(0xFFu, grad.At(3, 3) >> 24);
@@ -252,12 +258,13 @@ TEST(ImagingDraw, PensStrokeLinesRectanglesAndDashes) {
   ASSERT_EQ(Ok, GdipSetPenDashStyle(pen, DashStyleDash));
   GdipSetPenColor(pen, B);
   ASSERT_EQ(Ok, GdipDrawLineI(dst.G, pen, 4, 3, 12, 3));
-  EXPECT_EQ("rrrrrrrrrrr.\n"
-            "............\n"
-            "rrrr........\n"
-            "r..rbbb.bbb.\n"
-            "rrrr........\n",
-            dst.Map(DrawLegend));
+  EXPECT_EQ(
+      "rrrrrrrrrrr.\n"
+      "............\n"
+      "rrrr........\n"
+      "r..rbbb.bbb.\n"
+      "rrrr........\n",
+      dst.Map(DrawLegend));
   GpDashStyle dash;
   GdipGetPenDashStyle(pen, &dash);
   EXPECT_EQ(DashStyleDash, dash);
@@ -316,7 +323,7 @@ TEST(ImagingDraw, EllipsesPiesAndRoundRectanglePathsFillInsideTheirBoxes) {
 TEST(ImagingDraw, GraphicsOnADeviceContextFollowsItsOriginAndClip) {
   TTestCanvas canvas(8, 4, RGB(255, 255, 255));
   SetWindowOrgEx(canvas.DC, -2, 0, nullptr);  // logical 0 is device 2
-  IntersectClipRect(canvas.DC, -2, 0, 3, 4);   // device 0..4
+  IntersectClipRect(canvas.DC, -2, 0, 3, 4);  // device 0..4
   GpGraphics* g = nullptr;
   ASSERT_EQ(Ok, GdipCreateFromHDC(canvas.DC, &g));
   GpSolidFill* red = nullptr;
@@ -329,11 +336,12 @@ TEST(ImagingDraw, GraphicsOnADeviceContextFollowsItsOriginAndClip) {
   EXPECT_TRUE(visible);
   GdipDeleteBrush(red);
   GdipDeleteGraphics(g);
-  EXPECT_EQ("wwwwwwww\n"
-            "wwrrrwww\n"
-            "wwrrrwww\n"
-            "wwwwwwww\n",
-            canvas.Map({{RGB(255, 255, 255), 'w'}, {RGB(255, 0, 0), 'r'}}));
+  EXPECT_EQ(
+      "wwwwwwww\n"
+      "wwrrrwww\n"
+      "wwrrrwww\n"
+      "wwwwwwww\n",
+      canvas.Map({{RGB(255, 255, 255), 'w'}, {RGB(255, 0, 0), 'r'}}));
   EXPECT_EQ(InvalidParameter, GdipCreateFromHDC(nullptr, &g));
 }
 
@@ -358,8 +366,8 @@ TEST(ImagingDraw, BitmapsConvertToAndFromGdiBitmapsAndLockInEveryFormat) {
   DeleteObject(hbm);
 
   // Straight and premultiplied views of one pixel; writes in 24 bits are opaque.
-  ASSERT_EQ(Ok, GdipBitmapLockBits(pic.Bitmap, nullptr, ImageLockModeRead | ImageLockModeWrite, PixelFormat32bppARGB,
-                                   &data));
+  ASSERT_EQ(
+      Ok, GdipBitmapLockBits(pic.Bitmap, nullptr, ImageLockModeRead | ImageLockModeWrite, PixelFormat32bppARGB, &data));
   EXPECT_EQ(0x80FF0000u, static_cast<uint32_t*>(data.Scan0)[1]);
   static_cast<uint32_t*>(data.Scan0)[1] = 0x8000FF00;
   GdipBitmapUnlockBits(pic.Bitmap, &data);

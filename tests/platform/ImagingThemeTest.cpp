@@ -89,7 +89,7 @@ TEST_F(ImagingTheme, ParentBackgroundPaintsWhatTheParentShowsUnderTheChild) {
   EXPECT_EQ("rbw\n", canvas.Map({{RGB(255, 0, 0), 'r'}, {RGB(0, 0, 255), 'b'}, {RGB(255, 255, 255), 'w'}}));
   POINT org{5, 5};
   GetWindowOrgEx(canvas.DC, &org);
-  EXPECT_EQ(0, org.X);  // the DC's state is put back
+  EXPECT_EQ(0, org.X);                                                // the DC's state is put back
   EXPECT_NE(S_OK, DrawThemeParentBackground(parent, canvas.DC, &r));  // no parent
   DestroyWindow(parent);
 }

@@ -141,8 +141,7 @@ TEST_F(Menu, APopupMenuChosenWithTheKeyboard) {
     for (uint8_t k : c.Keys) steps.push_back([this, k] { Drv->PressKey(k); });
     if (c.Keys == std::vector<uint8_t>{'P'}) steps.push_back([this] { Drv->PressKey(VK_ESCAPE); });
     Script(steps);
-    EXPECT_EQ(TrackPopupMenu(m, TPM_RETURNCMD | TPM_NONOTIFY, 150, 150, 0, Owner, nullptr), c.Result)
-        << int(c.Keys[0]);
+    EXPECT_EQ(TrackPopupMenu(m, TPM_RETURNCMD | TPM_NONOTIFY, 150, 150, 0, Owner, nullptr), c.Result) << int(c.Keys[0]);
   }
   EXPECT_TRUE(R.Expect({}));  // TPM_NONOTIFY told the owner nothing
   DestroyMenu(m);
@@ -166,7 +165,8 @@ TEST_F(Menu, APopupMenuChosenWithTheMouseSendsItsCommand) {
   Pump();
   // hovering over a submenu opens it, and its items can be chosen
   R.Log.clear();
-  Script({[&] { Drv->MoveMouse(170, 232); }, [&] {
+  Script({[&] { Drv->MoveMouse(170, 232); },
+          [&] {
             RECT sub;
             ASSERT_TRUE(GetMenuItemRect(Owner, GetSubMenu(m, 4), 1, &sub));
             Drv->MoveMouse(sub.Left + 5, sub.Top + 5);
@@ -250,11 +250,11 @@ TEST_F(Menu, TheWindowMenuFollowsTheWindowAndAltSpaceOpensIt) {
     return DefWindowProc(w, msg, wp, lp);
   });
   Script({[&] {
-            EXPECT_EQ(GetMenuState(sys, SC_SIZE, MF_BYCOMMAND) & MF_GRAYED, UINT(MF_GRAYED));
-            EXPECT_EQ(GetMenuState(sys, SC_RESTORE, MF_BYCOMMAND) & MF_GRAYED, UINT(MF_GRAYED));
-            EXPECT_EQ(GetMenuState(sys, SC_MOVE, MF_BYCOMMAND) & MF_GRAYED, 0u);
-            Drv->PressKey('M');
-          }});
+    EXPECT_EQ(GetMenuState(sys, SC_SIZE, MF_BYCOMMAND) & MF_GRAYED, UINT(MF_GRAYED));
+    EXPECT_EQ(GetMenuState(sys, SC_RESTORE, MF_BYCOMMAND) & MF_GRAYED, UINT(MF_GRAYED));
+    EXPECT_EQ(GetMenuState(sys, SC_MOVE, MF_BYCOMMAND) & MF_GRAYED, 0u);
+    Drv->PressKey('M');
+  }});
   Drv->KeyDown(VK_MENU);
   Drv->PressKey(VK_SPACE);
   Drv->KeyUp(VK_MENU);

@@ -57,8 +57,8 @@ TEST_F(Paint, ShownWindowsArePaintedParentFirstWithEraseInsideBeginPaint) {
   ShowWindow(p, SW_SHOW);
   R.Log.clear();  // showing is covered by the window tests
   Pump();
-  EXPECT_TRUE(R.Expect({{"P", WM_PAINT}, {"P", WM_NCPAINT}, {"P", WM_ERASEBKGND}, {"C", WM_PAINT},
-                        {"C", WM_ERASEBKGND}}));
+  EXPECT_TRUE(
+      R.Expect({{"P", WM_PAINT}, {"P", WM_NCPAINT}, {"P", WM_ERASEBKGND}, {"C", WM_PAINT}, {"C", WM_ERASEBKGND}}));
   Pump();
   EXPECT_TRUE(R.Expect({}));  // everything validated
 
@@ -73,8 +73,8 @@ TEST_F(Paint, ShownWindowsArePaintedParentFirstWithEraseInsideBeginPaint) {
   EXPECT_TRUE(R.Expect({{"P", WM_PAINT}}));
   // asked for, the children come along and the frame too
   RedrawWindow(p, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
-  EXPECT_TRUE(R.Expect({{"P", WM_PAINT}, {"P", WM_NCPAINT}, {"P", WM_ERASEBKGND}, {"C", WM_PAINT},
-                        {"C", WM_ERASEBKGND}}));
+  EXPECT_TRUE(
+      R.Expect({{"P", WM_PAINT}, {"P", WM_NCPAINT}, {"P", WM_ERASEBKGND}, {"C", WM_PAINT}, {"C", WM_ERASEBKGND}}));
   // ERASENOW erases at once and leaves the painting to the queue
   RedrawWindow(p, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ERASENOW | RDW_NOCHILDREN);
   EXPECT_TRUE(R.Expect({{"P", WM_ERASEBKGND}}));

@@ -80,8 +80,9 @@ TEST_F(ShellDialogs, AScriptAnswersMessageBoxesAndSeesWhatTheyAsk) {
 TEST_F(ShellDialogs, AScriptedAnswerThatNoButtonGivesOrAMissingOneRaises) {
   qvShell::SetDialogAnswers({qvShell::Answer(IDCANCEL)});
   EXPECT_THROW(MessageBox(nullptr, u"Done.", u"Information", MB_OK), EInvalidOperation);
-  EXPECT_NE(qvTest::MessageOf<EInvalidOperation>([] { MessageBox(nullptr, u"Again", u"Information", MB_OK); })
-                .find("No scripted answer is left for the message box \"Information\""),
+  EXPECT_NE(qvTest::MessageOf<EInvalidOperation>([] {
+              MessageBox(nullptr, u"Again", u"Information", MB_OK);
+            }).find("No scripted answer is left for the message box \"Information\""),
             std::string::npos);
   // bad requests fail without asking anybody
   qvShell::SetDialogScript([](const qvShell::TDialogRequest&) -> qvShell::TDialogAnswer {
@@ -349,8 +350,8 @@ TEST_F(ShellFileDialogs, SavingOverAFileAsksFirstAndTheDefaultExtensionIsAdded) 
   Ofn.Flags = OFN_OVERWRITEPROMPT;
   Ofn.lpstrDefExt = u"mp4";
   Ofn.lpstrTitle = u"Save Snapshot";
-  qvShell::SetDialogAnswers({qvShell::AnswerFiles({u"keep"}), qvShell::Answer(IDNO),
-                             qvShell::AnswerFiles({u"keep"}), qvShell::Answer(IDYES)});
+  qvShell::SetDialogAnswers({qvShell::AnswerFiles({u"keep"}), qvShell::Answer(IDNO), qvShell::AnswerFiles({u"keep"}),
+                             qvShell::Answer(IDYES)});
   ASSERT_TRUE(GetSaveFileName(&Ofn));
   EXPECT_EQ(Result(), std::vector<String>{Folder + u"/keep.mp4"});
   const auto& asked = qvShell::Requests();
@@ -413,17 +414,30 @@ TEST_F(ShellFileDialogs, TheOpenWindowBrowsesFoldersAndChoosesATypedName) {
 TEST_F(ShellFileDialogs, TheOpenWindowSelectsSeveralFilesFromItsList) {
   Ofn.Flags = OFN_ALLOWMULTISELECT;
   Ofn.nFilterIndex = 2;  // AVI only: "..", "sub/", "a.avi", "b.avi"
-  User({[&] { Drv->KeyDown(VK_SHIFT); Drv->PressKey(VK_TAB); Drv->KeyUp(VK_SHIFT); },  // the list
-        [&] { Drv->PressKey(VK_END); },       // b.avi
-        [&] { Drv->PressKey(VK_UP); },        // a.avi alone
+  User({[&] {
+          Drv->KeyDown(VK_SHIFT);
+          Drv->PressKey(VK_TAB);
+          Drv->KeyUp(VK_SHIFT);
+        },                               // the list
+        [&] { Drv->PressKey(VK_END); },  // b.avi
+        [&] { Drv->PressKey(VK_UP); },   // a.avi alone
         [&] {
           Drv->KeyDown(VK_CONTROL);
           Drv->PressKey(VK_DOWN);  // the caret to b.avi, a.avi stays marked
           Drv->KeyUp(VK_CONTROL);
           Drv->PressKey(VK_SPACE);
         },
-        [&] { Drv->KeyDown(VK_SHIFT); Drv->PressKey(VK_TAB); Drv->KeyUp(VK_SHIFT); },  // Up button
-        [&] { Drv->PressKey(VK_TAB); Drv->PressKey(VK_TAB); Drv->PressKey(VK_TAB); Drv->PressKey(VK_TAB); },
+        [&] {
+          Drv->KeyDown(VK_SHIFT);
+          Drv->PressKey(VK_TAB);
+          Drv->KeyUp(VK_SHIFT);
+        },  // Up button
+        [&] {
+          Drv->PressKey(VK_TAB);
+          Drv->PressKey(VK_TAB);
+          Drv->PressKey(VK_TAB);
+          Drv->PressKey(VK_TAB);
+        },
         [&] { Drv->PressKey(VK_RETURN); }});
   ASSERT_TRUE(GetOpenFileName(&Ofn));
   EXPECT_EQ(Result(), (std::vector<String>{Folder, u"a.avi", u"b.avi"}));
@@ -443,17 +457,25 @@ TEST_F(ShellFileDialogs, ANameWithQuotesSpacesAndAccentsIsTakenTypedPickedOrDoub
   } cases[] = {
       {"typed", {[&] { Drv->TypeText(name); }, [&] { Drv->PressKey(VK_RETURN); }}},
       {"picked in the list, then Open",
-       {[&] { Drv->KeyDown(VK_SHIFT); Drv->PressKey(VK_TAB); Drv->KeyUp(VK_SHIFT); Drv->PressKey(VK_END); },
-        [&] { Drv->KeyDown(VK_MENU); Drv->PressKey('O'); Drv->KeyUp(VK_MENU); }}},
-      {"double-clicked",
        {[&] {
-          RECT r{};
-          SendMessage(list(), LB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&r));  // "..", then the file
-          POINT p{r.Left + 20, (r.Top + r.Bottom) / 2};
-          ClientToScreen(list(), &p);
-          Drv->Click(p.X, p.Y);
-          Drv->Click(p.X, p.Y);
+          Drv->KeyDown(VK_SHIFT);
+          Drv->PressKey(VK_TAB);
+          Drv->KeyUp(VK_SHIFT);
+          Drv->PressKey(VK_END);
+        },
+        [&] {
+          Drv->KeyDown(VK_MENU);
+          Drv->PressKey('O');
+          Drv->KeyUp(VK_MENU);
         }}},
+      {"double-clicked", {[&] {
+         RECT r{};
+         SendMessage(list(), LB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&r));  // "..", then the file
+         POINT p{r.Left + 20, (r.Top + r.Bottom) / 2};
+         ClientToScreen(list(), &p);
+         Drv->Click(p.X, p.Y);
+         Drv->Click(p.X, p.Y);
+       }}},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.how);
@@ -520,8 +542,8 @@ struct TBrowseLog {
   std::vector<String> Selections;
   std::vector<String> Failed;
   HWND Window = nullptr;
-  int KeepOpen = 0;       // answers to failed validations that keep the browser open
-  String Refuse;          // a folder for which OK is switched off
+  int KeepOpen = 0;  // answers to failed validations that keep the browser open
+  String Refuse;     // a folder for which OK is switched off
 };
 
 int BrowseCallback(HWND wnd, UINT msg, LPARAM lParam, LPARAM data) {
@@ -547,8 +569,7 @@ int BrowseCallback(HWND wnd, UINT msg, LPARAM lParam, LPARAM data) {
     case BFFM_VALIDATEFAILEDW:
       log->Failed.push_back(reinterpret_cast<LPCWSTR>(lParam));
       return log->KeepOpen-- > 0 ? 1 : 0;
-    default:
-      break;
+    default: break;
   }
   return 0;
 }
@@ -609,7 +630,7 @@ TEST_F(ShellBrowse, TheComputerHasNoPathAndCancelGivesNothing) {
 TEST_F(ShellBrowse, ATypedNameThatIsNoFolderGoesToTheCallbackWhichMayKeepTheBrowserOpen) {
   Log.KeepOpen = 1;
   Log.Refuse = Folder + u"/Music";
-  qvShell::SetDialogAnswers({qvShell::AnswerFolder(u"nope"),          // kept open
+  qvShell::SetDialogAnswers({qvShell::AnswerFolder(u"nope"),             // kept open
                              qvShell::AnswerFolder(Folder + u"/Music"),  // OK switched off: asked again
                              qvShell::AnswerFolder(u"nope again")});     // closed
   EXPECT_EQ(Browse(), u"(cancelled)");
@@ -656,9 +677,18 @@ TEST_F(ShellBrowse, TheBrowserWindowShowsTheTreeOpenAtTheGivenFolderAndChoosesTh
           EXPECT_TRUE(Drv->SaveToPng(wnd, "folder-chooser.png"));
           Drv->PressKey(VK_RIGHT);  // opens: "Music", "Videos"
         },
-        [&] { Drv->PressKey(VK_DOWN); Drv->PressKey(VK_DOWN); },  // "Videos"
-        [&] { Drv->PressKey(VK_RIGHT); Drv->PressKey(VK_DOWN); },  // "x"
-        [&] { Drv->PressKey(VK_TAB); Drv->PressKey(VK_TAB); },  // past "Make New Folder" to OK
+        [&] {
+          Drv->PressKey(VK_DOWN);
+          Drv->PressKey(VK_DOWN);
+        },  // "Videos"
+        [&] {
+          Drv->PressKey(VK_RIGHT);
+          Drv->PressKey(VK_DOWN);
+        },  // "x"
+        [&] {
+          Drv->PressKey(VK_TAB);
+          Drv->PressKey(VK_TAB);
+        },  // past "Make New Folder" to OK
         [&] { Drv->PressKey(VK_RETURN); }});
   EXPECT_EQ(Browse(), Folder + u"/Videos/x");
   EXPECT_TRUE(IsWindowEnabled(main));
@@ -734,19 +764,29 @@ TEST_F(ShellDialogs, TheColourWindowTakesAListedColourAndTypedChannels) {
   User({[&] {
           EXPECT_EQ(TextOf(DialogWindow()), u"Color");
           EXPECT_FALSE(IsWindowEnabled(main));
-          Drv->PressKey(VK_END);  // the last custom colour
-          Drv->PressKey(VK_HOME);  // "Black"
+          Drv->PressKey(VK_END);                                // the last custom colour
+          Drv->PressKey(VK_HOME);                               // "Black"
           for (int i = 0; i < 15; ++i) Drv->PressKey(VK_DOWN);  // "White"
         },
-        [&] { Drv->PressKey(VK_TAB); Drv->TypeText(u"10"); },   // red, typed over
-        [&] { Drv->PressKey(VK_TAB); Drv->PressKey(VK_TAB); Drv->TypeText(u"999"); },  // blue, at most 255
+        [&] {
+          Drv->PressKey(VK_TAB);
+          Drv->TypeText(u"10");
+        },  // red, typed over
+        [&] {
+          Drv->PressKey(VK_TAB);
+          Drv->PressKey(VK_TAB);
+          Drv->TypeText(u"999");
+        },  // blue, at most 255
         [&] { Drv->PressKey(VK_RETURN); }});
   ASSERT_TRUE(ChooseColor(&cc));
   EXPECT_EQ(cc.rgbResult, RGB(10, 255, 255));
   EXPECT_TRUE(IsWindowEnabled(main));
 
   // text that is no number keeps the window open
-  User({[&] { Drv->PressKey(VK_TAB); Drv->TypeText(u"x"); },
+  User({[&] {
+          Drv->PressKey(VK_TAB);
+          Drv->TypeText(u"x");
+        },
         [&] { Drv->PressKey(VK_RETURN); },
         [&] {
           EXPECT_NE(DialogWindow(), nullptr);

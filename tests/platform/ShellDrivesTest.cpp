@@ -70,16 +70,16 @@ class ShellDrives : public wmtest::WmTest {
 };
 
 TEST_F(ShellDrives, OpticalDrivesAndMountedDiscsGetLettersTypesAndLabels) {
-  SetMounts({"/dev/sda1 / ext4 rw 0 0", OpticalLine(), DiscLine(),
-             "tmpfs " + Dir.Path().string() + " tmpfs rw 0 0", "broken line", ""});
+  SetMounts({"/dev/sda1 / ext4 rw 0 0", OpticalLine(), DiscLine(), "tmpfs " + Dir.Path().string() + " tmpfs rw 0 0",
+             "broken line", ""});
   // C: the root, D: the optical drive, E: the mounted image
   EXPECT_EQ(GetLogicalDrives(), (1u << 2) | (1u << 3) | (1u << 4));
   struct TCase {
     const char16_t* Root;
     UINT Type;
   };
-  const TCase types[] = {{u"C:\\", DRIVE_FIXED},  {u"d:\\", DRIVE_CDROM},        {u"E:", DRIVE_CDROM},
-                         {u"E:/", DRIVE_CDROM},   {u"F:\\", DRIVE_NO_ROOT_DIR},  {u"DD:\\", DRIVE_NO_ROOT_DIR},
+  const TCase types[] = {{u"C:\\", DRIVE_FIXED},  {u"d:\\", DRIVE_CDROM},       {u"E:", DRIVE_CDROM},
+                         {u"E:/", DRIVE_CDROM},   {u"F:\\", DRIVE_NO_ROOT_DIR}, {u"DD:\\", DRIVE_NO_ROOT_DIR},
                          {u"", DRIVE_NO_ROOT_DIR}};
   for (const auto& c : types) EXPECT_EQ(GetDriveType(c.Root), c.Type) << StringToUTF8(c.Root);
   // paths of this system answer for the volume that holds them

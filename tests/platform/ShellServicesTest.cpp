@@ -120,10 +120,10 @@ TEST_F(ShellFolders, SpecialFoldersComeFromTheUserDirectoriesOrAreMissing) {
       {CSIDL_MYVIDEO, UTF8ToString((Dir.Path() / "videos").string()), S_OK},
       {CSIDL_PROFILE, Home, S_OK},
       {CSIDL_APPDATA, UTF8ToString((Dir.Path() / "config").string()), S_OK},
-      {CSIDL_MYMUSIC, u"", E_FAIL},                    // "$HOME" alone: switched off
-      {CSIDL_MYPICTURES, u"", E_FAIL},                 // not named
-      {CSIDL_PROGRAM_FILES, u"", E_FAIL},              // no such thing here
-      {CSIDL_PERSONAL, u"", HRESULT_FILE_NOT_FOUND},   // named but not there
+      {CSIDL_MYMUSIC, u"", E_FAIL},                   // "$HOME" alone: switched off
+      {CSIDL_MYPICTURES, u"", E_FAIL},                // not named
+      {CSIDL_PROGRAM_FILES, u"", E_FAIL},             // no such thing here
+      {CSIDL_PERSONAL, u"", HRESULT_FILE_NOT_FOUND},  // named but not there
   };
   for (const auto& c : cases) {
     HRESULT hr;

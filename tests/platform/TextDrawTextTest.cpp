@@ -44,7 +44,7 @@ TEST_F(TextDrawText, CalcRectBoundsTheBrokenLines) {
       {u"xx xx xx", u"xx xx", 0, DT_WORDBREAK, {u"xx xx", u"xx"}},
       {u"xx xx xx", u"xx xx", -1, DT_WORDBREAK, {u"xx", u"xx", u"xx"}},
       {u"xx xx xx", u"xx xx xx", 0, DT_WORDBREAK, {u"xx xx xx"}},
-      {u"xx     xx", u"xx", 3, DT_WORDBREAK, {u"xx", u"xx"}},  // spaces at the break vanish
+      {u"xx     xx", u"xx", 3, DT_WORDBREAK, {u"xx", u"xx"}},           // spaces at the break vanish
       {u"xxxxxxxx yy", u"xxx", 0, DT_WORDBREAK, {u"xxxxxxxx", u"yy"}},  // a long word stays whole
       {u"xxxxxxxx yy", u"xxx", 0, DT_WORDBREAK | DT_EDITCONTROL, {u"xxx", u"xxx", u"xx", u"yy"}},
       {u"ab\r\ncd\nef\r\rgh", u"x", 0, 0, {u"ab", u"cd", u"ef", u"", u"gh"}},
@@ -56,7 +56,10 @@ TEST_F(TextDrawText, CalcRectBoundsTheBrokenLines) {
       {u"A&&B", u"x", 0, DT_SINGLELINE, {u"A&B"}},
       {u"&File", u"x", 0, DT_SINGLELINE | DT_NOPREFIX, {u"&File"}},
       {u"\x4E00\x4E8C\x4E09\x56DB", u"\x4E00\x4E8C", 0, DT_WORDBREAK, {u"\x4E00\x4E8C", u"\x4E09\x56DB"}},
-      {u"\x4E00\x4E8C\x4E09\x56DB", u"\x4E00\x4E8C", 0, DT_WORDBREAK | DT_NOFULLWIDTHCHARBREAK,
+      {u"\x4E00\x4E8C\x4E09\x56DB",
+       u"\x4E00\x4E8C",
+       0,
+       DT_WORDBREAK | DT_NOFULLWIDTHCHARBREAK,
        {u"\x4E00\x4E8C\x4E09\x56DB"}},
   };
   for (const auto& k : cases) {
@@ -167,8 +170,7 @@ TEST_F(TextDrawText, EllipsesShortenToFit) {
       {u"abcdefghij", u"abcdefghij", DT_END_ELLIPSIS, u"abcdefghij"},
       {u"one two three", u"one two t", DT_WORD_ELLIPSIS, u"one..."},
       {u"one two three", u"one two...", DT_WORD_ELLIPSIS, u"one two..."},
-      {u"C:\\Program Files\\App\\file.txt", u"C:\\Prog...\\file.txt", DT_PATH_ELLIPSIS,
-       u"C:\\Prog...\\file.txt"},
+      {u"C:\\Program Files\\App\\file.txt", u"C:\\Prog...\\file.txt", DT_PATH_ELLIPSIS, u"C:\\Prog...\\file.txt"},
       {u"C:\\Program Files\\App\\file.txt", u"C:\\Program Files\\App\\file.txt", DT_PATH_ELLIPSIS,
        u"C:\\Program Files\\App\\file.txt"},
       {u"a&bcdefghij", u"abcde", DT_END_ELLIPSIS, nullptr},

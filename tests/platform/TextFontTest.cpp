@@ -17,12 +17,17 @@ TEST(TextFont, NamedFacesMapToTheConfiguredFonts) {
     const char16_t* Face;
     const char* Family;
   } cases[] = {
-      {u"Tahoma", "Tahoma"},               {u"Segoe UI", "Tahoma"},
-      {u"MS Sans Serif", "MS Sans Serif"}, {u"MS Shell Dlg 2", "Tahoma"},
-      {u"MS Shell Dlg", "MS Sans Serif"},  {u"Microsoft Sans Serif", "MS Sans Serif"},
+      {u"Tahoma", "Tahoma"},
+      {u"Segoe UI", "Tahoma"},
+      {u"MS Sans Serif", "MS Sans Serif"},
+      {u"MS Shell Dlg 2", "Tahoma"},
+      {u"MS Shell Dlg", "MS Sans Serif"},
+      {u"Microsoft Sans Serif", "MS Sans Serif"},
       {u"Verdana", "DejaVu Sans"},
-      {u"Arial", "Liberation Sans"},       {u"Courier New", "Liberation Mono"},
-      {u"Times New Roman", "Liberation Serif"}, {u"No Such Face", "DejaVu Sans"},
+      {u"Arial", "Liberation Sans"},
+      {u"Courier New", "Liberation Mono"},
+      {u"Times New Roman", "Liberation Serif"},
+      {u"No Such Face", "DejaVu Sans"},
       {u"", "MS Sans Serif"},
   };
   for (const auto& c : cases) {
@@ -48,8 +53,8 @@ TEST(TextFont, NamedFacesMapToTheConfiguredFonts) {
 // character height does not pass the request, else the smallest.
 TEST(TextFont, ARasterFaceTakesTheNearestSizeItHas) {
   const struct {
-    int Height;   // requested
-    int Cell;     // cell height of the size taken
+    int Height;  // requested
+    int Cell;    // cell height of the size taken
   } cases[] = {{-8, 13}, {-11, 13}, {-12, 13}, {-13, 16}, {-16, 20}, {-40, 20}, {13, 13}, {15, 13}, {16, 16}, {10, 13}};
   TTestCanvas c(8, 8);
   for (const auto& k : cases) {
@@ -70,14 +75,10 @@ TEST(TextFont, MetricsOfMappedFontsAtTwoResolutions) {
     int Height, Ascent, Descent, Internal, Ave;
     int HelloWidth;
   } cases[] = {
-      {u"Tahoma", 8, 96, 13, 11, 2, 2, 7, 54},
-      {u"Tahoma", 8, 120, 16, 13, 3, 3, 8, 66},
-      {u"Segoe UI", 9, 96, 14, 12, 2, 2, 7, 62},
-      {u"Segoe UI", 9, 120, 18, 15, 3, 3, 9, 72},
-      {u"Arial", 8, 96, 12, 10, 2, 1, 6, 54},
-      {u"Arial", 8, 120, 15, 12, 3, 2, 8, 67},
-      {u"Courier New", 10, 96, 15, 11, 4, 2, 8, 88},
-      {u"Courier New", 10, 120, 19, 14, 5, 2, 10, 110},
+      {u"Tahoma", 8, 96, 13, 11, 2, 2, 7, 54},       {u"Tahoma", 8, 120, 16, 13, 3, 3, 8, 66},
+      {u"Segoe UI", 9, 96, 14, 12, 2, 2, 7, 62},     {u"Segoe UI", 9, 120, 18, 15, 3, 3, 9, 72},
+      {u"Arial", 8, 96, 12, 10, 2, 1, 6, 54},        {u"Arial", 8, 120, 15, 12, 3, 2, 8, 67},
+      {u"Courier New", 10, 96, 15, 11, 4, 2, 8, 88}, {u"Courier New", 10, 120, 19, 14, 5, 2, 10, 110},
   };
   TTestCanvas c(8, 8);
   for (const auto& k : cases) {

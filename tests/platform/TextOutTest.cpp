@@ -233,8 +233,10 @@ TEST(TextOut, UnderlineAndStrikeOutSpanTheRun) {
       for (int x = 10; x < 10 + s.cx; ++x) full = full && GetPixel(c.DC, x, y) == kTextInk;
       if (full) {
         found = true;
-        if (style) EXPECT_LT(y, 10 + tm.tmAscent);
-        else EXPECT_GE(y, 10 + tm.tmAscent);
+        if (style)
+          EXPECT_LT(y, 10 + tm.tmAscent);
+        else
+          EXPECT_GE(y, 10 + tm.tmAscent);
       }
     }
     EXPECT_TRUE(found) << (style ? "strike-out" : "underline");
@@ -252,11 +254,9 @@ TEST(TextOut, RotatedTextLandsInTheTurnedCell) {
     int Escapement;
     RECT Box;
   } cases[] = {
-      {0, {x, y, x + s.cx, y + s.cy}},
-      {900, {x, y - s.cx, x + s.cy, y}},      // reads upwards
-      {-900, {x - s.cy, y, x, y + s.cx}},     // reads downwards, as vertical toolbars draw
-      {2700, {x - s.cy, y, x, y + s.cx}},
-      {1800, {x - s.cx, y - s.cy, x, y}},
+      {0, {x, y, x + s.cx, y + s.cy}},    {900, {x, y - s.cx, x + s.cy, y}},  // reads upwards
+      {-900, {x - s.cy, y, x, y + s.cx}},  // reads downwards, as vertical toolbars draw
+      {2700, {x - s.cy, y, x, y + s.cx}}, {1800, {x - s.cx, y - s.cy, x, y}},
   };
   for (const auto& k : cases) {
     TTestCanvas c(140, 140, kTextPaper);

@@ -16,8 +16,7 @@ class WmFocus : public WmTest {
   void OnlyOf(const std::string& AName) {
     R.Log.erase(std::remove_if(R.Log.begin(), R.Log.end(),
                                [&](const TEntry& e) {
-                                 return e.Wnd != AName || e.Msg == WM_WINDOWPOSCHANGING ||
-                                        e.Msg == WM_WINDOWPOSCHANGED;
+                                 return e.Wnd != AName || e.Msg == WM_WINDOWPOSCHANGING || e.Msg == WM_WINDOWPOSCHANGED;
                                }),
                 R.Log.end());
   }
@@ -68,8 +67,12 @@ TEST_F(WmFocus, ShowCommandsThatActivateAndThoseThatDoNot) {
     bool Activates;
   };
   const TCase cases[] = {
-      {SW_SHOW, 0, true},           {SW_SHOWNORMAL, 0, true},        {SW_SHOWMAXIMIZED, 0, true},
-      {SW_SHOWNA, 0, false},        {SW_SHOWNOACTIVATE, 0, false},   {SW_SHOWMINNOACTIVE, 0, false},
+      {SW_SHOW, 0, true},
+      {SW_SHOWNORMAL, 0, true},
+      {SW_SHOWMAXIMIZED, 0, true},
+      {SW_SHOWNA, 0, false},
+      {SW_SHOWNOACTIVATE, 0, false},
+      {SW_SHOWMINNOACTIVE, 0, false},
       {SW_SHOW, WS_EX_NOACTIVATE, false},
   };
   HWND main = Make("M", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
@@ -195,10 +198,8 @@ TEST_F(WmFocus, AModalWindowDisablesItsOwnerAndClicksOnTheOwnerAreDropped) {
   EXPECT_EQ(GetActiveWindow(), owner);
   EXPECT_EQ(GetFocus(), owner);
   OnlyOf("O");
-  EXPECT_TRUE(R.Expect({{"O", WM_ENABLE, 1},
-                        {"O", WM_NCACTIVATE, 1},
-                        {"O", WM_ACTIVATE, WA_ACTIVE},
-                        {"O", WM_SETFOCUS}}));
+  EXPECT_TRUE(
+      R.Expect({{"O", WM_ENABLE, 1}, {"O", WM_NCACTIVATE, 1}, {"O", WM_ACTIVATE, WA_ACTIVE}, {"O", WM_SETFOCUS}}));
 }
 
 TEST_F(WmFocus, AClickActivatesTheTopLevelAncestorAndNeverAChildStyleWindow) {

@@ -24,10 +24,8 @@ TEST_F(WmHeadless, ScreensAndWorkAreasComeFromTheConfiguredMonitors) {
     const char16_t* Device;  // nullptr: no monitor
   };
   const TCase cases[] = {
-      {{100, 100}, MONITOR_DEFAULTTONULL, u"DISPLAY1"},
-      {{-5, 500}, MONITOR_DEFAULTTONULL, u"DISPLAY2"},
-      {{-100, 1050}, MONITOR_DEFAULTTONULL, nullptr},
-      {{-100, 1050}, MONITOR_DEFAULTTONEAREST, u"DISPLAY2"},
+      {{100, 100}, MONITOR_DEFAULTTONULL, u"DISPLAY1"},      {{-5, 500}, MONITOR_DEFAULTTONULL, u"DISPLAY2"},
+      {{-100, 1050}, MONITOR_DEFAULTTONULL, nullptr},        {{-100, 1050}, MONITOR_DEFAULTTONEAREST, u"DISPLAY2"},
       {{5000, 5000}, MONITOR_DEFAULTTOPRIMARY, u"DISPLAY1"},
   };
   for (const TCase& c : cases) {
@@ -81,8 +79,8 @@ TEST_F(WmHeadless, SurfacesFollowTopLevelWindowsAndTakePresentedPixels) {
 
 TEST_F(WmHeadless, ACloseRequestFromTheDisplayBecomesCloseAndDestroysByDefault) {
   HWND a = Make("A", WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU, 0, 0, 100, 100);
-  R.Ignored.insert({WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED, WM_NCACTIVATE, WM_ACTIVATE, WM_ACTIVATEAPP,
-                    WM_KILLFOCUS});
+  R.Ignored.insert(
+      {WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED, WM_NCACTIVATE, WM_ACTIVATE, WM_ACTIVATEAPP, WM_KILLFOCUS});
   R.Log.clear();
   Drv->RequestClose(a);
   Pump();
@@ -130,8 +128,10 @@ TEST_F(WmHeadless, ExtraButtonsAndTheirFlags) {
       {mbMiddle, false, WM_MBUTTONUP, 0},
   };
   for (const TCase& c : cases) {
-    if (c.Down) Drv->PressButton(c.Button);
-    else Drv->ReleaseButton(c.Button);
+    if (c.Down)
+      Drv->PressButton(c.Button);
+    else
+      Drv->ReleaseButton(c.Button);
     qvClock::Advance(1'000'000);  // no double clicks here
     MSG m;
     ASSERT_TRUE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));

@@ -167,13 +167,12 @@ TEST_F(WmInput, KeysGoToTheFocusWithTheirKeyDataAndTranslateIntoCharacters) {
       got.push_back({m.message, uint32_t(m.lParam)});
   }
   const std::vector<std::pair<UINT, uint32_t>> want = {
-      {WM_KEYDOWN, 0x002D0001u},      // X, first press
-      {WM_KEYDOWN, 0x402D0001u},      // auto-repeat: previous state down
-      {WM_KEYUP, 0xC02D0001u},        // release
-      {WM_SYSKEYDOWN, 0x20380001u},   // Alt
-      {WM_SYSKEYDOWN, 0x20210001u},   // Alt+F
-      {WM_SYSKEYUP, 0xE0210001u},
-      {WM_SYSKEYUP, 0xC0380001u},     // Alt released: a system key without the Alt bit
+      {WM_KEYDOWN, 0x002D0001u},                                 // X, first press
+      {WM_KEYDOWN, 0x402D0001u},                                 // auto-repeat: previous state down
+      {WM_KEYUP, 0xC02D0001u},                                   // release
+      {WM_SYSKEYDOWN, 0x20380001u},                              // Alt
+      {WM_SYSKEYDOWN, 0x20210001u},                              // Alt+F
+      {WM_SYSKEYUP, 0xE0210001u},   {WM_SYSKEYUP, 0xC0380001u},  // Alt released: a system key without the Alt bit
   };
   EXPECT_EQ(got, want);
 }
@@ -219,8 +218,9 @@ TEST_F(WmInput, KeyboardLayoutTables) {
     char16_t Ch;
     short Scan;
   };
-  const TCase scans[] = {{u'a', 'A'}, {u'A', 0x100 | 'A'}, {u'5', '5'}, {u'%', 0x100 | '5'}, {u'-', VK_OEM_MINUS},
-                         {u'+', 0x100 | VK_OEM_PLUS}, {u'\r', VK_RETURN}, {1, 0x200 | 'A'}, {u'é', -1}};
+  const TCase scans[] = {{u'a', 'A'},         {u'A', 0x100 | 'A'},  {u'5', '5'},
+                         {u'%', 0x100 | '5'}, {u'-', VK_OEM_MINUS}, {u'+', 0x100 | VK_OEM_PLUS},
+                         {u'\r', VK_RETURN},  {1, 0x200 | 'A'},     {u'é', -1}};
   for (auto& c : scans) EXPECT_EQ(VkKeyScan(c.Ch), c.Scan) << int(c.Ch);
   EXPECT_EQ(MapVirtualKey('A', MAPVK_VK_TO_CHAR), UINT('A'));
   EXPECT_EQ(MapVirtualKey(VK_OEM_PERIOD, MAPVK_VK_TO_CHAR), UINT('.'));

@@ -120,20 +120,29 @@ TEST(DisplayChoice, TheEnvironmentForcesTheDriverAndABadDisplayFallsBackToHeadle
     const char* Display;  // nullptr: unset
   };
   // a display that cannot open leaves the headless one whatever is asked
-  const TCase cases[] = {{"headless", ":0"}, {nullptr, nullptr}, {"x11", ":4711"}, {nullptr, ":4711"}, {"bogus", nullptr}};
+  const TCase cases[] = {
+      {"headless", ":0"}, {nullptr, nullptr}, {"x11", ":4711"}, {nullptr, ":4711"}, {"bogus", nullptr}};
   for (const TCase& c : cases) {
-    if (c.Forced) setenv("QV_DISPLAY_DRIVER", c.Forced, 1);
-    else unsetenv("QV_DISPLAY_DRIVER");
-    if (c.Display) setenv("DISPLAY", c.Display, 1);
-    else unsetenv("DISPLAY");
+    if (c.Forced)
+      setenv("QV_DISPLAY_DRIVER", c.Forced, 1);
+    else
+      unsetenv("QV_DISPLAY_DRIVER");
+    if (c.Display)
+      setenv("DISPLAY", c.Display, 1);
+    else
+      unsetenv("DISPLAY");
     auto d = qvWm::CreateDefaultDriver();
     ASSERT_TRUE(d);
     EXPECT_EQ(String(d->Name()), u"headless") << (c.Forced ? c.Forced : "-") << " " << (c.Display ? c.Display : "-");
   }
-  if (savedDriver) setenv("QV_DISPLAY_DRIVER", driver.c_str(), 1);
-  else unsetenv("QV_DISPLAY_DRIVER");
-  if (savedDisplay) setenv("DISPLAY", display.c_str(), 1);
-  else unsetenv("DISPLAY");
+  if (savedDriver)
+    setenv("QV_DISPLAY_DRIVER", driver.c_str(), 1);
+  else
+    unsetenv("QV_DISPLAY_DRIVER");
+  if (savedDisplay)
+    setenv("DISPLAY", display.c_str(), 1);
+  else
+    unsetenv("DISPLAY");
 }
 
 TEST_F(WmPresent, AWindowAskingForANativeWindowKeepsOneIdWhileItLives) {

@@ -192,9 +192,7 @@ TEST_F(WmQueue, ModalLoopsKeepTimersAndSynchronisedCallsRunning) {
     return 0;
   });
   SetTimer(a, 1, 50, nullptr);
-  std::thread worker([&] {
-    TThread::Synchronize(nullptr, [&] { synced = true; });
-  });
+  std::thread worker([&] { TThread::Synchronize(nullptr, [&] { synced = true; }); });
   int idle = 0;
   Drv->SetIdleHandler([&] {
     // the user's stand-in: time passes; once the worker was served, end the loop
@@ -256,8 +254,8 @@ TEST_F(WmQueue, AWindowDestroyedInsideItsOwnHandlerIsGoneAndTheLoopGoesOn) {
     EXPECT_EQ(SendMessage(w, WM_USER + 1, 0, 0), 0);
     return 0;
   });
-  R.Ignored.insert({WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED, WM_NCACTIVATE, WM_ACTIVATE, WM_ACTIVATEAPP,
-                    WM_KILLFOCUS, WM_SETFOCUS});
+  R.Ignored.insert({WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED, WM_NCACTIVATE, WM_ACTIVATE, WM_ACTIVATEAPP, WM_KILLFOCUS,
+                    WM_SETFOCUS});
   PostMessage(a, WM_USER, 0, 0);
   PostMessage(a, WM_USER + 2, 0, 0);  // never delivered
   PostMessage(b, WM_USER + 2, 0, 0);

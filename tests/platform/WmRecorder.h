@@ -34,32 +34,82 @@ struct TExp {
 };
 
 inline const char* MsgName(UINT m) {
-  static const std::map<UINT, const char*> names = {
-      {WM_CREATE, "WM_CREATE"}, {WM_DESTROY, "WM_DESTROY"}, {WM_MOVE, "WM_MOVE"}, {WM_SIZE, "WM_SIZE"},
-      {WM_ACTIVATE, "WM_ACTIVATE"}, {WM_SETFOCUS, "WM_SETFOCUS"}, {WM_KILLFOCUS, "WM_KILLFOCUS"},
-      {WM_ENABLE, "WM_ENABLE"}, {WM_SETTEXT, "WM_SETTEXT"}, {WM_CLOSE, "WM_CLOSE"}, {WM_QUIT, "WM_QUIT"},
-      {WM_SHOWWINDOW, "WM_SHOWWINDOW"}, {WM_ACTIVATEAPP, "WM_ACTIVATEAPP"}, {WM_CANCELMODE, "WM_CANCELMODE"},
-      {WM_SETCURSOR, "WM_SETCURSOR"}, {WM_MOUSEACTIVATE, "WM_MOUSEACTIVATE"}, {WM_GETMINMAXINFO, "WM_GETMINMAXINFO"},
-      {WM_WINDOWPOSCHANGING, "WM_WINDOWPOSCHANGING"}, {WM_WINDOWPOSCHANGED, "WM_WINDOWPOSCHANGED"},
-      {WM_CONTEXTMENU, "WM_CONTEXTMENU"}, {WM_NCCREATE, "WM_NCCREATE"}, {WM_NCDESTROY, "WM_NCDESTROY"},
-      {WM_NCCALCSIZE, "WM_NCCALCSIZE"}, {WM_NCHITTEST, "WM_NCHITTEST"}, {WM_NCACTIVATE, "WM_NCACTIVATE"},
-      {WM_NCMOUSEMOVE, "WM_NCMOUSEMOVE"}, {WM_NCLBUTTONDOWN, "WM_NCLBUTTONDOWN"}, {WM_NCLBUTTONUP, "WM_NCLBUTTONUP"},
-      {WM_NCLBUTTONDBLCLK, "WM_NCLBUTTONDBLCLK"}, {WM_KEYDOWN, "WM_KEYDOWN"}, {WM_KEYUP, "WM_KEYUP"},
-      {WM_CHAR, "WM_CHAR"}, {WM_SYSKEYDOWN, "WM_SYSKEYDOWN"}, {WM_SYSKEYUP, "WM_SYSKEYUP"}, {WM_SYSCHAR, "WM_SYSCHAR"},
-      {WM_TIMER, "WM_TIMER"}, {WM_MOUSEMOVE, "WM_MOUSEMOVE"}, {WM_LBUTTONDOWN, "WM_LBUTTONDOWN"},
-      {WM_LBUTTONUP, "WM_LBUTTONUP"}, {WM_LBUTTONDBLCLK, "WM_LBUTTONDBLCLK"}, {WM_RBUTTONDOWN, "WM_RBUTTONDOWN"},
-      {WM_RBUTTONUP, "WM_RBUTTONUP"}, {WM_MOUSEWHEEL, "WM_MOUSEWHEEL"}, {WM_PARENTNOTIFY, "WM_PARENTNOTIFY"},
-      {WM_CAPTURECHANGED, "WM_CAPTURECHANGED"}, {WM_STYLECHANGING, "WM_STYLECHANGING"},
-      {WM_STYLECHANGED, "WM_STYLECHANGED"}, {WM_SYSCOMMAND, "WM_SYSCOMMAND"}, {WM_USER, "WM_USER"},
-      {WM_USER + 1, "WM_USER+1"}, {WM_USER + 2, "WM_USER+2"}, {WM_SETTINGCHANGE, "WM_SETTINGCHANGE"},
-      {WM_TIMECHANGE, "WM_TIMECHANGE"}, {WM_THEMECHANGED, "WM_THEMECHANGED"}, {WM_DEVICECHANGE, "WM_DEVICECHANGE"},
-      {WM_XBUTTONDOWN, "WM_XBUTTONDOWN"}, {WM_XBUTTONUP, "WM_XBUTTONUP"}, {WM_MOUSEHWHEEL, "WM_MOUSEHWHEEL"},
-      {WM_NULL, "WM_NULL"}, {WM_RBUTTONDBLCLK, "WM_RBUTTONDBLCLK"}, {WM_PAINT, "WM_PAINT"},
-      {WM_NCPAINT, "WM_NCPAINT"}, {WM_ERASEBKGND, "WM_ERASEBKGND"}, {WM_SIZING, "WM_SIZING"},
-      {WM_MOVING, "WM_MOVING"}, {WM_ENTERSIZEMOVE, "WM_ENTERSIZEMOVE"}, {WM_EXITSIZEMOVE, "WM_EXITSIZEMOVE"},
-      {WM_INITMENU, "WM_INITMENU"}, {WM_INITMENUPOPUP, "WM_INITMENUPOPUP"}, {WM_MENUSELECT, "WM_MENUSELECT"},
-      {WM_ENTERMENULOOP, "WM_ENTERMENULOOP"}, {WM_EXITMENULOOP, "WM_EXITMENULOOP"}, {WM_COMMAND, "WM_COMMAND"},
-      {WM_DRAWITEM, "WM_DRAWITEM"}, {WM_MEASUREITEM, "WM_MEASUREITEM"}, {WM_GETMINMAXINFO, "WM_GETMINMAXINFO"}};
+  static const std::map<UINT, const char*> names = {{WM_CREATE, "WM_CREATE"},
+                                                    {WM_DESTROY, "WM_DESTROY"},
+                                                    {WM_MOVE, "WM_MOVE"},
+                                                    {WM_SIZE, "WM_SIZE"},
+                                                    {WM_ACTIVATE, "WM_ACTIVATE"},
+                                                    {WM_SETFOCUS, "WM_SETFOCUS"},
+                                                    {WM_KILLFOCUS, "WM_KILLFOCUS"},
+                                                    {WM_ENABLE, "WM_ENABLE"},
+                                                    {WM_SETTEXT, "WM_SETTEXT"},
+                                                    {WM_CLOSE, "WM_CLOSE"},
+                                                    {WM_QUIT, "WM_QUIT"},
+                                                    {WM_SHOWWINDOW, "WM_SHOWWINDOW"},
+                                                    {WM_ACTIVATEAPP, "WM_ACTIVATEAPP"},
+                                                    {WM_CANCELMODE, "WM_CANCELMODE"},
+                                                    {WM_SETCURSOR, "WM_SETCURSOR"},
+                                                    {WM_MOUSEACTIVATE, "WM_MOUSEACTIVATE"},
+                                                    {WM_GETMINMAXINFO, "WM_GETMINMAXINFO"},
+                                                    {WM_WINDOWPOSCHANGING, "WM_WINDOWPOSCHANGING"},
+                                                    {WM_WINDOWPOSCHANGED, "WM_WINDOWPOSCHANGED"},
+                                                    {WM_CONTEXTMENU, "WM_CONTEXTMENU"},
+                                                    {WM_NCCREATE, "WM_NCCREATE"},
+                                                    {WM_NCDESTROY, "WM_NCDESTROY"},
+                                                    {WM_NCCALCSIZE, "WM_NCCALCSIZE"},
+                                                    {WM_NCHITTEST, "WM_NCHITTEST"},
+                                                    {WM_NCACTIVATE, "WM_NCACTIVATE"},
+                                                    {WM_NCMOUSEMOVE, "WM_NCMOUSEMOVE"},
+                                                    {WM_NCLBUTTONDOWN, "WM_NCLBUTTONDOWN"},
+                                                    {WM_NCLBUTTONUP, "WM_NCLBUTTONUP"},
+                                                    {WM_NCLBUTTONDBLCLK, "WM_NCLBUTTONDBLCLK"},
+                                                    {WM_KEYDOWN, "WM_KEYDOWN"},
+                                                    {WM_KEYUP, "WM_KEYUP"},
+                                                    {WM_CHAR, "WM_CHAR"},
+                                                    {WM_SYSKEYDOWN, "WM_SYSKEYDOWN"},
+                                                    {WM_SYSKEYUP, "WM_SYSKEYUP"},
+                                                    {WM_SYSCHAR, "WM_SYSCHAR"},
+                                                    {WM_TIMER, "WM_TIMER"},
+                                                    {WM_MOUSEMOVE, "WM_MOUSEMOVE"},
+                                                    {WM_LBUTTONDOWN, "WM_LBUTTONDOWN"},
+                                                    {WM_LBUTTONUP, "WM_LBUTTONUP"},
+                                                    {WM_LBUTTONDBLCLK, "WM_LBUTTONDBLCLK"},
+                                                    {WM_RBUTTONDOWN, "WM_RBUTTONDOWN"},
+                                                    {WM_RBUTTONUP, "WM_RBUTTONUP"},
+                                                    {WM_MOUSEWHEEL, "WM_MOUSEWHEEL"},
+                                                    {WM_PARENTNOTIFY, "WM_PARENTNOTIFY"},
+                                                    {WM_CAPTURECHANGED, "WM_CAPTURECHANGED"},
+                                                    {WM_STYLECHANGING, "WM_STYLECHANGING"},
+                                                    {WM_STYLECHANGED, "WM_STYLECHANGED"},
+                                                    {WM_SYSCOMMAND, "WM_SYSCOMMAND"},
+                                                    {WM_USER, "WM_USER"},
+                                                    {WM_USER + 1, "WM_USER+1"},
+                                                    {WM_USER + 2, "WM_USER+2"},
+                                                    {WM_SETTINGCHANGE, "WM_SETTINGCHANGE"},
+                                                    {WM_TIMECHANGE, "WM_TIMECHANGE"},
+                                                    {WM_THEMECHANGED, "WM_THEMECHANGED"},
+                                                    {WM_DEVICECHANGE, "WM_DEVICECHANGE"},
+                                                    {WM_XBUTTONDOWN, "WM_XBUTTONDOWN"},
+                                                    {WM_XBUTTONUP, "WM_XBUTTONUP"},
+                                                    {WM_MOUSEHWHEEL, "WM_MOUSEHWHEEL"},
+                                                    {WM_NULL, "WM_NULL"},
+                                                    {WM_RBUTTONDBLCLK, "WM_RBUTTONDBLCLK"},
+                                                    {WM_PAINT, "WM_PAINT"},
+                                                    {WM_NCPAINT, "WM_NCPAINT"},
+                                                    {WM_ERASEBKGND, "WM_ERASEBKGND"},
+                                                    {WM_SIZING, "WM_SIZING"},
+                                                    {WM_MOVING, "WM_MOVING"},
+                                                    {WM_ENTERSIZEMOVE, "WM_ENTERSIZEMOVE"},
+                                                    {WM_EXITSIZEMOVE, "WM_EXITSIZEMOVE"},
+                                                    {WM_INITMENU, "WM_INITMENU"},
+                                                    {WM_INITMENUPOPUP, "WM_INITMENUPOPUP"},
+                                                    {WM_MENUSELECT, "WM_MENUSELECT"},
+                                                    {WM_ENTERMENULOOP, "WM_ENTERMENULOOP"},
+                                                    {WM_EXITMENULOOP, "WM_EXITMENULOOP"},
+                                                    {WM_COMMAND, "WM_COMMAND"},
+                                                    {WM_DRAWITEM, "WM_DRAWITEM"},
+                                                    {WM_MEASUREITEM, "WM_MEASUREITEM"},
+                                                    {WM_GETMINMAXINFO, "WM_GETMINMAXINFO"}};
   auto it = names.find(m);
   return it == names.end() ? "?" : it->second;
 }
@@ -123,8 +173,8 @@ class TRecorder {
   std::map<HWND, std::string> Names;
   std::map<std::pair<HWND, UINT>, THandler> Handlers;
   // Messages left out of the log: hit tests and the like, noise in most tables.
-  std::set<UINT> Ignored{WM_NCHITTEST, WM_SETCURSOR, WM_GETTEXT, WM_GETTEXTLENGTH, WM_GETICON,
-                         WM_NCMOUSEMOVE, WM_PAINT, WM_NCPAINT, WM_ERASEBKGND};
+  std::set<UINT> Ignored{WM_NCHITTEST,   WM_SETCURSOR, WM_GETTEXT, WM_GETTEXTLENGTH, WM_GETICON,
+                         WM_NCMOUSEMOVE, WM_PAINT,     WM_NCPAINT, WM_ERASEBKGND};
 };
 
 // Each test starts from an empty manager with a headless display, a driven
@@ -156,8 +206,8 @@ class WmTest : public ::testing::Test {
     qvClock::Drive(false);
   }
 
-  HWND Make(const char* name, DWORD style, int x, int y, int w, int h, HWND parent = nullptr,
-            DWORD exStyle = 0, const char16_t* cls = u"Rec") {
+  HWND Make(const char* name, DWORD style, int x, int y, int w, int h, HWND parent = nullptr, DWORD exStyle = 0,
+            const char16_t* cls = u"Rec") {
     HWND wnd = CreateWindowEx(exStyle, cls, u"", style, x, y, w, h, parent, nullptr, 0, nullptr);
     if (wnd) R.Names[wnd] = name;
     // messages of the creation came before the handle was known

@@ -43,11 +43,8 @@ TEST_F(WmWindows, ChildCreationTellsTheParentAndHidingAndMovingSendPositionChang
                         {"C", WM_WINDOWPOSCHANGING},
                         {"C", WM_WINDOWPOSCHANGED}}));
   MoveWindow(c, 10, 10, 60, 40, TRUE);
-  EXPECT_TRUE(R.Expect({{"C", WM_WINDOWPOSCHANGING},
-                        {"C", WM_NCCALCSIZE},
-                        {"C", WM_WINDOWPOSCHANGED},
-                        {"C", WM_MOVE},
-                        {"C", WM_SIZE}}));
+  EXPECT_TRUE(R.Expect(
+      {{"C", WM_WINDOWPOSCHANGING}, {"C", WM_NCCALCSIZE}, {"C", WM_WINDOWPOSCHANGED}, {"C", WM_MOVE}, {"C", WM_SIZE}}));
   // no change, no messages
   MoveWindow(c, 10, 10, 60, 40, TRUE);
   EXPECT_TRUE(R.Expect({}));
@@ -254,8 +251,7 @@ TEST_F(WmWindows, WindowLongsStylesAndSubclassingWithCallWindowProc) {
   R.Log.clear();
   EXPECT_EQ(DWORD(GetWindowLong(a, GWL_STYLE)), WS_POPUP | WS_BORDER);
   EXPECT_EQ(DWORD(SetWindowLong(a, GWL_STYLE, LONG(WS_POPUP))), WS_POPUP | WS_BORDER);
-  EXPECT_TRUE(R.Expect({{"A", WM_STYLECHANGING, GWL_STYLE},
-                        {"A", WM_STYLECHANGED, GWL_STYLE}}));
+  EXPECT_TRUE(R.Expect({{"A", WM_STYLECHANGING, GWL_STYLE}, {"A", WM_STYLECHANGED, GWL_STYLE}}));
   SetWindowLongPtr(a, GWLP_USERDATA, LONG_PTR(-7));
   EXPECT_EQ(GetWindowLongPtr(a, GWLP_USERDATA), -7);
 

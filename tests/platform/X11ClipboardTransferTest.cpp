@@ -18,9 +18,12 @@ TEST(X11ClipboardTransfer, TargetsNameDataTypesOnly) {
     const char* Atom;
     const char* Mime;
   } cases[] = {
-      {"UTF8_STRING", "text/plain;charset=utf-8"}, {"text/plain;charset=utf-8", "text/plain;charset=utf-8"},
-      {"image/png", "image/png"},                  {"TARGETS", ""},
-      {"TIMESTAMP", ""},                           {"STRING", ""},
+      {"UTF8_STRING", "text/plain;charset=utf-8"},
+      {"text/plain;charset=utf-8", "text/plain;charset=utf-8"},
+      {"image/png", "image/png"},
+      {"TARGETS", ""},
+      {"TIMESTAMP", ""},
+      {"STRING", ""},
       {"", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(c.Mime, qvX11::MimeOfTarget(c.Atom)) << c.Atom;

@@ -29,9 +29,7 @@ TEST(X11Damage, NearbyPartsMergeAndDistantOnesStayApart) {
        {{0, 0, 60, 60}, {40, 40, 100, 100}},
        {{0, 0, 60, 60}, {40, 40, 100, 100}}},
       {"far corners stay two", {{0, 0, 10, 10}, {500, 500, 510, 510}}, {{0, 0, 10, 10}, {500, 500, 510, 510}}},
-      {"a merge can reach one added before",
-       {{0, 0, 10, 10}, {20, 0, 30, 10}, {10, 0, 20, 10}},
-       {{0, 0, 30, 10}}},
+      {"a merge can reach one added before", {{0, 0, 10, 10}, {20, 0, 30, 10}, {10, 0, 20, 10}}, {{0, 0, 30, 10}}},
   };
   for (const TCase& c : cases) {
     TDamage d;

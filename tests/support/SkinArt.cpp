@@ -78,8 +78,10 @@ TSkinArt::TSkinArt(const std::string& ASkin) : FSkin(ASkin) {
   const auto it = Table().Palettes.find(ASkin);
   if (it == Table().Palettes.end()) throw std::invalid_argument("no skin art for " + ASkin);
   for (const auto& [role, value] : it->second) {
-    if (role == "style") FStyle = value;
-    else FPalette[role] = uint32_t(std::stoul(value, nullptr, 16));
+    if (role == "style")
+      FStyle = value;
+    else
+      FPalette[role] = uint32_t(std::stoul(value, nullptr, 16));
   }
 }
 

@@ -151,7 +151,8 @@ void Watch() {
     if (shown && !e.Shown)
       LogShown(e.Kind + (" " + StringToUTF8(e.Edit->PopupWindow()->ClassName())), e.Edit->PopupWindow()->Handle(),
                PickIn(e), true);
-    else if (!shown && e.Shown) LogGone(e.Kind);
+    else if (!shown && e.Shown)
+      LogGone(e.Kind);
     e.Shown = shown;
     const std::string value = ValueOf(e);
     if (value != e.Value) {

@@ -124,9 +124,7 @@ bool PickInBar(HWND AWnd, std::string& APick) {
   return false;
 }
 
-BOOL PickInChild(HWND AWnd, LPARAM AResult) {
-  return !PickInBar(AWnd, *reinterpret_cast<std::string*>(AResult));
-}
+BOOL PickInChild(HWND AWnd, LPARAM AResult) { return !PickInBar(AWnd, *reinterpret_cast<std::string*>(AResult)); }
 
 std::string PickIn(HWND AWnd) {
   std::string pick;
@@ -279,7 +277,8 @@ TForm* BarsForm() {
   tree->SetChooseByDblClick(false);
   for (const char16_t* s : {u"Red", u"Green", u"Blue"}) tree->Items()->Add(nullptr, s);
   tree->SetOnChange([tree](TObject*) { Log("pick tree " + Plain(tree->Text())); });
-  for (TzqBarItem* item : std::initializer_list<TzqBarItem*>{combo, fonts, colours, tree}) gTools->ItemLinks()->Add(item);
+  for (TzqBarItem* item : std::initializer_list<TzqBarItem*>{combo, fonts, colours, tree})
+    gTools->ItemLinks()->Add(item);
   gTools->SetVisible(true);
   return form;
 }
@@ -370,8 +369,10 @@ void LogPlaces() {
     const TRect r = links->Items(i)->ItemRect();
     Log(std::string("at ") + names[i] + " " + Pt(ScreenMid(tools, r)));
     if (i > 0) {
-      Log(std::string("at ") + names[i] + "-arrow " + Pt(tools->ClientToScreen(TPoint{r.Right - 6, (r.Top + r.Bottom) / 2})));
-      Log(std::string("at ") + names[i] + "-text " + Pt(tools->ClientToScreen(TPoint{r.Left + 40, (r.Top + r.Bottom) / 2})));
+      Log(std::string("at ") + names[i] + "-arrow " +
+          Pt(tools->ClientToScreen(TPoint{r.Right - 6, (r.Top + r.Bottom) / 2})));
+      Log(std::string("at ") + names[i] + "-text " +
+          Pt(tools->ClientToScreen(TPoint{r.Left + 40, (r.Top + r.Bottom) / 2})));
     }
   }
   Log("at mark " + Pt(Mid(tools->MarkScreenRect())));

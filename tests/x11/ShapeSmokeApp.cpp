@@ -38,8 +38,8 @@ int main(int argc, char** argv) {
   wc.lpszClassName = u"QvShapeSmoke";
   wc.hCursor = LoadCursor(0, reinterpret_cast<LPCWSTR>(IDC_ARROW));
   RegisterClass(&wc);
-  HWND wnd = CreateWindowEx(0, u"QvShapeSmoke", u"QV Shape", WS_POPUP, 100, 100, 200, 120, nullptr, nullptr, 0,
-                            nullptr);
+  HWND wnd =
+      CreateWindowEx(0, u"QvShapeSmoke", u"QV Shape", WS_POPUP, 100, 100, 200, 120, nullptr, nullptr, 0, nullptr);
   // set while hidden: the display gets it when the window shows
   SetWindowRgn(wnd, CreateRoundRectRgn(0, 0, 201, 121, 41, 41), FALSE);
   ShowWindow(wnd, SW_SHOW);

@@ -206,8 +206,8 @@ void MakeWindows() {
   const struct {
     const char16_t* Name;
     WNDPROC Proc;
-  } classes[] = {{u"SmokeMain", MainProc}, {u"SmokeInput", InputProc}, {u"SmokeVideo", VideoProc},
-                 {u"SmokePopup", PopupProc}};
+  } classes[] = {
+      {u"SmokeMain", MainProc}, {u"SmokeInput", InputProc}, {u"SmokeVideo", VideoProc}, {u"SmokePopup", PopupProc}};
   for (auto& c : classes) {
     WNDCLASSW wc{};
     wc.lpfnWndProc = c.Proc;
@@ -218,10 +218,8 @@ void MakeWindows() {
   }
   gMain = CreateWindowEx(0, u"SmokeMain", u"QV Smoke", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 100, 100, 360, 260,
                          nullptr, nullptr, 0, nullptr);
-  gInput = CreateWindowEx(0, u"SmokeInput", u"", WS_CHILD | WS_VISIBLE, 130, 10, 200, 100, gMain, nullptr, 0,
-                          nullptr);
-  gVideo = CreateWindowEx(0, u"SmokeVideo", u"", WS_CHILD | WS_VISIBLE, 10, 120, 120, 80, gMain, nullptr, 0,
-                          nullptr);
+  gInput = CreateWindowEx(0, u"SmokeInput", u"", WS_CHILD | WS_VISIBLE, 130, 10, 200, 100, gMain, nullptr, 0, nullptr);
+  gVideo = CreateWindowEx(0, u"SmokeVideo", u"", WS_CHILD | WS_VISIBLE, 10, 120, 120, 80, gMain, nullptr, 0, nullptr);
   ShowWindow(gMain, SW_SHOW);
   UpdateWindow(gMain);
 }
@@ -306,6 +304,8 @@ int main(int argc, char** argv) {
   if (argc >= 3 && std::strcmp(argv[1], "state") == 0) return SetState(argv[2], argc - 3, argv + 3);
   if (argc == 6 && std::strcmp(argv[1], "workarea") == 0) return SetWorkArea(argv + 2);
   if (argc == 2 && std::strcmp(argv[1], "grabbed") == 0) return Grabbed();
-  std::fprintf(stderr, "usage: %s run LOG | render PNG [W H] | close XID | state XID [ATOM...] | workarea X Y W H | grabbed\n", argv[0]);
+  std::fprintf(stderr,
+               "usage: %s run LOG | render PNG [W H] | close XID | state XID [ATOM...] | workarea X Y W H | grabbed\n",
+               argv[0]);
   return 2;
 }

@@ -28,8 +28,7 @@ TRect WindowBounds(TWinControl* AControl) {
 }
 
 Cardinal WindowState(TWinControl* AControl) {
-  return AControl && AControl->HandleAllocated() && IsWindowVisible(AControl->Handle()) ? 0
-                                                                                      : STATE_SYSTEM_INVISIBLE;
+  return AControl && AControl->HandleAllocated() && IsWindowVisible(AControl->Handle()) ? 0 : STATE_SYSTEM_INVISIBLE;
 }
 
 bool Overlaps(Integer A1, Integer A2, Integer B1, Integer B2) { return A1 < B2 && B1 < A2; }
@@ -55,8 +54,7 @@ bool TzqBarAccessibilityHelper::IsSelectedObject() {
   return selected && selected->GetBarHelper() == this;
 }
 
-IzqBarAccessibilityHelper* TzqBarAccessibilityHelper::GetDefaultSelectableObject(
-    TcxAccessibilityNavigationDirection) {
+IzqBarAccessibilityHelper* TzqBarAccessibilityHelper::GetDefaultSelectableObject(TcxAccessibilityNavigationDirection) {
   TzqBarAccessibilityHelper* object = GetFirstSelectableObject();
   return object ? object->GetNavigationInterface() : nullptr;
 }
@@ -93,8 +91,7 @@ bool TzqBarAccessibilityHelper::IsCandidate(bool ANearOnly, TcxAccessibilityNavi
   if (ANearOnly) {
     if ((ADirection == andUp || ADirection == andDown) && !Overlaps(r.Left, r.Right, ABounds.Left, ABounds.Right))
       return false;
-    if ((ADirection == andLeft || ADirection == andRight) &&
-        !Overlaps(r.Top, r.Bottom, ABounds.Top, ABounds.Bottom))
+    if ((ADirection == andLeft || ADirection == andRight) && !Overlaps(r.Top, r.Bottom, ABounds.Top, ABounds.Bottom))
       return false;
   }
   switch (ADirection) {
@@ -142,8 +139,8 @@ TzqBarAccessibilityHelper* TzqBarAccessibilityHelper::FindNextLogicalSelectable(
     TzqBarAccessibilityHelper* child = GetNavigationChild(i);
     if (!child || !child->Visible()) continue;
     if (child->Selectable()) return child;
-    TzqBarAccessibilityHelper* object = AForward ? child->GetFirstSelectableObject()
-                                                 : child->LastSelectableDescendant();
+    TzqBarAccessibilityHelper* object =
+        AForward ? child->GetFirstSelectableObject() : child->LastSelectableDescendant();
     if (object) return object;
   }
   if (TzqBarAccessibilityHelper* parent = BarParent())
@@ -341,8 +338,7 @@ Cardinal TCustomzqBarControlAccessibilityHelper::GetState(TcxAccessibleSimpleChi
 }
 
 void TCustomzqBarControlAccessibilityHelper::GetItemKeyTipPoint(TzqBarItemControl* AControl, TPoint& ABasePoint,
-                                                               TAlignment& AHorzAlign,
-                                                               TcxAlignmentVert& AVertAlign) {
+                                                                TAlignment& AHorzAlign, TcxAlignmentVert& AVertAlign) {
   TRect r = AControl->IAccessibilityHelper()->GetBarHelper()->ScreenBounds();
   ABasePoint = TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
   AHorzAlign = taCenter;
@@ -369,7 +365,7 @@ void TCustomzqBarControlAccessibilityHelper::ReleaseSelection() {
 }
 
 IzqBarAccessibilityHelper* TCustomzqBarControlAccessibilityHelper::GetNextNavigationChild(Integer AIndex,
-                                                                                       TShiftState AShift) {
+                                                                                          TShiftState AShift) {
   TCustomzqBarControl* bar = BarControl();
   if (!bar) return nullptr;
   if (AShift.Contains(ssCtrl)) {
@@ -386,9 +382,7 @@ IzqBarAccessibilityHelper* TCustomzqBarControlAccessibilityHelper::GetNextNaviga
 
 // ---- TzqBarControlAccessibilityHelper ----
 
-TzqBarControl* TzqBarControlAccessibilityHelper::ToolbarControl() {
-  return static_cast<TzqBarControl*>(BarControl());
-}
+TzqBarControl* TzqBarControlAccessibilityHelper::ToolbarControl() { return static_cast<TzqBarControl*>(BarControl()); }
 
 bool TzqBarControlAccessibilityHelper::HasCaptionButtonsChild() {
   TzqBarControl* bar = ToolbarControl();
@@ -405,8 +399,7 @@ Integer TzqBarControlAccessibilityHelper::GetChildCount() {
 }
 
 Integer TzqBarControlAccessibilityHelper::IndexOfChild(TcxAccessibilityHelper* AChild) {
-  if (AChild && HasCaptionButtonsChild() && AChild == ToolbarControl()->CaptionButtonsHelper())
-    return ItemChildCount();
+  if (AChild && HasCaptionButtonsChild() && AChild == ToolbarControl()->CaptionButtonsHelper()) return ItemChildCount();
   return TCustomzqBarControlAccessibilityHelper::IndexOfChild(AChild);
 }
 
@@ -449,8 +442,8 @@ TzqBarItemControl* TzqBarControlAccessibilityHelper::NeighbourItemControl(
   TzqBarControl* bar = ToolbarControl();
   if (!bar || !AControl) return nullptr;
   bool vertical = bar->IsRealVertical();
-  bool along = vertical ? (ADirection == andUp || ADirection == andDown)
-                        : (ADirection == andLeft || ADirection == andRight);
+  bool along =
+      vertical ? (ADirection == andUp || ADirection == andDown) : (ADirection == andLeft || ADirection == andRight);
   if (!along) return TCustomzqBarControlAccessibilityHelper::NeighbourItemControl(AControl, ADirection);
   bool forward = ADirection == andRight || ADirection == andDown;
   TCustomzqBarControlViewInfo* viewInfo = bar->ViewInfo();
@@ -499,8 +492,7 @@ void TzqBarSubMenuControlAccessibilityHelper::ReleaseSelection() {
 }
 
 void TzqBarSubMenuControlAccessibilityHelper::GetItemKeyTipPoint(TzqBarItemControl* AControl, TPoint& ABasePoint,
-                                                                TAlignment& AHorzAlign,
-                                                                TcxAlignmentVert& AVertAlign) {
+                                                                 TAlignment& AHorzAlign, TcxAlignmentVert& AVertAlign) {
   TzqBarSubMenuControl* menu = SubMenuControl();
   TRect r = AControl->IAccessibilityHelper()->GetBarHelper()->ScreenBounds();
   TPoint origin = menu->ClientToScreen(TPoint{0, 0});
@@ -517,8 +509,7 @@ TzqBarItemControl* TzqBarSubMenuControlAccessibilityHelper::GetNextMenuLink(bool
   if (count == 0) return nullptr;
   Integer index = menu->SelectedItemControl() ? viewInfo->GetItemControlIndex(menu->SelectedItemControl()) : -1;
   for (Integer step = 1; step <= count; ++step) {
-    Integer i = index < 0 ? (AUp ? count - step : step - 1)
-                          : (index + (AUp ? count - step : step)) % count;
+    Integer i = index < 0 ? (AUp ? count - step : step - 1) : (index + (AUp ? count - step : step)) % count;
     TzqBarItemControl* control = viewInfo->GetItemControlViewInfo(i);
     if (control->IsSelectable()) return control;
   }
@@ -817,7 +808,8 @@ TzqBarManager* TzqBarItemControlAccessibilityHelper::GetOwnerBarManager() {
 TCustomzqBarControlAccessibilityHelper* TzqBarItemControlAccessibilityHelper::BarHelper() {
   TzqBarItemControl* control = ItemControl();
   if (!control || !control->Parent()) return nullptr;
-  return static_cast<TCustomzqBarControlAccessibilityHelper*>(control->Parent()->IAccessibilityHelper()->GetBarHelper());
+  return static_cast<TCustomzqBarControlAccessibilityHelper*>(
+      control->Parent()->IAccessibilityHelper()->GetBarHelper());
 }
 
 TcxAccessibilityHelper* TzqBarItemControlAccessibilityHelper::GetParent() { return BarHelper(); }
@@ -841,9 +833,7 @@ TRect TzqBarItemControlAccessibilityHelper::GetScreenBounds(TcxAccessibleSimpleC
   return TRect{r.Left + origin.X, r.Top + origin.Y, r.Right + origin.X, r.Bottom + origin.Y};
 }
 
-bool TzqBarItemControlAccessibilityHelper::GetSelectable() {
-  return Visible() && ItemControl()->IsSelectable();
-}
+bool TzqBarItemControlAccessibilityHelper::GetSelectable() { return Visible() && ItemControl()->IsSelectable(); }
 
 void TzqBarItemControlAccessibilityHelper::MakeSelectedObject(bool ASetFocus) {
   TzqBarItemControl* control = ItemControl();
@@ -862,9 +852,9 @@ void TzqBarItemControlAccessibilityHelper::ClearSelectedObject(IzqBarAccessibili
   TzqBarAccessibilityHelper::ClearSelectedObject(ANextSelectedObject);
   TCustomzqBarControlAccessibilityHelper* bar = BarHelper();
   if (!bar) return;
-  auto* next = ANextSelectedObject ? dynamic_cast<TzqBarItemControlAccessibilityHelper*>(
-                                         ANextSelectedObject->GetBarHelper())
-                                   : nullptr;
+  auto* next = ANextSelectedObject
+                   ? dynamic_cast<TzqBarItemControlAccessibilityHelper*>(ANextSelectedObject->GetBarHelper())
+                   : nullptr;
   if (next && next->BarHelper() == bar) return;
   bar->ReleaseSelection();
 }
@@ -916,7 +906,8 @@ void TzqBarCaptionButtonAccessibilityHelper::FillKeyTipInfo(TzqBarKeyTipInfo& AK
     TRect r = ScreenBounds();
     AKeyTipInfo.BasePoint.X = (r.Left + r.Right) / 2;
     // The host says where tips stand over caption buttons; without one this raises.
-    auto* bar = static_cast<TzqBarControlAccessibilityHelper*>(FButtons->ToolbarControl()->IAccessibilityHelper()->GetBarHelper());
+    auto* bar = static_cast<TzqBarControlAccessibilityHelper*>(
+        FButtons->ToolbarControl()->IAccessibilityHelper()->GetBarHelper());
     bar->GetCaptionButtonKeyTipPlace(AKeyTipInfo.BasePoint.Y, AKeyTipInfo.VertAlign);
     AKeyTipInfo.HorzAlign = taCenter;
   }

@@ -184,10 +184,8 @@ bool TzqBarManager::IsStateMessage(UINT AMsg) {
     case WM_WINDOWPOSCHANGING:
     case WM_WINDOWPOSCHANGED:
     case WM_SYSCOMMAND:
-    case WM_MDIACTIVATE:
-      return true;
-    default:
-      return false;
+    case WM_MDIACTIVATE: return true;
+    default: return false;
   }
 }
 
@@ -206,48 +204,23 @@ void TzqBarManager::HandleOwnerWindowMessage(HWND AWnd, UINT AMsg, WPARAM AWPara
     case WM_ACTIVATE:
       HandleActivate(LOWORD(AWParam), HIWORD(AWParam) != 0, reinterpret_cast<HWND>(ALParam), AWnd);
       break;
-    case WM_SYSCOLORCHANGE:
-      HandleSysColorChange();
-      break;
-    case WM_SETTINGCHANGE:
-      HandleSettingChange(AWParam);
-      break;
-    case WM_ACTIVATEAPP:
-      HandleActivateApp(AWParam != 0);
-      break;
-    case WM_CHILDACTIVATE:
-      SetMainFormActive(true, true, nullptr);
-      break;
-    case WM_WINDOWPOSCHANGING:
-      HandleWindowPosChanging(ALParam);
-      break;
-    case WM_WINDOWPOSCHANGED:
-      HandleWindowPosChanged(AWnd, ALParam);
-      break;
-    case WM_SYSCOMMAND:
-      HandleSysCommand(AWParam);
-      break;
-    case WM_MDIACTIVATE:
-      SetMainFormActive(reinterpret_cast<HWND>(ALParam) == AWnd, false, nullptr);
-      break;
-    case WM_CREATE:
-      HandleOwnerCreate();
-      break;
-    case WM_CANCELMODE:
-      HandleCancelMode();
-      break;
+    case WM_SYSCOLORCHANGE: HandleSysColorChange(); break;
+    case WM_SETTINGCHANGE: HandleSettingChange(AWParam); break;
+    case WM_ACTIVATEAPP: HandleActivateApp(AWParam != 0); break;
+    case WM_CHILDACTIVATE: SetMainFormActive(true, true, nullptr); break;
+    case WM_WINDOWPOSCHANGING: HandleWindowPosChanging(ALParam); break;
+    case WM_WINDOWPOSCHANGED: HandleWindowPosChanged(AWnd, ALParam); break;
+    case WM_SYSCOMMAND: HandleSysCommand(AWParam); break;
+    case WM_MDIACTIVATE: SetMainFormActive(reinterpret_cast<HWND>(ALParam) == AWnd, false, nullptr); break;
+    case WM_CREATE: HandleOwnerCreate(); break;
+    case WM_CANCELMODE: HandleCancelMode(); break;
     case WM_ENABLE:
       // A modal window disabled the form: the mouse resting on it sends no leave.
       if (!AWParam && AWnd == TopLevelFormHandle(this)) EndHotStates();
       break;
-    case WM_HELP:
-      HandleHelp(ALParam);
-      break;
-    case WM_DISPLAYCHANGE:
-      KeepFloatingBarsOnScreen();
-      break;
-    default:
-      break;
+    case WM_HELP: HandleHelp(ALParam); break;
+    case WM_DISPLAYCHANGE: KeepFloatingBarsOnScreen(); break;
+    default: break;
   }
 }
 
@@ -366,8 +339,8 @@ void TzqBarManager::HandleActivateApp(bool AActive) {
     SetMainFormActive(false, false, nullptr);
     CloseMenus(OpenMenuOf(this));
     CloseQuickPopup();
-    if (TzqBarItemControl* selected = FSelectedItem; selected && selected->Parent() &&
-                                                     selected->Parent()->HandleAllocated())
+    if (TzqBarItemControl* selected = FSelectedItem;
+        selected && selected->Parent() && selected->Parent()->HandleAllocated())
       SendMessage(selected->Parent()->Handle(), WM_MOUSELEAVE, 0, 0);
     return;
   }
@@ -492,8 +465,8 @@ void TzqBarManager::KeepFloatingBarsOnScreen() {
   TWinControl* owner = Owner();
   if (!owner || !owner->HandleAllocated()) return;
   TRect ownerRect = WindowRectOf(owner->Handle());
-  TRect area = zqBar::DesktopWorkAreaAt(TPoint{(ownerRect.Left + ownerRect.Right) / 2,
-                                               (ownerRect.Top + ownerRect.Bottom) / 2});
+  TRect area =
+      zqBar::DesktopWorkAreaAt(TPoint{(ownerRect.Left + ownerRect.Right) / 2, (ownerRect.Top + ownerRect.Bottom) / 2});
   if (area.Width() <= 0 || area.Height() <= 0) return;
   for (Integer i = 0; i < FBars->Count(); ++i) {
     TzqBar* bar = FBars->Items(i);
@@ -504,7 +477,8 @@ void TzqBarManager::KeepFloatingBarsOnScreen() {
       r = WindowRectOf(window->Handle());
     } else {
       TRect frame = DefaultPainter() ? DefaultPainter()->GetToolbarContentOffsets(bar, dsNone, false) : TRect{};
-      r = TRect{bar->FloatLeft(), bar->FloatTop(), bar->FloatLeft() + bar->FloatClientWidth() + frame.Left + frame.Right,
+      r = TRect{bar->FloatLeft(), bar->FloatTop(),
+                bar->FloatLeft() + bar->FloatClientWidth() + frame.Left + frame.Right,
                 bar->FloatTop() + bar->FloatClientHeight() + frame.Top + frame.Bottom};
     }
     TRect moved = r;
@@ -521,8 +495,7 @@ void TzqBarManager::KeepFloatingBarsOnScreen() {
     if (moved.Left < area.Left) shift(area.Left - moved.Left, 0);
     if (moved.Left == r.Left && moved.Top == r.Top) continue;
     if (window) {
-      SetWindowPos(window->Handle(), nullptr, moved.Left, moved.Top, 0, 0,
-                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      SetWindowPos(window->Handle(), nullptr, moved.Left, moved.Top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     } else {
       LockDesignerModified(true);
       auto unlock = ScopeExit([this] { LockDesignerModified(false); });

@@ -67,9 +67,7 @@ TzqBarControlMDIButtonFadingHelper::~TzqBarControlMDIButtonFadingHelper() {
   if (TzqFader* fader = zqFading::GetFader()) fader->Remove(this, true);
 }
 
-bool TzqBarControlMDIButtonFadingHelper::CanFade() {
-  return FOwner->IsFadingAvailable() && FOwner->ShowsMDIButtons();
-}
+bool TzqBarControlMDIButtonFadingHelper::CanFade() { return FOwner->IsFadingAvailable() && FOwner->ShowsMDIButtons(); }
 
 void TzqBarControlMDIButtonFadingHelper::RedrawFadingElement() {
   if (!FOwner->HandleAllocated()) return;

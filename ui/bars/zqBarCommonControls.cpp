@@ -270,7 +270,8 @@ TObject* TzqBarButtonControl::GetSubMenuControl() {
 
 TzqBarButtonControl::~TzqBarButtonControl() {
   StopTimers();
-  if (auto* menu = dynamic_cast<TzqBarSubMenuControl*>(GetSubMenuControl()); menu && menu->ParentItemControl() == this) {
+  if (auto* menu = dynamic_cast<TzqBarSubMenuControl*>(GetSubMenuControl());
+      menu && menu->ParentItemControl() == this) {
     menu->SetDropDownButton(nullptr);
     if (FDroppedDown) menu->Hide();
   }
@@ -291,7 +292,8 @@ void TzqBarButtonControl::CloseUp(bool AHideMenu) {
   FDroppedDown = false;
   TzqBarButtonLikeControl::CloseUp(AHideMenu);
   if (AHideMenu)
-    if (auto* menu = dynamic_cast<TzqBarSubMenuControl*>(GetSubMenuControl()); menu && menu->ParentItemControl() == this) {
+    if (auto* menu = dynamic_cast<TzqBarSubMenuControl*>(GetSubMenuControl());
+        menu && menu->ParentItemControl() == this) {
       TcxObjectLink* alive = CreateObjectLink(this);
       auto release = ScopeExit([&] { DestroyObjectLink(alive); });
       menu->Hide();
@@ -413,12 +415,9 @@ TzqBarItemControlViewStructure TzqBarButtonControl::GetDefaultViewStructure() {
     case psStandard:
       if (menu) return {cpIcon, cpText};
       return HasGlyph(GetViewSize()) ? TzqBarItemControlViewStructure{cpIcon} : TzqBarItemControlViewStructure{cpText};
-    case psCaption:
-      return {cpText};
-    case psCaptionInMenu:
-      return menu ? TzqBarItemControlViewStructure{cpText} : TzqBarItemControlViewStructure{cpIcon};
-    case psCaptionGlyph:
-      return {cpIcon, cpText};
+    case psCaption: return {cpText};
+    case psCaptionInMenu: return menu ? TzqBarItemControlViewStructure{cpText} : TzqBarItemControlViewStructure{cpIcon};
+    case psCaptionGlyph: return {cpIcon, cpText};
   }
   return {};
 }
@@ -593,9 +592,7 @@ Integer TzqBarApplicationMenuButtonControl::CalcSizeAlongBar() {
 
 // ---- TzqBarCustomStaticControl -------------------------------------------------------------------
 
-bool TzqBarCustomStaticControl::IsSelectable() {
-  return IsCustomizing(this) && TzqBarItemControl::IsSelectable();
-}
+bool TzqBarCustomStaticControl::IsSelectable() { return IsCustomizing(this) && TzqBarItemControl::IsSelectable(); }
 
 void TzqBarCustomStaticControl::PaintControl(const TRect& R, TzqBarPaintType) {
   if (TzqBarPainter* painter = GetPainter())
@@ -715,7 +712,9 @@ TzqBarSubItemControl::~TzqBarSubItemControl() {
 
 TCustomzqBarSubItem* TzqBarSubItemControl::SubItem() const { return dynamic_cast<TCustomzqBarSubItem*>(GetItem()); }
 
-TzqBarSubMenuControl* TzqBarSubItemControl::SubMenu() { return dynamic_cast<TzqBarSubMenuControl*>(GetSubMenuControl()); }
+TzqBarSubMenuControl* TzqBarSubItemControl::SubMenu() {
+  return dynamic_cast<TzqBarSubMenuControl*>(GetSubMenuControl());
+}
 
 TObject* TzqBarSubItemControl::GetSubMenuControl() {
   TCustomzqBarSubItem* item = SubItem();

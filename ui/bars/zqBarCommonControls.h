@@ -174,7 +174,6 @@ class TzqBarSeparatorControl : public TzqBarCustomStaticControl {
   TzqBarItemControlDrawParamsFactory GetDrawParamsClass() override;
 };
 
-
 class TzqBarSubMenuControl;
 class TCustomzqBarSubItem;
 

@@ -53,13 +53,9 @@ void TzqBarComponent::CollectMasterObjects(TList* AList) {
   if (TComponent::Owner()) AList->Add(TComponent::Owner());
 }
 
-IzqBarSelectableItem* TzqBarComponent::SelectionParent() {
-  return zqBar::AsSelectableItem(TComponent::Owner());
-}
+IzqBarSelectableItem* TzqBarComponent::SelectionParent() { return zqBar::AsSelectableItem(TComponent::Owner()); }
 
-TzqBarSelectionStatus TzqBarComponent::SelectionState() {
-  return zqBar::SelectionStatusOf(this);
-}
+TzqBarSelectionStatus TzqBarComponent::SelectionState() { return zqBar::SelectionStatusOf(this); }
 
 void TzqBarComponent::ChangeSelection(TzqBarSelectionOperation AOperation) {
   if (TzqBarDesignController* controller = zqBar::SharedDesignController()) controller->SelectItem(this, AOperation);
@@ -320,8 +316,8 @@ TzqBarManagerCategories* AncestorCategories(TFiler* AFiler) {
 }
 
 template <class AValue>
-bool DiffersFromAncestor(TzqBarManagerCategories* AList, TFiler* AFiler, AValue (TzqBarManagerCategories::*AGet)(Integer) const,
-                         AValue ADefault) {
+bool DiffersFromAncestor(TzqBarManagerCategories* AList, TFiler* AFiler,
+                         AValue (TzqBarManagerCategories::*AGet)(Integer) const, AValue ADefault) {
   TzqBarManagerCategories* ancestor = AncestorCategories(AFiler);
   if (AFiler->Ancestor() && (!ancestor || ancestor->Count() != AList->Count())) return true;
   for (Integer i = 0; i < AList->Count(); ++i)
@@ -532,8 +528,10 @@ TzqBarImageOptions::TzqBarImageOptions(TzqBarManager* ABarManager)
 }
 
 TzqBarImageOptions::~TzqBarImageOptions() {
-  for (auto [list, link] : {std::pair{FImages, &FImagesChangeLink}, {FLargeImages, &FLargeImagesChangeLink},
-                            {FHotImages, &FHotImagesChangeLink}, {FDisabledImages, &FDisabledImagesChangeLink},
+  for (auto [list, link] : {std::pair{FImages, &FImagesChangeLink},
+                            {FLargeImages, &FLargeImagesChangeLink},
+                            {FHotImages, &FHotImagesChangeLink},
+                            {FDisabledImages, &FDisabledImagesChangeLink},
                             {FDisabledLargeImages, &FDisabledLargeImagesChangeLink}})
     if (list) list->UnRegisterChanges(link);
 }

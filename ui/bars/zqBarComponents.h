@@ -24,8 +24,18 @@ enum TzqBarItemVisible { ivNever, ivInCustomizing, ivAlways };
 extern const TEnumInfo BarItemVisibleInfo;
 
 enum TzqBarCustomizationAction {
-  caReset, caDelete, caDeleteItem, caDeleteLink, caChangeCaption, caChangeButtonPaintStyle, caChangePosition,
-  caChangeViewLevels, caChangeButtonGroup, caChangeDistributed, caChangeBeginGroup, caChangeVisible,
+  caReset,
+  caDelete,
+  caDeleteItem,
+  caDeleteLink,
+  caChangeCaption,
+  caChangeButtonPaintStyle,
+  caChangePosition,
+  caChangeViewLevels,
+  caChangeButtonGroup,
+  caChangeDistributed,
+  caChangeBeginGroup,
+  caChangeVisible,
   caChangeRecentList
 };
 using TzqBarCustomizationActions = TSet<TzqBarCustomizationAction>;
@@ -150,7 +160,9 @@ class TzqBarComponentList : public TcxComponentList, public IzqBarComponentListe
  public:
   TzqBarComponentList() = default;
   ~TzqBarComponentList() override;
-  TzqBarComponent* Items(Integer AIndex) const { return static_cast<TzqBarComponent*>(TcxComponentList::Items(AIndex)); }
+  TzqBarComponent* Items(Integer AIndex) const {
+    return static_cast<TzqBarComponent*>(TcxComponentList::Items(AIndex));
+  }
   void ComponentChanged(TzqBarComponent* AComponent) override;
   bool Updating() const { return FUpdating > 0; }
   void BeginUpdate() {

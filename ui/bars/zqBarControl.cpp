@@ -160,9 +160,7 @@ TzqBarPainter* TCustomzqBarControl::GetPainter() {
   return BarManager() ? BarManager()->DefaultPainter() : nullptr;
 }
 
-bool TCustomzqBarControl::IsLocked() {
-  return FLockCount > 0 || (BarManager() && BarManager()->IsUpdateLocked());
-}
+bool TCustomzqBarControl::IsLocked() { return FLockCount > 0 || (BarManager() && BarManager()->IsUpdateLocked()); }
 
 Integer TCustomzqBarControl::GetNormalItemHeight() {
   TzqBarPainter* painter = GetPainter();
@@ -325,9 +323,7 @@ bool TCustomzqBarControl::HasShadow() {
   return painter && painter->BarHasShadow(this);
 }
 
-bool TCustomzqBarControl::IsShadowVisible() {
-  return HasShadow() && HandleAllocated() && IsWindowVisible(Handle());
-}
+bool TCustomzqBarControl::IsShadowVisible() { return HasShadow() && HandleAllocated() && IsWindowVisible(Handle()); }
 
 void TCustomzqBarControl::UpdateShadow() {
   if (!HandleAllocated() || (!FShadow && !IsShadowVisible())) return;
@@ -726,9 +722,7 @@ void TCustomzqBarControl::UpdateDoubleClicks() {
 
 namespace {
 
-bool IsMouseMessage(UINT AMsg) {
-  return (AMsg >= WM_MOUSEFIRST && AMsg <= 0x20E) || (AMsg >= 0xA0 && AMsg <= 0xA9);
-}
+bool IsMouseMessage(UINT AMsg) { return (AMsg >= WM_MOUSEFIRST && AMsg <= 0x20E) || (AMsg >= 0xA0 && AMsg <= 0xA9); }
 
 // A weak link that goes with the scope: an item's click may free the bar.
 class TAlive {
@@ -752,18 +746,10 @@ void TCustomzqBarControl::WndProc(TMessage& Message) {
     FCurrentMessage = Message;
   }
   switch (Message.Msg) {
-    case WM_CAPTURECHANGED:
-      WMCaptureChanged(Message);
-      return;
-    case WM_NCACTIVATE:
-      WMNCActivate(Message);
-      return;
-    case WM_MOUSEACTIVATE:
-      Message.Result = MA_NOACTIVATE;
-      return;
-    case WM_CLOSE:
-      WMClose(Message);
-      return;
+    case WM_CAPTURECHANGED: WMCaptureChanged(Message); return;
+    case WM_NCACTIVATE: WMNCActivate(Message); return;
+    case WM_MOUSEACTIVATE: Message.Result = MA_NOACTIVATE; return;
+    case WM_CLOSE: WMClose(Message); return;
     case WM_NCPAINT:
       if (PaintsNonClientArea() && HandleAllocated()) {
         TCustomControl::WndProc(Message);
@@ -773,9 +759,7 @@ void TCustomzqBarControl::WndProc(TMessage& Message) {
         return;
       }
       break;
-    case WM_ERASEBKGND:
-      Message.Result = 1;
-      return;
+    case WM_ERASEBKGND: Message.Result = 1; return;
     case WM_WINDOWPOSCHANGED:
       TCustomControl::WndProc(Message);
       if (!FState.Contains(bsDestroying)) UpdateShadow();
@@ -784,21 +768,14 @@ void TCustomzqBarControl::WndProc(TMessage& Message) {
       TCustomControl::WndProc(Message);
       if (!FState.Contains(bsDestroying)) TellControlsVisibility(Message.WParam != 0);
       return;
-    case zqBar::WM_REBUILDBAR:
-      RepaintBar();
-      return;
+    case zqBar::WM_REBUILDBAR: RepaintBar(); return;
     case WM_CTLCOLOREDIT:
-    case WM_CTLCOLORSTATIC:
-      WMCtlColorEditItem(Message);
-      return;
-    case WM_COMMAND:
-      WMCommandEditItem(Message);
-      return;
+    case WM_CTLCOLORSTATIC: WMCtlColorEditItem(Message); return;
+    case WM_COMMAND: WMCommandEditItem(Message); return;
     case WM_PAINT:
       if (ComponentState().Contains(csDestroying)) return;
       break;
-    default:
-      break;
+    default: break;
   }
   TCustomControl::WndProc(Message);
 }
@@ -987,8 +964,8 @@ TzqBarItemLink* TCustomzqBarControl::FindLinkByAccelerator(Word AKey, TShiftStat
   return FItemLinks ? FItemLinks->FindByAccelerator(AKey, AShift, AAfter) : nullptr;
 }
 
-TzqBarItemLink* TCustomzqBarControl::FindEnabledLinkByAccelerator(Word AKey, TShiftState AShift,
-                                                                 TzqBarItemLink* AAfter, bool& AShared) {
+TzqBarItemLink* TCustomzqBarControl::FindEnabledLinkByAccelerator(Word AKey, TShiftState AShift, TzqBarItemLink* AAfter,
+                                                                  bool& AShared) {
   AShared = false;
   TzqBarItemLink* link = FindLinkByAccelerator(AKey, AShift, AAfter);
   if (!link || !link->Item() || !link->Item()->Enabled()) return nullptr;
@@ -1060,21 +1037,15 @@ void TCustomzqBarControl::WMKeyDown(TMessage& Message) {
   };
   TzqBarManager* manager = BarManager();
   switch (key) {
-    case VK_TAB:
-      MoveFocusToNextBar(forward);
-      break;
+    case VK_TAB: MoveFocusToNextBar(forward); break;
     case VK_END:
       if (!order.empty()) SelectItemControlByKey(order.back());
       break;
     case VK_HOME:
       if (!order.empty()) SelectItemControlByKey(order.front());
       break;
-    case VK_LEFT:
-      step(-1);
-      break;
-    case VK_RIGHT:
-      step(1);
-      break;
+    case VK_LEFT: step(-1); break;
+    case VK_RIGHT: step(1); break;
     case VK_F10:
       if (!manager || !manager->UseF10ForMenu()) break;
       [[fallthrough]];
@@ -1092,7 +1063,8 @@ void TCustomzqBarControl::WMKeyDown(TMessage& Message) {
   }
   if (!alive) return;
   if (activateWindowItem)
-    if (TzqBarItemControl* selected = SelectedItemControl(); selected && selected->HasWindow()) selected->Activate(false);
+    if (TzqBarItemControl* selected = SelectedItemControl(); selected && selected->HasWindow())
+      selected->Activate(false);
   if (!alive || !zqBar::CurrentBarControl()) {
     Message.WParam = key;
     return;
@@ -1140,8 +1112,7 @@ TCustomzqBarControl* TCustomzqBarControl::GetNextBarControl(bool AForward) {
     if (i < 0 || i >= m->Bars()->Count()) {
       // On to the next manager with bars, round to this one again.
       TzqBarManager* candidate = m;
-      do
-        candidate = zqBar::BarManagerList()->NextActive(candidate, AForward);
+      do candidate = zqBar::BarManagerList()->NextActive(candidate, AForward);
       while (candidate != manager && candidate->Bars()->Count() == 0);
       m = candidate;
       i = AForward ? 0 : m->Bars()->Count() - 1;
@@ -1233,8 +1204,7 @@ void TCustomzqBarControl::MouseLeaveBar() {
   TrackLink(nullptr, TPoint{-1, -1}, TShiftState{});
   if (FMarkState == msSelected) SetMarkState(msNone);
   TzqBarItemControl* selected = SelectedItemControl();
-  if (!FClickedControl && !(selected && selected->IsDroppedDown()) && !IsCustomizing())
-    SelectItemControl(nullptr);
+  if (!FClickedControl && !(selected && selected->IsDroppedDown()) && !IsCustomizing()) SelectItemControl(nullptr);
 }
 
 void TCustomzqBarControl::EndHotState() {
@@ -1369,8 +1339,7 @@ void TCustomzqBarControl::PressItemControl(TzqBarItemControl* AControl) {
 
 bool TCustomzqBarControl::CanShowCustomizePopup(bool AOnPress) {
   TzqBarBehaviorOptions options = GetBehaviorOptions();
-  bool onPress = (!options.Contains(bboItemCustomizePopup) && !IsStandalonePopup()) ||
-                 IsCustomizing();
+  bool onPress = (!options.Contains(bboItemCustomizePopup) && !IsStandalonePopup()) || IsCustomizing();
   return AOnPress ? onPress : options.Contains(bboItemCustomizePopup) && !onPress;
 }
 
@@ -1450,8 +1419,7 @@ void TCustomzqBarControl::WMCaptureChanged(TMessage& Message) {
 
 // ---- customizing ----
 
-void TCustomzqBarControl::CustomizingMouseDown(TzqBarItemControl* AControl, TMouseButton AButton,
-                                               TShiftState AShift) {
+void TCustomzqBarControl::CustomizingMouseDown(TzqBarItemControl* AControl, TMouseButton AButton, TShiftState AShift) {
   TAlive alive(this);
   IzqBarSelectableItem* subject = nullptr;
   if (AControl) {

@@ -36,8 +36,15 @@ class IzqBarEditWindowControl {
 };
 
 enum TzqBarState {
-  bsCreatingControls, bsDestroyingControls, bsDestroyingWindow, bsDestroying, bsDestroyed, bsHideAll, bsPaintItem,
-  bsRepaintBar, bsUpdatingCanvasFont
+  bsCreatingControls,
+  bsDestroyingControls,
+  bsDestroyingWindow,
+  bsDestroying,
+  bsDestroyed,
+  bsHideAll,
+  bsPaintItem,
+  bsRepaintBar,
+  bsUpdatingCanvasFont
 };
 using TzqBarStates = TSet<TzqBarState>;
 // Scoped: the editors name their buttons view style bvsNormal.
@@ -45,9 +52,16 @@ enum class TzqBarViewState { bvsNormal, bvsHot };
 enum TzqBarMarkState { msNone, msSelected, msPressed };
 enum TzqBarCloseUpReason { bcrUnknown, bcrCancel, bcrEnter, bcrEscape };
 enum TzqBarBehaviorOption {
-  bboAllowDetach, bboAllowSelectWindowItemsWithoutFocusing, bboAllowShowHints, bboClickItemsBySpaceKey,
-  bboExtendItemWhenAlignedToClient, bboNeedsFocusWhenActive, bboMouseCantUnselectNavigationItem, bboUnmoved,
-  bboItemCustomizePopup, bboSubMenuCaptureMouse
+  bboAllowDetach,
+  bboAllowSelectWindowItemsWithoutFocusing,
+  bboAllowShowHints,
+  bboClickItemsBySpaceKey,
+  bboExtendItemWhenAlignedToClient,
+  bboNeedsFocusWhenActive,
+  bboMouseCantUnselectNavigationItem,
+  bboUnmoved,
+  bboItemCustomizePopup,
+  bboSubMenuCaptureMouse
 };
 using TzqBarBehaviorOptions = TSet<TzqBarBehaviorOption>;
 enum TzqBarSeparatorKind { skHorizontal, skVertical };

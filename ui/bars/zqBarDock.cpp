@@ -120,14 +120,10 @@ void TzqDockControl::Notification(TComponent* AComponent, TOperation Operation) 
 TzqBarDockingStyle TzqDockControl::GetDockingStyle() {
   if (FInternalStyle != dsNone) return FInternalStyle;
   switch (Align()) {
-    case alBottom:
-      return dsBottom;
-    case alLeft:
-      return dsLeft;
-    case alRight:
-      return dsRight;
-    default:
-      return dsTop;
+    case alBottom: return dsBottom;
+    case alLeft: return dsLeft;
+    case alRight: return dsRight;
+    default: return dsTop;
   }
 }
 
@@ -211,8 +207,7 @@ void TzqDockControl::FillBackground(HDC DC, const TRect& ARect, TColor AColor, H
 void TzqDockControl::FillBackgroundFrom(HDC DC, const TRect& ADestR, const TRect& ASourceR, TColor AColor,
                                         HBRUSH ABrush) {
   TBitmap* bitmap = HasOwnBackground() ? FBackgroundBitmap.get() : nullptr;
-  if (!bitmap && FBarManager && !FBarManager->Backgrounds()->Bar()->Empty())
-    bitmap = FBarManager->Backgrounds()->Bar();
+  if (!bitmap && FBarManager && !FBarManager->Backgrounds()->Bar()->Empty()) bitmap = FBarManager->Backgrounds()->Bar();
   if (bitmap) {
     zqBar::TileBitmap(DC, ADestR, ASourceR, bitmap);
     return;
@@ -397,12 +392,9 @@ std::pair<Integer, Integer> TzqDockControl::GetZoneBand(Integer ARow, Integer AP
   }
   Integer m = IsFarSide() ? p - (Z - 5) / 2 - 5 : q + (Z - 5) / 2;
   switch (APart) {
-    case 0:
-      return {q, m};
-    case 1:
-      return {m, m + 5};
-    default:
-      return {m + 5, p};
+    case 0: return {q, m};
+    case 1: return {m, m + 5};
+    default: return {m + 5, p};
   }
 }
 
@@ -479,16 +471,19 @@ void TzqDockControl::CalcDockSize() {
   if (IsVertical()) {
     if (size == Width()) return;
     // A far-side dock keeps its outer edge where it is.
-    if (IsFarSide()) SetBounds(Left() + Width() - size, Top(), size, Height());
-    else SetWidth(size);
+    if (IsFarSide())
+      SetBounds(Left() + Width() - size, Top(), size, Height());
+    else
+      SetWidth(size);
   } else {
     if (size == Height()) return;
-    if (IsFarSide()) SetBounds(Left(), Top() + Height() - size, Width(), size);
-    else SetHeight(size);
+    if (IsFarSide())
+      SetBounds(Left(), Top() + Height() - size, Width(), size);
+    else
+      SetHeight(size);
   }
   CloseActiveChain();
 }
-
 
 void TzqDockControl::CloseActiveChain() {
   // A dock that changes size under an open menu chain closes it: the menus
@@ -614,7 +609,8 @@ void TzqDockControl::ArrangeRow(Integer AIndex, Integer ALength) {
     TzqBars* bars = Bars();
     for (size_t k = cols.size(); k-- > 0;) {
       TColumn& c = cols[k];
-      Integer d = std::clamp(along(c.Col->Pos()), sumBefore(k, false), std::max(sumBefore(k, false), sumBefore(k, true)));
+      Integer d =
+          std::clamp(along(c.Col->Pos()), sumBefore(k, false), std::max(sumBefore(k, false), sumBefore(k, true)));
       if (k > 0 && bars && bars->MovingBarControl() == cols[k - 1].W) {
         Integer p = along(cols[k - 1].Col->Pos());
         Integer g = std::max(sumBefore(k, false) - cols[k - 1].Min, p) + cols[k - 1].Max;
@@ -808,14 +804,10 @@ void TzqBarDockControl::WMSize(TMessage& Message) {
 
 TzqBarDockingStyle TzqBarDockControl::GetDockingStyle() {
   switch (FDockAlign) {
-    case dalBottom:
-      return dsBottom;
-    case dalLeft:
-      return dsLeft;
-    case dalRight:
-      return dsRight;
-    default:
-      return dsTop;
+    case dalBottom: return dsBottom;
+    case dalLeft: return dsLeft;
+    case dalRight: return dsRight;
+    default: return dsTop;
   }
 }
 

@@ -163,7 +163,8 @@ void RestoreAndDeleteObject(HDC DC, HGDIOBJ APrevious) {
 }
 
 void TileBitmap(HDC DC, const TRect& ADest, const TRect& ASource, TBitmap* ABitmap) {
-  if (!ABitmap || ABitmap->Width() <= 0 || ABitmap->Height() <= 0 || ASource.Width() <= 0 || ASource.Height() <= 0) return;
+  if (!ABitmap || ABitmap->Width() <= 0 || ABitmap->Height() <= 0 || ASource.Width() <= 0 || ASource.Height() <= 0)
+    return;
   const Integer w = ABitmap->Width(), h = ABitmap->Height();
   HRGN saved = SaveClipRegion(DC);
   auto restore = ScopeExit([&] { RestoreClipRegion(DC, saved); });
@@ -241,7 +242,8 @@ void DrawTransparentSizeGrip(HDC DC, const TRect& R) {
 void DrawGlyphTransparent(HDC DC, const TRect& R, TBitmap* AGlyph, bool AEnabled) {
   if (!AGlyph || AGlyph->Empty()) return;
   // The glyph goes into R itself: the image routine takes its place in DC coordinates.
-  cxGraphics::DrawGlyphImage(DC, R, R, true, clNone, nullptr, false, AEnabled ? idmNormal : idmDisabled, -1, nullptr, AGlyph);
+  cxGraphics::DrawGlyphImage(DC, R, R, true, clNone, nullptr, false, AEnabled ? idmNormal : idmDisabled, -1, nullptr,
+                             AGlyph);
 }
 
 TcxImageDrawMode ChooseGlyphDrawMode(const TzqGlyphDrawFlags& AFlags) {
@@ -281,8 +283,7 @@ void DrawItemGlyph(TzqBarItemControl* AItemControl, HDC DC, TBrush* ABackground,
       TcxDrawGlyphHook hook = cxGraphics::CustomDrawGlyphHook;
       cxGraphics::CustomDrawGlyphHook = nullptr;
       auto restore = ScopeExit([&] { cxGraphics::CustomDrawGlyphHook = hook; });
-      cxGraphics::DrawGlyphImage(DC, R, R, false, clNone,
-                                 ABackground, false, idmNormal, -1, nullptr, picture);
+      cxGraphics::DrawGlyphImage(DC, R, R, false, clNone, ABackground, false, idmNormal, -1, nullptr, picture);
       return;
     }
   }

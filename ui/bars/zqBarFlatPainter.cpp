@@ -131,9 +131,9 @@ void TzqBarFlatPainter::BarDrawBarControlOwnerLink(TCustomzqBarControl* ACustomB
 
 // ---- glyphs, marks and frames ----
 
-void TzqBarFlatPainter::DrawGlyphFrame(TzqBarItemControl* AItemControl, HDC DC, bool, bool ADroppedDown,
-                                       bool APressed, bool ADown, bool ASelected, bool, TzqBarPaintType APaintType,
-                                       const TRect& R, bool ANeedBorder, HBRUSH ABrush) {
+void TzqBarFlatPainter::DrawGlyphFrame(TzqBarItemControl* AItemControl, HDC DC, bool, bool ADroppedDown, bool APressed,
+                                       bool ADown, bool ASelected, bool, TzqBarPaintType APaintType, const TRect& R,
+                                       bool ANeedBorder, HBRUSH ABrush) {
   if (ADroppedDown) {
     BarDrawBarControlOwnerBorder(AItemControl->Parent(), DC, R, AItemControl,
                                  dynamic_cast<TCustomzqBarControl*>(AItemControl->GetChildSubMenu()));
@@ -148,8 +148,7 @@ void TzqBarFlatPainter::DrawGlyphFrame(TzqBarItemControl* AItemControl, HDC DC, 
                             ADown || ASelected || APressed || AItemControl->NonRecent() || AItemControl->BkBrush());
 }
 
-void TzqBarFlatPainter::DrawCheckSign(TzqBarItemControl* AItemControl, HDC DC, Integer X, Integer Y,
-                                      Integer AScale) {
+void TzqBarFlatPainter::DrawCheckSign(TzqBarItemControl* AItemControl, HDC DC, Integer X, Integer Y, Integer AScale) {
   const Integer s = AScale;
   bool enabled = !AItemControl || AItemControl->GetEnabled();
   COLORREF color = RGB(0, 0, 0);
@@ -179,12 +178,9 @@ TColor TzqBarFlatPainter::GetMarkArrowColor(TCustomzqBarControl* ABarControl, In
   return TzqBarPainter::GetMarkArrowColor(ABarControl, AState);
 }
 
-void TzqBarFlatPainter::BarDrawMarkBackground(TCustomzqBarControl* ABarControl, HDC DC, const TRect& R,
-                                              HBRUSH ABrush) {
+void TzqBarFlatPainter::BarDrawMarkBackground(TCustomzqBarControl* ABarControl, HDC DC, const TRect& R, HBRUSH ABrush) {
   switch (ABarControl->GetMarkState()) {
-    case msPressed:
-      BarDrawBarControlOwner(ABarControl, DC, R, ABarControl->ChildBar());
-      break;
+    case msPressed: BarDrawBarControlOwner(ABarControl, DC, R, ABarControl->ChildBar()); break;
     case msSelected:
       DrawFlatSelectionFrame(DC, R);
       FillWith(DC, Deflated(R, 1, 1), BarToolbarSelBrush(ABarControl));
@@ -293,8 +289,8 @@ void TzqBarFlatPainter::FrameAndFillRect(TzqBarItemControl* AItemControl, HDC DC
 }
 
 HBRUSH TzqBarFlatPainter::GlyphBkgndBrush(TzqBarItemControl* AItemControl, TzqBarPaintType APaintType, bool,
-                                          bool ASelected, bool ADowned, bool, bool ADroppedDown,
-                                          bool AForceUseBkBrush, bool) {
+                                          bool ASelected, bool ADowned, bool, bool ADroppedDown, bool AForceUseBkBrush,
+                                          bool) {
   TCustomzqBarControl* bar = AItemControl->Parent();
   if (ADroppedDown) return ADowned ? BarToolbarDownedSelBrush(bar) : BarControlOwnerBrush(ManagerOf(bar));
   if (ASelected) return ADowned || AItemControl->Pressed() ? BarToolbarDownedSelBrush(bar) : BarToolbarSelBrush(bar);
@@ -447,14 +443,13 @@ void TzqBarFlatPainter::BarDrawMDIButton(TCustomzqBarControl* ABarControl, Integ
     case 2:
     case 3:
     case 4:
-      FillWith(DC, R, AState == 2 ? BarToolbarSelBrush(ABarControl)
-                                  : AState == 3 ? BarToolbarDownedBrush(ABarControl)
-                                                : BarToolbarDownedSelBrush(ABarControl));
+      FillWith(DC, R,
+               AState == 2   ? BarToolbarSelBrush(ABarControl)
+               : AState == 3 ? BarToolbarDownedBrush(ABarControl)
+                             : BarToolbarDownedSelBrush(ABarControl));
       DrawFlatSelectionFrame(DC, R);
       break;
-    default:
-      BarFillWith(ABarControl, DC, R, ABarControl->GetToolbarBrush());
-      break;
+    default: BarFillWith(ABarControl, DC, R, ABarControl->GetToolbarBrush()); break;
   }
   TransparentBlt(DC, R.Left, R.Top, w, h, gdc, 0, 0, w, h, GetSysColor(COLOR_BTNFACE));
 }
@@ -487,8 +482,8 @@ void TzqBarFlatPainter::DrawButtonControlArrowBackground(TzqBarButtonLikeControl
   TzqBarPainter::DrawButtonControlArrowBackground(ADrawParams, R1, ABrush);
   bool menu = ADrawParams->PaintType == ptMenu;
   if (ADrawParams->DroppedDown && !menu) return;
-  DrawArrowButtonFrame(ADrawParams->BarItemControl(), ADrawParams->Canvas->Handle(), R1, ABrush,
-                       ADrawParams->PaintType, ADrawParams->DrawSelected, ADrawParams->Downed);
+  DrawArrowButtonFrame(ADrawParams->BarItemControl(), ADrawParams->Canvas->Handle(), R1, ABrush, ADrawParams->PaintType,
+                       ADrawParams->DrawSelected, ADrawParams->Downed);
 }
 
 TColor TzqBarFlatPainter::ComboControlArrowColor(TzqBarItemControlDrawParams* ADrawParams) {
@@ -511,9 +506,9 @@ void TzqBarFlatPainter::ComboControlDrawSimpleButton(TzqBarItemControlDrawParams
     R = Deflated(R, -1, -1);
     DrawFlatSelectionFrame(dc, R);
   } else {
-    HBRUSH frame = ADrawParams->Enabled ? control->GetBackgroundBrush()
-                                        : (control->Parent() ? control->Parent()->GetToolbarBrush()
-                                                             : SysBrush(COLOR_BTNFACE));
+    HBRUSH frame = ADrawParams->Enabled
+                       ? control->GetBackgroundBrush()
+                       : (control->Parent() ? control->Parent()->GetToolbarBrush() : SysBrush(COLOR_BTNFACE));
     FrameWith(dc, R, frame);
     FillWith(dc, TRect{R.Left - 1, R.Top, R.Left, R.Bottom}, frame);
   }
@@ -523,8 +518,8 @@ void TzqBarFlatPainter::ComboControlDrawSimpleButton(TzqBarItemControlDrawParams
 
 // ---- menu windows ----
 
-void TzqBarFlatPainter::SubMenuControlCalcDrawingConsts(TcxCanvas* ACanvas, Integer ATextSize,
-                                                        Integer& AMenuArrowWidth, Integer& AMarkSize) {
+void TzqBarFlatPainter::SubMenuControlCalcDrawingConsts(TcxCanvas* ACanvas, Integer ATextSize, Integer& AMenuArrowWidth,
+                                                        Integer& AMarkSize) {
   TzqBarPainter::SubMenuControlCalcDrawingConsts(ACanvas, ATextSize, AMenuArrowWidth, AMarkSize);
   Integer n = SubMenuControlMarkArrowSize(AMarkSize - 2);
   if (n % 2 != 0) AMarkSize = 2 * n + 4;
@@ -559,9 +554,7 @@ TRect TzqBarFlatPainter::SubMenuControlBeginGroupRect(TCustomzqBarControl*, TzqB
   return TRect{AItemRect.Left, AItemRect.Top - SubMenuControlBeginGroupSize(), AItemRect.Right, AItemRect.Top};
 }
 
-void TzqBarFlatPainter::SubMenuControlOffsetDetachCaptionRect(TCustomzqBarControl*, TRect& R) {
-  R = Deflated(R, 2, 2);
-}
+void TzqBarFlatPainter::SubMenuControlOffsetDetachCaptionRect(TCustomzqBarControl*, TRect& R) { R = Deflated(R, 2, 2); }
 
 void TzqBarFlatPainter::SubMenuControlDrawBorder(TCustomzqBarControl* AMenu, HDC DC, const TRect& R0) {
   FrameWith(DC, R0, FlatBorderBrush(AMenu));
@@ -605,7 +598,8 @@ void TzqBarFlatPainter::SubMenuControlDrawBeginGroup(TCustomzqBarControl* AMenu,
   bool newGroup = AControl && AControl->ChangeRecentGroup();
   bool nonRecentLook = !skips && nonRecent && !newGroup;
   DrawBackground(AControl, dc, TRect{R.Left, R.Top, R.Left + n, R.Bottom}, FlatBrush(AMenu), nonRecentLook);
-  HBRUSH rest = !skips && nonRecent && newGroup ? SubMenuControlToolbarItemsBrush(AMenu) : AMenu->CurrentBackgroundBrush();
+  HBRUSH rest =
+      !skips && nonRecent && newGroup ? SubMenuControlToolbarItemsBrush(AMenu) : AMenu->CurrentBackgroundBrush();
   DrawBackground(AControl, dc, TRect{R.Left + n, R.Top, R.Right, R.Bottom}, rest, nonRecentLook);
   Integer y = (R.Top + R.Bottom) / 2;
   SubMenuControlDrawSeparator(ACanvas, TRect{R.Left + n + SubMenuBeginGroupIndent(), y, R.Right + 1, y + 1});
@@ -639,8 +633,7 @@ void TzqBarFlatPainter::EditControlDrawSelectionFrame(TzqBarEditLikeControlDrawP
 }
 
 bool TzqBarFlatPainter::EditControlCaptionRightIndentIsOpaque(TzqBarEditLikeControlDrawParams* ADrawParams) {
-  return ADrawParams->PaintType == ptMenu &&
-         (ADrawParams->DrawSelected || ADrawParams->BarItemControl()->NonRecent());
+  return ADrawParams->PaintType == ptMenu && (ADrawParams->DrawSelected || ADrawParams->BarItemControl()->NonRecent());
 }
 
 Integer TzqBarFlatPainter::EditControlCaptionRelativeLeftIndent(TzqBarEditLikeControlDrawParams* ADrawParams) {

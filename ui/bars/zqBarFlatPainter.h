@@ -39,8 +39,7 @@ class TzqBarFlatPainter : public TzqBarPainter {
   Integer GetMarkElementColorIndex(TCustomzqBarControl* ABarControl) override;
   void SubMenuControlDrawScrollRecentLine(TCustomzqBarControl*, TcxCanvas*, bool) override {}
   void SubMenuControlPaintMarkSelection(TCustomzqBarControl* AMenu, HDC DC, const TRect& R) override;
-  void SpinEditControlDrawArrow(TzqBarSpinEditDrawParams* ADrawParams, const TPoint& P,
-                                Integer AButtonIndex) override;
+  void SpinEditControlDrawArrow(TzqBarSpinEditDrawParams* ADrawParams, const TPoint& P, Integer AButtonIndex) override;
   TColor SysPanelBorderColor() override { return clBtnShadow; }
   TcxCustomLookAndFeelPainter* GetLookAndFeelPainter() override;
   void CalculateSpinEditParts(TzqBarSpinEditDrawParams* ADrawParams, std::vector<TRect>& AParts,
@@ -51,8 +50,8 @@ class TzqBarFlatPainter : public TzqBarPainter {
   void DrawLowered(HDC DC, TRect& R) override;
   void FrameAndFillRect(TzqBarItemControl* AItemControl, HDC DC, TRect& R, bool AEnabled, bool ASelected,
                         bool APressed) override;
-  HBRUSH GlyphBkgndBrush(TzqBarItemControl* AItemControl, TzqBarPaintType APaintType, bool AGlyphEmpty,
-                         bool ASelected, bool ADowned, bool ADrawDowned, bool ADroppedDown, bool AForceUseBkBrush,
+  HBRUSH GlyphBkgndBrush(TzqBarItemControl* AItemControl, TzqBarPaintType APaintType, bool AGlyphEmpty, bool ASelected,
+                         bool ADowned, bool ADrawDowned, bool ADroppedDown, bool AForceUseBkBrush,
                          bool AGrayScale) override;
   bool IsFlatGlyphImage() override { return true; }
   bool IsFlatItemText() override { return true; }
@@ -83,16 +82,14 @@ class TzqBarFlatPainter : public TzqBarPainter {
   void BarDrawBeginGroup(TCustomzqBarControl* ABarControl, HDC DC, const TRect& R, HBRUSH ABrush,
                          bool AHorizontal) override;
   void BarDrawCloseButton(TCustomzqBarControl* ABarControl, HDC DC, const TRect& R) override;
-  void BarDrawDockedBarBorder(TCustomzqBarControl* ABarControl, HDC DC, const TRect& R,
-                              HBRUSH AToolbarBrush) override;
+  void BarDrawDockedBarBorder(TCustomzqBarControl* ABarControl, HDC DC, const TRect& R, HBRUSH AToolbarBrush) override;
   void BarDrawFloatingBarBorder(TCustomzqBarControl* ABarControl, HDC DC, const TRect& R, const TRect& CR,
                                 HBRUSH AToolbarBrush) override;
   void BarDrawMark(TCustomzqBarControl* ABarControl, HDC DC, const TRect& R) override;
   void BarDrawMDIButton(TCustomzqBarControl* ABarControl, Integer AButton, Integer AState, HDC DC,
                         const TRect& R) override;
   HBRUSH BarToolbarBrushEx2(TCustomzqBarControl* ABarControl) override;
-  void DrawQuickCustItemFrame(TzqBarItemControl* AItemControl, HDC DC, TRect& R, TRect& ARect,
-                              bool ASelected) override;
+  void DrawQuickCustItemFrame(TzqBarItemControl* AItemControl, HDC DC, TRect& R, TRect& ARect, bool ASelected) override;
   void DrawQuickCustItemFrameSelected(TzqBarItemControl* AItemControl, HDC DC, const TRect& AWholeR, const TRect& R,
                                       bool ASelected) override;
   bool IsQuickControlPopupOnRight() override { return true; }
@@ -123,7 +120,9 @@ class TzqBarFlatPainter : public TzqBarPainter {
   void SubMenuControlDrawBeginGroup(TCustomzqBarControl* AMenu, TzqBarItemControl* AControl, TcxCanvas* ACanvas,
                                     const TRect& R) override;
   void SubMenuControlDrawSeparator(TcxCanvas* ACanvas, const TRect& R) override;
-  Integer SubMenuControlTextSize(TCanvas* ACanvas) override { return TzqBarPainter::SubMenuControlTextSize(ACanvas) + 1; }
+  Integer SubMenuControlTextSize(TCanvas* ACanvas) override {
+    return TzqBarPainter::SubMenuControlTextSize(ACanvas) + 1;
+  }
   HBRUSH SubMenuControlToolbarItemsBrush(TCustomzqBarControl* AMenu) override;
   TRect EditControlBorderOffsets(TzqBarPaintType) override { return TRect{1, 1, 1, 1}; }
   void EditControlDrawBorder(TzqBarEditLikeControlDrawParams* ADrawParams, TRect& R) override;
@@ -140,10 +139,8 @@ class TzqBarFlatPainter : public TzqBarPainter {
   }
   bool CanUpdateBarPartly() override { return true; }
   bool IsDateNavigatorFlat() override { return true; }
-  void DateNavigatorDrawButton(TObject* AItem, HDC DC, const TRect& R, const String& ACaption,
-                               bool APressed) override;
-  void SpinEditControlDrawButton(TzqBarSpinEditDrawParams* ADrawParams, const TRect& R,
-                                 Integer AButtonIndex) override;
+  void DateNavigatorDrawButton(TObject* AItem, HDC DC, const TRect& R, const String& ACaption, bool APressed) override;
+  void SpinEditControlDrawButton(TzqBarSpinEditDrawParams* ADrawParams, const TRect& R, Integer AButtonIndex) override;
   Integer ContainerControlSubMenuOffset() override { return 9; }
   bool InPlaceSubItemControlIsFlatItemText(TzqBarItemControlDrawParams* ADrawParams) override;
   bool InPlaceSubItemControlIsArrowSelected(TzqBarItemControlDrawParams* ADrawParams) override;

@@ -120,7 +120,8 @@ void TzqBarManager::ForgetHintObject(TObject* AObject) {
 
 void TzqBarManager::EnsureHintWindow() {
   THintState& s = State();
-  TClass wanted = UsesApplicationHint() || !zqBar::HintWindowClass ? FrameworkHintWindowClass() : zqBar::HintWindowClass;
+  TClass wanted =
+      UsesApplicationHint() || !zqBar::HintWindowClass ? FrameworkHintWindowClass() : zqBar::HintWindowClass;
   if (s.Window && s.Window->ClassType() == wanted) return;
   s.Window.reset(static_cast<THintWindow*>(wanted->Create(nullptr)));
 }
@@ -225,8 +226,8 @@ void TzqBarManager::DisplayHint(const String& AText, const String& AShortCut, TO
   }
   const TPoint cursor = cxControls::ReadCursorPosition();
   auto* keeper = dynamic_cast<IzqBarHintKeeper*>(AKeeper);
-  const TPoint at = keeper ? keeper->GetHintPosition(cursor, r.Height())
-                           : TPoint{cursor.X, cursor.Y + zqBarHints::HintCursorOffset};
+  const TPoint at =
+      keeper ? keeper->GetHintPosition(cursor, r.Height()) : TPoint{cursor.X, cursor.Y + zqBarHints::HintCursorOffset};
   r = TRect{at.X, at.Y, at.X + r.Width(), at.Y + r.Height()};
   if (applicationHint) {
     auto* keeper2 = dynamic_cast<IzqBarHintKeeper2*>(AKeeper);

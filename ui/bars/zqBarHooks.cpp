@@ -338,8 +338,8 @@ void CloseQuickPopupOnOutsidePress(UINT AMsg, const MOUSEHOOKSTRUCT* AInfo) {
   const bool right = AMsg == WM_RBUTTONDOWN || AMsg == WM_NCRBUTTONDOWN;
   if (parent && parent->IsActive() && !right) return;
   const TRect owner = popup->GetOwnerBounds();
-  const bool onMark = AInfo->pt.X >= owner.Left && AInfo->pt.X < owner.Right && AInfo->pt.Y >= owner.Top &&
-                      AInfo->pt.Y < owner.Bottom;
+  const bool onMark =
+      AInfo->pt.X >= owner.Left && AInfo->pt.X < owner.Right && AInfo->pt.Y >= owner.Top && AInfo->pt.Y < owner.Bottom;
   if (parent && onMark && (AMsg == WM_LBUTTONDOWN || AMsg == WM_LBUTTONDBLCLK)) parent->IgnoreNextMarkPress();
   popup->CloseUp();
 }
@@ -569,7 +569,8 @@ bool ExecuteBarsShortCut(TzqBarManager* AManager, TShortCut AShortCut) {
     if (bar->ItemLinks()->HandleShortCut(AShortCut)) return true;
   }
   for (Integer i = 0; i < AManager->PopupMenuCount(); ++i)
-    if (TzqBarCustomPopupMenu* menu = AManager->PopupMenus(i); menu && menu->ItemLinks() && menu->ItemLinks()->HandleShortCut(AShortCut))
+    if (TzqBarCustomPopupMenu* menu = AManager->PopupMenus(i);
+        menu && menu->ItemLinks() && menu->ItemLinks()->HandleShortCut(AShortCut))
       return true;
   return false;
 }

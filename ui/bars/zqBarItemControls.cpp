@@ -97,7 +97,8 @@ TzqBarItemControlViewInfo::TzqBarItemControlViewInfo(TzqBarItemControl* AControl
 
 TzqBarItemControlViewInfo::~TzqBarItemControlViewInfo() {
   TCustomzqBarControl* bar = FControl ? FControl->Parent() : nullptr;
-  if (bar && !bar->State().Contains(bsDestroying) && bar->ViewInfo()) bar->ViewInfo()->RemoveItemControlViewInfo(FControl);
+  if (bar && !bar->State().Contains(bsDestroying) && bar->ViewInfo())
+    bar->ViewInfo()->RemoveItemControlViewInfo(FControl);
 }
 
 void TzqBarItemControlViewInfo::Initialize() {
@@ -107,7 +108,8 @@ void TzqBarItemControlViewInfo::Initialize() {
   TzqBarItemViewLevels both = possible * linked;
   FAllowedViewLevels = both.Empty() ? possible : both;
   FMinPossibleViewLevel = zqBar::FirstViewLevel(possible);
-  FViewLevelForButtonGroup = FAllowedViewLevels.Empty() ? FMinPossibleViewLevel : zqBar::FirstViewLevel(FAllowedViewLevels);
+  FViewLevelForButtonGroup =
+      FAllowedViewLevels.Empty() ? FMinPossibleViewLevel : zqBar::FirstViewLevel(FAllowedViewLevels);
   ResetCachedValues();
 }
 
@@ -290,22 +292,17 @@ TzqBarItemControlViewStructure TzqBarItemControl::GetViewLevelPaintStyle() {
     }
     case ivlSmallIcon:
       return HasGlyph(GetViewSize()) ? TzqBarItemControlViewStructure{cpIcon} : TzqBarItemControlViewStructure{};
-    case ivlControlOnly:
-      return {};
-    default:
-      return GetDefaultViewStructure();
+    case ivlControlOnly: return {};
+    default: return GetDefaultViewStructure();
   }
 }
 
 TzqBarItemControlViewSize TzqBarItemControl::GetViewSize() {
   switch (ViewLevel()) {
-    case ivlLargeIconWithText:
-      return cvsLarge;
+    case ivlLargeIconWithText: return cvsLarge;
     case ivlSmallIconWithText:
-    case ivlSmallIcon:
-      return cvsSmall;
-    default:
-      return GetDefaultViewSize();
+    case ivlSmallIcon: return cvsSmall;
+    default: return GetDefaultViewSize();
   }
 }
 
@@ -470,7 +467,8 @@ bool TzqBarItemControl::GetImageInfo(TzqBarItemControlViewSize AViewSize, bool A
                                      TCustomImageList*& AImages, TBitmap*& AGlyph) {
   AImages = GetImageList(AViewSize);
   AIndex = GetImageIndexForViewSize(AViewSize);
-  if (AHot && GetHotImageList() && cxGraphics::IsImageIndexValid(GetHotImageList(), AIndex)) AImages = GetHotImageList();
+  if (AHot && GetHotImageList() && cxGraphics::IsImageIndexValid(GetHotImageList(), AIndex))
+    AImages = GetHotImageList();
   TBitmap* large = GetLargeGlyph();
   bool largeApplies = LargeImageApplies(AViewSize);
   if (large && !large->Empty() && largeApplies)
@@ -959,24 +957,20 @@ TzqBarItemControl* CreateItemControl(TClass AControlClass, TzqBarItemLink* AItem
 
 TzqBarItemLink* LinkOfItemControl(TzqBarItemControl* AControl) { return AControl ? AControl->ItemLink() : nullptr; }
 
-
 void ResolveButtonGroups(Integer ACount, const TzqBarButtonGroupPosition* ADeclared, const bool* ABeginsGroup,
                          TzqBarButtonGroupRealPosition* AReal) {
   auto nextJoins = [&](Integer i) { return i + 1 < ACount && ADeclared[i + 1] == bgpMember && !ABeginsGroup[i + 1]; };
   for (Integer i = 0; i < ACount; ++i) {
     TzqBarButtonGroupRealPosition real = bgrpNone;
     switch (ADeclared[i]) {
-      case bgpStart:
-        real = nextJoins(i) ? bgrpStart : bgrpSingle;
-        break;
+      case bgpStart: real = nextJoins(i) ? bgrpStart : bgrpSingle; break;
       case bgpMember: {
         const TzqBarButtonGroupRealPosition prev = i > 0 ? AReal[i - 1] : bgrpNone;
         if (!ABeginsGroup[i] && i > 0 && (prev == bgrpStart || prev == bgrpMember))
           real = nextJoins(i) ? bgrpMember : bgrpFinish;
         break;
       }
-      case bgpNone:
-        break;
+      case bgpNone: break;
     }
     AReal[i] = real;
   }

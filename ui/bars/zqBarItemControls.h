@@ -453,8 +453,8 @@ class TzqBarItemControl : public TcxIUnknownObject,
   virtual TObject* GetChildSubMenu() { return nullptr; }
   virtual TRect GetContentOffsets() { return TRect{}; }
   virtual Integer CalcCaptionWidth();
-  virtual bool GetImageInfo(TzqBarItemControlViewSize AViewSize, bool AHot, Integer& AIndex,
-                            TCustomImageList*& AImages, TBitmap*& AGlyph);
+  virtual bool GetImageInfo(TzqBarItemControlViewSize AViewSize, bool AHot, Integer& AIndex, TCustomImageList*& AImages,
+                            TBitmap*& AGlyph);
   virtual Integer GetImageIndexForViewSize(TzqBarItemControlViewSize AViewSize);
   virtual TSize GetGlyphSize(TzqBarItemControlViewSize AViewSize);
   virtual TRect GetIndents();

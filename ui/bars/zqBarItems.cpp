@@ -50,9 +50,7 @@ TzqBarItemFontData FontDataOf(TFont* AFont) {
   return d;
 }
 
-bool VisibleIsDefault(TzqBarItem* AItem) {
-  return AItem->ActionLink() && AItem->ActionLink()->IsVisibleLinked();
-}
+bool VisibleIsDefault(TzqBarItem* AItem) { return AItem->ActionLink() && AItem->ActionLink()->IsVisibleLinked(); }
 
 }  // namespace
 
@@ -100,8 +98,7 @@ bool TzqBarItemActionLink::IsShortCutLinked() {
 }
 
 bool TzqBarItemActionLink::IsVisibleLinked() {
-  return TActionLink::IsVisibleLinked() &&
-         FClient->Visible() == zqBar::VisibleToItemVisible(CustomAction()->Visible());
+  return TActionLink::IsVisibleLinked() && FClient->Visible() == zqBar::VisibleToItemVisible(CustomAction()->Visible());
 }
 
 bool TzqBarItemActionLink::IsOnExecuteLinked() {
@@ -395,8 +392,7 @@ void TzqBarItem::SetCategory(Integer Value) {
     FCategory = Value;
     return;
   }
-  if (!FBarManager || FBarManager->FItems->IndexOf(this) < 0 || !FBarManager->Categories()->IsIndexValid(Value))
-    return;
+  if (!FBarManager || FBarManager->FItems->IndexOf(this) < 0 || !FBarManager->Categories()->IsIndexValid(Value)) return;
   Integer self = FBarManager->FItems->IndexOf(this);
   Integer last = -1;
   for (Integer i = 0; i < FBarManager->ItemCount(); ++i)
@@ -460,12 +456,9 @@ void TzqBarItem::SetGlyphLayout(TzqBarGlyphLayout Value) {
 bool TzqBarItem::ActuallyVisible() {
   bool customizing = FBarManager && FBarManager->IsCustomizing();
   switch (Visible()) {
-    case ivAlways:
-      return HasVisibleContent() || customizing;
-    case ivInCustomizing:
-      return customizing;
-    default:
-      return false;
+    case ivAlways: return HasVisibleContent() || customizing;
+    case ivInCustomizing: return customizing;
+    default: return false;
   }
 }
 
@@ -748,9 +741,9 @@ TzqBarCustomizationActions TzqBarItem::AvailableActions() {
   // A designed link's customize popup offers every setting of the link.
   TzqBarDesignController* controller = zqBar::IsFinalized() ? nullptr : zqBar::SharedDesignController();
   if (controller && controller->CustomizingItemLink())
-    return {caReset,          caDelete,           caDeleteItem,        caDeleteLink,
-            caChangeCaption,  caChangePosition,   caChangeViewLevels,  caChangeDistributed,
-            caChangeBeginGroup, caChangeVisible,  caChangeRecentList};
+    return {caReset,           caDelete,           caDeleteItem,        caDeleteLink,       caChangeCaption,
+            caChangePosition,  caChangeViewLevels, caChangeDistributed, caChangeBeginGroup, caChangeVisible,
+            caChangeRecentList};
   return {caDelete};
 }
 
@@ -953,7 +946,8 @@ bool ButtonLinksHoldItem(TzqBarItemLinks* ALinks, TzqBarItem* AItem, Integer ADe
     TzqBarItem* item = ALinks->Items(i)->Item();
     if (!item) continue;
     if (item == AItem) return true;
-    if (TzqBarItemLinks* own = item->GetItemLinks(); own && own != ALinks && ButtonLinksHoldItem(own, AItem, ADepth + 1))
+    if (TzqBarItemLinks* own = item->GetItemLinks();
+        own && own != ALinks && ButtonLinksHoldItem(own, AItem, ADepth + 1))
       return true;
   }
   return false;
@@ -996,7 +990,8 @@ TzqBarItemLinks* TzqBarButton::GetItemLinks() { return FDropDownMenu ? FDropDown
 
 void TzqBarButton::Notification(TComponent* AComponent, TOperation Operation) {
   TzqBarButtonLikeItem::Notification(AComponent, Operation);
-  if (Operation == opRemove && AComponent && static_cast<const void*>(AComponent) == static_cast<const void*>(FDropDownMenu))
+  if (Operation == opRemove && AComponent &&
+      static_cast<const void*>(AComponent) == static_cast<const void*>(FDropDownMenu))
     FDropDownMenu = nullptr;
 }
 
@@ -1137,7 +1132,8 @@ void TzqBarButton::PaintStyleChanged() {
 String TzqBarButton::GetDefaultCaption() { return ResolveResourceString(&zqSBAR_NEWBUTTONCAPTION); }
 
 TzqBarCustomizationActions TzqBarButton::AvailableActions() {
-  TzqBarCustomizationActions actions = TzqBarButtonLikeItem::AvailableActions() + TzqBarCustomizationActions{caChangeButtonPaintStyle};
+  TzqBarCustomizationActions actions =
+      TzqBarButtonLikeItem::AvailableActions() + TzqBarCustomizationActions{caChangeButtonPaintStyle};
   if (ComponentState().Contains(csDesigning)) actions.Include(caChangeButtonGroup);
   return actions;
 }
@@ -1316,8 +1312,7 @@ QV_CLASS_IMPL_PUBLISHED(TzqBarListItem, TCustomzqBarContainerItem, ListItemProps
 QV_CLASS_IMPL_PUBLISHED(TzqBarContainerItem, TCustomzqBarContainerItem, ContainerLinksProps)
 
 TCustomzqBarSubItem::TCustomzqBarSubItem(TComponent* AOwner)
-    : TzqBarButtonLikeItem(AOwner),
-      FItemLinks(std::make_unique<TzqBarSubMenuControlItemLinks>(FBarManager, this)) {
+    : TzqBarButtonLikeItem(AOwner), FItemLinks(std::make_unique<TzqBarSubMenuControlItemLinks>(FBarManager, this)) {
   FShowCaption = true;
 }
 

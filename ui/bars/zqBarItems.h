@@ -427,7 +427,9 @@ class TzqBarButton : public TzqBarButtonLikeItem, public IzqBarLinksOwner {
   void DropDown(bool AByMouse = true);
 
   // IzqBarLinksOwner: the drop-down menu's links
-  bool CanContainItem(TzqBarItem* AItem, String& AErrorText) override { return CanAddToDropDownMenu(AItem, AErrorText); }
+  bool CanContainItem(TzqBarItem* AItem, String& AErrorText) override {
+    return CanAddToDropDownMenu(AItem, AErrorText);
+  }
   TObject* CreateBarControl() override;
   TzqBarItemLinks* GetItemLinks() override;
   TComponent* GetInstance() override { return this; }

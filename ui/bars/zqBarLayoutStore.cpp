@@ -249,8 +249,8 @@ void TzqBarItemLinks::ReadLayout(TCustomIniFile* AIniFile, const String& ASectio
       String section = zqBar::LinkSectionName(ASection, AKind, j);
       TzqBarItemLink* link = Insert(0);
       if (AIniFile->ValueExists(section, u"ItemName")) {
-        TzqBarItem* item = FBarManager ? FBarManager->GetItemByName(AIniFile->ReadString(section, u"ItemName", String()))
-                                       : nullptr;
+        TzqBarItem* item =
+            FBarManager ? FBarManager->GetItemByName(AIniFile->ReadString(section, u"ItemName", String())) : nullptr;
         if (!item) {
           delete link;
           continue;
@@ -305,7 +305,8 @@ void TzqBarItemLinks::ReadUsageData(TCustomIniFile* AIniFile, const String& ASec
 
 void TzqBarItemLinks::CompactRecentList() {
   std::vector<TzqBarItemLink*> order;
-  for (Integer i = 0; i < FRecentItems.Count(); ++i) order.push_back(static_cast<TzqBarItemLink*>(FRecentItems.Items(i)));
+  for (Integer i = 0; i < FRecentItems.Count(); ++i)
+    order.push_back(static_cast<TzqBarItemLink*>(FRecentItems.Items(i)));
   std::stable_partition(order.begin(), order.end(),
                         [this](TzqBarItemLink* ALink) { return CanVisibleIndexOf(ALink) >= 0; });
   FRecentItems.Clear();
@@ -539,7 +540,8 @@ void TzqBarManager::ReadLayout(TCustomIniFile* AIniFile, const String& ABaseSect
     SetShowFullMenusAfterDelay(AIniFile->ReadBool(main, u"ShowFullMenusAfterDelay", FShowFullMenusAfterDelay));
   }
   SetLargeIcons(AIniFile->ReadBool(main, u"LargeIcons", LargeIcons()));
-  SetMenuAnimations(TzqBarMenuAnimations(std::clamp(AIniFile->ReadInteger(main, u"MenuAnimations", FMenuAnimations), 0, 4)));
+  SetMenuAnimations(
+      TzqBarMenuAnimations(std::clamp(AIniFile->ReadInteger(main, u"MenuAnimations", FMenuAnimations), 0, 4)));
   SetShowHint(AIniFile->ReadBool(main, u"ShowHint", FShowHint));
   SetShowShortCutInHint(AIniFile->ReadBool(main, u"ShowShortCutInHint", FShowShortCutInHint));
   Integer barCount = AIniFile->ReadInteger(main, u"BarCount", 0);
@@ -555,7 +557,8 @@ void TzqBarManager::ReadLayout(TCustomIniFile* AIniFile, const String& ABaseSect
       bar->SetVisible(false);
       bar->SetDockRow(nullptr);
     }
-    Integer present = PresentSections(AIniFile, barCount, [&](Integer n) { return zqBar::BarSectionName(ABaseSection, n); });
+    Integer present =
+        PresentSections(AIniFile, barCount, [&](Integer n) { return zqBar::BarSectionName(ABaseSection, n); });
     for (Integer n = 0; n < present; ++n) {
       if (size_t(n) >= bars.size()) {
         FBars->BeginUpdate();

@@ -33,7 +33,6 @@ const TEnumInfo BarItemPositionInfo{u"TzqBarItemPosition", PositionNames, 3};
 const TEnumInfo BarItemViewLevelInfo{u"TzqBarItemViewLevel", ViewLevelNames, 5};
 const TEnumInfo BarMenuItemSizeInfo{u"TzqBarMenuItemSize", MenuItemSizeNames, 2};
 
-
 // ---- TzqBarItemLink ------------------------------------------------------------------------------
 
 namespace {
@@ -725,7 +724,8 @@ void TzqBarItemLinks::RebuildViews() {
   if (customizing || UpdateCount() > 0) return;
   // Separators that end the view or stand before another separator go.
   std::vector<TzqBarItemLink*> view;
-  for (Integer i = 0; i < FVisibleItems.Count(); ++i) view.push_back(static_cast<TzqBarItemLink*>(FVisibleItems.Items(i)));
+  for (Integer i = 0; i < FVisibleItems.Count(); ++i)
+    view.push_back(static_cast<TzqBarItemLink*>(FVisibleItems.Items(i)));
   for (Integer i = Integer(view.size()) - 1; i >= 0; --i) {
     if (!IsSeparatorLink(view[size_t(i)])) continue;
     if (i == Integer(view.size()) - 1 || IsSeparatorLink(view[size_t(i) + 1])) {
@@ -855,7 +855,8 @@ bool TzqBarItemLinks::HandleShortCut(TShortCut AShortCut) {
 }
 
 void TzqBarItemLinks::MarkBarChanged() {
-  if (auto* bar = dynamic_cast<TzqBar*>(Owner())) bar->FChanged = true;
+  if (auto* bar = dynamic_cast<TzqBar*>(Owner()))
+    bar->FChanged = true;
   else if (auto* menu = dynamic_cast<TCustomzqBarControl*>(FBarControl); menu && FBarManager && menu->IsPopupBar())
     FBarManager->SetChangedSubMenuControl(menu);
 }

@@ -262,7 +262,9 @@ class TzqBarItemLinks : public TCollection {
   Integer VisibleIndexOf(TzqBarItemLink* ALink) const { return FVisibleItems.IndexOf(ALink); }
   Integer RecentIndexOf(TzqBarItemLink* ALink) const { return FRecentItems.IndexOf(ALink); }
   // ALink's Distributed was set since the last group layout.
-  bool IsPrimaryForDistribution(TzqBarItemLink* ALink) const { return FPrimaryForDistributionItems.IndexOf(ALink) != -1; }
+  bool IsPrimaryForDistribution(TzqBarItemLink* ALink) const {
+    return FPrimaryForDistributionItems.IndexOf(ALink) != -1;
+  }
   TzqBarItemLink* RecentItems(Integer AIndex) const;
   bool HasItem(TzqBarItem* AItem) const;
   bool IsReferencedBy(IzqBarLinksOwner* AOwner) const;

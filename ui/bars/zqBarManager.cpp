@@ -284,7 +284,7 @@ void TzqBarManager::SetPopupMenuLinks(TzqBarPopupMenuLinks* Value) { FPopupMenuL
 
 TzqBarCustomPopupMenu* TzqBarManager::PopupMenus(Integer AIndex) const {
   return AIndex >= 0 && AIndex < FPopupMenus.Count() ? static_cast<TzqBarCustomPopupMenu*>(FPopupMenus.Items(AIndex))
-                                                      : nullptr;
+                                                     : nullptr;
 }
 
 void TzqBarManager::AddPopupMenu(TzqBarCustomPopupMenu* AMenu) {
@@ -299,7 +299,9 @@ TWinControl* TzqBarManager::Owner() const { return dynamic_cast<TWinControl*>(TC
 
 TCustomForm* TzqBarManager::ParentForm() const { return Owner() ? GetParentForm(Owner(), false) : nullptr; }
 
-TCustomForm* TzqBarManager::MasterForm() const { return zqBar::FormOfManager(const_cast<TzqBarManager*>(this), fkMaster); }
+TCustomForm* TzqBarManager::MasterForm() const {
+  return zqBar::FormOfManager(const_cast<TzqBarManager*>(this), fkMaster);
+}
 
 TzqBarManager* TzqBarManager::ParentBarManager() const {
   TWinControl* owner = Owner();
@@ -409,9 +411,7 @@ void TzqBarManager::SetMakeDisabledImagesFaded(bool Value) { FImageOptions->SetM
 bool TzqBarManager::StretchGlyphs() const { return FImageOptions->StretchGlyphs(); }
 void TzqBarManager::SetStretchGlyphs(bool Value) { FImageOptions->SetStretchGlyphs(Value); }
 bool TzqBarManager::UseLargeImagesForLargeIcons() const { return FImageOptions->UseLargeImagesForLargeIcons(); }
-void TzqBarManager::SetUseLargeImagesForLargeIcons(bool Value) {
-  FImageOptions->SetUseLargeImagesForLargeIcons(Value);
-}
+void TzqBarManager::SetUseLargeImagesForLargeIcons(bool Value) { FImageOptions->SetUseLargeImagesForLargeIcons(Value); }
 
 void TzqBarManager::SetLookAndFeel(TcxLookAndFeel* Value) { FLookAndFeel->Assign(Value); }
 
@@ -592,14 +592,10 @@ TzqBarManagerStyle TzqBarManager::GetPainterStyle() const {
   if (FLookAndFeel->NativeStyle() && FThemeAvailable) return bmsXP;
   if (FLookAndFeel->SkinPainter()) return bmsSkin;
   switch (FLookAndFeel->Kind()) {
-    case lfFlat:
-      return bmsEnhanced;
-    case lfStandard:
-      return bmsStandard;
-    case lfOffice11:
-      return bmsOffice11;
-    default:
-      return bmsFlat;
+    case lfFlat: return bmsEnhanced;
+    case lfStandard: return bmsStandard;
+    case lfOffice11: return bmsOffice11;
+    default: return bmsFlat;
   }
 }
 
@@ -607,14 +603,10 @@ TzqBarManagerStyle TzqBarManager::GetPaintStyle() const {
   if (FStyle != bmsUseLookAndFeel) return FStyle;
   if (FLookAndFeel->NativeStyle() && FThemeAvailable) return bmsXP;
   switch (FLookAndFeel->Kind()) {
-    case lfFlat:
-      return bmsEnhanced;
-    case lfStandard:
-      return bmsStandard;
-    case lfOffice11:
-      return bmsOffice11;
-    default:
-      return bmsFlat;
+    case lfFlat: return bmsEnhanced;
+    case lfStandard: return bmsStandard;
+    case lfOffice11: return bmsOffice11;
+    default: return bmsFlat;
   }
 }
 
@@ -634,22 +626,12 @@ void TzqBarManager::FillEditorLookAndFeel(TcxLookAndFeel* ALookAndFeel) {
   ALookAndFeel->Reset();
   ALookAndFeel->SetSkinName(String());
   switch (GetPainterStyle()) {
-    case bmsFlat:
-      ALookAndFeel->SetStyle(lfsUltraFlat);
-      break;
-    case bmsXP:
-      ALookAndFeel->SetStyle(lfsNative);
-      break;
-    case bmsOffice11:
-      ALookAndFeel->SetStyle(lfsOffice11);
-      break;
+    case bmsFlat: ALookAndFeel->SetStyle(lfsUltraFlat); break;
+    case bmsXP: ALookAndFeel->SetStyle(lfsNative); break;
+    case bmsOffice11: ALookAndFeel->SetStyle(lfsOffice11); break;
     case bmsStandard:
-    case bmsEnhanced:
-      ALookAndFeel->SetStyle(lfsFlat);
-      break;
-    default:
-      ALookAndFeel->Assign(FLookAndFeel.get());
-      break;
+    case bmsEnhanced: ALookAndFeel->SetStyle(lfsFlat); break;
+    default: ALookAndFeel->Assign(FLookAndFeel.get()); break;
   }
 }
 
@@ -919,8 +901,7 @@ void TzqBarManager::LockDesignerModified(bool ALock, bool ANotifyAtEnd) {
     if (FLockDesignerModifiedCount++ == 0) FDesignerModifiedInvoked = false;
     return;
   }
-  if (FLockDesignerModifiedCount > 0 && --FLockDesignerModifiedCount == 0 && ANotifyAtEnd &&
-      FDesignerModifiedInvoked)
+  if (FLockDesignerModifiedCount > 0 && --FLockDesignerModifiedCount == 0 && ANotifyAtEnd && FDesignerModifiedInvoked)
     MarkModified();
 }
 
@@ -1065,9 +1046,7 @@ void TzqBarManager::Customizing(bool AShow) {
 
 TzqBarItem* TzqBarManager::DraggingItem() const { return FDragInfo ? FDragInfo->DraggingItem() : nullptr; }
 
-TzqBarItemLink* TzqBarManager::DraggingItemLink() const {
-  return FDragInfo ? FDragInfo->DraggingItemLink() : nullptr;
-}
+TzqBarItemLink* TzqBarManager::DraggingItemLink() const { return FDragInfo ? FDragInfo->DraggingItemLink() : nullptr; }
 
 void TzqBarManager::SetDragging(TzqBarItem* AItem, TzqBarItemLink* ALink) {
   SetDraggedItem(AItem);

@@ -42,8 +42,16 @@ using TzqBarDockingStyles = TSet<TzqBarDockingStyle>;
 extern const TEnumInfo BarDockingStyleInfo;
 
 enum TzqBarInternalState {
-  bisAfterLoading, bisBarsLoading, bisCreating, bisHandleCreating, bisModalActivating, bisFormActivating,
-  bisToolbarsVisibleChanging, bisWasActive, bisStateSaving, bisStyleChanging
+  bisAfterLoading,
+  bisBarsLoading,
+  bisCreating,
+  bisHandleCreating,
+  bisModalActivating,
+  bisFormActivating,
+  bisToolbarsVisibleChanging,
+  bisWasActive,
+  bisStateSaving,
+  bisStyleChanging
 };
 using TzqBarInternalStates = TSet<TzqBarInternalState>;
 
@@ -66,9 +74,9 @@ class IzqBarListener {
 };
 using TzqBarEvent = TClosure<void(TzqBarManager* Sender, TzqBar* ABar)>;
 enum TzqBarItemMergeKind : int;
-using TzqBarMergeItemLinkEvent = TClosure<void(TzqBarManager* Sender, TzqBarItemLinks* ADstItemLinks,
-                                               TzqBarItemLinks* ASrcItemLinks, TzqBarItemLink* ASrcItemLink,
-                                               TzqBarItemMergeKind& AMergeKind, Integer& AMergeIndex)>;
+using TzqBarMergeItemLinkEvent =
+    TClosure<void(TzqBarManager* Sender, TzqBarItemLinks* ADstItemLinks, TzqBarItemLinks* ASrcItemLinks,
+                  TzqBarItemLink* ASrcItemLink, TzqBarItemMergeKind& AMergeKind, Integer& AMergeIndex)>;
 using TzqBarItemLinkEvent = TClosure<void(TzqBarManager* Sender, TzqBarItemLink* AItemLink)>;
 using TzqBarPopupItemLinksEvent = TClosure<void(TzqBarManager* Sender, TzqBarItemLinks* PopupItemLinks)>;
 using TzqBarClickItemEvent = TClosure<void(TzqBarManager* Sender, TzqBarItem* ClickedItem)>;

@@ -283,8 +283,7 @@ HWND TzqBarManager::ActiveMDIChild() const {
   for (HWND child = GetWindow(main->Handle(), GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
     char16_t name[32] = {};
     GetClassName(child, name, 32);
-    if (CompareText(name, u"MDICLIENT") == 0)
-      return reinterpret_cast<HWND>(SendMessage(child, WM_MDIGETACTIVE, 0, 0));
+    if (CompareText(name, u"MDICLIENT") == 0) return reinterpret_cast<HWND>(SendMessage(child, WM_MDIGETACTIVE, 0, 0));
   }
   return nullptr;
 }

@@ -118,8 +118,8 @@ bool TzqBarNavigationController::IsKeyTipsKey(Word AKey, TShiftState AShift) {
   return MatchKeyTipsKey(AKey, AShift, found, handler, c);
 }
 
-bool TzqBarNavigationController::MatchKeyTipsKey(Word AKey, TShiftState AShift, bool& AFound,
-                                                 TNotifyEvent& AHandler, Char& AChar) {
+bool TzqBarNavigationController::MatchKeyTipsKey(Word AKey, TShiftState AShift, bool& AFound, TNotifyEvent& AHandler,
+                                                 Char& AChar) {
   AFound = false;
   AHandler = nullptr;
   AChar = 0;
@@ -158,10 +158,10 @@ void TzqBarNavigationController::HandleKeyTipsKey(const TNotifyEvent& AHandler, 
   if (AHandler) {
     FKeyTipsWaitingRootObject = nullptr;
     // The timer may be the caller: it is stopped now and freed at the next wait or with the controller.
-  if (FKeyTipsWaitingTimer) {
-    FKeyTipsWaitingTimer->SetEnabled(false);
-    FStoppedTimer = std::move(FKeyTipsWaitingTimer);
-  }
+    if (FKeyTipsWaitingTimer) {
+      FKeyTipsWaitingTimer->SetEnabled(false);
+      FStoppedTimer = std::move(FKeyTipsWaitingTimer);
+    }
     AHandler(nullptr);
     return;
   }
@@ -274,10 +274,10 @@ void TzqBarNavigationController::KeyTipsWaitingTimerHandler(TObject*) {
     EndKeyTipsWaiting(true);
   else
     // The timer may be the caller: it is stopped now and freed at the next wait or with the controller.
-  if (FKeyTipsWaitingTimer) {
-    FKeyTipsWaitingTimer->SetEnabled(false);
-    FStoppedTimer = std::move(FKeyTipsWaitingTimer);
-  }
+    if (FKeyTipsWaitingTimer) {
+      FKeyTipsWaitingTimer->SetEnabled(false);
+      FStoppedTimer = std::move(FKeyTipsWaitingTimer);
+    }
 }
 
 void TzqBarNavigationController::EndKeyTipsWaiting(bool AShowKeyTipWindows) {

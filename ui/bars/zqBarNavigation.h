@@ -151,8 +151,7 @@ class TzqBarNavigationController : public TObject {
 
  private:
   // Key-tip matching: whether the key counts, and the handler of a tip typed in full.
-  bool MatchKeyTipsKey(Word AKey, TShiftState AShift, bool& AFound, TNotifyEvent& AHandler,
-                       Char& AChar);
+  bool MatchKeyTipsKey(Word AKey, TShiftState AShift, bool& AFound, TNotifyEvent& AHandler, Char& AChar);
   void HandleKeyTipsKey(const TNotifyEvent& AHandler, Char AChar);
   void ShowKeyTips();
   void HideAllKeyTips() { SetKeyTipsShowingState(nullptr, String()); }

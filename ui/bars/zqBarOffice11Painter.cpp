@@ -159,8 +159,8 @@ bool TzqBarOffice11Painter::IsMergingOwner(TzqBarItemControl* AItemControl) {
   return item && (item->ButtonStyle() == bsDropDown || item->ButtonStyle() == bsCheckedDropDown);
 }
 
-void TzqBarOffice11Painter::GetStateColors(TCustomzqBarControl* ABarControl, bool APressed, bool ADown,
-                                           bool ASelected, TColor& ABegin, TColor& AEnd) {
+void TzqBarOffice11Painter::GetStateColors(TCustomzqBarControl* ABarControl, bool APressed, bool ADown, bool ASelected,
+                                           TColor& ABegin, TColor& AEnd) {
   if (ABarControl && ABarControl->IsPopupBar()) {
     ABegin = AEnd = APressed || ADown ? O::PopupDroppedDownColor() : O::SelectedColor1();
   } else if (!APressed && !ADown) {
@@ -222,8 +222,8 @@ void TzqBarOffice11Painter::DrawDropDownArrow(HDC DC, const TRect& R, TcxArrowDi
   zqOffice11::DrawArrowGlyphInRect(DC, R, ADirection == adDown, AEnabled, ASelected);
 }
 
-void TzqBarOffice11Painter::DrawLargeDropDownArrow(HDC DC, const TRect& R, TcxArrowDirection ADirection,
-                                                   Integer ASize, bool ASelected, bool AEnabled, bool, TColor) {
+void TzqBarOffice11Painter::DrawLargeDropDownArrow(HDC DC, const TRect& R, TcxArrowDirection ADirection, Integer ASize,
+                                                   bool ASelected, bool AEnabled, bool, TColor) {
   zqOffice11::DrawArrowGlyph(DC, R, ADirection == adDown, AEnabled, ASelected, ASize);
 }
 
@@ -396,8 +396,8 @@ void TzqBarOffice11Painter::SubMenuControlOffsetDetachCaptionRect(TCustomzqBarCo
   R = O11Deflate(R, 2, 4);
 }
 
-void TzqBarOffice11Painter::SubMenuControlDrawBackground(TCustomzqBarControl* AMenu, TcxCanvas* ACanvas,
-                                                         const TRect& R, HBRUSH ABrush, TColor AColor) {
+void TzqBarOffice11Painter::SubMenuControlDrawBackground(TCustomzqBarControl* AMenu, TcxCanvas* ACanvas, const TRect& R,
+                                                         HBRUSH ABrush, TColor AColor) {
   if (!SubMenuControlHasBand() || !AMenu) {
     TzqBarFlatPainter::SubMenuControlDrawBackground(AMenu, ACanvas, R, ABrush, AColor);
     return;
@@ -443,8 +443,7 @@ void TzqBarOffice11Painter::SubMenuControlDrawBorder(TCustomzqBarControl* AMenu,
   SubMenuControlDrawDetachCaption(AMenu, DC, caption);
 }
 
-void TzqBarOffice11Painter::SubMenuControlDrawClientBorder(TCustomzqBarControl* AMenu, HDC DC, const TRect& R,
-                                                           HBRUSH) {
+void TzqBarOffice11Painter::SubMenuControlDrawClientBorder(TCustomzqBarControl* AMenu, HDC DC, const TRect& R, HBRUSH) {
   if (SubMenuControlIsSingleMenuBorder(AMenu)) {
     O11Frame(DC, R, O::MenuBrush());
     return;
@@ -493,7 +492,8 @@ void TzqBarOffice11Painter::FrameAndFillRect(TzqBarItemControl* AItemControl, HD
 HBRUSH TzqBarOffice11Painter::BarControlOwnerBrush(TzqBarManager*) { return O::OwnerBrush(); }
 HBRUSH TzqBarOffice11Painter::BarToolbarBrush(TCustomzqBarControl*) { return O::MenuBrush(); }
 HBRUSH TzqBarOffice11Painter::BarToolbarBrushEx(TCustomzqBarControl* ABarControl) {
-  if (ABarControl && (ABarControl->IsMainMenuBar() || ABarControl->IsStatusBar())) return GetSysColorBrush(COLOR_BTNFACE);
+  if (ABarControl && (ABarControl->IsMainMenuBar() || ABarControl->IsStatusBar()))
+    return GetSysColorBrush(COLOR_BTNFACE);
   return TzqBarFlatPainter::BarToolbarBrushEx(ABarControl);
 }
 HBRUSH TzqBarOffice11Painter::BarToolbarDownedBrush(TCustomzqBarControl*) { return O::CheckedBrush(); }
@@ -524,8 +524,8 @@ void TzqBarOffice11Painter::BarDrawBarControlOwnerLink(TCustomzqBarControl* ACus
     return;
   }
   // The strip continues the face's gradient on the side where it lies.
-  const bool beyond = ALinkR.Width() > ALinkR.Height() ? ALinkR.Top >= (R.Top + R.Bottom) / 2
-                                                       : ALinkR.Left >= (R.Left + R.Right) / 2;
+  const bool beyond =
+      ALinkR.Width() > ALinkR.Height() ? ALinkR.Top >= (R.Top + R.Bottom) / 2 : ALinkR.Left >= (R.Left + R.Right) / 2;
   zqOffice11::PaintSolidRect(DC, ALinkR, beyond ? O::DroppedDownColor2() : O::DroppedDownColor1());
 }
 
@@ -536,9 +536,8 @@ void TzqBarOffice11Painter::DrawQuickCustItemFrameSelected(TzqBarItemControl* AI
   O11Fill(DC, TRect{R.Right, R.Top, R.Right + 2, R.Bottom}, BarToolbarSelBrush(AItemControl->Parent()));
 }
 
-void TzqBarOffice11Painter::DrawArrowButtonFrame(TzqBarItemControl* AItemControl, HDC DC, const TRect& R,
-                                                 HBRUSH ABrush, TzqBarPaintType APaintType, bool ASelected,
-                                                 bool ADowned) {
+void TzqBarOffice11Painter::DrawArrowButtonFrame(TzqBarItemControl* AItemControl, HDC DC, const TRect& R, HBRUSH ABrush,
+                                                 TzqBarPaintType APaintType, bool ASelected, bool ADowned) {
   if (!ASelected && !ADowned && APaintType != ptMenu)
     DrawBackgroundFrameRect(AItemControl, DC, R, ABrush, false);
   else if (APaintType == ptMenu && !ASelected)
@@ -626,8 +625,8 @@ void TzqBarOffice11Painter::BarBorderSizes(TzqBar* ABar, TzqBarDockingStyle ASty
   TzqBarFlatPainter::BarBorderSizes(ABar, AStyle, R);
 }
 
-void TzqBarOffice11Painter::BarDrawBeginGroup(TCustomzqBarControl* ABarControl, HDC DC, const TRect& R0,
-                                              HBRUSH ABrush, bool AHorizontal) {
+void TzqBarOffice11Painter::BarDrawBeginGroup(TCustomzqBarControl* ABarControl, HDC DC, const TRect& R0, HBRUSH ABrush,
+                                              bool AHorizontal) {
   O11FillOnBar(ABarControl, DC, R0, ABrush);
   const Integer side = BarBeginGroupSideSize();
   TRect R = AHorizontal ? TRect{R0.Left, R0.Top + side, R0.Right, R0.Bottom - side}
@@ -651,8 +650,7 @@ void TzqBarOffice11Painter::BarDrawCaptionElement(TCustomzqBarControl* ABarContr
   zqOffice11::PaintSolidRect(DC, O11Deflate(R, 1, 1), AState == msSelected ? O::SelectedColor1() : O::SelectedColor2());
 }
 
-void TzqBarOffice11Painter::BarDrawDockedBarBorder(TCustomzqBarControl* ABarControl, HDC DC, const TRect& R,
-                                                   HBRUSH) {
+void TzqBarOffice11Painter::BarDrawDockedBarBorder(TCustomzqBarControl* ABarControl, HDC DC, const TRect& R, HBRUSH) {
   const bool horizontal = O11Horizontal(ABarControl);
   auto dockFill = [&](const TRect& AStrip) {
     if (AStrip.Width() > 0 && AStrip.Height() > 0)
@@ -719,9 +717,9 @@ void TzqBarOffice11Painter::BarDrawDockedBarBorder(TCustomzqBarControl* ABarCont
       zqBar::RestoreClipRegion(DC, clip);
       const TColor corner = O::MarkCornerColors(state);
       O11Pixel(DC, end.Right - 1, end.Bottom - 2,
-            zqOffice11::BlendColors(corner, DockColorAt(ABarControl, end.Right - 1), 50));
+               zqOffice11::BlendColors(corner, DockColorAt(ABarControl, end.Right - 1), 50));
       O11Pixel(DC, end.Right - 2, end.Bottom - 1,
-            zqOffice11::BlendColors(corner, DockColorAt(ABarControl, end.Right - 2), 50));
+               zqOffice11::BlendColors(corner, DockColorAt(ABarControl, end.Right - 2), 50));
     }
   }
   if (!ABarControl->AllowsDocking()) return;
@@ -747,8 +745,8 @@ void TzqBarOffice11Painter::BarDrawFloatingBarBorder(TCustomzqBarControl* ABarCo
   zqOffice11::PaintRectOutline(DC, O11Deflate(R, 1, 1), O::FloatingBorderColor());
   const TRect inner = O11Deflate(R, 2, 2);
   zqOffice11::PaintRectOutline(DC, inner, O::FloatingInnerBorderColor());
-  for (TPoint p : {TPoint{inner.Left, inner.Top}, TPoint{inner.Right - 1, inner.Top}, TPoint{inner.Left, inner.Bottom - 1},
-                   TPoint{inner.Right - 1, inner.Bottom - 1}})
+  for (TPoint p : {TPoint{inner.Left, inner.Top}, TPoint{inner.Right - 1, inner.Top},
+                   TPoint{inner.Left, inner.Bottom - 1}, TPoint{inner.Right - 1, inner.Bottom - 1}})
     O11Pixel(DC, p.X, p.Y, O::FloatingBorderColor());
 }
 
@@ -820,8 +818,8 @@ void TzqBarOffice11Painter::DropDownListBoxDrawBorder(HDC DC, TColor, const TRec
 
 TColor TzqBarOffice11Painter::EditGetDisabledTextColor() { return O::DisabledTextColor(); }
 
-void TzqBarOffice11Painter::EditButtonDrawBackground(TzqBarItemControlDrawParams* ADrawParams, Integer,
-                                                     const TRect& R, HBRUSH ABrush) {
+void TzqBarOffice11Painter::EditButtonDrawBackground(TzqBarItemControlDrawParams* ADrawParams, Integer, const TRect& R,
+                                                     HBRUSH ABrush) {
   TzqBarItemControl* control = ADrawParams->BarItemControl();
   HDC dc = ADrawParams->Canvas->Handle();
   if (ADrawParams->PaintType == ptMenu)

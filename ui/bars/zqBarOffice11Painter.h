@@ -53,8 +53,8 @@ class TzqBarOffice11Painter : public TzqBarFlatPainter {
   HBRUSH BarControlOwnerBrush(TzqBarManager* ABarManager) override;
   void BarDrawDockedBackground(TCustomzqBarControl* ABarControl, HDC DC, const TRect& ADestR, const TRect& ASourceR,
                                HBRUSH ABrush, TColor AColor) override;
-  void BarDrawFloatingBackground(TCustomzqBarControl* ABarControl, HDC DC, const TRect& ADestR,
-                                 const TRect& ASourceR, HBRUSH ABrush, TColor AColor) override;
+  void BarDrawFloatingBackground(TCustomzqBarControl* ABarControl, HDC DC, const TRect& ADestR, const TRect& ASourceR,
+                                 HBRUSH ABrush, TColor AColor) override;
   void BarDrawOwnerLink(TCustomzqBarControl* ABarControl, HDC DC) override;
   HBRUSH BarToolbarBrush(TCustomzqBarControl* ABarControl) override;
   HBRUSH BarToolbarBrushEx(TCustomzqBarControl* ABarControl) override;
@@ -67,8 +67,7 @@ class TzqBarOffice11Painter : public TzqBarFlatPainter {
   void BarDrawBeginGroup(TCustomzqBarControl* ABarControl, HDC DC, const TRect& R, HBRUSH ABrush,
                          bool AHorizontal) override;
   void BarDrawCaptionElement(TCustomzqBarControl* ABarControl, HDC DC, const TRect& R, Integer AState) override;
-  void BarDrawDockedBarBorder(TCustomzqBarControl* ABarControl, HDC DC, const TRect& R,
-                              HBRUSH AToolbarBrush) override;
+  void BarDrawDockedBarBorder(TCustomzqBarControl* ABarControl, HDC DC, const TRect& R, HBRUSH AToolbarBrush) override;
   void BarDrawFloatingBarBorder(TCustomzqBarControl* ABarControl, HDC DC, const TRect& R, const TRect& CR,
                                 HBRUSH AToolbarBrush) override;
   void BarDrawFloatingBarCaption(TCustomzqBarControl* ABarControl, HDC DC, const TRect& R, const TRect& CR,
@@ -108,8 +107,7 @@ class TzqBarOffice11Painter : public TzqBarFlatPainter {
   Integer EditControlCaptionAbsoluteLeftIndent(TzqBarEditLikeControlDrawParams* ADrawParams) override;
   TRect EditControlSubMenuGlyphIndents(TzqBarEditLikeControlDrawParams* ADrawParams) override;
   Integer ProgressControlIndent(TzqBarProgressControlDrawParams* ADrawParams) override;
-  void DateNavigatorDrawButton(TObject* AItem, HDC DC, const TRect& R, const String& ACaption,
-                               bool APressed) override;
+  void DateNavigatorDrawButton(TObject* AItem, HDC DC, const TRect& R, const String& ACaption, bool APressed) override;
   TColor DateNavigatorHeaderColor() override;
   HBRUSH InPlaceSubItemControlBrush() override;
   void DrawSeparatorGlyphAndCaption(TzqBarSeparatorControlDrawParams* ADrawParams, const TRect& R) override;
@@ -118,8 +116,8 @@ class TzqBarOffice11Painter : public TzqBarFlatPainter {
   HBRUSH MenuGlyphBkgndBrush(TzqBarItemControl* AItemControl) override;
   HBRUSH StaticBorderBrush(TzqBarItemControl* AItemControl, TzqBarStaticBorderStyle ABorderStyle) override;
   void BarDrawBarControlOwnerFrame(TCustomzqBarControl* ACustomBarControl, HDC DC, const TRect& R) override;
-  void BarDrawBarControlOwnerLink(TCustomzqBarControl* ACustomBarControl, HDC DC, const TRect& R,
-                                  const TRect& ALinkR, TzqBarItemControl* AItemControl) override;
+  void BarDrawBarControlOwnerLink(TCustomzqBarControl* ACustomBarControl, HDC DC, const TRect& R, const TRect& ALinkR,
+                                  TzqBarItemControl* AItemControl) override;
 
   // A menu draws one border when it has no band or has a side strip.
   static bool SubMenuControlIsSingleMenuBorder(TCustomzqBarControl* AMenu);

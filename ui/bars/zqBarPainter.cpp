@@ -106,8 +106,8 @@ TcxCustomLookAndFeelPainter* TzqBarPainter::GetLookAndFeelPainter() {
   return manager ? manager->GetPainter(lfsStandard) : nullptr;
 }
 
-void TzqBarPainter::SysPanelCalcSize(TRect& AClientRect, TRect& AGripRect, TRect& ACloseButtonRect,
-                                     TzqCorner& ACorner, TObject*, bool AAllowResizing) {
+void TzqBarPainter::SysPanelCalcSize(TRect& AClientRect, TRect& AGripRect, TRect& ACloseButtonRect, TzqCorner& ACorner,
+                                     TObject*, bool AAllowResizing) {
   const TRect borders{1, 1, 1, 1};
   TcxCustomLookAndFeelPainter* painter = AAllowResizing ? GetLookAndFeelPainter() : nullptr;
   if (!painter) {
@@ -145,8 +145,8 @@ void TzqBarPainter::SysPanelDraw(HWND AHandle, bool AAllowResizing, bool AMouseA
 }
 
 Integer TzqBarPainter::SysPanelSize() { return zqCommon::GetDropDownGripPanelHeight(); }
-TObject* TzqBarPainter::MakeHintViewInfo(TzqBarManager* ABarManager, const String& AHintText,
-                                         const String& AShortCut, TzqScreenTip*) {
+TObject* TzqBarPainter::MakeHintViewInfo(TzqBarManager* ABarManager, const String& AHintText, const String& AShortCut,
+                                         TzqScreenTip*) {
   return zqBar::HintViewInfoFactory
              ? zqBar::HintViewInfoFactory(ABarManager, AHintText, AShortCut, cxControls::ReadCursorPosition())
              : nullptr;
@@ -582,8 +582,7 @@ TRect TzqBarPainter::CalcCaptionTextRect(TzqBarItemControlDrawParams* ADrawParam
   return TRect{r.Left, r.Top, r.Right, r.Bottom};
 }
 
-void TzqBarPainter::DrawCenteredButtonText(HDC DC, const TRect& R, Integer AShift, const String& AText,
-                                           bool AOpaque) {
+void TzqBarPainter::DrawCenteredButtonText(HDC DC, const TRect& R, Integer AShift, const String& AText, bool AOpaque) {
   RECT r = Shifted(R, AShift, AShift);
   SetBkMode(DC, AOpaque ? OPAQUE : TRANSPARENT);
   SetBkColor(DC, GetSysColor(COLOR_BTNFACE));
@@ -668,43 +667,40 @@ TRect TzqBarPainter::GetLargeImageBounds(TzqBarItemControl* AItemControl, const 
   return TRect{x, y, x + AImageSize.cx, y + AImageSize.cy};
 }
 
-TRect TzqBarPainter::GetImageParams(TzqBarItemControl* AItemControl, const TRect& ADrawRect,
-                                    TzqBarPaintType APaintType, TzqBarItemControlViewStructure AViewStructure,
-                                    TzqBarItemControlViewSize AViewSize, bool ADowned, bool ADrawDowned,
-                                    bool ACenter, Integer& AImageIndex, TCustomImageList*& AImages,
-                                    TBitmap*& AGlyph) {
+TRect TzqBarPainter::GetImageParams(TzqBarItemControl* AItemControl, const TRect& ADrawRect, TzqBarPaintType APaintType,
+                                    TzqBarItemControlViewStructure AViewStructure, TzqBarItemControlViewSize AViewSize,
+                                    bool ADowned, bool ADrawDowned, bool ACenter, Integer& AImageIndex,
+                                    TCustomImageList*& AImages, TBitmap*& AGlyph) {
   TSize size = AItemControl->GetGlyphSize(AViewSize);
   if (!AItemControl->GetImageInfo(AViewSize, false, AImageIndex, AImages, AGlyph)) {
     AGlyph = nullptr;
     AImageIndex = -1;
   }
   if (AViewSize == cvsLarge && APaintType != ptMenu)
-    return GetLargeImageBounds(AItemControl, size, ADrawRect, APaintType, AViewStructure,
-                               AItemControl->GlyphLayout());
+    return GetLargeImageBounds(AItemControl, size, ADrawRect, APaintType, AViewStructure, AItemControl->GlyphLayout());
   return GetSmallImageBounds(AItemControl, size, ADrawRect, APaintType, ADowned, ADrawDowned, ACenter);
 }
 
-void TzqBarPainter::DrawGlyph(TzqBarItemControl* AItemControl, HDC DC, const TRect& ADrawRect,
-                              const TRect& AFullBounds, TzqBarPaintType APaintType, bool AGlyphEmpty, bool ASelected,
-                              bool ADowned, bool ADrawDowned, bool ADroppedDown, bool ACenter,
-                              bool AForceUseBkBrush, bool AGrayScale, bool AIsSplit) {
+void TzqBarPainter::DrawGlyph(TzqBarItemControl* AItemControl, HDC DC, const TRect& ADrawRect, const TRect& AFullBounds,
+                              TzqBarPaintType APaintType, bool AGlyphEmpty, bool ASelected, bool ADowned,
+                              bool ADrawDowned, bool ADroppedDown, bool ACenter, bool AForceUseBkBrush, bool AGrayScale,
+                              bool AIsSplit) {
   TRect bounds;
   TzqBarItemControlDrawParams* p = AItemControl->DrawParams();
-  DrawGlyph(AItemControl, DC, ADrawRect, AFullBounds, bounds, APaintType, p->ViewStructure, p->ViewSize(),
-            AGlyphEmpty, ASelected, ADowned, ADrawDowned, ADroppedDown, ACenter, AForceUseBkBrush, AGrayScale,
-            AIsSplit);
+  DrawGlyph(AItemControl, DC, ADrawRect, AFullBounds, bounds, APaintType, p->ViewStructure, p->ViewSize(), AGlyphEmpty,
+            ASelected, ADowned, ADrawDowned, ADroppedDown, ACenter, AForceUseBkBrush, AGrayScale, AIsSplit);
 }
 
-void TzqBarPainter::DrawGlyph(TzqBarItemControl* AItemControl, HDC DC, const TRect& ADrawRect,
-                              const TRect& AFullBounds, TRect& AImageBounds, TzqBarPaintType APaintType,
+void TzqBarPainter::DrawGlyph(TzqBarItemControl* AItemControl, HDC DC, const TRect& ADrawRect, const TRect& AFullBounds,
+                              TRect& AImageBounds, TzqBarPaintType APaintType,
                               TzqBarItemControlViewStructure AViewStructure, TzqBarItemControlViewSize AViewSize,
                               bool AGlyphEmpty, bool ASelected, bool ADowned, bool ADrawDowned, bool ADroppedDown,
                               bool ACenter, bool AForceUseBkBrush, bool AGrayScale, bool AIsSplit) {
   Integer index = -1;
   TCustomImageList* images = nullptr;
   TBitmap* glyph = nullptr;
-  AImageBounds = GetImageParams(AItemControl, ADrawRect, APaintType, AViewStructure, AViewSize, ADowned,
-                                ADrawDowned, ACenter, index, images, glyph);
+  AImageBounds = GetImageParams(AItemControl, ADrawRect, APaintType, AViewStructure, AViewSize, ADowned, ADrawDowned,
+                                ACenter, index, images, glyph);
   AItemControl->ViewInfo()->SetImageBounds(AImageBounds);
   TRect R = IsEmptyRect(AFullBounds) ? ADrawRect : AFullBounds;
   DrawGlyphAndBkgnd(AItemControl, DC, R, AImageBounds, APaintType, AGlyphEmpty, ASelected, ADowned, ADrawDowned,
@@ -715,8 +711,8 @@ void TzqBarPainter::DrawGlyphAndBkgnd(TzqBarItemControl* AItemControl, HDC DC, c
                                       const TRect& AImageBounds, TzqBarPaintType APaintType, bool AGlyphEmpty,
                                       bool ASelected, bool ADowned, bool ADrawDowned, bool ADroppedDown,
                                       bool AForceUseBkBrush, bool AGrayScale, bool AIsSplit) {
-  HBRUSH brush = GlyphBkgndBrush(AItemControl, APaintType, AGlyphEmpty, ASelected, ADowned, ADrawDowned,
-                                 ADroppedDown, AForceUseBkBrush, AGrayScale);
+  HBRUSH brush = GlyphBkgndBrush(AItemControl, APaintType, AGlyphEmpty, ASelected, ADowned, ADrawDowned, ADroppedDown,
+                                 AForceUseBkBrush, AGrayScale);
   TzqBarManager* m = AItemControl->GetBarManager();
   TSize glyph{AImageBounds.Width(), AImageBounds.Height()};
   if (AGlyphEmpty) {
@@ -774,8 +770,8 @@ void TzqBarPainter::DrawGlyphCornerCheck(TzqBarItemControl* AItemControl, HDC DC
   DrawCheckSign(AItemControl, DC, (R.Left + R.Right - w) / 2, (R.Top + R.Bottom - h) / 2, scale);
 }
 
-HBRUSH TzqBarPainter::GlyphBkgndBrush(TzqBarItemControl* AItemControl, TzqBarPaintType, bool, bool, bool, bool,
-                                      bool, bool, bool) {
+HBRUSH TzqBarPainter::GlyphBkgndBrush(TzqBarItemControl* AItemControl, TzqBarPaintType, bool, bool, bool, bool, bool,
+                                      bool, bool) {
   return AItemControl->GetBackgroundBrush();
 }
 
@@ -829,7 +825,8 @@ void TzqBarPainter::DrawDisabledShadowRect(TzqBarItemControl*, HDC DC, const TRe
 
 void TzqBarPainter::DrawItemBackground(TzqBarItemControl* AItemControl, TcxCanvas* ACanvas, const TRect& ASourceRect,
                                        HBRUSH ABrush) {
-  if (TCustomzqBarControl* bar = BarOf(AItemControl)) bar->DrawBackground(ACanvas->Handle(), ASourceRect, true, clNone, ABrush);
+  if (TCustomzqBarControl* bar = BarOf(AItemControl))
+    bar->DrawBackground(ACanvas->Handle(), ASourceRect, true, clNone, ABrush);
 }
 
 // ---- button-like controls ----
@@ -844,8 +841,8 @@ void TzqBarPainter::OffsetEllipsisBounds(bool APressed, TRect& R) {
   if (APressed && !IsFlatItemText()) R = Shifted(R, 1, 1);
 }
 
-void TzqBarPainter::CalcButtonCaptionRect(TzqBarButtonLikeControlDrawParams* ADrawParams, TRect& R,
-                                          const TRect& I, Integer& AAlignment) {
+void TzqBarPainter::CalcButtonCaptionRect(TzqBarButtonLikeControlDrawParams* ADrawParams, TRect& R, const TRect& I,
+                                          Integer& AAlignment) {
   bool vertical = ADrawParams->PaintType == ptVert;
   TzqBarItemControl* control = ADrawParams->BarItemControl();
   if (ADrawParams->ViewSize() == cvsLarge) {
@@ -922,8 +919,8 @@ void TzqBarPainter::DrawButtonLikeControl(TzqBarButtonLikeControlDrawParams* ADr
     TRect image;
     DrawGlyph(ADrawParams->BarItemControl(), dc, content, background, image, ADrawParams->PaintType,
               ADrawParams->ViewStructure, ADrawParams->ViewSize(), !ADrawParams->ViewStructure.Contains(cpIcon),
-              ADrawParams->DrawSelected, ADrawParams->Downed, ADrawParams->DrawDowned, ADrawParams->DroppedDown,
-              false, false, ADrawParams->GrayScale, split);
+              ADrawParams->DrawSelected, ADrawParams->Downed, ADrawParams->DrawDowned, ADrawParams->DroppedDown, false,
+              false, ADrawParams->GrayScale, split);
     DrawButtonLikeControlCaption(ADrawParams, content, image);
   }
   if (ADrawParams->IsDropDown && !ADrawParams->IsMenuItem) {
@@ -1071,8 +1068,7 @@ void TzqBarPainter::CalculateArrowPoints(const TRect& R, Integer AArrowSize, Tcx
       if ((R.Width() + AArrowSize) % 2 != 0)
         for (TPoint& p : P) --p.X;
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -1112,7 +1108,10 @@ void TzqBarPainter::SetArrowRegion(TcxCanvas* ACanvas, TcxArrowDirection ADirect
   TPoint tp[3];
   for (int i = 0; i < 3; ++i) tp[i] = TPoint{pts[i].X, pts[i].Y};
   HRGN rgn = CreatePolygonRgn(tp, 3, WINDING);
-  int mode = AOperation == roSet ? RGN_COPY : AOperation == roAdd ? RGN_OR : AOperation == roSubtract ? RGN_DIFF : RGN_AND;
+  int mode = AOperation == roSet        ? RGN_COPY
+             : AOperation == roAdd      ? RGN_OR
+             : AOperation == roSubtract ? RGN_DIFF
+                                        : RGN_AND;
   ExtSelectClipRgn(ACanvas->Handle(), rgn, mode);
   DeleteObject(rgn);
 }
@@ -1124,11 +1123,9 @@ TRect TzqBarPainter::BarMarkItemRect(TCustomzqBarControl* ABarControl) {
   Integer mark = ABarControl->GetMarkSize();
   switch (ABarControl->DockingStyle()) {
     case dsLeft:
-    case dsRight:
-      return TRect{c.Left, c.Bottom - mark, c.Right, c.Bottom};
+    case dsRight: return TRect{c.Left, c.Bottom - mark, c.Right, c.Bottom};
     case dsTop:
-    case dsBottom:
-      return TRect{c.Right - mark, c.Top, c.Right, c.Bottom};
+    case dsBottom: return TRect{c.Right - mark, c.Top, c.Right, c.Bottom};
     default: {
       TRect area{c.Left, c.Top, c.Right, c.Top + BarCaptionSize()};
       Integer side = area.Height();
@@ -1219,8 +1216,7 @@ void TzqBarPainter::BarMarkRectInvalidate(TCustomzqBarControl* ABarControl) {
 }
 
 void TzqBarPainter::StatusBarFillBackground(TCustomzqBarControl* ABarControl, HDC DC, const TRect& ADestR,
-                                            const TRect& ASourceR, const TRect& AWholeR, HBRUSH ABrush,
-                                            TColor AColor) {
+                                            const TRect& ASourceR, const TRect& AWholeR, HBRUSH ABrush, TColor AColor) {
   if (IsNativeBackground() && ThemesAvailable(ABarControl->BarManager()))
     TzqBarXPPainter::StatusBarFillNativeBackground(ABarControl, DC, ADestR, ASourceR, AWholeR, ABrush, AColor);
   else
@@ -1251,8 +1247,8 @@ void TzqBarPainter::BarDrawBackground(TCustomzqBarControl* ABarControl, HDC ADC,
     BarDrawFloatingBackground(ABarControl, ADC, ADestRect, ASourceRect, ABrush, AColor);
 }
 
-void TzqBarPainter::BarDrawBeginGroup(TCustomzqBarControl* ABarControl, HDC DC, const TRect& R,
-                                      HBRUSH AToolbarBrush, bool AHorz) {
+void TzqBarPainter::BarDrawBeginGroup(TCustomzqBarControl* ABarControl, HDC DC, const TRect& R, HBRUSH AToolbarBrush,
+                                      bool AHorz) {
   Integer side = BarBeginGroupSideSize();
   RECT rest = R;
   if (AHorz) {
@@ -1369,8 +1365,7 @@ void TzqBarPainter::SubMenuControlDrawBorder(TCustomzqBarControl* AMenu, HDC DC,
   SubMenuControlDrawDetachCaption(AMenu, DC, caption);
 }
 
-void TzqBarPainter::SubMenuControlDrawClientBorder(TCustomzqBarControl* AMenu, HDC DC, const TRect& R,
-                                                   HBRUSH ABrush) {
+void TzqBarPainter::SubMenuControlDrawClientBorder(TCustomzqBarControl* AMenu, HDC DC, const TRect& R, HBRUSH ABrush) {
   RECT r = R;
   if (AMenu->IsDetachable()) r.Top -= 2;
   DrawEdge(DC, &r, BDR_RAISEDINNER, BF_RECT);
@@ -1443,8 +1438,7 @@ void TzqBarPainter::SubMenuControlDrawScrollRecentLine(TCustomzqBarControl* AMen
   ACanvas->ExcludeClipRect(line);
 }
 
-void TzqBarPainter::SubMenuControlDrawScrollBandBackground(TCustomzqBarControl* AMenu, TcxCanvas* ACanvas,
-                                                           bool ADown) {
+void TzqBarPainter::SubMenuControlDrawScrollBandBackground(TCustomzqBarControl* AMenu, TcxCanvas* ACanvas, bool ADown) {
   TzqBarItemLinks* links = AMenu->ItemLinks();
   if (!links || links->VisibleItemCount() == 0) return;
   TzqBarItemLink* link = links->VisibleItems(ADown ? links->VisibleItemCount() - 1 : 0);
@@ -1474,8 +1468,7 @@ void TzqBarPainter::SubMenuControlPaintMarkSelection(TCustomzqBarControl* AMenu,
   FillWith(DC, Deflated(R, 1, 1), AMenu->LightBrush());
 }
 
-void TzqBarPainter::SubMenuControlDrawMarkContent(TCustomzqBarControl* AMenu, HDC DC, const TRect& R,
-                                                  bool ASelected) {
+void TzqBarPainter::SubMenuControlDrawMarkContent(TCustomzqBarControl* AMenu, HDC DC, const TRect& R, bool ASelected) {
   Integer n = SubMenuControlMarkArrowSize(AMenu->GetMarkSize());
   bool face = ASelected && IsFlatItemText() && zqBar::IsWhiteHighContrast();
   HPEN pen = CreatePen(PS_SOLID, 1, GetSysColor(face ? COLOR_BTNFACE : COLOR_BTNTEXT));
@@ -1525,7 +1518,8 @@ void TzqBarPainter::EditControlDrawBackground(TzqBarEditLikeControlDrawParams* A
                    EditControlGetRightCaptionIndentBrush(control), EditControlCaptionRightIndentIsOpaque(ADrawParams));
   }
   if (!menu && icon)
-    DrawBackground(control, dc, parts[2], control->GetBackgroundBrush(), EditControlCaptionBackgroundIsOpaque(ADrawParams));
+    DrawBackground(control, dc, parts[2], control->GetBackgroundBrush(),
+                   EditControlCaptionBackgroundIsOpaque(ADrawParams));
 }
 
 void TzqBarPainter::EditControlDrawCaption(TzqBarEditLikeControlDrawParams* ADrawParams, const TRect& ARect) {
@@ -1575,8 +1569,7 @@ void TzqBarPainter::EditControlDrawBorder(TzqBarEditLikeControlDrawParams* ADraw
 }
 
 bool TzqBarPainter::EditControlCaptionBackgroundIsOpaque(TzqBarEditLikeControlDrawParams* ADrawParams) {
-  return ADrawParams->PaintType == ptMenu &&
-         (ADrawParams->DrawSelected || ADrawParams->BarItemControl()->NonRecent());
+  return ADrawParams->PaintType == ptMenu && (ADrawParams->DrawSelected || ADrawParams->BarItemControl()->NonRecent());
 }
 
 bool TzqBarPainter::EditControlCaptionRightIndentIsOpaque(TzqBarEditLikeControlDrawParams* ADrawParams) {
@@ -1713,12 +1706,11 @@ bool TzqBarPainter::IsCustomColorButtonVisible(TzqBarColorComboControlDrawParams
   return parts.size() > 4 && parts[4].Width() > 0;
 }
 
-void TzqBarPainter::CalculateColorComboParts(TzqBarColorComboControlDrawParams* ADrawParams,
-                                             std::vector<TRect>& AParts, const TRect& R) {
+void TzqBarPainter::CalculateColorComboParts(TzqBarColorComboControlDrawParams* ADrawParams, std::vector<TRect>& AParts,
+                                             const TRect& R) {
   TRect custom = CalcCustomColorButtonRect(ADrawParams, R);
   TRect dropDown = R;
-  if (custom.Width() > 0)
-    dropDown.Right = custom.Left - GetCustomColorButtonIndents(ADrawParams->PaintType).Left;
+  if (custom.Width() > 0) dropDown.Right = custom.Left - GetCustomColorButtonIndents(ADrawParams->PaintType).Left;
   if (!ColorComboHasCompleteFrame()) dropDown.Right -= ComboControlButtonOffsets(ADrawParams->PaintType).Right;
   std::vector<TRect> combo;
   CalculateComboParts(ADrawParams, combo, dropDown);
@@ -1820,8 +1812,8 @@ void TzqBarPainter::SpinEditControlDrawArrow(TzqBarSpinEditDrawParams* ADrawPara
   Integer dy = AButtonIndex == SpinEditUpButtonIndex ? -(w / 2) : w / 2;
   HDC dc = ADrawParams->Canvas->Handle();
   auto triangle = [&](Integer AShift, TColor AColor) {
-    TPoint p[3] = {{P.X + AShift, P.Y + AShift}, {P.X + w - 1 + AShift, P.Y + AShift},
-                   {P.X + w / 2 + AShift, P.Y + dy + AShift}};
+    TPoint p[3] = {
+        {P.X + AShift, P.Y + AShift}, {P.X + w - 1 + AShift, P.Y + AShift}, {P.X + w / 2 + AShift, P.Y + dy + AShift}};
     FillTriangle(dc, p, AColor);
   };
   if (ADrawParams->Enabled) {
@@ -1832,8 +1824,7 @@ void TzqBarPainter::SpinEditControlDrawArrow(TzqBarSpinEditDrawParams* ADrawPara
   }
 }
 
-void TzqBarPainter::SpinEditControlDrawButtonsAdjacentZone(TzqBarSpinEditDrawParams* ADrawParams,
-                                                           const TRect& ARect) {
+void TzqBarPainter::SpinEditControlDrawButtonsAdjacentZone(TzqBarSpinEditDrawParams* ADrawParams, const TRect& ARect) {
   TCustomzqBarControl* bar = BarOf(ADrawParams->BarItemControl());
   FillWith(ADrawParams->Canvas->Handle(), ARect, bar ? bar->GetToolbarBrush() : GetSysColorBrush(COLOR_BTNFACE));
 }
@@ -1912,8 +1903,7 @@ bool TzqBarPainter::InPlaceSubItemControlIsFlatItemText(TzqBarItemControlDrawPar
   return ADrawParams->DrawSelected;
 }
 
-void TzqBarPainter::InPlaceSubItemControlDrawBackground(TzqBarItemControlDrawParams* ADrawParams,
-                                                        const TRect& ARect) {
+void TzqBarPainter::InPlaceSubItemControlDrawBackground(TzqBarItemControlDrawParams* ADrawParams, const TRect& ARect) {
   TzqBarItemControl* control = ADrawParams->BarItemControl();
   TCustomzqBarControl* bar = BarOf(control);
   HDC dc = ADrawParams->Canvas->Handle();
@@ -1952,17 +1942,10 @@ void TzqBarPainter::DrawStaticBorder(TzqBarStaticLikeControlDrawParams* ADrawPar
       DrawEdge(dc, &r, BDR_SUNKENOUTER, BF_RECT);
       ARect = Deflated(ARect, 2, 2);
       return;
-    case sbsLowered:
-      DrawEdge(dc, &r, BDR_SUNKENOUTER, BF_RECT);
-      break;
-    case sbsRaised:
-      DrawEdge(dc, &r, BDR_RAISEDINNER, BF_RECT);
-      break;
-    case sbsEtched:
-      DrawEdge(dc, &r, EDGE_ETCHED, BF_RECT);
-      break;
-    default:
-      break;
+    case sbsLowered: DrawEdge(dc, &r, BDR_SUNKENOUTER, BF_RECT); break;
+    case sbsRaised: DrawEdge(dc, &r, BDR_RAISEDINNER, BF_RECT); break;
+    case sbsEtched: DrawEdge(dc, &r, EDGE_ETCHED, BF_RECT); break;
+    default: break;
   }
   const TRect& o = ADrawParams->BorderOffsets;
   ARect = TRect{ARect.Left + o.Left, ARect.Top + o.Top, ARect.Right - o.Right, ARect.Bottom - o.Bottom};
@@ -1988,8 +1971,8 @@ void TzqBarPainter::DrawStaticGlyphAndCaption(TzqBarStaticLikeControlDrawParams*
       else
         r.Right = r.Left + ADrawParams->DefaultButtonSize.cx;
     }
-    DrawGlyph(control, dc, r, TRect{}, ADrawParams->PaintType, false, false, false, false, false, center, false,
-              false, false);
+    DrawGlyph(control, dc, r, TRect{}, ADrawParams->PaintType, false, false, false, false, false, center, false, false,
+              false);
   }
   if (!text) return;
   TRect r = ARect;
@@ -2001,9 +1984,9 @@ void TzqBarPainter::DrawStaticGlyphAndCaption(TzqBarStaticLikeControlDrawParams*
     else
       r.Right -= 2;
   } else if (icon) {
-    Integer start = menu && alignment == 0 ? SubMenuControlGetItemTextIndent(ADrawParams)
-                                           : (vertical ? ADrawParams->DefaultButtonSize.cy
-                                                       : ADrawParams->DefaultButtonSize.cx) + 2;
+    Integer start = menu && alignment == 0
+                        ? SubMenuControlGetItemTextIndent(ADrawParams)
+                        : (vertical ? ADrawParams->DefaultButtonSize.cy : ADrawParams->DefaultButtonSize.cx) + 2;
     if (vertical)
       r.Top += start;
     else
@@ -2025,7 +2008,8 @@ void TzqBarPainter::DrawSeparatorControl(TzqBarSeparatorControlDrawParams* ADraw
   if (!ADrawParams->Caption.empty()) {
     DrawSeparatorGlyphAndCaption(ADrawParams, ARect);
     Integer size = SeparatorControlSeparatorSize();
-    if (!ADrawParams->IsTop) DrawSeparatorControlLine(ADrawParams->Canvas, TRect{ARect.Left, ARect.Top, ARect.Right, ARect.Top + size});
+    if (!ADrawParams->IsTop)
+      DrawSeparatorControlLine(ADrawParams->Canvas, TRect{ARect.Left, ARect.Top, ARect.Right, ARect.Top + size});
     DrawSeparatorControlLine(ADrawParams->Canvas, TRect{ARect.Left, ARect.Bottom - size, ARect.Right, ARect.Bottom});
     return;
   }
@@ -2128,7 +2112,8 @@ Integer TzqBarPainter::EditControlCaptionLeftIndent(TzqBarEditLikeControlDrawPar
 }
 
 TRect TzqBarPainter::EditControlIndents(TzqBarEditLikeControlDrawParams* ADrawParams, TzqBarItemControlAreaType AArea) {
-  if (AArea == iatCaption) return TRect{EditControlCaptionLeftIndent(ADrawParams), 0, EditControlCaptionRightIndent(), 0};
+  if (AArea == iatCaption)
+    return TRect{EditControlCaptionLeftIndent(ADrawParams), 0, EditControlCaptionRightIndent(), 0};
   if (ADrawParams->PaintType == ptMenu) return EditControlSubMenuGlyphIndents(ADrawParams);
   TzqBarItemControl* control = ADrawParams->BarItemControl();
   Integer image = control ? control->GetGlyphSize(ADrawParams->ViewSize()).cx : GetSmallIconSize();

@@ -76,8 +76,8 @@ class TzqBarPainter : public TcxIUnknownObject {
   virtual bool IsFadingAvailable() { return false; }
   virtual bool DrawsAsMainMenuItem(TzqBarItemControl* AItemControl) { return false; }
   virtual bool UsesTextColorForArrows() { return false; }
-  virtual TPoint GetBarHintPosition(TCustomzqBarControl* ABarControl, const TRect& AItemRect,
-                                    const TPoint& ACursorPos, Integer AHeight);
+  virtual TPoint GetBarHintPosition(TCustomzqBarControl* ABarControl, const TRect& AItemRect, const TPoint& ACursorPos,
+                                    Integer AHeight);
   virtual bool AllowsCustomHintWindow() { return true; }
   // The view the bar hint window draws: a plain hint at the cursor (nil
   // until the hint units give its maker). Painters that show screen tips
@@ -111,9 +111,8 @@ class TzqBarPainter : public TcxIUnknownObject {
   // one-pixel frame is kept.
   virtual void SysPanelCalcSize(TRect& AClientRect, TRect& AGripRect, TRect& ACloseButtonRect, TzqCorner& ACorner,
                                 TObject* ACombo, bool AAllowResizing);
-  virtual void SysPanelDraw(HWND AHandle, bool AAllowResizing, bool AMouseAboveCloseButton,
-                            bool ACloseButtonIsTracking, const TRect& ACloseButtonRect, const TRect& AGripRect,
-                            TzqCorner ACorner);
+  virtual void SysPanelDraw(HWND AHandle, bool AAllowResizing, bool AMouseAboveCloseButton, bool ACloseButtonIsTracking,
+                            const TRect& ACloseButtonRect, const TRect& AGripRect, TzqCorner ACorner);
   virtual Integer SysPanelSize();
   virtual TcxCustomLookAndFeelPainter* GetLookAndFeelPainter();
   virtual TRect GetToolbarContentOffsets(TzqBar* ABar, TzqBarDockingStyle ADockingStyle, bool AHasSizeGrip);
@@ -225,18 +224,17 @@ class TzqBarPainter : public TcxIUnknownObject {
   virtual Integer SeparatorControlSeparatorSize() { return SubMenuGetSeparatorSize(); }
   virtual bool IsDateNavigatorFlat() { return false; }
   virtual TColor DateNavigatorHeaderColor() { return clBtnFace; }
-  virtual void DateNavigatorDrawButton(TObject* AItem, HDC DC, const TRect& R, const String& ACaption,
-                                       bool APressed);
+  virtual void DateNavigatorDrawButton(TObject* AItem, HDC DC, const TRect& R, const String& ACaption, bool APressed);
 
   // ---- drawing ----
   virtual void CalcButtonCaptionRect(TzqBarButtonLikeControlDrawParams* ADrawParams, TRect& R,
                                      const TRect& AImageBounds, Integer& AAlignment);
-  virtual void DrawGlyphFrame(TzqBarItemControl* AItemControl, HDC DC, bool ASplit, bool ADroppedDown,
-                              bool APressed, bool ADown, bool ASelected, bool AGlyphEmpty, TzqBarPaintType APaintType,
-                              const TRect& R, bool ANeedBorder, HBRUSH ABrush) {}
+  virtual void DrawGlyphFrame(TzqBarItemControl* AItemControl, HDC DC, bool ASplit, bool ADroppedDown, bool APressed,
+                              bool ADown, bool ASelected, bool AGlyphEmpty, TzqBarPaintType APaintType, const TRect& R,
+                              bool ANeedBorder, HBRUSH ABrush) {}
   virtual void DrawCheckSign(TzqBarItemControl* AItemControl, HDC DC, Integer X, Integer Y, Integer AScale) {}
-  virtual void DrawGlyphCornerCheck(TzqBarItemControl* AItemControl, HDC DC, const TRect& R,
-                                    TzqBarPaintType APaintType, bool ADowned);
+  virtual void DrawGlyphCornerCheck(TzqBarItemControl* AItemControl, HDC DC, const TRect& R, TzqBarPaintType APaintType,
+                                    bool ADowned);
   virtual void DrawDropDownArrow(HDC DC, const TRect& R, TcxArrowDirection ADirection, bool AEnabled, bool ASelected,
                                  bool AFlat, TColor AColor);
   virtual void DrawLargeDropDownArrow(HDC DC, const TRect& R, TcxArrowDirection ADirection, Integer ASize,
@@ -261,12 +259,10 @@ class TzqBarPainter : public TcxIUnknownObject {
   virtual void SubMenuControlDrawScrollRecentLine(TCustomzqBarControl* AMenu, TcxCanvas* ACanvas, bool ADown);
   virtual TRect SubMenuControlGetScrollBandRect(TCustomzqBarControl* AMenu, bool ADown);
   virtual void SubMenuControlDrawMarkContent(TCustomzqBarControl* AMenu, HDC DC, const TRect& R, bool ASelected);
-  virtual void SubMenuControlDrawMark(TCustomzqBarControl* AMenu, TcxCanvas* ACanvas, const TRect& R,
-                                      bool ASelected);
+  virtual void SubMenuControlDrawMark(TCustomzqBarControl* AMenu, TcxCanvas* ACanvas, const TRect& R, bool ASelected);
   virtual void SubMenuControlPaintMarkSelection(TCustomzqBarControl* AMenu, HDC DC, const TRect& R);
   virtual void GetEditTextRect(TzqBarItemControlDrawParams* ADrawParams, TRect& R);
-  virtual void SpinEditControlDrawArrow(TzqBarSpinEditDrawParams* ADrawParams, const TPoint& P,
-                                        Integer AButtonIndex);
+  virtual void SpinEditControlDrawArrow(TzqBarSpinEditDrawParams* ADrawParams, const TPoint& P, Integer AButtonIndex);
   virtual void DrawCenteredButtonText(HDC DC, const TRect& R, Integer AShift, const String& AText, bool AOpaque);
   virtual void CalculateButtonParts(TzqBarButtonLikeControlDrawParams* ADrawParams, std::vector<TRect>& AParts,
                                     const TRect& R);
@@ -279,21 +275,20 @@ class TzqBarPainter : public TcxIUnknownObject {
   virtual void CalculateSpinEditParts(TzqBarSpinEditDrawParams* ADrawParams, std::vector<TRect>& AParts,
                                       const TRect& R);
   virtual Integer GetControlCaptionOffset(TzqBarItemControl* AItemControl);
-  virtual TRect GetLargeImageBounds(TzqBarItemControl* AItemControl, const TSize& AImageSize,
-                                    const TRect& ADrawRect, TzqBarPaintType APaintType,
-                                    TzqBarItemControlViewStructure AViewStructure, TzqBarGlyphLayout AGlyphLayout);
-  virtual void DrawBackground(TzqBarItemControl* AItemControl, HDC DC, const TRect& R, HBRUSH ABrush,
-                              bool AOpaque);
+  virtual TRect GetLargeImageBounds(TzqBarItemControl* AItemControl, const TSize& AImageSize, const TRect& ADrawRect,
+                                    TzqBarPaintType APaintType, TzqBarItemControlViewStructure AViewStructure,
+                                    TzqBarGlyphLayout AGlyphLayout);
+  virtual void DrawBackground(TzqBarItemControl* AItemControl, HDC DC, const TRect& R, HBRUSH ABrush, bool AOpaque);
   virtual void DrawBackgroundFrameRect(TzqBarItemControl* AItemControl, HDC DC, const TRect& R, HBRUSH ABrush,
                                        bool AOpaque);
   virtual void DrawDisabledShadowRect(TzqBarItemControl* AItemControl, HDC DC, const TRect& R);
   virtual void DrawItemBackground(TzqBarItemControl* AItemControl, TcxCanvas* ACanvas, const TRect& ASourceRect,
                                   HBRUSH ABrush);
   virtual void DrawGlyph(TzqBarItemControl* AItemControl, HDC DC, const TRect& ADrawRect, const TRect& AFullBounds,
-                         TRect& AImageBounds, TzqBarPaintType APaintType,
-                         TzqBarItemControlViewStructure AViewStructure, TzqBarItemControlViewSize AViewSize,
-                         bool AGlyphEmpty, bool ASelected, bool ADowned, bool ADrawDowned, bool ADroppedDown,
-                         bool ACenter, bool AForceUseBkBrush, bool AGrayScale, bool AIsSplit);
+                         TRect& AImageBounds, TzqBarPaintType APaintType, TzqBarItemControlViewStructure AViewStructure,
+                         TzqBarItemControlViewSize AViewSize, bool AGlyphEmpty, bool ASelected, bool ADowned,
+                         bool ADrawDowned, bool ADroppedDown, bool ACenter, bool AForceUseBkBrush, bool AGrayScale,
+                         bool AIsSplit);
   virtual void DrawGlyphAndBkgnd(TzqBarItemControl* AItemControl, HDC DC, const TRect& R, const TRect& AImageBounds,
                                  TzqBarPaintType APaintType, bool AGlyphEmpty, bool ASelected, bool ADowned,
                                  bool ADrawDowned, bool ADroppedDown, bool AForceUseBkBrush, bool AGrayScale,
@@ -317,17 +312,14 @@ class TzqBarPainter : public TcxIUnknownObject {
                                        const TRect& ASourceR, HBRUSH ABrush, TColor AColor);
   virtual void BarDrawFloatingBackground(TCustomzqBarControl* ABarControl, HDC DC, const TRect& ADestR,
                                          const TRect& ASourceR, HBRUSH ABrush, TColor AColor);
-  virtual void BarCaptionFillBackground(TCustomzqBarControl* ABarControl, HDC DC, const TRect& R,
-                                        HBRUSH AToolbarBrush);
+  virtual void BarCaptionFillBackground(TCustomzqBarControl* ABarControl, HDC DC, const TRect& R, HBRUSH AToolbarBrush);
   virtual void BarDrawBackground(TCustomzqBarControl* ABarControl, HDC ADC, const TRect& ADestRect,
                                  const TRect& ASourceRect, HBRUSH ABrush, TColor AColor);
   virtual void BarDrawBeginGroup(TCustomzqBarControl* ABarControl, HDC DC, const TRect& ABeginGroupRect,
                                  HBRUSH AToolbarBrush, bool AHorz);
-  virtual void BarDrawCaptionElement(TCustomzqBarControl* ABarControl, HDC DC, const TRect& R,
-                                     Integer AState);
+  virtual void BarDrawCaptionElement(TCustomzqBarControl* ABarControl, HDC DC, const TRect& R, Integer AState);
   virtual void BarDrawCloseButton(TCustomzqBarControl* ABarControl, HDC DC, const TRect& R) {}
-  virtual void BarDrawDockedBarBorder(TCustomzqBarControl* ABarControl, HDC DC, const TRect& R,
-                                      HBRUSH AToolbarBrush) {}
+  virtual void BarDrawDockedBarBorder(TCustomzqBarControl* ABarControl, HDC DC, const TRect& R, HBRUSH AToolbarBrush) {}
   virtual void BarDrawFloatingBarBorder(TCustomzqBarControl* ABarControl, HDC DC, const TRect& R, const TRect& CR,
                                         HBRUSH AToolbarBrush) {}
   virtual void BarDrawFloatingBarCaption(TCustomzqBarControl* ABarControl, HDC DC, const TRect& R, const TRect& CR,
@@ -345,8 +337,7 @@ class TzqBarPainter : public TcxIUnknownObject {
   virtual void BarDrawMarkChevron(TCustomzqBarControl* ABarControl, HDC DC, const TRect& R, Integer AOffset);
   virtual void BarDrawMarkElements(TCustomzqBarControl* ABarControl, HDC DC, const TRect& ItemRect);
   virtual HBRUSH BarToolbarBrushEx2(TCustomzqBarControl* ABarControl) { return BarToolbarBrushEx(ABarControl); }
-  virtual void DrawQuickCustItemFrame(TzqBarItemControl* AItemControl, HDC DC, TRect& R, TRect& ARect,
-                                      bool ASelected);
+  virtual void DrawQuickCustItemFrame(TzqBarItemControl* AItemControl, HDC DC, TRect& R, TRect& ARect, bool ASelected);
   virtual void DrawQuickCustItemFrameSelected(TzqBarItemControl* AItemControl, HDC DC, const TRect& AWholeR,
                                               const TRect& R, bool ASelected) {}
   virtual Integer GetTailAreaSize(TzqBarItemControlDrawParams* ADrawParams);
@@ -383,8 +374,8 @@ class TzqBarPainter : public TcxIUnknownObject {
   virtual void SubMenuControlDrawBorder(TCustomzqBarControl* AMenu, HDC DC, const TRect& R);
   virtual void SubMenuControlDrawClientBorder(TCustomzqBarControl* AMenu, HDC DC, const TRect& R, HBRUSH ABrush);
   virtual void SubMenuControlDrawDetachCaption(TCustomzqBarControl* AMenu, HDC DC, const TRect& R);
-  virtual void SubMenuControlDrawBeginGroup(TCustomzqBarControl* AMenu, TzqBarItemControl* AControl,
-                                            TcxCanvas* ACanvas, const TRect& ABeginGroupRect);
+  virtual void SubMenuControlDrawBeginGroup(TCustomzqBarControl* AMenu, TzqBarItemControl* AControl, TcxCanvas* ACanvas,
+                                            const TRect& ABeginGroupRect);
   virtual void SubMenuControlDrawItemFrame(TCustomzqBarControl* AMenu, TzqBarItemControl* AControl, HDC DC,
                                            const TRect& AItemRect, Integer AIndex) {}
   virtual HBRUSH SubMenuControlToolbarItemsBrush(TCustomzqBarControl* AMenu);
@@ -408,8 +399,8 @@ class TzqBarPainter : public TcxIUnknownObject {
   virtual TColor ExtraMenuButtonTextColor(bool AEnabled, bool ASelected) { return clDefault; }
   virtual void ExtraMenuDrawButton(TzqBarButtonLikeControlDrawParams* ADrawParams, const TRect& ARect) {}
   virtual TColor ExtraMenuHeaderTextColor() { return clBtnText; }
-  virtual void CalculateExtraMenuButtonParts(TzqBarButtonLikeControlDrawParams* ADrawParams,
-                                             std::vector<TRect>& AParts, const TRect& R);
+  virtual void CalculateExtraMenuButtonParts(TzqBarButtonLikeControlDrawParams* ADrawParams, std::vector<TRect>& AParts,
+                                             const TRect& R);
   virtual TColor EditGetEnabledBkColor(TzqBarItemControl* AItemControl) { return clWindow; }
   virtual TColor EditGetDisabledBkColor(TzqBarItemControl* AItemControl);
   virtual TColor EditGetBkColor(TzqBarItemControlDrawParams* ADrawParams);
@@ -446,8 +437,7 @@ class TzqBarPainter : public TcxIUnknownObject {
   virtual Integer InPlaceSubItemGetArrowWidth(TzqBarItemControlDrawParams* ADrawParams);
   virtual void InPlaceSubItemControlDrawArrow(TzqBarInPlaceSubItemControlDrawParams* ADrawParams,
                                               TcxArrowDirection ADirection, const TRect& ARect);
-  virtual void InPlaceSubItemControlDrawInMenu(TzqBarInPlaceSubItemControlDrawParams* ADrawParams,
-                                               const TRect& ARect);
+  virtual void InPlaceSubItemControlDrawInMenu(TzqBarInPlaceSubItemControlDrawParams* ADrawParams, const TRect& ARect);
   virtual void DrawStaticLikeControl(TzqBarStaticLikeControlDrawParams* ADrawParams, TRect& ARect,
                                      const TRect& AIndentsRect);
   virtual void DrawSeparatorGlyphAndCaption(TzqBarSeparatorControlDrawParams* ADrawParams, const TRect& ARect);
@@ -472,8 +462,7 @@ class TzqBarPainter : public TcxIUnknownObject {
   virtual bool ColorComboHasCompleteFrame() { return false; }
   virtual bool IsCustomColorButtonVisible(TzqBarColorComboControlDrawParams* ADrawParams);
   virtual void ColorComboDrawCustomButton(TzqBarColorComboControlDrawParams* ADrawParams, const TRect& ARect);
-  virtual TPoint GetSpinEditArrowPos(TzqBarSpinEditDrawParams* ADrawParams, const TRect& ARect,
-                                     Integer AButtonIndex);
+  virtual TPoint GetSpinEditArrowPos(TzqBarSpinEditDrawParams* ADrawParams, const TRect& ARect, Integer AButtonIndex);
   virtual TRect GetSpinEditButtonBounds(TzqBarSpinEditDrawParams* ADrawParams, const TRect& ARect,
                                         Integer AButtonIndex);
   virtual Integer GetSpinEditButtonWidth(TzqBarPaintType APaintType, const TRect& ARect);
@@ -503,8 +492,7 @@ class TzqBarPainter : public TcxIUnknownObject {
   virtual void DrawStaticGlyphAndCaption(TzqBarStaticLikeControlDrawParams* ADrawParams, const TRect& ARect);
   virtual bool StaticBackgroundIsOpaque(TzqBarStaticLikeControlDrawParams* ADrawParams);
   virtual TRect StaticControlGetBorderOffsets(TCustomzqBarControl* AParent, TzqBarStaticBorderStyle ABorderStyle);
-  virtual TRect SeparatorControlGetIndents(TzqBarItemControlDrawParams* ADrawParams,
-                                           TzqBarItemControlAreaType AArea) {
+  virtual TRect SeparatorControlGetIndents(TzqBarItemControlDrawParams* ADrawParams, TzqBarItemControlAreaType AArea) {
     return TRect{6, 0, 0, 0};
   }
   virtual void DrawSeparatorControl(TzqBarSeparatorControlDrawParams* ADrawParams, const TRect& ARect);
@@ -525,9 +513,9 @@ class TzqBarPainter : public TcxIUnknownObject {
                       TcxRegionOperation AOperation);
   // Where the glyph of a control goes and where it comes from.
   TRect GetImageParams(TzqBarItemControl* AItemControl, const TRect& ADrawRect, TzqBarPaintType APaintType,
-                       TzqBarItemControlViewStructure AViewStructure, TzqBarItemControlViewSize AViewSize,
-                       bool ADowned, bool ADrawDowned, bool ACenter, Integer& AImageIndex,
-                       TCustomImageList*& AImages, TBitmap*& AGlyph);
+                       TzqBarItemControlViewStructure AViewStructure, TzqBarItemControlViewSize AViewSize, bool ADowned,
+                       bool ADrawDowned, bool ACenter, Integer& AImageIndex, TCustomImageList*& AImages,
+                       TBitmap*& AGlyph);
   TRect GetSmallImageBounds(TzqBarItemControl* AItemControl, const TSize& AImageSize, const TRect& ADrawRect,
                             TzqBarPaintType APaintType, bool ADowned, bool ADrawDowned, bool ACenter);
   void DrawGlyph(TzqBarItemControl* AItemControl, HDC DC, const TRect& ADrawRect, const TRect& AFullBounds,

@@ -86,7 +86,9 @@ TClass TzqBarCustomPopupComponent::GetSubMenuControlClass() { return TzqBarSubMe
 
 TClass TzqBarCustomPopupComponent::GetItemLinksClass() { return TzqBarSubMenuControlItemLinks::StaticClass(); }
 
-TzqBarSubMenuControl* TzqBarCustomPopupComponent::CreateSubMenuControl() { return new TzqBarSubMenuControl(FBarManager); }
+TzqBarSubMenuControl* TzqBarCustomPopupComponent::CreateSubMenuControl() {
+  return new TzqBarSubMenuControl(FBarManager);
+}
 
 bool TzqBarCustomPopupComponent::CanContainItem(TzqBarItem* AItem, String& AErrorText) {
   AErrorText.clear();
@@ -223,7 +225,8 @@ void TzqBarCustomPopupMenu::CloseActiveChainFor() {
   auto* active = static_cast<TCustomzqBarControl*>(zqBar::CurrentBarControl());
   if (!active || !zqBar::IsLiveBarControl(active)) return;
   TzqBarManager* manager = active->BarManager();
-  bool usable = active->HandleAllocated() && (IsWindowEnabled(active->Handle()) || (manager && manager->IsCustomizing()));
+  bool usable =
+      active->HandleAllocated() && (IsWindowEnabled(active->Handle()) || (manager && manager->IsCustomizing()));
   if (usable && !FocusInBarChain(active, GetFocus())) active->HideAll(bcrCancel);
 }
 
@@ -261,7 +264,9 @@ void TzqBarCustomPopupMenu::Popup(Integer X, Integer Y) {
   menu->SetShowAnimation(FShowAnimation);
   {
     TPopupAlive menuAlive(menu);
-    auto undo = ScopeFail([&] { if (menuAlive) menu->HideAll(bcrCancel); });
+    auto undo = ScopeFail([&] {
+      if (menuAlive) menu->HideAll(bcrCancel);
+    });
     menu->Show();
   }
   if (alive && FUseOwnMessageLoop) RunOwnMessageLoop();
@@ -372,7 +377,8 @@ void TzqBarPopupMenuLink::ForgetControl() {
 
 void TzqBarPopupMenuLink::SetControl(TControl* Value) {
   TzqBarManager* manager = BarManager();
-  if (Value && manager && !manager->ComponentState().Contains(csLoading) && !zqBar::IsControlInManagerOwner(manager, Value))
+  if (Value && manager && !manager->ComponentState().Contains(csLoading) &&
+      !zqBar::IsControlInManagerOwner(manager, Value))
     Value = nullptr;
   if (Value == FControl) return;
   RestoreControl();
@@ -463,7 +469,8 @@ void TzqBarPopupMenuLink::Assign(TPersistent* Source) {
   TControl* control = nullptr;
   TzqBarPopupMenu* menu = nullptr;
   if (root && source->FControl) control = dynamic_cast<TControl*>(root->FindComponent(source->FControl->Name()));
-  if (root && source->FPopupMenu) menu = dynamic_cast<TzqBarPopupMenu*>(root->FindComponent(source->FPopupMenu->Name()));
+  if (root && source->FPopupMenu)
+    menu = dynamic_cast<TzqBarPopupMenu*>(root->FindComponent(source->FPopupMenu->Name()));
   SetControl(control);
   SetPopupMenu(menu);
   FProcessChildren = source->FProcessChildren;

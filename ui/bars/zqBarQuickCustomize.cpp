@@ -168,9 +168,7 @@ void TzqBarPopupControl::DeactivateBar() {
 
 void TzqBarPopupControl::WndProc(TMessage& Message) {
   switch (Message.Msg) {
-    case CM_RELEASE:
-      delete this;
-      return;
+    case CM_RELEASE: delete this; return;
     case WM_NCHITTEST: {
       TzqBarControl::WndProc(Message);
       if (Message.Result != HTCLIENT && !AllowsNonClientHits()) Message.Result = HTBORDER;
@@ -248,7 +246,8 @@ void TzqBarQuickControl::Popup(const TRect& AOwnerRect) {
 
 void TzqBarQuickAccessItem::DirectClick() {
   if (TzqBarDesignController* controller = zqBar::SharedDesignController()) controller->ClearItemLinks(ItemLinks());
-  if (FToolbarControl && zqBar::IsLiveBarControl(FToolbarControl)) FToolbarControl->FillQuickCustomizePopup(ItemLinks());
+  if (FToolbarControl && zqBar::IsLiveBarControl(FToolbarControl))
+    FToolbarControl->FillQuickCustomizePopup(ItemLinks());
   TzqBarSubItem::DirectClick();
 }
 

@@ -91,7 +91,8 @@ void TzqBarDesignController::AddCustomizeItem(TzqBarItemLinks* ALinks, TClass AI
   TzqBarManager* manager = ALinks ? ALinks->BarManager() : nullptr;
   if (!manager || !manager->CanCustomize()) return;
   TNotifyEvent click([](TObject* Sender) {
-    if (auto* item = dynamic_cast<TzqBarItem*>(Sender); item && item->BarManager()) item->BarManager()->Customizing(true);
+    if (auto* item = dynamic_cast<TzqBarItem*>(Sender); item && item->BarManager())
+      item->BarManager()->Customizing(true);
   });
   TzqBarItemLink* link =
       AddInternalItem(ALinks, AItemClass, ResolveResourceString(&zqSBAR_CUSTOMIZE), click, 0, ABeginGroup);
@@ -142,9 +143,7 @@ void TzqBarDesignController::SelectItem(IzqBarSelectableItem* AItem, TzqBarSelec
       FSelection.Remove(object);
       FSelection.Add(object);
       break;
-    case soExclude:
-      FSelection.Remove(object);
-      break;
+    case soExclude: FSelection.Remove(object); break;
     case soExclusive:
       FSelection.Clear();
       FSelection.Add(object);
@@ -328,8 +327,7 @@ TClass PainterClassOf(Integer APainterStyle) {
   return APainterStyle >= 0 && APainterStyle <= bmsUseLookAndFeel ? State().Painters[APainterStyle].Class : nullptr;
 }
 TzqBarPainterFactory PainterFactoryOf(Integer APainterStyle) {
-  return APainterStyle >= 0 && APainterStyle <= bmsUseLookAndFeel ? State().Painters[APainterStyle].Factory
-                                                                  : nullptr;
+  return APainterStyle >= 0 && APainterStyle <= bmsUseLookAndFeel ? State().Painters[APainterStyle].Factory : nullptr;
 }
 void SetSkinPainterClass(TClass AClass, TzqBarPainterFactory AFactory) {
   RegisterPainterClass(bmsSkin, AClass, AFactory);
@@ -343,9 +341,9 @@ TObject* CreateBarHintViewInfo(TzqBarManager* ABarManager, const String& AHint, 
   String hint = AHint;
   if (AScreenTip && !AScreenTip->UseHintAsHeader() && !AScreenTip->Header()->Text().empty())
     hint = AScreenTip->Header()->Text();
-  return LikeHintScreenTipViewInfoFactory
-             ? LikeHintScreenTipViewInfoFactory(ABarManager, APainter, hint, AShortCut, cxControls::ReadCursorPosition())
-             : nullptr;
+  return LikeHintScreenTipViewInfoFactory ? LikeHintScreenTipViewInfoFactory(ABarManager, APainter, hint, AShortCut,
+                                                                             cxControls::ReadCursorPosition())
+                                          : nullptr;
 }
 
 // ---- screen and shared drawing state ----
@@ -406,7 +404,8 @@ TColor ToolbarThemeFillColor() {
   HTHEME theme = zqThemeManager::GetThemeHandle(totToolBar);
   COLORREF c = 0;
   // A theme library without the colour entry has no colour to give.
-  if (theme && HasThemeEntry("GetThemeColor") && zqUxTheme::CallGetThemeColor(theme, 0, 0, ThemeFillColorProp, &c) == 0) return TColor(c);
+  if (theme && HasThemeEntry("GetThemeColor") && zqUxTheme::CallGetThemeColor(theme, 0, 0, ThemeFillColorProp, &c) == 0)
+    return TColor(c);
   return clBtnFace;
 }
 
@@ -637,10 +636,8 @@ bool IsButtonPressMessage(UINT AMessage) {
     case WM_RBUTTONDOWN:
     case WM_RBUTTONDBLCLK:
     case WM_MBUTTONDOWN:
-    case WM_MBUTTONDBLCLK:
-      return true;
-    default:
-      return false;
+    case WM_MBUTTONDBLCLK: return true;
+    default: return false;
   }
 }
 

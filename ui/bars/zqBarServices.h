@@ -145,8 +145,8 @@ class TzqBarDesignController : public TcxDesignController {
 
 using TzqBarPainterFactory = TzqBarPainter* (*)(TcxCustomLookAndFeelPainter* ASkinPainter);
 // The makers of the bar hint window's view infos (the hint units give them).
-using TzqBarHintViewInfoFactory = TObject* (*)(TzqBarManager* ABarManager, const String& AHint,
-                                               const String& AShortCut, const TPoint& ACursorPos);
+using TzqBarHintViewInfoFactory = TObject* (*)(TzqBarManager* ABarManager, const String& AHint, const String& AShortCut,
+                                               const TPoint& ACursorPos);
 using TzqBarLikeHintScreenTipViewInfoFactory = TObject* (*)(TzqBarManager* ABarManager, TzqBarPainter* APainter,
                                                             const String& AHint, const String& AShortCut,
                                                             const TPoint& ACursorPos);

@@ -9,7 +9,6 @@
 QV_CLASS_IMPL(TzqBarShadowPart, TCustomControl)
 QV_CLASS_IMPL(TzqBarShadow, TObject)
 
-
 namespace {
 bool IsEmpty(const TRect& R) { return R.Right <= R.Left || R.Bottom <= R.Top; }
 }  // namespace
@@ -115,19 +114,14 @@ void TzqBarShadowPart::HidePart() {
 
 void TzqBarShadowPart::WndProc(TMessage& Message) {
   switch (Message.Msg) {
-    case WM_NCHITTEST:
-      Message.Result = HTTRANSPARENT;
-      return;
-    case WM_ERASEBKGND:
-      Message.Result = 1;
-      return;
+    case WM_NCHITTEST: Message.Result = HTTRANSPARENT; return;
+    case WM_ERASEBKGND: Message.Result = 1; return;
     case WM_PAINT: {
       ValidateRect(Handle(), nullptr);
       Message.Result = 0;
       return;
     }
-    default:
-      TCustomControl::WndProc(Message);
+    default: TCustomControl::WndProc(Message);
   }
 }
 
@@ -197,10 +191,13 @@ void TzqBarShadow::Refresh() {
     const TRect& L = FR2;
     bool hasU = !IsEmpty(U);
     if (hasU) AddPart(spVertical, {TzqBarShadowCorner::scTop}, TRect{U.Right, U.Top + S, U.Right + S, U.Bottom});
-    AddPart(spHorizontal, {TzqBarShadowCorner::scLeft, TzqBarShadowCorner::scRight}, TRect{L.Left + S, L.Bottom, L.Right + S, L.Bottom + S});
+    AddPart(spHorizontal, {TzqBarShadowCorner::scLeft, TzqBarShadowCorner::scRight},
+            TRect{L.Left + S, L.Bottom, L.Right + S, L.Bottom + S});
     if (hasU) {
-      if (U.Left + S < L.Left) AddPart(spHorizontal, {TzqBarShadowCorner::scLeft}, TRect{U.Left + S, U.Bottom, L.Left, U.Bottom + S});
-      if (L.Right < U.Right) AddPart(spHorizontal, {TzqBarShadowCorner::scRight}, TRect{L.Right, U.Bottom, U.Right + S, U.Bottom + S});
+      if (U.Left + S < L.Left)
+        AddPart(spHorizontal, {TzqBarShadowCorner::scLeft}, TRect{U.Left + S, U.Bottom, L.Left, U.Bottom + S});
+      if (L.Right < U.Right)
+        AddPart(spHorizontal, {TzqBarShadowCorner::scRight}, TRect{L.Right, U.Bottom, U.Right + S, U.Bottom + S});
     }
     if (!hasU || U.Right < L.Right)
       AddPart(spVertical, {TzqBarShadowCorner::scTop}, TRect{L.Right, L.Top + S, L.Right + S, L.Bottom});
@@ -211,15 +208,18 @@ void TzqBarShadow::Refresh() {
   const TRect& A = FR1;
   const TRect& B = FR2;
   AddPart(spVertical, {TzqBarShadowCorner::scTop}, TRect{B.Right, B.Top + S, B.Right + S, B.Bottom});
-  if (A.Top + S < B.Top) AddPart(spVertical, {TzqBarShadowCorner::scTop}, TRect{A.Right, A.Top + S, A.Right + S, B.Top});
+  if (A.Top + S < B.Top)
+    AddPart(spVertical, {TzqBarShadowCorner::scTop}, TRect{A.Right, A.Top + S, A.Right + S, B.Top});
   if (B.Bottom < A.Bottom) {
-    AddPart(spHorizontal, {TzqBarShadowCorner::scLeft, TzqBarShadowCorner::scRight}, TRect{A.Left + S, A.Bottom, A.Right + S, A.Bottom + S});
+    AddPart(spHorizontal, {TzqBarShadowCorner::scLeft, TzqBarShadowCorner::scRight},
+            TRect{A.Left + S, A.Bottom, A.Right + S, A.Bottom + S});
     AddPart(spVertical, {}, TRect{A.Right, B.Bottom, A.Right + S, A.Bottom});
   } else {
     AddPart(spHorizontal, {TzqBarShadowCorner::scLeft}, TRect{A.Left + S, A.Bottom, A.Right, A.Bottom + S});
   }
   if (A.Bottom < B.Bottom)
-    AddPart(spHorizontal, {TzqBarShadowCorner::scLeft, TzqBarShadowCorner::scRight}, TRect{B.Left + S, B.Bottom, B.Right + S, B.Bottom + S});
+    AddPart(spHorizontal, {TzqBarShadowCorner::scLeft, TzqBarShadowCorner::scRight},
+            TRect{B.Left + S, B.Bottom, B.Right + S, B.Bottom + S});
   else
     AddPart(spHorizontal, {TzqBarShadowCorner::scRight}, TRect{B.Left, B.Bottom, B.Right + S, B.Bottom + S});
 }

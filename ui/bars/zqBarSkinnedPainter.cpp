@@ -50,7 +50,9 @@ void FrameColor(HDC DC, const TRect& R, TColor AColor) {
   zqBarSkinnedPainterImpl::FillColor(DC, TRect{R.Right - 1, R.Top, R.Right, R.Bottom}, AColor);
 }
 TCustomzqBarControl* BarOfControl(TzqBarItemControl* AControl) { return AControl ? AControl->Parent() : nullptr; }
-HDC DCOf(TzqBarItemControlDrawParams* ADrawParams) { return ADrawParams->Canvas ? ADrawParams->Canvas->Handle() : nullptr; }
+HDC DCOf(TzqBarItemControlDrawParams* ADrawParams) {
+  return ADrawParams->Canvas ? ADrawParams->Canvas->Handle() : nullptr;
+}
 TRect PartOf(TzqBarItemControlDrawParams* ADrawParams, Integer AIndex) {
   TzqBarItemControl* control = ADrawParams->BarItemControl();
   if (!control || AIndex < 0 || size_t(AIndex) >= control->Parts().size()) return TRect{};
@@ -120,8 +122,7 @@ Integer TzqBarSkinnedPainter::SkinPartOffset(Integer APart) const {
 
 // ---- fading ----
 
-void TzqBarSkinnedPainter::DrawBarMarkForFading(TCustomzqBarControl*, HDC DC, const TRect& R,
-                                                TzqBarMarkState AState) {
+void TzqBarSkinnedPainter::DrawBarMarkForFading(TCustomzqBarControl*, HDC DC, const TRect& R, TzqBarMarkState AState) {
   if (AState == msNone) return;
   DrawSkinPart(DC, R, 3, AState == msPressed ? 4 : 3);
 }
@@ -161,8 +162,7 @@ Integer TzqBarSkinnedPainter::EditPartState(TzqBarItemControlDrawParams* P, Inte
   auto* edit = dynamic_cast<TzqBarEditLikeControlDrawParams*>(P);
   const bool focused = edit && edit->Focused;
   switch (APartIndex) {
-    case 0:
-      return P->DroppedDown ? 5 : focused ? 4 : zqBar::SkinnedPartState(P, 0);
+    case 0: return P->DroppedDown ? 5 : focused ? 4 : zqBar::SkinnedPartState(P, 0);
     case 3:
       if (P->DroppedDown) return 5;
       return (P->IsPressed && P->HotPartIndex == 3) || focused ? 2 : zqBar::SkinnedPartState(P, 3);
@@ -171,8 +171,7 @@ Integer TzqBarSkinnedPainter::EditPartState(TzqBarItemControlDrawParams* P, Inte
       if (color ? color->IsCustomButtonPressed : P->IsPressed) return 4;
       return P->DroppedDown || focused ? 2 : zqBar::SkinnedPartState(P, 4);
     }
-    default:
-      return 0;
+    default: return 0;
   }
 }
 
@@ -214,7 +213,8 @@ TPoint ClientOffsetInWindow(TCustomzqBarControl* ABarControl) {
 // Where the client area lies in the window picture: a toolbar window's
 // client sits inside its frame; other bar controls paint from the origin.
 TPoint ClientOriginInWindow(TCustomzqBarControl* ABarControl) {
-  return dynamic_cast<TzqBarControl*>(ABarControl) ? zqBarSkinnedPainterImpl::ClientOffsetInWindow(ABarControl) : TPoint{};
+  return dynamic_cast<TzqBarControl*>(ABarControl) ? zqBarSkinnedPainterImpl::ClientOffsetInWindow(ABarControl)
+                                                   : TPoint{};
 }
 }  // namespace zqBarSkinnedPainterImpl
 
@@ -303,7 +303,8 @@ void TzqBarSkinnedPainter::SetWindowRgn(HWND AHandle, const TRect& AWindowRect, 
 
 TColor TzqBarSkinnedPainter::GetItemTextColor(TzqBarItemControl* AItemControl, bool ASelected, bool AFlat) {
   const Integer part = AItemControl && AItemControl->GetPaintType() == ptMenu ? 362 : 335;
-  const Integer state = AItemControl && AItemControl->DrawParams() ? zqBar::SkinnedPartState(AItemControl->DrawParams(), 0) : 0;
+  const Integer state =
+      AItemControl && AItemControl->DrawParams() ? zqBar::SkinnedPartState(AItemControl->DrawParams(), 0) : 0;
   const TColor c = SkinPartColor(part, state);
   return c == clDefault ? TzqBarOffice11Painter::GetItemTextColor(AItemControl, ASelected, AFlat) : c;
 }
@@ -415,9 +416,10 @@ TRect TzqBarSkinnedPainter::CalcCaptionTextRect(TzqBarItemControlDrawParams* P) 
 }
 
 TRect TzqBarSkinnedPainter::GetLargeImageBounds(TzqBarItemControl* AItemControl, const TSize& AImageSize,
-                                                const TRect& ADrawRect, TzqBarPaintType,
-                                                TzqBarItemControlViewStructure, TzqBarGlyphLayout) {
-  const Integer h = AItemControl && AItemControl->DrawParams() ? CalcCaptionTextRect(AItemControl->DrawParams()).Height() : 0;
+                                                const TRect& ADrawRect, TzqBarPaintType, TzqBarItemControlViewStructure,
+                                                TzqBarGlyphLayout) {
+  const Integer h =
+      AItemControl && AItemControl->DrawParams() ? CalcCaptionTextRect(AItemControl->DrawParams()).Height() : 0;
   const Integer left = (ADrawRect.Left + ADrawRect.Right - AImageSize.cx) / 2;
   const Integer top = (ADrawRect.Top + ADrawRect.Bottom - h - AImageSize.cy) / 2;
   return TRect{left, top, left + AImageSize.cx, top + AImageSize.cy};
@@ -524,16 +526,12 @@ void TzqBarSkinnedPainter::DrawButtonLikeControlBackground(TzqBarButtonLikeContr
     TRect separator{part.Left - 1, part.Top, part.Left + 1, part.Bottom};
     TRect member{part.Right - 1, part.Top, part.Right, part.Bottom};
     switch (g) {
-      case bgrpNone:
-        left = right = separator = member = TRect{};
-        break;
+      case bgrpNone: left = right = separator = member = TRect{}; break;
       case bgrpStart:
         right = TRect{};
         ++part.Left;
         break;
-      case bgrpMember:
-        left = right = TRect{};
-        break;
+      case bgrpMember: left = right = TRect{}; break;
       case bgrpFinish:
         left = member = TRect{};
         --part.Right;
@@ -604,8 +602,8 @@ void TzqBarSkinnedPainter::DrawSplitControlArrow(TzqBarButtonLikeControlDrawPara
   const Integer cut = Integer(std::lround((line.Height() - 14 * k) / 2));
   line.Top += cut;
   line.Bottom -= cut;
-  zqBarSkinnedPainterImpl::FillColor(zqBarSkinnedPainterImpl::DCOf(P), TRect{line.Left, line.Top, line.Left + 1, line.Bottom},
-                                     SkinPartColor(420, 0));
+  zqBarSkinnedPainterImpl::FillColor(zqBarSkinnedPainterImpl::DCOf(P),
+                                     TRect{line.Left, line.Top, line.Left + 1, line.Bottom}, SkinPartColor(420, 0));
 }
 
 void TzqBarSkinnedPainter::DrawAssociateControlArrow(TzqBarButtonLikeControlDrawParams* P, const TRect& ARect) {
@@ -651,8 +649,8 @@ void TzqBarSkinnedPainter::DrawGlyphAndBkgnd(TzqBarItemControl* AItemControl, HD
   flags.Pressed = ADowned;
   flags.DrawnPressed = ADrawDowned;
   zqBar::DrawItemGlyph(AItemControl, DC, nullptr, m && m->ImageOptions()->UseLeftBottomPixelAsTransparent(),
-                       m && m->ImageOptions()->SmoothGlyphs(), flags, m ? m->ImageListBkColor() : clNone, index,
-                       images, bitmap, AImageBounds, R);
+                       m && m->ImageOptions()->SmoothGlyphs(), flags, m ? m->ImageListBkColor() : clNone, index, images,
+                       bitmap, AImageBounds, R);
   (void)ADroppedDown;
   (void)AForceUseBkBrush;
   (void)AIsSplit;
@@ -662,7 +660,8 @@ void TzqBarSkinnedPainter::DrawGlyphAndBkgnd(TzqBarItemControl* AItemControl, HD
 
 Integer TzqBarSkinnedPainter::GetIconAreaSize(TCustomzqBarControl* ABarControl) {
   Integer size = TzqBarOffice11Painter::GetIconAreaSize(ABarControl);
-  if (ABarControl && ABarControl->Kind() == bkSubMenu && !zqBarSkinnedPainterImpl::UsesLargeItems(ABarControl)) size += 2;
+  if (ABarControl && ABarControl->Kind() == bkSubMenu && !zqBarSkinnedPainterImpl::UsesLargeItems(ABarControl))
+    size += 2;
   return size;
 }
 
@@ -703,8 +702,8 @@ void TzqBarSkinnedPainter::SubMenuControlDrawItemBackground(TCustomzqBarControl*
   DrawSkinPart(dc, items, 390, 0);
 }
 
-void TzqBarSkinnedPainter::SubMenuControlDrawBackground(TCustomzqBarControl* AMenu, TcxCanvas* ACanvas,
-                                                        const TRect& R, HBRUSH, TColor) {
+void TzqBarSkinnedPainter::SubMenuControlDrawBackground(TCustomzqBarControl* AMenu, TcxCanvas* ACanvas, const TRect& R,
+                                                        HBRUSH, TColor) {
   SubMenuControlDrawItemBackground(AMenu, ACanvas, R);
 }
 
@@ -761,8 +760,7 @@ void TzqBarSkinnedPainter::SubMenuControlDrawDetachCaption(TCustomzqBarControl* 
   DrawSkinPart(DC, R, 370, AMenu && AMenu->IsDetachCaptionSelected() ? 2 : 0);
 }
 
-void TzqBarSkinnedPainter::SubMenuControlDrawScrollButton(TCustomzqBarControl* AMenu, TcxCanvas* ACanvas,
-                                                          bool ADown) {
+void TzqBarSkinnedPainter::SubMenuControlDrawScrollButton(TCustomzqBarControl* AMenu, TcxCanvas* ACanvas, bool ADown) {
   const TRect r = SubMenuControlGetScrollBandRect(AMenu, ADown);
   SubMenuControlDrawBackground(AMenu, ACanvas, r, nullptr, clNone);
   bool hot = false;
@@ -947,8 +945,8 @@ void TzqBarSkinnedPainter::EditControlDrawSelectionFrame(TzqBarEditLikeControlDr
 void TzqBarSkinnedPainter::EditButtonDrawBorder(TzqBarItemControlDrawParams* P, Integer AState, TRect& ADrawRect,
                                                 TRect& AContentRect) {
   const TRect o = EditControlBorderOffsets(P->PaintType);
-  AContentRect = TRect{ADrawRect.Left + o.Left, ADrawRect.Top + o.Top, ADrawRect.Right - o.Right,
-                       ADrawRect.Bottom - o.Bottom};
+  AContentRect =
+      TRect{ADrawRect.Left + o.Left, ADrawRect.Top + o.Top, ADrawRect.Right - o.Right, ADrawRect.Bottom - o.Bottom};
   if (IsNamedSkin() || AState < 2 || AState > 7) return;
   HDC dc = zqBarSkinnedPainterImpl::DCOf(P);
   if (!dc) return;
@@ -963,8 +961,8 @@ void TzqBarSkinnedPainter::EditButtonDrawBorder(TzqBarItemControlDrawParams* P, 
   ADrawRect = AContentRect;
 }
 
-void TzqBarSkinnedPainter::EditButtonDrawBackground(TzqBarItemControlDrawParams* P, Integer AState,
-                                                    const TRect& ARect, HBRUSH) {
+void TzqBarSkinnedPainter::EditButtonDrawBackground(TzqBarItemControlDrawParams* P, Integer AState, const TRect& ARect,
+                                                    HBRUSH) {
   if (IsNamedSkin())
     zqBarSkinnedPainterImpl::FillColor(zqBarSkinnedPainterImpl::DCOf(P), ARect, EditGetBkColor(P));
   else
@@ -1074,8 +1072,9 @@ void TzqBarSkinnedPainter::SpinEditControlDrawButtonsAdjacentZone(TzqBarSpinEdit
 void TzqBarSkinnedPainter::SpinEditControlDrawButtonsExternalFrame(TzqBarSpinEditDrawParams* P, const TRect& ARect) {
   const Integer hot = P->HotPartIndex;
   const bool quiet = hot == -1 || hot == 1 || hot == 2 || hot == 100;
-  zqBarSkinnedPainterImpl::FrameColor(zqBarSkinnedPainterImpl::DCOf(P), ARect,
-             quiet ? SkinPartColor(9, EditPartState(P, 0) == 1 ? 1 : 0) : SkinPartColor(12, 3));
+  zqBarSkinnedPainterImpl::FrameColor(
+      zqBarSkinnedPainterImpl::DCOf(P), ARect,
+      quiet ? SkinPartColor(9, EditPartState(P, 0) == 1 ? 1 : 0) : SkinPartColor(12, 3));
 }
 
 // ---- progress, static items, separators, screen tips ----

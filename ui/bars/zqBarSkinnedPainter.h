@@ -48,8 +48,7 @@ class TzqBarSkinnedPainter : public TzqBarOffice11Painter, public IzqFadingPaint
 
   // ---- IzqFadingPainterHelper ----
   bool NeedsOpaqueFadingImages() override { return false; }
-  void DrawBarMarkForFading(TCustomzqBarControl* ABarControl, HDC DC, const TRect& R,
-                            TzqBarMarkState AState) override;
+  void DrawBarMarkForFading(TCustomzqBarControl* ABarControl, HDC DC, const TRect& R, TzqBarMarkState AState) override;
   // The interface's answer goes to the painter's own virtual one below.
   void DrawButtonLikeControlBackground(TzqBarItemControlDrawParams* ADrawParams) override;
 
@@ -153,8 +152,7 @@ class TzqBarSkinnedPainter : public TzqBarOffice11Painter, public IzqFadingPaint
   bool ColorComboHasCompleteFrame() override { return true; }
   TRect GetCustomColorButtonIndents(TzqBarPaintType) override { return TRect{}; }
   TColor DateNavigatorHeaderColor() override;
-  TPoint GetSpinEditArrowPos(TzqBarSpinEditDrawParams* ADrawParams, const TRect& ARect,
-                             Integer AButtonIndex) override;
+  TPoint GetSpinEditArrowPos(TzqBarSpinEditDrawParams* ADrawParams, const TRect& ARect, Integer AButtonIndex) override;
   void SpinEditCorrectFrameRect(TzqBarSpinEditDrawParams*, TRect&) override {}
   TSize GetSpinEditArrowSize(Integer) override { return TSize{5, 3}; }
   TRect GetSpinEditButtonBounds(TzqBarSpinEditDrawParams* ADrawParams, const TRect& ARect,
@@ -179,8 +177,7 @@ class TzqBarSkinnedPainter : public TzqBarOffice11Painter, public IzqFadingPaint
   void SubMenuControlDrawScrollBandBackground(TCustomzqBarControl*, TcxCanvas*, bool) override {}
   void SubMenuControlDrawMarkContent(TCustomzqBarControl* AMenu, HDC DC, const TRect& R, bool ASelected) override;
   void SubMenuControlPaintMarkSelection(TCustomzqBarControl* AMenu, HDC DC, const TRect& R) override;
-  void SpinEditControlDrawArrow(TzqBarSpinEditDrawParams* ADrawParams, const TPoint& P,
-                                Integer AButtonIndex) override;
+  void SpinEditControlDrawArrow(TzqBarSpinEditDrawParams* ADrawParams, const TPoint& P, Integer AButtonIndex) override;
   void DrawGlyphAndBkgnd(TzqBarItemControl* AItemControl, HDC DC, const TRect& R, const TRect& AImageBounds,
                          TzqBarPaintType APaintType, bool AGlyphEmpty, bool ASelected, bool ADowned, bool ADrawDowned,
                          bool ADroppedDown, bool AForceUseBkBrush, bool AGrayScale, bool AIsSplit) override;
@@ -189,8 +186,8 @@ class TzqBarSkinnedPainter : public TzqBarOffice11Painter, public IzqFadingPaint
                                HBRUSH ABrush, TColor AColor) override;
   void BarDrawBackground(TCustomzqBarControl* ABarControl, HDC ADC, const TRect& ADestRect, const TRect& ASourceRect,
                          HBRUSH ABrush, TColor AColor) override;
-  void BarDrawBeginGroup(TCustomzqBarControl* ABarControl, HDC DC, const TRect& ABeginGroupRect,
-                         HBRUSH AToolbarBrush, bool AHorz) override;
+  void BarDrawBeginGroup(TCustomzqBarControl* ABarControl, HDC DC, const TRect& ABeginGroupRect, HBRUSH AToolbarBrush,
+                         bool AHorz) override;
   void DrawButtonLikeControl(TzqBarButtonLikeControlDrawParams* ADrawParams, const TRect& ARect) override;
   void DrawButtonControlArrow(TzqBarButtonLikeControlDrawParams* ADrawParams, const TRect& R) override;
   void DrawSplitControlArrow(TzqBarButtonLikeControlDrawParams* ADrawParams, const TRect& ARect) override;
@@ -224,16 +221,15 @@ class TzqBarSkinnedPainter : public TzqBarOffice11Painter, public IzqFadingPaint
   void EditControlDrawSelectionFrame(TzqBarEditLikeControlDrawParams* ADrawParams, const TRect& R) override;
   void ColorComboDrawCustomButton(TzqBarColorComboControlDrawParams* ADrawParams, const TRect& R) override;
   void ColorComboDrawCustomButtonAdjacentZone(TzqBarColorComboControlDrawParams*, const TRect&) override {}
-  void SpinEditControlDrawButton(TzqBarSpinEditDrawParams* ADrawParams, const TRect& R,
-                                 Integer AButtonIndex) override;
+  void SpinEditControlDrawButton(TzqBarSpinEditDrawParams* ADrawParams, const TRect& R, Integer AButtonIndex) override;
   void SpinEditControlDrawButtonsAdjacentZone(TzqBarSpinEditDrawParams* ADrawParams, const TRect& R) override;
   void ProgressControlDrawBackground(TzqBarProgressControlDrawParams* ADrawParams, TRect& R) override;
   void ProgressControlFillContent(TzqBarProgressControlDrawParams* ADrawParams, const TRect& R,
                                   HBRUSH ABarBrush) override;
   void ProgressControlFillDiscreteContent(TzqBarProgressControlDrawParams* ADrawParams, const TRect& R,
                                           HBRUSH ABarBrush) override;
-  void InPlaceSubItemControlDrawArrow(TzqBarInPlaceSubItemControlDrawParams* ADrawParams,
-                                      TcxArrowDirection ADirection, const TRect& R) override;
+  void InPlaceSubItemControlDrawArrow(TzqBarInPlaceSubItemControlDrawParams* ADrawParams, TcxArrowDirection ADirection,
+                                      const TRect& R) override;
   void InPlaceSubItemControlDrawBackground(TzqBarItemControlDrawParams* ADrawParams, const TRect& R) override;
   void DrawStaticBorder(TzqBarStaticLikeControlDrawParams* ADrawParams, TRect& R) override;
   void DrawSeparatorGlyphAndCaption(TzqBarSeparatorControlDrawParams* ADrawParams, const TRect& R) override;
@@ -256,8 +252,7 @@ class TzqBarSkinnedPainter : public TzqBarOffice11Painter, public IzqFadingPaint
   Integer EditPartState(TzqBarItemControlDrawParams* ADrawParams, Integer APartIndex);
   Integer SpinButtonState(TzqBarSpinEditDrawParams* ADrawParams, Integer AButtonIndex);
   // The menu arrow glyph (366 right, 365 otherwise) centred in the arrow rectangle of R.
-  void DrawMenuArrow(TzqBarItemControlDrawParams* ADrawParams, HDC DC, TcxArrowDirection ADirection,
-                     const TRect& R);
+  void DrawMenuArrow(TzqBarItemControlDrawParams* ADrawParams, HDC DC, TcxArrowDirection ADirection, const TRect& R);
   void DrawEditButton(TzqBarItemControlDrawParams* ADrawParams, const TRect& R, Integer APartIndex);
 
  private:

@@ -106,8 +106,7 @@ void TzqBarStandardPainter::DrawCheckSign(TzqBarItemControl* AItemControl, HDC D
 }
 
 HBRUSH TzqBarStandardPainter::GlyphBkgndBrush(TzqBarItemControl* AItemControl, TzqBarPaintType APaintType,
-                                              bool AGlyphEmpty, bool ASelected, bool ADowned, bool, bool, bool,
-                                              bool) {
+                                              bool AGlyphEmpty, bool ASelected, bool ADowned, bool, bool, bool, bool) {
   TCustomzqBarControl* bar = AItemControl->Parent();
   if (ADowned && AItemControl->GetEnabled())
     return ASelected ? BarToolbarDownedSelBrush(bar) : BarToolbarDownedBrush(bar);
@@ -128,8 +127,7 @@ void TzqBarStandardPainter::DrawItemBackgroundInSubMenu(TzqBarItemControlDrawPar
   const bool plain = selected || control->NonRecent();
   auto* button = dynamic_cast<TzqBarButtonLikeControlDrawParams*>(ADrawParams);
   const bool down = button && button->Downed;
-  const bool noGlyph =
-      !ADrawParams->ViewStructure.Contains(cpIcon) || !control->HasGlyph(ADrawParams->ViewSize());
+  const bool noGlyph = !ADrawParams->ViewStructure.Contains(cpIcon) || !control->HasGlyph(ADrawParams->ViewSize());
   HBRUSH back = control->GetBackgroundBrush();
   HBRUSH around = selected && noGlyph && !down ? BarToolbarSelBrush(menu) : back;
   HBRUSH text = selected ? BarToolbarSelBrush(menu) : back;
@@ -180,8 +178,8 @@ void TzqBarStandardPainter::BarDrawMarkBackground(TCustomzqBarControl* ABarContr
 }
 
 void TzqBarStandardPainter::BarDrawCloseButton(TCustomzqBarControl* ABarControl, HDC DC, const TRect& R) {
-  HBRUSH caption = CreateSolidBrush(ColorToRGB(
-      GetBarCaptionBackgroundColor(ABarControl, zqBar::IsMainFormActive(ABarControl->BarManager()))));
+  HBRUSH caption = CreateSolidBrush(
+      ColorToRGB(GetBarCaptionBackgroundColor(ABarControl, zqBar::IsMainFormActive(ABarControl->BarManager()))));
   StdFrame(DC, R, caption);
   DeleteObject(caption);
   RECT inner = StdDeflate(R, 1, 1);
@@ -206,8 +204,7 @@ void TzqBarStandardPainter::DrawFingers(TCustomzqBarControl* ABarControl, HDC DC
   }
 }
 
-void TzqBarStandardPainter::BarDrawDockedBarBorder(TCustomzqBarControl* ABarControl, HDC DC, const TRect& R,
-                                                   HBRUSH) {
+void TzqBarStandardPainter::BarDrawDockedBarBorder(TCustomzqBarControl* ABarControl, HDC DC, const TRect& R, HBRUSH) {
   StdEdge(DC, R, BDR_RAISEDINNER);
   if (ABarControl->AllowsDocking()) DrawFingers(ABarControl, DC, StdDeflate(R, 2, 2));
 }
@@ -220,8 +217,8 @@ void TzqBarStandardPainter::BarDrawFloatingBarBorder(TCustomzqBarControl*, HDC D
   StdFrame(DC, StdDeflate(r, 1, 1), GetSysColorBrush(COLOR_BTNFACE));
 }
 
-void TzqBarStandardPainter::BarDrawMDIButton(TCustomzqBarControl* ABarControl, Integer AButton, Integer AState,
-                                             HDC DC, const TRect& R) {
+void TzqBarStandardPainter::BarDrawMDIButton(TCustomzqBarControl* ABarControl, Integer AButton, Integer AState, HDC DC,
+                                             const TRect& R) {
   constexpr Integer CloseButton = 2, Disabled = 1, Pressed = 4;
   TzqBarManager* manager = ABarControl->BarManager();
   auto* toolbar = dynamic_cast<TzqBarControl*>(ABarControl);
@@ -252,8 +249,8 @@ TRect TzqBarStandardPainter::BarMarkItemRect(TCustomzqBarControl* ABarControl) {
 
 // ---- buttons, combos and lists ----
 
-void TzqBarStandardPainter::DrawButtonControlArrowBackground(TzqBarButtonLikeControlDrawParams* ADrawParams,
-                                                             TRect& R, HBRUSH ABrush) {
+void TzqBarStandardPainter::DrawButtonControlArrowBackground(TzqBarButtonLikeControlDrawParams* ADrawParams, TRect& R,
+                                                             HBRUSH ABrush) {
   TzqBarPainter::DrawButtonControlArrowBackground(ADrawParams, R, ABrush);
   HDC dc = ADrawParams->Canvas->Handle();
   if (ADrawParams->DrawSelected)
@@ -292,8 +289,8 @@ TRect TzqBarStandardPainter::SubMenuControlContentRectOffset(TCustomzqBarControl
   return r;
 }
 
-void TzqBarStandardPainter::SubMenuControlDrawItemFrame(TCustomzqBarControl* AMenu, TzqBarItemControl* AControl,
-                                                        HDC DC, const TRect& R, Integer AIndex) {
+void TzqBarStandardPainter::SubMenuControlDrawItemFrame(TCustomzqBarControl* AMenu, TzqBarItemControl* AControl, HDC DC,
+                                                        const TRect& R, Integer AIndex) {
   if (!AMenu || !AControl) return;
   const Integer b = AMenu->HasSideBar() ? 0 : 1;
   const bool recent = !AControl->NonRecent();
@@ -302,7 +299,8 @@ void TzqBarStandardPainter::SubMenuControlDrawItemFrame(TCustomzqBarControl* AMe
     Integer separator = -1;
     if (recent && AMenu->ViewInfo()->IsAssociatedWithSeparator(AControl, separator))
       top = AMenu->ViewInfo()->GetSeparatorInfo(separator).Bounds.Top;
-    StdFill(DC, TRect{R.Left - b, top - 1, R.Right + 1, top}, GetSysColorBrush(recent ? COLOR_BTNHIGHLIGHT : COLOR_BTNSHADOW));
+    StdFill(DC, TRect{R.Left - b, top - 1, R.Right + 1, top},
+            GetSysColorBrush(recent ? COLOR_BTNHIGHLIGHT : COLOR_BTNSHADOW));
   }
   if (recent) return;
   HBRUSH back = AMenu->GetToolbarBrush();
@@ -313,7 +311,8 @@ void TzqBarStandardPainter::SubMenuControlDrawItemFrame(TCustomzqBarControl* AMe
   StdFill(DC, TRect{R.Left - b, R.Top, R.Left, R.Bottom}, back);
   StdFill(DC, TRect{R.Right, R.Top, R.Right + 2, R.Bottom}, back);
   TzqBarItemLinks* links = AMenu->ItemLinks();
-  if (links && links->VisibleItemCount() > 0 && links->VisibleItems(links->VisibleItemCount() - 1) == AControl->ItemLink()) {
+  if (links && links->VisibleItemCount() > 0 &&
+      links->VisibleItems(links->VisibleItemCount() - 1) == AControl->ItemLink()) {
     const Integer height = AMenu->ClientHeight();
     StdFill(DC, TRect{R.Left - b, R.Bottom, R.Right + 2, height}, back);
     if (b == 1) StdPixel(DC, R.Left - 2, height - 1, COLOR_BTNHIGHLIGHT);
@@ -330,15 +329,9 @@ void TzqBarEnhancedPainter::BarDrawMarkChevron(TCustomzqBarControl* ABarControl,
 void TzqBarEnhancedPainter::BarDrawMarkBackground(TCustomzqBarControl* ABarControl, HDC DC, const TRect& R,
                                                   HBRUSH ABrush) {
   switch (ABarControl->GetMarkState()) {
-    case msSelected:
-      StdEdge(DC, R, BDR_RAISEDINNER);
-      break;
-    case msPressed:
-      StdEdge(DC, R, BDR_SUNKENOUTER);
-      break;
-    default:
-      StdFrame(DC, R, ABrush);
-      break;
+    case msSelected: StdEdge(DC, R, BDR_RAISEDINNER); break;
+    case msPressed: StdEdge(DC, R, BDR_SUNKENOUTER); break;
+    default: StdFrame(DC, R, ABrush); break;
   }
   StdFillOnBar(ABarControl, DC, StdDeflate(R, 1, 1), ABrush);
 }

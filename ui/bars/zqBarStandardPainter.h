@@ -27,8 +27,8 @@ class TzqBarStandardPainter : public TzqBarPainter {
   void FrameAndFillRect(TzqBarItemControl* AItemControl, HDC DC, TRect& R, bool AEnabled, bool ASelected,
                         bool APressed) override;
   TRect GetCaptionOffsets() override { return TRect{2, 1, 2, 1}; }
-  HBRUSH GlyphBkgndBrush(TzqBarItemControl* AItemControl, TzqBarPaintType APaintType, bool AGlyphEmpty,
-                         bool ASelected, bool ADowned, bool ADrawDowned, bool ADroppedDown, bool AForceUseBkBrush,
+  HBRUSH GlyphBkgndBrush(TzqBarItemControl* AItemControl, TzqBarPaintType APaintType, bool AGlyphEmpty, bool ASelected,
+                         bool ADowned, bool ADrawDowned, bool ADroppedDown, bool AForceUseBkBrush,
                          bool AGrayScale) override;
   Integer GlyphDownShift(TzqBarItemControl*) override { return 1; }
   Integer GlyphDrawDownedShift(TzqBarItemControl*, bool) override { return 1; }
@@ -45,8 +45,7 @@ class TzqBarStandardPainter : public TzqBarPainter {
   bool BarAllowHotTrack() override { return false; }
   bool BarAllowQuickCustomizing() override { return false; }
   void BarDrawCloseButton(TCustomzqBarControl* ABarControl, HDC DC, const TRect& R) override;
-  void BarDrawDockedBarBorder(TCustomzqBarControl* ABarControl, HDC DC, const TRect& R,
-                              HBRUSH AToolbarBrush) override;
+  void BarDrawDockedBarBorder(TCustomzqBarControl* ABarControl, HDC DC, const TRect& R, HBRUSH AToolbarBrush) override;
   void BarDrawFloatingBarBorder(TCustomzqBarControl* ABarControl, HDC DC, const TRect& R, const TRect& CR,
                                 HBRUSH AToolbarBrush) override;
   void BarDrawMDIButton(TCustomzqBarControl* ABarControl, Integer AButton, Integer AState, HDC DC,

@@ -95,9 +95,8 @@ void TzqBarSubMenuControlViewInfo::Calculate() {
   TzqBarItemLinks* links = menu->ItemLinks();
   TzqBarPainter* painter = menu->GetPainter();
   if (!links || menu->FirstShownIndex() < 0) return;
-  Integer afterBand = menu->TopIndex() > 0 && !(painter && painter->SubMenuControlHasSeparateScrollBands())
-                          ? menu->TopIndex() + 1
-                          : -1;
+  Integer afterBand =
+      menu->TopIndex() > 0 && !(painter && painter->SubMenuControlHasSeparateScrollBands()) ? menu->TopIndex() + 1 : -1;
   for (Integer i = menu->FirstShownIndex(); i <= menu->LastShownIndex(); ++i) {
     TzqBarItemLink* link = links->VisibleItems(i);
     TzqBarItemControl* control = link ? link->Control() : nullptr;
@@ -111,9 +110,7 @@ void TzqBarSubMenuControlViewInfo::Calculate() {
 
 // ---- TzqBarSubMenuControl ------------------------------------------------------------------------
 
-TzqBarSubMenuControl::TzqBarSubMenuControl(TComponent* AOwner) : TCustomzqBarControl(AOwner) {
-  SetBounds(0, 0, 0, 0);
-}
+TzqBarSubMenuControl::TzqBarSubMenuControl(TComponent* AOwner) : TCustomzqBarControl(AOwner) { SetBounds(0, 0, 0, 0); }
 
 TzqBarSubMenuControl::~TzqBarSubMenuControl() {
   FHiding = true;
@@ -285,8 +282,8 @@ void TzqBarSubMenuControl::Show() {
     FMenuAnimations = r < 33 ? maUnfold : r < 66 ? maSlide : maFade;
   }
   bool hasItems = ItemLinks() && ItemLinks()->VisibleItemCount() > 0;
-  FShowAnimation = FShowAnimation && FMenuAnimations != maNone && FMenuAnimations != maFade && hasItems &&
-                   !IsCustomizing();
+  FShowAnimation =
+      FShowAnimation && FMenuAnimations != maNone && FMenuAnimations != maFade && hasItems && !IsCustomizing();
   StartShowing();
 }
 
@@ -388,8 +385,7 @@ void TzqBarSubMenuControl::CalcDrawingConsts() {
 }
 
 bool TzqBarSubMenuControl::HasMark() {
-  return RecentModeOn(BarManager()) && FItemLinks &&
-         FItemLinks->VisibleItemCount() < FItemLinks->CanVisibleItemCount();
+  return RecentModeOn(BarManager()) && FItemLinks && FItemLinks->VisibleItemCount() < FItemLinks->CanVisibleItemCount();
 }
 
 TRect TzqBarSubMenuControl::GetMarkRect() {
@@ -589,7 +585,8 @@ void TzqBarSubMenuControl::CalcColumnItemPositions(Integer AFirst, Integer& ABot
   if (separate && more) {
     // The bottom band takes its strip: rows reaching into it go.
     FVisibleItemsRect.Bottom -= BandHeight();
-    while (fitting > 1 && FItemLinks->VisibleItems(AFirst + fitting - 1)->ItemRect().Bottom > FVisibleItemsRect.Bottom) {
+    while (fitting > 1 &&
+           FItemLinks->VisibleItems(AFirst + fitting - 1)->ItemRect().Bottom > FVisibleItemsRect.Bottom) {
       FItemLinks->VisibleItems(AFirst + fitting - 1)->SetItemRect(TRect{});
       --fitting;
     }
@@ -754,7 +751,8 @@ void TzqBarSubMenuControl::SetMarkState(TzqBarMarkState AValue) {
     KillExpandTimer();
     POINT cursor{};
     GetCursorPos(&cursor);
-    if (FMarkState == msSelected && HandleAllocated() && SubMenuContains(GetMarkRect(), ScreenToClient(TPoint{cursor.X, cursor.Y})))
+    if (FMarkState == msSelected && HandleAllocated() &&
+        SubMenuContains(GetMarkRect(), ScreenToClient(TPoint{cursor.X, cursor.Y})))
       StartExpandTimer(zqBarSubMenu::ExpandTimerId, Application ? Application->HintPause() : 500);
   } else {
     ActivateBarHint(FMarkState == msSelected, String(), nullptr);
@@ -897,7 +895,8 @@ void TzqBarSubMenuControl::RepaintItemControl(TzqBarItemControl* AControl) {
   if (!HandleAllocated() || !AControl) return;
   TRect r = GetItemRect(AControl);
   Integer separator = -1;
-  if (ViewInfo()->IsAssociatedWithSeparator(AControl, separator)) r.Top = ViewInfo()->GetSeparatorInfo(separator).Bounds.Top;
+  if (ViewInfo()->IsAssociatedWithSeparator(AControl, separator))
+    r.Top = ViewInfo()->GetSeparatorInfo(separator).Bounds.Top;
   RECT rr = r;
   InvalidateRect(Handle(), &rr, FALSE);
 }
@@ -932,38 +931,22 @@ void TzqBarSubMenuControl::WndProc(TMessage& Message) {
         if (!alive) return;
       }
       break;
-    default:
-      break;
+    default: break;
   }
   switch (Message.Msg) {
-    case WM_GETDLGCODE:
-      Message.Result = 7;
-      return;
-    case WM_NCCALCSIZE:
-      WMNCCalcSize(Message);
-      return;
-    case WM_NCHITTEST:
-      WMNCHitTest(Message);
-      return;
-    case WM_TIMER:
-      WMTimer(Message);
-      return;
+    case WM_GETDLGCODE: Message.Result = 7; return;
+    case WM_NCCALCSIZE: WMNCCalcSize(Message); return;
+    case WM_NCHITTEST: WMNCHitTest(Message); return;
+    case WM_TIMER: WMTimer(Message); return;
     case WM_RBUTTONDOWN:
-    case WM_RBUTTONUP:
-      WMRButton(Message);
-      return;
-    case WM_PRINT:
-      WMPrint(Message);
-      return;
-    case WM_PRINTCLIENT:
-      WMPrintClient(Message);
-      return;
+    case WM_RBUTTONUP: WMRButton(Message); return;
+    case WM_PRINT: WMPrint(Message); return;
+    case WM_PRINTCLIENT: WMPrintClient(Message); return;
     case CM_FONTCHANGED:
       TCustomzqBarControl::WndProc(Message);
       if (HandleAllocated()) CalcDrawingConsts();
       return;
-    default:
-      TCustomzqBarControl::WndProc(Message);
+    default: TCustomzqBarControl::WndProc(Message);
   }
 }
 
@@ -1077,7 +1060,8 @@ void TzqBarSubMenuControl::MouseMoveOverItems(TShiftState AShift, const TPoint& 
   if (band != 0) {
     if (TPoint{cursor.X, cursor.Y} != FLastMousePos) {
       SelectItemControl(nullptr);
-      if (TzqBarManager* manager = BarManager(); manager && manager->SelectedItem() && ContainsItemControl(manager->SelectedItem()))
+      if (TzqBarManager* manager = BarManager();
+          manager && manager->SelectedItem() && ContainsItemControl(manager->SelectedItem()))
         manager->SetSelectedItem(nullptr);
       StartScrolling();
     }
@@ -1190,7 +1174,8 @@ void TzqBarSubMenuControl::RunTearOff() {
             bar->SetVisible(true);
           }
         }
-        if (auto* window = dynamic_cast<TWinControl*>(bar->ItemLinks()->BarControl()); window && window->HandleAllocated())
+        if (auto* window = dynamic_cast<TWinControl*>(bar->ItemLinks()->BarControl());
+            window && window->HandleAllocated())
           SetWindowPos(window->Handle(), nullptr, p.X - window->Width() / 2, p.Y - h / 2, 0, 0,
                        SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
       } else if (started) {
@@ -1279,8 +1264,7 @@ void TzqBarSubMenuControl::WMKeyDown(TMessage& Message) {
         }
       }
       break;
-    default:
-      break;
+    default: break;
   }
   TCustomzqBarControl::WMKeyDown(Message);
 }

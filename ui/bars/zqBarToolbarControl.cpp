@@ -23,7 +23,9 @@
 #include "ui/foundation/cxGraphics.h"
 
 namespace {
-bool Contains(const TRect& R, const TPoint& P) { return P.X >= R.Left && P.X < R.Right && P.Y >= R.Top && P.Y < R.Bottom; }
+bool Contains(const TRect& R, const TPoint& P) {
+  return P.X >= R.Left && P.X < R.Right && P.Y >= R.Top && P.Y < R.Bottom;
+}
 bool ToolbarIsEmptyRect(const TRect& R) { return R.Width() <= 0 || R.Height() <= 0; }
 bool IsVerticalStyle(TzqBarDockingStyle S) { return S == dsLeft || S == dsRight; }
 // Through the window handle: a floating toolbar window has no parent control.
@@ -42,9 +44,7 @@ TRect WindowRectOf(HWND AWnd) {
 }
 }  // namespace
 
-TSize zqBar::OrientedSize(Integer AX, Integer AY, bool AOrdinate) {
-  return AOrdinate ? TSize{AY, AX} : TSize{AX, AY};
-}
+TSize zqBar::OrientedSize(Integer AX, Integer AY, bool AOrdinate) { return AOrdinate ? TSize{AY, AX} : TSize{AX, AY}; }
 
 // ---- caption buttons -----------------------------------------------------------------------------
 
@@ -107,8 +107,8 @@ TRect TzqBarCaptionButtons::Rect() const {
     TRect r = Items(i)->Rect();
     if (ToolbarIsEmptyRect(r)) continue;
     result = ToolbarIsEmptyRect(result) ? r
-                                 : TRect{std::min(result.Left, r.Left), std::min(result.Top, r.Top),
-                                         std::max(result.Right, r.Right), std::max(result.Bottom, r.Bottom)};
+                                        : TRect{std::min(result.Left, r.Left), std::min(result.Top, r.Top),
+                                                std::max(result.Right, r.Right), std::max(result.Bottom, r.Bottom)};
   }
   return result;
 }
@@ -196,8 +196,7 @@ bool TzqBarDockedControl::ItemResizingMessage(TMessage& Message) {
       FResizingControl = nullptr;
       control->EndEditSizing(false);
       return true;
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -293,7 +292,8 @@ void TzqBarControlViewInfo::CalcButtonGroups() {
     beginsGroup[size_t(i)] = info->BeginGroup();
   }
   zqBar::ResolveButtonGroups(count, declared.data(), beginsGroup.get(), real.data());
-  for (Integer i = 0; i < count; ++i) GetItemControlViewInfo(i)->ViewInfo()->SetRealPositionInButtonGroup(real[size_t(i)]);
+  for (Integer i = 0; i < count; ++i)
+    GetItemControlViewInfo(i)->ViewInfo()->SetRealPositionInButtonGroup(real[size_t(i)]);
 }
 
 void TzqBarControlViewInfo::CalcSeparatorForLink(TzqBarItemLink* ALink) {
@@ -521,9 +521,9 @@ void TzqBarControl::AddHiddenLinksToPopup(TzqBarPopupControl* APopup) {
 void TzqBarControl::AddQuickCustomizeItem(TzqBarItemLinks* ALinks) {
   TzqBarDesignController* controller = zqBar::SharedDesignController();
   if (!controller || !ALinks) return;
-  TzqBarItemLink* link = controller->AddInternalItem(ALinks, TzqBarQuickAccessItem::StaticClass(),
-                                                     ResolveResourceString(&zqSBAR_ADDREMOVEBUTTONS), TNotifyEvent(),
-                                                     0, true);
+  TzqBarItemLink* link =
+      controller->AddInternalItem(ALinks, TzqBarQuickAccessItem::StaticClass(),
+                                  ResolveResourceString(&zqSBAR_ADDREMOVEBUTTONS), TNotifyEvent(), 0, true);
   if (auto* item = link ? dynamic_cast<TzqBarQuickAccessItem*>(link->Item()) : nullptr) item->SetToolbarControl(this);
 }
 
@@ -689,8 +689,8 @@ void TzqBarControl::DrawNonClientArea(HDC DC) {
     painter->BarDrawStatusBarBorder(this, DC, whole, brush);
     if (FHasSizeGrip) {
       TSize grip = painter->StatusBarGripSize(BarManager());
-      painter->BarDrawStatusBarGrip(this, DC, TRect{client.Right, whole.Bottom - grip.cy, client.Right + grip.cx, whole.Bottom},
-                                    brush);
+      painter->BarDrawStatusBarGrip(
+          this, DC, TRect{client.Right, whole.Bottom - grip.cy, client.Right + grip.cx, whole.Bottom}, brush);
     }
   }
 }
@@ -812,7 +812,8 @@ bool TzqBarControl::ShowsMDIButtons() {
 TSize TzqBarControl::MDIButtonsSizeFor(bool AVertical) {
   if (!ShowsMDIButtons()) return TSize{};
   if (!ShowsMDIChildSystemMenu()) return TSize{FMDIButtonWidth, FMDIButtonHeight};
-  return AVertical ? TSize{FMDIButtonWidth, 3 * FMDIButtonHeight + 2} : TSize{3 * FMDIButtonWidth + 2, FMDIButtonHeight};
+  return AVertical ? TSize{FMDIButtonWidth, 3 * FMDIButtonHeight + 2}
+                   : TSize{3 * FMDIButtonWidth + 2, FMDIButtonHeight};
 }
 
 HMENU TzqBarControl::MDIChildSystemMenu() {
@@ -853,8 +854,7 @@ TRect TzqBarControl::GetMDIButtonRect(TzqBarMDIButton AButton) {
     else
       top = FLastRowStart + FLastRowCross + (clientCross - FLastRowStart - FLastRowCross - bh) / 2;
   }
-  const Integer along =
-      three ? length + Integer(AButton) * bw - total + (AButton == mdibClose ? 2 : 0) : length - bw;
+  const Integer along = three ? length + Integer(AButton) * bw - total + (AButton == mdibClose ? 2 : 0) : length - bw;
   return vertical ? TRect{top, along, top + bh, along + bw} : TRect{along, top, along + bw, top + bh};
 }
 
@@ -872,10 +872,10 @@ void TzqBarControl::DrawMDIButtons(bool AExclude) {
   for (TzqBarMDIButton b : {mdibMinimize, mdibRestore, mdibClose}) {
     TRect r = GetMDIButtonRect(b);
     if (ToolbarIsEmptyRect(r)) continue;
-    Integer state = !IsMDIButtonEnabled(b)                  ? 1
-                    : FTrackedMDIButton == Integer(b)       ? (FTrackedMDIButtonInside ? 4 : 3)
-                    : FHotMDIButton == Integer(b)           ? 2
-                                                            : 0;
+    Integer state = !IsMDIButtonEnabled(b)            ? 1
+                    : FTrackedMDIButton == Integer(b) ? (FTrackedMDIButtonInside ? 4 : 3)
+                    : FHotMDIButton == Integer(b)     ? 2
+                                                      : 0;
     // A running fade shows the fader's frame in place of the painter's button.
     TzqBarControlMDIButtonFadingHelper* fading = FMDIButtonFadingHelper[b].get();
     if (!fading || fading->IsEmpty() || !fading->DrawImage(dc, r))
@@ -1524,10 +1524,14 @@ void TzqBarControl::WMNCHitTest(TMessage& Message) {
     if (base == HTNOWHERE) {
       if (!Contains(w, screen)) return;
       Integer bx = painter ? painter->BorderSizeX() : 0, by = painter ? painter->BorderSizeY() : 0;
-      if (rel.Y < by) Message.Result = HTTOP;
-      else if (rel.X >= w.Width() - bx) Message.Result = HTRIGHT;
-      else if (rel.Y >= w.Height() - by) Message.Result = HTBOTTOM;
-      else if (rel.X < bx) Message.Result = HTLEFT;
+      if (rel.Y < by)
+        Message.Result = HTTOP;
+      else if (rel.X >= w.Width() - bx)
+        Message.Result = HTRIGHT;
+      else if (rel.Y >= w.Height() - by)
+        Message.Result = HTBOTTOM;
+      else if (rel.X < bx)
+        Message.Result = HTLEFT;
       if (Message.Result != HTNOWHERE) return;
       Message.Result = HTCLIENT;
       if (!customizing && onMark)
@@ -1736,8 +1740,7 @@ void TzqBarControl::WMSizing(TMessage& Message) {
         r->Bottom = r->Top + s.cy + nc.cy;
       break;
     }
-    default:
-      *r = RECT{Left(), Top(), Left() + Width(), Top() + Height()};
+    default: *r = RECT{Left(), Top(), Left() + Width(), Top() + Height()};
   }
   if (r->Top < -15) {
     Integer d = -15 - r->Top;
@@ -1803,7 +1806,9 @@ void TzqBarControl::WMSetCursorToolbar(TMessage& Message) {
   TzqBarDockedControl::WndProc(Message);
 }
 
-void TzqBarControl::WMGetDlgCode(TMessage& Message) { Message.Result = DLGC_WANTARROWS | DLGC_WANTTAB | DLGC_WANTALLKEYS; }
+void TzqBarControl::WMGetDlgCode(TMessage& Message) {
+  Message.Result = DLGC_WANTARROWS | DLGC_WANTTAB | DLGC_WANTALLKEYS;
+}
 
 void TzqBarControl::WMTimerToolbar(TMessage& Message) {
   if (Message.WParam != zqBar::MarkHintTimerId) {

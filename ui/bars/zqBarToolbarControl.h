@@ -68,7 +68,9 @@ class TzqBarCaptionButtons : public TCollection {
  public:
   explicit TzqBarCaptionButtons(TzqBar* ABar);
   TzqBar* Bar() const { return FBar; }
-  TzqBarCaptionButton* Items(Integer AIndex) const { return static_cast<TzqBarCaptionButton*>(TCollection::Items(AIndex)); }
+  TzqBarCaptionButton* Items(Integer AIndex) const {
+    return static_cast<TzqBarCaptionButton*>(TCollection::Items(AIndex));
+  }
   TzqBarCaptionButton* Add() { return static_cast<TzqBarCaptionButton*>(TCollection::Add()); }
   // The union of the buttons' rectangles.
   TRect Rect() const;

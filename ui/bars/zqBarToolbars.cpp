@@ -51,8 +51,9 @@ const TPropInfo BarProps[] = {
     QV_PROP_INT(TzqBar, Color, clDefault).WithIdents(ColorIdentMap()),
     QV_PROP_CLASS(TzqBar, DockControl, TzqDockControl),
     QV_PROP_CLASS(TzqBar, DockedDockControl, TzqDockControl),
-    QV_PROP_ENUM(TzqBar, DockedDockingStyle, &BarDockingStyleInfo, dsTop).NoDefault().WithStored(
-        &DockedDockingStyleStored),
+    QV_PROP_ENUM(TzqBar, DockedDockingStyle, &BarDockingStyleInfo, dsTop)
+        .NoDefault()
+        .WithStored(&DockedDockingStyleStored),
     QV_PROP_INT_ND(TzqBar, DockedLeft),
     QV_PROP_INT_ND(TzqBar, DockedTop),
     QV_PROP_ENUM(TzqBar, DockingStyle, &BarDockingStyleInfo, dsNone).NoDefault().WithStored(&DockingStyleStored),
@@ -288,9 +289,7 @@ IzqBarSelectableItem* TzqBar::SelectionParent() {
   return FBarManager ? zqBar::AsSelectableItem(FBarManager->Owner()) : nullptr;
 }
 
-TzqBarSelectionStatus TzqBar::SelectionState() {
-  return zqBar::SelectionStatusOf(this);
-}
+TzqBarSelectionStatus TzqBar::SelectionState() { return zqBar::SelectionStatusOf(this); }
 
 void TzqBar::ChangeSelection(TzqBarSelectionOperation AOperation) {
   if (TzqBarDesignController* controller = zqBar::SharedDesignController()) controller->SelectItem(this, AOperation);
@@ -913,7 +912,13 @@ void TzqBars::FindDockTarget(TzqBar* ABar, const TPoint& AScreenPoint, TzqBarDoc
         TWinControl* parent = dock->Parent();
         TWinControl* grand = parent ? parent->Parent() : nullptr;
         if (dock->HandleAllocated() && parent && grand && grand->HandleAllocated()) {
-          HWND child = ChildWindowFromPointEx(grand->Handle(), [&] { TPoint q = grand->ScreenToClient(P); return POINT{q.X, q.Y}; }(), CWP_SKIPINVISIBLE);
+          HWND child = ChildWindowFromPointEx(
+              grand->Handle(),
+              [&] {
+                TPoint q = grand->ScreenToClient(P);
+                return POINT{q.X, q.Y};
+              }(),
+              CWP_SKIPINVISIBLE);
           if (child != parent->Handle()) continue;
         }
         AStyle = style;
@@ -1046,11 +1051,8 @@ void TzqBars::MoveBar(TzqBarControl* AControl) {
         }
         continue;
       }
-      case WM_LBUTTONUP:
-        goto done;
-      default:
-        TranslateMessage(&msg);
-        DispatchMessage(&msg);
+      case WM_LBUTTONUP: goto done;
+      default: TranslateMessage(&msg); DispatchMessage(&msg);
     }
   }
 done:;

@@ -40,7 +40,9 @@ class TWeak {
   TcxObjectLink* FLink;
 };
 
-bool WinControlsContains(const TRect& R, const TPoint& P) { return P.X >= R.Left && P.X < R.Right && P.Y >= R.Top && P.Y < R.Bottom; }
+bool WinControlsContains(const TRect& R, const TPoint& P) {
+  return P.X >= R.Left && P.X < R.Right && P.Y >= R.Top && P.Y < R.Bottom;
+}
 
 TPoint MapPoint(HWND AFrom, HWND ATo, TPoint P) {
   POINT p{P.X, P.Y};
@@ -51,13 +53,17 @@ TPoint MapPoint(HWND AFrom, HWND ATo, TPoint P) {
 
 bool IsMouseButtonMessage(UINT AMsg) {
   switch (AMsg) {
-    case WM_LBUTTONDOWN: case WM_LBUTTONUP: case WM_LBUTTONDBLCLK:
-    case WM_MBUTTONDOWN: case WM_MBUTTONUP: case WM_MBUTTONDBLCLK:
-    case WM_XBUTTONDOWN: case WM_XBUTTONUP: case WM_XBUTTONDBLCLK:
-    case WM_RBUTTONUP:
-      return true;
-    default:
-      return false;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_LBUTTONDBLCLK:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP:
+    case WM_MBUTTONDBLCLK:
+    case WM_XBUTTONDOWN:
+    case WM_XBUTTONUP:
+    case WM_XBUTTONDBLCLK:
+    case WM_RBUTTONUP: return true;
+    default: return false;
   }
 }
 
@@ -105,14 +111,16 @@ bool TzqBarWinControl::HasLiveWindow() {
 void TzqBarWinControl::AttachWindow() {
   HWND wnd = GetWindowHandle();
   if (!wnd || FWindowProcObject) return;
-  FWindowProcObject = cxControls::GetWindowProcController()->Add(wnd, TWndMethod([this](TMessage& Message) {
-    // An exception must not leave the window procedure.
-    try {
-      ProcessWindowMessage(Message);
-    } catch (...) {
-      if (Application) Application->HandleException(std::current_exception());
-    }
-  }));
+  FWindowProcObject =
+      cxControls::GetWindowProcController()->Add(wnd, TWndMethod([this](TMessage& Message) {
+                                                   // An exception must not leave the window procedure.
+                                                   try {
+                                                     ProcessWindowMessage(Message);
+                                                   } catch (...) {
+                                                     if (Application)
+                                                       Application->HandleException(std::current_exception());
+                                                   }
+                                                 }));
 }
 
 void TzqBarWinControl::DetachWindow() {
@@ -210,9 +218,8 @@ void TzqBarWinControl::ReturnFocusTo(HWND AWnd) {
   // The customization dialog comes to the front as it takes the focus back:
   // an open customize popup (with the bars it was opened on) stays above it.
   TzqBarDesignController* controller = zqBar::SharedDesignController();
-  auto* dialog = zqBar::CustomizationFormInstance
-                     ? dynamic_cast<TWinControl*>(zqBar::CustomizationFormInstance())
-                     : nullptr;
+  auto* dialog =
+      zqBar::CustomizationFormInstance ? dynamic_cast<TWinControl*>(zqBar::CustomizationFormInstance()) : nullptr;
   const bool keepPopup = controller && controller->IsCustomizedByPopup() && dialog && dialog->HandleAllocated() &&
                          GetAncestor(AWnd, GA_ROOT) == dialog->Handle();
   if (keepPopup) controller->SetCustomizePopupTopMosts(true);
@@ -309,8 +316,7 @@ void TzqBarWinControl::KeyDownHook(Word& AKey, TShiftState AShift) {
       if (zqBar::IsLiveBarControl(bar)) bar->HideAllByEscape();
       AKey = 0;
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -589,9 +595,7 @@ void TzqBarCustomEditControl::PaintControl(const TRect& R, TzqBarPaintType) {
   DrawEditContent();
 }
 
-bool TzqBarCustomEditControl::IsHighlighted() {
-  return !IsCustomizingNow() && TzqBarWinControl::IsHighlighted();
-}
+bool TzqBarCustomEditControl::IsHighlighted() { return !IsCustomizingNow() && TzqBarWinControl::IsHighlighted(); }
 
 TzqBarItemControlViewStructure TzqBarCustomEditControl::GetDefaultViewStructure() {
   TzqBarItemControlViewStructure s;
@@ -743,8 +747,8 @@ bool TzqBarEditControl::IsBarMoving() {
 
 void TzqBarEditControl::CreateEditWindow() {
   if (FHandle || !FParent) return;
-  FHandle = CreateWindowEx(0, u"EDIT", u"", GetEditWindowStyle(), 0, 0, 0, 0, FParent->Handle(), nullptr, HInstance,
-                           nullptr);
+  FHandle =
+      CreateWindowEx(0, u"EDIT", u"", GetEditWindowStyle(), 0, 0, 0, 0, FParent->Handle(), nullptr, HInstance, nullptr);
   if (!FHandle) return;
   ShowItemText();
   if (TzqBarEdit* edit = Edit()) SendMessage(FHandle, EM_LIMITTEXT, WPARAM(edit->MaxLength()), 0);

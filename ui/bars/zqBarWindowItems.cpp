@@ -492,8 +492,7 @@ void TzqBarCustomCombo::PrepareDropDownWindow() {
   SetWindowPos(FListBox->Handle(), nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void TzqBarCustomCombo::DrawListItemHandler(TWinControl*, Integer AIndex, const TRect& ARect,
-                                            TOwnerDrawState AState) {
+void TzqBarCustomCombo::DrawListItemHandler(TWinControl*, Integer AIndex, const TRect& ARect, TOwnerDrawState AState) {
   DrawListItem(FListBox->Painter(), AIndex, ARect, AState);
 }
 

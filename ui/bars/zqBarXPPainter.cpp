@@ -182,8 +182,8 @@ bool TzqBarXPPainter::DrawsAsMainMenuItem(TzqBarItemControl* AItemControl) {
   return dynamic_cast<TzqBarSubItemControl*>(AItemControl) && bar && bar->IsMainMenuBar();
 }
 
-HBRUSH TzqBarXPPainter::GlyphBkgndBrush(TzqBarItemControl* AItemControl, TzqBarPaintType APaintType,
-                                        bool AGlyphEmpty, bool ASelected, bool ADowned, bool, bool, bool, bool) {
+HBRUSH TzqBarXPPainter::GlyphBkgndBrush(TzqBarItemControl* AItemControl, TzqBarPaintType APaintType, bool AGlyphEmpty,
+                                        bool ASelected, bool ADowned, bool, bool, bool, bool) {
   if (APaintType == ptMenu && ASelected && AGlyphEmpty && !ADowned) return BarToolbarSelBrush(AItemControl->Parent());
   return AItemControl->GetBackgroundBrush();
 }
@@ -196,8 +196,7 @@ void TzqBarXPPainter::DrawItemBackgroundInSubMenu(TzqBarItemControlDrawParams* A
   const bool plain = selected || control->NonRecent();
   auto* button = dynamic_cast<TzqBarButtonLikeControlDrawParams*>(ADrawParams);
   const bool down = button && button->Downed;
-  const bool noGlyph =
-      !ADrawParams->ViewStructure.Contains(cpIcon) || !control->HasGlyph(ADrawParams->ViewSize());
+  const bool noGlyph = !ADrawParams->ViewStructure.Contains(cpIcon) || !control->HasGlyph(ADrawParams->ViewSize());
   HBRUSH back = menu ? menu->CurrentBackgroundBrush() : GetSysColorBrush(COLOR_MENU);
   HBRUSH around = selected && noGlyph && !down ? BarToolbarSelBrush(menu) : back;
   HBRUSH text = selected ? BarToolbarSelBrush(menu) : back;
@@ -223,13 +222,12 @@ TcxCustomLookAndFeelPainter* TzqBarXPPainter::GetLookAndFeelPainter() {
 
 // ---- bars and docks ----
 
-void TzqBarXPPainter::BarDrawMarkBackground(TCustomzqBarControl* ABarControl, HDC DC, const TRect& R0,
-                                            HBRUSH ABrush) {
+void TzqBarXPPainter::BarDrawMarkBackground(TCustomzqBarControl* ABarControl, HDC DC, const TRect& R0, HBRUSH ABrush) {
   XpFillOnBar(ABarControl, DC, R0, ABrush);
   TRect R = R0;
   TzqBar* bar = XpToolbarOf(ABarControl);
   if (bar && bar->BorderStyle() == bbsNone) R = XpHorizontal(ABarControl) ? XpDeflate(R, 0, 2) : XpDeflate(R, 2, 0);
-  Integer state = ABarControl->GetMarkState() == msSelected   ? TS_HOT
+  Integer state = ABarControl->GetMarkState() == msSelected  ? TS_HOT
                   : ABarControl->GetMarkState() == msPressed ? TS_PRESSED
                                                              : TS_NORMAL;
   DrawPart(totToolBar, DC, TP_BUTTON, state, R);
@@ -307,7 +305,10 @@ void TzqBarXPPainter::BarDrawBeginGroup(TCustomzqBarControl* ABarControl, HDC DC
 void TzqBarXPPainter::BarDrawCloseButton(TCustomzqBarControl* ABarControl, HDC DC, const TRect& R) {
   Integer state = ABarControl->CloseButtonState();
   DrawPart(totWindow, DC, WP_SMALLCLOSEBUTTON,
-           state == msPressed ? CBS_PUSHED : state == msSelected ? CBS_HOT : CBS_NORMAL, R);
+           state == msPressed    ? CBS_PUSHED
+           : state == msSelected ? CBS_HOT
+                                 : CBS_NORMAL,
+           R);
 }
 
 void TzqBarXPPainter::BarDrawDockedBarBorder(TCustomzqBarControl* ABarControl, HDC DC, const TRect& R0, HBRUSH) {
@@ -404,14 +405,11 @@ TColor TzqBarXPPainter::EditGetDisabledBkColor(TzqBarItemControl*) {
   return PartColor(totEdit, EP_EDITTEXT, ETS_DISABLED, TMT_FILLCOLOR, c) ? c : clWindow;
 }
 TColor TzqBarXPPainter::EditGetEnabledTextColor() { return zqBar::ThemedEditTextColor(Theme(totEdit), ETS_NORMAL); }
-TColor TzqBarXPPainter::EditGetDisabledTextColor() {
-  return zqBar::ThemedEditTextColor(Theme(totEdit), ETS_DISABLED);
-}
+TColor TzqBarXPPainter::EditGetDisabledTextColor() { return zqBar::ThemedEditTextColor(Theme(totEdit), ETS_DISABLED); }
 
 void TzqBarXPPainter::CustomComboDrawItem(TzqBarCustomCombo* ABarCustomCombo, TCanvas* ACanvas, Integer AIndex,
                                           const TRect& ARect, TOwnerDrawState AState, bool AInteriorIsDrawing) {
-  zqBar::SharedFlatPainter()->CustomComboDrawItem(ABarCustomCombo, ACanvas, AIndex, ARect, AState,
-                                                  AInteriorIsDrawing);
+  zqBar::SharedFlatPainter()->CustomComboDrawItem(ABarCustomCombo, ACanvas, AIndex, ARect, AState, AInteriorIsDrawing);
 }
 
 void TzqBarXPPainter::EditControlDrawBorder(TzqBarEditLikeControlDrawParams* ADrawParams, TRect& R) {
@@ -432,8 +430,7 @@ void TzqBarXPPainter::EditControlDrawBorder(TzqBarEditLikeControlDrawParams* ADr
 }
 
 bool TzqBarXPPainter::EditControlCaptionRightIndentIsOpaque(TzqBarEditLikeControlDrawParams* ADrawParams) {
-  return ADrawParams->PaintType == ptMenu &&
-         (ADrawParams->DrawSelected || ADrawParams->BarItemControl()->NonRecent());
+  return ADrawParams->PaintType == ptMenu && (ADrawParams->DrawSelected || ADrawParams->BarItemControl()->NonRecent());
 }
 
 HBRUSH TzqBarXPPainter::EditControlGetRightCaptionIndentBrush(TzqBarItemControl* AEditControl) {
@@ -446,8 +443,7 @@ Integer TzqBarXPPainter::SubMenuControlDetachCaptionAreaSize(TCustomzqBarControl
   return AMenu->DetachCaptionHeight() + 1;
 }
 
-TRect TzqBarXPPainter::SubMenuControlBeginGroupRect(TCustomzqBarControl*, TzqBarItemControl*,
-                                                    const TRect& AItemRect) {
+TRect TzqBarXPPainter::SubMenuControlBeginGroupRect(TCustomzqBarControl*, TzqBarItemControl*, const TRect& AItemRect) {
   return TRect{AItemRect.Left, AItemRect.Top - SubMenuControlBeginGroupSize(), AItemRect.Right, AItemRect.Top};
 }
 
@@ -525,7 +521,7 @@ void TzqBarXPPainter::StatusBarNativeGripSize(TzqBarManager*, TSize& ASize) {
 }
 
 void TzqBarXPPainter::StatusBarFillNativeBackground(TCustomzqBarControl* ABarControl, HDC DC, const TRect& ADestR,
-                                                     const TRect& ASourceR, const TRect& AWholeR, HBRUSH, TColor) {
+                                                    const TRect& ASourceR, const TRect& AWholeR, HBRUSH, TColor) {
   TBitmap* bitmap = ABarControl->GetBackgroundBitmap();
   if (!bitmap) return;
   if (bitmap->Empty()) {

@@ -26,8 +26,8 @@ class TzqBarXPPainter : public TzqBarPainter {
   void DrawEllipsisDot(TzqBarItemControlDrawParams* ADrawParams, const TRect& R) override;
   TcxCustomLookAndFeelPainter* GetLookAndFeelPainter() override;
   void DrawItemBackgroundInSubMenu(TzqBarItemControlDrawParams* ADrawParams, const TRect& R) override;
-  HBRUSH GlyphBkgndBrush(TzqBarItemControl* AItemControl, TzqBarPaintType APaintType, bool AGlyphEmpty,
-                         bool ASelected, bool ADowned, bool ADrawDowned, bool ADroppedDown, bool AForceUseBkBrush,
+  HBRUSH GlyphBkgndBrush(TzqBarItemControl* AItemControl, TzqBarPaintType APaintType, bool AGlyphEmpty, bool ASelected,
+                         bool ADowned, bool ADrawDowned, bool ADroppedDown, bool AForceUseBkBrush,
                          bool AGrayScale) override;
   Integer GlyphDownShift(TzqBarItemControl*) override { return 1; }
   Integer GlyphDrawDownedShift(TzqBarItemControl*, bool ADown) override { return ADown ? 0 : 1; }
@@ -62,8 +62,7 @@ class TzqBarXPPainter : public TzqBarPainter {
   void BarDrawBeginGroup(TCustomzqBarControl* ABarControl, HDC DC, const TRect& R, HBRUSH ABrush,
                          bool AHorizontal) override;
   void BarDrawCloseButton(TCustomzqBarControl* ABarControl, HDC DC, const TRect& R) override;
-  void BarDrawDockedBarBorder(TCustomzqBarControl* ABarControl, HDC DC, const TRect& R,
-                              HBRUSH AToolbarBrush) override;
+  void BarDrawDockedBarBorder(TCustomzqBarControl* ABarControl, HDC DC, const TRect& R, HBRUSH AToolbarBrush) override;
   void BarDrawFloatingBarBorder(TCustomzqBarControl* ABarControl, HDC DC, const TRect& R, const TRect& CR,
                                 HBRUSH AToolbarBrush) override;
   void BarDrawMDIButton(TCustomzqBarControl* ABarControl, Integer AButton, Integer AState, HDC DC,
@@ -106,15 +105,12 @@ class TzqBarXPPainter : public TzqBarPainter {
   HBRUSH EditControlGetRightCaptionIndentBrush(TzqBarItemControl* AEditControl) override;
   TRect GetCustomColorButtonIndents(TzqBarPaintType) override { return TRect{1, 1, 1, 1}; }
   void ColorComboDrawCustomButton(TzqBarColorComboControlDrawParams* ADrawParams, const TRect& R) override;
-  void ColorComboDrawCustomButtonAdjacentZone(TzqBarColorComboControlDrawParams* ADrawParams,
-                                              const TRect& R) override;
+  void ColorComboDrawCustomButtonAdjacentZone(TzqBarColorComboControlDrawParams* ADrawParams, const TRect& R) override;
   Integer SysPanelSize() override;
   bool IsDateNavigatorFlat() override { return true; }
-  void DateNavigatorDrawButton(TObject* AItem, HDC DC, const TRect& R, const String& ACaption,
-                               bool APressed) override;
+  void DateNavigatorDrawButton(TObject* AItem, HDC DC, const TRect& R, const String& ACaption, bool APressed) override;
   TRect GetSpinEditButtonIndents(TzqBarPaintType) override { return TRect{}; }
-  void SpinEditControlDrawButton(TzqBarSpinEditDrawParams* ADrawParams, const TRect& R,
-                                 Integer AButtonIndex) override;
+  void SpinEditControlDrawButton(TzqBarSpinEditDrawParams* ADrawParams, const TRect& R, Integer AButtonIndex) override;
   TColor ProgressControlBarBrushColor() override;
   Integer ProgressControlBarHeight(TzqBarItemControl*) override;
   void ProgressControlDrawBackground(TzqBarProgressControlDrawParams* ADrawParams, TRect& BarR) override;
@@ -125,8 +121,7 @@ class TzqBarXPPainter : public TzqBarPainter {
   // ---- class-level: used by every painter while themes are on ----
   static void StatusBarNativeGripSize(TzqBarManager* ABarManager, TSize& ASize);
   static void StatusBarFillNativeBackground(TCustomzqBarControl* ABarControl, HDC DC, const TRect& ADestR,
-                                            const TRect& ASourceR, const TRect& AWholeR, HBRUSH ABrush,
-                                            TColor AColor);
+                                            const TRect& ASourceR, const TRect& AWholeR, HBRUSH ABrush, TColor AColor);
   static void DrawNativeSizeGrip(TCustomzqBarControl* ABarControl, HDC DC, const TRect& R, HBRUSH ABrush);
   static void DateNavigatorDrawNativeButton(TObject* ABarItem, HDC DC, const TRect& R, const String& AText,
                                             bool APressed);

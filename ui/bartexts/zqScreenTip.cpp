@@ -117,12 +117,9 @@ bool TzqScreenTipFooterBand::DoIsDefaultTextColor() { return FRepository->IsDefa
 
 namespace {
 constexpr TPropInfo kScreenTipProps[] = {
-    QV_PROP_CLASS(TzqScreenTip, Header, TzqScreenTipBand),
-    QV_PROP_CLASS(TzqScreenTip, Description, TzqScreenTipBand),
-    QV_PROP_CLASS(TzqScreenTip, Footer, TzqScreenTipBand),
-    QV_PROP_BOOL(TzqScreenTip, UseHintAsHeader, false),
-    QV_PROP_BOOL(TzqScreenTip, UseStandardFooter, false),
-    QV_PROP_INT(TzqScreenTip, Width, 0),
+    QV_PROP_CLASS(TzqScreenTip, Header, TzqScreenTipBand), QV_PROP_CLASS(TzqScreenTip, Description, TzqScreenTipBand),
+    QV_PROP_CLASS(TzqScreenTip, Footer, TzqScreenTipBand), QV_PROP_BOOL(TzqScreenTip, UseHintAsHeader, false),
+    QV_PROP_BOOL(TzqScreenTip, UseStandardFooter, false),  QV_PROP_INT(TzqScreenTip, Width, 0),
 };
 }  // namespace
 
@@ -310,7 +307,9 @@ String TzqScreenTipBandViewInfo::GetText() const {
   return (FHintText.empty() ? FBand->Text() : FHintText) + FShortCut;
 }
 
-Integer TzqScreenTipBandViewInfo::InnerSpacingX() const { return cxGraphics::ScaleByScreenDPI(IsDescription() ? 14 : 6); }
+Integer TzqScreenTipBandViewInfo::InnerSpacingX() const {
+  return cxGraphics::ScaleByScreenDPI(IsDescription() ? 14 : 6);
+}
 
 Integer TzqScreenTipBandViewInfo::InnerSpacingY(TzqScreenTipPainter* APainter) const {
   if (FBand->BandType() == stbFooter) return cxGraphics::ScaleByScreenDPI(6 + APainter->GetFooterLineSize());
@@ -593,7 +592,9 @@ void TzqScreenTipLikeHintViewInfoHelper::Paint(TcxCanvas* ACanvas) {
 
 TzqScreenTipLikeHintViewInfo::TzqScreenTipLikeHintViewInfo(TcxCustomLookAndFeelPainter* APainter, const String& AHint,
                                                            const String& AShortCut, const TPoint& ACursorPos)
-    : FCursorPos(ACursorPos), FHint(AHint), FPainter(std::make_unique<TzqScreenTipPainter>(APainter)),
+    : FCursorPos(ACursorPos),
+      FHint(AHint),
+      FPainter(std::make_unique<TzqScreenTipPainter>(APainter)),
       FShortCut(AShortCut) {
   Initialize();
 }

@@ -367,9 +367,7 @@ class TzqScreenTipActionLinks : public TzqCustomScreenTipLinks {
   explicit TzqScreenTipActionLinks(TPersistent* AScreenTipStyle)
       : TzqCustomScreenTipLinks(AScreenTipStyle, TzqScreenTipActionLink::StaticClass()) {}
   TzqScreenTipActionLink* Add() { return static_cast<TzqScreenTipActionLink*>(TCollection::Add()); }
-  TzqScreenTipActionLink* Items(Integer AIndex) const {
-    return static_cast<TzqScreenTipActionLink*>(Links(AIndex));
-  }
+  TzqScreenTipActionLink* Items(Integer AIndex) const { return static_cast<TzqScreenTipActionLink*>(Links(AIndex)); }
   TzqScreenTip* FindScreenTipByAction(TBasicAction* AAction) const;
 };
 
@@ -422,8 +420,8 @@ class TzqScreenTipViewInfo : public TzqCustomHintViewInfo {
 // One text (a hint, or a tip's header) in the screen-tip look.
 class TzqScreenTipLikeHintViewInfoHelper : public TzqHintViewInfoHelper {
  public:
-  TzqScreenTipLikeHintViewInfoHelper(TzqScreenTipPainter* APainter, const TPoint& ACursorPos,
-                                     const String& AShortCut, const String& AHint);
+  TzqScreenTipLikeHintViewInfoHelper(TzqScreenTipPainter* APainter, const TPoint& ACursorPos, const String& AShortCut,
+                                     const String& AHint);
   void Paint(TcxCanvas* ACanvas) override;
 
  protected:

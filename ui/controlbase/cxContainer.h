@@ -172,7 +172,9 @@ class TcxContainerStyle : public TcxInterfacedPersistent, public IzqSkinSupport 
   void FlushChange();
   void SyncFontFromController();
   // Whether the value's bit is set on this style (the raw set).
-  bool IsOwnValueAssigned(TcxContainerStyleValue AValue) const { return (FAssignedValues & cxContainerStyleValueMask(AValue)) != 0; }
+  bool IsOwnValueAssigned(TcxContainerStyleValue AValue) const {
+    return (FAssignedValues & cxContainerStyleValueMask(AValue)) != 0;
+  }
   void SetOwnValueAssigned(TcxContainerStyleValue AValue, bool AAssigned);
   // The style of the same state that the active controller holds.
   TcxContainerStyle* ControllerStyle();
@@ -229,7 +231,8 @@ class TcxContainerStyle : public TcxInterfacedPersistent, public IzqSkinSupport 
 class TcxContainerStyles : public TObject {
   QV_CLASS(TcxContainerStyles, TObject)
  public:
-  TcxContainerStyles(TPersistent* AOwner = nullptr, TcxContainerStyle::TStyleFactory AStyleClass = &TcxContainerStyle::New);
+  TcxContainerStyles(TPersistent* AOwner = nullptr,
+                     TcxContainerStyle::TStyleFactory AStyleClass = &TcxContainerStyle::New);
   ~TcxContainerStyles() override;
 
   TcxContainerStyle* GetStyle(TcxContainerStateItem AState) const { return FStyles[AState]; }
@@ -564,8 +567,8 @@ class TcxContainerAccess {
   static void MouseDown(TcxContainer* AInstance, TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
   // A press on the inner control AInner, at its own client point, handed on
   // at the container's point with the inner-control mouse-down flag set.
-  static void InnerControlMouseDown(TcxContainer* AInstance, TControl* AInner, TMouseButton Button,
-                                    TShiftState Shift, Integer X, Integer Y);
+  static void InnerControlMouseDown(TcxContainer* AInstance, TControl* AInner, TMouseButton Button, TShiftState Shift,
+                                    Integer X, Integer Y);
   static void MouseMove(TcxContainer* AInstance, TShiftState Shift, Integer X, Integer Y);
   static void MouseUp(TcxContainer* AInstance, TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
 };

@@ -238,8 +238,8 @@ void TcxContainer::LockedAlignInnerControl() {
 // ---- refresh cycle ----------------------------------------------------------------------------
 
 bool TcxContainer::CanRefreshContainer() {
-  return FRefreshLockCount == 0 && !FIsCreating && !IsDestroying() &&
-         !ControlState().Contains(csDestroyingHandle) && HandleAllocated();
+  return FRefreshLockCount == 0 && !FIsCreating && !IsDestroying() && !ControlState().Contains(csDestroyingHandle) &&
+         HandleAllocated();
 }
 
 void TcxContainer::ShortRefreshContainer(bool AIsMouseEvent) {
@@ -252,8 +252,7 @@ void TcxContainer::ShortRefreshContainer(bool AIsMouseEvent) {
   DoRefreshContainer(P, cxmbNone, cxContainer::GetKeyboardShiftState(), AIsMouseEvent);
 }
 
-void TcxContainer::DoRefreshContainer(const TPoint& P, TcxMouseButton AButton, TShiftState AShift,
-                                      bool AIsMouseEvent) {
+void TcxContainer::DoRefreshContainer(const TPoint& P, TcxMouseButton AButton, TShiftState AShift, bool AIsMouseEvent) {
   FHasChanges = true;
   bool refreshed = false;
   if (CanRefreshContainer()) {
@@ -435,8 +434,8 @@ void TcxContainer::AlignControls(TControl* AControl, TRect& Rect) {
   if (!child || !child->HandleAllocated() || FIsCreating) return;
   const TcxContainerInnerControlBounds bounds = GetChildControlVisibleBounds(Rect, child);
   if (child == FInnerControl) {
-    const bool same = bounds.IsEmpty == FInnerControlBounds.IsEmpty &&
-                      (bounds.IsEmpty || bounds.Rect == FInnerControlBounds.Rect);
+    const bool same =
+        bounds.IsEmpty == FInnerControlBounds.IsEmpty && (bounds.IsEmpty || bounds.Rect == FInnerControlBounds.Rect);
     if (same) return;
   }
   cxContainer::ApplyChildRegion(child, bounds);
@@ -657,11 +656,11 @@ void TcxContainerAccess::BeginAutoDrag(TcxContainer* AInstance) { AInstance->Beg
 void TcxContainerAccess::Click(TcxContainer* AInstance) { AInstance->Click(); }
 void TcxContainerAccess::DblClick(TcxContainer* AInstance) { AInstance->DblClick(); }
 bool TcxContainerAccess::DoMouseWheel(TcxContainer* AInstance, TShiftState Shift, Integer WheelDelta,
-                                       const TPoint& MousePos) {
+                                      const TPoint& MousePos) {
   return AInstance->DoMouseWheel(Shift, WheelDelta, MousePos);
 }
 void TcxContainerAccess::DragOver(TcxContainer* AInstance, TObject* Source, Integer X, Integer Y, TDragState State,
-                                   bool& Accept) {
+                                  bool& Accept) {
   AInstance->DragOver(Source, X, Y, State, Accept);
 }
 void TcxContainerAccess::DragDrop(TcxContainer* AInstance, TObject* Source, Integer X, Integer Y) {
@@ -673,11 +672,11 @@ void TcxContainerAccess::KeyDown(TcxContainer* AInstance, WORD& Key, TShiftState
 void TcxContainerAccess::KeyPress(TcxContainer* AInstance, Char& Key) { AInstance->KeyPress(Key); }
 void TcxContainerAccess::KeyUp(TcxContainer* AInstance, WORD& Key, TShiftState Shift) { AInstance->KeyUp(Key, Shift); }
 void TcxContainerAccess::MouseDown(TcxContainer* AInstance, TMouseButton Button, TShiftState Shift, Integer X,
-                                    Integer Y) {
+                                   Integer Y) {
   AInstance->MouseDown(Button, Shift, X, Y);
 }
 void TcxContainerAccess::InnerControlMouseDown(TcxContainer* AInstance, TControl* AInner, TMouseButton Button,
-                                                TShiftState Shift, Integer X, Integer Y) {
+                                               TShiftState Shift, Integer X, Integer Y) {
   AInstance->SetInnerControlMouseDown(true);
   struct TReset {
     TcxContainer* Container;
@@ -689,7 +688,7 @@ void TcxContainerAccess::MouseMove(TcxContainer* AInstance, TShiftState Shift, I
   AInstance->MouseMove(Shift, X, Y);
 }
 void TcxContainerAccess::MouseUp(TcxContainer* AInstance, TMouseButton Button, TShiftState Shift, Integer X,
-                                  Integer Y) {
+                                 Integer Y) {
   AInstance->MouseUp(Button, Shift, X, Y);
 }
 

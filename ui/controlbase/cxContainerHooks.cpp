@@ -34,9 +34,7 @@ void SwallowMessage(HWND AWnd) {
   gSwallowSavedProc = SetWindowLongPtr(AWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&SwallowProc));
 }
 
-bool IsDestroying(TComponent* AComponent) {
-  return AComponent && AComponent->ComponentState().Contains(csDestroying);
-}
+bool IsDestroying(TComponent* AComponent) { return AComponent && AComponent->ComponentState().Contains(csDestroying); }
 
 bool OwnerUsable(TcxCustomPopupWindow* APopup) {
   TWinControl* owner = APopup->OwnerControl();
@@ -162,15 +160,23 @@ void GetMessageHook(int32_t ACode, WPARAM wParam, LPARAM lParam, LRESULT&) {
   auto* msg = reinterpret_cast<MSG*>(lParam);
   if (msg->message != WM_SYSKEYDOWN) return;
   TcxCustomPopupWindow* newest = OpenPopups().back();
-  if (!(newest->CaptureFocus() && newest->ModalMode()) && !newest->AcceptsSysKey(msg->wParam))
-    msg->message = WM_NULL;
+  if (!(newest->CaptureFocus() && newest->ModalMode()) && !newest->AcceptsSysKey(msg->wParam)) msg->message = WM_NULL;
 }
 
 bool IsMouseDownMessage(WPARAM AMessage) {
   switch (AMessage) {
-    case WM_NCLBUTTONDOWN: case WM_NCLBUTTONDBLCLK: case WM_NCRBUTTONDOWN: case WM_NCRBUTTONDBLCLK:
-    case WM_NCMBUTTONDOWN: case WM_NCMBUTTONDBLCLK: case WM_LBUTTONDOWN: case WM_LBUTTONDBLCLK:
-    case WM_RBUTTONDOWN: case WM_RBUTTONDBLCLK: case WM_MBUTTONDOWN: case WM_MBUTTONDBLCLK: return true;
+    case WM_NCLBUTTONDOWN:
+    case WM_NCLBUTTONDBLCLK:
+    case WM_NCRBUTTONDOWN:
+    case WM_NCRBUTTONDBLCLK:
+    case WM_NCMBUTTONDOWN:
+    case WM_NCMBUTTONDBLCLK:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONDBLCLK: return true;
     default: return false;
   }
 }

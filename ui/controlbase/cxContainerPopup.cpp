@@ -97,9 +97,7 @@ bool TcxCustomPopupWindow::JustClosed() {
 
 bool TcxCustomPopupWindow::HasCapture() { return HandleAllocated() && GetCapture() == Handle(); }
 
-bool TcxCustomPopupWindow::AcceptsSysKey(WPARAM AKey) {
-  return (AKey >= VK_PRIOR && AKey <= VK_DOWN) || AKey == VK_F4;
-}
+bool TcxCustomPopupWindow::AcceptsSysKey(WPARAM AKey) { return (AKey >= VK_PRIOR && AKey <= VK_DOWN) || AKey == VK_F4; }
 
 TForm* TcxCustomPopupWindow::OwnerForm() const {
   return FOwnerControl ? dynamic_cast<TForm*>(GetParentForm(FOwnerControl)) : nullptr;
@@ -108,8 +106,7 @@ TForm* TcxCustomPopupWindow::OwnerForm() const {
 // ---- opening ---------------------------------------------------------------------------------------
 
 void TcxCustomPopupWindow::Popup(TWinControl* AFocusedControl) {
-  if (IsVisible() || !FOwnerControl || !FOwnerControl->HandleAllocated() ||
-      !IsWindowVisible(FOwnerControl->Handle()))
+  if (IsVisible() || !FOwnerControl || !FOwnerControl->HandleAllocated() || !IsWindowVisible(FOwnerControl->Handle()))
     return;
   {
     TFlagScope showing(gPopupShowingOrClosing, true);
@@ -124,7 +121,8 @@ void TcxCustomPopupWindow::Popup(TWinControl* AFocusedControl) {
     SetBounds(position.X, position.Y, Width(), Height());
     ChooseFocusedControl(AFocusedControl);
     TForm* form = OwnerForm();
-    const bool topMost = !form || (form->HandleAllocated() && (GetWindowLong(form->Handle(), GWL_EXSTYLE) & WS_EX_TOPMOST)) ||
+    const bool topMost = !form ||
+                         (form->HandleAllocated() && (GetWindowLong(form->Handle(), GWL_EXSTYLE) & WS_EX_TOPMOST)) ||
                          !FCaptureFocus;
     SetWindowPos(Handle(), topMost ? HWND_TOPMOST : HWND_TOP, 0, 0, 0, 0,
                  SWP_SHOWWINDOW | SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE);
@@ -186,8 +184,8 @@ void TcxCustomPopupWindow::CorrectBoundsWithDesktopWorkArea(TPoint& APosition) {
 TRect TcxCustomPopupWindow::GetOwnerScreenBounds() {
   TRect R = OwnerBounds();
   TControl* parent = OwnerParent();
-  if (FOwnerControl && FOwnerControl->HandleAllocated() && (GetWindowLong(FOwnerControl->Handle(), GWL_STYLE) & WS_CHILD) &&
-      parent) {
+  if (FOwnerControl && FOwnerControl->HandleAllocated() &&
+      (GetWindowLong(FOwnerControl->Handle(), GWL_STYLE) & WS_CHILD) && parent) {
     const TPoint a = parent->ClientToScreen(R.TopLeft());
     const TPoint b = parent->ClientToScreen(R.BottomRight());
     R = Rect(a.X, a.Y, b.X, b.Y);
@@ -324,7 +322,8 @@ void TcxCustomPopupWindow::CreateParams(TCreateParams& Params) {
   if (FCaptureFocus) {
     if (form) Params.WndParent = form->Handle();
     Params.Style = (Params.Style & ~WS_CHILD) | WS_POPUP;
-    if (FIsTopMost && !(form && form->HandleAllocated() && !(GetWindowLong(form->Handle(), GWL_EXSTYLE) & WS_EX_TOPMOST)))
+    if (FIsTopMost &&
+        !(form && form->HandleAllocated() && !(GetWindowLong(form->Handle(), GWL_EXSTYLE) & WS_EX_TOPMOST)))
       Params.ExStyle |= WS_EX_TOPMOST;
   } else {
     Params.Style = WS_CHILD;

@@ -309,8 +309,9 @@ void BufferedPaintWindow(HWND AWnd, HDC DC, const TRect& R) {
   const RECT r{R.Left, R.Top, R.Right, R.Bottom};
   BP_PAINTPARAMS params{};
   params.cbSize = sizeof(params);
-  HPAINTBUFFER buffer =
-      zqUxTheme::IsUxThemeModuleLoaded() ? zqUxTheme::CallBeginBufferedPaint(DC, &r, BPBF_TOPDOWNDIB, &params, &memoryDC) : nullptr;
+  HPAINTBUFFER buffer = zqUxTheme::IsUxThemeModuleLoaded()
+                            ? zqUxTheme::CallBeginBufferedPaint(DC, &r, BPBF_TOPDOWNDIB, &params, &memoryDC)
+                            : nullptr;
   if (!buffer) {
     SendMessageW(AWnd, WM_ERASEBKGND, WPARAM(DC), LPARAM(DC));
     SendMessageW(AWnd, WM_PRINTCLIENT, WPARAM(DC), PRF_CLIENT);

@@ -12,10 +12,10 @@
 
 namespace {
 
-const char16_t* const StyleValueNames[] = {u"BorderColor", u"BorderStyle", u"Color",     u"Edges",
-                                           u"Font",        u"HotTrack",    u"Shadow",    u"TextColor",
+const char16_t* const StyleValueNames[] = {u"BorderColor", u"BorderStyle",      u"Color",  u"Edges",
+                                           u"Font",        u"HotTrack",         u"Shadow", u"TextColor",
                                            u"TextStyle",   u"TransparentBorder"};
-const char16_t* const BorderStyleNames[] = {u"cbsNone", u"cbsSingle",     u"cbsThick",   u"cbsFlat",
+const char16_t* const BorderStyleNames[] = {u"cbsNone", u"cbsSingle",    u"cbsThick",   u"cbsFlat",
                                             u"cbs3D",   u"cbsUltraFlat", u"cbsOffice11"};
 const TEnumInfo BorderStyleInfo{u"TcxContainerBorderStyle", BorderStyleNames, 7};
 const char16_t* const BorderNames[] = {u"bLeft", u"bTop", u"bRight", u"bBottom"};
@@ -27,7 +27,7 @@ constexpr TcxContainerStyleValues DirectAccessAssignedValues = 0x194;  // Color,
 constexpr TcxContainerStyleValues NotPublishedExtendedStyleValues = 0x278;
 
 // The state rows of the border-style mapping (normal and disabled keep the value).
-constexpr TcxContainerBorderStyle HotBorderStyles[] = {cbsFlat, cbsThick, cbsThick, cbs3D,
+constexpr TcxContainerBorderStyle HotBorderStyles[] = {cbsFlat, cbsThick,     cbsThick,   cbs3D,
                                                        cbs3D,   cbsUltraFlat, cbsOffice11};
 
 TcxContainerStyle* AsStyle(TObject* o) { return static_cast<TcxContainerStyle*>(o); }
@@ -338,17 +338,13 @@ void TcxContainerStyle::StoreValue(T& AField, const T& AValue, TcxContainerStyle
   MarkChanged();
 }
 
-void TcxContainerStyle::SetBorderColor(TColor Value) {
-  StoreValue(FBorderColor, Value, csvBorderColor);
-}
+void TcxContainerStyle::SetBorderColor(TColor Value) { StoreValue(FBorderColor, Value, csvBorderColor); }
 
 void TcxContainerStyle::SetBorderStyle(TcxContainerBorderStyle Value) {
   StoreValue(FBorderStyle, Value, csvBorderStyle);
 }
 
-void TcxContainerStyle::SetColor(TColor Value) {
-  StoreValue(StyleData.Color, Value, csvColor);
-}
+void TcxContainerStyle::SetColor(TColor Value) { StoreValue(StyleData.Color, Value, csvColor); }
 
 void TcxContainerStyle::SetTextColor(TColor Value) {
   if (IsOwnValueAssigned(csvTextColor) && GetTextColor() == Value) return;
@@ -657,6 +653,7 @@ void TcxStyleController::Loaded() {
 void TcxStyleController::ChangeScale(Integer M, Integer D) {
   for (TcxContainerStateItem state : {csNormal, csActive, csDisabled, csHotTrack}) {
     TcxContainerStyle* style = FStyles->GetStyle(state);
-    if (style->IsValueAssigned(csvFont) && style->Font()) style->Font()->SetHeight(MulDiv(style->Font()->Height(), M, D));
+    if (style->IsValueAssigned(csvFont) && style->Font())
+      style->Font()->SetHeight(MulDiv(style->Font()->Height(), M, D));
   }
 }

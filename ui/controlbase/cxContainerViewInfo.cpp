@@ -107,7 +107,8 @@ void TcxContainer::CalculateContainerState(const TPoint& P, bool AIsHotTrackAllo
   } else {
     vi->ContainerState = Focused() ? TcxContainerState{csActive} : TcxContainerState{csNormal};
   }
-  if (AIsHotTrackAllowed && cxGeometry::IsPointInRect(GetVisibleBounds(), P.X, P.Y)) vi->ContainerState.Include(csHotTrack);
+  if (AIsHotTrackAllowed && cxGeometry::IsPointInRect(GetVisibleBounds(), P.X, P.Y))
+    vi->ContainerState.Include(csHotTrack);
   TcxContainerStyle* active = GetActiveStyle();
   if (!active->HotTrack()) {
     vi->HotState = chsNoHotTrack;
@@ -185,7 +186,8 @@ TRect TcxContainer::GetVisibleBounds() {
   TcxContainerStyle* style = Style();
   if (style->HasBorder()) {
     if (FViewInfo->NativeStyle) {
-      if (style->TransparentBorder() && style->BorderStyle() == cbsNone) R = cxGeometry::InflateRectBy(R, -m, -m, -m, -m);
+      if (style->TransparentBorder() && style->BorderStyle() == cbsNone)
+        R = cxGeometry::InflateRectBy(R, -m, -m, -m, -m);
     } else if (style->TransparentBorder()) {
       const Integer w = cxContainer::GetStandardContainerBorderWidth(FViewInfo->BorderStyle);
       R = cxGeometry::InflateRectBy(R, w - m, w - m, w - m, w - m);
@@ -235,8 +237,8 @@ Integer TcxContainer::GetThemeBackgroundState() {
 TColor TcxContainer::GetBorderColor() {
   const TcxContainerState state = FViewInfo->ContainerState;
   TcxContainerStyle* active = GetActiveStyle();
-  const bool highlighted = state.Contains(csActive) || (state.Contains(csHotTrack) && active->HotTrack()) ||
-                           (IsDesigning() && Enabled());
+  const bool highlighted =
+      state.Contains(csActive) || (state.Contains(csHotTrack) && active->HotTrack()) || (IsDesigning() && Enabled());
   if (TcxCustomLookAndFeelPainter* skin = Style()->LookAndFeel()->SkinPainter())
     return skin->GetContainerBorderColor(highlighted);
   const TcxContainerBorderStyle borderStyle = active->BorderStyle();
@@ -319,13 +321,13 @@ void TcxContainer::UpdateWindowRegion() {
 }
 
 void TcxContainer::ClipToShadowRegion(TcxCanvas* ACanvas) {
-  HRGN region = cxContainer::CreateShadowRegion(GetShadowBounds(), GetShadowBoundsExtent(), TRect{},
-                                                FViewInfo->Shadow, !IsTransparentBorderUsed());
+  HRGN region = cxContainer::CreateShadowRegion(GetShadowBounds(), GetShadowBoundsExtent(), TRect{}, FViewInfo->Shadow,
+                                                !IsTransparentBorderUsed());
   if (region) ACanvas->SetClipRegion(new TcxRegion(region), roIntersect);
 }
 
 TcxContainerInnerControlBounds TcxContainer::GetChildControlVisibleBounds(const TRect& AVisibleBounds,
-                                                                           TWinControl* AChild) {
+                                                                          TWinControl* AChild) {
   TcxContainerInnerControlBounds result;
   if (!AChild) return result;
   result.IsEmpty = false;

@@ -171,8 +171,7 @@ TPopupMenu* TcxControl::GetPopupMenu() { return dynamic_cast<TPopupMenu*>(FPopup
 void TcxControl::InvalidateControl(TWinControl* AControl, bool AInvalidateSelf, bool AInvalidateChildren) {
   if (!AControl->HandleAllocated()) return;
   if (AControl->Parent()) AControl->Parent()->Perform(CM_INVALIDATE, 1, 0);
-  if (AInvalidateSelf)
-    ::InvalidateRect(AControl->Handle(), nullptr, !AControl->ControlStyle().Contains(csOpaque));
+  if (AInvalidateSelf) ::InvalidateRect(AControl->Handle(), nullptr, !AControl->ControlStyle().Contains(csOpaque));
   if (!AInvalidateChildren) return;
   for (Integer i = 0; i < AControl->ControlCount(); ++i) {
     auto* child = dynamic_cast<TWinControl*>(AControl->Controls(i));
@@ -181,8 +180,7 @@ void TcxControl::InvalidateControl(TWinControl* AControl, bool AInvalidateSelf, 
     if (auto* t = dynamic_cast<IcxTransparentControl*>(child))
       showsBackground = t->IsTransparentBackground();
     else
-      showsBackground =
-          !child->ControlStyle().Contains(csOpaque) || child->ControlStyle().Contains(csParentBackground);
+      showsBackground = !child->ControlStyle().Contains(csOpaque) || child->ControlStyle().Contains(csParentBackground);
     if (showsBackground) child->Invalidate();
   }
 }
@@ -317,8 +315,9 @@ void TcxControl::WndProc(TMessage& Message) {
       // the message's 16-bit coordinates cannot reach past 32767
       if (HandleAllocated() && (Width() > 0x8000 || Height() > 0x8000))
         p = ScreenToClient(cxControls::ReadCursorPosition());
-      const TMouseButton button =
-          Message.Msg == WM_LBUTTONDOWN ? mbLeft : Message.Msg == WM_RBUTTONDOWN ? mbRight : mbMiddle;
+      const TMouseButton button = Message.Msg == WM_LBUTTONDOWN   ? mbLeft
+                                  : Message.Msg == WM_RBUTTONDOWN ? mbRight
+                                                                  : mbMiddle;
       AfterMouseDown(button, p.X, p.Y);
       break;
     }

@@ -12,7 +12,9 @@ Integer DetectDragStart(HWND AWnd, const TPoint& AScreenPoint) {
   Integer result = cxDragStartCancelled;
   SetCapture(AWnd);
   {
-    auto release = ScopeExit([&] { if (GetCapture() == AWnd) ReleaseCapture(); });
+    auto release = ScopeExit([&] {
+      if (GetCapture() == AWnd) ReleaseCapture();
+    });
     MSG msg{};
     bool done = false;
     while (!done && GetCapture() == AWnd) {
@@ -53,8 +55,7 @@ Integer DetectDragStart(HWND AWnd, const TPoint& AScreenPoint) {
           result = cxDragStartReleased;
           done = true;
           break;
-        default:
-          break;
+        default: break;
       }
       TranslateMessage(&msg);
       DispatchMessageW(&msg);
@@ -78,9 +79,7 @@ void TcxDragAndDropObject::SetDirty(bool Value) {
   DirtyChanged();
 }
 
-TPoint TcxDragAndDropObject::GetCursorClientPos() {
-  return FControl->ScreenToClient(cxControls::ReadCursorPosition());
-}
+TPoint TcxDragAndDropObject::GetCursorClientPos() { return FControl->ScreenToClient(cxControls::ReadCursorPosition()); }
 
 TCursor TcxDragAndDropObject::GetDragDropCursor(bool Accepted) { return Accepted ? crDrag : crNoDrop; }
 

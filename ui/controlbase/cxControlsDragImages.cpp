@@ -141,8 +141,10 @@ bool TcxCustomDragImage::Visible() const {
 }
 
 void TcxCustomDragImage::SetVisible(bool Value) {
-  if (Value) Show(SW_SHOWNA);
-  else Hide();
+  if (Value)
+    Show(SW_SHOWNA);
+  else
+    Hide();
 }
 
 // ---- drag image with a picture ----

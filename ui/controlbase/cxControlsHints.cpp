@@ -94,7 +94,9 @@ void TcxBaseHintWindow::SetHintAreaBounds(const TRect& ARect, bool AUseMousePos)
   FUseMousePos = AUseMousePos;
 }
 
-void TcxBaseHintWindow::FitToDesktop(TRect& R) { cxControls::MakeVisibleOnDesktop(R, cxControls::ReadCursorPosition()); }
+void TcxBaseHintWindow::FitToDesktop(TRect& R) {
+  cxControls::MakeVisibleOnDesktop(R, cxControls::ReadCursorPosition());
+}
 
 void TcxBaseHintWindow::RemoveWindowRegion() {
   if (!HandleAllocated()) return;
@@ -138,8 +140,10 @@ void TcxBaseHintWindow::Animate(const String& AHint) {
     if (zqCore::IsWinXPOrLater && UsesWindowRegion()) ApplyWindowRegion();
     return;
   }
-  if (zqCore::IsWinXPOrLater && UsesWindowRegion()) ApplyWindowRegion();
-  else RemoveWindowRegion();
+  if (zqCore::IsWinXPOrLater && UsesWindowRegion())
+    ApplyWindowRegion();
+  else
+    RemoveWindowRegion();
   AnimateWindowProc()(Handle(), DWORD(FAnimationDelay), AW_SLIDE | cxControls::HintAnimationFlags(style));
   if (!zqCore::IsWinXPOrLater && UsesWindowRegion()) ApplyWindowRegion();
 }
@@ -175,7 +179,8 @@ bool TcxControlHintHelper::ContainsTrackedPoint(const TPoint& P) {
 }
 
 bool TcxControlHintHelper::CanShowHint() {
-  if (HidesHintOnMouseDown() && (cxControls::GetAsyncMouseKeys() & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON))) return false;
+  if (HidesHintOnMouseDown() && (cxControls::GetAsyncMouseKeys() & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON)))
+    return false;
   TWinControl* control = GetHintControl();
   if (!control) return false;
   if (TCustomForm* form = GetParentForm(control)) {
@@ -280,7 +285,8 @@ void TcxControlHintHelper::ShowHint(const TRect& AHintAreaBounds, const TRect& A
   THintInfo info;
   String text = AText;
   THintWindow* window = FHintWindow.release();
-  const bool show = cxControls::CalculateHintInfo(info, window, GetOwnerControl(), text, r, nullptr, GetHintHidePause());
+  const bool show =
+      cxControls::CalculateHintInfo(info, window, GetOwnerControl(), text, r, nullptr, GetHintHidePause());
   FHintWindow.reset(window);
   if (!show) return;
 

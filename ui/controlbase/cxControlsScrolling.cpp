@@ -443,8 +443,8 @@ struct TMouseScrollState {
 
 // The anchor marker: a round picture of the directions the content can go.
 HWND CreateScrollMarker(HWND AOwner, const TPoint& AAnchor, HBITMAP ABitmap, Integer AWidth, Integer AHeight) {
-  HWND marker = CreateWindowEx(WS_EX_TOPMOST, u"STATIC", u"", WS_POPUP, AAnchor.X - AWidth / 2,
-                               AAnchor.Y - AHeight / 2, AWidth, AHeight, AOwner, nullptr, HInstance, nullptr);
+  HWND marker = CreateWindowEx(WS_EX_TOPMOST, u"STATIC", u"", WS_POPUP, AAnchor.X - AWidth / 2, AAnchor.Y - AHeight / 2,
+                               AWidth, AHeight, AOwner, nullptr, HInstance, nullptr);
   if (!marker) return nullptr;
   SetWindowRgn(marker, CreateEllipticRgn(0, 0, AWidth + 1, AHeight + 1), TRUE);
   ShowWindow(marker, SW_SHOWNOACTIVATE);

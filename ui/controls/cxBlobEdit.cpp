@@ -27,7 +27,7 @@ namespace cxBlobEditUnit {
 
 const char16_t* const BlobEditKindNames[] = {u"bekAuto", u"bekMemo", u"bekPict", u"bekOle", u"bekBlob"};
 const char16_t* const BlobPaintStyleNames[] = {u"bpsDefault", u"bpsIcon", u"bpsText"};
-const char16_t* const StateIconNames[] = {u"CXBMBLOB_BLOB_NULL", u"CXBMBLOB_BLOB", u"CXBMBLOB_MEMO_NULL",
+const char16_t* const StateIconNames[] = {u"CXBMBLOB_BLOB_NULL", u"CXBMBLOB_BLOB",      u"CXBMBLOB_MEMO_NULL",
                                           u"CXBMBLOB_MEMO",      u"CXBMBLOB_PICT_NULL", u"CXBMBLOB_PICT",
                                           u"CXBMBLOB_OLE_NULL",  u"CXBMBLOB_OLE"};
 TCustomImageList* StateIconList = nullptr;
@@ -191,8 +191,7 @@ void TcxCustomBlobEditProperties::SetPictureGraphicClassName(const String& Value
 void TcxCustomBlobEditProperties::SetBlobEditKind(TcxBlobEditKind Value) {
   if (FBlobEditKind == Value) return;
   FBlobEditKind = Value;
-  if (Buttons()->Count() > 0)
-    Buttons()->Items(0)->SetKind(Value == bekMemo || Value == bekPict ? bkDown : bkEllipsis);
+  if (Buttons()->Count() > 0) Buttons()->Items(0)->SetKind(Value == bekMemo || Value == bekPict ? bkDown : bkEllipsis);
   Changed();
 }
 
@@ -338,9 +337,10 @@ void TcxBlobEditViewData::EditValueToDrawValue(TcxCanvas* ACanvas, const Variant
 
 void TcxBlobEditViewData::PrepareDrawTextParams(TcxCanvas*, TcxCustomTextEditViewInfo* AViewInfo) {
   using namespace cxDrawTextUtils;
-  AViewInfo->DrawTextFlags = CXTO_SINGLELINE | CXTO_CENTER_VERTICALLY | CXTO_PREVENT_LEFT_EXCEED |
-                             CXTO_PREVENT_TOP_EXCEED;
-  if (!IsInplace() || AViewInfo->PaintOptions.Contains(epoShowEndEllipsis)) AViewInfo->DrawTextFlags |= CXTO_END_ELLIPSIS;
+  AViewInfo->DrawTextFlags =
+      CXTO_SINGLELINE | CXTO_CENTER_VERTICALLY | CXTO_PREVENT_LEFT_EXCEED | CXTO_PREVENT_TOP_EXCEED;
+  if (!IsInplace() || AViewInfo->PaintOptions.Contains(epoShowEndEllipsis))
+    AViewInfo->DrawTextFlags |= CXTO_END_ELLIPSIS;
   AViewInfo->ComboBoxStyle = UsesComboPainting();
 }
 
@@ -433,7 +433,8 @@ void TcxPopupMemo::EditKeyDown(WORD& Key, TShiftState Shift) {
   TcxMemo::EditKeyDown(Key, Shift);
 }
 
-TcxPopupImage::TcxPopupImage(TComponent* AOwner, TcxCustomBlobEdit* ABlobEdit) : TcxImage(AOwner), FBlobEdit(ABlobEdit) {}
+TcxPopupImage::TcxPopupImage(TComponent* AOwner, TcxCustomBlobEdit* ABlobEdit)
+    : TcxImage(AOwner), FBlobEdit(ABlobEdit) {}
 
 void TcxPopupImage::KeyDown(WORD& Key, TShiftState Shift) {
   if (FBlobEdit && FBlobEdit->HandlePopupKey(Key, Shift, true)) return;
@@ -476,8 +477,7 @@ void TcxCustomBlobEdit::DestroyPopupControls() {
 void TcxCustomBlobEdit::HandleStorageEditing(TObject*, bool& CanEdit) { CanEdit = CanModifyValue(); }
 
 TGraphicClass TcxCustomBlobEdit::GetGraphicClass(bool APastingFromClipboard) {
-  if (IsInplace())
-    return ActiveProperties()->GetGraphicClass(nullptr, InplaceParams.Position, APastingFromClipboard);
+  if (IsInplace()) return ActiveProperties()->GetGraphicClass(nullptr, InplaceParams.Position, APastingFromClipboard);
   TGraphicClass result = ActiveProperties()->PictureGraphicClass();
   if (!result) {
     result = APastingFromClipboard ? TBitmap::StaticClass() : nullptr;
@@ -494,7 +494,9 @@ void TcxCustomBlobEdit::InitializePopup() {
 void TcxCustomBlobEdit::PreparePopupControls() {
   TcxCustomBlobEditProperties* properties = ActiveProperties();
   const TcxBlobEditKind kind = properties->ResolvedKind();
-  TClass wanted = kind == bekMemo ? TcxPopupMemo::StaticClass() : kind == bekPict ? TcxPopupImage::StaticClass() : nullptr;
+  TClass wanted = kind == bekMemo   ? TcxPopupMemo::StaticClass()
+                  : kind == bekPict ? TcxPopupImage::StaticClass()
+                                    : nullptr;
   if (FStorage && FStorage->ClassType() != wanted) DestroyPopupControls();
   if (!wanted) {
     properties->LockUpdate(true);
@@ -723,7 +725,8 @@ void TcxCustomBlobEdit::HandleMemoChange(TObject*) {
 
 void TcxCustomBlobEdit::HandleImageClosePopup(TcxControl*, TcxEditCloseUpReason AReason) {
   if (AReason == crEnter && !HasPopupWindow()) TakeValueBack();
-  if (FOkButton && FStorage && (FStorage->EditModified() || FStorage->ModifiedAfterEnter())) FOkButton->SetEnabled(true);
+  if (FOkButton && FStorage && (FStorage->EditModified() || FStorage->ModifiedAfterEnter()))
+    FOkButton->SetEnabled(true);
   if (const TcxEditClosePopupEvent& event = ActiveProperties()->OnClosePopup()) event(this, AReason);
 }
 

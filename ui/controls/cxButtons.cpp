@@ -22,8 +22,8 @@ namespace {
 constexpr const char16_t* kKindNames[] = {u"cxbkStandard", u"cxbkDropDown", u"cxbkDropDownButton"};
 constexpr const char16_t* kPaintStyleNames[] = {u"bpsDefault", u"bpsCaption", u"bpsGlyph"};
 constexpr const char16_t* kAssignedColorNames[] = {
-    u"cxbcDefault", u"cxbcDefaultText", u"cxbcDisabled", u"cxbcDisabledText", u"cxbcHot",
-    u"cxbcHotText", u"cxbcNormal",      u"cxbcNormalText", u"cxbcPressed",    u"cxbcPressedText"};
+    u"cxbcDefault", u"cxbcDefaultText", u"cxbcDisabled",   u"cxbcDisabledText", u"cxbcHot",
+    u"cxbcHotText", u"cxbcNormal",      u"cxbcNormalText", u"cxbcPressed",      u"cxbcPressedText"};
 constexpr const char16_t* kPopupAlignmentNames[] = {u"paLeft", u"paRight", u"paCenter"};
 const TEnumInfo ButtonKindInfo{u"TcxButtonKind", kKindNames, 3};
 const TEnumInfo ButtonPaintStyleInfo{u"TcxButtonPaintStyle", kPaintStyleNames, 3};
@@ -33,14 +33,21 @@ const TEnumInfo PopupAlignmentInfo{u"TPopupAlignment", kPopupAlignmentNames, 3};
 #define CX_COLOR_PROP(N) QV_PROP_INT(TcxButtonColors, N, clDefault).WithIdents(ColorIdentMap())
 const TPropInfo ButtonColorsProps[] = {
     QV_PROP_SET(TcxButtonColors, AssignedColors, &ButtonAssignedColorInfo, 0),
-    CX_COLOR_PROP(Default), CX_COLOR_PROP(DefaultText), CX_COLOR_PROP(Normal),   CX_COLOR_PROP(NormalText),
-    CX_COLOR_PROP(Hot),     CX_COLOR_PROP(HotText),     CX_COLOR_PROP(Pressed),  CX_COLOR_PROP(PressedText),
-    CX_COLOR_PROP(Disabled), CX_COLOR_PROP(DisabledText),
+    CX_COLOR_PROP(Default),
+    CX_COLOR_PROP(DefaultText),
+    CX_COLOR_PROP(Normal),
+    CX_COLOR_PROP(NormalText),
+    CX_COLOR_PROP(Hot),
+    CX_COLOR_PROP(HotText),
+    CX_COLOR_PROP(Pressed),
+    CX_COLOR_PROP(PressedText),
+    CX_COLOR_PROP(Disabled),
+    CX_COLOR_PROP(DisabledText),
 };
 #undef CX_COLOR_PROP
 
 const TPropInfo SpeedButtonOptionsProps[] = {
-    QV_PROP_INT(TcxSpeedButtonOptions, GroupIndex, 0),     QV_PROP_BOOL(TcxSpeedButtonOptions, CanBeFocused, true),
+    QV_PROP_INT(TcxSpeedButtonOptions, GroupIndex, 0),      QV_PROP_BOOL(TcxSpeedButtonOptions, CanBeFocused, true),
     QV_PROP_BOOL(TcxSpeedButtonOptions, AllowAllUp, false), QV_PROP_BOOL(TcxSpeedButtonOptions, Down, false),
     QV_PROP_BOOL(TcxSpeedButtonOptions, Flat, false),       QV_PROP_BOOL(TcxSpeedButtonOptions, Transparent, false),
 };
@@ -160,8 +167,8 @@ void TcxButtonColors::SetColor(TcxButtonAssignedColor AIndex, TColor Value) {
 TColor TcxButtonColors::GetColor(TcxButtonState AState, bool AText) const {
   const TcxButtonAssignedColor slot = SlotOf(AState, AText);
   if (FAssignedColors.Contains(slot)) return FColors[slot];
-  const TcxButtonAssignedColor fallback = slot == SlotOf(cxbsNormal, AText) ? SlotOf(cxbsDefault, AText)
-                                                                           : SlotOf(cxbsNormal, AText);
+  const TcxButtonAssignedColor fallback =
+      slot == SlotOf(cxbsNormal, AText) ? SlotOf(cxbsDefault, AText) : SlotOf(cxbsNormal, AText);
   return FColors[fallback];
 }
 
@@ -441,8 +448,7 @@ void TcxCustomButton::CreateWnd() {
 }
 
 void TcxCustomButton::DestroyWindowHandle() {
-  if (FInternalState.Contains(bisMenuVisible) && HandleAllocated())
-    SendMessage(FHandle, CM_CLOSEUPPOPUPMENU, 0, 0);
+  if (FInternalState.Contains(bisMenuVisible) && HandleAllocated()) SendMessage(FHandle, CM_CLOSEUPPOPUPMENU, 0, 0);
   TCustomButton::DestroyWindowHandle();
 }
 
@@ -481,8 +487,7 @@ void TcxCustomButton::Dispatch(TMessage& Message) {
   auto alive = AliveToken();
   switch (Message.Msg) {
     case CN_DRAWITEM:
-      if (!ComponentState().Contains(csDestroying))
-        DrawItem(reinterpret_cast<const DRAWITEMSTRUCT*>(Message.LParam));
+      if (!ComponentState().Contains(csDestroying)) DrawItem(reinterpret_cast<const DRAWITEMSTRUCT*>(Message.LParam));
       Message.Result = 1;
       return;
     case CN_MEASUREITEM: {
@@ -573,8 +578,8 @@ void TcxCustomButton::Dispatch(TMessage& Message) {
 
 void TcxCustomButton::ButtonPressed(TMessage& Message) {
   auto* sender = reinterpret_cast<TcxCustomButton*>(Message.LParam);
-  if (!IsGroupActive() || GroupIndex() == 0 || Integer(Message.WParam) != GroupIndex() || !sender ||
-      sender == this || !dynamic_cast<TcxCustomButton*>(reinterpret_cast<TObject*>(sender)))
+  if (!IsGroupActive() || GroupIndex() == 0 || Integer(Message.WParam) != GroupIndex() || !sender || sender == this ||
+      !dynamic_cast<TcxCustomButton*>(reinterpret_cast<TObject*>(sender)))
     return;
   TcxSpeedButtonOptions* mine = FSpeedButtonOptions.get();
   const TcxSpeedButtonOptions* theirs = sender->SpeedButtonOptions();
@@ -648,9 +653,9 @@ void TcxCustomButton::MouseMove(TShiftState Shift, Integer X, Integer Y) {
 
 void TcxCustomButton::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
   auto alive = AliveToken();
-  const bool toggle = !CanBeFocused() && Button == mbLeft && FInternalState.Contains(bisHot) &&
-                      (FInternalState.Contains(bisPressed) ||
-                       (FInternalState.Contains(bisMenuButtonPressed) && FKind == cxbkDropDown));
+  const bool toggle =
+      !CanBeFocused() && Button == mbLeft && FInternalState.Contains(bisHot) &&
+      (FInternalState.Contains(bisPressed) || (FInternalState.Contains(bisMenuButtonPressed) && FKind == cxbkDropDown));
   if (toggle) SetDown(!Down());
   TCustomButton::MouseUp(Button, Shift, X, Y);
   if (!*alive) return;
@@ -755,8 +760,7 @@ void TcxCustomButton::ContextMenu(TMessage& Message) {
 TcxCustomLookAndFeelPainter* TcxCustomButton::GetPainter() {
   TcxCustomLookAndFeelPainter* painter = FLookAndFeel->Painter();
   if (!FLookAndFeel->SkinPainter() && painter->LookAndFeelStyle() == lfsOffice11) {
-    const TcxLookAndFeelStyle style =
-        zqThemeManager::IsThemedObjectTypeAvailable(totButton) ? lfsNative : lfsStandard;
+    const TcxLookAndFeelStyle style = zqThemeManager::IsThemedObjectTypeAvailable(totButton) ? lfsNative : lfsStandard;
     if (TcxCustomLookAndFeelPainter* p = cxLookAndFeelPainters::PaintersManager()->GetPainter(style)) painter = p;
   }
   return painter;
@@ -876,12 +880,13 @@ void TcxCustomButton::PaintButton(TCanvas* ACanvas) {
 void TcxCustomButton::DrawItem(const DRAWITEMSTRUCT* AItem) {
   if (!AItem) return;
   const bool groupActive = IsGroupActive();
-  FIsPaintPressed = ((AItem->itemState & ODS_SELECTED) && !FInternalState.Contains(bisMenuButtonPressed)) ||
-                    (FInternalState.Contains(bisMenuVisible) && FKind == cxbkDropDown) ||
-                    (groupActive && (Down() || (FInternalState.Contains(bisHot) && FInternalState.Contains(bisPressed))));
-  FIsPaintDefault = ((AItem->itemState & ODS_FOCUS) || (Default() && ComponentState().Contains(csDesigning)) ||
-                     FIsFocused) &&
-                    CanBeFocused();
+  FIsPaintPressed =
+      ((AItem->itemState & ODS_SELECTED) && !FInternalState.Contains(bisMenuButtonPressed)) ||
+      (FInternalState.Contains(bisMenuVisible) && FKind == cxbkDropDown) ||
+      (groupActive && (Down() || (FInternalState.Contains(bisHot) && FInternalState.Contains(bisPressed))));
+  FIsPaintDefault =
+      ((AItem->itemState & ODS_FOCUS) || (Default() && ComponentState().Contains(csDesigning)) || FIsFocused) &&
+      CanBeFocused();
   const Integer w = Width(), h = Height();
   if (w <= 0 || h <= 0) return;
   std::unique_ptr<TBitmap> bitmap(cxGraphics::NewBitmap(w, h));
@@ -895,7 +900,10 @@ namespace cxButtons {
 
 void RegisterUnit() {
   ::RegisterUnit(
-      u"cxButtons", [] { RegisterClasses({TcxButton::StaticClass(), TcxCustomButton::StaticClass()}); },
+      u"cxButtons",
+      [] {
+        RegisterClasses({TcxButton::StaticClass(), TcxCustomButton::StaticClass()});
+      },
       [] {
         UnRegisterClass(TcxButton::StaticClass());
         UnRegisterClass(TcxCustomButton::StaticClass());

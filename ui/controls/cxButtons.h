@@ -22,8 +22,16 @@ class TcxCustomButton;
 enum TcxButtonKind { cxbkStandard, cxbkDropDown, cxbkDropDownButton };
 enum TcxButtonPaintStyle { bpsDefault, bpsCaption, bpsGlyph };
 enum TcxButtonAssignedColor {
-  cxbcDefault, cxbcDefaultText, cxbcDisabled, cxbcDisabledText, cxbcHot, cxbcHotText, cxbcNormal, cxbcNormalText,
-  cxbcPressed, cxbcPressedText
+  cxbcDefault,
+  cxbcDefaultText,
+  cxbcDisabled,
+  cxbcDisabledText,
+  cxbcHot,
+  cxbcHotText,
+  cxbcNormal,
+  cxbcNormalText,
+  cxbcPressed,
+  cxbcPressedText
 };
 using TcxButtonAssignedColors = TSet<TcxButtonAssignedColor>;
 enum TcxButtonInternalStateItem { bisDown, bisHot, bisPressed, bisMenuButtonPressed, bisMenuVisible, bisAccelExecute };
@@ -53,8 +61,8 @@ class TcxButtonColors : public TPersistent {
   // else one step back; may answer clDefault.
   TColor GetColor(TcxButtonState AState, bool AText) const;
 
-#define CX_BUTTON_COLOR(N)                            \
-  TColor N() const { return FColors[cxbc##N]; }       \
+#define CX_BUTTON_COLOR(N)                      \
+  TColor N() const { return FColors[cxbc##N]; } \
   void Set##N(TColor Value) { SetColor(cxbc##N, Value); }
   CX_BUTTON_COLOR(Default)
   CX_BUTTON_COLOR(DefaultText)
@@ -182,11 +190,11 @@ class TcxButtonGlyph : public TObject {
   virtual void DrawCaption(TCanvas* ACanvas, const String& ACaption, TRect& ATextBounds, TcxButtonState AState,
                            Integer ABiDiFlags, bool ANativeStyle, bool AWordWrap, bool ASkinsUsed);
   virtual void Draw(TCanvas* ACanvas, const TRect& AClient, const TPoint& AOffset, const String& ACaption,
-                    TButtonLayout ALayout, Integer AMargin, Integer ASpacing, TcxButtonState AState,
-                    Integer ABiDiFlags, bool ANativeStyle, bool AWordWrap, bool ASkinsUsed);
+                    TButtonLayout ALayout, Integer AMargin, Integer ASpacing, TcxButtonState AState, Integer ABiDiFlags,
+                    bool ANativeStyle, bool AWordWrap, bool ASkinsUsed);
   void CalcButtonLayout(TCanvas* ACanvas, const TRect& AClient, const TPoint& AOffset, const String& ACaption,
-                        TButtonLayout ALayout, Integer AMargin, Integer ASpacing, TPoint& GlyphPos,
-                        TRect& TextBounds, Integer ABiDiFlags, bool AWordWrap);
+                        TButtonLayout ALayout, Integer AMargin, Integer ASpacing, TPoint& GlyphPos, TRect& TextBounds,
+                        Integer ABiDiFlags, bool AWordWrap);
   // The shared-list index of the state's image, made on first use; -1 without an image.
   Integer CreateButtonGlyph(TcxButtonState AState);
   // The part of the strip a state shows: 0 up, 1 disabled, 2 down.

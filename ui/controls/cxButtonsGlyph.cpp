@@ -244,9 +244,8 @@ bool TcxButtonGlyph::GlyphVisible() const {
 }
 
 void TcxButtonGlyph::CalcButtonLayout(TCanvas* ACanvas, const TRect& AClient, const TPoint& AOffset,
-                                      const String& ACaption, TButtonLayout ALayout, Integer AMargin,
-                                      Integer ASpacing, TPoint& GlyphPos, TRect& TextBounds, Integer ABiDiFlags,
-                                      bool AWordWrap) {
+                                      const String& ACaption, TButtonLayout ALayout, Integer AMargin, Integer ASpacing,
+                                      TPoint& GlyphPos, TRect& TextBounds, Integer ABiDiFlags, bool AWordWrap) {
   if (ABiDiFlags & DT_RIGHT) {
     if (ALayout == blGlyphLeft)
       ALayout = blGlyphRight;

@@ -26,9 +26,9 @@ constexpr TPropInfo CalculatorProps[] = {
     QV_PROP_BOOL(TcxCustomCalculator, TabStop, true),
 };
 
-const char16_t* const kCalcCaptions[] = {u"Back", u"CE", u"C",   u"MC",  u"MR", u"MS", u"M+", u"0", u"1",
-                                         u"2",    u"3",  u"4",   u"5",   u"6",  u"7",  u"8",  u"9", u"+/-",
-                                         u"",     u"/",  u"*",   u"-",   u"+",  u"sqrt", u"%", u"1/x", u"="};
+const char16_t* const kCalcCaptions[] = {u"Back", u"CE", u"C", u"MC", u"MR", u"MS",   u"M+", u"0",   u"1",
+                                         u"2",    u"3",  u"4", u"5",  u"6",  u"7",    u"8",  u"9",   u"+/-",
+                                         u"",     u"/",  u"*", u"-",  u"+",  u"sqrt", u"%",  u"1/x", u"="};
 
 bool IsCalcOperator(TcxCalcButtonKind K) { return K == cbDiv || K == cbMul || K == cbSub || K == cbAdd; }
 
@@ -258,10 +258,10 @@ void TcxCustomCalculator::Paint() {
     if (state == cxbsPressed) r = cxGeometry::OffsetRectBy(r, painter->ButtonTextShift(), painter->ButtonTextShift());
     canvas->Brush()->SetStyle(bsClear);
     canvas->Font()->SetColor(painter->CalcEditButtonTextColor(TcxCalcButtonKind(k)));
-    canvas->DrawTexT(b.Text, r,
-                     cxGraphics::tfAlignHCenter | cxGraphics::tfAlignVCenter | cxGraphics::tfSingleLine |
-                         cxGraphics::tfShowPrefix,
-                     state != cxbsDisabled);
+    canvas->DrawTexT(
+        b.Text, r,
+        cxGraphics::tfAlignHCenter | cxGraphics::tfAlignVCenter | cxGraphics::tfSingleLine | cxGraphics::tfShowPrefix,
+        state != cxbsDisabled);
   }
   if (FFocusRectVisible && Focused()) {
     canvas->Brush()->SetStyle(bsSolid);
@@ -284,8 +284,7 @@ TcxCalcButtonKind TcxCustomCalculator::GetButtonKindAt(Integer X, Integer Y) {
 
 void TcxCustomCalculator::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
   // A calculator of its own takes the focus first; a drop-down's leaves it with its editor.
-  if (!IsPopupControl && !ComponentState().Contains(csDesigning) && (CanFocus() || !GetParentForm(this)) &&
-      !Focused())
+  if (!IsPopupControl && !ComponentState().Contains(csDesigning) && (CanFocus() || !GetParentForm(this)) && !Focused())
     SetFocus();
   TcxControl::MouseDown(Button, Shift, X, Y);
   if (Button != mbLeft) return;

@@ -22,7 +22,9 @@ namespace cxCalcEditUnit {
 bool CalcValuesDisplayFormatStored(TObject* o) {
   return static_cast<TcxCalcEditPropertiesValues*>(o)->IsDisplayFormatStored();
 }
-bool CalcValuesEditFormatStored(TObject* o) { return static_cast<TcxCalcEditPropertiesValues*>(o)->IsEditFormatStored(); }
+bool CalcValuesEditFormatStored(TObject* o) {
+  return static_cast<TcxCalcEditPropertiesValues*>(o)->IsEditFormatStored();
+}
 // The properties' own Precision carries the flag.
 bool CalcValuesNever(TObject*) { return false; }
 bool CalcDisplayFormatStored(TObject* o) { return static_cast<TcxCalcEditProperties*>(o)->IsDisplayFormatStored(); }
@@ -52,7 +54,9 @@ constexpr TPropInfo CalcEditPropertiesProps[] = {
     QV_PROP_BOOL(TcxCalcEditProperties, ReadOnly, false).NoDefault().WithStored(&cxTextEdit::ReadOnlyStored),
     QV_PROP_BOOL(TcxCalcEditProperties, QuickClose, false),
     QV_PROP_BOOL(TcxCalcEditProperties, ScientificFormat, false),
-    QV_PROP_BOOL(TcxCalcEditProperties, UseLeftAlignmentOnEditing, true).NoDefault().WithStored(&cxTextEdit::UseLeftAlignmentOnEditingStored),
+    QV_PROP_BOOL(TcxCalcEditProperties, UseLeftAlignmentOnEditing, true)
+        .NoDefault()
+        .WithStored(&cxTextEdit::UseLeftAlignmentOnEditingStored),
     QV_PROP_BOOL(TcxCalcEditProperties, UseThousandSeparator, false),
     QV_PROP_BOOL(TcxCalcEditProperties, ValidateOnEnter, true),
     QV_PROP_EVENT(TcxCalcEditProperties, OnChange),
@@ -170,8 +174,10 @@ void TcxCustomCalcEditProperties::Assign(TPersistent* Source) {
 
 Integer TcxCustomCalcEditProperties::Precision() {
   Integer value = 15;
-  if (AssignedValues()->Precision()) value = FPrecision;
-  else if (IcxEditDefaultValuesProvider* provider = IDefaultValuesProvider()) value = provider->DefaultPrecision();
+  if (AssignedValues()->Precision())
+    value = FPrecision;
+  else if (IcxEditDefaultValuesProvider* provider = IDefaultValuesProvider())
+    value = provider->DefaultPrecision();
   return std::min<Integer>(value, 15);
 }
 
@@ -384,8 +390,8 @@ bool TcxCustomCalcEdit::IsValidInputChar(Char AChar) {
   if (!cxCalc::TextToExtended(text, value)) return false;
   // A double must hold it: zero, or from the smallest subnormal to the largest double.
   const long double magnitude = std::fabs(value);
-  return magnitude == 0 || (magnitude >= std::numeric_limits<double>::denorm_min() &&
-                            magnitude <= std::numeric_limits<double>::max());
+  return magnitude == 0 ||
+         (magnitude >= std::numeric_limits<double>::denorm_min() && magnitude <= std::numeric_limits<double>::max());
 }
 
 void TcxCustomCalcEdit::EditKeyDown(WORD& Key, TShiftState Shift) { TcxCustomPopupEdit::EditKeyDown(Key, Shift); }

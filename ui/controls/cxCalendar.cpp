@@ -266,7 +266,9 @@ Integer TcxCustomCalendar::ListedButtonCount() {
   return count;
 }
 
-bool TcxCustomCalendar::IsOffice11Style() { return LookAndFeel()->Kind() == lfOffice11 && !LookAndFeel()->SkinPainter(); }
+bool TcxCustomCalendar::IsOffice11Style() {
+  return LookAndFeel()->Kind() == lfOffice11 && !LookAndFeel()->SkinPainter();
+}
 
 TcxCustomLookAndFeelPainter* TcxCustomCalendar::GetPainter() {
   if (FSkinPainter) return FSkinPainter;
@@ -302,9 +304,9 @@ void TcxCustomCalendar::CreateWnd() {
 
 void TcxCustomCalendar::SetInternalControlsParent() {
   TcxControl::SetInternalControlsParent();
-  for (TControl* child : {static_cast<TControl*>(FTodayButton), static_cast<TControl*>(FNowButton),
-                          static_cast<TControl*>(FClearButton), static_cast<TControl*>(FOKButton),
-                          static_cast<TControl*>(FTimeEdit), static_cast<TControl*>(FClock)})
+  for (TControl* child :
+       {static_cast<TControl*>(FTodayButton), static_cast<TControl*>(FNowButton), static_cast<TControl*>(FClearButton),
+        static_cast<TControl*>(FOKButton), static_cast<TControl*>(FTimeEdit), static_cast<TControl*>(FClock)})
     if (child) child->SetParent(this);
   FontChanged();
 }
@@ -381,9 +383,11 @@ void TcxCustomCalendar::CalculateSize(Integer& AWidth, Integer& AHeight) {
     const Integer b = (FButtonsRegionHeight - FButtonsHeight - 1) / 2;
     FClockSize = AHeight - FHeaderHeight - margins.Y - FButtonsRegionHeight - FTimeEdit->Height() - 3 * b;
     Canvas()->Font()->Assign(Font());
-    const Integer timeWidth = FTimeEdit->Properties()->GetEditSize(Canvas(), FTimeEdit->Style(), false,
-                                                                   Variant(0.0), TcxEditSizeProperties{-1, 1, -1}).cx +
-                              Canvas()->TextWidth(u"0");
+    const Integer timeWidth =
+        FTimeEdit->Properties()
+            ->GetEditSize(Canvas(), FTimeEdit->Style(), false, Variant(0.0), TcxEditSizeProperties{-1, 1, -1})
+            .cx +
+        Canvas()->TextWidth(u"0");
     AWidth += 2 * margins.X + FColWidth + 2 * b + std::max(FClockSize, timeWidth);
   }
   const Integer buttonsWidth = FColWidth + (FButtonWidth + FColWidth) * ListedButtonCount();
@@ -424,9 +428,11 @@ void TcxCustomCalendar::PositionChildren() {
   listed.back()->SetBounds(lastLeft, top, BW, FButtonsHeight);
   const Integer b = (FButtonsRegionHeight - FButtonsHeight - 1) / 2;
   Canvas()->Font()->Assign(Font());
-  const Integer timeWidth = FTimeEdit->Properties()->GetEditSize(Canvas(), FTimeEdit->Style(), false, Variant(0.0),
-                                                                 TcxEditSizeProperties{-1, 1, -1}).cx +
-                            Canvas()->TextWidth(u"0");
+  const Integer timeWidth =
+      FTimeEdit->Properties()
+          ->GetEditSize(Canvas(), FTimeEdit->Style(), false, Variant(0.0), TcxEditSizeProperties{-1, 1, -1})
+          .cx +
+      Canvas()->TextWidth(u"0");
   const Integer timeHeight = FTimeEdit->Height();
   FTimeEdit->SetBounds(W - (margins.X + FClockSize + 2 * b) / 2 - timeWidth / 2 - FSpaceWidth,
                        regionTop - b - timeHeight, timeWidth, timeHeight);
@@ -487,12 +493,12 @@ void TcxCustomCalendar::CalculateViewInfo() {
   } else {
     vi.LastVisibleArrow = caNextMonth;
     vi.ArrowRects[caNextMonth] = rightArrow();
-    vi.MonthRegion = TRect{vi.ArrowRects[caPrevMonth].Right, header.Top, vi.ArrowRects[caNextMonth].Left,
-                           header.Bottom};
+    vi.MonthRegion =
+        TRect{vi.ArrowRects[caPrevMonth].Right, header.Top, vi.ArrowRects[caNextMonth].Left, header.Bottom};
   }
   vi.HeaderRegion = header;
-  vi.CalendarRect = TRect{0, header.Bottom + 1, FDateRegionWidth,
-                          header.Bottom + 1 + FDaysOfWeekHeight + 6 * FRowHeight + 1};
+  vi.CalendarRect =
+      TRect{0, header.Bottom + 1, FDateRegionWidth, header.Bottom + 1 + FDaysOfWeekHeight + 6 * FRowHeight + 1};
   auto move = [](TRect& R, Integer DX, Integer DY) {
     if (R.Left == 0 && R.Right == 0 && R.Top == 0 && R.Bottom == 0) return;
     R = cxGeometry::OffsetRectBy(R, DX, DY);
@@ -609,7 +615,9 @@ void TcxCustomCalendar::InvalidateGrid() {
   InvalidateRect(grid, false);
 }
 
-TDateTime TcxCustomCalendar::SelectedOrToday() { return FSelectDate == kNullDate ? ::Date() : cxCalendar::DateOf(FSelectDate); }
+TDateTime TcxCustomCalendar::SelectedOrToday() {
+  return FSelectDate == kNullDate ? ::Date() : cxCalendar::DateOf(FSelectDate);
+}
 
 // ---- buttons and the time editor ----
 
@@ -664,7 +672,8 @@ void TcxCustomCalendar::KeyDown(WORD& Key, TShiftState Shift) {
     case VK_END:
       if (ctrlAlone) {
         const TcxDateTime parts = table->FromDateTime(current);
-        SetSelectDate(FirstOfMonth(table.get(), current) + table->GetDaysInMonth(parts.Era, parts.Year, parts.Month) - 1);
+        SetSelectDate(FirstOfMonth(table.get(), current) + table->GetDaysInMonth(parts.Era, parts.Year, parts.Month) -
+                      1);
       } else {
         SetSelectDate(current - cxDateUtils::GetWeekDayIndex(current) + 6);
       }
@@ -758,9 +767,7 @@ void TcxCustomCalendar::MouseUp(TMouseButton Button, TShiftState Shift, Integer 
   if (Button != mbLeft) return;
   const TPoint P{X, Y};
   if (FKind == ckDate) {
-    if (!InRect(ClientRect(), P) || InRect(FViewInfo.MonthRegion, P) ||
-        InRect(FViewInfo.YearRegion, P))
-      return;
+    if (!InRect(ClientRect(), P) || InRect(FViewInfo.MonthRegion, P) || InRect(FViewInfo.YearRegion, P)) return;
     if (GetDateAtPoint(P) != kNullDate) FireDateTimeChanged();
     HidePopup(this, crEnter);
   } else if (FSelectDate != kNullDate) {
@@ -850,7 +857,8 @@ void TcxCustomCalendar::Paint() {
   canvas->ExcludeClipRect(FViewInfo.HeaderRegion);
   canvas->ExcludeClipRect(FViewInfo.CalendarRect);
   if (FKind == ckDateTime) canvas->ExcludeClipRect(FViewInfo.CurrentDateRegion);
-  if (HasButtonRegion()) canvas->ExcludeClipRect(TRect{0, ClientHeight() - FButtonsRegionHeight, ClientWidth(), ClientHeight()});
+  if (HasButtonRegion())
+    canvas->ExcludeClipRect(TRect{0, ClientHeight() - FButtonsRegionHeight, ClientWidth(), ClientHeight()});
   canvas->FillRect(ClientRect(), BackgroundColor());
   canvas->RestoreClipRegion();
   if (FKind == ckDateTime) {
@@ -880,8 +888,8 @@ void TcxCustomCalendar::PaintHeader(TcxCanvas* ACanvas, TcxCustomLookAndFeelPain
   const TColor headerColor = APainter->DefaultDateNavigatorHeaderColor();
   if (skinned) {
     const TcxBorders borders = FKind == ckDate ? TcxBorders{bBottom} : cxBordersAll;
-    APainter->DrawHeader(ACanvas, header, header, TcxNeighbors{}, borders, cxbsNormal, taCenter, vaCenter, false,
-                         false, String(), nullptr, clDefault, clDefault, nullptr, false, false);
+    APainter->DrawHeader(ACanvas, header, header, TcxNeighbors{}, borders, cxbsNormal, taCenter, vaCenter, false, false,
+                         String(), nullptr, clDefault, clDefault, nullptr, false, false);
   } else if (native) {
     zqUxTheme::CallDrawThemeBackground(native, ACanvas->Handle(), kCalendarHeaderItemPart, kCalendarHeaderItemNormal,
                                        RECT{header.Left, header.Top, header.Right, header.Bottom});
@@ -944,7 +952,8 @@ void TcxCustomCalendar::PaintDayNames(TcxCanvas* ACanvas, TcxCustomLookAndFeelPa
                       cxGraphics::tfAlignRight | cxGraphics::tfAlignVCenter | cxGraphics::tfSingleLine);
   }
   const Integer lineLeft = grid.Left + weekColumn + FSideWidth, lineRight = grid.Right - FSideWidth;
-  ACanvas->FillRect(TRect{lineLeft, row.Bottom, lineRight, row.Bottom + 1}, APainter->DefaultDateNavigatorSeparator1Color());
+  ACanvas->FillRect(TRect{lineLeft, row.Bottom, lineRight, row.Bottom + 1},
+                    APainter->DefaultDateNavigatorSeparator1Color());
   ACanvas->FillRect(TRect{lineLeft, row.Bottom + 1, lineRight, row.Bottom + 2},
                     OrBackground(APainter->DefaultDateNavigatorSeparator2Color(), background));
   ACanvas->FillRect(TRect{grid.Left, row.Bottom, lineLeft, row.Bottom + 2}, background);
@@ -1090,8 +1099,7 @@ void TcxPopupCalendar::MouseMove(TShiftState Shift, Integer X, Integer Y) {
 
 // ---- the month list ----
 
-TcxMonthListBox::TcxMonthListBox(TcxCustomCalendar* ACalendar)
-    : TcxCustomPopupWindow(ACalendar), FCalendar(ACalendar) {
+TcxMonthListBox::TcxMonthListBox(TcxCustomCalendar* ACalendar) : TcxCustomPopupWindow(ACalendar), FCalendar(ACalendar) {
   SetControlStyle(ControlStyle() + TControlStyle{csCaptureMouse, csOpaque, csClickEvents});
   SetAdjustable(false);
   SetBorderStyle(pbsFlat);
@@ -1140,7 +1148,8 @@ void TcxMonthListBox::Popup(TWinControl* AFocusedControl) {
       if (table->AddMonths(FCurrentDate, offset) == top) ++FTopMonthDelta;
   }
   const TRect month = FCalendar->ViewInfo().MonthRegion;
-  const TPoint centre = FCalendar->ClientToScreen(TPoint{(month.Left + month.Right) / 2, (month.Top + month.Bottom) / 2});
+  const TPoint centre =
+      FCalendar->ClientToScreen(TPoint{(month.Left + month.Right) / 2, (month.Top + month.Bottom) / 2});
   FOrigin = TPoint{centre.X - width / 2, centre.Y - height / 2};
   SetBounds(FOrigin.X, FOrigin.Y, width, height);
   FItemIndex = -1;

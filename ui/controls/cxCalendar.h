@@ -493,9 +493,7 @@ class TcxDateEdit : public TcxCustomDateEdit {
   explicit TcxDateEdit(TComponent* AOwner, bool AIsInplace = false);
   static TcxCustomEdit* New(TComponent* AOwner, bool AIsInplace) { return new TcxDateEdit(AOwner, AIsInplace); }
   TClass GetPropertiesClass() override { return TcxDateEditProperties::StaticClass(); }
-  TcxDateEditProperties* Properties() const {
-    return static_cast<TcxDateEditProperties*>(TcxCustomEdit::Properties());
-  }
+  TcxDateEditProperties* Properties() const { return static_cast<TcxDateEditProperties*>(TcxCustomEdit::Properties()); }
 };
 
 class TcxFilterDateEditHelper : public TcxFilterDropDownEditHelper {

@@ -60,7 +60,9 @@ constexpr TPropInfo DatePropertiesProps[] = {
     QV_PROP_BOOL(TcxDateEditProperties, ReadOnly, false).NoDefault().WithStored(&cxTextEdit::ReadOnlyStored),
     QV_PROP_BOOL(TcxDateEditProperties, SaveTime, true),
     QV_PROP_BOOL(TcxDateEditProperties, ShowTime, true),
-    QV_PROP_BOOL(TcxDateEditProperties, UseLeftAlignmentOnEditing, true).NoDefault().WithStored(&cxTextEdit::UseLeftAlignmentOnEditingStored),
+    QV_PROP_BOOL(TcxDateEditProperties, UseLeftAlignmentOnEditing, true)
+        .NoDefault()
+        .WithStored(&cxTextEdit::UseLeftAlignmentOnEditingStored),
     QV_PROP_BOOL(TcxDateEditProperties, ValidateOnEnter, false),
     QV_PROP_BOOL(TcxDateEditProperties, WeekNumbers, false),
     QV_PROP_BOOL(TcxDateEditProperties, YearsInMonthList, true),
@@ -134,8 +136,7 @@ void TcxDateEditPropertiesValues::RestoreDefaults() {
 
 // ---- properties ----
 
-TcxCustomDateEditProperties::TcxCustomDateEditProperties(TPersistent* AOwner)
-    : TcxCustomPopupEditProperties(AOwner) {
+TcxCustomDateEditProperties::TcxCustomDateEditProperties(TPersistent* AOwner) : TcxCustomPopupEditProperties(AOwner) {
   SetCaseInsensitive(true);
   SetImmediateDropDownWhenKeyPressed(false);
   SetPopupSizeable(false);
@@ -173,7 +174,7 @@ TcxMaskEditCustomModeClass TcxCustomDateEditProperties::GetMaskModeClass(TcxEdit
   return TcxCustomPopupEditProperties::GetMaskModeClass(AMaskKind);
 }
 
-#define CX_DATE_SETTER(Name, Type, Field) \
+#define CX_DATE_SETTER(Name, Type, Field)                   \
   void TcxCustomDateEditProperties::Set##Name(Type Value) { \
     if (Field == Value) return;                             \
     Field = Value;                                          \
@@ -355,7 +356,8 @@ void TcxCustomDateEditProperties::PrepareDisplayValue(const Variant& AEditValue,
   const TcxInputKind kind = InputKind();
   bool keepTime;
   if (AEditFocused)
-    keepTime = dateTime ? (HasTimePart(value) || kind == ikMask) : (FShowTime && HasTimePart(value) && kind == ikStandard);
+    keepTime =
+        dateTime ? (HasTimePart(value) || kind == ikMask) : (FShowTime && HasTimePart(value) && kind == ikStandard);
   else
     keepTime = dateTime || FShowTime;
   if (!keepTime) value = std::trunc(value);
@@ -379,7 +381,8 @@ void TcxCustomDateEditProperties::ValidateDisplayValue(Variant& ADisplayValue, S
     if (!empty && !cxDateUtils::TryParseDateText(text, date)) AError = true;
     TcxCustomEditProperties* own = AEdit ? AEdit->Properties() : this;
     TcxEditRepositoryItem* item = AEdit ? AEdit->RepositoryItem() : nullptr;
-    const bool handler = static_cast<bool>(own->OnValidate()) || (item && static_cast<bool>(item->Properties()->OnValidate()));
+    const bool handler =
+        static_cast<bool>(own->OnValidate()) || (item && static_cast<bool>(item->Properties()->OnValidate()));
     if (handler) {
       if (!AError && date != kNoDate) {
         String editText;
@@ -674,9 +677,12 @@ void TcxCustomDateEdit::SetupPopupWindow() {
   calendar->SetKind(properties->Kind());
   const TcxDateTimeFormatInfo* info = cxFormats::GetFormatController()->DateTimeFormatInfo();
   TcxTimeEditTimeFormat format = tfHourMinSec;
-  if (info->GetDefinedItems(dtikSec)) format = tfHourMinSec;
-  else if (info->GetDefinedItems(dtikMin)) format = tfHourMin;
-  else if (info->GetDefinedItems(dtikHour)) format = tfHour;
+  if (info->GetDefinedItems(dtikSec))
+    format = tfHourMinSec;
+  else if (info->GetDefinedItems(dtikMin))
+    format = tfHourMin;
+  else if (info->GetDefinedItems(dtikHour))
+    format = tfHour;
   calendar->SetTimeFormat(format);
   bool use24 = true;
   for (Integer i = 0; i < info->ItemCount(); ++i)

@@ -51,7 +51,6 @@ bool DisplayGrayedStored(TObject* O) {
 bool CheckAlignmentStored(TObject* O) { return static_cast<TcxCustomCheckBoxProperties*>(O)->IsAlignmentStored(); }
 bool CheckStateStored(TObject* O) { return static_cast<TcxCheckBox*>(O)->IsStateStored(); }
 
-
 constexpr TPropInfo CheckBoxPropertiesProps[] = {
     TPropInfo{.Name = u"Alignment",
               .Kind = tkEnumeration,
@@ -59,9 +58,10 @@ constexpr TPropInfo CheckBoxPropertiesProps[] = {
               .Default = taLeftJustify,
               .Enum = &AlignmentInfo,
               .GetOrd = [](TObject* o) -> Int64 { return static_cast<TcxCheckBoxProperties*>(o)->CheckAlignment(); },
-              .SetOrd = [](TObject* o, Int64 v) {
-                static_cast<TcxCheckBoxProperties*>(o)->SetCheckAlignment(static_cast<TAlignment>(v));
-              }}
+              .SetOrd =
+                  [](TObject* o, Int64 v) {
+                    static_cast<TcxCheckBoxProperties*>(o)->SetCheckAlignment(static_cast<TAlignment>(v));
+                  }}
         .NoDefault()
         .WithStored(&CheckAlignmentStored),
     QV_PROP_BOOL(TcxCheckBoxProperties, AllowGrayed, false),
@@ -173,8 +173,7 @@ void TcxCustomCheckBoxProperties::ReadCaption(TReader* Reader) { SetCaption(Read
 void TcxCustomCheckBoxProperties::DefineProperties(TFiler* Filer) {
   TcxCustomEditProperties::DefineProperties(Filer);
   // Older form data carries the caption here; it is read, never written.
-  Filer->DefineProperty(u"Caption", TReaderProc(this, &TcxCustomCheckBoxProperties::ReadCaption), TWriterProc(),
-                        false);
+  Filer->DefineProperty(u"Caption", TReaderProc(this, &TcxCustomCheckBoxProperties::ReadCaption), TWriterProc(), false);
   struct TValueSlot {
     const char16_t* Name;
     Variant TcxCustomCheckBoxProperties::*Field;
@@ -338,8 +337,7 @@ bool TcxCustomCheckBoxProperties::IsEditValueValid(Variant& EditValue, bool AEdi
 }
 
 TcxEditSupportedOperations TcxCustomCheckBoxProperties::GetSupportedOperations() {
-  return {esoAlwaysHotTrack, esoEditing,   esoFiltering, esoHotTrack,
-          esoShowingCaption, esoSorting, esoTransparency};
+  return {esoAlwaysHotTrack, esoEditing, esoFiltering, esoHotTrack, esoShowingCaption, esoSorting, esoTransparency};
 }
 
 TcxEditSpecialFeatures TcxCustomCheckBoxProperties::GetSpecialFeatures() {
@@ -472,8 +470,8 @@ TcxEditBorderStyle CheckBorderStyleForHotState(TcxEditBorderStyle AStyle, TcxCon
 }  // namespace cxCheckBoxUnit
 
 void TcxCustomCheckBoxViewData::Calculate(TcxCanvas* ACanvas, const TRect& ABounds, bool AIsMouseEvent,
-                                          TcxCustomEditViewInfo* AViewInfo, TShiftState AShift,
-                                          TcxMouseButton AButton, const TPoint& P) {
+                                          TcxCustomEditViewInfo* AViewInfo, TShiftState AShift, TcxMouseButton AButton,
+                                          const TPoint& P) {
   TcxCustomEditViewData::Calculate(ACanvas, ABounds, AIsMouseEvent, AViewInfo, AShift, AButton, P);
   auto* vi = AsCheckViewInfo(AViewInfo);
   TcxCustomCheckBoxProperties* properties = Properties();
@@ -483,8 +481,7 @@ void TcxCustomCheckBoxViewData::Calculate(TcxCanvas* ACanvas, const TRect& ABoun
   auto* edit = dynamic_cast<TcxCustomCheckBox*>(Edit());
   if (edit) vi->Text = edit->Caption();
   vi->Alignment = properties->CheckAlignment();
-  if (IsInplace() && !properties->ShowsCaptionInplace() && !properties->UseAlignmentWhenInplace() &&
-      vi->Text.empty())
+  if (IsInplace() && !properties->ShowsCaptionInplace() && !properties->UseAlignmentWhenInplace() && vi->Text.empty())
     vi->Alignment = taCenter;
   FAlignment = vi->Alignment;
   vi->DrawTextFlags = GetDrawTextFlags();
@@ -495,11 +492,12 @@ void TcxCustomCheckBoxViewData::Calculate(TcxCanvas* ACanvas, const TRect& ABoun
   vi->NullValueShowingStyle = properties->NullStyle();
   vi->HasGlyph = cxCheckBox::HasUsableGlyph(vi->CheckBoxGlyph, vi->CheckBoxGlyphCount);
   TcxCustomLookAndFeelPainter* skin = Style()->LookAndFeel()->SkinPainter();
-  vi->CheckBorderOffset = cxCheckBox::CalculateCheckBorderOffset(vi->CheckBoxBorderStyle, NativeStyle, vi->HasGlyph, skin);
-  vi->IsTextColorAssigned = Style()->IsValueAssigned(csvTextColor) ||
-                            (skin && skin->DefaultEditorTextColor(true) != clDefault);
-  vi->CheckBoxSize = cxCheckBox::CalculateCheckSize(ACanvas, NativeStyle, vi->CheckBoxGlyph, vi->CheckBoxGlyphCount,
-                                                    vi->Painter);
+  vi->CheckBorderOffset =
+      cxCheckBox::CalculateCheckBorderOffset(vi->CheckBoxBorderStyle, NativeStyle, vi->HasGlyph, skin);
+  vi->IsTextColorAssigned =
+      Style()->IsValueAssigned(csvTextColor) || (skin && skin->DefaultEditorTextColor(true) != clDefault);
+  vi->CheckBoxSize =
+      cxCheckBox::CalculateCheckSize(ACanvas, NativeStyle, vi->CheckBoxGlyph, vi->CheckBoxGlyphCount, vi->Painter);
   FCheckBoxSize = vi->CheckBoxSize;
   vi->CheckBoxRect = CalculateCheckBoxRect(vi);
   vi->TextRect = CalculateTextRect(vi);
@@ -633,8 +631,8 @@ void TcxCustomCheckBoxViewInfo::PaintContent(TcxCanvas* ACanvas) {
     ACanvas->RestoreClipRegion();
   }
   cxCheckBox::DrawCheckBox(ACanvas, CheckBoxRect, State, CheckBoxState, CheckBoxGlyph, CheckBoxGlyphCount,
-                           CheckBoxBorderStyle, NativeStyle, BorderColor, BackgroundColor(), !transparent,
-                           IsDesigning, Focused, true, UseSkins ? Painter : nullptr, NullValueShowingStyle);
+                           CheckBoxBorderStyle, NativeStyle, BorderColor, BackgroundColor(), !transparent, IsDesigning,
+                           Focused, true, UseSkins ? Painter : nullptr, NullValueShowingStyle);
   if (Alignment != taCenter) DrawText(ACanvas);
   if (!cxGeometry::IsRectEmpty(FocusRect)) {
     ACanvas->Font()->SetColor(clBtnText);
@@ -786,9 +784,7 @@ bool TcxCustomCheckBox::IsTransparentBorderUsed() {
   return TcxCustomEdit::IsTransparentBorderUsed();
 }
 
-TcxEditStateColorKind TcxCustomCheckBox::GetEditStateColorKind() {
-  return Enabled() ? esckNormal : esckDisabled;
-}
+TcxEditStateColorKind TcxCustomCheckBox::GetEditStateColorKind() { return Enabled() ? esckNormal : esckDisabled; }
 
 TcxContainerStyleValues TcxCustomCheckBox::GetUnusedStyleValues() {
   return TcxCustomEdit::GetUnusedStyleValues() | cxContainerStyleValueMask(csvEdges);
@@ -833,8 +829,7 @@ void TcxCustomCheckBox::EditKeyUp(WORD& Key, TShiftState Shift) {
 
 void TcxCustomCheckBox::EditKeyPress(Char& Key) {
   TcxCustomEdit::EditKeyPress(Key);
-  if (Key == u' ' && IsInplace() &&
-      (ViewInfo()->CheckBoxState == ecsNormal || ViewInfo()->CheckBoxState == ecsHot)) {
+  if (Key == u' ' && IsInplace() && (ViewInfo()->CheckBoxState == ecsNormal || ViewInfo()->CheckBoxState == ecsHot)) {
     Toggle();
     Key = 0;
   }
@@ -918,14 +913,17 @@ void TcxFilterCheckBoxHelper::InitializeProperties(TcxCustomEditProperties* APro
   ClearPropertiesEvents(combo);
 }
 
-void TcxFilterCheckBoxHelper::GetFilterValue(TcxCustomEdit* AEdit, TcxCustomEditProperties* AEditProperties,
-                                             Variant& V, String& S) const {
+void TcxFilterCheckBoxHelper::GetFilterValue(TcxCustomEdit* AEdit, TcxCustomEditProperties* AEditProperties, Variant& V,
+                                             String& S) const {
   auto* check = static_cast<TcxCustomCheckBoxProperties*>(AEditProperties);
   auto* combo = static_cast<TcxCustomTextEdit*>(AEdit);
   switch (combo->ItemIndex()) {
     case 0: V = check->ValueChecked(); break;
     case 1: V = check->ValueUnchecked(); break;
-    default: V = Variant::Null(); S.clear(); return;
+    default:
+      V = Variant::Null();
+      S.clear();
+      return;
   }
   S = check->GetDisplayText(V, false, true);
 }

@@ -63,13 +63,11 @@ class TcxCustomCheckBoxViewData : public TcxCustomEditViewData {
   QV_CLASS(TcxCustomCheckBoxViewData, TcxCustomEditViewData)
  public:
   using TcxCustomEditViewData::TcxCustomEditViewData;
-  static TcxCustomEditViewData* New(TcxCustomEditProperties* AProperties, bool AIsInplace,
-                                    TcxCustomEditStyle* AStyle) {
+  static TcxCustomEditViewData* New(TcxCustomEditProperties* AProperties, bool AIsInplace, TcxCustomEditStyle* AStyle) {
     return new TcxCustomCheckBoxViewData(AProperties, AIsInplace, AStyle);
   }
   void Calculate(TcxCanvas* ACanvas, const TRect& ABounds, bool AIsMouseEvent, TcxCustomEditViewInfo* AViewInfo,
-                 TShiftState AShift = {}, TcxMouseButton AButton = cxmbNone,
-                 const TPoint& P = TPoint{-1, -1}) override;
+                 TShiftState AShift = {}, TcxMouseButton AButton = cxmbNone, const TPoint& P = TPoint{-1, -1}) override;
   void EditValueToDrawValue(TcxCanvas* ACanvas, const Variant& AEditValue, TcxCustomEditViewInfo* AViewInfo) override;
   TcxEditBorderStyle GetBorderStyle() override { return ebsNone; }
   virtual Cardinal GetDrawTextFlags();
@@ -287,9 +285,7 @@ class TcxCheckBox : public TcxCustomCheckBox {
   explicit TcxCheckBox(TComponent* AOwner, bool AIsInplace = false);
   static TcxCustomEdit* New(TComponent* AOwner, bool AIsInplace) { return new TcxCheckBox(AOwner, AIsInplace); }
   TClass GetPropertiesClass() override { return TcxCheckBoxProperties::StaticClass(); }
-  TcxCheckBoxProperties* Properties() const {
-    return static_cast<TcxCheckBoxProperties*>(TcxCustomEdit::Properties());
-  }
+  TcxCheckBoxProperties* Properties() const { return static_cast<TcxCheckBoxProperties*>(TcxCustomEdit::Properties()); }
   // Not stored when a linked action's Checked says the same.
   bool IsStateStored();
 };
@@ -391,26 +387,24 @@ TSize CalculateCheckSize(TcxCanvas* ACanvas, bool ANativeStyle, TBitmap* AGlyph,
 // library's own frame and content.
 void DrawCheckBox(TcxCanvas* ACanvas, const TRect& R, TcxCheckBoxState AState, TcxEditCheckState ACheckState,
                   TBitmap* AGlyph, Integer AGlyphCount, TcxEditBorderStyle ABorderStyle, bool ANativeStyle,
-                  TColor ABorderColor, TColor ABackgroundColor, bool ADrawBackground, bool AIsDesigning,
-                  bool AFocused, bool AGrayedCells, TcxCustomLookAndFeelPainter* APainter,
+                  TColor ABorderColor, TColor ABackgroundColor, bool ADrawBackground, bool AIsDesigning, bool AFocused,
+                  bool AGrayedCells, TcxCustomLookAndFeelPainter* APainter,
                   TcxCheckBoxNullValueShowingStyle ANullStyle);
 void DrawGlyphCheck(TcxCanvas* ACanvas, const TRect& R, TcxCheckBoxState AState, TcxEditCheckState ACheckState,
                     TBitmap* AGlyph, Integer AGlyphCount, TColor ABackgroundColor, bool AGrayedCells);
 // ABorderColor becomes the flat styles' frame colour.
 void DrawCheckFrame(TcxCanvas* ACanvas, const TRect& R, TcxCheckBoxState AState, TcxEditCheckState ACheckState,
-                    TcxEditBorderStyle ABorderStyle, bool ANativeStyle, TColor& ABorderColor,
-                    TColor ABackgroundColor, bool ADrawBackground, bool AIsDesigning, bool AFocused);
+                    TcxEditBorderStyle ABorderStyle, bool ANativeStyle, TColor& ABorderColor, TColor ABackgroundColor,
+                    bool ADrawBackground, bool AIsDesigning, bool AFocused);
 void DrawCheckContent(TcxCanvas* ACanvas, const TRect& R, TcxCheckBoxState AState, TcxEditCheckState ACheckState,
                       TcxEditBorderStyle ABorderStyle, bool ANativeStyle, TcxCheckBoxNullValueShowingStyle ANullStyle);
-void DrawSystemCheckContent(TcxCanvas* ACanvas, const TRect& R, TcxCheckBoxState AState,
-                            TcxEditCheckState ACheckState, TcxEditBorderStyle ABorderStyle,
-                            TcxCheckBoxNullValueShowingStyle ANullStyle);
+void DrawSystemCheckContent(TcxCanvas* ACanvas, const TRect& R, TcxCheckBoxState AState, TcxEditCheckState ACheckState,
+                            TcxEditBorderStyle ABorderStyle, TcxCheckBoxNullValueShowingStyle ANullStyle);
 // The DrawFrameControl flags of the classic content.
-UINT SystemCheckContentFlags(TcxCheckBoxState AState, TcxEditCheckState ACheckState,
-                             TcxEditBorderStyle ABorderStyle, TcxCheckBoxNullValueShowingStyle ANullStyle);
-void DrawFlatCheckContent(TcxCanvas* ACanvas, const TRect& R, TcxCheckBoxState AState,
-                          TcxEditCheckState ACheckState, TcxEditBorderStyle ABorderStyle,
-                          TcxCheckBoxNullValueShowingStyle ANullStyle);
+UINT SystemCheckContentFlags(TcxCheckBoxState AState, TcxEditCheckState ACheckState, TcxEditBorderStyle ABorderStyle,
+                             TcxCheckBoxNullValueShowingStyle ANullStyle);
+void DrawFlatCheckContent(TcxCanvas* ACanvas, const TRect& R, TcxCheckBoxState AState, TcxEditCheckState ACheckState,
+                          TcxEditBorderStyle ABorderStyle, TcxCheckBoxNullValueShowingStyle ANullStyle);
 TColor GetCheckContentColor(TcxCheckBoxState AState, TcxEditCheckState ACheckState, TcxEditBorderStyle ABorderStyle,
                             TcxCheckBoxNullValueShowingStyle ANullStyle);
 // The mark through the mask, in AColor.

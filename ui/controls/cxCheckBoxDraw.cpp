@@ -110,8 +110,8 @@ void DrawGlyphCheck(TcxCanvas* ACanvas, const TRect& R, TcxCheckBoxState AState,
 }
 
 void DrawCheckFrame(TcxCanvas* ACanvas, const TRect& R, TcxCheckBoxState AState, TcxEditCheckState ACheckState,
-                    TcxEditBorderStyle ABorderStyle, bool ANativeStyle, TColor& ABorderColor,
-                    TColor ABackgroundColor, bool ADrawBackground, bool AIsDesigning, bool AFocused) {
+                    TcxEditBorderStyle ABorderStyle, bool ANativeStyle, TColor& ABorderColor, TColor ABackgroundColor,
+                    bool ADrawBackground, bool AIsDesigning, bool AFocused) {
   if (ANativeStyle) {
     if (HTHEME theme = zqThemeManager::GetThemeHandle(totButton))
       zqUxTheme::CallDrawThemeBackground(theme, ACanvas->Handle(), kCheckBoxThemePart,
@@ -150,8 +150,8 @@ void DrawCheckFrame(TcxCanvas* ACanvas, const TRect& R, TcxCheckBoxState AState,
   }
 }
 
-UINT SystemCheckContentFlags(TcxCheckBoxState AState, TcxEditCheckState ACheckState,
-                             TcxEditBorderStyle ABorderStyle, TcxCheckBoxNullValueShowingStyle ANullStyle) {
+UINT SystemCheckContentFlags(TcxCheckBoxState AState, TcxEditCheckState ACheckState, TcxEditBorderStyle ABorderStyle,
+                             TcxCheckBoxNullValueShowingStyle ANullStyle) {
   UINT flags = DFCS_BUTTONCHECK;
   if (ACheckState == ecsDisabled) {
     flags |= DFCS_PUSHED | DFCS_BUTTON3STATE;
@@ -168,9 +168,8 @@ UINT SystemCheckContentFlags(TcxCheckBoxState AState, TcxEditCheckState ACheckSt
   return flags;
 }
 
-void DrawSystemCheckContent(TcxCanvas* ACanvas, const TRect& R, TcxCheckBoxState AState,
-                            TcxEditCheckState ACheckState, TcxEditBorderStyle ABorderStyle,
-                            TcxCheckBoxNullValueShowingStyle ANullStyle) {
+void DrawSystemCheckContent(TcxCanvas* ACanvas, const TRect& R, TcxCheckBoxState AState, TcxEditCheckState ACheckState,
+                            TcxEditBorderStyle ABorderStyle, TcxCheckBoxNullValueShowingStyle ANullStyle) {
   HDC dc = ACanvas->Handle();
   TCheckDrawClipSaver saver(dc);
   IntersectClipRect(dc, R.Left, R.Top, R.Right, R.Bottom);
@@ -188,9 +187,8 @@ TColor GetCheckContentColor(TcxCheckBoxState AState, TcxEditCheckState ACheckSta
   }
 }
 
-void DrawFlatCheckContent(TcxCanvas* ACanvas, const TRect& R, TcxCheckBoxState AState,
-                          TcxEditCheckState ACheckState, TcxEditBorderStyle ABorderStyle,
-                          TcxCheckBoxNullValueShowingStyle ANullStyle) {
+void DrawFlatCheckContent(TcxCanvas* ACanvas, const TRect& R, TcxCheckBoxState AState, TcxEditCheckState ACheckState,
+                          TcxEditBorderStyle ABorderStyle, TcxCheckBoxNullValueShowingStyle ANullStyle) {
   ACanvas->FillRect(R, GetCheckContentColor(AState, ACheckState, ABorderStyle, ANullStyle));
   if (AState == cbsChecked)
     DrawCheckMark(ACanvas, R, ACheckState == ecsDisabled ? clBtnShadow : clBtnText);
@@ -199,8 +197,7 @@ void DrawFlatCheckContent(TcxCanvas* ACanvas, const TRect& R, TcxCheckBoxState A
 }
 
 void DrawCheckContent(TcxCanvas* ACanvas, const TRect& R, TcxCheckBoxState AState, TcxEditCheckState ACheckState,
-                      TcxEditBorderStyle ABorderStyle, bool ANativeStyle,
-                      TcxCheckBoxNullValueShowingStyle ANullStyle) {
+                      TcxEditBorderStyle ABorderStyle, bool ANativeStyle, TcxCheckBoxNullValueShowingStyle ANullStyle) {
   if (ANativeStyle) return;
   const TRect content = CheckDrawShrink(R, 2);
   if (ABorderStyle == ebsUltraFlat || ABorderStyle == ebsOffice11)
@@ -224,8 +221,8 @@ void DrawCheckMark(TcxCanvas* ACanvas, const TRect& R, TColor AColor) {
 
 void DrawCheckBox(TcxCanvas* ACanvas, const TRect& R, TcxCheckBoxState AState, TcxEditCheckState ACheckState,
                   TBitmap* AGlyph, Integer AGlyphCount, TcxEditBorderStyle ABorderStyle, bool ANativeStyle,
-                  TColor ABorderColor, TColor ABackgroundColor, bool ADrawBackground, bool AIsDesigning,
-                  bool AFocused, bool AGrayedCells, TcxCustomLookAndFeelPainter* APainter,
+                  TColor ABorderColor, TColor ABackgroundColor, bool ADrawBackground, bool AIsDesigning, bool AFocused,
+                  bool AGrayedCells, TcxCustomLookAndFeelPainter* APainter,
                   TcxCheckBoxNullValueShowingStyle ANullStyle) {
   if (!ADrawBackground) ABackgroundColor = clNone;
   if (AState == cbsGrayed && ANullStyle == nssUnchecked) AState = cbsUnchecked;

@@ -59,7 +59,9 @@ constexpr TPropInfo CurrencyPropertiesProps[] = {
     QV_PROP_INT(TcxCurrencyEditProperties, PasswordChar, 0),
     QV_PROP_BOOL(TcxCurrencyEditProperties, ReadOnly, false).NoDefault().WithStored(&cxTextEdit::ReadOnlyStored),
     QV_PROP_BOOL(TcxCurrencyEditProperties, UseDisplayFormatWhenEditing, false),
-    QV_PROP_BOOL(TcxCurrencyEditProperties, UseLeftAlignmentOnEditing, true).NoDefault().WithStored(&cxTextEdit::UseLeftAlignmentOnEditingStored),
+    QV_PROP_BOOL(TcxCurrencyEditProperties, UseLeftAlignmentOnEditing, true)
+        .NoDefault()
+        .WithStored(&cxTextEdit::UseLeftAlignmentOnEditingStored),
     QV_PROP_BOOL(TcxCurrencyEditProperties, UseThousandSeparator, false),
     QV_PROP_BOOL(TcxCurrencyEditProperties, ValidateOnEnter, true),
     QV_PROP_EVENT(TcxCurrencyEditProperties, OnChange),

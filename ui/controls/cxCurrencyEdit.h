@@ -75,7 +75,9 @@ class TcxCustomCurrencyEdit : public TcxCustomTextEdit {
   QV_CLASS(TcxCustomCurrencyEdit, TcxCustomTextEdit)
  public:
   explicit TcxCustomCurrencyEdit(TComponent* AOwner, bool AIsInplace = false);
-  static TcxCustomEdit* New(TComponent* AOwner, bool AIsInplace) { return new TcxCustomCurrencyEdit(AOwner, AIsInplace); }
+  static TcxCustomEdit* New(TComponent* AOwner, bool AIsInplace) {
+    return new TcxCustomCurrencyEdit(AOwner, AIsInplace);
+  }
   TClass GetPropertiesClass() override { return TcxCustomCurrencyEditProperties::StaticClass(); }
   TcxCustomCurrencyEditProperties* Properties() const {
     return static_cast<TcxCustomCurrencyEditProperties*>(TcxCustomEdit::Properties());

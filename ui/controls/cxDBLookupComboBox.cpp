@@ -240,9 +240,7 @@ TcxLookupDBGridOptions* TcxLookupComboBoxProperties::ListOptions() const { retur
 
 void TcxLookupComboBoxProperties::SetListOptions(TcxLookupDBGridOptions* Value) { Grid()->Options()->Assign(Value); }
 
-TDataSource* TcxLookupComboBoxProperties::ListSource() {
-  return IsDefinedByLookup() ? nullptr : Grid()->DataSource();
-}
+TDataSource* TcxLookupComboBoxProperties::ListSource() { return IsDefinedByLookup() ? nullptr : Grid()->DataSource(); }
 
 void TcxLookupComboBoxProperties::SetListSource(TDataSource* Value) {
   CheckNotDefinedByLookup();
@@ -251,7 +249,9 @@ void TcxLookupComboBoxProperties::SetListSource(TDataSource* Value) {
   Changed();
 }
 
-TNotifyEvent TcxLookupComboBoxProperties::OnSortingChanged() const { return Grid()->DataController()->OnSortingChanged; }
+TNotifyEvent TcxLookupComboBoxProperties::OnSortingChanged() const {
+  return Grid()->DataController()->OnSortingChanged;
+}
 
 void TcxLookupComboBoxProperties::SetOnSortingChanged(const TNotifyEvent& Value) {
   Grid()->DataController()->OnSortingChanged = Value;
@@ -302,8 +302,7 @@ void TcxFilterLookupComboBoxHelper::GetFilterValue(TcxCustomEdit* AEdit, TcxCust
 }
 
 TcxFilterControlOperators TcxFilterLookupComboBoxHelper::GetSupportedFilterOperators(TcxCustomEditProperties*,
-                                                                                     TcxValueTypeClass,
-                                                                                     bool) const {
+                                                                                     TcxValueTypeClass, bool) const {
   return TcxFilterControlOperators{fcoEqual, fcoNotEqual, fcoBlanks, fcoNonBlanks};
 }
 

@@ -79,9 +79,7 @@ TcxEditClassRef TcxCustomDBLookupEditProperties::GetContainerClass() {
   return {TcxCustomDBLookupEdit::StaticClass(), &TcxCustomDBLookupEdit::New};
 }
 
-TClass TcxCustomDBLookupEditProperties::GetLookupDataClass() {
-  return TcxCustomDBLookupEditLookupData::StaticClass();
-}
+TClass TcxCustomDBLookupEditProperties::GetLookupDataClass() { return TcxCustomDBLookupEditLookupData::StaticClass(); }
 
 TcxCustomDataController* TcxCustomDBLookupEditProperties::GetListDataController() { return GetDataController(); }
 
@@ -186,8 +184,7 @@ String TcxCustomDBLookupEditProperties::GetLookupDisplayText(const Variant& AKey
       TDataSet* dataSet = data->DataSet();
       TField* listField = ListField();
       try {
-        if (dataSet && dataSet->Active() && listField &&
-            cxDBData::AreKeyValuesValid(dataSet, KeyFieldNames(), AKey) &&
+        if (dataSet && dataSet->Active() && listField && cxDBData::AreKeyValuesValid(dataSet, KeyFieldNames(), AKey) &&
             dataSet->Locate(KeyFieldNames(), AKey, {}))
           text = listField->Text();
       } catch (const EDatabaseError&) {

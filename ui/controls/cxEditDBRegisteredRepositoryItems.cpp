@@ -139,8 +139,7 @@ TcxEditRepositoryItem* MakeDBDefaultItem(TClass AItemClass) {
 void InitializeDBDefaults() {
   TcxEditDBRegisteredRepositoryItems* registry = GetEditDBRegisteredRepositoryItems();
   registry->RegisterDefaultItem(DBDefaultsVersion, MakeDBDefaultItem(TcxEditRepositoryMaskItem::StaticClass()));
-  registry->RegisterCurrencyItem(DBDefaultsVersion,
-                                 MakeDBDefaultItem(TcxEditRepositoryCurrencyItem::StaticClass()));
+  registry->RegisterCurrencyItem(DBDefaultsVersion, MakeDBDefaultItem(TcxEditRepositoryCurrencyItem::StaticClass()));
   auto* lookup = static_cast<TcxEditRepositoryLookupComboBoxItem*>(
       MakeDBDefaultItem(TcxEditRepositoryLookupComboBoxItem::StaticClass()));
   TcxLookupComboBoxProperties* properties = lookup->Properties();

@@ -28,11 +28,11 @@
 #include "ui/editors/cxMaskEdit.h"
 #include "ui/editors/cxTextEdit.h"
 
-#define CX_REPOSITORY_ITEM_IMPL(ItemClass, PropertiesClass)                                          \
-  TClass ItemClass::GetEditPropertiesClass() { return PropertiesClass::StaticClass(); }               \
-  PropertiesClass* ItemClass::Properties() {                                                          \
-    return static_cast<PropertiesClass*>(TcxEditRepositoryItem::Properties());                        \
-  }                                                                                                   \
+#define CX_REPOSITORY_ITEM_IMPL(ItemClass, PropertiesClass)                             \
+  TClass ItemClass::GetEditPropertiesClass() { return PropertiesClass::StaticClass(); } \
+  PropertiesClass* ItemClass::Properties() {                                            \
+    return static_cast<PropertiesClass*>(TcxEditRepositoryItem::Properties());          \
+  }                                                                                     \
   void ItemClass::SetProperties(PropertiesClass* Value) { TcxEditRepositoryItem::SetProperties(Value); }
 
 namespace {
@@ -191,7 +191,7 @@ void InitializeDefaultEditors() {
     const TClass itemClass = entry.ItemClass();
     TcxEditRepositoryItem** shared = itemClass == TcxEditRepositoryCurrencyItem::StaticClass() ? &currency
                                      : itemClass == TcxEditRepositoryDateItem::StaticClass()   ? &date
-                                                                                                 : nullptr;
+                                                                                               : nullptr;
     TcxEditRepositoryItem* item = shared ? *shared : nullptr;
     if (!item) {
       item = repository->CreateItem(itemClass);

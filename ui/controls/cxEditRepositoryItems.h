@@ -25,14 +25,14 @@ class TcxRadioGroupProperties;
 class TcxBlobEditProperties;
 
 // The typed Properties of every item: the item's own object, seen as its kind.
-#define CX_REPOSITORY_ITEM(ItemClass, PropertiesClass)                                                    \
-  class ItemClass : public TcxEditRepositoryItem {                                                        \
-    QV_CLASS(ItemClass, TcxEditRepositoryItem)                                                            \
-   public:                                                                                                \
-    using TcxEditRepositoryItem::TcxEditRepositoryItem;                                                   \
-    TClass GetEditPropertiesClass() override;                                                             \
-    PropertiesClass* Properties();                                                                        \
-    void SetProperties(PropertiesClass* Value);                                                           \
+#define CX_REPOSITORY_ITEM(ItemClass, PropertiesClass)  \
+  class ItemClass : public TcxEditRepositoryItem {      \
+    QV_CLASS(ItemClass, TcxEditRepositoryItem)          \
+   public:                                              \
+    using TcxEditRepositoryItem::TcxEditRepositoryItem; \
+    TClass GetEditPropertiesClass() override;           \
+    PropertiesClass* Properties();                      \
+    void SetProperties(PropertiesClass* Value);         \
   };
 
 CX_REPOSITORY_ITEM(TcxEditRepositoryTextItem, TcxTextEditProperties)

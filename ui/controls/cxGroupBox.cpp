@@ -22,8 +22,8 @@
 namespace cxGroupBoxUnit {
 
 const char16_t* const kCaptionAlignmentNames[] = {
-    u"alTopLeft",    u"alTopCenter",   u"alTopRight",   u"alBottomLeft", u"alBottomCenter",
-    u"alBottomRight", u"alLeftTop",     u"alLeftCenter", u"alLeftBottom", u"alRightTop",
+    u"alTopLeft",     u"alTopCenter",   u"alTopRight",    u"alBottomLeft", u"alBottomCenter",
+    u"alBottomRight", u"alLeftTop",     u"alLeftCenter",  u"alLeftBottom", u"alRightTop",
     u"alRightCenter", u"alRightBottom", u"alCenterCenter"};
 const char16_t* const kOfficeBackgroundNames[] = {u"pobkGradient", u"pobkOffice11Color", u"pobkStyleColor"};
 
@@ -233,12 +233,18 @@ void CalculateSkinCaption(TcxCanvas* ACanvas, TcxGroupBoxViewInfo* AViewInfo, Tc
   switch (position) {
     case cxgpTop:
       band.Bottom = band.Top + size.cy;
-      if (ANonClientCaption) band.Top -= M; else band.Bottom += M;
+      if (ANonClientCaption)
+        band.Top -= M;
+      else
+        band.Bottom += M;
       break;
     case cxgpBottom: band.Top = band.Bottom - size.cy - M; break;
     case cxgpLeft:
       band.Right = band.Left + size.cy;
-      if (ANonClientCaption) band.Left -= M; else band.Right += M;
+      if (ANonClientCaption)
+        band.Left -= M;
+      else
+        band.Right += M;
       break;
     case cxgpRight: band.Left = band.Right - size.cy - M; break;
     default:
@@ -381,8 +387,9 @@ void TcxGroupBoxViewData::CalculateCaption(TcxCanvas* ACanvas, TcxGroupBoxViewIn
     cxGroupBox::CalculateClassicCaption(ACanvas, AViewInfo, box, GetShadowSize());
 }
 
-void TcxGroupBoxViewData::CalculateButtonsViewInfo(TcxCanvas* ACanvas, const TRect&, bool, TcxCustomEditViewInfo* AViewInfo,
-                                                   TShiftState, TcxMouseButton, const TPoint&) {
+void TcxGroupBoxViewData::CalculateButtonsViewInfo(TcxCanvas* ACanvas, const TRect&, bool,
+                                                   TcxCustomEditViewInfo* AViewInfo, TShiftState, TcxMouseButton,
+                                                   const TPoint&) {
   if (IsInplace()) return;
   CalculateCaption(ACanvas, static_cast<TcxGroupBoxViewInfo*>(AViewInfo));
 }
@@ -437,9 +444,9 @@ TRect TcxGroupBoxViewData::GetClientExtent(TcxCanvas*, TcxCustomEditViewInfo* AV
     result = TRect{result.Left + e.Left, result.Top + e.Top, result.Right + e.Right, result.Bottom + e.Bottom};
   }
   if (IsInplace() || box->IsPanelMode() || box->Alignment() == alCenterCenter) return result;
-  const Integer v = cxGroupBox::GetCaptionBandExtent(static_cast<TcxGroupBoxViewInfo*>(AViewInfo), box->Alignment(),
-                                                     skin) +
-                    result.Top + (skin ? 0 : 3);
+  const Integer v =
+      cxGroupBox::GetCaptionBandExtent(static_cast<TcxGroupBoxViewInfo*>(AViewInfo), box->Alignment(), skin) +
+      result.Top + (skin ? 0 : 3);
   switch (cxGroupBox::GetCaptionPosition(box->Alignment())) {
     case cxgpTop: result.Top = v; break;
     case cxgpBottom: result.Bottom = v; break;
@@ -584,10 +591,13 @@ void TcxGroupBoxViewInfo::DrawPanelBackground(TcxCanvas* ACanvas) {
       painter->DrawPanelBackground(ACanvas, box, r, BackgroundColor(), BackgroundColor());
   } else {
     switch (box->PanelStyle()->OfficeBackgroundKind()) {
-      case pobkGradient: painter->DrawPanelBackground(ACanvas, box, r, zqOffice11::SchemeGradientColor1,
-                                                      zqOffice11::SchemeGradientColor2); break;
+      case pobkGradient:
+        painter->DrawPanelBackground(ACanvas, box, r, zqOffice11::SchemeGradientColor1,
+                                     zqOffice11::SchemeGradientColor2);
+        break;
       case pobkOffice11Color: {
-        const TColor c = zqOffice11::BlendColors(zqOffice11::SchemeGradientColor1, zqOffice11::SchemeGradientColor2, 50);
+        const TColor c =
+            zqOffice11::BlendColors(zqOffice11::SchemeGradientColor1, zqOffice11::SchemeGradientColor2, 50);
         painter->DrawPanelBackground(ACanvas, box, r, c, c);
         break;
       }
@@ -868,8 +878,8 @@ TRect TcxCustomGroupBox::GetShadowBoundsExtent() {
 
 void TcxCustomGroupBox::AdjustClientRect(TRect& Rect) {
   if (ComponentState().Contains(csDestroying)) return;
-  std::unique_ptr<TcxCustomEditViewData> data(ActiveProperties()->CreateViewData(
-      static_cast<TcxCustomEditStyle*>(ActiveStyle()), IsInplace()));
+  std::unique_ptr<TcxCustomEditViewData> data(
+      ActiveProperties()->CreateViewData(static_cast<TcxCustomEditStyle*>(ActiveStyle()), IsInplace()));
   data->SetEdit(this);
   data->Enabled = Enabled();
   data->NativeStyle = IsNativeStyle();
@@ -896,8 +906,7 @@ void TcxCustomGroupBox::Resize() {
   TcxCustomEdit::Resize();
   // The frame and a centred or far caption move with the size.
   if (FRedrawOnResize) Invalidate();
-  if (HasNonClientCaption() && HandleAllocated())
-    RedrawWindow(Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
+  if (HasNonClientCaption() && HandleAllocated()) RedrawWindow(Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
 }
 
 void TcxCustomGroupBox::DrawNonClientArea() {

@@ -13,8 +13,19 @@ class TcxCustomGroupBox;
 class TcxCustomButtonGroup;
 
 enum TcxCaptionAlignment {
-  alTopLeft, alTopCenter, alTopRight, alBottomLeft, alBottomCenter, alBottomRight, alLeftTop, alLeftCenter,
-  alLeftBottom, alRightTop, alRightCenter, alRightBottom, alCenterCenter
+  alTopLeft,
+  alTopCenter,
+  alTopRight,
+  alBottomLeft,
+  alBottomCenter,
+  alBottomRight,
+  alLeftTop,
+  alLeftCenter,
+  alLeftBottom,
+  alRightTop,
+  alRightCenter,
+  alRightBottom,
+  alCenterCenter
 };
 enum TcxPanelOffice11BackgroundKind { pobkGradient, pobkOffice11Color, pobkStyleColor };
 
@@ -61,13 +72,11 @@ class TcxGroupBoxViewData : public TcxCustomEditViewData {
   QV_CLASS(TcxGroupBoxViewData, TcxCustomEditViewData)
  public:
   using TcxCustomEditViewData::TcxCustomEditViewData;
-  static TcxCustomEditViewData* New(TcxCustomEditProperties* AProperties, bool AIsInplace,
-                                    TcxCustomEditStyle* AStyle) {
+  static TcxCustomEditViewData* New(TcxCustomEditProperties* AProperties, bool AIsInplace, TcxCustomEditStyle* AStyle) {
     return new TcxGroupBoxViewData(AProperties, AIsInplace, AStyle);
   }
   void Calculate(TcxCanvas* ACanvas, const TRect& ABounds, bool AIsMouseEvent, TcxCustomEditViewInfo* AViewInfo,
-                 TShiftState AShift = {}, TcxMouseButton AButton = cxmbNone,
-                 const TPoint& P = TPoint{-1, -1}) override;
+                 TShiftState AShift = {}, TcxMouseButton AButton = cxmbNone, const TPoint& P = TPoint{-1, -1}) override;
   void CalculateButtonsViewInfo(TcxCanvas* ACanvas, const TRect& ABounds, bool AIsMouseEvent,
                                 TcxCustomEditViewInfo* AViewInfo, TShiftState AShift, TcxMouseButton AButton,
                                 const TPoint& P) override;
@@ -332,8 +341,7 @@ class TcxButtonGroupViewData : public TcxGroupBoxViewData {
  public:
   using TcxGroupBoxViewData::TcxGroupBoxViewData;
   void Calculate(TcxCanvas* ACanvas, const TRect& ABounds, bool AIsMouseEvent, TcxCustomEditViewInfo* AViewInfo,
-                 TShiftState AShift = {}, TcxMouseButton AButton = cxmbNone,
-                 const TPoint& P = TPoint{-1, -1}) override;
+                 TShiftState AShift = {}, TcxMouseButton AButton = cxmbNone, const TPoint& P = TPoint{-1, -1}) override;
   void CalculateButtonsViewInfo(TcxCanvas* ACanvas, const TRect& ABounds, bool AIsMouseEvent,
                                 TcxCustomEditViewInfo* AViewInfo, TShiftState AShift, TcxMouseButton AButton,
                                 const TPoint& P) override;

@@ -79,8 +79,7 @@ TcxCustomEditProperties* TcxButtonGroupItems::OwnerProperties() {
   return dynamic_cast<TcxCustomEditProperties*>(GetOwner());
 }
 
-void TcxButtonGroupItems::InternalNotify(TcxButtonGroupItem* AItem, Integer AIndex,
-                                         TcxCollectionOperation AOperation) {
+void TcxButtonGroupItems::InternalNotify(TcxButtonGroupItem* AItem, Integer AIndex, TcxCollectionOperation AOperation) {
   TcxCustomEditProperties* owner = OwnerProperties();
   if (FDestroying || InternalState().Contains(cisDestroying) || !owner || owner->ChangedLocked()) return;
   FChangedItemIndex = AItem ? AItem->Index() : AIndex;
@@ -146,8 +145,8 @@ TcxEditSpecialFeatures TcxCustomButtonGroupProperties::GetSpecialFeatures() {
 }
 
 TcxEditSupportedOperations TcxCustomButtonGroupProperties::GetSupportedOperations() {
-  TcxEditSupportedOperations result{esoAlwaysHotTrack, esoAutoHeight,     esoEditing, esoFiltering,
-                                    esoShowingCaption, esoSorting, esoTransparency};
+  TcxEditSupportedOperations result{esoAlwaysHotTrack, esoAutoHeight, esoEditing,     esoFiltering,
+                                    esoShowingCaption, esoSorting,    esoTransparency};
   if (FItems->Count() > 0) result += esoHotTrack;
   return result;
 }
@@ -486,7 +485,9 @@ bool TcxCustomButtonGroup::RefreshContainer(const TPoint& P, TcxMouseButton ABut
   return result;
 }
 
-bool TcxCustomButtonGroup::IsButtonNativeStyle() { return TcxButtonGroupViewData::IsButtonNativeStyle(Style()->LookAndFeel()); }
+bool TcxCustomButtonGroup::IsButtonNativeStyle() {
+  return TcxButtonGroupViewData::IsButtonNativeStyle(Style()->LookAndFeel());
+}
 
 bool TcxCustomButtonGroup::ContainsButtonControl(HDC ADC) {
   for (Integer i = 0; i < ButtonCount(); ++i)
@@ -571,10 +572,18 @@ void TcxCustomButtonGroup::EditKeyDown(WORD& Key, TShiftState Shift) {
     const Integer n = lastColumn ? count + r - f : rows;
     Integer target = -1;
     switch (Key) {
-      case VK_LEFT: if (c > 0) target = f - rows; break;
-      case VK_UP: if (r > 0) target = f - 1; break;
-      case VK_RIGHT: if (f + rows < count) target = f + rows; break;
-      case VK_DOWN: if (r < n - 1) target = f + 1; break;
+      case VK_LEFT:
+        if (c > 0) target = f - rows;
+        break;
+      case VK_UP:
+        if (r > 0) target = f - 1;
+        break;
+      case VK_RIGHT:
+        if (f + rows < count) target = f + rows;
+        break;
+      case VK_DOWN:
+        if (r < n - 1) target = f + 1;
+        break;
       default: break;
     }
     if (target >= 0 && target < count && FButtons[size_t(target)]->Enabled()) {

@@ -81,7 +81,9 @@ class TcxCustomHyperLinkEdit : public TcxCustomTextEdit {
   QV_CLASS(TcxCustomHyperLinkEdit, TcxCustomTextEdit)
  public:
   explicit TcxCustomHyperLinkEdit(TComponent* AOwner, bool AIsInplace = false);
-  static TcxCustomEdit* New(TComponent* AOwner, bool AIsInplace) { return new TcxCustomHyperLinkEdit(AOwner, AIsInplace); }
+  static TcxCustomEdit* New(TComponent* AOwner, bool AIsInplace) {
+    return new TcxCustomHyperLinkEdit(AOwner, AIsInplace);
+  }
   TClass GetPropertiesClass() override { return TcxCustomHyperLinkEditProperties::StaticClass(); }
   TcxCustomHyperLinkEditProperties* ActiveProperties() const {
     return static_cast<TcxCustomHyperLinkEditProperties*>(TcxCustomEdit::ActiveProperties());

@@ -163,10 +163,9 @@ void TcxCustomImageProperties::Assign(TPersistent* Source) {
 
 void TcxCustomImageProperties::DefineProperties(TFiler* Filer) {
   TcxCustomEditProperties::DefineProperties(Filer);
-  Filer->DefineProperty(u"IsGraphicClassNameEmpty",
-                        TReaderProc(this, &TcxCustomImageProperties::ReadIsGraphicClassNameEmpty),
-                        TWriterProc(this, &TcxCustomImageProperties::WriteIsGraphicClassNameEmpty),
-                        FGraphicClass == nullptr);
+  Filer->DefineProperty(
+      u"IsGraphicClassNameEmpty", TReaderProc(this, &TcxCustomImageProperties::ReadIsGraphicClassNameEmpty),
+      TWriterProc(this, &TcxCustomImageProperties::WriteIsGraphicClassNameEmpty), FGraphicClass == nullptr);
 }
 
 void TcxCustomImageProperties::ReadIsGraphicClassNameEmpty(TReader* Reader) {
@@ -223,7 +222,7 @@ void TcxCustomImageProperties::SetGraphicClassName(const String& Value) {
   if (TGraphicClass found = cxImage::GetGraphicClassByName(Value)) SetGraphicClass(found);
 }
 
-#define CX_IMAGE_SETTER(Name, Type, Field) \
+#define CX_IMAGE_SETTER(Name, Type, Field)               \
   void TcxCustomImageProperties::Set##Name(Type Value) { \
     if (Field == Value) return;                          \
     Field = Value;                                       \
@@ -370,8 +369,7 @@ void TcxImageViewData::Calculate(TcxCanvas* ACanvas, const TRect& ABounds, bool 
 TSize TcxImageViewData::GetEditContentSize(TcxCanvas* ACanvas, const Variant& AEditValue,
                                            const TcxEditSizeProperties& AEditSizeProperties) {
   auto* image = dynamic_cast<TcxCustomImage*>(Edit());
-  if (!IsInplace())
-    return image ? TSize{image->Picture()->Width(), image->Picture()->Height()} : TSize{0, 0};
+  if (!IsInplace()) return image ? TSize{image->Picture()->Width(), image->Picture()->Height()} : TSize{0, 0};
   if (image) {
     const TRect extent = GetBorderExtent();
     return TSize{image->Width() - extent.Left - extent.Right, image->Height() - extent.Top - extent.Bottom};
@@ -393,8 +391,7 @@ TSize TcxImageViewData::GetEditContentSize(TcxCanvas* ACanvas, const Variant& AE
   const Integer w = AEditSizeProperties.Width, h = AEditSizeProperties.Height;
   const TRect given{0, 0, std::max(w, 0), std::max(h, 0)};
   if (!cxImage::IsPictureFitNeeded(properties->Stretch(), properties->Proportional(), own, given)) return size;
-  if (w > 0 && own.cx > 0 && (h > 0 || w < own.cx))
-    return TSize{w, Integer(std::lround(double(own.cy) * w / own.cx))};
+  if (w > 0 && own.cx > 0 && (h > 0 || w < own.cx)) return TSize{w, Integer(std::lround(double(own.cy) * w / own.cx))};
   if (h >= 1 && own.cy >= 1 && !(w < 1 && h >= own.cy))
     return TSize{Integer(std::lround(double(own.cx) * h / own.cy)), h};
   return size;
@@ -631,10 +628,10 @@ void TcxCustomImage::LoadFromFile() {
   if (!CanModifyValue()) return;
   TcxCustomImageProperties* properties = ActiveProperties();
   TOpenPictureDialog dialog(nullptr);
-  dialog.SetFilter(!properties->CustomFilter().empty()
-                       ? properties->CustomFilter()
-                       : TPicture::GraphicFilter(properties->GraphicClass() ? properties->GraphicClass()
-                                                                            : TGraphic::StaticClass()));
+  dialog.SetFilter(
+      !properties->CustomFilter().empty()
+          ? properties->CustomFilter()
+          : TPicture::GraphicFilter(properties->GraphicClass() ? properties->GraphicClass() : TGraphic::StaticClass()));
   bool chosen = false;
   {
     TValueScope<bool> showing(FIsDialogShowed, true);
@@ -682,8 +679,8 @@ TPopupMenu* TcxCustomImage::PrepareEditPopup() {
   if (!FEditPopupMenu) {
     FEditPopupMenu = std::make_unique<TPopupMenu>(nullptr);
     FEditPopupMenu->SetImages(cxImage::MenuImages());
-    const Integer tags[] = {pmiCut, pmiCopy, pmiPaste, pmiDelete, kFirstSeparator, pmiLoad, pmiSave,
-                            kSecondSeparator, pmiCustom};
+    const Integer tags[] = {pmiCut,  pmiCopy, pmiPaste,         pmiDelete, kFirstSeparator,
+                            pmiLoad, pmiSave, kSecondSeparator, pmiCustom};
     for (Integer tag : tags) {
       auto* item = new TMenuItem(FEditPopupMenu.get());
       item->SetTag(tag);
@@ -890,8 +887,8 @@ bool IsPictureFitNeeded(bool AStretch, bool AProportional, const TSize& APicture
   return AStretch || (AProportional && (APicture.cx > AClient.Width() || APicture.cy > AClient.Height()));
 }
 
-TRect CalculatePictureRect(const TRect& AClient, const TSize& APicture, bool AStretch, bool AProportional,
-                           bool ACenter, const TPoint& ATopLeft) {
+TRect CalculatePictureRect(const TRect& AClient, const TSize& APicture, bool AStretch, bool AProportional, bool ACenter,
+                           const TPoint& ATopLeft) {
   TRect R;
   const Integer cw = AClient.Width(), ch = AClient.Height();
   if (IsPictureFitNeeded(AStretch, AProportional, APicture, AClient)) {

@@ -175,8 +175,7 @@ class TcxImageViewData : public TcxCustomEditViewData {
     return new TcxImageViewData(AProperties, AIsInplace, AStyle);
   }
   void Calculate(TcxCanvas* ACanvas, const TRect& ABounds, bool AIsMouseEvent, TcxCustomEditViewInfo* AViewInfo,
-                 TShiftState AShift = {}, TcxMouseButton AButton = cxmbNone,
-                 const TPoint& P = TPoint{-1, -1}) override;
+                 TShiftState AShift = {}, TcxMouseButton AButton = cxmbNone, const TPoint& P = TPoint{-1, -1}) override;
   void EditValueToDrawValue(TcxCanvas* ACanvas, const Variant& AEditValue, TcxCustomEditViewInfo* AViewInfo) override;
   // Stand-alone the picture's size; in place the editor's inner size, or the
   // value's picture (or caption) fitted into the size asked for.
@@ -298,8 +297,8 @@ void LoadPicture(TPicture* APicture, TGraphicClass AGraphicClass, const Variant&
 AnsiString SavePicture(TPicture* APicture);
 bool IsPictureFitNeeded(bool AStretch, bool AProportional, const TSize& APicture, const TRect& AClient);
 // Where the picture is drawn in the client rectangle, before any scrolling.
-TRect CalculatePictureRect(const TRect& AClient, const TSize& APicture, bool AStretch, bool AProportional,
-                           bool ACenter, const TPoint& ATopLeft = TPoint{0, 0});
+TRect CalculatePictureRect(const TRect& AClient, const TSize& APicture, bool AStretch, bool AProportional, bool ACenter,
+                           const TPoint& ATopLeft = TPoint{0, 0});
 
 // The context menu's images: cut, copy, paste, delete, load, save.
 TCustomImageList* MenuImages();

@@ -459,8 +459,8 @@ void TcxImageComboBoxListBox::DrawItem(Integer Index, const TRect& Rect, TOwnerD
   if (images) {
     const TRect band = ImageBand(Rect);
     if (ImageComboIndexValid(images, item->ImageIndex()))
-      images->Draw(canvas->Canvas(), band.Left + 1, (band.Top + band.Bottom - images->Height()) / 2,
-                   item->ImageIndex(), Enabled());
+      images->Draw(canvas->Canvas(), band.Left + 1, (band.Top + band.Bottom - images->Height()) / 2, item->ImageIndex(),
+                   Enabled());
     if (properties->ImageAlign() == TcxImageAlign::iaRight)
       text.Right = std::min(text.Right, band.Left);
     else
@@ -625,7 +625,8 @@ TcxCustomEdit::TEditClassRefs TcxCustomImageComboBox::ImageComboClassRefs(TClass
 }
 
 TcxCustomImageComboBox::TcxCustomImageComboBox(TComponent* AOwner, bool AIsInplace)
-    : TcxCustomImageComboBox(AOwner, AIsInplace, ImageComboClassRefs(TcxCustomImageComboBoxProperties::StaticClass())) {}
+    : TcxCustomImageComboBox(AOwner, AIsInplace, ImageComboClassRefs(TcxCustomImageComboBoxProperties::StaticClass())) {
+}
 
 TcxCustomImageComboBox::TcxCustomImageComboBox(TComponent* AOwner, bool AIsInplace, const TEditClassRefs& AClassRefs)
     : TcxCustomComboBox(AOwner, AIsInplace, AClassRefs) {}
@@ -680,7 +681,8 @@ void TcxCustomImageComboBox::SynchronizeDisplayValue() {
 
 void TcxCustomImageComboBox::PrepareExitText() {
   TcxCustomComboBox::PrepareExitText();
-  if (InnerTextEdit()) InnerTextEdit()->SetEditValue(Variant(static_cast<TcxCustomTextEditViewInfo*>(ViewInfo())->Text));
+  if (InnerTextEdit())
+    InnerTextEdit()->SetEditValue(Variant(static_cast<TcxCustomTextEditViewInfo*>(ViewInfo())->Text));
 }
 
 void TcxCustomImageComboBox::AdjustPopupWidth(TSize& ASize) {

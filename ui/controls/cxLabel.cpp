@@ -25,7 +25,7 @@
 namespace cxLabelNames {
 const char16_t* const Effect[] = {u"cxleNormal", u"cxleFun", u"cxleExtrude", u"cxleCool"};
 const char16_t* const Style[] = {u"cxlsNormal", u"cxlsRaised", u"cxlsLowered", u"cxlsOutLine"};
-const char16_t* const Orientation[] = {u"cxoLeft",     u"cxoRight",      u"cxoTop",         u"cxoBottom",
+const char16_t* const Orientation[] = {u"cxoLeft",    u"cxoRight",      u"cxoTop",      u"cxoBottom",
                                        u"cxoLeftTop", u"cxoLeftBottom", u"cxoRightTop", u"cxoRightBottom"};
 const char16_t* const LineAlignment[] = {u"cxllaTop", u"cxllaCenter", u"cxllaBottom"};
 }  // namespace cxLabelNames
@@ -90,7 +90,9 @@ struct TSavedFont {
   TFont Saved;
 };
 
-TRect LabelMoved(const TRect& R, Integer DX, Integer DY) { return TRect{R.Left + DX, R.Top + DY, R.Right + DX, R.Bottom + DY}; }
+TRect LabelMoved(const TRect& R, Integer DX, Integer DY) {
+  return TRect{R.Left + DX, R.Top + DY, R.Right + DX, R.Bottom + DY};
+}
 bool LabelOverlap(const TRect& A, const TRect& B) {
   return A.Left < B.Right && B.Left < A.Right && A.Top < B.Bottom && B.Top < A.Bottom;
 }
@@ -246,7 +248,7 @@ void TcxCustomLabelProperties::SetGlyph(TBitmap* Value) {
   Changed();
 }
 
-#define QV_LABEL_SETTER(Name, Type, Field) \
+#define QV_LABEL_SETTER(Name, Type, Field)               \
   void TcxCustomLabelProperties::Set##Name(Type Value) { \
     if (Field == Value) return;                          \
     Field = Value;                                       \
@@ -311,7 +313,9 @@ void CalcTextPosition(TcxCanvas* ACanvas, TcxCustomLabelViewInfo* AViewInfo, con
     const TcxEditAlignment& alignment = AViewInfo->FAlignment;
     switch (alignment.Horz()) {
       case taRightJustify: AOrigin.X = Integer(std::lround(ATextRect.Right + 1 - w + ox)); break;
-      case taCenter: AOrigin.X = Integer(std::lround((ATextRect.Left + ATextRect.Right - (c * cx + s * cy)) / 2)); break;
+      case taCenter:
+        AOrigin.X = Integer(std::lround((ATextRect.Left + ATextRect.Right - (c * cx + s * cy)) / 2));
+        break;
       default: AOrigin.X = Integer(std::lround(ATextRect.Left + ox)); break;
     }
     switch (alignment.Vert()) {
@@ -429,8 +433,8 @@ void TcxCustomLabelViewData::CalculateLabelTextRect(TcxCanvas* ACanvas, const TR
   }
 }
 
-void TcxCustomLabelViewData::CalculateLineRect(TcxCanvas*, const TRect& AClient, const TRect& ATextRect,
-                                               Integer AAngle, TRect& ALineRect, TRect& AMovedTextRect) {
+void TcxCustomLabelViewData::CalculateLineRect(TcxCanvas*, const TRect& AClient, const TRect& ATextRect, Integer AAngle,
+                                               TRect& ALineRect, TRect& AMovedTextRect) {
   AMovedTextRect = ATextRect;
   ALineRect = TRect{};
   if (!IsLineVisible(AAngle)) return;
@@ -637,16 +641,15 @@ void TcxCustomLabelViewInfo::DrawLabelContent(TcxCanvas* ACanvas, const TRect& A
       SelectObject(dc, ACanvas->Font()->Handle());
       SetTextColor(dc, ColorToRGB(AColor));
       ExtTextOutW(dc, P.X, P.Y, 0, nullptr, flatText.c_str(), UINT(flatText.size()), nullptr);
-    }
-    else
+    } else
       ACanvas->DrawTexT(Text, LabelMoved(unrotated, P.X, P.Y), flags, true);
   };
   // The depth copies, farthest first; a zero step has none.
   if (step.X != 0 || step.Y != 0) {
     const Integer count = FDepth / std::abs(step.X != 0 ? step.X : step.Y);
     for (Integer i = 1; i <= count; ++i) {
-      const TColor color = FLabelEffect == cxleFun ? LabelBlendColor(BackgroundColor(), FShadowedColor, i, count)
-                                                   : FShadowedColor;
+      const TColor color =
+          FLabelEffect == cxleFun ? LabelBlendColor(BackgroundColor(), FShadowedColor, i, count) : FShadowedColor;
       drawAt(origin, color);
       origin.X += step.X;
       origin.Y += step.Y;
@@ -796,8 +799,8 @@ void TcxCustomLabel::CMTextChanged(TMessage& Message) {
 }
 
 void TcxCustomLabel::CMDialogChar(TMessage& Message) {
-  if (FFocusControl && Enabled() && ActiveProperties()->ShowAccelChar() &&
-      IsAccel(WORD(Message.WParam), Caption()) && FFocusControl->CanFocus()) {
+  if (FFocusControl && Enabled() && ActiveProperties()->ShowAccelChar() && IsAccel(WORD(Message.WParam), Caption()) &&
+      FFocusControl->CanFocus()) {
     FFocusControl->SetFocus();
     Message.Result = 1;
     return;

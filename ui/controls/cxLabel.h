@@ -14,7 +14,14 @@ class TcxBitmap;
 enum TcxLabelEffect { cxleNormal, cxleFun, cxleExtrude, cxleCool };
 enum TcxLabelStyle { cxlsNormal, cxlsRaised, cxlsLowered, cxlsOutLine };
 enum TcxLabelOrientation {
-  cxoLeft, cxoRight, cxoTop, cxoBottom, cxoLeftTop, cxoLeftBottom, cxoRightTop, cxoRightBottom
+  cxoLeft,
+  cxoRight,
+  cxoTop,
+  cxoBottom,
+  cxoLeftTop,
+  cxoLeftBottom,
+  cxoRightTop,
+  cxoRightBottom
 };
 enum TcxLabelLineOrientation { cxlloHorizontal, cxlloVertical };
 enum TcxLabelLineAlignment { cxllaTop, cxllaCenter, cxllaBottom };
@@ -181,13 +188,11 @@ class TcxCustomLabelViewData : public TcxCustomEditViewData {
   QV_CLASS(TcxCustomLabelViewData, TcxCustomEditViewData)
  public:
   using TcxCustomEditViewData::TcxCustomEditViewData;
-  static TcxCustomEditViewData* New(TcxCustomEditProperties* AProperties, bool AIsInplace,
-                                    TcxCustomEditStyle* AStyle) {
+  static TcxCustomEditViewData* New(TcxCustomEditProperties* AProperties, bool AIsInplace, TcxCustomEditStyle* AStyle) {
     return new TcxCustomLabelViewData(AProperties, AIsInplace, AStyle);
   }
   void Calculate(TcxCanvas* ACanvas, const TRect& ABounds, bool AIsMouseEvent, TcxCustomEditViewInfo* AViewInfo,
-                 TShiftState AShift = {}, TcxMouseButton AButton = cxmbNone,
-                 const TPoint& P = TPoint{-1, -1}) override;
+                 TShiftState AShift = {}, TcxMouseButton AButton = cxmbNone, const TPoint& P = TPoint{-1, -1}) override;
   void EditValueToDrawValue(TcxCanvas* ACanvas, const Variant& AEditValue, TcxCustomEditViewInfo* AViewInfo) override;
   TSize GetEditContentSize(TcxCanvas* ACanvas, const Variant& AEditValue,
                            const TcxEditSizeProperties& AEditSizeProperties) override;

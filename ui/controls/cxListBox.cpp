@@ -248,7 +248,8 @@ void TzqCustomListBox::MouseDown(TMouseButton Button, TShiftState Shift, Integer
   if (!*alive) return;
   // The click is the mouse-down's; the button's release adds none.
   SetControlState(ControlState() - csClicked);
-  if (Button == mbLeft && cxListBox::ListBoxRectHolds(ClientRect(), TPoint{X, Y})) SetItemIndex(ItemAtPos({X, Y}, true));
+  if (Button == mbLeft && cxListBox::ListBoxRectHolds(ClientRect(), TPoint{X, Y}))
+    SetItemIndex(ItemAtPos({X, Y}, true));
   if (!*alive) return;
   Click();
 }

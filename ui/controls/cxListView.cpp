@@ -264,8 +264,10 @@ void TcxCustomInnerListView::ApplyIconOptions() {
 
 void TcxCustomInnerListView::CreateParams(TCreateParams& Params) {
   TListView::CreateParams(Params);
-  if (FIconOptions->AutoArrange()) Params.Style |= LVS_AUTOARRANGE;
-  else Params.Style &= ~DWORD(LVS_AUTOARRANGE);
+  if (FIconOptions->AutoArrange())
+    Params.Style |= LVS_AUTOARRANGE;
+  else
+    Params.Style &= ~DWORD(LVS_AUTOARRANGE);
   if (!ShowColumnHeaders()) Params.Style |= LVS_NOCOLUMNHEADER;
 }
 
@@ -411,8 +413,10 @@ void TcxCustomInnerListView::DrawHeaderSection(Integer AIndex) {
   SendMessageW(FHeaderHandle, cxListView::DXM_GETHEADERITEMINFO, WPARAM(AIndex), reinterpret_cast<LPARAM>(&info));
   TRect r = info.Rect;
   TcxLookAndFeel* lf = FContainer->Style()->LookAndFeel();
-  if (AIndex == itemCount) r.Right = (client.Right - client.Left) + 10;
-  else if (!lf->NativeStyle() && lf->Kind() == lfUltraFlat) ++r.Right;
+  if (AIndex == itemCount)
+    r.Right = (client.Right - client.Left) + 10;
+  else if (!lf->NativeStyle() && lf->Kind() == lfUltraFlat)
+    ++r.Right;
   const TRect content = painter->HeaderControlSectionContentBounds(r, cxbsNormal);
   TRect textArea = content;
   textArea.Left += 4;
@@ -422,8 +426,7 @@ void TcxCustomInnerListView::DrawHeaderSection(Integer AIndex) {
   TCustomImageList* images = SmallImages();
   const bool hasImage = images && info.ImageIndex >= 0;
   if (hasImage)
-    cxListView::CalcHeaderImageBounds(textArea, FCanvas->TextWidth(info.Text), images->Width(), alignment,
-                                      imageLeft);
+    cxListView::CalcHeaderImageBounds(textArea, FCanvas->TextWidth(info.Text), images->Width(), alignment, imageLeft);
   const TColor brushColor = FCanvas->Brush()->Color();
   FCanvas->SaveClipRegion();
   FCanvas->IntersectClipRect(r);
@@ -470,7 +473,9 @@ void TcxCustomInnerListView::HeaderWndProc(TMessage& Message) {
       FPressedHeaderItemIndex = -1;
       FWindowProcObject->DefaultProc(Message);
       return;
-    case cxListView::DXM_GETHEADERITEMINFO: Message.Result = Perform(Message.Msg, Message.WParam, Message.LParam); return;
+    case cxListView::DXM_GETHEADERITEMINFO:
+      Message.Result = Perform(Message.Msg, Message.WParam, Message.LParam);
+      return;
     default: FWindowProcObject->DefaultProc(Message); return;
   }
 }
@@ -486,7 +491,8 @@ void TcxCustomInnerListView::WndProc(TMessage& Message) {
   };
   switch (Message.Msg) {
     case cxListView::DXM_GETHEADERITEMINFO:
-      if (Message.LParam) GetHeaderItemInfo(Integer(Message.WParam), *reinterpret_cast<THeaderItemInfo*>(Message.LParam));
+      if (Message.LParam)
+        GetHeaderItemInfo(Integer(Message.WParam), *reinterpret_cast<THeaderItemInfo*>(Message.LParam));
       Message.Result = 0;
       return;
     case WM_PARENTNOTIFY:
@@ -551,7 +557,8 @@ void TcxCustomInnerListView::WndProc(TMessage& Message) {
     case WM_NOTIFY: {
       TListView::WndProc(Message);
       auto* hdr = reinterpret_cast<NMHDR*>(Message.LParam);
-      if (hdr && hdr->code == HDN_ENDTRACKW && FContainer && !IsDestroyingNow()) FContainer->SetScrollBarsParameters(true);
+      if (hdr && hdr->code == HDN_ENDTRACKW && FContainer && !IsDestroyingNow())
+        FContainer->SetScrollBarsParameters(true);
       return;
     }
     case CM_MOUSELEAVE:
@@ -847,10 +854,9 @@ void TcxCustomListView::Scroll(TScrollBarKind AScrollBarKind, TScrollCode AScrol
       }
       SendMessageW(wnd, LVM_SCROLL, WPARAM(delta), 0);
     } else {
-      TMessage message{WM_HSCROLL, MAKEWPARAM(WORD(AScrollCode), WORD(AScrollPos)),
-                       HScrollBar() && HScrollBar()->HandleAllocated() ? reinterpret_cast<LPARAM>(HScrollBar()->Handle())
-                                                                      : 0,
-                       0};
+      TMessage message{
+          WM_HSCROLL, MAKEWPARAM(WORD(AScrollCode), WORD(AScrollPos)),
+          HScrollBar() && HScrollBar()->HandleAllocated() ? reinterpret_cast<LPARAM>(HScrollBar()->Handle()) : 0, 0};
       inner->CallDefaultProc(message);
       AScrollPos = GetScrollPos(wnd, SB_HORZ);
     }
@@ -875,10 +881,9 @@ void TcxCustomListView::Scroll(TScrollBarKind AScrollBarKind, TScrollCode AScrol
         default: break;
       }
     } else {
-      TMessage message{WM_VSCROLL, MAKEWPARAM(WORD(AScrollCode), WORD(AScrollPos)),
-                       VScrollBar() && VScrollBar()->HandleAllocated() ? reinterpret_cast<LPARAM>(VScrollBar()->Handle())
-                                                                      : 0,
-                       0};
+      TMessage message{
+          WM_VSCROLL, MAKEWPARAM(WORD(AScrollCode), WORD(AScrollPos)),
+          VScrollBar() && VScrollBar()->HandleAllocated() ? reinterpret_cast<LPARAM>(VScrollBar()->Handle()) : 0, 0};
       inner->CallDefaultProc(message);
       AScrollPos = GetScrollPos(wnd, SB_VERT);
     }
@@ -908,10 +913,18 @@ void TcxCustomListView::ChangeScale(Integer M, Integer D, bool IsDpiChange) {
 
 // ---- forwarding ----------------------------------------------------------------------------------
 
-void TcxCustomListView::Clear() { if (FInnerListView) FInnerListView->Clear(); }
-void TcxCustomListView::ClearSelection() { if (FInnerListView) FInnerListView->ClearSelection(); }
-void TcxCustomListView::DeleteSelected() { if (FInnerListView) FInnerListView->DeleteSelected(); }
-void TcxCustomListView::SelectAll() { if (FInnerListView) FInnerListView->SelectAll(); }
+void TcxCustomListView::Clear() {
+  if (FInnerListView) FInnerListView->Clear();
+}
+void TcxCustomListView::ClearSelection() {
+  if (FInnerListView) FInnerListView->ClearSelection();
+}
+void TcxCustomListView::DeleteSelected() {
+  if (FInnerListView) FInnerListView->DeleteSelected();
+}
+void TcxCustomListView::SelectAll() {
+  if (FInnerListView) FInnerListView->SelectAll();
+}
 TListItem* TcxCustomListView::GetItemAt(Integer X, Integer Y) const { return FInnerListView->GetItemAt(X, Y); }
 TListItem* TcxCustomListView::GetNextItem(TListItem* StartItem, TItemStates States) const {
   return FInnerListView->GetNextItem(StartItem, States);
@@ -939,8 +952,8 @@ void TcxCustomListView::SetViewStyle(TViewStyle Value) {
   SetScrollBarsParameters();
 }
 
-#define CX_FORWARD_PROP(T, N)                                                     \
-  T TcxCustomListView::N() const { return FInnerListView->N(); }                  \
+#define CX_FORWARD_PROP(T, N)                                    \
+  T TcxCustomListView::N() const { return FInnerListView->N(); } \
   void TcxCustomListView::Set##N(T Value) { FInnerListView->Set##N(Value); }
 CX_FORWARD_PROP(bool, Checkboxes)
 CX_FORWARD_PROP(bool, ColumnClick)
@@ -958,8 +971,8 @@ CX_FORWARD_PROP(TListItem*, ItemFocused)
 CX_FORWARD_PROP(TListItem*, Selected)
 #undef CX_FORWARD_PROP
 
-#define CX_FORWARD_EVENT(T, N)                                                       \
-  const T& TcxCustomListView::N() const { return FInnerListView->N(); }              \
+#define CX_FORWARD_EVENT(T, N)                                          \
+  const T& TcxCustomListView::N() const { return FInnerListView->N(); } \
   void TcxCustomListView::Set##N(const T& Value) { FInnerListView->Set##N(Value); }
 CX_FORWARD_EVENT(TLVChangeEvent, OnChange)
 CX_FORWARD_EVENT(TLVChangingEvent, OnChanging)
@@ -1057,36 +1070,62 @@ void TcxCustomListView::SetShowWorkAreas(bool Value) { FInnerListView->SetShowWo
 TSortType TcxCustomListView::SortType() const { return FInnerListView->SortType(); }
 void TcxCustomListView::SetSortType(TSortType Value) { FInnerListView->SetSortType(Value); }
 
-const TLVAdvancedCustomDrawEvent& TcxCustomListView::OnAdvancedCustomDraw() const { return FInnerListView->OnAdvancedCustomDraw(); }
-void TcxCustomListView::SetOnAdvancedCustomDraw(const TLVAdvancedCustomDrawEvent& Value) { FInnerListView->SetOnAdvancedCustomDraw(Value); }
-const TLVAdvancedCustomDrawItemEvent& TcxCustomListView::OnAdvancedCustomDrawItem() const { return FInnerListView->OnAdvancedCustomDrawItem(); }
-void TcxCustomListView::SetOnAdvancedCustomDrawItem(const TLVAdvancedCustomDrawItemEvent& Value) { FInnerListView->SetOnAdvancedCustomDrawItem(Value); }
-const TLVAdvancedCustomDrawSubItemEvent& TcxCustomListView::OnAdvancedCustomDrawSubItem() const { return FInnerListView->OnAdvancedCustomDrawSubItem(); }
-void TcxCustomListView::SetOnAdvancedCustomDrawSubItem(const TLVAdvancedCustomDrawSubItemEvent& Value) { FInnerListView->SetOnAdvancedCustomDrawSubItem(Value); }
+const TLVAdvancedCustomDrawEvent& TcxCustomListView::OnAdvancedCustomDraw() const {
+  return FInnerListView->OnAdvancedCustomDraw();
+}
+void TcxCustomListView::SetOnAdvancedCustomDraw(const TLVAdvancedCustomDrawEvent& Value) {
+  FInnerListView->SetOnAdvancedCustomDraw(Value);
+}
+const TLVAdvancedCustomDrawItemEvent& TcxCustomListView::OnAdvancedCustomDrawItem() const {
+  return FInnerListView->OnAdvancedCustomDrawItem();
+}
+void TcxCustomListView::SetOnAdvancedCustomDrawItem(const TLVAdvancedCustomDrawItemEvent& Value) {
+  FInnerListView->SetOnAdvancedCustomDrawItem(Value);
+}
+const TLVAdvancedCustomDrawSubItemEvent& TcxCustomListView::OnAdvancedCustomDrawSubItem() const {
+  return FInnerListView->OnAdvancedCustomDrawSubItem();
+}
+void TcxCustomListView::SetOnAdvancedCustomDrawSubItem(const TLVAdvancedCustomDrawSubItemEvent& Value) {
+  FInnerListView->SetOnAdvancedCustomDrawSubItem(Value);
+}
 const TLVCustomDrawEvent& TcxCustomListView::OnCustomDraw() const { return FInnerListView->OnCustomDraw(); }
 void TcxCustomListView::SetOnCustomDraw(const TLVCustomDrawEvent& Value) { FInnerListView->SetOnCustomDraw(Value); }
 const TNotifyEvent& TcxCustomListView::OnColumnDragged() const { return FInnerListView->OnColumnDragged(); }
 void TcxCustomListView::SetOnColumnDragged(const TNotifyEvent& Value) { FInnerListView->SetOnColumnDragged(Value); }
-const TLVColumnRClickEvent& TcxCustomListView::OnColumnRightClick() const { return FInnerListView->OnColumnRightClick(); }
-void TcxCustomListView::SetOnColumnRightClick(const TLVColumnRClickEvent& Value) { FInnerListView->SetOnColumnRightClick(Value); }
+const TLVColumnRClickEvent& TcxCustomListView::OnColumnRightClick() const {
+  return FInnerListView->OnColumnRightClick();
+}
+void TcxCustomListView::SetOnColumnRightClick(const TLVColumnRClickEvent& Value) {
+  FInnerListView->SetOnColumnRightClick(Value);
+}
 const TLVCompareEvent& TcxCustomListView::OnCompare() const { return FInnerListView->OnCompare(); }
 void TcxCustomListView::SetOnCompare(const TLVCompareEvent& Value) { FInnerListView->SetOnCompare(Value); }
-const TLVCreateItemClassEvent& TcxCustomListView::OnCreateItemClass() const { return FInnerListView->OnCreateItemClass(); }
-void TcxCustomListView::SetOnCreateItemClass(const TLVCreateItemClassEvent& Value) { FInnerListView->SetOnCreateItemClass(Value); }
+const TLVCreateItemClassEvent& TcxCustomListView::OnCreateItemClass() const {
+  return FInnerListView->OnCreateItemClass();
+}
+void TcxCustomListView::SetOnCreateItemClass(const TLVCreateItemClassEvent& Value) {
+  FInnerListView->SetOnCreateItemClass(Value);
+}
 const TLVOwnerDataEvent& TcxCustomListView::OnData() const { return FInnerListView->OnData(); }
 void TcxCustomListView::SetOnData(const TLVOwnerDataEvent& Value) { FInnerListView->SetOnData(Value); }
 const TLVOwnerDataFindEvent& TcxCustomListView::OnDataFind() const { return FInnerListView->OnDataFind(); }
 void TcxCustomListView::SetOnDataFind(const TLVOwnerDataFindEvent& Value) { FInnerListView->SetOnDataFind(Value); }
 const TLVOwnerDataHintEvent& TcxCustomListView::OnDataHint() const { return FInnerListView->OnDataHint(); }
 void TcxCustomListView::SetOnDataHint(const TLVOwnerDataHintEvent& Value) { FInnerListView->SetOnDataHint(Value); }
-const TLVOwnerDataStateChangeEvent& TcxCustomListView::OnDataStateChange() const { return FInnerListView->OnDataStateChange(); }
-void TcxCustomListView::SetOnDataStateChange(const TLVOwnerDataStateChangeEvent& Value) { FInnerListView->SetOnDataStateChange(Value); }
+const TLVOwnerDataStateChangeEvent& TcxCustomListView::OnDataStateChange() const {
+  return FInnerListView->OnDataStateChange();
+}
+void TcxCustomListView::SetOnDataStateChange(const TLVOwnerDataStateChangeEvent& Value) {
+  FInnerListView->SetOnDataStateChange(Value);
+}
 const TLVDrawItemEvent& TcxCustomListView::OnDrawItem() const { return FInnerListView->OnDrawItem(); }
 void TcxCustomListView::SetOnDrawItem(const TLVDrawItemEvent& Value) { FInnerListView->SetOnDrawItem(Value); }
 const TLVNotifyEvent& TcxCustomListView::OnGetImageIndex() const { return FInnerListView->OnGetImageIndex(); }
 void TcxCustomListView::SetOnGetImageIndex(const TLVNotifyEvent& Value) { FInnerListView->SetOnGetImageIndex(Value); }
 const TLVSubItemImageEvent& TcxCustomListView::OnGetSubItemImage() const { return FInnerListView->OnGetSubItemImage(); }
-void TcxCustomListView::SetOnGetSubItemImage(const TLVSubItemImageEvent& Value) { FInnerListView->SetOnGetSubItemImage(Value); }
+void TcxCustomListView::SetOnGetSubItemImage(const TLVSubItemImageEvent& Value) {
+  FInnerListView->SetOnGetSubItemImage(Value);
+}
 
 void TcxCustomListView::SetOwnerDraw(bool Value) {
   FOwnerDraw = Value;

@@ -39,15 +39,12 @@ TcxLookupGridDBDataController::TcxLookupGridDBDataController(TComponent* AOwner)
   DataModeController()->SetSyncInsert(false);
 }
 
-TcxCustomLookupGrid* TcxLookupGridDBDataController::Grid() const {
-  return static_cast<TcxCustomLookupGrid*>(Owner());
-}
+TcxCustomLookupGrid* TcxLookupGridDBDataController::Grid() const { return static_cast<TcxCustomLookupGrid*>(Owner()); }
 
 TObject* TcxLookupGridDBDataController::GetItem(Integer AIndex) { return Grid()->Columns()->Items(AIndex); }
 
 Integer TcxLookupGridDBDataController::GetItemID(TObject* AItem) {
-  return AItem && AItem->InheritsFrom(TCollectionItem::StaticClass()) ? static_cast<TCollectionItem*>(AItem)->ID()
-                                                                       : -1;
+  return AItem && AItem->InheritsFrom(TCollectionItem::StaticClass()) ? static_cast<TCollectionItem*>(AItem)->ID() : -1;
 }
 
 void TcxLookupGridDBDataController::DoSequencedGridModeScrolled() {
@@ -108,8 +105,7 @@ Integer TcxLookupDBGridColumn::DefaultWidth() {
   Integer width = canvas->TextWidth(u"0") * field->DisplayWidth() + 4;
   if (grid->Options()->ShowHeader()) {
     canvas->SetFont(grid->ViewInfo()->GetHeaderFont());
-    width = std::max(width, canvas->TextWidth(Caption()) + 4 +
-                                2 * grid->GetLookAndFeelPainter()->HeaderBorderSize());
+    width = std::max(width, canvas->TextWidth(Caption()) + 4 + 2 * grid->GetLookAndFeelPainter()->HeaderBorderSize());
   }
   return std::max(width, MinWidth());
 }
@@ -173,9 +169,7 @@ void TcxCustomLookupDBGrid::DataChanged() {
   TcxCustomLookupGrid::DataChanged();
 }
 
-bool TcxCustomLookupDBGrid::UsesRecordNumberScrollBar() {
-  return IsGridMode() && DataController()->IsSequenced();
-}
+bool TcxCustomLookupDBGrid::UsesRecordNumberScrollBar() { return IsGridMode() && DataController()->IsSequenced(); }
 
 void TcxCustomLookupDBGrid::InitScrollBarsParameters() {
   if (!UsesRecordNumberScrollBar() || !ViewInfo()) {

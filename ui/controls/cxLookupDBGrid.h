@@ -74,11 +74,15 @@ class TcxCustomLookupDBGrid : public TcxCustomLookupGrid {
   void CreateAllColumns();
   void CreateColumnsByFieldNames(const String& AFieldNames);
 
-  TcxLookupDBGridColumns* Columns() const { return static_cast<TcxLookupDBGridColumns*>(TcxCustomLookupGrid::Columns()); }
+  TcxLookupDBGridColumns* Columns() const {
+    return static_cast<TcxLookupDBGridColumns*>(TcxCustomLookupGrid::Columns());
+  }
   TcxLookupGridDBDataController* DataController() const {
     return static_cast<TcxLookupGridDBDataController*>(TcxCustomLookupGrid::DataController());
   }
-  TcxLookupDBGridOptions* Options() const { return static_cast<TcxLookupDBGridOptions*>(TcxCustomLookupGrid::Options()); }
+  TcxLookupDBGridOptions* Options() const {
+    return static_cast<TcxLookupDBGridOptions*>(TcxCustomLookupGrid::Options());
+  }
   TDataSource* DataSource() const { return DataController()->DataSource(); }
   void SetDataSource(TDataSource* Value) { DataController()->SetDataSource(Value); }
   String KeyFieldNames() const { return DataController()->KeyFieldNames(); }

@@ -82,8 +82,7 @@ TcxCustomLookupGrid* TcxLookupGridDataController::Grid() const { return static_c
 TObject* TcxLookupGridDataController::GetItem(Integer AIndex) { return Grid()->Columns()->Items(AIndex); }
 
 Integer TcxLookupGridDataController::GetItemID(TObject* AItem) {
-  return AItem && AItem->InheritsFrom(TCollectionItem::StaticClass()) ? static_cast<TCollectionItem*>(AItem)->ID()
-                                                                       : -1;
+  return AItem && AItem->InheritsFrom(TCollectionItem::StaticClass()) ? static_cast<TCollectionItem*>(AItem)->ID() : -1;
 }
 
 // ---- view infos ----------------------------------------------------------------------------
@@ -201,8 +200,7 @@ void TcxLookupGridViewInfo::CalcHeaders() {
   if (left < HeadersRect.Right) HeadersRect.Right = left;
 }
 
-void TcxLookupGridViewInfo::CalcCell(TcxLookupGridRowViewInfo* ARow, TcxLookupGridCellViewInfo* ACell,
-                                     bool ASelected) {
+void TcxLookupGridViewInfo::CalcCell(TcxLookupGridRowViewInfo* ARow, TcxLookupGridCellViewInfo* ACell, bool ASelected) {
   TcxLookupGridColumn* column = FGrid->Columns()->Items(ACell->Index);
   TcxCustomEditProperties* properties = column->Properties();
   if (!properties) return;
@@ -218,7 +216,8 @@ void TcxLookupGridViewInfo::CalcCell(TcxLookupGridRowViewInfo* ARow, TcxLookupGr
                       : data->GetValue(ARow->RecordIndex, ACell->Index);
   TcxCanvas* canvas = FGrid->ActiveCanvas();
   viewData->EditValueToDrawValue(canvas, value, ACell->EditViewInfo);
-  viewData->CalculateEx(canvas, cxGeometry::InflateRectBy(ACell->ContentBounds, -1, -1, -1, -1), false, ACell->EditViewInfo);
+  viewData->CalculateEx(canvas, cxGeometry::InflateRectBy(ACell->ContentBounds, -1, -1, -1, -1), false,
+                        ACell->EditViewInfo);
 }
 
 void TcxLookupGridViewInfo::CalcRows() {
@@ -260,7 +259,8 @@ void TcxLookupGridViewInfo::CalcRows() {
       row->Add(cell);
       cell->Index = i;
       cell->IsFocused = row->IsFocused && FGrid->FocusedColumnIndex() == i;
-      cell->Bounds = TRect{Columns(i)->Bounds.Left, row->Bounds.Top, Columns(i)->Bounds.Right, row->ContentBounds.Bottom};
+      cell->Bounds =
+          TRect{Columns(i)->Bounds.Left, row->Bounds.Top, Columns(i)->Bounds.Right, row->ContentBounds.Bottom};
       cell->ContentBounds = cell->Bounds;
       if (cxLookupGridImpl::VerticalLines(lines) && i < FColumns.Count() - 1) {
         cell->Borders += bRight;
@@ -360,15 +360,16 @@ void TcxLookupGridPainter::DrawHeaders(TcxCanvas* ACanvas) {
     }
     painter->DrawHeader(ACanvas, header->Bounds, textArea, header->Neighbors, header->Borders, cxbsNormal,
                         header->Alignment, vaCenter, false, true, header->Text, FGrid->Font(),
-                        viewInfo->GetHeaderFontColor(), viewInfo->GetHeaderColor(), {}, i == viewInfo->ColumnCount() - 1,
-                        false);
+                        viewInfo->GetHeaderFontColor(), viewInfo->GetHeaderColor(), {},
+                        i == viewInfo->ColumnCount() - 1, false);
     if (header->SortOrder != soNone) painter->DrawSortingMark(ACanvas, markArea, header->SortOrder == soAscending);
   }
 }
 
 void TcxLookupGridPainter::DrawEmptyAreas(TcxCanvas* ACanvas) {
   TcxLookupGridViewInfo* viewInfo = FGrid->ViewInfo();
-  if (!cxLookupGridImpl::RectIsEmpty(viewInfo->EmptyRectRight)) ACanvas->FillRect(viewInfo->EmptyRectRight, viewInfo->GetEmptyAreaColor());
+  if (!cxLookupGridImpl::RectIsEmpty(viewInfo->EmptyRectRight))
+    ACanvas->FillRect(viewInfo->EmptyRectRight, viewInfo->GetEmptyAreaColor());
   if (!cxLookupGridImpl::RectIsEmpty(viewInfo->EmptyRectBottom))
     ACanvas->FillRect(viewInfo->EmptyRectBottom, viewInfo->GetEmptyAreaColor());
 }
@@ -438,9 +439,7 @@ TcxCustomLookupGrid* TcxLookupGridColumn::Grid() const {
   return columns ? columns->Grid() : nullptr;
 }
 
-TcxLookupGridColumns* TcxLookupGridColumn::Columns() const {
-  return static_cast<TcxLookupGridColumns*>(Collection());
-}
+TcxLookupGridColumns* TcxLookupGridColumn::Columns() const { return static_cast<TcxLookupGridColumns*>(Collection()); }
 
 void TcxLookupGridColumn::SetIndex(Integer Value) {
   TcxInterfacedCollectionItem::SetIndex(Value);
@@ -677,8 +676,7 @@ void TcxLookupGridOptions::Changed() {
 
 // ---- grid --------------------------------------------------------------------------------------
 
-TcxCustomLookupGrid::TcxCustomLookupGrid(TComponent* AOwner)
-    : TcxCustomLookupGrid(AOwner, nullptr, nullptr, nullptr) {}
+TcxCustomLookupGrid::TcxCustomLookupGrid(TComponent* AOwner) : TcxCustomLookupGrid(AOwner, nullptr, nullptr, nullptr) {}
 
 TcxCustomLookupGrid::TcxCustomLookupGrid(TComponent* AOwner, TcxCustomDataController* ADataController,
                                          TcxLookupGridColumns* AColumns, TcxLookupGridOptions* AOptions)
@@ -1062,8 +1060,7 @@ void TcxCustomLookupGrid::KeyDown(WORD& Key, TShiftState Shift) {
           std::max(0, std::min(FocusedColumnIndex() + (Key == VK_RIGHT ? 1 : -1), FColumns->Count() - 1)));
       MakeFocusedRowVisible();
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -1154,26 +1151,17 @@ void TcxCustomLookupGrid::InitScrollBarsParameters() {
 void TcxCustomLookupGrid::Scroll(TScrollBarKind AScrollBarKind, TScrollCode AScrollCode, Integer& AScrollPos) {
   if (AScrollBarKind != sbVertical) return;
   switch (AScrollCode) {
-    case scLineUp:
-      SetTopRowIndex(FTopRowIndex - 1);
-      break;
-    case scLineDown:
-      SetTopRowIndex(FTopRowIndex + 1);
-      break;
-    case scPageUp:
-      SetTopRowIndex(FTopRowIndex - PageRowCount());
-      break;
-    case scPageDown:
-      SetTopRowIndex(FTopRowIndex + PageRowCount());
-      break;
+    case scLineUp: SetTopRowIndex(FTopRowIndex - 1); break;
+    case scLineDown: SetTopRowIndex(FTopRowIndex + 1); break;
+    case scPageUp: SetTopRowIndex(FTopRowIndex - PageRowCount()); break;
+    case scPageDown: SetTopRowIndex(FTopRowIndex + PageRowCount()); break;
     case scTrack:
       if (!IsGridMode()) SetTopRowIndex(AScrollPos - GetScrollBarOffsetBegin());
       break;
     case scPosition:
       if (IsGridMode()) SetTopRowIndex(AScrollPos - GetScrollBarOffsetBegin());
       break;
-    default:
-      break;
+    default: break;
   }
   AScrollPos = GetScrollBarOffsetBegin() + FTopRowIndex;
 }

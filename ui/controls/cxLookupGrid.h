@@ -359,8 +359,8 @@ class TcxCustomLookupGrid : public TcxControl {
 
  protected:
   // Descendants hand in their own kinds of controller, columns and options.
-  TcxCustomLookupGrid(TComponent* AOwner, TcxCustomDataController* ADataController,
-                      TcxLookupGridColumns* AColumns, TcxLookupGridOptions* AOptions);
+  TcxCustomLookupGrid(TComponent* AOwner, TcxCustomDataController* ADataController, TcxLookupGridColumns* AColumns,
+                      TcxLookupGridOptions* AOptions);
 
   virtual void CreatePainterAndViewInfo();
   virtual void DestroyPainterAndViewInfo();

@@ -56,7 +56,9 @@ TcxCustomMRUEditProperties::TcxCustomMRUEditProperties(TPersistent* AOwner) : Tc
   SetMRUMode(true);
 }
 
-TcxEditClassRef TcxCustomMRUEditProperties::GetContainerClass() { return {TcxMRUEdit::StaticClass(), &TcxMRUEdit::New}; }
+TcxEditClassRef TcxCustomMRUEditProperties::GetContainerClass() {
+  return {TcxMRUEdit::StaticClass(), &TcxMRUEdit::New};
+}
 
 void TcxCustomMRUEditProperties::Assign(TPersistent* Source) {
   auto* src = dynamic_cast<TcxCustomMRUEditProperties*>(Source);
@@ -167,8 +169,9 @@ void TcxCustomMRUEdit::HandlePropertiesChanged(TObject* Sender) {
   if (index < properties->Buttons()->Count()) {
     TcxEditButton* button = properties->Buttons()->Items(index);
     TBitmap* glyph = properties->ButtonGlyph();
-    const TcxEditButtonKind kind =
-        glyph && !glyph->Empty() ? bkGlyph : properties->ShowEllipsis() ? bkEllipsis : bkDown;
+    const TcxEditButtonKind kind = glyph && !glyph->Empty()     ? bkGlyph
+                                   : properties->ShowEllipsis() ? bkEllipsis
+                                                                : bkDown;
     if (button->Kind() != kind) {
       properties->LockUpdate(true);
       button->SetKind(kind);

@@ -35,8 +35,7 @@ String NormalizeLineBreaks(const String& AText) {
   String result;
   result.reserve(AText.size() + 4);
   for (size_t i = 0; i < AText.size(); ++i) {
-    if (AText[i] == u'\n' && i + 1 < AText.size() && AText[i + 1] == u'\r' &&
-        (i == 0 || AText[i - 1] != u'\r')) {
+    if (AText[i] == u'\n' && i + 1 < AText.size() && AText[i + 1] == u'\r' && (i == 0 || AText[i - 1] != u'\r')) {
       result += u"\r\n\r\n";
       ++i;
       continue;
@@ -53,15 +52,15 @@ using namespace cxMemoUnit;
 namespace {
 
 constexpr TPropInfo MemoPropertiesProps[] = {
-    TPropInfo{.Name = u"Alignment",
-              .Kind = tkEnumeration,
-              .HasDefault = true,
-              .Default = static_cast<Int64>(taLeftJustify),
-              .Enum = &AlignmentInfo,
-              .GetOrd = [](TObject* o) -> Int64 { return static_cast<TcxMemoProperties*>(o)->MemoAlignment(); },
-              .SetOrd = [](TObject* o, Int64 v) {
-                static_cast<TcxMemoProperties*>(o)->SetMemoAlignment(static_cast<TAlignment>(v));
-              }}
+    TPropInfo{
+        .Name = u"Alignment",
+        .Kind = tkEnumeration,
+        .HasDefault = true,
+        .Default = static_cast<Int64>(taLeftJustify),
+        .Enum = &AlignmentInfo,
+        .GetOrd = [](TObject* o) -> Int64 { return static_cast<TcxMemoProperties*>(o)->MemoAlignment(); },
+        .SetOrd = [](TObject* o,
+                     Int64 v) { static_cast<TcxMemoProperties*>(o)->SetMemoAlignment(static_cast<TAlignment>(v)); }}
         .WithStored(&MemoAlignmentStored),
     QV_PROP_CLASS(TcxMemoProperties, AssignedValues, TcxTextEditPropertiesValues),
     QV_PROP_BOOL(TcxMemoProperties, AutoSelect, false),
@@ -215,8 +214,8 @@ Integer TcxCustomMemoViewData::GetMaxLineCount() {
   return count > 0 ? count : TcxCustomTextEditViewData::GetMaxLineCount();
 }
 
-void TcxCustomMemoViewData::CalculateContentSize(TcxCanvas* ACanvas, TcxCustomEditViewInfo* AViewInfo,
-                                                 TSize& AResult, TSize& MinContentSize) {
+void TcxCustomMemoViewData::CalculateContentSize(TcxCanvas* ACanvas, TcxCustomEditViewInfo* AViewInfo, TSize& AResult,
+                                                 TSize& MinContentSize) {
   TcxCustomTextEditViewData::CalculateContentSize(ACanvas, AViewInfo, AResult, MinContentSize);
   TcxCustomMemoProperties* properties = MemoProperties();
   const TScrollStyle bars = properties->ScrollBars();
@@ -605,8 +604,7 @@ void TcxCustomInnerMemo::HandleNCPaint(TMessage& Message) {
     auto restore = ScopeExit([&] { SetWindowLong(Handle(), GWL_STYLE, style); });
     TMemo::WndProc(Message);
   }
-  if (!IsDestroyingNow())
-    cxContainer::FillInnerControlRect(memo, cxContainer::GetInnerControlSizeGripRect(memo));
+  if (!IsDestroyingNow()) cxContainer::FillInnerControlRect(memo, cxContainer::GetInnerControlSizeGripRect(memo));
 }
 
 void TcxCustomInnerMemo::WndProc(TMessage& Message) {
@@ -888,8 +886,8 @@ TcxEditClassRef TcxFilterMemoHelper::GetFilterEditClass() const {
 }
 
 // A memo's text is matched by pattern or checked for being empty.
-TcxFilterControlOperators TcxFilterMemoHelper::GetSupportedFilterOperators(TcxCustomEditProperties*,
-                                                                           TcxValueTypeClass, bool) const {
+TcxFilterControlOperators TcxFilterMemoHelper::GetSupportedFilterOperators(TcxCustomEditProperties*, TcxValueTypeClass,
+                                                                           bool) const {
   return TcxFilterControlOperators{fcoLike, fcoNotLike, fcoBlanks, fcoNonBlanks};
 }
 

@@ -79,8 +79,7 @@ class TcxCustomMemoViewData : public TcxCustomTextEditViewData {
   QV_CLASS(TcxCustomMemoViewData, TcxCustomTextEditViewData)
  public:
   using TcxCustomTextEditViewData::TcxCustomTextEditViewData;
-  static TcxCustomEditViewData* New(TcxCustomEditProperties* AProperties, bool AIsInplace,
-                                    TcxCustomEditStyle* AStyle) {
+  static TcxCustomEditViewData* New(TcxCustomEditProperties* AProperties, bool AIsInplace, TcxCustomEditStyle* AStyle) {
     return new TcxCustomMemoViewData(AProperties, AIsInplace, AStyle);
   }
   Cardinal GetDrawTextFlags() override;

@@ -39,9 +39,7 @@ bool MaxStored(TObject* o) { return static_cast<TcxCustomProgressBarProperties*>
 bool MinStored(TObject* o) { return static_cast<TcxCustomProgressBarProperties*>(o)->IsMinStored(); }
 bool OverloadStored(TObject* o) { return static_cast<TcxCustomProgressBarProperties*>(o)->OverloadValue() != 80; }
 bool PeakStored(TObject* o) { return static_cast<TcxCustomProgressBarProperties*>(o)->PeakValue() != 0; }
-bool TextStyleStored(TObject* o) {
-  return static_cast<TcxCustomProgressBarProperties*>(o)->IsShowTextStyleStored();
-}
+bool TextStyleStored(TObject* o) { return static_cast<TcxCustomProgressBarProperties*>(o)->IsShowTextStyleStored(); }
 bool PositionStored(TObject* o) { return static_cast<TcxCustomProgressBar*>(o)->IsPositionStored(); }
 
 constexpr TPropInfo ValuesProps[] = {
@@ -115,8 +113,7 @@ bool TcxProgressBarPropertiesValues::IsMinStored() {
 
 // ---- TcxCustomProgressBarProperties ----
 
-TcxCustomProgressBarProperties::TcxCustomProgressBarProperties(TPersistent* AOwner)
-    : TcxCustomEditProperties(AOwner) {}
+TcxCustomProgressBarProperties::TcxCustomProgressBarProperties(TPersistent* AOwner) : TcxCustomEditProperties(AOwner) {}
 
 TcxCustomProgressBarProperties::~TcxCustomProgressBarProperties() = default;
 
@@ -445,9 +442,7 @@ TcxContainerStyleValues TcxCustomProgressBar::GetUnusedStyleValues() {
   return TcxCustomEdit::GetUnusedStyleValues() | cxContainerStyleValueMask(csvHotTrack);
 }
 
-TcxEditStateColorKind TcxCustomProgressBar::GetEditStateColorKind() {
-  return Enabled() ? esckNormal : esckDisabled;
-}
+TcxEditStateColorKind TcxCustomProgressBar::GetEditStateColorKind() { return Enabled() ? esckNormal : esckDisabled; }
 
 TcxEditSizeProperties TcxCustomProgressBar::GetEditSizeProperties() {
   TcxEditSizeProperties result;
@@ -527,9 +522,8 @@ namespace cxProgressBar {
 namespace {
 
 void RegisterProgressBar() {
-  cxEdit::GetEditPropertiesRegistry()->Register(
-      TcxProgressBarProperties::StaticClass(),
-      cxExtEditConsts::ResolveString(scxSEditRepositoryProgressBarItem));
+  cxEdit::GetEditPropertiesRegistry()->Register(TcxProgressBarProperties::StaticClass(),
+                                                cxExtEditConsts::ResolveString(scxSEditRepositoryProgressBarItem));
   cxFilterControlUtils::GetFilterEditsController()->Register(TcxProgressBarProperties::StaticClass(),
                                                              TcxFilterProgressBarHelper::Class());
   RegisterClass(TcxProgressBar::StaticClass());

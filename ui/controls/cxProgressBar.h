@@ -14,7 +14,14 @@ class TcxBitmap;
 class TcxTimer;
 
 enum TcxProgressBarBarStyle {
-  cxbsSolid, cxbsLEDs, cxbsGradient, cxbsGradientLEDs, cxbsBitmap, cxbsBitmapLEDs, cxbsAnimation, cxbsAnimationLEDs
+  cxbsSolid,
+  cxbsLEDs,
+  cxbsGradient,
+  cxbsGradientLEDs,
+  cxbsBitmap,
+  cxbsBitmapLEDs,
+  cxbsAnimation,
+  cxbsAnimationLEDs
 };
 enum TcxProgressBarOrientation { cxorHorizontal, cxorVertical };
 enum TcxProgressBarTextStyle { cxtsPercent, cxtsPosition, cxtsText };
@@ -177,13 +184,11 @@ class TcxCustomProgressBarViewData : public TcxCustomEditViewData {
   QV_CLASS(TcxCustomProgressBarViewData, TcxCustomEditViewData)
  public:
   using TcxCustomEditViewData::TcxCustomEditViewData;
-  static TcxCustomEditViewData* New(TcxCustomEditProperties* AProperties, bool AIsInplace,
-                                    TcxCustomEditStyle* AStyle) {
+  static TcxCustomEditViewData* New(TcxCustomEditProperties* AProperties, bool AIsInplace, TcxCustomEditStyle* AStyle) {
     return new TcxCustomProgressBarViewData(AProperties, AIsInplace, AStyle);
   }
   void Calculate(TcxCanvas* ACanvas, const TRect& ABounds, bool AIsMouseEvent, TcxCustomEditViewInfo* AViewInfo,
-                 TShiftState AShift = {}, TcxMouseButton AButton = cxmbNone,
-                 const TPoint& P = TPoint{-1, -1}) override;
+                 TShiftState AShift = {}, TcxMouseButton AButton = cxmbNone, const TPoint& P = TPoint{-1, -1}) override;
   void CalculateButtonsViewInfo(TcxCanvas*, const TRect&, bool, TcxCustomEditViewInfo*, TShiftState, TcxMouseButton,
                                 const TPoint&) override {}
   void EditValueToDrawValue(TcxCanvas* ACanvas, const Variant& AEditValue, TcxCustomEditViewInfo* AViewInfo) override;
@@ -309,7 +314,9 @@ class TcxCustomProgressBar : public TcxCustomEdit {
   QV_CLASS(TcxCustomProgressBar, TcxCustomEdit)
  public:
   explicit TcxCustomProgressBar(TComponent* AOwner, bool AIsInplace = false);
-  static TcxCustomEdit* New(TComponent* AOwner, bool AIsInplace) { return new TcxCustomProgressBar(AOwner, AIsInplace); }
+  static TcxCustomEdit* New(TComponent* AOwner, bool AIsInplace) {
+    return new TcxCustomProgressBar(AOwner, AIsInplace);
+  }
 
   TcxCustomProgressBarProperties* Properties() const {
     return static_cast<TcxCustomProgressBarProperties*>(TcxCustomEdit::Properties());

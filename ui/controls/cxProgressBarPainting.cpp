@@ -20,12 +20,15 @@ QV_CLASS_IMPL(TcxCustomProgressBarViewInfo, TcxCustomTextEditViewInfo)
 
 namespace cxProgressBarPaint {
 
-TRect BarMoved(const TRect& R, Integer DX, Integer DY) { return TRect{R.Left + DX, R.Top + DY, R.Right + DX, R.Bottom + DY}; }
+TRect BarMoved(const TRect& R, Integer DX, Integer DY) {
+  return TRect{R.Left + DX, R.Top + DY, R.Right + DX, R.Bottom + DY};
+}
 bool BarIsEmpty(const TRect& R) { return R.Right <= R.Left || R.Bottom <= R.Top; }
 TRect BarUnion(const TRect& A, const TRect& B) {
   if (BarIsEmpty(A)) return B;
   if (BarIsEmpty(B)) return A;
-  return TRect{std::min(A.Left, B.Left), std::min(A.Top, B.Top), std::max(A.Right, B.Right), std::max(A.Bottom, B.Bottom)};
+  return TRect{std::min(A.Left, B.Left), std::min(A.Top, B.Top), std::max(A.Right, B.Right),
+               std::max(A.Bottom, B.Bottom)};
 }
 TRect BarIntersect(const TRect& A, const TRect& B) {
   TRect r{std::max(A.Left, B.Left), std::max(A.Top, B.Top), std::min(A.Right, B.Right), std::min(A.Bottom, B.Bottom)};
@@ -37,14 +40,17 @@ void BarFill(HDC DC, const TRect& R, TColor AColor) {
 void BarGradient(HDC DC, const TRect& R, TColor A, bool AHorizontal, TColor B) {
   if (!BarIsEmpty(R)) zqOffice11::FillRectWithGradient(DC, R, A, AHorizontal, B);
 }
-bool BarIsLedStyle(TcxProgressBarBarStyle S) { return S == cxbsLEDs || S == cxbsGradientLEDs || S == cxbsBitmapLEDs || S == cxbsAnimationLEDs; }
+bool BarIsLedStyle(TcxProgressBarBarStyle S) {
+  return S == cxbsLEDs || S == cxbsGradientLEDs || S == cxbsBitmapLEDs || S == cxbsAnimationLEDs;
+}
 bool BarIsAnimationStyle(TcxProgressBarBarStyle S) { return S == cxbsAnimation || S == cxbsAnimationLEDs; }
 
 }  // namespace cxProgressBarPaint
 
 using namespace cxProgressBarPaint;
 
-TcxCustomProgressBarViewInfo::TcxCustomProgressBarViewInfo() : FUsualBitmap(std::make_unique<TcxBitmap>(0, 0, pf32bit)) {
+TcxCustomProgressBarViewInfo::TcxCustomProgressBarViewInfo()
+    : FUsualBitmap(std::make_unique<TcxBitmap>(0, 0, pf32bit)) {
   FAnimationPath = cxapCycle;
   FAnimationRestartDelay = 0;
 }
@@ -194,10 +200,10 @@ void TcxCustomProgressBarViewInfo::DrawBarContent(TcxCanvas* ACanvas, const TRec
         if (FRealShowOverload) {
           if (horizontal)
             BarGradient(dc, TRect{overload.Left, bar.Top, bar.Right, bar.Bottom}, FOverloadBeginColor, true,
-                     FOverloadEndColor);
+                        FOverloadEndColor);
           else
             BarGradient(dc, TRect{bar.Left, bar.Top, bar.Right, overload.Bottom}, FOverloadEndColor, false,
-                     FOverloadBeginColor);
+                        FOverloadBeginColor);
         }
       }
       break;
@@ -293,8 +299,8 @@ void TcxCustomProgressBarViewInfo::DrawMovingHighlight(TcxCanvas* ACanvas, const
   const Integer dx = -BarRect.Left, dy = -BarRect.Top;
   const bool horizontal = FOrientation == cxorHorizontal;
   const TRect block = BarMoved(horizontal ? BarMoved(AnimationBarRect, FAnimationPosition, 0)
-                                       : BarMoved(AnimationBarRect, 0, FAnimationPosition),
-                            dx, dy);
+                                          : BarMoved(AnimationBarRect, 0, FAnimationPosition),
+                               dx, dy);
   if (BarIsEmpty(block)) return;
   const Integer half = AnimationBarLength() / 2;
   TCanvas* canvas = ACanvas->Canvas();
@@ -387,9 +393,9 @@ void TcxCustomProgressBarViewInfo::PaintSkinned(TcxCanvas* ACanvas) {
     chunk.Right = chunkArea.Left + Integer(std::lround(ratio * (chunkArea.Right - chunkArea.Left)));
   if (FMarquee && !IsInplace)
     chunk = BarIntersect(BarMoved(vertical ? BarMoved(AnimationBarRect, 0, FAnimationPosition)
-                                     : BarMoved(AnimationBarRect, FAnimationPosition, 0),
-                            -Bounds.Left, -Bounds.Top),
-                      chunkArea);
+                                           : BarMoved(AnimationBarRect, FAnimationPosition, 0),
+                                  -Bounds.Left, -Bounds.Top),
+                         chunkArea);
   Painter->DrawProgressBarBorder(c, bar, vertical);
   const int saved = SaveDC(dc);
   IntersectClipRect(dc, chunkArea.Left, chunkArea.Top, chunkArea.Right, chunkArea.Bottom);

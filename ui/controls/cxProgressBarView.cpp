@@ -135,8 +135,7 @@ TRect PeakRect(TcxCustomProgressBarViewInfo& vi, const TRect& area, bool horizon
         std::min(area.Left + vi.LengthOf(vi.FPeakValue, area.Right - area.Left), area.Right - vi.FPeakSize);
     return TRect{x, progress.Top, x + vi.FPeakSize, progress.Bottom};
   }
-  const Integer y =
-      std::max(area.Bottom - vi.LengthOf(vi.FPeakValue, area.Bottom - area.Top), area.Top + vi.FPeakSize);
+  const Integer y = std::max(area.Bottom - vi.LengthOf(vi.FPeakValue, area.Bottom - area.Top), area.Top + vi.FPeakSize);
   return TRect{progress.Left, y - vi.FPeakSize, progress.Right, y};
 }
 

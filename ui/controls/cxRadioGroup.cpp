@@ -80,9 +80,7 @@ void TcxRadioButton::SetTransparent(bool Value) {
   Invalidate();
 }
 
-bool TcxRadioButton::Focused() {
-  return !ComponentState().Contains(csDesigning) && TRadioButton::Focused();
-}
+bool TcxRadioButton::Focused() { return !ComponentState().Contains(csDesigning) && TRadioButton::Focused(); }
 
 void TcxRadioButton::Invalidate() {
   if (HandleAllocated()) InvalidateRect(Handle(), nullptr, FALSE);
@@ -236,8 +234,7 @@ void TcxRadioButton::HandleContextMenu(TMessage& Message) {
   if (Message.Result != 0) return;
   TPoint p{GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)};
   const bool keyboard = p.X == -1 && p.Y == -1;
-  if (!ComponentState().Contains(csDesigning) && !keyboard &&
-      !RadioButtonIsInPoint(this, ScreenToClient(p))) {
+  if (!ComponentState().Contains(csDesigning) && !keyboard && !RadioButtonIsInPoint(this, ScreenToClient(p))) {
     TRadioButton::Dispatch(Message);
     return;
   }

@@ -88,7 +88,6 @@ class TcxRadioButton : public TRadioButton,
   void DoContextPopup(const TPoint& MousePos, bool& Handled) override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
-
  private:
   void HandleDrawItem(TMessage& Message);
   void HandleContextMenu(TMessage& Message);
@@ -131,13 +130,11 @@ class TcxCustomRadioGroupViewData : public TcxButtonGroupViewData {
   QV_CLASS(TcxCustomRadioGroupViewData, TcxButtonGroupViewData)
  public:
   using TcxButtonGroupViewData::TcxButtonGroupViewData;
-  static TcxCustomEditViewData* New(TcxCustomEditProperties* AProperties, bool AIsInplace,
-                                    TcxCustomEditStyle* AStyle) {
+  static TcxCustomEditViewData* New(TcxCustomEditProperties* AProperties, bool AIsInplace, TcxCustomEditStyle* AStyle) {
     return new TcxCustomRadioGroupViewData(AProperties, AIsInplace, AStyle);
   }
   void Calculate(TcxCanvas* ACanvas, const TRect& ABounds, bool AIsMouseEvent, TcxCustomEditViewInfo* AViewInfo,
-                 TShiftState AShift = {}, TcxMouseButton AButton = cxmbNone,
-                 const TPoint& P = TPoint{-1, -1}) override;
+                 TShiftState AShift = {}, TcxMouseButton AButton = cxmbNone, const TPoint& P = TPoint{-1, -1}) override;
   void EditValueToDrawValue(TcxCanvas* ACanvas, const Variant& AEditValue, TcxCustomEditViewInfo* AViewInfo) override;
   void GetButtonMetrics(bool AIsButtonNativeStyle, TcxCanvas* ACanvas, TcxButtonGroupMetrics& AMetrics) override;
   void CalculateButtonNativeState(TcxCustomEditViewInfo* AViewInfo, TcxGroupBoxButtonViewInfo* AButton) override;
@@ -162,9 +159,7 @@ class TcxRadioGroupItems : public TcxButtonGroupItems {
  public:
   TcxRadioGroupItems(TPersistent* AOwner, TClass AItemClass) : TcxButtonGroupItems(AOwner, AItemClass) {}
   TcxRadioGroupItem* Add() { return static_cast<TcxRadioGroupItem*>(TCollection::Add()); }
-  TcxRadioGroupItem* Items(Integer AIndex) const {
-    return static_cast<TcxRadioGroupItem*>(TCollection::Items(AIndex));
-  }
+  TcxRadioGroupItem* Items(Integer AIndex) const { return static_cast<TcxRadioGroupItem*>(TCollection::Items(AIndex)); }
 };
 
 class TcxCustomRadioGroupProperties : public TcxCustomButtonGroupProperties {
@@ -193,7 +188,9 @@ class TcxCustomRadioGroupProperties : public TcxCustomButtonGroupProperties {
   // The first item whose value equals the edit value loosely, -1 none.
   Integer GetRadioGroupItemIndex(const Variant& AEditValue);
 
-  TcxRadioGroupItems* Items() const { return static_cast<TcxRadioGroupItems*>(TcxCustomButtonGroupProperties::Items()); }
+  TcxRadioGroupItems* Items() const {
+    return static_cast<TcxRadioGroupItems*>(TcxCustomButtonGroupProperties::Items());
+  }
   void SetItems(TcxButtonGroupItems* Value) { TcxCustomButtonGroupProperties::SetItems(Value); }
   const String& DefaultCaption() const { return FDefaultCaption; }
   void SetDefaultCaption(const String& Value);

@@ -68,7 +68,6 @@ constexpr TPropInfo RadioGroupProps[] = {
     QV_PROP_EVENT(TcxRadioGroup, OnEditing),
 };
 
-
 TcxButtonState RadioGroupButtonState(TcxEditButtonState AState) {
   switch (AState) {
     case ebsDisabled: return cxbsDisabled;
@@ -119,7 +118,8 @@ void TcxRadioGroupItem::SetValue(const Variant& Value) {
 void TcxRadioGroupItem::DefineProperties(TFiler* Filer) {
   TcxButtonGroupItem::DefineProperties(Filer);
   Filer->DefineProperty(u"Value", TReaderProc([this](TReader* R) { SetValue(cxCheckBox::ReadStreamValue(R)); }),
-                        TWriterProc([this](TWriter* W) { cxCheckBox::WriteStreamValue(W, FValue); }), !VarIsNull(FValue));
+                        TWriterProc([this](TWriter* W) { cxCheckBox::WriteStreamValue(W, FValue); }),
+                        !VarIsNull(FValue));
 }
 
 // ---- properties -----------------------------------------------------------------------------------------
@@ -149,18 +149,16 @@ void TcxCustomRadioGroupProperties::Assign(TPersistent* Source) {
 
 void TcxCustomRadioGroupProperties::DefineProperties(TFiler* Filer) {
   TcxCustomButtonGroupProperties::DefineProperties(Filer);
-  Filer->DefineProperty(u"DefaultValue", TReaderProc([this](TReader* R) { SetDefaultValue(cxCheckBox::ReadStreamValue(R)); }),
-                        TWriterProc([this](TWriter* W) { cxCheckBox::WriteStreamValue(W, FDefaultValue); }),
-                        !VarIsNull(FDefaultValue));
+  Filer->DefineProperty(
+      u"DefaultValue", TReaderProc([this](TReader* R) { SetDefaultValue(cxCheckBox::ReadStreamValue(R)); }),
+      TWriterProc([this](TWriter* W) { cxCheckBox::WriteStreamValue(W, FDefaultValue); }), !VarIsNull(FDefaultValue));
 }
 
 TcxEditClassRef TcxCustomRadioGroupProperties::GetContainerClass() {
   return {TcxRadioGroup::StaticClass(), &TcxRadioGroup::New};
 }
 
-Integer TcxCustomRadioGroupProperties::GetColumnCount() {
-  return std::max(1, std::min(Columns(), Items()->Count()));
-}
+Integer TcxCustomRadioGroupProperties::GetColumnCount() { return std::max(1, std::min(Columns(), Items()->Count())); }
 
 void TcxCustomRadioGroupProperties::SetDefaultCaption(const String& Value) {
   if (FDefaultCaption == Value) return;
@@ -227,7 +225,8 @@ void TcxCustomRadioGroupViewData::Calculate(TcxCanvas* ACanvas, const TRect& ABo
 void TcxCustomRadioGroupViewData::EditValueToDrawValue(TcxCanvas*, const Variant& AEditValue,
                                                        TcxCustomEditViewInfo* AViewInfo) {
   auto* vi = static_cast<TcxCustomRadioGroupViewInfo*>(AViewInfo);
-  vi->ItemIndex = PreviewMode ? 0 : static_cast<TcxCustomRadioGroupProperties*>(Properties())->GetRadioGroupItemIndex(AEditValue);
+  vi->ItemIndex =
+      PreviewMode ? 0 : static_cast<TcxCustomRadioGroupProperties*>(Properties())->GetRadioGroupItemIndex(AEditValue);
   if (GetEffectivePaintOptions().Contains(epoAutoHeight)) vi->PaintOptions += epoAutoHeight;
 }
 
@@ -283,10 +282,10 @@ void TcxCustomRadioGroupViewInfo::DrawButtonGlyph(TcxCanvas* ACanvas, TcxGroupBo
                                          AGlyphRect);
     return;
   }
-  TcxCustomLookAndFeelPainter* painter =
-      UseSkins && Painter ? Painter
-                          : cxLookAndFeelPainters::PaintersManager()->GetPainter(
-                                cxLookAndFeels::StyleOfKind(KindOfButtonStyle(AButton->Data.Style)));
+  TcxCustomLookAndFeelPainter* painter = UseSkins && Painter
+                                             ? Painter
+                                             : cxLookAndFeelPainters::PaintersManager()->GetPainter(
+                                                   cxLookAndFeels::StyleOfKind(KindOfButtonStyle(AButton->Data.Style)));
   if (!painter) painter = cxLookAndFeelPainters::PaintersManager()->GetPainter(lfsStandard);
   const TColor brush = UseSkins && !IsInplace ? clNone : Transparent ? clDefault : BackgroundColor();
   painter->DrawRadioButton(ACanvas, AGlyphRect.Left, AGlyphRect.Top, RadioGroupButtonState(AButton->Data.State),
@@ -498,9 +497,8 @@ void TcxCustomRadioGroup::SetItemIndex(Integer Value) {
 }
 
 void TcxCustomRadioGroup::PrepareEditValue(const Variant& ADisplayValue, Variant& EditValue, bool) {
-  EditValue = ActiveProperties()->GetItemValue(VarIsNull(ADisplayValue) || VarIsEmpty(ADisplayValue)
-                                                   ? -1
-                                                   : ADisplayValue.AsInteger());
+  EditValue = ActiveProperties()->GetItemValue(
+      VarIsNull(ADisplayValue) || VarIsEmpty(ADisplayValue) ? -1 : ADisplayValue.AsInteger());
 }
 
 void TcxCustomRadioGroup::StoreEditValue(const Variant& Value) { InternalStoreEditValue(Value, false); }
@@ -674,8 +672,7 @@ TcxCustomFilterEditHelperClass TcxFilterRadioGroupHelper::Class() {
 }
 
 void TcxFilterRadioGroupHelper::InitializeProperties(TcxCustomEditProperties* AProperties,
-                                                     TcxCustomEditProperties* AEditProperties,
-                                                     bool AHasButtons) const {
+                                                     TcxCustomEditProperties* AEditProperties, bool AHasButtons) const {
   TcxFilterComboBoxHelper::InitializeProperties(AProperties, AEditProperties, AHasButtons);
   auto* combo = dynamic_cast<TcxCustomComboBoxProperties*>(AProperties);
   auto* radio = dynamic_cast<TcxCustomRadioGroupProperties*>(AEditProperties);

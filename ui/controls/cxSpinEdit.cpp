@@ -81,9 +81,13 @@ constexpr TPropInfo SpinPropertiesProps[] = {
     QV_PROP_CLASS(TcxSpinEditProperties, SpinButtons, TcxSpinEditButtons),
     QV_PROP_BOOL(TcxSpinEditProperties, UseCtrlIncrement, false),
     QV_PROP_BOOL(TcxSpinEditProperties, UseDisplayFormatWhenEditing, false),
-    QV_PROP_BOOL(TcxSpinEditProperties, UseLeftAlignmentOnEditing, true).NoDefault().WithStored(&cxTextEdit::UseLeftAlignmentOnEditingStored),
+    QV_PROP_BOOL(TcxSpinEditProperties, UseLeftAlignmentOnEditing, true)
+        .NoDefault()
+        .WithStored(&cxTextEdit::UseLeftAlignmentOnEditingStored),
     QV_PROP_BOOL(TcxSpinEditProperties, ValidateOnEnter, false),
-    QV_PROP_ENUM(TcxSpinEditProperties, ValueType, &cxSpinEditValueTypeInfo, vtFloat).NoDefault().WithStored(&SpinValueTypeStored),
+    QV_PROP_ENUM(TcxSpinEditProperties, ValueType, &cxSpinEditValueTypeInfo, vtFloat)
+        .NoDefault()
+        .WithStored(&SpinValueTypeStored),
     QV_PROP_EVENT(TcxSpinEditProperties, OnChange),
     QV_PROP_EVENT(TcxSpinEditProperties, OnEditValueChanged),
     QV_PROP_EVENT(TcxSpinEditProperties, OnGetValue),
@@ -103,9 +107,8 @@ constexpr TPropInfo SpinEditProps[] = {
               .Kind = tkFloat,
               .FloatType = ftDouble,
               .GetFloat = [](TObject* o) -> long double { return static_cast<TcxSpinEdit*>(o)->StreamValue(); },
-              .SetFloat = [](TObject* o, long double v) {
-                static_cast<TcxSpinEdit*>(o)->SetStreamValue(static_cast<double>(v));
-              }}
+              .SetFloat = [](TObject* o,
+                             long double v) { static_cast<TcxSpinEdit*>(o)->SetStreamValue(static_cast<double>(v)); }}
         .WithStored(&SpinValueStored),
     QV_PROP_EVENT(TcxSpinEdit, OnEditing),
 };
@@ -215,8 +218,7 @@ void TcxCustomSpinEditProperties::DefineProperties(TFiler* Filer) {
   Filer->DefineProperty(u"ZeroIncrement", TReaderProc([this](TReader* Reader) { ReadZeroIncrement(Reader); }),
                         TWriterProc([](TWriter* Writer) { Writer->WriteBoolean(true); }),
                         FIncrement == 0 && (!ancestor || ancestor->Increment() != 0));
-  Filer->DefineProperty(u"ZeroLargeIncrement",
-                        TReaderProc([this](TReader* Reader) { ReadZeroLargeIncrement(Reader); }),
+  Filer->DefineProperty(u"ZeroLargeIncrement", TReaderProc([this](TReader* Reader) { ReadZeroLargeIncrement(Reader); }),
                         TWriterProc([](TWriter* Writer) { Writer->WriteBoolean(true); }),
                         FLargeIncrement == 0 && (!ancestor || ancestor->LargeIncrement() != 0));
 }

@@ -156,14 +156,12 @@ class TcxSpinEditViewData : public TcxCustomTextEditViewData {
   QV_CLASS(TcxSpinEditViewData, TcxCustomTextEditViewData)
  public:
   using TcxCustomTextEditViewData::TcxCustomTextEditViewData;
-  static TcxCustomEditViewData* New(TcxCustomEditProperties* AProperties, bool AIsInplace,
-                                    TcxCustomEditStyle* AStyle) {
+  static TcxCustomEditViewData* New(TcxCustomEditProperties* AProperties, bool AIsInplace, TcxCustomEditStyle* AStyle) {
     return new TcxSpinEditViewData(AProperties, AIsInplace, AStyle);
   }
 
   void Calculate(TcxCanvas* ACanvas, const TRect& ABounds, bool AIsMouseEvent, TcxCustomEditViewInfo* AViewInfo,
-                 TShiftState AShift = {}, TcxMouseButton AButton = cxmbNone,
-                 const TPoint& P = TPoint{-1, -1}) override;
+                 TShiftState AShift = {}, TcxMouseButton AButton = cxmbNone, const TPoint& P = TPoint{-1, -1}) override;
   void CalculateButtonBounds(TcxCanvas* ACanvas, TcxCustomEditViewInfo* AViewInfo, Integer AButtonVisibleIndex,
                              TRect& AButtonsRect) override;
   void CalculateButtonViewInfo(TcxCanvas* ACanvas, TcxCustomEditViewInfo* AViewInfo, Integer AButtonVisibleIndex,
@@ -311,9 +309,7 @@ class TcxSpinEdit : public TcxCustomSpinEdit {
   explicit TcxSpinEdit(TComponent* AOwner, bool AIsInplace = false);
   static TcxCustomEdit* New(TComponent* AOwner, bool AIsInplace) { return new TcxSpinEdit(AOwner, AIsInplace); }
   TClass GetPropertiesClass() override { return TcxSpinEditProperties::StaticClass(); }
-  TcxSpinEditProperties* Properties() const {
-    return static_cast<TcxSpinEditProperties*>(TcxCustomEdit::Properties());
-  }
+  TcxSpinEditProperties* Properties() const { return static_cast<TcxSpinEditProperties*>(TcxCustomEdit::Properties()); }
   // The published value (a Double in the stream).
   double StreamValue();
   void SetStreamValue(double AValue) { SetValue(Variant(AValue)); }

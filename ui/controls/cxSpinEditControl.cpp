@@ -164,7 +164,8 @@ bool TcxCustomSpinEdit::GetNewValue(TcxSpinEditButton AButton, Variant& ANewValu
       if (forward && mode != 2) return false;
       result = forward ? lo : hi;
     } else {
-      const TWide step = static_cast<Int64>(TcxCustomSpinEditProperties::RoundToValueType(vtInt, GetIncrementValue(AButton)));
+      const TWide step =
+          static_cast<Int64>(TcxCustomSpinEditProperties::RoundToValueType(vtInt, GetIncrementValue(AButton)));
       TWide low = 0, high = 0;
       StepRange<TWide>(lo, hi, v, WideInt64Min, WideInt64Max, low, high);
       if (!StepWithin<TWide>(v, step, lo, hi, low, high, mode, result)) return false;
@@ -368,8 +369,7 @@ bool TcxCustomSpinEdit::IsValidInputChar(Char AChar) {
   if (!properties->CanEdit()) return AChar < 32 && AChar != VK_BACK;
   if (properties->OnGetValue()) return true;
   if (AChar < 32) return true;
-  if ((AChar >= u'0' && AChar <= u'9') || AChar == u'+' || AChar == u'-' || AChar == u'e' || AChar == u'E')
-    return true;
+  if ((AChar >= u'0' && AChar <= u'9') || AChar == u'+' || AChar == u'-' || AChar == u'e' || AChar == u'E') return true;
   if (properties->ValueType() == vtFloat && AChar == FormatSettings().DecimalSeparator) return true;
   return AChar < 256 && properties->ValidChars()[AChar];
 }
@@ -469,11 +469,10 @@ void TcxCustomSpinEdit::RepaintButtons() {
 
 void TcxCustomSpinEdit::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
   bool onButton = false;
-  for (auto& button : ViewInfo()->ButtonsInfo)
-    {
-      const TRect& b = button->VisibleBounds;
-      if (X >= b.Left && X < b.Right && Y >= b.Top && Y < b.Bottom) onButton = true;
-    }
+  for (auto& button : ViewInfo()->ButtonsInfo) {
+    const TRect& b = button->VisibleBounds;
+    if (X >= b.Left && X < b.Right && Y >= b.Top && Y < b.Bottom) onButton = true;
+  }
   if (!onButton) StopSpinning();
   TcxCustomMaskEdit::MouseDown(Button, Shift, X, Y);
 }

@@ -51,8 +51,7 @@ TcxBorders HotFlatFaceSides(TcxSpinEditButtonsPosition APosition, bool AFast, In
       if (AButton == sebFastBackward) return TcxBorders{bRight};
       if (AButton == sebFastForward) return TcxBorders{bLeft};
       return {};
-    case sbpHorzRight:
-      return AButton == sebFastBackward ? TcxBorders{} : TcxBorders{bLeft};
+    case sbpHorzRight: return AButton == sebFastBackward ? TcxBorders{} : TcxBorders{bLeft};
     case sbpVert:
       if (AButton == sebBackward) return TcxBorders{bLeft, bTop};
       return AButton == sebFastBackward ? TcxBorders{} : TcxBorders{bLeft};
@@ -81,8 +80,7 @@ TcxBorders UltraFlatInnerSides(TcxSpinEditButtonsPosition APosition, bool AFast,
       if (AButton == sebFastBackward) return TcxBorders{bRight};
       if (AButton == sebFastForward) return TcxBorders{bLeft};
       return leftRight;
-    case sbpHorzRight:
-      return AButton == sebFastForward ? TcxBorders{bLeft} : leftRight;
+    case sbpHorzRight: return AButton == sebFastForward ? TcxBorders{bLeft} : leftRight;
     case sbpVert:
       switch (AButton) {
         case sebBackward: return TcxBorders{bLeft, bTop, bRight};
@@ -236,9 +234,12 @@ void SetSpinButtonParts(TSpinPlacer& p, TcxSpinEditButtonsPosition APosition) {
     TcxEditButtonViewInfo* button = p.At(i);
     button->VisibleBounds = SpinIntersect(button->Bounds, p.R);
     const bool horzPart = APosition != sbpVert || i >= sebFastBackward;
-    if (i == sebForward) button->Data.NativePart = horzPart ? 3 : 1;
-    else if (i == sebBackward) button->Data.NativePart = horzPart ? 4 : 2;
-    else button->Data.NativePart = i == sebFastForward ? 3 : 4;
+    if (i == sebForward)
+      button->Data.NativePart = horzPart ? 3 : 1;
+    else if (i == sebBackward)
+      button->Data.NativePart = horzPart ? 4 : 2;
+    else
+      button->Data.NativePart = i == sebFastForward ? 3 : 4;
   }
 }
 
@@ -273,8 +274,8 @@ void TcxSpinEditViewData::CalculateButtonBounds(TcxCanvas* ACanvas, TcxCustomEdi
       textHeight = ACanvas->TextHeight(u"Zg");
     }
     const TRect client = GetClientExtent(ACanvas, viewInfo), buttons = GetButtonsExtent(ACanvas);
-    const Integer total = GetEditContentSizeCorrection().cy + textHeight + client.Top + client.Bottom - buttons.Top -
-                          buttons.Bottom - 1;
+    const Integer total =
+        GetEditContentSizeCorrection().cy + textHeight + client.Top + client.Bottom - buttons.Top - buttons.Bottom - 1;
     h = (total + 1) / 2;
     f = MulDiv(h, 3, 2);
   } else if (skinned) {
@@ -309,7 +310,8 @@ void TcxSpinEditViewData::CheckButtonsOnly(TcxCustomEditViewInfo* AViewInfo, Int
     backward.Left = forward.Left;
     backward.Right = forward.Right;
   }
-  for (auto& button : viewInfo->ButtonsInfo) button->VisibleBounds = SpinIntersect(button->Bounds, viewInfo->BorderRect);
+  for (auto& button : viewInfo->ButtonsInfo)
+    button->VisibleBounds = SpinIntersect(button->Bounds, viewInfo->BorderRect);
   if (!UsesNativeSpinButtons() || count < 2 || viewInfo->IsCustomDrawButton(0)) return;
   const TRect& backward = viewInfo->ButtonsInfo[sebBackward]->Bounds;
   const TRect& forward = viewInfo->ButtonsInfo[sebForward]->Bounds;
@@ -343,8 +345,7 @@ void TcxSpinEditViewInfo::Offset(Integer DX, Integer DY) {
 }
 
 Integer TcxSpinEditViewInfo::GetPartAt(const TPoint& P) {
-  return P.X >= BorderRect.Left && P.X < BorderRect.Right && P.Y >= BorderRect.Top && P.Y < BorderRect.Bottom ? -1
-                                                                                                               : -2;
+  return P.X >= BorderRect.Left && P.X < BorderRect.Right && P.Y >= BorderRect.Top && P.Y < BorderRect.Bottom ? -1 : -2;
 }
 
 TRect TcxSpinEditViewInfo::GetPartRect(Integer APart) { return APart == -1 ? BorderRect : TRect{}; }
@@ -409,8 +410,8 @@ void TcxSpinEditViewInfo::DrawThemedButtonBorder(TcxCanvas*, TcxEditButtonViewIn
 void TcxSpinEditViewInfo::DrawThemedButtonBackground(TcxCanvas* ACanvas, TcxEditButtonViewInfo* AButton,
                                                      const TRect& R) {
   if (HTHEME theme = zqThemeManager::GetThemeHandle(totSpin))
-    zqUxTheme::CallDrawThemeBackground(theme, ACanvas->Handle(), AButton->Data.NativePart, AButton->Data.NativeState,
-                                       R, nullptr);
+    zqUxTheme::CallDrawThemeBackground(theme, ACanvas->Handle(), AButton->Data.NativePart, AButton->Data.NativeState, R,
+                                       nullptr);
 }
 
 void TcxSpinEditViewInfo::DrawButtonContent(TcxCanvas* ACanvas, Integer AButtonVisibleIndex, bool AOffsetContent,

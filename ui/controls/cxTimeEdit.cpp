@@ -34,9 +34,8 @@ TFormatEntry Table[3][2] = {
     {{u"hh ampm", u"00 LL;1;0"}, {u"hh", u"00;1;0"}},
 };
 
-const TFormatEntry BuiltIn[3] = {{u"hh:nn:ss ampm", u"00:00:00 LL;1;0"},
-                                 {u"hh:nn ampm", u"00:00 LL;1;0"},
-                                 {u"hh ampm", u"00 LL;1;0"}};
+const TFormatEntry BuiltIn[3] = {
+    {u"hh:nn:ss ampm", u"00:00:00 LL;1;0"}, {u"hh:nn ampm", u"00:00 LL;1;0"}, {u"hh ampm", u"00 LL;1;0"}};
 
 Integer StepUnits[4] = {3600, 60, 1, 43200};
 
@@ -101,7 +100,9 @@ constexpr TPropInfo TimePropertiesProps[] = {
     QV_PROP_CLASS(TcxTimeEditProperties, SpinButtons, TcxSpinEditButtons),
     QV_PROP_ENUM(TcxTimeEditProperties, TimeFormat, &cxTimeEditTimeFormatInfo, tfHourMinSec),
     QV_PROP_BOOL(TcxTimeEditProperties, UseCtrlIncrement, false),
-    QV_PROP_BOOL(TcxTimeEditProperties, UseLeftAlignmentOnEditing, true).NoDefault().WithStored(&cxTextEdit::UseLeftAlignmentOnEditingStored),
+    QV_PROP_BOOL(TcxTimeEditProperties, UseLeftAlignmentOnEditing, true)
+        .NoDefault()
+        .WithStored(&cxTextEdit::UseLeftAlignmentOnEditingStored),
     QV_PROP_BOOL(TcxTimeEditProperties, Use24HourFormat, true),
     QV_PROP_BOOL(TcxTimeEditProperties, UseTimeFormatWhenUnfocused, true),
     QV_PROP_BOOL(TcxTimeEditProperties, ValidateOnEnter, false),
@@ -269,8 +270,8 @@ void TcxCustomTimeEditProperties::PrepareDisplayValue(const Variant& AEditValue,
   };
   String text;
   try {
-    const TDateTime value = VarIsStr(AEditValue) ? StrToDateTime(AEditValue.AsString(), FormatSettings())
-                                                 : AEditValue.AsDateTime();
+    const TDateTime value =
+        VarIsStr(AEditValue) ? StrToDateTime(AEditValue.AsString(), FormatSettings()) : AEditValue.AsDateTime();
     text = format(value);
   } catch (const Exception&) {
     text = format(Now());
@@ -362,7 +363,7 @@ void TcxCustomTimeEdit::PrepareEditValue(const Variant& ADisplayValue, Variant& 
   if (text.size() == 2) text += String(1, FormatSettings().TimeSeparator) + u"00";
   if (twelve)
     text += u" " + (rest.find(FormatSettings().TimeAMString) != String::npos ? FormatSettings().TimeAMString
-                                                                              : FormatSettings().TimePMString);
+                                                                             : FormatSettings().TimePMString);
   TDateTime time = 0;
   if (Trim(text).empty() || !TryStrToTime(text, time, FormatSettings())) time = 0;
   EditValue = Variant::FromDate(OnSavedDate(time));
@@ -482,7 +483,8 @@ TcxEditClassRef TcxFilterTimeEditHelper::GetFilterEditClass() const {
   return {TcxTimeEdit::StaticClass(), &TcxTimeEdit::New};
 }
 
-void TcxFilterTimeEditHelper::InitializeFilterEdit(TcxCustomEdit* AEdit, TcxCustomEditProperties* AEditProperties) const {
+void TcxFilterTimeEditHelper::InitializeFilterEdit(TcxCustomEdit* AEdit,
+                                                   TcxCustomEditProperties* AEditProperties) const {
   TcxFilterSpinEditHelper::InitializeFilterEdit(AEdit, AEditProperties);
   if (auto* edit = dynamic_cast<TcxCustomTimeEdit*>(AEdit)) edit->SetTime(0);
 }
@@ -579,8 +581,10 @@ TTypedTimeChar TypeTimeSuffix(Char& AChar, const TcxTimeEditZoneInfo& AZone, Int
     return typed;
   }
   const String* chosen = nullptr;
-  if (differ < am.size() && cxTimeEditTable::SameCharText(AChar, am[differ])) chosen = &am;
-  else if (differ < pm.size() && cxTimeEditTable::SameCharText(AChar, pm[differ])) chosen = &pm;
+  if (differ < am.size() && cxTimeEditTable::SameCharText(AChar, am[differ]))
+    chosen = &am;
+  else if (differ < pm.size() && cxTimeEditTable::SameCharText(AChar, pm[differ]))
+    chosen = &pm;
   if (!chosen) {
     AChar = 0;
     return typed;

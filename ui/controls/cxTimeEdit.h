@@ -154,9 +154,7 @@ class TcxTimeEdit : public TcxCustomTimeEdit {
   explicit TcxTimeEdit(TComponent* AOwner, bool AIsInplace = false);
   static TcxCustomEdit* New(TComponent* AOwner, bool AIsInplace) { return new TcxTimeEdit(AOwner, AIsInplace); }
   TClass GetPropertiesClass() override { return TcxTimeEditProperties::StaticClass(); }
-  TcxTimeEditProperties* Properties() const {
-    return static_cast<TcxTimeEditProperties*>(TcxCustomEdit::Properties());
-  }
+  TcxTimeEditProperties* Properties() const { return static_cast<TcxTimeEditProperties*>(TcxCustomEdit::Properties()); }
 };
 
 class TcxFilterTimeEditHelper : public TcxFilterSpinEditHelper {

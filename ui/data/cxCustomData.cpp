@@ -190,8 +190,10 @@ void TcxCustomDataFieldList::Clear() {
 }
 
 void TcxCustomDataFieldList::Add(TcxCustomDataField* AField) {
-  if (AField->IsInternal()) FItems.push_back(AField);
-  else FItems.insert(FItems.begin() + FItemCount, AField);
+  if (AField->IsInternal())
+    FItems.push_back(AField);
+  else
+    FItems.insert(FItems.begin() + FItemCount, AField);
   Recount();
 }
 
@@ -468,8 +470,10 @@ void TcxCustomDataProvider::ActiveChanged(Boolean AActive) {
 
 void TcxCustomDataProvider::SourceDataChanged(TcxDataChange AKind, Integer AItemIndex, Integer ARecordIndex) {
   if (FLockCount == 0) FDataController->DataChanged(AKind, AItemIndex, ARecordIndex);
-  if (FDataChangedLocked) ResetChanging();
-  else ResetEditing();
+  if (FDataChangedLocked)
+    ResetChanging();
+  else
+    ResetEditing();
 }
 
 void TcxCustomDataProvider::SourceScrolled(Integer ADistance) {
@@ -594,7 +598,9 @@ void TcxCustomDataProvider::Post(Boolean AForcePost) {
   TcxCustomDataController* c = FDataController;
   TLifeGuard guard(c);
   c->BeginFullUpdate();
-  auto endFullUpdate = ScopeExit([&] { if (guard.Alive()) c->EndFullUpdate(); });
+  auto endFullUpdate = ScopeExit([&] {
+    if (guard.Alive()) c->EndFullUpdate();
+  });
   DoUpdateData();
   Integer reported = -1;
   Boolean posted = false;
@@ -692,8 +698,7 @@ void TcxCustomDataProvider::DoUpdateData() {
   FDataController->UpdateData();
 }
 
-Variant TcxCustomDataProvider::GetEditValue(Integer ARecordIndex, TcxCustomDataField* AField,
-                                            TcxDataEditValueSource) {
+Variant TcxCustomDataProvider::GetEditValue(Integer ARecordIndex, TcxCustomDataField* AField, TcxDataEditValueSource) {
   if (ARecordIndex == cxNullEditingRecordIndex) DataError(cxSDataRecordIndexError);
   return FDataController->GetInternalValue(ARecordIndex, AField);
 }
@@ -725,7 +730,9 @@ void TcxCustomDataProvider::Delete() {
   c->OnBeforeDelete(c, r);
   if (c->IsProviderMode()) c->SaveKeys();
   {
-    auto restoreKeys = ScopeExit([&] { if (c->IsProviderMode()) c->RestoreKeys(); });
+    auto restoreKeys = ScopeExit([&] {
+      if (c->IsProviderMode()) c->RestoreKeys();
+    });
     c->DeleteRecord(r);
     c->RestoreNearestFocus();
   }
@@ -735,7 +742,9 @@ void TcxCustomDataProvider::Delete() {
 void TcxCustomDataProvider::DeleteRecords(const std::vector<Integer>& AList) {
   TcxCustomDataController* c = FDataController;
   if (c->IsProviderMode()) c->SaveKeys();
-  auto restoreKeys = ScopeExit([&] { if (c->IsProviderMode()) c->RestoreKeys(); });
+  auto restoreKeys = ScopeExit([&] {
+    if (c->IsProviderMode()) c->RestoreKeys();
+  });
   c->BeginFullUpdate();
   {
     auto endFullUpdate = ScopeExit([&] { c->EndFullUpdate(); });
@@ -1223,8 +1232,7 @@ void TcxCustomDataController::GetGroupValues(Integer ARecordIndex, Variant& AVal
   AValues = VarArrayCreate({0, n - 1}, varVariant);
   for (Integer i = 0; i < n; ++i) VarArrayPut(AValues, Variant::Null(), {i});
   if (ARecordIndex < 0 || ARecordIndex >= GetRecordCount()) return;
-  for (Integer i = 0; i < n; ++i)
-    VarArrayPut(AValues, GetGroupValue(ARecordIndex, groups->GetItem(i).Field), {i});
+  for (Integer i = 0; i < n; ++i) VarArrayPut(AValues, GetGroupValue(ARecordIndex, groups->GetItem(i).Field), {i});
 }
 
 Integer TcxCustomDataController::GetNewItemRecordIndex() {
@@ -1338,9 +1346,7 @@ Boolean TcxCustomDataController::IsUnboundMode() {
 }
 Boolean TcxCustomDataController::IsDataLoading() const { return FProvider->IsLoadLocked(); }
 
-Boolean TcxCustomDataController::IsLoading() {
-  return FOwner && FOwner->ComponentState().Contains(csLoading);
-}
+Boolean TcxCustomDataController::IsLoading() { return FOwner && FOwner->ComponentState().Contains(csLoading); }
 
 Boolean TcxCustomDataController::IsDestroying() {
   return FDestroying || (FOwner && FOwner->ComponentState().Contains(csDestroying));
@@ -1476,7 +1482,9 @@ void TcxCustomDataController::SendUpdateInfo(TcxUpdateControlInfo* AInfo) {
   std::unique_ptr<TcxUpdateControlInfo> info(AInfo);
   TLifeGuard guard(this);
   FInNotifyControl = true;
-  auto reset = ScopeExit([&] { if (guard.Alive()) FInNotifyControl = false; });
+  auto reset = ScopeExit([&] {
+    if (guard.Alive()) FInNotifyControl = false;
+  });
   FireUpdateControl(info.get());
 }
 
@@ -1510,7 +1518,9 @@ void TcxCustomDataController::DispatchChanges() {
   if (!guard.Alive()) return;
   if (changes.Contains(dccSorting) && !reading && !FInOnSortingChanged) {
     FInOnSortingChanged = true;
-    auto reset = ScopeExit([&] { if (guard.Alive()) FInOnSortingChanged = false; });
+    auto reset = ScopeExit([&] {
+      if (guard.Alive()) FInOnSortingChanged = false;
+    });
     OnSortingChanged(this);
   }
   if (changes.Contains(dccSyncMasterPos) && DetailMode() == dcdmClone)
@@ -1549,7 +1559,9 @@ void TcxCustomDataController::NotifyDataChanged() {
   if (p.Kind == dcField && p.ItemIndex == -1) p.Kind = dcRecord;
   if ((p.Kind == dcField || p.Kind == dcRecord) && !RecordCounts(p.RecordIndex)) p.Kind = dcTotal;
   TLifeGuard guard(this);
-  auto undo = ScopeExit([&] { if (guard.Alive()) ResetDataChangeInfo(); });
+  auto undo = ScopeExit([&] {
+    if (guard.Alive()) ResetDataChangeInfo();
+  });
   SendUpdateInfo(new TcxDataChangedInfo(p.Kind, p.ItemIndex, p.RecordIndex));
   if (guard.Alive()) DoDataChanged();
 }
@@ -1669,8 +1681,10 @@ void TcxCustomDataController::UpdateStructure(Boolean AUpdateFields) {
   auto undo = ScopeFail([&] { FUpdateItems = false; });
   if (NeedsStructureUpdate()) {
     if (AUpdateFields || FProvider->HasFields()) {
-      if (FLockUpdateFieldsCount > 0) FUpdateFieldsFlag = true;
-      else UpdateFields();
+      if (FLockUpdateFieldsCount > 0)
+        FUpdateFieldsFlag = true;
+      else
+        UpdateFields();
     }
     if (!FStructureChanged) LoadStorage();
   }
@@ -1736,7 +1750,9 @@ void TcxCustomDataController::Edit() {
 void TcxCustomDataController::Post(Boolean AForcePost) {
   TLifeGuard guard(this);
   FCheckFocusingAfterFilterNeeded = true;
-  auto undo = ScopeExit([&] { if (guard.Alive()) FProvider->FInsertedRecordIndex = -1; });
+  auto undo = ScopeExit([&] {
+    if (guard.Alive()) FProvider->FInsertedRecordIndex = -1;
+  });
   if (FProvider->IsEditing()) FProvider->Post(AForcePost);
 }
 
@@ -1744,7 +1760,9 @@ void TcxCustomDataController::Cancel() {
   if (FInCancel) return;
   FInCancel = true;
   TLifeGuard guard(this);
-  auto reset = ScopeExit([&] { if (guard.Alive()) FInCancel = false; });
+  auto reset = ScopeExit([&] {
+    if (guard.Alive()) FInCancel = false;
+  });
   Integer row = FocusedRowIndex();
   if (FProvider->IsEditing()) FProvider->Cancel();
   if (!guard.Alive()) return;
@@ -1771,8 +1789,8 @@ Variant TcxCustomDataController::GetEditValue(Integer AItemIndex, TcxDataEditVal
 Boolean TcxCustomDataController::SetEditValue(Integer AItemIndex, const Variant& AValue,
                                               TcxDataEditValueSource AEditValueSource) {
   if (!CanInitEditing(AItemIndex)) return false;
-  Boolean stored = FProvider->SetEditValue(FProvider->EditingRecordIndex(), FFields->Items(AItemIndex), AValue,
-                                           AEditValueSource);
+  Boolean stored =
+      FProvider->SetEditValue(FProvider->EditingRecordIndex(), FFields->Items(AItemIndex), AValue, AEditValueSource);
   if (stored && IsImmediatePost()) Post();
   return stored;
 }
@@ -1788,8 +1806,10 @@ Boolean TcxCustomDataController::IsEditing() {
 
 TcxDataControllerEditState TcxCustomDataController::EditState() {
   TcxDataControllerEditState s;
-  if (FProvider->IsInserting()) s += dceInsert;
-  else if (FProvider->IsEditing()) s += dceEdit;
+  if (FProvider->IsInserting())
+    s += dceInsert;
+  else if (FProvider->IsEditing())
+    s += dceEdit;
   if (!s.Empty()) {
     if (FProvider->IsChanging()) s += dceChanging;
     if (FProvider->IsModified()) s += dceModified;
@@ -1832,8 +1852,10 @@ void TcxCustomDataController::SetNewItemRowFocused(Boolean AValue) {
   BeginUpdate();
   {
     auto endUpdate = ScopeExit([&] { EndUpdate(); });
-    if (AValue) SetFocusedRowIndex(-1);
-    else if (!IsDestroying()) Post();
+    if (AValue)
+      SetFocusedRowIndex(-1);
+    else if (!IsDestroying())
+      Post();
     FDataControllerInfo->FocusedRecordChanged(true);
     FNewItemRowFocused = AValue;
   }
@@ -1902,14 +1924,15 @@ void TcxCustomDataController::DeleteSelection() {
   if (GetSelectedCount() == 0 || !FProvider->CanDelete()) return;
   FProvider->BeginDeleting();
   auto endDeleting = ScopeExit([&] { FProvider->EndDeleting(); });
-  if (!FMultiSelect) DeleteFocusedRecord();
-  else FProvider->DeleteSelection();
+  if (!FMultiSelect)
+    DeleteFocusedRecord();
+  else
+    FProvider->DeleteSelection();
 }
 
 void TcxCustomDataController::RestoreNearestFocus() {
   if (FNearestRecordIndex != -1) {
-    if (FNearestRecordIndex >= 0 && FNearestRecordIndex < GetRecordCount())
-      SetFocusedRecordIndex(FNearestRecordIndex);
+    if (FNearestRecordIndex >= 0 && FNearestRecordIndex < GetRecordCount()) SetFocusedRecordIndex(FNearestRecordIndex);
   } else if (LockCount() == 0 && FocusedRecordIndex() == -1 && RowCount() > 0) {
     SetFocusedRecordIndex(GetRowInfo(RowCount() - 1).RecordIndex);
   }
@@ -1923,8 +1946,7 @@ Integer TcxCustomDataController::FocusedDataRowIndex() const { return FDataContr
 
 Boolean TcxCustomDataController::ChangeFocusedRowIndex(Integer ARowIndex) {
   Integer prevRow = FocusedRowIndex();
-  if (FProvider->IsSyncMode() && !FProvider->InInserting() && ARowIndex != prevRow &&
-      !CanFocusedRowChanging(ARowIndex))
+  if (FProvider->IsSyncMode() && !FProvider->InInserting() && ARowIndex != prevRow && !CanFocusedRowChanging(ARowIndex))
     return false;
   if (ARowIndex != prevRow) CheckDetailsBrowseMode();
   TLifeGuard guard(this);
@@ -1964,24 +1986,34 @@ Boolean TcxCustomDataController::DoCanFocusRecord(Integer ARecordIndex) {
 }
 
 void TcxCustomDataController::GotoFirst() {
-  if (IsGridMode()) FProvider->First();
-  else SetFocusedRowIndex(0);
+  if (IsGridMode())
+    FProvider->First();
+  else
+    SetFocusedRowIndex(0);
 }
 void TcxCustomDataController::GotoLast() {
-  if (IsGridMode()) FProvider->Last();
-  else SetFocusedRowIndex(RowCount() - 1);
+  if (IsGridMode())
+    FProvider->Last();
+  else
+    SetFocusedRowIndex(RowCount() - 1);
 }
 void TcxCustomDataController::GotoNext() {
-  if (IsGridMode()) FProvider->Next();
-  else SetFocusedRowIndex(FocusedRowIndex() + 1);
+  if (IsGridMode())
+    FProvider->Next();
+  else
+    SetFocusedRowIndex(FocusedRowIndex() + 1);
 }
 void TcxCustomDataController::GotoPrev() {
-  if (IsGridMode()) FProvider->Prior();
-  else SetFocusedRowIndex(std::max(FocusedRowIndex() - 1, 0));
+  if (IsGridMode())
+    FProvider->Prior();
+  else
+    SetFocusedRowIndex(std::max(FocusedRowIndex() - 1, 0));
 }
 void TcxCustomDataController::MoveBy(Integer ADistance) {
-  if (IsGridMode()) FProvider->MoveBy(ADistance);
-  else SetFocusedRowIndex(std::max(FocusedRowIndex() + ADistance, 0));
+  if (IsGridMode())
+    FProvider->MoveBy(ADistance);
+  else
+    SetFocusedRowIndex(std::max(FocusedRowIndex() + ADistance, 0));
 }
 void TcxCustomDataController::Scroll(Integer ADistance) {
   if (IsGridMode()) FProvider->Scroll(ADistance);
@@ -2011,8 +2043,10 @@ void TcxCustomDataController::SetMultiSelect(Boolean AValue) {
   FFocusedSelected = true;
   BeginUpdate();
   auto endUpdate = ScopeExit([&] { EndUpdate(); });
-  if (!AValue) FDataControllerInfo->ClearSelection();
-  else if (FocusedRowIndex() != -1) FDataControllerInfo->ChangeRowSelection(FocusedRowIndex(), true);
+  if (!AValue)
+    FDataControllerInfo->ClearSelection();
+  else if (FocusedRowIndex() != -1)
+    FDataControllerInfo->ChangeRowSelection(FocusedRowIndex(), true);
   TcxSummaryOptions o = FSummary->Options();
   if (o.Contains(soSelectedRecords) || o.Contains(soMultipleSelectedRecords)) FSummary->Recalculate();
 }
@@ -2193,8 +2227,10 @@ Integer TcxCustomDataController::SortingBySummaryDataItemIndex() {
 
 void TcxCustomDataController::SetSortingBySummaryDataItemIndex(Integer AValue) {
   if (AValue == SortingBySummaryDataItemIndex()) return;
-  if (AValue == -1) FSortingBySummaryDataItemField = nullptr;
-  else FSortingBySummaryDataItemField = GetItemField(AValue);
+  if (AValue == -1)
+    FSortingBySummaryDataItemField = nullptr;
+  else
+    FSortingBySummaryDataItemField = GetItemField(AValue);
   SortingBySummaryChanged();
 }
 
@@ -2370,8 +2406,8 @@ Boolean TcxCustomDataController::ChangeIncrementalFilterText(const String& AText
 }
 
 Boolean TcxCustomDataController::DoIncrementalFilterRecord(Integer ARecordIndex) {
-  return cxDataUtils::TextMatches(GetInternalDisplayText(ARecordIndex, FIncrementalFilterField),
-                                  FIncrementalFilterText, true);
+  return cxDataUtils::TextMatches(GetInternalDisplayText(ARecordIndex, FIncrementalFilterField), FIncrementalFilterText,
+                                  true);
 }
 
 TcxDataController::TcxDataController(TComponent* AOwner) : TcxCustomDataController(AOwner) { SetActive(true); }

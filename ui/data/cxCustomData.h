@@ -50,14 +50,31 @@ constexpr Integer cxNullEditingRecordIndex = -2147483647;
 enum TcxDataChange : Byte { dcField, dcRecord, dcNew, dcDeleted, dcTotal };
 
 enum TcxDataControllerChange : Byte {
-  dccLayout, dccData, dccFocus, dccSelection, dccDetail, dccSummary, dccSearch, dccSorting, dccGrouping,
-  dccSyncMasterPos, dccBookmark, dccUpdateRecord
+  dccLayout,
+  dccData,
+  dccFocus,
+  dccSelection,
+  dccDetail,
+  dccSummary,
+  dccSearch,
+  dccSorting,
+  dccGrouping,
+  dccSyncMasterPos,
+  dccBookmark,
+  dccUpdateRecord
 };
 using TcxDataControllerChanges = TSet<TcxDataControllerChange>;
 
 enum TcxDataControllerOption : Byte {
-  dcoAnsiSort, dcoCaseInsensitive, dcoAssignGroupingValues, dcoAssignMasterDetailKeys, dcoSaveExpanding,
-  dcoSortByDisplayText, dcoFocusTopRowAfterSorting, dcoGroupsAlwaysExpanded, dcoImmediatePost,
+  dcoAnsiSort,
+  dcoCaseInsensitive,
+  dcoAssignGroupingValues,
+  dcoAssignMasterDetailKeys,
+  dcoSaveExpanding,
+  dcoSortByDisplayText,
+  dcoFocusTopRowAfterSorting,
+  dcoGroupsAlwaysExpanded,
+  dcoImmediatePost,
   dcoInsertOnNewItemRowFocusing
 };
 using TcxDataControllerOptions = TSet<TcxDataControllerOption>;
@@ -71,8 +88,16 @@ enum TcxDataControllerEditOperation : Byte { dceoAppend, dceoDelete, dceoEdit, d
 using TcxDataControllerEditOperations = TSet<TcxDataControllerEditOperation>;
 
 enum TcxDataControllerInfoChange : Byte {
-  dcicLoad, dcicGrouping, dcicSorting, dcicFocusedRow, dcicView, dcicExpanding, dcicResetFocusedRow,
-  dcicSelection, dcicSummary, dcicFocusedRecord
+  dcicLoad,
+  dcicGrouping,
+  dcicSorting,
+  dcicFocusedRow,
+  dcicView,
+  dcicExpanding,
+  dcicResetFocusedRow,
+  dcicSelection,
+  dcicSummary,
+  dcicFocusedRecord
 };
 using TcxDataControllerInfoChanges = TSet<TcxDataControllerInfoChange>;
 
@@ -286,8 +311,7 @@ class TcxCustomDataSource : public TObject {
   virtual Boolean HasDetailChildren(Integer, Integer) { return false; }
   virtual String GetDisplayText(TcxDataRecordHandle ARecordHandle, TcxDataItemHandle AItemHandle);
   // True when the record has a value; AValue then points at it in the field's value type.
-  virtual Boolean GetInfoForCompare(TcxDataRecordHandle ARecordHandle, TcxDataItemHandle AItemHandle,
-                                    void*& AValue);
+  virtual Boolean GetInfoForCompare(TcxDataRecordHandle ARecordHandle, TcxDataItemHandle AItemHandle, void*& AValue);
   virtual TcxDataItemHandle GetItemHandle(Integer AItemIndex);
   virtual Integer GetRecordCount() { return 0; }
   virtual Variant GetRecordId(TcxDataRecordHandle) { return Variant::Null(); }
@@ -400,8 +424,7 @@ class TcxCustomDataProvider : public TObject {
   virtual Integer GetSourceFocusedRecordIndex() { return -1; }
   virtual TcxValueDefReaderClass GetValueDefReaderClass();
   virtual Integer CompareSourceRecords(Integer ARecordIndex1, Integer ARecordIndex2, TcxCustomDataField* AField);
-  virtual Integer NativeCompareSourceRecords(Integer ARecordIndex1, Integer ARecordIndex2,
-                                             TcxCustomDataField* AField);
+  virtual Integer NativeCompareSourceRecords(Integer ARecordIndex1, Integer ARecordIndex2, TcxCustomDataField* AField);
   virtual void SetSourceDisplayText(Integer, TcxCustomDataField*, const String&) {}
   virtual void SetSourceRecordCount(Integer ACount);
   virtual void SetSourceValue(Integer ARecordIndex, TcxCustomDataField* AField, const Variant& AValue);
@@ -967,8 +990,7 @@ class TcxValueDefUnboundReader : public TcxValueDefReader {
 class TcxDataControllerLocateObject : public TObject {
   QV_CLASS(TcxDataControllerLocateObject, TObject)
  public:
-  explicit TcxDataControllerLocateObject(TcxCustomDataController* ADataController)
-      : FDataController(ADataController) {}
+  explicit TcxDataControllerLocateObject(TcxCustomDataController* ADataController) : FDataController(ADataController) {}
   ~TcxDataControllerLocateObject() override;
   virtual void Clear();
   virtual Integer FindRecordIndex() = 0;
@@ -1140,7 +1162,9 @@ class TcxDataSummaryItems : public TcxCollection {
   TcxDataSummaryItem* Add();
   TcxDataSummaryItem* Add(TObject* AItemLink, TcxSummaryPosition APosition, TcxSummaryKind AKind,
                           const String& AFormat = String());
-  TcxDataSummaryItem* Items(Integer AIndex) const { return static_cast<TcxDataSummaryItem*>(TCollection::Items(AIndex)); }
+  TcxDataSummaryItem* Items(Integer AIndex) const {
+    return static_cast<TcxDataSummaryItem*>(TCollection::Items(AIndex));
+  }
   void DeleteItems(TObject* AItemLink, TcxSummaryPosition APosition);
   TcxDataSummaryItem* FindByTag(Integer ATag) const;
   Integer IndexOf(const TcxDataSummaryItem* AItem) const;
@@ -1274,7 +1298,9 @@ class TcxDataSummaryGroups : public TcxCollection {
   TcxDataSummaryGroup* Add() { return static_cast<TcxDataSummaryGroup*>(TCollection::Add()); }
   TcxDataSummaryGroup* FindByItemLink(TObject* AItemLink) const;
   TcxDataSummaryGroup* FindByField(TcxCustomDataField* AField) const;
-  TcxDataSummaryGroup* Items(Integer AIndex) const { return static_cast<TcxDataSummaryGroup*>(TCollection::Items(AIndex)); }
+  TcxDataSummaryGroup* Items(Integer AIndex) const {
+    return static_cast<TcxDataSummaryGroup*>(TCollection::Items(AIndex));
+  }
   TcxDataSummary* Summary() const { return FSummary; }
   Integer IndexOf(const TcxDataSummaryGroup* AGroup) const;
   void Changed() { TCollection::Changed(); }
@@ -1359,8 +1385,7 @@ class TcxDataSummary : public TPersistent {
 
 // ---- master-detail ----
 
-using TcxCustomDataRelationClass = TcxCustomDataRelation* (*)(TcxCustomDataRelationList* ARelationList,
-                                                               TObject* AItem);
+using TcxCustomDataRelationClass = TcxCustomDataRelation* (*)(TcxCustomDataRelationList* ARelationList, TObject* AItem);
 
 class TcxCustomDataRelation : public TObject {
   QV_CLASS(TcxCustomDataRelation, TObject)
@@ -1880,8 +1905,8 @@ class TcxCustomDataController : public TPersistent {
   void ResetMasterHasChildren();
 
   // Events.
-  TcxDataControllerNotifyEvent OnAfterCancel, OnAfterDelete, OnAfterInsert, OnAfterPost, OnBeforeCancel,
-      OnBeforeInsert, OnBeforePost;
+  TcxDataControllerNotifyEvent OnAfterCancel, OnAfterDelete, OnAfterInsert, OnAfterPost, OnBeforeCancel, OnBeforeInsert,
+      OnBeforePost;
   TcxDataControllerRecordEvent OnBeforeDelete, OnNewRecord;
   TcxDataControllerCompareEvent OnCompare;
   TNotifyEvent OnDataChanged, OnGroupingChanged, OnSortingChanged;

@@ -411,8 +411,10 @@ TcxDataSelection::~TcxDataSelection() = default;
 
 void TcxDataSelection::InternalAdd(Integer AIndex, Integer ARowIndex, Integer ARecordIndex, Integer ALevel) {
   TcxDataSelectionInfo info{ALevel, ARecordIndex, ARowIndex};
-  if (AIndex == -1 || AIndex >= Count()) FItems.push_back(info);
-  else FItems.insert(FItems.begin() + std::max(AIndex, 0), info);
+  if (AIndex == -1 || AIndex >= Count())
+    FItems.push_back(info);
+  else
+    FItems.insert(FItems.begin() + std::max(AIndex, 0), info);
 }
 
 void TcxDataSelection::InternalClear() {
@@ -461,8 +463,10 @@ Boolean TcxDataSelection::FindByRowIndex(Integer ARowIndex, Integer& AIndex) con
       AIndex = mid;
       return true;
     }
-    if (r < ARowIndex) lo = mid + 1;
-    else hi = mid - 1;
+    if (r < ARowIndex)
+      lo = mid + 1;
+    else
+      hi = mid - 1;
   }
   AIndex = lo;
   return false;
@@ -486,8 +490,9 @@ Boolean TcxDataSelection::IsRowSelected(Integer ARowIndex) const {
 }
 
 void TcxDataSelection::Sort() {
-  std::stable_sort(FItems.begin(), FItems.end(),
-                   [](const TcxDataSelectionInfo& a, const TcxDataSelectionInfo& b) { return a.RowIndex < b.RowIndex; });
+  std::stable_sort(FItems.begin(), FItems.end(), [](const TcxDataSelectionInfo& a, const TcxDataSelectionInfo& b) {
+    return a.RowIndex < b.RowIndex;
+  });
 }
 
 void TcxDataSelection::RemoveFilteredRecords() {
@@ -674,7 +679,8 @@ class TcxCustomDataControllerInfo::TSortKeys {
       Integer r = AList[p];
       uint64_t v = 0;
       for (const TPart& part : parts)
-        if (part.Bits > 0) v = (part.Bits == 64 ? 0 : v << part.Bits) | ((part.Column->Keys[r] - part.Low) >> part.Shift);
+        if (part.Bits > 0)
+          v = (part.Bits == 64 ? 0 : v << part.Bits) | ((part.Column->Keys[r] - part.Low) >> part.Shift);
       entries[p] = {v, r};
     }
     cxSort::StableSort(entries.data(), static_cast<Integer>(entries.size()), [&](const TEntry& x, const TEntry& y) {
@@ -746,14 +752,22 @@ class TcxCustomDataControllerInfo::TSortKeys {
     TcxValueDef* def = c.Info.Field->ValueDef();
     TcxValueTypeClass t = def->ValueTypeClass();
     enum { kInt, kSmall, kWord, kBool, kInt64, kReal, kText } kind;
-    if (t == TcxIntegerValueType::Class()) kind = kInt;
-    else if (t == TcxSmallintValueType::Class()) kind = kSmall;
-    else if (t == TcxWordValueType::Class()) kind = kWord;
-    else if (t == TcxBooleanValueType::Class()) kind = kBool;
-    else if (t == TcxLargeIntValueType::Class() || t == TcxCurrencyValueType::Class()) kind = kInt64;
-    else if (t == TcxFloatValueType::Class() || t == TcxDateTimeValueType::Class()) kind = kReal;
-    else if (t == TcxStringValueType::Class() || t == TcxWideStringValueType::Class()) kind = kText;
-    else return;
+    if (t == TcxIntegerValueType::Class())
+      kind = kInt;
+    else if (t == TcxSmallintValueType::Class())
+      kind = kSmall;
+    else if (t == TcxWordValueType::Class())
+      kind = kWord;
+    else if (t == TcxBooleanValueType::Class())
+      kind = kBool;
+    else if (t == TcxLargeIntValueType::Class() || t == TcxCurrencyValueType::Class())
+      kind = kInt64;
+    else if (t == TcxFloatValueType::Class() || t == TcxDateTimeValueType::Class())
+      kind = kReal;
+    else if (t == TcxStringValueType::Class() || t == TcxWideStringValueType::Class())
+      kind = kText;
+    else
+      return;
     if (def->BufferSize() == 0) return;
     const Integer n = FRecordCount, offset = def->Offset();
     c.Keys.assign(n, 0);
@@ -844,7 +858,6 @@ TcxCustomDataControllerInfo::TcxCustomDataControllerInfo(TcxCustomDataController
   FSortingFieldList->OnChanged = [this] { SortingChanged(); };
   FSelection->OnChanged = [this] { SelectionChanged(); };
 }
-
 
 Integer TcxCustomDataControllerInfo::GetControllerRecordCount() { return FDataController->GetRecordCount(); }
 
@@ -1077,8 +1090,10 @@ Integer TcxCustomDataControllerInfo::CompareGroupRecords(Integer R1, Integer R2,
   }
   if (e != cxNullEditingRecordIndex) {
     if (saved != 0) {
-      if (R1 == e) R1 = saved;
-      else if (R2 == e) R2 = saved;
+      if (R1 == e)
+        R1 = saved;
+      else if (R2 == e)
+        R2 = saved;
     } else if (a1 != cxNullEditingRecordIndex || a2 != cxNullEditingRecordIndex) {
       if (R1 == e) {
         if (a1 != cxNullEditingRecordIndex || R2 == a2) return 0;
@@ -1167,9 +1182,12 @@ void TcxCustomDataControllerInfo::SortByKeys() {
     }
     default:
       if (keys.SortPacked(list) || keys.SortPrefix(list)) break;
-      if (keys.Columns.size() == 1) keys.Sort<1>(list);
-      else if (keys.Columns.size() == 2) keys.Sort<2>(list);
-      else keys.Sort<3>(list);
+      if (keys.Columns.size() == 1)
+        keys.Sort<1>(list);
+      else if (keys.Columns.size() == 2)
+        keys.Sort<2>(list);
+      else
+        keys.Sort<3>(list);
       break;
   }
   if (placeEditing) {
@@ -1301,9 +1319,9 @@ Boolean TcxCustomDataControllerInfo::UpdatePass() {
       if (!IsGroupSummarySorting()) FChanges += {dcicGrouping, dcicSummary};
     }
     TComponent* owner = dc->Owner();
-    Boolean calcSummary = FChanges.Contains(dcicSummary) &&
-                          !(owner && (owner->ComponentState().Contains(csReading) ||
-                                      owner->ComponentState().Contains(csDestroying)));
+    Boolean calcSummary =
+        FChanges.Contains(dcicSummary) &&
+        !(owner && (owner->ComponentState().Contains(csReading) || owner->ComponentState().Contains(csDestroying)));
     FExpandingFlag = false;
     PrepareSaveExpanding();
     if (FChanges.Contains(dcicLoad)) {
@@ -1417,8 +1435,7 @@ Integer TcxCustomDataControllerInfo::RevealGroupRow(Integer AIndex, Integer ALev
   return FDataGroups->Items(i)->RowIndex;
 }
 
-Integer TcxCustomDataControllerInfo::GetDataRowOfGroup(Integer AIndex, Integer ARecordListIndex,
-                                                       Boolean AMakeVisible) {
+Integer TcxCustomDataControllerInfo::GetDataRowOfGroup(Integer AIndex, Integer ARecordListIndex, Boolean AMakeVisible) {
   TcxDataGroupInfo* g = FDataGroups->Items(AIndex);
   if (!AMakeVisible) {
     if (!FDataGroups->IsGroupVisible(AIndex) || !g->Expanded) return -1;
@@ -1535,8 +1552,10 @@ Integer TcxCustomDataControllerInfo::FindFocusedRecordRow(Boolean AKeepCollapsed
 void TcxCustomDataControllerInfo::SyncFocusAfterCollapse() {
   Integer r = FindFocusedRecordRow(true);
   if (r == FFocusingInfo->RowIndex()) return;
-  if (FDataController->IsSmartRefresh()) ResetAndFocusRow(r);
-  else ChangeFocusedRow(r, false);
+  if (FDataController->IsSmartRefresh())
+    ResetAndFocusRow(r);
+  else
+    ChangeFocusedRow(r, false);
 }
 
 void TcxCustomDataControllerInfo::CheckFocusedRowAfterUpdate() {
@@ -1627,9 +1646,8 @@ void TcxCustomDataControllerInfo::UpdateSelectionRowIndexes() {
   for (Integer i = 0; i < FSelection->Count(); ++i) {
     TcxDataSelectionInfo& s = FSelection->Items(i);
     if (s.Level == -1) {
-      s.RowIndex = s.RecordIndex >= 0 && s.RecordIndex < FDataGroups->Count()
-                       ? FDataGroups->Items(s.RecordIndex)->RowIndex
-                       : -1;
+      s.RowIndex =
+          s.RecordIndex >= 0 && s.RecordIndex < FDataGroups->Count() ? FDataGroups->Items(s.RecordIndex)->RowIndex : -1;
     } else {
       s.RowIndex = GetRowIndexByRecordIndex(s.RecordIndex, false);
     }
@@ -1645,8 +1663,8 @@ void TcxCustomDataControllerInfo::PrepareSaveExpanding() {
   Boolean selected = FSelection->Count() > 0;
   if (save || selected) {
     if (save && (FChanges.Contains(dcicLoad) || FChanges.Contains(dcicGrouping))) states += eisExpanded;
-    if (selected && (FChanges.Contains(dcicLoad) || FChanges.Contains(dcicGrouping) ||
-                     FChanges.Contains(dcicSorting) || FChanges.Contains(dcicExpanding)))
+    if (selected && (FChanges.Contains(dcicLoad) || FChanges.Contains(dcicGrouping) || FChanges.Contains(dcicSorting) ||
+                     FChanges.Contains(dcicExpanding)))
       states += eisSelected;
   }
   SaveExpanding(states);
@@ -1761,7 +1779,8 @@ void TcxCustomDataControllerInfo::RecomputeSelectionRows() {
   while (sel->Count() > cursor) sel->DeleteItem(sel->Count() - 1);
   for (Integer i = 0; i < n && i < sel->Count(); ++i) {
     TcxDataSelectionInfo& s = sel->Items(i);
-    s.RowIndex = s.RecordIndex >= 0 && s.RecordIndex < FDataGroups->Count() ? FDataGroups->Items(s.RecordIndex)->RowIndex : -1;
+    s.RowIndex =
+        s.RecordIndex >= 0 && s.RecordIndex < FDataGroups->Count() ? FDataGroups->Items(s.RecordIndex)->RowIndex : -1;
   }
   sel->Sort();
 }
@@ -1796,7 +1815,7 @@ void TcxDataControllerGroups::ClearGrouping() {
 }
 
 Integer TcxDataControllerGroups::GetDataGroupIndexByGroupValue(Integer AParentDataGroupIndex,
-                                                              const Variant& AGroupValue) {
+                                                               const Variant& AGroupValue) {
   TcxCustomDataControllerInfo* info = FDataController->DataControllerInfo();
   TcxDataGroups* tree = Tree();
   Integer count = tree->GetChildCount(AParentDataGroupIndex);
@@ -1849,7 +1868,9 @@ Integer TcxDataControllerGroups::GetFirstRecordIndex(Integer AParentDataGroupInd
       tree->GetDataRecordListIndex(tree->Items(AParentDataGroupIndex)));
 }
 
-Integer TcxDataControllerGroups::GetChildCount(Integer ADataGroupIndex) { return Tree()->GetChildCount(ADataGroupIndex); }
+Integer TcxDataControllerGroups::GetChildCount(Integer ADataGroupIndex) {
+  return Tree()->GetChildCount(ADataGroupIndex);
+}
 Integer TcxDataControllerGroups::GetChildDataGroupIndex(Integer AParentDataGroupIndex, Integer AChildIndex) {
   return Tree()->GetChildIndex(AParentDataGroupIndex, AChildIndex);
 }

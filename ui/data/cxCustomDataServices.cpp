@@ -131,8 +131,7 @@ String TcxDataFilterCriteriaItem::GetFieldName() {
 }
 
 void TcxDataFilterCriteriaItem::SetItemLink(TObject* AValue) {
-  if (AValue && !dynamic_cast<TcxCustomDataField*>(AValue))
-    AValue = DataController()->Fields()->FieldByItem(AValue);
+  if (AValue && !dynamic_cast<TcxCustomDataField*>(AValue)) AValue = DataController()->Fields()->FieldByItem(AValue);
   TcxFilterCriteriaItem::SetItemLink(AValue);
 }
 
@@ -175,7 +174,8 @@ TObject* TcxDataFilterCriteria::FindItemLinkByName(const String& AName) {
 }
 
 TcxFilterCriteriaItemClass TcxDataFilterCriteria::CriteriaItemClass() {
-  return [](TcxFilterCriteriaItemList* AOwner) -> TcxFilterCriteriaItem* { return new TcxDataFilterCriteriaItem(AOwner); };
+  return
+      [](TcxFilterCriteriaItemList* AOwner) -> TcxFilterCriteriaItem* { return new TcxDataFilterCriteriaItem(AOwner); };
 }
 
 TcxFilterValueListClass TcxDataFilterCriteria::ValueListClass() {
@@ -218,8 +218,7 @@ void TcxDataFilterCriteria::SetActive(Boolean AValue) {
 
 void TcxDataFilterCriteria::DoChanged() {
   TcxCustomDataController* c = FDataController;
-  if (!c || FDestroying || !c->Filters() || c->Filters()->Contains(this) || c->IsDestroying() || c->IsLoading())
-    return;
+  if (!c || FDestroying || !c->Filters() || c->Filters()->Contains(this) || c->IsDestroying() || c->IsLoading()) return;
   // An open bound source posts or cancels its own edit.
   if (!c->Provider()->IsActive()) c->Post();
   c->FilterChanged();
@@ -246,8 +245,10 @@ void TcxDataFilterValueList::Load(Integer AItemIndex, Boolean AInitSortByDisplay
     for (Integer i = 0; i < n; ++i) {
       Integer r = AUseFilteredValues ? c->GetFilteredRecordIndex(i) : i;
       Variant v = c->GetFilterDataValue(r, field);
-      if (Criteria()->ValueIsNull(v)) blanks = true;
-      else Add(fviValue, v, c->GetFilterDisplayText(r, AItemIndex));
+      if (Criteria()->ValueIsNull(v))
+        blanks = true;
+      else
+        Add(fviValue, v, c->GetFilterDisplayText(r, AItemIndex));
     }
   }
   Boolean notNullCondition = false;
@@ -415,8 +416,10 @@ Integer TcxDataControllerGroupLocateObject::FindRecordIndex() {
         result = info->GetInternalRecordIndex(mid);
         break;
       }
-      if (r < 0) lo = mid + 1;
-      else hi = mid - 1;
+      if (r < 0)
+        lo = mid + 1;
+      else
+        hi = mid - 1;
     }
   } else {
     for (Integer p = 0; p < n && result == -1; ++p)
@@ -506,8 +509,9 @@ Boolean TcxDataControllerSearch::LocateNext(Boolean AForward) {
     if (c->FocusedRecordIndex() == -1) return false;
     Integer pos = c->GetFilteredIndexByRecordIndex(c->FocusedRecordIndex());
     if (pos < 0) return false;
-    Integer p = AForward ? (pos + 1 < c->FilteredRecordCount() ? FindMatch(pos + 1, -1, c->FIncrementalSearchText, true) : -1)
-                         : (pos > 0 ? FindMatch(pos - 1, 0, c->FIncrementalSearchText, false) : -1);
+    Integer p =
+        AForward ? (pos + 1 < c->FilteredRecordCount() ? FindMatch(pos + 1, -1, c->FIncrementalSearchText, true) : -1)
+                 : (pos > 0 ? FindMatch(pos - 1, 0, c->FIncrementalSearchText, false) : -1);
     found = p != -1;
     if (found) SelectFoundRecord(p);
   }
@@ -516,8 +520,8 @@ Boolean TcxDataControllerSearch::LocateNext(Boolean AForward) {
 }
 
 Integer TcxCustomDataController::FindRecordIndexByText(Integer AStartRecordIndex, Integer AItemIndex,
-                                                       const String& AText, Boolean APartialCompare,
-                                                       Boolean ACircular, Boolean AForward) {
+                                                       const String& AText, Boolean APartialCompare, Boolean ACircular,
+                                                       Boolean AForward) {
   TcxCustomDataField* f = GetItemField(AItemIndex);
   Integer n = FilteredRecordCount();
   if (AStartRecordIndex < 0 || AStartRecordIndex >= n) return -1;
@@ -648,7 +652,9 @@ TcxCustomDataController* TcxDataSummaryItem::GetDataController() const {
   return items ? items->DataController() : nullptr;
 }
 
-TcxDataSummaryItems* TcxDataSummaryItem::SummaryItems() const { return static_cast<TcxDataSummaryItems*>(Collection()); }
+TcxDataSummaryItems* TcxDataSummaryItem::SummaryItems() const {
+  return static_cast<TcxDataSummaryItems*>(Collection());
+}
 
 TcxSummaryPosition TcxDataSummaryItem::Position() const {
   TcxDataSummaryItems* items = SummaryItems();
@@ -833,10 +839,8 @@ String TcxDataSummaryItems::DefaultFormat(TcxSummaryValueType AValueType, TcxSum
   if (AKind == skCount) return AIsFooter ? u"0" : name + u"=0";
   Boolean plainFooter = AIsFooter && AKind == skSum;
   switch (AValueType) {
-    case svtFloat:
-      return plainFooter ? String(u"0.00;-0.00") : name + u"=0.00;" + name + u"=-0.00";
-    case svtDate:
-      return plainFooter ? String() : name + u"=";
+    case svtFloat: return plainFooter ? String(u"0.00;-0.00") : name + u"=0.00;" + name + u"=-0.00";
+    case svtDate: return plainFooter ? String() : name + u"=";
     case svtCurrency: {
       String f = cxDataUtils::CurrencyDisplayFormat();
       return plainFooter ? f + u";-" + f : name + u"=" + f + u";" + name + u"=-" + f;
@@ -1174,7 +1178,8 @@ void TcxDataSummary::CalculateFooterSummary() {
   TcxDataSummaryItems* items = FFooterSummaryItems.get();
   std::vector<Variant> values(items->Count());
   std::vector<Integer> counts(items->Count(), 0);
-  if (!FDataController->IsGridMode()) CalculateRecords(items, 0, FDataController->FilteredRecordCount() - 1, values, counts);
+  if (!FDataController->IsGridMode())
+    CalculateRecords(items, 0, FDataController->FilteredRecordCount() - 1, values, counts);
   FFooterSummaryValues = FinishSummaryValues(items, values, counts);
 }
 
@@ -1306,7 +1311,7 @@ TcxDataSummaryItems* TcxDataSummary::GetPatternSummaryItems(TcxDataSummary* APat
   for (Integer i = 0; i < FSummaryGroups->Count(); ++i)
     if (FSummaryGroups->Items(i)->SummaryItems() == ASummaryItems)
       return i < APatternSummary->SummaryGroups()->Count() ? APatternSummary->SummaryGroups()->Items(i)->SummaryItems()
-                                                            : nullptr;
+                                                           : nullptr;
   return nullptr;
 }
 
@@ -1453,7 +1458,8 @@ void TcxCustomDataController::LoadFromStream(TStream* AStream) {
   Integer n = cxVariants::ReadInteger(AStream);
   if (n != static_cast<Integer>(stored.size())) ServicesDataError(cxSDataInvalidStreamFormat);
   for (TcxValueDef* d : stored)
-    if (zqCore::MultiByteToWideText(readText(4096), 0) != TypeClassName(d)) ServicesDataError(cxSDataInvalidStreamFormat);
+    if (zqCore::MultiByteToWideText(readText(4096), 0) != TypeClassName(d))
+      ServicesDataError(cxSDataInvalidStreamFormat);
   Int64 left = AStream->Size() - AStream->Position();
   if (left < 4) ServicesDataError(cxSDataInvalidStreamFormat);
   Integer count = cxVariants::ReadInteger(AStream);
@@ -1692,7 +1698,8 @@ Boolean TcxCustomDataRelationList::IsDetailObjectExist(Integer ARecordIndex, Int
 Boolean TcxCustomDataRelationList::ClearDetailObject(Integer ARecordIndex, Integer ARelationIndex) {
   TcxDetailObject* o = PeekDetailObject(ARecordIndex);
   if (!o) return false;
-  if (ARelationIndex == -1) DetachDetails(o);
+  if (ARelationIndex == -1)
+    DetachDetails(o);
   else if (auto* d = FDataController->GetDetailDataControllerByLinkObject(o->LinkObjects(ARelationIndex)))
     d->FMasterRelation = nullptr;
   return o->ClearInfoObject(ARelationIndex);
@@ -1740,7 +1747,7 @@ TObject* TcxCustomDataController::GetDetailLinkObject(Integer ARecordIndex, Inte
 }
 
 TcxCustomDataController* TcxCustomDataController::GetDetailDataController(Integer ARecordIndex,
-                                                                         Integer ARelationIndex) {
+                                                                          Integer ARelationIndex) {
   return GetDetailDataControllerByLinkObject(GetDetailLinkObject(ARecordIndex, ARelationIndex));
 }
 
@@ -1770,8 +1777,10 @@ Boolean TcxCustomDataController::GetDetailExpanding(Integer ARecordIndex) {
 
 Boolean TcxCustomDataController::DoCanChangeDetailExpanding(Integer ARecordIndex, Boolean AExpanded) {
   Boolean allow = true;
-  if (AExpanded) OnDetailExpanding(this, ARecordIndex, allow);
-  else OnDetailCollapsing(this, ARecordIndex, allow);
+  if (AExpanded)
+    OnDetailExpanding(this, ARecordIndex, allow);
+  else
+    OnDetailCollapsing(this, ARecordIndex, allow);
   return allow;
 }
 
@@ -1790,8 +1799,10 @@ Boolean TcxCustomDataController::ChangeDetailExpanding(Integer ARecordIndex, Boo
   o->SetExpanded(AExpanded);
   TcxCustomDataController* master = GetMasterDataController();
   if (!master || master->LockCount() == 0) AddChanges({dccDetail});
-  if (AExpanded) OnDetailExpanded(this, ARecordIndex);
-  else OnDetailCollapsed(this, ARecordIndex);
+  if (AExpanded)
+    OnDetailExpanded(this, ARecordIndex);
+  else
+    OnDetailCollapsed(this, ARecordIndex);
   return true;
 }
 

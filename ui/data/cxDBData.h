@@ -115,8 +115,7 @@ class TcxDBProviderDetailFilterAdapter : public TcxDBAdapterItem {
 
 // ---- the dataset filter ----
 
-using TcxDBDataFilterBeforeChangeEvent =
-    TClosure<void(TObject* Sender, TDataSet* ADataSet, const String& AFilterText)>;
+using TcxDBDataFilterBeforeChangeEvent = TClosure<void(TObject* Sender, TDataSet* ADataSet, const String& AFilterText)>;
 using TcxDBDataFilterFormatFilterTextValueEvent =
     TClosure<void(TObject* Sender, const Variant& AValue, String& ADisplayValue)>;
 
@@ -438,19 +437,16 @@ using TcxDBDataModeControllerDetailFirstEvent =
 using TcxDBDataModeControllerDetailIsCurrentQueryEvent =
     TClosure<Boolean(TObject* Sender, TDataSet* ADataSet, const String& AMasterDetailKeyFieldNames,
                      const Variant& AMasterDetailKeyValues)>;
-using TcxDBDataDetailHasChildrenEvent =
-    TClosure<void(TcxDBDataController* Sender, Integer ARecordIndex, Integer ARelationIndex,
-                  const String& AMasterDetailKeyFieldNames, const Variant& AMasterDetailKeyValues,
-                  Boolean& HasChildren)>;
+using TcxDBDataDetailHasChildrenEvent = TClosure<void(TcxDBDataController* Sender, Integer ARecordIndex,
+                                                      Integer ARelationIndex, const String& AMasterDetailKeyFieldNames,
+                                                      const Variant& AMasterDetailKeyValues, Boolean& HasChildren)>;
 
 class TcxDBDataModeController : public TPersistent {
   QV_CLASS(TcxDBDataModeController, TPersistent)
  public:
-  explicit TcxDBDataModeController(TcxDBDataController* ADataController = nullptr)
-      : FDataController(ADataController) {}
+  explicit TcxDBDataModeController(TcxDBDataController* ADataController = nullptr) : FDataController(ADataController) {}
   void Assign(TPersistent* Source) override;
-  virtual Boolean DetailIsCurrentQuery(const String& AMasterDetailKeyFieldNames,
-                                       const Variant& AMasterDetailKeyValues);
+  virtual Boolean DetailIsCurrentQuery(const String& AMasterDetailKeyFieldNames, const Variant& AMasterDetailKeyValues);
   virtual void DoDetailFirst(const String& AMasterDetailKeyFieldNames, const Variant& AMasterDetailKeyValues,
                              Boolean& AReopened);
 

@@ -72,7 +72,8 @@ void TcxDBDataModeController::Assign(TPersistent* Source) {
 Boolean TcxDBDataModeController::DetailIsCurrentQuery(const String& AMasterDetailKeyFieldNames,
                                                       const Variant& AMasterDetailKeyValues) {
   TDataSet* d = FDataController ? FDataController->DataSet() : nullptr;
-  if (FOnDetailIsCurrentQuery) return FOnDetailIsCurrentQuery(this, d, AMasterDetailKeyFieldNames, AMasterDetailKeyValues);
+  if (FOnDetailIsCurrentQuery)
+    return FOnDetailIsCurrentQuery(this, d, AMasterDetailKeyFieldNames, AMasterDetailKeyValues);
   return FDataController->GetDetailFilterAdapter()->IsCurrentQuery(d, AMasterDetailKeyFieldNames,
                                                                    AMasterDetailKeyValues);
 }
@@ -166,9 +167,7 @@ TcxCustomDataRelationClass TcxDBDataController::GetRelationClass() {
     return new TcxDBDataRelation(l, item);
   };
 }
-TcxDataSummaryItemClass TcxDBDataController::GetSummaryItemClass() {
-  return TcxDBDataSummaryItem::StaticClass();
-}
+TcxDataSummaryItemClass TcxDBDataController::GetSummaryItemClass() { return TcxDBDataSummaryItem::StaticClass(); }
 
 TcxDBDataProvider* TcxDBDataController::Provider() const {
   return static_cast<TcxDBDataProvider*>(TcxCustomDataController::Provider());
@@ -383,8 +382,10 @@ void TcxDBDataController::SetFieldNames(TcxDBDataField* AField, const String& AF
     AddChanges({dccData});
     return;
   }
-  if (ResolveReferenceField(AField)) AddChanges({dccData});
-  else StructureChanged();
+  if (ResolveReferenceField(AField))
+    AddChanges({dccData});
+  else
+    StructureChanged();
 }
 
 Boolean TcxDBDataController::ResolveReferenceField(TcxDBDataField* AField) {
@@ -448,9 +449,8 @@ void TcxDBDataController::ClearMasterDetailKeyFields() { FMasterDetailKeyFields.
 
 void TcxDBDataController::NotifyComponentRemoved(TComponent* AComponent) {
   TcxCustomDataController::NotifyComponentRemoved(AComponent);
-  if (FMasterDetailKeyFields &&
-      std::find(FMasterDetailKeyFields->begin(), FMasterDetailKeyFields->end(), AComponent) !=
-          FMasterDetailKeyFields->end())
+  if (FMasterDetailKeyFields && std::find(FMasterDetailKeyFields->begin(), FMasterDetailKeyFields->end(), AComponent) !=
+                                    FMasterDetailKeyFields->end())
     ClearMasterDetailKeyFields();
 }
 
@@ -581,8 +581,10 @@ Integer TcxDBDataController::FindGridModeRecordByKey(const Variant& AKeyFieldVal
 
 void TcxDBDataController::GetSelectedBookmark(Integer AIndex, TBookmark& ABookmark) {
   if (!IsGridMode()) ControllerError(u"DataController not in GridMode");
-  if (IsFocusedSelectedMode()) DBSelection()->GetRowBookmark(FocusedRowIndex(), ABookmark);
-  else ABookmark = DBSelection()->Bookmarks()->GetItem(AIndex);
+  if (IsFocusedSelectedMode())
+    DBSelection()->GetRowBookmark(FocusedRowIndex(), ABookmark);
+  else
+    ABookmark = DBSelection()->Bookmarks()->GetItem(AIndex);
 }
 
 void TcxDBDataController::GetSelectionAnchorBookmark(TBookmark& ABookmark) {
@@ -848,8 +850,7 @@ TcxDBProviderDetailFilterAdapter* TcxDBDataController::GetDetailFilterAdapter() 
   TcxDBAdapterList* list = cxDBData::DetailFilterAdapters();
   TDataSet* d = DataSet();
   Integer index = -1;
-  if (!list || !d || !list->FindAdapter(d->ClassType(), index))
-    ControllerError(u"DetailFilterController not found");
+  if (!list || !d || !list->FindAdapter(d->ClassType(), index)) ControllerError(u"DetailFilterController not found");
   return static_cast<TcxDBProviderDetailFilterAdapter*>(list->GetItem(index));
 }
 
@@ -938,8 +939,10 @@ TcxCustomDataController* TcxDBDataController::SyncMasterPos() {
             if (auto* other = dynamic_cast<TcxDBDataController*>(master->GetDetailDataController(r, active)))
               keep = other->DataSet() && other->DataSet()->Active() &&
                      cxVariants::AreValuesEqual(other->ActiveDetailKeyValues(), detailValue);
-          if (keep) index = active;
-          else master->ChangeDetailActiveRelationIndex(r, index);
+          if (keep)
+            index = active;
+          else
+            master->ChangeDetailActiveRelationIndex(r, index);
         }
         if (TcxCustomDataController* detail = master->GetDetailDataController(r, index)) result = detail;
       }

@@ -160,9 +160,7 @@ Boolean TcxDBDataField::CanModify(TcxDataEditValueSource AEditValueSource) {
   return cxDB::CanEditField(f, AEditValueSource == evsValue);
 }
 
-Boolean TcxDBDataField::IsUnbound() {
-  return !IsInternal() && FFieldName.empty() && !Field() && ValueDef() != nullptr;
-}
+Boolean TcxDBDataField::IsUnbound() { return !IsInternal() && FFieldName.empty() && !Field() && ValueDef() != nullptr; }
 
 Boolean TcxDBDataField::IsValueDefInternal() {
   TcxDBDataController* c = DBDataController();
@@ -326,8 +324,10 @@ void TcxDBProviderDetailFilterAdapter::ReopenSQL(TDataSet* ADataSet, const Strin
 void TcxDBProviderDetailFilterAdapter::SetFilter(TDataSet* ADataSet, const String& AMasterDetailKeyFieldNames,
                                                  const Variant& AMasterDetailKeyValues, Boolean AIsSQLMode,
                                                  Boolean& AReopened) {
-  if (AIsSQLMode) ReopenSQL(ADataSet, AMasterDetailKeyFieldNames, AMasterDetailKeyValues, AReopened);
-  else ADataSet->Locate(AMasterDetailKeyFieldNames, AMasterDetailKeyValues, {});
+  if (AIsSQLMode)
+    ReopenSQL(ADataSet, AMasterDetailKeyFieldNames, AMasterDetailKeyValues, AReopened);
+  else
+    ADataSet->Locate(AMasterDetailKeyFieldNames, AMasterDetailKeyValues, {});
 }
 
 // ---- unit routines ----
@@ -337,32 +337,28 @@ namespace cxDBData {
 TcxValueTypeClass GetValueTypeClassByField(TField* AField) {
   if (!AField) return TcxStringValueType::Class();
   switch (AField->DataType()) {
-    case DB::ftString: case DB::ftMemo: case DB::ftFmtMemo: case DB::ftFixedChar:
-      return TcxStringValueType::Class();
-    case DB::ftSmallint:
-      return TcxSmallintValueType::Class();
-    case DB::ftInteger: case DB::ftAutoInc:
-      return TcxIntegerValueType::Class();
-    case DB::ftWord:
-      return TcxWordValueType::Class();
-    case DB::ftBoolean:
-      return TcxBooleanValueType::Class();
-    case DB::ftFloat: case DB::ftCurrency:
-      return TcxFloatValueType::Class();
-    case DB::ftBCD:
-      return TcxCurrencyValueType::Class();
-    case DB::ftDate: case DB::ftTime: case DB::ftDateTime:
-      return TcxDateTimeValueType::Class();
-    case DB::ftWideString: case DB::ftFixedWideChar: case DB::ftWideMemo:
-      return TcxWideStringValueType::Class();
-    case DB::ftLargeint:
-      return TcxLargeIntValueType::Class();
-    case DB::ftTimeStamp:
-      return TcxSQLTimeStampValueType::Class();
-    case DB::ftFMTBcd:
-      return TcxFMTBcdValueType::Class();
-    default:
-      return TcxVariantValueType::Class();
+    case DB::ftString:
+    case DB::ftMemo:
+    case DB::ftFmtMemo:
+    case DB::ftFixedChar: return TcxStringValueType::Class();
+    case DB::ftSmallint: return TcxSmallintValueType::Class();
+    case DB::ftInteger:
+    case DB::ftAutoInc: return TcxIntegerValueType::Class();
+    case DB::ftWord: return TcxWordValueType::Class();
+    case DB::ftBoolean: return TcxBooleanValueType::Class();
+    case DB::ftFloat:
+    case DB::ftCurrency: return TcxFloatValueType::Class();
+    case DB::ftBCD: return TcxCurrencyValueType::Class();
+    case DB::ftDate:
+    case DB::ftTime:
+    case DB::ftDateTime: return TcxDateTimeValueType::Class();
+    case DB::ftWideString:
+    case DB::ftFixedWideChar:
+    case DB::ftWideMemo: return TcxWideStringValueType::Class();
+    case DB::ftLargeint: return TcxLargeIntValueType::Class();
+    case DB::ftTimeStamp: return TcxSQLTimeStampValueType::Class();
+    case DB::ftFMTBcd: return TcxFMTBcdValueType::Class();
+    default: return TcxVariantValueType::Class();
   }
 }
 

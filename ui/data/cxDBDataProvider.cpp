@@ -303,8 +303,10 @@ void TcxDBDataProvider::NotifyListeners() {
     FListeners.pop_back();
     // Every other provider sees the dataset busy while this one notifies:
     // the listener reloads without asking.
-    if (p->FDataLink->FLayoutChangedFlag) p->FDataLink->LayoutChanged();
-    else p->ReloadFromDataSet();
+    if (p->FDataLink->FLayoutChangedFlag)
+      p->FDataLink->LayoutChanged();
+    else
+      p->ReloadFromDataSet();
   }
 }
 
@@ -541,8 +543,10 @@ void TcxDBDataProvider::DoDataSetInsert(Boolean AIsAppend) {
   FInInsert = true;
   auto reset = ScopeExit([&] { FInInsert = false; });
   auto insert = [&] {
-    if (AIsAppend) d->Append();
-    else d->Insert();
+    if (AIsAppend)
+      d->Append();
+    else
+      d->Insert();
   };
   if (d->State() == dsBrowse) {
     insert();
@@ -582,8 +586,10 @@ void TcxDBDataProvider::Post(Boolean AForcePost) {
   auto end = ScopeExit([&] {
     if (full && link->Ref) c->EndFullUpdate();
   });
-  if (AForcePost) d->Post();
-  else d->CheckBrowseMode();
+  if (AForcePost)
+    d->Post();
+  else
+    d->CheckBrowseMode();
 }
 
 void TcxDBDataProvider::Cancel() {
@@ -650,8 +656,7 @@ Boolean TcxDBDataProvider::SetEditValue(Integer ARecordIndex, TcxCustomDataField
   TcxDBDataField* f = DBFieldOf(AField);
   TField* df = f ? f->Field() : nullptr;
   if (!df) {
-    if (f && f->IsUnbound())
-      return TcxCustomDataProvider::SetEditValue(ARecordIndex, AField, AValue, AEditValueSource);
+    if (f && f->IsUnbound()) return TcxCustomDataProvider::SetEditValue(ARecordIndex, AField, AValue, AEditValueSource);
     return false;
   }
   Boolean isNull = VarIsNull(AValue) || VarIsEmpty(AValue);
@@ -860,8 +865,10 @@ void TcxDBDataProvider::Scroll(Integer ADistance) {
   TcxDBDataController* c = DBDataController();
   Integer active = FDataLink->ActiveRecord();
   // Past the window's first or last record by the distance.
-  if (ADistance < 0) d->MoveBy(ADistance - active);
-  else d->MoveBy(ADistance + FDataLink->RecordCount() - active - 1);
+  if (ADistance < 0)
+    d->MoveBy(ADistance - active);
+  else
+    d->MoveBy(ADistance + FDataLink->RecordCount() - active - 1);
   c->UpdatePrevSelectionInfo();
   c->SyncSelected(true);
 }
@@ -961,8 +968,10 @@ Boolean TcxDBDataProvider::GridModeSearch(const String& AText, Boolean AForward,
     SavePos();
     const TBookmark start = d->Bookmark();
     auto step = [&] {
-      if (AForward) d->Next();
-      else d->Prior();
+      if (AForward)
+        d->Next();
+      else
+        d->Prior();
       return AForward ? !d->Eof() : !d->Bof();
     };
     Boolean wrapped = false;
@@ -972,8 +981,10 @@ Boolean TcxDBDataProvider::GridModeSearch(const String& AText, Boolean AForward,
         if (ANext || wrapped) break;
         // From the other end, up to the record the search started on.
         wrapped = true;
-        if (AForward) d->First();
-        else d->Last();
+        if (AForward)
+          d->First();
+        else
+          d->Last();
       }
       if (wrapped && d->CompareBookmarks(d->Bookmark(), start) == 0) break;
       if (matches()) {
@@ -1138,9 +1149,7 @@ void TcxDBDataProvider::SmartRefreshUpdatingRecord() {
       c->GetKeyDBFields(keyFields);
       // An insert's key is the one read while it was typed (Null for a key the
       // database makes); an edit's the one it had when the edit began.
-      Variant oldKey = !FUpdatingRecordIsInserting ? FUpdatingRecordKey
-                       : r >= 0                    ? c->GetRecordId(r)
-                                                   : Variant::Null();
+      Variant oldKey = !FUpdatingRecordIsInserting ? FUpdatingRecordKey : r >= 0 ? c->GetRecordId(r) : Variant::Null();
       Variant newKey = c->GetKeyFieldsValues();
       Boolean oldNull = cxDBDataProviderImpl::IsKeyNull(oldKey);
       if (cxVariants::AreValuesEqual(oldKey, newKey) && !oldNull && r >= 0) {

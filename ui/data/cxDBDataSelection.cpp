@@ -103,8 +103,10 @@ Boolean TcxDBDataSelection::FindBookmark(const TBookmark& ABookmark, Integer& AI
       AIndex = mid;
       return true;
     }
-    if (c < 0) lo = mid + 1;
-    else hi = mid - 1;
+    if (c < 0)
+      lo = mid + 1;
+    else
+      hi = mid - 1;
   }
   AIndex = lo;
   return false;

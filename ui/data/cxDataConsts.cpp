@@ -6,18 +6,18 @@
 #include "ui/foundation/zqResStringTable.h"
 
 // Each text once, under the name a translation replaces it by.
-#define CX_DATA_CONSTS_STRINGS(S) \
-  S(cxSDataReadError, u"Stream read error") \
-  S(cxSDataWriteError, u"Stream write error") \
-  S(cxSDataItemExistError, u"Item already exists") \
-  S(cxSDataRecordIndexError, u"RecordIndex out of range") \
-  S(cxSDataItemIndexError, u"ItemIndex out of range") \
+#define CX_DATA_CONSTS_STRINGS(S)                                                  \
+  S(cxSDataReadError, u"Stream read error")                                        \
+  S(cxSDataWriteError, u"Stream write error")                                      \
+  S(cxSDataItemExistError, u"Item already exists")                                 \
+  S(cxSDataRecordIndexError, u"RecordIndex out of range")                          \
+  S(cxSDataItemIndexError, u"ItemIndex out of range")                              \
   S(cxSDataProviderModeError, u"This operation is not supported in provider mode") \
-  S(cxSDataInvalidStreamFormat, u"Invalid stream format") \
-  S(cxSDataRowIndexError, u"RowIndex out of range") \
-  S(cxSDataCustomDataSourceInvalidCompare, u"GetInfoForCompare not implemented") \
-  S(cxSDBDetailFilterControllerNotFound, u"DetailFilterController not found") \
-  S(cxSDBNotInGridMode, u"DataController not in GridMode") \
+  S(cxSDataInvalidStreamFormat, u"Invalid stream format")                          \
+  S(cxSDataRowIndexError, u"RowIndex out of range")                                \
+  S(cxSDataCustomDataSourceInvalidCompare, u"GetInfoForCompare not implemented")   \
+  S(cxSDBDetailFilterControllerNotFound, u"DetailFilterController not found")      \
+  S(cxSDBNotInGridMode, u"DataController not in GridMode")                         \
   S(cxSDBKeyFieldNotFound, u"Key Field not found")
 
 CX_DATA_CONSTS_STRINGS(QV_DEFINE_RESOURCE_STRING)

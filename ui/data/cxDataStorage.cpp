@@ -68,12 +68,28 @@ class THandleTable {
   std::vector<Cardinal> FFree;
 };
 
-THandleTable& StringHandles() { static THandleTable t; return t; }
-THandleTable& WideHandles() { static THandleTable t; return t; }
-THandleTable& VariantHandles() { static THandleTable t; return t; }
-THandleTable& ObjectHandles() { static THandleTable t; return t; }
+THandleTable& StringHandles() {
+  static THandleTable t;
+  return t;
+}
+THandleTable& WideHandles() {
+  static THandleTable t;
+  return t;
+}
+THandleTable& VariantHandles() {
+  static THandleTable t;
+  return t;
+}
+THandleTable& ObjectHandles() {
+  static THandleTable t;
+  return t;
+}
 
-Cardinal LoadHandle(const void* P) { Cardinal h; std::memcpy(&h, P, 4); return h; }
+Cardinal LoadHandle(const void* P) {
+  Cardinal h;
+  std::memcpy(&h, P, 4);
+  return h;
+}
 void StoreHandle(void* P, Cardinal h) { std::memcpy(P, &h, 4); }
 
 template <class T>
@@ -97,8 +113,10 @@ Boolean IsVariantConversionError(const Exception& e) {
 }
 
 void WriteStreamText(TStream* AStream, const String& AText, Boolean AIsUnicode) {
-  if (AIsUnicode) cxVariants::WriteCountedWideString(AStream, AText);
-  else cxVariants::WriteCountedAnsiString(AStream, StringToAnsi(AText));
+  if (AIsUnicode)
+    cxVariants::WriteCountedWideString(AStream, AText);
+  else
+    cxVariants::WriteCountedAnsiString(AStream, StringToAnsi(AText));
 }
 
 String ReadStreamText(TStream* AStream, Boolean AIsUnicode) {
@@ -108,11 +126,11 @@ String ReadStreamText(TStream* AStream, Boolean AIsUnicode) {
 
 }  // namespace
 
-#define QV_VALUE_TYPE_CLASS(Name)             \
-  TcxValueTypeClass Name::Class() {           \
-    struct TInstance : Name {};               \
-    static const TInstance instance{};          \
-    return &instance;                         \
+#define QV_VALUE_TYPE_CLASS(Name)      \
+  TcxValueTypeClass Name::Class() {    \
+    struct TInstance : Name {};        \
+    static const TInstance instance{}; \
+    return &instance;                  \
   }
 
 QV_VALUE_TYPE_CLASS(TcxValueType)
@@ -262,9 +280,7 @@ Integer TcxStringValueType::CompareValues(void* P1, void* P2) const {
   return (c > 0) - (c < 0);
 }
 
-Variant TcxStringValueType::GetValue(void* P) const {
-  return P ? Variant(*static_cast<String*>(P)) : Variant::Null();
-}
+Variant TcxStringValueType::GetValue(void* P) const { return P ? Variant(*static_cast<String*>(P)) : Variant::Null(); }
 
 Word TcxStringValueType::GetVarType() const { return varUString; }
 Boolean TcxStringValueType::IsString() const { return true; }
@@ -308,11 +324,11 @@ void TcxWideStringValueType::PrepareValueBuffer(void*& P) const { P = WideHandle
 // ---- fixed-size kinds ----
 
 // What the fixed-size kinds share: the slot holds one T, streamed as one.
-#define QV_FIXED_VALUE(Name, T, VarType)                  \
+#define QV_FIXED_VALUE(Name, T, VarType)                   \
   Integer Name::GetValueSize() const { return sizeof(T); } \
   Word Name::GetVarType() const { return VarType; }
 #define QV_STREAMED_VALUE(Name, T, VarType, Read, Write)                                                 \
-  QV_FIXED_VALUE(Name, T, VarType)                                                                      \
+  QV_FIXED_VALUE(Name, T, VarType)                                                                       \
   void Name::ReadValue(void* AData, TStream* AStream, Boolean) const { Store<T>(AData, Read(AStream)); } \
   void Name::WriteValue(void* AData, TStream* AStream, Boolean) const { Write(AStream, Load<T>(AData)); }
 
@@ -347,9 +363,7 @@ Variant TcxWordValueType::LoadValue(void* AData) const { return Variant(Load<Wor
 void TcxWordValueType::StoreValue(void* AData, const Variant& AValue) const {
   Store(AData, static_cast<Word>(AValue.AsInteger()));
 }
-Integer TcxWordValueType::CompareValues(void* P1, void* P2) const {
-  return Integer(Load<Word>(P1)) - Load<Word>(P2);
-}
+Integer TcxWordValueType::CompareValues(void* P1, void* P2) const { return Integer(Load<Word>(P1)) - Load<Word>(P2); }
 
 Variant TcxBooleanValueType::LoadValue(void* AData) const { return Variant(Load<Byte>(AData) != 0); }
 String TcxBooleanValueType::LoadDisplayText(void* AData) const {
@@ -375,12 +389,8 @@ Integer TcxFloatValueType::CompareValues(void* P1, void* P2) const {
 }
 
 Variant TcxCurrencyValueType::LoadValue(void* AData) const { return Variant::FromCurrency(Load<Int64>(AData)); }
-void TcxCurrencyValueType::StoreValue(void* AData, const Variant& AValue) const {
-  Store(AData, AValue.AsCurrency());
-}
-Integer TcxCurrencyValueType::CompareValues(void* P1, void* P2) const {
-  return Sign(Load<Int64>(P1), Load<Int64>(P2));
-}
+void TcxCurrencyValueType::StoreValue(void* AData, const Variant& AValue) const { Store(AData, AValue.AsCurrency()); }
+Integer TcxCurrencyValueType::CompareValues(void* P1, void* P2) const { return Sign(Load<Int64>(P1), Load<Int64>(P2)); }
 
 Variant TcxDateTimeValueType::LoadValue(void* AData) const { return Variant::FromDate(Load<Double>(AData)); }
 String TcxDateTimeValueType::LoadDisplayText(void* AData) const {
@@ -391,9 +401,7 @@ String TcxDateTimeValueType::LoadDisplayText(void* AData) const {
     return DateTimeToStr(Load<Double>(AData));
   }
 }
-void TcxDateTimeValueType::StoreValue(void* AData, const Variant& AValue) const {
-  Store(AData, VarToDateTime(AValue));
-}
+void TcxDateTimeValueType::StoreValue(void* AData, const Variant& AValue) const { Store(AData, VarToDateTime(AValue)); }
 Integer TcxDateTimeValueType::CompareValues(void* P1, void* P2) const {
   Double a = Load<Double>(P1), b = Load<Double>(P2);
   return a == b ? 0 : (a > b ? 1 : -1);
@@ -401,9 +409,7 @@ Integer TcxDateTimeValueType::CompareValues(void* P1, void* P2) const {
 
 Variant TcxLargeIntValueType::LoadValue(void* AData) const { return Variant(Load<Int64>(AData)); }
 void TcxLargeIntValueType::StoreValue(void* AData, const Variant& AValue) const { Store(AData, AValue.AsInt64()); }
-Integer TcxLargeIntValueType::CompareValues(void* P1, void* P2) const {
-  return Sign(Load<Int64>(P1), Load<Int64>(P2));
-}
+Integer TcxLargeIntValueType::CompareValues(void* P1, void* P2) const { return Sign(Load<Int64>(P1), Load<Int64>(P2)); }
 
 Variant TcxFMTBcdValueType::LoadValue(void* AData) const { return VarFMTBcdCreate(Load<TBcd>(AData)); }
 String TcxFMTBcdValueType::LoadDisplayText(void* AData) const { return BcdToStr(Load<TBcd>(AData)); }
@@ -444,9 +450,7 @@ Integer TcxVariantValueType::CompareValues(void* P1, void* P2) const {
   if (!a || !b) return (a != nullptr) - (b != nullptr);
   return cxVariants::CompareVariants(*a, *b);
 }
-Variant TcxVariantValueType::GetValue(void* P) const {
-  return P ? *static_cast<Variant*>(P) : Variant::Null();
-}
+Variant TcxVariantValueType::GetValue(void* P) const { return P ? *static_cast<Variant*>(P) : Variant::Null(); }
 void TcxVariantValueType::PrepareValueBuffer(void*& P) const { P = VariantHandles().Get(LoadHandle(P)); }
 
 void TcxObjectValueType::ReleaseData(void* AData) const {
@@ -517,9 +521,7 @@ void TcxValueDef::Assign(TcxValueDef* ASource) {
   SetTextStored(ASource->FTextStored);
 }
 
-Boolean TcxValueDef::GetStored() const {
-  return FStored || !FValueDefs->DataStorage()->StoredValuesOnly();
-}
+Boolean TcxValueDef::GetStored() const { return FStored || !FValueDefs->DataStorage()->StoredValuesOnly(); }
 
 void TcxValueDef::SetValueTypeClass(TcxValueTypeClass AValue) {
   if (FValueTypeClass == AValue) return;

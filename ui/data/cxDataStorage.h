@@ -60,41 +60,43 @@ class TcxValueType : public TObject {
   TcxValueType() = default;
 };
 
-#define QV_VALUE_TYPE(Name, Parent)                 \
-  class Name : public Parent {                      \
-    QV_CLASS(Name, Parent)                          \
-   public:                                          \
-    static TcxValueTypeClass Class();               \
-                                                    \
-   protected:                                       \
-    Name() = default;                               \
-                                                    \
+#define QV_VALUE_TYPE(Name, Parent)   \
+  class Name : public Parent {        \
+    QV_CLASS(Name, Parent)            \
+   public:                            \
+    static TcxValueTypeClass Class(); \
+                                      \
+   protected:                         \
+    Name() = default;                 \
+                                      \
    public:
 
 QV_VALUE_TYPE(TcxStringValueType, TcxValueType)
-  void ReleaseData(void* AData) const override;
-  Integer GetValueSize() const override;
-  Variant LoadValue(void* AData) const override;
-  void ReadValue(void* AData, TStream* AStream, Boolean AIsUnicode) const override;
-  void StoreValue(void* AData, const Variant& AValue) const override;
-  void WriteValue(void* AData, TStream* AStream, Boolean AIsUnicode) const override;
-  Integer CompareValues(void* P1, void* P2) const override;
-  Variant GetValue(void* P) const override;
-  Word GetVarType() const override;
-  Boolean IsString() const override;
-  void PrepareValueBuffer(void*& P) const override;
-};
+void ReleaseData(void* AData) const override;
+Integer GetValueSize() const override;
+Variant LoadValue(void* AData) const override;
+void ReadValue(void* AData, TStream* AStream, Boolean AIsUnicode) const override;
+void StoreValue(void* AData, const Variant& AValue) const override;
+void WriteValue(void* AData, TStream* AStream, Boolean AIsUnicode) const override;
+Integer CompareValues(void* P1, void* P2) const override;
+Variant GetValue(void* P) const override;
+Word GetVarType() const override;
+Boolean IsString() const override;
+void PrepareValueBuffer(void*& P) const override;
+}
+;
 
 QV_VALUE_TYPE(TcxWideStringValueType, TcxStringValueType)
-  void ReleaseData(void* AData) const override;
-  Variant LoadValue(void* AData) const override;
-  void ReadValue(void* AData, TStream* AStream, Boolean AIsUnicode) const override;
-  void StoreValue(void* AData, const Variant& AValue) const override;
-  void WriteValue(void* AData, TStream* AStream, Boolean AIsUnicode) const override;
-  Variant GetValue(void* P) const override;
-  Word GetVarType() const override;
-  void PrepareValueBuffer(void*& P) const override;
-};
+void ReleaseData(void* AData) const override;
+Variant LoadValue(void* AData) const override;
+void ReadValue(void* AData, TStream* AStream, Boolean AIsUnicode) const override;
+void StoreValue(void* AData, const Variant& AValue) const override;
+void WriteValue(void* AData, TStream* AStream, Boolean AIsUnicode) const override;
+Variant GetValue(void* P) const override;
+Word GetVarType() const override;
+void PrepareValueBuffer(void*& P) const override;
+}
+;
 
 // The kinds whose value lies in the record slot itself share these
 // overrides; a kind names what else it overrides.
@@ -106,9 +108,10 @@ QV_VALUE_TYPE(TcxWideStringValueType, TcxStringValueType)
   Integer CompareValues(void* P1, void* P2) const override;           \
   Word GetVarType() const override;                                   \
   __VA_ARGS__                                                         \
-  };
+  }                                                                   \
+  ;
 // Streamed in their own binary form, not as a typed variant.
-#define QV_STREAMED_VALUE                                                             \
+#define QV_STREAMED_VALUE                                                           \
   void ReadValue(void* AData, TStream* AStream, Boolean AIsUnicode) const override; \
   void WriteValue(void* AData, TStream* AStream, Boolean AIsUnicode) const override;
 #define QV_DISPLAY_TEXT String LoadDisplayText(void* AData) const override;
@@ -129,22 +132,24 @@ QV_FIXED_VALUE_TYPE(TcxSQLTimeStampValueType)
 #undef QV_FIXED_VALUE_TYPE
 
 QV_VALUE_TYPE(TcxVariantValueType, TcxValueType)
-  void ReleaseData(void* AData) const override;
-  Integer GetValueSize() const override;
-  Variant LoadValue(void* AData) const override;
-  void StoreValue(void* AData, const Variant& AValue) const override;
-  Integer CompareValues(void* P1, void* P2) const override;
-  Variant GetValue(void* P) const override;
-  void PrepareValueBuffer(void*& P) const override;
-};
+void ReleaseData(void* AData) const override;
+Integer GetValueSize() const override;
+Variant LoadValue(void* AData) const override;
+void StoreValue(void* AData, const Variant& AValue) const override;
+Integer CompareValues(void* P1, void* P2) const override;
+Variant GetValue(void* P) const override;
+void PrepareValueBuffer(void*& P) const override;
+}
+;
 
 // Holds an object handle (cxDataStorage::AddObjectHandle); the storage owns
 // the object and frees it when the value is released.
 QV_VALUE_TYPE(TcxObjectValueType, TcxIntegerValueType)
-  void ReleaseData(void* AData) const override;
-  void ReadValue(void* AData, TStream* AStream, Boolean AIsUnicode) const override;
-  void WriteValue(void* AData, TStream* AStream, Boolean AIsUnicode) const override;
-};
+void ReleaseData(void* AData) const override;
+void ReadValue(void* AData, TStream* AStream, Boolean AIsUnicode) const override;
+void WriteValue(void* AData, TStream* AStream, Boolean AIsUnicode) const override;
+}
+;
 
 #undef QV_VALUE_TYPE
 
@@ -289,9 +294,8 @@ class TcxValueDefReader : public TObject {
   virtual Boolean IsInternal(TcxValueDef* AValueDef);
 };
 
-using TcxValueDefSetProc =
-    TClosure<void(TcxValueDef* AValueDef, Integer AFromRecordIndex, Integer AToRecordIndex,
-                  TcxValueDefReader* AValueDefReader)>;
+using TcxValueDefSetProc = TClosure<void(TcxValueDef* AValueDef, Integer AFromRecordIndex, Integer AToRecordIndex,
+                                         TcxValueDefReader* AValueDefReader)>;
 // Sorts value definitions while streaming.
 using TcxValueDefCompare = Integer (*)(void* AValueDef1, void* AValueDef2);
 

@@ -72,7 +72,8 @@ Integer OrderOf(const Variant& A, const Variant& B) {
   // criterion, for each row of a filter) need none of the tests below.
   const Word type = A.VType();
   const bool plainNumbers = type == B.VType() && (type == varDouble || type == varInteger || type == varInt64);
-  if (!plainNumbers && (VarIsNull(A) || VarIsNull(B) || VarIsEmpty(A) || VarIsEmpty(B) || VarIsArray(A) || VarIsArray(B)))
+  if (!plainNumbers &&
+      (VarIsNull(A) || VarIsNull(B) || VarIsEmpty(A) || VarIsEmpty(B) || VarIsArray(A) || VarIsArray(B)))
     return cxVariants::CompareVariants(A, B);
   switch (VarCompareValue(A, B)) {
     case vrEqual: return 0;
@@ -173,9 +174,7 @@ String TcxFilterLessEqualOperator::FilterText() { return u"<="; }
 Boolean TcxFilterGreaterOperator::CompareValues(const Variant& V, const Variant& C) { return OrderOf(V, C) > 0; }
 String TcxFilterGreaterOperator::DisplayText() { return Caption(&cxSFilterOperatorGreater); }
 String TcxFilterGreaterOperator::FilterText() { return u">"; }
-Boolean TcxFilterGreaterEqualOperator::CompareValues(const Variant& V, const Variant& C) {
-  return OrderOf(V, C) >= 0;
-}
+Boolean TcxFilterGreaterEqualOperator::CompareValues(const Variant& V, const Variant& C) { return OrderOf(V, C) >= 0; }
 String TcxFilterGreaterEqualOperator::DisplayText() { return Caption(&cxSFilterOperatorGreaterEqual); }
 String TcxFilterGreaterEqualOperator::FilterText() { return u">="; }
 
@@ -188,8 +187,7 @@ void TcxFilterLikeOperator::AdjustDisplayValue(String& ADisplayValue) {
     cxLike::AnalyzeLikePattern(ADisplayValue, Criteria()->PercentWildcard());
 }
 Boolean TcxFilterLikeOperator::CompareValues(const Variant& V, const Variant& C) {
-  return cxLike::MatchesLike(VarToStr(V), VarToStr(C), Criteria()->PercentWildcard(),
-                             Criteria()->UnderscoreWildcard());
+  return cxLike::MatchesLike(VarToStr(V), VarToStr(C), Criteria()->PercentWildcard(), Criteria()->UnderscoreWildcard());
 }
 String TcxFilterLikeOperator::DisplayText() {
   switch (PatternForm()) {
@@ -267,8 +265,7 @@ void TcxFilterInListOperator::AdjustDisplayValue(String& ADisplayValue) {
 Boolean TcxFilterInListOperator::FormatArrayValue(const Variant& AValue, String& AText) {
   if (!VarIsArray(AValue)) return false;
   AText = u"(";
-  for (Integer i = 0; i < ArrayCount(AValue); ++i)
-    AText += (i ? u", " : u"") + ValueToFilterText(ArrayItem(AValue, i));
+  for (Integer i = 0; i < ArrayCount(AValue); ++i) AText += (i ? u", " : u"") + ValueToFilterText(ArrayItem(AValue, i));
   AText += u")";
   return true;
 }
@@ -358,16 +355,16 @@ void TcxFilterNextNDaysOperator::GetRange(TDateTime T, TDateTime, TDateTime& D1,
   D2 = D1 + GetDayCount();
 }
 
-#define QV_DATE_OPERATOR_IMPL(Name, CaptionRes, D1, D2)                                       \
-  String Name::DisplayText() { return Caption(&CaptionRes); }                                  \
-  void Name::GetRange(TDateTime T, TDateTime W, TDateTime& ADate1, TDateTime& ADate2) {        \
-    (void)T;                                                                                  \
-    (void)W;                                                                                  \
-    ADate1 = (D1);                                                                            \
-    ADate2 = (D2);                                                                            \
+#define QV_DATE_OPERATOR_IMPL(Name, CaptionRes, D1, D2)                                 \
+  String Name::DisplayText() { return Caption(&CaptionRes); }                           \
+  void Name::GetRange(TDateTime T, TDateTime W, TDateTime& ADate1, TDateTime& ADate2) { \
+    (void)T;                                                                            \
+    (void)W;                                                                            \
+    ADate1 = (D1);                                                                      \
+    ADate2 = (D2);                                                                      \
   }
-#define QV_NDAYS_OPERATOR_IMPL(Name, CaptionRes, N)            \
-  String Name::DisplayText() { return Caption(&CaptionRes); }   \
+#define QV_NDAYS_OPERATOR_IMPL(Name, CaptionRes, N)           \
+  String Name::DisplayText() { return Caption(&CaptionRes); } \
   Integer Name::GetDayCount() { return N; }
 
 QV_DATE_OPERATOR_IMPL(TcxFilterYesterdayOperator, cxSFilterOperatorYesterday, T - 1, T)
@@ -378,21 +375,18 @@ QV_DATE_OPERATOR_IMPL(TcxFilterLastWeekOperator, cxSFilterOperatorLastWeek, W - 
 QV_NDAYS_OPERATOR_IMPL(TcxFilterLast14DaysOperator, cxSFilterOperatorLast14Days, 14)
 QV_DATE_OPERATOR_IMPL(TcxFilterLastTwoWeeksOperator, cxSFilterOperatorLastTwoWeeks, W - 14, W)
 QV_NDAYS_OPERATOR_IMPL(TcxFilterLast30DaysOperator, cxSFilterOperatorLast30Days, 30)
-QV_DATE_OPERATOR_IMPL(TcxFilterLastMonthOperator, cxSFilterOperatorLastMonth, FirstOfMonth(T, -1),
-                      FirstOfMonth(T, 0))
+QV_DATE_OPERATOR_IMPL(TcxFilterLastMonthOperator, cxSFilterOperatorLastMonth, FirstOfMonth(T, -1), FirstOfMonth(T, 0))
 QV_DATE_OPERATOR_IMPL(TcxFilterLastYearOperator, cxSFilterOperatorLastYear, FirstOfYear(T, -1), FirstOfYear(T, 0))
 QV_DATE_OPERATOR_IMPL(TcxFilterInPastOperator, cxSFilterOperatorPast, 0, T)
 QV_DATE_OPERATOR_IMPL(TcxFilterThisWeekOperator, cxSFilterOperatorThisWeek, W, W + 7)
-QV_DATE_OPERATOR_IMPL(TcxFilterThisMonthOperator, cxSFilterOperatorThisMonth, FirstOfMonth(T, 0),
-                      FirstOfMonth(T, 1))
+QV_DATE_OPERATOR_IMPL(TcxFilterThisMonthOperator, cxSFilterOperatorThisMonth, FirstOfMonth(T, 0), FirstOfMonth(T, 1))
 QV_DATE_OPERATOR_IMPL(TcxFilterThisYearOperator, cxSFilterOperatorThisYear, FirstOfYear(T, 0), FirstOfYear(T, 1))
 QV_NDAYS_OPERATOR_IMPL(TcxFilterNext7DaysOperator, cxSFilterOperatorNext7Days, 7)
 QV_DATE_OPERATOR_IMPL(TcxFilterNextWeekOperator, cxSFilterOperatorNextWeek, W + 7, W + 14)
 QV_NDAYS_OPERATOR_IMPL(TcxFilterNext14DaysOperator, cxSFilterOperatorNext14Days, 14)
 QV_DATE_OPERATOR_IMPL(TcxFilterNextTwoWeeksOperator, cxSFilterOperatorNextTwoWeeks, W + 7, W + 21)
 QV_NDAYS_OPERATOR_IMPL(TcxFilterNext30DaysOperator, cxSFilterOperatorNext30Days, 30)
-QV_DATE_OPERATOR_IMPL(TcxFilterNextMonthOperator, cxSFilterOperatorNextMonth, FirstOfMonth(T, 1),
-                      FirstOfMonth(T, 2))
+QV_DATE_OPERATOR_IMPL(TcxFilterNextMonthOperator, cxSFilterOperatorNextMonth, FirstOfMonth(T, 1), FirstOfMonth(T, 2))
 QV_DATE_OPERATOR_IMPL(TcxFilterNextYearOperator, cxSFilterOperatorNextYear, FirstOfYear(T, 1), FirstOfYear(T, 2))
 QV_DATE_OPERATOR_IMPL(TcxFilterInFutureOperator, cxSFilterOperatorFuture, T + 1, 0)
 #undef QV_DATE_OPERATOR_IMPL
@@ -579,7 +573,9 @@ void TcxFilterCriteriaItemList::ReadEntry(TStream* AStream) {
     item->Initialize(nullptr, foEqual, Variant(), String());
     entry = item;
   }
-  auto dropEmpty = ScopeExit([&] { if (entry->IsEmpty()) delete entry; });
+  auto dropEmpty = ScopeExit([&] {
+    if (entry->IsEmpty()) delete entry;
+  });
   entry->ReadFrom(AStream);
 }
 
@@ -600,13 +596,12 @@ void TcxFilterCriteriaItemList::ReadFrom(TStream* AStream) {
   for (Integer i = 0; i < count; ++i) ReadEntry(AStream);
 }
 
-TcxFilterCriteriaItem::TcxFilterCriteriaItem(TcxFilterCriteriaItemList* AOwner)
-    : TcxCustomFilterCriteriaItem(AOwner) {}
+TcxFilterCriteriaItem::TcxFilterCriteriaItem(TcxFilterCriteriaItemList* AOwner) : TcxCustomFilterCriteriaItem(AOwner) {}
 
 TcxFilterCriteriaItem::~TcxFilterCriteriaItem() = default;
 
-void TcxFilterCriteriaItem::Initialize(TObject* AItemLink, TcxFilterOperatorKind AOperatorKind,
-                                       const Variant& AValue, const String& ADisplayValue) {
+void TcxFilterCriteriaItem::Initialize(TObject* AItemLink, TcxFilterOperatorKind AOperatorKind, const Variant& AValue,
+                                       const String& ADisplayValue) {
   SetItemLink(AItemLink);
   FDisplayValue = ADisplayValue;
   FOperatorKind = AOperatorKind;
@@ -687,7 +682,8 @@ void TcxFilterCriteriaItem::ReadFrom(TStream* AStream) {
   TcxFilterCriteria* criteria = Criteria();
   Boolean unicode = zqCore::ReadUnicodeStreamMarker(AStream);
   auto readText = [&]() {
-    return unicode ? cxVariants::ReadCountedWideString(AStream) : AnsiToString(cxVariants::ReadCountedAnsiString(AStream));
+    return unicode ? cxVariants::ReadCountedWideString(AStream)
+                   : AnsiToString(cxVariants::ReadCountedAnsiString(AStream));
   };
   Byte kind = cxVariants::ReadByte(AStream);
   if (kind >= cxFilterOperatorKindCount) FilterReadError();
@@ -799,8 +795,10 @@ TcxFilterCriteriaItem* FindInList(TcxFilterCriteriaItemList* AList, TObject* AIt
 void ForEachItem(TcxFilterCriteriaItemList* AList, const TClosure<void(TcxFilterCriteriaItem*)>& AProc) {
   for (Integer i = 0; i < AList->Count(); ++i) {
     TcxCustomFilterCriteriaItem* entry = AList->GetItem(i);
-    if (entry->IsItemList()) ForEachItem(static_cast<TcxFilterCriteriaItemList*>(entry), AProc);
-    else AProc(static_cast<TcxFilterCriteriaItem*>(entry));
+    if (entry->IsItemList())
+      ForEachItem(static_cast<TcxFilterCriteriaItemList*>(entry), AProc);
+    else
+      AProc(static_cast<TcxFilterCriteriaItem*>(entry));
   }
 }
 }  // namespace
@@ -838,8 +836,10 @@ void TcxFilterCriteria::RemoveItemByItemLink(TObject* AItemLink) {
       }
     }
   }
-  if (removed) EndUpdate();
-  else CancelUpdate();
+  if (removed)
+    EndUpdate();
+  else
+    CancelUpdate();
 }
 
 Boolean TcxFilterCriteria::IsEmpty() { return FRoot->IsEmpty(); }
@@ -961,9 +961,8 @@ Boolean MatchList(TcxFilterCriteria* ACriteria, TcxFilterCriteriaItemList* AList
   Boolean result = true;
   for (Integer i = 0; i < AList->Count(); ++i) {
     TcxCustomFilterCriteriaItem* entry = AList->GetItem(i);
-    Boolean r = entry->IsItemList()
-                    ? MatchList(ACriteria, static_cast<TcxFilterCriteriaItemList*>(entry), AData)
-                    : MatchItem(ACriteria, static_cast<TcxFilterCriteriaItem*>(entry), AData);
+    Boolean r = entry->IsItemList() ? MatchList(ACriteria, static_cast<TcxFilterCriteriaItemList*>(entry), AData)
+                                    : MatchItem(ACriteria, static_cast<TcxFilterCriteriaItem*>(entry), AData);
     result = cxFilter::CombineResult(result, r, AList->BoolOperatorKind(), i == 0);
   }
   return result;
@@ -1052,7 +1051,7 @@ String TcxFilterCriteria::BuildFilterText(Boolean AIsCaption) { return BuildList
 String TcxFilterCriteria::BuildListText(TcxFilterCriteriaItemList* AList, Boolean AIsCaption) {
   TcxFilterBoolOperatorKind kind = AList->BoolOperatorKind();
   String joiner = (kind == fboAnd || kind == fboNotAnd) ? (AIsCaption ? Caption(&cxSFilterAndCaption) : u"AND")
-                                                       : (AIsCaption ? Caption(&cxSFilterOrCaption) : u"OR");
+                                                        : (AIsCaption ? Caption(&cxSFilterOrCaption) : u"OR");
   String text;
   for (Integer i = 0; i < AList->Count(); ++i) {
     if (i > 0) text += u" " + joiner + u" ";
@@ -1093,7 +1092,7 @@ String TcxFilterCriteria::BuildItemValueText(TcxFilterCriteriaItem* AItem, Boole
 
 namespace {
 constexpr const char16_t* FilterCriteriaOptionNames[] = {u"fcoCaseInsensitive", u"fcoShowOperatorDescription",
-                                                          u"fcoSoftNull", u"fcoSoftCompare", u"fcoIgnoreNull"};
+                                                         u"fcoSoftNull", u"fcoSoftCompare", u"fcoIgnoreNull"};
 constexpr TEnumInfo FilterCriteriaOptionInfo{u"TcxFilterCriteriaOption", FilterCriteriaOptionNames, 5};
 
 constexpr TPropInfo FilterCriteriaProps[] = {
@@ -1207,7 +1206,10 @@ Boolean TcxFilterValueList::Find(const Variant& AValue, const String& ADisplayTe
       AIndex = mid;
       return true;
     }
-    if (c < 0) low = mid + 1; else high = mid - 1;
+    if (c < 0)
+      low = mid + 1;
+    else
+      high = mid - 1;
   }
   AIndex = low;
   if (FUnsortedValues) {

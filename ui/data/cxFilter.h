@@ -19,16 +19,49 @@ class TcxFilterCriteriaItemList;
 enum TcxFilterBoolOperatorKind : Byte { fboAnd, fboOr, fboNotAnd, fboNotOr };
 
 enum TcxFilterCriteriaOption : Byte {
-  fcoCaseInsensitive, fcoShowOperatorDescription, fcoSoftNull, fcoSoftCompare, fcoIgnoreNull
+  fcoCaseInsensitive,
+  fcoShowOperatorDescription,
+  fcoSoftNull,
+  fcoSoftCompare,
+  fcoIgnoreNull
 };
 using TcxFilterCriteriaOptions = TSet<TcxFilterCriteriaOption>;
 
 enum TcxFilterOperatorKind : Byte {
-  foEqual, foNotEqual, foLess, foLessEqual, foGreater, foGreaterEqual, foLike, foNotLike, foBetween,
-  foNotBetween, foInList, foNotInList, foYesterday, foToday, foTomorrow, foLast7Days, foLastWeek,
-  foLast14Days, foLastTwoWeeks, foLast30Days, foLastMonth, foLastYear, foInPast, foThisWeek,
-  foThisMonth, foThisYear, foNext7Days, foNextWeek, foNext14Days, foNextTwoWeeks, foNext30Days,
-  foNextMonth, foNextYear, foInFuture
+  foEqual,
+  foNotEqual,
+  foLess,
+  foLessEqual,
+  foGreater,
+  foGreaterEqual,
+  foLike,
+  foNotLike,
+  foBetween,
+  foNotBetween,
+  foInList,
+  foNotInList,
+  foYesterday,
+  foToday,
+  foTomorrow,
+  foLast7Days,
+  foLastWeek,
+  foLast14Days,
+  foLastTwoWeeks,
+  foLast30Days,
+  foLastMonth,
+  foLastYear,
+  foInPast,
+  foThisWeek,
+  foThisMonth,
+  foThisYear,
+  foNext7Days,
+  foNextWeek,
+  foNext14Days,
+  foNextTwoWeeks,
+  foNext30Days,
+  foNextMonth,
+  foNextYear,
+  foInFuture
 };
 constexpr Integer cxFilterOperatorKindCount = foInFuture + 1;
 
@@ -65,152 +98,169 @@ class TcxFilterOperator : public TObject {
   TcxFilterCriteriaItem* FCriteriaItem;
 };
 
-#define QV_FILTER_OPERATOR(Name, Parent)                                          \
-  class Name : public Parent {                                                    \
-    QV_CLASS(Name, Parent)                                                        \
-   public:                                                                        \
-    using Parent::Parent;                                                         \
-    static TcxFilterOperator* Create(TcxFilterCriteriaItem* ACriteriaItem) {      \
-      return new Name(ACriteriaItem);                                             \
-    }
+#define QV_FILTER_OPERATOR(Name, Parent) \
+  class Name : public Parent {           \
+    QV_CLASS(Name, Parent)               \
+   public:                               \
+    using Parent::Parent;                \
+    static TcxFilterOperator* Create(TcxFilterCriteriaItem* ACriteriaItem) { return new Name(ACriteriaItem); }
 
 QV_FILTER_OPERATOR(TcxFilterEqualOperator, TcxFilterOperator)
-  String BuildExpressionText(const Variant& AValue) override;
-  Boolean CompareValues(const Variant& AValue1, const Variant& AValue2) override;
-  String DisplayText() override;
-  String FilterText() override;
-  Boolean IsExpression() override;
-};
+String BuildExpressionText(const Variant& AValue) override;
+Boolean CompareValues(const Variant& AValue1, const Variant& AValue2) override;
+String DisplayText() override;
+String FilterText() override;
+Boolean IsExpression() override;
+}
+;
 QV_FILTER_OPERATOR(TcxFilterNotEqualOperator, TcxFilterEqualOperator)
-  String BuildExpressionText(const Variant& AValue) override;
-  Boolean CompareValues(const Variant& AValue1, const Variant& AValue2) override;
-  String DisplayText() override;
-  String FilterText() override;
-};
+String BuildExpressionText(const Variant& AValue) override;
+Boolean CompareValues(const Variant& AValue1, const Variant& AValue2) override;
+String DisplayText() override;
+String FilterText() override;
+}
+;
 QV_FILTER_OPERATOR(TcxFilterLessOperator, TcxFilterOperator)
-  Boolean CompareValues(const Variant& AValue1, const Variant& AValue2) override;
-  String DisplayText() override;
-  String FilterText() override;
-};
+Boolean CompareValues(const Variant& AValue1, const Variant& AValue2) override;
+String DisplayText() override;
+String FilterText() override;
+}
+;
 QV_FILTER_OPERATOR(TcxFilterLessEqualOperator, TcxFilterOperator)
-  Boolean CompareValues(const Variant& AValue1, const Variant& AValue2) override;
-  String DisplayText() override;
-  String FilterText() override;
-};
+Boolean CompareValues(const Variant& AValue1, const Variant& AValue2) override;
+String DisplayText() override;
+String FilterText() override;
+}
+;
 QV_FILTER_OPERATOR(TcxFilterGreaterOperator, TcxFilterOperator)
-  Boolean CompareValues(const Variant& AValue1, const Variant& AValue2) override;
-  String DisplayText() override;
-  String FilterText() override;
-};
+Boolean CompareValues(const Variant& AValue1, const Variant& AValue2) override;
+String DisplayText() override;
+String FilterText() override;
+}
+;
 QV_FILTER_OPERATOR(TcxFilterGreaterEqualOperator, TcxFilterOperator)
-  Boolean CompareValues(const Variant& AValue1, const Variant& AValue2) override;
-  String DisplayText() override;
-  String FilterText() override;
-};
+Boolean CompareValues(const Variant& AValue1, const Variant& AValue2) override;
+String DisplayText() override;
+String FilterText() override;
+}
+;
 QV_FILTER_OPERATOR(TcxFilterLikeOperator, TcxFilterOperator)
-  void AdjustDisplayValue(String& ADisplayValue) override;
-  Boolean CompareValues(const Variant& AValue1, const Variant& AValue2) override;
-  String DisplayText() override;
-  String FilterText() override;
+void AdjustDisplayValue(String& ADisplayValue) override;
+Boolean CompareValues(const Variant& AValue1, const Variant& AValue2) override;
+String DisplayText() override;
+String FilterText() override;
 
- protected:
-  // 0 plain, 1 begins with, 2 ends with, 3 contains.
-  Integer PatternForm();
-};
+protected:
+// 0 plain, 1 begins with, 2 ends with, 3 contains.
+Integer PatternForm();
+}
+;
 QV_FILTER_OPERATOR(TcxFilterNotLikeOperator, TcxFilterLikeOperator)
-  String BuildExpressionText(const Variant& AValue) override;
-  Boolean CompareValues(const Variant& AValue1, const Variant& AValue2) override;
-  String DisplayText() override;
-  String FilterText() override;
-  Boolean IsExpression() override;
-};
+String BuildExpressionText(const Variant& AValue) override;
+Boolean CompareValues(const Variant& AValue1, const Variant& AValue2) override;
+String DisplayText() override;
+String FilterText() override;
+Boolean IsExpression() override;
+}
+;
 QV_FILTER_OPERATOR(TcxFilterBetweenOperator, TcxFilterOperator)
-  String BuildExpressionText(const Variant& AValue) override;
-  void AdjustDisplayValue(String& ADisplayValue) override;
-  Boolean FormatArrayValue(const Variant& AValue, String& AText) override;
-  Boolean CompareValues(const Variant& AValue1, const Variant& AValue2) override;
-  String DisplayText() override;
-  String FilterText() override;
-  Boolean IsDescription() override;
-  Boolean IsExpression() override;
-};
+String BuildExpressionText(const Variant& AValue) override;
+void AdjustDisplayValue(String& ADisplayValue) override;
+Boolean FormatArrayValue(const Variant& AValue, String& AText) override;
+Boolean CompareValues(const Variant& AValue1, const Variant& AValue2) override;
+String DisplayText() override;
+String FilterText() override;
+Boolean IsDescription() override;
+Boolean IsExpression() override;
+}
+;
 QV_FILTER_OPERATOR(TcxFilterNotBetweenOperator, TcxFilterBetweenOperator)
-  String BuildExpressionText(const Variant& AValue) override;
-  Boolean CompareValues(const Variant& AValue1, const Variant& AValue2) override;
-  String DisplayText() override;
-  String FilterText() override;
-};
+String BuildExpressionText(const Variant& AValue) override;
+Boolean CompareValues(const Variant& AValue1, const Variant& AValue2) override;
+String DisplayText() override;
+String FilterText() override;
+}
+;
 QV_FILTER_OPERATOR(TcxFilterInListOperator, TcxFilterOperator)
-  String BuildExpressionText(const Variant& AValue) override;
-  void AdjustDisplayValue(String& ADisplayValue) override;
-  Boolean FormatArrayValue(const Variant& AValue, String& AText) override;
-  Boolean CompareValues(const Variant& AValue1, const Variant& AValue2) override;
-  String DisplayText() override;
-  String FilterText() override;
-  Boolean IsDescription() override;
-  Boolean IsExpression() override;
-};
+String BuildExpressionText(const Variant& AValue) override;
+void AdjustDisplayValue(String& ADisplayValue) override;
+Boolean FormatArrayValue(const Variant& AValue, String& AText) override;
+Boolean CompareValues(const Variant& AValue1, const Variant& AValue2) override;
+String DisplayText() override;
+String FilterText() override;
+Boolean IsDescription() override;
+Boolean IsExpression() override;
+}
+;
 QV_FILTER_OPERATOR(TcxFilterNotInListOperator, TcxFilterInListOperator)
-  String BuildExpressionText(const Variant& AValue) override;
-  Boolean CompareValues(const Variant& AValue1, const Variant& AValue2) override;
-  String DisplayText() override;
-  String FilterText() override;
-};
+String BuildExpressionText(const Variant& AValue) override;
+Boolean CompareValues(const Variant& AValue1, const Variant& AValue2) override;
+String DisplayText() override;
+String FilterText() override;
+}
+;
 QV_FILTER_OPERATOR(TcxFilterNullOperator, TcxFilterEqualOperator)
-  void AdjustDisplayValue(String& ADisplayValue) override;
-  Boolean CompareValues(const Variant& AValue1, const Variant& AValue2) override;
-  String DisplayText() override;
-  Boolean IsExpression() override;
-  Boolean IsNullOperator() override;
-};
+void AdjustDisplayValue(String& ADisplayValue) override;
+Boolean CompareValues(const Variant& AValue1, const Variant& AValue2) override;
+String DisplayText() override;
+Boolean IsExpression() override;
+Boolean IsNullOperator() override;
+}
+;
 QV_FILTER_OPERATOR(TcxFilterNotNullOperator, TcxFilterNullOperator)
-  Boolean CompareValues(const Variant& AValue1, const Variant& AValue2) override;
-  String DisplayText() override;
-  String FilterText() override;
-};
+Boolean CompareValues(const Variant& AValue1, const Variant& AValue2) override;
+String DisplayText() override;
+String FilterText() override;
+}
+;
 
 // Passes values in [Date1, Date2); a bound of 0 is open.
 QV_FILTER_OPERATOR(TcxFilterDateOperator, TcxFilterOperator)
-  String BuildExpressionText(const Variant& AValue) override;
-  void AdjustDisplayValue(String& ADisplayValue) override;
-  void PrepareDates() override;
-  Boolean CompareValues(const Variant& AValue1, const Variant& AValue2) override;
-  String FilterText() override;
-  Boolean IsExpression() override;
-  TDateTime Date1() const { return FDate1; }
-  TDateTime Date2() const { return FDate2; }
+String BuildExpressionText(const Variant& AValue) override;
+void AdjustDisplayValue(String& ADisplayValue) override;
+void PrepareDates() override;
+Boolean CompareValues(const Variant& AValue1, const Variant& AValue2) override;
+String FilterText() override;
+Boolean IsExpression() override;
+TDateTime Date1() const { return FDate1; }
+TDateTime Date2() const { return FDate2; }
 
- protected:
-  // The range for today's date and W, the first day of this week.
-  virtual void GetRange(TDateTime AToday, TDateTime AWeekStart, TDateTime& ADate1, TDateTime& ADate2);
-  TDateTime FDate1 = 0;
-  TDateTime FDate2 = 0;
-};
+protected:
+// The range for today's date and W, the first day of this week.
+virtual void GetRange(TDateTime AToday, TDateTime AWeekStart, TDateTime& ADate1, TDateTime& ADate2);
+TDateTime FDate1 = 0;
+TDateTime FDate2 = 0;
+}
+;
 QV_FILTER_OPERATOR(TcxFilterLastNDaysOperator, TcxFilterDateOperator)
-  virtual Integer GetDayCount();
+virtual Integer GetDayCount();
 
- protected:
-  void GetRange(TDateTime AToday, TDateTime AWeekStart, TDateTime& ADate1, TDateTime& ADate2) override;
-};
+protected:
+void GetRange(TDateTime AToday, TDateTime AWeekStart, TDateTime& ADate1, TDateTime& ADate2) override;
+}
+;
 QV_FILTER_OPERATOR(TcxFilterNextNDaysOperator, TcxFilterDateOperator)
-  virtual Integer GetDayCount();
+virtual Integer GetDayCount();
 
- protected:
-  void GetRange(TDateTime AToday, TDateTime AWeekStart, TDateTime& ADate1, TDateTime& ADate2) override;
-};
+protected:
+void GetRange(TDateTime AToday, TDateTime AWeekStart, TDateTime& ADate1, TDateTime& ADate2) override;
+}
+;
 
-#define QV_FILTER_DATE_OPERATOR(Name, Parent)                                                  \
-  QV_FILTER_OPERATOR(Name, Parent)                                                             \
-    String DisplayText() override;                                                             \
-                                                                                               \
-   protected:                                                                                  \
-    void GetRange(TDateTime AToday, TDateTime AWeekStart, TDateTime& ADate1, TDateTime& ADate2) override; \
-  };
+#define QV_FILTER_DATE_OPERATOR(Name, Parent)                                                           \
+  QV_FILTER_OPERATOR(Name, Parent)                                                                      \
+  String DisplayText() override;                                                                        \
+                                                                                                        \
+ protected:                                                                                             \
+  void GetRange(TDateTime AToday, TDateTime AWeekStart, TDateTime& ADate1, TDateTime& ADate2) override; \
+  }                                                                                                     \
+  ;
 #define QV_FILTER_NDAYS_OPERATOR(Name, Parent) \
   QV_FILTER_OPERATOR(Name, Parent)             \
-    String DisplayText() override;             \
-    Integer GetDayCount() override;            \
-  };
+  String DisplayText() override;               \
+  Integer GetDayCount() override;              \
+  }                                            \
+  ;
 
 QV_FILTER_DATE_OPERATOR(TcxFilterYesterdayOperator, TcxFilterDateOperator)
 QV_FILTER_DATE_OPERATOR(TcxFilterTodayOperator, TcxFilterDateOperator)
@@ -341,8 +391,8 @@ class TcxFilterCriteriaItem : public TcxCustomFilterCriteriaItem {
 
 // Class references of the tree's entries and of value lists.
 using TcxFilterCriteriaItemClass = TcxFilterCriteriaItem* (*)(TcxFilterCriteriaItemList* AOwner);
-using TcxFilterCriteriaItemListClass =
-    TcxFilterCriteriaItemList* (*)(TcxFilterCriteriaItemList* AOwner, TcxFilterBoolOperatorKind AKind);
+using TcxFilterCriteriaItemListClass = TcxFilterCriteriaItemList* (*)(TcxFilterCriteriaItemList* AOwner,
+                                                                      TcxFilterBoolOperatorKind AKind);
 class TcxFilterValueList;
 using TcxFilterValueListClass = TcxFilterValueList* (*)(TcxFilterCriteria* ACriteria);
 
@@ -472,7 +522,15 @@ class TFilterWrapper : public TComponent {
 // ---- value lists ----
 
 enum TcxFilterValueItemKind : Byte {
-  fviAll, fviCustom, fviBlanks, fviNonBlanks, fviUser, fviValue, fviMRU, fviMRUSeparator, fviSpecial
+  fviAll,
+  fviCustom,
+  fviBlanks,
+  fviNonBlanks,
+  fviUser,
+  fviValue,
+  fviMRU,
+  fviMRUSeparator,
+  fviSpecial
 };
 
 struct TcxFilterValueItem {

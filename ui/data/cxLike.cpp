@@ -14,8 +14,7 @@ Boolean MatchPattern(const String& AText, Integer ATextPos, Integer ATextLength,
       while (next < APatternLength && APattern[next] == APercent) ++next;
       if (next >= APatternLength) return true;
       for (; t < ATextLength; ++t)
-        if (MatchPattern(AText, t, ATextLength, APattern, p + 1, AUnderscore, APercent, APatternLength))
-          return true;
+        if (MatchPattern(AText, t, ATextLength, APattern, p + 1, AUnderscore, APercent, APatternLength)) return true;
       return false;
     }
     if (t >= ATextLength) return false;

@@ -21,9 +21,22 @@ namespace {
 
 // Typed value tags.
 enum : Byte {
-  vaNull = 0, vaList = 1, vaInt8 = 2, vaInt16 = 3, vaInt32 = 4, vaExtended = 5, vaString = 6,
-  vaFalse = 8, vaTrue = 9, vaLString = 12, vaNil = 13, vaSingle = 15, vaCurrency = 16,
-  vaDate = 17, vaWString = 18, vaInt64 = 19
+  vaNull = 0,
+  vaList = 1,
+  vaInt8 = 2,
+  vaInt16 = 3,
+  vaInt32 = 4,
+  vaExtended = 5,
+  vaString = 6,
+  vaFalse = 8,
+  vaTrue = 9,
+  vaLString = 12,
+  vaNil = 13,
+  vaSingle = 15,
+  vaCurrency = 16,
+  vaDate = 17,
+  vaWString = 18,
+  vaInt64 = 19
 };
 
 // Nested lists deeper than this are refused rather than risking the stack.
@@ -193,10 +206,13 @@ void WriteTypedValue(TStream* AStream, const Variant& AValue) {
   switch (type) {
     case varEmpty: WriteByte(AStream, vaNil); return;
     case varNull: WriteByte(AStream, vaNull); return;
-    case varSmallint: case varInteger: case varShortInt: case varByte: case varWord:
-    case varLongWord: case varInt64:
-      WriteIntegerRule(AStream, AValue.AsInt64());
-      return;
+    case varSmallint:
+    case varInteger:
+    case varShortInt:
+    case varByte:
+    case varWord:
+    case varLongWord:
+    case varInt64: WriteIntegerRule(AStream, AValue.AsInt64()); return;
     case varSingle:
       WriteByte(AStream, vaSingle);
       WriteSingle(AStream, static_cast<Single>(AValue.AsDouble()));
@@ -213,7 +229,8 @@ void WriteTypedValue(TStream* AStream, const Variant& AValue) {
       WriteByte(AStream, vaDate);
       WriteDouble(AStream, AValue.AsDateTime());
       return;
-    case varOleStr: case varUString:
+    case varOleStr:
+    case varUString:
       WriteByte(AStream, vaWString);
       WriteCountedWideString(AStream, AValue.AsString());
       return;
@@ -265,12 +282,12 @@ void WriteCountedWideString(TStream* AStream, const String& AValue) {
   if (!AValue.empty()) AStream->WriteBuffer(AValue.data(), static_cast<Integer>(AValue.size() * 2));
 }
 
-#define QV_FIXED_WIDTH(Name, Type)                                   \
-  Type Read##Name(TStream* AStream) {                                \
-    Type value{};                                                    \
-    AStream->ReadBuffer(&value, sizeof(Type));                       \
-    return value;                                                    \
-  }                                                                  \
+#define QV_FIXED_WIDTH(Name, Type)             \
+  Type Read##Name(TStream* AStream) {          \
+    Type value{};                              \
+    AStream->ReadBuffer(&value, sizeof(Type)); \
+    return value;                              \
+  }                                            \
   void Write##Name(TStream* AStream, Type AValue) { AStream->WriteBuffer(&AValue, sizeof(Type)); }
 
 QV_FIXED_WIDTH(Byte, Byte)
@@ -301,8 +318,7 @@ void WriteExtended(TStream* AStream, Double AValue) {
 
 }  // namespace cxVariants
 
-TcxFiler::TcxFiler(TStream* AStream)
-    : FStream(AStream), FIsUnicode(zqCore::ReadUnicodeStreamMarker(AStream)) {}
+TcxFiler::TcxFiler(TStream* AStream) : FStream(AStream), FIsUnicode(zqCore::ReadUnicodeStreamMarker(AStream)) {}
 
 AnsiString TcxReader::ReadAnsiString() { return cxVariants::ReadCountedAnsiString(Stream()); }
 Boolean TcxReader::ReadBoolean() { return cxVariants::ReadBoolean(Stream()); }
@@ -354,7 +370,10 @@ Boolean TcxLookupList::Find(const Variant& AKeyValue, Integer& AIndex) const {
       AIndex = mid;
       return true;
     }
-    if (c < 0) low = mid + 1; else high = mid - 1;
+    if (c < 0)
+      low = mid + 1;
+    else
+      high = mid - 1;
   }
   AIndex = low;
   return false;

@@ -38,7 +38,9 @@ constexpr TPropInfo ButtonPropertiesProps[] = {
     QV_PROP_BOOL(TcxButtonEditProperties, OEMConvert, false),
     QV_PROP_INT(TcxButtonEditProperties, PasswordChar, 0),
     QV_PROP_BOOL(TcxButtonEditProperties, ReadOnly, false).NoDefault().WithStored(&cxTextEdit::ReadOnlyStored),
-    QV_PROP_BOOL(TcxButtonEditProperties, UseLeftAlignmentOnEditing, true).NoDefault().WithStored(&cxTextEdit::UseLeftAlignmentOnEditingStored),
+    QV_PROP_BOOL(TcxButtonEditProperties, UseLeftAlignmentOnEditing, true)
+        .NoDefault()
+        .WithStored(&cxTextEdit::UseLeftAlignmentOnEditingStored),
     QV_PROP_BOOL(TcxButtonEditProperties, ValidateOnEnter, true),
     QV_PROP_ENUM(TcxButtonEditProperties, ViewStyle, &cxTextEditViewStyleInfo, vsNormal),
     QV_PROP_EVENT(TcxButtonEditProperties, OnButtonClick),

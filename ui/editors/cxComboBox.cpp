@@ -64,7 +64,9 @@ constexpr TPropInfo ComboPropertiesProps[] = {
     QV_PROP_BOOL(TcxComboBoxProperties, ReadOnly, false).NoDefault().WithStored(&cxTextEdit::ReadOnlyStored),
     QV_PROP_BOOL(TcxComboBoxProperties, Revertable, false),
     QV_PROP_BOOL(TcxComboBoxProperties, Sorted, false),
-    QV_PROP_BOOL(TcxComboBoxProperties, UseLeftAlignmentOnEditing, true).NoDefault().WithStored(&cxTextEdit::UseLeftAlignmentOnEditingStored),
+    QV_PROP_BOOL(TcxComboBoxProperties, UseLeftAlignmentOnEditing, true)
+        .NoDefault()
+        .WithStored(&cxTextEdit::UseLeftAlignmentOnEditingStored),
     QV_PROP_BOOL(TcxComboBoxProperties, ValidateOnEnter, true),
     QV_PROP_EVENT(TcxComboBoxProperties, OnChange),
     QV_PROP_EVENT(TcxComboBoxProperties, OnCloseUp),
@@ -426,8 +428,8 @@ void TcxCustomComboBoxViewInfo::DrawItemText(TcxCanvas* ACanvas, TcxCustomTextEd
 }
 
 void TcxCustomComboBoxViewData::Calculate(TcxCanvas* ACanvas, const TRect& ABounds, bool AIsMouseEvent,
-                                          TcxCustomEditViewInfo* AViewInfo, TShiftState AShift,
-                                          TcxMouseButton AButton, const TPoint& P) {
+                                          TcxCustomEditViewInfo* AViewInfo, TShiftState AShift, TcxMouseButton AButton,
+                                          const TPoint& P) {
   TcxCustomDropDownEditViewData::Calculate(ACanvas, ABounds, AIsMouseEvent, AViewInfo, AShift, AButton, P);
   auto* viewInfo = static_cast<TcxCustomComboBoxViewInfo*>(AViewInfo);
   auto* properties = static_cast<TcxCustomComboBoxProperties*>(Properties());
@@ -497,9 +499,7 @@ void TcxCustomComboBox::DoMeasureItem(Integer AIndex, TcxCanvas*, Integer& AHeig
     ActiveProperties()->OnMeasureItem()(this, AIndex, AHeight);
 }
 
-bool TcxCustomComboBox::HasDrawItemHandler() {
-  return Properties()->OnDrawItem() || ActiveProperties()->OnDrawItem();
-}
+bool TcxCustomComboBox::HasDrawItemHandler() { return Properties()->OnDrawItem() || ActiveProperties()->OnDrawItem(); }
 
 bool TcxCustomComboBox::HasMeasureItemHandler() {
   return Properties()->OnMeasureItem() || ActiveProperties()->OnMeasureItem();
@@ -543,8 +543,7 @@ void TcxCustomComboBox::PositionPopupWindow() {
 // A list opened under a resting cursor does not pick the row below it.
 void TcxCustomComboBox::HandlePopupShowed(TObject* Sender) {
   TcxCustomDropDownEdit::HandlePopupShowed(Sender);
-  if (ILookupData() && ILookupData()->IsMouseOverList(cxContainer::GetCursorPosition()))
-    SetPopupMouseMoveLocked(true);
+  if (ILookupData() && ILookupData()->IsMouseOverList(cxContainer::GetCursorPosition())) SetPopupMouseMoveLocked(true);
 }
 
 // Typing brings the list along with the text.
@@ -569,12 +568,11 @@ bool TcxCustomComboBox::NeedsLookupSync() {
   TcxCustomEditPopupWindow* popup = PopupWindow();
   MSG msg;
   if (!ActiveProperties()->CanIncrementalSearch() && popup && popup->HandleAllocated() &&
-      PeekMessage(&msg, popup->Handle(), cxContainer::CM_SHOWPOPUPWINDOW, cxContainer::CM_SHOWPOPUPWINDOW,
-                  PM_NOREMOVE))
+      PeekMessage(&msg, popup->Handle(), cxContainer::CM_SHOWPOPUPWINDOW, cxContainer::CM_SHOWPOPUPWINDOW, PM_NOREMOVE))
     return true;
   if (ActiveProperties()->GetEditingStyle() != esEdit) return true;
-  return Focused() && !cxContainer::IsSameString(Text(), ILookupData()->GetDisplayText(ILookupData()->GetCurrentKey()),
-                                                 false);
+  return Focused() &&
+         !cxContainer::IsSameString(Text(), ILookupData()->GetDisplayText(ILookupData()->GetCurrentKey()), false);
 }
 
 // A press on the editor dragged into the open list continues there: the

@@ -66,15 +66,11 @@ TcxBlobKind TcxCustomDBEditDefaultValuesProvider::DefaultBlobKind() {
     case DB::ftMemo:
     case DB::ftFmtMemo:
     case DB::ftOraClob:
-    case DB::ftWideMemo:
-      return bkMemo;
-    case DB::ftGraphic:
-      return bkGraphic;
+    case DB::ftWideMemo: return bkMemo;
+    case DB::ftGraphic: return bkGraphic;
     case DB::ftParadoxOle:
-    case DB::ftDBaseOle:
-      return bkOle;
-    default:
-      return bkNone;
+    case DB::ftDBaseOle: return bkOle;
+    default: return bkNone;
   }
 }
 

@@ -17,10 +17,10 @@
 
 namespace cxDateUtilsParse {
 const TResStringRec* const SmartWords[cxDateUtils::SmartInputWordCount] = {
-    &cxSDateToday,    &cxSDateYesterday, &cxSDateTomorrow, &cxSDateSunday, &cxSDateMonday,
-    &cxSDateTuesday,  &cxSDateWednesday, &cxSDateThursday, &cxSDateFriday, &cxSDateSaturday,
-    &cxSDateFirst,    &cxSDateSecond,    &cxSDateThird,    &cxSDateFourth, &cxSDateFifth,
-    &cxSDateSixth,    &cxSDateSeventh,   &cxSDateBOM,      &cxSDateEOM,    &cxSDateNow};
+    &cxSDateToday,   &cxSDateYesterday, &cxSDateTomorrow, &cxSDateSunday, &cxSDateMonday,
+    &cxSDateTuesday, &cxSDateWednesday, &cxSDateThursday, &cxSDateFriday, &cxSDateSaturday,
+    &cxSDateFirst,   &cxSDateSecond,    &cxSDateThird,    &cxSDateFourth, &cxSDateFifth,
+    &cxSDateSixth,   &cxSDateSeventh,   &cxSDateBOM,      &cxSDateEOM,    &cxSDateNow};
 constexpr Integer NowWord = 19;
 
 // The index of the word the text starts with, longest words first; -1 for none.
@@ -289,8 +289,7 @@ TDateTime ParseDateTextValue(const String& AText, bool AUseRunTimeFormats) {
     if (text.empty()) return NullDate;
     if (!IsGregorianCalendar()) return CalendarTextToDate(text);
     TDateTime date = NullDate;
-    if (!TrySmartWordToDate(text, date))
-      date = cxDateUtilsParse::ConvertGregorianText(text, !AUseRunTimeFormats);
+    if (!TrySmartWordToDate(text, date)) date = cxDateUtilsParse::ConvertGregorianText(text, !AUseRunTimeFormats);
     return cxDateUtilsParse::CheckedDate(date);
   } catch (...) {
     // Text that is no date reads as no date.

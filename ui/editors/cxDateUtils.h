@@ -33,7 +33,10 @@ class TcxEra : public TPersistent {
  public:
   TcxEra() = default;
   TcxEra(Integer AEra, Integer AMaxEraYear, Integer AMinEraYear, Integer AYearOffset, TDateTime AStartDate)
-      : FEra(AEra), FMaxEraYear(AMaxEraYear), FMinEraYear(AMinEraYear), FYearOffset(AYearOffset),
+      : FEra(AEra),
+        FMaxEraYear(AMaxEraYear),
+        FMinEraYear(AMinEraYear),
+        FYearOffset(AYearOffset),
         FStartDate(AStartDate) {}
   void Assign(TPersistent* Source) override;
 
@@ -170,15 +173,15 @@ class TcxCustomCalendarTable : public TObject {
 };
 
 // Pulls the base's overloads into a calendar that overrides some of them.
-#define CX_CALENDAR_TABLE_OVERLOADS                     \
-  using TcxCustomCalendarTable::FromDateTime;           \
-  using TcxCustomCalendarTable::GetDaysInMonth;         \
-  using TcxCustomCalendarTable::GetDaysInYear;          \
-  using TcxCustomCalendarTable::GetMonthsInYear;        \
-  using TcxCustomCalendarTable::GetWeekNumber;          \
-  using TcxCustomCalendarTable::IsLeapDay;              \
-  using TcxCustomCalendarTable::IsLeapMonth;            \
-  using TcxCustomCalendarTable::IsLeapYear;             \
+#define CX_CALENDAR_TABLE_OVERLOADS              \
+  using TcxCustomCalendarTable::FromDateTime;    \
+  using TcxCustomCalendarTable::GetDaysInMonth;  \
+  using TcxCustomCalendarTable::GetDaysInYear;   \
+  using TcxCustomCalendarTable::GetMonthsInYear; \
+  using TcxCustomCalendarTable::GetWeekNumber;   \
+  using TcxCustomCalendarTable::IsLeapDay;       \
+  using TcxCustomCalendarTable::IsLeapMonth;     \
+  using TcxCustomCalendarTable::IsLeapYear;      \
   using TcxCustomCalendarTable::ToDateTime
 
 class TcxGregorianCalendarTable : public TcxCustomCalendarTable {
@@ -212,12 +215,12 @@ class TcxGregorianCalendarTable : public TcxCustomCalendarTable {
   std::unique_ptr<TcxEra> FDefaultEra;
 };
 
-#define CX_GREGORIAN_VARIANT(Name, Id, FirstDay)                               \
-  class Name : public TcxGregorianCalendarTable {                              \
-    QV_CLASS(Name, TcxGregorianCalendarTable)                                  \
-   public:                                                                     \
-    Cardinal GetCalendarID() const override { return Id; }                     \
-    TDay GetFirstWeekDay() const override { return FirstDay; }                 \
+#define CX_GREGORIAN_VARIANT(Name, Id, FirstDay)               \
+  class Name : public TcxGregorianCalendarTable {              \
+    QV_CLASS(Name, TcxGregorianCalendarTable)                  \
+   public:                                                     \
+    Cardinal GetCalendarID() const override { return Id; }     \
+    TDay GetFirstWeekDay() const override { return FirstDay; } \
   }
 CX_GREGORIAN_VARIANT(TcxGregorianUSEnglishCalendarTable, 2, dSunday);
 CX_GREGORIAN_VARIANT(TcxGregorianMiddleEastFrenchCalendarTable, 9, dMonday);
@@ -250,15 +253,15 @@ class TcxJapaneseCalendarTable : public TcxGregorianCalendarTable {
   TcxEra* FDefault = nullptr;
 };
 
-#define CX_ERA_CALENDAR(Name, Id)                        \
-  class Name : public TcxJapaneseCalendarTable {         \
-    QV_CLASS(Name, TcxJapaneseCalendarTable)             \
-   public:                                               \
-    Name();                                              \
+#define CX_ERA_CALENDAR(Name, Id)                          \
+  class Name : public TcxJapaneseCalendarTable {           \
+    QV_CLASS(Name, TcxJapaneseCalendarTable)               \
+   public:                                                 \
+    Name();                                                \
     Cardinal GetCalendarID() const override { return Id; } \
-    TDateTime GetMinSupportedDate() const override;      \
-    Integer GetMaxCalendarYear() const override;         \
-    Integer GetMinCalendarYear() const override;         \
+    TDateTime GetMinSupportedDate() const override;        \
+    Integer GetMaxCalendarYear() const override;           \
+    Integer GetMinCalendarYear() const override;           \
   }
 CX_ERA_CALENDAR(TcxTaiwanCalendarTable, 4);
 CX_ERA_CALENDAR(TcxKoreanCalendarTable, 5);

@@ -97,8 +97,10 @@ TDateTime GetWeekStartDate(TDateTime ADate, TDay AStartOfWeek) {
 
 TDateTime GetFirstWeekStart(Integer AYear, TDay AStartOfWeek, TcxFirstWeekOfYear AFirstWeekOfYear) {
   Word day = 1;
-  if (AFirstWeekOfYear == fwyFirstFourDays) day = 4;
-  else if (AFirstWeekOfYear == fwyFirstFullWeek) day = 7;
+  if (AFirstWeekOfYear == fwyFirstFourDays)
+    day = 4;
+  else if (AFirstWeekOfYear == fwyFirstFullWeek)
+    day = 7;
   return GetWeekStartDate(EncodeDate(Word(AYear), 1, day), AStartOfWeek);
 }
 

@@ -31,7 +31,17 @@ TDateTime TimeOf(const TcxDateTime& ADate) {
 
 bool HijriCycleLeap(Cardinal AYearInCycle) {
   switch (AYearInCycle) {
-    case 2: case 5: case 7: case 10: case 13: case 15: case 18: case 21: case 24: case 26: case 29: return true;
+    case 2:
+    case 5:
+    case 7:
+    case 10:
+    case 13:
+    case 15:
+    case 18:
+    case 21:
+    case 24:
+    case 26:
+    case 29: return true;
     default: return false;
   }
 }
@@ -80,11 +90,14 @@ std::array<Integer, 2 * cxDateUtils::HebrewYearTableYears> BuildHebrewYearTable(
     // Walk from Tishri 1 to January 1.
     Integer offset = Integer(EncodeDate(Word(gregorianYear), 1, 1) - newYear);
     Integer month = 1;
-    while (offset >= cxDateUtils::HebrewMonthLengths[type][month]) offset -= cxDateUtils::HebrewMonthLengths[type][month++];
+    while (offset >= cxDateUtils::HebrewMonthLengths[type][month])
+      offset -= cxDateUtils::HebrewMonthLengths[type][month++];
     const Integer day = offset + 1;
     Integer code = day;  // a day of Tevet
-    if (month == 3) code = day == 30 ? 30 : 33;
-    else if (month == 5) code = day == 1 ? 0 : 29 + day;
+    if (month == 3)
+      code = day == 30 ? 30 : 33;
+    else if (month == 5)
+      code = day == 1 ? 0 : 29 + day;
     table[2 * i] = code;
     table[2 * i + 1] = type;
   }
@@ -289,7 +302,8 @@ TDateTime TcxHebrewCalendarTable::ToDateTime(const TcxDateTime& ADateTime) const
   TDateTime result;
   if (CheckInvalidDate(ADateTime, result)) return result;
   const Integer gregorianYear = Integer(ADateTime.Year) - 3760;
-  const Integer code = cxDateUtils::HebrewYearTable()[size_t(2 * (gregorianYear - cxDateUtils::HebrewYearTableFirstYear))];
+  const Integer code =
+      cxDateUtils::HebrewYearTable()[size_t(2 * (gregorianYear - cxDateUtils::HebrewYearTableFirstYear))];
   Cardinal m1, d1;
   GetLunarMonthDay(code, m1, d1);
   const Integer row = GetYearType(ADateTime.Year) + (IsLeapYear(-1, ADateTime.Year) ? 3 : 0);
@@ -323,11 +337,15 @@ TcxDateTime TcxHebrewCalendarTable::FromDateTime(TDateTime ADate) const {
   for (Integer guard = 0; guard < 30; ++guard) {
     const TDateTime first = ToDateTime(year, month, 1);
     if (whole < first) {
-      if (month == 1) month = GetMonthsInYear(--year);
-      else --month;
+      if (month == 1)
+        month = GetMonthsInYear(--year);
+      else
+        --month;
     } else if (whole > first + GetDaysInMonth(year, month) - 1) {
-      if (month == GetMonthsInYear(year)) month = 1, ++year;
-      else ++month;
+      if (month == GetMonthsInYear(year))
+        month = 1, ++year;
+      else
+        ++month;
     } else {
       result.Year = year, result.Month = month, result.Day = Cardinal(whole - first) + 1;
       break;
@@ -339,7 +357,7 @@ TcxDateTime TcxHebrewCalendarTable::FromDateTime(TDateTime ADate) const {
 Integer TcxHebrewCalendarTable::ReadHebrewNumeral(const String& AText) {
   // Values by position from alef (1) to tav (27), final forms before their
   // letters: each final form counts as its letter.
-  static const Integer values[28] = {0,  1,  2,  3,  4,  5,  6,  7,  8,   9,   10,  20,  20,  30,
+  static const Integer values[28] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10,  20,  20,  30,
                                      40, 40, 50, 50, 60, 70, 80, 80, 90, 90, 100, 200, 300, 400};
   Integer sum = 0;
   for (Char c : AText)

@@ -250,7 +250,9 @@ Cardinal TcxCustomCalendarTable::GetWeekNumber(TDateTime ADate, TDay AStartOfWee
 bool TcxCustomCalendarTable::IsLeapDay(Cardinal AYear, Cardinal AMonth, Cardinal ADay) const {
   return IsLeapDay(-1, AYear, AMonth, ADay);
 }
-bool TcxCustomCalendarTable::IsLeapMonth(Cardinal AYear, Cardinal AMonth) const { return IsLeapMonth(-1, AYear, AMonth); }
+bool TcxCustomCalendarTable::IsLeapMonth(Cardinal AYear, Cardinal AMonth) const {
+  return IsLeapMonth(-1, AYear, AMonth);
+}
 bool TcxCustomCalendarTable::IsLeapYear(Cardinal AYear) const { return IsLeapYear(-1, AYear); }
 bool TcxCustomCalendarTable::IsValidYear(Cardinal AYear) const { return IsValidYear(-1, AYear); }
 
@@ -289,8 +291,8 @@ TDateTime TcxCustomCalendarTable::ToDateTime(Cardinal AYear, Cardinal AMonth, Ca
   return ToDateTime(AYear, AMonth, ADay, 0, 0, 0, 0);
 }
 
-TDateTime TcxCustomCalendarTable::ToDateTime(Cardinal AYear, Cardinal AMonth, Cardinal ADay, Byte AHours,
-                                             Byte AMinutes, Byte ASeconds, Word AMilliseconds) const {
+TDateTime TcxCustomCalendarTable::ToDateTime(Cardinal AYear, Cardinal AMonth, Cardinal ADay, Byte AHours, Byte AMinutes,
+                                             Byte ASeconds, Word AMilliseconds) const {
   TcxDateTime date;
   date.Year = AYear, date.Month = AMonth, date.Day = ADay;
   date.Hours = AHours, date.Minutes = AMinutes, date.Seconds = ASeconds, date.Milliseconds = AMilliseconds;
@@ -323,8 +325,7 @@ Integer TcxCustomCalendarTable::GetYearNumber(const String& AText) const {
 // ---- Gregorian
 
 TcxGregorianCalendarTable::TcxGregorianCalendarTable(bool ARegister)
-    : TcxCustomCalendarTable(ARegister),
-      FDefaultEra(std::make_unique<TcxEra>(-1, 9999, 1, 0, cxDateUtils::NullDate)) {}
+    : TcxCustomCalendarTable(ARegister), FDefaultEra(std::make_unique<TcxEra>(-1, 9999, 1, 0, cxDateUtils::NullDate)) {}
 
 TcxGregorianCalendarTable::~TcxGregorianCalendarTable() = default;
 
@@ -342,7 +343,10 @@ TcxDateTime TcxGregorianCalendarTable::FromDateTime(TDateTime ADate) const {
 Cardinal TcxGregorianCalendarTable::GetDaysInMonth(Integer AEra, Cardinal AYear, Cardinal AMonth) const {
   switch (AMonth) {
     case 2: return IsLeapYear(AEra, AYear) ? 29 : 28;
-    case 4: case 6: case 9: case 11: return 30;
+    case 4:
+    case 6:
+    case 9:
+    case 11: return 30;
     default: return 31;
   }
 }
@@ -418,20 +422,17 @@ TDateTime TcxJapaneseCalendarTable::ToDateTime(const TcxDateTime& ADateTime) con
   if (CheckInvalidDate(ADateTime, result)) return result;
   const Integer year = AddEraYearOffset(Integer(ADateTime.Year), ADateTime.Era);
   TDateTime date;
-  if (!TryEncodeDate(Word(year & 0xFFFF), Word(ADateTime.Month), Word(ADateTime.Day), date))
-    return MinSupportedDate();
+  if (!TryEncodeDate(Word(year & 0xFFFF), Word(ADateTime.Month), Word(ADateTime.Day), date)) return MinSupportedDate();
   return Compose(date, TimeOf(ADateTime));
 }
 
-TcxTaiwanCalendarTable::TcxTaiwanCalendarTable()
-    : TcxJapaneseCalendarTable({{1, 8088, 1, 1911, 1912, 1, 1}}, 0) {}
-TcxKoreanCalendarTable::TcxKoreanCalendarTable()
-    : TcxJapaneseCalendarTable({{0, 12332, 2334, -2333, 1, 1, 1}}, 0) {}
+TcxTaiwanCalendarTable::TcxTaiwanCalendarTable() : TcxJapaneseCalendarTable({{1, 8088, 1, 1911, 1912, 1, 1}}, 0) {}
+TcxKoreanCalendarTable::TcxKoreanCalendarTable() : TcxJapaneseCalendarTable({{0, 12332, 2334, -2333, 1, 1, 1}}, 0) {}
 TcxThaiCalendarTable::TcxThaiCalendarTable() : TcxJapaneseCalendarTable({{0, 10542, 544, -543, 1, 1, 1}}, 0) {}
 
-#define CX_ERA_CALENDAR_RANGE(Name)                                                           \
-  TDateTime Name::GetMinSupportedDate() const { return DefaultEra()->StartDate(); }          \
-  Integer Name::GetMaxCalendarYear() const { return DefaultEra()->MaxEraYear(); }            \
+#define CX_ERA_CALENDAR_RANGE(Name)                                                 \
+  TDateTime Name::GetMinSupportedDate() const { return DefaultEra()->StartDate(); } \
+  Integer Name::GetMaxCalendarYear() const { return DefaultEra()->MaxEraYear(); }   \
   Integer Name::GetMinCalendarYear() const { return DefaultEra()->MinEraYear(); }
 CX_ERA_CALENDAR_RANGE(TcxTaiwanCalendarTable)
 CX_ERA_CALENDAR_RANGE(TcxKoreanCalendarTable)
@@ -477,9 +478,7 @@ TcxCalendarTableRef GetCalendarTable(Cardinal ACalendarID) {
   return TcxCalendarTableRef(table);
 }
 
-Integer GetLocaleCalendarType() {
-  return StrToIntDef(GetLocaleStr(GetThreadLocale(), LOCALE_ICALENDARTYPE, u"1"), 1);
-}
+Integer GetLocaleCalendarType() { return StrToIntDef(GetLocaleStr(GetThreadLocale(), LOCALE_ICALENDARTYPE, u"1"), 1); }
 
 TcxCalendarTableRef GetLocaleCalendarTable() { return GetCalendarTable(Cardinal(GetLocaleCalendarType())); }
 

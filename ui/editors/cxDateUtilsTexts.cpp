@@ -146,10 +146,14 @@ void FormatDateSimple(const String& AFormat, Char ASeparator, String& AText, TDa
     } else if (c == u'd') {
       const size_t n = run(i, u'd');
       const Integer weekDay = DayOfWeek(ADate) - 1;
-      if (n == 2) emit(Digits(day, 2));
-      else if (n == 3) emit(fs.ShortDayNames[weekDay]);
-      else if (n == 4) emit(fs.LongDayNames[weekDay]);
-      else emit(IntToStr(Integer(day)));
+      if (n == 2)
+        emit(Digits(day, 2));
+      else if (n == 3)
+        emit(fs.ShortDayNames[weekDay]);
+      else if (n == 4)
+        emit(fs.LongDayNames[weekDay]);
+      else
+        emit(IntToStr(Integer(day)));
     } else if (c == u'm') {
       const size_t n = run(i, u'm');
       emit(n == 4 ? fs.LongMonthNames[month - 1] : Digits(month, 2));
@@ -232,8 +236,8 @@ void GetDayHeaderText(Integer ADay, Byte ACharset, String& AText) {
     AText = cxDateUtilsTexts::LocaleValue(first + Cardinal(ADay - 1));
   }
   if (AbbreviateDayHeaders && !AText.empty())
-    AText = cxGraphics::UseLastCharForAbbreviation(ACharset, AText) ? AText.substr(AText.size() - 1)
-                                                                    : AText.substr(0, 1);
+    AText =
+        cxGraphics::UseLastCharForAbbreviation(ACharset, AText) ? AText.substr(AText.size() - 1) : AText.substr(0, 1);
 }
 
 String GetEditDateFormat(bool AFourDigitYear, bool AUseRunTimeFormats, TDateTime ADate) {
@@ -265,8 +269,7 @@ void DateToEditText(bool AFourDigitYear, bool AUseRunTimeFormats, String& AText,
   if (GetDateFormat(GetThreadLocale(), 0, &st, format.c_str(), text)) {
     AText = text.substr(0, 99);
     String time;
-    if (ExtractTimeOfDay(ADate) != 0 && GetTimeFormat(GetThreadLocale(), 0, &st, nullptr, time))
-      AText += u" " + time;
+    if (ExtractTimeOfDay(ADate) != 0 && GetTimeFormat(GetThreadLocale(), 0, &st, nullptr, time)) AText += u" " + time;
     return;
   }
   try {

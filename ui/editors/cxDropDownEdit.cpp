@@ -67,9 +67,7 @@ TcxCustomEditPopupWindowNew TcxCustomDropDownEditProperties::GetPopupWindowClass
   return &TcxCustomEditPopupWindow::New;
 }
 
-TcxEditViewDataClass TcxCustomDropDownEditProperties::GetViewDataClass() {
-  return &TcxCustomDropDownEditViewData::New;
-}
+TcxEditViewDataClass TcxCustomDropDownEditProperties::GetViewDataClass() { return &TcxCustomDropDownEditViewData::New; }
 
 TcxEditClassRef TcxCustomDropDownEditProperties::GetContainerClass() {
   return {TcxCustomDropDownEdit::StaticClass(), &TcxCustomDropDownEdit::New};
@@ -125,12 +123,9 @@ void TcxCustomDropDownEditProperties::SetPopupSysPanelStyle(bool Value) { SetFla
 
 TAlignment TcxCustomDropDownEditProperties::PopupAlignment() const {
   switch (FPopupHorzAlignment) {
-    case pahCenter:
-      return taCenter;
-    case pahRight:
-      return taRightJustify;
-    default:
-      return taLeftJustify;
+    case pahCenter: return taCenter;
+    case pahRight: return taRightJustify;
+    default: return taLeftJustify;
   }
 }
 
@@ -140,9 +135,7 @@ void TcxCustomDropDownEditProperties::SetPopupAlignment(TAlignment Value) {
   Changed();
 }
 
-void TcxCustomDropDownEditProperties::SetPopupHeight(Integer Value) {
-  FPopupHeight = std::max(Value, FPopupMinHeight);
-}
+void TcxCustomDropDownEditProperties::SetPopupHeight(Integer Value) { FPopupHeight = std::max(Value, FPopupMinHeight); }
 
 void TcxCustomDropDownEditProperties::SetPopupWidth(Integer Value) {
   FPopupWidth = Value <= 0 ? 0 : std::max(Value, FPopupMinWidth);
@@ -188,12 +181,11 @@ void TcxCustomDropDownEditViewData::Calculate(TcxCanvas* ACanvas, const TRect& A
   viewInfo->HasPopupWindow = HasPopupWindow;
   auto* edit = dynamic_cast<TcxCustomTextEdit*>(Edit());
   const bool findSelection = edit && edit->FindSelection();
-  viewInfo->DrawSelectionBar = edit && !IsInplace() &&
-                               !(properties->GetEditingStyle() == esFixedList && properties->FixedListSelection() &&
-                                 findSelection) &&
-                               properties->GetEditingStyle() == esFixedList && edit->InternalFocused() &&
-                               !viewInfo->Transparent && !HasPopupWindow &&
-                               !(NativeStyle && zqCore::IsWinVistaOrLater);
+  viewInfo->DrawSelectionBar =
+      edit && !IsInplace() &&
+      !(properties->GetEditingStyle() == esFixedList && properties->FixedListSelection() && findSelection) &&
+      properties->GetEditingStyle() == esFixedList && edit->InternalFocused() && !viewInfo->Transparent &&
+      !HasPopupWindow && !(NativeStyle && zqCore::IsWinVistaOrLater);
 }
 
 bool TcxCustomDropDownEditViewData::IsButtonDown(Integer AButtonVisibleIndex) {
@@ -327,9 +319,8 @@ void TcxCustomDropDownEdit::SetDroppedDown(bool Value) {
   if (HasPopupWindow() || !FPopupWindow) return;
   // A second request while the first still waits in the queue is ignored.
   MSG msg;
-  if (FPopupWindow->HandleAllocated() &&
-      PeekMessage(&msg, FPopupWindow->Handle(), cxContainer::CM_SHOWPOPUPWINDOW, cxContainer::CM_SHOWPOPUPWINDOW,
-                  PM_NOREMOVE))
+  if (FPopupWindow->HandleAllocated() && PeekMessage(&msg, FPopupWindow->Handle(), cxContainer::CM_SHOWPOPUPWINDOW,
+                                                     cxContainer::CM_SHOWPOPUPWINDOW, PM_NOREMOVE))
     return;
   OpenPopup();
 }
@@ -354,7 +345,8 @@ void TcxCustomDropDownEdit::InitializePopup() {
   {
     auto undo = ScopeFail([&] { FPopupInitialized = false; });
     if (Properties()->OnInitPopup()) Properties()->OnInitPopup()(this);
-    if (ActiveProperties() != Properties() && ActiveProperties()->OnInitPopup()) ActiveProperties()->OnInitPopup()(this);
+    if (ActiveProperties() != Properties() && ActiveProperties()->OnInitPopup())
+      ActiveProperties()->OnInitPopup()(this);
   }
   if (IsIncrementalLookupAvailable()) ILookupData()->DropDown();
 }
@@ -370,7 +362,8 @@ void TcxCustomDropDownEdit::FinalizePopup() {
 
 TRect TcxCustomDropDownEdit::GetPopupOwnerBounds() {
   TRect r = VisibleBounds();
-  if (IsInplace() && !cxGeometry::IsRectEmpty(ContentParams.ExternalBorderBounds)) r = ContentParams.ExternalBorderBounds;
+  if (IsInplace() && !cxGeometry::IsRectEmpty(ContentParams.ExternalBorderBounds))
+    r = ContentParams.ExternalBorderBounds;
   if (ViewInfo()->Shadow) r.Right += cxContainer::cxContainerShadowWidth;
   return cxGeometry::OffsetRectBy(r, Left(), Top());
 }

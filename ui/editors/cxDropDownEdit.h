@@ -127,13 +127,11 @@ class TcxCustomDropDownEditViewData : public TcxCustomTextEditViewData {
   QV_CLASS(TcxCustomDropDownEditViewData, TcxCustomTextEditViewData)
  public:
   using TcxCustomTextEditViewData::TcxCustomTextEditViewData;
-  static TcxCustomEditViewData* New(TcxCustomEditProperties* AProperties, bool AIsInplace,
-                                    TcxCustomEditStyle* AStyle) {
+  static TcxCustomEditViewData* New(TcxCustomEditProperties* AProperties, bool AIsInplace, TcxCustomEditStyle* AStyle) {
     return new TcxCustomDropDownEditViewData(AProperties, AIsInplace, AStyle);
   }
   void Calculate(TcxCanvas* ACanvas, const TRect& ABounds, bool AIsMouseEvent, TcxCustomEditViewInfo* AViewInfo,
-                 TShiftState AShift = {}, TcxMouseButton AButton = cxmbNone,
-                 const TPoint& P = TPoint{-1, -1}) override;
+                 TShiftState AShift = {}, TcxMouseButton AButton = cxmbNone, const TPoint& P = TPoint{-1, -1}) override;
   bool IsButtonDown(Integer AButtonVisibleIndex) override;
 
   bool HasPopupWindow = false;
@@ -196,8 +194,8 @@ using TcxCustomEditPopupWindowViewInfoNew = TcxCustomEditPopupWindowViewInfo* (*
 class TcxCustomEditPopupWindow : public TcxCustomPopupWindow {
   QV_CLASS(TcxCustomEditPopupWindow, TcxCustomPopupWindow)
  public:
-  explicit TcxCustomEditPopupWindow(TcxCustomDropDownEdit* AEdit,
-                                    TcxCustomEditPopupWindowViewInfoNew AViewInfoClass = &TcxCustomEditPopupWindowViewInfo::New);
+  explicit TcxCustomEditPopupWindow(TcxCustomDropDownEdit* AEdit, TcxCustomEditPopupWindowViewInfoNew AViewInfoClass =
+                                                                      &TcxCustomEditPopupWindowViewInfo::New);
   ~TcxCustomEditPopupWindow() override;
   static TcxCustomEditPopupWindow* New(TcxCustomDropDownEdit* AEdit) { return new TcxCustomEditPopupWindow(AEdit); }
 
@@ -354,7 +352,9 @@ class TcxCustomDropDownEdit : public TcxCustomMaskEdit {
  public:
   explicit TcxCustomDropDownEdit(TComponent* AOwner, bool AIsInplace = false);
   ~TcxCustomDropDownEdit() override;
-  static TcxCustomEdit* New(TComponent* AOwner, bool AIsInplace) { return new TcxCustomDropDownEdit(AOwner, AIsInplace); }
+  static TcxCustomEdit* New(TComponent* AOwner, bool AIsInplace) {
+    return new TcxCustomDropDownEdit(AOwner, AIsInplace);
+  }
 
   TcxCustomDropDownEditProperties* Properties() const {
     return static_cast<TcxCustomDropDownEditProperties*>(TcxCustomEdit::Properties());
@@ -621,13 +621,11 @@ class TcxCustomComboBoxViewData : public TcxCustomDropDownEditViewData {
   QV_CLASS(TcxCustomComboBoxViewData, TcxCustomDropDownEditViewData)
  public:
   using TcxCustomDropDownEditViewData::TcxCustomDropDownEditViewData;
-  static TcxCustomEditViewData* New(TcxCustomEditProperties* AProperties, bool AIsInplace,
-                                    TcxCustomEditStyle* AStyle) {
+  static TcxCustomEditViewData* New(TcxCustomEditProperties* AProperties, bool AIsInplace, TcxCustomEditStyle* AStyle) {
     return new TcxCustomComboBoxViewData(AProperties, AIsInplace, AStyle);
   }
   void Calculate(TcxCanvas* ACanvas, const TRect& ABounds, bool AIsMouseEvent, TcxCustomEditViewInfo* AViewInfo,
-                 TShiftState AShift = {}, TcxMouseButton AButton = cxmbNone,
-                 const TPoint& P = TPoint{-1, -1}) override;
+                 TShiftState AShift = {}, TcxMouseButton AButton = cxmbNone, const TPoint& P = TPoint{-1, -1}) override;
   void EditValueToDrawValue(TcxCanvas* ACanvas, const Variant& AEditValue, TcxCustomEditViewInfo* AViewInfo) override;
   bool UsesComboPainting() override { return true; }
 };
@@ -698,9 +696,7 @@ class TcxComboBox : public TcxCustomComboBox {
   explicit TcxComboBox(TComponent* AOwner, bool AIsInplace = false);
   static TcxCustomEdit* New(TComponent* AOwner, bool AIsInplace) { return new TcxComboBox(AOwner, AIsInplace); }
   TClass GetPropertiesClass() override { return TcxComboBoxProperties::StaticClass(); }
-  TcxComboBoxProperties* Properties() const {
-    return static_cast<TcxComboBoxProperties*>(TcxCustomEdit::Properties());
-  }
+  TcxComboBoxProperties* Properties() const { return static_cast<TcxComboBoxProperties*>(TcxCustomEdit::Properties()); }
   TcxComboBoxProperties* ActiveProperties() const {
     return static_cast<TcxComboBoxProperties*>(TcxCustomEdit::ActiveProperties());
   }

@@ -372,7 +372,8 @@ void TcxCustomEditPopupWindow::HandleSetCursor(TMessage& Message) {
     TcxCustomPopupWindow::WndProc(Message);
     return;
   }
-  const Integer code = FSizingCapture ? FSizingHitTest : GetSizingHitTest(ScreenToClient(cxContainer::GetCursorPosition()));
+  const Integer code =
+      FSizingCapture ? FSizingHitTest : GetSizingHitTest(ScreenToClient(cxContainer::GetCursorPosition()));
   static const TCursor cursors[] = {crDefault, crDefault, crSizeNWSE, crSizeNESW, crSizeNS, crSizeWE};
   if (code <= 0) {
     TcxCustomPopupWindow::WndProc(Message);

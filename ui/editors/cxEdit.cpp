@@ -71,8 +71,8 @@ bool AreSameTypeValuesStrictlyEqual(const Variant& V1, const Variant& V2) {
 }
 
 bool VarEqualsForEdit(const Variant& V1, const Variant& V2) {
-  const bool comparable = (VarIsNumeric(V1) && VarIsNumeric(V2)) || VarType(V1) == VarType(V2) ||
-                          (VarIsStr(V1) && VarIsStr(V2));
+  const bool comparable =
+      (VarIsNumeric(V1) && VarIsNumeric(V2)) || VarType(V1) == VarType(V2) || (VarIsStr(V1) && VarIsStr(V2));
   return comparable && V1 == V2;
 }
 
@@ -91,9 +91,7 @@ TComponent* FindOwningComponent(TPersistent* APersistent) {
   return nullptr;
 }
 
-bool IsBlankChar(Char C) {
-  return C == 0 || C == u'\t' || C == u'\n' || C == u'\f' || C == u'\r' || C == u' ';
-}
+bool IsBlankChar(Char C) { return C == 0 || C == u'\t' || C == u'\n' || C == u'\f' || C == u'\r' || C == u' '; }
 
 TShiftState MouseButtonToShift(TMouseButton AButton) {
   switch (AButton) {

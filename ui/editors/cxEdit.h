@@ -312,8 +312,18 @@ enum TcxEditCloseUpReason { crUnknown, crTab, crClose, crCancel, crEnter };
 enum TcxEditVertAlignment { taTopJustify, taBottomJustify, taVCenter };
 enum TcxBlobKind { bkNone, bkBlob, bkGraphic, bkMemo, bkOle };
 enum TcxEditSupportedOperation {
-  esoAlwaysHotTrack, esoAutoHeight, esoEditing, esoFiltering, esoHorzAlignment, esoHotTrack, esoIncSearch,
-  esoShowingCaption, esoSorting, esoSortingByDisplayText, esoTransparency, esoEditingAutoHeight
+  esoAlwaysHotTrack,
+  esoAutoHeight,
+  esoEditing,
+  esoFiltering,
+  esoHorzAlignment,
+  esoHotTrack,
+  esoIncSearch,
+  esoShowingCaption,
+  esoSorting,
+  esoSortingByDisplayText,
+  esoTransparency,
+  esoEditingAutoHeight
 };
 using TcxEditSupportedOperations = TSet<TcxEditSupportedOperation>;
 enum TcxEditSpecialFeature { esfBlobEditValue, esfMinSize, esfNoContentPart };
@@ -322,13 +332,12 @@ using TcxEditSpecialFeatures = TSet<TcxEditSpecialFeature>;
 extern const TEnumInfo cxEditVertAlignmentInfo;
 
 // Display-format flags of an editor kind.
-constexpr Integer cxEditDisplayFormatUsesProvider = 1;   // may show the binding's display format
-constexpr Integer cxEditDisplayFormatNoCurrency = 2;     // ask the binding without currency formats
+constexpr Integer cxEditDisplayFormatUsesProvider = 1;  // may show the binding's display format
+constexpr Integer cxEditDisplayFormatNoCurrency = 2;    // ask the binding without currency formats
 
 using TcxEditButtonClickEvent = TClosure<void(TObject* Sender, Integer AButtonIndex)>;
 using TcxEditClosePopupEvent = TClosure<void(TcxControl* Sender, TcxEditCloseUpReason AReason)>;
-using TcxEditValidateEvent =
-    TClosure<void(TObject* Sender, Variant& DisplayValue, String& ErrorText, bool& Error)>;
+using TcxEditValidateEvent = TClosure<void(TObject* Sender, Variant& DisplayValue, String& ErrorText, bool& Error)>;
 
 // Defaults that a data binding supplies for values not set explicitly. Two
 // references name one provider when their GetInstance answers agree.
@@ -602,7 +611,6 @@ class TcxCustomEditProperties : public TcxInterfacedPersistent {
   virtual void ChangeTransparency(bool Value);
   virtual TcxEditAlignment* GetAlignment();
 
-
  private:
   friend class TcxCustomEditPropertiesValues;
   friend class TcxCustomEditDefaultValuesProvider;
@@ -652,7 +660,11 @@ class IcxCustomInnerEdit;
 class TcxControlScrollBar;
 
 enum TcxEditPaintOption {
-  epoAllowZeroHeight, epoAutoHeight, epoHasExternalBorder, epoShowEndEllipsis, epoShowFocusRectWhenInplace
+  epoAllowZeroHeight,
+  epoAutoHeight,
+  epoHasExternalBorder,
+  epoShowEndEllipsis,
+  epoShowFocusRectWhenInplace
 };
 using TcxEditPaintOptions = TSet<TcxEditPaintOption>;
 enum TcxEditContentOption { ecoShowFocusRectWhenInplace, ecoOffsetButtonContent };
@@ -687,8 +699,9 @@ using TcxEditViewDataGetDisplayTextEvent = TClosure<void(TcxCustomEditViewData* 
 using TcxEditDrawBackgroundEvent = TClosure<void(TcxCustomEditViewInfo* Sender, TcxCanvas* ACanvas, bool& AHandled)>;
 using TcxEditDrawButtonEvent =
     TClosure<void(TcxCustomEditViewInfo* Sender, TcxCanvas* ACanvas, Integer AButtonVisibleIndex, bool& AHandled)>;
-using TcxEditDrawButtonBackgroundEvent = TClosure<void(TcxCustomEditViewInfo* Sender, TcxCanvas* ACanvas,
-                                                       const TRect& ARect, Integer AButtonVisibleIndex, bool& AHandled)>;
+using TcxEditDrawButtonBackgroundEvent =
+    TClosure<void(TcxCustomEditViewInfo* Sender, TcxCanvas* ACanvas, const TRect& ARect, Integer AButtonVisibleIndex,
+                  bool& AHandled)>;
 using TcxEditDrawButtonBorderEvent =
     TClosure<void(TcxCustomEditViewInfo* Sender, TcxCanvas* ACanvas, Integer AButtonVisibleIndex,
                   TRect& ABackgroundRect, TRect& AContentRect, bool& AHandled)>;
@@ -703,23 +716,21 @@ class TcxCustomEditViewData : public TPersistent {
  public:
   TcxCustomEditViewData(TcxCustomEditProperties* AProperties = nullptr, bool AIsInplace = false,
                         TcxCustomEditStyle* AStyle = nullptr);
-  static TcxCustomEditViewData* New(TcxCustomEditProperties* AProperties, bool AIsInplace,
-                                    TcxCustomEditStyle* AStyle) {
+  static TcxCustomEditViewData* New(TcxCustomEditProperties* AProperties, bool AIsInplace, TcxCustomEditStyle* AStyle) {
     return new TcxCustomEditViewData(AProperties, AIsInplace, AStyle);
   }
 
   // Bounds and point in the editor's own coordinates.
-  virtual void Calculate(TcxCanvas* ACanvas, const TRect& ABounds, bool AIsMouseEvent,
-                         TcxCustomEditViewInfo* AViewInfo, TShiftState AShift = {},
-                         TcxMouseButton AButton = cxmbNone, const TPoint& P = TPoint{-1, -1});
+  virtual void Calculate(TcxCanvas* ACanvas, const TRect& ABounds, bool AIsMouseEvent, TcxCustomEditViewInfo* AViewInfo,
+                         TShiftState AShift = {}, TcxMouseButton AButton = cxmbNone, const TPoint& P = TPoint{-1, -1});
   // Bounds and point in the host's coordinates; the view info keeps the origin.
   void CalculateEx(TcxCanvas* ACanvas, const TRect& ABounds, bool AIsMouseEvent, TcxCustomEditViewInfo* AViewInfo,
                    TShiftState AShift = {}, TcxMouseButton AButton = cxmbNone, const TPoint& P = TPoint{-1, -1});
   virtual void CalculateButtonBounds(TcxCanvas* ACanvas, TcxCustomEditViewInfo* AViewInfo, Integer AButtonVisibleIndex,
                                      TRect& AButtonsRect);
   virtual void CalculateButtonsViewInfo(TcxCanvas* ACanvas, const TRect& ABounds, bool AIsMouseEvent,
-                                        TcxCustomEditViewInfo* AViewInfo, TShiftState AShift,
-                                        TcxMouseButton AButton, const TPoint& P);
+                                        TcxCustomEditViewInfo* AViewInfo, TShiftState AShift, TcxMouseButton AButton,
+                                        const TPoint& P);
   virtual void CalculateButtonViewInfo(TcxCanvas* ACanvas, TcxCustomEditViewInfo* AViewInfo,
                                        Integer AButtonVisibleIndex, TRect& AButtonsRect);
   virtual void CheckButtonsOnly(TcxCustomEditViewInfo* AViewInfo, Integer APrevButtonsWidth, Integer AButtonsWidth);
@@ -815,8 +826,8 @@ class TcxCustomEditViewData : public TPersistent {
   void CalculateBorderAndColors(TcxCustomEditViewInfo* AViewInfo);
   void CalculateColors(TcxCustomEditViewInfo* AViewInfo);
   void CalculatePopupBorderStyle(TcxCustomEditViewInfo* AViewInfo);
-  TSize GetEditSizeEx(TcxCanvas* ACanvas, const Variant& AEditValue, bool AIsEditing,
-                      TcxCustomEditViewInfo* AViewInfo, TcxEditSizeProperties AEditSizeProperties);
+  TSize GetEditSizeEx(TcxCanvas* ACanvas, const Variant& AEditValue, bool AIsEditing, TcxCustomEditViewInfo* AViewInfo,
+                      TcxEditSizeProperties AEditSizeProperties);
   static TcxEditBorderStyle NormalizeBorderStyle(TcxEditBorderStyle AStyle);
 
  private:
@@ -858,8 +869,8 @@ class TcxCustomEditViewInfo : public TcxContainerViewInfo {
   virtual void DrawButton(TcxCanvas* ACanvas, Integer AButtonVisibleIndex);
   virtual void DrawNativeStyleEditBackground(TcxCanvas* ACanvas, bool ADrawBackground, HBRUSH ABackgroundBrush,
                                              TcxEditBackgroundPaintingStyle AStyle = bpsSolid);
-  virtual void DrawButtonBorder(TcxCanvas* ACanvas, Integer AButtonVisibleIndex, TColor& ABrushColor,
-                                TColor& APenColor, TRect& AContentRect, TRect& ABackgroundRect);
+  virtual void DrawButtonBorder(TcxCanvas* ACanvas, Integer AButtonVisibleIndex, TColor& ABrushColor, TColor& APenColor,
+                                TRect& AContentRect, TRect& ABackgroundRect);
   virtual void DrawButtonContent(TcxCanvas* ACanvas, Integer AButtonVisibleIndex, bool AOffsetContent,
                                  TColor ABrushColor, TColor APenColor, const TRect& AContentRect);
   virtual void DrawButtonBackground(TcxCanvas* ACanvas, Integer AButtonVisibleIndex, TColor ABrushColor,
@@ -868,8 +879,7 @@ class TcxCustomEditViewInfo : public TcxContainerViewInfo {
   // grid passes a press on such a part to the editor it opens.
   virtual bool IsHotTrack();
   virtual bool IsHotTrack(const TPoint& P);
-  virtual bool NeedShowHint(TcxCanvas* ACanvas, const TPoint& P, TRect& ATextRect, bool& AIsMultiLine,
-                            String& AText);
+  virtual bool NeedShowHint(TcxCanvas* ACanvas, const TPoint& P, TRect& ATextRect, bool& AIsMultiLine, String& AText);
   virtual void PrepareCanvasFont(TcxCanvas* ACanvas) {}
   bool Repaint(TWinControl* AControl, TcxContainerViewInfo* AOldViewInfo = nullptr);
   virtual bool Repaint(TWinControl* AControl, const TRect& AInnerEditRect, TcxContainerViewInfo* AOldViewInfo);
@@ -1186,7 +1196,6 @@ class TcxInplaceEditList : public TObject {
   std::vector<TcxEditListItem> FItems;
   TComponent* FEditorOwner;
 };
-
 
 class TcxCustomEditContainer : public TcxContainer, public IcxTransparentControl {
   QV_CLASS(TcxCustomEditContainer, TcxContainer)

@@ -49,7 +49,8 @@ TcxContainer::TClassRefs TcxCustomEdit::ContainerRefs(const TEditClassRefs& ARef
   return refs;
 }
 
-TcxCustomEdit::TcxCustomEdit(TComponent* AOwner, bool AIsInplace) : TcxCustomEdit(AOwner, AIsInplace, TEditClassRefs{}) {}
+TcxCustomEdit::TcxCustomEdit(TComponent* AOwner, bool AIsInplace)
+    : TcxCustomEdit(AOwner, AIsInplace, TEditClassRefs{}) {}
 
 TcxCustomEdit::TcxCustomEdit(TComponent* AOwner, bool AIsInplace, const TEditClassRefs& AClassRefs)
     : TcxCustomEditContainer(AOwner, ContainerRefs(AClassRefs)), FIsInplace(AIsInplace), FEditClassRefs(AClassRefs) {
@@ -143,7 +144,9 @@ TcxCustomEditViewData* TcxCustomEdit::CreateEditViewData() {
 
 // ---- container questions ----
 
-TcxContainerStyle::TStyleFactory TcxCustomEdit::GetStyleClass() { return FProperties ? FProperties->GetStyleClass() : FEditClassRefs.StyleClass; }
+TcxContainerStyle::TStyleFactory TcxCustomEdit::GetStyleClass() {
+  return FProperties ? FProperties->GetStyleClass() : FEditClassRefs.StyleClass;
+}
 
 TcxContainer::TViewInfoFactory TcxCustomEdit::GetViewInfoClass() {
   return FProperties ? FProperties->GetViewInfoClass() : FEditClassRefs.ViewInfoClass;
@@ -198,8 +201,7 @@ bool TcxCustomEdit::IsRepositoryItemAcceptable(TcxEditRepositoryItem* ARepositor
 
 void TcxCustomEdit::SetRepositoryItem(TcxEditRepositoryItem* Value) {
   if (Value == FRepositoryItem) return;
-  if (!IsRepositoryItemAcceptable(Value))
-    throw EcxEditError(cxEditConsts::ResolveString(cxSEditInvalidRepositoryItem));
+  if (!IsRepositoryItemAcceptable(Value)) throw EcxEditError(cxEditConsts::ResolveString(cxSEditInvalidRepositoryItem));
   BeforeRepositoryItemChange();
   if (FRepositoryItem) {
     FRepositoryItem->RemoveListener(this);
@@ -236,9 +238,7 @@ void TcxCustomEdit::Notification(TComponent* AComponent, TOperation Operation) {
   if (Operation == opRemove && AComponent == FRepositoryItem) SetRepositoryItem(nullptr);
 }
 
-bool TcxCustomEdit::IsEffectiveReadOnly() {
-  return ActiveProperties()->ReadOnly() || FDataBinding->IsReadOnly();
-}
+bool TcxCustomEdit::IsEffectiveReadOnly() { return ActiveProperties()->ReadOnly() || FDataBinding->IsReadOnly(); }
 
 void TcxCustomEdit::SyncInnerEditReadOnly() {
   if (!FInnerEdit || ComponentState().Contains(csDestroying)) return;
@@ -742,8 +742,7 @@ void TcxCustomEdit::CalculateAnchor() {
   if (IsAnchoredHorizontally())
     FAnchorX = properties->Alignment()->Horz() == taCenter ? Left() + Width() / 2 + Width() % 2 : Left() + Width();
   if (IsAnchoredVertically())
-    FAnchorY =
-        properties->Alignment()->Vert() == taVCenter ? Top() + Height() / 2 + Height() % 2 : Top() + Height();
+    FAnchorY = properties->Alignment()->Vert() == taVCenter ? Top() + Height() / 2 + Height() % 2 : Top() + Height();
 }
 
 void TcxCustomEdit::AdjustInnerEditPosition() {
@@ -773,28 +772,24 @@ void TcxCustomEdit::AlignInnerControl() {
 void TcxCustomEdit::DefineProperties(TFiler* Filer) {
   TcxContainer::DefineProperties(Filer);
   // Height and Width go out as the control's own published properties.
-  Filer->DefineProperty(
-      u"AnchorX",
-      TReaderProc([this](TReader* R) {
-        FAnchorX = R->ReadInteger();
-        FAnchorScalingFlags += sfLeft;
-      }),
-      TWriterProc([this](TWriter* W) {
-        CalculateAnchor();
-        W->WriteInteger(FAnchorX);
-      }),
-      IsAnchoredHorizontally());
-  Filer->DefineProperty(
-      u"AnchorY",
-      TReaderProc([this](TReader* R) {
-        FAnchorY = R->ReadInteger();
-        FAnchorScalingFlags += sfTop;
-      }),
-      TWriterProc([this](TWriter* W) {
-        CalculateAnchor();
-        W->WriteInteger(FAnchorY);
-      }),
-      IsAnchoredVertically());
+  Filer->DefineProperty(u"AnchorX", TReaderProc([this](TReader* R) {
+                          FAnchorX = R->ReadInteger();
+                          FAnchorScalingFlags += sfLeft;
+                        }),
+                        TWriterProc([this](TWriter* W) {
+                          CalculateAnchor();
+                          W->WriteInteger(FAnchorX);
+                        }),
+                        IsAnchoredHorizontally());
+  Filer->DefineProperty(u"AnchorY", TReaderProc([this](TReader* R) {
+                          FAnchorY = R->ReadInteger();
+                          FAnchorScalingFlags += sfTop;
+                        }),
+                        TWriterProc([this](TWriter* W) {
+                          CalculateAnchor();
+                          W->WriteInteger(FAnchorY);
+                        }),
+                        IsAnchoredVertically());
 }
 
 void TcxCustomEdit::ChangeScale(Integer M, Integer D, bool IsDpiChange) {
@@ -819,7 +814,8 @@ void TcxCustomEdit::Loaded() {
   });
   FDataBinding->UpdateNotConnectedDBEditDisplayValue();
   ShortRefreshContainer(false);
-  if (!FRepositoryItem) FProperties->SetOnPropertiesChanged(TNotifyEvent(this, &TcxCustomEdit::HandlePropertiesChanged));
+  if (!FRepositoryItem)
+    FProperties->SetOnPropertiesChanged(TNotifyEvent(this, &TcxCustomEdit::HandlePropertiesChanged));
   HandlePropertiesChanged(ActiveProperties());
   ViewInfo()->Shadow = false;
   ContainerStyleChanged(Style());

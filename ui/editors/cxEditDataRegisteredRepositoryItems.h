@@ -10,9 +10,9 @@ using TcxValueTypeClass = const TcxValueType*;
 class TcxEditDataRegisteredRepositoryItems : public TcxEditRegisteredRepositoryItems {
   QV_CLASS(TcxEditDataRegisteredRepositoryItems, TcxEditRegisteredRepositoryItems)
  public:
-  using TcxEditRegisteredRepositoryItems::TcxEditRegisteredRepositoryItems;
   using TcxEditRegisteredRepositoryItems::GetItem;
   using TcxEditRegisteredRepositoryItems::RegisterItem;
+  using TcxEditRegisteredRepositoryItems::TcxEditRegisteredRepositoryItems;
   using TcxEditRegisteredRepositoryItems::UnregisterItem;
 
   TcxEditRepositoryItem* GetItem(TcxValueTypeClass AValueTypeClass);

@@ -46,8 +46,8 @@ void TcxCustomEdit::InnerEditWindowProc(TMessage& Message) { FWindowProcObject->
 
 void TcxCustomEdit::HookInnerEditWindowProc() {
   if (!FInnerEdit || FWindowProcObject) return;
-  FWindowProcObject = cxControls::GetWindowProcController()->Add(
-      FInnerEdit->GetControl(), TWndMethod(this, &TcxCustomEdit::InnerEditWindowProc));
+  FWindowProcObject = cxControls::GetWindowProcController()->Add(FInnerEdit->GetControl(),
+                                                                 TWndMethod(this, &TcxCustomEdit::InnerEditWindowProc));
 }
 
 void TcxCustomEdit::UnhookInnerEditWindowProc() {
@@ -217,8 +217,7 @@ void TcxCustomEdit::EditKeyDown(WORD& Key, TShiftState Shift) {
       }
       break;
     case VK_ESCAPE_:
-      if (FModifiedAfterEnter &&
-          (IsBindingDataStorage() || properties->IsResetEditClass())) {
+      if (FModifiedAfterEnter && (IsBindingDataStorage() || properties->IsResetEditClass())) {
         LockChangeEvents(true);
         {
           auto unlock = ScopeExit([&] { LockChangeEvents(false); });
@@ -305,8 +304,7 @@ void TcxCustomEdit::CalculateViewInfoAt(const TPoint& P, TcxMouseButton AButton,
   viewData->Calculate(canvas, cxContainer::GetControlSizeRect(this), AIsMouseEvent, ViewInfo(), AShift, AButton, P);
 }
 
-bool TcxCustomEdit::RefreshContainer(const TPoint& P, TcxMouseButton AButton, TShiftState AShift,
-                                     bool AIsMouseEvent) {
+bool TcxCustomEdit::RefreshContainer(const TPoint& P, TcxMouseButton AButton, TShiftState AShift, bool AIsMouseEvent) {
   if (FCaptureButtonVisibleIndex >= 0 && (!HandleAllocated() || GetCapture() != Handle()))
     FCaptureButtonVisibleIndex = -1;
   std::unique_ptr<TcxCustomEditViewInfo> copy;
@@ -360,8 +358,7 @@ void TcxCustomEdit::WndProc(TMessage& Message) {
         PasteFromClipboard();
       return;
     }
-    default:
-      TcxContainer::WndProc(Message);
+    default: TcxContainer::WndProc(Message);
   }
 }
 
@@ -377,11 +374,8 @@ bool TcxCustomEdit::ProcessInnerControlMessage(TMessage& Message) {
       if (ownClipboard) return false;
       if (DoEditing()) PasteFromClipboard();
       return true;
-    case WM_CLEAR:
-      DoEditing();
-      return false;
-    default:
-      return false;
+    case WM_CLEAR: DoEditing(); return false;
+    default: return false;
   }
 }
 

@@ -107,14 +107,12 @@ void TcxCustomEditPropertiesValues::DefineProperties(TFiler* Filer) {
   TPersistent::DefineProperties(Filer);
   const double maxValue = FOwner ? FOwner->FMaxValue : 0;
   const double minValue = FOwner ? FOwner->FMinValue : 0;
-  Filer->DefineProperty(
-      u"MaxValue", TReaderProc([this](TReader* Reader) { SetMaxValue(Reader->ReadBoolean()); }),
-      TWriterProc([](TWriter* Writer) { Writer->WriteBoolean(true); }),
-      IsFlagStreamedAlone(FMaxValue, u"MaxValue", maxValue));
-  Filer->DefineProperty(
-      u"MinValue", TReaderProc([this](TReader* Reader) { SetMinValue(Reader->ReadBoolean()); }),
-      TWriterProc([](TWriter* Writer) { Writer->WriteBoolean(true); }),
-      IsFlagStreamedAlone(FMinValue, u"MinValue", minValue));
+  Filer->DefineProperty(u"MaxValue", TReaderProc([this](TReader* Reader) { SetMaxValue(Reader->ReadBoolean()); }),
+                        TWriterProc([](TWriter* Writer) { Writer->WriteBoolean(true); }),
+                        IsFlagStreamedAlone(FMaxValue, u"MaxValue", maxValue));
+  Filer->DefineProperty(u"MinValue", TReaderProc([this](TReader* Reader) { SetMinValue(Reader->ReadBoolean()); }),
+                        TWriterProc([](TWriter* Writer) { Writer->WriteBoolean(true); }),
+                        IsFlagStreamedAlone(FMinValue, u"MinValue", minValue));
 }
 
 // ---- TcxEditAlignment -------------------------------------------------------------
@@ -313,9 +311,7 @@ bool TcxCustomEditProperties::IsValueEditorWithValueFormatting() {
 
 TcxDataEditValueSource TcxCustomEditProperties::GetEditValueSource(bool) { return evsValue; }
 
-String TcxCustomEditProperties::GetInvalidInputText() {
-  return cxEditConsts::ResolveString(cxSEditValidateErrorText);
-}
+String TcxCustomEditProperties::GetInvalidInputText() { return cxEditConsts::ResolveString(cxSEditValidateErrorText); }
 
 // ---- alignment ----
 
@@ -325,8 +321,7 @@ TcxEditAlignment* TcxCustomEditProperties::GetAlignment() {
   TComponent* owningComponent = cxEdit::FindOwningComponent(this);
   const bool writing = owningComponent && owningComponent->ComponentState().Contains(csWriting);
   // While written, the stored alignment goes out as it was set.
-  if (!(writing && IsAlignmentStored()) && !FAlignment->FIsHorzAssigned)
-    FAlignment->FHorz = GetDefaultHorzAlignment();
+  if (!(writing && IsAlignmentStored()) && !FAlignment->FIsHorzAssigned) FAlignment->FHorz = GetDefaultHorzAlignment();
   FAlignment->OnChanged = TNotifyEvent(this, &TcxCustomEditProperties::AlignmentChangedHandler);
   return FAlignment;
 }
@@ -470,8 +465,7 @@ TcxCustomEditViewData* TcxCustomEditProperties::CreateViewData(TcxCustomEditStyl
   return viewData;
 }
 
-TSize TcxCustomEditProperties::GetEditConstantPartSize(TcxCanvas* ACanvas, TcxCustomEditStyle* AStyle,
-                                                       bool AIsInplace,
+TSize TcxCustomEditProperties::GetEditConstantPartSize(TcxCanvas* ACanvas, TcxCustomEditStyle* AStyle, bool AIsInplace,
                                                        const TcxEditSizeProperties& AEditSizeProperties,
                                                        TSize& MinContentSize) {
   std::unique_ptr<TcxCustomEditViewData> viewData(CreateViewData(AStyle, AIsInplace));
@@ -491,7 +485,6 @@ TSize TcxCustomEditProperties::GetEditSize(TcxCanvas* ACanvas, TcxCustomEditStyl
   std::unique_ptr<TcxCustomEditViewData> viewData(CreateViewData(AStyle, AIsInplace));
   return viewData->GetEditSize(ACanvas, AEditValue, AEditSizeProperties);
 }
-
 
 TcxEditClassRef TcxCustomEditProperties::GetContainerClass() {
   return TcxEditClassRef{TcxCustomEdit::StaticClass(), &TcxCustomEdit::New};

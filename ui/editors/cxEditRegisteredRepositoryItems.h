@@ -54,8 +54,8 @@ class TcxEditRegisteredRepositoryItems : public TcxInterfacedPersistent, public 
   void PropertiesChanged(TcxEditRepositoryItem* Sender) override { HandleItemPropertiesChanged(Sender); }
 
   void DeleteEntryAt(TcxEditRegisteredRepositoryItemsDataArray& AArray, Integer AIndex);
-  static bool SearchEntry(const TcxEditRegisteredRepositoryItemsDataArray& AArray, Integer ADataType,
-                          Integer& AIndex, bool AMaxVersion, Integer AVersion);
+  static bool SearchEntry(const TcxEditRegisteredRepositoryItemsDataArray& AArray, Integer ADataType, Integer& AIndex,
+                          bool AMaxVersion, Integer AVersion);
   static Integer LocateEntry(const TcxEditRegisteredRepositoryItemsDataArray& AArray, Integer ADataType,
                              Integer AVersion);
   static Integer LocateMaxVersion(const TcxEditRegisteredRepositoryItemsDataArray& AArray, Integer ADataType);

@@ -60,9 +60,7 @@ void TcxEditRepositoryItem::PropertiesChangedHandler(TObject*) {
     if (i < FListenerList.size()) FListenerList[i]->PropertiesChanged(this);
 }
 
-bool TcxEditRepositoryItem::IsPropertiesClassCompatible(TClass AClass) {
-  return Properties()->InheritsFrom(AClass);
-}
+bool TcxEditRepositoryItem::IsPropertiesClassCompatible(TClass AClass) { return Properties()->InheritsFrom(AClass); }
 
 String TcxEditRepositoryItem::GetBaseName() {
   static const String prefix = u"TcxEditRepository";

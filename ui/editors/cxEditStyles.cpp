@@ -10,8 +10,8 @@
 #include "ui/controlbase/cxContainer.h"
 
 namespace {
-const char16_t* const kButtonStyleNames[] = {u"btsDefault",   u"bts3D",        u"btsFlat",    u"btsSimple",
-                                             u"btsHotFlat",   u"btsUltraFlat", u"btsOffice11"};
+const char16_t* const kButtonStyleNames[] = {u"btsDefault", u"bts3D",        u"btsFlat",    u"btsSimple",
+                                             u"btsHotFlat", u"btsUltraFlat", u"btsOffice11"};
 const char16_t* const kButtonTransparencyNames[] = {u"ebtNone", u"ebtInactive", u"ebtAlways", u"ebtHideInactive",
                                                     u"ebtHideUnselected"};
 const char16_t* const kGradientDirectionNames[] = {u"dirNone", u"dirLeft", u"dirRight", u"dirUp", u"dirDown"};
@@ -130,15 +130,14 @@ bool TcxCustomEditStyle::IsValueAssigned(TcxContainerStyleValue AValue) {
     case esvGradientButtons:
     case esvGradient: {
       bool v;
-      return LookupValue(AValue, AValue == esvGradient ? &TcxCustomEditStyle::FGradient
-                                                       : &TcxCustomEditStyle::FGradientButtons, v);
+      return LookupValue(
+          AValue, AValue == esvGradient ? &TcxCustomEditStyle::FGradient : &TcxCustomEditStyle::FGradientButtons, v);
     }
     case esvGradientDirection: {
       TcxEditGradientDirection v;
       return LookupValue(AValue, &TcxCustomEditStyle::FGradientDirection, v);
     }
-    default:
-      return TcxContainerStyle::IsValueAssigned(AValue);
+    default: return TcxContainerStyle::IsValueAssigned(AValue);
   }
 }
 
@@ -248,5 +247,4 @@ void TcxCustomEditStyle::Assign(TPersistent* Source) {
 
 // ---- TcxEditStyleController --------------------------------------------------------
 
-TcxEditStyleController::TcxEditStyleController(TComponent* AOwner)
-    : TcxStyleController(AOwner, &TcxEditStyle::New) {}
+TcxEditStyleController::TcxEditStyleController(TComponent* AOwner) : TcxStyleController(AOwner, &TcxEditStyle::New) {}

@@ -25,8 +25,8 @@ void FillByBrush(TcxCanvas* ACanvas, const TRect& R, TColor AColor) {
 }
 }  // namespace
 
-void DrawEditArrow(TcxCanvas* ACanvas, Integer AArrowSize, const TRect& R, TColor AColor, bool AOffset,
-                   bool ADouble, TcxArrowDirection ADirection) {
+void DrawEditArrow(TcxCanvas* ACanvas, Integer AArrowSize, const TRect& R, TColor AColor, bool AOffset, bool ADouble,
+                   TcxArrowDirection ADirection) {
   const Integer s = AArrowSize;
   if (s <= 0) return;
   const Integer n = ADouble ? 2 : 1;
@@ -148,8 +148,8 @@ void DrawEditGlyph(TCanvas* ACanvas, Integer X, Integer Y, TBitmap* ABuffer, TCo
   }
 }
 
-void DrawEditGlyph(TcxCanvas* ACanvas, Integer X, Integer Y, TBitmap* ABuffer, TColor ABackgroundColor,
-                   bool AEnabled, TBitmap* AGlyph) {
+void DrawEditGlyph(TcxCanvas* ACanvas, Integer X, Integer Y, TBitmap* ABuffer, TColor ABackgroundColor, bool AEnabled,
+                   TBitmap* AGlyph) {
   DrawEditGlyph(ACanvas->Canvas(), X, Y, ABuffer, ABackgroundColor, AEnabled, AGlyph);
 }
 
@@ -318,7 +318,7 @@ struct TFlagPair {
   Cardinal DrawText;
 };
 constexpr TFlagPair FlagPairs[] = {
-    {cxetoVCenter, DT_VCENTER},   {cxetoRight, DT_RIGHT},         {cxetoSingleLine, DT_SINGLELINE},
+    {cxetoVCenter, DT_VCENTER},     {cxetoRight, DT_RIGHT},       {cxetoSingleLine, DT_SINGLELINE},
     {cxetoWordBreak, DT_WORDBREAK}, {cxetoCalcRect, DT_CALCRECT}, {cxetoExpandTabs, DT_EXPANDTABS},
 };
 }  // namespace

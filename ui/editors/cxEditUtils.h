@@ -27,8 +27,8 @@ namespace cxEditUtils {
 // Filled arrows: AArrowSize rows (or columns) in a box of 2 * AArrowSize - 1
 // by AArrowSize (twice as long for a double arrow) centred in R, one pixel
 // further right and down with AOffset.
-void DrawEditArrow(TcxCanvas* ACanvas, Integer AArrowSize, const TRect& R, TColor AColor, bool AOffset,
-                   bool ADouble, TcxArrowDirection ADirection);
+void DrawEditArrow(TcxCanvas* ACanvas, Integer AArrowSize, const TRect& R, TColor AColor, bool AOffset, bool ADouble,
+                   TcxArrowDirection ADirection);
 // The width and height of an arrow pointing in ADirection that fits ASize.
 TSize CalculateArrowSize(const TSize& ASize, TcxArrowDirection ADirection);
 // One-pixel lines along the chosen sides of R; R shrinks past each.
@@ -43,8 +43,8 @@ void DrawOrthogonalPolyline(TcxCanvas* ACanvas, const TPointArray& APoints, Inte
 // a buffer the glyph is drawn into it first and the buffer then at (X, Y).
 void DrawEditGlyph(TCanvas* ACanvas, Integer X, Integer Y, TBitmap* ABuffer, TColor ABackgroundColor, bool AEnabled,
                    TBitmap* AGlyph);
-void DrawEditGlyph(TcxCanvas* ACanvas, Integer X, Integer Y, TBitmap* ABuffer, TColor ABackgroundColor,
-                   bool AEnabled, TBitmap* AGlyph);
+void DrawEditGlyph(TcxCanvas* ACanvas, Integer X, Integer Y, TBitmap* ABuffer, TColor ABackgroundColor, bool AEnabled,
+                   TBitmap* AGlyph);
 // An image of the list on ABackgroundColor, through ABuffer or a bitmap of
 // the image's size, at R's top-left corner.
 void DrawImageOnBackground(TcxCanvas* ACanvas, TCustomImageList* AImages, Integer AImageIndex, TBitmap* ABuffer,

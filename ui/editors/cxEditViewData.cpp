@@ -25,13 +25,15 @@ const TRect DefaultContentOffsets[2] = {{1, 1, 1, 3}, {1, 1, 1, 1}};
 
 const TcxEditPopupBorderStyle PopupBorderByKind[] = {epbsFlat, epbsFrame3D, epbsSingle, epbsSingle};
 const TcxEditButtonStyle ButtonStyleByKind[] = {btsFlat, bts3D, btsUltraFlat, btsOffice11};
-const TcxEditPopupBorderStyle PopupBorderByBorder[] = {epbsFlat, epbsSingle, epbsSingle, epbsFlat,
+const TcxEditPopupBorderStyle PopupBorderByBorder[] = {epbsFlat,   epbsSingle, epbsSingle, epbsFlat,
                                                        epbsSingle, epbsSingle, epbsSingle};
-const TcxEditButtonStyle ButtonStyleByBorder[] = {btsSimple, btsHotFlat, bts3D, btsFlat, bts3D, btsUltraFlat,
-                                                  btsOffice11};
+const TcxEditButtonStyle ButtonStyleByBorder[] = {btsSimple, btsHotFlat,   bts3D,      btsFlat,
+                                                  bts3D,     btsUltraFlat, btsOffice11};
 
 bool ViewDataIsRectEmpty(const TRect& R) { return R.Right <= R.Left || R.Bottom <= R.Top; }
-bool ViewDataPtIn(const TRect& R, const TPoint& P) { return P.X >= R.Left && P.X < R.Right && P.Y >= R.Top && P.Y < R.Bottom; }
+bool ViewDataPtIn(const TRect& R, const TPoint& P) {
+  return P.X >= R.Left && P.X < R.Right && P.Y >= R.Top && P.Y < R.Bottom;
+}
 
 TRect ShrinkBy(const TRect& R, const TRect& AExtent) {
   return TRect{R.Left + AExtent.Left, R.Top + AExtent.Top, R.Right - AExtent.Right, R.Bottom - AExtent.Bottom};
@@ -160,7 +162,8 @@ TRect TcxCustomEditViewData::GetBorderExtent() {
   else if (NativeStyle)
     result = TRect{2, 2, 2, 2};
   else
-    result = GetBorderExtentByEdges(cxContainer::GetStandardContainerBorderWidth(AsContainerBorderStyle(GetBorderStyle())));
+    result =
+        GetBorderExtentByEdges(cxContainer::GetStandardContainerBorderWidth(AsContainerBorderStyle(GetBorderStyle())));
   if (HasShadow()) {
     result.Right += cxContainer::cxContainerShadowWidth;
     result.Bottom += cxContainer::cxContainerShadowWidth;
@@ -189,9 +192,10 @@ void TcxCustomEditViewData::CalculateColors(TcxCustomEditViewInfo* AViewInfo) {
       const Integer part = zqCore::IsWinVistaOrLater ? 3 : 1;
       COLORREF fill = 0;
       HTHEME theme = zqThemeManager::GetThemeHandle(totEdit);
-      background = theme && zqUxTheme::CallGetThemeColor(theme, part, AViewInfo->NativeState, kThemeFillColor, &fill) == 0
-                       ? TColor(fill)
-                       : FStyle->Color();
+      background =
+          theme && zqUxTheme::CallGetThemeColor(theme, part, AViewInfo->NativeState, kThemeFillColor, &fill) == 0
+              ? TColor(fill)
+              : FStyle->Color();
     } else {
       background = FStyle->Color();
     }
@@ -272,14 +276,13 @@ void TcxCustomEditViewData::Calculate(TcxCanvas* ACanvas, const TRect& ABounds, 
 }
 
 void TcxCustomEditViewData::CalculateEx(TcxCanvas* ACanvas, const TRect& ABounds, bool AIsMouseEvent,
-                                        TcxCustomEditViewInfo* AViewInfo, TShiftState AShift,
-                                        TcxMouseButton AButton, const TPoint& P) {
+                                        TcxCustomEditViewInfo* AViewInfo, TShiftState AShift, TcxMouseButton AButton,
+                                        const TPoint& P) {
   AViewInfo->Left = ABounds.Left;
   AViewInfo->Top = ABounds.Top;
   TRect bounds = ABounds;
   bounds = cxGeometry::OffsetRectBy(bounds, -ABounds.Left, -ABounds.Top);
-  Calculate(ACanvas, bounds, AIsMouseEvent, AViewInfo, AShift, AButton,
-            TPoint{P.X - ABounds.Left, P.Y - ABounds.Top});
+  Calculate(ACanvas, bounds, AIsMouseEvent, AViewInfo, AShift, AButton, TPoint{P.X - ABounds.Left, P.Y - ABounds.Top});
 }
 
 void TcxCustomEditViewData::CalculatePopupBorderStyle(TcxCustomEditViewInfo* AViewInfo) {
@@ -567,12 +570,11 @@ TRect TcxCustomEditViewData::GetClientExtent(TcxCanvas* ACanvas, TcxCustomEditVi
 
 // ---- sizes ----
 
-void TcxCustomEditViewData::CalculateContentSize(TcxCanvas* ACanvas, TcxCustomEditViewInfo* AViewInfo,
-                                                 TSize& AResult, TSize& MinContentSize) {
-  AResult = TSize{(AViewInfo->Bounds.Right - AViewInfo->Bounds.Left) -
-                      (AViewInfo->ClientRect.Right - AViewInfo->ClientRect.Left),
-                  (AViewInfo->Bounds.Bottom - AViewInfo->Bounds.Top) -
-                      (AViewInfo->ClientRect.Bottom - AViewInfo->ClientRect.Top)};
+void TcxCustomEditViewData::CalculateContentSize(TcxCanvas* ACanvas, TcxCustomEditViewInfo* AViewInfo, TSize& AResult,
+                                                 TSize& MinContentSize) {
+  AResult = TSize{
+      (AViewInfo->Bounds.Right - AViewInfo->Bounds.Left) - (AViewInfo->ClientRect.Right - AViewInfo->ClientRect.Left),
+      (AViewInfo->Bounds.Bottom - AViewInfo->Bounds.Top) - (AViewInfo->ClientRect.Bottom - AViewInfo->ClientRect.Top)};
   MinContentSize = TSize{0, 0};
   TcxEditButtons* buttons = FProperties->Buttons();
   Integer h = 0;
@@ -595,14 +597,13 @@ void TcxCustomEditViewData::CalculateContentSize(TcxCanvas* ACanvas, TcxCustomEd
       const TRect extent = GetButtonsExtent(ACanvas);
       h += extent.Top + extent.Bottom;
     }
-    MinContentSize.cy =
-        std::max(0, h + cxEditUtils::GetEditButtonsVerticalMargin(ACanvas, GetEffectiveButtonStyle(), NativeStyle) -
-                        AResult.cy);
+    MinContentSize.cy = std::max(
+        0, h + cxEditUtils::GetEditButtonsVerticalMargin(ACanvas, GetEffectiveButtonStyle(), NativeStyle) - AResult.cy);
   }
 }
 
 TSize TcxCustomEditViewData::GetEditConstantPartSize(TcxCanvas* ACanvas, const TcxEditSizeProperties&,
-                                                      TSize& MinContentSize, TcxCustomEditViewInfo* AViewInfo) {
+                                                     TSize& MinContentSize, TcxCustomEditViewInfo* AViewInfo) {
   std::unique_ptr<TcxCustomEditViewInfo> own;
   if (!AViewInfo) {
     own.reset(static_cast<TcxCustomEditViewInfo*>(FProperties->GetViewInfoClass()()));
@@ -668,13 +669,9 @@ TcxLookAndFeelKind cxEdit::GetPopupControlsKind(TcxCustomEditViewInfo* AViewInfo
   switch (AViewInfo->ButtonsInfo[0]->Data.Style) {
     case btsFlat:
     case btsSimple:
-    case btsHotFlat:
-      return lfFlat;
-    case btsUltraFlat:
-      return lfUltraFlat;
-    case btsOffice11:
-      return lfOffice11;
-    default:
-      return lfStandard;
+    case btsHotFlat: return lfFlat;
+    case btsUltraFlat: return lfUltraFlat;
+    case btsOffice11: return lfOffice11;
+    default: return lfStandard;
   }
 }

@@ -176,7 +176,8 @@ void TcxCustomEditViewInfo::DrawNativeStyleEditBackground(TcxCanvas* ACanvas, bo
           content = Inflate(Bounds, -2);
         } else {
           RECT r = Bounds;
-          if (theme) zqUxTheme::CallGetThemeBackgroundContentRect(theme, ACanvas->Handle(), part, NativeState, Bounds, &r);
+          if (theme)
+            zqUxTheme::CallGetThemeBackgroundContentRect(theme, ACanvas->Handle(), part, NativeState, Bounds, &r);
           content = r;
         }
         break;
@@ -184,9 +185,7 @@ void TcxCustomEditViewInfo::DrawNativeStyleEditBackground(TcxCanvas* ACanvas, bo
         content = Inflate(Bounds, -3);
         --content.Right;
         break;
-      case bpsComboListEdit:
-        content = vista ? TRect{} : ClientRect;
-        break;
+      case bpsComboListEdit: content = vista ? TRect{} : ClientRect; break;
     }
     if (theme) {
       TSavedDC saved(ACanvas->Handle());
@@ -414,8 +413,7 @@ void TcxCustomEditViewInfo::DrawButtonBorder(TcxCanvas* ACanvas, Integer AButton
       DrawUltraFlatButtonBorder(ACanvas, button, r, AContentRect, ABrushColor);
       break;
     }
-    case btsDefault:
-      break;
+    case btsDefault: break;
   }
 }
 
@@ -501,9 +499,7 @@ void TcxCustomEditViewInfo::DrawButtonContent(TcxCanvas* ACanvas, Integer AButto
     if (d.Kind != bkGlyph && d.Kind != bkText) return;
   }
   switch (d.Kind) {
-    case bkEllipsis:
-      DrawEllipsis(ACanvas, AContentRect, AOffsetContent, APenColor, enabled);
-      break;
+    case bkEllipsis: DrawEllipsis(ACanvas, AContentRect, AOffsetContent, APenColor, enabled); break;
     case bkDown: {
       TRect r = AContentRect;
       const Integer diff = (button->Bounds.Right - button->Bounds.Left) - (r.Right - r.Left);
@@ -558,8 +554,7 @@ void TcxCustomEditViewInfo::DrawButtonContent(TcxCanvas* ACanvas, Integer AButto
       TColor color = (d.Style == btsHotFlat && (d.State == ebsPressed || d.State == ebsSelected))
                          ? APenColor
                          : (d.TextColor == clDefault ? TextColor : d.TextColor);
-      static const Cardinal alignOf[] = {cxGraphics::tfAlignLeft, cxGraphics::tfAlignRight,
-                                         cxGraphics::tfAlignHCenter};
+      static const Cardinal alignOf[] = {cxGraphics::tfAlignLeft, cxGraphics::tfAlignRight, cxGraphics::tfAlignHCenter};
       const Cardinal flags = cxGraphics::tfSingleLine | cxGraphics::tfAlignVCenter | cxGraphics::tfShowPrefix |
                              cxGraphics::tfShowEndEllipsis | alignOf[d.ContentAlignment];
       auto draw = [&](const TRect& at, TColor c) {

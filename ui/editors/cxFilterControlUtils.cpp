@@ -80,16 +80,16 @@ TcxFilterControlOperators TcxCustomFilterEditHelper::ComparisonFilterOperators(b
 TcxFilterControlOperators TcxCustomFilterEditHelper::GetSupportedFilterOperators(TcxCustomEditProperties*,
                                                                                  TcxValueTypeClass AValueTypeClass,
                                                                                  bool AExtendedSet) const {
-  TcxFilterControlOperators result{fcoEqual,  fcoNotEqual, fcoLess,    fcoLessEqual, fcoGreater,
-                                   fcoGreaterEqual, fcoLike, fcoNotLike, fcoBlanks, fcoNonBlanks};
+  TcxFilterControlOperators result{fcoEqual,        fcoNotEqual, fcoLess,    fcoLessEqual, fcoGreater,
+                                   fcoGreaterEqual, fcoLike,     fcoNotLike, fcoBlanks,    fcoNonBlanks};
   if (AExtendedSet) result = result + TcxFilterControlOperators{fcoBetween, fcoNotBetween, fcoInList, fcoNotInList};
-  if (!AValueTypeClass || !AValueTypeClass->IsString()) result = result - TcxFilterControlOperators{fcoLike, fcoNotLike};
+  if (!AValueTypeClass || !AValueTypeClass->IsString())
+    result = result - TcxFilterControlOperators{fcoLike, fcoNotLike};
   return result;
 }
 
 void TcxCustomFilterEditHelper::InitializeProperties(TcxCustomEditProperties* AProperties,
-                                                     TcxCustomEditProperties* AEditProperties,
-                                                     bool AHasButtons) const {
+                                                     TcxCustomEditProperties* AEditProperties, bool AHasButtons) const {
   AProperties->Assign(AEditProperties);
   AProperties->Alignment()->SetHorz(taLeftJustify);
   AProperties->Alignment()->SetVert(taTopJustify);

@@ -16,11 +16,43 @@ class TcxInplaceEditList;
 struct TcxEditClassRef;
 
 enum TcxFilterControlOperator : Byte {
-  fcoNone, fcoEqual, fcoNotEqual, fcoLess, fcoLessEqual, fcoGreater, fcoGreaterEqual, fcoLike, fcoNotLike,
-  fcoBlanks, fcoNonBlanks, fcoBetween, fcoNotBetween, fcoInList, fcoNotInList, fcoYesterday, fcoToday,
-  fcoTomorrow, fcoLast7Days, fcoLastWeek, fcoLast14Days, fcoLastTwoWeeks, fcoLast30Days, fcoLastMonth,
-  fcoLastYear, fcoInPast, fcoThisWeek, fcoThisMonth, fcoThisYear, fcoNext7Days, fcoNextWeek, fcoNext14Days,
-  fcoNextTwoWeeks, fcoNext30Days, fcoNextMonth, fcoNextYear, fcoInFuture
+  fcoNone,
+  fcoEqual,
+  fcoNotEqual,
+  fcoLess,
+  fcoLessEqual,
+  fcoGreater,
+  fcoGreaterEqual,
+  fcoLike,
+  fcoNotLike,
+  fcoBlanks,
+  fcoNonBlanks,
+  fcoBetween,
+  fcoNotBetween,
+  fcoInList,
+  fcoNotInList,
+  fcoYesterday,
+  fcoToday,
+  fcoTomorrow,
+  fcoLast7Days,
+  fcoLastWeek,
+  fcoLast14Days,
+  fcoLastTwoWeeks,
+  fcoLast30Days,
+  fcoLastMonth,
+  fcoLastYear,
+  fcoInPast,
+  fcoThisWeek,
+  fcoThisMonth,
+  fcoThisYear,
+  fcoNext7Days,
+  fcoNextWeek,
+  fcoNext14Days,
+  fcoNextTwoWeeks,
+  fcoNext30Days,
+  fcoNextMonth,
+  fcoNextYear,
+  fcoInFuture
 };
 using TcxFilterControlOperators = TSet<TcxFilterControlOperator>;
 

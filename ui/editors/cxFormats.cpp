@@ -15,7 +15,6 @@ TcxFormatController* gController = nullptr;
 
 Char Upper(Char c) { return c >= u'a' && c <= u'z' ? Char(c - 32) : c; }
 
-
 // ---- parsing ----
 
 void AddFormatItemOnce(TcxDateTimeFormatInfo* AInfo, TcxDateTimeFormatItemKind AKind, const String& AData) {
@@ -28,8 +27,10 @@ void AddFormatItemOnce(TcxDateTimeFormatInfo* AInfo, TcxDateTimeFormatItemKind A
 
 void AppendLiteralText(TcxDateTimeFormatInfo* AInfo, const String& AText) {
   const Integer n = AInfo->ItemCount();
-  if (n > 0 && AInfo->GetItems(n - 1).Kind == dtikString) AInfo->GetItems(n - 1).Data += AText;
-  else AddFormatItemOnce(AInfo, dtikString, AText);
+  if (n > 0 && AInfo->GetItems(n - 1).Kind == dtikString)
+    AInfo->GetItems(n - 1).Data += AText;
+  else
+    AddFormatItemOnce(AInfo, dtikString, AText);
 }
 
 struct TParser {
@@ -114,8 +115,10 @@ struct TParser {
           break;
         case u'D': {
           const size_t n = run();
-          if (n <= 4) AddFormatItemOnce(Info, dtikDay, String(n, u'D'));
-          else if (!Level(n == 5 ? fs.ShortDateFormat : fs.LongDateFormat, ALevel + 1)) return false;
+          if (n <= 4)
+            AddFormatItemOnce(Info, dtikDay, String(n, u'D'));
+          else if (!Level(n == 5 ? fs.ShortDateFormat : fs.LongDateFormat, ALevel + 1))
+            return false;
           break;
         }
         case u'E':
@@ -292,8 +295,10 @@ bool TcxFormatController::AssignedStartOfWeek() const { return zqCore::IsStartOf
 
 void TcxFormatController::SetAssignedStartOfWeek(bool AValue) {
   if (AValue == zqCore::IsStartOfWeekAssigned()) return;
-  if (AValue) zqCore::SetStartOfWeek(zqCore::GetLocaleStartOfWeek());
-  else zqCore::ResetStartOfWeek();
+  if (AValue)
+    zqCore::SetStartOfWeek(zqCore::GetLocaleStartOfWeek());
+  else
+    zqCore::ResetStartOfWeek();
 }
 
 void TcxFormatController::GetFormats() {
@@ -308,8 +313,10 @@ String TcxFormatController::BuildCurrencyFormat() const {
   const String n = u",0." + String(fs.CurrencyDecimals, u'0');
   String c;
   for (Char ch : fs.CurrencyString) {
-    if (ch == u',' || ch == u'.') c += u"'" + String(1, ch) + u"'";
-    else c += ch;
+    if (ch == u',' || ch == u'.')
+      c += u"'" + String(1, ch) + u"'";
+    else
+      c += ch;
   }
   String positive;
   switch (fs.CurrencyFormat) {
@@ -375,8 +382,8 @@ void TcxFormatController::UpdateDateTimeMasks(bool AUseSmartInput) {
   }
   if (!FAssignedRegExprDateTimeEditMask) {
     // The blank belongs to the optional time, so that a date alone is accepted.
-    FRegExprDateTimeEditMask = BuildRegExprMask(FDateFormatInfo.get(), 0) + u"(' '" +
-                               BuildRegExprMask(FTimeFormatInfo.get(), 1) + u")?";
+    FRegExprDateTimeEditMask =
+        BuildRegExprMask(FDateFormatInfo.get(), 0) + u"(' '" + BuildRegExprMask(FTimeFormatInfo.get(), 1) + u")?";
     if (AUseSmartInput) cxDateUtils::AddSmartInputAlternatives(FRegExprDateTimeEditMask, true);
   }
   if (!FAssignedStandardDateTimeEditMask) FStandardDateTimeEditMask = BuildStandardMask(FDateTimeFormatInfo.get(), 2);
@@ -401,9 +408,12 @@ String TcxFormatController::BuildStandardMask(const TcxDateTimeFormatInfo* AForm
       case dtikSec: m += AMode == 1 ? u"00" : u"99"; break;
       case dtikMSec: break;
       case dtikTimeSuffix:
-        if (SameText(it.Data, u"A/P")) m += u"c";
-        else if (SameText(it.Data, u"AM/PM")) m += u"cc";
-        else m += String(LongerAmPm(), u'c');
+        if (SameText(it.Data, u"A/P"))
+          m += u"c";
+        else if (SameText(it.Data, u"AM/PM"))
+          m += u"cc";
+        else
+          m += String(LongerAmPm(), u'c');
         break;
       case dtikDateSeparator: m += u"/"; break;
       case dtikTimeSeparator: m += u":"; break;
@@ -485,12 +495,13 @@ String TcxFormatController::BuildMaskedEditFormat(const TcxDateTimeFormatInfo* A
 
 Integer TcxFormatController::GetDateTimeStandardMaskStringLength(const TcxDateTimeFormatInfo* AFormatInfo) {
   Integer n = 0;
-  for (Integer i = 0; AFormatInfo && i < AFormatInfo->ItemCount(); ++i) n += GetItemZoneLength(AFormatInfo->GetItems(i));
+  for (Integer i = 0; AFormatInfo && i < AFormatInfo->ItemCount(); ++i)
+    n += GetItemZoneLength(AFormatInfo->GetItems(i));
   return n;
 }
 
-bool TcxFormatController::GetDateTimeFormatItemStandardMaskInfo(const TcxDateTimeFormatInfo* AFormatInfo,
-                                                                 Integer APos, TcxDateTimeFormatItemInfo& AInfo) {
+bool TcxFormatController::GetDateTimeFormatItemStandardMaskInfo(const TcxDateTimeFormatInfo* AFormatInfo, Integer APos,
+                                                                TcxDateTimeFormatItemInfo& AInfo) {
   if (APos < 1 || !AFormatInfo || AFormatInfo->ItemCount() == 0) return false;
   Integer start = 1;
   for (Integer i = 0; i < AFormatInfo->ItemCount(); ++i) {
@@ -536,8 +547,10 @@ bool FormatControllerExists() { return gController != nullptr; }
 void ParseDateTimeFormat(const String& AFormat, TcxDateTimeFormatInfo* AFormatInfo) {
   AFormatInfo->ClearFormatInfo();
   TParser p{AFormatInfo};
-  if (p.Level(AFormat.empty() ? String(u"C") : AFormat, 0)) p.Finish();
-  else AFormatInfo->ClearFormatInfo();
+  if (p.Level(AFormat.empty() ? String(u"C") : AFormat, 0))
+    p.Finish();
+  else
+    AFormatInfo->ClearFormatInfo();
 }
 
 String GetLongTimeFormatText() {

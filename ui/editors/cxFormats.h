@@ -10,8 +10,17 @@
 #include "ui/foundation/zqCore.h"
 
 enum TcxDateTimeFormatItemKind {
-  dtikString, dtikYear, dtikMonth, dtikDay, dtikHour, dtikMin, dtikSec, dtikMSec, dtikTimeSuffix,
-  dtikDateSeparator, dtikTimeSeparator
+  dtikString,
+  dtikYear,
+  dtikMonth,
+  dtikDay,
+  dtikHour,
+  dtikMin,
+  dtikSec,
+  dtikMSec,
+  dtikTimeSuffix,
+  dtikDateSeparator,
+  dtikTimeSeparator
 };
 constexpr int cxDateTimeFormatItemKindCount = 11;
 enum TcxTimeSuffixKind { tskAP, tskAMPM, tskAMPMString };

@@ -21,8 +21,7 @@ void MouseMove(TcxContainer* AContainer, TControl* AInner, TShiftState Shift, In
   if (AContainer) TcxContainerAccess::MouseMove(AContainer, Shift, X + AInner->Left(), Y + AInner->Top());
 }
 
-void MouseUp(TcxContainer* AContainer, TControl* AInner, TMouseButton Button, TShiftState Shift, Integer X,
-             Integer Y) {
+void MouseUp(TcxContainer* AContainer, TControl* AInner, TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
   if (AContainer) TcxContainerAccess::MouseUp(AContainer, Button, Shift, X + AInner->Left(), Y + AInner->Top());
 }
 

@@ -15,8 +15,7 @@ void DblClick(TcxContainer* AContainer);
 void MouseDown(TcxContainer* AContainer, TControl* AInner, TMouseButton Button, TShiftState Shift, Integer X,
                Integer Y);
 void MouseMove(TcxContainer* AContainer, TControl* AInner, TShiftState Shift, Integer X, Integer Y);
-void MouseUp(TcxContainer* AContainer, TControl* AInner, TMouseButton Button, TShiftState Shift, Integer X,
-             Integer Y);
+void MouseUp(TcxContainer* AContainer, TControl* AInner, TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
 void DragOver(TcxContainer* AContainer, TControl* AInner, TObject* Source, Integer X, Integer Y, TDragState State,
               bool& Accept);
 void DragDrop(TcxContainer* AContainer, TControl* AInner, TObject* Source, Integer X, Integer Y);

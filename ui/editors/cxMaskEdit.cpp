@@ -23,7 +23,6 @@ namespace {
 
 const char16_t* const kMaskKindNames[] = {u"emkStandard", u"emkRegExpr", u"emkRegExprEx"};
 
-
 }  // namespace
 
 const TEnumInfo cxEditMaskKindInfo{u"TcxEditMaskKind", kMaskKindNames, 3};
@@ -54,7 +53,9 @@ constexpr TPropInfo MaskPropertiesProps[] = {
     QV_PROP_BOOL(TcxMaskEditProperties, OEMConvert, false),
     QV_PROP_INT(TcxMaskEditProperties, PasswordChar, 0),
     QV_PROP_BOOL(TcxMaskEditProperties, ReadOnly, false).NoDefault().WithStored(&cxTextEdit::ReadOnlyStored),
-    QV_PROP_BOOL(TcxMaskEditProperties, UseLeftAlignmentOnEditing, true).NoDefault().WithStored(&cxTextEdit::UseLeftAlignmentOnEditingStored),
+    QV_PROP_BOOL(TcxMaskEditProperties, UseLeftAlignmentOnEditing, true)
+        .NoDefault()
+        .WithStored(&cxTextEdit::UseLeftAlignmentOnEditingStored),
     QV_PROP_BOOL(TcxMaskEditProperties, ValidateOnEnter, true),
     QV_PROP_EVENT(TcxMaskEditProperties, OnChange),
     QV_PROP_EVENT(TcxMaskEditProperties, OnEditValueChanged),
@@ -90,8 +91,7 @@ QV_CLASS_IMPL(TcxFilterMaskEditHelper, TcxFilterTextEditHelper)
 
 // ---- properties ------------------------------------------------------------------------------
 
-TcxCustomMaskEditProperties::TcxCustomMaskEditProperties(TPersistent* AOwner)
-    : TcxCustomTextEditProperties(AOwner) {
+TcxCustomMaskEditProperties::TcxCustomMaskEditProperties(TPersistent* AOwner) : TcxCustomTextEditProperties(AOwner) {
   SetValidateOnEnter(true);
 }
 
@@ -115,14 +115,10 @@ void TcxCustomMaskEditProperties::Assign(TPersistent* Source) {
 
 TcxMaskEditCustomModeClass TcxCustomMaskEditProperties::GetMaskModeClass(TcxEditMaskKind AMaskKind) {
   switch (AMaskKind) {
-    case emkStandard:
-      return &TcxMaskEditStandardMode::New;
-    case emkRegExpr:
-      return &TcxMaskEditRegExprMode::New;
-    case emkRegExprEx:
-      return &TcxMaskEditRegExprExMode::New;
-    default:
-      return nullptr;
+    case emkStandard: return &TcxMaskEditStandardMode::New;
+    case emkRegExpr: return &TcxMaskEditRegExprMode::New;
+    case emkRegExprEx: return &TcxMaskEditRegExprExMode::New;
+    default: return nullptr;
   }
 }
 
@@ -614,8 +610,7 @@ bool TcxMaskEditRegExprMode::PressEnd() {
 
 // ---- the extended regular-expression mode ------------------------------------------------
 
-TcxMaskEditRegExprExMode::TcxMaskEditRegExprExMode(TcxCustomMaskEdit* AEdit,
-                                                   TcxCustomMaskEditProperties* AProperties)
+TcxMaskEditRegExprExMode::TcxMaskEditRegExprExMode(TcxCustomMaskEdit* AEdit, TcxCustomMaskEditProperties* AProperties)
     : TcxMaskEditRegExprMode(AEdit, AProperties) {
   PrepareRegExpr(FRegExpr.get());
 }
@@ -986,8 +981,7 @@ void TcxCustomMaskEdit::EditKeyDown(WORD& Key, TShiftState Shift) {
     case VK_END:
       if (!FMode->PressEnd()) Key = 0;
       break;
-    default:
-      break;
+    default: break;
   }
   if (Key != 0) TcxCustomTextEdit::EditKeyDown(Key, Shift);
 }
@@ -999,18 +993,12 @@ void TcxCustomMaskEdit::EditKeyPress(Char& Key) {
   }
   switch (Key) {
     case 9:
-    case 27:
-      Key = 0;
-      return;
-    case 13:
-      return;
+    case 27: Key = 0; return;
+    case 13: return;
     case 3:
     case 22:
-    case 24:
-      TcxCustomTextEdit::EditKeyPress(Key);
-      return;
-    default:
-      break;
+    case 24: TcxCustomTextEdit::EditKeyPress(Key); return;
+    default: break;
   }
   FilterKeyPress(Key);
   if (Key == 0) return;
@@ -1134,9 +1122,7 @@ void TcxCustomMaskEdit::PrepareEditValue(const Variant& ADisplayValue, Variant& 
     TcxCustomTextEdit::PrepareEditValue(ADisplayValue, EditValue, AEditFocused);
 }
 
-String TcxCustomMaskEdit::GetCurrentText() {
-  return IsMasked() ? FText : TcxCustomTextEdit::GetCurrentText();
-}
+String TcxCustomMaskEdit::GetCurrentText() { return IsMasked() ? FText : TcxCustomTextEdit::GetCurrentText(); }
 
 bool TcxCustomMaskEdit::TrySetEditingText(const String& AText) {
   if (!IsMasked()) return TcxCustomTextEdit::TrySetEditingText(AText);

@@ -22,7 +22,7 @@ class TcxMaskEditCustomMode;
 
 // A mode kind: makes a mode for an editor, or for formatting only (no editor).
 using TcxMaskEditCustomModeClass = TcxMaskEditCustomMode* (*)(TcxCustomMaskEdit* AEdit,
-                                                               TcxCustomMaskEditProperties* AProperties);
+                                                              TcxCustomMaskEditProperties* AProperties);
 
 // The settings of the mask editor kinds.
 class TcxCustomMaskEditProperties : public TcxCustomTextEditProperties {
@@ -352,9 +352,7 @@ class TcxMaskEdit : public TcxCustomMaskEdit {
   explicit TcxMaskEdit(TComponent* AOwner, bool AIsInplace = false);
   static TcxCustomEdit* New(TComponent* AOwner, bool AIsInplace) { return new TcxMaskEdit(AOwner, AIsInplace); }
   TClass GetPropertiesClass() override { return TcxMaskEditProperties::StaticClass(); }
-  TcxMaskEditProperties* Properties() const {
-    return static_cast<TcxMaskEditProperties*>(TcxCustomEdit::Properties());
-  }
+  TcxMaskEditProperties* Properties() const { return static_cast<TcxMaskEditProperties*>(TcxCustomEdit::Properties()); }
   bool SupportsSpelling() { return CanSpellCheckText(); }
 };
 

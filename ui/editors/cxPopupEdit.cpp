@@ -48,7 +48,9 @@ constexpr TPropInfo PopupPropertiesProps[] = {
     QV_PROP_BOOL(TcxPopupEditProperties, PopupSysPanelStyle, false),
     QV_PROP_INT(TcxPopupEditProperties, PopupWidth, 250),
     QV_PROP_BOOL(TcxPopupEditProperties, ReadOnly, false).NoDefault().WithStored(&cxTextEdit::ReadOnlyStored),
-    QV_PROP_BOOL(TcxPopupEditProperties, UseLeftAlignmentOnEditing, true).NoDefault().WithStored(&cxTextEdit::UseLeftAlignmentOnEditingStored),
+    QV_PROP_BOOL(TcxPopupEditProperties, UseLeftAlignmentOnEditing, true)
+        .NoDefault()
+        .WithStored(&cxTextEdit::UseLeftAlignmentOnEditingStored),
     QV_PROP_BOOL(TcxPopupEditProperties, ValidateOnEnter, true),
     QV_PROP_EVENT(TcxPopupEditProperties, OnChange),
     QV_PROP_EVENT(TcxPopupEditProperties, OnCloseQuery),

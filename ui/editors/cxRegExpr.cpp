@@ -178,8 +178,8 @@ bool TcxRegExprDigit::Check(Char& token, bool) { return IsDigitChar(token) != FI
 std::unique_ptr<TcxRegExprItem> TcxRegExprDigit::Clone() const { return std::make_unique<TcxRegExprDigit>(FInverse); }
 
 bool TcxRegExprIdLetter::Check(Char& token, bool) {
-  const bool id = (token >= u'a' && token <= u'z') || (token >= u'A' && token <= u'Z') || IsDigitChar(token) ||
-                  token == u'_';
+  const bool id =
+      (token >= u'a' && token <= u'z') || (token >= u'A' && token <= u'Z') || IsDigitChar(token) || token == u'_';
   return id != FInverse;
 }
 std::unique_ptr<TcxRegExprItem> TcxRegExprIdLetter::Clone() const {
@@ -240,7 +240,9 @@ std::unique_ptr<TcxRegExprState> TcxRegExprSimpleState::Clone() const {
 std::unique_ptr<TcxRegExprStates> TcxRegExprBlockState::Check(Char& token, bool caseInsensitive) {
   return Next(token, caseInsensitive);
 }
-std::unique_ptr<TcxRegExprState> TcxRegExprBlockState::Clone() const { return std::make_unique<TcxRegExprBlockState>(); }
+std::unique_ptr<TcxRegExprState> TcxRegExprBlockState::Clone() const {
+  return std::make_unique<TcxRegExprBlockState>();
+}
 std::unique_ptr<TcxRegExprStates> TcxRegExprBlockState::GetSelf() { return GetAllNextStates(); }
 
 void TcxRegExprStates::Add(TcxRegExprState* state) {
@@ -740,9 +742,7 @@ class TcxRegExpr::TParser {
       switch (lx.Code) {
         case relcSpecial:
           switch (lx.Value[0]) {
-            case u'(':
-              AddItem(alt, ReadBlock());
-              break;
+            case u'(': AddItem(alt, ReadBlock()); break;
             case u')':
               if (!topLevel) return eiClose;
               Error(lx, Msg(scxRegExprIllegalSymbol, u")"));
@@ -764,23 +764,15 @@ class TcxRegExpr::TParser {
                 if (ReadBounds(lo, hi)) ApplyBounds(alt, lx, lo, hi);
               }
               break;
-            case u'[':
-              AddItem(alt, ReadCharClass());
-              break;
-            case u'|':
-              return eiPipe;
+            case u'[': AddItem(alt, ReadCharClass()); break;
+            case u'|': return eiPipe;
             case u'-':
             case u']':
-            case u'}':
-              Error(lx, Msg(scxRegExprIllegalSymbol, lx.Value));
-              break;
-            default:
-              break;
+            case u'}': Error(lx, Msg(scxRegExprIllegalSymbol, lx.Value)); break;
+            default: break;
           }
           break;
-        case relcInteger:
-          Error(lx, Msg(scxRegExprIllegalIntegerValue));
-          break;
+        case relcInteger: Error(lx, Msg(scxRegExprIllegalIntegerValue)); break;
         case relcReference: {
           const size_t n = static_cast<size_t>(lx.Value[0] - u'0');
           if (n < 1 || n > R.FBlocks.size()) {
@@ -798,9 +790,7 @@ class TcxRegExpr::TParser {
           AddItem(alt, group->Clone());
           break;
         }
-        default:
-          AddItem(alt, std::make_unique<TcxRegExprParserSimpleItem>(TestFor(lx)));
-          break;
+        default: AddItem(alt, std::make_unique<TcxRegExprParserSimpleItem>(TestFor(lx))); break;
       }
     }
     return eiEnd;
@@ -1130,9 +1120,7 @@ void TcxRegExpr::FireSymbolUpdate(Char symbol) {
 
 // ---------------------------------------------------------------- lexer
 
-bool TcxRegExpr::IsStreamBlank() const {
-  return std::all_of(FText.begin(), FText.end(), IsMaskSpace);
-}
+bool TcxRegExpr::IsStreamBlank() const { return std::all_of(FText.begin(), FText.end(), IsMaskSpace); }
 
 bool TcxRegExpr::AtEnd() const { return FIndex >= static_cast<Integer>(FText.size()); }
 
@@ -1166,9 +1154,7 @@ void TcxRegExpr::ScanMask() {
     if (IsMaskSpace(c)) continue;
     const Integer line = FLine, chr = FChar;
     switch (c) {
-      case u'\'':
-        ScanQuoted();
-        break;
+      case u'\'': ScanQuoted(); break;
       case u'(':
         AddLexem(relcSpecial, u"(", line, chr);
         if (++parens > kMaxGroupNesting && !tooDeep) {
@@ -1183,32 +1169,20 @@ void TcxRegExpr::ScanMask() {
       case u'*':
       case u'+':
       case u'?':
-      case u'|':
-        AddLexem(relcSpecial, String(1, c), line, chr);
-        break;
-      case u'.':
-        AddLexem(relcAll, String(1, c), line, chr);
-        break;
-      case u'/':
-        AddLexem(relcDateSeparator, String(1, c), line, chr);
-        break;
-      case u':':
-        AddLexem(relcTimeSeparator, String(1, c), line, chr);
-        break;
+      case u'|': AddLexem(relcSpecial, String(1, c), line, chr); break;
+      case u'.': AddLexem(relcAll, String(1, c), line, chr); break;
+      case u'/': AddLexem(relcDateSeparator, String(1, c), line, chr); break;
+      case u':': AddLexem(relcTimeSeparator, String(1, c), line, chr); break;
       case u'[':
         AddLexem(relcSpecial, u"[", line, chr);
         ScanCharClass();
         break;
-      case u'\\':
-        ScanEscape(line, chr);
-        break;
+      case u'\\': ScanEscape(line, chr); break;
       case u'{':
         AddLexem(relcSpecial, u"{", line, chr);
         ScanBounds();
         break;
-      default:
-        AddLexem(relcSymbol, String(1, c), line, chr);
-        break;
+      default: AddLexem(relcSymbol, String(1, c), line, chr); break;
     }
   }
   if (parens > 0) {

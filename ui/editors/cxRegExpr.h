@@ -18,8 +18,19 @@ class TcxRegExprStates;
 // ---------------------------------------------------------------- lexems
 
 enum TcxRegExprLexemCode {
-  relcSymbol, relcSpecial, relcInteger, relcAll, relcId, relcNotId, relcDigit, relcNotDigit,
-  relcSpace, relcNotSpace, relcReference, relcDateSeparator, relcTimeSeparator,
+  relcSymbol,
+  relcSpecial,
+  relcInteger,
+  relcAll,
+  relcId,
+  relcNotId,
+  relcDigit,
+  relcNotDigit,
+  relcSpace,
+  relcNotSpace,
+  relcReference,
+  relcDateSeparator,
+  relcTimeSeparator,
 };
 
 struct TcxLexem {
@@ -44,8 +55,7 @@ class TcxLexems : public TObject {
 
 class TcxRegExprError : public TObject {
  public:
-  TcxRegExprError(Integer line, Integer chr, const String& message)
-      : FChar(chr), FLine(line), FMessage(message) {}
+  TcxRegExprError(Integer line, Integer chr, const String& message) : FChar(chr), FLine(line), FMessage(message) {}
   std::unique_ptr<TcxRegExprError> Clone() const;
   // "Line<n>, Char<m>: message"; the position parts only where known.
   String FullMessage() const;

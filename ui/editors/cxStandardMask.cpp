@@ -44,7 +44,9 @@ void TcxStandardMaskManyItem::ApplyCaseControl(Char& AChar) const {
 
 bool TcxStandardMaskAlphaItem::Accepts(Char AChar) const { return IsLetterChar(AChar); }
 
-bool TcxStandardMaskAlphaNumericItem::Accepts(Char AChar) const { return IsLetterChar(AChar) || MaskIsDigitChar(AChar); }
+bool TcxStandardMaskAlphaNumericItem::Accepts(Char AChar) const {
+  return IsLetterChar(AChar) || MaskIsDigitChar(AChar);
+}
 
 bool TcxStandardMaskNumericItem::Accepts(Char AChar) const { return MaskIsDigitChar(AChar); }
 
@@ -296,8 +298,7 @@ void TcxMaskEditStandardMode::PutText(const String& AText, Integer ACaret) {
 }
 
 void TcxMaskEditStandardMode::SelectOne() {
-  if (FEdit && FEdit->HandleAllocated() && FEdit->IsMasked() && SelLength() == 0)
-    FEdit->SetSelLengthInternally(1);
+  if (FEdit && FEdit->HandleAllocated() && FEdit->IsMasked() && SelLength() == 0) FEdit->SetSelLengthInternally(1);
 }
 
 void TcxMaskEditStandardMode::LMouseDown() { SelectOne(); }

@@ -122,8 +122,7 @@ class TcxStandardMask : public TObject {
   void ClearMask();
   void ReadLeadingFlag(String& AMask);
   void ParseMask(const String& AMask);
-  bool TryFitAt(Integer APosition, Char AChar, bool AChangeCharCase, bool AMatchForBlanksAndLiterals,
-                String& AResult);
+  bool TryFitAt(Integer APosition, Char AChar, bool AChangeCharCase, bool AMatchForBlanksAndLiterals, String& AResult);
 
   Char FBlank = u'_';
   std::vector<std::unique_ptr<TcxStandardMaskCustomItem>> FItems;

@@ -62,12 +62,9 @@ bool IsNumericText(const String& S) {
 
 String ApplyCharCase(const String& S, TEditCharCase ACharCase) {
   switch (ACharCase) {
-    case ecUpperCase:
-      return AnsiUpperCase(S);
-    case ecLowerCase:
-      return AnsiLowerCase(S);
-    default:
-      return S;
+    case ecUpperCase: return AnsiUpperCase(S);
+    case ecLowerCase: return AnsiLowerCase(S);
+    default: return S;
   }
 }
 

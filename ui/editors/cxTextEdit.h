@@ -270,14 +270,12 @@ class TcxCustomTextEditViewData : public TcxCustomEditViewData {
  public:
   TcxCustomTextEditViewData(TcxCustomEditProperties* AProperties = nullptr, bool AIsInplace = false,
                             TcxCustomEditStyle* AStyle = nullptr);
-  static TcxCustomEditViewData* New(TcxCustomEditProperties* AProperties, bool AIsInplace,
-                                    TcxCustomEditStyle* AStyle) {
+  static TcxCustomEditViewData* New(TcxCustomEditProperties* AProperties, bool AIsInplace, TcxCustomEditStyle* AStyle) {
     return new TcxCustomTextEditViewData(AProperties, AIsInplace, AStyle);
   }
 
   void Calculate(TcxCanvas* ACanvas, const TRect& ABounds, bool AIsMouseEvent, TcxCustomEditViewInfo* AViewInfo,
-                 TShiftState AShift = {}, TcxMouseButton AButton = cxmbNone,
-                 const TPoint& P = TPoint{-1, -1}) override;
+                 TShiftState AShift = {}, TcxMouseButton AButton = cxmbNone, const TPoint& P = TPoint{-1, -1}) override;
   void EditValueToDrawValue(TcxCanvas* ACanvas, const Variant& AEditValue, TcxCustomEditViewInfo* AViewInfo) override;
   TRect GetClientExtent(TcxCanvas* ACanvas, TcxCustomEditViewInfo* AViewInfo) override;
 
@@ -318,8 +316,7 @@ class TcxCustomTextEditViewInfo : public TcxCustomEditViewInfo {
  public:
   TcxCustomTextEditViewInfo() = default;
   void Offset(Integer DX, Integer DY) override;
-  bool NeedShowHint(TcxCanvas* ACanvas, const TPoint& P, TRect& ATextRect, bool& AIsMultiLine,
-                    String& AText) override;
+  bool NeedShowHint(TcxCanvas* ACanvas, const TPoint& P, TRect& ATextRect, bool& AIsMultiLine, String& AText) override;
   // AVisibleBounds, when not empty, is the part of the view info that shows.
   bool NeedShowHint(TcxCanvas* ACanvas, const TPoint& P, const TRect& AVisibleBounds, TRect& ATextRect,
                     bool& AIsMultiLine, String& AText);
@@ -794,7 +791,8 @@ class TcxCustomTextEdit : public TcxCustomEdit, public IcxFormatControllerListen
   void ProcessEditValueChange() override;
   bool RefreshContainer(const TPoint& P, TcxMouseButton AButton, TShiftState AShift, bool AIsMouseEvent) override;
   void ContainerStyleChanged(TObject* Sender) override;
-  TcxContainerInnerControlBounds GetChildControlVisibleBounds(const TRect& AVisibleBounds, TWinControl* AChild) override;
+  TcxContainerInnerControlBounds GetChildControlVisibleBounds(const TRect& AVisibleBounds,
+                                                              TWinControl* AChild) override;
   void SetScrollBarsParameters(bool AIsScrolling = false) override;
   void Loaded() override;
   bool HasTextBaseLine() { return true; }
@@ -921,9 +919,7 @@ class TcxTextEdit : public TcxCustomTextEdit {
   explicit TcxTextEdit(TComponent* AOwner, bool AIsInplace = false);
   static TcxCustomEdit* New(TComponent* AOwner, bool AIsInplace) { return new TcxTextEdit(AOwner, AIsInplace); }
   TClass GetPropertiesClass() override { return TcxTextEditProperties::StaticClass(); }
-  TcxTextEditProperties* Properties() const {
-    return static_cast<TcxTextEditProperties*>(TcxCustomEdit::Properties());
-  }
+  TcxTextEditProperties* Properties() const { return static_cast<TcxTextEditProperties*>(TcxCustomEdit::Properties()); }
   bool SupportsSpelling() { return CanSpellCheckText(); }
 };
 
@@ -947,8 +943,7 @@ TRect GetDefaultTextOffsets(bool AIsInplace);
 // The content offsets, one pixel lower and nearer the text side for a
 // stand-alone editor whose text is drawn rather than typed.
 TRect GetTextDrawOffsets(TcxCustomTextEditViewData* AViewData);
-void CalculateTextRect(TcxCanvas* ACanvas, TcxCustomTextEditViewData* AViewData,
-                       TcxCustomTextEditViewInfo* AViewInfo);
+void CalculateTextRect(TcxCanvas* ACanvas, TcxCustomTextEditViewData* AViewData, TcxCustomTextEditViewInfo* AViewInfo);
 void CalculateAutoHeightTextFlags(TcxCanvas* ACanvas, TcxCustomTextEditViewData* AViewData,
                                   TcxCustomTextEditViewInfo* AViewInfo);
 
@@ -958,12 +953,12 @@ void CalculateAutoHeightTextFlags(TcxCanvas* ACanvas, TcxCustomTextEditViewData*
 void MeasureEditText(TcxCanvas* ACanvas, TcxCustomTextEditViewData* AViewData, const String& AText, TSize& ASize,
                      bool AWithCorrection, Integer ALineCount, const TcxEditSizeProperties& AEditSizeProperties,
                      Cardinal AFlags);
-void MeasureSingleLineText(TcxCanvas* ACanvas, TcxCustomTextEditViewData* AViewData, const String& AText,
-                           TSize& ASize, bool AWithCorrection, Integer ALineCount,
-                           const TcxEditSizeProperties& AEditSizeProperties, Cardinal AFlags);
-void MeasureWrappedText(TcxCanvas* ACanvas, TcxCustomTextEditViewData* AViewData, const String& AText,
-                        TSize& ASize, bool AWithCorrection, Integer ALineCount,
-                        const TcxEditSizeProperties& AEditSizeProperties, Cardinal AFlags);
+void MeasureSingleLineText(TcxCanvas* ACanvas, TcxCustomTextEditViewData* AViewData, const String& AText, TSize& ASize,
+                           bool AWithCorrection, Integer ALineCount, const TcxEditSizeProperties& AEditSizeProperties,
+                           Cardinal AFlags);
+void MeasureWrappedText(TcxCanvas* ACanvas, TcxCustomTextEditViewData* AViewData, const String& AText, TSize& ASize,
+                        bool AWithCorrection, Integer ALineCount, const TcxEditSizeProperties& AEditSizeProperties,
+                        Cardinal AFlags);
 
 TcxEditBackgroundPaintingStyle GetBackgroundPaintingStyle(TcxCustomTextEditViewInfo* AViewInfo);
 void PaintTextEditViewInfo(TcxCanvas* ACanvas, TcxCustomTextEditViewInfo* AViewInfo);

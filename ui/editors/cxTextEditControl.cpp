@@ -585,7 +585,7 @@ void TcxCustomTextEdit::ContainerStyleChanged(TObject* Sender) {
 }
 
 TcxContainerInnerControlBounds TcxCustomTextEdit::GetChildControlVisibleBounds(const TRect& AVisibleBounds,
-                                                                              TWinControl* AChild) {
+                                                                               TWinControl* AChild) {
   if (IsEditClass()) return TcxCustomEdit::GetChildControlVisibleBounds(AVisibleBounds, AChild);
   TcxContainerInnerControlBounds result;
   result.IsEmpty = false;

@@ -103,8 +103,10 @@ TAlignment TcxCustomInnerTextEditHelper::GetAlignment() { return FEdit->FAlignme
 void TcxCustomInnerTextEditHelper::SetAlignment(TAlignment Value) {
   if (FEdit->FAlignment == Value) return;
   FEdit->FAlignment = Value;
-  if (!FEdit->FUseLeftAlignmentOnEditing) FEdit->RecreateWindow();
-  else FEdit->Invalidate();
+  if (!FEdit->FUseLeftAlignmentOnEditing)
+    FEdit->RecreateWindow();
+  else
+    FEdit->Invalidate();
 }
 
 bool TcxCustomInnerTextEditHelper::GetAutoSelect() { return FEdit->AutoSelect(); }
@@ -236,7 +238,8 @@ void TcxCustomInnerTextEdit::CreateWindowHandle(const TCreateParams& Params) {
   const String text = params.Caption;
   params.Caption.clear();
   TCustomEdit::CreateWindowHandle(params);
-  if (HandleAllocated() && !text.empty()) FHelper->CallDefWndProc(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+  if (HandleAllocated() && !text.empty())
+    FHelper->CallDefWndProc(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
 }
 
 void TcxCustomInnerTextEdit::CreateHandle() {
@@ -357,7 +360,8 @@ void TcxCustomInnerTextEdit::KeyPress(Char& Key) {
   }
   // The edit window would beep for them.
   if ((Key == kReturnKey || Key == kEscapeKey) && container &&
-      (container->IsInplace() || container->IsPopupWindowJustClosed() || (Key == kReturnKey && !container->BeepOnEnter()))) {
+      (container->IsInplace() || container->IsPopupWindowJustClosed() ||
+       (Key == kReturnKey && !container->BeepOnEnter()))) {
     container->SetIsPopupWindowJustClosed(false);
     Key = 0;
     return;
@@ -511,7 +515,7 @@ void TcxCustomInnerTextEdit::PaintUnfocusedText(HDC ADC) {
   const Integer leftMargin = LOWORD(margins), rightMargin = HIWORD(margins);
   const Integer width = client.Right - client.Left;
   const Integer x = FAlignment == taRightJustify ? leftMargin + width - extent.cx - rightMargin
-                                                  : leftMargin + (width - rightMargin - leftMargin - extent.cx) / 2;
+                                                 : leftMargin + (width - rightMargin - leftMargin - extent.cx) / 2;
   SetBkMode(ADC, TRANSPARENT);
   ::SetTextColor(ADC, ColorToRGB(Font()->Color()));
   ExtTextOut(ADC, x, 0, ETO_CLIPPED, &client, text.c_str(), UINT(text.size()), nullptr);
@@ -597,7 +601,9 @@ Integer GetCaretCharIndex(HWND AWnd) {
   POINT caret{};
   GetCaretPos(&caret);
   const Integer length = GetWindowTextLength(AWnd);
-  auto xOf = [&](Integer AIndex) { return Integer(short(LOWORD(SendMessage(AWnd, EM_POSFROMCHAR, WPARAM(AIndex), 0)))); };
+  auto xOf = [&](Integer AIndex) {
+    return Integer(short(LOWORD(SendMessage(AWnd, EM_POSFROMCHAR, WPARAM(AIndex), 0))));
+  };
   if (length <= 0) return 0;
   Integer low = 0, high = length - 1;
   while (high - low > 1) {

@@ -290,7 +290,8 @@ void TcxCustomTextEdit::EditKeyPress(Char& Key) {
       FFindSelection = true;
     }
     if (FFindSelection && inner) {
-      String search = text.substr(0, text.size() - size_t(std::min<Integer>(inner->GetSelLength(), Integer(text.size()))));
+      String search =
+          text.substr(0, text.size() - size_t(std::min<Integer>(inner->GetSelLength(), Integer(text.size()))));
       if (!search.empty()) search.pop_back();
       LockLookupDataTextChanged();
       found = LocateTypedText(search);

@@ -43,7 +43,9 @@ TcxCustomTextEditProperties* TcxCustomTextEditLookupData::GetEditProperties() co
   return edit ? edit->ActiveProperties() : nullptr;
 }
 
-String TcxCustomTextEditLookupData::GetItem(Integer AIndex) { return GetEditProperties()->LookupItems()->Strings(AIndex); }
+String TcxCustomTextEditLookupData::GetItem(Integer AIndex) {
+  return GetEditProperties()->LookupItems()->Strings(AIndex);
+}
 
 Integer TcxCustomTextEditLookupData::GetItemCount() {
   TcxCustomTextEditProperties* properties = GetEditProperties();

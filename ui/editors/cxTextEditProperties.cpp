@@ -35,7 +35,6 @@ bool ValuesEditFormatStored(TObject* o) { return static_cast<TcxTextEditProperti
 // The MaxLength property carries the flag.
 bool Never(TObject*) { return false; }
 
-
 constexpr TPropInfo ValuesProps[] = {
     QV_PROP_BOOL(TcxTextEditPropertiesValues, DisplayFormat, false).WithStored(&ValuesDisplayFormatStored),
     QV_PROP_BOOL(TcxTextEditPropertiesValues, EditFormat, false).WithStored(&ValuesEditFormatStored),
@@ -60,7 +59,9 @@ constexpr TPropInfo PropertiesProps[] = {
     QV_PROP_BOOL(TcxTextEditProperties, OEMConvert, false),
     QV_PROP_INT(TcxTextEditProperties, PasswordChar, 0),
     QV_PROP_BOOL(TcxTextEditProperties, ReadOnly, false).NoDefault().WithStored(&cxTextEdit::ReadOnlyStored),
-    QV_PROP_BOOL(TcxTextEditProperties, UseLeftAlignmentOnEditing, true).NoDefault().WithStored(&cxTextEdit::UseLeftAlignmentOnEditingStored),
+    QV_PROP_BOOL(TcxTextEditProperties, UseLeftAlignmentOnEditing, true)
+        .NoDefault()
+        .WithStored(&cxTextEdit::UseLeftAlignmentOnEditingStored),
     QV_PROP_BOOL(TcxTextEditProperties, ValidateOnEnter, false),
     QV_PROP_EVENT(TcxTextEditProperties, OnChange),
     QV_PROP_EVENT(TcxTextEditProperties, OnEditValueChanged),
@@ -189,8 +190,8 @@ void TcxCustomTextEditProperties::DefineProperties(TFiler* Filer) {
 
 TcxEditSupportedOperations TcxCustomTextEditProperties::GetSupportedOperations() {
   TcxEditSupportedOperations result = TcxCustomEditProperties::GetSupportedOperations();
-  result += TcxEditSupportedOperations{esoAutoHeight, esoEditing,   esoFiltering,
-                                       esoHorzAlignment, esoIncSearch, esoSorting};
+  result +=
+      TcxEditSupportedOperations{esoAutoHeight, esoEditing, esoFiltering, esoHorzAlignment, esoIncSearch, esoSorting};
   if (Buttons()->Count() == 0) result += esoEditingAutoHeight;
   return result;
 }
@@ -331,12 +332,9 @@ void TcxCustomTextEditProperties::DoSetAlignment(TcxEditAlignment* Value) {
 
 TcxTextEditViewStyle TcxCustomTextEditProperties::ViewStyle() const {
   switch (ButtonsViewStyle()) {
-    case bvsButtonsOnly:
-      return vsButtonsOnly;
-    case bvsButtonsAutoWidth:
-      return vsButtonsAutoWidth;
-    default:
-      return FHideCursor ? vsHideCursor : vsNormal;
+    case bvsButtonsOnly: return vsButtonsOnly;
+    case bvsButtonsAutoWidth: return vsButtonsAutoWidth;
+    default: return FHideCursor ? vsHideCursor : vsNormal;
   }
 }
 
@@ -371,8 +369,8 @@ Integer TcxCustomTextEditProperties::GetMaxLength() {
   return AssignedValues()->FMaxLength ? FMaxLength : GetDefaultMaxLength();
 }
 
-void TcxCustomTextEditProperties::GetEffectiveEditFormat(bool& AIsCurrency, bool& AIsOnGetTextAssigned,
-                                                         String& AFormat, TcxCustomEdit* AEdit) {
+void TcxCustomTextEditProperties::GetEffectiveEditFormat(bool& AIsCurrency, bool& AIsOnGetTextAssigned, String& AFormat,
+                                                         TcxCustomEdit* AEdit) {
   AIsCurrency = false;
   AIsOnGetTextAssigned = false;
   AFormat.clear();
@@ -487,8 +485,7 @@ bool TcxCustomTextEditProperties::IsDisplayValueValid(Variant& ADisplayValue, bo
   String text = VarToStr(ADisplayValue);
   if (text.empty()) return true;
   const TcxEditEditingStyle style = GetEditingStyle();
-  if ((style == esEditList || style == esFixedList) && SupportsIncrementalLookup() && !IsLookupItem(text))
-    return false;
+  if ((style == esEditList || style == esFixedList) && SupportsIncrementalLookup() && !IsLookupItem(text)) return false;
   text = cxTextEdit::ApplyCharCase(text, FCharCase);
   ADisplayValue = Variant(text);
   return true;

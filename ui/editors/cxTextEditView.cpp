@@ -79,8 +79,8 @@ TFont* TcxCustomTextEditViewData::VisibleFont() {
 bool TcxCustomTextEditViewData::IsEditClass() { return Edit() && Edit()->IsEditClass(); }
 
 void TcxCustomTextEditViewData::Calculate(TcxCanvas* ACanvas, const TRect& ABounds, bool AIsMouseEvent,
-                                          TcxCustomEditViewInfo* AViewInfo, TShiftState AShift,
-                                          TcxMouseButton AButton, const TPoint& P) {
+                                          TcxCustomEditViewInfo* AViewInfo, TShiftState AShift, TcxMouseButton AButton,
+                                          const TPoint& P) {
   TcxCustomEditViewData::Calculate(ACanvas, ABounds, AIsMouseEvent, AViewInfo, AShift, AButton, P);
   auto* viewInfo = static_cast<TcxCustomTextEditViewInfo*>(AViewInfo);
   viewInfo->DrawSelectionBar = false;
@@ -134,24 +134,14 @@ TSize TcxCustomTextEditViewData::MeasureContent(TcxCanvas* ACanvas, const Varian
 Cardinal TcxCustomTextEditViewData::GetDrawTextFlags() {
   Cardinal flags = CXTO_SINGLELINE | CXTO_PREVENT_LEFT_EXCEED | CXTO_PREVENT_TOP_EXCEED;
   switch (HorzAlignment) {
-    case taRightJustify:
-      flags |= CXTO_RIGHT;
-      break;
-    case taCenter:
-      flags |= CXTO_CENTER_HORIZONTALLY;
-      break;
-    default:
-      break;
+    case taRightJustify: flags |= CXTO_RIGHT; break;
+    case taCenter: flags |= CXTO_CENTER_HORIZONTALLY; break;
+    default: break;
   }
   switch (VertAlignment) {
-    case taVCenter:
-      flags |= CXTO_CENTER_VERTICALLY;
-      break;
-    case taBottomJustify:
-      flags |= CXTO_BOTTOM;
-      break;
-    default:
-      break;
+    case taVCenter: flags |= CXTO_CENTER_VERTICALLY; break;
+    case taBottomJustify: flags |= CXTO_BOTTOM; break;
+    default: break;
   }
   return flags;
 }
@@ -236,17 +226,14 @@ Integer TcxCustomTextEditViewInfo::GetTextBaseLine() {
   canvas->Dormant();
   const TcxEditVertAlignment alignment = EditProperties ? EditProperties->Alignment()->Vert() : taTopJustify;
   switch (alignment) {
-    case taBottomJustify:
-      return TextRect.Bottom - tm.tmDescent + 1;
-    case taVCenter:
-      return TextRect.Top + (TextRect.Height() - tm.tmHeight) / 2 + tm.tmAscent + 1;
-    default:
-      return TextRect.Top + tm.tmAscent + 1;
+    case taBottomJustify: return TextRect.Bottom - tm.tmDescent + 1;
+    case taVCenter: return TextRect.Top + (TextRect.Height() - tm.tmHeight) / 2 + tm.tmAscent + 1;
+    default: return TextRect.Top + tm.tmAscent + 1;
   }
 }
 
-bool TcxCustomTextEditViewInfo::NeedShowHint(TcxCanvas* ACanvas, const TPoint& P, TRect& ATextRect,
-                                             bool& AIsMultiLine, String& AText) {
+bool TcxCustomTextEditViewInfo::NeedShowHint(TcxCanvas* ACanvas, const TPoint& P, TRect& ATextRect, bool& AIsMultiLine,
+                                             String& AText) {
   return NeedShowHint(ACanvas, P, TRect{}, ATextRect, AIsMultiLine, AText);
 }
 
@@ -291,8 +278,7 @@ TRect GetTextDrawOffsets(TcxCustomTextEditViewData* AViewData) {
   return result;
 }
 
-void CalculateTextRect(TcxCanvas* ACanvas, TcxCustomTextEditViewData* AViewData,
-                       TcxCustomTextEditViewInfo* AViewInfo) {
+void CalculateTextRect(TcxCanvas* ACanvas, TcxCustomTextEditViewData* AViewData, TcxCustomTextEditViewInfo* AViewInfo) {
   TRect r = AViewInfo->ClientRect;
   cxGraphics::ShrinkRectByMargins(r, AViewData->GetDrawTextOffset());
   if (!AViewData->IsInplace() && ACanvas) {
@@ -341,9 +327,9 @@ void MeasureEditText(TcxCanvas* ACanvas, TcxCustomTextEditViewData* AViewData, c
     MeasureWrappedText(ACanvas, AViewData, AText, ASize, AWithCorrection, ALineCount, AEditSizeProperties, AFlags);
 }
 
-void MeasureSingleLineText(TcxCanvas* ACanvas, TcxCustomTextEditViewData* AViewData, const String& AText,
-                           TSize& ASize, bool AWithCorrection, Integer ALineCount,
-                           const TcxEditSizeProperties& AEditSizeProperties, Cardinal AFlags) {
+void MeasureSingleLineText(TcxCanvas* ACanvas, TcxCustomTextEditViewData* AViewData, const String& AText, TSize& ASize,
+                           bool AWithCorrection, Integer ALineCount, const TcxEditSizeProperties& AEditSizeProperties,
+                           Cardinal AFlags) {
   const Integer extra = NeedsExtraPixel(AViewData) ? 1 : 0;
   if (TFont* font = AViewData->VisibleFont()) ACanvas->SetFont(font);
   const TSize correction = AViewData->GetEditContentSizeCorrection();
@@ -368,9 +354,8 @@ void MeasureSingleLineText(TcxCanvas* ACanvas, TcxCustomTextEditViewData* AViewD
   if (ASize.cy > 0) ASize.cy += correction.cy;
 }
 
-void MeasureWrappedText(TcxCanvas* ACanvas, TcxCustomTextEditViewData* AViewData, const String& AText,
-                        TSize& ASize, bool, Integer ALineCount, const TcxEditSizeProperties& AEditSizeProperties,
-                        Cardinal AFlags) {
+void MeasureWrappedText(TcxCanvas* ACanvas, TcxCustomTextEditViewData* AViewData, const String& AText, TSize& ASize,
+                        bool, Integer ALineCount, const TcxEditSizeProperties& AEditSizeProperties, Cardinal AFlags) {
   const bool extraPixel = NeedsExtraPixel(AViewData);
   if (TFont* font = AViewData->VisibleFont()) ACanvas->SetFont(font);
   const TSize correction = AViewData->GetEditContentSizeCorrection();
@@ -381,8 +366,7 @@ void MeasureWrappedText(TcxCanvas* ACanvas, TcxCustomTextEditViewData* AViewData
     ASize.cy = ALineCount * line;
     ASize.cx = AEditSizeProperties.Width;
   } else {
-    const Integer wrapWidth =
-        AEditSizeProperties.Width - 3 + (AViewData->IsInplace() ? 0 : 2) + (extraPixel ? 0 : 1);
+    const Integer wrapWidth = AEditSizeProperties.Width - 3 + (AViewData->IsInplace() ? 0 : 2) + (extraPixel ? 0 : 1);
     if (wrapWidth > 0) {
       ASize.cx = AEditSizeProperties.Width;
       if (AText.empty()) {

@@ -128,10 +128,10 @@ void TcxAccessibilityHelper::ReplaceChildByHelper(VARIANT* AValue) {
 // Every entry: a detached owner answers S_OK with cleared outputs.
 #define QV_ACC_LIVE_OR_DONE \
   if (!FIsOwnerObjectLive) return S_OK
-#define QV_ACC_TRY(Expr)           \
-  do {                             \
-    const HRESULT hr_ = (Expr);    \
-    if (hr_ != S_OK) return hr_;   \
+#define QV_ACC_TRY(Expr)         \
+  do {                           \
+    const HRESULT hr_ = (Expr);  \
+    if (hr_ != S_OK) return hr_; \
   } while (0)
 
 HRESULT TcxAccessibilityHelper::get_accParent(IDispatch** parent) {
@@ -174,8 +174,9 @@ HRESULT TcxAccessibilityHelper::get_accName(VARIANT child, String* name) {
   return TextEntry(child, name, -1, &TcxAccessibilityHelper::GetName);
 }
 
-HRESULT TcxAccessibilityHelper::TextEntry(const VARIANT& AChild, String* AText, Integer AProperty,
-                                          String (TcxAccessibilityHelper::*AGetter)(TcxAccessibleSimpleChildElementID)) {
+HRESULT TcxAccessibilityHelper::TextEntry(
+    const VARIANT& AChild, String* AText, Integer AProperty,
+    String (TcxAccessibilityHelper::*AGetter)(TcxAccessibleSimpleChildElementID)) {
   AText->clear();
   if (!FIsOwnerObjectLive) return S_OK;
   TcxAccessibleSimpleChildElementID id;

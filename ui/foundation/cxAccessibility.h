@@ -43,10 +43,7 @@ using TcxAccessibleObjectProperties = TSet<TcxAccessibleObjectProperty>;
 constexpr Integer cxAccessibleObjectHitTestResultNone = 0, cxAccessibleObjectHitTestResultSelf = 1,
                   cxAccessibleObjectHitTestResultChild = 2;
 
-class TcxAccessibilityHelper : public TObject,
-                               public IcxAccessibilityHelper,
-                               public IAccessible,
-                               public IOleWindow {
+class TcxAccessibilityHelper : public TObject, public IcxAccessibilityHelper, public IAccessible, public IOleWindow {
   QV_CLASS(TcxAccessibilityHelper, TObject)
  public:
   explicit TcxAccessibilityHelper(TObject* AOwnerObject);
@@ -110,7 +107,10 @@ class TcxAccessibilityHelper : public TObject,
   virtual bool IsChildSimpleElement(Integer AIndex);
   virtual void PerformDefaultAction(TcxAccessibleSimpleChildElementID AChildID) { (void)AChildID; }
   virtual bool FindFocusedObject(bool& AIsChild, Integer& AIndex);
-  virtual TcxAccessibilityHelper* GetChild(Integer AIndex) { (void)AIndex; return nullptr; }
+  virtual TcxAccessibilityHelper* GetChild(Integer AIndex) {
+    (void)AIndex;
+    return nullptr;
+  }
   virtual Integer GetChildCount() { return 0; }
   virtual Integer IndexOfChild(TcxAccessibilityHelper* AChild);
   virtual String GetDefaultActionDescription(TcxAccessibleSimpleChildElementID AChildID);

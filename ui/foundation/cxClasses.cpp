@@ -610,8 +610,9 @@ void TcxComponentCollectionItem::SetCollection(TcxComponentCollection* Value) {
   if (Value) Value->AttachItem(this);
 }
 
-Integer TcxComponentCollectionItem::Index() const { return FCollection ? FCollection->IndexOf(
-    const_cast<TcxComponentCollectionItem*>(this)) : -1; }
+Integer TcxComponentCollectionItem::Index() const {
+  return FCollection ? FCollection->IndexOf(const_cast<TcxComponentCollectionItem*>(this)) : -1;
+}
 
 void TcxComponentCollectionItem::SetIndex(Integer Value) {
   if (FCollection == nullptr || Index() == Value) return;
@@ -781,8 +782,9 @@ void TcxComponentList::ReportNotification(TComponent* AItem, TListNotification A
   TComponentList::Notify(AItem, AAction);
   if (Assigned(OnNotify)) OnNotify(this, AItem, AAction);
   if (FUpdateCount == 0 && Assigned(OnComponentListChanged)) {
-    const TcxComponentCollectionNotification action =
-        AAction == lnAdded ? ccnAdded : AAction == lnExtracted ? ccnExtracted : ccnDeleting;
+    const TcxComponentCollectionNotification action = AAction == lnAdded       ? ccnAdded
+                                                      : AAction == lnExtracted ? ccnExtracted
+                                                                               : ccnDeleting;
     OnComponentListChanged(this, AItem, action);
   }
 }

@@ -373,8 +373,7 @@ class TcxInterfacedCollectionItem : public TCollectionItem {
 enum TcxCollectionInternalState { cisDestroying, cisUpdating, cisSorting };
 using TcxCollectionInternalStates = TSet<TcxCollectionInternalState>;
 using TcxCollectionNotifyEvent = TClosure<void(TObject* Sender, TCollectionItem* AItem)>;
-using TcxCollectionCompareEvent =
-    TClosure<Integer(TObject* ASender, TCollectionItem* AItem1, TCollectionItem* AItem2)>;
+using TcxCollectionCompareEvent = TClosure<Integer(TObject* ASender, TCollectionItem* AItem1, TCollectionItem* AItem2)>;
 
 // An owned collection that reports each change through OnChange and, when
 // Sorted, puts its items in order whenever all of them changed.
@@ -493,8 +492,7 @@ class TcxComponentCollection : public TPersistent {
 
 using TcxComponentListChangeEvent =
     TClosure<void(TObject* Sender, TComponent* AComponent, TcxComponentCollectionNotification AAction)>;
-using TcxComponentListNotifyEvent =
-    TClosure<void(TObject* Sender, TComponent* AComponent, TListNotification AAction)>;
+using TcxComponentListNotifyEvent = TClosure<void(TObject* Sender, TComponent* AComponent, TListNotification AAction)>;
 
 // A list of components it does not own; components not of AcceptedItemClass
 // are refused (taken out again as soon as they are added).

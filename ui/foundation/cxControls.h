@@ -273,9 +273,8 @@ class IcxMouseTrackingCaller2 : public IcxMouseTrackingCaller {
 
 constexpr TCursor crcxDragCopy = 2100, crcxFullScroll = 2101, crcxHorScroll = 2102, crcxVerScroll = 2103,
                   crcxUpScroll = 2104, crcxRightScroll = 2105, crcxDownScroll = 2106, crcxLeftScroll = 2107,
-                  crcxRemove = 2108, crcxVertSize = 2109, crcxHorzSize = 2110, crcxMultiDrag = 2111,
-                  crcxNoDrop = 2112, crcxDrag = 2113, crcxHandPoint = -2099, crcxColorPicker = 2114,
-                  crcxMultiDragCopy = 2115;
+                  crcxRemove = 2108, crcxVertSize = 2109, crcxHorzSize = 2110, crcxMultiDrag = 2111, crcxNoDrop = 2112,
+                  crcxDrag = 2113, crcxHandPoint = -2099, crcxColorPicker = 2114, crcxMultiDragCopy = 2115;
 constexpr TCursor cxHandPointCursor = crcxHandPoint;
 
 namespace cxControls {

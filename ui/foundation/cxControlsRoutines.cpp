@@ -161,9 +161,7 @@ void MakeVisibleOnDesktop(TRect& R, const TPoint& P) {
   if (R.Top < d.Top) shift(0, d.Top - R.Top);
 }
 
-void MapPointBetweenWindows(HWND AFrom, HWND ATo, TPoint& P) {
-  MapWindowPoints(AFrom, ATo, &P, 1);
-}
+void MapPointBetweenWindows(HWND AFrom, HWND ATo, TPoint& P) { MapWindowPoints(AFrom, ATo, &P, 1); }
 
 void MapRectBetweenWindows(HWND AFrom, HWND ATo, TRect& R) {
   POINT p[2] = {R.TopLeft(), R.BottomRight()};
@@ -230,8 +228,10 @@ String GetFullComponentName(TComponent* AComponent) {
 
 void ReleaseFormAndNil(TCustomForm*& AForm) {
   if (!AForm) return;
-  if (AForm->HandleAllocated()) AForm->Release();
-  else delete AForm;
+  if (AForm->HandleAllocated())
+    AForm->Release();
+  else
+    delete AForm;
   AForm = nullptr;
 }
 

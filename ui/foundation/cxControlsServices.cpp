@@ -40,16 +40,23 @@ struct TCursorRes {
   const char16_t* Name;  // null: the system hand cursor
 };
 
-const TCursorRes LibraryCursors[] = {
-    {crcxDragCopy, u"CX_DRAGCOPYCURSOR"},       {crcxFullScroll, u"CX_FULLSCROLLCURSOR"},
-    {crcxHorScroll, u"CX_HORSCROLLCURSOR"},     {crcxVerScroll, u"CX_VERSCROLLCURSOR"},
-    {crcxUpScroll, u"CX_UPSCROLLCURSOR"},       {crcxRightScroll, u"CX_RIGHTSCROLLCURSOR"},
-    {crcxDownScroll, u"CX_DOWNSCROLLCURSOR"},   {crcxLeftScroll, u"CX_LEFTSCROLLCURSOR"},
-    {crcxRemove, u"CX_REMOVECURSOR"},           {crcxVertSize, u"CX_VERTSIZECURSOR"},
-    {crcxHorzSize, u"CX_HORZSIZECURSOR"},       {crcxMultiDrag, u"CX_MULTIDRAGCURSOR"},
-    {crcxNoDrop, u"CX_NODROPCURSOR"},           {crcxDrag, u"CX_DRAGCURSOR"},
-    {crcxHandPoint, nullptr},                   {crcxColorPicker, u"CX_COLORPICKERCURSOR"},
-    {crcxMultiDragCopy, u"CX_MULTIDRAGCOPYCURSOR"}};
+const TCursorRes LibraryCursors[] = {{crcxDragCopy, u"CX_DRAGCOPYCURSOR"},
+                                     {crcxFullScroll, u"CX_FULLSCROLLCURSOR"},
+                                     {crcxHorScroll, u"CX_HORSCROLLCURSOR"},
+                                     {crcxVerScroll, u"CX_VERSCROLLCURSOR"},
+                                     {crcxUpScroll, u"CX_UPSCROLLCURSOR"},
+                                     {crcxRightScroll, u"CX_RIGHTSCROLLCURSOR"},
+                                     {crcxDownScroll, u"CX_DOWNSCROLLCURSOR"},
+                                     {crcxLeftScroll, u"CX_LEFTSCROLLCURSOR"},
+                                     {crcxRemove, u"CX_REMOVECURSOR"},
+                                     {crcxVertSize, u"CX_VERTSIZECURSOR"},
+                                     {crcxHorzSize, u"CX_HORZSIZECURSOR"},
+                                     {crcxMultiDrag, u"CX_MULTIDRAGCURSOR"},
+                                     {crcxNoDrop, u"CX_NODROPCURSOR"},
+                                     {crcxDrag, u"CX_DRAGCURSOR"},
+                                     {crcxHandPoint, nullptr},
+                                     {crcxColorPicker, u"CX_COLORPICKERCURSOR"},
+                                     {crcxMultiDragCopy, u"CX_MULTIDRAGCOPYCURSOR"}};
 
 void RegisterCursors() {
   if (!Screen) return;
@@ -121,8 +128,10 @@ TcxSystemController::~TcxSystemController() {
 void TcxSystemController::WakeMainThread(TObject*) { PostMessageW(Handle(), DXM_SYNCHRONIZE, 0, 0); }
 
 void TcxSystemController::HandleMessage(TMessage& Message) {
-  if (Message.Msg == DXM_SYNCHRONIZE) CheckSynchronize(0);
-  else TcxMessageWindow::HandleMessage(Message);
+  if (Message.Msg == DXM_SYNCHRONIZE)
+    CheckSynchronize(0);
+  else
+    TcxMessageWindow::HandleMessage(Message);
 }
 
 // ---- TcxSettingsController ----

@@ -39,11 +39,14 @@ void TMouseTrackingTimer::Tick(TObject*) {
   const bool unusable = Control && (!hasWindow || !cxControls::IsWindowChainEnabled(Control->Handle()));
   bool inside;
   auto* caller2 = dynamic_cast<IcxMouseTrackingCaller2*>(Caller);
-  if (Control && caller2) inside = hasWindow && caller2->ContainsTrackedPoint(Control->ScreenToClient(cursor));
-  else inside = PtIn(Bounds, cursor);
+  if (Control && caller2)
+    inside = hasWindow && caller2->ContainsTrackedPoint(Control->ScreenToClient(cursor));
+  else
+    inside = PtIn(Bounds, cursor);
   if (inside && !unusable) return;
   IcxMouseTrackingCaller* caller = Caller;
-  if (hasWindow && (unusable || !PtIn(cxControls::GetClientRectOrEmpty(Control->Handle()), Control->ScreenToClient(cursor)))) {
+  if (hasWindow &&
+      (unusable || !PtIn(cxControls::GetClientRectOrEmpty(Control->Handle()), Control->ScreenToClient(cursor)))) {
     SendMessageW(Control->Handle(), CM_MOUSELEAVE, 0, reinterpret_cast<LPARAM>(Control));
     // A control whose leave handler ended the tracking has freed this timer and had its leave.
     if (FindTimer(caller) != this) return;

@@ -17,8 +17,10 @@ TcxDoublyLinkedObject* TcxDoublyLinkedObjectList::Add() {
 }
 
 void TcxDoublyLinkedObjectList::Unlink(TcxDoublyLinkedObject* AObject) {
-  if (AObject->FNext) AObject->FNext->FPrev = AObject->FPrev;
-  else FLast = AObject->FPrev;
+  if (AObject->FNext)
+    AObject->FNext->FPrev = AObject->FPrev;
+  else
+    FLast = AObject->FPrev;
   if (AObject->FPrev) AObject->FPrev->FNext = AObject->FNext;
 }
 
@@ -55,7 +57,9 @@ void TcxWindowProcLinkedObject::DefaultProc(TMessage& Message) {
 TcxRuskSubclassingHelper::TcxRuskSubclassingHelper(TControl* AControl)
     : FControl(AControl), FControlAlive(AControl->AliveToken()) {}
 
-TcxWindowProcLinkedObject* TcxRuskSubclassingHelper::NewLinkedObject() { return new TcxWindowProcLinkedObject(FControl); }
+TcxWindowProcLinkedObject* TcxRuskSubclassingHelper::NewLinkedObject() {
+  return new TcxWindowProcLinkedObject(FControl);
+}
 
 void TcxRuskSubclassingHelper::ReplaceWindowProc(const TWndMethod& AWndProc) {
   FDefaultWindowProc = FControl->WindowProc();
@@ -80,7 +84,9 @@ LRESULT SharedSubclassProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 }  // namespace
 
-TcxWindowProcLinkedObject* TcxWin32SubclassingHelper::NewLinkedObject() { return new TcxWindowProcLinkedObject(FHandle); }
+TcxWindowProcLinkedObject* TcxWin32SubclassingHelper::NewLinkedObject() {
+  return new TcxWindowProcLinkedObject(FHandle);
+}
 
 void TcxWin32SubclassingHelper::ReplaceWindowProc(const TWndMethod& AWndProc) {
   FAPIWndProc = AWndProc;
@@ -100,11 +106,13 @@ void TcxWin32SubclassingHelper::DefaultHandler(TMessage& Message) {
 
 // ---- one window's chain ----
 
-TcxWindowProcLinkedObjectList::TcxWindowProcLinkedObjectList(TcxWindowProcController* AController,
-                                                             TControl* AControl, HWND AHandle)
+TcxWindowProcLinkedObjectList::TcxWindowProcLinkedObjectList(TcxWindowProcController* AController, TControl* AControl,
+                                                             HWND AHandle)
     : FController(AController), FControl(AControl), FHandle(AHandle) {
-  if (AControl) FHelper = std::make_unique<TcxRuskSubclassingHelper>(AControl);
-  else FHelper = std::make_unique<TcxWin32SubclassingHelper>(AHandle);
+  if (AControl)
+    FHelper = std::make_unique<TcxRuskSubclassingHelper>(AControl);
+  else
+    FHelper = std::make_unique<TcxWin32SubclassingHelper>(AHandle);
 }
 
 TcxWindowProcLinkedObjectList::~TcxWindowProcLinkedObjectList() {
@@ -136,8 +144,10 @@ void TcxWindowProcLinkedObjectList::WndProc(TMessage& Message) {
 void TcxWindowProcLinkedObjectList::RemoveLink(TcxWindowProcLinkedObject* ALink) {
   Unlink(ALink);
   ALink->FRemoved = true;
-  if (FDispatchDepth > 0) FPendingFree.push_back(ALink);
-  else delete ALink;
+  if (FDispatchDepth > 0)
+    FPendingFree.push_back(ALink);
+  else
+    delete ALink;
   if (OnlyOwnProcLeft() && !FRestored) {
     // The window gets its own procedure back at once; the chain itself goes
     // when no message of it is being dispatched any more.
@@ -201,8 +211,7 @@ void TcxWindowProcController::Remove(TcxWindowProcLinkedObject*& AWndProcObject)
   if (link->FRemoved) return;
   // The link's own list: one of this window's chains that holds it.
   for (const auto& l : FWindowProcObjects) {
-    if (link->Control() ? l->Control() != link->Control() : (l->Control() || l->Handle() != link->Handle()))
-      continue;
+    if (link->Control() ? l->Control() != link->Control() : (l->Control() || l->Handle() != link->Handle())) continue;
     for (TcxDoublyLinkedObject* o = l->Last(); o; o = o->Prev())
       if (o == link) {
         l->RemoveLink(link);

@@ -146,8 +146,7 @@ TTakenRow TakeNextRow(HDC ADC, const char16_t* T, Integer AStart, Integer AEnd, 
       case taRight:
         if (rowEnd > AStart && IsSpace(T[rowEnd - 1])) --rowEnd;
         break;
-      default:
-        break;
+      default: break;
     }
     if (F.ExcelStyle)
       while (next < AEnd && T[next] == u' ') ++next;
@@ -347,27 +346,17 @@ void PositionTextRows(HDC, const TRect& R, TcxTextParams& P, TcxTextRows& ARows,
   }
   Integer top;
   switch (P.TextAlignY) {
-    case taCenterY:
-      top = R.Top + (height - ARowCount * P.FullRowHeight) / 2;
-      break;
-    case taBottom:
-      top = R.Bottom + P.tmExternalLeading - ARowCount * P.FullRowHeight;
-      break;
-    default:
-      top = R.Top;
+    case taCenterY: top = R.Top + (height - ARowCount * P.FullRowHeight) / 2; break;
+    case taBottom: top = R.Bottom + P.tmExternalLeading - ARowCount * P.FullRowHeight; break;
+    default: top = R.Top;
   }
   if (P.PreventTopExceed) top = std::max(top, R.Top);
   for (Integer i = 0; i < ARowCount; ++i) {
     TcxTextRow& row = ARows.Row(i);
     switch (P.TextAlignX) {
-      case taCenterX:
-        row.TextOriginX = R.Left + (R.Width() - row.TextExtents.cx) / 2;
-        break;
-      case taRight:
-        row.TextOriginX = R.Right - row.TextExtents.cx;
-        break;
-      default:
-        row.TextOriginX = R.Left;
+      case taCenterX: row.TextOriginX = R.Left + (R.Width() - row.TextExtents.cx) / 2; break;
+      case taRight: row.TextOriginX = R.Right - row.TextExtents.cx; break;
+      default: row.TextOriginX = R.Left;
     }
     if (P.PreventLeftExceed) row.TextOriginX = std::max(row.TextOriginX, R.Left);
     row.TextOriginY = top;

@@ -41,8 +41,8 @@ struct TcxTextParams {
   char16_t BreakChar;
   Byte TextAlignX;
   Byte TextAlignY;
-  bool WordBreak, SingleLine, ExpandTabs, EndEllipsis, ExternalLeading, EditControl, ExcelStyle, NoClip,
-      AutoIndents, PatternedText, PreventLeftExceed, PreventTopExceed, CharBreak, CalcRowCount, CalcRect;
+  bool WordBreak, SingleLine, ExpandTabs, EndEllipsis, ExternalLeading, EditControl, ExcelStyle, NoClip, AutoIndents,
+      PatternedText, PreventLeftExceed, PreventTopExceed, CharBreak, CalcRowCount, CalcRect;
   Integer MaxCharWidth;
   Byte CharSet;
   Integer OnePixel;

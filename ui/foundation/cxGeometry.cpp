@@ -9,11 +9,8 @@
 namespace {
 
 const TPropInfo RectProps[] = {
-    QV_PROP_INT(TcxRect, Left, 0),
-    QV_PROP_INT(TcxRect, Top, 0),
-    QV_PROP_INT(TcxRect, Right, 0),
-    QV_PROP_INT(TcxRect, Bottom, 0),
-    QV_PROP_EVENT(TcxRect, OnChange),
+    QV_PROP_INT(TcxRect, Left, 0),   QV_PROP_INT(TcxRect, Top, 0),     QV_PROP_INT(TcxRect, Right, 0),
+    QV_PROP_INT(TcxRect, Bottom, 0), QV_PROP_EVENT(TcxRect, OnChange),
 };
 
 const TPropInfo SizeProps[] = {

@@ -176,15 +176,14 @@ class TcxCanvas : public TObject {
   void FillRect(const TRect& R, TBitmap* ABitmap = nullptr, bool AExcludeRect = false);
   void FillRect(TRect R, const TcxViewParams& AParams, TcxBorders ABorders = {}, TColor ABorderColor = clDefault,
                 Integer ALineWidth = 1, bool AExcludeRect = false);
-  void FrameRect(const TRect& R, TColor Color = clDefault, Integer ALineWidth = 1,
-                 TcxBorders ABorders = cxBordersAll, bool AExcludeFrame = false);
+  void FrameRect(const TRect& R, TColor Color = clDefault, Integer ALineWidth = 1, TcxBorders ABorders = cxBordersAll,
+                 bool AExcludeFrame = false);
   void DrawComplexFrame(const TRect& R, TColor ALeftTopColor, TColor ARightBottomColor,
                         TcxBorders ABorders = cxBordersAll, Integer ABorderWidth = 1);
   void DrawEdge(const TRect& R, bool ASunken, bool AOuter, TcxBorders ABorders = cxBordersAll);
   void FillRegion(TcxRegion* ARegion, TColor AColor = clDefault);
   void FillRegion(HRGN ARegion, TColor AColor = clDefault);
-  void FrameRegion(TcxRegion* ARegion, TColor AColor = clDefault, Integer ABorderWidth = 1,
-                   Integer ABorderHeight = 1);
+  void FrameRegion(TcxRegion* ARegion, TColor AColor = clDefault, Integer ABorderWidth = 1, Integer ABorderHeight = 1);
   void FrameRegion(HRGN ARegion, TColor AColor = clDefault, Integer ABorderWidth = 1, Integer ABorderHeight = 1);
   void DrawRegion(TcxRegion* ARegion, TColor AContentColor = clDefault, TColor ABorderColor = clNone,
                   Integer ABorderWidth = 1, Integer ABorderHeight = 1);
@@ -204,9 +203,7 @@ class TcxCanvas : public TObject {
   void Rectangle(Integer X1, Integer Y1, Integer X2, Integer Y2) { FCanvas->Rectangle(X1, Y1, X2, Y2); }
   void SetPixel(Integer X, Integer Y, TColor Value) { FCanvas->SetPixels(X, Y, Value); }
   void Draw(Integer X, Integer Y, TGraphic* Graphic) { FCanvas->Draw(X, Y, Graphic); }
-  void CopyRect(const TRect& Dest, TCanvas* ACanvas, const TRect& Source) {
-    FCanvas->CopyRect(Dest, ACanvas, Source);
-  }
+  void CopyRect(const TRect& Dest, TCanvas* ACanvas, const TRect& Source) { FCanvas->CopyRect(Dest, ACanvas, Source); }
   void BeginPath();
   void EndPath();
   void WidenPath();
@@ -232,9 +229,9 @@ class TcxCanvas : public TObject {
   void TextExtent(const String& Text, TRect& R, Cardinal Flags);
   Integer TextWidth(const String& Text) { return TextExtent(Text).cx; }
   Integer TextHeight(const String& Text) { return TextExtent(Text).cy; }
-  void AlignMultiLineTextRectVertically(TRect& R, const String& AText, TcxAlignmentVert AAlignmentVert,
-                                        bool AWordBreak, bool AShowPrefix, bool AEnabled = true,
-                                        bool ADontBreakChars = false, bool AEndEllipsis = false);
+  void AlignMultiLineTextRectVertically(TRect& R, const String& AText, TcxAlignmentVert AAlignmentVert, bool AWordBreak,
+                                        bool AShowPrefix, bool AEnabled = true, bool ADontBreakChars = false,
+                                        bool AEndEllipsis = false);
   void GetTextStringsBounds(String Text, TRect R, Cardinal Flags, bool Enabled, TRectArray& ABounds);
 
   void DrawGlyph(Integer X, Integer Y, TBitmap* AGlyph, bool AEnabled = true, TColor ABackgroundColor = clNone);
@@ -304,8 +301,17 @@ class TcxPaintCanvas : public TcxCanvas {
 // ---- bitmaps -----------------------------------------------------------------
 
 enum TcxBitmapTransformationMode {
-  btmDingy, btmDirty, btmGrayScale, btmSetOpaque, btmMakeMask, btmFade, btmDisable, btmCorrectBlend,
-  btmHatch, btmClear, btmResetAlpha
+  btmDingy,
+  btmDirty,
+  btmGrayScale,
+  btmSetOpaque,
+  btmMakeMask,
+  btmFade,
+  btmDisable,
+  btmCorrectBlend,
+  btmHatch,
+  btmClear,
+  btmResetAlpha
 };
 
 // A framework bitmap with its own TcxCanvas and update locking: changes
@@ -328,8 +334,7 @@ class TcxBitmap : public TBitmap {
   Integer LockCount() const { return FLockCount; }
 
   void CopyBitmap(TBitmap* ASrcBitmap, DWORD ACopyMode = cxSrcCopy);
-  void CopyBitmap(TBitmap* ASrcBitmap, const TRect& ADestRect, const TPoint& ASrcTopLeft,
-                  DWORD ACopyMode = cxSrcCopy);
+  void CopyBitmap(TBitmap* ASrcBitmap, const TRect& ADestRect, const TPoint& ASrcTopLeft, DWORD ACopyMode = cxSrcCopy);
   void Rotate(TcxRotationAngle ARotationAngle, bool AFlipVertically = false);
   // Negative sizes become 0; an equal size changes nothing.
   void SetSize(Integer AWidth, Integer AHeight) override;
@@ -532,8 +537,8 @@ TBitmap* NewBitmapOfSize(const TSize& ASize, TPixelFormat APixelFormat = pf32bit
 bool IsRectSizeEqual(const TRect& R1, const TRect& R2);
 
 void DrawGlyphImage(HDC ADC, const TRect& AGlyphRect, const TRect& ADrawRect, bool AUseGlyphTransparency,
-                    TColor ATransparentColor, TBrush* ABackgroundBrush, bool ASmoothResize,
-                    TcxImageDrawMode ADrawMode, Integer AImageIndex, TCustomImageList* AImages, TBitmap* AGlyph);
+                    TColor ATransparentColor, TBrush* ABackgroundBrush, bool ASmoothResize, TcxImageDrawMode ADrawMode,
+                    Integer AImageIndex, TCustomImageList* AImages, TBitmap* AGlyph);
 // The hook is process-wide; toolbars clear it while they draw cached glyphs.
 extern TcxDrawGlyphHook CustomDrawGlyphHook;
 
@@ -573,11 +578,11 @@ TcxPaintCanvas* GetSharedPaintCanvas();
 
 // DrawText of ACount characters (-1 = all) with the DC's background mode
 // and (unless clDefault) text colour set for the call; the text height.
-Integer DrawTextColored(HDC ADC, const String& AText, TRect& R, Integer ABkMode, TColor AColor,
-                        Integer ACount, Cardinal AFormat);
+Integer DrawTextColored(HDC ADC, const String& AText, TRect& R, Integer ABkMode, TColor AColor, Integer ACount,
+                        Cardinal AFormat);
 // Text turned by AAngle through a bitmap; ra0 draws directly.
-Integer DrawTextRotated(TcxCanvas* ACanvas, const String& AText, const TRect& R, TcxRotationAngle AAngle,
-                        TColor AColor, Cardinal AFormat);
+Integer DrawTextRotated(TcxCanvas* ACanvas, const String& AText, const TRect& R, TcxRotationAngle AAngle, TColor AColor,
+                        Cardinal AFormat);
 
 // Premultiplied source-over with a constant alpha, on one 32-bit pixel.
 void BlendPixel(Cardinal& ADest, Cardinal ASource, Byte AConstantAlpha);

@@ -41,7 +41,9 @@ void BlendPixel(Cardinal& ADest, Cardinal ASource, Byte AConstantAlpha) {
   const double c = AConstantAlpha / 255.0;
   const double d = c * ChannelOf(ASource, 24);
   const double keep = 1 - d / 255;
-  auto channel = [&](int AShift) { return ClampRound(c * ChannelOf(ASource, AShift) + keep * ChannelOf(ADest, AShift)); };
+  auto channel = [&](int AShift) {
+    return ClampRound(c * ChannelOf(ASource, AShift) + keep * ChannelOf(ADest, AShift));
+  };
   ADest = MakePixel(channel(0), channel(8), channel(16), ClampRound(d + keep * ChannelOf(ADest, 24)));
 }
 
@@ -60,10 +62,22 @@ void TcxCanvas::RotateBitmap(TBitmap* ABitmap, TcxRotationAngle ARotationAngle, 
     for (Integer j = 0; j < w; ++j) {
       Integer row, col;
       switch (ARotationAngle) {
-        case ra0: row = h - 1 - i; col = j; break;
-        case raPlus90: row = AFlipVertically ? j : w - 1 - j; col = i; break;
-        case raMinus90: row = AFlipVertically ? w - 1 - j : j; col = h - 1 - i; break;
-        default: row = AFlipVertically ? i : h - 1 - i; col = w - 1 - j; break;
+        case ra0:
+          row = h - 1 - i;
+          col = j;
+          break;
+        case raPlus90:
+          row = AFlipVertically ? j : w - 1 - j;
+          col = i;
+          break;
+        case raMinus90:
+          row = AFlipVertically ? w - 1 - j : j;
+          col = h - 1 - i;
+          break;
+        default:
+          row = AFlipVertically ? i : h - 1 - i;
+          col = w - 1 - j;
+          break;
       }
       target[size_t(row) * size_t(targetWidth) + size_t(col)] = source[size_t(i) * size_t(w) + size_t(j)];
     }
@@ -126,8 +140,7 @@ void TcxBitmap::CopyBitmap(TBitmap* ASrcBitmap, DWORD ACopyMode) {
   CopyBitmap(ASrcBitmap, ClientRect(), TPoint{0, 0}, ACopyMode);
 }
 
-void TcxBitmap::CopyBitmap(TBitmap* ASrcBitmap, const TRect& ADestRect, const TPoint& ASrcTopLeft,
-                           DWORD ACopyMode) {
+void TcxBitmap::CopyBitmap(TBitmap* ASrcBitmap, const TRect& ADestRect, const TPoint& ASrcTopLeft, DWORD ACopyMode) {
   if (!ASrcBitmap) return;
   BitBlt(Canvas()->Handle(), ADestRect.Left, ADestRect.Top, ADestRect.Width(), ADestRect.Height(),
          ASrcBitmap->Canvas()->Handle(), ASrcTopLeft.X, ASrcTopLeft.Y, ACopyMode);
@@ -240,8 +253,10 @@ void TcxBitmap32::RecoverTransparency(TColor ATransparentColor) {
   TRGBColors colors;
   GetBitmapColors(colors);
   for (Cardinal& p : colors) {
-    if ((p & 0xFFFFFF) == key) p = 0;
-    else if ((p >> 24) == 0) p |= 0xFF000000u;
+    if ((p & 0xFFFFFF) == key)
+      p = 0;
+    else if ((p >> 24) == 0)
+      p |= 0xFF000000u;
   }
   SetBitmapColors(colors);
 }
@@ -264,7 +279,8 @@ TcxAlphaBitmap::TcxAlphaBitmap(Integer AWidth, Integer AHeight) : TcxAlphaBitmap
 TcxAlphaBitmap::TcxAlphaBitmap(const TRect& ARect) : TcxAlphaBitmap(ARect.Width(), ARect.Height(), 0) {}
 
 TcxAlphaBitmap::TcxAlphaBitmap(Integer AWidth, Integer AHeight, Cardinal ATransparentBkColor)
-    : TcxBitmap32(TNoSetup{}), FTransparentBkColor(ATransparentBkColor),
+    : TcxBitmap32(TNoSetup{}),
+      FTransparentBkColor(ATransparentBkColor),
       FTransparentPixels(std::make_unique<TcxColorList>()) {
   SetupBitmap(pf32bit, AWidth, AHeight);
 }

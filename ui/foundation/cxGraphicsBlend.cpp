@@ -30,8 +30,8 @@ bool IsRectSizeEqual(const TRect& R1, const TRect& R2) {
 
 void SystemAlphaBlend(HDC ADestDC, HDC ASrcDC, const TRect& ADestRect, const TRect& ASrcRect, Byte AConstantAlpha) {
   const BLENDFUNCTION blend{AC_SRC_OVER, 0, AConstantAlpha, AC_SRC_ALPHA};
-  ::AlphaBlend(ADestDC, ADestRect.Left, ADestRect.Top, ADestRect.Width(), ADestRect.Height(), ASrcDC,
-               ASrcRect.Left, ASrcRect.Top, ASrcRect.Width(), ASrcRect.Height(), blend);
+  ::AlphaBlend(ADestDC, ADestRect.Left, ADestRect.Top, ADestRect.Width(), ADestRect.Height(), ASrcDC, ASrcRect.Left,
+               ASrcRect.Top, ASrcRect.Width(), ASrcRect.Height(), blend);
 }
 
 void SoftwareAlphaBlend(TcxBitmap32* ADest, TcxBitmap32* ASource, Byte AConstantAlpha) {
@@ -45,8 +45,8 @@ void SoftwareAlphaBlend(TcxBitmap32* ADest, TcxBitmap32* ASource, Byte AConstant
 
 TcxBitmap32* CopyDCRectToBitmap(HDC ASrcDC, const TRect& ASrcRect) {
   auto* bitmap = new TcxBitmap32(ASrcRect.Width(), ASrcRect.Height(), true);
-  BitBlt(bitmap->Canvas()->Handle(), 0, 0, ASrcRect.Width(), ASrcRect.Height(), ASrcDC, ASrcRect.Left,
-         ASrcRect.Top, SRCCOPY);
+  BitBlt(bitmap->Canvas()->Handle(), 0, 0, ASrcRect.Width(), ASrcRect.Height(), ASrcDC, ASrcRect.Left, ASrcRect.Top,
+         SRCCOPY);
   return bitmap;
 }
 
@@ -72,20 +72,20 @@ void AlphaBlendDCs(HDC ADestDC, HDC ASrcDC, const TRect& ADestRect, Byte AConsta
   if (ASmoothImage) {
     SmoothResizeBitmap(source.get(), &resampled, true);
   } else {
-    StretchBlt(resampled.Canvas()->Handle(), 0, 0, resampled.Width(), resampled.Height(), source->Canvas()->Handle(),
-               0, 0, source->Width(), source->Height(), SRCCOPY);
+    StretchBlt(resampled.Canvas()->Handle(), 0, 0, resampled.Width(), resampled.Height(), source->Canvas()->Handle(), 0,
+               0, source->Width(), source->Height(), SRCCOPY);
   }
   if (IsAlphaBlendAvailable())
-    SystemAlphaBlend(dest->Canvas()->Handle(), resampled.Canvas()->Handle(), dest->ClientRect(),
-                     resampled.ClientRect(), AConstantAlpha);
+    SystemAlphaBlend(dest->Canvas()->Handle(), resampled.Canvas()->Handle(), dest->ClientRect(), resampled.ClientRect(),
+                     AConstantAlpha);
   else
     SoftwareAlphaBlend(dest.get(), &resampled, AConstantAlpha);
-  BitBlt(ADestDC, ADestRect.Left, ADestRect.Top, ADestRect.Width(), ADestRect.Height(), dest->Canvas()->Handle(), 0,
-         0, SRCCOPY);
+  BitBlt(ADestDC, ADestRect.Left, ADestRect.Top, ADestRect.Width(), ADestRect.Height(), dest->Canvas()->Handle(), 0, 0,
+         SRCCOPY);
 }
 
-void BlendBitmapOntoDC(HDC ADestDC, TBitmap* ASrcBitmap, const TRect& ADestRect, Byte AConstantAlpha,
-                       bool ASmoothImage, const TRect& ASrcRect) {
+void BlendBitmapOntoDC(HDC ADestDC, TBitmap* ASrcBitmap, const TRect& ADestRect, Byte AConstantAlpha, bool ASmoothImage,
+                       const TRect& ASrcRect) {
   if (!ASrcBitmap || ASrcBitmap->Empty()) return;
   AlphaBlendDCs(ADestDC, ASrcBitmap->Canvas()->Handle(), ADestRect, AConstantAlpha, ASmoothImage,
                 WholeOr(ASrcRect, ASrcBitmap));
@@ -136,8 +136,8 @@ struct TContribution {
 
 // Which source positions make each destination position, in 1/256 steps.
 std::vector<std::vector<TContribution>> Contributions(Integer ASource, Integer ADest) {
-  const float scale = (ASource == 1 || ADest == 1) ? float(ADest) / float(ASource)
-                                                   : float(ADest - 1) / float(ASource - 1);
+  const float scale =
+      (ASource == 1 || ADest == 1) ? float(ADest) / float(ASource) : float(ADest - 1) / float(ASource - 1);
   const double f = scale >= 1 ? 1.0 : 1.0 / scale, w = 3 * f;
   std::vector<std::vector<TContribution>> result(static_cast<size_t>(ADest));
   for (Integer i = 0; i < ADest; ++i) {
@@ -281,9 +281,8 @@ TColor HighlightMix(Integer P1, Integer P2, Integer P3) {
   const COLORREF face = ColorToRGB(clBtnFace), high = ColorToRGB(clHighlight), window = ColorToRGB(clWindow);
   if (face == 0 || face == 0xFFFFFF) return TColor(high);
   auto mix = [&](BYTE (*channel)(COLORREF)) {
-    return BYTE(std::clamp(MulDiv(channel(face), P1, 100) + MulDiv(channel(high), P2, 100) +
-                               MulDiv(channel(window), P3, 100),
-                           0, 255));
+    return BYTE(std::clamp(
+        MulDiv(channel(face), P1, 100) + MulDiv(channel(high), P2, 100) + MulDiv(channel(window), P3, 100), 0, 255));
   };
   return GetNearestScreenColor(TColor(RGB(mix(GetRValue), mix(GetGValue), mix(GetBValue))));
 }
@@ -343,10 +342,9 @@ void DrawHatchedMarker(TcxCanvas* ACanvas, const TRect& R, Integer AKind) {
 
 // ---- glyphs ----------------------------------------------------------------------
 
-
 void DrawGlyphImage(HDC ADC, const TRect& AGlyphRect, const TRect& ADrawRect, bool AUseGlyphTransparency,
-                    TColor ATransparentColor, TBrush* ABackgroundBrush, bool ASmoothResize,
-                    TcxImageDrawMode ADrawMode, Integer AImageIndex, TCustomImageList* AImages, TBitmap* AGlyph) {
+                    TColor ATransparentColor, TBrush* ABackgroundBrush, bool ASmoothResize, TcxImageDrawMode ADrawMode,
+                    Integer AImageIndex, TCustomImageList* AImages, TBitmap* AGlyph) {
   const bool isBitmap = AGlyph && !AGlyph->Empty();
   if (!isBitmap && !(AImages && AImageIndex >= 0 && AImageIndex < AImages->Count())) return;
   if (cxGeometry::IsRectEmpty(ADrawRect)) return;
@@ -355,8 +353,7 @@ void DrawGlyphImage(HDC ADC, const TRect& AGlyphRect, const TRect& ADrawRect, bo
     const TRect r = draw->ClientRect();
     ::FillRect(draw->Canvas()->Handle(), &r, ABackgroundBrush->Handle());
   } else {
-    BitBlt(draw->Canvas()->Handle(), 0, 0, draw->Width(), draw->Height(), ADC, ADrawRect.Left, ADrawRect.Top,
-           SRCCOPY);
+    BitBlt(draw->Canvas()->Handle(), 0, 0, draw->Width(), draw->Height(), ADC, ADrawRect.Left, ADrawRect.Top, SRCCOPY);
   }
   TRect glyphRect = cxGeometry::OffsetRectBy(AGlyphRect, ADrawRect.Left, ADrawRect.Top, false);
   if (!(CustomDrawGlyphHook &&
@@ -427,8 +424,10 @@ void TcxCanvas::TransparentDraw(Integer X, Integer Y, TBitmap* ABitmap, Byte AAl
   if (!ABitmap || ABitmap->Empty()) return;
   const Integer w = ABitmap->Width(), h = ABitmap->Height();
   TcxBitmap32 temp(w, h, true);
-  if (ABackground) temp.Canvas()->Draw(0, 0, ABackground);
-  else BitBlt(temp.Canvas()->Handle(), 0, 0, w, h, Handle(), X, Y, SRCCOPY);
+  if (ABackground)
+    temp.Canvas()->Draw(0, 0, ABackground);
+  else
+    BitBlt(temp.Canvas()->Handle(), 0, 0, w, h, Handle(), X, Y, SRCCOPY);
   if (cxGraphics::IsAlphaBlendAvailable()) {
     const BLENDFUNCTION blend{AC_SRC_OVER, 0, AAlpha, 0};
     ::AlphaBlend(temp.Canvas()->Handle(), 0, 0, w, h, ABitmap->Canvas()->Handle(), 0, 0, w, h, blend);

@@ -60,8 +60,10 @@ Integer TcxBrushCache::Find(TColor AColor, bool& AFound) const {
       AFound = true;
       return mid;
     }
-    if (FData[size_t(mid)].Color < AColor) lo = mid + 1;
-    else hi = mid - 1;
+    if (FData[size_t(mid)].Color < AColor)
+      lo = mid + 1;
+    else
+      hi = mid - 1;
   }
   AFound = false;
   return lo;

@@ -213,9 +213,7 @@ void TcxCanvas::SetClipRegion(TcxRegion* ARegion, TcxRegionOperation AOperation,
 
 void TcxCanvas::ExcludeClipRect(const TRect& R) { ::ExcludeClipRect(Handle(), R.Left, R.Top, R.Right, R.Bottom); }
 
-void TcxCanvas::IntersectClipRect(const TRect& R) {
-  ::IntersectClipRect(Handle(), R.Left, R.Top, R.Right, R.Bottom);
-}
+void TcxCanvas::IntersectClipRect(const TRect& R) { ::IntersectClipRect(Handle(), R.Left, R.Top, R.Right, R.Bottom); }
 
 bool TcxCanvas::RectVisible(const TRect& R) { return ::RectVisible(Handle(), &R); }
 
@@ -266,16 +264,15 @@ void TcxCanvas::FillRect(TRect R, const TcxViewParams& AParams, TcxBorders ABord
   FillRect(R, AParams.Bitmap, AExcludeRect);
 }
 
-void TcxCanvas::FrameRect(const TRect& R, TColor Color, Integer ALineWidth, TcxBorders ABorders,
-                          bool AExcludeFrame) {
+void TcxCanvas::FrameRect(const TRect& R, TColor Color, Integer ALineWidth, TcxBorders ABorders, bool AExcludeFrame) {
   if (cxGeometry::IsRectEmpty(R)) return;
   if (Color != clDefault) Brush()->SetColor(Color);
   for (TcxBorder side : kStripOrder)
     if (ABorders.Contains(side)) FillRect(SideStrip(R, side, ALineWidth), nullptr, AExcludeFrame);
 }
 
-void TcxCanvas::DrawComplexFrame(const TRect& R, TColor ALeftTopColor, TColor ARightBottomColor,
-                                 TcxBorders ABorders, Integer ABorderWidth) {
+void TcxCanvas::DrawComplexFrame(const TRect& R, TColor ALeftTopColor, TColor ARightBottomColor, TcxBorders ABorders,
+                                 Integer ABorderWidth) {
   const Integer w = ABorderWidth;
   if (ABorders.Contains(bLeft)) FillRect(TRect{R.Left, R.Top, R.Left + w, R.Bottom}, ALeftTopColor);
   if (ABorders.Contains(bTop)) FillRect(TRect{R.Left, R.Top, R.Right, R.Top + w}, ALeftTopColor);
@@ -384,7 +381,8 @@ void TcxCanvas::Pie(const TRect& R, Integer AStartAngle, Integer ASweepAngle) {
   // The point where the ray at angle meets the ellipse.
   auto radial = [&](double AAngle) {
     const double t = AAngle * M_PI / 180, s = std::sin(t), co = std::cos(t);
-    const double d = (a == 0 || b == 0) ? 0 : double(a) * b / std::sqrt(double(a) * a * s * s + double(b) * b * co * co);
+    const double d =
+        (a == 0 || b == 0) ? 0 : double(a) * b / std::sqrt(double(a) * a * s * s + double(b) * b * co * co);
     return TPoint{c.X + Integer(std::nearbyint(d * co)), c.Y + Integer(std::nearbyint(-d * s))};
   };
   const TPoint p1 = radial(AStartAngle);
@@ -427,8 +425,10 @@ void TcxCanvas::DrawGlyph(Integer X, Integer Y, TBitmap* AGlyph, bool AEnabled, 
   const Integer w = AGlyph->Width(), h = AGlyph->Height();
   if (AEnabled) {
     const TBrushStyle style = Brush()->Style();
-    if (ABackgroundColor == clNone) Brush()->SetStyle(bsClear);
-    else Brush()->SetColor(ABackgroundColor);
+    if (ABackgroundColor == clNone)
+      Brush()->SetStyle(bsClear);
+    else
+      Brush()->SetColor(ABackgroundColor);
     FCanvas->BrushCopy(Bounds(X, Y, w, h), AGlyph, Rect(0, 0, w, h), AGlyph->TransparentColor());
     Brush()->SetStyle(style);
     return;

@@ -17,8 +17,7 @@ TcxRegion::~TcxRegion() {
 }
 
 TcxRegion* TcxRegion::CreateRoundCorners(const TRect& ABounds, Integer AWidthEllepse, Integer AHeightEllepse) {
-  return CreateRoundCorners(ABounds.Left, ABounds.Top, ABounds.Right, ABounds.Bottom, AWidthEllepse,
-                            AHeightEllepse);
+  return CreateRoundCorners(ABounds.Left, ABounds.Top, ABounds.Right, ABounds.Bottom, AWidthEllepse, AHeightEllepse);
 }
 
 TcxRegion* TcxRegion::CreateRoundCorners(Integer ALeft, Integer ATop, Integer ARight, Integer ABottom,
@@ -40,8 +39,10 @@ TRect TcxRegion::BoundsRect() const {
 void TcxRegion::Combine(TcxRegion* ARegion, TcxRegionOperation AOperation, bool ADestroyRegion) {
   static const int modes[] = {RGN_COPY, RGN_OR, RGN_DIFF, RGN_AND};
   if (ARegion) {
-    if (AOperation == roSet) CombineRgn(FHandle, ARegion->Handle(), nullptr, RGN_COPY);
-    else CombineRgn(FHandle, FHandle, ARegion->Handle(), modes[AOperation]);
+    if (AOperation == roSet)
+      CombineRgn(FHandle, ARegion->Handle(), nullptr, RGN_COPY);
+    else
+      CombineRgn(FHandle, FHandle, ARegion->Handle(), modes[AOperation]);
   }
   if (ADestroyRegion) delete ARegion;
 }

@@ -20,8 +20,10 @@ Cardinal TextFlagsToDrawTextFlags(Cardinal AFlags) {
   if (AFlags & cxGraphics::tfExpandTabs) r |= DT_EXPANDTABS;
   if (AFlags & cxGraphics::tfWordBreak) {
     r |= DT_WORDBREAK;
-    if (!(AFlags & tfDontBreakChars)) r |= DT_EDITCONTROL;
-    else if (AFlags & tfNoFullWidthCharBreak) r |= DT_NOFULLWIDTHCHARBREAK;
+    if (!(AFlags & tfDontBreakChars))
+      r |= DT_EDITCONTROL;
+    else if (AFlags & tfNoFullWidthCharBreak)
+      r |= DT_NOFULLWIDTHCHARBREAK;
   }
   if (AFlags & tfShowEndEllipsis) r |= DT_END_ELLIPSIS;
   if (AFlags & tfCalcRectOnly) r |= DT_CALCRECT;
@@ -43,8 +45,8 @@ Integer DrawTextColored(HDC ADC, const String& AText, TRect& R, Integer ABkMode,
   return result;
 }
 
-Integer DrawTextRotated(TcxCanvas* ACanvas, const String& AText, const TRect& R, TcxRotationAngle AAngle,
-                        TColor AColor, Cardinal AFormat) {
+Integer DrawTextRotated(TcxCanvas* ACanvas, const String& AText, const TRect& R, TcxRotationAngle AAngle, TColor AColor,
+                        Cardinal AFormat) {
   if (AAngle == ra0) {
     TRect r = R;
     return DrawTextColored(ACanvas->FontDC(), AText, r, TRANSPARENT, AColor, -1, AFormat);
@@ -72,8 +74,7 @@ void TcxCanvas::DrawTexT(const String& Text, TRect R, Cardinal Flags, bool Enabl
   DrawTexT(Text, R, Flags, Enabled, ra0);
 }
 
-void TcxCanvas::DrawTexT(const String& Text, TRect R, Cardinal Flags, bool Enabled,
-                         TcxRotationAngle ARotationAngle) {
+void TcxCanvas::DrawTexT(const String& Text, TRect R, Cardinal Flags, bool Enabled, TcxRotationAngle ARotationAngle) {
   if (Text.empty()) return;
   const bool viaDrawText = !(Flags & cxGraphics::tfSingleLine) || ARotationAngle != ra0 ||
                            (Flags & (tfShowPrefix | tfShowEndEllipsis | tfShowPathEllipsis));
@@ -90,18 +91,25 @@ void TcxCanvas::DrawTexT(const String& Text, TRect R, Cardinal Flags, bool Enabl
   } else {
     const Cardinal horz = Flags & tfHorzMask, vert = Flags & tfVertMask;
     if (extent.cx < R.Width()) {
-      if (horz == tfAlignRight) R.Left = R.Right - extent.cx - d;
-      else if (horz == tfAlignHCenter) R.Left = (R.Left + R.Right - extent.cx) / 2;
+      if (horz == tfAlignRight)
+        R.Left = R.Right - extent.cx - d;
+      else if (horz == tfAlignHCenter)
+        R.Left = (R.Left + R.Right - extent.cx) / 2;
     }
     if (extent.cy < R.Height()) {
-      if (vert == tfAlignBottom) R.Top = R.Bottom - extent.cy - d;
-      else if (vert == tfAlignVCenter) R.Top = (R.Top + R.Bottom - extent.cy) / 2;
+      if (vert == tfAlignBottom)
+        R.Top = R.Bottom - extent.cy - d;
+      else if (vert == tfAlignVCenter)
+        R.Top = (R.Top + R.Bottom - extent.cy) / 2;
     }
   }
   auto output = [&](const TRect& ARect) {
-    if (viaDrawText) DrawTextRotated(this, Text, ARect, ARotationAngle, clDefault, format);
-    else if (Flags & tfDontClip) FCanvas->TextOut(ARect.Left, ARect.Top, Text);
-    else FCanvas->TextRect(ARect, ARect.Left, ARect.Top, Text);
+    if (viaDrawText)
+      DrawTextRotated(this, Text, ARect, ARotationAngle, clDefault, format);
+    else if (Flags & tfDontClip)
+      FCanvas->TextOut(ARect.Left, ARect.Top, Text);
+    else
+      FCanvas->TextRect(ARect, ARect.Left, ARect.Top, Text);
   };
   const TBrushStyle brushStyle = Brush()->Style();
   const TColor fontColor = Font()->Color();
@@ -116,12 +124,13 @@ void TcxCanvas::DrawTexT(const String& Text, TRect R, Cardinal Flags, bool Enabl
   Font()->SetColor(fontColor);
 }
 
-void TcxCanvas::DrawTexT(const String& Text, const TRect& R, TAlignment AAlignmentHorz,
-                         TcxAlignmentVert AAlignmentVert, bool AMultiLine, bool AShowEndEllipsis) {
+void TcxCanvas::DrawTexT(const String& Text, const TRect& R, TAlignment AAlignmentHorz, TcxAlignmentVert AAlignmentVert,
+                         bool AMultiLine, bool AShowEndEllipsis) {
   if (Text.empty()) return;
   static const Cardinal horz[] = {tfAlignLeft, tfAlignRight, tfAlignHCenter};
   static const Cardinal vert[] = {tfAlignTop, tfAlignBottom, tfAlignVCenter};
-  Cardinal flags = horz[AAlignmentHorz] | vert[AAlignmentVert] | (AMultiLine ? cxGraphics::tfWordBreak : cxGraphics::tfSingleLine);
+  Cardinal flags =
+      horz[AAlignmentHorz] | vert[AAlignmentVert] | (AMultiLine ? cxGraphics::tfWordBreak : cxGraphics::tfSingleLine);
   if (AShowEndEllipsis) flags |= tfShowEndEllipsis;
   DrawTexT(Text, R, flags, true);
 }
@@ -138,16 +147,20 @@ void TcxCanvas::TextExtent(const String& Text, TRect& R, Cardinal Flags) {
     R = {R.Left, R.Top, R.Left, R.Top};
   SetBkMode(dc, oldMode);
   Integer dx = 0, dy = 0;
-  if (format & DT_CENTER) dx = (w - R.Width()) / 2;
-  else if (format & DT_RIGHT) dx = w - R.Width();
-  if (format & DT_VCENTER) dy = (h - R.Height()) / 2;
-  else if (format & DT_BOTTOM) dy = h - R.Height();
+  if (format & DT_CENTER)
+    dx = (w - R.Width()) / 2;
+  else if (format & DT_RIGHT)
+    dx = w - R.Width();
+  if (format & DT_VCENTER)
+    dy = (h - R.Height()) / 2;
+  else if (format & DT_BOTTOM)
+    dy = h - R.Height();
   R = cxGeometry::OffsetRectBy(R, dx, dy);
 }
 
 void TcxCanvas::AlignMultiLineTextRectVertically(TRect& R, const String& AText, TcxAlignmentVert AAlignmentVert,
-                                                 bool AWordBreak, bool AShowPrefix, bool AEnabled,
-                                                 bool ADontBreakChars, bool AEndEllipsis) {
+                                                 bool AWordBreak, bool AShowPrefix, bool AEnabled, bool ADontBreakChars,
+                                                 bool AEndEllipsis) {
   if (AAlignmentVert == vaTop) return;
   const Integer d = AEnabled ? 0 : 1;
   Integer height;
@@ -163,8 +176,10 @@ void TcxCanvas::AlignMultiLineTextRectVertically(TRect& R, const String& AText, 
     TextExtent(AText, measured, flags);
     height = measured.Height();
   }
-  if (AAlignmentVert == vaBottom) R.Top = R.Bottom - height - d;
-  else R.Top = (R.Top + R.Bottom - height) / 2;
+  if (AAlignmentVert == vaBottom)
+    R.Top = R.Bottom - height - d;
+  else
+    R.Top = (R.Top + R.Bottom - height) / 2;
 }
 
 namespace {
@@ -175,8 +190,10 @@ bool IsLineBreak(Char C) { return C == u'\r' || C == u'\n'; }
 String StripHotKey(const String& AText) {
   String r;
   for (size_t i = 0; i < AText.size(); ++i) {
-    if (AText[i] != u'&') r += AText[i];
-    else if (i + 1 < AText.size()) r += AText[++i];
+    if (AText[i] != u'&')
+      r += AText[i];
+    else if (i + 1 < AText.size())
+      r += AText[++i];
   }
   return r;
 }
@@ -197,8 +214,10 @@ void TcxCanvas::GetTextStringsBounds(String Text, TRect R, Cardinal Flags, bool 
   // vertical alignment asks (measuring with it would move it twice).
   TRect block = R;
   TextExtent(Text, block, Flags & ~Cardinal(tfAlignBottom | tfAlignVCenter));
-  if (Flags & tfAlignBottom) block = cxGeometry::OffsetRectBy(block, 0, R.Bottom - block.Bottom);
-  else if (Flags & tfAlignVCenter) block = cxGeometry::OffsetRectBy(block, 0, (R.Bottom - block.Bottom) / 2);
+  if (Flags & tfAlignBottom)
+    block = cxGeometry::OffsetRectBy(block, 0, R.Bottom - block.Bottom);
+  else if (Flags & tfAlignVCenter)
+    block = cxGeometry::OffsetRectBy(block, 0, (R.Bottom - block.Bottom) / 2);
   const bool left = (Flags & tfAlignLeft) && !(Flags & (tfAlignRight | tfAlignHCenter));
   HDC dc = FontDC();
   Integer top = block.Top;
@@ -217,23 +236,26 @@ void TcxCanvas::GetTextStringsBounds(String Text, TRect R, Cardinal Flags, bool 
       lineLength = size_t(breakAt - Text.begin());
       // A CR LF or LF CR pair is one break.
       const size_t breakLength =
-          (lineLength + 1 < Text.size() && IsLineBreak(Text[lineLength + 1]) && Text[lineLength + 1] != *breakAt)
-              ? 2
-              : 1;
+          (lineLength + 1 < Text.size() && IsLineBreak(Text[lineLength + 1]) && Text[lineLength + 1] != *breakAt) ? 2
+                                                                                                                  : 1;
       Text.erase(lineLength, breakLength);
     } else if (Text.size() > count) {
       const size_t space = Text.find_last_of(u' ', count);
       if (space != String::npos) {
         lineLength = space;
-        if (left) ++lineLength;
-        else Text.erase(space, 1);
+        if (left)
+          ++lineLength;
+        else
+          Text.erase(space, 1);
       }
     }
     const String line = Text.substr(0, lineLength);
     const TSize extent = line.empty() ? TSize{0, TextHeight(u"Wg")} : TextExtent(line);
     TRect r{block.Left, top, block.Right, top + extent.cy};
-    if (left) r.Right = r.Left + extent.cx;
-    else if (Flags & tfAlignRight) r.Left = r.Right - extent.cx;
+    if (left)
+      r.Right = r.Left + extent.cx;
+    else if (Flags & tfAlignRight)
+      r.Left = r.Right - extent.cx;
     else if (Flags & tfAlignHCenter) {
       r.Left = block.Left + (block.Width() - extent.cx) / 2;
       r.Right = r.Left + extent.cx;

@@ -176,8 +176,7 @@ void WrapTextToLines(const String& AText, TcxCanvas* ACanvas, const TRect& R, TS
       lineStart = prevEnd = pos = skipBreaks(k);
       continue;
     }
-    if (prevEnd > lineStart &&
-        GetTextSizeOnDC(dc, AText.substr(lineStart, wordEnd - lineStart)).cx > width) {
+    if (prevEnd > lineStart && GetTextSizeOnDC(dc, AText.substr(lineStart, wordEnd - lineStart)).cx > width) {
       ALines->Add(AText.substr(lineStart, prevEnd - lineStart));
       lineStart = skipBreaks(wordStart);
       prevEnd = lineStart;

@@ -92,8 +92,10 @@ TcxImageInfoItem::TcxImageInfoItem(TCollection* ACollection, TBitmap* AImage, TB
 TcxImageInfoItem::~TcxImageInfoItem() = default;
 
 void TcxImageInfoItem::Assign(TPersistent* Source) {
-  if (auto* item = dynamic_cast<TcxImageInfoItem*>(Source)) FImageInfo->Assign(item->ImageInfo());
-  else TCollectionItem::Assign(Source);
+  if (auto* item = dynamic_cast<TcxImageInfoItem*>(Source))
+    FImageInfo->Assign(item->ImageInfo());
+  else
+    TCollectionItem::Assign(Source);
 }
 
 bool TcxImageInfoItem::CompressData() const { return Image()->CompressData() && Mask()->CompressData(); }
@@ -123,8 +125,10 @@ void TcxImageInfoCollection::Move(Integer ACurrentIndex, Integer ANewIndex) {
 }
 
 void TcxImageInfoCollection::Delete(Integer AIndex) {
-  if (AIndex == -1) Clear();
-  else if (AIndex >= 0 && AIndex < Count()) TCollection::Delete(AIndex);
+  if (AIndex == -1)
+    Clear();
+  else if (AIndex >= 0 && AIndex < Count())
+    TCollection::Delete(AIndex);
 }
 
 void TcxImageInfoCollection::SetCompressData(bool Value) {
@@ -158,8 +162,10 @@ void TcxImageList::Change() {
   if (FLockCount > 0) return;
   const TComponentState state = ComponentState();
   if (state.Contains(csLoading) || state.Contains(csReading) || state.Contains(csDestroying)) return;
-  if (Count() == FImages->Count()) TDragImageList::Change();
-  else Synchronize();
+  if (Count() == FImages->Count())
+    TDragImageList::Change();
+  else
+    Synchronize();
 }
 
 void TcxImageList::Synchronize() {
@@ -170,8 +176,10 @@ void TcxImageList::Synchronize() {
     TcxImageInfoItem* item = FImages->Items(i);
     const Integer index = item->Mask()->Empty() ? AddMaskedQuiet(item->Image(), item->MaskColor())
                                                 : AddQuiet(item->Image(), item->Mask());
-    if (index < 0) FImages->Delete(i);
-    else ++i;
+    if (index < 0)
+      FImages->Delete(i);
+    else
+      ++i;
   }
   FSynchronization = false;
   EndUpdate();
@@ -237,8 +245,10 @@ Integer TcxImageList::AddMasked(TBitmap* AImage, TColor AMaskColor) {
 }
 
 void TcxImageList::AddItem(TcxImageInfoItem* AItem) {
-  if (!AItem->Mask()->Empty()) AddQuiet(AItem->Image(), AItem->Mask());
-  else AddMaskedQuiet(AItem->Image(), AItem->MaskColor());
+  if (!AItem->Mask()->Empty())
+    AddQuiet(AItem->Image(), AItem->Mask());
+  else
+    AddMaskedQuiet(AItem->Image(), AItem->MaskColor());
 }
 
 void TcxImageList::CopyImages(TCustomImageList* AImages, Integer AStartIndex, Integer AEndIndex) {
@@ -325,8 +335,7 @@ void TcxImageList::ReplaceMasked(Integer AIndex, TBitmap* AImage, TColor AMaskCo
 }
 
 void TcxImageList::Move(Integer ACurIndex, Integer ANewIndex) {
-  if (ACurIndex == ANewIndex || ACurIndex < 0 || ANewIndex < 0 || ACurIndex >= Count() || ANewIndex >= Count())
-    return;
+  if (ACurIndex == ANewIndex || ACurIndex < 0 || ANewIndex < 0 || ACurIndex >= Count() || ANewIndex >= Count()) return;
   BeginUpdate();
   const Integer step = ANewIndex > ACurIndex ? 1 : -1;
   for (Integer i = ACurIndex; i != ANewIndex; i += step) ImageList_Copy(Handle(), i + step, Handle(), i, ILCF_SWAP);
@@ -365,7 +374,9 @@ bool TcxImageList::LoadImage(HMODULE AInstance, const String& AResourceName, TCo
   if (AFlags.Contains(lfLoadMap3DColors)) flags |= LR_LOADMAP3DCOLORS;
   if (AFlags.Contains(lfLoadTransparent)) flags |= LR_LOADTRANSPARENT;
   if (AFlags.Contains(lfMonochrome)) flags |= LR_MONOCHROME;
-  const COLORREF mask = AMaskColor == clNone ? CLR_NONE : AMaskColor == clDefault ? CLR_DEFAULT : ColorToRGB(AMaskColor);
+  const COLORREF mask = AMaskColor == clNone      ? CLR_NONE
+                        : AMaskColor == clDefault ? CLR_DEFAULT
+                                                  : ColorToRGB(AMaskColor);
   HIMAGELIST loaded = ImageList_LoadImageW(AInstance, AResourceName.c_str(), AWidth, 4, mask, IMAGE_BITMAP, flags);
   if (!loaded) return false;
   TImageList temporary(AWidth, Height());
@@ -434,8 +445,10 @@ void TcxImageList::GetImageInfo(Integer AIndex, TBitmap* AImage, TBitmap* AMask)
 }
 
 void TcxImageList::GetImageInfo(TCustomImageList* AImages, Integer AIndex, TBitmap* AImage, TBitmap* AMask) {
-  if (auto* list = dynamic_cast<TcxImageList*>(AImages)) list->GetImageInfo(AIndex, AImage, AMask);
-  else if (AImages) GetImageInfo(AImages->Handle(), AIndex, AImage, AMask);
+  if (auto* list = dynamic_cast<TcxImageList*>(AImages))
+    list->GetImageInfo(AIndex, AImage, AMask);
+  else if (AImages)
+    GetImageInfo(AImages->Handle(), AIndex, AImage, AMask);
 }
 
 // ---- drawing ---------------------------------------------------------------------------
@@ -452,8 +465,8 @@ void TcxImageList::Draw(TCanvas* ACanvas, const TRect& ARect, Integer AIndex, bo
   } else if (AStretch) {
     TcxBitmap image(Width(), Height(), pf32bit);
     TDragImageList::DoDraw(AIndex, image.Canvas(), 0, 0, ILD_NORMAL, true);
-    cxGraphics::DrawGlyphImage(ACanvas->Handle(), glyph, ARect, true, clNone, nullptr, ASmoothResize, mode, -1,
-                               nullptr, &image);
+    cxGraphics::DrawGlyphImage(ACanvas->Handle(), glyph, ARect, true, clNone, nullptr, ASmoothResize, mode, -1, nullptr,
+                               &image);
   } else {
     TDragImageList::DoDraw(AIndex, ACanvas, glyph.Left, glyph.Top, ILD_TRANSPARENT, AEnabled);
   }
@@ -510,8 +523,7 @@ bool TcxImageList::DiffersFromAncestor(TPersistent* AAncestor) {
   TStreamAdapter a(&mine), b(&theirs);
   ImageList_Write(Handle(), &a);
   ImageList_Write(ancestor->Handle(), &b);
-  return mine.Size() != theirs.Size() ||
-         std::memcmp(mine.Memory(), theirs.Memory(), size_t(mine.Size())) != 0;
+  return mine.Size() != theirs.Size() || std::memcmp(mine.Memory(), theirs.Memory(), size_t(mine.Size())) != 0;
 }
 
 void TcxImageList::ReadImageInfo(TReader* Reader) {
@@ -525,13 +537,12 @@ void TcxImageList::WriteImageInfo(TWriter* Writer) { Writer->WriteCollection(FIm
 
 void TcxImageList::DefineProperties(TFiler* Filer) {
   TComponent::DefineProperties(Filer);
-  Filer->DefineProperty(
-      u"FormatVersion", TReaderProc([this](TReader* r) { FFormatVersion = r->ReadInteger(); }),
-      TWriterProc([this](TWriter* w) {
-        FFormatVersion = 1;
-        w->WriteInteger(FFormatVersion);
-      }),
-      true);
+  Filer->DefineProperty(u"FormatVersion", TReaderProc([this](TReader* r) { FFormatVersion = r->ReadInteger(); }),
+                        TWriterProc([this](TWriter* w) {
+                          FFormatVersion = 1;
+                          w->WriteInteger(FFormatVersion);
+                        }),
+                        true);
   // Older streams hold the platform list's own data; it is read, never written.
   Filer->DefineBinaryProperty(u"Bitmap", TStreamProc([this](TStream* s) {
                                 TDragImageList::ReadData(s);

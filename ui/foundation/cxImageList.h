@@ -122,8 +122,14 @@ class TcxImageList : public TDragImageList {
 
   // A bitmap resource (or, with lfLoadFromFile, a file) cut into AWidth-wide
   // images; clNone adds no mask colour, clDefault the platform's.
-  enum TcxImageLoadFlag { lfDefaultColor, lfDefaultSize, lfLoadFromFile, lfLoadMap3DColors, lfLoadTransparent,
-                          lfMonochrome };
+  enum TcxImageLoadFlag {
+    lfDefaultColor,
+    lfDefaultSize,
+    lfLoadFromFile,
+    lfLoadMap3DColors,
+    lfLoadTransparent,
+    lfMonochrome
+  };
   using TcxImageLoadFlags = TSet<TcxImageLoadFlag>;
   bool LoadImage(HMODULE AInstance, const String& AResourceName, TColor AMaskColor, Integer AWidth,
                  TcxImageLoadFlags AFlags);

@@ -6,7 +6,9 @@
 QV_CLASS_IMPL(TcxPopupWindow, TForm)
 
 TcxPopupWindow::TcxPopupWindow()
-    : TForm(nullptr), FFormCanvas(std::make_unique<TCanvas>()), FCanvas(std::make_unique<TcxCanvas>(FFormCanvas.get())) {
+    : TForm(nullptr),
+      FFormCanvas(std::make_unique<TCanvas>()),
+      FCanvas(std::make_unique<TcxCanvas>(FFormCanvas.get())) {
   TForm::SetBorderStyle(bsNone);
   SetDefaultMonitor(dmDesktop);
   SetFormStyle(fsStayOnTop);
@@ -82,29 +84,41 @@ TPoint TcxPopupWindow::CalculatePosition() {
   if (horz == pahCenter) a.X = p.X = (r.Left + r.Right - w) / 2;
   if (vert == pavCenter) a.Y = p.Y = (r.Top + r.Bottom - h) / 2;
   auto placeVertical = [&] {
-    if (horz == pahLeft) p.X = a.X = r.Left;
-    else if (horz == pahRight) p.X = r.Right - w, a.X = r.Right;
-    if (vert == pavTop) p.Y = r.Top - h, a.Y = r.Top;
-    else if (vert == pavBottom) p.Y = a.Y = r.Bottom;
+    if (horz == pahLeft)
+      p.X = a.X = r.Left;
+    else if (horz == pahRight)
+      p.X = r.Right - w, a.X = r.Right;
+    if (vert == pavTop)
+      p.Y = r.Top - h, a.Y = r.Top;
+    else if (vert == pavBottom)
+      p.Y = a.Y = r.Bottom;
   };
   auto placeHorizontal = [&] {
-    if (horz == pahLeft) p.X = r.Left - w, a.X = r.Left;
-    else if (horz == pahRight) p.X = a.X = r.Right;
-    if (vert == pavTop) p.Y = a.Y = r.Top;
-    else if (vert == pavBottom) p.Y = r.Bottom - h, a.Y = r.Bottom;
+    if (horz == pahLeft)
+      p.X = r.Left - w, a.X = r.Left;
+    else if (horz == pahRight)
+      p.X = a.X = r.Right;
+    if (vert == pavTop)
+      p.Y = a.Y = r.Top;
+    else if (vert == pavBottom)
+      p.Y = r.Bottom - h, a.Y = r.Bottom;
   };
   const bool vertical = FDirection == pdVertical;
   vertical ? placeVertical() : placeHorizontal();
   const TRect wa = cxControls::GetWorkAreaAtPoint(a);
   if (vertical) {
     const bool moreAbove = wa.Bottom - r.Bottom < r.Top - wa.Top;
-    if (vert == pavTop && p.Y < wa.Top && !moreAbove) vert = pavBottom;
-    else if (vert == pavBottom && p.Y + h > wa.Bottom && moreAbove) vert = pavTop;
+    if (vert == pavTop && p.Y < wa.Top && !moreAbove)
+      vert = pavBottom;
+    else if (vert == pavBottom && p.Y + h > wa.Bottom && moreAbove)
+      vert = pavTop;
     placeVertical();
   } else {
     const bool moreLeft = wa.Right - r.Right < r.Left - wa.Left;
-    if (horz == pahLeft && p.X < wa.Left && !moreLeft) horz = pahRight;
-    else if (horz == pahRight && p.X + w > wa.Right && moreLeft) horz = pahLeft;
+    if (horz == pahLeft && p.X < wa.Left && !moreLeft)
+      horz = pahRight;
+    else if (horz == pahRight && p.X + w > wa.Right && moreLeft)
+      horz = pahLeft;
     placeHorizontal();
   }
   if (vertical || horz == pahCenter) {

@@ -35,9 +35,9 @@ void TcxCustomStyle::BeforeDestruction() {
   }
 }
 
-Integer TcxCustomStyle::Index() const { return FStyleRepository ? FStyleRepository->StyleIndexOf(
-                                                                      const_cast<TcxCustomStyle*>(this))
-                                                                : -1; }
+Integer TcxCustomStyle::Index() const {
+  return FStyleRepository ? FStyleRepository->StyleIndexOf(const_cast<TcxCustomStyle*>(this)) : -1;
+}
 
 void TcxCustomStyle::SetStyleRepository(TcxStyleRepository* Value) {
   if (FStyleRepository == Value) return;
@@ -403,9 +403,7 @@ TcxCustomStyles* TcxCustomStyleSheet::Styles() {
 
 String TcxCustomStyleSheet::Caption() const { return FCaption.empty() ? Name() : FCaption; }
 
-void TcxCustomStyleSheet::SetCaption(const String& Value) {
-  FCaption = SameText(Value, Name()) ? String() : Value;
-}
+void TcxCustomStyleSheet::SetCaption(const String& Value) { FCaption = SameText(Value, Name()) ? String() : Value; }
 
 Integer TcxCustomStyleSheet::Index() const {
   return FStyleRepository ? FStyleRepository->StyleSheetIndexOf(const_cast<TcxCustomStyleSheet*>(this)) : -1;
@@ -502,9 +500,7 @@ TcxStyleRepository::~TcxStyleRepository() {
 }
 
 TcxCustomStyle* TcxStyleRepository::GetItem(Integer Index) const { return FItems.at(size_t(Index)); }
-TcxCustomStyleSheet* TcxStyleRepository::GetStyleSheet(Integer Index) const {
-  return FStyleSheets.at(size_t(Index));
-}
+TcxCustomStyleSheet* TcxStyleRepository::GetStyleSheet(Integer Index) const { return FStyleSheets.at(size_t(Index)); }
 
 TcxCustomStyle* TcxStyleRepository::CreateItem(TcxStyleClass AStyleClass) { return CreateItemEx(AStyleClass, this); }
 
@@ -580,12 +576,12 @@ void RegisterUnit() {
   ::RegisterUnit(
       u"cxStyles",
       [] {
-        RegisterClasses({TcxCustomStyle::StaticClass(), TcxStyle::StaticClass(),
-                         TcxCustomStyleSheet::StaticClass(), TcxStyleRepository::StaticClass()});
+        RegisterClasses({TcxCustomStyle::StaticClass(), TcxStyle::StaticClass(), TcxCustomStyleSheet::StaticClass(),
+                         TcxStyleRepository::StaticClass()});
       },
       [] {
-        for (TClass c : {TcxCustomStyle::StaticClass(), TcxStyle::StaticClass(),
-                         TcxCustomStyleSheet::StaticClass(), TcxStyleRepository::StaticClass()})
+        for (TClass c : {TcxCustomStyle::StaticClass(), TcxStyle::StaticClass(), TcxCustomStyleSheet::StaticClass(),
+                         TcxStyleRepository::StaticClass()})
           UnRegisterClass(c);
       });
 }

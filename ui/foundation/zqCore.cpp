@@ -215,7 +215,8 @@ bool ReadUnicodeStreamMarker(TStream* AStream) {
   char marker[sizeof(kUnicodeMarker)];
   AStream->ReadBuffer(marker, sizeof(marker));
   if (std::memcmp(marker, kUnicodeMarker, sizeof(marker)) == 0) return true;
-  if (std::memcmp(marker, kAnsiMarker, sizeof(marker)) != 0) AStream->Seek(-static_cast<Int64>(sizeof(marker)), soCurrent);
+  if (std::memcmp(marker, kAnsiMarker, sizeof(marker)) != 0)
+    AStream->Seek(-static_cast<Int64>(sizeof(marker)), soCurrent);
   return false;
 }
 
@@ -376,7 +377,9 @@ const TResStringRec* TzqProductResourceStrings::GetResString(Integer AIndex) con
   return FNames[AIndex].ResString;
 }
 
-String TzqProductResourceStrings::GetValues(Integer AIndex) const { return ResolveResourceString(GetResString(AIndex)); }
+String TzqProductResourceStrings::GetValues(Integer AIndex) const {
+  return ResolveResourceString(GetResString(AIndex));
+}
 
 void TzqProductResourceStrings::Translate() {
   for (const TEntry& entry : FNames) FRepository->OnTranslateResString(entry.Name, entry.ResString);

@@ -28,10 +28,10 @@ Integer ValidFrameDelay(Integer AValue, Integer ADefault) { return AValue < 10 ?
 
 // ---- TzqFadingElement ------------------------------------------------------------
 
-TzqFadingElement::TzqFadingElement(TzqFader* AOwner, TObject* AElement, TzqFadingState AState,
-                                   TcxBitmap* AFadeOutImage, TcxBitmap* AFadeInImage,
-                                   Integer AFadeInAnimationFrameCount, Integer AFadeInAnimationFrameDelay,
-                                   Integer AFadeOutAnimationFrameCount, Integer AFadeOutAnimationFrameDelay)
+TzqFadingElement::TzqFadingElement(TzqFader* AOwner, TObject* AElement, TzqFadingState AState, TcxBitmap* AFadeOutImage,
+                                   TcxBitmap* AFadeInImage, Integer AFadeInAnimationFrameCount,
+                                   Integer AFadeInAnimationFrameDelay, Integer AFadeOutAnimationFrameCount,
+                                   Integer AFadeOutAnimationFrameDelay)
     : FOwner(AOwner),
       FElement(AElement),
       FFadingObject(dynamic_cast<IzqFadingObject*>(AElement)),
@@ -175,8 +175,7 @@ void TzqFader::Fade(TObject* AObject, TzqFadingState AState, TcxBitmap* AImage1,
   Integer outCount = kFadeOutFrameCount, outDelay = kFadeOutFrameDelay;
   if (auto* parameters = dynamic_cast<IzqFadingParameters*>(AObject))
     parameters->GetFadingParameters(inCount, inDelay, outCount, outDelay);
-  FList.Add(new TzqFadingElement(this, AObject, AState, normal.get(), hot.get(), inCount, inDelay, outCount,
-                                 outDelay));
+  FList.Add(new TzqFadingElement(this, AObject, AState, normal.get(), hot.get(), inCount, inDelay, outCount, outDelay));
   ValidateQueue();
 }
 
@@ -203,8 +202,10 @@ bool TzqFader::DrawFadeImage(TObject* AObject, HDC DC, const TRect& R) {
 void TzqFader::Remove(TObject* AObject, bool ADestroying) {
   TzqFadingElement* element;
   if (!Find(AObject, element)) return;
-  if (ADestroying) delete element;
-  else element->Finalize();
+  if (ADestroying)
+    delete element;
+  else
+    element->Finalize();
 }
 
 void TzqFader::Clear() {

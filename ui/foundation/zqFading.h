@@ -34,8 +34,8 @@ class IzqFadingObject {
 class IzqFadingParameters {
  public:
   virtual ~IzqFadingParameters() = default;
-  virtual void GetFadingParameters(Integer& AFadeInFrameCount, Integer& AFadeInFrameDelay,
-                                   Integer& AFadeOutFrameCount, Integer& AFadeOutFrameDelay) = 0;
+  virtual void GetFadingParameters(Integer& AFadeInFrameCount, Integer& AFadeInFrameDelay, Integer& AFadeOutFrameCount,
+                                   Integer& AFadeOutFrameDelay) = 0;
 };
 
 // One running fade.

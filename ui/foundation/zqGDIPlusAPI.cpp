@@ -33,9 +33,9 @@ void LoadGdiPlus() {
   if (!GdipLibrary) GdipLibrary = LoadLibrary(u"gdiplus.dll");
   bool available = GdipLibrary != 0;
   if (!available) return;
-  // The first entry that cannot be bound ends the binding; later ones stay empty.
-#define ZQ_GDIP_BIND(AName)                                                                           \
-  zqGDIPlusAPI::AName =                                                                               \
+    // The first entry that cannot be bound ends the binding; later ones stay empty.
+#define ZQ_GDIP_BIND(AName)                                                                            \
+  zqGDIPlusAPI::AName =                                                                                \
       available ? reinterpret_cast<decltype(&::AName)>(GetProcAddress(GdipLibrary, #AName)) : nullptr; \
   available = available && zqGDIPlusAPI::AName != nullptr;
   ZQ_GDIP_FUNCTIONS(ZQ_GDIP_BIND)
@@ -80,8 +80,10 @@ void* TzqGPBase::operator new(size_t ASize) {
 void TzqGPBase::operator delete(void* APointer) {
   if (!APointer) return;
   void* block = static_cast<char*>(APointer) - kBlockHeader;
-  if (*static_cast<bool*>(block) && zqGDIPlusAPI::GdipFree) zqGDIPlusAPI::GdipFree(block);
-  else std::free(block);
+  if (*static_cast<bool*>(block) && zqGDIPlusAPI::GdipFree)
+    zqGDIPlusAPI::GdipFree(block);
+  else
+    std::free(block);
 }
 
 namespace zqGDIPlusAPI {
@@ -97,8 +99,7 @@ bool EnsureGdiPlus(bool AShowError) {
   if (!GdipIsAvailable) LoadGdiPlus();
   if (!GdipIsAvailable && AShowError) {
     const String text = ResolveResourceString(&scxGdipLibraryMissing) + u" " + kDownloadLocation;
-    MessageBox(nullptr, text.c_str(), ResolveResourceString(&scxGdipErrorCaption).c_str(),
-               MB_TASKMODAL | MB_ICONERROR);
+    MessageBox(nullptr, text.c_str(), ResolveResourceString(&scxGdipErrorCaption).c_str(), MB_TASKMODAL | MB_ICONERROR);
     std::_Exit(1);
   }
   return GdipIsAvailable;

@@ -40,7 +40,9 @@ GpDashStyle DashStyleOf(TPenStyle AStyle) {
 // Brushes and pens made for one figure and freed after it.
 struct TSolidBrush {
   GpSolidFill* Handle = nullptr;
-  TSolidBrush(TColor AColor, Byte AAlpha) { Verify(gp::GdipCreateSolidFill(gp::MakeGdipColor(AColor, AAlpha), &Handle)); }
+  TSolidBrush(TColor AColor, Byte AAlpha) {
+    Verify(gp::GdipCreateSolidFill(gp::MakeGdipColor(AColor, AAlpha), &Handle));
+  }
   ~TSolidBrush() { gp::GdipDeleteBrush(Handle); }
 };
 
@@ -125,16 +127,16 @@ void FillAndOutline(TColor APenColor, TColor ABrushColor, double APenWidth, TPen
 
 }  // namespace
 
-void TzqGPCanvas::Rectangle(const TRect& R, TColor APenColor, TColor ABrushColor, double APenWidth,
-                            TPenStyle APenStyle, Byte APenAlpha, Byte ABrushAlpha) {
+void TzqGPCanvas::Rectangle(const TRect& R, TColor APenColor, TColor ABrushColor, double APenWidth, TPenStyle APenStyle,
+                            Byte APenAlpha, Byte ABrushAlpha) {
   FillAndOutline(
       APenColor, ABrushColor, APenWidth, APenStyle, APenAlpha, ABrushAlpha,
       [&](GpBrush* b) { return gp::GdipFillRectangleI(FHandle, b, R.Left, R.Top, R.Width(), R.Height()); },
       [&](GpPen* p) { return gp::GdipDrawRectangleI(FHandle, p, R.Left, R.Top, R.Width(), R.Height()); });
 }
 
-void TzqGPCanvas::Ellipse(const TRect& R, TColor APenColor, TColor ABrushColor, double APenWidth,
-                          TPenStyle APenStyle, Byte APenAlpha, Byte ABrushAlpha) {
+void TzqGPCanvas::Ellipse(const TRect& R, TColor APenColor, TColor ABrushColor, double APenWidth, TPenStyle APenStyle,
+                          Byte APenAlpha, Byte ABrushAlpha) {
   FillAndOutline(
       APenColor, ABrushColor, APenWidth, APenStyle, APenAlpha, ABrushAlpha,
       [&](GpBrush* b) { return gp::GdipFillEllipseI(FHandle, b, R.Left, R.Top, R.Width(), R.Height()); },
@@ -151,8 +153,8 @@ void TzqGPCanvas::Pie(const TRect& R, double AStartAngle, double ASweepAngle, TC
       [&](GpPen* p) { return gp::GdipDrawPieI(FHandle, p, R.Left, R.Top, R.Width(), R.Height(), start, sweep); });
 }
 
-void TzqGPCanvas::Polygon(const std::vector<TPoint>& APoints, TColor APenColor, TColor ABrushColor,
-                          double APenWidth, TPenStyle APenStyle, Byte APenAlpha, Byte ABrushAlpha) {
+void TzqGPCanvas::Polygon(const std::vector<TPoint>& APoints, TColor APenColor, TColor ABrushColor, double APenWidth,
+                          TPenStyle APenStyle, Byte APenAlpha, Byte ABrushAlpha) {
   const std::vector<GpPoint> points = ToGpPoints(APoints);
   if (points.empty()) return;
   const INT n = INT(points.size());
@@ -169,16 +171,16 @@ void TzqGPCanvas::Line(Integer X1, Integer Y1, Integer X2, Integer Y2, TColor AP
   Verify(gp::GdipDrawLineI(FHandle, pen.Handle, X1, Y1, X2, Y2));
 }
 
-void TzqGPCanvas::Polyline(const std::vector<TPoint>& APoints, TColor APenColor, double APenWidth,
-                           TPenStyle APenStyle, Byte APenAlpha) {
+void TzqGPCanvas::Polyline(const std::vector<TPoint>& APoints, TColor APenColor, double APenWidth, TPenStyle APenStyle,
+                           Byte APenAlpha) {
   const std::vector<GpPoint> points = ToGpPoints(APoints);
   if (points.empty() || APenColor == clNone) return;
   TPenObject pen(APenColor, APenWidth, APenAlpha, APenStyle);
   Verify(gp::GdipDrawLinesI(FHandle, pen.Handle, points.data(), INT(points.size())));
 }
 
-void TzqGPCanvas::RoundRect(const TRect& R, TColor APenColor, TColor ABrushColor, Integer ARadiusX,
-                            Integer ARadiusY, double APenWidth, Byte APenAlpha, Byte ABrushAlpha) {
+void TzqGPCanvas::RoundRect(const TRect& R, TColor APenColor, TColor ABrushColor, Integer ARadiusX, Integer ARadiusY,
+                            double APenWidth, Byte APenAlpha, Byte ABrushAlpha) {
   GpPath* path = zqGDIPlusClasses::CreateRoundRectPath(R, ARadiusX, ARadiusY);
   {
     auto deletePath = ScopeExit([&] { gp::GdipDeletePath(path); });
@@ -496,9 +498,7 @@ TzqGPImage* TzqGPImage::MakeComposition(TzqGPImage* AOverlay, Byte AAlpha) {
   return result.release();
 }
 
-void TzqGPImage::StretchDraw(HDC DC, const TRect& ADest, Byte AAlpha) {
-  StretchDraw(DC, ADest, ClientRect(), AAlpha);
-}
+void TzqGPImage::StretchDraw(HDC DC, const TRect& ADest, Byte AAlpha) { StretchDraw(DC, ADest, ClientRect(), AAlpha); }
 
 void TzqGPImage::StretchDraw(HDC DC, const TRect& ADest, const TRect& ASourceRect, Byte AAlpha) {
   if (!FHandle) return;
@@ -511,9 +511,12 @@ void TzqGPImage::StretchDraw(HDC DC, const TRect& ADest, const TRect& ASourceRec
 void TzqGPImage::Draw(TCanvas* ACanvas, const TRect& Rect) { StretchDraw(ACanvas->Handle(), Rect, 255); }
 
 void TzqGPImage::Assign(TPersistent* Source) {
-  if (auto* bitmap = dynamic_cast<TBitmap*>(Source)) SetBitmap(bitmap);
-  else if (auto* image = dynamic_cast<TzqGPImage*>(Source)) AssignFromImage(image);
-  else TGraphic::Assign(Source);
+  if (auto* bitmap = dynamic_cast<TBitmap*>(Source))
+    SetBitmap(bitmap);
+  else if (auto* image = dynamic_cast<TzqGPImage*>(Source))
+    AssignFromImage(image);
+  else
+    TGraphic::Assign(Source);
 }
 
 void TzqGPImage::AssignFromImage(TzqGPImage* AImage) {
@@ -612,10 +615,10 @@ void DrawImagePartWithAlpha(GpGraphics* AGraphics, const TRect& ADestRect, TRect
       Verify(status);
     }
   }
-  const GpStatus status = gp::GdipDrawImageRectRectI(
-      AGraphics, AImage->Handle(), ADestRect.Left, ADestRect.Top, ADestRect.Width(), ADestRect.Height(),
-      ASourceRect.Left, ASourceRect.Top, ASourceRect.Width(), ASourceRect.Height(), UnitPixel, attributes, nullptr,
-      nullptr);
+  const GpStatus status =
+      gp::GdipDrawImageRectRectI(AGraphics, AImage->Handle(), ADestRect.Left, ADestRect.Top, ADestRect.Width(),
+                                 ADestRect.Height(), ASourceRect.Left, ASourceRect.Top, ASourceRect.Width(),
+                                 ASourceRect.Height(), UnitPixel, attributes, nullptr, nullptr);
   if (attributes) gp::GdipDisposeImageAttributes(attributes);
   Verify(status);
 }
@@ -623,11 +626,10 @@ void DrawImagePartWithAlpha(GpGraphics* AGraphics, const TRect& ADestRect, TRect
 namespace {
 
 // Fills the destination through a texture brush; false when that fails.
-bool DrawThroughTexture(GpGraphics* AGraphics, const TRect& ADestRect, const TRect& ASourceRect,
-                        TzqGPImage* AImage) {
+bool DrawThroughTexture(GpGraphics* AGraphics, const TRect& ADestRect, const TRect& ASourceRect, TzqGPImage* AImage) {
   GpTexture* texture = nullptr;
-  if (gp::GdipCreateTexture2I(AImage->Handle(), WrapModeTile, ASourceRect.Left, ASourceRect.Top,
-                              ASourceRect.Width(), ASourceRect.Height(), &texture) != Ok)
+  if (gp::GdipCreateTexture2I(AImage->Handle(), WrapModeTile, ASourceRect.Left, ASourceRect.Top, ASourceRect.Width(),
+                              ASourceRect.Height(), &texture) != Ok)
     return false;
   GpBitmap* bitmap = nullptr;
   GpGraphics* graphics = nullptr;
@@ -679,8 +681,8 @@ void FillRectSolidGdip(GpGraphics* AGraphics, const TRect& R, TColor AColor, Byt
   Verify(gp::GdipFillRectangleI(AGraphics, brush.Handle, R.Left, R.Top, R.Width(), R.Height()));
 }
 
-void FillRectLinearGradientGdip(GpGraphics* AGraphics, const TRect& R, TColor AColor1, Byte AAlpha1,
-                                TColor AColor2, Byte AAlpha2, GpLinearGradientMode AMode) {
+void FillRectLinearGradientGdip(GpGraphics* AGraphics, const TRect& R, TColor AColor1, Byte AAlpha1, TColor AColor2,
+                                Byte AAlpha2, GpLinearGradientMode AMode) {
   if (R.Width() < 1 || R.Height() < 1) return;
   const GpRect area{R.Left - 1, R.Top - 1, R.Width() + 2, R.Height() + 2};
   GpLineGradient* brush = nullptr;
@@ -711,9 +713,8 @@ void FillRectWithAlpha(HDC DC, const TRect& R, TColor AColor, Byte AAlpha) {
 void FillRectWithGradient(HDC DC, const TRect& R, TColor AColor1, Byte AAlpha1, TColor AColor2, Byte AAlpha2,
                           GpLinearGradientMode AMode) {
   if (R.Width() < 1 || R.Height() < 1) return;
-  OnSharedCanvas(DC, R, [&](GpGraphics* g) {
-    FillRectLinearGradientGdip(g, R, AColor1, AAlpha1, AColor2, AAlpha2, AMode);
-  });
+  OnSharedCanvas(DC, R,
+                 [&](GpGraphics* g) { FillRectLinearGradientGdip(g, R, AColor1, AAlpha1, AColor2, AAlpha2, AMode); });
 }
 
 GpPath* CreateRoundRectPath(const TRect& R, Integer ARadiusX, Integer ARadiusY) {
@@ -735,8 +736,8 @@ GpPath* CreateRoundRectPath(const TRect& R, Integer ARadiusX, Integer ARadiusY) 
 }
 
 TzqImageDataFormat ImageFormatFromRawFormat(const GUID& AGuid) {
-  if (AGuid == ImageFormatBMP || AGuid == ImageFormatMemoryBMP || AGuid == ImageFormatEMF ||
-      AGuid == ImageFormatWMF || AGuid == ImageFormatIcon)
+  if (AGuid == ImageFormatBMP || AGuid == ImageFormatMemoryBMP || AGuid == ImageFormatEMF || AGuid == ImageFormatWMF ||
+      AGuid == ImageFormatIcon)
     return zqImageBitmap;
   if (AGuid == ImageFormatJPEG) return zqImageJpeg;
   if (AGuid == ImageFormatPNG) return zqImagePng;

@@ -225,9 +225,7 @@ TzqGPPaintCanvas* GetSharedPaintCanvas();
 // A canvas painting onto DC (or a graphics) that EndGdipPaint ends and frees.
 TzqGPCustomPaintCanvas* BeginGdipPaint(HDC DC, const TRect& R);
 TzqGPCustomPaintCanvas* BeginGdipPaintOnHandle(GpGraphics* AHandle);
-inline TzqGPCustomPaintCanvas* BeginGdipPaintOnGraphics(GpGraphics* AHandle) {
-  return BeginGdipPaintOnHandle(AHandle);
-}
+inline TzqGPCustomPaintCanvas* BeginGdipPaintOnGraphics(GpGraphics* AHandle) { return BeginGdipPaintOnHandle(AHandle); }
 void EndGdipPaint(TzqGPCustomPaintCanvas*& ACanvas);
 
 // ASourceRect of AImage stretched into ADestRect; an enlarged source loses
@@ -239,8 +237,8 @@ void DrawImageTiled(GpGraphics* AGraphics, const TRect& ADestRect, const TRect& 
                     Byte AAlpha);
 
 void FillRectSolidGdip(GpGraphics* AGraphics, const TRect& R, TColor AColor, Byte AAlpha);
-void FillRectLinearGradientGdip(GpGraphics* AGraphics, const TRect& R, TColor AColor1, Byte AAlpha1,
-                                TColor AColor2, Byte AAlpha2, GpLinearGradientMode AMode);
+void FillRectLinearGradientGdip(GpGraphics* AGraphics, const TRect& R, TColor AColor1, Byte AAlpha1, TColor AColor2,
+                                Byte AAlpha2, GpLinearGradientMode AMode);
 // The DC forms, on the shared paint canvas.
 void FillRectWithAlpha(HDC DC, const TRect& R, TColor AColor, Byte AAlpha);
 void FillRectWithGradient(HDC DC, const TRect& R, TColor AColor1, Byte AAlpha1, TColor AColor2, Byte AAlpha2,

@@ -15,10 +15,11 @@ struct THookKind {
   int Id;
 };
 
-const THookKind HookKinds[zqHookTypeCount] = {
-    {&zqHooks::KeyboardHook, WH_KEYBOARD}, {&zqHooks::MouseHook, WH_MOUSE},
-    {&zqHooks::WndProcHook, WH_CALLWNDPROC}, {&zqHooks::GetMessageHook, WH_GETMESSAGE},
-    {&zqHooks::CBTHook, WH_CBT}};
+const THookKind HookKinds[zqHookTypeCount] = {{&zqHooks::KeyboardHook, WH_KEYBOARD},
+                                              {&zqHooks::MouseHook, WH_MOUSE},
+                                              {&zqHooks::WndProcHook, WH_CALLWNDPROC},
+                                              {&zqHooks::GetMessageHook, WH_GETMESSAGE},
+                                              {&zqHooks::CBTHook, WH_CBT}};
 
 std::unique_ptr<TzqHookController>& Controller() {
   static std::unique_ptr<TzqHookController> controller;
@@ -136,7 +137,9 @@ void ReleaseHookProc(TzqHookProc AHookProc) {
 
 TzqHookController* HookController() { return Controller().get(); }
 
-LRESULT KeyboardHook(int ACode, WPARAM wParam, LPARAM lParam) { return DispatchKind(htKeyboard, ACode, wParam, lParam); }
+LRESULT KeyboardHook(int ACode, WPARAM wParam, LPARAM lParam) {
+  return DispatchKind(htKeyboard, ACode, wParam, lParam);
+}
 LRESULT MouseHook(int ACode, WPARAM wParam, LPARAM lParam) { return DispatchKind(htMouse, ACode, wParam, lParam); }
 LRESULT WndProcHook(int ACode, WPARAM wParam, LPARAM lParam) { return DispatchKind(htWndProc, ACode, wParam, lParam); }
 LRESULT GetMessageHook(int ACode, WPARAM wParam, LPARAM lParam) {

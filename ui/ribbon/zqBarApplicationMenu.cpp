@@ -111,24 +111,25 @@ TPersistent* TzqBarExtraPaneItems::GetOwner() { return FApplicationMenu ? FAppli
 namespace {
 const TPropInfo ExtraPaneProps[] = {
     QV_PROP_BOOL(TzqBarApplicationMenuExtraPane, AllowPinItems, true),
-    TPropInfo{.Name = u"Header",
-              .Kind = tkString,
-              .GetStr = [](TObject* o) -> String { return static_cast<TzqBarApplicationMenuExtraPane*>(o)->Header(); },
-              .SetStr = [](TObject* o, const String& v) { static_cast<TzqBarApplicationMenuExtraPane*>(o)->SetHeader(v); },
-              .Stored = &HeaderStored},
+    TPropInfo{
+        .Name = u"Header",
+        .Kind = tkString,
+        .GetStr = [](TObject* o) -> String { return static_cast<TzqBarApplicationMenuExtraPane*>(o)->Header(); },
+        .SetStr = [](TObject* o, const String& v) { static_cast<TzqBarApplicationMenuExtraPane*>(o)->SetHeader(v); },
+        .Stored = &HeaderStored},
     QV_PROP_CLASS(TzqBarApplicationMenuExtraPane, Items, TzqBarExtraPaneItems),
     QV_PROP_INT(TzqBarApplicationMenuExtraPane, Size, 0),
     QV_PROP_BOOL(TzqBarApplicationMenuExtraPane, Visible, true),
-    TPropInfo{.Name = u"WidthRatio",
-              .Kind = tkFloat,
-              .FloatType = ftDouble,
-              .GetFloat = [](TObject* o) -> long double {
-                return static_cast<TzqBarApplicationMenuExtraPane*>(o)->WidthRatio();
-              },
-              .SetFloat = [](TObject* o, long double v) {
-                static_cast<TzqBarApplicationMenuExtraPane*>(o)->SetWidthRatio(double(v));
-              },
-              .Stored = &WidthRatioStored},
+    TPropInfo{
+        .Name = u"WidthRatio",
+        .Kind = tkFloat,
+        .FloatType = ftDouble,
+        .GetFloat = [](TObject* o) -> long double {
+          return static_cast<TzqBarApplicationMenuExtraPane*>(o)->WidthRatio();
+        },
+        .SetFloat = [](TObject* o,
+                       long double v) { static_cast<TzqBarApplicationMenuExtraPane*>(o)->SetWidthRatio(double(v)); },
+        .Stored = &WidthRatioStored},
     QV_PROP_EVENT(TzqBarApplicationMenuExtraPane, OnItemClick),
     QV_PROP_EVENT(TzqBarApplicationMenuExtraPane, OnGetItemDisplayText),
 };
@@ -210,7 +211,9 @@ TzqBarExtraPaneItem* TzqBarExtraPaneButtonControl::ExtraPaneItem() {
 }
 
 TzqBarItemControlDrawParamsFactory TzqBarExtraPaneButtonControl::GetDrawParamsClass() {
-  return [](TzqBarItemControl* c) -> TzqBarItemControlDrawParams* { return new TzqBarExtraMenuButtonControlDrawParams(c); };
+  return [](TzqBarItemControl* c) -> TzqBarItemControlDrawParams* {
+    return new TzqBarExtraMenuButtonControlDrawParams(c);
+  };
 }
 
 void TzqBarExtraPaneButtonControl::FillDrawParams(bool AFull) {
@@ -276,9 +279,7 @@ bool TzqBarExtraPanePinnedButtonControl::ClosesMenusOnClick() {
 
 QV_CLASS_IMPL(TzqBarExtraPaneListItem, TzqBarListItem)
 
-TzqBarExtraPaneListItem::TzqBarExtraPaneListItem(TComponent* AOwner) : TzqBarListItem(AOwner) {
-  SetShowNumbers(false);
-}
+TzqBarExtraPaneListItem::TzqBarExtraPaneListItem(TComponent* AOwner) : TzqBarListItem(AOwner) { SetShowNumbers(false); }
 
 void TzqBarExtraPaneListItem::SetActuallyVisibleItemsCount(Integer Value) {
   if (FActuallyVisibleItemsCount == Value) return;
@@ -830,9 +831,7 @@ void TzqBarApplicationMenuControl::CalcMenuSize(TSize& ASize) {
   ASize.cx = std::max(ASize.cx + FExtraPaneSize, 240);
 }
 
-TRect TzqBarApplicationMenuControl::GetContentOffsets(bool AWithCaption) {
-  return TRect{};
-}
+TRect TzqBarApplicationMenuControl::GetContentOffsets(bool AWithCaption) { return TRect{}; }
 
 TRect TzqBarApplicationMenuControl::GetBorderOffsets() {
   TRect r = TzqBarSubMenuControl::GetBorderOffsets();
@@ -1039,12 +1038,10 @@ namespace zqBarApplicationMenu {
 void RegisterUnit() {
   RegisterClasses({TzqBarApplicationMenuButtons::StaticClass(), TzqBarApplicationMenuButton::StaticClass(),
                    TzqBarApplicationMenu::StaticClass()});
-  zqBar::RegisterBarItemClass(TzqBarExtraPaneListItem::StaticClass(), TzqBarContainerItemControl::StaticClass(),
-                              false);
+  zqBar::RegisterBarItemClass(TzqBarExtraPaneListItem::StaticClass(), TzqBarContainerItemControl::StaticClass(), false);
   zqBar::RegisterBarItemClass(TzqBarApplicationMenuButtonItem::StaticClass(),
                               TzqBarApplicationMenuButtonControl::StaticClass(), false);
-  zqBar::RegisterBarItemClass(TzqBarExtraPaneButton::StaticClass(), TzqBarExtraPaneButtonControl::StaticClass(),
-                              false);
+  zqBar::RegisterBarItemClass(TzqBarExtraPaneButton::StaticClass(), TzqBarExtraPaneButtonControl::StaticClass(), false);
   zqBar::RegisterBarItemClass(TzqBarExtraPanePinnedButton::StaticClass(),
                               TzqBarExtraPanePinnedButtonControl::StaticClass(), false);
   if (TzqBarDesignControllerEx* controller = zqBarDesignController::Controller())
@@ -1178,7 +1175,8 @@ void AddSelectable(std::vector<TzqBarItemControl*>& AGroup, TzqBarItemLinks* ALi
 std::vector<std::vector<TzqBarItemControl*>> TzqBarApplicationMenuControl::NavigationGroups() {
   std::vector<std::vector<TzqBarItemControl*>> groups(3);
   AddSelectable(groups[0], ItemLinks(), false);
-  if (FExtraPaneBar && FExtraPaneBar->BarControl()) AddSelectable(groups[1], FExtraPaneBar->BarControl()->ItemLinks(), true);
+  if (FExtraPaneBar && FExtraPaneBar->BarControl())
+    AddSelectable(groups[1], FExtraPaneBar->BarControl()->ItemLinks(), true);
   AddSelectable(groups[2], FButtonLinks.get(), true);
   std::erase_if(groups, [](const std::vector<TzqBarItemControl*>& g) { return g.empty(); });
   return groups;

@@ -221,8 +221,18 @@ class TzqRibbonPart : public TObject {
 // ---- layout -----------------------------------------------------------------------------------
 
 enum TzqRibbonHitTest {
-  rhtNone, rhtTab, rhtApplicationMenu, rhtContext, rhtTabScrollLeft, rhtTabScrollRight, rhtGroupScrollLeft,
-  rhtGroupScrollRight, rhtHelpButton, rhtMDIMinimizeButton, rhtMDIRestoreButton, rhtMDICloseButton,
+  rhtNone,
+  rhtTab,
+  rhtApplicationMenu,
+  rhtContext,
+  rhtTabScrollLeft,
+  rhtTabScrollRight,
+  rhtGroupScrollLeft,
+  rhtGroupScrollRight,
+  rhtHelpButton,
+  rhtMDIMinimizeButton,
+  rhtMDIRestoreButton,
+  rhtMDICloseButton,
   rhtMinimizeButton
 };
 
@@ -1365,7 +1375,8 @@ class TzqCustomRibbon : public TcxControl,
   void BarManagerReadIniFile(TObject* Sender, const void* AArgs);
   void BarManagerWriteIniFile(TObject* Sender, const void* AArgs);
   Integer PopupMenuInternalItemCount() const;
-  // The application button's helper posts these after opening the menu by Enter, Space or Down (0x80CD) or by its key tip (0x80CE).
+  // The application button's helper posts these after opening the menu by Enter, Space or Down (0x80CD) or by its key
+  // tip (0x80CE).
   static constexpr UINT CM_APPMENUOPENEDBYKEYBOARD = 0x80CD;
   static constexpr UINT CM_APPMENUOPENEDBYKEYTIP = 0x80CE;
 
@@ -1486,7 +1497,6 @@ class TzqCustomRibbon : public TcxControl,
   void CMVisibleChanged(TMessage& Message) override;
 
  public:
-
  private:
   void BarManagerSystemFontChanged(TObject* Sender, const void* AArgs);
   void FullSkinRefresh();

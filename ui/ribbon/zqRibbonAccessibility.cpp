@@ -39,7 +39,6 @@ bool IsArrowAcross(TcxAccessibilityNavigationDirection ADirection) {
 
 }  // namespace zqRibbonAccessibilityImpl
 
-
 // ---- routines ----------------------------------------------------------------------------------
 
 namespace zqRibbon {
@@ -226,7 +225,9 @@ TzqCustomRibbon* TzqRibbonAccessibilityHelper::Ribbon() {
   return IsLive() ? static_cast<TzqCustomRibbon*>(OwnerObject()) : nullptr;
 }
 
-TzqBarManager* TzqRibbonAccessibilityHelper::GetOwnerBarManager() { return Ribbon() ? Ribbon()->BarManager() : nullptr; }
+TzqBarManager* TzqRibbonAccessibilityHelper::GetOwnerBarManager() {
+  return Ribbon() ? Ribbon()->BarManager() : nullptr;
+}
 
 bool TzqRibbonAccessibilityHelper::KeyTipsAvailable(IzqBarKeyTipWindowsManager*& AWindowsManager) {
   if (!FKeyTipWindowsManager && Ribbon()) FKeyTipWindowsManager.reset(new TzqRibbonKeyTipWindows(Ribbon()));
@@ -359,9 +360,7 @@ TRect TzqRibbonTabCollectionAccessibilityHelper::GetScreenBounds(TcxAccessibleSi
   return RibbonToScreen(Ribbon()->ViewInfo()->TabsViewInfo()->Bounds());
 }
 
-bool TzqRibbonTabCollectionAccessibilityHelper::IsObjectHidden() {
-  return !Ribbon()->ViewInfo()->IsTabsVisible(false);
-}
+bool TzqRibbonTabCollectionAccessibilityHelper::IsObjectHidden() { return !Ribbon()->ViewInfo()->IsTabsVisible(false); }
 
 IzqBarAccessibilityHelper* TzqRibbonTabCollectionAccessibilityHelper::GetNavigationInterface() {
   TzqRibbonTab* tab = Ribbon() ? Ribbon()->ActiveTab() : nullptr;
@@ -371,7 +370,8 @@ IzqBarAccessibilityHelper* TzqRibbonTabCollectionAccessibilityHelper::GetNavigat
 TzqBarAccessibilityHelper* TzqRibbonTabCollectionAccessibilityHelper::LogicalChild() {
   TzqCustomRibbon* ribbon = Ribbon();
   if (!ribbon) return nullptr;
-  if (ribbon->AreGroupsVisible()) return ribbon->ActiveTab() ? zqRibbon::BarHelperOf(GetNavigationInterface()) : nullptr;
+  if (ribbon->AreGroupsVisible())
+    return ribbon->ActiveTab() ? zqRibbon::BarHelperOf(GetNavigationInterface()) : nullptr;
   return GetFirstSelectableObject();
 }
 
@@ -599,7 +599,8 @@ void TzqRibbonApplicationButtonAccessibilityHelper::ExecuteKeyTip(TObject*) {
 void TzqRibbonApplicationButtonAccessibilityHelper::OpenApplicationMenu(UINT AMessage) {
   TzqCustomRibbon* ribbon = Ribbon();
   if (!ribbon) return;
-  if (TzqBarNavigationController* navigation = zqRibbonAccessibilityImpl::Navigation()) navigation->UnselectAssignedSelectedObject();
+  if (TzqBarNavigationController* navigation = zqRibbonAccessibilityImpl::Navigation())
+    navigation->UnselectAssignedSelectedObject();
   // Posted: the menu's modal loop hears it once the menu is open.
   if (Button()->IMenu() && ribbon->HandleAllocated()) PostMessage(ribbon->Handle(), AMessage, 0, 0);
   ribbon->ApplicationMenuPopup();
@@ -705,7 +706,7 @@ TzqCustomRibbon* TzqRibbonBarControlAccessibilityHelper::Ribbon() {
 }
 
 IzqBarAccessibilityHelper* TzqRibbonBarControlAccessibilityHelper::GetNextNavigationChild(Integer AIndex,
-                                                                                         TShiftState AShift) {
+                                                                                          TShiftState AShift) {
   // The ribbon's logical order, not the toolbar's own Tab and Ctrl+Tab.
   return TzqBarAccessibilityHelper::GetNextNavigationChild(AIndex, AShift);
 }

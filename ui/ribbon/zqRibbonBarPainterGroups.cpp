@@ -63,7 +63,8 @@ Integer TzqRibbonBarPainter::GetGroupCaptionHeight(TFont* AFont) {
 Integer TzqRibbonBarPainter::GetGroupCaptionWidth(TCustomzqBarControl* AGroupBarControl) {
   auto* group = zqRibbonBarPainterGroups::AsGroup(AGroupBarControl);
   if (!group) return 0;
-  Integer width = zqRibbonBarPainterGroups::TextSize(FRibbon->Fonts()->GetGroupHeaderFont(), group->GetBarCaption()).cx + 4;
+  Integer width =
+      zqRibbonBarPainterGroups::TextSize(FRibbon->Fonts()->GetGroupHeaderFont(), group->GetBarCaption()).cx + 4;
   TzqBar* bar = group->Bar();
   if (bar && bar->CaptionButtons()->Count() > 0) {
     group->LayoutCaptionButtons();
@@ -78,11 +79,11 @@ Integer TzqRibbonBarPainter::GetCollapsedGroupWidth(TCustomzqBarControl* AGroupB
   const TRect inner = GetCollapsedGroupCaptionBounds(TRect{0, 0, 100, 100});
   const Integer insets = inner.Left + (100 - inner.Right);
   // The caption over its drop-down arrow, as a large drop-down button shows it.
-  const Integer T = zqRibbonBarPainterGroups::TextSize(FRibbon->Fonts()->GetGroupFont(), group->GetBarCaption()).cx +
-                    6 + insets;
+  const Integer T =
+      zqRibbonBarPainterGroups::TextSize(FRibbon->Fonts()->GetGroupFont(), group->GetBarCaption()).cx + 6 + insets;
   const TRect o1000 = ContentOffsets(1000);
-  const Integer F = GetCollapsedGroupGlyphFrameSize(GetCollapsedGroupHeight(FRibbon->Fonts()->GetGroupFont())) + 3 +
-                    3 + o1000.Left + o1000.Right;
+  const Integer F = GetCollapsedGroupGlyphFrameSize(GetCollapsedGroupHeight(FRibbon->Fonts()->GetGroupFont())) + 3 + 3 +
+                    o1000.Left + o1000.Right;
   return std::max(T, F);
 }
 

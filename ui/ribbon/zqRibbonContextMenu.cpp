@@ -160,11 +160,8 @@ void TzqCustomRibbon::PopupMenuItemClick(TObject* Sender) {
       }
       break;
     }
-    case TagMinimize:
-      SetShowTabGroups(!ShowTabGroups());
-      break;
-    default:
-      break;
+    case TagMinimize: SetShowTabGroups(!ShowTabGroups()); break;
+    default: break;
   }
 }
 
@@ -182,7 +179,8 @@ TzqRibbonPopupMenuItems TzqCustomRibbon::GetValidPopupMenuItems() {
 }
 
 void TzqCustomRibbon::InitCustomizePopup(TzqBarItemLinks* ALinks) {
-  const TzqRibbonPopupMenuItems items = GetValidPopupMenuItems() - TzqRibbonPopupMenuItems{rpmiItems, rpmiQATAddRemoveItem};
+  const TzqRibbonPopupMenuItems items =
+      GetValidPopupMenuItems() - TzqRibbonPopupMenuItems{rpmiItems, rpmiQATAddRemoveItem};
   PopulatePopupMenuItems(ALinks, items, TNotifyEvent(this, &TzqCustomRibbon::PopupMenuItemClick));
 }
 

@@ -30,7 +30,6 @@ QV_CLASS_IMPL(TzqRibbonController, TzqRibbonPart)
 QV_CLASS_IMPL(TzqRibbonGroupsDockControlSite, TCustomControl)
 QV_CLASS_IMPL(TzqCustomRibbon, TcxControl)
 
-
 namespace zqRibbonControl {
 // The owner check runs before any member exists: a failed check leaves
 // nothing half-built to free.
@@ -64,7 +63,8 @@ TzqCustomRibbon::TzqCustomRibbon(TComponent* AOwner, TClass AClass)
     TzqBarManager* manager = dynamic_cast<TzqBarManager*>(Owner());
     TzqBarManager* first = zqBar::BarManagerList()->GetBarManager(0);
     for (Integer i = 0; !manager && zqBar::BarManagerList()->GetBarManager(i); ++i)
-      if (zqBar::BarManagerList()->GetBarManager(i)->Owner() == Owner()) manager = zqBar::BarManagerList()->GetBarManager(i);
+      if (zqBar::BarManagerList()->GetBarManager(i)->Owner() == Owner())
+        manager = zqBar::BarManagerList()->GetBarManager(i);
     SetBarManager(manager ? manager : first);
     FTabs->Add();
   }
@@ -102,7 +102,9 @@ TzqCustomRibbon::~TzqCustomRibbon() {
 TzqRibbonApplicationButton* TzqCustomRibbon::CreateApplicationButton() { return new TzqRibbonApplicationButton(this); }
 TzqRibbonController* TzqCustomRibbon::CreateController() { return new TzqRibbonController(this); }
 TzqRibbonPainter* TzqCustomRibbon::CreatePainter() { return new TzqRibbonPainter(this); }
-TzqRibbonQuickAccessToolbar* TzqCustomRibbon::CreateQuickAccessToolbar() { return new TzqRibbonQuickAccessToolbar(this); }
+TzqRibbonQuickAccessToolbar* TzqCustomRibbon::CreateQuickAccessToolbar() {
+  return new TzqRibbonQuickAccessToolbar(this);
+}
 TzqRibbonBarPainter* TzqCustomRibbon::CreateGroupsPainter() { return new TzqRibbonBarPainter(this); }
 TzqRibbonViewInfo* TzqCustomRibbon::CreateViewInfo() { return new TzqRibbonViewInfo(this); }
 TClass TzqCustomRibbon::GetTabClass() { return TzqRibbonTab::StaticClass(); }

@@ -58,8 +58,7 @@ TzqRibbonController::TzqRibbonController(TzqCustomRibbon* ARibbon)
 
 TzqRibbonController::~TzqRibbonController() {
   FScrollTimer->SetEnabled(false);
-  if (Ribbon()->BarManager() && !Ribbon()->BarManager()->IsDestroying())
-    Ribbon()->BarManager()->ForgetHintObject(this);
+  if (Ribbon()->BarManager() && !Ribbon()->BarManager()->IsDestroying()) Ribbon()->BarManager()->ForgetHintObject(this);
 }
 
 TzqRibbonApplicationButton* TzqRibbonController::ApplicationButton() const { return Ribbon()->ApplicationButton(); }
@@ -95,9 +94,7 @@ TzqRibbonTab* TzqRibbonController::PrevTab(TzqRibbonTab* ATab) {
 
 // ---- application menu --------------------------------------------------------------------------
 
-bool TzqRibbonController::IsApplicationMenuActive() {
-  return Ribbon()->InternalState().Contains(risAppMenuActive);
-}
+bool TzqRibbonController::IsApplicationMenuActive() { return Ribbon()->InternalState().Contains(risAppMenuActive); }
 
 bool TzqRibbonController::IsApplicationMenuCoveringGroups() {
   IzqRibbonApplicationMenu* menu = ApplicationButton()->IMenu();
@@ -435,8 +432,7 @@ TObject* TzqRibbonController::CreateHintViewInfo(const String& AHintText, const 
   if (FHintInfo.HitTest == rhtApplicationMenu) tip = ApplicationButton()->ScreenTip();
   if (FHintInfo.HitTest == rhtHelpButton) tip = Ribbon()->HelpButtonScreenTip();
   TzqBarManager* manager = Ribbon()->IsBarManagerAvailable() ? Ribbon()->BarManager() : nullptr;
-  return zqBar::CreateBarHintViewInfo(manager, AHintText, AShortCut, tip,
-                                      Ribbon()->GroupsPainter());
+  return zqBar::CreateBarHintViewInfo(manager, AHintText, AShortCut, tip, Ribbon()->GroupsPainter());
 }
 
 TPoint TzqRibbonController::GetHintPosition(const TPoint& ACursorPos, Integer AHeight) {
@@ -472,8 +468,7 @@ void TzqRibbonController::InitDesignPopup(TzqBarItemLinks* AItemLinks) {
 void TzqRibbonController::ShowDesignPopup() {
   TzqBarDesignControllerEx* controller = zqBarDesignController::Controller();
   if (!controller || !Ribbon()->BarManager()) return;
-  controller->ShowCustomCustomizePopup(Ribbon()->BarManager(),
-                                       Ribbon()->GroupsPainter(), nullptr, nullptr,
+  controller->ShowCustomCustomizePopup(Ribbon()->BarManager(), Ribbon()->GroupsPainter(), nullptr, nullptr,
                                        [this](TzqBarItemLinks* ALinks) { InitDesignPopup(ALinks); });
 }
 

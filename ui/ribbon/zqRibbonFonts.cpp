@@ -120,7 +120,8 @@ TFont* TzqRibbonFonts::Internal(TzqRibbonAssignedFont AFont) {
 
 TFont* TzqRibbonFonts::GetTabHeaderFont(Integer AState, bool AIsContextTab) {
   TFont* f = Internal(afTabHeader);
-  if (TzqCustomRibbonSkin* skin = FRibbon->ColorScheme()) f->SetColor(skin->GetPartColor(AIsContextTab ? 10154 : 10132, AState));
+  if (TzqCustomRibbonSkin* skin = FRibbon->ColorScheme())
+    f->SetColor(skin->GetPartColor(AIsContextTab ? 10154 : 10132, AState));
   return f;
 }
 

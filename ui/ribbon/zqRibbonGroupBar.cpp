@@ -84,7 +84,9 @@ TzqRibbonTabGroup* DesignAddGroupWithToolbar(TzqRibbonTab* ATab) {
 
 namespace zqRibbonGroupBarImpl {
 
-bool PointIn(const TRect& R, const TPoint& P) { return P.X >= R.Left && P.X < R.Right && P.Y >= R.Top && P.Y < R.Bottom; }
+bool PointIn(const TRect& R, const TPoint& P) {
+  return P.X >= R.Left && P.X < R.Right && P.Y >= R.Top && P.Y < R.Bottom;
+}
 
 TPoint CursorPos() {
   POINT p{};
@@ -127,8 +129,8 @@ void TzqRibbonCustomBarControl::SetBar(TzqBar* Value) {
 }
 
 TzqBarBehaviorOptions TzqRibbonCustomBarControl::GetBehaviorOptions() {
-  return {bboAllowShowHints, bboClickItemsBySpaceKey, bboMouseCantUnselectNavigationItem, bboUnmoved,
-          bboItemCustomizePopup, bboSubMenuCaptureMouse};
+  return {bboAllowShowHints, bboClickItemsBySpaceKey, bboMouseCantUnselectNavigationItem,
+          bboUnmoved,        bboItemCustomizePopup,   bboSubMenuCaptureMouse};
 }
 
 TFont* TzqRibbonCustomBarControl::GetEditFont() {
@@ -194,7 +196,9 @@ TCustomzqBarControlViewInfoFactory TzqRibbonGroupBarControl::GetViewInfoClass() 
   return [](TCustomzqBarControl* b) -> TCustomzqBarControlViewInfo* { return new TzqRibbonGroupBarControlViewInfo(b); };
 }
 
-TClass TzqRibbonGroupBarControl::GetQuickControlClass() { return TzqRibbonCollapsedGroupPopupBarControl::StaticClass(); }
+TClass TzqRibbonGroupBarControl::GetQuickControlClass() {
+  return TzqRibbonCollapsedGroupPopupBarControl::StaticClass();
+}
 
 TzqBarPainter* TzqRibbonGroupBarControl::GetPainter() {
   return FRibbon && FRibbon->GroupsPainter() ? FRibbon->GroupsPainter() : TzqRibbonCustomBarControl::GetPainter();
@@ -216,11 +220,14 @@ bool TzqRibbonGroupBarControl::HasMark() { return Collapsed(); }
 
 bool TzqRibbonGroupBarControl::IsMouseOverCaptionArea() {
   if (Collapsed() && HandleAllocated())
-    return zqRibbonGroupBarImpl::PointIn(zqRibbonGroupBar::WindowScreenRect(Handle()), zqRibbonGroupBarImpl::CursorPos());
+    return zqRibbonGroupBarImpl::PointIn(zqRibbonGroupBar::WindowScreenRect(Handle()),
+                                         zqRibbonGroupBarImpl::CursorPos());
   return TzqRibbonCustomBarControl::IsMouseOverCaptionArea();
 }
 
-String TzqRibbonGroupBarControl::GetBarCaption() { return FGroup ? FGroup->Caption() : TzqRibbonCustomBarControl::GetBarCaption(); }
+String TzqRibbonGroupBarControl::GetBarCaption() {
+  return FGroup ? FGroup->Caption() : TzqRibbonCustomBarControl::GetBarCaption();
+}
 
 String TzqRibbonGroupBarControl::GetMarkHintText() { return Text(); }
 
@@ -590,12 +597,13 @@ bool TzqRibbonGroupBarControl::DesignMarkClick(const TPoint& AWindowPoint, bool 
   if (!ARight || !controller || !BarManager()) return true;
   const TNotifyEvent click(this, &TzqRibbonGroupBarControl::DesignPopupClick);
   controller->ShowCustomCustomizePopup(BarManager(), GetPainter(), nullptr, this, [&](TzqBarItemLinks* ALinks) {
-    controller->AddInternalItem(ALinks, TzqBarButton::StaticClass(), ResolveResourceString(&zqSBAR_RIBBONADDEMPTYGROUP), click,
-                                zqRibbonGroupBarImpl::deAddEmptyGroup);
-    controller->AddInternalItem(ALinks, TzqBarButton::StaticClass(), ResolveResourceString(&zqSBAR_RIBBONADDGROUPWITHTOOLBAR),
-                                click, zqRibbonGroupBarImpl::deAddGroupWithToolbar);
-    controller->AddInternalItem(ALinks, TzqBarButton::StaticClass(), ResolveResourceString(&zqSBAR_RIBBONDELETEGROUP), click,
-                                zqRibbonGroupBarImpl::deDeleteGroup, true);
+    controller->AddInternalItem(ALinks, TzqBarButton::StaticClass(), ResolveResourceString(&zqSBAR_RIBBONADDEMPTYGROUP),
+                                click, zqRibbonGroupBarImpl::deAddEmptyGroup);
+    controller->AddInternalItem(ALinks, TzqBarButton::StaticClass(),
+                                ResolveResourceString(&zqSBAR_RIBBONADDGROUPWITHTOOLBAR), click,
+                                zqRibbonGroupBarImpl::deAddGroupWithToolbar);
+    controller->AddInternalItem(ALinks, TzqBarButton::StaticClass(), ResolveResourceString(&zqSBAR_RIBBONDELETEGROUP),
+                                click, zqRibbonGroupBarImpl::deDeleteGroup, true);
   });
   return true;
 }

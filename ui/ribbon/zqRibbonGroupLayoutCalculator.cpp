@@ -105,8 +105,9 @@ void TzqRibbonGroupLayoutCalculator::CalcInit(IzqRibbonGroupViewInfo* AGroupView
   for (Integer i = 0; i < count; ++i) {
     IzqBarItemControlViewInfo* item = Item(i);
     item->StoreBounds(TRect{});
-    item->StoreViewLevel(item->RealPositionInButtonGroup() != bgrpNone ? item->ViewLevelForButtonGroup()
-                                                                        : zqBar::FirstViewLevel(item->AllowedViewLevels()));
+    item->StoreViewLevel(item->RealPositionInButtonGroup() != bgrpNone
+                             ? item->ViewLevelForButtonGroup()
+                             : zqBar::FirstViewLevel(item->AllowedViewLevels()));
   }
 }
 
@@ -192,7 +193,8 @@ void TzqRibbonGroupLayoutCalculator::SpaceButtonGroups(Integer ALastIndex) {
   }
   const Integer s = FOffsets.ButtonGroupSpacing;
   const Integer a = prevGroupRight != -1 && left - prevGroupRight < s ? s - (left - prevGroupRight) : 0;
-  const Integer b = groupLeft != INT_MAX && prevRight != INT_MIN && groupLeft - prevRight < s ? s - (groupLeft - prevRight) : 0;
+  const Integer b =
+      groupLeft != INT_MAX && prevRight != INT_MIN && groupLeft - prevRight < s ? s - (groupLeft - prevRight) : 0;
   const Integer offset = std::max(a, b);
   if (offset != 0) {
     ShiftItems(first, offset, ALastIndex);
@@ -275,17 +277,10 @@ void TzqRibbonGroupLayoutCalculator::AlignColumnItems(Integer AColumnFirst, Inte
       IzqBarItemControlViewInfo* item = Item(i);
       TRect r = item->GetBounds();
       switch (item->ItemAlign()) {
-        case iaLeft:
-          break;
-        case iaCenter:
-          r = Shifted(r, (AColumnWidth - r.Width()) / 2);
-          break;
-        case iaRight:
-          r = Shifted(r, AColumnWidth - r.Width());
-          break;
-        case iaClient:
-          r.Right = r.Left + AColumnWidth;
-          break;
+        case iaLeft: break;
+        case iaCenter: r = Shifted(r, (AColumnWidth - r.Width()) / 2); break;
+        case iaRight: r = Shifted(r, AColumnWidth - r.Width()); break;
+        case iaClient: r.Right = r.Left + AColumnWidth; break;
       }
       item->StoreBounds(r);
     }
@@ -327,7 +322,8 @@ void TzqRibbonGroupLayoutCalculator::ShiftItems(Integer AFirst, Integer AOffset,
 
 // ---- galleries ------------------------------------------------------------------------------------
 
-bool TzqRibbonGroupLayoutCalculator::DecreaseMultiColumnItemControlsColumnCount(IzqRibbonGroupViewInfo* AGroupViewInfo) {
+bool TzqRibbonGroupLayoutCalculator::DecreaseMultiColumnItemControlsColumnCount(
+    IzqRibbonGroupViewInfo* AGroupViewInfo) {
   FGroup = AGroupViewInfo;
   auto done = ScopeExit([&] { FGroup = nullptr; });
   for (Integer i = ItemCount() - 1; i >= 0; --i) {
@@ -426,16 +422,14 @@ bool TzqRibbonGroupLayoutCalculator::Reduce(IzqRibbonGroupViewInfo* AGroupViewIn
   if (Integer(FItemControlColumns.size()) != ItemCount()) DoCalcLayout();
   FItemControlIndexForOneRowHeightReducing = std::min(FItemControlIndexForOneRowHeightReducing, ItemCount() - 1);
   switch (AUpToViewLevel) {
-    case ivlSmallIconWithText:
-      return ReduceFullHeightItems();
+    case ivlSmallIconWithText: return ReduceFullHeightItems();
     case ivlSmallIcon:
     case ivlControlOnly:
       if (ReduceRowItems(TzqBarItemViewLevel(AUpToViewLevel))) return true;
       // The next level starts again at the right end.
       FItemControlIndexForOneRowHeightReducing = ItemCount() - 1;
       return false;
-    default:
-      return false;
+    default: return false;
   }
 }
 

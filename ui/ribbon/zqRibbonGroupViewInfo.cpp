@@ -93,7 +93,7 @@ void TzqRibbonGroupBarControlViewInfo::RefillItemControlViewInfos() {
 TzqRibbonGroupLayoutCalculator* TzqRibbonGroupBarControlViewInfo::CreateLayoutCalculator() {
   TzqCustomRibbon* ribbon = Ribbon();
   FGroupRowHeight = ribbon ? ribbon->GroupsPainter()->GetGroupRowHeight(ribbon->GroupsPainter()->GetSmallIconSize(),
-                                                                         ribbon->Fonts()->GetGroupFont())
+                                                                        ribbon->Fonts()->GetGroupFont())
                            : 0;
   return new TzqRibbonGroupLayoutCalculator(FGroupRowHeight, zqRibbonGroupViewInfoImpl::GroupRowCount);
 }
@@ -193,11 +193,13 @@ void TzqRibbonGroupBarControlViewInfo::CheckKeyTipsBaseLines() {
 
 Integer TzqRibbonGroupBarControlViewInfo::BottomKeyTipsBaseLinePosition() {
   CheckKeyTipsBaseLines();
-  return zqRibbonGroupBar::WindowScreenRect(BarControl()->Handle()).Top + FKeyTipsBaseLinePositions.BottomKeyTipsBaseLinePosition;
+  return zqRibbonGroupBar::WindowScreenRect(BarControl()->Handle()).Top +
+         FKeyTipsBaseLinePositions.BottomKeyTipsBaseLinePosition;
 }
 
 Integer TzqRibbonGroupBarControlViewInfo::GetRowKeyTipsBaseLinePosition(Integer ARow) {
   if (ARow < 0 || ARow > 2) throw EzqException(String());
   CheckKeyTipsBaseLines();
-  return zqRibbonGroupBar::WindowScreenRect(BarControl()->Handle()).Top + FKeyTipsBaseLinePositions.RowKeyTipsBaseLinePositions[size_t(ARow)];
+  return zqRibbonGroupBar::WindowScreenRect(BarControl()->Handle()).Top +
+         FKeyTipsBaseLinePositions.RowKeyTipsBaseLinePositions[size_t(ARow)];
 }

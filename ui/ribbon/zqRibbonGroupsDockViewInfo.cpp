@@ -90,12 +90,9 @@ void TzqRibbonGroupsDockControlViewInfo::Calculate(const TRect& ABoundsRect) {
 bool TzqRibbonGroupsDockControlViewInfo::ReduceStep(const TGroup& AGroup, TReductionStage AStage, Integer ALevel) {
   IzqRibbonReducibleGroupViewInfo* viewInfo = AGroup.ViewInfo;
   switch (AStage) {
-    case rsDecreaseColumns:
-      return viewInfo->DecreaseMultiColumnItemControlsColumnCount();
-    case rsCollapseGalleries:
-      return viewInfo->CollapseMultiColumnItemControls();
-    case rsReduce:
-      return viewInfo->Reduce(ALevel);
+    case rsDecreaseColumns: return viewInfo->DecreaseMultiColumnItemControlsColumnCount();
+    case rsCollapseGalleries: return viewInfo->CollapseMultiColumnItemControls();
+    case rsReduce: return viewInfo->Reduce(ALevel);
     case rsCollapseGroup:
       // Once per group, and only for groups that allow it.
       if (viewInfo->Collapsed() || !AGroup.TabGroup || !AGroup.TabGroup->CanCollapse()) return false;

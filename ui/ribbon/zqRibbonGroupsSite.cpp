@@ -128,8 +128,7 @@ void TzqRibbonGroupsDockControlSiteViewInfo::InvalidateScrollButtons() {
   // Only the buttons: a fade's frames must not repaint the groups behind them.
   if (!FSite->HandleAllocated()) return;
   for (TzqRibbonScrollButton b : {rsbLeft, rsbRight})
-    if (FTabGroupsScrollButtons.Contains(b))
-      ::InvalidateRect(FSite->Handle(), &FTabGroupsScrollButtonBounds[b], false);
+    if (FTabGroupsScrollButtons.Contains(b)) ::InvalidateRect(FSite->Handle(), &FTabGroupsScrollButtonBounds[b], false);
 }
 
 void TzqRibbonGroupsDockControlSiteViewInfo::Paint(TcxCanvas* ACanvas) {
@@ -198,8 +197,7 @@ TzqRibbonElementCustomFadingHelper::~TzqRibbonElementCustomFadingHelper() { FRib
 
 bool TzqRibbonElementCustomFadingHelper::CanFade() { return FRibbon->IsFadingAvailable(); }
 
-void TzqRibbonElementCustomFadingHelper::UpdateHotObject(TzqRibbonHitTest APrevHotObject,
-                                                          TzqRibbonHitTest AHotObject) {
+void TzqRibbonElementCustomFadingHelper::UpdateHotObject(TzqRibbonHitTest APrevHotObject, TzqRibbonHitTest AHotObject) {
   if (!CanFade()) return;
   TzqFader* fader = zqFading::GetFader();
   if (IsOwnHitTest(APrevHotObject)) fader->FadeOut(this);
@@ -232,8 +230,7 @@ bool TzqRibbonTabScrollButtonFadingHelper::IsButtonVisible() {
   return Ribbon()->ViewInfo()->TabsViewInfo()->ScrollButtons().Contains(FScrollButton);
 }
 
-void TzqRibbonGroupsScrollButtonFadingHelper::PrepareFadingImages(TcxBitmap*& AFadeOutImage,
-                                                                   TcxBitmap*& AFadeInImage) {
+void TzqRibbonGroupsScrollButtonFadingHelper::PrepareFadingImages(TcxBitmap*& AFadeOutImage, TcxBitmap*& AFadeInImage) {
   const TRect R = FSite->ViewInfo()->GetScrollButtonBounds(ScrollButton());
   for (bool hot : {false, true}) {
     auto* image = new TcxBitmap32(R.Width(), R.Height(), true);

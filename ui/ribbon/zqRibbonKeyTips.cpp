@@ -32,8 +32,9 @@ TzqBarPopupControl* CurrentQuickControl() {
 }
 
 TCustomzqBarControlAccessibilityHelper* BarHelperOfControl(TCustomzqBarControl* ABar) {
-  return ABar ? static_cast<TCustomzqBarControlAccessibilityHelper*>(zqRibbon::BarHelperOf(ABar->IAccessibilityHelper()))
-              : nullptr;
+  return ABar
+             ? static_cast<TCustomzqBarControlAccessibilityHelper*>(zqRibbon::BarHelperOf(ABar->IAccessibilityHelper()))
+             : nullptr;
 }
 
 TzqBarAccessibilityHelper* ItemHelper(TzqBarItemControl* AControl) {
@@ -51,7 +52,6 @@ String QuickAccessKeyTip(Integer AIndex) {
 bool IsEmpty(const TRect& R) { return R.Right <= R.Left || R.Bottom <= R.Top; }
 
 }  // namespace zqRibbonKeyTipsImpl
-
 
 // ---- TzqRibbonGroupBarControlAccessibilityHelper -------------------------------------------------
 
@@ -104,7 +104,8 @@ bool TzqRibbonGroupBarControlAccessibilityHelper::ProcessNavigationKey(Word& AKe
   if (!IsCollapsed() || (AKey != VK_RETURN && AKey != VK_SPACE)) return false;
   zqRibbonKeyTipsImpl::Nav()->UnselectAssignedSelectedObject();
   GroupBarControl()->SetMarkState(msPressed);
-  zqRibbon::SelectFirstSelectableObject(zqRibbonKeyTipsImpl::BarHelperOfControl(zqRibbonKeyTipsImpl::CurrentQuickControl()));
+  zqRibbon::SelectFirstSelectableObject(
+      zqRibbonKeyTipsImpl::BarHelperOfControl(zqRibbonKeyTipsImpl::CurrentQuickControl()));
   return true;
 }
 
@@ -122,7 +123,8 @@ String TzqRibbonGroupBarControlAccessibilityHelper::CalcDefaultKeyTip() {
 void TzqRibbonGroupBarControlAccessibilityHelper::FillKeyTipInfo(TzqBarKeyTipInfo& AKeyTipInfo) {
   TzqRibbonBarControlAccessibilityHelper::FillKeyTipInfo(AKeyTipInfo);
   const TRect r = ScreenBounds();
-  AKeyTipInfo.BasePoint = TPoint{(r.Left + r.Right) / 2, GroupBarControl()->GroupViewInfo()->BottomKeyTipsBaseLinePosition()};
+  AKeyTipInfo.BasePoint =
+      TPoint{(r.Left + r.Right) / 2, GroupBarControl()->GroupViewInfo()->BottomKeyTipsBaseLinePosition()};
   AKeyTipInfo.HorzAlign = taCenter;
   AKeyTipInfo.VertAlign = vaBottom;
   AKeyTipInfo.Enabled = true;
@@ -138,9 +140,8 @@ void TzqRibbonGroupBarControlAccessibilityHelper::CollectKeyTipData(TObjectList*
     TzqBarItemControl* control = info->GetItemControlViewInfo(i);
     if (control->IsSelectable()) zqRibbonKeyTipsImpl::ItemHelper(control)->CollectKeyTipData(AKeyTipsData);
   }
-  if (TzqBarAccessibilityHelper* buttons = group->Bar() && group->Bar()->CaptionButtons()->Count() > 0
-                                                ? group->CaptionButtonsHelper()
-                                                : nullptr)
+  if (TzqBarAccessibilityHelper* buttons =
+          group->Bar() && group->Bar()->CaptionButtons()->Count() > 0 ? group->CaptionButtonsHelper() : nullptr)
     for (Integer i = 0; i < buttons->ChildCount(); ++i)
       if (TzqBarAccessibilityHelper* button = buttons->Child(i)) button->CollectKeyTipData(AKeyTipsData);
 }
@@ -160,7 +161,8 @@ void TzqRibbonGroupBarControlAccessibilityHelper::ExecuteKeyTip(TObject*) {
   if (!group) return;
   zqRibbonKeyTipsImpl::Nav()->UnselectAssignedSelectedObject();
   group->SetMarkState(msPressed);
-  if (TCustomzqBarControlAccessibilityHelper* popup = zqRibbonKeyTipsImpl::BarHelperOfControl(zqRibbonKeyTipsImpl::CurrentQuickControl()))
+  if (TCustomzqBarControlAccessibilityHelper* popup =
+          zqRibbonKeyTipsImpl::BarHelperOfControl(zqRibbonKeyTipsImpl::CurrentQuickControl()))
     zqRibbonKeyTipsImpl::Nav()->SetKeyTipsShowingState(popup, String());
 }
 
@@ -191,14 +193,14 @@ TCustomzqBarControlAccessibilityHelper* TzqRibbonGroupBarControlAccessibilityHel
 }
 
 void TzqRibbonGroupBarControlAccessibilityHelper::GetCaptionButtonKeyTipPlace(Integer& AY,
-                                                                             TcxAlignmentVert& AVertAlign) {
+                                                                              TcxAlignmentVert& AVertAlign) {
   AY = GroupBarControl()->GroupViewInfo()->BottomKeyTipsBaseLinePosition();
   AVertAlign = vaBottom;
 }
 
 void TzqRibbonGroupBarControlAccessibilityHelper::GetItemKeyTipPoint(TzqBarItemControl* AControl, TPoint& ABasePoint,
-                                                                    TAlignment& AHorzAlign,
-                                                                    TcxAlignmentVert& AVertAlign) {
+                                                                     TAlignment& AHorzAlign,
+                                                                     TcxAlignmentVert& AVertAlign) {
   TzqRibbonGroupBarControlViewInfo* group = GroupBarControl()->GroupViewInfo();
   TzqBarItemControlViewInfo* info = AControl->ViewInfo();
   const bool large = info->ViewLevel() == ivlLargeIconWithText;
@@ -228,7 +230,8 @@ void TzqRibbonGroupBarControlAccessibilityHelper::GetItemKeyTipPoint(TzqBarItemC
 
 IzqBarAccessibilityHelper* TzqRibbonGroupBarControlAccessibilityHelper::NeighbourOfItemControl(
     TzqBarItemControl* AControl, TcxAccessibilityNavigationDirection ADirection) {
-  TzqBarAccessibilityHelper* target = NeighbourFrom(AControl ? zqRibbonKeyTipsImpl::ItemHelper(AControl) : this, ADirection);
+  TzqBarAccessibilityHelper* target =
+      NeighbourFrom(AControl ? zqRibbonKeyTipsImpl::ItemHelper(AControl) : this, ADirection);
   return target ? target->GetNavigationInterface() : nullptr;
 }
 
@@ -245,7 +248,8 @@ TzqBarAccessibilityHelper* TzqRibbonGroupBarControlAccessibilityHelper::Neighbou
     if (!control) return;
     TCustomzqBarControlViewInfo* info = control->ViewInfo();
     for (Integer i = 0; i < info->ItemControlCount(); ++i)
-      zqRibbonKeyTipsImpl::ItemHelper(info->GetItemControlViewInfo(i))->CollectNavigationCandidates(AStart, candidates, false, ADirection, r);
+      zqRibbonKeyTipsImpl::ItemHelper(info->GetItemControlViewInfo(i))
+          ->CollectNavigationCandidates(AStart, candidates, false, ADirection, r);
   };
   TzqBarAccessibilityHelper* dock = nullptr;
   if (group->IsPopupBar()) {
@@ -275,8 +279,8 @@ TzqBarAccessibilityHelper* TzqRibbonGroupBarControlAccessibilityHelper::Neighbou
       const Integer index = buttons->GetNextSelectableChildIndex(-1, false);
       if (index >= 0) return buttons->Child(index);
     }
-  TzqBarAccessibilityHelper* qat = inRibbon ? zqRibbon::BarHelperOf(ribbon->GetQuickAccessToolbarAccessibilityHelper())
-                                            : nullptr;
+  TzqBarAccessibilityHelper* qat =
+      inRibbon ? zqRibbon::BarHelperOf(ribbon->GetQuickAccessToolbarAccessibilityHelper()) : nullptr;
   if (!qat) return nullptr;
   candidates.Clear();
   qat->CollectNavigationCandidates(AStart, candidates, false, ADirection, r);
@@ -336,7 +340,8 @@ void TzqRibbonQuickAccessBarControlAccessibilityHelper::CollectChildrenKeyTips(T
   // AHidden: the item went behind the mark; its tip opens the drop-down and runs there.
   auto add = [&](TzqBarItemLink* ALink, bool AVisible, bool AHidden) {
     if (!ALink->Control()) ALink->CreateControl();
-    auto* helper = dynamic_cast<TzqBarItemControlAccessibilityHelper*>(zqRibbonKeyTipsImpl::ItemHelper(ALink->Control()));
+    auto* helper =
+        dynamic_cast<TzqBarItemControlAccessibilityHelper*>(zqRibbonKeyTipsImpl::ItemHelper(ALink->Control()));
     if (!helper) return;
     TzqBarKeyTipInfo info;
     helper->FillKeyTipInfo(info);
@@ -386,8 +391,9 @@ void TzqRibbonQuickAccessBarControlAccessibilityHelper::LeaveKeyTipLevel() {
     else
       zqRibbonKeyTipsImpl::Nav()->StopKeyboardHandling();
     if (!qat) return;
-    TzqBarAccessibilityHelper* mark = static_cast<TzqRibbonQuickAccessBarControlAccessibilityHelper*>(
-                                          zqRibbonKeyTipsImpl::BarHelperOfControl(qat))->MarkHelper();
+    TzqBarAccessibilityHelper* mark =
+        static_cast<TzqRibbonQuickAccessBarControlAccessibilityHelper*>(zqRibbonKeyTipsImpl::BarHelperOfControl(qat))
+            ->MarkHelper();
     // The mark's helper may go with the drop-down's closing: it is held meanwhile.
     if (mark) mark->AddRef();
     qat->SetMarkState(msNone);
@@ -411,8 +417,8 @@ TCustomzqBarControlAccessibilityHelper* TzqRibbonQuickAccessBarControlAccessibil
 }
 
 void TzqRibbonQuickAccessBarControlAccessibilityHelper::GetItemKeyTipPoint(TzqBarItemControl* AControl,
-                                                                          TPoint& ABasePoint, TAlignment& AHorzAlign,
-                                                                          TcxAlignmentVert& AVertAlign) {
+                                                                           TPoint& ABasePoint, TAlignment& AHorzAlign,
+                                                                           TcxAlignmentVert& AVertAlign) {
   TzqRibbonBarControlAccessibilityHelper::GetItemKeyTipPoint(AControl, ABasePoint, AHorzAlign, AVertAlign);
   AVertAlign = vaBottom;
 }
@@ -432,7 +438,8 @@ IzqBarAccessibilityHelper* TzqRibbonQuickAccessBarControlAccessibilityHelper::Ne
 // ---- TzqRibbonQuickAccessBarControlMarkAccessibilityHelper ---------------------------------------
 
 TzqRibbonQuickAccessBarControlAccessibilityHelper* TzqRibbonQuickAccessBarControlMarkAccessibilityHelper::BarHelper() {
-  return static_cast<TzqRibbonQuickAccessBarControlAccessibilityHelper*>(zqRibbonKeyTipsImpl::BarHelperOfControl(ToolbarControl()));
+  return static_cast<TzqRibbonQuickAccessBarControlAccessibilityHelper*>(
+      zqRibbonKeyTipsImpl::BarHelperOfControl(ToolbarControl()));
 }
 
 String TzqRibbonQuickAccessBarControlMarkAccessibilityHelper::GetResolvedKeyTip() {
@@ -453,7 +460,8 @@ void TzqRibbonQuickAccessBarControlMarkAccessibilityHelper::SelectInDropDown() {
   TzqBarControl* bar = ToolbarControl();
   TzqRibbonQuickAccessBarControlAccessibilityHelper* helper = BarHelper();
   if (bar && helper && bar->GetMarkState() == msPressed && !helper->AllItemsFit())
-    zqRibbon::SelectFirstSelectableObject(zqRibbonKeyTipsImpl::BarHelperOfControl(zqRibbonKeyTipsImpl::CurrentQuickControl()));
+    zqRibbon::SelectFirstSelectableObject(
+        zqRibbonKeyTipsImpl::BarHelperOfControl(zqRibbonKeyTipsImpl::CurrentQuickControl()));
 }
 
 bool TzqRibbonQuickAccessBarControlMarkAccessibilityHelper::ProcessNavigationKey(Word& AKey, TShiftState AShift) {
@@ -467,7 +475,8 @@ void TzqRibbonQuickAccessBarControlMarkAccessibilityHelper::ExecuteKeyTip(TObjec
   if (!bar) return;
   ClearSelectedObject(nullptr);
   bar->SetMarkState(msPressed);
-  if (TCustomzqBarControlAccessibilityHelper* popup = zqRibbonKeyTipsImpl::BarHelperOfControl(zqRibbonKeyTipsImpl::CurrentQuickControl()))
+  if (TCustomzqBarControlAccessibilityHelper* popup =
+          zqRibbonKeyTipsImpl::BarHelperOfControl(zqRibbonKeyTipsImpl::CurrentQuickControl()))
     zqRibbonKeyTipsImpl::Nav()->SetKeyTipsShowingState(popup, String());
 }
 

@@ -28,7 +28,9 @@ Integer ScrollButtonState(bool AHot, bool APressed) { return APressed ? 4 : AHot
 
 TzqCustomRibbonSkin* TzqRibbonPainter::Skin() const { return Ribbon()->ColorScheme(); }
 
-TRect TzqRibbonPainter::GetApplicationButtonIconOffset() { return Skin() ? Skin()->GetPartContentOffsets(459) : TRect(); }
+TRect TzqRibbonPainter::GetApplicationButtonIconOffset() {
+  return Skin() ? Skin()->GetPartContentOffsets(459) : TRect();
+}
 
 TRect TzqRibbonPainter::GetApplicationButtonOffset() { return Skin() ? Skin()->GetPartContentOffsets(455) : TRect(); }
 
@@ -119,16 +121,17 @@ void TzqRibbonPainter::DrawTabAreaBackground(TcxCanvas* ACanvas, const TRect& AB
                                 onGlass);
   ACanvas->SaveClipRegion();
   ACanvas->IntersectClipRect(ABounds);
-  Skin()->DrawRibbonTopFrameArea(ACanvas->Handle(),
-                                 {ABounds.Left, ABounds.Top - vi->GetNonClientAreaHeight(), ABounds.Right, ABounds.Bottom},
-                                 onGlass);
+  Skin()->DrawRibbonTopFrameArea(
+      ACanvas->Handle(), {ABounds.Left, ABounds.Top - vi->GetNonClientAreaHeight(), ABounds.Right, ABounds.Bottom},
+      onGlass);
   ACanvas->RestoreClipRegion();
 }
 
 void TzqRibbonPainter::DrawTabScrollButton(TcxCanvas* ACanvas, const TRect& ABounds, bool AHot, bool APressed,
                                            bool ALeft) {
   if (Skin())
-    Skin()->DrawTabScrollButton(ACanvas->Handle(), ABounds, ALeft, zqRibbonPainterImpl::ScrollButtonState(AHot, APressed));
+    Skin()->DrawTabScrollButton(ACanvas->Handle(), ABounds, ALeft,
+                                zqRibbonPainterImpl::ScrollButtonState(AHot, APressed));
 }
 
 void TzqRibbonPainter::DrawTabScrollButtonGlyph(TcxCanvas* ACanvas, const TRect& ABounds, bool ALeft) {
@@ -243,9 +246,8 @@ void TzqRibbonPainter::DrawRibbonFormBorders(TcxCanvas* ACanvas, const TRect& AB
                             vi->GetTabsHeight(), AData, info != nullptr && info->HasStatusBar());
 }
 
-void TzqRibbonPainter::DrawRibbonFormCaptionText(TcxCanvas* ACanvas, const TRect& ABounds,
-                                                 const String& ADocumentName, const String& ACaption,
-                                                 const TzqRibbonFormData& AData) {
+void TzqRibbonPainter::DrawRibbonFormCaptionText(TcxCanvas* ACanvas, const TRect& ABounds, const String& ADocumentName,
+                                                 const String& ACaption, const TzqRibbonFormData& AData) {
   if (cxGeometry::IsRectEmpty(ABounds)) return;
   TzqRibbonViewInfo* vi = Ribbon()->ViewInfo();
   TFont* font = vi->GetFormCaptionFont(AData.Active);
@@ -257,12 +259,12 @@ void TzqRibbonPainter::DrawRibbonFormCaptionText(TcxCanvas* ACanvas, const TRect
   HDC dc = ACanvas->Handle();
   const int mode = SetBkMode(dc, TRANSPARENT);
   TRect R = ABounds;
-  cxDrawTextUtils::DrawFormattedText(
-      dc, ADocumentName + ACaption, R,
-      cxDrawTextUtils::CXTO_CENTER_HORIZONTALLY | cxDrawTextUtils::CXTO_CENTER_VERTICALLY |
-          cxDrawTextUtils::CXTO_SINGLELINE | cxDrawTextUtils::CXTO_END_ELLIPSIS |
-          cxDrawTextUtils::CXTO_PREVENT_LEFT_EXCEED,
-      0, Integer(ADocumentName.size()), font, clNone, vi->GetDocumentNameTextColor(AData.Active));
+  cxDrawTextUtils::DrawFormattedText(dc, ADocumentName + ACaption, R,
+                                     cxDrawTextUtils::CXTO_CENTER_HORIZONTALLY |
+                                         cxDrawTextUtils::CXTO_CENTER_VERTICALLY | cxDrawTextUtils::CXTO_SINGLELINE |
+                                         cxDrawTextUtils::CXTO_END_ELLIPSIS | cxDrawTextUtils::CXTO_PREVENT_LEFT_EXCEED,
+                                     0, Integer(ADocumentName.size()), font, clNone,
+                                     vi->GetDocumentNameTextColor(AData.Active));
   SetBkMode(dc, mode);
 }
 
@@ -285,8 +287,8 @@ void TzqRibbonPainter::DrawRibbonGlassFormCaptionText(TcxCanvas* ACanvas, const 
       ACanvas->SaveClipRegion();
       ACanvas->IntersectClipRect(ABounds);
     }
-    DrawGlowingText(dc, shown, font, R, font->Color(), DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS,
-                    true);
+    DrawGlowingText(dc, shown, font, R, font->Color(),
+                    DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS, true);
     if (clip) ACanvas->RestoreClipRegion();
   } else {
     // Maximized on glass before Windows 7 the caption is plain white text.
@@ -418,15 +420,19 @@ void TzqRibbonTabPainter::DrawText(TcxCanvas* ACanvas, const TRect& R, bool AOnG
 void TzqRibbonTabViewInfo::Paint(TcxCanvas* ACanvas) {
   TzqCustomRibbon* ribbon = FTab->Ribbon();
   TzqFader* fader = zqFading::GetFader();
-  if (fader == nullptr || !fader->DrawFadeImage(FTab, ACanvas->Handle(), FBounds)) DrawBackground(ACanvas, FBounds, State());
+  if (fader == nullptr || !fader->DrawFadeImage(FTab, ACanvas->Handle(), FBounds))
+    DrawBackground(ACanvas, FBounds, State());
   ACanvas->SetFont(Font());
   // Trimmed to the full, the captions start at the left.
   FPainter->DrawText(ACanvas, FTextBounds, ribbon->ViewInfo()->IsTabsAreaOnGlass(), FSeparatorAlphaValue == 255,
                      FTab->Caption());
-  if (!cxGeometry::IsRectEmpty(FSeparatorBounds)) FPainter->DrawSeparator(ACanvas, FSeparatorBounds, Byte(FSeparatorAlphaValue));
+  if (!cxGeometry::IsRectEmpty(FSeparatorBounds))
+    FPainter->DrawSeparator(ACanvas, FSeparatorBounds, Byte(FSeparatorAlphaValue));
   const Integer w = ribbon->ColorScheme() ? ribbon->ColorScheme()->GetPartOffset(10150) : 0;
-  if (FContextBegin) FPainter->DrawContextSeparator(ACanvas, {FBounds.Left, FBounds.Top, FBounds.Left + w, FBounds.Bottom}, true);
-  if (FContextEnd) FPainter->DrawContextSeparator(ACanvas, {FBounds.Right - w, FBounds.Top, FBounds.Right, FBounds.Bottom}, false);
+  if (FContextBegin)
+    FPainter->DrawContextSeparator(ACanvas, {FBounds.Left, FBounds.Top, FBounds.Left + w, FBounds.Bottom}, true);
+  if (FContextEnd)
+    FPainter->DrawContextSeparator(ACanvas, {FBounds.Right - w, FBounds.Top, FBounds.Right, FBounds.Bottom}, false);
 }
 
 void TzqRibbonTabsViewInfo::DrawScrollButtons(TcxCanvas* ACanvas) {
@@ -467,8 +473,9 @@ void TzqRibbonTabsAreaMinimizeButtonViewInfo::DrawButton(TcxCanvas* ACanvas, con
 }
 
 void TzqRibbonTabsAreaMinimizeButtonViewInfo::DrawGlyph(TcxCanvas* ACanvas, const TRect& R, TcxButtonState AState) {
-  const TzqRibbonMinimizeButtonGlyph glyph =
-      Ribbon()->ShowTabGroups() ? rmbMinimize : Ribbon()->IsPopupGroupsMode() ? rmbPin : rmbRestore;
+  const TzqRibbonMinimizeButtonGlyph glyph = Ribbon()->ShowTabGroups()       ? rmbMinimize
+                                             : Ribbon()->IsPopupGroupsMode() ? rmbPin
+                                                                             : rmbRestore;
   Ribbon()->Painter()->DrawMinimizeButtonGlyph(ACanvas, R, AState, glyph);
 }
 
@@ -507,7 +514,8 @@ void TzqRibbonViewInfo::Paint(TcxCanvas* ACanvas) {
   ACanvas->SaveClipRegion();
   FTabsAreaButtonsViewInfo->Draw(ACanvas);
   if (HasTopFrameAreaSeparator()) painter->DrawRibbonTopFrameAreaSeparator(ACanvas);
-  if (IsQATVisible() && !IsQATAtNonClientArea()) painter->DrawQuickAccessToolbar(ACanvas, FQuickAccessToolbarBounds, true);
+  if (IsQATVisible() && !IsQATAtNonClientArea())
+    painter->DrawQuickAccessToolbar(ACanvas, FQuickAccessToolbarBounds, true);
   if (IsTabsVisible() && FTabsViewInfo->Count() > 0) FTabsViewInfo->Paint(ACanvas);
   if (IsTabGroupsVisible()) painter->DrawGroupsArea(ACanvas, FGroupsDockControlSiteBounds);
   if (FApplicationButtonViewInfo->IsVisible()) FApplicationButtonViewInfo->Paint(ACanvas);

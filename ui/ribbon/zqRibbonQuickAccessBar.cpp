@@ -39,12 +39,14 @@ Integer TzqRibbonQuickAccessPainter::MarkButtonOffset() {
   TzqCustomRibbon* ribbon = Ribbon();
   if (ribbon == nullptr || ribbon->ColorScheme() == nullptr || ribbon->ViewInfo() == nullptr) return 0;
   return ribbon->ColorScheme()->GetQuickAccessToolbarMarkButtonOffset(ribbon->ViewInfo()->IsApplicationButtonNearQAT(),
-                                                                ribbon->ViewInfo()->IsQATBelowRibbon());
+                                                                      ribbon->ViewInfo()->IsQATBelowRibbon());
 }
 
 Integer TzqRibbonQuickAccessPainter::MarkSizeX(TCustomzqBarControl*) { return MarkArrowWidth() + MarkButtonOffset(); }
 
-TRect TzqRibbonQuickAccessPainter::BarMarkRect(TCustomzqBarControl* ABarControl) { return BarMarkItemRect(ABarControl); }
+TRect TzqRibbonQuickAccessPainter::BarMarkRect(TCustomzqBarControl* ABarControl) {
+  return BarMarkItemRect(ABarControl);
+}
 
 TRect TzqRibbonQuickAccessPainter::BarMarkItemRect(TCustomzqBarControl* ABarControl) {
   TRect R = ABarControl->ClientRect();
@@ -135,7 +137,8 @@ void TzqRibbonQuickAccessBarControl::PrepareDefaultGlyph(TBitmap* ABitmap) {
   const TRect R{0, 0, size, size};
   ABitmap->Canvas()->Brush()->SetColor(clBlack);
   ABitmap->Canvas()->FillRect(R);
-  if (ribbon && ribbon->ColorScheme()) ribbon->ColorScheme()->DrawQuickAccessToolbarDefaultGlyph(ABitmap->Canvas()->Handle(), R);
+  if (ribbon && ribbon->ColorScheme())
+    ribbon->ColorScheme()->DrawQuickAccessToolbarDefaultGlyph(ABitmap->Canvas()->Handle(), R);
 }
 
 TBitmap* TzqRibbonQuickAccessBarControl::GetDefaultItemGlyph() { return FDefaultGlyph.get(); }
@@ -186,9 +189,8 @@ void TzqRibbonQuickAccessBarControl::WMPaint(TMessage& Message) {
     zqUxTheme::CallEndBufferedPaint(buffer, TRUE);
   } else {
     // No paint buffer from the system: a memory bitmap of the update rectangle does the same.
-    qvPaintBuffer::PaintOffScreen(this, dc, ps.rcPaint, [this](HDC mem) {
-      Perform(WM_PRINTCLIENT, reinterpret_cast<WPARAM>(mem), PRF_CLIENT);
-    });
+    qvPaintBuffer::PaintOffScreen(
+        this, dc, ps.rcPaint, [this](HDC mem) { Perform(WM_PRINTCLIENT, reinterpret_cast<WPARAM>(mem), PRF_CLIENT); });
   }
   EndPaint(Handle(), &ps);
 }

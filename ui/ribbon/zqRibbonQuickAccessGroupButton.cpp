@@ -115,9 +115,7 @@ void TzqRibbonQuickAccessGroupButton::Notification(TComponent* AComponent, TOper
   }
 }
 
-String TzqRibbonQuickAccessGroupButton::GetCaption() {
-  return FToolbar ? FToolbar->Caption() : String(u"GroupButton");
-}
+String TzqRibbonQuickAccessGroupButton::GetCaption() { return FToolbar ? FToolbar->Caption() : String(u"GroupButton"); }
 
 bool TzqRibbonQuickAccessGroupButton::CanPlaceOnBar(bool InSubMenu, TObject* ABar, String& AErrorText) {
   using namespace zqRibbonQuickAccessGroupButton;
@@ -287,8 +285,7 @@ TzqRibbonQuickAccessGroupButtonPopupBarControl* TzqRibbonQuickAccessGroupButtonP
   return popup;
 }
 
-void TzqRibbonQuickAccessGroupButtonPopupBarControl::InitPopup(TCustomzqBarControl* AParentBar,
-                                                               TzqBar* AMasterBar) {
+void TzqRibbonQuickAccessGroupButtonPopupBarControl::InitPopup(TCustomzqBarControl* AParentBar, TzqBar* AMasterBar) {
   TzqRibbonCollapsedGroupPopupBarControl::InitPopup(AParentBar, AMasterBar);
   // The group and its ribbon come from the toolbar's dock, not from the bar that opened it.
   auto* dock = AMasterBar ? dynamic_cast<TzqRibbonGroupsDockControl*>(AMasterBar->RealDockControl()) : nullptr;
@@ -346,8 +343,7 @@ void TzqRibbonQuickAccessGroupButtonPopupBarControl::WndProc(TMessage& Message) 
       TzqRibbonCollapsedGroupPopupBarControl::WndProc(Message);
       return;
     }
-    default:
-      break;
+    default: break;
   }
   TzqRibbonCollapsedGroupPopupBarControl::WndProc(Message);
 }

@@ -66,8 +66,8 @@ void DrawTextOnGlass(HDC DC, const String& AText, TFont* AFont, const TRect& R, 
     options.iGlowSize = AGlowSize;
   }
   RECT r{0, 0, width, height};
-  zqUxTheme::CallDrawThemeTextEx(zqThemeManager::GetThemeHandle(totWindow), memDC, 0, 0, AText,
-                                 Integer(AText.size()), ADTFlags, &r, &options);
+  zqUxTheme::CallDrawThemeTextEx(zqThemeManager::GetThemeHandle(totWindow), memDC, 0, 0, AText, Integer(AText.size()),
+                                 ADTFlags, &r, &options);
   SelectObject(memDC, oldFont);
   BitBlt(DC, R.Left, R.Top, width, height, memDC, 0, 0, SRCCOPY);
 }
@@ -140,9 +140,9 @@ TCustomForm* GetOwnerForm(TComponent* AComponent) {
 
 namespace {
 TzqCustomRibbon* FirstRibbonOf(TComponent* AOwner) {
-  return AOwner ? dynamic_cast<TzqCustomRibbon*>(
-                      cxControls::FindComponentOfClass(AOwner, TzqCustomRibbon::StaticClass()))
-                : nullptr;
+  return AOwner
+             ? dynamic_cast<TzqCustomRibbon*>(cxControls::FindComponentOfClass(AOwner, TzqCustomRibbon::StaticClass()))
+             : nullptr;
 }
 }  // namespace
 

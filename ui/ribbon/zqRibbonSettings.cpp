@@ -49,9 +49,7 @@ TzqCustomRibbon* TzqRibbonContext::Ribbon() const {
   return contexts ? contexts->Ribbon() : nullptr;
 }
 
-String TzqRibbonContext::GetDisplayName() {
-  return FCaption.empty() ? TCollectionItem::GetDisplayName() : FCaption;
-}
+String TzqRibbonContext::GetDisplayName() { return FCaption.empty() ? TCollectionItem::GetDisplayName() : FCaption; }
 
 void TzqRibbonContext::Assign(TPersistent* Source) {
   auto* source = dynamic_cast<TzqRibbonContext*>(Source);
@@ -130,8 +128,7 @@ TzqRibbonContext* TzqRibbonContexts::ActiveContext() const {
 
 void TzqRibbonContexts::Notify(TCollectionItem* Item, TCollectionNotification Action) {
   TCollection::Notify(Item, Action);
-  if (Action == cnExtracting && !FRibbon->IsDestroying())
-    FRibbon->Tabs()->RemoveContext(Item);
+  if (Action == cnExtracting && !FRibbon->IsDestroying()) FRibbon->Tabs()->RemoveContext(Item);
 }
 
 void TzqRibbonContexts::Update(TCollectionItem* Item) { FRibbon->Changed(); }
@@ -168,8 +165,8 @@ TzqRibbonQuickAccessDockControl* TzqRibbonQuickAccessToolbar::CreateDockControl(
 
 TzqRibbonPopupMenuItems TzqRibbonQuickAccessToolbar::GetValidPopupMenuItems() {
   TzqRibbonPopupMenuItems items = FRibbon->PopupMenuItems();
-  if (!FRibbon->IsQuickAccessToolbarAvailable()) items -= TzqRibbonPopupMenuItems{rpmiQATPosition,
-                                                                                  rpmiQATAddRemoveItem};
+  if (!FRibbon->IsQuickAccessToolbarAvailable())
+    items -= TzqRibbonPopupMenuItems{rpmiQATPosition, rpmiQATAddRemoveItem};
   return items - rpmiQATAddRemoveItem;
 }
 

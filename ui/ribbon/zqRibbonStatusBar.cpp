@@ -118,8 +118,7 @@ bool TzqRibbonStatusBar::GetActive(TCustomForm* AForm) { return Visible() && Own
 void TzqRibbonStatusBar::ColorSchemeChanged(TObject*, const void*) { PainterChanged(); }
 
 Integer TzqRibbonStatusBar::GetMinHeight() {
-  if (!HandleAllocated() || ComponentState().Contains(csLoading) || ComponentState().Contains(csDestroying))
-    return 0;
+  if (!HandleAllocated() || ComponentState().Contains(csLoading) || ComponentState().Contains(csDestroying)) return 0;
   Integer result = 0;
   ForEachToolbarStyle(this, [&](TzqStatusBarToolbarPanelStyle* style) {
     TzqBar* toolbar = style->Toolbar();
@@ -310,7 +309,8 @@ void TzqRibbonStatusBarDockControl::FillBackground(HDC DC, const TRect& ARect, T
 
 void TzqRibbonStatusBarDockControl::ShowToolbarsPopup() {
   TzqBarControl* first = nullptr;
-  if (RowCount() > 0 && GetRow(0)->ColCount() > 0) first = dynamic_cast<TzqBarControl*>(GetRow(0)->Cols(0)->BarControl());
+  if (RowCount() > 0 && GetRow(0)->ColCount() > 0)
+    first = dynamic_cast<TzqBarControl*>(GetRow(0)->Cols(0)->BarControl());
   if (first && first->CanShowCustomizePopup(false)) first->ShowCustomizePopup();
 }
 
@@ -322,8 +322,8 @@ TzqStatusBarToolbarPanelStyle::~TzqStatusBarToolbarPanelStyle() {
 void TzqStatusBarToolbarPanelStyle::Initialize(TzqStatusBarPanel* AOwner) {
   TzqStatusBarPanelStyle::Initialize(AOwner);
   if (!FDockControl)
-    FDockControl = std::make_unique<TzqRibbonStatusBarDockControl>(
-        dynamic_cast<TzqRibbonStatusBar*>(StatusBarControl()), AOwner);
+    FDockControl =
+        std::make_unique<TzqRibbonStatusBarDockControl>(dynamic_cast<TzqRibbonStatusBar*>(StatusBarControl()), AOwner);
 }
 
 void TzqStatusBarToolbarPanelStyle::UpdatePainter() {
@@ -402,8 +402,7 @@ bool TzqStatusBarToolbarPanelStyle::ToolbarNameDiffers(TFiler* Filer) const {
 void TzqStatusBarToolbarPanelStyle::DefineProperties(TFiler* Filer) {
   TzqStatusBarPanelStyle::DefineProperties(Filer);
   Filer->DefineProperty(u"ToolbarName", TReaderProc(this, &TzqStatusBarToolbarPanelStyle::ReadToolbarName),
-                        TWriterProc(this, &TzqStatusBarToolbarPanelStyle::WriteToolbarName),
-                        ToolbarNameDiffers(Filer));
+                        TWriterProc(this, &TzqStatusBarToolbarPanelStyle::WriteToolbarName), ToolbarNameDiffers(Filer));
 }
 
 void TzqStatusBarToolbarPanelStyle::ReadToolbarName(TReader* Reader) { FLoadedToolbarName = Reader->ReadString(); }
@@ -517,9 +516,10 @@ void TzqRibbonStatusBarPainter::DrawBorder(TzqCustomStatusBar* AStatusBar, TcxCa
   ACanvas->FillRect(R, clBtnFace);
 }
 
-void TzqRibbonStatusBarPainter::DrawPanelBorder(TzqCustomStatusBar* AStatusBar, TzqStatusBarPanelBevel ABevel,
-                                                TRect& R, TcxCanvas* ACanvas) const {
-  if (TzqCustomRibbonSkin* skin = SkinOf(AStatusBar)) skin->DrawStatusBarPanel(ACanvas->Handle(), R, R, ABevel != zqpbRaised);
+void TzqRibbonStatusBarPainter::DrawPanelBorder(TzqCustomStatusBar* AStatusBar, TzqStatusBarPanelBevel ABevel, TRect& R,
+                                                TcxCanvas* ACanvas) const {
+  if (TzqCustomRibbonSkin* skin = SkinOf(AStatusBar))
+    skin->DrawStatusBarPanel(ACanvas->Handle(), R, R, ABevel != zqpbRaised);
 }
 
 void TzqRibbonStatusBarPainter::DrawPanelSeparator(TzqCustomStatusBar* AStatusBar, TcxCanvas* ACanvas,

@@ -108,7 +108,8 @@ void TzqRibbonTabGroupsPopupWindow::DoClosed() {
   const bool escape = FClosingByEscape;
   FClosingByEscape = false;
   if (TzqRibbonTab* tab = FRibbon->IsDestroying() ? nullptr : FRibbon->ActiveTab())
-    if (auto* helper = dynamic_cast<TzqRibbonTabAccessibilityHelper*>(zqRibbon::BarHelperOf(tab->IAccessibilityHelper())))
+    if (auto* helper =
+            dynamic_cast<TzqRibbonTabAccessibilityHelper*>(zqRibbon::BarHelperOf(tab->IAccessibilityHelper())))
       helper->CloseUpHandler(escape ? bcrEscape : bcrUnknown);
 }
 

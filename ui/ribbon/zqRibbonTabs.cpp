@@ -293,8 +293,7 @@ void TzqRibbonTab::SetVisible(bool Value) {
   if (FVisible == Value) return;
   FVisible = Value;
   if (FRibbon == nullptr) return;
-  if (!Value && Active())
-    FRibbon->SetActiveTab(FRibbon->FindVisibleTabFrom(this));
+  if (!Value && Active()) FRibbon->SetActiveTab(FRibbon->FindVisibleTabFrom(this));
   FRibbon->Changed();
 }
 
@@ -430,7 +429,9 @@ void TzqRibbonTab::Assign(TPersistent* Source) {
     return;
   }
   if (FRibbon) FRibbon->BeginUpdate();
-  auto endUpdate = ScopeExit([&] { if (FRibbon) FRibbon->EndUpdate(); });
+  auto endUpdate = ScopeExit([&] {
+    if (FRibbon) FRibbon->EndUpdate();
+  });
   SetCaption(source->Caption());
   FGroups->Assign(source->Groups());
   SetKeyTip(source->KeyTip());

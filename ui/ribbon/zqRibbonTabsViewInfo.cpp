@@ -346,7 +346,8 @@ void TzqRibbonTabsAreaButtonViewInfo::PrepareFadingImages(TcxBitmap*& AFadeOutIm
 
 void TzqRibbonTabsAreaButtonViewInfo::Draw(TcxCanvas* ACanvas) {
   TzqFader* fader = zqFading::GetFader();
-  if (fader == nullptr || !fader->DrawFadeImage(this, ACanvas->Handle(), FBounds)) DrawButton(ACanvas, FBounds, State());
+  if (fader == nullptr || !fader->DrawFadeImage(this, ACanvas->Handle(), FBounds))
+    DrawButton(ACanvas, FBounds, State());
   DrawGlyph(ACanvas, FBounds, State());
 }
 
@@ -406,7 +407,8 @@ void TzqRibbonTabsAreaButtonsViewInfo::CreateButtons() {
   if (vi->Ribbon()->Style() == rs2010) Add(new TzqRibbonTabsAreaMinimizeButtonViewInfo(this));
   if (vi->IsHelpButtonVisible()) Add(new TzqRibbonTabsAreaHelpButtonViewInfo(this));
   if (vi->HasMDIButtons())
-    for (TzqBarMDIButton b : {mdibMinimize, mdibRestore, mdibClose}) Add(new TzqRibbonTabsAreaMDIButtonViewInfo(this, b));
+    for (TzqBarMDIButton b : {mdibMinimize, mdibRestore, mdibClose})
+      Add(new TzqRibbonTabsAreaMDIButtonViewInfo(this, b));
 }
 
 void TzqRibbonTabsAreaButtonsViewInfo::Calculate(const TRect& ABounds) {

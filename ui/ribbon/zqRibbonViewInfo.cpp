@@ -89,8 +89,8 @@ TSize TzqRibbonApplicationButtonViewInfo::CalculateButtonSize() {
   if (TzqCustomRibbonSkin* skin = FRibbon->ColorScheme()) size = skin->GetApplicationMenuGlyphSize();
   if (HasText()) {
     const TRect icon = zqRibbonViewInfoImpl::PartContentOffsets(FRibbon, 459);
-    size.cx = std::max(size.cx, zqRibbonViewInfoImpl::TextWidthIn(Font(), ApplicationButton()->Text()) + icon.Left +
-                                    icon.Right);
+    size.cx = std::max(size.cx,
+                       zqRibbonViewInfoImpl::TextWidthIn(Font(), ApplicationButton()->Text()) + icon.Left + icon.Right);
   }
   return size;
 }
@@ -117,7 +117,8 @@ TRect TzqRibbonApplicationButtonViewInfo::IconBounds() const {
   TBitmap* glyph = ApplicationButton()->Glyph();
   TSize size{16, 16};
   if (glyph != nullptr && !glyph->Empty()) size = {glyph->Width(), glyph->Height()};
-  const TRect R = zqRibbonViewInfoImpl::DeflatedBy(ClientBounds(), zqRibbonViewInfoImpl::PartContentOffsets(FRibbon, 459));
+  const TRect R =
+      zqRibbonViewInfoImpl::DeflatedBy(ClientBounds(), zqRibbonViewInfoImpl::PartContentOffsets(FRibbon, 459));
   if (ApplicationButton()->StretchGlyph()) size = FitGlyphSize(size, R);
   const Integer left = R.Left + (R.Width() - size.cx) / 2;
   const Integer top = R.Top + (R.Height() - size.cy) / 2;
@@ -179,7 +180,8 @@ void TzqRibbonApplicationButtonViewInfo::Invalidate() {
   const TRect R = ClientBounds();
   ::InvalidateRect(FRibbon->Handle(), &R, false);
   // In the tabs row the button reaches down into the groups area.
-  if (IsPlacedOnTabsArea() && FRibbon->GroupsDockControlSite() != nullptr) FRibbon->GroupsDockControlSite()->Invalidate();
+  if (IsPlacedOnTabsArea() && FRibbon->GroupsDockControlSite() != nullptr)
+    FRibbon->GroupsDockControlSite()->Invalidate();
 }
 
 // ---- the view info ----------------------------------------------------------------------------
@@ -670,7 +672,8 @@ void TzqRibbonViewInfo::GetHitInfo(Integer X, Integer Y, TzqRibbonHitInfo& AHitI
   AHitInfo = TzqRibbonHitInfo();
   TzqRibbonGroupsDockControlSiteViewInfo* site = GroupsDockControlSiteViewInfo();
   if (FTabsViewInfo->GetHitInfo(AHitInfo, X, Y) || FContextsViewInfo->GetHitInfo(AHitInfo, X, Y) ||
-      (site && site->GetHitInfo(AHitInfo, X, Y)) || FTabsAreaButtonsViewInfo->GetHitInfo(AHitInfo, X, Y) || FApplicationButtonViewInfo->GetHitInfo(AHitInfo, X, Y))
+      (site && site->GetHitInfo(AHitInfo, X, Y)) || FTabsAreaButtonsViewInfo->GetHitInfo(AHitInfo, X, Y) ||
+      FApplicationButtonViewInfo->GetHitInfo(AHitInfo, X, Y))
     return;
   AHitInfo = TzqRibbonHitInfo();
 }
@@ -685,7 +688,9 @@ TColor TzqRibbonViewInfo::GetDocumentNameTextColor(bool AIsActive) {
   return Skin()->GetPartColor(10131, AIsActive ? 0 : 1);
 }
 
-TFont* TzqRibbonViewInfo::GetFormCaptionFont(bool AIsActive) { return Ribbon()->Fonts()->GetFormCaptionFont(AIsActive); }
+TFont* TzqRibbonViewInfo::GetFormCaptionFont(bool AIsActive) {
+  return Ribbon()->Fonts()->GetFormCaptionFont(AIsActive);
+}
 
 String TzqRibbonViewInfo::GetFormCaptionText() { return GetDocumentName() + GetFormCaption(); }
 

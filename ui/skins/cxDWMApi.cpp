@@ -72,7 +72,8 @@ bool IsDwmCompositionActive() {
 }
 
 void RegisterUnit() {
-  ::RegisterUnit(u"cxDWMApi", [] { LoadDwmApi(); }, [] { UnloadDwmApi(); });
+  ::RegisterUnit(
+      u"cxDWMApi", [] { LoadDwmApi(); }, [] { UnloadDwmApi(); });
 }
 
 }  // namespace cxDWMApi

@@ -724,8 +724,7 @@ TColor TcxCustomLookAndFeelPainter::CalcEditButtonTextColor(TcxCalcButtonKind AB
   switch (AButtonKind) {
     case cbBack:
     case cbCancel:
-    case cbClear:
-      return TColor(0x000080);
+    case cbClear: return TColor(0x000080);
     case cbMC:
     case cbMR:
     case cbMS:
@@ -734,14 +733,11 @@ TColor TcxCustomLookAndFeelPainter::CalcEditButtonTextColor(TcxCalcButtonKind AB
     case cbMul:
     case cbSub:
     case cbAdd:
-    case cbEqual:
-      return TColor(0x0000FF);
+    case cbEqual: return TColor(0x0000FF);
     case cbSqrt:
     case cbPercent:
-    case cbRev:
-      return TColor(0x800000);
-    default:
-      return TColor(0xFF0000);
+    case cbRev: return TColor(0x800000);
+    default: return TColor(0xFF0000);
   }
 }
 

@@ -636,8 +636,8 @@ class TcxUltraFlatLookAndFeelPainter : public TcxCustomLookAndFeelPainter {
   QV_CLASS(TcxUltraFlatLookAndFeelPainter, TcxCustomLookAndFeelPainter)
  public:
   void DrawFooterWithSeparator(TcxCanvas* ACanvas, const TRect& R, TcxBorders ABorders) override;
-  void PaintSchedulerNavigationButtonFace(TcxCanvas* ACanvas, const TRect& R, TcxButtonState AState,
-                                          bool AIsNextButton, const TRect& AArrowRect) override;
+  void PaintSchedulerNavigationButtonFace(TcxCanvas* ACanvas, const TRect& R, TcxButtonState AState, bool AIsNextButton,
+                                          const TRect& AArrowRect) override;
   String LookAndFeelName() override;
   TcxLookAndFeelStyle LookAndFeelStyle() override;
   TColor DefaultSchedulerBorderColor() override;
@@ -652,8 +652,8 @@ class TcxUltraFlatLookAndFeelPainter : public TcxCustomLookAndFeelPainter {
   Integer ButtonTextShift() override;
   TColor ButtonSymbolColor(TcxButtonState AState, TColor ADefaultColor) override;
   TcxButtonState ButtonSymbolState(TcxButtonState AState) override;
-  void DrawButtonInGroup(TcxCanvas* ACanvas, TRect R, TcxButtonState AState, Integer AButtonCount,
-                         Integer AButtonIndex, TColor ABackgroundColor) override;
+  void DrawButtonInGroup(TcxCanvas* ACanvas, TRect R, TcxButtonState AState, Integer AButtonCount, Integer AButtonIndex,
+                         TColor ABackgroundColor) override;
   void DrawButtonBorder(TcxCanvas* ACanvas, TRect R, TcxButtonState AState) override;
   void DrawButtonGroupBorder(TcxCanvas* ACanvas, TRect R, bool AInplace, bool ASelected) override;
   void DrawExpandButton(TcxCanvas* ACanvas, const TRect& R, bool AExpanded, TColor AColor) override;
@@ -734,11 +734,11 @@ class TcxOffice11LookAndFeelPainter : public TcxUltraFlatLookAndFeelPainter {
   TColor DefaultTimeGridSelectionBarColor() override;
 
   void DrawTextCell(TcxCanvas* ACanvas, const TRect& ABounds, const TRect& ATextAreaBounds, TcxButtonState AState,
-                    TAlignment AAlignmentHorz, TcxAlignmentVert AAlignmentVert, bool AMultiLine,
-                    bool AShowEndEllipsis, const String& AText, TFont* AFont, TColor ATextColor, TColor ABkColor,
+                    TAlignment AAlignmentHorz, TcxAlignmentVert AAlignmentVert, bool AMultiLine, bool AShowEndEllipsis,
+                    const String& AText, TFont* AFont, TColor ATextColor, TColor ABkColor,
                     const TcxDrawBackgroundEvent& AOnDrawBackground, bool ASolidFill) override;
-  void PaintSchedulerNavigationButtonFace(TcxCanvas* ACanvas, const TRect& R, TcxButtonState AState,
-                                          bool AIsNextButton, const TRect& AArrowRect) override;
+  void PaintSchedulerNavigationButtonFace(TcxCanvas* ACanvas, const TRect& R, TcxButtonState AState, bool AIsNextButton,
+                                          const TRect& AArrowRect) override;
   String LookAndFeelName() override;
   TcxLookAndFeelStyle LookAndFeelStyle() override;
   bool NeedRedrawOnResize() override;
@@ -816,8 +816,8 @@ class TcxWinXPLookAndFeelPainter : public TcxStandardLookAndFeelPainter {
                               TcxAlignmentVert AAlignmentVert, TAlignment AAlignmentHorz, TRect ATextRect,
                               const TRect& ABounds, Integer AStateId, Integer APartId);
 
-  void PaintSchedulerNavigationButtonFace(TcxCanvas* ACanvas, const TRect& R, TcxButtonState AState,
-                                          bool AIsNextButton, const TRect& AArrowRect) override;
+  void PaintSchedulerNavigationButtonFace(TcxCanvas* ACanvas, const TRect& R, TcxButtonState AState, bool AIsNextButton,
+                                          const TRect& AArrowRect) override;
   String LookAndFeelName() override;
   TcxLookAndFeelStyle LookAndFeelStyle() override;
   bool NeedRedrawOnResize() override;

@@ -215,18 +215,10 @@ void TcxStandardLookAndFeelPainter::DrawScrollBarPart(TcxCanvas* ACanvas, bool A
   if (APart != sbpThumbnail) {
     UINT state = 0;
     switch (LineArrow(AHorizontal, APart)) {
-      case adUp:
-        state = DFCS_SCROLLUP;
-        break;
-      case adDown:
-        state = DFCS_SCROLLDOWN;
-        break;
-      case adLeft:
-        state = DFCS_SCROLLLEFT;
-        break;
-      case adRight:
-        state = DFCS_SCROLLRIGHT;
-        break;
+      case adUp: state = DFCS_SCROLLUP; break;
+      case adDown: state = DFCS_SCROLLDOWN; break;
+      case adLeft: state = DFCS_SCROLLLEFT; break;
+      case adRight: state = DFCS_SCROLLRIGHT; break;
     }
     if (AState == cxbsDisabled) state |= DFCS_INACTIVE;
     if (AState == cxbsPressed) state |= DFCS_FLAT;
@@ -264,7 +256,7 @@ void TcxStandardLookAndFeelPainter::DrawMonthHeader(TcxCanvas* ACanvas, const TR
 void TcxStandardLookAndFeelPainter::DrawSchedulerSplitterBorder(TcxCanvas* ACanvas, TRect R,
                                                                 const TcxViewParams& AViewParams, bool AIsHorizontal) {
   cxLookAndFeelPainters::DrawSplitterBorderLines(ACanvas, R, AViewParams, AIsHorizontal,
-                                                {{clBtnFace, cl3DDkShadow}, {clBtnHighlight, clBtnShadow}});
+                                                 {{clBtnFace, cl3DDkShadow}, {clBtnHighlight, clBtnShadow}});
 }
 
 void TcxStandardLookAndFeelPainter::DrawGroupBoxFrame(TcxCanvas* ACanvas, TRect R, bool, TcxGroupBoxCaptionPosition,
@@ -374,8 +366,8 @@ void TcxFlatLookAndFeelPainter::DrawTabsRoot(TcxCanvas* ACanvas, const TRect& R,
 
 Integer TcxFlatLookAndFeelPainter::TabBorderSize(bool) { return 1; }
 
-void TcxFlatLookAndFeelPainter::DrawScrollBarPart(TcxCanvas* ACanvas, bool AHorizontal, TRect R,
-                                                  TcxScrollBarPart APart, TcxButtonState AState) {
+void TcxFlatLookAndFeelPainter::DrawScrollBarPart(TcxCanvas* ACanvas, bool AHorizontal, TRect R, TcxScrollBarPart APart,
+                                                  TcxButtonState AState) {
   if (AState == cxbsHot) AState = cxbsNormal;
   if (DrawClassicScrollBarCommon(ACanvas, R, APart, AState)) return;
   DrawButton(ACanvas, R, String(), AState, true, clDefault, clDefault, false, false);
@@ -387,7 +379,7 @@ void TcxFlatLookAndFeelPainter::DrawScrollBarPart(TcxCanvas* ACanvas, bool AHori
 void TcxFlatLookAndFeelPainter::DrawSchedulerSplitterBorder(TcxCanvas* ACanvas, TRect R,
                                                             const TcxViewParams& AViewParams, bool AIsHorizontal) {
   cxLookAndFeelPainters::DrawSplitterBorderLines(ACanvas, R, AViewParams, AIsHorizontal,
-                                                {{clBtnHighlight, clBtnShadow}});
+                                                 {{clBtnHighlight, clBtnShadow}});
 }
 
 void TcxFlatLookAndFeelPainter::DrawDateNavigatorDateHeader(TcxCanvas* ACanvas, TRect& R) {

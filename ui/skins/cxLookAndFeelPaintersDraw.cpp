@@ -58,24 +58,14 @@ void Line(TcxCanvas* ACanvas, Integer X1, Integer Y1, Integer X2, Integer Y2, TC
 Cardinal TextFlags(TAlignment AHorz, TcxAlignmentVert AVert, bool AMultiLine, bool AShowEndEllipsis) {
   Cardinal flags = 0;
   switch (AHorz) {
-    case taLeftJustify:
-      flags |= cxGraphics::tfAlignLeft;
-      break;
-    case taRightJustify:
-      flags |= cxGraphics::tfAlignRight;
-      break;
-    default:
-      flags |= cxGraphics::tfAlignHCenter;
+    case taLeftJustify: flags |= cxGraphics::tfAlignLeft; break;
+    case taRightJustify: flags |= cxGraphics::tfAlignRight; break;
+    default: flags |= cxGraphics::tfAlignHCenter;
   }
   switch (AVert) {
-    case vaTop:
-      flags |= cxGraphics::tfAlignTop;
-      break;
-    case vaBottom:
-      flags |= cxGraphics::tfAlignBottom;
-      break;
-    default:
-      flags |= cxGraphics::tfAlignVCenter;
+    case vaTop: flags |= cxGraphics::tfAlignTop; break;
+    case vaBottom: flags |= cxGraphics::tfAlignBottom; break;
+    default: flags |= cxGraphics::tfAlignVCenter;
   }
   flags |= AMultiLine ? cxGraphics::tfWordBreak : cxGraphics::tfSingleLine;
   if (AShowEndEllipsis) flags |= cxGraphics::tfShowEndEllipsis;
@@ -183,9 +173,7 @@ void TcxCustomLookAndFeelPainter::DrawContainerBorder(TcxCanvas* ACanvas, const 
                                                       TcxBorders ABorders) {
   switch (AStyle) {
     case cbsSingle:
-    case cbsThick:
-      ACanvas->FrameRect(R, AColor, AWidth);
-      break;
+    case cbsThick: ACanvas->FrameRect(R, AColor, AWidth); break;
     case cbsFlat:
       ACanvas->DrawEdge(R, true, true, ABorders);
       ACanvas->FrameRect(Shrink(R, 1), clBtnFace);
@@ -200,8 +188,7 @@ void TcxCustomLookAndFeelPainter::DrawContainerBorder(TcxCanvas* ACanvas, const 
       ACanvas->DrawComplexFrame(r, cl3DDkShadow, cl3DLight, ABorders);
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -215,9 +202,8 @@ void TcxCustomLookAndFeelPainter::DrawSeparator(TcxCanvas* ACanvas, const TRect&
 
 // ---- buttons -------------------------------------------------------------------
 
-void TcxCustomLookAndFeelPainter::DrawButton(TcxCanvas* ACanvas, TRect R, const String& ACaption,
-                                             TcxButtonState AState, bool ADrawBorder, TColor AColor,
-                                             TColor ATextColor, bool AWordWrap, bool) {
+void TcxCustomLookAndFeelPainter::DrawButton(TcxCanvas* ACanvas, TRect R, const String& ACaption, TcxButtonState AState,
+                                             bool ADrawBorder, TColor AColor, TColor ATextColor, bool AWordWrap, bool) {
   if (ADrawBorder) {
     DrawButtonBorder(ACanvas, R, AState);
     R = Shrink(R, ButtonBorderSize(AState));
@@ -230,7 +216,8 @@ void TcxCustomLookAndFeelPainter::DrawButton(TcxCanvas* ACanvas, TRect R, const 
   if (AState == cxbsPressed) R = OffsetRectBy(R, ButtonTextShift(), ButtonTextShift());
   if (!ACaption.empty())
     ACanvas->DrawTexT(ACaption, R,
-                      cxGraphics::tfAlignHCenter | cxGraphics::tfAlignVCenter | cxGraphics::tfShowPrefix | (AWordWrap ? cxGraphics::tfWordBreak : cxGraphics::tfSingleLine),
+                      cxGraphics::tfAlignHCenter | cxGraphics::tfAlignVCenter | cxGraphics::tfShowPrefix |
+                          (AWordWrap ? cxGraphics::tfWordBreak : cxGraphics::tfSingleLine),
                       AState != cxbsDisabled);
   ACanvas->Brush()->SetStyle(bsSolid);
 }
@@ -331,15 +318,16 @@ void TcxCustomLookAndFeelPainter::DrawCheckButton(TcxCanvas* ACanvas, TRect R, T
   DrawCheck(ACanvas, R, AState, ACheckState == cbsChecked, color);
 }
 
-void TcxCustomLookAndFeelPainter::DrawRadioButton(TcxCanvas* ACanvas, Integer X, Integer Y,
-                                                  TcxButtonState AButtonState, bool AChecked, bool AFocused,
-                                                  TColor ABrushColor, bool AIsDesigning) {
+void TcxCustomLookAndFeelPainter::DrawRadioButton(TcxCanvas* ACanvas, Integer X, Integer Y, TcxButtonState AButtonState,
+                                                  bool AChecked, bool AFocused, TColor ABrushColor, bool AIsDesigning) {
   cxLookAndFeelPainters::GetRadioButtonImages()->Draw(ACanvas, X, Y, ABrushColor,
                                                       cxLookAndFeels::KindOfStyle(LookAndFeelStyle()), AButtonState,
                                                       AChecked, AFocused, AIsDesigning);
 }
 
-TSize TcxCustomLookAndFeelPainter::RadioButtonSize() { return cxLookAndFeelPainters::GetRadioButtonImages()->GetSize(); }
+TSize TcxCustomLookAndFeelPainter::RadioButtonSize() {
+  return cxLookAndFeelPainters::GetRadioButtonImages()->GetSize();
+}
 
 // ---- label lines, headers and sorting marks -------------------------------------
 
@@ -350,11 +338,10 @@ void TcxCustomLookAndFeelPainter::DrawLabelLine(TcxCanvas* ACanvas, const TRect&
                             AIsVertical ? TcxBorders{bLeft, bRight} : TcxBorders{bTop, bBottom});
 }
 
-void TcxCustomLookAndFeelPainter::DrawTextCell(TcxCanvas* ACanvas, const TRect& ABounds,
-                                               const TRect& ATextAreaBounds, TcxButtonState, TAlignment AAlignmentHorz,
-                                               TcxAlignmentVert AAlignmentVert, bool AMultiLine,
-                                               bool AShowEndEllipsis, const String& AText, TFont* AFont,
-                                               TColor ATextColor, TColor ABkColor,
+void TcxCustomLookAndFeelPainter::DrawTextCell(TcxCanvas* ACanvas, const TRect& ABounds, const TRect& ATextAreaBounds,
+                                               TcxButtonState, TAlignment AAlignmentHorz,
+                                               TcxAlignmentVert AAlignmentVert, bool AMultiLine, bool AShowEndEllipsis,
+                                               const String& AText, TFont* AFont, TColor ATextColor, TColor ABkColor,
                                                const TcxDrawBackgroundEvent& AOnDrawBackground, bool) {
   if (!AOnDrawBackground || !AOnDrawBackground(ACanvas, ABounds)) ACanvas->FillRect(ABounds, ABkColor);
   if (AText.empty()) return;
@@ -372,8 +359,8 @@ void TcxCustomLookAndFeelPainter::DrawHeaderPressed(TcxCanvas* ACanvas, const TR
 void TcxCustomLookAndFeelPainter::DrawHeaderControlSectionText(TcxCanvas* ACanvas, const TRect& ATextAreaBounds,
                                                                TcxButtonState AState, TAlignment AAlignmentHorz,
                                                                TcxAlignmentVert AAlignmentVert, bool AMultiLine,
-                                                               bool AShowEndEllipsis, const String& AText,
-                                                               TFont* AFont, TColor ATextColor) {
+                                                               bool AShowEndEllipsis, const String& AText, TFont* AFont,
+                                                               TColor ATextColor) {
   if (AText.empty()) return;
   const Cardinal flags = TextFlags(AAlignmentHorz, AAlignmentVert, AMultiLine, AShowEndEllipsis);
   ACanvas->Brush()->SetStyle(bsClear);
@@ -492,7 +479,8 @@ void TcxCustomLookAndFeelPainter::DrawMessageBox(TcxCanvas* ACanvas, const TRect
   ACanvas->FillRect(Shrink(ABounds, 1), AColor == clNone ? DefaultGroupColor() : AColor);
   if (AFont) ACanvas->SetFont(AFont);
   ACanvas->Brush()->SetStyle(bsClear);
-  ACanvas->DrawTexT(AMessage, Shrink(ABounds, 1), cxGraphics::tfAlignHCenter | cxGraphics::tfAlignVCenter | cxGraphics::tfSingleLine, true);
+  ACanvas->DrawTexT(AMessage, Shrink(ABounds, 1),
+                    cxGraphics::tfAlignHCenter | cxGraphics::tfAlignVCenter | cxGraphics::tfSingleLine, true);
   ACanvas->Brush()->SetStyle(bsSolid);
 }
 
@@ -501,9 +489,7 @@ void TcxCustomLookAndFeelPainter::DrawMessageBox(TcxCanvas* ACanvas, const TRect
 void TcxCustomLookAndFeelPainter::DrawEditPopupWindowBorder(TcxCanvas* ACanvas, TRect& R,
                                                             TcxEditPopupBorderStyle ABorderStyle, bool AClientEdge) {
   switch (ABorderStyle) {
-    case epbsSingle:
-      ACanvas->FrameRect(R, clBtnText);
-      break;
+    case epbsSingle: ACanvas->FrameRect(R, clBtnText); break;
     case epbsFrame3D:
     case epbsFlat:
       ACanvas->DrawEdge(R, false, true);
@@ -519,8 +505,7 @@ void TcxCustomLookAndFeelPainter::DrawEditPopupWindowBorder(TcxCanvas* ACanvas, 
           ACanvas->DrawEdge(R, true, true);
       }
       break;
-    default:
-      break;
+    default: break;
   }
   R = Shrink(R, 1);
 }
@@ -529,11 +514,11 @@ Integer TcxCustomLookAndFeelPainter::PopupPanelSize() {
   return std::max({GetSystemMetrics(SM_CYHSCROLL) + 3, SizeGripSize().cy + 4, SmallCloseButtonSize().cy + 6});
 }
 
-void TcxCustomLookAndFeelPainter::CalculatePopupPanelClientRect(TRect& AClientRect, TRect& APanelRect,
-                                                                TRect& AGripRect, TRect& ACloseButtonRect,
-                                                                TzqCorner ACorner, const TRect& ABorders,
-                                                                const TRect& APanelBorders, Integer APanelHeight,
-                                                                bool AShowCloseButton, bool AShowGripSize) {
+void TcxCustomLookAndFeelPainter::CalculatePopupPanelClientRect(TRect& AClientRect, TRect& APanelRect, TRect& AGripRect,
+                                                                TRect& ACloseButtonRect, TzqCorner ACorner,
+                                                                const TRect& ABorders, const TRect& APanelBorders,
+                                                                Integer APanelHeight, bool AShowCloseButton,
+                                                                bool AShowGripSize) {
   AClientRect = TRect{AClientRect.Left + ABorders.Left, AClientRect.Top + ABorders.Top,
                       AClientRect.Right - ABorders.Right, AClientRect.Bottom - ABorders.Bottom};
   APanelRect = AClientRect;
@@ -566,11 +551,10 @@ void TcxCustomLookAndFeelPainter::CalculatePopupPanelClientRect(TRect& AClientRe
   }
 }
 
-void TcxCustomLookAndFeelPainter::DrawPopupPanelBand(TcxCanvas* ACanvas, const TRect& ABounds,
-                                                     const TRect& AGripRect, const TRect& ACloseButtonRect,
-                                                     TzqCorner AGripCorner, TcxButtonState ACloseButtonState,
-                                                     TRect ABorders, TColor ABorderColor, bool AShowGripSize,
-                                                     bool AShowCloseButton) {
+void TcxCustomLookAndFeelPainter::DrawPopupPanelBand(TcxCanvas* ACanvas, const TRect& ABounds, const TRect& AGripRect,
+                                                     const TRect& ACloseButtonRect, TzqCorner AGripCorner,
+                                                     TcxButtonState ACloseButtonState, TRect ABorders,
+                                                     TColor ABorderColor, bool AShowGripSize, bool AShowCloseButton) {
   const TRect& b = ABounds;
   ACanvas->FillRect(TRect{b.Left, b.Top, b.Left + ABorders.Left, b.Bottom}, ABorderColor);
   ACanvas->FillRect(TRect{b.Left, b.Top, b.Right, b.Top + ABorders.Top}, ABorderColor);
@@ -613,7 +597,7 @@ void TcxCustomLookAndFeelPainter::DrawPopupNCPanel(HWND AHandle, bool AMouseAbov
   const TRect band = top ? TRect{border, border, r.Right - border, clientTop}
                          : TRect{border, clientBottom, r.Right - border, r.Bottom - border};
   auto toWindow = [&](const TRect& R) { return OffsetRectBy(R, -window.Left, -window.Top); };
-  const TcxButtonState state = AMouseAboveCloseButton && ACloseButtonIsTracking ? cxbsPressed
+  const TcxButtonState state = AMouseAboveCloseButton && ACloseButtonIsTracking   ? cxbsPressed
                                : AMouseAboveCloseButton || ACloseButtonIsTracking ? cxbsHot
                                                                                   : cxbsNormal;
   HDC dc = GetWindowDC(AHandle);
@@ -671,17 +655,10 @@ void TcxCustomLookAndFeelPainter::DrawSizeGrip(TcxCanvas* ACanvas, const TRect& 
     bitmap.cxCanvas()->FillRect(bitmap.ClientRect(), ABackgroundColor);
   DoDrawSizeGrip(bitmap.cxCanvas(), bitmap.ClientRect());
   switch (ACorner) {
-    case coTopRight:
-      bitmap.Rotate(ra0, true);
-      break;
-    case coTopLeft:
-      bitmap.Rotate(ra180);
-      break;
-    case coBottomLeft:
-      bitmap.Rotate(ra180, true);
-      break;
-    default:
-      break;
+    case coTopRight: bitmap.Rotate(ra0, true); break;
+    case coTopLeft: bitmap.Rotate(ra180); break;
+    case coBottomLeft: bitmap.Rotate(ra180, true); break;
+    default: break;
   }
   BitBlt(ACanvas->Handle(), ARect.Left, ARect.Top, ARect.Width(), ARect.Height(), bitmap.Canvas()->Handle(), 0, 0,
          SRCCOPY);
@@ -729,7 +706,8 @@ void TcxCustomLookAndFeelPainter::DrawSchedulerNavigationButton(TcxCanvas* ACanv
   if (IsEmptyRect(ATextRect) || SchedulerNavigationButtonTextColor(AIsNextButton, AState, clDefault) == clNone) return;
   ACanvas->Font()->SetColor(SchedulerNavigationButtonTextColor(AIsNextButton, AState, ACanvas->Font()->Color()));
   ACanvas->Brush()->SetStyle(bsClear);
-  ACanvas->DrawTexT(AText, ATextRect, cxGraphics::tfAlignHCenter | cxGraphics::tfAlignVCenter | cxGraphics::tfSingleLine, true, raPlus90);
+  ACanvas->DrawTexT(AText, ATextRect,
+                    cxGraphics::tfAlignHCenter | cxGraphics::tfAlignVCenter | cxGraphics::tfSingleLine, true, raPlus90);
   ACanvas->Brush()->SetStyle(bsSolid);
 }
 
@@ -801,10 +779,10 @@ void TcxCustomLookAndFeelPainter::DrawClock(TcxCanvas* ACanvas, const TRect& ARe
   Word hour = 0, minute = 0, second = 0, msec = 0;
   DecodeTime(ADateTime, hour, minute, second, msec);
   auto hand = [&](double a, double w, double t, double u) {
-    FilledPolygon(ACanvas,
-                  {at(a, t * rx, t * ry), at(a + pi / 2, w / 2, w / 2), at(a + pi, u * rx, u * ry),
-                   at(a - pi / 2, w / 2, w / 2)},
-                  TColor(0x808000));
+    FilledPolygon(
+        ACanvas,
+        {at(a, t * rx, t * ry), at(a + pi / 2, w / 2, w / 2), at(a + pi, u * rx, u * ry), at(a - pi / 2, w / 2, w / 2)},
+        TColor(0x808000));
   };
   hand(((hour % 12) * 3600.0 + minute * 60.0 + second - 10800) * 2 * pi / 43200, 9, 0.75, 0.15);
   hand((minute * 60.0 + second - 900) * 2 * pi / 3600, 7, 0.85, 0.2);
@@ -850,8 +828,8 @@ void TcxCustomLookAndFeelPainter::DrawProgressBarText(TcxCanvas* ACanvas, bool A
       BitBlt(saved.Canvas()->Handle(), 0, 0, overlap.Width(), overlap.Height(), ACanvas->Handle(), overlap.Left,
              overlap.Top, SRCCOPY);
       drawText(ACanvas, x, y, ProgressBarTextColorEx(false));
-      BitBlt(ACanvas->Handle(), overlap.Left, overlap.Top, overlap.Width(), overlap.Height(),
-             saved.Canvas()->Handle(), 0, 0, SRCCOPY);
+      BitBlt(ACanvas->Handle(), overlap.Left, overlap.Top, overlap.Width(), overlap.Height(), saved.Canvas()->Handle(),
+             0, 0, SRCCOPY);
       ACanvas->SaveClipRegion();
       ACanvas->IntersectClipRect(overlap);
       drawText(ACanvas, x, y, ProgressBarTextColorEx(true));
@@ -895,7 +873,8 @@ void TcxCustomLookAndFeelPainter::DrawTrackBarThumb(TcxCanvas* ACanvas, const TR
     shadow = {{L + h, T + 1}, {R - 1, T + h}, {R - 1, B - 1}, {L + 1, B - 1}};
   }
   auto place = [&](TPointArray P) {
-    for (TPoint& p : P) p = AHorizontal ? TPoint{ARect.Left + p.X, ARect.Top + p.Y} : TPoint{ARect.Left + p.Y, ARect.Top + p.X};
+    for (TPoint& p : P)
+      p = AHorizontal ? TPoint{ARect.Left + p.X, ARect.Top + p.Y} : TPoint{ARect.Left + p.Y, ARect.Top + p.X};
     return P;
   };
   ACanvas->Polygon(place(body));
@@ -919,9 +898,9 @@ void TcxCustomLookAndFeelPainter::DrawSplitter(TcxCanvas* ACanvas, const TRect& 
       a = std::max(a, first) + AShift;
       b = std::min(b, last) + AShift;
       if (b <= a) continue;
-      ACanvas->FillRect(AHorizontal ? TRect{a, row + AShift, b, row + AShift + 1}
-                                    : TRect{row + AShift, a, row + AShift + 1, b},
-                        AColor);
+      ACanvas->FillRect(
+          AHorizontal ? TRect{a, row + AShift, b, row + AShift + 1} : TRect{row + AShift, a, row + AShift + 1, b},
+          AColor);
     }
   };
   runs(0, GetSplitterOuterColor(AHighlighted));

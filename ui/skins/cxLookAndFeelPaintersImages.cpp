@@ -77,7 +77,8 @@ TColor BodyColorForKind(TcxLookAndFeelKind AKind, TcxButtonState AState) {
 void ImageColors(TcxLookAndFeelKind AKind, TcxButtonState AState, bool AChecked, bool AIsDesigning, bool AFocused,
                  TColor (&AColors)[7]) {
   const TColor body = BodyColorForKind(AKind, AState);
-  const bool active = AFocused || AState == cxbsHot || AState == cxbsPressed || (AIsDesigning && AState != cxbsDisabled);
+  const bool active =
+      AFocused || AState == cxbsHot || AState == cxbsPressed || (AIsDesigning && AState != cxbsDisabled);
   AColors[0] = TColor(0);
   switch (AKind) {
     case lfFlat:
@@ -163,8 +164,7 @@ void FreeIndicatorImages() {
 void CreateScrollBarPatternBitmaps() { RefreshScrollBarPatternBitmaps(); }
 
 void RefreshScrollBarPatternBitmaps() {
-  const COLORREF colors[2][2] = {{ColorToRGB(clBtnFace), ColorToRGB(clBtnHighlight)},
-                                 {0, ColorToRGB(cl3DDkShadow)}};
+  const COLORREF colors[2][2] = {{ColorToRGB(clBtnFace), ColorToRGB(clBtnHighlight)}, {0, ColorToRGB(cl3DDkShadow)}};
   for (int k = 0; k < 2; ++k) {
     DWORD px[64];
     for (int y = 0; y < 8; ++y)
@@ -392,8 +392,8 @@ void TcxRadioButtonImageList::Prepare() {
             HBITMAP image = CreateBitmap(std::max(W, 1), std::max(H, 1), 1, 32, px.data());
             const Integer index = ImageList_Add(FList, image, FButtonMask);
             DeleteObject(image);
-            const Integer key = MapIndexFor(TcxButtonState(state), TcxLookAndFeelKind(kind), checked, designing,
-                                            focused);
+            const Integer key =
+                MapIndexFor(TcxButtonState(state), TcxLookAndFeelKind(kind), checked, designing, focused);
             if (Integer(RadioButtonImageIndexMap.size()) <= key) RadioButtonImageIndexMap.resize(size_t(key) + 1, -1);
             RadioButtonImageIndexMap[size_t(key)] = index;
           }

@@ -139,16 +139,16 @@ TColor TcxWinXPLookAndFeelPainter::DefaultSchedulerViewContentColor() { return T
 
 void TcxWinXPLookAndFeelPainter::DrawThemedText(TcxCanvas* ACanvas, HTHEME ATheme, TColor, TColor ATextColor,
                                                 TFont* AFont, const String& AText, bool AShowPrefix,
-                                                bool AShowEndEllipsis, bool AMultiLine,
-                                                TcxAlignmentVert AAlignmentVert, TAlignment AAlignmentHorz,
-                                                TRect ATextRect, const TRect&, Integer AStateId, Integer APartId) {
+                                                bool AShowEndEllipsis, bool AMultiLine, TcxAlignmentVert AAlignmentVert,
+                                                TAlignment AAlignmentHorz, TRect ATextRect, const TRect&,
+                                                Integer AStateId, Integer APartId) {
   if (AText.empty()) return;
   if (AFont) ACanvas->SetFont(AFont);
   if (ATextColor != clDefault) ACanvas->Font()->SetColor(ATextColor);
   if (AMultiLine)
     ACanvas->AlignMultiLineTextRectVertically(ATextRect, AText, AAlignmentVert, true, AShowPrefix, true, false,
                                               AShowEndEllipsis);
-  static constexpr DWORD kHorz[] = {DT_LEFT, DT_RIGHT, DT_CENTER};  // by TAlignment
+  static constexpr DWORD kHorz[] = {DT_LEFT, DT_RIGHT, DT_CENTER};   // by TAlignment
   static constexpr DWORD kVert[] = {DT_TOP, DT_BOTTOM, DT_VCENTER};  // by TcxAlignmentVert
   DWORD flags = kHorz[AAlignmentHorz] | kVert[AAlignmentVert] | DT_EDITCONTROL;
   flags |= AMultiLine ? DT_WORDBREAK : DT_SINGLELINE;
@@ -260,9 +260,9 @@ Integer TcxWinXPLookAndFeelPainter::ButtonTextShift() {
   return NatTheme(totButton) ? 0 : TcxStandardLookAndFeelPainter::ButtonTextShift();
 }
 
-void TcxWinXPLookAndFeelPainter::DrawButton(TcxCanvas* ACanvas, TRect R, const String& ACaption,
-                                            TcxButtonState AState, bool ADrawBorder, TColor AColor, TColor ATextColor,
-                                            bool AWordWrap, bool AIsToolButton) {
+void TcxWinXPLookAndFeelPainter::DrawButton(TcxCanvas* ACanvas, TRect R, const String& ACaption, TcxButtonState AState,
+                                            bool ADrawBorder, TColor AColor, TColor ATextColor, bool AWordWrap,
+                                            bool AIsToolButton) {
   HTHEME theme = NatTheme(AIsToolButton ? totToolBar : totButton);
   if (!theme)
     return TcxCustomLookAndFeelPainter::DrawButton(ACanvas, R, ACaption, AState, ADrawBorder, AColor, ATextColor,
@@ -276,8 +276,7 @@ void TcxWinXPLookAndFeelPainter::DrawButton(TcxCanvas* ACanvas, TRect R, const S
 
 // ---- expand buttons -------------------------------------------------------------------
 
-void TcxWinXPLookAndFeelPainter::DrawExpandButton(TcxCanvas* ACanvas, const TRect& R, bool AExpanded,
-                                                  TColor AColor) {
+void TcxWinXPLookAndFeelPainter::DrawExpandButton(TcxCanvas* ACanvas, const TRect& R, bool AExpanded, TColor AColor) {
   HTHEME theme = NatTheme(totTreeview);
   if (!theme) return TcxStandardLookAndFeelPainter::DrawExpandButton(ACanvas, R, AExpanded, AColor);
   NatBackground(theme, ACanvas->Handle(), kNatTreeGlyph, AExpanded ? 2 : 1, R);
@@ -363,8 +362,8 @@ void TcxWinXPLookAndFeelPainter::DrawCheckBorder(TcxCanvas* ACanvas, TRect R, Tc
   if (!NatTheme(totButton)) TcxStandardLookAndFeelPainter::DrawCheckBorder(ACanvas, R, AState);
 }
 
-void TcxWinXPLookAndFeelPainter::DrawRadioButton(TcxCanvas* ACanvas, Integer X, Integer Y,
-                                                 TcxButtonState AButtonState, bool AChecked, bool, TColor, bool) {
+void TcxWinXPLookAndFeelPainter::DrawRadioButton(TcxCanvas* ACanvas, Integer X, Integer Y, TcxButtonState AButtonState,
+                                                 bool AChecked, bool, TColor, bool) {
   HTHEME theme = NatTheme(totButton);
   if (!theme) return;  // chosen only while the class is there
   const TSize size = RadioButtonSize();
@@ -382,17 +381,15 @@ TSize TcxWinXPLookAndFeelPainter::RadioButtonSize() {
 
 void TcxWinXPLookAndFeelPainter::DrawHeader(TcxCanvas* ACanvas, const TRect& ABounds, const TRect& ATextAreaBounds,
                                             TcxNeighbors ANeighbors, TcxBorders ABorders, TcxButtonState AState,
-                                            TAlignment AAlignmentHorz, TcxAlignmentVert AAlignmentVert,
-                                            bool AMultiLine, bool AShowEndEllipsis, const String& AText,
-                                            TFont* AFont, TColor ATextColor, TColor ABkColor,
-                                            const TcxDrawBackgroundEvent& AOnDrawBackground, bool AIsLast,
-                                            bool AIsGroup) {
+                                            TAlignment AAlignmentHorz, TcxAlignmentVert AAlignmentVert, bool AMultiLine,
+                                            bool AShowEndEllipsis, const String& AText, TFont* AFont, TColor ATextColor,
+                                            TColor ABkColor, const TcxDrawBackgroundEvent& AOnDrawBackground,
+                                            bool AIsLast, bool AIsGroup) {
   HTHEME theme = NatTheme(totHeader);
   if (!theme)
     return TcxCustomLookAndFeelPainter::DrawHeader(ACanvas, ABounds, ATextAreaBounds, ANeighbors, ABorders, AState,
-                                                   AAlignmentHorz, AAlignmentVert, AMultiLine, AShowEndEllipsis,
-                                                   AText, AFont, ATextColor, ABkColor, AOnDrawBackground, AIsLast,
-                                                   AIsGroup);
+                                                   AAlignmentHorz, AAlignmentVert, AMultiLine, AShowEndEllipsis, AText,
+                                                   AFont, ATextColor, ABkColor, AOnDrawBackground, AIsLast, AIsGroup);
   const int state = kNatHeaderStates[AState];
   const Integer scheme = zqOffice11::GetColorScheme();
   const int part = AIsLast && state == 1 && (scheme == 1 || scheme == 2) ? kNatHeaderItemRight : kNatHeaderItem;
@@ -413,8 +410,7 @@ void TcxWinXPLookAndFeelPainter::DrawHeaderControlSection(TcxCanvas* ACanvas, co
                                                           TFont* AFont, TColor ATextColor, TColor ABkColor) {
   ACanvas->FillRect(ABounds, clBtnFace);
   DrawHeader(ACanvas, ABounds, ATextAreaBounds, ANeighbors, ABorders, AState, AAlignmentHorz, AAlignmentVert,
-             AMultiLine, AShowEndEllipsis, AText, AFont, ATextColor, ABkColor, TcxDrawBackgroundEvent(), false,
-             false);
+             AMultiLine, AShowEndEllipsis, AText, AFont, ATextColor, ABkColor, TcxDrawBackgroundEvent(), false, false);
 }
 
 void TcxWinXPLookAndFeelPainter::DrawSortingMark(TcxCanvas* ACanvas, const TRect& R, bool AAscendingSorting) {
@@ -520,8 +516,7 @@ void TcxWinXPLookAndFeelPainter::LayoutViewDrawRecordCaption(TcxCanvas* ACanvas,
                                                              TcxGroupBoxCaptionPosition APosition,
                                                              TcxButtonState AState) {
   LayoutViewDrawRecordBorder(ACanvas, ABounds, AState, cxBordersAll);
-  DrawTab(ACanvas, ABounds, cxBordersAll, String(), AState, APosition != cxgpTop, nullptr, clDefault, clDefault,
-          false);
+  DrawTab(ACanvas, ABounds, cxBordersAll, String(), AState, APosition != cxgpTop, nullptr, clDefault, clDefault, false);
 }
 
 void TcxWinXPLookAndFeelPainter::DrawTab(TcxCanvas* ACanvas, TRect R, TcxBorders ABorders, const String& AText,
@@ -572,8 +567,7 @@ void TcxWinXPLookAndFeelPainter::DrawTabBorder(TcxCanvas* ACanvas, TRect R, TcxB
   if (!NatTheme(totTab)) TcxStandardLookAndFeelPainter::DrawTabBorder(ACanvas, R, ABorder, ABorders, AVertical);
 }
 
-void TcxWinXPLookAndFeelPainter::DrawTabsRoot(TcxCanvas* ACanvas, const TRect& R, TcxBorders ABorders,
-                                              bool AVertical) {
+void TcxWinXPLookAndFeelPainter::DrawTabsRoot(TcxCanvas* ACanvas, const TRect& R, TcxBorders ABorders, bool AVertical) {
   HTHEME theme = NatTheme(totTab);
   if (!theme) return TcxStandardLookAndFeelPainter::DrawTabsRoot(ACanvas, R, ABorders, AVertical);
   RECT c = NatRect(R);
@@ -637,12 +631,8 @@ void TcxWinXPLookAndFeelPainter::DrawScrollBarPart(TcxCanvas* ACanvas, bool AHor
   if (!theme) return TcxStandardLookAndFeelPainter::DrawScrollBarPart(ACanvas, AHorizontal, R, APart, AState);
   HDC dc = ACanvas->Handle();
   switch (APart) {
-    case sbpLineUp:
-      DrawArrow(ACanvas, R, AState, AHorizontal ? adLeft : adUp, false);
-      break;
-    case sbpLineDown:
-      DrawArrow(ACanvas, R, AState, AHorizontal ? adRight : adDown, false);
-      break;
+    case sbpLineUp: DrawArrow(ACanvas, R, AState, AHorizontal ? adLeft : adUp, false); break;
+    case sbpLineDown: DrawArrow(ACanvas, R, AState, AHorizontal ? adRight : adDown, false); break;
     case sbpThumbnail: {
       const int state = NatScrollState(AState);
       NatBackground(theme, dc, AHorizontal ? kNatScrollThumbHorz : kNatScrollThumbVert, state, R);
@@ -659,8 +649,7 @@ void TcxWinXPLookAndFeelPainter::DrawScrollBarPart(TcxCanvas* ACanvas, bool AHor
     case sbpPageDown:
       NatBackground(theme, dc, AHorizontal ? kNatScrollUpperHorz : kNatScrollLowerVert, NatScrollState(AState), R);
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -710,8 +699,7 @@ void TcxWinXPLookAndFeelPainter::DrawSchedulerNavigatorButton(TcxCanvas* ACanvas
 void TcxWinXPLookAndFeelPainter::DrawSchedulerSplitterBorder(TcxCanvas* ACanvas, TRect R,
                                                              const TcxViewParams& AViewParams, bool AIsHorizontal) {
   TColor border = clDefault;
-  if (!NatTheme(totListView) ||
-      !cxLookAndFeelPainters::GetThemeColorOf(totComboBox, 1, 1, border, kNatPropBorderColor))
+  if (!NatTheme(totListView) || !cxLookAndFeelPainters::GetThemeColorOf(totComboBox, 1, 1, border, kNatPropBorderColor))
     return TcxStandardLookAndFeelPainter::DrawSchedulerSplitterBorder(ACanvas, R, AViewParams, AIsHorizontal);
   if (AIsHorizontal) {
     ACanvas->FillRect(TRect{R.Left, R.Top, R.Right, R.Top + 1}, border);
@@ -734,8 +722,7 @@ void TcxWinXPLookAndFeelPainter::PaintSchedulerNavigationButtonFace(TcxCanvas* A
                                                                            AArrowRect);
   TNatTurnedArea area(ACanvas, R);
   area.Turn(AIsNextButton ? raMinus90 : raPlus90, false);
-  NatBackground(theme, area.Bitmap.cxCanvas()->Handle(), kNatTabItem, kNatItemStates[AState],
-                area.Bitmap.ClientRect());
+  NatBackground(theme, area.Bitmap.cxCanvas()->Handle(), kNatTabItem, kNatItemStates[AState], area.Bitmap.ClientRect());
   area.Turn(AIsNextButton ? raPlus90 : raMinus90, false);
   area.CopyTo(ACanvas, R);
   DrawSchedulerNavigationButtonArrow(ACanvas, AArrowRect, AIsNextButton, ButtonSymbolColor(AState, clDefault));
@@ -833,8 +820,7 @@ void TcxWinXPLookAndFeelPainter::DrawTrackBarTrack(TcxCanvas* ACanvas, const TRe
 }
 
 void TcxWinXPLookAndFeelPainter::DrawTrackBarThumb(TcxCanvas* ACanvas, const TRect& ARect, TcxButtonState AState,
-                                                   bool AHorizontal, TcxTrackBarTicksAlign ATicks,
-                                                   TColor AThumbColor) {
+                                                   bool AHorizontal, TcxTrackBarTicksAlign ATicks, TColor AThumbColor) {
   HTHEME theme = NatTheme(totTrackBar);
   if (!theme)
     return TcxCustomLookAndFeelPainter::DrawTrackBarThumb(ACanvas, ARect, AState, AHorizontal, ATicks, AThumbColor);
@@ -845,8 +831,8 @@ void TcxWinXPLookAndFeelPainter::DrawSplitter(TcxCanvas*, const TRect&, bool, bo
 
 // ---- unit routine ------------------------------------------------------------------------
 
-bool cxLookAndFeelPainters::GetThemeColorOf(TzqThemedObjectType AType, Integer APart, Integer AState,
-                                            TColor& AColor, Integer AProperty) {
+bool cxLookAndFeelPainters::GetThemeColorOf(TzqThemedObjectType AType, Integer APart, Integer AState, TColor& AColor,
+                                            Integer AProperty) {
   HTHEME theme = NatTheme(AType);
   if (!theme) return false;
   COLORREF color = 0;

@@ -121,19 +121,13 @@ void TcxUltraFlatLookAndFeelPainter::DrawButtonBorder(TcxCanvas* ACanvas, TRect 
       ACanvas->FrameRect(R, clWindowFrame);
       ACanvas->FrameRect(OfficeShrink(R), clWindowFrame);
       break;
-    case cxbsNormal:
-      ACanvas->FrameRect(R, clBtnText);
-      break;
-    case cxbsDisabled:
-      ACanvas->FrameRect(R, clBtnShadow);
-      break;
-    default:
-      ACanvas->FrameRect(R, clHighlight);
+    case cxbsNormal: ACanvas->FrameRect(R, clBtnText); break;
+    case cxbsDisabled: ACanvas->FrameRect(R, clBtnShadow); break;
+    default: ACanvas->FrameRect(R, clHighlight);
   }
 }
 
-void TcxUltraFlatLookAndFeelPainter::DrawButtonGroupBorder(TcxCanvas* ACanvas, TRect R, bool AInplace,
-                                                           bool ASelected) {
+void TcxUltraFlatLookAndFeelPainter::DrawButtonGroupBorder(TcxCanvas* ACanvas, TRect R, bool AInplace, bool ASelected) {
   ACanvas->FrameRect(R, AInplace ? clBtnText : ASelected ? BorderHighlightColor() : clBtnShadow);
 }
 
@@ -155,23 +149,19 @@ void TcxUltraFlatLookAndFeelPainter::DrawCheckBorder(TcxCanvas* ACanvas, TRect R
 
 TColor TcxUltraFlatLookAndFeelPainter::RadioButtonBodyColor(TcxButtonState AState) {
   switch (AState) {
-    case cxbsNormal:
-      return clWindow;
-    case cxbsHot:
-      return cxGraphics::GetLightHighlightColor();
-    case cxbsPressed:
-      return cxGraphics::GetMediumHighlightColor();
-    default:
-      return clBtnFace;
+    case cxbsNormal: return clWindow;
+    case cxbsHot: return cxGraphics::GetLightHighlightColor();
+    case cxbsPressed: return cxGraphics::GetMediumHighlightColor();
+    default: return clBtnFace;
   }
 }
 
 void TcxUltraFlatLookAndFeelPainter::DrawHeaderEx(TcxCanvas* ACanvas, const TRect& ABounds,
                                                   const TRect& ATextAreaBounds, TcxNeighbors ANeighbors,
-                                                  TcxBorders ABorders, TcxButtonState AState,
-                                                  TAlignment AAlignmentHorz, TcxAlignmentVert AAlignmentVert,
-                                                  bool AMultiLine, bool AShowEndEllipsis, const String& AText,
-                                                  TFont* AFont, TColor ATextColor, TColor ABkColor,
+                                                  TcxBorders ABorders, TcxButtonState AState, TAlignment AAlignmentHorz,
+                                                  TcxAlignmentVert AAlignmentVert, bool AMultiLine,
+                                                  bool AShowEndEllipsis, const String& AText, TFont* AFont,
+                                                  TColor ATextColor, TColor ABkColor,
                                                   const TcxDrawBackgroundEvent& AOnDrawBackground) {
   DrawTextCell(ACanvas, ABounds, OfficeShrink(ATextAreaBounds), AState, AAlignmentHorz, AAlignmentVert, AMultiLine,
                AShowEndEllipsis, AText, AFont, ATextColor, ABkColor, AOnDrawBackground, false);
@@ -191,10 +181,12 @@ void TcxUltraFlatLookAndFeelPainter::DrawHeaderControlSectionBorder(TcxCanvas* A
   ACanvas->FrameRect(R, AState == cxbsDisabled ? clBtnShadow : clBlack, 1, ABorders);
 }
 
-void TcxUltraFlatLookAndFeelPainter::DrawHeaderControlSectionContent(
-    TcxCanvas* ACanvas, const TRect& ABounds, const TRect& ATextAreaBounds, TcxButtonState AState,
-    TAlignment AAlignmentHorz, TcxAlignmentVert AAlignmentVert, bool AMultiLine, bool AShowEndEllipsis,
-    const String& AText, TFont* AFont, TColor ATextColor, TColor ABkColor) {
+void TcxUltraFlatLookAndFeelPainter::DrawHeaderControlSectionContent(TcxCanvas* ACanvas, const TRect& ABounds,
+                                                                     const TRect& ATextAreaBounds,
+                                                                     TcxButtonState AState, TAlignment AAlignmentHorz,
+                                                                     TcxAlignmentVert AAlignmentVert, bool AMultiLine,
+                                                                     bool AShowEndEllipsis, const String& AText,
+                                                                     TFont* AFont, TColor ATextColor, TColor ABkColor) {
   ACanvas->FillRect(ABounds, AState == cxbsDefault || AState == cxbsNormal ? ABkColor : ButtonColor(AState));
   ACanvas->Font()->SetColor(ATextColor);
   DrawHeaderControlSectionText(ACanvas, ATextAreaBounds, AState, AAlignmentHorz, AAlignmentVert, AMultiLine,
@@ -263,17 +255,14 @@ void TcxUltraFlatLookAndFeelPainter::DrawScrollBarPart(TcxCanvas* ACanvas, bool 
     case sbpThumbnail:
       DrawButton(ACanvas, R, String(), AState, true, clDefault, clDefault, false, false);
       if (APart != sbpThumbnail) {
-        const TcxArrowDirection dir = AHorizontal ? (APart == sbpLineUp ? adLeft : adRight)
-                                                  : (APart == sbpLineUp ? adUp : adDown);
+        const TcxArrowDirection dir =
+            AHorizontal ? (APart == sbpLineUp ? adLeft : adRight) : (APart == sbpLineUp ? adUp : adDown);
         DrawScrollBarArrow(ACanvas, R, AState, dir);
       }
       break;
     case sbpPageUp:
-    case sbpPageDown:
-      cxLookAndFeelPainters::FillScrollBarPattern(ACanvas, R, AState == cxbsPressed);
-      break;
-    default:
-      break;
+    case sbpPageDown: cxLookAndFeelPainters::FillScrollBarPattern(ACanvas, R, AState == cxbsPressed); break;
+    default: break;
   }
 }
 
@@ -283,8 +272,7 @@ void TcxUltraFlatLookAndFeelPainter::DrawSchedulerNavigatorButton(TcxCanvas* ACa
 }
 
 void TcxUltraFlatLookAndFeelPainter::DrawSchedulerSplitterBorder(TcxCanvas* ACanvas, TRect R,
-                                                                 const TcxViewParams& AViewParams,
-                                                                 bool AIsHorizontal) {
+                                                                 const TcxViewParams& AViewParams, bool AIsHorizontal) {
   const TColor c = DefaultSchedulerBorderColor();
   cxLookAndFeelPainters::DrawSplitterBorderLines(ACanvas, R, AViewParams, AIsHorizontal, {{c, c}});
 }
@@ -355,11 +343,11 @@ TColor TcxOffice11LookAndFeelPainter::DefaultTabsBackgroundColor() { return Defa
 TColor TcxOffice11LookAndFeelPainter::DefaultTimeGridMinorScaleColor() { return SchemeFaceColor; }
 TColor TcxOffice11LookAndFeelPainter::DefaultTimeGridSelectionBarColor() { return DefaultSchedulerControlColor(); }
 
-void TcxOffice11LookAndFeelPainter::DrawTextCell(TcxCanvas* ACanvas, const TRect& ABounds,
-                                                 const TRect& ATextAreaBounds, TcxButtonState AState,
-                                                 TAlignment AAlignmentHorz, TcxAlignmentVert AAlignmentVert,
-                                                 bool AMultiLine, bool AShowEndEllipsis, const String& AText,
-                                                 TFont* AFont, TColor ATextColor, TColor,
+void TcxOffice11LookAndFeelPainter::DrawTextCell(TcxCanvas* ACanvas, const TRect& ABounds, const TRect& ATextAreaBounds,
+                                                 TcxButtonState AState, TAlignment AAlignmentHorz,
+                                                 TcxAlignmentVert AAlignmentVert, bool AMultiLine,
+                                                 bool AShowEndEllipsis, const String& AText, TFont* AFont,
+                                                 TColor ATextColor, TColor,
                                                  const TcxDrawBackgroundEvent& AOnDrawBackground, bool ASolidFill) {
   if (!AOnDrawBackground || !AOnDrawBackground(ACanvas, ABounds)) {
     const TColor c1 = AState == cxbsHot ? SchemeGradientColor1 : HeaderTopColor();
@@ -373,9 +361,9 @@ void TcxOffice11LookAndFeelPainter::DrawTextCell(TcxCanvas* ACanvas, const TRect
   }
   // The text as the base draws it, over what is already there.
   if (!AText.empty())
-    TcxCustomLookAndFeelPainter::DrawTextCell(ACanvas, ABounds, ATextAreaBounds, AState, AAlignmentHorz,
-                                              AAlignmentVert, AMultiLine, AShowEndEllipsis, AText, AFont, ATextColor,
-                                              clNone, [](TcxCanvas*, const TRect&) { return true; }, ASolidFill);
+    TcxCustomLookAndFeelPainter::DrawTextCell(
+        ACanvas, ABounds, ATextAreaBounds, AState, AAlignmentHorz, AAlignmentVert, AMultiLine, AShowEndEllipsis, AText,
+        AFont, ATextColor, clNone, [](TcxCanvas*, const TRect&) { return true; }, ASolidFill);
   if (AState == cxbsHot)
     VerticalGradient(ACanvas, TRect{ABounds.Left - 1, ABounds.Bottom - 2, ABounds.Right, ABounds.Bottom + 1},
                      SchemeHotColor1, SchemeHotColor2);
@@ -409,14 +397,10 @@ void TcxOffice11LookAndFeelPainter::DrawSeparator(TcxCanvas* ACanvas, const TRec
 
 TColor TcxOffice11LookAndFeelPainter::ButtonColor(TcxButtonState AState) {
   switch (AState) {
-    case cxbsHot:
-      return SchemeHotColor1;
-    case cxbsPressed:
-      return SchemePressedColor;
-    case cxbsDisabled:
-      return clBtnFace;
-    default:
-      return SchemeFaceColor;
+    case cxbsHot: return SchemeHotColor1;
+    case cxbsPressed: return SchemePressedColor;
+    case cxbsDisabled: return clBtnFace;
+    default: return SchemeFaceColor;
   }
 }
 
@@ -427,17 +411,10 @@ TColor TcxOffice11LookAndFeelPainter::ButtonSymbolColor(TcxButtonState AState, T
 
 void TcxOffice11LookAndFeelPainter::DrawButtonBorder(TcxCanvas* ACanvas, TRect R, TcxButtonState AState) {
   switch (AState) {
-    case cxbsDefault:
-      TcxUltraFlatLookAndFeelPainter::DrawButtonBorder(ACanvas, R, AState);
-      break;
-    case cxbsNormal:
-      ACanvas->FrameRect(R, clBtnText);
-      break;
-    case cxbsDisabled:
-      ACanvas->FrameRect(R, SchemeDisabledTextColor);
-      break;
-    default:
-      ACanvas->FrameRect(R, SchemeSelectionBorderColor);
+    case cxbsDefault: TcxUltraFlatLookAndFeelPainter::DrawButtonBorder(ACanvas, R, AState); break;
+    case cxbsNormal: ACanvas->FrameRect(R, clBtnText); break;
+    case cxbsDisabled: ACanvas->FrameRect(R, SchemeDisabledTextColor); break;
+    default: ACanvas->FrameRect(R, SchemeSelectionBorderColor);
   }
 }
 
@@ -481,8 +458,8 @@ void TcxOffice11LookAndFeelPainter::DrawHeader(TcxCanvas* ACanvas, const TRect& 
                                                TFont* AFont, TColor ATextColor, TColor ABkColor,
                                                const TcxDrawBackgroundEvent&, bool AIsLast, bool) {
   TcxUltraFlatLookAndFeelPainter::DrawHeader(ACanvas, ABounds, ATextAreaBounds, ANeighbors, ABorders, AState,
-                                             AAlignmentHorz, AAlignmentVert, AMultiLine, AShowEndEllipsis, AText,
-                                             AFont, ATextColor, ABkColor, TcxDrawBackgroundEvent(), AIsLast, false);
+                                             AAlignmentHorz, AAlignmentVert, AMultiLine, AShowEndEllipsis, AText, AFont,
+                                             ATextColor, ABkColor, TcxDrawBackgroundEvent(), AIsLast, false);
 }
 
 void TcxOffice11LookAndFeelPainter::DrawHeaderBorder(TcxCanvas* ACanvas, const TRect& R, TcxNeighbors ANeighbors,
@@ -655,10 +632,14 @@ TColor TcxOffice11LookAndFeelPainter::GetButtonStateBorderColor(TcxButtonState A
   return AState == cxbsNormal ? HeaderDarkEdgeColor() : SchemeSelectionBorderColor;
 }
 TColor TcxOffice11LookAndFeelPainter::GetBorderShadowColor() { return HeaderDarkEdgeColor(); }
-TColor TcxOffice11LookAndFeelPainter::GetBorderTextColor() { return TcxUltraFlatLookAndFeelPainter::GetBorderTextColor(); }
+TColor TcxOffice11LookAndFeelPainter::GetBorderTextColor() {
+  return TcxUltraFlatLookAndFeelPainter::GetBorderTextColor();
+}
 TColor TcxOffice11LookAndFeelPainter::BorderHighlightColor() { return SchemeSelectionBorderColor; }
 
 TColor TcxOffice11LookAndFeelPainter::HeaderShadowColor() { return SchemeGradientColor2; }
 TColor TcxOffice11LookAndFeelPainter::HeaderDarkEdgeColor() { return SchemeSeparatorDarkColor; }
 TColor TcxOffice11LookAndFeelPainter::HeaderLightEdgeColor() { return SchemeSeparatorLightColor; }
-TColor TcxOffice11LookAndFeelPainter::HeaderTopColor() { return BlendColors(SchemeGradientColor1, SchemeGradientColor2, 50); }
+TColor TcxOffice11LookAndFeelPainter::HeaderTopColor() {
+  return BlendColors(SchemeGradientColor1, SchemeGradientColor2, 50);
+}

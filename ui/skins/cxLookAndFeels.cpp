@@ -448,9 +448,7 @@ void TcxLookAndFeelController::Reset() {
   SetSkinName(String());
 }
 
-void TcxLookAndFeelController::MasterLookAndFeelChanged(TcxLookAndFeel*, TcxLookAndFeelValues) {
-  HandleRootChanged();
-}
+void TcxLookAndFeelController::MasterLookAndFeelChanged(TcxLookAndFeel*, TcxLookAndFeelValues) { HandleRootChanged(); }
 
 void TcxLookAndFeelController::MasterLookAndFeelDestroying(TcxLookAndFeel*) { HandleRootDestroying(); }
 

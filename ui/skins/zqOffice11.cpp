@@ -25,17 +25,17 @@ TColor SchemeGripDarkColor, SchemeGripLightColor, SchemeSeparatorDarkColor, Sche
     SchemeCheckedColor, SchemeDownedColor, SchemeDownedSelectedColor, SchemeDetachCaptionColor, SchemeTextColor,
     SchemeDisabledTextColor, SchemeGroupColor, SchemeSelectionColor, SchemeSchedulerControlColor,
     SchemeSchedulerBorderColor, SchemeGroupRowTextColor;
-TColor SchemeMarkColor, SchemeMarkShadowColor, SchemeFilterBoxTextColor, SchemeMarkArrowColor1,
-    SchemeMarkArrowColor2, SchemeGroupRowColor, SchemeGroupRowSeparatorColor, SchemeFloatingCaptionColor,
-    SchemeOwnerLinkColor1, SchemeOwnerLinkColor2, SchemeSideStripColor1, SchemeSideStripColor2,
-    SchemeSideStripDarkColor1, SchemeSideStripDarkColor2, SchemeBarCaptionBkColor, SchemeDateNavigatorHeaderColor,
-    SchemeGroupByBoxColor, SchemeSelectedTextColor, SchemeBorderColor;
+TColor SchemeMarkColor, SchemeMarkShadowColor, SchemeFilterBoxTextColor, SchemeMarkArrowColor1, SchemeMarkArrowColor2,
+    SchemeGroupRowColor, SchemeGroupRowSeparatorColor, SchemeFloatingCaptionColor, SchemeOwnerLinkColor1,
+    SchemeOwnerLinkColor2, SchemeSideStripColor1, SchemeSideStripColor2, SchemeSideStripDarkColor1,
+    SchemeSideStripDarkColor2, SchemeBarCaptionBkColor, SchemeDateNavigatorHeaderColor, SchemeGroupByBoxColor,
+    SchemeSelectedTextColor, SchemeBorderColor;
 TColor SelectedBorderColor;
 
-HBRUSH SchemeGripDarkBrush, SchemeGripLightBrush, SchemeSeparatorDarkBrush, SchemeSeparatorLightBrush,
-    SchemeFrameBrush, SchemeBorderBrush, SchemeMenuBrush, SchemeMenuBkBrush, SchemeSelectionBorderBrush,
-    SchemeSelectedBrush, SchemeHotBrush, SchemeCheckedBrush, SchemeDownedBrush, SchemeDownedSelectedBrush,
-    SchemeDetachCaptionBrush, SchemeGroupByBoxBrush;
+HBRUSH SchemeGripDarkBrush, SchemeGripLightBrush, SchemeSeparatorDarkBrush, SchemeSeparatorLightBrush, SchemeFrameBrush,
+    SchemeBorderBrush, SchemeMenuBrush, SchemeMenuBkBrush, SchemeSelectionBorderBrush, SchemeSelectedBrush,
+    SchemeHotBrush, SchemeCheckedBrush, SchemeDownedBrush, SchemeDownedSelectedBrush, SchemeDetachCaptionBrush,
+    SchemeGroupByBoxBrush;
 
 namespace {
 
@@ -123,10 +123,10 @@ void CreateSchemeBrushes() {
 }
 
 void FreeSchemeBrushes() {
-  for (HBRUSH* b : {&SchemeGripDarkBrush, &SchemeGripLightBrush, &SchemeSeparatorDarkBrush,
-                    &SchemeSeparatorLightBrush, &SchemeFrameBrush, &SchemeMenuBrush, &SchemeSelectionBorderBrush,
-                    &SchemeSelectedBrush, &SchemeCheckedBrush, &SchemeDownedBrush, &SchemeDownedSelectedBrush,
-                    &SchemeDetachCaptionBrush, &SchemeGroupByBoxBrush})
+  for (HBRUSH* b :
+       {&SchemeGripDarkBrush, &SchemeGripLightBrush, &SchemeSeparatorDarkBrush, &SchemeSeparatorLightBrush,
+        &SchemeFrameBrush, &SchemeMenuBrush, &SchemeSelectionBorderBrush, &SchemeSelectedBrush, &SchemeCheckedBrush,
+        &SchemeDownedBrush, &SchemeDownedSelectedBrush, &SchemeDetachCaptionBrush, &SchemeGroupByBoxBrush})
     DeleteBrush(*b);
   SchemeBorderBrush = SchemeMenuBkBrush = SchemeHotBrush = nullptr;
   gSubMenuExpand.reset();
@@ -378,7 +378,7 @@ void FillRectWithGradient(HDC DC, const RECT& R0, TColor AColor1, bool AHorizont
     GRADIENT_RECT rect{0, 1};
     using TGradientFill = decltype(&::GradientFill);
     reinterpret_cast<TGradientFill>(gGradientFill)(DC, v, 2, &rect, 1,
-                                                    AHorizontal ? GRADIENT_FILL_RECT_H : GRADIENT_FILL_RECT_V);
+                                                   AHorizontal ? GRADIENT_FILL_RECT_H : GRADIENT_FILL_RECT_V);
     return;
   }
   const Integer start = AHorizontal ? R0.Left : R0.Top;

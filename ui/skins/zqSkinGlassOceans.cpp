@@ -15,6 +15,8 @@ void FinalizeUnit() { zqSkinsLookAndFeelPainter::StopSkinUnit(u"GlassOceans"); }
 
 }  // namespace
 
-void RegisterUnit() { zqSkinsLookAndFeelPainter::RegisterSkinUnit(u"zqSkinGlassOceans", &InitializeUnit, &FinalizeUnit); }
+void RegisterUnit() {
+  zqSkinsLookAndFeelPainter::RegisterSkinUnit(u"zqSkinGlassOceans", &InitializeUnit, &FinalizeUnit);
+}
 
 }  // namespace zqSkinGlassOceans

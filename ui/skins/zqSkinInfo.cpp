@@ -408,7 +408,8 @@ void TzqSkinInfo::ResolveSkinElements() {
   ResolveEditors();
 
   // 12. Group boxes.
-  list(Group_Common, {{&SkinInfoF::GroupBoxClient, u"GroupPanelNoBorder"}, {&SkinInfoF::GroupExpandButton, u"GroupExpandButton"}});
+  list(Group_Common,
+       {{&SkinInfoF::GroupBoxClient, u"GroupPanelNoBorder"}, {&SkinInfoF::GroupExpandButton, u"GroupExpandButton"}});
   array(GroupBoxElements, Group_Common,
         {u"GroupPanelTop", u"GroupPanelBottom", u"GroupPanelLeft", u"GroupPanelRight", u"GroupPanel"});
   array(GroupBoxCaptionElements, Group_Common,
@@ -444,14 +445,9 @@ void TzqSkinInfo::ResolveSkinElements() {
   for (const TSkinInfoElementEntry& e : SkinInfoPageControlElements)
     this->*(e.Field) = GetElementByName(Group_Tabs, e.Name);
   if (Group_Tabs) {
-    static const char16_t* const indents[] = {u"RowIndentFar",
-                                              u"RowIndentNear",
-                                              u"SelectedHeaderDownGrow",
-                                              u"SelectedHeaderHGrow",
-                                              u"SelectedHeaderUpGrow",
-                                              u"HeaderDownGrow",
-                                              u"HeaderDownGrowBottomRight",
-                                              u"SelectedHeaderDownGrowBottomRight"};
+    static const char16_t* const indents[] = {
+        u"RowIndentFar",         u"RowIndentNear",  u"SelectedHeaderDownGrow",    u"SelectedHeaderHGrow",
+        u"SelectedHeaderUpGrow", u"HeaderDownGrow", u"HeaderDownGrowBottomRight", u"SelectedHeaderDownGrowBottomRight"};
     for (int i = 0; i < 8; ++i) PageControlIndents[i] = GetIntegerPropertyValue(Group_Tabs, indents[i], 0);
   }
 
@@ -482,21 +478,21 @@ void TzqSkinInfo::ResolveSkinElements() {
   ScreenTipTitleItem = GetColorByName(ScreenTipWindow, u"ScreenTipTitleItem");
 
   // 29. Printing.
-  list(Group_PrintingSystem,
-       {{&SkinInfoF::PrintingPageBorder, u"PageBorder"}, {&SkinInfoF::PrintingPreviewBackground, u"PreviewBackground"}});
+  list(Group_PrintingSystem, {{&SkinInfoF::PrintingPageBorder, u"PageBorder"},
+                              {&SkinInfoF::PrintingPreviewBackground, u"PreviewBackground"}});
 
   // 30. Layout view.
-  list(Group_Grid,
-       {{&SkinInfoF::LayoutViewItem, u"LayoutViewItem"}, {&SkinInfoF::LayoutViewRecordExpandButton, u"LayoutViewRecordExpandButton"}});
+  list(Group_Grid, {{&SkinInfoF::LayoutViewItem, u"LayoutViewItem"},
+                    {&SkinInfoF::LayoutViewRecordExpandButton, u"LayoutViewRecordExpandButton"}});
   array(LayoutViewRecordElements, Group_Grid,
         {u"LayoutViewRecordTop", u"LayoutViewRecordBottom", u"LayoutViewRecordLeft", u"LayoutViewRecordRight",
          u"LayoutViewRecord"});
   array(LayoutViewRecordCaptionElements, Group_Grid,
         {u"LayoutViewRecordCaptionTop", u"LayoutViewRecordCaptionBottom", u"LayoutViewRecordCaptionLeft",
          u"LayoutViewRecordCaptionRight", nullptr});
-  static const char16_t* const layout[] = {u"LayoutViewGroup", u"LayoutViewGroupWithoutBorders",
-                                           u"LayoutViewTabbedGroup", u"LayoutViewRootGroup",
-                                           u"LayoutViewRootGroupWithoutBorders", u"LayoutViewItem"};
+  static const char16_t* const layout[] = {
+      u"LayoutViewGroup",     u"LayoutViewGroupWithoutBorders",     u"LayoutViewTabbedGroup",
+      u"LayoutViewRootGroup", u"LayoutViewRootGroupWithoutBorders", u"LayoutViewItem"};
   for (int i = 0; i <= leItem; ++i) {
     LayoutViewElementPadding[i] = GetRectProperty(Group_Grid, String(layout[i]) + u"Padding");
     LayoutViewElementSpacing[i] = GetRectProperty(Group_Grid, String(layout[i]) + u"Spacing");
@@ -507,8 +503,9 @@ void TzqSkinInfo::ResolveSkinElements() {
 }
 
 void TzqSkinInfo::ResolveForms() {
-  static const char16_t* const normalIcons[] = {nullptr, u"FormButtonHelp", u"FormButtonMinimize",
-                                                u"FormButtonMaximize", u"FormButtonRestore", u"FormButtonClose"};
+  static const char16_t* const normalIcons[] = {
+      nullptr,           u"FormButtonHelp", u"FormButtonMinimize", u"FormButtonMaximize", u"FormButtonRestore",
+      u"FormButtonClose"};
   for (auto& icons : FormIcons)
     for (auto& icon : icons) icon = nullptr;
   FormIcons[0][sfiClose] = GetElementByName(Group_Form, u"SmallFormButtonClose");
@@ -520,8 +517,8 @@ void TzqSkinInfo::ResolveForms() {
   for (int kind = 0; kind < 2; ++kind) {
     for (int side = 0; side < 4; ++side) FormFrames[kind][side] = GetElementByName(Group_Form, frames[kind][side]);
     auto width = [&](int side) { return FormFrames[kind][side] ? FormFrames[kind][side]->Image()->Size().cx : 0; };
-    FormBorderWidths[kind] = TRect{width(0), 0, width(2),
-                                   FormFrames[kind][3] ? FormFrames[kind][3]->Image()->Size().cy : 0};
+    FormBorderWidths[kind] =
+        TRect{width(0), 0, width(2), FormFrames[kind][3] ? FormFrames[kind][3]->Image()->Size().cy : 0};
   }
   FormStatusBar = GetElementByName(Group_Bars, u"StatusBar");
   FormContent = GetElementByName(Group_Form, u"FormContent");
@@ -569,9 +566,8 @@ void TzqSkinInfo::ResolveEditors() {
   LabelLine[1] = GetElementByName(Group_Editors, u"LabelLineVert");
   EditButtonElements[0] = GetElementByName(Group_Editors, u"EditorButton");
   EditButtonElements[1] = GetElementByName(Group_Editors, u"CloseButton");
-  static const char16_t* const glyphs[] = {u"CloseButton",     u"ComboButtonGlyph", u"EditorButton",
-                                           u"EditorButton",    u"SpinUpGlyph",      u"SpinDownGlyph",
-                                           u"SpinLeftGlyph",   u"SpinRightGlyph"};
+  static const char16_t* const glyphs[] = {u"CloseButton", u"ComboButtonGlyph", u"EditorButton",  u"EditorButton",
+                                           u"SpinUpGlyph", u"SpinDownGlyph",    u"SpinLeftGlyph", u"SpinRightGlyph"};
   for (int k = 0; k <= cxbkSpinRightBtn; ++k) EditButtonGlyphs[k] = GetElementByName(Group_Editors, glyphs[k]);
   TzqSkinBooleanProperty* merge = GetBooleanProperty(EditButtonElements[0], u"MergeBorders");
   EditButtonMergeBorders = merge && merge->Value();
@@ -617,19 +613,18 @@ void TzqSkinInfo::ResolveScrollBars() {
     const char16_t* Name;
     Integer ImageIndex;
   };
-  static const TPartName parts[2][sbpPageDown + 1] = {
-      {{nullptr, 0},
-       {u"ScrollButton", 0},
-       {u"ScrollButton", 1},
-       {u"ScrollThumbVert", 0},
-       {u"ScrollContentVert", 0},
-       {u"ScrollContentVert", 0}},
-      {{nullptr, 0},
-       {u"ScrollButton", 2},
-       {u"ScrollButton", 3},
-       {u"ScrollThumbHorz", 0},
-       {u"ScrollContentHorz", 0},
-       {u"ScrollContentHorz", 0}}};
+  static const TPartName parts[2][sbpPageDown + 1] = {{{nullptr, 0},
+                                                       {u"ScrollButton", 0},
+                                                       {u"ScrollButton", 1},
+                                                       {u"ScrollThumbVert", 0},
+                                                       {u"ScrollContentVert", 0},
+                                                       {u"ScrollContentVert", 0}},
+                                                      {{nullptr, 0},
+                                                       {u"ScrollButton", 2},
+                                                       {u"ScrollButton", 3},
+                                                       {u"ScrollThumbHorz", 0},
+                                                       {u"ScrollContentHorz", 0},
+                                                       {u"ScrollContentHorz", 0}}};
   for (int orientation = 0; orientation < 2; ++orientation)
     for (int part = sbpLineUp; part <= sbpPageDown; ++part) {
       const TPartName& p = parts[orientation][part];
@@ -659,8 +654,7 @@ void TzqSkinInfo::ResolveRibbon() {
   for (int i = 0; i < 2; ++i) {
     RibbonQATCustomizeButtonOutsizeQAT[i] =
         GetBooleanProperty(RibbonQuickToolbar[i], u"DisplayCustomizeButtonOutsideQAT");
-    RibbonQATIndentBeforeCustomizeButton[i] =
-        GetIntegerProperty(RibbonQuickToolbar[i], u"IndentBeforeCustomizeButton");
+    RibbonQATIndentBeforeCustomizeButton[i] = GetIntegerProperty(RibbonQuickToolbar[i], u"IndentBeforeCustomizeButton");
   }
   RibbonCaptionFontDelta = GetIntegerProperty(RibbonFormCaption, u"FontDelta");
   RibbonSpaceBetweenTabGroups = GetIntegerProperty(Group_Ribbon, u"SpaceBetweenTabGroups");

@@ -34,10 +34,9 @@ class TzqSkinScrollInfo : public TObject {
 // are indexed 0 for a tool window, 1 for a normal one.
 struct TzqSkinInfoFields {
   TzqSkinControlGroup *Group_Bars = nullptr, *Group_Common = nullptr, *Group_Docking = nullptr,
-                      *Group_Editors = nullptr, *Group_Ribbon = nullptr, *Group_Form = nullptr,
-                      *Group_Grid = nullptr, *Group_Tabs = nullptr, *Group_Scheduler = nullptr,
-                      *Group_VGrid = nullptr, *Group_NavBar = nullptr, *Group_NavPane = nullptr,
-                      *Group_PrintingSystem = nullptr;
+                      *Group_Editors = nullptr, *Group_Ribbon = nullptr, *Group_Form = nullptr, *Group_Grid = nullptr,
+                      *Group_Tabs = nullptr, *Group_Scheduler = nullptr, *Group_VGrid = nullptr,
+                      *Group_NavBar = nullptr, *Group_NavPane = nullptr, *Group_PrintingSystem = nullptr;
 
   // Bars
   TzqSkinElement *Bar = nullptr, *BarCustomize = nullptr, *BarCustomizeVertical = nullptr, *BarDrag = nullptr,
@@ -48,12 +47,12 @@ struct TzqSkinInfoFields {
                  *MainMenuCustomize = nullptr, *MainMenuDrag = nullptr, *MainMenuLinkSelected = nullptr,
                  *MainMenuVertical = nullptr, *PopupMenu = nullptr, *PopupMenuCheck = nullptr,
                  *PopupMenuExpandButton = nullptr, *PopupMenuLinkSelected = nullptr, *PopupMenuSeparator = nullptr,
-                 *PopupMenuSideStrip = nullptr, *PopupMenuSideStripNonRecent = nullptr,
-                 *PopupMenuSplitButton = nullptr, *PopupMenuSplitButton2 = nullptr, *ScreenTipWindow = nullptr,
-                 *ScreenTipSeparator = nullptr, *FormStatusBar = nullptr;
+                 *PopupMenuSideStrip = nullptr, *PopupMenuSideStripNonRecent = nullptr, *PopupMenuSplitButton = nullptr,
+                 *PopupMenuSplitButton2 = nullptr, *ScreenTipWindow = nullptr, *ScreenTipSeparator = nullptr,
+                 *FormStatusBar = nullptr;
   // Common
-  TzqSkinElement *ButtonElements = nullptr, *GroupBoxClient = nullptr, *GroupExpandButton = nullptr,
-                 *Header = nullptr, *HeaderSpecial = nullptr, *SizeGrip = nullptr;
+  TzqSkinElement *ButtonElements = nullptr, *GroupBoxClient = nullptr, *GroupExpandButton = nullptr, *Header = nullptr,
+                 *HeaderSpecial = nullptr, *SizeGrip = nullptr;
   // Docking
   TzqSkinElement *DockControlHideBarButtons = nullptr, *DockControlTabButtonHorz = nullptr,
                  *DockControlTabButtonVert = nullptr, *DockControlTabHeader = nullptr,
@@ -64,21 +63,20 @@ struct TzqSkinInfoFields {
                  *DockControlHideBarBottom = nullptr, *DockControlCaption = nullptr, *DockControlBorder = nullptr;
   // Editors, Form, Grid
   TzqSkinElement *CheckboxElement = nullptr, *NavigatorGlyphs = nullptr, *NavigatorGlyphsVert = nullptr,
-                 *RadioGroupButton = nullptr, *FormContent = nullptr, *ExpandButton = nullptr,
-                 *FilterPanel = nullptr, *FooterCell = nullptr, *FooterPanel = nullptr, *GridFixedLine = nullptr,
-                 *CardViewSeparator = nullptr, *GridGroupByBox = nullptr, *GridGroupRow = nullptr,
-                 *GridLine = nullptr, *IndicatorImages = nullptr, *LayoutViewItem = nullptr,
-                 *LayoutViewRecordExpandButton = nullptr;
+                 *RadioGroupButton = nullptr, *FormContent = nullptr, *ExpandButton = nullptr, *FilterPanel = nullptr,
+                 *FooterCell = nullptr, *FooterPanel = nullptr, *GridFixedLine = nullptr, *CardViewSeparator = nullptr,
+                 *GridGroupByBox = nullptr, *GridGroupRow = nullptr, *GridLine = nullptr, *IndicatorImages = nullptr,
+                 *LayoutViewItem = nullptr, *LayoutViewRecordExpandButton = nullptr;
   // PageControl, VerticalGrid, NavBar, NavPane
   TzqSkinElement *PageControlHeader = nullptr, *PageControlButtonHorz = nullptr, *PageControlButtonVert = nullptr,
                  *PageControlCloseButton = nullptr, *PageControlPane = nullptr, *VGridCategory = nullptr,
                  *VGridRowHeader = nullptr, *NavBarBackgroundColor = nullptr, *NavBarGroupClient = nullptr,
                  *NavBarItem = nullptr, *NavBarGroupHeader = nullptr, *NavPaneCollapseButton = nullptr,
-                 *NavPaneCollapsedGroupClient = nullptr, *NavPaneExpandButton = nullptr,
-                 *NavPaneFormBorder = nullptr, *NavPaneFormSizeGrip = nullptr, *NavPaneGroupCaption = nullptr,
-                 *NavPaneSplitter = nullptr, *NavPaneOverflowPanel = nullptr, *NavPaneOverflowPanelItem = nullptr,
-                 *NavPaneOverflowPanelExpandedItem = nullptr, *NavPaneGroupClient = nullptr,
-                 *NavPaneItem = nullptr, *NavPaneSelectedItem = nullptr;
+                 *NavPaneCollapsedGroupClient = nullptr, *NavPaneExpandButton = nullptr, *NavPaneFormBorder = nullptr,
+                 *NavPaneFormSizeGrip = nullptr, *NavPaneGroupCaption = nullptr, *NavPaneSplitter = nullptr,
+                 *NavPaneOverflowPanel = nullptr, *NavPaneOverflowPanelItem = nullptr,
+                 *NavPaneOverflowPanelExpandedItem = nullptr, *NavPaneGroupClient = nullptr, *NavPaneItem = nullptr,
+                 *NavPaneSelectedItem = nullptr;
   // Scheduler, PrintingSystem
   TzqSkinElement *SchedulerTimeLine = nullptr, *SchedulerTimeRuler = nullptr, *SchedulerMoreButton = nullptr,
                  *SchedulerCurrentTimeIndicator = nullptr, *SchedulerAppointmentMask = nullptr,
@@ -88,31 +86,29 @@ struct TzqSkinInfoFields {
   TzqSkinElement *RibbonApplicationBackground = nullptr, *RibbonApplicationButton = nullptr,
                  *RibbonApplicationButton2010 = nullptr, *RibbonApplicationFooterBackground = nullptr,
                  *RibbonApplicationHeaderBackground = nullptr, *RibbonExtraPanePinButtonGlyph = nullptr,
-                 *RibbonExtraPaneButton = nullptr, *RibbonBackstageView = nullptr,
-                 *RibbonBackstageViewImage = nullptr, *RibbonBackstageViewMenu = nullptr,
-                 *RibbonBackstageViewMenuButton = nullptr, *RibbonBackstageViewTab = nullptr,
-                 *RibbonBackstageViewTabArrow = nullptr, *RibbonCollapsedToolBarBackground = nullptr,
-                 *RibbonCollapsedToolBarGlyphBackground = nullptr, *RibbonFormCaption = nullptr,
-                 *RibbonFormCaptionRibbonHidden = nullptr, *RibbonMinimizeButtonGlyph = nullptr,
-                 *RibbonTab = nullptr, *RibbonTabPanel = nullptr, *RibbonTabPanelGroupButton = nullptr,
-                 *RibbonTabSeparatorLine = nullptr, *RibbonTabGroup = nullptr, *RibbonTabGroupHeader = nullptr,
-                 *RibbonTabGroupItemsSeparator = nullptr, *RibbonGalleryBackground = nullptr,
-                 *RibbonGalleryButtonDown = nullptr, *RibbonGalleryButtonDropDown = nullptr,
-                 *RibbonGalleryButtonUp = nullptr, *RibbonGalleryGroupCaption = nullptr,
-                 *RibbonGalleryPane = nullptr, *RibbonGallerySizingPanel = nullptr,
-                 *RibbonGallerySizeGrips = nullptr, *RibbonHeaderBackground = nullptr,
-                 *RibbonHeaderBackgroundOnGlass = nullptr, *RibbonSmallButton = nullptr,
-                 *RibbonSplitButtonLeft = nullptr, *RibbonSplitButtonRight = nullptr, *RibbonKeyTip = nullptr,
-                 *RibbonLargeButton = nullptr, *RibbonLargeSplitButtonTop = nullptr,
-                 *RibbonLargeSplitButtonBottom = nullptr, *RibbonButtonArrow = nullptr,
-                 *RibbonButtonGroup = nullptr, *RibbonStatusBarBackground = nullptr,
-                 *RibbonStatusBarButton = nullptr, *RibbonStatusBarSeparator = nullptr,
-                 *RibbonQuickToolbarBelow = nullptr, *RibbonQuickToolbarButtonGlyph = nullptr,
-                 *RibbonQuickToolbarDropDown = nullptr, *RibbonQuickToolbarGlyph = nullptr,
-                 *RibbonButtonGroupButton = nullptr, *RibbonButtonGroupSeparator = nullptr,
-                 *RibbonContextualTabLabel = nullptr, *RibbonContextualTabLabelOnGlass = nullptr,
-                 *RibbonContextualTabSeparator = nullptr, *RibbonContextualTabHeader = nullptr,
-                 *RibbonContextualTabPanel = nullptr;
+                 *RibbonExtraPaneButton = nullptr, *RibbonBackstageView = nullptr, *RibbonBackstageViewImage = nullptr,
+                 *RibbonBackstageViewMenu = nullptr, *RibbonBackstageViewMenuButton = nullptr,
+                 *RibbonBackstageViewTab = nullptr, *RibbonBackstageViewTabArrow = nullptr,
+                 *RibbonCollapsedToolBarBackground = nullptr, *RibbonCollapsedToolBarGlyphBackground = nullptr,
+                 *RibbonFormCaption = nullptr, *RibbonFormCaptionRibbonHidden = nullptr,
+                 *RibbonMinimizeButtonGlyph = nullptr, *RibbonTab = nullptr, *RibbonTabPanel = nullptr,
+                 *RibbonTabPanelGroupButton = nullptr, *RibbonTabSeparatorLine = nullptr, *RibbonTabGroup = nullptr,
+                 *RibbonTabGroupHeader = nullptr, *RibbonTabGroupItemsSeparator = nullptr,
+                 *RibbonGalleryBackground = nullptr, *RibbonGalleryButtonDown = nullptr,
+                 *RibbonGalleryButtonDropDown = nullptr, *RibbonGalleryButtonUp = nullptr,
+                 *RibbonGalleryGroupCaption = nullptr, *RibbonGalleryPane = nullptr,
+                 *RibbonGallerySizingPanel = nullptr, *RibbonGallerySizeGrips = nullptr,
+                 *RibbonHeaderBackground = nullptr, *RibbonHeaderBackgroundOnGlass = nullptr,
+                 *RibbonSmallButton = nullptr, *RibbonSplitButtonLeft = nullptr, *RibbonSplitButtonRight = nullptr,
+                 *RibbonKeyTip = nullptr, *RibbonLargeButton = nullptr, *RibbonLargeSplitButtonTop = nullptr,
+                 *RibbonLargeSplitButtonBottom = nullptr, *RibbonButtonArrow = nullptr, *RibbonButtonGroup = nullptr,
+                 *RibbonStatusBarBackground = nullptr, *RibbonStatusBarButton = nullptr,
+                 *RibbonStatusBarSeparator = nullptr, *RibbonQuickToolbarBelow = nullptr,
+                 *RibbonQuickToolbarButtonGlyph = nullptr, *RibbonQuickToolbarDropDown = nullptr,
+                 *RibbonQuickToolbarGlyph = nullptr, *RibbonButtonGroupButton = nullptr,
+                 *RibbonButtonGroupSeparator = nullptr, *RibbonContextualTabLabel = nullptr,
+                 *RibbonContextualTabLabelOnGlass = nullptr, *RibbonContextualTabSeparator = nullptr,
+                 *RibbonContextualTabHeader = nullptr, *RibbonContextualTabPanel = nullptr;
 
   // Arrays of elements
   TzqSkinElement* ClockElements[2]{};
@@ -195,8 +191,8 @@ struct TzqSkinInfoFields {
   TColor RibbonButtonText[2]{clDefault, clDefault};
   TzqSkinColor *ContainerBorderColor = nullptr, *ContainerHighlightBorderColor = nullptr, *ContentColor = nullptr,
                *ContentEvenColor = nullptr, *ContentOddColor = nullptr, *ContentTextColor = nullptr,
-               *HeaderBackgroundColor = nullptr, *HeaderBackgroundTextColor = nullptr,
-               *LayoutControlColor = nullptr, *SelectionColor = nullptr, *SelectionTextColor = nullptr;
+               *HeaderBackgroundColor = nullptr, *HeaderBackgroundTextColor = nullptr, *LayoutControlColor = nullptr,
+               *SelectionColor = nullptr, *SelectionTextColor = nullptr;
 };
 
 class TzqSkinInfo : public TcxIUnknownObject,

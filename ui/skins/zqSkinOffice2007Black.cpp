@@ -15,6 +15,8 @@ void FinalizeUnit() { zqSkinsLookAndFeelPainter::StopSkinUnit(u"Office2007Black"
 
 }  // namespace
 
-void RegisterUnit() { zqSkinsLookAndFeelPainter::RegisterSkinUnit(u"zqSkinOffice2007Black", &InitializeUnit, &FinalizeUnit); }
+void RegisterUnit() {
+  zqSkinsLookAndFeelPainter::RegisterSkinUnit(u"zqSkinOffice2007Black", &InitializeUnit, &FinalizeUnit);
+}
 
 }  // namespace zqSkinOffice2007Black

@@ -15,6 +15,8 @@ void FinalizeUnit() { zqSkinsLookAndFeelPainter::StopSkinUnit(u"Office2007Silver
 
 }  // namespace
 
-void RegisterUnit() { zqSkinsLookAndFeelPainter::RegisterSkinUnit(u"zqSkinOffice2007Silver", &InitializeUnit, &FinalizeUnit); }
+void RegisterUnit() {
+  zqSkinsLookAndFeelPainter::RegisterSkinUnit(u"zqSkinOffice2007Silver", &InitializeUnit, &FinalizeUnit);
+}
 
 }  // namespace zqSkinOffice2007Silver

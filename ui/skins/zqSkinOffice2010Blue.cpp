@@ -15,6 +15,8 @@ void FinalizeUnit() { zqSkinsLookAndFeelPainter::StopSkinUnit(u"Office2010Blue")
 
 }  // namespace
 
-void RegisterUnit() { zqSkinsLookAndFeelPainter::RegisterSkinUnit(u"zqSkinOffice2010Blue", &InitializeUnit, &FinalizeUnit); }
+void RegisterUnit() {
+  zqSkinsLookAndFeelPainter::RegisterSkinUnit(u"zqSkinOffice2010Blue", &InitializeUnit, &FinalizeUnit);
+}
 
 }  // namespace zqSkinOffice2010Blue

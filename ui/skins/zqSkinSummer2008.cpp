@@ -15,6 +15,8 @@ void FinalizeUnit() { zqSkinsLookAndFeelPainter::StopSkinUnit(u"Summer2008"); }
 
 }  // namespace
 
-void RegisterUnit() { zqSkinsLookAndFeelPainter::RegisterSkinUnit(u"zqSkinSummer2008", &InitializeUnit, &FinalizeUnit); }
+void RegisterUnit() {
+  zqSkinsLookAndFeelPainter::RegisterSkinUnit(u"zqSkinSummer2008", &InitializeUnit, &FinalizeUnit);
+}
 
 }  // namespace zqSkinSummer2008

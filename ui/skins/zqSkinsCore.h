@@ -36,12 +36,29 @@ enum TcxButtonState : int;
 QV_EXCEPTION(EzqSkin, EzqException)
 
 enum TzqSkinElementState {
-  esNormal, esHot, esPressed, esDisabled, esActive, esFocused, esDroppedDown, esChecked, esHotCheck,
-  esActiveDisabled, esCheckPressed
+  esNormal,
+  esHot,
+  esPressed,
+  esDisabled,
+  esActive,
+  esFocused,
+  esDroppedDown,
+  esChecked,
+  esHotCheck,
+  esActiveDisabled,
+  esCheckPressed
 };
 constexpr int zqSkinElementStateCount = 11;
 enum TzqSkinImagePart {
-  sipTopLeft, sipTop, sipTopRight, sipLeft, sipCenter, sipRight, sipBottomLeft, sipBottom, sipBottomRight
+  sipTopLeft,
+  sipTop,
+  sipTopRight,
+  sipLeft,
+  sipCenter,
+  sipRight,
+  sipBottomLeft,
+  sipBottom,
+  sipBottomRight
 };
 enum TzqSkinImageLayout { ilHorizontal, ilVertical };
 enum TzqSkinStretchMode { smStretch, smTile, smNoResize };
@@ -595,8 +612,7 @@ class TzqSkinElementCache : public TObject {
 
   // Renders anew unless element, state, image index and size are those of
   // the kept rendering (the position does not matter).
-  void CheckCacheState(TzqSkinElement* AElement, const TRect& R, TzqSkinElementState AState,
-                       Integer AImageIndex);
+  void CheckCacheState(TzqSkinElement* AElement, const TRect& R, TzqSkinElementState AState, Integer AImageIndex);
   void Draw(HDC DC, const TRect& R);
   void DrawEx(HDC DC, TzqSkinElement* AElement, const TRect& R, TzqSkinElementState AState = esNormal,
               Integer AImageIndex = 0);

@@ -139,8 +139,8 @@ void TzqSkinImage::DrawEx(TzqSkinCanvas* ACanvas, const TRect& R, Integer AImage
     CorrectState(AState);
     ACanvas->DrawImage(this, R, GetStateBounds(AImageIndex, AState));
   } else if (HasGradient()) {
-    ACanvas->FillRectByGradient(zqSkinsCoreDraw::Deflated(R, FMargins->Rect()), FGradientBeginColor,
-                                FGradientEndColor, FGradient);
+    ACanvas->FillRectByGradient(zqSkinsCoreDraw::Deflated(R, FMargins->Rect()), FGradientBeginColor, FGradientEndColor,
+                                FGradient);
   }
 }
 
@@ -339,8 +339,8 @@ void TzqSkinCanvas::DrawImage(TzqSkinImage* AImage, const TRect& ADestRect, cons
   if (AImage->Stretch() == smNoResize) {
     FGraphics->SetInterpolationMode(InterpolationModeNearestNeighbor);
     const Integer w = ASourceRect.Width(), h = ASourceRect.Height();
-    const TRect dest = Bounds(ADestRect.Left + (ADestRect.Width() - w) / 2, ADestRect.Top + (ADestRect.Height() - h) / 2,
-                              w, h);
+    const TRect dest =
+        Bounds(ADestRect.Left + (ADestRect.Width() - w) / 2, ADestRect.Top + (ADestRect.Height() - h) / 2, w, h);
     zqGDIPlusClasses::DrawImagePartWithAlpha(graphics, dest, ASourceRect, texture, 255);
     return;
   }
@@ -432,8 +432,8 @@ void TzqSkinElementCache::Flush() {
   FreeCache();
 }
 
-void TzqSkinElementCacheList::DrawElement(HDC DC, TzqSkinElement* AElement, const TRect& R,
-                                          TzqSkinElementState AState, Integer AImageIndex) {
+void TzqSkinElementCacheList::DrawElement(HDC DC, TzqSkinElement* AElement, const TRect& R, TzqSkinElementState AState,
+                                          Integer AImageIndex) {
   TzqSkinElementCache* cache = nullptr;
   for (Integer i = 0; i < Count() && !cache; ++i)
     if (GetElementCache(i)->Element() == AElement && GetElementCache(i)->Rect() == R) cache = GetElementCache(i);

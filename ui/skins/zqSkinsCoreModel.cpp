@@ -122,8 +122,10 @@ void TzqSkinProperty::Unregister(TClass AClass) {
 // ---- the typed properties ----------------------------------------------------
 
 void TzqSkinIntegerProperty::Assign(TPersistent* Source) {
-  if (auto* p = dynamic_cast<TzqSkinIntegerProperty*>(Source)) SetValue(p->Value());
-  else TzqSkinProperty::Assign(Source);
+  if (auto* p = dynamic_cast<TzqSkinIntegerProperty*>(Source))
+    SetValue(p->Value());
+  else
+    TzqSkinProperty::Assign(Source);
 }
 bool TzqSkinIntegerProperty::Compare(TzqSkinProperty* AProperty) {
   return TzqSkinProperty::Compare(AProperty) && static_cast<TzqSkinIntegerProperty*>(AProperty)->FValue == FValue;
@@ -137,8 +139,10 @@ void TzqSkinIntegerProperty::SetValue(Integer Value) {
 }
 
 void TzqSkinBooleanProperty::Assign(TPersistent* Source) {
-  if (auto* p = dynamic_cast<TzqSkinBooleanProperty*>(Source)) SetValue(p->Value());
-  else TzqSkinProperty::Assign(Source);
+  if (auto* p = dynamic_cast<TzqSkinBooleanProperty*>(Source))
+    SetValue(p->Value());
+  else
+    TzqSkinProperty::Assign(Source);
 }
 bool TzqSkinBooleanProperty::Compare(TzqSkinProperty* AProperty) {
   return TzqSkinProperty::Compare(AProperty) && static_cast<TzqSkinBooleanProperty*>(AProperty)->FValue == FValue;
@@ -155,8 +159,10 @@ void TzqSkinBooleanProperty::SetValue(bool Value) {
 }
 
 void TzqSkinColor::Assign(TPersistent* Source) {
-  if (auto* p = dynamic_cast<TzqSkinColor*>(Source)) SetValue(p->Value());
-  else TzqSkinProperty::Assign(Source);
+  if (auto* p = dynamic_cast<TzqSkinColor*>(Source))
+    SetValue(p->Value());
+  else
+    TzqSkinProperty::Assign(Source);
 }
 bool TzqSkinColor::Compare(TzqSkinProperty* AProperty) {
   return TzqSkinProperty::Compare(AProperty) && static_cast<TzqSkinColor*>(AProperty)->FValue == FValue;
@@ -175,8 +181,10 @@ TzqSkinRectProperty::TzqSkinRectProperty(TPersistent* AOwner, const String& ANam
 }
 TzqSkinRectProperty::~TzqSkinRectProperty() = default;
 void TzqSkinRectProperty::Assign(TPersistent* Source) {
-  if (auto* p = dynamic_cast<TzqSkinRectProperty*>(Source)) SetValue(p->Value());
-  else TzqSkinProperty::Assign(Source);
+  if (auto* p = dynamic_cast<TzqSkinRectProperty*>(Source))
+    SetValue(p->Value());
+  else
+    TzqSkinProperty::Assign(Source);
 }
 bool TzqSkinRectProperty::Compare(TzqSkinProperty* AProperty) {
   return TzqSkinProperty::Compare(AProperty) && static_cast<TzqSkinRectProperty*>(AProperty)->Rect() == Rect();
@@ -190,8 +198,10 @@ void TzqSkinRectProperty::SetValueByIndex(Integer AIndex, Integer AValue) { FVal
 void TzqSkinRectProperty::InternalChanged(TObject*) { CallOnChange(); }
 
 void TzqSkinSizeProperty::Assign(TPersistent* Source) {
-  if (auto* p = dynamic_cast<TzqSkinSizeProperty*>(Source)) SetValue(p->Value());
-  else TzqSkinProperty::Assign(Source);
+  if (auto* p = dynamic_cast<TzqSkinSizeProperty*>(Source))
+    SetValue(p->Value());
+  else
+    TzqSkinProperty::Assign(Source);
 }
 bool TzqSkinSizeProperty::Compare(TzqSkinProperty* AProperty) {
   return TzqSkinProperty::Compare(AProperty) && static_cast<TzqSkinSizeProperty*>(AProperty)->FValue == FValue;
@@ -218,8 +228,10 @@ void TzqSkinSizeProperty::SetValueByIndex(Integer AIndex, Integer AValue) {
 }
 
 void TzqSkinStringProperty::Assign(TPersistent* Source) {
-  if (auto* p = dynamic_cast<TzqSkinStringProperty*>(Source)) SetValue(p->Value());
-  else TzqSkinProperty::Assign(Source);
+  if (auto* p = dynamic_cast<TzqSkinStringProperty*>(Source))
+    SetValue(p->Value());
+  else
+    TzqSkinProperty::Assign(Source);
 }
 bool TzqSkinStringProperty::Compare(TzqSkinProperty* AProperty) {
   return TzqSkinProperty::Compare(AProperty) &&
@@ -626,8 +638,8 @@ String TzqSkinElement::GetImageFileName(TzqSkinImage* AImage) {
 }
 
 bool TzqSkinElement::Compare(TzqSkinElement* AElement) {
-  return AElement && AElement->Name() == Name() && AElement->FColor == FColor &&
-         AElement->FImageCount == FImageCount && AElement->FAlpha == FAlpha && AElement->FTextColor == FTextColor &&
+  return AElement && AElement->Name() == Name() && AElement->FColor == FColor && AElement->FImageCount == FImageCount &&
+         AElement->FAlpha == FAlpha && AElement->FTextColor == FTextColor &&
          AElement->FMinSize->IsEqual(FMinSize->Size()) && AElement->FContentOffset->IsEqual(FContentOffset.get()) &&
          FBorders->Compare(AElement->FBorders.get()) && ComparePropertiesWith(AElement) &&
          FImage->Compare(AElement->FImage.get()) && FGlyph->Compare(AElement->FGlyph.get());
@@ -769,9 +781,7 @@ void TzqSkinControlGroup::ClearModified() {
   for (Integer i = 0; i < Count(); ++i) Elements(i)->SetModified(false);
 }
 
-void TzqSkinControlGroup::SetElements(Integer AIndex, TzqSkinElement* AElement) {
-  Elements(AIndex)->Assign(AElement);
-}
+void TzqSkinControlGroup::SetElements(Integer AIndex, TzqSkinElement* AElement) { Elements(AIndex)->Assign(AElement); }
 
 TzqSkin* TzqSkinControlGroup::Skin() const {
   auto* skin = dynamic_cast<TzqSkin*>(Owner());
@@ -1016,10 +1026,10 @@ void InitializeUnit() {
   gSkinsModelEmptyElement = std::make_unique<TzqSkinEmptyElement>();
   gSkinsModelPropertyClasses.clear();
   RegisterClasses({TzqSkinControlGroup::StaticClass(), TzqSkinElement::StaticClass(), TzqSkinImage::StaticClass()});
-  for (TClass c : {TzqSkinIntegerProperty::StaticClass(), TzqSkinColor::StaticClass(),
-                   TzqSkinRectProperty::StaticClass(), TzqSkinSizeProperty::StaticClass(),
-                   TzqSkinBooleanProperty::StaticClass(), TzqSkinStringProperty::StaticClass(),
-                   TzqSkinWideStringProperty::StaticClass()})
+  for (TClass c :
+       {TzqSkinIntegerProperty::StaticClass(), TzqSkinColor::StaticClass(), TzqSkinRectProperty::StaticClass(),
+        TzqSkinSizeProperty::StaticClass(), TzqSkinBooleanProperty::StaticClass(), TzqSkinStringProperty::StaticClass(),
+        TzqSkinWideStringProperty::StaticClass()})
     TzqSkinProperty::Register(c);
   if (IsGdiPlusAvailable()) zqGDIPlusAPI::PrepareImageEncoders();
 }

@@ -119,9 +119,7 @@ bool TzqSkinBinaryReader::ReadSkinDetails() {
 
 String TzqSkinBinaryReader::GetSkinName(Integer AIndex) const { return GetSkinDetails(AIndex)->Name(); }
 
-String TzqSkinBinaryReader::GetSkinDisplayName(Integer AIndex) const {
-  return GetSkinDetails(AIndex)->DisplayName();
-}
+String TzqSkinBinaryReader::GetSkinDisplayName(Integer AIndex) const { return GetSkinDetails(AIndex)->DisplayName(); }
 
 Int64 TzqSkinBinaryReader::GetSkinOffset(Integer AIndex) const { return GetSkinDetails(AIndex)->DataOffset(); }
 

@@ -28,7 +28,8 @@ TzqSkinController::~TzqSkinController() {
   // The forms re-resolve without this controller: one being destroyed is skipped.
   Destroying();
   Refresh(nullptr);
-  if (auto* list = zqSkinsForm::SkinControllers()) list->erase(std::remove(list->begin(), list->end(), this), list->end());
+  if (auto* list = zqSkinsForm::SkinControllers())
+    list->erase(std::remove(list->begin(), list->end(), this), list->end());
 }
 
 bool TzqSkinController::UseSkins() const { return cxLookAndFeels::UseSkins; }
@@ -84,7 +85,7 @@ TcxCustomLookAndFeelPainter* TzqSkinController::GetFormSkinPainter(TCustomForm* 
 }
 
 TcxCustomLookAndFeelPainter* TzqSkinController::ResolveFormSkinPainter(TCustomForm* AForm, String& ASkinName,
-                                                                      bool& AUseSkin) {
+                                                                       bool& AUseSkin) {
   if (!AForm) return nullptr;
   if (FOnSkinForm) FOnSkinForm(this, AForm, ASkinName, AUseSkin);
   if (!AUseSkin || ASkinName.empty()) return nullptr;

@@ -340,7 +340,8 @@ void TzqSkinFormController::HandleInitMenu(TMessage& Message) {
   const LONG style = GetWindowLong(wnd, GWL_STYLE);
   SetWindowLong(wnd, GWL_STYLE, style & ~LONG(WS_VISIBLE));
   auto restore = ScopeExit([&] {
-    if (IsWindow(wnd)) SetWindowLong(wnd, GWL_STYLE, (GetWindowLong(wnd, GWL_STYLE) & ~LONG(WS_VISIBLE)) | (style & WS_VISIBLE));
+    if (IsWindow(wnd))
+      SetWindowLong(wnd, GWL_STYLE, (GetWindowLong(wnd, GWL_STYLE) & ~LONG(WS_VISIBLE)) | (style & WS_VISIBLE));
   });
   FViewInfo->RebuildSystemMenu(menu);
   CallSkinControllersOnPopupSysMenu(menu);

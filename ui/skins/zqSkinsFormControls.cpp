@@ -86,7 +86,9 @@ bool TzqSkinButtonViewInfo::IsPressed() const {
   return (SendMessageW(Controller()->Handle(), BM_GETSTATE, 0, 0) & BST_PUSHED) != 0;
 }
 
-bool TzqSkinButtonViewInfo::WordWrap() const { return (GetWindowLong(Controller()->Handle(), GWL_STYLE) & BS_MULTILINE) != 0; }
+bool TzqSkinButtonViewInfo::WordWrap() const {
+  return (GetWindowLong(Controller()->Handle(), GWL_STYLE) & BS_MULTILINE) != 0;
+}
 
 // ---- the painter ----
 
@@ -203,7 +205,8 @@ void TzqSkinButtonController::Create(HWND AHandle) {
   TzqSkinCustomController::Create(AHandle);
   const Integer length = Integer(SendMessageW(AHandle, WM_GETTEXTLENGTH, 0, 0));
   String caption(size_t(std::max(length, 0)) + 1, u'\0');
-  const Integer got = Integer(SendMessageW(AHandle, WM_GETTEXT, WPARAM(caption.size()), reinterpret_cast<LPARAM>(caption.data())));
+  const Integer got =
+      Integer(SendMessageW(AHandle, WM_GETTEXT, WPARAM(caption.size()), reinterpret_cast<LPARAM>(caption.data())));
   caption.resize(size_t(std::clamp(got, 0, length)));
   ButtonViewInfo()->SetCaption(caption);
   ButtonViewInfo()->SetActive(ButtonViewInfo()->IsDefault());

@@ -35,7 +35,7 @@ struct TIconConst {
   Integer HitTest;
 };
 // By TzqSkinFormIcon.
-const TIconConst IconConsts[] = {{SC_DEFAULT, HTSYSMENU},    {SC_CONTEXTHELP, HTHELP}, {SC_MINIMIZE, HTMINBUTTON},
+const TIconConst IconConsts[] = {{SC_DEFAULT, HTSYSMENU},    {SC_CONTEXTHELP, HTHELP},  {SC_MINIMIZE, HTMINBUTTON},
                                  {SC_MAXIMIZE, HTMAXBUTTON}, {SC_RESTORE, HTMAXBUTTON}, {SC_CLOSE, HTCLOSE}};
 
 }  // namespace zqSkinsFormGeometry
@@ -259,7 +259,8 @@ void TzqSkinFormNonClientAreaInfo::UpdateFormCaption() {
   else if (wnd) {
     const Integer length = Integer(SendMessageW(wnd, WM_GETTEXTLENGTH, 0, 0));
     String text(size_t(std::max(length, 0)) + 1, u'\0');
-    const Integer got = Integer(SendMessageW(wnd, WM_GETTEXT, WPARAM(text.size()), reinterpret_cast<LPARAM>(text.data())));
+    const Integer got =
+        Integer(SendMessageW(wnd, WM_GETTEXT, WPARAM(text.size()), reinterpret_cast<LPARAM>(text.data())));
     text.resize(size_t(std::clamp(got, 0, length)));
     FCaption = text;
   } else
@@ -429,8 +430,8 @@ Integer TzqSkinFormNonClientAreaInfo::GetMaxIconHeight() {
 }
 
 void TzqSkinFormNonClientAreaInfo::GetSystemIconSize(bool AToolWindow, TSize& ASize) {
-  const Integer size = AToolWindow ? GetSystemMetrics(SM_CYSMCAPTION) - 2 * GetSystemMetrics(SM_CYEDGE)
-                                   : GetSystemMetrics(SM_CYSMICON);
+  const Integer size =
+      AToolWindow ? GetSystemMetrics(SM_CYSMCAPTION) - 2 * GetSystemMetrics(SM_CYEDGE) : GetSystemMetrics(SM_CYSMICON);
   ASize = {size, size};
 }
 
@@ -544,8 +545,8 @@ void TzqSkinFormNonClientAreaInfo::CalculateScrollArea() {
 
 bool TzqSkinFormNonClientAreaInfo::HasScrollsArea() const {
   TzqSkinFormScrollBarsController* bars = FController->ScrollBarsController();
-  return bars && (bars->GetScrollBarViewInfo(saeHorzScroll)->Visible() ||
-                  bars->GetScrollBarViewInfo(saeVertScroll)->Visible());
+  return bars &&
+         (bars->GetScrollBarViewInfo(saeHorzScroll)->Visible() || bars->GetScrollBarViewInfo(saeVertScroll)->Visible());
 }
 
 Integer TzqSkinFormNonClientAreaInfo::GetMenuBarHeight() {

@@ -127,7 +127,8 @@ TzqSkinWinControllerHelper* ControllerHelper() {
 }
 
 TzqSkinWinControllerClass ChooseControllerClass(HWND AHandle) {
-  if (TzqSkinWinController::IsMDIClientWindow(AHandle)) return &TzqSkinWinController::NewInstance<TzqSkinFormController>;
+  if (TzqSkinWinController::IsMDIClientWindow(AHandle))
+    return &TzqSkinWinController::NewInstance<TzqSkinFormController>;
   TWinControl* control = FindControl(AHandle);
   if (!control) return nullptr;
   if (auto* support = dynamic_cast<IzqSkinSupport2*>(control); support && !support->IsSkinSupported()) return nullptr;
@@ -441,7 +442,8 @@ void TzqSkinForm::WndProc(TMessage& Message) {
 // ---- form helpers ------------------------------------------------------------------------
 
 bool TzqSkinFormHelper::CanUseSkin(TCustomForm* AForm) {
-  return AForm && AForm->HandleAllocated() && SendMessageW(AForm->Handle(), cxControls::FormSkinQueryMessage, 0, 0) == 0;
+  return AForm && AForm->HandleAllocated() &&
+         SendMessageW(AForm->Handle(), cxControls::FormSkinQueryMessage, 0, 0) == 0;
 }
 
 TCustomForm* TzqSkinFormHelper::GetForm(HWND AHandle) { return dynamic_cast<TCustomForm*>(FindControl(AHandle)); }
@@ -466,7 +468,9 @@ Integer TzqSkinFormHelper::GetClientOffset(HWND AHandle) {
   return form ? form->BorderWidth() : 0;
 }
 
-bool TzqSkinFormHelper::HasClientEdge(HWND AHandle) { return (GetWindowLong(AHandle, GWL_EXSTYLE) & WS_EX_CLIENTEDGE) != 0; }
+bool TzqSkinFormHelper::HasClientEdge(HWND AHandle) {
+  return (GetWindowLong(AHandle, GWL_EXSTYLE) & WS_EX_CLIENTEDGE) != 0;
+}
 
 bool TzqSkinFormHelper::IsAlphaBlendUsed(HWND AHandle) {
   if (GetWindowLong(AHandle, GWL_EXSTYLE) & WS_EX_LAYERED) return true;

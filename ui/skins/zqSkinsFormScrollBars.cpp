@@ -39,8 +39,6 @@ const int PartStateIndex[] = {0, 1, 5, 3, 2, 4};
 
 }  // namespace zqSkinsFormScrollBars
 
-
-
 // ---- parts ----
 
 void TzqSkinFormScrollBarPartViewInfo::Calculate(Integer APos1, Integer APos2, DWORD AState) {
@@ -175,7 +173,8 @@ void TzqSkinFormScrollBarsController::CalculateScrollArea() {
   }
   FSizeGripBounds = {0, 0, 0, 0};
   if (SizeGripVisible()) {
-    TzqSkinFormScrollBarViewInfo *h = FScrollBarViewInfo[saeHorzScroll].get(), *v = FScrollBarViewInfo[saeVertScroll].get();
+    TzqSkinFormScrollBarViewInfo *h = FScrollBarViewInfo[saeHorzScroll].get(),
+                                 *v = FScrollBarViewInfo[saeVertScroll].get();
     TRect hb = h->Bounds(), vb = v->Bounds();
     hb.Right = std::min(hb.Right, vb.Left);
     vb.Bottom = std::min(vb.Bottom, hb.Top);
@@ -286,7 +285,8 @@ void TzqSkinFormScrollBarsController::BeginTracking(const TPoint& P) {
                         length(bar->GetPartViewInfo(sbpPageDown)->Bounds(), bar->Horizontal());
   // Page areas of no length leave the thumb where it is.
   FTrackingScale =
-      areas > 0 ? double(FTrackingAreaInfo.nMax - FTrackingAreaInfo.nMin - Integer(FTrackingAreaInfo.nPage)) / areas : 0;
+      areas > 0 ? double(FTrackingAreaInfo.nMax - FTrackingAreaInfo.nMin - Integer(FTrackingAreaInfo.nPage)) / areas
+                : 0;
   FTrackPosition = FTrackingAreaInfo.nPos;
 }
 

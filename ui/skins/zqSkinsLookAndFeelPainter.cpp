@@ -155,9 +155,9 @@ void TzqSkinLookAndFeelPainter::DrawElement(TcxCanvas* ACanvas, TzqSkinElement* 
 
 // ---- colours -------------------------------------------------------------------------------
 
-#define QV_SKIN_COLOR_VALID(Method, Member)                          \
-  TColor TzqSkinLookAndFeelPainter::Method() {                       \
-    TzqSkinColor* c = GetSkinInfo()->Member;                         \
+#define QV_SKIN_COLOR_VALID(Method, Member)                                                 \
+  TColor TzqSkinLookAndFeelPainter::Method() {                                              \
+    TzqSkinColor* c = GetSkinInfo()->Member;                                                \
     return SkinPainterColorValid(c) ? c->Value() : TcxOffice11LookAndFeelPainter::Method(); \
   }
 #define QV_SKIN_COLOR_PRESENT(Method, Member)                        \
@@ -165,15 +165,15 @@ void TzqSkinLookAndFeelPainter::DrawElement(TcxCanvas* ACanvas, TzqSkinElement* 
     TzqSkinColor* c = GetSkinInfo()->Member;                         \
     return c ? c->Value() : TcxOffice11LookAndFeelPainter::Method(); \
   }
-#define QV_SKIN_ELEMENT_COLOR(Method, Member)                                   \
-  TColor TzqSkinLookAndFeelPainter::Method() {                                  \
-    TzqSkinElement* e = GetSkinInfo()->Member;                                  \
-    return e ? e->Color() : TcxOffice11LookAndFeelPainter::Method();            \
+#define QV_SKIN_ELEMENT_COLOR(Method, Member)                        \
+  TColor TzqSkinLookAndFeelPainter::Method() {                       \
+    TzqSkinElement* e = GetSkinInfo()->Member;                       \
+    return e ? e->Color() : TcxOffice11LookAndFeelPainter::Method(); \
   }
-#define QV_SKIN_ELEMENT_TEXT_COLOR(Method, Member)                              \
-  TColor TzqSkinLookAndFeelPainter::Method() {                                  \
-    TzqSkinElement* e = GetSkinInfo()->Member;                                  \
-    return e ? e->TextColor() : TcxOffice11LookAndFeelPainter::Method();        \
+#define QV_SKIN_ELEMENT_TEXT_COLOR(Method, Member)                       \
+  TColor TzqSkinLookAndFeelPainter::Method() {                           \
+    TzqSkinElement* e = GetSkinInfo()->Member;                           \
+    return e ? e->TextColor() : TcxOffice11LookAndFeelPainter::Method(); \
   }
 
 QV_SKIN_COLOR_VALID(DefaultContentColor, ContentColor)
@@ -273,9 +273,8 @@ TColor TzqSkinLookAndFeelPainter::PivotGridHeadersAreaColor() {
 
 TColor TzqSkinLookAndFeelPainter::PivotGridHeadersAreaTextColor() {
   TzqSkinElement* e = GetSkinInfo()->GridGroupByBox;
-  return e && SkinPainterColorAssigned(e->TextColor())
-             ? e->TextColor()
-             : TcxOffice11LookAndFeelPainter::PivotGridHeadersAreaTextColor();
+  return e && SkinPainterColorAssigned(e->TextColor()) ? e->TextColor()
+                                                       : TcxOffice11LookAndFeelPainter::PivotGridHeadersAreaTextColor();
 }
 
 TColor TzqSkinLookAndFeelPainter::GridGroupRowStyleOffice11ContentColor(bool AHasData) {
@@ -313,8 +312,8 @@ TColor TzqSkinLookAndFeelPainter::DefaultSizeGripAreaColor() {
 }
 
 TColor TzqSkinLookAndFeelPainter::GetContainerBorderColor(bool AIsHighlightBorder) {
-  TzqSkinColor* c = AIsHighlightBorder ? GetSkinInfo()->ContainerHighlightBorderColor
-                                       : GetSkinInfo()->ContainerBorderColor;
+  TzqSkinColor* c =
+      AIsHighlightBorder ? GetSkinInfo()->ContainerHighlightBorderColor : GetSkinInfo()->ContainerBorderColor;
   return c ? c->Value() : TcxOffice11LookAndFeelPainter::GetContainerBorderColor(AIsHighlightBorder);
 }
 
@@ -363,8 +362,7 @@ Integer TzqSkinLookAndFeelPainter::GetContainerBorderWidth(TcxContainerBorderSty
   return ABorderStyle == cbsThick ? 2 : 1;
 }
 
-void TzqSkinLookAndFeelPainter::DrawEditPopupWindowBorder(TcxCanvas* ACanvas, TRect& R, TcxEditPopupBorderStyle,
-                                                          bool) {
+void TzqSkinLookAndFeelPainter::DrawEditPopupWindowBorder(TcxCanvas* ACanvas, TRect& R, TcxEditPopupBorderStyle, bool) {
   ACanvas->FrameRect(R, GetContainerBorderColor(false));
   R = TRect{R.Left + 1, R.Top + 1, R.Right - 1, R.Bottom - 1};
 }
@@ -425,8 +423,8 @@ void TzqSkinLookAndFeelPainter::DrawButton(TcxCanvas* ACanvas, TRect R, const St
   ACanvas->Brush()->SetStyle(bsSolid);
 }
 
-void TzqSkinLookAndFeelPainter::DrawButtonInGroup(TcxCanvas* ACanvas, TRect R, TcxButtonState AState, Integer,
-                                                  Integer, TColor) {
+void TzqSkinLookAndFeelPainter::DrawButtonInGroup(TcxCanvas* ACanvas, TRect R, TcxButtonState AState, Integer, Integer,
+                                                  TColor) {
   DrawEditorButton(ACanvas, R, cxbkEditorBtn, AState, cxbpRight);
 }
 
@@ -438,8 +436,8 @@ void TzqSkinLookAndFeelPainter::DrawExpandButton(TcxCanvas* ACanvas, const TRect
   DrawElement(ACanvas, e, R, esNormal, AExpanded ? 1 : 0);
 }
 
-void TzqSkinLookAndFeelPainter::DrawSmallExpandButton(TcxCanvas* ACanvas, TRect R, bool AExpanded,
-                                                      TColor ABorderColor, TColor AColor) {
+void TzqSkinLookAndFeelPainter::DrawSmallExpandButton(TcxCanvas* ACanvas, TRect R, bool AExpanded, TColor ABorderColor,
+                                                      TColor AColor) {
   TzqSkinElement* e = GetSkinInfo()->ExpandButton;
   if (!e) return TcxOffice11LookAndFeelPainter::DrawSmallExpandButton(ACanvas, R, AExpanded, ABorderColor, AColor);
   DrawElement(ACanvas, e, R, esNormal, AExpanded ? 1 : 0);
@@ -604,8 +602,8 @@ void TzqSkinLookAndFeelPainter::DrawNavigatorGlyph(TcxCanvas* ACanvas, TCustomIm
                                                    bool AEnabled, bool AUserGlyphs) {
   TzqSkinLookAndFeelPainterInfo* info = GetSkinInfo();
   if (AUserGlyphs || !info->NavigatorGlyphs || !info->NavigatorGlyphsVert)
-    return TcxOffice11LookAndFeelPainter::DrawNavigatorGlyph(ACanvas, AImageList, AImageIndex, AButtonIndex,
-                                                             AGlyphRect, AEnabled, AUserGlyphs);
+    return TcxOffice11LookAndFeelPainter::DrawNavigatorGlyph(ACanvas, AImageList, AImageIndex, AButtonIndex, AGlyphRect,
+                                                             AEnabled, AUserGlyphs);
   if (SkinPainterEmptyRect(AGlyphRect)) return;
   TzqSkinElement* glyph = info->NavigatorGlyphs;
   Integer index = AImageIndex;
@@ -768,16 +766,14 @@ void TzqSkinLookAndFeelPainter::DrawHeader(TcxCanvas* ACanvas, const TRect& ABou
                                            bool AIsLast, bool AIsGroup) {
   TzqSkinElement* e = AIsGroup ? GetSkinInfo()->HeaderSpecial : GetSkinInfo()->Header;
   if (!e)
-    return TcxOffice11LookAndFeelPainter::DrawHeader(ACanvas, ABounds, ATextAreaBounds, ANeighbors, ABorders, AState,
-                                                     AAlignmentHorz, AAlignmentVert, AMultiLine, AShowEndEllipsis,
-                                                     AText, AFont, ATextColor, ABkColor, AOnDrawBackground, AIsLast,
-                                                     AIsGroup);
+    return TcxOffice11LookAndFeelPainter::DrawHeader(
+        ACanvas, ABounds, ATextAreaBounds, ANeighbors, ABorders, AState, AAlignmentHorz, AAlignmentVert, AMultiLine,
+        AShowEndEllipsis, AText, AFont, ATextColor, ABkColor, AOnDrawBackground, AIsLast, AIsGroup);
   TSkinPainterClip clip(ACanvas);
   ACanvas->IntersectClipRect(ABounds);
   DrawElement(ACanvas, e, ExtendRectOverBorders(ABounds, TRect{1, 1, 1, 1}, ABorders), SkinStateByButtonState(AState));
-  DrawTextCell(ACanvas, HeaderContentBounds(ABounds, ABorders), ATextAreaBounds, AState, AAlignmentHorz,
-               AAlignmentVert, AMultiLine, AShowEndEllipsis, AText, AFont, ATextColor, ABkColor, AOnDrawBackground,
-               false);
+  DrawTextCell(ACanvas, HeaderContentBounds(ABounds, ABorders), ATextAreaBounds, AState, AAlignmentHorz, AAlignmentVert,
+               AMultiLine, AShowEndEllipsis, AText, AFont, ATextColor, ABkColor, AOnDrawBackground, false);
 }
 
 void TzqSkinLookAndFeelPainter::DrawHeaderEx(TcxCanvas* ACanvas, const TRect& ABounds, const TRect& ATextAreaBounds,
@@ -791,10 +787,9 @@ void TzqSkinLookAndFeelPainter::DrawHeaderEx(TcxCanvas* ACanvas, const TRect& AB
 }
 
 void TzqSkinLookAndFeelPainter::DrawTextCell(TcxCanvas* ACanvas, const TRect&, const TRect& ATextAreaBounds,
-                                             TcxButtonState, TAlignment AAlignmentHorz,
-                                             TcxAlignmentVert AAlignmentVert, bool AMultiLine, bool AShowEndEllipsis,
-                                             const String& AText, TFont* AFont, TColor ATextColor, TColor,
-                                             const TcxDrawBackgroundEvent&, bool) {
+                                             TcxButtonState, TAlignment AAlignmentHorz, TcxAlignmentVert AAlignmentVert,
+                                             bool AMultiLine, bool AShowEndEllipsis, const String& AText, TFont* AFont,
+                                             TColor ATextColor, TColor, const TcxDrawBackgroundEvent&, bool) {
   if (AText.empty()) return;
   ACanvas->Brush()->SetStyle(bsClear);
   if (AFont) ACanvas->SetFont(AFont);
@@ -850,8 +845,7 @@ void TzqSkinLookAndFeelPainter::DrawMonthHeader(TcxCanvas* ACanvas, const TRect&
                                                 TcxHeaderArrows AArrows, Integer ASideWidth,
                                                 const TcxDrawBackgroundEvent& AOnDrawBackground) {
   DrawHeader(ACanvas, ABounds, ABounds, ANeighbors, HeaderBorders(ANeighbors), cxbsNormal, taCenter, vaCenter, false,
-             false, AText, AViewParams.Font, AViewParams.TextColor, AViewParams.Color, AOnDrawBackground, false,
-             false);
+             false, AText, AViewParams.Font, AViewParams.TextColor, AViewParams.Color, AOnDrawBackground, false, false);
   DrawMonthHeaderArrows(ACanvas, ABounds, DefaultDateNavigatorHeaderTextColor(false), ASideWidth, AArrows);
 }
 
@@ -897,9 +891,9 @@ void TzqSkinLookAndFeelPainter::DrawFooterContent(TcxCanvas* ACanvas, const TRec
   TSkinPainterClip clip(ACanvas);
   ACanvas->IntersectClipRect(ARect);
   const Integer border = FooterBorderSize();
-  DrawElement(ACanvas, e,
-              TRect{ARect.Left - border, ARect.Top - FooterSeparatorSize(), ARect.Right + border,
-                    ARect.Bottom + border});
+  DrawElement(
+      ACanvas, e,
+      TRect{ARect.Left - border, ARect.Top - FooterSeparatorSize(), ARect.Right + border, ARect.Bottom + border});
 }
 
 void TzqSkinLookAndFeelPainter::DrawFooterWithSeparator(TcxCanvas* ACanvas, const TRect& R, TcxBorders ABorders) {
@@ -933,9 +927,9 @@ void TzqSkinLookAndFeelPainter::LayoutViewDrawRecordCaption(TcxCanvas* ACanvas, 
                                                             TcxButtonState AState) {
   TzqSkinElement* e = GetSkinInfo()->LayoutViewRecordCaptionElements[APosition];
   if (!e) return TcxOffice11LookAndFeelPainter::LayoutViewDrawRecordCaption(ACanvas, ABounds, APosition, AState);
-  const TzqSkinElementState state = AState == cxbsDisabled                         ? esDisabled
+  const TzqSkinElementState state = AState == cxbsDisabled                       ? esDisabled
                                     : AState == cxbsHot || AState == cxbsPressed ? esActive
-                                                                                   : esNormal;
+                                                                                 : esNormal;
   DrawElement(ACanvas, e, ABounds, state);
 }
 
@@ -1013,7 +1007,8 @@ void TzqSkinLookAndFeelPainter::DrawHintBackground(TcxCanvas* ACanvas, const TRe
   TzqSkinElement* e = GetSkinInfo()->ScreenTipWindow;
   if (!e) return TcxOffice11LookAndFeelPainter::DrawHintBackground(ACanvas, ARect, AColor);
   const TRect c = SkinPainterContent(e);
-  DrawElement(ACanvas, e, TRect{ARect.Left - c.Left, ARect.Top - c.Top, ARect.Right + c.Right, ARect.Bottom + c.Bottom});
+  DrawElement(ACanvas, e,
+              TRect{ARect.Left - c.Left, ARect.Top - c.Top, ARect.Right + c.Right, ARect.Bottom + c.Bottom});
 }
 
 void TzqSkinLookAndFeelPainter::ScreenTipDrawBackground(TcxCanvas* ACanvas, TRect ARect) {
@@ -1137,8 +1132,8 @@ void TzqSkinLookAndFeelPainter::DrawScrollBarBackground(TcxCanvas* ACanvas, cons
   DrawElement(ACanvas, info->Element(), R);
 }
 
-void TzqSkinLookAndFeelPainter::DrawScrollBarPart(TcxCanvas* ACanvas, bool AHorizontal, TRect R,
-                                                  TcxScrollBarPart APart, TcxButtonState AState) {
+void TzqSkinLookAndFeelPainter::DrawScrollBarPart(TcxCanvas* ACanvas, bool AHorizontal, TRect R, TcxScrollBarPart APart,
+                                                  TcxButtonState AState) {
   TzqSkinScrollInfo* info = GetSkinInfo()->ScrollBar_Elements(AHorizontal, APart);
   if (!info || !info->Element())
     return TcxOffice11LookAndFeelPainter::DrawScrollBarPart(ACanvas, AHorizontal, R, APart, AState);
@@ -1169,7 +1164,8 @@ void TzqSkinLookAndFeelPainter::DrawClock(TcxCanvas* ACanvas, const TRect& ARect
   auto hand = [&](double AAngle, double AWidth, double ATail, double ATip) {
     const double cs = std::cos(AAngle), sn = std::sin(AAngle);
     auto at = [&](double k, double side) {
-      return TPoint{Integer(std::lround(c.X + k * rx * cs - side * sn)), Integer(std::lround(c.Y + k * ry * sn + side * cs))};
+      return TPoint{Integer(std::lround(c.X + k * rx * cs - side * sn)),
+                    Integer(std::lround(c.Y + k * ry * sn + side * cs))};
     };
     const TPointArray points{at(ATip, 0), at(0, AWidth / 2), at(-ATail, 0), at(0, -AWidth / 2)};
     canvas->Brush()->SetColor(color);

@@ -143,8 +143,8 @@ class TzqSkinLookAndFeelPainter : public TcxOffice11LookAndFeelPainter {
   TRect ButtonGroupBorderSizes(Integer AButtonCount, Integer AButtonIndex) override;
   void DrawButton(TcxCanvas* ACanvas, TRect R, const String& ACaption, TcxButtonState AState, bool ADrawBorder,
                   TColor AColor, TColor ATextColor, bool AWordWrap, bool AIsToolButton) override;
-  void DrawButtonInGroup(TcxCanvas* ACanvas, TRect R, TcxButtonState AState, Integer AButtonCount,
-                         Integer AButtonIndex, TColor ABackgroundColor) override;
+  void DrawButtonInGroup(TcxCanvas* ACanvas, TRect R, TcxButtonState AState, Integer AButtonCount, Integer AButtonIndex,
+                         TColor ABackgroundColor) override;
   void DrawButtonGroupBorder(TcxCanvas* ACanvas, TRect R, bool AInplace, bool ASelected) override;
   void DrawExpandButton(TcxCanvas* ACanvas, const TRect& R, bool AExpanded, TColor AColor) override;
   void DrawSmallExpandButton(TcxCanvas* ACanvas, TRect R, bool AExpanded, TColor ABorderColor, TColor AColor) override;
@@ -186,7 +186,8 @@ class TzqSkinLookAndFeelPainter : public TcxOffice11LookAndFeelPainter {
   TRect SchedulerEventProgressOffsets() override;
   TRect GroupBoxBorderSize(bool ACaption, TcxGroupBoxCaptionPosition ACaptionPosition) override;
   bool IsGroupBoxTransparent(bool AIsCaption, TcxGroupBoxCaptionPosition ACaptionPosition) override;
-  void DrawGroupBoxCaption(TcxCanvas* ACanvas, TRect ACaptionRect, TcxGroupBoxCaptionPosition ACaptionPosition) override;
+  void DrawGroupBoxCaption(TcxCanvas* ACanvas, TRect ACaptionRect,
+                           TcxGroupBoxCaptionPosition ACaptionPosition) override;
   void DrawGroupBoxFrame(TcxCanvas* ACanvas, TRect R, bool AEnabled, TcxGroupBoxCaptionPosition ACaptionPosition,
                          TcxBorders ABorders) override;
   void DrawGroupBoxBackground(TcxCanvas* ACanvas, TRect ABounds, TRect ARect) override;
@@ -204,10 +205,10 @@ class TzqSkinLookAndFeelPainter : public TcxOffice11LookAndFeelPainter {
   bool GridDrawHeaderCellsFirst() override;
   TcxBorders HeaderBorders(TcxNeighbors ANeighbors) override;
   void DrawHeader(TcxCanvas* ACanvas, const TRect& ABounds, const TRect& ATextAreaBounds, TcxNeighbors ANeighbors,
-                  TcxBorders ABorders, TcxButtonState AState, TAlignment AAlignmentHorz, TcxAlignmentVert AAlignmentVert,
-                  bool AMultiLine, bool AShowEndEllipsis, const String& AText, TFont* AFont, TColor ATextColor,
-                  TColor ABkColor, const TcxDrawBackgroundEvent& AOnDrawBackground, bool AIsLast,
-                  bool AIsGroup) override;
+                  TcxBorders ABorders, TcxButtonState AState, TAlignment AAlignmentHorz,
+                  TcxAlignmentVert AAlignmentVert, bool AMultiLine, bool AShowEndEllipsis, const String& AText,
+                  TFont* AFont, TColor ATextColor, TColor ABkColor, const TcxDrawBackgroundEvent& AOnDrawBackground,
+                  bool AIsLast, bool AIsGroup) override;
   void DrawHeaderEx(TcxCanvas* ACanvas, const TRect& ABounds, const TRect& ATextAreaBounds, TcxNeighbors ANeighbors,
                     TcxBorders ABorders, TcxButtonState AState, TAlignment AAlignmentHorz,
                     TcxAlignmentVert AAlignmentVert, bool AMultiLine, bool AShowEndEllipsis, const String& AText,
@@ -278,8 +279,8 @@ class TzqSkinLookAndFeelPainter : public TcxOffice11LookAndFeelPainter {
   void CalculateSchedulerNavigationButtonRects(bool AIsNextButton, bool ACollapsed, TSize APrevButtonTextSize,
                                                TSize ANextButtonTextSize, TRect& ABounds, TRect& ATextRect,
                                                TRect& AArrowRect) override;
-  void PaintSchedulerNavigationButtonFace(TcxCanvas* ACanvas, const TRect& R, TcxButtonState AState,
-                                          bool AIsNextButton, const TRect& AArrowRect) override;
+  void PaintSchedulerNavigationButtonFace(TcxCanvas* ACanvas, const TRect& R, TcxButtonState AState, bool AIsNextButton,
+                                          const TRect& AArrowRect) override;
 
   // Scroll bars, clock
   Integer ScrollBarMinimalThumbSize(bool AVertical) override;

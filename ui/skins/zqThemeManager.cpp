@@ -15,9 +15,10 @@ QV_CLASS_IMPL(TzqThemeChangedNotificator, TObject)
 namespace zqThemeManager {
 
 const char16_t* const ThemeClassNames[ThemedObjectTypeCount] = {
-    u"Button", u"Clock", u"ComboBox", u"Edit", u"ExplorerBar", u"Header", u"ListBox", u"ListView", u"Menu",
-    u"Page", u"Progress", u"Rebar", u"ScrollBar", u"Spin", u"StartPanel", u"Status", u"Tab", u"TaskBand",
-    u"TaskBar", u"ToolBar", u"ToolTip", u"TrackBar", u"TrayNotify", u"TreeView", u"Window"};
+    u"Button",     u"Clock",      u"ComboBox", u"Edit",     u"ExplorerBar", u"Header",    u"ListBox",
+    u"ListView",   u"Menu",       u"Page",     u"Progress", u"Rebar",       u"ScrollBar", u"Spin",
+    u"StartPanel", u"Status",     u"Tab",      u"TaskBand", u"TaskBar",     u"ToolBar",   u"ToolTip",
+    u"TrackBar",   u"TrayNotify", u"TreeView", u"Window"};
 
 namespace {
 
@@ -79,8 +80,9 @@ HTHEME GetThemeHandle(TzqThemedObjectType AType, const char16_t* AClassList) {
     if (!AClassList || AnsiUpperCase(AClassList) == AnsiUpperCase(d.ClassList)) return d.Handle;
     CloseThemeHandle(AType);
   }
-  const String classList = AClassList ? String(AClassList) : !d.ClassList.empty() ? d.ClassList
-                                                                                   : String(ThemeClassNames[AType]);
+  const String classList = AClassList             ? String(AClassList)
+                           : !d.ClassList.empty() ? d.ClassList
+                                                  : String(ThemeClassNames[AType]);
   d.Handle = zqUxTheme::CallOpenThemeData(nullptr, classList.c_str());
   d.ClassList = d.Handle ? classList : String();
   return d.Handle;

@@ -12,9 +12,31 @@ struct HTHEME__;
 using HTHEME = HTHEME__*;
 
 enum TzqThemedObjectType {
-  totButton, totClock, totComboBox, totEdit, totExplorerBar, totHeader, totListBox, totListView, totMenu,
-  totPage, totProgress, totRebar, totScrollBar, totSpin, totStartPanel, totStatus, totTab, totTaskBand,
-  totTaskBar, totToolBar, totToolTip, totTrackBar, totTrayNotify, totTreeview, totWindow
+  totButton,
+  totClock,
+  totComboBox,
+  totEdit,
+  totExplorerBar,
+  totHeader,
+  totListBox,
+  totListView,
+  totMenu,
+  totPage,
+  totProgress,
+  totRebar,
+  totScrollBar,
+  totSpin,
+  totStartPanel,
+  totStatus,
+  totTab,
+  totTaskBand,
+  totTaskBar,
+  totToolBar,
+  totToolTip,
+  totTrackBar,
+  totTrayNotify,
+  totTreeview,
+  totWindow
 };
 constexpr int ThemedObjectTypeCount = totWindow + 1;
 using TzqThemedObjectTypes = TSet<TzqThemedObjectType>;

@@ -7,19 +7,58 @@ namespace zqUxTheme {
 
 namespace {
 
-const char* const kNames[uxEntryPointCount] = {
-    "CloseThemeData", "DrawThemeBackground", "DrawThemeEdge", "DrawThemeIcon", "DrawThemeParentBackground",
-    "DrawThemeText", "DrawThemeTextEx", "EnableThemeDialogTexture", "GetCurrentThemeName",
-    "GetThemeAppProperties", "GetThemeBackgroundContentRect", "GetThemeBackgroundRegion",
-    "GetThemeBackgroundExtent", "GetThemeBool", "GetThemeColor", "GetThemeDocumentationProperty",
-    "GetThemeEnumValue", "GetThemeFilename", "GetThemeFont", "GetThemeInt", "GetThemeIntList", "GetThemeMargins",
-    "GetThemeMetric", "GetThemePartSize", "GetThemePosition", "GetThemePropertyOrigin", "GetThemeRect",
-    "GetThemeString", "GetThemeSysBool", "GetThemeSysColor", "GetThemeSysColorBrush", "GetThemeSysFont",
-    "GetThemeSysInt", "GetThemeSysSize", "GetThemeSysString", "GetThemeTextExtent", "GetThemeTextMetrics",
-    "GetWindowTheme", "HitTestThemeBackground", "IsAppThemed", "IsThemeActive", "IsThemePartDefined",
-    "IsThemeBackgroundPartiallyTransparent", "IsThemeDialogTextureEnabled", "OpenThemeData",
-    "SetThemeAppProperties", "SetWindowTheme", "BufferedPaintInit", "BufferedPaintUnInit", "BeginBufferedPaint",
-    "EndBufferedPaint", "BufferedPaintSetAlpha"};
+const char* const kNames[uxEntryPointCount] = {"CloseThemeData",
+                                               "DrawThemeBackground",
+                                               "DrawThemeEdge",
+                                               "DrawThemeIcon",
+                                               "DrawThemeParentBackground",
+                                               "DrawThemeText",
+                                               "DrawThemeTextEx",
+                                               "EnableThemeDialogTexture",
+                                               "GetCurrentThemeName",
+                                               "GetThemeAppProperties",
+                                               "GetThemeBackgroundContentRect",
+                                               "GetThemeBackgroundRegion",
+                                               "GetThemeBackgroundExtent",
+                                               "GetThemeBool",
+                                               "GetThemeColor",
+                                               "GetThemeDocumentationProperty",
+                                               "GetThemeEnumValue",
+                                               "GetThemeFilename",
+                                               "GetThemeFont",
+                                               "GetThemeInt",
+                                               "GetThemeIntList",
+                                               "GetThemeMargins",
+                                               "GetThemeMetric",
+                                               "GetThemePartSize",
+                                               "GetThemePosition",
+                                               "GetThemePropertyOrigin",
+                                               "GetThemeRect",
+                                               "GetThemeString",
+                                               "GetThemeSysBool",
+                                               "GetThemeSysColor",
+                                               "GetThemeSysColorBrush",
+                                               "GetThemeSysFont",
+                                               "GetThemeSysInt",
+                                               "GetThemeSysSize",
+                                               "GetThemeSysString",
+                                               "GetThemeTextExtent",
+                                               "GetThemeTextMetrics",
+                                               "GetWindowTheme",
+                                               "HitTestThemeBackground",
+                                               "IsAppThemed",
+                                               "IsThemeActive",
+                                               "IsThemePartDefined",
+                                               "IsThemeBackgroundPartiallyTransparent",
+                                               "IsThemeDialogTextureEnabled",
+                                               "OpenThemeData",
+                                               "SetThemeAppProperties",
+                                               "SetWindowTheme",
+                                               "BufferedPaintInit",
+                                               "BufferedPaintUnInit",
+                                               "BeginBufferedPaint",
+                                               "EndBufferedPaint",
+                                               "BufferedPaintSetAlpha"};
 
 HMODULE gModule = 0;
 void* gEntries[uxEntryPointCount] = {};
@@ -95,8 +134,8 @@ HRESULT CallGetThemePartSize(HTHEME ATheme, HDC ADC, int APartId, int AStateId, 
   return QV_UX(GetThemePartSize)(ATheme, ADC, APartId, AStateId, &ARect, ASize, APartSize);
 }
 
-HRESULT CallGetThemePartSizeRect(HTHEME ATheme, HDC ADC, int APartId, int AStateId, const RECT* ARect,
-                                 THEMESIZE ASize, SIZE* APartSize) {
+HRESULT CallGetThemePartSizeRect(HTHEME ATheme, HDC ADC, int APartId, int AStateId, const RECT* ARect, THEMESIZE ASize,
+                                 SIZE* APartSize) {
   return QV_UX(GetThemePartSize)(ATheme, ADC, APartId, AStateId, ARect, ASize, APartSize);
 }
 
@@ -135,8 +174,7 @@ BOOL CallIsThemeActive() {
 
 HRESULT CallGetCurrentThemeName(char16_t* AFileName, int AMaxFileNameChars, char16_t* AColorBuff, int AMaxColorChars,
                                 char16_t* ASizeBuff, int AMaxSizeChars) {
-  return QV_UX(GetCurrentThemeName)(AFileName, AMaxFileNameChars, AColorBuff, AMaxColorChars, ASizeBuff,
-                                    AMaxSizeChars);
+  return QV_UX(GetCurrentThemeName)(AFileName, AMaxFileNameChars, AColorBuff, AMaxColorChars, ASizeBuff, AMaxSizeChars);
 }
 
 HRESULT CallDrawThemeParentBackground(HWND AWnd, HDC ADC, const RECT* ARect) {
@@ -166,7 +204,8 @@ HRESULT CallBufferedPaintSetAlpha(HPAINTBUFFER ABufferedPaint, const RECT* ARect
 #undef QV_UX
 
 void RegisterUnit() {
-  ::RegisterUnit(u"zqUxTheme", [] { LoadUxThemeModule(); }, [] { UnloadUxThemeModule(); });
+  ::RegisterUnit(
+      u"zqUxTheme", [] { LoadUxThemeModule(); }, [] { UnloadUxThemeModule(); });
 }
 
 }  // namespace zqUxTheme

@@ -11,17 +11,58 @@ namespace zqUxTheme {
 
 // The bound entry points, in binding order.
 enum TUxThemeEntryPoint {
-  uxCloseThemeData, uxDrawThemeBackground, uxDrawThemeEdge, uxDrawThemeIcon, uxDrawThemeParentBackground,
-  uxDrawThemeText, uxDrawThemeTextEx, uxEnableThemeDialogTexture, uxGetCurrentThemeName, uxGetThemeAppProperties,
-  uxGetThemeBackgroundContentRect, uxGetThemeBackgroundRegion, uxGetThemeBackgroundExtent, uxGetThemeBool,
-  uxGetThemeColor, uxGetThemeDocumentationProperty, uxGetThemeEnumValue, uxGetThemeFilename, uxGetThemeFont,
-  uxGetThemeInt, uxGetThemeIntList, uxGetThemeMargins, uxGetThemeMetric, uxGetThemePartSize, uxGetThemePosition,
-  uxGetThemePropertyOrigin, uxGetThemeRect, uxGetThemeString, uxGetThemeSysBool, uxGetThemeSysColor,
-  uxGetThemeSysColorBrush, uxGetThemeSysFont, uxGetThemeSysInt, uxGetThemeSysSize, uxGetThemeSysString,
-  uxGetThemeTextExtent, uxGetThemeTextMetrics, uxGetWindowTheme, uxHitTestThemeBackground, uxIsAppThemed,
-  uxIsThemeActive, uxIsThemePartDefined, uxIsThemeBackgroundPartiallyTransparent, uxIsThemeDialogTextureEnabled,
-  uxOpenThemeData, uxSetThemeAppProperties, uxSetWindowTheme, uxBufferedPaintInit, uxBufferedPaintUnInit,
-  uxBeginBufferedPaint, uxEndBufferedPaint, uxBufferedPaintSetAlpha,
+  uxCloseThemeData,
+  uxDrawThemeBackground,
+  uxDrawThemeEdge,
+  uxDrawThemeIcon,
+  uxDrawThemeParentBackground,
+  uxDrawThemeText,
+  uxDrawThemeTextEx,
+  uxEnableThemeDialogTexture,
+  uxGetCurrentThemeName,
+  uxGetThemeAppProperties,
+  uxGetThemeBackgroundContentRect,
+  uxGetThemeBackgroundRegion,
+  uxGetThemeBackgroundExtent,
+  uxGetThemeBool,
+  uxGetThemeColor,
+  uxGetThemeDocumentationProperty,
+  uxGetThemeEnumValue,
+  uxGetThemeFilename,
+  uxGetThemeFont,
+  uxGetThemeInt,
+  uxGetThemeIntList,
+  uxGetThemeMargins,
+  uxGetThemeMetric,
+  uxGetThemePartSize,
+  uxGetThemePosition,
+  uxGetThemePropertyOrigin,
+  uxGetThemeRect,
+  uxGetThemeString,
+  uxGetThemeSysBool,
+  uxGetThemeSysColor,
+  uxGetThemeSysColorBrush,
+  uxGetThemeSysFont,
+  uxGetThemeSysInt,
+  uxGetThemeSysSize,
+  uxGetThemeSysString,
+  uxGetThemeTextExtent,
+  uxGetThemeTextMetrics,
+  uxGetWindowTheme,
+  uxHitTestThemeBackground,
+  uxIsAppThemed,
+  uxIsThemeActive,
+  uxIsThemePartDefined,
+  uxIsThemeBackgroundPartiallyTransparent,
+  uxIsThemeDialogTextureEnabled,
+  uxOpenThemeData,
+  uxSetThemeAppProperties,
+  uxSetWindowTheme,
+  uxBufferedPaintInit,
+  uxBufferedPaintUnInit,
+  uxBeginBufferedPaint,
+  uxEndBufferedPaint,
+  uxBufferedPaintSetAlpha,
   uxEntryPointCount
 };
 
@@ -53,10 +94,10 @@ HRESULT CallDrawThemeTextEx(HTHEME ATheme, HDC ADC, int APartId, int AStateId, c
                             DWORD AFlags, RECT* ARect, const DTTOPTS* AOptions);
 HRESULT CallGetThemeBackgroundContentRect(HTHEME ATheme, HDC ADC, int APartId, int AStateId, const RECT& ABounds,
                                           RECT* AContentRect);
-HRESULT CallGetThemePartSize(HTHEME ATheme, HDC ADC, int APartId, int AStateId, const RECT& ARect,
-                             THEMESIZE ASize, SIZE* APartSize);
-HRESULT CallGetThemePartSizeRect(HTHEME ATheme, HDC ADC, int APartId, int AStateId, const RECT* ARect,
-                                 THEMESIZE ASize, SIZE* APartSize);
+HRESULT CallGetThemePartSize(HTHEME ATheme, HDC ADC, int APartId, int AStateId, const RECT& ARect, THEMESIZE ASize,
+                             SIZE* APartSize);
+HRESULT CallGetThemePartSizeRect(HTHEME ATheme, HDC ADC, int APartId, int AStateId, const RECT* ARect, THEMESIZE ASize,
+                                 SIZE* APartSize);
 HRESULT CallGetThemePartSizeWithoutRect(HTHEME ATheme, HDC ADC, int APartId, int AStateId, THEMESIZE ASize,
                                         SIZE* APartSize);
 HRESULT CallGetThemeBackgroundRegion(HTHEME ATheme, HDC ADC, int APartId, int AStateId, const RECT& ARect,
@@ -69,8 +110,8 @@ HRESULT CallGetThemeMargins(HTHEME ATheme, HDC ADC, int APartId, int AStateId, i
                             MARGINS* AMargins);
 // False when the entry point is missing.
 BOOL CallIsThemeActive();
-HRESULT CallGetCurrentThemeName(char16_t* AFileName, int AMaxFileNameChars, char16_t* AColorBuff,
-                                int AMaxColorChars, char16_t* ASizeBuff, int AMaxSizeChars);
+HRESULT CallGetCurrentThemeName(char16_t* AFileName, int AMaxFileNameChars, char16_t* AColorBuff, int AMaxColorChars,
+                                char16_t* ASizeBuff, int AMaxSizeChars);
 // Paints the parent's themed background, keeping the font selected into ADC.
 HRESULT CallDrawThemeParentBackground(HWND AWnd, HDC ADC, const RECT* ARect);
 HRESULT CallBufferedPaintInit();

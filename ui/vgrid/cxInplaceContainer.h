@@ -11,4 +11,3 @@
 #include "ui/vgrid/cxInplaceContainerItems.h"
 #include "ui/vgrid/cxInplaceContainerOptions.h"
 #include "ui/vgrid/cxInplaceContainerViewInfo.h"
-

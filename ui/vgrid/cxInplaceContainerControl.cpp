@@ -182,9 +182,7 @@ void TcxEditingControl::CancelUpdate() {
   --FLockUpdate;
 }
 
-bool TcxEditingControl::IsLocked() {
-  return FLockUpdate != 0 || IsLoading() || IsDestroying() || !HandleAllocated();
-}
+bool TcxEditingControl::IsLocked() { return FLockUpdate != 0 || IsLoading() || IsDestroying() || !HandleAllocated(); }
 
 void TcxEditingControl::LayoutChanged() {
   if (FViewInfo) FViewInfo->SetState(cvis_IsDirty, true);
@@ -603,7 +601,9 @@ bool TcxEditingControl::GetDesignHitTest(Integer X, Integer Y, TShiftState Shift
   return FController && FController->HitTestController()->AllowDesignMouseEvents(X, Y, Shift);
 }
 
-bool TcxEditingControl::MayFocus() { return TcxControl::MayFocus() && (!FController || FController->MayFocusControl()); }
+bool TcxEditingControl::MayFocus() {
+  return TcxControl::MayFocus() && (!FController || FController->MayFocusControl());
+}
 
 void TcxEditingControl::DoDragAndDrop(const TPoint& P, bool& Accepted) {
   TcxControl::DoDragAndDrop(P, Accepted);

@@ -117,9 +117,9 @@ void TcxHotTrackController::CheckHint() {
   const TRect margins{textRect.Left - area.Left, textRect.Top - area.Top, area.Right - textRect.Right,
                       area.Bottom - textRect.Bottom};
   cxGeometry::IntersectRects(area, area, client);
-  cxGeometry::IntersectRects(textRect, textRect,
-                             cxGeometry::InflateRectBy(client, -margins.Left, -margins.Top, -margins.Right,
-                                                       -margins.Bottom));
+  cxGeometry::IntersectRects(
+      textRect, textRect,
+      cxGeometry::InflateRectBy(client, -margins.Left, -margins.Top, -margins.Right, -margins.Bottom));
   FHintHelper->ShowHint(area, textRect, text, multiLine, PrevElement, canvas->Font());
 }
 
@@ -247,8 +247,7 @@ void TcxCustomCellNavigator::KeyDown(Word& Key, TShiftState Shift) {
       FocusNextCell(Key == VK_DOWN, true, Shift);
       Key = 0;
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -301,8 +300,7 @@ void TcxCustomCellNavigator::SetFocusCell(Integer, Integer, TShiftState) { Abstr
 // ---- editing controller ----------------------------------------------------------------------
 
 TcxEditingController::TcxEditingController(TcxCustomControlController* AController)
-    : FController(AController),
-      FEditList(std::make_unique<TcxInplaceEditList>(AController->EditingControl())) {}
+    : FController(AController), FEditList(std::make_unique<TcxInplaceEditList>(AController->EditingControl())) {}
 
 TcxEditingController::~TcxEditingController() {
   StopEditShowingTimer();
@@ -671,7 +669,8 @@ void TcxEditingController::HandleEditKeyDown(TObject*, Word& Key, TShiftState Sh
   FController->BeforeEditKeyDown(Key, Shift);
   // Enter and Escape in an open popup close the popup, not the editor.
   if ((Key == VK_RETURN || Key == VK_ESCAPE) && FEdit && FEdit->HasPopupWindow()) return;
-  if (!control->IsScrollingContent() && FController->HandlesKeyItself(Key, Shift)) FController->MakeFocusedItemVisible();
+  if (!control->IsScrollingContent() && FController->HandlesKeyItself(Key, Shift))
+    FController->MakeFocusedItemVisible();
   switch (Key) {
     case VK_RETURN:
       HideEdit(true);
@@ -700,8 +699,7 @@ void TcxEditingController::HandleEditKeyDown(TObject*, Word& Key, TShiftState Sh
         if (FController->CanHandleDeleteRecordKey()) Key = 0;
       }
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -905,23 +903,19 @@ Word TcxCustomControlController::ProcessIncSearchKey(Word Key, TShiftState Shift
       SetIncSearchText(text.substr(0, text.empty() ? 0 : text.size() - 1));
       return 0;
     }
-    case VK_ESCAPE:
-      item->CancelIncSearching();
-      return 0;
+    case VK_ESCAPE: item->CancelIncSearching(); return 0;
     case VK_UP:
     case VK_DOWN:
       if (Shift != TShiftState{ssCtrl}) return Key;
       SearchLocateNext(item, Key == VK_DOWN);
       return 0;
-    default:
-      return Key;
+    default: return Key;
   }
 }
 
 bool TcxCustomControlController::HandlesKeyItself(Word Key, TShiftState) {
   switch (Key) {
-    case VK_TAB:
-      return GetGoToNextCellOnTab();
+    case VK_TAB: return GetGoToNextCellOnTab();
     case VK_ESCAPE:
     case VK_PRIOR:
     case VK_NEXT:
@@ -929,10 +923,8 @@ bool TcxCustomControlController::HandlesKeyItself(Word Key, TShiftState) {
     case VK_UP:
     case VK_RIGHT:
     case VK_DOWN:
-    case VK_INSERT:
-      return true;
-    default:
-      return false;
+    case VK_INSERT: return true;
+    default: return false;
   }
 }
 

@@ -46,11 +46,8 @@ void DragImageMouseHook(int32_t ACode, WPARAM wParam, LPARAM lParam, LRESULT&) {
       if (control->Dragging() && control->DragHelper() && info) control->DragHelper()->DragAndDrop(info->pt);
       break;
     case WM_LBUTTONUP:
-    case WM_RBUTTONUP:
-      control->FreeDragImageHelper();
-      break;
-    default:
-      break;
+    case WM_RBUTTONUP: control->FreeDragImageHelper(); break;
+    default: break;
   }
 }
 

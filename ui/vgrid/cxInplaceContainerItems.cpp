@@ -47,9 +47,8 @@ TcxCustomInplaceEditContainer::~TcxCustomInplaceEditContainer() {
 
 TcxCustomItemDataBindingClass TcxCustomInplaceEditContainer::GetDataBindingClass() {
   if (FClassRefs.DataBindingClass) return FClassRefs.DataBindingClass;
-  return [](TcxCustomInplaceEditContainer* AOwner) -> TcxCustomItemDataBinding* {
-    return new TcxItemDataBinding(AOwner);
-  };
+  return
+      [](TcxCustomInplaceEditContainer* AOwner) -> TcxCustomItemDataBinding* { return new TcxItemDataBinding(AOwner); };
 }
 
 TcxCustomEditContainerItemOptionsClass TcxCustomInplaceEditContainer::GetOptionsClass() {
@@ -289,7 +288,8 @@ void TcxCustomInplaceEditContainer::UpdateProperties() {
   if (FPropertiesValue) {
     if (FEditingControl) FEditViewData.reset(CreateEditViewData(FPropertiesValue, 0));
     if (!FPropertiesValue->OnPropertiesChanged())
-      FPropertiesValue->SetOnPropertiesChanged(TNotifyEvent(this, &TcxCustomInplaceEditContainer::HandlePropertiesChanged));
+      FPropertiesValue->SetOnPropertiesChanged(
+          TNotifyEvent(this, &TcxCustomInplaceEditContainer::HandlePropertiesChanged));
   }
   PropertiesUpdated();
 }
@@ -305,8 +305,8 @@ void TcxCustomInplaceEditContainer::SetLastEditingProperties(TcxCustomEditProper
 }
 
 TcxCustomEditProperties* TcxCustomInplaceEditContainer::QueryProperties(Integer ARecordIndex,
-                                                                         TcxCustomEditProperties* AProperties,
-                                                                         const TcxGetEditPropertiesEvent& AEvent) {
+                                                                        TcxCustomEditProperties* AProperties,
+                                                                        const TcxGetEditPropertiesEvent& AEvent) {
   TcxCustomEditProperties* result = AProperties;
   if (AEvent) {
     AEvent(this, RecordData(ARecordIndex), result);

@@ -22,8 +22,8 @@ constexpr TPropInfo OptionsDataProps[] = {
 }  // namespace
 
 const TEnumInfo cxEditItemShowEditButtonsInfo{u"TcxEditItemShowEditButtons", kItemShowEditButtonsNames, 3};
-const TEnumInfo cxEditingControlEditShowButtonsInfo{u"TcxEditingControlEditShowButtons",
-                                                    kControlShowEditButtonsNames, 3};
+const TEnumInfo cxEditingControlEditShowButtonsInfo{u"TcxEditingControlEditShowButtons", kControlShowEditButtonsNames,
+                                                    3};
 
 QV_CLASS_IMPL(TcxCustomEditContainerItemOptions, TcxOwnedPersistent)
 QV_CLASS_IMPL(TcxControlOptionsView, TcxOwnedPersistent)

@@ -61,9 +61,7 @@ void TcxCustomViewInfoItem::DoDraw(TcxCanvas* ACanvas) {
   if (!Transparent()) ACanvas->FillRect(ClipRect, ItemViewParams);
 }
 
-bool TcxCustomViewInfoItem::HasBackgroundBitmap() {
-  return ItemViewParams.Bitmap && !ItemViewParams.Bitmap->Empty();
-}
+bool TcxCustomViewInfoItem::HasBackgroundBitmap() { return ItemViewParams.Bitmap && !ItemViewParams.Bitmap->Empty(); }
 
 void TcxCustomViewInfoItem::DoOffset(Integer DX, Integer DY) {
   if (DX == 0 && DY == 0) return;
@@ -250,13 +248,9 @@ bool TcxEditCellViewInfo::IsEndEllipsis() {
   return control && control->GetOptionsInterface()->GetOptionsView()->CellEndEllipsis();
 }
 
-TColor TcxEditCellViewInfo::GetSelectedTextColor() {
-  return TColor(ColorToRGB(ItemViewParams.TextColor) ^ 0xFFFFFF);
-}
+TColor TcxEditCellViewInfo::GetSelectedTextColor() { return TColor(ColorToRGB(ItemViewParams.TextColor) ^ 0xFFFFFF); }
 
-TColor TcxEditCellViewInfo::GetSelectedBackgroundColor() {
-  return TColor(ColorToRGB(ItemViewParams.Color) ^ 0xFFFFFF);
-}
+TColor TcxEditCellViewInfo::GetSelectedBackgroundColor() { return TColor(ColorToRGB(ItemViewParams.Color) ^ 0xFFFFFF); }
 
 bool TcxEditCellViewInfo::CanHotTrack() {
   TcxEditingControl* control = GetControl();
@@ -476,8 +470,7 @@ void TcxCustomControlPainter::DoPaint() {
   FCanvas->FillRect(viewInfo->ClientRect(), viewInfo->ViewParams.Color);
 }
 
-bool TcxCustomControlPainter::DoCustomDraw(TcxCustomViewInfoItem* AItem,
-                                           const TcxCustomDrawViewInfoItemEvent& AEvent) {
+bool TcxCustomControlPainter::DoCustomDraw(TcxCustomViewInfoItem* AItem, const TcxCustomDrawViewInfoItemEvent& AEvent) {
   if (!AItem || !AItem->ItemVisible || !FCanvas->RectVisible(AItem->ClipRect)) return true;
   bool done = false;
   if (AEvent) AEvent(FControl, FCanvas, AItem, done);

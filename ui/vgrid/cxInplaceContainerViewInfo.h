@@ -30,8 +30,8 @@ using TcxCustomDrawViewInfoItemEvent =
     TClosure<void(TObject* Sender, TcxCanvas* Canvas, TcxCustomViewInfoItem* AViewInfo, bool& ADone)>;
 
 // Bits of TcxCustomControlViewInfo's state.
-constexpr Integer cvis_IsDirty = 1;          // a calculation is due
-constexpr Integer cvis_StyleInvalid = 2;     // the default editor height and view parameters are stale
+constexpr Integer cvis_IsDirty = 1;       // a calculation is due
+constexpr Integer cvis_StyleInvalid = 2;  // the default editor height and view parameters are stale
 
 // One laid-out element of a control's picture.
 class TcxCustomViewInfoItem : public TObject {

@@ -117,7 +117,8 @@ void TcxStorage::GetChildren(TStrings* AChildren) {
 
 TObject* TcxStorage::CreateChild(const String& AObjectName, const String& AClassName) {
   TObject* child = nullptr;
-  if (auto* parent = dynamic_cast<IcxStoredParent*>(FStoredObject)) child = parent->CreateChild(AObjectName, AClassName);
+  if (auto* parent = dynamic_cast<IcxStoredParent*>(FStoredObject))
+    child = parent->CreateChild(AObjectName, AClassName);
   if (!child)
     if (auto* collection = dynamic_cast<TCollection*>(FStoredObject)) child = collection->Add();
   return child;
@@ -156,18 +157,12 @@ Variant TcxStorage::GetPublishedValue(const TPropInfo* AProp, bool& AHandled) {
   AHandled = true;
   switch (AProp->Kind) {
     case tkInteger:
-    case tkChar:
-      return Variant(static_cast<Integer>(GetOrdProp(FStoredObject, AProp)));
-    case tkEnumeration:
-      return Variant(GetEnumProp(FStoredObject, AProp));
-    case tkFloat:
-      return Variant(static_cast<Double>(GetFloatProp(FStoredObject, AProp)));
-    case tkString:
-      return Variant(GetStrProp(FStoredObject, AProp));
-    case tkSet:
-      return Variant(GetSetProp(FStoredObject, AProp, true));
-    case tkInt64:
-      return Variant(static_cast<int64_t>(GetInt64Prop(FStoredObject, AProp)));
+    case tkChar: return Variant(static_cast<Integer>(GetOrdProp(FStoredObject, AProp)));
+    case tkEnumeration: return Variant(GetEnumProp(FStoredObject, AProp));
+    case tkFloat: return Variant(static_cast<Double>(GetFloatProp(FStoredObject, AProp)));
+    case tkString: return Variant(GetStrProp(FStoredObject, AProp));
+    case tkSet: return Variant(GetSetProp(FStoredObject, AProp, true));
+    case tkInt64: return Variant(static_cast<int64_t>(GetInt64Prop(FStoredObject, AProp)));
     case tkClass:
       if (FSaveComponentPropertiesByName) {
         if (auto* component = dynamic_cast<TComponent*>(GetObjectProp(FStoredObject, AProp)))
@@ -175,8 +170,7 @@ Variant TcxStorage::GetPublishedValue(const TPropInfo* AProp, bool& AHandled) {
         return Variant::Null();
       }
       break;
-    default:
-      break;
+    default: break;
   }
   AHandled = false;
   return Variant::Null();
@@ -185,36 +179,26 @@ Variant TcxStorage::GetPublishedValue(const TPropInfo* AProp, bool& AHandled) {
 bool TcxStorage::SetPublishedValue(const TPropInfo* AProp, const Variant& AValue) {
   switch (AProp->Kind) {
     case tkInteger:
-    case tkChar:
-      SetOrdProp(FStoredObject, AProp, AValue.AsInteger());
-      return true;
+    case tkChar: SetOrdProp(FStoredObject, AProp, AValue.AsInteger()); return true;
     case tkEnumeration:
       if (VarIsStr(AValue))
         SetEnumProp(FStoredObject, AProp, VarToStr(AValue));
       else
         SetOrdProp(FStoredObject, AProp, AValue.AsInteger());
       return true;
-    case tkFloat:
-      SetFloatProp(FStoredObject, AProp, AValue.AsDouble());
-      return true;
-    case tkString:
-      SetStrProp(FStoredObject, AProp, VarToStr(AValue));
-      return true;
-    case tkSet:
-      SetSetProp(FStoredObject, AProp, VarToStr(AValue));
-      return true;
-    case tkInt64:
-      SetInt64Prop(FStoredObject, AProp, AValue.AsInt64());
-      return true;
+    case tkFloat: SetFloatProp(FStoredObject, AProp, AValue.AsDouble()); return true;
+    case tkString: SetStrProp(FStoredObject, AProp, VarToStr(AValue)); return true;
+    case tkSet: SetSetProp(FStoredObject, AProp, VarToStr(AValue)); return true;
+    case tkInt64: SetInt64Prop(FStoredObject, AProp, AValue.AsInt64()); return true;
     case tkClass:
       if (FSaveComponentPropertiesByName && VarIsStr(AValue) && AProp->PropClass &&
           AProp->PropClass()->InheritsFrom(TComponent::StaticClass())) {
-        if (TComponent* component = GetComponentByName(VarToStr(AValue))) SetObjectProp(FStoredObject, AProp, component);
+        if (TComponent* component = GetComponentByName(VarToStr(AValue)))
+          SetObjectProp(FStoredObject, AProp, component);
         return true;
       }
       return false;
-    default:
-      return false;
+    default: return false;
   }
 }
 

@@ -79,8 +79,7 @@ class TcxCustomReader : public TObject {
   virtual void StartReading() {}
   virtual void FinishReading() {}
   virtual void ReadProperties(const String& AObjectFullName, const String& AClassName, TStrings* AProperties) {}
-  virtual Variant ReadProperty(const String& AObjectFullName, const String& AClassName,
-                               const String& APropertyName);
+  virtual Variant ReadProperty(const String& AObjectFullName, const String& AClassName, const String& APropertyName);
   virtual void ReadChildren(const String& AObjectFullName, const String& AClassName, TStrings* AChildrenClassNames,
                             TStrings* AChildrenNames) {}
 
@@ -102,8 +101,7 @@ class TcxRegistryReader : public TcxCustomReader {
   ~TcxRegistryReader() override;
   bool IsReadable() override { return true; }
   void ReadProperties(const String& AObjectFullName, const String& AClassName, TStrings* AProperties) override;
-  Variant ReadProperty(const String& AObjectFullName, const String& AClassName,
-                       const String& APropertyName) override;
+  Variant ReadProperty(const String& AObjectFullName, const String& AClassName, const String& APropertyName) override;
   void ReadChildren(const String& AObjectFullName, const String& AClassName, TStrings* AChildrenClassNames,
                     TStrings* AChildrenNames) override;
 
@@ -120,8 +118,7 @@ class TcxIniFileReader : public TcxCustomReader {
   bool IsReadable() override;
   void StartReading() override;
   void ReadProperties(const String& AObjectFullName, const String& AClassName, TStrings* AProperties) override;
-  Variant ReadProperty(const String& AObjectFullName, const String& AClassName,
-                       const String& APropertyName) override;
+  Variant ReadProperty(const String& AObjectFullName, const String& AClassName, const String& APropertyName) override;
   void ReadChildren(const String& AObjectFullName, const String& AClassName, TStrings* AChildrenClassNames,
                     TStrings* AChildrenNames) override;
 
@@ -143,8 +140,7 @@ class TcxStreamReader : public TcxCustomReader {
   void StartReading() override;
   void FinishReading() override;
   void ReadProperties(const String& AObjectFullName, const String& AClassName, TStrings* AProperties) override;
-  Variant ReadProperty(const String& AObjectFullName, const String& AClassName,
-                       const String& APropertyName) override;
+  Variant ReadProperty(const String& AObjectFullName, const String& AClassName, const String& APropertyName) override;
   void ReadChildren(const String& AObjectFullName, const String& AClassName, TStrings* AChildrenClassNames,
                     TStrings* AChildrenNames) override;
 
@@ -288,7 +284,7 @@ class TcxStreamObjectData : public TObject {
 // Creates a reader or writer of one medium.
 using TcxCustomReaderClass = std::unique_ptr<TcxCustomReader> (*)(const String& AStorageName, TStream* AStream);
 using TcxCustomWriterClass = std::unique_ptr<TcxCustomWriter> (*)(const String& AStorageName, bool AReCreate,
-                                                                   TStream* AStream);
+                                                                  TStream* AStream);
 
 // ---- The walk ----
 

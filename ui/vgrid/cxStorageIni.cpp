@@ -95,7 +95,8 @@ Variant ParseValue(const String& AText, Integer AVersion) {
   if (TryStrToInt64(AText, i64)) return Variant(static_cast<int64_t>(i64));
   Double d = 0;
   // Floats were written in the writer's locale; "." is read first, as always.
-  if (TryStrToFloat(AText, d, InvariantFormatSettings()) || TryStrToFloat(AText, d, FormatSettings())) return Variant(d);
+  if (TryStrToFloat(AText, d, InvariantFormatSettings()) || TryStrToFloat(AText, d, FormatSettings()))
+    return Variant(d);
   TDateTime dt = 0;
   if (TryStrToDateTime(AText, dt)) return Variant::FromDate(dt);
   return Variant(AText);
@@ -189,24 +190,15 @@ void TcxIniFileWriter::WriteProperty(const String& AObjectFullName, const String
     case varWord:
     case varInteger:
     case varLongWord:
-    case varInt64:
-      text = IntToStr(AValue.AsInt64());
-      break;
+    case varInt64: text = IntToStr(AValue.AsInt64()); break;
     case varSingle:
     case varDouble:
-    case varCurrency:
-      text = FloatToStr(AValue.AsDouble());
-      break;
-    case varDate:
-      text = DateTimeToStr(AValue.AsDateTime());
-      break;
+    case varCurrency: text = FloatToStr(AValue.AsDouble()); break;
+    case varDate: text = DateTimeToStr(AValue.AsDateTime()); break;
     case varString:
     case varUString:
-    case varOleStr:
-      text = EncodeString(VarToStr(AValue));
-      break;
-    default:
-      return;
+    case varOleStr: text = EncodeString(VarToStr(AValue)); break;
+    default: return;
   }
   FIniFile->WriteString(SectionName(AObjectFullName, AClassName), APropertyName, text);
 }

@@ -70,16 +70,14 @@ Variant TcxRegistryReader::ReadProperty(const String& AObjectFullName, const Str
       if (TryStrToDateTime(text, dt)) return Variant::FromDate(dt);
       return Variant(text);
     }
-    case rdInteger:
-      return Variant(FRegistry->ReadInteger(APropertyName));
+    case rdInteger: return Variant(FRegistry->ReadInteger(APropertyName));
     case rdBinary: {
       if (FRegistry->GetDataSize(APropertyName) != Integer(sizeof(Double))) return Variant::Null();
       Double d = 0;
       FRegistry->ReadBinaryData(APropertyName, &d, sizeof(d));
       return Variant(d);
     }
-    default:
-      return Variant::Null();
+    default: return Variant::Null();
   }
 }
 
@@ -180,11 +178,8 @@ void TcxRegistryWriter::WriteProperty(const String& AObjectFullName, const Strin
     }
     case varString:
     case varUString:
-    case varOleStr:
-      FRegistry->WriteString(APropertyName, u"\"" + VarToStr(AValue) + u"\"");
-      break;
-    default:
-      break;
+    case varOleStr: FRegistry->WriteString(APropertyName, u"\"" + VarToStr(AValue) + u"\""); break;
+    default: break;
   }
 }
 

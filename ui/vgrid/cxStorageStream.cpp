@@ -20,8 +20,15 @@ namespace cxStorageStream {
 
 // Type tags of property records.
 enum : Integer {
-  tagBoolean = 1, tagByte = 2, tagCurrency = 3, tagDate = 4, tagDouble = 5,
-  tagInteger = 6, tagSingle = 7, tagString = 8, tagWideString = 9,
+  tagBoolean = 1,
+  tagByte = 2,
+  tagCurrency = 3,
+  tagDate = 4,
+  tagDouble = 5,
+  tagInteger = 6,
+  tagSingle = 7,
+  tagString = 8,
+  tagWideString = 9,
 };
 
 const Integer WriterBufferSize = 500000;
@@ -70,8 +77,7 @@ bool ReadIntegerData(TReader* AReader, Byte ACode, Int64& AValue) {
       AValue = v;
       return true;
     }
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -116,8 +122,7 @@ String ReadStringItem(TReader* AReader) {
       AReader->Read(text.data(), n * 2);
       return text;
     }
-    default:
-      ValueError();
+    default: ValueError();
   }
 }
 
@@ -130,12 +135,9 @@ Variant ReadFloatItem(TReader* AReader, Integer ATag) {
       case tagCurrency:
         if (whole > INT64_MAX / 10000 || whole < INT64_MIN / 10000) ValueError();
         return Variant::FromCurrency(whole * 10000);
-      case tagDate:
-        return Variant::FromDate(static_cast<TDateTime>(whole));
-      case tagSingle:
-        return Variant(static_cast<float>(whole));
-      default:
-        return Variant(static_cast<double>(whole));
+      case tagDate: return Variant::FromDate(static_cast<TDateTime>(whole));
+      case tagSingle: return Variant(static_cast<float>(whole));
+      default: return Variant(static_cast<double>(whole));
     }
   }
   switch (ATag) {
@@ -174,19 +176,12 @@ void SkipItem(TReader* AReader) {
   Int64 size = 0;
   switch (code) {
     case vaFalse:
-    case vaTrue:
-      return;
-    case vaExtended:
-      size = 10;
-      break;
-    case vaSingle:
-      size = 4;
-      break;
+    case vaTrue: return;
+    case vaExtended: size = 10; break;
+    case vaSingle: size = 4; break;
     case vaCurrency:
     case vaDate:
-    case vaDouble:
-      size = 8;
-      break;
+    case vaDouble: size = 8; break;
     case vaString:
     case vaLString:
     case vaUTF8String:
@@ -194,8 +189,7 @@ void SkipItem(TReader* AReader) {
       AReader->Stream()->Seek(-1, soCurrent);
       ReadStringItem(AReader);
       return;
-    default:
-      ValueError();
+    default: ValueError();
   }
   CheckAvailable(AReader, size);
   AReader->Stream()->Seek(size, soCurrent);
@@ -249,20 +243,14 @@ void TcxStreamPropertyData::Read(TReader* AReader) {
     case tagCurrency:
     case tagDate:
     case tagDouble:
-    case tagSingle:
-      FValue = ReadFloatItem(AReader, Integer(tag));
-      break;
+    case tagSingle: FValue = ReadFloatItem(AReader, Integer(tag)); break;
     case tagInteger: {
       const Int64 v = ReadIntegerItem(AReader);
       FValue = v >= INT32_MIN && v <= INT32_MAX ? Variant(static_cast<int32_t>(v)) : Variant(static_cast<int64_t>(v));
       break;
     }
-    case tagString:
-      FValue = Variant(StringToUTF8(ReadStringItem(AReader)).c_str());
-      break;
-    case tagWideString:
-      FValue = Variant(ReadStringItem(AReader));
-      break;
+    case tagString: FValue = Variant(StringToUTF8(ReadStringItem(AReader)).c_str()); break;
+    case tagWideString: FValue = Variant(ReadStringItem(AReader)); break;
     default:
       // A tag of a later writer: its value is passed over and stays Null.
       SkipItem(AReader);
@@ -277,18 +265,10 @@ bool TcxStreamPropertyData::Write(TWriter* AWriter) {
   AWriter->WriteString(FName);
   AWriter->WriteInteger(tag);
   switch (tag) {
-    case tagBoolean:
-      AWriter->WriteBoolean(FValue.AsBoolean());
-      break;
-    case tagByte:
-      AWriter->WriteString(String(1, static_cast<Char>(FValue.AsInteger() & 0xFF)));
-      break;
-    case tagCurrency:
-      AWriter->WriteCurrency(FValue.AsCurrency());
-      break;
-    case tagDate:
-      AWriter->WriteDate(FValue.AsDateTime());
-      break;
+    case tagBoolean: AWriter->WriteBoolean(FValue.AsBoolean()); break;
+    case tagByte: AWriter->WriteString(String(1, static_cast<Char>(FValue.AsInteger() & 0xFF))); break;
+    case tagCurrency: AWriter->WriteCurrency(FValue.AsCurrency()); break;
+    case tagDate: AWriter->WriteDate(FValue.AsDateTime()); break;
     case tagDouble: {
       // The 80-bit item holds every double exactly.
       const TExtended80Rec rec = DoubleToExtended80(FValue.AsDouble());
@@ -296,15 +276,9 @@ bool TcxStreamPropertyData::Write(TWriter* AWriter) {
       AWriter->Write(rec.Bytes, 10);
       break;
     }
-    case tagInteger:
-      AWriter->WriteInteger(FValue.AsInt64());
-      break;
-    case tagSingle:
-      AWriter->WriteSingle(static_cast<Single>(FValue.AsDouble()));
-      break;
-    default:
-      AWriter->WriteString(VarToStr(FValue));
-      break;
+    case tagInteger: AWriter->WriteInteger(FValue.AsInt64()); break;
+    case tagSingle: AWriter->WriteSingle(static_cast<Single>(FValue.AsDouble())); break;
+    default: AWriter->WriteString(VarToStr(FValue)); break;
   }
   return true;
 }

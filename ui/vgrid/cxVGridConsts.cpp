@@ -9,37 +9,37 @@
 #include "ui/foundation/cxLibraryStrs.h"
 
 // Each text once, under the name a translation replaces it by.
-#define CX_VGRID_CONSTS_STRINGS(S) \
-  S(cxSvgIndexError, u"Index error") \
-  S(cxSvgInvalidRowClass, u"Can't create row") \
-  S(cxSvgAssignRowsError, u"Can't assign rows") \
-  S(cxSvgDeletingFocusedConfirmationText, u"Delete record?") \
-  S(cxSvgDeletingConfirmationCaption, u"Confirm") \
-  S(cxSvgOKCaption, u"OK") \
-  S(cxSvgCancelCaption, u"Cancel") \
-  S(cxSvgCustomizeCaption, u"Customize") \
-  S(cxSvgCustomizeCategoriesCaption, u"Categories") \
-  S(cxSvgCustomizeDeleteCategory, u"&Delete") \
-  S(cxSvgCustomizeNewCategory, u"&New...") \
-  S(cxSvgCustomizeRowsCaption, u"Rows") \
-  S(cxSvgNewCategoryCaption, u"New Category") \
-  S(cxSvgNewCategoryLabelCaption, u"&Category:") \
-  S(cxSvgLayoutEditorCaption, u"Layout editor") \
-  S(cxSvgLayoutEditorCustomize, u"&Customize") \
-  S(cxSvgRTTIInspectorEmptyGlyph, u"(None)") \
-  S(cxSvgUnknown, u"(Unknown)") \
+#define CX_VGRID_CONSTS_STRINGS(S)                                   \
+  S(cxSvgIndexError, u"Index error")                                 \
+  S(cxSvgInvalidRowClass, u"Can't create row")                       \
+  S(cxSvgAssignRowsError, u"Can't assign rows")                      \
+  S(cxSvgDeletingFocusedConfirmationText, u"Delete record?")         \
+  S(cxSvgDeletingConfirmationCaption, u"Confirm")                    \
+  S(cxSvgOKCaption, u"OK")                                           \
+  S(cxSvgCancelCaption, u"Cancel")                                   \
+  S(cxSvgCustomizeCaption, u"Customize")                             \
+  S(cxSvgCustomizeCategoriesCaption, u"Categories")                  \
+  S(cxSvgCustomizeDeleteCategory, u"&Delete")                        \
+  S(cxSvgCustomizeNewCategory, u"&New...")                           \
+  S(cxSvgCustomizeRowsCaption, u"Rows")                              \
+  S(cxSvgNewCategoryCaption, u"New Category")                        \
+  S(cxSvgNewCategoryLabelCaption, u"&Category:")                     \
+  S(cxSvgLayoutEditorCaption, u"Layout editor")                      \
+  S(cxSvgLayoutEditorCustomize, u"&Customize")                       \
+  S(cxSvgRTTIInspectorEmptyGlyph, u"(None)")                         \
+  S(cxSvgUnknown, u"(Unknown)")                                      \
   S(cxSvgExportNotVisibleControl, u"Can't export invisible control") \
-  S(cxSvgRTTICollectionEditCaption, u"Editing %s%s%s") \
-  S(cxSvgRTTICollectionAdd, u"&Add") \
-  S(cxSvgRTTICollectionAddHint, u"Add New") \
-  S(cxSvgRTTICollectionDelete, u"&Delete") \
-  S(cxSvgRTTICollectionDeleteHint, u"Delete Selected") \
-  S(cxSvgRTTICollectionSelectAll, u"&Select All") \
-  S(cxSvgRTTICollectionToolbar, u"&Toolbar") \
-  S(cxSvgRTTICollectionTextLabel, u"Text &Labels") \
-  S(cxSvgRTTICollectionMoveUp, u"Move &Up") \
-  S(cxSvgRTTICollectionMoveUpHint, u"Move Selected Up") \
-  S(cxSvgRTTICollectionMoveDown, u"Move Dow&n") \
+  S(cxSvgRTTICollectionEditCaption, u"Editing %s%s%s")               \
+  S(cxSvgRTTICollectionAdd, u"&Add")                                 \
+  S(cxSvgRTTICollectionAddHint, u"Add New")                          \
+  S(cxSvgRTTICollectionDelete, u"&Delete")                           \
+  S(cxSvgRTTICollectionDeleteHint, u"Delete Selected")               \
+  S(cxSvgRTTICollectionSelectAll, u"&Select All")                    \
+  S(cxSvgRTTICollectionToolbar, u"&Toolbar")                         \
+  S(cxSvgRTTICollectionTextLabel, u"Text &Labels")                   \
+  S(cxSvgRTTICollectionMoveUp, u"Move &Up")                          \
+  S(cxSvgRTTICollectionMoveUpHint, u"Move Selected Up")              \
+  S(cxSvgRTTICollectionMoveDown, u"Move Dow&n")                      \
   S(cxSvgRTTICollectionMoveDownHint, u"Move Selected Down")
 
 CX_VGRID_CONSTS_STRINGS(QV_DEFINE_RESOURCE_STRING)
@@ -62,9 +62,7 @@ void AddResourceStrings(TzqProductResourceStrings* AProduct) {
 }
 
 namespace {
-void InitializeUnit() {
-  zqCore::GetResourceStringsRepository()->RegisterProduct(ProductName, &AddResourceStrings);
-}
+void InitializeUnit() { zqCore::GetResourceStringsRepository()->RegisterProduct(ProductName, &AddResourceStrings); }
 void FinalizeUnit() { zqCore::GetResourceStringsRepository()->UnRegisterProduct(ProductName); }
 }  // namespace
 

@@ -260,8 +260,7 @@ TcxEditingControl::TClassRefs TcxCustomVerticalGrid::GridClassRefs(TcxEditingCon
     ARefs.ViewInfoClass = [](TcxEditingControl* AOwner) -> TcxCustomControlViewInfo* {
       // The unbound grid's layout style is read only once the grid is whole.
       auto* unbound = dynamic_cast<TcxUnboundVerticalGrid*>(AOwner);
-      if (unbound && unbound->SubClassesCreated() && unbound->OptionsView() &&
-          unbound->LayoutStyle() == ulsBandsView)
+      if (unbound && unbound->SubClassesCreated() && unbound->OptionsView() && unbound->LayoutStyle() == ulsBandsView)
         return new TcxBandsViewInfo(AOwner);
       return new TcxInspectorViewInfo(AOwner);
     };
@@ -854,8 +853,8 @@ void TcxCustomVerticalGrid::GetDefaultViewParams(Integer Index, void* AData, Tcx
     }
     case TcxCustomControlStyles::ecs_Background:
       AParams.Color = helper->GetBackgroundColor();
-      if (TcxStyle* background = Styles()->Background(); background && background->Bitmap() &&
-                                                          !background->Bitmap()->Empty())
+      if (TcxStyle* background = Styles()->Background();
+          background && background->Bitmap() && !background->Bitmap()->Empty())
         AParams.Bitmap = background->Bitmap();
       break;
     case TcxVerticalGridStyles::vgs_Category:

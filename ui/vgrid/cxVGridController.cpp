@@ -227,9 +227,8 @@ void TcxvgController::ControlFocusChanged() {
 
 bool TcxvgController::IsExpandable(TShiftState AShift) {
   // An open editor keeps the keys unless Ctrl hands them to the grid.
-  return VerticalGrid()->OptionsView()->ShowButtons() && FFocusedRow &&
-         FFocusedRow->Options()->ShowExpandButton() && FFocusedRow->HasChildren() &&
-         (!IsEditing() || AShift.Contains(ssCtrl));
+  return VerticalGrid()->OptionsView()->ShowButtons() && FFocusedRow && FFocusedRow->Options()->ShowExpandButton() &&
+         FFocusedRow->HasChildren() && (!IsEditing() || AShift.Contains(ssCtrl));
 }
 
 bool TcxvgController::HasCellInDirection(bool AForward) {
@@ -339,9 +338,9 @@ void TcxvgController::MouseDown(TMouseButton Button, TShiftState Shift, Integer 
   TcxCustomVerticalGrid* grid = VerticalGrid();
   TcxvgHitTest* hitTest = HitTest();
   TcxCustomRow* row = hitTest->HitRow();
-  bool toggle = row && row->Options()->ShowExpandButton() &&
-                (hitTest->HitAtButton() ||
-                 (Shift.Contains(ssDouble) && hitTest->HitAtCaption() && row->HasVisibleChildren()));
+  bool toggle =
+      row && row->Options()->ShowExpandButton() &&
+      (hitTest->HitAtButton() || (Shift.Contains(ssDouble) && hitTest->HitAtCaption() && row->HasVisibleChildren()));
   // A value cell is focused by the press processing with its editor.
   if (FResizeKind == rkNone && row && row->IsFocusable() && !hitTest->IsItemEditCell()) {
     Integer cell = hitTest->HitCellIndex();
@@ -427,8 +426,7 @@ void TcxvgController::RowTrackingTimer(TObject*) {
   if (!FFocusedRow) return;
   TcxCustomVerticalGrid* grid = VerticalGrid();
   TcxCustomRow* row = FFocusedRow;
-  do
-    row = FScrollDown ? grid->NextVisibleRow(row) : grid->PrevVisibleRow(row);
+  do row = FScrollDown ? grid->NextVisibleRow(row) : grid->PrevVisibleRow(row);
   while (row && !row->IsFocusable());
   if (row) FocusRowCell(row, FCellIndex);
 }
@@ -471,7 +469,7 @@ void TcxvgController::DoStartDrag(TDragObject*& DragObject) {
   const bool formVisible = customizing && customizing->Visible();
   FDragFromCustomizingForm =
       formVisible && cxGeometry::IsPointInRect(customizing->Form()->BoundsRect(), cxControls::ReadCursorPosition().X,
-                                                 cxControls::ReadCursorPosition().Y);
+                                               cxControls::ReadCursorPosition().Y);
   if (formVisible && FDragRow) {
     if (FDragRow->InheritsFrom(TcxCategoryRow::StaticClass()))
       customizing->MakeCategorySheetVisible();
@@ -522,8 +520,7 @@ void HideRowForForm(TcxCustomRow* ARow) {
 
 void TcxvgController::HideDraggedRow(TcxvgHitTest* AHitTest) {
   TcxCustomRow* row = FDragRow;
-  if (FDragFromCustomizingForm || !AHitTest->HitAtCustomize() || !row ||
-      !row->Options()->CanMovedToCustomizationForm())
+  if (FDragFromCustomizingForm || !AHitTest->HitAtCustomize() || !row || !row->Options()->CanMovedToCustomizationForm())
     return;
   TcxCustomVerticalGrid* grid = VerticalGrid();
   {
@@ -573,7 +570,8 @@ TcxDragAndDropObjectClass TcxvgController::GetDragAndDropObjectClass() {
   bool rowSizing;
   if (!hitTest->IsAtSizingArea(rowSizing)) return nullptr;
   // Asked again while sizing, the sizing under way stays.
-  if (FResizeKind == rkNone) SetResizeKind(rowSizing ? rkRowSizing : hitTest->HitAtDivider() ? rkDivider : rkBandSizing);
+  if (FResizeKind == rkNone)
+    SetResizeKind(rowSizing ? rkRowSizing : hitTest->HitAtDivider() ? rkDivider : rkBandSizing);
   SetDragItem(this);
   return &TcxSizingDragAndDropObject::New;
 }

@@ -146,8 +146,7 @@ bool TcxvgHitTest::CanMoveRow() {
 TCursor TcxvgHitTest::GetCurrentCursor() {
   const TCursor cursor = TcxCustomHitTestController::GetCurrentCursor();
   if (cursor != crDefault) return cursor;
-  const bool otherDrag =
-      VerticalGrid()->DragAndDropState() != ddsNone && GridController()->ResizeKind() == rkNone;
+  const bool otherDrag = VerticalGrid()->DragAndDropState() != ddsNone && GridController()->ResizeKind() == rkNone;
   bool rowSizing;
   if (otherDrag || !IsAtSizingArea(rowSizing)) return cursor;
   return rowSizing ? crVSplit : crHSplit;
@@ -164,8 +163,7 @@ bool TcxvgHitTest::AllowDesignMouseEvents(Integer X, Integer Y, TShiftState AShi
 
 QV_CLASS_IMPL(TcxvgCellNavigator, TcxCustomCellNavigator)
 
-TcxvgCellNavigator::TcxvgCellNavigator(TcxCustomControlController* AController)
-    : TcxCustomCellNavigator(AController) {
+TcxvgCellNavigator::TcxvgCellNavigator(TcxCustomControlController* AController) : TcxCustomCellNavigator(AController) {
   FDownOnTab = true;
   FDownOnEnter = true;
 }

@@ -131,9 +131,8 @@ void TcxvgScroller::InitHScrollBarParameters(TcxvgCustomViewInfo* AViewInfo) {
 }
 
 void TcxvgScroller::InitVScrollBarParameters(TcxvgCustomViewInfo* AViewInfo) {
-  VerticalGrid()->Controller()->SetScrollBarInfo(sbVertical, 0, AViewInfo->VisibleRowCount() - 1, 1,
-                                                 VisibleRowCount(), FTopVisibleRowIndex,
-                                                 !AViewInfo->IsHideVScrollBar(), true);
+  VerticalGrid()->Controller()->SetScrollBarInfo(sbVertical, 0, AViewInfo->VisibleRowCount() - 1, 1, VisibleRowCount(),
+                                                 FTopVisibleRowIndex, !AViewInfo->IsHideVScrollBar(), true);
 }
 
 void TcxvgScroller::Scroll(TScrollBarKind AScrollBarKind, TScrollCode AScrollCode, Integer& AScrollPos) {

@@ -78,8 +78,7 @@ String TcxCustomRow::GetStoredObjectName() {
 }
 
 bool TcxCustomRow::GetStoredProperties(TStrings* AProperties) {
-  for (const char16_t* name : {ParentIDName, IndexName, VisibleName, HeightName, ExpandedName})
-    AProperties->Add(name);
+  for (const char16_t* name : {ParentIDName, IndexName, VisibleName, HeightName, ExpandedName}) AProperties->Add(name);
   return true;
 }
 

@@ -74,17 +74,17 @@ TcxStyle* RowStyle(TcxCustomRow* ARow, Integer AIndex) {
 
 TcxViewParams TcxVerticalGridStyles::GetCategoryParams(TcxCustomRow* ARow) {
   TcxViewParams params;
-  cxInplaceContainer::CombineViewParams(this, vgs_Category, ARow, params,
-                                        {AskItemStyle(FOnGetCategoryStyle, ARow),
-                                         RowStyle(ARow, TcxCategoryRowStyles::vgrs_Header), Category()});
+  cxInplaceContainer::CombineViewParams(
+      this, vgs_Category, ARow, params,
+      {AskItemStyle(FOnGetCategoryStyle, ARow), RowStyle(ARow, TcxCategoryRowStyles::vgrs_Header), Category()});
   return params;
 }
 
 TcxViewParams TcxVerticalGridStyles::GetHeaderParams(TcxCustomRow* ARow) {
   TcxViewParams params;
-  cxInplaceContainer::CombineViewParams(this, vgs_Header, ARow, params,
-                                        {AskItemStyle(FOnGetHeaderStyle, ARow),
-                                         RowStyle(ARow, TcxCategoryRowStyles::vgrs_Header), Header()});
+  cxInplaceContainer::CombineViewParams(
+      this, vgs_Header, ARow, params,
+      {AskItemStyle(FOnGetHeaderStyle, ARow), RowStyle(ARow, TcxCategoryRowStyles::vgrs_Header), Header()});
   return params;
 }
 
@@ -110,7 +110,8 @@ TcxViewParams TcxVerticalGridStyles::GetSelectedHeaderParams(TcxCustomRow* ARow)
   TcxViewParams params;
   GetSelectionParams(params);
   TcxStyle* style = AskItemStyle(FOnGetHeaderStyle, ARow);
-  if (style && !style->ComponentState().Contains(csDestroying)) cxStyles::MergeStyleValues(style, TcxStyleValues(), params);
+  if (style && !style->ComponentState().Contains(csDestroying))
+    cxStyles::MergeStyleValues(style, TcxStyleValues(), params);
   return params;
 }
 

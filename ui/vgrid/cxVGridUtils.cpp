@@ -29,8 +29,7 @@ TcxDataList::TcxDataList(Integer ARecordSize) : FRecordSize(ARecordSize) {}
 TcxDataList::~TcxDataList() = default;
 
 void* TcxDataList::GetItemData(Integer AIndex) const {
-  if (AIndex < 0 || AIndex >= FCount)
-    throw EzqException(Format(u"Error %s: Invalid index %d", {ClassName(), AIndex}));
+  if (AIndex < 0 || AIndex >= FCount) throw EzqException(Format(u"Error %s: Invalid index %d", {ClassName(), AIndex}));
   return FData.get() + size_t(AIndex) * size_t(FRecordSize);
 }
 

@@ -114,9 +114,7 @@ class TIndentRectInfoList : public TcxDataList {
  public:
   TIndentRectInfoList() : TcxDataList(sizeof(TIndentRectInfo)) {}
   Integer Add(const TSize& ASize, bool AIsCategory, const TcxViewParams& AViewParams, bool AUnderline);
-  const TIndentRectInfo& GetItem(Integer AIndex) const {
-    return *static_cast<TIndentRectInfo*>(GetItemData(AIndex));
-  }
+  const TIndentRectInfo& GetItem(Integer AIndex) const { return *static_cast<TIndentRectInfo*>(GetItemData(AIndex)); }
 };
 
 // One cell's share of a width: its width, the least it may have and the gap

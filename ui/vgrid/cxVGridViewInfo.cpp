@@ -141,14 +141,12 @@ void TcxvgDotNetStyleCalcHelper::AddDivider(TLineInfoList* ALinesInfo, const TRe
                   FViewInfo->VertLineWidth());
 }
 
-void TcxvgDotNetStyleCalcHelper::AddHeaderIndentLines(TcxCustomRowHeaderInfo* AHeader, const TRect& R,
-                                                      bool ARightLine, bool AUnderline, bool,
-                                                      const TcxViewParams& AViewParams) {
+void TcxvgDotNetStyleCalcHelper::AddHeaderIndentLines(TcxCustomRowHeaderInfo* AHeader, const TRect& R, bool ARightLine,
+                                                      bool AUnderline, bool, const TcxViewParams& AViewParams) {
   if (!FViewInfo->ShowHeaders()) return;
   const Integer vert = FViewInfo->VertLineWidth();
   const Integer horz = FViewInfo->HorzLineWidth();
-  if (ARightLine)
-    AHeader->LinesInfo()->Add(R.Right - vert, R.Top, FViewInfo->VertLineBrush(), R.Height() + horz, vert);
+  if (ARightLine) AHeader->LinesInfo()->Add(R.Right - vert, R.Top, FViewInfo->VertLineBrush(), R.Height() + horz, vert);
   if (horz <= 0) return;
   const Integer width = R.Width() - (ARightLine ? vert : 0);
   if (AUnderline)
@@ -305,9 +303,7 @@ TColor TcxvgSkinCalcHelper::GetHeaderColor() {
 TColor TcxvgSkinCalcHelper::GetHeaderTextColor() {
   return OrDefault(Painter()->DefaultVGridHeaderTextColor(), TcxvgDotNetStyleCalcHelper::GetHeaderTextColor());
 }
-bool TcxvgSkinCalcHelper::IsBottomLineNeeded(TcxCustomRow* ANextRow) {
-  return ANextRow && !IsCategory(ANextRow);
-}
+bool TcxvgSkinCalcHelper::IsBottomLineNeeded(TcxCustomRow* ANextRow) { return ANextRow && !IsCategory(ANextRow); }
 
 // ---- header infos -----------------------------------------------------------------------------
 
@@ -315,8 +311,8 @@ bool TcxCustomRowHeaderInfo::IsStyle3D() { return FViewInfo && FViewInfo->CalcHe
 
 bool TcxCustomRowHeaderInfo::ShowButton() {
   TcxCustomVerticalGrid* grid = FRow->VerticalGrid();
-  return grid->OptionsView()->ShowButtons() && grid->OptionsView()->ShowHeaders() && FRow->Options()->ShowExpandButton() &&
-         FRow->HasVisibleChildren();
+  return grid->OptionsView()->ShowButtons() && grid->OptionsView()->ShowHeaders() &&
+         FRow->Options()->ShowExpandButton() && FRow->HasVisibleChildren();
 }
 
 void TcxCustomRowHeaderInfo::Clear() {
@@ -411,7 +407,8 @@ void TcxCustomRowHeaderInfo::CalcIndentBounds(TcxCustomRow* ANextRow, bool) {
     }
     offset += indentWidth;
   }
-  if (!IsEmptyRect(pending)) AddIndent(&FRowIndents, Intersect(pending, FHeaderRect), pendingParams, false, true, false);
+  if (!IsEmptyRect(pending))
+    AddIndent(&FRowIndents, Intersect(pending, FHeaderRect), pendingParams, false, true, false);
   FIndentBounds = TRect{FHeaderRect.Left, FHeaderRect.Top, FHeaderRect.Left + offset, FHeaderRect.Bottom};
 }
 
@@ -694,8 +691,8 @@ std::unique_ptr<TcxRectList> TcxMultiEditorRowViewInfo::GetCellRects(TcxCustomRo
 }
 
 void TcxMultiEditorRowViewInfo::AddSeparators(TcxCustomRowViewInfo* ARowViewInfo, bool AForHeader,
-                                              TcxRectList* ASeparators, const TRect& AClipRect,
-                                              TcxRectList* ACellRects, TSeparatorKind AKind) {
+                                              TcxRectList* ASeparators, const TRect& AClipRect, TcxRectList* ACellRects,
+                                              TSeparatorKind AKind) {
   if (ACellRects->Count() < 2) return;
   TcxvgCustomViewInfo* viewInfo = ARowViewInfo->ViewInfo();
   TcxCustomRowHeaderInfo* header = ARowViewInfo->HeaderInfo();
@@ -707,8 +704,7 @@ void TcxMultiEditorRowViewInfo::AddSeparators(TcxCustomRowViewInfo* ARowViewInfo
       if (!IsEmptyRect(gap)) ASeparators->Add(gap);
       continue;
     }
-    TRect strip =
-        Intersect(TRect{cell.Right - viewInfo->DividerWidth(), cell.Top, cell.Right, cell.Bottom}, AClipRect);
+    TRect strip = Intersect(TRect{cell.Right - viewInfo->DividerWidth(), cell.Top, cell.Right, cell.Bottom}, AClipRect);
     if (IsEmptyRect(strip)) continue;
     if (AForHeader) {
       viewInfo->CalcHelper()->AddDivider(header->LinesInfo(), strip, true, header->ViewParams().Color);
@@ -844,9 +840,7 @@ TcxCustomRow* TcxvgCustomViewInfo::GetVisibleRow(Integer AIndex) {
 
 Integer TcxvgCustomViewInfo::VisibleRowCount() { return VerticalGrid()->Rows()->GetVisibleRowCount(); }
 
-Integer TcxvgCustomViewInfo::FirstVisibleRecordIndex() {
-  return VerticalGrid()->GetRecordCount() > 0 ? 0 : -1;
-}
+Integer TcxvgCustomViewInfo::FirstVisibleRecordIndex() { return VerticalGrid()->GetRecordCount() > 0 ? 0 : -1; }
 
 void TcxvgCustomViewInfo::ClearLines() {
   FLinesInfo.Clear();
@@ -926,7 +920,8 @@ void TcxvgCustomViewInfo::AddBandRect(Integer AHeight, Integer AWidth) {
   const Integer height = std::min(AHeight, FClientRect.Height());
   const TRect band{left, FClientRect.Top, left + AWidth, FClientRect.Top + height};
   bands.Add(band);
-  if (band.Bottom < FClientRect.Bottom) FViewRects.EmptyRects.Add(TRect{left, band.Bottom, band.Right, FClientRect.Bottom});
+  if (band.Bottom < FClientRect.Bottom)
+    FViewRects.EmptyRects.Add(TRect{left, band.Bottom, band.Right, FClientRect.Bottom});
 }
 
 void TcxvgCustomViewInfo::CalcBandRects() {
@@ -1147,8 +1142,7 @@ void TcxInspectorViewInfo::CheckRowHeaderWidth() {
   if (FViewBandWidth <= 0 || !FShowHeaders) return;
   const Integer valueMin = VerticalGrid()->OptionsView()->ValueMinWidth();
   if (FViewBandWidth - FViewHeaderWidth - FDividerWidth < valueMin) {
-    const Integer width =
-        std::max(GetMinHeaderWidth(), FViewBandWidth - std::max(valueMin, 4));
+    const Integer width = std::max(GetMinHeaderWidth(), FViewBandWidth - std::max(valueMin, 4));
     if (width != VerticalGrid()->OptionsView()->RowHeaderWidth()) SetDividerPos(width);
   }
 }
@@ -1208,8 +1202,7 @@ Integer TcxBandsViewInfo::GetBandWidth() {
   if (!VerticalGrid()->OptionsView()->AutoScaleBands())
     return FViewHeaderWidth + FDividerWidth + FViewValueWidth + 2 * FVertLineWidth;
   const Integer count = Integer(FBandInfo.size());
-  const Integer width =
-      count == 0 ? FClientRect.Width() : (FClientRect.Width() - (count - 1) * FBandsInterval) / count;
+  const Integer width = count == 0 ? FClientRect.Width() : (FClientRect.Width() - (count - 1) * FBandsInterval) / count;
   return std::max(width, GetMinHeaderWidth() + VerticalGrid()->OptionsView()->ValueMinWidth());
 }
 
@@ -1464,9 +1457,11 @@ void TcxvgPainter::DrawImage(TcxRowCaptionInfo* ACaptionInfo) {
 void TcxvgPainter::DrawCategoryRowIndent(TcxCustomRowHeaderInfo* ARowHeader) {
   if (ARowHeader->Transparent()) return;
   TIndentInfoList* categories = ARowHeader->CategoryIndents();
-  for (Integer i = 0; i + 1 < categories->Count(); ++i) FCanvas->FillRect(categories->GetItem(i).Bounds, categories->GetItem(i).ViewParams.Color);
+  for (Integer i = 0; i + 1 < categories->Count(); ++i)
+    FCanvas->FillRect(categories->GetItem(i).Bounds, categories->GetItem(i).ViewParams.Color);
   TIndentInfoList* rows = ARowHeader->RowIndents();
-  for (Integer i = 0; i < rows->Count(); ++i) FCanvas->FillRect(rows->GetItem(i).Bounds, rows->GetItem(i).ViewParams.Color);
+  for (Integer i = 0; i < rows->Count(); ++i)
+    FCanvas->FillRect(rows->GetItem(i).Bounds, rows->GetItem(i).ViewParams.Color);
 }
 
 void TcxvgPainter::DrawCategoryRowHeader(TcxCustomRowHeaderInfo* ARowHeader) {

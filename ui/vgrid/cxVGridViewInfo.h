@@ -75,8 +75,8 @@ class TcxvgCustomPaintStyleCalcHelper : public TObject {
   virtual Integer GetIndentWidth();
   virtual void AddBoundHeaderLines(TcxCustomRowHeaderInfo* AHeader) = 0;
   virtual void AddDivider(TLineInfoList* ALinesInfo, const TRect& R, bool AFocused, TColor AColor) = 0;
-  virtual void AddHeaderIndentLines(TcxCustomRowHeaderInfo* AHeader, const TRect& R, bool ARightLine,
-                                    bool AUnderline, bool AIsCategory, const TcxViewParams& AViewParams) = 0;
+  virtual void AddHeaderIndentLines(TcxCustomRowHeaderInfo* AHeader, const TRect& R, bool ARightLine, bool AUnderline,
+                                    bool AIsCategory, const TcxViewParams& AViewParams) = 0;
   virtual void CalcPaintViewParamsLines(TcxCustomRowViewInfo* ARowViewInfo, TcxCustomRow* ANextRow) {}
   virtual TColor GetBackgroundColor() { return GetHeaderColor(); }
   virtual TColor GetCategoryColor() = 0;
@@ -207,8 +207,8 @@ class TcxCustomRowHeaderInfo : public TObject {
   void SetTransparent(bool Value) { FTransparent = Value; }
 
  protected:
-  void AddIndent(TIndentInfoList* AList, const TRect& R, const TcxViewParams& AParams, bool ARightLine,
-                 bool AUnderline, bool AIsCategory);
+  void AddIndent(TIndentInfoList* AList, const TRect& R, const TcxViewParams& AParams, bool ARightLine, bool AUnderline,
+                 bool AIsCategory);
 
   std::vector<std::unique_ptr<TcxRowCaptionInfo>> FCaptionsInfo;
   TIndentInfoList FCategoryIndents;
@@ -423,7 +423,7 @@ class TcxvgScroller : public TObject {
   void StoreTopVisibleRowIndex(Integer Value) { FTopVisibleRowIndex = Value; }
   void StoreLeftVisibleBand(Integer Value) { FLeftVisibleBand = Value; }
 
- // The top row without an event: relayouts when it changed.
+  // The top row without an event: relayouts when it changed.
   bool ApplyTopVisibleRowIndex(Integer Value);
 
  private:

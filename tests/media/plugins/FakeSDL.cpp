@@ -11,4 +11,4 @@ QV_FAKE(SDL_UnlockYUVOverlay) QV_FAKE(SDL_DisplayYUVOverlay) QV_FAKE(SDL_FreeYUV
 QV_FAKE(SDL_mutexV) QV_FAKE(SDL_DestroyMutex) QV_FAKE(SDL_CreateCond) QV_FAKE(SDL_DestroyCond)
 QV_FAKE(SDL_CondSignal) QV_FAKE(SDL_CondWait) QV_FAKE(SDL_CreateThread) QV_FAKE(SDL_WaitThread)
 QV_FAKE(SDL_AudioDriverName) QV_FAKE(SDL_VideoDriverName)
-// clang-format on
+    // clang-format on

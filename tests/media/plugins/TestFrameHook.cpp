@@ -39,7 +39,8 @@ __attribute__((visibility("default"))) void Process(void* ctx, TAVPicture* pictu
   }
   auto* c = static_cast<THookContext*>(ctx);
   for (int x = 0; x < width; ++x)
-    picture->data[0][x] = static_cast<unsigned char>(c->Multiply ? picture->data[0][x] * c->Amount : picture->data[0][x] + c->Amount);
+    picture->data[0][x] =
+        static_cast<unsigned char>(c->Multiply ? picture->data[0][x] * c->Amount : picture->data[0][x] + c->Amount);
 }
 
 __attribute__((visibility("default"))) void Release(void* ctx) {

@@ -84,7 +84,8 @@ class TTestItemControl : public TzqBarItemControl {
   TzqBarItemViewLevels GetPossibleViewLevels() override { return Script().PossibleLevels; }
   TzqBarItemControlViewStructure GetDefaultViewStructure() override { return Script().Structure; }
   TzqBarItemControlDrawParamsFactory GetDrawParamsClass() override {
-    return [](TzqBarItemControl* c) -> TzqBarItemControlDrawParams* { return new TzqBarButtonLikeControlDrawParams(c); };
+    return
+        [](TzqBarItemControl* c) -> TzqBarItemControlDrawParams* { return new TzqBarButtonLikeControlDrawParams(c); };
   }
   bool HasDropDownPart() override { return Script().DropDown; }
   bool IsDroppedDown() override { return Script().DroppedDown; }

@@ -84,7 +84,9 @@ class BarHelpers : public TBarsTest {
     w->SetBounds(w->Left(), w->Top(), AClientWidth + o.Left + o.Right, AClientHeight + o.Top + o.Bottom);
     w->CalcViewInfo();
   }
-  static TzqBarItemControl* Control(TzqBar* ABar, Integer AIndex) { return ABar->ItemLinks()->Items(AIndex)->Control(); }
+  static TzqBarItemControl* Control(TzqBar* ABar, Integer AIndex) {
+    return ABar->ItemLinks()->Items(AIndex)->Control();
+  }
   TzqBarItemControl* Selected(TzqBar* ABar) { return ABar->BarControl()->SelectedItemControl(); }
   void Key(Word AKey, TShiftState AShift = {}) {
     ASSERT_TRUE(C->NeedsKey(AKey, AShift));

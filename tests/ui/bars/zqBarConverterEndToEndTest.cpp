@@ -33,7 +33,7 @@ QV_CLASS_IMPL_METHODS(TConverterMainForm, TForm, ConverterMainFormMethods)
 namespace {
 
 const char16_t* const ToolbarCaptions[] = {
-    u"Convert Video  ", u"  Split Video  ", u"  Join Video  ",  u"  Rip DVD  ", u"   Settings    ",
+    u"Convert Video  ", u"  Split Video  ", u"  Join Video  ", u"  Rip DVD  ", u"   Settings    ",
     u"Remove   ",       u"Clear List   ",   u"    Start     ", u"   Stop   ",
 };
 
@@ -128,8 +128,7 @@ TEST_F(ConverterBars, TheDescriptionGivesBothBarsTheirEntriesAndCaptions) {
   const std::map<String, std::vector<String>> entries = {
       {u"&File", {u"Settings", u"-", u"Exit"}},
       {u"&Task", {u"Convert Video", u"Split Video", u"Join Video", u"-", u"Rip DVD"}},
-      {u"&Help",
-       {u"Open Help File", u"-", u"Visit our Website", u"Contact Support Department", u"-", u"About"}},
+      {u"&Help", {u"Open Help File", u"-", u"Visit our Website", u"Contact Support Department", u"-", u"About"}},
   };
   ASSERT_EQ(3, Menu->ItemLinks()->VisibleItemCount());
   for (Integer i = 0; i < 3; ++i) {

@@ -21,8 +21,7 @@ struct TMenuSpec {
 const std::vector<TMenuSpec> ConverterMenus = {
     {"FileMenu", "File", {"Settings", "-", "Exit"}},
     {"TaskMenu", "Task", {"Convert Video", "Split Video", "Join Video", "-", "Rip DVD"}},
-    {"HelpMenu", "Help",
-     {"Open Help File", "-", "Visit our Website", "Contact Support Department", "-", "About"}},
+    {"HelpMenu", "Help", {"Open Help File", "-", "Visit our Website", "Contact Support Department", "-", "About"}},
 };
 
 std::string ItemName(const std::string& ACaption) {

@@ -32,8 +32,8 @@ class TStatusBarWindow : public TTestBarControl {
 // A user dock whose window a test can take away.
 class TOpenDockControl : public TzqBarDockControl {
  public:
-  using TzqBarDockControl::TzqBarDockControl;
   using TWinControl::DestroyHandle;
+  using TzqBarDockControl::TzqBarDockControl;
 };
 
 class BarDockMessages : public TBarsTest {
@@ -66,8 +66,7 @@ class BarDockMessages : public TBarsTest {
   static void Checkers(TBitmap* ABitmap) {
     ABitmap->SetSize(4, 4);
     for (Integer y = 0; y < 4; ++y)
-      for (Integer x = 0; x < 4; ++x)
-        ABitmap->Canvas()->SetPixels(x, y, (x < 2) == (y < 2) ? clRed : clBlue);
+      for (Integer x = 0; x < 4; ++x) ABitmap->Canvas()->SetPixels(x, y, (x < 2) == (y < 2) ? clRed : clBlue);
   }
   THeadlessDriver* Drv = nullptr;
   TzqBarManager* Manager = nullptr;
@@ -130,8 +129,8 @@ TEST_F(BarDockMessages, ASunkenBorderTakesAPixelOnEverySideAndIsDrawnSunken) {
   ASSERT_NE(s, nullptr);
   TPoint corner = Form->ClientToScreen(TPoint{dock->Left(), dock->Top()});
   auto at = [&](Integer dx, Integer dy) {
-    uint32_t p = s->Pixels[size_t(corner.Y + dy - s->Rect.Top) * size_t(s->Rect.Width()) +
-                           size_t(corner.X + dx - s->Rect.Left)];
+    uint32_t p =
+        s->Pixels[size_t(corner.Y + dy - s->Rect.Top) * size_t(s->Rect.Width()) + size_t(corner.X + dx - s->Rect.Left)];
     return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
   };
   // The outer edge: shadow above and left, highlight below and right.

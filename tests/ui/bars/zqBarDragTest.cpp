@@ -62,8 +62,7 @@ class LinkDrag : public ConverterBarsTest {
   static TPoint At(TzqBarItemLink* ALink, double AFraction) {
     const TRect r = ALink->ItemRect();
     auto* bar = static_cast<TCustomzqBarControl*>(ALink->BarControl());
-    return bar->ClientToScreen(
-        TPoint{r.Left + Integer(double(r.Width()) * AFraction), (r.Top + r.Bottom) / 2});
+    return bar->ClientToScreen(TPoint{r.Left + Integer(double(r.Width()) * AFraction), (r.Top + r.Bottom) / 2});
   }
   TDragStep MoveTo(const TPoint& P) {
     return [this, P] { Drv->MoveMouse(P.X, P.Y); };
@@ -141,22 +140,23 @@ TEST_F(LinkDrag, APressAndAShortMoveStartNothingALongerOneStartsOneDragThatEscEn
   Drv->SetIdleHandler(nullptr);
 
   const std::string before = Order(Links());
-  const size_t steps = Drag(from, {
-      [&] {
-        EXPECT_TRUE(Info()->IsRunning());
-        EXPECT_EQ(Form->Handle(), GetCapture());
-        EXPECT_EQ(Link(u"Two"), Manager->DraggedItemLink());
-        EXPECT_EQ(Link(u"Two")->Item(), Manager->DraggedItem());
-        Drv->MoveMouse(At(Link(u"Four"), 0.8).X, At(Link(u"Four"), 0.8).Y);
-      },
-      [&] {
-        EXPECT_TRUE(Manager->IsDragging());
-        EXPECT_EQ(dsDrag, Info()->DraggingState());
-        EXPECT_EQ(Screen->Cursors(1041), Drv->Cursor());
-        EXPECT_TRUE(zqBar::SharedDesignController()->FDesignStates.Contains(dsKeyAlreadyProcessed));
-        Drv->KeyDown(VK_ESCAPE);
-      },
-  });
+  const size_t steps =
+      Drag(from, {
+                     [&] {
+                       EXPECT_TRUE(Info()->IsRunning());
+                       EXPECT_EQ(Form->Handle(), GetCapture());
+                       EXPECT_EQ(Link(u"Two"), Manager->DraggedItemLink());
+                       EXPECT_EQ(Link(u"Two")->Item(), Manager->DraggedItem());
+                       Drv->MoveMouse(At(Link(u"Four"), 0.8).X, At(Link(u"Four"), 0.8).Y);
+                     },
+                     [&] {
+                       EXPECT_TRUE(Manager->IsDragging());
+                       EXPECT_EQ(dsDrag, Info()->DraggingState());
+                       EXPECT_EQ(Screen->Cursors(1041), Drv->Cursor());
+                       EXPECT_TRUE(zqBar::SharedDesignController()->FDesignStates.Contains(dsKeyAlreadyProcessed));
+                       Drv->KeyDown(VK_ESCAPE);
+                     },
+                 });
   EXPECT_EQ(2u, steps);
   Drv->KeyUp(VK_ESCAPE);
   Application->ProcessMessages();
@@ -192,8 +192,7 @@ TEST_F(LinkDrag, APlaceThatLeavesTheLinkWhereItIsShowsNoMark) {
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
     bool unchanged = false;
-    Drag(Link(c.Dragged), {MoveTo(Link(c.Over), c.Fraction),
-                           [&] {
+    Drag(Link(c.Dragged), {MoveTo(Link(c.Over), c.Fraction), [&] {
                              unchanged = Info()->IsPositionUnchanged();
                              Drv->KeyDown(VK_ESCAPE);
                            }});
@@ -203,10 +202,9 @@ TEST_F(LinkDrag, APlaceThatLeavesTheLinkWhereItIsShowsNoMark) {
     EXPECT_EQ("One Two |Three Four", Order(Links()));
   }
   // The states themselves, with the mark shown only where the link would move.
-  Drag(Link(u"Two"), {MoveTo(Link(u"One"), 0.8), Expect(dsBeginGroup, false, "after One"),
-                      MoveTo(Link(u"One"), 0.2), Expect(dsDrag, true, "before One"),
-                      MoveTo(Link(u"Two"), 0.5), Expect(dsBeginGroup, false, "onto itself"),
-                      Key(VK_ESCAPE, true)});
+  Drag(Link(u"Two"), {MoveTo(Link(u"One"), 0.8), Expect(dsBeginGroup, false, "after One"), MoveTo(Link(u"One"), 0.2),
+                      Expect(dsDrag, true, "before One"), MoveTo(Link(u"Two"), 0.5),
+                      Expect(dsBeginGroup, false, "onto itself"), Key(VK_ESCAPE, true)});
   Drv->KeyUp(VK_ESCAPE);
   Application->ProcessMessages();
 }
@@ -217,8 +215,8 @@ TEST_F(LinkDrag, ADropOnItselfSwitchesTheSeparatorByTheDirectionOfTheMove) {
     Integer Dx;  // from where the drag started
     bool Result;
   } cases[] = {
-      {false, 5, true}, {true, -5, false}, {false, 3, false}, {true, -3, true},
-      {false, -5, false}, {true, 5, true}, {false, 4, true},
+      {false, 5, true},   {true, -5, false}, {false, 3, false}, {true, -3, true},
+      {false, -5, false}, {true, 5, true},   {false, 4, true},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(::testing::Message() << "group " << c.BeginGroup << ", moved " << c.Dx);
@@ -227,8 +225,8 @@ TEST_F(LinkDrag, ADropOnItselfSwitchesTheSeparatorByTheDirectionOfTheMove) {
     // The drag starts 6 pixels right of the press.
     TPoint start = At(Link(u"Two"), 0.5);
     start.X += 6;
-    Drag(At(Link(u"Two"), 0.5), {MoveTo(TPoint{start.X + c.Dx, start.Y}), Expect(dsBeginGroup, false, "itself"),
-                                 Drop()});
+    Drag(At(Link(u"Two"), 0.5),
+         {MoveTo(TPoint{start.X + c.Dx, start.Y}), Expect(dsBeginGroup, false, "itself"), Drop()});
     EXPECT_EQ(c.Result, Link(u"Two")->BeginGroup());
     EXPECT_EQ(4, Links()->Count());
     // The bar is laid out again with the separator it now has, or without it.
@@ -238,11 +236,9 @@ TEST_F(LinkDrag, ADropOnItselfSwitchesTheSeparatorByTheDirectionOfTheMove) {
 }
 
 TEST_F(LinkDrag, CtrlCopiesAndReleasingItMovesAgain) {
-  Drag(Link(u"One"), {MoveTo(Link(u"Four"), 0.8), Expect(dsDrag, true, "moving"),
-                      Key(VK_CONTROL, true), Expect(dsCopy, true, "Ctrl down"),
-                      [&] { EXPECT_EQ(Screen->Cursors(1042), Drv->Cursor()); },
-                      Key(VK_CONTROL, false), Expect(dsDrag, true, "Ctrl up"),
-                      Key(VK_CONTROL, true), Drop()});
+  Drag(Link(u"One"), {MoveTo(Link(u"Four"), 0.8), Expect(dsDrag, true, "moving"), Key(VK_CONTROL, true),
+                      Expect(dsCopy, true, "Ctrl down"), [&] { EXPECT_EQ(Screen->Cursors(1042), Drv->Cursor()); },
+                      Key(VK_CONTROL, false), Expect(dsDrag, true, "Ctrl up"), Key(VK_CONTROL, true), Drop()});
   Drv->KeyUp(VK_CONTROL);
   Application->ProcessMessages();
   EXPECT_EQ("One Two |Three Four One", Order(Links()));
@@ -264,11 +260,18 @@ TEST_F(LinkDrag, ADropOutsideEveryBarOrOnABarThatRefusesRemovesTheLink) {
     const char16_t* Dragged;
     std::string Result;
   } cases[] = {
-      {"the form's empty client area", [&] { return Form->ClientToScreen(TPoint{400, 300}); }, u"Three",
-       "One Two |Four"},
-      {"a toolbar that does not allow customizing",
-       [&] { return At(Tools->ItemLinks()->Items(1), 0.5); }, u"One", "Two |Four"},
-      {"no window at all", [&] { return TPoint{1010, 700}; }, u"Two", "Four"},
+      {"the form's empty client area",
+       [&] {
+         return Form->ClientToScreen(TPoint{400, 300});
+       },
+       u"Three", "One Two |Four"},
+      {"a toolbar that does not allow customizing", [&] { return At(Tools->ItemLinks()->Items(1), 0.5); }, u"One",
+       "Two |Four"},
+      {"no window at all",
+       [&] {
+         return TPoint{1010, 700};
+       },
+       u"Two", "Four"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -325,14 +328,14 @@ TEST_F(LinkDrag, TheTwoHalvesOfASeparator) {
   ASSERT_EQ("Two One |Three Four", Order(Links()));
   ASSERT_TRUE(W()->ViewInfo()->IsAssociatedWithSeparator(Link(u"Three")->Control(), separator));
   const TRect s2 = W()->ViewInfo()->GetSeparatorInfo(separator).Bounds;
-  Drag(Link(u"Two"), {MoveTo(W()->ClientToScreen(TPoint{s2.Left, (s2.Top + s2.Bottom) / 2})),
-                      Expect(dsDrag, true, "first half"),
-                      [&] {
-                        EXPECT_TRUE(Info()->DragOverBeginGroup());
-                        EXPECT_FALSE(Info()->DragLineFirstPart());
-                        EXPECT_EQ(Link(u"One")->ItemRect(), Info()->DragLineRect());
-                      },
-                      Drop()});
+  Drag(Link(u"Two"),
+       {MoveTo(W()->ClientToScreen(TPoint{s2.Left, (s2.Top + s2.Bottom) / 2})), Expect(dsDrag, true, "first half"),
+        [&] {
+          EXPECT_TRUE(Info()->DragOverBeginGroup());
+          EXPECT_FALSE(Info()->DragLineFirstPart());
+          EXPECT_EQ(Link(u"One")->ItemRect(), Info()->DragLineRect());
+        },
+        Drop()});
   EXPECT_EQ("One Two |Three Four", Order(Links()));
 }
 
@@ -346,8 +349,11 @@ TEST_F(LinkDrag, ACommandDraggedWithoutALinkIsCopiedWhereItIsDroppedAndNowhereEl
     std::string Result;
   } cases[] = {
       {"after Two", [&] { return At(Link(u"Two"), 0.8); }, dsCopy, "One Two Three |Three Four"},
-      {"outside every bar", [&] { return Form->ClientToScreen(TPoint{400, 300}); }, dsNoDrop,
-       "One Two Three |Three Four"},
+      {"outside every bar",
+       [&] {
+         return Form->ClientToScreen(TPoint{400, 300});
+       },
+       dsNoDrop, "One Two Three |Three Four"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -419,7 +425,8 @@ bool SaveSurfacesToPng(const std::vector<THeadlessDriver::TSurface>& ASurfaces, 
       for (Integer x = 0; x < s.Rect.Width(); ++x) {
         const Integer sx = s.Rect.Left + x - AArea.Left, sy = s.Rect.Top + y - AArea.Top;
         if (sx < 0 || sy < 0 || sx >= w || sy >= h) continue;
-        pixels[size_t(sy) * size_t(w) + size_t(sx)] = 0xFF000000u | s.Pixels[size_t(y) * size_t(s.Rect.Width()) + size_t(x)];
+        pixels[size_t(sy) * size_t(w) + size_t(sx)] =
+            0xFF000000u | s.Pixels[size_t(y) * size_t(s.Rect.Width()) + size_t(x)];
       }
   std::vector<unsigned char> png;
   if (!qvGdi::EncodePngPixels(w, h, pixels.data(), png, false)) return false;
@@ -435,65 +442,67 @@ TEST_F(LinkDrag, TheMarkIsAnIBeamThatDrawingAgainErases) {
   TzqBarItemLink* settings = LinkIn(Tools->ItemLinks(), u"   Settings    ");
   ASSERT_NE(nullptr, settings);
   TzqBarControl* tools = Window(Tools);
-  Drag(Link(u"One"), {
-      MoveTo(settings, 0.2), Expect(dsDrag, true, "before Settings"),
-      [&] {
-        // The mark stands at the start of Settings, across the toolbar's row.
-        const TRect r = settings->ItemRect();
-        EXPECT_EQ(r, Info()->DragLineRect());
-        EXPECT_TRUE(Info()->DragLineFirstPart());
-        EXPECT_FALSE(Info()->DragOverVerticalDirection());
-        const TRect area{r.Left - 2, r.Top, r.Left + 8, r.Bottom};
-        const std::vector<COLORREF> shown = PixelsOf(tools->Handle(), area);
-        picture.push_back(*Drv->SurfaceOf(Form->Handle()));
-        Info()->DrawDragLine();
-        const std::vector<COLORREF> erased = PixelsOf(tools->Handle(), area);
-        Info()->DrawDragLine();
-        EXPECT_EQ(shown, PixelsOf(tools->Handle(), area));
-        // An I-beam 6 pixels wide with a stem of two.
-        std::vector<std::string> expected;
-        expected.push_back("..######..");
-        expected.push_back("...####...");
-        for (Integer y = 2; y < r.Height() - 2; ++y) expected.push_back("....##....");
-        expected.push_back("...####...");
-        expected.push_back("..######..");
-        EXPECT_EQ(expected, Difference(shown, erased, area));
-      },
-      // Over a sub-item of the menu bar its menu opens; across the menu the mark runs vertically.
-      MoveTo(task, 0.5),
-      [&] {
-        auto* control = dynamic_cast<TzqBarSubItemControl*>(task->Control());
-        ASSERT_NE(nullptr, control);
-        menu = control->SubMenu();
-        ASSERT_NE(nullptr, menu);
-        EXPECT_TRUE(IsWindowVisible(menu->Handle()));
-        TzqBarItemLink* split = menu->ItemLinks()->Items(1);
-        Drv->MoveMouse(At(split, 0.5).X, menu->ClientToScreen(TPoint{0, split->ItemRect().Top + 2}).Y);
-      },
-      [&] {
-        ASSERT_NE(nullptr, menu);
-        EXPECT_EQ(menu, Info()->DragOverBarControl());
-        EXPECT_TRUE(Info()->DragLineVisible());
-        EXPECT_TRUE(Info()->DragOverVerticalDirection());
-        TzqBarItemLink* split = menu->ItemLinks()->Items(1);
-        EXPECT_EQ(split->ItemRect(), Info()->DragLineRect());
-        const TRect r = split->ItemRect();
-        const TRect area{r.Left, r.Top - 2, r.Right, r.Top + 8};
-        const std::vector<COLORREF> shown = PixelsOf(menu->Handle(), area);
-        picture.push_back(*Drv->SurfaceOf(menu->Handle()));
-        Info()->DrawDragLine();
-        const std::vector<COLORREF> erased = PixelsOf(menu->Handle(), area);
-        Info()->DrawDragLine();
-        EXPECT_EQ(shown, PixelsOf(menu->Handle(), area));
-        const Integer w = r.Width();
-        const std::string none(size_t(w), '.'), all(size_t(w), '#');
-        const std::string ends = "#" + std::string(size_t(w - 2), '.') + "#";
-        const std::string inner = "##" + std::string(size_t(w - 4), '.') + "##";
-        EXPECT_EQ((std::vector<std::string>{none, none, ends, inner, all, all, inner, ends, none, none}),
-                  Difference(shown, erased, area));
-        Drv->KeyDown(VK_ESCAPE);
-      },
-  });
+  Drag(Link(u"One"),
+       {
+           MoveTo(settings, 0.2),
+           Expect(dsDrag, true, "before Settings"),
+           [&] {
+             // The mark stands at the start of Settings, across the toolbar's row.
+             const TRect r = settings->ItemRect();
+             EXPECT_EQ(r, Info()->DragLineRect());
+             EXPECT_TRUE(Info()->DragLineFirstPart());
+             EXPECT_FALSE(Info()->DragOverVerticalDirection());
+             const TRect area{r.Left - 2, r.Top, r.Left + 8, r.Bottom};
+             const std::vector<COLORREF> shown = PixelsOf(tools->Handle(), area);
+             picture.push_back(*Drv->SurfaceOf(Form->Handle()));
+             Info()->DrawDragLine();
+             const std::vector<COLORREF> erased = PixelsOf(tools->Handle(), area);
+             Info()->DrawDragLine();
+             EXPECT_EQ(shown, PixelsOf(tools->Handle(), area));
+             // An I-beam 6 pixels wide with a stem of two.
+             std::vector<std::string> expected;
+             expected.push_back("..######..");
+             expected.push_back("...####...");
+             for (Integer y = 2; y < r.Height() - 2; ++y) expected.push_back("....##....");
+             expected.push_back("...####...");
+             expected.push_back("..######..");
+             EXPECT_EQ(expected, Difference(shown, erased, area));
+           },
+           // Over a sub-item of the menu bar its menu opens; across the menu the mark runs vertically.
+           MoveTo(task, 0.5),
+           [&] {
+             auto* control = dynamic_cast<TzqBarSubItemControl*>(task->Control());
+             ASSERT_NE(nullptr, control);
+             menu = control->SubMenu();
+             ASSERT_NE(nullptr, menu);
+             EXPECT_TRUE(IsWindowVisible(menu->Handle()));
+             TzqBarItemLink* split = menu->ItemLinks()->Items(1);
+             Drv->MoveMouse(At(split, 0.5).X, menu->ClientToScreen(TPoint{0, split->ItemRect().Top + 2}).Y);
+           },
+           [&] {
+             ASSERT_NE(nullptr, menu);
+             EXPECT_EQ(menu, Info()->DragOverBarControl());
+             EXPECT_TRUE(Info()->DragLineVisible());
+             EXPECT_TRUE(Info()->DragOverVerticalDirection());
+             TzqBarItemLink* split = menu->ItemLinks()->Items(1);
+             EXPECT_EQ(split->ItemRect(), Info()->DragLineRect());
+             const TRect r = split->ItemRect();
+             const TRect area{r.Left, r.Top - 2, r.Right, r.Top + 8};
+             const std::vector<COLORREF> shown = PixelsOf(menu->Handle(), area);
+             picture.push_back(*Drv->SurfaceOf(menu->Handle()));
+             Info()->DrawDragLine();
+             const std::vector<COLORREF> erased = PixelsOf(menu->Handle(), area);
+             Info()->DrawDragLine();
+             EXPECT_EQ(shown, PixelsOf(menu->Handle(), area));
+             const Integer w = r.Width();
+             const std::string none(size_t(w), '.'), all(size_t(w), '#');
+             const std::string ends = "#" + std::string(size_t(w - 2), '.') + "#";
+             const std::string inner = "##" + std::string(size_t(w - 4), '.') + "##";
+             EXPECT_EQ((std::vector<std::string>{none, none, ends, inner, all, all, inner, ends, none, none}),
+                       Difference(shown, erased, area));
+             Drv->KeyDown(VK_ESCAPE);
+           },
+       });
   Drv->KeyUp(VK_ESCAPE);
   Application->ProcessMessages();
   ASSERT_EQ(2u, picture.size());

@@ -112,7 +112,8 @@ TEST_F(FlatPainter, AMenuOfThreeRows) {
   }
   menu->SelectItemControl(ControlOf(1));
   TPixelMap map(w, 3 * h + gap);
-  menu->DrawBackground(map.DC(), TRect{0, 0, w, 3 * h + gap}, true, clNone, Flat()->SubMenuControlToolbarItemsBrush(menu));
+  menu->DrawBackground(map.DC(), TRect{0, 0, w, 3 * h + gap}, true, clNone,
+                       Flat()->SubMenuControlToolbarItemsBrush(menu));
   for (int i = 0; i < 3; ++i) menu->DrawItemControl(ControlOf(i), map.Canvas.get(), rows[i]);
   Flat()->SubMenuControlDrawBeginGroup(menu, ControlOf(2), map.Canvas.get(),
                                        Flat()->SubMenuControlBeginGroupRect(menu, ControlOf(2), rows[2]));
@@ -293,36 +294,40 @@ TEST_F(FlatToolbar, AToolbarOfThreeButtonsPaintsFlat) {
   // '.' the light toolbar face, 'H' the highlight frame, 's' the hot fill,
   // 'd' the checked fill; the plain glyph washed out ('r'), the hot one
   // lifted over its shadow ('_'), the checked one as it is.
-  std::vector<std::pair<COLORREF, char>> key = {{Light(), '.'}, {hi, 'H'}, {Sel(), 's'}, {Downed(), 'd'},
-                                                {RGB(0, 0, 255), 'B'}, {RGB(0, 128, 0), 'G'},
-                                                {RGB(255, 0x4D, 0x4D), 'r'}, {RGB(0xA0, 0xA0, 0xA0), '_'}};
-  EXPECT_EQ(std::string(
-      "..........................................................................................\n"
-      "..........................................................................................\n"
-      "...........................HHHHHHHHHHHHHHHHHHHHHHH..HHHHHHHHHHHHHHHHHHHHHHH...............\n"
-      "...........................HsssssssssssssssssssssH..HdddddddddddddddddddddH...............\n"
-      "...........................HsssssssssssssssssssssH..HdddddddddddddddddddddH...............\n"
-      "...........................HsssssssssssssssssssssH..HdddddddddddddddddddddH...............\n"
-      "...........................HsssssssssssssssssssssH..HdddddddddddddddddddddH...............\n"
-      "...........................HssssBBBBBBBBBBsssssssH..HdddddddddddddddddddddH...............\n"
-      "........rrrrrrrrrr.........HssssBBBBBBBBBBsssssssH..HdddddGGGGGGGGGGddddddH...............\n"
-      "........rrrrrrrrrr.........HssssBBBBBBBBBB__sssssH..HdddddGGGGGGGGGGddddddH...............\n"
-      "........rrrrrrrrrr.........HssssBBBBBBBBBB__sssssH..HdddddGGGGGGGGGGddddddH...............\n"
-      "........rrrrrrrrrr.........HssssBBBBBBBBBB__sssssH..HdddddGGGGGGGGGGddddddH...............\n"
-      "........rrrrrrrrrr.........HssssBBBBBBBBBB__sssssH..HdddddGGGGGGGGGGddddddH...............\n"
-      "........rrrrrrrrrr.........HssssBBBBBBBBBB__sssssH..HdddddGGGGGGGGGGddddddH...............\n"
-      "........rrrrrrrrrr.........HssssBBBBBBBBBB__sssssH..HdddddGGGGGGGGGGddddddH...............\n"
-      "........rrrrrrrrrr.........HssssBBBBBBBBBB__sssssH..HdddddGGGGGGGGGGddddddH...............\n"
-      "........rrrrrrrrrr.........HssssBBBBBBBBBB__sssssH..HdddddGGGGGGGGGGddddddH...............\n"
-      "........rrrrrrrrrr.........Hssssss__________sssssH..HdddddGGGGGGGGGGddddddH...............\n"
-      "...........................Hssssss__________sssssH..HdddddddddddddddddddddH...............\n"
-      "...........................HsssssssssssssssssssssH..HdddddddddddddddddddddH...............\n"
-      "...........................HsssssssssssssssssssssH..HdddddddddddddddddddddH...............\n"
-      "...........................HsssssssssssssssssssssH..HdddddddddddddddddddddH...............\n"
-      "...........................HsssssssssssssssssssssH..HdddddddddddddddddddddH...............\n"
-      "...........................HHHHHHHHHHHHHHHHHHHHHHH..HHHHHHHHHHHHHHHHHHHHHHH...............\n"
-      "..........................................................................................\n"
-      "..........................................................................................\n"),
+  std::vector<std::pair<COLORREF, char>> key = {{Light(), '.'},
+                                                {hi, 'H'},
+                                                {Sel(), 's'},
+                                                {Downed(), 'd'},
+                                                {RGB(0, 0, 255), 'B'},
+                                                {RGB(0, 128, 0), 'G'},
+                                                {RGB(255, 0x4D, 0x4D), 'r'},
+                                                {RGB(0xA0, 0xA0, 0xA0), '_'}};
+  EXPECT_EQ(std::string("..........................................................................................\n"
+                        "..........................................................................................\n"
+                        "...........................HHHHHHHHHHHHHHHHHHHHHHH..HHHHHHHHHHHHHHHHHHHHHHH...............\n"
+                        "...........................HsssssssssssssssssssssH..HdddddddddddddddddddddH...............\n"
+                        "...........................HsssssssssssssssssssssH..HdddddddddddddddddddddH...............\n"
+                        "...........................HsssssssssssssssssssssH..HdddddddddddddddddddddH...............\n"
+                        "...........................HsssssssssssssssssssssH..HdddddddddddddddddddddH...............\n"
+                        "...........................HssssBBBBBBBBBBsssssssH..HdddddddddddddddddddddH...............\n"
+                        "........rrrrrrrrrr.........HssssBBBBBBBBBBsssssssH..HdddddGGGGGGGGGGddddddH...............\n"
+                        "........rrrrrrrrrr.........HssssBBBBBBBBBB__sssssH..HdddddGGGGGGGGGGddddddH...............\n"
+                        "........rrrrrrrrrr.........HssssBBBBBBBBBB__sssssH..HdddddGGGGGGGGGGddddddH...............\n"
+                        "........rrrrrrrrrr.........HssssBBBBBBBBBB__sssssH..HdddddGGGGGGGGGGddddddH...............\n"
+                        "........rrrrrrrrrr.........HssssBBBBBBBBBB__sssssH..HdddddGGGGGGGGGGddddddH...............\n"
+                        "........rrrrrrrrrr.........HssssBBBBBBBBBB__sssssH..HdddddGGGGGGGGGGddddddH...............\n"
+                        "........rrrrrrrrrr.........HssssBBBBBBBBBB__sssssH..HdddddGGGGGGGGGGddddddH...............\n"
+                        "........rrrrrrrrrr.........HssssBBBBBBBBBB__sssssH..HdddddGGGGGGGGGGddddddH...............\n"
+                        "........rrrrrrrrrr.........HssssBBBBBBBBBB__sssssH..HdddddGGGGGGGGGGddddddH...............\n"
+                        "........rrrrrrrrrr.........Hssssss__________sssssH..HdddddGGGGGGGGGGddddddH...............\n"
+                        "...........................Hssssss__________sssssH..HdddddddddddddddddddddH...............\n"
+                        "...........................HsssssssssssssssssssssH..HdddddddddddddddddddddH...............\n"
+                        "...........................HsssssssssssssssssssssH..HdddddddddddddddddddddH...............\n"
+                        "...........................HsssssssssssssssssssssH..HdddddddddddddddddddddH...............\n"
+                        "...........................HsssssssssssssssssssssH..HdddddddddddddddddddddH...............\n"
+                        "...........................HHHHHHHHHHHHHHHHHHHHHHH..HHHHHHHHHHHHHHHHHHHHHHH...............\n"
+                        "..........................................................................................\n"
+                        "..........................................................................................\n"),
             map.Map(TRect{0, 0, 90, 26}, key));
 }
 

@@ -196,10 +196,9 @@ TEST_F(BarHints, TheKeeperDecidesTextShortCutAndWhetherAHintGoes) {
     const char16_t* ShortCut;
   } cases[] = {
       {"plain", [] {}, true, u"Open a file", u" (Ctrl+O)"},
-      {"shortcuts off everywhere",
-       [&] { Application->SetHintShortCuts(false); }, true, u"Open a file", u""},
-      {"shortcuts asked by the manager",
-       [&] { Manager->SetShowShortCutInHint(true); }, true, u"Open a file", u" (Ctrl+O)"},
+      {"shortcuts off everywhere", [&] { Application->SetHintShortCuts(false); }, true, u"Open a file", u""},
+      {"shortcuts asked by the manager", [&] { Manager->SetShowShortCutInHint(true); }, true, u"Open a file",
+       u" (Ctrl+O)"},
       {"disabled, hints of disabled items on", [&] { keeper.Enabled = false; }, true, u"Open a file", u" (Ctrl+O)"},
       {"disabled, hints of disabled items off",
        [&] {

@@ -338,7 +338,7 @@ TEST_F(BarActivation, AroundAModalWindowTheFloatingBarsAreDisabledAndOnlyThoseEn
   EXPECT_FALSE(IsWindowEnabled(floating));
   EXPECT_FALSE(IsWindowEnabled(freed->BarControl()->Handle()));
   EXPECT_TRUE(IsWindowEnabled(tools));  // docked toolbars stay as they are
-  delete freed;  // its window goes while disabled
+  delete freed;                         // its window goes while disabled
   Application->ProcessMessages();
   Manager->EnableFloatingBars();
   EXPECT_TRUE(IsWindowEnabled(floating));

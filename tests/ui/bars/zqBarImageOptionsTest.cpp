@@ -63,7 +63,8 @@ class ImageOptionsAtRunTime : public TBarsTest {
     const std::string bytes = qvTest::ReadFile(AName);
     Integer w = 0, h = 0;
     std::vector<uint32_t> pixels;
-    EXPECT_TRUE(qvGdi::DecodePngPixels(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), w, h, pixels));
+    EXPECT_TRUE(
+        qvGdi::DecodePngPixels(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), w, h, pixels));
     return pixels;
   }
   static size_t Differing(const std::vector<uint32_t>& A, const std::vector<uint32_t>& B) {

@@ -175,8 +175,8 @@ TEST(ButtonGroups, MembersJoinTheGroupBeforeThemUnlessTheyBeginAGroup) {
     const char* Declared;
     const char* Real;
   } cases[] = {
-      {"SMM", "SMF"},   {"SM-S", "SF-1"}, {"S", "1"},       {"M", "-"},       {"-M", "--"},
-      {"SmM", "1--"},   {"SMmM", "SF--"}, {"SSM", "1SF"},   {"sM", "SF"},     {"", ""},
+      {"SMM", "SMF"}, {"SM-S", "SF-1"}, {"S", "1"},     {"M", "-"},   {"-M", "--"},
+      {"SmM", "1--"}, {"SMmM", "SF--"}, {"SSM", "1SF"}, {"sM", "SF"}, {"", ""},
   };
   for (const Case& c : cases) {
     const Integer n = Integer(std::strlen(c.Declared));

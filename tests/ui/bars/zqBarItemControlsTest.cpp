@@ -133,9 +133,8 @@ TEST_F(ItemControls, AMenuCommandClosesTheMenusBeforeItRuns) {
     log.Steps.push_back("close:" + std::to_string(menu->CloseUpReason()) + ":uses+" +
                         std::to_string(link->UseCount() - usesBefore));
   };
-  Manager->SetOnClickItem([&](TzqBarManager*, TzqBarItem* AItem) {
-    log.Steps.push_back(AItem == item ? "OnClickItem" : "OnClickItem?");
-  });
+  Manager->SetOnClickItem(
+      [&](TzqBarManager*, TzqBarItem* AItem) { log.Steps.push_back(AItem == item ? "OnClickItem" : "OnClickItem?"); });
   item->SetOnClick([&](TObject*) {
     log.Steps.push_back(std::string("OnClick:pressed=") + (ControlOf(0)->Pressed() ? "1" : "0") +
                         ":link=" + (item->ClickItemLink() == link ? "1" : "0"));
@@ -154,9 +153,8 @@ TEST_F(ItemControls, AToolbarButtonIsPressedWhileItsCommandRuns) {
   TPaintingBarControl* bar = ShowLinks();
   TClickLog log;
   bar->OnDeactivate = [&] { log.Steps.push_back("close:" + std::to_string(bar->CloseUpReason())); };
-  item->SetOnClick([&](TObject*) {
-    log.Steps.push_back(std::string("OnClick:pressed=") + (ControlOf(0)->Pressed() ? "1" : "0"));
-  });
+  item->SetOnClick(
+      [&](TObject*) { log.Steps.push_back(std::string("OnClick:pressed=") + (ControlOf(0)->Pressed() ? "1" : "0")); });
   ControlOf(0)->Activate(true);
   EXPECT_EQ("close:2;OnClick:pressed=1;", log.Text());
   EXPECT_FALSE(ControlOf(0)->Pressed());

@@ -165,16 +165,17 @@ TEST_F(LayoutStore, AnIniFileBringsTheUsersArrangementBackToAFreshForm) {
   Manager->SaveToStream(&stream);
   EXPECT_EQ(bytes, std::string(static_cast<const char*>(stream.Memory()), size_t(stream.Size())));
   // Python's reader takes the file as it is.
-  const int python = RunPython(std::vector<std::string>{"-c",
-                                "import configparser,sys\n"
-                                "c=configparser.ConfigParser(interpolation=None)\n"
-                                "c.optionxform=str\n"
-                                "c.read(sys.argv[1],encoding='utf-8-sig')\n"
-                                "m=c['MainForm.zqBarManager1.Main']\n"
-                                "b=c['MainForm.zqBarManager1.Bar1']\n"
-                                "sys.exit(0 if m['BarCount']=='3' and b['Caption']=='2.Toolbar' and "
-                                "b['ItemLinkCount']=='9' else 3)",
-                                U8(File("layout.ini"))});
+  const int python =
+      RunPython(std::vector<std::string>{"-c",
+                                         "import configparser,sys\n"
+                                         "c=configparser.ConfigParser(interpolation=None)\n"
+                                         "c.optionxform=str\n"
+                                         "c.read(sys.argv[1],encoding='utf-8-sig')\n"
+                                         "m=c['MainForm.zqBarManager1.Main']\n"
+                                         "b=c['MainForm.zqBarManager1.Bar1']\n"
+                                         "sys.exit(0 if m['BarCount']=='3' and b['Caption']=='2.Toolbar' and "
+                                         "b['ItemLinkCount']=='9' else 3)",
+                                         U8(File("layout.ini"))});
   if (python >= 0) {
     EXPECT_EQ(0, python);
   }
@@ -223,10 +224,10 @@ TEST_F(LayoutStore, AnItemAddedAfterSavingComesBackAfterItsPredecessor) {
 TEST_F(LayoutStore, HandWrittenLayoutsReadAsTheirKeysSay) {
   TzqBar* extra = AddToolbar(u"Extra", {u"One"});
   // "BarCount" 1 leaves the second and third toolbars hidden; "UserDefine" 5 is caption and paint style.
-  LoadIni(Manager, {"[MainForm.zqBarManager1.Main]", "BarCount=1", "[MainForm.zqBarManager1.Bar0]",
-                    "Caption=1.Menu", "DockingStyle=2", "Row=0", "Visible=1", "ItemLinkCount=1",
-                    "[MainForm.zqBarManager1.Bar0.ItemLink0]", "ItemName=HelpMenu", "UserDefine=5",
-                    "UserCaption=Hilfe", "UserPaintStyle=1", "UserGlyph=00FF"});
+  LoadIni(Manager,
+          {"[MainForm.zqBarManager1.Main]", "BarCount=1", "[MainForm.zqBarManager1.Bar0]", "Caption=1.Menu",
+           "DockingStyle=2", "Row=0", "Visible=1", "ItemLinkCount=1", "[MainForm.zqBarManager1.Bar0.ItemLink0]",
+           "ItemName=HelpMenu", "UserDefine=5", "UserCaption=Hilfe", "UserPaintStyle=1", "UserGlyph=00FF"});
   EXPECT_TRUE(Menu->Visible());
   EXPECT_FALSE(Tools->Visible());
   EXPECT_FALSE(extra->Visible());
@@ -245,18 +246,20 @@ TEST_F(LayoutStore, DamagedStoresLoadAtOnce) {
     const char* Name;
     std::vector<std::string> Lines;
   } cases[] = {
-      {"huge bar count", {"BarCount=2147483647", "[MainForm.zqBarManager1.Bar0]", "Caption=1.Menu", "Visible=1",
-                          "ItemLinkCount=1", "[MainForm.zqBarManager1.Bar0.ItemLink0]", "ItemName=FileMenu"}},
-      {"huge link count", {"BarCount=1", "[MainForm.zqBarManager1.Bar0]", "Visible=1", "ItemLinkCount=2147483647",
-                           "[MainForm.zqBarManager1.Bar0.ItemLink0]", "ItemName=FileMenu"}},
-      {"words for numbers", {"BarCount=two", "ShowHint=maybe", "MenuAnimations=-9",
-                             "[MainForm.zqBarManager1.Bar0]", "ItemLinkCount=x"}},
-      {"missing values", {"BarCount=1", "[MainForm.zqBarManager1.Bar0]", "ItemLinkCount=1",
-                          "[MainForm.zqBarManager1.Bar0.ItemLink0]"}},
-      {"link without item name", {"BarCount=1", "[MainForm.zqBarManager1.Bar0]", "Visible=1", "ItemLinkCount=2",
-                                  "[MainForm.zqBarManager1.Bar0.ItemLink0]", "BeginGroup=1",
-                                  "[MainForm.zqBarManager1.Bar0.ItemLink1]", "ItemName=Unknown", "UserDefine=ZZ",
-                                  "ViewLevels=GG", "Position=77", "DockingStyle=99"}},
+      {"huge bar count",
+       {"BarCount=2147483647", "[MainForm.zqBarManager1.Bar0]", "Caption=1.Menu", "Visible=1", "ItemLinkCount=1",
+        "[MainForm.zqBarManager1.Bar0.ItemLink0]", "ItemName=FileMenu"}},
+      {"huge link count",
+       {"BarCount=1", "[MainForm.zqBarManager1.Bar0]", "Visible=1", "ItemLinkCount=2147483647",
+        "[MainForm.zqBarManager1.Bar0.ItemLink0]", "ItemName=FileMenu"}},
+      {"words for numbers",
+       {"BarCount=two", "ShowHint=maybe", "MenuAnimations=-9", "[MainForm.zqBarManager1.Bar0]", "ItemLinkCount=x"}},
+      {"missing values",
+       {"BarCount=1", "[MainForm.zqBarManager1.Bar0]", "ItemLinkCount=1", "[MainForm.zqBarManager1.Bar0.ItemLink0]"}},
+      {"link without item name",
+       {"BarCount=1", "[MainForm.zqBarManager1.Bar0]", "Visible=1", "ItemLinkCount=2",
+        "[MainForm.zqBarManager1.Bar0.ItemLink0]", "BeginGroup=1", "[MainForm.zqBarManager1.Bar0.ItemLink1]",
+        "ItemName=Unknown", "UserDefine=ZZ", "ViewLevels=GG", "Position=77", "DockingStyle=99"}},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -278,9 +281,8 @@ TEST_F(LayoutStore, RecentPlacesAreWrittenAmongTheWrittenLinksOnly) {
   // written, so the others' places move up by one.
   LoadIni(Manager, {"[MainForm.zqBarManager1.SubItem_TaskMenu]", "ItemLinkCount=3",
                     "[MainForm.zqBarManager1.SubItem_TaskMenu.ItemLink0]", "ItemName=ConvertVideoEntry",
-                    "RecentIndex=2", "[MainForm.zqBarManager1.SubItem_TaskMenu.ItemLink1]",
-                    "ItemName=SplitVideoEntry", "RecentIndex=1", "[MainForm.zqBarManager1.SubItem_TaskMenu.ItemLink2]",
-                    "RecentIndex=0"});
+                    "RecentIndex=2", "[MainForm.zqBarManager1.SubItem_TaskMenu.ItemLink1]", "ItemName=SplitVideoEntry",
+                    "RecentIndex=1", "[MainForm.zqBarManager1.SubItem_TaskMenu.ItemLink2]", "RecentIndex=0"});
   auto save = [&] {
     TMemoryStream stream;
     Manager->SaveToStream(&stream);
@@ -291,9 +293,11 @@ TEST_F(LayoutStore, RecentPlacesAreWrittenAmongTheWrittenLinksOnly) {
   ASSERT_NE(task, std::string::npos);
   const std::string links = once.substr(task);
   EXPECT_NE(links.find("ItemName=ConvertVideoEntry\r\nBeginGroup=0\r\nUserDefine=00\r\nUseCount=0\r\nRecentIndex=1"),
-            std::string::npos) << links;
+            std::string::npos)
+      << links;
   EXPECT_NE(links.find("ItemName=SplitVideoEntry\r\nBeginGroup=0\r\nUserDefine=00\r\nUseCount=0\r\nRecentIndex=0"),
-            std::string::npos) << links;
+            std::string::npos)
+      << links;
   // What was written reads back as itself.
   TBytesStream again(once.data(), Int64(once.size()));
   Manager->LoadFromStream(&again);
@@ -358,11 +362,10 @@ TEST_F(LayoutStore, TwoFormsShareOneIniFile) {
 
 TEST_F(LayoutStore, ADockControlPathNamingNoDockLeavesTheToolbarShowing) {
   const Integer row = Tools->Row();
-  LoadIni(Manager, {"[MainForm.zqBarManager1.Main]", "BarCount=2", "[MainForm.zqBarManager1.Bar0]",
-                    "Caption=1.Menu", "DockingStyle=2", "Row=0", "Visible=1", "ItemLinkCount=0",
-                    "[MainForm.zqBarManager1.Bar1]", "Caption=2.Toolbar", "DockControl=zqBarManager1",
-                    "DockingStyle=2", "Row=1", "Visible=1", "ItemLinkCount=1",
-                    "[MainForm.zqBarManager1.Bar1.ItemLink0]", "ItemName=StartLarge"});
+  LoadIni(Manager, {"[MainForm.zqBarManager1.Main]", "BarCount=2", "[MainForm.zqBarManager1.Bar0]", "Caption=1.Menu",
+                    "DockingStyle=2", "Row=0", "Visible=1", "ItemLinkCount=0", "[MainForm.zqBarManager1.Bar1]",
+                    "Caption=2.Toolbar", "DockControl=zqBarManager1", "DockingStyle=2", "Row=1", "Visible=1",
+                    "ItemLinkCount=1", "[MainForm.zqBarManager1.Bar1.ItemLink0]", "ItemName=StartLarge"});
   EXPECT_TRUE(Tools->Visible());
   EXPECT_EQ(dsTop, Tools->DockingStyle());
   EXPECT_EQ(row, Tools->Row());
@@ -460,7 +463,8 @@ TEST_F(LayoutStore, AFormWithAStoreLoadsItAfterLoadingAndSavesItWhenItsWindowGoe
   std::string text = qvTest::ReadFile(qvTest::SourceDir() + "/tests/ui/bars/forms/ConverterBars.dfm");
   const std::string anchor = "    CanCustomize = False\n";
   const std::string ini = U8(File("auto.ini"));
-  text.replace(text.find(anchor), anchor.size(), anchor + "    IniFileName = '" + ini + "'\n    StoreInIniFile = True\n");
+  text.replace(text.find(anchor), anchor.size(),
+               anchor + "    IniFileName = '" + ini + "'\n    StoreInIniFile = True\n");
   text.replace(text.find("TConverterMainForm"), 18, "TConverterBarsForm");
   delete Form;
   Form = static_cast<TForm*>(ReadComponentFromText(UTF8ToString(text), new TConverterBarsForm(nullptr)));
@@ -472,7 +476,8 @@ TEST_F(LayoutStore, AFormWithAStoreLoadsItAfterLoadingAndSavesItWhenItsWindowGoe
   delete Form;
   Form = nullptr;
   TMemIniFile saved(File("auto.ini"));
-  EXPECT_EQ(u"Saved on the way out", saved.ReadString(u"MainForm.zqBarManager1.Bar1.ItemLink0", u"UserCaption", String()));
+  EXPECT_EQ(u"Saved on the way out",
+            saved.ReadString(u"MainForm.zqBarManager1.Bar1.ItemLink0", u"UserCaption", String()));
   // At design time neither happens.
   std::string designed = text;
   TConverterBarsForm* design = new TConverterBarsForm(nullptr);

@@ -44,7 +44,9 @@ class BarLinks : public TBarsTest {
     }
     return s;
   }
-  std::string Visible() { return View(Links.get(), &TzqBarItemLinks::VisibleItemCount, &TzqBarItemLinks::VisibleItems); }
+  std::string Visible() {
+    return View(Links.get(), &TzqBarItemLinks::VisibleItemCount, &TzqBarItemLinks::VisibleItems);
+  }
 
   TzqBarManager* Manager = nullptr;
   std::unique_ptr<TzqBarItemLinks> Links;
@@ -197,9 +199,8 @@ TEST_F(BarLinks, AcceleratorsMatchDigitsAndLettersButNeverCtrl) {
     TShiftState Shift;
     bool Match;
   } cases[] = {
-      {link, 'S', {}, true},          {link, 'S', {ssShift}, true}, {link, 'S', {ssCtrl}, false},
-      {link, 'A', {}, false},         {digit, '1', {}, true},       {digit, '1', {ssShift}, false},
-      {digit, VK_NUMPAD1, {}, false},
+      {link, 'S', {}, true},  {link, 'S', {ssShift}, true},   {link, 'S', {ssCtrl}, false},   {link, 'A', {}, false},
+      {digit, '1', {}, true}, {digit, '1', {ssShift}, false}, {digit, VK_NUMPAD1, {}, false},
   };
   for (const TCase& c : cases) EXPECT_EQ(c.Match, c.Link->IsAccelerator(c.Key, c.Shift)) << c.Key;
   EXPECT_EQ(digit, Links->FindByAccelerator('1', {}, link));
@@ -228,10 +229,10 @@ TEST_F(BarLinks, MergingPlacesLinksByMergeOrderAndCaption) {
   EXPECT_EQ("File First Edit Help ", order);
 
   // The manager's event may move or cancel a link.
-  Manager->SetOnMergeItemLink([](TzqBarManager*, TzqBarItemLinks*, TzqBarItemLinks*, TzqBarItemLink* l,
-                                 TzqBarItemMergeKind&, Integer& index) {
-    if (l->Caption() == u"Edit") index = -1;
-  });
+  Manager->SetOnMergeItemLink(
+      [](TzqBarManager*, TzqBarItemLinks*, TzqBarItemLinks*, TzqBarItemLink* l, TzqBarItemMergeKind&, Integer& index) {
+        if (l->Caption() == u"Edit") index = -1;
+      });
   auto again = std::make_unique<TzqBarSubMenuControlItemLinks>(Manager);
   again->Merge(Links.get(), nullptr);
   EXPECT_EQ(1, again->Count());
@@ -304,8 +305,9 @@ TEST_F(BarButtons, LargeButtonImageIndexFromForms) {
       {u"      LargeImageIndex = 3\n      SyncImageIndex = False\n      ImageIndex = 5\n", 5, 3, false},
   };
   for (const TCase& c : cases) {
-    String text = String(u"object F: TForm\n  object M: TzqBarManager\n    object B: TzqBarLargeButton\n"
-                         u"      Category = 0\n") +
+    String text = String(
+                      u"object F: TForm\n  object M: TzqBarManager\n    object B: TzqBarLargeButton\n"
+                      u"      Category = 0\n") +
                   c.Body + u"      Visible = ivAlways\n    end\n  end\nend\n";
     auto* form = static_cast<TForm*>(ReadComponentFromText(text, new TForm(nullptr)));
     auto* b = static_cast<TzqBarLargeButton*>(form->FindComponent(u"B"));

@@ -79,8 +79,8 @@ TEST_F(BarManager, PainterAndPaintStyleFollowStyleAndLookAndFeel) {
   };
   TcxCustomLookAndFeelPainter* skin = cxLookAndFeels::RootLookAndFeel()->Painter();
   for (const TCase& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.Style << " native " << c.Native << " themes " << c.Themes << " skin "
-                                    << c.Skin << " kind " << c.Kind);
+    SCOPED_TRACE(testing::Message() << c.Style << " native " << c.Native << " themes " << c.Themes << " skin " << c.Skin
+                                    << " kind " << c.Kind);
     std::unique_ptr<TUxThemeFake> themes;
     if (c.Themes) themes = std::make_unique<TUxThemeFake>();
     TzqBarManager m(Form);

@@ -240,8 +240,8 @@ TEST_F(BarMerge, CustomizingUndoesTheMergesAndRedoesThemInTheirOrder) {
 
   Host->UnmergeBars(nullptr, true);
   EXPECT_EQ((std::vector<String>{u"a"}), Captions(a->ItemLinks()));
-  EXPECT_TRUE(b->Visible());     // a toolbar of the manager itself shows again
-  EXPECT_FALSE(c1->Visible());   // the other manager's stay hidden meanwhile
+  EXPECT_TRUE(b->Visible());            // a toolbar of the manager itself shows again
+  EXPECT_FALSE(c1->Visible());          // the other manager's stay hidden meanwhile
   ASSERT_EQ(3, Host->Bars()->Count());  // the host is hidden, not freed
   EXPECT_FALSE(extraHost->Visible());
   EXPECT_TRUE(extraHost->Hidden());
@@ -385,8 +385,8 @@ TEST_F(BarMerge, TheIconItemOffersTheChildsWindowMenuAndItsDoubleClickCloses) {
                                  u"Gray", u"Close window", u"More"}),
             Captions(entries));
   ASSERT_EQ(10, entries->Count());
-  EXPECT_TRUE(entries->Items(5)->BeginGroup());   // after the platform's separator
-  EXPECT_TRUE(entries->Items(6)->BeginGroup());   // after ours
+  EXPECT_TRUE(entries->Items(5)->BeginGroup());  // after the platform's separator
+  EXPECT_TRUE(entries->Items(6)->BeginGroup());  // after ours
   EXPECT_FALSE(entries->Items(7)->BeginGroup());
   EXPECT_EQ(TextToShortCut(u"Alt+F4"), entries->Items(5)->Item()->ShortCut());
   EXPECT_EQ(TextToShortCut(u"Ctrl+T"), entries->Items(6)->Item()->ShortCut());
@@ -444,8 +444,8 @@ TEST_F(BarMerge, AChildOfAnMDIClientMakesTheMainFormsManagerLookAgain) {
   cls.lpfnWndProc = DefWindowProc;
   cls.lpszClassName = u"MdiClient";
   RegisterClass(&cls);
-  HWND client = CreateWindowEx(0, u"MdiClient", u"", WS_CHILD | WS_VISIBLE, 0, 0, 100, 100, main->Handle(), nullptr, 0,
-                               nullptr);
+  HWND client =
+      CreateWindowEx(0, u"MdiClient", u"", WS_CHILD | WS_VISIBLE, 0, 0, 100, 100, main->Handle(), nullptr, 0, nullptr);
   HWND inner = CreateWindowEx(0, u"MdiClient", u"", WS_CHILD | WS_VISIBLE, 0, 0, 50, 50, client, nullptr, 0, nullptr);
   ChildForm->HandleNeeded();
   manager->Child = ChildForm->Handle();
@@ -492,8 +492,7 @@ class MDIButtons : public BarMerge {
     Edit = Sub(Host, u"&Edit", {u"Copy"}, mkAdd);
     Menu = MainMenu(Host, {File, Edit});
     MainMenu(Child, {Sub(Child, u"&Document", {u"Print"}, mkAdd)});
-    SendMessage(ChildForm->Handle(), WM_SETICON, ICON_SMALL,
-                LPARAM(LoadIcon(0, MAKEINTRESOURCEW(IDI_INFORMATION))));
+    SendMessage(ChildForm->Handle(), WM_SETICON, ICON_SMALL, LPARAM(LoadIcon(0, MAKEINTRESOURCEW(IDI_INFORMATION))));
     Application->ProcessMessages();
   }
   void Maximize() {
@@ -773,7 +772,8 @@ TEST_F(MDIButtonFading, TheHotButtonFadesInAndThePreviousOneOut) {
   EXPECT_LT(half, 200);
   RECT wr{};
   GetWindowRect(W()->Handle(), &wr);
-  qvTest::SaveScreenToPng(*Drv, TRect{wr.Left, wr.Top, wr.Right, wr.Bottom}, {Form->Handle()}, "bars-mdi-fade-half.png");
+  qvTest::SaveScreenToPng(*Drv, TRect{wr.Left, wr.Top, wr.Right, wr.Bottom}, {Form->Handle()},
+                          "bars-mdi-fade-half.png");
   MoveMouse(ScreenCentre(W(), W()->GetMDIButtonRect(mdibRestore)));
   Application->ProcessMessages();
   EXPECT_EQ(int(fsFadeOut), FadeOf(mdibMinimize));

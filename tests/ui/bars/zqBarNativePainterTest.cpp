@@ -64,7 +64,8 @@ TEST_F(NativeBarPainter, TheNativeBackgroundUsesTheThemedGripOnlyWithThemes) {
   TzqBarManager manager(Form);
   manager.StyleChanged();
   EXPECT_FALSE(manager.ThemeAvailable());
-  EXPECT_EQ((TSize{GetSystemMetrics(SM_CXHSCROLL), GetSystemMetrics(SM_CYHSCROLL)}), native.StatusBarGripSize(&manager));
+  EXPECT_EQ((TSize{GetSystemMetrics(SM_CXHSCROLL), GetSystemMetrics(SM_CYHSCROLL)}),
+            native.StatusBarGripSize(&manager));
 }
 
 }  // namespace

@@ -36,8 +36,12 @@ TEST(ChooseNavigationTarget, PicksTheNearestThenTheStraightestThenTheEarliest) {
       {"left wraps to the rightmost", s, {{300, 100, 320, 120}, {200, 100, 220, 120}}, andLeft, true, 0},
       {"up never wraps", s, {{100, 200, 120, 220}}, andUp, true, -1},
       {"down never wraps", s, {{100, 10, 120, 30}}, andDown, true, -1},
-      {"down: equal distances, the smaller angle wins", s, {{160, 130, 180, 150}, {100, 130, 120, 150}}, andDown,
-       false, 1},
+      {"down: equal distances, the smaller angle wins",
+       s,
+       {{160, 130, 180, 150}, {100, 130, 120, 150}},
+       andDown,
+       false,
+       1},
       {"down: equal angles, the earlier wins", s, {{100, 130, 120, 150}, {100, 130, 120, 150}}, andDown, false, 0},
       {"touching edges count (distance 0)", s, {{120, 100, 140, 120}}, andRight, false, 0},
       {"prev and next give nothing", s, {{200, 100, 220, 120}}, andNext, true, -1},
@@ -75,7 +79,10 @@ class TFakeKeyTipWindows : public IzqBarKeyTipWindowsManager {
 class TFakeHelper : public TzqBarAccessibilityHelper {
  public:
   TFakeHelper(TFakeHelper* AParent, const String& AKeyTip, const TRect& ABounds, bool ASelectable)
-      : TzqBarAccessibilityHelper(&FOwner), FParent(AParent), FKeyTip(AKeyTip), FBounds(ABounds),
+      : TzqBarAccessibilityHelper(&FOwner),
+        FParent(AParent),
+        FKeyTip(AKeyTip),
+        FBounds(ABounds),
         FSelectable(ASelectable) {
     if (AParent) AParent->FChildren.push_back(this);
   }

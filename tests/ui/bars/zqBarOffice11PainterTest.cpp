@@ -15,10 +15,10 @@ namespace {
 namespace O = zqBar::Office11;
 
 // The fixed system colours the scheme is mixed from.
-const int O11Indexes[] = {COLOR_BTNFACE, COLOR_WINDOW,  COLOR_BTNSHADOW, COLOR_HIGHLIGHT,
+const int O11Indexes[] = {COLOR_BTNFACE,       COLOR_WINDOW,  COLOR_BTNSHADOW, COLOR_HIGHLIGHT,
                           COLOR_HIGHLIGHTTEXT, COLOR_BTNTEXT, COLOR_GRAYTEXT};
 const COLORREF O11Colors[] = {RGB(200, 180, 160), RGB(250, 245, 240), RGB(120, 110, 100), RGB(10, 36, 106),
-                              RGB(255, 255, 255), RGB(0, 0, 0), RGB(128, 128, 128)};
+                              RGB(255, 255, 255), RGB(0, 0, 0),       RGB(128, 128, 128)};
 
 // Sets the fixed system colours for its life and gives them back after.
 // Gradients are drawn by the platform: a channel may differ a little from the banded colour.
@@ -164,8 +164,7 @@ TEST_F(Office11Painter, AGlyphFrameIsAGradientInsideTheSelectionOutline) {
   EXPECT_EQ(ColorToRGB(zqOffice11::SchemeSelectionBorderColor), map.At(0, 0));
   // Pressed while selected: the pressed gradient reversed.
   for (int y : {1, 10, 20})
-    EXPECT_TRUE(O11Near(ColorToRGB(zqOffice11::GetGradientColorAt(R, y, O::PressedColor2(), false,
-                                                                  O::PressedColor1())),
+    EXPECT_TRUE(O11Near(ColorToRGB(zqOffice11::GetGradientColorAt(R, y, O::PressedColor2(), false, O::PressedColor1())),
                         map.At(10, y)))
         << y;
   map.Save("bars-office11-glyph-frame.png", 8);

@@ -20,10 +20,9 @@ class PainterDrawing : public TItemControlTest {
 };
 
 // Draws the text with the bar's font, as an item control does.
-void DrawText(TzqBarPainter& APainter, TTestItemControl* AControl, TPixelMap& AMap, const String& AText,
-              const TRect& R, bool AEnabled, bool ASelected, bool ARotated) {
-  APainter.DrawItemText(AControl, AMap.DC(), AText, R, 0, AEnabled, ASelected, ARotated, false, false,
-                        DT_SINGLELINE);
+void DrawText(TzqBarPainter& APainter, TTestItemControl* AControl, TPixelMap& AMap, const String& AText, const TRect& R,
+              bool AEnabled, bool ASelected, bool ARotated) {
+  APainter.DrawItemText(AControl, AMap.DC(), AText, R, 0, AEnabled, ASelected, ARotated, false, false, DT_SINGLELINE);
 }
 
 TEST_F(PainterDrawing, DisabledTextIsEmbossedOnlyWhenItsTwoColoursDiffer) {
@@ -127,8 +126,8 @@ TEST_F(PainterDrawing, AWrappedDescriptionKeepsTheRestOnItsSecondLine) {
   p.Canvas = map.Canvas.get();
   map.Canvas->Font()->Assign(Bar->BarCanvas()->Font());
   Integer h = map.Canvas->Canvas()->TextHeight(u"Wg");
-  Painter.DrawItemMultilineText(&p, u"Joins several clips into one file and keeps their chapters in order", TRect{0, 0, 90, 60},
-                                0, 2);
+  Painter.DrawItemMultilineText(&p, u"Joins several clips into one file and keeps their chapters in order",
+                                TRect{0, 0, 90, 60}, 0, 2);
   auto inked = [&](const TRect& R) { return R.Width() * R.Height() - map.Count(R, Green); };
   EXPECT_GT(inked(TRect{0, 0, 90, h}), 0);
   EXPECT_GT(inked(TRect{0, h, 90, 2 * h}), 0);

@@ -652,7 +652,8 @@ TEST_F(PopupMenus, OnlyTheLinksWhollyInsideAClippingBarCountAsReallyVisible) {
   Application->ProcessMessages();
   TzqBar* bar = ShowToolbar();
   bar->SetAllowQuickCustomizing(true);
-  for (const char16_t* caption : {u"Convert", u"Pause", u"Resume", u"Stop", u"Settings"}) Command(caption, bar->ItemLinks());
+  for (const char16_t* caption : {u"Convert", u"Pause", u"Resume", u"Stop", u"Settings"})
+    Command(caption, bar->ItemLinks());
   Realign(bar);
   TzqBarItemLinks* links = bar->ItemLinks();
   const Integer real = links->RealVisibleItemCount();
@@ -682,7 +683,8 @@ TEST_F(PopupMenus, TheCustomizeEntryOpensTheCustomizationAndInternalItemsStayOut
 
   // Internal items leave the manager's list and keep what they were given.
   int clicks = 0;
-  TzqBarItemLink* link = designer->AddInternalItem(links, TzqBarButton::StaticClass(), u"&Reset", TNotifyEvent([&](TObject*) { ++clicks; }), 7, true);
+  TzqBarItemLink* link = designer->AddInternalItem(links, TzqBarButton::StaticClass(), u"&Reset",
+                                                   TNotifyEvent([&](TObject*) { ++clicks; }), 7, true);
   ASSERT_NE(nullptr, link);
   EXPECT_EQ(items, Manager->ItemCount());
   EXPECT_EQ(u"&Reset", link->Item()->Caption());

@@ -98,15 +98,20 @@ TEST_F(QuickPopup, AClickOrDoubleClickOnTheMarkAPressOutsideAndAltCloseIt) {
     std::function<void()> Close;
   } cases[] = {
       // the next case's opening click shows that the mark takes presses again
-      {"a double click on the mark", [&] {
+      {"a double click on the mark",
+       [&] {
          Drv->PressButton();
          Application->ProcessMessages();
          Drv->ReleaseButton();
          Application->ProcessMessages();
        }},
       {"the mark again", [&] { ClickAt(MarkCentre()); }},
-      {"a press outside", [&] { ClickAt(TPoint{300, 400}); }},
-      {"Alt", [&] {
+      {"a press outside",
+       [&] {
+         ClickAt(TPoint{300, 400});
+       }},
+      {"Alt",
+       [&] {
          Drv->PressKey(VK_MENU);
          Application->ProcessMessages();
        }},
@@ -135,8 +140,10 @@ TEST_F(QuickPopup, EscapeAndAMoveResizeOrDeactivationOfItsFormCloseIt) {
   } cases[] = {
       {"Escape", [&] { Drv->PressKey(VK_ESCAPE); }},
       {"a move of the form", [&] { SetWindowPos(Form->Handle(), nullptr, 60, 50, 0, 0, SWP_NOSIZE | SWP_NOZORDER); }},
-      {"a resize of the form", [&] { SetWindowPos(Form->Handle(), nullptr, 0, 0, 800, 600, SWP_NOMOVE | SWP_NOZORDER); }},
-      {"another window of the program activated", [&] {
+      {"a resize of the form",
+       [&] { SetWindowPos(Form->Handle(), nullptr, 0, 0, 800, 600, SWP_NOMOVE | SWP_NOZORDER); }},
+      {"another window of the program activated",
+       [&] {
          other = new TForm(Application);
          other->SetPosition(poDesigned);
          other->SetBounds(700, 500, 200, 100);
@@ -277,7 +284,8 @@ TEST_F(QuickPopup, AddOrRemoveButtonsSwitchesLinksAndStaysOpen) {
     return r;
   };
   std::vector<std::vector<COLORREF>> squares;
-  EXPECT_TRUE(qvTest::SaveScreenToPng(*Drv, TRect{40, 40, 760, 460}, {Form->Handle(), Popup()->Handle(), menu->Handle()},
+  EXPECT_TRUE(qvTest::SaveScreenToPng(*Drv, TRect{40, 40, 760, 460},
+                                      {Form->Handle(), Popup()->Handle(), menu->Handle()},
                                       "bars-quick-customize-menu.png"));
   for (bool visible : {false, true}) {
     const TRect e = entries->Items(0)->ItemRect();

@@ -211,8 +211,11 @@ TEST_F(SkinnedPainter, MarksGroupsAndCheckedMenuRowsPassTheirPartsAndStates) {
     bool Truncated;
     TzqBarMarkState Mark;
     Integer Part, State;
-  } marks[] = {{false, msNone, 336, 0}, {false, msSelected, 336, 2}, {false, msPressed, 336, 4},
-               {true, msNone, 337, 0},  {true, msPressed, 337, 4}};
+  } marks[] = {{false, msNone, 336, 0},
+               {false, msSelected, 336, 2},
+               {false, msPressed, 336, 4},
+               {true, msNone, 337, 0},
+               {true, msPressed, 337, 4}};
   for (auto& c : marks) {
     Skin.Calls.clear();
     bar->Truncated = c.Truncated;
@@ -257,8 +260,8 @@ TEST_F(SkinnedPainter, MarksGroupsAndCheckedMenuRowsPassTheirPartsAndStates) {
   for (auto& c : checks) {
     Links->Items(0)->Item()->SetEnabled(c.Enabled);
     Skin.Calls.clear();
-    Painter.DrawGlyphAndBkgnd(control, dc, TRect{0, 0, 24, 22}, TRect{4, 3, 20, 19}, ptMenu, c.GlyphEmpty, false,
-                              true, false, false, false, false, false);
+    Painter.DrawGlyphAndBkgnd(control, dc, TRect{0, 0, 24, 22}, TRect{4, 3, 20, 19}, ptMenu, c.GlyphEmpty, false, true,
+                              false, false, false, false, false);
     ASSERT_FALSE(Skin.Of(c.Part).empty()) << c.Part;
     EXPECT_EQ((TRect{2, 1, 22, 21}), Skin.Of(c.Part)[0].R);
     EXPECT_EQ(c.State, Skin.Of(c.Part)[0].State);
@@ -374,7 +377,8 @@ TEST_F(SkinnedPainter, NamedSkinsDrawCompleteEditButtonsUnnamedSourcesAreFramed)
     Skin.Calls.clear();
     Painter.SpinEditControlDrawButton(spin.get(), TRect{20, 0, 37, 10}, SpinEditUpButtonIndex);
     Painter.SpinEditControlDrawButton(spin.get(), TRect{20, 10, 37, 20}, SpinEditDownButtonIndex);
-    const std::vector<Integer> spinParts = named ? std::vector<Integer>{16, 15} : std::vector<Integer>{11, 360, 11, 360};
+    const std::vector<Integer> spinParts =
+        named ? std::vector<Integer>{16, 15} : std::vector<Integer>{11, 360, 11, 360};
     EXPECT_EQ(spinParts, Skin.Parts());
     EXPECT_EQ(!named, Painter.EditButtonIsCustomBorder());
     EXPECT_EQ(!named, Painter.EditButtonAllowCompositeFrame());
@@ -570,7 +574,8 @@ TEST_F(SkinnedBars, AToolbarAndItsMenuShowOnlyWhatTheSourceDraws) {
   links->Items(1)->Control()->ViewInfo()->SetRealPositionInButtonGroup(bgrpStart);
   links->Items(2)->Control()->ViewInfo()->SetRealPositionInButtonGroup(bgrpFinish);
   Application->ProcessMessages();
-  RedrawWindow(Form->Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  RedrawWindow(Form->Handle(), nullptr, nullptr,
+               RDW_FRAME | RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
 
   // The toolbar: its part 1 over the window, the group's face and borders, the arrows.
   EXPECT_FALSE(Skin.Of(1).empty());

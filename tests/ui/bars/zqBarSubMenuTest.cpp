@@ -303,10 +303,10 @@ TEST_F(SubMenus, AShadowFollowsTheJointOutlineOfAWideButtonAndItsMenu) {
   std::vector<TRect> parts;
   for (Integer i = 0; i < shadow.PartCount(); ++i) parts.push_back(shadow.Parts(i)->BoundsRect());
   std::vector<TRect> expected{
-      {300, 54, 304, 70},   // the button's right side
-      {104, 170, 254, 174}, // the menu's bottom
-      {250, 70, 304, 74},   // the button's edge right of the menu
-      {250, 70, 254, 170},  // the menu's right side
+      {300, 54, 304, 70},    // the button's right side
+      {104, 170, 254, 174},  // the menu's bottom
+      {250, 70, 304, 74},    // the button's edge right of the menu
+      {250, 70, 254, 170},   // the menu's right side
   };
   EXPECT_EQ(expected, parts);
   // Opened above: the rectangles swap, the menu is the upper one.
@@ -742,8 +742,8 @@ TEST_F(SubMenus, AMenuShowsAListItemsEntriesInItsPlaceAndRestoresItsLinkWhenItCl
 // ---- picture ----
 
 // What the display shows of the area, the menus' shadows blended in as a compositor would.
-void SavePicture(THeadlessDriver* ADrv, const TRect& AArea, const std::vector<TCustomzqBarControl*>& ABars,
-                 HWND AForm, const std::string& AName) {
+void SavePicture(THeadlessDriver* ADrv, const TRect& AArea, const std::vector<TCustomzqBarControl*>& ABars, HWND AForm,
+                 const std::string& AName) {
   const Integer w = AArea.Width(), h = AArea.Height();
   std::vector<uint32_t> pixels(size_t(w) * size_t(h), 0xFF808080u);
   auto put = [&](HWND wnd) {
@@ -753,7 +753,8 @@ void SavePicture(THeadlessDriver* ADrv, const TRect& AArea, const std::vector<TC
       for (Integer x = 0; x < s->Rect.Width(); ++x) {
         const Integer sx = s->Rect.Left + x - AArea.Left, sy = s->Rect.Top + y - AArea.Top;
         if (sx >= 0 && sy >= 0 && sx < w && sy < h)
-          pixels[size_t(sy) * size_t(w) + size_t(sx)] = 0xFF000000u | s->Pixels[size_t(y) * size_t(s->Rect.Width()) + size_t(x)];
+          pixels[size_t(sy) * size_t(w) + size_t(sx)] =
+              0xFF000000u | s->Pixels[size_t(y) * size_t(s->Rect.Width()) + size_t(x)];
       }
   };
   put(AForm);
@@ -833,7 +834,8 @@ class MenuAnimation : public SubMenus {
     SubMenus::SetUp();
     StartSynchronize();  // an earlier unit end stopped the hand-overs of workers
     Links = std::make_unique<TzqBarSubMenuControlItemLinks>(Manager);
-    for (const char16_t* c : {u"&Open...", u"&Save", u"Save &As...", u"E&xit"}) Links->Add(Item<TzqBarButton>(c, nullptr));
+    for (const char16_t* c : {u"&Open...", u"&Save", u"Save &As...", u"E&xit"})
+      Links->Add(Item<TzqBarButton>(c, nullptr));
   }
   void TearDown() override {
     Links.reset();
@@ -1205,7 +1207,8 @@ TEST_F(KeyTips, AHiddenItemsTipRunsInTheHostsPopupBar) {
   ShowHostBar();
   // The popup bar shows the same items, as the host's popup of a collapsed group.
   TzqBar* shown = Manager->Bars()->Add();
-  for (Integer i = 0; i < Toolbar->ItemLinks()->Count(); ++i) shown->ItemLinks()->Add(Toolbar->ItemLinks()->Items(i)->Item());
+  for (Integer i = 0; i < Toolbar->ItemLinks()->Count(); ++i)
+    shown->ItemLinks()->Add(Toolbar->ItemLinks()->Items(i)->Item());
   auto* popup = new THostMenuBar(Manager);
   popup->Windows = &Windows;
   popup->SetParent(Form);

@@ -146,8 +146,8 @@ TEST_F(ToolbarWindow, ASingleLineKeepsTheItemsThatFitAndTheFirstAlways) {
 }
 
 TEST_F(ToolbarWindow, AMultiLineBarWrapsAGroupWholeWithAGapBetweenRows) {
-  TzqBar* bar = NewBar(u"Menu", dsTop,
-                       {{u"A", 40, 20}, {u"B", 40, 20}, {u"C", 40, 20, true}, {u"D", 40, 20}, {u"E", 40, 20}});
+  TzqBar* bar =
+      NewBar(u"Menu", dsTop, {{u"A", 40, 20}, {u"B", 40, 20}, {u"C", 40, 20, true}, {u"D", 40, 20}, {u"E", 40, 20}});
   bar->SetMultiLine(true);
   TzqBarControl* w = Window(bar);
   const Integer G = w->GetBeginGroupSize();
@@ -281,8 +281,8 @@ TEST_F(ToolbarWindow, HitTestsOfAFloatingToolbar) {
       {{w->Width() / 2, w->Height() - 1}, HTBOTTOM, 0},
       {{0, w->Height() / 2}, HTLEFT, 0},
       {{(close.Left + close.Right) / 2, (close.Top + close.Bottom) / 2}, HTCLIENT, HTCLOSE},
-      {{bx + 3, by + 3}, HTCLIENT, HTCAPTION},  // the caption
-      {{o.Left + 5, o.Top + 5}, HTCLIENT, 0},   // the item
+      {{bx + 3, by + 3}, HTCLIENT, HTCAPTION},          // the caption
+      {{o.Left + 5, o.Top + 5}, HTCLIENT, 0},           // the item
       {{o.Left + 40, o.Top + 5}, HTCLIENT, HTCAPTION},  // empty client space
   };
   for (auto& k : cases) {
@@ -361,8 +361,7 @@ TEST_F(ToolbarWindow, AStatusBarGripsOnlyWhereItsDockEndsAtTheFormsBottom) {
 }
 
 TEST_F(ToolbarWindow, SizingAFloatingToolbar) {
-  TzqBar* bar = NewBar(u"Float", dsNone,
-                       {{u"A", 40, 20}, {u"B", 40, 20}, {u"C", 40, 20}, {u"D", 40, 20}});
+  TzqBar* bar = NewBar(u"Float", dsNone, {{u"A", 40, 20}, {u"B", 40, 20}, {u"C", 40, 20}, {u"D", 40, 20}});
   TzqBarControl* w = Window(bar);
   w->SetBounds(100, 100, w->Width(), w->Height());
   const Integer ncw = w->Width() - w->ClientWidth(), nch = w->Height() - w->ClientHeight();
@@ -430,9 +429,15 @@ TEST_F(ToolbarWindow, TheCloseButtonClosesOnAReleaseInsideOnly) {
   // Press, move out, release outside: nothing.
   MoveMouse(inside);
   Application->ProcessMessages();
-  Play({[&] { states.push_back(w->CloseButtonStateValue()); MoveMouse(TPoint{w->Left() + 2, inside.Y}); },
-          [&] { states.push_back(w->CloseButtonStateValue()); MoveMouse(outside); },
-          [&] { Drv->ReleaseButton(); }});
+  Play({[&] {
+          states.push_back(w->CloseButtonStateValue());
+          MoveMouse(TPoint{w->Left() + 2, inside.Y});
+        },
+        [&] {
+          states.push_back(w->CloseButtonStateValue());
+          MoveMouse(outside);
+        },
+        [&] { Drv->ReleaseButton(); }});
   Drv->PressButton();
   Application->ProcessMessages();
   EXPECT_EQ(0, closed);
@@ -442,9 +447,10 @@ TEST_F(ToolbarWindow, TheCloseButtonClosesOnAReleaseInsideOnly) {
   qvClock::Advance(1'000'000);
   MoveMouse(inside);
   Application->ProcessMessages();
-  Play({[&] { MoveMouse(TPoint{w->Left() + 2, inside.Y}); },
-          [&] { MoveMouse(inside); },
-          [&] { Drv->ReleaseButton(); }});
+  Play({[&] {
+          MoveMouse(TPoint{w->Left() + 2, inside.Y});
+        },
+        [&] { MoveMouse(inside); }, [&] { Drv->ReleaseButton(); }});
   Drv->PressButton();
   Application->ProcessMessages();
   EXPECT_EQ(1, closed);
@@ -519,16 +525,16 @@ TEST_F(MovingToolbar, AFloatingToolbarDocksOnlyAfterRestingOverADockingZone) {
 }
 
 TEST_F(MovingToolbar, CtrlKeepsItFloatingAndEscLeavesItWhereItIs) {
-  Drag({[&] { Drv->KeyDown(VK_CONTROL); },
-        [&] { MoveMouse(Zone); },
-        [&] { qvClock::Advance(50'000); },
+  Drag({[&] { Drv->KeyDown(VK_CONTROL); }, [&] { MoveMouse(Zone); }, [&] { qvClock::Advance(50'000); },
         [&] {
           Seen.push_back(Bar->DockingStyle());
           Drv->KeyUp(VK_CONTROL);
           MoveMouse(TPoint{Grip.X - 60, Grip.Y + 40});
         },
         [&] { Drv->PressKey(VK_ESCAPE); },
-        [&] { MoveMouse(TPoint{Grip.X - 100, Grip.Y + 90}); },
+        [&] {
+          MoveMouse(TPoint{Grip.X - 100, Grip.Y + 90});
+        },
         [&] { Drv->ReleaseButton(); }});
   EXPECT_EQ((std::vector<TzqBarDockingStyle>{dsNone}), Seen);
   EXPECT_EQ(dsNone, Bar->DockingStyle());
@@ -562,7 +568,9 @@ TEST_F(MovingToolbar, AFloatingToolbarShowsItsOpacityAlsoWhileMovedAndDockedIsOp
   Bar->SetAlphaBlendValue(128);
   EXPECT_EQ(128, AlphaOf(Window(Bar))) << "a floating window takes a new value at once";
   std::vector<int> alphas;
-  Drag({[&] { MoveMouse(TPoint{Grip.X + 40, Grip.Y + 30}); },
+  Drag({[&] {
+          MoveMouse(TPoint{Grip.X + 40, Grip.Y + 30});
+        },
         [&] {
           Seen.push_back(Bar->DockingStyle());
           alphas.push_back(AlphaOf(Window(Bar)));
@@ -636,8 +644,8 @@ TEST_F(ToolbarWindow, AMenuBarAndAToolbarDockedAtTheTopAndAFloatingOnePaintFlat)
   EXPECT_EQ(top->ClientWidth(), Window(tools)->Width());
   EXPECT_EQ(Window(menu)->Height() + Manager->DefaultPainter()->BarDockedGetRowIndent(), Window(tools)->Top());
   EXPECT_EQ(top->Height(), Window(tools)->Top() + Window(tools)->Height());
-  EXPECT_TRUE(qvTest::SaveScreenToPng(*Drv, TRect{30, 30, 660, 460}, {Form->Handle(), fw->Handle()},
-                                      "bars-toolbars-flat.png"));
+  EXPECT_TRUE(
+      qvTest::SaveScreenToPng(*Drv, TRect{30, 30, 660, 460}, {Form->Handle(), fw->Handle()}, "bars-toolbars-flat.png"));
 }
 
 TEST_F(ToolbarWindow, AWindowFollowsItsToolbarBetweenUserAndInternalDocks) {

@@ -521,12 +521,12 @@ TEST_F(BarToolbars, FindRowAtUsesTheZoneBandsOfNearAndFarDocks) {
     Integer Row;
     bool New;
   };
-  const TCase nearCases[] = {{-20, 0, true}, {-10, 0, true}, {-5, 0, false}, {5, 0, false},  {10, 1, true},
-                             {20, 1, false}, {35, 1, false}, {40, 2, true},  {47, 2, true},  {60, 2, true}};
+  const TCase nearCases[] = {{-20, 0, true}, {-10, 0, true}, {-5, 0, false}, {5, 0, false}, {10, 1, true},
+                             {20, 1, false}, {35, 1, false}, {40, 2, true},  {47, 2, true}, {60, 2, true}};
   const TCase farCases[] = {{-20, 0, true}, {-5, 0, false}, {10, 0, false}, {17, 1, true},
                             {25, 1, false}, {32, 1, false}, {38, 2, true},  {45, 2, true}};
-  for (auto [style, cases, count] : {std::tuple{dsTop, nearCases, std::size(nearCases)},
-                                     std::tuple{dsBottom, farCases, std::size(farCases)}}) {
+  for (auto [style, cases, count] :
+       {std::tuple{dsTop, nearCases, std::size(nearCases)}, std::tuple{dsBottom, farCases, std::size(farCases)}}) {
     TFixedRowsDock dock(nullptr, style, nullptr);
     dock.SetParent(Form);
     dock.AddRow();

@@ -232,10 +232,9 @@ namespace {
 TEST_F(UpdateRefresh, AStyleChangeRepaintsEveryDockAndToolbarWithTheNewPainter) {
   const TClass before = zqBar::PainterClassOf(bmsOffice11);
   const TzqBarPainterFactory beforeFactory = zqBar::PainterFactoryOf(bmsOffice11);
-  zqBar::RegisterPainterClass(bmsOffice11, TRecordingBarPainter::StaticClass(),
-                              [](TcxCustomLookAndFeelPainter* ASkin) -> TzqBarPainter* {
-                                return new TRecordingBarPainter(ASkin);
-                              });
+  zqBar::RegisterPainterClass(
+      bmsOffice11, TRecordingBarPainter::StaticClass(),
+      [](TcxCustomLookAndFeelPainter* ASkin) -> TzqBarPainter* { return new TRecordingBarPainter(ASkin); });
   TestPainterFills = 0;
   Manager->SetStyle(bmsOffice11);
   ASSERT_EQ(1, LiveTestPainters);
@@ -244,7 +243,8 @@ TEST_F(UpdateRefresh, AStyleChangeRepaintsEveryDockAndToolbarWithTheNewPainter) 
   Application->ProcessMessages();
   EXPECT_GT(TestPainterFills, 0);
   for (TzqBar* bar : {Menu, Tools, Extra}) EXPECT_EQ(painter, Window(bar)->GetPainter());
-  for (Integer i = 0; i < Manager->DockControlCount(); ++i) EXPECT_EQ(painter, Manager->GetDockControl(i)->GetPainter());
+  for (Integer i = 0; i < Manager->DockControlCount(); ++i)
+    EXPECT_EQ(painter, Manager->GetDockControl(i)->GetPainter());
   // Back to the flat style: the test painter is gone and nothing paints with it.
   Manager->SetStyle(bmsFlat);
   EXPECT_EQ(0, LiveTestPainters);

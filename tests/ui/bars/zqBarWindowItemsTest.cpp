@@ -82,8 +82,8 @@ TEST_F(BarComboItem, FindByPrefixTakesTheWholeTextElseTheLongestBeginning) {
     const char16_t* Text;
     Integer Index;
   } cases[] = {
-      {u"", -1},      {u"avi", 2},     {u"AV", 2},    {u"avc", 3},  {u"mpe", 1},
-      {u"MP3", 0},    {u"mpx", 0},     {u"q", -1},    {u"WMV", 4},  {u"wmvx", 4},
+      {u"", -1},   {u"avi", 2}, {u"AV", 2}, {u"avc", 3}, {u"mpe", 1},
+      {u"MP3", 0}, {u"mpx", 0}, {u"q", -1}, {u"WMV", 4}, {u"wmvx", 4},
   };
   for (const auto& c : cases) EXPECT_EQ(c.Index, Combo->FindByPrefix(c.Text));
 }
@@ -168,7 +168,8 @@ class BarEdits : public TBarsTest {
     Bar = Manager->Bars()->Add();
     Bar->SetCaption(u"Tools");
     Bar->SetDockingStyle(dsTop);
-    for (TzqBarItem* item : std::initializer_list<TzqBarItem*>{Button, Edit, Combo, More, Plain}) Bar->ItemLinks()->Add(item);
+    for (TzqBarItem* item : std::initializer_list<TzqBarItem*>{Button, Edit, Combo, More, Plain})
+      Bar->ItemLinks()->Add(item);
     Bar->SetVisible(true);
     Form->Show();
     Application->ProcessMessages();
@@ -240,8 +241,7 @@ class BarEdits : public TBarsTest {
     GetWindowRect(Form->Handle(), &r);
     std::vector<HWND> windows{Form->Handle()};
     if (Combo->ListBox()->HandleAllocated()) windows.push_back(Combo->ListBox()->Handle());
-    qvTest::SaveScreenToPng(*Drv, TRect{r.Left, r.Top, r.Left + 420, r.Top + 260}, windows,
-                            AName);
+    qvTest::SaveScreenToPng(*Drv, TRect{r.Left, r.Top, r.Left + 420, r.Top + 260}, windows, AName);
   }
 
   THeadlessDriver* Drv = nullptr;
@@ -339,9 +339,9 @@ TEST_F(BarEdits, ARightClickInTheEditReachesTheBar) {
   int barPresses = 0;
   TcxWindowProcLinkedObject* spy = nullptr;
   spy = cxControls::GetWindowProcController()->Add(Window()->Handle(), TWndMethod([&](TMessage& m) {
-    if (m.Msg == WM_RBUTTONDOWN) ++barPresses;
-    spy->DefaultProc(m);
-  }));
+                                                     if (m.Msg == WM_RBUTTONDOWN) ++barPresses;
+                                                     spy->DefaultProc(m);
+                                                   }));
   Type(u"abc");
   SendMessage(wnd, EM_SETSEL, 1, 1);
   ClickAt(At(Edit, -30), mbRight);
@@ -424,15 +424,14 @@ TEST_F(BarEdits, F4AltDownAndTheArrowOpenAndCloseTheList) {
 }
 
 TEST_F(BarEdits, AComboDropsTheWindowTheApplicationGivesAndSendsItItsKeys) {
-  HWND popup = CreateWindowEx(WS_EX_TOOLWINDOW, u"STATIC", u"", WS_POPUP, 0, 0, 80, 60, nullptr, nullptr, 0,
-                              nullptr);
+  HWND popup = CreateWindowEx(WS_EX_TOOLWINDOW, u"STATIC", u"", WS_POPUP, 0, 0, 80, 60, nullptr, nullptr, 0, nullptr);
   ASSERT_NE(nullptr, popup);
   std::vector<WORD> popupKeys;
   TcxWindowProcLinkedObject* spy = nullptr;
   spy = cxControls::GetWindowProcController()->Add(popup, TWndMethod([&](TMessage& m) {
-    if (m.Msg == WM_KEYDOWN) popupKeys.push_back(WORD(m.WParam));
-    spy->DefaultProc(m);
-  }));
+                                                     if (m.Msg == WM_KEYDOWN) popupKeys.push_back(WORD(m.WParam));
+                                                     spy->DefaultProc(m);
+                                                   }));
   int drops = 0, closes = 0;
   Plain->SetOnDropDown([&](TObject*) { ++drops; });
   Plain->SetOnCloseUp([&](TObject*) { ++closes; });
@@ -734,16 +733,14 @@ TEST_F(BarEdits, AToolbarBeingMovedMakesNoEditWindowsUntilTheMoveEnds) {
   TPoint grip{Window()->Left() + 6, Window()->Top() + 6};
   TPoint zone = Form->ClientToScreen(TPoint{200, 4});
   std::vector<HWND> during;
-  std::deque<std::function<void()>> steps{
-      [&] { Drv->MoveMouse(zone.X, zone.Y); },
-      [&] { qvClock::Advance(50'000); },
-      [&] {
-        ASSERT_EQ(dsTop, Bar->DockingStyle());
-        ASSERT_TRUE(Manager->Bars()->IsMoving());
-        during.push_back(EditControl() ? EditControl()->Handle() : HWND(1));
-        during.push_back(ComboControl() ? ComboControl()->Handle() : HWND(1));
-        Drv->ReleaseButton();
-      }};
+  std::deque<std::function<void()>> steps{[&] { Drv->MoveMouse(zone.X, zone.Y); }, [&] { qvClock::Advance(50'000); },
+                                          [&] {
+                                            ASSERT_EQ(dsTop, Bar->DockingStyle());
+                                            ASSERT_TRUE(Manager->Bars()->IsMoving());
+                                            during.push_back(EditControl() ? EditControl()->Handle() : HWND(1));
+                                            during.push_back(ComboControl() ? ComboControl()->Handle() : HWND(1));
+                                            Drv->ReleaseButton();
+                                          }};
   Drv->SetIdleHandler([&] {
     if (steps.empty()) return false;
     auto step = steps.front();

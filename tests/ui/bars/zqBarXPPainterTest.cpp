@@ -305,8 +305,9 @@ TEST_F(XPDock, RowEdgesLeaveOutTheOuterLinesOfATopDockAndBorderlessRows) {
   // The cache is drawn once while it is kept.
   Theme().Calls.clear();
   TPixelMap copy(4, 4);
-  Painter.DockControlFillBackground(top, copy.DC(), TRect{0, 0, 4, 4}, TRect{x, first.Bottom - 2, x + 4, first.Bottom + 2},
-                                    top->ClientRect(), nullptr, clNone);
+  Painter.DockControlFillBackground(top, copy.DC(), TRect{0, 0, 4, 4},
+                                    TRect{x, first.Bottom - 2, x + 4, first.Bottom + 2}, top->ClientRect(), nullptr,
+                                    clNone);
   EXPECT_TRUE(Theme().Calls.empty());
   EXPECT_EQ(shadow, copy.At(0, 1));
   EXPECT_EQ(rebar, copy.At(0, 0));

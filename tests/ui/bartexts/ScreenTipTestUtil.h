@@ -66,8 +66,9 @@ class TScreenTipTest : public ::testing::Test {
       Root->SetName(u"Root");
     }
     auto* repository = new TzqScreenTipRepository(Root);
-    repository->SetName(Root->FindComponent(u"Tips") ? CreateUniqueComponentName(Root, nullptr, repository, u"Tzq", u"Tips")
-                                                     : String(u"Tips"));
+    repository->SetName(Root->FindComponent(u"Tips")
+                            ? CreateUniqueComponentName(Root, nullptr, repository, u"Tzq", u"Tips")
+                            : String(u"Tips"));
     return repository;
   }
   // A tip with the texts given and nothing else.

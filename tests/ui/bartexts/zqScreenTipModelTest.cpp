@@ -147,8 +147,10 @@ TEST_F(ScreenTipModel, StandardFooterStandsInForTheTipsOwnWhenAsked) {
     const char16_t* Hint;
     bool Visible;
   } cases[] = {
-      {tip->Description(), u"", false},   {tip->Description(), u"hint", false},
-      {repository->StandardFooter(), u"", false}, {tip->Footer(), u"", true},
+      {tip->Description(), u"", false},
+      {tip->Description(), u"hint", false},
+      {repository->StandardFooter(), u"", false},
+      {tip->Footer(), u"", true},
       {tip->Header(), u"", true},
   };
   for (const Case& c : cases) EXPECT_EQ(c.Visible, c.Band->IsVisible(c.Hint)) << c.Band->BandType();

@@ -34,30 +34,40 @@ TEST_F(cxContainerTest, BorderExtentAndVisibleBoundsFollowTheStyle) {
   } cases[] = {
       // Ultra-flat is painted as a single line; the transparent band is the 2 pixels around it.
       {"default: transparent border", [](TcxContainerStyle*) {}, Rect(2, 2, 2, 2), Rect(1, 1, 99, 49)},
-      {"single, opaque", [](TcxContainerStyle* s) {
+      {"single, opaque",
+       [](TcxContainerStyle* s) {
          s->SetBorderStyle(cbsSingle);
          s->SetTransparentBorder(false);
-       }, Rect(1, 1, 1, 1), Rect(0, 0, 100, 50)},
-      {"3D, opaque", [](TcxContainerStyle* s) {
+       },
+       Rect(1, 1, 1, 1), Rect(0, 0, 100, 50)},
+      {"3D, opaque",
+       [](TcxContainerStyle* s) {
          s->SetBorderStyle(cbs3D);
          s->SetTransparentBorder(false);
-       }, Rect(2, 2, 2, 2), Rect(0, 0, 100, 50)},
+       },
+       Rect(2, 2, 2, 2), Rect(0, 0, 100, 50)},
       {"no border, transparent", [](TcxContainerStyle* s) { s->SetBorderStyle(cbsNone); }, Rect(2, 2, 2, 2),
        Rect(2, 2, 98, 48)},
-      {"shadow", [](TcxContainerStyle* s) {
+      {"shadow",
+       [](TcxContainerStyle* s) {
          s->SetBorderStyle(cbsSingle);
          s->SetTransparentBorder(false);
          s->SetShadow(true);
-       }, Rect(1, 1, 4, 4), Rect(0, 0, 97, 47)},
-      {"no right edge", [](TcxContainerStyle* s) {
+       },
+       Rect(1, 1, 4, 4), Rect(0, 0, 97, 47)},
+      {"no right edge",
+       [](TcxContainerStyle* s) {
          s->SetBorderStyle(cbsThick);
          s->SetTransparentBorder(false);
          s->SetEdges({bLeft, bTop, bBottom});
-       }, Rect(2, 2, 0, 2), Rect(0, 0, 100, 50)},
-      {"no right edge, transparent", [](TcxContainerStyle* s) {
+       },
+       Rect(2, 2, 0, 2), Rect(0, 0, 100, 50)},
+      {"no right edge, transparent",
+       [](TcxContainerStyle* s) {
          s->SetBorderStyle(cbsSingle);
          s->SetEdges({bLeft, bTop, bBottom});
-       }, Rect(2, 2, 2, 2), Rect(1, 1, 98, 49)},
+       },
+       Rect(2, 2, 2, 2), Rect(1, 1, 98, 49)},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);

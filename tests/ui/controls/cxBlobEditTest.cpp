@@ -76,7 +76,7 @@ TEST_F(cxBlobEditTest, DisplayTextsAndStateIconsByKindPaintStyleAndValue) {
     S Style;
     const Variant* Value;
     const char16_t* Shown;  // what the closed editor shows as text
-    Integer Icon;            // its state icon, -1 for text
+    Integer Icon;           // its state icon, -1 for text
     const char16_t* DisplayText;
   } cases[] = {
       {bekMemo, S::bpsDefault, &null, u"(memo)", -1, u""},
@@ -130,7 +130,8 @@ TEST_F(cxBlobEditTest, OleAndBlobKindsHaveAnEllipsisAndOpenNoPopup) {
     TcxBlobEditKind Kind;
     TcxEditButtonKind Button;
     bool Opens;
-  } cases[] = {{bekMemo, bkDown, true}, {bekPict, bkDown, true}, {bekOle, bkEllipsis, false}, {bekBlob, bkEllipsis, false}};
+  } cases[] = {
+      {bekMemo, bkDown, true}, {bekPict, bkDown, true}, {bekOle, bkEllipsis, false}, {bekBlob, bkEllipsis, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Kind);
     TcxBlobEdit* edit = NewBlob(c.Kind);
@@ -179,8 +180,7 @@ TEST_F(cxBlobEditTest, ThePopupMemoKeepsOrCancelsByTheClosingKey) {
     edit->Properties()->SetAlwaysSaveData(c.AlwaysSaveData);
     edit->Properties()->SetMemoWantReturns(c.WantReturns);
     bool okEnabled = false;
-    WhileOpen(edit, {Pressed(VK_END, VK_CONTROL), Typed(letters[i++]),
-                     [&] {
+    WhileOpen(edit, {Pressed(VK_END, VK_CONTROL), Typed(letters[i++]), [&] {
                        okEnabled = edit->OkButton() && edit->OkButton()->Enabled();
                        Pressed(c.Close[0], c.Close[1])();
                      }});
@@ -228,7 +228,8 @@ TEST_F(cxBlobEditTest, OnlyAMemoWithItsStorageTakesTheValueFromItsText) {
   memo->UpdateEditValueFromText();
   EXPECT_EQ(String(u"kept"), VarToStr(memo->EditValue()));
   // With its storage the memo's text is the value.
-  WhileOpen(memo, {Pressed(VK_END, VK_CONTROL), Typed(u"!"), [&] {
+  WhileOpen(memo, {Pressed(VK_END, VK_CONTROL), Typed(u"!"),
+                   [&] {
                      memo->UpdateEditValueFromText();
                      EXPECT_EQ(String(u"kept!"), VarToStr(memo->EditValue()));
                    },
@@ -260,10 +261,10 @@ TEST_F(cxBlobEditTest, MemoAutoReplaceAndAReadOnlyEditorsSingleCloseButton) {
   String cancel;
   bool hasOk = true;
   WhileOpen(edit, {[&] {
-    cancel = edit->CancelButton() ? edit->CancelButton()->Caption() : String();
-    hasOk = edit->OkButton() != nullptr;
-    Drv->PressKey(VK_ESCAPE);
-  }});
+              cancel = edit->CancelButton() ? edit->CancelButton()->Caption() : String();
+              hasOk = edit->OkButton() != nullptr;
+              Drv->PressKey(VK_ESCAPE);
+            }});
   EXPECT_EQ(String(u"&Close"), cancel);
   EXPECT_FALSE(hasOk);
 }
@@ -310,21 +311,21 @@ TEST_F(cxBlobEditTest, APicturePopupShowsThePictureWithItsButtonsByTheGrip) {
   TRect popupBounds, cancel, ok, grip;
   TSize storage{};
   WhileOpen(edit, {[&] {
-    TcxCustomEditPopupWindow* popup = edit->PopupWindow();
-    popupBounds = popup->BoundsRect();
-    ASSERT_NE(nullptr, edit->CancelButton());
-    ASSERT_NE(nullptr, edit->OkButton());
-    cancel = edit->CancelButton()->BoundsRect();
-    ok = edit->OkButton()->BoundsRect();
-    grip = popup->ViewInfo()->SizeGripRect;
-    storage = TSize{edit->Storage()->Width(), edit->Storage()->Height()};
-    EXPECT_FALSE(edit->OkButton()->Enabled());
-    EXPECT_EQ(String(u"&Cancel"), edit->CancelButton()->Caption());
-    popup->Repaint();
-    Form->Repaint();
-    EXPECT_TRUE(Drv->SaveToPng(popup->Handle(), "blob-picture-popup.png"));
-    Drv->PressKey(VK_ESCAPE);
-  }});
+              TcxCustomEditPopupWindow* popup = edit->PopupWindow();
+              popupBounds = popup->BoundsRect();
+              ASSERT_NE(nullptr, edit->CancelButton());
+              ASSERT_NE(nullptr, edit->OkButton());
+              cancel = edit->CancelButton()->BoundsRect();
+              ok = edit->OkButton()->BoundsRect();
+              grip = popup->ViewInfo()->SizeGripRect;
+              storage = TSize{edit->Storage()->Width(), edit->Storage()->Height()};
+              EXPECT_FALSE(edit->OkButton()->Enabled());
+              EXPECT_EQ(String(u"&Cancel"), edit->CancelButton()->Caption());
+              popup->Repaint();
+              Form->Repaint();
+              EXPECT_TRUE(Drv->SaveToPng(popup->Handle(), "blob-picture-popup.png"));
+              Drv->PressKey(VK_ESCAPE);
+            }});
   const Integer h = cancel.Height(), w = edit->ButtonWidth();
   EXPECT_EQ(w, cancel.Width());
   EXPECT_EQ(grip.Left - h / 6 - w, cancel.Left) << "Cancel stands by the grip";
@@ -356,7 +357,8 @@ TEST_F(cxBlobEditTest, ItsInnerEditShowsNothingOverTheStateIcon) {
     HRGN region = CreateRectRgn(0, 0, 0, 0);
     EXPECT_EQ(NULLREGION, GetWindowRgn(edit->InnerControl()->Handle(), region));
     DeleteObject(region);
-    EXPECT_TRUE(Drv->SaveToPng(form->Handle(), formShownFirst ? "blob-icon-shown-first.png" : "blob-icon-shown-last.png"));
+    EXPECT_TRUE(
+        Drv->SaveToPng(form->Handle(), formShownFirst ? "blob-icon-shown-first.png" : "blob-icon-shown-last.png"));
     delete form;
   }
 }

@@ -253,10 +253,9 @@ TEST_F(cxButtonsTest, CalcButtonLayoutPlacesGlyphAndCaption) {
       {"left, defaults", blGlyphLeft, -1, 4, 0, bpsDefault, caption, block, 12, block + 20, (40 - ch - 1) / 2},
       {"left, both automatic", blGlyphLeft, -1, -1, 0, bpsDefault, caption, third, 12, 2 * third + 16,
        (40 - ch - 1) / 2},
-      {"left, spacing automatic", blGlyphLeft, 5, -1, 0, bpsDefault, caption, 5,
-       12, 5 + 16 + (100 - 5 - 16 - cw) / 2, (40 - ch - 1) / 2},
-      {"right", blGlyphRight, 3, 4, 0, bpsDefault, caption, 100 - 3 - 16, 12, 100 - 3 - 16 - 4 - cw,
+      {"left, spacing automatic", blGlyphLeft, 5, -1, 0, bpsDefault, caption, 5, 12, 5 + 16 + (100 - 5 - 16 - cw) / 2,
        (40 - ch - 1) / 2},
+      {"right", blGlyphRight, 3, 4, 0, bpsDefault, caption, 100 - 3 - 16, 12, 100 - 3 - 16 - 4 - cw, (40 - ch - 1) / 2},
       {"left under right-to-left", blGlyphLeft, 3, 4, DT_RIGHT, bpsDefault, caption, 100 - 3 - 16, 12,
        100 - 3 - 16 - 4 - cw, (40 - ch - 1) / 2},
       {"top", blGlyphTop, 2, 3, 0, bpsDefault, caption, 42, 2, (100 - cw) / 2, 2 + 16 + 3},
@@ -296,7 +295,8 @@ TEST_F(cxButtonsTest, AGroupKeepsOneButtonDown) {
   for (TcxButton* x : {a, b}) {
     x->SetCanBeFocused(false);
     x->SetGroupIndex(1);
-    x->SetOnClick([&clicks, x](TObject*) { clicks.push_back(x == nullptr ? "" : std::string(1, char(x->Caption()[0]))); });
+    x->SetOnClick(
+        [&clicks, x](TObject*) { clicks.push_back(x == nullptr ? "" : std::string(1, char(x->Caption()[0]))); });
   }
   ClickAt(a, 20, 10);
   EXPECT_TRUE(a->Down());
@@ -611,20 +611,21 @@ TEST_F(cxButtonsTest, ATransparentFlatSpeedButtonShowsItsParent) {
 TEST_F(cxButtonsTest, AFormDescriptionWithGlyphDropDownAndGroupButtonsWorksByClicks) {
   delete Form;
   Form = new TForm(nullptr);
-  ReadComponentFromText(u"object Dialog: TForm\n"
-                        u"  Left = 60\n  Top = 60\n  ClientWidth = 420\n  ClientHeight = 110\n"
-                        u"  Caption = 'Buttons'\n"
-                        u"  object Open: TcxButton\n    Left = 10\n    Top = 10\n    Width = 100\n    Height = 28\n"
-                        u"    Caption = '&Open'\n    Default = True\n  end\n"
-                        u"  object Convert: TcxButton\n    Left = 120\n    Top = 10\n    Width = 120\n    Height = 28\n"
-                        u"    Caption = 'Convert'\n    Kind = cxbkDropDownButton\n    DropDownMenu = Menu\n  end\n"
-                        u"  object Left_: TcxButton\n    Left = 10\n    Top = 60\n    Width = 70\n    Height = 28\n"
-                        u"    Caption = 'Left'\n    CanBeFocused = False\n    GroupIndex = 1\n    Down = True\n  end\n"
-                        u"  object Right_: TcxButton\n    Left = 84\n    Top = 60\n    Width = 70\n    Height = 28\n"
-                        u"    Caption = 'Right'\n    CanBeFocused = False\n    GroupIndex = 1\n  end\n"
-                        u"  object Menu: TPopupMenu\n  end\n"
-                        u"end\n",
-                        Form);
+  ReadComponentFromText(
+      u"object Dialog: TForm\n"
+      u"  Left = 60\n  Top = 60\n  ClientWidth = 420\n  ClientHeight = 110\n"
+      u"  Caption = 'Buttons'\n"
+      u"  object Open: TcxButton\n    Left = 10\n    Top = 10\n    Width = 100\n    Height = 28\n"
+      u"    Caption = '&Open'\n    Default = True\n  end\n"
+      u"  object Convert: TcxButton\n    Left = 120\n    Top = 10\n    Width = 120\n    Height = 28\n"
+      u"    Caption = 'Convert'\n    Kind = cxbkDropDownButton\n    DropDownMenu = Menu\n  end\n"
+      u"  object Left_: TcxButton\n    Left = 10\n    Top = 60\n    Width = 70\n    Height = 28\n"
+      u"    Caption = 'Left'\n    CanBeFocused = False\n    GroupIndex = 1\n    Down = True\n  end\n"
+      u"  object Right_: TcxButton\n    Left = 84\n    Top = 60\n    Width = 70\n    Height = 28\n"
+      u"    Caption = 'Right'\n    CanBeFocused = False\n    GroupIndex = 1\n  end\n"
+      u"  object Menu: TPopupMenu\n  end\n"
+      u"end\n",
+      Form);
   auto* open = dynamic_cast<TcxButton*>(Form->FindComponent(u"Open"));
   auto* convert = dynamic_cast<TcxButton*>(Form->FindComponent(u"Convert"));
   auto* left = dynamic_cast<TcxButton*>(Form->FindComponent(u"Left_"));

@@ -97,14 +97,18 @@ TEST_F(cxCalcTest, KeySequencesGiveTheDisplay) {
 }
 
 TEST_F(cxCalcTest, SignAndBackspaceAndPrecisionWithMinus) {
-  Type("\x1b" "5");
+  Type(
+      "\x1b"
+      "5");
   Drv->PressKey(VK_F9);
   Application->ProcessMessages();
   EXPECT_EQ(String(u"-5"), Calc->Display);
   Type("\b");
   EXPECT_EQ(String(u"0"), Calc->Display);
   // 15 digits, 16 characters with the sign.
-  Type("\x1b" "1");
+  Type(
+      "\x1b"
+      "1");
   Drv->PressKey(VK_F9);
   Application->ProcessMessages();
   Type("2345678901234567");
@@ -120,7 +124,9 @@ TEST_F(cxCalcTest, MemoryButtonsAreGrayedWhileTheMemoryIsZero) {
   Calc->ButtonClick(cbMS);
   EXPECT_FALSE(Calc->Button(cbMC).Grayed);
   EXPECT_FALSE(Calc->Button(cbMR).Grayed);
-  Type("\x1b" "2");
+  Type(
+      "\x1b"
+      "2");
   Calc->ButtonClick(cbMP);
   Calc->ButtonClick(cbMR);
   EXPECT_EQ(String(u"7"), Calc->Display);
@@ -146,8 +152,8 @@ TEST_F(cxCalcTest, LayoutAndAutoSize) {
   struct TCase {
     TcxCalcButtonKind Kind;
     TRect Rect;
-  } cases[] = {{cbNum7, {41, 28, 69, 50}}, {cbEqual, {165, 103, 193, 125}}, {cbMC, {3, 28, 31, 50}},
-               {cbClear, {146, 3, 193, 25}}, {cbCancel, {96, 3, 143, 25}},  {cbBack, {46, 3, 93, 25}}};
+  } cases[] = {{cbNum7, {41, 28, 69, 50}},   {cbEqual, {165, 103, 193, 125}}, {cbMC, {3, 28, 31, 50}},
+               {cbClear, {146, 3, 193, 25}}, {cbCancel, {96, 3, 143, 25}},    {cbBack, {46, 3, 93, 25}}};
   TDisplayCalculator fresh(nullptr);
   for (const TCase& c : cases) EXPECT_EQ(c.Rect, fresh.Button(c.Kind).BtnRect) << c.Kind;
   // Auto font size at a 198 x 131 client: buttons 23 high.
@@ -182,8 +188,8 @@ TEST(cxCalcFormat, GeneralFormatTable) {
     long double Value;
     Integer Digits;
     const char16_t* Text;
-  } cases[] = {{0, 15, u"0"},         {15, 15, u"15"},          {0.5L, 15, u"0.5"},      {-2.25L, 15, u"-2.25"},
-               {1e20L, 15, u"1E20"},   {1.5e-5L, 15, u"1.5E-5"}, {1e15L, 15, u"1E15"},   {1e14L, 15, u"100000000000000"},
+  } cases[] = {{0, 15, u"0"},           {15, 15, u"15"},          {0.5L, 15, u"0.5"},   {-2.25L, 15, u"-2.25"},
+               {1e20L, 15, u"1E20"},    {1.5e-5L, 15, u"1.5E-5"}, {1e15L, 15, u"1E15"}, {1e14L, 15, u"100000000000000"},
                {123.456L, 4, u"123.5"}, {0.001L, 15, u"0.001"}};
   for (const TCase& c : cases) EXPECT_EQ(String(c.Text), cxCalc::FormatGeneral(c.Value, c.Digits)) << double(c.Value);
 }
@@ -459,18 +465,30 @@ TEST_F(cxCalcEditTest, TypedCharactersKeepTheTextANumberInTheDoubleRange) {
     const char16_t* Typed;
     const char16_t* Text;
   } cases[] = {
-      {u"-", u"-"},           {u"+-", u"-"},           {u"-1.5", u"-1.5"},     {u"12a3", u"123"},
-      {u"1e3", u"13"},        {u"1308<>e", u"1e308"},  {u"1308<>e$9", u"1e308"}, {u"532<>e-$4", u"5e-324"},
-      {u"232<>e-$4", u"2e-32"}, {u"1,5", u"1.5"},       {u"1..5", u"1.5"},
+      {u"-", u"-"},
+      {u"+-", u"-"},
+      {u"-1.5", u"-1.5"},
+      {u"12a3", u"123"},
+      {u"1e3", u"13"},
+      {u"1308<>e", u"1e308"},
+      {u"1308<>e$9", u"1e308"},
+      {u"532<>e-$4", u"5e-324"},
+      {u"232<>e-$4", u"2e-32"},
+      {u"1,5", u"1.5"},
+      {u"1..5", u"1.5"},
   };
   for (const TCase& c : cases) {
     Edit->SetEditValue(Variant());
     Edit->SelectAll();
     for (const char16_t* k = c.Typed; *k; ++k) {
-      if (*k == u'<') Drv->PressKey(VK_HOME);
-      else if (*k == u'>') Drv->PressKey(VK_RIGHT);
-      else if (*k == u'$') Drv->PressKey(VK_END);
-      else Drv->TypeText(String(1, *k));
+      if (*k == u'<')
+        Drv->PressKey(VK_HOME);
+      else if (*k == u'>')
+        Drv->PressKey(VK_RIGHT);
+      else if (*k == u'$')
+        Drv->PressKey(VK_END);
+      else
+        Drv->TypeText(String(1, *k));
       Application->ProcessMessages();
     }
     EXPECT_EQ(String(c.Text), Edit->Text()) << StringToUTF8(c.Typed);

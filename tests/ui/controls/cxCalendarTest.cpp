@@ -132,7 +132,8 @@ TEST_F(cxCalendarTest, ItsSizeFollowsTheFontAndTheKindAndNothingElse) {
   EXPECT_EQ(calendar->DaysOfWeekHeight() + 6 * calendar->RowHeight() + calendar->HeaderHeight() + 1 +
                 calendar->ButtonsRegionHeight() + 1,
             calendar->Height());
-  EXPECT_EQ(std::max(calendar->DateRegionWidth(), calendar->ColWidth() + 2 * (calendar->ButtonWidth() + calendar->ColWidth())),
+  EXPECT_EQ(std::max(calendar->DateRegionWidth(),
+                     calendar->ColWidth() + 2 * (calendar->ButtonWidth() + calendar->ColWidth())),
             calendar->Width());
   const TSize before{calendar->Width(), calendar->Height()};
   calendar->SetBounds(10, 10, 40, 400);
@@ -530,11 +531,10 @@ TEST_F(cxCalendarTest, AnUnreadableTextFollowsDateOnErrorOrTheHandler) {
     TcxDateEdit* edit = NewDateEdit();
     edit->Properties()->Assign(&p);
     if (c.Handler)
-      edit->Properties()->SetOnValidate(
-          TcxEditValidateEvent([](TObject*, Variant& AValue, String&, bool& AError) {
-            AValue = Variant(String(u"1/2/2000"));
-            AError = false;
-          }));
+      edit->Properties()->SetOnValidate(TcxEditValidateEvent([](TObject*, Variant& AValue, String&, bool& AError) {
+        AValue = Variant(String(u"1/2/2000"));
+        AError = false;
+      }));
     Variant value(String(c.Typed));
     String errorText;
     bool error = false;

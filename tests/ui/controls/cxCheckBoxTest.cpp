@@ -125,7 +125,9 @@ class cxCheckBoxTest : public testing::Test {
   TForm* Form = nullptr;
 };
 
-const char* StateName(TcxCheckBoxState S) { return S == cbsChecked ? "checked" : S == cbsGrayed ? "grayed" : "unchecked"; }
+const char* StateName(TcxCheckBoxState S) {
+  return S == cbsChecked ? "checked" : S == cbsGrayed ? "grayed" : "unchecked";
+}
 
 // ---- values ----
 
@@ -165,8 +167,8 @@ TEST_F(cxCheckBoxTest, CollidingValuesAreRefusedAtRunTimeButTakenWhileLoading) {
   // Assign with colliding values copies none of the three; such values
   // can only come from form data.
   struct TLoadingOwner : TComponent {
-    using TComponent::TComponent;
     using TComponent::SetComponentState;
+    using TComponent::TComponent;
   } owner(nullptr);
   TcxCheckBoxProperties source(&owner);
   owner.SetComponentState(csLoading, true);
@@ -336,7 +338,7 @@ TEST_F(cxCheckBoxTest, LayoutFollowsAlignmentStandAloneAndInPlace) {
     bool UseAlignment;
     String Text;
     Integer Width;
-    Integer BoxLeft;     // -1: centred, -2: at the right less the margin
+    Integer BoxLeft;  // -1: centred, -2: at the right less the margin
     TAlignment Effective;
   } cases[] = {
       {"left stand-alone", false, taLeftJustify, false, u"Caption", 120, 2, taLeftJustify},
@@ -464,8 +466,8 @@ TEST_F(cxCheckBoxTest, FilterHelperListsCheckedFirstAndGrayedSelectsNothing) {
   TcxCheckBoxProperties props;
   props.SetDisplayChecked(u"Yes");
   props.SetDisplayUnchecked(u"No");
-  TcxCustomFilterEditHelperClass helper = cxFilterControlUtils::GetFilterEditsController()->FindHelper(
-      TcxCheckBoxProperties::StaticClass());
+  TcxCustomFilterEditHelperClass helper =
+      cxFilterControlUtils::GetFilterEditsController()->FindHelper(TcxCheckBoxProperties::StaticClass());
   ASSERT_EQ(TcxFilterCheckBoxHelper::Class(), helper);
   std::unique_ptr<TcxCustomEdit> edit(helper->GetFilterEdit(&props));
   auto* combo = dynamic_cast<TcxCustomComboBox*>(edit.get());
@@ -497,8 +499,9 @@ TEST(cxCheckBoxDraw, GlyphCellIndexTable) {
     bool GrayedCells;
     Integer Count, Index;
   } cases[] = {
-      {cbsChecked, ecsPressed, true, 6, 4}, {cbsChecked, ecsHot, true, 6, 1},   {cbsChecked, ecsPressed, true, 3, 1},
-      {cbsGrayed, ecsPressed, true, 6, 5},  {cbsChecked, ecsPressed, false, 4, 3}, {cbsChecked, ecsPressed, false, 2, 1},
+      {cbsChecked, ecsPressed, true, 6, 4},    {cbsChecked, ecsHot, true, 6, 1},
+      {cbsChecked, ecsPressed, true, 3, 1},    {cbsGrayed, ecsPressed, true, 6, 5},
+      {cbsChecked, ecsPressed, false, 4, 3},   {cbsChecked, ecsPressed, false, 2, 1},
       {cbsUnchecked, ecsDisabled, true, 6, 0}, {cbsGrayed, ecsNormal, false, 2, 0},
   };
   for (const TCase& c : cases)
@@ -570,8 +573,8 @@ TEST_F(cxCheckBoxPaintTest, GrayedWithNssUncheckedLooksUncheckedInEveryWay) {
     bool Native;
     TcxCustomLookAndFeelPainter* Painter;
     TcxEditBorderStyle Border;
-  } ways[] = {{"glyph", &strip, false, nullptr, ebs3D},       {"skin", nullptr, false, &skin, ebs3D},
-              {"theme", nullptr, true, nullptr, ebs3D},       {"classic", nullptr, false, nullptr, ebs3D},
+  } ways[] = {{"glyph", &strip, false, nullptr, ebs3D},        {"skin", nullptr, false, &skin, ebs3D},
+              {"theme", nullptr, true, nullptr, ebs3D},        {"classic", nullptr, false, nullptr, ebs3D},
               {"flat", nullptr, false, nullptr, ebsUltraFlat}, {"office", nullptr, false, nullptr, ebsOffice11}};
   for (const TWay& w : ways) {
     SCOPED_TRACE(w.Name);

@@ -41,7 +41,8 @@ class cxDefaultEditorsGridTest : public testing::Test {
     SetThreadLocale(SavedLocale);
     FormatSettings() = SavedSettings;
   }
-  TcxEditorRow* AddRow(TcxVerticalGrid* AGrid, const String& ACaption, const String& AValueType, const Variant& AValue) {
+  TcxEditorRow* AddRow(TcxVerticalGrid* AGrid, const String& ACaption, const String& AValueType,
+                       const Variant& AValue) {
     auto* row = static_cast<TcxEditorRow*>(AGrid->AddChild(nullptr, TcxEditorRow::StaticClass()));
     row->Properties()->SetCaption(ACaption);
     row->Properties()->DataBinding()->SetValueType(AValueType);

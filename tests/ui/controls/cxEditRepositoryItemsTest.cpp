@@ -80,12 +80,12 @@ TEST_F(cxEditRepositoryItemsTest, AFormWithTypedItemsReadsBackTheirProperties) {
   form.SetName(u"Form1");
   auto* repository = new TcxEditRepository(&form);
   repository->SetName(u"Repository");
-  auto* mask = static_cast<TcxEditRepositoryMaskItem*>(repository->CreateItemEx(
-      TcxEditRepositoryMaskItem::StaticClass(), &form));
+  auto* mask = static_cast<TcxEditRepositoryMaskItem*>(
+      repository->CreateItemEx(TcxEditRepositoryMaskItem::StaticClass(), &form));
   mask->SetName(u"MaskItem");
   mask->Properties()->SetEditMask(u"000");
-  auto* button = static_cast<TcxEditRepositoryButtonItem*>(repository->CreateItemEx(
-      TcxEditRepositoryButtonItem::StaticClass(), &form));
+  auto* button = static_cast<TcxEditRepositoryButtonItem*>(
+      repository->CreateItemEx(TcxEditRepositoryButtonItem::StaticClass(), &form));
   button->SetName(u"ButtonItem");
   button->Properties()->SetReadOnly(true);
 
@@ -252,7 +252,8 @@ TEST_F(cxEditRepositoryItemsTest, EveryItemKindIsMadeByNameFromOneFormDescriptio
   };
   const String written = writeText(&form);
   const String description = kEveryItemForm;
-  for (size_t at = description.find(u"Properties."); at != String::npos; at = description.find(u"Properties.", at + 1)) {
+  for (size_t at = description.find(u"Properties."); at != String::npos;
+       at = description.find(u"Properties.", at + 1)) {
     const String line = description.substr(at, description.find(u'\n', at) - at);
     EXPECT_NE(String::npos, written.find(line)) << ::testing::PrintToString(line);
   }

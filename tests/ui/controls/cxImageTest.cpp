@@ -108,8 +108,8 @@ TEST_F(cxImageTest, PicturesLoadWithAndWithoutTheBlobHeader) {
 TEST_F(cxImageTest, AnythingButABlobEmptiesThePicture) {
   std::string garbage(300, '\0');
   for (size_t i = 0; i < garbage.size(); ++i) garbage[i] = char((i * 37 + 11) & 0xFF);
-  const Variant values[] = {Variant::Null(), Variant(), Variant(String(u"not bytes")), Variant(42),
-                            Blob(garbage), Blob(std::string())};
+  const Variant values[] = {Variant::Null(), Variant(),     Variant(String(u"not bytes")),
+                            Variant(42),     Blob(garbage), Blob(std::string())};
   for (const Variant& value : values) {
     TPicture picture;
     picture.Bitmap()->SetSize(2, 2);
@@ -134,8 +134,8 @@ std::string Identify(const std::string& ABytes) {
   posix_spawn_file_actions_adddup2(&actions, out[1], 1);
   posix_spawn_file_actions_addclose(&actions, out[0]);
   std::string format = "%m %w %h";
-  char* argv[] = {const_cast<char*>("identify"), const_cast<char*>("-format"), format.data(), const_cast<char*>(path.c_str()),
-                  nullptr};
+  char* argv[] = {const_cast<char*>("identify"), const_cast<char*>("-format"), format.data(),
+                  const_cast<char*>(path.c_str()), nullptr};
   pid_t pid = 0;
   const int spawned = posix_spawnp(&pid, "identify", &actions, nullptr, argv, environ);
   posix_spawn_file_actions_destroy(&actions);
@@ -151,8 +151,8 @@ std::string Identify(const std::string& ABytes) {
 }
 
 TEST_F(cxImageTest, SavedPicturesReadBackElsewhere) {
-  const TPictureCase cases[] = {{"picture.bmp", u"TBitmap"}, {"picture.png", u"TzqPNGImage"},
-                                {"picture.jpg", u"TJPEGImage"}};
+  const TPictureCase cases[] = {
+      {"picture.bmp", u"TBitmap"}, {"picture.png", u"TzqPNGImage"}, {"picture.jpg", u"TJPEGImage"}};
   const char* formats[] = {"BMP3", "PNG", "JPEG"};
   for (size_t i = 0; i < std::size(cases); ++i) {
     SCOPED_TRACE(cases[i].File);
@@ -417,8 +417,9 @@ TEST_F(cxImageEditTest, ClipboardKeysCopyCutAndPasteByGraphicClass) {
   // Another kind of picture comes back as itself through the picture format;
   // the editor, seeing a bitmap too, takes the bitmap.
   TPicture png;
-  cxImage::LoadPicture(&png, cxImage::GetGraphicClassByName(u"TzqPNGImage"),
-                       Variant(AnsiString(qvTest::ReadFile(qvTest::SourceDir() + "/tests/ui/controls/data/picture.png"))));
+  cxImage::LoadPicture(
+      &png, cxImage::GetGraphicClassByName(u"TzqPNGImage"),
+      Variant(AnsiString(qvTest::ReadFile(qvTest::SourceDir() + "/tests/ui/controls/data/picture.png"))));
   ASSERT_NE(nullptr, png.Graphic());
   Clipboard()->Assign(&png);
   EXPECT_TRUE(Clipboard()->HasFormat(CF_PICTURE()));

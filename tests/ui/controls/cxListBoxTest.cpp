@@ -82,9 +82,9 @@ TEST_F(cxListBoxTest, KeysMoveTheSelectionByTheirRules) {
   };
   // Page Up leaves a negative index as it is: nothing selected, scrolled to the top.
   const TCase cases[] = {
-      {2, 0, VK_PRIOR, -3, 0}, {-3, 0, VK_DOWN, -2, 0},       {0, VK_CONTROL, VK_NEXT, 9, 5},
+      {2, 0, VK_PRIOR, -3, 0}, {-3, 0, VK_DOWN, -2, 0},         {0, VK_CONTROL, VK_NEXT, 9, 5},
       {9, 0, VK_UP, 8, 5},     {5, VK_CONTROL, VK_PRIOR, 0, 0}, {0, 0, VK_UP, 0, 0},
-      {3, 0, VK_NEXT, 8, 4},   {8, 0, VK_DOWN, 9, 5},          {9, 0, VK_DOWN, 9, 5},
+      {3, 0, VK_NEXT, 8, 4},   {8, 0, VK_DOWN, 9, 5},           {9, 0, VK_DOWN, 9, 5},
   };
   for (const TCase& c : cases) {
     lb->SetItemIndex(c.Start);

@@ -270,8 +270,8 @@ TEST_F(cxListViewTest, HeaderImagesAreDrawnBeforeTheText) {
       }
     return std::pair<Integer, Integer>{first, last};
   };
-  const TRect content0 = lv->Style()->LookAndFeel()->Painter()->HeaderControlSectionContentBounds(
-      Rect(0, 0, 150, r.Bottom), cxbsNormal);
+  const TRect content0 =
+      lv->Style()->LookAndFeel()->Painter()->HeaderControlSectionContentBounds(Rect(0, 0, 150, r.Bottom), cxbsNormal);
   // Left aligned: the image starts the text area.
   EXPECT_EQ(content0.Left + 4, limeSpan(0, 150).first);
   EXPECT_EQ(content0.Left + 4 + 15, limeSpan(0, 150).second);
@@ -421,7 +421,9 @@ struct TDvdDialog {
   TcxButton* Ok = nullptr;
   std::vector<std::pair<Integer, bool>> Selections;
   Integer Clicks = 0;
-  void SelectItem(TObject*, TListItem* Item, bool Selected) { Selections.push_back({Item ? Item->Index() : -1, Selected}); }
+  void SelectItem(TObject*, TListItem* Item, bool Selected) {
+    Selections.push_back({Item ? Item->Index() : -1, Selected});
+  }
   void Click(TObject*) { ++Clicks; }
 };
 
@@ -552,7 +554,6 @@ TEST_F(cxListViewTest, FormDescriptionRoundTripKeepsColumnsItemsAndIconOptions) 
   UnRegisterClass(TcxListView::StaticClass());
 }
 
-
 // ---- sorting, finding and owner data ----
 
 // The ripper's title list with its titles out of order.
@@ -656,21 +657,19 @@ TEST_F(cxListViewTest, FindCaptionPartialInclusiveAndWrapping) {
     bool Partial, Inclusive, Wrap;
     Integer Found;
   } cases[] = {
-      {0, u"title 4", false, false, false, 2},  // exact, any case
-      {2, u"Title 4", false, false, false, -1}, // after StartIndex only
-      {2, u"Title 4", false, true, false, 2},   // inclusive: StartIndex itself
-      {3, u"Title 4", false, false, true, 2},   // wraps to the top
-      {0, u"Tit", true, false, false, 1},       // partial
-      {0, u"Tit", true, true, false, 0},
-      {3, u"Tit", true, false, false, -1},
-      {3, u"Tit", true, false, true, 0},
-      {0, u"Title", false, true, true, -1},     // exact needs the whole caption
-      {-1, u"Title 3", false, false, false, 0}, // -1: from the top
+      {0, u"title 4", false, false, false, 2},   // exact, any case
+      {2, u"Title 4", false, false, false, -1},  // after StartIndex only
+      {2, u"Title 4", false, true, false, 2},    // inclusive: StartIndex itself
+      {3, u"Title 4", false, false, true, 2},    // wraps to the top
+      {0, u"Tit", true, false, false, 1},        // partial
+      {0, u"Tit", true, true, false, 0},        {3, u"Tit", true, false, false, -1},
+      {3, u"Tit", true, false, true, 0},        {0, u"Title", false, true, true, -1},  // exact needs the whole caption
+      {-1, u"Title 3", false, false, false, 0},                                        // -1: from the top
   };
   for (const TCase& c : cases) {
     TListItem* found = lv->FindCaption(c.Start, c.Value, c.Partial, c.Inclusive, c.Wrap);
-    EXPECT_EQ(c.Found, found ? found->Index() : -1) << c.Start << " " << StringToUTF8(c.Value) << " p" << c.Partial
-                                                    << " i" << c.Inclusive << " w" << c.Wrap;
+    EXPECT_EQ(c.Found, found ? found->Index() : -1)
+        << c.Start << " " << StringToUTF8(c.Value) << " p" << c.Partial << " i" << c.Inclusive << " w" << c.Wrap;
   }
   TObject marker;
   lv->AddItem(u"Title 5", &marker);
@@ -799,8 +798,7 @@ TEST_F(cxListViewTest, FormDescriptionRoundTripKeepsTheNewlyPublishedProperties)
   lv->StyleHot()->SetColor(clAqua);
   TMemoryStream stream;
   WriteComponentToStream(&stream, lv);
-  const String text =
-      ObjectBinaryToText(std::string(static_cast<const char*>(stream.Memory()), size_t(stream.Size())));
+  const String text = ObjectBinaryToText(std::string(static_cast<const char*>(stream.Memory()), size_t(stream.Size())));
   for (const char16_t* name : {u"AllocBy = 64", u"HoverTime = 300", u"SortType = stText", u"ShowWorkAreas = True",
                                u"OwnerDraw = True", u"BiDiMode = bdRightToLeft", u"DragMode = dmAutomatic",
                                u"Style.Color = clYellow", u"StyleHot.Color = clAqua", u"Constraints.MinWidth = 150"})
@@ -874,7 +872,6 @@ TEST_F(cxListViewTest, OwnerDrawnRowsAndTheColumnRightClickReachTheirEvents) {
   EXPECT_EQ(lv->Columns()->Items(1), clicked);
   EXPECT_EQ(r.Left + 10, at.X);
 }
-
 
 // ---- column drag, hot-track styles, docking ----
 
@@ -974,7 +971,9 @@ class TDockListForm : public TForm {
  public:
   using TForm::TForm;
   std::vector<std::string> Log;
-  void TitlesStartDock(TObject* Sender, TDragDockObject*&) { Log.push_back("start " + StringToUTF8(static_cast<TComponent*>(Sender)->Name())); }
+  void TitlesStartDock(TObject* Sender, TDragDockObject*&) {
+    Log.push_back("start " + StringToUTF8(static_cast<TComponent*>(Sender)->Name()));
+  }
   void TitlesEndDock(TObject*, TObject* Target, Integer, Integer) { Log.push_back(Target ? "end on a target" : "end"); }
 };
 constexpr TMethodEntry DockListFormMethods[] = {
@@ -1016,8 +1015,7 @@ TEST_F(cxListViewTest, DockEventsAreStreamedAndADockDragOfTheListFiresThem) {
   // and the handlers are written back
   TMemoryStream stream;
   WriteComponentToStream(&stream, form);
-  const String back =
-      ObjectBinaryToText(std::string(static_cast<const char*>(stream.Memory()), size_t(stream.Size())));
+  const String back = ObjectBinaryToText(std::string(static_cast<const char*>(stream.Memory()), size_t(stream.Size())));
   EXPECT_NE(String::npos, back.find(u"OnStartDock = TitlesStartDock")) << StringToUTF8(back);
   EXPECT_NE(String::npos, back.find(u"OnEndDock = TitlesEndDock"));
   owner.reset();

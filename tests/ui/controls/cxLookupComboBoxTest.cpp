@@ -49,11 +49,10 @@ namespace cxLookupComboBoxTestImpl {
 
 // Id, city, country; ids run from 1 in this order.
 const char16_t* const kComboCities[][2] = {
-    {u"Amsterdam", u"NL"}, {u"Berlin", u"DE"},   {u"Bern", u"CH"},       {u"Brussels", u"BE"},
-    {u"Dublin", u"IE"},    {u"Lisbon", u"PT"},   {u"London", u"GB"},     {u"Madrid", u"ES"},
-    {u"Oslo", u"NO"},      {u"Paris", u"FR"},    {u"Prague", u"CZ"},     {u"Rome", u"IT"},
-    {u"Sofia", u"BG"},     {u"Stockholm", u"SE"}, {u"Vienna", u"AT"},    {u"Vilnius", u"LT"},
-    {u"Warsaw", u"PL"},    {u"Zagreb", u"HR"},   {u"Athens", u"GR"},     {u"Bratislava", u"SK"},
+    {u"Amsterdam", u"NL"}, {u"Berlin", u"DE"},     {u"Bern", u"CH"},     {u"Brussels", u"BE"},  {u"Dublin", u"IE"},
+    {u"Lisbon", u"PT"},    {u"London", u"GB"},     {u"Madrid", u"ES"},   {u"Oslo", u"NO"},      {u"Paris", u"FR"},
+    {u"Prague", u"CZ"},    {u"Rome", u"IT"},       {u"Sofia", u"BG"},    {u"Stockholm", u"SE"}, {u"Vienna", u"AT"},
+    {u"Vilnius", u"LT"},   {u"Warsaw", u"PL"},     {u"Zagreb", u"HR"},   {u"Athens", u"GR"},    {u"Bratislava", u"SK"},
     {u"Budapest", u"HU"},  {u"Copenhagen", u"DK"}, {u"Helsinki", u"FI"}, {u"Riga", u"LV"}};
 constexpr Integer kComboCityCount = 24;
 
@@ -122,7 +121,9 @@ class cxLookupComboBoxTest : public EditorFormFixture {
     ReadIntoForm(
         "object Dialog: TForm\n"
         "  object Cities: TSqliteQuery\n"
-        "    DatabaseName = '" + AFile + "'\n"
+        "    DatabaseName = '" +
+        AFile +
+        "'\n"
         "    SQL.Strings = (\n"
         "      'SELECT id, name, country FROM cities ORDER BY id')\n"
         "    Active = True\n"
@@ -263,9 +264,8 @@ TEST_F(cxLookupComboBoxTest, AComboInGridModeFindsTheCityInTheQueryAndWritesItsS
   WriteComponentToStream(&stream, combo);
   const std::string text =
       StringToUTF8(ObjectBinaryToText(std::string(static_cast<const char*>(stream.Memory()), size_t(stream.Size()))));
-  for (const char* expected : {"Properties.GridMode = True", "Properties.KeyFieldNames = 'id'",
-                               "FieldName = 'name'", "Caption = 'Land'", "Width = 50",
-                               "Properties.ListSource = Dialog.CitySource"})
+  for (const char* expected : {"Properties.GridMode = True", "Properties.KeyFieldNames = 'id'", "FieldName = 'name'",
+                               "Caption = 'Land'", "Width = 50", "Properties.ListSource = Dialog.CitySource"})
     EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
   for (const char* absent : {"ListFieldNames", "GridLines", "MinWidth", "Caption = 'name'", "SortOrder"})
     EXPECT_EQ(text.find(absent), std::string::npos) << absent << "\n" << text;
@@ -313,9 +313,9 @@ TEST_F(cxLookupComboBoxTest, TheDropDownShowsWholeRowsSortsByItsHeaderAndFollows
   EXPECT_GT(header, 0);
   EXPECT_EQ(grid->ClientHeight(), header + 8 * row);
   EXPECT_EQ(viewInfo->VisibleRowCount, 8);
-  EXPECT_EQ(grid->ClientWidth() >= combo->Properties()->GetListPreferredWidth() ||
-                grid->ClientWidth() >= combo->Width() - 2,
-            true);
+  EXPECT_EQ(
+      grid->ClientWidth() >= combo->Properties()->GetListPreferredWidth() || grid->ClientWidth() >= combo->Width() - 2,
+      true);
 
   // A header click sorts; the mouse over a row focuses it.
   const TRect nameHeader = viewInfo->Columns(0)->Bounds;
@@ -784,8 +784,7 @@ TEST_F(cxLookupComboBoxTest, DatasetColumnsThatNameNoEditorGetOneByTheirField) {
   grid->SetDataSource(&source);
   grid->CreateColumnsByFieldNames(u"text;done;city");
   EXPECT_EQ(grid->Columns()->Items(0)->GetRepositoryItem()->ClassType(), TcxEditRepositoryMaskItem::StaticClass());
-  EXPECT_EQ(grid->Columns()->Items(1)->GetRepositoryItem()->ClassType(),
-            TcxEditRepositoryCheckBoxItem::StaticClass());
+  EXPECT_EQ(grid->Columns()->Items(1)->GetRepositoryItem()->ClassType(), TcxEditRepositoryCheckBoxItem::StaticClass());
   EXPECT_EQ(grid->Columns()->Items(2)->GetRepositoryItem(), lookup);
   delete grid;
 

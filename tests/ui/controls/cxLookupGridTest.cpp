@@ -17,14 +17,14 @@
 namespace {
 
 const char16_t* const kLookupGridCities[][3] = {
-    {u"Amsterdam", u"NL", u"AMS"}, {u"Berlin", u"DE", u"BER"},    {u"Bern", u"CH", u"BRN"},
-    {u"Brussels", u"BE", u"BRU"},  {u"Dublin", u"IE", u"DUB"},    {u"Lisbon", u"PT", u"LIS"},
-    {u"London", u"GB", u"LON"},    {u"Madrid", u"ES", u"MAD"},    {u"Oslo", u"NO", u"OSL"},
-    {u"Paris", u"FR", u"PAR"},     {u"Prague", u"CZ", u"PRG"},    {u"Rome", u"IT", u"ROM"},
-    {u"Sofia", u"BG", u"SOF"},     {u"Stockholm", u"SE", u"STO"}, {u"Vienna", u"AT", u"VIE"},
-    {u"Vilnius", u"LT", u"VNO"},   {u"Warsaw", u"PL", u"WAW"},    {u"Zagreb", u"HR", u"ZAG"},
-    {u"Athens", u"GR", u"ATH"},    {u"Bratislava", u"SK", u"BTS"}, {u"Budapest", u"HU", u"BUD"},
-    {u"Copenhagen", u"DK", u"CPH"}, {u"Helsinki", u"FI", u"HEL"}, {u"Riga", u"LV", u"RIX"}};
+    {u"Amsterdam", u"NL", u"AMS"},  {u"Berlin", u"DE", u"BER"},     {u"Bern", u"CH", u"BRN"},
+    {u"Brussels", u"BE", u"BRU"},   {u"Dublin", u"IE", u"DUB"},     {u"Lisbon", u"PT", u"LIS"},
+    {u"London", u"GB", u"LON"},     {u"Madrid", u"ES", u"MAD"},     {u"Oslo", u"NO", u"OSL"},
+    {u"Paris", u"FR", u"PAR"},      {u"Prague", u"CZ", u"PRG"},     {u"Rome", u"IT", u"ROM"},
+    {u"Sofia", u"BG", u"SOF"},      {u"Stockholm", u"SE", u"STO"},  {u"Vienna", u"AT", u"VIE"},
+    {u"Vilnius", u"LT", u"VNO"},    {u"Warsaw", u"PL", u"WAW"},     {u"Zagreb", u"HR", u"ZAG"},
+    {u"Athens", u"GR", u"ATH"},     {u"Bratislava", u"SK", u"BTS"}, {u"Budapest", u"HU", u"BUD"},
+    {u"Copenhagen", u"DK", u"CPH"}, {u"Helsinki", u"FI", u"HEL"},   {u"Riga", u"LV", u"RIX"}};
 
 class cxLookupGridTest : public EditorFormFixture {
  protected:

@@ -111,8 +111,8 @@ TEST_F(cxShellCommonTest, TableHoldsThePlatformsSpecialFoldersFromStartUpToShutD
   InitializeUnits();
   EXPECT_TRUE(cxShellCommon::OleInitialized());
   ASSERT_TRUE(cxShellCommon::ShellLibraryLoaded());
-  for (const char* name : {"SHGetFolderLocation", "SHGetPathFromIDListA", "SHGetPathFromIDListW", "#2", "#4",
-                           "#644", "#645"})
+  for (const char* name :
+       {"SHGetFolderLocation", "SHGetPathFromIDListA", "SHGetPathFromIDListW", "#2", "#4", "#644", "#645"})
     EXPECT_NE(nullptr, cxShellCommon::ShellEntryPoint(name)) << name;
   struct TCase {
     Integer Csidl;

@@ -143,12 +143,9 @@ TEST_F(cxSpinEditTest, StepsNearTheInt64LimitsNeverOverflow) {
     Int64 Expected;
   };
   const TCase cases[] = {
-      {top - 1, 0, 0, false, sebFastForward, top},
-      {bottom + 1, 0, 0, false, sebFastBackward, bottom},
-      {top - 5, -9e18, 0, false, sebBackward, top - 6},
-      {bottom + 5, 0, 9e18, false, sebForward, bottom + 6},
-      {top - 5, -9e18, 0, false, sebFastForward, top},
-      {top - 1, 0, 0, true, sebFastForward, bottom + 8},
+      {top - 1, 0, 0, false, sebFastForward, top},        {bottom + 1, 0, 0, false, sebFastBackward, bottom},
+      {top - 5, -9e18, 0, false, sebBackward, top - 6},   {bottom + 5, 0, 9e18, false, sebForward, bottom + 6},
+      {top - 5, -9e18, 0, false, sebFastForward, top},    {top - 1, 0, 0, true, sebFastForward, bottom + 8},
       {bottom + 2, 0, 0, true, sebFastBackward, top - 7},
   };
   for (const TCase& c : cases) {
@@ -184,12 +181,9 @@ TEST_F(cxSpinEditTest, TypedCharactersFollowTheValueTypeAndTheLocale) {
     const char16_t* Shown;
   };
   const TCase cases[] = {
-      {"en_US.UTF-8", vtInt, u"12.5e+x-", u"125e+-"},
-      {"en_US.UTF-8", vtFloat, u"1,5", u"1.5"},
-      {"en_US.UTF-8", vtFloat, u"2.5E3a", u"2.5E3"},
-      {"de_DE.UTF-8", vtFloat, u"1.5", u"1,5"},
-      {"de_DE.UTF-8", vtFloat, u"3,25", u"3,25"},
-      {"de_DE.UTF-8", vtInt, u"3,25", u"325"},
+      {"en_US.UTF-8", vtInt, u"12.5e+x-", u"125e+-"}, {"en_US.UTF-8", vtFloat, u"1,5", u"1.5"},
+      {"en_US.UTF-8", vtFloat, u"2.5E3a", u"2.5E3"},  {"de_DE.UTF-8", vtFloat, u"1.5", u"1,5"},
+      {"de_DE.UTF-8", vtFloat, u"3,25", u"3,25"},     {"de_DE.UTF-8", vtInt, u"3,25", u"325"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(testing::Message() << c.Locale << " case " << (&c - cases));
@@ -395,7 +389,8 @@ TEST_F(cxSpinEditTest, ButtonsStandWhereTheirPositionPutsThem) {
     auto* vi = static_cast<TcxSpinEditViewInfo*>(edit->ViewInfo());
     EXPECT_EQ(3, vi->ArrowSize);
     ASSERT_EQ(c.Bounds.size(), size_t(vi->ButtonCount()));
-    for (auto& b : vi->ButtonsInfo) EXPECT_EQ(c.Bounds[size_t(b->ButtonIndex)], b->Bounds) << "button " << b->ButtonIndex;
+    for (auto& b : vi->ButtonsInfo)
+      EXPECT_EQ(c.Bounds[size_t(b->ButtonIndex)], b->Bounds) << "button " << b->ButtonIndex;
     EXPECT_EQ(c.Client, vi->ClientRect);
     EXPECT_EQ(vi->DelimiterLine[0], vi->DelimiterLine[1]) << "no delimiter without native buttons";
     delete edit;
@@ -518,18 +513,18 @@ HRESULT SpinFakeParentBackground(HWND, HDC, const RECT*) { return S_OK; }
 struct TSpinRecordingTheme {
   TSpinRecordingTheme() {
     gSpinThemeDrawn.clear();
-    qvDynLib::RegisterBuiltinModule(u"uxtheme.dll",
-                                    {{"OpenThemeData", 0, reinterpret_cast<void*>(&SpinFakeOpen)},
-                                     {"CloseThemeData", 0, reinterpret_cast<void*>(&SpinFakeClose)},
-                                     {"IsThemeActive", 0, reinterpret_cast<void*>(&SpinFakeActive)},
-                                     {"DrawThemeBackground", 0, reinterpret_cast<void*>(&SpinFakeDraw)},
-                                     {"GetThemePartSize", 0, reinterpret_cast<void*>(&SpinFakePartSize)},
-                                     {"GetThemeBackgroundContentRect", 0, reinterpret_cast<void*>(&SpinFakeContentRect)},
-                                     {"IsThemeBackgroundPartiallyTransparent", 0,
-                                      reinterpret_cast<void*>(&SpinFakePartiallyTransparent)},
-                                     {"GetThemeColor", 0, reinterpret_cast<void*>(&SpinFakeColor)},
-                                     {"GetThemeMargins", 0, reinterpret_cast<void*>(&SpinFakeMargins)},
-                                     {"DrawThemeParentBackground", 0, reinterpret_cast<void*>(&SpinFakeParentBackground)}});
+    qvDynLib::RegisterBuiltinModule(
+        u"uxtheme.dll",
+        {{"OpenThemeData", 0, reinterpret_cast<void*>(&SpinFakeOpen)},
+         {"CloseThemeData", 0, reinterpret_cast<void*>(&SpinFakeClose)},
+         {"IsThemeActive", 0, reinterpret_cast<void*>(&SpinFakeActive)},
+         {"DrawThemeBackground", 0, reinterpret_cast<void*>(&SpinFakeDraw)},
+         {"GetThemePartSize", 0, reinterpret_cast<void*>(&SpinFakePartSize)},
+         {"GetThemeBackgroundContentRect", 0, reinterpret_cast<void*>(&SpinFakeContentRect)},
+         {"IsThemeBackgroundPartiallyTransparent", 0, reinterpret_cast<void*>(&SpinFakePartiallyTransparent)},
+         {"GetThemeColor", 0, reinterpret_cast<void*>(&SpinFakeColor)},
+         {"GetThemeMargins", 0, reinterpret_cast<void*>(&SpinFakeMargins)},
+         {"DrawThemeParentBackground", 0, reinterpret_cast<void*>(&SpinFakeParentBackground)}});
     zqThemeManager::RebindThemeModules();
   }
   ~TSpinRecordingTheme() {

@@ -68,8 +68,10 @@ TEST_F(cxTimeEditTest, ANewEditorShowsMidnightOnlyWhileFocused) {
   Focus(edit);
   EXPECT_EQ(String(u"00:00:00"), Text(edit));
   EXPECT_EQ(String(u"00:00:00;1;0"), edit->Properties()->EditMask());
-  EXPECT_EQ(String(u"SpinEdit"), cxEdit::GetEditPropertiesRegistry()->GetDescriptionByClass(TcxSpinEditProperties::StaticClass()));
-  EXPECT_EQ(String(u"TimeEdit"), cxEdit::GetEditPropertiesRegistry()->GetDescriptionByClass(TcxTimeEditProperties::StaticClass()));
+  EXPECT_EQ(String(u"SpinEdit"),
+            cxEdit::GetEditPropertiesRegistry()->GetDescriptionByClass(TcxSpinEditProperties::StaticClass()));
+  EXPECT_EQ(String(u"TimeEdit"),
+            cxEdit::GetEditPropertiesRegistry()->GetDescriptionByClass(TcxTimeEditProperties::StaticClass()));
 }
 
 struct TTimeStepCase {

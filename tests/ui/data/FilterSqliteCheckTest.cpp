@@ -103,7 +103,8 @@ std::string SqlValue(const Variant& v) {
 // The filter text is SQL but for the null tests.
 std::string WhereText(TTestCriteria& c) {
   std::string text = StringToUTF8(c.FilterText());
-  for (auto [from, to] : {std::pair<std::string, std::string>{" <> NULL)", " IS NOT NULL)"}, {" = NULL)", " IS NULL)"}}) {
+  for (auto [from, to] :
+       {std::pair<std::string, std::string>{" <> NULL)", " IS NOT NULL)"}, {" = NULL)", " IS NULL)"}}) {
     for (size_t p = text.find(from); p != std::string::npos; p = text.find(from, p + to.size()))
       text.replace(p, from.size(), to);
   }
@@ -143,8 +144,10 @@ TEST(FilterSqliteCheck, RandomFiltersSelectTheSameRowsAsSqlite) {
       for (int r = 0; r < RowCount; ++r) {
         bool hasNull = false;
         for (int col : valueColumns) hasNull |= VarIsNull(t.rows[r][col]);
-        if (hasNull) q.skipped.insert(r);
-        else if (c.MatchData(&t.rows[r])) q.expected.insert(r);
+        if (hasNull)
+          q.skipped.insert(r);
+        else if (c.MatchData(&t.rows[r]))
+          q.expected.insert(r);
       }
       sql << "SELECT '#';\nSELECT id FROM t WHERE " << q.where << " ORDER BY id;\n";
       queries.push_back(q);
@@ -159,8 +162,10 @@ TEST(FilterSqliteCheck, RandomFiltersSelectTheSameRowsAsSqlite) {
     int index = -1;
     std::vector<std::set<int>> selected(queries.size());
     while (std::getline(out, line)) {
-      if (line == "#") ++index;
-      else if (index >= 0 && !line.empty()) selected[index].insert(std::stoi(line));
+      if (line == "#")
+        ++index;
+      else if (index >= 0 && !line.empty())
+        selected[index].insert(std::stoi(line));
     }
     ASSERT_EQ(index + 1, static_cast<int>(queries.size()));
     for (size_t i = 0; i < queries.size(); ++i) {

@@ -21,9 +21,7 @@ using TTestRow = std::vector<Variant>;
 class TTestFilterItem : public TcxFilterCriteriaItem {
  public:
   using TcxFilterCriteriaItem::TcxFilterCriteriaItem;
-  Variant GetRowValue(void* AData) override {
-    return (*static_cast<TTestRow*>(AData))[Column()->Index];
-  }
+  Variant GetRowValue(void* AData) override { return (*static_cast<TTestRow*>(AData))[Column()->Index]; }
   String GetFieldName() override { return Column()->Name; }
   String GetFieldCaption() override { return Column()->Caption; }
   TTestColumn* Column() const { return static_cast<TTestColumn*>(ItemLink()); }
@@ -35,8 +33,8 @@ class TTestCriteria : public TcxFilterCriteria {
 
   TTestColumn* AddColumn(const String& AName, const String& ACaption = String(), Integer AID = -1) {
     Integer index = static_cast<Integer>(Columns.size());
-    Columns.push_back(std::make_unique<TTestColumn>(index, AID < 0 ? index + 100 : AID, AName,
-                                                    ACaption.empty() ? AName : ACaption));
+    Columns.push_back(
+        std::make_unique<TTestColumn>(index, AID < 0 ? index + 100 : AID, AName, ACaption.empty() ? AName : ACaption));
     return Columns.back().get();
   }
   Integer GetItemLinkID(TObject* AItemLink) override { return static_cast<TTestColumn*>(AItemLink)->ID; }

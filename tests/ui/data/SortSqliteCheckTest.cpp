@@ -114,8 +114,10 @@ std::vector<TSortCase> SortedTables(std::string& ASkip) {
   std::vector<std::string> orders;
   std::istringstream lines(output);
   for (std::string line; std::getline(lines, line);) {
-    if (line == "#") orders.emplace_back();
-    else if (!orders.empty()) orders.back() += (orders.back().empty() ? "" : " ") + line;
+    if (line == "#")
+      orders.emplace_back();
+    else if (!orders.empty())
+      orders.back() += (orders.back().empty() ? "" : " ") + line;
   }
   EXPECT_EQ(orders.size(), 2 * cases.size());
   if (orders.size() != 2 * cases.size()) return {};
@@ -128,8 +130,9 @@ std::vector<TSortCase> SortedTables(std::string& ASkip) {
 
 void SetUpTable(TcxDataController& c, const TSortCase& table) {
   for (TKind kind : table.kinds)
-    SetUpItems(c, {kind == kInt ? TcxIntegerValueType::Class() : kind == kReal ? TcxFloatValueType::Class()
-                                                                                : TcxStringValueType::Class()});
+    SetUpItems(c, {kind == kInt    ? TcxIntegerValueType::Class()
+                   : kind == kReal ? TcxFloatValueType::Class()
+                                   : TcxStringValueType::Class()});
   AddRows(c, table.rows);
   c.BeginUpdate();
   for (auto& [col, dir] : table.order) c.ChangeSorting(col, dir);

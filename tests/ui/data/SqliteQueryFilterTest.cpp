@@ -32,15 +32,15 @@ TEST(SqliteQueryFilter, CriteriaFilterTextsSelectWhatSqlite3Selects) {
   } cases[] = {
       {[](TTestCriteria& c, TObject* n, TObject*) { c.Root()->AddItem(n, foLike, Variant(u"a%"), u""); }},
       {[](TTestCriteria& c, TObject* n, TObject* q) {
-         c.Root()->AddItem(q, foGreaterEqual, Variant(3), u"");
-         c.Root()->AddItem(n, foNotEqual, Variant(u"ba"), u"");
-       }},
+        c.Root()->AddItem(q, foGreaterEqual, Variant(3), u"");
+        c.Root()->AddItem(n, foNotEqual, Variant(u"ba"), u"");
+      }},
       {[](TTestCriteria& c, TObject* n, TObject* q) {
-         c.Root()->SetBoolOperatorKind(fboOr);
-         c.Root()->AddItem(q, foBetween, cxVariants::CreateBetweenArray(Variant(1), Variant(4)), u"");
-         TcxFilterCriteriaItemList* inner = c.Root()->AddItemList(fboNotAnd);
-         inner->AddItem(n, foInList, cxVariants::CreateListArray(Variant(u"b'c")), u"");
-       }},
+        c.Root()->SetBoolOperatorKind(fboOr);
+        c.Root()->AddItem(q, foBetween, cxVariants::CreateBetweenArray(Variant(1), Variant(4)), u"");
+        TcxFilterCriteriaItemList* inner = c.Root()->AddItemList(fboNotAnd);
+        inner->AddItem(n, foInList, cxVariants::CreateListArray(Variant(u"b'c")), u"");
+      }},
       {[](TTestCriteria& c, TObject* n, TObject*) { c.Root()->AddItem(n, foLess, Variant(u"b"), u""); }},
   };
   TSqliteQuery q(nullptr);
@@ -70,10 +70,11 @@ TEST(SqliteQueryFilter, NullConditionsSelectTheRowsWithAndWithoutAValue) {
   qvTest::TTempDir dir("qv-sqlite-null");
   std::string file = StringToUTF8(dir.File("n.db"));
   std::string output;
-  TSqliteRun made = RunSqlite({"-batch", file,
-                               "CREATE TABLE t(id INTEGER PRIMARY KEY, name TEXT, qty INTEGER);"
-                               "INSERT INTO t VALUES(1, 'a = NULL', 3), (2, NULL, 5), (3, 'c', NULL), (4, NULL, NULL);"},
-                              output);
+  TSqliteRun made =
+      RunSqlite({"-batch", file,
+                 "CREATE TABLE t(id INTEGER PRIMARY KEY, name TEXT, qty INTEGER);"
+                 "INSERT INTO t VALUES(1, 'a = NULL', 3), (2, NULL, 5), (3, 'c', NULL), (4, NULL, NULL);"},
+                output);
   if (made == TSqliteRun::Missing) GTEST_SKIP() << output;
   ASSERT_EQ(made, TSqliteRun::Done) << output;
 
@@ -106,7 +107,8 @@ TEST(SqliteQueryFilter, NullConditionsSelectTheRowsWithAndWithoutAValue) {
     q.SetFilter(c.filter);
     q.SetFiltered(true);
     std::string ids;
-    for (q.First(); !q.Eof(); q.Next()) ids += (ids.empty() ? "" : " ") + std::to_string(q.FieldByName(u"id")->AsInteger());
+    for (q.First(); !q.Eof(); q.Next())
+      ids += (ids.empty() ? "" : " ") + std::to_string(q.FieldByName(u"id")->AsInteger());
     EXPECT_EQ(ids, c.ids);
     q.SetFiltered(false);
   }

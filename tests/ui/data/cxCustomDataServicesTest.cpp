@@ -32,7 +32,7 @@ TEST(DataControllerSearch, LocateWrapsToAnEarlierMatchAndLocateNextDoesNot) {
   EXPECT_EQ(c.FocusedRecordIndex(), 2);
   EXPECT_TRUE(s->Searching());
   c.SetFocusedRowIndex(3);
-  EXPECT_FALSE(s->Searching());  // a focus move of the view ends the search
+  EXPECT_FALSE(s->Searching());       // a focus move of the view ends the search
   EXPECT_TRUE(s->Locate(0, u"alp"));  // only earlier records match: wraps
   EXPECT_EQ(c.FocusedRecordIndex(), 0);
   EXPECT_TRUE(s->LocateNext(true));
@@ -116,7 +116,9 @@ TEST(DataControllerSummary, FooterKindsFollowTheNullRules) {
 TEST(DataControllerSummary, GroupSummariesCoverTheirRecordsAndFormatTheirTexts) {
   TcxDataController c(nullptr);
   SetUpItems(c, {StrT(), FloatT()});
-  AddRows(c, {{Variant(u"a"), Variant(1.5)}, {Variant(u"b"), Variant(4.0)}, {Variant(u"a"), Variant::Null()},
+  AddRows(c, {{Variant(u"a"), Variant(1.5)},
+              {Variant(u"b"), Variant(4.0)},
+              {Variant(u"a"), Variant::Null()},
               {Variant(u"a"), Variant(2.0)}});
   TcxDataSummaryItems* group = c.Summary()->DefaultGroupSummaryItems();
   group->Add(nullptr, spGroup, skSum)->SetField(c.Fields()->Items(1));
@@ -148,7 +150,8 @@ TEST(DataControllerSummary, ASummaryGroupServesTheLevelsOfItsLinkedItems) {
   c.ChangeValueTypeClass(0, StrT());
   c.ChangeValueTypeClass(1, StrT());
   c.ChangeValueTypeClass(2, IntT());
-  AddRows(c, {{Variant(u"x"), Variant(u"p"), Variant(1)}, {Variant(u"x"), Variant(u"q"), Variant(2)},
+  AddRows(c, {{Variant(u"x"), Variant(u"p"), Variant(1)},
+              {Variant(u"x"), Variant(u"q"), Variant(2)},
               {Variant(u"y"), Variant(u"p"), Variant(4)}});
   c.Summary()->DefaultGroupSummaryItems()->Add(&colV, spGroup, skSum, u"S=0");
   TcxDataSummaryGroup* group = c.Summary()->SummaryGroups()->Add();
@@ -201,8 +204,7 @@ TEST(DataControllerStream, AnEmptyControllerWritesTwentySevenBytes) {
   TcxDataController c(nullptr);
   TMemoryStream s;
   c.SaveToStream(&s);
-  EXPECT_EQ(StreamHex(s),
-            "0F 00 00 00 44 61 74 61 43 6F 6E 74 72 6F 6C 6C 65 72 31 00 00 00 00 00 00 00 00");
+  EXPECT_EQ(StreamHex(s), "0F 00 00 00 44 61 74 61 43 6F 6E 74 72 6F 6C 6C 65 72 31 00 00 00 00 00 00 00 00");
   s.SetPosition(0);
   TcxDataController d(nullptr);
   d.LoadFromStream(&s);
@@ -219,8 +221,10 @@ TEST(DataControllerStream, AFilledControllerRoundTrips) {
   a.SaveToStream(&s);
   TcxDataController b(nullptr);
   SetUpItems(b, {IntT(), StrT(), FloatT()});
-  AddRows(b, {{Variant(9), Variant(u"x"), Variant(9.0)}, {Variant(9), Variant(u"x"), Variant(9.0)},
-              {Variant(9), Variant(u"x"), Variant(9.0)}, {Variant(9), Variant(u"x"), Variant(9.0)}});
+  AddRows(b, {{Variant(9), Variant(u"x"), Variant(9.0)},
+              {Variant(9), Variant(u"x"), Variant(9.0)},
+              {Variant(9), Variant(u"x"), Variant(9.0)},
+              {Variant(9), Variant(u"x"), Variant(9.0)}});
   TNoticeRecorder rec;
   rec.Attach(b);
   s.SetPosition(0);
@@ -251,7 +255,11 @@ TEST(DataControllerStream, AStreamThatDoesNotMatchLeavesTheDataIntact) {
     std::string stream;
     std::string message;
   } cases[] = {
-      {"wrong signature", "\x0F\x00\x00\x00" "DataController2" + bytes.substr(19), "Invalid stream format"},
+      {"wrong signature",
+       "\x0F\x00\x00\x00"
+       "DataController2" +
+           bytes.substr(19),
+       "Invalid stream format"},
       {"oversized signature length", "\xFF\xFF\xFF\x7F" + bytes.substr(4), "Invalid stream format"},
       {"truncated", bytes.substr(0, 10), "Invalid stream format"},
       {"huge record count", withCount(0x7FFFFFFF), "Invalid stream format"},

@@ -268,8 +268,11 @@ TEST(DataControllerNotices, AHandlerCannotStartARebuildInsideARebuild) {
 TEST(DataControllerSorting, EqualValuesKeepRecordOrderInBothDirections) {
   TController c;
   SetUpItems(c, {IntValueType(), StrValueType()});
-  AddRows(c, {{Variant(2), Variant(u"b")}, {Variant(1), Variant(u"a")}, {Variant(2), Variant(u"c")},
-              {Variant::Null(), Variant(u"d")}, {Variant(1), Variant(u"e")}});
+  AddRows(c, {{Variant(2), Variant(u"b")},
+              {Variant(1), Variant(u"a")},
+              {Variant(2), Variant(u"c")},
+              {Variant::Null(), Variant(u"d")},
+              {Variant(1), Variant(u"e")}});
   c.ChangeSorting(0, soAscending);
   EXPECT_EQ(RowsText(c), "3 1 4 0 2");
   c.ChangeSorting(0, soDescending);
@@ -288,22 +291,36 @@ TEST(DataControllerSorting, StoredValuesOrderAtTheEdgesOfEachKind) {
     const char* ascending;
     const char* descending;
   } cases[] = {
-      {"texts that share their first four characters", StrValueType(),
+      {"texts that share their first four characters",
+       StrValueType(),
        {Variant(u"abcdz"), Variant(u"abcd"), Variant::Null(), Variant(u"abcda"), Variant(u"abc"), Variant(u"abcd")},
-       "2 4 1 5 3 0", "0 3 1 5 4 2"},
-      {"texts past the first code units and an empty text", StrValueType(),
+       "2 4 1 5 3 0",
+       "0 3 1 5 4 2"},
+      {"texts past the first code units and an empty text",
+       StrValueType(),
        {Variant(u"\uffff"), Variant(u"b"), Variant(String(u"a\0", 2)), Variant(u"a"), Variant(u"")},
-       "4 3 2 1 0", "0 1 2 3 4"},
-      {"reals: signed zeros tie, infinities at the ends", TcxFloatValueType::Class(),
+       "4 3 2 1 0",
+       "0 1 2 3 4"},
+      {"reals: signed zeros tie, infinities at the ends",
+       TcxFloatValueType::Class(),
        {Variant(0.0), Variant(inf), Variant(-0.0), Variant::Null(), Variant(-inf), Variant(-1e-300)},
-       "3 4 5 0 2 1", "1 0 2 5 4 3"},
-      {"64-bit integers: the lowest value above Null", TcxLargeIntValueType::Class(),
+       "3 4 5 0 2 1",
+       "1 0 2 5 4 3"},
+      {"64-bit integers: the lowest value above Null",
+       TcxLargeIntValueType::Class(),
        {Variant(high), Variant(low), Variant::Null(), Variant(Int64(0)), Variant(low)},
-       "2 1 4 3 0", "0 3 1 4 2"},
-      {"small integers", TcxSmallintValueType::Class(),
-       {Variant(5), Variant(-32768), Variant(32767), Variant::Null(), Variant(-1)}, "3 1 4 0 2", "2 0 4 1 3"},
-      {"booleans", TcxBooleanValueType::Class(),
-       {Variant(true), Variant(false), Variant::Null(), Variant(true)}, "2 1 0 3", "0 3 1 2"},
+       "2 1 4 3 0",
+       "0 3 1 4 2"},
+      {"small integers",
+       TcxSmallintValueType::Class(),
+       {Variant(5), Variant(-32768), Variant(32767), Variant::Null(), Variant(-1)},
+       "3 1 4 0 2",
+       "2 0 4 1 3"},
+      {"booleans",
+       TcxBooleanValueType::Class(),
+       {Variant(true), Variant(false), Variant::Null(), Variant(true)},
+       "2 1 0 3",
+       "0 3 1 2"},
   };
   for (auto& tc : cases) {
     TController c;
@@ -321,7 +338,9 @@ TEST(DataControllerSorting, StoredValuesOrderAtTheEdgesOfEachKind) {
 TEST(DataControllerSorting, ChangedValuesAndFlippedOrdersAreResortedFromTheRecords) {
   TController c;
   SetUpItems(c, {IntValueType(), StrValueType()});
-  AddRows(c, {{Variant(3), Variant(u"x")}, {Variant(1), Variant(u"y")}, {Variant(2), Variant(u"x")},
+  AddRows(c, {{Variant(3), Variant(u"x")},
+              {Variant(1), Variant(u"y")},
+              {Variant(2), Variant(u"x")},
               {Variant(1), Variant(u"z")}});
   c.BeginUpdate();
   c.ChangeSorting(0, soAscending);
@@ -379,7 +398,8 @@ TEST(DataControllerSorting, SortPointerListIsBoundedAndStable) {
   std::vector<int> values = {5, 1, 4, 1, 3};
   std::vector<void*> list;
   for (int& v : values) list.push_back(&v);
-  cxCustomData::SortPointerList(list.data(), 5, [](void* a, void* b) { return *static_cast<int*>(a) - *static_cast<int*>(b); });
+  cxCustomData::SortPointerList(list.data(), 5,
+                                [](void* a, void* b) { return *static_cast<int*>(a) - *static_cast<int*>(b); });
   EXPECT_EQ(list[0], &values[1]);
   EXPECT_EQ(list[1], &values[3]);
   EXPECT_EQ(*static_cast<int*>(list[4]), 5);
@@ -483,14 +503,22 @@ TEST(DataControllerEditing, EditInsertCancelPostFollowTheStateMachine) {
     c.SetFocusedRowIndex(1);
     for (auto& step : tc.steps) {
       std::string a = step.action;
-      if (a == "edit") c.Edit();
-      else if (a == "insert") c.Insert();
-      else if (a == "append") c.Append();
-      else if (a == "cancel") c.Cancel();
-      else if (a == "post") c.Post();
-      else if (a == "force post") c.Post(true);
-      else if (a == "delete") c.DeleteFocused();
-      else if (a == "set 9") c.SetEditValue(0, Variant(9), evsValue);
+      if (a == "edit")
+        c.Edit();
+      else if (a == "insert")
+        c.Insert();
+      else if (a == "append")
+        c.Append();
+      else if (a == "cancel")
+        c.Cancel();
+      else if (a == "post")
+        c.Post();
+      else if (a == "force post")
+        c.Post(true);
+      else if (a == "delete")
+        c.DeleteFocused();
+      else if (a == "set 9")
+        c.SetEditValue(0, Variant(9), evsValue);
       EXPECT_EQ(c.EditState(), step.state) << tc.name << ": " << a;
       EXPECT_EQ(c.GetRecordCount(), step.recordCount) << tc.name << ": " << a;
       EXPECT_EQ(c.FocusedRecordIndex(), step.focusedRecord) << tc.name << ": " << a;

@@ -104,15 +104,15 @@ TEST_F(cxDBDataTest, DatasetFieldTypesGiveTheirValueTypes) {
     TFieldType Type;
     TcxValueTypeClass ValueType;
   } cases[] = {
-      {DB::ftString, TcxStringValueType::Class()},        {DB::ftMemo, TcxStringValueType::Class()},
-      {DB::ftSmallint, TcxSmallintValueType::Class()},    {DB::ftInteger, TcxIntegerValueType::Class()},
-      {DB::ftAutoInc, TcxIntegerValueType::Class()},      {DB::ftWord, TcxWordValueType::Class()},
-      {DB::ftBoolean, TcxBooleanValueType::Class()},      {DB::ftFloat, TcxFloatValueType::Class()},
-      {DB::ftCurrency, TcxFloatValueType::Class()},       {DB::ftBCD, TcxCurrencyValueType::Class()},
-      {DB::ftDate, TcxDateTimeValueType::Class()},        {DB::ftDateTime, TcxDateTimeValueType::Class()},
-      {DB::ftWideString, TcxWideStringValueType::Class()}, {DB::ftLargeint, TcxLargeIntValueType::Class()},
+      {DB::ftString, TcxStringValueType::Class()},          {DB::ftMemo, TcxStringValueType::Class()},
+      {DB::ftSmallint, TcxSmallintValueType::Class()},      {DB::ftInteger, TcxIntegerValueType::Class()},
+      {DB::ftAutoInc, TcxIntegerValueType::Class()},        {DB::ftWord, TcxWordValueType::Class()},
+      {DB::ftBoolean, TcxBooleanValueType::Class()},        {DB::ftFloat, TcxFloatValueType::Class()},
+      {DB::ftCurrency, TcxFloatValueType::Class()},         {DB::ftBCD, TcxCurrencyValueType::Class()},
+      {DB::ftDate, TcxDateTimeValueType::Class()},          {DB::ftDateTime, TcxDateTimeValueType::Class()},
+      {DB::ftWideString, TcxWideStringValueType::Class()},  {DB::ftLargeint, TcxLargeIntValueType::Class()},
       {DB::ftTimeStamp, TcxSQLTimeStampValueType::Class()}, {DB::ftFMTBcd, TcxFMTBcdValueType::Class()},
-      {DB::ftBlob, TcxVariantValueType::Class()},          {DB::ftGraphic, TcxVariantValueType::Class()},
+      {DB::ftBlob, TcxVariantValueType::Class()},           {DB::ftGraphic, TcxVariantValueType::Class()},
   };
   TMemoryDataSet data(nullptr);
   for (size_t i = 0; i < std::size(cases); ++i)
@@ -122,7 +122,8 @@ TEST_F(cxDBDataTest, DatasetFieldTypesGiveTheirValueTypes) {
   source.SetDataSet(&data);
   TcxDBDataController c(nullptr);
   c.BeginUpdate();
-  for (size_t i = 0; i < std::size(cases); ++i) c.ChangeFieldName(c.AddItem(nullptr)->Index(), u"F" + IntToStr(Integer(i)));
+  for (size_t i = 0; i < std::size(cases); ++i)
+    c.ChangeFieldName(c.AddItem(nullptr)->Index(), u"F" + IntToStr(Integer(i)));
   c.EndUpdate();
   c.SetDataSource(&source);
   for (size_t i = 0; i < std::size(cases); ++i) {
@@ -372,8 +373,10 @@ TEST_F(cxDBDataTest, AKeyNameWithoutDatasetFieldRaises) {
   TcxDBDataController c(nullptr);
   BindItems(c, {u"Name"}, u"Code", &source);
   std::vector<TField*> fields;
-  EXPECT_EQ(qvTest::MessageOf<EcxInvalidDataControllerOperation>([&] { c.GetKeyDBFields(fields); }), "Key Field not found");
-  EXPECT_EQ(qvTest::MessageOf<EcxInvalidDataControllerOperation>([&] { c.GetKeyFieldsValues(); }), "Key Field not found");
+  EXPECT_EQ(qvTest::MessageOf<EcxInvalidDataControllerOperation>([&] { c.GetKeyDBFields(fields); }),
+            "Key Field not found");
+  EXPECT_EQ(qvTest::MessageOf<EcxInvalidDataControllerOperation>([&] { c.GetKeyFieldsValues(); }),
+            "Key Field not found");
   c.SetKeyFieldNames(u"");
   EXPECT_EQ(c.KeyField(), nullptr);
   EXPECT_TRUE(VarIsNull(c.GetKeyFieldsValues()));
@@ -476,8 +479,10 @@ TEST_F(cxDBDataTest, SmartRefreshKeepsAPostedInsertAndANewItemRowRecord) {
     BindItems(c, {u"ID", u"Name"}, u"ID", &source);
     TNoticeRecorder notices;
     notices.Attach(c);
-    if (newItemRow) c.SetNewItemRowFocused(true);
-    else c.Append();
+    if (newItemRow)
+      c.SetNewItemRowFocused(true);
+    else
+      c.Append();
     ASSERT_TRUE(c.SetEditValue(0, Variant(5), evsValue));
     ASSERT_TRUE(c.SetEditValue(1, Variant(u"cap"), evsValue));
     ASSERT_EQ(data.State(), dsInsert);
@@ -578,8 +583,8 @@ void FillOrders(TMemoryDataSet& AOrders, TMemoryDataSet& ALines) {
   ALines.FieldDefs()->Add(u"OrderID", DB::ftInteger);
   ALines.FieldDefs()->Add(u"Item", DB::ftString, 10);
   ALines.CreateDataSet();
-  for (auto [line, order, item] : {std::tuple{10, 1, u"a"}, {11, 1, u"b"}, {20, 2, u"c"}, {30, 3, u"d"},
-                                   {31, 3, u"e"}, {32, 3, u"f"}})
+  for (auto [line, order, item] :
+       {std::tuple{10, 1, u"a"}, {11, 1, u"b"}, {20, 2, u"c"}, {30, 3, u"d"}, {31, 3, u"e"}, {32, 3, u"f"}})
     AddRecord(ALines, {Variant(line), Variant(order), Variant(item)});
   ALines.First();
 }
@@ -886,8 +891,7 @@ TEST_F(cxDBDataSqliteTest, EditsInsertsAndDeletesReachTheDatabaseFile) {
     c.DeleteFocused();
     EXPECT_EQ(c.GetRecordCount(), 3);
   }
-  EXPECT_EQ(Select(file, "SELECT id, name, qty FROM items ORDER BY id;"),
-            "3|pad|22\n4|cup|\n5|mug|\n");
+  EXPECT_EQ(Select(file, "SELECT id, name, qty FROM items ORDER BY id;"), "3|pad|22\n4|cup|\n5|mug|\n");
 }
 
 TEST_F(cxDBDataSqliteTest, ANewItemRowPostedInSmartRefreshTakesTheGeneratedKey) {
@@ -1489,11 +1493,11 @@ TEST_F(cxDBDataTest, SummariesAndTheFilterReadFromAFormDescriptionWriteTheSameTe
   for (const char* piece :
        {"Summary.DefaultGroupSummaryItems.BeginText = '['", "Summary.DefaultGroupSummaryItems.EndText = ']'",
         "Summary.DefaultGroupSummaryItems.Separator = ';'", "Summary.DefaultGroupSummaryItems = <",
-        "Summary.FooterSummaryItems = <", "FieldName = 'Price'", "Position = spFooter", "Tag = 7",
-        "Column = Title", "SummaryItems.EndText = '}'", "Summary.Options = [soNullIgnore]",
-        "Summary.OnAfterSummary = SummaryDone", "Filter.Active = True", "Filter.SupportedLike = False",
-        "Filter.TranslateBetween = True", "Filter.TranslateIn = True", "Filter.TranslateLike = True",
-        "Filter.OnBeforeChange = FilterChanging", "Filter.Criteria = {"})
+        "Summary.FooterSummaryItems = <", "FieldName = 'Price'", "Position = spFooter", "Tag = 7", "Column = Title",
+        "SummaryItems.EndText = '}'", "Summary.Options = [soNullIgnore]", "Summary.OnAfterSummary = SummaryDone",
+        "Filter.Active = True", "Filter.SupportedLike = False", "Filter.TranslateBetween = True",
+        "Filter.TranslateIn = True", "Filter.TranslateLike = True", "Filter.OnBeforeChange = FilterChanging",
+        "Filter.Criteria = {"})
     EXPECT_NE(text.find(piece), std::string::npos) << piece << "\n" << text;
   // Defaults stay out: a footer item's position, the texts left as they were.
   EXPECT_EQ(text.find("spGroup"), std::string::npos) << text;

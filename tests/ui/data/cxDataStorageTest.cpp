@@ -28,9 +28,9 @@ Integer CompareHeld(TcxValueTypeClass type, const Variant& a, const Variant& b) 
 }  // namespace
 
 TEST(ValueTypes, CaptionsAndRegistry) {
-  const char16_t* captions[] = {u"String", u"WideString", u"Smallint", u"Integer", u"Word",
-                                u"Boolean", u"Float", u"Currency", u"DateTime", u"LargeInt",
-                                u"FMTBcd", u"SQLTimeStamp", u"Variant", u"Object"};
+  const char16_t* captions[] = {u"String",  u"WideString",   u"Smallint", u"Integer",  u"Word",
+                                u"Boolean", u"Float",        u"Currency", u"DateTime", u"LargeInt",
+                                u"FMTBcd",  u"SQLTimeStamp", u"Variant",  u"Object"};
   TcxValueTypeClassList* registry = cxDataStorage::GetValueTypeRegistry();
   ASSERT_EQ(registry->Count(), 14);
   for (Integer i = 0; i < 14; ++i) {
@@ -47,7 +47,12 @@ TEST(ValueTypes, CaptionsAndRegistry) {
 TEST(ValueTypes, HeldValuesCompareByKind) {
   TSQLTimeStamp t1{2020, 1, 2, 3, 4, 5, 10}, t2 = t1;
   t2.Fractions = 11;
-  struct Case { TcxValueTypeClass type; Variant a, b; Integer sign; const char* what; } cases[] = {
+  struct Case {
+    TcxValueTypeClass type;
+    Variant a, b;
+    Integer sign;
+    const char* what;
+  } cases[] = {
       {TcxIntegerValueType::Class(), Variant(2147483647), Variant(-2), 1, "int max vs -2"},
       {TcxIntegerValueType::Class(), Variant(INT32_MIN), Variant(1), -1, "int min vs 1"},
       {TcxSmallintValueType::Class(), Variant(-5), Variant(3), -1, "smallint"},
@@ -101,7 +106,12 @@ TEST(ValueTypes, LoadAndDisplayText) {
 }
 
 TEST(ValueTypes, IsValueValidConvertsOrRefuses) {
-  struct Case { TcxValueTypeClass type; Variant in; bool valid; Word typeAfter; } cases[] = {
+  struct Case {
+    TcxValueTypeClass type;
+    Variant in;
+    bool valid;
+    Word typeAfter;
+  } cases[] = {
       {TcxIntegerValueType::Class(), Variant(u"12"), true, varInteger},
       {TcxIntegerValueType::Class(), Variant(u"x"), false, varUString},
       {TcxIntegerValueType::Class(), Variant::Null(), true, varNull},
@@ -392,11 +402,11 @@ TEST(RecordStorage, CompareRecordsAndCompareInfo) {
 
 TEST(RecordStorage, BadRecordStreamsRaiseReadError) {
   const char* cases[] = {
-      "5A 51 55 46 4D 54",                         // no flag byte
-      "5A 51 55 46 4D 54 00 00 FF FF FF 7F 41 00", // oversized string count
-      "5A 51 55 46 4D 54 00 00 FE FF FF FF",       // negative string count
-      "5A 51 55 46 4D 54 00 00 02 00 00 00 41",    // truncated code units
-      "5A 51 55 46 4D 54 00 01 05 00",             // truncated text count
+      "5A 51 55 46 4D 54",                          // no flag byte
+      "5A 51 55 46 4D 54 00 00 FF FF FF 7F 41 00",  // oversized string count
+      "5A 51 55 46 4D 54 00 00 FE FF FF FF",        // negative string count
+      "5A 51 55 46 4D 54 00 00 02 00 00 00 41",     // truncated code units
+      "5A 51 55 46 4D 54 00 01 05 00",              // truncated text count
   };
   for (const char* hex : cases) {
     TcxDataStorage storage;
@@ -452,7 +462,10 @@ TEST(RecordStorage, StreamingOrderFollowsTheCompare) {
 TEST(ValueTypes, StreamFormsFollowTheStreamsMarker) {
   // A String value on an ANSI stream is a byte count and bytes, on a Unicode
   // stream a character count and code units; a WideString is always wide.
-  struct Case { const char* hex; TcxValueTypeClass type; } cases[] = {
+  struct Case {
+    const char* hex;
+    TcxValueTypeClass type;
+  } cases[] = {
       {"5A 51 41 46 4D 54 02 00 00 00 C3 A9", TcxStringValueType::Class()},
       {"5A 51 55 46 4D 54 01 00 00 00 E9 00", TcxStringValueType::Class()},
       {"02 00 00 00 C3 A9", TcxStringValueType::Class()},

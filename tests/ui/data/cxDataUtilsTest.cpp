@@ -8,9 +8,15 @@
 
 TEST(DataUtils, CurrencyDisplayFormatPlacesAndQuotesTheSymbol) {
   TFormatSettings saved = FormatSettings();
-  struct Case { const char16_t* symbol; Byte format; Byte decimals; const char16_t* expected; } cases[] = {
-      {u"$", 0, 2, u"$,0.00"}, {u"\u20ac", 3, 2, u",0.00 \u20ac"}, {u"k.", 1, 2, u",0.00k'.'"},
-      {u"$", 2, 0, u"$ ,0."},  {u"", 0, 2, u",0.00"},             {u"$", 7, 1, u",0.0"},
+  struct Case {
+    const char16_t* symbol;
+    Byte format;
+    Byte decimals;
+    const char16_t* expected;
+  } cases[] = {
+      {u"$", 0, 2, u"$,0.00"},     {u"\u20ac", 3, 2, u",0.00 \u20ac"},
+      {u"k.", 1, 2, u",0.00k'.'"}, {u"$", 2, 0, u"$ ,0."},
+      {u"", 0, 2, u",0.00"},       {u"$", 7, 1, u",0.0"},
   };
   for (const auto& c : cases) {
     FormatSettings().CurrencyString = c.symbol;

@@ -199,8 +199,12 @@ TEST_F(FilterTest, EvaluationFollowsOperatorsOptionsAndJoiners) {
   c.SetOptions({});
   c.AddItem(nullptr, age, foGreater, Variant(1), u"");
   c.AddItem(nullptr, age, foLess, Variant(10), u"");
-  struct Fold { TcxFilterBoolOperatorKind kind; int row; bool passes; } folds[] = {
-      {fboAnd, 5, true}, {fboAnd, 0, false}, {fboOr, 0, true}, {fboNotAnd, 5, false},
+  struct Fold {
+    TcxFilterBoolOperatorKind kind;
+    int row;
+    bool passes;
+  } folds[] = {
+      {fboAnd, 5, true},    {fboAnd, 0, false},   {fboOr, 0, true},      {fboNotAnd, 5, false},
       {fboNotAnd, 0, true}, {fboNotOr, 0, false}, {fboNotOr, 20, false},
   };
   for (const auto& f : folds) {
@@ -285,18 +289,32 @@ TEST(FilterDates, OperatorRangesOnAFixedClock) {
   qvClock::SetLocalWallClock(static_cast<Int64>((now - 25569.0) * 86400.0 * 1e6));
   zqCore::SetStartOfWeek(0);
   auto D = [](int y, int m, int d) { return EncodeDate(y, m, d); };
-  struct Case { TcxFilterOperatorKind kind; TDateTime d1, d2; } cases[] = {
-      {foYesterday, D(2024, 5, 14), D(2024, 5, 15)},   {foToday, D(2024, 5, 15), D(2024, 5, 16)},
-      {foTomorrow, D(2024, 5, 16), D(2024, 5, 17)},    {foLast7Days, D(2024, 5, 9), D(2024, 5, 16)},
-      {foLastWeek, D(2024, 5, 5), D(2024, 5, 12)},     {foLast14Days, D(2024, 5, 2), D(2024, 5, 16)},
-      {foLastTwoWeeks, D(2024, 4, 28), D(2024, 5, 12)}, {foLast30Days, D(2024, 4, 16), D(2024, 5, 16)},
-      {foLastMonth, D(2024, 4, 1), D(2024, 5, 1)},     {foLastYear, D(2023, 1, 1), D(2024, 1, 1)},
-      {foInPast, 0, D(2024, 5, 15)},                   {foThisWeek, D(2024, 5, 12), D(2024, 5, 19)},
-      {foThisMonth, D(2024, 5, 1), D(2024, 6, 1)},     {foThisYear, D(2024, 1, 1), D(2025, 1, 1)},
-      {foNext7Days, D(2024, 5, 15), D(2024, 5, 22)},   {foNextWeek, D(2024, 5, 19), D(2024, 5, 26)},
-      {foNext14Days, D(2024, 5, 15), D(2024, 5, 29)},  {foNextTwoWeeks, D(2024, 5, 19), D(2024, 6, 2)},
-      {foNext30Days, D(2024, 5, 15), D(2024, 6, 14)},  {foNextMonth, D(2024, 6, 1), D(2024, 7, 1)},
-      {foNextYear, D(2025, 1, 1), D(2026, 1, 1)},      {foInFuture, D(2024, 5, 16), 0},
+  struct Case {
+    TcxFilterOperatorKind kind;
+    TDateTime d1, d2;
+  } cases[] = {
+      {foYesterday, D(2024, 5, 14), D(2024, 5, 15)},
+      {foToday, D(2024, 5, 15), D(2024, 5, 16)},
+      {foTomorrow, D(2024, 5, 16), D(2024, 5, 17)},
+      {foLast7Days, D(2024, 5, 9), D(2024, 5, 16)},
+      {foLastWeek, D(2024, 5, 5), D(2024, 5, 12)},
+      {foLast14Days, D(2024, 5, 2), D(2024, 5, 16)},
+      {foLastTwoWeeks, D(2024, 4, 28), D(2024, 5, 12)},
+      {foLast30Days, D(2024, 4, 16), D(2024, 5, 16)},
+      {foLastMonth, D(2024, 4, 1), D(2024, 5, 1)},
+      {foLastYear, D(2023, 1, 1), D(2024, 1, 1)},
+      {foInPast, 0, D(2024, 5, 15)},
+      {foThisWeek, D(2024, 5, 12), D(2024, 5, 19)},
+      {foThisMonth, D(2024, 5, 1), D(2024, 6, 1)},
+      {foThisYear, D(2024, 1, 1), D(2025, 1, 1)},
+      {foNext7Days, D(2024, 5, 15), D(2024, 5, 22)},
+      {foNextWeek, D(2024, 5, 19), D(2024, 5, 26)},
+      {foNext14Days, D(2024, 5, 15), D(2024, 5, 29)},
+      {foNextTwoWeeks, D(2024, 5, 19), D(2024, 6, 2)},
+      {foNext30Days, D(2024, 5, 15), D(2024, 6, 14)},
+      {foNextMonth, D(2024, 6, 1), D(2024, 7, 1)},
+      {foNextYear, D(2025, 1, 1), D(2026, 1, 1)},
+      {foInFuture, D(2024, 5, 16), 0},
   };
   for (const auto& k : cases) {
     c.Clear();
@@ -343,14 +361,21 @@ TEST_F(FilterTest, StreamVersionsAndItemLinkNames) {
   c.SetStoreItemLinkNames(true);
   TMemoryStream v3, lowered;
   c.WriteData(&v3);
-  EXPECT_EQ(StreamHex(v3), "FE FF FF FF 00 01 00 00 00 00 5A 51 55 46 4D 54 04 02 00 00 00 31 00 38 00 65 00 00 00 "
-                           "03 00 00 00 41 00 67 00 65 00 02 12");
+  EXPECT_EQ(StreamHex(v3),
+            "FE FF FF FF 00 01 00 00 00 00 5A 51 55 46 4D 54 04 02 00 00 00 31 00 38 00 65 00 00 00 "
+            "03 00 00 00 41 00 67 00 65 00 02 12");
   c.WriteData(&lowered, 2);
   EXPECT_EQ(StreamHex(lowered), StreamHex(v2));
   EXPECT_EQ(c.LastSavedVersion(), 2);
 
   // Reading resolves links: by name first, by ID only for columns without a name.
-  struct Case { const char* what; std::string hex; const char16_t* renamed; Integer newID; bool kept; } cases[] = {
+  struct Case {
+    const char* what;
+    std::string hex;
+    const char16_t* renamed;
+    Integer newID;
+    bool kept;
+  } cases[] = {
       {"v2 by ID", StreamHex(v2), u"Renamed", 101, true},
       {"v3 by name", StreamHex(v3), u"Age", 555, true},
       {"v3 name gone, ID named", StreamHex(v3), u"Other", 101, false},
@@ -402,15 +427,15 @@ TEST_F(FilterTest, BadStreamsRaiseAndKeepWhatWasRead) {
   c.WriteData(&good);
   std::string hex = StreamHex(good);
   const std::string cases[] = {
-      hex.substr(0, hex.size() - 3),          // the last value's byte is missing
-      "FF FF FF FF 00 FF FF FF 7F 00",        // oversized count
-      "FF FF FF FF 00 FF FF FF FF",           // negative count
-      "FD FF FF FF 00 00 00 00 00",           // unknown version id
-      "FF FF FF FF 07 00 00 00 00",           // unknown joiner
+      hex.substr(0, hex.size() - 3),    // the last value's byte is missing
+      "FF FF FF FF 00 FF FF FF 7F 00",  // oversized count
+      "FF FF FF FF 00 FF FF FF FF",     // negative count
+      "FD FF FF FF 00 00 00 00 00",     // unknown version id
+      "FF FF FF FF 07 00 00 00 00",     // unknown joiner
       "FF FF FF FF 00 01 00 00 00 00 5A 51 55 46 4D 54 40 00 00 00 00 64 00 00 00 0D",  // operator 64
-      "FF FF FF FF 00 01 00 00 00 00 5A 51 55 46 4D 54 00 FF FF FF 0F",                // display length
+      "FF FF FF FF 00 01 00 00 00 00 5A 51 55 46 4D 54 00 FF FF FF 0F",                 // display length
       "FF FF FF FF 00 01 00 00 00 00 5A 51 55 46 4D 54 00 00 00 00 00 64 00 00 00 07",  // value tag 7
-      "FF FF FF 7F",                          // legacy count beyond the stream
+      "FF FF FF 7F",  // legacy count beyond the stream
       "FF FF",
   };
   for (const std::string& bad : cases) {

@@ -3,17 +3,38 @@
 #include "ui/data/cxLike.h"
 
 TEST(Like, MatchesPatternsWithBothWildcards) {
-  struct Case { const char16_t* pattern; const char16_t* text; bool matches; } cases[] = {
-      {u"%", u"", true},        {u"%", u"anything", true}, {u"", u"", true},
-      {u"", u"a", false},       {u"_", u"", false},        {u"a_c", u"abc", true},
-      {u"a_c", u"ac", false},   {u"a%c", u"ac", true},     {u"a%c", u"abc", true},
-      {u"a%c", u"abbbc", true}, {u"a%c", u"acb", false},   {u"a%", u"a", true},
+  struct Case {
+    const char16_t* pattern;
+    const char16_t* text;
+    bool matches;
+  } cases[] = {
+      {u"%", u"", true},
+      {u"%", u"anything", true},
+      {u"", u"", true},
+      {u"", u"a", false},
+      {u"_", u"", false},
+      {u"a_c", u"abc", true},
+      {u"a_c", u"ac", false},
+      {u"a%c", u"ac", true},
+      {u"a%c", u"abc", true},
+      {u"a%c", u"abbbc", true},
+      {u"a%c", u"acb", false},
+      {u"a%", u"a", true},
       // A trailing run of wildcards matches the empty rest as well.
-      {u"a%%", u"a", true},     {u"a%%", u"ab", true},     {u"%%", u"", true},
-      {u"%b%", u"abc", true},   {u"%b%", u"b", true},      {u"%b%", u"bb", true},
-      {u"%b%", u"ac", false},   {u"A%", u"abc", false},    {u"%a", u"", false},
-      {u"%_", u"", false},      {u"%_", u"x", true},       {u"a%b%c", u"axxbyyc", true},
-      {u"a%b%c", u"axxcyyb", false}, {u"\u00e9%", u"\u00e9t\u00e9", true},
+      {u"a%%", u"a", true},
+      {u"a%%", u"ab", true},
+      {u"%%", u"", true},
+      {u"%b%", u"abc", true},
+      {u"%b%", u"b", true},
+      {u"%b%", u"bb", true},
+      {u"%b%", u"ac", false},
+      {u"A%", u"abc", false},
+      {u"%a", u"", false},
+      {u"%_", u"", false},
+      {u"%_", u"x", true},
+      {u"a%b%c", u"axxbyyc", true},
+      {u"a%b%c", u"axxcyyb", false},
+      {u"\u00e9%", u"\u00e9t\u00e9", true},
   };
   for (const auto& c : cases)
     EXPECT_EQ(cxLike::MatchesLike(c.text, c.pattern, u'%', u'_'), c.matches)
@@ -28,9 +49,13 @@ TEST(Like, OtherWildcardCharacters) {
 }
 
 TEST(Like, AnalyzePatternGivesPlainForms) {
-  struct Case { const char16_t* in; Integer form; const char16_t* out; } cases[] = {
-      {u"abc%", 1, u"abc"}, {u"%abc", 2, u"abc"}, {u"%abc%", 3, u"abc"}, {u"a%c", 0, u"a%c"},
-      {u"%%", 0, u"%"},     {u"%%abc%%", 3, u"abc"}, {u"", 0, u""},    {u"%a", 2, u"a"},
+  struct Case {
+    const char16_t* in;
+    Integer form;
+    const char16_t* out;
+  } cases[] = {
+      {u"abc%", 1, u"abc"}, {u"%abc", 2, u"abc"},    {u"%abc%", 3, u"abc"}, {u"a%c", 0, u"a%c"},
+      {u"%%", 0, u"%"},     {u"%%abc%%", 3, u"abc"}, {u"", 0, u""},         {u"%a", 2, u"a"},
   };
   for (const auto& c : cases) {
     String s = c.in;

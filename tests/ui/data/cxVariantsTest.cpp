@@ -49,9 +49,17 @@ Variant ReadBytes(std::initializer_list<int> bytes) {
 }  // namespace
 
 TEST(TypedValueStream, IntegersTakeTheSmallestTag) {
-  struct Case { Int64 value; const char* hex; } cases[] = {
-      {127, "02 7F"}, {128, "03 80 00"}, {-128, "02 80"}, {-129, "03 7F FF"},
-      {32767, "03 FF 7F"}, {32768, "04 00 80 00 00"}, {2147483647, "04 FF FF FF 7F"},
+  struct Case {
+    Int64 value;
+    const char* hex;
+  } cases[] = {
+      {127, "02 7F"},
+      {128, "03 80 00"},
+      {-128, "02 80"},
+      {-129, "03 7F FF"},
+      {32767, "03 FF 7F"},
+      {32768, "04 00 80 00 00"},
+      {2147483647, "04 FF FF FF 7F"},
       {2147483648LL, "13 00 00 00 80 00 00 00 00"},
   };
   for (const auto& c : cases) EXPECT_EQ(Written(Variant(c.value)), c.hex) << c.value;
@@ -61,7 +69,11 @@ TEST(TypedValueStream, IntegersTakeTheSmallestTag) {
 }
 
 TEST(TypedValueStream, EveryTagWritesAndReadsBack) {
-  struct Case { Variant value; const char* hex; Word readType; } cases[] = {
+  struct Case {
+    Variant value;
+    const char* hex;
+    Word readType;
+  } cases[] = {
       {Variant::Null(), "00", varNull},
       {Variant(), "0D", varEmpty},
       {Variant(false), "08", varBoolean},
@@ -176,7 +188,11 @@ TEST(CompareVariants, FollowsTheLibraryOrder) {
   Variant arr = VarArrayOf({Variant(1), Variant(2)});
   Variant arr3 = VarArrayOf({Variant(1), Variant(2), Variant(0)});
   Variant arrB = VarArrayOf({Variant(1), Variant(3)});
-  struct Case { Variant a, b; Integer sign; const char* what; } cases[] = {
+  struct Case {
+    Variant a, b;
+    Integer sign;
+    const char* what;
+  } cases[] = {
       {Variant(), Variant(), 0, "Empty Empty"},
       {Variant(), Variant::Null(), -1, "Empty Null"},
       {Variant::Null(), Variant(), 1, "Null Empty"},

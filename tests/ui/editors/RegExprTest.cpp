@@ -224,7 +224,7 @@ TEST_F(RegExprSettings, LanguageAcceptsWhatItDescribes) {
       {u"(a|b)\\1", u"ab", true},  // a back-reference copies the pattern, not the text
       {u"(a(b)\\2)\\1", u"abbabb", true},
       {u"(a)*\\1", u"a", true},  // the copy takes the group's quantifier
-      {u"(a\\1)", u"aa", true},   // a group still open is copied as far as it goes
+      {u"(a\\1)", u"aa", true},  // a group still open is copied as far as it goes
       {u"(a\\1)", u"a", false},
       {u"a{2,4}", u"a", false},
       {u"a{2,4}", u"aa", true},
@@ -386,11 +386,8 @@ TEST(RegExprAutomat, StateSetsStayBoundedOnLongInputs) {
     String Unit;
     Integer MaxStates;
   } cases[] = {
-      {u"(a|a)+", u"a", 2},
-      {u"((a|a)|(a|a))+", u"a", 4},
-      {u"(a|ab|abc)*c?", u"abc", 6},
-      {u"a{1,500}", u"a", 2},
-      {u"(.*a)*b?", u"ab", 4},
+      {u"(a|a)+", u"a", 2},   {u"((a|a)|(a|a))+", u"a", 4}, {u"(a|ab|abc)*c?", u"abc", 6},
+      {u"a{1,500}", u"a", 2}, {u"(.*a)*b?", u"ab", 4},
   };
   for (const Case& c : cases) {
     auto r = qvRegExprTest::Compile(c.Mask);

@@ -60,8 +60,8 @@ TEST_F(cxButtonEditTest, OnlyTheButtonStyleValuesArePublished) {
     const char16_t* Name;
     bool Published;
   };
-  const TCase cases[] = {{u"ButtonStyle", true}, {u"ButtonTransparency", true}, {u"GradientButtons", true},
-                         {u"PopupBorderStyle", false}, {u"Gradient", false}, {u"GradientDirection", false}};
+  const TCase cases[] = {{u"ButtonStyle", true},       {u"ButtonTransparency", true}, {u"GradientButtons", true},
+                         {u"PopupBorderStyle", false}, {u"Gradient", false},          {u"GradientDirection", false}};
   auto* plain = new TcxMaskEdit(Form);
   for (const TCase& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(String(c.Name)));
@@ -150,19 +150,29 @@ TEST_F(cxButtonEditTest, ASpellCheckerHearsOnlyTheKeysTheEditorKept) {
   const auto none = [](TcxButtonEdit*) {};
   const std::vector<TCase> cases = {
       {"a typed character", false, none, [&](TcxButtonEdit*) { Type(u"a"); }, {"down 65", "press 97", "up 65"}, u"a"},
-      {"a character the editor refuses", false,
+      {"a character the editor refuses",
+       false,
        [](TcxButtonEdit* e) { e->SetOnEditing([](TObject*, bool& AAllow) { AAllow = false; }); },
-       [&](TcxButtonEdit*) { Type(u"a"); }, {"down 65", "up 65"}, u""},
-      {"the clear key", true, [&](TcxButtonEdit* e) { e->Properties()->SetClearKey(VK_F2); },
-       [&](TcxButtonEdit*) { Key(VK_F2); }, {"up 113"}, u""},
+       [&](TcxButtonEdit*) { Type(u"a"); },
+       {"down 65", "up 65"},
+       u""},
+      {"the clear key",
+       true,
+       [&](TcxButtonEdit* e) { e->Properties()->SetClearKey(VK_F2); },
+       [&](TcxButtonEdit*) { Key(VK_F2); },
+       {"up 113"},
+       u""},
       {"the click key", true, none, [&](TcxButtonEdit*) { CtrlEnter(); }, {"down 17", "up 13", "up 17"}, u"b"},
       {"an Escape that reverts the value", true, none, [&](TcxButtonEdit*) { Key(VK_ESCAPE); }, {"up 27"}, u""},
-      {"an Escape with nothing to revert", true, none,
+      {"an Escape with nothing to revert",
+       true,
+       none,
        [&](TcxButtonEdit* e) {
          e->SetModifiedAfterEnter(false);
          Key(VK_ESCAPE);
        },
-       {"down 27", "press 27", "up 27"}, u"b"},
+       {"down 27", "press 27", "up 27"},
+       u"b"},
   };
   TKeySpellChecker checker;
   cxControls::SpellChecker = &checker;

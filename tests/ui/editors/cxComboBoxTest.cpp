@@ -198,7 +198,9 @@ TEST_F(cxComboBoxTest, TheListSnapsAUserSizeToWholeRows) {
   // Growing by less than a row keeps the rows that fit; shrinking keeps the cut row.
   const struct {
     Integer Requested, Expected;
-  } cases[] = {{height + row / 2, height}, {height + row + 1, height + row}, {height - row / 2, height},
+  } cases[] = {{height + row / 2, height},
+               {height + row + 1, height + row},
+               {height - row / 2, height},
                {height - row - 1, height - row}};
   for (const auto& c : cases) {
     TSize size{width, c.Requested};
@@ -216,11 +218,11 @@ TEST_F(cxComboBoxTest, OnDrawItemDrawsTheRowsAndOnAFixedListOnlyTheValuesThatAre
     bool EditText;
   };
   std::vector<TDrawn> drawn;
-  combo->Properties()->SetOnDrawItem([&](TcxCustomComboBox* AControl, TcxCanvas* ACanvas, Integer AIndex,
-                                         const TRect& ARect, TOwnerDrawState AState) {
-    drawn.push_back({AControl, AIndex, AState.Contains(odComboBoxEdit)});
-    ACanvas->FillRect(ARect, AIndex == 0 ? clRed : AIndex == 1 ? clGreen : clBlue);
-  });
+  combo->Properties()->SetOnDrawItem(
+      [&](TcxCustomComboBox* AControl, TcxCanvas* ACanvas, Integer AIndex, const TRect& ARect, TOwnerDrawState AState) {
+        drawn.push_back({AControl, AIndex, AState.Contains(odComboBoxEdit)});
+        ACanvas->FillRect(ARect, AIndex == 0 ? clRed : AIndex == 1 ? clGreen : clBlue);
+      });
   combo->SetItemIndex(1);
   combo->Repaint();
   Application->ProcessMessages();

@@ -146,8 +146,7 @@ TEST(cxDateUtilsReferenceTest, JapaneseErasMatchIcu) {
   for (const auto& r : rows) {
     const TcxDateTime dt = japanese->FromDateTime(TDateTime(r[0]));
     if ((long(dt.Era) != r[1] - 232 || long(dt.Year) != r[2]) && ++failures <= 5)
-      ADD_FAILURE() << "day " << r[0] << ": era " << dt.Era << " year " << dt.Year << ", ICU " << r[1] << " "
-                    << r[2];
+      ADD_FAILURE() << "day " << r[0] << ": era " << dt.Era << " year " << dt.Year << ", ICU " << r[1] << " " << r[2];
   }
   EXPECT_EQ(0, failures);
   EXPECT_GT(rows.size(), 62000u);

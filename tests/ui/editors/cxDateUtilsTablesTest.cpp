@@ -120,7 +120,10 @@ TEST(cxDateUtilsTablesTest, RegistryOwnsGregorianAndLunarTablesOnly) {
   EXPECT_EQ(u"TcxHijriCalendarTable", GetCalendarTableClass(6)->ClassName());
   // A table freed by its user leaves the registry.
   const size_t before = CalendarTables().size();
-  { TcxGregorianArabicCalendarTable extra; EXPECT_EQ(before + 1, CalendarTables().size()); }
+  {
+    TcxGregorianArabicCalendarTable extra;
+    EXPECT_EQ(before + 1, CalendarTables().size());
+  }
   EXPECT_EQ(before, CalendarTables().size());
 }
 
@@ -129,8 +132,8 @@ TEST(cxDateUtilsTablesTest, JapaneseEras) {
   struct Case {
     TDateTime Date;
     int Era, Year;
-  } cases[] = {{D(1868, 9, 8), 0, 1},  {D(1912, 7, 29), 0, 45}, {D(1912, 7, 30), 1, 1}, {D(1989, 1, 7), 2, 64},
-               {D(1989, 1, 8), 3, 1},  {D(2019, 4, 30), 3, 31}, {D(2019, 5, 1), 4, 1},  {D(2026, 12, 13), 4, 8}};
+  } cases[] = {{D(1868, 9, 8), 0, 1}, {D(1912, 7, 29), 0, 45}, {D(1912, 7, 30), 1, 1}, {D(1989, 1, 7), 2, 64},
+               {D(1989, 1, 8), 3, 1}, {D(2019, 4, 30), 3, 31}, {D(2019, 5, 1), 4, 1},  {D(2026, 12, 13), 4, 8}};
   for (const Case& c : cases) {
     const TcxDateTime dt = j->FromDateTime(c.Date);
     EXPECT_EQ(c.Era, dt.Era) << Text(c.Date);
@@ -199,8 +202,8 @@ void ExpectRoundTrips(const TcxCustomCalendarTable& ATable, TDateTime AFrom, TDa
   for (TDateTime d = AFrom; d <= ATo && failures < 5; d += 1) {
     const TcxDateTime parts = ATable.FromDateTime(d);
     if (!ATable.IsValidDay(parts.Era, parts.Year, parts.Month, parts.Day) || ATable.ToDateTime(parts) != d) {
-      ADD_FAILURE() << StringToUTF8(ATable.ClassName()) << " " << Text(d) << " -> " << parts.Era << "/" << parts.Year << "/"
-                    << parts.Month << "/" << parts.Day;
+      ADD_FAILURE() << StringToUTF8(ATable.ClassName()) << " " << Text(d) << " -> " << parts.Era << "/" << parts.Year
+                    << "/" << parts.Month << "/" << parts.Day;
       ++failures;
     }
   }
@@ -249,8 +252,8 @@ TEST(cxDateUtilsTablesTest, HijriYearsAndItsFirstDay) {
 
 TEST(cxDateUtilsTablesTest, HebrewYearTableAndMonths) {
   const auto& table = HebrewYearTable();
-  const int rows[][3] = {{1583, 7, 3}, {1584, 17, 3}, {1585, 0, 4}, {1586, 11, 2},
-                         {1587, 21, 6}, {1588, 1, 3}, {2239, 24, 6}};
+  const int rows[][3] = {{1583, 7, 3},  {1584, 17, 3}, {1585, 0, 4}, {1586, 11, 2},
+                         {1587, 21, 6}, {1588, 1, 3},  {2239, 24, 6}};
   for (const auto& r : rows) {
     const size_t i = size_t(r[0] - HebrewYearTableFirstYear);
     EXPECT_EQ(r[1], table[2 * i]) << r[0];
@@ -286,13 +289,13 @@ TEST(cxDateUtilsTablesTest, HebrewNumerals) {
     const char16_t* Text;
     int Value;
   } cases[] = {
-      {u"\u05EA\u05E9\u05E2\u05F4\u05D3", 774},   // תשע״ד
-      {u"\u05EA\u05E9\u05F4\u05E3", 780},         // תש״ף, final pe
-      {u"\u05EA\u05E9\u05E4", 780},               // plain pe
-      {u"\u05DA", 20},                            // final kaf
-      {u"\u05E5", 90},                            // final tsadi
-      {u"\u05DD\u05DF", 90},                      // final mem and nun
-      {u"\u05D8\u05F3\u05D5", 15},                // ט״ו with geresh
+      {u"\u05EA\u05E9\u05E2\u05F4\u05D3", 774},  // תשע״ד
+      {u"\u05EA\u05E9\u05F4\u05E3", 780},        // תש״ף, final pe
+      {u"\u05EA\u05E9\u05E4", 780},              // plain pe
+      {u"\u05DA", 20},                           // final kaf
+      {u"\u05E5", 90},                           // final tsadi
+      {u"\u05DD\u05DF", 90},                     // final mem and nun
+      {u"\u05D8\u05F3\u05D5", 15},               // ט״ו with geresh
       {u"12", 0},
   };
   for (const Case& c : cases) EXPECT_EQ(c.Value, TcxHebrewCalendarTable::ReadHebrewNumeral(c.Text)) << c.Value;

@@ -90,10 +90,11 @@ TEST_F(cxDateUtilsTextsTest, FormatDateSimple) {
     Char Separator;
     const char* Want;
   } cases[] = {
-      {u"dd/mm/yyyy", 0, "05/03/2013"}, {u"d m", u'-', "5-03"},         {u"dd/mm/yyyy/", 0, "05/03/2013"},
-      {u"ddd, d mmmm yy", 0, "Tue, 5 March 13"}, {u"dddd", 0, "Tuesday"}, {u"x-d.m", 0, "5.03"},
-      {u"d 'de' mmmm", 0, "5 de March"}, {u"ddddd", 0, "5"},         {u"gg e/m/d", 0, "03/5"},
-      {u"ee y", 0, "13"},
+      {u"dd/mm/yyyy", 0, "05/03/2013"},  {u"d m", u'-', "5-03"},
+      {u"dd/mm/yyyy/", 0, "05/03/2013"}, {u"ddd, d mmmm yy", 0, "Tue, 5 March 13"},
+      {u"dddd", 0, "Tuesday"},           {u"x-d.m", 0, "5.03"},
+      {u"d 'de' mmmm", 0, "5 de March"}, {u"ddddd", 0, "5"},
+      {u"gg e/m/d", 0, "03/5"},          {u"ee y", 0, "13"},
   };
   for (const Case& c : cases) {
     String text = u"old";
@@ -213,11 +214,13 @@ TEST_F(cxDateUtilsTextsTest, SmartWordsOnADrivenClock) {
     const char16_t* Text;
     TDateTime Want;
   } cases[] = {
-      {u"today", today},          {u"TODAY", today},          {u" Today ", today},
-      {u"today + 10", today + 10}, {u"today-3", today - 3},     {u"yesterday", today - 1},
-      {u"tomorrow", today + 1},    {u"Friday", today},         {u"thursday", today + 6},
-      {u"saturday+1", today + 2},  {u"bom", D(2013, 3, 1)},    {u"bom-1", D(2013, 2, 28)},
-      {u"eom", D(2013, 3, 31)},    {u"eom - 1", D(2013, 3, 30)},
+      {u"today", today},        {u"TODAY", today},
+      {u" Today ", today},      {u"today + 10", today + 10},
+      {u"today-3", today - 3},  {u"yesterday", today - 1},
+      {u"tomorrow", today + 1}, {u"Friday", today},
+      {u"thursday", today + 6}, {u"saturday+1", today + 2},
+      {u"bom", D(2013, 3, 1)},  {u"bom-1", D(2013, 2, 28)},
+      {u"eom", D(2013, 3, 31)}, {u"eom - 1", D(2013, 3, 30)},
   };
   for (const Case& c : cases) {
     TDateTime date = 0;

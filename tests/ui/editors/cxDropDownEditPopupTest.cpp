@@ -272,8 +272,8 @@ TEST_F(cxDropDownEditPopupTest, WithoutASystemPanelTheBorderSizesTowardsTheGrip)
   const struct {
     TPoint P;
     Integer Code;
-  } points[] = {{{w - 2, h - 2}, 1}, {{w - 9, h - 2}, 1},  {{100, h - 2}, 3}, {{w - 2, 30}, 4},
-                {{100, 1}, -1},      {{1, 30}, -1},        {{100, 30}, -1},   {{w - 11, h - 11}, -1}};
+  } points[] = {{{w - 2, h - 2}, 1}, {{w - 9, h - 2}, 1}, {{100, h - 2}, 3}, {{w - 2, 30}, 4},
+                {{100, 1}, -1},      {{1, 30}, -1},       {{100, 30}, -1},   {{w - 11, h - 11}, -1}};
   for (const auto& p : points) EXPECT_EQ(p.Code, popup->GetSizingHitTest(p.P)) << p.P.X << "," << p.P.Y;
   Close(edit);
   edit->Properties()->SetPopupSizeable(false);

@@ -153,9 +153,8 @@ TEST_F(cxDropDownEditTest, KeysOpenAndCloseThePopupWithTheirReasons) {
     uint8_t Key, Modifier;
     bool Open;
   };
-  const TStep steps[] = {{VK_DOWN, VK_MENU, true}, {VK_UP, VK_MENU, false}, {VK_F4, 0, true},
-                         {VK_ESCAPE, 0, false},    {VK_F4, 0, true},        {VK_RETURN, 0, false},
-                         {VK_F4, 0, true},         {VK_F4, 0, false}};
+  const TStep steps[] = {{VK_DOWN, VK_MENU, true}, {VK_UP, VK_MENU, false}, {VK_F4, 0, true}, {VK_ESCAPE, 0, false},
+                         {VK_F4, 0, true},         {VK_RETURN, 0, false},   {VK_F4, 0, true}, {VK_F4, 0, false}};
   for (const TStep& s : steps) {
     Key(s.Key, s.Modifier);
     EXPECT_EQ(s.Open, edit->DroppedDown()) << int(s.Key);

@@ -246,8 +246,8 @@ class cxEditControlTest : public testing::Test {
 TEST_F(cxEditControlTest, ValidationTable) {
   struct Case {
     const char* What;
-    bool Modified;       // typed after entering
-    bool SetError;       // OnValidate sets Error
+    bool Modified;            // typed after entering
+    bool SetError;            // OnValidate sets Error
     const char16_t* Replace;  // OnValidate replaces the text, or null
     bool Raise;
     bool Result;
@@ -665,8 +665,9 @@ TEST_F(cxEditControlTest, ClosingAModalDialogWithOkValidatesTheFocusedEditor) {
     edit->SetParent(dialog);
     edit->SetBounds(10, 10, 150, 21);
     Integer validations = 0;
-    static_cast<TTestTextProperties*>(edit->Properties())
-        ->SetOnValidate([&](TObject*, Variant&, String&, bool&) { ++validations; });
+    static_cast<TTestTextProperties*>(edit->Properties())->SetOnValidate([&](TObject*, Variant&, String&, bool&) {
+      ++validations;
+    });
     Integer step = 0;
     Drv->SetIdleHandler([&] {
       switch (step++) {
@@ -678,8 +679,7 @@ TEST_F(cxEditControlTest, ClosingAModalDialogWithOkValidatesTheFocusedEditor) {
           dialog->SetModalResult(result);
           PostMessageW(dialog->Handle(), WM_NULL, 0, 0);
           return true;
-        default:
-          return false;
+        default: return false;
       }
     });
     dialog->ShowModal();

@@ -93,8 +93,12 @@ TEST(cxEditUtils, TextFlagConversionsKeepOnlyTheirPairs) {
   struct Case {
     Cardinal TextOut, DrawText;
   } cases[] = {
-      {cxetoVCenter, DT_VCENTER},       {cxetoRight, DT_RIGHT},         {cxetoSingleLine, DT_SINGLELINE},
-      {cxetoWordBreak, DT_WORDBREAK},   {cxetoCalcRect, DT_CALCRECT},   {cxetoExpandTabs, DT_EXPANDTABS},
+      {cxetoVCenter, DT_VCENTER},
+      {cxetoRight, DT_RIGHT},
+      {cxetoSingleLine, DT_SINGLELINE},
+      {cxetoWordBreak, DT_WORDBREAK},
+      {cxetoCalcRect, DT_CALCRECT},
+      {cxetoExpandTabs, DT_EXPANDTABS},
       {cxetoVCenter | cxetoSingleLine, DT_VCENTER | DT_SINGLELINE},
   };
   for (const Case& c : cases) {
@@ -109,7 +113,7 @@ TEST(cxEditUtils, ButtonsVerticalMarginPerStyle) {
   struct Case {
     TcxEditButtonStyle Style;
     Integer Margin;
-  } cases[] = {{btsDefault, 0}, {bts3D, 4},       {btsFlat, 2},     {btsSimple, 2},
+  } cases[] = {{btsDefault, 0}, {bts3D, 4},        {btsFlat, 2},    {btsSimple, 2},
                {btsHotFlat, 2}, {btsUltraFlat, 2}, {btsOffice11, 2}};
   for (const Case& c : cases) EXPECT_EQ(c.Margin, cxEditUtils::GetEditButtonsVerticalMargin(nullptr, c.Style, false));
 }

@@ -80,16 +80,14 @@ TEST(cxEditProperties, LockUpdateSuppressesWithoutReplayAndADyingOwnerSilencesIt
 
 TEST(cxEditProperties, EffectiveValuesComeFromAssignedValuesThenTheProviderThenDefaults) {
   struct Case {
-    bool Assign;       // MaxValue, MinValue and ReadOnly set explicitly
+    bool Assign;  // MaxValue, MinValue and ReadOnly set explicitly
     bool AssignedReadOnly;
     bool WithProvider;  // provider: max 50, min -5, read-only, cannot modify
     double Max, Min;
     bool ReadOnly, CanModify;
   } cases[] = {
-      {false, false, false, 0, 0, false, true},
-      {false, false, true, 50, -5, true, false},
-      {true, true, false, 9, 1, true, false},
-      {true, true, true, 9, 1, true, false},
+      {false, false, false, 0, 0, false, true}, {false, false, true, 50, -5, true, false},
+      {true, true, false, 9, 1, true, false},   {true, true, true, 9, 1, true, false},
       {true, false, true, 9, 1, false, true},  // explicit False beats DefaultCanModify False
       {true, false, false, 9, 1, false, true},
   };

@@ -184,12 +184,9 @@ TEST(cxEditRoutines, ValueComparisonsForEditing) {
     Variant A, B;
     bool Strict, ForEdit;
   } cases[] = {
-      {Variant(Integer(3)), Variant(Integer(3)), true, true},
-      {Variant(Integer(3)), Variant(3.0), false, true},
-      {Variant(u"3"), Variant(Integer(3)), false, false},
-      {Variant(u"abc"), Variant(u"abc"), true, true},
-      {Variant(u"abc"), Variant(u"ABC"), false, false},
-      {Variant::Null(), Variant::Null(), true, true},
+      {Variant(Integer(3)), Variant(Integer(3)), true, true}, {Variant(Integer(3)), Variant(3.0), false, true},
+      {Variant(u"3"), Variant(Integer(3)), false, false},     {Variant(u"abc"), Variant(u"abc"), true, true},
+      {Variant(u"abc"), Variant(u"ABC"), false, false},       {Variant::Null(), Variant::Null(), true, true},
       {Variant::Null(), Variant(Integer(0)), false, false},
   };
   for (const Case& c : cases) {

@@ -112,7 +112,7 @@ TEST_F(cxEditStyleTest, StateStylesPublishOnlyTheirOwnValues) {
   struct Case {
     const char16_t* Name;
     bool Published;
-  } cases[] = {{u"ButtonStyle", true},       {u"BorderColor", true}, {u"TextStyle", true},
+  } cases[] = {{u"ButtonStyle", true},         {u"BorderColor", true}, {u"TextStyle", true},
                {u"ButtonTransparency", false}, {u"Gradient", false},   {u"GradientDirection", false},
                {u"PopupBorderStyle", false},   {u"Shadow", false},     {u"Font", false}};
   for (const Case& c : cases)

@@ -7,9 +7,7 @@ bool MaxValueStored(TObject* o) { return static_cast<TTestEditProperties*>(o)->A
 bool MinValueStored(TObject* o) { return static_cast<TTestEditProperties*>(o)->AssignedValues()->MinValue(); }
 bool ReadOnlyStored(TObject* o) { return static_cast<TTestEditProperties*>(o)->AssignedValues()->ReadOnly(); }
 bool AlignmentStored(TObject* o) { return static_cast<TTestEditProperties*>(o)->IsAlignmentStored(); }
-bool UseLeftStored(TObject* o) {
-  return static_cast<TTestEditProperties*>(o)->IsUseLeftAlignmentOnEditingStored();
-}
+bool UseLeftStored(TObject* o) { return static_cast<TTestEditProperties*>(o)->IsUseLeftAlignmentOnEditingStored(); }
 
 constexpr TPropInfo PropertiesProps[] = {
     QV_PROP_CLASS(TTestEditProperties, Alignment, TcxEditAlignment).WithStored(&AlignmentStored),

@@ -117,7 +117,7 @@ TEST_F(cxEditViewTest, DefaultButtonStyleFollowsTheBorderOrInPlaceTheLookAndFeel
   struct Case {
     TcxContainerBorderStyle Border;
     TcxEditButtonStyle Expected;
-  } byBorder[] = {{cbsNone, btsSimple}, {cbsSingle, btsHotFlat}, {cbsThick, bts3D}, {cbsFlat, btsFlat},
+  } byBorder[] = {{cbsNone, btsSimple}, {cbsSingle, btsHotFlat},      {cbsThick, bts3D},         {cbsFlat, btsFlat},
                   {cbs3D, bts3D},       {cbsUltraFlat, btsUltraFlat}, {cbsOffice11, btsOffice11}};
   for (const Case& c : byBorder) {
     Style->SetBorderStyle(c.Border);

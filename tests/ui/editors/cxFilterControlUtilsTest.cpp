@@ -47,9 +47,7 @@ class TTestFilterHelper : public TcxCustomFilterEditHelper {
   QV_CLASS(TTestFilterHelper, TcxCustomFilterEditHelper)
  public:
   TTestFilterHelper(bool AHasButtons = false, bool AUsable = true) : FHasButtons(AHasButtons), FUsable(AUsable) {}
-  TcxEditClassRef GetFilterEditClass() const override {
-    return {TTestTextEdit::StaticClass(), &TTestTextEdit::New};
-  }
+  TcxEditClassRef GetFilterEditClass() const override { return {TTestTextEdit::StaticClass(), &TTestTextEdit::New}; }
   bool EditPropertiesHasButtons() const override { return FHasButtons; }
   bool IsFilterEditUsable(TcxCustomEditProperties*) const override { return FUsable; }
 
@@ -74,9 +72,10 @@ TEST(FilterEditsController, LooksUpByTheParentOfThePropertiesClassUnlessANearerK
     TcxCustomFilterEditHelperClass Expected;
   };
   for (const Case& c : {Case{TPropsA::StaticClass(), &helperA}, Case{TPropsB::StaticClass(), &helperA},
-                        Case{TPropsD::StaticClass(), &helperA},
-                        Case{TcxCustomEditProperties::StaticClass(), nullptr}, Case{nullptr, nullptr}})
-    EXPECT_EQ(c.Expected, controller->FindHelper(c.Props)) << ::testing::PrintToString(c.Props ? c.Props->ClassName() : String(u"nil"));
+                        Case{TPropsD::StaticClass(), &helperA}, Case{TcxCustomEditProperties::StaticClass(), nullptr},
+                        Case{nullptr, nullptr}})
+    EXPECT_EQ(c.Expected, controller->FindHelper(c.Props))
+        << ::testing::PrintToString(c.Props ? c.Props->ClassName() : String(u"nil"));
 
   controller->Register(TPropsD::StaticClass(), &helperD);  // keyed by C
   for (const Case& c : {Case{TPropsD::StaticClass(), &helperD}, Case{TPropsC::StaticClass(), &helperA},
@@ -109,8 +108,8 @@ TEST(FilterEditsController, PairsLeftAtShutDownGoWithTheUnit) {
 }
 
 TEST(FilterEditHelper, SupportedOperatorsByValueTypeAndSet) {
-  const TcxFilterControlOperators basic{fcoEqual,   fcoNotEqual,     fcoLess, fcoLessEqual, fcoGreater,
-                                        fcoGreaterEqual, fcoLike, fcoNotLike, fcoBlanks, fcoNonBlanks};
+  const TcxFilterControlOperators basic{fcoEqual,        fcoNotEqual, fcoLess,    fcoLessEqual, fcoGreater,
+                                        fcoGreaterEqual, fcoLike,     fcoNotLike, fcoBlanks,    fcoNonBlanks};
   const TcxFilterControlOperators extra{fcoBetween, fcoNotBetween, fcoInList, fcoNotInList};
   const TcxFilterControlOperators like{fcoLike, fcoNotLike};
   struct Case {
@@ -129,7 +128,8 @@ TEST(FilterEditHelper, SupportedOperatorsByValueTypeAndSet) {
   for (const Case& c : cases) {
     const TcxFilterControlOperators ops =
         TcxCustomFilterEditHelper::Class()->GetSupportedFilterOperators(nullptr, c.Type, c.Extended);
-    EXPECT_TRUE(ops == c.Expected) << ::testing::PrintToString(c.Type ? c.Type->Caption() : String(u"nil")) << " extended " << c.Extended;
+    EXPECT_TRUE(ops == c.Expected) << ::testing::PrintToString(c.Type ? c.Type->Caption() : String(u"nil"))
+                                   << " extended " << c.Extended;
     EXPECT_EQ(c.Count, ops.Count());
   }
 }

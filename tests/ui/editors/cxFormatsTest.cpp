@@ -77,9 +77,9 @@ TEST_F(cxFormatsTest, CurrencyFormats) {
   TFormatSettings& fs = FormatSettings();
   fs.CurrencyString = u"$";
   fs.CurrencyDecimals = 2;
-  const char16_t* negatives[16] = {
-      u"($,0.00)", u"-$,0.00",  u"$-,0.00",  u"$,0.00-",  u"(,0.00$)",  u"-,0.00$",   u",0.00-$",    u",0.00$-",
-      u"-,0.00 $", u"-$ ,0.00", u",0.00 $-", u"$ ,0.00-", u"$ -,0.00", u",0.00- $", u"($ ,0.00)", u"(,0.00 $)"};
+  const char16_t* negatives[16] = {u"($,0.00)", u"-$,0.00",  u"$-,0.00",   u"$,0.00-",  u"(,0.00$)", u"-,0.00$",
+                                   u",0.00-$",  u",0.00$-",  u"-,0.00 $",  u"-$ ,0.00", u",0.00 $-", u"$ ,0.00-",
+                                   u"$ -,0.00", u",0.00- $", u"($ ,0.00)", u"(,0.00 $)"};
   for (int n = 0; n < 16; ++n) {
     fs.CurrencyFormat = 0;
     fs.NegCurrFormat = Byte(n);
@@ -145,7 +145,8 @@ TEST_F(cxFormatsTest, ParsingFormatsIntoItems) {
   };
   for (const TCase& c : cases) EXPECT_EQ(Items(c.Format), c.Items) << Narrow(c.Format);
   // The empty format: the short date, a blank and the long time format.
-  EXPECT_EQ(Items(u""), "Month:M DSep: Day:D DSep: Year:YYYY Str:  Hour:12H TSep: Min:NN TSep: Sec:SS Str:  Suffix:AMPM");
+  EXPECT_EQ(Items(u""),
+            "Month:M DSep: Day:D DSep: Year:YYYY Str:  Hour:12H TSep: Min:NN TSep: Sec:SS Str:  Suffix:AMPM");
 }
 
 TEST_F(cxFormatsTest, MasksAndZonesPerFormat) {
@@ -156,10 +157,13 @@ TEST_F(cxFormatsTest, MasksAndZonesPerFormat) {
     Integer Mode;
     const char16_t *Standard, *Masked, *RegExpr;
   } cases[] = {
-      {u"d/M/yy", 0, u"!99/99/99;1; ", u"dd/mm/yy", u"([012]?[1-9]|[123]0|31)\\/((0?[1-9]|1[012])|('Jan'|'Feb'|'Mar'|'Apr'|'May'|'Jun'|'Jul'|'Aug'|'Sep'|'Oct'|'Nov'|'Dec'))\\/\\d\\d"},
+      {u"d/M/yy", 0, u"!99/99/99;1; ", u"dd/mm/yy",
+       u"([012]?[1-9]|[123]0|31)\\/"
+       u"((0?[1-9]|1[012])|('Jan'|'Feb'|'Mar'|'Apr'|'May'|'Jun'|'Jul'|'Aug'|'Sep'|'Oct'|'Nov'|'Dec'))\\/\\d\\d"},
       {u"dd/MM/yyyy", 0, u"!99/99/9999;1; ", u"dd/mm/yyyy", nullptr},
       {u"dd-MMM-yyyy", 0, u"!99\\-lll\\-9999;1; ", u"dd'-'mmm'-'yyyy", nullptr},
-      {u"h:mm:ss AMPM", 1, u"00:00:00\\ cc;1;0", u"hh:nn:ss' 'ampm", u"(0?[1-9]|1[012])\\:[0-5]?\\d\\:[0-5]?\\d' '('AM'|'PM')?"},
+      {u"h:mm:ss AMPM", 1, u"00:00:00\\ cc;1;0", u"hh:nn:ss' 'ampm",
+       u"(0?[1-9]|1[012])\\:[0-5]?\\d\\:[0-5]?\\d' '('AM'|'PM')?"},
       {u"HH:mm", 1, u"00:00;1;0", u"hh:nn", u"([01]?\\d|2[0-3])\\:[0-5]?\\d"},
       {u"h:mm a/p", 1, u"00:00\\ c;1;0", u"hh:nn' 'a/p", u"(0?[1-9]|1[012])\\:[0-5]?\\d' '(A|P)?"},
       {u"gg yyyy", 0, u"", u"", u""},
@@ -183,8 +187,8 @@ TEST_F(cxFormatsTest, MasksAndZonesPerFormat) {
     bool Found;
     TcxDateTimeFormatItemKind Kind;
     Integer Start, Length;
-  } zones[] = {{0, false, dtikString, 0, 0},          {1, true, dtikDay, 1, 2},  {3, true, dtikDateSeparator, 3, 1},
-               {4, true, dtikMonth, 4, 2}, {10, true, dtikYear, 7, 4}, {11, false, dtikString, 0, 0}};
+  } zones[] = {{0, false, dtikString, 0, 0}, {1, true, dtikDay, 1, 2},   {3, true, dtikDateSeparator, 3, 1},
+               {4, true, dtikMonth, 4, 2},   {10, true, dtikYear, 7, 4}, {11, false, dtikString, 0, 0}};
   for (const TZone& z : zones) {
     TcxDateTimeFormatItemInfo r;
     ASSERT_EQ(TcxFormatController::GetDateTimeFormatItemStandardMaskInfo(&info, z.Pos, r), z.Found) << z.Pos;
@@ -305,11 +309,16 @@ String FormatDate(const String& AFormat, int y, int m, int d) {
       while (s.size() < w) s = "0" + s;
       return String(s.begin(), s.end());
     };
-    if (c == u'y') r += n > 2 ? num(y, 4) : num(y % 100, 2);
-    else if (c == u'M') r += n >= 4 ? fs.LongMonthNames[m - 1] : n == 3 ? fs.ShortMonthNames[m - 1] : num(m, n);
-    else if (c == u'd') r += num(d, n);
-    else if (c == u'/') r += fs.DateSeparator;
-    else r += String(n, c);
+    if (c == u'y')
+      r += n > 2 ? num(y, 4) : num(y % 100, 2);
+    else if (c == u'M')
+      r += n >= 4 ? fs.LongMonthNames[m - 1] : n == 3 ? fs.ShortMonthNames[m - 1] : num(m, n);
+    else if (c == u'd')
+      r += num(d, n);
+    else if (c == u'/')
+      r += fs.DateSeparator;
+    else
+      r += String(n, c);
     i += n;
   }
   return r;
@@ -321,7 +330,9 @@ TEST_F(cxFormatsTest, MasksOfThreeLocalesAcceptTheirDates) {
     LCID Locale;
     const char* Name;
     const char16_t* ShortDate;  // null: the locale's own
-  } cases[] = {{enUS, "en-US", nullptr}, {deDE, "de-DE", nullptr}, {jaJP, "ja-JP", nullptr},
+  } cases[] = {{enUS, "en-US", nullptr},
+               {deDE, "de-DE", nullptr},
+               {jaJP, "ja-JP", nullptr},
                {enUS, "en-US month names", u"dd-MMM-yyyy"}};
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);

@@ -75,10 +75,22 @@ struct TEditorState {
 
 TEST_F(cxMaskEditTest, WithoutAMaskEveryKeyActsAsInTheTextEditor) {
   const std::vector<TScriptStep> script = {
-      {u"hello world", 0, 0}, {nullptr, 0, VK_HOME},       {nullptr, VK_CONTROL, VK_RIGHT}, {u"big ", 0, 0},
-      {nullptr, 0, VK_LEFT},  {nullptr, VK_SHIFT, VK_LEFT}, {nullptr, 0, VK_DELETE},         {nullptr, 0, VK_BACK},
-      {nullptr, 0, VK_END},   {nullptr, VK_SHIFT, VK_HOME}, {nullptr, VK_CONTROL, 'C'},      {nullptr, 0, VK_END},
-      {nullptr, VK_CONTROL, 'V'}, {nullptr, 0, VK_UP},    {nullptr, VK_SHIFT, VK_DELETE},   {nullptr, 0, VK_DOWN},
+      {u"hello world", 0, 0},
+      {nullptr, 0, VK_HOME},
+      {nullptr, VK_CONTROL, VK_RIGHT},
+      {u"big ", 0, 0},
+      {nullptr, 0, VK_LEFT},
+      {nullptr, VK_SHIFT, VK_LEFT},
+      {nullptr, 0, VK_DELETE},
+      {nullptr, 0, VK_BACK},
+      {nullptr, 0, VK_END},
+      {nullptr, VK_SHIFT, VK_HOME},
+      {nullptr, VK_CONTROL, 'C'},
+      {nullptr, 0, VK_END},
+      {nullptr, VK_CONTROL, 'V'},
+      {nullptr, 0, VK_UP},
+      {nullptr, VK_SHIFT, VK_DELETE},
+      {nullptr, 0, VK_DOWN},
       {u"!", 0, 0},
   };
   auto run = [&](TcxCustomTextEdit* AEdit) {
@@ -86,8 +98,10 @@ TEST_F(cxMaskEditTest, WithoutAMaskEveryKeyActsAsInTheTextEditor) {
     Focus(AEdit);
     for (const TScriptStep& step : script) {
       if (step.Typed) Type(step.Typed);
-      if (step.Key && step.Modifier) KeyWith(step.Modifier, step.Key);
-      else if (step.Key) Key(step.Key);
+      if (step.Key && step.Modifier)
+        KeyWith(step.Modifier, step.Key);
+      else if (step.Key)
+        Key(step.Key);
       states.push_back({Inner(AEdit)->Text(), AEdit->SelStart(), AEdit->SelLength()});
     }
     Leave();
@@ -357,8 +371,11 @@ TEST_F(cxMaskEditTest, RegularExpressionScripts) {
       // Digits anywhere, letters never.
       {u"\\d+", true, {{u"1a2", 0, 0}, {nullptr, 0, VK_HOME}, {u"b3", 0, 0}}, u"312", 1},
       // Deleting b keeps x, which still fits after a.
-      {u"[a-c]+x", true, {{u"abx", 0, 0}, {nullptr, 0, VK_HOME}, {nullptr, 0, VK_RIGHT}, {nullptr, 0, VK_DELETE}},
-       u"ax", 1},
+      {u"[a-c]+x",
+       true,
+       {{u"abx", 0, 0}, {nullptr, 0, VK_HOME}, {nullptr, 0, VK_RIGHT}, {nullptr, 0, VK_DELETE}},
+       u"ax",
+       1},
       // Typing x after a drops the b, which can no longer follow.
       {u"[a-c]+x", true, {{u"ab", 0, 0}, {nullptr, 0, VK_LEFT}, {u"x", 0, 0}}, u"ax", 2},
       {u"ab", true, {{u"A", 0, 0}}, u"a", 1},
@@ -375,8 +392,10 @@ TEST_F(cxMaskEditTest, RegularExpressionScripts) {
     Focus(edit);
     for (const TScriptStep& step : c.Script) {
       if (step.Typed) Type(step.Typed);
-      if (step.Key && step.Modifier) KeyWith(step.Modifier, step.Key);
-      else if (step.Key) Key(step.Key);
+      if (step.Key && step.Modifier)
+        KeyWith(step.Modifier, step.Key);
+      else if (step.Key)
+        Key(step.Key);
     }
     EXPECT_EQ(String(c.Shown), edit->EditText());
     EXPECT_EQ(c.Caret, edit->SelStart());
@@ -435,8 +454,10 @@ TEST_F(cxMaskEditTest, TheExtendedModeTypesForcedCharactersAndMovesByUnits) {
     Key(VK_END);
     for (const TScriptStep& step : c.Script) {
       if (step.Typed) Type(step.Typed);
-      if (step.Key && step.Modifier) KeyWith(step.Modifier, step.Key);
-      else if (step.Key) Key(step.Key);
+      if (step.Key && step.Modifier)
+        KeyWith(step.Modifier, step.Key);
+      else if (step.Key)
+        Key(step.Key);
     }
     EXPECT_EQ(String(c.Shown), edit->EditText());
     EXPECT_EQ(c.Caret, edit->SelStart());

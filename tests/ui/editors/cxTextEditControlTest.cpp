@@ -110,7 +110,7 @@ TEST_F(cxTextEditControlTest, SelectionByEditingStyle) {
     Integer Start, Length;
     const char16_t* Text;
   } cases[] = {
-      {esEdit, false, 1, 2, u"ed"}, {esEditList, false, 1, 2, u"ed"}, {esFixedList, false, 0, 0, u""},
+      {esEdit, false, 1, 2, u"ed"},     {esEditList, false, 1, 2, u"ed"}, {esFixedList, false, 0, 0, u""},
       {esFixedList, true, 1, 2, u"ed"}, {esNoEdit, false, 0, 0, u""},
   };
   for (const TCase& c : cases) {
@@ -309,7 +309,8 @@ TEST_F(cxTextEditControlTest, OnGlassTheInnerEditRepaintsBufferedOnceAfterItsCol
   for (Integer y = 0; y < Inner(edit)->Height() && !ink; ++y)
     for (Integer x = 0; x < Inner(edit)->Width() && !ink; ++x)
       ink = (surface->Pixels[size_t(p.Y + y - surface->Rect.Top) * size_t(surface->Rect.Width()) +
-                             size_t(p.X + x - surface->Rect.Left)] & 0xFFFFFF) == 0;
+                             size_t(p.X + x - surface->Rect.Left)] &
+             0xFFFFFF) == 0;
   EXPECT_TRUE(ink);
 }
 
@@ -387,8 +388,7 @@ TEST_F(cxTextEditControlTest, TheDockEventsArePublished) {
   EXPECT_EQ((std::vector<std::string>{"start", "end"}), dialog->Log);
   TMemoryStream stream;
   WriteComponentToStream(&stream, dialog);
-  const String back =
-      ObjectBinaryToText(std::string(static_cast<const char*>(stream.Memory()), size_t(stream.Size())));
+  const String back = ObjectBinaryToText(std::string(static_cast<const char*>(stream.Memory()), size_t(stream.Size())));
   EXPECT_NE(String::npos, back.find(u"OnStartDock = FolderStartDock"));
   EXPECT_NE(String::npos, back.find(u"OnEndDock = FolderEndDock"));
   owner.reset();
@@ -410,9 +410,7 @@ class TRecordingSpellChecker : public IzqSpellCheckerHook {
     Events.push_back("enter");
   }
   void EditExit(TWinControl*) override { Events.push_back("exit"); }
-  void EditKeyDown(TWinControl*, WORD AKey, TShiftState) override {
-    Events.push_back("down " + std::to_string(AKey));
-  }
+  void EditKeyDown(TWinControl*, WORD AKey, TShiftState) override { Events.push_back("down " + std::to_string(AKey)); }
   void EditKeyPress(TWinControl*, Char AKey) override { Events.push_back(std::string("press ") + char(AKey)); }
   void EditKeyUp(TWinControl*, WORD AKey, TShiftState) override { Events.push_back("up " + std::to_string(AKey)); }
   void EditDestroying(TWinControl*) override { Events.push_back("destroying"); }

@@ -54,7 +54,6 @@ class cxTextEditLookupTest : public EditorFormFixture {
     Application->ProcessMessages();
   }
 
-
   String Shown() { return Edit->InnerTextEdit()->GetControl()->Text(); }
   String Completion() {
     IcxInnerTextEdit* inner = Edit->InnerTextEdit();
@@ -103,11 +102,11 @@ TEST_F(cxTextEditLookupTest, GoStepsByDirectionCircularOrNot) {
     bool Circular;
     Integer Expected;
   } cases[] = {
-      {5, 4, egdNext, false, 4},     {5, 4, egdNext, true, 0},      {5, 0, egdPrev, false, 0},
-      {5, 0, egdPrev, true, 4},      {12, -1, egdPageDown, false, 7}, {5, -1, egdPageDown, false, 4},
+      {5, 4, egdNext, false, 4},       {5, 4, egdNext, true, 0},         {5, 0, egdPrev, false, 0},
+      {5, 0, egdPrev, true, 4},        {12, -1, egdPageDown, false, 7},  {5, -1, egdPageDown, false, 4},
       {12, 3, egdPageDown, false, 10}, {12, 10, egdPageDown, false, 11}, {12, 11, egdPageDown, true, 0},
-      {12, 9, egdPageUp, false, 2},  {12, 3, egdPageUp, false, 0},  {12, 0, egdPageUp, true, 11},
-      {12, -1, egdPageUp, false, -1}, {12, 5, egdBegin, false, 0},  {12, 5, egdEnd, false, 11},
+      {12, 9, egdPageUp, false, 2},    {12, 3, egdPageUp, false, 0},     {12, 0, egdPageUp, true, 11},
+      {12, -1, egdPageUp, false, -1},  {12, 5, egdBegin, false, 0},      {12, 5, egdEnd, false, 11},
   };
   for (const TCase& c : cases) {
     String items;
@@ -186,9 +185,9 @@ TEST_F(cxTextEditLookupTest, TheListBoxFollowsTheItemsWithNoRowHotBelowTheLast) 
   const TPoint at = host->ScreenToClient(origin);
   const TPoint hostOrigin = host->ClientToScreen(TPoint{0, 0});
   Integer firstInk = MaxInt;
-  const uint32_t background = surface->Pixels[size_t(at.Y + hostOrigin.Y - surface->Rect.Top + 1) *
-                                                   size_t(surface->Rect.Width()) +
-                                               size_t(at.X + hostOrigin.X - surface->Rect.Left + 60)];
+  const uint32_t background =
+      surface->Pixels[size_t(at.Y + hostOrigin.Y - surface->Rect.Top + 1) * size_t(surface->Rect.Width()) +
+                      size_t(at.X + hostOrigin.X - surface->Rect.Left + 60)];
   for (Integer y = 0; y < rowHeight; ++y)
     for (Integer x = 0; x < 20; ++x) {
       const size_t sx = size_t(origin.X - surface->Rect.Left + x), sy = size_t(origin.Y - surface->Rect.Top + y);

@@ -83,12 +83,9 @@ TEST_F(cxTextEditPropertiesTest, DisplayTextMasksPasswordsAndAppliesCharCaseOthe
     const char16_t* Value;
     const char16_t* Expected;
   } cases[] = {
-      {eemPassword, 0, ecNormal, u"abc", u"***"},
-      {eemPassword, u'#', ecNormal, u"abc", u"###"},
-      {eemPassword, 0, ecUpperCase, u"abc", u"***"},
-      {eemPassword, u'#', ecLowerCase, u"", u""},
-      {eemNormal, u'#', ecUpperCase, u"abc", u"ABC"},
-      {eemNormal, 0, ecLowerCase, u"ÄbC", u"äbc"},
+      {eemPassword, 0, ecNormal, u"abc", u"***"},     {eemPassword, u'#', ecNormal, u"abc", u"###"},
+      {eemPassword, 0, ecUpperCase, u"abc", u"***"},  {eemPassword, u'#', ecLowerCase, u"", u""},
+      {eemNormal, u'#', ecUpperCase, u"abc", u"ABC"}, {eemNormal, 0, ecLowerCase, u"ÄbC", u"äbc"},
       {eemNormal, 0, ecNormal, u"AbC", u"AbC"},
   };
   for (const TCase& c : cases) {
@@ -147,8 +144,8 @@ TEST_F(cxTextEditPropertiesTest, ValueBoundsAreSetByTheirFlagsOrByARange) {
   struct TCase {
     Variant Value;
     bool Error;
-  } cases[] = {{Variant(5), true}, {Variant(10), false}, {Variant(20.0), false}, {Variant(21), true},
-               {Variant(u"abc"), false}};
+  } cases[] = {
+      {Variant(5), true}, {Variant(10), false}, {Variant(20.0), false}, {Variant(21), true}, {Variant(u"abc"), false}};
   for (const TCase& c : cases) {
     Variant value = c.Value;
     String errorText;

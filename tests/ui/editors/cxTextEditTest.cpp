@@ -28,8 +28,8 @@ struct TSeparators {
 TEST(cxTextEditTest, ThousandSeparatorsUnderBothSeparatorPairs) {
   struct TCase {
     const char* Text;
-    const char* Comma;   // "," thousands, "." decimal
-    const char* Point;   // "." thousands, "," decimal
+    const char* Comma;  // "," thousands, "." decimal
+    const char* Point;  // "." thousands, "," decimal
   } Cases[] = {
       {"1234567.5", "1,234,567.5", "12.345.675"},  // "." is the thousands separator there: removed
       {"1234567,5", "12,345,675", "1.234.567,5"},

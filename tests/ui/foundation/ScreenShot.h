@@ -23,7 +23,8 @@ inline bool SaveScreenToPng(const THeadlessDriver& ADriver, const TRect& AArea, 
       for (Integer x = 0; x < s->Rect.Width(); ++x) {
         const Integer sx = s->Rect.Left + x - AArea.Left, sy = s->Rect.Top + y - AArea.Top;
         if (sx < 0 || sy < 0 || sx >= w || sy >= h) continue;
-        pixels[size_t(sy) * size_t(w) + size_t(sx)] = 0xFF000000u | s->Pixels[size_t(y) * size_t(s->Rect.Width()) + size_t(x)];
+        pixels[size_t(sy) * size_t(w) + size_t(sx)] =
+            0xFF000000u | s->Pixels[size_t(y) * size_t(s->Rect.Width()) + size_t(x)];
       }
   }
   std::vector<unsigned char> png;

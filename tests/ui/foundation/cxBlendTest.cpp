@@ -249,8 +249,8 @@ TEST(cxGlyph, SheetOfTheSixModes) {
   const TcxImageDrawMode modes[] = {idmNormal, idmDisabled, idmFaded, idmGrayScale, idmDingy, idmShadowed};
   for (int i = 0; i < 6; ++i) {
     const TRect draw = Bounds(4 + i * 28, 4, 20, 20);
-    DrawGlyphImage(sheet.Canvas()->Handle(), Bounds(draw.Left + 2, draw.Top + 2, 16, 16), draw, true, clNone,
-                   nullptr, false, modes[i], -1, nullptr, &glyph);
+    DrawGlyphImage(sheet.Canvas()->Handle(), Bounds(draw.Left + 2, draw.Top + 2, 16, 16), draw, true, clNone, nullptr,
+                   false, modes[i], -1, nullptr, &glyph);
   }
   sheet.MakeOpaque();
   TPngImage png;

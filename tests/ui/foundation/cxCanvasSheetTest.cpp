@@ -60,19 +60,22 @@ TEST(cxCanvasSheet, DrawsEverySampleIntoAPicture) {
   c.DrawTexT(u"Centre", {10, 120, 150, 140}, cxGraphics::tfSingleLine | tfAlignHCenter | tfAlignVCenter);
   c.DrawTexT(u"Right", {10, 120, 150, 140}, cxGraphics::tfSingleLine | tfAlignRight | tfAlignVCenter);
   frame({10, 145, 150, 165});
-  c.DrawTexT(u"Disabled &caption", {10, 145, 150, 165}, cxGraphics::tfSingleLine | tfAlignHCenter | tfAlignVCenter | tfShowPrefix,
-             false);
+  c.DrawTexT(u"Disabled &caption", {10, 145, 150, 165},
+             cxGraphics::tfSingleLine | tfAlignHCenter | tfAlignVCenter | tfShowPrefix, false);
   frame({10, 170, 80, 230});
   c.DrawTexT(u"Wrapped text in a box with an end ellipsis", {10, 170, 80, 230},
              cxGraphics::tfWordBreak | tfAlignHCenter | tfAlignVCenter | tfShowEndEllipsis);
   frame({90, 170, 150, 230});
   c.DrawTexT(u"Bottom aligned lines", {90, 170, 150, 230}, cxGraphics::tfWordBreak | tfAlignBottom | tfAlignRight);
   frame({160, 120, 180, 230});
-  c.DrawTexT(u"Turned +90", {160, 120, 180, 230}, cxGraphics::tfSingleLine | tfAlignHCenter | tfAlignVCenter, true, raPlus90);
+  c.DrawTexT(u"Turned +90", {160, 120, 180, 230}, cxGraphics::tfSingleLine | tfAlignHCenter | tfAlignVCenter, true,
+             raPlus90);
   frame({185, 120, 205, 230});
-  c.DrawTexT(u"Turned -90", {185, 120, 205, 230}, cxGraphics::tfSingleLine | tfAlignHCenter | tfAlignVCenter, true, raMinus90);
+  c.DrawTexT(u"Turned -90", {185, 120, 205, 230}, cxGraphics::tfSingleLine | tfAlignHCenter | tfAlignVCenter, true,
+             raMinus90);
   frame({210, 120, 290, 140});
-  c.DrawTexT(u"Turned 180", {210, 120, 290, 140}, cxGraphics::tfSingleLine | tfAlignHCenter | tfAlignVCenter, true, ra180);
+  c.DrawTexT(u"Turned 180", {210, 120, 290, 140}, cxGraphics::tfSingleLine | tfAlignHCenter | tfAlignVCenter, true,
+             ra180);
 
   // A glyph with a drop shadow, and its hatched copy.
   TcxAlphaBitmap glyph(24, 24, 0);

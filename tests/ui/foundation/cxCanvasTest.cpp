@@ -249,10 +249,9 @@ TEST(cxCanvasBitmaps, RotateBitmapMovesEveryPixel) {
     int width, height;
     std::vector<uint32_t> pixels;  // top row first
   } cases[] = {
-      {ra0, false, 2, 1, {L, R}},       {ra0, true, 2, 1, {L, R}},
-      {raPlus90, false, 1, 2, {R, L}},  {raPlus90, true, 1, 2, {L, R}},
-      {raMinus90, false, 1, 2, {L, R}}, {raMinus90, true, 1, 2, {R, L}},
-      {ra180, false, 2, 1, {R, L}},     {ra180, true, 2, 1, {R, L}},
+      {ra0, false, 2, 1, {L, R}},     {ra0, true, 2, 1, {L, R}},        {raPlus90, false, 1, 2, {R, L}},
+      {raPlus90, true, 1, 2, {L, R}}, {raMinus90, false, 1, 2, {L, R}}, {raMinus90, true, 1, 2, {R, L}},
+      {ra180, false, 2, 1, {R, L}},   {ra180, true, 2, 1, {R, L}},
   };
   for (const Case& c : cases) {
     TcxBitmap32 b(2, 1);

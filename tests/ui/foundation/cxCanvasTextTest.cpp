@@ -37,7 +37,8 @@ TEST(cxCanvasText, FlagsBecomeDrawTextFlags) {
        DT_NOPREFIX | DT_CENTER | DT_VCENTER | DT_NOCLIP | DT_EXPANDTABS},
       {cxGraphics::tfWordBreak, DT_NOPREFIX | DT_WORDBREAK | DT_EDITCONTROL},
       {cxGraphics::tfWordBreak | tfDontBreakChars, DT_NOPREFIX | DT_WORDBREAK},
-      {cxGraphics::tfWordBreak | tfDontBreakChars | tfNoFullWidthCharBreak, DT_NOPREFIX | DT_WORDBREAK | DT_NOFULLWIDTHCHARBREAK},
+      {cxGraphics::tfWordBreak | tfDontBreakChars | tfNoFullWidthCharBreak,
+       DT_NOPREFIX | DT_WORDBREAK | DT_NOFULLWIDTHCHARBREAK},
       {tfDontBreakChars | tfNoFullWidthCharBreak, DT_NOPREFIX},
       {tfShowEndEllipsis | tfCalcRectOnly | tfShowPathEllipsis,
        DT_NOPREFIX | DT_END_ELLIPSIS | DT_CALCRECT | DT_PATH_ELLIPSIS},
@@ -136,8 +137,8 @@ TEST(cxCanvasText, StringBoundsOneRectanglePerLine) {
   // Wrapped at the last space that fits; the space is dropped when aligned right.
   const int w = f.Cx.TextWidth(u"aaa bb ");
   lines.clear();
-  f.Cx.GetTextStringsBounds(u"aaa bb ccc", {0, 0, w + 1, 100}, tfAlignRight | tfAlignBottom | cxGraphics::tfWordBreak, true,
-                            lines);
+  f.Cx.GetTextStringsBounds(u"aaa bb ccc", {0, 0, w + 1, 100}, tfAlignRight | tfAlignBottom | cxGraphics::tfWordBreak,
+                            true, lines);
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0], (TRect{w + 1 - f.Cx.TextWidth(u"aaa bb"), 100 - 2 * h, w + 1, 100 - h}));
   EXPECT_EQ(lines[1], (TRect{w + 1 - f.Cx.TextWidth(u"ccc"), 100 - h, w + 1, 100}));

@@ -240,7 +240,9 @@ TEST(AutoWidth, WidthsAreSharedInProportionHonouringMinimumsAndFixedItems) {
       {100, {{1, 0, false}, {1, 0, false}, {1, 0, false}}, {33, 34, 33}},  // shares add up exactly
       {300, {{50, 0, true}, {100, 0, false}, {50, 0, false}}, {50, 167, 83}},
       {500, {{40, 0, true}, {60, 0, true}}, {40, 60}},  // nothing left to divide
-      {90, {{100, 60, false}, {100, 60, false}, {100, 0, false}}, {60, 60, 0}},  // the last share drops below its minimum of 0
+      {90,
+       {{100, 60, false}, {100, 60, false}, {100, 0, false}},
+       {60, 60, 0}},  // the last share drops below its minimum of 0
   };
   for (const Case& c : cases) {
     TcxAutoWidthObject widths(static_cast<Integer>(c.items.size()));

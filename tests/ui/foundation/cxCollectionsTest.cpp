@@ -66,7 +66,8 @@ class TTestCollection : public TcxComponentCollection {
   void SetItemName(TcxComponentCollectionItem* AItem) override { AItem->SetName(u"Item" + IntToStr(AItem->ID())); }
 };
 
-TTestHost::TTestHost(TComponent* AOwner) : TComponent(AOwner), Items(new TTestCollection(this, TTestItem::StaticClass())) {}
+TTestHost::TTestHost(TComponent* AOwner)
+    : TComponent(AOwner), Items(new TTestCollection(this, TTestItem::StaticClass())) {}
 TTestHost::~TTestHost() { delete Items; }
 
 TcxComponentCollection* TTestItem::GetCollectionFromParent(TComponent* AParent) {
@@ -185,9 +186,9 @@ TEST_F(ComponentCollection, StreamedItemsFillPresentItemsThenAddAndBadBytesRaise
   EXPECT_EQ(static_cast<TTestItem*>(host->Items->Items(1))->Value(), 8);
 
   const std::string bad[] = {
-      good.substr(0, good.size() - 1),              // no outer terminator
-      good.substr(0, 5),                            // cut inside a property name
-      "\x02" + good.substr(1),                     // no list start
+      good.substr(0, good.size() - 1),                   // no outer terminator
+      good.substr(0, 5),                                 // cut inside a property name
+      "\x02" + good.substr(1),                           // no list start
       std::string("\x01\x01\x05Value\x07\x00\x00", 11),  // a name where a number belongs
   };
   for (const std::string& bytes : bad) {

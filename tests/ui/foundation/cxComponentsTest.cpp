@@ -88,9 +88,9 @@ TEST(UniqueComponentName, CandidatesSkipNamesTakenAnywhereInTheOwnershipTree) {
     String base;
     String expected;
   } cases[] = {
-      {nullptr, u"", u"My Edit-Box!", u"MyEditBox"},   // only identifier characters stay
-      {nullptr, u"", u"2nd", u"Edit2nd"},              // no leading digit
-      {nullptr, u"Tcx", u"\u00E9\u00E8", u"Edit2"},    // nothing left: the class name, then a free counter
+      {nullptr, u"", u"My Edit-Box!", u"MyEditBox"},  // only identifier characters stay
+      {nullptr, u"", u"2nd", u"Edit2nd"},             // no leading digit
+      {nullptr, u"Tcx", u"\u00E9\u00E8", u"Edit2"},   // nothing left: the class name, then a free counter
       {frame, u"", u"Sub", u"FrameSub"},
       {frame, u"", u"", u"FrameEdit1"},
   };
@@ -110,7 +110,7 @@ TEST(UniqueComponentName, RenamingByPrefixSkipsClashesStrangersAndAncestors) {
   };
   TComponent* a = add(&form, u"oldA");
   TComponent* b = add(&form, u"OLDB");
-  TComponent* exact = add(&form, u"old");        // no longer than the prefix
+  TComponent* exact = add(&form, u"old");  // no longer than the prefix
   TComponent* clash = add(&form, u"oldC");
   add(&form, u"newC");
   TComponent* stranger = add(&other, u"oldD");

@@ -56,11 +56,11 @@ TEST_F(cxControlsRoutinesTest, CharacterClasses) {
     char16_t Ch;
     bool Number0, Number1, Number2, Editing, Search;
   } cases[] = {
-      {u'7', true, true, true, true, true},     {u'-', true, true, true, true, true},
-      {u'.', false, true, true, true, true},    {u'e', false, false, true, true, true},
-      {u'E', false, false, true, true, true},   {8, false, false, false, true, true},
-      {22, false, false, false, true, false},   {24, false, false, false, true, false},
-      {3, false, false, false, false, false},   {0x7F, false, false, false, false, false},
+      {u'7', true, true, true, true, true},      {u'-', true, true, true, true, true},
+      {u'.', false, true, true, true, true},     {u'e', false, false, true, true, true},
+      {u'E', false, false, true, true, true},    {8, false, false, false, true, true},
+      {22, false, false, false, true, false},    {24, false, false, false, true, false},
+      {3, false, false, false, false, false},    {0x7F, false, false, false, false, false},
       {0x9B, false, false, false, false, false}, {u'ä', false, false, false, true, true},
       {u'日', false, false, false, true, true},
   };
@@ -80,10 +80,10 @@ TEST_F(cxControlsRoutinesTest, CharacterClasses) {
 }
 
 TEST_F(cxControlsRoutinesTest, SystemKeys) {
-  const Word yes[] = {0x03, 0x08, 0x09, 0x0C, 0x0D, 0x10, 0x14, 0x1B, 0x21, 0x2F, 0x5B, 0x70, 0x91,
-                      0xA0, 0xA5, 0xE5, 0xF6, 0xFE};
-  const Word no[] = {0x00, 0x01, 0x07, 0x0A, 0x0E, 0x15, 0x1A, 0x20, 0x30, 0x41, 0x5A, 0x92, 0x9F,
-                     0xA6, 0xE4, 0xE6, 0xF5, 0xFF, 0x100, 0x10D};
+  const Word yes[] = {0x03, 0x08, 0x09, 0x0C, 0x0D, 0x10, 0x14, 0x1B, 0x21,
+                      0x2F, 0x5B, 0x70, 0x91, 0xA0, 0xA5, 0xE5, 0xF6, 0xFE};
+  const Word no[] = {0x00, 0x01, 0x07, 0x0A, 0x0E, 0x15, 0x1A, 0x20, 0x30,  0x41,
+                     0x5A, 0x92, 0x9F, 0xA6, 0xE4, 0xE6, 0xF5, 0xFF, 0x100, 0x10D};
   for (Word k : yes) EXPECT_TRUE(IsSystemKey(k)) << k;
   for (Word k : no) EXPECT_FALSE(IsSystemKey(k)) << k;
 }
@@ -119,11 +119,11 @@ TEST_F(cxControlsRoutinesTest, WorkAreasAndVisibleRectanglesOnTwoMonitors) {
     TPoint At;
     TRect Out;
   } cases[] = {
-      {Bounds(900, 700, 200, 100), {10, 10}, Bounds(824, 628, 200, 100)},      // past right and bottom
-      {Bounds(-50, -20, 100, 100), {10, 10}, Bounds(0, 0, 100, 100)},          // past left and top
-      {Bounds(300, 300, 2000, 900), {10, 10}, Bounds(0, 0, 2000, 900)},        // larger: left and top win
-      {Bounds(1030, 10, 100, 50), {1500, 10}, Bounds(1084, 10, 100, 50)},     // under the second's task bar
-      {Bounds(10, 10, 100, 50), {10, 10}, Bounds(10, 10, 100, 50)},           // inside already
+      {Bounds(900, 700, 200, 100), {10, 10}, Bounds(824, 628, 200, 100)},  // past right and bottom
+      {Bounds(-50, -20, 100, 100), {10, 10}, Bounds(0, 0, 100, 100)},      // past left and top
+      {Bounds(300, 300, 2000, 900), {10, 10}, Bounds(0, 0, 2000, 900)},    // larger: left and top win
+      {Bounds(1030, 10, 100, 50), {1500, 10}, Bounds(1084, 10, 100, 50)},  // under the second's task bar
+      {Bounds(10, 10, 100, 50), {10, 10}, Bounds(10, 10, 100, 50)},        // inside already
   };
   for (const TCase& c : cases) {
     TRect r = c.In;

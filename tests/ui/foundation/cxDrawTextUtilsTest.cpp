@@ -56,22 +56,20 @@ TEST_F(DrawTextUtils, BuildTextRowsBreaksAsTheFormatAsks) {
       {"character break", u"abcdefghij", 40, 100, wb | CXTO_CHARBREAK, 0, "abcd|efgh|ij", true},
       {"edit control breaks characters", u"abcdefghij", 40, 100, wb | CXTO_EDITCONTROL, 0, "abcd|efgh|ij", true},
       {"long word stays whole", u"abcdefghij xy", 40, 100, wb, 0, "abcdefghij|xy", true},
-      {"a line break after a long word makes no empty row", u"abcdefghij\r\nxy", 40, 100, wb, 0, "abcdefghij|xy",
-       true},
+      {"a line break after a long word makes no empty row", u"abcdefghij\r\nxy", 40, 100, wb, 0, "abcdefghij|xy", true},
       {"CR, LF, CR LF and LF CR", u"a\rb\nc\r\nd\n\re", 100, 100, wb, 0, "a|b|c|d|e", true},
       {"line breaks without wrapping", u"a b\r\n\r\nc", 10, 100, 0, 0, "a b||c", true},
       {"CalcRect: one row per line", u"aaa bbb\nccc", 30, 0, wb | CXTO_CALCRECT, 0, "aaa bbb|ccc", true},
       {"CalcRect with character break", u"aaaaaa", 30, 0, wb | CXTO_CALCRECT | CXTO_CHARBREAK, 0, "aaa|aaa", true},
-      {"ideographic stop stays with its character", u"\u6F22\u5B57\u3002", 20, 100, wb, 0,
-       "\u6F22|\u5B57\u3002", true},
+      {"ideographic stop stays with its character", u"\u6F22\u5B57\u3002", 20, 100, wb, 0, "\u6F22|\u5B57\u3002", true},
       {"rows end where the height does", u"a\nb\nc", 10, 25, wb, 0, "a|b|c", true},
       {"edit control: last full row", u"a\nb\nc", 10, 25, wb | CXTO_EDITCONTROL, 0, "a|b", false},
       {"Excel style skips leading spaces", u"aaa   bbb", 40, 100, wb | CXTO_EXCELSTYLE, 0, "aaa |bbb", true},
       {"without Excel style they stay", u"aaa   bbb", 40, 100, wb, 0, "aaa | bbb", true},
       {"ellipsis row keeps the word", u"abc defgh", 40, 100, wb | CXTO_END_ELLIPSIS, 1, "abc defgh", true},
       {"without ellipsis it wraps", u"abc defgh", 40, 100, wb, 1, "abc ", false},
-      {"justified rows lose trailing spaces", u"aa bb cc dd", 60, 100, wb | CXTO_JUSTIFY_HORIZONTALLY, 0,
-       "aa bb|cc dd", true},
+      {"justified rows lose trailing spaces", u"aa bb cc dd", 60, 100, wb | CXTO_JUSTIFY_HORIZONTALLY, 0, "aa bb|cc dd",
+       true},
       {"single line", u"aaa bbb ccc", 40, 100, CXTO_SINGLELINE, 0, "aaa bbb ccc", false},
   };
   TTestCanvas canvas(10, 10);
@@ -187,11 +185,10 @@ TEST_F(DrawTextUtils, NoLineStartCharacters) {
   struct {
     char16_t C;
     bool NoStart;
-  } cases[] = {{u'!', true},      {u'"', false},     {u'%', true},      {u':', true},      {u';', true},
-               {u'<', false},     {u'>', true},      {u'?', true},      {u'a', false},     {0x2013, true},
-               {0x2016, true},    {0x2017, false},   {0x3001, true},    {0x3003, true},    {0x3004, false},
-               {0xFE4F, true},    {0xFE53, false},   {0xFF0C, true},    {0xFF0F, false},   {0xFFE0, true},
-               {0xFFFF, true},    {0xFF62, false},   {0x309B, true},    {0x309D, false}};
+  } cases[] = {{u'!', true},    {u'"', false},  {u'%', true},    {u':', true},    {u';', true},    {u'<', false},
+               {u'>', true},    {u'?', true},   {u'a', false},   {0x2013, true},  {0x2016, true},  {0x2017, false},
+               {0x3001, true},  {0x3003, true}, {0x3004, false}, {0xFE4F, true},  {0xFE53, false}, {0xFF0C, true},
+               {0xFF0F, false}, {0xFFE0, true}, {0xFFFF, true},  {0xFF62, false}, {0x309B, true},  {0x309D, false}};
   for (const auto& c : cases) EXPECT_EQ(c.NoStart, IsNoLineStartChar(c.C)) << std::hex << int(c.C);
   EXPECT_TRUE(IsWideCjkChar(0x4E00));
   EXPECT_TRUE(IsWideCjkChar(0xAC00));
@@ -277,7 +274,7 @@ TEST_F(DrawTextUtils, PictureOfWrappedHighlightedAndDistributedText) {
     return i;
   };
   const TInk centred = ink({5, 5, 155, 95});
-  EXPECT_GT(centred.Selected, 30);  // the five selected characters on their fill
+  EXPECT_GT(centred.Selected, 30);                                     // the five selected characters on their fill
   EXPECT_LE(std::abs((centred.Left - 5) - (155 - centred.Right)), 8);  // the widest line sits in the middle
   const TInk justified = ink({165, 5, 315, 95});
   EXPECT_EQ(0, justified.Selected);

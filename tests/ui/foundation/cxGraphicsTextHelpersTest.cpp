@@ -48,7 +48,7 @@ TEST_F(GraphicsTextHelpers, FitTextRectToLines) {
     Integer MinWidth;   // and no narrower
     Integer MaxHeight;  // in lines
   } cases[] = {
-      {text.c_str(), 0, Width(u"container"), Width(u"container"), 100},   // 0 lines: the widest word
+      {text.c_str(), 0, Width(u"container"), Width(u"container"), 100},  // 0 lines: the widest word
       {u"Supercalifragilistic", 3, Width(u"Supercalifragilistic"), Width(u"Supercalifragilistic"), 1},
       {u"Supercalifragilistic", 1, Width(u"Supercalifragilistic"), Width(u"Supercalifragilistic"), 1},
       {text.c_str(), 2, Width(u"Convert files to another"), Width(u"another container"), 2},
@@ -132,10 +132,14 @@ TEST_F(GraphicsTextHelpers, UseLastCharForAbbreviation) {
     Byte Charset;
     const char16_t* Text;
     bool Expected;
-  } cases[] = {{GB2312_CHARSET, u"\u661F\u671F\u4E00", true}, {GB2312_CHARSET, u"Monday", false},
-               {CHINESEBIG5_CHARSET, u"\u661F", true},          {ARABIC_CHARSET, u"\u0627", true},
-               {ANSI_CHARSET, u"\u661F", false},                 {DEFAULT_CHARSET, u"\u661F", false},
-               {SHIFTJIS_CHARSET, u"\u6708", false},             {GB2312_CHARSET, u"", false}};
+  } cases[] = {{GB2312_CHARSET, u"\u661F\u671F\u4E00", true},
+               {GB2312_CHARSET, u"Monday", false},
+               {CHINESEBIG5_CHARSET, u"\u661F", true},
+               {ARABIC_CHARSET, u"\u0627", true},
+               {ANSI_CHARSET, u"\u661F", false},
+               {DEFAULT_CHARSET, u"\u661F", false},
+               {SHIFTJIS_CHARSET, u"\u6708", false},
+               {GB2312_CHARSET, u"", false}};
   for (const auto& c : cases) EXPECT_EQ(c.Expected, cxGraphics::UseLastCharForAbbreviation(c.Charset, c.Text));
 }
 

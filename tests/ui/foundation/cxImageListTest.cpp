@@ -124,8 +124,10 @@ TEST(cxImageList, MaskedAddsAndDrawing) {
 
 std::string Written(TcxImageList& AList, TComponent* AAncestor = nullptr) {
   TMemoryStream s;
-  if (AAncestor) WriteDescendentToStream(&s, &AList, AAncestor);
-  else WriteComponentToStream(&s, &AList);
+  if (AAncestor)
+    WriteDescendentToStream(&s, &AList, AAncestor);
+  else
+    WriteComponentToStream(&s, &AList);
   return std::string(static_cast<const char*>(s.Memory()), size_t(s.Size()));
 }
 

@@ -63,8 +63,22 @@ TEST_F(cxPopupWindowTest, CalculatePosition) {
     TPoint Expected;
   } cases[] = {
       {"below", Rect(100, 100, 200, 120), 150, 80, pdVertical, pahLeft, pavBottom, {100, 120}},
-      {"near the bottom, more room above", Rect(100, 680, 200, 700), 150, 80, pdVertical, pahLeft, pavBottom, {100, 600}},
-      {"near the bottom, less room above", Rect(100, 40, 200, 680), 150, 80, pdVertical, pahLeft, pavBottom, {100, 680}},
+      {"near the bottom, more room above",
+       Rect(100, 680, 200, 700),
+       150,
+       80,
+       pdVertical,
+       pahLeft,
+       pavBottom,
+       {100, 600}},
+      {"near the bottom, less room above",
+       Rect(100, 40, 200, 680),
+       150,
+       80,
+       pdVertical,
+       pahLeft,
+       pavBottom,
+       {100, 680}},
       {"above without room", Rect(100, 30, 200, 50), 150, 80, pdVertical, pahLeft, pavTop, {100, 50}},
       {"right-aligned", Rect(100, 100, 200, 120), 150, 80, pdVertical, pahRight, pavBottom, {50, 120}},
       {"too wide: shifted left", Rect(900, 100, 1000, 120), 300, 80, pdVertical, pahLeft, pavBottom, {724, 120}},
@@ -143,7 +157,9 @@ TEST_F(cxPopupWindowTest, FrameStylesAsPixels) {
   struct TCase {
     TcxPopupBorderStyle Style;
     const char* File;
-  } cases[] = {{pbsNone, "popup-none.png"}, {pbsUltraFlat, "popup-ultraflat.png"}, {pbsFlat, "popup-flat.png"},
+  } cases[] = {{pbsNone, "popup-none.png"},
+               {pbsUltraFlat, "popup-ultraflat.png"},
+               {pbsFlat, "popup-flat.png"},
                {pbs3D, "popup-3d.png"}};
   for (const TCase& c : cases) {
     Popup = new TcxPopupWindow;
@@ -162,9 +178,18 @@ TEST_F(cxPopupWindowTest, FrameStylesAsPixels) {
     EXPECT_EQ(centre, 0xFFFFFFu) << c.File;
     switch (c.Style) {
       case pbsNone: EXPECT_EQ(edge, 0xFFFFFFu) << c.File; break;
-      case pbsUltraFlat: EXPECT_EQ(edge, 0xFF0000u) << c.File; EXPECT_EQ(inner, 0xFFFFFFu); break;
-      case pbsFlat: EXPECT_NE(edge, 0xFFFFFFu) << c.File; EXPECT_EQ(inner, 0xFFFFFFu); break;
-      case pbs3D: EXPECT_NE(edge, 0xFFFFFFu) << c.File; EXPECT_NE(inner, 0xFFFFFFu); break;
+      case pbsUltraFlat:
+        EXPECT_EQ(edge, 0xFF0000u) << c.File;
+        EXPECT_EQ(inner, 0xFFFFFFu);
+        break;
+      case pbsFlat:
+        EXPECT_NE(edge, 0xFFFFFFu) << c.File;
+        EXPECT_EQ(inner, 0xFFFFFFu);
+        break;
+      case pbs3D:
+        EXPECT_NE(edge, 0xFFFFFFu) << c.File;
+        EXPECT_NE(inner, 0xFFFFFFu);
+        break;
     }
     EXPECT_TRUE(Drv->SaveToPng(Popup->Handle(), c.File));
     delete Popup;

@@ -121,7 +121,8 @@ TEST_F(Styles, AssignedValuesFollowTheSetters) {
 }
 
 TEST_F(Styles, SlotsFallBackToTheSheetExceptWhileTheFormIsWritten) {
-  auto* sheet = static_cast<TRecordingSheet*>(Repository->CreateStyleSheetEx(TRecordingSheet::StaticClass(), Form.get()));
+  auto* sheet =
+      static_cast<TRecordingSheet*>(Repository->CreateStyleSheetEx(TRecordingSheet::StaticClass(), Form.get()));
   TcxStyle* sheetStyle = NewStyle(u"SheetContent");
   sheet->Styles()->SetValue(2, sheetStyle);
   TRecordingStyles styles(Form.get());
@@ -230,7 +231,8 @@ TEST_F(Styles, DefaultFontChangeReachesTheSlotsThatUseIt) {
 }
 
 TEST_F(Styles, SheetCaptionAndCopy) {
-  auto* sheet = static_cast<TRecordingSheet*>(Repository->CreateStyleSheetEx(TRecordingSheet::StaticClass(), Form.get()));
+  auto* sheet =
+      static_cast<TRecordingSheet*>(Repository->CreateStyleSheetEx(TRecordingSheet::StaticClass(), Form.get()));
   sheet->SetName(u"Classic");
   EXPECT_EQ(u"Classic", sheet->Caption());
   sheet->SetCaption(u"CLASSIC");
@@ -240,7 +242,8 @@ TEST_F(Styles, SheetCaptionAndCopy) {
   TcxStyle* s = NewStyle(u"S");
   s->SetColor(clAqua);
   sheet->Styles()->SetValue(4, s);
-  auto* copy = static_cast<TRecordingSheet*>(Repository->CreateStyleSheetEx(TRecordingSheet::StaticClass(), Form.get()));
+  auto* copy =
+      static_cast<TRecordingSheet*>(Repository->CreateStyleSheetEx(TRecordingSheet::StaticClass(), Form.get()));
   const Integer before = Repository->Count();
   copy->CopyFrom(sheet);
   EXPECT_EQ(before + 1, Repository->Count());
@@ -253,7 +256,8 @@ TEST_F(Styles, SheetCaptionAndCopy) {
 TEST_F(Styles, FormWithARepositoryRoundTrips) {
   TcxStyle* header = NewStyle(u"HeaderStyle");
   header->SetColor(16309703);
-  auto* sheet = static_cast<TRecordingSheet*>(Repository->CreateStyleSheetEx(TRecordingSheet::StaticClass(), Form.get()));
+  auto* sheet =
+      static_cast<TRecordingSheet*>(Repository->CreateStyleSheetEx(TRecordingSheet::StaticClass(), Form.get()));
   sheet->SetName(u"Sheet");
   sheet->SetBuiltIn(true);
   TMemoryStream stream;

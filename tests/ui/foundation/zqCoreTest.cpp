@@ -29,12 +29,9 @@ TEST(zqCoreStreams, MarkerIsConsumedOnlyWhenItIsOneOfTheTwo) {
     bool unicode;
     Int64 positionAfter;
   } cases[] = {
-      {"ZQUFMT", true, 6},
-      {"ZQUFMTrest", true, 6},
-      {"ZQAFMTrest", false, 6},
-      {"ZQXFMTrest", false, 0},
-      {"zqufmt", false, 0},  // case matters
-      {"ZQUFM", false, 0},   // five bytes: nothing is read
+      {"ZQUFMT", true, 6},      {"ZQUFMTrest", true, 6}, {"ZQAFMTrest", false, 6},
+      {"ZQXFMTrest", false, 0}, {"zqufmt", false, 0},  // case matters
+      {"ZQUFM", false, 0},                             // five bytes: nothing is read
       {"", false, 0},
   };
   for (const Case& c : cases) {
@@ -72,7 +69,10 @@ TEST(zqCoreStreams, StoredTextsReadInBothEncodings) {
       {std::string("\0\0", 2), true, u""},
       {std::string("\0\0", 2), false, u""},
       {std::string("\x02\0A\0\xE9\0", 6), true, u"A\u00E9"},
-      {std::string("\x03\0" "A\xC3\xA9", 5), false, u"A\u00E9"},
+      {std::string("\x03\0"
+                   "A\xC3\xA9",
+                   5),
+       false, u"A\u00E9"},
       {std::string("\x02\0\x3D\xD8\x00\xDE", 6), true, u"\U0001F600"},
       {std::string("\x01\0\xFF", 3), false, u"\uFFFD"},  // bad UTF-8 is replaced, not trusted
   };
@@ -89,10 +89,10 @@ TEST(zqCoreStreams, TruncatedStoredTextRaisesReadError) {
     bool unicode;
   } cases[] = {
       {"", false},
-      {std::string("\x05", 1), false},                  // half a length
-      {std::string("\x05\0abc", 5), false},             // three of five bytes
-      {std::string("\x02\0A\0B", 5), true},             // odd byte of a code unit
-      {std::string("\xFF\xFF", 2) + "xy", true},        // the largest length, hardly any text
+      {std::string("\x05", 1), false},            // half a length
+      {std::string("\x05\0abc", 5), false},       // three of five bytes
+      {std::string("\x02\0A\0B", 5), true},       // odd byte of a code unit
+      {std::string("\xFF\xFF", 2) + "xy", true},  // the largest length, hardly any text
   };
   for (const Case& c : cases) {
     auto stream = StreamOf(c.bytes);
@@ -198,20 +198,21 @@ TEST_F(zqCoreVersion, FlagsFollowThePlatformsAnswer) {
       {{4, 90, 0, VER_PLATFORM_WIN32_WINDOWS, u"", false}, {&IsWin9X, &IsWinMe}},
       {{4, 0, 0, VER_PLATFORM_WIN32_NT, u"", false}, {&IsWinNT}},
       {{5, 0, 0, VER_PLATFORM_WIN32_NT, u"", false}, {&IsWinNT, &IsWin2K, &IsWin2KOrLater, &IsWin2KOrXP}},
-      {{5, 1, 0, VER_PLATFORM_WIN32_NT, u"", false}, {&IsWinNT, &IsWinXP, &IsWin2KOrLater, &IsWinXPOrLater, &IsWin2KOrXP}},
+      {{5, 1, 0, VER_PLATFORM_WIN32_NT, u"", false},
+       {&IsWinNT, &IsWinXP, &IsWin2KOrLater, &IsWinXPOrLater, &IsWin2KOrXP}},
       {{6, 0, 0, VER_PLATFORM_WIN32_NT, u"", true},
        {&IsWinNT, &IsWin2KOrLater, &IsWinXPOrLater, &IsWinVista, &IsWinVistaOrLater, &IsWow64}},
       {{10, 0, 0, VER_PLATFORM_WIN32_NT, u"", false}, {&IsWinNT, &IsWin2KOrLater, &IsWinXPOrLater, &IsWinVistaOrLater}},
   };
-  bool* all[] = {&IsWin9X, &IsWin95, &IsWin98, &IsWinMe, &IsWinNT, &IsWin2K, &IsWin2KOrLater, &IsWinXP,
-                 &IsWinXPOrLater, &IsWin2KOrXP, &IsWinVista, &IsWinVistaOrLater, &IsWin7, &IsWow64};
+  bool* all[] = {&IsWin9X, &IsWin95,        &IsWin98,     &IsWinMe,    &IsWinNT,           &IsWin2K, &IsWin2KOrLater,
+                 &IsWinXP, &IsWinXPOrLater, &IsWin2KOrXP, &IsWinVista, &IsWinVistaOrLater, &IsWin7,  &IsWow64};
   for (const Case& c : cases) {
     qvWm::SetSystemVersion(c.version);
     InitVersionFlags();
     for (bool* flag : all) {
       const bool expected = std::find(c.set.begin(), c.set.end(), flag) != c.set.end();
-      EXPECT_EQ(*flag, expected) << c.version.Platform << " " << c.version.Major << "." << c.version.Minor
-                                 << " flag #" << (flag - all[0]);
+      EXPECT_EQ(*flag, expected) << c.version.Platform << " " << c.version.Major << "." << c.version.Minor << " flag #"
+                                 << (flag - all[0]);
     }
   }
 }

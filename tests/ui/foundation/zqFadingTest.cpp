@@ -81,8 +81,10 @@ TEST_F(zqFadingTest, FadeInAndFadeOutFrames) {
   frames.clear();
   for (int i = 0; i < 24; ++i) {
     Tick();
-    if (i % 2 == 1) frames.push_back(FrameValue(Fader, &button));
-    else EXPECT_EQ(FrameValue(Fader, &button), i == 0 ? 255 : frames.back()) << i;  // two ticks a frame
+    if (i % 2 == 1)
+      frames.push_back(FrameValue(Fader, &button));
+    else
+      EXPECT_EQ(FrameValue(Fader, &button), i == 0 ? 255 : frames.back()) << i;  // two ticks a frame
   }
   std::vector<int> expected;
   for (int k = 1; k <= 12; ++k) expected.push_back(255 - 21 * k);

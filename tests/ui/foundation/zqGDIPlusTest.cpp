@@ -72,8 +72,9 @@ TEST(zqGDIPlusAPI, ColoursAndStatusErrors) {
       {clRed, 128, 0x80FF0000},
       {clBlue, 255, 0xFF0000FF},
       {TColor(RGB(1, 2, 3)), 0, 0x00010203},
-      {clBtnFace, 255, 0xFF000000 | (GetRValue(GetSysColor(index)) << 16) | (GetGValue(GetSysColor(index)) << 8) |
-                           GetBValue(GetSysColor(index))},
+      {clBtnFace, 255,
+       0xFF000000 | (GetRValue(GetSysColor(index)) << 16) | (GetGValue(GetSysColor(index)) << 8) |
+           GetBValue(GetSysColor(index))},
   };
   for (const Case& c : cases) EXPECT_EQ(gp::MakeGdipColor(c.color, c.alpha), c.expected) << std::hex << c.color;
 
@@ -149,7 +150,8 @@ TEST_F(zqGDIPlus, TilesRepeatFromTheTopLeftAndAreCutAtTheFarEdge) {
   zqGDIPlusClasses::DrawImageTiled(target.Graphics, {0, 0, 25, 10}, {0, 0, 10, 10}, &image, 128);
   const std::vector<uint32_t> px = target.Pixels();
   std::string row;
-  for (int x = 0; x < 25; ++x) row += px[5 * 25 + size_t(x)] == 0x80800000 ? 'r' : px[5 * 25 + size_t(x)] == 0x80000080 ? 'b' : '?';
+  for (int x = 0; x < 25; ++x)
+    row += px[5 * 25 + size_t(x)] == 0x80800000 ? 'r' : px[5 * 25 + size_t(x)] == 0x80000080 ? 'b' : '?';
   EXPECT_EQ(row, "rrrrrbbbbbrrrrrbbbbbrrrrr");
 
   TTarget opaque(25, 10);  // through a texture
@@ -202,8 +204,8 @@ TEST_F(zqGDIPlus, SavedPngReadsBackInImageMagickAndHere) {
   image.SaveToFile(UTF8ToString(file));
   const std::string text = Convert(file);
   if (text.empty()) GTEST_SKIP() << "ImageMagick is not installed";
-  for (const char* line : {"0,0: (255,0,0", "1,0: (0,255,0", "2,0: (0,0,255", "0,1: (255,255,255", "1,1: (0,0,0",
-                           "2,1: (128,128,128"})
+  for (const char* line :
+       {"0,0: (255,0,0", "1,0: (0,255,0", "2,0: (0,0,255", "0,1: (255,255,255", "1,1: (0,0,0", "2,1: (128,128,128"})
     EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
 
   TzqPNGImage back;

@@ -57,8 +57,7 @@ class zqHooksTest : public testing::Test {
   void TearDown() override {
     if (gOuter) UnhookWindowsHookEx(gOuter);
     gOuter = nullptr;
-    for (TzqHookProc p : {&Handler<0>, &Handler<1>, &Handler<2>, &Raising, &ReleasesOther})
-      zqHooks::ReleaseHookProc(p);
+    for (TzqHookProc p : {&Handler<0>, &Handler<1>, &Handler<2>, &Raising, &ReleasesOther}) zqHooks::ReleaseHookProc(p);
     FinalizeUnits();
     qvUnits::Clear();
     Application->OnException = nullptr;
@@ -142,10 +141,10 @@ TEST_F(zqHooksTest, SharedResultAndTheNextHook) {
   struct TCase {
     LRESULT first, last, expected;
   } cases[] = {
-      {5, 0, 77},   // a later handler cleared the shared result: the next hook's value
-      {0, 9, 9},    // a non-zero final result wins
-      {5, -1, 5},   // the last handler left the first one's value
-      {0, 0, 77},   // nobody answered
+      {5, 0, 77},  // a later handler cleared the shared result: the next hook's value
+      {0, 9, 9},   // a non-zero final result wins
+      {5, -1, 5},  // the last handler left the first one's value
+      {0, 0, 77},  // nobody answered
   };
   for (const TCase& c : cases) {
     gCalls.clear();

@@ -55,7 +55,8 @@ class TFakeRibbonItem : public IzqBarItemControlViewInfo {
   TzqBarItemViewLevel ViewLevel() const override { return Level; }
   TzqBarItemViewLevel ViewLevelForButtonGroup() const override { return LevelForButtonGroup; }
   Integer WidthForViewLevel(TzqBarItemViewLevel AViewLevel) override {
-    if (!Allowed.Contains(AViewLevel) || AViewLevel == ivlDefault) throw EzqException(u"Testing! The level is not allowed");
+    if (!Allowed.Contains(AViewLevel) || AViewLevel == ivlDefault)
+      throw EzqException(u"Testing! The level is not allowed");
     return Widths[AViewLevel];
   }
   bool BeginGroup() const override { return Begin; }

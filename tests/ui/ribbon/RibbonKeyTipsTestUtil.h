@@ -88,7 +88,9 @@ class TRibbonKeyboardTest : public TRibbonGroupsTest {
     return nullptr;
   }
   TzqBarAccessibilityHelper* Selected() { return zqRibbon::BarHelperOf(Nav->SelectedObject()); }
-  TzqBarAccessibilityHelper* HelperOf(TzqRibbonTab* ATab) { return zqRibbon::BarHelperOf(ATab->IAccessibilityHelper()); }
+  TzqBarAccessibilityHelper* HelperOf(TzqRibbonTab* ATab) {
+    return zqRibbon::BarHelperOf(ATab->IAccessibilityHelper());
+  }
   TzqBarAccessibilityHelper* HelperOf(TCustomzqBarControl* ABar) {
     return zqRibbon::BarHelperOf(ABar->IAccessibilityHelper());
   }
@@ -101,8 +103,9 @@ class TRibbonKeyboardTest : public TRibbonGroupsTest {
     if (!selected) return "none";
     if (auto* item = dynamic_cast<TzqBarItemControlAccessibilityHelper*>(selected))
       return item->ItemControl() && item->ItemControl()->ItemLink() ? Utf8(item->ItemControl()->ItemLink()->Caption())
-                                                                  : "item";
-    if (auto* tab = dynamic_cast<TzqRibbonTabAccessibilityHelper*>(selected)) return "tab " + Utf8(tab->Tab()->Caption());
+                                                                    : "item";
+    if (auto* tab = dynamic_cast<TzqRibbonTabAccessibilityHelper*>(selected))
+      return "tab " + Utf8(tab->Tab()->Caption());
     if (dynamic_cast<TzqRibbonApplicationButtonAccessibilityHelper*>(selected)) return "application button";
     if (auto* group = dynamic_cast<TzqRibbonGroupBarControlAccessibilityHelper*>(selected))
       return "group " + Utf8(group->GroupBarControl()->Bar()->Caption());

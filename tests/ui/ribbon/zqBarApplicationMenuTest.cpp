@@ -95,9 +95,7 @@ class ApplicationMenu : public TRibbonModelTest {
     Entry(u"/home/me/clips/party.avi", true);
     Entry(u"/home/me/clips/wedding.mp4");
   }
-  TzqBarApplicationMenuControl* Window() {
-    return dynamic_cast<TzqBarApplicationMenuControl*>(Menu->SubMenuControl());
-  }
+  TzqBarApplicationMenuControl* Window() { return dynamic_cast<TzqBarApplicationMenuControl*>(Menu->SubMenuControl()); }
   // The menu opened through the ribbon; AInside runs while it is open.
   bool OpenThroughRibbon(std::function<void()> AInside) {
     bool ran = false;
@@ -570,8 +568,8 @@ TEST_F(ApplicationMenu, DownAndUpCycleThroughItemsEntriesAndButtons) {
     press(VK_UP);
     press(VK_RETURN);
   });
-  EXPECT_EQ((std::vector<std::string>{"New", "Open...", "Save", "Close", "Convert", "Queue", "Presets", "Print",
-                                      "Send", "Properties", "holiday", "party", "wedding", "Options", "Exit", "New"}),
+  EXPECT_EQ((std::vector<std::string>{"New", "Open...", "Save", "Close", "Convert", "Queue", "Presets", "Print", "Send",
+                                      "Properties", "holiday", "party", "wedding", "Options", "Exit", "New"}),
             down);
   EXPECT_EQ((std::vector<std::string>{"Exit", "Options", "New", "holiday"}), up);
   EXPECT_EQ((std::vector<Integer>{0, 1, 1, 0}), parts);
@@ -636,7 +634,8 @@ TEST_F(ApplicationMenu, ThePaneHangsOffTheMenuAndTheMenusKeyTipsOffTheRibbon) {
   OpenThroughRibbon([&] {
     TzqBarApplicationMenuControl* w = Window();
     ASSERT_TRUE(w && w->HasExtraPane());
-    auto* menu = dynamic_cast<TzqBarApplicationMenuControlAccessibilityHelper*>(w->IAccessibilityHelper()->GetBarHelper());
+    auto* menu =
+        dynamic_cast<TzqBarApplicationMenuControlAccessibilityHelper*>(w->IAccessibilityHelper()->GetBarHelper());
     ASSERT_NE(nullptr, menu);
     checked = true;
     TzqBarAccessibilityHelper* dock = w->DockControl()->IAccessibilityHelper()->GetBarHelper();

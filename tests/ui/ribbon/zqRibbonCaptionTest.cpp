@@ -137,7 +137,8 @@ TEST_F(RibbonCaption, HeadersEndAtTheCaptionAreaAndBelowNinePixels) {
     ASSERT_EQ(left, FormatTab()->Bounds().Left);
     ASSERT_EQ(c.Headers, VI()->ContextsViewInfo()->Count());
     if (c.Headers > 0) {
-      EXPECT_EQ(std::min(FormatTab()->Bounds().Right, c.AreaRight), VI()->ContextsViewInfo()->GetItem(0)->Bounds().Right);
+      EXPECT_EQ(std::min(FormatTab()->Bounds().Right, c.AreaRight),
+                VI()->ContextsViewInfo()->GetItem(0)->Bounds().Right);
     }
   }
   // A cut header shortens its caption and wants a hint.
@@ -295,7 +296,8 @@ TEST_F(RibbonCaption, AMinimizedFormsCaptionShowsOnlyItsIconAndText) {
   const TRect header = VI()->ContextsViewInfo()->GetItem(0)->Bounds();
   const TRect button = VI()->ApplicationButtonViewInfo()->ClientBounds();
   const int hx = (header.Left + header.Right) / 2, bx = (button.Left + button.Right) / 2;
-  EXPECT_NE(GetPixel(normal->DC, hx, 3), GetPixel(minimized->DC, hx, 3)) << "the header is drawn only when not minimized";
+  EXPECT_NE(GetPixel(normal->DC, hx, 3), GetPixel(minimized->DC, hx, 3))
+      << "the header is drawn only when not minimized";
   EXPECT_NE(GetPixel(normal->DC, bx, 10), GetPixel(minimized->DC, bx, 10)) << "so is the application button";
 }
 

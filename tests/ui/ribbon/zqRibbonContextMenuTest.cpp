@@ -46,7 +46,9 @@ class RibbonContextMenu : public TRibbonGroupsTest {
   std::vector<std::u16string> RibbonMenu() {
     TzqRibbonPopupMenuItems items = Ribbon->QuickAccessToolbar()->GetValidPopupMenuItems();
     items -= TzqRibbonPopupMenuItems{rpmiItems, rpmiQATAddRemoveItem};
-    Ribbon->PopulatePopupMenuItems(Menu->ItemLinks(), items, TNotifyEvent(static_cast<TzqCustomRibbon*>(Ribbon), &TzqCustomRibbon::PopupMenuItemClick));
+    Ribbon->PopulatePopupMenuItems(
+        Menu->ItemLinks(), items,
+        TNotifyEvent(static_cast<TzqCustomRibbon*>(Ribbon), &TzqCustomRibbon::PopupMenuItemClick));
     return Captions();
   }
   std::vector<std::u16string> Captions() {
@@ -69,8 +71,9 @@ class RibbonContextMenu : public TRibbonGroupsTest {
 using TCaptionList = std::vector<std::u16string>;
 
 TEST_F(RibbonContextMenu, TheRibbonsOwnMenuFollowsTheToolbarAndTheMinimizedState) {
-  EXPECT_EQ((TCaptionList{u"&More Commands...", u"&Show Quick Access Toolbar Below the Ribbon", u"Mi&nimize the Ribbon"}),
-            RibbonMenu());
+  EXPECT_EQ(
+      (TCaptionList{u"&More Commands...", u"&Show Quick Access Toolbar Below the Ribbon", u"Mi&nimize the Ribbon"}),
+      RibbonMenu());
   EXPECT_FALSE(Menu->ItemLinks()->Items(0)->BeginGroup());
   EXPECT_TRUE(Menu->ItemLinks()->Items(2)->BeginGroup());
   auto* minimize = dynamic_cast<TzqBarButton*>(Entry(u"Mi&nimize the Ribbon"));
@@ -81,8 +84,9 @@ TEST_F(RibbonContextMenu, TheRibbonsOwnMenuFollowsTheToolbarAndTheMinimizedState
   Ribbon->QuickAccessToolbar()->SetPosition(qtpBelowRibbon);
   Ribbon->SetShowTabGroups(false);
   Relayout();
-  EXPECT_EQ((TCaptionList{u"&More Commands...", u"&Show Quick Access Toolbar Above the Ribbon", u"Mi&nimize the Ribbon"}),
-            RibbonMenu());
+  EXPECT_EQ(
+      (TCaptionList{u"&More Commands...", u"&Show Quick Access Toolbar Above the Ribbon", u"Mi&nimize the Ribbon"}),
+      RibbonMenu());
   EXPECT_TRUE(dynamic_cast<TzqBarButton*>(Entry(u"Mi&nimize the Ribbon"))->Down());
 
   // A hidden toolbar has no position entry; the previous entries were freed.
@@ -102,8 +106,9 @@ TEST_F(RibbonContextMenu, ARightClickOnATabOpensTheMenuAndItsKeyMinimizesTheRibb
   TzqBarItemLinks* links = controller->CustomizationPopup()->ItemLinks();
   TCaptionList captions;
   for (Integer i = 0; i < links->Count(); ++i) captions.push_back(links->Items(i)->Item()->Caption());
-  EXPECT_EQ((TCaptionList{u"&More Commands...", u"&Show Quick Access Toolbar Below the Ribbon", u"Mi&nimize the Ribbon"}),
-            captions);
+  EXPECT_EQ(
+      (TCaptionList{u"&More Commands...", u"&Show Quick Access Toolbar Below the Ribbon", u"Mi&nimize the Ribbon"}),
+      captions);
   Drv->PressKey('N');
   Application->ProcessMessages();
   EXPECT_FALSE(Ribbon->ShowTabGroups());
@@ -177,15 +182,16 @@ TEST_F(RibbonContextMenu, TheLayoutFileKeepsThePositionTheMinimizedStateAndTheGr
 
   TProcess python;
   python.SetProgram(u"/usr/bin/python3");
-  python.Arguments() = {u"-c",
-                        u"import configparser, sys\n"
-                        u"c = configparser.RawConfigParser(strict=False)\n"
-                        u"c.optionxform = str\n"
-                        u"c.read(sys.argv[1], encoding='utf-8-sig')\n"
-                        u"r = [s for s in c.sections() if s.endswith('Form1_Ribbon1')]\n"
-                        u"print(r[0][:-len('Form1_Ribbon1')], c[r[0]]['QuickAccessToolbarPosition'], c[r[0]]['ShowTabGroups'])\n"
-                        u"print(' '.join(c[s]['ToolbarName'] for s in c.sections() if 'ToolbarName' in c[s]))\n",
-                        file};
+  python.Arguments() = {
+      u"-c",
+      u"import configparser, sys\n"
+      u"c = configparser.RawConfigParser(strict=False)\n"
+      u"c.optionxform = str\n"
+      u"c.read(sys.argv[1], encoding='utf-8-sig')\n"
+      u"r = [s for s in c.sections() if s.endswith('Form1_Ribbon1')]\n"
+      u"print(r[0][:-len('Form1_Ribbon1')], c[r[0]]['QuickAccessToolbarPosition'], c[r[0]]['ShowTabGroups'])\n"
+      u"print(' '.join(c[s]['ToolbarName'] for s in c.sections() if 'ToolbarName' in c[s]))\n",
+      file};
   ASSERT_TRUE(python.Start());
   ASSERT_TRUE(python.WaitFor(30000));
   ASSERT_EQ(0, python.ExitCode()) << python.ErrorOutput();
@@ -260,8 +266,7 @@ TEST_F(RibbonBarContextMenu, ARightClickOnAGroupOrAToolbarOffersTheRibbonsEntrie
       {"a group's caption", fontCaption, with(u"&Add to Quick Access Toolbar"),
        [&] { return Ribbon->QuickAccessToolbar()->HasGroupButtonForToolbar(Font); }},
       {"a group's command", [&] { return CentreOf(font, Font->ItemLinks()->Items(0)->ItemRect()); },
-       with(u"&Add to Quick Access Toolbar"),
-       [&] { return QatLinkOf(bold) != nullptr; }},
+       with(u"&Add to Quick Access Toolbar"), [&] { return QatLinkOf(bold) != nullptr; }},
       {"a command on the toolbar", [&] { return CentreOf(qat, Qat->ItemLinks()->Items(0)->ItemRect()); },
        with(u"&Remove from Quick Access Toolbar"), [&] { return QatLinkOf(save) == nullptr; }},
       {"the toolbar's mark", [&] { return CentreOf(qat, qat->GetPainter()->BarMarkRect(qat)); }, commands,

@@ -83,8 +83,8 @@ class RibbonController : public TRibbonGroupsTest {
   }
   TzqRibbonController* C() { return Ribbon->Controller(); }
   TPoint OnScreen(const TRect& AClientRect) {
-    return Ribbon->ClientToScreen(TPoint{(AClientRect.Left + AClientRect.Right) / 2,
-                                         (AClientRect.Top + AClientRect.Bottom) / 2});
+    return Ribbon->ClientToScreen(
+        TPoint{(AClientRect.Left + AClientRect.Right) / 2, (AClientRect.Top + AClientRect.Bottom) / 2});
   }
   TPoint TabAt(TzqRibbonTab* ATab) { return OnScreen(ATab->GetViewInfo()->Bounds()); }
   TPoint AppButton() { return OnScreen(Ribbon->ViewInfo()->ApplicationButtonViewInfo()->ClientBounds()); }
@@ -535,10 +535,18 @@ TEST_F(RibbonController, WhichPartsHaveHints) {
   struct Case {
     TzqRibbonHitTest Kind;
     bool Hintable;
-  } cases[] = {{rhtNone, false},          {rhtTab, true},           {rhtApplicationMenu, true},
-               {rhtContext, true},        {rhtTabScrollLeft, false}, {rhtTabScrollRight, false},
-               {rhtGroupScrollLeft, false}, {rhtGroupScrollRight, false}, {rhtHelpButton, true},
-               {rhtMDIMinimizeButton, true}, {rhtMDIRestoreButton, true}, {rhtMDICloseButton, true},
+  } cases[] = {{rhtNone, false},
+               {rhtTab, true},
+               {rhtApplicationMenu, true},
+               {rhtContext, true},
+               {rhtTabScrollLeft, false},
+               {rhtTabScrollRight, false},
+               {rhtGroupScrollLeft, false},
+               {rhtGroupScrollRight, false},
+               {rhtHelpButton, true},
+               {rhtMDIMinimizeButton, true},
+               {rhtMDIRestoreButton, true},
+               {rhtMDICloseButton, true},
                {rhtMinimizeButton, false}};
   for (const Case& c : cases) EXPECT_EQ(c.Hintable, C()->IsHintableHitTest(c.Kind)) << int(c.Kind);
 }

@@ -136,8 +136,8 @@ TEST_F(RibbonGroupBar, AnOpenMenuOfOneGroupKeepsTheOtherGroupsFromHotTracking) {
 
 TEST_F(RibbonGroupBar, TheLauncherArrowGrowsInTwelfthsOfTheButton) {
   // n = max(1, round((side - 4) / 12)), halves to even; 12 n pixels while n < 2, else 11 n.
-  const std::pair<TSize, Integer> cases[] = {
-      {{20, 19}, 12}, {{12, 10}, 12}, {{29, 28}, 22}, {{35, 34}, 22}, {{41, 40}, 33}, {{47, 46}, 44}};
+  const std::pair<TSize, Integer> cases[] = {{{20, 19}, 12}, {{12, 10}, 12}, {{29, 28}, 22},
+                                             {{35, 34}, 22}, {{41, 40}, 33}, {{47, 46}, 44}};
   for (auto [button, side] : cases)
     EXPECT_EQ(side, zqRibbonGroupBar::LauncherArrowSize(button)) << button.cx << " x " << button.cy;
   // Centred in a 20 x 19 button and moved by (1, 1).
@@ -164,8 +164,7 @@ TEST_F(RibbonGroupBar, ACaptionButtonStandsAtTheCaptionsRightEndAndClicks) {
   EXPECT_EQ(caption.Height(), button.Height());
   EXPECT_EQ(caption.Height() + 1, button.Width());
   // The group is wide enough for its caption and the button.
-  EXPECT_GE(window->GroupViewInfo()->ContentSize().cx,
-            Ribbon->GroupsPainter()->GetGroupCaptionWidth(window));
+  EXPECT_GE(window->GroupViewInfo()->ContentSize().cx, Ribbon->GroupsPainter()->GetGroupCaptionWidth(window));
   const TPoint at = Centre(button);
   Drv->Click(w.Left + at.X, w.Top + at.Y);
   Application->ProcessMessages();
@@ -188,15 +187,12 @@ class RibbonCollapsingGroups : public RibbonGroupBar {
     Font = AddGroup(Home, u"Font", {u"Bold", u"Italic", u"Underline", u"Strikethrough", u"Subscript"});
     Paragraph = AddGroup(Home, u"Paragraph", {u"Align Left", u"Centre", u"Align Right", u"Justify", u"Line Spacing"});
     ShowForm();
-
   }
   void SetFormWidth(Integer AWidth) {
     Form->SetBounds(Form->Left(), Form->Top(), AWidth, Form->Height());
     Application->ProcessMessages();
   }
-  static bool HasFrame(TzqRibbonGroupBarControl* AWindow) {
-    return ScreenRect(AWindow) != ClientScreenRect(AWindow);
-  }
+  static bool HasFrame(TzqRibbonGroupBarControl* AWindow) { return ScreenRect(AWindow) != ClientScreenRect(AWindow); }
   TzqBar *Clipboard = nullptr, *Font = nullptr, *Paragraph = nullptr;
 };
 

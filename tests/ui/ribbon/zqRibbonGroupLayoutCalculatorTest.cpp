@@ -48,27 +48,38 @@ TEST(RibbonGroupLayoutCalculator, PlacesItemsInColumnsAndRows) {
          g.AddSmall(50);
          g.AddSmall(55);
        },
-       "(2,0,42,66)(42,0,102,22)(42,22,92,44)(42,44,97,66)", 104, {0, 1, 1, 1}},
+       "(2,0,42,66)(42,0,102,22)(42,22,92,44)(42,44,97,66)",
+       104,
+       {0, 1, 1, 1}},
       {"four one-row items each beginning a row: the fourth starts a second column",
        [](TFakeRibbonGroup& g) {
          for (Integer i = 0; i < 4; ++i) g.AddSmall(30);
        },
-       "(2,0,32,22)(2,22,32,44)(2,44,32,66)(32,0,62,22)", 64, {0, 0, 0, 1}},
+       "(2,0,32,22)(2,22,32,44)(2,44,32,66)(32,0,62,22)",
+       64,
+       {0, 0, 0, 1}},
       {"a group under 30 pixels is widened and its items centred",
-       [](TFakeRibbonGroup& g) { g.AddSmall(16); }, "(7,0,23,22)", 30, {0}},
+       [](TFakeRibbonGroup& g) { g.AddSmall(16); },
+       "(7,0,23,22)",
+       30,
+       {0}},
       {"a group narrower than its caption takes the caption's width",
        [](TFakeRibbonGroup& g) {
          g.MinWidth = 50;
          g.AddSmall(16);
        },
-       "(17,0,33,22)", 50, {0}},
+       "(17,0,33,22)",
+       50,
+       {0}},
       {"a plain item after a finished button group keeps the button-group spacing",
        [](TFakeRibbonGroup& g) {
          g.AddSmall(20).Group = bgpStart;
          g.AddSmall(20).Group = bgpMember;
          g.AddSmall(20).Pos = ipContinuesRow;
        },
-       "(2,0,22,22)(22,0,42,22)(45,0,65,22)", 67, {0, 0, 0}},
+       "(2,0,22,22)(22,0,42,22)(45,0,65,22)",
+       67,
+       {0, 0, 0}},
       {"a button group after a plain item on its row keeps the spacing too",
        [](TFakeRibbonGroup& g) {
          g.AddSmall(20);
@@ -77,22 +88,31 @@ TEST(RibbonGroupLayoutCalculator, PlacesItemsInColumnsAndRows) {
          start.Pos = ipContinuesRow;
          g.AddSmall(20).Group = bgpMember;
        },
-       "(2,0,22,22)(25,0,45,22)(45,0,65,22)", 67, {0, 0, 0}},
+       "(2,0,22,22)(25,0,45,22)(45,0,65,22)",
+       67,
+       {0, 0, 0}},
       {"a distributed column of one item stands vertically centred",
-       [](TFakeRibbonGroup& g) { g.AddSmall(40).DistributedValue = true; }, "(2,22,42,44)", 44, {0}},
+       [](TFakeRibbonGroup& g) { g.AddSmall(40).DistributedValue = true; },
+       "(2,22,42,44)",
+       44,
+       {0}},
       {"a distributed column of two rows spreads them with equal gaps",
        [](TFakeRibbonGroup& g) {
          g.AddSmall(40).DistributedValue = true;
          g.AddSmall(40);
        },
-       "(2,8,42,30)(2,37,42,59)", 44, {0, 0}},
+       "(2,8,42,30)(2,37,42,59)",
+       44,
+       {0, 0}},
       {"the link the user changed last decides the column's distribution",
        [](TFakeRibbonGroup& g) {
          g.AddSmall(40).DistributedValue = true;
          TFakeRibbonItem& changed = g.AddSmall(40);
          changed.Primary = true;
        },
-       "(2,0,42,22)(2,22,42,44)", 44, {0, 0}},
+       "(2,0,42,22)(2,22,42,44)",
+       44,
+       {0, 0}},
       {"a lone item in its row follows its alignment in the column",
        [](TFakeRibbonGroup& g) {
          g.AddSmall(60);
@@ -101,19 +121,25 @@ TEST(RibbonGroupLayoutCalculator, PlacesItemsInColumnsAndRows) {
          g.AddSmall(20).Align = iaClient;
          g.Item(3).Pos = ipBeginsNewColumn;
        },
-       "(2,0,62,22)(22,22,42,44)(42,44,62,66)(62,0,82,22)", 84, {0, 0, 0, 1}},
+       "(2,0,62,22)(22,22,42,44)(42,44,62,66)(62,0,82,22)",
+       84,
+       {0, 0, 0, 1}},
       {"an item that begins a group gets an 8-pixel separator in front of its column",
        [](TFakeRibbonGroup& g) {
          g.AddSmall(30);
          g.AddSmall(30).Begin = true;
        },
-       "(2,0,32,22)(40,0,70,22)", 72, {0, 1}},
+       "(2,0,32,22)(40,0,70,22)",
+       72,
+       {0, 1}},
       {"a gallery is as wide as its columns and takes the whole height",
        [](TFakeRibbonGroup& g) {
          g.AddSmall(30);
          g.Add().Multi = std::make_unique<TFakeRibbonMultiColumn>();
        },
-       "(2,0,32,22)(32,0,132,66)", 134, {0, 1}},
+       "(2,0,32,22)(32,0,132,66)",
+       134,
+       {0, 1}},
   };
   for (const LayoutCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -184,15 +210,19 @@ TEST(RibbonGroupLayoutCalculator, ResolvesButtonGroups) {
     std::vector<TzqBarButtonGroupRealPosition> Real;
   };
   const Case cases[] = {
-      {"start and two members", {{bgpStart, false, false}, {bgpMember, false, false}, {bgpMember, false, false}},
+      {"start and two members",
+       {{bgpStart, false, false}, {bgpMember, false, false}, {bgpMember, false, false}},
        {bgrpStart, bgrpMember, bgrpFinish}},
-      {"start followed by a member that begins a group", {{bgpStart, false, false}, {bgpMember, true, false}},
+      {"start followed by a member that begins a group",
+       {{bgpStart, false, false}, {bgpMember, true, false}},
        {bgrpSingle, bgrpNone}},
       {"member after a plain item", {{bgpNone, false, false}, {bgpMember, false, false}}, {bgrpNone, bgrpNone}},
       {"member first in the group", {{bgpMember, false, false}, {bgpMember, false, false}}, {bgrpNone, bgrpNone}},
-      {"member after a single", {{bgpStart, false, false}, {bgpNone, false, false}, {bgpMember, false, false}},
+      {"member after a single",
+       {{bgpStart, false, false}, {bgpNone, false, false}, {bgpMember, false, false}},
        {bgrpSingle, bgrpNone, bgrpNone}},
-      {"an always-large item joins no group", {{bgpStart, false, true}, {bgpMember, false, false}},
+      {"an always-large item joins no group",
+       {{bgpStart, false, true}, {bgpMember, false, false}},
        {bgrpNone, bgrpNone}},
       {"a member that is always large ends the group before it",
        {{bgpStart, false, false}, {bgpMember, false, false}, {bgpMember, false, true}},

@@ -189,9 +189,9 @@ void DrawReductionStrip(TTestCanvas& ACanvas, Integer ATop, const TTestDockViewI
       const Integer cx = x + NonContent.cx / 2, cy = top + 3;
       for (const auto& item : g->Items.Items) {
         COLORREF colour = item->Multi && !item->Multi->CollapsedValue ? RGB(170, 120, 220)
-                          : item->Level == ivlLargeIconWithText      ? RGB(110, 150, 230)
-                          : item->Level == ivlSmallIconWithText      ? RGB(120, 200, 120)
-                                                                     : RGB(240, 170, 80);
+                          : item->Level == ivlLargeIconWithText       ? RGB(110, 150, 230)
+                          : item->Level == ivlSmallIconWithText       ? RGB(120, 200, 120)
+                                                                      : RGB(240, 170, 80);
         const TRect b = item->Bounds;
         const TRect r{cx + b.Left, cy + b.Top, cx + b.Right, cy + b.Bottom};
         fill(r, colour);

@@ -79,8 +79,7 @@ TEST_F(RibbonGroupsSite, WithoutAShownRowOfTooManyGroupsThereAreNoButtonsAndNoSu
   const TCase cases[] = {
       {"groups hidden", [&] { Ribbon->SetShowTabGroups(false); }, [&] { Ribbon->SetShowTabGroups(true); }},
       {"no active tab", [&] { Ribbon->SetActiveTab(nullptr); }, [&] { Ribbon->SetActiveTab(Home); }},
-      {"the row fits",
-       [&] { Form->SetBounds(Form->Left(), Form->Top(), Form->Width() + 40, Form->Height()); },
+      {"the row fits", [&] { Form->SetBounds(Form->Left(), Form->Top(), Form->Width() + 40, Form->Height()); },
        [&] { Form->SetBounds(Form->Left(), Form->Top(), Form->Width() - 40, Form->Height()); }},
   };
   for (const TCase& c : cases) {
@@ -218,9 +217,9 @@ TEST_F(RibbonGroupsSite, TheTabRowsHelpersOwnTheTabScrollKinds) {
 // the groups' left button held down, and a group dropped down from its
 // button on the quick access toolbar (a window of its own, saved beside).
 TEST_F(RibbonGroupsSite, APictureOfTheHotAndPressedScrollButtonsAndAnOpenGroupButton) {
-  for (const char16_t* caption : {u"Insert", u"Page Layout", u"References", u"Mailings", u"Review", u"View",
-                                  u"Developer", u"Add-Ins", u"Format", u"Design", u"Animations", u"Slide Show",
-                                  u"Transitions", u"Drawing Tools", u"Picture Tools", u"Table Tools"})
+  for (const char16_t* caption :
+       {u"Insert", u"Page Layout", u"References", u"Mailings", u"Review", u"View", u"Developer", u"Add-Ins", u"Format",
+        u"Design", u"Animations", u"Slide Show", u"Transitions", u"Drawing Tools", u"Picture Tools", u"Table Tools"})
     Tab(caption);
   TzqBar* qat = Bar(u"Qat");
   qat->SetVisible(true);

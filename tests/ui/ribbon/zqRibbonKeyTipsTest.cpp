@@ -192,7 +192,8 @@ TEST_F(RibbonKeyTips, AHiddenItemThatDropsDownOpensInTheMarksDropDown) {
   ASSERT_NE(nullptr, popup);
   TzqBarItemControl* dropped = nullptr;
   for (Integer i = 0; i < popup->ViewInfo()->ItemControlCount(); ++i)
-    if (popup->ViewInfo()->GetItemControlViewInfo(i)->GetItem() == more) dropped = popup->ViewInfo()->GetItemControlViewInfo(i);
+    if (popup->ViewInfo()->GetItemControlViewInfo(i)->GetItem() == more)
+      dropped = popup->ViewInfo()->GetItemControlViewInfo(i);
   ASSERT_NE(nullptr, dropped);
   EXPECT_TRUE(static_cast<TzqBarSubItemControl*>(dropped)->IsDroppedDown());
 }
@@ -223,8 +224,7 @@ TEST_F(RibbonKeyTips, TheToolbarsChildrenAreItsItemsAndItsMarkWhenItHasOne) {
     Ribbon->SetPopupMenuItems(c.MenuItems);
     Relayout();
     ASSERT_EQ(c.Children, qat->ChildCount());
-    for (Integer i = 0; i < 2; ++i)
-      EXPECT_EQ(HelperOf(QatWindow()->ItemLinks()->Items(i)), qat->Child(i)) << i;
+    for (Integer i = 0; i < 2; ++i) EXPECT_EQ(HelperOf(QatWindow()->ItemLinks()->Items(i)), qat->Child(i)) << i;
     if (c.Children == 3) {
       EXPECT_NE(nullptr, dynamic_cast<TzqRibbonQuickAccessBarControlMarkAccessibilityHelper*>(qat->Child(2)));
       EXPECT_EQ(2, qat->ChildIndex(qat->Child(2)));
@@ -250,7 +250,8 @@ TEST_F(RibbonKeyTips, ATabsTipShowsItsGroupsItemsAtTheirRowLines) {
     item->SetGlyph(&glyph);
     if (spec.Large) item->SetLargeGlyph(&large);
     bar->ItemLinks()->Add(item);
-    bar->ItemLinks()->Items(bar->ItemLinks()->Count() - 1)
+    bar->ItemLinks()
+        ->Items(bar->ItemLinks()->Count() - 1)
         ->SetViewLevels({spec.Large ? ivlLargeIconWithText : ivlSmallIconWithText});
   }
   bar->SetVisible(true);

@@ -44,8 +44,7 @@ TEST_F(RibbonModel, TheOwnerChecksRaiseWithTheClassNameAndLeaveNothingBehind) {
   zqGDIPlusAPI::UnloadGdiPlus();
   qvDynLib::SetEntryPointAbsent("GdiplusStartup", true);
   auto* other = new TForm(nullptr);
-  EXPECT_EQ("TTestRibbon requires the Microsoft GDI+ library to be installed",
-            Raised([&] { new TTestRibbon(other); }));
+  EXPECT_EQ("TTestRibbon requires the Microsoft GDI+ library to be installed", Raised([&] { new TTestRibbon(other); }));
   qvDynLib::SetEntryPointAbsent("GdiplusStartup", false);
   ASSERT_TRUE(zqGDIPlusAPI::EnsureGdiPlus(false));
   EXPECT_EQ(0, other->ComponentCount());

@@ -72,7 +72,8 @@ TEST_F(RibbonNarrowing, TheSampleTabNarrowsStepByStep) {
       for (Integer x = 0; x < Ribbon->Width() && x < stripWidth; ++x) {
         const Integer sx = origin.X - surface->Rect.Left + x, sy = origin.Y - surface->Rect.Top + y;
         if (sx < 0 || sy < 0 || sx >= surface->Rect.Width() || sy >= surface->Rect.Height()) continue;
-        band[size_t(y) * size_t(stripWidth) + size_t(x)] = surface->Pixels[size_t(sy) * size_t(surface->Rect.Width()) + size_t(sx)];
+        band[size_t(y) * size_t(stripWidth) + size_t(x)] =
+            surface->Pixels[size_t(sy) * size_t(surface->Rect.Width()) + size_t(sx)];
       }
     strip.insert(strip.end(), band.begin(), band.end());
   }

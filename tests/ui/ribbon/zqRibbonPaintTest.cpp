@@ -206,7 +206,8 @@ TEST_F(RibbonGroupsScrollButton, PressedHotAndNormalBecomeTheSkinsStatesAndTheAr
       canvas.SetHandle(nullptr);
       skin->DrawGroupScrollButton(expected.DC, R, left, c.State);
       for (int y = 0; y < 60; y += 3)
-        for (int x = 0; x < 13; x += 2) ASSERT_EQ(GetPixel(expected.DC, x, y), GetPixel(painted.DC, x, y)) << x << "," << y;
+        for (int x = 0; x < 13; x += 2)
+          ASSERT_EQ(GetPixel(expected.DC, x, y), GetPixel(painted.DC, x, y)) << x << "," << y;
     }
   }
   // The arrow: black, inside the button less 2 on each side and at the bottom.

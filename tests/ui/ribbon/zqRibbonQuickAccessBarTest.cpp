@@ -128,7 +128,8 @@ TEST_F(RibbonQuickAccessBar, TheCustomizeMenuChecksItemsInAndOutAndEndsWithTheRi
   auto* menu = static_cast<TzqBarSubItem*>(Manager->AddItem(TzqBarSubItem::StaticClass()));
   Window()->FillQuickCustomizePopup(menu->ItemLinks());
   TEntryCaptions captions;
-  for (Integer i = 0; i < menu->ItemLinks()->Count(); ++i) captions.push_back(menu->ItemLinks()->Items(i)->Item()->Caption());
+  for (Integer i = 0; i < menu->ItemLinks()->Count(); ++i)
+    captions.push_back(menu->ItemLinks()->Items(i)->Item()->Caption());
   EXPECT_EQ((TEntryCaptions{u"Customize Quick Access Toolbar", u"Save", u"Undo", u"Redo", u"&More Commands...",
                             u"&Show Quick Access Toolbar Below the Ribbon", u"Mi&nimize the Ribbon"}),
             captions);
@@ -249,7 +250,7 @@ TEST_F(RibbonQuickAccessBar, OnGlassInTheCaptionTheItemsStillShow) {
   // The default glyph's middle shows at each item's middle.
   TBitmap* glyph = window->GetDefaultItemGlyph();
   ASSERT_NE(glyph, nullptr);
-  const uint32_t middle = GetPixel(glyph->Canvas()->Handle(), 8, 8) ;
+  const uint32_t middle = GetPixel(glyph->Canvas()->Handle(), 8, 8);
   const uint32_t expected = ((middle & 0xFF) << 16) | (middle & 0xFF00) | ((middle >> 16) & 0xFF);
   TzqBarItemLinks* links = form.Qat->ItemLinks();
   for (Integer i = 0; i < links->Count(); ++i)
@@ -297,7 +298,8 @@ TEST_F(RibbonQuickAccessBar, AToolbarLeftByItsWindowFloatsWithItsItems) {
   } cases[] = {
       {"moved below the ribbon", [&] { Ribbon->QuickAccessToolbar()->SetPosition(qtpBelowRibbon); }},
       {"replaced by another toolbar", [&] { Ribbon->QuickAccessToolbar()->SetToolbar(Bar(u"Other")); }},
-      {"the ribbon goes", [&] {
+      {"the ribbon goes",
+       [&] {
          delete Ribbon;
          Ribbon = nullptr;
        }},
@@ -336,7 +338,8 @@ TEST_F(RibbonQuickAccessBarBeforeShown, AToolbarLeftByItsWindowFloatsWithItsItem
     std::function<void()> LetGo;
   } cases[] = {
       {"replaced", [&] { Ribbon->QuickAccessToolbar()->SetToolbar(nullptr); }},
-      {"the ribbon goes", [&] {
+      {"the ribbon goes",
+       [&] {
          delete Ribbon;
          Ribbon = nullptr;
        }},

@@ -226,7 +226,8 @@ TEST_F(RibbonQuickAccessGroupButton, AClickOnTheDrawnButtonDropsItsGroupDown) {
   using qvRibbonTest::FlatCellColour;
   const TPoint corner = qat->ClientToScreen(TPoint{R.Left + 1, R.Top + 1});
   const TPoint middle = qat->ClientToScreen(Centre(R));
-  EXPECT_EQ(FlatCellColour(rskScheme2007, "FQATGroupButtonActive", 0), GroupButtonTestPixel(Drv, Form->Handle(), corner));
+  EXPECT_EQ(FlatCellColour(rskScheme2007, "FQATGroupButtonActive", 0),
+            GroupButtonTestPixel(Drv, Form->Handle(), corner));
   EXPECT_EQ(FlatCellColour(rskCommon2007, "FQATDefaultGlyph", 0), GroupButtonTestPixel(Drv, Form->Handle(), middle));
   // The toolbar's own glyph takes the default one's place (its bottom-left colour is transparent).
   TBitmap glyph;
@@ -255,7 +256,8 @@ TEST_F(RibbonQuickAccessGroupButton, AClickOnTheDrawnButtonDropsItsGroupDown) {
   EXPECT_EQ(buttonTop.Y + R.Height(), drop.Top);
   // Dropped down, the button is drawn in another state of the part.
   Application->ProcessMessages();
-  EXPECT_NE(FlatCellColour(rskScheme2007, "FQATGroupButtonActive", 0), GroupButtonTestPixel(Drv, Form->Handle(), corner));
+  EXPECT_NE(FlatCellColour(rskScheme2007, "FQATGroupButtonActive", 0),
+            GroupButtonTestPixel(Drv, Form->Handle(), corner));
 
   // A click on the button again closes the group and does not open it anew.
   Drv->Click(middle.X, middle.Y);

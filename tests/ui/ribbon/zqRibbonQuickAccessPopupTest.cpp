@@ -132,7 +132,8 @@ TEST_F(RibbonQuickAccessPopup, TheCustomizeMenusEntriesCheckItemsOutAndInByClick
   auto* entry = dynamic_cast<TzqRibbonQuickAccessPopupSubItemButton*>(CustomizeMenu()->ItemLinks()->Items(2)->Item());
   ASSERT_NE(entry, nullptr);
   EXPECT_FALSE(entry->Down());
-  EXPECT_TRUE(dynamic_cast<TzqRibbonQuickAccessPopupSubItemButtonControl*>(CustomizeMenu()->ItemLinks()->Items(2)->Control()));
+  EXPECT_TRUE(
+      dynamic_cast<TzqRibbonQuickAccessPopupSubItemButtonControl*>(CustomizeMenu()->ItemLinks()->Items(2)->Control()));
   ClickAt(MenuEntry(u"Cmd2"));
   EXPECT_TRUE(second->Visible());
   EXPECT_EQ(Toolbar()->CalcBarSizeForWidth(10000).cx, before);

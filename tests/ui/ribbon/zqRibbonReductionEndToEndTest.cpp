@@ -37,8 +37,12 @@ class RibbonReductionEndToEnd : public TRibbonGroupsTest {
     // Convert: three large buttons that may become one-row buttons.
     Convert = Group(u"Convert", {{u"Start", true}, {u"Pause", true}, {u"Stop", true}});
     // Video: six small buttons in two columns, without glyphs: they keep their text.
-    Video = Group(u"Video", {{u"Resize", false, false}, {u"Crop", false, false}, {u"Rotate", false, false},
-                             {u"Filters", false, false}, {u"Subtitles", false, false}, {u"Audio Track", false, false}});
+    Video = Group(u"Video", {{u"Resize", false, false},
+                             {u"Crop", false, false},
+                             {u"Rotate", false, false},
+                             {u"Filters", false, false},
+                             {u"Subtitles", false, false},
+                             {u"Audio Track", false, false}});
     // Output: three buttons that are always large.
     Output = Group(u"Output", {{u"Output Folder", true}, {u"Open Result", true}, {u"Share", true}});
     for (Integer i = 0; i < Output->ItemLinks()->Count(); ++i)
@@ -106,18 +110,10 @@ TEST_F(RibbonReductionEndToEnd, NarrowingTheFormReducesTheGroupsStepByStep) {
   // then one-row buttons without text (Video's have no icons to show), then
   // whole groups (Clipboard may not collapse).
   const Row rows[] = {
-      {660, "0111 000 111111 000"},
-      {610, "0111 000 111111 000"},
-      {600, "0111 111 111111 000"},
-      {540, "0111 111 111111 000"},
-      {530, "0111 222 111111 000"},
-      {520, "0111 222 111111 000"},
-      {510, "0222 222 111111 000"},
-      {440, "0222 222 111111 000"},
-      {430, "0222 222 111111 [C]"},
-      {330, "0222 222 111111 [C]"},
-      {320, "0222 222 [C] [C]"},
-      {300, "0222 222 [C] [C]"},
+      {660, "0111 000 111111 000"}, {610, "0111 000 111111 000"}, {600, "0111 111 111111 000"},
+      {540, "0111 111 111111 000"}, {530, "0111 222 111111 000"}, {520, "0111 222 111111 000"},
+      {510, "0222 222 111111 000"}, {440, "0222 222 111111 000"}, {430, "0222 222 111111 [C]"},
+      {330, "0222 222 111111 [C]"}, {320, "0222 222 [C] [C]"},    {300, "0222 222 [C] [C]"},
   };
   const THeadlessDriver::TSurface* surface = nullptr;
   std::vector<uint32_t> strips;
@@ -133,8 +129,8 @@ TEST_F(RibbonReductionEndToEnd, NarrowingTheFormReducesTheGroupsStepByStep) {
     // The ribbon's part of the form, one strip per width.
     surface = Drv->SurfaceOf(Form->Handle());
     ASSERT_NE(surface, nullptr);
-    stripHeight = std::min(Ribbon->ClientToScreen(TPoint{0, Ribbon->Height()}).Y - surface->Rect.Top + 4,
-                           surface->Rect.Height());
+    stripHeight =
+        std::min(Ribbon->ClientToScreen(TPoint{0, Ribbon->Height()}).Y - surface->Rect.Top + 4, surface->Rect.Height());
     const size_t top = strips.size();
     strips.resize(top + size_t(stripWidth) * size_t(stripHeight), 0xFFFFFF);
     for (Integer y = 0; y < stripHeight; ++y)
@@ -146,7 +142,8 @@ TEST_F(RibbonReductionEndToEnd, NarrowingTheFormReducesTheGroupsStepByStep) {
   SetFormWidth(900);
   EXPECT_EQ(State(), "0111 000 111111 000");
   std::vector<unsigned char> png;
-  ASSERT_TRUE(qvGdi::EncodePngPixels(stripWidth, Integer(strips.size() / size_t(stripWidth)), strips.data(), png, false));
+  ASSERT_TRUE(
+      qvGdi::EncodePngPixels(stripWidth, Integer(strips.size() / size_t(stripWidth)), strips.data(), png, false));
   FILE* f = fopen("RibbonNarrowingStrips.png", "wb");
   ASSERT_NE(f, nullptr);
   fwrite(png.data(), 1, png.size(), f);

@@ -104,8 +104,8 @@ HRESULT FakeDrawThemeText(HTHEME theme, HDC dc, int part, int state, LPCWSTR tex
   return S_OK;
 }
 
-HRESULT FakeDrawThemeTextEx(HTHEME theme, HDC dc, int part, int state, LPCWSTR text, int count, DWORD flags,
-                            RECT* rect, const DTTOPTS* options) {
+HRESULT FakeDrawThemeTextEx(HTHEME theme, HDC dc, int part, int state, LPCWSTR text, int count, DWORD flags, RECT* rect,
+                            const DTTOPTS* options) {
   TUxThemeFake::TCall& call = Record("textex", theme, part, state, rect);
   call.Text = count < 0 ? String(text) : String(text, size_t(count));
   call.Flags = flags;
@@ -168,17 +168,22 @@ TUxThemeFake::TUxThemeFake(bool AActive, const String& AFileName, const String& 
     : Active(AActive), FileName(AFileName), ColorName(AColorName) {
   gFake = this;
 #define QV_FAKE(name) {#name, 0, reinterpret_cast<void*>(&Fake##name)}
-  qvDynLib::RegisterBuiltinModule(u"uxtheme.dll", {QV_FAKE(OpenThemeData), QV_FAKE(CloseThemeData),
-                                                   QV_FAKE(IsThemeActive), QV_FAKE(GetCurrentThemeName),
-                                                   QV_FAKE(GetThemeColor), QV_FAKE(GetThemeBackgroundContentRect),
-                                                   QV_FAKE(DrawThemeBackground), QV_FAKE(DrawThemeText),
-                                                   QV_FAKE(DrawThemeTextEx),
-                                                   QV_FAKE(DrawThemeEdge), QV_FAKE(GetThemePartSize),
-                                                   QV_FAKE(GetThemeMargins),
-                                                   QV_FAKE(IsThemeBackgroundPartiallyTransparent),
-                                                   QV_FAKE(GetThemeBackgroundRegion),
-                                                   {"DrawThemeParentBackground", 0,
-                                                    reinterpret_cast<void*>(&DrawThemeParentBackground)}});
+  qvDynLib::RegisterBuiltinModule(
+      u"uxtheme.dll", {QV_FAKE(OpenThemeData),
+                       QV_FAKE(CloseThemeData),
+                       QV_FAKE(IsThemeActive),
+                       QV_FAKE(GetCurrentThemeName),
+                       QV_FAKE(GetThemeColor),
+                       QV_FAKE(GetThemeBackgroundContentRect),
+                       QV_FAKE(DrawThemeBackground),
+                       QV_FAKE(DrawThemeText),
+                       QV_FAKE(DrawThemeTextEx),
+                       QV_FAKE(DrawThemeEdge),
+                       QV_FAKE(GetThemePartSize),
+                       QV_FAKE(GetThemeMargins),
+                       QV_FAKE(IsThemeBackgroundPartiallyTransparent),
+                       QV_FAKE(GetThemeBackgroundRegion),
+                       {"DrawThemeParentBackground", 0, reinterpret_cast<void*>(&DrawThemeParentBackground)}});
 #undef QV_FAKE
   zqThemeManager::RebindThemeModules();
 }
@@ -197,6 +202,4 @@ std::vector<std::string> TUxThemeFake::CallKeys() const {
   return keys;
 }
 
-COLORREF TUxThemeFake::PartColor(int APart, int AState) {
-  return RGB((APart * 13) & 0xFF, (AState * 15) & 0xFF, 0x80);
-}
+COLORREF TUxThemeFake::PartColor(int APart, int AState) { return RGB((APart * 13) & 0xFF, (AState * 15) & 0xFF, 0x80); }

@@ -55,8 +55,8 @@ TEST_F(BaseDrawing, PopupPanelRectsPerCorner) {
   };
   for (const auto& c : cases) {
     TRect client{0, 0, 100, 100}, panel, grip, close;
-    painter.CalculatePopupPanelClientRect(client, panel, grip, close, c.Corner, TRect{1, 1, 1, 1},
-                                          TRect{0, 1, 0, 0}, 20, true, true);
+    painter.CalculatePopupPanelClientRect(client, panel, grip, close, c.Corner, TRect{1, 1, 1, 1}, TRect{0, 1, 0, 0},
+                                          20, true, true);
     EXPECT_EQ(c.Client, client) << c.Corner;
     EXPECT_EQ(c.Panel, panel) << c.Corner;
     EXPECT_EQ(c.Grip, grip) << c.Corner;
@@ -108,9 +108,9 @@ TEST_F(BaseDrawing, ButtonTextRows) {
     direct.Cx.Font()->SetColor(clBtnText);
     direct.Cx.Brush()->SetStyle(bsClear);
     const TRect text = height == 17 ? TRect{0, -1, 30, 16} : TRect{0, 0, 30, 18};
-    direct.Cx.DrawTexT(u"Hg", text,
-                       cxGraphics::tfAlignHCenter | cxGraphics::tfAlignVCenter | cxGraphics::tfShowPrefix |
-                           cxGraphics::tfSingleLine);
+    direct.Cx.DrawTexT(
+        u"Hg", text,
+        cxGraphics::tfAlignHCenter | cxGraphics::tfAlignVCenter | cxGraphics::tfShowPrefix | cxGraphics::tfSingleLine);
     const std::map<COLORREF, char> legend{{ColorToRGB(clBtnFace), '.'}, {ColorToRGB(clBtnText), '#'}};
     EXPECT_EQ(direct.Surface.Map(legend), button.Surface.Map(legend)) << height;
     EXPECT_NE(std::string::npos, button.Surface.Map(legend).find_first_not_of(".\n")) << height;
@@ -137,9 +137,9 @@ TEST_F(BaseDrawing, CheckButtonMarks) {
     c.SetHandle(nullptr);
     return canvas.Map(legend);
   };
-  EXPECT_EQ(Rows({"             ", "             ", "  .........  ", "  .........  ", "  .........  ",
-                  "  .........  ", "  .........  ", "  .........  ", "  .........  ", "  .........  ",
-                  "  .........  ", "             ", "             "}),
+  EXPECT_EQ(Rows({"             ", "             ", "  .........  ", "  .........  ", "  .........  ", "  .........  ",
+                  "  .........  ", "  .........  ", "  .........  ", "  .........  ", "  .........  ", "             ",
+                  "             "}),
             draw(cxbsNormal, cbsGrayed));
   const std::string checked = draw(cxbsNormal, cbsChecked), disabled = draw(cxbsDisabled, cbsChecked);
   EXPECT_NE(std::string::npos, checked.find('#'));
@@ -183,10 +183,9 @@ TEST_F(BaseDrawing, SortingArrowsAndMonthArrows) {
   TcxCustomLookAndFeelPainter painter;
   TCanvasFixtureLite f(20, 10);
   painter.DrawMonthHeaderArrows(&f.Cx, TRect{0, 0, 20, 10}, TColor(0), 5, haBoth);
-  EXPECT_EQ(Rows({"....................", "....#...........#...", "...##...........##..",
-                  "..###...........###.", ".####...........####", "..###...........###.",
-                  "...##...........##..", "....#...........#...", "....................",
-                  "...................."}),
+  EXPECT_EQ(Rows({"....................", "....#...........#...", "...##...........##..", "..###...........###.",
+                  ".####...........####", "..###...........###.", "...##...........##..", "....#...........#...",
+                  "....................", "...................."}),
             f.Surface.Map(BW()));
 }
 
@@ -217,7 +216,7 @@ TEST_F(BaseDrawing, ClockAtThreeOClock) {
   const COLORREF hand = 0x808000;
   EXPECT_EQ(hand, Pixel(canvas, ccx + 12, ccy));  // hour hand right
   EXPECT_EQ(0xFFFFFFu, Pixel(canvas, ccx - 8, ccy));
-  EXPECT_EQ(hand, Pixel(canvas, ccx - 1, ccy - 10));  // minute hand up
+  EXPECT_EQ(hand, Pixel(canvas, ccx - 1, ccy - 10));   // minute hand up
   EXPECT_EQ(0x0000FFu, Pixel(canvas, ccx, ccy - 15));  // under the second hand
   EXPECT_EQ(0xFFFFFFu, Pixel(canvas, ccx, ccy + 8));
   EXPECT_EQ(0xFFFFFFu, Pixel(canvas, ccx + 17, ccy));  // the hour hand is short
@@ -332,7 +331,8 @@ TEST_F(BaseDrawing, PopupNCPanelPaintsTheNonClientBand) {
   wc.lpfnWndProc = BandWindowProc;
   wc.lpszClassName = u"SkinsBandPopup";
   RegisterClass(&wc);
-  HWND popup = CreateWindowEx(0, u"SkinsBandPopup", u"", WS_POPUP | WS_VISIBLE, 100, 50, 120, 80, nullptr, nullptr, 0, nullptr);
+  HWND popup =
+      CreateWindowEx(0, u"SkinsBandPopup", u"", WS_POPUP | WS_VISIBLE, 100, 50, 120, 80, nullptr, nullptr, 0, nullptr);
   ASSERT_NE(nullptr, popup);
   TPanelPainter painter;
   const TRect close = Bounds(100 + 4, 50 + 80 - 20, 14, 15), grip = Bounds(100 + 120 - 14, 50 + 80 - 14, 10, 10);
@@ -343,7 +343,7 @@ TEST_F(BaseDrawing, PopupNCPanelPaintsTheNonClientBand) {
   EXPECT_EQ(0x0000FFu, at(0, 0));  // the border, two pixels wide
   EXPECT_EQ(0x0000FFu, at(1, 40));
   EXPECT_EQ(0x0000FFu, at(119, 79));
-  EXPECT_EQ(0x0000FFu, at(60, 58));  // the band's one-pixel line on its client side
+  EXPECT_EQ(0x0000FFu, at(60, 58));              // the band's one-pixel line on its client side
   EXPECT_EQ(ColorToRGB(clBtnFace), at(60, 65));  // the band's face
   // The close button and the grip drew inside their rects.
   int closePixels = 0, gripPixels = 0;
@@ -394,13 +394,13 @@ TEST_F(BaseDrawing, StripForReview) {
     TRect Place;
     int MinInk;
   } parts[] = {
-      {"button", {2, 2, 50, 20}, 100},        {"arrow", {54, 2, 70, 18}, 5},
-      {"scroll arrow", {72, 2, 88, 18}, 8},  {"check", {90, 2, 103, 15}, 20},
-      {"radio", {106, 2, 119, 15}, 20},       {"expand button", {122, 2, 131, 11}, 10},
+      {"button", {2, 2, 50, 20}, 100},         {"arrow", {54, 2, 70, 18}, 5},
+      {"scroll arrow", {72, 2, 88, 18}, 8},    {"check", {90, 2, 103, 15}, 20},
+      {"radio", {106, 2, 119, 15}, 20},        {"expand button", {122, 2, 131, 11}, 10},
       {"group expand", {134, 2, 149, 17}, 10}, {"filter close", {152, 2, 168, 18}, 10},
-      {"size grip", {172, 2, 188, 18}, 10},   {"indicator", {190, 2, 202, 18}, 3},
-      {"clock", {204, 2, 240, 38}, 100},      {"splitter", {2, 24, 60, 28}, 20},
-      {"track thumb", {70, 22, 81, 38}, 20},  {"navigation", {90, 20, 110, 40}, 20},
+      {"size grip", {172, 2, 188, 18}, 10},    {"indicator", {190, 2, 202, 18}, 3},
+      {"clock", {204, 2, 240, 38}, 100},       {"splitter", {2, 24, 60, 28}, 20},
+      {"track thumb", {70, 22, 81, 38}, 20},   {"navigation", {90, 20, 110, 40}, 20},
       {"page", {120, 20, 150, 40}, 50},
   };
   for (const auto& part : parts) EXPECT_GE(ink(part.Place), part.MinInk) << part.Part;

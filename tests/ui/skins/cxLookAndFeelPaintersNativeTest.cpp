@@ -63,22 +63,23 @@ std::vector<std::pair<std::string, TNatOp>> NatFallbackDrawings() {
         add("scroll part " + std::to_string(part) + (horz ? " horz" : " vert") + st, [=](auto p, auto cv) {
           p->DrawScrollBarPart(cv, horz, horz ? TRect{0, 2, 30, 18} : TRect{2, 0, 18, 24}, part, s);
         });
-    add("button" + st, [=](auto p, auto cv) {
-      p->DrawButton(cv, r, u"Ok", s, true, clDefault, clDefault, false, false);
-    });
-    add("tool button" + st, [=](auto p, auto cv) {
-      p->DrawButton(cv, r, u"", s, true, clBtnFace, clBtnText, false, true);
-    });
+    add("button" + st,
+        [=](auto p, auto cv) { p->DrawButton(cv, r, u"Ok", s, true, clDefault, clDefault, false, false); });
+    add("tool button" + st,
+        [=](auto p, auto cv) { p->DrawButton(cv, r, u"", s, true, clBtnFace, clBtnText, false, true); });
     for (TcxArrowDirection d : {adUp, adDown, adLeft, adRight})
-      add("arrow " + std::to_string(d) + st,
-          [=](auto p, auto cv) { p->DrawArrow(cv, TRect{2, 2, 18, 18}, s, d, true); });
+      add("arrow " + std::to_string(d) + st, [=](auto p, auto cv) {
+        p->DrawArrow(cv, TRect{2, 2, 18, 18}, s, d, true);
+      });
     add("arrow border" + st, [=](auto p, auto cv) { p->DrawArrowBorder(cv, r, s); });
     for (bool checked : {false, true})
-      add("check " + std::to_string(checked) + st,
-          [=](auto p, auto cv) { p->DrawCheck(cv, TRect{2, 2, 15, 15}, s, checked, clBtnText); });
+      add("check " + std::to_string(checked) + st, [=](auto p, auto cv) {
+        p->DrawCheck(cv, TRect{2, 2, 15, 15}, s, checked, clBtnText);
+      });
     for (TcxCheckBoxState cs : {cbsUnchecked, cbsChecked, cbsGrayed})
-      add("check button " + std::to_string(cs) + st,
-          [=](auto p, auto cv) { p->DrawCheckButton(cv, TRect{2, 2, 15, 15}, s, cs); });
+      add("check button " + std::to_string(cs) + st, [=](auto p, auto cv) {
+        p->DrawCheckButton(cv, TRect{2, 2, 15, 15}, s, cs);
+      });
     add("check border" + st, [=](auto p, auto cv) { p->DrawCheckBorder(cv, TRect{2, 2, 15, 15}, s); });
     for (bool last : {false, true})
       add("header last " + std::to_string(last) + st, [=](auto p, auto cv) {
@@ -86,8 +87,9 @@ std::vector<std::pair<std::string, TNatOp>> NatFallbackDrawings() {
                       nullptr, clBtnText, clBtnFace, TcxDrawBackgroundEvent(), last, false);
       });
     add("filter close" + st, [=](auto p, auto cv) { p->DrawFilterCloseButton(cv, TRect{2, 2, 16, 16}, s); });
-    add("filter drop down" + st,
-        [=](auto p, auto cv) { p->DrawFilterDropDownButton(cv, TRect{2, 2, 16, 16}, s, true); });
+    add("filter drop down" + st, [=](auto p, auto cv) {
+      p->DrawFilterDropDownButton(cv, TRect{2, 2, 16, 16}, s, true);
+    });
     for (bool vert : {false, true})
       add("tab vertical " + std::to_string(vert) + st, [=](auto p, auto cv) {
         p->DrawTab(cv, vert ? TRect{4, 0, 24, 24} : r, {bLeft, bTop, bRight}, u"Tab", s, vert, nullptr, clBtnText,
@@ -101,12 +103,14 @@ std::vector<std::pair<std::string, TNatOp>> NatFallbackDrawings() {
       });
     for (bool horz : {false, true})
       for (TcxTrackBarTicksAlign t : kNatTicks)
-        add("track thumb " + std::to_string(horz) + std::to_string(t) + st,
-            [=](auto p, auto cv) { p->DrawTrackBarThumb(cv, TRect{4, 2, 15, 20}, s, horz, t, clBtnFace); });
+        add("track thumb " + std::to_string(horz) + std::to_string(t) + st, [=](auto p, auto cv) {
+          p->DrawTrackBarThumb(cv, TRect{4, 2, 15, 20}, s, horz, t, clBtnFace);
+        });
   }
   for (bool expanded : {false, true}) {
-    add("expand " + std::to_string(expanded),
-        [=](auto p, auto cv) { p->DrawExpandButton(cv, TRect{2, 2, 13, 13}, expanded, clWindow); });
+    add("expand " + std::to_string(expanded), [=](auto p, auto cv) {
+      p->DrawExpandButton(cv, TRect{2, 2, 13, 13}, expanded, clWindow);
+    });
   }
   add("border", [=](auto p, auto cv) { p->DrawBorder(cv, r); });
   for (bool vert : {false, true})
@@ -261,8 +265,8 @@ void NatDrawStrip(TcxCustomLookAndFeelPainter* p, TcxCanvas* cv) {
   params.Color = clWindow;
   p->DrawSchedulerEventProgress(cv, TRect{4, 40, 120, 56}, TRect{6, 42, 60, 54}, params, false);
   p->DrawGroupBoxFrame(cv, TRect{130, 34, 290, 70}, true, cxgpTop, cxBordersAll);
-  p->DrawFooterCell(cv, TRect{300, 40, 380, 60}, taRightJustify, vaCenter, false, u"Sum", nullptr, clBtnText,
-                    clBtnFace, TcxDrawBackgroundEvent());
+  p->DrawFooterCell(cv, TRect{300, 40, 380, 60}, taRightJustify, vaCenter, false, u"Sum", nullptr, clBtnText, clBtnFace,
+                    TcxDrawBackgroundEvent());
   p->DoDrawSizeGrip(cv, TRect{524, 52, 540, 68});
 }
 
@@ -299,14 +303,13 @@ TEST_F(NativePainter, UnderTheFakeRecordsTheMappedParts) {
     const std::string st = " " + std::to_string(int(s));
     const int i = int(s);
     cases.push_back({"push" + st,
-                     [=](auto pp, auto cv) {
-                       pp->DrawButton(cv, r, u"Ok", s, false, clRed, clRed, true, false);
-                     },
+                     [=](auto pp, auto cv) { pp->DrawButton(cv, r, u"Ok", s, false, clRed, clRed, true, false); },
                      {std::string("BUTTON 1 ") + push[i], std::string("BUTTON 1 ") + push[i]}});
     cases.push_back({"tool" + st,
                      [=](auto pp, auto cv) { pp->DrawButton(cv, r, u"", s, false, clRed, clRed, true, true); },
                      {std::string("TOOLBAR 1 ") + push[i]}});
-    cases.push_back({"navigator" + st, [=](auto pp, auto cv) { pp->DrawSchedulerNavigatorButton(cv, r, s); },
+    cases.push_back({"navigator" + st,
+                     [=](auto pp, auto cv) { pp->DrawSchedulerNavigatorButton(cv, r, s); },
                      {std::string("TOOLBAR 1 ") + navigator[i]}});
     cases.push_back({"check" + st,
                      [=](auto pp, auto cv) {
@@ -322,8 +325,8 @@ TEST_F(NativePainter, UnderTheFakeRecordsTheMappedParts) {
                      {std::string("BUTTON 2 ") + unchecked[i], std::string("BUTTON 2 ") + checked[i]}});
     cases.push_back({"header" + st,
                      [=](auto pp, auto cv) {
-                       pp->DrawHeader(cv, r, r, {}, cxBordersAll, s, taLeftJustify, vaTop, false, false, u"H",
-                                      nullptr, clBtnText, clBtnFace, TcxDrawBackgroundEvent(), false, false);
+                       pp->DrawHeader(cv, r, r, {}, cxBordersAll, s, taLeftJustify, vaTop, false, false, u"H", nullptr,
+                                      clBtnText, clBtnFace, TcxDrawBackgroundEvent(), false, false);
                      },
                      {std::string("HEADER 1 ") + header[i], std::string("HEADER 1 ") + header[i]}});
     cases.push_back({"tab" + st,
@@ -331,9 +334,11 @@ TEST_F(NativePainter, UnderTheFakeRecordsTheMappedParts) {
                        pp->DrawTab(cv, r, cxBordersAll, u"", s, false, nullptr, clBtnText, clBtnFace, false);
                      },
                      {std::string("TAB 1 ") + item[i]}});
-    cases.push_back({"small close" + st, [=](auto pp, auto cv) { pp->DrawFilterCloseButton(cv, r, s); },
+    cases.push_back({"small close" + st,
+                     [=](auto pp, auto cv) { pp->DrawFilterCloseButton(cv, r, s); },
                      {std::string("WINDOW 19 ") + item[i]}});
-    cases.push_back({"combo" + st, [=](auto pp, auto cv) { pp->DrawFilterDropDownButton(cv, r, s, false); },
+    cases.push_back({"combo" + st,
+                     [=](auto pp, auto cv) { pp->DrawFilterDropDownButton(cv, r, s, false); },
                      {std::string("COMBOBOX 1 ") + item[i]}});
     std::vector<std::string> arrows;
     for (int d = 0; d < 4; ++d) arrows.push_back("SCROLLBAR 1 " + std::to_string(4 * d + std::stoi(item[i])));
@@ -352,42 +357,54 @@ TEST_F(NativePainter, UnderTheFakeRecordsTheMappedParts) {
                      },
                      thumbs});
   }
-  cases.push_back({"grayed check button", [=](auto pp, auto cv) {
-                     pp->DrawCheckButton(cv, r, cxbsNormal, cbsGrayed);
-                   }, {"BUTTON 3 1"}});
-  cases.push_back({"separators", [=](auto pp, auto cv) {
+  cases.push_back({"grayed check button",
+                   [=](auto pp, auto cv) { pp->DrawCheckButton(cv, r, cxbsNormal, cbsGrayed); },
+                   {"BUTTON 3 1"}});
+  cases.push_back({"separators",
+                   [=](auto pp, auto cv) {
                      pp->DrawSeparator(cv, r, true);
                      pp->DrawSeparator(cv, r, false);
-                   }, {"TOOLBAR 5 1", "TOOLBAR 6 1"}});
-  cases.push_back({"expand buttons", [=](auto pp, auto cv) {
+                   },
+                   {"TOOLBAR 5 1", "TOOLBAR 6 1"}});
+  cases.push_back({"expand buttons",
+                   [=](auto pp, auto cv) {
                      pp->DrawExpandButton(cv, r, false, clRed);
                      pp->DrawSmallExpandButton(cv, r, true, clRed, clRed);
                      pp->DrawGroupExpandButton(cv, r, false, cxbsPressed);
                      pp->DrawGroupExpandButton(cv, r, true, cxbsDisabled);
-                   }, {"TREEVIEW 2 1", "TREEVIEW 2 2", "EXPLORERBAR 7 3", "EXPLORERBAR 6 1"}});
-  cases.push_back({"group box", [=](auto pp, auto cv) {
+                   },
+                   {"TREEVIEW 2 1", "TREEVIEW 2 2", "EXPLORERBAR 7 3", "EXPLORERBAR 6 1"}});
+  cases.push_back({"group box",
+                   [=](auto pp, auto cv) {
                      pp->DrawGroupBoxFrame(cv, r, true, cxgpTop, cxBordersAll);
                      pp->DrawGroupBoxFrame(cv, r, false, cxgpTop, cxBordersAll);
-                   }, {"BUTTON 4 1", "BUTTON 4 2"}});
-  cases.push_back({"footer", [=](auto pp, auto cv) {
+                   },
+                   {"BUTTON 4 1", "BUTTON 4 2"}});
+  cases.push_back({"footer",
+                   [=](auto pp, auto cv) {
                      pp->DrawFooterBorder(cv, r);
                      pp->DrawFooterCell(cv, r, taLeftJustify, vaTop, false, u"1", nullptr, clRed, clRed,
                                         TcxDrawBackgroundEvent());
-                   }, {"EDIT 0 0", "TRACKBAR 1 1", "TRACKBAR 1 1"}});
-  cases.push_back({"progress and tracks", [=](auto pp, auto cv) {
+                   },
+                   {"EDIT 0 0", "TRACKBAR 1 1", "TRACKBAR 1 1"}});
+  cases.push_back({"progress and tracks",
+                   [=](auto pp, auto cv) {
                      TcxViewParams params;
                      pp->DrawSchedulerEventProgress(cv, r, r, params, false);
                      pp->DrawTrackBarTrack(cv, r, r, false, true, true, clRed);
                      pp->DrawTrackBarTrack(cv, r, r, false, true, false, clRed);
-                   }, {"PROGRESS 1 0", "PROGRESS 3 0", "TRACKBAR 1 1", "TRACKBAR 2 1"}});
-  cases.push_back({"hint, grip, border, date header, navigator face", [=](auto pp, auto cv) {
+                   },
+                   {"PROGRESS 1 0", "PROGRESS 3 0", "TRACKBAR 1 1", "TRACKBAR 2 1"}});
+  cases.push_back({"hint, grip, border, date header, navigator face",
+                   [=](auto pp, auto cv) {
                      pp->DrawHintBackground(cv, r, clRed);
                      pp->DoDrawSizeGrip(cv, r);
                      pp->DrawBorder(cv, r);
                      TRect h = r;
                      pp->DrawDateNavigatorDateHeader(cv, h);
                      pp->PaintSchedulerNavigationButtonFace(cv, r, cxbsHot, true, TRect{4, 4, 8, 10});
-                   }, {"TOOLTIP 1 1", "SCROLLBAR 10 1", "LISTVIEW 5 0", "HEADER 2 1", "TAB 1 2"}});
+                   },
+                   {"TOOLTIP 1 1", "SCROLLBAR 10 1", "LISTVIEW 5 0", "HEADER 2 1", "TAB 1 2"}});
   TTestCanvas surface(24, 20, kNatBack);
   TCanvas c;
   c.SetHandle(surface.DC);
@@ -473,8 +490,8 @@ TEST_F(NativePainter, TabsAreTurnedForVerticalAndThePaneReachesBeyond) {
   const COLORREF normal = TUxThemeFake::PartColor(1, 1);
   // A vertical tab: 20 wide, 40 high, drawn as a 40 x 20 tab turned.
   TNatDrawn vertical(40, 50, [&](TcxCanvas* cv) {
-    p->DrawTab(cv, TRect{10, 5, 30, 45}, {bLeft, bRight, bBottom}, u"", cxbsNormal, true, nullptr, clBtnText,
-               clBtnFace, false);
+    p->DrawTab(cv, TRect{10, 5, 30, 45}, {bLeft, bRight, bBottom}, u"", cxbsNormal, true, nullptr, clBtnText, clBtnFace,
+               false);
   });
   ASSERT_EQ(1u, fake.Calls.size());
   EXPECT_EQ((TRect{-2, 0, 40, 20}), fake.Calls[0].Rect) << "no top border: two more pixels before";
@@ -487,8 +504,7 @@ TEST_F(NativePainter, TabsAreTurnedForVerticalAndThePaneReachesBeyond) {
   // Selected: one pixel more, the text two pixels off the far side.
   fake.Calls.clear();
   TNatDrawn selected(40, 50, [&](TcxCanvas* cv) {
-    p->DrawTab(cv, TRect{10, 5, 30, 45}, cxBordersAll, u"T", cxbsPressed, true, nullptr, clBtnText, clBtnFace,
-               false);
+    p->DrawTab(cv, TRect{10, 5, 30, 45}, cxBordersAll, u"T", cxbsPressed, true, nullptr, clBtnText, clBtnFace, false);
   });
   ASSERT_EQ(2u, fake.Calls.size());
   EXPECT_EQ((TRect{0, 0, 40, 21}), fake.Calls[0].Rect);
@@ -628,9 +644,11 @@ TEST_F(NativePainter, RegistryAndResolution) {
   for (TcxScrollBarPart part : {sbpLineUp, sbpThumbnail, sbpPageDown})
     for (TcxButtonState state : {cxbsNormal, cxbsHot, cxbsPressed}) {
       auto draw = [&](TcxCustomLookAndFeelPainter* APainter) {
-        return TNatDrawn(16, 16, [&](TcxCanvas* cv) {
-                 APainter->DrawScrollBarPart(cv, false, TRect{0, 0, 16, 16}, part, state);
-               }).Pixels();
+        return TNatDrawn(16, 16,
+                         [&](TcxCanvas* cv) {
+                           APainter->DrawScrollBarPart(cv, false, TRect{0, 0, 16, 16}, part, state);
+                         })
+            .Pixels();
       };
       EXPECT_EQ(draw(NatPainter(lfsNative)), draw(NatPainter(lfsOffice11))) << part << " " << state;
     }

@@ -94,8 +94,9 @@ TEST_F(PainterKinds, ClassicHeadersScrollPartsFiltersAndTabs) {
     SCOPED_TRACE(style);
     // Neighbours change exactly five pixels of the raised edge.
     TDrawn plain(12, 10, [&](TcxCanvas* cv) { p->DrawHeaderBorder(cv, TRect{0, 0, 12, 10}, {}, cxBordersAll); });
-    TDrawn joined(12, 10,
-                  [&](TcxCanvas* cv) { p->DrawHeaderBorder(cv, TRect{0, 0, 12, 10}, {nLeft, nRight}, cxBordersAll); });
+    TDrawn joined(12, 10, [&](TcxCanvas* cv) {
+      p->DrawHeaderBorder(cv, TRect{0, 0, 12, 10}, {nLeft, nRight}, cxBordersAll);
+    });
     int differ = 0;
     for (size_t k = 0; k < plain.Pixels().size(); ++k) differ += plain.Pixels()[k] != joined.Pixels()[k];
     EXPECT_EQ(5, differ);
@@ -108,12 +109,16 @@ TEST_F(PainterKinds, ClassicHeadersScrollPartsFiltersAndTabs) {
                   p->DrawScrollBarPart(cv, false, TRect{0, 0, 16, 16}, sbpThumbnail, cxbsDisabled);
                 }).Untouched());
     for (TcxScrollBarPart part : {sbpLineUp, sbpLineDown, sbpThumbnail, sbpPageUp})
-      EXPECT_EQ(TDrawn(16, 16, [&](TcxCanvas* cv) {
-                  p->DrawScrollBarPart(cv, true, TRect{0, 0, 16, 16}, part, cxbsNormal);
-                }).Pixels(),
-                TDrawn(16, 16, [&](TcxCanvas* cv) {
-                  p->DrawScrollBarPart(cv, true, TRect{0, 0, 16, 16}, part, cxbsHot);
-                }).Pixels())
+      EXPECT_EQ(TDrawn(16, 16,
+                       [&](TcxCanvas* cv) {
+                         p->DrawScrollBarPart(cv, true, TRect{0, 0, 16, 16}, part, cxbsNormal);
+                       })
+                    .Pixels(),
+                TDrawn(16, 16,
+                       [&](TcxCanvas* cv) {
+                         p->DrawScrollBarPart(cv, true, TRect{0, 0, 16, 16}, part, cxbsHot);
+                       })
+                    .Pixels())
           << part;
 
     // An active filter's arrow is blue in every state.
@@ -158,9 +163,11 @@ TEST_F(PainterKinds, StandardMonthHeaderAndGroupExpandButton) {
 
   // With the flat painter registered its button is drawn; without, the base one.
   auto group = [&] {
-    return TDrawn(15, 15, [&](TcxCanvas* cv) {
-             standard->DrawGroupExpandButton(cv, TRect{0, 0, 15, 15}, true, cxbsNormal);
-           }).Pixels();
+    return TDrawn(15, 15,
+                  [&](TcxCanvas* cv) {
+                    standard->DrawGroupExpandButton(cv, TRect{0, 0, 15, 15}, true, cxbsNormal);
+                  })
+        .Pixels();
   };
   const auto viaFlat = group();
   EXPECT_EQ(viaFlat, TDrawn(15, 15, [&](TcxCanvas* cv) {
@@ -187,9 +194,9 @@ TEST_F(PainterKinds, UltraFlatMetricsAndDrawing) {
   EXPECT_EQ(clHighlightText, p->ButtonSymbolColor(cxbsPressed, clDefault));
 
   // No borders asked: the right and bottom lines are still there.
-  EXPECT_EQ(Rows({"...#", "...#", "####"}),
-            TDrawn(4, 3, [&](TcxCanvas* cv) { p->DrawHeaderBorder(cv, TRect{0, 0, 4, 3}, {}, {}); })
-                .Surface.Map({{kStandardBack, '.'}, {Rgb(clBtnText), '#'}}));
+  EXPECT_EQ(Rows({"...#", "...#", "####"}), TDrawn(4, 3, [&](TcxCanvas* cv) {
+                                              p->DrawHeaderBorder(cv, TRect{0, 0, 4, 3}, {}, {});
+                                            }).Surface.Map({{kStandardBack, '.'}, {Rgb(clBtnText), '#'}}));
 
   // A hot line button: light highlight face inside a highlight border.
   TDrawn hot(16, 16, [&](TcxCanvas* cv) { p->DrawScrollBarPart(cv, false, TRect{0, 0, 16, 16}, sbpLineUp, cxbsHot); });
@@ -221,8 +228,8 @@ TEST_F(PainterKinds, Office11HeadersColoursAndFallbacks) {
   // plain gradient colour 1, and a three-row underline one pixel onto the
   // left and bottom borders.
   TDrawn normal(12, 14, [&](TcxCanvas* cv) {
-    p->DrawTextCell(cv, TRect{1, 1, 11, 13}, TRect{1, 1, 11, 13}, cxbsNormal, taLeftJustify, vaTop, false, false,
-                    u"", nullptr, clDefault, clDefault, TcxDrawBackgroundEvent(), false);
+    p->DrawTextCell(cv, TRect{1, 1, 11, 13}, TRect{1, 1, 11, 13}, cxbsNormal, taLeftJustify, vaTop, false, false, u"",
+                    nullptr, clDefault, clDefault, TcxDrawBackgroundEvent(), false);
   });
   EXPECT_EQ(Rgb(top), Px(normal.Surface, 5, 1));
   EXPECT_EQ(Rgb(top), Px(normal.Surface, 5, 9));
@@ -265,7 +272,8 @@ TEST_F(PainterKinds, Office11HeadersColoursAndFallbacks) {
     p->DrawExpandButton(&cx, TRect{0, 0, 11, 11}, false, clDefault);
     c.SetHandle(nullptr);
   }
-  EXPECT_TRUE(Near(Rgb(zqOffice11::BlendColors(zqOffice11::ExpandButtonLightCornerColor, clWhite, 25)), Px(white, 0, 0)));
+  EXPECT_TRUE(
+      Near(Rgb(zqOffice11::BlendColors(zqOffice11::ExpandButtonLightCornerColor, clWhite, 25)), Px(white, 0, 0)));
 
   // The header never asks the background handler; the month header does.
   int asked = 0;
@@ -287,9 +295,11 @@ TEST_F(PainterKinds, Office11HeadersColoursAndFallbacks) {
   for (TcxScrollBarPart part : {sbpLineUp, sbpThumbnail, sbpPageDown})
     for (TcxButtonState state : {cxbsNormal, cxbsHot, cxbsPressed}) {
       auto draw = [&](TcxCustomLookAndFeelPainter* APainter) {
-        return TDrawn(16, 16, [&](TcxCanvas* cv) {
-                 APainter->DrawScrollBarPart(cv, false, TRect{0, 0, 16, 16}, part, state);
-               }).Pixels();
+        return TDrawn(16, 16,
+                      [&](TcxCanvas* cv) {
+                        APainter->DrawScrollBarPart(cv, false, TRect{0, 0, 16, 16}, part, state);
+                      })
+            .Pixels();
       };
       EXPECT_EQ(draw(Painter(lfsUltraFlat)), draw(p)) << part << " " << state;
     }
@@ -343,8 +353,8 @@ TEST_F(PainterKinds, StripsForReview) {
                   cxbsNormal, taLeftJustify, vaCenter, false, false, u"Name", nullptr, clBtnText,
                   p->DefaultHeaderColor(), TcxDrawBackgroundEvent(), false, false);
     p->DrawHeader(&f.Cx, TRect{x + 40, y, x + 80, y + 20}, TRect{x + 42, y, x + 78, y + 20}, {nLeft}, cxBordersAll,
-                  cxbsHot, taLeftJustify, vaCenter, false, false, u"Size", nullptr, clBtnText,
-                  p->DefaultHeaderColor(), TcxDrawBackgroundEvent(), false, false);
+                  cxbsHot, taLeftJustify, vaCenter, false, false, u"Size", nullptr, clBtnText, p->DefaultHeaderColor(),
+                  TcxDrawBackgroundEvent(), false, false);
     x += 84;
     p->DrawCheckButton(&f.Cx, TRect{x, y + 4, x + 13, y + 17}, cxbsNormal, cbsChecked);
     p->DrawCheckButton(&f.Cx, TRect{x + 16, y + 4, x + 29, y + 17}, cxbsDisabled, cbsUnchecked);

@@ -44,8 +44,8 @@ TEST_F(Painters, BaseResults) {
       {"DefaultVGridBandLineColor", [](auto& p) { return p.DefaultVGridBandLineColor(); }, 0, 0},
       {"DefaultHyperlinkTextColor", [](auto& p) { return p.DefaultHyperlinkTextColor(); }, 0xFF0000, 0xFF0000},
       {"DefaultSchedulerBorderColor", [](auto& p) { return p.DefaultSchedulerBorderColor(); }, 0x9D9DA1, 0x9D9DA1},
-      {"DefaultDateNavigatorTodayFrameColor", [](auto& p) { return p.DefaultDateNavigatorTodayFrameColor(); },
-       0x000080, 0x000080},
+      {"DefaultDateNavigatorTodayFrameColor", [](auto& p) { return p.DefaultDateNavigatorTodayFrameColor(); }, 0x000080,
+       0x000080},
       {"DefaultGridOptionsTreeViewCategoryColor(true)",
        [](auto& p) { return p.DefaultGridOptionsTreeViewCategoryColor(true); }, clHighlight, clHighlight},
       {"ButtonSymbolColor(disabled, red)", [](auto& p) { return p.ButtonSymbolColor(cxbsDisabled, clRed); },
@@ -58,18 +58,43 @@ TEST_F(Painters, BaseResults) {
       {"CheckButtonColor(hot)", [](auto& p) { return p.CheckButtonColor(cxbsHot); }, clWindow, clWindow},
       {"SeparatorSize", [](auto& p) { return p.SeparatorSize(); }, 0, 2},
       {"HeaderHeight(13)", [](auto& p) { return p.HeaderHeight(13); }, 17, 23},
-      {"HeaderContentBounds left", [](auto& p) { return p.HeaderContentBounds(TRect{0, 0, 50, 20}, {bLeft}).Left; },
+      {"HeaderContentBounds left",
+       [](auto& p) {
+         return p.HeaderContentBounds(TRect{0, 0, 50, 20}, {bLeft}).Left;
+       },
        0, 3},
-      {"HeaderBounds grows", [](auto& p) { return p.HeaderBounds(TRect{10, 0, 50, 20}, {}, {bLeft}).Left; }, 10, 10},
+      {"HeaderBounds grows",
+       [](auto& p) {
+         return p.HeaderBounds(TRect{10, 0, 50, 20}, {}, {bLeft}).Left;
+       },
+       10, 10},
       {"GroupExpandButtonSize", [](auto& p) { return p.GroupExpandButtonSize(); }, 15, 15},
       {"ScrollBarMinimalThumbSize", [](auto& p) { return p.ScrollBarMinimalThumbSize(true); }, 8, 8},
-      {"ButtonFocusRect", [](auto& p) { return p.ButtonFocusRect(nullptr, TRect{0, 0, 20, 20}).Left; }, 4, 4},
+      {"ButtonFocusRect",
+       [](auto& p) {
+         return p.ButtonFocusRect(nullptr, TRect{0, 0, 20, 20}).Left;
+       },
+       4, 4},
       {"ButtonFocusRect of a small rect",
-       [](auto& p) { return p.ButtonFocusRect(nullptr, TRect{0, 0, 6, 20}).Left; }, 0, 0},
+       [](auto& p) {
+         return p.ButtonFocusRect(nullptr, TRect{0, 0, 6, 20}).Left;
+       },
+       0, 0},
       {"HeaderControlSectionTextAreaBounds pressed",
-       [](auto& p) { return p.HeaderControlSectionTextAreaBounds(TRect{0, 0, 9, 9}, cxbsPressed).Top; }, 1, 1},
-      {"CenteredStripRect", [](auto& p) { return p.CenteredStripRect(TRect{0, 0, 20, 10}, 4, true).Left; }, 8, 8},
-      {"FooterCellTextBounds", [](auto& p) { return p.FooterCellTextBounds(TRect{0, 0, 20, 10}).Left; }, 2, 2},
+       [](auto& p) {
+         return p.HeaderControlSectionTextAreaBounds(TRect{0, 0, 9, 9}, cxbsPressed).Top;
+       },
+       1, 1},
+      {"CenteredStripRect",
+       [](auto& p) {
+         return p.CenteredStripRect(TRect{0, 0, 20, 10}, 4, true).Left;
+       },
+       8, 8},
+      {"FooterCellTextBounds",
+       [](auto& p) {
+         return p.FooterCellTextBounds(TRect{0, 0, 20, 10}).Left;
+       },
+       2, 2},
       {"SortingMarkAreaSize", [](auto& p) { return p.SortingMarkAreaSize().X; }, 16, 16},
       {"GetSplitterSize(horizontal)", [](auto& p) { return p.GetSplitterSize(true).cx; }, 17, 17},
       {"ProgressBarTextColor", [](auto& p) { return p.ProgressBarTextColor(); }, clWindowText, clWindowText},
@@ -82,8 +107,7 @@ TEST_F(Painters, BaseResults) {
        0xFF0000},
       {"CalcEditButtonTextColor(cbClear)", [](auto& p) { return p.CalcEditButtonTextColor(cbClear); }, 0x000080,
        0x000080},
-      {"CalcEditButtonTextColor(cbRev)", [](auto& p) { return p.CalcEditButtonTextColor(cbRev); }, 0x800000,
-       0x800000},
+      {"CalcEditButtonTextColor(cbRev)", [](auto& p) { return p.CalcEditButtonTextColor(cbRev); }, 0x800000, 0x800000},
       {"LookAndFeelStyle", [](auto& p) { return p.LookAndFeelStyle(); }, lfsStandard, lfsStandard},
   };
   for (const auto& c : cases) {

@@ -35,8 +35,11 @@ class LookAndFeels : public TSkinsTest {
     zqSkinsForm::RegisterUnit();
     InitializeUnits();
     Manager = cxLookAndFeelPainters::PaintersManager();
-    for (auto [name, style] : {std::pair{u"Flat", lfsFlat}, {u"Office11", lfsOffice11}, {u"Standard", lfsStandard},
-                               {u"UltraFlat", lfsUltraFlat}, {u"Native", lfsNative}})
+    for (auto [name, style] : {std::pair{u"Flat", lfsFlat},
+                               {u"Office11", lfsOffice11},
+                               {u"Standard", lfsStandard},
+                               {u"UltraFlat", lfsUltraFlat},
+                               {u"Native", lfsNative}})
       Manager->Register(new TTestPainter(name, style));
     Root = cxLookAndFeels::RootLookAndFeel();
   }
@@ -75,16 +78,36 @@ TEST_F(LookAndFeels, ChangesOfTheRootReachTheChildrenLessWhatTheyAssign) {
     bool Native;
     std::vector<TcxLookAndFeelValues> Seen;
   } cases[] = {
-      {"nothing assigned follows", [](TcxLookAndFeel&) {}, [this] { Root->SetKind(lfFlat); }, lfFlat, true,
+      {"nothing assigned follows",
+       [](TcxLookAndFeel&) {},
+       [this] { Root->SetKind(lfFlat); },
+       lfFlat,
+       true,
        {TcxLookAndFeelValues{lfvKind}}},
-      {"own Kind ignores the root's", [](TcxLookAndFeel& c) { c.SetKind(lfOffice11); },
-       [this] { Root->SetKind(lfFlat); }, lfOffice11, true, {}},
-      {"native style follows", [](TcxLookAndFeel& c) { c.SetKind(lfStandard); },
-       [this] { Root->SetNativeStyle(false); }, lfStandard, false, {TcxLookAndFeelValues{lfvNativeStyle}}},
-      {"a refresh passes what is not assigned", [](TcxLookAndFeel& c) { c.SetNativeStyle(false); },
-       [this] { Root->Refresh(); }, lfUltraFlat, false, {TcxLookAndFeelValues{lfvKind, lfvSkinName}}},
-      {"a same-value setter assigns quietly", [](TcxLookAndFeel& c) { c.SetKind(lfUltraFlat); },
-       [] {}, lfUltraFlat, true, {}},
+      {"own Kind ignores the root's",
+       [](TcxLookAndFeel& c) { c.SetKind(lfOffice11); },
+       [this] { Root->SetKind(lfFlat); },
+       lfOffice11,
+       true,
+       {}},
+      {"native style follows",
+       [](TcxLookAndFeel& c) { c.SetKind(lfStandard); },
+       [this] { Root->SetNativeStyle(false); },
+       lfStandard,
+       false,
+       {TcxLookAndFeelValues{lfvNativeStyle}}},
+      {"a refresh passes what is not assigned",
+       [](TcxLookAndFeel& c) { c.SetNativeStyle(false); },
+       [this] { Root->Refresh(); },
+       lfUltraFlat,
+       false,
+       {TcxLookAndFeelValues{lfvKind, lfvSkinName}}},
+      {"a same-value setter assigns quietly",
+       [](TcxLookAndFeel& c) { c.SetKind(lfUltraFlat); },
+       [] {},
+       lfUltraFlat,
+       true,
+       {}},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -198,7 +221,7 @@ TEST_F(LookAndFeels, ControllersSetTheRootAndTheLastOneResetsIt) {
     TcxLookAndFeelStyle Style;
     bool Native;
     TcxLookAndFeelKind Kind;
-  } styles[] = {{lfsNative, true, lfOffice11},     {lfsFlat, false, lfFlat},     {lfsStandard, false, lfStandard},
+  } styles[] = {{lfsNative, true, lfOffice11},      {lfsFlat, false, lfFlat},         {lfsStandard, false, lfStandard},
                 {lfsUltraFlat, false, lfUltraFlat}, {lfsOffice11, false, lfOffice11}, {lfsSkin, false, lfUltraFlat}};
   TcxLookAndFeel laf;
   laf.SetKind(lfOffice11);
@@ -345,13 +368,14 @@ TEST_F(LookAndFeels, PaletteNoticeRefreshesTheSchemeThenPrimaryThenOtherNotifier
 TEST_F(LookAndFeels, ASkinControllerInAFormDescriptionSetsTheRoot) {
   RegisterClass(TLafHolder::StaticClass());
   TLafHolder form;
-  ReadComponentFromText(u"object Form: TLafHolder\n"
-                        u"  object SkinController: TzqSkinController\n"
-                        u"    Kind = lfOffice11\n"
-                        u"    SkinName = 'Office2007Blue'\n"
-                        u"  end\n"
-                        u"end\n",
-                        &form);
+  ReadComponentFromText(
+      u"object Form: TLafHolder\n"
+      u"  object SkinController: TzqSkinController\n"
+      u"    Kind = lfOffice11\n"
+      u"    SkinName = 'Office2007Blue'\n"
+      u"  end\n"
+      u"end\n",
+      &form);
   auto* controller = dynamic_cast<TzqSkinController*>(form.FindComponent(u"SkinController"));
   ASSERT_NE(nullptr, controller);
   EXPECT_EQ(u"Office2007Blue", Root->SkinName());

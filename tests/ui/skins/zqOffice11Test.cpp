@@ -9,14 +9,14 @@
 namespace {
 
 const COLORREF kFace = RGB(200, 180, 160), kWindow = RGB(250, 245, 240), kShadow = RGB(120, 110, 100),
-                   kHighlight = RGB(10, 36, 106), kHighlightText = RGB(255, 255, 255), kText = RGB(0, 0, 0),
-                   kGray = RGB(128, 128, 128);
+               kHighlight = RGB(10, 36, 106), kHighlightText = RGB(255, 255, 255), kText = RGB(0, 0, 0),
+               kGray = RGB(128, 128, 128);
 
 class Office11 : public TSkinsTest {
  protected:
   void SetUp() override {
     TSkinsTest::SetUp();
-    const int idx[] = {COLOR_BTNFACE, COLOR_WINDOW,  COLOR_BTNSHADOW, COLOR_HIGHLIGHT,
+    const int idx[] = {COLOR_BTNFACE,       COLOR_WINDOW,  COLOR_BTNSHADOW, COLOR_HIGHLIGHT,
                        COLOR_HIGHLIGHTTEXT, COLOR_BTNTEXT, COLOR_GRAYTEXT};
     const COLORREF col[] = {kFace, kWindow, kShadow, kHighlight, kHighlightText, kText, kGray};
     SetSysColors(7, idx, col);
@@ -37,8 +37,7 @@ COLORREF Blend(COLORREF c1, COLORREF c2, int p) {
 }
 COLORREF Light(int a, int b, int c) {
   auto ch = [&](int s) {
-    return std::clamp(MulDiv(Ch(kFace, s), a, 100) + MulDiv(Ch(kHighlight, s), b, 100) +
-                          MulDiv(Ch(kWindow, s), c, 100),
+    return std::clamp(MulDiv(Ch(kFace, s), a, 100) + MulDiv(Ch(kHighlight, s), b, 100) + MulDiv(Ch(kWindow, s), c, 100),
                       0, 255);
   };
   return RGB(ch(0), ch(8), ch(16));
@@ -304,17 +303,17 @@ TEST_F(Office11, SchemeBitmapsAreLoadedAndTheExpandMarkRecoloured) {
 }
 
 const std::map<COLORREF, char>& Glyphs() {
-  static const std::map<COLORREF, char> m{{0xFFFFFF, '.'}, {kText, '#'}, {kGray, 'g'}, {RGB(255, 0, 0), 'L'},
-                                          {RGB(0, 0, 255), 'D'}, {kWindow, 'w'}};
+  static const std::map<COLORREF, char> m{{0xFFFFFF, '.'},       {kText, '#'},          {kGray, 'g'},
+                                          {RGB(255, 0, 0), 'L'}, {RGB(0, 0, 255), 'D'}, {kWindow, 'w'}};
   return m;
 }
 
 TEST_F(Office11, ArrowGlyphs) {
   TTestCanvas down(11, 7);
   zqOffice11::DrawArrowGlyph(down.DC, RECT{0, 0, 11, 7}, true, true, false, 3);
-  EXPECT_EQ(Rows({"...........", "...........", "...#####...", "....###....", ".....#.....", "...........",
-                  "..........."}),
-            down.Map(Glyphs()));
+  EXPECT_EQ(
+      Rows({"...........", "...........", "...#####...", "....###....", ".....#.....", "...........", "..........."}),
+      down.Map(Glyphs()));
   TTestCanvas right(7, 11);
   zqOffice11::DrawArrowGlyph(right.DC, RECT{0, 0, 7, 11}, false, false, false, 3);
   EXPECT_EQ(Rows({".......", ".......", ".......", "..g....", "..gg...", "..ggg..", "..gg...", "..g....", ".......",

@@ -12,14 +12,37 @@
 
 namespace {
 
-const char16_t* const SkinInfoBuiltInNames[] = {
-    u"Black",           u"Blue",           u"Caramel",         u"Coffee",           u"Darkroom",
-    u"DarkSide",        u"Foggy",          u"GlassOceans",     u"iMaginary",        u"Lilian",
-    u"LiquidSky",       u"LondonLiquidSky", u"McSkin",         u"MoneyTwins",       u"Office2007Black",
-    u"Office2007Blue",  u"Office2007Green", u"Office2007Pink", u"Office2007Silver", u"Office2010Black",
-    u"Office2010Blue",  u"Office2010Silver", u"Pumpkin",       u"Seven",            u"Sharp",
-    u"Silver",          u"Springtime",     u"Stardust",        u"Summer2008",       u"Valentine",
-    u"Xmas2008Blue"};
+const char16_t* const SkinInfoBuiltInNames[] = {u"Black",
+                                                u"Blue",
+                                                u"Caramel",
+                                                u"Coffee",
+                                                u"Darkroom",
+                                                u"DarkSide",
+                                                u"Foggy",
+                                                u"GlassOceans",
+                                                u"iMaginary",
+                                                u"Lilian",
+                                                u"LiquidSky",
+                                                u"LondonLiquidSky",
+                                                u"McSkin",
+                                                u"MoneyTwins",
+                                                u"Office2007Black",
+                                                u"Office2007Blue",
+                                                u"Office2007Green",
+                                                u"Office2007Pink",
+                                                u"Office2007Silver",
+                                                u"Office2010Black",
+                                                u"Office2010Blue",
+                                                u"Office2010Silver",
+                                                u"Pumpkin",
+                                                u"Seven",
+                                                u"Sharp",
+                                                u"Silver",
+                                                u"Springtime",
+                                                u"Stardust",
+                                                u"Summer2008",
+                                                u"Valentine",
+                                                u"Xmas2008Blue"};
 
 TzqSkin* SkinInfoLoad(const String& AName) { return new TzqSkin(AName, HInstance, true); }
 
@@ -41,7 +64,7 @@ class TSkinInfoTest : public TSkinsCoreTest {};
 
 TEST_F(TSkinInfoTest, EveryEmbeddedSkinResolvesWithoutPlaceholders) {
   const std::set<String> withRibbonHidden{u"Office2010Black", u"Office2010Blue", u"Office2010Silver"};
-  const std::set<String> withoutGrips{u"Caramel", u"Coffee", u"Darkroom", u"Foggy",   u"GlassOceans",
+  const std::set<String> withoutGrips{u"Caramel",   u"Coffee", u"Darkroom", u"Foggy", u"GlassOceans",
                                       u"iMaginary", u"Lilian", u"McSkin",   u"Sharp", u"Stardust"};
   for (const char16_t* name : SkinInfoBuiltInNames) {
     SCOPED_TRACE(std::string(StringToUTF8(name)));
@@ -221,7 +244,8 @@ TEST_F(TSkinInfoTest, EveryElementOfASkinDrawsInEachStateAndImageIndex) {
           // marks (separator lines) keep their colour.
           TSize size = element->Image()->Empty() ? element->Glyph()->Size() : element->Image()->Size();
           if (size.cx <= 0 || size.cy <= 0) size = TSize{cell - 2, cell - 2};
-          const TRect r = Bounds(column * cell + 1, row * cell + 1, std::min(cell - 2, size.cx), std::min(cell - 2, size.cy));
+          const TRect r =
+              Bounds(column * cell + 1, row * cell + 1, std::min(cell - 2, size.cx), std::min(cell - 2, size.cy));
           element->Draw(sheet.DC, r, index, TzqSkinElementState(s));
           // The frame shows the face the palette gives its kind and state,
           // or its ink where the face is clear.
@@ -240,7 +264,8 @@ TEST_F(TSkinInfoTest, EveryElementOfASkinDrawsInEachStateAndImageIndex) {
   for (const TCheck& c : checks) {
     int seen = 0;
     for (int y = c.R.Top; y < c.R.Bottom; ++y)
-      for (int x = c.R.Left; x < c.R.Right; ++x) seen += (pixels[size_t(y) * size_t(sheet.W) + size_t(x)] & 0xFFFFFF) == c.Colour;
+      for (int x = c.R.Left; x < c.R.Right; ++x)
+        seen += (pixels[size_t(y) * size_t(sheet.W) + size_t(x)] & 0xFFFFFF) == c.Colour;
     EXPECT_GT(seen, 0) << c.What;
   }
   sheet.SavePng("SkinInfoOffice2007BlueElements.png");

@@ -50,18 +50,39 @@ TEST(SkinsCoreGeometry, NinePartsOfARectForItsMargins) {
   } cases[] = {
       {{0, 0, 10, 10},
        {2, 3, 4, 1},
-       {{0, 0, 2, 3}, {2, 0, 6, 3}, {6, 0, 10, 3}, {0, 3, 2, 9}, {2, 3, 6, 9}, {6, 3, 10, 9}, {0, 9, 2, 10},
-        {2, 9, 6, 10}, {6, 9, 10, 10}}},
+       {{0, 0, 2, 3},
+        {2, 0, 6, 3},
+        {6, 0, 10, 3},
+        {0, 3, 2, 9},
+        {2, 3, 6, 9},
+        {6, 3, 10, 9},
+        {0, 9, 2, 10},
+        {2, 9, 6, 10},
+        {6, 9, 10, 10}}},
       // No margins: the centre is the whole rect, every other part empty.
       {{5, 5, 9, 8},
        {0, 0, 0, 0},
-       {{5, 5, 5, 5}, {5, 5, 9, 5}, {9, 5, 9, 5}, {5, 5, 5, 8}, {5, 5, 9, 8}, {9, 5, 9, 8}, {5, 8, 5, 8},
-        {5, 8, 9, 8}, {9, 8, 9, 8}}},
+       {{5, 5, 5, 5},
+        {5, 5, 9, 5},
+        {9, 5, 9, 5},
+        {5, 5, 5, 8},
+        {5, 5, 9, 8},
+        {9, 5, 9, 8},
+        {5, 8, 5, 8},
+        {5, 8, 9, 8},
+        {9, 8, 9, 8}}},
       // Margins wider than the rect are cut at its edges.
       {{0, 0, 4, 4},
        {6, 0, 6, 0},
-       {{0, 0, 4, 0}, {4, 0, 0, 0}, {0, 0, 4, 0}, {0, 0, 4, 4}, {4, 0, 0, 4}, {0, 0, 4, 4}, {0, 4, 4, 4},
-        {4, 4, 0, 4}, {0, 4, 4, 4}}},
+       {{0, 0, 4, 0},
+        {4, 0, 0, 0},
+        {0, 0, 4, 0},
+        {0, 0, 4, 4},
+        {4, 0, 0, 4},
+        {0, 0, 4, 4},
+        {0, 4, 4, 4},
+        {4, 4, 0, 4},
+        {0, 4, 4, 4}}},
   };
   for (const Case& c : cases) {
     TzqSkinElementPartBounds parts;
@@ -75,10 +96,9 @@ TEST(SkinsCoreGeometry, MarginsShrinkInProportionOnlyWhenTheyDoNotFit) {
     TRect Margins, R, Expected;
   } cases[] = {
       {{10, 10, 10, 10}, {0, 0, 12, 12}, {6, 6, 6, 6}},  // MulDiv(10, 8, 20) = 4 from each
-      {{3, 5, 5, 3}, {0, 0, 20, 8}, {3, 5, 5, 3}},        // fits exactly
+      {{3, 5, 5, 3}, {0, 0, 20, 8}, {3, 5, 5, 3}},       // fits exactly
       {{3, 0, 4, 0}, {0, 0, 5, 9}, {2, 0, 3, 0}},        // 3 − round(6/7), 4 − round(8/7)
-      {{10, 4, 0, 4}, {0, 0, 5, 2}, {5, 1, 0, 1}},
-      {{2, 2, 2, 2}, {0, 0, 0, 0}, {0, 0, 0, 0}},
+      {{10, 4, 0, 4}, {0, 0, 5, 2}, {5, 1, 0, 1}},      {{2, 2, 2, 2}, {0, 0, 0, 0}, {0, 0, 0, 0}},
   };
   for (const Case& c : cases) EXPECT_EQ(zqSkinsCore::FitMarginsToRect(c.Margins, c.R), c.Expected);
 }
@@ -121,7 +141,7 @@ TEST_F(TSkinsDrawTest, TheFrameDrawnIsChosenByStateAndImageIndex) {
     int Index;
     TzqSkinElementState State;
     COLORREF Expected;
-  } cases[] = {{0, esNormal, kRed},  {0, esHot, kGreen},       {0, esPressed, kBlue},
+  } cases[] = {{0, esNormal, kRed},   {0, esHot, kGreen},       {0, esPressed, kBlue},
                {1, esNormal, kBlack}, {1, esPressed, 0x808080}, {0, esDisabled, kRed}};
   for (const Case& c : cases) {
     TTestCanvas canvas(12, 12, 0x00FFFF);
@@ -172,8 +192,8 @@ TEST_F(TSkinsDrawTest, MarginPartsStretchAndShrinkWithTheDestination) {
 
   TTestCanvas big(12, 6);
   element.Draw(big.DC, TRect{0, 0, 12, 6});
-  EXPECT_EQ(big.Map(legend), Rows({"bbbbbbbbbbbb", "bbbbbbbbbbbb", "bbrrrrrrrrbb", "bbrrrrrrrrbb", "bbbbbbbbbbbb",
-                                   "bbbbbbbbbbbb"}));
+  EXPECT_EQ(big.Map(legend),
+            Rows({"bbbbbbbbbbbb", "bbbbbbbbbbbb", "bbrrrrrrrrbb", "bbrrrrrrrrbb", "bbbbbbbbbbbb", "bbbbbbbbbbbb"}));
   // 3 × 3: the margins fit to 1 each, the corners come from the whole 2 × 2 corners.
   TTestCanvas small(3, 3);
   element.Draw(small.DC, TRect{0, 0, 3, 3});
@@ -187,8 +207,7 @@ TEST_F(TSkinsDrawTest, MarginPartsStretchAndShrinkWithTheDestination) {
   EXPECT_EQ(element.Image()->GetPartBounds(sipCenter), (TRect{0, 2, 6, 6}));
   TTestCanvas left(8, 6);
   element.Draw(left.DC, TRect{0, 0, 8, 6});
-  EXPECT_EQ(left.Map(legend),
-            Rows({"bbbbbbbb", "bbbbbbbb", "bbrrrrbb", "bbrrrrbb", "bbbbbbbb", "bbbbbbbb"}));
+  EXPECT_EQ(left.Map(legend), Rows({"bbbbbbbb", "bbbbbbbb", "bbrrrrbb", "bbrrrrbb", "bbbbbbbb", "bbbbbbbb"}));
 }
 
 TEST_F(TSkinsDrawTest, ColourFillsGradientsAndBorders) {
@@ -251,8 +270,7 @@ TEST_F(TSkinsDrawTest, TheGlyphDrawsInsideTheContentOffsets) {
 TEST_F(TSkinsDrawTest, TheEmptyElementIsWhiteWithARedFrame) {
   TTestCanvas canvas(6, 4, kBlack);
   zqSkinsCore::EmptyElement()->Draw(canvas.DC, TRect{0, 0, 5, 4});
-  EXPECT_EQ(canvas.Map({{kRed, 'r'}, {kWhite, '.'}, {kBlack, '#'}}),
-            Rows({"rrrrr#", "r...r#", "r...r#", "rrrrr#"}));
+  EXPECT_EQ(canvas.Map({{kRed, 'r'}, {kWhite, '.'}, {kBlack, '#'}}), Rows({"rrrrr#", "r...r#", "r...r#", "rrrrr#"}));
 }
 
 TEST_F(TSkinsDrawTest, SetStateMappingReordersFramesAndLeavesMissingStatesClear) {
@@ -292,8 +310,7 @@ namespace {
 class TSkinDrawCountingElement : public TzqSkinElement {
  public:
   using TzqSkinElement::TzqSkinElement;
-  void DrawOnCanvas(TzqSkinCanvas* ACanvas, const TRect& R, Integer AImageIndex,
-                    TzqSkinElementState AState) override {
+  void DrawOnCanvas(TzqSkinCanvas* ACanvas, const TRect& R, Integer AImageIndex, TzqSkinElementState AState) override {
     ++Renderings;
     TzqSkinElement::DrawOnCanvas(ACanvas, R, AImageIndex, AState);
   }

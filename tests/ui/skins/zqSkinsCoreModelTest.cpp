@@ -100,8 +100,10 @@ TEST_F(TSkinsCoreModelTest, HundredChangesInOneBracketReachTheListenerOnce) {
   listener.Calls = 0;
   skin.BeginUpdate();
   for (int i = 0; i < 100; ++i) {
-    if (i % 2) level->SetValue(100 + i);
-    else e->SetColor(i);
+    if (i % 2)
+      level->SetValue(100 + i);
+    else
+      e->SetColor(i);
   }
   EXPECT_EQ(0, listener.Calls);
   skin.EndUpdate();

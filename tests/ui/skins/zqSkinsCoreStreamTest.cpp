@@ -55,14 +55,22 @@ const TSkinsCoreBuiltIn kSkinsCoreBuiltIn[] = {
     {u"XMAS2008BLUE", u"Xmas2008Blue", u"Xmas 2008 Blue", u"Standard Skins"},
 };
 
-const char16_t* const kSkinsCoreColours[] = {
-    u"ContainerBorderColor", u"ContainerHighlightBorderColor", u"ContentColor", u"ContentEvenColor",
-    u"ContentOddColor", u"ContentTextColor", u"DockControlHiddenBarTextColor",
-    u"DockControlHiddenBarTextHotColor", u"HeaderBackgroundColor", u"HeaderBackgroundTextColor",
-    u"LayoutControlColor", u"SelectionColor", u"SelectionTextColor"};
-const char16_t* const kSkinsCoreGroups[] = {u"Bars", u"Common", u"Docking", u"Editors", u"Form", u"Grid", u"NavBar",
-                                       u"NavPane", u"PageControl", u"PrintingSystem", u"Ribbon", u"Scheduler",
-                                       u"VerticalGrid"};
+const char16_t* const kSkinsCoreColours[] = {u"ContainerBorderColor",
+                                             u"ContainerHighlightBorderColor",
+                                             u"ContentColor",
+                                             u"ContentEvenColor",
+                                             u"ContentOddColor",
+                                             u"ContentTextColor",
+                                             u"DockControlHiddenBarTextColor",
+                                             u"DockControlHiddenBarTextHotColor",
+                                             u"HeaderBackgroundColor",
+                                             u"HeaderBackgroundTextColor",
+                                             u"LayoutControlColor",
+                                             u"SelectionColor",
+                                             u"SelectionTextColor"};
+const char16_t* const kSkinsCoreGroups[] = {u"Bars",   u"Common",    u"Docking",     u"Editors",     u"Form",
+                                            u"Grid",   u"NavBar",    u"NavPane",     u"PageControl", u"PrintingSystem",
+                                            u"Ribbon", u"Scheduler", u"VerticalGrid"};
 
 Integer SkinsCoreElementCount(TzqSkin& skin) {
   Integer n = 0;
@@ -77,8 +85,7 @@ TzqSkinElement* SkinsCoreElement(TzqSkin& skin, const char16_t* group, const cha
 
 // The legacy fixtures' artwork rule, as a 32-bit pixel (blue in the low byte).
 Cardinal SkinsCoreFacePixel(int r, int g, int b, int state, int index) {
-  return 0xFF000000u | (Cardinal((r + 20 * state) % 256) << 16) | (Cardinal((g + 20 * index) % 256) << 8) |
-         Cardinal(b);
+  return 0xFF000000u | (Cardinal((r + 20 * state) % 256) << 16) | (Cardinal((g + 20 * index) % 256) << 8) | Cardinal(b);
 }
 
 void SkinsCoreCheckStructure(TzqSkin& skin, bool userSkin) {
@@ -94,9 +101,10 @@ void SkinsCoreCheckStructure(TzqSkin& skin, bool userSkin) {
     const char16_t* Group;
     const char16_t* Name;
     Integer Count;
-  } counts[] = {{u"Common", u"ScrollButton", 4}, {u"Editors", u"Checkbox", 3},  {u"Editors", u"RadioButton", 2},
-                {u"Grid", u"PlusMinus", 2},      {u"Common", u"GroupExpandButton", 2},
-                {u"Grid", u"IndicatorImages", 9}, {u"Editors", u"TrackBarTrack", 4}};
+  } counts[] = {{u"Common", u"ScrollButton", 4},      {u"Editors", u"Checkbox", 3},
+                {u"Editors", u"RadioButton", 2},      {u"Grid", u"PlusMinus", 2},
+                {u"Common", u"GroupExpandButton", 2}, {u"Grid", u"IndicatorImages", 9},
+                {u"Editors", u"TrackBarTrack", 4}};
   for (const auto& c : counts) {
     TzqSkinElement* e = SkinsCoreElement(skin, c.Group, c.Name);
     ASSERT_NE(nullptr, e) << StringToUTF8(c.Name);
@@ -104,7 +112,8 @@ void SkinsCoreCheckStructure(TzqSkin& skin, bool userSkin) {
   }
   const Word frameStates = (1 << esActive) | (1 << esActiveDisabled);
   EXPECT_EQ(frameStates, SkinsCoreElement(skin, u"Form", u"FormCaption")->Image()->States());
-  EXPECT_EQ(frameStates | (1 << esHot) | (1 << esPressed), SkinsCoreElement(skin, u"Form", u"FormButtonClose")->Glyph()->States());
+  EXPECT_EQ(frameStates | (1 << esHot) | (1 << esPressed),
+            SkinsCoreElement(skin, u"Form", u"FormButtonClose")->Glyph()->States());
   auto* fontDelta = dynamic_cast<TzqSkinIntegerProperty*>(
       SkinsCoreElement(skin, u"Form", u"FormCaption")->GetPropertyByName(u"FontDelta"));
   ASSERT_NE(nullptr, fontDelta);
@@ -256,7 +265,8 @@ TEST_F(TSkinsCoreStreamTest, OldStreamsGetTheirDetailsFromPropertiesAndElements)
     ASSERT_EQ(256u, small.size());
     EXPECT_EQ(SkinsCoreFacePixel(0x20, 0x90, 0x60, 0, 0), small[8 * 16 + 8]);
     if (v101) {
-      EXPECT_EQ(SkinsCoreFacePixel(0x20, 0x90, 0x60, 0, 0), SkinsCorePixels(skin.Details()->GetIcon(sis48))[24 * 48 + 24]);
+      EXPECT_EQ(SkinsCoreFacePixel(0x20, 0x90, 0x60, 0, 0),
+                SkinsCorePixels(skin.Details()->GetIcon(sis48))[24 * 48 + 24]);
     } else {
       EXPECT_EQ(SkinsCorePixels(&defaultLarge), SkinsCorePixels(skin.Details()->GetIcon(sis48)));
     }
@@ -422,8 +432,12 @@ TEST_F(TSkinsCoreStreamTest, OversizedCountsAreRefusedBeforeAnythingIsAllocated)
   const std::string mini = Fixture("Mini104.skin");
   for (int32_t size : {-30, 0x7FFFFFFF}) {
     TSkinBytes pkg;
-    pkg.Header(1.04).Int(3).Int(int32_t(mini.size())).Raw(mini.data(), mini.size()).Int(size).Raw(mini.data(),
-                                                                                                 mini.size());
+    pkg.Header(1.04)
+        .Int(3)
+        .Int(int32_t(mini.size()))
+        .Raw(mini.data(), mini.size())
+        .Int(size)
+        .Raw(mini.data(), mini.size());
     TBytesStream stream(pkg.Bytes.data(), Int64(pkg.Bytes.size()));
     TzqSkinBinaryReader reader(&stream);
     EXPECT_LE(reader.Count(), 2) << size;
@@ -489,7 +503,8 @@ TEST_F(TSkinsCoreStreamTest, TheGeneratorMakesTheCommittedFilesAgain) {
   for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.Path())) {
     if (!entry.is_regular_file()) continue;
     const std::filesystem::path relative = std::filesystem::relative(entry.path(), dir.Path());
-    EXPECT_EQ(qvTest::ReadFile(std::filesystem::path(qvTest::SourceDir()) / relative), qvTest::ReadFile(entry.path())) << relative;
+    EXPECT_EQ(qvTest::ReadFile(std::filesystem::path(qvTest::SourceDir()) / relative), qvTest::ReadFile(entry.path()))
+        << relative;
     ++files;
   }
   EXPECT_EQ(34 + 5 + 7, files);

@@ -36,7 +36,9 @@ const qvTest::TSkinArt& Art() {
   static const qvTest::TSkinArt art("Office2007Blue");
   return art;
 }
-bool Contains(const TRect& R, const TPoint& P) { return P.X >= R.Left && P.X < R.Right && P.Y >= R.Top && P.Y < R.Bottom; }
+bool Contains(const TRect& R, const TPoint& P) {
+  return P.X >= R.Left && P.X < R.Right && P.Y >= R.Top && P.Y < R.Bottom;
+}
 uint32_t Face(const char* AElement, int s) { return Art().Face(std::string("Form/") + AElement, s); }
 uint32_t Content() { return Art().Role("window"); }
 const int kActive = 4, kActiveDisabled = 9, kHot = 1, kPressed = 2;
@@ -254,7 +256,8 @@ TEST_F(SkinnedFrame, ADoubleClickOnTheCaptionStillMaximizes) {
 
 namespace zqSkinsFormPaintTest {
 TzqSkinButtonController* ButtonControllerOf(TWinControl* AButton) {
-  return dynamic_cast<TzqSkinButtonController*>(zqSkinsForm::FormControllers()->GetControllerByHandle(AButton->Handle()));
+  return dynamic_cast<TzqSkinButtonController*>(
+      zqSkinsForm::FormControllers()->GetControllerByHandle(AButton->Handle()));
 }
 }  // namespace zqSkinsFormPaintTest
 
@@ -410,7 +413,8 @@ class SkinnedScrollBars : public SkinnedFrame {
 
 TEST_F(SkinnedScrollBars, BothBarsAndTheSizeGripShareTheCorner) {
   ASSERT_TRUE(Drv->SaveToPng(Wnd, "form-skinning-scrollbars.png"));
-  TzqSkinFormScrollBarViewInfo *h = Bars->GetScrollBarViewInfo(saeHorzScroll), *v = Bars->GetScrollBarViewInfo(saeVertScroll);
+  TzqSkinFormScrollBarViewInfo *h = Bars->GetScrollBarViewInfo(saeHorzScroll),
+                               *v = Bars->GetScrollBarViewInfo(saeVertScroll);
   ASSERT_TRUE(h->Visible() && v->Visible());
   EXPECT_TRUE(Bars->SizeGripVisible());
   const TRect& grip = Bars->SizeGripBounds();
@@ -555,7 +559,8 @@ TEST_F(SkinnedFrame, AFrameOnTheParentsBackgroundAsksForAFullRedrawWhenItMoves) 
   frame->SetParentBackground(true);
   form->Show();
   Application->ProcessMessages();
-  auto* c = dynamic_cast<TzqSkinFrameController*>(zqSkinsForm::FormControllers()->GetControllerByHandle(frame->Handle()));
+  auto* c =
+      dynamic_cast<TzqSkinFrameController*>(zqSkinsForm::FormControllers()->GetControllerByHandle(frame->Handle()));
   ASSERT_NE(c, nullptr);
   EXPECT_EQ(c->Master(), zqSkinsForm::FormControllers()->GetControllerByHandle(form->Handle()));
   EXPECT_TRUE(c->IsSkinUsed());

@@ -306,7 +306,8 @@ TEST_F(FormSkinning, EachNewWindowGetsOneControllerOfItsKindFreedWithIt) {
   subPanel->SetParent(form);
   auto* edit = new TEdit(form);
   edit->SetParent(form);
-  for (TWinControl* c : std::initializer_list<TWinControl*>{button, panel, subButton, subPanel, edit}) c->HandleNeeded();
+  for (TWinControl* c : std::initializer_list<TWinControl*>{button, panel, subButton, subPanel, edit})
+    c->HandleNeeded();
   EXPECT_EQ(ControllerCount(form->Handle()), 1);
   EXPECT_NE(dynamic_cast<TzqSkinFormController*>(ControllerOf(form->Handle())), nullptr);
   EXPECT_NE(dynamic_cast<TzqSkinButtonController*>(ControllerOf(button->Handle())), nullptr);
@@ -517,10 +518,10 @@ TEST_F(FormSkinning, IconicAndMaximizedWindows) {
   GetRgnBox(rgn, &box);
   DeleteObject(rgn);
   const TRect monitor{0 - w.Left, 0 - w.Top, 1024 - w.Left, 768 - w.Top};
-  EXPECT_EQ(TRect(box), (TRect{std::max(info->WindowBounds().Left, monitor.Left),
-                               std::max(info->WindowBounds().Top, monitor.Top),
-                               std::min(info->WindowBounds().Right, monitor.Right),
-                               std::min(info->WindowBounds().Bottom, monitor.Bottom)}));
+  EXPECT_EQ(TRect(box),
+            (TRect{std::max(info->WindowBounds().Left, monitor.Left), std::max(info->WindowBounds().Top, monitor.Top),
+                   std::min(info->WindowBounds().Right, monitor.Right),
+                   std::min(info->WindowBounds().Bottom, monitor.Bottom)}));
   // Restoring asks for a full redraw.
   Application->ProcessMessages();
   ShowWindow(wnd, SW_RESTORE);

@@ -29,9 +29,7 @@ COLORREF SkinPainterTestPixel(const TTestCanvas& ACanvas, int x, int y) {
 }
 
 // The face and the ink the artwork gives an element ("<group>/<name>") in state s, as GDI colours.
-COLORREF SkinPainterTestFace(const char* AElement, int s) {
-  return qvTest::TSkinArt::Gdi(BlueArt().Face(AElement, s));
-}
+COLORREF SkinPainterTestFace(const char* AElement, int s) { return qvTest::TSkinArt::Gdi(BlueArt().Face(AElement, s)); }
 COLORREF SkinPainterTestInk(const char* AElement, int s) { return qvTest::TSkinArt::Gdi(BlueArt().Ink(AElement, s)); }
 
 class TSkinPainterTest : public TSkinsTest {
@@ -258,8 +256,7 @@ TEST_F(TSkinPainterTest, SkinnedPartsTakeTheFacesOfTheirStates) {
     EXPECT_EQ(SkinPainterTestPixel(fx.Surface, 20, 14), SkinPainterTestFace("Common/Button", c.Skin));
     EXPECT_NE(SkinPainterTestPixel(fx.Surface, 20, 3), SkinPainterTestFace("Common/Button", c.Skin)) << "a gradient";
     painter->DrawHeader(&fx.Cx, TRect{40, 0, 80, 20}, TRect{42, 2, 78, 18}, {}, cxBordersAll, c.State, taLeftJustify,
-                        vaCenter, false, false, u"", nullptr, clBlack, clWhite, TcxDrawBackgroundEvent(), false,
-                        false);
+                        vaCenter, false, false, u"", nullptr, clBlack, clWhite, TcxDrawBackgroundEvent(), false, false);
     EXPECT_EQ(SkinPainterTestPixel(fx.Surface, 60, 14), SkinPainterTestFace("Common/Header", c.Skin));
     painter->DrawCheckButton(&fx.Cx, TRect{80, 0, 93, 13}, c.State, cbsChecked);
     EXPECT_EQ(SkinPainterTestPixel(fx.Surface, 86, 6), SkinPainterTestInk("Editors/Checkbox", c.Skin)) << "the mark";
@@ -320,8 +317,7 @@ TEST_F(TSkinPainterTest, LookAndFeelsWithoutNativeStylePaintFromTheirSkin) {
     const TcxButtonState states[] = {cxbsNormal, cxbsHot, cxbsPressed, cxbsDisabled};
     for (int i = 0; i < 4; ++i) {
       const int y = 6 + i * 34;
-      painter->DrawButton(&fx.Cx, Bounds(6, y, 70, 24), u"Button", states[i], true, clDefault, clDefault, false,
-                          false);
+      painter->DrawButton(&fx.Cx, Bounds(6, y, 70, 24), u"Button", states[i], true, clDefault, clDefault, false, false);
       painter->DrawHeader(&fx.Cx, Bounds(82, y, 70, 20), Bounds(86, y + 2, 62, 16), {}, cxBordersAll, states[i],
                           taLeftJustify, vaCenter, false, false, u"Header", nullptr, painter->DefaultHeaderTextColor(),
                           clWhite, TcxDrawBackgroundEvent(), false, false);
@@ -367,9 +363,9 @@ TEST_F(TSkinPainterTest, AButtonTextRectBelow18PixelsMovesUpByOne) {
     button->Draw(expected.Surface.DC, R, 0, esNormal);
     expected.Cx.Font()->SetColor(painter->ButtonSymbolColor(cxbsNormal, clDefault));
     expected.Cx.Brush()->SetStyle(bsClear);
-    expected.Cx.DrawTexT(u"Wg", c.Expected,
-                         cxGraphics::tfAlignHCenter | cxGraphics::tfAlignVCenter | cxGraphics::tfShowPrefix |
-                             cxGraphics::tfSingleLine);
+    expected.Cx.DrawTexT(
+        u"Wg", c.Expected,
+        cxGraphics::tfAlignHCenter | cxGraphics::tfAlignVCenter | cxGraphics::tfShowPrefix | cxGraphics::tfSingleLine);
     bool same = true;
     for (int y = 0; y < 30 && same; ++y)
       for (int x = 0; x < 60 && same; ++x) same = got.Surface.Raw(x, y) == expected.Surface.Raw(x, y);
@@ -384,8 +380,7 @@ TEST_F(TSkinPainterTest, ADisabledButtonCaptionIsInTheSkinsDisabledTextColour) {
   ASSERT_NE(nullptr, painter->GetSkinInfo()->ButtonDisabled);
   const COLORREF disabled = ColorToRGB(painter->GetSkinInfo()->ButtonDisabled->Value());
   TCanvasFixtureLite fx(80, 24), blank(80, 24);
-  painter->DrawButton(&fx.Cx, TRect{0, 0, 80, 24}, u"Disabled", cxbsDisabled, true, clDefault, clDefault, false,
-                      false);
+  painter->DrawButton(&fx.Cx, TRect{0, 0, 80, 24}, u"Disabled", cxbsDisabled, true, clDefault, clDefault, false, false);
   painter->DrawButton(&blank.Cx, TRect{0, 0, 80, 24}, u"", cxbsDisabled, true, clDefault, clDefault, false, false);
   // Every pixel the caption changed is in the disabled colour.
   int text = 0, other = 0;
@@ -412,7 +407,8 @@ TEST_F(TSkinPainterTest, TheClockDrawsItsHandsOverTheFaceUnderTheGlass) {
   const COLORREF hands = ColorToRGB(info->ClockElements[0]->TextColor());
   EXPECT_EQ(SkinPainterTestPixel(fx.Surface, 5 + 30 + 12, 5 + 30), hands) << "the hour hand points right";
   EXPECT_EQ(SkinPainterTestPixel(fx.Surface, 5 + 30, 5 + 30 - 16), hands) << "the minute hand points up";
-  EXPECT_EQ(SkinPainterTestPixel(fx.Surface, 5 + 30 - 12, 5 + 30 + 12), SkinPainterTestFace("Editors/ClockFace", esNormal));
+  EXPECT_EQ(SkinPainterTestPixel(fx.Surface, 5 + 30 - 12, 5 + 30 + 12),
+            SkinPainterTestFace("Editors/ClockFace", esNormal));
   EXPECT_EQ(SkinPainterTestPixel(fx.Surface, 2, 2), 0xFFFFFFu) << "nothing outside the rect";
   SavePng(fx.Surface, "SkinPainterClock");
 }

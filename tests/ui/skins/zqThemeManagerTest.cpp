@@ -45,11 +45,11 @@ TEST_F(ThemeManager, EntryPointsAreBoundByNameAndMissingOnesStayNull) {
 
 struct TCacheCase {
   const char* Name;
-  bool Held;                   // GetThemeHandle(type) ran first
+  bool Held;  // GetThemeHandle(type) ran first
   TzqThemedObjectType Type;
-  const char16_t* ClassList;   // null: none given
-  const char* Failing;         // a class list that will not open, or ""
-  const char* ExpectedLog;     // the fake's log after the first call, joined by "; "
+  const char16_t* ClassList;  // null: none given
+  const char* Failing;        // a class list that will not open, or ""
+  const char* ExpectedLog;    // the fake's log after the first call, joined by "; "
   bool SameHandle;
   bool Nil;
   const char* StoredList;
@@ -58,16 +58,16 @@ struct TCacheCase {
 const TCacheCase kCacheCases[] = {
     {"no list keeps the handle", true, totButton, nullptr, "", "open Button -> 1", true, false, "Button"},
     {"list in another case keeps it", true, totButton, u"BUTTON", "", "open Button -> 1", true, false, "Button"},
-    {"another list reopens", true, totButton, u"Toolbar", "",
-     "open Button -> 1; close 1; open Toolbar -> 2", false, false, "Toolbar"},
+    {"another list reopens", true, totButton, u"Toolbar", "", "open Button -> 1; close 1; open Toolbar -> 2", false,
+     false, "Toolbar"},
     {"first use opens the type's class", false, totTrayNotify, nullptr, "", "open TrayNotify -> 1", false, false,
      "TrayNotify"},
-    {"first use with a list opens it", false, totEdit, u"Explorer::Edit", "", "open Explorer::Edit -> 1", false,
-     false, "Explorer::Edit"},
-    {"failing class gives nil and clears", false, totTrayNotify, nullptr, "TRAYNOTIFY", "fail TrayNotify", false,
-     true, ""},
-    {"failing new list closes and clears", true, totButton, u"Nope", "NOPE",
-     "open Button -> 1; close 1; fail Nope", false, true, ""},
+    {"first use with a list opens it", false, totEdit, u"Explorer::Edit", "", "open Explorer::Edit -> 1", false, false,
+     "Explorer::Edit"},
+    {"failing class gives nil and clears", false, totTrayNotify, nullptr, "TRAYNOTIFY", "fail TrayNotify", false, true,
+     ""},
+    {"failing new list closes and clears", true, totButton, u"Nope", "NOPE", "open Button -> 1; close 1; fail Nope",
+     false, true, ""},
 };
 
 TEST_F(ThemeManager, ThemeHandleCache) {

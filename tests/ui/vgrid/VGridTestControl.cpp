@@ -85,7 +85,8 @@ void TTestGridController::KeyDown(Word& Key, TShiftState Shift) {
 void TTestGridController::Scroll(TScrollBarKind AScrollBarKind, TScrollCode AScrollCode, Integer& AScrollPos) {
   vgridTest::Log.push_back(std::string(AScrollBarKind == sbVertical ? "vert " : "horz ") +
                            (AScrollCode == scLineUp ? "up " : "down ") + std::to_string(AScrollPos));
-  TcxControlScrollBar* bar = AScrollBarKind == sbVertical ? EditingControl()->VScrollBar() : EditingControl()->HScrollBar();
+  TcxControlScrollBar* bar =
+      AScrollBarKind == sbVertical ? EditingControl()->VScrollBar() : EditingControl()->HScrollBar();
   bar->SetPosition(AScrollPos);
 }
 
@@ -106,9 +107,9 @@ void TTestGridViewInfo::DoCalculate() {
     TcxEditCellViewInfo* cell = static_cast<TTestGrid*>(FControl)->HintCells
                                     ? new TTestHintCell(FControl->Containers(i), i)
                                     : new TcxEditCellViewInfo(FControl->Containers(i));
-    cell->CalculateCellBounds(TRect{FClientRect.Left, FClientRect.Top + i * 20, FClientRect.Right,
-                                    FClientRect.Top + i * 20 + 20},
-                              FClientRect);
+    cell->CalculateCellBounds(
+        TRect{FClientRect.Left, FClientRect.Top + i * 20, FClientRect.Right, FClientRect.Top + i * 20 + 20},
+        FClientRect);
     FEditCellViewInfoList.push_back(cell);
   }
   TcxCustomControlViewInfo::DoCalculate();

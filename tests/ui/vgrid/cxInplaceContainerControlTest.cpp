@@ -146,15 +146,16 @@ TEST_F(cxInplaceContainerControlTest, NothingIsCalculatedWhileLoadingThoughTheWi
   TTestGrid* grid = NewGrid();
   ASSERT_TRUE(grid->HandleAllocated());
   grid->Calculations = 0;
-  ReadComponentFromText(u"object Grid: TTestGrid\n"
-                        u"  object Format: TTestColumn\n"
-                        u"    PropertiesClassName = 'TcxTestTextEditProperties'\n"
-                        u"  end\n"
-                        u"  object Size: TTestColumn\n"
-                        u"    PropertiesClassName = 'TcxTestOtherEditProperties'\n"
-                        u"  end\n"
-                        u"end\n",
-                        grid);
+  ReadComponentFromText(
+      u"object Grid: TTestGrid\n"
+      u"  object Format: TTestColumn\n"
+      u"    PropertiesClassName = 'TcxTestTextEditProperties'\n"
+      u"  end\n"
+      u"  object Size: TTestColumn\n"
+      u"    PropertiesClassName = 'TcxTestOtherEditProperties'\n"
+      u"  end\n"
+      u"end\n",
+      grid);
   EXPECT_TRUE(TTestColumn::ControlHadWindow);
   EXPECT_EQ(TTestColumn::ControlCalculations, 0);
   EXPECT_EQ(grid->Calculations, 1);

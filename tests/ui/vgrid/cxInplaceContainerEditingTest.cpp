@@ -225,11 +225,10 @@ TEST_F(cxInplaceContainerEditingTest, LeavingTheControlHidesTheEditorUnlessItIsA
 
 TEST_F(cxInplaceContainerEditingTest, AnInvalidValueKeepsTheFocusInTheEditor) {
   TTestGrid* grid = TextGrid();
-  Columns[0]->Properties()->SetOnValidate(
-      [](TObject*, Variant&, String& AErrorText, bool& AError) {
-        AError = true;
-        AErrorText = u"Not a container";
-      });
+  Columns[0]->Properties()->SetOnValidate([](TObject*, Variant&, String& AErrorText, bool& AError) {
+    AError = true;
+    AErrorText = u"Not a container";
+  });
   Editing(grid)->ShowEdit(Columns[0]);
   TcxCustomEdit* edit = Editing(grid)->Edit();
   ASSERT_NE(edit, nullptr);
@@ -336,8 +335,8 @@ TEST_F(cxInplaceContainerEditingTest, ArrowsAreConsumedWhetherOrNotTheFocusMoves
   struct Case {
     Word Key;
     TcxCustomInplaceEditContainer* Focused;
-  } cases[] = {{VK_LEFT, Columns[0]}, {VK_RIGHT, Columns[0]}, {VK_UP, Columns[0]},
-               {VK_DOWN, Columns[1]}, {VK_DOWN, Columns[2]}, {VK_DOWN, Columns[2]}, {VK_UP, Columns[1]}};
+  } cases[] = {{VK_LEFT, Columns[0]}, {VK_RIGHT, Columns[0]}, {VK_UP, Columns[0]}, {VK_DOWN, Columns[1]},
+               {VK_DOWN, Columns[2]}, {VK_DOWN, Columns[2]},  {VK_UP, Columns[1]}};
   for (const Case& c : cases) {
     Word key = c.Key;
     controller->KeyDown(key, {});

@@ -94,8 +94,7 @@ TEST_F(cxInplaceContainerItemsTest, AGetPropertiesEventAnsweringNilKeepsTheDefau
   });
   EXPECT_EQ(column->GetEditPropertiesFor(0), column->Properties());
   EXPECT_EQ(data, nullptr);  // record 0
-  column->SetOnGetEditProperties(
-      [&](TObject*, void*, TcxCustomEditProperties*& AProperties) { AProperties = &other; });
+  column->SetOnGetEditProperties([&](TObject*, void*, TcxCustomEditProperties*& AProperties) { AProperties = &other; });
   EXPECT_EQ(column->GetEditPropertiesFor(0), &other);
   // the answer is prepared with the item's default values
   EXPECT_EQ(other.IDefaultValuesProvider(), column->DataBinding()->DefaultValuesProvider());
@@ -158,11 +157,8 @@ TEST_F(cxInplaceContainerItemsTest, ValueTypeReadsBackItsCaptionAndIsStoredOnlyW
     bool Stored;
   };
   const TCase cases[] = {
-      {u"String", u"String", false},
-      {u"Integer", u"Integer", true},
-      {u"NoSuchType", u"Integer", true},  // ignored
-      {u"", u"Integer", true},
-      {u"String", u"String", false},
+      {u"String", u"String", false}, {u"Integer", u"Integer", true}, {u"NoSuchType", u"Integer", true},  // ignored
+      {u"", u"Integer", true},       {u"String", u"String", false},
   };
   for (const TCase& c : cases) {
     binding->SetValueType(c.Set);
@@ -175,17 +171,18 @@ TEST_F(cxInplaceContainerItemsTest, ValueTypeReadsBackItsCaptionAndIsStoredOnlyW
 
 TEST_F(cxInplaceContainerItemsTest, AnItemReadFromAFormDescriptionGetsItsProperties) {
   ShowForm();
-  ReadComponentFromText(u"object Settings: TForm\n"
-                        u"  object Grid: TTestGrid\n"
-                        u"    Width = 200\n    Height = 100\n"
-                        u"    object Format: TTestColumn\n"
-                        u"      PropertiesClassName = 'TcxTextEditProperties'\n"
-                        u"      Properties.AutoSelect = False\n"
-                        u"      DataBinding.ValueType = 'String'\n"
-                        u"    end\n"
-                        u"  end\n"
-                        u"end\n",
-                        Form);
+  ReadComponentFromText(
+      u"object Settings: TForm\n"
+      u"  object Grid: TTestGrid\n"
+      u"    Width = 200\n    Height = 100\n"
+      u"    object Format: TTestColumn\n"
+      u"      PropertiesClassName = 'TcxTextEditProperties'\n"
+      u"      Properties.AutoSelect = False\n"
+      u"      DataBinding.ValueType = 'String'\n"
+      u"    end\n"
+      u"  end\n"
+      u"end\n",
+      Form);
   auto* column = dynamic_cast<TTestColumn*>(Form->FindComponent(u"Format"));
   ASSERT_TRUE(column);
   ASSERT_TRUE(dynamic_cast<TcxTextEditProperties*>(column->Properties()));
@@ -372,8 +369,8 @@ TEST_F(cxInplaceContainerCellTest, RangeRoutines) {
     bool InRange;
     Integer Corrected;
   };
-  const TCase cases[] = {{5, 0, 9, true, 5}, {0, 0, 9, true, 0}, {9, 0, 9, true, 9}, {-1, 0, 9, false, 0},
-                         {10, 0, 9, false, 9}};
+  const TCase cases[] = {
+      {5, 0, 9, true, 5}, {0, 0, 9, true, 0}, {9, 0, 9, true, 9}, {-1, 0, 9, false, 0}, {10, 0, 9, false, 9}};
   for (const TCase& c : cases) {
     EXPECT_EQ(cxInplaceContainer::ValueInRange(c.Value, c.Min, c.Max), c.InRange);
     Integer v = c.Value;

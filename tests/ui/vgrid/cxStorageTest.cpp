@@ -96,7 +96,8 @@ class TStorageProbe : public TComponent, public IcxStoredParent {
   }
   TObject* Find(const String& AName) {
     for (auto& child : Children) {
-      if (auto* probe = dynamic_cast<TStorageProbe*>(child.get()); probe && SameText(probe->Name(), AName)) return probe;
+      if (auto* probe = dynamic_cast<TStorageProbe*>(child.get()); probe && SameText(probe->Name(), AName))
+        return probe;
       if (auto* note = dynamic_cast<TStorageNote*>(child.get()); note && note->GetObjectName() == AName) return note;
     }
     return nullptr;
@@ -119,9 +120,9 @@ class TStorageProbe : public TComponent, public IcxStoredParent {
   void GetChildren(TStrings* AChildren) override {
     // Notes go unnamed: the storage asks them for their names.
     for (auto& child : Children)
-      AChildren->AddObject(dynamic_cast<TStorageProbe*>(child.get()) ? static_cast<TStorageProbe*>(child.get())->Name()
-                                                                      : String(),
-                           child.get());
+      AChildren->AddObject(
+          dynamic_cast<TStorageProbe*>(child.get()) ? static_cast<TStorageProbe*>(child.get())->Name() : String(),
+          child.get());
   }
 
   std::vector<std::unique_ptr<TObject>> Children;
@@ -248,7 +249,9 @@ TEST_P(StorageRoundTrip, AnObjectTreeComesBackWithEveryValue) {
 
 INSTANTIATE_TEST_SUITE_P(Media, StorageRoundTrip, testing::Values(mIni, mRegistry, mStream),
                          [](const testing::TestParamInfo<TMedium>& info) {
-                           return std::string(info.param == mIni ? "Ini" : info.param == mRegistry ? "Registry" : "Stream");
+                           return std::string(info.param == mIni        ? "Ini"
+                                              : info.param == mRegistry ? "Registry"
+                                                                        : "Stream");
                          });
 
 TEST_F(StorageFixture, ModesDecideWhatHappensToUnmatchedChildren) {

@@ -153,11 +153,15 @@ TEST_F(Customizing, NewCategoryDialogEnablesOkOnlyWithTextAndReturnsTheCaption) 
         ok();
         EXPECT_TRUE(Drv->SaveToPng(seen->Handle(), "vgrid-new-category-dialog.png"));
       },
-      [&] { Drv->TypeText(u"V"); }, ok,
-      [&] { Drv->PressKey(VK_BACK); }, ok,
-      [&] { Drv->TypeText(u" "); }, ok,
+      [&] { Drv->TypeText(u"V"); },
+      ok,
       [&] { Drv->PressKey(VK_BACK); },
-      [&] { Drv->TypeText(u"Video"); }, ok,
+      ok,
+      [&] { Drv->TypeText(u" "); },
+      ok,
+      [&] { Drv->PressKey(VK_BACK); },
+      [&] { Drv->TypeText(u"Video"); },
+      ok,
       [&] { InjectClick(CenterOf(OpenDialog()->btOK)); },
   });
   EXPECT_TRUE(cxVGridNewCategory::ShowNewCategoryDialog(Form, caption, nullptr));
@@ -292,8 +296,8 @@ TEST_F(Customizing, ListsHoldHiddenRowsOfTheirKindInTreeOrder) {
   customizing->CategoryListBox()->SetItemIndex(0);
   Application->ProcessMessages();
   const std::string png = "vgrid-customization-form.png";
-  EXPECT_TRUE(qvTest::SaveScreenToPng(*Drv, TRect{0, 0, 1024, 400}, {Form->Handle(), customizing->Form()->Handle()},
-                                      png));
+  EXPECT_TRUE(
+      qvTest::SaveScreenToPng(*Drv, TRect{0, 0, 1024, 400}, {Form->Handle(), customizing->Form()->Handle()}, png));
   EXPECT_TRUE(Drv->SaveToPng(customizing->Form()->Handle(), "vgrid-customization-categories.png"));
   ClickAt(CenterOf(customizing->PageControl(), customizing->PageControl()->TabRect(0)));
   EXPECT_TRUE(Drv->SaveToPng(customizing->Form()->Handle(), "vgrid-customization-rows.png"));

@@ -101,8 +101,8 @@ TEST_F(VerticalGridHitTest, FindsThePartOfTheRowUnderThePoint) {
       {"the codec's value", Middle(codec->ValuesRect()), "Value", Codec, 0},
       {"the codec's bottom line", TPoint{Middle(codec->ValuesRect()).X, codec->RowRect().Bottom}, "", Codec, -1},
       {"the frame size's image", Middle(frameCaption->ImageRect), "Image", FrameSize, 0},
-      {"the frame size's text", TPoint{frameCaption->ImageRect.Right + 8, Middle(frameCaption->ImageRect).Y},
-       "Caption", FrameSize, 0},
+      {"the frame size's text", TPoint{frameCaption->ImageRect.Right + 8, Middle(frameCaption->ImageRect).Y}, "Caption",
+       FrameSize, 0},
       {"the divider", TPoint{dividerX, Middle(rate->RowRect()).Y}, "Divider", SampleRate, -1},
       {"the divider below the rows", TPoint{dividerX, client.Bottom - 2}, "Divider Empty", nullptr, -1},
       {"below the rows", TPoint{client.Left + 20, client.Bottom - 2}, "Empty", nullptr, -1},
@@ -113,16 +113,16 @@ TEST_F(VerticalGridHitTest, FindsThePartOfTheRowUnderThePoint) {
     EXPECT_EQ(hit->HitRow(), c.Row) << c.Where;
     EXPECT_EQ(hit->HitCellIndex(), c.Cell) << c.Where;
     EXPECT_TRUE(hit->HitInControl()) << c.Where;
-    EXPECT_EQ(hit->HitBandIndex(), hit->HitAtEmpty() && c.P.Y > ViewInfo(grid)->ViewRects()->BandRects.GetRect(0).Bottom
-                                       ? -1
-                                       : 0)
+    EXPECT_EQ(hit->HitBandIndex(),
+              hit->HitAtEmpty() && c.P.Y > ViewInfo(grid)->ViewRects()->BandRects.GetRect(0).Bottom ? -1 : 0)
         << c.Where;
   }
   // an image and a caption are both the row header; the value's cell becomes the hit item
   EXPECT_TRUE(HitAt(grid, Middle(frameCaption->ImageRect))->HitAtRowHeader());
-  EXPECT_TRUE(HitAt(grid, Middle(codec->HeaderInfo()->ButtonRect().Width() > 0 ? codec->HeaderInfo()->ButtonRect()
-                                                                                : codec->HeaderInfo()->HeaderCellsRect()))
-                  ->HitAtRowHeader());
+  EXPECT_TRUE(
+      HitAt(grid, Middle(codec->HeaderInfo()->ButtonRect().Width() > 0 ? codec->HeaderInfo()->ButtonRect()
+                                                                       : codec->HeaderInfo()->HeaderCellsRect()))
+          ->HitAtRowHeader());
   EXPECT_EQ(HitAt(grid, Middle(codec->ValuesRect()))->HitTestItem(), codec->ValuesInfo()[0]);
   EXPECT_EQ(HitAt(grid, Middle(codec->HeaderInfo()->CaptionsInfo()[0]->CaptionRect))->HitTestItem(),
             codec->HeaderInfo()->CaptionsInfo()[0].get());

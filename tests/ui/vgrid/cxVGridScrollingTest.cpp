@@ -62,8 +62,8 @@ TEST_F(VerticalGridScrolling, ScrollCodesMoveTheTopRowAndHandBackWhereItWent) {
   };
   // from row 10; 15 rows a page; 25 at most
   const TCase cases[] = {
-      {scLineUp, 0, 9},      {scLineDown, 0, 11},  {scPageUp, 0, 0},  {scPageDown, 0, 25}, {scTrack, 7, 7},
-      {scTrack, 99, 25},     {scPosition, 3, 10},  {scTop, 0, 10},    {scBottom, 0, 10},   {scEndScroll, 0, 10},
+      {scLineUp, 0, 9},  {scLineDown, 0, 11}, {scPageUp, 0, 0}, {scPageDown, 0, 25}, {scTrack, 7, 7},
+      {scTrack, 99, 25}, {scPosition, 3, 10}, {scTop, 0, 10},   {scBottom, 0, 10},   {scEndScroll, 0, 10},
   };
   for (const TCase& c : cases) {
     Scroller(grid)->SetTopVisibleRowIndex(10);
@@ -155,8 +155,8 @@ TEST_F(VerticalGridScrolling, TheFirstBandStaysWhereTheLastBandsFillTheClient) {
     Integer Band;
   };
   // from band 1
-  const TCase cases[] = {{scLineUp, 0, 0},  {scLineDown, 0, 2}, {scPageUp, 0, 0},    {scPageDown, 0, 3},
-                         {scTrack, 2, 2},   {scTrack, 9, 3},    {scPosition, 0, 1},  {scEndScroll, 0, 1}};
+  const TCase cases[] = {{scLineUp, 0, 0}, {scLineDown, 0, 2}, {scPageUp, 0, 0},   {scPageDown, 0, 3},
+                         {scTrack, 2, 2},  {scTrack, 9, 3},    {scPosition, 0, 1}, {scEndScroll, 0, 1}};
   for (const TCase& c : cases) {
     grid->SetLeftVisibleBand(1);
     Relayout(grid);
@@ -228,8 +228,8 @@ TEST_F(VerticalGridScrolling, FindNextCustomItemNeverWraps) {
     Integer Index;
   };
   const TCase cases[] = {
-      {-1, 3, true, true, 0}, {0, 3, true, true, 1},    {2, 3, true, false, 3},   {-1, 3, false, false, -1},
-      {0, 3, false, false, -1}, {2, 3, false, true, 1}, {3, 3, false, true, 2},   {-1, 0, true, false, -7},
+      {-1, 3, true, true, 0},   {0, 3, true, true, 1},  {2, 3, true, false, 3}, {-1, 3, false, false, -1},
+      {0, 3, false, false, -1}, {2, 3, false, true, 1}, {3, 3, false, true, 2}, {-1, 0, true, false, -7},
   };
   for (const TCase& c : cases) {
     Integer index = -7;

@@ -66,7 +66,8 @@ class GridLayoutFixture : public VerticalGridFixture {
     if (AMedium == lmStream) AGrid->RestoreFromStream(&Stream);
   }
   void WriteIni(const std::string& ABody) {
-    qvTest::WriteFile(Dir.Path() / "grid.ini", "[Main]\r\nVersion=2\r\n[Settings: TcxVerticalGrid]\r\nNewLoad=1\r\n" + ABody);
+    qvTest::WriteFile(Dir.Path() / "grid.ini",
+                      "[Main]\r\nVersion=2\r\n[Settings: TcxVerticalGrid]\r\nNewLoad=1\r\n" + ABody);
   }
 
   qvTest::TTempDir Dir{"qv-gridlayout"};
@@ -109,7 +110,9 @@ TEST_P(GridLayoutMedia, LayoutComesBackIntoAGridBuiltInAnotherOrderWithACategory
 
 INSTANTIATE_TEST_SUITE_P(Media, GridLayoutMedia, testing::Values(lmIni, lmRegistry, lmStream),
                          [](const testing::TestParamInfo<TLayoutMedium>& info) {
-                           return std::string(info.param == lmIni ? "Ini" : info.param == lmRegistry ? "Registry" : "Stream");
+                           return std::string(info.param == lmIni        ? "Ini"
+                                              : info.param == lmRegistry ? "Registry"
+                                                                         : "Stream");
                          });
 
 TEST_F(GridLayoutFixture, StoredRowsThatNoLongerExistAreSkippedAndUnnamedRowsKeepTheirPlace) {
@@ -148,7 +151,8 @@ TEST_F(GridLayoutFixture, CaptionsAndParentsFromHandWrittenData) {
   WriteIni(
       "[Settings/catA: TcxCategoryRow]\r\nCaption=\"\"\r\nAParentID=\"catB\"\r\nIndex=0\r\n"
       "[Settings/catB: TcxCategoryRow]\r\nAParentID=\"catA\"\r\nIndex=0\r\n"
-      "[Settings/edRow: TcxEditorRow]\r\nAParentID=\"nowhere\"\r\nIndex=0\r\nHeight=\"tall\"\r\nExpanded=\"maybe\"\r\n");
+      "[Settings/edRow: "
+      "TcxEditorRow]\r\nAParentID=\"nowhere\"\r\nIndex=0\r\nHeight=\"tall\"\r\nExpanded=\"maybe\"\r\n");
   grid->RestoreFromIniFile(Dir.File("grid.ini"));
   EXPECT_EQ(a->Properties()->Caption(), u"");
   EXPECT_TRUE(a->Properties()->IsCaptionAssigned());
@@ -168,9 +172,13 @@ TEST_F(GridLayoutFixture, DataWithoutNewLoadPlacesRowsByID) {
   const std::string catID = std::to_string(cat->ID()), rowID = std::to_string(row->ID());
   qvTest::WriteFile(Dir.Path() / "grid.ini",
                     "[Main]\r\nVersion=2\r\n[Settings: TcxVerticalGrid]\r\nHeaderWidth=10\r\n"
-                    "[Settings/" + rowID + ": TcxEditorRow]\r\nAParentID=" + catID + "\r\nVisible=\"False\"\r\n"
-                    "[Settings/" + catID + ": TcxCategoryRow]\r\nCaption=\"Renamed\"\r\n"
-                    "[Settings/77: TcxEditorRow]\r\nAParentID=-1\r\n");
+                    "[Settings/" +
+                        rowID + ": TcxEditorRow]\r\nAParentID=" + catID +
+                        "\r\nVisible=\"False\"\r\n"
+                        "[Settings/" +
+                        catID +
+                        ": TcxCategoryRow]\r\nCaption=\"Renamed\"\r\n"
+                        "[Settings/77: TcxEditorRow]\r\nAParentID=-1\r\n");
   grid->RestoreFromIniFile(Dir.File("grid.ini"));
   EXPECT_FALSE(grid->NewLoadMode());
   EXPECT_EQ(TreeText(grid->RootRow()), u"Renamed(Row)");

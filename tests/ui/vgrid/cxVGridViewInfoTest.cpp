@@ -90,7 +90,8 @@ TEST_F(VerticalGridLayout, TheApplicationsGridSplitsItsWidthIntoHeaderDividerAnd
   TcxCustomRowViewInfo* video = RowInfo(grid, Video);
   TcxCustomRowViewInfo* codec = RowInfo(grid, Codec);
   ASSERT_NE(codec, nullptr);
-  EXPECT_EQ(video->RowRect(), (TRect{client.Left + 1, client.Top + 1, client.Right - 1, client.Top + 1 + video->CalculatedHeight()}));
+  EXPECT_EQ(video->RowRect(),
+            (TRect{client.Left + 1, client.Top + 1, client.Right - 1, client.Top + 1 + video->CalculatedHeight()}));
   EXPECT_EQ(codec->RowRect().Top, video->RowRect().Bottom + 1);
   EXPECT_GE(codec->RowRect().Height(), height);
   EXPECT_EQ(codec->HeaderInfo()->HeaderRect().Width(), 127);
@@ -389,13 +390,13 @@ TEST_F(VerticalGridLayout, CustomDrawHandlersRecolourOrTakeOverCells) {
     if (AValueInfo->Row() == FrameSize) ACanvas->SetBrushColor(clYellow);
   });
   Integer headers = 0;
-  grid->SetOnDrawRowHeader([&](TObject*, TcxCanvas* ACanvas, TcxvgPainter*, TcxCustomRowHeaderInfo* AHeader,
-                               bool& Done) {
-    ++headers;
-    if (AHeader->Row() != Audio) return;
-    ACanvas->FillRect(AHeader->HeaderRect(), clLime);
-    Done = true;
-  });
+  grid->SetOnDrawRowHeader(
+      [&](TObject*, TcxCanvas* ACanvas, TcxvgPainter*, TcxCustomRowHeaderInfo* AHeader, bool& Done) {
+        ++headers;
+        if (AHeader->Row() != Audio) return;
+        ACanvas->FillRect(AHeader->HeaderRect(), clLime);
+        Done = true;
+      });
   TColor background = clNone;
   grid->SetOnDrawBackground([&](TObject*, TcxCanvas*, const TRect&, const TcxViewParams& AParams, bool& Done) {
     background = AParams.Color;
@@ -430,8 +431,10 @@ TEST_F(VerticalGridLayout, MovingTheFocusRelaysOnlyTheTwoRows) {
   EXPECT_EQ(RowInfo(grid, FrameSize)->HeaderInfo()->ViewParams().Color, selection);
   EXPECT_NE(RowInfo(grid, Codec)->HeaderInfo()->ViewParams().Color, selection);
   EXPECT_EQ(info->LinesInfo()->Count(), lines);
-  EXPECT_EQ(RowInfo(grid, FrameSize)->ValuesInfo()[0]->FocusRect(), RowInfo(grid, FrameSize)->ValuesInfo()[0]->DisplayRect);
-  EXPECT_TRUE(RowInfo(grid, Codec)->ValuesInfo()[0]->FocusRect().Right <= RowInfo(grid, Codec)->ValuesInfo()[0]->FocusRect().Left);
+  EXPECT_EQ(RowInfo(grid, FrameSize)->ValuesInfo()[0]->FocusRect(),
+            RowInfo(grid, FrameSize)->ValuesInfo()[0]->DisplayRect);
+  EXPECT_TRUE(RowInfo(grid, Codec)->ValuesInfo()[0]->FocusRect().Right <=
+              RowInfo(grid, Codec)->ValuesInfo()[0]->FocusRect().Left);
 
   // a focused category marks its caption's text only
   grid->SetFocusedRow(Audio);
@@ -457,8 +460,7 @@ TEST_F(VerticalGridLayout, TheThreeDStyleDrawsCheckeredLinesAndNavyValues) {
   EXPECT_GT(info->FocusLinesInfo()->Count(), 0);
   TcxCustomRowViewInfo* frame = RowInfo(grid, FrameSize);
   EXPECT_EQ(frame->ValuesInfo()[0]->ItemViewParams.TextColor, clNavy);
-  EXPECT_FALSE(RowInfo(grid, Codec)->ValuesInfo()[0]->GetFocused() &&
-               info->CalcHelper()->IsDrawValueFocusRect());
+  EXPECT_FALSE(RowInfo(grid, Codec)->ValuesInfo()[0]->GetFocused() && info->CalcHelper()->IsDrawValueFocusRect());
   // checkerboard: neighbouring pixels of a horizontal line differ
   const Integer y = frame->RowRect().Bottom;
   const Integer x = frame->ValuesRect().Left + 20;

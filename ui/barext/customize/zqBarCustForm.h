@@ -31,8 +31,8 @@ class TzqBarCustomizationForm : public TzqBarCustomCustomizationForm {
 
   // ---- published controls ----
   TPageControl* PageControl = nullptr;
-  TTabSheet *tsToolbars = nullptr, *tsItems = nullptr, *tsOptions = nullptr, *tsCommands = nullptr,
-            *tsGroups = nullptr, *TabSheet1 = nullptr;
+  TTabSheet *tsToolbars = nullptr, *tsItems = nullptr, *tsOptions = nullptr, *tsCommands = nullptr, *tsGroups = nullptr,
+            *TabSheet1 = nullptr;
   TLabel *LabelToolbars = nullptr, *LabelCategories = nullptr, *LabelCommands = nullptr, *LabelDescription = nullptr,
          *DescriptionLabel = nullptr, *LabelMenuAnimations = nullptr, *LabelPersonalized = nullptr,
          *LabelOther = nullptr, *LabelMenuAnimationsEx = nullptr;
@@ -45,8 +45,8 @@ class TzqBarCustomizationForm : public TzqBarCustomCustomizationForm {
          *EnhancedOptionsPanel = nullptr, *BottomPanel = nullptr, *RightMarginPanel = nullptr;
   TBevel *DescriptionBevel = nullptr, *BevelPersonalized = nullptr, *BevelOther = nullptr;
   TCheckBox *CBLargeIcons = nullptr, *CBHint1 = nullptr, *CBHint2 = nullptr, *CBMenusShowRecentItemsFirst = nullptr,
-            *CBShowFullMenusAfterDelay = nullptr, *CBLargeIconsEx = nullptr, *CBHint1Ex = nullptr,
-            *CBHint2Ex = nullptr, *CBShowCommandsWithShortCut = nullptr;
+            *CBShowFullMenusAfterDelay = nullptr, *CBLargeIconsEx = nullptr, *CBHint1Ex = nullptr, *CBHint2Ex = nullptr,
+            *CBShowCommandsWithShortCut = nullptr;
   TComboBox *ComboBoxMenuAnimations = nullptr, *ComboBoxMenuAnimationsEx = nullptr;
   TTreeView* tvKeyTips = nullptr;
   // In a form designer, the "... modify" buttons that drop down the categories and commands popups.

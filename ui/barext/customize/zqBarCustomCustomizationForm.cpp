@@ -30,7 +30,6 @@
 #include "ui/skins/cxLookAndFeelPainters.h"
 #include "ui/skins/cxLookAndFeels.h"
 
-
 namespace zqBarCustomCustomizationForm {
 namespace {
 TzqBarCustomCustomizationForm* gInstance = nullptr;
@@ -116,8 +115,8 @@ void TzqBarRunTimeSelectionController::AddToSelection(TPersistent* AObject) {
   const bool isBar = dynamic_cast<TzqBar*>(AObject) != nullptr;
   for (size_t i = FSelectionList.size(); i-- > 0;) {
     TPersistent* selected = FSelectionList[i];
-    const bool kindMatches = isBar ? dynamic_cast<TzqBar*>(selected) != nullptr
-                                   : dynamic_cast<TzqBarItem*>(selected) != nullptr;
+    const bool kindMatches =
+        isBar ? dynamic_cast<TzqBar*>(selected) != nullptr : dynamic_cast<TzqBarItem*>(selected) != nullptr;
     if (kindMatches) Remove(selected);
   }
   if (!AObject) return;
@@ -237,8 +236,7 @@ void TzqBarCustomizationFormBarListHelper::DblClick(TObject*) {
   if (index >= 0) Owner->ToggleBarVisible(Owner->GetBarList(index));
 }
 
-void TzqBarCustomizationFormBarListHelper::MouseDown(TObject*, TMouseButton Button, TShiftState, Integer X,
-                                                     Integer Y) {
+void TzqBarCustomizationFormBarListHelper::MouseDown(TObject*, TMouseButton Button, TShiftState, Integer X, Integer Y) {
   if (Button != mbLeft) return;
   const Integer index = CheckCellAt(TPoint{X, Y});
   if (index >= 0) Owner->ToggleBarVisible(Owner->GetBarList(index));
@@ -290,9 +288,7 @@ void TzqBarCustomizationFormCategoryListHelper::Refill() {
   if (ListBox->Items()->Count() > 0) ListBox->SetItemIndex(0);
 }
 
-void TzqBarCustomizationFormCategoryListHelper::Click(TObject*) {
-  Owner->RefreshListBox(Owner->GetItemsListBox());
-}
+void TzqBarCustomizationFormCategoryListHelper::Click(TObject*) { Owner->RefreshListBox(Owner->GetItemsListBox()); }
 
 void TzqBarCustomizationFormCategoryListHelper::MouseDown(TObject*, TMouseButton Button, TShiftState, Integer X,
                                                           Integer Y) {
@@ -463,8 +459,8 @@ void TzqBarCustomCustomizationForm::AfterConstruction() {
   aSubMenuEditor->SetCaption(ResolveResourceString(&zqSBAR_SUBMENUEDITOR));
   if (!BarManager->Designing()) {
     FRunTimeController = std::make_unique<TzqBarRunTimeSelectionController>();
-    FRunTimeController->OnSelectionChanged = TClosure<void(TObject*, TComponent*)>(
-        this, &TzqBarCustomCustomizationForm::DesignSelectionChanged);
+    FRunTimeController->OnSelectionChanged =
+        TClosure<void(TObject*, TComponent*)>(this, &TzqBarCustomCustomizationForm::DesignSelectionChanged);
     BarManager->SetDesigner(FRunTimeController.get());
     if (BarManager->Bars()->Count() > 0) BarManager->SelectInDesigner(BarManager->Bars()->Items(0), soExclusive);
   }
@@ -500,7 +496,8 @@ void TzqBarCustomCustomizationForm::Dispatch(TMessage& Message) {
   if (Message.Msg == zqBarCustomCustomizationForm::WM_LISTDEFERREDREFRESH) {
     // Later copies of the same request are dropped: one refresh serves them all.
     MSG queued{};
-    while (PeekMessage(&queued, Handle(), zqBarCustomCustomizationForm::WM_LISTDEFERREDREFRESH, zqBarCustomCustomizationForm::WM_LISTDEFERREDREFRESH, PM_REMOVE)) {
+    while (PeekMessage(&queued, Handle(), zqBarCustomCustomizationForm::WM_LISTDEFERREDREFRESH,
+                       zqBarCustomCustomizationForm::WM_LISTDEFERREDREFRESH, PM_REMOVE)) {
     }
     if (auto* list = reinterpret_cast<TListBox*>(Message.WParam)) RefreshListBox(list);
     return;
@@ -524,9 +521,7 @@ void TzqBarCustomCustomizationForm::WndProc(TMessage& Message) {
         SendMessage(form->Handle(), WM_ACTIVATE, Message.WParam, Message.LParam);
       return;
     }
-    case WM_DESTROY:
-      EnableDisabledWindows();
-      break;
+    case WM_DESTROY: EnableDisabledWindows(); break;
     default: break;
   }
   TForm::WndProc(Message);
@@ -694,7 +689,8 @@ void TzqBarCustomCustomizationForm::RefreshListBox(TListBox* AListBox, TObject* 
 }
 
 void TzqBarCustomCustomizationForm::PostRefreshListBox(TListBox* AListBox) {
-  if (HandleAllocated()) PostMessage(Handle(), zqBarCustomCustomizationForm::WM_LISTDEFERREDREFRESH, reinterpret_cast<WPARAM>(AListBox), 0);
+  if (HandleAllocated())
+    PostMessage(Handle(), zqBarCustomCustomizationForm::WM_LISTDEFERREDREFRESH, reinterpret_cast<WPARAM>(AListBox), 0);
 }
 
 void TzqBarCustomCustomizationForm::MakeSelectionVisible(TListBox* AListBox) {
@@ -713,7 +709,8 @@ void TzqBarCustomCustomizationForm::SynchronizeDesignerSelection(TListBox* AList
   FAlreadySynchronous = AListBox;
   auto done = ScopeExit([this] { FAlreadySynchronous = nullptr; });
   TList list;
-  for (Integer index : zqBarCustomCustomizationForm::SelectedEntries(AListBox)) list.Add(AListBox->Items()->Objects(index));
+  for (Integer index : zqBarCustomCustomizationForm::SelectedEntries(AListBox))
+    list.Add(AListBox->Items()->Objects(index));
   if (list.Count() > 0)
     BarManager->Designer()->SetSelection(&list);
   else if (!BarManager->IsDestroying())
@@ -809,7 +806,8 @@ void TzqBarCustomCustomizationForm::DeleteSelectedListObjects(TListBox* AListBox
   const Integer neighbour = FindSelectionNeighbour(AListBox);
   TObject* keep = neighbour >= 0 ? AListBox->Items()->Objects(neighbour) : nullptr;
   std::vector<TObject*> doomed;
-  for (Integer index : zqBarCustomCustomizationForm::SelectedEntries(AListBox)) doomed.push_back(AListBox->Items()->Objects(index));
+  for (Integer index : zqBarCustomCustomizationForm::SelectedEntries(AListBox))
+    doomed.push_back(AListBox->Items()->Objects(index));
   {
     AListBox->Items()->BeginUpdate();
     auto end = ScopeExit([&] { AListBox->Items()->EndUpdate(); });
@@ -830,7 +828,8 @@ void TzqBarCustomCustomizationForm::DeleteSelectedListObjects(TListBox* AListBox
 void TzqBarCustomCustomizationForm::MoveSelectedObjects(TListBox* AListBox, TcxComponentList* AList,
                                                         Integer ADirection) {
   std::vector<TObject*> selected;
-  for (Integer index : zqBarCustomCustomizationForm::SelectedEntries(AListBox)) selected.push_back(AListBox->Items()->Objects(index));
+  for (Integer index : zqBarCustomCustomizationForm::SelectedEntries(AListBox))
+    selected.push_back(AListBox->Items()->Objects(index));
   if (selected.empty()) return;
   AList->BeginUpdate();
   {
@@ -951,7 +950,8 @@ void TzqBarCustomCustomizationForm::FormDestroyed(TObject*) {
     auto clear = ScopeExit([] { zqBarCustomCustomizationForm::gDestroyingForm = false; });
     BarManager->Customizing(false);
   }
-  if (BarManager && BarManager->Designer() && FSelectionList) BarManager->Designer()->SetSelection(FSelectionList.get());
+  if (BarManager && BarManager->Designer() && FSelectionList)
+    BarManager->Designer()->SetSelection(FSelectionList.get());
   FSelectionList.reset();
   EnableDisabledWindows();
 }
@@ -1066,7 +1066,8 @@ void UnregisterCustomCustomizationForm() {
   if (zqBar::CustomizingFormStyleChanged == &StyleForBars) zqBar::CustomizingFormStyleChanged = nullptr;
   if (zqBar::UpdateCustomizationHelpButton == &UpdateCustomizationHelpButton)
     zqBar::UpdateCustomizationHelpButton = nullptr;
-  if (zqBar::UpdateCustomizationFormVisibility == &VisibilityForBars) zqBar::UpdateCustomizationFormVisibility = nullptr;
+  if (zqBar::UpdateCustomizationFormVisibility == &VisibilityForBars)
+    zqBar::UpdateCustomizationFormVisibility = nullptr;
   UnRegisterClass(TCheckableButton::StaticClass());
 }
 
@@ -1074,8 +1075,7 @@ void UnregisterCustomCustomizationForm() {
 
 void RegisterUnit() {
   zqBar::RegisterUnit();
-  ::RegisterUnit(u"zqBarCustomCustomizationForm", &RegisterCustomCustomizationForm,
-                 &UnregisterCustomCustomizationForm);
+  ::RegisterUnit(u"zqBarCustomCustomizationForm", &RegisterCustomCustomizationForm, &UnregisterCustomCustomizationForm);
 }
 
 }  // namespace zqBarCustomCustomizationForm

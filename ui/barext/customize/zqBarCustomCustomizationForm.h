@@ -268,8 +268,7 @@ class TzqBarCustomCustomizationForm : public TForm {
   void DesignItemsKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
   void DesignItemsDblClick(TObject* Sender);
   void DesignCategoriesMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
-  void DesignCategoriesDragOver(TObject* Sender, TObject* Source, Integer X, Integer Y, TDragState State,
-                                bool& Accept);
+  void DesignCategoriesDragOver(TObject* Sender, TObject* Source, Integer X, Integer Y, TDragState State, bool& Accept);
   void DesignCategoriesEndDrag(TObject* Sender, TObject* Target, Integer X, Integer Y);
   void DesignItemsMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
   void CreateDesignTimePopups();
@@ -277,8 +276,7 @@ class TzqBarCustomCustomizationForm : public TForm {
   Integer FDraggingCategoryIndex = -1;
 
   TListBox* FAlreadySynchronous = nullptr;
-  std::unique_ptr<TzqBarCustomizationFormListBoxHelper> FBarListBoxHelper, FCategoryListBoxHelper,
-      FItemsListBoxHelper;
+  std::unique_ptr<TzqBarCustomizationFormListBoxHelper> FBarListBoxHelper, FCategoryListBoxHelper, FItemsListBoxHelper;
   TcxComponentCollectionChangeEvent FBarsOldChangeEvent;
   std::vector<HWND> FDisabledWindows;
   std::vector<TzqBarManager*> FFloatingDisabledManagers;

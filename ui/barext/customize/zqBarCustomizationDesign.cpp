@@ -158,8 +158,7 @@ void TzqBarCustomCustomizationForm::CreateDesignTimePopups() {
   CommandsDelete = add(button, u"CommandsDelete", u"Delete", 1, 0, &F::CommandsDeleteClick);
   CommandsClear = add(button, u"CommandsClear", u"Clear", 1, 0, &F::CommandsClearClick);
   CommandsMoveUp = add(button, u"CommandsMoveUp", u"Move Up", 1, 0, &F::CommandsMoveUpClick);
-  CommandsMoveDown =
-      add(button, u"CommandsMoveDown", u"Move Down", 1, 0, &F::CommandsMoveDownClick);
+  CommandsMoveDown = add(button, u"CommandsMoveDown", u"Move Down", 1, 0, &F::CommandsMoveDownClick);
   CommandsSubMenuEditor =
       add(button, u"CommandsSubMenuEditor", u"SubMenu Editor...", 1, 0, &F::CommandsSubMenuEditorClick);
 
@@ -173,12 +172,20 @@ void TzqBarCustomCustomizationForm::CreateDesignTimePopups() {
     return popup;
   };
   CategoriesPopupMenu = menu(u"CategoriesPopupMenu",
-                             {{CategoriesAdd, false}, {CategoriesInsert, false}, {CategoriesRename, false},
-                              {CategoriesVisible, true}, {CategoriesItemsVisible, false}, {CategoriesDelete, false}},
+                             {{CategoriesAdd, false},
+                              {CategoriesInsert, false},
+                              {CategoriesRename, false},
+                              {CategoriesVisible, true},
+                              {CategoriesItemsVisible, false},
+                              {CategoriesDelete, false}},
                              &F::CategoriesPopupMenuPopup);
   CommandsPopupMenu = menu(u"CommandsPopupMenu",
-                           {{CommandsAdd, false}, {CommandsDelete, false}, {CommandsClear, false},
-                            {CommandsMoveUp, true}, {CommandsMoveDown, false}, {CommandsSubMenuEditor, true}},
+                           {{CommandsAdd, false},
+                            {CommandsDelete, false},
+                            {CommandsClear, false},
+                            {CommandsMoveUp, true},
+                            {CommandsMoveDown, false},
+                            {CommandsSubMenuEditor, true}},
                            &F::CommandsPopupMenuPopup);
 }
 
@@ -191,10 +198,9 @@ void TzqBarCustomCustomizationForm::CommandsSubMenuEditorClick(TObject*) { aSubM
 
 void TzqBarCustomCustomizationForm::CommandsPopupMenuPopup(TObject*) {
   UpdateCommandActions();
-  const std::pair<TzqBarItem*, TAction*> pairs[] = {{CommandsAdd, aAddItem},       {CommandsDelete, aDeleteItem},
-                                                    {CommandsClear, aClearItemList}, {CommandsMoveUp, aMoveUpItem},
-                                                    {CommandsMoveDown, aMoveDownItem},
-                                                    {CommandsSubMenuEditor, aSubMenuEditor}};
+  const std::pair<TzqBarItem*, TAction*> pairs[] = {
+      {CommandsAdd, aAddItem},       {CommandsDelete, aDeleteItem},     {CommandsClear, aClearItemList},
+      {CommandsMoveUp, aMoveUpItem}, {CommandsMoveDown, aMoveDownItem}, {CommandsSubMenuEditor, aSubMenuEditor}};
   for (const auto& [item, action] : pairs) item->SetEnabled(action->Enabled());
 }
 
@@ -207,7 +213,8 @@ void TzqBarCustomCustomizationForm::CategoriesPopupMenuPopup(TObject*) {
   static_cast<TzqBarButton*>(CategoriesVisible)->SetDown(current && BarManager->GetCategoryVisible(category));
   CategoriesItemsVisible->SetEnabled(current);
   if (current)
-    static_cast<TzqBarCombo*>(CategoriesItemsVisible)->SetItemIndex(Integer(BarManager->GetCategoryItemsVisible(category)));
+    static_cast<TzqBarCombo*>(CategoriesItemsVisible)
+        ->SetItemIndex(Integer(BarManager->GetCategoryItemsVisible(category)));
   CategoriesDelete->SetEnabled(CanDeleteCategory());
 }
 
@@ -353,7 +360,7 @@ void TzqBarCustomCustomizationForm::CategoriesDeleteClick(TObject*) {
 }
 
 void TzqBarCustomCustomizationForm::DesignCategoriesMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift,
-                                                             Integer X, Integer Y) {
+                                                              Integer X, Integer Y) {
   if (FOldCategoriesMouseDown) FOldCategoriesMouseDown(Sender, Button, Shift, X, Y);
   TListBox* list = GetCategoriesList();
   if (Button == mbRight && CategoriesPopupMenu) {
@@ -369,7 +376,7 @@ void TzqBarCustomCustomizationForm::DesignCategoriesMouseDown(TObject* Sender, T
 }
 
 void TzqBarCustomCustomizationForm::DesignCategoriesDragOver(TObject*, TObject*, Integer X, Integer Y, TDragState,
-                                                            bool& Accept) {
+                                                             bool& Accept) {
   TListBox* list = GetCategoriesList();
   Accept = DragControl() == list;
   if (!Accept || FDraggingCategoryIndex < 0) return;
@@ -447,11 +454,14 @@ TzqBarCustomizationFormGroupsHelper::TzqBarCustomizationFormGroupsHelper(TzqBarC
   aDeleteGroupItem = NewAction(u"aDeleteGroupItem", u"Delete", u"", 0, 1, &H::aDeleteGroupItemExecute);
   aMoveUpGroupItem = NewAction(u"aMoveUpGroupItem", u"Move Up Item", u"", -1, 2, &H::aMoveGroupItemExecute);
   aMoveDownGroupItem = NewAction(u"aMoveDownGroupItem", u"", u"", 1, 3, &H::aMoveGroupItemExecute);
-  const std::pair<TToolButton*, TAction*> buttons[] = {
-      {FForm->tbAddGroup, aAddGroup},           {FForm->tbDeleteGroup, aDeleteGroup},
-      {FForm->tbMoveUpGroup, aMoveUpGroup},     {FForm->tbMoveDownGroup, aMoveDownGroup},
-      {FForm->tbAddGroupItem, aAddGroupItem},   {FForm->tbDeleteGroupItem, aDeleteGroupItem},
-      {FForm->tbMoveUpGroupItem, aMoveUpGroupItem}, {FForm->tbMoveDownGroupItem, aMoveDownGroupItem}};
+  const std::pair<TToolButton*, TAction*> buttons[] = {{FForm->tbAddGroup, aAddGroup},
+                                                       {FForm->tbDeleteGroup, aDeleteGroup},
+                                                       {FForm->tbMoveUpGroup, aMoveUpGroup},
+                                                       {FForm->tbMoveDownGroup, aMoveDownGroup},
+                                                       {FForm->tbAddGroupItem, aAddGroupItem},
+                                                       {FForm->tbDeleteGroupItem, aDeleteGroupItem},
+                                                       {FForm->tbMoveUpGroupItem, aMoveUpGroupItem},
+                                                       {FForm->tbMoveDownGroupItem, aMoveDownGroupItem}};
   for (const auto& [button, action] : buttons)
     if (button) button->SetAction(action);
 
@@ -487,9 +497,9 @@ TzqBarCustomizationFormGroupsHelper::~TzqBarCustomizationFormGroupsHelper() {
       manager->GroupList()->OnComponentListChanged = FOldGroupsChanged;
 }
 
-TAction* TzqBarCustomizationFormGroupsHelper::NewAction(const char16_t* AName, const char16_t* ACaption,
-                                                        const char16_t* AHint, Integer ATag, Integer AImageIndex,
-                                                        void (TzqBarCustomizationFormGroupsHelper::*AHandler)(TObject*)) {
+TAction* TzqBarCustomizationFormGroupsHelper::NewAction(
+    const char16_t* AName, const char16_t* ACaption, const char16_t* AHint, Integer ATag, Integer AImageIndex,
+    void (TzqBarCustomizationFormGroupsHelper::*AHandler)(TObject*)) {
   auto* action = new TAction(FForm);
   action->SetName(AName);
   action->SetCaption(ACaption);
@@ -509,8 +519,10 @@ TzqBarGroup* TzqBarCustomizationFormGroupsHelper::SelectedGroup() const {
 void TzqBarCustomizationFormGroupsHelper::GroupsWndProc(TMessage& Message) {
   switch (Message.Msg) {
     case zqBarCustomCustomizationForm::WM_LISTREFRESH:
-      if (!Message.WParam) RefillGroups();
-      else if (auto* group = reinterpret_cast<TzqBarGroup*>(Message.WParam); Integer(Message.LParam) < FGroups->Items()->Count())
+      if (!Message.WParam)
+        RefillGroups();
+      else if (auto* group = reinterpret_cast<TzqBarGroup*>(Message.WParam);
+               Integer(Message.LParam) < FGroups->Items()->Count())
         FGroups->Items()->SetStrings(Integer(Message.LParam), group->Name());
       return;
     case zqBarCustomCustomizationForm::WM_LISTSELECTFROMDESIGNER: FForm->SynchronizeListBox(FGroups); return;
@@ -533,7 +545,8 @@ void TzqBarCustomizationFormGroupsHelper::GroupItemsWndProc(TMessage& Message) {
 void TzqBarCustomizationFormGroupsHelper::RefillGroups() {
   TzqBarManager* manager = FForm->BarManager;
   FGroups->Items()->Clear();
-  for (Integer i = 0; i < manager->GroupCount(); ++i) FGroups->Items()->AddObject(manager->GetGroup(i)->Name(), manager->GetGroup(i));
+  for (Integer i = 0; i < manager->GroupCount(); ++i)
+    FGroups->Items()->AddObject(manager->GetGroup(i)->Name(), manager->GetGroup(i));
 }
 
 void TzqBarCustomizationFormGroupsHelper::RefillGroupItems() {
@@ -552,8 +565,8 @@ void TzqBarCustomizationFormGroupsHelper::RefillGroupItems() {
 
 void TzqBarCustomizationFormGroupsHelper::UpdateGroupItemActions() {
   aAddGroupItem->SetEnabled(SelectedGroup() != nullptr);
-  FForm->UpdateListActions(FGroupItems, nullptr, [](TObject*) { return true; }, aMoveDownGroupItem, aMoveUpGroupItem,
-                           aDeleteGroupItem);
+  FForm->UpdateListActions(
+      FGroupItems, nullptr, [](TObject*) { return true; }, aMoveDownGroupItem, aMoveUpGroupItem, aDeleteGroupItem);
 }
 
 void TzqBarCustomizationFormGroupsHelper::GroupsChanged(TObject* Sender, TComponent* AComponent,
@@ -662,8 +675,7 @@ void TzqBarCustomizationFormGroupsHelper::aMoveGroupItemExecute(TObject* Sender)
     for (size_t k = 0; k < selected.size(); ++k) group->Move(selected[k], target + Integer(k));
   } else {
     const Integer target = std::min(selected.back() + 1, group->Count() - 1);
-    for (size_t k = 0; k < selected.size(); ++k)
-      group->Move(selected[selected.size() - 1 - k], target - Integer(k));
+    for (size_t k = 0; k < selected.size(); ++k) group->Move(selected[selected.size() - 1 - k], target - Integer(k));
   }
   FForm->BarManager->MarkModified();
   RefillGroupItems();
@@ -707,8 +719,9 @@ TzqBarCustomizationFormAllCommandsHelper::~TzqBarCustomizationFormAllCommandsHel
   manager->SetOnItemLinkChange(TzqBarItemLinkEvent());
   manager->SetOnItemLinkDelete(TzqBarItemLinkEvent());
   // The dialog may have given the manager its own handler back already.
-  if (manager->ItemList() && manager->ItemList()->OnComponentListChanged ==
-      TcxComponentListChangeEvent(this, &TzqBarCustomizationFormAllCommandsHelper::ItemsChanged))
+  if (manager->ItemList() &&
+      manager->ItemList()->OnComponentListChanged ==
+          TcxComponentListChangeEvent(this, &TzqBarCustomizationFormAllCommandsHelper::ItemsChanged))
     manager->ItemList()->OnComponentListChanged = FOldItemsChanged;
 }
 

@@ -46,7 +46,8 @@ void Office11Gradient(TCanvas* ACanvas, const TRect& R) {
 }
 
 void ThemedPart(TzqThemedObjectType AType, TCanvas* ACanvas, int APart, int AState, const TRect& R) {
-  if (HTHEME theme = zqThemeManager::GetThemeHandle(AType); theme && zqUxTheme::EntryPoint(zqUxTheme::uxDrawThemeBackground))
+  if (HTHEME theme = zqThemeManager::GetThemeHandle(AType);
+      theme && zqUxTheme::EntryPoint(zqUxTheme::uxDrawThemeBackground))
     zqUxTheme::CallDrawThemeBackground(theme, ACanvas->Handle(), APart, AState, R);
 }
 
@@ -64,8 +65,7 @@ void TzqBarCustomizationFormPainter::DrawEditCaption(TCanvas* ACanvas, TRect& AR
   ARect.Left = cell.Right;
 }
 
-void TzqBarCustomizationFormPainter::DrawEditBorder(TCanvas* ACanvas, TRect& ARect, bool ASelected,
-                                                    TzqBarItem*) const {
+void TzqBarCustomizationFormPainter::DrawEditBorder(TCanvas* ACanvas, TRect& ARect, bool ASelected, TzqBarItem*) const {
   if (ASelected)
     zqCFP::Edge(ACanvas, ARect, BDR_SUNKENOUTER, BF_RECT);
   else
@@ -86,8 +86,8 @@ void TzqBarCustomizationFormPainter::DrawEditInterior(TCanvas* ACanvas, const TR
   DrawEditValue(ACanvas, value, ASelected, AItem);
 }
 
-void TzqBarCustomizationFormPainter::DrawCaptionCell(TCanvas* ACanvas, TRect& ARect, bool ASelected,
-                                                     TzqBarItem* AItem, const String& AText) const {
+void TzqBarCustomizationFormPainter::DrawCaptionCell(TCanvas* ACanvas, TRect& ARect, bool ASelected, TzqBarItem* AItem,
+                                                     const String& AText) const {
   ARect.Right += 7;
   zqCFP::FillWith(ACanvas, ARect, BrushColors(ASelected, AItem));
   ACanvas->Font()->SetColor(FontColors(ASelected));
@@ -116,7 +116,7 @@ void TzqBarCustomizationFormPainter::DrawDropDownPart(TCanvas* ACanvas, TRect AR
     ARect = zqCFP::Shrunk(ARect, 1);
   } else {
     zqCFP::Edge(ACanvas, TRect{ARect.Left - 1, ARect.Top, ARect.Right, ARect.Bottom}, BDR_SUNKENOUTER | BDR_RAISEDINNER,
-         BF_LEFT);
+                BF_LEFT);
     ++ARect.Left;
   }
   zqCFP::FillWith(ACanvas, ARect, BrushColors(false, AItem));
@@ -341,7 +341,8 @@ void TzqBarCustomizationFormFlatPainter::DrawCaptionCell(TCanvas* ACanvas, TRect
                                                          TzqBarItem* AItem, const String& AText) const {
   ARect.Right += 11;
   zqCFP::FillWith(ACanvas, ARect, BrushColors(ASelected, AItem));
-  if (ASelected) zqBar::FrameWithHighlightColor(ACanvas->Handle(), TRect{ARect.Left, ARect.Top, ARect.Right + 1, ARect.Bottom});
+  if (ASelected)
+    zqBar::FrameWithHighlightColor(ACanvas->Handle(), TRect{ARect.Left, ARect.Top, ARect.Right + 1, ARect.Bottom});
   ACanvas->Font()->SetColor(FontColors(ASelected));
   zqCFP::DrawSingleLine(ACanvas, AText, TRect{ARect.Left + 5, ARect.Top, ARect.Right, ARect.Bottom}, DT_NOCLIP);
 }
@@ -374,8 +375,7 @@ void TzqBarCustomizationFormOffice11Painter::DrawButtonOrSubItem(TCanvas* ACanva
 void TzqBarCustomizationFormOffice11Painter::DrawEntryBackground(TCanvas* ACanvas, TzqBarItem* AItem, bool ASelected,
                                                                  const TRect& AArrowRect, const TRect& ASideStripRect,
                                                                  const TRect& ARect) const {
-  TzqBarCustomizationFormFlatPainter::DrawEntryBackground(ACanvas, AItem, ASelected, AArrowRect, ASideStripRect,
-                                                          ARect);
+  TzqBarCustomizationFormFlatPainter::DrawEntryBackground(ACanvas, AItem, ASelected, AArrowRect, ASideStripRect, ARect);
   if (!ASelected) zqCFP::Office11Gradient(ACanvas, ASideStripRect);
 }
 
@@ -430,7 +430,8 @@ void TzqBarCustomizationFormOffice11Painter::DrawCaptionCell(TCanvas* ACanvas, T
   else
     zqCFP::Office11Gradient(ACanvas, TRect{ARect.Left, ARect.Top, ARect.Left + square, ARect.Bottom});
   ACanvas->Font()->SetColor(FontColors(ASelected));
-  zqCFP::DrawSingleLine(ACanvas, AText, TRect{ARect.Left + square + 5, ARect.Top, ARect.Right, ARect.Bottom}, DT_NOCLIP);
+  zqCFP::DrawSingleLine(ACanvas, AText, TRect{ARect.Left + square + 5, ARect.Top, ARect.Right, ARect.Bottom},
+                        DT_NOCLIP);
 }
 
 // ---- XP -----------------------------------------------------------------------------------------
@@ -451,7 +452,8 @@ void TzqBarCustomizationFormXPPainter::DrawDropDownPart(TCanvas* ACanvas, TRect 
 
 void TzqBarCustomizationFormXPPainter::DrawEntryGlyph(TCanvas* ACanvas, const TRect& ASideStripRect, bool ASelected,
                                                       TzqBarItem* AItem) const {
-  if (ASelected && dynamic_cast<TzqBarButton*>(AItem)) zqCFP::ThemedPart(totToolBar, ACanvas, zqCFP::TP_BUTTON, zqCFP::TS_HOT, ASideStripRect);
+  if (ASelected && dynamic_cast<TzqBarButton*>(AItem))
+    zqCFP::ThemedPart(totToolBar, ACanvas, zqCFP::TP_BUTTON, zqCFP::TS_HOT, ASideStripRect);
   TzqBarCustomizationFormPainter::DrawEntryGlyph(ACanvas, ASideStripRect, false, AItem);
 }
 
@@ -571,7 +573,8 @@ void TCheckableButton::Paint() {
   const TPoint p = ScreenToClient(TPoint{cursor.X, cursor.Y});
   const bool hot = p.X >= r.Left && p.X < r.Right && p.Y >= r.Top && p.Y < r.Bottom;
   TCustomForm* form = GetParentForm(this);
-  if ((hot && form && form->Active()) || FDown) zqCFP::Edge(canvas, r, FDown ? BDR_SUNKENOUTER : BDR_RAISEDINNER, BF_RECT);
+  if ((hot && form && form->Active()) || FDown)
+    zqCFP::Edge(canvas, r, FDown ? BDR_SUNKENOUTER : BDR_RAISEDINNER, BF_RECT);
   r = zqCFP::Shrunk(r, 1);
   if (FDown) r = TRect{r.Left + 1, r.Top + 1, r.Right + 1, r.Bottom + 1};
   canvas->Font()->Assign(Font());

@@ -43,9 +43,7 @@ std::unique_ptr<T> ClassInstance(TClass AClass) {
   return nullptr;
 }
 
-TzqBarButton* ButtonOf(TzqBarItemLink* ALink) {
-  return ALink ? dynamic_cast<TzqBarButton*>(ALink->Item()) : nullptr;
-}
+TzqBarButton* ButtonOf(TzqBarItemLink* ALink) { return ALink ? dynamic_cast<TzqBarButton*>(ALink->Item()) : nullptr; }
 
 TzqBarItemLinks* LinksOfItem(TObject* AItem) {
   auto* item = dynamic_cast<TzqBarItem*>(AItem);
@@ -238,8 +236,8 @@ bool TzqBarDesignControllerEx::SelectParentComponent() {
   manager->CollectActiveSelection(&list);
   if (list.Count() == 0) {
     // Outside a designer the last selected object stands for the selection.
-    if (!manager->Designing() && FLastSelectedItem) return FLastSelectedItem->SelectOwnerInstead() ||
-                                                          TzqBarDesignController::SelectParentComponent();
+    if (!manager->Designing() && FLastSelectedItem)
+      return FLastSelectedItem->SelectOwnerInstead() || TzqBarDesignController::SelectParentComponent();
     return false;
   }
   IzqBarSelectableItem* last = zqBar::AsSelectableItem(static_cast<TObject*>(list.Last()));
@@ -508,9 +506,9 @@ void TzqBarDesignControllerEx::InitCustomizePopup(TzqBarItemLinks* ALinks) {
 TzqBarItemLink* TzqBarDesignControllerEx::AddActionEntry(TzqBarItemLinks* ALinks, TClass AClass, const String& ACaption,
                                                          TzqBarCustomizationAction AAction, Integer ASubIndex,
                                                          bool ABeginGroup) {
-  TzqBarItemLink* link = AddInternalItem(ALinks, AClass, ACaption,
-                                         TNotifyEvent([this](TObject* Sender) { CustomizeActionClick(Sender); }),
-                                         Integer(AAction) * ActionTagFactor + ASubIndex, ABeginGroup);
+  TzqBarItemLink* link =
+      AddInternalItem(ALinks, AClass, ACaption, TNotifyEvent([this](TObject* Sender) { CustomizeActionClick(Sender); }),
+                      Integer(AAction) * ActionTagFactor + ASubIndex, ABeginGroup);
   if (TzqBarButton* button = ButtonOf(link)) button->SetButtonStyle(bsDefault);
   return link;
 }
@@ -518,8 +516,7 @@ TzqBarItemLink* TzqBarDesignControllerEx::AddActionEntry(TzqBarItemLinks* ALinks
 TzqBarItemLink* TzqBarDesignControllerEx::AddCheckEntry(TzqBarItemLinks* ALinks, const String& ACaption,
                                                         TzqBarCustomizationAction AAction, Integer ASubIndex,
                                                         bool ADown, bool ABeginGroup) {
-  TzqBarItemLink* link =
-      AddActionEntry(ALinks, TzqBarButton::StaticClass(), ACaption, AAction, ASubIndex, ABeginGroup);
+  TzqBarItemLink* link = AddActionEntry(ALinks, TzqBarButton::StaticClass(), ACaption, AAction, ASubIndex, ABeginGroup);
   if (TzqBarButton* button = ButtonOf(link)) {
     button->SetButtonStyle(bsChecked);
     button->SetDown(ADown);
@@ -527,9 +524,9 @@ TzqBarItemLink* TzqBarDesignControllerEx::AddCheckEntry(TzqBarItemLinks* ALinks,
   return link;
 }
 
-TzqBarSubItem* TzqBarDesignControllerEx::AddSubMenu(TzqBarItemLinks* ALinks, const String& ACaption,
-                                                    bool ABeginGroup) {
-  TzqBarItemLink* link = AddInternalItem(ALinks, TzqBarSubItem::StaticClass(), ACaption, TNotifyEvent(), 0, ABeginGroup);
+TzqBarSubItem* TzqBarDesignControllerEx::AddSubMenu(TzqBarItemLinks* ALinks, const String& ACaption, bool ABeginGroup) {
+  TzqBarItemLink* link =
+      AddInternalItem(ALinks, TzqBarSubItem::StaticClass(), ACaption, TNotifyEvent(), 0, ABeginGroup);
   auto* sub = link ? dynamic_cast<TzqBarSubItem*>(link->Item()) : nullptr;
   if (sub) sub->SetIsInternal(true);
   return sub;
@@ -563,8 +560,8 @@ void TzqBarDesignControllerEx::AddActionEntries(TzqBarItemLinks* ALinks, TzqBarC
       break;
     }
     case caDeleteLink:
-      AddActionEntry(ALinks, TzqBarButton::StaticClass(),
-                     designing ? res(zqSBAR_CP_DELETELINK) : res(zqSBAR_CP_DELETE), AAction, 0, false);
+      AddActionEntry(ALinks, TzqBarButton::StaticClass(), designing ? res(zqSBAR_CP_DELETELINK) : res(zqSBAR_CP_DELETE),
+                     AAction, 0, false);
       break;
     case caChangeCaption: {
       TzqBarItemLink* entry =
@@ -577,11 +574,12 @@ void TzqBarDesignControllerEx::AddActionEntries(TzqBarItemLinks* ALinks, TzqBarC
       break;
     }
     case caChangeButtonPaintStyle: {
-      const TResStringRec* captions[] = {&zqSBAR_CP_DEFAULTSTYLE, &zqSBAR_CP_TEXTONLYALWAYS,
-                                         &zqSBAR_CP_TEXTONLYINMENUS, &zqSBAR_CP_IMAGEANDTEXT};
+      const TResStringRec* captions[] = {&zqSBAR_CP_DEFAULTSTYLE, &zqSBAR_CP_TEXTONLYALWAYS, &zqSBAR_CP_TEXTONLYINMENUS,
+                                         &zqSBAR_CP_IMAGEANDTEXT};
       const bool hasStyle = link && dynamic_cast<TzqBarButton*>(link->Item());
       for (Integer i = 0; i < 4; ++i) {
-        TzqBarItemLink* entry = AddActionEntry(ALinks, TzqBarButton::StaticClass(), res(*captions[i]), AAction, i, i == 0);
+        TzqBarItemLink* entry =
+            AddActionEntry(ALinks, TzqBarButton::StaticClass(), res(*captions[i]), AAction, i, i == 0);
         if (TzqBarButton* button = ButtonOf(entry)) {
           button->SetButtonStyle(bsChecked);
           button->SetGroupIndex(PaintStyleGroupIndex);
@@ -607,15 +605,16 @@ void TzqBarDesignControllerEx::AddActionEntries(TzqBarItemLinks* ALinks, TzqBarC
       const String suffix = res(zqSBAR_CP_SINGLEVIEWLEVELITEMSUFFIX);
       std::vector<TzqBarItemLink*> entries;
       if (dynamic) {
-        for (Integer i = 0; i < 4; ++i) entries.push_back(AddCheckEntry(sub->ItemLinks(), names[size_t(i)], AAction, i, false, false));
-        entries.push_back(
-            AddActionEntry(sub->ItemLinks(), TzqBarButton::StaticClass(), res(zqSBAR_CP_ALLVIEWLEVELS), AAction, 4, true));
+        for (Integer i = 0; i < 4; ++i)
+          entries.push_back(AddCheckEntry(sub->ItemLinks(), names[size_t(i)], AAction, i, false, false));
+        entries.push_back(AddActionEntry(sub->ItemLinks(), TzqBarButton::StaticClass(), res(zqSBAR_CP_ALLVIEWLEVELS),
+                                         AAction, 4, true));
       }
       for (Integer i = 0; i < 4; ++i) {
-        TzqBarItemLink* entry = dynamic ? AddActionEntry(sub->ItemLinks(), TzqBarButton::StaticClass(),
-                                                         names[size_t(i)] + suffix, AAction, 5 + i, i == 0)
-                                        : AddCheckEntry(sub->ItemLinks(), names[size_t(i)] + suffix, AAction, 5 + i,
-                                                        false, i == 0);
+        TzqBarItemLink* entry =
+            dynamic ? AddActionEntry(sub->ItemLinks(), TzqBarButton::StaticClass(), names[size_t(i)] + suffix, AAction,
+                                     5 + i, i == 0)
+                    : AddCheckEntry(sub->ItemLinks(), names[size_t(i)] + suffix, AAction, 5 + i, false, i == 0);
         entries.push_back(entry);
       }
       // Levels are toggled one after another with the menu open.

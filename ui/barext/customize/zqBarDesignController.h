@@ -71,9 +71,8 @@ class TzqBarDesignControllerEx : public TzqBarDesignController {
   void RemoveObject(TObject* AObject) override;
 
   // ---- the customize popup ----
-  void ShowCustomCustomizePopup(TzqBarManager* ABarManager, TzqBarPainter* APainter,
-                                TzqBarItemLink* ACustomizingLink, TCustomzqBarControl* ABarControl,
-                                const TzqBarCustomizePopupFiller& AFiller);
+  void ShowCustomCustomizePopup(TzqBarManager* ABarManager, TzqBarPainter* APainter, TzqBarItemLink* ACustomizingLink,
+                                TCustomzqBarControl* ABarControl, const TzqBarCustomizePopupFiller& AFiller);
   void ShowCustomizePopup(TCustomzqBarControl* ABarControl, TzqBarItemLink* ALink);
   void ShowCustomizePopup(TzqBarManager* ABarManager, TzqBarItemLink* ALink, TObject* ABarControl) override;
   void InitCustomizePopup(TzqBarItemLinks* ALinks);
@@ -102,8 +101,8 @@ class TzqBarDesignControllerEx : public TzqBarDesignController {
   bool HasItemWithSeveralLinks(TList* AList);
   bool HasDeletableSelection();
   IzqBarSelectableItem* FindSelectionSuccessor(TList* AList);
-  void AddActionEntries(TzqBarItemLinks* ALinks, TzqBarCustomizationAction AAction, TCustomzqBarControlDesignHelper* AHelper,
-                        TzqBarCustomizationActions AAllowed);
+  void AddActionEntries(TzqBarItemLinks* ALinks, TzqBarCustomizationAction AAction,
+                        TCustomzqBarControlDesignHelper* AHelper, TzqBarCustomizationActions AAllowed);
   TzqBarItemLink* AddActionEntry(TzqBarItemLinks* ALinks, TClass AClass, const String& ACaption,
                                  TzqBarCustomizationAction AAction, Integer ASubIndex, bool ABeginGroup);
   TzqBarItemLink* AddCheckEntry(TzqBarItemLinks* ALinks, const String& ACaption, TzqBarCustomizationAction AAction,

@@ -54,8 +54,8 @@ void TCustomzqBarControlDesignHelper::GetEditors(TList* AList) {
 }
 
 TzqBarCustomizationActions TCustomzqBarControlDesignHelper::GetForbiddenActions() {
-  return {caChangeButtonPaintStyle, caChangePosition, caChangeViewLevels, caChangeButtonGroup, caChangeDistributed,
-          caChangeRecentList};
+  return {caChangeButtonPaintStyle, caChangePosition,    caChangeViewLevels,
+          caChangeButtonGroup,      caChangeDistributed, caChangeRecentList};
 }
 
 TzqBarCustomizationActions TzqBarControlDesignHelper::GetForbiddenActions() {
@@ -76,7 +76,8 @@ TzqBarCustomizationActions TzqBarSubMenuControlDesignHelper::GetForbiddenActions
 void TzqBarControlEditor::InitCustomizationPopup(TzqBarItemLinks* ALinks) {
   TzqBarDesignControllerEx* controller = zqBarDesignController::Controller();
   if (!controller || !ALinks) return;
-  TzqBarItemLink* entry = controller->AddInternalItem(ALinks, EntryItemClass(), EntryCaption(), TNotifyEvent(), 0, false);
+  TzqBarItemLink* entry =
+      controller->AddInternalItem(ALinks, EntryItemClass(), EntryCaption(), TNotifyEvent(), 0, false);
   if (entry) PrepareEntry(entry);
 }
 

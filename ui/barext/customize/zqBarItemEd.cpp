@@ -102,7 +102,8 @@ TzqBarItem* ShowItemAddEditor(TzqBarManager* ABarManager, Integer ACategoryIndex
 
   TStrings* categories = dialog->ComboBox2->Items();
   categories->BeginUpdate();
-  for (Integer i = 0; i < ABarManager->Categories()->Count(); ++i) categories->Add(ABarManager->Categories()->Strings(i));
+  for (Integer i = 0; i < ABarManager->Categories()->Count(); ++i)
+    categories->Add(ABarManager->Categories()->Strings(i));
   categories->EndUpdate();
   const bool valid = ACategoryIndex >= 0 && ACategoryIndex < categories->Count();
   dialog->ComboBox2->SetItemIndex(valid ? ACategoryIndex : (categories->Count() > 0 ? 0 : -1));

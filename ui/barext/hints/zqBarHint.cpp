@@ -90,9 +90,9 @@ void TzqBarLikeHintScreenTipViewInfoHelper::PrepareFont(TcxCanvas* ACanvas) {
     TzqScreenTipLikeHintViewInfoHelper::PrepareFont(ACanvas);
 }
 
-TzqBarLikeHintScreenTipViewInfo::TzqBarLikeHintScreenTipViewInfo(TzqBarManager* ABarManager,
-                                                                 TzqBarPainter* APainter, const String& AHint,
-                                                                 const String& AShortCut, const TPoint& ACursorPos)
+TzqBarLikeHintScreenTipViewInfo::TzqBarLikeHintScreenTipViewInfo(TzqBarManager* ABarManager, TzqBarPainter* APainter,
+                                                                 const String& AHint, const String& AShortCut,
+                                                                 const TPoint& ACursorPos)
     : TzqBarHintViewInfo(ABarManager, AHint, AShortCut, ACursorPos, TDeferHelper{}),
       FPainter(std::make_unique<TzqBarScreenTipPainter>(APainter)) {
   Initialize();

@@ -52,8 +52,8 @@ class TzqBarHintViewInfo : public TzqBarCustomHintViewInfo {
   // For descendants whose helper needs more than this class holds: they
   // make the helper themselves once their own fields exist.
   struct TDeferHelper {};
-  TzqBarHintViewInfo(TzqBarManager* ABarManager, const String& AHint, const String& AShortCut,
-                     const TPoint& ACursorPos, TDeferHelper);
+  TzqBarHintViewInfo(TzqBarManager* ABarManager, const String& AHint, const String& AShortCut, const TPoint& ACursorPos,
+                     TDeferHelper);
   TzqCustomHintViewInfoHelper* CreateHelper() override;
 
   TzqBarManager* FBarManager;
@@ -82,8 +82,8 @@ class TzqBarScreenTipPainter : public TzqScreenTipPainter {
 
 class TzqBarLikeHintScreenTipViewInfoHelper : public TzqScreenTipLikeHintViewInfoHelper {
  public:
-  TzqBarLikeHintScreenTipViewInfoHelper(TzqBarManager* ABarManager, const TPoint& ACursorPos,
-                                        const String& AShortCut, const String& AHint, TzqScreenTipPainter* APainter);
+  TzqBarLikeHintScreenTipViewInfoHelper(TzqBarManager* ABarManager, const TPoint& ACursorPos, const String& AShortCut,
+                                        const String& AHint, TzqScreenTipPainter* APainter);
 
  protected:
   void PrepareFont(TcxCanvas* ACanvas) override;

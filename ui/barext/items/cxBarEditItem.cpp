@@ -559,8 +559,7 @@ void TcxBarEditItemControl::GetHintTextAndShortCut(String& AHintText, String& AS
   AHintText.clear();
   AShortCut.clear();
   TcxCustomEditProperties* properties = GetEditProperties();
-  if (properties && FLastEditPart >= 0 && FEditViewInfo &&
-      FLastEditPart < Integer(FEditViewInfo->ButtonsInfo.size())) {
+  if (properties && FLastEditPart >= 0 && FEditViewInfo && FLastEditPart < Integer(FEditViewInfo->ButtonsInfo.size())) {
     const Integer index = FEditViewInfo->ButtonsInfo[size_t(FLastEditPart)]->ButtonIndex;
     if (index >= 0 && index < properties->Buttons()->Count()) {
       AHintText = properties->Buttons()->Items(index)->Hint();
@@ -588,7 +587,8 @@ void TcxBarEditItemControl::CalcPartRects() {
 }
 
 void TcxBarEditItemControl::PaintControl(const TRect& R, TzqBarPaintType APaintType) {
-  if (FEdit && FEdit->HandleAllocated()) RedrawWindow(FEdit->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
+  if (FEdit && FEdit->HandleAllocated())
+    RedrawWindow(FEdit->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
   TzqBarCustomEditControl::PaintControl(R, APaintType);
 }
 
@@ -626,9 +626,7 @@ bool TcxBarEditItemControl::IsDroppedDown() {
   return dropDown && dropDown->HasPopupWindow();
 }
 
-HWND TcxBarEditItemControl::GetWindowHandle() {
-  return FEdit && FEdit->HandleAllocated() ? FEdit->Handle() : nullptr;
-}
+HWND TcxBarEditItemControl::GetWindowHandle() { return FEdit && FEdit->HandleAllocated() ? FEdit->Handle() : nullptr; }
 
 Integer TcxBarEditItemControl::GetMinEditWidth() { return GetEditSize().cx; }
 
@@ -810,8 +808,7 @@ void TcxBarEditItemControl::ClearViewInfoEvents(TcxCustomEditViewInfo* AViewInfo
   AViewInfo->OnPaint = {};
 }
 
-void TcxBarEditItemControl::DrawBackgroundHandler(TcxCustomEditViewInfo* Sender, TcxCanvas* ACanvas,
-                                                  bool& AHandled) {
+void TcxBarEditItemControl::DrawBackgroundHandler(TcxCustomEditViewInfo* Sender, TcxCanvas* ACanvas, bool& AHandled) {
   if (!IsTransparent() || !FParent) return;
   TzqBarPainter* painter = GetPainter();
   if (!painter) return;
@@ -1293,8 +1290,8 @@ void TcxCustomBarEditItem::DrawCommandsListImage(TCanvas* ACanvas, const TRect& 
     data->OnGetDefaultButtonWidth = [width](TcxCustomEditViewData*, Integer, Integer& AWidth) { AWidth = width; };
   }
   std::unique_ptr<TcxCustomEditViewInfo> info(static_cast<TcxCustomEditViewInfo*>(preview->GetViewInfoClass()()));
-  info->OnDrawButtonBackground = [painter, this](TcxCustomEditViewInfo* Sender, TcxCanvas* ACanvas2,
-                                                 const TRect& R, Integer AIndex, bool& AHandled) {
+  info->OnDrawButtonBackground = [painter, this](TcxCustomEditViewInfo* Sender, TcxCanvas* ACanvas2, const TRect& R,
+                                                 Integer AIndex, bool& AHandled) {
     if (AIndex < 0 || AIndex >= Sender->ButtonCount() || Sender->ButtonsInfo[size_t(AIndex)]->Data.NativeStyle) return;
     AHandled = true;
     if (ACanvas2) ACanvas2->FillRect(R, painter->GetButtonColor(this, false));

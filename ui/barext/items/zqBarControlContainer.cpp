@@ -113,7 +113,8 @@ void TzqBarControlContainerItem::SetControl(TControl* Value) {
   FControl = Value;
   if (FControl) {
     FControl->FreeNotification(this);
-    FWindowProcObject = cxControls::GetWindowProcController()->Add(FControl, [this](TMessage& m) { ControlWndProc(m); });
+    FWindowProcObject =
+        cxControls::GetWindowProcController()->Add(FControl, [this](TMessage& m) { ControlWndProc(m); });
     FPrevControlSize = TPoint{FControl->Width(), FControl->Height()};
   } else if (FPlace) {
     FPlace->Hide();

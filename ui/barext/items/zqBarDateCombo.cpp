@@ -23,7 +23,6 @@
 
 namespace zqBarDateComboImpl {
 
-
 const char16_t* const DateOnStartNames[] = {u"bdsToday", u"bdsNullDate", u"bdsCustom"};
 const TEnumInfo DateOnStartInfo{u"TzqBarDateOnStart", DateOnStartNames, 3};
 
@@ -61,7 +60,8 @@ QV_CLASS_IMPL_PUBLISHED(TzqBarDateCombo, TCustomzqBarCombo, DateComboProps)
 QV_CLASS_IMPL(TzqBarDateComboControl, TCustomzqBarComboControl)
 
 TzqBarDateCombo::TzqBarDateCombo(TComponent* AOwner) : TCustomzqBarCombo(AOwner) {
-  if (FindResource(HInstance, u"ZQBARDATECOMBO", RT_BITMAP)) Glyph()->LoadFromResourceName(HInstance, u"ZQBARDATECOMBO");
+  if (FindResource(HInstance, u"ZQBARDATECOMBO", RT_BITMAP))
+    Glyph()->LoadFromResourceName(HInstance, u"ZQBARDATECOMBO");
   FShowTodayButton = FShowClearButton = true;
   {
     TInternalUpdate update(FInternalUpdate);
@@ -217,8 +217,10 @@ void TzqBarDateCombo::PopupDateChosen(TObject*) {
   if (TzqBarItemLink* link = CurItemLink()) {
     if (link->RealItemLink()) link->RealItemLink()->BringToTopInRecentList(false);
     auto* bar = dynamic_cast<TCustomzqBarControl*>(link->BarControl());
-    if (zqBar::IsLiveBarControl(bar)) bar->HideAll(bcrEnter);
-    else SetDroppedDown(false);
+    if (zqBar::IsLiveBarControl(bar))
+      bar->HideAll(bcrEnter);
+    else
+      SetDroppedDown(false);
   } else {
     SetDroppedDown(false);
   }
@@ -298,9 +300,7 @@ void TzqBarDateCombo::DialogEditChange(TObject*) {
   FDateNavigator->SetSelStartValue(date);
 }
 
-void TzqBarDateCombo::DialogNavigatorChanged(TObject*) {
-  FDateEdit->SetText(FormatDate(FDateNavigator->SelStart()));
-}
+void TzqBarDateCombo::DialogNavigatorChanged(TObject*) { FDateEdit->SetText(FormatDate(FDateNavigator->SelStart())); }
 
 void TzqBarDateCombo::DialogButtonClick(TObject* Sender) {
   const TDateTime date = static_cast<TComponent*>(Sender)->Tag() == 1 ? ::Date() : cxDateUtils::NullDate;

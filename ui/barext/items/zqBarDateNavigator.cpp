@@ -171,8 +171,10 @@ void TzqBarCustomCalendar::MouseMove(TShiftState Shift, Integer X, Integer Y) {
   TCustomControl::MouseMove(Shift, X, Y);
   if (!Shift.Contains(ssLeft) || GetCapture() != Handle()) return;
   const TDateTime date = PosToDateTime(TPoint{X, Y});
-  if (date != cxDateUtils::NullDate) SetSelFinish(date);
-  else if (!PointIn(ClientRect(), X, Y)) SetSelFinish(FDragDate);
+  if (date != cxDateUtils::NullDate)
+    SetSelFinish(date);
+  else if (!PointIn(ClientRect(), X, Y))
+    SetSelFinish(FDragDate);
   Update();
 }
 
@@ -375,9 +377,7 @@ void TzqBarDateNavigator::WndProc(TMessage& Message) {
       ReleaseDC(Handle(), dc);
       return;
     }
-    case WM_TIMER:
-      TimerTick(UINT_PTR(Message.WParam));
-      return;
+    case WM_TIMER: TimerTick(UINT_PTR(Message.WParam)); return;
     case WM_DESTROY:
       StopTimer();
       TzqBarCustomCalendar::WndProc(Message);
@@ -436,8 +436,7 @@ void TzqBarDateNavigator::ShowMonthList() {
   const TRect t = TitleRect();
   POINT p{(t.Left + t.Right - list->Width()) / 2, (t.Top + t.Bottom) / 2 - list->Height() / 2};
   ::ClientToScreen(Handle(), &p);
-  SetWindowPos(list->Handle(), HWND_TOPMOST, p.X, p.Y, list->Width(), list->Height(),
-               SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  SetWindowPos(list->Handle(), HWND_TOPMOST, p.X, p.Y, list->Width(), list->Height(), SWP_NOACTIVATE | SWP_SHOWWINDOW);
   FListBox = list;
 }
 
@@ -525,8 +524,10 @@ void TzqBarDateNavigator::MouseUp(TMouseButton Button, TShiftState Shift, Intege
   }
   TzqBarCustomCalendar::MouseUp(Button, Shift, X, Y);
   if (Shift.Contains(ssDouble)) return;
-  if (onButton || (PointIn(ClientRect(), X, Y) && PosToDateTime(TPoint{X, Y}) != cxDateUtils::NullDate)) DateChanged();
-  else SetSelFinish(FDragDate);
+  if (onButton || (PointIn(ClientRect(), X, Y) && PosToDateTime(TPoint{X, Y}) != cxDateUtils::NullDate))
+    DateChanged();
+  else
+    SetSelFinish(FDragDate);
 }
 
 void TzqBarDateNavigator::DateChanged() { TzqBarCustomCalendar::DateChanged(); }
@@ -612,10 +613,11 @@ void TzqBarDateNavigator::PaintDays() {
       }
       const bool selected = selStart != cxDateUtils::NullDate && selStart <= date && date <= selFinish;
       TColor back = Color(), text = clGrayText;
-      if (selected)
-        back = style == csUltraFlat ? clHighlight : (style == cs3D ? clHighlight : clBtnFace);
-      if (selected && style != csUltraFlat) text = clHighlightText;
-      else if (selected || (monthFirst <= date && date <= monthLast)) text = clWindowText;
+      if (selected) back = style == csUltraFlat ? clHighlight : (style == cs3D ? clHighlight : clBtnFace);
+      if (selected && style != csUltraFlat)
+        text = clHighlightText;
+      else if (selected || (monthFirst <= date && date <= monthLast))
+        text = clWindowText;
       if (selected && style == csUltraFlat && manager) back = manager->FlatToolbarsSelColor();
       c->Brush()->SetColor(back);
       c->FillRect(cell);

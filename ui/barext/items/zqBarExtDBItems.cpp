@@ -139,8 +139,8 @@ void TzqBarLookupCombo::UpdateListFields() {
     d->GetFieldList(FListFields, FListFieldName);
     if (FListFields.empty() && FKeyField) FListFields.push_back(FKeyField);
     if (!FListFields.empty())
-      FListField = FListFieldIndex < Integer(FListFields.size()) ? FListFields[size_t(FListFieldIndex)]
-                                                                 : FListFields.front();
+      FListField =
+          FListFieldIndex < Integer(FListFields.size()) ? FListFields[size_t(FListFieldIndex)] : FListFields.front();
     FListActive = FListField != nullptr;
   }
   if (!FKeyField) FKeyValue = Variant::Null();
@@ -366,8 +366,10 @@ TzqBarPainter* TzqBarLookupCombo::ListPainter(bool AIsPopup) {
 void TzqBarLookupCombo::CloseBars() {
   TzqBarItemLink* link = CurItemLink();
   auto* bar = link ? dynamic_cast<TCustomzqBarControl*>(link->BarControl()) : nullptr;
-  if (zqBar::IsLiveBarControl(bar)) bar->HideAll(bcrEnter);
-  else SetDroppedDown(false);
+  if (zqBar::IsLiveBarControl(bar))
+    bar->HideAll(bcrEnter);
+  else
+    SetDroppedDown(false);
 }
 
 void TzqBarLookupCombo::ListRowChosen() {
@@ -502,9 +504,7 @@ void TzqBarLookupCombo::RunDialog() {
 
 // ---- the control ----
 
-TzqBarLookupCombo* TzqBarLookupComboControl::Combo() const {
-  return dynamic_cast<TzqBarLookupCombo*>(Item());
-}
+TzqBarLookupCombo* TzqBarLookupComboControl::Combo() const { return dynamic_cast<TzqBarLookupCombo*>(Item()); }
 
 void TzqBarLookupComboControl::SetFocused(bool Value) {
   if (Focused() == Value) return;
@@ -517,8 +517,10 @@ void TzqBarLookupComboControl::SetFocused(bool Value) {
     combo->LocateKey();
     return;
   }
-  if (!GetText().empty() && combo->FKeyField) combo->SetKeyValue(combo->CurrentKey());
-  else combo->SetKeyValue(Variant::Null());
+  if (!GetText().empty() && combo->FKeyField)
+    combo->SetKeyValue(combo->CurrentKey());
+  else
+    combo->SetKeyValue(Variant::Null());
 }
 
 void TzqBarLookupComboControl::ProcessWindowMessage(TMessage& Message) {

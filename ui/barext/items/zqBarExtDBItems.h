@@ -103,7 +103,6 @@ class TzqBarPopupLookupControl : public TCustomControl, private IzqBarPopupPanel
   void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
 
-
  private:
   // IzqBarPopupPanelOwner
   TzqBarPainter* PanelPainter() override;

@@ -77,8 +77,8 @@ void TzqBarPopupLookupControl::UpdateListFields() {
   if (FListLink->Active() && FListLink->DataSet()) {
     FListLink->DataSet()->GetFieldList(FListFields, FListFieldName);
     if (!FListFields.empty())
-      FListField = FListFieldIndex < Integer(FListFields.size()) ? FListFields[size_t(FListFieldIndex)]
-                                                                 : FListFields.front();
+      FListField =
+          FListFieldIndex < Integer(FListFields.size()) ? FListFields[size_t(FListFieldIndex)] : FListFields.front();
     FListActive = FListField != nullptr;
   }
   ListLinkDataChanged();
@@ -305,9 +305,12 @@ void TzqBarPopupLookupControl::WMVScrollList(TMessage& Message) {
     case SB_BOTTOM: d->Last(); break;
     case SB_THUMBPOSITION:
       if (d->IsSequenced()) {
-        if (pos <= 1) d->First();
-        else if (pos < d->RecordCount()) d->SetRecNo(pos);
-        else d->Last();
+        if (pos <= 1)
+          d->First();
+        else if (pos < d->RecordCount())
+          d->SetRecNo(pos);
+        else
+          d->Last();
       } else {
         switch (pos) {
           case 0: d->First(); break;
@@ -476,8 +479,10 @@ void TzqBarPopupLookupControl::PaintRow(TCanvas* ACanvas, Integer ATop, Integer 
     const TRect column{x, ATop, std::min(x + w, width), ATop + AHeight};
     const String text = field->DisplayText();
     Integer tx = x + 2;
-    if (field->Alignment() == taRightJustify) tx = x + w - 3 - ACanvas->TextWidth(text);
-    else if (field->Alignment() == taCenter) tx = x + (w - ACanvas->TextWidth(text)) / 2;
+    if (field->Alignment() == taRightJustify)
+      tx = x + w - 3 - ACanvas->TextWidth(text);
+    else if (field->Alignment() == taCenter)
+      tx = x + (w - ACanvas->TextWidth(text)) / 2;
     ACanvas->TextRect(column, tx, ATop, text);
     x += w;
     if (i != last && x < width) {

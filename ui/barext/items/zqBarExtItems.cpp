@@ -312,8 +312,9 @@ void TzqBarProgressItem::UpdatePosition() {
     const Integer now = AControl->FilledLength(bar), before = AControl->PrevPos();
     if (now == before) return;
     const Integer from = std::min(now, before), to = std::max(now, before);
-    const TRect stretch = AControl->GetPaintType() == ptVert ? TRect{bar.Left, bar.Top + from, bar.Right, bar.Top + to}
-                                                             : TRect{bar.Left + from, bar.Top, bar.Left + to, bar.Bottom};
+    const TRect stretch = AControl->GetPaintType() == ptVert
+                              ? TRect{bar.Left, bar.Top + from, bar.Right, bar.Top + to}
+                              : TRect{bar.Left + from, bar.Top, bar.Left + to, bar.Bottom};
     InvalidateRect(AControl->Parent()->Handle(), &stretch, FALSE);
   });
 }
@@ -410,8 +411,7 @@ Integer TzqBarProgressControl::FilledLength(const TRect& ABarRect) {
   if (!item) return 0;
   const Integer length = GetPaintType() == ptVert ? ABarRect.Height() : ABarRect.Width();
   // An empty range answers -1 from MulDiv: nothing is filled then.
-  return std::clamp(MulDiv(length, item->Position() - item->Min(), item->Max() - item->Min()), 0,
-                    std::max(length, 0));
+  return std::clamp(MulDiv(length, item->Position() - item->Min(), item->Max() - item->Min()), 0, std::max(length, 0));
 }
 
 void TzqBarProgressControl::PaintContent(const TRect& R) {

@@ -149,7 +149,8 @@ TzqBarColorCombo::TzqBarColorCombo(TComponent* AOwner) : TzqBarCustomCombo(AOwne
 }
 
 TzqBarColorCombo::~TzqBarColorCombo() {
-  if (TzqResourceStringsRepository* repository = zqCore::GetResourceStringsRepository()) repository->RemoveListener(this);
+  if (TzqResourceStringsRepository* repository = zqCore::GetResourceStringsRepository())
+    repository->RemoveListener(this);
 }
 
 void TzqBarColorCombo::FillItems() {
@@ -347,9 +348,7 @@ void TzqBarColorCombo::DoClick() {
 TzqBarColorCombo* TzqBarColorComboControl::Item() const { return dynamic_cast<TzqBarColorCombo*>(GetItem()); }
 
 TzqBarItemControlDrawParamsFactory TzqBarColorComboControl::GetDrawParamsClass() {
-  return [](TzqBarItemControl* c) -> TzqBarItemControlDrawParams* {
-    return new TzqBarColorComboControlDrawParams(c);
-  };
+  return [](TzqBarItemControl* c) -> TzqBarItemControlDrawParams* { return new TzqBarColorComboControlDrawParams(c); };
 }
 
 void TzqBarColorComboControl::FillDrawParams(bool AFull) {
@@ -492,8 +491,7 @@ void TzqBarFontNameCombo::DrawListItem(TzqBarPainter* APainter, Integer AIndex, 
     return;
   }
   canvas->FillRect(ARect);
-  TBitmap* mark =
-      FItems->Objects(AIndex) ? zqBarExtItems::TrueTypeFontMark() : zqBarExtItems::NonTrueTypeFontMark();
+  TBitmap* mark = FItems->Objects(AIndex) ? zqBarExtItems::TrueTypeFontMark() : zqBarExtItems::NonTrueTypeFontMark();
   Integer right = ARect.Left;
   if (mark && !mark->Empty()) {
     const Integer top = (ARect.Top + ARect.Bottom - mark->Height()) / 2;

@@ -209,8 +209,7 @@ void TzqBarInPlaceSubItem::RequestContent() {
   if (FExpanded) TzqBarContainerItem::RequestContent();
 }
 
-void TzqBarInPlaceSubItem::PopulateLinks(TzqBarItemLinks* ALinks, TzqBarContainerLinkData* ALinkData,
-                                         Integer AIndex) {
+void TzqBarInPlaceSubItem::PopulateLinks(TzqBarItemLinks* ALinks, TzqBarContainerLinkData* ALinkData, Integer AIndex) {
   if (FExpanded) TzqBarContainerItem::PopulateLinks(ALinks, ALinkData, AIndex);
 }
 
@@ -227,9 +226,8 @@ TzqBarAccessibilityHelper* TzqBarInPlaceSubItemControl::NewAccessibilityHelper()
 }
 
 TzqBarItemControlDrawParamsFactory TzqBarInPlaceSubItemControl::GetDrawParamsClass() {
-  return [](TzqBarItemControl* c) -> TzqBarItemControlDrawParams* {
-    return new TzqBarInPlaceSubItemControlDrawParams(c);
-  };
+  return
+      [](TzqBarItemControl* c) -> TzqBarItemControlDrawParams* { return new TzqBarInPlaceSubItemControlDrawParams(c); };
 }
 
 void TzqBarInPlaceSubItemControl::FillDrawParams(bool AFull) {

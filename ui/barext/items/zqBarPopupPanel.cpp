@@ -29,8 +29,8 @@ void TzqBarPopupPanel::Paint() {
   if (!painter || !FWindow->HandleAllocated()) return;
   // The painter takes the panel's parts in screen coordinates.
   const TRect w = cxControls::GetWindowRectOrEmpty(FWindow->Handle());
-  painter->SysPanelDraw(FWindow->Handle(), FOwner->PanelAllowResizing(), FMouseAboveCloseButton,
-                        FCloseButtonIsTracking, cxGeometry::OffsetRectBy(FCloseButtonRect, w.Left, w.Top),
+  painter->SysPanelDraw(FWindow->Handle(), FOwner->PanelAllowResizing(), FMouseAboveCloseButton, FCloseButtonIsTracking,
+                        cxGeometry::OffsetRectBy(FCloseButtonRect, w.Left, w.Top),
                         cxGeometry::OffsetRectBy(FGripRect, w.Left, w.Top), FCorner);
 }
 

@@ -121,7 +121,9 @@ String TzqBarSpinEdit::ValueToText(Extended AValue) {
     const Extended t = std::trunc(AValue);
     constexpr Extended top = Extended(std::numeric_limits<Int64>::max());
     constexpr Extended bottom = Extended(std::numeric_limits<Int64>::min());
-    s = IntToStr(t >= top ? std::numeric_limits<Int64>::max() : t <= bottom ? std::numeric_limits<Int64>::min() : Int64(t));
+    s = IntToStr(t >= top      ? std::numeric_limits<Int64>::max()
+                 : t <= bottom ? std::numeric_limits<Int64>::min()
+                               : Int64(t));
   }
   return FPrefixPlace == ppEnd ? s + FPrefix : FPrefix + s;
 }
@@ -379,8 +381,8 @@ void TzqBarSpinEditControl::ProcessWindowMessage(TMessage& Message) {
   const UINT msg = Message.Msg;
   zqBarSpinEdit::TSpinAlive alive(this);
   // The repeat timers are this control's own: the edit window never sees them.
-  if (msg != WM_TIMER || (Message.WParam != zqBarSpinEdit::FirstRepeatTimer &&
-                          Message.WParam != zqBarSpinEdit::RepeatTimer))
+  if (msg != WM_TIMER ||
+      (Message.WParam != zqBarSpinEdit::FirstRepeatTimer && Message.WParam != zqBarSpinEdit::RepeatTimer))
     TzqBarEditControl::ProcessWindowMessage(Message);
   if (!alive) return;
   switch (msg) {

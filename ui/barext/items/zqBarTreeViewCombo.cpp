@@ -370,13 +370,13 @@ void TzqBarTreeViewCombo::SetSortType(TSortType Value) {
 }
 
 // The tree's events, as the combo publishes them.
-#define QV_TREE_COMBO_EVENT(Name, Type)                                                        \
-  const Type& TzqBarTreeViewCombo::Name() const {                                              \
-    static const Type none;                                                                    \
-    return FTreeView ? FTreeView->Name() : none;                                               \
-  }                                                                                            \
-  void TzqBarTreeViewCombo::Set##Name(const Type& Value) {                                     \
-    if (FTreeView) FTreeView->Set##Name(Value);                                                \
+#define QV_TREE_COMBO_EVENT(Name, Type)                    \
+  const Type& TzqBarTreeViewCombo::Name() const {          \
+    static const Type none;                                \
+    return FTreeView ? FTreeView->Name() : none;           \
+  }                                                        \
+  void TzqBarTreeViewCombo::Set##Name(const Type& Value) { \
+    if (FTreeView) FTreeView->Set##Name(Value);            \
   }
 QV_TREE_COMBO_EVENT(OnExpanded, TTVExpandedEvent)
 QV_TREE_COMBO_EVENT(OnExpanding, TTVExpandingEvent)
@@ -698,14 +698,13 @@ void TzqBarTreeViewCombo::RunDialog() {
 
   if (FForm->ShowModal() == mrOk && FFormTreeView->Selected()) SetText(FFormTreeView->Selected()->Text());
   // A size the user gave the dialog's tree carries over to the drop-down.
-  if (FTreeView && FFormTreeView) SetClientSizeOf(FTreeView, FFormTreeView->ClientWidth(), FFormTreeView->ClientHeight());
+  if (FTreeView && FFormTreeView)
+    SetClientSizeOf(FTreeView, FFormTreeView->ClientWidth(), FFormTreeView->ClientHeight());
 }
 
 // ---- the control ----
 
-TzqBarTreeViewCombo* TzqBarTreeViewComboControl::Item() const {
-  return dynamic_cast<TzqBarTreeViewCombo*>(GetItem());
-}
+TzqBarTreeViewCombo* TzqBarTreeViewComboControl::Item() const { return dynamic_cast<TzqBarTreeViewCombo*>(GetItem()); }
 
 Integer TzqBarTreeViewComboControl::HeightInParent() {
   Integer height = TCustomzqBarComboControl::HeightInParent();

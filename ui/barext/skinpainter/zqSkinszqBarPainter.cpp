@@ -415,8 +415,7 @@ void TzqBarSkinPainter::BarDrawMark(TCustomzqBarControl* ABarControl, HDC DC, co
   DrawCaptionButton(DC, MarkR, ABarControl->GetMarkState(), 6);
 }
 
-void TzqBarSkinPainter::BarDrawMarkBackground(TCustomzqBarControl* ABarControl, HDC DC, const TRect& R,
-                                              HBRUSH ABrush) {
+void TzqBarSkinPainter::BarDrawMarkBackground(TCustomzqBarControl* ABarControl, HDC DC, const TRect& R, HBRUSH ABrush) {
   PaintBarMark(ABarControl, DC, ABarControl->GetMarkState() != msNone, R);
 }
 
@@ -455,7 +454,8 @@ void TzqBarSkinPainter::DrawToolbarBackground(TCustomzqBarControl* ABarControl, 
                           ABarControl->GetToolbarBrush(), clNone);
   FBarElementCacheList->DrawElement(DC, element, content);
   if (ASkipDecorations || FPaintingBackground) return;
-  if (mark) PaintBarMark(ABarControl, DC, ABarControl->GetMarkState() != msNone, SkinBarMoved(markItem, origin.X, origin.Y));
+  if (mark)
+    PaintBarMark(ABarControl, DC, ABarControl->GetMarkState() != msNone, SkinBarMoved(markItem, origin.X, origin.Y));
   if (mayDock) {
     TRect grip = vertical ? TRect{AWhole.Left, AWhole.Top, AWhole.Right, AWhole.Top + gripper}
                           : TRect{AWhole.Left, AWhole.Top, AWhole.Left + gripper, AWhole.Bottom};
@@ -542,7 +542,8 @@ void TzqBarSkinPainter::BarDrawMDIButton(TCustomzqBarControl* ABarControl, Integ
     case mdibRestore: element = info->BarMDIButtonRestore; break;
     default: element = info->BarMDIButtonClose; break;
   }
-  if (element && element->IsAlphaUsed()) ABarControl->DrawBackground(DC, R, true, clNone, ABarControl->GetToolbarBrush());
+  if (element && element->IsAlphaUsed())
+    ABarControl->DrawBackground(DC, R, true, clNone, ABarControl->GetToolbarBrush());
   DrawElement(element, DC, R, SkinBarMDIButtonState(AState));
 }
 
@@ -658,8 +659,8 @@ TRect TzqBarSkinPainter::SubMenuControlBeginGroupRect(TCustomzqBarControl*, TzqB
   return TRect{AItemRect.Left, AItemRect.Top - SubMenuControlBeginGroupSize(), AItemRect.Right, AItemRect.Top};
 }
 
-void TzqBarSkinPainter::SubMenuControlCalcDrawingConsts(TcxCanvas* ACanvas, Integer ATextSize,
-                                                        Integer& AMenuArrowWidth, Integer& AMarkSize) {
+void TzqBarSkinPainter::SubMenuControlCalcDrawingConsts(TcxCanvas* ACanvas, Integer ATextSize, Integer& AMenuArrowWidth,
+                                                        Integer& AMarkSize) {
   TzqBarPainter::SubMenuControlCalcDrawingConsts(ACanvas, ATextSize, AMenuArrowWidth, AMarkSize);
   TzqSkinInfo* info = SkinInfo();
   if (info && info->PopupMenuExpandButton) AMarkSize = ElementSize(info->PopupMenuExpandButton).cy;
@@ -692,8 +693,8 @@ void TzqBarSkinPainter::SubMenuControlDrawBorder(TCustomzqBarControl* AMenu, HDC
   }
 }
 
-void TzqBarSkinPainter::SubMenuControlDrawBackground(TCustomzqBarControl* AMenu, TcxCanvas* ACanvas,
-                                                     const TRect& ARect, HBRUSH ABrush, TColor AColor) {
+void TzqBarSkinPainter::SubMenuControlDrawBackground(TCustomzqBarControl* AMenu, TcxCanvas* ACanvas, const TRect& ARect,
+                                                     HBRUSH ABrush, TColor AColor) {
   TzqSkinInfo* info = SkinInfo();
   TzqBarManager* manager = AMenu ? AMenu->BarManager() : nullptr;
   TBitmap* bitmap = manager ? manager->Backgrounds()->SubMenu() : nullptr;
@@ -792,8 +793,7 @@ void TzqBarSkinPainter::DrawItemBackgroundInSubMenu(TzqBarItemControlDrawParams*
   const TzqSkinElementState state = ADrawParams->Enabled ? esHot : esDisabled;
   auto* button = dynamic_cast<TzqBarButtonLikeControlDrawParams*>(ADrawParams);
   if (button && button->SplitDropDown && button->IsDropDown && info->PopupMenuSplitButton) {
-    DrawElement(info->PopupMenuSplitButton, dc, TRect{R.Left, R.Top, R.Right - button->ArrowSize.cx, R.Bottom},
-                state);
+    DrawElement(info->PopupMenuSplitButton, dc, TRect{R.Left, R.Top, R.Right - button->ArrowSize.cx, R.Bottom}, state);
     return;
   }
   DrawElement(info->PopupMenuLinkSelected, dc, R, state);
@@ -828,7 +828,7 @@ void TzqBarSkinPainter::DrawSeparatorGlyphAndCaption(TzqBarSeparatorControlDrawP
   text.Left += SeparatorControlGetIndents(ADrawParams, iatCaption).Left;
   text.Bottom -= SeparatorControlSeparatorSize();
   if (!ADrawParams->IsTop) text.Top += SeparatorControlSeparatorSize();
-  const Integer alignment = ADrawParams->Alignment == taCenter        ? DT_CENTER
+  const Integer alignment = ADrawParams->Alignment == taCenter         ? DT_CENTER
                             : ADrawParams->Alignment == taRightJustify ? DT_RIGHT
                                                                        : DT_LEFT;
   DrawItemText(control, dc, ADrawParams->Caption, text, alignment, ADrawParams->Enabled, false, false, true, true,
@@ -918,7 +918,8 @@ void TzqBarSkinPainter::DrawButtonControlArrowBackground(TzqBarButtonLikeControl
   }
   TzqSkinElement* element = info->LinkSelected;
   if (!element) return;
-  const TzqSkinElementState state = SkinBarButtonState(ADrawParams->DrawSelected, ADrawParams->Downed, ADrawParams->IsPressed);
+  const TzqSkinElementState state =
+      SkinBarButtonState(ADrawParams->DrawSelected, ADrawParams->Downed, ADrawParams->IsPressed);
   // Narrower than its margins, the element keeps their width, cut at the right edge.
   const TRect m = element->Image()->Margins()->Rect();
   if (R1.Width() < m.Left + m.Right) {
@@ -1012,10 +1013,9 @@ void TzqBarSkinPainter::ComboControlDrawArrowButton(TzqBarItemControlDrawParams*
     return;
   }
   ADrawParams->Canvas->FillRect(ARect, EditGetBkColor(ADrawParams));
-  FSkinPainter->DrawEditorButton(ADrawParams->Canvas, ARect, cxbkComboBtn,
-                                 SkinBarEditorButtonState(ADrawParams->Enabled, ADrawParams->DroppedDown,
-                                                   ADrawParams->DrawSelected),
-                                 cxbpRight);
+  FSkinPainter->DrawEditorButton(
+      ADrawParams->Canvas, ARect, cxbkComboBtn,
+      SkinBarEditorButtonState(ADrawParams->Enabled, ADrawParams->DroppedDown, ADrawParams->DrawSelected), cxbpRight);
 }
 
 void TzqBarSkinPainter::DropDownListBoxDrawBorder(HDC DC, TColor AColor, const TRect& ARect) {
@@ -1032,16 +1032,15 @@ TRect TzqBarSkinPainter::GetSpinEditButtonIndents(TzqBarPaintType APaintType) {
   return GetCustomColorButtonIndents(APaintType);
 }
 
-void TzqBarSkinPainter::ColorComboDrawCustomButton(TzqBarColorComboControlDrawParams* ADrawParams,
-                                                   const TRect& ARect) {
+void TzqBarSkinPainter::ColorComboDrawCustomButton(TzqBarColorComboControlDrawParams* ADrawParams, const TRect& ARect) {
   if (!FSkinPainter) {
     TzqBarPainter::ColorComboDrawCustomButton(ADrawParams, ARect);
     return;
   }
-  FSkinPainter->DrawEditorButton(ADrawParams->Canvas, ARect, cxbkEllipsisBtn,
-                                 SkinBarEditorButtonState(ADrawParams->Enabled, ADrawParams->IsCustomButtonPressed,
-                                                   ADrawParams->DrawSelected),
-                                 cxbpRight);
+  FSkinPainter->DrawEditorButton(
+      ADrawParams->Canvas, ARect, cxbkEllipsisBtn,
+      SkinBarEditorButtonState(ADrawParams->Enabled, ADrawParams->IsCustomButtonPressed, ADrawParams->DrawSelected),
+      cxbpRight);
 }
 
 void TzqBarSkinPainter::ColorComboDrawCustomButtonAdjacentZone(TzqBarColorComboControlDrawParams* ADrawParams,
@@ -1128,16 +1127,14 @@ void RegisterUnit() {
   ::RegisterUnit(
       u"zqSkinszqBarPainter",
       [] {
-        zqBar::SetSkinPainterClass(TzqBarSkinPainter::StaticClass(),
-                                   [](TcxCustomLookAndFeelPainter* ASkin) -> TzqBarPainter* {
-                                     return new TzqBarSkinPainter(ASkin);
-                                   });
+        zqBar::SetSkinPainterClass(
+            TzqBarSkinPainter::StaticClass(),
+            [](TcxCustomLookAndFeelPainter* ASkin) -> TzqBarPainter* { return new TzqBarSkinPainter(ASkin); });
       },
       [] {
-        zqBar::SetSkinPainterClass(TzqBarStandardPainter::StaticClass(),
-                                   [](TcxCustomLookAndFeelPainter* ASkin) -> TzqBarPainter* {
-                                     return new TzqBarStandardPainter(ASkin);
-                                   });
+        zqBar::SetSkinPainterClass(
+            TzqBarStandardPainter::StaticClass(),
+            [](TcxCustomLookAndFeelPainter* ASkin) -> TzqBarPainter* { return new TzqBarStandardPainter(ASkin); });
       });
 }
 

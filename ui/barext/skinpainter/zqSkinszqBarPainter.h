@@ -31,8 +31,7 @@ class TzqBarSkinPainter : public TzqBarPainter, public IzqFadingPainterHelper {
   void PaintBarMark(TCustomzqBarControl* ABarControl, HDC DC, bool AHot, const TRect& R);
   // The glyph frame over the item's bounds (a split button's widened by its arrow part).
   void PaintItemFrame(TzqBarButtonLikeControlDrawParams* ADrawParams);
-  void DrawBarMarkForFading(TCustomzqBarControl* ABarControl, HDC DC, const TRect& R,
-                            TzqBarMarkState AState) override {
+  void DrawBarMarkForFading(TCustomzqBarControl* ABarControl, HDC DC, const TRect& R, TzqBarMarkState AState) override {
     PaintBarMark(ABarControl, DC, AState != msNone, R);
   }
   void DrawButtonLikeControlBackground(TzqBarItemControlDrawParams* ADrawParams) override;
@@ -85,14 +84,13 @@ class TzqBarSkinPainter : public TzqBarPainter, public IzqFadingPainterHelper {
   void BarDrawMark(TCustomzqBarControl* ABarControl, HDC DC, const TRect& MarkR) override;
   void BarDrawMarkBackground(TCustomzqBarControl* ABarControl, HDC DC, const TRect& R, HBRUSH ABrush) override;
   void BarDrawMarkElements(TCustomzqBarControl* ABarControl, HDC DC, const TRect& R) override {}
-  void BarDrawBeginGroup(TCustomzqBarControl* ABarControl, HDC DC, const TRect& ABeginGroupRect,
-                         HBRUSH AToolbarBrush, bool AHorz) override;
+  void BarDrawBeginGroup(TCustomzqBarControl* ABarControl, HDC DC, const TRect& ABeginGroupRect, HBRUSH AToolbarBrush,
+                         bool AHorz) override;
   void BarDrawDockedBackground(TCustomzqBarControl* ABarControl, HDC DC, const TRect& ADestR, const TRect& ASourceR,
                                HBRUSH ABrush, TColor AColor) override;
-  void BarDrawDockedBarBorder(TCustomzqBarControl* ABarControl, HDC DC, const TRect& R,
-                              HBRUSH AToolbarBrush) override;
-  void BarDrawFloatingBackground(TCustomzqBarControl* ABarControl, HDC DC, const TRect& ADestR,
-                                 const TRect& ASourceR, HBRUSH ABrush, TColor AColor) override;
+  void BarDrawDockedBarBorder(TCustomzqBarControl* ABarControl, HDC DC, const TRect& R, HBRUSH AToolbarBrush) override;
+  void BarDrawFloatingBackground(TCustomzqBarControl* ABarControl, HDC DC, const TRect& ADestR, const TRect& ASourceR,
+                                 HBRUSH ABrush, TColor AColor) override;
   void DockControlFillBackground(TObject* ADockControl, HDC DC, const TRect& ADestR, const TRect& ASourceR,
                                  const TRect& AWholeR, HBRUSH ABrush, TColor AColor) override;
   bool IsNativeBackground() override { return true; }
@@ -108,8 +106,7 @@ class TzqBarSkinPainter : public TzqBarPainter, public IzqFadingPainterHelper {
   TSize StatusBarGripSize(TzqBarManager* ABarManager) override;
   void StatusBarFillBackground(TCustomzqBarControl* ABarControl, HDC DC, const TRect& ADestR, const TRect& ASourceR,
                                const TRect& AWholeR, HBRUSH ABrush, TColor AColor) override;
-  void BarDrawStatusBarBorder(TCustomzqBarControl* ABarControl, HDC DC, const TRect& R,
-                              HBRUSH AToolbarBrush) override;
+  void BarDrawStatusBarBorder(TCustomzqBarControl* ABarControl, HDC DC, const TRect& R, HBRUSH AToolbarBrush) override;
   void BarDrawStatusBarGrip(TCustomzqBarControl* ABarControl, HDC DC, const TRect& R, HBRUSH AToolbarBrush) override;
   TRect StaticControlGetBorderOffsets(TCustomzqBarControl* AParent, TzqBarStaticBorderStyle ABorderStyle) override;
   void DrawStaticBackground(TzqBarStaticLikeControlDrawParams* ADrawParams, const TRect& ARect) override;
@@ -132,8 +129,8 @@ class TzqBarSkinPainter : public TzqBarPainter, public IzqFadingPainterHelper {
   void SubMenuControlOffsetDetachCaptionRect(TCustomzqBarControl* AMenu, TRect& R) override;
   void SubMenuControlDrawBorder(TCustomzqBarControl* AMenu, HDC DC, const TRect& R) override;
   void SubMenuControlDrawClientBorder(TCustomzqBarControl* AMenu, HDC DC, const TRect& R, HBRUSH ABrush) override {}
-  void SubMenuControlDrawBackground(TCustomzqBarControl* AMenu, TcxCanvas* ACanvas, const TRect& ARect,
-                                    HBRUSH ABrush, TColor AColor) override;
+  void SubMenuControlDrawBackground(TCustomzqBarControl* AMenu, TcxCanvas* ACanvas, const TRect& ARect, HBRUSH ABrush,
+                                    TColor AColor) override;
   void SubMenuControlDrawDetachCaption(TCustomzqBarControl* AMenu, HDC DC, const TRect& R) override;
   void SubMenuControlDrawBeginGroup(TCustomzqBarControl* AMenu, TzqBarItemControl* AControl, TcxCanvas* ACanvas,
                                     const TRect& ABeginGroupRect) override;
@@ -204,8 +201,7 @@ class TzqBarSkinPainter : public TzqBarPainter, public IzqFadingPainterHelper {
   void SpinEditCorrectFrameRect(TzqBarSpinEditDrawParams* ADrawParams, TRect& ARect) override {}
   bool IsDateNavigatorFlat() override { return true; }
   TColor DateNavigatorHeaderColor() override;
-  void DateNavigatorDrawButton(TObject* AItem, HDC DC, const TRect& R, const String& ACaption,
-                               bool APressed) override;
+  void DateNavigatorDrawButton(TObject* AItem, HDC DC, const TRect& R, const String& ACaption, bool APressed) override;
   Integer ProgressControlBarHeight(TzqBarItemControl*) override { return 24; }
   void ProgressControlDrawBackground(TzqBarProgressControlDrawParams* ADrawParams, TRect& R) override;
   void ProgressControlFillContent(TzqBarProgressControlDrawParams* ADrawParams, const TRect& R,

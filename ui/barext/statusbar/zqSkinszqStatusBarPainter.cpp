@@ -121,8 +121,8 @@ void TzqStatusBarSkinPainter::DrawEmptyPanel(TzqCustomStatusBar* AStatusBar, Tcx
   DrawClippedElement(element, ACanvas, roSet, R, ExpandByContentOffset(element, AStatusBar->ClientBounds()));
 }
 
-void TzqStatusBarSkinPainter::DrawPanelBorder(TzqCustomStatusBar* AStatusBar, TzqStatusBarPanelBevel ABevel,
-                                              TRect& R, TcxCanvas* ACanvas) const {
+void TzqStatusBarSkinPainter::DrawPanelBorder(TzqCustomStatusBar* AStatusBar, TzqStatusBarPanelBevel ABevel, TRect& R,
+                                              TcxCanvas* ACanvas) const {
   TzqSkinElement* link = ABevel != zqpbNone ? SkinStatusBarLinkElement(AStatusBar) : nullptr;
   if (!link) {
     TzqStatusBarStandardPainter::DrawPanelBorder(AStatusBar, ABevel, R, ACanvas);
@@ -137,8 +137,8 @@ void TzqStatusBarSkinPainter::DrawPanelSeparator(TzqCustomStatusBar* AStatusBar,
   if (!SkinData(AStatusBar)) TzqStatusBarStandardPainter::DrawPanelSeparator(AStatusBar, ACanvas, R);
 }
 
-void TzqStatusBarSkinPainter::FillBackground(TzqCustomStatusBar* AStatusBar, TzqStatusBarPanel* APanel,
-                                             const TRect& R, TcxCanvas* ACanvas) const {
+void TzqStatusBarSkinPainter::FillBackground(TzqCustomStatusBar* AStatusBar, TzqStatusBarPanel* APanel, const TRect& R,
+                                             TcxCanvas* ACanvas) const {
   if (!SkinData(AStatusBar)) TzqStatusBarStandardPainter::FillBackground(AStatusBar, APanel, R, ACanvas);
 }
 

@@ -234,8 +234,7 @@ void TzqStatusBarTextPanelStyle::DrawPanelContent(TcxCanvas* ACanvas, const TRec
   TRect R = R0;
   TCustomImageList* images = bar->Images();
   if (images && FImageIndex >= 0 && FImageIndex < images->Count()) {
-    ACanvas->DrawImage(images, R.Left + 1, (R.Top + R.Bottom) / 2 - images->Height() / 2, FImageIndex,
-                       bar->Enabled());
+    ACanvas->DrawImage(images, R.Left + 1, (R.Top + R.Bottom) / 2 - images->Height() / 2, FImageIndex, bar->Enabled());
     R.Left += images->Width() + 2;
   }
   ACanvas->Brush()->SetStyle(bsClear);
@@ -250,15 +249,18 @@ void TzqStatusBarTextPanelStyle::DrawPanelContent(TcxCanvas* ACanvas, const TRec
   R = APainter->ValidatePanelTextRect(bar, Owner(), R);
   if (FOnGetText) FOnGetText(this, R, text);
   Cardinal flags = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX;
-  if (Alignment() == taRightJustify) flags |= DT_RIGHT;
-  else if (Alignment() == taCenter) flags |= DT_CENTER;
-  if (FEllipsisType == zqetTruncate) flags |= DT_END_ELLIPSIS;
-  else if (FEllipsisType == zqetSmartPath) flags |= DT_PATH_ELLIPSIS;
+  if (Alignment() == taRightJustify)
+    flags |= DT_RIGHT;
+  else if (Alignment() == taCenter)
+    flags |= DT_CENTER;
+  if (FEllipsisType == zqetTruncate)
+    flags |= DT_END_ELLIPSIS;
+  else if (FEllipsisType == zqetSmartPath)
+    flags |= DT_PATH_ELLIPSIS;
   if (!bar->Enabled()) ACanvas->Font()->SetColor(clGrayText);
   DrawTextW(ACanvas->Handle(), text.c_str(), static_cast<int>(text.size()), &R, flags);
   ACanvas->Brush()->SetStyle(bsSolid);
 }
-
 
 // ---- container panel style -------------------------------------------------------------
 
@@ -317,8 +319,8 @@ void TzqStatusBarContainerPanelStyle::SetContainer(TzqStatusBarContainerControl*
     old->FPanelStyle = nullptr;
     FContainer = nullptr;
     TzqCustomStatusBar* bar = StatusBarControl();
-    const bool keep = Owner() == nullptr || StatusBarContainerBusy(bar, Owner()) || bar->IsDestroying() ||
-                      old->IsDestroying();
+    const bool keep =
+        Owner() == nullptr || StatusBarContainerBusy(bar, Owner()) || bar->IsDestroying() || old->IsDestroying();
     if (!keep) delete old;
   }
   PanelVisibleChanged();
@@ -643,8 +645,8 @@ void TzqStatusBarKeyboardStatePanelStyle::RestoreDefaults() {
 // ---- state indicator panel style ----------------------------------------------------------
 
 namespace {
-const char16_t* const kStatusBarIndicatorTypeNames[] = {u"sitOff",   u"sitYellow", u"sitBlue",  u"sitGreen",
-                                                        u"sitRed",   u"sitTeal",   u"sitPurple"};
+const char16_t* const kStatusBarIndicatorTypeNames[] = {u"sitOff", u"sitYellow", u"sitBlue",  u"sitGreen",
+                                                        u"sitRed", u"sitTeal",   u"sitPurple"};
 const TEnumInfo StatusBarIndicatorTypeInfo = {u"TzqStatusBarStateIndicatorType", kStatusBarIndicatorTypeNames, 7};
 const char16_t* const kStatusBarIndicatorResources[] = {
     u"ZQSTATUSBAR_GRAY", u"ZQSTATUSBAR_YELLOW", u"ZQSTATUSBAR_BLUE",  u"ZQSTATUSBAR_GREEN",
@@ -724,9 +726,7 @@ void TzqStatusBarStateIndicators::Update(TCollectionItem*) {
 TzqStatusBarStateIndicatorPanelStyle::TzqStatusBarStateIndicatorPanelStyle()
     : FIndicators(std::make_unique<TzqStatusBarStateIndicators>()) {}
 
-TzqStatusBarStateIndicatorPanelStyle::~TzqStatusBarStateIndicatorPanelStyle() {
-  FIndicators->SetOnChange(nullptr);
-}
+TzqStatusBarStateIndicatorPanelStyle::~TzqStatusBarStateIndicatorPanelStyle() { FIndicators->SetOnChange(nullptr); }
 
 void TzqStatusBarStateIndicatorPanelStyle::Initialize(TzqStatusBarPanel* AOwner) {
   TzqStatusBarPanelStyle::Initialize(AOwner);
@@ -814,9 +814,7 @@ void TzqStatusBarPanel::SetCollection(TCollection* Value) {
   if (!bar->IsReadingOrLoading()) SetPanelStyleClass(bar->GetDefaultPanelStyleClass());
 }
 
-TzqStatusBarPanel::~TzqStatusBarPanel() {
-  FPanelStyle.reset();
-}
+TzqStatusBarPanel::~TzqStatusBarPanel() { FPanelStyle.reset(); }
 
 TzqCustomStatusBar* TzqStatusBarPanel::StatusBarControl() const {
   auto* panels = dynamic_cast<TzqStatusBarPanels*>(Collection());
@@ -1245,8 +1243,10 @@ bool TzqCustomStatusBar::IsSizeGripVisible() {
   if (border != bsSizeable && border != bsSizeToolWin) return false;
   if (form->WindowState() != wsNormal) return false;
   TPoint corner{Width(), Height()};
-  if (Parent() != form) corner = form->ScreenToClient(ClientToScreen(corner));
-  else corner = TPoint{Left() + Width(), Top() + Height()};
+  if (Parent() != form)
+    corner = form->ScreenToClient(ClientToScreen(corner));
+  else
+    corner = TPoint{Left() + Width(), Top() + Height()};
   return corner.X == form->ClientWidth() && corner.Y >= form->ClientHeight();
 }
 
@@ -1389,8 +1389,7 @@ void TzqCustomStatusBar::WndProc(TMessage& Message) {
         RecalcAndInvalidate();
       }
       return;
-    default:
-      TcxControl::WndProc(Message);
+    default: TcxControl::WndProc(Message);
   }
 }
 
@@ -1598,8 +1597,7 @@ TSize StatusBarThemePartSize(Integer APart) {
 }  // namespace
 
 void TzqStatusBarXPPainter::DrawBorder(TzqCustomStatusBar*, TcxCanvas* ACanvas, TRect& R) const {
-  zqUxTheme::CallDrawThemeBackground(StatusBarTheme(), ACanvas->Handle(), kStatusBarThemePartBackground, 0, R,
-                                     nullptr);
+  zqUxTheme::CallDrawThemeBackground(StatusBarTheme(), ACanvas->Handle(), kStatusBarThemePartBackground, 0, R, nullptr);
   R.Top += TopBorderSize();
 }
 
@@ -1612,8 +1610,7 @@ void TzqStatusBarXPPainter::DrawSizeGrip(TzqCustomStatusBar*, TcxCanvas* ACanvas
   R.Right -= 1;
   const TSize a = GripAreaSize();
   TRect grip{R.Right - a.cx, R.Bottom - a.cy, R.Right, R.Bottom};
-  zqUxTheme::CallDrawThemeBackground(StatusBarTheme(), ACanvas->Handle(), kStatusBarThemePartGripper, 0, grip,
-                                     nullptr);
+  zqUxTheme::CallDrawThemeBackground(StatusBarTheme(), ACanvas->Handle(), kStatusBarThemePartGripper, 0, grip, nullptr);
   if (AOverlapped) ++grip.Right;
   ACanvas->ExcludeClipRect(grip);
 }

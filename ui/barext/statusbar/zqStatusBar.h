@@ -125,7 +125,6 @@ class TzqStatusBarTextPanelStyle : public TzqStatusBarPanelStyle {
   TzqStatusBarTextEvent FOnGetText;
 };
 
-
 // ---- container panel style ---------------------------------------------------------
 
 class TzqStatusBarContainerPanelStyle : public TzqStatusBarPanelStyle {
@@ -460,7 +459,9 @@ class TzqStatusBarPanelViewInfo : public TObject {
   TzqStatusBarPanel* Panel() const { return FPanel; }
   const TRect& SeparatorRect() const { return FSeparatorRect; }
   void SetSeparatorRect(const TRect& Value) { FSeparatorRect = Value; }
-  bool HasSeparator() const { return FSeparatorRect.Right > FSeparatorRect.Left && FSeparatorRect.Bottom > FSeparatorRect.Top; }
+  bool HasSeparator() const {
+    return FSeparatorRect.Right > FSeparatorRect.Left && FSeparatorRect.Bottom > FSeparatorRect.Top;
+  }
 
  private:
   TRect FBounds{};

@@ -172,8 +172,7 @@ void TzqRibbonHostForm::PaintNonClientArea(bool ADrawCaption, HRGN ARegion) {
   } else {
     HRGN copy = CreateRectRgn(0, 0, 0, 0);
     CombineRgn(copy, ARegion, nullptr, RGN_COPY);
-    dc = GetDCEx(Handle(), copy,
-                 DCX_WINDOW | DCX_CACHE | DCX_CLIPSIBLINGS | DCX_INTERSECTRGN | DCX_VALIDATE);
+    dc = GetDCEx(Handle(), copy, DCX_WINDOW | DCX_CACHE | DCX_CLIPSIBLINGS | DCX_INTERSECTRGN | DCX_VALIDATE);
   }
   if (!dc) return;
   TcxPaintCanvas* canvas = cxGraphics::GetSharedPaintCanvas();
@@ -290,7 +289,10 @@ TBorderIcons TzqRibbonHostForm::GetVisibleBorderIcons() {
     case bsNone: return {};
     case bsToolWindow:
     case bsSizeToolWin: return {biSystemMenu};
-    case bsDialog: icons.Exclude(biMinimize); icons.Exclude(biMaximize); break;
+    case bsDialog:
+      icons.Exclude(biMinimize);
+      icons.Exclude(biMaximize);
+      break;
     default: break;
   }
   // the help button shows only on a form without minimize and maximize buttons

@@ -85,7 +85,6 @@ void ReleaseBorrowedDC(TcxCanvas* ACanvas, bool AInPaint) {
 const TzqTrackedBorderIcon kTracked[4] = {tbiSystemMenu, tbiMinimize, tbiMaximize, tbiHelp};
 }  // namespace zqRibbonFormCaptionHelperImpl
 
-
 TzqRibbonFormCaptionHelper::TzqRibbonFormCaptionHelper(TcxControl* AOwner) : FOwner(AOwner) {
   IRibbonFormNonClientDraw = dynamic_cast<IzqRibbonFormNonClientPainter*>(AOwner);
   FBitmap = std::make_unique<TcxBitmap32>();
@@ -292,9 +291,9 @@ void TzqRibbonFormCaptionHelper::CalculateSysMenu() {
   const Integer size = GetSystemMetrics(SM_CYSMICON);
   FSysMenuBounds = GetWindowSystemMenuBounds();
   const TRect q = IRibbonFormNonClientDraw->GetQuickAccessToolbarBounds();
-  const Integer top = !zqRibbonFormCaptionHelperImpl::IsEmptyRect(q) ? (q.Top + q.Bottom - size) / 2
-                                      : GetWindowBorderMargins(FFormData.Handle).Top +
-                                            (FSysMenuBounds.Height() - size) / 2 - 2;
+  const Integer top = !zqRibbonFormCaptionHelperImpl::IsEmptyRect(q)
+                          ? (q.Top + q.Bottom - size) / 2
+                          : GetWindowBorderMargins(FFormData.Handle).Top + (FSysMenuBounds.Height() - size) / 2 - 2;
   FSysMenuIconBounds = {2, top, 2 + size, top + size};
   if (IsMinimized()) FSysMenuIconBounds = {6, top + 4, 6 + size, top + 4 + size};
 }

@@ -112,9 +112,9 @@ void TzqCustomRibbon::CalculateFormCaptionHeight() {
     height = std::max(height, 2 * std::abs(FFonts->GetFormCaptionFont(active)->Height()));
   const bool qatInCaption = FViewInfo->IsQATAtNonClientArea();
   if (qatInCaption && IsBarManagerAvailable())
-    height = std::max(height, GroupsPainter()->GetGroupRowHeight(GroupsPainter()->GetSmallIconSize(),
-                                                                 FFonts->GetGroupFont()) +
-                                  (form->IsGlassActive() ? 7 : 9));
+    height = std::max(height,
+                      GroupsPainter()->GetGroupRowHeight(GroupsPainter()->GetSmallIconSize(), FFonts->GetGroupFont()) +
+                          (form->IsGlassActive() ? 7 : 9));
   FCalculatedFormCaptionHeight = height + form->GetExtraCaptionHeight(qatInCaption);
 }
 

@@ -41,9 +41,8 @@ TzqGPImage* CopyImageRegion(GpImage* ASource, const TRect& ARect, bool AExact) {
     if (status == Ok) status = gp::GdipSetCompositingMode(graphics, CompositingModeSourceCopy);
   }
   if (status == Ok)
-    status = gp::GdipDrawImageRectRectI(graphics, ASource, 0, 0, ARect.Width(), ARect.Height(), ARect.Left,
-                                        ARect.Top, ARect.Width(), ARect.Height(), UnitPixel, nullptr, nullptr,
-                                        nullptr);
+    status = gp::GdipDrawImageRectRectI(graphics, ASource, 0, 0, ARect.Width(), ARect.Height(), ARect.Left, ARect.Top,
+                                        ARect.Width(), ARect.Height(), UnitPixel, nullptr, nullptr, nullptr);
   gp::GdipDeleteGraphics(graphics);
   gp::VerifyGdipStatus(status);
   return image.release();
@@ -75,8 +74,8 @@ struct TBarSkinLoadedImage {
 void DrawPartByNearestNeighbour(GpGraphics* AGraphics, const TRect& ADest, const TRect& ASource, TzqGPImage* AImage) {
   if (ADest.Width() < 1 || ADest.Height() < 1 || ASource.Width() < 1 || ASource.Height() < 1) return;
   gp::VerifyGdipStatus(gp::GdipDrawImageRectRectI(AGraphics, AImage->Handle(), ADest.Left, ADest.Top, ADest.Width(),
-                                                   ADest.Height(), ASource.Left, ASource.Top, ASource.Width(),
-                                                   ASource.Height(), UnitPixel, nullptr, nullptr, nullptr));
+                                                  ADest.Height(), ASource.Left, ASource.Top, ASource.Width(),
+                                                  ASource.Height(), UnitPixel, nullptr, nullptr, nullptr));
 }
 
 TzqBarSkinManager* gBarSkinManager = nullptr;
@@ -201,8 +200,7 @@ void TzqSkinnedRect::DrawCached(HDC DC, const TRect& R) {
   UpdateCache();
   if (!FGPCacheBitmap || !FGPCacheBitmap->Handle()) return;
   HBITMAP bitmap = nullptr;
-  gp::VerifyGdipStatus(
-      gp::GdipCreateHBITMAPFromBitmap(static_cast<GpBitmap*>(FGPCacheBitmap->Handle()), &bitmap, 0));
+  gp::VerifyGdipStatus(gp::GdipCreateHBITMAPFromBitmap(static_cast<GpBitmap*>(FGPCacheBitmap->Handle()), &bitmap, 0));
   HDC memDC = CreateCompatibleDC(DC);
   HGDIOBJ old = SelectObject(memDC, bitmap);
   const TRect source{0, 0, FCalculatedSize.cx, FCalculatedSize.cy};
@@ -345,7 +343,9 @@ void FreeBarSkinManager() {
   zqBarSkinImpl::gBarSkinManager = nullptr;
 }
 
-void RegisterUnit() { ::RegisterUnit(u"zqBarSkin", TUnitProc(), [] { FreeBarSkinManager(); }); }
+void RegisterUnit() {
+  ::RegisterUnit(u"zqBarSkin", TUnitProc(), [] { FreeBarSkinManager(); });
+}
 
 bool AlphaBlendRect(HDC ADestDC, const TRect& ADestRect, HDC ASrcDC, Byte AAlpha, const TRect& ASrcRect) {
   if (zqCore::IsWin9X) {
@@ -356,8 +356,8 @@ bool AlphaBlendRect(HDC ADestDC, const TRect& ADestRect, HDC ASrcDC, Byte AAlpha
     StretchBlt(source->Canvas()->Handle(), 0, 0, ADestRect.Width(), ADestRect.Height(), ASrcDC, ASrcRect.Left,
                ASrcRect.Top, ASrcRect.Width(), ASrcRect.Height(), SRCCOPY);
     cxGraphics::SoftwareAlphaBlend(dest.get(), source.get(), AAlpha);
-    BitBlt(ADestDC, ADestRect.Left, ADestRect.Top, ADestRect.Width(), ADestRect.Height(), dest->Canvas()->Handle(),
-           0, 0, SRCCOPY);
+    BitBlt(ADestDC, ADestRect.Left, ADestRect.Top, ADestRect.Width(), ADestRect.Height(), dest->Canvas()->Handle(), 0,
+           0, SRCCOPY);
     return true;
   }
   // Bound by name each time, so the answer follows the module in place.
@@ -369,8 +369,8 @@ bool AlphaBlendRect(HDC ADestDC, const TRect& ADestRect, HDC ASrcDC, Byte AAlpha
   bool result = false;
   if (proc) {
     const BLENDFUNCTION blend{AC_SRC_OVER, 0, AAlpha, AC_SRC_ALPHA};
-    result = proc(ADestDC, ADestRect.Left, ADestRect.Top, ADestRect.Width(), ADestRect.Height(), ASrcDC,
-                  ASrcRect.Left, ASrcRect.Top, ASrcRect.Width(), ASrcRect.Height(), blend) != 0;
+    result = proc(ADestDC, ADestRect.Left, ADestRect.Top, ADestRect.Width(), ADestRect.Height(), ASrcDC, ASrcRect.Left,
+                  ASrcRect.Top, ASrcRect.Width(), ASrcRect.Height(), blend) != 0;
   }
   FreeLibrary(module);
   return result;

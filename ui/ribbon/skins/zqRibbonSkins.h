@@ -35,15 +35,15 @@ using TFourStateArray = std::array<Integer, 4>;
 // The host window as the frame drawing sees it.
 struct TzqRibbonFormData {
   bool Active = false;
-  TRect Bounds{};  // the window rectangle moved to the origin
+  TRect Bounds{};   // the window rectangle moved to the origin
   Byte Border = 0;  // TBorderStyle
   HWND Handle = nullptr;
   Byte State = 0;  // TWindowState
   Byte Style = 0;  // TFormStyle
   bool DontUseAero = false;
   bool operator==(const TzqRibbonFormData& A) const {
-    return Active == A.Active && Bounds == A.Bounds && Border == A.Border && Handle == A.Handle &&
-           State == A.State && Style == A.Style && DontUseAero == A.DontUseAero;
+    return Active == A.Active && Bounds == A.Bounds && Border == A.Border && Handle == A.Handle && State == A.State &&
+           Style == A.Style && DontUseAero == A.DontUseAero;
   }
   bool operator!=(const TzqRibbonFormData& A) const { return !(*this == A); }
 };
@@ -81,9 +81,8 @@ class TzqCustomRibbonSkin : public TzqCustomBarSkin {
 
   // Loaders of the cutting code, public for the skins' own families.
   static void LoadBitmapFromStream(const String& AResName, TzqGPImage* AImage);
-  void LoadElementParts(GpImage* ABitmap, Integer* AParts, Integer AInterpolationMode, bool AVertical,
-                        Cardinal AStates, const std::vector<Integer>& AIndexes, const TRect& AFixedSize, Integer AID,
-                        const TRect& R);
+  void LoadElementParts(GpImage* ABitmap, Integer* AParts, Integer AInterpolationMode, bool AVertical, Cardinal AStates,
+                        const std::vector<Integer>& AIndexes, const TRect& AFixedSize, Integer AID, const TRect& R);
   void LoadElementPartsFromFile(const String& AFileName, Integer* AParts, Cardinal AStates,
                                 const std::vector<Integer>& AIndexes, const TRect& AFixedSize, Integer AID);
   void LoadActiveInactiveParts(GpImage* ABitmap, TTwoStateArray& AParts, const TRect& R, const TRect& AFixedSize,
@@ -253,8 +252,7 @@ class TzqCustomRibbonSkin : public TzqCustomBarSkin {
   // Cuts the cell table's family of that name on the sheet kind being cut
   // into AParts (9, 3, 2 or 1 entries as the family has states) and
   // remembers it for PartsOf.
-  void CutFamily(GpImage* ABitmap, TzqRibbonSheetKind ASheet, const char* AName, Integer* AParts,
-                 size_t ACount);
+  void CutFamily(GpImage* ABitmap, TzqRibbonSheetKind ASheet, const char* AName, Integer* AParts, size_t ACount);
   template <size_t N>
   void CutFamily(GpImage* ABitmap, TzqRibbonSheetKind ASheet, const char* AName, std::array<Integer, N>& AParts) {
     CutFamily(ABitmap, ASheet, AName, AParts.data(), N);
@@ -272,8 +270,8 @@ class TzqCustomRibbonSkin : public TzqCustomBarSkin {
   // Part fields: indexes into the part list. A single part or a pair not
   // cut is -1; in a states array 0 = the state has no part.
   Integer FQATAtTopLeft[2][2]{{-1, -1}, {-1, -1}};  // [has application button][inactive]
-  TTwoStateArray FQATAtTopRight{-1, -1};  // [inactive]
-  Integer FQATGlassAtTopLeft[2]{-1, -1};  // [has application button]
+  TTwoStateArray FQATAtTopRight{-1, -1};            // [inactive]
+  Integer FQATGlassAtTopLeft[2]{-1, -1};            // [has application button]
   Integer FQATGlassAtTopRight = -1;
   Integer FQATAtBottom = -1;
   Integer FApplicationMenuBorder = -1;
@@ -534,8 +532,8 @@ class TzqCustomRibbon2010Skin : public TzqCustomRibbonTexturedSkin {
   TThreeStateArray FCloseButton{-1, -1, -1};
   Integer FContextBackgroundMask = -1;
   std::array<Integer, 5> FContextTabMaskIndex{-1, -1, -1, -1, -1};
-  TTwoStateArray FItemsSeparator{-1, -1};  // [horizontal]
-  std::array<Integer, 12> FMDIButtonGlyphs{};  // [button x 4 + glyph state]
+  TTwoStateArray FItemsSeparator{-1, -1};               // [horizontal]
+  std::array<Integer, 12> FMDIButtonGlyphs{};           // [button x 4 + glyph state]
   std::array<Integer, 6> FMinimizeRibbonButtonGlyph{};  // [glyph x 2 + disabled]
   Integer FTabsAreaOnGlass = -1;
 };

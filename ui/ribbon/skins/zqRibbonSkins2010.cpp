@@ -16,7 +16,9 @@ TzqCustomRibbon2010Skin::TzqCustomRibbon2010Skin() {
   FMinimizeRibbonButtonGlyph.fill(-1);
 }
 
-void TzqCustomRibbon2010Skin::LoadCommonBitmap(TzqGPImage* AImage) { LoadBitmapFromStream(u"RIBBONCOMMON2010", AImage); }
+void TzqCustomRibbon2010Skin::LoadCommonBitmap(TzqGPImage* AImage) {
+  LoadBitmapFromStream(u"RIBBONCOMMON2010", AImage);
+}
 
 // ---- cutting -----------------------------------------------------------------
 
@@ -193,8 +195,7 @@ void TzqCustomRibbon2010Skin::DrawContextTabBackground(HDC DC, const TRect& R, T
   DrawPart(FContextTabIndex[size_t(AState)], DC, R);
 }
 
-void TzqCustomRibbon2010Skin::DrawContextTabGroupsArea(HDC DC, const TRect& R, bool AIsQATAtBottom,
-                                                       bool AIsInPopup) {
+void TzqCustomRibbon2010Skin::DrawContextTabGroupsArea(HDC DC, const TRect& R, bool AIsQATAtBottom, bool AIsInPopup) {
   if (AIsInPopup)
     DrawTabGroupsArea(DC, R, AIsQATAtBottom, AIsInPopup);
   else
@@ -219,7 +220,8 @@ void TzqCustomRibbon2010Skin::DrawFormBorderIcon(HDC DC, const TRect& R, TzqBord
 void TzqCustomRibbon2010Skin::DrawFormCaption(HDC DC, const TRect& R, const TzqRibbonFormData& AData,
                                               bool ARibbonHidden) {
   TzqCustomRibbonTexturedSkin::DrawFormCaption(DC, R, AData, ARibbonHidden);
-  if (ARibbonHidden && AData.State != wsMinimized) DrawCaptionSeparatorLine(DC, {R.Left, R.Bottom - 1, R.Right, R.Bottom});
+  if (ARibbonHidden && AData.State != wsMinimized)
+    DrawCaptionSeparatorLine(DC, {R.Left, R.Bottom - 1, R.Right, R.Bottom});
 }
 
 void TzqCustomRibbon2010Skin::DrawItemSeparator(HDC DC, const TRect& R, bool AHorizontal) {
@@ -258,8 +260,8 @@ void TzqCustomRibbon2010Skin::DrawMinimizeRibbonButtonGlyph(HDC DC, const TRect&
   DrawPartCentered(FMinimizeRibbonButtonGlyph[size_t(AGlyph * 2 + (AState == cxbsDisabled ? 1 : 0))], DC, R);
 }
 
-void TzqCustomRibbon2010Skin::DrawQuickAccessToolbar(HDC DC, const TRect& R, bool ABellow, bool ANonClientDraw,
-                                                     bool, bool AIsActive, bool ADontUseAero) {
+void TzqCustomRibbon2010Skin::DrawQuickAccessToolbar(HDC DC, const TRect& R, bool ABellow, bool ANonClientDraw, bool,
+                                                     bool AIsActive, bool ADontUseAero) {
   TzqCustomRibbonTexturedSkin::DrawQuickAccessToolbar(DC, R, ABellow, ANonClientDraw, false, AIsActive, ADontUseAero);
 }
 

@@ -63,9 +63,7 @@ void TzqCustomRibbonSkin::DrawStatePart(const TStatesArray& AParts, HDC DC, Inte
 
 void TzqCustomRibbonSkin::DrawSeparator(HDC DC, const TRect& R, bool AHorizontal, TColor ALightColor,
                                         TColor ADarkColor) {
-  auto line = [DC](TRect ALine, TColor AColor) {
-    zqRibbonSkins::DrawFrame(DC, ALine, AColor, 0, 0, clNone);
-  };
+  auto line = [DC](TRect ALine, TColor AColor) { zqRibbonSkins::DrawFrame(DC, ALine, AColor, 0, 0, clNone); };
   if (AHorizontal) {
     const Integer y0 = (R.Top + R.Bottom - 1) / 2;
     line({R.Left, y0, R.Right, y0 + 1}, ADarkColor);
@@ -129,8 +127,8 @@ void TzqCustomRibbonSkin::LoadCommonBitmap(TzqGPImage* AImage) {
   LoadBitmapFromStream(GetRibbonStyle() == rs2007 ? u"RIBBONCOMMON" : u"RIBBONCOMMON2010", AImage);
 }
 
-void TzqCustomRibbonSkin::CutFamily(GpImage* ABitmap, TzqRibbonSheetKind ASheet, const char* AName,
-                                    Integer* AParts, size_t ACount) {
+void TzqCustomRibbonSkin::CutFamily(GpImage* ABitmap, TzqRibbonSheetKind ASheet, const char* AName, Integer* AParts,
+                                    size_t ACount) {
   const TzqRibbonSkinCellFamily* f = zqRibbonSkinCells::FindFamily(ASheet, AName);
   if (!f) throw EzqException(Format(u"ERROR: No cells for the part family \"%s\"", {UTF8ToString(AName)}));
   TStatesArray parts{};
@@ -384,11 +382,8 @@ void DrawLowColorState(HDC DC, const TRect& R, Integer AState) {
     case 2:
     case 4:
     case 6:
-    case 7:
-      DrawFrame(DC, R, clHighlight, 1, AllSides, AState == 4 ? clBtnShadow : clWhite);
-      break;
-    default:
-      DrawFrame(DC, R, clBtnFace, 1, AllSides, clBtnShadow);
+    case 7: DrawFrame(DC, R, clHighlight, 1, AllSides, AState == 4 ? clBtnShadow : clWhite); break;
+    default: DrawFrame(DC, R, clBtnFace, 1, AllSides, clBtnShadow);
   }
 }
 

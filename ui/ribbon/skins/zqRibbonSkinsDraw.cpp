@@ -356,9 +356,7 @@ void TzqCustomRibbonSkin::DrawProgressDiscreteBand(HDC DC, const TRect& R) { Fil
 void TzqCustomRibbonSkin::DrawProgressSolidBand(HDC DC, const TRect& R) { FillRectColor(DC, R, clHighlight); }
 void TzqCustomRibbonSkin::DrawProgressSubstrate(HDC DC, const TRect& R) { FillRectColor(DC, R, clBtnFace); }
 
-void TzqCustomRibbonSkin::DrawRibbonBackground(HDC DC, const TRect& R) {
-  FillRectColor(DC, R, GetPartColor(10065, 0));
-}
+void TzqCustomRibbonSkin::DrawRibbonBackground(HDC DC, const TRect& R) { FillRectColor(DC, R, GetPartColor(10065, 0)); }
 
 void TzqCustomRibbonSkin::DrawRibbonClientTopArea(HDC, const TRect&) {}
 void TzqCustomRibbonSkin::DrawRibbonTopFrameArea(HDC, const TRect&, bool) {}
@@ -367,9 +365,7 @@ void TzqCustomRibbonSkin::DrawRibbonTopFrameAreaSeparator(HDC, const TRect&) {}
 void TzqCustomRibbonSkin::DrawScreenTip(HDC DC, const TRect& R) { DrawPart(FScreenTip, DC, R); }
 void TzqCustomRibbonSkin::DrawScrollArrow(HDC DC, const TRect& R) { DrawPart(FScrollArrow, DC, R); }
 
-void TzqCustomRibbonSkin::DrawSeparatorBackground(HDC DC, const TRect& R) {
-  FillRectColor(DC, R, GetPartColor(20, 0));
-}
+void TzqCustomRibbonSkin::DrawSeparatorBackground(HDC DC, const TRect& R) { FillRectColor(DC, R, GetPartColor(20, 0)); }
 
 void TzqCustomRibbonSkin::DrawSeparatorLine(HDC DC, const TRect& R) { DrawMenuSeparatorHorz(DC, R); }
 
@@ -497,8 +493,8 @@ void TzqCustomRibbonSkin::DrawQuickAccessToolbarDefaultGlyph(HDC DC, const TRect
   FillRectColor(DC, R, clBtnFace);
 }
 
-void TzqCustomRibbonSkin::DrawQuickAccessToolbarGroupButton(HDC DC, const TRect& R, bool ABellow,
-                                                            bool ANonClientDraw, bool AIsActive, Integer AState) {
+void TzqCustomRibbonSkin::DrawQuickAccessToolbarGroupButton(HDC DC, const TRect& R, bool ABellow, bool ANonClientDraw,
+                                                            bool AIsActive, Integer AState) {
   if (ABellow || (ANonClientDraw && !AIsActive))
     DrawStatePart(FQATGroupButtonInactive, DC, AState, R);
   else
@@ -548,9 +544,7 @@ TRect TzqCustomRibbonSkin::GetApplicationMenuContentOffset(const TRect&) { retur
 
 TSize TzqCustomRibbonSkin::GetApplicationMenuGlyphSize() { return {42, 42}; }
 
-TFontStyles TzqCustomRibbonSkin::GetContextFontStyle(const TFontStyles& ACurrentFontStyle) {
-  return ACurrentFontStyle;
-}
+TFontStyles TzqCustomRibbonSkin::GetContextFontStyle(const TFontStyles& ACurrentFontStyle) { return ACurrentFontStyle; }
 
 bool TzqCustomRibbonSkin::GetIsAlphaUsed(Integer) { return false; }
 Integer TzqCustomRibbonSkin::GetMenuSeparatorSize() { return 2; }

@@ -202,8 +202,7 @@ void TzqCustomRibbonTexturedSkin::CutButtonStateParts(GpImage* ABitmap) {
 
 // ---- drawing -----------------------------------------------------------------
 
-void TzqCustomRibbonTexturedSkin::DrawStateEntry(const TStatesArray& AParts, Integer AState, HDC DC,
-                                                 const TRect& R) {
+void TzqCustomRibbonTexturedSkin::DrawStateEntry(const TStatesArray& AParts, Integer AState, HDC DC, const TRect& R) {
   if (AState >= 0 && AState <= 8 && AParts[size_t(AState)] != 0) DrawPart(AParts[size_t(AState)], DC, R);
 }
 
@@ -574,8 +573,10 @@ TColor TzqCustomRibbonTexturedSkin::TexturedPartColor(Integer APart, Integer ASt
     case 56: return 0x00FAFAFA;
     case 64: return GetPartColor(362, 0);
     case 67:
-      return AState == 2 ? TColor(0x003694F2) : AState == 6 ? TColor(0x001048EF) : AState == 7 ? TColor(0x003695F2)
-                                                                                                 : clDefault;
+      return AState == 2   ? TColor(0x003694F2)
+             : AState == 6 ? TColor(0x001048EF)
+             : AState == 7 ? TColor(0x003695F2)
+                           : clDefault;
     case 68: return AState == 2 || AState == 6 ? TColor(0x0094E2FF) : AState == 7 ? TColor(0x0095E3FF) : clDefault;
     case 71:
     case 451: return 0x00F5F5F5;

@@ -81,9 +81,9 @@ TEST_F(AddGroupItemsDialog, ListsOtherGroupsAndItemsByCategoryAndTakesMembersAga
         EXPECT_EQ((TRect{5, 5, d->ClientWidth() - 5, d->ClientHeight() - 34 - 5}), d->lbGroupItems->BoundsRect());
         EXPECT_TRUE(GetClassLongPtr(d->lbGroupItems->Handle(), GCL_STYLE) & CS_HREDRAW);
         // the other groups first, then each category that has items
-        EXPECT_EQ((std::vector<String>{u"~< Groups >", u"Encoders", u"~File", u"Open", u"Exit", u"~Encode",
-                                       u"Convert"}),
-                  Entries());
+        EXPECT_EQ(
+            (std::vector<String>{u"~< Groups >", u"Encoders", u"~File", u"Open", u"Exit", u"~Encode", u"Convert"}),
+            Entries());
         TStrings* items = d->lbGroupItems->Items();
         EXPECT_EQ(nullptr, items->Objects(0));
         EXPECT_EQ(encoders, items->Objects(1));

@@ -633,11 +633,14 @@ TEST_F(DesignTimeGroups, AGroupThatWouldContainItselfIsRefusedAndTheManagerIsMod
 TEST_F(DesignTimeGroups, TheToolBarButtonsRunTheGroupActionsAndFollowTheirState) {
   TzqBarCustomizationForm* d = Dialog();
   TzqBarCustomizationFormGroupsHelper* g = Groups();
-  const std::tuple<TToolButton*, TAction*, Integer> bindings[] = {
-      {d->tbAddGroup, g->aAddGroup, 0},           {d->tbDeleteGroup, g->aDeleteGroup, 1},
-      {d->tbMoveUpGroup, g->aMoveUpGroup, 2},     {d->tbMoveDownGroup, g->aMoveDownGroup, 3},
-      {d->tbAddGroupItem, g->aAddGroupItem, 0},   {d->tbDeleteGroupItem, g->aDeleteGroupItem, 1},
-      {d->tbMoveUpGroupItem, g->aMoveUpGroupItem, 2}, {d->tbMoveDownGroupItem, g->aMoveDownGroupItem, 3}};
+  const std::tuple<TToolButton*, TAction*, Integer> bindings[] = {{d->tbAddGroup, g->aAddGroup, 0},
+                                                                  {d->tbDeleteGroup, g->aDeleteGroup, 1},
+                                                                  {d->tbMoveUpGroup, g->aMoveUpGroup, 2},
+                                                                  {d->tbMoveDownGroup, g->aMoveDownGroup, 3},
+                                                                  {d->tbAddGroupItem, g->aAddGroupItem, 0},
+                                                                  {d->tbDeleteGroupItem, g->aDeleteGroupItem, 1},
+                                                                  {d->tbMoveUpGroupItem, g->aMoveUpGroupItem, 2},
+                                                                  {d->tbMoveDownGroupItem, g->aMoveDownGroupItem, 3}};
   for (const auto& [button, action, image] : bindings) {
     EXPECT_EQ(action, button->Action()) << StringToUTF8(button->Name());
     EXPECT_EQ(image, button->ImageIndex()) << StringToUTF8(button->Name());
@@ -774,8 +777,8 @@ TEST_F(DesignTimeAllCommands, ListsCommandsThatMayHaveAShortcutInFourMeasuredCol
   EXPECT_TRUE(AllCommands()->Selected(1));
   EXPECT_FALSE(AllCommands()->Selected(3));
   Manager->SelectInDesigner(Item(u"ConvertButton"), soExclusive);
-  EXPECT_TRUE(qvTest::SaveScreenToPng(*Drv, Dialog()->BoundsRect(), {Dialog()->Handle()},
-                                      "bars-customization-design.png"));
+  EXPECT_TRUE(
+      qvTest::SaveScreenToPng(*Drv, Dialog()->BoundsRect(), {Dialog()->Handle()}, "bars-customization-design.png"));
 
   // unchecked, every command with a category is listed
   ClickOn(Dialog()->CBShowCommandsWithShortCut);

@@ -130,8 +130,7 @@ class CustomizationDialog : public TBarExtTest {
     Drv->MoveMouse(start.X, start.Y);
     WhileModal({[this, start] { Drv->MoveMouse(start.X + 12, start.Y + 12); },
                 [this, ADrop] { Drv->MoveMouse(ADrop.X - 3, ADrop.Y); },
-                [this, ADrop] { Drv->MoveMouse(ADrop.X, ADrop.Y); },
-                [this] { Drv->ReleaseButton(); }});
+                [this, ADrop] { Drv->MoveMouse(ADrop.X, ADrop.Y); }, [this] { Drv->ReleaseButton(); }});
     Drv->PressButton();
     Application->ProcessMessages();
     Drv->SetIdleHandler(nullptr);
@@ -358,8 +357,7 @@ TEST_F(CustomizationDialog, NewToolbarGoesThroughTheNameDialog) {
       if (auto* d = dynamic_cast<TzqBarNameEd*>(Screen->CustomForms(i))) return d;
     return static_cast<TzqBarNameEd*>(nullptr);
   };
-  WhileModal({[&] { nameDialog()->EName->SetText(u"Tools"); },
-              [&] { Drv->PressKey(VK_RETURN); },
+  WhileModal({[&] { nameDialog()->EName->SetText(u"Tools"); }, [&] { Drv->PressKey(VK_RETURN); },
               [&] {
                 EXPECT_EQ(mrNone, nameDialog()->ModalResult()) << "a duplicate caption is refused";
                 nameDialog()->EName->SetText(u"Extra");
@@ -450,8 +448,7 @@ TEST_F(CustomizationDialog, ListColoursFollowTheStyleAndTheDialogGrowsOnlyInHeig
   RECT before{};
   GetWindowRect(dialog->Handle(), &before);
   WhileModal({[&] { Drv->MoveMouse(before.Right + 29, before.Bottom + 39); },
-              [&] { Drv->MoveMouse(before.Right + 30, before.Bottom + 40); },
-              [&] { Drv->ReleaseButton(); }});
+              [&] { Drv->MoveMouse(before.Right + 30, before.Bottom + 40); }, [&] { Drv->ReleaseButton(); }});
   qvClock::Advance(1'000'000);
   Drv->MoveMouse(before.Right - 2, before.Bottom - 2);
   Drv->PressButton();
@@ -471,13 +468,12 @@ TEST_F(CustomizationDialog, OptionsFollowTheManagerBothWays) {
   ASSERT_NE(nullptr, dialog);
   ShowPage(dialog->tsOptions);
   EXPECT_TRUE(dialog->StandardOptionsPanel->Visible());
-  EXPECT_EQ((std::vector<String>{u"(None)", u"Random", u"Unfold", u"Slide", u"Fade"}),
-            [&] {
-              std::vector<String> r;
-              for (Integer i = 0; i < dialog->ComboBoxMenuAnimations->Items()->Count(); ++i)
-                r.push_back(dialog->ComboBoxMenuAnimations->Items()->Strings(i));
-              return r;
-            }());
+  EXPECT_EQ((std::vector<String>{u"(None)", u"Random", u"Unfold", u"Slide", u"Fade"}), [&] {
+    std::vector<String> r;
+    for (Integer i = 0; i < dialog->ComboBoxMenuAnimations->Items()->Count(); ++i)
+      r.push_back(dialog->ComboBoxMenuAnimations->Items()->Strings(i));
+    return r;
+  }());
   EXPECT_TRUE(dialog->CBHint1->Checked());
   ClickOn(dialog->CBHint1);
   EXPECT_FALSE(Manager->ShowHint());
@@ -675,8 +671,8 @@ TEST_F(CustomizationPainters, EntriesOfEveryKindInThreeLooks) {
     }
   std::vector<unsigned char> png;
   ASSERT_TRUE(qvGdi::EncodePngPixels(bitmap->Width(), bitmap->Height(), pixels.data(), png, false));
-  std::ofstream("bars-commands-list.png", std::ios::binary).write(reinterpret_cast<const char*>(png.data()),
-                                                                   std::streamsize(png.size()));
+  std::ofstream("bars-commands-list.png", std::ios::binary)
+      .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
 }
 
 TEST_F(CustomizationPainters, CheckableButtonClosesItsMenuWithoutReopeningIt) {

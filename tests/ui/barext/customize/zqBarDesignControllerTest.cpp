@@ -32,7 +32,6 @@ class TAllActionsTestHelper : public TCustomzqBarControlDesignHelper {
 };
 QV_CLASS_IMPL(TAllActionsTestHelper, TCustomzqBarControlDesignHelper)
 
-
 TObject* DesignControllerTestSomeForm() { return Application; }
 
 class BarDesignController : public ::testing::Test {
@@ -132,11 +131,13 @@ class BarDesignController : public ::testing::Test {
 TEST_F(BarDesignController, TheUnitInstallsTheFullControllerWithTheBarsEditorsAndHelpers) {
   ASSERT_NE(nullptr, Controller);
   std::vector<String> editors;
-  for (Integer i = 0; i < Controller->BarControlEditorCount(); ++i) editors.push_back(Controller->BarControlEditors(i)->Name);
+  for (Integer i = 0; i < Controller->BarControlEditorCount(); ++i)
+    editors.push_back(Controller->BarControlEditors(i)->Name);
   EXPECT_EQ((std::vector<String>{u"TzqAddSubItemEditor", u"TzqAddButtonEditor", u"TzqAddLargeButtonEditor",
                                  u"TzqItemsEditorEx", u"TcxItemsEditorEx"}),
             editors);
-  EXPECT_EQ(TzqBarControlDesignHelper::StaticClass(), Controller->GetBarControlDesignHelper(Bar(u"Tools")->BarControl()));
+  EXPECT_EQ(TzqBarControlDesignHelper::StaticClass(),
+            Controller->GetBarControlDesignHelper(Bar(u"Tools")->BarControl()));
   EXPECT_EQ(TCustomzqBarControlDesignHelper::StaticClass(), Controller->GetBarControlDesignHelper(nullptr));
 }
 
@@ -245,8 +246,8 @@ TEST_F(BarDesignController, ADesignedMenuLinksPopupStartsWithTheEditorsAndAddsAf
   ASSERT_TRUE(IsShown(popup));
   std::vector<String> captions = Captions(popup->ItemLinks());
   ASSERT_GE(captions.size(), 7u);
-  EXPECT_EQ((std::vector<String>{u"Add &SubItem", u"Add &Button", u"Add L&argeButton", u"Add &Item",
-                                 u"Add &cxEditItem", u"Add &Separator"}),
+  EXPECT_EQ((std::vector<String>{u"Add &SubItem", u"Add &Button", u"Add L&argeButton", u"Add &Item", u"Add &cxEditItem",
+                                 u"Add &Separator"}),
             std::vector<String>(captions.begin(), captions.begin() + 6));
   // "Add &Item" lists the registered classes by name.
   auto* classes = dynamic_cast<TzqBarSubItem*>(popup->ItemLinks()->Items(3)->Item());
@@ -284,7 +285,8 @@ TEST_F(BarDesignController, AddCxEditItemListsTheEditorRegistryAndSetsThePropert
   TcxRegisteredClasses* registry = cxEdit::GetEditPropertiesRegistry();
   ASSERT_GT(registry->Count(), 0);
   ASSERT_EQ(registry->Count(), sub->ItemLinks()->Count());
-  for (Integer i = 0; i < registry->Count(); ++i) EXPECT_EQ(registry->Descriptions(i), Captions(sub->ItemLinks())[size_t(i)]);
+  for (Integer i = 0; i < registry->Count(); ++i)
+    EXPECT_EQ(registry->Descriptions(i), Captions(sub->ItemLinks())[size_t(i)]);
   // Opening the sub menu and clicking the last class adds an edit item after the link.
   ClickAt(CentreOf(popup, entry));
   Wait(100);
@@ -326,7 +328,8 @@ TEST_F(BarDesignController, AllViewLevelsKeepsItsMenuOpenAndGroupWithoutSelectio
   EXPECT_EQ((TzqBarItemViewLevels{ivlLargeIconWithText, ivlSmallIconWithText, ivlSmallIcon, ivlControlOnly}),
             play->ViewLevels());
   EXPECT_TRUE(IsShown(levelsMenu));
-  for (Integer i = 0; i < 4; ++i) EXPECT_TRUE(static_cast<TzqBarButton*>(levels->ItemLinks()->Items(i)->Item())->Down()) << i;
+  for (Integer i = 0; i < 4; ++i)
+    EXPECT_TRUE(static_cast<TzqBarButton*>(levels->ItemLinks()->Items(i)->Item())->Down()) << i;
   levelsMenu->HideAll(bcrEscape);
   Application->ProcessMessages();
 
@@ -338,7 +341,8 @@ TEST_F(BarDesignController, AllViewLevelsKeepsItsMenuOpenAndGroupWithoutSelectio
   TzqBarItemLink* groupEntry = Entry(popup->ItemLinks(), u"ButtonG&roup");
   ASSERT_NE(nullptr, groupEntry);
   auto* group = static_cast<TzqBarSubItem*>(groupEntry->Item());
-  EXPECT_EQ((std::vector<String>{u"bgpNone", u"bgpStart", u"bgpMember", u"Group", u"Ungroup"}), Captions(group->ItemLinks()));
+  EXPECT_EQ((std::vector<String>{u"bgpNone", u"bgpStart", u"bgpMember", u"Group", u"Ungroup"}),
+            Captions(group->ItemLinks()));
   ClickAt(CentreOf(popup, groupEntry));
   Wait(100);
   auto* groupMenu = dynamic_cast<TzqBarSubMenuControl*>(group->ItemLinks()->BarControl());
@@ -467,9 +471,10 @@ TEST_F(BarDesignController, AtDesignTimeDeletingAnswersTrueAndAsksForItemsWithSe
   qvShell::SetDialogAnswers({qvShell::Answer(IDNO)});
   EXPECT_TRUE(Controller->DeleteSelectedObjects(false, false));
   ASSERT_EQ(1u, qvShell::Requests().size());
-  EXPECT_EQ(u"One of the selected objects is an item which has several links. Are you sure you want to delete "
-            u"these links?",
-            qvShell::Requests()[0].Text);
+  EXPECT_EQ(
+      u"One of the selected objects is an item which has several links. Are you sure you want to delete "
+      u"these links?",
+      qvShell::Requests()[0].Text);
   EXPECT_EQ(2, stop->LinkCount());
   qvShell::SetDialogAnswers({qvShell::Answer(IDYES)});
   EXPECT_TRUE(Controller->DeleteSelectedObjects(false, false));
@@ -539,9 +544,10 @@ TEST_F(BarDesignController, ADesignedManagerOffersToFreeLinksWithoutAnItem) {
   // Cancel ends the load; No keeps the links; Yes frees them.
   EXPECT_FALSE(Manager->CheckBrokenLinks());
   ASSERT_EQ(1u, qvShell::Requests().size());
-  EXPECT_EQ(u"BarManager has broken bar item links. These links are not associated with any bar item, and may cause "
-            u"problems when creating a bar layout.\n\nDo you want to delete broken bar item links?",
-            qvShell::Requests()[0].Text);
+  EXPECT_EQ(
+      u"BarManager has broken bar item links. These links are not associated with any bar item, and may cause "
+      u"problems when creating a bar layout.\n\nDo you want to delete broken bar item links?",
+      qvShell::Requests()[0].Text);
   EXPECT_TRUE(Manager->CheckBrokenLinks());
   EXPECT_EQ(4, Bar(u"Tools")->ItemLinks()->Count());
   Manager->SetModified(false);

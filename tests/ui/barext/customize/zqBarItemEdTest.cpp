@@ -166,8 +166,8 @@ TEST_F(ItemAddDialog, AtDesignTimeTheDesignerNamesTheNewItem) {
   TTestBarDesigner designer;
   Form->SetDesigning(true);
   Manager->SetDesigner(&designer);
-  WhileModal<TzqBarItemAddEditor>({[&] { EXPECT_EQ(u"zqBarButtonDesigned", Dialog()->Edit1->Text()); },
-                                    [&] { Drv->PressKey(VK_RETURN); }});
+  WhileModal<TzqBarItemAddEditor>(
+      {[&] { EXPECT_EQ(u"zqBarButtonDesigned", Dialog()->Edit1->Text()); }, [&] { Drv->PressKey(VK_RETURN); }});
   TzqBarItem* item = zqBarItemEd::ShowItemAddEditor(Manager, 0);
   ASSERT_NE(nullptr, item);
   EXPECT_EQ(u"zqBarButtonDesigned", item->Name());

@@ -107,11 +107,13 @@ TEST_F(NameDialog, RenamingRefusesAnotherToolbarsCaptionAndAcceptsItsOwn) {
         EXPECT_TRUE(Drv->SaveToPng(d->Handle(), "bars-name-dialog.png"));
       },
       ok,
-      [&] { ClearName(); }, ok,
+      [&] { ClearName(); },
+      ok,
       // OK disabled: a click on it leaves the dialog open
       [&] { ClickOn(OpenDialog()->BOK); },
       [&] { EXPECT_NE(nullptr, OpenDialog()); },
-      [&] { Drv->TypeText(u"Files"); }, ok,
+      [&] { Drv->TypeText(u"Files"); },
+      ok,
       [&] { ClickOn(OpenDialog()->BOK); },
       [&] {
         ASSERT_NE(nullptr, OpenDialog());  // refused, still open

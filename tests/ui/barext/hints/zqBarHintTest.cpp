@@ -33,9 +33,7 @@ class TKeeper : public TObject, public IzqBarHintKeeper {
     return Painter ? Painter->MakeHintViewInfo(Manager, AHintText, AShortCut, Tip) : nullptr;
   }
   bool GetHintKeeperEnabled() override { return true; }
-  TPoint GetHintPosition(const TPoint& ACursorPos, Integer) override {
-    return TPoint{ACursorPos.X, ACursorPos.Y + 20};
-  }
+  TPoint GetHintPosition(const TPoint& ACursorPos, Integer) override { return TPoint{ACursorPos.X, ACursorPos.Y + 20}; }
 };
 
 enum TViewKind { vkNone, vkPlain, vkLikeHint, vkFull };
@@ -292,8 +290,9 @@ class BarScreenTipWindow : public BarHintWindow {
  protected:
   void SetUp() override {
     TBarExtTest::SetUp();
-    zqBar::RegisterPainterClass(bmsFlat, TTipPainter::StaticClass(),
-                                [](TcxCustomLookAndFeelPainter* ASkin) -> TzqBarPainter* { return new TTipPainter(ASkin); });
+    zqBar::RegisterPainterClass(
+        bmsFlat, TTipPainter::StaticClass(),
+        [](TcxCustomLookAndFeelPainter* ASkin) -> TzqBarPainter* { return new TTipPainter(ASkin); });
     ShowForm();
     Keeper.Manager = Manager;
   }

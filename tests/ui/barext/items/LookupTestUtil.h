@@ -24,10 +24,10 @@
 namespace qvLookupTest {
 
 inline const std::vector<const char16_t*>& CityNames() {
-  static const std::vector<const char16_t*> names = {
-      u"Amsterdam", u"Athens",  u"Berlin", u"Bern",     u"Bratislava", u"Brussels", u"Bucharest",
-      u"Budapest",  u"Dublin",  u"Helsinki", u"Lisbon", u"London",     u"Madrid",   u"Oslo",
-      u"Paris",     u"Prague",  u"Riga",   u"Rome",     u"Sofia",      u"Vienna"};
+  static const std::vector<const char16_t*> names = {u"Amsterdam", u"Athens",    u"Berlin",   u"Bern",   u"Bratislava",
+                                                     u"Brussels",  u"Bucharest", u"Budapest", u"Dublin", u"Helsinki",
+                                                     u"Lisbon",    u"London",    u"Madrid",   u"Oslo",   u"Paris",
+                                                     u"Prague",    u"Riga",      u"Rome",     u"Sofia",  u"Vienna"};
   return names;
 }
 

@@ -52,8 +52,7 @@ class BarEditItemOnToolbar : public TBarEditItemTest {
     Bar = Manager->Bars()->Add();
     Bar->SetCaption(u"Tools");
     Bar->SetDockingStyle(dsTop);
-    for (TzqBarItem* item : std::initializer_list<TzqBarItem*>{Button, Combo, Text, After})
-      Bar->ItemLinks()->Add(item);
+    for (TzqBarItem* item : std::initializer_list<TzqBarItem*>{Button, Combo, Text, After}) Bar->ItemLinks()->Add(item);
     Bar->SetVisible(true);
     Form->Show();
     Application->ProcessMessages();
@@ -357,8 +356,7 @@ TEST_F(BarEditItemOnToolbar, MovingOverTheEditorsButtonShowsItsHintUpToTheBar) {
 class TButtonFacePainter : public TzqBarFlatPainter {
  public:
   bool EditButtonIsCustomBackground(Integer) override { return true; }
-  void EditButtonDrawBackground(TzqBarItemControlDrawParams*, Integer AState, const TRect& ARect,
-                                HBRUSH) override {
+  void EditButtonDrawBackground(TzqBarItemControlDrawParams*, Integer AState, const TRect& ARect, HBRUSH) override {
     States.push_back(AState);
     Rects.push_back(ARect);
   }

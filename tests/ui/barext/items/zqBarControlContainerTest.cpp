@@ -92,7 +92,8 @@ TEST_F(ControlContainer, AControlGoesIntoOneContainerOfAManagerOnly) {
   // Another manager's container may host it.
   std::unique_ptr<TForm> otherForm(new TForm(nullptr));
   auto* otherManager = new TzqBarManager(otherForm.get());
-  auto* foreign = static_cast<TzqBarControlContainerItem*>(otherManager->AddItem(TzqBarControlContainerItem::StaticClass()));
+  auto* foreign =
+      static_cast<TzqBarControlContainerItem*>(otherManager->AddItem(TzqBarControlContainerItem::StaticClass()));
   EXPECT_NO_THROW(foreign->SetControl(Track));
   foreign->SetControl(nullptr);
 }

@@ -147,12 +147,12 @@ TEST_F(DateCombo, PositionsOutsideTheDayCellsHaveNoDate) {
     TPoint P;
     TDateTime Want;
   } cases[] = {
-      {TPoint{1, cellsTop + 2}, NoDate},                                  // left margin
-      {TPoint{n->ClientWidth() - 2, cellsTop + 2}, NoDate},               // right margin
-      {Centre(n->TitleRect()), NoDate},                                   // title
-      {TPoint{n->SideWidth() + 2, days.Top + 2}, NoDate},                 // day-name row
-      {TPoint{-1, cellsTop + 2}, NoDate},                                 // outside
-      {TPoint{n->SideWidth() + 1, cellsTop + 1}, D(2024, 5, 26)},         // first cell: a Sunday
+      {TPoint{1, cellsTop + 2}, NoDate},                           // left margin
+      {TPoint{n->ClientWidth() - 2, cellsTop + 2}, NoDate},        // right margin
+      {Centre(n->TitleRect()), NoDate},                            // title
+      {TPoint{n->SideWidth() + 2, days.Top + 2}, NoDate},          // day-name row
+      {TPoint{-1, cellsTop + 2}, NoDate},                          // outside
+      {TPoint{n->SideWidth() + 1, cellsTop + 1}, D(2024, 5, 26)},  // first cell: a Sunday
       {TPoint{n->SideWidth() + 3 * n->ColWidth() + 1, cellsTop + 2 * n->RowHeight() + 1}, D(2024, 6, 12)},
   };
   for (const auto& c : cases) EXPECT_EQ(c.Want, n->PosToDateTime(c.P)) << c.P.X << "," << c.P.Y;
@@ -279,7 +279,8 @@ TEST_F(DateCombo, TheNavigatorDropsDownAndIsDrawnFlatAndUltraFlat) {
     // (a dialog frame brings the window edge with it, as on the system)
     const DWORD exStyle = DWORD(GetWindowLongPtr(n->Handle(), GWL_EXSTYLE));
     EXPECT_EQ(DWORD(WS_EX_TOPMOST | WS_EX_TOOLWINDOW), exStyle & ~DWORD(WS_EX_WINDOWEDGE));
-    EXPECT_EQ(style == bmsFlat ? 0u : DWORD(WS_DLGFRAME), DWORD(GetWindowLongPtr(n->Handle(), GWL_STYLE)) & WS_DLGFRAME);
+    EXPECT_EQ(style == bmsFlat ? 0u : DWORD(WS_DLGFRAME),
+              DWORD(GetWindowLongPtr(n->Handle(), GWL_STYLE)) & WS_DLGFRAME);
     EXPECT_EQ(n->Width(), n->GetWidth());
     EXPECT_EQ(n->Height(), n->GetHeight());
     EXPECT_EQ(n->ClientWidth(), 2 * n->SideWidth() + 7 * n->ColWidth());
@@ -288,8 +289,8 @@ TEST_F(DateCombo, TheNavigatorDropsDownAndIsDrawnFlatAndUltraFlat) {
     EXPECT_TRUE(n->ButtonsShown());
     RedrawWindow(n->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_UPDATENOW);
     Application->ProcessMessages();
-    ASSERT_TRUE(SaveWindow(n->Handle(), style == bmsFlat ? "barext-date-navigator-ultraflat.png"
-                                                         : "barext-date-navigator.png"));
+    ASSERT_TRUE(SaveWindow(n->Handle(),
+                           style == bmsFlat ? "barext-date-navigator-ultraflat.png" : "barext-date-navigator.png"));
     Combo->SetDroppedDown(false);
     Application->ProcessMessages();
   }

@@ -325,9 +325,9 @@ TEST_F(PlacedItems, APositionChangeInvalidatesOnlyTheStretchThatChanged) {
   EXPECT_EQ(TRect{}, Invalid());
 
   // Colour, smoothness and bounds redraw the whole bar.
-  for (const auto& change : std::initializer_list<std::function<void()>>{
-           [&] { Progress->SetColor(clRed); }, [&] { Progress->SetSmooth(false); },
-           [&] { Progress->SetParams(0, 400); }}) {
+  for (const auto& change : std::initializer_list<std::function<void()>>{[&] { Progress->SetColor(clRed); },
+                                                                         [&] { Progress->SetSmooth(false); },
+                                                                         [&] { Progress->SetParams(0, 400); }}) {
     Settle();
     change();
     EXPECT_EQ(bar, Invalid());
@@ -383,15 +383,16 @@ TEST_F(PlacedItems, StaticAndProgressControlsMeasureFromCaptionGlyphIndentsAndBo
     std::function<Integer(Integer, TSize, Integer)> Along, Across;
     std::function<Integer(Integer, TSize, Integer)> ProgressAlong, ProgressAcross;
   } cases[] = {
-      {"caption", true, false, sbsNone, 0, 0, 0, 0,
-       [&](Integer cw, TSize, Integer) { return cw + ts / 2; }, [&](Integer, TSize, Integer) { return ts - 3; },
-       [&](Integer cw, TSize, Integer) { return cw + ts / 2 + 152; },
+      {"caption", true, false, sbsNone, 0, 0, 0, 0, [&](Integer cw, TSize, Integer) { return cw + ts / 2; },
+       [&](Integer, TSize, Integer) { return ts - 3; }, [&](Integer cw, TSize, Integer) { return cw + ts / 2 + 152; },
        [&](Integer, TSize, Integer) { return std::max(ts - 3, 12 + 2); }},
       {"caption and glyph", true, true, sbsNone, 0, 0, 0, 0,
        [&](Integer cw, TSize d, Integer) { return d.cx + cw + 4; },
        [&](Integer, TSize d, Integer) { return std::max<Integer>(d.cy, ts - 3); },
        [&](Integer cw, TSize d, Integer) { return d.cx + cw + 4 + 152; },
-       [&](Integer, TSize d, Integer) { return std::max<Integer>({d.cy, ts - 3, 14}); }},
+       [&](Integer, TSize d, Integer) {
+         return std::max<Integer>({d.cy, ts - 3, 14});
+       }},
       {"glyph only", false, true, sbsNone, 0, 0, 0, 0, [&](Integer, TSize d, Integer) { return d.cx; },
        [&](Integer, TSize d, Integer) { return d.cy; }, [&](Integer, TSize d, Integer) { return d.cx + 154; },
        [&](Integer, TSize d, Integer) { return std::max<Integer>(d.cy, 14); }},

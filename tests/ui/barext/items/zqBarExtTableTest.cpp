@@ -54,8 +54,8 @@ TEST_F(ExtTable, EveryClassOfTheTableLoadsFromOneFormAndTheSpinEditWritesItsValu
   TMemoryStream text;
   ObjectBinaryToText(&binary, &text);
   const std::string written(static_cast<const char*>(text.Memory()), size_t(text.Size()));
-  const std::string zoomText = written.substr(written.find("object Zoom"), written.find("object VolumeContainer") -
-                                                                                written.find("object Zoom"));
+  const std::string zoomText =
+      written.substr(written.find("object Zoom"), written.find("object VolumeContainer") - written.find("object Zoom"));
   EXPECT_NE(std::string::npos, zoomText.find("Value = 12.5")) << zoomText;
   EXPECT_EQ(std::string::npos, zoomText.find("Text =")) << zoomText;
   EXPECT_EQ(std::string::npos, zoomText.find("PrefixPlace")) << zoomText;

@@ -59,10 +59,10 @@ TEST_F(ListCombos, ANewColourComboListsTheSixteenColoursOfTheCssBasicKeywords) {
   ASSERT_EQ(16, combo->Items()->Count());
   // The basic colour keywords of CSS, as #RRGGBB.
   const std::pair<const char16_t*, Integer> css[] = {
-      {u"black", 0x000000},  {u"maroon", 0x800000}, {u"green", 0x008000}, {u"olive", 0x808000},
-      {u"navy", 0x000080},   {u"purple", 0x800080}, {u"teal", 0x008080},  {u"gray", 0x808080},
-      {u"silver", 0xC0C0C0}, {u"red", 0xFF0000},    {u"lime", 0x00FF00},  {u"yellow", 0xFFFF00},
-      {u"blue", 0x0000FF},   {u"fuchsia", 0xFF00FF}, {u"aqua", 0x00FFFF}, {u"white", 0xFFFFFF}};
+      {u"black", 0x000000},  {u"maroon", 0x800000},  {u"green", 0x008000}, {u"olive", 0x808000},
+      {u"navy", 0x000080},   {u"purple", 0x800080},  {u"teal", 0x008080},  {u"gray", 0x808080},
+      {u"silver", 0xC0C0C0}, {u"red", 0xFF0000},     {u"lime", 0x00FF00},  {u"yellow", 0xFFFF00},
+      {u"blue", 0x0000FF},   {u"fuchsia", 0xFF00FF}, {u"aqua", 0x00FFFF},  {u"white", 0xFFFFFF}};
   for (Integer i = 0; i < 16; ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(css[i].first, LowerCase(combo->Items()->Strings(i)));
@@ -172,7 +172,8 @@ TEST_F(ListCombos, TheListDrawsSwatchesInsideTheRowsAndChoosesByClick) {
   RECT r{};
   GetWindowRect(Form->Handle(), &r);
   qvTest::SaveScreenToPng(*Drv, TRect{r.Left, r.Top, r.Left + 640, r.Top + 380},
-                          {Form->Handle(), Tree->TreeView()->Handle(), list->Handle()}, OutputFile("barext-combos.png"));
+                          {Form->Handle(), Tree->TreeView()->Handle(), list->Handle()},
+                          OutputFile("barext-combos.png"));
   ShowWindow(Tree->TreeView()->Handle(), SW_HIDE);
 
   Integer changes = 0;
@@ -256,7 +257,8 @@ TEST_F(ListCombos, TheCustomColourButtonAndTheClickOpenTheColourDialog) {
   // The button sits right of the arrow, inside the item.
   EXPECT_GE(button.Left, control->Parts()[3].Right);
   EXPECT_LE(button.Right, LinkOf(Colors)->ItemRect().Right);
-  ClickAt(BarWindow(Colors)->ClientToScreen(TPoint{(button.Left + button.Right) / 2, (button.Top + button.Bottom) / 2}));
+  ClickAt(
+      BarWindow(Colors)->ClientToScreen(TPoint{(button.Left + button.Right) / 2, (button.Top + button.Bottom) / 2}));
   ASSERT_EQ(1u, qvShell::Requests().size());
   EXPECT_EQ(qvShell::dkChooseColor, qvShell::Requests()[0].Kind);
   // The dialog starts at the colour the control shows.
@@ -285,7 +287,8 @@ std::set<std::string> FcListFamilies() {
   TProcess process;
   process.SetProgram(u"fc-list");
   process.Arguments() = {u":", u"family"};
-  process.Environment().push_back(UTF8ToString("FONTCONFIG_FILE=" + qvTest::SourceDir() + "/platform/fonts/fonts.conf"));
+  process.Environment().push_back(
+      UTF8ToString("FONTCONFIG_FILE=" + qvTest::SourceDir() + "/platform/fonts/fonts.conf"));
   std::set<std::string> families;
   if (!process.Start() || !process.WaitFor(20'000)) return families;
   std::istringstream lines(process.Output());
@@ -431,7 +434,9 @@ TEST_F(ListCombos, ImageIndexesTravelInTheFormAndTooManyValuesFailToRead) {
         u"  Items.Strings = (\n"
         u"    'A'\n"
         u"    'B')\n"
-        u"  ImageIndexes = (" + AValues + u")\n"
+        u"  ImageIndexes = (" +
+        AValues +
+        u")\n"
         u"end\n";
     std::unique_ptr<TzqBarImageCombo> copy(new TzqBarImageCombo(nullptr));
     ReadComponentFromText(text, copy.get());

@@ -140,8 +140,7 @@ TEST_F(InPlaceMenu, AClickExpandsTheContentBelowTheItemAndASecondCollapsesIt) {
     events.push_back("after expand, " + std::to_string(Window()->ItemLinks()->CanVisibleItemCount()) + " entries");
   });
   Formats->SetOnBeforeCollapse([&](TzqBarInPlaceSubItem*, TzqBarItemLink*) {
-    events.push_back("before collapse, " + std::to_string(Window()->ItemLinks()->CanVisibleItemCount()) +
-                     " entries");
+    events.push_back("before collapse, " + std::to_string(Window()->ItemLinks()->CanVisibleItemCount()) + " entries");
   });
   PopupMenu();
   ASSERT_NE(nullptr, Window());
@@ -154,9 +153,14 @@ TEST_F(InPlaceMenu, AClickExpandsTheContentBelowTheItemAndASecondCollapsesIt) {
   ClickAt(EntryPoint(Formats));
   ASSERT_NE(nullptr, Window()) << "the menu stays open";
   EXPECT_TRUE(Formats->Expanded());
-  const std::vector<std::string> expanded{"Open...", "&1 /home/user/Videos/clip-a.mkv",
-                                          "&2 /home/user/Videos/clip-b.webm", "More formats", "WebM", "Matroska",
-                                          "MPEG-4", "Quit"};
+  const std::vector<std::string> expanded{"Open...",
+                                          "&1 /home/user/Videos/clip-a.mkv",
+                                          "&2 /home/user/Videos/clip-b.webm",
+                                          "More formats",
+                                          "WebM",
+                                          "Matroska",
+                                          "MPEG-4",
+                                          "Quit"};
   EXPECT_EQ(expanded, Captions());
   EXPECT_GT(WindowRect(Window()->Handle()).Height(), height);
   EXPECT_TRUE(QuitLink()->BeginGroup()) << "a group after the expanded block";
@@ -218,8 +222,8 @@ TEST_F(InPlaceMenu, AnMRUEntryClickedIsRemovedWhenTheListSaysSo) {
     clickedIndex = Recent->ItemIndex();
   });
   PopupMenu();
-  ClickAt(EntryPoint(Recent->ItemList()->Count() > 0 ? static_cast<TzqBarItem*>(Recent->ItemList()->Items(1))
-                                                      : nullptr));
+  ClickAt(
+      EntryPoint(Recent->ItemList()->Count() > 0 ? static_cast<TzqBarItem*>(Recent->ItemList()->Items(1)) : nullptr));
   EXPECT_EQ(1, clicks);
   EXPECT_EQ(1, clickedIndex);
   EXPECT_EQ("/home/user/Videos/clip-a.mkv", ListItemsText(Recent->Items()));

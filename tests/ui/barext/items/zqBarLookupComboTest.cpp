@@ -114,13 +114,16 @@ TEST_F(LookupCombo, TypingSearchesTheListFieldAndCompletesTheText) {
     bool Immediate;
     std::vector<TStep> Steps;
   } cases[] = {
-      {"completes", false, {{u"B", u"Berlin", 1, u"B", false}, {u"e", u"Berlin", 2, u"Be", false},
-                            {u"rn", u"Bern", 4, u"Bern", false}}},
+      {"completes",
+       false,
+       {{u"B", u"Berlin", 1, u"B", false}, {u"e", u"Berlin", 2, u"Be", false}, {u"rn", u"Bern", 4, u"Bern", false}}},
       {"drops an unknown character", false, {{u"B", u"Berlin", 1, u"B", false}, {u"x", u"Berlin", 1, u"B", true}}},
-      {"keeps the record's case", false,
+      {"keeps the record's case",
+       false,
        {{u"bu", u"Bucharest", 2, u"bu", false}, {u"d", u"Budapest", 3, u"bud", false}}},
       {"nothing found at first", false, {{u"x", u"", 0, u"", true}}},
-      {"backspace in a search", false,
+      {"backspace in a search",
+       false,
        {{u"Bra", u"Bratislava", 3, u"Bra", false}, {u"\b", u"Bratislava", 2, u"Br", false}}},
       {"immediately", true, {{u"L", u"Lisbon", 1, u"L", true}}},
   };
@@ -132,8 +135,10 @@ TEST_F(LookupCombo, TypingSearchesTheListFieldAndCompletesTheText) {
     for (const TStep& step : c.Steps) {
       SCOPED_TRACE(StringToUTF8(step.Keys));
       for (const char16_t* k = step.Keys; *k; ++k) {
-        if (*k == u'\b') Press(VK_BACK);
-        else Type(String(1, *k));
+        if (*k == u'\b')
+          Press(VK_BACK);
+        else
+          Type(String(1, *k));
       }
       EXPECT_EQ(WindowText(EditWnd()), String(step.Text));
       const Integer length = Integer(String(step.Text).size());
@@ -339,8 +344,8 @@ TEST_F(LookupDialog, IsLaidOutFromTheEditsHeight) {
     EXPECT_EQ(list->Left(), gap);
     EXPECT_EQ(list->Top(), gap + e + gap);
     EXPECT_EQ(list->Height(), list->RowHeight() * 7 + 4);
-    EXPECT_EQ(Combo->ButtonOk->BoundsRect(), (TRect{list->Left() + list->Width() + gap, gap,
-                                                    list->Left() + list->Width() + gap + bw, gap + bh}));
+    EXPECT_EQ(Combo->ButtonOk->BoundsRect(),
+              (TRect{list->Left() + list->Width() + gap, gap, list->Left() + list->Width() + gap + bw, gap + bh}));
     EXPECT_EQ(Combo->ButtonCancel->BoundsRect(),
               (TRect{Combo->ButtonOk->Left(), gap + bh + gap, Combo->ButtonOk->Left() + bw, gap + 2 * bh + gap}));
     EXPECT_EQ(form->ClientWidth(), list->Width() + bw + 3 * gap);

@@ -144,9 +144,12 @@ TEST_F(LookupList, TheGripDraggedByTheMouseSizesByWholeRows) {
   // The window manager's sizing loop waits for the drag: it comes when the loop is idle.
   Integer step = 0;
   Drv->SetIdleHandler([&] {
-    if (step == 0) Drv->MoveMouse(start.X + 10, start.Y - 2 * h - 4);
-    else if (step == 1) Drv->ReleaseButton();
-    else return false;
+    if (step == 0)
+      Drv->MoveMouse(start.X + 10, start.Y - 2 * h - 4);
+    else if (step == 1)
+      Drv->ReleaseButton();
+    else
+      return false;
     ++step;
     return true;
   });
@@ -166,8 +169,8 @@ TEST_F(LookupList, GripAndCloseButtonAnswerTheirHitCodes) {
   struct TCase {
     TzqCorner Corner;
     LRESULT Code;
-  } cases[] = {{coTopLeft, HTTOPLEFT}, {coTopRight, HTTOPRIGHT}, {coBottomLeft, HTBOTTOMLEFT},
-               {coBottomRight, HTBOTTOMRIGHT}};
+  } cases[] = {
+      {coTopLeft, HTTOPLEFT}, {coTopRight, HTTOPRIGHT}, {coBottomLeft, HTBOTTOMLEFT}, {coBottomRight, HTBOTTOMRIGHT}};
   NewPopup(TRect{100, 100, 300, 100 + Grip() + 5 * h + 2}, 90);
   for (const TCase& c : cases) {
     SCOPED_TRACE(int(c.Corner));
@@ -275,9 +278,16 @@ TEST_F(LookupList, ScrollCodesMoveByLinesPagesAndToTheEnds) {
   struct TCase {
     WORD Code;
     Integer Pos, Start, RecNo;
-  } cases[] = {{SB_LINEDOWN, 0, 3, 8},  {SB_LINEUP, 0, 12, 5},  {SB_PAGEDOWN, 0, 1, 13}, {SB_PAGEUP, 0, 20, 8},
-               {SB_TOP, 0, 12, 1},      {SB_BOTTOM, 0, 3, 20},  {SB_THUMBPOSITION, 1, 9, 1},
-               {SB_THUMBPOSITION, 12, 3, 12}, {SB_THUMBPOSITION, 20, 3, 20}, {SB_THUMBPOSITION, 25, 3, 20}};
+  } cases[] = {{SB_LINEDOWN, 0, 3, 8},
+               {SB_LINEUP, 0, 12, 5},
+               {SB_PAGEDOWN, 0, 1, 13},
+               {SB_PAGEUP, 0, 20, 8},
+               {SB_TOP, 0, 12, 1},
+               {SB_BOTTOM, 0, 3, 20},
+               {SB_THUMBPOSITION, 1, 9, 1},
+               {SB_THUMBPOSITION, 12, 3, 12},
+               {SB_THUMBPOSITION, 20, 3, 20},
+               {SB_THUMBPOSITION, 25, 3, 20}};
   for (const TCase& c : cases) {
     SCOPED_TRACE(testing::Message() << c.Code << " " << c.Pos);
     Cities->SetRecNo(c.Start);
@@ -292,8 +302,8 @@ TEST_F(LookupList, KeysMoveTheRecordAndPutItIntoTheEdit) {
   struct TCase {
     WORD Key;
     Integer Start, RecNo;
-  } cases[] = {{VK_DOWN, 1, 2},   {VK_RIGHT, 4, 5}, {VK_UP, 4, 3},   {VK_LEFT, 1, 1},
-               {VK_NEXT, 1, 7},   {VK_PRIOR, 10, 4}, {VK_END, 2, 20}, {VK_HOME, 15, 1}};
+  } cases[] = {{VK_DOWN, 1, 2}, {VK_RIGHT, 4, 5},  {VK_UP, 4, 3},   {VK_LEFT, 1, 1},
+               {VK_NEXT, 1, 7}, {VK_PRIOR, 10, 4}, {VK_END, 2, 20}, {VK_HOME, 15, 1}};
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Key);
     Cities->SetRecNo(c.Start);

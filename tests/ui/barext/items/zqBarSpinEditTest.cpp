@@ -34,24 +34,71 @@ TEST_F(SpinEdit, ValuesAreNormalisedClampedAndFormattedAsTheItemSays) {
   const TSpinModelCase cases[] = {
       {"a new edit", [](TzqBarSpinEdit*) {}, "0", 0},
       {"bounds 0/0 take anything", [](TzqBarSpinEdit* s) { s->SetValue(123456); }, "123456", 123456},
-      {"12 above MaxValue 10", [](TzqBarSpinEdit* s) { s->SetMaxValue(10); s->SetValue(12); }, "10", 10},
+      {"12 above MaxValue 10",
+       [](TzqBarSpinEdit* s) {
+         s->SetMaxValue(10);
+         s->SetValue(12);
+       },
+       "10", 10},
       {"MaxValue below MinValue pulls both",
-       [](TzqBarSpinEdit* s) { s->SetValue(3); s->SetMaxValue(-5); }, "-5", -5},
+       [](TzqBarSpinEdit* s) {
+         s->SetValue(3);
+         s->SetMaxValue(-5);
+       },
+       "-5", -5},
       {"2.9 on integers", [](TzqBarSpinEdit* s) { s->SetValue(2.9L); }, "2", 2},
       {"-2.9 on integers", [](TzqBarSpinEdit* s) { s->SetValue(-2.9L); }, "-2", -2},
-      {"a suffix", [](TzqBarSpinEdit* s) { s->SetPrefix(u"px"); s->SetValue(5); }, "5px", 5},
-      {"a prefix in front", [](TzqBarSpinEdit* s) { s->SetPrefix(u"x"); s->SetPrefixPlace(ppStart); s->SetValue(5); },
+      {"a suffix",
+       [](TzqBarSpinEdit* s) {
+         s->SetPrefix(u"px");
+         s->SetValue(5);
+       },
+       "5px", 5},
+      {"a prefix in front",
+       [](TzqBarSpinEdit* s) {
+         s->SetPrefix(u"x");
+         s->SetPrefixPlace(ppStart);
+         s->SetValue(5);
+       },
        "x5", 5},
-      {"a text with its suffix", [](TzqBarSpinEdit* s) { s->SetPrefix(u"px"); s->SetText(u"7px"); }, "7px", 7},
-      {"a text of letters only", [](TzqBarSpinEdit* s) { s->SetPrefix(u"px"); s->SetValue(4); s->SetText(u"abc"); },
+      {"a text with its suffix",
+       [](TzqBarSpinEdit* s) {
+         s->SetPrefix(u"px");
+         s->SetText(u"7px");
+       },
+       "7px", 7},
+      {"a text of letters only",
+       [](TzqBarSpinEdit* s) {
+         s->SetPrefix(u"px");
+         s->SetValue(4);
+         s->SetText(u"abc");
+       },
        "4px", 4},
-      {"a text above the range", [](TzqBarSpinEdit* s) { s->SetMaxValue(10); s->SetText(u"99"); }, "10", 10},
-      {"floats keep their fraction", [](TzqBarSpinEdit* s) { s->SetValueType(TzqBarSpinEditValueType::svtFloat); s->SetValue(2.5L); }, "2.5",
-       2.5L},
+      {"a text above the range",
+       [](TzqBarSpinEdit* s) {
+         s->SetMaxValue(10);
+         s->SetText(u"99");
+       },
+       "10", 10},
+      {"floats keep their fraction",
+       [](TzqBarSpinEdit* s) {
+         s->SetValueType(TzqBarSpinEditValueType::svtFloat);
+         s->SetValue(2.5L);
+       },
+       "2.5", 2.5L},
       {"floats turned to integers",
-       [](TzqBarSpinEdit* s) { s->SetValueType(TzqBarSpinEditValueType::svtFloat); s->SetValue(2.5L); s->SetValueType(TzqBarSpinEditValueType::svtInteger); }, "2", 2},
+       [](TzqBarSpinEdit* s) {
+         s->SetValueType(TzqBarSpinEditValueType::svtFloat);
+         s->SetValue(2.5L);
+         s->SetValueType(TzqBarSpinEditValueType::svtInteger);
+       },
+       "2", 2},
       {"a half-typed text reads as MinValue",
-       [](TzqBarSpinEdit* s) { s->SetMinValue(-3); s->SetMaxValue(9); }, "0", 0},
+       [](TzqBarSpinEdit* s) {
+         s->SetMinValue(-3);
+         s->SetMaxValue(9);
+       },
+       "0", 0},
   };
   for (const TSpinModelCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -82,8 +129,10 @@ TEST_F(SpinEdit, TheIncrementIsPositiveAndWholeForIntegers) {
     TzqBarSpinEditValueType Type;
     Extended Set, Stored;
   } cases[] = {
-      {TzqBarSpinEditValueType::svtInteger, 0.5L, 1}, {TzqBarSpinEditValueType::svtInteger, 2.7L, 2}, {TzqBarSpinEditValueType::svtInteger, 0, 1},    {TzqBarSpinEditValueType::svtInteger, -3, 1},
-      {TzqBarSpinEditValueType::svtFloat, 0.5L, 0.5L}, {TzqBarSpinEditValueType::svtFloat, 0, 1},     {TzqBarSpinEditValueType::svtFloat, -0.25L, 1},
+      {TzqBarSpinEditValueType::svtInteger, 0.5L, 1},  {TzqBarSpinEditValueType::svtInteger, 2.7L, 2},
+      {TzqBarSpinEditValueType::svtInteger, 0, 1},     {TzqBarSpinEditValueType::svtInteger, -3, 1},
+      {TzqBarSpinEditValueType::svtFloat, 0.5L, 0.5L}, {TzqBarSpinEditValueType::svtFloat, 0, 1},
+      {TzqBarSpinEditValueType::svtFloat, -0.25L, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(double(c.Set));

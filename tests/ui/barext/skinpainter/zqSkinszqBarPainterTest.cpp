@@ -96,8 +96,8 @@ class SkinBars : public TBarExtTest {
     zqSkinszqBarPainter::RegisterUnit();
     zqSkinszqStatusBarPainter::RegisterUnit();
     TcxLookAndFeelPaintersManager* painters = cxLookAndFeelPainters::PaintersManager();
-    painters->Register(new TSkinBarsTestPainter(u"SynthMissing", u"OFFICE2007BLUE",
-                                                TSkinBarsMissingInfo::StaticClass()));
+    painters->Register(
+        new TSkinBarsTestPainter(u"SynthMissing", u"OFFICE2007BLUE", TSkinBarsMissingInfo::StaticClass()));
     painters->Register(new TSkinBarsTestPainter(u"SynthEmpty"));
   }
 
@@ -230,7 +230,8 @@ TEST_F(SkinBars, ASkinnedFormPaintsEverySurfaceFromItsElement) {
   ASSERT_NE(nullptr, toolBar);
 
   // The main menu's background is "MainMenu" (its edge at the left, the face inside).
-  EXPECT_EQ(SkinBarsFace("Bars/MainMenu"), PixelAt(menuBar, menuBar->ClientWidth() - 40, menuBar->ClientHeight() * 2 / 3));
+  EXPECT_EQ(SkinBarsFace("Bars/MainMenu"),
+            PixelAt(menuBar, menuBar->ClientWidth() - 40, menuBar->ClientHeight() * 2 / 3));
   // The toolbar: "Bar" over the window less the grip and the mark, the drag
   // grip at its start, the mark from "BarCustomize" at its end.
   const TRect markRect = Painter()->BarMarkItemRect(toolBar);
@@ -240,7 +241,8 @@ TEST_F(SkinBars, ASkinnedFormPaintsEverySurfaceFromItsElement) {
   // The mark's glyph over the bar's own background.
   int markInk = 0;
   for (int y = markRect.Top; y < markRect.Bottom; ++y)
-    for (int x = markRect.Left; x < markRect.Right; ++x) markInk += PixelAt(toolBar, x, y) == SkinBarsInk("Bars/BarCustomize");
+    for (int x = markRect.Left; x < markRect.Right; ++x)
+      markInk += PixelAt(toolBar, x, y) == SkinBarsInk("Bars/BarCustomize");
   EXPECT_GE(markInk, 6 + 6 + 4 + 2);
   EXPECT_GE(SkinBarsFaceRun(toolBar, markRect.Bottom - 9), 8) << "the bar's face between the items";
   // The status bar: "StatusBar" behind the panels, "LinkStatic" around each one.
@@ -277,7 +279,8 @@ TEST_F(SkinBars, TheControllersSkinReachesTheBarsAndTheStatusBar) {
   TzqBarControl* toolBar = Bar(u"ToolBar")->BarControl();
   ASSERT_NE(nullptr, menuBar);
   ASSERT_NE(nullptr, toolBar);
-  EXPECT_EQ(SkinBarsFace("Bars/MainMenu"), PixelAt(menuBar, menuBar->ClientWidth() - 40, menuBar->ClientHeight() * 2 / 3));
+  EXPECT_EQ(SkinBarsFace("Bars/MainMenu"),
+            PixelAt(menuBar, menuBar->ClientWidth() - 40, menuBar->ClientHeight() * 2 / 3));
   EXPECT_GE(SkinBarsFaceRun(toolBar, Painter()->BarMarkItemRect(toolBar).Bottom - 9), 8);
   const TRect panel = Status->ViewInfo()->GetPanelViewInfo(0)->Bounds();
   EXPECT_EQ(SkinBarsEdge("Bars/LinkStatic"), PixelAt(Status, panel.Left, (panel.Top + panel.Bottom) / 2));
@@ -509,8 +512,7 @@ TEST_F(SkinBars, SpinButtonsAndImageIndexesPastTheLastImage) {
   TzqBarSpinEditDrawParams params;
   params.Canvas = &cx;
   for (Integer index : {3, 4, 0, 2}) painter.SpinEditControlDrawButton(&params, TRect{0, 0, 17, 10}, index);
-  EXPECT_EQ((std::vector<TcxEditBtnKind>{cxbkSpinUpBtn, cxbkSpinDownBtn, cxbkSpinDownBtn, cxbkSpinDownBtn}),
-            spy.Kinds);
+  EXPECT_EQ((std::vector<TcxEditBtnKind>{cxbkSpinUpBtn, cxbkSpinDownBtn, cxbkSpinDownBtn, cxbkSpinDownBtn}), spy.Kinds);
   EXPECT_EQ(std::vector<TcxEditBtnPosition>(4, cxbpRight), spy.Positions);
 
   canvas.SetHandle(nullptr);
@@ -571,7 +573,8 @@ TEST_F(SkinBars, TheStatusBarGripAndPanelsFollowTheSkin) {
   EXPECT_EQ(1, painter->SeparatorSize());
   EXPECT_EQ((TRect{2, 2, 2, 2}), painter->PanelContentExtents(Status->Panels()->Items(0), true));
   EXPECT_EQ(TRect{}, painter->PanelContentExtents(Status->Panels()->Items(0), false));
-  EXPECT_EQ((TRect{10, 0, 30, 7}), TzqStatusBarSkinPainter::ExpandByContentOffset(info->FormStatusBar, TRect{12, 0, 28, 5}));
+  EXPECT_EQ((TRect{10, 0, 30, 7}),
+            TzqStatusBarSkinPainter::ExpandByContentOffset(info->FormStatusBar, TRect{12, 0, 28, 5}));
   Application->ProcessMessages();
   // The grip is "SizeGrip" at its own size in the corner of the bar less the
   // "StatusBar" offsets, over the panels.

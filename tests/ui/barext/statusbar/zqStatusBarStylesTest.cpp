@@ -114,8 +114,8 @@ class StatusBarStyles : public ::testing::Test {
   }
   void SaveBar(const char* AFile) {
     const TPoint tl = Bar->ClientToScreen(TPoint{0, 0});
-    EXPECT_TRUE(
-        qvTest::SaveScreenToPng(*Drv, TRect{tl.X, tl.Y, tl.X + Bar->Width(), tl.Y + Bar->Height()}, {Form->Handle()}, AFile));
+    EXPECT_TRUE(qvTest::SaveScreenToPng(*Drv, TRect{tl.X, tl.Y, tl.X + Bar->Width(), tl.Y + Bar->Height()},
+                                        {Form->Handle()}, AFile));
   }
 
   THeadlessDriver* Drv = nullptr;
@@ -273,8 +273,7 @@ TEST_F(StatusBarStyles, TheNotifierWatchesTheFourKeysAndUnsubscribingKeepsTheOrd
 }
 
 TEST_F(StatusBarStyles, CopyingAKeyboardStyleTakesStatesFullRectAndAppearances) {
-  TzqStatusBarKeyboardStatePanelStyle* from =
-      KeyStyleOf(AddStyled(TzqStatusBarKeyboardStatePanelStyle::StaticClass()));
+  TzqStatusBarKeyboardStatePanelStyle* from = KeyStyleOf(AddStyled(TzqStatusBarKeyboardStatePanelStyle::StaticClass()));
   TzqStatusBarPanel* toPanel = AddStyled(TzqStatusBarKeyboardStatePanelStyle::StaticClass());
   from->SetKeyboardStates({zqksNumLock});
   from->SetFullRect(true);

@@ -511,8 +511,10 @@ TEST_F(StatusBar, DraggingTheGripResizesTheForm) {
   // The sizing loop reads the mouse as it comes: move and release only while it waits.
   Integer step = 0;
   Drv->SetIdleHandler([&] {
-    if (step == 0) Drv->MoveMouse(p.X + 30, p.Y + 20);
-    else if (step == 1) Drv->ReleaseButton();
+    if (step == 0)
+      Drv->MoveMouse(p.X + 30, p.Y + 20);
+    else if (step == 1)
+      Drv->ReleaseButton();
     return ++step <= 2;
   });
   Drv->PressButton();

@@ -193,17 +193,16 @@ TEST_F(RibbonFormCaption, TheCaptionHitTestsAnswerSystemMenuButtonsAndCaption) {
     LRESULT Hit;
   };
   const TCase cases[] = {
-      {{4 + 5, 5}, HTSYSMENU},       // the system menu's place, left of the application button
-      {{4 + 770, 10}, HTNOWHERE},    // close
-      {{4 + 700, 10}, HTNOWHERE},    // minimize
-      {{4 + 300, 10}, HTCAPTION},    // the title
-      {{4 + 300, 60}, HTCLIENT},     // below the caption
-      {{1, 300}, HTLEFT},            // the sizing border
+      {{4 + 5, 5}, HTSYSMENU},     // the system menu's place, left of the application button
+      {{4 + 770, 10}, HTNOWHERE},  // close
+      {{4 + 700, 10}, HTNOWHERE},  // minimize
+      {{4 + 300, 10}, HTCAPTION},  // the title
+      {{4 + 300, 60}, HTCLIENT},   // below the caption
+      {{1, 300}, HTLEFT},          // the sizing border
   };
   for (const TCase& c : cases) {
     const TPoint s = ScreenOf(c.P.X, c.P.Y);
-    EXPECT_EQ(c.Hit, SendMessage(HostForm->Handle(), WM_NCHITTEST, 0, MAKELPARAM(s.X, s.Y)))
-        << c.P.X << "," << c.P.Y;
+    EXPECT_EQ(c.Hit, SendMessage(HostForm->Handle(), WM_NCHITTEST, 0, MAKELPARAM(s.X, s.Y))) << c.P.X << "," << c.P.Y;
   }
   // the application button is the ribbon's own
   const TPoint app = ScreenOf(4 + 50, 10);

@@ -147,8 +147,8 @@ TEST_F(RibbonFormFrame, AnMDIFramesTaskbarCaptionIsTheFormTextWithTheDocumentNam
   HostRibbon->SetDocumentName(u"Clip.mkv");
   EXPECT_EQ(String(u"Form - Clip.mkv"), HostRibbon->GetTaskbarCaption());
   // a maximized child's text becomes the document name, and the title follows
-  HWND child = CreateWindowEx(0, u"STATIC", u"Child", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr, 0,
-                              nullptr);
+  HWND child =
+      CreateWindowEx(0, u"STATIC", u"Child", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr, 0, nullptr);
   ShowWindow(child, SW_SHOWMAXIMIZED);
   TzqBarMDIStateChangeEventArgs args{0, child};
   HostManager->MDIStateChangedHandlers()->CallEvents(HostManager, &args);

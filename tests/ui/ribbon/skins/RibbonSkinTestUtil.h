@@ -17,8 +17,8 @@ namespace qvRibbonTest {
 
 // The flat sheets are drawn by the build beside the test program.
 inline void LoadFlatSheet(const String& AName, TzqGPImage* AImage) {
-  AImage->LoadFromFile(UTF8ToString(std::string(QV_RIBBON_FLAT_SHEETS) + "/resources/RCDATA/" +
-                                    StringToUTF8(AName) + ".png"));
+  AImage->LoadFromFile(
+      UTF8ToString(std::string(QV_RIBBON_FLAT_SHEETS) + "/resources/RCDATA/" + StringToUTF8(AName) + ".png"));
 }
 
 // The flat colour of cell ACell of a family of the cell table, as the

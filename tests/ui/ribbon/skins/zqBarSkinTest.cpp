@@ -117,8 +117,8 @@ TEST_F(BarSkin, AWholePartStretchesByNearestNeighbourInModeFive) {
   };
   const std::string d = dir.Path().string() + "/";
   std::string out;
-  ASSERT_TRUE(run("convert", {d + "cell.png", "-alpha", "off", "-filter", "point", "-resize", "40x20!", d + "im.png"},
-                  &out))
+  ASSERT_TRUE(
+      run("convert", {d + "cell.png", "-alpha", "off", "-filter", "point", "-resize", "40x20!", d + "im.png"}, &out))
       << out;
   ASSERT_TRUE(run("convert", {d + "ours.png", "-alpha", "off", d + "ours-rgb.png"}, &out)) << out;
   EXPECT_TRUE(run("compare", {"-metric", "AE", d + "ours-rgb.png", d + "im.png", "null:"}, &out)) << out;
@@ -185,8 +185,8 @@ TEST_F(BarSkin, OpaquePartsCopyOthersBlendAndCopyWithoutTheSystemBlend) {
     const COLORREF got = BarSkinPixel(canvas, 2, 2);
     EXPECT_NEAR(GetRValue(c.expected), GetRValue(got), 1);
     EXPECT_EQ(RGB(0, 0, 0), BarSkinPixel(canvas, 0, 0));
-    EXPECT_EQ(c.blendAbsent ? false : true, zqBarSkin::AlphaBlendRect(canvas.DC, {0, 0, 1, 1}, canvas.DC, 255,
-                                                                       {0, 0, 1, 1}) || c.opaque);
+    EXPECT_EQ(c.blendAbsent ? false : true,
+              zqBarSkin::AlphaBlendRect(canvas.DC, {0, 0, 1, 1}, canvas.DC, 255, {0, 0, 1, 1}) || c.opaque);
   }
 }
 
@@ -210,7 +210,8 @@ TEST_F(BarSkin, PartsAreFoundByIndexIdAndNameAndDuplicatesRaise) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
-    EXPECT_EQ(c.message, qvTest::MessageOf<EzqException>([&] { skin.AddPart1x1(sheet->Handle(), cell, c.id, c.name); }));
+    EXPECT_EQ(c.message,
+              qvTest::MessageOf<EzqException>([&] { skin.AddPart1x1(sheet->Handle(), cell, c.id, c.name); }));
     EXPECT_EQ(3, skin.Count());
   }
   EXPECT_EQ(skin.Parts(2), skin.PartByName(u"tab"));

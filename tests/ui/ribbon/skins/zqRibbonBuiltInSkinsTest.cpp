@@ -121,31 +121,65 @@ TEST_F(BuiltInRibbonSkins, TheColourTablesAnswerPerSkinIdAndState) {
   };
   const Row rows[] = {
       // 2007 tables and Silver through Black
-      {Blue7, 9, 0, 0x00FBF2EA}, {Blue7, 9, 5, 0x00FFFFFF}, {Blue7, 9, 6, clDefault}, {Black10, 10, 7, clDefault}, {Blue7, 12, 3, 0x00DEC7AD}, {Blue7, 12, 8, 0x00C6BBB1},
-      {Blue7, 12, 6, clDefault}, {Blue7, 362, 1, 0x00A7A7A7}, {Blue7, 362, 4, 0x006E1500}, {Blue7, 10138, 1, 0x00606060},
-      {Black7, 10132, 3, 0x00000000}, {Black7, 10132, 0, 0x00FFFFFF}, {Black7, 10138, 7, 0x00000000},
-      {Black7, 10138, 5, 0x00C2C2C2}, {Silver7, 9, 0, 0x00E8E8E8}, {Silver7, 12, 3, 0x00B7B7B7},
-      {Silver7, 52, 3, 0x00A4A4A4}, {Silver7, 10099, 0, 0x00D9D0CD}, {Silver7, 10098, 0, 0x00A29A96},
+      {Blue7, 9, 0, 0x00FBF2EA},
+      {Blue7, 9, 5, 0x00FFFFFF},
+      {Blue7, 9, 6, clDefault},
+      {Black10, 10, 7, clDefault},
+      {Blue7, 12, 3, 0x00DEC7AD},
+      {Blue7, 12, 8, 0x00C6BBB1},
+      {Blue7, 12, 6, clDefault},
+      {Blue7, 362, 1, 0x00A7A7A7},
+      {Blue7, 362, 4, 0x006E1500},
+      {Blue7, 10138, 1, 0x00606060},
+      {Black7, 10132, 3, 0x00000000},
+      {Black7, 10132, 0, 0x00FFFFFF},
+      {Black7, 10138, 7, 0x00000000},
+      {Black7, 10138, 5, 0x00C2C2C2},
+      {Silver7, 9, 0, 0x00E8E8E8},
+      {Silver7, 12, 3, 0x00B7B7B7},
+      {Silver7, 52, 3, 0x00A4A4A4},
+      {Silver7, 10099, 0, 0x00D9D0CD},
+      {Silver7, 10098, 0, 0x00A29A96},
       {Silver7, 66, 2, 0x0032D2FF},
       // the textured base under every skin
-      {Blue7, 44, 0, 0x004C4C4C}, {Black7, 67, 6, 0x001048EF}, {Silver7, 68, 3, clDefault},
-      {Blue7, 335, 0, 0x008B4215}, {Black7, 335, 8, 0x008D8D8D}, {Blue7, 64, 5, 0x006E1500},
-      {Black7, 10154, 3, 0x00000000}, {Blue7, 10139, 1, 0x008B4215}, {Blue10, 10142, 0, clNone},
-      {Blue7, 99999, 0, clDefault}, {Silver10, 99999, 4, clDefault},
+      {Blue7, 44, 0, 0x004C4C4C},
+      {Black7, 67, 6, 0x001048EF},
+      {Silver7, 68, 3, clDefault},
+      {Blue7, 335, 0, 0x008B4215},
+      {Black7, 335, 8, 0x008D8D8D},
+      {Blue7, 64, 5, 0x006E1500},
+      {Black7, 10154, 3, 0x00000000},
+      {Blue7, 10139, 1, 0x008B4215},
+      {Blue10, 10142, 0, clNone},
+      {Blue7, 99999, 0, clDefault},
+      {Silver10, 99999, 4, clDefault},
       // the 2010 base asks the concrete skin
-      {Blue10, 12, 0, 0x00FDF5ED}, {Black10, 12, 1, 0x00C6C6C6}, {Silver10, 12, 3, 0x00C4BFBB},
-      {Blue10, 52, 0, 0x00D6C0B1}, {Black10, 391, 0, 0x00C6C6C6}, {Blue10, 10551, 6, 0x00FFFFFF},
-      {Blue10, 10551, 3, 0x00000000}, {Black10, 10551, 3, 0x00FFFFFF}, {Blue10, 10130, 0, 0x005B391E},
-      {Blue10, 10130, 1, 0x006E4A28}, {Black10, 10130, 0, 0x00E2E2E2}, {Silver10, 10139, 0, 0x00808080},
-      {Blue10, 10139, 0, 0x00FFFFFF}, {Silver10, 10141, 0, 0x00FFFFFF}, {Black10, 10141, 0, 0x00808080},
-      {Blue10, 66, 1, clDefault}, {Black10, 66, 1, 0x00FFFFFF}, {Black10, 10154, 2, 0x00F0F0F0},
-      {Blue10, 10154, 0, 0x005B391E}, {Silver10, 10018, 0, 0x00F1EDE9}, {Black10, 10098, 0, 0x001B1B1B},
+      {Blue10, 12, 0, 0x00FDF5ED},
+      {Black10, 12, 1, 0x00C6C6C6},
+      {Silver10, 12, 3, 0x00C4BFBB},
+      {Blue10, 52, 0, 0x00D6C0B1},
+      {Black10, 391, 0, 0x00C6C6C6},
+      {Blue10, 10551, 6, 0x00FFFFFF},
+      {Blue10, 10551, 3, 0x00000000},
+      {Black10, 10551, 3, 0x00FFFFFF},
+      {Blue10, 10130, 0, 0x005B391E},
+      {Blue10, 10130, 1, 0x006E4A28},
+      {Black10, 10130, 0, 0x00E2E2E2},
+      {Silver10, 10139, 0, 0x00808080},
+      {Blue10, 10139, 0, 0x00FFFFFF},
+      {Silver10, 10141, 0, 0x00FFFFFF},
+      {Black10, 10141, 0, 0x00808080},
+      {Blue10, 66, 1, clDefault},
+      {Black10, 66, 1, 0x00FFFFFF},
+      {Black10, 10154, 2, 0x00F0F0F0},
+      {Blue10, 10154, 0, 0x005B391E},
+      {Silver10, 10018, 0, 0x00F1EDE9},
+      {Black10, 10098, 0, 0x001B1B1B},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(StringToUTF8(skins[size_t(r.skin)]->Name()) + " " + std::to_string(r.id) + "/" +
                  std::to_string(r.state));
-    const TColor expected =
-        r.colour == clNone || r.colour == clDefault ? r.colour : TColor(ColorToRGB(r.colour));
+    const TColor expected = r.colour == clNone || r.colour == clDefault ? r.colour : TColor(ColorToRGB(r.colour));
     EXPECT_EQ(expected, skins[size_t(r.skin)]->GetPartColor(r.id, r.state));
   }
   // colour 66 knows the normal and hot states only in the 2007 skins
@@ -205,91 +239,183 @@ void RunBuiltInDrawCases(const std::vector<TBuiltInDrawCase>& ACases) {
 TEST_F(BuiltInRibbonSkins, TheCutFamiliesLandOnTheirCells) {
   const auto S7 = rskScheme2007, S10 = rskScheme2010, F7 = rskForm2007, F10 = rskForm2010, C7 = rskCommon2007;
   RunBuiltInDrawCases({
-      {"2007 tab, hot", false, 30, 30, [](TzqCustomRibbonSkin* s, HDC dc) { s->DrawTab(dc, {0, 0, 30, 30}, rtsHot); },
+      {"2007 tab, hot",
+       false,
+       30,
+       30,
+       [](TzqCustomRibbonSkin* s, HDC dc) {
+         s->DrawTab(dc, {0, 0, 30, 30}, rtsHot);
+       },
        {{0, 0, S7, "FTabIndex", 1}, {29, 29, S7, "FTabIndex", 1}}},
-      {"2007 context tab, focused", false, 30, 30,
-       [](TzqCustomRibbonSkin* s, HDC dc) { s->DrawContextTabBackground(dc, {0, 0, 30, 30}, rtsFocused, clRed); },
+      {"2007 context tab, focused",
+       false,
+       30,
+       30,
+       [](TzqCustomRibbonSkin* s, HDC dc) {
+         s->DrawContextTabBackground(dc, {0, 0, 30, 30}, rtsFocused, clRed);
+       },
        {{15, 15, S7, "FContextTabIndex", 4}}},
-      {"2010 tab, active", true, 30, 30,
-       [](TzqCustomRibbonSkin* s, HDC dc) { s->DrawTab(dc, {0, 0, 30, 30}, rtsActive); },
+      {"2010 tab, active",
+       true,
+       30,
+       30,
+       [](TzqCustomRibbonSkin* s, HDC dc) {
+         s->DrawTab(dc, {0, 0, 30, 30}, rtsActive);
+       },
        {{15, 15, S10, "FTabIndex", 2}}},
-      {"editor button, disabled but selected, reuses the disabled cell", false, 20, 20,
-       [](TzqCustomRibbonSkin* s, HDC dc) { s->DrawEditButton(dc, {0, 0, 20, 20}, 8); },
+      {"editor button, disabled but selected, reuses the disabled cell",
+       false,
+       20,
+       20,
+       [](TzqCustomRibbonSkin* s, HDC dc) {
+         s->DrawEditButton(dc, {0, 0, 20, 20}, 8);
+       },
        {{10, 10, S7, "FEditButtons", 1}}},
-      {"editor button, checked: no part", false, 20, 20,
-       [](TzqCustomRibbonSkin* s, HDC dc) { s->DrawEditButton(dc, {0, 0, 20, 20}, 6); },
+      {"editor button, checked: no part",
+       false,
+       20,
+       20,
+       [](TzqCustomRibbonSkin* s, HDC dc) {
+         s->DrawEditButton(dc, {0, 0, 20, 20}, 6);
+       },
        {{10, 10, S7, "FEditButtons", -1}}},
-      {"application button 2007, pressed", false, 42, 42,
-       [](TzqCustomRibbonSkin* s, HDC dc) { s->DrawApplicationButton(dc, {0, 0, 42, 42}, absPressed); },
+      {"application button 2007, pressed",
+       false,
+       42,
+       42,
+       [](TzqCustomRibbonSkin* s, HDC dc) {
+         s->DrawApplicationButton(dc, {0, 0, 42, 42}, absPressed);
+       },
        {{20, 20, F7, "FApplicationButton", 2}}},
-      {"application button 2010, hot", true, 56, 24,
-       [](TzqCustomRibbonSkin* s, HDC dc) { s->DrawApplicationButton(dc, {0, 0, 56, 24}, absHot); },
+      {"application button 2010, hot",
+       true,
+       56,
+       24,
+       [](TzqCustomRibbonSkin* s, HDC dc) {
+         s->DrawApplicationButton(dc, {0, 0, 56, 24}, absHot);
+       },
        {{20, 12, F10, "FApplicationButton", 1}}},
-      {"close button 2007, hot: background and centred glyph one pixel low", false, 21, 21,
-       [](TzqCustomRibbonSkin* s, HDC dc) { s->DrawFormBorderIcon(dc, {0, 0, 21, 21}, bdiClose, bisHot); },
-       {{0, 0, F7, "FBorderIcons", 0}, {6, 7, F7, "FBorderIconGlyph3", 1}, {14, 15, F7, "FBorderIconGlyph3", 1},
+      {"close button 2007, hot: background and centred glyph one pixel low",
+       false,
+       21,
+       21,
+       [](TzqCustomRibbonSkin* s, HDC dc) {
+         s->DrawFormBorderIcon(dc, {0, 0, 21, 21}, bdiClose, bisHot);
+       },
+       {{0, 0, F7, "FBorderIcons", 0},
+        {6, 7, F7, "FBorderIconGlyph3", 1},
+        {14, 15, F7, "FBorderIconGlyph3", 1},
         {6, 6, F7, "FBorderIcons", 0}}},
-      {"close button 2010, pressed: its own background", true, 21, 21,
-       [](TzqCustomRibbonSkin* s, HDC dc) { s->DrawFormBorderIcon(dc, {0, 0, 21, 21}, bdiClose, bisPressed); },
+      {"close button 2010, pressed: its own background",
+       true,
+       21,
+       21,
+       [](TzqCustomRibbonSkin* s, HDC dc) {
+         s->DrawFormBorderIcon(dc, {0, 0, 21, 21}, bdiClose, bisPressed);
+       },
        {{0, 0, F10, "FCloseButton", 1}, {10, 11, F10, "FBorderIconGlyph3", 2}}},
-      {"minimize button 2010, inactive: glyph only", true, 21, 21,
-       [](TzqCustomRibbonSkin* s, HDC dc) { s->DrawFormBorderIcon(dc, {0, 0, 21, 21}, bdiMinimize, bisInactive); },
+      {"minimize button 2010, inactive: glyph only",
+       true,
+       21,
+       21,
+       [](TzqCustomRibbonSkin* s, HDC dc) {
+         s->DrawFormBorderIcon(dc, {0, 0, 21, 21}, bdiMinimize, bisInactive);
+       },
        {{0, 0, F10, "FBorderIcons", -1}, {10, 11, F10, "FBorderIconGlyph0", 3}}},
-      {"in-ribbon gallery drop-down, pressed", false, 15, 20,
+      {"in-ribbon gallery drop-down, pressed",
+       false,
+       15,
+       20,
        [](TzqCustomRibbonSkin* s, HDC dc) {
          s->DrawInRibbonGalleryScrollBarButton(dc, {0, 0, 15, 20}, gsbkDropDown, 4);
        },
        {{0, 0, S7, "FInRibbonGalleryScrollBarDropDownButton", 2},
         {7, 11, S7, "FInRibbonGalleryScrollBarDropDownButtonGlyph", 3}}},
-      {"in-ribbon gallery line-up, disabled", false, 15, 20,
-       [](TzqCustomRibbonSkin* s, HDC dc) { s->DrawInRibbonGalleryScrollBarButton(dc, {0, 0, 15, 20}, gsbkLineUp, 1); },
+      {"in-ribbon gallery line-up, disabled",
+       false,
+       15,
+       20,
+       [](TzqCustomRibbonSkin* s, HDC dc) {
+         s->DrawInRibbonGalleryScrollBarButton(dc, {0, 0, 15, 20}, gsbkLineUp, 1);
+       },
        {{0, 0, S7, "FInRibbonGalleryScrollBarLineUpButton", 3},
         {7, 10, S7, "FInRibbonGalleryScrollBarLineUpButtonGlyph", 1}}},
-      {"group scroll buttons: left pressed, right hot, right in state 6", false, 30, 16,
+      {"group scroll buttons: left pressed, right hot, right in state 6",
+       false,
+       30,
+       16,
        [](TzqCustomRibbonSkin* s, HDC dc) {
          s->DrawGroupScrollButton(dc, {0, 0, 10, 16}, true, 4);
          s->DrawGroupScrollButton(dc, {10, 0, 20, 16}, false, 2);
          s->DrawTabScrollButton(dc, {20, 0, 30, 16}, false, 6);
        },
-       {{5, 8, S7, "FGroupScrollButtonsLeft", 2}, {15, 8, S7, "FGroupScrollButtonsRight", 1},
+       {{5, 8, S7, "FGroupScrollButtonsLeft", 2},
+        {15, 8, S7, "FGroupScrollButtonsRight", 1},
         {25, 8, S7, "FTabScrollButtonsRight", 0}}},
-      {"collapsed groups: states 5-8 as state 0, hot as hot", false, 40, 30,
+      {"collapsed groups: states 5-8 as state 0, hot as hot",
+       false,
+       40,
+       30,
        [](TzqCustomRibbonSkin* s, HDC dc) {
          s->DrawCollapsedToolbarBackground(dc, {0, 0, 10, 30}, 7);
          s->DrawCollapsedToolbarBackground(dc, {10, 0, 20, 30}, 5);
          s->DrawCollapsedToolbarBackground(dc, {20, 0, 30, 30}, 2);
          s->DrawCollapsedToolbarBackground(dc, {30, 0, 40, 30}, 4);
        },
-       {{5, 15, S7, "FCollapsedToolbars", 0}, {15, 15, S7, "FCollapsedToolbars", 0},
-        {25, 15, S7, "FCollapsedToolbars", 1}, {35, 15, S7, "FCollapsedToolbars", 3}}},
-      {"MDI glyphs 2007: a 9 x 9 box from the system-button rows", false, 20, 20,
-       [](TzqCustomRibbonSkin* s, HDC dc) { s->DrawMDIButtonGlyph(dc, {0, 0, 20, 20}, mdibRestore, cxbsDisabled); },
-       {{5, 6, F7, "FBorderIconGlyph2", 3}, {13, 14, F7, "FBorderIconGlyph2", 3}, {5, 5, F7, "", -1},
+       {{5, 15, S7, "FCollapsedToolbars", 0},
+        {15, 15, S7, "FCollapsedToolbars", 0},
+        {25, 15, S7, "FCollapsedToolbars", 1},
+        {35, 15, S7, "FCollapsedToolbars", 3}}},
+      {"MDI glyphs 2007: a 9 x 9 box from the system-button rows",
+       false,
+       20,
+       20,
+       [](TzqCustomRibbonSkin* s, HDC dc) {
+         s->DrawMDIButtonGlyph(dc, {0, 0, 20, 20}, mdibRestore, cxbsDisabled);
+       },
+       {{5, 6, F7, "FBorderIconGlyph2", 3},
+        {13, 14, F7, "FBorderIconGlyph2", 3},
+        {5, 5, F7, "", -1},
         {14, 14, F7, "", -1}}},
-      {"MDI glyphs 2010: their own rows and columns", true, 20, 20,
+      {"MDI glyphs 2010: their own rows and columns",
+       true,
+       20,
+       20,
        [](TzqCustomRibbonSkin* s, HDC dc) {
          s->DrawMDIButtonGlyph(dc, {0, 0, 10, 20}, mdibClose, cxbsHot);
          s->DrawMDIButtonGlyph(dc, {10, 0, 20, 20}, mdibMinimize, cxbsPressed);
        },
        {{5, 10, F10, "FMDIButtonGlyphs2", 1}, {15, 10, F10, "FMDIButtonGlyphs0", 2}}},
-      {"minimize-ribbon glyph: the disabled cell only when disabled", true, 30, 10,
+      {"minimize-ribbon glyph: the disabled cell only when disabled",
+       true,
+       30,
+       10,
        [](TzqCustomRibbonSkin* s, HDC dc) {
          s->DrawMinimizeRibbonButtonGlyph(dc, {0, 0, 10, 10}, cxbsDisabled, rmbRestore);
          s->DrawMinimizeRibbonButtonGlyph(dc, {10, 0, 20, 10}, cxbsPressed, rmbRestore);
          s->DrawMinimizeRibbonButtonGlyph(dc, {20, 0, 30, 10}, cxbsHot, rmbPin);
        },
-       {{5, 5, F10, "FMinimizeRibbonButtonGlyph1", 1}, {15, 5, F10, "FMinimizeRibbonButtonGlyph1", 0},
+       {{5, 5, F10, "FMinimizeRibbonButtonGlyph1", 1},
+        {15, 5, F10, "FMinimizeRibbonButtonGlyph1", 0},
         {25, 5, F10, "FMinimizeRibbonButtonGlyph2", 0}}},
-      {"status-bar frame parts by their four flags", false, 40, 22,
+      {"status-bar frame parts by their four flags",
+       false,
+       40,
+       22,
        [](TzqCustomRibbonSkin* s, HDC dc) {
          s->DrawFormStatusBarPart(dc, {0, 0, 10, 22}, true, false, true, true);     // left, 4 + 2 + 1
          s->DrawFormStatusBarPart(dc, {10, 0, 20, 22}, false, true, false, false);  // right, 0
          s->DrawFormStatusBarPart(dc, {20, 0, 30, 22}, false, false, false, true);  // right, 4 + 2
          s->DrawFormStatusBarPart(dc, {30, 0, 40, 22}, true, true, true, false);    // left, 1
        },
-       {{5, 11, S7, "FFormStatusBarLeftParts1", 3}, {15, 11, S7, "FFormStatusBarRightParts0", 0},
-        {25, 11, S7, "FFormStatusBarRightParts1", 2}, {35, 11, S7, "FFormStatusBarLeftParts0", 1}}},
-      {"2010 backstage tabs: nothing in states 0, 1, 5; the arrow with pressed and checked cells", true, 100, 24,
+       {{5, 11, S7, "FFormStatusBarLeftParts1", 3},
+        {15, 11, S7, "FFormStatusBarRightParts0", 0},
+        {25, 11, S7, "FFormStatusBarRightParts1", 2},
+        {35, 11, S7, "FFormStatusBarLeftParts0", 1}}},
+      {"2010 backstage tabs: nothing in states 0, 1, 5; the arrow with pressed and checked cells",
+       true,
+       100,
+       24,
        [](TzqCustomRibbonSkin* s, HDC dc) {
          s->DrawBackstageViewTabButton(dc, {0, 0, 20, 24}, 5);
          s->DrawBackstageViewTabButton(dc, {20, 0, 40, 24}, 3);
@@ -297,26 +423,40 @@ TEST_F(BuiltInRibbonSkins, TheCutFamiliesLandOnTheirCells) {
          s->DrawBackstageViewTabButton(dc, {60, 0, 80, 24}, 7);
          s->DrawBackstageViewTabButton(dc, {80, 0, 100, 24}, 8);
        },
-       {{10, 12, S10, "FBackstageViewTabs", -1}, {30, 12, S10, "FBackstageViewTabs", 0},
-        {39, 12, S10, "FBackstageViewTabs", 0}, {45, 12, S10, "FBackstageViewTabs", 1},
-        {59, 12, S10, "FBackstageViewTabArrow", 0}, {54, 12, S10, "FBackstageViewTabArrow", 0},
-        {53, 12, S10, "FBackstageViewTabs", 1}, {79, 6, S10, "FBackstageViewTabArrow", 0},
-        {79, 5, S10, "FBackstageViewTabs", 2}, {99, 12, S10, "FBackstageViewTabs", 3}}},
-      {"2010 toolbar above the tabs: one cap with or without the button", true, 60, 26,
+       {{10, 12, S10, "FBackstageViewTabs", -1},
+        {30, 12, S10, "FBackstageViewTabs", 0},
+        {39, 12, S10, "FBackstageViewTabs", 0},
+        {45, 12, S10, "FBackstageViewTabs", 1},
+        {59, 12, S10, "FBackstageViewTabArrow", 0},
+        {54, 12, S10, "FBackstageViewTabArrow", 0},
+        {53, 12, S10, "FBackstageViewTabs", 1},
+        {79, 6, S10, "FBackstageViewTabArrow", 0},
+        {79, 5, S10, "FBackstageViewTabs", 2},
+        {99, 12, S10, "FBackstageViewTabs", 3}}},
+      {"2010 toolbar above the tabs: one cap with or without the button",
+       true,
+       60,
+       26,
        [](TzqCustomRibbonSkin* s, HDC dc) {
          s->DrawQuickAccessToolbar(dc, {0, 0, 60, 13}, false, false, true, true, false);
          s->DrawQuickAccessToolbar(dc, {0, 13, 60, 26}, false, true, false, false, false);
        },
-       {{1, 4, F10, "FQATAtTopLeft2010", 0}, {1, 17, F10, "FQATAtTopLeft2010", 0},
+       {{1, 4, F10, "FQATAtTopLeft2010", 0},
+        {1, 17, F10, "FQATAtTopLeft2010", 0},
         {20, 17, F10, "FQATAtTopRight2010", 0}}},
-      {"2007 small and large buttons, launch button", false, 60, 34,
+      {"2007 small and large buttons, launch button",
+       false,
+       60,
+       34,
        [](TzqCustomRibbonSkin* s, HDC dc) {
          s->DrawSmallButton(dc, {0, 0, 20, 34}, 7);
          s->DrawLargeButton(dc, {20, 0, 40, 34}, 8);
          s->DrawLaunchButtonBackground(dc, {40, 0, 60, 17}, 4);
          s->DrawLaunchButtonBackground(dc, {40, 17, 60, 34}, 0);
        },
-       {{10, 17, C7, "FSmallButtons", 7}, {30, 17, C7, "FLargeButtons", 1}, {50, 8, C7, "FLaunchButtonBackgrounds", 2},
+       {{10, 17, C7, "FSmallButtons", 7},
+        {30, 17, C7, "FLargeButtons", 1},
+        {50, 8, C7, "FLaunchButtonBackgrounds", 2},
         {50, 25, C7, "FLaunchButtonBackgrounds", -1}}},
   });
 }
@@ -324,7 +464,10 @@ TEST_F(BuiltInRibbonSkins, TheCutFamiliesLandOnTheirCells) {
 TEST_F(BuiltInRibbonSkins, FormFramesAndCaptionsPickTheirPartsByBorderStateAndActivity) {
   const auto F7 = rskForm2007, F10 = rskForm2010;
   RunBuiltInDrawCases({
-      {"thick sizeable frame, active: bottom kept out of the clip", false, 40, 40,
+      {"thick sizeable frame, active: bottom kept out of the clip",
+       false,
+       40,
+       40,
        [](TzqCustomRibbonSkin* s, HDC dc) {
          TzqRibbonFormData data;
          data.Active = true;
@@ -333,9 +476,14 @@ TEST_F(BuiltInRibbonSkins, FormFramesAndCaptionsPickTheirPartsByBorderStateAndAc
          s->DrawFormBorders(dc, {4, 0, 4, 4}, 10, data);
          zqRibbonSkins::FillRectColor(dc, {0, 0, 40, 40}, RGB(1, 2, 3));
        },
-       {{20, 37, F7, "FBottomBorderThick", 0}, {1, 36, F7, "FBottomBorderThick", 0}, {1, 5, F7, "", -1},
+       {{20, 37, F7, "FBottomBorderThick", 0},
+        {1, 36, F7, "FBottomBorderThick", 0},
+        {1, 5, F7, "", -1},
         {1, 35, F7, "", -1}}},
-      {"thick single frame, inactive: thin-frame cells, sides to the bottom", false, 40, 40,
+      {"thick single frame, inactive: thin-frame cells, sides to the bottom",
+       false,
+       40,
+       40,
        [](TzqCustomRibbonSkin* s, HDC dc) {
          TzqRibbonFormData data;
          data.Border = bsSingle;
@@ -344,9 +492,15 @@ TEST_F(BuiltInRibbonSkins, FormFramesAndCaptionsPickTheirPartsByBorderStateAndAc
          s->DrawFormBorders(dc, {4, 0, 4, 4}, 10, data);
          RestoreDC(dc, saved);
        },
-       {{20, 38, F7, "FBottomBorderThick", 3}, {1, 20, F7, "FLeftBorder", 1}, {38, 20, F7, "FRightBorder", 1},
-        {1, 9, F7, "FCaptionLeftBorder", 1}, {20, 20, F7, "", -1}}},
-      {"thin bottom, sizeable: between the sides; the sides stop a row short", false, 40, 40,
+       {{20, 38, F7, "FBottomBorderThick", 3},
+        {1, 20, F7, "FLeftBorder", 1},
+        {38, 20, F7, "FRightBorder", 1},
+        {1, 9, F7, "FCaptionLeftBorder", 1},
+        {20, 20, F7, "", -1}}},
+      {"thin bottom, sizeable: between the sides; the sides stop a row short",
+       false,
+       40,
+       40,
        [](TzqCustomRibbonSkin* s, HDC dc) {
          TzqRibbonFormData data;
          data.Active = true;
@@ -354,9 +508,14 @@ TEST_F(BuiltInRibbonSkins, FormFramesAndCaptionsPickTheirPartsByBorderStateAndAc
          data.Border = bsSizeable;
          s->DrawFormBorders(dc, {4, 0, 4, 1}, 0, data);
        },
-       {{20, 39, F7, "FBottomBorderThin", 0}, {3, 39, F7, "", -1}, {1, 38, F7, "FLeftBorder", 0},
+       {{20, 39, F7, "FBottomBorderThin", 0},
+        {3, 39, F7, "", -1},
+        {1, 38, F7, "FLeftBorder", 0},
         {1, 0, F7, "FLeftBorder", 0}}},
-      {"caption: normal, maximized, minimized", false, 30, 30,
+      {"caption: normal, maximized, minimized",
+       false,
+       30,
+       30,
        [](TzqCustomRibbonSkin* s, HDC dc) {
          TzqRibbonFormData data;
          data.Active = true;
@@ -367,9 +526,14 @@ TEST_F(BuiltInRibbonSkins, FormFramesAndCaptionsPickTheirPartsByBorderStateAndAc
          data.State = wsMinimized;
          s->DrawFormCaption(dc, {0, 20, 30, 30}, data, false);
        },
-       {{15, 5, F7, "FCaption", 0}, {15, 15, F7, "FCaptionZoomed", 1}, {15, 28, F7, "FCaption", 1},
+       {{15, 5, F7, "FCaption", 0},
+        {15, 15, F7, "FCaptionZoomed", 1},
+        {15, 28, F7, "FCaption", 1},
         {15, 29, F7, "FBottomBorderThin", 1}}},
-      {"2010 caption with the ribbon hidden: the separator line", true, 30, 10,
+      {"2010 caption with the ribbon hidden: the separator line",
+       true,
+       30,
+       10,
        [](TzqCustomRibbonSkin* s, HDC dc) {
          TzqRibbonFormData data;
          data.Active = true;

@@ -30,9 +30,7 @@ const TRibbonSheetInfo RibbonSheets[] = {
     {"FORMBLACK2010", rskForm2010, 124, 118},     {"FORMSILVER2010", rskForm2010, 124, 118},
 };
 
-std::string RibbonSheetPath(const char* AName) {
-  return qvTest::SourceDir() + "/resources/RCDATA/" + AName + ".png";
-}
+std::string RibbonSheetPath(const char* AName) { return qvTest::SourceDir() + "/resources/RCDATA/" + AName + ".png"; }
 
 bool RunRibbonSheetTool(const std::string& AProgram, const std::vector<std::string>& AArguments,
                         std::string* AOutput = nullptr) {

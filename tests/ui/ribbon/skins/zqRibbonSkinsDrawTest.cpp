@@ -49,10 +49,10 @@ class RibbonSkinDraw : public ::testing::Test {
       *AEnabled = TRUE;
       return S_OK;
     }
-                                            : +[](BOOL* AEnabled) -> HRESULT {
-                                                *AEnabled = FALSE;
-                                                return S_OK;
-                                              };
+    : +[](BOOL* AEnabled) -> HRESULT {
+        *AEnabled = FALSE;
+        return S_OK;
+      };
   }
   bool FComposition = false;
   HRESULT (*FSavedComposition)(BOOL*) = nullptr;
@@ -69,10 +69,9 @@ TEST_F(RibbonSkinDraw, TheQuickAccessToolbarPicksItsPartsAndBandByPlaceActivityA
     int top, bottom;  // the band drawn
   };
   const Case cases[] = {
-      {"client, active", false, false, true, true, false, false, "FQATAtTopLeftWithButton", 0, "FQATAtTopRight", 0,
-       16},
-      {"caption, inactive", false, true, true, false, false, false, "FQATAtTopLeftWithButton", 1, "FQATAtTopRight",
-       4, 17},
+      {"client, active", false, false, true, true, false, false, "FQATAtTopLeftWithButton", 0, "FQATAtTopRight", 0, 16},
+      {"caption, inactive", false, true, true, false, false, false, "FQATAtTopLeftWithButton", 1, "FQATAtTopRight", 4,
+       17},
       {"caption without the button", false, true, false, true, false, false, "FQATAtTopLeftWithoutButton", 0,
        "FQATAtTopRight", 4, 17},
       {"caption on glass", false, true, true, false, false, true, "FQATGlassAtTopLeftWithButton", 0,
@@ -85,8 +84,7 @@ TEST_F(RibbonSkinDraw, TheQuickAccessToolbarPicksItsPartsAndBandByPlaceActivityA
     const bool glassPart = std::string(c.left).find("Glass") != std::string::npos;
     const TzqRibbonSheetKind sheet = glassPart ? rskCommon2007 : rskForm2007;
     TTestCanvas canvas(60, 20, RibbonDrawPaper);
-    skin->DrawQuickAccessToolbar(canvas.DC, {0, 0, 60, 20}, c.below, c.nonClient, c.hasButton, c.active,
-                                 c.dontUseAero);
+    skin->DrawQuickAccessToolbar(canvas.DC, {0, 0, 60, 20}, c.below, c.nonClient, c.hasButton, c.active, c.dontUseAero);
     const COLORREF left = FlatCellColour(sheet, c.left, c.leftCell);
     const int leftWidth = std::string(c.left).find("Without") != std::string::npos ? 4 : 16;
     const int bodyCell = glassPart ? 0 : c.leftCell;
@@ -125,25 +123,55 @@ TEST_F(RibbonSkinDraw, PartsDrawnAtTheirOwnSizeSitCentredAndGripsInTheirSquares)
     TRect expected;
   };
   const Case cases[] = {
-      {"mark truncated, hot", [](TzqCustomRibbonSkin* s, HDC dc, const TRect& r) { s->DrawMarkTruncated(dc, r, 2); },
-       {0, 0, 21, 20}, rskScheme2007, "FMarkTruncated", 1, {4, 4, 16, 16}},
-      {"help glyph", [](TzqCustomRibbonSkin* s, HDC dc, const TRect& r) { s->DrawHelpButtonGlyph(dc, r, nullptr); },
-       {0, 0, 20, 20}, rskCommon2007, "FHelpButton", 0, {2, 2, 18, 18}},
-      {"pin, checked", [](TzqCustomRibbonSkin* s, HDC dc, const TRect& r) {
-         s->DrawApplicationMenuExtraPanePinButton(dc, r, 6);
-       }, {0, 0, 20, 20}, rskCommon2007, "FPinButtonGlyphs", 1, {2, 2, 18, 18}},
-      {"bottom size grip", [](TzqCustomRibbonSkin* s, HDC dc, const TRect& r) {
-         s->DrawDropDownGalleryBottomSizeGrip(dc, r);
-       }, {0, 0, 20, 12}, rskScheme2007, "FDropDownGalleryBottomSizeGrip", 0, {10, 3, 18, 11}},
-      {"top size grip", [](TzqCustomRibbonSkin* s, HDC dc, const TRect& r) {
-         s->DrawDropDownGalleryTopSizeGrip(dc, r);
-       }, {0, 0, 20, 12}, rskScheme2007, "FDropDownGalleryTopSizeGrip", 0, {10, 1, 18, 9}},
-      {"vertical grip below", [](TzqCustomRibbonSkin* s, HDC dc, const TRect& r) {
-         s->DrawDropDownGalleryBottomVerticalSizeGrip(dc, r);
-       }, {0, 0, 40, 10}, rskScheme2007, "FDropDownGalleryVerticalSizeGrip", 0, {8, 1, 31, 10}},
-      {"vertical grip above", [](TzqCustomRibbonSkin* s, HDC dc, const TRect& r) {
-         s->DrawDropDownGalleryTopVerticalSizeGrip(dc, r);
-       }, {0, 0, 40, 10}, rskScheme2007, "FDropDownGalleryVerticalSizeGrip", 0, {8, 0, 31, 9}},
+      {"mark truncated, hot",
+       [](TzqCustomRibbonSkin* s, HDC dc, const TRect& r) { s->DrawMarkTruncated(dc, r, 2); },
+       {0, 0, 21, 20},
+       rskScheme2007,
+       "FMarkTruncated",
+       1,
+       {4, 4, 16, 16}},
+      {"help glyph",
+       [](TzqCustomRibbonSkin* s, HDC dc, const TRect& r) { s->DrawHelpButtonGlyph(dc, r, nullptr); },
+       {0, 0, 20, 20},
+       rskCommon2007,
+       "FHelpButton",
+       0,
+       {2, 2, 18, 18}},
+      {"pin, checked",
+       [](TzqCustomRibbonSkin* s, HDC dc, const TRect& r) { s->DrawApplicationMenuExtraPanePinButton(dc, r, 6); },
+       {0, 0, 20, 20},
+       rskCommon2007,
+       "FPinButtonGlyphs",
+       1,
+       {2, 2, 18, 18}},
+      {"bottom size grip",
+       [](TzqCustomRibbonSkin* s, HDC dc, const TRect& r) { s->DrawDropDownGalleryBottomSizeGrip(dc, r); },
+       {0, 0, 20, 12},
+       rskScheme2007,
+       "FDropDownGalleryBottomSizeGrip",
+       0,
+       {10, 3, 18, 11}},
+      {"top size grip",
+       [](TzqCustomRibbonSkin* s, HDC dc, const TRect& r) { s->DrawDropDownGalleryTopSizeGrip(dc, r); },
+       {0, 0, 20, 12},
+       rskScheme2007,
+       "FDropDownGalleryTopSizeGrip",
+       0,
+       {10, 1, 18, 9}},
+      {"vertical grip below",
+       [](TzqCustomRibbonSkin* s, HDC dc, const TRect& r) { s->DrawDropDownGalleryBottomVerticalSizeGrip(dc, r); },
+       {0, 0, 40, 10},
+       rskScheme2007,
+       "FDropDownGalleryVerticalSizeGrip",
+       0,
+       {8, 1, 31, 10}},
+      {"vertical grip above",
+       [](TzqCustomRibbonSkin* s, HDC dc, const TRect& r) { s->DrawDropDownGalleryTopVerticalSizeGrip(dc, r); },
+       {0, 0, 40, 10},
+       rskScheme2007,
+       "FDropDownGalleryVerticalSizeGrip",
+       0,
+       {8, 0, 31, 9}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -186,12 +214,9 @@ TEST_F(RibbonSkinDraw, TheApplicationMenuFramesItsContentInTheSkinsColours) {
 
 TEST_F(RibbonSkinDraw, TheSystemColourLooksOfTabsButtonsAndGalleryButtons) {
   auto skin = NewRibbonDrawSkin();
-  const std::map<COLORREF, char> legend{{RibbonDrawPaper, '.'},
-                                        {ColorToRGB(clBtnFace), 'f'},
-                                        {ColorToRGB(clHighlight), 'h'},
-                                        {ColorToRGB(clBtnShadow), 's'},
-                                        {RGB(255, 255, 255), 'w'},
-                                        {RGB(0, 0, 0), '#'}};
+  const std::map<COLORREF, char> legend{{RibbonDrawPaper, '.'},         {ColorToRGB(clBtnFace), 'f'},
+                                        {ColorToRGB(clHighlight), 'h'}, {ColorToRGB(clBtnShadow), 's'},
+                                        {RGB(255, 255, 255), 'w'},      {RGB(0, 0, 0), '#'}};
   struct Case {
     const char* name;
     void (*draw)(TzqCustomRibbonSkin*, HDC);
@@ -199,28 +224,45 @@ TEST_F(RibbonSkinDraw, TheSystemColourLooksOfTabsButtonsAndGalleryButtons) {
     std::string map;
   };
   const Case cases[] = {
-      {"active tab", [](TzqCustomRibbonSkin* s, HDC dc) { s->DrawTab(dc, {0, 0, 5, 4}, rtsActive); }, 5, 4,
-       Rows({"wwwww", "whhhw", "whhhw", "....."})},
-      {"hot tab", [](TzqCustomRibbonSkin* s, HDC dc) { s->DrawTab(dc, {0, 0, 5, 4}, rtsHot); }, 5, 4,
-       Rows({"fffff", "hhhhh", "hhhhh", "....."})},
+      {"active tab",
+       [](TzqCustomRibbonSkin* s, HDC dc) {
+         s->DrawTab(dc, {0, 0, 5, 4}, rtsActive);
+       },
+       5, 4, Rows({"wwwww", "whhhw", "whhhw", "....."})},
+      {"hot tab",
+       [](TzqCustomRibbonSkin* s, HDC dc) {
+         s->DrawTab(dc, {0, 0, 5, 4}, rtsHot);
+       },
+       5, 4, Rows({"fffff", "hhhhh", "hhhhh", "....."})},
       {"context tab, focused, over its colour",
-       [](TzqCustomRibbonSkin* s, HDC dc) { s->DrawContextTabBackground(dc, {0, 0, 5, 3}, rtsFocused, clBlack); }, 5,
-       3, Rows({"fffff", "hhhhh", "hhhhh"})},
+       [](TzqCustomRibbonSkin* s, HDC dc) {
+         s->DrawContextTabBackground(dc, {0, 0, 5, 3}, rtsFocused, clBlack);
+       },
+       5, 3, Rows({"fffff", "hhhhh", "hhhhh"})},
       {"group scroll button, pressed",
-       [](TzqCustomRibbonSkin* s, HDC dc) { s->DrawGroupScrollButton(dc, {0, 0, 4, 3}, true, 4); }, 4, 3,
-       Rows({"ssss", "shhs", "ssss"})},
+       [](TzqCustomRibbonSkin* s, HDC dc) {
+         s->DrawGroupScrollButton(dc, {0, 0, 4, 3}, true, 4);
+       },
+       4, 3, Rows({"ssss", "shhs", "ssss"})},
       {"gallery drop-down button",
-       [](TzqCustomRibbonSkin* s, HDC dc) { s->DrawInRibbonGalleryScrollBarButton(dc, {0, 0, 12, 12}, gsbkDropDown, 0); },
+       [](TzqCustomRibbonSkin* s, HDC dc) {
+         s->DrawInRibbonGalleryScrollBarButton(dc, {0, 0, 12, 12}, gsbkDropDown, 0);
+       },
        12, 12,
        Rows({"ssssssssssss", "sffffffffffs", "sffffffffffs", "sffffffffffs", "sffffffffffs", "sf#######ffs",
              "sff#####fffs", "sfff###ffffs", "sffff#fffffs", "sffffffffffs", "sffffffffffs", "ssssssssssss"})},
       {"gallery line-up button, hot, open below",
-       [](TzqCustomRibbonSkin* s, HDC dc) { s->DrawInRibbonGalleryScrollBarButton(dc, {0, 0, 12, 8}, gsbkLineUp, 2); },
-       12, 8, Rows({"wwwwwwwwwwww", "whhhhhhhhhhw", "whhhh#hhhhhw", "whhh###hhhhw", "whh#####hhhw", "whhhhhhhhhhw",
-                    "whhhhhhhhhhw", "whhhhhhhhhhw"})},
+       [](TzqCustomRibbonSkin* s, HDC dc) {
+         s->DrawInRibbonGalleryScrollBarButton(dc, {0, 0, 12, 8}, gsbkLineUp, 2);
+       },
+       12, 8,
+       Rows({"wwwwwwwwwwww", "whhhhhhhhhhw", "whhhh#hhhhhw", "whhh###hhhhw", "whh#####hhhw", "whhhhhhhhhhw",
+             "whhhhhhhhhhw", "whhhhhhhhhhw"})},
       {"status bar panel separator",
-       [](TzqCustomRibbonSkin* s, HDC dc) { s->DrawStatusBarPanelSeparator(dc, {0, 0, 3, 4}); }, 3, 4,
-       Rows({"fff", "sff", "sff", "fff"})},
+       [](TzqCustomRibbonSkin* s, HDC dc) {
+         s->DrawStatusBarPanelSeparator(dc, {0, 0, 3, 4});
+       },
+       3, 4, Rows({"fff", "sff", "sff", "fff"})},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -107,10 +107,19 @@ TEST_F(RibbonSkins, ElementPartsFollowTheirStepStatesIndexesAndMargins) {
   };
   const TPoint no{-1, -1};
   const Case cases[] = {
-      {"down, every state", true, 0, {}, {}, {{2, 1}, {2, 3}, {2, 5}, {2, 7}, {2, 9}, {2, 11}, {2, 13}, {2, 15}, {2, 17}}},
+      {"down, every state",
+       true,
+       0,
+       {},
+       {},
+       {{2, 1}, {2, 3}, {2, 5}, {2, 7}, {2, 9}, {2, 11}, {2, 13}, {2, 15}, {2, 17}}},
       {"right, a subset", false, 0x15, {}, {1, 1, 1, 1}, {{2, 1}, no, {5, 1}, no, {8, 1}, no, no, no, no}},
-      {"indexes with a repeat and 0 after them", true, 0x13F, {0, 3, 1, 2, 1},
-       {}, {{2, 1}, {2, 7}, {2, 3}, {2, 5}, {2, 3}, {2, 1}, no, no, {2, 1}}},
+      {"indexes with a repeat and 0 after them",
+       true,
+       0x13F,
+       {0, 3, 1, 2, 1},
+       {},
+       {{2, 1}, {2, 7}, {2, 3}, {2, 5}, {2, 3}, {2, 1}, no, no, {2, 1}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -169,9 +178,8 @@ TEST_F(RibbonSkins, TheActiveInactiveThreeStateAndFileLoadersCutTheirRows) {
   }
   // a file: the whole picture is the cell
   TStatesArray file{};
-  skin->LoadElementPartsFromFile(
-      UTF8ToString(std::string(QV_RIBBON_FLAT_SHEETS) + "/resources/RCDATA/FORMBLUE.png"), file.data(), 0x1, {}, {},
-      720);
+  skin->LoadElementPartsFromFile(UTF8ToString(std::string(QV_RIBBON_FLAT_SHEETS) + "/resources/RCDATA/FORMBLUE.png"),
+                                 file.data(), 0x1, {}, {}, 720);
   ASSERT_NE(0, file[0]);
   EXPECT_EQ(TSize({50, 292}), skin->Parts(file[0])->Size());
   EXPECT_EQ(720, skin->Parts(file[0])->ID());
@@ -190,8 +198,8 @@ TEST_F(RibbonSkins, TheLowColourLookReplacesThePartsPerState) {
     Integer state;
     TColor border, fill;
   };
-  const Case cases[] = {{0, clBtnShadow, clBtnFace}, {1, clBtnShadow, clBtnFace}, {2, clWhite, clHighlight},
-                        {4, clBtnShadow, clHighlight}, {6, clWhite, clHighlight}, {7, clWhite, clHighlight},
+  const Case cases[] = {{0, clBtnShadow, clBtnFace},   {1, clBtnShadow, clBtnFace}, {2, clWhite, clHighlight},
+                        {4, clBtnShadow, clHighlight}, {6, clWhite, clHighlight},   {7, clWhite, clHighlight},
                         {8, clBtnShadow, clBtnFace}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.state);
@@ -219,9 +227,14 @@ TEST_F(RibbonSkins, ColoursComeFromTheBaseTableAsRgbAndOffsetsFromTheirTables) {
     TColor expected;
   };
   const Case cases[] = {
-      {10, 1, TColor(ColorToRGB(clBtnShadow))}, {10, 2, 0x00FFFFFF},          {17, 1, TColor(ColorToRGB(clGrayText))},
-      {17, 0, TColor(ColorToRGB(clWindowText))}, {425, 3, 0x0085B6CA},        {425, 0, clDefault},
-      {10141, 0, clNone},                        {99999, 0, TColor(ColorToRGB(clBtnFace))},
+      {10, 1, TColor(ColorToRGB(clBtnShadow))},
+      {10, 2, 0x00FFFFFF},
+      {17, 1, TColor(ColorToRGB(clGrayText))},
+      {17, 0, TColor(ColorToRGB(clWindowText))},
+      {425, 3, 0x0085B6CA},
+      {425, 0, clDefault},
+      {10141, 0, clNone},
+      {99999, 0, TColor(ColorToRGB(clBtnFace))},
       {394, 1, TColor(ColorToRGB(clGrayText))},
   };
   for (const Case& c : cases) {
