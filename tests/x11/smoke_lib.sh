@@ -101,8 +101,9 @@ smoke_start_wm() {
       ;;
     *) fail "no window manager set-up $1" ;;
   esac
-  # up to 20 s: a window manager starts slowly on a loaded machine
-  for _ in $(seq 1 400); do
+  # up to 60 s: a window manager starts slowly on a loaded machine (more
+  # than 20 s seen at a load of 50)
+  for _ in $(seq 1 1200); do
     if [ "$1" != openbox ] || [ -e "$work/wm.started" ]; then
       xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
     fi
