@@ -6,15 +6,20 @@
 # instance wrote stays.
 set -uo pipefail
 app="$1"
+[ -x "$app" ] || { echo "FAIL: no program at $app"; exit 1; }
+exe=$(readlink -f "$app")
 work=$(mktemp -d)
 pid=""
 trap '[ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null; rm -rf "$work"' EXIT
 export HOME="$work" XDG_CONFIG_HOME="$work/config" QV_DISPLAY_DRIVER=headless
 store="$XDG_CONFIG_HOME/quenvar/registry.txt"
 
-# True once the process catches the signal (its bit in SigCgt).
+# True once the program catches the signal (its bit in SigCgt). Until the
+# exec the process is the shell's fork, which has the shell's own handlers
+# for these signals: only the program's image counts.
 catches() {
   local mask
+  [ "$(readlink "/proc/$1/exe" 2>/dev/null)" = "$exe" ] || return 1
   mask=$(awk '/^SigCgt:/ {print $2}' "/proc/$1/status" 2>/dev/null) || return 1
   [ -n "$mask" ] && (( (16#$mask >> ($2 - 1)) & 1 ))
 }

@@ -99,10 +99,12 @@ for which in main convert split join; do
   next_line '^highlight ' 600 || fail "($mode) the $which window did not come up"
   highlight="${got#highlight }"
   next_line '^ready$' || fail "($mode) the $which window did not come up"
-  xid=$(timeout 10 xdotool search --sync --onlyvisible --name "^${titles[$which]}\$" | head -1)
+  # up to a minute: the window manager maps it, slowly on a loaded machine
+  xid=$(timeout 60 xdotool search --sync --onlyvisible --name "^${titles[$which]}\$" | head -1)
   [ -n "$xid" ] || fail "($mode) no window named ${titles[$which]}"
   frame=$(smoke_root_child "$xid")
-  sleep 0.3
+  # the first key (Down, where no row has the focus yet) needs the keyboard
+  smoke_wait_focus "$xid" || fail "($mode) the $which window did not get the keyboard focus"
   next_line '^focus ' || fail "($mode, $which) no grid row has the focus"
   while :; do
     read -r _ row dx dy last <<<"$got"

@@ -89,7 +89,10 @@ smoke_need_wm() {
 smoke_start_wm() {
   case "$1" in
     bare) return 0 ;;
-    openbox) openbox --sm-disable >"$work/wm.log" 2>&1 & ;;
+    # openbox names itself on the root early in its start, but focuses no
+    # window it takes over before its start ends: its start-up command
+    # says when that is
+    openbox) openbox --sm-disable --startup "/usr/bin/touch $work/wm.started" >"$work/wm.log" 2>&1 & ;;
     icewm) icewm >"$work/wm.log" 2>&1 & ;;
     xcompmgr)
       # the program looks for it only when a layered window is made
@@ -98,9 +101,12 @@ smoke_start_wm() {
       ;;
     *) fail "no window manager set-up $1" ;;
   esac
-  # up to 20 s: a window manager starts slowly on a loaded machine
-  for _ in $(seq 1 400); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+  # up to 60 s: a window manager starts slowly on a loaded machine (more
+  # than 20 s seen at a load of 50)
+  for _ in $(seq 1 1200); do
+    if [ "$1" != openbox ] || [ -e "$work/wm.started" ]; then
+      xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    fi
     sleep 0.05
   done
   fail "$1 did not start"
@@ -140,6 +146,18 @@ smoke_window_at() {
     fi
     [ "$id" = "$other" ] && place=below
   done
+}
+# Waits up to 20 s until the keyboard focus is on window XID: keys sent
+# before then go elsewhere. A window manager gives it when it maps the
+# window; without one the program gives it once its window shows.
+smoke_wait_focus() {
+  local f
+  for _ in $(seq 1 400); do
+    f=$(xdotool getwindowfocus -f 2>/dev/null)
+    [[ $f =~ ^[0-9]+$ ]] && [ "$f" = "$(($1))" ] && return 0
+    sleep 0.05
+  done
+  return 1
 }
 # A window's top-left corner on the screen, "X Y".
 smoke_origin() {
