@@ -2,7 +2,6 @@
 // display, driven with the mouse at the pixels where the caption draws.
 #include "tests/ui/ribbon/form/RibbonFormTestUtil.h"
 #include "core/Clock.h"
-#include "core/ScopeGuard.h"
 
 namespace {
 
@@ -220,10 +219,6 @@ TEST_F(RibbonFormCaption, TheCaptionHitTestsAnswerSystemMenuButtonsAndCaption) {
 
 TEST_F(RibbonFormCaption, HoveringAButtonLightsItUntilTheCursorLeaves) {
   MakeForm();
-  // The hover timer runs on a clock the test moves, so that a busy machine
-  // cannot make it late.
-  qvClock::Drive(true);
-  auto realTime = ScopeExit([] { qvClock::Drive(false); });
   const TPoint close = ButtonPoint(biSystemMenu);
   qvHeadless::Driver().MoveMouse(close.X, close.Y);
   Pump();
