@@ -1,5 +1,6 @@
 #include "tests/ui/ribbon/form/RibbonFormTestUtil.h"
 
+#include "core/Clock.h"
 #include "core/Utf.h"
 
 namespace qvRibbonFormTest {
@@ -94,6 +95,9 @@ void TFakeRibbon::Paint() {
 
 void TRibbonFormTest::SetUp() {
   TBarsTest::SetUp();
+  // The caption's hover timer fires only when a test moves the clock: on the
+  // real clock it came in whichever pump a busy machine made late enough.
+  qvClock::Drive(true);
   cxDWMApi::RegisterUnit();
   Dwm = new TDwmFakeScope;
 }
@@ -108,6 +112,7 @@ void TRibbonFormTest::TearDown() {
   delete Dwm;
   Dwm = nullptr;
   TBarsTest::TearDown();
+  qvClock::Drive(false);
 }
 
 void TRibbonFormTest::MakeForm(TFormBorderStyle ABorder, bool AShow) {

@@ -1,7 +1,7 @@
 // The ribbon form's caption helper and the form itself, on the memory-only
 // display, driven with the mouse at the pixels where the caption draws.
 #include "tests/ui/ribbon/form/RibbonFormTestUtil.h"
-#include "core/SyncObjs.h"
+#include "core/Clock.h"
 
 namespace {
 
@@ -218,7 +218,6 @@ TEST_F(RibbonFormCaption, TheCaptionHitTestsAnswerSystemMenuButtonsAndCaption) {
 
 TEST_F(RibbonFormCaption, HoveringAButtonLightsItUntilTheCursorLeaves) {
   MakeForm();
-  qvHeadless::Driver().SetSkipTimeWhenIdle(true);
   const TPoint close = ButtonPoint(biSystemMenu);
   qvHeadless::Driver().MoveMouse(close.X, close.Y);
   Pump();
@@ -226,10 +225,8 @@ TEST_F(RibbonFormCaption, HoveringAButtonLightsItUntilTheCursorLeaves) {
   EXPECT_TRUE(Helper->HasMouseTimer());
   EXPECT_EQ(ButtonColor(bisHot), PixelAt(4 + 760, 3));
   qvHeadless::Driver().MoveMouse(close.X, close.Y + 200);
-  for (int i = 0; i < 5 && Helper->HasMouseTimer(); ++i) {
-    Sleep(25);
-    Pump();
-  }
+  qvClock::Advance(25 * 1000);  // past the timer's 20 ms
+  Pump();
   EXPECT_EQ(tbiNone, Helper->HotBorderIcon());
   EXPECT_FALSE(Helper->HasMouseTimer());
   EXPECT_EQ(ButtonColor(bisNormal), PixelAt(4 + 760, 3));
