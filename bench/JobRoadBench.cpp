@@ -100,7 +100,7 @@ std::string S(const String& s) { return StringToUTF8(s); }
 // The output's extension: the profile's, "mpg" for a disc's stream.
 std::string Extension(const TCase& ACase) {
   const String profile = UTF8ToString(ACase.Profile);
-  if (ProfileTable::IsDiscProfile(profile)) return "mpg";
+  if (ProfileTable::Traits(profile).Disc) return "mpg";
   return S(ProfileTable::OutputExtension(ProfileTable::FindProfile(profile)));
 }
 
@@ -153,7 +153,8 @@ std::vector<std::string> CommandArgs(const TOutputOptions& o) {
   std::string filters;
   for (const String& f : Split(o.VideoFilters, u',')) {
     if (f.empty() || f.rfind(u"nativeeq", 0) == 0) continue;
-    filters += (filters.empty() ? "" : ",") + S(f);
+    if (!filters.empty()) filters += ',';
+    filters += S(f);
   }
   if (o.TargetType == ttDVD) {
     args = {"-target", o.NormType == ntNTSC ? "ntsc-dvd" : "pal-dvd"};
@@ -329,7 +330,7 @@ int main(int argc, char** argv) {
   const std::string seconds = argc > 2 ? argv[2] : "30";
   const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 3;
   // The profiles to run, comma-separated ("MKV,MP3"); all when not given.
-  const std::string only = argc > 4 ? "," + std::string(argv[4]) + "," : std::string();
+  const std::string only = argc > 4 ? std::string(",").append(argv[4]).append(",") : std::string();
   Run({"mkdir", "-p", dir});
   const std::string clip = dir + "/clip.mp4";
   cpu_set_t cpus;
@@ -357,7 +358,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> lines, phaseLines, kernelLines;
   for (size_t i = 0; i < Cases().size(); ++i) {
     const TCase& c = Cases()[i];
-    if (!only.empty() && only.find("," + std::string(c.Profile) + ",") == std::string::npos) continue;
+    if (!only.empty() && only.find(std::string(",").append(c.Profile).append(",")) == std::string::npos) continue;
     const std::string base = dir + "/engine-" + std::to_string(i), argsFile = dir + "/args-" + std::to_string(i);
     const std::vector<std::string> engine = {program, "--engine", std::to_string(i), clip, base, argsFile};
     // A first engine run, not counted, writes the commands' arguments.

@@ -18,7 +18,15 @@ namespace {
 
 const char16_t* const BooleanNames[] = {u"False", u"True"};
 
-bool SameIdent(const char16_t* a, const String& b) { return SameText(a, b); }
+// Names are looked up for every property a form reads: compared in place,
+// as SameText compares, without making a String of each candidate.
+bool SameIdent(const char16_t* a, const String& b) {
+  auto upper = [](char16_t c) { return c >= u'a' && c <= u'z' ? char16_t(c - 32) : c; };
+  size_t i = 0;
+  for (; i < b.size(); ++i)
+    if (!a[i] || upper(a[i]) != upper(b[i])) return false;
+  return !a[i];
+}
 
 String Ascii(const char* s) { return String(s, s + std::char_traits<char>::length(s)); }
 

@@ -9,13 +9,16 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cmath>
 #include <cstring>
 #include <map>
 #include <mutex>
 #include <numbers>
+#include <thread>
 #include <unordered_map>
 
+#include "core/Threads.h"
 #include "core/Utf.h"
 #include "platform/gdi/DC.h"
 
@@ -445,18 +448,46 @@ namespace {
 std::atomic<bool> gDesktopSmoothing{false};
 
 // The desktop's own font configuration (not the program's): the user's and
-// the system's settings, loaded the first time a face's smoothing is asked.
+// the system's settings. Parsing them takes milliseconds the first window
+// should not wait for, so the X11 display starts the load on a thread of
+// its own when it opens; the first face to ask its smoothing waits for it.
 // It is given back at the end of the process: fontconfig holds parts of a
 // parsed configuration where only destroying it frees them.
 struct TDesktopFonts {
+  enum TState { dsNone, dsLoading, dsLoaded };
   std::mutex Lock;
+  std::condition_variable Loaded;
+  TState State = dsNone;
   FcConfig* Config = nullptr;
-  bool Loaded = false;
+  std::thread Loader;
   std::map<std::string, TSmoothing> Answers;
   ~TDesktopFonts() {
-    std::lock_guard<std::mutex> g(Lock);
+    std::unique_lock<std::mutex> g(Lock);
+    Loaded.wait(g, [this] { return State != dsLoading; });
     if (Config) FcConfigDestroy(Config);
     Config = nullptr;
+  }
+  // Starts the load on a thread unless it was started; the lock is held.
+  void StartLoad() {
+    if (State != dsNone) return;
+    State = dsLoading;
+    // Assigned under the lock, which the thread takes before it reads it.
+    Loader = std::thread([this] {
+      FcConfig* config = FcInitLoadConfigAndFonts();
+      std::thread self;
+      {
+        std::lock_guard<std::mutex> g(Lock);
+        self = std::move(Loader);
+      }
+      // Nobody joins the loader: handed over before its end is told.
+      const qvThreads::TJoinLater later(std::move(self));
+      {
+        std::lock_guard<std::mutex> g(Lock);
+        Config = config;
+        State = dsLoaded;
+      }
+      Loaded.notify_all();
+    });
   }
 };
 
@@ -493,17 +524,21 @@ TSmoothing AskDesktop(FcConfig* config, const std::string& family, Integer pixel
 
 }  // namespace
 
-void SetDesktopSmoothing(bool on) { gDesktopSmoothing = on; }
+void SetDesktopSmoothing(bool on) {
+  gDesktopSmoothing = on;
+  if (!on) return;
+  TDesktopFonts& d = DesktopFonts();
+  std::lock_guard<std::mutex> g(d.Lock);
+  d.StartLoad();
+}
 
 bool DesktopSmoothing() { return gDesktopSmoothing; }
 
 TSmoothing SmoothingFor(const std::string& family, Integer pixels, Integer weight, bool italic) {
   TDesktopFonts& d = DesktopFonts();
-  std::lock_guard<std::mutex> g(d.Lock);
-  if (!d.Loaded) {
-    d.Loaded = true;
-    d.Config = FcInitLoadConfigAndFonts();
-  }
+  std::unique_lock<std::mutex> g(d.Lock);
+  d.StartLoad();
+  d.Loaded.wait(g, [&d] { return d.State == TDesktopFonts::dsLoaded; });
   if (!d.Config) return {};
   const std::string key = family + '\n' + std::to_string(pixels) + '\n' + std::to_string(weight) + (italic ? "i" : "");
   auto it = d.Answers.find(key);
