@@ -3,7 +3,9 @@
 // dialog over the main window, or the main window alone), logging what the
 // user does to the grid's rows, one line each:
 //
-//   x11_grid_lists_smoke_app WINDOW LOG   WINDOW: main, convert, split or join
+//   x11_grid_lists_smoke_app WINDOW LOG [FILE]   WINDOW: main, convert, split
+//                                or join; the main window with FILE added
+//                                as a job through the convert dialog
 //   x11_grid_lists_smoke_app tabs LOG FILE   the convert dialog with FILE in
 //                                its list, its list view focused
 //   x11_grid_lists_smoke_app modal LOG   the main window, the settings
@@ -185,6 +187,17 @@ void PickProfile(TComboBox* ACombo, const String& AText) {
       return;
     }
 }
+// A job added through the convert dialog, so that the main window's grid
+// shows its settings and their lists.
+void AddJob(const char* AFile) {
+  PickProfile(Form2->ComboOutputFormat, u"MP4");
+  Form2->ShowWithEmptyList();
+  Form2->ComboOutputFormatChange(nullptr);
+  Form2->Form2ListView1->Items()->Add()->SetCaption(UTF8ToString(AFile));
+  Form2->ButtonOKClick(nullptr);
+  Application->ProcessMessages();
+}
+
 int Finish() {
   while (Screen->CustomFormCount() > 0) delete Screen->CustomForms(0);
   FinalizeUnits();
@@ -245,7 +258,7 @@ int RunModal() {
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: %s main|convert|split|join|modal LOG, %s tabs LOG FILE\n", argv[0], argv[0]);
+    std::fprintf(stderr, "usage: %s main|convert|split|join|modal LOG [FILE], %s tabs LOG FILE\n", argv[0], argv[0]);
     return 2;
   }
   const std::string which = argv[1];
@@ -268,6 +281,7 @@ int main(int argc, char** argv) {
   if (which == "modal") return RunModal();
   if (which == "main") {
     gW = {Form1, Form1->cxVerticalGrid1, &Form1->Grid(), [](Integer i) { return Form1->GridRow(i); }};
+    if (argc == 4) AddJob(argv[3]);
   } else if (which == "convert") {
     gW = {Form2, Form2->cxVerticalGrid1, &Form2->Grid(), [](Integer i) { return Form2->GridRow(i); }};
     PickProfile(Form2->ComboOutputFormat, u"MP4");

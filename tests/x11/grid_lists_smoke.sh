@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Every list of the settings grids as a user meets them: in the main window
-# and in the convert, split and join dialogs (each over the main window),
-# each grid row with a list is opened by the mouse (a click on its value,
-# and another when the first only opened the editor) or by the keyboard
-# (F4), and must show as the window on top at the item to pick, above its
-# own window; the item is then picked with a click, or the arrow and Return,
-# and the row must take it. In each window the item under the mouse shows
-# highlighted on the screen before the first click. Runs with no window manager ("bare"), with
-# openbox or with icewm. Skips without xvfb-run or the window manager.
+# (showing a job added first) and in the convert, split and join dialogs
+# (each over the main window), each grid row with a list is opened by the
+# mouse (a click on its value, and another when the first only opened the
+# editor) or by the keyboard alone (Return or F2 shows the row's editor,
+# then F4 or Alt+Down drops its list), and must show as the window on top
+# at the item to pick, above its own window; the item is then picked with a
+# click, or the arrow and Return, and the row must take it. In each window
+# the item under the mouse shows highlighted on the screen before the first
+# click. Runs with no window manager ("bare"), with openbox or with icewm.
+# Skips without xvfb-run or the window manager.
 set -uo pipefail
 [ -n "${QV_SMOKE_TRACE:-}" ] && set -x
 app="$1"
@@ -24,6 +26,8 @@ smoke_begin
 export HOME="$work/home" XDG_CONFIG_HOME="$work/config"
 mkdir -p "$HOME" "$XDG_CONFIG_HOME"
 smoke_start_wm "$mode"
+clip="$work/clip.avi"
+echo clip >"$clip"
 
 checkfail() { smoke_fail_shot "($mode, $which) $*"; }
 # The list just dropped ($got) is the top window where its item lies, not
@@ -51,9 +55,16 @@ open_by_mouse() {
   next_line "^dropped $row " || checkfail "row $row: a click on its value did not show its list"
   check_shown
 }
+# A row reached by the keyboard shows no editor until a key opens it, and
+# only the open editor drops its list. Keyboard rows take turns at the two
+# ways (Return then F4, F2 then Alt+Down).
 open_by_key() {
-  xdotool key F4
-  next_line "^dropped $row " || checkfail "row $row: F4 did not show its list"
+  local show=Return drop=F4
+  ((keyed % 2 == 1)) && { show=F2; drop=alt+Down; }
+  xdotool key "$show"
+  next_line "^editing $row\$" || checkfail "row $row: $show did not open its editor"
+  xdotool key "$drop"
+  next_line "^dropped $row " || checkfail "row $row: $drop did not show its list"
   check_shown
 }
 # The first pick by the mouse in each window looks at the screen first: the
@@ -90,11 +101,15 @@ turn=0
 rows=0
 shown=0
 picked=0
+keyed=0
 for which in main convert split join; do
   n=0
   hovered=""
   rm -f "$log"
-  "$app" "$which" "$log" 2>"$work/stderr" &
+  # the main window's grid shows the lists of a job added first
+  job=()
+  [ "$which" = main ] && job=("$clip")
+  "$app" "$which" "$log" "${job[@]}" 2>"$work/stderr" &
   pid=$!
   next_line '^highlight ' 600 || fail "($mode) the $which window did not come up"
   highlight="${got#highlight }"
@@ -118,12 +133,7 @@ for which in main convert split join; do
       elif (((rows + turn) % 2 == 0)); then
         open_by_mouse && pick_by_mouse
       else
-        if ! next_line "^editing $row\$" 4; then
-          # the keyboard reaches a list through the row's open editor
-          open_by_mouse && pick_by_mouse
-        else
-          open_by_key && pick_by_key
-        fi
+        open_by_key && pick_by_key && keyed=$((keyed + 1))
       fi
     else
       last="$dy"
@@ -138,4 +148,5 @@ for which in main convert split join; do
   ! grep -q 'X error' "$work/stderr" || fail "($mode, $which) the program caused X errors: $(cat "$work/stderr")"
 done
 [ "$rows" -gt 0 ] || fail "($mode) no grid row with a list was found"
-echo "X11 grid lists smoke run ($mode) passed: $rows rows, $shown lists shown on top, $picked picks taken"
+[ "$keyed" -gt 0 ] || fail "($mode) no list was picked from by the keyboard"
+echo "X11 grid lists smoke run ($mode) passed: $rows rows, $shown lists shown on top, $picked picks taken, $keyed of them by the keyboard alone"

@@ -336,4 +336,71 @@ TEST_F(VerticalGridRoad, DownOnAClosedListGoesToTheNextRowAndOnAnOpenOneToTheNex
   EXPECT_TRUE(Errors.empty()) << Errors.front();
 }
 
+// The keyboard alone, from a row reached with Down: the row's editor opens
+// on Enter or F2 (or a typed letter, which drops the list at once), and only
+// the open editor drops its list on F4 or Alt+Down; an arrow and Enter pick
+// the item, the next Enter posts it.
+TEST_F(VerticalGridRoad, TheKeyboardAloneDropsARowsListAndPicksFromIt) {
+  TcxVerticalGrid* grid = SettingsGrid();
+  grid->SetFocus();
+  Application->ProcessMessages();
+  struct TCase {
+    const char* Name;
+    std::function<void()> Open;  // shows the editor
+    std::function<void()> Drop;  // drops its list
+  };
+  const std::vector<TCase> cases = {
+      {"Enter, F4", [&] { Press(VK_RETURN); }, [&] { Press(VK_F4); }},
+      {"F2, Alt+Down", [&] { Press(VK_F2); }, [&] { AltDown(); }},
+      {"Enter, Alt+Down", [&] { Press(VK_RETURN); }, [&] { AltDown(); }},
+      {"F2, F4", [&] { Press(VK_F2); }, [&] { Press(VK_F4); }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Codec->Properties()->SetValue(Variant(String(u"MPEG-4")));
+    grid->SetFocusedRow(grid->FirstVisibleRow());
+    Application->ProcessMessages();
+    ASSERT_FALSE(grid->IsEditing());
+    Press(VK_DOWN);
+    ASSERT_EQ(grid->FocusedRow(), Codec);
+    // F4 is the editor's key: a row without an open editor keeps it closed
+    Press(VK_F4);
+    EXPECT_FALSE(grid->IsEditing());
+    EXPECT_EQ(grid->FocusedRow(), Codec);
+    c.Open();
+    auto* combo = dynamic_cast<TcxComboBox*>(grid->InplaceEditor());
+    ASSERT_TRUE(combo && grid->IsEditing());
+    EXPECT_FALSE(combo->DroppedDown());
+    c.Drop();
+    ASSERT_TRUE(combo->DroppedDown());
+    EXPECT_TRUE(IsWindowVisible(combo->PopupWindow()->Handle()));
+    Press(VK_DOWN);
+    Press(VK_RETURN);
+    EXPECT_FALSE(combo->DroppedDown());
+    EXPECT_EQ(S(combo->Text()), "H.264");
+    EXPECT_EQ(grid->FocusedRow(), Codec);
+    Press(VK_RETURN);
+    EXPECT_FALSE(grid->IsEditing());
+    EXPECT_EQ(S(VarToStr(Codec->Properties()->Value())), "H.264");
+  }
+  // without an open editor Alt+Down is Down to the grid: the next row
+  grid->SetFocusedRow(Codec);
+  Application->ProcessMessages();
+  AltDown();
+  EXPECT_FALSE(grid->IsEditing());
+  EXPECT_EQ(grid->FocusedRow(), Size);
+  // a typed letter opens the editor with its list dropped at the item
+  grid->SetFocusedRow(Rate);
+  Application->ProcessMessages();
+  Drv->TypeText(u"4");
+  Application->ProcessMessages();
+  auto* combo = dynamic_cast<TcxComboBox*>(grid->InplaceEditor());
+  ASSERT_TRUE(combo && combo->DroppedDown());
+  Press(VK_DOWN);
+  Press(VK_RETURN);
+  EXPECT_FALSE(combo->DroppedDown());
+  EXPECT_EQ(S(combo->Text()), "48000");
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
+}
+
 }  // namespace
