@@ -1,6 +1,7 @@
 #include "media/FFEncoder.h"
 
 #include <malloc.h>
+#include <sys/prctl.h>
 
 #include <cmath>
 #include <condition_variable>
@@ -427,6 +428,12 @@ TCustomEncoder::TCustomEncoder(TComponent* AOwner) : TFFBaseComponent(AOwner) {
   // them no time.
   static const bool OnePool = (mallopt(M_ARENA_MAX, 1), true);
   (void)OnePool;
+  // The H.264 encoder asks for huge pages for its frame buffers. On a
+  // desktop whose memory is fragmented each fault of one waits while the
+  // kernel compacts memory and zeroes 2 MiB: seconds of system time a job,
+  // against a gain in the encoder's own time too small to measure.
+  static const bool SmallPages = (prctl(PR_SET_THP_DISABLE, 1, 0, 0, 0), true);
+  (void)SmallPages;
   FAudioHookLock = new TCriticalSection;
   FPreviewLock = new TCriticalSection;
   FProgressLock = new TCriticalSection;
