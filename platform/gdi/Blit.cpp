@@ -97,6 +97,117 @@ uint32_t AveragePixels(const TGdiSurface& s, Integer x0, Integer y0, Integer x1,
   return out;
 }
 
+// The part of the source that exists; pixels mapped outside it are left alone.
+TRect ExistingSource(const TMap& m, const TGdiSurface& s) {
+  return TRect{Integer(std::max<Int64>(m.SX, 0)), Integer(std::max<Int64>(m.SY, 0)),
+               Integer(std::min<Int64>(m.SX + m.SW, s.Width())), Integer(std::min<Int64>(m.SY + m.SH, s.Height()))};
+}
+
+// The source of a transfer as its pixels are read: from a snapshot of the
+// existing part when source and destination are one surface, so that
+// overlapping transfers read the pixels as they were.
+struct TSourceView {
+  TSourceView(const TGdiSurface& source, const TGdiSurface& dest, const TRect& box)
+      : Surf(source), Box(box), UseSnap(&dest == &source), Snap(UseSnap ? Snapshot(source, box) : TGdiSurface(0, 0)) {}
+  uint32_t Pixel(Integer sx, Integer sy) const {
+    return UseSnap ? Snap.Pixel(sx - Box.Left, sy - Box.Top) : Surf.Pixel(sx, sy);
+  }
+  // The pixels of source row sy from column sx on.
+  const uint32_t* From(Int64 sx, Int64 sy) const {
+    return UseSnap ? Snap.Row(Integer(sy - Box.Top)) + (sx - Box.Left) : Surf.Row(Integer(sy)) + sx;
+  }
+
+  const TGdiSurface& Surf;
+  const TRect Box;
+  const bool UseSnap;
+  const TGdiSurface Snap;
+};
+
+// Plain copies of the same size move whole row segments.
+void CopyRowSegments(TGdiSurface& ds, const TGdiRegion& area, const TMap& m, const TSourceView& src) {
+  const TRect& box = src.Box;
+  for (const TRect& r : area.Rects())
+    for (Integer py = r.Top; py < r.Bottom; ++py) {
+      const Int64 sy = m.SY + (py - m.DY);
+      if (sy < box.Top || sy >= box.Bottom) continue;
+      const Int64 x0 = std::max<Int64>(r.Left, box.Left - m.SX + m.DX);
+      const Int64 x1 = std::min<Int64>(r.Right, box.Right - m.SX + m.DX);
+      if (x0 >= x1) continue;
+      std::memmove(ds.Row(py) + x0, src.From(x0 - m.DX + m.SX, sy), size_t(x1 - x0) * 4);
+    }
+}
+
+// How each destination pixel is made from its source pixel: the raster
+// operation, its pattern, and whether shrinking averages the source.
+struct TPixelOp {
+  DWORD Rop;
+  bool UsesPattern, SolidPattern, Copy, Shrinking;
+  TInk Brush;
+};
+
+// Shrinking: every source pixel under the destination pixel counts.
+uint32_t ShrunkPixel(const TGdiDC& dd, const TMap& m, const TSourceView& src, Integer px, Integer py, Int64 sx,
+                     Int64 sy) {
+  Int64 a0 = (Int64(px - m.DX) * m.SW) / m.DW, a1 = (Int64(px - m.DX + 1) * m.SW + m.DW - 1) / m.DW;
+  Int64 b0 = (Int64(py - m.DY) * m.SH) / m.DH, b1 = (Int64(py - m.DY + 1) * m.SH + m.DH - 1) / m.DH;
+  if (m.MirrorX) {
+    const Int64 t = a0;
+    a0 = m.SW - a1;
+    a1 = m.SW - t;
+  }
+  if (m.MirrorY) {
+    const Int64 t = b0;
+    b0 = m.SH - b1;
+    b1 = m.SH - t;
+  }
+  const TRect& box = src.Box;
+  const Integer x0 = Integer(std::max<Int64>(m.SX + a0, box.Left)), x1 = Integer(std::min<Int64>(m.SX + a1, box.Right));
+  const Integer y0 = Integer(std::max<Int64>(m.SY + b0, box.Top)), y1 = Integer(std::min<Int64>(m.SY + b1, box.Bottom));
+  return x0 < x1 && y0 < y1 ? AveragePixels(src.Surf, x0, y0, x1, y1, dd.S.StretchMode)
+                            : src.Pixel(Integer(sx), Integer(sy));
+}
+
+// One destination pixel from its (converted) source pixel; pattern pixels
+// the brush leaves out keep the destination.
+void PutPixel(const TGdiDC& dd, const TPixelOp& op, uint32_t sp, Integer px, Integer py, uint32_t& out) {
+  if (op.Copy) {
+    // A plain copy keeps the alpha byte of a 32-bit source.
+    out = dd.Mono() ? (sp & 0xFFFFFF) : sp;
+    return;
+  }
+  uint32_t pat = 0;
+  if (op.UsesPattern) {
+    if (op.SolidPattern)
+      pat = op.Brush.Color;
+    else if (!BrushPixel(dd, *op.Brush.Brush, px, py, pat))
+      return;
+  }
+  // Between 32-bit pixels every bit takes part, alpha included; brush
+  // pixels carry alpha 0.
+  out =
+      dd.Mono() ? Rop3Pixel(op.Rop, pat, sp & 0xFFFFFF, out & 0xFFFFFF) : Rop3Pixel32(op.Rop, pat & 0xFFFFFF, sp, out);
+}
+
+// Every destination pixel of the area from the source pixel under its centre.
+void MapPixels(TGdiDC& dd, const TGdiDC& sd, const TGdiRegion& area, const TMap& m, const TSourceView& src,
+               const TPixelOp& op) {
+  TGdiSurface& ds = *dd.Surface();
+  const TRect& box = src.Box;
+  for (const TRect& r : area.Rects())
+    for (Integer py = r.Top; py < r.Bottom; ++py) {
+      const Int64 sy = m.SY + SourceIndex(py - m.DY, m.DH, m.SH, m.MirrorY);
+      if (sy < box.Top || sy >= box.Bottom) continue;
+      uint32_t* row = ds.Row(py);
+      for (Integer px = r.Left; px < r.Right; ++px) {
+        const Int64 sx = m.SX + SourceIndex(px - m.DX, m.DW, m.SW, m.MirrorX);
+        if (sx < box.Left || sx >= box.Right) continue;
+        const uint32_t sp = op.Shrinking && !src.UseSnap ? ShrunkPixel(dd, m, src, px, py, sx, sy)
+                                                         : src.Pixel(Integer(sx), Integer(sy));
+        PutPixel(dd, op, ConvertSource(dd, sd, sp), px, py, row[px]);
+      }
+    }
+}
+
 BOOL Transfer(HDC dest, int x, int y, int w, int h, HDC src, int xs, int ys, int ws, int hs, DWORD rop, bool stretch) {
   rop &= 0x00FFFFFF;
   if (!Rop3UsesSource(rop)) return PatBlt(dest, x, y, w, h, rop);
@@ -112,94 +223,25 @@ BOOL Transfer(HDC dest, int x, int y, int w, int h, HDC src, int xs, int ys, int
     hs = h;
   }
   if (!MakeMap(dd, sd, x, y, w, h, xs, ys, ws, hs, m)) return TRUE_;
-  TGdiSurface& ds = *dd.Surface();
-  const TGdiSurface& ss0 = *sd.Surface();
-  // The part of the source that exists; pixels mapped outside it are left alone.
-  const TRect srcBox{Integer(std::max<Int64>(m.SX, 0)), Integer(std::max<Int64>(m.SY, 0)),
-                     Integer(std::min<Int64>(m.SX + m.SW, ss0.Width())),
-                     Integer(std::min<Int64>(m.SY + m.SH, ss0.Height()))};
+  const TRect srcBox = ExistingSource(m, *sd.Surface());
   if (srcBox.Left >= srcBox.Right || srcBox.Top >= srcBox.Bottom) return TRUE_;
-  TGdiSurface snap = &ds == &ss0 ? Snapshot(ss0, srcBox) : TGdiSurface(0, 0);
-  const bool useSnap = &ds == &ss0;
-  auto srcPixel = [&](Integer sx, Integer sy) {
-    return useSnap ? snap.Pixel(sx - srcBox.Left, sy - srcBox.Top) : ss0.Pixel(sx, sy);
-  };
-  const bool usesPattern = Rop3UsesPattern(rop);
-  if (usesPattern && !BrushPaints(dd.S.Brush.get())) return TRUE_;
-  TInk brush = usesPattern ? BrushInk(dd, dd.S.Brush.get()) : TInk{};
-  const bool solidPattern = usesPattern && !brush.Brush;
-  const bool copy = ((rop >> 16) & 0xFF) == 0xCC;
-  const bool shrinking = stretch && (m.SW > m.DW || m.SH > m.DH) && dd.S.StretchMode != COLORONCOLOR;
+  const TSourceView view(*sd.Surface(), *dd.Surface(), srcBox);
+  TPixelOp op;
+  op.Rop = rop;
+  op.UsesPattern = Rop3UsesPattern(rop);
+  if (op.UsesPattern && !BrushPaints(dd.S.Brush.get())) return TRUE_;
+  op.Brush = op.UsesPattern ? BrushInk(dd, dd.S.Brush.get()) : TInk{};
+  op.SolidPattern = op.UsesPattern && !op.Brush.Brush;
+  op.Copy = ((rop >> 16) & 0xFF) == 0xCC;
+  op.Shrinking = stretch && (m.SW > m.DW || m.SH > m.DH) && dd.S.StretchMode != COLORONCOLOR;
   const TGdiRegion area =
       TGdiRegion::Combine(TGdiRegion(TRect{Integer(m.DX), Integer(m.DY), Integer(m.DX + m.DW), Integer(m.DY + m.DH)}),
                           dd.DrawClip(), TGdiRegion::opAnd);
   const bool sameSize = m.DW == m.SW && m.DH == m.SH && !m.MirrorX && !m.MirrorY;
-  if (copy && sameSize && sd.Mono() == dd.Mono()) {
-    // Plain copies of the same size move whole row segments.
-    for (const TRect& r : area.Rects())
-      for (Integer py = r.Top; py < r.Bottom; ++py) {
-        const Int64 sy = m.SY + (py - m.DY);
-        if (sy < srcBox.Top || sy >= srcBox.Bottom) continue;
-        const Int64 x0 = std::max<Int64>(r.Left, srcBox.Left - m.SX + m.DX);
-        const Int64 x1 = std::min<Int64>(r.Right, srcBox.Right - m.SX + m.DX);
-        if (x0 >= x1) continue;
-        const uint32_t* from = useSnap ? snap.Row(Integer(sy - srcBox.Top)) + (x0 - m.DX + m.SX - srcBox.Left)
-                                       : ss0.Row(Integer(sy)) + (x0 - m.DX + m.SX);
-        std::memmove(ds.Row(py) + x0, from, size_t(x1 - x0) * 4);
-      }
-    return TRUE_;
-  }
-  for (const TRect& r : area.Rects())
-    for (Integer py = r.Top; py < r.Bottom; ++py) {
-      const Int64 sy = m.SY + SourceIndex(py - m.DY, m.DH, m.SH, m.MirrorY);
-      if (sy < srcBox.Top || sy >= srcBox.Bottom) continue;
-      uint32_t* row = ds.Row(py);
-      for (Integer px = r.Left; px < r.Right; ++px) {
-        const Int64 sx = m.SX + SourceIndex(px - m.DX, m.DW, m.SW, m.MirrorX);
-        if (sx < srcBox.Left || sx >= srcBox.Right) continue;
-        uint32_t sp;
-        if (shrinking && !useSnap) {
-          // Every source pixel under the destination pixel counts.
-          Int64 a0 = (Int64(px - m.DX) * m.SW) / m.DW, a1 = (Int64(px - m.DX + 1) * m.SW + m.DW - 1) / m.DW;
-          Int64 b0 = (Int64(py - m.DY) * m.SH) / m.DH, b1 = (Int64(py - m.DY + 1) * m.SH + m.DH - 1) / m.DH;
-          if (m.MirrorX) {
-            const Int64 t = a0;
-            a0 = m.SW - a1;
-            a1 = m.SW - t;
-          }
-          if (m.MirrorY) {
-            const Int64 t = b0;
-            b0 = m.SH - b1;
-            b1 = m.SH - t;
-          }
-          const Integer x0 = Integer(std::max<Int64>(m.SX + a0, srcBox.Left)),
-                        x1 = Integer(std::min<Int64>(m.SX + a1, srcBox.Right));
-          const Integer y0 = Integer(std::max<Int64>(m.SY + b0, srcBox.Top)),
-                        y1 = Integer(std::min<Int64>(m.SY + b1, srcBox.Bottom));
-          sp = x0 < x1 && y0 < y1 ? AveragePixels(ss0, x0, y0, x1, y1, dd.S.StretchMode)
-                                  : srcPixel(Integer(sx), Integer(sy));
-        } else {
-          sp = srcPixel(Integer(sx), Integer(sy));
-        }
-        sp = ConvertSource(dd, sd, sp);
-        if (copy) {
-          // A plain copy keeps the alpha byte of a 32-bit source.
-          row[px] = dd.Mono() ? (sp & 0xFFFFFF) : sp;
-          continue;
-        }
-        uint32_t pat = 0;
-        if (usesPattern) {
-          if (solidPattern)
-            pat = brush.Color;
-          else if (!BrushPixel(dd, *brush.Brush, px, py, pat))
-            continue;
-        }
-        // Between 32-bit pixels every bit takes part, alpha included; brush
-        // pixels carry alpha 0.
-        row[px] = dd.Mono() ? Rop3Pixel(rop, pat, sp & 0xFFFFFF, row[px] & 0xFFFFFF)
-                            : Rop3Pixel32(rop, pat & 0xFFFFFF, sp, row[px]);
-      }
-    }
+  if (op.Copy && sameSize && sd.Mono() == dd.Mono())
+    CopyRowSegments(*dd.Surface(), area, m, view);
+  else
+    MapPixels(dd, sd, area, m, view, op);
   return TRUE_;
 }
 

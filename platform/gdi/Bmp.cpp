@@ -60,51 +60,66 @@ bool DecodeRle(const unsigned char* p, size_t size, Integer w, Integer h, bool r
   return true;  // a missing end marker ends the image where the data ends
 }
 
-}  // namespace
+// Where the parts of a BMP lie: the info header after the optional file
+// header, the pixel offset the file header names, and the read position.
+struct TBmpLayout {
+  size_t Base = 0, BitsOffset = 0, Pos = 0;
+  bool FileHeader = false;
+  uint32_t HeaderSize = 0;
+  bool Core = false;  // the old 12-byte header with 3-byte colours
+};
 
-bool ReadBmp(const unsigned char* data, size_t size, TDibImage& out, std::string& error) {
-  out = TDibImage();
-  if (!data) return Fail(error, "BMP data missing");
-  size_t base = 0, bitsOffset = 0;
-  bool fileHeader = false;
+// The file header ("BM", size, offset) when there is one, and the size of
+// the info header that follows.
+bool ReadFileHeader(const unsigned char* data, size_t size, TBmpLayout& at, std::string& error) {
   if (size >= 2 && data[0] == 'B' && data[1] == 'M') {
     if (size < 14) return Fail(error, "BMP file header truncated");
-    fileHeader = true;
-    base = 14;
-    bitsOffset = U32(data + 10);
+    at.FileHeader = true;
+    at.Base = 14;
+    at.BitsOffset = U32(data + 10);
   }
-  if (size < base + 4) return Fail(error, "BMP header truncated");
-  const uint32_t hsize = U32(data + base);
+  if (size < at.Base + 4) return Fail(error, "BMP header truncated");
+  const uint32_t hsize = U32(data + at.Base);
   if (hsize != 12 && hsize != 40 && hsize != 52 && hsize != 56 && hsize != 64 && hsize != 108 && hsize != 124)
     return Fail(error, "BMP header of unknown size");
-  if (size < base + hsize) return Fail(error, "BMP header truncated");
-  const unsigned char* hp = data + base;
-  BITMAPINFOHEADER& h = out.Header;
+  if (size < at.Base + hsize) return Fail(error, "BMP header truncated");
+  at.HeaderSize = hsize;
+  at.Core = hsize == 12;
+  return true;
+}
+
+// The info header's fields, from the old 12-byte layout or the newer ones.
+void ReadInfoHeader(const unsigned char* hp, bool core, BITMAPINFOHEADER& h) {
   h.biSize = sizeof(BITMAPINFOHEADER);
-  bool core = hsize == 12;
   if (core) {
     h.biWidth = U16(hp + 4);
     h.biHeight = U16(hp + 6);
     h.biPlanes = U16(hp + 8);
     h.biBitCount = U16(hp + 10);
     h.biCompression = BI_RGB;
-  } else {
-    h.biWidth = LONG(U32(hp + 4));
-    h.biHeight = LONG(U32(hp + 8));
-    h.biPlanes = U16(hp + 12);
-    h.biBitCount = U16(hp + 14);
-    h.biCompression = U32(hp + 16);
-    h.biSizeImage = U32(hp + 20);
-    h.biClrUsed = U32(hp + 32);
+    return;
   }
+  h.biWidth = LONG(U32(hp + 4));
+  h.biHeight = LONG(U32(hp + 8));
+  h.biPlanes = U16(hp + 12);
+  h.biBitCount = U16(hp + 14);
+  h.biCompression = U32(hp + 16);
+  h.biSizeImage = U32(hp + 20);
+  h.biClrUsed = U32(hp + 32);
+}
+
+bool IsRle(const BITMAPINFOHEADER& h) { return h.biCompression == BI_RLE8 || h.biCompression == BI_RLE4; }
+
+// The planes, depth, size and compression the reader can take.
+bool CheckFormat(const BITMAPINFOHEADER& h, std::string& error) {
   if (h.biPlanes != 1) return Fail(error, "BMP plane count is not 1");
   const Integer bpp = h.biBitCount;
   if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32)
     return Fail(error, "BMP bit depth not supported");
   if (h.biWidth <= 0 || h.biHeight == 0 || h.biHeight == INT32_MIN) return Fail(error, "BMP size is invalid");
-  const Int64 w = h.biWidth, ht = h.biHeight < 0 ? -Int64(h.biHeight) : Int64(h.biHeight);
-  if (!qvImage::ImageSizeAllowed(w, ht)) return Fail(error, "BMP image too large");
-  const bool rle = h.biCompression == BI_RLE8 || h.biCompression == BI_RLE4;
+  const Int64 ht = h.biHeight < 0 ? -Int64(h.biHeight) : Int64(h.biHeight);
+  if (!qvImage::ImageSizeAllowed(h.biWidth, ht)) return Fail(error, "BMP image too large");
+  const bool rle = IsRle(h);
   if (h.biCompression == BI_RLE8 && bpp != 8) return Fail(error, "BMP compression does not fit the bit depth");
   if (h.biCompression == BI_RLE4 && bpp != 4) return Fail(error, "BMP compression does not fit the bit depth");
   if (h.biCompression == BI_BITFIELDS && bpp != 16 && bpp != 32)
@@ -112,76 +127,132 @@ bool ReadBmp(const unsigned char* data, size_t size, TDibImage& out, std::string
   if (h.biCompression != BI_RGB && h.biCompression != BI_BITFIELDS && !rle)
     return Fail(error, "BMP compression not supported");
   if (rle && h.biHeight < 0) return Fail(error, "BMP run-length image cannot be top-down");
-  size_t pos = base + hsize;
-  if (h.biCompression == BI_BITFIELDS) {
-    if (hsize >= 52) {
-      out.Masks[0] = U32(hp + 40);
-      out.Masks[1] = U32(hp + 44);
-      out.Masks[2] = U32(hp + 48);
-    } else {
-      if (size < pos + 12) return Fail(error, "BMP colour masks truncated");
-      for (int i = 0; i < 3; ++i) out.Masks[i] = U32(data + pos + 4 * i);
-      pos += 12;
-    }
-    if (!out.Masks[0] && !out.Masks[1] && !out.Masks[2]) return Fail(error, "BMP colour masks are empty");
+  return true;
+}
+
+// BI_BITFIELDS masks: inside the larger headers, else the 12 bytes after it.
+bool ReadMasks(const unsigned char* data, size_t size, TBmpLayout& at, TDibImage& out, std::string& error) {
+  if (out.Header.biCompression != BI_BITFIELDS) return true;
+  const unsigned char* hp = data + at.Base;
+  if (at.HeaderSize >= 52) {
+    out.Masks[0] = U32(hp + 40);
+    out.Masks[1] = U32(hp + 44);
+    out.Masks[2] = U32(hp + 48);
+  } else {
+    if (size < at.Pos + 12) return Fail(error, "BMP colour masks truncated");
+    for (int i = 0; i < 3; ++i) out.Masks[i] = U32(data + at.Pos + 4 * i);
+    at.Pos += 12;
   }
+  if (!out.Masks[0] && !out.Masks[1] && !out.Masks[2]) return Fail(error, "BMP colour masks are empty");
+  return true;
+}
+
+// The palette of depths up to 8; deeper images may carry an optional table,
+// which is skipped.
+bool ReadColorTable(const unsigned char* data, size_t size, TBmpLayout& at, TDibImage& out, std::string& error) {
+  BITMAPINFOHEADER& h = out.Header;
+  const Integer bpp = h.biBitCount;
   if (bpp <= 8) {
     const uint32_t full = 1u << bpp;
     const uint32_t n = h.biClrUsed == 0 || h.biClrUsed > full ? full : h.biClrUsed;
-    const size_t entry = core ? 3 : 4;
-    if (size < pos || (size - pos) / entry < n) return Fail(error, "BMP colour table truncated");
+    const size_t entry = at.Core ? 3 : 4;
+    if (size < at.Pos || (size - at.Pos) / entry < n) return Fail(error, "BMP colour table truncated");
     for (uint32_t i = 0; i < n; ++i) {
-      const unsigned char* q = data + pos + i * entry;
+      const unsigned char* q = data + at.Pos + i * entry;
       out.Colors.push_back({q[0], q[1], q[2], 0});
     }
-    pos += n * entry;
-  } else if (h.biClrUsed > 0 && !core) {
-    // Depths above 8 may carry an optional table; skip it.
+    at.Pos += n * entry;
+  } else if (h.biClrUsed > 0 && !at.Core) {
     const uint64_t skip = uint64_t(h.biClrUsed) * 4;
-    if (skip > size - std::min(size, pos)) return Fail(error, "BMP colour table truncated");
-    pos += size_t(skip);
+    if (skip > size - std::min(size, at.Pos)) return Fail(error, "BMP colour table truncated");
+    at.Pos += size_t(skip);
   }
   h.biClrUsed = DWORD(out.Colors.size());
-  if (fileHeader && bitsOffset != 0) {
-    if (bitsOffset < pos || bitsOffset > size) return Fail(error, "BMP pixel offset is invalid");
-    pos = bitsOffset;
-  }
-  const unsigned char* bits = data + pos;
-  const size_t avail = size - pos;
-  if (rle) {
-    if (h.biSizeImage > avail) return Fail(error, "BMP pixel data truncated");
-    // Runs of a few bytes must not make us allocate and fill a picture of
-    // millions of pixels: refused when its runs could not reach its last
-    // row (no 2 bytes of them pass more than 255 rows; a row's end passes
-    // one, a jump of 4 bytes 255).
-    const size_t runs = h.biSizeImage ? h.biSizeImage : avail;
-    if (ht - 1 > Int64(runs / 2 + 1) * 255) return Fail(error, "BMP run-length data cannot fill the image");
-  }
-  TGdiSurface surf{Integer(w), Integer(ht)};
-  if (rle) {
-    std::vector<uint8_t> idx;
-    if (!DecodeRle(bits, h.biSizeImage ? h.biSizeImage : avail, Integer(w), Integer(ht), h.biCompression == BI_RLE4,
-                   h.biHeight > 0, idx, error))
-      return false;
-    for (Int64 y = 0; y < ht; ++y)
-      for (Int64 x = 0; x < w; ++x) {
-        const uint8_t i = idx[size_t(y * w + x)];
-        surf.SetPixel(Integer(x), Integer(y),
-                      i < out.Colors.size() ? (uint32_t(out.Colors[i].rgbRed) << 16) |
-                                                  (uint32_t(out.Colors[i].rgbGreen) << 8) | out.Colors[i].rgbBlue
-                                            : 0);
-      }
-    // Stored from here on as plain rows.
-    h.biCompression = BI_RGB;
-  } else {
-    const Int64 stride = DibStride(w, bpp);
-    if (Int64(avail) / stride < ht) return Fail(error, "BMP pixel data truncated");
-    DecodeDibRows(h, out.Colors.data(), Integer(out.Colors.size()),
-                  h.biCompression == BI_BITFIELDS ? out.Masks : nullptr, bits, surf, 0, Integer(ht));
-  }
-  h.biSizeImage = DWORD(DibStride(w, bpp) * ht);
+  return true;
+}
+
+// The pixels start where the file header says, when it says.
+bool FindPixels(size_t size, TBmpLayout& at, std::string& error) {
+  if (!at.FileHeader || at.BitsOffset == 0) return true;
+  if (at.BitsOffset < at.Pos || at.BitsOffset > size) return Fail(error, "BMP pixel offset is invalid");
+  at.Pos = at.BitsOffset;
+  return true;
+}
+
+// Runs of a few bytes must not make us allocate and fill a picture of
+// millions of pixels: refused when its runs could not reach its last row
+// (no 2 bytes of them pass more than 255 rows; a row's end passes one, a
+// jump of 4 bytes 255).
+bool CheckRleReach(const BITMAPINFOHEADER& h, Int64 ht, size_t avail, std::string& error) {
+  if (h.biSizeImage > avail) return Fail(error, "BMP pixel data truncated");
+  const size_t runs = h.biSizeImage ? h.biSizeImage : avail;
+  if (ht - 1 > Int64(runs / 2 + 1) * 255) return Fail(error, "BMP run-length data cannot fill the image");
+  return true;
+}
+
+// Run-length pixels through the palette into the surface; stored from here
+// on as plain rows.
+bool DecodeRlePixels(const unsigned char* bits, size_t avail, TDibImage& out, TGdiSurface& surf, std::string& error) {
+  BITMAPINFOHEADER& h = out.Header;
+  const Int64 w = surf.Width(), ht = surf.Height();
+  std::vector<uint8_t> idx;
+  if (!DecodeRle(bits, h.biSizeImage ? h.biSizeImage : avail, Integer(w), Integer(ht), h.biCompression == BI_RLE4,
+                 h.biHeight > 0, idx, error))
+    return false;
+  for (Int64 y = 0; y < ht; ++y)
+    for (Int64 x = 0; x < w; ++x) {
+      const uint8_t i = idx[size_t(y * w + x)];
+      surf.SetPixel(Integer(x), Integer(y),
+                    i < out.Colors.size() ? (uint32_t(out.Colors[i].rgbRed) << 16) |
+                                                (uint32_t(out.Colors[i].rgbGreen) << 8) | out.Colors[i].rgbBlue
+                                          : 0);
+    }
+  h.biCompression = BI_RGB;
+  return true;
+}
+
+// Plain or bit-field rows into the surface.
+bool DecodePlainPixels(const unsigned char* bits, size_t avail, TDibImage& out, TGdiSurface& surf, std::string& error) {
+  const BITMAPINFOHEADER& h = out.Header;
+  const Int64 ht = surf.Height();
+  const Int64 stride = DibStride(surf.Width(), h.biBitCount);
+  if (Int64(avail) / stride < ht) return Fail(error, "BMP pixel data truncated");
+  DecodeDibRows(h, out.Colors.data(), Integer(out.Colors.size()), h.biCompression == BI_BITFIELDS ? out.Masks : nullptr,
+                bits, surf, 0, Integer(ht));
+  return true;
+}
+
+// The decoded surface as the image's pixels, top row first.
+void StorePixels(const TGdiSurface& surf, TDibImage& out) {
+  const Int64 w = surf.Width(), ht = surf.Height();
+  out.Header.biSizeImage = DWORD(DibStride(w, out.Header.biBitCount) * ht);
   out.Pixels.resize(size_t(w * ht));
   for (Integer y = 0; y < Integer(ht); ++y) std::memcpy(&out.Pixels[size_t(y) * size_t(w)], surf.Row(y), size_t(w) * 4);
+}
+
+}  // namespace
+
+bool ReadBmp(const unsigned char* data, size_t size, TDibImage& out, std::string& error) {
+  out = TDibImage();
+  if (!data) return Fail(error, "BMP data missing");
+  TBmpLayout at;
+  if (!ReadFileHeader(data, size, at, error)) return false;
+  BITMAPINFOHEADER& h = out.Header;
+  ReadInfoHeader(data + at.Base, at.Core, h);
+  if (!CheckFormat(h, error)) return false;
+  const Int64 w = h.biWidth, ht = h.biHeight < 0 ? -Int64(h.biHeight) : Int64(h.biHeight);
+  at.Pos = at.Base + at.HeaderSize;
+  if (!ReadMasks(data, size, at, out, error) || !ReadColorTable(data, size, at, out, error) ||
+      !FindPixels(size, at, error))
+    return false;
+  const unsigned char* bits = data + at.Pos;
+  const size_t avail = size - at.Pos;
+  const bool rle = IsRle(h);
+  if (rle && !CheckRleReach(h, ht, avail, error)) return false;
+  TGdiSurface surf{Integer(w), Integer(ht)};
+  if (rle ? !DecodeRlePixels(bits, avail, out, surf, error) : !DecodePlainPixels(bits, avail, out, surf, error))
+    return false;
+  StorePixels(surf, out);
   return true;
 }
 

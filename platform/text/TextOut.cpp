@@ -164,6 +164,175 @@ std::shared_ptr<TGdiFontObj> NewFont(const LOGFONTW& lf) {
   return f;
 }
 
+// A run as it is laid out: its units in the order they are shown, each one's
+// advance and their sum. Visual and VisualDx hold reordered text and
+// advances when the run is read from right to left.
+struct TRunUnits {
+  const char16_t* Text = nullptr;
+  int Count = 0;
+  std::vector<Integer> Adv;
+  Integer Width = 0;
+  std::u16string Visual;
+  std::vector<int> Source, VisualDx;
+};
+
+// Text that does not show as it is goes into the shown order; each
+// character keeps its own advance there.
+void ToShownOrder(TRunUnits& run, const int*& dx, UINT& options, UINT align) {
+  if ((options & ETO_GLYPH_INDEX) ||
+      !VisualOrder(run.Text, run.Count, (options & ETO_RTLREADING) || (align & TA_RTLREADING), run.Visual, run.Source))
+    return;
+  run.Text = run.Visual.data();
+  if (!dx) return;
+  const int step = (options & ETO_PDY) ? 2 : 1;
+  for (int i = 0; i < run.Count; ++i) run.VisualDx.push_back(dx[size_t(run.Source[size_t(i)]) * step]);
+  dx = run.VisualDx.data();
+  options &= ~UINT(ETO_PDY);
+}
+
+// The caller's advances when given (every other one with ETO_PDY), else the
+// font's; and the run's width.
+void MeasureRun(const TGdiDC& dc, TRealFont& font, const int* dx, UINT options, TRunUnits& run) {
+  if (dx) {
+    run.Adv.resize(size_t(run.Count));
+    const int step = (options & ETO_PDY) ? 2 : 1;
+    for (int i = 0; i < run.Count; ++i) run.Adv[size_t(i)] = dx[size_t(i) * step];
+  } else {
+    run.Adv = UnitAdvances(dc, font, run.Text, run.Count);
+  }
+  for (Integer a : run.Adv) run.Width += a;
+}
+
+// The run's direction (the font's angle) and where its baseline starts
+// from the reference point for the alignment: U0 along the baseline, V0
+// down across it.
+struct TRunPlace {
+  double Cs, Sn, U0, V0;
+  // The baseline's start in surface coordinates from the reference point's.
+  void Start(double ox, double oy, double& bx, double& by) const {
+    bx = ox + U0 * Cs + V0 * Sn;
+    by = oy - U0 * Sn + V0 * Cs;
+  }
+};
+
+// With TA_UPDATECP the run starts at the current position, and moves it to
+// the run's far end (a centred run leaves it).
+TRunPlace PlaceRun(TGdiDC& dc, const TRealFont& font, UINT align, Integer width, int& x, int& y) {
+  const bool updateCP = align & TA_UPDATECP;
+  if (updateCP) {
+    x = dc.S.CurPos.X;
+    y = dc.S.CurPos.Y;
+  }
+  TRunPlace at;
+  at.Cs = std::cos(font.Angle);
+  at.Sn = std::sin(font.Angle);
+  at.U0 = (align & TA_CENTER) == TA_CENTER ? -(width / 2) : (align & TA_RIGHT) ? -width : 0;
+  at.V0 = (align & TA_BASELINE) == TA_BASELINE ? 0 : (align & TA_BOTTOM) ? -font.Descent : font.Ascent;
+  if (updateCP) {
+    const Integer move = (align & TA_CENTER) == TA_CENTER ? 0 : (align & TA_RIGHT) ? -width : width;
+    dc.S.CurPos.X = x + Integer(std::lround(move * at.Cs));
+    dc.S.CurPos.Y = y - Integer(std::lround(move * at.Sn));
+  }
+  return at;
+}
+
+// Text in a path: the glyph contours, and the cell in opaque mode.
+void OutlineRun(TGdiDC& dc, TRealFont& font, const TRunUnits& run, const TRunPlace& at, int x, int y,
+                bool noBackground) {
+  const double ox = double(x - dc.S.WindowOrg.X + dc.S.ViewportOrg.X);
+  const double oy = double(y - dc.S.WindowOrg.Y + dc.S.ViewportOrg.Y);
+  double bx, by;
+  at.Start(ox, oy, bx, by);
+  const double cs = at.Cs, sn = at.Sn;
+  auto put = [&](double px, double py, bool start, bool close) {
+    dc.Path.push_back({ClampCoord(std::llround(px)), ClampCoord(std::llround(py)), start, close});
+  };
+  if (dc.S.BkMode == OPAQUE && !noBackground) {
+    const double us[4] = {0, double(run.Width), double(run.Width), 0};
+    const double vs[4] = {double(-font.Ascent), double(-font.Ascent), double(font.Descent), double(font.Descent)};
+    for (int k = 0; k < 4; ++k) put(bx + us[k] * cs + vs[k] * sn, by - us[k] * sn + vs[k] * cs, k == 0, k == 3);
+  }
+  std::vector<TOutlinePoint> pts;
+  double pen = 0;
+  for (int i = 0; i < run.Count;) {
+    int units;
+    const char32_t c = CodePointAt(run.Text, run.Count, i, units);
+    font.Outline(c, pts);
+    for (size_t k = 0; k < pts.size(); ++k) {
+      const double gx = pen + pts[k].X, gy = pts[k].Y;
+      const bool close = k + 1 == pts.size() || pts[k + 1].Start;
+      put(bx + gx * cs + gy * sn, by - gx * sn + gy * cs, pts[k].Start, close);
+    }
+    for (int k = 0; k < units; ++k) pen += double(run.Adv[size_t(i + k)]);
+    i += units;
+  }
+}
+
+// A run's baseline on the surface: its start and direction.
+struct TBaseline {
+  double X, Y, Cs, Sn;
+};
+
+// The glyphs along the baseline: smoothed ones gathered for blending, the
+// others plotted into the ink; then the underline and the strike-out.
+void RenderGlyphs(TRealFont& font, const TRunUnits& run, const TBaseline& b, bool smooth, TRowSet& ink,
+                  TCoverage& smoothInk) {
+  TGlyphImage img;
+  double pen = 0;
+  for (int i = 0; i < run.Count;) {
+    int units;
+    const char32_t c = CodePointAt(run.Text, run.Count, i, units);
+    const double px = b.X + pen * b.Cs, py = b.Y - pen * b.Sn;
+    const double fx = std::floor(px), fy = std::floor(py);
+    font.Render(c, px - fx, py - fy, img, smooth);
+    if (img.Channels != 0)
+      smoothInk.Add(img, Int64(fx) + img.Left, Int64(fy) - img.Top);
+    else
+      PlotGlyph(ink, img, Int64(fx) + img.Left, Int64(fy) - img.Top);
+    for (int k = 0; k < units; ++k) pen += double(run.Adv[size_t(i + k)]);
+    i += units;
+  }
+  if (font.Log.lfUnderline)
+    AddQuad(ink, b.X, b.Y, b.Cs, b.Sn, 0, run.Width, font.UnderlinePos, font.UnderlinePos + font.UnderlineSize);
+  if (font.Log.lfStrikeOut)
+    AddQuad(ink, b.X, b.Y, b.Cs, b.Sn, 0, run.Width, -font.StrikePos, -font.StrikePos + font.StrikeSize);
+}
+
+// The run on the surface: the ETO_OPAQUE rectangle, the cell in opaque
+// mode, then the glyphs in the text colour, all inside the clip rectangle
+// with ETO_CLIPPED.
+bool PaintRun(HDC h, UINT options, LPCRECT rect, TRealFont& font, const TRunUnits& run, const TRunPlace& at, int x,
+              int y, bool noBackground) {
+  TDraw d(h);
+  if (!d) return false;
+  TGdiDC& dc = *d;
+  TBaseline b{0, 0, at.Cs, at.Sn};
+  at.Start(double(LogicalToSurfaceX(dc, x)), double(LogicalToSurfaceY(dc, y)), b.X, b.Y);
+
+  TGdiRegion clipRect;
+  const bool clipped = rect && (options & ETO_CLIPPED);
+  if (rect) clipRect = TGdiRegion(LogicalRectToSurface(dc, rect->Left, rect->Top, rect->Right, rect->Bottom));
+  if (rect && (options & ETO_OPAQUE)) PaintRegion(dc, clipRect, CopyInk(dc, dc.S.BkColor));
+
+  const TRect window = ShapeWindow(dc, 2);
+  if (dc.S.BkMode == OPAQUE && !noBackground && run.Count > 0) {
+    TRowSet cell(window);
+    AddQuad(cell, b.X, b.Y, b.Cs, b.Sn, 0, run.Width, -font.Ascent, font.Descent);
+    TGdiRegion area = cell.ToRegion();
+    if (clipped) area = TGdiRegion::Combine(area, clipRect, TGdiRegion::opAnd);
+    PaintRegion(dc, area, CopyInk(dc, dc.S.BkColor));
+  }
+
+  TRowSet ink(window);
+  TCoverage smoothInk;
+  RenderGlyphs(font, run, b, SmoothsOn(dc), ink, smoothInk);
+  TGdiRegion area = ink.ToRegion();
+  if (clipped) area = TGdiRegion::Combine(area, clipRect, TGdiRegion::opAnd);
+  PaintRegion(dc, area, CopyInk(dc, dc.S.TextColor));
+  if (!smoothInk.Empty()) smoothInk.Blend(dc, clipped ? clipRect : TGdiRegion(window), dc.S.TextColor);
+  return true;
+}
+
 }  // namespace
 
 namespace qvText {
@@ -230,122 +399,17 @@ bool OutputRun(HDC h, int x, int y, UINT options, LPCRECT rect, const char16_t* 
   if (!pdc || count < 0 || (count > 0 && !text)) return false;
   auto font = DCFont(*pdc);
   const UINT align = ignoreAlign ? 0 : pdc->S.TextAlign;
-  std::u16string visual;
-  std::vector<int> source;
-  std::vector<int> visualDx;
-  if (!(options & ETO_GLYPH_INDEX) &&
-      VisualOrder(text, count, (options & ETO_RTLREADING) || (align & TA_RTLREADING), visual, source)) {
-    text = visual.data();
-    if (dx) {
-      // Each character keeps its own advance in the shown order.
-      const int step = (options & ETO_PDY) ? 2 : 1;
-      for (int i = 0; i < count; ++i) visualDx.push_back(dx[size_t(source[size_t(i)]) * step]);
-      dx = visualDx.data();
-      options &= ~UINT(ETO_PDY);
-    }
-  }
-  std::vector<Integer> adv;
-  if (dx) {
-    adv.resize(size_t(count));
-    const int step = (options & ETO_PDY) ? 2 : 1;
-    for (int i = 0; i < count; ++i) adv[size_t(i)] = dx[size_t(i) * step];
-  } else {
-    adv = UnitAdvances(*pdc, *font, text, count);
-  }
-  Integer width = 0;
-  for (Integer a : adv) width += a;
-
-  const bool updateCP = align & TA_UPDATECP;
-  if (updateCP) {
-    x = pdc->S.CurPos.X;
-    y = pdc->S.CurPos.Y;
-  }
-  const double cs = std::cos(font->Angle), sn = std::sin(font->Angle);
-  const double u0 = (align & TA_CENTER) == TA_CENTER ? -(width / 2) : (align & TA_RIGHT) ? -width : 0;
-  const double v0 = (align & TA_BASELINE) == TA_BASELINE ? 0 : (align & TA_BOTTOM) ? -font->Descent : font->Ascent;
-  if (updateCP) {
-    const Integer move = (align & TA_CENTER) == TA_CENTER ? 0 : (align & TA_RIGHT) ? -width : width;
-    pdc->S.CurPos.X = x + Integer(std::lround(move * cs));
-    pdc->S.CurPos.Y = y - Integer(std::lround(move * sn));
-  }
-
+  TRunUnits run;
+  run.Text = text;
+  run.Count = count;
+  ToShownOrder(run, dx, options, align);
+  MeasureRun(*pdc, *font, dx, options, run);
+  const TRunPlace at = PlaceRun(*pdc, *font, align, run.Width, x, y);
   if (pdc->InPath) {
-    // Text in a path: the glyph contours, and the cell in opaque mode.
-    const double ox = double(x - pdc->S.WindowOrg.X + pdc->S.ViewportOrg.X);
-    const double oy = double(y - pdc->S.WindowOrg.Y + pdc->S.ViewportOrg.Y);
-    const double bx = ox + u0 * cs + v0 * sn, by = oy - u0 * sn + v0 * cs;
-    auto put = [&](double px, double py, bool start, bool close) {
-      pdc->Path.push_back({ClampCoord(std::llround(px)), ClampCoord(std::llround(py)), start, close});
-    };
-    if (pdc->S.BkMode == OPAQUE && !noBackground) {
-      const double us[4] = {0, double(width), double(width), 0};
-      const double vs[4] = {double(-font->Ascent), double(-font->Ascent), double(font->Descent), double(font->Descent)};
-      for (int k = 0; k < 4; ++k) put(bx + us[k] * cs + vs[k] * sn, by - us[k] * sn + vs[k] * cs, k == 0, k == 3);
-    }
-    std::vector<TOutlinePoint> pts;
-    double pen = 0;
-    for (int i = 0; i < count;) {
-      int units;
-      const char32_t c = CodePointAt(text, count, i, units);
-      font->Outline(c, pts);
-      for (size_t k = 0; k < pts.size(); ++k) {
-        const double gx = pen + pts[k].X, gy = pts[k].Y;
-        const bool close = k + 1 == pts.size() || pts[k + 1].Start;
-        put(bx + gx * cs + gy * sn, by - gx * sn + gy * cs, pts[k].Start, close);
-      }
-      for (int k = 0; k < units; ++k) pen += double(adv[size_t(i + k)]);
-      i += units;
-    }
+    OutlineRun(*pdc, *font, run, at, x, y, noBackground);
     return true;
   }
-
-  TDraw d(h);
-  if (!d) return false;
-  TGdiDC& dc = *d;
-  const double ox = double(LogicalToSurfaceX(dc, x)), oy = double(LogicalToSurfaceY(dc, y));
-  const double bx = ox + u0 * cs + v0 * sn, by = oy - u0 * sn + v0 * cs;
-
-  TGdiRegion clipRect;
-  const bool clipped = rect && (options & ETO_CLIPPED);
-  if (rect) clipRect = TGdiRegion(LogicalRectToSurface(dc, rect->Left, rect->Top, rect->Right, rect->Bottom));
-  if (rect && (options & ETO_OPAQUE)) PaintRegion(dc, clipRect, CopyInk(dc, dc.S.BkColor));
-
-  const TRect window = ShapeWindow(dc, 2);
-  if (dc.S.BkMode == OPAQUE && !noBackground && count > 0) {
-    TRowSet cell(window);
-    AddQuad(cell, bx, by, cs, sn, 0, width, -font->Ascent, font->Descent);
-    TGdiRegion area = cell.ToRegion();
-    if (clipped) area = TGdiRegion::Combine(area, clipRect, TGdiRegion::opAnd);
-    PaintRegion(dc, area, CopyInk(dc, dc.S.BkColor));
-  }
-
-  TRowSet ink(window);
-  TCoverage smoothInk;
-  const bool smooth = SmoothsOn(dc);
-  TGlyphImage img;
-  double pen = 0;
-  for (int i = 0; i < count;) {
-    int units;
-    const char32_t c = CodePointAt(text, count, i, units);
-    const double px = bx + pen * cs, py = by - pen * sn;
-    const double fx = std::floor(px), fy = std::floor(py);
-    font->Render(c, px - fx, py - fy, img, smooth);
-    if (img.Channels != 0)
-      smoothInk.Add(img, Int64(fx) + img.Left, Int64(fy) - img.Top);
-    else
-      PlotGlyph(ink, img, Int64(fx) + img.Left, Int64(fy) - img.Top);
-    for (int k = 0; k < units; ++k) pen += double(adv[size_t(i + k)]);
-    i += units;
-  }
-  if (font->Log.lfUnderline)
-    AddQuad(ink, bx, by, cs, sn, 0, width, font->UnderlinePos, font->UnderlinePos + font->UnderlineSize);
-  if (font->Log.lfStrikeOut)
-    AddQuad(ink, bx, by, cs, sn, 0, width, -font->StrikePos, -font->StrikePos + font->StrikeSize);
-  TGdiRegion area = ink.ToRegion();
-  if (clipped) area = TGdiRegion::Combine(area, clipRect, TGdiRegion::opAnd);
-  PaintRegion(dc, area, CopyInk(dc, dc.S.TextColor));
-  if (!smoothInk.Empty()) smoothInk.Blend(dc, clipped ? clipRect : TGdiRegion(window), dc.S.TextColor);
-  return true;
+  return PaintRun(h, options, rect, *font, run, at, x, y, noBackground);
 }
 
 void UnderlinePrefix(HDC h, int x, int y, int width, LPCRECT clip) {

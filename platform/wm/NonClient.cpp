@@ -202,109 +202,176 @@ LRESULT NcHitTest(TWindowRec* r, TPoint pt) {
   return HTBORDER;
 }
 
-void SizeMoveLoop(HWND wnd, WPARAM command, TPoint start) {
-  TWindowRec* r = Rec(wnd);
-  if (!r || (r->Style & (WS_MAXIMIZE | WS_MINIMIZE))) return;
-  const bool sizing = (command & 0xFFF0) == SC_SIZE;
-  const WPARAM edge = command & 0xF;  // WMSZ_* when sizing
-  // A press on a sizing code that the window's hit test answered sizes it
-  // even without a sizing frame (drop-downs with a size grip rely on that);
-  // the keyboard's Size command needs the frame.
-  if (sizing && edge == 0 && !(r->Style & WS_THICKFRAME)) return;
-  MINMAXINFO mmi{};
-  mmi.ptMinTrackSize = {GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
-  mmi.ptMaxTrackSize = {GetSystemMetrics(SM_CXMAXTRACK), GetSystemMetrics(SM_CYMAXTRACK)};
-  mmi.ptMaxSize = {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-  if (sizing) {
-    SendInternal(wnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
-    if (!Rec(wnd)) return;
+}  // namespace qvWm
+
+namespace {
+// Moving or sizing a window with the mouse or the arrow keys: the window's
+// rectangle at the start and the pointer's offset since then.
+class TSizeMove {
+ public:
+  TSizeMove(HWND wnd, WPARAM command, TPoint start)
+      : FWnd(wnd), FSizing((command & 0xFFF0) == SC_SIZE), FEdge(command & 0xF), FStart(start), FLast(start) {}
+  bool Sizing() const { return FSizing; }
+  WPARAM Edge() const { return FEdge; }
+  bool Enter();
+  void Track();
+  void Leave();
+
+ private:
+  RECT SizedRect() const;
+  void Apply();
+  bool Handle(MSG& m);
+  void MouseMoved(TPoint pt);
+  bool KeyPressed(WPARAM key);
+  bool Nudge(int dx, int dy);
+
+  const HWND FWnd;
+  const bool FSizing;
+  const WPARAM FEdge;  // WMSZ_* when sizing
+  const TPoint FStart;
+  TPoint FLast;
+  TPoint FDelta{0, 0};
+  MINMAXINFO FMmi{};
+  RECT FOrig{};
+  bool FCancel = false;
+};
+
+// The tracking limits (asked of the window when sizing), then the start
+// message. False when the window went away meanwhile.
+bool TSizeMove::Enter() {
+  FMmi.ptMinTrackSize = {GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
+  FMmi.ptMaxTrackSize = {GetSystemMetrics(SM_CXMAXTRACK), GetSystemMetrics(SM_CYMAXTRACK)};
+  FMmi.ptMaxSize = {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  if (FSizing) {
+    SendInternal(FWnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&FMmi));
+    if (!Rec(FWnd)) return false;
   }
-  SendInternal(wnd, WM_ENTERSIZEMOVE, 0, 0);
-  if (!Rec(wnd)) return;
-  SetCapture(wnd);
-  RECT orig;
-  GetWindowRect(wnd, &orig);
-  TPoint last = start;
-  TPoint delta{0, 0};
-  bool cancel = false;
-  auto apply = [&]() {
-    RECT nr = orig;
-    if (!sizing) {
-      nr = {orig.Left + delta.X, orig.Top + delta.Y, orig.Right + delta.X, orig.Bottom + delta.Y};
-    } else {
-      const bool left = edge == WMSZ_LEFT || edge == WMSZ_TOPLEFT || edge == WMSZ_BOTTOMLEFT;
-      const bool right = edge == WMSZ_RIGHT || edge == WMSZ_TOPRIGHT || edge == WMSZ_BOTTOMRIGHT;
-      const bool top = edge == WMSZ_TOP || edge == WMSZ_TOPLEFT || edge == WMSZ_TOPRIGHT;
-      const bool bottom = edge == WMSZ_BOTTOM || edge == WMSZ_BOTTOMLEFT || edge == WMSZ_BOTTOMRIGHT;
-      const int minW = mmi.ptMinTrackSize.X, maxW = std::max(minW, int(mmi.ptMaxTrackSize.X));
-      const int minH = mmi.ptMinTrackSize.Y, maxH = std::max(minH, int(mmi.ptMaxTrackSize.Y));
-      if (left) nr.Left = nr.Right - std::clamp(int(orig.Right - orig.Left - delta.X), minW, maxW);
-      if (right) nr.Right = nr.Left + std::clamp(int(orig.Right - orig.Left + delta.X), minW, maxW);
-      if (top) nr.Top = nr.Bottom - std::clamp(int(orig.Bottom - orig.Top - delta.Y), minH, maxH);
-      if (bottom) nr.Bottom = nr.Top + std::clamp(int(orig.Bottom - orig.Top + delta.Y), minH, maxH);
-    }
-    SendInternal(wnd, sizing ? WM_SIZING : WM_MOVING, sizing ? edge : 0, reinterpret_cast<LPARAM>(&nr));
-    TWindowRec* w = Rec(wnd);
-    if (!w) return;
-    TPoint tl{nr.Left, nr.Top};
-    if (!IsTopLevel(w)) ScreenToClient(w->Parent->Handle, &tl);
-    SetWindowPos(wnd, nullptr, tl.X, tl.Y, nr.Right - nr.Left, nr.Bottom - nr.Top,
-                 SWP_NOZORDER | SWP_NOACTIVATE | (sizing ? 0 : SWP_NOSIZE));
-  };
+  SendInternal(FWnd, WM_ENTERSIZEMOVE, 0, 0);
+  return Rec(FWnd) != nullptr;
+}
+
+// The start rectangle with the edges being dragged moved by the offset,
+// the size kept within the tracking limits.
+RECT TSizeMove::SizedRect() const {
+  RECT nr = FOrig;
+  const WPARAM e = FEdge;
+  const bool left = e == WMSZ_LEFT || e == WMSZ_TOPLEFT || e == WMSZ_BOTTOMLEFT;
+  const bool right = e == WMSZ_RIGHT || e == WMSZ_TOPRIGHT || e == WMSZ_BOTTOMRIGHT;
+  const bool top = e == WMSZ_TOP || e == WMSZ_TOPLEFT || e == WMSZ_TOPRIGHT;
+  const bool bottom = e == WMSZ_BOTTOM || e == WMSZ_BOTTOMLEFT || e == WMSZ_BOTTOMRIGHT;
+  const int minW = FMmi.ptMinTrackSize.X, maxW = std::max(minW, int(FMmi.ptMaxTrackSize.X));
+  const int minH = FMmi.ptMinTrackSize.Y, maxH = std::max(minH, int(FMmi.ptMaxTrackSize.Y));
+  const RECT& o = FOrig;
+  if (left) nr.Left = nr.Right - std::clamp(int(o.Right - o.Left - FDelta.X), minW, maxW);
+  if (right) nr.Right = nr.Left + std::clamp(int(o.Right - o.Left + FDelta.X), minW, maxW);
+  if (top) nr.Top = nr.Bottom - std::clamp(int(o.Bottom - o.Top - FDelta.Y), minH, maxH);
+  if (bottom) nr.Bottom = nr.Top + std::clamp(int(o.Bottom - o.Top + FDelta.Y), minH, maxH);
+  return nr;
+}
+
+// The window moved or sized by the current offset, after the window has
+// had its say on the new rectangle.
+void TSizeMove::Apply() {
+  RECT nr = FSizing
+                ? SizedRect()
+                : RECT{FOrig.Left + FDelta.X, FOrig.Top + FDelta.Y, FOrig.Right + FDelta.X, FOrig.Bottom + FDelta.Y};
+  SendInternal(FWnd, FSizing ? WM_SIZING : WM_MOVING, FSizing ? FEdge : 0, reinterpret_cast<LPARAM>(&nr));
+  TWindowRec* w = Rec(FWnd);
+  if (!w) return;
+  TPoint tl{nr.Left, nr.Top};
+  if (!IsTopLevel(w)) ScreenToClient(w->Parent->Handle, &tl);
+  SetWindowPos(FWnd, nullptr, tl.X, tl.Y, nr.Right - nr.Left, nr.Bottom - nr.Top,
+               SWP_NOZORDER | SWP_NOACTIVATE | (FSizing ? 0 : SWP_NOSIZE));
+}
+
+void TSizeMove::MouseMoved(TPoint pt) {
+  if (pt.X == FLast.X && pt.Y == FLast.Y) return;
+  FLast = pt;
+  FDelta = {pt.X - FStart.X, pt.Y - FStart.Y};
+  Apply();
+}
+
+bool TSizeMove::Nudge(int dx, int dy) {
+  FDelta.X += dx;
+  FDelta.Y += dy;
+  Apply();
+  return true;
+}
+
+// The arrow keys move by 8 pixels; Escape ends and puts the window back,
+// Enter ends. False ends the loop.
+bool TSizeMove::KeyPressed(WPARAM key) {
+  switch (key) {
+    case VK_ESCAPE: FCancel = true; return false;
+    case VK_RETURN: return false;
+    case VK_LEFT: return Nudge(-8, 0);
+    case VK_RIGHT: return Nudge(8, 0);
+    case VK_UP: return Nudge(0, -8);
+    case VK_DOWN: return Nudge(0, 8);
+    default: return true;
+  }
+}
+
+// One message of the loop: the mouse and the keys are the tracker's, other
+// messages go on to their windows. False ends the loop.
+bool TSizeMove::Handle(MSG& m) {
+  if (m.message == WM_MOUSEMOVE || m.message == WM_NCMOUSEMOVE) {
+    MouseMoved(m.pt);
+    return true;
+  }
+  if (m.message == WM_LBUTTONUP || m.message == WM_NCLBUTTONUP) return false;
+  if (m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN) return KeyPressed(m.wParam);
+  if (m.message >= WM_MOUSEFIRST && m.message <= WM_MOUSELAST) return true;
+  if (m.message >= WM_KEYFIRST && m.message <= WM_KEYLAST) return true;
+  TranslateMessage(&m);
+  DispatchMessage(&m);
+  return true;
+}
+
+// Holds the capture and reads messages until the button goes up, a key
+// ends it, the capture is lost or the window goes away; a quit message is
+// put back for the outer loop.
+void TSizeMove::Track() {
+  SetCapture(FWnd);
+  GetWindowRect(FWnd, &FOrig);
   for (;;) {
-    if (GetCapture() != wnd || !Rec(wnd)) break;
+    if (GetCapture() != FWnd || !Rec(FWnd)) break;
     MSG m;
     const BOOL got = GetMessage(&m, nullptr, 0, 0);
     if (got <= 0) {
       if (got == 0) PostQuitMessage(int(m.wParam));
       break;
     }
-    if (m.message == WM_MOUSEMOVE || m.message == WM_NCMOUSEMOVE) {
-      if (m.pt.X == last.X && m.pt.Y == last.Y) continue;
-      last = m.pt;
-      delta = {m.pt.X - start.X, m.pt.Y - start.Y};
-      apply();
-      continue;
-    }
-    if (m.message == WM_LBUTTONUP || m.message == WM_NCLBUTTONUP) break;
-    if (m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN) {
-      switch (m.wParam) {
-        case VK_ESCAPE: cancel = true; break;
-        case VK_RETURN: break;
-        case VK_LEFT:
-          delta.X -= 8;
-          apply();
-          continue;
-        case VK_RIGHT:
-          delta.X += 8;
-          apply();
-          continue;
-        case VK_UP:
-          delta.Y -= 8;
-          apply();
-          continue;
-        case VK_DOWN:
-          delta.Y += 8;
-          apply();
-          continue;
-        default: continue;
-      }
-      break;
-    }
-    if (m.message >= WM_MOUSEFIRST && m.message <= WM_MOUSELAST) continue;
-    if (m.message >= WM_KEYFIRST && m.message <= WM_KEYLAST) continue;
-    TranslateMessage(&m);
-    DispatchMessage(&m);
+    if (!Handle(m)) break;
   }
-  if (cancel && Rec(wnd)) {
-    delta = {0, 0};
-    TPoint tl{orig.Left, orig.Top};
-    if (!IsTopLevel(Rec(wnd))) ScreenToClient(Rec(wnd)->Parent->Handle, &tl);
-    SetWindowPos(wnd, nullptr, tl.X, tl.Y, orig.Right - orig.Left, orig.Bottom - orig.Top,
+}
+
+// A cancelled move or size puts the window back where it was.
+void TSizeMove::Leave() {
+  if (FCancel && Rec(FWnd)) {
+    TPoint tl{FOrig.Left, FOrig.Top};
+    if (!IsTopLevel(Rec(FWnd))) ScreenToClient(Rec(FWnd)->Parent->Handle, &tl);
+    SetWindowPos(FWnd, nullptr, tl.X, tl.Y, FOrig.Right - FOrig.Left, FOrig.Bottom - FOrig.Top,
                  SWP_NOZORDER | SWP_NOACTIVATE);
   }
-  if (GetCapture() == wnd) ReleaseCapture();
-  if (Rec(wnd)) SendInternal(wnd, WM_EXITSIZEMOVE, 0, 0);
+  if (GetCapture() == FWnd) ReleaseCapture();
+  if (Rec(FWnd)) SendInternal(FWnd, WM_EXITSIZEMOVE, 0, 0);
+}
+}  // namespace
+
+namespace qvWm {
+
+void SizeMoveLoop(HWND wnd, WPARAM command, TPoint start) {
+  TWindowRec* r = Rec(wnd);
+  if (!r || (r->Style & (WS_MAXIMIZE | WS_MINIMIZE))) return;
+  TSizeMove tracker(wnd, command, start);
+  // A press on a sizing code that the window's hit test answered sizes it
+  // even without a sizing frame (drop-downs with a size grip rely on that);
+  // the keyboard's Size command needs the frame.
+  if (tracker.Sizing() && tracker.Edge() == 0 && !(r->Style & WS_THICKFRAME)) return;
+  if (!tracker.Enter()) return;
+  tracker.Track();
+  tracker.Leave();
 }
 
 }  // namespace qvWm
