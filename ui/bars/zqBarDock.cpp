@@ -537,124 +537,182 @@ void TzqDockControl::ArrangeRows() {
     if (GetRow(i)->Visible()) ArrangeRow(i, length);
 }
 
-void TzqDockControl::ArrangeRow(Integer AIndex, Integer ALength) {
-  TzqDockRow* row = GetRow(AIndex);
-  if (!row || row->ColCount() == 0) return;
-  const bool vertical = IsVertical();
-  const TzqBarDockingStyle style = DockingStyle();
-  TzqBarPainter* painter = GetPainter();
-  TRect bounds = GetRowBounds(AIndex);
-  const Integer rowTop = vertical ? bounds.Left : bounds.Top;
-  struct TColumn {
-    TzqDockCol* Col;
-    TzqBarControl* W;
-    Integer Min = 0, Max = 0, Along = 0, Across = 0, Left = 0, Width = 0, Height = 0;
-    bool Truncated = false;
-  };
-  std::vector<TColumn> cols;
-  for (Integer i = 0; i < row->ColCount(); ++i)
-    if (auto* w = dynamic_cast<TzqBarControl*>(row->Cols(i)->BarControl())) cols.push_back(TColumn{row->Cols(i), w});
-  if (cols.empty()) return;
+namespace {
+
+// One toolbar window of a row being laid out: its limits along the row, its
+// frame, and the place it gets.
+struct TDockRowColumn {
+  TzqDockCol* Col;
+  TzqBarControl* W;
+  Integer Min = 0, Max = 0, Along = 0, Across = 0, Left = 0, Width = 0, Height = 0;
+  bool Truncated = false;
+};
+
+// The windows of one row and the measures they share.
+struct TDockRowLayout {
+  bool Vertical;
+  TzqBarDockingStyle Style;
+  TzqBarPainter* Painter;
+  std::vector<TDockRowColumn> Cols;
+
+  // The size across the row for a length along it; the window lays itself out for that length too.
+  Integer SizeFor(TDockRowColumn& c, Integer w) const {
+    Integer length = w - c.Along - (Painter && !Painter->BarAllowQuickCustomizing() ? c.W->GetMarkSize() : 0);
+    if (!Vertical) return c.W->CalcBarSize(Style, length).cy;
+    return c.W->CalcSizeForCrossLength(Style, length, false).cx;
+  }
+  Integer FullAcross(TDockRowColumn& c) const {
+    if (c.W->IsMultiLineLayout()) return SizeFor(c, c.Max);
+    return Vertical ? c.W->CalcRowWidth(Style) : c.W->CalcColumnHeight(Style);
+  }
+  Integer SumBefore(size_t k, bool AMax) const {
+    Integer s = 0;
+    for (size_t j = 0; j < k; ++j) s += AMax ? Cols[j].Max : Cols[j].Min;
+    return s;
+  }
+  Integer Along(const TPoint& P) const { return Vertical ? P.Y : P.X; }
+};
+
+std::vector<TDockRowColumn> DockRowColumns(TzqDockRow* ARow) {
+  std::vector<TDockRowColumn> cols;
+  for (Integer i = 0; i < ARow->ColCount(); ++i)
+    if (auto* w = dynamic_cast<TzqBarControl*>(ARow->Cols(i)->BarControl()))
+      cols.push_back(TDockRowColumn{ARow->Cols(i), w});
+  return cols;
+}
+
+// Takes every window's limits along the row; returns the length they want together.
+Integer MeasureDockColumns(TDockRowLayout& L) {
   Integer totalMax = 0;
-  for (TColumn& c : cols) {
+  for (TDockRowColumn& c : L.Cols) {
     c.W->SetTruncated(false);
-    TRect o = c.W->ContentOffsets(style);
-    c.Along = vertical ? o.Top + o.Bottom : o.Left + o.Right;
-    c.Across = vertical ? o.Left + o.Right : o.Top + o.Bottom;
-    c.Min = (vertical ? c.W->CalcMaxControlHeight(style) : c.W->CalcMaxControlWidth(style)) + c.Along;
-    c.Max = (vertical ? c.W->CalcColumnHeight(style) : c.W->CalcRowWidth(style)) + c.Along;
+    TRect o = c.W->ContentOffsets(L.Style);
+    c.Along = L.Vertical ? o.Top + o.Bottom : o.Left + o.Right;
+    c.Across = L.Vertical ? o.Left + o.Right : o.Top + o.Bottom;
+    c.Min = (L.Vertical ? c.W->CalcMaxControlHeight(L.Style) : c.W->CalcMaxControlWidth(L.Style)) + c.Along;
+    c.Max = (L.Vertical ? c.W->CalcColumnHeight(L.Style) : c.W->CalcRowWidth(L.Style)) + c.Along;
     if (!c.W->HasMark() && c.Min != c.Max) c.Min += c.W->MarkSize();
     totalMax += c.Max;
   }
-  auto sizeFor = [&](TColumn& c, Integer w) {
-    Integer length = w - c.Along - (painter && !painter->BarAllowQuickCustomizing() ? c.W->GetMarkSize() : 0);
-    if (!vertical) return c.W->CalcBarSize(style, length).cy;
-    return c.W->CalcSizeForCrossLength(style, length, false).cx;
-  };
-  auto fullAcross = [&](TColumn& c) {
-    if (c.W->IsMultiLineLayout()) return sizeFor(c, c.Max);
-    return vertical ? c.W->CalcRowWidth(style) : c.W->CalcColumnHeight(style);
-  };
-  auto sumBefore = [&](size_t k, bool AMax) {
-    Integer s = 0;
-    for (size_t j = 0; j < k; ++j) s += AMax ? cols[j].Max : cols[j].Min;
-    return s;
-  };
-  auto along = [&](const TPoint& P) { return vertical ? P.Y : P.X; };
+  return totalMax;
+}
+
+// A toolbar that wants the whole row takes it alone; returns the row's height.
+Integer LayWholeDockRow(TDockRowLayout& L, Integer ALength) {
+  TDockRowColumn& c = L.Cols[0];
+  c.Left = 0;
+  c.Width = std::max(c.Min, ALength);
+  c.Height = L.SizeFor(c, c.Width) + c.Across;
+  c.Truncated = !c.W->IsMultiLineLayout() && c.Width < c.Max;
+  const Integer rowHeight = c.Height;
+  L.Cols.resize(1);
+  return rowHeight;
+}
+
+// Every window gets its full length, pushed left from the end where they
+// would overlap; returns the row's height.
+Integer LayDockRowAtFullSize(TDockRowLayout& L, Integer ALength) {
   Integer rowHeight = 0;
-  TzqBar* first = cols[0].W->Bar();
-  if (first && first->WholeRow()) {
-    TColumn& c = cols[0];
-    c.Left = 0;
-    c.Width = std::max(c.Min, ALength);
-    c.Height = sizeFor(c, c.Width) + c.Across;
-    c.Truncated = !c.W->IsMultiLineLayout() && c.Width < c.Max;
-    rowHeight = c.Height;
-    cols.resize(1);
-  } else if (ALength >= totalMax) {
-    Integer right = ALength;
-    for (size_t k = cols.size(); k-- > 0;) {
-      TColumn& c = cols[k];
-      c.Width = c.Max;
-      c.Height = (c.W->IsMultiLineLayout() ? sizeFor(c, c.Width) : fullAcross(c)) + c.Across;
-      Integer d = along(c.Col->Pos());
-      if (d + c.Width > right) d = right - c.Width;
-      d = std::max(d, sumBefore(k, true));
-      c.Left = d;
-      right = d;
-      rowHeight = std::max(rowHeight, c.Height);
-    }
-  } else {
-    Integer rest = ALength;
-    TzqBars* bars = Bars();
-    for (size_t k = cols.size(); k-- > 0;) {
-      TColumn& c = cols[k];
-      Integer d =
-          std::clamp(along(c.Col->Pos()), sumBefore(k, false), std::max(sumBefore(k, false), sumBefore(k, true)));
-      if (k > 0 && bars && bars->MovingBarControl() == cols[k - 1].W) {
-        Integer p = along(cols[k - 1].Col->Pos());
-        Integer g = std::max(sumBefore(k, false) - cols[k - 1].Min, p) + cols[k - 1].Max;
-        if (g < d) {
-          TPoint pos = c.Col->Pos();
-          (vertical ? pos.Y : pos.X) = g;
-          c.Col->SetPos(pos);
-          d = g;
-        }
-      }
-      Integer f = rest - d;
-      if (f < c.Max) {
-        c.Truncated = !c.W->IsMultiLineLayout() && c.Min != c.Max;
-        c.Width = std::max(f, c.Min);
-        c.Height = sizeFor(c, c.Width);
-      } else {
-        c.Width = c.Max;
-        c.Height = c.W->IsMultiLineLayout() ? sizeFor(c, c.Width) : fullAcross(c);
-      }
-      if (k == 0) c.Width = std::max(c.Width, rest);
-      c.Left = std::clamp(rest - c.Width, sumBefore(k, false), std::max(sumBefore(k, false), sumBefore(k, true)));
-      c.Height += c.Across;
-      rest -= c.Width;
-      rowHeight = std::max(rowHeight, c.Height);
-    }
+  Integer right = ALength;
+  for (size_t k = L.Cols.size(); k-- > 0;) {
+    TDockRowColumn& c = L.Cols[k];
+    c.Width = c.Max;
+    c.Height = (c.W->IsMultiLineLayout() ? L.SizeFor(c, c.Width) : L.FullAcross(c)) + c.Across;
+    Integer d = L.Along(c.Col->Pos());
+    if (d + c.Width > right) d = right - c.Width;
+    d = std::max(d, L.SumBefore(k, true));
+    c.Left = d;
+    right = d;
+    rowHeight = std::max(rowHeight, c.Height);
   }
-  bool autoAlign = FBarManager && FBarManager->AutoAlignBars();
+  return rowHeight;
+}
+
+// The row is too short: windows shrink toward their least length from the
+// end, and the one before a moving toolbar keeps its place; returns the row's height.
+Integer LayShortDockRow(TDockRowLayout& L, Integer ALength, TzqBars* ABars) {
+  Integer rowHeight = 0;
+  Integer rest = ALength;
+  std::vector<TDockRowColumn>& cols = L.Cols;
+  for (size_t k = cols.size(); k-- > 0;) {
+    TDockRowColumn& c = cols[k];
+    Integer d =
+        std::clamp(L.Along(c.Col->Pos()), L.SumBefore(k, false), std::max(L.SumBefore(k, false), L.SumBefore(k, true)));
+    if (k > 0 && ABars && ABars->MovingBarControl() == cols[k - 1].W) {
+      Integer p = L.Along(cols[k - 1].Col->Pos());
+      Integer g = std::max(L.SumBefore(k, false) - cols[k - 1].Min, p) + cols[k - 1].Max;
+      if (g < d) {
+        TPoint pos = c.Col->Pos();
+        (L.Vertical ? pos.Y : pos.X) = g;
+        c.Col->SetPos(pos);
+        d = g;
+      }
+    }
+    Integer f = rest - d;
+    if (f < c.Max) {
+      c.Truncated = !c.W->IsMultiLineLayout() && c.Min != c.Max;
+      c.Width = std::max(f, c.Min);
+      c.Height = L.SizeFor(c, c.Width);
+    } else {
+      c.Width = c.Max;
+      c.Height = c.W->IsMultiLineLayout() ? L.SizeFor(c, c.Width) : L.FullAcross(c);
+    }
+    if (k == 0) c.Width = std::max(c.Width, rest);
+    c.Left = std::clamp(rest - c.Width, L.SumBefore(k, false), std::max(L.SumBefore(k, false), L.SumBefore(k, true)));
+    c.Height += c.Across;
+    rest -= c.Width;
+    rowHeight = std::max(rowHeight, c.Height);
+  }
+  return rowHeight;
+}
+
+// Aligned bars close up to the one before; a bar that uses the rest space
+// stretches to the next.
+void SpreadDockRow(TDockRowLayout& L, bool AAutoAlign, Integer ALength) {
+  std::vector<TDockRowColumn>& cols = L.Cols;
   for (size_t k = 0; k < cols.size(); ++k) {
-    TColumn& c = cols[k];
+    TDockRowColumn& c = cols[k];
     bool rest = c.W->Bar() && c.W->Bar()->UseRestSpace();
-    if (!rest && !autoAlign) continue;
+    if (!rest && !AAutoAlign) continue;
     c.Left = k == 0 ? 0 : cols[k - 1].Left + cols[k - 1].Width;
     if (rest) c.Width = std::max(c.Min, (k + 1 < cols.size() ? cols[k + 1].Left : ALength) - c.Left);
   }
-  for (size_t k = 0; k < cols.size(); ++k) {
-    TColumn& c = cols[k];
-    if (c.Truncated && k + 1 == cols.size()) c.Width = std::max(c.Min, ALength - c.Left);
+}
+
+void PlaceDockRowWindows(TDockRowLayout& L, Integer ARowTop, Integer ARowHeight, Integer ALength) {
+  for (size_t k = 0; k < L.Cols.size(); ++k) {
+    TDockRowColumn& c = L.Cols[k];
+    if (c.Truncated && k + 1 == L.Cols.size()) c.Width = std::max(c.Min, ALength - c.Left);
     c.W->SetTruncated(c.Truncated);
-    sizeFor(c, c.Width);
-    TRect r = vertical ? TRect{rowTop, c.Left, rowTop + rowHeight, c.Left + c.Width}
-                       : TRect{c.Left, rowTop, c.Left + c.Width, rowTop + rowHeight};
+    L.SizeFor(c, c.Width);
+    TRect r = L.Vertical ? TRect{ARowTop, c.Left, ARowTop + ARowHeight, c.Left + c.Width}
+                         : TRect{c.Left, ARowTop, c.Left + c.Width, ARowTop + ARowHeight};
     if (!(r == c.W->BoundsRect())) c.W->SetBounds(r.Left, r.Top, r.Width(), r.Height());
     c.W->CalcViewInfo();
   }
+}
+
+}  // namespace
+
+void TzqDockControl::ArrangeRow(Integer AIndex, Integer ALength) {
+  TzqDockRow* row = GetRow(AIndex);
+  if (!row || row->ColCount() == 0) return;
+  TDockRowLayout layout{IsVertical(), DockingStyle(), GetPainter(), {}};
+  TRect bounds = GetRowBounds(AIndex);
+  const Integer rowTop = layout.Vertical ? bounds.Left : bounds.Top;
+  layout.Cols = DockRowColumns(row);
+  if (layout.Cols.empty()) return;
+  const Integer totalMax = MeasureDockColumns(layout);
+  Integer rowHeight;
+  TzqBar* first = layout.Cols[0].W->Bar();
+  if (first && first->WholeRow())
+    rowHeight = LayWholeDockRow(layout, ALength);
+  else if (ALength >= totalMax)
+    rowHeight = LayDockRowAtFullSize(layout, ALength);
+  else
+    rowHeight = LayShortDockRow(layout, ALength, Bars());
+  SpreadDockRow(layout, FBarManager && FBarManager->AutoAlignBars(), ALength);
+  PlaceDockRowWindows(layout, rowTop, rowHeight, ALength);
 }
 
 void TzqDockControl::RecreateFrames() {

@@ -461,6 +461,99 @@ HWND CreateScrollMarker(HWND AOwner, const TPoint& AAnchor, HBITMAP ABitmap, Int
   return marker;
 }
 
+// The bitmap of the directions the content can go; AInfo gets its size.
+HBITMAP LoadScrollMarkerBitmap(const TMouseScrollState& AState, BITMAP& AInfo) {
+  const char16_t* name = AState.HVisible && AState.VVisible ? u"CX_FULLSCROLLBITMAP"
+                         : AState.VVisible                  ? u"CX_VERSCROLLBITMAP"
+                                                            : u"CX_HORSCROLLBITMAP";
+  HBITMAP bitmap = LoadBitmap(HInstance, name);
+  if (bitmap) GetObject(bitmap, sizeof(AInfo), &AInfo);
+  return bitmap;
+}
+
+// The middle-button mode's message loop: each message goes to the step for
+// its kind, which says whether it still goes on to its window.
+struct TMouseScrollLoop {
+  TcxControl* Control;
+  TMouseScrollState& State;
+  HWND Marker;
+  UINT_PTR Timer;
+  TPoint Last;
+  Integer Counter = 0;
+  bool Done = false;
+
+  void Run(const std::shared_ptr<const bool>& AAlive, HWND AWnd) {
+    while (!Done && *AAlive && GetCapture() == AWnd) {
+      MSG msg{};
+      const BOOL got = GetMessageW(&msg, 0, 0, 0);
+      if (got == -1) break;
+      if (got == 0) {
+        PostQuitMessage(static_cast<int>(msg.wParam));
+        break;
+      }
+      if (!Take(msg)) continue;
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+  }
+
+  bool Take(const MSG& AMsg) {
+    switch (AMsg.message) {
+      case WM_PAINT: return MarkerPaint(AMsg);
+      case WM_KEYDOWN:
+      case WM_KEYUP: return Key(AMsg);
+      case WM_TIMER: return TimerTick(AMsg);
+      case WM_MOUSEMOVE: return MouseMove(AMsg);
+      case WM_MBUTTONUP: return MiddleButtonUp();
+      default: return OtherMessage(AMsg);
+    }
+  }
+
+  bool MarkerPaint(const MSG& AMsg) {
+    if (AMsg.hwnd != Marker) return true;
+    ValidateRect(Marker, nullptr);
+    return false;
+  }
+
+  bool Key(const MSG& AMsg) {
+    if (AMsg.wParam == VK_ESCAPE) Done = true;
+    return true;
+  }
+
+  bool TimerTick(const MSG& AMsg) {
+    if (AMsg.hwnd != nullptr || AMsg.wParam != Timer) return true;
+    ++Counter;
+    if (Counter % (13 - State.Speed) == 0) Control->ScrollContent(State.Direction);
+    return false;
+  }
+
+  bool MouseMove(const MSG& AMsg) {
+    TPoint p{GET_X_LPARAM(AMsg.lParam), GET_Y_LPARAM(AMsg.lParam)};
+    ::ClientToScreen(AMsg.hwnd, &p);
+    if (p != Last) {
+      Last = p;
+      State.Calculate(p);
+      ::SetCursor(Screen->Cursors(State.Cursor()));
+    }
+    return false;
+  }
+
+  // A press and release where it began leaves the mode running hands-free.
+  bool MiddleButtonUp() {
+    if (State.LeftNeutralZone) Done = true;
+    return State.LeftNeutralZone;
+  }
+
+  bool OtherMessage(const MSG& AMsg) {
+    if ((AMsg.message >= WM_LBUTTONDOWN && AMsg.message <= WM_MBUTTONDOWN) ||
+        (AMsg.message >= WM_MBUTTONDBLCLK && AMsg.message <= WM_MOUSEHWHEEL)) {
+      Done = true;  // the press ends the mode and goes no further
+      return false;
+    }
+    return true;
+  }
+};
+
 }  // namespace
 
 void TcxControl::RunMouseScrolling() {
@@ -472,12 +565,8 @@ void TcxControl::RunMouseScrolling() {
   auto alive = AliveToken();
   FIsScrollingContent = true;
   state.Anchor = cxControls::ReadCursorPosition();
-  const char16_t* name = state.HVisible && state.VVisible ? u"CX_FULLSCROLLBITMAP"
-                         : state.VVisible                 ? u"CX_VERSCROLLBITMAP"
-                                                          : u"CX_HORSCROLLBITMAP";
-  HBITMAP bitmap = LoadBitmap(HInstance, name);
   BITMAP info{};
-  if (bitmap) GetObject(bitmap, sizeof(info), &info);
+  HBITMAP bitmap = LoadScrollMarkerBitmap(state, info);
   state.MarkerSize = info.bmWidth > 0 ? info.bmWidth : 32;
   HWND marker = CreateScrollMarker(wnd, state.Anchor, bitmap, state.MarkerSize, info.bmHeight > 0 ? info.bmHeight : 32);
   UINT_PTR timer = SetTimer(nullptr, 0, 20, nullptr);
@@ -500,67 +589,5 @@ void TcxControl::RunMouseScrolling() {
     }
   } cleanUp{this, alive, wnd, marker, timer, bitmap};
 
-  Integer counter = 0;
-  TPoint last = state.Anchor;
-  bool done = false;
-  while (!done && *alive && GetCapture() == wnd) {
-    MSG msg{};
-    const BOOL got = GetMessageW(&msg, 0, 0, 0);
-    if (got == -1) break;
-    if (got == 0) {
-      PostQuitMessage(static_cast<int>(msg.wParam));
-      break;
-    }
-    switch (msg.message) {
-      case WM_PAINT:
-        if (msg.hwnd == marker) {
-          ValidateRect(marker, nullptr);
-          continue;
-        }
-        break;
-      case WM_KEYDOWN:
-      case WM_KEYUP:
-        if (msg.wParam == VK_ESCAPE) {
-          TranslateMessage(&msg);
-          DispatchMessageW(&msg);
-          done = true;
-          continue;
-        }
-        break;
-      case WM_TIMER:
-        if (msg.hwnd == nullptr && msg.wParam == timer) {
-          ++counter;
-          if (counter % (13 - state.Speed) == 0) ScrollContent(state.Direction);
-          continue;
-        }
-        break;
-      case WM_MOUSEMOVE: {
-        TPoint p{GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam)};
-        ::ClientToScreen(msg.hwnd, &p);
-        if (p != last) {
-          last = p;
-          state.Calculate(p);
-          ::SetCursor(Screen->Cursors(state.Cursor()));
-        }
-        continue;
-      }
-      case WM_MBUTTONUP:
-        // a press and release where it began leaves the mode running hands-free
-        if (state.LeftNeutralZone) {
-          TranslateMessage(&msg);
-          DispatchMessageW(&msg);
-          done = true;
-        }
-        continue;
-      default:
-        if ((msg.message >= WM_LBUTTONDOWN && msg.message <= WM_MBUTTONDOWN) ||
-            (msg.message >= WM_MBUTTONDBLCLK && msg.message <= WM_MOUSEHWHEEL)) {
-          done = true;  // the press ends the mode and goes no further
-          continue;
-        }
-        break;
-    }
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
-  }
+  TMouseScrollLoop{this, state, marker, timer, state.Anchor}.Run(alive, wnd);
 }

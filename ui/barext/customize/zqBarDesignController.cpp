@@ -50,6 +50,8 @@ TzqBarItemLinks* LinksOfItem(TObject* AItem) {
   return item && item->LinkCount() > 0 ? item->GetLinks(0)->Owner() : nullptr;
 }
 
+String ResText(const TResStringRec& ARec) { return ResolveResourceString(&ARec); }
+
 TzqBarItemViewLevels AllViewLevels() {
   return {ivlLargeIconWithText, ivlSmallIconWithText, ivlSmallIcon, ivlControlOnly};
 }
@@ -538,118 +540,128 @@ void TzqBarDesignControllerEx::AddActionEntries(TzqBarItemLinks* ALinks, TzqBarC
   TzqBarManager* manager = FCustomizingBarManager;
   TzqBarItemLink* link = CustomizingItemLink();
   const bool designing = manager && manager->Designing();
-  const auto res = [](const TResStringRec& ARec) { return ResolveResourceString(&ARec); };
   switch (AAction) {
-    case caReset: AddActionEntry(ALinks, TzqBarButton::StaticClass(), res(zqSBAR_CP_RESET), AAction, 0, true); break;
-    case caDelete: {
-      TzqBarItemLink* entry =
-          AddActionEntry(ALinks, TzqBarButton::StaticClass(), res(zqSBAR_CP_DELETE), AAction, 0, true);
-      if (entry) {
-        entry->Item()->SetShortCut(TShortCut(VK_DELETE));
-        entry->Item()->SetEnabled(HasDeletableSelection());
-      }
+    case caReset:
+      AddActionEntry(ALinks, TzqBarButton::StaticClass(), ResText(zqSBAR_CP_RESET), AAction, 0, true);
       break;
-    }
-    case caDeleteItem: {
-      TzqBarItemLink* entry =
-          AddActionEntry(ALinks, TzqBarButton::StaticClass(), res(zqSBAR_CP_DELETEITEM), AAction, 0, false);
-      if (entry) {
-        entry->Item()->SetShortCut(TShortCut(scCtrl + VK_DELETE));
-        entry->Item()->SetEnabled(link && link->Item() && link->Item()->AllowsDeletion(true));
-      }
-      break;
-    }
+    case caDelete: AddDeleteEntry(ALinks); break;
+    case caDeleteItem: AddDeleteItemEntry(ALinks, link); break;
     case caDeleteLink:
-      AddActionEntry(ALinks, TzqBarButton::StaticClass(), designing ? res(zqSBAR_CP_DELETELINK) : res(zqSBAR_CP_DELETE),
-                     AAction, 0, false);
+      AddActionEntry(ALinks, TzqBarButton::StaticClass(),
+                     designing ? ResText(zqSBAR_CP_DELETELINK) : ResText(zqSBAR_CP_DELETE), AAction, 0, false);
       break;
-    case caChangeCaption: {
-      TzqBarItemLink* entry =
-          AddInternalItem(ALinks, TzqBarEdit::StaticClass(), designing ? res(zqSBAR_CP_CAPTION) : res(zqSBAR_CP_NAME),
-                          TNotifyEvent(), Integer(AAction) * ActionTagFactor, true);
-      if (auto* edit = entry ? dynamic_cast<TzqBarEdit*>(entry->Item()) : nullptr) {
-        edit->SetText(link ? link->Caption() : String());
-        edit->SetOnChange([this](TObject* Sender) { CaptionEditChange(Sender); });
-      }
-      break;
-    }
-    case caChangeButtonPaintStyle: {
-      const TResStringRec* captions[] = {&zqSBAR_CP_DEFAULTSTYLE, &zqSBAR_CP_TEXTONLYALWAYS, &zqSBAR_CP_TEXTONLYINMENUS,
-                                         &zqSBAR_CP_IMAGEANDTEXT};
-      const bool hasStyle = link && dynamic_cast<TzqBarButton*>(link->Item());
-      for (Integer i = 0; i < 4; ++i) {
-        TzqBarItemLink* entry =
-            AddActionEntry(ALinks, TzqBarButton::StaticClass(), res(*captions[i]), AAction, i, i == 0);
-        if (TzqBarButton* button = ButtonOf(entry)) {
-          button->SetButtonStyle(bsChecked);
-          button->SetGroupIndex(PaintStyleGroupIndex);
-          button->SetDown(link && Integer(link->PaintStyle()) == i);
-          button->SetEnabled(hasStyle);
-        }
-      }
-      break;
-    }
-    case caChangePosition: {
-      TzqBarSubItem* sub = AddSubMenu(ALinks, res(zqSBAR_CP_POSITIONMENU), true);
-      if (!sub) break;
-      const std::vector<String> names = zqBar::EnumNamesToStringArray(&BarItemPositionInfo);
-      for (Integer i = 0; i < Integer(names.size()); ++i)
-        AddCheckEntry(sub->ItemLinks(), names[size_t(i)], AAction, i, link && Integer(link->Position()) == i, false);
-      break;
-    }
-    case caChangeViewLevels: {
-      const bool dynamic = AHelper->CanDynamicallyChangeViewLevels();
-      TzqBarSubItem* sub = AddSubMenu(ALinks, res(zqSBAR_CP_VIEWLEVELSMENU), !dynamic);
-      if (!sub) break;
-      const std::vector<String> names = zqBar::EnumNamesToStringArray(&BarItemViewLevelInfo);
-      const String suffix = res(zqSBAR_CP_SINGLEVIEWLEVELITEMSUFFIX);
-      std::vector<TzqBarItemLink*> entries;
-      if (dynamic) {
-        for (Integer i = 0; i < 4; ++i)
-          entries.push_back(AddCheckEntry(sub->ItemLinks(), names[size_t(i)], AAction, i, false, false));
-        entries.push_back(AddActionEntry(sub->ItemLinks(), TzqBarButton::StaticClass(), res(zqSBAR_CP_ALLVIEWLEVELS),
-                                         AAction, 4, true));
-      }
-      for (Integer i = 0; i < 4; ++i) {
-        TzqBarItemLink* entry =
-            dynamic ? AddActionEntry(sub->ItemLinks(), TzqBarButton::StaticClass(), names[size_t(i)] + suffix, AAction,
-                                     5 + i, i == 0)
-                    : AddCheckEntry(sub->ItemLinks(), names[size_t(i)] + suffix, AAction, 5 + i, false, i == 0);
-        entries.push_back(entry);
-      }
-      // Levels are toggled one after another with the menu open.
-      for (TzqBarItemLink* entry : entries)
-        if (TzqBarButton* button = ButtonOf(entry)) button->SetCloseSubMenuOnClick(false);
-      UpdateViewLevelButtons(sub->ItemLinks());
-      break;
-    }
-    case caChangeButtonGroup: {
-      TzqBarSubItem* sub = AddSubMenu(ALinks, res(zqSBAR_CP_BUTTONGROUPMENU), false);
-      if (!sub) break;
-      const std::vector<String> names = zqBar::EnumNamesToStringArray(&BarButtonGroupPositionInfo);
-      for (Integer i = 0; i < 3; ++i)
-        AddCheckEntry(sub->ItemLinks(), names[size_t(i)], AAction, i, link && Integer(link->ButtonGroup()) == i, false);
-      AddActionEntry(sub->ItemLinks(), TzqBarButton::StaticClass(), res(zqSBAR_CP_BUTTONGROUP), AAction, 3, true);
-      AddActionEntry(sub->ItemLinks(), TzqBarButton::StaticClass(), res(zqSBAR_CP_BUTTONUNGROUP), AAction, 4, false);
-      break;
-    }
+    case caChangeCaption: AddCaptionEntry(ALinks, link, designing); break;
+    case caChangeButtonPaintStyle: AddPaintStyleEntries(ALinks, link); break;
+    case caChangePosition: AddPositionMenu(ALinks, link); break;
+    case caChangeViewLevels: AddViewLevelsMenu(ALinks, AHelper); break;
+    case caChangeButtonGroup: AddButtonGroupMenu(ALinks, link); break;
     case caChangeDistributed:
-      AddCheckEntry(ALinks, res(zqSBAR_CP_DISTRIBUTED), AAction, 0, link && link->Distributed(), false);
+      AddCheckEntry(ALinks, ResText(zqSBAR_CP_DISTRIBUTED), AAction, 0, link && link->Distributed(), false);
       break;
-    case caChangeBeginGroup: {
-      TzqBarItemLink* entry =
-          AddCheckEntry(ALinks, res(zqSBAR_CP_BEGINAGROUP), AAction, 0, link && link->BeginGroup(), true);
-      if (entry) entry->Item()->SetEnabled(link && link->Index() > 0);
-      break;
-    }
+    case caChangeBeginGroup: AddBeginGroupEntry(ALinks, link); break;
     case caChangeVisible:
-      AddCheckEntry(ALinks, res(zqSBAR_CP_VISIBLE), AAction, 0, link && link->Visible(),
+      AddCheckEntry(ALinks, ResText(zqSBAR_CP_VISIBLE), AAction, 0, link && link->Visible(),
                     !AAllowed.Contains(caChangeBeginGroup));
       break;
     case caChangeRecentList:
-      AddCheckEntry(ALinks, res(zqSBAR_CP_MOSTRECENTLYUSED), AAction, 0, link && link->MostRecentlyUsed(), false);
+      AddCheckEntry(ALinks, ResText(zqSBAR_CP_MOSTRECENTLYUSED), AAction, 0, link && link->MostRecentlyUsed(), false);
       break;
   }
+}
+
+void TzqBarDesignControllerEx::AddDeleteEntry(TzqBarItemLinks* ALinks) {
+  TzqBarItemLink* entry =
+      AddActionEntry(ALinks, TzqBarButton::StaticClass(), ResText(zqSBAR_CP_DELETE), caDelete, 0, true);
+  if (!entry) return;
+  entry->Item()->SetShortCut(TShortCut(VK_DELETE));
+  entry->Item()->SetEnabled(HasDeletableSelection());
+}
+
+void TzqBarDesignControllerEx::AddDeleteItemEntry(TzqBarItemLinks* ALinks, TzqBarItemLink* ALink) {
+  TzqBarItemLink* entry =
+      AddActionEntry(ALinks, TzqBarButton::StaticClass(), ResText(zqSBAR_CP_DELETEITEM), caDeleteItem, 0, false);
+  if (!entry) return;
+  entry->Item()->SetShortCut(TShortCut(scCtrl + VK_DELETE));
+  entry->Item()->SetEnabled(ALink && ALink->Item() && ALink->Item()->AllowsDeletion(true));
+}
+
+void TzqBarDesignControllerEx::AddCaptionEntry(TzqBarItemLinks* ALinks, TzqBarItemLink* ALink, bool ADesigning) {
+  TzqBarItemLink* entry = AddInternalItem(ALinks, TzqBarEdit::StaticClass(),
+                                          ADesigning ? ResText(zqSBAR_CP_CAPTION) : ResText(zqSBAR_CP_NAME),
+                                          TNotifyEvent(), Integer(caChangeCaption) * ActionTagFactor, true);
+  if (auto* edit = entry ? dynamic_cast<TzqBarEdit*>(entry->Item()) : nullptr) {
+    edit->SetText(ALink ? ALink->Caption() : String());
+    edit->SetOnChange([this](TObject* Sender) { CaptionEditChange(Sender); });
+  }
+}
+
+void TzqBarDesignControllerEx::AddPaintStyleEntries(TzqBarItemLinks* ALinks, TzqBarItemLink* ALink) {
+  const TResStringRec* captions[] = {&zqSBAR_CP_DEFAULTSTYLE, &zqSBAR_CP_TEXTONLYALWAYS, &zqSBAR_CP_TEXTONLYINMENUS,
+                                     &zqSBAR_CP_IMAGEANDTEXT};
+  const bool hasStyle = ALink && dynamic_cast<TzqBarButton*>(ALink->Item());
+  for (Integer i = 0; i < 4; ++i) {
+    TzqBarItemLink* entry =
+        AddActionEntry(ALinks, TzqBarButton::StaticClass(), ResText(*captions[i]), caChangeButtonPaintStyle, i, i == 0);
+    if (TzqBarButton* button = ButtonOf(entry)) {
+      button->SetButtonStyle(bsChecked);
+      button->SetGroupIndex(PaintStyleGroupIndex);
+      button->SetDown(ALink && Integer(ALink->PaintStyle()) == i);
+      button->SetEnabled(hasStyle);
+    }
+  }
+}
+
+void TzqBarDesignControllerEx::AddPositionMenu(TzqBarItemLinks* ALinks, TzqBarItemLink* ALink) {
+  TzqBarSubItem* sub = AddSubMenu(ALinks, ResText(zqSBAR_CP_POSITIONMENU), true);
+  if (!sub) return;
+  const std::vector<String> names = zqBar::EnumNamesToStringArray(&BarItemPositionInfo);
+  for (Integer i = 0; i < Integer(names.size()); ++i)
+    AddCheckEntry(sub->ItemLinks(), names[size_t(i)], caChangePosition, i, ALink && Integer(ALink->Position()) == i,
+                  false);
+}
+
+void TzqBarDesignControllerEx::AddViewLevelsMenu(TzqBarItemLinks* ALinks, TCustomzqBarControlDesignHelper* AHelper) {
+  const TzqBarCustomizationAction action = caChangeViewLevels;
+  const bool dynamic = AHelper->CanDynamicallyChangeViewLevels();
+  TzqBarSubItem* sub = AddSubMenu(ALinks, ResText(zqSBAR_CP_VIEWLEVELSMENU), !dynamic);
+  if (!sub) return;
+  const std::vector<String> names = zqBar::EnumNamesToStringArray(&BarItemViewLevelInfo);
+  const String suffix = ResText(zqSBAR_CP_SINGLEVIEWLEVELITEMSUFFIX);
+  std::vector<TzqBarItemLink*> entries;
+  if (dynamic) {
+    for (Integer i = 0; i < 4; ++i)
+      entries.push_back(AddCheckEntry(sub->ItemLinks(), names[size_t(i)], action, i, false, false));
+    entries.push_back(AddActionEntry(sub->ItemLinks(), TzqBarButton::StaticClass(), ResText(zqSBAR_CP_ALLVIEWLEVELS),
+                                     action, 4, true));
+  }
+  for (Integer i = 0; i < 4; ++i) {
+    TzqBarItemLink* entry =
+        dynamic ? AddActionEntry(sub->ItemLinks(), TzqBarButton::StaticClass(), names[size_t(i)] + suffix, action,
+                                 5 + i, i == 0)
+                : AddCheckEntry(sub->ItemLinks(), names[size_t(i)] + suffix, action, 5 + i, false, i == 0);
+    entries.push_back(entry);
+  }
+  // Levels are toggled one after another with the menu open.
+  for (TzqBarItemLink* entry : entries)
+    if (TzqBarButton* button = ButtonOf(entry)) button->SetCloseSubMenuOnClick(false);
+  UpdateViewLevelButtons(sub->ItemLinks());
+}
+
+void TzqBarDesignControllerEx::AddButtonGroupMenu(TzqBarItemLinks* ALinks, TzqBarItemLink* ALink) {
+  const TzqBarCustomizationAction action = caChangeButtonGroup;
+  TzqBarSubItem* sub = AddSubMenu(ALinks, ResText(zqSBAR_CP_BUTTONGROUPMENU), false);
+  if (!sub) return;
+  const std::vector<String> names = zqBar::EnumNamesToStringArray(&BarButtonGroupPositionInfo);
+  for (Integer i = 0; i < 3; ++i)
+    AddCheckEntry(sub->ItemLinks(), names[size_t(i)], action, i, ALink && Integer(ALink->ButtonGroup()) == i, false);
+  AddActionEntry(sub->ItemLinks(), TzqBarButton::StaticClass(), ResText(zqSBAR_CP_BUTTONGROUP), action, 3, true);
+  AddActionEntry(sub->ItemLinks(), TzqBarButton::StaticClass(), ResText(zqSBAR_CP_BUTTONUNGROUP), action, 4, false);
+}
+
+void TzqBarDesignControllerEx::AddBeginGroupEntry(TzqBarItemLinks* ALinks, TzqBarItemLink* ALink) {
+  TzqBarItemLink* entry =
+      AddCheckEntry(ALinks, ResText(zqSBAR_CP_BEGINAGROUP), caChangeBeginGroup, 0, ALink && ALink->BeginGroup(), true);
+  if (entry) entry->Item()->SetEnabled(ALink && ALink->Index() > 0);
 }
 
 void TzqBarDesignControllerEx::UpdateViewLevelButtons(TzqBarItemLinks* ALinks) {

@@ -108,6 +108,14 @@ class TzqBarDesignControllerEx : public TzqBarDesignController {
   TzqBarItemLink* AddCheckEntry(TzqBarItemLinks* ALinks, const String& ACaption, TzqBarCustomizationAction AAction,
                                 Integer ASubIndex, bool ADown, bool ABeginGroup);
   TzqBarSubItem* AddSubMenu(TzqBarItemLinks* ALinks, const String& ACaption, bool ABeginGroup);
+  void AddDeleteEntry(TzqBarItemLinks* ALinks);
+  void AddDeleteItemEntry(TzqBarItemLinks* ALinks, TzqBarItemLink* ALink);
+  void AddCaptionEntry(TzqBarItemLinks* ALinks, TzqBarItemLink* ALink, bool ADesigning);
+  void AddPaintStyleEntries(TzqBarItemLinks* ALinks, TzqBarItemLink* ALink);
+  void AddPositionMenu(TzqBarItemLinks* ALinks, TzqBarItemLink* ALink);
+  void AddViewLevelsMenu(TzqBarItemLinks* ALinks, TCustomzqBarControlDesignHelper* AHelper);
+  void AddButtonGroupMenu(TzqBarItemLinks* ALinks, TzqBarItemLink* ALink);
+  void AddBeginGroupEntry(TzqBarItemLinks* ALinks, TzqBarItemLink* ALink);
   void CustomizeActionClick(TObject* Sender);
   void ApplyActionToSelection(TzqBarCustomizationAction AAction);
   void CaptionEditChange(TObject* Sender);
