@@ -114,107 +114,121 @@ class TDateTimeWriter {
   // format that names itself cannot recurse.
   void Append(const String& format, int level = 0) {
     if (level >= 2) return;
-    const TFormatSettings& fs = FSettings;
+    TFormatCursor at{format, 0, u' ', level, false};
     Char lastToken = u' ';
-    bool use12Hour = false;
-    size_t p = 0;
-    const size_t n = format.size();
-    while (p < n) {
-      const Char starter = format[p++];
-      Char token = UpperAscii(starter);
+    while (at.P < format.size()) {
+      at.Starter = format[at.P++];
+      Char token = UpperAscii(at.Starter);
       if (token >= u'A' && token <= u'Z') {
         if (token == u'M' && lastToken == u'H') token = u'N';
         lastToken = token;
       }
-      // The run length of the starting character itself (case-sensitive).
-      auto count = [&]() {
-        size_t start = p - 1;
-        while (p < n && format[p] == starter) ++p;
-        return static_cast<Integer>(p - start);
-      };
-      switch (token) {
-        case u'Y': {
-          const Integer c = count();
-          DecodeDateParts();
-          if (c <= 2)
-            AppendNumber(Result, FYear % 100, 2);
-          else
-            AppendNumber(Result, FYear, 4);
-          break;
-        }
-        case u'G': {
-          count();
-          DecodeDateParts();
-          const int era = FindEra(FYear, fs);
-          if (era >= 0) Result += fs.EraNames[era];
-          break;
-        }
-        case u'E': {
-          const Integer c = count();
-          DecodeDateParts();
-          const int era = FindEra(FYear, fs);
-          AppendNumber(Result, era >= 0 ? FYear - fs.EraYearOffsets[era] : FYear, c >= 2 ? 2 : 1);
-          break;
-        }
-        case u'M': {
-          const Integer c = count();
-          DecodeDateParts();
-          if (c <= 2)
-            AppendNumber(Result, FMonth, c);
-          else if (FMonth >= 1 && FMonth <= 12)
-            Result += c == 3 ? fs.ShortMonthNames[FMonth - 1] : fs.LongMonthNames[FMonth - 1];
-          break;
-        }
-        case u'D': AppendDay(count(), level); break;
-        case u'H': {
-          // counted first: the look for a marker starts past the run
-          const Integer c = count();
-          AppendHour(format, p, c, use12Hour);
-          break;
-        }
-        case u'N':
-        case u'S': {
-          const Integer c = count();
-          DecodeTimeParts();
-          AppendNumber(Result, token == u'N' ? FMin : FSec, c > 2 ? 2 : c);
-          break;
-        }
-        case u'Z': {
-          const Integer c = count();
-          DecodeTimeParts();
-          AppendNumber(Result, FMSec, c > 3 ? 3 : c);
-          break;
-        }
-        case u'T': {
-          const Integer c = count();
-          Append(c == 1 ? fs.ShortTimeFormat : fs.LongTimeFormat, level + 1);
-          break;
-        }
-        case u'A': AppendMarker(format, p, starter, use12Hour); break;
-        case u'C':
-          count();
-          AppendDateTime(level);
-          break;
-        case u'/':
-          if (fs.DateSeparator) Result += fs.DateSeparator;
-          break;
-        case u':':
-          if (fs.TimeSeparator) Result += fs.TimeSeparator;
-          break;
-        case u'\'':
-        case u'"': {
-          const size_t start = p;
-          while (p < n && format[p] != starter) ++p;
-          Result.append(format, start, p - start);
-          if (p < n) ++p;  // the closing quote; an unclosed one runs to the end
-          break;
-        }
-        default: Result += starter;
-      }
+      AppendToken(token, at);
     }
   }
 
  private:
+  // A place in a format being written: P is past the current token's first
+  // character, the Starter; Use12Hour is what the earlier tokens asked for.
+  struct TFormatCursor {
+    const String& Format;
+    size_t P;
+    Char Starter;
+    int Level;
+    bool Use12Hour;
+
+    // The run length of the starting character itself (case-sensitive); P
+    // moves past the run.
+    Integer Count() {
+      const size_t start = P - 1;
+      while (P < Format.size() && Format[P] == Starter) ++P;
+      return static_cast<Integer>(P - start);
+    }
+  };
+
+  void AppendToken(Char token, TFormatCursor& at) {
+    const TFormatSettings& fs = FSettings;
+    switch (token) {
+      case u'Y': AppendYear(at.Count()); break;
+      case u'G': AppendEraName(at); break;
+      case u'E': AppendEraYear(at.Count()); break;
+      case u'M': AppendMonth(at.Count()); break;
+      case u'D': AppendDay(at.Count(), at.Level); break;
+      case u'H': AppendHour(at); break;
+      case u'N':
+      case u'S': AppendMinuteOrSecond(token, at.Count()); break;
+      case u'Z': AppendMilliseconds(at.Count()); break;
+      case u'T': AppendTime(at.Count(), at.Level); break;
+      case u'A': AppendMarker(at.Format, at.P, at.Starter, at.Use12Hour); break;
+      case u'C': AppendDateTime(at); break;
+      case u'/': AppendSeparator(fs.DateSeparator); break;
+      case u':': AppendSeparator(fs.TimeSeparator); break;
+      case u'\'':
+      case u'"': AppendQuoted(at); break;
+      default: Result += at.Starter;
+    }
+  }
+
+  void AppendYear(Integer c) {
+    DecodeDateParts();
+    if (c <= 2)
+      AppendNumber(Result, FYear % 100, 2);
+    else
+      AppendNumber(Result, FYear, 4);
+  }
+
+  // The era's name, whatever the run's length.
+  void AppendEraName(TFormatCursor& at) {
+    at.Count();
+    DecodeDateParts();
+    const int era = FindEra(FYear, FSettings);
+    if (era >= 0) Result += FSettings.EraNames[era];
+  }
+
+  void AppendEraYear(Integer c) {
+    const TFormatSettings& fs = FSettings;
+    DecodeDateParts();
+    const int era = FindEra(FYear, fs);
+    AppendNumber(Result, era >= 0 ? FYear - fs.EraYearOffsets[era] : FYear, c >= 2 ? 2 : 1);
+  }
+
+  void AppendMonth(Integer c) {
+    const TFormatSettings& fs = FSettings;
+    DecodeDateParts();
+    if (c <= 2)
+      AppendNumber(Result, FMonth, c);
+    else if (FMonth >= 1 && FMonth <= 12)
+      Result += c == 3 ? fs.ShortMonthNames[FMonth - 1] : fs.LongMonthNames[FMonth - 1];
+  }
+
+  // The minute (after an hour, N) or the second.
+  void AppendMinuteOrSecond(Char token, Integer c) {
+    DecodeTimeParts();
+    AppendNumber(Result, token == u'N' ? FMin : FSec, c > 2 ? 2 : c);
+  }
+
+  void AppendMilliseconds(Integer c) {
+    DecodeTimeParts();
+    AppendNumber(Result, FMSec, c > 3 ? 3 : c);
+  }
+
+  void AppendTime(Integer c, int level) {
+    Append(c == 1 ? FSettings.ShortTimeFormat : FSettings.LongTimeFormat, level + 1);
+  }
+
+  void AppendSeparator(Char separator) {
+    if (separator) Result += separator;
+  }
+
+  // Text in quotes as it is; an unclosed quote runs to the end.
+  void AppendQuoted(TFormatCursor& at) {
+    const size_t n = at.Format.size();
+    const size_t start = at.P;
+    while (at.P < n && at.Format[at.P] != at.Starter) ++at.P;
+    Result.append(at.Format, start, at.P - start);
+    if (at.P < n) ++at.P;  // the closing quote
+  }
+
   // A day's number (d, dd), its name (ddd, dddd) or a whole date (ddddd, dddddd).
   void AppendDay(Integer c, int level) {
     const TFormatSettings& fs = FSettings;
@@ -233,24 +247,27 @@ class TDateTimeWriter {
   }
 
   // The hour, from the 12-hour clock where a marker further on asks for it.
-  void AppendHour(const String& format, size_t p, Integer c, bool& use12Hour) {
+  void AppendHour(TFormatCursor& at) {
+    // counted first: the look for a marker starts past the run
+    const Integer c = at.Count();
+    const String& format = at.Format;
     const size_t n = format.size();
     DecodeTimeParts();
     // An AM/PM marker later in the format, before the next hour and
     // outside quotes, asks for the 12-hour clock.
     bool quoted = false;
-    for (size_t q = p; q < n; ++q) {
+    for (size_t q = at.P; q < n; ++q) {
       const Char ch = format[q];
       if ((ch == u'A' || ch == u'a') && !quoted) {
         if (StartsWithText(format, q, "AM/PM") || StartsWithText(format, q, "A/P") || StartsWithText(format, q, "AMPM"))
-          use12Hour = true;
+          at.Use12Hour = true;
         break;
       }
       if (ch == u'H' || ch == u'h') break;
       if (ch == u'\'' || ch == u'"') quoted = !quoted;
     }
     Integer h = FHour;
-    if (use12Hour) {
+    if (at.Use12Hour) {
       if (h == 0)
         h = 12;
       else if (h > 12)
@@ -290,13 +307,16 @@ class TDateTimeWriter {
     }
   }
 
-  void AppendDateTime(int level) {
+  // The short date, and the long time unless it is midnight; one whatever
+  // the run's length.
+  void AppendDateTime(TFormatCursor& at) {
+    at.Count();
     const TFormatSettings& fs = FSettings;
-    Append(fs.ShortDateFormat, level + 1);
+    Append(fs.ShortDateFormat, at.Level + 1);
     DecodeTimeParts();
     if (FHour || FMin || FSec || FMSec) {
       Result += u' ';
-      Append(fs.LongTimeFormat, level + 1);
+      Append(fs.LongTimeFormat, at.Level + 1);
     }
   }
 

@@ -1566,18 +1566,7 @@ class TTextToBinary {
   static bool IdentChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
   void Next() {
-    for (;;) {
-      while (P < Src.size() && static_cast<unsigned char>(Src[P]) <= ' ') {
-        if (Src[P] == '\n') ++Line;
-        ++P;
-      }
-      // "//" comments, as form texts written by hand may carry them.
-      if (P + 1 < Src.size() && Src[P] == '/' && Src[P + 1] == '/') {
-        while (P < Src.size() && Src[P] != '\n') ++P;
-        continue;
-      }
-      break;
-    }
+    SkipBlanks();
     TokenLine = Line;
     Tok.clear();
     Text.clear();
@@ -1585,100 +1574,144 @@ class TTextToBinary {
       Kind = tkEof;
       return;
     }
-    char c = Src[P];
-    if (IdentStart(c)) {
-      size_t b = P;
-      while (P < Src.size() && (IdentChar(Src[P]) || (Src[P] == '.' && P + 1 < Src.size() && IdentStart(Src[P + 1]))))
-        ++P;
-      Tok = Src.substr(b, P - b);
-      Kind = tkName;
-      return;
-    }
-    if (c == '\'' || c == '#') {
-      std::u16string s;
-      while (P < Src.size() && (Src[P] == '\'' || Src[P] == '#')) {
-        if (Src[P] == '\'') {
-          ++P;
-          std::string part;
-          for (;;) {
-            if (P >= Src.size() || Src[P] == '\n' || Src[P] == '\r') Error("unterminated string");
-            if (Src[P] == '\'') {
-              if (P + 1 < Src.size() && Src[P + 1] == '\'') {
-                part += '\'';
-                P += 2;
-                continue;
-              }
-              ++P;
-              break;
-            }
-            part += Src[P++];
-          }
-          s += UTF8ToString(part);
-        } else {
-          ++P;
-          unsigned long v = 0;
-          size_t b = P;
-          bool isHex = P < Src.size() && Src[P] == '$';
-          if (isHex) ++P, ++b;
-          while (P < Src.size() && (isHex ? std::isxdigit(static_cast<unsigned char>(Src[P]))
-                                          : std::isdigit(static_cast<unsigned char>(Src[P])))) {
-            v = v * (isHex ? 16 : 10) + HexDigit(Src[P]);
-            if (v > 0x10FFFF) Error("character code out of range");
-            ++P;
-          }
-          if (P == b) Error("character code expected");
-          // Code units are kept as written, lone surrogates included.
-          if (v <= 0xFFFF)
-            s += static_cast<char16_t>(v);
-          else
-            s += UTF32ToString(std::u32string(1, static_cast<char32_t>(v)));
-        }
-      }
-      Text = s;
-      Kind = tkText;
-      return;
-    }
-    if (std::isdigit(static_cast<unsigned char>(c)) || c == '$' ||
-        ((c == '-' || c == '+') && P + 1 < Src.size() &&
-         (std::isdigit(static_cast<unsigned char>(Src[P + 1])) || Src[P + 1] == '$'))) {
-      size_t b = P;
-      if (c == '-' || c == '+') ++P;
-      if (P < Src.size() && Src[P] == '$') {
-        ++P;
-        while (P < Src.size() && std::isxdigit(static_cast<unsigned char>(Src[P]))) ++P;
-        Tok = Src.substr(b, P - b);
-        Kind = tkInt;
-        return;
-      }
-      Kind = tkInt;
-      while (P < Src.size() && std::isdigit(static_cast<unsigned char>(Src[P]))) ++P;
-      if (P < Src.size() && Src[P] == '.' && P + 1 < Src.size() &&
-          std::isdigit(static_cast<unsigned char>(Src[P + 1]))) {
-        Kind = tkReal;
-        ++P;
-        while (P < Src.size() && std::isdigit(static_cast<unsigned char>(Src[P]))) ++P;
-      }
-      if (P < Src.size() && (Src[P] == 'e' || Src[P] == 'E')) {
-        size_t q = P + 1;
-        if (q < Src.size() && (Src[q] == '+' || Src[q] == '-')) ++q;
-        if (q < Src.size() && std::isdigit(static_cast<unsigned char>(Src[q]))) {
-          Kind = tkReal;
-          P = q;
-          while (P < Src.size() && std::isdigit(static_cast<unsigned char>(Src[P]))) ++P;
-        }
-      }
-      Tok = Src.substr(b, P - b);
-      if (Kind == tkReal && P < Src.size() && (Src[P] == 's' || Src[P] == 'c' || Src[P] == 'd') &&
-          !(P + 1 < Src.size() && IdentChar(Src[P + 1]))) {
-        Suffix = Src[P++];
-      } else {
-        Suffix = 0;
-      }
-      return;
-    }
+    const char c = Src[P];
+    if (IdentStart(c)) return ReadName();
+    if (c == '\'' || c == '#') return ReadText();
+    if (StartsNumber(c)) return ReadNumber(c);
     Kind = tkSymbol;
     Tok = std::string(1, c);
     ++P;
+  }
+
+  // White space and "//" comments, as form texts written by hand may carry them.
+  void SkipBlanks() {
+    for (;;) {
+      while (P < Src.size() && static_cast<unsigned char>(Src[P]) <= ' ') {
+        if (Src[P] == '\n') ++Line;
+        ++P;
+      }
+      if (P + 1 < Src.size() && Src[P] == '/' && Src[P + 1] == '/') {
+        while (P < Src.size() && Src[P] != '\n') ++P;
+        continue;
+      }
+      break;
+    }
+  }
+
+  // An identifier, dotted names included.
+  void ReadName() {
+    size_t b = P;
+    while (P < Src.size() && (IdentChar(Src[P]) || (Src[P] == '.' && P + 1 < Src.size() && IdentStart(Src[P + 1]))))
+      ++P;
+    Tok = Src.substr(b, P - b);
+    Kind = tkName;
+  }
+
+  // Quoted parts and "#" character codes run together into one text.
+  void ReadText() {
+    std::u16string s;
+    while (P < Src.size() && (Src[P] == '\'' || Src[P] == '#')) {
+      if (Src[P] == '\'')
+        ReadQuoted(s);
+      else
+        ReadCharCode(s);
+    }
+    Text = s;
+    Kind = tkText;
+  }
+
+  void ReadQuoted(std::u16string& s) {
+    ++P;
+    std::string part;
+    for (;;) {
+      if (P >= Src.size() || Src[P] == '\n' || Src[P] == '\r') Error("unterminated string");
+      if (Src[P] == '\'') {
+        if (P + 1 < Src.size() && Src[P + 1] == '\'') {
+          part += '\'';
+          P += 2;
+          continue;
+        }
+        ++P;
+        break;
+      }
+      part += Src[P++];
+    }
+    s += UTF8ToString(part);
+  }
+
+  void ReadCharCode(std::u16string& s) {
+    ++P;
+    unsigned long v = 0;
+    size_t b = P;
+    bool isHex = P < Src.size() && Src[P] == '$';
+    if (isHex) ++P, ++b;
+    while (P < Src.size() && (isHex ? std::isxdigit(static_cast<unsigned char>(Src[P]))
+                                    : std::isdigit(static_cast<unsigned char>(Src[P])))) {
+      v = v * (isHex ? 16 : 10) + HexDigit(Src[P]);
+      if (v > 0x10FFFF) Error("character code out of range");
+      ++P;
+    }
+    if (P == b) Error("character code expected");
+    // Code units are kept as written, lone surrogates included.
+    if (v <= 0xFFFF)
+      s += static_cast<char16_t>(v);
+    else
+      s += UTF32ToString(std::u32string(1, static_cast<char32_t>(v)));
+  }
+
+  bool StartsNumber(char c) const {
+    return std::isdigit(static_cast<unsigned char>(c)) || c == '$' ||
+           ((c == '-' || c == '+') && P + 1 < Src.size() &&
+            (std::isdigit(static_cast<unsigned char>(Src[P + 1])) || Src[P + 1] == '$'));
+  }
+
+  // A signed integer, decimal or "$" hex, or a real with its fraction,
+  // exponent and type suffix.
+  void ReadNumber(char c) {
+    size_t b = P;
+    if (c == '-' || c == '+') ++P;
+    if (P < Src.size() && Src[P] == '$') {
+      ++P;
+      while (P < Src.size() && std::isxdigit(static_cast<unsigned char>(Src[P]))) ++P;
+      Tok = Src.substr(b, P - b);
+      Kind = tkInt;
+      return;
+    }
+    Kind = tkInt;
+    SkipDigits();
+    if (P < Src.size() && Src[P] == '.' && P + 1 < Src.size() && std::isdigit(static_cast<unsigned char>(Src[P + 1]))) {
+      Kind = tkReal;
+      ++P;
+      SkipDigits();
+    }
+    ReadExponent();
+    Tok = Src.substr(b, P - b);
+    ReadSuffix();
+  }
+
+  void SkipDigits() {
+    while (P < Src.size() && std::isdigit(static_cast<unsigned char>(Src[P]))) ++P;
+  }
+
+  void ReadExponent() {
+    if (P < Src.size() && (Src[P] == 'e' || Src[P] == 'E')) {
+      size_t q = P + 1;
+      if (q < Src.size() && (Src[q] == '+' || Src[q] == '-')) ++q;
+      if (q < Src.size() && std::isdigit(static_cast<unsigned char>(Src[q]))) {
+        Kind = tkReal;
+        P = q;
+        SkipDigits();
+      }
+    }
+  }
+
+  void ReadSuffix() {
+    if (Kind == tkReal && P < Src.size() && (Src[P] == 's' || Src[P] == 'c' || Src[P] == 'd') &&
+        !(P + 1 < Src.size() && IdentChar(Src[P + 1]))) {
+      Suffix = Src[P++];
+    } else {
+      Suffix = 0;
+    }
   }
 
   bool IsSymbol(char c) const { return Kind == tkSymbol && Tok[0] == c; }
@@ -1769,116 +1802,130 @@ class TTextToBinary {
     NestingGuard guard(Depth, true);
     switch (Kind) {
       case tkInt: W.WriteInteger(TakeInt()); return;
-      case tkReal: {
-        long double v = std::strtold(Tok.c_str(), nullptr);
-        char suffix = Suffix;
-        bool fits = std::isfinite(v);
-        if (suffix == 's') fits = fits && std::isfinite(static_cast<float>(v));
-        if (suffix == 'd') fits = fits && std::isfinite(static_cast<double>(v));
-        if (suffix == 'c') fits = fits && std::fabs(v) * 10000 < 9.2e18L;
-        if (!fits) Error("number out of range");
-        Next();
-        if (suffix == 's')
-          W.WriteSingle(static_cast<Single>(v));
-        else if (suffix == 'c')
-          W.WriteCurrency(static_cast<Int64>(std::llround(v * 10000)));
-        else if (suffix == 'd')
-          W.WriteDate(static_cast<TDateTime>(v));
-        else
-          W.WriteFloat(v);
-        return;
-      }
-      case tkText: {
-        String s = Text;
-        Next();
-        while (IsSymbol('+')) {
-          Next();
-          if (Kind != tkText) Error("string expected");
-          s += Text;
-          Next();
-        }
-        W.WriteString(s);
-        return;
-      }
+      case tkReal: return RealValue();
+      case tkText: return TextValue();
       case tkName: W.WriteIdent(TakeName()); return;
       case tkSymbol: break;
       default: Error("value expected");
     }
     switch (Tok[0]) {
-      case '[':
-        Next();
-        W.WriteValue(vaSet);
-        while (!IsSymbol(']')) {
-          W.WriteStr(TakeName());
-          if (IsSymbol(',')) {
-            Next();
-            if (IsSymbol(']')) Error("identifier expected");
-          } else if (!IsSymbol(']')) {
-            Error("']' expected");
-          }
-        }
-        Next();
-        W.WriteStr(String());
-        return;
-      case '(':
-        Next();
-        W.WriteListBegin();
-        while (!IsSymbol(')')) {
-          if (Kind == tkEof) Error("')' expected");
-          Value();
-        }
-        Next();
-        W.WriteListEnd();
-        return;
-      case '{': {
-        // Hex digits with any white space between them, up to "}".
-        std::string bytes;
-        int nibbles = 0;
-        Byte cur = 0;
-        for (;;) {
-          if (P >= Src.size()) Error("'}' expected");
-          char c = Src[P++];
-          if (c == '}') break;
-          if (c == '\n') ++Line;
-          if (static_cast<unsigned char>(c) <= ' ') continue;
-          if (!std::isxdigit(static_cast<unsigned char>(c))) Error("invalid binary value");
-          cur = static_cast<Byte>(cur << 4 | HexDigit(c));
-          if (++nibbles % 2 == 0) {
-            bytes += static_cast<char>(cur);
-            cur = 0;
-          }
-        }
-        if (nibbles % 2) Error("invalid binary value");
-        Next();
-        W.WriteBinary(bytes.data(), static_cast<Integer>(bytes.size()));
-        return;
-      }
-      case '<':
-        Next();
-        W.WriteValue(vaCollection);
-        while (!IsSymbol('>')) {
-          if (!IsName("item")) Error("'item' expected");
-          Next();
-          if (IsSymbol('[')) {
-            Next();
-            Int64 v = TakeInt();
-            if (v < INT32_MIN || v > INT32_MAX) Error("integer out of range");
-            W.WriteInteger(v);
-            Expect(']');
-          }
-          W.WriteListBegin();
-          while (!IsName("end")) {
-            if (Kind == tkEof) Error("'end' expected");
-            Property();
-          }
-          Next();
-          W.WriteListEnd();
-        }
-        Next();
-        W.WriteListEnd();
-        return;
+      case '[': return SetValue();
+      case '(': return ListValue();
+      case '{': return BinaryValue();
+      case '<': return CollectionValue();
       default: Error("value expected");
     }
+  }
+
+  // A real written with its type suffix, checked to fit that type.
+  void RealValue() {
+    long double v = std::strtold(Tok.c_str(), nullptr);
+    char suffix = Suffix;
+    bool fits = std::isfinite(v);
+    if (suffix == 's') fits = fits && std::isfinite(static_cast<float>(v));
+    if (suffix == 'd') fits = fits && std::isfinite(static_cast<double>(v));
+    if (suffix == 'c') fits = fits && std::fabs(v) * 10000 < 9.2e18L;
+    if (!fits) Error("number out of range");
+    Next();
+    if (suffix == 's')
+      W.WriteSingle(static_cast<Single>(v));
+    else if (suffix == 'c')
+      W.WriteCurrency(static_cast<Int64>(std::llround(v * 10000)));
+    else if (suffix == 'd')
+      W.WriteDate(static_cast<TDateTime>(v));
+    else
+      W.WriteFloat(v);
+  }
+
+  // Texts joined with "+".
+  void TextValue() {
+    String s = Text;
+    Next();
+    while (IsSymbol('+')) {
+      Next();
+      if (Kind != tkText) Error("string expected");
+      s += Text;
+      Next();
+    }
+    W.WriteString(s);
+  }
+
+  void SetValue() {
+    Next();
+    W.WriteValue(vaSet);
+    while (!IsSymbol(']')) {
+      W.WriteStr(TakeName());
+      if (IsSymbol(',')) {
+        Next();
+        if (IsSymbol(']')) Error("identifier expected");
+      } else if (!IsSymbol(']')) {
+        Error("']' expected");
+      }
+    }
+    Next();
+    W.WriteStr(String());
+  }
+
+  void ListValue() {
+    Next();
+    W.WriteListBegin();
+    while (!IsSymbol(')')) {
+      if (Kind == tkEof) Error("')' expected");
+      Value();
+    }
+    Next();
+    W.WriteListEnd();
+  }
+
+  // Hex digits with any white space between them, up to "}".
+  void BinaryValue() {
+    std::string bytes;
+    int nibbles = 0;
+    Byte cur = 0;
+    for (;;) {
+      if (P >= Src.size()) Error("'}' expected");
+      char c = Src[P++];
+      if (c == '}') break;
+      if (c == '\n') ++Line;
+      if (static_cast<unsigned char>(c) <= ' ') continue;
+      if (!std::isxdigit(static_cast<unsigned char>(c))) Error("invalid binary value");
+      cur = static_cast<Byte>(cur << 4 | HexDigit(c));
+      if (++nibbles % 2 == 0) {
+        bytes += static_cast<char>(cur);
+        cur = 0;
+      }
+    }
+    if (nibbles % 2) Error("invalid binary value");
+    Next();
+    W.WriteBinary(bytes.data(), static_cast<Integer>(bytes.size()));
+  }
+
+  void CollectionValue() {
+    Next();
+    W.WriteValue(vaCollection);
+    while (!IsSymbol('>')) CollectionItem();
+    Next();
+    W.WriteListEnd();
+  }
+
+  // "item", an optional "[index]", its properties and "end".
+  void CollectionItem() {
+    if (!IsName("item")) Error("'item' expected");
+    Next();
+    if (IsSymbol('[')) {
+      Next();
+      Int64 v = TakeInt();
+      if (v < INT32_MIN || v > INT32_MAX) Error("integer out of range");
+      W.WriteInteger(v);
+      Expect(']');
+    }
+    W.WriteListBegin();
+    while (!IsName("end")) {
+      if (Kind == tkEof) Error("'end' expected");
+      Property();
+    }
+    Next();
+    W.WriteListEnd();
   }
 
   const std::string& Src;

@@ -865,36 +865,97 @@ TSystemTime DateTimeToSystemTime(TDateTime value) {
   return t;
 }
 
-bool GetDateFormat(LCID locale, Cardinal flags, const TSystemTime* date, const char16_t* format, String& text) {
-  const TSystemTime t = date ? *date : NowStamp();
-  if (!ValidDate(t)) return false;
-  if (format && (flags & (DATE_SHORTDATE | DATE_LONGDATE | DATE_YEARMONTH))) return false;
-  // Through the information call, so that a changed calendar type counts.
+namespace {
+
+// The calendar the flags ask for, through the information call, so that a
+// changed calendar type counts; an unknown one is the Gregorian.
+CALID DateFormatCalendar(LCID locale, Cardinal flags) {
   const String calText =
       Info(locale, (flags & DATE_USE_ALT_CALENDAR) ? LOCALE_IOPTIONALCALENDAR : LOCALE_ICALENDARTYPE);
   CALID cal = 0;
   for (Char c : calText) cal = c >= u'0' && c <= u'9' && cal < 100 ? cal * 10 + (c - u'0') : cal;
   if (cal < 1 || cal > 12) cal = CAL_GREGORIAN;
-  String picture;
-  if (format) {
-    picture = format;
-  } else {
-    const CALTYPE ct = (flags & DATE_LONGDATE)    ? CAL_SLONGDATE
-                       : (flags & DATE_YEARMONTH) ? CAL_SYEARMONTH
-                                                  : CAL_SSHORTDATE;
-    if (const char16_t* f = CalendarFormat(cal, ct)) {
-      picture = f;
-    } else {
-      const LCTYPE lt = ct == CAL_SLONGDATE    ? LOCALE_SLONGDATE
-                        : ct == CAL_SYEARMONTH ? LOCALE_SYEARMONTH
-                                               : LOCALE_SSHORTDATE;
-      picture = Info(locale, lt);
-    }
+  return cal;
+}
+
+// The format given, or else the calendar's own format for the flags, or else the locale's.
+String DateFormatPicture(LCID locale, Cardinal flags, CALID cal, const char16_t* format) {
+  if (format) return format;
+  const CALTYPE ct = (flags & DATE_LONGDATE)    ? CAL_SLONGDATE
+                     : (flags & DATE_YEARMONTH) ? CAL_SYEARMONTH
+                                                : CAL_SSHORTDATE;
+  if (const char16_t* f = CalendarFormat(cal, ct)) return f;
+  const LCTYPE lt = ct == CAL_SLONGDATE    ? LOCALE_SLONGDATE
+                    : ct == CAL_SYEARMONTH ? LOCALE_SYEARMONTH
+                                           : LOCALE_SSHORTDATE;
+  return Info(locale, lt);
+}
+
+// What the fields of a date picture are written from.
+struct TDateFieldSource {
+  LCID Locale;
+  CALID Cal;
+  const TCalDate& Date;
+  int Monday0;  // the day of the week, 0 = Monday
+};
+
+String DayFieldText(const TDateFieldSource& src, size_t n) {
+  const TCalDate& cd = src.Date;
+  if (cd.Hebrew && n <= 2) return HebrewNumber(cd.Day);
+  if (n == 1) return IntText(cd.Day);
+  if (n == 2) return Pad(cd.Day, 2);
+  if (n == 3) return Info(src.Locale, LOCALE_SABBREVDAYNAME1 + src.Monday0);
+  return Info(src.Locale, LOCALE_SDAYNAME1 + src.Monday0);
+}
+
+String MonthFieldText(const TDateFieldSource& src, size_t n) {
+  const TCalDate& cd = src.Date;
+  if (n == 1) return IntText(cd.Month);
+  if (n == 2) return Pad(cd.Month, 2);
+  if (src.Cal == CAL_HIJRI) return kHijriMonths[cd.Month - 1];
+  if (cd.Hebrew) return kHebrewMonths[cd.MonthIndex];
+  if (n == 3) return Info(src.Locale, LOCALE_SABBREVMONTHNAME1 + cd.Month - 1);
+  return Info(src.Locale, LOCALE_SMONTHNAME1 + cd.Month - 1);
+}
+
+String YearFieldText(const TCalDate& cd, size_t n) {
+  if (cd.Hebrew) return HebrewNumber(cd.Year);
+  if (cd.EraYear) return n == 1 ? IntText(cd.Year) : Pad(cd.Year, 2);
+  if (n == 1) return IntText(cd.Year % 100);
+  if (n == 2) return Pad(cd.Year % 100, 2);
+  return Pad(cd.Year, 4);
+}
+
+// A run of n letters c: a field of the date, or else the letters as they are.
+void AppendDateField(Char c, size_t n, const TDateFieldSource& src, String& out) {
+  switch (c) {
+    case u'd': out += DayFieldText(src, n); break;
+    case u'M': out += MonthFieldText(src, n); break;
+    case u'y': out += YearFieldText(src.Date, n); break;
+    case u'g': out += src.Date.EraName; break;
+    default: out.append(n, c); break;
   }
-  TCalDate cd;
-  if (!ToCalendar(cal, t.wYear, t.wMonth, t.wDay, cd)) return false;
-  const int dow = static_cast<int>((DayNumber(t.wYear, t.wMonth, t.wDay) + 1) % 7);  // 0 = Sunday
-  const int monday0 = (dow + 6) % 7;
+}
+
+// The text quoted from picture[i], which is the opening quote, to its
+// closing quote; "''" inside stands for one quote.
+void AppendQuotedLiteral(const String& picture, size_t& i, String& out) {
+  ++i;
+  while (i < picture.size()) {
+    if (picture[i] == u'\'') {
+      if (i + 1 < picture.size() && picture[i + 1] == u'\'') {
+        out += u'\'';
+        i += 2;
+        continue;
+      }
+      ++i;
+      break;
+    }
+    out += picture[i++];
+  }
+}
+
+String FormatDatePicture(const String& picture, const TDateFieldSource& src) {
   String out;
   for (size_t i = 0; i < picture.size();) {
     const Char c = picture[i];
@@ -904,68 +965,29 @@ bool GetDateFormat(LCID locale, Cardinal flags, const TSystemTime* date, const c
       continue;
     }
     if (c == u'\'') {
-      ++i;
-      while (i < picture.size()) {
-        if (picture[i] == u'\'') {
-          if (i + 1 < picture.size() && picture[i + 1] == u'\'') {
-            out += u'\'';
-            i += 2;
-            continue;
-          }
-          ++i;
-          break;
-        }
-        out += picture[i++];
-      }
+      AppendQuotedLiteral(picture, i, out);
       continue;
     }
     size_t n = 1;
     while (i + n < picture.size() && picture[i + n] == c) ++n;
-    switch (c) {
-      case u'd':
-        if (cd.Hebrew && n <= 2)
-          out += HebrewNumber(cd.Day);
-        else if (n == 1)
-          out += IntText(cd.Day);
-        else if (n == 2)
-          out += Pad(cd.Day, 2);
-        else if (n == 3)
-          out += Info(locale, LOCALE_SABBREVDAYNAME1 + monday0);
-        else
-          out += Info(locale, LOCALE_SDAYNAME1 + monday0);
-        break;
-      case u'M':
-        if (n == 1)
-          out += IntText(cd.Month);
-        else if (n == 2)
-          out += Pad(cd.Month, 2);
-        else if (cal == CAL_HIJRI)
-          out += kHijriMonths[cd.Month - 1];
-        else if (cd.Hebrew)
-          out += kHebrewMonths[cd.MonthIndex];
-        else if (n == 3)
-          out += Info(locale, LOCALE_SABBREVMONTHNAME1 + cd.Month - 1);
-        else
-          out += Info(locale, LOCALE_SMONTHNAME1 + cd.Month - 1);
-        break;
-      case u'y':
-        if (cd.Hebrew)
-          out += HebrewNumber(cd.Year);
-        else if (cd.EraYear)
-          out += n == 1 ? IntText(cd.Year) : Pad(cd.Year, 2);
-        else if (n == 1)
-          out += IntText(cd.Year % 100);
-        else if (n == 2)
-          out += Pad(cd.Year % 100, 2);
-        else
-          out += Pad(cd.Year, 4);
-        break;
-      case u'g': out += cd.EraName; break;
-      default: out.append(n, c); break;
-    }
+    AppendDateField(c, n, src, out);
     i += n;
   }
-  text = out;
+  return out;
+}
+
+}  // namespace
+
+bool GetDateFormat(LCID locale, Cardinal flags, const TSystemTime* date, const char16_t* format, String& text) {
+  const TSystemTime t = date ? *date : NowStamp();
+  if (!ValidDate(t)) return false;
+  if (format && (flags & (DATE_SHORTDATE | DATE_LONGDATE | DATE_YEARMONTH))) return false;
+  const CALID cal = DateFormatCalendar(locale, flags);
+  const String picture = DateFormatPicture(locale, flags, cal, format);
+  TCalDate cd;
+  if (!ToCalendar(cal, t.wYear, t.wMonth, t.wDay, cd)) return false;
+  const int dow = static_cast<int>((DayNumber(t.wYear, t.wMonth, t.wDay) + 1) % 7);  // 0 = Sunday
+  text = FormatDatePicture(picture, {locale, cal, cd, (dow + 6) % 7});
   return true;
 }
 

@@ -353,106 +353,151 @@ Variant TSqliteQuery::ReadValue(sqlite3_stmt* AStatement, Integer AColumn) const
   }
 }
 
-void TSqliteQuery::InternalOpen() {
-  Connect();
-  // The statement as written first, so that its own faults are reported as they are.
-  sqlite3_stmt* plain = Prepare(SelectText(false), true);
-  sqlite::sqlite3_finalize(plain);
-  sqlite3_stmt* statement = nullptr;
-  FHasRowId = false;
-  if (!FUpdateTableName.empty()) {
-    String text = SelectText(true);
-    if (!text.empty()) statement = Prepare(text, false);
-    if (!statement) {
-      // The table may be the only one of the query, under another name.
-      String saved = FUpdateTableName;
-      FUpdateTableName.clear();
-      String unqualified = SelectText(true);
-      FUpdateTableName = saved;
-      if (!unqualified.empty()) statement = Prepare(unqualified, false);
-    }
-    if (!statement) DatabaseError(Format(u"The rows of table '%s' cannot be found in the query", {FUpdateTableName}));
-    FHasRowId = true;
-  } else {
-    statement = Prepare(SelectText(false), true);
-  }
-  struct TFinalize {
-    sqlite3_stmt* S;
-    ~TFinalize() { sqlite::sqlite3_finalize(S); }
-  } finalize{statement};
-  BindParams(statement);
+namespace {
 
-  Integer first = FHasRowId ? 1 : 0, count = sqlite::sqlite3_column_count(statement) - first;
-  FColumns.assign(count, {});
-  std::vector<TFieldType> types(count);
-  std::vector<Integer> sizes(count);
-  std::vector<bool> autoInc(count);
-  for (Integer c = 0; c < count; ++c) {
-    TColumn& col = FColumns[c];
-    col.Name = FromUtf8(sqlite::sqlite3_column_name(statement, c + first));
-    col.Table = FromUtf8(sqlite::sqlite3_column_table_name(statement, c + first));
-    col.Origin = FromUtf8(sqlite::sqlite3_column_origin_name(statement, c + first));
-    types[c] = FieldTypeOf(FromUtf8(sqlite::sqlite3_column_decltype(statement, c + first)), sizes[c]);
-    if (!col.Table.empty() && !col.Origin.empty()) {
-      const char* declared = nullptr;
-      int notNull = 0, primaryKey = 0, autoIncrement = 0;
-      std::string db = FromUtf8(sqlite::sqlite3_column_database_name(statement, c + first)).empty()
-                           ? std::string("main")
-                           : std::string(sqlite::sqlite3_column_database_name(statement, c + first));
-      if (sqlite::sqlite3_table_column_metadata(FDb, db.c_str(), StringToUTF8(col.Table).c_str(),
-                                                StringToUTF8(col.Origin).c_str(), &declared, nullptr, &notNull,
-                                                &primaryKey, &autoIncrement) == SQLITE_OK) {
-        // An INTEGER PRIMARY KEY is the rowid: SQLite gives it its values.
-        autoInc[c] = autoIncrement || (primaryKey && declared && AnsiSameText(FromUtf8(declared), u"INTEGER"));
-      }
-    }
-  }
-  std::vector<std::pair<std::vector<Variant>, Int64>> rows;
-  for (;;) {
-    int rc = sqlite::sqlite3_step(statement);
-    if (rc == SQLITE_DONE) break;
-    if (rc != SQLITE_ROW) SqliteError();
-    std::vector<Variant> values(count);
-    for (Integer c = 0; c < count; ++c) values[c] = ReadValue(statement, c + first);
-    Int64 key = FHasRowId ? sqlite::sqlite3_column_int64(statement, 0) : 0;
-    rows.emplace_back(std::move(values), key);
-  }
-  // Dates stored as ISO texts read as dates; a column holding anything else stays as it is stored.
-  for (Integer c = 0; c < count; ++c) {
-    if (!IsDateType(types[c])) continue;
+// The rows a query reads, each with its rowid (0 when it has none).
+using TReadRows = std::vector<std::pair<std::vector<Variant>, Int64>>;
+
+// Dates stored as ISO texts read as dates; a column holding anything else stays as it is stored.
+void ReadIsoDates(std::vector<TFieldType>& ATypes, TReadRows& ARows) {
+  for (size_t c = 0; c < ATypes.size(); ++c) {
+    if (!IsDateType(ATypes[c])) continue;
     bool dates = true;
-    for (auto& row : rows) {
+    for (auto& row : ARows) {
       const Variant& v = row.first[c];
       TDateTime d;
       if (!VarIsNull(v) && !(VarIsStr(v) && ParseIsoDateTime(VarToStr(v), d))) dates = false;
     }
     if (!dates) {
-      types[c] = DB::ftVariant;
+      ATypes[c] = DB::ftVariant;
       continue;
     }
-    for (auto& row : rows) {
+    for (auto& row : ARows) {
       TDateTime d;
       if (!VarIsNull(row.first[c]) && ParseIsoDateTime(VarToStr(row.first[c]), d)) row.first[c] = Variant::FromDate(d);
     }
   }
-  for (auto& row : rows)
-    for (Integer c = 0; c < count; ++c)
-      if (types[c] == DB::ftBoolean && VarIsOrdinal(row.first[c])) row.first[c] = Variant(row.first[c].AsInt64() != 0);
+}
 
+void ReadBooleans(const std::vector<TFieldType>& ATypes, TReadRows& ARows) {
+  for (auto& row : ARows)
+    for (size_t c = 0; c < ATypes.size(); ++c)
+      if (ATypes[c] == DB::ftBoolean && VarIsOrdinal(row.first[c])) row.first[c] = Variant(row.first[c].AsInt64() != 0);
+}
+
+}  // namespace
+
+// What opening learns of the result columns besides their names, and the rows it reads.
+struct TSqliteQuery::TOpenResult {
+  std::vector<TFieldType> Types;
+  std::vector<Integer> Sizes;
+  std::vector<bool> AutoInc;
+  TReadRows Rows;
+};
+
+void TSqliteQuery::InternalOpen() {
+  Connect();
+  // The statement as written first, so that its own faults are reported as they are.
+  sqlite3_stmt* plain = Prepare(SelectText(false), true);
+  sqlite::sqlite3_finalize(plain);
+  sqlite3_stmt* statement = PrepareOpenStatement();
+  struct TFinalize {
+    sqlite3_stmt* S;
+    ~TFinalize() { sqlite::sqlite3_finalize(S); }
+  } finalize{statement};
+  BindParams(statement);
+  const Integer first = FHasRowId ? 1 : 0;
+  TOpenResult result;
+  DescribeColumns(statement, first, result);
+  ReadRows(statement, first, result);
+  ReadIsoDates(result.Types, result.Rows);
+  ReadBooleans(result.Types, result.Rows);
+  DefineFields(result);
+  for (auto& row : result.Rows) AddRecord(std::move(row.first), row.second);
+}
+
+// The statement that reads the rows: with the rowids of the update table
+// when there is one, and then FHasRowId is set.
+sqlite3_stmt* TSqliteQuery::PrepareOpenStatement() {
+  sqlite3_stmt* statement = nullptr;
+  FHasRowId = false;
+  if (FUpdateTableName.empty()) return Prepare(SelectText(false), true);
+  String text = SelectText(true);
+  if (!text.empty()) statement = Prepare(text, false);
+  if (!statement) {
+    // The table may be the only one of the query, under another name.
+    String saved = FUpdateTableName;
+    FUpdateTableName.clear();
+    String unqualified = SelectText(true);
+    FUpdateTableName = saved;
+    if (!unqualified.empty()) statement = Prepare(unqualified, false);
+  }
+  if (!statement) DatabaseError(Format(u"The rows of table '%s' cannot be found in the query", {FUpdateTableName}));
+  FHasRowId = true;
+  return statement;
+}
+
+// The result columns from AFirst on: their names and origins, and the field
+// type, size and auto-increment of each.
+void TSqliteQuery::DescribeColumns(sqlite3_stmt* AStatement, Integer AFirst, TOpenResult& AResult) {
+  const Integer count = sqlite::sqlite3_column_count(AStatement) - AFirst;
+  FColumns.assign(count, {});
+  AResult.Types.assign(count, TFieldType());
+  AResult.Sizes.assign(count, 0);
+  AResult.AutoInc.assign(count, false);
+  for (Integer c = 0; c < count; ++c) {
+    TColumn& col = FColumns[c];
+    col.Name = FromUtf8(sqlite::sqlite3_column_name(AStatement, c + AFirst));
+    col.Table = FromUtf8(sqlite::sqlite3_column_table_name(AStatement, c + AFirst));
+    col.Origin = FromUtf8(sqlite::sqlite3_column_origin_name(AStatement, c + AFirst));
+    AResult.Types[c] = FieldTypeOf(FromUtf8(sqlite::sqlite3_column_decltype(AStatement, c + AFirst)), AResult.Sizes[c]);
+    if (!col.Table.empty() && !col.Origin.empty()) AResult.AutoInc[c] = IsAutoInc(AStatement, c + AFirst, col);
+  }
+}
+
+// Whether the table column that a result column reads gets its values from SQLite.
+bool TSqliteQuery::IsAutoInc(sqlite3_stmt* AStatement, Integer AIndex, const TColumn& AColumn) const {
+  const char* declared = nullptr;
+  int notNull = 0, primaryKey = 0, autoIncrement = 0;
+  std::string db = FromUtf8(sqlite::sqlite3_column_database_name(AStatement, AIndex)).empty()
+                       ? std::string("main")
+                       : std::string(sqlite::sqlite3_column_database_name(AStatement, AIndex));
+  if (sqlite::sqlite3_table_column_metadata(FDb, db.c_str(), StringToUTF8(AColumn.Table).c_str(),
+                                            StringToUTF8(AColumn.Origin).c_str(), &declared, nullptr, &notNull,
+                                            &primaryKey, &autoIncrement) != SQLITE_OK)
+    return false;
+  // An INTEGER PRIMARY KEY is the rowid: SQLite gives it its values.
+  return autoIncrement || (primaryKey && declared && AnsiSameText(FromUtf8(declared), u"INTEGER"));
+}
+
+void TSqliteQuery::ReadRows(sqlite3_stmt* AStatement, Integer AFirst, TOpenResult& AResult) const {
+  const Integer count = static_cast<Integer>(AResult.Types.size());
+  for (;;) {
+    int rc = sqlite::sqlite3_step(AStatement);
+    if (rc == SQLITE_DONE) break;
+    if (rc != SQLITE_ROW) SqliteError();
+    std::vector<Variant> values(count);
+    for (Integer c = 0; c < count; ++c) values[c] = ReadValue(AStatement, c + AFirst);
+    Int64 key = FHasRowId ? sqlite::sqlite3_column_int64(AStatement, 0) : 0;
+    AResult.Rows.emplace_back(std::move(values), key);
+  }
+}
+
+// One field for each column, a name taken twice made unique with a number.
+void TSqliteQuery::DefineFields(const TOpenResult& AResult) {
   FieldDefs()->BeginUpdate();
   FieldDefs()->Clear();
-  for (Integer c = 0; c < count; ++c) {
+  for (size_t c = 0; c < FColumns.size(); ++c) {
     String name = FColumns[c].Name;
     for (Integer n = 1; FieldDefs()->Find(name); ++n) name = FColumns[c].Name + u"_" + IntToStr(n);
     FColumns[c].Name = name;
     TFieldDef* d = FieldDefs()->AddFieldDef();
     d->SetName(name);
-    d->SetDataType(types[c]);
-    d->SetSize(sizes[c]);
-    d->SetAutoInc(autoInc[c]);
+    d->SetDataType(AResult.Types[c]);
+    d->SetSize(AResult.Sizes[c]);
+    d->SetAutoInc(AResult.AutoInc[c]);
   }
   FieldDefs()->EndUpdate();
-  for (auto& row : rows) AddRecord(std::move(row.first), row.second);
 }
 
 void TSqliteQuery::InternalClose() { FColumns.clear(); }

@@ -59,6 +59,13 @@ class TSqliteQuery : public TDataSet {
   void BindParams(sqlite3_stmt* AStatement) const;
   void BindValue(sqlite3_stmt* AStatement, Integer AIndex, const Variant& AValue, TFieldType AType) const;
   Variant ReadValue(sqlite3_stmt* AStatement, Integer AColumn) const;
+  // What opening learns of the result columns, and the rows it reads.
+  struct TOpenResult;
+  sqlite3_stmt* PrepareOpenStatement();
+  void DescribeColumns(sqlite3_stmt* AStatement, Integer AFirst, TOpenResult& AResult);
+  bool IsAutoInc(sqlite3_stmt* AStatement, Integer AIndex, const TColumn& AColumn) const;
+  void ReadRows(sqlite3_stmt* AStatement, Integer AFirst, TOpenResult& AResult) const;
+  void DefineFields(const TOpenResult& AResult);
   void Execute(const String& ASql, const std::vector<Variant>& AValues, const std::vector<TFieldType>& ATypes);
   bool IsUpdatable(Integer AColumn) const;
   void SQLChanged();
