@@ -381,6 +381,122 @@ void SetFrameDelay(TVideoState* is, AVStream* st, AVCodecContext* dec) {
              {st->index, av_q2d(codecRate), codecRate.num, codecRate.den, av_q2d(real), real.num, real.den}));
 }
 
+// The player's decoding settings, the decoder's lowres bounded by what it
+// supports.
+void ApplyDecoderSettings(TCustomPlayer* player, const AVCodec* codec, AVCodecContext* dec) {
+  dec->workaround_bugs = player->workaround_bugs();
+  Integer lowres = player->lowres();
+  if (lowres > codec->max_lowres) {
+    Log(player, llWarning, Format(u"The maximum value for lowres supported by the decoder is %d", {codec->max_lowres}));
+    lowres = codec->max_lowres;
+  }
+  dec->lowres = lowres;
+  dec->idct_algo = player->idct_algo();
+  if (player->fast()) dec->flags2 |= AV_CODEC_FLAG2_FAST;
+  dec->err_recognition = player->error_recognition();
+  dec->error_concealment = player->error_concealment();
+}
+
+// The stream's decoder opened with the options of its kind; nullptr, with
+// the failure reported, when it cannot be.
+AVCodecContext* OpenComponentDecoder(TVideoState* is, AVStream* st, const AVCodec* codec) {
+  TCustomPlayer* player = is->Owner;
+  TPlayerPrivate& p = player->Priv();
+  AVCodecContext* dec = FFAPI::avcodec_alloc_context3(codec);
+  if (!dec || FFAPI::avcodec_parameters_to_context(dec, st->codecpar) < 0) {
+    FFAPI::avcodec_free_context(&dec);
+    Report(is, u"avcodec_open() failed.", false);
+    return nullptr;
+  }
+  dec->pkt_timebase = st->time_base;
+  ApplyDecoderSettings(player, codec, dec);
+  AVDictionary* opts = nullptr;
+  const AVDictionary* kindOpts = codec->type == AVMEDIA_TYPE_AUDIO   ? p.Options.audio_opts
+                                 : codec->type == AVMEDIA_TYPE_VIDEO ? p.Options.video_opts
+                                                                     : p.Options.sub_opts;
+  FFAPI::av_dict_copy(&opts, kindOpts, 0);
+  const int err = FFAPI::avcodec_open2(dec, codec, &opts);
+  FFAPI::av_dict_free(&opts);
+  if (err < 0) {
+    FFAPI::avcodec_free_context(&dec);
+    Report(is, u"avcodec_open() failed.", false);
+    return nullptr;
+  }
+  return dec;
+}
+
+// Opens the audio device for the decoder's sound; on failure the decoder is
+// freed and the failure reported.
+bool OpenAudioDevice(TVideoState* is, AVCodecContext*& dec) {
+  TPlayerPrivate& p = is->Owner->Priv();
+  const Integer channels = dec->ch_layout.nb_channels;
+  if (dec->sample_rate < 1 || channels < 1) {
+    FFAPI::avcodec_free_context(&dec);
+    Report(is, u"Invalid sample rate or channel count.", false);
+    return false;
+  }
+  SDL_AudioSpec wanted{};
+  wanted.freq = dec->sample_rate;
+  wanted.format = AUDIO_S16SYS;
+  wanted.channels = static_cast<Uint8>(std::min(channels, 2));
+  // a DVD title's audio is decoded to its name's channel count
+  if (is->dvd_io && is->dvd.Name.AudioChannels > 0 && is->dvd.Name.AudioChannels < wanted.channels)
+    wanted.channels = static_cast<Uint8>(is->dvd.Name.AudioChannels);
+  wanted.silence = 0;
+  wanted.samples = SDLAudioBufferFrames;
+  wanted.callback = AudioCallback;
+  wanted.userdata = is;
+  // Without an obtained spec SDL converts to the device: we always get ours.
+  if (p.SDL.SDL_OpenAudio(&wanted, nullptr) < 0) {
+    FFAPI::avcodec_free_context(&dec);
+    Report(is, u"SDL_OpenAudio() failed: " + UTF8ToString(p.SDL.SDL_GetError()), false);
+    return false;
+  }
+  is->audio_hw_buf_size = static_cast<Integer>(wanted.size);
+  is->audio_src_fmt = AV_SAMPLE_FMT_S16;
+  is->audio_src_channels = wanted.channels;
+  is->audio_src_rate = wanted.freq;
+  is->audio_channels = wanted.channels;
+  is->audio_rate = wanted.freq;
+  return true;
+}
+
+void StartAudioComponent(TVideoState* is, AVStream* st, const AVCodecContext* dec, Integer stream_index) {
+  TPlayerPrivate& p = is->Owner->Priv();
+  is->audio_st = st;
+  is->AudioDuration =
+      st->duration != AV_NOPTS_VALUE ? FFAPI::av_rescale_q(st->duration, st->time_base, AV_TIME_BASE_Q) : -1;
+  is->audio_buf_size = 0;
+  is->audio_buf_index = 0;
+  is->audio_diff_avg_coef = std::exp(std::log(0.01) / AudioDiffAvgNB);
+  is->audio_diff_avg_count = 0;
+  is->audio_diff_threshold = 2.0 * SDLAudioBufferFrames / dec->sample_rate;
+  is->audio_frame_pending = is->audio_swr_pending = false;
+  PacketQueueInit(p.SDL, is->audioq);
+  PacketQueuePut(p.SDL, is->audioq, p.flush_pkt, p.flush_pkt);
+  is->audio_stream = stream_index;
+  p.SDL.SDL_PauseAudio(0);
+}
+
+void StartVideoComponent(TVideoState* is, AVStream* st, AVCodecContext* dec, Integer stream_index) {
+  TPlayerPrivate& p = is->Owner->Priv();
+  is->video_st = st;
+  SetFrameDelay(is, st, dec);
+  PacketQueueInit(p.SDL, is->videoq);
+  PacketQueuePut(p.SDL, is->videoq, p.flush_pkt, p.flush_pkt);
+  is->video_stream = stream_index;
+  is->video_tid = p.SDL.SDL_CreateThread(VideoThread, is);
+}
+
+void StartSubtitleComponent(TVideoState* is, AVStream* st, Integer stream_index) {
+  TPlayerPrivate& p = is->Owner->Priv();
+  is->subtitle_st = st;
+  PacketQueueInit(p.SDL, is->subtitleq);
+  PacketQueuePut(p.SDL, is->subtitleq, p.flush_pkt, p.flush_pkt);
+  is->subtitle_stream = stream_index;
+  is->subtitle_tid = p.SDL.SDL_CreateThread(SubtitleThread, is);
+}
+
 }  // namespace
 
 bool TPlayerPrivate::ReadTimeoutCheck(TObject* Sender) {
@@ -464,8 +580,6 @@ bool StreamOpen(TCustomPlayer* player, const String& filename, const AVInputForm
 }
 
 int StreamComponentOpen(TVideoState* is, Integer stream_index) {
-  TCustomPlayer* player = is->Owner;
-  TPlayerPrivate& p = player->Priv();
   AVFormatContext* ic = is->ic;
   if (stream_index < 0 || stream_index >= static_cast<Integer>(ic->nb_streams)) return -1;
   AVStream* st = ic->streams[stream_index];
@@ -474,100 +588,15 @@ int StreamComponentOpen(TVideoState* is, Integer stream_index) {
     Report(is, u"Cannot find decoder.", false);
     return -1;
   }
-  AVCodecContext* dec = FFAPI::avcodec_alloc_context3(codec);
-  if (!dec || FFAPI::avcodec_parameters_to_context(dec, st->codecpar) < 0) {
-    FFAPI::avcodec_free_context(&dec);
-    Report(is, u"avcodec_open() failed.", false);
-    return -1;
-  }
-  dec->pkt_timebase = st->time_base;
-  dec->workaround_bugs = player->workaround_bugs();
-  Integer lowres = player->lowres();
-  if (lowres > codec->max_lowres) {
-    Log(player, llWarning, Format(u"The maximum value for lowres supported by the decoder is %d", {codec->max_lowres}));
-    lowres = codec->max_lowres;
-  }
-  dec->lowres = lowres;
-  dec->idct_algo = player->idct_algo();
-  if (player->fast()) dec->flags2 |= AV_CODEC_FLAG2_FAST;
-  dec->err_recognition = player->error_recognition();
-  dec->error_concealment = player->error_concealment();
-  AVDictionary* opts = nullptr;
-  const AVDictionary* kindOpts = codec->type == AVMEDIA_TYPE_AUDIO   ? p.Options.audio_opts
-                                 : codec->type == AVMEDIA_TYPE_VIDEO ? p.Options.video_opts
-                                                                     : p.Options.sub_opts;
-  FFAPI::av_dict_copy(&opts, kindOpts, 0);
-  const int err = FFAPI::avcodec_open2(dec, codec, &opts);
-  FFAPI::av_dict_free(&opts);
-  if (err < 0) {
-    FFAPI::avcodec_free_context(&dec);
-    Report(is, u"avcodec_open() failed.", false);
-    return -1;
-  }
-  if (dec->codec_type == AVMEDIA_TYPE_AUDIO) {
-    const Integer channels = dec->ch_layout.nb_channels;
-    if (dec->sample_rate < 1 || channels < 1) {
-      FFAPI::avcodec_free_context(&dec);
-      Report(is, u"Invalid sample rate or channel count.", false);
-      return -1;
-    }
-    SDL_AudioSpec wanted{};
-    wanted.freq = dec->sample_rate;
-    wanted.format = AUDIO_S16SYS;
-    wanted.channels = static_cast<Uint8>(std::min(channels, 2));
-    // a DVD title's audio is decoded to its name's channel count
-    if (is->dvd_io && is->dvd.Name.AudioChannels > 0 && is->dvd.Name.AudioChannels < wanted.channels)
-      wanted.channels = static_cast<Uint8>(is->dvd.Name.AudioChannels);
-    wanted.silence = 0;
-    wanted.samples = SDLAudioBufferFrames;
-    wanted.callback = AudioCallback;
-    wanted.userdata = is;
-    // Without an obtained spec SDL converts to the device: we always get ours.
-    if (p.SDL.SDL_OpenAudio(&wanted, nullptr) < 0) {
-      FFAPI::avcodec_free_context(&dec);
-      Report(is, u"SDL_OpenAudio() failed: " + UTF8ToString(p.SDL.SDL_GetError()), false);
-      return -1;
-    }
-    is->audio_hw_buf_size = static_cast<Integer>(wanted.size);
-    is->audio_src_fmt = AV_SAMPLE_FMT_S16;
-    is->audio_src_channels = wanted.channels;
-    is->audio_src_rate = wanted.freq;
-    is->audio_channels = wanted.channels;
-    is->audio_rate = wanted.freq;
-  }
+  AVCodecContext* dec = OpenComponentDecoder(is, st, codec);
+  if (!dec) return -1;
+  if (dec->codec_type == AVMEDIA_TYPE_AUDIO && !OpenAudioDevice(is, dec)) return -1;
   st->discard = AVDISCARD_DEFAULT;
   DecoderOf(is, dec->codec_type) = dec;
   switch (dec->codec_type) {
-    case AVMEDIA_TYPE_AUDIO:
-      is->audio_st = st;
-      is->AudioDuration =
-          st->duration != AV_NOPTS_VALUE ? FFAPI::av_rescale_q(st->duration, st->time_base, AV_TIME_BASE_Q) : -1;
-      is->audio_buf_size = 0;
-      is->audio_buf_index = 0;
-      is->audio_diff_avg_coef = std::exp(std::log(0.01) / AudioDiffAvgNB);
-      is->audio_diff_avg_count = 0;
-      is->audio_diff_threshold = 2.0 * SDLAudioBufferFrames / dec->sample_rate;
-      is->audio_frame_pending = is->audio_swr_pending = false;
-      PacketQueueInit(p.SDL, is->audioq);
-      PacketQueuePut(p.SDL, is->audioq, p.flush_pkt, p.flush_pkt);
-      is->audio_stream = stream_index;
-      p.SDL.SDL_PauseAudio(0);
-      break;
-    case AVMEDIA_TYPE_VIDEO:
-      is->video_st = st;
-      SetFrameDelay(is, st, dec);
-      PacketQueueInit(p.SDL, is->videoq);
-      PacketQueuePut(p.SDL, is->videoq, p.flush_pkt, p.flush_pkt);
-      is->video_stream = stream_index;
-      is->video_tid = p.SDL.SDL_CreateThread(VideoThread, is);
-      break;
-    case AVMEDIA_TYPE_SUBTITLE:
-      is->subtitle_st = st;
-      PacketQueueInit(p.SDL, is->subtitleq);
-      PacketQueuePut(p.SDL, is->subtitleq, p.flush_pkt, p.flush_pkt);
-      is->subtitle_stream = stream_index;
-      is->subtitle_tid = p.SDL.SDL_CreateThread(SubtitleThread, is);
-      break;
+    case AVMEDIA_TYPE_AUDIO: StartAudioComponent(is, st, dec, stream_index); break;
+    case AVMEDIA_TYPE_VIDEO: StartVideoComponent(is, st, dec, stream_index); break;
+    case AVMEDIA_TYPE_SUBTITLE: StartSubtitleComponent(is, st, stream_index); break;
     default: break;
   }
   return 0;

@@ -536,6 +536,9 @@ class TCustomFFmpeg : public TObject, public TConverterSettings {
   bool InputReadFailed(Integer fileIndex, AVFormatContext* ic, int ret, Integer& damagedReads);
   bool ForwardInputPacket(Integer fileIndex, AVFormatContext* ic, AVPacket* pkt);
 
+  // The encoder a video stream names, raising the failure to find it.
+  const AVCodec* NamedVideoEncoder();
+
   // The stages of OpenOutputFile.
   void DropOutputStreams(Integer index);
   void RemoveOutputEntry(Integer index, AVFormatContext* oc);

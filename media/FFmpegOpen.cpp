@@ -930,6 +930,134 @@ void TCustomFFmpeg::AddStreamCommon(AVFormatContext* AContext, Integer AFileInde
   AOst = NewOutputStream(AStream, AFileIndex);
 }
 
+namespace {
+
+// The frame aspect ratio and filters given before a video stream are its
+// own: the next stream starts without them.
+void TakePendingVideoFilters(TConverterSettings& s, TAVOutputStream* ost) {
+  ost->frame_aspect_ratio = s.Fframe_aspect_ratio;
+  s.Fframe_aspect_ratio = 0;
+  ost->avfilter = s.Fvfilters;
+  ost->has_filter_chain = !s.Fvfilters.empty();
+  s.Fvfilters.clear();
+}
+
+AVCodecContext* NewVideoEncoderContext(TConverterSettings& s, AVFormatContext* AContext, TAVOutputStream* ost,
+                                       const AVCodec* codec, AVCodecContext* ADefaults) {
+  AVCodecContext* enc = FFAPI::avcodec_alloc_context3(codec);
+  if (!enc) Fail(u"Could not alloc stream");
+  ost->enc_ctx = enc;
+  enc->codec_type = AVMEDIA_TYPE_VIDEO;
+  ost->bitstream_filters = std::move(s.Fvideo_bitstream_filters);
+  s.Fvideo_bitstream_filters.clear();
+  enc->thread_count = s.Fthread_count;
+  if (s.Fvideo_codec_tag) enc->codec_tag = s.Fvideo_codec_tag;
+  if (AContext->oformat->flags & AVFMT_GLOBALHEADER) {
+    enc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    if (ADefaults) ADefaults->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+  }
+  return enc;
+}
+
+// A copied stream keeps its pictures as they are; only the aspect ratio
+// asked for is stored with it.
+void SetupVideoStreamCopy(const TConverterSettings& s, TAVOutputStream* ost, AVStream* st, AVCodecContext* enc) {
+  ost->stream_copy = true;
+  const double ratio = s.Fframe_width && s.Fframe_height ? s.Fframe_aspect_ratio * s.Fframe_height / s.Fframe_width
+                                                         : s.Fframe_aspect_ratio * 3 / 4;
+  st->sample_aspect_ratio = enc->sample_aspect_ratio = NearestFraction(ratio, 255);
+}
+
+// The encoder frees its matrices, so they are copied into its allocator.
+uint16_t* EncoderMatrix(const std::vector<Word>& AMatrix) {
+  if (AMatrix.empty()) return nullptr;
+  auto* m = static_cast<uint16_t*>(FFAPI::av_malloc(64 * sizeof(uint16_t)));
+  if (m) std::memcpy(m, AMatrix.data(), 64 * sizeof(uint16_t));
+  return m;
+}
+
+// Quality, quantiser matrices, rate control and pass flags of an encoded
+// video stream.
+void SetVideoRateControl(TConverterSettings& s, TAVOutputStream* ost, AVCodecContext* enc) {
+  if (s.Fintra_only) enc->gop_size = 0;
+  if (s.Fvideo_qscale != 0 || s.Fsame_quality) {
+    enc->flags |= AV_CODEC_FLAG_QSCALE;
+    enc->global_quality = static_cast<int>(FF_QP2LAMBDA * s.Fvideo_qscale);
+    ost->quality = FF_QP2LAMBDA * s.Fvideo_qscale;
+  }
+  enc->intra_matrix = EncoderMatrix(s.Fintra_matrix);
+  enc->inter_matrix = EncoderMatrix(s.Finter_matrix);
+  ParseRcOverride(s.Fvideo_rc_override_string, enc, s.Fvideo_codec_name);
+  if (enc->rc_initial_buffer_occupancy == 0) enc->rc_initial_buffer_occupancy = enc->rc_buffer_size * 3 / 4;
+  enc->intra_dc_precision = s.Fintra_dc_precision - 8;
+  if (s.Fdo_psnr) enc->flags |= AV_CODEC_FLAG_PSNR;
+  if (s.Fdo_pass == 1) enc->flags |= AV_CODEC_FLAG_PASS1;
+  if (s.Fdo_pass == 2) enc->flags |= AV_CODEC_FLAG_PASS2;
+}
+
+// "force_key_frames": times separated by ",".
+void ParseForcedKeyFrames(const String& AText, TAVOutputStream* ost) {
+  if (AText.empty()) return;
+  const AnsiString text = A(AText);
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t comma = text.find(',', start);
+    if (comma == AnsiString::npos) comma = text.size();
+    const AnsiString item = text.substr(start, comma - start);
+    int64_t us = 0;
+    if (FFAPI::av_parse_time(&us, item.c_str(), 1) < 0)
+      Fail(Format(u"Invalid %s specification for %s: %s",
+                  {String(u"duration"), String(u"force_key_frames"), U(item.c_str())}));
+    try {
+      ost->forced_kf_pts.push_back(us);  // microseconds; turned into encoder ticks at set-up
+    } catch (const std::bad_alloc&) {
+      Fail(u"Could not allocate forced key frames array.");
+    }
+    start = comma + 1;
+  }
+}
+
+void SetupVideoEncoding(TConverterSettings& s, TFFOptions& AOptions, TAVOutputStream* ost, AVStream* st,
+                        AVCodecContext* enc, const AVCodec* codec, AVCodecID id) {
+  if (s.Fframe_rate.num) ost->frame_rate = AVRational{s.Fframe_rate.num, s.Fframe_rate.den};
+  enc->codec_id = id;
+  FFUtils::ApplyOptions(AOptions, enc, nullptr, AOptions.avcodec_opts[0], codec,
+                        FFUtils::OptVideo | FFUtils::OptEncoding);
+  ost->encoder_opts = FFUtils::StreamCodecOptions(AOptions.video_opts, codec, FFUtils::OptVideo | FFUtils::OptEncoding);
+  enc->width = s.Fframe_width;
+  enc->height = s.Fframe_height;
+  enc->pix_fmt = static_cast<AVPixelFormat>(s.Fframe_pix_fmt);
+  enc->bits_per_raw_sample = s.Fframe_bits_per_raw_sample;
+  st->sample_aspect_ratio = enc->sample_aspect_ratio;
+  SetVideoRateControl(s, ost, enc);
+  ParseForcedKeyFrames(s.Fforced_key_frames, ost);
+}
+
+// The settings given for one video stream do not carry over to the next.
+void ClearVideoStreamSettings(TConverterSettings& s, AVStream* st) {
+  if (!s.Fvideo_language.empty()) {
+    FFAPI::av_dict_set(&st->metadata, "language", A(s.Fvideo_language).c_str(), 0);
+    s.Fvideo_language.clear();
+  }
+  s.Fvideo_disable = false;
+  s.Fvideo_codec_name.clear();
+  s.Fforced_key_frames.clear();
+  s.Fvideo_stream_copy = 0;
+  s.Fframe_pix_fmt = -1;
+}
+
+}  // namespace
+
+const AVCodec* TCustomFFmpeg::NamedVideoEncoder() {
+  Integer found = 0;
+  const AVCodecContext* defaults = FOptions.avcodec_opts[0];
+  if (!FindCodec(Fvideo_codec_name, AVMEDIA_TYPE_VIDEO, found, defaults ? defaults->strict_std_compliance : 0, true)) {
+    Fvideo_codec_name.clear();
+    Fail(FLastErrMsg);
+  }
+  return FFAPI::avcodec_find_encoder_by_name(Fvideo_codec_name.c_str());
+}
+
 void TCustomFFmpeg::NewVideoStream(AVFormatContext* AContext, Integer AFileIndex) {
   TAVOutputStream* ost;
   AVStream* st;
@@ -938,104 +1066,21 @@ void TCustomFFmpeg::NewVideoStream(AVFormatContext* AContext, Integer AFileIndex
   AVCodecID id = AV_CODEC_ID_NONE;
   if (!Fvideo_stream_copy) {
     if (!Fvideo_codec_name.empty()) {
-      Integer found = 0;
-      const AVCodecContext* defaults = FOptions.avcodec_opts[0];
-      if (!FindCodec(Fvideo_codec_name, AVMEDIA_TYPE_VIDEO, found, defaults ? defaults->strict_std_compliance : 0,
-                     true)) {
-        Fvideo_codec_name.clear();
-        Fail(FLastErrMsg);
-      }
-      codec = FFAPI::avcodec_find_encoder_by_name(Fvideo_codec_name.c_str());
+      codec = NamedVideoEncoder();
       id = codec->id;
     } else {
       id = FFAPI::av_guess_codec(AContext->oformat, nullptr, AContext->url, nullptr, AVMEDIA_TYPE_VIDEO);
       codec = FFAPI::avcodec_find_encoder(id);
     }
-    ost->frame_aspect_ratio = Fframe_aspect_ratio;
-    Fframe_aspect_ratio = 0;
-    ost->avfilter = Fvfilters;
-    ost->has_filter_chain = !Fvfilters.empty();
-    Fvfilters.clear();
+    TakePendingVideoFilters(*this, ost);
   }
   ost->enc = codec;
-  AVCodecContext* enc = FFAPI::avcodec_alloc_context3(codec);
-  if (!enc) Fail(u"Could not alloc stream");
-  ost->enc_ctx = enc;
-  enc->codec_type = AVMEDIA_TYPE_VIDEO;
-  ost->bitstream_filters = std::move(Fvideo_bitstream_filters);
-  Fvideo_bitstream_filters.clear();
-  enc->thread_count = Fthread_count;
-  if (Fvideo_codec_tag) enc->codec_tag = Fvideo_codec_tag;
-  if (AContext->oformat->flags & AVFMT_GLOBALHEADER) {
-    enc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    if (FOptions.avcodec_opts[0]) FOptions.avcodec_opts[0]->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-  }
-  if (Fvideo_stream_copy) {
-    ost->stream_copy = true;
-    const double ratio = Fframe_width && Fframe_height ? Fframe_aspect_ratio * Fframe_height / Fframe_width
-                                                       : Fframe_aspect_ratio * 3 / 4;
-    st->sample_aspect_ratio = enc->sample_aspect_ratio = NearestFraction(ratio, 255);
-  } else {
-    if (Fframe_rate.num) ost->frame_rate = AVRational{Fframe_rate.num, Fframe_rate.den};
-    enc->codec_id = id;
-    FFUtils::ApplyOptions(FOptions, enc, nullptr, FOptions.avcodec_opts[0], codec,
-                          FFUtils::OptVideo | FFUtils::OptEncoding);
-    ost->encoder_opts =
-        FFUtils::StreamCodecOptions(FOptions.video_opts, codec, FFUtils::OptVideo | FFUtils::OptEncoding);
-    enc->width = Fframe_width;
-    enc->height = Fframe_height;
-    enc->pix_fmt = static_cast<AVPixelFormat>(Fframe_pix_fmt);
-    enc->bits_per_raw_sample = Fframe_bits_per_raw_sample;
-    st->sample_aspect_ratio = enc->sample_aspect_ratio;
-    if (Fintra_only) enc->gop_size = 0;
-    if (Fvideo_qscale != 0 || Fsame_quality) {
-      enc->flags |= AV_CODEC_FLAG_QSCALE;
-      enc->global_quality = static_cast<int>(FF_QP2LAMBDA * Fvideo_qscale);
-      ost->quality = FF_QP2LAMBDA * Fvideo_qscale;
-    }
-    auto matrix = [](const std::vector<Word>& AMatrix) -> uint16_t* {
-      if (AMatrix.empty()) return nullptr;
-      auto* m = static_cast<uint16_t*>(FFAPI::av_malloc(64 * sizeof(uint16_t)));
-      if (m) std::memcpy(m, AMatrix.data(), 64 * sizeof(uint16_t));
-      return m;
-    };
-    enc->intra_matrix = matrix(Fintra_matrix);
-    enc->inter_matrix = matrix(Finter_matrix);
-    ParseRcOverride(Fvideo_rc_override_string, enc, Fvideo_codec_name);
-    if (enc->rc_initial_buffer_occupancy == 0) enc->rc_initial_buffer_occupancy = enc->rc_buffer_size * 3 / 4;
-    enc->intra_dc_precision = Fintra_dc_precision - 8;
-    if (Fdo_psnr) enc->flags |= AV_CODEC_FLAG_PSNR;
-    if (Fdo_pass == 1) enc->flags |= AV_CODEC_FLAG_PASS1;
-    if (Fdo_pass == 2) enc->flags |= AV_CODEC_FLAG_PASS2;
-    if (!Fforced_key_frames.empty()) {
-      const AnsiString text = A(Fforced_key_frames);
-      size_t start = 0;
-      while (start <= text.size()) {
-        size_t comma = text.find(',', start);
-        if (comma == AnsiString::npos) comma = text.size();
-        const AnsiString item = text.substr(start, comma - start);
-        int64_t us = 0;
-        if (FFAPI::av_parse_time(&us, item.c_str(), 1) < 0)
-          Fail(Format(u"Invalid %s specification for %s: %s",
-                      {String(u"duration"), String(u"force_key_frames"), U(item.c_str())}));
-        try {
-          ost->forced_kf_pts.push_back(us);  // microseconds; turned into encoder ticks at set-up
-        } catch (const std::bad_alloc&) {
-          Fail(u"Could not allocate forced key frames array.");
-        }
-        start = comma + 1;
-      }
-    }
-  }
-  if (!Fvideo_language.empty()) {
-    FFAPI::av_dict_set(&st->metadata, "language", A(Fvideo_language).c_str(), 0);
-    Fvideo_language.clear();
-  }
-  Fvideo_disable = false;
-  Fvideo_codec_name.clear();
-  Fforced_key_frames.clear();
-  Fvideo_stream_copy = 0;
-  Fframe_pix_fmt = -1;
+  AVCodecContext* enc = NewVideoEncoderContext(*this, AContext, ost, codec, FOptions.avcodec_opts[0]);
+  if (Fvideo_stream_copy)
+    SetupVideoStreamCopy(*this, ost, st, enc);
+  else
+    SetupVideoEncoding(*this, FOptions, ost, st, enc, codec, id);
+  ClearVideoStreamSettings(*this, st);
 }
 
 void TCustomFFmpeg::NewAudioStream(AVFormatContext* AContext, Integer AFileIndex) {

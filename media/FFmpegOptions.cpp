@@ -516,107 +516,151 @@ void TCustomFFmpeg::ApplyPreset(const String& AName, const String& AValue) {
   }
 }
 
+namespace {
+
+enum TTargetNorm { tnPAL, tnNTSC, tnFILM, tnUnknown };
+
+bool IsTargetType(const String& AType) {
+  return AType == u"vcd" || AType == u"svcd" || AType == u"dvd" || AType == u"dv" || AType == u"dv50";
+}
+
+TTargetNorm NamedNorm(const String& AName) {
+  if (AName == u"pal") return tnPAL;
+  if (AName == u"ntsc") return tnNTSC;
+  if (AName == u"film") return tnFILM;
+  return tnUnknown;
+}
+
+// A rate in thousandths of a frame a second.
+TTargetNorm NormOfRate(Int64 ARate) {
+  if (ARate == 23976 || ARate == 29970) return tnNTSC;
+  if (ARate == 25000) return tnPAL;
+  return tnUnknown;
+}
+
+// The norm the first video stream of the inputs with a known frame rate
+// suggests.
+TTargetNorm NormOfInputs(const std::vector<TAVInputFile>& AFiles, Integer ACount) {
+  TTargetNorm norm = tnUnknown;
+  for (Integer i = 0; norm == tnUnknown && i < ACount; ++i) {
+    AVFormatContext* ctx = AFiles[i].ctx;
+    for (unsigned j = 0; ctx && norm == tnUnknown && j < ctx->nb_streams; ++j) {
+      const AVStream* st = ctx->streams[j];
+      if (st->codecpar->codec_type != AVMEDIA_TYPE_VIDEO || st->r_frame_rate.den == 0) continue;
+      norm = NormOfRate(std::llround(st->r_frame_rate.num * 1000.0 / st->r_frame_rate.den));
+    }
+  }
+  return norm;
+}
+
+// A guessed norm is told of; without a guess the default one holds.
+TTargetNorm ConfirmGuessedNorm(TObject* ASender, TTargetNorm AGuess, Integer AVerbose, const String& ADefaultNorm) {
+  if (AGuess == tnUnknown) return ADefaultNorm == u"ntsc" ? tnNTSC : ADefaultNorm == u"film" ? tnFILM : tnPAL;
+  if (AVerbose > 0)
+    FFLog::FFLogger()->Log(ASender, llVerbose, u"Assuming %s for target.",
+                           {String(AGuess == tnPAL ? u"PAL" : u"NTSC")});
+  return AGuess;
+}
+
+// What the norm fixes in every target.
+struct TTargetNormValues {
+  bool Pal;
+  String Rate;
+  String Gop;
+};
+
+TTargetNormValues NormValues(TTargetNorm ANorm) {
+  const bool pal = ANorm == tnPAL;
+  return {pal, pal ? u"25" : ANorm == tnNTSC ? u"30000/1001" : u"24000/1001", pal ? u"15" : u"18"};
+}
+
+// Each target's settings return the aspect ratio it assumes, or nullptr.
+const char16_t* SetVcdTarget(TCustomFFmpeg& c, const TTargetNormValues& n) {
+  c.SetCodecName(u"vcodec", u"mpeg1video");
+  c.SetCodecName(u"acodec", u"mp2");
+  c.SetExtOption(u"f", u"vcd");
+  c.SetExtOption(u"s", n.Pal ? u"352x288" : u"352x240");
+  c.SetExtOption(u"r", n.Rate);
+  c.SetExtOption(u"g", n.Gop);
+  c.SetExtOption(u"b", u"1150000");
+  c.SetExtOption(u"maxrate", u"1150000");
+  c.SetExtOption(u"minrate", u"1150000");
+  c.SetExtOption(u"bufsize", u"327680");
+  c.SetExtOption(u"ab", u"224000");
+  c.Faudio_sample_rate = 44100;
+  c.Faudio_channels = 2;
+  c.SetExtOption(u"packetsize", u"2324");
+  c.SetExtOption(u"muxrate", u"1411200");
+  c.Fmux_preload = 0.44f;
+  return u"4:3";
+}
+
+const char16_t* SetSvcdTarget(TCustomFFmpeg& c, const TTargetNormValues& n) {
+  c.SetCodecName(u"vcodec", u"mpeg2video");
+  c.SetCodecName(u"acodec", u"mp2");
+  c.SetExtOption(u"f", u"svcd");
+  c.SetExtOption(u"s", n.Pal ? u"480x576" : u"480x480");
+  c.SetExtOption(u"r", n.Rate);
+  c.SetExtOption(u"pix_fmt", u"yuv420p");
+  c.SetExtOption(u"g", n.Gop);
+  c.SetExtOption(u"b", u"2040000");
+  c.SetExtOption(u"maxrate", u"2516000");
+  c.SetExtOption(u"minrate", u"0");
+  c.SetExtOption(u"bufsize", u"1835008");
+  c.SetExtOption(u"flags", u"+scan_offset");
+  c.SetExtOption(u"ab", u"224000");
+  c.Faudio_sample_rate = 44100;
+  c.SetExtOption(u"packetsize", u"2324");
+  if (c.Faudio_channels == 1) c.Faudio_channels = 2;
+  return u"4:3";
+}
+
+const char16_t* SetDvdTarget(TCustomFFmpeg& c, const TTargetNormValues& n) {
+  c.SetCodecName(u"vcodec", u"mpeg2video");
+  c.SetCodecName(u"acodec", u"ac3");
+  c.SetExtOption(u"f", u"dvd");
+  c.SetExtOption(u"s", n.Pal ? u"720x576" : u"720x480");
+  c.SetExtOption(u"r", n.Rate);
+  c.SetExtOption(u"pix_fmt", u"yuv420p");
+  c.SetExtOption(u"g", n.Gop);
+  c.SetExtOption(u"b", u"6000000");
+  c.SetExtOption(u"maxrate", u"9000000");
+  c.SetExtOption(u"minrate", u"0");
+  c.SetExtOption(u"bufsize", u"1835008");
+  c.SetExtOption(u"packetsize", u"2048");
+  c.SetExtOption(u"muxrate", u"10080000");
+  c.SetExtOption(u"ab", u"448000");
+  c.Faudio_sample_rate = 48000;
+  if (c.Faudio_channels == 1) c.Faudio_channels = 2;
+  return u"16:9";
+}
+
+const char16_t* SetDvTarget(TCustomFFmpeg& c, const TTargetNormValues& n, bool ADv50) {
+  c.SetExtOption(u"f", u"dv");
+  c.SetExtOption(u"s", n.Pal ? u"720x576" : u"720x480");
+  c.SetExtOption(u"pix_fmt", ADv50 ? u"yuv422p" : n.Pal ? u"yuv420p" : u"yuv411p");
+  c.SetExtOption(u"r", n.Rate);
+  c.Faudio_sample_rate = 48000;
+  c.Faudio_channels = 2;
+  return nullptr;
+}
+
+}  // namespace
+
 void TCustomFFmpeg::SetTarget(const String& AType, const String& ANorm, const String& ADefaultNorm) {
-  enum { PAL, NTSC, FILM, UNKNOWN } norm = UNKNOWN;
-  if (AType != u"vcd" && AType != u"svcd" && AType != u"dvd" && AType != u"dv" && AType != u"dv50")
-    Fail(u"Unknown target type");
-  if (ANorm == u"pal")
-    norm = PAL;
-  else if (ANorm == u"ntsc")
-    norm = NTSC;
-  else if (ANorm == u"film")
-    norm = FILM;
-  else {
-    auto byRate = [&norm](Int64 rate) {
-      if (rate == 23976 || rate == 29970)
-        norm = NTSC;
-      else if (rate == 25000)
-        norm = PAL;
-    };
-    if (Fframe_rate.den != 0) byRate(std::llround(Fframe_rate.num * 1000.0 / Fframe_rate.den));
-    for (Integer i = 0; norm == UNKNOWN && i < Fnb_input_files; ++i) {
-      AVFormatContext* ctx = Finput_files[i].ctx;
-      for (unsigned j = 0; ctx && norm == UNKNOWN && j < ctx->nb_streams; ++j) {
-        const AVStream* st = ctx->streams[j];
-        if (st->codecpar->codec_type != AVMEDIA_TYPE_VIDEO || st->r_frame_rate.den == 0) continue;
-        byRate(std::llround(st->r_frame_rate.num * 1000.0 / st->r_frame_rate.den));
-      }
-    }
-    if (norm != UNKNOWN) {
-      if (Fverbose > 0)
-        FFLog::FFLogger()->Log(this, llVerbose, u"Assuming %s for target.", {String(norm == PAL ? u"PAL" : u"NTSC")});
-    } else {
-      norm = ADefaultNorm == u"ntsc" ? NTSC : ADefaultNorm == u"film" ? FILM : PAL;
-    }
+  if (!IsTargetType(AType)) Fail(u"Unknown target type");
+  TTargetNorm norm = NamedNorm(ANorm);
+  if (norm == tnUnknown) {
+    if (Fframe_rate.den != 0) norm = NormOfRate(std::llround(Fframe_rate.num * 1000.0 / Fframe_rate.den));
+    if (norm == tnUnknown) norm = NormOfInputs(Finput_files, Fnb_input_files);
+    norm = ConfirmGuessedNorm(this, norm, Fverbose, ADefaultNorm);
   }
-  const bool pal = norm == PAL;
-  const String rate = pal ? u"25" : norm == NTSC ? u"30000/1001" : u"24000/1001";
-  const String gop = pal ? u"15" : u"18";
-  auto aspect = [this](const char16_t* ratio) {
-    if (Fframe_aspect_ratio != 0) return;
-    Log(llInfo, Format(u"Assuming %s for aspect ratio", {String(ratio)}));
-    SetAspectRatio(ratio);
-  };
-  if (AType == u"vcd") {
-    SetCodecName(u"vcodec", u"mpeg1video");
-    SetCodecName(u"acodec", u"mp2");
-    SetExtOption(u"f", u"vcd");
-    SetExtOption(u"s", pal ? u"352x288" : u"352x240");
-    SetExtOption(u"r", rate);
-    SetExtOption(u"g", gop);
-    SetExtOption(u"b", u"1150000");
-    SetExtOption(u"maxrate", u"1150000");
-    SetExtOption(u"minrate", u"1150000");
-    SetExtOption(u"bufsize", u"327680");
-    SetExtOption(u"ab", u"224000");
-    Faudio_sample_rate = 44100;
-    Faudio_channels = 2;
-    SetExtOption(u"packetsize", u"2324");
-    SetExtOption(u"muxrate", u"1411200");
-    Fmux_preload = 0.44f;
-    aspect(u"4:3");
-  } else if (AType == u"svcd") {
-    SetCodecName(u"vcodec", u"mpeg2video");
-    SetCodecName(u"acodec", u"mp2");
-    SetExtOption(u"f", u"svcd");
-    SetExtOption(u"s", pal ? u"480x576" : u"480x480");
-    SetExtOption(u"r", rate);
-    SetExtOption(u"pix_fmt", u"yuv420p");
-    SetExtOption(u"g", gop);
-    SetExtOption(u"b", u"2040000");
-    SetExtOption(u"maxrate", u"2516000");
-    SetExtOption(u"minrate", u"0");
-    SetExtOption(u"bufsize", u"1835008");
-    SetExtOption(u"flags", u"+scan_offset");
-    SetExtOption(u"ab", u"224000");
-    Faudio_sample_rate = 44100;
-    SetExtOption(u"packetsize", u"2324");
-    if (Faudio_channels == 1) Faudio_channels = 2;
-    aspect(u"4:3");
-  } else if (AType == u"dvd") {
-    SetCodecName(u"vcodec", u"mpeg2video");
-    SetCodecName(u"acodec", u"ac3");
-    SetExtOption(u"f", u"dvd");
-    SetExtOption(u"s", pal ? u"720x576" : u"720x480");
-    SetExtOption(u"r", rate);
-    SetExtOption(u"pix_fmt", u"yuv420p");
-    SetExtOption(u"g", gop);
-    SetExtOption(u"b", u"6000000");
-    SetExtOption(u"maxrate", u"9000000");
-    SetExtOption(u"minrate", u"0");
-    SetExtOption(u"bufsize", u"1835008");
-    SetExtOption(u"packetsize", u"2048");
-    SetExtOption(u"muxrate", u"10080000");
-    SetExtOption(u"ab", u"448000");
-    Faudio_sample_rate = 48000;
-    if (Faudio_channels == 1) Faudio_channels = 2;
-    aspect(u"16:9");
-  } else {
-    SetExtOption(u"f", u"dv");
-    SetExtOption(u"s", pal ? u"720x576" : u"720x480");
-    SetExtOption(u"pix_fmt", AType == u"dv50" ? u"yuv422p" : pal ? u"yuv420p" : u"yuv411p");
-    SetExtOption(u"r", rate);
-    Faudio_sample_rate = 48000;
-    Faudio_channels = 2;
-  }
+  const TTargetNormValues values = NormValues(norm);
+  const char16_t* aspect = AType == u"vcd"    ? SetVcdTarget(*this, values)
+                           : AType == u"svcd" ? SetSvcdTarget(*this, values)
+                           : AType == u"dvd"  ? SetDvdTarget(*this, values)
+                                              : SetDvTarget(*this, values, AType == u"dv50");
+  if (!aspect || Fframe_aspect_ratio != 0) return;
+  Log(llInfo, Format(u"Assuming %s for aspect ratio", {String(aspect)}));
+  SetAspectRatio(aspect);
 }
