@@ -481,11 +481,11 @@ struct TDesktopFonts {
       }
       // Nobody joins the loader: handed over before its end is told.
       const qvThreads::TJoinLater later(std::move(self));
-      {
-        std::lock_guard<std::mutex> g(Lock);
-        Config = config;
-        State = dsLoaded;
-      }
+      // Told under the lock: a waiter that sees the state may be the
+      // end of the process, which destroys the condition next.
+      std::lock_guard<std::mutex> g(Lock);
+      Config = config;
+      State = dsLoaded;
       Loaded.notify_all();
     });
   }
