@@ -213,9 +213,9 @@ class TSizeMove {
       : FWnd(wnd), FSizing((command & 0xFFF0) == SC_SIZE), FEdge(command & 0xF), FStart(start), FLast(start) {}
   bool Sizing() const { return FSizing; }
   WPARAM Edge() const { return FEdge; }
-  bool Enter();
+  bool Begin();
   void Track();
-  void Leave();
+  void End();
 
  private:
   RECT SizedRect() const;
@@ -238,7 +238,7 @@ class TSizeMove {
 
 // The tracking limits (asked of the window when sizing), then the start
 // message. False when the window went away meanwhile.
-bool TSizeMove::Enter() {
+bool TSizeMove::Begin() {
   FMmi.ptMinTrackSize = {GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
   FMmi.ptMaxTrackSize = {GetSystemMetrics(SM_CXMAXTRACK), GetSystemMetrics(SM_CYMAXTRACK)};
   FMmi.ptMaxSize = {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
@@ -347,7 +347,7 @@ void TSizeMove::Track() {
 }
 
 // A cancelled move or size puts the window back where it was.
-void TSizeMove::Leave() {
+void TSizeMove::End() {
   if (FCancel && Rec(FWnd)) {
     TPoint tl{FOrig.Left, FOrig.Top};
     if (!IsTopLevel(Rec(FWnd))) ScreenToClient(Rec(FWnd)->Parent->Handle, &tl);
@@ -369,9 +369,9 @@ void SizeMoveLoop(HWND wnd, WPARAM command, TPoint start) {
   // even without a sizing frame (drop-downs with a size grip rely on that);
   // the keyboard's Size command needs the frame.
   if (tracker.Sizing() && tracker.Edge() == 0 && !(r->Style & WS_THICKFRAME)) return;
-  if (!tracker.Enter()) return;
+  if (!tracker.Begin()) return;
   tracker.Track();
-  tracker.Leave();
+  tracker.End();
 }
 
 }  // namespace qvWm
