@@ -11,6 +11,7 @@
 #include "app/Unit6Settings.h"
 #include "app/Unit7About.h"
 #include "app/Unit8Wait.h"
+#include "core/Filer.h"
 #include "core/StartTrace.h"
 #include "core/Units.h"
 #include "framework/Forms.h"
@@ -33,6 +34,9 @@ int main() {
   // Caught from the start: one that comes before the window exists closes
   // it as soon as the message loop runs.
   EndSignals::Install(Unit1Main::CloseOnSignal);
+  // The forms' descriptions are turned into their binary form on another
+  // thread while the units start.
+  ConvertFormResourcesAhead({u"TForm1", u"TForm2", u"TForm3", u"TForm4", u"TForm5", u"TForm6", u"TForm7", u"TForm8"});
   AppUnits::RegisterUnits();
   InitializeUnits();
   Application->Initialize();

@@ -11,6 +11,11 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
+#include <thread>
+#include <set>
+#include <map>
+#include <condition_variable>
 
 #include "core/Classes.h"
 #include "core/Exceptions.h"
@@ -21,6 +26,7 @@
 #include "core/Strings.h"
 #include "core/Streams.h"
 #include "core/StringList.h"
+#include "core/Threads.h"
 #include "core/TypInfo.h"
 #include "core/Utf.h"
 #include "core/Variants.h"
@@ -1975,19 +1981,83 @@ TComponent* ReadComponentFromText(const String& Text, TComponent* Instance) {
 }
 
 namespace {
-// The form resource as binary form, converted when it holds text.
-std::unique_ptr<TStream> OpenFormResource(const String& ResName) {
-  auto res = std::make_unique<TResourceStream>(HInstance, ResName, RT_FORM);
+// The form resources converted ahead, and those still to come.
+struct TFormsAhead {
+  std::mutex Lock;
+  std::condition_variable Converted;
+  std::map<String, std::unique_ptr<TBytesStream>> Done;
+  std::set<String> Pending;
+  std::thread Worker;
+};
+
+TFormsAhead& FormsAhead() {
+  static TFormsAhead* a = new TFormsAhead;  // used until the very end of the process
+  return *a;
+}
+
+// The resource's binary form when it holds text; null for a binary one.
+std::unique_ptr<TBytesStream> ConvertFormText(TResourceStream& res) {
   char sig[4] = {};
-  bool binary = res->Size() >= 4 && res->Read(sig, 4) == 4 && std::memcmp(sig, "TPF0", 4) == 0;
-  res->SetPosition(0);
-  if (binary) return res;
+  const bool binary = res.Size() >= 4 && res.Read(sig, 4) == 4 && std::memcmp(sig, "TPF0", 4) == 0;
+  res.SetPosition(0);
+  if (binary) return nullptr;
   auto bin = std::make_unique<TBytesStream>();
-  ObjectTextToBinary(res.get(), bin.get());
+  ObjectTextToBinary(&res, bin.get());
   bin->SetPosition(0);
   return bin;
 }
+
+// The converted form of the resource if it was named ahead, waiting for it
+// while it is being converted.
+std::unique_ptr<TBytesStream> TakeConvertedAhead(const String& ResName) {
+  TFormsAhead& a = FormsAhead();
+  std::unique_lock<std::mutex> g(a.Lock);
+  a.Converted.wait(g, [&] { return !a.Pending.count(ResName); });
+  auto it = a.Done.find(ResName);
+  if (it == a.Done.end()) return nullptr;
+  std::unique_ptr<TBytesStream> bin = std::move(it->second);
+  a.Done.erase(it);
+  return bin;
+}
+
+// The form resource as binary form, converted when it holds text.
+std::unique_ptr<TStream> OpenFormResource(const String& ResName) {
+  if (std::unique_ptr<TBytesStream> ahead = TakeConvertedAhead(ResName)) return ahead;
+  auto res = std::make_unique<TResourceStream>(HInstance, ResName, RT_FORM);
+  if (std::unique_ptr<TBytesStream> bin = ConvertFormText(*res)) return bin;
+  return res;
+}
 }  // namespace
+
+void ConvertFormResourcesAhead(const std::vector<String>& ResNames) {
+  TFormsAhead& a = FormsAhead();
+  std::lock_guard<std::mutex> g(a.Lock);
+  if (a.Worker.joinable() || ResNames.empty()) return;
+  a.Pending.insert(ResNames.begin(), ResNames.end());
+  // Assigned under the lock, which the thread takes before it reads it.
+  a.Worker = std::thread([&a, ResNames] {
+    std::thread self;
+    {
+      std::lock_guard<std::mutex> g(a.Lock);
+      self = std::move(a.Worker);
+    }
+    // Handed over first: a process that ends meanwhile waits for it.
+    const qvThreads::TJoinLater later(std::move(self));
+    for (const String& name : ResNames) {
+      std::unique_ptr<TBytesStream> bin;
+      try {
+        TResourceStream res(HInstance, name, RT_FORM);
+        bin = ConvertFormText(res);
+      } catch (...) {
+        // left to the reader, which raises it where the form is made
+      }
+      std::lock_guard<std::mutex> g(a.Lock);
+      if (bin) a.Done[name] = std::move(bin);
+      a.Pending.erase(name);
+      a.Converted.notify_all();
+    }
+  });
+}
 
 TComponent* ReadComponentRes(const String& ResName, TComponent* Instance) {
   std::unique_ptr<TStream> s = OpenFormResource(ResName);

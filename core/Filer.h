@@ -267,6 +267,13 @@ std::string ObjectTextToBinary(const String& Text);
 // Reads a form from its text.
 TComponent* ReadComponentFromText(const String& Text, TComponent* Instance);
 
+// Starts turning the named form resources that hold the text form into the
+// binary form on a thread of its own, so that the forms a program makes at
+// its start are read without waiting for the conversion. Once a process;
+// a resource it could not convert is converted where it is read, which
+// raises the error there.
+void ConvertFormResourcesAhead(const std::vector<String>& ResNames);
+
 // Reads the form resources (type RT_FORM, named after each class) of
 // Instance's class and of its ancestors below RootAncestor, the oldest
 // first, so that an inherited form gets its ancestor's components before its

@@ -497,6 +497,25 @@ TEST_F(FilerTest, FormResourcesOfTheClassChainAreReadOldestFirst) {
   EXPECT_THROW(ReadComponentRes(u"NoSuchForm", &plain), EResNotFound);
 }
 
+// Forms named ahead are converted on another thread and read as those
+// converted where they are read; a name that cannot be read fails where the
+// form is made, and a form read again is converted again.
+TEST_F(FilerTest, FormResourcesConvertedAheadReadAsTheOthers) {
+  ConvertFormResourcesAhead({u"TResForm", u"TResFormChild", u"NoSuchForm"});
+  for (int round = 0; round < 2; ++round) {
+    TResFormChild form(nullptr);
+    ASSERT_TRUE(InitInheritedComponent(&form, TTestForm::StaticClass()));
+    EXPECT_EQ(form.Caption(), u"Child");
+    auto* button = static_cast<TWidget*>(form.FindComponent(u"Button1"));
+    auto* edit = static_cast<TWidget*>(form.FindComponent(u"Edit1"));
+    ASSERT_TRUE(button && edit);
+    EXPECT_EQ(button->Left(), 8);
+    EXPECT_EQ(edit->Buddy(), button);
+  }
+  TTestForm plain(nullptr);
+  EXPECT_THROW(ReadComponentRes(u"NoSuchForm", &plain), EResNotFound);
+}
+
 TEST_F(FilerTest, StringListsGoAsTheirLines) {
   auto ancestor = MakeTree();
   auto form = MakeTree();
