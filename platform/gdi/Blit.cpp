@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "platform/gdi/Draw.h"
 #include "platform/gdi/Raster.h"
@@ -362,17 +363,26 @@ BOOL GradientFill(HDC h, TRIVERTEX* vertices, uint32_t vertexCount, void* mesh, 
     const uint32_t ca[4] = {a->Blue, a->Green, a->Red, a->Alpha}, cb[4] = {b->Blue, b->Green, b->Red, b->Alpha};
     const TGdiRegion area = TGdiRegion::Combine(TGdiRegion(TRect{Integer(x0), Integer(y0), Integer(x1), Integer(y1)}),
                                                 dc.DrawClip(), TGdiRegion::opAnd);
+    // The colour of each step along the direction that the clipped area
+    // reaches, worked out once rather than for every pixel across it.
+    Int64 lo = n, hi = 0;
+    for (const TRect& r : area.Rects()) {
+      lo = std::min(lo, (horizontal ? r.Left : r.Top) - (horizontal ? x0 : y0));
+      hi = std::max(hi, (horizontal ? r.Right : r.Bottom) - (horizontal ? x0 : y0));
+    }
+    std::vector<uint32_t> steps(size_t(std::max<Int64>(hi - lo, 0)));
+    for (Int64 i = lo; i < hi; ++i) {
+      uint32_t out = 0;
+      for (int c = 0; c < 4; ++c) {
+        const Int64 v = Int64(ca[c]) + (Int64(cb[c]) - Int64(ca[c])) * i / n;
+        out |= uint32_t((v >> 8) & 0xFF) << (8 * c);
+      }
+      steps[size_t(i - lo)] = dc.Mono() ? MonoPixel(PixelToColor(out & 0xFFFFFF)) : out;
+    }
     for (const TRect& r : area.Rects())
       for (Integer py = r.Top; py < r.Bottom; ++py)
-        for (Integer px = r.Left; px < r.Right; ++px) {
-          const Int64 i = horizontal ? px - x0 : py - y0;
-          uint32_t out = 0;
-          for (int c = 0; c < 4; ++c) {
-            const Int64 v = Int64(ca[c]) + (Int64(cb[c]) - Int64(ca[c])) * i / n;
-            out |= uint32_t((v >> 8) & 0xFF) << (8 * c);
-          }
-          s.SetPixel(px, py, dc.Mono() ? MonoPixel(PixelToColor(out & 0xFFFFFF)) : out);
-        }
+        for (Integer px = r.Left; px < r.Right; ++px)
+          s.SetPixel(px, py, steps[size_t((horizontal ? px - x0 : py - y0) - lo)]);
   }
   return TRUE_;
 }
