@@ -4,18 +4,17 @@
 #include <cctype>
 #include <cerrno>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
-#include <thread>
-#include <set>
-#include <map>
-#include <condition_variable>
 
 #include "core/Classes.h"
 #include "core/Exceptions.h"
@@ -1987,7 +1986,7 @@ struct TFormsAhead {
   std::condition_variable Converted;
   std::map<String, std::unique_ptr<TBytesStream>> Done;
   std::set<String> Pending;
-  std::thread Worker;
+  bool Started = false;
 };
 
 TFormsAhead& FormsAhead() {
@@ -2032,17 +2031,10 @@ std::unique_ptr<TStream> OpenFormResource(const String& ResName) {
 void ConvertFormResourcesAhead(const std::vector<String>& ResNames) {
   TFormsAhead& a = FormsAhead();
   std::lock_guard<std::mutex> g(a.Lock);
-  if (a.Worker.joinable() || ResNames.empty()) return;
+  if (a.Started || ResNames.empty()) return;
+  a.Started = true;
   a.Pending.insert(ResNames.begin(), ResNames.end());
-  // Assigned under the lock, which the thread takes before it reads it.
-  a.Worker = std::thread([&a, ResNames] {
-    std::thread self;
-    {
-      std::lock_guard<std::mutex> g(a.Lock);
-      self = std::move(a.Worker);
-    }
-    // Handed over first: a process that ends meanwhile waits for it.
-    const qvThreads::TJoinLater later(std::move(self));
+  qvThreads::StartUnjoined([&a, ResNames] {
     for (const String& name : ResNames) {
       std::unique_ptr<TBytesStream> bin;
       try {
@@ -2051,7 +2043,7 @@ void ConvertFormResourcesAhead(const std::vector<String>& ResNames) {
       } catch (...) {
         // left to the reader, which raises it where the form is made
       }
-      std::lock_guard<std::mutex> g(a.Lock);
+      std::lock_guard<std::mutex> held(a.Lock);
       if (bin) a.Done[name] = std::move(bin);
       a.Pending.erase(name);
       a.Converted.notify_all();

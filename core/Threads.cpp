@@ -214,6 +214,25 @@ void JoinEnded() {
   }
   for (TEnding& e : all) e.Thread.join();
 }
+
+void StartUnjoined(std::function<void()> work) {
+  struct TSlot {
+    std::mutex Lock;
+    std::thread Thread;
+  };
+  auto slot = std::make_shared<TSlot>();
+  // Assigned under the lock, which the thread takes before it reads it.
+  std::lock_guard<std::mutex> g(slot->Lock);
+  slot->Thread = std::thread([slot, work = std::move(work)] {
+    std::thread self;
+    {
+      std::lock_guard<std::mutex> held(slot->Lock);
+      self = std::move(slot->Thread);
+    }
+    const TJoinLater later(std::move(self));
+    work();
+  });
+}
 }  // namespace qvThreads
 
 TNotifyEvent WakeMainThread() {

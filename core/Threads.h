@@ -7,6 +7,7 @@
 // waiting through the wake-up hook (SetWakeMainThread).
 
 #include <exception>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -153,4 +154,7 @@ class TJoinLater {
 // Joins every thread handed over so far, waiting for those not yet at their
 // return. For the end of the process.
 void JoinEnded();
+// Runs work on a thread of its own that nobody joins: the thread is handed
+// over before the work starts, so a process that ends meanwhile waits for it.
+void StartUnjoined(std::function<void()> work);
 }  // namespace qvThreads

@@ -9,13 +9,12 @@
 
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
 #include <map>
 #include <mutex>
 #include <numbers>
-#include <thread>
 #include <unordered_map>
 
 #include "core/Threads.h"
@@ -459,7 +458,6 @@ struct TDesktopFonts {
   std::condition_variable Loaded;
   TState State = dsNone;
   FcConfig* Config = nullptr;
-  std::thread Loader;
   std::map<std::string, TSmoothing> Answers;
   ~TDesktopFonts() {
     std::unique_lock<std::mutex> g(Lock);
@@ -471,16 +469,8 @@ struct TDesktopFonts {
   void StartLoad() {
     if (State != dsNone) return;
     State = dsLoading;
-    // Assigned under the lock, which the thread takes before it reads it.
-    Loader = std::thread([this] {
+    qvThreads::StartUnjoined([this] {
       FcConfig* config = FcInitLoadConfigAndFonts();
-      std::thread self;
-      {
-        std::lock_guard<std::mutex> g(Lock);
-        self = std::move(Loader);
-      }
-      // Nobody joins the loader: handed over before its end is told.
-      const qvThreads::TJoinLater later(std::move(self));
       // Told under the lock: a waiter that sees the state may be the
       // end of the process, which destroys the condition next.
       std::lock_guard<std::mutex> g(Lock);
