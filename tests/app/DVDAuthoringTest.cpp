@@ -364,7 +364,7 @@ TEST_F(DVDAuthoringTest, TwoInstancesAuthorAtTheSameTime) {
       "grep -q \"$(basename \"$d\")_new.mpg\" \"$2\" || exit 6\n"
       "mkdir -p \"$d/VIDEO_TS\" && : > \"$d/VIDEO_TS/VIDEO_TS.IFO\"");
   const String one = MakeMpeg("one_new.mpg"), two = MakeMpeg("two_new.mpg");
-  const pid_t other = fork();
+  const pid_t other = qvTest::ForkAlone();
   ASSERT_GE(other, 0);
   if (other == 0) _exit(RunDVDAuthoring(FDir.File("two"), two, u"PAL").Succeeded ? 0 : 1);
   const TDVDAuthoringResult r = RunDVDAuthoring(FDir.File("one"), one, u"PAL");

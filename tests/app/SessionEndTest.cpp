@@ -9,6 +9,7 @@
 
 #include "MainWindowFixture.h"
 #include "app/EndSignals.h"
+#include "tests/support/TestSupport.h"
 #include "ui/controls/cxButtons.h"
 
 namespace mwtest {
@@ -98,9 +99,21 @@ TEST_F(SessionEnd, ATermSignalDuringABatchStopsTheJobAsStopDoesThenStoresTheSett
 // defaults it never changed) over B's.
 class UnchangedSettings : public SessionEnd, public ::testing::WithParamInterface<int> {
  protected:
+  // B is forked before the signal watcher's thread starts: a forked child
+  // that allocates must have been the only thread.
+  void SetUp() override {
+    MainWindow::SetUp();
+    {
+      TRegistry reg;
+      ASSERT_FALSE(reg.OpenKeyReadOnly(Settings::SettingsKey) && reg.ValueExists(u"Overwrite"))
+          << "A started on a store without settings";
+    }
+    OtherInstanceChangesAndSaves();
+    ASSERT_TRUE(EndSignals::Install(Unit1Main::CloseOnSignal));
+  }
   // Instance B: a process of its own on the same store.
   static void OtherInstanceChangesAndSaves() {
-    const pid_t b = fork();
+    const pid_t b = qvTest::ForkAlone();
     ASSERT_GE(b, 0);
     if (b == 0) {
       TConverterSettings settings;
@@ -119,12 +132,6 @@ class UnchangedSettings : public SessionEnd, public ::testing::WithParamInterfac
 };
 
 TEST_P(UnchangedSettings, AreNotWrittenOverAnotherInstancesWhenItEnds) {
-  {
-    TRegistry reg;
-    ASSERT_FALSE(reg.OpenKeyReadOnly(Settings::SettingsKey) && reg.ValueExists(u"Overwrite"))
-        << "A started on a store without settings";
-  }
-  OtherInstanceChangesAndSaves();
   if (GetParam() != 0)
     ::kill(::getpid(), GetParam());
   else

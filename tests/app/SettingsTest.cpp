@@ -156,7 +156,7 @@ TEST_F(SettingsTest, TwoInstancesClosingInTurnKeepEachOthersChanges) {
   int loaded[2], go[2];
   ASSERT_EQ(pipe(loaded), 0);
   ASSERT_EQ(pipe(go), 0);
-  const pid_t b = fork();
+  const pid_t b = qvTest::ForkAlone();
   ASSERT_GE(b, 0);
   if (b == 0) {
     // instance B: starts while A runs, changes two others, closes last

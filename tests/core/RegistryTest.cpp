@@ -292,7 +292,7 @@ TEST_F(RegistryTest, TwoProcessesWritingAtOnceKeepBothChanges) {
   constexpr int kRounds = 40;
   pid_t children[2];
   for (int id = 1; id <= 2; ++id) {
-    children[id - 1] = fork();
+    children[id - 1] = ForkAlone();
     ASSERT_GE(children[id - 1], 0);
     if (children[id - 1] == 0) {
       int failures = 0;
@@ -450,7 +450,7 @@ TEST_F(RegistryTest, ASaveRemovesTheTemporaryFilesOfProcessesThatAreGone) {
 // and buffered output its file.
 TEST_F(RegistryTest, EndingTheProgramWritesPendingSettingsAndOutputButDestroysNothing) {
   const fs::path out = Dir / "out.txt", marker = Dir / "destroyed.txt";
-  const pid_t pid = ::fork();
+  const pid_t pid = ForkAlone();
   ASSERT_GE(pid, 0);
   if (pid == 0) {
     struct TMarks {

@@ -445,9 +445,15 @@ std::vector<double> PacketTimes(const std::string& APath, Integer AType) {
 
 // ---- the system's tools
 
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+extern char** environ;
+
+// Spawned, not forked: the tests' encoder threads may hold the allocator's
+// locks, and a forked child that allocates (as setting its environment
+// does) would then wait for ever.
 TToolResult RunTool(const std::vector<std::string>& AArgs, const std::vector<std::string>& AEnvironment) {
   TToolResult result;
   int pipes[2];
@@ -455,16 +461,28 @@ TToolResult RunTool(const std::vector<std::string>& AArgs, const std::vector<std
   std::vector<char*> argv;
   for (const std::string& a : AArgs) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::dup2(pipes[1], 1);
-    ::dup2(pipes[1], 2);
-    ::close(pipes[0]);
-    ::close(pipes[1]);
-    for (const std::string& e : AEnvironment) ::putenv(const_cast<char*>(e.c_str()));
-    ::execvp(argv[0], argv.data());
-    ::_exit(127);
+  std::vector<char*> envp;
+  for (char** e = environ; *e; ++e) {
+    const std::string entry = *e;
+    const std::string name = entry.substr(0, entry.find('='));
+    bool replaced = false;
+    for (const std::string& added : AEnvironment)
+      replaced = replaced || added.compare(0, name.size() + 1, name + "=") == 0;
+    if (!replaced) envp.push_back(*e);
   }
+  for (const std::string& e : AEnvironment) envp.push_back(const_cast<char*>(e.c_str()));
+  envp.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipes[1], 1);
+  posix_spawn_file_actions_adddup2(&actions, pipes[1], 2);
+  posix_spawn_file_actions_addclose(&actions, pipes[0]);
+  pid_t pid = -1;
+  if (::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) {
+    pid = -1;
+    result.Status = 127;
+  }
+  posix_spawn_file_actions_destroy(&actions);
   ::close(pipes[1]);
   char buffer[4096];
   for (ssize_t n; (n = ::read(pipes[0], buffer, sizeof buffer)) > 0;)

@@ -5,8 +5,12 @@
 #include <sstream>
 #include <stdexcept>
 
+#include <gtest/gtest.h>
+#include <unistd.h>
+
 #include "core/Files.h"
 #include "core/StringList.h"
+#include "core/Threads.h"
 #include "core/Utf.h"
 
 namespace qvTest {
@@ -42,6 +46,23 @@ std::vector<String> LinesOf(const TStrings& list) {
   std::vector<String> out;
   for (Integer i = 0; i < list.Count(); ++i) out.push_back(list.Strings(i));
   return out;
+}
+
+pid_t ForkAlone() {
+  qvThreads::JoinEnded();
+  const std::string self = std::to_string(::getpid());
+  std::string others;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    if (task.path().filename() == self) continue;
+    std::string name = ReadFile(task.path() / "comm");
+    while (!name.empty() && name.back() == '\n') name.pop_back();
+    others += " " + task.path().filename().string() + " (" + name + ")";
+  }
+  if (!others.empty()) {
+    ADD_FAILURE() << "a child that runs on must be forked alone, but threads are running:" << others;
+    return -1;
+  }
+  return ::fork();
 }
 
 }  // namespace qvTest

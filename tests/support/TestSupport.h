@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/types.h>
+
 #include "core/Types.h"
 
 class TStrings;
@@ -34,6 +36,13 @@ std::string SourceDir();
 std::string ReadFile(const std::filesystem::path& path);
 void WriteFile(const std::filesystem::path& path, const std::string& bytes);
 std::vector<String> LinesOf(const TStrings& list);
+
+// fork() for a child that goes on running code (and allocating) instead of
+// calling exec. Such a child is safe only when no other thread of the test
+// could hold a lock of the allocator at the fork: threads that were handed
+// over to be joined are joined first, and when any other thread is left the
+// test fails with their names instead of forking (-1).
+pid_t ForkAlone();
 
 // Runs fn and returns the message of the exception E it raises.
 template <class E>
