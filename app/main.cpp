@@ -3,6 +3,7 @@
 
 #include "app/AppUnits.h"
 #include "app/EndSignals.h"
+#include "app/Settings.h"
 #include "app/Unit1Main.h"
 #include "app/Unit2Convert.h"
 #include "app/Unit3SplitFile.h"
@@ -44,6 +45,18 @@ int main() {
   Application->SetTitle(u"Quenvar Video Converter");
   Application->SetHelpFile(u"helpfile.chm");
   Application->CreateForm(Form1);
+  // The main window is on the screen before the dialogs are made: nobody
+  // sees them until asked for, and neither input nor a signal's close is
+  // handled until they exist (the message loop has not run). It shows as
+  // the stored settings say; the About form reads them again for the
+  // dialogs' fields.
+  Settings::LoadSettings(Settings::ConverterSettings());
+  Form1->Show();
+  // twice: the status bar's first paint places its progress bar, which
+  // asks for another
+  Form1->Update();
+  Form1->Update();
+  qvWm::PresentNow();
   Application->CreateForm(Form2);
   Application->CreateForm(Form3);
   Application->CreateForm(Form4);

@@ -217,7 +217,7 @@ TStats Stats(std::vector<double> v) {
 
 void PrintRow(const char* name, const std::vector<double>& v, const char* unit = "ms") {
   const TStats s = Stats(v);
-  std::printf("  %-28s %9.1f %9.1f %9.1f  %s\n", name, s.Min, s.Median, s.Max, unit);
+  std::printf("  %-36s %9.1f %9.1f %9.1f  %s\n", name, s.Min, s.Median, s.Max, unit);
 }
 
 // The phases between the program's marks: each ends at its mark.
@@ -227,38 +227,45 @@ struct TPhase {
 };
 
 std::vector<std::pair<std::string, double>> Phases(const TRun& r) {
+  // Of the presents only the first and the last before the screen stays
+  // still are phases; marks after that are work the user does not wait for.
+  int lastPresent = -1;
+  for (int i = 0; i < int(r.Marks.size()); ++i)
+    if (r.Marks[i].first == "present" && r.Marks[i].second <= r.Painted + 1) lastPresent = i;
   std::vector<std::pair<std::string, double>> out;
-  double before = 0;
+  double before = 0, beforeChange = 0;
   int form = 0;
-  double lastPresent = -1, firstPresent = -1;
-  for (const auto& [mark, at] : r.Marks) {
-    if (mark == "present") {
-      if (firstPresent < 0) firstPresent = at;
-      if (at <= r.Painted + 1) lastPresent = at;
-      continue;
-    }
+  bool presented = false;
+  for (int i = 0; i < int(r.Marks.size()); ++i) {
+    const auto& [mark, at] = r.Marks[i];
     std::string name = mark;
-    if (mark == "loaded")
+    if (mark == "present") {
+      if (!presented)
+        name = "first present";
+      else if (i == lastPresent)
+        name = "to last present";
+      else
+        continue;
+      presented = true;
+    } else if (mark == "loaded") {
       name = "exec to first constructor";
-    else if (mark == "main")
+    } else if (mark == "main") {
       name = "static constructors";
-    else if (mark == "display")
+    } else if (mark == "display") {
       name = "X display opened";
-    else if (mark == "units")
+    } else if (mark == "units") {
       name = "units initialised";
-    else if (mark == "form")
+    } else if (mark == "form") {
       name = "form " + std::to_string(++form) + " created";
-    else if (mark == "shown")
+    } else if (mark == "shown") {
       name = "main window shown";
+    }
+    if (at > r.Painted + 1) name += " (after painted)";
     out.push_back({name, at - before});
     before = at;
+    if (at <= r.Painted + 1) beforeChange = at;
   }
-  if (firstPresent >= 0) {
-    out.push_back({"first present", firstPresent - before});
-    out.push_back({"to last present", std::max(lastPresent, firstPresent) - firstPresent});
-    before = std::max(lastPresent, firstPresent);
-  }
-  out.push_back({"to last change on screen", r.Painted - before});
+  out.push_back({"to last change on screen", r.Painted - beforeChange});
   return out;
 }
 
@@ -311,7 +318,7 @@ int main(int argc, char** argv) {
   }
   if (getloadavg(load, 3) > 0) std::printf("load average at the end:   %.2f %.2f %.2f\n", load[0], load[1], load[2]);
 
-  std::printf("\n  %-28s %9s %9s %9s\n", "", "min", "median", "max");
+  std::printf("\n  %-36s %9s %9s %9s\n", "", "min", "median", "max");
   std::printf("xmessage\n");
   std::vector<double> v;
   auto column = [&](const std::vector<TRun>& runs, double TRun::*field) {

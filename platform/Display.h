@@ -9,4 +9,9 @@ namespace qvWm {
 // QV_DISPLAY_DRIVER=headless asks for no screen); else one line naming the
 // display and how to run without a screen.
 std::string DisplayProblem();
+
+// Puts what the windows have painted on the screen now rather than when the
+// program next waits for input, for work that can follow the first sight
+// of a window.
+void PresentNow();
 }  // namespace qvWm

@@ -87,6 +87,9 @@ class IDisplayDriver {
   virtual void Wake() = 0;
 
   // ---- what a real display adds; a display without it does nothing ----
+  // Sends what Present has handed over to the screen now rather than at the
+  // next wait for events.
+  virtual void FlushPresented() {}
   // A window of the display's own over the client area of a child window,
   // for output drawn by others (the player's video); its id is the display's
   // (the X window id under X11), 0 when the display has none. The driver

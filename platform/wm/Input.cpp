@@ -497,6 +497,9 @@ void DeliverInput(const TInputEvent& event) {
   TQueuedInput in{event, GetTickCount(), ++st.InputSeq, 0};
   switch (event.Kind) {
     case ikAppActivate: {
+      // A window shown active before the display's focus reached the
+      // program stays as it is: activating it again would only redraw it.
+      if (st.AppActive && Rec(st.Active)) return;
       HWND target = st.Active;
       if (!Rec(target))
         for (auto* w : st.Desktop->Children)

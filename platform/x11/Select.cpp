@@ -53,6 +53,8 @@ std::unique_ptr<IDisplayDriver> CreateDefaultDriver() {
   return std::make_unique<THeadlessDriver>();
 }
 
+void PresentNow() { Driver().FlushPresented(); }
+
 uint64_t NativeWindowOf(HWND wnd) { return Driver().NativeChild(wnd); }
 void ReleaseNativeWindow(HWND wnd) { Driver().ReleaseNativeChild(wnd); }
 }  // namespace qvWm

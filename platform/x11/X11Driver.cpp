@@ -698,6 +698,8 @@ void TX11Driver::Flush() {
     s.Damage.ClipTo(s.Image->width, s.Image->height);
     GC gc = s.Argb ? FArgbGc : FGc;
     for (const TRect& r : s.Damage.Rects()) {
+      if (r.Left == 0 && r.Top == 0 && r.Right == s.Image->width && r.Bottom == s.Image->height)
+        s.WholePutSerial = NextRequest(FDisplay);
       if (s.UsesShm) {
         XShmPutImage(FDisplay, s.Xid, gc, s.Image, r.Left, r.Top, r.Left, r.Top, unsigned(r.Width()),
                      unsigned(r.Height()), False);

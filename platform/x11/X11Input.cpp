@@ -327,9 +327,10 @@ void TX11Driver::HandleFocusOut(const XFocusChangeEvent& ev, TSurf* s) {
 }
 
 void TX11Driver::HandleExpose(const XExposeEvent& ev, TSurf* s) {
-  if (s && s->Image)
+  if (s && s->Image) {
+    if (ev.serial < s->WholePutSerial) return;
     s->Damage.Add(Bounds(ev.x, ev.y, ev.width, ev.height));
-  else if (!s)
+  } else if (!s)
     ExposeNative(ev);
 }
 

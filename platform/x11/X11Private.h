@@ -41,6 +41,9 @@ struct TSurf {
   std::shared_ptr<void> ShmMemory;
   bool Shared = false;  // the window manager draws into the image itself
   TDamage Damage;
+  // The request that last put the whole image: an exposure the server made
+  // before it is mended by it already.
+  unsigned long WholePutSerial = 0;
   unsigned long ConfigureSerial = 0;
   // A layered window: its pixels with their alpha, shown through a 32-bit
   // visual under a compositing manager (Argb), else over Beneath, the
@@ -91,6 +94,7 @@ class TX11Driver : public IDisplayDriver, public ILayeredDisplay {
   void SetClipboard(const std::vector<TClipboardItem>& items) override;
   std::vector<TMonitorDesc> Monitors() override { return FMonitors; }
   void WaitForEvents(Integer timeoutMs) override;
+  void FlushPresented() override { Flush(); }
   void Wake() override;
   uint64_t NativeChild(HWND wnd) override;
   void ReleaseNativeChild(HWND wnd) override;

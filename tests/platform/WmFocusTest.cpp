@@ -266,6 +266,22 @@ TEST_F(WmFocus, TheApplicationLosesAndRegainsActivationFromTheDisplay) {
   (void)h;
 }
 
+// A shown window is active at once; the display's focus, arriving after
+// the first paint, must not activate (and so redraw) it a second time.
+TEST_F(WmFocus, TheDisplaysFocusReachingTheActiveWindowChangesNothing) {
+  HWND a = Make("A", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
+  ASSERT_EQ(GetActiveWindow(), a);
+  R.Log.clear();
+  Drv->ActivateApp(true);
+  EXPECT_TRUE(R.Expect({}));
+  EXPECT_EQ(GetActiveWindow(), a);
+  Drv->ActivateApp(false);
+  R.Log.clear();
+  Drv->ActivateApp(true);
+  EXPECT_FALSE(R.Log.empty()) << "coming back after a loss still activates";
+  EXPECT_EQ(GetActiveWindow(), a);
+}
+
 TEST_F(WmFocus, CbtHookCanRefuseActivationFocusAndCreation) {
   static int refuse = -1;
   static std::vector<int> codes;
