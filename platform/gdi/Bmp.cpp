@@ -88,26 +88,6 @@ bool ReadFileHeader(const unsigned char* data, size_t size, TBmpLayout& at, std:
   return true;
 }
 
-// The info header's fields, from the old 12-byte layout or the newer ones.
-void ReadInfoHeader(const unsigned char* hp, bool core, BITMAPINFOHEADER& h) {
-  h.biSize = sizeof(BITMAPINFOHEADER);
-  if (core) {
-    h.biWidth = U16(hp + 4);
-    h.biHeight = U16(hp + 6);
-    h.biPlanes = U16(hp + 8);
-    h.biBitCount = U16(hp + 10);
-    h.biCompression = BI_RGB;
-    return;
-  }
-  h.biWidth = LONG(U32(hp + 4));
-  h.biHeight = LONG(U32(hp + 8));
-  h.biPlanes = U16(hp + 12);
-  h.biBitCount = U16(hp + 14);
-  h.biCompression = U32(hp + 16);
-  h.biSizeImage = U32(hp + 20);
-  h.biClrUsed = U32(hp + 32);
-}
-
 bool IsRle(const BITMAPINFOHEADER& h) { return h.biCompression == BI_RLE8 || h.biCompression == BI_RLE4; }
 
 // The planes, depth, size and compression the reader can take.
@@ -231,6 +211,25 @@ void StorePixels(const TGdiSurface& surf, TDibImage& out) {
 }
 
 }  // namespace
+
+void ReadInfoHeader(const unsigned char* hp, bool core, BITMAPINFOHEADER& h) {
+  h.biSize = sizeof(BITMAPINFOHEADER);
+  if (core) {
+    h.biWidth = U16(hp + 4);
+    h.biHeight = U16(hp + 6);
+    h.biPlanes = U16(hp + 8);
+    h.biBitCount = U16(hp + 10);
+    h.biCompression = BI_RGB;
+    return;
+  }
+  h.biWidth = LONG(U32(hp + 4));
+  h.biHeight = LONG(U32(hp + 8));
+  h.biPlanes = U16(hp + 12);
+  h.biBitCount = U16(hp + 14);
+  h.biCompression = U32(hp + 16);
+  h.biSizeImage = U32(hp + 20);
+  h.biClrUsed = U32(hp + 32);
+}
 
 bool ReadBmp(const unsigned char* data, size_t size, TDibImage& out, std::string& error) {
   out = TDibImage();

@@ -27,6 +27,9 @@ struct TDibImage {
 // resources hold them. On bad data answers false with a message in error;
 // it never reads outside data.
 bool ReadBmp(const unsigned char* data, size_t size, TDibImage& out, std::string& error);
+// The info header's fields from its bytes, in the old 12-byte (core)
+// layout or the newer ones; biSize is that of BITMAPINFOHEADER.
+void ReadInfoHeader(const unsigned char* hp, bool core, BITMAPINFOHEADER& h);
 // A DIB section of the image's depth and pixels; null on failure.
 HBITMAP CreateBitmapFromDib(const TDibImage& image);
 

@@ -168,13 +168,8 @@ bool ParseIconImage(const BYTE* data, size_t size, TIconPixels& out) {
   }
   if (size < sizeof(BITMAPINFOHEADER)) return false;
   BITMAPINFOHEADER h{};
-  h.biSize = Le32(data);
-  h.biWidth = int32_t(Le32(data + 4));
-  h.biHeight = int32_t(Le32(data + 8));
-  h.biPlanes = Le16(data + 12);
-  h.biBitCount = Le16(data + 14);
-  h.biCompression = Le32(data + 16);
-  h.biClrUsed = Le32(data + 32);
+  qvGdi::ReadInfoHeader(data, false, h);
+  h.biSize = Le32(data);  // the colours follow the header as stored
   const int w = h.biWidth, ht = h.biHeight / 2;
   if (h.biSize < 40 || h.biSize > size || w < 1 || w > 1024 || ht < 1 || ht > 1024 || h.biCompression != BI_RGB)
     return false;
