@@ -499,6 +499,9 @@ class TCustomFFmpeg : public TObject, public TConverterSettings {
   void ChooseFrameThresholds(Integer threshold[]);
   void MapOutputStreams(const Integer threshold[]);
   void SetupStreamParameters(TAVOutputStream* ost);
+  bool SoundWithoutTimes(const TAVOutputStream* ost) const;
+  // Why an output holds not one frame of what it is for; empty when each has some.
+  String EmptyOutputReason(Integer ARealOutputs);
   void SetupStreamCopy(TAVOutputStream* ost, TAVInputStream* ist, bool shared);
   void SetupAudioEncoder(TAVOutputStream* ost, TAVInputStream* ist);
   void SetupVideoEncoder(TAVOutputStream* ost, TAVInputStream* ist);

@@ -194,6 +194,24 @@ void TCustomFFmpeg::SyncAudioClock(TAVOutputStream* AOst, TAVInputStream* AIst, 
   // Clock sync in samples of the output rate.
   const double position = (AOst->sync_ist->pts - Fstart_time) / 1000000.0;
   const int fifoSamples = FFAPI::av_audio_fifo_size(AOst->fifo);
+  if (AOst->continuous_audio && Faudio_sync_method == 0) {
+    // The sound starts where the picture does: what comes before is silence,
+    // and a hole or an overlap beyond the drift allowed is filled or cut.
+    const double delta = std::clamp<double>(position * enc->sample_rate - AOst->sync_opts - fifoSamples,
+                                            -std::numeric_limits<int>::max(), std::numeric_limits<int>::max());
+    const bool start = !AOst->audio_started;
+    AOst->audio_started = true;
+    if (std::fabs(delta) <= 50 || (!start && std::fabs(delta) <= Faudio_drift_threshold * enc->sample_rate)) return;
+    if (delta < 0)
+      dropOut = static_cast<int>(-delta);
+    else
+      silence = static_cast<int>(delta);
+    if (Fverbose > 2)
+      Log(this, llVerbose,
+          Format(delta < 0 ? u"discarding %d audio samples" : u"adding %d audio samples of silence",
+                 {static_cast<Integer>(std::fabs(delta))}));
+    return;
+  }
   if (Faudio_sync_method != 0) {
     const double delta = position * enc->sample_rate - AOst->sync_opts - fifoSamples;
     if (std::fabs(delta) > 50 && (AIst->is_start || std::fabs(delta) > Faudio_drift_threshold * enc->sample_rate)) {
@@ -219,16 +237,23 @@ void TCustomFFmpeg::SyncAudioClock(TAVOutputStream* AOst, TAVInputStream* AIst, 
 
 void TCustomFFmpeg::QueueAudioSilence(TAVOutputStream* AOst, int silence) {
   AVCodecContext* enc = AOst->Enc();
+  // A second at a time, encoded as it goes: a long hole never sits in memory whole.
+  const int chunk = std::max(enc->sample_rate, 1);
   AVFrame* s = FFAPI::av_frame_alloc();
   TFrameRef guard(s);
   if (!s) Fail(u"Out of memory in do_audio_out");
-  s->nb_samples = silence;
+  s->nb_samples = std::min(silence, chunk);
   s->format = enc->sample_fmt;
   FFAPI::av_channel_layout_copy(&s->ch_layout, &enc->ch_layout);
   if (FFAPI::av_frame_get_buffer(s, 0) < 0) Fail(u"Out of memory in do_audio_out");
-  FFAPI::av_samples_set_silence(s->extended_data, 0, silence, enc->ch_layout.nb_channels, enc->sample_fmt);
-  if (FFAPI::av_audio_fifo_write(AOst->fifo, reinterpret_cast<void**>(s->extended_data), silence) < silence)
-    Fail(u"av_fifo_realloc2() failed");
+  FFAPI::av_samples_set_silence(s->extended_data, 0, s->nb_samples, enc->ch_layout.nb_channels, enc->sample_fmt);
+  while (silence > 0) {
+    const int n = std::min(silence, s->nb_samples);
+    if (FFAPI::av_audio_fifo_write(AOst->fifo, reinterpret_cast<void**>(s->extended_data), n) < n)
+      Fail(u"av_fifo_realloc2() failed");
+    silence -= n;
+    if (silence > 0) EncodeQueuedAudio(AOst);
+  }
 }
 
 void TCustomFFmpeg::EncodeQueuedAudio(TAVOutputStream* AOst) {

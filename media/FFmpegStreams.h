@@ -66,6 +66,8 @@ struct TAVOutputStream {
   bool drained = false;
   bool filters_flushed = false;
   Integer frame_number = 0;
+  // Packets that reached the output, frames of a frame adapter included.
+  Int64 packets_written = 0;
   // Next output timestamp in encoder time-base units.
   Int64 sync_opts = 0;
   // Largest timestamp written, in the stream's time base.
@@ -102,6 +104,10 @@ struct TAVOutputStream {
   SwrContext* resample = nullptr;
   Integer resample_sample_fmt = -1, resample_channels = 0, resample_sample_rate = 0;
   AVAudioFifo* fifo = nullptr;
+  // The container keeps no times for the sound (AVI): it plays sample after
+  // sample, so a late start or a hole is written out as silence.
+  bool continuous_audio = false;
+  bool audio_started = false;
 
   FILE* logfile = nullptr;
   // The clearing packet of the last DVB subtitle, written when its time comes.

@@ -521,6 +521,17 @@ void TCustomFFmpeg::OpenPassLog(TAVOutputStream* ost) {
   }
 }
 
+bool TCustomFFmpeg::SoundWithoutTimes(const TAVOutputStream* ost) const {
+  const Integer file = FJoinMode ? 0 : ost->file_index;
+  const AVOutputFormat* of = Foutput_files[file]->oformat;
+  // AVI times its sound by the samples written, whatever the packets say.
+  if (std::strcmp(of->name, "avi") != 0 && !(of->flags & AVFMT_NOTIMESTAMPS)) return false;
+  // Sound alone has no picture to keep in step with.
+  for (const TAVOutputStream* other : Foutput_streams_for_file[ost->file_index])
+    if (other && KindOf(other) == AVMEDIA_TYPE_VIDEO) return true;
+  return false;
+}
+
 void TCustomFFmpeg::SetupStreamParameters(TAVOutputStream* ost) {
   TAVInputStream* ist = Finput_streams[ost->source_index];
   const AVCodecParameters* ipar = ist->st->codecpar;
@@ -543,6 +554,7 @@ void TCustomFFmpeg::SetupStreamParameters(TAVOutputStream* ost) {
   ost->resample_sample_rate = ipar->sample_rate;
   ost->resample_width = ipar->width;
   ost->resample_height = ipar->height;
+  if (enc->codec_type == AVMEDIA_TYPE_AUDIO) ost->continuous_audio = SoundWithoutTimes(ost);
   if (shared) {
     // Each segment filters its own input into the shared encoder.
     if (enc->codec_type == AVMEDIA_TYPE_VIDEO &&
@@ -1233,6 +1245,11 @@ void TCustomFFmpeg::PrepareDecodedFrame(TAVInputStream* AIst, AVFrame* frame) {
   const AVCodecParameters* par = AIst->st->codecpar;
   AIst->pts = AIst->next_pts;
   if (par->codec_type == AVMEDIA_TYPE_AUDIO) {
+    // Decoders that work on several frames at once give a frame back some
+    // packets after its own: its time is the frame's, not the latest packet's.
+    const Int64 ts = frame->best_effort_timestamp;
+    if (ts != NoPts) AIst->pts = FFAPI::av_rescale_q(ts, AIst->st->time_base, AV_TIME_BASE_Q);
+    AIst->next_pts = AIst->pts;
     if (frame->sample_rate > 0) AIst->next_pts += static_cast<Int64>(frame->nb_samples) * 1000000 / frame->sample_rate;
     if (Assigned(FOnAudioHook)) CallAudioHook(AIst, frame);
     if (Faudio_volume != 256) ApplyVolume(frame);
@@ -1436,6 +1453,7 @@ void TCustomFFmpeg::WriteFrame(AVFormatContext* AContext, AVPacket* APacket, TAV
       ++AOst->frame_number;
       FrameOutput::Write(info, FrameOutput::wsFrame);
       info->Packet = nullptr;
+      ++AOst->packets_written;
     }
     return;
   }
@@ -1458,7 +1476,10 @@ void TCustomFFmpeg::WriteFrame(AVFormatContext* AContext, AVPacket* APacket, TAV
     const int ret = FFAPI::av_interleaved_write_frame(AContext, p);
     EndGuardedIO();
     FFAPI::av_packet_free(&p);
-    if (ret >= 0) ++Foutput_state[FJoinMode ? 0 : AOst->file_index].Packets;
+    if (ret >= 0) {
+      ++Foutput_state[FJoinMode ? 0 : AOst->file_index].Packets;
+      ++AOst->packets_written;
+    }
     if (ret == AVERROR_EXIT && FBroken) {
       for (size_t k = i + 1; k < ready.size(); ++k) FFAPI::av_packet_free(&ready[k]);
       throw TRunStopped();
@@ -1547,6 +1568,45 @@ void TCustomFFmpeg::FinishRun() {
     FFinished = false;
     RecordFatal(FCutShort);
   }
+  if (FFinished) {
+    const String empty = EmptyOutputReason(realOutputs);
+    if (!empty.empty()) {
+      FFinished = false;
+      RecordFatal(empty);
+    }
+  }
+}
+
+String TCustomFFmpeg::EmptyOutputReason(Integer ARealOutputs) {
+  for (Integer i = 0; i < ARealOutputs; ++i) {
+    // An output is made for its picture, or for its sound when it has none.
+    const TAVOutputStream* first = nullptr;
+    Integer kind = AVMEDIA_TYPE_UNKNOWN;
+    Int64 written = 0;
+    for (const Integer wanted : {AVMEDIA_TYPE_VIDEO, AVMEDIA_TYPE_AUDIO}) {
+      for (const TAVOutputStream* ost : Fost_table)
+        if ((FJoinMode || ost->file_index == i) && ost->st && ost->st->codecpar->codec_type == wanted) {
+          if (!first) first = ost;
+          written += ost->packets_written;
+        }
+      if (first) {
+        kind = wanted;
+        break;
+      }
+    }
+    if (!first || written > 0) continue;
+    String output;
+    if (TOutputFrameInfo* info = RawOutput(i))
+      output = FrameOutput::TargetOf(info);
+    else
+      output = U(FileNameOf(Foutput_files[i]).c_str());
+    const TAVInputStream* ist = Finput_streams[first->source_index];
+    const String source = U(FileNameOf(Finput_files[ist->file_index].ctx).c_str());
+    const bool video = kind == AVMEDIA_TYPE_VIDEO;
+    return u"Nothing was written to \"" + output + u"\": the " + (video ? u"video" : u"audio") + u" stream of \"" +
+           source + u"\" gave no " + (video ? u"picture" : u"sound") + u" to convert.";
+  }
+  return String();
 }
 
 void TCustomFFmpeg::CleanupRun() {

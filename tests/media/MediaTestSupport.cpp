@@ -86,6 +86,16 @@ void Drain(AVFormatContext* AOut, TEncoderOut& AEnc, AVFrame* AFrame) {
   FFAPI::av_packet_free(&pkt);
 }
 
+// Black, or white for the marked picture.
+void FillMarkPicture(AVFrame* AFrame, bool AWhite) {
+  FFAPI::av_frame_make_writable(AFrame);
+  for (int y = 0; y < AFrame->height; ++y)
+    std::memset(AFrame->data[0] + y * AFrame->linesize[0], AWhite ? 235 : 16, AFrame->width);
+  for (int p = 1; p < 3; ++p)
+    for (int y = 0; y < AFrame->height / 2; ++y)
+      std::memset(AFrame->data[p] + y * AFrame->linesize[p], 128, AFrame->width / 2);
+}
+
 void FillPicture(AVFrame* AFrame, int AIndex) {
   FFAPI::av_frame_make_writable(AFrame);
   for (int y = 0; y < AFrame->height; ++y)
@@ -98,17 +108,23 @@ void FillPicture(AVFrame* AFrame, int AIndex) {
     }
 }
 
-void FillTone(AVFrame* AFrame, int64_t AFirstSample, double AAmplitude) {
+// A 440 Hz tone; with a mark, silence but for a 1 kHz beep from the mark on.
+void FillTone(AVFrame* AFrame, int64_t AFirstSample, double AAmplitude, double AMark) {
   FFAPI::av_frame_make_writable(AFrame);
   const int channels = AFrame->ch_layout.nb_channels;
   const auto fmt = static_cast<AVSampleFormat>(AFrame->format);
   const bool planar = FFAPI::av_sample_fmt_is_planar(fmt);
   for (int i = 0; i < AFrame->nb_samples; ++i) {
-    const double v = AAmplitude * std::sin(2 * M_PI * 440.0 * (AFirstSample + i) / AFrame->sample_rate);
+    const double t = static_cast<double>(AFirstSample + i) / AFrame->sample_rate;
+    const double v = AMark < 0                              ? AAmplitude * std::sin(2 * M_PI * 440.0 * t)
+                     : t >= AMark - 1e-9 && t < AMark + 0.1 ? AAmplitude * std::sin(2 * M_PI * 1000.0 * (t - AMark))
+                                                            : 0.0;
     for (int c = 0; c < channels; ++c) {
       const int index = planar ? i : i * channels + c;
       uint8_t* plane = AFrame->extended_data[planar ? c : 0];
       switch (fmt) {
+        case AV_SAMPLE_FMT_U8:
+        case AV_SAMPLE_FMT_U8P: plane[index] = static_cast<uint8_t>(std::lround(128 + v * 127)); break;
         case AV_SAMPLE_FMT_S16:
         case AV_SAMPLE_FMT_S16P: reinterpret_cast<int16_t*>(plane)[index] = static_cast<int16_t>(v * 32767); break;
         case AV_SAMPLE_FMT_S32:
@@ -232,23 +248,37 @@ void MakeClip(const std::string& APath, const TClipSpec& ASpec) {
     FFAPI::av_channel_layout_copy(&tone->ch_layout, &audio.Ctx->ch_layout);
     FFAPI::av_frame_get_buffer(tone, 0);
   }
+  // The sound's samples are written from AudioStart on, and jump the hole.
+  int64_t offset = std::llround(ASpec.AudioStart * ASpec.SampleRate);
+  const int64_t hole = ASpec.HoleAt >= 0 ? std::llround(ASpec.HoleLength * ASpec.SampleRate) : 0;
+  bool holePassed = ASpec.HoleAt < 0;
+  const int64_t audioSamples = std::max<int64_t>(totalSamples - offset - hole, 0);
+  const int markFrame =
+      ASpec.Mark >= 0 ? static_cast<int>(std::llround(ASpec.Mark * ASpec.RateNum / ASpec.RateDen)) : -1;
   int v = 0, nextSub = 0;
   int64_t s = 0;
-  while (v < videoFrames || s < totalSamples) {
+  while (v < videoFrames || s < audioSamples) {
+    if (!holePassed && static_cast<double>(s + offset) / ASpec.SampleRate >= ASpec.HoleAt) {
+      offset += hole;
+      holePassed = true;
+    }
     const double vt = v < videoFrames ? static_cast<double>(v) * ASpec.RateDen / ASpec.RateNum : 1e300;
-    const double at = s < totalSamples ? static_cast<double>(s) / ASpec.SampleRate : 1e300;
+    const double at = s < audioSamples ? static_cast<double>(s + offset) / ASpec.SampleRate : 1e300;
     if (subs.Ctx && nextSub < ASpec.Seconds && nextSub <= std::min(vt, at)) EncodeSubtitle(out, subs, nextSub++);
     if (vt <= at) {
-      FillPicture(picture, v);
+      if (markFrame >= 0)
+        FillMarkPicture(picture, v == markFrame);
+      else
+        FillPicture(picture, v);
       picture->pts = v++;
       Drain(out, video, picture);
     } else {
-      tone->nb_samples = static_cast<int>(std::min<int64_t>(frameSize, totalSamples - s));
+      tone->nb_samples = static_cast<int>(std::min<int64_t>(frameSize, audioSamples - s));
       if (tone->nb_samples < frameSize && !(audio.Ctx->codec->capabilities & AV_CODEC_CAP_SMALL_LAST_FRAME) &&
           !(audio.Ctx->codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE))
         tone->nb_samples = frameSize;
-      FillTone(tone, s, ASpec.Amplitude);
-      tone->pts = s;
+      FillTone(tone, s + offset, ASpec.Amplitude, ASpec.Mark);
+      tone->pts = s + offset;
       s += tone->nb_samples;
       Drain(out, audio, tone);
     }
@@ -402,6 +432,98 @@ TDecoded DecodeAll(const std::string& APath, Integer AType) {
   FFAPI::av_frame_free(&frame);
   FFAPI::av_packet_free(&pkt);
   FFAPI::avcodec_free_context(&dec);
+  FFAPI::avformat_close_input(&ic);
+  return result;
+}
+
+namespace {
+
+float SampleAt(const AVFrame* AFrame, int AIndex, int AChannel) {
+  const auto fmt = static_cast<AVSampleFormat>(AFrame->format);
+  const bool planar = FFAPI::av_sample_fmt_is_planar(fmt);
+  const int at = planar ? AIndex : AIndex * AFrame->ch_layout.nb_channels + AChannel;
+  const uint8_t* plane = AFrame->extended_data[planar ? AChannel : 0];
+  switch (fmt) {
+    case AV_SAMPLE_FMT_U8:
+    case AV_SAMPLE_FMT_U8P: return (plane[at] - 128) / 128.0f;
+    case AV_SAMPLE_FMT_S16:
+    case AV_SAMPLE_FMT_S16P: return reinterpret_cast<const int16_t*>(plane)[at] / 32768.0f;
+    case AV_SAMPLE_FMT_S32:
+    case AV_SAMPLE_FMT_S32P: return static_cast<float>(reinterpret_cast<const int32_t*>(plane)[at] / 2147483648.0);
+    case AV_SAMPLE_FMT_FLT:
+    case AV_SAMPLE_FMT_FLTP: return reinterpret_cast<const float*>(plane)[at];
+    case AV_SAMPLE_FMT_DBL:
+    case AV_SAMPLE_FMT_DBLP: return static_cast<float>(reinterpret_cast<const double*>(plane)[at]);
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+TMarkTimes MarkTimes(const std::string& APath) {
+  TMarkTimes result;
+  AVFormatContext* ic = nullptr;
+  if (FFAPI::avformat_open_input(&ic, APath.c_str(), nullptr, nullptr) < 0) return result;
+  FFAPI::avformat_find_stream_info(ic, nullptr);
+  std::vector<AVCodecContext*> decoders(ic->nb_streams, nullptr);
+  int video = -1, audio = -1;
+  for (unsigned i = 0; i < ic->nb_streams; ++i) {
+    const AVCodecParameters* par = ic->streams[i]->codecpar;
+    int* slot = par->codec_type == AVMEDIA_TYPE_VIDEO   ? &video
+                : par->codec_type == AVMEDIA_TYPE_AUDIO ? &audio
+                                                        : nullptr;
+    if (!slot || *slot >= 0) continue;
+    const AVCodec* codec = FFAPI::avcodec_find_decoder(par->codec_id);
+    if (!codec) continue;
+    AVCodecContext* dec = FFAPI::avcodec_alloc_context3(codec);
+    FFAPI::avcodec_parameters_to_context(dec, par);
+    dec->pkt_timebase = ic->streams[i]->time_base;
+    if (FFAPI::avcodec_open2(dec, codec, nullptr) < 0) {
+      FFAPI::avcodec_free_context(&dec);
+      continue;
+    }
+    decoders[i] = dec;
+    *slot = static_cast<int>(i);
+  }
+  AVPacket* pkt = FFAPI::av_packet_alloc();
+  AVFrame* frame = FFAPI::av_frame_alloc();
+  double audioNext = 0;
+  auto take = [&](int AStream) {
+    AVCodecContext* dec = decoders[AStream];
+    const double tb = av_q2d(ic->streams[AStream]->time_base);
+    while (FFAPI::avcodec_receive_frame(dec, frame) >= 0) {
+      const int64_t ts = frame->best_effort_timestamp;
+      if (AStream == video && result.Flash < 0 && ts != AV_NOPTS_VALUE) {
+        double sum = 0;
+        for (int y = 0; y < frame->height; ++y)
+          for (int x = 0; x < frame->width; ++x) sum += frame->data[0][y * frame->linesize[0] + x];
+        if (sum / (static_cast<double>(frame->width) * frame->height) > 128) result.Flash = ts * tb;
+      } else if (AStream == audio) {
+        const double start = ts != AV_NOPTS_VALUE ? ts * tb : audioNext;
+        audioNext = start + static_cast<double>(frame->nb_samples) / frame->sample_rate;
+        for (int i = 0; i < frame->nb_samples && result.Beep < 0; ++i)
+          for (int c = 0; c < frame->ch_layout.nb_channels; ++c)
+            if (std::fabs(SampleAt(frame, i, c)) > 0.1f) {
+              result.Beep = start + static_cast<double>(i) / frame->sample_rate;
+              break;
+            }
+      }
+      FFAPI::av_frame_unref(frame);
+    }
+  };
+  while (FFAPI::av_read_frame(ic, pkt) >= 0) {
+    if (decoders[pkt->stream_index] && FFAPI::avcodec_send_packet(decoders[pkt->stream_index], pkt) >= 0)
+      take(pkt->stream_index);
+    FFAPI::av_packet_unref(pkt);
+  }
+  for (int i : {video, audio})
+    if (i >= 0) {
+      FFAPI::avcodec_send_packet(decoders[i], nullptr);
+      take(i);
+    }
+  FFAPI::av_frame_free(&frame);
+  FFAPI::av_packet_free(&pkt);
+  for (AVCodecContext*& dec : decoders) FFAPI::avcodec_free_context(&dec);
   FFAPI::avformat_close_input(&ic);
   return result;
 }

@@ -54,6 +54,15 @@ struct TClipSpec {
   double Amplitude = 0.5;
   // A DVB subtitle stream with one picture a second.
   bool Subtitles = false;
+  // At or past 0: the picture is black and the sound silent but for one
+  // white picture and a 0.1 s beep of 1 kHz at this time, in seconds.
+  double Mark = -1;
+  // The sound starts this late (at or past Seconds: a stream without a
+  // packet), and has a hole of HoleLength seconds from HoleAt; times in
+  // seconds of the clip, rounded to the audio encoder's frames.
+  double AudioStart = 0;
+  double HoleAt = -1;
+  double HoleLength = 0;
 
   // 64 x 48 at 10 pictures a second, a key picture each second: quick to
   // make and to play, and seeks land on whole seconds.
@@ -103,6 +112,15 @@ struct TDecoded {
   Integer Channels = 0, SampleRate = 0;
 };
 TDecoded DecodeAll(const std::string& APath, Integer AType);
+
+// The time of the first white picture and of the first loud sample, in
+// seconds of the file's clock as a player reads them (time stamps as the
+// demuxer gives them, samples counted within a frame); -1 for none.
+struct TMarkTimes {
+  double Flash = -1;
+  double Beep = -1;
+};
+TMarkTimes MarkTimes(const std::string& APath);
 
 // The bytes of every packet of the first stream of the kind, in order.
 std::vector<std::string> PacketPayloads(const std::string& APath, Integer AType);
