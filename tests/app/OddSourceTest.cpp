@@ -90,7 +90,9 @@ class OddSourceTest : public ::testing::Test {
   std::string Path(const std::string& AName) const { return (Temp.Path() / AName).string(); }
 
   Integer Queue(TFamily AFamily, const std::string& ASource, const std::string& AOutputBase) {
-    const String profileName = AFamily == pfJpeg ? String(u"Images/Pictures") : W(FamilyNames[AFamily]);
+    return Queue(AFamily == pfJpeg ? String(u"Images/Pictures") : W(FamilyNames[AFamily]), ASource, AOutputBase);
+  }
+  Integer Queue(const String& profileName, const std::string& ASource, const std::string& AOutputBase) {
     const Integer profile = ProfileTable::FindProfile(profileName);
     TGridRows grid;
     EXPECT_TRUE(ProfileGrid::ParseProfileToGrid(grid, profileName));
@@ -98,10 +100,10 @@ class OddSourceTest : public ::testing::Test {
     ListviewItemsInfo& job = JobTable::Job(0);
     job.SourceFile = W(ASource);
     job.OutputFile = W(Path(AOutputBase) + "." + S(ProfileTable::OutputExtension(profile)));
-    if (AFamily == pfDvd) job.VideoSize = u"DVD(PAL 4:3)";
+    if (profileName == u"DVD") job.VideoSize = u"DVD(PAL 4:3)";
     TJobRecord& record = JobTable::Record(0);
     record.Kind = TJobKind::Convert;
-    record.Output = AFamily == pfJpeg ? String(u"JPEG") : ProfileTable::MagicTable(profile).OutFormat;
+    record.Output = profileName == u"Images/Pictures" ? String(u"JPEG") : ProfileTable::MagicTable(profile).OutFormat;
     record.Source = job.SourceFile;
     return 0;
   }
@@ -407,6 +409,80 @@ TEST_F(OddSourceTest, AuthoringOnAFullDiskNamesTheCauseAndLeavesNothingInTheFold
   EXPECT_TRUE(fs::is_empty(disk));
   EXPECT_EQ(DVDAuthoring::FinishDVDAuthoring(r, W(mpeg)), u"Fail");
   EXPECT_TRUE(fs::exists(mpeg)) << "the converted video is kept";
+}
+
+// A 3.6 s clip, black and silent but for one white picture and one beep
+// at 2.6 s.
+TClipSpec MarkedSpec(const std::string& AAudioCodec) {
+  TClipSpec spec = TClipSpec::Tiny(3.6);
+  spec.RateNum = spec.Gop = 25;
+  spec.AudioCodec = AAudioCodec;
+  spec.Mark = 2.6;
+  return spec;
+}
+
+// The flash and the beep come out together, within two pictures at 25 a
+// second. The lossless sources are decoded on as many threads as the
+// machine has CPUs, each frame given back some packets after its own.
+TEST_F(OddSourceTest, TheSoundStaysWithThePictureByContent) {
+  const struct {
+    const char* Name;
+    const char* Codec;
+    double AudioStart, HoleAt;
+    std::vector<const char*> Profiles;
+  } cases[] = {
+      {"FLAC", "flac", 0, -1, {"MKV", "iPad HD", "DVD"}},       {"ALAC", "alac", 0, -1, {"MKV", "iPad HD"}},
+      {"WavPack", "wavpack", 0, -1, {"MKV", "iPad HD"}},        {"sound from 2 s on", "mp2", 2, -1, {"AVI", "MKV"}},
+      {"a 1 s hole in the sound", "mp2", 0, 1, {"AVI", "MKV"}},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    TClipSpec spec = MarkedSpec(c.Codec);
+    spec.AudioStart = c.AudioStart;
+    spec.HoleAt = c.HoleAt;
+    spec.HoleLength = c.HoleAt >= 0 ? 1 : 0;
+    const std::string src = Path("marked" + std::to_string(++n) + ".mkv");
+    MakeClip(src, spec);
+    int k = 0;
+    for (const char* profile : c.Profiles) {
+      SCOPED_TRACE(std::string(c.Name) + " with " + profile);
+      const std::string base = "marked" + std::to_string(n) + "_" + std::to_string(++k);
+      const Integer row = Queue(W(profile), src, base);
+      TJobStarter starter(&Encoder);
+      const auto [end, reason] = Run(starter, row);
+      ASSERT_EQ(end, "Success") << reason;
+      const std::string written =
+          std::string(profile) == "DVD" ? Path(base + "/VIDEO_TS/VTS_01_1.VOB") : S(JobTable::Job(0).OutputFile);
+      const TMarkTimes got = MarkTimes(written);
+      ASSERT_GE(got.Flash, 0);
+      ASSERT_GE(got.Beep, 0);
+      EXPECT_NEAR(got.Beep - got.Flash, 0, 0.08) << "flash " << got.Flash << ", beep " << got.Beep;
+    }
+  }
+}
+
+// An audio stream without a packet beside 4 s of picture: the sound
+// families would write a header without a sample; a video keeps its picture.
+TEST_F(OddSourceTest, AnOutputWithoutAFrameOfWhatItIsForFailsAndSaysWhy) {
+  TClipSpec spec = TClipSpec::Tiny(4);
+  spec.AudioStart = 10;
+  const std::string src = Path("no sound.mkv");
+  MakeClip(src, spec);
+  for (const std::string profile : {"MP3", "WAV", "AVI"}) {
+    SCOPED_TRACE(profile);
+    const Integer row = Queue(W(profile), src, "no sound_" + profile);
+    TJobStarter starter(&Encoder);
+    const auto [end, reason] = Run(starter, row);
+    const std::string output = S(JobTable::Job(0).OutputFile);
+    if (profile == "AVI") {
+      EXPECT_EQ(end, "Success") << reason;
+      continue;
+    }
+    EXPECT_EQ(end, "Fail");
+    EXPECT_EQ(reason, "Nothing was written to \"" + output + "\": the audio stream of \"" + src +
+                          "\" gave no sound to convert.");
+    EXPECT_FALSE(fs::exists(output));
+  }
 }
 
 // The frames' times make an image job's progress, as a file's do.
