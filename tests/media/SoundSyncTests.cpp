@@ -84,6 +84,10 @@ TEST_F(SoundSyncTest, FrameThreadedDecodersKeepTheSoundWithThePicture) {
         ASSERT_GE(got.Flash, 0);
         ASSERT_GE(got.Beep, 0);
         EXPECT_NEAR(got.Beep - got.Flash, 0, SyncTolerance) << "flash " << got.Flash << ", beep " << got.Beep;
+        // Nor is any of it written twice.
+        const TFileReport r = ReadBack(out);
+        ASSERT_TRUE(r.Find(1));
+        EXPECT_NEAR(r.Find(1)->Duration, 3, 0.1);
       }
   }
 }
