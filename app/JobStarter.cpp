@@ -219,6 +219,13 @@ bool TJobStarter::FinishOptions(const TJobRecord& AJob, Integer ATask) {
       return Fail(u"'" + job.VideoSize + u"' is not a disc format");
   } else {
     JobOutputOptions::ApplyJobToOutputOptions(job, FSource, FOutputOptions);
+    // The source's rate is kept in whole pictures a second: a slide show
+    // of one picture in several seconds keeps none.
+    if (FOutputOptions.FrameRate == u"0" && !FSourceNames.empty() &&
+        JobOutputOptions::OutputHasVideo(job, FOutputOptions))
+      return Fail(u"The video of \"" + FSourceNames[0] +
+                  u"\" shows fewer than one picture in two seconds, a frame rate that the \"" + AJob.Output +
+                  u"\" output cannot keep: choose a frame rate for the job in place of \"Original Value\".");
     // Refused here rather than left to fail deep inside the engine.
     const String missing = JobOutputOptions::MissingEncoder(FOutputOptions);
     if (!missing.empty()) return Fail(missing);

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 
@@ -52,6 +53,20 @@ bool RealFoldsCase(const String& path) {
 }
 
 bool (*GFoldsCase)(const String&) = RealFoldsCase;
+
+// Anything at the name: a file, a folder, or a link, dangling or not. An
+// output written through a link would land at its target, outside the
+// output folder.
+bool Occupied(const String& name) {
+  struct stat st {};
+  return !name.empty() && lstat(qvFiles::SystemName(ExcludeTrailingPathDelimiter(name)).c_str(), &st) == 0;
+}
+
+bool IsLink(const String& name) {
+  struct stat st {};
+  return !name.empty() && lstat(qvFiles::SystemName(ExcludeTrailingPathDelimiter(name)).c_str(), &st) == 0 &&
+         S_ISLNK(st.st_mode);
+}
 
 }  // namespace
 
@@ -104,7 +119,7 @@ namespace {
 bool ThumbnailTaken(const String& name, bool overwrite) {
   const String thumbnail = ThumbnailName(name);
   if (IsJobSource(thumbnail)) return true;
-  return !overwrite && (FileExists(thumbnail) || DirectoryExists(thumbnail));
+  return !overwrite && Occupied(thumbnail);
 }
 
 bool Taken(const String& name, bool overwrite, const std::vector<String>& listed, bool thumbnail) {
@@ -113,7 +128,7 @@ bool Taken(const String& name, bool overwrite, const std::vector<String>& listed
   if (overwrite)
     return std::any_of(listed.begin(), listed.end(), [&](const String& other) { return SameOutputName(other, name); });
   // Without leave to overwrite, a file left by an earlier run is kept too.
-  return IsOutputNameUsed(name) || FileExists(name) || DirectoryExists(name);
+  return IsOutputNameUsed(name) || Occupied(name);
 }
 
 // base + "_" + n + extension for the first n from `first` that `taken`
@@ -129,7 +144,7 @@ String NextInSeries(const String& base, Integer first, const String& extension, 
 }  // namespace
 
 bool HoldsUserData(const String& name) {
-  if (FileExists(name)) return true;
+  if (FileExists(name) || IsLink(name)) return true;
   if (!DirectoryExists(name)) return false;
   TSearchRec rec;
   bool any = false;
@@ -149,7 +164,7 @@ String NameFreeAtStart(const String& queued, Integer jobIndex, bool dvdFolder,
     if (IsJobSource(name)) return true;
     if (thumbnail && ThumbnailTaken(name, settings.Overwrite)) return true;
     if (settings.Overwrite) return false;
-    if (FileExists(name) || DirectoryExists(name)) return true;
+    if (Occupied(name)) return true;
     if (dvdFolder && HoldsUserData(ChangeFileExt(name, String()))) return true;
     for (Integer i = 0; i < JobTableCount; ++i)
       if (i != jobIndex && SameOutputName(JobTable::Job(i).OutputFile, name)) return true;

@@ -52,7 +52,7 @@ String GenerateOutputFile(const String& fileName, const String& extension, const
 // an earlier job of the batch): unless overwriting is allowed, such a name
 // gives way to the next free one of its series (clip_new.mp4 ->
 // clip_new_1.mp4, clip_new_3.mp4 -> clip_new_4.mp4). A name counts as taken
-// when a file or folder is there or another job record than jobIndex holds
+// when a file, folder or link (dangling or not) is there or another job record than jobIndex holds
 // it; for a DVD job also when its folder (the name without its extension)
 // holds anything; for a job that writes a thumbnail also when its thumbnail
 // name is a file or folder. A file that a job reads is taken even when
@@ -65,7 +65,8 @@ String NameFreeAtStart(const String& queued, Integer jobIndex, bool dvdFolder,
 // there, wanted_1, wanted_2, ... so that no picture of the user is replaced.
 String FrameFolderFreeAtStart(const String& wanted, const qvApp::TConverterSettings& settings);
 
-// True when the name is an existing file, or a folder that holds anything.
+// True when the name is an existing file, a link (dangling or not), or a
+// folder that holds anything.
 bool HoldsUserData(const String& name);
 
 // The folder that outputs of this source go into: the source's own folder

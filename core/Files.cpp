@@ -43,7 +43,7 @@ TDateTime LocalDateTime(time_t t) {
   return 25569.0 + double(localSeconds) / 86400.0;
 }
 
-String StringFromName(const char* s) { return UTF8ToString(s); }
+String StringFromName(const char* s) { return FileNameToString(s); }
 
 Char AsciiUpper(Char c) { return (c >= u'a' && c <= u'z') ? Char(c - 32) : c; }
 
@@ -51,7 +51,7 @@ Char AsciiUpper(Char c) { return (c >= u'a' && c <= u'z') ? Char(c - 32) : c; }
 
 namespace qvFiles {
 
-std::string SystemName(const String& fileName) { return StringToUTF8(fileName); }
+std::string SystemName(const String& fileName) { return StringToFileName(fileName); }
 
 struct TFindState {
   std::string Folder;  // with a trailing "/"
@@ -111,7 +111,7 @@ String ExpandFileName(const String& fileName) {
       if (errno != ERANGE) return fileName;
       buf.resize(buf.size() * 2);
     }
-    full = IncludeTrailingPathDelimiter(UTF8ToString(buf.data())) + full;
+    full = IncludeTrailingPathDelimiter(StringFromName(buf.data())) + full;
   }
   std::vector<String> parts;
   size_t start = 1;
@@ -308,7 +308,7 @@ void FindClose(TSearchRec& rec) { rec.FindHandle.reset(); }
 String TempFolder() {
   const char* tmp = std::getenv("TMPDIR");
   if (!tmp || !*tmp) tmp = "/tmp";
-  return IncludeTrailingPathDelimiter(UTF8ToString(tmp));
+  return IncludeTrailingPathDelimiter(StringFromName(tmp));
 }
 
 namespace {
@@ -339,13 +339,13 @@ std::vector<std::string> CommandLine() {
 
 }  // namespace
 
-String ProgramFolder() { return ExtractFilePath(UTF8ToString(ExecutableName())); }
+String ProgramFolder() { return ExtractFilePath(FileNameToString(ExecutableName())); }
 
 String ParamStr(Integer index) {
-  if (index == 0) return UTF8ToString(ExecutableName());
+  if (index == 0) return FileNameToString(ExecutableName());
   const std::vector<std::string> args = CommandLine();
   if (index < 0 || size_t(index) >= args.size()) return String();
-  return UTF8ToString(args[size_t(index)]);
+  return FileNameToString(args[size_t(index)]);
 }
 
 Integer ParamCount() {

@@ -106,3 +106,36 @@ String UTF32ToString(std::u32string_view s) {
   for (char32_t cp : s) AppendUtf16(out, (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) ? kReplacement : cp);
   return out;
 }
+
+String FileNameToString(std::string_view bytes) {
+  String out;
+  out.reserve(bytes.size());
+  for (size_t i = 0; i < bytes.size();) {
+    const size_t start = i;
+    const char32_t cp = DecodeUtf8(bytes, i);
+    // A replacement character written as such is a character like any other.
+    if (cp != kReplacement || bytes.substr(start, i - start) == "\xEF\xBF\xBD") {
+      AppendUtf16(out, cp);
+      continue;
+    }
+    for (size_t k = start; k < i; ++k)
+      out.push_back(static_cast<char16_t>(0xDC00 + static_cast<unsigned char>(bytes[k])));
+  }
+  return out;
+}
+
+std::string StringToFileName(std::u16string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (size_t i = 0; i < s.size();) {
+    // A low surrogate met here is a lone one: a pair is taken whole below.
+    const char16_t c = s[i];
+    if (c >= 0xDC80 && c <= 0xDCFF) {
+      out.push_back(static_cast<char>(c - 0xDC00));
+      ++i;
+      continue;
+    }
+    AppendUtf8(out, DecodeUtf16(s, i));
+  }
+  return out;
+}

@@ -191,6 +191,12 @@ bool TCustomDecoder::LoadFile(const String& AFileName, const String& AFormatName
   UnicodeProtocol::FileNameToUTF8(AFileName, name);
   DVDInput::TDVDOpened dvd;
   const bool isDVD = DVDInput::IsDVDName(name);
+  if (const String refused = isDVD ? String() : UnicodeProtocol::RefusedSource(AFileName, name); !refused.empty()) {
+    FFAPI::avformat_free_context(ic);
+    Report(llError, refused);
+    CloseFile();
+    return false;
+  }
   if (isDVD) {
     String dvdError;
     FCustomIO = DVDInput::OpenIO(name, dvd, dvdError);

@@ -166,6 +166,7 @@ void TCustomFFmpeg::ResetOptions() {
   FTerminated = false;
   FFatalException = false;
   FCutShort.clear();
+  FDamageInside = false;
   FKeepCutShort = false;
   FTotalOutputDuration = -1;
 }
@@ -256,6 +257,7 @@ TThread* TCustomFFmpeg::StartConvert(bool AUseThread, TThreadPriority APriority)
   FBroken = false;
   FFinished = false;
   FCutShort.clear();
+  FDamageInside = false;
   FKeepCutShort = false;
   FTerminated = false;
   if (!AUseThread) {

@@ -354,6 +354,11 @@ class TCustomFFmpeg : public TObject, public TConverterSettings {
   // At the end of reading an input: notes a source that ended before the
   // end it declares, or whose reading failed (ARead < 0, not the end).
   void NoteInputEnd(Integer AFile, int ARead);
+  // A decoded frame, or a packet that failed to decode (AFrame nil).
+  void NoteDecoded(TAVInputStream* AIst, const AVFrame* AFrame);
+  // After the decoders are drained: notes a stream whose decoding lost a
+  // stretch or ended well before its packets.
+  void NoteDecodedEnds();
   bool OutputPacket(TAVInputStream* AIst, Integer AIstIndex, const AVPacket* APacket);
   void ServeFrame(TAVInputStream* AIst, AVFrame* AFrame);
   void CopyPacket(TAVInputStream* AIst, TAVOutputStream* AOst, const AVPacket* APacket);
@@ -447,6 +452,8 @@ class TCustomFFmpeg : public TObject, public TConverterSettings {
   // Why a source gave less than it declares; the run then fails, keeping
   // the output written up to there.
   String FCutShort;
+  // The loss lies inside the source, not at its end.
+  bool FDamageInside = false;
   bool FKeepCutShort = false;
   String FLastErrMsg;
   std::atomic<Integer> FReadTimeout{10000};

@@ -475,6 +475,14 @@ bool TCustomFFmpeg::OpenInputContext(AVFormatContext*& ic, AVDictionary*& params
     }
     fmt = DVDInput::InputFormat();
   } else {
+    const String refused = UnicodeProtocol::RefusedSource(AFileName, name.c_str());
+    if (!refused.empty()) {
+      FFAPI::av_dict_free(&params);
+      FFAPI::avformat_free_context(ic);
+      FLastErrMsg = refused;
+      InputOpenCleanup();
+      return false;
+    }
     customIO = StreamProtocol::OpenEngineIO(name.c_str(), false, err);
   }
   if (customIO) {

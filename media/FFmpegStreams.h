@@ -43,6 +43,14 @@ struct TAVInputStream {
   // Frames the engine decoded itself while probing (see OpenInputFile).
   Integer probed_frames = 0;
   Integer quality = 0;
+  // What of the stream was read and what of it decoded, in microseconds of
+  // the file's clock: decoding that ends well before the packets do, or
+  // skips a stretch where the data was damaged, lost part of the source.
+  Int64 read_end = AV_NOPTS_VALUE;
+  Int64 decoded_end = AV_NOPTS_VALUE;
+  bool damage_seen = false;
+  Int64 hole_from = AV_NOPTS_VALUE;
+  Int64 hole_to = AV_NOPTS_VALUE;
 };
 
 struct TAVOutputStream {

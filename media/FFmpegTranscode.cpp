@@ -20,6 +20,7 @@
 #include "media/FFmpegStreams.h"
 #include "media/FrameOutput.h"
 #include "media/NativeStage.h"
+#include "media/UnicodeProtocol.h"
 
 namespace {
 
@@ -487,6 +488,11 @@ void TCustomFFmpeg::SetupVideoEncoder(TAVOutputStream* ost, TAVInputStream* ist)
   FFAPI::av_dict_set(&st->metadata, "rotate", nullptr, 0);
   if (FEnableFilter || ost->has_filter_chain || Fdo_deinterlace || turned) {
     const Integer err = ConfigureVideoFilters(ist, ost);
+    // A stream whose picture the probe never saw has no packet to show.
+    if (err != 0 && (ipar->format < 0 || ipar->width <= 0 || ipar->height <= 0))
+      Fail(u"The video stream of \"" +
+           UnicodeProtocol::UTF8ToFileName(FileNameOf(Finput_files[ist->file_index].ctx).c_str()) +
+           u"\" holds no picture.");
     if (err != 0) {
       const String earlier = FLastErrMsg;
       FLastErrMsg = earlier.empty() ? String(u"Error opening filters!") : u"Error opening filters: " + earlier;
@@ -890,12 +896,16 @@ int TCustomFFmpeg::ReadInputPacket(TAVInputFile& source, AVFormatContext* ic, AV
 }
 
 void TCustomFFmpeg::NoteInputReach(TAVInputFile& source, const AVFormatContext* ic, const AVPacket* pkt) {
-  if (pkt->stream_index >= 0 && pkt->stream_index < static_cast<int>(ic->nb_streams)) {
+  // A stream the demuxer found while reading has no input stream of its own.
+  if (pkt->stream_index >= 0 && pkt->stream_index < static_cast<int>(ic->nb_streams) &&
+      pkt->stream_index < source.nb_streams) {
     const Int64 at = pkt->pts != NoPts ? pkt->pts : pkt->dts;
     if (at != NoPts) {
       const Int64 end = FFAPI::av_rescale_q(at + std::max<Int64>(pkt->duration, 0),
                                             ic->streams[pkt->stream_index]->time_base, AV_TIME_BASE_Q);
       if (source.reached == NoPts || end > source.reached) source.reached = end;
+      TAVInputStream* ist = Finput_streams[source.ist_index + pkt->stream_index];
+      if (ist->read_end == NoPts || end > ist->read_end) ist->read_end = end;
     }
   }
 }
@@ -952,6 +962,8 @@ bool TCustomFFmpeg::InputReadFailed(Integer fileIndex, AVFormatContext* ic, int 
   if (ret == AVERROR_INVALIDDATA && ++damagedReads < 1000) {
     // Damaged data inside the file: the demuxer resynchronises on the next read.
     Log(this, llWarning, FFUtils::ErrorText(U(FileNameOf(ic).c_str()), ret));
+    const TAVInputFile& file = Finput_files[fileIndex];
+    for (Integer i = file.ist_index; i < file.ist_index + file.nb_streams; ++i) Finput_streams[i]->damage_seen = true;
     return false;
   }
   // A time-out is no end of the input, nor a damage of it.
@@ -1074,13 +1086,83 @@ Int64 DeclaredLength(const AVFormatContext* AContext) {
   return length;
 }
 
+// The stated length counted from the file's first time stamp. Some
+// muxers state the end time as the length: a file whose times start late
+// (a recording of 10 h on) then states more than it can hold.
+Int64 DeclaredFromStart(const AVFormatContext* AContext) {
+  const Int64 length = DeclaredLength(AContext);
+  const Int64 start = AContext->start_time != NoPts ? AContext->start_time : 0;
+  return start > 0 && length > start ? length - start : length;
+}
+
+// Loss by damage shorter than this is a few concealed frames, not a stretch.
+constexpr Int64 DamagedStretch = 1000000;
+
 }  // namespace
+
+void TCustomFFmpeg::NoteDecoded(TAVInputStream* AIst, const AVFrame* AFrame) {
+  const AVMediaType type = AIst->st->codecpar->codec_type;
+  if (type != AVMEDIA_TYPE_VIDEO && type != AVMEDIA_TYPE_AUDIO) return;
+  if (!AFrame) {
+    AIst->damage_seen = true;
+    return;
+  }
+  // Back on the file's clock, as the packets were read.
+  const Int64 offset = Finput_files_ts_offset[AIst->file_index];
+  Int64 from = AIst->pts, to = AIst->next_pts;
+  if (type == AVMEDIA_TYPE_AUDIO) {
+    if (AFrame->best_effort_timestamp != NoPts)
+      from = FFAPI::av_rescale_q(AFrame->best_effort_timestamp, AIst->st->time_base, AV_TIME_BASE_Q);
+    to = from + (AFrame->sample_rate > 0 ? static_cast<Int64>(AFrame->nb_samples) * 1000000 / AFrame->sample_rate : 0);
+  }
+  from -= offset;
+  to -= offset;
+  if (AIst->damage_seen && AIst->decoded_end != NoPts && from - AIst->decoded_end >= DamagedStretch &&
+      AIst->hole_from == NoPts) {
+    AIst->hole_from = AIst->decoded_end;
+    AIst->hole_to = from;
+  }
+  AIst->damage_seen = false;
+  if (AIst->decoded_end == NoPts || to > AIst->decoded_end) AIst->decoded_end = to;
+}
+
+void TCustomFFmpeg::NoteDecodedEnds() {
+  if (!FCutShort.empty() || FBroken) return;
+  // A run cut to a length stops decoding before the packets it read end.
+  const bool toTheEnd = Frecording_time == std::numeric_limits<Int64>::max() && Flimit_filesize == 0;
+  for (TAVInputStream* ist : Finput_streams) {
+    const AVMediaType type = ist->st->codecpar->codec_type;
+    if (!ist->decoding_needed || ist->read_end == NoPts || (type != AVMEDIA_TYPE_VIDEO && type != AVMEDIA_TYPE_AUDIO))
+      continue;
+    const AVFormatContext* ic = Finput_files[ist->file_index].ctx;
+    const Int64 start = ic->start_time != NoPts ? ic->start_time : 0;
+    const Int64 declared = DeclaredFromStart(ic);
+    const Int64 length = declared > 0 ? declared : ist->read_end - start;
+    const String name = u"The source \"" + U(FileNameOf(ic).c_str()) + u"\" is damaged or cut short: ";
+    const String of = u" of the " + FFUtils::TimeToText(length) + u" it declares.";
+    const String what = type == AVMEDIA_TYPE_VIDEO ? u"its video" : u"its sound";
+    if (ist->hole_from != NoPts) {
+      FCutShort = name + what + u" could not be decoded from " +
+                  FFUtils::TimeToText(std::max<Int64>(ist->hole_from - start, 0)) + u" to " +
+                  FFUtils::TimeToText(std::max<Int64>(ist->hole_to - start, 0)) + of;
+      FDamageInside = true;
+    } else {
+      const Int64 decoded = ist->decoded_end == NoPts ? start : ist->decoded_end;
+      const Int64 slack = std::max<Int64>(DamagedStretch, (ist->read_end - start) / 50);
+      if (!toTheEnd || decoded + slack >= ist->read_end) continue;
+      FCutShort = name + what + u" could be decoded only up to " +
+                  FFUtils::TimeToText(std::max<Int64>(decoded - start, 0)) + of;
+    }
+    Log(this, llWarning, FCutShort);
+    return;
+  }
+}
 
 void TCustomFFmpeg::NoteInputEnd(Integer AFile, int ARead) {
   if (!FCutShort.empty()) return;
   const TAVInputFile& file = Finput_files[AFile];
   const AVFormatContext* ic = file.ctx;
-  const Int64 promised = DeclaredLength(ic);
+  const Int64 promised = DeclaredFromStart(ic);
   const bool declared = promised > 0;
   const Int64 start = ic->start_time != NoPts ? ic->start_time : 0;
   const Int64 reached = file.reached == NoPts ? 0 : std::max<Int64>(file.reached - start, 0);
@@ -1285,7 +1367,10 @@ bool TCustomFFmpeg::OutputPacket(TAVInputStream* AIst, Integer AIstIndex, const 
   if (par->codec_type == AVMEDIA_TYPE_SUBTITLE) return DecodeSubtitlePacket(AIst, AIstIndex, APacket);
 
   int ret = FFAPI::avcodec_send_packet(dec, APacket);
-  if (ret < 0 && ret != AVERROR_EOF && ret != AVERROR(EAGAIN)) return false;
+  if (ret < 0 && ret != AVERROR_EOF && ret != AVERROR(EAGAIN)) {
+    NoteDecoded(AIst, nullptr);
+    return false;
+  }
   AVFrame* frame = FFAPI::av_frame_alloc();
   if (!frame) Fail(u"Could not alloc buffer.");
   struct TFrameGuard {
@@ -1298,6 +1383,7 @@ bool TCustomFFmpeg::OutputPacket(TAVInputStream* AIst, Integer AIstIndex, const 
     ret = FFAPI::avcodec_receive_frame(dec, frame);
     if (ret == AVERROR(EAGAIN) || ret == AVERROR_EOF) break;
     if (ret < 0) {
+      NoteDecoded(AIst, nullptr);
       ok = false;
       break;
     }
@@ -1306,6 +1392,7 @@ bool TCustomFFmpeg::OutputPacket(TAVInputStream* AIst, Integer AIstIndex, const 
       AIst->multiple_frames_logged = true;
     }
     PrepareDecodedFrame(AIst, frame);
+    NoteDecoded(AIst, frame);
     if (Fstart_time == 0 || AIst->pts >= Fstart_time)
       for (TAVOutputStream* ost : Fost_table)
         if (ost->source_index == AIstIndex && ost->encoding_needed &&
@@ -1502,6 +1589,7 @@ void TCustomFFmpeg::FinishRun() {
     OutputPacket(ist, static_cast<Integer>(i), nullptr);
     ist->flushed = true;
   }
+  NoteDecodedEnds();
   if (FJoinMode)
     for (TAVOutputStream* ost : Fost_table)
       if (ost->file_index == FCurrentInput) DrainEncoder(ost);
@@ -1541,11 +1629,11 @@ void TCustomFFmpeg::FinishRun() {
       else
         target = U(FileNameOf(Foutput_files[0]).c_str());
     }
+    const String kept = FDamageInside ? u" What was converted is kept" : u" What was converted up to there is kept";
     if (packets == 0)
       FCutShort += u" Nothing of it was converted.";
     else
-      FCutShort += target.empty() ? String(u" What was converted up to there is kept.")
-                                  : u" What was converted up to there is kept in \"" + target + u"\".";
+      FCutShort += target.empty() ? kept + u"." : kept + u" in \"" + target + u"\".";
     FKeepCutShort = packets > 0;
   }
   {

@@ -36,7 +36,7 @@ int64_t IOSeek(void* opaque, int64_t offset, int whence) {
 }  // namespace
 
 bool FileNameToUTF8(const String& AName, TFileNameBuffer& ABuffer) {
-  const UTF8String utf8 = StringToUTF8(AName);
+  const std::string utf8 = StringToFileName(AName);
   if (utf8.size() > FileNameBufferSize - 1) {
     ABuffer[0] = '\0';
     return false;
@@ -46,7 +46,23 @@ bool FileNameToUTF8(const String& AName, TFileNameBuffer& ABuffer) {
   return true;
 }
 
-String UTF8ToFileName(const char* AText) { return AText ? UTF8ToString(AText) : String(); }
+String UTF8ToFileName(const char* AText) { return AText ? FileNameToString(AText) : String(); }
+
+String RefusedSource(const String& AName, const char* ALibraryName) {
+  if (!ALibraryName) return String();
+  const char* path = ALibraryName;
+  if (std::strncmp(path, "file:", 5) == 0)
+    path += 5;
+  else if (path[0] != '/' && std::strchr(path, ':'))
+    return String();  // a protocol's name, or the engine's own
+  struct stat st {};
+  if (::stat(path, &st) != 0 || S_ISREG(st.st_mode) || S_ISBLK(st.st_mode) || S_ISDIR(st.st_mode)) return String();
+  const char16_t* kind = S_ISFIFO(st.st_mode)   ? u"a named pipe"
+                         : S_ISCHR(st.st_mode)  ? u"a character device"
+                         : S_ISSOCK(st.st_mode) ? u"a socket"
+                                                : u"a special file";
+  return u"The source \"" + AName + u"\" is " + kind + u", not a file: only files and disc devices can be converted.";
+}
 
 void Register() { GRegistered = true; }
 bool Registered() { return GRegistered; }

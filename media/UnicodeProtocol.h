@@ -19,6 +19,12 @@ using TFileNameBuffer = char[FileNameBufferSize];
 bool FileNameToUTF8(const String& AName, TFileNameBuffer& ABuffer);
 String UTF8ToFileName(const char* AText);
 
+// Why the source of this name (as the libraries take it) is refused: a
+// local name of something that is neither a regular file, a block device
+// nor a folder. Opening a named pipe blocks until a writer comes, and a
+// character device never ends. Empty when it may be opened.
+String RefusedSource(const String& AName, const char* ALibraryName);
+
 // Leaves an already registered "unicode" protocol alone.
 void Register();
 bool Registered();

@@ -275,6 +275,14 @@ TEST_F(OutputNamingTest, AtStartATakenNameGivesWayToTheNextFreeOneOfItsSeries) {
   EXPECT_EQ(OutputNaming::FrameFolderFreeAtStart(out + u"/pics", FSettings), out + u"/pics_1");
   EXPECT_EQ(OutputNaming::FrameFolderFreeAtStart(out + u"/shots", FSettings), out + u"/shots_1");
 
+  // A link, dangling or not, takes its name as a file does: what is
+  // written at it would land at its target.
+  std::filesystem::create_symlink(FDir.Path() / "gone", FDir.Path() / "linked");
+  std::filesystem::create_symlink(FDir.Path() / "gone.mp4", FDir.Path() / "linked_new.mp4");
+  EXPECT_EQ(OutputNaming::FrameFolderFreeAtStart(out + u"/linked", FSettings), out + u"/linked_1");
+  EXPECT_EQ(OutputNaming::GenerateOutputFile(out + u"/linked.avi", u".mp4", u"new", FSettings),
+            out + u"/linked_new_1.mp4");
+
   FSettings.Overwrite = true;
   EXPECT_EQ(OutputNaming::NameFreeAtStart(out + u"/clip_new.mp4", 0, false, FSettings), out + u"/clip_new.mp4");
   EXPECT_EQ(OutputNaming::FrameFolderFreeAtStart(out + u"/pics", FSettings), out + u"/pics");

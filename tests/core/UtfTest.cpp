@@ -30,4 +30,15 @@ TEST(Utf, InvalidInputBecomesReplacementCharacters) {
   EXPECT_EQ(StringToUTF8(String(1, char16_t(0xD800)) + u"x"), "\xEF\xBF\xBDx");
 }
 
+// A file name in any bytes comes back as the same bytes: a name in Latin-1
+// opens the file it came from.
+TEST(Utf, FileNamesRoundTripWhateverTheirBytes) {
+  const std::string names[] = {"caf\xE9.mp4", "\xC3", "\xE4\xB8x", "\xED\xB2\x80", "\xEF\xBF\xBD", "ok \xC3\xA9"};
+  for (const std::string& name : names) EXPECT_EQ(StringToFileName(FileNameToString(name)), name) << name;
+  EXPECT_EQ(FileNameToString("caf\xE9"), String(u"caf") + char16_t(0xDCE9));
+  EXPECT_EQ(FileNameToString("caf\xC3\xA9"), u"caf\u00e9");
+  // Other lone surrogates are no bytes of a name.
+  EXPECT_EQ(StringToFileName(String(1, char16_t(0xD800))), "\xEF\xBF\xBD");
+}
+
 }  // namespace

@@ -228,11 +228,26 @@ void MakeClip(const std::string& APath, const TClipSpec& ASpec) {
     subs.St->time_base = AVRational{1, 1000};
   }
   QV_CHECK(FFAPI::avio_open2(&out->pb, APath.c_str(), AVIO_FLAG_WRITE, nullptr, nullptr), "open " + APath);
-  QV_CHECK(FFAPI::avformat_write_header(out, nullptr), "header");
+  AVDictionary* muxerOptions = nullptr;
+  for (size_t at = 0; at < ASpec.MuxerOptions.size();) {
+    size_t end = ASpec.MuxerOptions.find(':', at);
+    if (end == std::string::npos) end = ASpec.MuxerOptions.size();
+    const std::string option = ASpec.MuxerOptions.substr(at, end - at);
+    const size_t eq = option.find('=');
+    ASSERT_NE(eq, std::string::npos) << option;
+    FFAPI::av_dict_set(&muxerOptions, option.substr(0, eq).c_str(), option.substr(eq + 1).c_str(), 0);
+    at = end + 1;
+  }
+  const int header = FFAPI::avformat_write_header(out, &muxerOptions);
+  const bool unused = FFAPI::av_dict_count(muxerOptions) > 0;
+  FFAPI::av_dict_free(&muxerOptions);
+  QV_CHECK(header, "header");
+  ASSERT_FALSE(unused) << "a muxer option was not taken: " << ASpec.MuxerOptions;
 
   AVFrame* picture = FFAPI::av_frame_alloc();
   AVFrame* tone = FFAPI::av_frame_alloc();
-  const int videoFrames = video.Ctx ? static_cast<int>(std::llround(ASpec.Seconds * ASpec.RateNum / ASpec.RateDen)) : 0;
+  const double videoSeconds = ASpec.VideoSeconds >= 0 ? ASpec.VideoSeconds : ASpec.Seconds;
+  const int videoFrames = video.Ctx ? static_cast<int>(std::llround(videoSeconds * ASpec.RateNum / ASpec.RateDen)) : 0;
   const int64_t totalSamples = audio.Ctx ? static_cast<int64_t>(std::llround(ASpec.Seconds * ASpec.SampleRate)) : 0;
   const int frameSize = audio.Ctx && audio.Ctx->frame_size > 0 ? audio.Ctx->frame_size : 1024;
   if (video.Ctx) {

@@ -63,6 +63,12 @@ struct TClipSpec {
   double AudioStart = 0;
   double HoleAt = -1;
   double HoleLength = 0;
+  // Seconds of pictures when less than Seconds; 0 leaves the video stream
+  // without a packet.
+  double VideoSeconds = -1;
+  // Options of the muxer as "key=value:key=value" (movflags=+faststart,
+  // output_ts_offset=36000).
+  std::string MuxerOptions;
 
   // 64 x 48 at 10 pictures a second, a key picture each second: quick to
   // make and to play, and seeks land on whole seconds.
