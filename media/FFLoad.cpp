@@ -306,10 +306,17 @@ bool TInterruptCB::Interrupt(NativeUInt AThreadID) {
   return false;
 }
 
-Integer TInterruptCB::Count() const {
-  std::lock_guard hold(*FLock);
-  return Integer(FList.size());
+Integer TInterruptCB::Count() {
+  TInterruptListHold hold(this);
+  return Integer(hold.List().size());
 }
+
+std::vector<TInterruptItem*>& TInterruptCB::LockList() {
+  FLock->Enter();
+  return FList;
+}
+
+void TInterruptCB::UnlockList() { FLock->Leave(); }
 
 // ---- unit routines
 

@@ -70,11 +70,30 @@ class TInterruptCB : public TObject {
   bool Interrupt(NativeUInt AThreadID);
 
   // The handlers listed.
-  Integer Count() const;
+  Integer Count();
+
+  // Enters the list's lock and hands the list out; UnlockList lets it go.
+  // Callers hold it through TInterruptListHold, never pairing them by hand.
+  std::vector<TInterruptItem*>& LockList();
+  void UnlockList();
 
  private:
   TCriticalSection* FLock;
   std::vector<TInterruptItem*> FList;
+};
+
+// Holds the interrupt list locked for its lifetime.
+class TInterruptListHold {
+ public:
+  explicit TInterruptListHold(TInterruptCB* AList) : FOwner(AList), FList(AList->LockList()) {}
+  ~TInterruptListHold() { FOwner->UnlockList(); }
+  TInterruptListHold(const TInterruptListHold&) = delete;
+  TInterruptListHold& operator=(const TInterruptListHold&) = delete;
+  std::vector<TInterruptItem*>& List() const { return FList; }
+
+ private:
+  TInterruptCB* FOwner;
+  std::vector<TInterruptItem*>& FList;
 };
 
 namespace FFLoad {

@@ -512,6 +512,7 @@ class TCustomFFmpeg : public TObject, public TConverterSettings {
   void SetupStreamCopy(TAVOutputStream* ost, TAVInputStream* ist, bool shared);
   void SetupAudioEncoder(TAVOutputStream* ost, TAVInputStream* ist);
   void SetupVideoEncoder(TAVOutputStream* ost, TAVInputStream* ist);
+  Int64 PassLogSourceFrames(TAVOutputStream* ost);
   void OpenPassLog(TAVOutputStream* ost);
   void OpenEncoders();
   void OpenDecoders();

@@ -1,5 +1,7 @@
 // Opening the inputs and outputs of a conversion and creating output streams.
 
+#include <cinttypes>
+#include <climits>
 #include <cmath>
 #include <algorithm>
 #include <cstring>
@@ -905,21 +907,89 @@ void ParseRcOverride(const AnsiString& AText, AVCodecContext* AContext, AnsiStri
   AContext->rc_override_count = static_cast<int>(list.size());
 }
 
-bool PassTwoStats(const std::string& ALog, AnsiString& AStats) {
+namespace {
+
+// The quantiser ceiling of a picture type as the rate control clips to it,
+// in lambda units.
+double PassTwoCeiling(const AVCodecContext* AEncoder, int AType) {
+  const int lmax = std::clamp(AEncoder->qmax, 1, 31) * FF_QP2LAMBDA;
+  double q = lmax;
+  if (AType == AV_PICTURE_TYPE_B)
+    q = static_cast<int>(lmax * std::fabs(AEncoder->b_quant_factor) + AEncoder->b_quant_offset + 0.5);
+  else if (AType == AV_PICTURE_TYPE_I)
+    q = static_cast<int>(lmax * std::fabs(AEncoder->i_quant_factor) + AEncoder->i_quant_offset + 0.5);
+  return std::clamp(q, 1.0, double(FF_LAMBDA_MAX));
+}
+
+}  // namespace
+
+bool PassTwoStats(const std::string& ALog, const AVCodecContext* AEncoder, Int64 ASourceFrames, AnsiString& AStats,
+                  String& AReason) {
   AStats.assign(ALog.c_str());
-  // The library ends the program on an entry whose picture number it cannot
-  // read or that lies past the log's entries (one per ";").
+  AReason.clear();
+  auto refuse = [&](const String& AWhy) {
+    AReason = AWhy;
+    return false;
+  };
+  // One entry per ";"; the library reads every field of each and trusts
+  // them: a picture number out of range stops the program, a picture type
+  // past B indexes past its tables.
   const size_t entries = static_cast<size_t>(std::count(AStats.begin(), AStats.end(), ';'));
+  if (entries == 0) return refuse(u"it holds no frame");
+  std::vector<bool> seen(entries, false);
+  uint64_t constBits = 0;
+  double leastBits = 0;
   size_t start = 0;
   for (size_t i = 0; i < entries; ++i) {
     const size_t end = AStats.find(';', start);
-    const AnsiString entry = AStats.substr(start, end - start);
-    int picture = -1;
-    if (std::sscanf(entry.c_str(), " in:%d ", &picture) != 1 || picture < 0 || static_cast<size_t>(picture) >= entries)
-      return false;
+    const AnsiString line = AStats.substr(start, end - start);
     start = end + 1;
+    int picture = -1, out = 0, type = 0, itex = 0, ptex = 0, mv = 0, misc = 0, fcode = 0, bcode = 0, icount = 0,
+        skip = 0, hbits = 0;
+    float q = 0;
+    int64_t mcVar = 0, var = 0;
+    const int read = std::sscanf(line.c_str(),
+                                 " in:%d out:%d type:%d q:%f itex:%d ptex:%d mv:%d misc:%d fcode:%d bcode:%d "
+                                 "mc-var:%" SCNd64 " var:%" SCNd64 " icount:%d skipcount:%d hbits:%d",
+                                 &picture, &out, &type, &q, &itex, &ptex, &mv, &misc, &fcode, &bcode, &mcVar, &var,
+                                 &icount, &skip, &hbits);
+    const Integer lineNo = static_cast<Integer>(i + 1);
+    if (read != 15) return refuse(Format(u"frame %d is damaged", {lineNo}));
+    if (picture < 0 || static_cast<size_t>(picture) >= entries || seen[static_cast<size_t>(picture)])
+      return refuse(Format(u"frame %d names picture %d", {lineNo, picture}));
+    seen[static_cast<size_t>(picture)] = true;
+    if (type < AV_PICTURE_TYPE_I || type > AV_PICTURE_TYPE_S || !std::isfinite(q) || q <= 0 || q > FF_LAMBDA_MAX ||
+        out < 0 || itex < 0 || ptex < 0 || mv < 0 || misc < 0 || fcode < 0 || bcode < 0 || mcVar < 0 || var < 0 ||
+        icount < 0 || skip < 0 || hbits < 0)
+      return refuse(Format(u"frame %d holds a value out of range", {lineNo}));
+    if (type != AV_PICTURE_TYPE_S) constBits += static_cast<uint64_t>(mv) + static_cast<uint64_t>(misc);
+    if (AEncoder) leastBits += (double(itex) + ptex + 1) * q / PassTwoCeiling(AEncoder, type) + mv + misc;
   }
-  return entries > 0;
+  if (ASourceFrames > 0 && (static_cast<Int64>(entries) * 10 < ASourceFrames * 9 - 20 ||
+                            static_cast<Int64>(entries) * 10 > ASourceFrames * 11 + 20))
+    return refuse(Format(u"it holds %d frames for about %d of the source",
+                         {static_cast<Integer>(std::min<size_t>(entries, MaxInt)),
+                          static_cast<Integer>(std::min<Int64>(ASourceFrames, MaxInt))}));
+  if (!AEncoder) return true;
+  // The rate control fails when the bit rate cannot carry the log's frames
+  // even at its coarsest quantiser, and libavcodec 5.1 then frees its rate
+  // expression twice: such a log never reaches it.
+  AVRational fps = AEncoder->framerate;
+  if (fps.num <= 0 || fps.den <= 0) fps = AVRational{AEncoder->time_base.den, AEncoder->time_base.num};
+  if (fps.num <= 0 || fps.den <= 0) return refuse(u"the encoder has no frame rate");
+  const Int64 pictures = static_cast<Int64>(entries) + std::max(AEncoder->max_b_frames, 0);
+  // Frames the log lacks for the B-frame delay count as skipped P-frames.
+  const Int64 blocks = Int64((AEncoder->width + 15) / 16) * ((AEncoder->height + 15) / 16);
+  const Int64 padding = pictures - static_cast<Int64>(entries);
+  constBits += static_cast<uint64_t>(padding * (blocks + 10));
+  leastBits += double(padding) * (blocks + 10 + 2.0 * FF_QP2LAMBDA / PassTwoCeiling(AEncoder, AV_PICTURE_TYPE_P));
+  const Int64 available = AEncoder->bit_rate > 0 && pictures < INT_MAX
+                              ? FFAPI::av_rescale_q(AEncoder->bit_rate, AVRational{int(pictures), 1}, fps)
+                              : 0;
+  // A margin above the least bits, so that the curve has room to settle.
+  if (available <= 0 || static_cast<uint64_t>(available) < constBits || leastBits * 1.05 > double(available))
+    return refuse(u"the bit rate is too low for its frames");
+  return true;
 }
 
 void TCustomFFmpeg::AddStreamCommon(AVFormatContext* AContext, Integer AFileIndex, Integer AKind,

@@ -18,10 +18,12 @@ struct AVCodecContext;
 // "error parsing rc_override" and clears ACodecName.
 void ParseRcOverride(const AnsiString& AText, AVCodecContext* AContext, AnsiString& ACodecName);
 // The statistics that an encoder's second pass reads from a first pass's
-// log: its text up to the first NUL byte. False when that holds no entry, or
-// an entry without a picture number within the log: the library reads past
-// the one and stops the program on the other.
-bool PassTwoStats(const std::string& ALog, AnsiString& AStats);
+// log: its text up to the first NUL byte, checked as the encoder will read
+// it: every field of every frame, the frame count against ASourceFrames
+// (when above 0) and, with AEncoder, whether its bit rate can carry the
+// frames. False with the reason in AReason otherwise.
+bool PassTwoStats(const std::string& ALog, const AVCodecContext* AEncoder, Int64 ASourceFrames, AnsiString& AStats,
+                  String& AReason);
 
 struct TAVInputStream {
   Integer file_index = 0;

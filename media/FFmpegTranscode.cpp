@@ -503,6 +503,25 @@ void TCustomFFmpeg::SetupVideoEncoder(TAVOutputStream* ost, TAVInputStream* ist)
   for (Int64& t : ost->forced_kf_pts) t = FFAPI::av_rescale_q(t, AV_TIME_BASE_Q, enc->time_base);
 }
 
+// The frames a second pass will encode, from the stated length of the source
+// and the encoder's frame rate; 0 when a cut, a seek or an offset of the
+// input leaves that unknown.
+Int64 TCustomFFmpeg::PassLogSourceFrames(TAVOutputStream* ost) {
+  const AVCodecContext* enc = ost->Enc();
+  if (enc->codec_type != AVMEDIA_TYPE_VIDEO || FJoinMode || Fcopy_ts || Fstart_time != 0 ||
+      Frecording_time != std::numeric_limits<Int64>::max())
+    return 0;
+  const TAVInputStream* ist = Finput_streams[ost->source_index];
+  const AVFormatContext* ic = Finput_files[ist->file_index].ctx;
+  if (!ic || ic->duration == NoPts || ic->duration <= 0) return 0;
+  const Int64 unmoved = ic->start_time != NoPts ? -ic->start_time : 0;
+  if (Finput_files_ts_offset[ist->file_index] != unmoved) return 0;
+  AVRational fps = enc->framerate;
+  if (fps.num <= 0 || fps.den <= 0) fps = AVRational{enc->time_base.den, enc->time_base.num};
+  if (fps.num <= 0 || fps.den <= 0) return 0;
+  return FFAPI::av_rescale_q(ic->duration, AV_TIME_BASE_Q, AVRational{fps.den, fps.num});
+}
+
 void TCustomFFmpeg::OpenPassLog(TAVOutputStream* ost) {
   AVCodecContext* enc = ost->Enc();
   if (ost->enc && ost->enc->id != AV_CODEC_ID_H264 && (enc->flags & (AV_CODEC_FLAG_PASS1 | AV_CODEC_FLAG_PASS2))) {
@@ -519,9 +538,12 @@ void TCustomFFmpeg::OpenPassLog(TAVOutputStream* ost) {
       if (r == -12)
         Fail(Format(u"Could not allocate file buffer: Error reading log file \"%s\" for pass-2 encoding",
                     {U(name.c_str())}));
-      AnsiString stats;
-      if (r != 0 || !PassTwoStats(contents, stats))
+      if (r != 0)
         Fail(Format(u"Cannot read file: Error reading log file \"%s\" for pass-2 encoding", {U(name.c_str())}));
+      AnsiString stats;
+      String reason;
+      if (!PassTwoStats(contents, enc, PassLogSourceFrames(ost), stats, reason))
+        Fail(Format(u"Unusable log file \"%s\" for pass-2 encoding: %s", {U(name.c_str()), reason}));
       enc->stats_in = FFAPI::av_strdup(stats.c_str());
     }
   }

@@ -118,7 +118,8 @@ void TwoPassLog(const std::string& text) {
   context->time_base = AVRational{1, 25};
   context->flags |= AV_CODEC_FLAG_PASS2;
   AnsiString stats;
-  if (!PassTwoStats(text, stats)) {
+  String reason;
+  if (!PassTwoStats(text, context, 0, stats, reason)) {
     FFAPI::avcodec_free_context(&context);
     return;
   }

@@ -128,6 +128,38 @@ TEST(FFLoadTest, InterruptsAreDispatchedPerThread) {
   EXPECT_EQ(list->Count(), 0);
 }
 
+// While one thread holds the list, another's Add cannot land: the item is
+// missing for as long as the list is held and there once it is let go. The
+// adder's short wait only gives an unguarded Add the chance to show itself;
+// a guarded one passes however slowly the threads run.
+TEST(FFLoadTest, AnAddWaitsWhileAnotherThreadHoldsTheList) {
+  TInterruptCB list;
+  TStopper a;
+  struct TAdder : TThread {
+    TInterruptCB* List = nullptr;
+    TStopper* Stopper = nullptr;
+    TEvent Starting, Added;
+    void Execute() override {
+      Starting.SetEvent();
+      List->Add(7, Stopper, TInterruptProc(Stopper, &TStopper::Check));
+      Added.SetEvent();
+    }
+  } adder;
+  adder.List = &list;
+  adder.Stopper = &a;
+  {
+    TInterruptListHold hold(&list);
+    adder.Start();
+    ASSERT_EQ(adder.Starting.WaitFor(), wrSignaled);
+    EXPECT_EQ(adder.Added.WaitFor(50), wrTimeout);
+    EXPECT_TRUE(hold.List().empty());
+  }
+  ASSERT_EQ(adder.Added.WaitFor(), wrSignaled);
+  adder.WaitFor();
+  EXPECT_EQ(list.Count(), 1);
+  EXPECT_TRUE(list.Interrupt(7));
+}
+
 }  // namespace
 
 namespace {

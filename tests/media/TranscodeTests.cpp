@@ -134,14 +134,100 @@ TEST_F(TranscodeTest, ASecondPassRefusesALogWithoutUsableStatistics) {
     ASSERT_EQ(c.OpenOutputFile(W(Path("out.avi"))), 1) << S(c.LastErrMsg());
     Run(c);
     EXPECT_FALSE(c.Finished());
-    EXPECT_EQ(S(c.FatalMessage()),
-              "Cannot read file: Error reading log file \"" + Path("stats-0.log") + "\" for pass-2 encoding");
+    EXPECT_EQ(S(c.FatalMessage()).rfind("Unusable log file \"" + Path("stats-0.log") + "\" for pass-2 encoding: ", 0),
+              0u)
+        << S(c.FatalMessage());
   }
+  const std::string line =
+      "in:0 out:0 type:1 q:236 itex:900 ptex:0 mv:0 misc:100 fcode:1 bcode:1 mc-var:0 var:50 icount:20 "
+      "skipcount:0 hbits:30;\n";
   AnsiString stats;
-  EXPECT_TRUE(PassTwoStats(std::string("in:1 out:0 type:1;\nin:0 out:1 type:3;\0tail", 42), stats));
-  EXPECT_EQ(stats, "in:1 out:0 type:1;\nin:0 out:1 type:3;");
-  EXPECT_FALSE(PassTwoStats("in:0 out:0 type:1;\nout:1 type:3;", stats));
-  EXPECT_FALSE(PassTwoStats("in:-1 out:0 type:1;", stats));
+  String reason;
+  EXPECT_TRUE(PassTwoStats(line + std::string("\0tail", 5), nullptr, 0, stats, reason)) << S(reason);
+  EXPECT_EQ(stats, line);
+  EXPECT_FALSE(PassTwoStats("in:0 out:0 type:1;\nout:1 type:3;", nullptr, 0, stats, reason));
+  EXPECT_EQ(reason, u"frame 1 is damaged");
+  EXPECT_FALSE(PassTwoStats("in:-1 out:0 type:1;", nullptr, 0, stats, reason));
+}
+
+// The first pass's log carries the second; a log that is damaged, cut short,
+// foreign or more than the bit rate can carry ends the job with its reason
+// before the encoder reads it (libavcodec 5.1 frees memory twice when its
+// rate control gives up on a log, as the found input made it do).
+TEST_F(TranscodeTest, ASecondPassTakesItsFirstPassLogAndRefusesOneItCannotCarry) {
+  const std::string in = Path("in.mkv"), out = Path("out.avi"), logName = Path("stats-0.log");
+  MakeClip(in, VideoOnly());
+  auto run = [&](const char16_t* APass, const char16_t* ARate) {
+    TCustomFFmpeg c(2);
+    EXPECT_TRUE(c.OpenInputFile(W(in))) << S(c.LastErrMsg());
+    c.SetExtOption(u"vcodec", u"mpeg4");
+    c.SetExtOption(u"b", ARate);
+    c.SetExtOption(u"pass", APass);
+    c.SetExtOption(u"passlogfile", W(Path("stats")));
+    EXPECT_EQ(c.OpenOutputFile(W(out)), 1) << S(c.LastErrMsg());
+    Run(c);
+    EXPECT_EQ(c.Finished(), c.FatalMessage().empty());
+    return S(c.FatalMessage());
+  };
+  ASSERT_EQ(run(u"1", u"200000"), "");
+  const std::string good = qvTest::ReadFile(logName);
+  ASSERT_EQ(std::count(good.begin(), good.end(), ';'), 50);
+  ASSERT_EQ(run(u"2", u"200000"), "");
+  EXPECT_EQ(DecodeAll(out, 0).Pictures.size(), 50u);
+
+  // The log with the value of a field of its first frame changed.
+  auto with = [&](const std::string& AField, const std::string& AValue) {
+    std::string log = good;
+    const size_t at = log.find(" " + AField + ":") + AField.size() + 2;
+    log.replace(at, log.find_first_of(" ;", at) - at, AValue);
+    return log;
+  };
+  // The log with its frames renumbered from AFirst.
+  auto renumbered = [&](Integer AFirst) {
+    std::string log;
+    for (size_t at = 0, end; (end = good.find(';', at)) != std::string::npos; at = end + 1) {
+      std::string frame = good.substr(at, end + 1 - at);
+      const size_t num = frame.find("in:") + 3, stop = frame.find(' ', num);
+      frame.replace(num, stop - num, std::to_string(AFirst + std::stoi(frame.substr(num, stop - num))));
+      log += frame;
+    }
+    return log;
+  };
+  const std::string found =
+      qvTest::ReadFile(qvTest::SourceDir() + "/tests/fuzz/regressions/media-text-two-pass-log-double-free.bin")
+          .substr(2);
+  std::string foundFifty;
+  for (int i = 0; i < 50; ++i) foundFifty += "in:" + std::to_string(i) + found.substr(found.find(" out:"));
+  size_t tenth = 0;
+  for (int i = 0; i < 10; ++i) tenth = good.find(';', tenth) + 1;
+  std::string twice = good;
+  twice.replace(twice.find("in:1 "), 5, "in:0 ");
+  std::string fieldless = good;
+  fieldless.erase(fieldless.find(" hbits:"), fieldless.find(';') - fieldless.find(" hbits:"));
+  struct Case {
+    const char* Name;
+    std::string Log;
+    const char16_t* Rate;
+    const char* Reason;
+  } cases[] = {
+      {"the found log", found, u"200000", "it holds 1 frames for about 50 of the source"},
+      {"the found log's frame for each picture", foundFifty, u"200000", "the bit rate is too low for its frames"},
+      {"a bit rate far below the first pass's", good, u"2000", "the bit rate is too low for its frames"},
+      {"a picture type past B", with("type", "9"), u"200000", "frame 1 holds a value out of range"},
+      {"no picture type", with("type", "0"), u"200000", "frame 1 holds a value out of range"},
+      {"a quantiser of 0", with("q", "0"), u"200000", "frame 1 holds a value out of range"},
+      {"a quantiser that is no number", with("q", "nan"), u"200000", "frame 1 holds a value out of range"},
+      {"a negative count", with("misc", "-4"), u"200000", "frame 1 holds a value out of range"},
+      {"a field missing", fieldless, u"200000", "frame 1 is damaged"},
+      {"a picture twice", twice, u"200000", "frame 2 names picture 0"},
+      {"a picture past the log", renumbered(1), u"200000", "frame 50 names picture 50"},
+      {"a first pass stopped early", good.substr(0, tenth), u"200000", "it holds 10 frames for about 50 of the source"},
+      {"another clip's longer log", good + renumbered(50), u"200000", "it holds 100 frames for about 50 of the source"},
+  };
+  for (const Case& c : cases) {
+    qvTest::WriteFile(logName, c.Log);
+    EXPECT_EQ(run(u"2", c.Rate), "Unusable log file \"" + logName + "\" for pass-2 encoding: " + c.Reason) << c.Name;
+  }
 }
 
 // Override text that ends at once (a NUL byte first, as found by fuzzing)

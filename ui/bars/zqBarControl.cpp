@@ -1445,6 +1445,12 @@ void TCustomzqBarControl::CustomizingMouseDown(TzqBarItemControl* AControl, TMou
     }
   } else {
     subject = GetSelectableObject();
+    // The window itself takes the place of the item selected before, so no
+    // drag of that item starts from the empty area.
+    if (subject && SelectedItemControl()) {
+      SelectItemControl(nullptr);
+      if (alive && BarManager()) BarManager()->SetSelectedItem(nullptr);
+    }
   }
   if (!alive) return;
   if (TzqBarDesignController* designer = zqBar::SharedDesignController())

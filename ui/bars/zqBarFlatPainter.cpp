@@ -11,6 +11,7 @@
 #include "ui/bars/zqBarDraw.h"
 #include "ui/bars/zqBarItemControls.h"
 #include "ui/bars/zqBarManager.h"
+#include "ui/bars/zqBarWindowItems.h"
 #include "ui/skins/cxLookAndFeelPainters.h"
 
 QV_CLASS_IMPL(TzqBarFlatPainter, TzqBarPainter)
@@ -223,6 +224,25 @@ void TzqBarFlatPainter::SpinEditControlDrawArrow(TzqBarSpinEditDrawParams* ADraw
 TcxCustomLookAndFeelPainter* TzqBarFlatPainter::GetLookAndFeelPainter() {
   TcxLookAndFeelPaintersManager* manager = cxLookAndFeelPainters::PaintersManager();
   return manager ? manager->GetPainter(lfsUltraFlat) : nullptr;
+}
+
+void TzqBarFlatPainter::CustomComboDrawItem(TzqBarCustomCombo* ABarCustomCombo, TCanvas* ACanvas, Integer AIndex,
+                                            const TRect& ARect, TOwnerDrawState AState, bool) {
+  if (!ACanvas) return;
+  ACanvas->FillRect(ARect);
+  TStrings* items = ABarCustomCombo->Items();
+  String text = AIndex >= 0 && AIndex < items->Count() ? items->Strings(AIndex) : ABarCustomCombo->Text();
+  // The state's value can be thousands (the edit part's flag): past the row's
+  // room the text would be cut or gone, so it stops where it still shows whole.
+  const Integer lineHeight = ACanvas->TextHeight(u"Wg");
+  const Integer centred = ARect.Top + (ARect.Height() - lineHeight) / 2;
+  const Int64 lowest = std::max<Int64>(centred, ARect.Bottom - lineHeight);
+  const Integer top = Integer(std::min<Int64>(centred + 2 * Int64(AState.Low64()), lowest));
+  const TBrushStyle style = ACanvas->Brush()->Style();
+  ACanvas->Brush()->SetStyle(bsClear);
+  TRect r{ARect.Left + 2, top, ARect.Right, ARect.Bottom};
+  ACanvas->TextRect(r, text, TTextFormat{tfLeft, tfSingleLine, tfTop, tfNoPrefix});
+  ACanvas->Brush()->SetStyle(style);
 }
 
 void TzqBarFlatPainter::CalculateSpinEditParts(TzqBarSpinEditDrawParams* ADrawParams, std::vector<TRect>& AParts,

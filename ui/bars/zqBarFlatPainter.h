@@ -44,6 +44,10 @@ class TzqBarFlatPainter : public TzqBarPainter {
   TcxCustomLookAndFeelPainter* GetLookAndFeelPainter() override;
   void CalculateSpinEditParts(TzqBarSpinEditDrawParams* ADrawParams, std::vector<TRect>& AParts,
                               const TRect& R) override;
+  // As the base, with the text lower by two pixels per step of the state's
+  // value, never lower than its row lets it show whole.
+  void CustomComboDrawItem(TzqBarCustomCombo* ABarCustomCombo, TCanvas* ACanvas, Integer AIndex, const TRect& ARect,
+                           TOwnerDrawState AState, bool AInteriorIsDrawing) override;
   Integer GetBorderSize() override { return 1; }
   Integer GetControlCaptionOffset(TzqBarItemControl* AItemControl) override;
   void DrawItemBackgroundInSubMenu(TzqBarItemControlDrawParams* ADrawParams, const TRect& R) override;

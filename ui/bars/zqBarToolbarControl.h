@@ -176,6 +176,8 @@ class TzqBarControl : public TzqBarDockedControl {
   void UpdateFont() override;
   bool IsMainMenuBar() override { return FBar && FBar->IsMainMenu(); }
   bool IsStatusBar() override { return FBar && FBar->IsStatusBarLike(); }
+  // What a customizing click on the window's empty area selects.
+  IzqBarSelectableItem* GetSelectableObject() override { return FBar; }
   // A floating or moved toolbar shows its AlphaBlendValue; docked it is opaque.
   void UpdateWindowTransparency() override;
   Integer GetBeginGroupSize() override;

@@ -639,6 +639,10 @@ void TcxControl::DoContextPopup(const TPoint& MousePos, bool& Handled) {
   TPoint p = MousePos;
   if (p.X == -1 && p.Y == -1) p = {0, 0};  // from the keyboard: the client origin
   p = ClientToScreen(p);
+  if (IzqSpellCheckerHook* checker = cxControls::SpellChecker) {
+    Handled = checker->ShowPopupMenu(this, FPopupMenu, p.X, p.Y);
+    if (Handled || !*alive) return;
+  }
   Handled = ShowPopupMenu(FPopupMenu, p.X, p.Y);
 }
 

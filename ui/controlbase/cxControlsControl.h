@@ -67,6 +67,9 @@ class IzqSpellCheckerHook {
   virtual void EditKeyUp(TWinControl* AEdit, WORD AKey, TShiftState AShift) = 0;
   // Told first when an editor is destroyed.
   virtual void EditDestroying(TWinControl* AEdit) = 0;
+  // A context menu asked for on a control, at a screen point: True when the
+  // checker showed its own menu there, so that the control's popup stays shut.
+  virtual bool ShowPopupMenu(TWinControl* AControl, TComponent* APopupMenu, Integer X, Integer Y) { return false; }
 };
 
 // A frozen picture of a control: painting copies from it instead of drawing.

@@ -701,6 +701,12 @@ void TcxCustomMemo::SetCaretPos(const TPoint& Value) {
 
 bool TcxCustomMemo::IsAutoSizeActive() { return !IsInplace() && ActiveProperties()->VisibleLineCount() >= 1; }
 
+void TcxCustomMemo::PrepareViewData(TcxCustomEditViewData* AViewData) {
+  TcxCustomTextEdit::PrepareViewData(AViewData);
+  AViewData->HScrollBar = nullptr;
+  AViewData->VScrollBar = nullptr;
+}
+
 bool TcxCustomMemo::HandlesTabKey() { return TcxCustomTextEdit::HandlesTabKey() || ActiveProperties()->WantTabs(); }
 
 bool TcxCustomMemo::IsLineBreakOrTabKey(WORD AKey, TShiftState AShift, bool AForceTab) {

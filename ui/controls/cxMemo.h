@@ -293,6 +293,8 @@ class TcxCustomMemo : public TcxCustomTextEdit {
   bool IsPostKey(Char Key) override { return Key != 13; }
   void InnerEditChangedHandler(TObject* Sender) override;
   bool IsAutoSizeActive() override;
+  // The painted memo shows no scroll bars: its view data counts none.
+  void PrepareViewData(TcxCustomEditViewData* AViewData) override;
   bool IsValueChangingKey(Char Key) override;
   void EditKeyDown(WORD& Key, TShiftState Shift) override;
   void KeyDown(WORD& Key, TShiftState Shift) override;

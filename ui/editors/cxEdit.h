@@ -828,6 +828,8 @@ class TcxCustomEditViewData : public TPersistent {
   void CalculatePopupBorderStyle(TcxCustomEditViewInfo* AViewInfo);
   TSize GetEditSizeEx(TcxCanvas* ACanvas, const Variant& AEditValue, bool AIsEditing, TcxCustomEditViewInfo* AViewInfo,
                       TcxEditSizeProperties AEditSizeProperties);
+  // Keeps a size within the editor's non-zero size constraints.
+  void ApplyConstraints(TSize& ASize);
   static TcxEditBorderStyle NormalizeBorderStyle(TcxEditBorderStyle AStyle);
 
  private:
@@ -1392,6 +1394,9 @@ class TcxCustomEdit : public TcxCustomEditContainer,
   virtual void PrepareExitText() {}
   virtual Variant GetEmptyEditValue();
   virtual TcxCustomEditViewData* CreateEditViewData();
+  // Hands a new view data the editor's state: enabled, focused, the visible
+  // scroll bars, the inner editor and whether it is being designed.
+  virtual void PrepareViewData(TcxCustomEditViewData* AViewData);
   virtual void FireButtonClick(Integer AButtonIndex);
   virtual void HandleButtonDown(Integer AButtonVisibleIndex) {}
   virtual void HandleButtonUp(Integer AButtonVisibleIndex) {}

@@ -135,11 +135,17 @@ TcxCustomEditViewData* TcxCustomEdit::CreateEditViewData() {
   if (FIsInplace) viewData->EditContentParams = ContentParams;
   viewData->SetEdit(this);
   viewData->WindowHandle = HandleAllocated() ? Handle() : nullptr;
-  viewData->Enabled = Enabled();
-  viewData->Focused = Focused();
-  viewData->InnerEdit = FInnerEdit;
-  viewData->IsDesigning = ComponentState().Contains(csDesigning);
+  PrepareViewData(viewData);
   return viewData;
+}
+
+void TcxCustomEdit::PrepareViewData(TcxCustomEditViewData* AViewData) {
+  AViewData->Enabled = Enabled();
+  AViewData->Focused = Focused();
+  AViewData->HScrollBar = IsHScrollBarVisible() ? HScrollBar() : nullptr;
+  AViewData->VScrollBar = IsVScrollBarVisible() ? VScrollBar() : nullptr;
+  AViewData->InnerEdit = FInnerEdit;
+  AViewData->IsDesigning = ComponentState().Contains(csDesigning);
 }
 
 // ---- container questions ----

@@ -642,7 +642,17 @@ TSize TcxCustomEditViewData::GetEditSizeEx(TcxCanvas* ACanvas, const Variant& AE
                       : GetEditContentSize(ACanvas, AEditValue, AEditSizeProperties);
   content.cx = std::max(content.cx, minContent.cx);
   content.cy = std::max(content.cy, minContent.cy);
-  return TSize{constant.cx + content.cx, constant.cy + content.cy};
+  TSize result{constant.cx + content.cx, constant.cy + content.cy};
+  if (!FIsInplace && FEdit) ApplyConstraints(result);
+  return result;
+}
+
+void TcxCustomEditViewData::ApplyConstraints(TSize& ASize) {
+  const TSizeConstraints* c = FEdit->Constraints();
+  if (c->MaxHeight() > 0) ASize.cy = std::min(ASize.cy, c->MaxHeight());
+  if (c->MinHeight() > 0) ASize.cy = std::max(ASize.cy, c->MinHeight());
+  if (c->MaxWidth() > 0) ASize.cx = std::min(ASize.cx, c->MaxWidth());
+  if (c->MinWidth() > 0) ASize.cx = std::max(ASize.cx, c->MinWidth());
 }
 
 TSize TcxCustomEditViewData::GetEditSize(TcxCanvas* ACanvas, const Variant& AEditValue,

@@ -22,6 +22,11 @@ namespace {
 constexpr Integer kMaxGroupNesting = 100;
 constexpr Integer kMaxTreeDepth = 1000;
 constexpr Int64 kMaxItems = 100000;
+// The items that counted repeats and back-references may copy in one mask.
+// Each copy of a repeating item is a state the automaton steps through when
+// it completes or steps back, so the work grows with the square of the
+// copies: beyond this a mask is refused as too large.
+constexpr Int64 kMaxCopiedItems = 1000;
 constexpr Int64 kMaxConnections = 1000000;
 
 bool IsMaskSpace(Char c) { return c == 0 || c == 9 || c == 10 || c == 12 || c == 13 || c == 32; }
@@ -689,6 +694,7 @@ class TcxRegExpr::TParser {
 
   TcxRegExpr& R;
   Int64 FItemCount = 0;
+  Int64 FCopiedItems = 0;
   // Items taken out of the tree stay alive until parsing ends, as the list of
   // groups for back-references may still point into them.
   std::vector<std::unique_ptr<TcxRegExprParserItem>> FDiscarded;
@@ -782,11 +788,12 @@ class TcxRegExpr::TParser {
           TcxRegExprParserBlockItem* group = R.FBlocks[n - 1];
           Int64 size = 0, depth = 0;
           MeasureGroup(group, size, depth);
-          if (FItemCount + size > kMaxItems || depth > kMaxTreeDepth) {
+          if (FItemCount + size > kMaxItems || FCopiedItems + size > kMaxCopiedItems || depth > kMaxTreeDepth) {
             Error(lx, Msg(scxRegExprTooBigReferenceNumber));
             break;
           }
           FItemCount += size - 1;
+          FCopiedItems += size;
           AddItem(alt, group->Clone());
           break;
         }
@@ -914,11 +921,12 @@ class TcxRegExpr::TParser {
     const Int64 copies = Int64(lo) + (hi < 0 ? 1 : Int64(hi) - lo);
     const Int64 chainGroups = hi > lo + 1 ? Int64(hi) - lo - 1 : 0;
     const Int64 size = item->TreeSize();
-    if (item->TreeDepth() + 1 + chainGroups > kMaxTreeDepth ||
+    if (item->TreeDepth() + 1 + chainGroups > kMaxTreeDepth || FCopiedItems + copies * size > kMaxCopiedItems ||
         FItemCount + copies * size + chainGroups + 1 > kMaxItems) {
       Error(lx, Msg(scxRegExprIllegalIntegerValue));
       return;
     }
+    FCopiedItems += copies * size;
     FItemCount += std::max<Int64>(copies - 1, 0) * size + chainGroups + 1;
 
     std::unique_ptr<TcxRegExprParserItem> original = alt->ExtractLastItem();

@@ -1,5 +1,8 @@
 #include "ItemControlTestUtil.h"
 #include "core/ScopeGuard.h"
+#include "ui/bars/zqBarFlatPainter.h"
+#include "ui/bars/zqBarWindowItems.h"
+#include "ui/bars/zqBarXPPainter.h"
 
 namespace {
 
@@ -130,6 +133,72 @@ TEST_F(FlatPainter, AMenuOfThreeRows) {
   EXPECT_EQ(SysRGB(COLOR_BTNSHADOW), map.At(Flat()->TextAreaOffset(ControlOf(2)) + 8, line));
   // The checked row without a glyph shows its check mark in the column.
   EXPECT_GT(map.Count(TRect{0, rows[2].Top, column, rows[2].Bottom}, RGB(0, 0, 0)), 10);
+}
+
+// The rows of a picture that hold ink (not the background) within R.
+std::pair<int, int> InkRows(TPixelMap& AMap, const TRect& R) {
+  int first = -1, last = -1;
+  for (int y = R.Top; y < R.Bottom; ++y)
+    for (int x = R.Left; x < R.Right; ++x)
+      if (AMap.At(x, y) != AMap.Background) {
+        if (first < 0) first = y;
+        last = y;
+        break;
+      }
+  return {first, last};
+}
+
+TEST_F(FlatPainter, AComboEntrySitsTwoPixelsLowerPerStateStepButStaysInItsRow) {
+  auto* combo = static_cast<TzqBarCombo*>(Manager->AddItem(TzqBarCombo::StaticClass()));
+  combo->Items()->Add(u"Wide");
+  combo->SetText(u"Own");
+  const int w = 60, h = 20;
+  struct Case {
+    Integer Index;
+    TOwnerDrawState State;
+    const char16_t* Text;
+  } cases[] = {
+      {-1, {}, u"Own"},
+      {0, {}, u"Wide"},
+      {0, {odSelected}, u"Wide"},  // 1: two pixels lower
+      {-1, {odSelected}, u"Own"},
+      {0, {odSelected, odFocused}, u"Wide"},  // 17: as low as the row allows
+      {-1, {odComboBoxEdit}, u"Own"},         // 4096: likewise
+  };
+  const int n = int(std::size(cases));
+  TPixelMap flat(w, n * h), base(w, n * h), xp(w, n * h);
+  TzqBarPainter plain;
+  TzqBarXPPainter xpPainter;
+  for (TPixelMap* map : {&flat, &base, &xp}) {
+    map->Canvas->Canvas()->Brush()->SetColor(clWhite);
+    map->Canvas->Canvas()->Font()->SetColor(clBlack);
+  }
+  for (int i = 0; i < n; ++i) {
+    const TRect row{0, i * h, w, (i + 1) * h};
+    Flat()->CustomComboDrawItem(combo, flat.Canvas->Canvas(), cases[i].Index, row, cases[i].State, false);
+    plain.CustomComboDrawItem(combo, base.Canvas->Canvas(), cases[i].Index, row, cases[i].State, false);
+    xpPainter.CustomComboDrawItem(combo, xp.Canvas->Canvas(), cases[i].Index, row, cases[i].State, false);
+  }
+  EXPECT_EQ(xp.Map(TRect{0, 0, w, n * h}, {}), flat.Map(TRect{0, 0, w, n * h}, {}));
+  flat.Save("bars-flat-combo-items.png", 4);
+  base.Save("bars-base-combo-items.png", 4);
+  // How far a text may go down: its line of "Wg" ends at the row's bottom.
+  const int lineHeight = flat.Canvas->Canvas()->TextHeight(u"Wg");
+  const int centred = (h - lineHeight) / 2;
+  const int room = h - lineHeight - centred;
+  ASSERT_GT(room, 2);
+  const int expectedShift[] = {0, 0, 2, 2, room, room};
+  for (int i = 0; i < n; ++i) {
+    const TRect row{0, i * h, w, (i + 1) * h};
+    const auto [baseTop, baseBottom] = InkRows(base, row);
+    const auto [top, bottom] = InkRows(flat, row);
+    ASSERT_GE(baseTop, row.Top) << i;
+    EXPECT_EQ(top - baseTop, expectedShift[i]) << i;
+    EXPECT_EQ(bottom - top, baseBottom - baseTop) << i << ": the text shows whole";
+    EXPECT_LT(bottom, row.Bottom) << i;
+    // The text starts two pixels from the left, as the base writes it.
+    EXPECT_EQ(flat.Map(TRect{0, row.Top, 2, row.Bottom}, {}), base.Map(TRect{0, row.Top, 2, row.Bottom}, {})) << i;
+  }
 }
 
 TEST_F(FlatPainter, AFloatingBarsFrameAndCaption) {

@@ -1024,4 +1024,70 @@ TEST_F(ToolbarWindow, AToolbarSelectedInTheDesignerIsFramed) {
   EXPECT_EQ(plain, edges());
 }
 
+// While customizing, a click on a toolbar's empty area selects the toolbar
+// itself in place of the item selected before; a click on an item still
+// selects that item. Docked and floating alike.
+TEST_F(ToolbarWindow, ACustomizingClickOnTheEmptyAreaSelectsTheToolbar) {
+  TzqBarDesignController* designer = zqBar::SharedDesignController();
+  ASSERT_TRUE(designer);
+  auto done = ScopeExit([&] {
+    Manager->Customizing(false);
+    designer->ClearSelection();
+  });
+  for (TzqBarDockingStyle style : {dsTop, dsNone}) {
+    // A docked toolbar over its whole row, a floating one at its least width:
+    // both leave empty space after their two small items.
+    TzqBar* bar = NewBar(style == dsTop ? u"Docked" : u"Floating", style, {{u"A", 16, 22}, {u"B", 16, 22}});
+    if (style == dsTop) {
+      bar->SetWholeRow(true);
+      Manager->GetInternalDockControl(dsTop)->RealignAndResize();
+    }
+    TzqBarControl* w = Window(bar);
+    ASSERT_TRUE(w && w->HandleAllocated()) << style;
+    Manager->Customizing(true);
+    Application->ProcessMessages();
+    // A press and a release; a press on the empty area moves the toolbar in a
+    // loop of its own, which the release ends.
+    auto click = [&](const TPoint& AClient, const std::function<void()>& AWhilePressed) {
+      MoveMouse(w->ClientToScreen(AClient));
+      bool released = false;
+      auto release = [&] {
+        if (released) return;
+        if (AWhilePressed) AWhilePressed();
+        Drv->ReleaseButton();
+        released = true;
+      };
+      Play({release});
+      Drv->PressButton();
+      Application->ProcessMessages();
+      Drv->SetIdleHandler(nullptr);
+      release();
+      Application->ProcessMessages();
+    };
+    auto middle = [](const TRect& R) { return TPoint{(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2}; };
+    TzqBarItemLink* a = bar->ItemLinks()->Items(0);
+    TzqBarItemLink* b = bar->ItemLinks()->Items(1);
+
+    click(middle(ItemRect(bar, 0)), nullptr);
+    EXPECT_EQ(designer->LastSelectedObject(), a) << style;
+
+    const TRect last = ItemRect(bar, 1);
+    ASSERT_LT(last.Right + 7, w->ClientRect().Right) << style << ": no empty area";
+    click(TPoint{last.Right + 5, (last.Top + last.Bottom) / 2}, [&] {
+      EXPECT_EQ(designer->LastSelectedObject(), bar) << style;
+      EXPECT_EQ(designer->SelectionCount(), 1) << style;
+      EXPECT_FALSE(designer->IsSelected(a)) << style;
+      EXPECT_EQ(Manager->SelectedItem(), nullptr) << style;
+      EXPECT_EQ(Manager->DraggingItemLink(), nullptr) << style << ": no drag of the item selected before";
+    });
+    EXPECT_EQ(designer->LastSelectedObject(), bar) << style;
+
+    click(middle(ItemRect(bar, 1)), nullptr);
+    EXPECT_EQ(designer->LastSelectedObject(), b) << style;
+    EXPECT_FALSE(designer->IsSelected(bar)) << style;
+    Manager->Customizing(false);
+    designer->ClearSelection();
+  }
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/Clock.h"
+#include "core/ScopeGuard.h"
 #include "core/Units.h"
 #include "framework/Forms.h"
 #include "framework/Menus.h"
@@ -17,6 +18,7 @@
 #include "tests/support/TestSupport.h"
 #include "tests/ui/controlbase/ControlUnits.h"
 #include "ui/controlbase/cxControlsControl.h"
+#include "ui/foundation/cxControls.h"
 #include "ui/foundation/cxGraphics.h"
 #include "ui/foundation/zqCore.h"
 #include "ui/skins/cxLookAndFeelPainters.h"
@@ -351,6 +353,51 @@ TEST_F(cxControlTest, TheContextMenuKeyShowsTheMenuAtTheClientOrigin) {
   Release(mbRight);
   ASSERT_EQ(menu->Shown.size(), 2u);
   EXPECT_EQ(menu->Shown[1], Control->ClientToScreen({30, 40}));
+}
+
+// A spell checker plugged into the library: it shows its own menu only for
+// the controls it is told to.
+class TMenuSpellChecker : public IzqSpellCheckerHook {
+ public:
+  TWinControl* Takes = nullptr;
+  std::vector<std::pair<TWinControl*, TPoint>> Asked;
+  void EditEnter(TWinControl*, TWinControl*) override {}
+  void EditExit(TWinControl*) override {}
+  void EditKeyDown(TWinControl*, WORD, TShiftState) override {}
+  void EditKeyPress(TWinControl*, Char) override {}
+  void EditKeyUp(TWinControl*, WORD, TShiftState) override {}
+  void EditDestroying(TWinControl*) override {}
+  bool ShowPopupMenu(TWinControl* AControl, TComponent*, Integer X, Integer Y) override {
+    Asked.push_back({AControl, TPoint{X, Y}});
+    return AControl == Takes;
+  }
+};
+
+TEST_F(cxControlTest, AnInstalledSpellCheckerIsAskedForTheContextMenuFirst) {
+  auto* menu = new TRecordingMenu(Form);
+  Control->SetPopupMenu(menu);
+  TMenuSpellChecker checker;
+  cxControls::SpellChecker = &checker;
+  auto uninstall = ScopeExit([] { cxControls::SpellChecker = nullptr; });
+  checker.Takes = Control;
+  Press(30, 40, mbRight);
+  Release(mbRight);
+  ASSERT_EQ(checker.Asked.size(), 1u);
+  EXPECT_EQ(checker.Asked[0].first, Control);
+  EXPECT_EQ(checker.Asked[0].second, Control->ClientToScreen({30, 40}));
+  EXPECT_TRUE(menu->Shown.empty());
+
+  checker.Takes = nullptr;  // a checker that shows nothing leaves the control's menu
+  Press(30, 40, mbRight);
+  Release(mbRight);
+  EXPECT_EQ(checker.Asked.size(), 2u);
+  EXPECT_EQ(menu->Shown.size(), 1u);
+
+  cxControls::SpellChecker = nullptr;  // with the slot empty the menu shows as ever
+  Press(30, 40, mbRight);
+  Release(mbRight);
+  EXPECT_EQ(checker.Asked.size(), 2u);
+  EXPECT_EQ(menu->Shown.size(), 2u);
 }
 
 TEST_F(cxControlTest, InvalidatingAFullyRepaintedControlInvalidatesOnlyChildrenThatShowTheBackground) {

@@ -5,6 +5,7 @@
 
 #include "core/FormatSettings.h"
 #include "core/Streams.h"
+#include "tests/support/TestSupport.h"
 #include "tests/ui/editors/RegExprHelpers.h"
 #include "ui/editors/cxRegExpr.h"
 
@@ -99,7 +100,7 @@ TEST(RegExprErrors, EachProblemIsReportedWithItsMessageAndPosition) {
       {u"a{99999999999999}", {{1, 2, u"Illegal integer value"}}},
       {u"((a{1,300}){1,300})", {{1, 12, u"Illegal integer value"}}},
       {deep, {{1, 101, u"Illegal '('"}}},
-      {u"((a{1,900}){50})\\1", {{1, 17, u"Too big reference number"}}},
+      {u"(a{1,900})\\1", {{1, 11, u"Too big reference number"}}},
       {optionals, {{0, 0, u"Illegal integer value"}}},
   };
   for (const Case& c : cases) {
@@ -404,6 +405,36 @@ TEST(RegExprAutomat, StateSetsStayBoundedOnLongInputs) {
   auto bounded = qvRegExprTest::Compile(u"a{1,1000}");
   EXPECT_EQ(1000u, bounded->NextEx(String(1001, u'a')).size());
   EXPECT_TRUE(bounded->IsFinal());
+}
+
+// Counted repeats nested in each other multiply: past a bound on the items
+// they copy, the mask is refused as too large instead of building an
+// automaton of many thousand states (a mask found by fuzzing took 40 s).
+TEST(RegExprErrors, NestedCountsPastTheBoundAreRefused) {
+  const std::string found =
+      qvTest::ReadFile(qvTest::SourceDir() + "/tests/fuzz/regressions/regexpr-nested-counts-40s.bin");
+  ASSERT_FALSE(found.empty());
+  TStringStream stream;
+  stream.WriteBuffer(found.data(), Integer(found.size()));
+  TcxRegExpr r;
+  EXPECT_THROW(r.Compile(&stream), EcxRegExprError);
+
+  struct Case {
+    String Mask;
+    bool Compiles;
+  } cases[] = {
+      {u"a{3}{2222}", false}, {u"(a+){3}{2222}", false}, {u"((ab){10}){10}", true}, {u"a{1,1000}", true},
+      {u"a{3}{200}", true},   {u"a{3}{300}", false},     {u"(a{2,3}){50}", true},   {u"(a{50}){50}", false},
+  };
+  for (const Case& c : cases) {
+    const std::vector<TErr> errors = CompileErrors(c.Mask);
+    if (c.Compiles) {
+      EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(c.Mask);
+    } else {
+      ASSERT_EQ(errors.size(), 1u) << ::testing::PrintToString(c.Mask);
+      EXPECT_EQ(errors[0].Message, u"Illegal integer value") << ::testing::PrintToString(c.Mask);
+    }
+  }
 }
 
 TEST(RegExprPrint, DumpShowsGroupsAlternativesAndQuantifiers) {
