@@ -92,44 +92,50 @@ USER_SKIN = ("defaultuserskindata", DEFAULT_BASE, "light", (0x60, 0x70, 0x88))
 # in a hard line, "flat", brushed "metal"), the picture laid over its window
 # captions, the radius of the window's top corners, how far its window and
 # bars are lightened (light skins) or darkened (dark skins) from the hue and
-# how far a light skin's caption is darkened (> 0) or lightened (< 0). The
-# tones were chosen so that no two skins' windows look alike.
+# how far a light skin's caption is darkened (> 0) or lightened (< 0), and
+# the weight of the window frame's outer line in pixels. Every two skins
+# differ in two or more of the caption's hue family, the button radius, the
+# gloss, the caption picture and the frame weight, and the tones were chosen
+# so that no two skins' windows look alike.
 DEFAULT_LOOK = {"radius": 1, "gloss": "soft", "texture": "none", "corner": 4, "window": None, "bar": None,
-                "caption": None}
+                "caption": None, "frame": 1}
 LOOKS = {
-    "Black": {"radius": 2, "gloss": "glass"},
-    "Blue": {"window": 0.62, "bar": 0.32, "caption": 0.55},
-    "Caramel": {"window": 0.7, "bar": 0.68, "caption": 0.55},
-    "Coffee": {"window": 0.9, "bar": 0.32, "caption": -0.25},
-    "Darkroom": {"radius": 0, "gloss": "flat", "corner": 2, "window": 0.18},
-    "DarkSide": {"radius": 3, "window": 0.58},
-    "Foggy": {"window": 0.7, "bar": 0.32, "caption": 0.55},
-    "GlassOceans": {"radius": 2, "gloss": "glass", "texture": "waves", "window": 0.97, "bar": 0.2, "caption": 0.1},
+    "Black": {"radius": 0, "gloss": "glass"},
+    "Blue": {"gloss": "glass", "window": 0.62, "bar": 0.32, "caption": 0.55, "frame": 3},
+    "Caramel": {"radius": 2, "window": 0.7, "bar": 0.68, "caption": 0.55},
+    "Coffee": {"gloss": "metal", "window": 0.9, "bar": 0.32, "caption": -0.25},
+    "Darkroom": {"radius": 0, "gloss": "metal", "corner": 2, "window": 0.18, "frame": 3},
+    "DarkSide": {"radius": 3, "window": 0.58, "frame": 2},
+    "Foggy": {"texture": "mist", "window": 0.7, "bar": 0.32, "caption": 0.55},
+    "GlassOceans": {"radius": 2, "gloss": "glass", "texture": "waves", "window": 0.97, "bar": 0.2, "caption": 0.1,
+                    "frame": 3},
     "iMaginary": {"radius": 3, "gloss": "glass", "texture": "pinstripe", "corner": 6,
         "window": 0.97, "bar": 0.9, "caption": 0.1},
-    "Lilian": {"window": 0.97, "bar": 0.2, "caption": 0.35},
-    "LiquidSky": {"window": 0.78, "bar": 0.2, "caption": 0.1},
+    "Lilian": {"gloss": "flat", "window": 0.97, "bar": 0.2, "caption": 0.35},
+    "LiquidSky": {"radius": 2, "window": 0.78, "bar": 0.2, "caption": 0.1, "frame": 3},
+    "LondonLiquidSky": {"radius": 2, "gloss": "flat"},
     "McSkin": {"radius": 3, "gloss": "metal", "texture": "brushed", "corner": 6,
         "window": 0.62, "bar": 0.44, "caption": -0.5},
-    "MoneyTwins": {"window": 0.66, "bar": 0.9, "caption": -0.25},
-    "Office2007Black": {"radius": 2, "gloss": "glass"},
+    "MoneyTwins": {"radius": 3, "window": 0.9, "bar": 0.44, "caption": 0.35},
+    "Office2007Black": {"radius": 2, "gloss": "glass", "frame": 2},
     "Office2007Blue": {"window": 0.86, "bar": 0.2, "caption": -0.5},
-    "Office2007Green": {"window": 0.62, "bar": 0.32, "caption": 0.1},
-    "Office2007Pink": {"window": 0.97, "bar": 0.2, "caption": -0.25},
-    "Office2007Silver": {"window": 0.62, "bar": 0.9, "caption": 0.35},
-    "Office2010Black": {"gloss": "flat", "window": 0.12},
-    "Office2010Blue": {"gloss": "flat", "window": 0.97, "bar": 0.9, "caption": 0.55},
-    "Office2010Silver": {"gloss": "flat", "window": 0.62, "bar": 0.8, "caption": -0.5},
+    "Office2007Green": {"radius": 0, "window": 0.62, "bar": 0.32, "caption": 0.1, "frame": 2},
+    "Office2007Pink": {"window": 0.97, "bar": 0.2, "caption": -0.25, "frame": 2},
+    "Office2007Silver": {"radius": 3, "gloss": "glass", "window": 0.62, "bar": 0.9, "caption": 0.35, "frame": 3},
+    "Office2010Black": {"gloss": "flat", "window": 0.12, "frame": 3},
+    "Office2010Blue": {"gloss": "flat", "window": 0.97, "bar": 0.9, "caption": 0.55, "frame": 2},
+    "Office2010Silver": {"radius": 3, "gloss": "flat", "window": 0.62, "bar": 0.8, "caption": -0.5},
     "Pumpkin": {"radius": 3, "texture": "ribs"},
     "Seven": {"radius": 2, "gloss": "glass", "texture": "streaks", "corner": 6,
         "window": 0.62, "bar": 0.56, "caption": 0.1},
-    "Sharp": {"radius": 0, "gloss": "flat", "corner": 0, "window": 0.66, "bar": 0.2, "caption": 0.35},
-    "Silver": {"gloss": "metal", "window": 0.78, "bar": 0.2, "caption": 0.1},
-    "Springtime": {"window": 0.94, "bar": 0.32, "caption": 0.1},
+    "Sharp": {"radius": 0, "gloss": "flat", "corner": 0, "window": 0.66, "bar": 0.2, "caption": 0.35, "frame": 2},
+    "Silver": {"radius": 2, "gloss": "metal", "window": 0.78, "bar": 0.2, "caption": 0.1},
+    "Springtime": {"texture": "leaves", "window": 0.94, "bar": 0.32, "caption": 0.1},
     "Stardust": {"gloss": "glass", "texture": "stars"},
-    "Summer2008": {"window": 0.66, "bar": 0.44, "caption": 0.35},
+    "Summer2008": {"gloss": "glass", "window": 0.66, "bar": 0.44, "caption": 0.35},
     "Valentine": {"radius": 3, "texture": "hearts", "corner": 6, "window": 0.7, "bar": 0.8, "caption": -0.25},
-    "Xmas2008Blue": {"radius": 2, "texture": "snow"},
+    "Xmas2008Blue": {"radius": 2, "texture": "snow", "frame": 2},
+    "UserSkin": {"gloss": "metal", "frame": 2},
 }
 
 
@@ -241,6 +247,95 @@ def check_palette(p, base, style, accent):
                                  disabled, 3.3, away)
 
 
+def lab(c):
+    """CIE L*a*b* of an sRGB colour (D65)."""
+    def lin(v):
+        v /= 255.0
+        return v / 12.92 if v <= 0.04045 else ((v + 0.055) / 1.055) ** 2.4
+    r, g, b = lin(c[0]), lin(c[1]), lin(c[2])
+    x = (0.4124 * r + 0.3576 * g + 0.1805 * b) / 0.95047
+    y = 0.2126 * r + 0.7152 * g + 0.0722 * b
+    z = (0.0193 * r + 0.1192 * g + 0.9505 * b) / 1.08883
+
+    def f(t):
+        return t ** (1.0 / 3.0) if t > 0.008856 else 7.787 * t + 16.0 / 116.0
+    return (116 * f(y) - 16, 500 * (f(x) - f(y)), 200 * (f(y) - f(z)))
+
+
+def delta_e(a, b):
+    """The CIE76 colour difference."""
+    la, lb = lab(a), lab(b)
+    return sum((la[i] - lb[i]) ** 2 for i in range(3)) ** 0.5
+
+
+def inverted(c):
+    return tuple(255 - v for v in c)
+
+
+def lit(top, look, style):
+    """The lightest pixel a shaded frame draws from its top under a text
+    (the highlight line above is clear of the text): the glass's lit half or
+    the brushed metal's light lines."""
+    shine = 0.40 if style == "light" else 0.14
+    if look["gloss"] == "glass":
+        return mix(top, WHITE, shine * 0.6)
+    if look["gloss"] == "metal":
+        return mix(top, WHITE, 0.07)
+    return top
+
+
+def shades(colour, look, style):
+    """The colours a shaded frame draws from a face or top under a text: the
+    colour itself, the glass's lit half and the metal's light and dark lines."""
+    out = [colour, lit(colour, look, style)]
+    if look["gloss"] == "metal":
+        out.append(mix(colour, BLACK, 0.04))
+    return out
+
+
+def carry(p, text, roles, look, style, least=4.6):
+    """Moves the fills (and gradient tops) of the roles away from the text
+    until it reads on every pixel of them (a face is the top of a frame that
+    has no gradient)."""
+    away = BLACK if luminance(text) > 0.18 else WHITE
+    for role in roles:
+        for _ in range(60):
+            if min(ratio(text, c) for c in shades(p[role], look, style)) >= least:
+                break
+            p[role] = mix(p[role], away, 0.05)
+
+
+def apart(colour, others, least, toward):
+    """The colour, moved toward `toward` until it differs from each of the
+    others by ΔE `least`."""
+    for _ in range(60):
+        if min(delta_e(colour, o) for o in others) >= least:
+            break
+        colour = mix(colour, toward, 0.05)
+    return colour
+
+
+def distinct(colour, rests, texts, tints, look, style, lighter=False):
+    """The colour nearest the given one that differs from each of the resting
+    faces by ΔE 16 and carries each of the texts (on its lit half when a
+    look is given), taken from the shades of the tints."""
+    def fits(c):
+        under = shades(c, look, style)
+        return min(delta_e(c, r) for r in rests) >= 16 and min(ratio(t, u) for t in texts for u in under) >= 4.6
+    if fits(colour):
+        return colour
+    # the skin's own hues first, greys only where none of them fits
+    for tier in (tints, (WHITE, BLACK)):
+        candidates = [mix(t, end, k / 40.0) for t in tier for end in (WHITE, BLACK) for k in range(41)]
+        candidates += [mix(colour, t, k / 20.0) for t in tier for k in range(21)]
+        good = [c for c in candidates if fits(c)]
+        if lighter and any(luminance(c) > max(luminance(r) for r in rests) for c in good):
+            good = [c for c in good if luminance(c) > max(luminance(r) for r in rests)]
+        if good:
+            return min(good, key=lambda c: delta_e(c, colour))
+    return colour
+
+
 def dimmed_on(fill, text):
     """Disabled text: as far toward the fill as keeps 3:1 (with a margin)."""
     best = text
@@ -249,6 +344,65 @@ def dimmed_on(fill, text):
         if ratio(c, fill) >= 3.3:
             best = c
     return best
+
+
+def readable_faces(p, base, style, accent, look):
+    """Hot faces that look hot, resting tabs that do not look selected, and
+    every text on the pixels of every face it is drawn on, the lit halves of
+    glass included; a dark skin's button keeps its faces clear of the middle
+    grey, where the inverting focus ring would vanish."""
+    light = style == "light"
+    away = BLACK if light else WHITE
+    # a resting tab is the bar's, the selected one the window's
+    p["bar"] = apart(p["bar"], [p["window"]], 13, away)
+    p["barTop"] = apart(p["barTop"], [p["editor"], p["window"]], 13, away)
+    for fill in ("face", "bar"):
+        p[fill + "Text"] = text_on(p[fill], p["darkText"], p["lightText"])
+    if not light:
+        # a dark face leaves room for a lighter hot one under the same white
+        # text
+        p["face"] = mix(p["face"], BLACK, 0.2)
+        p["faceTop"] = mix(p["faceTop"], BLACK, 0.2)
+        # clear of the middle grey, where the inverting focus ring vanishes
+        for role in ("face", "faceTop"):
+            for _ in range(40):
+                under = shades(p[role], look, style) + [mix(p[role], p["edge"], 0.18)]
+                if min(ratio(c, inverted(c)) for c in under) >= 3.3:
+                    break
+                p[role] = mix(p[role], BLACK, 0.05)
+        if look["gloss"] == "glass":
+            # the glass's hard line: the face under the lit half stays well
+            # darker than its top
+            for _ in range(40):
+                if max(abs(a - b) for a, b in zip(p["faceTop"], p["face"])) >= 16:
+                    break
+                p["face"] = mix(p["face"], BLACK, 0.05)
+    carry(p, p["faceText"], ("face", "faceTop"), look, style)
+    carry(p, p["barText"], ("bar", "barTop"), look, style)
+    texts = (p["faceText"], p["barText"])
+    # hot faces look hot (in a tint of the accent where the hue's own shades
+    # are too near the resting faces) and pressed ones pressed, and the
+    # button's and the header's one text reads on them
+    tints = (accent, base, mix(accent, base, 0.5))
+    for role, rests in (("hot", ("face", "bar")), ("hotTop", ("faceTop", "barTop")), ("pressed", ("face", "bar")),
+                        ("pressedTop", ("faceTop", "barTop"))):
+        p[role] = distinct(p[role], [p[r] for r in rests], texts, tints, look, style, lighter=role.startswith("hot"))
+    # a resting tab is the bar's, the selected one the window's
+    p["bar"] = apart(p["bar"], [p["window"]], 13, BLACK if light else WHITE)
+    p["barTop"] = apart(p["barTop"], [p["editor"], p["window"]], 13, BLACK if light else WHITE)
+    for fill in ("hot", "pressed"):
+        p[fill + "Text"] = text_on(p[fill], p["darkText"], p["lightText"])
+    carry(p, p["hotText"], ("hot", "hotTop"), look, style)
+    carry(p, p["captionText"], ("caption", "captionTop"), look, style)
+    carry(p, p["captionInactiveText"], ("captionInactive", "captionInactiveTop"), look, style)
+    p["selectionTop"] = mix(p["selection"], WHITE, 0.45)
+    p["selectionRestTop"] = mix(p["selection"], WHITE, 0.25)
+    select_text = max((p["darkText"], p["lightText"], BLACK, WHITE),
+                      key=lambda t: min(ratio(t, f) for f in (p["selection"], p["selectionRestTop"],
+                                                              p["selectionTop"])))
+    carry(p, select_text, ("selection", "selectionTop", "selectionRestTop"), look, style)
+    p["selectText"] = select_text
+    p["selectionText"] = select_text
 
 
 def palette(base, style, accent, look=None):
@@ -344,12 +498,24 @@ def palette(base, style, accent, look=None):
         for text in ("faceText", "barText"):
             p[fill] = legible_with(p[fill], p[text])
         p[fill + "Text"] = text_on(p[fill], dark_text, light_text)
+    # frames of group boxes, pages and troughs stand out from the window
+    p["edge"] = outlined(p["edge"], [p["window"]], 3.1, BLACK if style == "light" else WHITE)
+    readable_faces(p, base, style, accent, look)
     # Glyphs on buttons (arrows, marks) stand out from every face they sit on.
     p["ink"] = outlined(p["ink"], [p["face"], p["hot"], p["pressed"]], 3.4, BLACK if style == "light" else WHITE)
     p["inkDisabled"] = dimmed_on(p["disabled"], p["disabledText"])
     check_palette(p, base, style, accent)
     for fill in ("window", "editor", "bar", "face", "disabled", "captionInactive"):
         p[fill + "TextDisabled"] = dimmed_on(p[fill], p[fill + "Text"])
+    # A disabled button's caption reads on its lit half too.
+    disabled_lit = lit(p["disabledTop"], look, style)
+    p["disabledTextDisabled"] = outlined(p["disabledTextDisabled"], [p["disabled"], disabled_lit], 3.3,
+                                         BLACK if luminance(p["disabledText"]) < luminance(p["disabled"]) else WHITE)
+    # A disabled toolbar caption reads on the bar's lit half too.
+    bar_lit = lit(p["barTop"], look, style)
+    darker = luminance(p["barTextDisabled"]) < luminance(p["bar"])
+    p["barTextDisabled"] = dimmed_on(min((p["bar"], bar_lit), key=lambda c: ratio(c, p["barText"])), p["barText"])
+    p["barTextDisabled"] = outlined(p["barTextDisabled"], [p["bar"], bar_lit], 3.3, BLACK if darker else WHITE)
     p["captionInk"] = p["captionText"]
     p["captionInkInactive"] = dimmed_on(p["captionInactive"], p["captionInactiveText"])
     p["_look"] = look
@@ -568,7 +734,7 @@ STATE_TABLE = {
                ES_PRESSED: BUTTON_STATES[ES_PRESSED], ES_DISABLED: BUTTON_STATES[ES_DISABLED]},
     # a selected entry has one text colour for all its states: every face is
     # the selection's, with a lighter gloss at rest and none pressed
-    "select": {ES_NORMAL: ("selection", "hotTop", "edgeHot", "ink"),
+    "select": {ES_NORMAL: ("selection", "selectionRestTop", "edgeHot", "ink"),
                ES_HOT: ("selection", "selectionTop", "edgeHot", "ink"),
                ES_PRESSED: ("selection", "selection", "edgePressed", "ink"), ES_DISABLED: BUTTON_STATES[ES_DISABLED]},
     "check": CHECK_STATES,
@@ -659,6 +825,9 @@ def image_margins(kind, name, look=DEFAULT_LOOK):
         return max(3, look["radius"])
     if kind == "expand":
         return 1
+    if kind == "frame":
+        # the frame's heavier lines keep their weight where it stretches
+        return max(MARGIN, look["frame"])
     return MARGIN
 
 
@@ -776,20 +945,36 @@ def caption_picture(texture, x, y, h):
     """How much a caption's picture lightens (> 0) or darkens (< 0) the
     pixel (x, y) of a tile CAPTION_TILE wide and h high."""
     if texture == "snow":
-        flakes = [(4, 5), (13, 15), (22, 7), (28, 18), (9, 21), (18, 3)]
-        for (fx, fy) in flakes:
-            if (x, y) == (fx, fy):
-                return 0.75
-            if abs(x - fx) + abs(y - fy) == 1:
-                return 0.40
+        # six-armed flakes of two sizes drifting down the caption
+        big = ["#.#.#", ".###.", "#####", ".###.", "#.#.#"]
+        small = [".#.", "###", ".#."]
+        for (fx, fy, mark) in ((3, 3, big), (17, 12, big), (11, 17, small), (26, 5, small), (25, 17, small)):
+            j, i = y - fy, x - fx
+            if 0 <= j < len(mark) and 0 <= i < len(mark[0]) and mark[j][i] == "#":
+                return 0.70
         return 0.0
     if texture == "stars":
-        for (sx, sy) in ((5, 6), (19, 16), (27, 5), (12, 20)):
-            if (x, y) == (sx, sy):
-                return 0.85
-            if abs(x - sx) + abs(y - sy) == 1:
-                return 0.35
+        # four-pointed twinkles with long thin rays, and a few lone points
+        star = ["...+...", "...#...", "..+#+..", "+#####+", "..+#+..", "...#...", "...+..."]
+        for (sx, sy) in ((3, 4), (18, 12)):
+            j, i = y - sy, x - sx
+            if 0 <= j < 7 and 0 <= i < 7 and star[j][i] != ".":
+                return 0.85 if star[j][i] == "#" else 0.35
+        if (x, y) in ((13, 4), (27, 7), (28, 19), (10, 20)):
+            return 0.85
         return 0.0
+    if texture == "leaves":
+        # little leaves on a stem, leaning to the right
+        leaf = ["..##", ".###", "###.", "##..", "#..."]
+        for (lx, ly) in ((4, 6), (20, 13)):
+            j, i = y - ly, x - lx
+            if 0 <= j < 5 and 0 <= i < 4 and leaf[j][i] == "#":
+                return 0.45
+        return 0.0
+    if texture == "mist":
+        # soft bands of fog drifting across
+        d = (y * 4 + x // 4) % 12
+        return 0.10 if d < 4 else (0.05 if d < 6 else 0.0)
     if texture == "hearts":
         heart = [".#.#.", "#####", "#####", ".###.", "..#.."]
         for (hx, hy) in ((3, 4), (19, 13)):
@@ -822,10 +1007,17 @@ def caption_frame(w, h, face, top, edge, text, style, look):
     faint as keeps the caption's text readable on every pixel) and top
     corners of the skin's window radius."""
     img = shaded(w, h, face, top, edge, style, rounded=False, bottom_edge=False, look=look)
+    # the window frame's weight along the top and down the sides
+    for i in range(1, look["frame"]):
+        for x in range(w):
+            put(img, x, i, edge)
+        for y in range(h):
+            put(img, i, y, edge)
+            put(img, w - 1 - i, y, edge)
     texture = look["texture"]
     if texture != "none":
-        for y in range(2, h - 1):
-            for x in range(1, w - 1):
+        for y in range(1 + look["frame"], h - 1):
+            for x in range(look["frame"], w - look["frame"]):
                 t = caption_picture(texture, (x - CAPTION_MARGIN) % CAPTION_TILE, y, h)
                 under = img[y][x][:3]
                 while t:
@@ -1075,20 +1267,25 @@ def draw_frame(pal, style, kind, name, state, index, size):
     if kind == "frame":
         shine = mix(face, WHITE, 0.25 if style == "light" else 0.10)
         img = canvas(w, h, face)
+        weight = look["frame"]
         if name.endswith("Bottom"):
             # the bottom edge turns up into the side edges, round at the corners
             for x in range(w):
-                put(img, x, h - 1, edge)
-                put(img, x, h - 2, mix(face, edge, 0.25))
-            for y in range(h - 1):
-                put(img, 0, y, edge)
-                put(img, 1, y, shine)
-                put(img, w - 1, y, edge)
+                for i in range(weight):
+                    put(img, x, h - 1 - i, edge)
+                if weight == 1:
+                    put(img, x, h - 2, mix(face, edge, 0.25))
+            for y in range(h - weight):
+                for i in range(weight):
+                    put(img, i, y, edge)
+                    put(img, w - 1 - i, y, edge)
+                put(img, weight, y, shine)
             round_corners(img, edge, min(2, look["corner"]), ("bl", "br"))
         else:
             for y in range(h):
-                put(img, 0, y, edge)
-                put(img, 1, y, shine)
+                for i in range(weight):
+                    put(img, i, y, edge)
+                put(img, weight, y, shine)
             if name.endswith("Right"):
                 img = mirror(img)
         return img
@@ -1287,9 +1484,8 @@ def element_text(pal, kind, name):
     if face is None:
         return pal["windowText"]
     if kind == "select":
-        # the text that reads best on the darkest and the lightest of its faces
-        faces = [pal[STATE_TABLE[kind][s][0]] for s in (ES_NORMAL, ES_HOT, ES_PRESSED)]
-        return max((pal["darkText"], pal["lightText"], BLACK, WHITE), key=lambda t: min(ratio(t, f) for f in faces))
+        # the text that reads on the darkest and the lightest of its faces
+        return pal["selectText"]
     return text_on(face, pal["darkText"], pal["lightText"])
 
 
@@ -1507,14 +1703,15 @@ def art_table(palettes):
     lines = ["# Written by tools/make-skins.py: what the skin artwork was drawn from.",
              "# palette <skin> <role>=<RRGGBB>...; state <kind> <state> <face> <top> <edge> <ink> (palette roles);",
              "# element <group>/<name> <kind> <width> <height> (the frame size);",
-             "# look <skin> radius=<button corners> gloss=<kind> texture=<caption picture> corner=<window corners>"]
+             "# look <skin> radius=<button corners> gloss=<kind> texture=<caption picture> corner=<window corners>",
+             "#   frame=<weight of the window frame's outer line>"]
     for name, (pal, style) in palettes:
         roles = " ".join("%s=%02X%02X%02X" % ((r,) + pal[r]) for r in sorted(pal)
                          if pal[r] is not None and not r.startswith("_"))
         lines.append("palette %s %s style=%s" % (name, roles, style))
         look = pal["_look"]
-        lines.append("look %s radius=%d gloss=%s texture=%s corner=%d" % (
-            name, look["radius"], look["gloss"], look["texture"], look["corner"]))
+        lines.append("look %s radius=%d gloss=%s texture=%s corner=%d frame=%d" % (
+            name, look["radius"], look["gloss"], look["texture"], look["corner"], look["frame"]))
     for kind in sorted(STATE_TABLE):
         for state in sorted(STATE_TABLE[kind]):
             lines.append("state %s %s %s" % (kind, STATE_NAMES[state], " ".join(STATE_TABLE[kind][state])))
@@ -1637,7 +1834,7 @@ def main():
         streams[name] = skin_stream(name, display, group, pal, style)
         write(os.path.join(res, resname + ".bin"), streams[name])
     user_name, user_base, user_style, user_accent = USER_SKIN
-    user_pal = palette(user_base, user_style, user_accent)
+    user_pal = palette(user_base, user_style, user_accent, look_of("UserSkin"))
     palettes.append(("UserSkin", (user_pal, user_style)))
     user = header(1.04) + astr(user_name) + astr("UserSkin") + astr("") + wstr("") + pngblock(
         b"") + pngblock(b"") + skin_body(1.04, user_pal, user_style, user_name)

@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "../../support/SkinArt.h"
+#include "SkinGallery.h"
 #include "SkinsCoreTestUtil.h"
 #include "core/Utf.h"
+#include "ui/skins/zqSkinsBuiltIn.h"
 
 namespace {
 
@@ -291,4 +293,214 @@ TEST_F(TSkinContrastTest, EveryStateOfEveryPartReads) {
   std::printf("%-16s %6s  %s\n", "state", "least", "where");
   for (const auto& [kind, value] : least.Least)
     std::printf("%-16s %6.2f  %s\n", kind.c_str(), value.first, value.second.c_str());
+}
+
+namespace {
+
+// Pictures drawn by the painters, as a user reads them.
+class TSkinReadingTest : public TSkinsTest {
+ protected:
+  void SetUp() override {
+    TSkinsTest::SetUp();
+    cxLookAndFeelPainters::RegisterUnit();
+    cxLookAndFeels::RegisterUnit();
+    zqSkinsBuiltIn::RegisterUnits();
+    InitializeUnits();
+  }
+};
+
+// A canvas's pixels (0xRRGGBB), read once.
+struct TReadPicture {
+  std::vector<uint32_t> Pixels;
+  int Width = 0, Height = 0;
+  TReadPicture(const TTestCanvas& ASurface, int AWidth, int AHeight)
+      : Pixels(size_t(AWidth * AHeight)), Width(AWidth), Height(AHeight) {
+    GetBitmapBits(ASurface.Bitmap, LONG(Pixels.size() * 4), Pixels.data());
+  }
+  uint32_t At(int x, int y) const { return Pixels[size_t(y * Width + x)] & 0xFFFFFF; }
+};
+
+// The least contrast of a text with the pixels under its glyphs: the ink is
+// where the picture with the text differs from the bare one, each run of
+// columns with ink is a glyph (or glyphs that touch), and every bare pixel in
+// a glyph's box counts, so that the lightest and the darkest pixel under it
+// are met. A text that left no ink reads as 1:1.
+double ReadingLeast(const TReadPicture& AWith, const TReadPicture& ABare, const TRect& ABox, uint32_t AText) {
+  const int left = std::max(0, ABox.Left), right = std::min(AWith.Width, ABox.Right);
+  const int top = std::max(0, ABox.Top), bottom = std::min(AWith.Height, ABox.Bottom);
+  double least = 100;
+  bool inked = false;
+  for (int x = left; x < right;) {
+    int x1 = x, y0 = bottom, y1 = top - 1;
+    for (; x1 < right; ++x1) {
+      bool ink = false;
+      for (int y = top; y < bottom; ++y)
+        if (AWith.At(x1, y) != ABare.At(x1, y)) {
+          ink = true;
+          y0 = std::min(y0, y);
+          y1 = std::max(y1, y);
+        }
+      if (!ink) break;
+    }
+    if (x1 == x) {
+      ++x;
+      continue;
+    }
+    inked = true;
+    for (int gx = x; gx < x1; ++gx)
+      for (int gy = y0; gy <= y1; ++gy) least = std::min(least, ContrastRatio(AText, ABare.At(gx, gy)));
+    x = x1;
+  }
+  return inked ? least : 1.0;
+}
+
+// The strongest of a frame's two outermost pixels (at AX, AY, then one step
+// inward by ADx) against the pixel just outside it.
+double ReadingFrame(const TReadPicture& APicture, int AX, int AY, int ADx) {
+  const uint32_t outside = APicture.At(AX - ADx, AY);
+  return std::max(ContrastRatio(APicture.At(AX, AY), outside), ContrastRatio(APicture.At(AX + ADx, AY), outside));
+}
+
+// CIE L*a*b* of a pixel (sRGB, D65).
+void ReadingLab(uint32_t ARgb, double& L, double& A, double& B) {
+  auto lin = [](uint32_t c) {
+    const double v = c / 255.0;
+    return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+  };
+  const double r = lin(ARgb >> 16 & 0xFF), g = lin(ARgb >> 8 & 0xFF), b = lin(ARgb & 0xFF);
+  const double x = (0.4124 * r + 0.3576 * g + 0.1805 * b) / 0.95047, y = 0.2126 * r + 0.7152 * g + 0.0722 * b,
+               z = (0.0193 * r + 0.1192 * g + 0.9505 * b) / 1.08883;
+  auto f = [](double t) { return t > 0.008856 ? std::cbrt(t) : 7.787 * t + 16.0 / 116.0; };
+  L = 116 * f(y) - 16;
+  A = 500 * (f(x) - f(y));
+  B = 200 * (f(y) - f(z));
+}
+
+double ReadingDeltaE(uint32_t a, uint32_t b) {
+  double l1, a1, b1, l2, a2, b2;
+  ReadingLab(a, l1, a1, b1);
+  ReadingLab(b, l2, a2, b2);
+  return std::sqrt((l1 - l2) * (l1 - l2) + (a1 - a2) * (a1 - a2) + (b1 - b2) * (b1 - b2));
+}
+
+// The mean colour difference of two faces, pixel by pixel inside their
+// frames, their bottoms aligned (a selected tab stands taller).
+double ReadingFaces(const TReadPicture& APicture, const TRect& a, const TRect& b) {
+  const int w = std::min(a.Width(), b.Width()) - 4, h = std::min(a.Height(), b.Height()) - 4;
+  double sum = 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      sum += ReadingDeltaE(APicture.At(a.Left + 2 + x, a.Bottom - 2 - h + y),
+                           APicture.At(b.Left + 2 + x, b.Bottom - 2 - h + y));
+  return sum / double(w * h);
+}
+
+// A skin's gallery drawn with and without its texts.
+struct TReadingGallery {
+  static constexpr int kWidth = 540, kHeight = 560;
+  TCanvasFixtureLite With{kWidth, kHeight}, Bare{kWidth, kHeight};
+  std::vector<TGalleryLabel> Labels;
+  std::map<std::string, TRect> Parts;
+  TRect Client;
+  explicit TReadingGallery(TzqSkinLookAndFeelPainter* APainter) {
+    for (TCanvasFixtureLite* fx : {&With, &Bare}) {
+      fx->Cx.FillRect(TRect{0, 0, kWidth, kHeight}, TColor(0x6E6A64));
+      TGallery g(APainter, *fx);
+      g.Bare = fx == &Bare;
+      g.Draw();
+      Labels = g.Labels;
+      Parts = g.Parts;
+      Client = g.Client;
+    }
+  }
+};
+
+TzqSkinLookAndFeelPainter* ReadingPainter(const std::string& AName) {
+  return dynamic_cast<TzqSkinLookAndFeelPainter*>(
+      cxLookAndFeelPainters::PaintersManager()->GetPainter(UTF8ToString(AName)));
+}
+
+}  // namespace
+
+// Every text of the gallery against the lightest and the darkest pixel under
+// each of its glyphs, in every state the gallery draws; the focus ring
+// against the face it inverts; the frames of group boxes, tab pages, editors
+// and progress troughs against the window around them.
+TEST_F(TSkinReadingTest, TextsAndMarksReadOnThePixelsUnderThem) {
+  TContrastLeast least;
+  for (const std::string& name : qvTest::TSkinArt::Skins()) {
+    SCOPED_TRACE(name);
+    TzqSkinLookAndFeelPainter* painter = ReadingPainter(name);
+    ASSERT_NE(nullptr, painter);
+    const TReadingGallery gallery(painter);
+    const TReadPicture with(gallery.With.Surface, gallery.kWidth, gallery.kHeight);
+    const TReadPicture bare(gallery.Bare.Surface, gallery.kWidth, gallery.kHeight);
+    auto expect = [&](const std::string& what, double ratio, double floor) {
+      EXPECT_GE(ratio, floor) << what;
+      least.Note(what, ratio, name);
+    };
+    int texts = 0;
+    for (const TGalleryLabel& label : gallery.Labels) {
+      if (label.Box.Width() <= 0) continue;
+      expect(label.What, ReadingLeast(with, bare, label.Box, ContrastRgb(ColorToRGB(label.Color))),
+             label.Dimmed ? 3.0 : 4.5);
+      ++texts;
+    }
+    EXPECT_GE(texts, 30);
+    // The focus ring: each pixel it inverts against the pixel it was.
+    {
+      TCanvasFixtureLite fx(80, 32);
+      TGallery g(painter, fx);
+      g.Bare = true;
+      g.Buttons(4, 4);
+      const TReadPicture before(fx.Surface, 80, 32);
+      g.FocusRing(TGallery::ButtonAt(4, 4, 0));
+      const TReadPicture after(fx.Surface, 80, 32);
+      double ring = 100;
+      int pixels = 0;
+      for (size_t i = 0; i < after.Pixels.size(); ++i)
+        if ((after.Pixels[i] & 0xFFFFFF) != (before.Pixels[i] & 0xFFFFFF)) {
+          ring = std::min(ring, ContrastRatio(after.Pixels[i] & 0xFFFFFF, before.Pixels[i] & 0xFFFFFF));
+          ++pixels;
+        }
+      EXPECT_GT(pixels, 40) << "the focus ring";
+      expect("focus ring", pixels ? ring : 1.0, 3.0);
+    }
+    // Frames, on the sides that face the window.
+    const TRect& c = gallery.Client;
+    expect("group box frame", ReadingFrame(bare, c.Left + 280, c.Top + 180, 1), 3.0);
+    expect("tab page edge", ReadingFrame(bare, c.Left + 249, c.Top + 320, -1), 3.0);
+    expect("progress trough", ReadingFrame(bare, c.Right - 11, c.Top + 257, -1), 3.0);
+    expect("editor frame", ReadingFrame(bare, c.Left + 10, c.Top + 157, 1), 3.0);
+  }
+  std::printf("%-26s %6s  %s\n", "what", "least", "skin");
+  for (const auto& [what, value] : least.Least)
+    std::printf("%-26s %6.2f  %s\n", what.c_str(), value.first, value.second.c_str());
+}
+
+// A hot header, tab, button or menu entry stands out from one at rest, and
+// a tab or header at rest does not look like the selected or pressed one.
+TEST_F(TSkinReadingTest, HotPartsLookHot) {
+  double smallest = 100;
+  std::string where;
+  for (const std::string& name : qvTest::TSkinArt::Skins()) {
+    SCOPED_TRACE(name);
+    TzqSkinLookAndFeelPainter* painter = ReadingPainter(name);
+    ASSERT_NE(nullptr, painter);
+    const TReadingGallery gallery(painter);
+    const TReadPicture bare(gallery.Bare.Surface, gallery.kWidth, gallery.kHeight);
+    const std::pair<const char*, const char*> pairs[] = {{"button", "hot button"}, {"header", "hot header"},
+                                                         {"tab", "hot tab"},       {"menu entry", "hot menu entry"},
+                                                         {"tab", "selected tab"},  {"header", "pressed header"}};
+    for (const auto& [rest, other] : pairs) {
+      ASSERT_TRUE(gallery.Parts.count(rest) && gallery.Parts.count(other)) << other;
+      const double d = ReadingFaces(bare, gallery.Parts.at(rest), gallery.Parts.at(other));
+      EXPECT_GE(d, 10.0) << rest << " / " << other;
+      if (d < smallest) {
+        smallest = d;
+        where = name + " " + rest + " / " + other;
+      }
+    }
+  }
+  std::printf("smallest difference %.1f  %s\n", smallest, where.c_str());
 }
