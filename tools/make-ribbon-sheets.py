@@ -7,9 +7,10 @@ output is committed and the same run makes it again byte for byte.
 
     make-ribbon-sheets.py [--flat] [OUTPUT-FOLDER]
 
-OUTPUT-FOLDER (default: the repository root) receives resources/RCDATA/*.png
-and ui/ribbon/skins/zqRibbonSkinCells.inc. With --flat every cell is one
-colour of its own (cell_colour below) instead of the artwork, for tests.
+OUTPUT-FOLDER (default: the repository root) receives resources/RCDATA/*.png,
+ui/ribbon/skins/zqRibbonSkinCells.inc and the glyphs' inks that the tests
+measure, tests/ui/ribbon/data/RibbonGlyphInks.txt. With --flat every cell is
+one colour of its own (cell_colour below) instead of the artwork, for tests.
 
 A family is a row of cells, one per state handled: the first cell, the
 step (down or right), the states (empty = all nine), the cell numbers per
@@ -18,7 +19,9 @@ whole), the ID of state 0 and the interpolation mode. The artwork: a glassy
 face of the scheme's tint (a light gradient over the upper part, the tint
 below), lighter for hot and pressed states and grey for disabled ones, in a
 one-pixel edge of a darker shade with a highlight line inside it and clear
-corners where the margins leave room; glyphs are dark marks.
+corners where the margins leave room; glyphs are dark marks, those on a form
+sheet's caption take the caption's colour, dark or light, whichever stands
+out from every face they lie on.
 """
 import os
 import struct
@@ -60,17 +63,39 @@ _DARK_BARS = ("FStatusBar", "FStatusBarPanelRaised", "FStatusBarPanelSeparator",
               "FStatusBarToolbarSeparator", "FFormStatusBarLeftParts0", "FFormStatusBarLeftParts1",
               "FFormStatusBarRightParts0", "FFormStatusBarRightParts1")
 _CAPTIONS = ("FCaption", "FCaptionZoomed", "FCaptionLeftBorder", "FCaptionRightBorder")
+_CAPTION_QATS = ("FQATAtTopLeftWithButton", "FQATAtTopLeftWithoutButton", "FQATAtTopRight", "FQATAtTopLeft2010",
+                 "FQATAtTopRight2010")
+CAPTION_QAT = (0xDC, 0xDE, 0xE2)
+HOT_TAB = (0xF0, 0xCC, 0x84)
+# the black captions' buttons light up a shade when hot, dark enough for
+# their light glyphs (the hot inactive state is drawn 30 lighter)
+DARK_BUTTON = {0: (0x5A, 0x5C, 0x62), 1: (0x5A, 0x5C, 0x62), 2: (0x3C, 0x3E, 0x44)}
 FAMILY_TINTS = {
     "RIBBONBLACK": dict([(f, SILVER_FACE) for f in _LIGHT_BODIES] + [(f, DARK_BAR) for f in _DARK_BARS] +
-                        [("FTabIndex", {2: SILVER_FACE, 3: SILVER_FACE, None: (0x53, 0x53, 0x53)})]),
+                        [("FTabIndex", {1: (0x10, 0x11, 0x14), 2: SILVER_FACE, 3: SILVER_FACE,
+                                       None: (0x53, 0x53, 0x53)})]),
     # the 2007 blue group captions are a mid blue: their band is pale
-    "RIBBONBLUE": {"FToolbarHeader": (0xF0, 0xF6, 0xFF)},
+    "RIBBONBLUE": {"FToolbarHeader": (0xF0, 0xF6, 0xFF), "FTabIndex": {1: HOT_TAB, 2: (0xE4, 0xEE, 0xFB)}},
+    # a hot tab on the light skins glows amber, apart from the row and the
+    # selected tab alike
+    "RIBBONSILVER": {"FTabIndex": {1: HOT_TAB}},
+    "RIBBONBLUE2010": {"FTabIndex": {1: HOT_TAB}},
+    "RIBBONSILVER2010": {"FTabIndex": {1: HOT_TAB, 2: (0xA8, 0xC0, 0xE0)}},
+    # the toolbar's band in the caption is pale, so coloured command glyphs
+    # read on it
+    "FORMBLUE": dict((f, (0xD4, 0xE3, 0xF6)) for f in _CAPTION_QATS),
+    "FORMSILVER": dict((f, (0xE0, 0xE2, 0xE6)) for f in _CAPTION_QATS),
+    "FORMBLUE2010": dict((f, (0xDC, 0xE8, 0xF6)) for f in _CAPTION_QATS),
     # the black skins' caption titles are light: the caption is dark under them
-    "FORMBLACK": dict((f, (0x3A, 0x3A, 0x3C)) for f in _CAPTIONS),
-    "FORMBLACK2010": dict((f, (0x40, 0x40, 0x42)) for f in _CAPTIONS),
+    # the toolbar on the black captions is a light band, so the commands'
+    # glyphs read on it as they do on the groups
+    "FORMBLACK": dict([(f, (0x3A, 0x3A, 0x3C)) for f in _CAPTIONS] + [(f, CAPTION_QAT) for f in _CAPTION_QATS] +
+                      [(f, DARK_BUTTON) for f in ("FBorderIcons", "FCloseButton")]),
+    "FORMBLACK2010": dict([(f, (0x40, 0x40, 0x42)) for f in _CAPTIONS] + [(f, CAPTION_QAT) for f in _CAPTION_QATS] +
+                      [(f, DARK_BUTTON) for f in ("FBorderIcons", "FCloseButton")]),
     "RIBBONBLACK2010": dict([(f, (0xB4, 0xB6, 0xBA)) for f in _LIGHT_BODIES + ("FToolbarHeader",)] +
                             [(f, DARK_BAR) for f in _DARK_BARS] +
-                            [("FTabIndex", {1: (0x48, 0x48, 0x48), 2: (0xB4, 0xB6, 0xBA), 3: (0xB4, 0xB6, 0xBA),
+                            [("FTabIndex", {1: (0x1A, 0x1B, 0x1E), 2: (0xB4, 0xB6, 0xBA), 3: (0xB4, 0xB6, 0xBA),
                                              None: (0x6C, 0x6C, 0x6C)})]),
 }
 
@@ -237,6 +262,8 @@ TEXTURED = [
     fam(FORM, "FBottomBorderThick", (12, 8), True, (0, 1, 2, 3), (), (4, 2, 4, 2), 10014),
     fam(FORM, "FBorderIcons", (14, 12), True, (0, 1, 2), (), M2, 10020),
     fam(FORM, "FRibbonTopArea", (8, 10), True, (0,), (), (2, 2, 2, 2), 10054),
+    # the quick access toolbar's customize arrow where it lies on the caption
+    fam(FORM, "FCaptionMarkArrow", (7, 5), True, (0, 2, 4), (), NO_MARGINS, None),
     fam(F10, "FQATAtTopLeft2010", (8, 26), True, (0,), (), NO_MARGINS, 10059, 7),
     fam(F10, "FQATAtTopRight2010", (18, 26), True, (0,), (), (2, 2, 6, 2), 10063, 7),
     fam(F10, "FCloseButton", (14, 12), True, (0, 1, 2), (), M2, 10515),
@@ -411,6 +438,94 @@ def glyph_shape(name, w, h):
     return None
 
 
+def luminance(c):
+    def channel(v):
+        v /= 255.0
+        return v / 12.92 if v <= 0.03928 else ((v + 0.055) / 1.055) ** 2.4
+    return 0.2126 * channel(c[0]) + 0.7152 * channel(c[1]) + 0.0722 * channel(c[2])
+
+
+def contrast(a, b):
+    la, lb = luminance(a), luminance(b)
+    return (max(la, lb) + 0.05) / (min(la, lb) + 0.05)
+
+
+def faces(sheet, family, state, rows):
+    """The face of a framed cell from top to bottom, edges left out."""
+    tint = SHEETS[sheet][3]
+    return [shade(tint_of(sheet, family, state, tint), state, t / (rows - 1)) for t in range(1, rows - 1)]
+
+
+# Glyphs that lie on the caption of a form sheet, and their states: normal,
+# hot, pressed, inactive (or disabled).
+ON_CAPTION = ("FBorderIconGlyph", "FMDIButtonGlyphs", "FMinimizeRibbonButtonGlyph", "FCaptionMarkArrow")
+# A glyph a user acts on holds this contrast against every pixel it lies on;
+# the margin over 3:1 keeps it there on the faces' stretched gradients.
+GLYPH_CONTRAST = 3.5
+
+
+def caption_grounds(sheet, family, state):
+    """The faces a caption glyph lies on in a state: the caption (active or
+    not) and the caption button's face when hot or pressed."""
+    inactive = state == 3 or (family.startswith("FMinimizeRibbonButtonGlyph") and state == 1)
+    grounds = faces(sheet, "FCaption", 1 if inactive else 0, 26)
+    if family.startswith("FBorderIconGlyph") and state in (1, 2):
+        grounds += faces(sheet, "FBorderIcons", state - 1, 12)
+    if family.startswith("FBorderIconGlyph") and state == 3:
+        grounds += faces(sheet, "FBorderIcons", 2, 12)
+    if family == "FBorderIconGlyph3" and SHEETS[sheet][0] == "Form2010" and state != 0:
+        # the 2010 close button has a face of its own
+        grounds += faces(sheet, "FCloseButton", {1: 0, 2: 1, 3: 2}[state], 12)
+    return grounds
+
+
+def caption_ink(sheet, family, state):
+    """A caption glyph takes its colour from the caption: the caption's tint
+    near black on a light caption, near white on a dark one, whichever
+    stands out more from everything under it; inactive glyphs are softened
+    toward the caption as far as the contrast allows."""
+    tint = SHEETS[sheet][3]
+    base = tint_of(sheet, "FCaption", 0, tint)
+    grounds = caption_grounds(sheet, family, state)
+    dark = tuple(int(c * 0.2) for c in base)
+    light = tuple(c + (255 - c) * 9 // 10 for c in base)
+    ink = max((dark, light), key=lambda i: min(contrast(i, g) for g in grounds))
+    worst = min(contrast(ink, g) for g in grounds)
+    if worst < GLYPH_CONTRAST:
+        raise SystemExit("%s %s %d: glyph contrast %.2f" % (sheet, family, state, worst))
+    if state == 3 or (family.startswith("FMinimizeRibbonButtonGlyph") and state == 1):
+        middle = grounds[len(grounds) // 2]
+        for k in range(1, 10):
+            softer = tuple(int(ink[i] + (middle[i] - ink[i]) * k / 20) for i in range(3))
+            if min(contrast(softer, g) for g in grounds) < GLYPH_CONTRAST:
+                break
+            ink = softer
+    return ink + (255,)
+
+
+def glyph_ink(sheet, family, state):
+    """The colour of a glyph cell's marks."""
+    if family.startswith(ON_CAPTION):
+        return caption_ink(sheet, family, state)
+    grey = 0x9A if state in (1, 8) else 0x20 if state in (2, 4) else 0x3C
+    return (grey, grey, grey, 255)
+
+
+def ink_table():
+    """The inks of the glyphs a user acts on, for the tests that measure
+    them against what lies under them: sheet, family, state, RRGGBB."""
+    lines = ["# Made by tools/make-ribbon-sheets.py: sheet family state ink"]
+    for sheet in sorted(SHEETS):
+        kind = SHEETS[sheet][0]
+        for family in FAMILIES:
+            if kind not in family["kinds"] or not family["name"].startswith(INKED):
+                continue
+            for state in family["states"] or tuple(range(9)):
+                ink = glyph_ink(sheet, family["name"], state)
+                lines.append("%s %s %d %02X%02X%02X" % (sheet, family["name"], state, *ink[:3]))
+    return "\n".join(lines) + "\n"
+
+
 def draw_menu_content(pixels, state, l, t, r, b):
     """The face behind menu entries: plain and light, no frame."""
     for y in range(t, b):
@@ -460,6 +575,9 @@ def draw_pin(pixels, state, l, t, r, b):
                     pixels[t + y][l + x] = ink if d > 3.5 else head
 
 
+# The glyphs whose inks the tests read.
+INKED = ("FBorderIconGlyph", "FMDIButtonGlyphs", "FMarkArrow", "FMinimizeRibbonButtonGlyph", "FCaptionMarkArrow")
+
 SPECIAL = {"FMenuContent": draw_menu_content, "FMenuGlyph": draw_menu_glyph,
            "FQATDefaultGlyph": draw_default_glyph, "FPinButtonGlyphs": draw_pin}
 
@@ -497,7 +615,9 @@ def pixels_of_cell(pixels, sheet, family, state, cell, tint, flat_colour):
     shine_t, shine_b = (whole or mt >= 2) and b - t > 3, (whole or mb >= 2) and b - t > 3
     rounded = min(ml, mt, mr, mb) >= 2 and r - l >= 6 and b - t >= 6 and name not in HOLLOW
     for y in range(t, b):
-        face = shade(tint_of(sheet, name, state, tint), state, (y - t) / max(1, b - t - 1))
+        # a tab's state 1 is hot, not disabled: it is lit as hot buttons are
+        look = 2 if name == "FTabIndex" and state == 1 else state
+        face = shade(tint_of(sheet, name, state, tint), look, (y - t) / max(1, b - t - 1))
         edge = edge_of(face)
         shine = tuple(c + (255 - c) // 2 for c in face[:3]) + (255,)
         if name in HOLLOW:
@@ -552,13 +672,9 @@ def draw_sheet(name, flat):
                 continue
             shape = None if flat else glyph_shape(family["name"], r - l, b - t)
             if shape is not None:
-                if family["name"].startswith(("FBorderIconGlyph", "FMDIButtonGlyphs")):
-                    # glyph states: normal, hot, pressed, inactive (or disabled)
-                    grey = (0x3C, 0x20, 0x20, 0x9A)[state]
-                else:
-                    grey = 0x9A if state in (1, 8) else 0x20 if state in (2, 4) else 0x3C
+                ink = glyph_ink(name, family["name"], state)
                 for (x, y) in shape:
-                    pixels[t + y][l + x] = (grey, grey, grey, 255)
+                    pixels[t + y][l + x] = ink
                 continue
             pixels_of_cell(pixels, name, family, state, (l, t, r, b), tint,
                            cell_colour(number, cell_number) if flat else None)
@@ -616,6 +732,11 @@ def main():
     os.makedirs(table, exist_ok=True)
     with open(os.path.join(table, "zqRibbonSkinCells.inc"), "w") as f:
         f.write(cell_table())
+    if not flat:
+        data = os.path.join(root, "tests", "ui", "ribbon", "data")
+        os.makedirs(data, exist_ok=True)
+        with open(os.path.join(data, "RibbonGlyphInks.txt"), "w") as f:
+            f.write(ink_table())
 
 
 if __name__ == "__main__":

@@ -990,13 +990,15 @@ bool TzqBarApplicationMenu::Popup(TzqCustomRibbon* ARibbon, bool& AKeyboardRetur
   }
   FOpenedByKeyboard = FOpenedByKeyTip = false;
   // The menu drops from the application button's vertical middle, so that
-  // the button stands over the menu's top; no lower than where its content
-  // starts under the button, or a header as high as the tabs row (the 2010
-  // skins) would leave the tab captions' tops showing above the menu.
+  // the round button stands over the menu's top; no lower than where its
+  // content starts under the button. The 2010 button is a tab of the tabs
+  // row: the menu opens under that row and leaves the tabs in sight.
   TRect button = ARibbon->ViewInfo()->ApplicationButtonViewInfo()->Bounds();
   Integer top = (button.Top + button.Bottom) / 2;
-  if (TzqCustomRibbonSkin* skin = ARibbon->ColorScheme())
+  if (TzqCustomRibbonSkin* skin = ARibbon->ColorScheme()) {
     top = std::min(top, button.Bottom - skin->GetApplicationMenuContentOffset(ARibbon->ViewInfo()->TabsBounds()).Top);
+    if (skin->GetRibbonStyle() == rs2010) top = std::max(button.Bottom, ARibbon->ViewInfo()->TabsBounds().Bottom);
+  }
   TPoint at = ARibbon->ClientToScreen(TPoint{button.Left, std::max(top, button.Top)});
   TRect owner = TRect{at.X, at.Y, at.X + button.Width(), at.Y};
   PopupEx(at.X, at.Y, 0, 0, false, &owner, true, ARibbon);

@@ -72,6 +72,20 @@ void TzqRibbonQuickAccessPainter::BarFillBackground(TCustomzqBarControl* ABarCon
   canvas->SetWindowOrg(origin);
 }
 
+void TzqRibbonQuickAccessPainter::BarDrawMarkElements(TCustomzqBarControl* ABarControl, HDC DC, const TRect& R) {
+  TzqCustomRibbon* ribbon = Ribbon();
+  TzqCustomRibbonSkin* skin = ribbon ? ribbon->ColorScheme() : nullptr;
+  const bool onCaption = skin && ribbon->ViewInfo()->IsQATAtNonClientArea() && !ribbon->ViewInfo()->UseGlass() &&
+                         !ABarControl->IsTruncated() &&
+                         dynamic_cast<TzqRibbonQuickAccessPopupBarControl*>(ABarControl) == nullptr;
+  if (!onCaption) {
+    TzqRibbonBarPainter::BarDrawMarkElements(ABarControl, DC, R);
+    return;
+  }
+  const TzqBarMarkState mark = ABarControl->GetMarkState();
+  skin->DrawCaptionMarkArrow(DC, R, mark == msSelected ? 2 : mark == msPressed ? 4 : 0);
+}
+
 void TzqRibbonQuickAccessPainter::ComboControlDrawArrowButton(TzqBarItemControlDrawParams* ADrawParams,
                                                               const TRect& ARect, bool AInClientArea) {
   TzqBarItemControl* control = ADrawParams ? ADrawParams->BarItemControl() : nullptr;

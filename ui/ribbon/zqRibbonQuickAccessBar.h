@@ -32,6 +32,8 @@ class TzqRibbonQuickAccessPainter : public TzqRibbonBarPainter {
                                    bool AInClientArea) override;
   // What lies behind the toolbar in the ribbon: its band, or the form's caption.
   void BarFillBackground(TCustomzqBarControl* ABarControl) override;
+  // In the caption, off glass, the arrow takes the caption's glyph colour.
+  void BarDrawMarkElements(TCustomzqBarControl* ABarControl, HDC DC, const TRect& R) override;
   // A group button: the skin's group-button part in the button's state, then
   // its glyph inside the part's content offsets (zqRibbonQuickAccessGroupButton.cpp).
   virtual void DrawGroupButton(TzqBarButtonLikeControlDrawParams* ADrawParams, const TRect& R);

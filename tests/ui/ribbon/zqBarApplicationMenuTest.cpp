@@ -331,7 +331,9 @@ TEST_F(ApplicationMenu, RibbonButtonOpensTheMenuPressedAndCommandsRun) {
 // In the 2010 style the button stands in the tabs row and the menu's header
 // is as high as the row: the menu starts at the row's top, covering the tab
 // captions instead of cutting them in half.
-TEST_F(ApplicationMenu, In2010StyleTheMenuCoversTheTabsRow) {
+// The 2010 button is a tab of the tabs row: the menu opens under the row,
+// which stays in sight while the menu is open.
+TEST_F(ApplicationMenu, In2010StyleTheMenuOpensUnderTheTabsRow) {
   FillMenu();
   Ribbon->SetStyle(rs2010);
   Pump();
@@ -343,8 +345,8 @@ TEST_F(ApplicationMenu, In2010StyleTheMenuCoversTheTabsRow) {
     seen = Window() != nullptr;
     const TPoint origin = Menu->GetOrigin(true);
     const TRect b = button->Bounds();
-    EXPECT_GE(origin.Y, Ribbon->ClientToScreen(TPoint{0, b.Top}).Y);
-    EXPECT_LE(origin.Y, Ribbon->ClientToScreen(TPoint{0, tabs.Top + 2}).Y);
+    EXPECT_GE(origin.Y, Ribbon->ClientToScreen(TPoint{0, b.Bottom}).Y);
+    EXPECT_EQ(origin.Y, Ribbon->ClientToScreen(TPoint{0, tabs.Bottom}).Y);
     if (Window()) Window()->HideAll(bcrCancel);
   });
   Ribbon->ApplicationMenuPopup();
@@ -428,24 +430,27 @@ TEST_F(ApplicationMenu, OpenMenuOnA2007AndA2010Skin) {
         const uint32_t back = PixelAt(w, TPoint{r.Left + 2, r.Top + 2});
         EXPECT_GT(CountPixels(w, r, [&](uint32_t c) { return c != back; }), 10) << "button " << i;
       }
-      // The application button stands over the menu's top where it stands on the
-      // ribbon: the menu's pixels there are the ribbon's own (pressed) button.
-      const TRect b = Ribbon->ViewInfo()->ApplicationButtonViewInfo()->ClientBounds();
-      const TPoint tl = w->ScreenToClient(Ribbon->ClientToScreen(TPoint{b.Left, b.Top}));
-      const TPoint br = w->ScreenToClient(Ribbon->ClientToScreen(TPoint{b.Right, b.Bottom}));
-      const TRect overMenu{std::max<Integer>(tl.X, 0), 0, std::min<Integer>(br.X, w->ClientWidth()), 3};
-      ASSERT_GT(overMenu.Width(), 10);
-      ASSERT_GT(br.Y, 3);
-      const uint32_t strip = PixelAt(w, TPoint{w->ClientWidth() - 20, 1});
-      Integer same = 0, button = 0;
-      for (Integer y = overMenu.Top; y < overMenu.Bottom; ++y)
-        for (Integer x = overMenu.Left; x < overMenu.Right; ++x) {
-          const uint32_t c = PixelAt(w, TPoint{x, y});
-          same += c == PixelAt(Ribbon, Ribbon->ScreenToClient(w->ClientToScreen(TPoint{x, y}))) ? 1 : 0;
-          button += c != strip ? 1 : 0;
-        }
-      EXPECT_EQ(overMenu.Width() * overMenu.Height(), same) << StringToUTF8(scheme);
-      EXPECT_GT(button, 0) << StringToUTF8(scheme);
+      // The 2007 application button stands over the menu's top where it stands
+      // on the ribbon: the menu's pixels there are the ribbon's own (pressed)
+      // button. The 2010 menu opens under the button's row.
+      if (scheme[3] == u'7') {
+        const TRect b = Ribbon->ViewInfo()->ApplicationButtonViewInfo()->ClientBounds();
+        const TPoint tl = w->ScreenToClient(Ribbon->ClientToScreen(TPoint{b.Left, b.Top}));
+        const TPoint br = w->ScreenToClient(Ribbon->ClientToScreen(TPoint{b.Right, b.Bottom}));
+        const TRect overMenu{std::max<Integer>(tl.X, 0), 0, std::min<Integer>(br.X, w->ClientWidth()), 3};
+        ASSERT_GT(overMenu.Width(), 10);
+        ASSERT_GT(br.Y, 3);
+        const uint32_t strip = PixelAt(w, TPoint{w->ClientWidth() - 20, 1});
+        Integer same = 0, button = 0;
+        for (Integer y = overMenu.Top; y < overMenu.Bottom; ++y)
+          for (Integer x = overMenu.Left; x < overMenu.Right; ++x) {
+            const uint32_t c = PixelAt(w, TPoint{x, y});
+            same += c == PixelAt(Ribbon, Ribbon->ScreenToClient(w->ClientToScreen(TPoint{x, y}))) ? 1 : 0;
+            button += c != strip ? 1 : 0;
+          }
+        EXPECT_EQ(overMenu.Width() * overMenu.Height(), same) << StringToUTF8(scheme);
+        EXPECT_GT(button, 0) << StringToUTF8(scheme);
+      }
       RECT fr{};
       GetWindowRect(Form->Handle(), &fr);
       EXPECT_TRUE(qvTest::SaveScreenToPng(*Drv, TRect{fr.Left, fr.Top, fr.Right, fr.Bottom},

@@ -11,13 +11,17 @@
 #include <cmath>
 #include <fstream>
 #include <functional>
+#include <iostream>
+#include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "../../platform/GdiTestUtil.h"
 #include "tests/ui/ribbon/form/RibbonFormTestUtil.h"
 #include "RibbonModelTestUtil.h"
+#include "core/Clock.h"
 #include "core/ScopeGuard.h"
 #include "platform/ImageFiles.h"
 #include "platform/headless/HeadlessDriver.h"
@@ -323,6 +327,15 @@ TEST_F(RibbonSkinPictures, EachSkinIsPicturedWholeOnARibbonForm) {
     EXPECT_NE(hot, pressed) << "the pressed button is drawn as hot";
 
     // The application menu open; its loop runs the step that takes the shot.
+    // The 2010 menu opens under the tabs row: the "Disc" tab is drawn as
+    // before (the 2007 menu hangs from the round button over the row).
+    const TRect discTab = [&] {
+      const TRect b = HostRibbon->ViewInfo()->TabsViewInfo()->GetTabViewInfo(1)->Bounds();
+      const TPoint o = HostRibbon->ClientToScreen(TPoint{b.Left, b.Top});
+      return TRect{o.X, o.Y, o.X + b.Width(), o.Y + b.Height()};
+    }();
+    const TShot closed = TShot::Take(discTab, {Host->Handle()});
+    const bool is2010 = name.find("2010") != std::string::npos;
     bool opened = false;
     Step = [&] {
       auto* menu = dynamic_cast<TzqBarApplicationMenuControl*>(Menu->SubMenuControl());
@@ -334,6 +347,8 @@ TEST_F(RibbonSkinPictures, EachSkinIsPicturedWholeOnARibbonForm) {
       const TRect m = ScreenRect(menu->Handle());
       shots.push_back(TShot::Take(TRect{form.Left, form.Top, std::max(form.Right, m.Right), area.Bottom},
                                   {Host->Handle(), menu->Handle()}));
+      const TShot tab = TShot::Take(discTab, {Host->Handle(), menu->Handle()});
+      if (is2010) EXPECT_TRUE(tab.Pixels == closed.Pixels) << "the open menu covers the tabs row";
       menu->HideAll(bcrCancel);
     };
     PostMessage(Scripts, WM_APP, 0, 0);
@@ -416,4 +431,343 @@ TEST_F(RibbonSkinPictures, EachSkinsTextsReadOnTheFacesUnderThem) {
     }
     skin->RemoveReference();
   }
+}
+
+namespace {
+
+// The inks that tools/make-ribbon-sheets.py gives the glyphs of its sheets,
+// keyed "SHEET FAMILY STATE".
+std::map<std::string, uint32_t> GlyphInks() {
+  std::map<std::string, uint32_t> inks;
+  std::ifstream in(qvTest::SourceDir() + "/tests/ui/ribbon/data/RibbonGlyphInks.txt");
+  std::string sheet, family, hex;
+  Integer state = 0;
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream row(line);
+    if (row >> sheet >> family >> state >> hex)
+      inks[sheet + " " + family + " " + std::to_string(state)] = uint32_t(std::stoul(hex, nullptr, 16));
+  }
+  return inks;
+}
+
+COLORREF ShotColour(uint32_t P) { return RGB(BYTE(P >> 16), BYTE(P >> 8), BYTE(P)); }
+
+// A mark found in a shot: the box round its pixels of one colour and the
+// lowest contrast of that colour against any other pixel of the box (the
+// ground under the mark, its lightest or darkest pixel the one that counts).
+struct TMark {
+  TRect Box{};
+  double Contrast = 0;
+  bool Found() const { return Box.Right > Box.Left; }
+};
+
+// The marks of colour AInk in AArea of a shot, one per run of columns that
+// hold the colour (marks further apart than AGap columns are two marks).
+// AGround, where given, is the same place without the marks.
+std::vector<TMark> FindMarks(const TShot& AShot, const TRect& AArea, uint32_t AInk, const TShot* AGround = nullptr,
+                             Integer AGap = 3) {
+  std::vector<TMark> marks;
+  TRect box{};
+  Integer last = -100;
+  auto close = [&] {
+    if (box.Right <= box.Left) return;
+    TMark m{box, 100};
+    // a glyph that fills its box is read against the pixels round it
+    for (Integer y = std::max(0, box.Top - 2); y < std::min(AShot.Height, box.Bottom + 2); ++y)
+      for (Integer x = std::max(0, box.Left - 2); x < std::min(AShot.Width, box.Right + 2); ++x) {
+        const uint32_t p = (AGround ? *AGround : AShot).At(x, y);
+        if (AGround || p != AInk) m.Contrast = std::min(m.Contrast, RibbonContrast(ShotColour(AInk), ShotColour(p)));
+      }
+    marks.push_back(m);
+    box = TRect{};
+  };
+  for (Integer x = std::max(0, AArea.Left); x < std::min(AShot.Width, AArea.Right); ++x) {
+    for (Integer y = std::max(0, AArea.Top); y < std::min(AShot.Height, AArea.Bottom); ++y) {
+      if (AShot.At(x, y) != AInk || (AGround && AGround->At(x, y) == AInk)) continue;
+      if (x - last > AGap) close();
+      if (box.Right <= box.Left) box = TRect{x, y, x + 1, y + 1};
+      box = TRect{std::min(box.Left, x), std::min(box.Top, y), std::max(box.Right, x + 1), std::max(box.Bottom, y + 1)};
+      last = x;
+    }
+  }
+  close();
+  return marks;
+}
+
+}  // namespace
+
+// What a user must see to act on the ribbon form stands out from the pixels
+// under it, in every skin and state: the caption buttons' glyphs, the quick
+// access toolbar's customize arrow, the 2010 minimize-ribbon arrow and the
+// toolbar's glyphs at 3:1, the document name in the caption at 4.5:1.
+TEST_F(RibbonSkinPictures, WhatAUserActsOnStandsOutFromThePixelsUnderIt) {
+  struct TSkinCase {
+    TzqCustomRibbonSkin* Skin;
+    const char* Name;
+    const char* Form;
+    const char* Scheme;
+  };
+  std::vector<std::unique_ptr<TzqCustomRibbonSkin>> owned;
+  auto add = [&](TzqCustomRibbonSkin* s) {
+    owned.emplace_back(s);
+    return s;
+  };
+  const TSkinCase skins[] = {
+      {add(new TzqBlueRibbonSkin), "Office2007Blue", "FORMBLUE", "RIBBONBLUE"},
+      {add(new TzqBlackRibbonSkin), "Office2007Black", "FORMBLACK", "RIBBONBLACK"},
+      {add(new TzqSilverRibbonSkin), "Office2007Silver", "FORMSILVER", "RIBBONSILVER"},
+      {add(new TzqBlueRibbon2010Skin), "Office2010Blue", "FORMBLUE2010", "RIBBONBLUE2010"},
+      {add(new TzqBlackRibbon2010Skin), "Office2010Black", "FORMBLACK2010", "RIBBONBLACK2010"},
+      {add(new TzqSilverRibbon2010Skin), "Office2010Silver", "FORMSILVER2010", "RIBBONSILVER2010"},
+  };
+  const std::map<std::string, uint32_t> inks = GlyphInks();
+  ASSERT_FALSE(inks.empty());
+  auto ink = [&](const std::string& ASheet, const std::string& AFamily, Integer AState) {
+    auto it = inks.find(ASheet + " " + AFamily + " " + std::to_string(AState));
+    EXPECT_NE(inks.end(), it) << ASheet << " " << AFamily << " " << AState;
+    return it == inks.end() ? 0u : it->second;
+  };
+  Build();
+  // the caption buttons' hot look ends on a timer
+  qvClock::Drive(true);
+  auto restore = ScopeExit([&] {
+    qvClock::Drive(false);
+    HostRibbon->SetColorSchemeName(u"Blue");
+    Pump();
+  });
+  auto away = [&](const TRect& AForm) {
+    qvHeadless::Driver().MoveMouse(AForm.Left + 300, AForm.Bottom - 30);
+    qvClock::Advance(25 * 1000);
+    Pump();
+  };
+  std::map<std::string, double> lowest;
+  auto expect = [&](const std::string& ARow, const TMark& AMark, double AThreshold, const std::string& AWhere) {
+    EXPECT_TRUE(AMark.Found()) << ARow << " " << AWhere << ": not drawn";
+    if (!AMark.Found()) return;
+    auto [it, fresh] = lowest.emplace(ARow, AMark.Contrast);
+    if (!fresh) it->second = std::min(it->second, AMark.Contrast);
+    EXPECT_GE(AMark.Contrast, AThreshold) << ARow << " " << AWhere << " at " << AMark.Box.Left << ", " << AMark.Box.Top;
+  };
+  for (const TSkinCase& c : skins) {
+    SCOPED_TRACE(c.Name);
+    c.Skin->InitializeSkin();
+    HostRibbon->SetColorScheme(c.Skin);
+    HostRibbon->SetDocumentName(u"holiday.mkv");
+    HostRibbon->QuickAccessToolbar()->SetPosition(qtpAboveRibbon);
+    Redraw();
+    const TRect form = ScreenRect(Host->Handle());
+    away(form);
+    auto shot = [&] {
+      Pump();
+      return TShot::Take(form, {Host->Handle()});
+    };
+    const bool is2010 = std::string(c.Scheme).find("2010") != std::string::npos;
+    TzqRibbonFormCaptionHelper* helper = HostRibbon->FormCaptionHelper();
+    ASSERT_NE(nullptr, helper);
+    const TRect caption = helper->GetWindowCaptionBounds();
+    const TRect icons = helper->BorderIconsArea();
+    std::vector<TShot> pictures;
+
+    // The caption buttons at rest, under the mouse, pressed and on an
+    // inactive form.
+    TShot rest = shot();
+    pictures.push_back(rest);
+    const std::pair<TBorderIcon, const char*> buttons[] = {
+        {biMinimize, "FBorderIconGlyph0"}, {biMaximize, "FBorderIconGlyph1"}, {biSystemMenu, "FBorderIconGlyph3"}};
+    auto glyphIn = [&](const TShot& AShot, TBorderIcon AIcon, const char* AFamily, Integer AState) {
+      const std::vector<TMark> found = FindMarks(AShot, helper->BorderIconBounds(AIcon), ink(c.Form, AFamily, AState));
+      EXPECT_LE(found.size(), 1u) << AFamily;
+      return found.empty() ? TMark{} : found.front();
+    };
+    for (const auto& [icon, family] : buttons) {
+      const TMark m = glyphIn(rest, icon, family, 0);
+      expect("caption buttons", m, 3.0, std::string(family) + " at rest");
+      const TRect b = helper->BorderIconBounds(icon);
+      const TPoint at{form.Left + (b.Left + b.Right) / 2, form.Top + (b.Top + b.Bottom) / 2};
+      qvHeadless::Driver().MoveMouse(at.X, at.Y);
+      TShot hot = shot();
+      pictures.push_back(hot);
+      expect("caption buttons", glyphIn(hot, icon, family, 1), 3.0, std::string(family) + " hot");
+      qvHeadless::Driver().PressButton();
+      expect("caption buttons", glyphIn(shot(), icon, family, 2), 3.0, std::string(family) + " pressed");
+      // let go away from the button, which leaves the form as it is
+      qvHeadless::Driver().MoveMouse(form.Left + 300, form.Bottom - 30);
+      qvHeadless::Driver().ReleaseButton();
+      away(form);
+    }
+    ASSERT_TRUE(IsWindowVisible(Host->Handle()));
+
+    // The document name against the caption without any text, on the
+    // active form and on an inactive one.
+    const String title = Host->Caption();
+    auto documentName = [&](bool AActive) {
+      const uint32_t bgr = ColorToRGB(HostRibbon->ViewInfo()->GetDocumentNameTextColor(AActive));
+      const uint32_t docInk = (bgr & 0xFF) << 16 | (bgr & 0xFF00) | (bgr >> 16 & 0xFF);
+      if (!AActive) SendMessage(Host->Handle(), WM_NCACTIVATE, FALSE, 0);
+      HostRibbon->SetDocumentName(u"");
+      Host->SetCaption(u"");
+      Redraw();
+      TShot bare = shot();
+      HostRibbon->SetDocumentName(u"holiday.mkv");
+      Host->SetCaption(title);
+      Redraw();
+      const TRect band{0, caption.Top, icons.Left, caption.Bottom};
+      const std::vector<TMark> names = FindMarks(shot(), band, docInk, &bare, 12);
+      EXPECT_EQ(1u, names.size());
+      expect("document name", names.empty() ? TMark{} : names.front(), 4.5, AActive ? "active" : "inactive");
+      if (!AActive) SendMessage(Host->Handle(), WM_NCACTIVATE, TRUE, 0);
+      Pump();
+    };
+    documentName(true);
+    documentName(false);
+
+    // The quick access toolbar's customize arrow, at rest and hot; its
+    // glyphs (the undo and redo marks are blue) at rest.
+    TRect left{0, caption.Top, icons.Left / 2, caption.Bottom};
+    const std::vector<TMark> arrows = FindMarks(rest, left, ink(c.Form, "FCaptionMarkArrow", 0));
+    const TMark arrow = arrows.empty() ? TMark{} : arrows.back();
+    expect("toolbar arrows", arrow, 3.0, "customize arrow at rest");
+    if (arrow.Found()) {
+      qvHeadless::Driver().MoveMouse(form.Left + (arrow.Box.Left + arrow.Box.Right) / 2,
+                                     form.Top + (arrow.Box.Top + arrow.Box.Bottom) / 2);
+      const std::vector<TMark> hot = FindMarks(shot(), left, ink(c.Form, "FCaptionMarkArrow", 2));
+      expect("toolbar arrows", hot.empty() ? TMark{} : hot.back(), 3.0, "customize arrow hot");
+      away(form);
+    }
+    // The undo and redo glyphs are blue, edged a darker blue.
+    for (Integer i : {1, 2}) {
+      const TRect r = Qat->ItemLinks()->Items(i)->ItemRect();
+      const TPoint o = Qat->ItemLinks()->Items(i)->Control()->Parent()->ClientToScreen(TPoint{r.Left, r.Top});
+      const TRect box{o.X - form.Left, o.Y - form.Top, o.X - form.Left + r.Width(), o.Y - form.Top + r.Height()};
+      TMark m{TRect{}, 100};
+      for (const TMark& part : FindMarks(rest, box, 0x2E6CC8, nullptr, 100)) m.Box = part.Box;
+      for (Integer y = m.Box.Top; y < m.Box.Bottom; ++y)
+        for (Integer x = m.Box.Left; x < m.Box.Right; ++x)
+          if (const uint32_t p = rest.At(x, y); p != 0x2E6CC8 && p != 0x1B4078)
+            m.Contrast = std::min(m.Contrast, RibbonContrast(ShotColour(0x2E6CC8), ShotColour(p)));
+      expect("toolbar glyphs", m, 3.0, i == 1 ? "undo" : "redo");
+    }
+
+    // The 2010 minimize-ribbon arrow at the end of the tab row.
+    if (is2010) {
+      TzqRibbonTabsAreaButtonsViewInfo* buttons = HostRibbon->ViewInfo()->TabsAreaButtonsViewInfo();
+      TMark found;
+      for (Integer i = 0; i < buttons->Count(); ++i) {
+        if (!dynamic_cast<TzqRibbonTabsAreaMinimizeButtonViewInfo*>(buttons->GetItem(i))) continue;
+        const TRect b = buttons->GetItem(i)->Bounds();
+        const TPoint o = HostRibbon->ClientToScreen(TPoint{b.Left, b.Top});
+        const TRect r{o.X - form.Left, o.Y - form.Top, o.X - form.Left + b.Width(), o.Y - form.Top + b.Height()};
+        for (Integer g = 0; g < 3 && !found.Found(); ++g) {
+          const std::vector<TMark> m =
+              FindMarks(rest, r, ink(c.Form, "FMinimizeRibbonButtonGlyph" + std::to_string(g), 0));
+          if (!m.empty()) found = m.front();
+        }
+      }
+      expect("minimize arrow", found, 3.0, "at rest");
+    }
+
+    // The caption and its buttons on an inactive form.
+    SendMessage(Host->Handle(), WM_NCACTIVATE, FALSE, 0);
+    TShot inactive = shot();
+    pictures.push_back(inactive);
+    for (const auto& [icon, family] : buttons)
+      expect("caption buttons", glyphIn(inactive, icon, family, 3), 3.0, std::string(family) + " inactive");
+    SendMessage(Host->Handle(), WM_NCACTIVATE, TRUE, 0);
+    Pump();
+    EXPECT_TRUE(SaveSideBySide(pictures, std::string("ribbon-contrast-") + c.Name + ".png"));
+  }
+  for (const auto& [row, value] : lowest) std::cout << "lowest contrast, " << row << ": " << value << "\n";
+}
+
+namespace {
+
+struct TLab {
+  double L, A, B;
+};
+
+TLab LabOf(uint32_t P) {
+  auto lin = [](double v) {
+    v /= 255.0;
+    return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+  };
+  const double r = lin((P >> 16) & 0xFF), g = lin((P >> 8) & 0xFF), b = lin(P & 0xFF);
+  const double x = (0.4124 * r + 0.3576 * g + 0.1805 * b) / 0.95047, y = 0.2126 * r + 0.7152 * g + 0.0722 * b,
+               z = (0.0193 * r + 0.1192 * g + 0.9505 * b) / 1.08883;
+  auto f = [](double t) { return t > 216.0 / 24389 ? std::cbrt(t) : (24389.0 / 27 * t + 16) / 116; };
+  return {116 * f(y) - 16, 500 * (f(x) - f(y)), 200 * (f(y) - f(z))};
+}
+
+// The mean colour of a strip of a tab's face: by its left edge, clear of
+// the caption, from just under its top edge to just over its bottom.
+TLab FaceOf(const TShot& AShot, const TRect& ATab) {
+  TLab sum{0, 0, 0};
+  Integer n = 0;
+  for (Integer y = ATab.Top + 3; y < ATab.Bottom - 2; ++y)
+    for (Integer x = ATab.Left + 2; x < ATab.Left + 6; ++x) {
+      const TLab c = LabOf(AShot.At(x, y));
+      sum = {sum.L + c.L, sum.A + c.A, sum.B + c.B};
+      ++n;
+    }
+  return n ? TLab{sum.L / n, sum.A / n, sum.B / n} : sum;
+}
+
+double DeltaE(const TLab& P, const TLab& Q) { return std::hypot(P.L - Q.L, P.A - Q.A, P.B - Q.B); }
+
+}  // namespace
+
+// A tab under the mouse looks hot, and a tab at rest does not look like the
+// selected one: CIE76 differences of at least 10 in every skin.
+TEST_F(RibbonSkinPictures, AHotTabStandsApartFromTheRestingAndTheSelectedOnes) {
+  std::vector<std::pair<std::unique_ptr<TzqCustomRibbonSkin>, std::string>> skins;
+  skins.emplace_back(new TzqBlueRibbonSkin, "Office2007Blue");
+  skins.emplace_back(new TzqBlackRibbonSkin, "Office2007Black");
+  skins.emplace_back(new TzqSilverRibbonSkin, "Office2007Silver");
+  skins.emplace_back(new TzqBlueRibbon2010Skin, "Office2010Blue");
+  skins.emplace_back(new TzqBlackRibbon2010Skin, "Office2010Black");
+  skins.emplace_back(new TzqSilverRibbon2010Skin, "Office2010Silver");
+  Build();
+  qvClock::Drive(true);
+  auto restore = ScopeExit([&] {
+    qvClock::Drive(false);
+    HostRibbon->SetColorSchemeName(u"Blue");
+    Pump();
+  });
+  double smallest = 1000;
+  for (auto& [skin, name] : skins) {
+    SCOPED_TRACE(name);
+    skin->InitializeSkin();
+    HostRibbon->SetColorScheme(skin.get());
+    Redraw();
+    const TRect form = ScreenRect(Host->Handle());
+    qvHeadless::Driver().MoveMouse(form.Left + 300, form.Bottom - 30);
+    qvClock::Advance(1000 * 1000);
+    Pump();
+    auto tab = [&](Integer AIndex) {
+      const TRect b = HostRibbon->ViewInfo()->TabsViewInfo()->GetTabViewInfo(AIndex)->Bounds();
+      const TPoint o = HostRibbon->ClientToScreen(TPoint{b.Left, b.Top});
+      return TRect{o.X - form.Left, o.Y - form.Top, o.X - form.Left + b.Width(), o.Y - form.Top + b.Height()};
+    };
+    const TShot rest = TShot::Take(form, {Host->Handle()});
+    const TRect disc = tab(1);
+    qvHeadless::Driver().MoveMouse(form.Left + (disc.Left + disc.Right) / 2, form.Top + (disc.Top + disc.Bottom) / 2);
+    Pump();
+    qvClock::Advance(1000 * 1000);  // past any fade
+    Pump();
+    const TShot hot = TShot::Take(form, {Host->Handle()});
+    qvHeadless::Driver().MoveMouse(form.Left + 300, form.Bottom - 30);
+    qvClock::Advance(1000 * 1000);
+    Pump();
+    const double hotFromRest = DeltaE(FaceOf(hot, disc), FaceOf(rest, disc));
+    const double restFromSelected = DeltaE(FaceOf(rest, disc), FaceOf(rest, tab(0)));
+    EXPECT_GE(hotFromRest, 10.0) << "the hot tab looks as at rest";
+    EXPECT_GE(restFromSelected, 10.0) << "a tab at rest looks selected";
+    smallest = std::min({smallest, hotFromRest, restFromSelected});
+    std::cout << name << ": hot/rest " << hotFromRest << ", rest/selected " << restFromSelected << " at rest "
+              << std::hex << rest.At(disc.Left + 3, (disc.Top + disc.Bottom) / 2) << " hot "
+              << hot.At(disc.Left + 3, (disc.Top + disc.Bottom) / 2) << " selected "
+              << rest.At(tab(0).Left + 3, (disc.Top + disc.Bottom) / 2) << std::dec << "\n";
+    EXPECT_TRUE(SaveSideBySide({rest, hot}, "ribbon-tabs-" + name + ".png"));
+  }
+  std::cout << "smallest tab difference: " << smallest << "\n";
 }

@@ -210,6 +210,9 @@ class TzqCustomRibbonSkin : public TzqCustomBarSkin {
   virtual void DrawContextBackground(HDC DC, const TRect& R, TColor AColor);
   virtual void DrawContextBackgroundGlass(HDC DC, const TRect& R, TColor AColor);
   virtual void DrawMarkArrow(HDC DC, const TRect& R, Integer AState);
+  // The quick access toolbar's customize arrow where it lies on the form's
+  // caption, which may be dark where the toolbar below the ribbon is light.
+  virtual void DrawCaptionMarkArrow(HDC DC, const TRect& R, Integer AState);
   virtual void DrawMarkTruncated(HDC DC, const TRect& R, Integer AState);
   virtual void DrawTabGroupsArea(HDC DC, const TRect& R, bool AIsQATAtBottom, bool AIsInPopup);
   virtual void DrawContextTabGroupsArea(HDC DC, const TRect& R, bool AIsQATAtBottom, bool AIsInPopup);
@@ -347,6 +350,7 @@ class TzqCustomRibbonTexturedSkin : public TzqCustomRibbonSkin {
   void DrawLaunchButtonBackground(HDC DC, const TRect& R, Integer AState) override;
   void DrawLaunchButtonDefaultGlyph(HDC DC, const TRect& R, Integer AState) override;
   void DrawMarkArrow(HDC DC, const TRect& R, Integer AState) override;
+  void DrawCaptionMarkArrow(HDC DC, const TRect& R, Integer AState) override;
   void DrawMDIButton(HDC DC, const TRect& R, TzqBarMDIButton AButton, TcxButtonState AState) override;
   void DrawMDIButtonGlyph(HDC DC, const TRect& R, TzqBarMDIButton AButton, TcxButtonState AState) override;
   void DrawMenuArrowDown(HDC DC, const TRect& R) override;
@@ -443,6 +447,7 @@ class TzqCustomRibbonTexturedSkin : public TzqCustomRibbonSkin {
   TTwoStateArray FLeftBorder{-1, -1};
   TTwoStateArray FRightBorder{-1, -1};
   TStatesArray FMarkArrow{};
+  TStatesArray FCaptionMarkArrow{};
   Integer FMenuArrowDown = -1;
   Integer FMenuArrowRight = -1;
   TStatesArray FMenuCheck{};

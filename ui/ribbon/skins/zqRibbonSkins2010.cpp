@@ -282,8 +282,9 @@ void TzqCustomRibbon2010Skin::DrawTabGroupBackground(HDC DC, const TRect& R, Int
 
 // ---- measures and colours ------------------------------------------------------
 
-TRect TzqCustomRibbon2010Skin::GetApplicationMenuContentOffset(const TRect& ATabsBounds) {
-  return {2, ATabsBounds.Height() - 2, 2, 30};
+TRect TzqCustomRibbon2010Skin::GetApplicationMenuContentOffset(const TRect&) {
+  // the menu opens under the tabs row: no header stands in for the row
+  return {2, 2, 2, 30};
 }
 
 TSize TzqCustomRibbon2010Skin::GetApplicationMenuGlyphSize() { return {56, 25}; }

@@ -441,6 +441,8 @@ void TzqCustomRibbonSkin::DrawMarkArrow(HDC DC, const TRect& R, Integer AState) 
   DrawLowColorState(DC, {R.Left + 3, R.Top + 3 * k, R.Right - 3, R.Bottom - 2 * k}, AState);
 }
 
+void TzqCustomRibbonSkin::DrawCaptionMarkArrow(HDC DC, const TRect& R, Integer AState) { DrawMarkArrow(DC, R, AState); }
+
 void TzqCustomRibbonSkin::DrawMarkTruncated(HDC DC, const TRect& R, Integer AState) {
   if (LowColors()) {
     const Integer k = R.Height() / 7;

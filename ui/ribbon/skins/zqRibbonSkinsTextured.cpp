@@ -112,6 +112,7 @@ void TzqCustomRibbonTexturedSkin::CutApplicationButtonParts(GpImage* ABitmap) {
 
 void TzqCustomRibbonTexturedSkin::CutBorderIconParts(GpImage* ABitmap) {
   CutFamily(ABitmap, FormSheet(), "FBorderIcons", FBorderIcons);
+  CutFamily(ABitmap, FormSheet(), "FCaptionMarkArrow", FCaptionMarkArrow);
   CutBorderIconGlyphs(ABitmap);
 }
 
@@ -426,6 +427,14 @@ void TzqCustomRibbonTexturedSkin::DrawMarkArrow(HDC DC, const TRect& R, Integer 
   QV_RIBBON_LOW(TzqCustomRibbonSkin::DrawMarkArrow(DC, R, AState));
   if (AState >= 0 && AState <= 8 && FMarkArrow[size_t(AState)] != 0)
     DrawPartCentered(FMarkArrow[size_t(AState)], DC, R, 0, 1);
+}
+
+void TzqCustomRibbonTexturedSkin::DrawCaptionMarkArrow(HDC DC, const TRect& R, Integer AState) {
+  if (LowColors() || AState < 0 || AState > 8 || FCaptionMarkArrow[size_t(AState)] == 0) {
+    DrawMarkArrow(DC, R, AState);
+    return;
+  }
+  DrawPartCentered(FCaptionMarkArrow[size_t(AState)], DC, R, 0, 1);
 }
 
 void TzqCustomRibbonTexturedSkin::DrawMDIButton(HDC DC, const TRect& R, TzqBarMDIButton, TcxButtonState AState) {
