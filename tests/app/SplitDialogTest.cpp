@@ -159,7 +159,7 @@ TEST_F(SplitDialog, TheDialogIsMadeFromItsDescription) {
   EXPECT_TRUE(Form3->EditStart->ReadOnly());
   EXPECT_EQ(Form3->PanelAPTS->Caption(), u"00:00:00");
   EXPECT_EQ(Form3->LabelCurrentTime->Caption(), u"Current Time");
-  EXPECT_EQ(Form3->LabelOutputFormat->Caption(), u"Ourput Format : ");
+  EXPECT_EQ(Form3->LabelOutputFormat->Caption(), u"Output Format : ");
   EXPECT_EQ(Form3->LabelTargetFolder->Caption(), u"Target Folder :");
   EXPECT_EQ(Form3->ComboOutputFormat->DropDownCount(), 28);
   EXPECT_EQ(Form3->OpenDialog1->Filter(), Unit2Convert::GetOpenDialogFilter());
