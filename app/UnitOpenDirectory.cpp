@@ -85,11 +85,15 @@ bool OpenDirectory(const String& Title, const String& Root, String& Folder) {
 
   PIDLIST_ABSOLUTE chosen = nullptr;
   {
+    // The browser ends while every other window still waits, so none can
+    // take the activation from it: the one that had it gets it back here.
+    const HWND active = GetActiveWindow();
     const std::vector<HWND> disabled = DisableTaskWindows();
     const UINT oldMode = SetErrorMode(SEM_FAILCRITICALERRORS);
     auto restore = ScopeExit([&] {
       SetErrorMode(oldMode);
       EnableTaskWindows(disabled);
+      if (active && IsWindow(active) && IsWindowVisible(active)) SetActiveWindow(active);
     });
     chosen = SHBrowseForFolder(&info);
   }

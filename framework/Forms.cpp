@@ -452,8 +452,17 @@ void TCustomForm::ApplyPosition() {
     if (!mon && FDefaultMonitor != dmDesktop) mon = Screen->PrimaryMonitor();
   }
   area = mon ? mon->BoundsRect() : (Screen ? Screen->DesktopRect() : TRect{0, 0, 1024, 768});
+  // Centred, but kept on the monitor's work area it lands on: a form
+  // larger than it keeps its caption's top-left corner there, so that it
+  // can still be moved and closed.
   auto centerIn = [this](const TRect& r) {
-    SetBounds(r.Left + (r.Width() - FWidth) / 2, r.Top + (r.Height() - FHeight) / 2, FWidth, FHeight);
+    Integer x = r.Left + (r.Width() - FWidth) / 2, y = r.Top + (r.Height() - FHeight) / 2;
+    if (TMonitor* on = Screen ? Screen->MonitorFromRect(TRect{x, y, x + FWidth, y + FHeight}) : nullptr) {
+      const TRect work = on->WorkareaRect();
+      x = std::max(std::min(x, work.Right - FWidth), work.Left);
+      y = std::max(std::min(y, work.Bottom - FHeight), work.Top);
+    }
+    SetBounds(x, y, FWidth, FHeight);
   };
   switch (FPosition) {
     case poScreenCenter: centerIn(area); break;

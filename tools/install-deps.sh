@@ -34,7 +34,7 @@ packages=(
   xvfb xauth xdotool x11-utils x11-xserver-utils xclip imagemagick
   # Small window managers, so the smoke run also sees windows stacked by them,
   # and a compositing manager for windows shown with their alpha.
-  openbox icewm xcompmgr
+  openbox icewm fluxbox xcompmgr
   # Media: the ffmpeg command for the conversion benchmark and cross-checks.
   ffmpeg
   # The encoders the converter's profiles need beyond Debian's default build (AMR).

@@ -409,6 +409,10 @@ LRESULT ComboEditProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         (dropped && (wParam == VK_RETURN || wParam == VK_ESCAPE)))
       return SendMessage(combo, msg, wParam, lParam);
   }
+  if (msg == WM_GETDLGCODE && combo) {
+    const TCombo* c = Get(combo);
+    if (c && c->Drop) return CallWindowProc(EditClassProc(), wnd, msg, wParam, lParam) | DLGC_WANTALLKEYS;
+  }
   return CallWindowProc(EditClassProc(), wnd, msg, wParam, lParam);
 }
 
@@ -759,7 +763,8 @@ LRESULT ComboProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       Layout(*c);
       InvalidateRect(wnd, nullptr, TRUE);
       return 0;
-    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    // an open list takes Return and Escape itself: they close the list, not the dialog
+    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS | (c->Drop ? DLGC_WANTALLKEYS : 0);
     case WM_SETFONT: return OnSetFont(*c, wnd, msg, wParam, lParam);
     case WM_GETFONT: return reinterpret_cast<LRESULT>(c->Font);
     case WM_SETFOCUS: return OnSetFocus(*c, wnd, msg, wParam, lParam);

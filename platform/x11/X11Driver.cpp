@@ -291,7 +291,7 @@ TSurfaceId TX11Driver::CreateSurface(HWND wnd, const TRect& r, DWORD, DWORD ex) 
   a.override_redirect = False;
   a.event_mask = ExposureMask | StructureNotifyMask | KeyPressMask | KeyReleaseMask | ButtonPressMask |
                  ButtonReleaseMask | PointerMotionMask | EnterWindowMask | LeaveWindowMask | FocusChangeMask |
-                 PropertyChangeMask;
+                 PropertyChangeMask | KeymapStateMask;
   a.background_pixmap = None;
   a.bit_gravity = NorthWestGravity;
   a.colormap = argb ? FArgbColormap : FColormap;
@@ -487,6 +487,12 @@ void TX11Driver::ShowSurface(TSurfaceId id, bool visible) {
     s->Iconic = false;
     XUnmapWindow(FDisplay, s->Xid);
     s->Mapped = false;
+    // a withdrawn window has no states under a window manager: the next
+    // showing states again that it stays above
+    if (s->KeptAbove) XDeleteProperty(FDisplay, s->Xid, FWmState);
+    s->KeptAbove = false;
+    // the keyboard went back to the root with it
+    if (FFocusSynced == s->Wnd) FFocusSynced = nullptr;
     if (FGrabbed == s->Xid) {
       XUngrabPointer(FDisplay, CurrentTime);
       XUngrabKeyboard(FDisplay, CurrentTime);
@@ -924,14 +930,42 @@ void TX11Driver::SyncNatives() {
 
 void TX11Driver::SyncFocus() {
   // Without a window manager nobody else gives the keyboard to a window: it
-  // follows the manager's active window.
-  if (FHasWm) return;
+  // follows the manager's active window. Under one, a window the program
+  // itself activated while it has the keyboard (the owner a modal window
+  // hands back to) takes it too, and the window manager is told: it would
+  // otherwise pick the window it focused last, which may be another.
   const HWND active = GetActiveWindow();
-  if (!active || active == FFocusSynced) return;
+  if (!active || active == FFocusSynced || (FHasWm && !FAppFocused)) return;
   TSurf* s = FindByWnd(active);
   if (!s || !s->Mapped || s->Override) return;
-  XSetInputFocus(FDisplay, s->Xid, RevertToParent, CurrentTime);
+  if (FHasWm) {
+    XWindowAttributes wa{};
+    if (!XGetWindowAttributes(FDisplay, s->Xid, &wa) || wa.map_state != IsViewable) return;
+    AskActive(*s);
+  }
+  FocusX(*s);
   FFocusSynced = active;
+}
+
+// Focus events the server made before this request answer older ones of
+// ours: they no longer say which window the program activated.
+void TX11Driver::FocusX(TSurf& s) {
+  FFocusSerial = NextRequest(FDisplay);
+  FFocusXid = s.Xid;
+  XSetInputFocus(FDisplay, s.Xid, RevertToParent, CurrentTime);
+}
+
+// The window manager is asked to activate a window as a pager asks it,
+// which window managers do not refuse as focus stealing.
+void TX11Driver::AskActive(TSurf& s) {
+  XEvent ev{};
+  ev.xclient.type = ClientMessage;
+  ev.xclient.window = s.Xid;
+  ev.xclient.message_type = A("_NET_ACTIVE_WINDOW");
+  ev.xclient.format = 32;
+  ev.xclient.data.l[0] = 2;
+  ev.xclient.data.l[1] = CurrentTime;
+  XSendEvent(FDisplay, FRoot, False, SubstructureNotifyMask | SubstructureRedirectMask, &ev);
 }
 
 // An owned window is the window manager's transient of its owner, which it
@@ -959,32 +993,37 @@ void TX11Driver::SyncAbove(TSurf& s) {
       XDeleteProperty(FDisplay, s.Xid, FWmState);
     return;
   }
+  AskAbove(s, above);
+}
+
+void TX11Driver::AskAbove(TSurf& s, bool above) {
   XEvent ev{};
   ev.xclient.type = ClientMessage;
   ev.xclient.window = s.Xid;
   ev.xclient.message_type = FWmState;
   ev.xclient.format = 32;
   ev.xclient.data.l[0] = above ? 1 : 0;  // add or remove
-  ev.xclient.data.l[1] = long(aboveAtom);
+  ev.xclient.data.l[1] = long(A("_NET_WM_STATE_ABOVE"));
   ev.xclient.data.l[3] = 1;  // asked by an application
   XSendEvent(FDisplay, FRoot, False, SubstructureNotifyMask | SubstructureRedirectMask, &ev);
 }
 
+// A window manager forgets a window's states when it is withdrawn and may
+// do so only after the window shows again (it reads our unmapping late):
+// a window kept above is asked for it again once it is mapped.
+void TX11Driver::HandleMapped(TSurf& s) {
+  s.Mapped = true;
+  if (FHasWm && s.KeptAbove && !s.Override) AskAbove(s, true);
+}
+
 // Without a window manager the stacking and the focus follow the manager's
 // z-order and active window anyway; under one, it is asked to raise and
-// focus the window, as a pager asks it.
+// focus the window.
 void TX11Driver::BringForward(TSurfaceId id) {
   TSurf* s = Find(id);
   if (!FHasWm || !s || s->Override || !s->Mapped) return;
   XRaiseWindow(FDisplay, s->Xid);
-  XEvent ev{};
-  ev.xclient.type = ClientMessage;
-  ev.xclient.window = s->Xid;
-  ev.xclient.message_type = A("_NET_ACTIVE_WINDOW");
-  ev.xclient.format = 32;
-  ev.xclient.data.l[0] = 2;  // a pager's request, which window managers do not refuse as focus stealing
-  ev.xclient.data.l[1] = CurrentTime;
-  XSendEvent(FDisplay, FRoot, False, SubstructureNotifyMask | SubstructureRedirectMask, &ev);
+  AskActive(*s);
   XFlush(FDisplay);
 }
 

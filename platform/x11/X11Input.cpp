@@ -50,7 +50,7 @@ void TX11Driver::HandleButton(XButtonEvent& ev, bool down) {
     TSurf* s = FindByXid(ev.window);
     if (s && !s->Override && s->Mapped && IsWindowEnabled(s->Wnd) &&
         !(GetWindowLong(s->Wnd, GWL_EXSTYLE) & WS_EX_NOACTIVATE))
-      XSetInputFocus(FDisplay, s->Xid, RevertToParent, CurrentTime);
+      FocusX(*s);
   }
   qvWm::DeliverInput(e);
 }
@@ -69,8 +69,24 @@ uint8_t TX11Driver::KeyVk(unsigned keycode, unsigned state) {
   return vk;
 }
 
+// A modifier the program holds that the key event's state says is up was
+// let go of while another client had the keyboard (a window manager that
+// took Alt+F4 keeps the release): the keyboard is read again.
+bool TX11Driver::ModifiersDisagree(unsigned state) {
+  const struct {
+    BYTE Vk;
+    unsigned Mask;
+  } mods[] = {{VK_SHIFT, ShiftMask},
+              {VK_CONTROL, ControlMask},
+              {VK_MENU, XkbKeysymToModifiers(FDisplay, XK_Alt_L) | XkbKeysymToModifiers(FDisplay, XK_Alt_R)}};
+  for (const auto& m : mods)
+    if (m.Mask && GetAsyncKeyState(m.Vk) < 0 && !(state & m.Mask)) return true;
+  return false;
+}
+
 void TX11Driver::HandleKey(XKeyEvent& ev, TSurf* s) {
   const bool down = ev.type == KeyPress;
+  if (ModifiersDisagree(ev.state)) ReadKeyboardState();
   TInputEvent e;
   if (!down) {
     const uint8_t vk = ev.keycode < 256 ? FPressedVk[ev.keycode] : 0;
@@ -275,7 +291,7 @@ void TX11Driver::Handle(XEvent& ev) {
     case FocusOut: HandleFocusOut(ev.xfocus, s); break;
     case Expose: HandleExpose(ev.xexpose, s); break;
     case MapNotify:
-      if (s) s->Mapped = true;
+      if (s) HandleMapped(*s);
       break;
     case UnmapNotify:
       if (s) s->Mapped = false;
@@ -288,6 +304,10 @@ void TX11Driver::Handle(XEvent& ev) {
       if (ev.xselectionclear.selection == FClipboard) FClipItems.clear();
       break;
     case MappingNotify: HandleMapping(ev.xmapping); break;
+    // follows every FocusIn and EnterNotify of ours: the keys as they are now
+    case KeymapNotify:
+      if (FAppFocused) ReadKeyboardState();
+      break;
     default: break;
   }
 }
@@ -304,17 +324,26 @@ void TX11Driver::HandleCrossing(const XCrossingEvent& ev) {
 }
 
 void TX11Driver::HandleFocusIn(const XFocusChangeEvent& ev, TSurf* s) {
-  if (!s || ev.detail == NotifyPointer || ev.mode == NotifyGrab || ev.mode == NotifyUngrab) return;
+  if (!s || ev.detail == NotifyPointer || ev.mode == NotifyGrab) return;
+  // Keys pressed or let go of while the window manager held the keyboard
+  // (its own chords) or while the focus was elsewhere reached no window of
+  // ours: the keyboard is read again at every return of the focus.
+  ReadKeyboardState();
+  if (ev.mode == NotifyUngrab) return;
   if (s->Ic) XSetICFocus(s->Ic);
   FFocusLost = false;
   if (!FAppFocused) {
     FAppFocused = true;
-    ReadKeyboardState();
     TInputEvent e;
     e.Kind = ikAppActivate;
     qvWm::DeliverInput(e);
   }
-  if (!s->Override && GetActiveWindow() != s->Wnd) FollowFocus(*s);
+  // Focus that came before the program's latest request is old news, and
+  // the focus the request gave follows what the program activated already;
+  // only another client's move (a window manager's, a pager's) activates.
+  if (ev.serial < FFocusSerial) return;
+  if (s->Xid != FFocusXid && !s->Override && GetActiveWindow() != s->Wnd) FollowFocus(*s);
+  FFocusXid = 0;
   FFocusSynced = s->Wnd;
 }
 

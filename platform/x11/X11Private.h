@@ -138,7 +138,10 @@ class TX11Driver : public IDisplayDriver, public ILayeredDisplay {
   void FollowMinimised(TSurf& s);
   void MoveMouseTo(Integer x, Integer y);
   void ReadKeyboardState();
+  bool ModifiersDisagree(unsigned state);
   void SyncFocus();
+  void AskActive(TSurf& s);
+  void FocusX(TSurf& s);
   void SyncGrab();
   void SyncNatives();
   void ReadMonitors();
@@ -156,6 +159,8 @@ class TX11Driver : public IDisplayDriver, public ILayeredDisplay {
   void ComposeLayer(TSurf& s, const TRect& r);
   void SyncStacking();
   void SyncAbove(TSurf& s);
+  void AskAbove(TSurf& s, bool above);
+  void HandleMapped(TSurf& s);
   void SetTransientFor(TSurf& s);
   void ApplyKind(TSurf& s, bool first);
   bool OwnsClipboard() { return XGetSelectionOwner(FDisplay, FClipboard) == FHelper; }
@@ -199,6 +204,8 @@ class TX11Driver : public IDisplayDriver, public ILayeredDisplay {
   bool FAppFocused = false;
   bool FFocusLost = false;
   HWND FFocusSynced = nullptr;
+  unsigned long FFocusSerial = 0;  // the program's latest focus request
+  Window FFocusXid = 0;            // and its window, until its focus arrives
   Window FGrabbed = 0;
   std::vector<Window> FStacked;
 };

@@ -26,7 +26,7 @@ object Form3: TForm3
     Top = 8
     Width = 90
     Height = 15
-    Caption = 'Ourput Format : '
+    Caption = 'Output Format : '
   end
   object LabelCurrentTime: TLabel
     Left = 396

@@ -174,10 +174,16 @@ TEST_F(ConvertDialog, TheDialogIsMadeFromItsDescription) {
   Save(Form2, "convert-dialog.png");
 }
 
-// Escape does what Cancel does: the dialog closes and adds nothing.
+// Escape does what Cancel does: the dialog closes and adds nothing. On an
+// open list it closes the list only, and the dialog keeps its picks.
 TEST_F(ConvertDialog, EscapeClosesTheDialogAsCancelDoes) {
   Open();
   AddFiles({Source("a.avi")});
+  Pick(u"MKV");
+  EscapeOnOpenList(Form2->ComboOutputFormat);
+  EXPECT_TRUE(Form2->Visible());
+  EXPECT_EQ(Form2->Form2ListView1->Items()->Count(), 1);
+  EXPECT_EQ(Form2->ComboOutputFormat->Text(), u"MKV");
   Drv->PressKey(VK_ESCAPE);
   Pump();
   EXPECT_FALSE(Form2->Visible());

@@ -333,10 +333,15 @@ TEST_F(DVDRipper, ScanningListsTheDrivesAndHidesTheWaitWindow) {
 
 // Each row as lsdvd sees the title; a damaged title is a row of its own
 // that can be checked but yields no name.
-// Escape does what Cancel does: the dialog closes and adds nothing.
+// Escape does what Cancel does: the dialog closes and adds nothing. On an
+// open list it closes the list only, and the dialog keeps its picks.
 TEST_F(DVDRipper, EscapeClosesTheDialogAsCancelDoes) {
   ShowRipper();
   ASSERT_TRUE(Form5->Visible());
+  Form5->ComboOutputFormat->SetItemIndex(Form5->ComboOutputFormat->Items()->IndexOf(u"MKV"));
+  EscapeOnOpenList(Form5->ComboOutputFormat);
+  EXPECT_TRUE(Form5->Visible());
+  EXPECT_EQ(Form5->ComboOutputFormat->Text(), u"MKV");
   Drv->PressKey(VK_ESCAPE);
   Pump();
   EXPECT_FALSE(Form5->Visible());

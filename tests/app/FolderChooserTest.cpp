@@ -140,6 +140,24 @@ TEST_F(FolderChooser, OpenDirectoryCentresTheBrowserOnTheScreenWithHalvesTowardZ
   }
 }
 
+// The browser the user closes with Escape hands the keyboard back to the
+// window that had it, although the program's windows waited while it was up.
+TEST_F(FolderChooser, TheActiveWindowIsActiveAgainAfterTheBrowser) {
+  TForm* main = nullptr;
+  Application->CreateForm(main);
+  main->Show();
+  TForm* other = nullptr;
+  Application->CreateForm(other);
+  other->Show();
+  Pump();
+  ASSERT_EQ(GetActiveWindow(), other->Handle());
+  Drv->PressKey(VK_ESCAPE);  // read by the browser's own loop
+  String folder = Videos;
+  EXPECT_FALSE(OpenDirectory(u"Pick", String(), folder));
+  Pump();
+  EXPECT_EQ(GetActiveWindow(), other->Handle());
+}
+
 TEST_F(FolderChooser, TheProgramsWindowsWaitWhileTheBrowserIsOpen) {
   TForm* main = nullptr;
   Application->CreateForm(main);

@@ -76,10 +76,16 @@ TEST_F(JoinDialog, TheSettingsRowsWearTheFormsHeaderColour) {
   Save(Form4, "join-dialog-row-headers.png");
 }
 
-// Escape does what Cancel does: the dialog closes and adds nothing.
+// Escape does what Cancel does: the dialog closes and adds nothing. On an
+// open list it closes the list only, and the dialog keeps its picks.
 TEST_F(JoinDialog, EscapeClosesTheDialogAsCancelDoes) {
   Open();
   AddFiles({Source("holiday.avi"), Source("party.avi")});
+  Pick(u"MKV");
+  EscapeOnOpenList(Form4->ComboOutputFormat);
+  EXPECT_TRUE(Form4->Visible());
+  EXPECT_EQ(Files()->Count(), 2);
+  EXPECT_EQ(Form4->ComboOutputFormat->Text(), u"MKV");
   Drv->PressKey(VK_ESCAPE);
   Pump();
   EXPECT_FALSE(Form4->Visible());

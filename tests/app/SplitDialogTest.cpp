@@ -13,6 +13,7 @@
 #include "app/TrackBarScale.h"
 #include "app/Unit3SplitFile.h"
 #include "core/Files.h"
+#include "core/ScopeGuard.h"
 #include "core/Utf.h"
 #include "framework/Dialogs.h"
 #include "framework/ExtCtrls.h"
@@ -159,7 +160,7 @@ TEST_F(SplitDialog, TheDialogIsMadeFromItsDescription) {
   EXPECT_TRUE(Form3->EditStart->ReadOnly());
   EXPECT_EQ(Form3->PanelAPTS->Caption(), u"00:00:00");
   EXPECT_EQ(Form3->LabelCurrentTime->Caption(), u"Current Time");
-  EXPECT_EQ(Form3->LabelOutputFormat->Caption(), u"Ourput Format : ");
+  EXPECT_EQ(Form3->LabelOutputFormat->Caption(), u"Output Format : ");
   EXPECT_EQ(Form3->LabelTargetFolder->Caption(), u"Target Folder :");
   EXPECT_EQ(Form3->ComboOutputFormat->DropDownCount(), 28);
   EXPECT_EQ(Form3->OpenDialog1->Filter(), Unit2Convert::GetOpenDialogFilter());
@@ -183,13 +184,35 @@ TEST_F(SplitDialog, TheDialogIsMadeFromItsDescription) {
   EXPECT_TRUE(WaitUntil([] { return Form3->Player1->PlayState() == psStop; }));
 }
 
-// Escape does what Cancel does: the dialog closes and adds nothing.
+// Escape does what Cancel does: the dialog closes and adds nothing. On an
+// open list it closes the list only, and the dialog keeps its picks.
 TEST_F(SplitDialog, EscapeClosesTheDialogAsCancelDoes) {
   Open();
+  Pick(Form3->ComboOutputFormat, u"MKV");
+  EscapeOnOpenList(Form3->ComboOutputFormat);
+  EXPECT_TRUE(Form3->Visible());
+  EXPECT_EQ(Form3->ComboOutputFormat->Text(), u"MKV");
   Drv->PressKey(VK_ESCAPE);
   Pump();
   EXPECT_FALSE(Form3->Visible());
   EXPECT_EQ(Jobs()->Count(), 0);
+}
+
+// Centred over the main window, but a dialog larger than the screen keeps
+// its caption's top-left corner on it (the split dialog is 811 x 613 inside).
+TEST_F(SplitDialog, OnASmallScreenTheCaptionStaysOnTheScreen) {
+  const std::vector<TMonitorDesc> before = Drv->Monitors();
+  auto restore = ScopeExit([&] { Drv->SetMonitors(before); });
+  const TRect screen{0, 0, 800, 600};
+  Drv->SetMonitors({TMonitorDesc{screen, screen, 96, true, u"one"}});
+  Application->MainForm()->SetBounds(0, 0, 800, 600);
+  Open();
+  RECT r{};
+  GetWindowRect(Form3->Handle(), &r);
+  EXPECT_GT(r.Width(), 811);
+  EXPECT_EQ(r.Left, 0);
+  EXPECT_EQ(r.Top, 0);
+  Save(Form3, "split-dialog-800x600.png");
 }
 
 TEST_F(SplitDialog, MarksGiveTheJobItsStartAndLengthAndTheOutputLastsTheStretch) {

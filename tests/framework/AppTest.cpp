@@ -385,6 +385,13 @@ TEST_F(App, TheScreenKnowsFormsTheActiveOneMonitorsAndCursors) {
   c->Show();
   Pump();
   EXPECT_EQ(c->BoundsRect(), Rect(300, 250, 500, 350));
+  // one larger than its screen keeps its top-left corner on the work area
+  TForm* big = MakeForm(0, 0, 900, 700);
+  big->SetPosition(poScreenCenter);
+  big->SetDefaultMonitor(dmPrimary);
+  big->Show();
+  Pump();
+  EXPECT_EQ(big->BoundsRect(), Rect(0, 0, 900, 700));
   EXPECT_EQ(Screen->Cursors(crDefault), LoadCursor(0, MAKEINTRESOURCEW(IDC_ARROW)));
   HCURSOR custom = LoadCursor(0, MAKEINTRESOURCEW(IDC_HAND));
   Screen->SetCursors(5, custom);

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "core/Exceptions.h"
+#include "framework/StdCtrls.h"
 #include "core/Resources.h"
 #include "core/TypInfo.h"
 #include "framework/Menus.h"
@@ -47,6 +48,16 @@ void TFrameworkTest::ClickAt(TControl* Control, Integer X, Integer Y, TMouseButt
   const TPoint p = Control->ClientToScreen({X, Y});
   Drv->Click(p.X, p.Y, Button);
   Pump();
+}
+
+void TFrameworkTest::EscapeOnOpenList(TCustomComboBox* Combo) {
+  const Integer picked = Combo->ItemIndex();
+  ClickAt(Combo, Combo->Width() - 8, Combo->Height() / 2);
+  ASSERT_TRUE(Combo->DroppedDown());
+  Drv->PressKey(VK_ESCAPE);
+  Pump();
+  EXPECT_FALSE(Combo->DroppedDown());
+  EXPECT_EQ(Combo->ItemIndex(), picked);
 }
 
 // ---- Test controls ----

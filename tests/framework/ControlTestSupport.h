@@ -12,6 +12,8 @@
 #include "framework/Forms.h"
 #include "platform/headless/HeadlessDriver.h"
 
+class TCustomComboBox;
+
 namespace fwtest {
 
 class TFrameworkTest : public testing::Test {
@@ -23,6 +25,9 @@ class TFrameworkTest : public testing::Test {
   // A click at a client point of a control, as the user gives it.
   void ClickAt(TControl* Control, Integer X, Integer Y, TMouseButton Button = mbLeft);
   void MoveTo(TControl* Control, Integer X, Integer Y);
+  // A combo box's list opened by a click on its arrow, then Escape: the list
+  // closes and keeps the pick it had.
+  void EscapeOnOpenList(TCustomComboBox* Combo);
 
   THeadlessDriver* Drv = nullptr;
   // Messages of exceptions that reached the application.

@@ -71,7 +71,8 @@ int main() {
   Application->ProcessMessages();
   Form2->Show();
   Application->ProcessMessages();
-  const bool found = PrintTool("Start", u"    Start     ") && PrintLink(0, "MenuTask", u"Task");
+  const bool found = PrintTool("Start", u"    Start     ") && PrintTool("Stop", u"   Stop   ") &&
+                     PrintTool("ToolConvert", u"Convert Video  ") && PrintLink(0, "MenuTask", u"Task");
   // the first job row, as a row added there would lie
   TListItem* row = Form1->ListView1->Items()->Add();
   row->SetCaption(u"1");
@@ -88,6 +89,7 @@ int main() {
   Print("ButtonOK", Form2, Form2->ButtonOK);
   Print("ButtonCancel", Form2, Form2->ButtonCancel);
   Print("ComboOutputFormat", Form2, Form2->ComboOutputFormat);
+  Print("ButtonOutputFolder", Form2, Form2->ButtonOutputFolder);
   Print("Form2List", Form2, Form2->Form2ListView1);
   {
     // the profile combo's box and the file list, for pictures of them

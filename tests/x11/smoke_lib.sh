@@ -75,8 +75,8 @@ wait_for() {
 since() { tail -n +"$(($1 + 1))" "$log" | tr '\n' '|'; }
 lines() { wc -l <"$log"; }
 
-# The window manager of a set-up: "bare" (none), "openbox" or "icewm"; or
-# "xcompmgr", no window manager but a compositing manager. Outside the
+# The window manager of a set-up: "bare" (none), "openbox", "icewm" or
+# "fluxbox"; or "xcompmgr", no window manager but a compositing manager. Outside the
 # server: skips (77) when the set-up's program is not installed.
 smoke_need_wm() {
   [ "$1" = bare ] && return 0
@@ -94,6 +94,7 @@ smoke_start_wm() {
     # says when that is
     openbox) openbox --sm-disable --startup "/usr/bin/touch $work/wm.started" >"$work/wm.log" 2>&1 & ;;
     icewm) icewm >"$work/wm.log" 2>&1 & ;;
+    fluxbox) fluxbox >"$work/wm.log" 2>&1 & ;;
     xcompmgr)
       # the program looks for it only when a layered window is made
       xcompmgr >"$work/wm.log" 2>&1 &
