@@ -502,9 +502,12 @@ TEST_F(TSkinGalleryTest, PartsAreDrawnWholeAndLooksShow) {
       return d;
     };
     const uint32_t corner = pixel(10, 150), side = pixel(10, 162);
-    if (std::stoi(art.Look("radius")) >= 2)
+    if (std::stoi(art.Look("radius")) >= 2) {
       EXPECT_LT(distance(corner, window), distance(corner, side)) << "a round button's corner";
-    if (std::stoi(art.Look("radius")) == 0) EXPECT_EQ(side, corner) << "a square button's corner";
+    }
+    if (std::stoi(art.Look("radius")) == 0) {
+      EXPECT_EQ(side, corner) << "a square button's corner";
+    }
   }
   // The skins whose names promise a look have one beyond their hue.
   for (const char* name :
