@@ -99,7 +99,9 @@ class ModalWindows : public TFrameworkTest, public testing::WithParamInterface<T
     auto click = [this](TControl* c, Integer x, Integer y, bool onList = false) {
       const TPoint p = c->ClientToScreen({x, y});
       // at a pixel the window shows, not one a modal window covers
-      if (!onList) EXPECT_EQ(GetAncestor(WindowFromPoint(p), GA_ROOT), GetParentForm(c)->Handle());
+      if (!onList) {
+        EXPECT_EQ(GetAncestor(WindowFromPoint(p), GA_ROOT), GetParentForm(c)->Handle());
+      }
       Drv->Click(p.X, p.Y);
     };
     for (TOther* o : {&Main, &OnTop}) {

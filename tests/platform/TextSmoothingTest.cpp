@@ -25,19 +25,18 @@ struct TDesktopSmoothing {
 };
 
 std::set<COLORREF> Colours(const TTestCanvas& c) {
-  std::vector<uint32_t> px(size_t(c.W) * size_t(c.H));
-  GetBitmapBits(c.Bitmap, LONG(px.size() * 4), px.data());
   std::set<COLORREF> out;
-  for (uint32_t p : px) out.insert(RGB(BYTE(p >> 16), BYTE(p >> 8), BYTE(p)));
+  for (uint32_t p : c.Pixels().Px) out.insert(RGB(BYTE(p >> 16), BYTE(p >> 8), BYTE(p)));
   return out;
 }
 
 // The box of the pixels text touched.
 RECT Drawn(const TTestCanvas& c) {
+  const TTestPixels px = c.Pixels();
   RECT r{c.W, c.H, 0, 0};
   for (int y = 0; y < c.H; ++y)
     for (int x = 0; x < c.W; ++x)
-      if ((c.Raw(x, y) & 0xFFFFFF) != kPaperPixel) {
+      if ((px.Raw(x, y) & 0xFFFFFF) != kPaperPixel) {
         r.Left = std::min(r.Left, x);
         r.Top = std::min(r.Top, y);
         r.Right = std::max(r.Right, x + 1);
@@ -124,10 +123,11 @@ TEST(TextSmoothing, SmoothedGlyphsBlendTheInkIntoTheBackground) {
   EXPECT_LE(std::abs(m.Top - s.Top), 1);
   EXPECT_LE(std::abs(m.Bottom - s.Bottom), 1);
   EXPECT_GT(Colours(clipped).size(), 4u);
+  const TTestPixels clippedPx = clipped.Pixels();
   for (int y = 0; y < clipped.H; ++y)
     for (int x = 0; x < clipped.W; ++x)
       if (x < 10 || x >= 40 || y < 5 || y >= 12) {
-        ASSERT_EQ(clipped.Raw(x, y), kPaperPixel) << x << "," << y;
+        ASSERT_EQ(clippedPx.Raw(x, y), kPaperPixel) << x << "," << y;
       }
   EXPECT_TRUE(smooth.AlphaAllZero()) << "text leaves alpha at 0 as one-bit text does";
 }

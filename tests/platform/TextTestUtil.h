@@ -29,14 +29,12 @@ struct TSelectedFont {
 
 // The bounding box of the pixels of one colour; empty (all 0) when none.
 inline RECT InkBox(const TTestCanvas& c, COLORREF color) {
-  std::vector<uint32_t> px(size_t(c.W) * size_t(c.H));
-  GetBitmapBits(c.Bitmap, LONG(px.size() * 4), px.data());
+  const TTestPixels px = c.Pixels();
   RECT r{c.W, c.H, 0, 0};
   bool any = false;
   for (int y = 0; y < c.H; ++y)
     for (int x = 0; x < c.W; ++x) {
-      const uint32_t p = px[size_t(y) * size_t(c.W) + size_t(x)];
-      if (RGB(BYTE(p >> 16), BYTE(p >> 8), BYTE(p)) != color) continue;
+      if (px.At(x, y) != color) continue;
       any = true;
       r.Left = std::min(r.Left, x);
       r.Top = std::min(r.Top, y);
@@ -47,10 +45,8 @@ inline RECT InkBox(const TTestCanvas& c, COLORREF color) {
 }
 
 inline int CountColor(const TTestCanvas& c, COLORREF color) {
-  std::vector<uint32_t> px(size_t(c.W) * size_t(c.H));
-  GetBitmapBits(c.Bitmap, LONG(px.size() * 4), px.data());
   int n = 0;
-  for (uint32_t p : px) n += RGB(BYTE(p >> 16), BYTE(p >> 8), BYTE(p)) == color;
+  for (uint32_t p : c.Pixels().Px) n += RGB(BYTE(p >> 16), BYTE(p >> 8), BYTE(p)) == color;
   return n;
 }
 

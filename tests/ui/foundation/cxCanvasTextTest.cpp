@@ -162,11 +162,12 @@ TEST(cxCanvasText, TextTurnedByNinetyDegreesIsTheLevelTextTurned) {
   TRGBColors expected;
   zqCore::ReadBitmapPixels(level.Handle(), expected, true);
   ASSERT_EQ(expected.size(), 16u * 40u);
+  const TTestPixels got = turned.Surface.Pixels();
   int different = 0, inked = 0;
   for (int y = 0; y < 40; ++y)
     for (int x = 0; x < 16; ++x) {
       const uint32_t e = expected[size_t(y) * 16 + size_t(x)] & 0xFFFFFF;
-      different += (turned.Surface.Raw(x, y) & 0xFFFFFF) != e;
+      different += (got.Raw(x, y) & 0xFFFFFF) != e;
       inked += e == 0;
     }
   EXPECT_EQ(different, 0);

@@ -263,7 +263,9 @@ TEST_F(TSkinContrastTest, EveryStateOfEveryPartReads) {
       const auto enabled = ContrastFrameOf(box->Image(), 0, esNormal, window);
       const auto disabled = ContrastFrameOf(box->Image(), 0, esDisabled, window);
       EXPECT_LT(disabled->Most(window), enabled->Most(window)) << what;
-      if (art.Dark()) EXPECT_LT(ContrastLuminance(disabled->At(6, 6)), ContrastLuminance(enabled->At(6, 6))) << what;
+      if (art.Dark()) {
+        EXPECT_LT(ContrastLuminance(disabled->At(6, 6)), ContrastLuminance(enabled->At(6, 6))) << what;
+      }
     }
     // Edit frames against the editor inside and the window outside.
     const uint32_t border = ContrastRgb(ContrastSkinColor(skin, u"ContainerBorderColor"));

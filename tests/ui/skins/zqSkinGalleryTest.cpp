@@ -74,9 +74,7 @@ TEST_F(TSkinGalleryTest, EverySkinIsPicturedWithItsControlsInTheirStates) {
     EXPECT_NE(art.Face("Form/FormCaption", esActive), art.Face("Form/FormCaption", esActiveDisabled));
     EXPECT_EQ(art.Face("Bars/MainMenuLinkSelected", esPressed), pixel(g.FileItem.Left + 3, g.FileItem.Bottom - 4));
     EXPECT_EQ(art.Face("Bars/Bar"), pixel(g.ToolBar.Right - 20, g.ToolBar.Bottom - 6));
-    std::vector<uint32_t> bits(size_t(540 * 560));
-    GetBitmapBits(fx.Surface.Bitmap, LONG(bits.size() * 4), bits.data());
-    pictures.emplace_back(name, std::move(bits));
+    pictures.emplace_back(name, fx.Surface.Pixels().Px);
     ++skins;
   }
   EXPECT_EQ(32, skins);
@@ -125,7 +123,8 @@ TEST_F(TSkinGalleryTest, PartsAreDrawnWholeAndLooksShow) {
     g.GroupBox(TRect{10, 60, 200, 120});
     g.Tabs(TRect{220, 60, 460, 130});
     g.Buttons(10, 150);
-    auto pixel = [&](int x, int y) { return fx.Surface.Raw(x, y) & 0xFFFFFF; };
+    const TTestPixels shot = fx.Surface.Pixels();
+    auto pixel = [&](int x, int y) { return shot.Raw(x, y) & 0xFFFFFF; };
 
     // The mark in the ink of the customize button, whole and two pixels or
     // more above the toolbar's last row.
@@ -164,7 +163,8 @@ TEST_F(TSkinGalleryTest, PartsAreDrawnWholeAndLooksShow) {
       c.Form(TRect{0, 0, 300, 40}, true, u"");
       // The picture either changes along a row or bends a column's
       // gradient (a plain caption's column is smooth).
-      auto at = [&](int x, int y) { return cap.Surface.Raw(x, y) & 0xFFFFFF; };
+      const TTestPixels capShot = cap.Surface.Pixels();
+      auto at = [&](int x, int y) { return capShot.Raw(x, y) & 0xFFFFFF; };
       int varied = 0;
       for (int y = 3; y < 23; ++y)
         for (int x = 40; x < 180; ++x) {
@@ -197,9 +197,12 @@ TEST_F(TSkinGalleryTest, PartsAreDrawnWholeAndLooksShow) {
       return d;
     };
     const uint32_t corner = pixel(10, 150), side = pixel(10, 162);
-    if (std::stoi(art.Look("radius")) >= 2)
+    if (std::stoi(art.Look("radius")) >= 2) {
       EXPECT_LT(distance(corner, window), distance(corner, side)) << "a round button's corner";
-    if (std::stoi(art.Look("radius")) == 0) EXPECT_EQ(side, corner) << "a square button's corner";
+    }
+    if (std::stoi(art.Look("radius")) == 0) {
+      EXPECT_EQ(side, corner) << "a square button's corner";
+    }
   }
   // The skins whose names promise a look have one beyond their hue.
   for (const char* name :

@@ -169,9 +169,10 @@ TEST_F(TSkinPainterTest, WhereTheSkinLacksAPieceTheOffice2003PainterAnswers) {
       TCanvasFixtureLite got(40, 22), expected(40, 22);
       painter->DrawButton(&got.Cx, TRect{1, 1, 39, 21}, u"", state, true, clDefault, clDefault, false, false);
       office.DrawButton(&expected.Cx, TRect{1, 1, 39, 21}, u"", state, true, clDefault, clDefault, false, false);
+      const TTestPixels gotPx = got.Surface.Pixels(), expectedPx = expected.Surface.Pixels();
       for (int y = 0; y < 22; y += 3)
         for (int x = 0; x < 40; x += 3)
-          ASSERT_EQ(got.Surface.Raw(x, y) & 0xFFFFFF, expected.Surface.Raw(x, y) & 0xFFFFFF) << x << "," << y;
+          ASSERT_EQ(gotPx.Raw(x, y) & 0xFFFFFF, expectedPx.Raw(x, y) & 0xFFFFFF) << x << "," << y;
       EXPECT_EQ(painter->ButtonBorderSize(state), office.ButtonBorderSize(state));
     }
   }
@@ -366,10 +367,7 @@ TEST_F(TSkinPainterTest, AButtonTextRectBelow18PixelsMovesUpByOne) {
     expected.Cx.DrawTexT(
         u"Wg", c.Expected,
         cxGraphics::tfAlignHCenter | cxGraphics::tfAlignVCenter | cxGraphics::tfShowPrefix | cxGraphics::tfSingleLine);
-    bool same = true;
-    for (int y = 0; y < 30 && same; ++y)
-      for (int x = 0; x < 60 && same; ++x) same = got.Surface.Raw(x, y) == expected.Surface.Raw(x, y);
-    EXPECT_TRUE(same) << "text height " << c.TextHeight;
+    EXPECT_TRUE(got.Surface.Pixels().Px == expected.Surface.Pixels().Px) << "text height " << c.TextHeight;
   }
 }
 
