@@ -7,6 +7,7 @@
 #include "tests/support/TestSupport.h"
 #include <sys/stat.h>
 
+#include "core/Clock.h"
 #include "core/Files.h"
 #include "core/Utf.h"
 #include "media/FFAPI.h"
@@ -186,7 +187,9 @@ TEST_F(FFmpegCoreTest, IOTimeoutAndCancellation) {
   c.BeginGuardedIO();
   EXPECT_FALSE(c.CheckIOTimeout(nullptr));
   c.SetReadTimeout(1);
-  Sleep(5);
+  qvClock::Advance(1000);  // the limit itself is not yet past it
+  EXPECT_FALSE(c.CheckIOTimeout(nullptr));
+  qvClock::Advance(1);
   EXPECT_TRUE(c.CheckIOTimeout(nullptr));
   EXPECT_EQ(rec.Last().Text, u"connecting/reading/writing timeout");
   c.EndGuardedIO();
