@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "MediaTestSupport.h"
+#include "tests/support/RealClock.h"
 #include "tests/support/TestSupport.h"
 #include <sys/stat.h>
 
@@ -145,6 +146,9 @@ TEST_F(FFmpegCoreTest, AnErrorInTheTranscodeBecomesTheFatalMessage) {
 }
 
 TEST_F(FFmpegCoreTest, AThreadedRunStopsOnRequestAndInterruptsItsIO) {
+  // The stop and the worker's I/O are told apart by when each happened, so
+  // the two threads need a clock that moves.
+  qvTest::TRealClock realClock;
   TScriptedFFmpeg c;
   c.PretendFiles();
   c.Script = TScriptedFFmpeg::ScriptLoopUntilStopped;
