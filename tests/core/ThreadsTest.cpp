@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <mutex>
 #include <stdexcept>
@@ -10,6 +11,7 @@
 #include "core/Exceptions.h"
 #include "core/ScopeGuard.h"
 #include "core/Threads.h"
+#include "tests/support/RealClock.h"
 
 namespace {
 
@@ -30,11 +32,12 @@ class TBodyThread : public TThread {
   void Execute() override { Body(*this); }
 };
 
-// Serves synchronised calls until the condition holds or 10 s have passed.
+// Serves synchronised calls until the condition holds or 10 s have passed;
+// the bound is the system's time, since the test's clock stands still.
 bool ServeUntil(const std::function<bool()>& done) {
-  const Int64 end = ClockMicroseconds() + 10'000'000;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (!done()) {
-    if (ClockMicroseconds() > end) return false;
+    if (std::chrono::steady_clock::now() > end) return false;
     CheckSynchronize(10);
   }
   return true;
@@ -314,19 +317,29 @@ TEST(SyncObjects, EventsReleaseWaitersByTheirResetKind) {
     std::vector<std::unique_ptr<TBodyThread>> waiters;
     for (int i = 0; i < 3; ++i) {
       waiters.push_back(std::make_unique<TBodyThread>([&](TBodyThread&) {
-        if (ev.WaitFor(400) == wrSignaled) ++released;
+        // long enough for any machine: each is let go below
+        if (ev.WaitFor(30000) == wrSignaled) ++released;
       }));
       waiters.back()->Start();
     }
-    Sleep(50);
+    Sleep(50);  // most likely all waiting by then; the counts hold either way
     ev.SetEvent();
-    for (auto& w : waiters) w->WaitFor();
+    ASSERT_TRUE(ServeUntil([&] { return released >= c.ReleasedBySetEvent; }));
     EXPECT_EQ(released, c.ReleasedBySetEvent);
     EXPECT_EQ(ev.IsSet(), c.ManualReset);
+    // an automatic event lets one more go at each set
+    for (int more = released; more < 3; ++more) {
+      ev.SetEvent();
+      ASSERT_TRUE(ServeUntil([&] { return released > more; }));
+    }
+    for (auto& w : waiters) w->WaitFor();
+    EXPECT_EQ(released, 3);
   }
 }
 
 TEST(SyncObjects, TimedWaitsTimeOutAndAWaitForManyNamesTheSignalledOne) {
+  // measures how long the system's own timed wait took
+  qvTest::TRealClock realClock;
   TEvent a(true, false), b(false, false);
   const Int64 start = ClockMicroseconds();
   EXPECT_EQ(a.WaitFor(30), wrTimeout);

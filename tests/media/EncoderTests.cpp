@@ -19,6 +19,7 @@
 #include "core/Streams.h"
 #include "core/SyncObjs.h"
 #include "framework/Graphics.h"
+#include "tests/support/RealClock.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/TextOf.h"
 
@@ -83,6 +84,9 @@ TEST(EncoderOptionStrings, RecordFieldsBeatOptionLinesAsDefaults) {
 
 class EncoderTest : public ::testing::Test {
  protected:
+  // Conversions run on worker threads at the machine's pace, and their
+  // progress reports and previews are paced by the clock: real time.
+  qvTest::TRealClock FRealClock;
   void SetUp() override {
     LoadMediaLibraries();
     Dir = Temp.Path().string();

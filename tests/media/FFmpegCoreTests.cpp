@@ -4,9 +4,11 @@
 #include <limits>
 
 #include "MediaTestSupport.h"
+#include "tests/support/RealClock.h"
 #include "tests/support/TestSupport.h"
 #include <sys/stat.h>
 
+#include "core/Clock.h"
 #include "core/Files.h"
 #include "core/Utf.h"
 #include "media/FFAPI.h"
@@ -144,6 +146,9 @@ TEST_F(FFmpegCoreTest, AnErrorInTheTranscodeBecomesTheFatalMessage) {
 }
 
 TEST_F(FFmpegCoreTest, AThreadedRunStopsOnRequestAndInterruptsItsIO) {
+  // The stop and the worker's I/O are told apart by when each happened, so
+  // the two threads need a clock that moves.
+  qvTest::TRealClock realClock;
   TScriptedFFmpeg c;
   c.PretendFiles();
   c.Script = TScriptedFFmpeg::ScriptLoopUntilStopped;
@@ -186,7 +191,9 @@ TEST_F(FFmpegCoreTest, IOTimeoutAndCancellation) {
   c.BeginGuardedIO();
   EXPECT_FALSE(c.CheckIOTimeout(nullptr));
   c.SetReadTimeout(1);
-  Sleep(5);
+  qvClock::Advance(1000);  // the limit itself is not yet past it
+  EXPECT_FALSE(c.CheckIOTimeout(nullptr));
+  qvClock::Advance(1);
   EXPECT_TRUE(c.CheckIOTimeout(nullptr));
   EXPECT_EQ(rec.Last().Text, u"connecting/reading/writing timeout");
   c.EndGuardedIO();

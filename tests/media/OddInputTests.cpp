@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "MediaTestSupport.h"
+#include "tests/support/RealClock.h"
 #include "tests/support/TestSupport.h"
 #include "core/Utf.h"
 #include "media/FFAPI.h"
@@ -52,6 +53,9 @@ struct TOddCase {
 
 class OddInputTest : public ::testing::Test {
  protected:
+  // Conversions run on worker threads at the machine's pace, and their
+  // progress reports and previews are paced by the clock: real time.
+  qvTest::TRealClock FRealClock;
   void SetUp() override {
     LoadMediaLibraries();
     Dir = Temp.Path().string();

@@ -16,6 +16,7 @@
 #include "media/vf_eq.h"
 #include "media/vf_hue.h"
 #include "media/vf_rotate.h"
+#include "tests/support/RealClock.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/TextOf.h"
 
@@ -23,6 +24,9 @@ namespace {
 
 class OutputStageTest : public ::testing::Test {
  protected:
+  // Conversions run on worker threads at the machine's pace, and their
+  // progress reports and previews are paced by the clock: real time.
+  qvTest::TRealClock FRealClock;
   void SetUp() override {
     LoadMediaLibraries();
     Dir = Temp.Path().string();

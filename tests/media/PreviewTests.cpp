@@ -15,6 +15,7 @@
 #include "media/MyUtils.h"
 #include "platform/WinShell.h"
 #include "platform/WinUser.h"
+#include "tests/support/RealClock.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/TextOf.h"
 
@@ -22,6 +23,9 @@ namespace {
 
 class PreviewTest : public ::testing::Test {
  protected:
+  // Conversions run on worker threads at the machine's pace, and their
+  // progress reports and previews are paced by the clock: real time.
+  qvTest::TRealClock FRealClock;
   void SetUp() override {
     LoadMediaLibraries();
     qvWm::ResetForTests();

@@ -14,6 +14,7 @@
 #include "media/FFAPI.h"
 #include "media/FFEncoder.h"
 #include "media/FFmpeg.h"
+#include "tests/support/RealClock.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/TextOf.h"
 
@@ -117,6 +118,9 @@ const TScalerCase ScalerCases[] = {
 
 class ScalerBounds : public ::testing::Test {
  protected:
+  // Conversions run on worker threads at the machine's pace, and their
+  // previews are paced by the clock: real time.
+  qvTest::TRealClock FRealClock;
   void SetUp() override { LoadMediaLibraries(); }
   qvTest::TTempDir Temp;
 };

@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "MediaTestSupport.h"
+#include "tests/support/RealClock.h"
 #include "tests/support/TestSupport.h"
 #include "core/ScopeGuard.h"
 #include "core/Threads.h"
@@ -46,6 +47,9 @@ int ListenOnLoopback(int& APort) {
 
 class TranscodeTest : public ::testing::Test {
  protected:
+  // Conversions run on worker threads at the machine's pace, and their
+  // progress reports and previews are paced by the clock: real time.
+  qvTest::TRealClock FRealClock;
   void SetUp() override {
     LoadMediaLibraries();
     Dir = Temp.Path().string();

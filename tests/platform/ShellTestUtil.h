@@ -33,10 +33,12 @@ class TStandInOpener {
   }
   ~TStandInOpener() { SetEnvironmentVariable(u"PATH", FOldPath); }
 
-  // The runs written so far, waiting up to two seconds for the expected count.
+  // The runs written so far, waiting for the expected count: the stand-in
+  // is a child program, so the bound is the system's time and generous
+  // enough for a machine busy with other work.
   std::vector<std::vector<std::string>> Runs(size_t expected) const {
     std::vector<std::vector<std::string>> runs;
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < 2000; ++i) {
       runs = Parse();
       if (runs.size() >= expected) break;
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
