@@ -39,7 +39,13 @@ click() {
   read -r dx dy < <(place "$2")
   [ -n "$dx" ] || fail "the layout has no $2"
   read -r ox oy < <(smoke_origin "$xid")
-  xdotool mousemove --sync $((ox + dx)) $((oy + dy + ${4:-0})) click "${3:-1}"
+  local X Y SCREEN WINDOW x=$((ox + dx)) y=$((oy + dy + ${4:-0}))
+  eval "$(xdotool getmouselocation --shell)"
+  # a move that never reports its arrival fails the run rather than hang it
+  if [ "$X $Y" != "$x $y" ]; then
+    timeout 30 xdotool mousemove --sync "$x" "$y" || smoke_fail_shot "($mode) the pointer did not get to $2"
+  fi
+  xdotool click "${3:-1}"
 }
 # Deadlines are generous: with the sanitizers on a loaded machine the program
 # takes more than ten seconds to start or to open the convert dialog.
