@@ -39,9 +39,17 @@ click() {
   read -r dx dy < <(place "$2")
   [ -n "$dx" ] || fail "the layout has no $2"
   read -r ox oy < <(smoke_origin "$xid")
-  xdotool mousemove --sync $((ox + dx)) $((oy + dy + ${4:-0})) click "${3:-1}"
+  local X Y SCREEN WINDOW x=$((ox + dx)) y=$((oy + dy + ${4:-0}))
+  eval "$(xdotool getmouselocation --shell)"
+  # a move that never reports its arrival fails the run rather than hang it
+  if [ "$X $Y" != "$x $y" ]; then
+    timeout 30 xdotool mousemove --sync "$x" "$y" || smoke_fail_shot "($mode) the pointer did not get to $2"
+  fi
+  xdotool click "${3:-1}"
 }
-window() { timeout 10 xdotool search --sync --onlyvisible --name "^$1\$" | head -1; }
+# Deadlines are generous: with the sanitizers on a loaded machine the program
+# takes more than ten seconds to start or to open the convert dialog.
+window() { timeout 60 xdotool search --sync --onlyvisible --name "^$1\$" | head -1; }
 viewable() { xwininfo -id "$1" 2>/dev/null | grep -q IsViewable; }
 # The program's framed windows from the top down: the window manager's
 # stacking list under one, else the server's order of the root's children.
@@ -59,7 +67,7 @@ on_top_with_focus() {
   [ "$(stacking | head -1)" = "$1" ] && [ "$(xdotool getwindowfocus -f 2>/dev/null)" = "$1" ]
 }
 wait_top() {
-  for _ in $(seq 1 50); do on_top_with_focus "$1" && return 0; sleep 0.1; done
+  for _ in $(seq 1 300); do on_top_with_focus "$1" && return 0; sleep 0.1; done
   return 1
 }
 # the popups (lists, menus) that show; the window manager's own are there
@@ -87,8 +95,9 @@ export SDL_AUDIODRIVER=dummy
 pid=$!
 main=$(window 'Quenvar Video Converter')
 [ -n "$main" ] || fail "the main window did not come up"
-sleep 0.5
-xdotool windowfocus --sync "$main" 2>/dev/null
+# the keys go where the focus is: to the main window only once it has it
+smoke_wait_focus "$main" || xdotool windowfocus --sync "$main" 2>/dev/null
+smoke_wait_focus "$main" || fail "($mode) the main window did not get the focus"
 convert_video() {
   xdotool key F10
   sleep 0.2
@@ -124,18 +133,18 @@ wait_top "$open" || smoke_fail_shot "($mode) the open dialog did not stay on top
 blocked1=yes top1=yes
 xdotool type --delay 10 "$clip"
 xdotool key Return
-for _ in $(seq 1 50); do viewable "$open" || break; sleep 0.1; done
+for _ in $(seq 1 300); do viewable "$open" || break; sleep 0.1; done
 viewable "$open" && smoke_fail_shot "($mode) the typed name did not close the open dialog"
 wait_top "$dialog" || smoke_fail_shot "($mode) the convert dialog did not get the focus back"
 rest
 sleep 0.3
 [ "$(picture "$dialog" ComboBox)" = "$combo0" ] || smoke_fail_shot "($mode) the profile changed behind the open dialog"
 picked=no
-for _ in $(seq 1 30); do [ "$(picture "$dialog" ListBox)" != "$list0" ] && { picked=yes; break; }; sleep 0.1; done
+for _ in $(seq 1 300); do [ "$(picture "$dialog" ListBox)" != "$list0" ] && { picked=yes; break; }; sleep 0.1; done
 [ "$picked" = yes ] || smoke_fail_shot "($mode) the picked file is not listed"
 echo "ROW open-dialog from stay-on-top convert dialog, $mode: others blocked $blocked1, on top $top1, pick kept $picked"
 click "$dialog" ButtonCancel
-for _ in $(seq 1 50); do viewable "$dialog" || break; sleep 0.1; done
+for _ in $(seq 1 300); do viewable "$dialog" || break; sleep 0.1; done
 viewable "$dialog" && fail "($mode) Cancel did not close the convert dialog"
 
 # ---- About over the main window
@@ -164,7 +173,7 @@ done
 wait_top "$about" || smoke_fail_shot "($mode) About did not stay on top with the focus"
 echo "ROW About form from main window, $mode: others blocked yes, on top yes"
 xdotool key Return  # its OK
-for _ in $(seq 1 50); do viewable "$about" || break; sleep 0.1; done
+for _ in $(seq 1 300); do viewable "$about" || break; sleep 0.1; done
 viewable "$about" && smoke_fail_shot "($mode) Return did not close About"
 wait_top "$main" || smoke_fail_shot "($mode) the main window did not get the focus back after About"
 convert_video
@@ -173,7 +182,7 @@ dialog=$(window 'Add Video File To Convert')
 import -window root "$shot" 2>/dev/null
 
 "$wm" close "$main"
-for _ in $(seq 1 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+for _ in $(seq 1 300); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$pid" 2>/dev/null && fail "($mode) the program did not end on the close request"
 pid=""
 ! grep -q 'X error' "$work/stderr" || fail "the program caused X errors: $(cat "$work/stderr")"
