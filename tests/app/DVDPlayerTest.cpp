@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <functional>
 #include <mutex>
 
@@ -78,9 +79,20 @@ TEST_F(DVDPlayerTest, ThePlayerPlaysATitleForItsChaptersTimeAndSeeksToAChapter) 
     std::lock_guard<std::mutex> g(mutex);
     EXPECT_NEAR(times.front() / 1e6, chapter2, 1.0);
   }
-  Sleep(300);
+  // The disk device has written sound. Its file only grows, so each look
+  // reads on from where the last one stopped.
+  size_t looked = 0;
+  auto sounded = [&] {
+    std::ifstream in(capture, std::ios::binary);
+    in.seekg(static_cast<std::streamoff>(looked));
+    const std::string more((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    looked += more.size();
+    return more.find_first_not_of('\0') != std::string::npos;
+  };
+  EXPECT_TRUE(waitFor(sounded)) << "the capture is silent";
   player.Stop(true);
   player.OnAudioHook = nullptr;
+  // and it keeps it once the device is closed
   const std::string pcm = qvTest::ReadFile(capture);
   EXPECT_NE(pcm.find_first_not_of('\0'), std::string::npos) << "the capture is silent";
 }

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -41,6 +42,20 @@ bool WaitUntil(const std::function<bool()>& ACondition, int AMilliseconds = 1000
     CheckSynchronize(5);
   }
   return true;
+}
+
+// Waits until the audio device has taken every sample the player will give
+// it: a callback that began after this call has gone on to silence. SDL
+// calls back on one thread, one call at a time, so a later call means that
+// the one under way (which may hold the last packet, or a block decoded
+// before a pause) has returned; and the disk device writes what a call
+// filled before it calls again.
+bool WaitForSilenceOnTheDevice(TCustomPlayer& APlayer) {
+  TPlayerPrivate& p = APlayer.Priv();
+  TVideoState* is = p.VideoState;
+  if (!is || !is->audio_st) return true;
+  const Int64 underWay = p.audio_callback_time;
+  return WaitUntil([&] { return p.audio_callback_time != underWay && is->audio_buf == FFPlay::SilenceBlock; });
 }
 
 std::vector<int16_t> ReadS16(const std::string& APath) {
@@ -91,11 +106,18 @@ class PlayerTest : public ::testing::Test {
     APlayer.OnState = [&](TObject*, TPlayState s) { states.push_back(s); };
     EXPECT_TRUE(APlayer.Open(UTF8ToString(AClip))) << StringToUTF8(APlayer.LastErrMsg());
     EXPECT_TRUE(WaitUntil([&] { return APlayer.PlayState() == psEnd; }));
-    // What the device still holds reaches the capture file.
-    Sleep(300);
+    // The end comes once the packets are taken; their samples follow.
+    EXPECT_TRUE(WaitForSilenceOnTheDevice(APlayer));
     APlayer.Stop(true);
     APlayer.OnState = nullptr;
     return states;
+  }
+
+  // What the disk device has written so far.
+  uintmax_t CaptureBytes() const {
+    std::error_code error;
+    const uintmax_t size = std::filesystem::file_size(Capture, error);
+    return error ? 0 : size;
   }
 
   qvTest::TTempDir Temp;
@@ -356,15 +378,22 @@ TEST_F(PlayerTest, PauseGivesSilenceUntilResume) {
   player->Pause();
   EXPECT_EQ(player->PlayState(), psPause);
   EXPECT_TRUE(player->Paused());
-  // The block under way when pausing still plays out; then the clock stands.
-  Sleep(150);
+  // The block under way when pausing still plays out; then the clock stands
+  // and the reported position shows where.
+  ASSERT_TRUE(WaitForSilenceOnTheDevice(*player));
+  TVideoState* is = player->Priv().VideoState;
+  ASSERT_TRUE(
+      WaitUntil([&] { return player->CurrentPTS() == std::llround(FFPlay::GetAudioClock(is) * 1e6) - is->StartTime; }));
   const Int64 at = player->CurrentPTS();
-  Sleep(500);
-  EXPECT_LE(std::llabs(player->CurrentPTS() - at), 23220);
+  // It stands while the device plays half a second of silence (the disk
+  // device writes what it plays, its file's buffer trailing by a block).
+  const uintmax_t from = CaptureBytes();
+  ASSERT_TRUE(WaitUntil([&] { return CaptureBytes() >= from + 44100 * 4 / 2 + 8192; }));
+  EXPECT_EQ(player->CurrentPTS(), at);
   player->Resume();
   EXPECT_EQ(player->PlayState(), psResume);
   ASSERT_TRUE(WaitUntil([&] { return player->PlayState() == psEnd; }));
-  Sleep(300);
+  ASSERT_TRUE(WaitForSilenceOnTheDevice(*player));
   player->Stop(true);
   const std::vector<int16_t> got = ReadS16(Capture);
   // A run of silence of at least 0.3 s inside the tone.

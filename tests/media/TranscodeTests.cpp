@@ -5,13 +5,17 @@
 #include <cmath>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <string>
 #include <thread>
 
 #include <sys/resource.h>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -43,6 +47,35 @@ int ListenOnLoopback(int& APort) {
   }
   APort = ntohs(addr.sin_port);
   return fd;
+}
+
+// The socket of this process that is connected to ASocket; -1 when none is.
+int PeerOf(int ASocket) {
+  sockaddr_in peer{}, mine{};
+  socklen_t len = sizeof peer;
+  if (ASocket < 0 || ::getpeername(ASocket, reinterpret_cast<sockaddr*>(&peer), &len) != 0) return -1;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    const int fd = std::atoi(entry.path().filename().c_str());
+    len = sizeof mine;
+    if (fd != ASocket && ::getsockname(fd, reinterpret_cast<sockaddr*>(&mine), &len) == 0 &&
+        mine.sin_family == AF_INET && mine.sin_port == peer.sin_port && mine.sin_addr.s_addr == peer.sin_addr.s_addr)
+      return fd;
+  }
+  return -1;
+}
+
+// A write to the socket would block: its send buffer is full.
+bool IsFull(int ASocket) {
+  pollfd p{ASocket, POLLOUT, 0};
+  return ASocket >= 0 && ::poll(&p, 1, 0) == 0;
+}
+
+// The thread sleeps in the kernel (state S in its stat line).
+bool IsAsleep(TThreadID AThread) {
+  std::ifstream in("/proc/self/task/" + std::to_string(AThread) + "/stat");
+  const std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const size_t name = stat.rfind(')');
+  return name != std::string::npos && stat.compare(name, 3, ") S") == 0;
 }
 
 class TranscodeTest : public ::testing::Test {
@@ -626,17 +659,22 @@ TEST_F(TranscodeTest, AStopEndsAWriteThatBlocks) {
   const int server = ListenOnLoopback(port);
   ASSERT_GE(server, 0);
   std::atomic<bool> done{false};
+  std::atomic<int> accepted{-1};
   std::thread receiver([&] {
     const int fd = ::accept(server, nullptr, nullptr);
-    // Takes nothing; lets go after a while so that a fault cannot hang the test.
-    for (int i = 0; i < 2000 && !done; ++i) Sleep(5);
+    accepted = fd;
+    // Takes nothing; lets go after a minute so that a stop that never ends
+    // cannot hang the test (the write then fails).
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!done && std::chrono::steady_clock::now() < end) Sleep(5);
     if (fd >= 0) ::close(fd);
   });
   auto endReceiver = ScopeExit([&] {
     done = true;
+    // wakes an accept that no connection came to
+    ::shutdown(server, SHUT_RDWR);
     receiver.join();
   });
-  std::atomic<int> frames{0};  // outlives the conversion's thread
   TCustomFFmpeg c(4);
   ASSERT_TRUE(c.OpenInputFile(W(in)));
   c.SetExtOption(u"f", u"nut");
@@ -644,20 +682,21 @@ TEST_F(TranscodeTest, AStopEndsAWriteThatBlocks) {
   c.SetExtOption(u"s", u"640x480");
   const std::string url = "tcp://127.0.0.1:" + std::to_string(port);
   ASSERT_EQ(c.OpenOutputFile(W(url)), 1) << S(c.LastErrMsg());
-  c.ReportInterval = 0;
-  c.FOnProgress = [&](TObject*, Integer, Integer frame, Integer, Single, Single, Int64, Int64, Int64) {
-    frames = frame;
-  };
   TThread* thread = c.StartConvert(true);
   ASSERT_NE(thread, nullptr);
   thread->Resume();
-  // The frames stop coming once the socket's buffers are full.
-  Integer seen = -1;
-  while (c.Converting() && seen != frames) {
-    seen = frames;
-    Sleep(300);
+  // The run's end of the connection can take no more, and its thread sleeps
+  // waiting to write.
+  int sender = -1;
+  bool blocked = false;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (c.Converting() && !blocked && std::chrono::steady_clock::now() < end) {
+    if (sender < 0) sender = PeerOf(accepted);
+    blocked = IsFull(sender) && IsAsleep(thread->ThreadID());
+    if (!blocked) Sleep(5);
   }
   ASSERT_TRUE(c.Converting()) << "the run ended without blocking";
+  ASSERT_TRUE(blocked) << "the run's write never blocked";
   const auto start = std::chrono::steady_clock::now();
   c.Stop(true);
   const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
