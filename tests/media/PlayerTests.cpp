@@ -585,6 +585,8 @@ TEST_F(PlayerTest, EndIsAnnouncedOnceTheQueuesAreEmpty) {
   ASSERT_TRUE(player->Open(UTF8ToString(clip)));
   ASSERT_TRUE(WaitUntil([&] { return player->PlayState() == psEnd; }));
   ASSERT_TRUE(WaitUntil([&] { return !states.empty() && states.back() == psEnd; }));
+  // Room for a second announcement to show: a slow machine can only hide
+  // one, never fail a player that announces once.
   Sleep(300);
   CheckSynchronize(50);
   EXPECT_EQ(std::count(states.begin(), states.end(), psEnd), 1);
@@ -780,6 +782,8 @@ TEST_F(PlayerTest, StopReturnsWhileAReadHangs) {
       << StringToUTF8(player->LastErrMsg());
   // Everything sent has been read: the read now waits for bytes that never come.
   ASSERT_TRUE(WaitUntil([&] { return player->CurrentPTS() > 6000000; }));
+  // Lets the reader settle into its wait; a stop must return in time
+  // whether or not it has, so the pause cannot fail a sound player.
   Sleep(300);
   const auto t0 = std::chrono::steady_clock::now();
   player->Stop(true);
@@ -981,6 +985,8 @@ TEST_F(PlayerTest, AnUnparsableFilterGivesNoPictures) {
   auto player = NewPlayer();
   player->SetVideoFilters(u"nosuchfilter=1");
   ASSERT_TRUE(player->Open(UTF8ToString(clip)));
+  // Checks that no picture comes: a slow machine can only hide a wrong
+  // picture, never fail a player that shows none.
   Sleep(500);
   Int64 pts = 0;
   player->CurrentFrame(pts);
