@@ -29,7 +29,7 @@ import zlib
 
 MARGIN = 2
 FRAME = (8, 8)
-DEFAULT_BASE = (0x80, 0x84, 0x8C)
+DEFAULT_BASE = (0x7C, 0x94, 0x78)
 
 CL_NONE = 0x1FFFFFFF
 CL_DEFAULT = 0x20000000
@@ -47,9 +47,9 @@ SKINS = [
     ("BLUE", "Blue", "Blue", "Standard Skins", (0x3A, 0x6E, 0xC8), "light", (0x2A, 0x5C, 0xB8)),
     ("CARAMEL", "Caramel", "Caramel", "Standard Skins", (0xC8, 0x8C, 0x48), "light", (0xA8, 0x68, 0x28)),
     ("COFFEE", "Coffee", "Coffee", "Standard Skins", (0x7A, 0x52, 0x32), "light", (0x6A, 0x42, 0x22)),
-    ("DARKROOM", "Darkroom", "Darkroom", "Standard Skins", (0x46, 0x48, 0x50), "dark", (0x6C, 0x90, 0xC8)),
+    ("DARKROOM", "Darkroom", "Darkroom", "Standard Skins", (0x5A, 0x36, 0x3A), "dark", (0xD8, 0x50, 0x40)),
     ("DARKSIDE", "DarkSide", "Dark Side", "Standard Skins", (0x30, 0x34, 0x3C), "dark", (0x58, 0x88, 0xB8)),
-    ("FOGGY", "Foggy", "Foggy", "Standard Skins", (0xA8, 0xB0, 0xBC), "light", (0x78, 0x88, 0xA0)),
+    ("FOGGY", "Foggy", "Foggy", "Standard Skins", (0x90, 0xB0, 0xC8), "light", (0x58, 0x88, 0xA8)),
     ("GLASSOCEANS", "GlassOceans", "Glass Oceans", "Standard Skins", (0x2A, 0x8C, 0xB0), "light", (0x18, 0x70, 0x98)),
     ("IMAGINARY", "iMaginary", "iMaginary", "Standard Skins", (0xB8, 0xC4, 0xDC), "light", (0x6C, 0x88, 0xC0)),
     ("LILIAN", "Lilian", "Lilian", "Standard Skins", (0xB8, 0x90, 0xCC), "light", (0x90, 0x60, 0xB0)),
@@ -68,16 +68,16 @@ SKINS = [
      (0xC8, 0x50, 0x88)),
     ("OFFICE2007SILVER", "Office2007Silver", "Office 2007 Silver", "Office Skins", (0xBC, 0xC2, 0xCC), "light",
      (0xF4, 0xB8, 0x48)),
-    ("OFFICE2010BLACK", "Office2010Black", "Office 2010 Black", "Office Skins", (0x44, 0x44, 0x46), "dark",
-     (0xF0, 0xC0, 0x50)),
+    ("OFFICE2010BLACK", "Office2010Black", "Office 2010 Black", "Office Skins", (0x2C, 0x4E, 0x54), "dark",
+     (0x48, 0xC8, 0xC0)),
     ("OFFICE2010BLUE", "Office2010Blue", "Office 2010 Blue", "Office Skins", (0xAC, 0xC8, 0xEC), "light",
      (0x3C, 0x78, 0xC8)),
     ("OFFICE2010SILVER", "Office2010Silver", "Office 2010 Silver", "Office Skins", (0xCC, 0xD0, 0xD8), "light",
      (0x50, 0x80, 0xC0)),
     ("PUMPKIN", "Pumpkin", "Pumpkin", "Standard Skins", (0x38, 0x30, 0x2C), "dark-accent", (0xF0, 0x80, 0x18)),
     ("SEVEN", "Seven", "Seven", "Standard Skins", (0x7C, 0xAC, 0xDC), "light", (0x38, 0x84, 0xD0)),
-    ("SHARP", "Sharp", "Sharp", "Standard Skins", (0x7C, 0x84, 0x90), "light", (0x44, 0x4C, 0x58)),
-    ("SILVER", "Silver", "Silver", "Standard Skins", (0xB4, 0xB6, 0xBA), "light", (0x70, 0x74, 0x7C)),
+    ("SHARP", "Sharp", "Sharp", "Standard Skins", (0x5C, 0x84, 0x8C), "light", (0x10, 0x78, 0x80)),
+    ("SILVER", "Silver", "Silver", "Standard Skins", (0xA8, 0xAC, 0xC8), "light", (0x68, 0x60, 0xB8)),
     ("SPRINGTIME", "Springtime", "Springtime", "Standard Skins", (0x90, 0xCC, 0x64), "light", (0x58, 0xA0, 0x30)),
     ("STARDUST", "Stardust", "Stardust", "Standard Skins", (0x5C, 0x50, 0x88), "dark", (0xC0, 0xA8, 0xF0)),
     ("SUMMER2008", "Summer2008", "Summer2008", "Standard Skins", (0xF0, 0xC4, 0x38), "light", (0xE0, 0x88, 0x10)),
@@ -85,7 +85,7 @@ SKINS = [
     ("XMAS2008BLUE", "Xmas2008Blue", "Xmas 2008 Blue", "Standard Skins", (0x2C, 0x50, 0x98), "dark",
      (0xD8, 0x30, 0x30)),
 ]
-USER_SKIN = ("defaultuserskindata", DEFAULT_BASE, "light", (0x60, 0x70, 0x88))
+USER_SKIN = ("defaultuserskindata", DEFAULT_BASE, "light", (0x58, 0x78, 0x50))
 
 # What makes a skin look its own beyond its hue: the corner radius of its
 # buttons, their gloss ("soft" gradient, "glass" with a lit upper half ending
@@ -106,7 +106,7 @@ LOOKS = {
     "Coffee": {"gloss": "metal", "window": 0.9, "bar": 0.32, "caption": -0.25},
     "Darkroom": {"radius": 0, "gloss": "metal", "corner": 2, "window": 0.18, "frame": 3},
     "DarkSide": {"radius": 3, "window": 0.58, "frame": 2},
-    "Foggy": {"texture": "mist", "window": 0.7, "bar": 0.32, "caption": 0.55},
+    "Foggy": {"texture": "mist", "window": 0.7, "bar": 0.32, "caption": 0.55, "frame": 2},
     "GlassOceans": {"radius": 2, "gloss": "glass", "texture": "waves", "window": 0.97, "bar": 0.2, "caption": 0.1,
                     "frame": 3},
     "iMaginary": {"radius": 3, "gloss": "glass", "texture": "pinstripe", "corner": 6,
@@ -315,22 +315,41 @@ def apart(colour, others, least, toward):
     return colour
 
 
-def distinct(colour, rests, texts, tints, look, style, lighter=False):
+def saturated(c, k):
+    """The colour pushed k times as far from its grey: a stronger tint of it."""
+    g = grey(c)
+    return tuple(max(0, min(255, int(round(g[i] + (c[i] - g[i]) * k)))) for i in range(3))
+
+
+def distinct(colour, rests, texts, tints, look, style, lighter=False, others=()):
     """The colour nearest the given one that differs from each of the resting
-    faces by ΔE 16 and carries each of the texts (on its lit half when a
-    look is given), taken from the shades of the tints."""
+    faces by ΔE 16 (and from each of the others by ΔE 14) and carries each of
+    the texts (on its lit half when a look is given), taken from the shades
+    of the tints. A lighter one (a hot face) is lighter than the first
+    resting face, and than all of them where one fits; the other (a pressed
+    face) darker than the first where one fits, so that hot and pressed never
+    read alike."""
     def fits(c):
         under = shades(c, look, style)
-        return min(delta_e(c, r) for r in rests) >= 16 and min(ratio(t, u) for t in texts for u in under) >= 4.6
-    if fits(colour):
+        return (min(delta_e(c, r) for r in rests) >= 16 and all(delta_e(c, o) >= 14 for o in others)
+                and min(ratio(t, u) for t in texts for u in under) >= 4.6)
+
+    def lit_enough(c, among):
+        return luminance(c) > max(luminance(r) for r in among)
+    if fits(colour) and (lit_enough(colour, rests[:1]) if lighter else luminance(colour) < luminance(rests[0])):
         return colour
     # the skin's own hues first, greys only where none of them fits
     for tier in (tints, (WHITE, BLACK)):
         candidates = [mix(t, end, k / 40.0) for t in tier for end in (WHITE, BLACK) for k in range(41)]
         candidates += [mix(colour, t, k / 20.0) for t in tier for k in range(21)]
         good = [c for c in candidates if fits(c)]
-        if lighter and any(luminance(c) > max(luminance(r) for r in rests) for c in good):
-            good = [c for c in good if luminance(c) > max(luminance(r) for r in rests)]
+        if lighter:
+            for among in (rests, rests[:1]):
+                if any(lit_enough(c, among) for c in good):
+                    good = [c for c in good if lit_enough(c, among)]
+                    break
+        elif any(luminance(c) < luminance(rests[0]) for c in good):
+            good = [c for c in good if luminance(c) < luminance(rests[0])]
         if good:
             return min(good, key=lambda c: delta_e(c, colour))
     return colour
@@ -383,10 +402,13 @@ def readable_faces(p, base, style, accent, look):
     # hot faces look hot (in a tint of the accent where the hue's own shades
     # are too near the resting faces) and pressed ones pressed, and the
     # button's and the header's one text reads on them
-    tints = (accent, base, mix(accent, base, 0.5))
-    for role, rests in (("hot", ("face", "bar")), ("hotTop", ("faceTop", "barTop")), ("pressed", ("face", "bar")),
-                        ("pressedTop", ("faceTop", "barTop"))):
-        p[role] = distinct(p[role], [p[r] for r in rests], texts, tints, look, style, lighter=role.startswith("hot"))
+    tints = (accent, saturated(accent, 2.5), saturated(accent, 5.0), base, saturated(base, 3.0),
+             mix(accent, base, 0.5))
+    # (a hot tab is apart from the selected one, which is the window's)
+    for role, rests, others in (("hot", ("face", "bar"), ("window",)), ("hotTop", ("faceTop", "barTop"), ("editor",)),
+                                ("pressed", ("face", "bar"), ("hot",)), ("pressedTop", ("faceTop", "barTop"), ("hotTop",))):
+        p[role] = distinct(p[role], [p[r] for r in rests], texts, tints, look, style, lighter=role.startswith("hot"),
+                           others=[p[o] for o in others])
     # a resting tab is the bar's, the selected one the window's
     p["bar"] = apart(p["bar"], [p["window"]], 13, BLACK if light else WHITE)
     p["barTop"] = apart(p["barTop"], [p["editor"], p["window"]], 13, BLACK if light else WHITE)
@@ -990,7 +1012,8 @@ def caption_picture(texture, x, y, h):
         v = (x * 7 + y * 13 + (x * y) % 5) % 9
         return (v - 4) * 0.016 + (0.05 if y % 3 == 0 else 0.0)
     if texture == "pinstripe":
-        return 0.16 if y % 2 == 0 else -0.04
+        # a dark hairline every third row with a lit one under it
+        return -0.25 if y % 3 == 0 else (0.15 if y % 3 == 1 else 0.0)
     if texture == "waves":
         # a triangle wave that drifts with the row (whole-number steps only,
         # so that every machine draws the same bytes)

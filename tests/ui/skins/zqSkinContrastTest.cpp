@@ -480,29 +480,40 @@ TEST_F(TSkinReadingTest, TextsAndMarksReadOnThePixelsUnderThem) {
     std::printf("%-26s %6.2f  %s\n", what.c_str(), value.first, value.second.c_str());
 }
 
-// A hot header, tab, button or menu entry stands out from one at rest, and
-// a tab or header at rest does not look like the selected or pressed one.
+// A hot header, tab, button or menu entry stands out from one at rest, a
+// tab or header at rest does not look like the selected or pressed one, and
+// a hot part does not look pressed.
 TEST_F(TSkinReadingTest, HotPartsLookHot) {
-  double smallest = 100;
-  std::string where;
+  std::map<std::string, std::pair<double, std::string>> smallest;
   for (const std::string& name : qvTest::TSkinArt::Skins()) {
     SCOPED_TRACE(name);
     TzqSkinLookAndFeelPainter* painter = ReadingPainter(name);
     ASSERT_NE(nullptr, painter);
     const TReadingGallery gallery(painter);
     const TReadPicture bare(gallery.Bare.Surface, gallery.kWidth, gallery.kHeight);
-    const std::pair<const char*, const char*> pairs[] = {{"button", "hot button"}, {"header", "hot header"},
-                                                         {"tab", "hot tab"},       {"menu entry", "hot menu entry"},
-                                                         {"tab", "selected tab"},  {"header", "pressed header"}};
-    for (const auto& [rest, other] : pairs) {
-      ASSERT_TRUE(gallery.Parts.count(rest) && gallery.Parts.count(other)) << other;
-      const double d = ReadingFaces(bare, gallery.Parts.at(rest), gallery.Parts.at(other));
-      EXPECT_GE(d, 10.0) << rest << " / " << other;
-      if (d < smallest) {
-        smallest = d;
-        where = name + " " + rest + " / " + other;
-      }
+    struct TPair {
+      const char* Rest;
+      const char* Other;
+      const char* Kind;
+    };
+    const TPair pairs[] = {{"button", "hot button", "hot / rest"},
+                           {"header", "hot header", "hot / rest"},
+                           {"tab", "hot tab", "hot / rest"},
+                           {"menu entry", "hot menu entry", "hot / rest"},
+                           {"tab", "selected tab", "rest / selected"},
+                           {"header", "pressed header", "rest / selected"},
+                           {"hot button", "pressed button", "hot / pressed"},
+                           {"hot header", "pressed header", "hot / pressed"},
+                           {"hot tab", "selected tab", "hot / pressed"}};
+    for (const TPair& pair : pairs) {
+      ASSERT_TRUE(gallery.Parts.count(pair.Rest) && gallery.Parts.count(pair.Other)) << pair.Other;
+      const double d = ReadingFaces(bare, gallery.Parts.at(pair.Rest), gallery.Parts.at(pair.Other));
+      EXPECT_GE(d, 10.0) << pair.Rest << " / " << pair.Other;
+      auto it = smallest.find(pair.Kind);
+      if (it == smallest.end() || d < it->second.first)
+        smallest[pair.Kind] = {d, name + " " + pair.Rest + " / " + pair.Other};
     }
   }
-  std::printf("smallest difference %.1f  %s\n", smallest, where.c_str());
+  for (const auto& [kind, value] : smallest)
+    std::printf("smallest %-16s %5.1f  %s\n", kind.c_str(), value.first, value.second.c_str());
 }
