@@ -154,7 +154,9 @@ TEST_F(DamagedSourceTest, DamageInsideAWholeIndexFailsTheJobNamingTheStretchAndK
       const std::string kept = " of the 00:00:06.000 it declares. What was converted " +
                                std::string(c.Inside ? "is kept" : "up to there is kept") + " in \"" + out + "\".";
       EXPECT_NE(reason.find(kept), std::string::npos) << reason;
-      if (c.Inside) EXPECT_NE(reason.find("could not be decoded from 00:00:0"), std::string::npos) << reason;
+      if (c.Inside) {
+        EXPECT_NE(reason.find("could not be decoded from 00:00:0"), std::string::npos) << reason;
+      }
       ASSERT_TRUE(fs::exists(out));
       const TFileReport r = ReadBack(out);
       ASSERT_TRUE(r.Opened) << r.Error;

@@ -69,6 +69,9 @@ TEST_F(cxSkinnedButtonsTest, ButtonsOfASkinnedWindowShowTheSkinsFaces) {
     const TPoint p = buttons[1]->ClientToScreen({47, 5});
     Drv->MoveMouse(p.X, p.Y);
     Application->ProcessMessages();
+    // The hot face fades in on a timer: let the fade run to its end.
+    qvClock::Advance(1'000'000);
+    Application->ProcessMessages();
     // A point of each face clear of the caption, under the gradient: state
     // ordinals 0 (normal), 1 (hot), 3 (disabled).
     const qvTest::TSkinArt art(skin.Art);
