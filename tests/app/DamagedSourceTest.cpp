@@ -11,6 +11,7 @@
 #include <functional>
 #include <mutex>
 
+#include "JobRoadTest.h"
 #include "MediaTestSupport.h"
 #include "app/DVDAuthoring.h"
 #include "app/JobStarter.h"
@@ -28,20 +29,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class DamagedSourceTest : public ::testing::Test {
+class DamagedSourceTest : public TJobRoadTest {
  protected:
-  void SetUp() override {
-    LoadMediaLibraries();
-    JobTable::ClearJobTables();
-    Encoder.OnTerminate = [this](TObject*, const TTerminateInfo& AInfo) {
-      std::lock_guard<std::mutex> g(Mutex);
-      Notices.push_back(AInfo);
-    };
-  }
-  void TearDown() override { JobTable::ClearJobTables(); }
-
-  std::string Path(const std::string& AName) const { return (Temp.Path() / AName).string(); }
-
   // Queues row 0 with the profile, writing to AOutput (its extension the
   // profile's).
   void Queue(const char* AProfile, const String& ASource, const String& AOutput) {
@@ -59,37 +48,13 @@ class DamagedSourceTest : public ::testing::Test {
     record.Source = job.SourceFile;
   }
 
-  // Runs row 0 to its end (a DVD job through its authoring): the end word
-  // and the reason of a failure.
+  // Runs row 0 to its end.
   std::pair<std::string, std::string> Run() {
-    Notices.clear();
     TJobStarter starter(&Encoder);
-    if (!starter.StartConvert(0)) return {"Fail", S(starter.Message())};
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    for (;;) {
-      {
-        std::lock_guard<std::mutex> g(Mutex);
-        if (!Notices.empty() && Notices.back().TaskIndex == -1) break;
-      }
-      if (std::chrono::steady_clock::now() > deadline) {
-        Encoder.Stop(true);
-        return {"Timeout", ""};
-      }
-      CheckSynchronize(10);
-    }
-    for (const TTerminateInfo& n : Notices)
-      if (n.TaskIndex >= 0 && !n.Finished) return {"Fail", S(n.ExceptionMsg)};
-    if (!JobTable::Record(0).DVDOutput()) return {"Success", ""};
-    const TDVDAuthoringResult a = DVDAuthoring::AuthorDVDJob(0);
-    return {S(DVDAuthoring::FinishDVDAuthoring(a, JobTable::Job(0).OutputFile)), S(a.ErrorText)};
+    return TJobRoadTest::Run(starter, 0);
   }
 
   std::string Output() const { return S(JobTable::Job(0).OutputFile); }
-
-  qvTest::TTempDir Temp;
-  std::mutex Mutex;
-  std::vector<TTerminateInfo> Notices;
-  TFFEncoder Encoder;
 };
 
 // A 6 s MP4 whose index stands before its data, as a download's does.

@@ -14,6 +14,7 @@
 #include <sys/mount.h>
 #include <unistd.h>
 
+#include "JobRoadTest.h"
 #include "MediaTestSupport.h"
 #include "SmallDisk.h"
 #include "app/DVDAuthoring.h"
@@ -75,20 +76,8 @@ double Number(const std::string& AText) { return AText.empty() ? -1 : std::atof(
 enum TFamily { pfAvi, pfDevice, pfDvd, pfMp3, pfJpeg };
 const char* const FamilyNames[] = {"AVI", "iPad HD", "DVD", "MP3", "JPEG frames"};
 
-class OddSourceTest : public ::testing::Test {
+class OddSourceTest : public TJobRoadTest {
  protected:
-  void SetUp() override {
-    LoadMediaLibraries();
-    JobTable::ClearJobTables();
-    Encoder.OnTerminate = [this](TObject*, const TTerminateInfo& AInfo) {
-      std::lock_guard<std::mutex> g(Mutex);
-      Notices.push_back(AInfo);
-    };
-  }
-  void TearDown() override { JobTable::ClearJobTables(); }
-
-  std::string Path(const std::string& AName) const { return (Temp.Path() / AName).string(); }
-
   Integer Queue(TFamily AFamily, const std::string& ASource, const std::string& AOutputBase) {
     return Queue(AFamily == pfJpeg ? String(u"Images/Pictures") : W(FamilyNames[AFamily]), ASource, AOutputBase);
   }
@@ -107,37 +96,6 @@ class OddSourceTest : public ::testing::Test {
     record.Source = job.SourceFile;
     return 0;
   }
-
-  // Runs the job to its end (a DVD job through its authoring): the end
-  // word and the reason of a failure.
-  std::pair<std::string, std::string> Run(TJobStarter& AStarter, Integer ARow) {
-    Notices.clear();
-    if (!AStarter.StartConvert(ARow)) return {"Fail", S(AStarter.Message())};
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    for (;;) {
-      {
-        std::lock_guard<std::mutex> g(Mutex);
-        if (!Notices.empty() && Notices.back().TaskIndex == -1) break;
-      }
-      if (std::chrono::steady_clock::now() > deadline) {
-        // The caller's starter goes next: the job's frames must not go on through it.
-        Encoder.Stop(true);
-        return {"Timeout", ""};
-      }
-      CheckSynchronize(10);
-    }
-    for (const TTerminateInfo& n : Notices)
-      if (n.TaskIndex >= 0 && !n.Finished) return {"Fail", S(n.ExceptionMsg)};
-    if (!JobTable::Record(ARow).DVDOutput()) return {"Success", ""};
-    const TDVDAuthoringResult a = DVDAuthoring::AuthorDVDJob(ARow);
-    return {S(DVDAuthoring::FinishDVDAuthoring(a, JobTable::Job(ARow).OutputFile)), S(a.ErrorText)};
-  }
-
-  qvTest::TTempDir Temp;
-  // Before the encoder, whose last notices may come while it goes.
-  std::mutex Mutex;
-  std::vector<TTerminateInfo> Notices;
-  TFFEncoder Encoder;
 };
 
 struct TSource {
