@@ -348,7 +348,9 @@ TEST_F(RibbonSkinPictures, EachSkinIsPicturedWholeOnARibbonForm) {
       shots.push_back(TShot::Take(TRect{form.Left, form.Top, std::max(form.Right, m.Right), area.Bottom},
                                   {Host->Handle(), menu->Handle()}));
       const TShot tab = TShot::Take(discTab, {Host->Handle(), menu->Handle()});
-      if (is2010) EXPECT_TRUE(tab.Pixels == closed.Pixels) << "the open menu covers the tabs row";
+      if (is2010) {
+        EXPECT_TRUE(tab.Pixels == closed.Pixels) << "the open menu covers the tabs row";
+      }
       menu->HideAll(bcrCancel);
     };
     PostMessage(Scripts, WM_APP, 0, 0);
