@@ -36,6 +36,12 @@ function(qv_add_test_suite name label)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     target_precompile_headers(${name} PRIVATE <gtest/gtest.h>)
   endif()
+  # Under the sanitizers the tests' own code compiles unoptimised: half the
+  # compile time of -O1 (GoogleTest's macros make large functions), while
+  # the code under test keeps its -O1 and the checks see every access.
+  if(QV_SANITIZE)
+    target_compile_options(${name} PRIVATE -O0)
+  endif()
   target_link_libraries(${name} PRIVATE ${_qv_UNPARSED_ARGUMENTS} qv_test_support qv_test_main GTest::gtest)
   set(_share ${QV_TEST_SHARE})
   if(_qv_SHARE AND _share GREATER 1 AND _qv_SHARE LESS _share)

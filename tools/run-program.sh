@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and starts the program. Builds only the
 # program, into the same folder as the tests, whatever an earlier run left there.
-# This is the GCC build (CI builds with clang): a warning of GCC's fails it
+# This is the GCC build (CI builds with both compilers): a warning of GCC's fails it
 # too, so that neither compiler warns. QV_WERROR=OFF lets one through.
 set -euo pipefail
 cd "$(dirname "$0")/.."
