@@ -32,20 +32,10 @@ namespace fs = std::filesystem;
 class DamagedSourceTest : public TJobRoadTest {
  protected:
   // Queues row 0 with the profile, writing to AOutput (its extension the
-  // profile's).
+  // profile's); a DVD job in PAL.
   void Queue(const char* AProfile, const String& ASource, const String& AOutput) {
-    const Integer profile = ProfileTable::FindProfile(W(AProfile));
-    TGridRows grid;
-    ASSERT_TRUE(ProfileGrid::ParseProfileToGrid(grid, W(AProfile)));
-    JobTable::SaveGridToJob(grid, 0, profile);
-    ListviewItemsInfo& job = JobTable::Job(0);
-    job.SourceFile = ASource;
-    job.OutputFile = AOutput;
-    if (std::string(AProfile) == "DVD") job.VideoSize = u"DVD(PAL 4:3)";
-    TJobRecord& record = JobTable::Record(0);
-    record.Kind = TJobKind::Convert;
-    record.Output = ProfileTable::MagicTable(profile).OutFormat;
-    record.Source = job.SourceFile;
+    const Integer row = QueueJob(W(AProfile), ASource, AOutput);
+    if (std::string(AProfile) == "DVD") JobTable::Job(row).VideoSize = u"DVD(PAL 4:3)";
   }
 
   // Runs row 0 to its end.

@@ -58,6 +58,14 @@ class FolderChooser : public fwtest::TFrameworkTest {
       return FAnswers[FNext++];
     });
   }
+  // Two forms of the program shown, the second one active.
+  void ShowTwoForms(TForm*& AFirst, TForm*& ASecond) {
+    Application->CreateForm(AFirst);
+    AFirst->Show();
+    Application->CreateForm(ASecond);
+    ASecond->Show();
+    Pump();
+  }
   static RECT ClientRectOf(HWND control) {
     RECT r{};
     GetWindowRect(control, &r);
@@ -143,13 +151,8 @@ TEST_F(FolderChooser, OpenDirectoryCentresTheBrowserOnTheScreenWithHalvesTowardZ
 // The browser the user closes with Escape hands the keyboard back to the
 // window that had it, although the program's windows waited while it was up.
 TEST_F(FolderChooser, TheActiveWindowIsActiveAgainAfterTheBrowser) {
-  TForm* main = nullptr;
-  Application->CreateForm(main);
-  main->Show();
-  TForm* other = nullptr;
-  Application->CreateForm(other);
-  other->Show();
-  Pump();
+  TForm *main = nullptr, *other = nullptr;
+  ShowTwoForms(main, other);
   ASSERT_EQ(GetActiveWindow(), other->Handle());
   Drv->PressKey(VK_ESCAPE);  // read by the browser's own loop
   String folder = Videos;
@@ -159,13 +162,8 @@ TEST_F(FolderChooser, TheActiveWindowIsActiveAgainAfterTheBrowser) {
 }
 
 TEST_F(FolderChooser, TheProgramsWindowsWaitWhileTheBrowserIsOpen) {
-  TForm* main = nullptr;
-  Application->CreateForm(main);
-  main->Show();
-  TForm* other = nullptr;
-  Application->CreateForm(other);
-  other->Show();
-  Pump();
+  TForm *main = nullptr, *other = nullptr;
+  ShowTwoForms(main, other);
   bool mainEnabled = true, otherEnabled = true;
   UINT errorMode = 0;
   Script({qvShell::AnswerFolder(Videos)}, [&](HWND) {

@@ -1,13 +1,14 @@
 #pragma once
-// A fixture that runs queued jobs as the main window does: the encoder's
-// notices are gathered, and a run ends with the job's end word and, for a
-// failure, its reason (a DVD job through its authoring).
+// A fixture that queues jobs and runs them as the main window does: the
+// encoder's notices are gathered, and a run ends with the job's end word
+// and, for a failure, its reason (a DVD job through its authoring).
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,6 +17,8 @@
 #include "app/DVDAuthoring.h"
 #include "app/JobStarter.h"
 #include "app/JobTable.h"
+#include "app/ProfileGrid.h"
+#include "app/ProfileTable.h"
 #include "core/Threads.h"
 #include "media/FFEncoder.h"
 #include "tests/support/TestSupport.h"
@@ -31,28 +34,84 @@ class TJobRoadTest : public ::testing::Test {
       Notices.push_back(AInfo);
     };
   }
-  void TearDown() override { JobTable::ClearJobTables(); }
+  void TearDown() override {
+    // A notice still on its way does not reach the fixture's list as it goes.
+    Encoder.Stop(true);
+    Encoder.OnTerminate = nullptr;
+    JobTable::ClearJobTables();
+  }
 
   std::string Path(const std::string& AName) const { return (Temp.Path() / AName).string(); }
 
-  std::pair<std::string, std::string> Run(TJobStarter& AStarter, Integer ARow) {
-    Notices.clear();
-    if (!AStarter.StartConvert(ARow)) return {"Fail", S(AStarter.Message())};
+  // A name in the test's folder with the profile's output extension.
+  std::string OutputPath(const String& AProfile, const std::string& ABase) const {
+    return Path(ABase) + "." + S(ProfileTable::OutputExtension(ProfileTable::FindProfile(AProfile)));
+  }
+
+  // Queues row 0 with a profile's default settings, as the convert dialog
+  // saves them: ASource converted to AOutput.
+  Integer QueueJob(const String& AProfile, const String& ASource, const String& AOutput) {
+    const Integer profile = ProfileTable::FindProfile(AProfile);
+    EXPECT_GE(profile, 0) << S(AProfile);
+    TGridRows grid;
+    EXPECT_TRUE(ProfileGrid::ParseProfileToGrid(grid, AProfile)) << S(AProfile);
+    JobTable::SaveGridToJob(grid, 0, profile);
+    ListviewItemsInfo& job = JobTable::Job(0);
+    job.SourceFile = ASource;
+    job.OutputFile = AOutput;
+    TJobRecord& record = JobTable::Record(0);
+    record.Kind = TJobKind::Convert;
+    record.Output = ProfileTable::MagicTable(profile).OutFormat;
+    record.Source = job.SourceFile;
+    return 0;
+  }
+
+  // Serves the main thread until the run's final notice; false when it has
+  // not come in two minutes, the encoder then stopped: the caller's starter
+  // goes next, and the job's frames must not go on through it.
+  bool AwaitLastNotice() {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     for (;;) {
       {
         std::lock_guard<std::mutex> g(Mutex);
-        if (!Notices.empty() && Notices.back().TaskIndex == -1) break;
+        if (!Notices.empty() && Notices.back().TaskIndex == -1) return true;
       }
       if (std::chrono::steady_clock::now() > deadline) {
-        // The caller's starter goes next: the job's frames must not go on through it.
         Encoder.Stop(true);
-        return {"Timeout", ""};
+        return false;
       }
       CheckSynchronize(10);
     }
+  }
+
+  // Why the first task of the run that did not finish failed; none when
+  // every task finished.
+  std::optional<std::string> Failure() {
+    std::lock_guard<std::mutex> g(Mutex);
     for (const TTerminateInfo& n : Notices)
-      if (n.TaskIndex >= 0 && !n.Finished) return {"Fail", S(n.ExceptionMsg)};
+      if (n.TaskIndex >= 0 && !n.Finished) return S(n.ExceptionMsg);
+    return std::nullopt;
+  }
+
+  // Waits for the end of the run; true when every task finished, else
+  // LastError says why a task failed (empty when the run did not end).
+  bool WaitForEnd() {
+    LastError.clear();
+    if (!AwaitLastNotice()) return false;
+    if (const auto why = Failure()) {
+      LastError = *why;
+      return false;
+    }
+    return true;
+  }
+
+  // The job's end word and, for a failure, its reason (a DVD job through
+  // its authoring).
+  std::pair<std::string, std::string> Run(TJobStarter& AStarter, Integer ARow) {
+    Notices.clear();
+    if (!AStarter.StartConvert(ARow)) return {"Fail", S(AStarter.Message())};
+    if (!AwaitLastNotice()) return {"Timeout", ""};
+    if (const auto why = Failure()) return {"Fail", *why};
     if (!JobTable::Record(ARow).DVDOutput()) return {"Success", ""};
     const TDVDAuthoringResult a = DVDAuthoring::AuthorDVDJob(ARow);
     return {S(DVDAuthoring::FinishDVDAuthoring(a, JobTable::Job(ARow).OutputFile)), S(a.ErrorText)};
@@ -63,4 +122,5 @@ class TJobRoadTest : public ::testing::Test {
   std::mutex Mutex;
   std::vector<TTerminateInfo> Notices;
   TFFEncoder Encoder;
+  std::string LastError;
 };

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <thread>
 
+#include "JobRoadTest.h"
 #include "MediaTestSupport.h"
 #include "app/DVDAuthoring.h"
 #include "app/JobStarter.h"
@@ -47,25 +48,10 @@ std::string DecoderName(const String& encoder) {
   return e;
 }
 
-class JobStarterTest : public ::testing::Test {
+class JobStarterTest : public TJobRoadTest {
  protected:
-  void SetUp() override {
-    LoadMediaLibraries();
-    JobTable::ClearJobTables();
-    Encoder.OnTerminate = [this](TObject*, const TTerminateInfo& AInfo) {
-      std::lock_guard<std::mutex> g(Mutex);
-      Notices.push_back(AInfo);
-    };
-  }
-  void TearDown() override {
-    // A notice still on its way does not reach the fixture's list as it goes.
-    Encoder.Stop(true);
-    Encoder.OnTerminate = nullptr;
-    JobTable::ClearJobTables();
-  }
-
   std::string Clip(const char* AName, double ASeconds = 2) {
-    const std::string path = (Temp.Path() / AName).string();
+    const std::string path = Path(AName);
     TClipSpec spec;
     spec.Width = 64;
     spec.Height = 48;
@@ -75,51 +61,10 @@ class JobStarterTest : public ::testing::Test {
     return path;
   }
 
-  // A job with a profile's default settings, as the convert dialog saves it.
+  // A job with a profile's default settings, its output named in the test's folder.
   Integer ProfileJob(const String& AProfile, const std::string& ASource, const std::string& AOutputBase) {
-    const Integer profile = ProfileTable::FindProfile(AProfile);
-    EXPECT_GE(profile, 0) << S(AProfile);
-    TGridRows grid;
-    EXPECT_TRUE(ProfileGrid::ParseProfileToGrid(grid, AProfile)) << S(AProfile);
-    const Integer index = 0;
-    JobTable::SaveGridToJob(grid, index, profile);
-    ListviewItemsInfo& job = JobTable::Job(index);
-    job.SourceFile = W(ASource);
-    job.OutputFile = W((Temp.Path() / AOutputBase).string() + "." + S(ProfileTable::OutputExtension(profile)));
-    TJobRecord& record = JobTable::Record(index);
-    record.Output = ProfileTable::MagicTable(profile).OutFormat;
-    record.Kind = TJobKind::Convert;
-    record.Source = job.SourceFile;
-    return index;
+    return QueueJob(AProfile, W(ASource), W(OutputPath(AProfile, AOutputBase)));
   }
-
-  // Serves the main thread until the run's final notice; true when every
-  // task finished.
-  bool WaitForEnd() {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    for (;;) {
-      {
-        std::lock_guard<std::mutex> g(Mutex);
-        if (!Notices.empty() && Notices.back().TaskIndex == -1) break;
-      }
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      CheckSynchronize(10);
-    }
-    std::lock_guard<std::mutex> g(Mutex);
-    for (const TTerminateInfo& n : Notices) {
-      if (n.TaskIndex >= 0 && !n.Finished) {
-        LastError = S(n.ExceptionMsg);
-        return false;
-      }
-    }
-    return true;
-  }
-
-  qvTest::TTempDir Temp;
-  TFFEncoder Encoder;
-  std::mutex Mutex;
-  std::vector<TTerminateInfo> Notices;
-  std::string LastError;
 };
 
 // One sweep case: an offered profile, with another of its video codec

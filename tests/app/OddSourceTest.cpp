@@ -81,20 +81,13 @@ class OddSourceTest : public TJobRoadTest {
   Integer Queue(TFamily AFamily, const std::string& ASource, const std::string& AOutputBase) {
     return Queue(AFamily == pfJpeg ? String(u"Images/Pictures") : W(FamilyNames[AFamily]), ASource, AOutputBase);
   }
+  // Queues row 0 with the profile; a DVD job in PAL, a frames job writing
+  // JPEG pictures.
   Integer Queue(const String& profileName, const std::string& ASource, const std::string& AOutputBase) {
-    const Integer profile = ProfileTable::FindProfile(profileName);
-    TGridRows grid;
-    EXPECT_TRUE(ProfileGrid::ParseProfileToGrid(grid, profileName));
-    JobTable::SaveGridToJob(grid, 0, profile);
-    ListviewItemsInfo& job = JobTable::Job(0);
-    job.SourceFile = W(ASource);
-    job.OutputFile = W(Path(AOutputBase) + "." + S(ProfileTable::OutputExtension(profile)));
-    if (profileName == u"DVD") job.VideoSize = u"DVD(PAL 4:3)";
-    TJobRecord& record = JobTable::Record(0);
-    record.Kind = TJobKind::Convert;
-    record.Output = profileName == u"Images/Pictures" ? String(u"JPEG") : ProfileTable::MagicTable(profile).OutFormat;
-    record.Source = job.SourceFile;
-    return 0;
+    const Integer row = QueueJob(profileName, W(ASource), W(OutputPath(profileName, AOutputBase)));
+    if (profileName == u"DVD") JobTable::Job(row).VideoSize = u"DVD(PAL 4:3)";
+    if (profileName == u"Images/Pictures") JobTable::Record(row).Output = u"JPEG";
+    return row;
   }
 };
 

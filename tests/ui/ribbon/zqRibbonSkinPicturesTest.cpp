@@ -87,6 +87,29 @@ bool SaveSideBySide(const std::vector<TShot>& AShots, const std::string& AFileNa
   return bool(out);
 }
 
+// The six ribbon skins, each with its name and the sheets it draws the form
+// and the ribbon from.
+struct TNamedSkin {
+  std::unique_ptr<TzqCustomRibbonSkin> Skin;
+  std::string Name;
+  const char* Form;
+  const char* Scheme;
+};
+
+std::vector<TNamedSkin> RibbonSkins() {
+  std::vector<TNamedSkin> skins;
+  auto add = [&](TzqCustomRibbonSkin* ASkin, const char* AName, const char* AForm, const char* AScheme) {
+    skins.push_back({std::unique_ptr<TzqCustomRibbonSkin>(ASkin), AName, AForm, AScheme});
+  };
+  add(new TzqBlueRibbonSkin, "Office2007Blue", "FORMBLUE", "RIBBONBLUE");
+  add(new TzqBlackRibbonSkin, "Office2007Black", "FORMBLACK", "RIBBONBLACK");
+  add(new TzqSilverRibbonSkin, "Office2007Silver", "FORMSILVER", "RIBBONSILVER");
+  add(new TzqBlueRibbon2010Skin, "Office2010Blue", "FORMBLUE2010", "RIBBONBLUE2010");
+  add(new TzqBlackRibbon2010Skin, "Office2010Black", "FORMBLACK2010", "RIBBONBLACK2010");
+  add(new TzqSilverRibbon2010Skin, "Office2010Silver", "FORMSILVER2010", "RIBBONSILVER2010");
+  return skins;
+}
+
 class RibbonSkinPictures : public TRibbonModelTest {
  protected:
   void SetUp() override {
@@ -123,6 +146,16 @@ class RibbonSkinPictures : public TRibbonModelTest {
     TRibbonModelTest::TearDown();
   }
   void Pump() { Application->ProcessMessages(); }
+  // Drives the clock until the scope ends; then the clock is the real one
+  // again and the ribbon has the flat scheme back, before the test's skins go.
+  [[nodiscard]] auto DriveClockWhileSkinned() {
+    qvClock::Drive(true);
+    return ScopeExit([this] {
+      qvClock::Drive(false);
+      HostRibbon->SetColorSchemeName(u"Blue");
+      Pump();
+    });
+  }
 
   struct TCommand {
     const char16_t* Caption;
@@ -256,13 +289,7 @@ class RibbonSkinPictures : public TRibbonModelTest {
 }  // namespace
 
 TEST_F(RibbonSkinPictures, EachSkinIsPicturedWholeOnARibbonForm) {
-  std::vector<std::pair<std::unique_ptr<TzqCustomRibbonSkin>, std::string>> skins;
-  skins.emplace_back(new TzqBlueRibbonSkin, "Office2007Blue");
-  skins.emplace_back(new TzqBlackRibbonSkin, "Office2007Black");
-  skins.emplace_back(new TzqSilverRibbonSkin, "Office2007Silver");
-  skins.emplace_back(new TzqBlueRibbon2010Skin, "Office2010Blue");
-  skins.emplace_back(new TzqBlackRibbon2010Skin, "Office2010Black");
-  skins.emplace_back(new TzqSilverRibbon2010Skin, "Office2010Silver");
+  const std::vector<TNamedSkin> skins = RibbonSkins();
   Build();
   // The flat skin again before the skins go.
   auto restore = ScopeExit([&] {
@@ -270,10 +297,10 @@ TEST_F(RibbonSkinPictures, EachSkinIsPicturedWholeOnARibbonForm) {
     HostRibbon->SetColorSchemeName(u"Blue");
     Pump();
   });
-  for (auto& [skin, name] : skins) {
-    SCOPED_TRACE(name);
-    skin->InitializeSkin();
-    HostRibbon->SetColorScheme(skin.get());
+  for (const TNamedSkin& c : skins) {
+    SCOPED_TRACE(c.Name);
+    c.Skin->InitializeSkin();
+    HostRibbon->SetColorScheme(c.Skin.get());
     HostRibbon->QuickAccessToolbar()->SetPosition(qtpAboveRibbon);
     Host->SetBounds(Host->Left(), Host->Top(), 640, Host->Height());
     Pump();
@@ -335,7 +362,7 @@ TEST_F(RibbonSkinPictures, EachSkinIsPicturedWholeOnARibbonForm) {
       return TRect{o.X, o.Y, o.X + b.Width(), o.Y + b.Height()};
     }();
     const TShot closed = TShot::Take(discTab, {Host->Handle()});
-    const bool is2010 = name.find("2010") != std::string::npos;
+    const bool is2010 = c.Name.find("2010") != std::string::npos;
     bool opened = false;
     Step = [&] {
       auto* menu = dynamic_cast<TzqBarApplicationMenuControl*>(Menu->SubMenuControl());
@@ -365,7 +392,7 @@ TEST_F(RibbonSkinPictures, EachSkinIsPicturedWholeOnARibbonForm) {
     shots.push_back(TShot::Take(TRect{form.Left, form.Top, form.Right, area.Bottom}, {Host->Handle()}));
     ExpectGlyphShows(shots.back(), TRect{form.Left, form.Top, form.Right, area.Bottom}, Qat->ItemLinks()->Items(0),
                      "save16");
-    EXPECT_TRUE(SaveSideBySide(shots, "ribbon-full-" + name + ".png"));
+    EXPECT_TRUE(SaveSideBySide(shots, "ribbon-full-" + c.Name + ".png"));
   }
 }
 
@@ -391,16 +418,10 @@ double RibbonContrast(COLORREF A, COLORREF B) {
 // active tab's caption and the status bar's panels, at every height of the
 // faces' gradients.
 TEST_F(RibbonSkinPictures, EachSkinsTextsReadOnTheFacesUnderThem) {
-  std::vector<std::pair<std::unique_ptr<TzqCustomRibbonSkin>, std::string>> skins;
-  skins.emplace_back(new TzqBlueRibbonSkin, "Office2007Blue");
-  skins.emplace_back(new TzqBlackRibbonSkin, "Office2007Black");
-  skins.emplace_back(new TzqSilverRibbonSkin, "Office2007Silver");
-  skins.emplace_back(new TzqBlueRibbon2010Skin, "Office2010Blue");
-  skins.emplace_back(new TzqBlackRibbon2010Skin, "Office2010Black");
-  skins.emplace_back(new TzqSilverRibbon2010Skin, "Office2010Silver");
-  for (auto& entry : skins) {
-    SCOPED_TRACE(entry.second);
-    TzqCustomRibbonSkin* skin = entry.first.get();
+  const std::vector<TNamedSkin> skins = RibbonSkins();
+  for (const TNamedSkin& entry : skins) {
+    SCOPED_TRACE(entry.Name);
+    TzqCustomRibbonSkin* skin = entry.Skin.get();
     skin->InitializeSkin();
     skin->AddReference();
     struct Case {
@@ -504,25 +525,7 @@ std::vector<TMark> FindMarks(const TShot& AShot, const TRect& AArea, uint32_t AI
 // access toolbar's customize arrow, the 2010 minimize-ribbon arrow and the
 // toolbar's glyphs at 3:1, the document name in the caption at 4.5:1.
 TEST_F(RibbonSkinPictures, WhatAUserActsOnStandsOutFromThePixelsUnderIt) {
-  struct TSkinCase {
-    TzqCustomRibbonSkin* Skin;
-    const char* Name;
-    const char* Form;
-    const char* Scheme;
-  };
-  std::vector<std::unique_ptr<TzqCustomRibbonSkin>> owned;
-  auto add = [&](TzqCustomRibbonSkin* s) {
-    owned.emplace_back(s);
-    return s;
-  };
-  const TSkinCase skins[] = {
-      {add(new TzqBlueRibbonSkin), "Office2007Blue", "FORMBLUE", "RIBBONBLUE"},
-      {add(new TzqBlackRibbonSkin), "Office2007Black", "FORMBLACK", "RIBBONBLACK"},
-      {add(new TzqSilverRibbonSkin), "Office2007Silver", "FORMSILVER", "RIBBONSILVER"},
-      {add(new TzqBlueRibbon2010Skin), "Office2010Blue", "FORMBLUE2010", "RIBBONBLUE2010"},
-      {add(new TzqBlackRibbon2010Skin), "Office2010Black", "FORMBLACK2010", "RIBBONBLACK2010"},
-      {add(new TzqSilverRibbon2010Skin), "Office2010Silver", "FORMSILVER2010", "RIBBONSILVER2010"},
-  };
+  const std::vector<TNamedSkin> skins = RibbonSkins();
   const std::map<std::string, uint32_t> inks = GlyphInks();
   ASSERT_FALSE(inks.empty());
   auto ink = [&](const std::string& ASheet, const std::string& AFamily, Integer AState) {
@@ -532,12 +535,7 @@ TEST_F(RibbonSkinPictures, WhatAUserActsOnStandsOutFromThePixelsUnderIt) {
   };
   Build();
   // the caption buttons' hot look ends on a timer
-  qvClock::Drive(true);
-  auto restore = ScopeExit([&] {
-    qvClock::Drive(false);
-    HostRibbon->SetColorSchemeName(u"Blue");
-    Pump();
-  });
+  auto restore = DriveClockWhileSkinned();
   auto away = [&](const TRect& AForm) {
     qvHeadless::Driver().MoveMouse(AForm.Left + 300, AForm.Bottom - 30);
     qvClock::Advance(25 * 1000);
@@ -551,10 +549,10 @@ TEST_F(RibbonSkinPictures, WhatAUserActsOnStandsOutFromThePixelsUnderIt) {
     if (!fresh) it->second = std::min(it->second, AMark.Contrast);
     EXPECT_GE(AMark.Contrast, AThreshold) << ARow << " " << AWhere << " at " << AMark.Box.Left << ", " << AMark.Box.Top;
   };
-  for (const TSkinCase& c : skins) {
+  for (const TNamedSkin& c : skins) {
     SCOPED_TRACE(c.Name);
     c.Skin->InitializeSkin();
-    HostRibbon->SetColorScheme(c.Skin);
+    HostRibbon->SetColorScheme(c.Skin.get());
     HostRibbon->SetDocumentName(u"holiday.mkv");
     HostRibbon->QuickAccessToolbar()->SetPosition(qtpAboveRibbon);
     Redraw();
@@ -677,7 +675,7 @@ TEST_F(RibbonSkinPictures, WhatAUserActsOnStandsOutFromThePixelsUnderIt) {
       expect("caption buttons", glyphIn(inactive, icon, family, 3), 3.0, std::string(family) + " inactive");
     SendMessage(Host->Handle(), WM_NCACTIVATE, TRUE, 0);
     Pump();
-    EXPECT_TRUE(SaveSideBySide(pictures, std::string("ribbon-contrast-") + c.Name + ".png"));
+    EXPECT_TRUE(SaveSideBySide(pictures, "ribbon-contrast-" + c.Name + ".png"));
   }
   for (const auto& [row, value] : lowest) std::cout << "lowest contrast, " << row << ": " << value << "\n";
 }
@@ -721,25 +719,14 @@ double DeltaE(const TLab& P, const TLab& Q) { return std::hypot(P.L - Q.L, P.A -
 // A tab under the mouse looks hot, and a tab at rest does not look like the
 // selected one: CIE76 differences of at least 10 in every skin.
 TEST_F(RibbonSkinPictures, AHotTabStandsApartFromTheRestingAndTheSelectedOnes) {
-  std::vector<std::pair<std::unique_ptr<TzqCustomRibbonSkin>, std::string>> skins;
-  skins.emplace_back(new TzqBlueRibbonSkin, "Office2007Blue");
-  skins.emplace_back(new TzqBlackRibbonSkin, "Office2007Black");
-  skins.emplace_back(new TzqSilverRibbonSkin, "Office2007Silver");
-  skins.emplace_back(new TzqBlueRibbon2010Skin, "Office2010Blue");
-  skins.emplace_back(new TzqBlackRibbon2010Skin, "Office2010Black");
-  skins.emplace_back(new TzqSilverRibbon2010Skin, "Office2010Silver");
+  const std::vector<TNamedSkin> skins = RibbonSkins();
   Build();
-  qvClock::Drive(true);
-  auto restore = ScopeExit([&] {
-    qvClock::Drive(false);
-    HostRibbon->SetColorSchemeName(u"Blue");
-    Pump();
-  });
+  auto restore = DriveClockWhileSkinned();
   double smallest = 1000;
-  for (auto& [skin, name] : skins) {
-    SCOPED_TRACE(name);
-    skin->InitializeSkin();
-    HostRibbon->SetColorScheme(skin.get());
+  for (const TNamedSkin& c : skins) {
+    SCOPED_TRACE(c.Name);
+    c.Skin->InitializeSkin();
+    HostRibbon->SetColorScheme(c.Skin.get());
     Redraw();
     const TRect form = ScreenRect(Host->Handle());
     qvHeadless::Driver().MoveMouse(form.Left + 300, form.Bottom - 30);
@@ -765,11 +752,11 @@ TEST_F(RibbonSkinPictures, AHotTabStandsApartFromTheRestingAndTheSelectedOnes) {
     EXPECT_GE(hotFromRest, 10.0) << "the hot tab looks as at rest";
     EXPECT_GE(restFromSelected, 10.0) << "a tab at rest looks selected";
     smallest = std::min({smallest, hotFromRest, restFromSelected});
-    std::cout << name << ": hot/rest " << hotFromRest << ", rest/selected " << restFromSelected << " at rest "
+    std::cout << c.Name << ": hot/rest " << hotFromRest << ", rest/selected " << restFromSelected << " at rest "
               << std::hex << rest.At(disc.Left + 3, (disc.Top + disc.Bottom) / 2) << " hot "
               << hot.At(disc.Left + 3, (disc.Top + disc.Bottom) / 2) << " selected "
               << rest.At(tab(0).Left + 3, (disc.Top + disc.Bottom) / 2) << std::dec << "\n";
-    EXPECT_TRUE(SaveSideBySide({rest, hot}, "ribbon-tabs-" + name + ".png"));
+    EXPECT_TRUE(SaveSideBySide({rest, hot}, "ribbon-tabs-" + c.Name + ".png"));
   }
   std::cout << "smallest tab difference: " << smallest << "\n";
 }

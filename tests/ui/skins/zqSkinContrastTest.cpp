@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "../../support/SkinArt.h"
+#include "BuiltInSkinsTest.h"
 #include "SkinGallery.h"
 #include "SkinsCoreTestUtil.h"
 #include "core/Utf.h"
-#include "ui/skins/zqSkinsBuiltIn.h"
 
 namespace {
 
@@ -300,16 +300,7 @@ TEST_F(TSkinContrastTest, EveryStateOfEveryPartReads) {
 namespace {
 
 // Pictures drawn by the painters, as a user reads them.
-class TSkinReadingTest : public TSkinsTest {
- protected:
-  void SetUp() override {
-    TSkinsTest::SetUp();
-    cxLookAndFeelPainters::RegisterUnit();
-    cxLookAndFeels::RegisterUnit();
-    zqSkinsBuiltIn::RegisterUnits();
-    InitializeUnits();
-  }
-};
+class TSkinReadingTest : public TBuiltInSkinsTest {};
 
 // A canvas's pixels (0xRRGGBB), read once.
 struct TReadPicture {

@@ -12,26 +12,13 @@
 
 #include "../../platform/GdiTestUtil.h"
 #include "../../support/SkinArt.h"
+#include "BuiltInSkinsTest.h"
 #include "SkinGallery.h"
 #include "core/Utf.h"
-#include "ui/skins/zqSkinsBuiltIn.h"
 
 namespace {
 
-class TSkinGalleryTest : public TSkinsTest {
- protected:
-  void SetUp() override {
-    TSkinsTest::SetUp();
-    cxLookAndFeelPainters::RegisterUnit();
-    cxLookAndFeels::RegisterUnit();
-    zqSkinsBuiltIn::RegisterUnits();
-    InitializeUnits();
-  }
-};
-
-}  // namespace
-
-namespace {
+class TSkinGalleryTest : public TBuiltInSkinsTest {};
 
 // The root-mean-square difference of two pictures of the same size, on a
 // 0-1 scale over the three channels.
