@@ -227,6 +227,10 @@ TEST_F(RibbonContextTab, AHotContextTabIsLitAndItsCaptionReads) {
     double worst = 100;
     for (Integer y = info->TextBounds().Top + dy + 2; y < info->TextBounds().Bottom + dy - 2; ++y)
       worst = std::min(worst, Contrast(ink, shots.back().At(face.X, y)));
+    char figure[16];
+    std::snprintf(figure, sizeof figure, "%.2f", worst);
+    RecordProperty(s.Name + " hot face", Hex(hot));
+    RecordProperty(s.Name + " hot caption contrast", figure);
     EXPECT_GE(worst, 4.5) << "the hot context tab's caption";
 
     // selected, the mouse still over it, then away from it
