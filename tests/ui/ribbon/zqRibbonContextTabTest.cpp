@@ -57,7 +57,7 @@ double Contrast(COLORREF A, COLORREF B) {
 }
 
 std::string Hex(COLORREF C) {
-  char text[8];
+  char text[16];
   std::snprintf(text, sizeof text, "%02X%02X%02X", GetRValue(C), GetGValue(C), GetBValue(C));
   return text;
 }
