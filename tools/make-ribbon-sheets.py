@@ -9,8 +9,10 @@ output is committed and the same run makes it again byte for byte.
 
 OUTPUT-FOLDER (default: the repository root) receives resources/RCDATA/*.png,
 ui/ribbon/skins/zqRibbonSkinCells.inc and the glyphs' inks that the tests
-measure, tests/ui/ribbon/data/RibbonGlyphInks.txt. With --flat every cell is
-one colour of its own (cell_colour below) instead of the artwork, for tests.
+measure, tests/ui/ribbon/data/RibbonGlyphInks.txt, and the hot and disabled
+faces that a hot tab is told apart by, tests/ui/ribbon/data/RibbonTabFaces.txt.
+With --flat every cell is one colour of its own (cell_colour below) instead
+of the artwork, for tests.
 
 A family is a row of cells, one per state handled: the first cell, the
 step (down or right), the states (empty = all nine), the cell numbers per
@@ -100,7 +102,15 @@ FAMILY_TINTS = {
 }
 
 
+# The families whose states are a tab's (normal, hot, active, active and
+# hot, focused): their state 1 is hot, not disabled.
+TABS = ("FTabIndex", "FContextTabIndex", "FContextTabMaskIndex")
+
+
 def tint_of(sheet, family, state, tint):
+    if family == "FContextTabIndex" and state == 1:
+        # a context tab under the mouse glows as any tab does
+        family = "FTabIndex"
     t = FAMILY_TINTS.get(sheet, {}).get(family, tint)
     if isinstance(t, dict):
         t = t.get(state, t.get(None, tint))
@@ -526,6 +536,21 @@ def ink_table():
     return "\n".join(lines) + "\n"
 
 
+def tab_face_table():
+    """The faces a hot tab is measured against, for the tests: on each
+    colour-scheme sheet, a tab lit as hot and the sheet's own face greyed as
+    disabled, at a tab's middle row: sheet, look, RRGGBB."""
+    lines = ["# Made by tools/make-ribbon-sheets.py: sheet look face"]
+    for sheet in sorted(SHEETS):
+        kind, _w, _h, tint = SHEETS[sheet]
+        if not kind.startswith("Scheme"):
+            continue
+        hot = shade(tint_of(sheet, "FTabIndex", 1, tint), 2, 0.5)
+        lines.append("%s hot %02X%02X%02X" % (sheet, *hot[:3]))
+        lines.append("%s disabled %02X%02X%02X" % (sheet, *shade(tint, 1, 0.5)[:3]))
+    return "\n".join(lines) + "\n"
+
+
 def draw_menu_content(pixels, state, l, t, r, b):
     """The face behind menu entries: plain and light, no frame."""
     for y in range(t, b):
@@ -616,7 +641,7 @@ def pixels_of_cell(pixels, sheet, family, state, cell, tint, flat_colour):
     rounded = min(ml, mt, mr, mb) >= 2 and r - l >= 6 and b - t >= 6 and name not in HOLLOW
     for y in range(t, b):
         # a tab's state 1 is hot, not disabled: it is lit as hot buttons are
-        look = 2 if name == "FTabIndex" and state == 1 else state
+        look = 2 if name in TABS and state == 1 else state
         face = shade(tint_of(sheet, name, state, tint), look, (y - t) / max(1, b - t - 1))
         edge = edge_of(face)
         shine = tuple(c + (255 - c) // 2 for c in face[:3]) + (255,)
@@ -737,6 +762,8 @@ def main():
         os.makedirs(data, exist_ok=True)
         with open(os.path.join(data, "RibbonGlyphInks.txt"), "w") as f:
             f.write(ink_table())
+        with open(os.path.join(data, "RibbonTabFaces.txt"), "w") as f:
+            f.write(tab_face_table())
 
 
 if __name__ == "__main__":
