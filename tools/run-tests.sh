@@ -21,10 +21,10 @@ else
 fi
 ctest --test-dir "$dir" --output-on-failure --no-tests=error --parallel "$(nproc)" --timeout 600 -LE x11
 # The X11 smoke run: each script starts a private server of its own (and
-# says it skipped when Xvfb is missing), so they run side by side. They
-# mostly wait for the program and the server: twice as many as there are
-# cores keep the cores busy, and no more than eight, as each script's waits
-# are bounded by its time limit on a loaded machine.
-x11_jobs=$(($(nproc) * 2))
+# says it skipped when Xvfb is missing), so they run side by side, one a
+# core: a script runs the program, its server and the tools that drive
+# them, and more at once on a busy 2-core machine take some scripts past
+# their time limits. Eight at most: the longest script sets the pace.
+x11_jobs=$(nproc)
 [ "$x11_jobs" -le 8 ] || x11_jobs=8
 ctest --test-dir "$dir" --output-on-failure --no-tests=error --parallel "$x11_jobs" --timeout 600 -L x11

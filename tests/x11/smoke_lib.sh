@@ -151,8 +151,8 @@ since() { tail -n +"$(($1 + 1))" "$log" | tr '\n' '|'; }
 lines() { wc -l <"$log"; }
 
 # The window manager of a set-up: "bare" (none), "openbox", "icewm" or
-# "fluxbox"; or "xcompmgr", no window manager but a compositing manager. Outside the
-# server: skips (77) when the set-up's program is not installed.
+# "fluxbox"; or "xcompmgr", no window manager but a compositing manager.
+# Before smoke_begin: skips (77) when the set-up's program is not installed.
 smoke_need_wm() {
   [ "$1" = bare ] && return 0
   if ! command -v "$1" >/dev/null; then
@@ -160,7 +160,7 @@ smoke_need_wm() {
     exit 77
   fi
 }
-# Inside the server: starts it and waits until it announces itself.
+# After smoke_begin: starts it and waits until it announces itself.
 smoke_start_wm() {
   case "$1" in
     bare) return 0 ;;
@@ -385,6 +385,7 @@ smoke_close_form() {
   n=$(lines)
   "$1" close "$2"
   wait_for 'close' || fail "the close request did not reach the form"
+  smoke_until smoke_ended || fail "the program did not end on the close request"
   wait "$pid"
   status=$?
   pid=""
