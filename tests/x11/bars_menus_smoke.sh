@@ -4,7 +4,7 @@
 # click on it and by its Alt key, which must show as the window on top at its
 # second item, above the program's window, its shadow blended over what lies
 # beneath (not solid black); the item is then picked with a click, or Down
-# and Return, and must run. Skips without xvfb-run or the window manager.
+# and Return, and must run. Skips without Xvfb or the window manager.
 set -uo pipefail
 [ -n "${QV_SMOKE_TRACE:-}" ] && set -x
 app="$1"
@@ -13,11 +13,8 @@ mode="$3"  # bare, openbox or icewm
 shot="$4"  # the screenshot kept when a check fails
 
 source "$(dirname "$0")/smoke_lib.sh"
-if [ -z "${QV_SMOKE_INNER:-}" ]; then
-  smoke_need xdotool xwininfo xprop import
-  smoke_need_wm "$mode"
-  QV_SMOKE_INNER=1 exec xvfb-run -a -s "$smoke_server" bash "$0" "$@"
-fi
+smoke_need xdotool xwininfo xprop import
+smoke_need_wm "$mode"
 smoke_begin
 smoke_start_wm "$mode"
 
@@ -42,8 +39,8 @@ unset QV_DISPLAY_DRIVER
 n=0
 "$app" run "$form" "$log" 2>"$work/stderr" &
 pid=$!
-next_line '^ready ' 600 || fail "($mode) the form did not come up"
-xid=$(timeout 5 xdotool search --sync --name '^Quenvar Video Converter$' | head -1)
+next_line '^ready ' || fail "($mode) the form did not come up"
+xid=$(smoke_window '^Quenvar Video Converter$')
 [ -n "$xid" ] || fail "($mode) no X window named Quenvar Video Converter"
 frame=$(smoke_root_child "$xid")
 sleep 0.3
@@ -76,9 +73,5 @@ check_menu
 xdotool key Down Return
 next_line "^click $(rx "$item")\$" || checkfail "File: Down and Return after Alt, F did not run \"$item\""
 picked=$((picked + 1))
-kill "$pid" 2>/dev/null
-wait "$pid" 2>/dev/null
-pid=""
-! grep -q 'exception' "$log" || fail "($mode) an exception reached the application"
-! grep -q 'X error' "$work/stderr" || fail "($mode) the program caused X errors: $(cat "$work/stderr")"
+smoke_stop_form
 echo "X11 menus smoke run ($mode) passed: $shown menus shown on top (shadow pixels$shadows), $picked picks taken"

@@ -6,8 +6,7 @@
 # plays the clip, of one known colour, in the picture panel. A close request
 # ends the program,
 # which writes its settings. Buttons are found from the form descriptions as
-# a headless load of the same forms lays them out. Skips only without
-# xvfb-run.
+# a headless load of the same forms lays them out. Skips only without Xvfb.
 set -uo pipefail
 app="$1"
 layout="$2"  # prints where the buttons are, relative to their window
@@ -15,65 +14,34 @@ wm="$3"      # the other smoke program, which sends the close request of a windo
 shot="$4"    # the screenshot kept after the run (and the panel's beside it)
 
 source "$(dirname "$0")/smoke_lib.sh"
-if [ -z "${QV_SMOKE_INNER:-}" ]; then
-  smoke_need xdotool xwininfo ffmpeg ffprobe import
-  QV_SMOKE_INNER=1 exec xvfb-run -a -s "$smoke_server" bash "$0" "$@"
-fi
+smoke_need xdotool xwininfo ffmpeg ffprobe import
 smoke_begin
 
-# the program's configuration and outputs stay in the work folder
-export HOME="$work/home" XDG_CONFIG_HOME="$work/config"
-mkdir -p "$HOME" "$XDG_CONFIG_HOME"
 clip="$work/clip.avi"
 # magenta throughout, a colour nothing else on the screen has
 ffmpeg -v error -f lavfi -i color=c=0xff00ff:size=160x120:rate=10 -f lavfi -i sine=frequency=440 -t 2 \
   -c:v mpeg4 -q:v 2 -c:a mp3 "$clip" || fail "no clip could be made"
 
-QV_DISPLAY_DRIVER=headless "$layout" >"$work/layout" 2>>"$work/stderr" || fail "the forms did not load headless"
-place() { awk -v k="$1" '$1 == k { print $2, $3 }' "$work/layout"; }
-origin() { xwininfo -id "$1" | awk -F: '/Absolute upper-left X/{x=$2} /Absolute upper-left Y/{y=$2} END{print x + 0, y + 0}'; }
-# a click at a control's place in its window (button 3 when asked)
-click() {
-  local xid="$1" dx dy ox oy
-  read -r dx dy < <(place "$2")
-  [ -n "$dx" ] || fail "the layout has no $2"
-  read -r ox oy < <(origin "$xid")
-  xdotool mousemove --sync $((ox + dx)) $((oy + dy)) click "${3:-1}"
-}
-window() { timeout 10 xdotool search --sync --onlyvisible --name "^$1\$" | head -1; }
-
-unset QV_DISPLAY_DRIVER
-export SDL_AUDIODRIVER=dummy
-"$app" >"$log" 2>"$work/stderr" &
-pid=$!
-main=$(window 'Quenvar Video Converter')
-[ -n "$main" ] || fail "the main window did not come up"
-sleep 0.5
+smoke_layout "$layout"
+smoke_start_program
 
 # Task > Convert Video from the keyboard
-xdotool key F10
-sleep 0.2
-xdotool key Right
-sleep 0.2
-xdotool key Down
-sleep 0.2
-xdotool key Return
-dialog=$(window 'Add Video File To Convert')
+smoke_keys F10 Right Down Return
+dialog=$(smoke_window '^Add Video File To Convert$')
 [ -n "$dialog" ] || fail "Task > Convert Video did not open the convert dialog"
 
 # the clip through the open dialog
-click "$dialog" ButtonAddFiles
-open=$(window 'Open')
+smoke_click "$dialog" ButtonAddFiles
+open=$(smoke_window '^Open$')
 [ -n "$open" ] || fail "Add Files To Convert did not open the open dialog"
 xdotool type --delay 10 "$clip"
 xdotool key Return
-for _ in $(seq 1 50); do xwininfo -id "$open" 2>/dev/null | grep -q IsViewable || break; sleep 0.1; done
-click "$dialog" ButtonOK
-for _ in $(seq 1 50); do xwininfo -id "$dialog" 2>/dev/null | grep -q IsViewable || break; sleep 0.1; done
-xwininfo -id "$dialog" 2>/dev/null | grep -q IsViewable && fail "OK did not close the convert dialog"
+smoke_until smoke_gone "$open" || fail "the typed name did not close the open dialog"
+smoke_click "$dialog" ButtonOK
+smoke_until smoke_gone "$dialog" || fail "OK did not close the convert dialog"
 
 # the job runs
-click "$main" Start
+smoke_click "$main" Start
 out="$HOME/clip_new.3gp"
 ok=""
 for _ in $(seq 1 300); do
@@ -98,28 +66,23 @@ magenta() {
 }
 read -r px py pw ph < <(awk '$1 == "PanelPlay" { print $2, $3, $4, $5 }' "$work/layout")
 [ -n "$ph" ] || fail "the layout has no PanelPlay"
-read -r ox oy < <(origin "$main")
+read -r ox oy < <(smoke_origin "$main")
 panel="${shot%.png}-panel.png"
-click "$main" Row1 3
-sleep 0.5
+popups0=$(smoke_popups)
+smoke_click "$main" Row1 3
+popup_shown() { [ "$(smoke_popups)" != "$popups0" ]; }
+smoke_until popup_shown || fail "a right click on the row opened no popup"
 xdotool mousemove_relative --sync 30 10 click 1
 shown=0
-for _ in $(seq 1 50); do
+plays() {
   shown=$(magenta "$panel")
-  awk -v m="$shown" 'BEGIN { exit !(m > 0.5) }' && break
-  sleep 0.2
-done
-awk -v m="$shown" 'BEGIN { exit !(m > 0.5) }' || fail "the picture panel is not the clip's colour (magenta part $shown, see $panel)"
+  awk -v m="$shown" 'BEGIN { exit !(m > 0.5) }'
+}
+smoke_until plays || fail "the picture panel is not the clip's colour (magenta part $shown, see $panel)"
 
 # the close request of a window manager ends the program; having kept the
 # default folders, it writes none of them over the store
-"$wm" close "$main"
-for _ in $(seq 1 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-wait "$pid"
-status=$?
-pid=""
-[ "$status" = 0 ] || fail "the program ended with $status"
+smoke_close_program
 settings=$(grep -rl 'Form2 Output Folder' "$XDG_CONFIG_HOME" 2>/dev/null | head -1)
 [ -z "$settings" ] || fail "an output folder the run never changed was written to $settings"
-! grep -q 'X error' "$work/stderr" || fail "the program caused X errors: $(cat "$work/stderr")"
 echo "X11 convert smoke run passed"

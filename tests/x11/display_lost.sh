@@ -5,41 +5,18 @@
 set -uo pipefail
 app="$1"
 form="$2"
-if ! command -v Xvfb >/dev/null; then
-  echo "SKIPPED: Xvfb is not installed (Debian package xvfb)"
-  exit 77
-fi
-work=$(mktemp -d)
-server=""
-pid=""
-trap '[ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null; [ -n "$server" ] && kill "$server" 2>/dev/null; rm -rf "$work"' EXIT
-# The server picks a free display and writes its number on descriptor 3.
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-server=$!
-for _ in $(seq 1 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.05
-done
-[ -s "$work/display" ] || { echo "FAIL: Xvfb did not start"; exit 1; }
+
+source "$(dirname "$0")/smoke_lib.sh"
+smoke_need
+smoke_begin
 unset QV_DISPLAY_DRIVER
-DISPLAY=":$(cat "$work/display")" "$app" run "$form" "$work/log" 2>"$work/stderr" &
+"$app" run "$form" "$log" 2>"$work/stderr" &
 pid=$!
-for _ in $(seq 1 200); do
-  grep -q '^ready ' "$work/log" 2>/dev/null && break
-  sleep 0.05
-done
-grep -q '^ready ' "$work/log" 2>/dev/null || { echo "FAIL: the form did not come up"; cat "$work/stderr"; exit 1; }
+smoke_until grep -q '^ready ' "$log" 2>/dev/null || fail "the form did not come up"
 kill "$server"
 wait "$server" 2>/dev/null
 server=""
-for _ in $(seq 1 100); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.05
-done
-if kill -0 "$pid" 2>/dev/null; then
-  echo "FAIL: the program still runs 5 s after its display went"
-  exit 1
-fi
+smoke_until smoke_ended || fail "the program still runs after its display went"
 wait "$pid"
 status=$?
 pid=""
@@ -47,5 +24,5 @@ pid=""
 lost=$(grep -c 'the X display .* was lost; ending' "$work/stderr")
 [ "$lost" = 1 ] || { echo "FAIL: the loss was told $lost times"; cat "$work/stderr"; exit 1; }
 [ "$(wc -l <"$work/stderr")" = 1 ] || { echo "FAIL: more than the one line on standard error:"; cat "$work/stderr"; exit 1; }
-! grep -q '^exception' "$work/log" || { echo "FAIL: errors reached the application:"; cat "$work/log"; exit 1; }
+! grep -q '^exception' "$log" || { echo "FAIL: errors reached the application:"; cat "$log"; exit 1; }
 echo "PASS: one line on standard error, status 1"

@@ -11,7 +11,7 @@
 # must close. A list-only editor's list opens and closes by clicks on its
 # text; Escape and a click beside a popup close it and keep the value. One
 # program start serves every row; the table of what showed and what was
-# taken is printed at the end. Skips without xvfb-run or the window manager.
+# taken is printed at the end. Skips without Xvfb or the window manager.
 # QV_SMOKE_SHOTS=DIR keeps a picture of every popup open.
 set -uo pipefail
 [ -n "${QV_SMOKE_TRACE:-}" ] && set -x
@@ -20,11 +20,8 @@ mode="$2"  # bare, openbox or icewm
 shot="$3"  # the screenshot kept when a check fails
 
 source "$(dirname "$0")/smoke_lib.sh"
-if [ -z "${QV_SMOKE_INNER:-}" ]; then
-  smoke_need xdotool xwininfo xprop import
-  smoke_need_wm "$mode"
-  QV_SMOKE_INNER=1 exec xvfb-run -a -s "$smoke_server" bash "$0" "$@"
-fi
+smoke_need xdotool xwininfo xprop import
+smoke_need_wm "$mode"
 smoke_begin
 smoke_start_wm "$mode"
 
@@ -169,9 +166,9 @@ unset QV_DISPLAY_DRIVER
 n=0
 "$app" run "$log" 2>"$work/stderr" &
 pid=$!
-next_line '^ready$' 600 || fail "($mode) the form did not come up"
+next_line '^ready$' || fail "($mode) the form did not come up"
 [ -n "${QV_SMOKE_TIMES:-}" ] && echo "$(date +%s.%N | cut -c1-14) ready" >&2
-form=$(timeout 5 xdotool search --sync --name '^Editor Popups$' | head -1)
+form=$(smoke_window '^Editor Popups$')
 [ -n "$form" ] || fail "($mode) the form's X window is not there"
 frame=$(smoke_root_child "$form")
 form_placed() {

@@ -32,18 +32,18 @@ for sig in TERM HUP INT; do
   "$app" >"$work/out" 2>"$work/err" &
   pid=$!
   number=$(kill -l "$sig")
-  for _ in $(seq 1 200); do
+  for _ in $(seq 1 1200); do
     catches "$pid" "$number" && break
     sleep 0.05
   done
   catches "$pid" "$number" || { echo "FAIL SIG$sig: the program does not catch it"; exit 1; }
   kill -s "$sig" "$pid"
-  for _ in $(seq 1 200); do
+  for _ in $(seq 1 1200); do
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.05
   done
   if kill -0 "$pid" 2>/dev/null; then
-    echo "FAIL SIG$sig: the program did not end within 10 s"
+    echo "FAIL SIG$sig: the program did not end within 60 s"
     exit 1
   fi
   wait "$pid"

@@ -2,17 +2,14 @@
 # The job-list form of the framework on a private Xvfb: selects rows with the
 # mouse and the arrow keys, types into the edit, moves the track bar from the
 # keyboard, picks a command from the list's popup menu, presses the button
-# and closes the window as a window manager would. Skips only without xvfb-run.
+# and closes the window as a window manager would. Skips only without Xvfb.
 set -uo pipefail
 app="$1"
 form="$2"
 wm="$3"  # the other smoke program, which sends the close request of a window manager
 
 source "$(dirname "$0")/smoke_lib.sh"
-if [ -z "${QV_SMOKE_INNER:-}" ]; then
-  smoke_need xdotool xwininfo
-  QV_SMOKE_INNER=1 exec xvfb-run -a -s "$smoke_server" bash "$0" "$@"
-fi
+smoke_need xdotool xwininfo
 smoke_begin
 
 unset QV_DISPLAY_DRIVER
@@ -20,7 +17,7 @@ unset QV_DISPLAY_DRIVER
 pid=$!
 wait_for 'ready [0-9 ]*' || fail "the form did not come up"
 read -r _ r0x r0y ex ey tx ty bx by < <(grep '^ready' "$log")
-xid=$(timeout 5 xdotool search --sync --name '^Jobs$' | head -1)
+xid=$(smoke_window '^Jobs$')
 [ -n "$xid" ] || fail "no X window named Jobs"
 
 # a row clicked, then the next one by the arrow key
@@ -55,14 +52,13 @@ wait_for 'track 51' || fail "Page Down did not move the track bar by a page"
 n=$(lines)
 xdotool mousemove --sync "$r0x" "$r0y" click 3
 popup=""
-for _ in $(seq 1 100); do
+shown_popup() {
   popup=$(xdotool search --class quenvar 2>/dev/null | grep -vx "$xid" | while read -r w; do
     xwininfo -id "$w" 2>/dev/null | grep -q IsViewable &&
       xwininfo -all -id "$w" | grep -q 'Override Redirect State: yes' && echo "$w"; done | head -1)
-  [ -n "$popup" ] && break
-  sleep 0.1
-done
-[ -n "$popup" ] || fail "the right click opened no popup menu"
+  [ -n "$popup" ]
+}
+smoke_until shown_popup || fail "the right click opened no popup menu"
 read -r px py pw ph < <(xwininfo -id "$popup" | awk -F: '/Absolute upper-left X/{x=$2} /Absolute upper-left Y/{y=$2} /Width/{w=$2} /Height/{h=$2} END{print x, y, w, h}')
 # the second of its two commands
 xdotool mousemove --sync $((px + pw / 2)) $((py + ph * 3 / 4)) click 1
@@ -76,14 +72,5 @@ wait_for 'delete 1' || fail "the button did not remove the selected row"
 [ "$(since "$n")" = "button|delete 1|" ] || fail "the button told $(since "$n")"
 
 # the close request of a window manager ends the program
-n=$(lines)
-"$wm" close "$xid"
-wait_for 'close' || fail "the close request did not reach the form"
-wait "$pid"
-status=$?
-pid=""
-[ "$status" = 0 ] || fail "the program ended with $status"
-wait_for 'done' || fail "the application did not end its loop"
-! grep -q 'exception' "$log" || fail "an exception reached the application"
-! grep -q 'X error' "$work/stderr" || fail "the program caused X errors: $(cat "$work/stderr")"
+smoke_close_form "$wm" "$xid"
 echo "X11 form smoke run passed"

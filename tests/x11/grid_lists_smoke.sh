@@ -9,7 +9,7 @@
 # click, or the arrow and Return, and the row must take it. In each window
 # the item under the mouse shows highlighted on the screen before the first
 # click. Runs with no window manager ("bare"), with openbox or with icewm.
-# Skips without xvfb-run or the window manager.
+# Skips without Xvfb or the window manager.
 set -uo pipefail
 [ -n "${QV_SMOKE_TRACE:-}" ] && set -x
 app="$1"
@@ -17,14 +17,9 @@ mode="$2"  # bare, openbox or icewm
 shot="$3"  # the screenshot kept when a check fails
 
 source "$(dirname "$0")/smoke_lib.sh"
-if [ -z "${QV_SMOKE_INNER:-}" ]; then
-  smoke_need xdotool xwininfo xprop import
-  smoke_need_wm "$mode"
-  QV_SMOKE_INNER=1 exec xvfb-run -a -s "$smoke_server" bash "$0" "$@"
-fi
+smoke_need xdotool xwininfo xprop import
+smoke_need_wm "$mode"
 smoke_begin
-export HOME="$work/home" XDG_CONFIG_HOME="$work/config"
-mkdir -p "$HOME" "$XDG_CONFIG_HOME"
 smoke_start_wm "$mode"
 clip="$work/clip.avi"
 echo clip >"$clip"
@@ -75,12 +70,11 @@ pick_by_mouse() {
   hovered=1
   xdotool mousemove --sync "$x" "$((y - 1))"
   xdotool mousemove --sync "$x" "$y"
-  for _ in $(seq 1 20); do
+  highlighted() {
     seen=$(import -window root -crop "1x1+$hx+$hy" +repage -depth 8 txt:- 2>/dev/null | grep -o '#[0-9A-F]\{6\}' | head -1)
-    [ "$seen" = "#$highlight" ] && break
-    sleep 0.05
-  done
-  [ "$seen" = "#$highlight" ] || checkfail "row $row: \"$pick\" under the mouse is drawn $seen, not highlighted #$highlight"
+    [ "$seen" = "#$highlight" ]
+  }
+  smoke_until highlighted || checkfail "row $row: \"$pick\" under the mouse is drawn $seen, not highlighted #$highlight"
   xdotool click 1
   picked_by_click
 }
@@ -111,11 +105,11 @@ for which in main convert split join; do
   [ "$which" = main ] && job=("$clip")
   "$app" "$which" "$log" "${job[@]}" 2>"$work/stderr" &
   pid=$!
-  next_line '^highlight ' 600 || fail "($mode) the $which window did not come up"
+  next_line '^highlight ' || fail "($mode) the $which window did not come up"
   highlight="${got#highlight }"
   next_line '^ready$' || fail "($mode) the $which window did not come up"
-  # up to a minute: the window manager maps it, slowly on a loaded machine
-  xid=$(timeout 60 xdotool search --sync --onlyvisible --name "^${titles[$which]}\$" | head -1)
+  # the window manager maps it, slowly on a loaded machine
+  xid=$(smoke_window "^${titles[$which]}\$")
   [ -n "$xid" ] || fail "($mode) no window named ${titles[$which]}"
   frame=$(smoke_root_child "$xid")
   # the first key (Down, where no row has the focus yet) needs the keyboard

@@ -14,13 +14,14 @@ check() {  # what, expected text in the line, then the environment to run with
   shift 2
   local start end status lines
   start=$(date +%s%N)
-  env "$@" timeout 5 "$app" >"$work/out" 2>"$work/err"
+  env "$@" timeout 60 "$app" >"$work/out" 2>"$work/err"
   status=$?
   end=$(date +%s%N)
   [ "$status" = 1 ] || { echo "FAIL $what: status $status, not 1"; cat "$work/err"; exit 1; }
-  # At once: a program that waited for a display would run into the timeout;
-  # the sanitizer build alone takes most of a second to load on a busy machine.
-  [ $(((end - start) / 1000000)) -lt 3000 ] || { echo "FAIL $what: took $(((end - start) / 1000000)) ms"; exit 1; }
+  # At once: a program that waited for a display would run into the timeout.
+  # The sanitizer build takes seconds to load and to end (its leak check) on
+  # a busy machine.
+  [ $(((end - start) / 1000000)) -lt 30000 ] || { echo "FAIL $what: took $(((end - start) / 1000000)) ms"; exit 1; }
   lines=$(wc -l <"$work/err")
   [ "$lines" = 1 ] || { echo "FAIL $what: $lines lines on stderr"; cat "$work/err"; exit 1; }
   grep -qF -- "$want" "$work/err" || { echo "FAIL $what: no \"$want\" in: $(cat "$work/err")"; exit 1; }

@@ -5,7 +5,7 @@
 # the window on top at its centre, above its form; an item is then picked (a
 # click at the item, or keys) and the pick must be taken. One program start
 # serves every row. The table of what showed and what was taken is printed at
-# the end. Skips without xvfb-run or the window manager.
+# the end. Skips without Xvfb or the window manager.
 set -uo pipefail
 [ -n "${QV_SMOKE_TRACE:-}" ] && set -x
 app="$1"
@@ -13,11 +13,8 @@ mode="$2"  # bare, openbox or icewm
 shot="$3"  # the screenshot kept when a check fails
 
 source "$(dirname "$0")/smoke_lib.sh"
-if [ -z "${QV_SMOKE_INNER:-}" ]; then
-  smoke_need xdotool xwininfo xprop import convert
-  smoke_need_wm "$mode"
-  QV_SMOKE_INNER=1 exec xvfb-run -a -s "$smoke_server" bash "$0" "$@"
-fi
+smoke_need xdotool xwininfo xprop import convert
+smoke_need_wm "$mode"
 smoke_begin
 smoke_start_wm "$mode"
 
@@ -86,10 +83,10 @@ unset QV_DISPLAY_DRIVER
 n=0
 "$app" run "$log" 2>"$work/stderr" &
 pid=$!
-next_line '^ready$' 600 || fail "($mode) the forms did not come up"
-bars=$(timeout 5 xdotool search --sync --name '^Popups Bars$' | head -1)
-ribbon=$(timeout 5 xdotool search --sync --name '^Popups Ribbon$' | head -1)
-grid=$(timeout 5 xdotool search --sync --name '^Popups Grid$' | head -1)
+next_line '^ready$' || fail "($mode) the forms did not come up"
+bars=$(smoke_window '^Popups Bars$')
+ribbon=$(smoke_window '^Popups Ribbon$')
+grid=$(smoke_window '^Popups Grid$')
 [ -n "$bars" ] && [ -n "$ribbon" ] && [ -n "$grid" ] || fail "($mode) the forms' X windows are not there"
 bars_frame=$(smoke_root_child "$bars")
 ribbon_frame=$(smoke_root_child "$ribbon")
@@ -189,13 +186,12 @@ begin_row "quick access band"
 band=$(grep -m1 '^at qat-band ' "$log")
 if [ -n "$band" ]; then
   read -r _ _ x0 y0 x1 y1 <<<"$band"
-  for _ in $(seq 1 20); do
+  no_black() {
     black=$(import -window root png:- 2>/dev/null | convert - -crop "$((x1 - x0))x$((y1 - y0))+$x0+$y0" txt:- |
       grep -c '#000000')
-    [ "$black" = 0 ] && break
-    sleep 0.1
-  done
-  [ "$black" = 0 ] || checkfail "$black black pixels under the quick access toolbar ($x0,$y0 to $x1,$y1)"
+    [ "$black" = 0 ]
+  }
+  smoke_until no_black || checkfail "$black black pixels under the quick access toolbar ($x0,$y0 to $x1,$y1)"
   result="ribbon's band"
 else
   result="no band: the toolbar fills its dock"
@@ -289,15 +285,13 @@ owner=$grid_frame
 begin_row "drag image (mouse)"
 read -r ax ay <<<"$(place row-Alpha)"
 read -r dx dy <<<"$(place row-Delta)"
-# Waits up to 2 s for the window at a point to be $1 (a pattern).
-window_at_is() {
-  for _ in $(seq 1 40); do
-    at=$(smoke_window_at "$2" "$3" "$owner")
-    [[ $at == $1 ]] && return 0
-    sleep 0.05
-  done
-  return 1
+# Waits for the window at a point to be $1 (a pattern).
+window_at() {
+  at=$(smoke_window_at "$2" "$3" "$owner")
+  # shellcheck disable=SC2053
+  [[ $at == $1 ]]
 }
+window_at_is() { smoke_until window_at "$@"; }
 move_to "$ax" "$ay"
 xdotool mousedown 1
 # out of the drag-start square along the row (the row under the mouse when
@@ -329,10 +323,6 @@ taken "^pick combo "
 gone TzqBarDropDownListBox
 end_row
 
-kill "$pid" 2>/dev/null
-wait "$pid" 2>/dev/null
-pid=""
-! grep -q 'exception' "$log" || fail "($mode) an exception reached the application"
-! grep -q 'X error' "$work/stderr" || fail "($mode) the program caused X errors: $(cat "$work/stderr")"
+smoke_stop_form
 echo "X11 popups smoke run ($mode) passed:"
 printf '%s\n' "${table[@]}"

@@ -1,31 +1,26 @@
 #!/usr/bin/env bash
 # A top-level window's round region reaches the X server: the window is
 # shaped (xwininfo -shape), and a screenshot shows the desktop, not the
-# window's red, in a corner cut off by the region. Skips without xvfb-run.
+# window's red, in a corner cut off by the region. Skips without Xvfb.
 set -uo pipefail
 app="$1"
 
 source "$(dirname "$0")/smoke_lib.sh"
-if [ -z "${QV_SMOKE_INNER:-}" ]; then
-  smoke_need xdotool xwininfo import convert
-  QV_SMOKE_INNER=1 exec xvfb-run -a -s "$smoke_server" bash "$0" "$@"
-fi
+smoke_need xdotool xwininfo import convert
 smoke_begin
 unset QV_DISPLAY_DRIVER
 "$app" "$log" 2>"$work/stderr" &
 pid=$!
 wait_for 'ready' || fail "the window did not come up"
-xid=$(timeout 5 xdotool search --sync --name '^QV Shape$' | head -1)
+xid=$(smoke_window '^QV Shape$')
 [ -n "$xid" ] || fail "no X window named QV Shape"
 
 shape=$(xwininfo -shape -id "$xid")
 # the region's box; an unshaped window says "No window shape defined"
 grep -q "Window shape extents:  201x121+0+0" <<<"$shape" || fail "window shape: $shape"
 pixel() { convert "$work/shot.png" -format "%[pixel:p{$1,$2}]" info:; }
-for _ in $(seq 1 30); do
-  import -window root "$work/shot.png" && [ "$(pixel 200 160)" != "$(pixel 101 101)" ] && break
-  sleep 0.1
-done
+drawn() { import -window root "$work/shot.png" && [ "$(pixel 200 160)" != "$(pixel 101 101)" ]; }
+smoke_until drawn
 inside=$(pixel 200 160)
 corner=$(pixel 101 101)
 grep -qi "192,32,32\|C02020" <<<"$inside" || fail "inside the region shows $inside"

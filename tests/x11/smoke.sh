@@ -3,43 +3,36 @@
 # window, checks the window tree and properties, compares a screenshot with
 # the memory-only rendering, clicks, types, drags, copies and pastes, then
 # closes it as a window manager would. A second server without shared memory
-# repeats the screenshot. Skips only without xvfb-run.
+# repeats the screenshot. Skips only without Xvfb.
 set -uo pipefail
 app="$1"
 
 source "$(dirname "$0")/smoke_lib.sh"
-if [ -z "${QV_SMOKE_INNER:-}" ]; then
+if [ -z "${QV_SMOKE_PASS:-}" ]; then
   smoke_need xdotool xwininfo xprop xdpyinfo xclip import compare
   # then the window once more on a server without shared memory
-  QV_SMOKE_INNER=full xvfb-run -a -s "$smoke_server" bash "$0" "$@" || exit $?
-  QV_SMOKE_INNER=plain exec xvfb-run -a -s "$smoke_server -extension MIT-SHM" bash "$0" "$@"
+  QV_SMOKE_PASS=full bash "$0" "$@" || exit $?
+  QV_SMOKE_PASS=plain exec bash "$0" "$@"
 fi
-smoke_begin
-# Retries a check for up to five seconds: the server may not have done what the program asked yet.
-settles() {
-  for _ in $(seq 1 50); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  return 1
-}
-at() { [ "$(geometry "$1")" = "$2" ]; }
+if [ "$QV_SMOKE_PASS" = plain ]; then smoke_begin -extension MIT-SHM; else smoke_begin; fi
+# The checks are retried (smoke_until): the server may not have done what
+# the program asked yet.
+at() { [ "$(smoke_geometry "$1")" = "$2" ]; }
 mapstate() { xwininfo -id "$1" | grep -q "$2"; }
 # xclip sets the clipboard from the child it leaves behind, which may take
 # the selection a moment after xclip returns: true once TARGET holds BYTES.
-xclip_offers() { [ "$(timeout 5 xclip -o -selection clipboard -t "$1" 2>/dev/null | wc -c)" = "$2" ]; }
-geometry() { xwininfo -id "$1" | awk -F: '/Absolute upper-left X/{x=$2} /Absolute upper-left Y/{y=$2} /Width/{w=$2} /Height/{h=$2} END{gsub(/ /,"",x);gsub(/ /,"",y);gsub(/ /,"",w);gsub(/ /,"",h); print x, y, w, h}'; }
+xclip_offers() { [ "$(timeout "$smoke_patience" xclip -o -selection clipboard -t "$1" 2>/dev/null | wc -c)" = "$2" ]; }
 
 unset QV_DISPLAY_DRIVER
 "$app" run "$log" 2>"$work/stderr" &
 pid=$!
 wait_for 'ready [0-9]* [0-9]* [0-9]*' || fail "the window did not come up"
 read -r _ native inX inY < <(grep '^ready' "$log")
-xid=$(timeout 5 xdotool search --sync --name '^QV Smoke$' | head -1)
+xid=$(smoke_window '^QV Smoke$')
 [ -n "$xid" ] || fail "no X window named QV Smoke"
 
 # the window tree and what the window says of itself
-[ "$(geometry "$xid")" = "100 100 360 260" ] || fail "window geometry is $(geometry "$xid")"
+[ "$(smoke_geometry "$xid")" = "100 100 360 260" ] || fail "window geometry is $(smoke_geometry "$xid")"
 props=$(xprop -id "$xid" _NET_WM_NAME WM_CLASS _NET_WM_WINDOW_TYPE _MOTIF_WM_HINTS WM_PROTOCOLS)
 for want in '_NET_WM_NAME(UTF8_STRING) = "QV Smoke"' '"quenvar", "Quenvar"' '_NET_WM_WINDOW_TYPE_NORMAL' \
             'WM_DELETE_WINDOW' '_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = 0x2, 0x0, 0x0, 0x0, 0x0'; do
@@ -51,7 +44,7 @@ xprop -id "$xid" _NET_WM_ICON | grep -q "Icon (32 x 32)" || fail "the window has
 [ "$native" != 0 ] || fail "the video child got no native window"
 children=$(xwininfo -children -id "$xid")
 grep -q "$(printf '0x%x' "$native")" <<<"$children" || fail "native window $native is not a child: $children"
-[ "$(geometry "$native")" = "$((inX - 120)) $((inY + 110)) 120 80" ] || fail "native window at $(geometry "$native")"
+[ "$(smoke_geometry "$native")" = "$((inX - 120)) $((inY + 110)) 120 80" ] || fail "native window at $(smoke_geometry "$native")"
 
 # the screenshot is the headless rendering, pixel for pixel
 import -window "$xid" "$work/x11.png" || fail "import failed"
@@ -62,18 +55,18 @@ diff=$(compare -metric AE "$work/x11.png" "$work/headless.png" null: 2>&1)
 for size in "420 300" "360 260"; do
   read -r w h <<<"$size"
   xdotool windowsize "$xid" "$w" "$h"
-  sized() { [ "$(geometry "$xid" | cut -d' ' -f3-)" = "$w $h" ]; }
-  settles sized || fail "the window did not take the size $w x $h: $(geometry "$xid")"
+  sized() { [ "$(smoke_geometry "$xid" | cut -d' ' -f3-)" = "$w $h" ]; }
+  smoke_until sized || fail "the window did not take the size $w x $h: $(smoke_geometry "$xid")"
   QV_DISPLAY_DRIVER=headless "$app" render "$work/headless-$w.png" "$w" "$h" || fail "headless rendering failed"
   same() {
     import -window "$xid" "$work/x11-$w.png" || return 1
     diff=$(compare -metric AE "$work/x11-$w.png" "$work/headless-$w.png" null: 2>&1)
     [ "$diff" = "0" ]
   }
-  settles same || fail "at $w x $h the screenshot differs from the headless rendering in $diff pixels"
+  smoke_until same || fail "at $w x $h the screenshot differs from the headless rendering in $diff pixels"
 done
 
-if [ "$QV_SMOKE_INNER" = plain ]; then
+if [ "$QV_SMOKE_PASS" = plain ]; then
   # the pixels went through plain image requests
   ! xdpyinfo -queryExtensions | grep -q MIT-SHM || fail "the server still offers shared memory"
   "$app" close "$xid"
@@ -117,28 +110,28 @@ wait_for 'typed Hello, Worldé' || fail "typing did not arrive"
 # clipboard both ways
 xdotool key F5
 wait_for 'copied' || fail "F5 did not copy"
-got=$(timeout 5 xclip -o -selection clipboard)
+got=$(timeout "$smoke_patience" xclip -o -selection clipboard)
 [ "$got" = "Quenvar ✓ clip" ] || fail "xclip read '$got'"
-targets=$(timeout 5 xclip -o -selection clipboard -t TARGETS | tr '\n' ' ')
+targets=$(timeout "$smoke_patience" xclip -o -selection clipboard -t TARGETS | tr '\n' ' ')
 for want in UTF8_STRING text/plain\;charset=utf-8 image/png; do
   grep -qF -- "$want" <<<"$targets" || fail "the clipboard does not offer $want: $targets"
 done
-[ "$(timeout 5 xclip -o -selection clipboard -t image/png | tail -c 5)" = smoke ] || fail "the image did not come through"
+[ "$(timeout "$smoke_patience" xclip -o -selection clipboard -t image/png | tail -c 5)" = smoke ] || fail "the image did not come through"
 printf 'from xclip' | xclip -i -selection clipboard
-settles xclip_offers UTF8_STRING 10 || fail "xclip did not take the clipboard"
+smoke_until xclip_offers UTF8_STRING 10 || fail "xclip did not take the clipboard"
 xdotool key F6
 wait_for 'paste from xclip' || fail "pasting what xclip holds failed"
 xdotool key F4
 wait_for 'copied large' || fail "F4 did not copy"
-[ "$(timeout 10 xclip -o -selection clipboard | wc -c)" = 3000000 ] || fail "three megabytes did not reach xclip"
+[ "$(timeout "$smoke_patience" xclip -o -selection clipboard | wc -c)" = 3000000 ] || fail "three megabytes did not reach xclip"
 printf 'x' | xclip -i -selection clipboard -t image/png
-settles xclip_offers image/png 1 || fail "xclip did not take the clipboard"
+smoke_until xclip_offers image/png 1 || fail "xclip did not take the clipboard"
 xdotool key F8
 wait_for 'types image/png' || fail "the types another program offers were not listed"
 xdotool key F6
 wait_for 'paste failed' || fail "text was pasted from a clipboard that holds none"
 head -c 3000000 /dev/zero | tr '\0' 'q' | xclip -i -selection clipboard
-settles xclip_offers UTF8_STRING 3000000 || fail "xclip did not take the clipboard"
+smoke_until xclip_offers UTF8_STRING 3000000 || fail "xclip did not take the clipboard"
 xdotool key F9
 wait_for 'pasted 3000000 bytes' || fail "pasting three megabytes failed"
 
@@ -149,20 +142,20 @@ xdotool mousemove --sync 190 140
 sleep 0.2
 xdotool mouseup 1
 wait_for 'pos 130 130' || fail "dragging the caption did not move the window"
-settles at "$xid" "130 130 360 260" || fail "after the drag the X window is at $(geometry "$xid")"
+smoke_until at "$xid" "130 130 360 260" || fail "after the drag the X window is at $(smoke_geometry "$xid")"
 xdotool windowmove "$xid" 200 150
 wait_for 'pos 200 150' || fail "a move by another client did not reach the window"
 
 # the native window follows its window: hidden, then shown elsewhere
 xdotool key F11
 wait_for 'video hidden' || fail "F11 did not hide the video window"
-settles mapstate "$native" IsUnMapped || fail "the native window stayed mapped"
+smoke_until mapstate "$native" IsUnMapped || fail "the native window stayed mapped"
 xdotool key F12
 wait_for 'video moved' || fail "F12 did not move the video window"
-settles mapstate "$native" IsViewable || fail "the native window did not come back"
-read -r wx wy _ _ < <(geometry "$xid")
-settles at "$native" "$((inX - 120 + 10 + wx - 100)) $((inY + 115 + wy - 100)) 100 70" ||
-  fail "the moved native window is at $(geometry "$native")"
+smoke_until mapstate "$native" IsViewable || fail "the native window did not come back"
+read -r wx wy _ _ < <(smoke_geometry "$xid")
+smoke_until at "$native" "$((inX - 120 + 10 + wx - 100)) $((inY + 115 + wy - 100)) 100 70" ||
+  fail "the moved native window is at $(smoke_geometry "$native")"
 
 # a popup holding the capture: override-redirect, owned, and it sees a press outside the program
 xdotool key F7
@@ -173,7 +166,7 @@ popup=$(xdotool search --class quenvar | grep -vx "$xid" | while read -r w; do
 pprops=$(xprop -id "$popup" WM_TRANSIENT_FOR _NET_WM_WINDOW_TYPE)
 grep -q "$(printf '0x%x' "$xid")" <<<"$pprops" || fail "the popup is not transient for its owner: $pprops"
 grep -q _NET_WM_WINDOW_TYPE_POPUP_MENU <<<"$pprops" || fail "the popup's type: $pprops"
-settles "$app" grabbed || fail "the popup holding the capture did not grab the pointer"
+smoke_until "$app" grabbed || fail "the popup holding the capture did not grab the pointer"
 xdotool mousemove --sync 900 700 click 1
 wait_for 'popup click outside' || fail "the grab did not bring the outside press to the popup"
 
@@ -182,29 +175,22 @@ wait_for 'popup click outside' || fail "the grab did not bring the outside press
 wait_for 'maximized' || fail "_NET_WM_STATE maximised did not maximise the window"
 covers_screen() {
   local x y w h
-  read -r x y w h < <(geometry "$xid")
+  read -r x y w h < <(smoke_geometry "$xid")
   [ "$x" -le 0 ] && [ "$y" -le 0 ] && [ "$w" -ge 1024 ] && [ "$h" -ge 768 ]
 }
-settles covers_screen || fail "maximised to $(geometry "$xid")"
+smoke_until covers_screen || fail "maximised to $(smoke_geometry "$xid")"
 "$app" state "$xid" _NET_WM_STATE_HIDDEN
 wait_for 'minimized' || fail "_NET_WM_STATE hidden did not minimise the window"
-settles mapstate "$xid" IsUnMapped || fail "without a window manager a minimised window is unmapped"
+smoke_until mapstate "$xid" IsUnMapped || fail "without a window manager a minimised window is unmapped"
 "$app" state "$xid"
 wait_for 'restored' || fail "clearing _NET_WM_STATE did not restore the window"
-settles at "$xid" "200 150 360 260" || fail "restored to $(geometry "$xid")"
-settles mapstate "$xid" IsViewable || fail "the restored window is not shown"
+smoke_until at "$xid" "200 150 360 260" || fail "restored to $(smoke_geometry "$xid")"
+smoke_until mapstate "$xid" IsViewable || fail "the restored window is not shown"
 
 # panels of a window manager shrink the work area
 "$app" workarea 0 30 1024 700
 wait_for 'workarea 0 30 1024 730' || fail "the work area did not follow _NET_WORKAREA"
 
 # the close request of a window manager ends the program
-"$app" close "$xid"
-wait_for 'close' || fail "the close request did not arrive"
-wait "$pid"
-status=$?
-pid=""
-[ "$status" = 0 ] || fail "the program ended with $status"
-wait_for 'done' || fail "the message loop did not end"
-! grep -q 'X error' "$work/stderr" || fail "the program caused X errors: $(cat "$work/stderr")"
+smoke_close_form "$app" "$xid"
 echo "X11 smoke run passed"

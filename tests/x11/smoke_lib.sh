@@ -1,15 +1,20 @@
 # What the X11 smoke scripts share (sourced): the private Xvfb they run
 # inside, a work folder with the program's log that goes at the end, and how
-# a failure is told.
+# a failure is told. Every script has a server, a home and a temporary
+# folder of its own, so that any number of them run side by side.
 
-# A server of its own, of a known size, whatever DISPLAY the caller has.
+# A server of known size, whatever DISPLAY the caller has.
 smoke_server="-screen 0 1024x768x24 -dpi 96 -nolisten tcp"
+# How long a wait for something the program or the server will do lasts: a
+# minute, as a loaded machine with the sanitizers can take that long, while
+# a fault still ends the run.
+smoke_patience=60
 
-# Outside the server: skips (77) without xvfb-run, fails when one of the
-# tools is missing.
+# Before smoke_begin: skips (77) without Xvfb, fails when one of the tools is
+# missing.
 smoke_need() {
-  if ! command -v xvfb-run >/dev/null; then
-    echo "SKIPPED: xvfb-run is not installed (Debian package xvfb); the X11 smoke run needs it"
+  if ! command -v Xvfb >/dev/null; then
+    echo "SKIPPED: Xvfb is not installed (Debian package xvfb); the X11 smoke run needs it"
     exit 77
   fi
   for tool in "$@"; do
@@ -17,17 +22,87 @@ smoke_need() {
   done
 }
 
-# Inside the server: $work holds $log and the program's errors; $pid, when
-# set, is the program, ended with everything else the script started.
+# The script's own arguments, for its run inside the server's session.
+smoke_args=("$@")
+
+# Makes $work (which holds $log and the program's errors) and a home in it,
+# starts the server (with the options given after $smoke_server), points
+# DISPLAY at it and runs the script on in a session of its own, from the
+# start: smoke_begin then returns in that run. The session goes whole with
+# the server when the script ends, on a failure or a signal too: the
+# program ($pid), a window manager, a tool the script waits for. $server is
+# the server.
 smoke_begin() {
+  if [ -n "${QV_SMOKE_WORK:-}" ]; then
+    work="$QV_SMOKE_WORK"
+    log="$work/log"
+    server="$QV_SMOKE_SERVER"
+    pid=""
+    return 0
+  fi
   work=$(mktemp -d)
   log="$work/log"
   pid=""
+  server=""
+  session=""
   trap smoke_cleanup EXIT
+  trap 'exit 129' HUP
+  trap 'exit 130' INT
+  trap 'exit 143' TERM
+  # The program's settings, the window managers' files and the temporary
+  # files of everything started stay in the work folder.
+  export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" XDG_DATA_HOME="$work/data"
+  export XDG_STATE_HOME="$work/state" XDG_RUNTIME_DIR="$work/runtime" TMPDIR="$work/tmp"
+  mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_DATA_HOME" "$XDG_STATE_HOME" "$XDG_RUNTIME_DIR" "$TMPDIR"
+  chmod 700 "$XDG_RUNTIME_DIR"
+  unset XAUTHORITY
+  smoke_server_start "$@"
+  # A background child is no group leader: setsid makes the session without
+  # a fork, so that its number is the child's. Waiting with wait, this shell
+  # takes a signal at once.
+  QV_SMOKE_WORK="$work" QV_SMOKE_SERVER="$server" setsid bash "$0" "${smoke_args[@]}" &
+  session=$!
+  wait "$session"
+  exit $?
+}
+# Starts the server as $server. It takes the first free display itself and
+# writes the number once it accepts clients, so that two starting at once
+# never pick the same one. Were the script killed outright, its server
+# would go with it (and the server's clients with the server).
+smoke_server_start() {
+  local number=""
+  # shellcheck disable=SC2086
+  setpriv --pdeathsig KILL Xvfb -displayfd 3 $smoke_server "$@" 3>"$work/display" 2>"$work/xvfb.log" &
+  server=$!
+  for _ in $(seq 1 $((smoke_patience * 20))); do
+    # a whole line: the number and its end
+    read -r number <"$work/display" && [[ $number =~ ^[0-9]+$ ]] && break
+    number=""
+    kill -0 "$server" 2>/dev/null || break
+    sleep 0.05
+  done
+  if [ -z "$number" ]; then
+    echo "FAIL: Xvfb did not start"
+    tail -20 "$work/xvfb.log"
+    exit 1
+  fi
+  export DISPLAY=":$number"
 }
 smoke_cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null
-  jobs -p | xargs -r kill 2>/dev/null
+  if [ -n "$session" ]; then
+    kill -TERM -- "-$session" 2>/dev/null
+    # a few seconds to end, then no more
+    for _ in $(seq 1 100); do
+      kill -0 -- "-$session" 2>/dev/null || break
+      sleep 0.05
+    done
+    kill -KILL -- "-$session" 2>/dev/null
+  fi
+  # the server's end ends its clients in any session
+  if [ -n "$server" ]; then
+    kill "$server" 2>/dev/null
+    wait "$server" 2>/dev/null
+  fi
   rm -rf "$work"
 }
 
@@ -61,11 +136,11 @@ smoke_fail_shot() {
   fail "$* (see $shot)"
 }
 
-# Waits up to ten seconds for a line of the log that matches, logged after
-# the first $n lines (all of them while n is 0).
+# Waits for a line of the log that matches, logged after the first $n lines
+# (all of them while n is 0).
 n=0
 wait_for() {
-  for _ in $(seq 1 100); do
+  for _ in $(seq 1 $((smoke_patience * 10))); do
     tail -n +"$((n + 1))" "$log" 2>/dev/null | grep -qx -- "$1" && return 0
     sleep 0.1
   done
@@ -76,8 +151,8 @@ since() { tail -n +"$(($1 + 1))" "$log" | tr '\n' '|'; }
 lines() { wc -l <"$log"; }
 
 # The window manager of a set-up: "bare" (none), "openbox", "icewm" or
-# "fluxbox"; or "xcompmgr", no window manager but a compositing manager. Outside the
-# server: skips (77) when the set-up's program is not installed.
+# "fluxbox"; or "xcompmgr", no window manager but a compositing manager.
+# Before smoke_begin: skips (77) when the set-up's program is not installed.
 smoke_need_wm() {
   [ "$1" = bare ] && return 0
   if ! command -v "$1" >/dev/null; then
@@ -85,7 +160,7 @@ smoke_need_wm() {
     exit 77
   fi
 }
-# Inside the server: starts it and waits until it announces itself.
+# After smoke_begin: starts it and waits until it announces itself.
 smoke_start_wm() {
   case "$1" in
     bare) return 0 ;;
@@ -102,9 +177,8 @@ smoke_start_wm() {
       ;;
     *) fail "no window manager set-up $1" ;;
   esac
-  # up to 60 s: a window manager starts slowly on a loaded machine (more
-  # than 20 s seen at a load of 50)
-  for _ in $(seq 1 1200); do
+  # slowly on a loaded machine (more than 20 s seen at a load of 50)
+  for _ in $(seq 1 $((smoke_patience * 20))); do
     if [ "$1" != openbox ] || [ -e "$work/wm.started" ]; then
       xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
     fi
@@ -148,12 +222,12 @@ smoke_window_at() {
     [ "$id" = "$other" ] && place=below
   done
 }
-# Waits up to 20 s until the keyboard focus is on window XID: keys sent
-# before then go elsewhere. A window manager gives it when it maps the
-# window; without one the program gives it once its window shows.
+# Waits until the keyboard focus is on window XID: keys sent before then go
+# elsewhere. A window manager gives it when it maps the window; without one
+# the program gives it once its window shows.
 smoke_wait_focus() {
   local f
-  for _ in $(seq 1 400); do
+  for _ in $(seq 1 $((smoke_patience * 20))); do
     f=$(xdotool getwindowfocus -f 2>/dev/null)
     [[ $f =~ ^[0-9]+$ ]] && [ "$f" = "$(($1))" ] && return 0
     sleep 0.05
@@ -168,12 +242,12 @@ smoke_origin() {
     echo "${BASH_REMATCH[1]} ${BASH_REMATCH[2]}"
 }
 
-# Waits up to 5 s (or the tries of 50 ms given) for a log line after the
-# first $n matching the pattern; $got is the line, n moves past it.
+# Waits (or for the tries of 50 ms given) for a log line after the first $n
+# matching the pattern; $got is the line, n moves past it.
 next_line() {
   local i j line
   local -a lines
-  for ((i = 0; i < ${2:-100}; ++i)); do
+  for ((i = 0; i < ${2:-$((smoke_patience * 20))}; ++i)); do
     lines=()
     [ -f "$log" ] && mapfile -t -s "$n" lines <"$log"
     for ((j = 0; j < ${#lines[@]}; ++j)); do
@@ -191,3 +265,143 @@ next_line() {
 }
 # A text as an extended regular expression that matches only itself.
 rx() { sed 's/[][\\.*^$+?(){}|]/\\&/g' <<<"$1"; }
+
+# Waits until a command line is true.
+smoke_until() {
+  local end=$((SECONDS + smoke_patience))
+  until "$@"; do
+    ((SECONDS < end)) || return 1
+    sleep 0.1
+  done
+}
+# The first shown window whose name matches the pattern, once it shows;
+# empty when none came.
+smoke_window() { timeout "$smoke_patience" xdotool search --sync --onlyvisible --name "$1" | head -1; }
+smoke_viewable() { xwininfo -id "$1" 2>/dev/null | grep -q IsViewable; }
+smoke_gone() { ! smoke_viewable "$1"; }
+# A window's place and size on the screen, "X Y W H".
+smoke_geometry() {
+  local info
+  info=$(xwininfo -id "$1")
+  [[ $info =~ Absolute\ upper-left\ X:\ +(-?[0-9]+).*Absolute\ upper-left\ Y:\ +(-?[0-9]+).*Width:\ +([0-9]+).*Height:\ +([0-9]+) ]] &&
+    echo "${BASH_REMATCH[1]} ${BASH_REMATCH[2]} ${BASH_REMATCH[3]} ${BASH_REMATCH[4]}"
+}
+# Keys one by one, as a user types them, with a pause after each.
+smoke_keys() {
+  local key
+  for key in "$@"; do
+    xdotool key "$key"
+    sleep 0.2
+  done
+}
+
+# Where the converter's controls are, from a headless load of its forms
+# (the program given) into $work/layout; smoke_place prints a control's
+# place in its window, "X Y".
+smoke_layout() { QV_DISPLAY_DRIVER=headless "$1" >"$work/layout" 2>>"$work/stderr" || fail "the forms did not load headless"; }
+smoke_place() { awk -v k="$1" '$1 == k { print $2, $3 }' "$work/layout"; }
+# A click (or a wheel turn: button 4 or 5) at a control's place in its
+# window, moved down by DY when given: smoke_click XID NAME [BUTTON [DY]].
+smoke_click() {
+  local xid="$1" dx dy ox oy
+  read -r dx dy < <(smoke_place "$2")
+  [ -n "$dx" ] || fail "the layout has no $2"
+  read -r ox oy < <(smoke_origin "$xid")
+  local X Y SCREEN WINDOW x=$((ox + dx)) y=$((oy + dy + ${4:-0}))
+  eval "$(xdotool getmouselocation --shell)"
+  # a move that never reports its arrival fails the run rather than hang it
+  if [ "$X $Y" != "$x $y" ]; then
+    timeout "$smoke_patience" xdotool mousemove --sync "$x" "$y" || smoke_fail_shot "the pointer did not get to $2"
+  fi
+  xdotool click "${3:-1}"
+}
+# A digest of the pixels of a control of a window ("ListBox").
+smoke_picture() {
+  local ox oy x y w h
+  read -r ox oy < <(smoke_origin "$1")
+  read -r x y w h < <(awk -v k="$2" '$1 == k { print $2, $3, $4, $5 }' "$work/layout")
+  [ -n "$h" ] || fail "the layout has no $2"
+  import -window root -crop "${w}x${h}+$((ox + x))+$((oy + y))" rgb:- 2>/dev/null | md5sum
+}
+# The popups (lists, menus) that show: override-redirect children of the
+# root. A window manager's own are there before and after alike.
+smoke_popups() {
+  xwininfo -root -children | awk '/^     0x/ { print $1 }' | while read -r id; do
+    info=$(xwininfo -id "$id" 2>/dev/null)
+    grep -q IsViewable <<<"$info" && grep -q 'Override Redirect State: yes' <<<"$info" && echo "$id"
+  done
+}
+# The program's framed windows from the top down (menus and hints, which
+# sit over everything, left out): the window manager's stacking list under
+# one ($mode other than "bare"), else the server's order of the root's
+# children.
+smoke_stacking() {
+  if [ "$mode" != bare ]; then
+    xprop -root _NET_CLIENT_LIST_STACKING | tr -d ',' | awk '{ for (i = NF; i > 4; --i) print $i }'
+  else
+    xwininfo -root -children | awk '/^     0x/ { print $1 }'
+  fi | while read -r id; do
+    info=$(xwininfo -id "$id" 2>/dev/null)
+    grep -q IsViewable <<<"$info" && grep -q 'Override Redirect State: no' <<<"$info" && printf '%d\n' "$id"
+  done
+}
+# True when the window is the top one of the program and has the focus.
+smoke_on_top_with_focus() {
+  [ "$(smoke_stacking | head -1)" = "$1" ] && [ "$(xdotool getwindowfocus -f 2>/dev/null)" = "$1" ]
+}
+
+# The converter ($app) started as a user starts it; $main is its main window,
+# which has the keyboard once this returns.
+smoke_start_program() {
+  unset QV_DISPLAY_DRIVER
+  export SDL_AUDIODRIVER=dummy
+  "$app" >"$log" 2>"$work/stderr" &
+  pid=$!
+  main=$(smoke_window '^Quenvar Video Converter$')
+  [ -n "$main" ] || fail "the main window did not come up"
+  # the keys go where the focus is: to the main window only once it has it
+  smoke_wait_focus "$main" || xdotool windowfocus --sync "$main" 2>/dev/null
+  smoke_wait_focus "$main" || fail "the main window did not get the focus"
+}
+# The close request of a window manager ($wm, the smoke program that sends
+# it) to the main window ends the converter with status 0, without X errors.
+smoke_close_program() {
+  local status
+  "$wm" close "$main"
+  smoke_until smoke_ended || fail "the program did not end on the close request"
+  wait "$pid"
+  status=$?
+  pid=""
+  [ "$status" = 0 ] || fail "the program ended with $status"
+  ! grep -q 'X error' "$work/stderr" || fail "the program caused X errors: $(cat "$work/stderr")"
+}
+smoke_ended() { ! kill -0 "$pid" 2>/dev/null; }
+# The close request of a window manager, sent by the smoke program given
+# (smoke_close_form SENDER XID), reaches the form and ends the program
+# ($pid) with status 0 once its loop ended, without an exception reaching
+# the application and without X errors.
+smoke_close_form() {
+  local status
+  n=$(lines)
+  "$1" close "$2"
+  wait_for 'close' || fail "the close request did not reach the form"
+  smoke_until smoke_ended || fail "the program did not end on the close request"
+  wait "$pid"
+  status=$?
+  pid=""
+  [ "$status" = 0 ] || fail "the program ended with $status"
+  wait_for 'done' || fail "the application did not end its loop"
+  ! grep -q 'exception' "$log" || fail "an exception reached the application"
+  ! grep -q 'X error' "$work/stderr" || fail "the program caused X errors: $(cat "$work/stderr")"
+}
+# Waits until the window is the top one of the program with the focus.
+smoke_wait_top() { smoke_until smoke_on_top_with_focus "$1"; }
+# Ends the smoke program ($pid) that ran without an exception reaching the
+# application and without X errors.
+smoke_stop_form() {
+  kill "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+  pid=""
+  ! grep -q 'exception' "$log" || fail "($mode) an exception reached the application"
+  ! grep -q 'X error' "$work/stderr" || fail "($mode) the program caused X errors: $(cat "$work/stderr")"
+}

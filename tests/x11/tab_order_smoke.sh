@@ -5,7 +5,7 @@
 # Cancel adds the job, Cancel reached by Shift+Tab adds none). Then the
 # main window hears that a modal dialog took the activation from it, and
 # that it has it back when the dialog goes. Runs with no window manager
-# ("bare") or with openbox. Skips without xvfb-run or the window manager.
+# ("bare") or with openbox. Skips without Xvfb or the window manager.
 set -uo pipefail
 [ -n "${QV_SMOKE_TRACE:-}" ] && set -x
 app="$1"   # the grid lists smoke program, in its tabs and modal modes
@@ -13,14 +13,9 @@ mode="$2"  # bare or openbox
 wm="$3"    # the other smoke program, which sends the close request of a window manager
 
 source "$(dirname "$0")/smoke_lib.sh"
-if [ -z "${QV_SMOKE_INNER:-}" ]; then
-  smoke_need xdotool xwininfo xprop
-  smoke_need_wm "$mode"
-  QV_SMOKE_INNER=1 exec xvfb-run -a -s "$smoke_server" bash "$0" "$@"
-fi
+smoke_need xdotool xwininfo xprop
+smoke_need_wm "$mode"
 smoke_begin
-export HOME="$work/home" XDG_CONFIG_HOME="$work/config"
-mkdir -p "$HOME" "$XDG_CONFIG_HOME"
 smoke_start_wm "$mode"
 clip="$work/clip.avi"
 echo clip >"$clip"
@@ -32,9 +27,8 @@ start() {
   n=0
   "$app" tabs "$log" "$clip" 2>"$work/stderr" &
   pid=$!
-  next_line '^ready$' 600 || fail "($mode) the convert dialog did not come up"
-  timeout 10 xdotool search --sync --onlyvisible --name '^Add Video File To Convert$' >/dev/null ||
-    fail "($mode) the convert dialog is not shown"
+  next_line '^ready$' || fail "($mode) the convert dialog did not come up"
+  [ -n "$(smoke_window '^Add Video File To Convert$')" ] || fail "($mode) the convert dialog is not shown"
   next_line '^control ' || fail "($mode) nothing has the focus"
   [ "$got" = "control Form2ListView1" ] || fail "($mode) the walk starts at ${got#control }"
 }
@@ -84,17 +78,20 @@ rm -f "$log"
 n=0
 "$app" modal "$log" 2>"$work/stderr" &
 pid=$!
-next_line '^ready$' 600 || fail "($mode) the main window did not come up"
+next_line '^ready$' || fail "($mode) the main window did not come up"
 next_line '^modal shown$' || fail "($mode) the settings dialog did not come up"
-dialog=$(timeout 10 xdotool search --sync --onlyvisible --name '^Settings$' | head -1)
+dialog=$(smoke_window '^Settings$')
 [ -n "$dialog" ] || fail "($mode) the settings dialog is not shown"
-sleep 0.5
-last=$(grep '^main ' "$log" | tail -1)
-[ "$last" = "main inactive" ] || fail "($mode) with the modal dialog up the main window last heard \"${last:-nothing}\""
+# what the main window heard last, and still a moment later
+main_heard() {
+  last=$(grep '^main ' "$log" | tail -1)
+  [ "$last" = "$1" ]
+}
+main_keeps() { smoke_until main_heard "$1" && sleep 0.5 && main_heard "$1"; }
+main_keeps "main inactive" ||
+  fail "($mode) with the modal dialog up the main window last heard \"${last:-nothing}\""
 "$wm" close "$dialog"
 next_line '^modal done$' || fail "($mode) a close request did not end the settings dialog"
-sleep 0.5
-last=$(grep '^main ' "$log" | tail -1)
-[ "$last" = "main active" ] || fail "($mode) with the modal dialog gone the main window last heard \"${last:-nothing}\""
+main_keeps "main active" || fail "($mode) with the modal dialog gone the main window last heard \"${last:-nothing}\""
 stop
 echo "X11 tab order and activation smoke run ($mode) passed"

@@ -1,16 +1,13 @@
 #!/usr/bin/env bash
 # The ribbon's wheel on a private Xvfb: wheel buttons 5 and 4 turned over the
 # groups switch to the next and the previous tab, though the ribbon never has
-# the focus; past the last tab nothing changes. Skips only without xvfb-run.
+# the focus; past the last tab nothing changes. Skips only without Xvfb.
 set -uo pipefail
 app="$1"
 wm="$2"  # the smoke program that sends the close request of a window manager
 
 source "$(dirname "$0")/../../../x11/smoke_lib.sh"
-if [ -z "${QV_SMOKE_INNER:-}" ]; then
-  smoke_need xdotool
-  QV_SMOKE_INNER=1 exec xvfb-run -a -s "$smoke_server" bash "$0" "$@"
-fi
+smoke_need xdotool
 smoke_begin
 
 unset QV_DISPLAY_DRIVER
@@ -18,7 +15,7 @@ unset QV_DISPLAY_DRIVER
 pid=$!
 wait_for 'ready [0-9 ]* Home' || fail "the form did not come up"
 read -r _ gx gy _ < <(grep '^ready' "$log")
-xid=$(timeout 5 xdotool search --sync --name '^Ribbon Wheel$' | head -1)
+xid=$(smoke_window '^Ribbon Wheel$')
 [ -n "$xid" ] || fail "no X window named Ribbon Wheel"
 xdotool mousemove --sync "$gx" "$gy"
 sleep 0.3
@@ -41,13 +38,5 @@ for want in View Home; do
   wait_for "tab $want" || fail "wheel up did not switch to $want"
 done
 
-n=$(lines)
-"$wm" close "$xid"
-wait_for 'close' || fail "the close request did not reach the form"
-wait "$pid"
-status=$?
-pid=""
-[ "$status" = 0 ] || fail "the program ended with $status"
-! grep -q 'exception' "$log" || fail "an exception reached the application"
-! grep -q 'X error' "$work/stderr" || fail "the program caused X errors: $(cat "$work/stderr")"
+smoke_close_form "$wm" "$xid"
 echo "X11 ribbon wheel run passed"
