@@ -664,16 +664,19 @@ TEST_F(DVDRipper, ARippedChapterRangeConvertsToItsLengthAndADvdJobIsAuthored) {
   ASSERT_EQ(lsdvd.size(), 3u);
   ASSERT_GE(lsdvd[0].Chapters.size(), 2u);
   const double chapters = lsdvd[0].Chapters[0] + lsdvd[0].Chapters[1];
+  // The last chapter of the range, from the first; the pictures, a file
+  // each, need no more than one chapter to show where they go.
   struct {
     const char16_t* Profile;
-    bool TwoChapters;
-  } cases[] = {{u"MP4", true}, {u"DVD", false}, {u"Images/Pictures", false}};
+    Integer To;
+  } cases[] = {{u"MP4", 2}, {u"DVD", 3}, {u"Images/Pictures", 1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(S(c.Profile));
     ShowRipper();
     PickEntry(Form5->ComboOutputFormat, Form5->ComboOutputFormat->Items()->IndexOf(c.Profile));
     ASSERT_EQ(Form5->Form5ListView1->Selected(), Title(0));
-    if (c.TwoChapters) ClickAt(Form5->SpinTo, Form5->SpinTo->Width() / 2, Form5->SpinTo->Height() - 3);
+    for (Integer to = 3; to > c.To; --to)
+      ClickAt(Form5->SpinTo, Form5->SpinTo->Width() / 2, Form5->SpinTo->Height() - 3);
     ClickAt(Form5->ButtonOK, 20, 10);
     TListItem* item = FJobs.List->Items()->Item(FJobs.List->Items()->Count() - 1);
     const Integer row = StrToInt(item->SubItems()->Strings(7));
@@ -681,7 +684,7 @@ TEST_F(DVDRipper, ARippedChapterRangeConvertsToItsLengthAndADvdJobIsAuthored) {
     EXPECT_EQ(job.Kind, TJobKind::RipDVD);
     EXPECT_EQ(job.Output, item->SubItems()->Strings(1));
     EXPECT_EQ(job.Target, item->SubItems()->Strings(3));
-    EXPECT_EQ(JobTable::Job(row).DVDRipperSource, qvTest::Name(u"D:\\", 1, 1, c.TwoChapters ? 2 : 3, 0x80, 0));
+    EXPECT_EQ(JobTable::Job(row).DVDRipperSource, qvTest::Name(u"D:\\", 1, 1, c.To, 0x80, 0));
 
     std::mutex mutex;  // these outlive the encoder's threads
     std::vector<TTerminateInfo> notices;
@@ -719,9 +722,14 @@ TEST_F(DVDRipper, ARippedChapterRangeConvertsToItsLengthAndADvdJobIsAuthored) {
       // job before filled "Title 1_new"
       EXPECT_EQ(starter.JPEGBmpDir(), FDir.File("out/DVDFIX/Title 1_new_1"));
       EXPECT_TRUE(fs::exists(FDir.Path() / "out" / "DVDFIX" / "Title 1_new_1" / "1.bmp"));
+      // a frame each for the one chapter, at 25 a second
+      size_t frames = 0;
+      for (const auto& e : fs::directory_iterator(FDir.Path() / "out" / "DVDFIX" / "Title 1_new_1"))
+        frames += e.path().extension() == ".bmp";
+      EXPECT_NEAR(double(frames), lsdvd[0].Chapters[0] * 25, 0.1 * 25);
       continue;
     }
-    if (c.TwoChapters) {
+    if (c.To == 2) {
       EXPECT_NEAR(std::strtod(ProbeEntry(output, "format=duration").c_str(), nullptr), chapters, 0.1);
       continue;
     }

@@ -1,6 +1,7 @@
 #pragma once
 // What the split and join dialog tests share: a job list standing in for
 // the main window's, and the shell's dialogs answered from a script.
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "core/NumConv.h"
 #include "core/Registry.h"
 #include "core/StringList.h"
+#include "core/Strings.h"
 #include "core/Threads.h"
 #include "core/Units.h"
 #include "core/Utf.h"
@@ -122,12 +124,28 @@ class TJobDialogTest : public fwtest::TFrameworkTest {
     Drv->MoveMouse(0, 0);
     Pump();
   }
-  // A pick from an output-format list, by keys as a user makes it.
+  // A pick from an output-format list, by keys as a user makes it: the
+  // arrows, or the name's first letter where that stops at fewer profiles
+  // on the way (each one the list passes is applied to the grid).
   void Pick(TComboBox* ACombo, const String& AProfile) {
     ACombo->SetFocus();
     Pump();
-    const Integer target = ACombo->Items()->IndexOf(AProfile);
+    TStrings* items = ACombo->Items();
+    const Integer target = items->IndexOf(AProfile);
     ASSERT_GE(target, 0);
+    // where each press of the letter stops: the next item it begins, round the end
+    const String letter = AProfile.substr(0, 1);
+    Integer letters = 0;
+    for (Integer at = ACombo->ItemIndex(); at != target && letters <= items->Count(); ++letters) {
+      do at = (at + 1) % items->Count();
+      while (!SameText(items->Strings(at).substr(0, 1), letter));
+    }
+    if (letters < std::abs(ACombo->ItemIndex() - target)) {
+      for (Integer i = 0; i < letters; ++i) {
+        Drv->TypeText(letter);
+        Pump();
+      }
+    }
     while (ACombo->ItemIndex() != target) {
       Drv->PressKey(ACombo->ItemIndex() < target ? VK_DOWN : VK_UP);
       Pump();

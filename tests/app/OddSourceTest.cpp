@@ -10,7 +10,9 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <mutex>
+#include <sstream>
 #include <sys/mount.h>
 #include <unistd.h>
 
@@ -52,7 +54,7 @@ std::vector<std::string> MarkedClip(double ASeconds, const std::string& ARate = 
 // The quarter (0 top left, 1 top right, 2 bottom left, 3 bottom right)
 // that is brightest in the first picture of a file.
 int MarkedQuarter(const std::string& APath) {
-  const TDecoded d = DecodeAll(APath, 0);
+  const TDecoded d = DecodeAll(APath, 0, 1);
   if (d.Pictures.empty() || d.Width <= 0 || d.Height <= 0) return -1;
   double sum[4] = {};
   const std::vector<unsigned char>& y = d.Pictures.front();
@@ -62,13 +64,26 @@ int MarkedQuarter(const std::string& APath) {
   return static_cast<int>(std::max_element(sum, sum + 4) - sum);
 }
 
-// ffprobe's value of one entry of the first video stream; empty for none.
-std::string VideoEntry(const std::string& APath, const std::string& AEntry) {
-  const TToolResult r = RunTool({"ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries", AEntry, "-of",
-                                 "default=noprint_wrappers=1:nokey=1", APath});
-  std::string text = r.Status == 0 ? r.Output : std::string();
-  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-  return text;
+// ffprobe's values of entries of the first video stream by key ("pix_fmt",
+// "TAG:rotate", ...), read with one run of it; a key it does not print is
+// missing.
+std::map<std::string, std::string> VideoEntries(const std::string& APath, const std::string& AEntries) {
+  const TToolResult r = RunTool({"ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries", AEntries, "-of",
+                                 "default=noprint_wrappers=1", APath});
+  std::map<std::string, std::string> values;
+  if (r.Status != 0) return values;
+  std::istringstream lines(r.Output);
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const size_t eq = line.find('=');
+    if (eq != std::string::npos) values[line.substr(0, eq)] = line.substr(eq + 1);
+  }
+  return values;
+}
+
+std::string Entry(const std::map<std::string, std::string>& AValues, const std::string& AKey) {
+  const auto it = AValues.find(AKey);
+  return it == AValues.end() ? std::string() : it->second;
 }
 
 double Number(const std::string& AText) { return AText.empty() ? -1 : std::atof(AText.c_str()); }
@@ -182,25 +197,26 @@ TEST_P(OddSourceTable, EndsAsItShouldInEveryProfileFamily) {
        },
        ".wmv", false, 0},
   };
-  // What the ffmpeg command makes with the family's settings.
-  auto reference = [&](TFamily AFamily, const std::string& ASource, const std::string& AOut) {
+  const std::vector<TFamily> families = {pfAvi, pfDevice, pfDvd, pfMp3, pfJpeg};
+  // What the ffmpeg command makes with each family's settings: one run with
+  // an output per family, as its start-up costs more than these short
+  // conversions.
+  auto references = [&](const std::string& ASource, const std::function<std::string(TFamily)>& AOut) {
     std::vector<std::string> a = {"-i", ASource};
-    switch (AFamily) {
-      case pfAvi: a.insert(a.end(), {"-c:v", "msmpeg4v2", "-c:a", "libmp3lame", "-ac", "2"}); break;
-      case pfDevice:
-        // Its length is all that is compared: the quickest preset serves.
-        a.insert(a.end(), {"-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-s", "960x540", "-r",
-                           "30", "-b:v", "1500k", "-c:a", "aac", "-ac", "2"});
-        break;
-      case pfDvd: a.insert(a.end(), {"-target", "pal-dvd", "-aspect", "4:3"}); break;
-      case pfMp3: a.insert(a.end(), {"-vn", "-c:a", "libmp3lame"}); break;
-      case pfJpeg:
-        fs::create_directories(AOut);
-        a.push_back(AOut + "/%d.jpg");
-        Ffmpeg(a);
-        return;
+    for (TFamily family : families) {
+      switch (family) {
+        case pfAvi: a.insert(a.end(), {"-c:v", "msmpeg4v2", "-c:a", "libmp3lame", "-ac", "2"}); break;
+        case pfDevice:
+          // Its length is all that is compared: the quickest preset serves.
+          a.insert(a.end(), {"-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-s", "960x540", "-r",
+                             "30", "-b:v", "1500k", "-c:a", "aac", "-ac", "2"});
+          break;
+        case pfDvd: a.insert(a.end(), {"-target", "pal-dvd", "-aspect", "4:3"}); break;
+        case pfMp3: a.insert(a.end(), {"-vn", "-c:a", "libmp3lame"}); break;
+        case pfJpeg: fs::create_directories(AOut(family)); break;
+      }
+      a.push_back(family == pfJpeg ? AOut(family) + "/%d.jpg" : AOut(family));
     }
-    a.push_back(AOut);
     Ffmpeg(a);
   };
 
@@ -210,22 +226,23 @@ TEST_P(OddSourceTable, EndsAsItShouldInEveryProfileFamily) {
     const TSource& source = sources[static_cast<size_t>(GetParam())];
     const std::string src = Path("src" + std::to_string(n) + source.Extension);
     source.Make(src);
-    for (TFamily family : {pfAvi, pfDevice, pfDvd, pfMp3, pfJpeg}) {
+    auto referenceOf = [&](TFamily AFamily) {
+      const std::string ext = AFamily == pfAvi      ? ".avi"
+                              : AFamily == pfDevice ? ".mp4"
+                              : AFamily == pfDvd    ? ".vob"
+                              : AFamily == pfMp3    ? ".mp3"
+                                                    : "";
+      return Path("ref" + std::to_string(n) + "_" + std::to_string(AFamily) + ext);
+    };
+    references(src, referenceOf);
+    for (TFamily family : families) {
       SCOPED_TRACE(std::string(source.Name) + " with " + FamilyNames[family]);
       const std::string base = "out" + std::to_string(n) + "_" + std::to_string(family);
       const Integer row = Queue(family, src, base);
       TJobStarter starter(&Encoder);
       const auto [end, reason] = Run(starter, row);
       const std::string output = S(JobTable::Job(0).OutputFile);
-      const std::string ext = family == pfAvi      ? ".avi"
-                              : family == pfDevice ? ".mp4"
-                              : family == pfDvd    ? ".mpg"
-                                                   : ".mp3";
-      const std::string ref = Path("ref" + std::to_string(n) + "_" + std::to_string(family) +
-                                   (family == pfJpeg  ? ""
-                                    : family == pfDvd ? ".vob"
-                                                      : ext));
-      reference(family, src, ref);
+      const std::string ref = referenceOf(family);
       // Where the job's video or sound is to be read.
       std::string written = output;
       if (family == pfJpeg) written = S(starter.JPEGBmpDir());
@@ -275,20 +292,25 @@ TEST_P(OddSourceTable, EndsAsItShouldInEveryProfileFamily) {
       EXPECT_EQ(v->Width, tv->Width);
       EXPECT_EQ(v->Height, tv->Height);
       EXPECT_EQ(MarkedQuarter(written), MarkedQuarter(ref));
-      if (source.Turn) {
-        EXPECT_EQ(VideoEntry(written, "stream_side_data=rotation:stream_tags=rotate"), "")
-            << "a player would turn it again";
-      }
       if (const TStreamReport* a = ours.Find(1); a && theirs.Find(1)) {
         EXPECT_EQ(a->Channels, theirs.Find(1)->Channels);
       }
+      if (source.Turn == 0 && family != pfDevice) continue;
+      const auto entries =
+          VideoEntries(written, "stream=pix_fmt,profile,level:stream_side_data=rotation:stream_tags=rotate");
+      if (source.Turn) {
+        std::string turn;  // whatever ffprobe tells of a rotation
+        for (const auto& [key, value] : entries)
+          if (key != "pix_fmt" && key != "profile" && key != "level") turn += key + "=" + value + " ";
+        EXPECT_EQ(turn, "") << "a player would turn it again";
+      }
       if (family == pfDevice) {
-        EXPECT_EQ(VideoEntry(written, "stream=pix_fmt"), "yuv420p");
-        const std::string profile = VideoEntry(written, "stream=profile");
+        EXPECT_EQ(Entry(entries, "pix_fmt"), "yuv420p");
+        const std::string profile = Entry(entries, "profile");
         EXPECT_TRUE(profile == "High" || profile == "Main" || profile == "Constrained Baseline") << profile;
         // The profile's level: what the encoder writes for the device's size
         // and rate from a plain 8-bit 4:2:0 picture.
-        EXPECT_EQ(VideoEntry(written, "stream=level"), VideoEntry(ref, "stream=level"));
+        EXPECT_EQ(Entry(entries, "level"), Entry(VideoEntries(ref, "stream=level"), "level"));
       }
     }
   }

@@ -372,7 +372,7 @@ TFileReport ReadBack(const std::string& APath) {
   return report;
 }
 
-TDecoded DecodeAll(const std::string& APath, Integer AType) {
+TDecoded DecodeAll(const std::string& APath, Integer AType, Integer AMaxPictures) {
   TDecoded result;
   AVFormatContext* ic = nullptr;
   if (FFAPI::avformat_open_input(&ic, APath.c_str(), nullptr, nullptr) < 0) return result;
@@ -434,15 +434,20 @@ TDecoded DecodeAll(const std::string& APath, Integer AType) {
       }
     }
   };
-  while (FFAPI::av_read_frame(ic, pkt) >= 0) {
+  auto enough = [&] { return AMaxPictures > 0 && result.Pictures.size() >= static_cast<size_t>(AMaxPictures); };
+  while (!enough() && FFAPI::av_read_frame(ic, pkt) >= 0) {
     if (pkt->stream_index == index) {
       FFAPI::avcodec_send_packet(dec, pkt);
       take();
     }
     FFAPI::av_packet_unref(pkt);
   }
-  FFAPI::avcodec_send_packet(dec, nullptr);
-  take();
+  if (!enough()) {
+    FFAPI::avcodec_send_packet(dec, nullptr);
+    take();
+  }
+  if (AMaxPictures > 0 && result.Pictures.size() > static_cast<size_t>(AMaxPictures))
+    result.Pictures.resize(static_cast<size_t>(AMaxPictures));
   if (sws) FFAPI::sws_freeContext(sws);
   FFAPI::av_frame_free(&frame);
   FFAPI::av_packet_free(&pkt);

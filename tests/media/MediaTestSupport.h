@@ -111,13 +111,15 @@ TFileReport ReadBack(const std::string& APath);
 
 // Decodes the frames of the first stream of the kind. Video frames come back
 // as yuv420p planes packed without padding; audio as interleaved floats.
+// AMaxPictures > 0 stops after that many pictures, for a check that looks at
+// the first ones only.
 struct TDecoded {
   Integer Width = 0, Height = 0;
   std::vector<std::vector<unsigned char>> Pictures;
   std::vector<float> Samples;
   Integer Channels = 0, SampleRate = 0;
 };
-TDecoded DecodeAll(const std::string& APath, Integer AType);
+TDecoded DecodeAll(const std::string& APath, Integer AType, Integer AMaxPictures = 0);
 
 // The time of the first white picture and of the first loud sample, in
 // seconds of the file's clock as a player reads them (time stamps as the
