@@ -234,8 +234,15 @@ void TX11Driver::FollowFocus(TSurf& s) {
 void TX11Driver::HandleConfigure(TSurf& s, const XConfigureEvent& ev) {
   // answers to our own moves that a later move overtook say nothing new
   if (s.Override || s.Iconic || ev.serial < s.ConfigureSerial) return;
-  int x = ev.x, y = ev.y;
-  if (!ev.send_event) {
+  // A window manager's own event tells the place on the screen, and so does
+  // the server's while the window is the root's child. Only in a frame is
+  // the place on the screen read from the server, as it is now: read for an
+  // event from before the window went into its frame, it would give the
+  // frame's place before the manager put it where the window asked to be
+  // (openbox frames a window first and places it after), and no later event
+  // would mend it.
+  int x = ev.x + ev.border_width, y = ev.y + ev.border_width;
+  if (!ev.send_event && s.Framed) {
     Window child;
     XTranslateCoordinates(FDisplay, s.Xid, FRoot, 0, 0, &x, &y, &child);
   }
@@ -290,6 +297,9 @@ void TX11Driver::Handle(XEvent& ev) {
     case FocusIn: HandleFocusIn(ev.xfocus, s); break;
     case FocusOut: HandleFocusOut(ev.xfocus, s); break;
     case Expose: HandleExpose(ev.xexpose, s); break;
+    case ReparentNotify:
+      if (s) s->Framed = ev.xreparent.parent != FRoot;
+      break;
     case MapNotify:
       if (s) HandleMapped(*s);
       break;

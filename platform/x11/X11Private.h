@@ -32,6 +32,9 @@ struct TSurf {
   bool Iconic = false;  // minimised: iconified under a window manager, else unmapped
   bool IconSet = false;
   bool KeptAbove = false;  // told to the window manager as kept above the others
+  // In a window manager's frame (reparented), as the events read so far tell:
+  // the server's own configure events then give places in the frame.
+  bool Framed = false;
   XIC Ic = nullptr;
   XImage* Image = nullptr;
   XShmSegmentInfo Shm{};
