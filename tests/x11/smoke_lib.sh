@@ -177,13 +177,19 @@ smoke_start_wm() {
       ;;
     *) fail "no window manager set-up $1" ;;
   esac
+  local wm_pid=$!
   # slowly on a loaded machine (more than 20 s seen at a load of 50)
   for _ in $(seq 1 $((smoke_patience * 20))); do
     if [ "$1" != openbox ] || [ -e "$work/wm.started" ]; then
       xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
     fi
+    kill -0 "$wm_pid" 2>/dev/null || break
     sleep 0.05
   done
+  # what it said, so that a window manager that ended or hung shows why
+  echo "--- what $1 said"
+  tail -20 "$work/wm.log" 2>/dev/null
+  kill -0 "$wm_pid" 2>/dev/null || fail "$1 ended during its start"
   fail "$1 did not start"
 }
 
