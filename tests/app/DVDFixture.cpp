@@ -211,8 +211,10 @@ std::string Make(TDVDFixture& f, const std::filesystem::path& dir) {
                                  titleset("", "<vob file=\"" + d + "t2.mpg\"/>") +
                                  titleset("<audio lang=\"en\"/>", "<vob file=\"" + d + "t3.mpg\"/>") +
                                  "</dvdauthor>\n");
-  setenv("VIDEO_FORMAT", "PAL", 1);
-  if (RunProgram({"dvdauthor", "-x", d + "dvd.xml"}, "", d + "dvdauthor.log") != 0) return "dvdauthor failed";
+  // The norm goes to dvdauthor alone: the test process's environment stays
+  // as it was for the tests that run after the disc is made.
+  if (RunProgram({"/usr/bin/env", "VIDEO_FORMAT=PAL", "dvdauthor", "-x", d + "dvd.xml"}, "", d + "dvdauthor.log") != 0)
+    return "dvdauthor failed";
   f.Folder = dir / "DISC";
   f.Iso = dir / "disc.iso";
   if (RunProgram({"genisoimage", "-quiet", "-dvd-video", "-V", "QVDISC", "-o", f.Iso.string(), f.Folder.string()}, "",

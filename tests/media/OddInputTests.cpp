@@ -2,11 +2,13 @@
 // with its message, an output as long as the source within a frame, and a
 // file that ffmpeg decodes without a complaint.
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -197,9 +199,56 @@ TEST_F(OddInputTest, EachInputEndsAsItShouldThroughTheProfiles) {
     const double frame = 1 / row.Profile->FrameRate;
     const double duration = v->Packets * frame;
     EXPECT_NEAR(duration, seconds, frame + 1e-6) << v->Packets << " frames";
-    // The length that players read.
-    const std::string probed = ProbeEntry(out, "format=duration");
-    EXPECT_NEAR(std::atof(probed.c_str()), seconds, 2 * frame + 0.05) << probed;
+    // The length that players read. A program stream stores a time only where
+    // a picture starts a 2 KB pack, and the probe estimates from the last one
+    // it finds: a slide show's pictures are so small that several share the
+    // last pack, and which ones do varies with the encoder's threads. There
+    // the count of pictures above is the length.
+    const std::string ext = row.Profile->Extension;
+    if (ext != ".vob" && ext != ".mpg") {
+      const std::string probed = ProbeEntry(out, "format=duration");
+      EXPECT_NEAR(std::atof(probed.c_str()), seconds, 2 * frame + 0.05) << probed;
+    }
+    const TToolResult check = RunTool({"ffmpeg", "-v", "error", "-i", out, "-f", "null", "-"});
+    EXPECT_EQ(check.Status, 0);
+    EXPECT_EQ(check.Output, "");
+  }
+}
+
+// The codecs take as many threads as the processors the process may use; a
+// DVD of a slide show keeps every picture up to its source's end with any
+// count of them.
+TEST_F(OddInputTest, ADvdLastsItsSourceWhateverTheProcessorCount) {
+  // FFmpeg's own way to set what its automatic thread counts see.
+  void* avutil = dlopen("libavutil.so." AV_STRINGIFY(LIBAVUTIL_VERSION_MAJOR), RTLD_NOW | RTLD_NOLOAD);
+  ASSERT_TRUE(avutil);
+  using TForceCount = void (*)(int);
+  const auto force = reinterpret_cast<TForceCount>(dlsym(avutil, "av_cpu_force_count"));
+  ASSERT_TRUE(force);
+  const std::unique_ptr<void, void (*)(void*)> closer(avutil, [](void* h) { dlclose(h); });
+  struct TCountReset {
+    TForceCount Force;
+    ~TCountReset() { Force(0); }
+  } reset{force};
+  double seconds = 0;
+  const std::string in = MakeInput(ikOneFps, seconds);
+  for (const int cpus : {1, 3, 5, 6}) {
+    SCOPED_TRACE(std::to_string(cpus) + " processors");
+    force(cpus);
+    const std::string out = Dir + "/cpus" + std::to_string(cpus) + ".vob";
+    TCustomFFmpeg c(4);
+    ASSERT_TRUE(c.OpenInputFile(W(in))) << S(c.LastErrMsg());
+    for (const auto& o : PalDvd.Options) c.SetExtOption(o.first, o.second);
+    ASSERT_EQ(c.OpenOutputFile(W(out)), 1) << S(c.LastErrMsg());
+    c.StartConvert(false);
+    EXPECT_TRUE(c.Finished()) << S(c.FatalMessage());
+    const TFileReport r = ReadBack(out);
+    ASSERT_TRUE(r.Opened) << r.Error;
+    const TStreamReport* v = r.Find(0);
+    ASSERT_TRUE(v);
+    // Three seconds at 25 pictures a second, each one decoded.
+    EXPECT_EQ(v->Packets, 75);
+    EXPECT_EQ(DecodeAll(out, 0).Pictures.size(), 75u);
     const TToolResult check = RunTool({"ffmpeg", "-v", "error", "-i", out, "-f", "null", "-"});
     EXPECT_EQ(check.Status, 0);
     EXPECT_EQ(check.Output, "");
