@@ -21,10 +21,7 @@ else
 fi
 ctest --test-dir "$dir" --output-on-failure --no-tests=error --parallel "$(nproc)" --timeout 600 -LE x11
 # The X11 smoke run: each script starts a private server of its own (and
-# says it skipped when Xvfb is missing), so they run side by side, one a
-# core: a script runs the program, its server and the tools that drive
-# them, and more at once on a busy 2-core machine take some scripts past
-# their time limits. Eight at most: the longest script sets the pace.
-x11_jobs=$(nproc)
-[ "$x11_jobs" -le 8 ] || x11_jobs=8
-ctest --test-dir "$dir" --output-on-failure --no-tests=error --parallel "$x11_jobs" --timeout 600 -L x11
+# says it skipped when Xvfb is missing). One at a time: with several at once,
+# a window manager sometimes could not open its fresh server's display
+# ("Can't open display"), a race not yet found.
+ctest --test-dir "$dir" --output-on-failure --no-tests=error --timeout 600 -L x11
