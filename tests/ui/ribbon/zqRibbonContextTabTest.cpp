@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "RibbonHostFormTest.h"
 #include "RibbonModelTestUtil.h"
 #include "core/ScopeGuard.h"
 #include "platform/ImageFiles.h"
@@ -112,21 +113,11 @@ bool SaveStacked(const std::vector<TShot>& AShots, const std::string& AFileName)
   return bool(out);
 }
 
-class RibbonContextTab : public TRibbonModelTest {
+class RibbonContextTab : public TRibbonHostFormTest {
  protected:
   void SetUp() override {
-    TRibbonModelTest::SetUp();
-    Dwm = std::make_unique<qvRibbonFormTest::TDwmFakeScope>();
-    Host = new TzqRibbonHostForm(nullptr);
-    Host->SetPosition(poDesigned);
-    Host->SetBounds(40, 40, 520, 330);
-    Host->SetCaption(u"Quenvar Video Converter");
-    HostManager = new TzqBarManager(Host);
-    HostManager->SetMenuAnimations(maNone);
-    HostRibbon = new TTestRibbon(Host);
-    HostRibbon->SetParent(Host);
-    HostRibbon->SetBarManager(HostManager);
-    HostRibbon->SetColorSchemeName(u"Blue");
+    TRibbonHostFormTest::SetUp();
+    MakeHost(520);
     HostRibbon->Tabs()->Add()->SetCaption(u"Home");
     HostRibbon->Tabs()->Add()->SetCaption(u"View");
     TzqRibbonContext* context = HostRibbon->Contexts()->Add();
@@ -143,11 +134,9 @@ class RibbonContextTab : public TRibbonModelTest {
     Pump();
   }
   void TearDown() override {
-    delete Host;
-    Dwm.reset();
-    TRibbonModelTest::TearDown();
+    FreeHost();
+    TRibbonHostFormTest::TearDown();
   }
-  void Pump() { Application->ProcessMessages(); }
   // A tab's drawn rectangle on the screen.
   TRect TabOnScreen(Integer AIndex) {
     const TRect b = HostRibbon->ViewInfo()->TabsViewInfo()->GetTabViewInfo(AIndex)->Bounds();
@@ -157,11 +146,6 @@ class RibbonContextTab : public TRibbonModelTest {
   TzqRibbonTabState StateOf(Integer AIndex) {
     return HostRibbon->ViewInfo()->TabsViewInfo()->GetTabViewInfo(AIndex)->State();
   }
-
-  std::unique_ptr<qvRibbonFormTest::TDwmFakeScope> Dwm;
-  TzqRibbonHostForm* Host = nullptr;
-  TzqBarManager* HostManager = nullptr;
-  TTestRibbon* HostRibbon = nullptr;
 };
 
 }  // namespace

@@ -20,6 +20,7 @@
 
 #include "../../platform/GdiTestUtil.h"
 #include "tests/ui/ribbon/form/RibbonFormTestUtil.h"
+#include "RibbonHostFormTest.h"
 #include "RibbonModelTestUtil.h"
 #include "core/Clock.h"
 #include "core/ScopeGuard.h"
@@ -110,23 +111,13 @@ std::vector<TNamedSkin> RibbonSkins() {
   return skins;
 }
 
-class RibbonSkinPictures : public TRibbonModelTest {
+class RibbonSkinPictures : public TRibbonHostFormTest {
  protected:
   void SetUp() override {
-    TRibbonModelTest::SetUp();
+    TRibbonHostFormTest::SetUp();
     zqBarApplicationMenu::RegisterUnit();
     zqRibbonStatusBar::RegisterUnit();
-    Dwm = std::make_unique<qvRibbonFormTest::TDwmFakeScope>();
-    Host = new TzqRibbonHostForm(nullptr);
-    Host->SetPosition(poDesigned);
-    Host->SetBounds(40, 40, 640, 330);
-    Host->SetCaption(u"Quenvar Video Converter");
-    HostManager = new TzqBarManager(Host);
-    HostManager->SetMenuAnimations(maNone);
-    HostRibbon = new TTestRibbon(Host);
-    HostRibbon->SetParent(Host);
-    HostRibbon->SetBarManager(HostManager);
-    HostRibbon->SetColorSchemeName(u"Blue");
+    MakeHost(640);
     Scripts = AllocateHWnd(TWndMethod([this](TMessage& m) {
       if (m.Msg == WM_APP && Step) {
         auto step = std::move(Step);
@@ -139,13 +130,11 @@ class RibbonSkinPictures : public TRibbonModelTest {
   }
   void TearDown() override {
     DeallocateHWnd(Scripts);
-    delete Host;
-    Dwm.reset();
+    FreeHost();
     zqRibbonStatusBar::UnregisterUnit();
     zqBarApplicationMenu::UnregisterUnit();
-    TRibbonModelTest::TearDown();
+    TRibbonHostFormTest::TearDown();
   }
-  void Pump() { Application->ProcessMessages(); }
   // Drives the clock until the scope ends; then the clock is the real one
   // again and the ribbon has the flat scheme back, before the test's skins go.
   [[nodiscard]] auto DriveClockWhileSkinned() {
@@ -274,10 +263,6 @@ class RibbonSkinPictures : public TRibbonModelTest {
     EXPECT_TRUE(found) << AGlyph << " at " << p.X << ", " << p.Y;
   }
 
-  std::unique_ptr<qvRibbonFormTest::TDwmFakeScope> Dwm;
-  TzqRibbonHostForm* Host = nullptr;
-  TzqBarManager* HostManager = nullptr;
-  TTestRibbon* HostRibbon = nullptr;
   TzqBar *Qat = nullptr, *Collapsing = nullptr;
   TzqBarApplicationMenu* Menu = nullptr;
   TzqRibbonStatusBar* Status = nullptr;
