@@ -29,19 +29,15 @@ function(qv_add_test_suite name label)
   # shared helpers are libraries of their own (tests/CMakeLists.txt)
   list(FILTER _sources EXCLUDE REGEX "/(UxThemeFake|MediaTestSupport|ControlTestSupport)\\.cpp$")
   add_executable(${name} ${_sources})
+  set_target_properties(${name} PROPERTIES UNITY_BUILD_BATCH_SIZE ${QV_TEST_UNITY_BATCH})
   add_dependencies(qv_tests ${name})
-  # GoogleTest's header is most of what a small test file compiles. Clang
-  # only: through a precompiled header GCC 12 reports -Warray-bounds from
-  # inside libstdc++ that the plain compile does not.
-  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-    target_precompile_headers(${name} PRIVATE <gtest/gtest.h>)
-  endif()
-  # Under the sanitizers the tests' own code compiles unoptimised: half the
-  # compile time of -O1 (GoogleTest's macros make large functions), while
-  # the code under test keeps its -O1 and the checks see every access.
-  if(QV_SANITIZE)
-    target_compile_options(${name} PRIVATE -O0)
-  endif()
+  # GoogleTest's header is most of what a small test file compiles.
+  target_precompile_headers(${name} PRIVATE <gtest/gtest.h>)
+  # The tests' own code compiles unoptimised in every build: half the
+  # compile time of -O1 and a third of -O2 (GoogleTest's macros make large
+  # functions), while the code under test keeps its optimisation (and under
+  # the sanitizers the checks see every access).
+  target_compile_options(${name} PRIVATE -O0)
   target_link_libraries(${name} PRIVATE ${_qv_UNPARSED_ARGUMENTS} qv_test_support qv_test_main GTest::gtest)
   set(_share ${QV_TEST_SHARE})
   if(_qv_SHARE AND _share GREATER 1 AND _qv_SHARE LESS _share)
@@ -69,4 +65,16 @@ set(QV_SHARE_DIR [==[${CMAKE_CURRENT_BINARY_DIR}]==])
 include([==[${PROJECT_SOURCE_DIR}/cmake/QvTestShares.ctest.cmake]==])
 ")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_include})
+endfunction()
+
+# An X11 smoke test (label x11) runs while no other one does, and before the
+# unit tests that wait (its COST, if any, orders the X11 tests among
+# themselves). See tests/x11/CMakeLists.txt.
+function(qv_x11_serial test)
+  get_test_property(${test} COST _cost)
+  if(NOT _cost)
+    set(_cost 0)
+  endif()
+  math(EXPR _cost "1000 + ${_cost}")
+  set_tests_properties(${test} PROPERTIES RESOURCE_LOCK qv_x11_server COST ${_cost})
 endfunction()

@@ -6,6 +6,9 @@
 # (tests/fuzz/corpus/<target>). What a run adds to the corpus stays outside
 # the tree. FUZZ_TARGETS (names without "fuzz_") picks some targets only;
 # QV_JOBS caps how many run at once (one on each core by default).
+# FUZZ_WALL_SECONDS instead gives the whole run's fuzzing a wall time,
+# shared out among the targets and the cores (at least 2 s a target), so
+# that a machine with fewer cores fuzzes each target for less.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${SECONDS_EACH:-20}"
@@ -37,14 +40,24 @@ fuzz_one() {
   echo "$name: $(grep -E '^#[0-9]+' "$work.log" | tail -1)"
   rm -rf "$work" "$work.log"
 }
-started=$SECONDS
-failed=0
-running=0
+targets=()
 for f in "$dir"/tests/fuzz/fuzz_*; do
   [ -x "$f" ] || continue
   name=$(basename "$f")
   name=${name#fuzz_}
   if [ -n "${FUZZ_TARGETS:-}" ] && [[ " $FUZZ_TARGETS " != *" $name "* ]]; then continue; fi
+  targets+=("$f")
+done
+if [ -n "${FUZZ_WALL_SECONDS:-}" ] && [ ${#targets[@]} -gt 0 ]; then
+  seconds=$((FUZZ_WALL_SECONDS * jobs_max / ${#targets[@]}))
+  [ "$seconds" -ge 2 ] || seconds=2
+fi
+started=$SECONDS
+failed=0
+running=0
+for f in "${targets[@]}"; do
+  name=$(basename "$f")
+  name=${name#fuzz_}
   if [ "$running" -ge "$jobs_max" ]; then
     wait -n || failed=1
     running=$((running - 1))

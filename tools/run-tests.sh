@@ -19,9 +19,8 @@ else
   source tools/sanitizer-env.sh
   bash tools/build-sanitized.sh qv_tests
 fi
-ctest --test-dir "$dir" --output-on-failure --no-tests=error --parallel "$(nproc)" --timeout 600 -LE x11
-# The X11 smoke run: each script starts a private server of its own (and
-# says it skipped when Xvfb is missing). One at a time: with several at once,
-# a window manager sometimes could not open its fresh server's display
-# ("Can't open display"), a race not yet found.
-ctest --test-dir "$dir" --output-on-failure --no-tests=error --timeout 600 -L x11
+# The X11 smoke scripts (label x11) each start a private server of their own
+# (and say they skipped when Xvfb is missing); they run one at a time, beside
+# the unit tests, from the start of the run (cmake/QvTests.cmake). One job
+# more than the cores, as a script waits on its server most of the time.
+ctest --test-dir "$dir" --output-on-failure --no-tests=error --parallel "$(($(nproc) + 1))" --timeout 600

@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const String ProgramFolder = UTF8ToString(QV_PROGRAM_FOLDER);
+const String PlugInFolder = UTF8ToString(QV_PROGRAM_FOLDER);
 const String PartialFolder = UTF8ToString(QV_PARTIAL_PLUGIN_FOLDER);
 
 // Whether the program folder's plug-in is in the process now.
@@ -72,12 +72,12 @@ TEST_F(DVDPlugInTest, LoadingFailsCleanlyAndAGoodLoadStays) {
   EXPECT_FALSE(DVDGetTitleInfo(0, info));
 
   // a wrong key: refused and the library released
-  EXPECT_FALSE(LoadDVDPlugIn(ProgramFolder, u"not the key"));
+  EXPECT_FALSE(LoadDVDPlugIn(PlugInFolder, u"not the key"));
   EXPECT_FALSE(IsDVDPlugInLoaded());
   EXPECT_FALSE(PlugInInProcess());
 
   // a good load after the failed ones, and a second load that loads nothing
-  EXPECT_TRUE(LoadDVDPlugIn(ProgramFolder, PlugInKey()));
+  EXPECT_TRUE(LoadDVDPlugIn(PlugInFolder, PlugInKey()));
   EXPECT_TRUE(IsDVDPlugInLoaded());
   EXPECT_TRUE(PlugInInProcess());
   EXPECT_TRUE(LoadDVDPlugIn(u"/nonexistent/qv", u"wrong"));
@@ -88,7 +88,7 @@ TEST_F(DVDPlugInTest, LoadingFailsCleanlyAndAGoodLoadStays) {
 TEST_F(DVDPlugInTest, BlockHoldsEachFieldAtItsOffsetAndNothingElse) {
   const auto& disc = Disc();
   if (!disc.Error.empty()) return;
-  const HMODULE lib = LoadLibraryFrom(ProgramFolder, u"avidevice.so");
+  const HMODULE lib = LoadLibraryFrom(PlugInFolder, u"avidevice.so");
   ASSERT_NE(lib, 0u) << StringToUTF8(LastLibraryError());
   auto init = reinterpret_cast<int32_t (*)(const char*)>(GetProcAddress(lib, "DVDInitialize"));
   auto enumTitles = reinterpret_cast<int32_t (*)(const char*)>(GetProcAddress(lib, "DVDEnumTitle"));
@@ -193,7 +193,7 @@ TEST_F(DVDPlugInTest, MountedImageAndFolderListTheTitlesLsdvdSees) {
   EXPECT_EQ(DVDDisc::DiscLocation(u"E:\\"), UTF8ToString(disc.Iso.string()));
   EXPECT_EQ(DVDDisc::DiscLocation(u"F:\\"), UTF8ToString(disc.Folder.string()));
 
-  ASSERT_TRUE(LoadDVDPlugIn(ProgramFolder, PlugInKey()));
+  ASSERT_TRUE(LoadDVDPlugIn(PlugInFolder, PlugInKey()));
   EXPECT_EQ(DVDEnumTitles(u"D:\\"), 0) << "an empty drive";
   EXPECT_EQ(DVDEnumTitles(u":\\"), 0) << "a root without letter";
   EXPECT_EQ(DVDEnumTitles(u""), 0);

@@ -11,7 +11,7 @@
 
 namespace {
 
-std::string U8(const String& s) { return StringToUTF8(s); }
+std::string NumU8(const String& s) { return StringToUTF8(s); }
 
 TFormatSettings Continental() {
   TFormatSettings fs;
@@ -52,7 +52,7 @@ TEST(NumConv, StrToIntAcceptsSignsLeadingBlanksAndHex) {
       {u"007", 7},
   };
   for (const C& c : cases) {
-    EXPECT_EQ(StrToInt(c.text), c.value) << U8(c.text);
+    EXPECT_EQ(StrToInt(c.text), c.value) << NumU8(c.text);
     Integer v = 0;
     EXPECT_TRUE(TryStrToInt(c.text, v));
     EXPECT_EQ(v, c.value);
@@ -68,18 +68,18 @@ TEST(NumConv, BadIntegersRaiseConvertErrorWithTheText) {
                            u"--1", u"+", u"1.0", u"2147483648", u"-2147483649", u"$1FFFFFFFF", u"\uff11"};
   for (const char16_t* text : bad) {
     Integer v = 99;
-    EXPECT_FALSE(TryStrToInt(text, v)) << U8(text);
+    EXPECT_FALSE(TryStrToInt(text, v)) << NumU8(text);
     EXPECT_EQ(StrToIntDef(text, -3), -3);
     try {
       StrToInt(text);
-      ADD_FAILURE() << U8(text);
+      ADD_FAILURE() << NumU8(text);
     } catch (const EConvertError& e) {
       EXPECT_EQ(e.Message(), u"'" + String(text) + u"' is not a valid integer value");
     }
   }
   const char16_t* bad64[] = {u"9223372036854775808", u"-9223372036854775809", u"$10000000000000000", u"x"};
   for (const char16_t* text : bad64) {
-    EXPECT_THROW(StrToInt64(text), EConvertError) << U8(text);
+    EXPECT_THROW(StrToInt64(text), EConvertError) << NumU8(text);
     EXPECT_EQ(StrToInt64Def(text, 5), 5);
   }
 }
@@ -91,7 +91,7 @@ TEST(NumConv, StrToFloatUsesTheDecimalSeparatorOfTheSettings) {
   } cases[] = {
       {u"1.5", 1.5}, {u" -2.5e3 ", -2500}, {u".5", 0.5}, {u"1.", 1}, {u"+1E-2", 0.01}, {u"1e-400", 0},
   };
-  for (const C& c : cases) EXPECT_DOUBLE_EQ(StrToFloat(c.text), c.value) << U8(c.text);
+  for (const C& c : cases) EXPECT_DOUBLE_EQ(StrToFloat(c.text), c.value) << NumU8(c.text);
   EXPECT_DOUBLE_EQ(StrToFloat(u"1,25", Continental()), 1.25);
   Double v = 0;
   EXPECT_FALSE(TryStrToFloat(u"1.25", v, Continental()));
@@ -101,10 +101,10 @@ TEST(NumConv, StrToFloatUsesTheDecimalSeparatorOfTheSettings) {
 TEST(NumConv, BadFloatsRaiseConvertErrorWithTheText) {
   const char16_t* bad[] = {u"", u"abc", u"e5", u"1e", u"1e+", u"1.2.3", u"1e999", u"-", u"1 000", u"0x10"};
   for (const char16_t* text : bad) {
-    EXPECT_DOUBLE_EQ(StrToFloatDef(text, 7.5), 7.5) << U8(text);
+    EXPECT_DOUBLE_EQ(StrToFloatDef(text, 7.5), 7.5) << NumU8(text);
     try {
       StrToFloat(text);
-      ADD_FAILURE() << U8(text);
+      ADD_FAILURE() << NumU8(text);
     } catch (const EConvertError& e) {
       EXPECT_EQ(e.Message(), u"'" + String(text) + u"' is not a valid floating point value");
     }
@@ -133,7 +133,7 @@ TEST(NumConv, FloatToStrGivesFifteenSignificantDigitsInGeneralFormat) {
       {std::numeric_limits<double>::infinity(), u"INF"},
       {-std::numeric_limits<double>::infinity(), u"-INF"},
   };
-  for (const C& c : cases) EXPECT_EQ(U8(FloatToStr(c.value)), U8(c.text)) << c.value;
+  for (const C& c : cases) EXPECT_EQ(NumU8(FloatToStr(c.value)), NumU8(c.text)) << c.value;
   EXPECT_EQ(FloatToStr(-2.5, Continental()), u"-2,5");
 }
 
@@ -161,7 +161,8 @@ TEST(NumConv, FloatToStrFFormats) {
       {0.5, ffGeneral, 15, 0, u"0.5"},
       {1234.5, ffCurrency, 15, 2, u"$1,234.50"},
   };
-  for (const C& c : cases) EXPECT_EQ(U8(FloatToStrF(c.value, c.format, c.precision, c.digits)), U8(c.text)) << c.value;
+  for (const C& c : cases)
+    EXPECT_EQ(NumU8(FloatToStrF(c.value, c.format, c.precision, c.digits)), NumU8(c.text)) << c.value;
 }
 
 TEST(NumConv, CurrencyFollowsThePositiveAndNegativeOrders) {
@@ -170,14 +171,14 @@ TEST(NumConv, CurrencyFollowsThePositiveAndNegativeOrders) {
   const char16_t* positive[] = {u"$1.50", u"1.50$", u"$ 1.50", u"1.50 $"};
   for (Byte f = 0; f < 4; ++f) {
     fs.CurrencyFormat = f;
-    EXPECT_EQ(U8(FloatToStrF(1.5, ffCurrency, 15, 2, fs)), U8(positive[f])) << int(f);
+    EXPECT_EQ(NumU8(FloatToStrF(1.5, ffCurrency, 15, 2, fs)), NumU8(positive[f])) << int(f);
   }
   const char16_t* negative[] = {u"($1.50)", u"-$1.50",  u"$-1.50",   u"$1.50-",  u"(1.50$)", u"-1.50$",
                                 u"1.50-$",  u"1.50$-",  u"-1.50 $",  u"-$ 1.50", u"1.50 $-", u"$ 1.50-",
                                 u"$ -1.50", u"1.50- $", u"($ 1.50)", u"(1.50 $)"};
   for (Byte f = 0; f < 16; ++f) {
     fs.NegCurrFormat = f;
-    EXPECT_EQ(U8(FloatToStrF(-1.5, ffCurrency, 15, 2, fs)), U8(negative[f])) << int(f);
+    EXPECT_EQ(NumU8(FloatToStrF(-1.5, ffCurrency, 15, 2, fs)), NumU8(negative[f])) << int(f);
   }
 }
 
@@ -222,7 +223,8 @@ TEST(NumConv, FormatFloatPictures) {
       {u"", 1.5, u"1.5"},
       {u"0.00", std::nan(""), u"NAN"},
   };
-  for (const C& c : cases) EXPECT_EQ(U8(FormatFloat(c.format, c.value)), U8(c.text)) << U8(c.format) << " " << c.value;
+  for (const C& c : cases)
+    EXPECT_EQ(NumU8(FormatFloat(c.format, c.value)), NumU8(c.text)) << NumU8(c.format) << " " << c.value;
   EXPECT_EQ(FormatFloat(u"#,##0.00", 1234.5, Continental()), u"1.234,50");
 }
 
@@ -231,7 +233,7 @@ TEST(NumConv, CurrencyTextRoundTrips) {
     Int64 scaled;
     const char16_t* text;
   } cases[] = {{125000, u"12.5"}, {-5, u"-0.0005"}, {0, u"0"}, {10000, u"1"}, {INT64_MIN, u"-922337203685477.5808"}};
-  for (const C& c : cases) EXPECT_EQ(U8(CurrToStr(c.scaled)), U8(c.text));
+  for (const C& c : cases) EXPECT_EQ(NumU8(CurrToStr(c.scaled)), NumU8(c.text));
   EXPECT_EQ(StrToCurr(u"12.5"), 125000);
   EXPECT_EQ(StrToCurr(u"-0.0005"), -5);
   EXPECT_EQ(StrToCurr(u"1,5", Continental()), 15000);

@@ -10,14 +10,16 @@ using namespace wmtest;
 
 namespace {
 
-struct TNote {
+struct TTreeNote {
   UINT Code;
   HTREEITEM Old, New;
   UINT Action = 0;
-  bool operator==(const TNote& o) const { return Code == o.Code && Old == o.Old && New == o.New && Action == o.Action; }
+  bool operator==(const TTreeNote& o) const {
+    return Code == o.Code && Old == o.Old && New == o.New && Action == o.Action;
+  }
 };
 
-std::ostream& operator<<(std::ostream& os, const TNote& n) {
+std::ostream& operator<<(std::ostream& os, const TTreeNote& n) {
   return os << "{" << int(n.Code) << "," << n.Old << "," << n.New << "," << n.Action << "}";
 }
 
@@ -87,7 +89,7 @@ class CtlTreeViewTest : public WmTest {
   }
 
   HWND Parent = nullptr, Tree = nullptr;
-  std::vector<TNote> Notes;
+  std::vector<TTreeNote> Notes;
   std::vector<LPARAM> Deleted;
   std::map<UINT, LRESULT> Answers;
   String EditText;
@@ -127,8 +129,8 @@ TEST_F(CtlTreeViewTest, ExpansionIsAskedToldAndRemembered) {
   HTREEITEM p = Add(TVI_ROOT, u"p");
   HTREEITEM kid = Add(p, u"kid");
   EXPECT_TRUE(SendMessage(Tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(p)));
-  EXPECT_EQ(Notes, (std::vector<TNote>{{TVN_ITEMEXPANDINGW, nullptr, p, TVE_EXPAND},
-                                       {TVN_ITEMEXPANDEDW, nullptr, p, TVE_EXPAND}}));
+  EXPECT_EQ(Notes, (std::vector<TTreeNote>{{TVN_ITEMEXPANDINGW, nullptr, p, TVE_EXPAND},
+                                           {TVN_ITEMEXPANDEDW, nullptr, p, TVE_EXPAND}}));
   EXPECT_EQ(Next(p, TVGN_NEXTVISIBLE), kid);
   EXPECT_EQ(SendMessage(Tree, TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(p), TVIS_EXPANDED | TVIS_EXPANDEDONCE),
             LRESULT(TVIS_EXPANDED | TVIS_EXPANDEDONCE));
@@ -146,7 +148,7 @@ TEST_F(CtlTreeViewTest, ExpansionIsAskedToldAndRemembered) {
   EXPECT_EQ(at, p);
   SendMessage(Tree, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(WORD(bx), WORD(label.Top + 2)));
   ASSERT_EQ(Notes.size(), 2u);
-  EXPECT_EQ(Notes[0], (TNote{TVN_ITEMEXPANDINGW, nullptr, p, TVE_COLLAPSE}));
+  EXPECT_EQ(Notes[0], (TTreeNote{TVN_ITEMEXPANDINGW, nullptr, p, TVE_COLLAPSE}));
   Notes.clear();
   // the parent may refuse
   Answers[TVN_ITEMEXPANDINGW] = TRUE;
@@ -158,7 +160,7 @@ TEST_F(CtlTreeViewTest, ExpansionIsAskedToldAndRemembered) {
   SendMessage(Tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(p));
   SendMessage(Tree, TVM_EXPAND, TVE_COLLAPSE | TVE_COLLAPSERESET, reinterpret_cast<LPARAM>(p));
   EXPECT_EQ(Next(p, TVGN_CHILD), nullptr);
-  EXPECT_EQ(Notes.back(), (TNote{TVN_DELETEITEMW, kid, nullptr}));
+  EXPECT_EQ(Notes.back(), (TTreeNote{TVN_DELETEITEMW, kid, nullptr}));
   EXPECT_EQ(SendMessage(Tree, TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(p), TVIS_EXPANDEDONCE), 0);
 }
 
@@ -167,14 +169,14 @@ TEST_F(CtlTreeViewTest, SelectionIsAskedAndFollowsExpansion) {
   HTREEITEM kid = Add(p, u"kid");
   HTREEITEM q = Add(TVI_ROOT, u"q");
   EXPECT_TRUE(SendMessage(Tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(q)));
-  EXPECT_EQ(Notes, (std::vector<TNote>{{TVN_SELCHANGINGW, nullptr, q, TVC_UNKNOWN},
-                                       {TVN_SELCHANGEDW, nullptr, q, TVC_UNKNOWN}}));
+  EXPECT_EQ(Notes, (std::vector<TTreeNote>{{TVN_SELCHANGINGW, nullptr, q, TVC_UNKNOWN},
+                                           {TVN_SELCHANGEDW, nullptr, q, TVC_UNKNOWN}}));
   Notes.clear();
   // selecting a hidden item opens its way
   SendMessage(Tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(kid));
   EXPECT_EQ(Next(nullptr, TVGN_CARET), kid);
   EXPECT_NE(SendMessage(Tree, TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(p), TVIS_EXPANDED), 0);
-  EXPECT_EQ(Notes.back(), (TNote{TVN_SELCHANGEDW, q, kid, TVC_UNKNOWN}));
+  EXPECT_EQ(Notes.back(), (TTreeNote{TVN_SELCHANGEDW, q, kid, TVC_UNKNOWN}));
   // closing its parent moves the selection up
   SendMessage(Tree, TVM_EXPAND, TVE_COLLAPSE, reinterpret_cast<LPARAM>(p));
   EXPECT_EQ(Next(nullptr, TVGN_CARET), p);
@@ -222,7 +224,7 @@ TEST_F(CtlTreeViewTest, KeysWalkAndOpenTheTree) {
     EXPECT_EQ(SendMessage(Tree, TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(p), TVIS_EXPANDED) != 0, s.Open)
         << int(s.Vk);
   }
-  EXPECT_EQ(Notes.front(), (TNote{TVN_SELCHANGINGW, p, q, TVC_BYKEYBOARD}));
+  EXPECT_EQ(Notes.front(), (TTreeNote{TVN_SELCHANGINGW, p, q, TVC_BYKEYBOARD}));
 }
 
 TEST_F(CtlTreeViewTest, LabelEditingReportsTheNewText) {

@@ -21,7 +21,7 @@
 
 namespace {
 
-std::vector<std::string> gLog;
+std::vector<std::string> gControlsLog;
 constexpr UINT WM_PROBE = WM_USER + 7;
 
 // Writes its name for every probe and passes the message on.
@@ -31,7 +31,7 @@ struct TProbe {
   std::function<void()> OnProbe = nullptr;
   void WndProc(TMessage& Message) {
     if (Message.Msg == WM_PROBE) {
-      gLog.push_back(Name);
+      gControlsLog.push_back(Name);
       if (OnProbe) OnProbe();
     }
     if (Link) Link->DefaultProc(Message);
@@ -44,13 +44,13 @@ struct TOwn {
   TWinControl* Control = nullptr;
   TWndMethod Saved;
   void WndProc(TMessage& Message) {
-    if (Message.Msg == WM_PROBE) gLog.push_back("own");
+    if (Message.Msg == WM_PROBE) gControlsLog.push_back("own");
     Saved(Message);
   }
 };
 
 LRESULT RawOwnProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
-  if (m == WM_PROBE) gLog.push_back("raw-own");
+  if (m == WM_PROBE) gControlsLog.push_back("raw-own");
   return DefWindowProcW(w, m, wp, lp);
 }
 
@@ -59,8 +59,9 @@ class TListener : public TWinControl {
   using TWinControl::TWinControl;
   std::string Name;
   void WndProc(TMessage& Message) override {
-    if (Message.Msg == DXM_RECALCSCROLLBARSIZES) gLog.push_back(Name);
-    if (Message.Msg == CM_MOUSELEAVE && Message.LParam == reinterpret_cast<LPARAM>(this)) gLog.push_back("mouseleave");
+    if (Message.Msg == DXM_RECALCSCROLLBARSIZES) gControlsLog.push_back(Name);
+    if (Message.Msg == CM_MOUSELEAVE && Message.LParam == reinterpret_cast<LPARAM>(this))
+      gControlsLog.push_back("mouseleave");
     TWinControl::WndProc(Message);
   }
 };
@@ -83,7 +84,7 @@ class cxControlsTest : public testing::Test {
     cxControls::RegisterUnit();
     InitializeUnits();
     StartSynchronize();  // an earlier unit end stopped the hand-overs
-    gLog.clear();
+    gControlsLog.clear();
   }
   void TearDown() override {
     delete Form;
@@ -129,9 +130,9 @@ TEST_F(cxControlsTest, ChainOnAControlRunsNewestFirstAndRestoresAfterTheLastInAn
   for (const auto& order : orders) {
     TProbe p[3] = {{"A"}, {"B"}, {"C"}};
     for (TProbe& x : p) x.Link = Ctl()->Add(Form, x.Method());
-    gLog.clear();
+    gControlsLog.clear();
     SendMessageW(Form->Handle(), WM_PROBE, 0, 0);
-    EXPECT_EQ(gLog, (Log{"C", "B", "A", "own"}));
+    EXPECT_EQ(gControlsLog, (Log{"C", "B", "A", "own"}));
     for (int k = 0; k < 3; ++k) {
       EXPECT_FALSE(Form->WindowProc() == ownMethod) << "restored too early";
       TcxWindowProcLinkedObject* link = p[order[k]].Link;
@@ -139,13 +140,13 @@ TEST_F(cxControlsTest, ChainOnAControlRunsNewestFirstAndRestoresAfterTheLastInAn
       EXPECT_EQ(link, nullptr);
       p[order[k]].Link = nullptr;
       // The others keep working, skipping the removed one.
-      gLog.clear();
+      gControlsLog.clear();
       SendMessageW(Form->Handle(), WM_PROBE, 0, 0);
       Log expected;
       for (int i = 2; i >= 0; --i)
         if (p[i].Link) expected.push_back(p[i].Name);
       expected.push_back("own");
-      EXPECT_EQ(gLog, expected);
+      EXPECT_EQ(gControlsLog, expected);
     }
     EXPECT_TRUE(Form->WindowProc() == ownMethod);
   }
@@ -158,11 +159,11 @@ TEST_F(cxControlsTest, ChainOnARawWindowPutsTheWindowProcedureBack) {
   TProbe a{"A"}, b{"B"}, c{"C"};
   for (TProbe* p : {&a, &b, &c}) p->Link = Ctl()->Add(wnd, p->Method());
   SendMessageW(wnd, WM_PROBE, 0, 0);
-  EXPECT_EQ(gLog, (Log{"C", "B", "A", "raw-own"}));
+  EXPECT_EQ(gControlsLog, (Log{"C", "B", "A", "raw-own"}));
   Ctl()->Remove(b.Link);
-  gLog.clear();
+  gControlsLog.clear();
   SendMessageW(wnd, WM_PROBE, 0, 0);
-  EXPECT_EQ(gLog, (Log{"C", "A", "raw-own"}));
+  EXPECT_EQ(gControlsLog, (Log{"C", "A", "raw-own"}));
   Ctl()->Remove(c.Link);
   EXPECT_NE(GetWindowLongPtr(wnd, GWLP_WNDPROC), ownProc);
   Ctl()->Remove(a.Link);
@@ -181,11 +182,11 @@ TEST_F(cxControlsTest, TheControlAndItsWindowAreTwoChains) {
   onHandle.Link = Ctl()->Add(Form->Handle(), onHandle.Method());
   SendMessageW(Form->Handle(), WM_PROBE, 0, 0);
   // The window procedure runs first, and hands over to the control's path.
-  EXPECT_EQ(gLog, (Log{"handle", "control"}));
+  EXPECT_EQ(gControlsLog, (Log{"handle", "control"}));
   Ctl()->Remove(onHandle.Link);
-  gLog.clear();
+  gControlsLog.clear();
   SendMessageW(Form->Handle(), WM_PROBE, 0, 0);
-  EXPECT_EQ(gLog, (Log{"control"}));
+  EXPECT_EQ(gControlsLog, (Log{"control"}));
   Ctl()->Remove(onControl.Link);
 }
 
@@ -201,20 +202,20 @@ TEST_F(cxControlsTest, AHandlerMayRemoveLinksWhileItsChainDispatches) {
     Ctl()->Remove(self);
   };
   SendMessageW(wnd, WM_PROBE, 0, 0);
-  EXPECT_EQ(gLog, (Log{"C", "A", "raw-own"}));
+  EXPECT_EQ(gControlsLog, (Log{"C", "A", "raw-own"}));
   // A, the last, removes itself mid-dispatch: the window gets its own back.
   c.Link = nullptr;
   a.OnProbe = [&] {
     TcxWindowProcLinkedObject* self = a.Link;
     Ctl()->Remove(self);
   };
-  gLog.clear();
+  gControlsLog.clear();
   SendMessageW(wnd, WM_PROBE, 0, 0);
-  EXPECT_EQ(gLog, (Log{"A", "raw-own"}));
+  EXPECT_EQ(gControlsLog, (Log{"A", "raw-own"}));
   EXPECT_EQ(GetWindowLongPtr(wnd, GWLP_WNDPROC), ownProc);
-  gLog.clear();
+  gControlsLog.clear();
   SendMessageW(wnd, WM_PROBE, 0, 0);
-  EXPECT_EQ(gLog, (Log{"raw-own"}));
+  EXPECT_EQ(gControlsLog, (Log{"raw-own"}));
   DestroyWindow(wnd);
 }
 
@@ -239,12 +240,12 @@ TEST_F(cxControlsTest, NonClientMetricsReachTheListenersInOrder) {
   s->AddListener(l[1]);
   qvWm::NotifySettingChange(SPI_SETNONCLIENTMETRICS, u"");
   Application->ProcessMessages();
-  EXPECT_EQ(gLog, (Log{"L2", "L0", "L1"}));
+  EXPECT_EQ(gControlsLog, (Log{"L2", "L0", "L1"}));
   // Other settings say nothing to them.
-  gLog.clear();
+  gControlsLog.clear();
   qvWm::NotifySettingChange(0, u"intl");
   Application->ProcessMessages();
-  EXPECT_TRUE(gLog.empty());
+  EXPECT_TRUE(gControlsLog.empty());
   s->RemoveListener(l[0]);
   s->RemoveListener(l[0]);
   s->RemoveListener(l[2]);
@@ -342,13 +343,13 @@ TEST_F(cxControlsTest, DesignerHearsOfChangesOnlyWhenUnlockedAtDesignTime) {
 // ---- mouse-leave tracking ----
 
 struct TCaller : IcxMouseTrackingCaller {
-  void TrackedAreaLeft() override { gLog.push_back("left"); }
+  void TrackedAreaLeft() override { gControlsLog.push_back("left"); }
 };
 
 // Decides itself: the left half of the control is its area.
 struct TAreaCaller : IcxMouseTrackingCaller2 {
   TWinControl* Control = nullptr;
-  void TrackedAreaLeft() override { gLog.push_back("left2"); }
+  void TrackedAreaLeft() override { gControlsLog.push_back("left2"); }
   bool ContainsTrackedPoint(const TPoint& P) override { return P.X >= 0 && P.X < Control->Width() / 2; }
 };
 
@@ -389,17 +390,17 @@ TEST_F(cxMouseTrackingTest, LeavingACellNotifiesOnlyTheCallerLeavingTheControlSe
   cxControls::BeginMouseTracking(Cell, Rect(50, 0, 100, 40), &caller);  // the first rectangle stays
   EXPECT_TRUE(cxControls::IsMouseTracking(&caller));
   Tick();
-  EXPECT_TRUE(gLog.empty());
+  EXPECT_TRUE(gControlsLog.empty());
   MoveTo(60, 5);  // the neighbouring cell of the same control
   Tick();
-  EXPECT_EQ(gLog, (Log{"left"}));
+  EXPECT_EQ(gControlsLog, (Log{"left"}));
   EXPECT_FALSE(cxControls::IsMouseTracking(&caller));
 
-  gLog.clear();
+  gControlsLog.clear();
   cxControls::BeginMouseTracking(Cell, Rect(50, 0, 100, 40), &caller);
   MoveTo(150, 5);  // off the control
   Tick();
-  EXPECT_EQ(gLog, (Log{"mouseleave", "left"}));
+  EXPECT_EQ(gControlsLog, (Log{"mouseleave", "left"}));
 }
 
 TEST_F(cxMouseTrackingTest, DisablingTheFormEndsTrackingAtTheNextTick) {
@@ -407,10 +408,10 @@ TEST_F(cxMouseTrackingTest, DisablingTheFormEndsTrackingAtTheNextTick) {
   MoveTo(5, 5);
   cxControls::BeginMouseTracking(Cell, Rect(0, 0, 100, 40), &caller);
   Tick();
-  EXPECT_TRUE(gLog.empty());
+  EXPECT_TRUE(gControlsLog.empty());
   Form->SetEnabled(false);
   Tick();
-  EXPECT_EQ(gLog, (Log{"mouseleave", "left"}));
+  EXPECT_EQ(gControlsLog, (Log{"mouseleave", "left"}));
   EXPECT_FALSE(cxControls::IsMouseTracking(&caller));
   Form->SetEnabled(true);
 }
@@ -422,10 +423,10 @@ TEST_F(cxMouseTrackingTest, ACallerMayDecideTheAreaItself) {
   cxControls::BeginMouseTracking(Cell, Rect(0, 0, 1, 1), &caller);  // the rectangle is not asked
   MoveTo(40, 30);
   Tick();
-  EXPECT_TRUE(gLog.empty());
+  EXPECT_TRUE(gControlsLog.empty());
   MoveTo(70, 30);
   Tick();
-  EXPECT_EQ(gLog, (Log{"left2"}));
+  EXPECT_EQ(gControlsLog, (Log{"left2"}));
   TCaller other;
   cxControls::BeginMouseTracking(nullptr, Rect(0, 0, 10, 10), &other);
   cxControls::EndMouseTracking(&other);
