@@ -162,6 +162,8 @@ void TzqSkinnedRect::SetStretchMode(TzqSkinRectStretchMode Value) {
   if (FStretchMode == Value) return;
   FStretchMode = Value;
   ResetCalculatedSize();
+  // composed again at the next draw, also at the size it had
+  FLastSize = {};
 }
 
 void TzqSkinnedRect::SetInterpolationMode(Integer Value) { FInterpolationMode = zqCore::IsWin7 ? 0 : Value; }

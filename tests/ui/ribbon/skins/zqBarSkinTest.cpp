@@ -157,6 +157,9 @@ TEST_F(BarSkin, EmptyRectanglesDrawNothingAndOneSizeComposesOnce) {
   TTestCanvas untouched(5, 5, RGB(1, 2, 3));
   part->Draw(untouched.DC, {2, 2, 2, 4});
   EXPECT_EQ(RGB(1, 2, 3), BarSkinPixel(untouched, 2, 2));
+  // and composes the picture again in the new mode, at the size it had
+  part->Draw(canvas.DC, {0, 0, 21, 12});
+  EXPECT_EQ(3, part->CompositionCount());
 }
 
 // The device bitmap kept for drawing follows the picture composed for a new
