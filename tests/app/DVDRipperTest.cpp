@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <mutex>
 
+#include "ComboKeys.h"
 #include "DVDFixture.h"
 #include "MainWindowFixture.h"
 #include "MediaTestSupport.h"
@@ -234,11 +235,12 @@ class DVDRipper : public fwtest::TFrameworkTest {
     ClickAt(TitleView(), r.Left - 6, (r.Top + r.Bottom) / 2);
   }
   // Picks a combo box entry with the keyboard: Home, then Down to it.
+  // By keys, with the fewest stops on the way: a profile passed is applied.
   void PickEntry(TComboBox* box, Integer index) {
     box->SetFocus();
-    Drv->PressKey(VK_HOME);
-    for (Integer i = 0; i < index; ++i) Drv->PressKey(VK_DOWN);
     Pump();
+    qvTest::PressComboKeysTo(Drv, box, index, [&] { Pump(); });
+    ASSERT_EQ(box->ItemIndex(), index);
   }
   std::vector<String> SourceNames() {
     TStringList names;
@@ -920,9 +922,9 @@ class MainWindowRip : public mwtest::MainWindow {
         case 0: {
           EXPECT_FALSE(Form8->Visible());
           Form5->ComboOutputFormat->SetFocus();
-          Drv->PressKey(VK_HOME);
           const Integer index = Form5->ComboOutputFormat->Items()->IndexOf(AProfile);
-          for (Integer i = 0; i < index; ++i) Drv->PressKey(VK_DOWN);
+          // the keys wait in the queue and are handled in turn
+          qvTest::PressComboKeysTo(Drv, Form5->ComboOutputFormat, index, [] {});
           return true;
         }
         default:

@@ -4,6 +4,7 @@
 // convert dialog's profile list scrolled to its end, and what the grids and
 // the job list show of the focus, the hot item and a cleared list.
 
+#include "ComboKeys.h"
 #include "MainWindowFixture.h"
 #include "app/FormFields.h"
 #include "app/ProfileTable.h"
@@ -290,7 +291,8 @@ TEST_F(GridUser, TheEditorOfALongSizeShowsItFromItsFirstLetter) {
   profiles->SetFocus();
   Pump();
   const Integer dvd = profiles->Items()->IndexOf(u"DVD");
-  while (profiles->ItemIndex() != dvd) Press(profiles->ItemIndex() < dvd ? VK_DOWN : VK_UP);
+  qvTest::PressComboKeysTo(Drv, profiles, dvd, [&] { Pump(); });
+  ASSERT_EQ(profiles->ItemIndex(), dvd);
   TcxVerticalGrid* grid = Form2->cxVerticalGrid1;
   TcxEditorRow* size = Form2->GridRow(grVideoSize);
   ASSERT_EQ(VarToStr(size->Properties()->Value()), u"DVD(NTSC 16:9)");

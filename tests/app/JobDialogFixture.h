@@ -24,6 +24,7 @@
 #include "framework/StdCtrls.h"
 #include "platform/WinShell.h"
 #include "tests/framework/ControlTestSupport.h"
+#include "ComboKeys.h"
 #include "tests/support/TestSupport.h"
 
 namespace qvTest {
@@ -124,32 +125,16 @@ class TJobDialogTest : public fwtest::TFrameworkTest {
     Drv->MoveMouse(0, 0);
     Pump();
   }
-  // A pick from an output-format list, by keys as a user makes it: the
-  // arrows, or the name's first letter where that stops at fewer profiles
-  // on the way (each one the list passes is applied to the grid).
+  // A pick from an output-format list, by keys as a user makes it, with the
+  // fewest stops on the way (each profile the list stops at is applied to
+  // the grid).
   void Pick(TComboBox* ACombo, const String& AProfile) {
     ACombo->SetFocus();
     Pump();
-    TStrings* items = ACombo->Items();
-    const Integer target = items->IndexOf(AProfile);
+    const Integer target = ACombo->Items()->IndexOf(AProfile);
     ASSERT_GE(target, 0);
-    // where each press of the letter stops: the next item it begins, round the end
-    const String letter = AProfile.substr(0, 1);
-    Integer letters = 0;
-    for (Integer at = ACombo->ItemIndex(); at != target && letters <= items->Count(); ++letters) {
-      do at = (at + 1) % items->Count();
-      while (!SameText(items->Strings(at).substr(0, 1), letter));
-    }
-    if (letters < std::abs(ACombo->ItemIndex() - target)) {
-      for (Integer i = 0; i < letters; ++i) {
-        Drv->TypeText(letter);
-        Pump();
-      }
-    }
-    while (ACombo->ItemIndex() != target) {
-      Drv->PressKey(ACombo->ItemIndex() < target ? VK_DOWN : VK_UP);
-      Pump();
-    }
+    PressComboKeysTo(Drv, ACombo, target, [&] { Pump(); });
+    ASSERT_EQ(ACombo->ItemIndex(), target);
   }
   TListItems* Jobs() { return Main.List->Items(); }
   String Cell(Integer ARow, Integer ACell) { return Jobs()->Item(ARow)->SubItems()->Strings(ACell); }

@@ -3,6 +3,7 @@
 // OK, Start; the job runs, its DVD is authored under the wait window, the
 // list says "Success" and lsdvd reads the folder.
 
+#include "ComboKeys.h"
 #include "MainWindowFixture.h"
 #include "app/DVDAuthoring.h"
 #include "app/Unit2Convert.h"
@@ -40,7 +41,8 @@ class UserRoad : public MainWindow {
     Pump();
     const Integer target = combo->Items()->IndexOf(AProfile);
     ASSERT_GE(target, 0);
-    while (combo->ItemIndex() != target) Press(combo->ItemIndex() < target ? VK_DOWN : VK_UP);
+    qvTest::PressComboKeysTo(Drv, combo, target, [&] { Pump(); });
+    ASSERT_EQ(combo->ItemIndex(), target);
   }
 
   std::vector<String> Files;

@@ -291,10 +291,22 @@ TEST_F(RibbonSkinPictures, EachSkinIsPicturedWholeOnARibbonForm) {
     Pump();
     ASSERT_TRUE(HostRibbon->ViewInfo()->IsQATAtNonClientArea());
     ASSERT_NE(nullptr, Window(Collapsing));
-    // Narrowed until the last group collapses, the others whole.
-    for (Integer width = 640; width >= 400 && !Window(Collapsing)->Collapsed(); width -= 10) {
-      Host->SetBounds(Host->Left(), Host->Top(), width, Host->Height());
+    // Narrowed until the last group collapses, the others whole: the widest
+    // width in 10-pixel steps from 640 down to 400 at which it does, found by
+    // halving, as the form drawn at every step on the way costs a picture each.
+    auto collapsedAt = [&](Integer AWidth) {
+      Host->SetBounds(Host->Left(), Host->Top(), AWidth, Host->Height());
       Pump();
+      return Window(Collapsing)->Collapsed();
+    };
+    if (!Window(Collapsing)->Collapsed()) {
+      ASSERT_TRUE(collapsedAt(400));
+      Integer wide = 640, narrow = 400;  // whole at the one, collapsed at the other
+      while (wide - narrow > 10) {
+        const Integer middle = narrow + (wide - narrow) / 20 * 10;
+        (collapsedAt(middle) ? narrow : wide) = middle;
+      }
+      if (Host->Width() != narrow) collapsedAt(narrow);
     }
     ASSERT_TRUE(Window(Collapsing)->Collapsed());
     for (Integer i = 0; i < 3; ++i) EXPECT_FALSE(Window(HostManager->Bars()->Items(i))->Collapsed()) << i;

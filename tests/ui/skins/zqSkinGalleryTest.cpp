@@ -23,13 +23,19 @@ class TSkinGalleryTest : public TBuiltInSkinsTest {};
 // The root-mean-square difference of two pictures of the same size, on a
 // 0-1 scale over the three channels.
 double GalleryDistance(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
-  double sum = 0;
-  for (size_t i = 0; i < a.size(); ++i)
-    for (int shift : {0, 8, 16}) {
-      const double d = (double(a[i] >> shift & 0xFF) - double(b[i] >> shift & 0xFF)) / 255.0;
-      sum += d * d;
-    }
-  return std::sqrt(sum / double(a.size() * 3));
+  // Whole numbers over plain pointers: it runs over every pixel of every
+  // pair of the skins' pictures, in a test built without optimisation.
+  uint64_t sum = 0;
+  const uint32_t* pa = a.data();
+  const uint32_t* pb = b.data();
+  for (size_t i = 0, n = a.size(); i < n; ++i) {
+    const uint32_t x = pa[i], y = pb[i];
+    const int d0 = int(x & 0xFF) - int(y & 0xFF);
+    const int d1 = int(x >> 8 & 0xFF) - int(y >> 8 & 0xFF);
+    const int d2 = int(x >> 16 & 0xFF) - int(y >> 16 & 0xFF);
+    sum += uint64_t(d0 * d0 + d1 * d1 + d2 * d2);
+  }
+  return std::sqrt(double(sum) / (255.0 * 255.0) / double(a.size() * 3));
 }
 
 }  // namespace

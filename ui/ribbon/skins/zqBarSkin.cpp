@@ -88,7 +88,13 @@ TzqSkinnedRect::TzqSkinnedRect(bool AOpaque) : FOpaque(AOpaque) {}
 
 TzqSkinnedRect::~TzqSkinnedRect() { FreeImages(); }
 
+void TzqSkinnedRect::FreeCacheHandle() {
+  if (FCacheHandle) DeleteObject(FCacheHandle);
+  FCacheHandle = nullptr;
+}
+
 void TzqSkinnedRect::FreeImages() {
+  FreeCacheHandle();
   delete FGPCacheBitmap;
   FGPCacheBitmap = nullptr;
   delete FGPImage;
@@ -156,6 +162,8 @@ void TzqSkinnedRect::SetStretchMode(TzqSkinRectStretchMode Value) {
   if (FStretchMode == Value) return;
   FStretchMode = Value;
   ResetCalculatedSize();
+  // composed again at the next draw, also at the size it had
+  FLastSize = {};
 }
 
 void TzqSkinnedRect::SetInterpolationMode(Integer Value) { FInterpolationMode = zqCore::IsWin7 ? 0 : Value; }
@@ -172,6 +180,7 @@ void TzqSkinnedRect::Draw(HDC DC, const TRect& R, Byte AAlphaValue) {
 void TzqSkinnedRect::UpdateCache() {
   if (FLastSize.cx == FCalculatedSize.cx && FLastSize.cy == FCalculatedSize.cy && FGPCacheBitmap) return;
   FLastSize = FCalculatedSize;
+  FreeCacheHandle();
   delete FGPCacheBitmap;
   FGPCacheBitmap = nullptr;
   FGPCacheBitmap = zqBarSkinImpl::NewBlankImage(FCalculatedSize.cx, FCalculatedSize.cy);
@@ -199,16 +208,16 @@ void TzqSkinnedRect::RenderCache() {
 void TzqSkinnedRect::DrawCached(HDC DC, const TRect& R) {
   UpdateCache();
   if (!FGPCacheBitmap || !FGPCacheBitmap->Handle()) return;
-  HBITMAP bitmap = nullptr;
-  gp::VerifyGdipStatus(gp::GdipCreateHBITMAPFromBitmap(static_cast<GpBitmap*>(FGPCacheBitmap->Handle()), &bitmap, 0));
+  if (!FCacheHandle)
+    gp::VerifyGdipStatus(
+        gp::GdipCreateHBITMAPFromBitmap(static_cast<GpBitmap*>(FGPCacheBitmap->Handle()), &FCacheHandle, 0));
   HDC memDC = CreateCompatibleDC(DC);
-  HGDIOBJ old = SelectObject(memDC, bitmap);
+  HGDIOBJ old = SelectObject(memDC, FCacheHandle);
   const TRect source{0, 0, FCalculatedSize.cx, FCalculatedSize.cy};
   if (FOpaque || !zqBarSkin::AlphaBlendRect(DC, R, memDC, FAlphaValue, source))
     BitBlt(DC, R.Left, R.Top, R.Width(), R.Height(), memDC, 0, 0, SRCCOPY);
   SelectObject(memDC, old);
   DeleteDC(memDC);
-  DeleteObject(bitmap);
 }
 
 TcxBitmap32* TzqSkinnedRect::GetBitmap(Integer AWidth, Integer AHeight, bool AUseAlphaChannel) {

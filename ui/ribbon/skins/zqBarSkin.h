@@ -68,11 +68,15 @@ class TzqSkinnedRect : public TObject {
   void UpdateCache();
   void RenderCache();
   void FreeImages();
+  void FreeCacheHandle();
 
   Byte FAlphaValue = 255;
   TSize FCalculatedSize{};
   TRect FFixedPartSize{};
   TzqGPImage* FGPCacheBitmap = nullptr;
+  // The cache as a device bitmap, made at the first draw after each render:
+  // a copy per draw costs a bitmap of the part's size every time it paints.
+  HBITMAP FCacheHandle = nullptr;
   TzqGPImage* FGPImage = nullptr;
   Integer FID = -1;
   Integer FInterpolationMode = 0;

@@ -157,6 +157,29 @@ TEST_F(BarSkin, EmptyRectanglesDrawNothingAndOneSizeComposesOnce) {
   TTestCanvas untouched(5, 5, RGB(1, 2, 3));
   part->Draw(untouched.DC, {2, 2, 2, 4});
   EXPECT_EQ(RGB(1, 2, 3), BarSkinPixel(untouched, 2, 2));
+  // and composes the picture again in the new mode, at the size it had
+  part->Draw(canvas.DC, {0, 0, 21, 12});
+  EXPECT_EQ(3, part->CompositionCount());
+}
+
+// The device bitmap kept for drawing follows the picture composed for a new
+// size: what a part shows after another size is what a new part shows.
+TEST_F(BarSkin, ADrawAtANewSizeShowsThePictureComposedForIt) {
+  auto sheet = BarSkinGradientSheet(10, 10);
+  TBarSkinTestSkin skin(u"Test");
+  TzqSkinnedRect* part = skin.Parts(skin.AddPart3x3(sheet->Handle(), {0, 0, 10, 10}, {2, 2, 2, 2}));
+  TzqSkinnedRect* fresh = skin.Parts(skin.AddPart3x3(sheet->Handle(), {0, 0, 10, 10}, {2, 2, 2, 2}));
+  TTestCanvas before(12, 8);
+  part->Draw(before.DC, {0, 0, 12, 8});
+  TTestCanvas seen(30, 20, RGB(1, 2, 3)), expected(30, 20, RGB(1, 2, 3));
+  part->Draw(seen.DC, {0, 0, 30, 20});
+  fresh->Draw(expected.DC, {0, 0, 30, 20});
+  EXPECT_EQ(2, part->CompositionCount());
+  int differ = 0;
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 30; ++x) differ += BarSkinPixel(seen, x, y) != BarSkinPixel(expected, x, y);
+  EXPECT_EQ(0, differ);
+  EXPECT_NE(BarSkinPixel(seen, 20, 12), RGB(1, 2, 3));
 }
 
 TEST_F(BarSkin, OpaquePartsCopyOthersBlendAndCopyWithoutTheSystemBlend) {
