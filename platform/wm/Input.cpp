@@ -515,7 +515,14 @@ void DeliverInput(const TInputEvent& event) {
     }
     case ikAppDeactivate: DeactivateApp(); return;
     case ikCloseRequest:
-      if (Rec(event.Window)) PostMessage(event.Window, WM_SYSCOMMAND, SC_CLOSE, 0);
+      if (!Rec(event.Window)) return;
+      // A window a modal one disabled takes no close from the user (a
+      // window manager's close button, Alt+F4 held down): the modal window
+      // comes forward, as for a click on the disabled window.
+      if (IsWindowEnabled(event.Window))
+        PostMessage(event.Window, WM_SYSCOMMAND, SC_CLOSE, 0);
+      else
+        BringModalForward();
       return;
     case ikMouseMove:
     case ikButtonDown:

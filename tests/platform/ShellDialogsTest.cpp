@@ -137,6 +137,31 @@ TEST_F(ShellDialogs, AMessageBoxWindowIsModalOverItsOwnerAndGivesTheFocusBack) {
   EXPECT_EQ(GetFocus(), child);
 }
 
+TEST_F(ShellDialogs, AWindowManagersCloseForTheWindowABoxHoldsBringsTheBoxForwardInstead) {
+  HWND main = Make("Main", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 0, 0, 400, 300);
+  SetActiveWindow(main);
+  int closes = 0;
+  R.On(main, WM_CLOSE, [&](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return ++closes, 0; });
+  HWND box = nullptr;
+  User({[&] {
+          box = DialogWindow();
+          ASSERT_NE(box, nullptr);
+          // the close button of the frame, or Alt+F4 held down and repeating
+          for (int i = 0; i < 3; ++i) Drv->RequestClose(main);
+        },
+        [&] {
+          EXPECT_EQ(closes, 0);
+          EXPECT_EQ(GetActiveWindow(), box);
+          Drv->PressKey(VK_RETURN);
+        }});
+  EXPECT_EQ(MessageBox(main, u"Conversion is currently in progress.", u"Information", MB_OK), IDOK);
+  EXPECT_FALSE(IsWindow(box));
+  // once the box is gone the window closes again
+  Drv->RequestClose(main);
+  Pump();
+  EXPECT_EQ(closes, 1);
+}
+
 TEST_F(ShellDialogs, AWindowOpenedFromAStayOnTopWindowOpensAboveItWithTheFocus) {
   HWND hidden = Make("App", WS_POPUP, 0, 0, 0, 0);  // a program's hidden window as the owner
   HWND onTop = Make("OnTop", WS_POPUP | WS_CAPTION | WS_VISIBLE, 100, 100, 400, 300, nullptr, WS_EX_TOPMOST);

@@ -69,10 +69,17 @@ smoke_begin() {
 # writes the number once it accepts clients, so that two starting at once
 # never pick the same one. Were the script killed outright, its server
 # would go with it (and the server's clients with the server).
+# It never resets: a server resets when its last client leaves and drops
+# every client still connecting, so a short xprop or xdotool that ends
+# while a window manager or the program connects on a slow machine would
+# take their connection with it ("Can't open display"). Its keys do not
+# repeat: on a busy machine the server can see a key that xdotool taps held
+# past the repeat delay, and a tapped Alt+F4 would close many times.
 smoke_server_start() {
   local number=""
+  : >"$work/display"
   # shellcheck disable=SC2086
-  setpriv --pdeathsig KILL Xvfb -displayfd 3 $smoke_server "$@" 3>"$work/display" 2>"$work/xvfb.log" &
+  setpriv --pdeathsig KILL Xvfb -displayfd 3 -noreset -r $smoke_server "$@" 3>"$work/display" 2>"$work/xvfb.log" &
   server=$!
   for _ in $(seq 1 $((smoke_patience * 20))); do
     # a whole line: the number and its end
