@@ -67,14 +67,14 @@ include([==[${PROJECT_SOURCE_DIR}/cmake/QvTestShares.ctest.cmake]==])
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_include})
 endfunction()
 
-# An X11 smoke test (label x11) runs while no other one does, and before the
-# unit tests that wait (its COST, if any, orders the X11 tests among
-# themselves). See tests/x11/CMakeLists.txt.
-function(qv_x11_serial test)
+# An X11 smoke test (label x11) starts before the unit tests: each waits on
+# its server more than it computes, and the longest started last would end
+# the run alone (its COST, if any, orders the X11 tests among themselves).
+function(qv_x11_early test)
   get_test_property(${test} COST _cost)
   if(NOT _cost)
     set(_cost 0)
   endif()
   math(EXPR _cost "1000 + ${_cost}")
-  set_tests_properties(${test} PROPERTIES RESOURCE_LOCK qv_x11_server COST ${_cost})
+  set_tests_properties(${test} PROPERTIES COST ${_cost})
 endfunction()

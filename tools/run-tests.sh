@@ -20,7 +20,7 @@ else
   bash tools/build-sanitized.sh qv_tests
 fi
 # The X11 smoke scripts (label x11) each start a private server of their own
-# (and say they skipped when Xvfb is missing); they run one at a time, beside
-# the unit tests, from the start of the run (cmake/QvTests.cmake). One job
-# more than the cores, as a script waits on its server most of the time.
+# (and say they skipped when Xvfb is missing); they run beside the unit
+# tests, from the start of the run (cmake/QvTests.cmake). One job more than
+# the cores, as a script waits on its server most of the time.
 ctest --test-dir "$dir" --output-on-failure --no-tests=error --parallel "$(($(nproc) + 1))" --timeout 600
