@@ -113,7 +113,7 @@ for which in main convert split join; do
   [ -n "$xid" ] || fail "($mode) no window named ${titles[$which]}"
   frame=$(smoke_root_child "$xid")
   # the first key (Down, where no row has the focus yet) needs the keyboard
-  smoke_wait_focus "$xid" || fail "($mode) the $which window did not get the keyboard focus"
+  smoke_wait_focus "$xid" || fail "($mode) the $which window did not get the keyboard focus ($(smoke_focus_name))"
   next_line '^focus ' || fail "($mode, $which) no grid row has the focus"
   while :; do
     read -r _ row dx dy last <<<"$got"

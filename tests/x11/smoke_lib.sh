@@ -247,6 +247,12 @@ smoke_wait_focus() {
   done
   return 1
 }
+# Which window has the keyboard focus, with its name, for a failure's words.
+smoke_focus_name() {
+  local f
+  f=$(xdotool getwindowfocus -f 2>/dev/null)
+  echo "the focus is on ${f:-nothing}: $(xprop -id "${f:-0}" WM_NAME 2>/dev/null)"
+}
 # A window's top-left corner on the screen, "X Y".
 smoke_origin() {
   local info

@@ -28,14 +28,28 @@ start() {
   "$app" tabs "$log" "$clip" 2>"$work/stderr" &
   pid=$!
   next_line '^ready$' || fail "($mode) the convert dialog did not come up"
-  [ -n "$(smoke_window '^Add Video File To Convert$')" ] || fail "($mode) the convert dialog is not shown"
+  local xid
+  xid=$(smoke_window '^Add Video File To Convert$')
+  [ -n "$xid" ] || fail "($mode) the convert dialog is not shown"
+  # A window manager gives the keyboard to the main window and then to the
+  # dialog over it, late on a loaded machine: a key before that goes to the
+  # main window, as a user's would.
+  smoke_wait_focus "$xid" || fail "($mode) the convert dialog did not get the keyboard focus ($(smoke_focus_name))"
   next_line '^control ' || fail "($mode) nothing has the focus"
   [ "$got" = "control Form2ListView1" ] || fail "($mode) the walk starts at ${got#control }"
+  settling=1
 }
-# One key; the keyboard must land on the control named.
+# One key; the keyboard must land on the control named. The program may take
+# the window manager's focus moves (to the main window and back to the
+# dialog, "?" and the file list) only after the first key was sent: those
+# lines come before the key's own.
 step() {
   xdotool key "$1"
   next_line '^control ' || fail "($mode) $1 ($3) did not move on from ${4:-the last stop}"
+  while [ -n "$settling" ] && [[ $got == "control ?" || $got == "control Form2ListView1" ]]; do
+    next_line '^control ' || fail "($mode) $1 ($3) did not move on from the file list"
+  done
+  settling=""
   [ "$got" = "control $2" ] || fail "($mode) $1 ($3) landed on ${got#control }, not $2"
 }
 stop() {
