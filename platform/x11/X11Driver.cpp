@@ -485,7 +485,7 @@ void TX11Driver::ShowSurface(TSurfaceId id, bool visible) {
     FollowMinimised(*s);
   } else {
     s->Iconic = false;
-    XUnmapWindow(FDisplay, s->Xid);
+    Withdraw(*s);
     s->Mapped = false;
     // a withdrawn window has no states under a window manager: the next
     // showing states again that it stays above
@@ -1012,8 +1012,24 @@ void TX11Driver::AskAbove(TSurf& s, bool above) {
 // do so only after the window shows again (it reads our unmapping late):
 // a window kept above is asked for it again once it is mapped.
 void TX11Driver::HandleMapped(TSurf& s) {
+  // Hidden before the window manager took the request to show it: the
+  // unmapping found nothing to unmap, and the manager showed it after.
+  if (!s.Visible && !s.Override) {
+    Withdraw(s);
+    return;
+  }
   s.Mapped = true;
   if (FHasWm && s.KeptAbove && !s.Override) AskAbove(s, true);
+}
+
+// A window manager is told that a window is withdrawn, and not only by the
+// unmapping, which does nothing while the manager still holds the request
+// to show it.
+void TX11Driver::Withdraw(TSurf& s) {
+  if (FHasWm && !s.Override)
+    XWithdrawWindow(FDisplay, s.Xid, FScreen);
+  else
+    XUnmapWindow(FDisplay, s.Xid);
 }
 
 // Without a window manager the stacking and the focus follow the manager's

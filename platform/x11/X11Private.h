@@ -164,6 +164,7 @@ class TX11Driver : public IDisplayDriver, public ILayeredDisplay {
   void SyncAbove(TSurf& s);
   void AskAbove(TSurf& s, bool above);
   void HandleMapped(TSurf& s);
+  void Withdraw(TSurf& s);
   void SetTransientFor(TSurf& s);
   void ApplyKind(TSurf& s, bool first);
   bool OwnsClipboard() { return XGetSelectionOwner(FDisplay, FClipboard) == FHelper; }

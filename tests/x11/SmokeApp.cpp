@@ -237,6 +237,28 @@ int Run(const char* logName) {
   return 0;
 }
 
+// A window shown and hidden at once, before a window manager could take the
+// request to show it, then the main window.
+int Flash(const char* logName) {
+  if (const int code = qvSmoke::OpenLog(logName)) return code;
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = DefWindowProc;
+  wc.lpszClassName = u"SmokeFlash";
+  RegisterClass(&wc);
+  const HWND flash = CreateWindowEx(0, u"SmokeFlash", u"QV Flash", WS_OVERLAPPEDWINDOW, 150, 150, 200, 120, nullptr,
+                                    nullptr, 0, nullptr);
+  ShowWindow(flash, SW_SHOW);
+  ShowWindow(flash, SW_HIDE);
+  MakeWindows();
+  Log("ready");
+  MSG m;
+  while (GetMessage(&m, nullptr, 0, 0) > 0) {
+    TranslateMessage(&m);
+    DispatchMessage(&m);
+  }
+  return 0;
+}
+
 int Render(const char* pngName, int width = 0, int height = 0) {
   THeadlessDriver& drv = qvHeadless::Driver();
   // Text as the X11 display draws it, so the two pictures compare.
@@ -298,6 +320,7 @@ int Grabbed() {
 
 int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "run") == 0) return Run(argv[2]);
+  if (argc == 3 && std::strcmp(argv[1], "flash") == 0) return Flash(argv[2]);
   if (argc == 3 && std::strcmp(argv[1], "render") == 0) return Render(argv[2]);
   if (argc == 5 && std::strcmp(argv[1], "render") == 0) return Render(argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
   if (argc == 3 && std::strcmp(argv[1], "close") == 0) return Close(argv[2]);
@@ -305,7 +328,8 @@ int main(int argc, char** argv) {
   if (argc == 6 && std::strcmp(argv[1], "workarea") == 0) return SetWorkArea(argv + 2);
   if (argc == 2 && std::strcmp(argv[1], "grabbed") == 0) return Grabbed();
   std::fprintf(stderr,
-               "usage: %s run LOG | render PNG [W H] | close XID | state XID [ATOM...] | workarea X Y W H | grabbed\n",
+               "usage: %s run LOG | flash LOG | render PNG [W H] | close XID | state XID [ATOM...] | workarea X Y W H "
+               "| grabbed\n",
                argv[0]);
   return 2;
 }
