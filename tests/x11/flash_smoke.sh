@@ -16,7 +16,10 @@ smoke_start_wm openbox
 pid=$!
 [ -n "$(smoke_window '^QV Smoke$')" ] || fail "the main window did not come up"
 # the manager took the hidden window's request before the main window's
-hidden() { [ -z "$(xdotool search --onlyvisible --name '^QV Flash$' 2>/dev/null)" ]; }
+hidden() {
+  local ids
+  ids=$(smoke_search --onlyvisible --name '^QV Flash$') && [ -z "$ids" ]
+}
 smoke_until hidden || fail "the window hidden at once shows under openbox"
 kill "$pid" 2>/dev/null
 wait "$pid" 2>/dev/null

@@ -53,7 +53,7 @@ n=$(lines)
 xdotool mousemove --sync "$r0x" "$r0y" click 3
 popup=""
 shown_popup() {
-  popup=$(xdotool search --class quenvar 2>/dev/null | grep -vx "$xid" | while read -r w; do
+  popup=$(smoke_search --class quenvar | grep -vx "$xid" | while read -r w; do
     xwininfo -id "$w" 2>/dev/null | grep -q IsViewable &&
       xwininfo -all -id "$w" | grep -q 'Override Redirect State: yes' && echo "$w"; done | head -1)
   [ -n "$popup" ]

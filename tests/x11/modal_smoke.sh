@@ -81,7 +81,7 @@ smoke_click "$main" MenuTask
 sleep 0.3
 smoke_click "$main" MenuTask 1 25  # where "Convert Video" would be
 sleep 0.5
-for id in $(xdotool search --onlyvisible --name '^Add Video File To Convert$' 2>/dev/null); do
+for id in $(smoke_search --onlyvisible --name '^Add Video File To Convert$'); do
   smoke_fail_shot "($mode) Task > Convert Video opened behind About"
 done
 [ "$(smoke_popups)" = "$popups0" ] || smoke_fail_shot "($mode) the Task menu opened behind About"

@@ -29,7 +29,7 @@ wait_for '^playing' || fail "the clip did not start playing"
 read -r _ xid px py pw ph _ focus < <(grep '^playing' "$log")
 [ "$focus" = "edit" ] || fail "the edit should hold the focus at first, not the $focus"
 hex=$(printf '0x%x' "$xid")
-xwininfo -root -tree | grep -q "^ *$hex " || fail "no native child $hex in the window tree"
+smoke_query xwininfo -root -tree | grep -q "^ *$hex " || fail "no native child $hex in the window tree"
 # The bars: yellow in the second seventh, blue in the last, at a third of the height.
 y=$((py + ph / 3))
 is_yellow() {
@@ -80,7 +80,10 @@ smoke_until is_yellow || fail "the picture stayed wiped where the dialog covered
 # after stopping, the child is gone and the panel paints its own colour
 echo stop >>"$cmd"
 wait_for '^stopped' || fail "the player did not stop"
-child_gone() { ! xwininfo -root -tree | grep -q "^ *$hex "; }
+child_gone() {
+  local tree
+  tree=$(smoke_query xwininfo -root -tree) && ! grep -q "^ *$hex " <<<"$tree"
+}
 smoke_until child_gone || fail "the native child $hex is still there"
 own_colour() {
   colour=$(pixel $((px + pw / 2)) $((py + ph / 2)))

@@ -160,9 +160,9 @@ smoke_until at "$native" "$((inX - 120 + 10 + wx - 100)) $((inY + 115 + wy - 100
 # a popup holding the capture: override-redirect, owned, and it sees a press outside the program
 xdotool key F7
 wait_for 'popup' || fail "F7 did not open the popup"
-popup=$(xdotool search --class quenvar | grep -vx "$xid" | while read -r w; do
+popup=$(smoke_search --class quenvar | grep -vx "$xid" | while read -r w; do
   xwininfo -all -id "$w" | grep -q 'Override Redirect State: yes' && echo "$w"; done | head -1)
-[ -n "$popup" ] || fail "no override-redirect popup among $(xdotool search --class quenvar | tr '\n' ' ')"
+[ -n "$popup" ] || fail "no override-redirect popup among $(smoke_search --class quenvar | tr '\n' ' ')"
 pprops=$(xprop -id "$popup" WM_TRANSIENT_FOR _NET_WM_WINDOW_TYPE)
 grep -q "$(printf '0x%x' "$xid")" <<<"$pprops" || fail "the popup is not transient for its owner: $pprops"
 grep -q _NET_WM_WINDOW_TYPE_POPUP_MENU <<<"$pprops" || fail "the popup's type: $pprops"

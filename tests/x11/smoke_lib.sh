@@ -293,9 +293,35 @@ smoke_until() {
     sleep 0.1
   done
 }
+# A query that walks the window tree (xdotool search, xwininfo -tree) dies
+# of a BadWindow when a window goes away under it (a manager's frame, a
+# closed popup); such a query is asked again, so that it neither fails a
+# run nor answers "none". Fails when it never gets through.
+smoke_query() {
+  local out tries=0
+  while :; do
+    out=$("$@" 2>"$work/query.err")
+    grep -qi 'error' "$work/query.err" || break
+    ((++tries < 50)) || return 1
+    sleep 0.05
+  done
+  [ -z "$out" ] || echo "$out"
+}
+# The ids of the windows xdotool search finds.
+smoke_search() { smoke_query xdotool search "$@"; }
 # The first shown window whose name matches the pattern, once it shows;
 # empty when none came.
-smoke_window() { timeout "$smoke_patience" xdotool search --sync --onlyvisible --name "$1" | head -1; }
+smoke_window() {
+  local end=$((SECONDS + smoke_patience)) id
+  while :; do
+    id=$(smoke_search --onlyvisible --name "$1" | head -1)
+    if [ -n "$id" ] || ((SECONDS >= end)); then
+      echo "$id"
+      return 0
+    fi
+    sleep 0.1
+  done
+}
 smoke_viewable() { xwininfo -id "$1" 2>/dev/null | grep -q IsViewable; }
 smoke_gone() { ! smoke_viewable "$1"; }
 # A window's place and size on the screen, "X Y W H".
