@@ -70,11 +70,18 @@ endfunction()
 # An X11 smoke test (label x11) starts before the unit tests: each waits on
 # its server more than it computes, and the longest started last would end
 # the run alone (its COST, if any, orders the X11 tests among themselves).
-function(qv_x11_early test)
+# Its time limit is the run's at least: a script gives up on each of its
+# waits by itself and says why, and on a busy machine it may take many
+# times its usual time, so the limit is there only to end a hang.
+function(qv_x11_script test)
   get_test_property(${test} COST _cost)
   if(NOT _cost)
     set(_cost 0)
   endif()
   math(EXPR _cost "1000 + ${_cost}")
-  set_tests_properties(${test} PROPERTIES COST ${_cost})
+  get_test_property(${test} TIMEOUT _timeout)
+  if(NOT _timeout OR _timeout LESS 600)
+    set(_timeout 600)
+  endif()
+  set_tests_properties(${test} PROPERTIES COST ${_cost} TIMEOUT ${_timeout})
 endfunction()
