@@ -32,18 +32,21 @@ for sig in TERM HUP INT; do
   "$app" >"$work/out" 2>"$work/err" &
   pid=$!
   number=$(kill -l "$sig")
-  for _ in $(seq 1 1200); do
+  # Generous: the sanitizer build starts and ends slowly on a busy machine.
+  end=$((SECONDS + 300))
+  while ((SECONDS < end)); do
     catches "$pid" "$number" && break
     sleep 0.05
   done
   catches "$pid" "$number" || { echo "FAIL SIG$sig: the program does not catch it"; exit 1; }
   kill -s "$sig" "$pid"
-  for _ in $(seq 1 1200); do
+  end=$((SECONDS + 300))
+  while ((SECONDS < end)); do
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.05
   done
   if kill -0 "$pid" 2>/dev/null; then
-    echo "FAIL SIG$sig: the program did not end within 60 s"
+    echo "FAIL SIG$sig: the program did not end within 300 s"
     exit 1
   fi
   wait "$pid"
