@@ -36,6 +36,10 @@ start() {
   # main window, as a user's would.
   smoke_wait_focus "$xid" || fail "($mode) the convert dialog did not get the keyboard focus ($(smoke_focus_name))"
   next_line '^control ' || fail "($mode) nothing has the focus"
+  # the manager's moves through the main window ("?") may come first
+  while [ "$got" = "control ?" ]; do
+    next_line '^control ' || fail "($mode) the focus stayed off the dialog's controls"
+  done
   [ "$got" = "control Form2ListView1" ] || fail "($mode) the walk starts at ${got#control }"
   settling=1
 }
