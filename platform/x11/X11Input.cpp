@@ -253,6 +253,10 @@ void TX11Driver::HandleConfigure(TSurf& s, const XConfigureEvent& ev) {
 }
 
 void TX11Driver::HandleWmState(TSurf& s) {
+  // A hidden window's states are the manager's as it lets go of it (icewm
+  // marks a window it unmaps hidden, then drops the mark): followed, they
+  // would minimise the window and restore it, which shows it again.
+  if (!s.Visible) return;
   Atom type;
   int format;
   unsigned long n = 0, after = 0;
