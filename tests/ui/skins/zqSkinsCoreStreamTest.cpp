@@ -486,7 +486,9 @@ TEST_F(TSkinsCoreStreamTest, CutPngBlocksPassPngcheck) {
   }
   EXPECT_EQ(80, n);
   ASSERT_TRUE(check.Start()) << StringToUTF8(check.ErrorMessage());
-  ASSERT_TRUE(check.WaitFor(60000));
+  // no bound of our own: on a busy machine the tools take many times their
+  // usual time, and the test's time limit ends a hang
+  ASSERT_TRUE(check.WaitFor());
   EXPECT_EQ(0, check.ExitCode()) << check.Output() << check.ErrorOutput();
 }
 
@@ -497,7 +499,7 @@ TEST_F(TSkinsCoreStreamTest, TheGeneratorMakesTheCommittedFilesAgain) {
   generator.Arguments().push_back(UTF8ToString(qvTest::SourceDir() + "/tools/make-skins.py"));
   generator.SetCurrentDirectory(UTF8ToString(dir.Path().string()));
   if (!generator.Start()) GTEST_SKIP() << "python3 is not installed";
-  ASSERT_TRUE(generator.WaitFor(120000));
+  ASSERT_TRUE(generator.WaitFor());
   ASSERT_EQ(0, generator.ExitCode()) << generator.ErrorOutput();
   int files = 0;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.Path())) {

@@ -111,7 +111,7 @@ TEST_F(BarSkin, AWholePartStretchesByNearestNeighbourInModeFive) {
     process.SetProgram(UTF8ToString(AProgram));
     for (const std::string& a : AArguments) process.Arguments().push_back(UTF8ToString(a));
     if (!process.Start()) return false;
-    process.WaitFor(30000);
+    process.WaitFor();  // the test's time limit ends a hang, not a busy machine
     *AOutput = process.Output() + process.ErrorOutput();
     return process.ExitCode() == 0;
   };

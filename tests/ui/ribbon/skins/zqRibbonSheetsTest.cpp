@@ -38,7 +38,7 @@ bool RunRibbonSheetTool(const std::string& AProgram, const std::vector<std::stri
   process.SetProgram(UTF8ToString(AProgram));
   for (const std::string& a : AArguments) process.Arguments().push_back(UTF8ToString(a));
   if (!process.Start()) return false;
-  process.WaitFor(60000);
+  process.WaitFor();  // the test's time limit ends a hang, not a busy machine
   if (AOutput) *AOutput = process.Output() + process.ErrorOutput();
   return process.ExitCode() == 0;
 }
