@@ -8,7 +8,7 @@ set -uo pipefail
 app="$1"
 
 source "$(dirname "$0")/smoke_lib.sh"
-smoke_need xdotool
+smoke_need xdotool xprop
 smoke_need_wm openbox
 smoke_begin
 smoke_start_wm openbox
