@@ -413,8 +413,10 @@ void TzqBarControl::Hide() {
 }
 
 void TzqBarControl::UpdateFont() {
-  if (FBar) Font()->Assign(FBar->Font());
+  if (TFont* font = GetBarFont()) Font()->Assign(font);
 }
+
+TFont* TzqBarControl::GetBarFont() { return FBar ? FBar->Font() : nullptr; }
 
 Integer TzqBarControl::GetBeginGroupSize() {
   TzqBarPainter* painter = GetPainter();

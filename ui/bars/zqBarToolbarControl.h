@@ -173,7 +173,10 @@ class TzqBarControl : public TzqBarDockedControl {
   // ---- answers ----
   TzqBarKind Kind() override { return bkBarControl; }
   void Hide() override;
+  // The window takes GetBarFont.
   void UpdateFont() override;
+  // The font the window shows its items in: the toolbar's.
+  virtual TFont* GetBarFont();
   bool IsMainMenuBar() override { return FBar && FBar->IsMainMenu(); }
   bool IsStatusBar() override { return FBar && FBar->IsStatusBarLike(); }
   // What a customizing click on the window's empty area selects.
