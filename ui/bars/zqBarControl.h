@@ -163,6 +163,12 @@ class TCustomzqBarControl : public TCustomControl,
   virtual void RepaintItemControl(TzqBarItemControl* AControl) = 0;
   virtual void DrawBackground(HDC DC, const TRect& R, bool AClientCoordinates, TColor AColor, HBRUSH ABrush) = 0;
 
+  // ---- hooks for descendants, empty here ----
+  // A notification of a descendant's own making.
+  virtual void CustomNotification(TObject* ASender) {}
+  // AChildBar opened from this bar or left it; ChildBar() tells which.
+  virtual void ChildBarNotification(TCustomzqBarControl* AChildBar) {}
+
   // ---- queries ----
   virtual TzqBarPainter* GetPainter();
   // The painter offers fading pictures and a fader exists.

@@ -113,6 +113,10 @@ TRect TzqBarCaptionButtons::Rect() const {
   return result;
 }
 
+void TzqBarCaptionButtons::Update(TCollectionItem* Item) {
+  if (FBar) FBar->CaptionButtonsChanged(static_cast<TzqBarCaptionButton*>(Item));
+}
+
 Integer TzqBarCaptionButtons::IndexAt(const TPoint& P) const {
   for (Integer i = 0; i < Count(); ++i)
     if (Items(i)->Enabled() && Contains(Items(i)->Rect(), P)) return i;

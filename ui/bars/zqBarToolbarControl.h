@@ -78,6 +78,10 @@ class TzqBarCaptionButtons : public TCollection {
   Integer IndexAt(const TPoint& P) const;
   void UpdateButtonStates(const TPoint& AMousePos, bool APressed);
 
+ protected:
+  // The toolbar hears of every change.
+  void Update(TCollectionItem* Item) override;
+
  private:
   TzqBar* FBar;
 };
@@ -106,6 +110,8 @@ class TzqBarDockedControl : public TCustomzqBarControl {
   virtual void ClickCaptionButton(Integer AIndex);
   virtual void UpdateCaptionButtonStates(const TPoint& P, bool APressed, Integer AIndex);
   virtual void LayoutCaptionButtons() {}
+  // A caption button of the toolbar changed (nil: the collection); empty here.
+  virtual void CaptionButtonsChanged(TzqBarCaptionButton* AButton) {}
   bool IsItemResizing() const { return FIsItemResizing; }
   // A press on the sizing edge of the selected edit resizes it instead of dragging it.
   void BeginCustomizingDrag(const TPoint& P, bool ASelectionUnchanged) override;
