@@ -477,6 +477,11 @@ GLYPH_CONTRAST = 3.5
 def caption_grounds(sheet, family, state):
     """The faces a caption glyph lies on in a state: the caption (active or
     not) and the caption button's face when hot or pressed."""
+    if family == "FCaptionMarkArrow" and state in (2, 4):
+        # hot or pressed, the toolbar's customize arrow stands on the small
+        # button's face (state 3, active, or 4, pressed), not on the caption
+        common = "RIBBONCOMMON2010" if SHEETS[sheet][0] == "Form2010" else "RIBBONCOMMON"
+        return faces(common, "FSmallButtons", 3 if state == 2 else 4, 22)
     inactive = state == 3 or (family.startswith("FMinimizeRibbonButtonGlyph") and state == 1)
     grounds = faces(sheet, "FCaption", 1 if inactive else 0, 26)
     if family.startswith("FBorderIconGlyph") and state in (1, 2):

@@ -105,7 +105,7 @@ void TzqBarButtonLikeControl::HandleMouseDown(bool) {
 
 bool TzqBarButtonLikeControl::IsFlatText() {
   TzqBarPainter* painter = GetPainter();
-  return painter && painter->UsesTextColorForArrows();
+  return painter && (painter->IsFlatButtonText() || painter->UsesTextColorForArrows());
 }
 
 bool TzqBarButtonLikeControl::IsTextSelected() {

@@ -103,7 +103,10 @@ void TCustomzqBarControl::BeforeDestruction() {
     FChildBar = nullptr;
     delete child;
   }
-  if (FParentBar && FParentBar->FChildBar == this) FParentBar->FChildBar = nullptr;
+  if (FParentBar && FParentBar->FChildBar == this) {
+    FParentBar->FChildBar = nullptr;
+    FParentBar->ChildBarNotification(this);
+  }
   FParentBar = nullptr;
 }
 
@@ -139,7 +142,9 @@ void TCustomzqBarControl::SetItemLinks(TzqBarItemLinks* Value) {
 
 void TCustomzqBarControl::SetParentBar(TCustomzqBarControl* Value) {
   FParentBar = Value;
-  if (Value) Value->FChildBar = this;
+  if (!Value) return;
+  Value->FChildBar = this;
+  Value->ChildBarNotification(this);
 }
 
 TcxCanvas* TCustomzqBarControl::BarCanvas() {

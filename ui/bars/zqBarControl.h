@@ -163,6 +163,12 @@ class TCustomzqBarControl : public TCustomControl,
   virtual void RepaintItemControl(TzqBarItemControl* AControl) = 0;
   virtual void DrawBackground(HDC DC, const TRect& R, bool AClientCoordinates, TColor AColor, HBRUSH ABrush) = 0;
 
+  // ---- hooks for descendants, empty here ----
+  // A notification of a descendant's own making.
+  virtual void CustomNotification(TObject* ASender) {}
+  // AChildBar opened from this bar or left it; ChildBar() tells which.
+  virtual void ChildBarNotification(TCustomzqBarControl* AChildBar) {}
+
   // ---- queries ----
   virtual TzqBarPainter* GetPainter();
   // The painter offers fading pictures and a fader exists.
@@ -199,7 +205,7 @@ class TCustomzqBarControl : public TCustomControl,
   TzqBarItemControl* ItemAtPos(const TPoint& P);
   virtual TRect GetItemRect(TzqBarItemControl* AControl);
   TzqBarItemControl* SelectedItemControl() const { return FSelectedLink ? FSelectedLink->Control() : nullptr; }
-  bool ContainsItemControl(TzqBarItemControl* AControl) const;
+  virtual bool ContainsItemControl(TzqBarItemControl* AControl) const;
   bool IsDowned() const { return FIsDowned; }
   void SetDowned(bool Value) { FIsDowned = Value; }
 
@@ -338,7 +344,7 @@ class TCustomzqBarControl : public TCustomControl,
   // ABarControl; false when there is neither.
   static bool IsOtherPopupActive(TCustomzqBarControl* ABarControl, bool ACheckCursor);
   // Selects the control and, unless AOnlySelect, runs it as Enter does.
-  void SelectControlAndEnter(TzqBarItemControl* AControl, bool AOnlySelect);
+  virtual void SelectControlAndEnter(TzqBarItemControl* AControl, bool AOnlySelect);
   // A window item control's own window was activated.
   void WindowItemActivated(TzqBarItemControl* AControl);
   virtual void ItemFocusChanged(TzqBarItemControl* AControl) {}
@@ -369,7 +375,7 @@ class TCustomzqBarControl : public TCustomControl,
   void SetHelpContext(Integer Value) { FHelpContext = Value; }
 
   // ---- keyboard in menu mode ----
-  TzqBarItemLink* FindLinkByAccelerator(Word AKey, TShiftState AShift, TzqBarItemLink* AAfter);
+  virtual TzqBarItemLink* FindLinkByAccelerator(Word AKey, TShiftState AShift, TzqBarItemLink* AAfter);
   // Nil for a disabled item; AShared tells that another link has the same accelerator.
   TzqBarItemLink* FindEnabledLinkByAccelerator(Word AKey, TShiftState AShift, TzqBarItemLink* AAfter, bool& AShared);
   // Enter runs the selected control.

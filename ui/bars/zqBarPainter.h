@@ -126,6 +126,8 @@ class TzqBarPainter : public TcxIUnknownObject {
   virtual Integer GlyphDownShift(TzqBarItemControl*) { return 0; }
   virtual bool IsFlatGlyphImage() { return false; }
   virtual bool IsFlatItemText() { return false; }
+  // Button captions are drawn flat: never shifted or embossed, in the item's text colours.
+  virtual bool IsFlatButtonText() { return false; }
   virtual bool IsFlatItemTextForMenu() { return IsFlatItemText(); }
   virtual bool IsGlyphImageHasShadow() { return false; }
   virtual bool IsItemTextSelectedInverted() { return true; }

@@ -113,6 +113,10 @@ TRect TzqBarCaptionButtons::Rect() const {
   return result;
 }
 
+void TzqBarCaptionButtons::Update(TCollectionItem* Item) {
+  if (FBar) FBar->CaptionButtonsChanged(static_cast<TzqBarCaptionButton*>(Item));
+}
+
 Integer TzqBarCaptionButtons::IndexAt(const TPoint& P) const {
   for (Integer i = 0; i < Count(); ++i)
     if (Items(i)->Enabled() && Contains(Items(i)->Rect(), P)) return i;
@@ -413,8 +417,10 @@ void TzqBarControl::Hide() {
 }
 
 void TzqBarControl::UpdateFont() {
-  if (FBar) Font()->Assign(FBar->Font());
+  if (TFont* font = GetBarFont()) Font()->Assign(font);
 }
+
+TFont* TzqBarControl::GetBarFont() { return FBar ? FBar->Font() : nullptr; }
 
 Integer TzqBarControl::GetBeginGroupSize() {
   TzqBarPainter* painter = GetPainter();

@@ -78,6 +78,10 @@ class TzqBarCaptionButtons : public TCollection {
   Integer IndexAt(const TPoint& P) const;
   void UpdateButtonStates(const TPoint& AMousePos, bool APressed);
 
+ protected:
+  // The toolbar hears of every change.
+  void Update(TCollectionItem* Item) override;
+
  private:
   TzqBar* FBar;
 };
@@ -106,6 +110,8 @@ class TzqBarDockedControl : public TCustomzqBarControl {
   virtual void ClickCaptionButton(Integer AIndex);
   virtual void UpdateCaptionButtonStates(const TPoint& P, bool APressed, Integer AIndex);
   virtual void LayoutCaptionButtons() {}
+  // A caption button of the toolbar changed (nil: the collection); empty here.
+  virtual void CaptionButtonsChanged(TzqBarCaptionButton* AButton) {}
   bool IsItemResizing() const { return FIsItemResizing; }
   // A press on the sizing edge of the selected edit resizes it instead of dragging it.
   void BeginCustomizingDrag(const TPoint& P, bool ASelectionUnchanged) override;
@@ -173,7 +179,10 @@ class TzqBarControl : public TzqBarDockedControl {
   // ---- answers ----
   TzqBarKind Kind() override { return bkBarControl; }
   void Hide() override;
+  // The window takes GetBarFont.
   void UpdateFont() override;
+  // The font the window shows its items in: the toolbar's.
+  virtual TFont* GetBarFont();
   bool IsMainMenuBar() override { return FBar && FBar->IsMainMenu(); }
   bool IsStatusBar() override { return FBar && FBar->IsStatusBarLike(); }
   // What a customizing click on the window's empty area selects.

@@ -638,6 +638,10 @@ void TzqBar::DestroyWindow() {
 
 TzqBarControl* TzqBar::BarControl() const { return dynamic_cast<TzqBarControl*>(FControl); }
 
+void TzqBar::CaptionButtonsChanged(TzqBarCaptionButton* AButton) {
+  if (auto* window = dynamic_cast<TzqBarDockedControl*>(FControl)) window->CaptionButtonsChanged(AButton);
+}
+
 TzqBarCaptionButtons* TzqBar::CaptionButtons() {
   if (!FCaptionButtons) FCaptionButtons = std::make_unique<TzqBarCaptionButtons>(this);
   return FCaptionButtons.get();

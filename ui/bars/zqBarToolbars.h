@@ -11,6 +11,7 @@
 #include "ui/bars/zqBarManager.h"
 
 class TzqBar;
+class TzqBarCaptionButton;
 class TzqBarCaptionButtons;
 class TzqBarControl;
 class TzqDockControl;
@@ -141,6 +142,8 @@ class TzqBar : public TcxComponentCollectionItem, public IzqBarLinksOwner, publi
   TzqBarControl* BarControl() const;
   void ForgetControl() { FControl = nullptr; }
   TzqBarCaptionButtons* CaptionButtons();
+  // The change handler of CaptionButtons: the window hears of the changed button (nil: all).
+  virtual void CaptionButtonsChanged(TzqBarCaptionButton* AButton);
   // What the window writes back while it is moved or sized.
   void StoreDockedPosition(Integer ALeft, Integer ATop);
   void StoreFloatingPosition(Integer ALeft, Integer ATop, Integer AClientWidth, Integer AClientHeight);

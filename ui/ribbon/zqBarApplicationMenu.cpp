@@ -1243,6 +1243,52 @@ bool TzqBarApplicationMenuControl::HandleCycleKey(Word AKey, TShiftState AShift)
   return true;
 }
 
+TzqBarItemLink* TzqBarApplicationMenuControl::FindLinkByAccelerator(Word AKey, TShiftState AShift,
+                                                                    TzqBarItemLink* AAfter) {
+  if (!FTotalItemLinks) FTotalItemLinks = std::make_unique<TList>();
+  TList& total = *FTotalItemLinks;
+  total.Clear();
+  auto add = [&total](TzqBarItemLinks* ALinks, bool AShownOnly) {
+    if (!ALinks) return;
+    const Integer count = AShownOnly ? ALinks->VisibleItemCount() : ALinks->CanVisibleItemCount();
+    for (Integer i = 0; i < count; ++i) total.Add(AShownOnly ? ALinks->VisibleItems(i) : ALinks->CanVisibleItems(i));
+  };
+  add(ItemLinks(), false);
+  TzqBarControl* pane = FExtraPaneBar ? FExtraPaneBar->BarControl() : nullptr;
+  add(pane ? pane->ItemLinks() : nullptr, true);
+  add(FButtonLinks.get(), true);
+  // Without a link of the menu's own, the search starts after the pane's selection.
+  if (!AAfter)
+    if (TzqBarItemControl* selected = KeyboardSelection()) AAfter = selected->ItemLink();
+  const Integer n = total.Count();
+  const Integer start = AAfter ? total.IndexOf(AAfter) : -1;
+  for (Integer k = 1; k <= n; ++k) {
+    auto* link = static_cast<TzqBarItemLink*>(total.Items((start + k) % n));
+    if (link->Item() && link->Item()->AcceptsAccelerator(link) && link->IsAccelerator(AKey, AShift)) return link;
+  }
+  return nullptr;
+}
+
+bool TzqBarApplicationMenuControl::ContainsItemControl(TzqBarItemControl* AControl) const {
+  if (TzqBarSubMenuControl::ContainsItemControl(AControl)) return true;
+  for (Integer i = 0; AControl && FButtonLinks && i < FButtonLinks->Count(); ++i)
+    if (FButtonLinks->Items(i)->Control() == AControl) return true;
+  return false;
+}
+
+void TzqBarApplicationMenuControl::SelectControlAndEnter(TzqBarItemControl* AControl, bool AOnlySelect) {
+  TzqBarControl* pane = FExtraPaneBar ? FExtraPaneBar->BarControl() : nullptr;
+  if (!AControl || !pane || AControl->Parent() != pane) {
+    if (pane) pane->SelectItemControlByKey(nullptr);
+    TzqBarSubMenuControl::SelectControlAndEnter(AControl, AOnlySelect);
+    return;
+  }
+  TAppMenuAlive alive(this);
+  SelectByKeyboard(AControl);
+  // Enter on the pane's selection clicks the entry (the menu window handles the pane's keys).
+  if (alive && !AOnlySelect && HandleAllocated()) SendMessage(Handle(), WM_KEYDOWN, VK_RETURN, 0);
+}
+
 void TzqBarApplicationMenuControl::WndProc(TMessage& Message) {
   if (Message.Msg == WM_KEYDOWN &&
       HandleCycleKey(Word(Message.WParam), KeyboardStateToShiftState() + KeyDataToShiftState(Message.LParam))) {

@@ -440,6 +440,13 @@ class TzqBarApplicationMenuControl : public TzqBarSubMenuControl {
   TzqBarPainter* GetPainter() override;
   TRect GetItemRect(TzqBarItemControl* AControl) override;
   TCustomzqBarControlViewInfoFactory GetViewInfoClass() override;
+  // The menu's links, then the pane's entries, then the buttons, searched
+  // from the one after the keyboard's selection.
+  TzqBarItemLink* FindLinkByAccelerator(Word AKey, TShiftState AShift, TzqBarItemLink* AAfter) override;
+  // The control may lie in the pane: the selection goes there.
+  void SelectControlAndEnter(TzqBarItemControl* AControl, bool AOnlySelect) override;
+  // The buttons row's controls are the menu's own too: they run when activated.
+  bool ContainsItemControl(TzqBarItemControl* AControl) const override;
   void WndProc(TMessage& Message) override;
 
  protected:
@@ -458,6 +465,9 @@ class TzqBarApplicationMenuControl : public TzqBarSubMenuControl {
   TzqBar* FExtraPaneBar = nullptr;
   TRect FExtraPaneRect{};
   Integer FExtraPaneSize = 0;
+  // The links the accelerators are searched in, each standing for itself;
+  // rebuilt for every search.
+  std::unique_ptr<TList> FTotalItemLinks;
 };
 
 // What the designer's customize popup offers on the menu window: a menu's choices.

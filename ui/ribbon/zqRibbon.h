@@ -730,6 +730,8 @@ class TzqRibbonViewInfo : public TzqRibbonPart {
   virtual void CalculateTabsAreaButtons();
   virtual TRect GetGroupsDockControlSiteBounds() const;
   virtual TRect GetTabGroupsDockControlBounds() const;
+  // Moves the groups site to its rectangle, an empty one while the groups are hidden.
+  void UpdateGroupsDockControlSite();
   virtual TRect GetQATBounds() const;
   virtual Integer GetQATLeft() const;
   virtual Integer GetQATTop() const;

@@ -59,6 +59,9 @@ class TzqRibbonBarPainter : private TzqRibbonBarPainterSkinSource, public TzqBar
   Integer GetCollapsedGroupHeight(TFont* AGroupFont);
   // 0 normal, 2 hot, 3 keyboard-selected, 4 pressed.
   Integer GetCollapsedGroupState(TCustomzqBarControl* AGroupBarControl);
+  // The fader's current frame of a group window over its whole window, drawn on
+  // a DC of its client area; false while the group does not fade.
+  bool DrawGroupFadeImage(TCustomzqBarControl* ABarControl, HDC DC);
   void DrawCollapsedGroupBackground(TCustomzqBarControl* AControl, HDC DC, const TRect& R, Integer AState);
   void DrawCollapsedGroupButton(TCustomzqBarControl* AControl, HDC DC, const TRect& R, Integer AState);
 

@@ -5,11 +5,13 @@
 
 #include "framework/Graphics.h"
 #include "platform/WinGdi.h"
+#include "platform/WinUser.h"
 #include "ui/bars/zqBarDraw.h"
 #include "ui/bars/zqBarItemControls.h"
 #include "ui/bars/zqBarToolbars.h"
 #include "ui/bars/zqBarToolbarControl.h"
 #include "ui/foundation/cxGraphics.h"
+#include "ui/foundation/zqFading.h"
 #include "ui/ribbon/zqRibbon.h"
 #include "ui/ribbon/zqRibbonBarPainter.h"
 #include "ui/ribbon/zqRibbonGroupBar.h"
@@ -105,15 +107,31 @@ Integer TzqRibbonBarPainter::GetCollapsedGroupState(TCustomzqBarControl* AGroupB
 
 void TzqRibbonBarPainter::BarFillBackground(TCustomzqBarControl* ABarControl) {
   auto* group = zqRibbonBarPainterGroups::AsGroup(ABarControl);
-  if (!group || !group->Collapsed()) return TzqBarSkinnedPainter::BarFillBackground(ABarControl);
   HDC dc = ABarControl->BarCanvas()->Canvas()->Handle();
+  if (!group || !group->Collapsed()) {
+    // A fading group fades inside as well as along its frame.
+    if (!group || !DrawGroupFadeImage(ABarControl, dc)) TzqBarSkinnedPainter::BarFillBackground(ABarControl);
+    return;
+  }
   const Integer state = GetCollapsedGroupState(ABarControl);
   const TRect R = ABarControl->ClientRect();
   DrawCollapsedGroupBackground(ABarControl, dc, R, state);
   DrawCollapsedGroupButton(ABarControl, dc, R, state);
 }
 
-void TzqRibbonBarPainter::DrawCollapsedGroupBackground(TCustomzqBarControl*, HDC DC, const TRect& R, Integer AState) {
+bool TzqRibbonBarPainter::DrawGroupFadeImage(TCustomzqBarControl* ABarControl, HDC DC) {
+  TzqFader* fader = zqFading::GetFader();
+  if (!fader || !ABarControl->HandleAllocated() || !fader->Contains(ABarControl)) return false;
+  // The frame covers the whole window: placed so that its client part lies on the client area.
+  RECT w{};
+  GetWindowRect(ABarControl->Handle(), &w);
+  const TPoint c = ABarControl->ClientToScreen(TPoint{0, 0});
+  return fader->DrawFadeImage(ABarControl, DC, TRect{w.Left - c.X, w.Top - c.Y, w.Right - c.X, w.Bottom - c.Y});
+}
+
+void TzqRibbonBarPainter::DrawCollapsedGroupBackground(TCustomzqBarControl* AControl, HDC DC, const TRect& R,
+                                                       Integer AState) {
+  if (AControl && DrawGroupFadeImage(AControl, DC)) return;
   if (IzqSkin* skin = GetSkin()) skin->DrawPart(DC, R, 1000, AState);
 }
 

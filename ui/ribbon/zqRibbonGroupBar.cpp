@@ -12,6 +12,7 @@
 #include "platform/WinUser.h"
 #include "ui/barext/customize/zqBarDesignController.h"
 #include "ui/bartexts/zqBarStrs.h"
+#include "ui/bars/zqBarDraw.h"
 #include "ui/bars/zqBarItemControls.h"
 #include "ui/bars/zqBarItems.h"
 #include "ui/bars/zqBarManager.h"
@@ -136,6 +137,11 @@ TzqBarBehaviorOptions TzqRibbonCustomBarControl::GetBehaviorOptions() {
 TFont* TzqRibbonCustomBarControl::GetEditFont() {
   TzqCustomRibbon* ribbon = GetRibbon();
   return ribbon ? ribbon->Fonts()->GetGroupFont() : TzqBarPopupControl::GetEditFont();
+}
+
+TFont* TzqRibbonCustomBarControl::GetBarFont() {
+  TzqCustomRibbon* ribbon = GetRibbon();
+  return ribbon ? ribbon->Fonts()->GetGroupFont() : TzqBarPopupControl::GetBarFont();
 }
 
 bool TzqRibbonCustomBarControl::IsMouseOverCaptionArea() {
@@ -438,6 +444,18 @@ void TzqRibbonGroupBarControl::WMPaint(TMessage& Message) {
     DeleteDC(mem);
   }
   EndPaint(Handle(), &ps);
+}
+
+void TzqRibbonGroupBarControl::DrawBackground(HDC DC, const TRect& R, bool AClientCoordinates, TColor AColor,
+                                              HBRUSH ABrush) {
+  if (AClientCoordinates && FRibbon && FRibbon->GroupsPainter()) {
+    HRGN saved = zqBar::SaveClipRegion(DC);
+    IntersectClipRect(DC, R.Left, R.Top, R.Right, R.Bottom);
+    const bool faded = FRibbon->GroupsPainter()->DrawGroupFadeImage(this, DC);
+    zqBar::RestoreClipRegion(DC, saved);
+    if (faded) return;
+  }
+  TzqRibbonCustomBarControl::DrawBackground(DC, R, AClientCoordinates, AColor, ABrush);
 }
 
 void TzqRibbonGroupBarControl::Paint() {

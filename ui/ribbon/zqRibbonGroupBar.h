@@ -57,6 +57,8 @@ class TzqRibbonCustomBarControl : public TzqBarPopupControl {
   bool AllowsItemAlign(TzqBarItemControl*) override { return true; }
   TzqBarBehaviorOptions GetBehaviorOptions() override;
   TFont* GetEditFont() override;
+  // The ribbon's group font: rows are measured in it.
+  TFont* GetBarFont() override;
   // Also while an open drop-down of the active bar lies away from the mouse.
   bool IsMouseTrackingSuppressed(bool ACheckUnmoved) override;
   void WndProc(TMessage& Message) override;
@@ -189,6 +191,8 @@ class TzqRibbonGroupBarControl : public TzqRibbonCustomBarControl, public IzqFad
   void RebuildBar(bool ARecreateControls) override;
   void CreateControls() override;
   void DrawNonClient(HDC DC) override;
+  // The background behind an item: the fader's current frame while the group fades.
+  void DrawBackground(HDC DC, const TRect& R, bool AClientCoordinates, TColor AColor, HBRUSH ABrush) override;
   void WndProc(TMessage& Message) override;
 
   // The caption buttons laid out from the right end of the caption leftwards,

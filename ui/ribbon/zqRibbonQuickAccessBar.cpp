@@ -21,6 +21,7 @@
 #include "ui/ribbon/zqRibbonQuickAccessPopup.h"
 
 QV_CLASS_IMPL(TzqRibbonQuickAccessPainter, TzqRibbonBarPainter)
+QV_CLASS_IMPL(TzqRibbonQuickAccessBarControlViewInfo, TzqBarControlViewInfo)
 QV_CLASS_IMPL(TzqRibbonQuickAccessBarControl, TzqRibbonCustomBarControl)
 QV_CLASS_IMPL(TzqRibbonQuickAccessPopupSubItem, TzqBarSubItem)
 QV_CLASS_IMPL(TzqRibbonQuickAccessPopupSubItemButton, TzqBarButton)
@@ -84,6 +85,13 @@ void TzqRibbonQuickAccessPainter::BarDrawMarkElements(TCustomzqBarControl* ABarC
   }
   const TzqBarMarkState mark = ABarControl->GetMarkState();
   skin->DrawCaptionMarkArrow(DC, R, mark == msSelected ? 2 : mark == msPressed ? 4 : 0);
+}
+
+void TzqRibbonQuickAccessPainter::BarDrawMarkBackground(TCustomzqBarControl* ABarControl, HDC DC, const TRect& R,
+                                                        HBRUSH) {
+  const TzqBarMarkState mark = ABarControl->GetMarkState();
+  if (mark == msNone) return;
+  if (IzqSkin* skin = GetSkin()) skin->DrawPart(DC, R, 3, mark == msPressed ? 4 : 3);
 }
 
 void TzqRibbonQuickAccessPainter::ComboControlDrawArrowButton(TzqBarItemControlDrawParams* ADrawParams,
@@ -207,6 +215,16 @@ void TzqRibbonQuickAccessBarControl::WMPaint(TMessage& Message) {
         this, dc, ps.rcPaint, [this](HDC mem) { Perform(WM_PRINTCLIENT, reinterpret_cast<WPARAM>(mem), PRF_CLIENT); });
   }
   EndPaint(Handle(), &ps);
+}
+
+bool TzqRibbonQuickAccessBarControlViewInfo::IsLastControl(TzqBarItemControl* AControl) {
+  return AControl && AControl->LastInRow();
+}
+
+TCustomzqBarControlViewInfoFactory TzqRibbonQuickAccessBarControl::GetViewInfoClass() {
+  return [](TCustomzqBarControl* b) -> TCustomzqBarControlViewInfo* {
+    return new TzqRibbonQuickAccessBarControlViewInfo(b);
+  };
 }
 
 TzqCustomRibbon* TzqRibbonQuickAccessBarControl::GetRibbon() {

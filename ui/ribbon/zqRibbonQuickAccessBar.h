@@ -34,9 +34,21 @@ class TzqRibbonQuickAccessPainter : public TzqRibbonBarPainter {
   void BarFillBackground(TCustomzqBarControl* ABarControl) override;
   // In the caption, off glass, the arrow takes the caption's glyph colour.
   void BarDrawMarkElements(TCustomzqBarControl* ABarControl, HDC DC, const TRect& R) override;
+  // Behind the arrow of a hot or pressed mark: the small button's face in that state.
+  void BarDrawMarkBackground(TCustomzqBarControl* ABarControl, HDC DC, const TRect& R, HBRUSH ABrush) override;
   // A group button: the skin's group-button part in the button's state, then
   // its glyph inside the part's content offsets (zqRibbonQuickAccessGroupButton.cpp).
   virtual void DrawGroupButton(TzqBarButtonLikeControlDrawParams* ADrawParams, const TRect& R);
+};
+
+// One row of items without separators, ending with the last item laid out.
+class TzqRibbonQuickAccessBarControlViewInfo : public TzqBarControlViewInfo {
+  QV_CLASS(TzqRibbonQuickAccessBarControlViewInfo, TzqBarControlViewInfo)
+ public:
+  using TzqBarControlViewInfo::TzqBarControlViewInfo;
+  bool NeedsSeparators() override { return false; }
+  // The items behind the mark have no place in the row.
+  bool IsLastControl(TzqBarItemControl* AControl) override;
 };
 
 class TzqRibbonQuickAccessBarControl : public TzqRibbonCustomBarControl {
@@ -48,6 +60,7 @@ class TzqRibbonQuickAccessBarControl : public TzqRibbonCustomBarControl {
   TzqBarPainter* GetPainter() override;
   TzqBarAccessibilityHelper* NewAccessibilityHelper() override;
   TzqBarAccessibilityHelper* NewMarkAccessibilityHelper() override;
+  TCustomzqBarControlViewInfoFactory GetViewInfoClass() override;
   bool AllowsQuickCustomizing() override { return true; }
   // The mark shows while the ribbon has any context command to offer.
   bool HasMark() override;

@@ -40,7 +40,7 @@ bool PanelLowered(TzqRibbonStatusBarDockControl* ADock) {
 using namespace zqRibbonStatusBarToolbar;
 
 QV_CLASS_IMPL(TzqRibbonStatusBarBarControl, TzqRibbonQuickAccessBarControl)
-QV_CLASS_IMPL(TzqRibbonStatusBarBarControlViewInfo, TzqBarControlViewInfo)
+QV_CLASS_IMPL(TzqRibbonStatusBarBarControlViewInfo, TzqRibbonQuickAccessBarControlViewInfo)
 QV_CLASS_IMPL(TzqRibbonStatusBarBarControlPainter, TzqRibbonBarPainter)
 QV_CLASS_IMPL(TzqDefaultRibbonStatusBarBarControlPainter, TzqBarFlatPainter)
 QV_CLASS_IMPL(TzqRibbonStatusBarBarControlDesignHelper, TCustomzqBarControlDesignHelper)

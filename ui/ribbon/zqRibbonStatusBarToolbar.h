@@ -40,10 +40,10 @@ class TzqRibbonStatusBarBarControl : public TzqRibbonQuickAccessBarControl {
 };
 
 // Separators before items that begin a group.
-class TzqRibbonStatusBarBarControlViewInfo : public TzqBarControlViewInfo {
-  QV_CLASS(TzqRibbonStatusBarBarControlViewInfo, TzqBarControlViewInfo)
+class TzqRibbonStatusBarBarControlViewInfo : public TzqRibbonQuickAccessBarControlViewInfo {
+  QV_CLASS(TzqRibbonStatusBarBarControlViewInfo, TzqRibbonQuickAccessBarControlViewInfo)
  public:
-  using TzqBarControlViewInfo::TzqBarControlViewInfo;
+  using TzqRibbonQuickAccessBarControlViewInfo::TzqRibbonQuickAccessBarControlViewInfo;
   bool NeedsSeparators() override { return true; }
   bool UsesButtonGroups() override { return true; }
 };

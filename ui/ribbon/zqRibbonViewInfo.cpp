@@ -416,18 +416,20 @@ TRect TzqRibbonViewInfo::GetTabGroupsDockControlBounds() const {
 }
 
 void TzqRibbonViewInfo::CalculateTabGroups() {
-  if (!IsTabGroupsVisible() || Ribbon()->IsPopupGroupsMode()) {
-    FGroupsDockControlSiteBounds = TRect();
-    FTabGroupsDockControlBounds = TRect();
-    if (TzqRibbonGroupsDockControlSiteViewInfo* site = GroupsDockControlSiteViewInfo()) site->Calculate();
-    return;
-  }
-  FGroupsDockControlSiteBounds = GetGroupsDockControlSiteBounds();
-  FTabGroupsDockControlBounds = GetTabGroupsDockControlBounds();
+  const bool visible = IsTabGroupsVisible() && !Ribbon()->IsPopupGroupsMode();
+  FGroupsDockControlSiteBounds = visible ? GetGroupsDockControlSiteBounds() : TRect();
+  FTabGroupsDockControlBounds = visible ? GetTabGroupsDockControlBounds() : TRect();
+  // Hidden groups take the site along, or its window would stay over the tabs;
+  // popped up, the site lives in the popup window, which places it itself.
+  if (!Ribbon()->IsPopupGroupsMode()) UpdateGroupsDockControlSite();
+  if (visible)
+    for (Integer i = 0; i < Ribbon()->Tabs()->Count(); ++i) Ribbon()->Tabs()->Items(i)->UpdateDockControl();
+  if (TzqRibbonGroupsDockControlSiteViewInfo* site = GroupsDockControlSiteViewInfo()) site->Calculate();
+}
+
+void TzqRibbonViewInfo::UpdateGroupsDockControlSite() {
   if (TzqRibbonGroupsDockControlSite* site = Ribbon()->GroupsDockControlSite())
     site->SetBoundsRect(FGroupsDockControlSiteBounds);
-  for (Integer i = 0; i < Ribbon()->Tabs()->Count(); ++i) Ribbon()->Tabs()->Items(i)->UpdateDockControl();
-  if (TzqRibbonGroupsDockControlSiteViewInfo* site = GroupsDockControlSiteViewInfo()) site->Calculate();
 }
 
 void TzqRibbonViewInfo::CalculateTabsAreaButtons() {

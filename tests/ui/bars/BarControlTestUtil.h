@@ -4,6 +4,8 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "BarsTestUtil.h"
 #include "ui/bars/zqBar.h"
@@ -44,6 +46,10 @@ class TTestBarControl : public TAnsweringBarControl {
     ++Deactivations;
     if (OnDeactivate) OnDeactivate();
   }
+  // Each notice: the child bar it names and the child bar held then.
+  void ChildBarNotification(TCustomzqBarControl* AChildBar) override {
+    ChildBarNotices.push_back({AChildBar, ChildBar()});
+  }
 
   bool Vertical = false;
   String HintText;
@@ -53,6 +59,7 @@ class TTestBarControl : public TAnsweringBarControl {
   int FreedStore = 0;
   int* Freed = &FreedStore;
   std::function<void()> OnRebuild, OnCreateControls, OnDeactivate;
+  std::vector<std::pair<TCustomzqBarControl*, TCustomzqBarControl*>> ChildBarNotices;
 
  private:
   std::unique_ptr<TzqBarPainter> FPainterOfItsOwn;

@@ -7,6 +7,8 @@
 #include "BarsTestUtil.h"
 #include "platform/WinGdi.h"
 #include "platform/WinText.h"
+#include "ui/bars/zqBarCommonControls.h"
+#include "ui/bars/zqBarLinks.h"
 
 namespace {
 
@@ -124,6 +126,48 @@ TEST_F(BarControl, DestroyingABarFreesItsChildAndLeavesItsParent) {
   EXPECT_FALSE(zqBar::IsLiveBarControl(child));
   EXPECT_TRUE(zqBar::IsLiveBarControl(parent));
   EXPECT_EQ(before + 1, zqBar::LiveBarControlCount());
+}
+
+// A bar hears of the child bar that opens from it and of its going.
+TEST_F(BarControl, ABarIsToldOfItsChildBarComingAndGoing) {
+  TTestBarControl* parent = NewBar();
+  TTestBarControl* child = NewBar();
+  using TNotices = std::vector<std::pair<TCustomzqBarControl*, TCustomzqBarControl*>>;
+  child->SetParentBar(parent);
+  EXPECT_EQ((TNotices{{child, child}}), parent->ChildBarNotices);
+  delete child;
+  EXPECT_EQ((TNotices{{child, child}, {child, nullptr}}), parent->ChildBarNotices);
+}
+
+// With a painter whose button captions are flat, a selected button draws its
+// text flat as well; the base painter's answer leaves it raised.
+class TFlatButtonTextPainter : public TzqBarPainter {
+ public:
+  bool IsFlatItemText() override { return true; }
+  bool IsCustomSelectedTextColorExists(TzqBarItemControl*) override { return true; }
+  bool IsFlatButtonText() override { return FlatButtonText; }
+  bool FlatButtonText = false;
+};
+
+TEST_F(BarControl, ASelectedButtonsTextIsFlatWhenThePainterSaysSo) {
+  auto* item = static_cast<TzqBarButton*>(Manager->AddItem(TzqBarButton::StaticClass()));
+  item->SetCaption(u"Open");
+  TzqBarSubMenuControlItemLinks links(Manager);
+  links.Add(item);
+  TFlatButtonTextPainter painter;
+  TTestBarControl* bar = NewBar();
+  bar->SetOwnPainter(&painter);
+  bar->SetItemLinks(&links);
+  bar->HandleNeeded();
+  auto* control = dynamic_cast<TzqBarButtonControl*>(links.Items(0)->Control());
+  ASSERT_NE(nullptr, control);
+  bar->SetSelectedItemControl(control);
+  ASSERT_TRUE(control->IsTextSelected());
+  EXPECT_FALSE(control->IsFlatText());
+  painter.FlatButtonText = true;
+  EXPECT_TRUE(control->IsFlatText());
+  bar->SetSelectedItemControl(nullptr);
+  delete bar;
 }
 
 TEST_F(BarControl, ItemControlsLiveExactlyWhileTheWindowHasAHandle) {

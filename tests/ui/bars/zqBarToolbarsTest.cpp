@@ -179,6 +179,41 @@ TEST_F(BarToolbars, ADockMayShowItsToolbarsInWindowsOfItsOwnKind) {
   EXPECT_EQ(TzqBarControl::StaticClass(), bar->BarControl()->ClassType());
 }
 
+// A toolbar window that hears of its caption buttons' changes.
+class TCaptionHearingBarControl : public TzqBarControl {
+  QV_CLASS(TCaptionHearingBarControl, TzqBarControl)
+ public:
+  using TzqBarControl::TzqBarControl;
+  void CaptionButtonsChanged(TzqBarCaptionButton* AButton) override { Heard().push_back(AButton); }
+  static std::vector<TzqBarCaptionButton*>& Heard() {
+    static std::vector<TzqBarCaptionButton*> heard;
+    return heard;
+  }
+};
+QV_CLASS_IMPL(TCaptionHearingBarControl, TzqBarControl)
+
+class TCaptionHearingDockControl : public TzqBarDockControl {
+ public:
+  using TzqBarDockControl::TzqBarDockControl;
+  TClass GetBarControlClass() override { return TCaptionHearingBarControl::StaticClass(); }
+};
+
+TEST_F(BarToolbars, AToolbarsWindowHearsOfItsCaptionButtonsChanges) {
+  auto* dock = new TCaptionHearingDockControl(Form);
+  dock->SetParent(Form);
+  dock->SetBarManager(Manager);
+  TzqBar* bar = Docked(u"Tools", 0);
+  bar->SetDockControl(dock);
+  ASSERT_NE(nullptr, dynamic_cast<TCaptionHearingBarControl*>(bar->BarControl()));
+  auto& heard = TCaptionHearingBarControl::Heard();
+  heard.clear();
+  // A new button changes the whole collection; a button that changes names itself.
+  TzqBarCaptionButton* button = bar->CaptionButtons()->Add();
+  button->SetEnabled(false);
+  EXPECT_EQ((std::vector<TzqBarCaptionButton*>{nullptr, button}), heard);
+  heard.clear();
+}
+
 TEST_F(BarToolbars, MoveFloatsDocksAndPlacesBesideAnother) {
   TzqBar* a = Docked(u"A", 0);
   TzqBar* b = Docked(u"B", 0);

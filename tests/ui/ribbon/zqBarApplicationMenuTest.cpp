@@ -598,6 +598,49 @@ TEST_F(ApplicationMenu, DownAndUpCycleThroughItemsEntriesAndButtons) {
   EXPECT_EQ((std::vector<std::string>{"New", "Open...", "holiday"}), twoGroups);
 }
 
+// An underlined letter reaches the menu's items, the pane's entries and the
+// buttons row, the first match after the keyboard's selection in that order.
+TEST_F(ApplicationMenu, UnderlinedLettersReachTheEntriesAndTheButtonsToo) {
+  Command(u"&New", Menu->ItemLinks());
+  Command(u"&Open...", Menu->ItemLinks());
+  // Room in the pane for its entries.
+  for (const char16_t* c : {u"Convert", u"Queue", u"Presets", u"Print", u"Send", u"Properties"})
+    Command(c, Menu->ItemLinks());
+  Menu->Buttons()->Add()->SetItem(Command(u"&Options", nullptr));
+  Menu->Buttons()->Add()->SetItem(Command(u"E&xit", nullptr));
+  Entry(u"/home/me/clips/holiday.mkv", false, u"&Holiday");
+  Entry(u"/home/me/clips/party.avi", false, u"&Party");
+  std::vector<Integer> clicked;
+  Menu->SetOnExtraPaneItemClick([&](TObject*, Integer AIndex) { clicked.push_back(AIndex); });
+  auto type = [this](char AKey) {
+    OpenThroughRibbon([this, AKey] {
+      Drv->PressKey(uint8_t(AKey));
+      Pump();
+    });
+  };
+  type('P');
+  EXPECT_EQ(std::vector<Integer>{1}, clicked);
+  type('X');
+  EXPECT_EQ(std::vector<std::string>{"E&xit"}, Log);
+  // Two matches select in turn without running: the menu's own item, then the button.
+  std::vector<std::string> selected;
+  OpenThroughRibbon([&] {
+    for (Integer i = 0; i < 3; ++i) {
+      Drv->PressKey(uint8_t('O'));
+      Pump();
+      TzqBarItemControl* c = Window() ? Window()->KeyboardSelection() : nullptr;
+      selected.push_back(c && c->ItemLink() ? StringToUTF8(c->ItemLink()->Caption()) : "none");
+    }
+  });
+  EXPECT_EQ((std::vector<std::string>{"&Open...", "&Options", "&Open..."}), selected);
+  EXPECT_EQ(std::vector<std::string>{"E&xit"}, Log);
+  // The buttons run from the mouse as well.
+  OpenThroughRibbon([&] {
+    if (Window()) Click(ScreenCentre(Window(), Window()->ButtonLinks()->Items(0)->ItemRect()));
+  });
+  EXPECT_EQ((std::vector<std::string>{"E&xit", "&Options"}), Log);
+}
+
 TEST_F(ApplicationMenu, TheButtonsKeysAndKeyTipOpenTheMenuAndSayHow) {
   FillMenu();
   IzqBarAccessibilityHelper* button = Ribbon->GetApplicationButtonAccessibilityHelper();

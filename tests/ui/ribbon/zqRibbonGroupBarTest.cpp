@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
+#include <utility>
 
 #include "RibbonGroupsTestUtil.h"
 #include "core/ScopeGuard.h"
@@ -38,6 +40,34 @@ class RibbonGroupBar : public TRibbonGroupsTest {
   static TRect ClientScreenRect(TWinControl* AControl) {
     const TPoint p = AControl->ClientToScreen(TPoint{0, 0});
     return TRect{p.X, p.Y, p.X + AControl->ClientWidth(), p.Y + AControl->ClientHeight()};
+  }
+  // What the form shows at a point of the screen, as a colour value.
+  COLORREF ScreenPixel(const TPoint& P) {
+    const THeadlessDriver::TSurface* s = Drv->SurfaceOf(Form->Handle());
+    const uint32_t p =
+        s->Pixels[size_t(P.Y - s->Rect.Top) * size_t(s->Rect.Width()) + size_t(P.X - s->Rect.Left)] & 0xFFFFFF;
+    return RGB(BYTE(p >> 16), BYTE(p >> 8), BYTE(p));
+  }
+  // The mouse enters AWindow at AAt (screen) with fading on: the fade starts
+  // from the normal picture, which the fader shows until the clock moves on.
+  // Answers that picture's colour at the client point AClientPoint and the
+  // form's colour there.
+  std::pair<COLORREF, COLORREF> FadeInAt(TzqRibbonGroupBarControl* AWindow, const TPoint& AAt,
+                                         const TPoint& AClientPoint) {
+    TcxBitmap* normal = nullptr;
+    TcxBitmap* hot = nullptr;
+    AWindow->PrepareFadingImages(normal, hot);
+    std::unique_ptr<TcxBitmap> keepNormal(normal), keepHot(hot);
+    if (!normal || !hot) return {0, 1};
+    Drv->MoveMouse(AAt.X, AAt.Y);
+    Application->ProcessMessages();
+    EXPECT_TRUE(zqFading::GetFader()->Contains(AWindow));
+    const TRect w = ScreenRect(AWindow);
+    const TPoint P = AWindow->ClientToScreen(AClientPoint);
+    EXPECT_NE(GetPixel(normal->Canvas()->Handle(), P.X - w.Left, P.Y - w.Top),
+              GetPixel(hot->Canvas()->Handle(), P.X - w.Left, P.Y - w.Top))
+        << "the point tells the two pictures apart";
+    return {GetPixel(normal->Canvas()->Handle(), P.X - w.Left, P.Y - w.Top), ScreenPixel(P)};
   }
   std::vector<std::string> Events;
 };
@@ -356,6 +386,22 @@ TEST_F(RibbonCollapsingGroups, TheDropDownPressesTheControlTheMouseReaches) {
   EXPECT_EQ(nullptr, group->QuickPopup());
 }
 
+// A collapsed group fades too: its button starts from the fader's frame.
+TEST_F(RibbonCollapsingGroups, ACollapsedGroupFadesFromTheFadersFrame) {
+  SetFormWidth(400);
+  TzqRibbonGroupBarControl* window = Window(Paragraph);
+  ASSERT_TRUE(window->Collapsed());
+  Ribbon->SetFading(true);
+  TzqFader* fader = zqFading::GetFader();
+  ASSERT_NE(nullptr, fader);
+  fader->SetState(fasEnabled);
+  auto restore = ScopeExit([&] { fader->SetState(fasDefault); });
+  const TRect w = ScreenRect(window);
+  // Near the top left corner of the button, away from its glyph frame and caption.
+  const auto [frame, shown] = FadeInAt(window, Centre(w), TPoint{2, 2});
+  EXPECT_EQ(frame, shown);
+}
+
 TEST_F(RibbonCollapsingGroups, AGroupThatMayNotCollapseStaysExpanded) {
   Home->Groups()->Items(2)->SetCanCollapse(false);
   SetFormWidth(400);
@@ -505,6 +551,53 @@ TEST_F(RibbonGroupBar, FadingImagesShowTheGroupNormalAndHot) {
   // The frame differs between the two states.
   const TPoint at{w.Width() / 2, 1};
   EXPECT_NE(GetPixel(normal->Canvas()->Handle(), at.X, at.Y), GetPixel(hot->Canvas()->Handle(), at.X, at.Y));
+}
+
+// Entering a group starts its fade from the normal look: the inside shows
+// the fader's frame as the frame does, not the hot look at once.
+TEST_F(RibbonGroupBar, AFadingGroupShowsTheFadersFrameInsideItsFrameToo) {
+  TzqBar* font = AddGroup(Home, u"Font", {u"Bold", u"Italic"});
+  ShowForm();
+  Ribbon->SetFading(true);
+  TzqFader* fader = zqFading::GetFader();
+  ASSERT_NE(nullptr, fader);
+  fader->SetState(fasEnabled);
+  auto restore = ScopeExit([&] { fader->SetState(fasDefault); });
+  TzqRibbonGroupBarControl* window = Window(font);
+  const TRect caption = window->GroupCaptionRect();
+  const TRect w = ScreenRect(window);
+  // Between the two items, in no item's rectangle: the group's inside.
+  const TRect bold = font->ItemLinks()->Items(0)->ItemRect(), italic = font->ItemLinks()->Items(1)->ItemRect();
+  ASSERT_LT(bold.Bottom, italic.Top);
+  const auto [frame, shown] = FadeInAt(window, TPoint{w.Left + caption.Left + 2, w.Top + caption.Top + 2},
+                                       TPoint{bold.Left + 2, (bold.Bottom + italic.Top) / 2});
+  EXPECT_EQ(frame, shown);
+  EXPECT_TRUE(Save("ribbon-group-fading.png"));
+}
+
+TEST_F(RibbonGroupBar, GroupAndQuickAccessWindowsShowTheRibbonsGroupFont) {
+  TzqBar* font = AddGroup(Home, u"Font", {u"Bold", u"Italic"});
+  TzqBar* qat = Bar(u"Qat");
+  auto* save = static_cast<TzqBarButton*>(Manager->AddItem(TzqBarButton::StaticClass()));
+  save->SetCaption(u"Save");
+  qat->ItemLinks()->Add(save);
+  qat->SetVisible(true);
+  Ribbon->QuickAccessToolbar()->SetToolbar(qat);
+  ShowForm();
+  ASSERT_NE(nullptr, qat->BarControl());
+  TFont group;
+  group.Assign(Ribbon->Fonts()->Group());
+  group.SetHeight(-17);
+  Ribbon->Fonts()->SetGroup(&group);
+  Application->ProcessMessages();
+  EXPECT_EQ(-17, Window(font)->Font()->Height());
+  // A change of the toolbars' own fonts refreshes the windows with the ribbon's
+  // group font all the same: their rows are measured in it.
+  font->Font()->SetHeight(-9);
+  qat->Font()->SetHeight(-9);
+  Application->ProcessMessages();
+  EXPECT_EQ(-17, Window(font)->Font()->Height());
+  EXPECT_EQ(-17, qat->BarControl()->Font()->Height());
 }
 
 TEST_F(RibbonGroupBar, TheDesignHelperOfGroupsForbidsPaintStylesAndRecentLists) {

@@ -97,6 +97,30 @@ TEST_F(RibbonGroupsSite, WithoutAShownRowOfTooManyGroupsThereAreNoButtonsAndNoSu
   }
 }
 
+// Minimized by a double click on its active tab, the ribbon takes the site's
+// window away with the groups: it would stay over the tabs' last row and the
+// separator under them. Shown again, the site is back in its place.
+TEST_F(RibbonGroupsSite, MinimizingTheRibbonLeavesTheSiteWindowNoRoom) {
+  const TRect shown = Site()->BoundsRect();
+  ASSERT_FALSE(cxGeometry::IsRectEmpty(shown));
+  const TPoint tab = Ribbon->ClientToScreen(Centre(Home->GetViewInfo()->Bounds()));
+  auto doubleClick = [&] {
+    Drv->Click(tab.X, tab.Y);
+    Drv->Click(tab.X, tab.Y);
+    Application->ProcessMessages();
+  };
+  doubleClick();
+  ASSERT_FALSE(Ribbon->ShowTabGroups());
+  EXPECT_TRUE(cxGeometry::IsRectEmpty(Site()->BoundsRect())) << Site()->BoundsRect().Top;
+  EXPECT_LT(Ribbon->Height(), shown.Bottom);
+  EXPECT_TRUE(Save("ribbon-minimized.png"));
+  // Well after the first pair: a new double click, not a third click.
+  qvClock::Advance(1000000);
+  doubleClick();
+  ASSERT_TRUE(Ribbon->ShowTabGroups());
+  EXPECT_EQ(shown, Site()->BoundsRect());
+}
+
 TEST_F(RibbonGroupsSite, TheLeftButtonIsDrawnPressedOnlyWhileTheGroupsScrollLeft) {
   // At the right end: the left button's step back leaves it in place.
   ScrollLeft();

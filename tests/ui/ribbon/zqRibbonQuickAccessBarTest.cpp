@@ -15,6 +15,8 @@
 #include "ui/bars/zqBarServices.h"
 #include "ui/bars/zqBarToolbars.h"
 #include "ui/ribbon/zqRibbonQuickAccessBar.h"
+#include "ui/foundation/cxGraphics.h"
+#include "platform/WinGdi.h"
 
 namespace {
 
@@ -119,6 +121,57 @@ TEST_F(RibbonQuickAccessBar, AFirstItemThatDoesNotFitStillEndsTheRow) {
   EXPECT_TRUE(Window()->IsTruncated());
   EXPECT_TRUE(links->VisibleItems(0)->Control()->LastInRow());
   EXPECT_FALSE(links->VisibleItems(1)->Control()->LastInRow());
+}
+
+// The toolbar's view info: no separator before an item that begins a group,
+// and no item behind the last one laid out.
+TEST_F(RibbonQuickAccessBar, TheViewInfoHoldsTheLaidOutItemsWithoutSeparators) {
+  TzqBarItemLinks* links = Qat->ItemLinks();
+  links->Items(1)->SetBeginGroup(true);
+  Relayout();
+  TCustomzqBarControlViewInfo* info = Window()->ViewInfo();
+  info->Calculate();
+  EXPECT_EQ(0, info->SeparatorCount());
+  EXPECT_EQ(3, info->ItemControlCount());
+  // Room for the first item only (held, as the ribbon would widen the dock again).
+  TzqRibbonQuickAccessDockControl* dock = Ribbon->QuickAccessToolbar()->DockControl();
+  Ribbon->BeginUpdate();
+  auto unlock = ScopeExit([&] { Ribbon->EndUpdateWithoutChanges(); });
+  const Integer first = links->VisibleItems(0)->Control()->WidthInParent();
+  dock->SetBounds(dock->Left(), dock->Top(), Window()->GetMarkSize() + first + 2, dock->Height());
+  Application->ProcessMessages();
+  info->Calculate();
+  ASSERT_TRUE(Window()->IsTruncated());
+  EXPECT_EQ(1, info->ItemControlCount());
+  EXPECT_EQ(links->VisibleItems(0)->Control(), info->GetItemControlViewInfo(0));
+  EXPECT_EQ(0, info->SeparatorCount());
+}
+
+// The mark's arrow stands on the small button's face while the mouse is over it.
+TEST_F(RibbonQuickAccessBar, AHotMarkShowsTheSmallButtonsFaceBehindItsArrow) {
+  ASSERT_TRUE(Window()->HasMark());
+  const TRect mark = Painter()->BarMarkRect(Window());
+  const TPoint corner = Window()->ClientToScreen(TPoint{mark.Left + 1, mark.Top + 1});
+  auto shown = [&] {
+    const THeadlessDriver::TSurface* s = Drv->SurfaceOf(Form->Handle());
+    const uint32_t p =
+        s->Pixels[size_t(corner.Y - s->Rect.Top) * size_t(s->Rect.Width()) + size_t(corner.X - s->Rect.Left)];
+    return RGB(BYTE(p >> 16), BYTE(p >> 8), BYTE(p));
+  };
+  // The face the skin draws for the small button in a state, at the same point.
+  auto face = [&](Integer AState) {
+    TcxBitmap32 bitmap(mark.Width(), mark.Height(), true);
+    Painter()->Skin()->DrawPart(bitmap.cxCanvas()->Handle(), TRect{0, 0, mark.Width(), mark.Height()}, 3, AState);
+    return GetPixel(bitmap.cxCanvas()->Handle(), 1, 1);
+  };
+  ASSERT_NE(face(3), face(0));
+  EXPECT_NE(face(3), shown());
+  const TPoint centre = Window()->ClientToScreen(TPoint{(mark.Left + mark.Right) / 2, (mark.Top + mark.Bottom) / 2});
+  Drv->MoveMouse(centre.X, centre.Y);
+  Application->ProcessMessages();
+  ASSERT_EQ(msSelected, Window()->GetMarkState());
+  EXPECT_EQ(face(3), shown());
+  EXPECT_TRUE(Save("qat_hot_mark.png"));
 }
 
 using TEntryCaptions = std::vector<std::u16string>;

@@ -145,6 +145,7 @@ class TzqBarSkinPainter : public TzqBarPainter, public IzqFadingPainterHelper {
   // ---- buttons and glyphs ----
   bool IsFlatGlyphImage() override { return true; }
   bool IsFlatItemText() override { return true; }
+  bool IsFlatButtonText() override { return true; }
   // Button captions and arrows are flat text in the item's text colour.
   bool UsesTextColorForArrows() override { return true; }
   bool IsCustomSelectedTextColorExists(TzqBarItemControl* AItemControl) override;
