@@ -1258,6 +1258,8 @@ class TcxCustomEdit : public TcxCustomEditContainer,
   bool DoEditing();
   bool CanPostEditValue();
   bool InternalFocused();
+  // Focused, or the one its form gives the focus back to when it is active.
+  virtual bool HasFocusInForm();
   void LockChangeEvents(bool ALock, bool AInvokeChangedOnUnlock = true);
   void LockClick(bool ALock);
   void LockEditValueChanging(bool ALock);

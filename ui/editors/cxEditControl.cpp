@@ -468,6 +468,14 @@ bool TcxCustomEdit::InternalFocused() {
   return true;
 }
 
+bool TcxCustomEdit::HasFocusInForm() {
+  if (Focused()) return true;
+  TCustomForm* form = GetParentForm(this);
+  if (!form) return false;
+  TWinControl* active = form->ActiveControl();
+  return active && (active == this || active == InnerControl());
+}
+
 // ---- validation ----
 
 void TcxCustomEdit::CheckDisplayValue(Variant& ADisplayValue, String& AErrorText, bool& AError) {
