@@ -1355,6 +1355,8 @@ class TcxCustomEdit : public TcxCustomEditContainer,
   void AlignInnerControl() override;
   void GetTabOrderList(std::vector<TWinControl*>& List) override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
+  // The own properties go unheard while read; Loaded takes them in at once.
+  void ReadState(TReader* Reader) override;
   void Loaded() override;
   void DefineProperties(TFiler* Filer) override;
   bool CanResize(Integer& NewWidth, Integer& NewHeight) override;

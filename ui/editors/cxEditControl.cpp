@@ -817,6 +817,11 @@ void TcxCustomEdit::ChangeScale(Integer M, Integer D, bool IsDpiChange) {
 
 // ---- loading and parenting ----
 
+void TcxCustomEdit::ReadState(TReader* Reader) {
+  FProperties->SetOnPropertiesChanged(TNotifyEvent());
+  TcxCustomEditContainer::ReadState(Reader);
+}
+
 void TcxCustomEdit::Loaded() {
   FIsFirstSetSize = true;
   TcxContainer::Loaded();
