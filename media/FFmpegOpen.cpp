@@ -786,6 +786,9 @@ Integer TCustomFFmpeg::OpenOutputFile(const String& AFileName, bool AJoin) {
   const Integer index = Fnb_output_files;
   Foutput_streams_for_file.resize(std::max<size_t>(Foutput_streams_for_file.size(), index + 1));
 
+  // A streaming server's feed ("ffm" over http:) would take its streams from
+  // the feed here. The FFmpeg 5.1 libraries have no such format, so no name
+  // reaches this point with it and the feed is not read.
   const AVOutputFormat* of = oc->oformat;
   bool useVideo = false, useAudio = false, useSub = false, useData = false;
   if (!WantedOutputKinds(of, AJoin, useVideo, useAudio, useSub, useData)) {

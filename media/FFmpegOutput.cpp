@@ -182,6 +182,12 @@ void TCustomFFmpeg::OpenAudioResampler(TAVOutputStream* AOst, const AVFrame* AFr
     }
     if (ret < 0) {
       FFAPI::swr_free(&swr);
+      // With the rate and the channels alike, only the sample format was to change.
+      if (AFrame->format != enc->sample_fmt && AFrame->sample_rate == enc->sample_rate &&
+          FFAPI::av_channel_layout_compare(&inLayout, &enc->ch_layout) == 0)
+        Fail(Format(u"Cannot convert %s sample format to %s sample format",
+                    {U(FFAPI::av_get_sample_fmt_name(static_cast<AVSampleFormat>(AFrame->format))),
+                     U(FFAPI::av_get_sample_fmt_name(enc->sample_fmt))}));
       Fail(Format(u"Can not resample %d channels @ %d Hz to %d channels @ %d Hz",
                   {inChannels, AFrame->sample_rate, enc->ch_layout.nb_channels, enc->sample_rate}));
     }

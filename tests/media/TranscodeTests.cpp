@@ -371,6 +371,39 @@ TEST_F(TranscodeTest, LosslessEncodersWarnWhenTheirFormatComesEarlierInTheOrder)
   }
 }
 
+// A converter that cannot be made names what it was for: the sample format
+// alone, or the rate and channels.
+TEST_F(TranscodeTest, AnAudioConverterThatCannotBeMadeNamesWhatItWasFor) {
+  const struct {
+    const char* Encoder;
+    const char16_t* Rate;
+    const char* Fatal;
+  } rows[] = {
+      {"pcm_s32le", nullptr, "Cannot convert s16 sample format to s32 sample format"},
+      {"pcm_s16le", u"22050", "Can not resample 2 channels @ 44100 Hz to 2 channels @ 22050 Hz"},
+  };
+  TClipSpec spec = AudioOnly();
+  spec.AudioCodec = "pcm_s16le";
+  spec.Seconds = 0.5;
+  const std::string in = Path("s16.mkv");
+  MakeClip(in, spec);
+  const auto saved = FFAPI::swr_init;
+  FFAPI::swr_init = [](SwrContext*) { return AVERROR(EINVAL); };
+  auto restore = ScopeExit([&] { FFAPI::swr_init = saved; });
+  int n = 0;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.Fatal);
+    TCustomFFmpeg c(4);
+    ASSERT_TRUE(c.OpenInputFile(W(in))) << S(c.LastErrMsg());
+    c.SetExtOption(u"acodec", W(row.Encoder));
+    if (row.Rate) c.SetExtOption(u"ar", row.Rate);
+    ASSERT_EQ(c.OpenOutputFile(W(Dir + "/unconverted" + std::to_string(n++) + ".mkv")), 1) << S(c.LastErrMsg());
+    Run(c);
+    EXPECT_FALSE(c.Finished());
+    EXPECT_EQ(S(c.FatalMessage()), row.Fatal);
+  }
+}
+
 // The codec's own time base against the container's frame rate: MPEG-2's
 // two ticks a frame agree with it; MPEG-4 at 29.97 frames a second counts
 // in 1/30000 s and says nothing of the 1001, which is noted.

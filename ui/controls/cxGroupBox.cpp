@@ -316,6 +316,8 @@ void TcxPanelStyle::SetActive(bool Value) {
 }
 
 void TcxPanelStyle::SetBorderWidth(Integer Value) {
+  // A margin, never negative: less than none would widen the client area past the box.
+  Value = std::max(Value, 0);
   if (FBorderWidth == Value) return;
   FBorderWidth = Value;
   if (FActive) Changed();

@@ -37,6 +37,17 @@ class TLookupChangingBracket {
 
 bool IsRecordKey(const Variant& AKey) { return !VarIsNull(AKey) && !VarIsEmpty(AKey) && VarIsNumeric(AKey); }
 
+// Whether two keys name the same item; a key of several fields is an array.
+bool SameKey(const Variant& A, const Variant& B) {
+  if (!VarIsArray(A) && !VarIsArray(B)) return cxEdit::VarEqualsForEdit(A, B);
+  if (VarArrayDimCount(A) != 1 || VarArrayDimCount(B) != 1) return false;
+  const Integer low = VarArrayLowBound(A, 1), high = VarArrayHighBound(A, 1);
+  if (low != VarArrayLowBound(B, 1) || high != VarArrayHighBound(B, 1)) return false;
+  for (Integer i = low; i <= high; ++i)
+    if (!SameKey(VarArrayGet(A, {i}), VarArrayGet(B, {i}))) return false;
+  return true;
+}
+
 }  // namespace cxLookupEditUnit
 
 using namespace cxLookupEditUnit;
@@ -266,8 +277,10 @@ bool TcxCustomLookupEditLookupData::IsMouseOverList(const TPoint& P) {
 void TcxCustomLookupEditLookupData::SetCurrentKey(const Variant& AKey) {
   // An unassigned edit value names no item either.
   TcxCustomLookupEditProperties* properties = Properties();
+  const Variant old = FLookupKey;
   FLookupKey = VarIsEmpty(AKey) ? (properties ? properties->GetNullKey() : Variant::Null()) : AKey;
   SyncListSelection();
+  if (!SameKey(old, FLookupKey)) DoCurrentKeyChanged();
 }
 
 String TcxCustomLookupEditLookupData::GetDisplayText(const Variant& AKey) {
@@ -324,7 +337,7 @@ void TcxCustomLookupEditLookupData::Go(TcxEditLookupDataGoDirection ADirection, 
     }
     const Integer record = list->FocusedRecordIndex();
     if (record >= 0) {
-      SetCurrentKeyByRecordIndex(record);
+      MakeRecordCurrent(record);
       SelectFocusedRow(true);
     }
   }
@@ -368,7 +381,7 @@ bool TcxCustomLookupEditLookupData::Locate(String& AText, String& ATail, bool) {
     return false;
   }
   list->ChangeFocusedRecordIndex(record);
-  SetCurrentKeyByRecordIndex(record);
+  MakeRecordCurrent(record);
   // The typed prefix in the record's own letter case, the rest as the tail.
   const String text = list->GetDisplayText(record, column);
   const size_t typed = std::min(AText.size(), text.size());
@@ -388,7 +401,7 @@ void TcxCustomLookupEditLookupData::TextChanged() {
 void TcxCustomLookupEditLookupData::SelectItem() {
   TcxCustomDataController* list = ListController();
   if (!list || list->GetSelectedCount() != 1 || !IsFocusedRowSelected()) return;
-  SetCurrentKeyByRecordIndex(list->FocusedRecordIndex());
+  MakeRecordCurrent(list->FocusedRecordIndex());
   DoSelectItem();
 }
 
@@ -411,6 +424,12 @@ void TcxCustomLookupEditLookupData::SetCurrentKeyByRecordIndex(Integer ARecordIn
   FLookupKey = Variant(ARecordIndex);
 }
 
+void TcxCustomLookupEditLookupData::MakeRecordCurrent(Integer ARecordIndex) {
+  const Variant old = FLookupKey;
+  SetCurrentKeyByRecordIndex(ARecordIndex);
+  if (!SameKey(old, FLookupKey)) DoCurrentKeyChanged();
+}
+
 void TcxCustomLookupEditLookupData::SyncListWithCurrentKey() {
   TcxCustomDataController* list = ListController();
   if (!list || !IsRecordKey(FLookupKey)) return;
@@ -429,7 +448,7 @@ bool TcxCustomLookupEditLookupData::LocateText(const String& AText) {
     return false;
   }
   list->ChangeFocusedRecordIndex(record);
-  SetCurrentKeyByRecordIndex(record);
+  MakeRecordCurrent(record);
   SelectFocusedRow(true);
   return true;
 }
@@ -460,7 +479,7 @@ void TcxCustomLookupEditLookupData::UpdateListFromText() {
       const Integer record = properties->LocateListRecord(column, text, false);
       if (record >= 0) {
         list->ChangeFocusedRecordIndex(record);
-        SetCurrentKeyByRecordIndex(record);
+        MakeRecordCurrent(record);
         match = true;
       }
     }

@@ -152,6 +152,8 @@ class TcxCustomLookupEditLookupData : public TcxCustomTextEditLookupData {
 
  private:
   TcxCustomDataController* ListController() const;
+  // The record becomes the current key; a new key is reported.
+  void MakeRecordCurrent(Integer ARecordIndex);
   // The focused row becomes the only selected one, or none is.
   void SelectFocusedRow(bool ASelect);
 

@@ -1468,6 +1468,7 @@ void TcxCustomDataController::AddChanges(TcxDataControllerChanges AChanges) {
 
 void TcxCustomDataController::CheckNotifyChanges() {
   if (!FDataControllerInfo || FDataControllerInfo->LockCount() > 0) return;
+  BeforeNotifyChanges();
   if (FChanges.Empty()) return;
   if (FStructureChanged) {
     FStructureChanged = false;

@@ -1926,6 +1926,9 @@ class TcxCustomDataController : public TPersistent {
   virtual TcxDataFilterCriteriaClass GetFilterCriteriaClass();
   virtual TcxDataControllerSearchClass GetSearchClass();
   virtual TcxCustomDataControllerInfo* CreateDataControllerInfo();
+  // Each unlocked check of the pending changes asks it first, also with
+  // none pending; nothing here.
+  virtual void BeforeNotifyChanges() {}
   virtual void PrepareField(TcxCustomDataField*) {}
   virtual void WriteValueToSource(Integer ARecordIndex, TcxCustomDataField* AField, const Variant& AValue);
   virtual void AfterLoadStorage() {}

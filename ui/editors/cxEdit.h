@@ -1258,6 +1258,8 @@ class TcxCustomEdit : public TcxCustomEditContainer,
   bool DoEditing();
   bool CanPostEditValue();
   bool InternalFocused();
+  // Focused, or the one its form gives the focus back to when it is active.
+  virtual bool HasFocusInForm();
   void LockChangeEvents(bool ALock, bool AInvokeChangedOnUnlock = true);
   void LockClick(bool ALock);
   void LockEditValueChanging(bool ALock);
@@ -1353,6 +1355,8 @@ class TcxCustomEdit : public TcxCustomEditContainer,
   void AlignInnerControl() override;
   void GetTabOrderList(std::vector<TWinControl*>& List) override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
+  // The own properties go unheard while read; Loaded takes them in at once.
+  void ReadState(TReader* Reader) override;
   void Loaded() override;
   void DefineProperties(TFiler* Filer) override;
   bool CanResize(Integer& NewWidth, Integer& NewHeight) override;

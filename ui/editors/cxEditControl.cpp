@@ -468,6 +468,14 @@ bool TcxCustomEdit::InternalFocused() {
   return true;
 }
 
+bool TcxCustomEdit::HasFocusInForm() {
+  if (Focused()) return true;
+  TCustomForm* form = GetParentForm(this);
+  if (!form) return false;
+  TWinControl* active = form->ActiveControl();
+  return active && (active == this || active == InnerControl());
+}
+
 // ---- validation ----
 
 void TcxCustomEdit::CheckDisplayValue(Variant& ADisplayValue, String& AErrorText, bool& AError) {
@@ -808,6 +816,11 @@ void TcxCustomEdit::ChangeScale(Integer M, Integer D, bool IsDpiChange) {
 }
 
 // ---- loading and parenting ----
+
+void TcxCustomEdit::ReadState(TReader* Reader) {
+  FProperties->SetOnPropertiesChanged(TNotifyEvent());
+  TcxCustomEditContainer::ReadState(Reader);
+}
 
 void TcxCustomEdit::Loaded() {
   FIsFirstSetSize = true;

@@ -903,6 +903,7 @@ void TcxvgCustomViewInfo::CalcRowsHeights() {
 }
 
 void TcxvgCustomViewInfo::CalcBandsInfo() {
+  BeforeRowsCalculation();
   for (Integer i = 0; i < VisibleRowCount(); ++i) RowViewInfoOf(GetVisibleRow(i))->ResetValuesInfo();
   CalcViewWidths();
   CalcRowsHeights();
@@ -1185,6 +1186,7 @@ void TcxBandsViewInfo::RecalcBandsInfo() {
 }
 
 void TcxBandsViewInfo::CalcBandsInfo() {
+  BeforeRowsCalculation();
   for (Integer i = 0; i < VisibleRowCount(); ++i) RowViewInfoOf(GetVisibleRow(i))->ResetValuesInfo();
   FViewValueWidth = GetValueWidth();
   CalcRowsHeights();
@@ -1303,9 +1305,13 @@ bool TcxBandsViewInfo::CanAddBand(Integer ALeft, Integer ABandCount) {
 Integer TcxBandsViewInfo::GetVisibleBandCount() {
   const Integer count = Integer(FBandInfo.size());
   if (count == 0) return 0;
-  const Integer width = std::max(1, FViewBandWidth);
-  // Every gap between the bands shown takes an interval.
-  const Integer fit = std::max(1, (FClientRect.Width() - (count - 1) * FBandsInterval) / width);
+  // n whole bands take n widths and the n - 1 gaps between them, so n fit
+  // while n * (width + interval) <= client width + interval. Subtracting the
+  // gaps of all bands, or the band count in their place, miscounts: 402
+  // pixels hold two bands of 200 two apart, and 205 pixels only one band of
+  // 100 ten apart. A client narrower than one band still pages by one.
+  const Integer step = std::max(1, FViewBandWidth) + std::max(0, FBandsInterval);
+  const Integer fit = std::max(1, (FClientRect.Width() + std::max(0, FBandsInterval)) / step);
   return std::min(count, fit);
 }
 

@@ -476,6 +476,9 @@ class TcxvgCustomViewInfo : public TcxCustomControlViewInfo {
   virtual Integer GetMinHeaderWidth();
   virtual Integer GetValueWidth() = 0;
   virtual Integer GetVisibleValueCount() = 0;
+  // Runs first in each calculation of the rows, after the general values;
+  // nothing here: a layout of a descendant may prepare its rows.
+  virtual void BeforeRowsCalculation() {}
   virtual void SetDividerPos(Integer APos);
   virtual void SetValueWidth(Integer AWidth);
 

@@ -10,6 +10,7 @@
 #include "core/Utf.h"
 #include "core/Variants.h"
 #include "framework/Forms.h"
+#include "framework/ExtCtrls.h"
 #include "framework/StdCtrls.h"
 #include "platform/WinGdi.h"
 #include "platform/WinText.h"
@@ -170,6 +171,32 @@ TEST_F(cxGroupBoxTest, PanelCaptionIndentsAndWraps) {
   Application->ProcessMessages();
   EXPECT_EQ(185 - border - 6, vi->TextRect.Right);
   EXPECT_EQ(105 - border - 6, vi->TextRect.Bottom);
+}
+
+TEST_F(cxGroupBoxTest, APanelsBorderWidthNarrowsItsClientAndNeverWidensIt) {
+  auto* box = NewBox(8, 8, u"Panel", alTopLeft);
+  box->PanelStyle()->SetActive(true);
+  auto* child = new TPanel(Form);
+  child->SetParent(box);
+  child->SetAlign(alClient);
+  Application->ProcessMessages();
+  const TRect plain = child->BoundsRect();
+  ASSERT_GT(plain.Width(), 10);
+  const struct {
+    Integer Width;
+    Integer Kept;
+  } cases[] = {{4, 4}, {-5, 0}, {0, 0}, {-1, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Width);
+    box->PanelStyle()->SetBorderWidth(c.Width);
+    Application->ProcessMessages();
+    EXPECT_EQ(c.Kept, box->PanelStyle()->BorderWidth());
+    const TRect r = child->BoundsRect();
+    EXPECT_EQ(plain.Left + c.Kept, r.Left);
+    EXPECT_EQ(plain.Top + c.Kept, r.Top);
+    EXPECT_EQ(plain.Right - c.Kept, r.Right);
+    EXPECT_EQ(plain.Bottom - c.Kept, r.Bottom);
+  }
 }
 
 TEST_F(cxGroupBoxTest, CustomDrawWithDonePaintsNothing) {

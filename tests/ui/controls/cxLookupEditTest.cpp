@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "core/Variants.h"
 #include "framework/Forms.h"
@@ -153,6 +154,30 @@ TEST_F(cxLookupEditTest, NextAtTheLastRowWrapsOnlyWhenCircular) {
   EXPECT_EQ(0, lookup->GetCurrentKey().AsInteger());
   EXPECT_EQ(4, selected);
   EXPECT_EQ(1, edit->Cities()->Cities()->GetSelectedCount()) << "the list selects the focused row";
+}
+
+TEST_F(cxLookupEditTest, EveryNewCurrentKeyIsReportedOnce) {
+  TCityLookupEdit* edit = Place(new TCityLookupEdit(Form));
+  TcxCustomLookupEditLookupData* lookup = edit->LookupEditData();
+  std::vector<Integer> heard;
+  lookup->SetOnCurrentKeyChanged([&](TObject* Sender) {
+    EXPECT_EQ(lookup, Sender);
+    heard.push_back(VarIsNull(lookup->GetCurrentKey()) ? -1 : lookup->GetCurrentKey().AsInteger());
+  });
+  lookup->SetCurrentKey(Variant(4));
+  lookup->SetCurrentKey(Variant(4));
+  lookup->Go(egdNext, false);  // the last row stays
+  lookup->Go(egdNext, true);
+  EXPECT_EQ(heard, (std::vector<Integer>{4, 0}));
+  heard.clear();
+  Focus(edit);
+  Type(u"be");
+  Type(u"rn");
+  EXPECT_EQ(heard, (std::vector<Integer>{1, 2})) << "each completed text names a new record";
+  heard.clear();
+  Leave();
+  EXPECT_EQ(2, edit->EditValue().AsInteger());
+  EXPECT_TRUE(heard.empty()) << "posting the key the text named changes nothing";
 }
 
 TEST_F(cxLookupEditTest, AFilterThatLeavesNoRowKeepsThePreviousOneForTheFixedListStyles) {

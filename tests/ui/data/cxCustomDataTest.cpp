@@ -169,6 +169,30 @@ TEST(DataControllerNotices, ListenersAreCalledPerEntryAndRemovedOneAtATime) {
   EXPECT_EQ(c.DataChangedListenerCount(), 1);
 }
 
+TEST(DataControllerNotices, ADescendantHearsEachUnlockedCheckBeforeItsNotices) {
+  struct THooked : TController {
+    std::vector<std::string> Log;
+    void BeforeNotifyChanges() override { Log.push_back("before"); }
+  } c;
+  SetUpItems(c, {IntValueType()});
+  AddRows(c, {{Variant(1)}});
+  c.OnUpdateControl = [&c](TcxUpdateControlInfo* info) { c.Log.push_back(TNoticeRecorder::Describe(info)); };
+  c.Log.clear();
+  c.BeginUpdate();
+  c.BeginUpdate();
+  c.SetValue(0, 0, Variant(2));
+  c.EndUpdate();
+  EXPECT_TRUE(c.Log.empty()) << "still locked";
+  c.EndUpdate();
+  // The row engine's refresh at the end of the lock is one check, the end
+  // of the lock itself another, with nothing left for it.
+  EXPECT_EQ(c.Log, (std::vector<std::string>{"before", "data dcField 0 0", "before"}));
+  // With nothing pending it is still asked, and nothing follows.
+  c.Log.clear();
+  c.AddChanges({});
+  EXPECT_EQ(c.Log, std::vector<std::string>{"before"});
+}
+
 TEST(DataControllerNotices, AHandlerThatFreesTheControllerEndsTheNoticeCleanly) {
   // A handler frees the controller from inside a notice: the call that sent
   // it returns, a link the caller took learns that the controller went, and

@@ -551,6 +551,31 @@ TEST_F(cxEditControlTest, AFailingExitRefocusesTheEditorAndReportsTheError) {
   EXPECT_FALSE(Other->Focused());
 }
 
+TEST_F(cxEditControlTest, AnEditorKeepsTheFocusInItsFormWhileAnotherFormIsActive) {
+  TTestTextEdit* second = NewEdit(10, 100);
+  Type(Edit, u"x");
+  EXPECT_TRUE(Edit->HasFocusInForm());
+  EXPECT_FALSE(second->HasFocusInForm());
+  auto* dialog = new TForm(nullptr);
+  dialog->SetBounds(200, 200, 160, 100);
+  dialog->Show();
+  Application->ProcessMessages();
+  ASSERT_EQ(Screen->ActiveForm(), dialog);
+  EXPECT_FALSE(Edit->Focused());
+  EXPECT_TRUE(Edit->HasFocusInForm()) << "its inner control is its form's active control";
+  EXPECT_FALSE(second->HasFocusInForm());
+  Form->SetActiveControl(second);
+  Application->ProcessMessages();
+  EXPECT_FALSE(Edit->HasFocusInForm());
+  EXPECT_TRUE(second->HasFocusInForm()) << "the editor itself is its form's active control";
+  delete dialog;
+  Application->ProcessMessages();
+  Other->SetFocus();
+  Application->ProcessMessages();
+  EXPECT_FALSE(Edit->HasFocusInForm());
+  EXPECT_FALSE(second->HasFocusInForm());
+}
+
 TEST_F(cxEditControlTest, APostExceptionStaysInPlaceAndIsRaisedStandalone) {
   TTestTextEdit inplace(Form, true);
   inplace.SetParent(Form);

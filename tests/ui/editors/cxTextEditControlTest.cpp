@@ -22,6 +22,25 @@
 
 namespace {
 
+// Counts the properties' changes that reach it while it is being read,
+// from the first value read on (its stream sets CharCase first).
+class TReadCountingTextEdit : public TcxTextEdit {
+  QV_CLASS(TReadCountingTextEdit, TcxTextEdit)
+ public:
+  explicit TReadCountingTextEdit(TComponent* AOwner, bool AIsInplace = false) : TcxTextEdit(AOwner, AIsInplace) {}
+  void HandlePropertiesChanged(TObject* Sender) override {
+    if (ComponentState().Contains(csReading) && Properties()->CharCase() != ecNormal) ++ChangesWhileReading;
+    TcxTextEdit::HandlePropertiesChanged(Sender);
+  }
+  Integer ChangesWhileReading = 0;
+};
+
+}  // namespace
+
+QV_CLASS_IMPL(TReadCountingTextEdit, TcxTextEdit)
+
+namespace {
+
 class cxTextEditControlTest : public EditorFormFixture {
  protected:
   void SetUp() override { StartForm(&cxTextEdit::RegisterUnit); }
@@ -349,6 +368,44 @@ TEST_F(cxTextEditControlTest, AFormDescriptionMakesAReadOnlyEditorWithItsText) {
 }
 
 }  // namespace
+
+// What the stream gives the properties is taken in once, when loading ends.
+TEST_F(cxTextEditControlTest, PropertiesReadWithTheEditorAreTakenInOnceLoaded) {
+  RegisterClasses({TReadCountingTextEdit::StaticClass()});
+  auto unregister = ScopeExit([] { UnRegisterClass(TReadCountingTextEdit::StaticClass()); });
+  const std::string description =
+      "object Dialog: TForm\n"
+      "  object Counted: TReadCountingTextEdit\n"
+      "    Left = 8\n"
+      "    Top = 8\n"
+      "    Properties.CharCase = ecUpperCase\n"
+      "    Properties.MaxLength = 5\n"
+      "    Properties.ReadOnly = True\n"
+      "  end\n"
+      "end\n";
+  TMemoryStream input;
+  input.WriteBuffer(description.data(), Integer(description.size()));
+  input.SetPosition(0);
+  TMemoryStream binary;
+  ObjectTextToBinary(&input, &binary);
+  binary.SetPosition(0);
+  std::unique_ptr<TForm> dialog(new TForm(nullptr));
+  ReadComponentFromStream(&binary, dialog.get());
+  auto* read = dynamic_cast<TReadCountingTextEdit*>(dialog->FindComponent(u"Counted"));
+  ASSERT_NE(nullptr, read);
+  dialog->Show();
+  Application->ProcessMessages();
+  EXPECT_EQ(0, read->ChangesWhileReading);
+  EXPECT_TRUE(read->Properties()->ReadOnly());
+  EXPECT_EQ(5, read->Properties()->MaxLength());
+  Focus(read);
+  Type(u"x");
+  EXPECT_EQ(String(), read->Text()) << "the read-only flag reached the edit box";
+  // Changed afterwards, the properties are heard again.
+  read->Properties()->SetReadOnly(false);
+  Type(u"abcdefg");
+  EXPECT_EQ(String(u"ABCDE"), read->Text());
+}
 
 class TDockEditForm : public TForm {
   QV_CLASS(TDockEditForm, TForm)

@@ -167,6 +167,54 @@ TEST_F(VerticalGridScrolling, TheFirstBandStaysWhereTheLastBandsFillTheClient) {
   }
 }
 
+// Whole bands that fit side by side: n bands take n widths and n - 1 gaps.
+// Charging a gap for every band, or the band count once in place of the
+// gaps, miscounts the rows below.
+TEST_F(VerticalGridScrolling, TheBandsThatFitCountTheirWidthsAndTheGapsBetweenThem) {
+  struct TCase {
+    Integer Client;
+    Integer HeaderWidth;  // the band is header + divider 1 + value + two lines
+    Integer ValueWidth;
+    Integer Interval;
+    Integer Bands;
+    Integer Fit;
+  };
+  const TCase cases[] = {
+      {402, 97, 100, 2, 3, 2},  // 200 + 2 + 200 fills the client exactly
+      {200, 47, 50, 0, 5, 2},   // no gaps: two of five
+      {205, 47, 50, 10, 3, 1},  // 100 + 10 + 100 is five pixels too wide
+      {604, 97, 100, 2, 3, 3},  // all three
+      {150, 97, 100, 2, 3, 1},  // not even one whole band still pages by one
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Client << " wide, interval " << c.Interval << ", " << c.Bands << " bands");
+    TcxVerticalGrid* grid = NewGrid();
+    grid->OptionsView()->SetRowHeight(18);
+    grid->OptionsView()->SetAutoScaleBands(false);
+    grid->OptionsView()->SetRowHeaderWidth(c.HeaderWidth);
+    grid->OptionsView()->SetValueWidth(c.ValueWidth);
+    grid->OptionsView()->SetBandsInterval(c.Interval);
+    grid->SetLayoutStyle(ulsBandsView);
+    const Integer border = grid->Width() - grid->ClientBounds().Width();
+    grid->SetBounds(grid->Left(), grid->Top(), c.Client + border, grid->Height());
+    do {
+      AddText(grid, nullptr, u"Row");
+      Relayout(grid);
+    } while (ViewInfo(grid)->BandInfo().size() < size_t(c.Bands));
+    TcxvgCustomViewInfo* info = ViewInfo(grid);
+    ASSERT_EQ(info->BandInfo().size(), size_t(c.Bands));
+    ASSERT_EQ(info->ClientRect().Width(), c.Client);
+    ASSERT_EQ(info->ViewBandWidth(), c.HeaderWidth + c.ValueWidth + 3);
+    EXPECT_EQ(info->GetVisibleBandCount(), c.Fit);
+    if (c.Fit < c.Bands) {
+      EXPECT_EQ(grid->HScrollBar()->Data.PageSize, c.Fit);
+    }
+    grid->SetLeftVisibleBand(99);
+    EXPECT_EQ(grid->LeftVisibleBand(), c.Bands - c.Fit);
+    delete grid;
+  }
+}
+
 TEST_F(VerticalGridScrolling, RowsComeIntoViewAtTheNearerEdge) {
   TcxVerticalGrid* grid = TallGrid();
   TcxvgScroller* scroller = Scroller(grid);

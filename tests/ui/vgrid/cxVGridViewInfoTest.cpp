@@ -23,6 +23,48 @@ class TTestSkinPainter : public TcxUltraFlatLookAndFeelPainter {
   TColor DefaultVGridLineColor() override { return TColor(0xC00000); }
 };
 
+// What a layout had done when its hook before the rows ran.
+struct THookLog {
+  Integer Calls = 0;
+  Integer LineWidth = -1;
+  size_t RowsPlaced = 0;
+  size_t Bands = 0;
+};
+THookLog HookLog;
+
+template <class TBase>
+class THookedViewInfo : public TBase {
+ public:
+  using TBase::TBase;
+
+ protected:
+  void BeforeRowsCalculation() override {
+    ++HookLog.Calls;
+    HookLog.LineWidth = this->HorzLineWidth();
+    HookLog.RowsPlaced = this->RowsViewInfo().size();
+    HookLog.Bands = this->BandInfo().size();
+  }
+};
+
+class THookedGrid : public TcxCustomVerticalGrid {
+ public:
+  THookedGrid(TComponent* AOwner, bool ABands) : TcxCustomVerticalGrid(AOwner, GridClassRefs(Refs(ABands))) {}
+
+ private:
+  static TClassRefs Refs(bool ABands) {
+    TClassRefs refs;
+    if (ABands)
+      refs.ViewInfoClass = [](TcxEditingControl* AOwner) -> TcxCustomControlViewInfo* {
+        return new THookedViewInfo<TcxBandsViewInfo>(AOwner);
+      };
+    else
+      refs.ViewInfoClass = [](TcxEditingControl* AOwner) -> TcxCustomControlViewInfo* {
+        return new THookedViewInfo<TcxInspectorViewInfo>(AOwner);
+      };
+    return refs;
+  }
+};
+
 class VerticalGridLayout : public VerticalGridFixture {
  protected:
   // The application's grid: "Video" with two text rows, "Audio" with one.
@@ -275,6 +317,32 @@ TEST_F(VerticalGridLayout, ScaledBandsShareTheClientWidth) {
   EXPECT_EQ(grid->Controller()->Scroller()->LeftVisibleBand(), 0);  // all three bands fit
   Repaint(grid);
   EXPECT_TRUE(Drv->SaveToPng(Form->Handle(), "vgrid-bands.png"));
+}
+
+TEST_F(VerticalGridLayout, EachLayoutCallsItsHookAfterTheGeneralValuesAndBeforeAnyRow) {
+  for (bool bands : {false, true}) {
+    SCOPED_TRACE(bands ? "bands" : "single record");
+    auto* grid = new THookedGrid(Form, bands);
+    grid->SetParent(Form);
+    grid->SetBounds(8, 8, 320, 200);
+    Form->Show();
+    for (Integer i = 0; i < 3; ++i) AddText(grid, nullptr, u"Row");
+    grid->LayoutChanged();
+    Application->ProcessMessages();
+    TcxvgCustomViewInfo* info = static_cast<TcxvgCustomViewInfo*>(grid->ViewInfo());
+    ASSERT_EQ(info->RowsViewInfo().size(), 3u);
+    HookLog = THookLog();
+    grid->OptionsView()->SetGridLines(vglNone);
+    Application->ProcessMessages();
+    grid->LayoutChanged();
+    Application->ProcessMessages();
+    EXPECT_GE(HookLog.Calls, 1);
+    EXPECT_EQ(HookLog.LineWidth, 0) << "the grid lines were read first";
+    EXPECT_EQ(HookLog.RowsPlaced, 0u) << "no row was placed yet";
+    EXPECT_EQ(HookLog.Bands, 1u);
+    EXPECT_EQ(info->RowsViewInfo().size(), 3u);
+    delete grid;
+  }
 }
 
 TEST_F(VerticalGridLayout, AMultiEditorRowDividesItsValueAmongItsEditors) {
