@@ -131,8 +131,8 @@ class TProbeDecoders {
 // packets read so far, then new ones (at most 128 packets in all).
 // AVisit sees each and says whether it wants more.
 template <typename TVisit>
-void ScanPackets(AVFormatContext* AContext, std::vector<AVPacket*>& AQueued, size_t AFrom, TVisit AVisit) {
-  constexpr size_t MaxPackets = 128;
+void ScanPackets(AVFormatContext* AContext, std::vector<AVPacket*>& AQueued, size_t AFrom, TVisit AVisit,
+                 size_t MaxPackets = 128) {
   for (size_t k = AFrom; k < AQueued.size(); ++k)
     if (!AVisit(AQueued[k])) return;
   Integer retries = 0;
@@ -244,6 +244,66 @@ void TCustomFFmpeg::ProbeInputFrames(const bool AKinds[]) {
     // listed among the input's streams.
     const Integer listed = std::min<Integer>(file.nb_streams, static_cast<Integer>(probed.size()));
     for (Integer s = 0; s < listed; ++s) Finput_streams[file.ist_index + s]->probed_frames = probed[s];
+  }
+}
+
+// A slide show (one picture in several seconds) beside its sound keeps its
+// first picture past the window the library's probe reads, which then
+// leaves the picture's format unknown. As the ffmpeg command does, the
+// packets are read on (and kept for the run) until the decoder of each
+// video stream in use knows its picture.
+void TCustomFFmpeg::ProbePictureFormats() {
+  // About a minute of a film's sound, in packets.
+  constexpr size_t MaxPackets = 4096;
+  for (Integer f = 0; f < Fnb_input_files; ++f) {
+    TAVInputFile& file = Finput_files[f];
+    std::vector<bool> wanted(file.ctx->nb_streams, false);
+    unsigned pending = 0;
+    for (Integer s = 0; s < file.nb_streams && s < static_cast<Integer>(wanted.size()); ++s) {
+      const TAVInputStream* ist = Finput_streams[file.ist_index + s];
+      const AVCodecParameters* par = ist->st->codecpar;
+      if (ist->discard || par->codec_type != AVMEDIA_TYPE_VIDEO ||
+          (ist->st->disposition & AV_DISPOSITION_ATTACHED_PIC) ||
+          (par->format >= 0 && par->width > 0 && par->height > 0))
+        continue;
+      wanted[s] = true;
+      ++pending;
+    }
+    if (!pending) continue;
+    bool kinds[AVMEDIA_TYPE_NB] = {};
+    kinds[AVMEDIA_TYPE_VIDEO] = true;
+    TProbeDecoders decoders(file.ctx, kinds);
+    if (!decoders.Opened()) continue;
+    auto known = [&](unsigned AIndex) {
+      const AVCodecContext* dec = decoders.At(AIndex);
+      return dec && dec->pix_fmt >= 0 && dec->width > 0 && dec->height > 0;
+    };
+    BeginGuardedIO();
+    ScanPackets(
+        file.ctx, file.queued, file.queued_next,
+        [&](const AVPacket* APacket) {
+          const unsigned index = static_cast<unsigned>(APacket->stream_index);
+          if (index >= wanted.size() || !wanted[index]) return true;
+          decoders.Decode(APacket);
+          if (known(index)) {
+            wanted[index] = false;
+            --pending;
+          }
+          return pending > 0;
+        },
+        MaxPackets);
+    EndGuardedIO();
+    for (Integer s = 0; s < file.nb_streams && s < static_cast<Integer>(file.ctx->nb_streams); ++s) {
+      const AVCodecContext* dec = decoders.At(static_cast<unsigned>(s));
+      AVCodecParameters* par = file.ctx->streams[s]->codecpar;
+      if (!dec || !known(static_cast<unsigned>(s)) || par->codec_type != AVMEDIA_TYPE_VIDEO ||
+          (par->format >= 0 && par->width > 0 && par->height > 0))
+        continue;
+      par->format = dec->pix_fmt;
+      par->width = dec->width;
+      par->height = dec->height;
+      if (par->sample_aspect_ratio.num == 0) par->sample_aspect_ratio = dec->sample_aspect_ratio;
+    }
   }
 }
 
