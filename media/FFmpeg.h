@@ -344,6 +344,7 @@ class TCustomFFmpeg : public TObject, public TConverterSettings {
 
   // The run's stages; see FFmpegTranscode.cpp and FFmpegOutput.cpp.
   void SetupOutputs();
+  struct TProbeTimeoutGuard;
   // Counts the frames the first packets of each input give for the streams
   // of the kinds marked (indexed by media type), for choosing the streams.
   void ProbeInputFrames(const bool AKinds[]);

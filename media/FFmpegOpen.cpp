@@ -193,6 +193,23 @@ void ProbeCodecRates(AVFormatContext* AContext, std::vector<TCodecTimeBase>& ATi
 
 }  // namespace
 
+// A run on the calling thread still honours the read time-out while it
+// probes; a worker has its own handler listed for the run.
+struct TCustomFFmpeg::TProbeTimeoutGuard {
+  TCustomFFmpeg* Owner;
+  bool Active;
+  TInterruptProc Proc;
+  explicit TProbeTimeoutGuard(TCustomFFmpeg* AOwner)
+      : Owner(AOwner), Active(GetCurrentThreadId() == MainThreadID()), Proc(AOwner, &TCustomFFmpeg::CheckIOTimeout) {
+    if (Active) FFLoad::InterruptList()->Add(GetCurrentThreadId(), Owner, Proc);
+  }
+  ~TProbeTimeoutGuard() {
+    if (Active) FFLoad::InterruptList()->Remove(GetCurrentThreadId(), Owner, Proc);
+  }
+  TProbeTimeoutGuard(const TProbeTimeoutGuard&) = delete;
+  TProbeTimeoutGuard& operator=(const TProbeTimeoutGuard&) = delete;
+};
+
 // FFmpeg 5.1 keeps the count of frames its probe decoded to itself, so the
 // engine counts the frames it decodes itself from the first packets of each
 // input (at most 128 packets, until every stream of the kinds asked for has
@@ -212,17 +229,7 @@ void TCustomFFmpeg::ProbeInputFrames(const bool AKinds[]) {
     any = any || kinds[k];
   }
   if (!any) return;
-  // A run on the calling thread still honours the read time-out; a worker
-  // has its own handler listed for the run.
-  struct TTimeoutGuard {
-    TCustomFFmpeg* Owner;
-    bool Active;
-    TInterruptProc Proc;
-    ~TTimeoutGuard() {
-      if (Active) FFLoad::InterruptList()->Remove(GetCurrentThreadId(), Owner, Proc);
-    }
-  } guard{this, GetCurrentThreadId() == MainThreadID(), TInterruptProc(this, &TCustomFFmpeg::CheckIOTimeout)};
-  if (guard.Active) FFLoad::InterruptList()->Add(GetCurrentThreadId(), this, guard.Proc);
+  const TProbeTimeoutGuard guard(this);
   for (Integer f = 0; f < Fnb_input_files; ++f) {
     TAVInputFile& file = Finput_files[f];
     TProbeDecoders decoders(file.ctx, kinds);
@@ -253,8 +260,9 @@ void TCustomFFmpeg::ProbeInputFrames(const bool AKinds[]) {
 // packets are read on (and kept for the run) until the decoder of each
 // video stream in use knows its picture.
 void TCustomFFmpeg::ProbePictureFormats() {
-  // About a minute of a film's sound, in packets.
+  // About a minute of a film's sound, and never more than this in memory.
   constexpr size_t MaxPackets = 4096;
+  constexpr Int64 MaxBytes = Int64(64) << 20;
   for (Integer f = 0; f < Fnb_input_files; ++f) {
     TAVInputFile& file = Finput_files[f];
     std::vector<bool> wanted(file.ctx->nb_streams, false);
@@ -274,14 +282,18 @@ void TCustomFFmpeg::ProbePictureFormats() {
     kinds[AVMEDIA_TYPE_VIDEO] = true;
     TProbeDecoders decoders(file.ctx, kinds);
     if (!decoders.Opened()) continue;
+    const TProbeTimeoutGuard guard(this);
     auto known = [&](unsigned AIndex) {
       const AVCodecContext* dec = decoders.At(AIndex);
       return dec && dec->pix_fmt >= 0 && dec->width > 0 && dec->height > 0;
     };
+    Int64 bytes = 0;
     BeginGuardedIO();
     ScanPackets(
         file.ctx, file.queued, file.queued_next,
         [&](const AVPacket* APacket) {
+          bytes += APacket->size;
+          if (bytes > MaxBytes) return false;
           const unsigned index = static_cast<unsigned>(APacket->stream_index);
           if (index >= wanted.size() || !wanted[index]) return true;
           decoders.Decode(APacket);
