@@ -33,13 +33,9 @@ constexpr Int64 Idle = std::numeric_limits<Int64>::max();
 
 const char16_t* KindText(bool AEncoder) { return AEncoder ? u"encoder" : u"decoder"; }
 
-// The file name as the libraries take it; a name beyond the buffer's limit
-// reaches them empty and fails their open.
-AnsiString LibraryName(const String& AName) {
-  UnicodeProtocol::TFileNameBuffer buffer;
-  UnicodeProtocol::FileNameToUTF8(AName, buffer);
-  return buffer;
-}
+// The file name as the libraries take it, whole: a name longer than the
+// system takes fails their open with the system's own cause.
+AnsiString LibraryName(const String& AName) { return StringToFileName(AName); }
 
 // The libraries read a creation time as ISO 8601; a bare number of seconds
 // is refused.

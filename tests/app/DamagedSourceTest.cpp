@@ -480,11 +480,13 @@ TEST_F(DamagedSourceTest, LongNamesConvertAndATooLongDVDFolderIsRefusedFirst) {
     const char* End;
   };
   const std::string dvd = folder("dvd", 978) + ".mpg";
+  const std::string tooLong = folder("far", 4080) + "/a-name-past-what-the-system-takes.avi";
   const TCase cases[] = {
       {"a source of 2245 bytes", source, Path("short.avi"), "AVI", "Success"},
       {"an output of 2250 bytes", Path("short.mkv"), longOut, "AVI", "Success"},
       {"a DVD folder of 977 bytes", Path("short.mkv"), folder("fits", 977) + ".mpg", "DVD", "Success"},
       {"a DVD folder of 978 bytes", Path("short.mkv"), dvd, "DVD", "Fail"},
+      {"an output of 4119 bytes", Path("short.mkv"), tooLong, "AVI", "Fail"},
   };
   MakeClip(Path("short.mkv"), TClipSpec::Tiny(2));
   for (const TCase& c : cases) {
@@ -493,6 +495,10 @@ TEST_F(DamagedSourceTest, LongNamesConvertAndATooLongDVDFolderIsRefusedFirst) {
     const auto [end, reason] = Run();
     EXPECT_EQ(end, c.End) << reason;
     if (std::string(c.End) == "Success") continue;
+    if (c.Output == tooLong) {
+      EXPECT_NE(reason.find("File name too long"), std::string::npos) << reason;
+      continue;
+    }
     const std::string folderName = dvd.substr(0, dvd.size() - 4);
     EXPECT_EQ(reason, "The DVD folder \"" + folderName +
                           "\" has a name of 978 bytes, longer than the 977 that dvdauthor can write into: choose an "
