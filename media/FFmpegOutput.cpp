@@ -722,8 +722,10 @@ void TCustomFFmpeg::HoldLastPicture(TAVOutputStream* AOst) {
   TAVInputStream* ist = Finput_streams[AOst->source_index];
   AVCodecContext* enc = AOst->Enc();
   Int64 end = ist->next_pts;
-  // A cover picture is a still shown for as long as the sound lasts.
+  // A cover picture is a still shown for as long as the sound lasts; as a
+  // sequence of pictures, it is one.
   const bool still = ist->st->disposition & AV_DISPOSITION_ATTACHED_PIC;
+  if (still && RawOutput(AOst->file_index)) return;
   const TAVInputFile& file = Finput_files[ist->file_index];
   if (still && file.reached != NoPts)
     end = std::max<Int64>(end == NoPts ? 0 : end, file.reached + Finput_files_ts_offset[ist->file_index]);

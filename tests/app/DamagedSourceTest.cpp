@@ -438,6 +438,7 @@ TEST_F(DamagedSourceTest, SlideShowsAndCoverPicturesConvert) {
       {"cover.mp3", "MP4", "", "", 5},
       {"cover.mp3", "MKV", "", "", 5},
       {"cover.mp3", "AVI", "", "", 5},
+      {"cover.mp3", "Images/Pictures", "", "", 0},
   };
   int n = 0;
   for (const TCase& c : cases) {
@@ -446,9 +447,19 @@ TEST_F(DamagedSourceTest, SlideShowsAndCoverPicturesConvert) {
     Queue(c.Profile, W(Path(c.Source)), W(out));
     if (*c.VideoCodec) JobTable::Job(0).VideoCodec = W(c.VideoCodec);
     if (*c.FrameRate) JobTable::Job(0).FrameRate = W(c.FrameRate);
-    const auto [end, reason] = Run();
+    const bool pictures = std::string(c.Profile) == "Images/Pictures";
+    if (pictures) JobTable::Record(0).Output = u"JPEG";
+    TJobStarter starter(&Encoder);
+    const auto [end, reason] = TJobRoadTest::Run(starter, 0);
     ASSERT_EQ(end, "Success") << reason;
     if (std::string(c.Profile) == "DVD") continue;
+    if (pictures) {
+      // The sequence of a still is its one picture.
+      int count = 0;
+      for (const auto& e : fs::directory_iterator(S(starter.JPEGBmpDir()))) count += e.is_regular_file();
+      EXPECT_EQ(count, 1);
+      continue;
+    }
     const TFileReport r = ReadBack(S(JobTable::Job(0).OutputFile));
     ASSERT_TRUE(r.Opened) << r.Error;
     const TStreamReport* video = r.Find(0);
