@@ -55,7 +55,7 @@ struct TAVInputStream {
   Int64 hole_to = AV_NOPTS_VALUE;
   // Readers that resynchronise past damaged data keep no error for it:
   // whether they warned since the stream's last packet, where its packets
-  // reached on the file's clock, and its last jump past a second (a hole
+  // reached on the run's clock, and its last jump past a second (a hole
   // of the sound beside one of the picture is lost data, either alone a
   // pause of the recording).
   bool read_damage = false;

@@ -1149,22 +1149,26 @@ void TCustomFFmpeg::NotePacketJump(Integer fileIndex, TAVInputStream* ist, const
   if (type != AVMEDIA_TYPE_VIDEO && type != AVMEDIA_TYPE_AUDIO) return;
   const Int64 at = pkt->dts != NoPts ? pkt->dts : pkt->pts;
   if (at == NoPts) return;
-  // Back on the file's clock, as the decoded times are kept.
-  const Int64 offset = Finput_files_ts_offset[fileIndex];
-  const Int64 from = FFAPI::av_rescale_q(at, ist->st->time_base, AV_TIME_BASE_Q) - offset;
+  // On the run's clock, where a corrected leap of the clock is none; the
+  // stretch is kept on the file's, as the decoded times are.
+  const Int64 from = FFAPI::av_rescale_q(at, ist->st->time_base, AV_TIME_BASE_Q);
   const Int64 to = from + FFAPI::av_rescale_q(std::max<Int64>(pkt->duration, 0), ist->st->time_base, AV_TIME_BASE_Q);
   const Int64 end = ist->packet_end;
   if (end == NoPts || to > end) ist->packet_end = to;
   if (end == NoPts || from - end < DamagedStretch) return;
-  auto lost = [](TAVInputStream* s, Int64 AFrom, Int64 ATo) {
+  const Int64 offset = Finput_files_ts_offset[fileIndex];
+  auto lost = [offset](TAVInputStream* s, Int64 AFrom, Int64 ATo) {
     if (s->hole_from != NoPts) return;
-    s->hole_from = AFrom;
-    s->hole_to = ATo;
+    s->hole_from = AFrom - offset;
+    s->hole_to = ATo - offset;
   };
   if (warned) lost(ist, end, from);
   ist->jump_from = end;
   ist->jump_to = from;
   const TAVInputFile& file = Finput_files[fileIndex];
+  // A broadcast's or a disc's clock may leap at a splice or a cell: there,
+  // only the reader's warning tells damage.
+  if (file.ctx->iformat->flags & AVFMT_TS_DISCONT) return;
   for (Integer i = file.ist_index; i < file.ist_index + file.nb_streams; ++i) {
     TAVInputStream* other = Finput_streams[i];
     const AVMediaType otherType = other->st->codecpar->codec_type;
