@@ -330,6 +330,15 @@ TDVDAuthoringResult AuthorDVDJob(const ListviewItemsInfo& job) {
   return RunDVDAuthoring(ChangeFileExt(job.OutputFile, String()), job.OutputFile, ntsc ? u"NTSC" : u"PAL");
 }
 
+String DVDFolderRefusal(const String& mpegFile) {
+  const String folder = ExcludeTrailingPathDelimiter(Absolute(ChangeFileExt(mpegFile, String())));
+  const size_t bytes = qvFiles::SystemName(folder).size();
+  if (bytes <= static_cast<size_t>(LongestDVDFolderName)) return String();
+  return u"The DVD folder \"" + folder + u"\" has a name of " + IntToStr(static_cast<Int64>(bytes)) +
+         u" bytes, longer than the " + IntToStr(LongestDVDFolderName) +
+         u" that dvdauthor can write into: choose an output folder with a shorter name.";
+}
+
 String FinishDVDAuthoring(const TDVDAuthoringResult& result, const String& mpegFile) {
   if (!result.Succeeded) return u"Fail";
   DeleteFile(mpegFile);

@@ -83,6 +83,14 @@ TDVDAuthoringResult AuthorDVDJob(Integer jobIndex);
 // The same for a copy of a job's record.
 TDVDAuthoringResult AuthorDVDJob(const ListviewItemsInfo& job);
 
+// dvdauthor cuts the names of the files it writes at 999 bytes: the
+// longest DVD folder name it can author into, in bytes as the system
+// takes them.
+constexpr Integer LongestDVDFolderName = 977;
+// Why the DVD folder of this MPEG file (a DVD job's output) cannot be
+// authored, said before the conversion; empty when it can.
+String DVDFolderRefusal(const String& mpegFile);
+
 // The lines of dvdauthor's output that start "ERR:", joined by "\n\r".
 String ErrorLines(const String& output);
 

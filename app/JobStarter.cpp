@@ -7,6 +7,7 @@
 #include <utility>
 #include <unistd.h>
 
+#include "app/DVDAuthoring.h"
 #include "app/JobFailure.h"
 #include "app/JobTable.h"
 #include "app/ProfileTable.h"
@@ -174,6 +175,13 @@ void TJobStarter::Probe(Integer ATask) {
   }
 }
 
+bool TJobStarter::DVDFolderFits(const TJobRecord& AJob, const String& AOutput) {
+  if (!AJob.DVDOutput()) return true;
+  // Refused before the conversion, not after it in the authoring.
+  const String why = DVDAuthoring::DVDFolderRefusal(AOutput);
+  return why.empty() || Fail(why);
+}
+
 bool TJobStarter::SourcesHaveStreams(const TJobRecord& AJob, Integer ATask, bool AVideo) {
   for (Integer f = 0;; ++f) {
     TFFDecoder* decoder = FEncoder->GetDecoders(ATask, f);
@@ -266,6 +274,10 @@ bool TJobStarter::JoinRoad(TJobRecord& AJob, const String& AQueued) {
   }
   FOutputOptions.Join = true;
   const String output = TakeOutputName(AJob, AQueued);
+  if (!DVDFolderFits(AJob, output)) {
+    FEncoder->ClearTasks();
+    return false;
+  }
   if (!FEncoder->SetOutputFile(0, output, &FOutputOptions)) {
     const String why = FEncoder->LastErrMsg();
     FEncoder->ClearTasks();
@@ -291,6 +303,10 @@ bool TJobStarter::SingleRoad(TJobRecord& AJob, const String& ASource, const Stri
     return false;
   }
   const String output = TakeOutputName(AJob, AQueued);
+  if (!DVDFolderFits(AJob, output)) {
+    FEncoder->RemoveTask(task);
+    return false;
+  }
   if (!FEncoder->SetOutputFile(task, output, &FOutputOptions)) {
     FMessage = FEncoder->LastErrMsg();
     FEncoder->RemoveTask(task);

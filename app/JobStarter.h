@@ -68,6 +68,8 @@ class TJobStarter {
   bool FinishOptions(const TJobRecord& AJob, Integer ATask);
   ListviewItemsInfo OptionsJob(const TJobRecord& AJob) const;
   bool SourcesHaveStreams(const TJobRecord& AJob, Integer ATask, bool AVideo);
+  // False, with the reason, for a DVD job whose folder dvdauthor cannot write into.
+  bool DVDFolderFits(const TJobRecord& AJob, const String& AOutput);
   String TakeOutputName(TJobRecord& AJob, const String& AQueued);
   void Probe(Integer ATask);
   void FOAWriteFrame(TObject* Sender, TOutputFrameInfo* AFrameInfo);

@@ -70,7 +70,8 @@ extern "C" {
   X(av_seek_frame) X(av_find_default_stream_index) X(avformat_alloc_output_context2) X(avformat_new_stream) \
   X(avformat_write_header) X(av_interleaved_write_frame) X(av_write_trailer) X(av_dump_format)          \
   X(av_codec_get_tag) X(av_codec_get_id) X(av_filename_number_test) X(av_guess_codec)                   \
-  X(avformat_query_codec) X(av_sdp_create) X(av_find_best_stream) X(av_read_pause) X(av_read_play)
+  X(avformat_query_codec) X(av_sdp_create) X(av_find_best_stream) X(av_read_pause) X(av_read_play)       \
+  X(avformat_index_get_entries_count) X(avformat_index_get_entry)
 // clang-format on
 
 // clang-format off

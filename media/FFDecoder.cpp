@@ -398,8 +398,11 @@ TVideoStreamInfo TCustomDecoder::GetVideoStreamInfos(Integer AIndex) {
                          ? 0
                          : static_cast<Single>(static_cast<double>(par->width) * sar.num / sar.den / par->height);
   const AVRational rate = st->avg_frame_rate.num && st->avg_frame_rate.den ? st->avg_frame_rate : st->r_frame_rate;
-  info.FrameRate.num = rate.num;
-  info.FrameRate.den = rate.den;
+  // A cover picture's stated rate is its clock's (90000): a still has none.
+  if (!(st->disposition & AV_DISPOSITION_ATTACHED_PIC)) {
+    info.FrameRate.num = rate.num;
+    info.FrameRate.den = rate.den;
+  }
   FFUtils::UprightFilters(st, &info.Sideways);
   return info;
 }

@@ -113,6 +113,7 @@ std::string ContextPrefix(void* AContext) {
 }
 
 thread_local FFLog::TLibraryErrorCapture* ErrorCapture = nullptr;
+thread_local FFLog::TContextWarningWatch* WarningWatch = nullptr;
 constexpr int LibraryErrorLevel = 16;
 
 }  // namespace
@@ -232,7 +233,19 @@ void TLibraryErrorCapture::Add(const std::string& AText) {
   }
 }
 
+TContextWarningWatch::TContextWarningWatch(const void* AContext) : FOuter(WarningWatch), FContext(AContext) {
+  WarningWatch = this;
+}
+
+TContextWarningWatch::~TContextWarningWatch() { WarningWatch = FOuter; }
+
+void TContextWarningWatch::Note(const void* AContext, int ALevel) {
+  if (AContext && AContext == FContext && ALevel <= AV_LOG_WARNING) FWarned = true;
+  if (FOuter) FOuter->Note(AContext, ALevel);
+}
+
 void LibraryLogCallback(void* AContext, int ALevel, const char* AFormat, va_list AArgs) {
+  if (WarningWatch) WarningWatch->Note(AContext, ALevel);
   if (ErrorCapture && ALevel <= LibraryErrorLevel) ErrorCapture->Add(VFormat(AFormat ? AFormat : "", AArgs));
   TLogState& st = LogState();
   if (ALevel > st.Threshold) return;

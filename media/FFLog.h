@@ -103,6 +103,24 @@ class TLibraryErrorCapture {
   String FLast;
 };
 
+// While one lives on a thread, it notes whether the media libraries log a
+// warning or worse with the watched context (an input's reader), whatever
+// the log level: a reader that passes over damaged data says so only there.
+class TContextWarningWatch {
+ public:
+  explicit TContextWarningWatch(const void* AContext);
+  ~TContextWarningWatch();
+  TContextWarningWatch(const TContextWarningWatch&) = delete;
+  TContextWarningWatch& operator=(const TContextWarningWatch&) = delete;
+  bool Warned() const { return FWarned; }
+  void Note(const void* AContext, int ALevel);
+
+ private:
+  TContextWarningWatch* FOuter;
+  const void* FContext;
+  bool FWarned = false;
+};
+
 // Start-up and shut-down of the unit's process-wide state.
 void Initialize();
 void Finalize();

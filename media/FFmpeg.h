@@ -344,9 +344,11 @@ class TCustomFFmpeg : public TObject, public TConverterSettings {
 
   // The run's stages; see FFmpegTranscode.cpp and FFmpegOutput.cpp.
   void SetupOutputs();
+  struct TProbeTimeoutGuard;
   // Counts the frames the first packets of each input give for the streams
   // of the kinds marked (indexed by media type), for choosing the streams.
   void ProbeInputFrames(const bool AKinds[]);
+  void ProbePictureFormats();
   void TranscodeLoop();
   void FinishRun();
   void CleanupRun();
@@ -543,6 +545,9 @@ class TCustomFFmpeg : public TObject, public TConverterSettings {
   int ReadInputPacket(TAVInputFile& source, AVFormatContext* ic, AVPacket* pkt);
   void NoteInputReach(TAVInputFile& source, const AVFormatContext* ic, const AVPacket* pkt);
   void AdjustInputTimestamps(Integer fileIndex, const AVFormatContext* ic, TAVInputStream* ist, AVPacket* pkt);
+  void NotePacketJump(Integer fileIndex, TAVInputStream* ist, const AVPacket* pkt);
+  void NoteReadDamage(Integer fileIndex);
+  void NoteIndexedPlace(TAVInputStream* ist, const AVPacket* pkt);
   bool PastRecordingTime(TAVInputStream* ist, const AVPacket* pkt);
   bool InputReadFailed(Integer fileIndex, AVFormatContext* ic, int ret, Integer& damagedReads);
   bool ForwardInputPacket(Integer fileIndex, AVFormatContext* ic, AVPacket* pkt);

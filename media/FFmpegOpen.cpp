@@ -33,13 +33,9 @@ constexpr Int64 Idle = std::numeric_limits<Int64>::max();
 
 const char16_t* KindText(bool AEncoder) { return AEncoder ? u"encoder" : u"decoder"; }
 
-// The file name as the libraries take it; a name beyond the buffer's limit
-// reaches them empty and fails their open.
-AnsiString LibraryName(const String& AName) {
-  UnicodeProtocol::TFileNameBuffer buffer;
-  UnicodeProtocol::FileNameToUTF8(AName, buffer);
-  return buffer;
-}
+// The file name as the libraries take it, whole: a name longer than the
+// system takes fails their open with the system's own cause.
+AnsiString LibraryName(const String& AName) { return StringToFileName(AName); }
 
 // The libraries read a creation time as ISO 8601; a bare number of seconds
 // is refused.
@@ -131,8 +127,8 @@ class TProbeDecoders {
 // packets read so far, then new ones (at most 128 packets in all).
 // AVisit sees each and says whether it wants more.
 template <typename TVisit>
-void ScanPackets(AVFormatContext* AContext, std::vector<AVPacket*>& AQueued, size_t AFrom, TVisit AVisit) {
-  constexpr size_t MaxPackets = 128;
+void ScanPackets(AVFormatContext* AContext, std::vector<AVPacket*>& AQueued, size_t AFrom, TVisit AVisit,
+                 size_t MaxPackets = 128) {
   for (size_t k = AFrom; k < AQueued.size(); ++k)
     if (!AVisit(AQueued[k])) return;
   Integer retries = 0;
@@ -193,6 +189,23 @@ void ProbeCodecRates(AVFormatContext* AContext, std::vector<TCodecTimeBase>& ATi
 
 }  // namespace
 
+// A run on the calling thread still honours the read time-out while it
+// probes; a worker has its own handler listed for the run.
+struct TCustomFFmpeg::TProbeTimeoutGuard {
+  TCustomFFmpeg* Owner;
+  bool Active;
+  TInterruptProc Proc;
+  explicit TProbeTimeoutGuard(TCustomFFmpeg* AOwner)
+      : Owner(AOwner), Active(GetCurrentThreadId() == MainThreadID()), Proc(AOwner, &TCustomFFmpeg::CheckIOTimeout) {
+    if (Active) FFLoad::InterruptList()->Add(GetCurrentThreadId(), Owner, Proc);
+  }
+  ~TProbeTimeoutGuard() {
+    if (Active) FFLoad::InterruptList()->Remove(GetCurrentThreadId(), Owner, Proc);
+  }
+  TProbeTimeoutGuard(const TProbeTimeoutGuard&) = delete;
+  TProbeTimeoutGuard& operator=(const TProbeTimeoutGuard&) = delete;
+};
+
 // FFmpeg 5.1 keeps the count of frames its probe decoded to itself, so the
 // engine counts the frames it decodes itself from the first packets of each
 // input (at most 128 packets, until every stream of the kinds asked for has
@@ -212,17 +225,7 @@ void TCustomFFmpeg::ProbeInputFrames(const bool AKinds[]) {
     any = any || kinds[k];
   }
   if (!any) return;
-  // A run on the calling thread still honours the read time-out; a worker
-  // has its own handler listed for the run.
-  struct TTimeoutGuard {
-    TCustomFFmpeg* Owner;
-    bool Active;
-    TInterruptProc Proc;
-    ~TTimeoutGuard() {
-      if (Active) FFLoad::InterruptList()->Remove(GetCurrentThreadId(), Owner, Proc);
-    }
-  } guard{this, GetCurrentThreadId() == MainThreadID(), TInterruptProc(this, &TCustomFFmpeg::CheckIOTimeout)};
-  if (guard.Active) FFLoad::InterruptList()->Add(GetCurrentThreadId(), this, guard.Proc);
+  const TProbeTimeoutGuard guard(this);
   for (Integer f = 0; f < Fnb_input_files; ++f) {
     TAVInputFile& file = Finput_files[f];
     TProbeDecoders decoders(file.ctx, kinds);
@@ -244,6 +247,71 @@ void TCustomFFmpeg::ProbeInputFrames(const bool AKinds[]) {
     // listed among the input's streams.
     const Integer listed = std::min<Integer>(file.nb_streams, static_cast<Integer>(probed.size()));
     for (Integer s = 0; s < listed; ++s) Finput_streams[file.ist_index + s]->probed_frames = probed[s];
+  }
+}
+
+// A slide show (one picture in several seconds) beside its sound keeps its
+// first picture past the window the library's probe reads, which then
+// leaves the picture's format unknown. As the ffmpeg command does, the
+// packets are read on (and kept for the run) until the decoder of each
+// video stream in use knows its picture.
+void TCustomFFmpeg::ProbePictureFormats() {
+  // About a minute of a film's sound, and never more than this in memory.
+  constexpr size_t MaxPackets = 4096;
+  constexpr Int64 MaxBytes = Int64(64) << 20;
+  for (Integer f = 0; f < Fnb_input_files; ++f) {
+    TAVInputFile& file = Finput_files[f];
+    std::vector<bool> wanted(file.ctx->nb_streams, false);
+    unsigned pending = 0;
+    for (Integer s = 0; s < file.nb_streams && s < static_cast<Integer>(wanted.size()); ++s) {
+      const TAVInputStream* ist = Finput_streams[file.ist_index + s];
+      const AVCodecParameters* par = ist->st->codecpar;
+      if (ist->discard || par->codec_type != AVMEDIA_TYPE_VIDEO ||
+          (ist->st->disposition & AV_DISPOSITION_ATTACHED_PIC) ||
+          (par->format >= 0 && par->width > 0 && par->height > 0))
+        continue;
+      wanted[s] = true;
+      ++pending;
+    }
+    if (!pending) continue;
+    bool kinds[AVMEDIA_TYPE_NB] = {};
+    kinds[AVMEDIA_TYPE_VIDEO] = true;
+    TProbeDecoders decoders(file.ctx, kinds);
+    if (!decoders.Opened()) continue;
+    const TProbeTimeoutGuard guard(this);
+    auto known = [&](unsigned AIndex) {
+      const AVCodecContext* dec = decoders.At(AIndex);
+      return dec && dec->pix_fmt >= 0 && dec->width > 0 && dec->height > 0;
+    };
+    Int64 bytes = 0;
+    BeginGuardedIO();
+    ScanPackets(
+        file.ctx, file.queued, file.queued_next,
+        [&](const AVPacket* APacket) {
+          bytes += APacket->size;
+          if (bytes > MaxBytes) return false;
+          const unsigned index = static_cast<unsigned>(APacket->stream_index);
+          if (index >= wanted.size() || !wanted[index]) return true;
+          decoders.Decode(APacket);
+          if (known(index)) {
+            wanted[index] = false;
+            --pending;
+          }
+          return pending > 0;
+        },
+        MaxPackets);
+    EndGuardedIO();
+    for (Integer s = 0; s < file.nb_streams && s < static_cast<Integer>(file.ctx->nb_streams); ++s) {
+      const AVCodecContext* dec = decoders.At(static_cast<unsigned>(s));
+      AVCodecParameters* par = file.ctx->streams[s]->codecpar;
+      if (!dec || !known(static_cast<unsigned>(s)) || par->codec_type != AVMEDIA_TYPE_VIDEO ||
+          (par->format >= 0 && par->width > 0 && par->height > 0))
+        continue;
+      par->format = dec->pix_fmt;
+      par->width = dec->width;
+      par->height = dec->height;
+      if (par->sample_aspect_ratio.num == 0) par->sample_aspect_ratio = dec->sample_aspect_ratio;
+    }
   }
 }
 

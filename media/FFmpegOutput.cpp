@@ -707,7 +707,7 @@ void TCustomFFmpeg::VideoOutPicture(TAVOutputStream* AOst, TAVInputStream* AIst,
     picture = AOst->resample_frame;
   }
   // The decoded picture, not the scaled one, whose buffer is reused.
-  if (DuplicatesFrames(oc)) {
+  if (DuplicatesFrames(oc) || (AIst->st->disposition & AV_DISPOSITION_ATTACHED_PIC)) {
     if (!AOst->last_picture) AOst->last_picture = FFAPI::av_frame_alloc();
     if (!AOst->last_picture) Fail(u"Could not alloc buffer.");
     FFAPI::av_frame_unref(AOst->last_picture);
@@ -728,12 +728,24 @@ void TCustomFFmpeg::HoldLastPicture(TAVOutputStream* AOst) {
   TAVInputStream* ist = Finput_streams[AOst->source_index];
   AVCodecContext* enc = AOst->Enc();
   Int64 end = ist->next_pts;
+  // A cover picture is a still shown for as long as the sound lasts; as a
+  // sequence of pictures, it is one.
+  const bool still = ist->st->disposition & AV_DISPOSITION_ATTACHED_PIC;
+  if (still && RawOutput(AOst->file_index)) return;
+  const TAVInputFile& file = Finput_files[ist->file_index];
+  if (still && file.reached != NoPts)
+    end = std::max<Int64>(end == NoPts ? 0 : end, file.reached + Finput_files_ts_offset[ist->file_index]);
   if (end == NoPts || !enc || !enc->time_base.num) return;
   if (Frecording_time != std::numeric_limits<Int64>::max()) end = std::min(end, Fstart_time + Frecording_time);
   const double endTicks = (end - Fstart_time) / 1000000.0 / av_q2d(enc->time_base);
   Integer n = static_cast<Integer>(std::max<Int64>(0, std::llround(endTicks - AOst->sync_opts)));
   n = std::min<Integer>(n, Fmax_frames[0] - AOst->frame_number);
   if (n <= 0) return;
+  // A variable-rate output holds the still with one picture at its end.
+  if (still && !DuplicatesFrames(Foutput_files[AOst->file_index]) && n > 1) {
+    AOst->sync_opts += n - 1;
+    n = 1;
+  }
   Fnb_frames_dup += n;
   AVFrame* picture = last;
   if (last->width != enc->width || last->height != enc->height || last->format != enc->pix_fmt) {

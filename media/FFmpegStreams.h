@@ -53,6 +53,15 @@ struct TAVInputStream {
   bool damage_seen = false;
   Int64 hole_from = AV_NOPTS_VALUE;
   Int64 hole_to = AV_NOPTS_VALUE;
+  // Readers that resynchronise past damaged data keep no error for it:
+  // whether they warned since the stream's last packet, where its packets
+  // reached on the run's clock, and its last jump past a second (a hole
+  // of the sound beside one of the picture is lost data, either alone a
+  // pause of the recording).
+  bool read_damage = false;
+  Int64 packet_end = AV_NOPTS_VALUE;
+  Int64 jump_from = AV_NOPTS_VALUE;
+  Int64 jump_to = AV_NOPTS_VALUE;
 };
 
 struct TAVOutputStream {

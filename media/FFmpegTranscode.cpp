@@ -449,9 +449,11 @@ void TCustomFFmpeg::SetupVideoEncoder(TAVOutputStream* ost, TAVInputStream* ist)
   ost->resample_width = ipar->width;
   ost->resample_height = ipar->height;
   ost->resample_pix_fmt = ipar->format;
+  // A cover picture's stated rate is its clock's (90000): a still has none.
+  const bool still = ist->st->disposition & AV_DISPOSITION_ATTACHED_PIC;
   if (!ost->frame_rate.num) {
     ost->frame_rate =
-        ist->st->r_frame_rate.num && ist->st->r_frame_rate.den ? ist->st->r_frame_rate : AVRational{25, 1};
+        ist->st->r_frame_rate.num && ist->st->r_frame_rate.den && !still ? ist->st->r_frame_rate : AVRational{25, 1};
   }
   if (ost->enc && ost->enc->supported_framerates && !Fforce_fps) {
     const AVRational* best = nullptr;
@@ -574,6 +576,9 @@ void TCustomFFmpeg::SetupStreamParameters(TAVOutputStream* ost) {
     return;
   }
 
+  // An encoded cover picture is the output's video, shown for the sound's
+  // length: marked as a cover, a muxer would take it for a picture to store.
+  st->disposition &= ~AV_DISPOSITION_ATTACHED_PIC;
   AVCodecContext* enc = ost->Enc();
   ost->encoding_needed = true;
   ist->decoding_needed = true;
@@ -835,6 +840,7 @@ void TCustomFFmpeg::SetupOutputs() {
   Integer threshold[AVMEDIA_TYPE_NB] = {};
   ChooseFrameThresholds(threshold);
   MapOutputStreams(threshold);
+  ProbePictureFormats();
   // Codec parameters; in join mode the shared streams are set up once, by
   // the first segment.
   for (TAVOutputStream* ost : Fost_table) SetupStreamParameters(ost);
@@ -910,9 +916,11 @@ int TCustomFFmpeg::ReadInputPacket(TAVInputFile& source, AVFormatContext* ic, AV
     FFAPI::av_packet_move_ref(pkt, queued);
     FFAPI::av_packet_free(&queued);
   } else {
+    const FFLog::TContextWarningWatch watch(ic);
     BeginGuardedIO();
     ret = FFAPI::av_read_frame(ic, pkt);
     EndGuardedIO();
+    if (watch.Warned()) NoteReadDamage(static_cast<Integer>(&source - Finput_files.data()));
   }
   return ret;
 }
@@ -986,6 +994,7 @@ bool TCustomFFmpeg::InputReadFailed(Integer fileIndex, AVFormatContext* ic, int 
     Log(this, llWarning, FFUtils::ErrorText(U(FileNameOf(ic).c_str()), ret));
     const TAVInputFile& file = Finput_files[fileIndex];
     for (Integer i = file.ist_index; i < file.ist_index + file.nb_streams; ++i) Finput_streams[i]->damage_seen = true;
+    NoteReadDamage(fileIndex);
     return false;
   }
   // A time-out is no end of the input, nor a damage of it.
@@ -1009,7 +1018,9 @@ bool TCustomFFmpeg::ForwardInputPacket(Integer fileIndex, AVFormatContext* ic, A
   const Integer istIndex = file.ist_index + pkt->stream_index;
   TAVInputStream* ist = Finput_streams[istIndex];
   if (ist->discard) return false;
+  NoteIndexedPlace(ist, pkt);
   AdjustInputTimestamps(fileIndex, ic, ist, pkt);
+  NotePacketJump(fileIndex, ist, pkt);
   if (Frecording_time != std::numeric_limits<Int64>::max() && PastRecordingTime(ist, pkt)) return false;
   if (OutputPacket(ist, istIndex, pkt)) return true;
   const String text =
@@ -1122,6 +1133,86 @@ constexpr Int64 DamagedStretch = 1000000;
 
 }  // namespace
 
+void TCustomFFmpeg::NoteReadDamage(Integer fileIndex) {
+  const TAVInputFile& file = Finput_files[fileIndex];
+  for (Integer i = file.ist_index; i < file.ist_index + file.nb_streams; ++i) Finput_streams[i]->read_damage = true;
+}
+
+// The packets of a stream jump a second or more ahead: after the reader's
+// warning, or together with a stream of the other kind (sound beside
+// picture), that stretch of the source was lost. Measured after the times
+// were made continuous, so a reset of a broadcast's clock is no jump.
+void TCustomFFmpeg::NotePacketJump(Integer fileIndex, TAVInputStream* ist, const AVPacket* pkt) {
+  const AVMediaType type = ist->st->codecpar->codec_type;
+  const bool warned = ist->read_damage;
+  ist->read_damage = false;
+  if (type != AVMEDIA_TYPE_VIDEO && type != AVMEDIA_TYPE_AUDIO) return;
+  const Int64 at = pkt->dts != NoPts ? pkt->dts : pkt->pts;
+  if (at == NoPts) return;
+  // On the run's clock, where a corrected leap of the clock is none; the
+  // stretch is kept on the file's, as the decoded times are.
+  const Int64 from = FFAPI::av_rescale_q(at, ist->st->time_base, AV_TIME_BASE_Q);
+  const Int64 to = from + FFAPI::av_rescale_q(std::max<Int64>(pkt->duration, 0), ist->st->time_base, AV_TIME_BASE_Q);
+  const Int64 end = ist->packet_end;
+  if (end == NoPts || to > end) ist->packet_end = to;
+  if (end == NoPts || from - end < DamagedStretch) return;
+  const Int64 offset = Finput_files_ts_offset[fileIndex];
+  auto lost = [offset](TAVInputStream* s, Int64 AFrom, Int64 ATo) {
+    if (s->hole_from != NoPts) return;
+    s->hole_from = AFrom - offset;
+    s->hole_to = ATo - offset;
+  };
+  if (warned) lost(ist, end, from);
+  ist->jump_from = end;
+  ist->jump_to = from;
+  const TAVInputFile& file = Finput_files[fileIndex];
+  // A broadcast's or a disc's clock may leap at a splice or a cell: there,
+  // only the reader's warning tells damage.
+  if (file.ctx->iformat->flags & AVFMT_TS_DISCONT) return;
+  for (Integer i = file.ist_index; i < file.ist_index + file.nb_streams; ++i) {
+    TAVInputStream* other = Finput_streams[i];
+    const AVMediaType otherType = other->st->codecpar->codec_type;
+    if (other == ist || otherType == type || (otherType != AVMEDIA_TYPE_VIDEO && otherType != AVMEDIA_TYPE_AUDIO) ||
+        other->jump_from == NoPts)
+      continue;
+    if (std::max(other->jump_from, end) >= std::min(other->jump_to, from)) continue;
+    lost(other, other->jump_from, other->jump_to);
+    lost(ist, end, from);
+  }
+}
+
+// A reader that resynchronises past damage and counts its packets (AVI)
+// times the packets after it too early, with no jump. The file's index
+// says where each packet lies: a packet found there (at its place or its
+// chunk header's) a second or more later than the time it was given lost
+// the packets between.
+void TCustomFFmpeg::NoteIndexedPlace(TAVInputStream* ist, const AVPacket* pkt) {
+  const AVMediaType type = ist->st->codecpar->codec_type;
+  if ((type != AVMEDIA_TYPE_VIDEO && type != AVMEDIA_TYPE_AUDIO) || pkt->pos < 0 || ist->hole_from != NoPts) return;
+  AVStream* st = ist->st;
+  const int count = FFAPI::avformat_index_get_entries_count(st);
+  const Int64 at = pkt->dts != NoPts ? pkt->dts : pkt->pts;
+  if (count <= 0 || at == NoPts) return;
+  // The first entry at or past the packet's header; the places rise with the times.
+  constexpr Int64 ChunkHeader = 8;
+  int lo = 0, hi = count - 1;
+  while (lo < hi) {
+    const int mid = lo + (hi - lo) / 2;
+    const AVIndexEntry* e = FFAPI::avformat_index_get_entry(st, mid);
+    if (e && e->pos < pkt->pos - ChunkHeader)
+      lo = mid + 1;
+    else
+      hi = mid;
+  }
+  const AVIndexEntry* e = FFAPI::avformat_index_get_entry(st, lo);
+  if (!e || (e->pos != pkt->pos && e->pos != pkt->pos - ChunkHeader)) return;
+  const Int64 given = FFAPI::av_rescale_q(at, st->time_base, AV_TIME_BASE_Q);
+  const Int64 indexed = FFAPI::av_rescale_q(e->timestamp, st->time_base, AV_TIME_BASE_Q);
+  if (indexed - given < DamagedStretch) return;
+  ist->hole_from = given;
+  ist->hole_to = indexed;
+}
+
 void TCustomFFmpeg::NoteDecoded(TAVInputStream* AIst, const AVFrame* AFrame) {
   const AVMediaType type = AIst->st->codecpar->codec_type;
   if (type != AVMEDIA_TYPE_VIDEO && type != AVMEDIA_TYPE_AUDIO) return;
@@ -1152,7 +1243,14 @@ void TCustomFFmpeg::NoteDecodedEnds() {
   if (!FCutShort.empty() || FBroken) return;
   // A run cut to a length stops decoding before the packets it read end.
   const bool toTheEnd = Frecording_time == std::numeric_limits<Int64>::max() && Flimit_filesize == 0;
-  for (TAVInputStream* ist : Finput_streams) {
+  // A stretch lost inside is named before a stream that decoding lost from
+  // there on (the pictures after a hole wait for a key picture in vain).
+  std::vector<TAVInputStream*> order;
+  for (TAVInputStream* ist : Finput_streams)
+    if (ist->hole_from != NoPts) order.push_back(ist);
+  for (TAVInputStream* ist : Finput_streams)
+    if (ist->hole_from == NoPts) order.push_back(ist);
+  for (TAVInputStream* ist : order) {
     const AVMediaType type = ist->st->codecpar->codec_type;
     if (!ist->decoding_needed || ist->read_end == NoPts || (type != AVMEDIA_TYPE_VIDEO && type != AVMEDIA_TYPE_AUDIO))
       continue;
@@ -1183,6 +1281,10 @@ void TCustomFFmpeg::NoteDecodedEnds() {
 void TCustomFFmpeg::NoteInputEnd(Integer AFile, int ARead) {
   if (!FCutShort.empty()) return;
   const TAVInputFile& file = Finput_files[AFile];
+  // A stretch lost inside, which ends the file early when the reader counts
+  // its packets, is the cause to name.
+  for (Integer i = file.ist_index; i < file.ist_index + file.nb_streams; ++i)
+    if (Finput_streams[i]->decoding_needed && Finput_streams[i]->hole_from != NoPts) return;
   const AVFormatContext* ic = file.ctx;
   const Int64 promised = DeclaredFromStart(ic);
   const bool declared = promised > 0;

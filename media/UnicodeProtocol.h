@@ -2,7 +2,8 @@
 // File names for the media libraries, and the "unicode" file protocol.
 //
 // The libraries take names as 8-bit C strings: every name goes to them as
-// UTF-8 in a 2048-byte buffer of the caller (at most 2047 bytes and a zero).
+// UTF-8 in a buffer of the caller as long as the system's longest path
+// (at most 4095 bytes and a zero).
 // A name of the form "unicode:<field>:<path>" is opened by the engine itself
 // through an I/O context over the operating system's file functions.
 
@@ -12,10 +13,10 @@ struct AVIOContext;
 
 namespace UnicodeProtocol {
 
-constexpr Integer FileNameBufferSize = 2048;
+constexpr Integer FileNameBufferSize = 4096;
 using TFileNameBuffer = char[FileNameBufferSize];
 
-// False (and an empty buffer) when the UTF-8 form needs more than 2047 bytes.
+// False (and an empty buffer) when the UTF-8 form needs more than 4095 bytes.
 bool FileNameToUTF8(const String& AName, TFileNameBuffer& ABuffer);
 String UTF8ToFileName(const char* AText);
 

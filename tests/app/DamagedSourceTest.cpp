@@ -233,3 +233,287 @@ TEST_F(DamagedSourceTest, ALinkAtTheOutputNameIsATakenName) {
 }
 
 }  // namespace
+
+namespace {
+
+// Writes a file with the ffmpeg command; fails the test on error.
+void Ffmpeg(const std::vector<std::string>& AArgs) {
+  std::vector<std::string> args = {"ffmpeg", "-v", "error", "-nostdin", "-y"};
+  args.insert(args.end(), AArgs.begin(), AArgs.end());
+  const TToolResult r = RunTool(args);
+  ASSERT_EQ(r.Status, 0) << r.Output;
+}
+
+// ASize bytes from the middle of the file replaced: zeros, or random bytes.
+void DamageMiddle(const std::string& AFrom, const std::string& ATo, size_t ASize, bool ARandom) {
+  std::string bytes = qvTest::ReadFile(AFrom);
+  ASSERT_GT(bytes.size(), ASize * 2);
+  const size_t at = bytes.size() / 2 - ASize / 2;
+  uint32_t x = 2463534242u;
+  for (size_t i = at; i < at + ASize; ++i) {
+    x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+    bytes[i] = ARandom ? static_cast<char>(x) : '\0';
+  }
+  qvTest::WriteFile(ATo, bytes);
+}
+
+// A 10 s test picture of 320 x 240 (a key picture each second) and a tone.
+std::vector<std::string> TenSeconds() {
+  return {"-f",   "lavfi",   "-i",      "testsrc2=size=320x240:rate=25",
+          "-f",   "lavfi",   "-i",      "sine=f=440:sample_rate=48000",
+          "-t",   "10",      "-g",      "25",
+          "-c:v", "libx264", "-preset", "ultrafast",
+          "-b:v", "1M",      "-c:a",    "aac"};
+}
+
+}  // namespace
+
+// A reader that resynchronises past damaged data gives no read error: its
+// warning, or a jump of picture and sound at once, names the stretch lost.
+TEST_F(DamagedSourceTest, DamageAReaderPassesOverFailsTheJobNamingTheStretch) {
+  std::vector<std::string> whole = TenSeconds();
+  whole.push_back(Path("whole.mkv"));
+  Ffmpeg(whole);
+  Ffmpeg({"-i", Path("whole.mkv"), "-c", "copy", Path("whole.ts")});
+  Ffmpeg({"-i", Path("whole.mkv"), "-c:v", "mpeg4", "-b:v", "1M", "-c:a", "libmp3lame", Path("whole.avi")});
+  struct TCase {
+    const char* Name;
+    const char* Whole;
+    const char* Damaged;
+    size_t Size;
+    bool Random;
+  };
+  const TCase cases[] = {
+      {"an MKV with 256 KiB of zeros", "whole.mkv", "zeros.mkv", 256 * 1024, false},
+      {"an MKV with 256 KiB of random bytes", "whole.mkv", "random.mkv", 256 * 1024, true},
+      {"a TS with 256 KiB of random bytes", "whole.ts", "random.ts", 256 * 1024, true},
+      {"an AVI with 256 KiB of random bytes", "whole.avi", "random.avi", 256 * 1024, true},
+  };
+  int n = 0;
+  for (const TCase& c : cases) {
+    const std::string src = Path(c.Damaged);
+    DamageMiddle(Path(c.Whole), src, c.Size, c.Random);
+    for (const char* profile : {"MKV", "MP3"}) {
+      SCOPED_TRACE(std::string(c.Name) + " to " + profile);
+      const std::string out = OutputPath(W(profile), "stretch" + std::to_string(++n));
+      Queue(profile, W(src), W(out));
+      const auto [end, reason] = Run();
+      EXPECT_EQ(end, "Fail");
+      const std::string head = "The source \"" + src + "\" is damaged or cut short: its ";
+      EXPECT_EQ(reason.rfind(head, 0), 0u) << reason;
+      EXPECT_NE(reason.find(" could not be decoded from 00:00:0"), std::string::npos) << reason;
+      EXPECT_NE(reason.find(" What was converted is kept in \"" + out + "\"."), std::string::npos) << reason;
+    }
+  }
+}
+
+// Gaps that are no loss: each job ends "Success".
+TEST_F(DamagedSourceTest, GapsThatAreNoLossStaySuccess) {
+  struct TCase {
+    const char* Name;
+    std::function<std::string()> Make;
+    const char* Profile;
+  };
+  auto tone = [](const char* ASeconds) {
+    return std::vector<std::string>{"-f", "lavfi", "-i", "testsrc2=size=160x120:rate=25",
+                                    "-f", "lavfi", "-i", "sine=f=440:sample_rate=48000",
+                                    "-t", ASeconds};
+  };
+  const TCase cases[] = {
+      {"a screen recording with 3 s holes in its pictures",
+       [&] {
+         std::vector<std::string> a = tone("12");
+         for (const char* s : {"-vf", "select='not(between(t\\,2\\,5))*not(between(t\\,7\\,10))'", "-fps_mode", "vfr",
+                               "-c:v", "libx264", "-preset", "ultrafast", "-c:a", "aac"})
+           a.push_back(s);
+         a.push_back(Path("screen.mkv"));
+         Ffmpeg(a);
+         return Path("screen.mkv");
+       },
+       "MKV"},
+      {"an AVI with 1.5 s holes in its pictures",
+       [&] {
+         std::vector<std::string> a = tone("8");
+         for (const char* s : {"-vf", "select='not(between(t\\,2\\,3.5))*not(between(t\\,5\\,6.5))'", "-fps_mode",
+                               "vfr", "-c:v", "mpeg4", "-c:a", "libmp3lame"})
+           a.push_back(s);
+         a.push_back(Path("holes.avi"));
+         Ffmpeg(a);
+         return Path("holes.avi");
+       },
+       "MKV"},
+      {"an Opus stream with DTX over its silence",
+       [&] {
+         Ffmpeg({"-f", "lavfi", "-i", "testsrc2=size=160x120:rate=25", "-f", "lavfi", "-i",
+                 "sine=f=440:sample_rate=48000,volume='if(between(t\\,2\\,7)\\,0\\,1)':eval=frame", "-t", "9", "-c:v",
+                 "libx264", "-preset", "ultrafast", "-c:a", "libopus", "-dtx", "1", Path("dtx.mkv")});
+         return Path("dtx.mkv");
+       },
+       "MKV"},
+      {"a TS whose time stamps reset",
+       [&] {
+         std::vector<std::string> a = tone("4");
+         for (const char* s : {"-c:v", "mpeg2video", "-c:a", "mp2"}) a.push_back(s);
+         a.push_back(Path("part.ts"));
+         Ffmpeg(a);
+         const std::string part = qvTest::ReadFile(Path("part.ts"));
+         qvTest::WriteFile(Path("reset.ts"), part + part);
+         return Path("reset.ts");
+       },
+       "MP3"},
+      {"an edit-listed MP4",
+       [&] {
+         std::vector<std::string> a = tone("6");
+         for (const char* s : {"-c:v", "libx264", "-preset", "ultrafast", "-c:a", "aac"}) a.push_back(s);
+         a.push_back(Path("plain.mp4"));
+         Ffmpeg(a);
+         Ffmpeg({"-ss", "1.3", "-i", Path("plain.mp4"), "-c", "copy", Path("edit.mp4")});
+         return Path("edit.mp4");
+       },
+       "MKV"},
+      {"an MKV with 4 KiB of random bytes",
+       [&] {
+         std::vector<std::string> a = TenSeconds();
+         a.push_back(Path("small.mkv"));
+         Ffmpeg(a);
+         DamageMiddle(Path("small.mkv"), Path("small-damage.mkv"), 4096, true);
+         return Path("small-damage.mkv");
+       },
+       "MKV"},
+  };
+  int n = 0;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string src = c.Make();
+    const std::string out = OutputPath(W(c.Profile), "gap" + std::to_string(++n));
+    Queue(c.Profile, W(src), W(out));
+    const auto [end, reason] = Run();
+    EXPECT_EQ(end, "Success") << reason;
+  }
+}
+
+// A slide show's first picture lies past the window the library probes;
+// a cover picture is a still for the sound's length, never a stream of
+// 90000 pictures a second.
+TEST_F(DamagedSourceTest, SlideShowsAndCoverPicturesConvert) {
+  Ffmpeg({"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=0.2", "-f", "lavfi", "-i", "sine=f=440:sample_rate=48000",
+          "-t", "20", "-c:v", "libx264", "-c:a", "aac", Path("fps_0.2.mkv")});
+  Ffmpeg({"-f",
+          "lavfi",
+          "-i",
+          "testsrc2=size=320x240:rate=1",
+          "-f",
+          "lavfi",
+          "-i",
+          "sine=f=440:sample_rate=44100",
+          "-t",
+          "6",
+          "-map",
+          "1:a",
+          "-map",
+          "0:v",
+          "-frames:v",
+          "1",
+          "-c:a",
+          "libmp3lame",
+          "-c:v",
+          "mjpeg",
+          "-disposition:v",
+          "attached_pic",
+          "-id3v2_version",
+          "3",
+          Path("cover.mp3")});
+  struct TCase {
+    const char* Source;
+    const char* Profile;
+    const char* VideoCodec;
+    const char* FrameRate;
+    // Seconds of pictures the output holds at least.
+    double Pictures;
+  };
+  const TCase cases[] = {
+      {"fps_0.2.mkv", "AVI", "", "25", 15},
+      {"fps_0.2.mkv", "DVD", "", "", 15},
+      {"cover.mp3", "MP4", "h264(Normal)", "", 5},
+      {"cover.mp3", "MP4", "", "", 5},
+      {"cover.mp3", "MKV", "", "", 5},
+      {"cover.mp3", "AVI", "", "", 5},
+      {"cover.mp3", "Images/Pictures", "", "", 0},
+  };
+  int n = 0;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.Source) + " to " + c.Profile + " " + c.VideoCodec);
+    const std::string out = OutputPath(W(c.Profile), "still" + std::to_string(++n));
+    Queue(c.Profile, W(Path(c.Source)), W(out));
+    if (*c.VideoCodec) JobTable::Job(0).VideoCodec = W(c.VideoCodec);
+    if (*c.FrameRate) JobTable::Job(0).FrameRate = W(c.FrameRate);
+    const bool pictures = std::string(c.Profile) == "Images/Pictures";
+    if (pictures) JobTable::Record(0).Output = u"JPEG";
+    TJobStarter starter(&Encoder);
+    const auto [end, reason] = TJobRoadTest::Run(starter, 0);
+    ASSERT_EQ(end, "Success") << reason;
+    if (std::string(c.Profile) == "DVD") continue;
+    if (pictures) {
+      // The sequence of a still is its one picture.
+      int count = 0;
+      for (const auto& e : fs::directory_iterator(S(starter.JPEGBmpDir()))) count += e.is_regular_file();
+      EXPECT_EQ(count, 1);
+      continue;
+    }
+    const TFileReport r = ReadBack(S(JobTable::Job(0).OutputFile));
+    ASSERT_TRUE(r.Opened) << r.Error;
+    const TStreamReport* video = r.Find(0);
+    ASSERT_TRUE(video);
+    EXPECT_GE(video->Duration, c.Pictures);
+    EXPECT_LT(video->Duration, 25);
+  }
+}
+
+// Names past the 2047 bytes the engine once held are the system's to
+// refuse; a DVD folder longer than dvdauthor can write into is refused
+// before the conversion, with that cause.
+TEST_F(DamagedSourceTest, LongNamesConvertAndATooLongDVDFolderIsRefusedFirst) {
+  // A folder of the test's whose name is ABytes long, made.
+  auto folder = [&](const std::string& ABase, size_t ABytes) {
+    std::string name = Path(ABase);
+    while (name.size() < ABytes) name += "/" + std::string(std::min<size_t>(200, ABytes - name.size() - 1), 'd');
+    fs::create_directories(name);
+    return name;
+  };
+  const std::string source = folder("in", 2236) + "/clip.mkv";
+  ASSERT_EQ(source.size(), 2245u);
+  MakeClip(source, TClipSpec::Tiny(2));
+  const std::string longOut = folder("out", 2241) + "/clip.avi";
+  struct TCase {
+    const char* Name;
+    std::string Source, Output;
+    const char* Profile;
+    const char* End;
+  };
+  const std::string dvd = folder("dvd", 978) + ".mpg";
+  const std::string tooLong = folder("far", 4080) + "/a-name-past-what-the-system-takes.avi";
+  const TCase cases[] = {
+      {"a source of 2245 bytes", source, Path("short.avi"), "AVI", "Success"},
+      {"an output of 2250 bytes", Path("short.mkv"), longOut, "AVI", "Success"},
+      {"a DVD folder of 977 bytes", Path("short.mkv"), folder("fits", 977) + ".mpg", "DVD", "Success"},
+      {"a DVD folder of 978 bytes", Path("short.mkv"), dvd, "DVD", "Fail"},
+      {"an output of 4119 bytes", Path("short.mkv"), tooLong, "AVI", "Fail"},
+  };
+  MakeClip(Path("short.mkv"), TClipSpec::Tiny(2));
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Queue(c.Profile, W(c.Source), W(c.Output));
+    const auto [end, reason] = Run();
+    EXPECT_EQ(end, c.End) << reason;
+    if (std::string(c.End) == "Success") continue;
+    if (c.Output == tooLong) {
+      EXPECT_NE(reason.find("File name too long"), std::string::npos) << reason;
+      continue;
+    }
+    const std::string folderName = dvd.substr(0, dvd.size() - 4);
+    EXPECT_EQ(reason, "The DVD folder \"" + folderName +
+                          "\" has a name of 978 bytes, longer than the 977 that dvdauthor can write into: choose an "
+                          "output folder with a shorter name.");
+    EXPECT_FALSE(fs::exists(dvd));
+  }
+}

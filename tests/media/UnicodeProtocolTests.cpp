@@ -16,16 +16,16 @@ String TempName(const qvTest::TTempDir& dir, const String& name) {
   return UTF8ToString(dir.Path().string()) + u"/" + name;
 }
 
-TEST(UnicodeProtocolTest, NamesUpTo2047BytesFitTheBuffer) {
+TEST(UnicodeProtocolTest, NamesUpTo4095BytesFitTheBuffer) {
   TFileNameBuffer buffer;
   // A two-byte character at the end decides whether the last byte fits.
-  const String fits = String(2045, u'a') + u"\u00e9";
-  ASSERT_EQ(StringToUTF8(fits).size(), 2047u);
+  const String fits = String(4093, u'a') + u"\u00e9";
+  ASSERT_EQ(StringToUTF8(fits).size(), 4095u);
   EXPECT_TRUE(FileNameToUTF8(fits, buffer));
-  EXPECT_EQ(std::strlen(buffer), 2047u);
+  EXPECT_EQ(std::strlen(buffer), 4095u);
   EXPECT_EQ(UTF8ToFileName(buffer), fits);
 
-  const String tooLong = String(2046, u'a') + u"\u00e9";
+  const String tooLong = String(4094, u'a') + u"\u00e9";
   buffer[5] = 'x';
   EXPECT_FALSE(FileNameToUTF8(tooLong, buffer));
   EXPECT_EQ(buffer[0], '\0');
@@ -35,7 +35,7 @@ TEST(UnicodeProtocolTest, NamesUpTo2047BytesFitTheBuffer) {
   EXPECT_EQ(UTF8ToFileName(buffer), foreign);
 
   TUnicodeContext ctx;
-  const std::string longUrl = "unicode:x:/tmp/" + std::string(2040, 'b');
+  const std::string longUrl = "unicode:x:/tmp/" + std::string(4088, 'b');
   EXPECT_EQ(Open(ctx, longUrl.c_str(), 2), -2);
 }
 
