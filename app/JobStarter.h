@@ -68,7 +68,10 @@ class TJobStarter {
   bool FinishOptions(const TJobRecord& AJob, Integer ATask);
   ListviewItemsInfo OptionsJob(const TJobRecord& AJob) const;
   bool SourcesHaveStreams(const TJobRecord& AJob, Integer ATask, bool AVideo);
+  // The job's output name, taken for it (see OutputNaming::ClaimOutputName);
+  // the taken file goes to the engine with the output.
   String TakeOutputName(TJobRecord& AJob, const String& AQueued);
+  bool SetTakenOutput(Integer ATask, const String& AOutput);
   void Probe(Integer ATask);
   void FOAWriteFrame(TObject* Sender, TOutputFrameInfo* AFrameInfo);
   void FOAWriteClose(TObject* Sender);
