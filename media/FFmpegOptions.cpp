@@ -458,7 +458,8 @@ void TCustomFFmpeg::ParseMatrix(const String& AName, const String& AValue, std::
 }
 
 void TCustomFFmpeg::AddFrameHook(const String& AValue) {
-  AnsiString text = A(AValue);
+  // Its first word names the hook's library: a file name, so its bytes.
+  AnsiString text = StringToFileName(AValue);
   const char* separators = text.find('|') != AnsiString::npos ? "|" : " ";
   // The argument array holds 64 words; further words are dropped.
   std::vector<char*> argv;
