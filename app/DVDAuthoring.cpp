@@ -91,6 +91,18 @@ bool IsExecutable(const String& file) {
   return FileExists(file) && access(qvFiles::SystemName(file).c_str(), X_OK) == 0;
 }
 
+// The name as dvdauthor is given it: the name itself when the description
+// can carry it, else a link to it inside the run's private folder. The
+// description is Unicode text, and a file name is the system's bytes: one
+// that is not UTF-8 ("caf\xe9") or holds a control character has no place
+// in it. Empty when the link cannot be made.
+String NameForDescription(const String& name, const TAuthoringFolder& folder, const char* link) {
+  std::string unused;
+  if (AppendEscaped(unused, name)) return name;
+  if (::symlinkat(qvFiles::SystemName(name).c_str(), folder.Handle(), link) != 0) return String();
+  return folder.Path() + UTF8ToString(link);
+}
+
 // A relative name made absolute from our folder, as a child started in
 // another folder must be given it.
 String Absolute(const String& name) { return name.empty() || name[0] == PathDelim ? name : ExpandFileName(name); }
@@ -143,7 +155,7 @@ TAuthoringFolder::TAuthoringFolder() {
     ::rmdir(name.c_str());
     return;
   }
-  FPath = UTF8ToString(name) + u"/";
+  FPath = FileNameToString(name) + u"/";
 }
 
 TAuthoringFolder::~TAuthoringFolder() {
@@ -275,7 +287,10 @@ TDVDAuthoringResult RunDVDAuthoring(const String& destinationAsGiven, const Stri
                          ExcludeTrailingPathDelimiter(AuthoringBase()) + u"\".";
       return result;
     }
-    const String xml = WriteDVDAuthorXML(work, destination, mpegFile);
+    const String xmlDestination = NameForDescription(destination, work, "dvd");
+    const String xmlMpeg = NameForDescription(mpegFile, work, "title.mpg");
+    const String xml =
+        xmlDestination.empty() || xmlMpeg.empty() ? String() : WriteDVDAuthorXML(work, xmlDestination, xmlMpeg);
     if (ExtractFileName(xml) != u"makedvd.xml") {
       result.ErrorText = u"Cannot write the DVD description for \"" + mpegFile + u"\".";
       return result;

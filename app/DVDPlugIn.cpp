@@ -167,7 +167,7 @@ Integer DVDEnumTitles(const String& DriveRoot) {
   std::lock_guard<std::recursive_mutex> guard(p.Lock);
   if (!IsDVDPlugInLoaded()) return 0;
   // the plug-in cannot see drive letters: it is given what the drive reads from
-  const std::string location = StringToUTF8(DVDDisc::DiscLocation(DriveRoot));
+  const std::string location = StringToFileName(DVDDisc::DiscLocation(DriveRoot));
   return reinterpret_cast<TEnumTitle>(p.Entries[1])(location.c_str());
 }
 

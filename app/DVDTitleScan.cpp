@@ -81,6 +81,23 @@ String DriveEntry(const String& ARoot, const String& ALabel) {
   return shown;
 }
 
+String TitleSourceName(const String& ARoot, const String& ALabel, Integer ATitle) {
+  const String title = u"Title " + IntToStr(ATitle);
+  const String folder = qvShell::DriveMountPoint(ARoot.c_str());
+  String shown;
+  if (!folder.empty()) {
+    shown = IncludeTrailingPathDelimiter(folder) + title;
+  } else {
+    // Not mounted (the engine reads the device itself): the device, else
+    // the drive as the system names it.
+    String device = qvShell::DriveDevice(ARoot.c_str());
+    shown = (device.empty() ? ARoot : device) + u"  " + title;
+  }
+  if (!ALabel.empty() && ExtractFileName(ExcludeTrailingPathDelimiter(folder)) != ALabel)
+    shown += u"  (" + ALabel + u")";
+  return shown;
+}
+
 void FillDriveCombo() {
   TStrings* items = Form5->ComboBox1->Items();
   items->BeginUpdate();

@@ -46,6 +46,11 @@ void RescanDVD();
 // there is none.
 bool BuildDVDSourceList(TStrings* List);
 
+// The name a ripped title's job shows as its source: the disc as the drive
+// box shows it, then the title: "/media/user/MYDISC/Title 1", or, on a
+// folder not named after the disc's label, "/mnt/dvd/Title 1  (MYDISC)".
+String TitleSourceName(const String& ARoot, const String& ALabel, Integer ATitle);
+
 // A title row's stream cell: the stream's id and, when the disc names one,
 // its language ("ID[0x80], en"; "ID[0x80]" without a language).
 String StreamText(Integer StreamID, const String& Language);

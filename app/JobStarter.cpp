@@ -122,9 +122,8 @@ bool TJobStarter::ImageRoad(const TJobRecord& AJob, const String& ASource, const
   // A disc title's "opendvd:" source is no file name: its frames are named
   // after its output ("Title 1_new").
   const String named = AJob.Kind == TJobKind::RipDVD ? AOutput : ASource;
-  FJPEGBmpDir = OutputNaming::FrameFolderFreeAtStart(
-      ExtractFilePath(AOutput) + ChangeFileExt(ExtractFileName(named), String()), Settings::ConverterSettings());
-  if (!ForceDirectories(FJPEGBmpDir)) {
+  if (!OutputNaming::ClaimFrameFolder(ExtractFilePath(AOutput) + ChangeFileExt(ExtractFileName(named), String()),
+                                      Settings::ConverterSettings(), FJPEGBmpDir)) {
     FEncoder->RemoveTask(task);
     return Fail(u"Cannot create the folder \"" + FJPEGBmpDir + u"\".");
   }
@@ -200,10 +199,25 @@ bool TJobStarter::SourcesHaveStreams(const TJobRecord& AJob, Integer ATask, bool
 }
 
 String TJobStarter::TakeOutputName(TJobRecord& AJob, const String& AQueued) {
-  const String output = OutputNaming::NameFreeAtStart(AQueued, FRecord, AJob.DVDOutput(), Settings::ConverterSettings(),
-                                                      AJob.Traits().Thumbnail);
+  int handle = -1;
+  const String output = OutputNaming::ClaimOutputName(AQueued, FRecord, AJob.DVDOutput(), Settings::ConverterSettings(),
+                                                      AJob.Traits().Thumbnail, handle);
+  FOutputOptions.OutputHandle = handle;
   AJob.SetOutputName(output);
   return output;
+}
+
+bool TJobStarter::SetTakenOutput(Integer ATask, const String& AOutput) {
+  int handle = FOutputOptions.OutputHandle;
+  const bool set = FEncoder->SetOutputFile(ATask, AOutput, &FOutputOptions);
+  FOutputOptions.OutputHandle = -1;
+  // The engine writes through its own copy of the handle.
+  if (set) {
+    if (handle >= 0) ::close(handle);
+  } else {
+    OutputNaming::ReleaseOutputClaim(AOutput, handle);
+  }
+  return set;
 }
 
 ListviewItemsInfo TJobStarter::OptionsJob(const TJobRecord& AJob) const {
@@ -275,10 +289,11 @@ bool TJobStarter::JoinRoad(TJobRecord& AJob, const String& AQueued) {
   FOutputOptions.Join = true;
   const String output = TakeOutputName(AJob, AQueued);
   if (!DVDFolderFits(AJob, output)) {
+    OutputNaming::ReleaseOutputClaim(output, FOutputOptions.OutputHandle);
     FEncoder->ClearTasks();
     return false;
   }
-  if (!FEncoder->SetOutputFile(0, output, &FOutputOptions)) {
+  if (!SetTakenOutput(0, output)) {
     const String why = FEncoder->LastErrMsg();
     FEncoder->ClearTasks();
     return Fail(why);
@@ -304,10 +319,11 @@ bool TJobStarter::SingleRoad(TJobRecord& AJob, const String& ASource, const Stri
   }
   const String output = TakeOutputName(AJob, AQueued);
   if (!DVDFolderFits(AJob, output)) {
+    OutputNaming::ReleaseOutputClaim(output, FOutputOptions.OutputHandle);
     FEncoder->RemoveTask(task);
     return false;
   }
-  if (!FEncoder->SetOutputFile(task, output, &FOutputOptions)) {
+  if (!SetTakenOutput(task, output)) {
     FMessage = FEncoder->LastErrMsg();
     FEncoder->RemoveTask(task);
     return false;

@@ -70,7 +70,10 @@ class TJobStarter {
   bool SourcesHaveStreams(const TJobRecord& AJob, Integer ATask, bool AVideo);
   // False, with the reason, for a DVD job whose folder dvdauthor cannot write into.
   bool DVDFolderFits(const TJobRecord& AJob, const String& AOutput);
+  // The job's output name, taken for it (see OutputNaming::ClaimOutputName);
+  // the taken file goes to the engine with the output.
   String TakeOutputName(TJobRecord& AJob, const String& AQueued);
+  bool SetTakenOutput(Integer ATask, const String& AOutput);
   void Probe(Integer ATask);
   void FOAWriteFrame(TObject* Sender, TOutputFrameInfo* AFrameInfo);
   void FOAWriteClose(TObject* Sender);

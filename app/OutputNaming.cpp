@@ -1,5 +1,6 @@
 #include "app/OutputNaming.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
@@ -185,9 +186,72 @@ String NameFreeAtStart(const String& queued, Integer jobIndex, bool dvdFolder,
   return NextInSeries(base, first, extension, taken);
 }
 
+String ClaimOutputName(const String& queued, Integer jobIndex, bool dvdFolder,
+                       const qvApp::TConverterSettings& settings, bool thumbnail, int& handle) {
+  handle = -1;
+  String name = NameFreeAtStart(queued, jobIndex, dvdFolder, settings, thumbnail);
+  if (settings.Overwrite) return name;
+  // Each refusal is a file that appeared since the name was found free:
+  // the next search passes over it. The bound keeps a folder that refuses
+  // every name for another cause from holding the job.
+  for (Integer tries = 0; tries < 1000; ++tries) {
+    handle = ::open(qvFiles::SystemName(name).c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (handle >= 0 || errno != EEXIST) return name;
+    name = NameFreeAtStart(name, jobIndex, dvdFolder, settings, thumbnail);
+  }
+  return name;
+}
+
+void ReleaseOutputClaim(const String& name, int& handle) {
+  if (handle < 0) return;
+  struct stat mine {
+  }, there{};
+  const std::string path = qvFiles::SystemName(name);
+  if (::fstat(handle, &mine) == 0 && mine.st_size == 0 && ::lstat(path.c_str(), &there) == 0 &&
+      mine.st_dev == there.st_dev && mine.st_ino == there.st_ino)
+    ::unlink(path.c_str());
+  ::close(handle);
+  handle = -1;
+}
+
+bool WriteNewFile(const String& name, const std::string& bytes, bool overwrite) {
+  const std::string path = qvFiles::SystemName(name);
+  const int fd =
+      ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (overwrite ? O_TRUNC : O_EXCL | O_NOFOLLOW), 0666);
+  if (fd < 0) return false;
+  int error = 0;
+  for (size_t done = 0; done < bytes.size() && !error;) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0)
+      error = n < 0 ? errno : ENOSPC;
+    else
+      done += static_cast<size_t>(n);
+  }
+  if (::close(fd) != 0 && !error) error = errno;
+  if (!error) return true;
+  ::unlink(path.c_str());
+  errno = error;
+  return false;
+}
+
 String FrameFolderFreeAtStart(const String& wanted, const qvApp::TConverterSettings& settings) {
   if (settings.Overwrite || !HoldsUserData(wanted)) return wanted;
   return NextInSeries(ExcludeTrailingPathDelimiter(wanted), 1, String(), HoldsUserData);
+}
+
+bool ClaimFrameFolder(const String& wanted, const qvApp::TConverterSettings& settings, String& folder) {
+  folder = FrameFolderFreeAtStart(wanted, settings);
+  if (settings.Overwrite) return ForceDirectories(folder);
+  if (!ForceDirectories(ExtractFilePath(ExcludeTrailingPathDelimiter(folder)))) return false;
+  // A folder that is there, even an empty one, may be another job's that
+  // has not written its first frame yet.
+  for (Integer tries = 0; tries < 1000; ++tries) {
+    if (::mkdir(qvFiles::SystemName(ExcludeTrailingPathDelimiter(folder)).c_str(), 0777) == 0) return true;
+    if (errno != EEXIST) return false;
+    folder = NextInSeries(ExcludeTrailingPathDelimiter(wanted), 1, String(), Occupied);
+  }
+  return false;
 }
 
 String GenerateOutputFile(const String& fileName, const String& extension, const String& word,

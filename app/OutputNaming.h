@@ -2,6 +2,7 @@
 // Output names of new jobs: from the source name, the output folder and the
 // profile's extension, unique among the jobs and, unless overwriting is
 // allowed, among the files on disk.
+#include <string>
 #include <vector>
 
 #include "core/Types.h"
@@ -60,10 +61,37 @@ String GenerateOutputFile(const String& fileName, const String& extension, const
 String NameFreeAtStart(const String& queued, Integer jobIndex, bool dvdFolder,
                        const qvApp::TConverterSettings& settings, bool thumbnail = false);
 
+// NameFreeAtStart's name taken in one step: created there as a new, empty
+// file, which fails when anything is there already (another program or
+// another instance of this one may take the same name at the same moment);
+// on that failure the next free name is tried. `handle` gets the created
+// file, open for reading and writing, for the writer to write through; -1
+// when overwriting is allowed (the name is then not taken) or the file
+// cannot be created (the writer then meets the cause).
+String ClaimOutputName(const String& queued, Integer jobIndex, bool dvdFolder,
+                       const qvApp::TConverterSettings& settings, bool thumbnail, int& handle);
+
+// Gives a name taken by ClaimOutputName back when nothing was written
+// through its handle: the empty file is removed (only that file, not one
+// put at the name since). The handle is closed and becomes -1.
+void ReleaseOutputClaim(const String& name, int& handle);
+
+// Creates a file of a job with these bytes: as a new file, never replacing
+// one, unless overwriting is allowed. False with errno set (EEXIST when a
+// file, folder or link is there); a half-written file is removed.
+bool WriteNewFile(const String& name, const std::string& bytes, bool overwrite);
+
 // The folder of an image job's numbered frames: wanted, or, unless
 // overwriting is allowed and when a file or a folder holding anything is
 // there, wanted_1, wanted_2, ... so that no picture of the user is replaced.
 String FrameFolderFreeAtStart(const String& wanted, const qvApp::TConverterSettings& settings);
+
+// FrameFolderFreeAtStart's folder taken in one step: made there (with its
+// missing parents), which fails when anything is there; on that failure
+// the next free one. With leave to overwrite the folder is made when
+// missing and taken as it is. False when no folder could be made; `folder`
+// then names the one tried.
+bool ClaimFrameFolder(const String& wanted, const qvApp::TConverterSettings& settings, String& folder);
 
 // True when the name is an existing file, a link (dangling or not), or a
 // folder that holds anything.

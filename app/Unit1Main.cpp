@@ -28,6 +28,7 @@
 #include "core/NumConv.h"
 #include "core/ScopeGuard.h"
 #include "core/StringList.h"
+#include "core/Streams.h"
 #include "core/TypInfo.h"
 #include "framework/ExtCtrls.h"
 #include "framework/Graphics.h"
@@ -812,13 +813,15 @@ void TForm1::FFEncoderPreviewBitmap(TObject*, const TPreviewInfo& APreviewInfo) 
     FThumbnailWritten = true;
     // The output's name was chosen so that its thumbnail replaces no file;
     // one that appeared since, or a file a job reads, is still kept.
+    // Created as a new file in one step, unless overwriting is allowed.
     const String thumbnail = OutputNaming::ThumbnailName(CurrentOutputFileName);
-    if (OutputNaming::IsJobSource(thumbnail) || (!Settings::ConverterSettings().Overwrite && FileExists(thumbnail)))
-      return;
+    if (OutputNaming::IsJobSource(thumbnail)) return;
     try {
       TJPEGImage jpeg;
       jpeg.Assign(bitmap);
-      jpeg.SaveToFile(thumbnail);
+      TBytesStream bytes;
+      jpeg.SaveToStream(&bytes);
+      OutputNaming::WriteNewFile(thumbnail, bytes.Bytes(), Settings::ConverterSettings().Overwrite);
     } catch (const Exception&) {
     }
   }

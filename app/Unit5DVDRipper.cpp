@@ -408,7 +408,7 @@ void TForm5::ButtonOKClick(TObject*) {
       break;
     }
     const Integer title = TitleNumber(names.Strings(i));
-    const String source = CurrentDVDDrive + u"Title " + IntToStr(title) + u"  (" + label + u")";
+    const String source = DVDTitleScan::TitleSourceName(CurrentDVDDrive, label, title);
     DVDRipperSource = names.Strings(i);
     const String output = BuildOutputName(u"Title " + IntToStr(title), extension, traits.Thumbnail);
     JobDialog::ShowNames(*FGrid, ComboBox1->Text(), output);

@@ -80,7 +80,7 @@ HMODULE LoadLocked(const String& name) {
     ++m.Refs;
     return h;
   }
-  const std::string path = StringToUTF8(name);
+  const std::string path = StringToFileName(name);
   if (path.find('\0') != std::string::npos) {
     gLastError = name + u": invalid library name";
     return 0;
@@ -114,7 +114,7 @@ HMODULE LoadLibraryFrom(const String& folder, const String& name) {
     String path = folder;
     if (path.back() != u'/') path += u'/';
     path += name;
-    if (access(StringToUTF8(path).c_str(), F_OK) == 0) return LoadLibrary(path);
+    if (access(StringToFileName(path).c_str(), F_OK) == 0) return LoadLibrary(path);
   }
   return LoadLibrary(name);
 }

@@ -33,7 +33,7 @@ String GetEnvironmentVariable(const String& name) {
   if (!ValidName(n)) return String();
   std::lock_guard<std::mutex> g(gEnvLock);
   const char* v = getenv(n.c_str());
-  return v ? UTF8ToString(v) : String();
+  return v ? FileNameToString(v) : String();
 }
 
 bool EnvironmentVariableExists(const String& name) {
@@ -45,7 +45,7 @@ bool EnvironmentVariableExists(const String& name) {
 
 bool SetEnvironmentVariable(const String& name, const String& value) {
   const std::string n = StringToUTF8(name);
-  const std::string v = StringToUTF8(value);
+  const std::string v = StringToFileName(value);
   if (!ValidName(n)) return false;
   if (v.find('\0') != std::string::npos) {
     SetLastError(EINVAL);
@@ -70,7 +70,7 @@ void UnlockEnvironment() { gEnvLock.unlock(); }
 String GetCurrentDir() {
   std::string buf(256, '\0');
   for (;;) {
-    if (getcwd(buf.data(), buf.size())) return UTF8ToString(buf.c_str());
+    if (getcwd(buf.data(), buf.size())) return FileNameToString(buf.c_str());
     if (errno != ERANGE) {
       SetLastError(errno);
       return String();
@@ -80,7 +80,7 @@ String GetCurrentDir() {
 }
 
 bool SetCurrentDir(const String& folder) {
-  const std::string f = StringToUTF8(folder);
+  const std::string f = StringToFileName(folder);
   if (f.empty() || f.find('\0') != std::string::npos) {
     SetLastError(ENOENT);
     return false;

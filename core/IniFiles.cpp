@@ -45,7 +45,7 @@ String OneLine(const String& s) {
   return out;
 }
 
-std::string FileNameOf(const String& name) { return StringToUTF8(name); }
+std::string FileNameOf(const String& name) { return StringToFileName(name); }
 
 }  // namespace
 

@@ -168,16 +168,18 @@ bool TProcess::Start() {
   // A path to the program is taken from our folder, not the one the child
   // starts in; a bare name is looked up on PATH.
   const bool relativePath = !FProgram.empty() && FProgram[0] != PathDelim && FProgram.find(PathDelim) != String::npos;
-  args.push_back(StringToUTF8(relativePath ? ExpandFileName(FProgram) : FProgram));
-  for (const String& a : FArguments) args.push_back(StringToUTF8(a));
-  const std::string folder = StringToUTF8(FCurrentDirectory);
+  args.push_back(StringToFileName(relativePath ? ExpandFileName(FProgram) : FProgram));
+  // Names go to the child as the system's bytes: a byte that is not UTF-8
+  // in a file name reaches it as it is.
+  for (const String& a : FArguments) args.push_back(StringToFileName(a));
+  const std::string folder = StringToFileName(FCurrentDirectory);
   if (args[0].empty()) return fail(ENOENT);
   for (const std::string& a : args)
     if (a.find('\0') != std::string::npos) return fail(EINVAL);
   if (folder.find('\0') != std::string::npos) return fail(EINVAL);
   std::vector<std::string> extra;
   for (const String& e : FEnvironment) {
-    extra.push_back(StringToUTF8(e));
+    extra.push_back(StringToFileName(e));
     const size_t eq = extra.back().find('=');
     if (eq == std::string::npos || eq == 0 || extra.back().find('\0') != std::string::npos) return fail(EINVAL);
   }

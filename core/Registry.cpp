@@ -795,12 +795,12 @@ namespace qvRegistry {
 
 void SetStoreFile(const String& fileName) {
   TGuard guard(Store().Mutex);
-  Store().SetPath(fileName.empty() ? DefaultStorePath() : StringToUTF8(fileName));
+  Store().SetPath(fileName.empty() ? DefaultStorePath() : StringToFileName(fileName));
 }
 
 String StoreFile() {
   TGuard guard(Store().Mutex);
-  return UTF8ToString(Store().Path());
+  return FileNameToString(Store().Path());
 }
 
 bool Flush() {

@@ -247,7 +247,7 @@ void TSqliteQuery::Connect() {
   if (FDatabaseName.empty()) DatabaseError(u"Missing DatabaseName");
   if (!sqlite::Loaded()) DatabaseError(FDatabaseName + u": " QV_SQLITE_SONAME u" cannot be loaded");
   sqlite3* db = nullptr;
-  int rc = sqlite::sqlite3_open_v2(StringToUTF8(FDatabaseName).c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+  int rc = sqlite::sqlite3_open_v2(StringToFileName(FDatabaseName).c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
   if (rc != SQLITE_OK) {
     String message = db ? FromUtf8(sqlite::sqlite3_errmsg(db)) : FromUtf8(sqlite::sqlite3_errstr(rc));
     sqlite::sqlite3_close_v2(db);

@@ -206,7 +206,7 @@ AVIOContext* OpenIO(const char* AName, TDVDOpened& AOpened, String& AError) {
   }
   auto reader = std::make_unique<TReader>();
   std::string error;
-  reader->Disc = DVDDisc::Open(StringToUTF8(location), error);
+  reader->Disc = DVDDisc::Open(StringToFileName(location), error);
   if (!reader->Disc) {
     AError = Format(u"The disc in %s cannot be read: %s", {n.Root, UTF8ToString(error)});
     return nullptr;

@@ -87,6 +87,11 @@ struct TOutputOptions {
   bool FrameInputHook = false;
   bool FrameOutputHook = false;
   bool Join = false;
+  // A file the caller created for this output (in one step with its name,
+  // so that no other job writes it too), open for reading and writing: the
+  // output goes through a copy of the handle, which the caller may close
+  // once the output is set. -1: the output is opened by its name.
+  Integer OutputHandle = -1;
   String ExtOptions;
   Integer Tag = 0;
   void* Data = nullptr;

@@ -408,7 +408,7 @@ bool TFFmpeg::AddOutput(const String& AFileName, const TOutputOptions* AOptions)
     if (O.FrameInputHook) FOnInputFrameHook = FFmpeg::TFrameHookEvent(e, &TCustomEncoder::RelayInputFrameHook);
     if (O.FrameOutputHook) FOnOutputFrameHook = FFmpeg::TFrameHookEvent(e, &TCustomEncoder::RelayOutputFrameHook);
     SetVideoHookBitsPixel(O.VideoHookBitsPixel);
-    if (OpenOutputFile(AFileName, O.Join) <= index) {
+    if (OpenOutputFile(AFileName, O.Join, O.OutputHandle) <= index) {
       FFEncode::InitOutputOptions(stored);
       return false;
     }

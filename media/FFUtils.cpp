@@ -492,7 +492,7 @@ String ReportUnusedCodecOptions(const TFFOptions& AOptions, const std::vector<co
 
 Integer ReadFile(const String& AFileName, std::string& AContents) {
   AContents.clear();
-  std::FILE* f = std::fopen(StringToUTF8(AFileName).c_str(), "rb");
+  std::FILE* f = std::fopen(StringToFileName(AFileName).c_str(), "rb");
   if (!f) return -1;
   std::fseek(f, 0, SEEK_END);
   const long size = std::ftell(f);

@@ -179,14 +179,25 @@ void TCustomFFmpeg::CloseAll() {
     AVFormatContext* ctx = Foutput_files[i];
     if (!ctx) continue;
     if (ctx->flags & AVFMT_FLAG_CUSTOM_IO) {
+      // The last buffered bytes go out here: their failure (a full disk) is
+      // the run's as well.
+      int ret = 0;
+      if (ctx->pb) {
+        FFAPI::avio_flush(ctx->pb);
+        ret = ctx->pb->error;
+      }
       StreamProtocol::CloseEngineIO(ctx->pb);
+      if (ret < 0 && FFinished) {
+        FFinished = false;
+        RecordFatal(OutputErrorText(FileNameToString(ctx->url ? ctx->url : ""), ret));
+      }
     } else if (ctx->oformat && !(ctx->oformat->flags & AVFMT_NOFILE) && ctx->pb) {
       // An error kept in the I/O context shows only here; the output is then
       // not usable, whatever the run thought of itself.
       const int ret = FFAPI::avio_closep(&ctx->pb);
       if (ret < 0 && FFinished) {
         FFinished = false;
-        RecordFatal(OutputErrorText(UTF8ToString(ctx->url ? ctx->url : ""), ret));
+        RecordFatal(OutputErrorText(FileNameToString(ctx->url ? ctx->url : ""), ret));
       }
     }
     if (ctx->oformat && !(ctx->oformat->flags & AVFMT_NOFILE)) {

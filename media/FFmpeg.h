@@ -234,8 +234,11 @@ class TCustomFFmpeg : public TObject, public TConverterSettings {
 
   // ---- files: False or -1 with the reason in LastErrMsg
   bool OpenInputFile(const String& AFileName);
-  // The number of output files after the call.
-  Integer OpenOutputFile(const String& AFileName, bool AJoin = false);
+  // The number of output files after the call. AHandle, when not -1, is a
+  // file the caller created for this output, open for reading and writing:
+  // the output is written through a copy of it and counts as made by this
+  // run (removed when the run fails), and the name is not opened again.
+  Integer OpenOutputFile(const String& AFileName, bool AJoin = false, int AHandle = -1);
   void SetupJoinOutputs();
   bool FindCodec(const AnsiString& AName, Integer AKind, Integer& ACodecId, Integer AStrict, bool AEncoder);
   void CheckInputs(bool& AHasVideo, bool& AHasAudio, bool& AHasSubtitle, bool& AHasData, bool AJoin);
@@ -561,7 +564,7 @@ class TCustomFFmpeg : public TObject, public TConverterSettings {
   bool WantedOutputKinds(const AVOutputFormat* of, bool AJoin, bool& useVideo, bool& useAudio, bool& useSub,
                          bool& useData);
   bool AddOutputStreams(AVFormatContext* oc, Integer index, bool useVideo, bool useAudio, bool useSub, bool useData);
-  bool OpenOutputIO(AVFormatContext* oc, const AnsiString& name, const String& AFileName, Integer index);
+  bool OpenOutputIO(AVFormatContext* oc, const AnsiString& name, const String& AFileName, Integer index, int AHandle);
   void ApplyMuxerOptions(AVFormatContext* oc);
   void ResetOutputOptions();
 

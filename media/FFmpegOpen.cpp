@@ -7,6 +7,7 @@
 #include <cstring>
 #include <ctime>
 #include <new>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include "core/Clock.h"
@@ -777,14 +778,20 @@ bool TCustomFFmpeg::AddOutputStreams(AVFormatContext* oc, Integer index, bool us
   return true;
 }
 
-bool TCustomFFmpeg::OpenOutputIO(AVFormatContext* oc, const AnsiString& name, const String& AFileName, Integer index) {
+bool TCustomFFmpeg::OpenOutputIO(AVFormatContext* oc, const AnsiString& name, const String& AFileName, Integer index,
+                                 int AHandle) {
   int err = 0;
   struct stat st;
-  const bool existed = ::stat(name.c_str(), &st) == 0;
+  const bool existed = AHandle < 0 && ::stat(name.c_str(), &st) == 0;
   FLastRead = Idle;
   FFLoad::InterruptList()->Add(GetCurrentThreadId(), this, TInterruptProc(this, &TCustomFFmpeg::CheckIOTimeout));
   FLastRead = ClockMicroseconds();
-  if (StreamProtocol::IsStreamURL(name.c_str()) || UnicodeProtocol::IsProtocolURL(name.c_str())) {
+  if (AHandle >= 0) {
+    // The caller's file, created in one step with its name: opening the
+    // name again could reach another file put there since.
+    oc->pb = UnicodeProtocol::HandleIO(::fcntl(AHandle, F_DUPFD_CLOEXEC, 0), err);
+    oc->flags |= AVFMT_FLAG_CUSTOM_IO;
+  } else if (StreamProtocol::IsStreamURL(name.c_str()) || UnicodeProtocol::IsProtocolURL(name.c_str())) {
     oc->pb = StreamProtocol::OpenEngineIO(name.c_str(), true, err);
     oc->flags |= AVFMT_FLAG_CUSTOM_IO;
   } else {
@@ -818,7 +825,7 @@ void TCustomFFmpeg::ResetOutputOptions() {
   FFUtils::InitOptions(FOptions, 4);
 }
 
-Integer TCustomFFmpeg::OpenOutputFile(const String& AFileName, bool AJoin) {
+Integer TCustomFFmpeg::OpenOutputFile(const String& AFileName, bool AJoin, int AHandle) {
   if (FJoinMode) {
     FLastErrMsg = u"Cannot join more than one output file.";
     return -1;
@@ -901,7 +908,7 @@ Integer TCustomFFmpeg::OpenOutputFile(const String& AFileName, bool AJoin) {
     return -1;
   }
   if (!(of->flags & AVFMT_NOFILE)) {
-    if (!OpenOutputIO(oc, name, AFileName, index)) {
+    if (!OpenOutputIO(oc, name, AFileName, index, AHandle)) {
       RemoveOutputEntry(index, oc);
       return -1;
     }

@@ -167,13 +167,13 @@ void TCustomFFmpeg::SetExtOption(const String& AName, const String& AValue) {
          c.Fdo_pass = pass;
        }},
       {u"passlogfile", [](TCustomFFmpeg& c, const String& n, const String& v) {
-         c.Fpass_logfilename_prefix = A(v);
+         c.Fpass_logfilename_prefix = StringToFileName(v);
          c.OptDefault(A(n), A(v));
        }},
       {u"deinterlace", [](TCustomFFmpeg& c, const String&, const String& v) { c.Fdo_deinterlace = Switch(v); }},
       {u"psnr", [](TCustomFFmpeg& c, const String&, const String& v) { c.Fdo_psnr = Switch(v); }},
       {u"vstats", [](TCustomFFmpeg& c, const String&, const String& v) { c.SetVStats(v); }},
-      {u"vstats_file", [](TCustomFFmpeg& c, const String&, const String& v) { c.Fvstats_filename = A(v); }},
+      {u"vstats_file", [](TCustomFFmpeg& c, const String&, const String& v) { c.Fvstats_filename = StringToFileName(v); }},
       {u"vhook", [](TCustomFFmpeg& c, const String&, const String& v) { c.AddFrameHook(v); }},
       {u"vfilters", filters}, {u"vf", filters},
       {u"intra_matrix", [](TCustomFFmpeg& c, const String& n, const String& v) { c.ParseMatrix(n, v, c.Fintra_matrix); }},
@@ -458,7 +458,8 @@ void TCustomFFmpeg::ParseMatrix(const String& AName, const String& AValue, std::
 }
 
 void TCustomFFmpeg::AddFrameHook(const String& AValue) {
-  AnsiString text = A(AValue);
+  // Its first word names the hook's library: a file name, so its bytes.
+  AnsiString text = StringToFileName(AValue);
   const char* separators = text.find('|') != AnsiString::npos ? "|" : " ";
   // The argument array holds 64 words; further words are dropped.
   std::vector<char*> argv;
@@ -485,7 +486,8 @@ void TCustomFFmpeg::AddBitstreamFilter(const String& AName, const String& AValue
 void TCustomFFmpeg::SetVStats(const String& AValue) {
   Fvstats_filename.clear();
   if (!Switch(AValue)) return;
-  Fvstats_filename = A(Format(u"%svstats_%s.log", {MyUtils::GetExeFolder(), FormatDateTime(u"hhnnss", Now())}));
+  Fvstats_filename =
+      StringToFileName(Format(u"%svstats_%s.log", {MyUtils::GetExeFolder(), FormatDateTime(u"hhnnss", Now())}));
 }
 
 void TCustomFFmpeg::ApplyPreset(const String& AName, const String& AValue) {

@@ -807,7 +807,7 @@ void TCustomFFmpeg::WritePicture(TAVOutputStream* AOst, TAVInputStream* AIst, AV
 void TCustomFFmpeg::WriteVideoStats(TAVOutputStream* AOst, const AVPacket* APacket) {
   if (!Fvstats_file) {
     Fvstats_file = std::fopen(Fvstats_filename.c_str(), "w");
-    if (!Fvstats_file) Fail(u"fopen fail: " + UTF8ToString(Fvstats_filename));
+    if (!Fvstats_file) Fail(u"fopen fail: " + FileNameToString(Fvstats_filename));
   }
   const AVCodecContext* enc = AOst->Enc();
   const Integer frame = AOst->frame_number + 1;

@@ -129,6 +129,9 @@ struct TAVOutputStream {
   bool audio_started = false;
 
   FILE* logfile = nullptr;
+  // The first pass's log is written under a name of its own and takes the
+  // log's name when it is closed.
+  std::string logfile_name, logfile_temporary;
   // The clearing packet of the last DVB subtitle, written when its time comes.
   AVPacket* pending_clear = nullptr;
 

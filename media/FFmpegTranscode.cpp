@@ -4,7 +4,12 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 
 #include "core/Clock.h"
 #include "core/ScopeGuard.h"
@@ -531,21 +536,33 @@ void TCustomFFmpeg::OpenPassLog(TAVOutputStream* ost) {
     AnsiString name = (Fpass_logfilename_prefix.empty() ? AnsiString("ffmpeg2pass") : Fpass_logfilename_prefix) + "-" +
                       std::to_string(position) + ".log";
     if (name.size() > 1023) name.resize(1023);
+    const String shown = FileNameToString(name);
     if (enc->flags & AV_CODEC_FLAG_PASS1) {
-      ost->logfile = std::fopen(name.c_str(), "wb");
-      if (!ost->logfile) Fail(Format(u"Cannot write log file %s for pass-1 encoding", {U(name.c_str())}));
+      // Written as a new file of this run beside the log, which it replaces
+      // whole when done: another run with the same log name at the same
+      // time never mixes its lines into this one's.
+      std::string temporary = name + ".XXXXXX";
+      const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+      ost->logfile = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
+      if (!ost->logfile) {
+        if (fd >= 0) {
+          ::close(fd);
+          ::unlink(temporary.c_str());
+        }
+        Fail(Format(u"Cannot write log file %s for pass-1 encoding", {shown}));
+      }
+      ost->logfile_name = name;
+      ost->logfile_temporary = temporary;
     } else {
       std::string contents;
-      const Integer r = FFUtils::ReadFile(U(name.c_str()), contents);
+      const Integer r = FFUtils::ReadFile(shown, contents);
       if (r == -12)
-        Fail(Format(u"Could not allocate file buffer: Error reading log file \"%s\" for pass-2 encoding",
-                    {U(name.c_str())}));
-      if (r != 0)
-        Fail(Format(u"Cannot read file: Error reading log file \"%s\" for pass-2 encoding", {U(name.c_str())}));
+        Fail(Format(u"Could not allocate file buffer: Error reading log file \"%s\" for pass-2 encoding", {shown}));
+      if (r != 0) Fail(Format(u"Cannot read file: Error reading log file \"%s\" for pass-2 encoding", {shown}));
       AnsiString stats;
       String reason;
       if (!PassTwoStats(contents, enc, PassLogSourceFrames(ost), stats, reason))
-        Fail(Format(u"Unusable log file \"%s\" for pass-2 encoding: %s", {U(name.c_str()), reason}));
+        Fail(Format(u"Unusable log file \"%s\" for pass-2 encoding: %s", {shown, reason}));
       enc->stats_in = FFAPI::av_strdup(stats.c_str());
     }
   }
@@ -1845,7 +1862,13 @@ void TCustomFFmpeg::CleanupRun() {
   for (auto& list : Foutput_streams_for_file) {
     for (TAVOutputStream* ost : list) {
       if (!ost) continue;
-      if (ost->logfile) std::fclose(ost->logfile);
+      if (ost->logfile) {
+        if (std::fclose(ost->logfile) == 0)
+          std::rename(ost->logfile_temporary.c_str(), ost->logfile_name.c_str());
+        else
+          ::unlink(ost->logfile_temporary.c_str());
+        ost->logfile = nullptr;
+      }
       if (ost->fifo) FFAPI::av_audio_fifo_free(ost->fifo);
       FFAPI::av_packet_free(&ost->pending_clear);
       FFAPI::swr_free(&ost->resample);

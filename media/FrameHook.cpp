@@ -40,7 +40,7 @@ HMODULE LibraryOf(const char* AName) {
   if (!handle) {
     // A plug-in finds the libraries it depends on through its own run path
     // ($ORIGIN), as the search path does not steer the system loader here.
-    handle = LoadLibrary(UTF8ToString(AName));
+    handle = LoadLibrary(FileNameToString(AName));
     if (handle) libs.List.push_back({AName, handle});
   }
   return handle;

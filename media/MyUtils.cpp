@@ -16,7 +16,7 @@ namespace MyUtils {
 Int64 GetFileSize(const String& AFileName) {
   if (AFileName.empty()) return -1;
   struct stat st;
-  if (::stat(StringToUTF8(ExpandFileName(AFileName)).c_str(), &st) != 0) return -1;
+  if (::stat(StringToFileName(ExpandFileName(AFileName)).c_str(), &st) != 0) return -1;
   return static_cast<Int64>(st.st_size);
 }
 

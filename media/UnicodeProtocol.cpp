@@ -120,13 +120,8 @@ int Close(TUnicodeContext& AContext) {
   return r;
 }
 
-AVIOContext* OpenIO(const char* AURL, int AFlags, int& AError) {
-  auto* ctx = new TUnicodeContext;
-  AError = Open(*ctx, AURL, AFlags);
-  if (AError != 0) {
-    delete ctx;
-    return nullptr;
-  }
+namespace {
+AVIOContext* ContextIO(TUnicodeContext* ctx, int AFlags, int& AError) {
   auto* buffer = static_cast<unsigned char*>(FFAPI::av_malloc(IOBufferSize));
   AVIOContext* io =
       buffer ? FFAPI::avio_alloc_context(buffer, IOBufferSize, (AFlags & 2) ? 1 : 0, ctx, IORead, IOWrite, IOSeek)
@@ -138,7 +133,29 @@ AVIOContext* OpenIO(const char* AURL, int AFlags, int& AError) {
     AError = AVERROR(ENOMEM);
     return nullptr;
   }
+  AError = 0;
   return io;
+}
+}  // namespace
+
+AVIOContext* OpenIO(const char* AURL, int AFlags, int& AError) {
+  auto* ctx = new TUnicodeContext;
+  AError = Open(*ctx, AURL, AFlags);
+  if (AError != 0) {
+    delete ctx;
+    return nullptr;
+  }
+  return ContextIO(ctx, AFlags, AError);
+}
+
+AVIOContext* HandleIO(int AHandle, int& AError) {
+  if (AHandle < 0) {
+    AError = AVERROR(EBADF);
+    return nullptr;
+  }
+  auto* ctx = new TUnicodeContext;
+  ctx->Handle = AHandle;
+  return ContextIO(ctx, 3, AError);
 }
 
 void CloseIO(AVIOContext*& AContext) {

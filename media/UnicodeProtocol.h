@@ -49,6 +49,10 @@ int Close(TUnicodeContext& AContext);
 // An I/O context of the format library over the protocol; nullptr with
 // AError set (-2 for a file that cannot be opened) on failure.
 AVIOContext* OpenIO(const char* AURL, int AFlags, int& AError);
+// The same over a file the caller opened for reading and writing (an output
+// it created for a job); the context owns the handle from here on, and
+// closes it on failure too.
+AVIOContext* HandleIO(int AHandle, int& AError);
 // Closes the file and frees the context; the pointer becomes null.
 void CloseIO(AVIOContext*& AContext);
 

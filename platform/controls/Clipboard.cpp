@@ -11,6 +11,7 @@
 #include "core/Utf.h"
 #include "platform/controls/CtlPrivate.h"
 #include "platform/gdi/Bmp.h"
+#include "platform/gdi/Objects.h"
 #include "platform/gdi/Surface.h"
 #include "platform/Driver.h"
 
@@ -110,19 +111,20 @@ bool PngOfDib(const unsigned char* dib, size_t size, std::vector<uint8_t>& png) 
   qvGdi::TDibImage image;
   std::string error;
   if (!qvGdi::ReadBmp(dib, size, image, error)) return false;
-  TGdiSurface s(image.Width(), image.Height());
-  for (Integer y = 0; y < s.Height(); ++y)
-    for (Integer x = 0; x < s.Width(); ++x) s.SetPixel(x, y, image.Pixels[size_t(y) * size_t(s.Width()) + size_t(x)]);
+  // The decoded rows are encoded where they are.
+  TGdiSurface s(image.Width(), image.Height(), image.Pixels.data(), image.Width() * 4);
   std::vector<unsigned char> out;
   if (!EncodeSurfaceToPng(s, out)) return false;
   png.assign(out.begin(), out.end());
   return true;
 }
 
+// Encoded from the bitmap's own pixels, not from a file of them read back.
 bool PngOfBitmap(HBITMAP bitmap, std::vector<uint8_t>& png) {
-  std::vector<unsigned char> bmp;
-  if (!qvGdi::WriteBmp(bitmap, bmp, 32)) return false;
-  return PngOfDib(bmp.data() + 14, bmp.size() - 14, png);
+  const auto b = qvGdi::FindBitmap(bitmap);
+  if (!b || !b->Surface || b->Surface->Width() <= 0 || b->Surface->Height() <= 0) return false;
+  b->LoadFromBits();
+  return EncodeSurfaceToPng(*b->Surface, png);
 }
 
 HBITMAP BitmapOfPng(const std::vector<uint8_t>& png) {
@@ -138,15 +140,23 @@ HBITMAP BitmapOfPng(const std::vector<uint8_t>& png) {
   return bmp;
 }
 
-// A bare DIB (header and bits, no file header) of the picture, 32 bits a pixel.
-bool DibOfPng(const std::vector<uint8_t>& png, std::vector<uint8_t>& dib) {
-  HBITMAP bmp = BitmapOfPng(png);
-  if (!bmp) return false;
-  std::vector<unsigned char> file;
-  const bool ok = qvGdi::WriteBmp(bmp, file, 32) && file.size() > 14;
-  DeleteObject(bmp);
-  if (ok) dib.assign(file.begin() + 14, file.end());
-  return ok;
+// A bare DIB (header and bits, no file header) of the picture, 32 bits a
+// pixel, bottom row first, in a block for the caller: written from the
+// decoded rows, without a bitmap and a file between them.
+HGLOBAL DibBlockOfPng(const std::vector<uint8_t>& png) {
+  std::unique_ptr<TGdiSurface> s = DecodePngToSurface(png.data(), png.size());
+  if (!s || s->Width() <= 0 || s->Height() <= 0) return nullptr;
+  const TGdiSurface& rows = *s;
+  const size_t rowBytes = size_t(rows.Width()) * 4;
+  BITMAPINFOHEADER header{sizeof(BITMAPINFOHEADER), rows.Width(), rows.Height(), 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  header.biSizeImage = DWORD(rowBytes * size_t(rows.Height()));
+  HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, sizeof header + header.biSizeImage);
+  if (!h) return nullptr;
+  uint8_t* dib = static_cast<TBlock*>(h)->Bytes.data();
+  std::memcpy(dib, &header, sizeof header);
+  for (Integer y = 0; y < rows.Height(); ++y)
+    std::memcpy(dib + sizeof header + size_t(rows.Height() - 1 - y) * rowBytes, rows.Row(y), rowBytes);
+  return h;
 }
 
 void Publish() { qvWm::Driver().SetClipboard(C().Items); }
@@ -286,12 +296,10 @@ void* GetClipboardData(UINT format) {
       return bmp;
     }
     case CF_DIB:
-    case CF_DIBV5: {
-      std::vector<uint8_t> dib;
-      if (!DibOfPng(bytes, dib)) return nullptr;
-      h = BlockFrom(dib.data(), dib.size());
+    case CF_DIBV5:
+      h = DibBlockOfPng(bytes);
+      if (!h) return nullptr;
       break;
-    }
     default: h = BlockFrom(bytes.data(), bytes.size()); break;
   }
   c.Handed.push_back(h);

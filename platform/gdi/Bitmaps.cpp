@@ -413,10 +413,12 @@ int GetDIBits(HDC, HBITMAP bitmap, UINT start, UINT lines, void* bits, BITMAPINF
   BITMAPINFOHEADER hh = h;
   hh.biWidth = s.Width();
   hh.biHeight = bottomUp ? count : -count;
-  // Rows are written as if the lines were a whole image of count rows.
-  TGdiSurface part(s.Width(), count);
-  for (Integer r = 0; r < count; ++r) std::memcpy(part.Row(r), s.Row(firstRow + r), size_t(s.Width()) * 4);
   const DWORD* outMasks = h.biCompression == BI_BITFIELDS ? reinterpret_cast<const DWORD*>(info->bmiColors) : nullptr;
+  // Rows are written as if the lines were a whole image of count rows: a
+  // view of those rows, not a copy of them.
+  const auto* first = reinterpret_cast<const char*>(s.Row(firstRow));
+  const Integer stride = count > 1 ? Integer(reinterpret_cast<const char*>(s.Row(firstRow + 1)) - first) : 0;
+  const TGdiSurface part(s.Width(), count, const_cast<char*>(first), stride);
   EncodeDibRows(hh, table.data(), Integer(table.size()), outMasks, part, static_cast<unsigned char*>(bits), 0, count);
   return count;
 }

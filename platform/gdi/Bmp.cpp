@@ -2,6 +2,7 @@
 
 #include "platform/gdi/Bmp.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/ImageLimits.h"
@@ -22,21 +23,30 @@ bool Fail(std::string& error, const char* message) {
   return false;
 }
 
-// Run-length encoded pixels (RLE8, RLE4) into palette indexes, top row first.
-bool DecodeRle(const unsigned char* p, size_t size, Integer w, Integer h, bool rle4, bool bottomUp,
-               std::vector<uint8_t>& idx, std::string& error) {
-  idx.assign(size_t(w) * size_t(h), 0);
+// Run-length encoded pixels (RLE8, RLE4) through the palette (256 entries)
+// straight into the picture's rows, top row first; what the runs skip stays
+// as it is (0). A run is filled a row's stretch at a time: runs of a few
+// bytes may cover millions of pixels.
+bool DecodeRle(const unsigned char* p, size_t size, Integer w, Integer h, bool rle4, const uint32_t* palette,
+               uint32_t* pixels, std::string& error) {
   Int64 x = 0, y = 0;
   size_t i = 0;
-  auto put = [&](unsigned v) {
-    if (x < w && y < h) idx[size_t(bottomUp ? h - 1 - y : y) * size_t(w) + size_t(x)] = uint8_t(v);
-    ++x;
-  };
+  // The row being written; the first of the data is the bottom one.
+  auto row = [&]() { return pixels + size_t(h - 1 - y) * size_t(w); };
   while (i + 1 < size) {
     const unsigned n = p[i], v = p[i + 1];
     i += 2;
     if (n > 0) {
-      for (unsigned k = 0; k < n; ++k) put(rle4 ? ((k & 1) ? (v & 0xF) : (v >> 4)) : v);
+      if (y < h && x < w) {
+        uint32_t* out = row();
+        const Int64 end = std::min<Int64>(x + n, w);
+        const uint32_t first = palette[rle4 ? v >> 4 : v], second = palette[rle4 ? v & 0xF : v];
+        if (first == second)
+          std::fill(out + x, out + end, first);
+        else
+          for (Int64 k = x; k < end; ++k) out[k] = ((k - x) & 1) ? second : first;
+      }
+      x += n;
       continue;
     }
     if (v == 0) {
@@ -52,10 +62,15 @@ bool DecodeRle(const unsigned char* p, size_t size, Integer w, Integer h, bool r
     } else {
       const size_t bytes = rle4 ? (v + 1) / 2 : v;
       if (i + bytes > size) return Fail(error, "BMP run-length data truncated");
-      for (unsigned k = 0; k < v; ++k) put(rle4 ? ((k & 1) ? (p[i + k / 2] & 0xF) : (p[i + k / 2] >> 4)) : p[i + k]);
+      if (y < h) {
+        uint32_t* out = row();
+        for (unsigned k = 0; k < v && x + k < w; ++k)
+          out[x + k] = palette[rle4 ? ((k & 1) ? (p[i + k / 2] & 0xF) : (p[i + k / 2] >> 4)) : p[i + k]];
+      }
+      x += v;
       i += (bytes + 1) & ~size_t(1);
     }
-    if (y > h) break;
+    if (y >= h) break;
   }
   return true;  // a missing end marker ends the image where the data ends
 }
@@ -170,23 +185,17 @@ bool CheckRleReach(const BITMAPINFOHEADER& h, Int64 ht, size_t avail, std::strin
   return true;
 }
 
-// Run-length pixels through the palette into the surface; stored from here
-// on as plain rows.
-bool DecodeRlePixels(const unsigned char* bits, size_t avail, TDibImage& out, TGdiSurface& surf, std::string& error) {
+// Run-length pixels through the palette into the image's pixels; stored
+// from here on as plain rows.
+bool DecodeRlePixels(const unsigned char* bits, size_t avail, TDibImage& out, std::string& error) {
   BITMAPINFOHEADER& h = out.Header;
-  const Int64 w = surf.Width(), ht = surf.Height();
-  std::vector<uint8_t> idx;
-  if (!DecodeRle(bits, h.biSizeImage ? h.biSizeImage : avail, Integer(w), Integer(ht), h.biCompression == BI_RLE4,
-                 h.biHeight > 0, idx, error))
+  uint32_t palette[256] = {};
+  for (size_t i = 0; i < out.Colors.size() && i < 256; ++i)
+    palette[i] =
+        (uint32_t(out.Colors[i].rgbRed) << 16) | (uint32_t(out.Colors[i].rgbGreen) << 8) | out.Colors[i].rgbBlue;
+  if (!DecodeRle(bits, h.biSizeImage ? h.biSizeImage : avail, out.Width(), out.Height(), h.biCompression == BI_RLE4,
+                 palette, out.Pixels.data(), error))
     return false;
-  for (Int64 y = 0; y < ht; ++y)
-    for (Int64 x = 0; x < w; ++x) {
-      const uint8_t i = idx[size_t(y * w + x)];
-      surf.SetPixel(Integer(x), Integer(y),
-                    i < out.Colors.size() ? (uint32_t(out.Colors[i].rgbRed) << 16) |
-                                                (uint32_t(out.Colors[i].rgbGreen) << 8) | out.Colors[i].rgbBlue
-                                          : 0);
-    }
   h.biCompression = BI_RGB;
   return true;
 }
@@ -200,14 +209,6 @@ bool DecodePlainPixels(const unsigned char* bits, size_t avail, TDibImage& out, 
   DecodeDibRows(h, out.Colors.data(), Integer(out.Colors.size()), h.biCompression == BI_BITFIELDS ? out.Masks : nullptr,
                 bits, surf, 0, Integer(ht));
   return true;
-}
-
-// The decoded surface as the image's pixels, top row first.
-void StorePixels(const TGdiSurface& surf, TDibImage& out) {
-  const Int64 w = surf.Width(), ht = surf.Height();
-  out.Header.biSizeImage = DWORD(DibStride(w, out.Header.biBitCount) * ht);
-  out.Pixels.resize(size_t(w * ht));
-  for (Integer y = 0; y < Integer(ht); ++y) std::memcpy(&out.Pixels[size_t(y) * size_t(w)], surf.Row(y), size_t(w) * 4);
 }
 
 }  // namespace
@@ -248,10 +249,16 @@ bool ReadBmp(const unsigned char* data, size_t size, TDibImage& out, std::string
   const size_t avail = size - at.Pos;
   const bool rle = IsRle(h);
   if (rle && !CheckRleReach(h, ht, avail, error)) return false;
-  TGdiSurface surf{Integer(w), Integer(ht)};
-  if (rle ? !DecodeRlePixels(bits, avail, out, surf, error) : !DecodePlainPixels(bits, avail, out, surf, error))
-    return false;
-  StorePixels(surf, out);
+  // Decoded in place: the picture is made once, not copied from stage to
+  // stage.
+  out.Pixels.assign(size_t(w * ht), 0);
+  if (rle) {
+    if (!DecodeRlePixels(bits, avail, out, error)) return false;
+  } else {
+    TGdiSurface rows{Integer(w), Integer(ht), out.Pixels.data(), Integer(w * 4)};
+    if (!DecodePlainPixels(bits, avail, out, rows, error)) return false;
+  }
+  h.biSizeImage = DWORD(DibStride(w, h.biBitCount) * ht);
   return true;
 }
 

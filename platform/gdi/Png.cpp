@@ -1,5 +1,6 @@
 #include <png.h>
 
+#include <bit>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -26,8 +27,6 @@ bool Encode(const TGdiSurface& s, bool withAlpha, FILE* file, std::vector<unsign
     png_destroy_write_struct(&png, nullptr);
     return false;
   }
-  const int channels = withAlpha ? 4 : 3;
-  std::vector<png_byte> row(size_t(s.Width()) * channels);
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
     return false;
@@ -39,18 +38,12 @@ bool Encode(const TGdiSurface& s, bool withAlpha, FILE* file, std::vector<unsign
   png_set_IHDR(png, info, s.Width(), s.Height(), 8, withAlpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
-  for (Integer y = 0; y < s.Height(); ++y) {
-    const uint32_t* src = s.Row(y);
-    png_byte* d = row.data();
-    for (Integer x = 0; x < s.Width(); ++x) {
-      const uint32_t p = src[x];
-      *d++ = png_byte(p >> 16);
-      *d++ = png_byte(p >> 8);
-      *d++ = png_byte(p);
-      if (withAlpha) *d++ = png_byte(p >> 24);
-    }
-    png_write_row(png, row.data());
-  }
+  // The surface's rows as they are: blue, green, red and alpha bytes, the
+  // alpha left out without it.
+  static_assert(std::endian::native == std::endian::little, "surface pixels are 0xAARRGGBB in little-endian bytes");
+  png_set_bgr(png);
+  if (!withAlpha) png_set_filler(png, 0, PNG_FILLER_AFTER);
+  for (Integer y = 0; y < s.Height(); ++y) png_write_row(png, reinterpret_cast<png_const_bytep>(s.Row(y)));
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
   return true;
@@ -108,7 +101,6 @@ std::unique_ptr<TGdiSurface> DecodePngToSurface(const unsigned char* data, size_
   // Kept in memory behind a pointer so that a long jump from libpng sees them.
   struct TState {
     std::unique_ptr<TGdiSurface> Result;
-    std::vector<png_byte> Row;
   } state;
   TState* const st = &state;
   if (setjmp(png_jmpbuf(png))) {
@@ -127,29 +119,18 @@ std::unique_ptr<TGdiSurface> DecodePngToSurface(const unsigned char* data, size_
   png_set_strip_16(png);
   png_set_gray_to_rgb(png);
   png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
-  png_set_interlace_handling(png);
+  // Blue, green, red, alpha: a surface pixel's bytes, so that rows are read
+  // straight into the surface. Interlaced passes refine the rows read
+  // before, which are there already.
+  static_assert(std::endian::native == std::endian::little, "surface pixels are 0xAARRGGBB in little-endian bytes");
+  png_set_bgr(png);
+  const int passes = png_set_interlace_handling(png);
   png_read_update_info(png, info);
   const png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
   st->Result = std::make_unique<TGdiSurface>(Integer(w), Integer(h));
-  st->Row.resize(size_t(w) * 4);
-  png_byte* row = st->Row.data();
-  const int passes = png_set_interlace_handling(png);
   for (int pass = 0; pass < passes; ++pass)
-    for (png_uint_32 y = 0; y < h; ++y) {
-      uint32_t* d = st->Result->Row(Integer(y));
-      // Interlaced passes refine rows read before, so start from what is there.
-      for (png_uint_32 x = 0; x < w; ++x) {
-        const uint32_t p = d[x];
-        row[4 * x] = png_byte(p >> 16);
-        row[4 * x + 1] = png_byte(p >> 8);
-        row[4 * x + 2] = png_byte(p);
-        row[4 * x + 3] = png_byte(p >> 24);
-      }
-      png_read_row(png, row, nullptr);
-      for (png_uint_32 x = 0; x < w; ++x)
-        d[x] = (uint32_t(row[4 * x + 3]) << 24) | (uint32_t(row[4 * x]) << 16) | (uint32_t(row[4 * x + 1]) << 8) |
-               row[4 * x + 2];
-    }
+    for (png_uint_32 y = 0; y < h; ++y)
+      png_read_row(png, reinterpret_cast<png_bytep>(st->Result->Row(Integer(y))), nullptr);
   png_destroy_read_struct(&png, &info, nullptr);
   return std::move(st->Result);
 }

@@ -211,7 +211,7 @@ bool ParseIconImage(const BYTE* data, size_t size, TIconPixels& out) {
 bool ReadBytes(HINSTANCE instance, LPCWSTR name, const String& type, bool fromFile, std::vector<BYTE>& out) {
   if (fromFile) {
     if (!name || IS_INTRESOURCE(name)) return false;
-    std::ifstream in(StringToUTF8(String(name)), std::ios::binary);
+    std::ifstream in(StringToFileName(String(name)), std::ios::binary);
     if (!in) return false;
     out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return true;

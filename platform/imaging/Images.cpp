@@ -76,7 +76,7 @@ GpStatus FromBytes(const std::vector<BYTE>& bytes, GpBitmap** result) {
 
 GpStatus FromFile(const char16_t* fileName, GpBitmap** result) {
   if (!fileName || !result) return InvalidParameter;
-  std::ifstream in(StringToUTF8(String(fileName)), std::ios::binary);
+  std::ifstream in(StringToFileName(String(fileName)), std::ios::binary);
   if (!in) return FileNotFound;
   std::vector<BYTE> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   return FromBytes(bytes, result);

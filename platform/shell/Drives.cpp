@@ -75,7 +75,8 @@ String Unescape(const std::string& field) {
     }
     out += field[i];
   }
-  return UTF8ToString(out);
+  // mount points and devices are names: their bytes, not text
+  return FileNameToString(out);
 }
 
 std::vector<TMountEntry> ReadMounts() {
@@ -108,7 +109,7 @@ String BlockName(const String& source) {
   if (source.compare(0, 5, u"/dev/") != 0) return String();
   std::error_code ec;
   const auto real = std::filesystem::canonical(qvFiles::SystemName(source), ec);
-  return ec ? BaseName(source) : UTF8ToString(real.filename().string());
+  return ec ? BaseName(source) : FileNameToString(real.filename().string());
 }
 
 bool IsDiscFileSystem(const String& fs) { return fs == u"iso9660" || fs == u"udf"; }
@@ -117,7 +118,7 @@ std::vector<String> OpticalDevices() {
   std::vector<String> names;
   std::error_code ec;
   for (const auto& e : std::filesystem::directory_iterator(qvFiles::SystemName(gBlockDevices), ec)) {
-    const String name = UTF8ToString(e.path().filename().string());
+    const String name = FileNameToString(e.path().filename().string());
     std::string type = ReadSmallFile(gBlockDevices + u"/" + name + u"/device/type");
     while (!type.empty() && (type.back() == '\n' || type.back() == ' ')) type.pop_back();
     // SCSI peripheral type 5 is a CD/DVD drive
@@ -134,7 +135,7 @@ String BackingFile(const String& block) {
   if (block.compare(0, 4, u"loop") != 0) return String();
   std::string name = ReadSmallFile(gBlockDevices + u"/" + block + u"/loop/backing_file");
   while (!name.empty() && name.back() == '\n') name.pop_back();
-  return UTF8ToString(name);
+  return FileNameToString(name);
 }
 
 std::vector<TDrive> ReadDrives() {

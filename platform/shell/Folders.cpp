@@ -78,7 +78,7 @@ PIDLIST_ABSOLUTE BuildItems(const TItems& items) {
 
 std::vector<std::string> SplitPath(const String& path) {
   std::vector<std::string> parts;
-  const std::string utf8 = StringToUTF8(path);
+  const std::string utf8 = StringToFileName(path);
   size_t start = 0;
   while (start < utf8.size()) {
     size_t end = utf8.find('/', start);
@@ -92,7 +92,7 @@ std::vector<std::string> SplitPath(const String& path) {
 
 String JoinParts(const String& base, const std::vector<std::string>& parts) {
   String path = base;
-  for (const auto& p : parts) path = IncludeTrailingPathDelimiter(path) + UTF8ToString(p);
+  for (const auto& p : parts) path = IncludeTrailingPathDelimiter(path) + FileNameToString(p);
   return path.empty() ? String(u"/") : path;
 }
 

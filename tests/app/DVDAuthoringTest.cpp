@@ -124,7 +124,11 @@ TEST_F(DVDAuthoringTest, DescriptionIsWellFormedUtf8AndCarriesEveryPathExactly) 
   EXPECT_EQ(Xmllint({u"--xpath", u"string(//vob/@file)"}, xml), StringToUTF8(mpeg) + "\n");
 }
 
-TEST_F(DVDAuthoringTest, NamesXmlCannotCarryAreRefusedBeforeTheProgramRuns) {
+// The description is Unicode text: a name it cannot carry is never
+// written into it. A file name that holds such a character (a control
+// character, a byte that is not UTF-8) is still a name of the system's:
+// it reaches the program as a link it can read from and write through.
+TEST_F(DVDAuthoringTest, NamesXmlCannotCarryReachTheProgramThroughLinks) {
   const Char lone[] = {u'/', u'a', 0xD800, 0};
   const TAuthoringFolder folder;
   for (const String& bad : {String(u"/a\x01"
@@ -133,11 +137,18 @@ TEST_F(DVDAuthoringTest, NamesXmlCannotCarryAreRefusedBeforeTheProgramRuns) {
     EXPECT_EQ(WriteDVDAuthorXML(folder, bad, u"/x.mpg"), folder.Path());
     EXPECT_EQ(WriteDVDAuthorXML(folder, u"/x", bad + u".mpg"), folder.Path());
   }
-  FakeDVDAuthor("exit 0");
-  const String mpeg = MakeMpeg("in.mpg");
-  TDVDAuthoringResult r = RunDVDAuthoring(FDir.File("dvd"), mpeg + u"\x02", u"PAL");
-  EXPECT_FALSE(r.Succeeded);
-  EXPECT_NE(StringToUTF8(r.ErrorText).find("Cannot write the DVD description"), std::string::npos);
+  // The stand-in copies the title it reads into the folder it is given.
+  FakeDVDAuthor(
+      "d=$(sed -n 's/.*dest =  \"\\(.*\\)\">.*/\\1/p' \"$2\")\n"
+      "f=$(sed -n 's/.*vob file = \"\\([^\"]*\\)\".*/\\1/p' \"$2\")\n"
+      "mkdir -p \"$d/VIDEO_TS\" && cp \"$f\" \"$d/VIDEO_TS/VIDEO_TS.IFO\"");
+  for (const std::string& name : {std::string("caf\xe9"), std::string("tab\x02")}) {
+    SCOPED_TRACE(name);
+    const String mpeg = MakeMpeg(name + ".mpg");
+    TDVDAuthoringResult r = RunDVDAuthoring(FDir.File(name), mpeg, u"PAL");
+    EXPECT_TRUE(r.Succeeded) << StringToUTF8(r.ErrorText);
+    EXPECT_EQ(qvTest::ReadFile(FDir.Path() / name / "VIDEO_TS" / "VIDEO_TS.IFO"), "not really an MPEG program stream");
+  }
 }
 
 TEST_F(DVDAuthoringTest, OutcomeOfTheProgramDecidesSuccessAndTheMpegIsKeptOnFailure) {

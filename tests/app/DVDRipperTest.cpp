@@ -579,7 +579,9 @@ TEST_F(DVDRipper, OKAddsOneRipJobPerCheckedTitleAfterTheRowsThere) {
     TListItem* row = rows->Item(i);
     const String output = folder + u"Title " + IntToStr(i) + u"_new.mp4";
     EXPECT_EQ(row->Caption(), IntToStr(i + 1));
-    const std::vector<String> want = {u"Rip DVD",  u"MP4",     u"D:\\Title " + IntToStr(i) + u"  (DVDFIX)",
+    // the disc as the drive box shows it: its folder and, as that is not
+    // named after it, its label
+    const std::vector<String> want = {u"Rip DVD",  u"MP4",     FDir.File("mount0/Title ") + IntToStr(i) + u"  (DVDFIX)",
                                       output,      u"0%",      u"00:00:00",
                                       u"00:00:00", IntToStr(i)};
     ASSERT_EQ(row->SubItems()->Count(), 8);
@@ -642,7 +644,7 @@ TEST_F(DVDRipper, TargetsFollowTheProfileAndAnUnlabelledDiscGoesToUntitled) {
     TListItem* row = FJobs.List->Items()->Item(FJobs.List->Items()->Count() - 1);
     EXPECT_EQ(row->SubItems()->Strings(0), u"Rip DVD");
     EXPECT_EQ(row->SubItems()->Strings(1), c.Output);
-    EXPECT_EQ(row->SubItems()->Strings(2), u"E:\\Title 1  ()");
+    EXPECT_EQ(row->SubItems()->Strings(2), W(qvTest::DVDFixture().Folder.string()) + u"/Title 1");
     EXPECT_EQ(row->SubItems()->Strings(3), FDir.File(c.Target));
     EXPECT_EQ(JobTable::Job(StrToInt(row->SubItems()->Strings(7))).DVDName, u"UNTITLED_DVD");
   }
@@ -956,7 +958,7 @@ TEST_F(MainWindowRip, ARippedTitleRunsToSuccessAsMp4AndAsADvdFolder) {
   EXPECT_FALSE(Form8->Visible());
   ASSERT_EQ(Form1->ListView1->Items()->Count(), 1);
   EXPECT_EQ(TForm1::Cell(Row(0), jcTask), u"Rip DVD");
-  EXPECT_EQ(TForm1::Cell(Row(0), jcSource), u"D:\\Title 1  (DVDFIX)");
+  EXPECT_EQ(TForm1::Cell(Row(0), jcSource), FDir.File("mount/Title 1  (DVDFIX)"));
   EXPECT_EQ(Form1->CurrentComboOutputFormat, u"MP4");
   ClickTool(u"    Start     ");
   ASSERT_TRUE(RunBatch());
@@ -964,6 +966,9 @@ TEST_F(MainWindowRip, ARippedTitleRunsToSuccessAsMp4AndAsADvdFolder) {
   const std::string mp4 = S(TForm1::Cell(Row(0), jcTarget));
   EXPECT_NEAR(std::strtod(ProbeEntry(mp4, "format=duration").c_str(), nullptr),
               lsdvd[0].Chapters[0] + lsdvd[0].Chapters[1], 0.1);
+  // the job's log line names the disc as the row does
+  const std::string log = qvTest::ReadFile(FDir.Path() / "state/quenvar/quenvar.log");
+  EXPECT_NE(log.find("\tSuccess\t" + FDir.Path().string() + "/mount/Title 1  (DVDFIX)\t"), std::string::npos) << log;
 
   ClickTool(u"Clear List   ");
   RipTitle(u"DVD", 0);

@@ -8,7 +8,13 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <thread>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "JobRoadTest.h"
 #include "MediaTestSupport.h"
@@ -242,25 +248,36 @@ INSTANTIATE_TEST_SUITE_P(EveryOfferedProfile, ProfileSweep, ::testing::ValuesIn(
 
 namespace {
 
+// File names are the system's bytes: a source and a folder named with a
+// byte that is not UTF-8 are converted and authored as any other.
 TEST_F(JobStarterTest, ADvdJobConvertsAndIsAuthoredIntoAFolderWithOneTitleOfTheClipsLength) {
-  const std::string source = Clip("movie.mkv");
-  const Integer row = ProfileJob(u"DVD", source, "movie_new");
-  JobTable::Job(row).VideoSize = u"DVD(PAL 4:3)";
-  TJobStarter starter(&Encoder);
-  ASSERT_TRUE(starter.StartConvert(row)) << S(starter.Message());
-  ASSERT_TRUE(WaitForEnd()) << LastError;
-  const String mpeg = JobTable::Job(row).OutputFile;
-  const TDVDAuthoringResult authored = DVDAuthoring::AuthorDVDJob(row);
-  ASSERT_TRUE(authored.Succeeded) << S(authored.ErrorText);
-  EXPECT_EQ(DVDAuthoring::FinishDVDAuthoring(authored, mpeg), u"Success");
+  for (const std::string& name : {std::string("movie"), std::string("latin1_caf\xe9")}) {
+    SCOPED_TRACE(name);
+    const std::string source = Clip((name + ".mkv").c_str());
+    const std::string folder = Path(name + "_dir/" + name + "_new");
+    std::filesystem::create_directories(Path(name + "_dir"));
+    JobTable::ClearJobTables();
+    const Integer row = QueueJob(u"DVD", FileNameToString(source), FileNameToString(folder + ".mpg"));
+    JobTable::Job(row).VideoSize = u"DVD(PAL 4:3)";
+    TJobStarter starter(&Encoder);
+    Notices.clear();
+    ASSERT_TRUE(starter.StartConvert(row)) << S(starter.Message());
+    ASSERT_TRUE(WaitForEnd()) << LastError;
+    const String mpeg = JobTable::Job(row).OutputFile;
+    EXPECT_EQ(mpeg, FileNameToString(folder + ".mpg"));
+    const TDVDAuthoringResult authored = DVDAuthoring::AuthorDVDJob(row);
+    ASSERT_TRUE(authored.Succeeded) << S(authored.ErrorText);
+    EXPECT_EQ(DVDAuthoring::FinishDVDAuthoring(authored, mpeg), u"Success");
+    EXPECT_FALSE(std::filesystem::exists(folder + ".mpg"));
 
-  Integer exitCode = -1;
-  String output, error;
-  const std::string folder = (Temp.Path() / "movie_new").string();
-  ASSERT_TRUE(DVDAuthoring::ExecuteAndWait(u"lsdvd", {W(folder)}, exitCode, output, error)) << "lsdvd: " << S(error);
-  const std::string text = S(output);
-  EXPECT_NE(text.find("Title: 01, Length: 00:00:02"), std::string::npos) << text;
-  EXPECT_EQ(text.find("Title: 02"), std::string::npos) << text;
+    Integer exitCode = -1;
+    String output, error;
+    ASSERT_TRUE(DVDAuthoring::ExecuteAndWait(u"lsdvd", {FileNameToString(folder)}, exitCode, output, error))
+        << "lsdvd: " << S(error);
+    const std::string text = S(output);
+    EXPECT_NE(text.find("Title: 01, Length: 00:00:02"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Title: 02"), std::string::npos) << text;
+  }
 }
 
 TEST_F(JobStarterTest, ACodecThatNamesNoEncoderIsRefusedWhenTheJobStarts) {
@@ -691,6 +708,110 @@ TEST_F(JobEndTest, NoJobChangesAFileThatWasThereAndEveryFailureSaysWhy) {
       EXPECT_EQ(S(JobTable::Job(row).OutputFile), expand(c.Target));
     }
   }
+}
+
+// One instance of the job road in a process of its own (the SameNameJob
+// helper): a line to it runs one job, its answer is the job's end.
+class TJobInstance {
+ public:
+  explicit TJobInstance(const std::string& ASource) {
+    int in[2], out[2];
+    if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    const std::string program = QV_SAME_NAME_JOB;
+    char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(ASource.c_str()), nullptr};
+    if (posix_spawn(&FPid, program.c_str(), &actions, nullptr, argv, environ) != 0) FPid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(in[0]);
+    ::close(out[1]);
+    FIn = ::fdopen(in[1], "w");
+    FOut = ::fdopen(out[0], "r");
+  }
+  ~TJobInstance() {
+    if (FIn) std::fclose(FIn);
+    if (FOut) std::fclose(FOut);
+    if (FPid > 0) ::waitpid(FPid, nullptr, 0);
+  }
+  bool Ready() const { return FPid > 0 && FIn && FOut; }
+  void Send(const std::string& AOutput, bool AOverwrite) {
+    std::fprintf(FIn, "%s\t%d\n", AOutput.c_str(), AOverwrite ? 1 : 0);
+    std::fflush(FIn);
+  }
+  // End word, output and reason.
+  std::vector<std::string> Receive() {
+    char line[8192];
+    if (!std::fgets(line, sizeof line, FOut)) return {"(no answer)", "", ""};
+    std::string text(line);
+    if (!text.empty() && text.back() == '\n') text.pop_back();
+    std::vector<std::string> fields;
+    for (size_t start = 0;;) {
+      const size_t tab = text.find('\t', start);
+      fields.push_back(text.substr(start, tab - start));
+      if (tab == std::string::npos) break;
+      start = tab + 1;
+    }
+    fields.resize(3);
+    return fields;
+  }
+
+ private:
+  pid_t FPid = -1;
+  FILE* FIn = nullptr;
+  FILE* FOut = nullptr;
+};
+
+// Two instances of the program that start same-named jobs into one folder
+// at one moment: each takes its output name in one step with the file, so
+// each writes a file of its own, whole. With leave to overwrite both keep
+// the name they were given.
+TEST_F(JobEndTest, TwoInstancesStartingSameNamedJobsAtOnceWriteOneFileEach) {
+  // Sources of different lengths, so that an output holding the other
+  // job's writing shows.
+  TClipSpec spec;
+  spec.VideoCodec.clear();
+  spec.Seconds = 0.3;
+  std::filesystem::create_directories(Temp.Path() / "a");
+  std::filesystem::create_directories(Temp.Path() / "b");
+  MakeClip(Path("a/clip.mkv"), spec);
+  spec.Seconds = 0.9;
+  MakeClip(Path("b/clip.mkv"), spec);
+  TJobInstance a(Path("a/clip.mkv")), b(Path("b/clip.mkv"));
+  ASSERT_TRUE(a.Ready() && b.Ready());
+  Integer shared = 0;
+  for (Integer round = 0; round < 50; ++round) {
+    SCOPED_TRACE(round);
+    const std::string folder = Path("out" + std::to_string(round));
+    std::filesystem::create_directories(folder);
+    a.Send(folder + "/clip_new.mp3", false);
+    b.Send(folder + "/clip_new.mp3", false);
+    const std::vector<std::string> endA = a.Receive(), endB = b.Receive();
+    ASSERT_EQ(endA[0], "Success") << endA[2];
+    ASSERT_EQ(endB[0], "Success") << endB[2];
+    if (endA[1] == endB[1]) {
+      ++shared;
+      continue;
+    }
+    const std::set<std::string> names = {endA[1], endB[1]};
+    EXPECT_EQ(names, (std::set<std::string>{folder + "/clip_new.mp3", folder + "/clip_new_1.mp3"}));
+    for (const auto& [end, seconds] : {std::make_pair(endA, 0.3), std::make_pair(endB, 0.9)}) {
+      const TFileReport report = ReadBack(end[1]);
+      const TStreamReport* sound = report.Find(1);
+      ASSERT_TRUE(sound) << end[1];
+      EXPECT_NEAR(sound->Duration, seconds, 0.06) << end[1];
+    }
+  }
+  EXPECT_EQ(shared, 0) << "rounds in which both instances wrote one file";
+  const std::string folder = Path("overwrite");
+  std::filesystem::create_directories(folder);
+  qvTest::WriteFile(folder + "/clip_new.mp3", "an earlier run's");
+  a.Send(folder + "/clip_new.mp3", true);
+  EXPECT_EQ(a.Receive()[1], folder + "/clip_new.mp3");
+  const TFileReport replaced = ReadBack(folder + "/clip_new.mp3");
+  ASSERT_TRUE(replaced.Find(1));
+  EXPECT_NEAR(replaced.Find(1)->Duration, 0.3, 0.06);
 }
 
 }  // namespace

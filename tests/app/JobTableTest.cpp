@@ -283,9 +283,34 @@ TEST_F(OutputNamingTest, AtStartATakenNameGivesWayToTheNextFreeOneOfItsSeries) {
   EXPECT_EQ(OutputNaming::GenerateOutputFile(out + u"/linked.avi", u".mp4", u"new", FSettings),
             out + u"/linked_new_1.mp4");
 
+  // Taken at start in one step, the folder is one this job made: an empty
+  // one that is there may be another job's that has written nothing yet.
+  String taken;
+  ASSERT_TRUE(OutputNaming::ClaimFrameFolder(out + u"/fresh/new", FSettings, taken));
+  EXPECT_EQ(taken, out + u"/fresh/new");
+  ASSERT_TRUE(OutputNaming::ClaimFrameFolder(out + u"/fresh/new", FSettings, taken));
+  EXPECT_EQ(taken, out + u"/fresh/new_1");
+  // An output name is taken as a new, empty file, open for the writer,
+  // and given back when nothing was written.
+  int handle = -1;
+  EXPECT_EQ(OutputNaming::ClaimOutputName(out + u"/clip_new.mp4", 0, false, FSettings, false, handle),
+            out + u"/clip_new_2.mp4");
+  ASSERT_GE(handle, 0);
+  EXPECT_TRUE(std::filesystem::is_regular_file(FDir.Path() / "clip_new_2.mp4"));
+  EXPECT_EQ(std::filesystem::file_size(FDir.Path() / "clip_new_2.mp4"), 0u);
+  OutputNaming::ReleaseOutputClaim(out + u"/clip_new_2.mp4", handle);
+  EXPECT_EQ(handle, -1);
+  EXPECT_FALSE(std::filesystem::exists(FDir.Path() / "clip_new_2.mp4"));
+
   FSettings.Overwrite = true;
   EXPECT_EQ(OutputNaming::NameFreeAtStart(out + u"/clip_new.mp4", 0, false, FSettings), out + u"/clip_new.mp4");
   EXPECT_EQ(OutputNaming::FrameFolderFreeAtStart(out + u"/pics", FSettings), out + u"/pics");
+  // Leave to overwrite takes a name as it is, without a file made for it.
+  EXPECT_EQ(OutputNaming::ClaimOutputName(out + u"/clip_new.mp4", 0, false, FSettings, false, handle),
+            out + u"/clip_new.mp4");
+  EXPECT_EQ(handle, -1);
+  ASSERT_TRUE(OutputNaming::ClaimFrameFolder(out + u"/fresh/new", FSettings, taken));
+  EXPECT_EQ(taken, out + u"/fresh/new");
 }
 
 // The record names its task by kind; the "Task" cell shows the caption.

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 
 #include "core/DynLib.h"
 #include "core/Files.h"
@@ -31,6 +32,23 @@ TEST(DynLib, ALibraryLoadsFromItsFolderAndItsEntryPointAnswers) {
   EXPECT_FALSE(FreeLibrary(h));
   EXPECT_EQ(LastLibraryError(), u"Invalid module handle");
   EXPECT_EQ(GetProcAddress(h, "qv_test_answer"), nullptr);
+}
+
+// A folder whose name is not UTF-8 holds libraries as any other does.
+TEST(DynLib, ALibraryLoadsFromAFolderNamedWithAByteThatIsNotUtf8) {
+  const std::string folder = std::string(QV_TEST_LIBRARY_DIR) + "/caf\xe9";
+  const std::string name = QV_TEST_LIBRARY_NAME;
+  std::filesystem::create_directories(folder);
+  std::filesystem::copy_file(std::string(QV_TEST_LIBRARY_DIR) + "/" + name, folder + "/" + name,
+                             std::filesystem::copy_options::overwrite_existing);
+  const HMODULE h = LoadLibraryFrom(FileNameToString(folder), kName);
+  ASSERT_NE(h, 0u) << StringToUTF8(LastLibraryError());
+  EXPECT_EQ(reinterpret_cast<TAnswer>(GetProcAddress(h, "qv_test_answer"))(), 42);
+  // from the folder named, not found by name elsewhere
+  EXPECT_EQ(LoadLibrary(FileNameToString(folder + "/" + name)), h);
+  EXPECT_TRUE(FreeLibrary(h));
+  EXPECT_TRUE(FreeLibrary(h));
+  std::filesystem::remove_all(folder);
 }
 
 TEST(DynLib, AMissingLibraryFailsWithTheSystemsText) {

@@ -272,6 +272,16 @@ TEST_F(IniFilesTest, FileErrorsRaise) {
   EXPECT_THROW(TMemIniFile(Name("folder.ini")), EFOpenError);
 }
 
+// A settings file in a folder whose name is not UTF-8 is written and read
+// there, not beside it under a mended name.
+TEST_F(IniFilesTest, AFileInAFolderNamedWithAByteThatIsNotUtf8IsWrittenThere) {
+  fs::create_directory(Dir / "caf\xe9");
+  const String name = FileNameToString((Dir / "caf\xe9" / "s.ini").string());
+  TIniFile(name).WriteString(u"S", u"a", u"1");
+  EXPECT_EQ(ReadFile(Dir / "caf\xe9" / "s.ini"), "[S]\r\na=1\r\n\r\n");
+  EXPECT_EQ(TMemIniFile(name).ReadString(u"S", u"a", u""), u"1");
+}
+
 TEST_F(IniFilesTest, TIniFileWritesEveryChangeAtOnce) {
   TIniFile ini(Name("d.ini"));
   ini.WriteInteger(u"S", u"a", 1);

@@ -95,6 +95,17 @@ TEST(Process, ArgumentsReachTheChildVerbatimWithoutAShell) {
   EXPECT_EQ(r.p.Output(), expected);
 }
 
+// A file name is the system's bytes: one that is not UTF-8 reaches the
+// child as it is, as an argument and as its folder.
+TEST(Process, NamesThatAreNotUtf8ReachTheChildByteForByte) {
+  const std::string folder = (std::filesystem::temp_directory_path() / "qv-proc-caf\xe9").string();
+  std::filesystem::create_directories(folder);
+  TRun r({u"--cwd", u"--args", FileNameToString(folder + "/latin1_caf\xe9.mp4")}, FileNameToString(folder));
+  std::filesystem::remove_all(folder);
+  ASSERT_TRUE(r.ended) << StringToUTF8(r.p.ErrorMessage());
+  EXPECT_EQ(r.p.Output(), folder + "\n" + folder + "/latin1_caf\xe9.mp4\n");
+}
+
 TEST(Process, TheChildGetsItsFolderAndTheEnvironmentAsSetHere) {
   ASSERT_TRUE(SetEnvironmentVariable(u"QV_TEST_VALUE", u"from the parent"));
   TRun r({u"--cwd", u"--env", u"QV_TEST_VALUE"}, u"/tmp");

@@ -42,6 +42,13 @@ TEST(MyUtilsTest, FileSizeAndTimes) {
   EXPECT_EQ(MyUtils::GetFileSize(name), 0);
   DeleteFile(name);
   EXPECT_EQ(MyUtils::GetFileSize(name), -1);
+  // a name whose bytes are not UTF-8 is the file's, not a mended one's
+  const std::string latin1 = StringToFileName(dir.File("caf")) + "\xe9.mp4";
+  f = std::fopen(latin1.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  std::fputs("seven b", f);
+  std::fclose(f);
+  EXPECT_EQ(MyUtils::GetFileSize(FileNameToString(latin1)), 7);
   EXPECT_DOUBLE_EQ(MyUtils::UnixTimeToLocal(0), 25569.0 + MyUtils::LocalTimeZoneOffset());
   EXPECT_DOUBLE_EQ(MyUtils::UnixTimeToLocal(86400 * 2), 25571.0 + MyUtils::LocalTimeZoneOffset());
   EXPECT_EQ(MyUtils::GetExeFolder().back(), u'/');

@@ -1,9 +1,14 @@
 // The clipboard API over the display's MIME items: texts, pictures and
 // registered formats, and the rules of opening it.
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstring>
 
 #include "platform/WinCtrl.h"
+#include "platform/gdi/Bmp.h"
 #include "tests/support/TestSupport.h"
 #include "tests/platform/WmRecorder.h"
 
@@ -128,6 +133,54 @@ TEST_F(CtlClipboardTest, BitmapsTravelAsPictures) {
   EXPECT_EQ(header->biBitCount, 32);
   GlobalUnlock(dib);
   CloseClipboard();
+}
+
+// A DIB of 1024 x 12290 pixels in 306 bytes of runs (found by fuzzing) is
+// a picture: handed over and read back whole, holding at most two copies
+// of it at once (measured in a process of its own).
+TEST_F(CtlClipboardTest, ARunLengthPictureFromFewBytesIsTakenAndReadBackWithoutCopiesOfCopies) {
+  const std::string found =
+      qvTest::ReadFile(qvTest::SourceDir() + "/tests/fuzz/regressions/clipboard-rle4-dib-slow.bin");
+  ASSERT_EQ(found.size(), 307u);  // the fuzz target's byte that picks a DIB, then the DIB
+  const auto* dib = reinterpret_cast<const unsigned char*>(found.data()) + 1;
+  qvGdi::TDibImage drawn;
+  std::string error;
+  ASSERT_TRUE(qvGdi::ReadBmp(dib, found.size() - 1, drawn, error)) << error;
+  ASSERT_EQ(drawn.Width(), 1024);
+  ASSERT_EQ(drawn.Height(), 12290);
+  const long pictureKb = 1024L * 12290 * 4 / 1024;
+  int link[2];
+  ASSERT_EQ(pipe(link), 0);
+  const pid_t child = fork();
+  if (child == 0) {
+    close(link[0]);
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const long before = usage.ru_maxrss;
+    long answer = -1;  // the kB added, or -1 when the picture did not come back as drawn
+    if (OpenClipboard(nullptr) && EmptyClipboard() && SetClipboardData(CF_DIB, Block(dib, found.size() - 1))) {
+      CloseClipboard();
+      OpenClipboard(nullptr);
+      const auto* back = static_cast<const unsigned char*>(GlobalLock(GetClipboardData(CF_DIB)));
+      qvGdi::TDibImage read;
+      bool same = back && qvGdi::ReadBmp(back, sizeof(BITMAPINFOHEADER) + size_t(1024) * 12290 * 4, read, error) &&
+                  read.Header.biBitCount == 32 && read.Pixels.size() == drawn.Pixels.size();
+      for (size_t i = 0; same && i < read.Pixels.size(); ++i) same = (read.Pixels[i] & 0xFFFFFF) == drawn.Pixels[i];
+      if (same) {
+        getrusage(RUSAGE_SELF, &usage);
+        answer = usage.ru_maxrss - before;
+      }
+    }
+    if (write(link[1], &answer, sizeof answer) != sizeof answer) _exit(1);
+    _exit(0);
+  }
+  close(link[1]);
+  long added = -2;
+  ASSERT_EQ(read(link[0], &added, sizeof added), ssize_t(sizeof added));
+  close(link[0]);
+  waitpid(child, nullptr, 0);
+  ASSERT_GE(added, 0) << "the picture did not come back as it was drawn";
+  EXPECT_LT(added, pictureKb * 5 / 2) << "kB touched for a picture of " << pictureKb << " kB";
 }
 
 TEST_F(CtlClipboardTest, BadPicturesAreRefused) {

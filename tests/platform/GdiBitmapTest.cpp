@@ -288,6 +288,55 @@ TEST(GdiBitmap, RunLengthBitmapsDecode) {
   EXPECT_FALSE(qvGdi::ReadBmp(f.data(), f.size(), image, error));
 }
 
+// 4-bit runs alternate their two colours from each run's start; a literal
+// of odd length keeps its padding; a jump skips pixels, which stay black; a
+// run past a row's end is cut there; the rows come bottom first.
+TEST(GdiBitmap, FourBitRunsFillTheirRowsAsTheyAreDrawn) {
+  // 6 x 3, 4 bits; colours 0 black, 1 red, 2 green, 3 blue.
+  const unsigned char runs[] = {
+      5, 0x12,              // bottom row: 1 2 1 2 1
+      0, 0,                 // end of line
+      0, 3,    0x32, 0x10,  // literal 3 2 1 (padded to 2 bytes)
+      0, 2,    2,    0,     // jump 2 right
+      9, 0x33,              // 3 3 ... cut at the row's end (1 left)
+      0, 0,                 // end of line
+      2, 0x21,              // top row: 2 1
+      0, 1,                 // end of picture
+  };
+  std::vector<unsigned char> f(14 + 40 + 16, 0);
+  f[0] = 'B';
+  f[1] = 'M';
+  Put32(f, 14, 40);
+  Put32(f, 18, 6);
+  Put32(f, 22, 3);
+  f[26] = 1;
+  f[28] = 4;
+  Put32(f, 30, BI_RLE4);
+  Put32(f, 34, sizeof runs);
+  Put32(f, 46, 4);
+  const unsigned char colours[] = {0, 0, 0, 0, 0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 0};
+  std::memcpy(f.data() + 54, colours, sizeof colours);
+  Put32(f, 10, 14 + 40 + 16);
+  f.insert(f.end(), runs, runs + sizeof runs);
+  qvGdi::TDibImage image;
+  std::string error;
+  ASSERT_TRUE(qvGdi::ReadBmp(f.data(), f.size(), image, error)) << error;
+  ASSERT_EQ(image.Pixels.size(), 18u);
+  std::string got;
+  for (Integer y = 0; y < 3; ++y) {
+    for (Integer x = 0; x < 6; ++x) {
+      const uint32_t v = image.Pixels[size_t(y * 6 + x)];
+      got += v == 0 ? '.' : v == 0xFF0000 ? 'r' : v == 0x00FF00 ? 'g' : v == 0x0000FF ? 'b' : '?';
+    }
+    got += '\n';
+  }
+  EXPECT_EQ(got,
+            "gr....\n"
+            "bgr..b\n"
+            "rgrgr.\n");
+  EXPECT_EQ(image.Header.biCompression, DWORD(BI_RGB));
+}
+
 // A resource table registered for this test only.
 std::vector<unsigned char>& ResourceBmp() {
   static std::vector<unsigned char> data = SmallBmp(4);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <functional>
 #include <string>
@@ -40,6 +42,29 @@ long PeakResidentKb() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   return usage.ru_maxrss;
+}
+
+// The memory (kB) that a step adds at its peak, measured in a process of
+// its own, so that what the tests before touched hides nothing; -1 when the
+// step fails.
+long StepPeakKb(const std::function<bool()>& AStep) {
+  int link[2];
+  if (pipe(link) != 0) return -1;
+  const pid_t child = fork();
+  if (child == 0) {
+    close(link[0]);
+    // A forked process starts from its present size.
+    const long before = PeakResidentKb();
+    long added = AStep() ? PeakResidentKb() - before : -1;
+    if (write(link[1], &added, sizeof added) != sizeof added) _exit(1);
+    _exit(0);
+  }
+  close(link[1]);
+  long added = -1;
+  if (child < 0 || read(link[0], &added, sizeof added) != sizeof added) added = -1;
+  close(link[0]);
+  if (child > 0) waitpid(child, nullptr, 0);
+  return added;
 }
 
 void PutBE16(std::vector<BYTE>& b, size_t at, uint32_t v) {
@@ -82,6 +107,21 @@ TEST(ImageLimits, InputsFoundByFuzzingAreRefusedBeforeTheyCostMemory) {
   EXPECT_EQ("BMP run-length data cannot fill the image", error);
 
   EXPECT_LT(PeakResidentKb() - before, 256 * 1024) << "kB of memory touched";
+}
+
+// Pictures of millions of pixels from a hundred bytes of runs (found by
+// fuzzing) are pictures all the same: read holding the picture once, not
+// once for each stage.
+TEST(ImageLimits, RunLengthPicturesFromFewBytesAreReadIntoOneCopy) {
+  const std::vector<BYTE> bmp = Found("bmp-rle4-14379x514-slow.bmp");
+  const long pictureKb = 14379L * 514 * 4 / 1024;
+  const long added = StepPeakKb([&] {
+    qvGdi::TDibImage image;
+    std::string error;
+    return qvGdi::ReadBmp(bmp.data(), bmp.size(), image, error) && image.Width() == 14379 && image.Height() == 514;
+  });
+  ASSERT_GE(added, 0);
+  EXPECT_LT(added, pictureKb * 3 / 2) << "kB touched for a picture of " << pictureKb << " kB";
 }
 
 // 4097 x 4096 is one row over the limit in area while both sides are allowed.

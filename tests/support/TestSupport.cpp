@@ -28,7 +28,8 @@ TTempDir::~TTempDir() {
   std::filesystem::remove_all(FPath, ec);
 }
 
-String TTempDir::File(const std::string& name) const { return UTF8ToString((FPath / name).string()); }
+// A path is the system's bytes, which need not be UTF-8.
+String TTempDir::File(const std::string& name) const { return FileNameToString((FPath / name).string()); }
 
 std::string ReadFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
