@@ -190,7 +190,7 @@ class TcxCustomGroupBox : public TcxCustomEdit {
   TRect GetShadowBounds() override;
   TRect GetShadowBoundsExtent() override;
   void ContainerStyleChanged(TObject* Sender) override;
-  bool UsesNativeBackground();
+  bool UsesNativeBackground() override;
 
  protected:
   TcxCustomGroupBox(TComponent* AOwner, bool AIsInplace, const TEditClassRefs& AClassRefs);
