@@ -1411,6 +1411,7 @@ class TcxCustomEdit : public TcxCustomEditContainer,
   // scroll bars, the inner editor and whether it is being designed.
   virtual void PrepareViewData(TcxCustomEditViewData* AViewData);
   virtual void FireButtonClick(Integer AButtonIndex);
+  void FireClosePopup(TcxEditCloseUpReason AReason);
   virtual void HandleButtonDown(Integer AButtonVisibleIndex) {}
   virtual void HandleButtonUp(Integer AButtonVisibleIndex) {}
   void CalculateAnchor();
