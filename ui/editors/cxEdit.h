@@ -1588,6 +1588,10 @@ TComponent* FindOwningComponent(TPersistent* APersistent);
 bool IsBlankChar(Char C);
 
 TShiftState MouseButtonToShift(TMouseButton AButton);
+// cxmbNone gives no button.
+TShiftState CxMouseButtonToShift(TcxMouseButton AButton);
+// Painting never takes the plain path here; the flag stays False.
+extern bool PlainDrawingMode;
 // Synchronous messages to a control's window.
 void SendMouseMessage(TWinControl* AControl, Cardinal AMessage, TShiftState AShift, const TPoint& APoint);
 void SendKeyMessage(TWinControl* AControl, Cardinal AMessage, WPARAM AKey, LPARAM AKeyData);
