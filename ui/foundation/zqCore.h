@@ -13,6 +13,7 @@
 #include "core/Streams.h"
 #include "platform/WinTypes.h"
 
+class TBitmap;
 class Variant;
 struct BITMAPINFOHEADER;
 
@@ -198,6 +199,9 @@ void PrepareDibHeader32(BITMAPINFOHEADER& AHeader, Integer AWidth, Integer AHeig
 bool ReadBitmapPixels(HBITMAP ABitmap, TRGBColors& AColors, bool ATopDown);
 // False for an empty bitmap or too few colours.
 bool SetBitmapPixels(HBITMAP ABitmap, const TRGBColors& AColors, bool ATopDown);
+// Bits per pixel of the bitmap's format (15 counts as 16); a device or
+// custom format answers its canvas's device depth.
+Integer GetBitmapBitsPerPixel(TBitmap* ABitmap);
 // A bitmap of 32 bits per pixel with some pixel whose alpha is not 0.
 bool HasAlphaPixels(HBITMAP ABitmap);
 
