@@ -124,6 +124,11 @@ AnsiString ConvertVariantToAnsi(const Variant& V) {
   return StringToAnsi(VarToStr(V));
 }
 
+Word GetCharTypeFlags(Char AChar) {
+  Word flags = 0;
+  return GetStringTypeW(CT_CTYPE1, &AChar, 1, &flags) ? flags : 0;
+}
+
 String ConvertVariantToWide(const Variant& V) {
   if (VarIsStr(V)) return VarToStr(V);
   if (IsOneDimensionalArray(V)) {

@@ -179,6 +179,9 @@ AnsiString WideTextToMultiByte(const String& AText, Cardinal ACodePage, Integer 
 // Characters above 255 are never members.
 using TzqAnsiCharSet = std::bitset<256>;
 bool IsCharInSet(Char AChar, const TzqAnsiCharSet& ASet);
+// The character's CT_CTYPE1 class flags (C1_UPPER, C1_DIGIT, ...); 0 when
+// the system cannot tell.
+Word GetCharTypeFlags(Char AChar);
 
 // A one-dimensional array gives its elements as bytes, an 8-bit string its
 // bytes; anything else its text in the ANSI code page. Conversion errors are

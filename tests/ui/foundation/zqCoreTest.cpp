@@ -136,6 +136,19 @@ TEST(zqCoreConversion, VariantsGiveBytesForArraysAndTextOtherwise) {
   EXPECT_TRUE(zqCore::IsCharInSet(u'\u00E9', set));
   EXPECT_FALSE(zqCore::IsCharInSet(u'b', set));
   EXPECT_FALSE(zqCore::IsCharInSet(static_cast<Char>(0x0161), set));  // 0x161 & 0xFF would be 'a'
+
+  // Character classes: each has its own and none of the others asked about.
+  const Word asked = C1_UPPER | C1_LOWER | C1_DIGIT | C1_SPACE | C1_PUNCT | C1_CNTRL | C1_ALPHA;
+  struct TClass {
+    Char C;
+    Word Flags;
+  } classes[] = {{u'A', C1_UPPER | C1_ALPHA},
+                 {u'\u00E9', C1_LOWER | C1_ALPHA},
+                 {u'7', C1_DIGIT},
+                 {u' ', C1_SPACE},
+                 {u'!', C1_PUNCT},
+                 {u'\x01', C1_CNTRL}};
+  for (const TClass& c : classes) EXPECT_EQ(c.Flags, zqCore::GetCharTypeFlags(c.C) & asked) << int(c.C);
 }
 
 TEST(zqCoreBitmaps, BitsPerPixelFollowTheFormatAndADeviceBitmapTheScreen) {
