@@ -385,7 +385,7 @@ class TcxCustomButtonGroup : public TcxCustomGroupBox {
   virtual void UpdateButtonsColor();
   virtual void UpdateButtons();
   bool IsButtonNativeStyle();
-  bool ContainsButtonControl(HDC ADC);
+  bool ContainsButtonControl(HDC ADC) override;
   // The keys of a child button are the group's.
   void ButtonKeyDown(WORD& Key, TShiftState Shift) { KeyDown(Key, Shift); }
   void ButtonKeyPress(Char& Key) { KeyPress(Key); }

@@ -1285,6 +1285,9 @@ class TcxCustomEdit : public TcxCustomEditContainer,
   bool Transparent() const { return FTransparent; }
   // A standalone kind that shows its parent's themed background.
   virtual bool UsesNativeBackground() { return false; }
+  // Whether ADC is the canvas of one of the editor's own button controls,
+  // onto which the view info does not draw its buttons.
+  virtual bool ContainsButtonControl(HDC ADC) { return false; }
   TcxEditStyle* Style() const { return static_cast<TcxEditStyle*>(TcxContainer::Style()); }
   TcxEditStyle* StyleDisabled() const { return static_cast<TcxEditStyle*>(TcxContainer::StyleDisabled()); }
   TcxEditStyle* StyleFocused() const { return static_cast<TcxEditStyle*>(TcxContainer::StyleFocused()); }

@@ -245,6 +245,7 @@ void TcxCustomEditViewInfo::DrawNativeStyleEditBackground(TcxCanvas* ACanvas, bo
 
 void TcxCustomEditViewInfo::DrawButtons(TcxCanvas* ACanvas) {
   if (FState.Contains(evsPaintButtons)) return;
+  if (FEdit && FEdit->ContainsButtonControl(ACanvas->Handle())) return;
   FState += evsPaintButtons;
   struct TClear {
     TcxEditViewInfoStates& State;
