@@ -4,6 +4,7 @@
 #include "core/Streams.h"
 #include "core/TypInfo.h"
 #include "platform/WinImage.h"
+#include "platform/WinUser.h"
 
 namespace {
 
@@ -88,6 +89,51 @@ void TCustomImageList::SetHandle(HIMAGELIST Value) {
     FBkColor = bk == CLR_NONE ? clNone : TColor(bk);
   }
   Change();
+}
+
+// ---- loaders -------------------------------------------------------------------
+
+bool TCustomImageList::LoadInstRes(HMODULE Instance, TResType ResType, const char16_t* Name, Integer Width,
+                                   TLoadResources LoadFlags, TColor MaskColor) {
+  static const UINT kinds[] = {IMAGE_BITMAP, IMAGE_CURSOR, IMAGE_ICON};
+  static const UINT loadFlags[] = {LR_DEFAULTCOLOR,    LR_DEFAULTSIZE,     LR_LOADFROMFILE,
+                                   LR_LOADMAP3DCOLORS, LR_LOADTRANSPARENT, LR_MONOCHROME};
+  UINT flags = 0;
+  for (Integer i = lrDefaultColor; i <= lrMonoChrome; ++i)
+    if (LoadFlags.Contains(TLoadResource(i))) flags |= loadFlags[i];
+  HIMAGELIST loaded =
+      ImageList_LoadImageW(Instance, Name, Width, FAllocBy, ListColor(MaskColor), kinds[ResType], flags);
+  if (!loaded) return false;
+  FMasked = MaskColor != clNone;
+  SetHandle(loaded);
+  return true;
+}
+
+bool TCustomImageList::GetInstRes(HMODULE Instance, TResType ResType, const String& Name, Integer Width,
+                                  TLoadResources LoadFlags, TColor MaskColor) {
+  return LoadInstRes(Instance, ResType, Name.c_str(), Width, LoadFlags, MaskColor);
+}
+
+bool TCustomImageList::GetInstRes(HMODULE Instance, TResType ResType, Cardinal ResID, Integer Width,
+                                  TLoadResources LoadFlags, TColor MaskColor) {
+  return LoadInstRes(Instance, ResType, MAKEINTRESOURCEW(ResID), Width, LoadFlags, MaskColor);
+}
+
+bool TCustomImageList::GetResource(TResType ResType, const String& Name, Integer Width, TLoadResources LoadFlags,
+                                   TColor MaskColor) {
+  return GetInstRes(HInstance, ResType, Name, Width, LoadFlags, MaskColor);
+}
+
+bool TCustomImageList::ResInstLoad(HMODULE Instance, TResType ResType, const String& Name, TColor MaskColor) {
+  return GetInstRes(Instance, ResType, Name, FWidth, {lrDefaultColor}, MaskColor);
+}
+
+bool TCustomImageList::ResourceLoad(TResType ResType, const String& Name, TColor MaskColor) {
+  return ResInstLoad(HInstance, ResType, Name, MaskColor);
+}
+
+bool TCustomImageList::FileLoad(TResType ResType, const String& Name, TColor MaskColor) {
+  return GetInstRes(HInstance, ResType, Name, FWidth, {lrFromFile}, MaskColor);
 }
 
 Integer TCustomImageList::Count() { return FHandle ? ImageList_GetImageCount(FHandle) : 0; }

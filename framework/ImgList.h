@@ -14,6 +14,10 @@ using HIMAGELIST = HIMAGELIST__*;
 enum TDrawingStyle { dsFocus, dsSelected, dsNormal, dsTransparent };
 enum TImageType { itImage, itMask };
 enum TColorDepth { cdDeviceDependent, cd4Bit, cd8Bit, cd16Bit, cd24Bit, cd32Bit };
+// What a loader reads: a bitmap strip, a cursor or an icon.
+enum TResType { rtBitmap, rtCursor, rtIcon };
+enum TLoadResource { lrDefaultColor, lrDefaultSize, lrFromFile, lrMap3DColors, lrTransparent, lrMonoChrome };
+using TLoadResources = TSet<TLoadResource>;
 
 class TCustomImageList : public TComponent {
   QV_CLASS(TCustomImageList, TComponent)
@@ -38,6 +42,19 @@ class TCustomImageList : public TComponent {
   void ReplaceIcon(Integer Index, TIcon* Image);
   void Delete(Integer Index);
   void Clear();
+
+  // Loaders: the list becomes the images of a resource of the module (or a
+  // file), a bitmap cut into Width-wide images or one icon or cursor, and
+  // takes their size. MaskColor: clNone masks nothing, clDefault takes the
+  // top-left pixel's colour. False, with the list unchanged, when nothing loads.
+  bool GetInstRes(HMODULE Instance, TResType ResType, const String& Name, Integer Width, TLoadResources LoadFlags,
+                  TColor MaskColor);
+  bool GetInstRes(HMODULE Instance, TResType ResType, Cardinal ResID, Integer Width, TLoadResources LoadFlags,
+                  TColor MaskColor);
+  bool GetResource(TResType ResType, const String& Name, Integer Width, TLoadResources LoadFlags, TColor MaskColor);
+  bool ResInstLoad(HMODULE Instance, TResType ResType, const String& Name, TColor MaskColor);
+  bool ResourceLoad(TResType ResType, const String& Name, TColor MaskColor);
+  bool FileLoad(TResType ResType, const String& Name, TColor MaskColor);
 
   // Nothing for an index outside the list.
   void Draw(TCanvas* Canvas, Integer X, Integer Y, Integer Index, bool Enabled = true);
@@ -97,6 +114,8 @@ class TCustomImageList : public TComponent {
   void FreeHandle();
 
  private:
+  bool LoadInstRes(HMODULE Instance, TResType ResType, const char16_t* Name, Integer Width, TLoadResources LoadFlags,
+                   TColor MaskColor);
   HIMAGELIST FHandle = nullptr;
   Integer FWidth = 16, FHeight = 16;
   Integer FAllocBy = 4;

@@ -137,7 +137,8 @@ BOOL ImageList_Draw(HIMAGELIST list, int index, HDC dc, int x, int y, UINT style
 BOOL ImageList_DrawEx(HIMAGELIST list, int index, HDC dc, int x, int y, int dx, int dy, COLORREF bk, COLORREF fg,
                       UINT style);
 BOOL ImageList_DrawIndirect(IMAGELISTDRAWPARAMS* params);
-// A list of images cut from a bitmap resource (or file with LR_LOADFROMFILE).
+// A list of images cut from a bitmap resource (or file with LR_LOADFROMFILE),
+// or of one IMAGE_ICON or IMAGE_CURSOR made cx pixels square.
 HIMAGELIST ImageList_LoadImageW(HINSTANCE instance, LPCWSTR name, int cx, int grow, COLORREF maskColor, UINT type,
                                 UINT flags);
 // The list in a stream of its own format, and back; null on bad data.

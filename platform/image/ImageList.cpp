@@ -475,7 +475,23 @@ BOOL ImageList_Draw(HIMAGELIST list, int index, HDC dc, int x, int y, UINT style
 
 HIMAGELIST ImageList_LoadImageW(HINSTANCE instance, LPCWSTR name, int cx, int grow, COLORREF maskColor, UINT type,
                                 UINT flags) {
-  if (type != IMAGE_BITMAP || cx <= 0) return nullptr;
+  if (cx <= 0) return nullptr;
+  if (type == IMAGE_ICON || type == IMAGE_CURSOR) {
+    // One image: the icon or cursor made cx pixels square.
+    HICON icon = static_cast<HICON>(LoadImageW(instance, name, type, cx, cx, flags & ~LR_SHARED));
+    TIconPixels px;
+    HIMAGELIST list = nullptr;
+    if (icon && GetIconPixels(icon, px)) {
+      list = ImageList_Create(px.Width, px.Height, ILC_COLOR32 | ILC_MASK, 1, grow);
+      if (ImageList_AddIcon(list, icon) < 0) {
+        ImageList_Destroy(list);
+        list = nullptr;
+      }
+    }
+    if (icon) DestroyIcon(icon);
+    return list;
+  }
+  if (type != IMAGE_BITMAP) return nullptr;
   HBITMAP bmp = static_cast<HBITMAP>(LoadImageW(instance, name, IMAGE_BITMAP, 0, 0, flags));
   if (!bmp) return nullptr;
   int w, h;

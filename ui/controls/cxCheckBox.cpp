@@ -615,21 +615,15 @@ void TcxCustomCheckBoxViewInfo::DrawText(TcxCanvas* ACanvas) {
 }
 
 void TcxCustomCheckBoxViewInfo::PaintContent(TcxCanvas* ACanvas) {
-  const bool transparent = Transparent;
+  const bool transparent = IsBackgroundTransparent();
   const TRect inner = CheckShrink(CheckBoxRect, CheckBorderOffset);
   bool seeThroughBox = UseSkins || HasGlyph;
   if (!seeThroughBox && NativeStyle)
     if (HTHEME theme = zqThemeManager::GetThemeHandle(totButton))
       seeThroughBox = zqUxTheme::CallIsThemeBackgroundPartiallyTransparent(
           theme, 3, cxCheckBox::GetThemeCheckState(State, CheckBoxState));
-  if (!transparent) {
-    auto* region = new TcxRegion(Bounds);
-    if (!seeThroughBox) region->Combine(new TcxRegion(inner), roSubtract, true);
-    ACanvas->SaveClipRegion();
-    ACanvas->SetClipRegion(region, roIntersect);
-    ACanvas->FillRect(Bounds, BackgroundColor());
-    ACanvas->RestoreClipRegion();
-  }
+  // A box that does not paint its own background shows what lies behind it.
+  DrawEditBackground(ACanvas, Bounds, transparent && seeThroughBox, inner);
   cxCheckBox::DrawCheckBox(ACanvas, CheckBoxRect, State, CheckBoxState, CheckBoxGlyph, CheckBoxGlyphCount,
                            CheckBoxBorderStyle, NativeStyle, BorderColor, BackgroundColor(), !transparent, IsDesigning,
                            Focused, true, UseSkins ? Painter : nullptr, NullValueShowingStyle);

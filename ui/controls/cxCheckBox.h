@@ -232,7 +232,6 @@ class TcxCustomCheckBox : public TcxCustomEdit {
   void SetState(TcxCheckBoxState Value);
   bool Checked() { return State() == cbsChecked; }
   void SetChecked(bool Value) { SetState(Value ? cbsChecked : cbsUnchecked); }
-  bool Transparent() const { return FTransparent; }
   void SetTransparent(bool Value) { TcxCustomEdit::SetTransparent(Value); }
   // Space is held down on the focused box.
   bool IsCheckPressed() const { return FIsCheckPressed; }
@@ -250,7 +249,7 @@ class TcxCustomCheckBox : public TcxCustomEdit {
   TcxContainerStyleValues GetUnusedStyleValues() override;
   TRect GetShadowBounds() override;
   void HandlePropertiesChanged(TObject* Sender) override;
-  bool UsesNativeBackground();
+  bool UsesNativeBackground() override;
 
  protected:
   TcxCustomCheckBox(TComponent* AOwner, bool AIsInplace, const TEditClassRefs& AClassRefs);

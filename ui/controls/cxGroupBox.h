@@ -190,7 +190,7 @@ class TcxCustomGroupBox : public TcxCustomEdit {
   TRect GetShadowBounds() override;
   TRect GetShadowBoundsExtent() override;
   void ContainerStyleChanged(TObject* Sender) override;
-  bool UsesNativeBackground();
+  bool UsesNativeBackground() override;
 
  protected:
   TcxCustomGroupBox(TComponent* AOwner, bool AIsInplace, const TEditClassRefs& AClassRefs);
@@ -385,7 +385,7 @@ class TcxCustomButtonGroup : public TcxCustomGroupBox {
   virtual void UpdateButtonsColor();
   virtual void UpdateButtons();
   bool IsButtonNativeStyle();
-  bool ContainsButtonControl(HDC ADC);
+  bool ContainsButtonControl(HDC ADC) override;
   // The keys of a child button are the group's.
   void ButtonKeyDown(WORD& Key, TShiftState Shift) { KeyDown(Key, Shift); }
   void ButtonKeyPress(Char& Key) { KeyPress(Key); }

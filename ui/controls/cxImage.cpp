@@ -638,13 +638,12 @@ void TcxCustomImage::LoadFromFile() {
     chosen = dialog.Execute();
   }
   Application->ProcessMessages();
-  const TcxEditClosePopupEvent& closed = properties->OnClosePopup();
   if (!chosen || !DoEditing()) {
-    if (closed) closed(this, crCancel);
+    FireClosePopup(crCancel);
     return;
   }
   AsUserAction([&] { FPicture->LoadFromFile(dialog.FileName()); });
-  if (closed) closed(this, crEnter);
+  FireClosePopup(crEnter);
   FileLoaded(dialog.FileName());
 }
 

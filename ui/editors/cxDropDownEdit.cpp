@@ -508,7 +508,7 @@ void TcxCustomDropDownEdit::HandlePopupClosed(TObject*) {
 }
 
 void TcxCustomDropDownEdit::DoCloseUp() {
-  if (ActiveProperties()->OnClosePopup()) ActiveProperties()->OnClosePopup()(this, FCloseUpReason);
+  FireClosePopup(FCloseUpReason);
   if (Properties()->OnCloseUp()) Properties()->OnCloseUp()(this);
   if (ActiveProperties() != Properties() && ActiveProperties()->OnCloseUp()) ActiveProperties()->OnCloseUp()(this);
 }

@@ -102,6 +102,17 @@ TShiftState MouseButtonToShift(TMouseButton AButton) {
   }
 }
 
+TShiftState CxMouseButtonToShift(TcxMouseButton AButton) {
+  switch (AButton) {
+    case cxmbLeft: return MouseButtonToShift(mbLeft);
+    case cxmbRight: return MouseButtonToShift(mbRight);
+    case cxmbMiddle: return MouseButtonToShift(mbMiddle);
+    default: return {};
+  }
+}
+
+bool PlainDrawingMode = false;
+
 namespace {
 WPARAM ShiftToMouseKeys(TShiftState AShift) {
   WPARAM keys = 0;

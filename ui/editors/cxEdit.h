@@ -690,6 +690,10 @@ struct TcxEditSizeProperties {
 };
 
 enum TcxEditBackgroundPaintingStyle { bpsSolid, bpsComboEdit, bpsComboListEdit };
+// What lies behind an editor's content: the host's own drawing, nothing,
+// the background colour, the parent (plain or themed) or the usual edit
+// background with its border and buttons.
+enum TcxEditBackgroundKind { ebkCustom, ebkNone, ebkSolid, ebkParent, ebkParentThemed, ebkUsual };
 enum TcxEditViewInfoState { evsPaintButtons };
 using TcxEditViewInfoStates = TSet<TcxEditViewInfoState>;
 
@@ -896,6 +900,11 @@ class TcxCustomEditViewInfo : public TcxContainerViewInfo {
   bool IsCustomButtonBackground(Integer AButtonVisibleIndex);
   bool IsCustomButtonBorder(Integer AButtonVisibleIndex);
   bool IsCustomDrawButton(Integer AButtonVisibleIndex);
+  TcxEditBackgroundKind GetBackgroundKind();
+  // False only for the usual edit background and a solid fill.
+  bool IsBackgroundTransparent();
+  // The background of its kind over R; AInner stays untouched unless AWhole.
+  void DrawEditBackground(TcxCanvas* ACanvas, const TRect& R, bool AWhole, const TRect& AInner);
   void SetButtonCount(Integer ACount);
   // The kind of button view info SetButtonCount makes.
   virtual TcxEditButtonViewInfo* CreateButtonViewInfo() { return new TcxEditButtonViewInfo; }
@@ -1274,6 +1283,13 @@ class TcxCustomEdit : public TcxCustomEditContainer,
   TcxEditRepositoryItem* RepositoryItem() const { return FRepositoryItem; }
   void SetRepositoryItem(TcxEditRepositoryItem* Value);
   virtual bool IsRepositoryItemAcceptable(TcxEditRepositoryItem* ARepositoryItem);
+  // The editor's own transparency flag, in place too.
+  bool Transparent() const { return FTransparent; }
+  // A standalone kind that shows its parent's themed background.
+  virtual bool UsesNativeBackground() { return false; }
+  // Whether ADC is the canvas of one of the editor's own button controls,
+  // onto which the view info does not draw its buttons.
+  virtual bool ContainsButtonControl(HDC ADC) { return false; }
   TcxEditStyle* Style() const { return static_cast<TcxEditStyle*>(TcxContainer::Style()); }
   TcxEditStyle* StyleDisabled() const { return static_cast<TcxEditStyle*>(TcxContainer::StyleDisabled()); }
   TcxEditStyle* StyleFocused() const { return static_cast<TcxEditStyle*>(TcxContainer::StyleFocused()); }
@@ -1402,6 +1418,7 @@ class TcxCustomEdit : public TcxCustomEditContainer,
   // scroll bars, the inner editor and whether it is being designed.
   virtual void PrepareViewData(TcxCustomEditViewData* AViewData);
   virtual void FireButtonClick(Integer AButtonIndex);
+  void FireClosePopup(TcxEditCloseUpReason AReason);
   virtual void HandleButtonDown(Integer AButtonVisibleIndex) {}
   virtual void HandleButtonUp(Integer AButtonVisibleIndex) {}
   void CalculateAnchor();
@@ -1578,6 +1595,10 @@ TComponent* FindOwningComponent(TPersistent* APersistent);
 bool IsBlankChar(Char C);
 
 TShiftState MouseButtonToShift(TMouseButton AButton);
+// cxmbNone gives no button.
+TShiftState CxMouseButtonToShift(TcxMouseButton AButton);
+// Painting never takes the plain path here; the flag stays False.
+extern bool PlainDrawingMode;
 // Synchronous messages to a control's window.
 void SendMouseMessage(TWinControl* AControl, Cardinal AMessage, TShiftState AShift, const TPoint& APoint);
 void SendKeyMessage(TWinControl* AControl, Cardinal AMessage, WPARAM AKey, LPARAM AKeyData);

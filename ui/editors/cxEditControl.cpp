@@ -376,6 +376,12 @@ void TcxCustomEdit::FireOnChange() {
   if (FRepositoryItem) CallNotifyEvent(this, FRepositoryItem->Properties()->OnChange());
 }
 
+void TcxCustomEdit::FireClosePopup(TcxEditCloseUpReason AReason) {
+  if (FProperties->OnClosePopup()) FProperties->OnClosePopup()(this, AReason);
+  if (FRepositoryItem && FRepositoryItem->Properties()->OnClosePopup())
+    FRepositoryItem->Properties()->OnClosePopup()(this, AReason);
+}
+
 void TcxCustomEdit::FireOnEditValueChanged() {
   CallNotifyEvent(this, FProperties->OnEditValueChanged());
   if (FRepositoryItem) CallNotifyEvent(this, FRepositoryItem->Properties()->OnEditValueChanged());

@@ -11,6 +11,7 @@
 #include "ui/data/cxCustomData.h"
 #include "ui/editors/cxEdit.h"
 #include "ui/foundation/cxGeometry.h"
+#include "ui/foundation/cxGraphics.h"
 #include "ui/editors/cxEditPaintUtils.h"
 #include "ui/editors/cxEditUtils.h"
 #include "ui/controlbase/cxContainer.h"
@@ -153,6 +154,44 @@ bool TcxCustomEditViewInfo::IsCustomDrawButton(Integer AButtonVisibleIndex) {
          IsCustomButtonBorder(AButtonVisibleIndex);
 }
 
+TcxEditBackgroundKind TcxCustomEditViewInfo::GetBackgroundKind() {
+  const bool transparent = Transparent || (FEdit && FEdit->Transparent());
+  if (IsInplace) {
+    if (IsCustomBackground()) return ebkCustom;
+    return transparent ? ebkNone : ebkSolid;
+  }
+  if (transparent) return ebkParent;
+  if (FEdit && FEdit->UsesNativeBackground()) return ebkParentThemed;
+  return NativeStyle ? ebkSolid : ebkUsual;
+}
+
+bool TcxCustomEditViewInfo::IsBackgroundTransparent() {
+  const TcxEditBackgroundKind kind = GetBackgroundKind();
+  return kind != ebkUsual && kind != ebkSolid;
+}
+
+void TcxCustomEditViewInfo::DrawEditBackground(TcxCanvas* ACanvas, const TRect& R, bool AWhole, const TRect& AInner) {
+  HDC dc = ACanvas->Handle();
+  TSavedDC saved(dc);
+  if (!AWhole) ExcludeClipRect(dc, AInner.Left, AInner.Top, AInner.Right, AInner.Bottom);
+  switch (GetBackgroundKind()) {
+    case ebkCustom:
+      IntersectClipRect(dc, R.Left, R.Top, R.Right, R.Bottom);
+      DrawBackground(ACanvas);
+      break;
+    case ebkUsual: cxEditUtils::DrawEditBackgroundWithButtons(ACanvas, this, true); break;
+    case ebkSolid: cxEditUtils::FillRectByColor(ACanvas, R, BackgroundColor()); break;
+    // Without a window there is no parent to show.
+    case ebkParent:
+      if (FEdit) cxGraphics::PaintParentUnderControl(FEdit, ACanvas, R, false);
+      break;
+    case ebkParentThemed:
+      if (FEdit) cxGraphics::DrawParentBackgroundThemed(FEdit, ACanvas, R);
+      break;
+    case ebkNone: break;
+  }
+}
+
 void TcxCustomEditViewInfo::DrawNativeStyleEditBackground(TcxCanvas* ACanvas, bool ADrawBackground,
                                                           HBRUSH ABackgroundBrush,
                                                           TcxEditBackgroundPaintingStyle AStyle) {
@@ -206,6 +245,7 @@ void TcxCustomEditViewInfo::DrawNativeStyleEditBackground(TcxCanvas* ACanvas, bo
 
 void TcxCustomEditViewInfo::DrawButtons(TcxCanvas* ACanvas) {
   if (FState.Contains(evsPaintButtons)) return;
+  if (FEdit && FEdit->ContainsButtonControl(ACanvas->Handle())) return;
   FState += evsPaintButtons;
   struct TClear {
     TcxEditViewInfoStates& State;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/Filer.h"
+#include "core/ScopeGuard.h"
 #include "core/Streams.h"
 #include "core/TypInfo.h"
 #include "platform/WinGdi.h"
@@ -387,16 +388,42 @@ bool TcxImageList::LoadImage(HMODULE AInstance, const String& AResourceName, TCo
   return true;
 }
 
-bool TcxImageList::FileLoad(const String& AFileName, TColor AMaskColor) {
-  return LoadImage(0, AFileName, AMaskColor, Width(), {lfLoadFromFile});
+template <class F>
+bool TcxImageList::LoadWith(F ALoad) {
+  BeginUpdate();
+  auto end = ScopeExit([this] { EndUpdate(); });
+  if (!ALoad()) return false;
+  ReadStoredDataFromPlatform();
+  return true;
 }
 
-bool TcxImageList::GetResource(const String& AName, Integer AWidth, TColor AMaskColor) {
-  return GetInstRes(0, AName, AWidth, AMaskColor);
+bool TcxImageList::FileLoad(TResType AResType, const String& AName, TColor AMaskColor) {
+  return LoadWith([&] { return TDragImageList::FileLoad(AResType, AName, AMaskColor); });
 }
 
-bool TcxImageList::GetInstRes(HMODULE AInstance, const String& AName, Integer AWidth, TColor AMaskColor) {
-  return LoadImage(AInstance, AName, AMaskColor, AWidth, {});
+bool TcxImageList::GetResource(TResType AResType, const String& AName, Integer AWidth, TLoadResources ALoadFlags,
+                               TColor AMaskColor) {
+  return LoadWith([&] { return TDragImageList::GetResource(AResType, AName, AWidth, ALoadFlags, AMaskColor); });
+}
+
+bool TcxImageList::GetInstRes(HMODULE AInstance, TResType AResType, const String& AName, Integer AWidth,
+                              TLoadResources ALoadFlags, TColor AMaskColor) {
+  return LoadWith(
+      [&] { return TDragImageList::GetInstRes(AInstance, AResType, AName, AWidth, ALoadFlags, AMaskColor); });
+}
+
+bool TcxImageList::GetInstRes(HMODULE AInstance, TResType AResType, Cardinal AResID, Integer AWidth,
+                              TLoadResources ALoadFlags, TColor AMaskColor) {
+  return LoadWith(
+      [&] { return TDragImageList::GetInstRes(AInstance, AResType, AResID, AWidth, ALoadFlags, AMaskColor); });
+}
+
+bool TcxImageList::ResourceLoad(TResType AResType, const String& AName, TColor AMaskColor) {
+  return LoadWith([&] { return TDragImageList::ResourceLoad(AResType, AName, AMaskColor); });
+}
+
+bool TcxImageList::ResInstLoad(HMODULE AInstance, TResType AResType, const String& AName, TColor AMaskColor) {
+  return LoadWith([&] { return TDragImageList::ResInstLoad(AInstance, AResType, AName, AMaskColor); });
 }
 
 // ---- reading images ------------------------------------------------------------------

@@ -133,9 +133,17 @@ class TcxImageList : public TDragImageList {
   using TcxImageLoadFlags = TSet<TcxImageLoadFlag>;
   bool LoadImage(HMODULE AInstance, const String& AResourceName, TColor AMaskColor, Integer AWidth,
                  TcxImageLoadFlags AFlags);
-  bool FileLoad(const String& AFileName, TColor AMaskColor);
-  bool GetResource(const String& AName, Integer AWidth, TColor AMaskColor);
-  bool GetInstRes(HMODULE AInstance, const String& AName, Integer AWidth, TColor AMaskColor);
+  // The framework's loaders, after which the stored images are read back
+  // from the platform list.
+  bool FileLoad(TResType AResType, const String& AName, TColor AMaskColor);
+  bool GetResource(TResType AResType, const String& AName, Integer AWidth, TLoadResources ALoadFlags,
+                   TColor AMaskColor);
+  bool GetInstRes(HMODULE AInstance, TResType AResType, const String& AName, Integer AWidth, TLoadResources ALoadFlags,
+                  TColor AMaskColor);
+  bool GetInstRes(HMODULE AInstance, TResType AResType, Cardinal AResID, Integer AWidth, TLoadResources ALoadFlags,
+                  TColor AMaskColor);
+  bool ResourceLoad(TResType AResType, const String& AName, TColor AMaskColor);
+  bool ResInstLoad(HMODULE AInstance, TResType AResType, const String& AName, TColor AMaskColor);
 
   void BeginUpdate() { ++FLockCount; }
   void CancelUpdate() { --FLockCount; }
@@ -167,6 +175,9 @@ class TcxImageList : public TDragImageList {
   Integer AddQuiet(TBitmap* AImage, TBitmap* AMask);
   template <class F>
   void InsertWith(Integer AIndex, F AAdd);
+  // Runs a framework loader inside an update and reads its images back.
+  template <class F>
+  bool LoadWith(F ALoad);
 
   bool FAlphaBlending = true;
   Integer FFormatVersion = 1;

@@ -10,6 +10,7 @@
 #include "core/Units.h"
 #include "core/Utf.h"
 #include "core/Variants.h"
+#include "framework/Graphics.h"
 #include "platform/WinGdi.h"
 #include "platform/WinUser.h"
 
@@ -123,6 +124,11 @@ AnsiString ConvertVariantToAnsi(const Variant& V) {
   return StringToAnsi(VarToStr(V));
 }
 
+Word GetCharTypeFlags(Char AChar) {
+  Word flags = 0;
+  return GetStringTypeW(CT_CTYPE1, &AChar, 1, &flags) ? flags : 0;
+}
+
 String ConvertVariantToWide(const Variant& V) {
   if (VarIsStr(V)) return VarToStr(V);
   if (IsOneDimensionalArray(V)) {
@@ -198,6 +204,19 @@ bool SetBitmapPixels(HBITMAP ABitmap, const TRGBColors& AColors, bool ATopDown) 
   const bool ok = SetDIBits(dc, ABitmap, 0, bm.bmHeight, AColors.data(), &info, DIB_RGB_COLORS) != 0;
   DeleteDC(dc);
   return ok;
+}
+
+Integer GetBitmapBitsPerPixel(TBitmap* ABitmap) {
+  switch (ABitmap->PixelFormat()) {
+    case pf1bit: return 1;
+    case pf4bit: return 4;
+    case pf8bit: return 8;
+    case pf15bit:
+    case pf16bit: return 16;
+    case pf24bit: return 24;
+    case pf32bit: return 32;
+    default: return GetDeviceCaps(ABitmap->Canvas()->Handle(), BITSPIXEL);
+  }
 }
 
 bool HasAlphaPixels(HBITMAP ABitmap) {

@@ -13,6 +13,7 @@
 #include "core/Streams.h"
 #include "platform/WinTypes.h"
 
+class TBitmap;
 class Variant;
 struct BITMAPINFOHEADER;
 
@@ -178,6 +179,9 @@ AnsiString WideTextToMultiByte(const String& AText, Cardinal ACodePage, Integer 
 // Characters above 255 are never members.
 using TzqAnsiCharSet = std::bitset<256>;
 bool IsCharInSet(Char AChar, const TzqAnsiCharSet& ASet);
+// The character's CT_CTYPE1 class flags (C1_UPPER, C1_DIGIT, ...); 0 when
+// the system cannot tell.
+Word GetCharTypeFlags(Char AChar);
 
 // A one-dimensional array gives its elements as bytes, an 8-bit string its
 // bytes; anything else its text in the ANSI code page. Conversion errors are
@@ -198,6 +202,9 @@ void PrepareDibHeader32(BITMAPINFOHEADER& AHeader, Integer AWidth, Integer AHeig
 bool ReadBitmapPixels(HBITMAP ABitmap, TRGBColors& AColors, bool ATopDown);
 // False for an empty bitmap or too few colours.
 bool SetBitmapPixels(HBITMAP ABitmap, const TRGBColors& AColors, bool ATopDown);
+// Bits per pixel of the bitmap's format (15 counts as 16); a device or
+// custom format answers its canvas's device depth.
+Integer GetBitmapBitsPerPixel(TBitmap* ABitmap);
 // A bitmap of 32 bits per pixel with some pixel whose alpha is not 0.
 bool HasAlphaPixels(HBITMAP ABitmap);
 

@@ -10,6 +10,7 @@
 #include "core/Streams.h"
 #include "core/Variants.h"
 #include "framework/ActnList.h"
+#include "framework/ExtCtrls.h"
 #include "framework/Forms.h"
 #include "platform/WinGdi.h"
 #include "platform/WinTheme.h"
@@ -125,8 +126,69 @@ class cxCheckBoxTest : public testing::Test {
   TForm* Form = nullptr;
 };
 
+// Vertical stripes, 3 pixels of red then 3 of yellow, from its left edge.
+class TStripedPanel : public TPanel {
+ public:
+  using TPanel::TPanel;
+  static TColor StripeAt(Integer X) { return (X / 3) % 2 ? clYellow : clRed; }
+
+ protected:
+  void Paint() override {
+    for (Integer x = 0; x < Width(); ++x) {
+      Canvas()->Brush()->SetColor(StripeAt(x));
+      Canvas()->FillRect(TRect{x, 0, x + 1, Height()});
+    }
+  }
+};
+
 const char* StateName(TcxCheckBoxState S) {
   return S == cbsChecked ? "checked" : S == cbsGrayed ? "grayed" : "unchecked";
+}
+
+// ---- background ----
+
+// A transparent box shows its parent's picture around the box and caption;
+// an opaque one fills with its style's colour. The parent is striped, so that
+// a solid fill of any colour shows.
+TEST_F(cxCheckBoxTest, ATransparentBoxShowsItsParentAndAnOpaqueOneItsColour) {
+  auto* panel = new TStripedPanel(Form);
+  panel->SetParent(Form);
+  panel->SetBounds(10, 10, 300, 120);
+  struct TCase {
+    const char* Name;
+    bool Transparent;
+    Integer Top;
+  } cases[] = {{"transparent", true, 10}, {"opaque", false, 50}};
+  std::vector<TcxCheckBox*> boxes;
+  for (const TCase& c : cases) {
+    auto* box = new TcxCheckBox(Form);
+    box->SetParent(panel);
+    box->SetBounds(20, c.Top, 150, 21);
+    box->SetCaption(u"Clear");
+    box->Style()->SetColor(clLime);
+    box->SetTransparent(c.Transparent);
+    boxes.push_back(box);
+  }
+  Application->ProcessMessages();
+  Form->Repaint();
+  Application->ProcessMessages();
+  for (size_t i = 0; i < boxes.size(); ++i) {
+    const TCase& c = cases[i];
+    TcxCheckBox* box = boxes[i];
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(c.Transparent, box->ViewInfo()->IsBackgroundTransparent());
+    HDC dc = GetDC(box->Handle());
+    // Right of the caption, where only the background shows.
+    for (Integer x = 110; x < 130; ++x) {
+      const TColor expected = c.Transparent ? TStripedPanel::StripeAt(box->Left() + x) : clLime;
+      EXPECT_EQ(ColorToRGB(expected), GetPixel(dc, x, 10)) << x;
+    }
+    // The box itself is still drawn over it.
+    const TRect r = box->ViewInfo()->CheckBoxRect;
+    EXPECT_EQ(ColorToRGB(clWindow), GetPixel(dc, (r.Left + r.Right) / 2 - 3, (r.Top + r.Bottom) / 2 + 3));
+    ReleaseDC(box->Handle(), dc);
+  }
+  EXPECT_TRUE(Drv->SaveToPng(Form->Handle(), "checkbox-transparent.png"));
 }
 
 // ---- values ----

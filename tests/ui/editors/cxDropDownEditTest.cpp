@@ -2,6 +2,8 @@
 
 #include <memory>
 #include <stdexcept>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/ui/editors/EditorFormFixture.h"
@@ -22,6 +24,14 @@ class TTestDropDownEdit : public TcxCustomDropDownEdit {
   explicit TTestDropDownEdit(TComponent* AOwner) : TcxCustomDropDownEdit(AOwner) {}
   bool CanOpenPopup() override { return true; }
 };
+
+class TTestDropDownItem : public TcxEditRepositoryItem {
+  QV_CLASS(TTestDropDownItem, TcxEditRepositoryItem)
+ public:
+  using TcxEditRepositoryItem::TcxEditRepositoryItem;
+  TClass GetEditPropertiesClass() override { return TcxCustomDropDownEditProperties::StaticClass(); }
+};
+QV_CLASS_IMPL(TTestDropDownItem, TcxEditRepositoryItem)
 
 class cxDropDownEditTest : public EditorFormFixture {
  protected:
@@ -177,6 +187,26 @@ TEST_F(cxDropDownEditTest, KeysOpenAndCloseThePopupWithTheirReasons) {
   Application->ProcessMessages();
   EXPECT_FALSE(edit->DroppedDown());
   EXPECT_EQ(crUnknown, reasons.back());
+}
+
+TEST_F(cxDropDownEditTest, ClosingFiresTheOwnHandlerThenTheRepositoryItemsWithTheReason) {
+  TTestDropDownEdit* edit = NewEdit();
+  TcxEditRepository repository(nullptr);
+  auto* item = repository.CreateItem(TTestDropDownItem::StaticClass());
+  std::vector<std::pair<std::string, TcxEditCloseUpReason>> log;
+  edit->Properties()->SetOnClosePopup([&](TcxControl*, TcxEditCloseUpReason R) { log.emplace_back("own", R); });
+  item->Properties()->SetOnClosePopup([&](TcxControl*, TcxEditCloseUpReason R) { log.emplace_back("item", R); });
+  edit->SetRepositoryItem(item);
+  Key(VK_F4);
+  ASSERT_TRUE(edit->DroppedDown());
+  Key(VK_ESCAPE);
+  EXPECT_EQ((std::vector<std::pair<std::string, TcxEditCloseUpReason>>{{"own", crCancel}, {"item", crCancel}}), log);
+  // Without the item only the own handler is left.
+  edit->SetRepositoryItem(nullptr);
+  log.clear();
+  Key(VK_F4);
+  Key(VK_RETURN);
+  EXPECT_EQ((std::vector<std::pair<std::string, TcxEditCloseUpReason>>{{"own", crEnter}}), log);
 }
 
 TEST_F(cxDropDownEditTest, TypingOpensThePopupAndTabTakesItsValueWhenAsked) {

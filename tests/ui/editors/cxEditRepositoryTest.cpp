@@ -211,6 +211,16 @@ TEST(cxEditRoutines, RepositoryItemPropertiesGiveWayToTheContainersOwn) {
   EXPECT_EQ(item, cxEdit::FindOwningComponent(item->Properties()));
 }
 
+TEST(cxEditRoutines, MouseButtonsGiveTheirShiftFlagAndNoneGivesNone) {
+  struct TCase {
+    TcxMouseButton Button;
+    TShiftState Shift;
+  } cases[] = {{cxmbNone, {}}, {cxmbLeft, {ssLeft}}, {cxmbRight, {ssRight}}, {cxmbMiddle, {ssMiddle}}};
+  for (const TCase& c : cases) EXPECT_EQ(c.Shift, cxEdit::CxMouseButtonToShift(c.Button)) << int(c.Button);
+  EXPECT_EQ(TShiftState{ssMiddle}, cxEdit::MouseButtonToShift(mbMiddle));
+  EXPECT_FALSE(cxEdit::PlainDrawingMode);
+}
+
 TEST(cxEditRoutines, BlankCharacters) {
   for (Char c : {Char(0), Char(u'\t'), Char(u'\n'), Char(u'\f'), Char(u'\r'), Char(u' ')})
     EXPECT_TRUE(cxEdit::IsBlankChar(c)) << int(c);

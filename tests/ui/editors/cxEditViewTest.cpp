@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "core/ScopeGuard.h"
 #include "core/Units.h"
 #include "framework/Forms.h"
 #include "framework/Graphics.h"
@@ -272,6 +273,31 @@ TEST_F(cxEditViewTest, AHandledDrawButtonHidesThatButtonOnly) {
   auto f = PaintOf(ViewInfo, bounds);
   EXPECT_EQ(0xFFFFFFu, f->At(Button(0).Bounds.Left, Button(0).Bounds.Top));
   EXPECT_EQ(ColorToRGB(cl3DLight), f->At(Button(1).Bounds.Left, Button(1).Bounds.Top));
+}
+
+// An editor with button controls of its own, which paint themselves.
+class TButtonControlEdit : public TcxCustomEdit {
+ public:
+  using TcxCustomEdit::TcxCustomEdit;
+  bool ContainsButtonControl(HDC ADC) override { return ADC == ButtonDC; }
+  HDC ButtonDC = nullptr;
+};
+
+TEST_F(cxEditViewTest, ButtonsAreNotDrawnOntoTheCanvasOfTheEditorsButtonControl) {
+  AddButton(bkEllipsis, 17);
+  Style->SetButtonStyle(bts3D);
+  const TRect bounds{0, 0, 80, 21};
+  Calculate(bounds);
+  TButtonControlEdit edit(nullptr);
+  ViewInfo.SetEdit(&edit);
+  auto unset = ScopeExit([this] { ViewInfo.SetEdit(nullptr); });
+  TCanvasFixture own(bounds.Right, bounds.Bottom), control(bounds.Right, bounds.Bottom);
+  edit.ButtonDC = control.Cx.Handle();
+  ViewInfo.Paint(&own.Cx);
+  ViewInfo.Paint(&control.Cx);
+  const TRect b = Button(0).Bounds;
+  EXPECT_EQ(ColorToRGB(cl3DLight), own.At(b.Left, b.Top));
+  EXPECT_EQ(0xFFFFFFu, control.At(b.Left, b.Top));
 }
 
 TEST_F(cxEditViewTest, AHotChangeOfOneButtonInvalidatesOnlyThatButton) {

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
 #include "core/Filer.h"
+#include "core/Resources.h"
+#include "core/ScopeGuard.h"
 #include "core/Streams.h"
 #include "platform/WinGdi.h"
 #include "platform/WinImage.h"
@@ -199,17 +202,74 @@ TEST(cxImageList, OlderStreamsWithPlatformDataRead) {
   EXPECT_NE(bytes.find("ImageInfo"), std::string::npos);
 }
 
+// Each loader replaces the list with what it read, in one change, and the
+// stored images follow; bitmaps are cut to the width asked, an icon or a
+// cursor (32 pixels in its file) becomes one image of that width.
+TEST(cxImageList, ResourceLoadersOfEveryTypeReplaceTheStoredImages) {
+  TMemoryStream bmp;
+  Strip(3)->SaveToStream(&bmp);
+  const auto* data = static_cast<const unsigned char*>(bmp.Memory());
+  static TResourceEntry entries[1];
+  entries[0] = {u"BITMAP", u"2101", data, data + bmp.Size()};
+  qvResources::RegisterTable(HInstance, entries, 1);
+  auto unregister = ScopeExit([] { qvResources::UnregisterTable(entries); });
+
+  TcxImageList list(16, 16);
+  list.Add(Strip(1).get(), nullptr);
+  int changes = 0;
+  list.OnChange = TNotifyEvent([&](TObject*) { ++changes; });
+  ASSERT_TRUE(list.GetInstRes(HInstance, rtBitmap, Cardinal(2101), 16, {}, clNone));
+  EXPECT_EQ(1, changes);
+  EXPECT_EQ(3, list.Count());
+  EXPECT_EQ(3, list.ImageInfos()->Count());
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(Shade(i) & 0xFFFFFF, StoredPixel(list, i) & 0xFFFFFF) << i;
+
+  struct TCase {
+    const char* Name;
+    TResType Type;
+    const char16_t* Resource;
+    bool Instance;
+  } cases[] = {{"bitmap", rtBitmap, u"CXMENUIMAGE_COPY", true},
+               {"icon", rtIcon, u"MAINICON", false},
+               {"cursor", rtCursor, u"CXEDIT_MOUSEWHEEL", true}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    changes = 0;
+    ASSERT_TRUE(c.Instance ? list.ResInstLoad(HInstance, c.Type, c.Resource, clNone)
+                           : list.ResourceLoad(c.Type, c.Resource, clNone));
+    EXPECT_EQ(1, changes);
+    EXPECT_EQ(1, list.Count());
+    ASSERT_EQ(1, list.ImageInfos()->Count());
+    EXPECT_EQ(16, list.Width());
+    EXPECT_EQ(16, list.Height());
+    TBitmap* stored = list.ImageInfos()->Items(0)->Image();
+    EXPECT_EQ(16, stored->Width());
+    EXPECT_EQ(16, stored->Height());
+    // Something of the picture was read back, not an empty image.
+    TRGBColors px;
+    zqCore::ReadBitmapPixels(stored->Handle(), px, true);
+    EXPECT_TRUE(std::any_of(px.begin(), px.end(), [](Cardinal p) { return (p & 0xFFFFFF) != 0; }));
+  }
+
+  // Nothing loaded leaves the list as it was.
+  changes = 0;
+  EXPECT_FALSE(list.ResourceLoad(rtIcon, u"NOSUCHICON", clNone));
+  EXPECT_FALSE(list.GetInstRes(HInstance, rtBitmap, Cardinal(2102), 16, {}, clNone));
+  EXPECT_EQ(1, list.Count());
+  EXPECT_EQ(1, list.ImageInfos()->Count());
+}
+
 TEST(cxImageList, FilesAndPlatformHandlesBecomeStoredImages) {
   qvTest::TTempDir dir;
   const String file = dir.File("strip.bmp");
   auto strip = Strip(2);
   strip->SaveToFile(file);
   TcxImageList list(16, 16);
-  EXPECT_TRUE(list.FileLoad(file, clNone));
+  EXPECT_TRUE(list.FileLoad(rtBitmap, file, clNone));
   EXPECT_EQ(list.Count(), 2);
   EXPECT_EQ(list.ImageInfos()->Count(), 2);
   EXPECT_EQ(StoredPixel(list, 1) & 0xFFFFFF, Shade(1) & 0xFFFFFF);
-  EXPECT_FALSE(list.FileLoad(dir.File("missing.bmp"), clNone));
+  EXPECT_FALSE(list.FileLoad(rtBitmap, dir.File("missing.bmp"), clNone));
 
   TImageList plain(16, 16);
   plain.Add(Strip(3).get(), nullptr);

@@ -9,6 +9,7 @@
 #include "core/Strings.h"
 #include "core/Units.h"
 #include "core/Variants.h"
+#include "framework/Graphics.h"
 #include "platform/WinGdi.h"
 #include "platform/WinUser.h"
 #include "ui/foundation/cxLibraryStrs.h"
@@ -135,6 +136,37 @@ TEST(zqCoreConversion, VariantsGiveBytesForArraysAndTextOtherwise) {
   EXPECT_TRUE(zqCore::IsCharInSet(u'\u00E9', set));
   EXPECT_FALSE(zqCore::IsCharInSet(u'b', set));
   EXPECT_FALSE(zqCore::IsCharInSet(static_cast<Char>(0x0161), set));  // 0x161 & 0xFF would be 'a'
+
+  // Character classes: each has its own and none of the others asked about.
+  const Word asked = C1_UPPER | C1_LOWER | C1_DIGIT | C1_SPACE | C1_PUNCT | C1_CNTRL | C1_ALPHA;
+  struct TClass {
+    Char C;
+    Word Flags;
+  } classes[] = {{u'A', C1_UPPER | C1_ALPHA},
+                 {u'\u00E9', C1_LOWER | C1_ALPHA},
+                 {u'7', C1_DIGIT},
+                 {u' ', C1_SPACE},
+                 {u'!', C1_PUNCT},
+                 {u'\x01', C1_CNTRL}};
+  for (const TClass& c : classes) EXPECT_EQ(c.Flags, zqCore::GetCharTypeFlags(c.C) & asked) << int(c.C);
+}
+
+TEST(zqCoreBitmaps, BitsPerPixelFollowTheFormatAndADeviceBitmapTheScreen) {
+  struct TCase {
+    TPixelFormat Format;
+    Integer Bits;
+  } cases[] = {{pf1bit, 1}, {pf4bit, 4}, {pf8bit, 8}, {pf15bit, 16}, {pf16bit, 16}, {pf24bit, 24}, {pf32bit, 32}};
+  for (const TCase& c : cases) {
+    TBitmap bitmap(3, 2);
+    bitmap.SetPixelFormat(c.Format);
+    EXPECT_EQ(c.Bits, zqCore::GetBitmapBitsPerPixel(&bitmap)) << int(c.Format);
+  }
+  HDC screen = GetDC(nullptr);
+  const Integer screenBits = GetDeviceCaps(screen, BITSPIXEL);
+  ReleaseDC(nullptr, screen);
+  TBitmap device(3, 2);
+  ASSERT_EQ(pfDevice, device.PixelFormat());
+  EXPECT_EQ(screenBits, zqCore::GetBitmapBitsPerPixel(&device));
 }
 
 TEST(zqCoreBitmaps, PixelsRoundTripInBothRowOrdersAndAlphaIsFound) {

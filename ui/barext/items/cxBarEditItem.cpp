@@ -812,6 +812,9 @@ void TcxBarEditItemControl::DrawBackgroundHandler(TcxCustomEditViewInfo* Sender,
   if (!IsTransparent() || !FParent) return;
   TzqBarPainter* painter = GetPainter();
   if (!painter) return;
+  AHandled = true;
+  // A null canvas only asks whether the bar draws the background.
+  if (!ACanvas) return;
   // Behind a transparent editor lies the bar's own background, drawn in the
   // bar's coordinates rather than the view info's.
   HDC dc = ACanvas->Handle();
@@ -825,7 +828,6 @@ void TcxBarEditItemControl::DrawBackgroundHandler(TcxCustomEditViewInfo* Sender,
   }
   painter->DrawItemBackground(this, ACanvas, GetItemBounds(), FParent->CurrentBackgroundBrush());
   SetWindowOrgEx(dc, origin.X, origin.Y, nullptr);
-  AHandled = true;
 }
 
 void TcxBarEditItemControl::DrawButtonHandler(TcxCustomEditViewInfo* Sender, TcxCanvas* ACanvas,

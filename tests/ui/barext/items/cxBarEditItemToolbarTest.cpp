@@ -399,4 +399,31 @@ TEST_F(BarEditItemOnToolbar, APainterThatDrawsButtonFacesGetsEachButtonState) {
   EXPECT_EQ(1, paint()) << "disabled";
 }
 
+// A check box item is drawn over the bar's own background: on an Office
+// 2003 bar a gradient down the rows, not one flat colour.
+TEST_F(BarEditItemOnToolbar, ACheckBoxItemShowsTheBarsGradientAroundItsBox) {
+  Manager->SetStyle(bmsOffice11);
+  TcxBarEditItem* check = NewItem(u"Check");
+  check->SetCaption(u"Check");
+  check->SetWidth(70);
+  check->SetPropertiesClassName(u"TcxCheckBoxProperties");
+  check->SetEditValue(true);
+  Bar->ItemLinks()->Add(check);
+  Application->ProcessMessages();
+  TzqBarItemLink* link = LinkOf(check);
+  auto* bar = dynamic_cast<TCustomzqBarControl*>(link->BarControl());
+  RedrawWindow(bar->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+  Application->ProcessMessages();
+  SavePicture("toolbar-checkbox.png");
+  // Left of the box the item shows what the idle button beside it shows: the
+  // bar's background, row by row.
+  const TRect item = link->ItemRect();
+  const TRect button = LinkOf(Button)->ItemRect();
+  HDC dc = GetDC(bar->Handle());
+  EXPECT_NE(GetPixel(dc, button.Left + 1, item.Top), GetPixel(dc, button.Left + 1, item.Bottom - 1));
+  for (Integer y = item.Top; y < item.Bottom; ++y)
+    EXPECT_EQ(GetPixel(dc, button.Left + 1, y), GetPixel(dc, item.Left + 2, y)) << y;
+  ReleaseDC(bar->Handle(), dc);
+}
+
 }  // namespace
