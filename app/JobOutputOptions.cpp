@@ -77,6 +77,10 @@ TRealCodec GetRealVideoCodec(const String& gridCodec) {
     r.Codec = u"rawvideo";
     r.ForceFormat = u"rawrgb";
     r.ExtOptions = u"pix_fmt=bgr24";
+  } else if (c == u"mjpeg") {
+    // The encoder takes full-range pictures only, as a JPEG holds them.
+    r.Codec = u"mjpeg";
+    r.ExtOptions = u"pix_fmt=yuvj420p";
   } else if (c == u"jpeg") {
     r.Codec = u"mjpeg";
     r.ForceFormat = u"rawmjpeg";
@@ -179,7 +183,12 @@ void ApplyJobToOutputOptions(const ListviewItemsInfo& job, const TSourceFacts& s
     options.TimeStart = StrToInt64(Trim(job.TimeStart));
     options.TimeLength = StrToInt64(Trim(job.TimeLength));
   }
-  options.FrameRate = job.FrameRate == u"Original Value" ? IntToStr(source.FrameRate) : job.FrameRate;
+  if (job.FrameRate != u"Original Value")
+    options.FrameRate = job.FrameRate;
+  else if (source.FrameRate == 0 && !source.SlowFrameRate.empty())
+    options.FrameRate = source.SlowFrameRate;
+  else
+    options.FrameRate = IntToStr(source.FrameRate);
   if (job.EnableVideo == u"No") options.DisableVideo = true;
   if (!video) {
   } else if (!original) {

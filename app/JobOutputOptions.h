@@ -12,6 +12,9 @@ struct TSourceFacts {
   Integer Width = 0;
   Integer Height = 0;
   Integer FrameRate = 25;
+  // The rate as a fraction ("1/5") where FrameRate rounds it to 0: a slide
+  // show keeps its pace at "Original Value". Empty otherwise.
+  String SlowFrameRate;
   double Aspect = 0;
 };
 

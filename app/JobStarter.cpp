@@ -68,6 +68,7 @@ bool TJobStarter::StartConvert(Integer ARecordIndex) {
   FOutputOptions.VideoTag.clear();
   FSource.Width = 0;
   FSource.Height = 0;
+  FSource.SlowFrameRate.clear();
   FSourceNames.clear();
   FCurrentOutputFileName.clear();
   FJPEGBmpDir.clear();
@@ -163,6 +164,8 @@ void TJobStarter::Probe(Integer ATask) {
         info.FrameRate.den > 0 && info.FrameRate.num > 0
             ? static_cast<Integer>(std::lround(static_cast<double>(info.FrameRate.num) / info.FrameRate.den))
             : 25;
+    FSource.SlowFrameRate =
+        FSource.FrameRate == 0 ? IntToStr(info.FrameRate.num) + u"/" + IntToStr(info.FrameRate.den) : String();
     FSource.Aspect = info.AspectRatio;
     if (!(FSource.Aspect > 0)) FSource.Aspect = info.Height > 0 ? static_cast<double>(info.Width) / info.Height : 0;
     // The engine writes the picture as it is shown: a phone video turned on
@@ -179,6 +182,14 @@ bool TJobStarter::DVDFolderFits(const TJobRecord& AJob, const String& AOutput) {
   // Refused before the conversion, not after it in the authoring.
   const String why = DVDAuthoring::DVDFolderRefusal(AOutput);
   return why.empty() || Fail(why);
+}
+
+bool TJobStarter::SourceHasSound(Integer ATask) {
+  TFFDecoder* decoder = FEncoder->GetDecoders(ATask, 0);
+  if (!decoder) return false;
+  for (Integer i = 0; i < decoder->StreamCount(); ++i)
+    if (decoder->IsAudioStream(i)) return true;
+  return false;
 }
 
 bool TJobStarter::SourcesHaveStreams(const TJobRecord& AJob, Integer ATask, bool AVideo) {
@@ -241,10 +252,11 @@ bool TJobStarter::FinishOptions(const TJobRecord& AJob, Integer ATask) {
       return Fail(u"'" + job.VideoSize + u"' is not a disc format");
   } else {
     JobOutputOptions::ApplyJobToOutputOptions(job, FSource, FOutputOptions);
-    // The source's rate is kept in whole pictures a second: a slide show
-    // of one picture in several seconds keeps none.
-    if (FOutputOptions.FrameRate == u"0" && !FSourceNames.empty() &&
-        JobOutputOptions::OutputHasVideo(job, FOutputOptions))
+    // A slide show keeps its own rate, one picture in several seconds; an
+    // SWF carries its sound inside its pictures and holds only a few
+    // seconds of it in one, so there it fails deep in the writing.
+    if (!FSource.SlowFrameRate.empty() && FOutputOptions.FrameRate == FSource.SlowFrameRate && AJob.Output == u"SWF" &&
+        !FSourceNames.empty() && JobOutputOptions::OutputHasVideo(job, FOutputOptions) && SourceHasSound(ATask))
       return Fail(u"The video of \"" + FSourceNames[0] +
                   u"\" shows fewer than one picture in two seconds, a frame rate that the \"" + AJob.Output +
                   u"\" output cannot keep: choose a frame rate for the job in place of \"Original Value\".");
@@ -309,6 +321,7 @@ bool TJobStarter::SingleRoad(TJobRecord& AJob, const String& ASource, const Stri
   if (task < 0) return Fail(FEncoder->LastErrMsg());
   FSourceNames = {ASource};
   FSource.FrameRate = 25;
+  FSource.SlowFrameRate.clear();
   Probe(task);
   FOutputOptions = TOutputOptions();
   FFEncode::InitOutputOptions(FOutputOptions);

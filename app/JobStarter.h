@@ -68,6 +68,8 @@ class TJobStarter {
   bool FinishOptions(const TJobRecord& AJob, Integer ATask);
   ListviewItemsInfo OptionsJob(const TJobRecord& AJob) const;
   bool SourcesHaveStreams(const TJobRecord& AJob, Integer ATask, bool AVideo);
+  // True when the task's first source holds a sound stream.
+  bool SourceHasSound(Integer ATask);
   // False, with the reason, for a DVD job whose folder dvdauthor cannot write into.
   bool DVDFolderFits(const TJobRecord& AJob, const String& AOutput);
   // The job's output name, taken for it (see OutputNaming::ClaimOutputName);

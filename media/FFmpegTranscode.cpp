@@ -806,6 +806,12 @@ void TCustomFFmpeg::WriteHeaders(Integer realOutputs) {
       FrameOutput::Write(info, FrameOutput::wsHeader);
       continue;
     }
+    // An AVI keeps no time for its sound, which starts with its file: the
+    // library's shift of an encoder's early start, rounded up to a whole
+    // picture, would only move the pictures against the sound (by 5 s in a
+    // slide show).
+    if (oc->avoid_negative_ts == AVFMT_AVOID_NEG_TS_AUTO && std::strcmp(oc->oformat->name, "avi") == 0)
+      oc->avoid_negative_ts = AVFMT_AVOID_NEG_TS_DISABLED;
     BeginGuardedIO();
     const int ret = FFAPI::avformat_write_header(oc, nullptr);
     EndGuardedIO();

@@ -167,9 +167,7 @@ TEST_F(DamagedSourceTest, EachSourceEndsWithItsTrueCause) {
          MakeClip(Path("slow.mkv"), spec);
          return W(Path("slow.mkv"));
        },
-       "AVI", "Fail",
-       "The video of \"<src>\" shows fewer than one picture in two seconds, a frame rate that the \"AVI\" output "
-       "cannot keep: choose a frame rate for the job in place of \"Original Value\"."},
+       "AVI", "Success", ""},
       {"a video of 0.2 pictures a second to a device", [&] { return W(Path("slow.mkv")); }, "iPad HD", "Success", ""},
       {"a video of 0.2 pictures a second to MP3", [&] { return W(Path("slow.mkv")); }, "MP3", "Success", ""},
       {"a FIFO named like a video",
@@ -466,6 +464,71 @@ TEST_F(DamagedSourceTest, SlideShowsAndCoverPicturesConvert) {
     ASSERT_TRUE(video);
     EXPECT_GE(video->Duration, c.Pictures);
     EXPECT_LT(video->Duration, 25);
+  }
+}
+
+// A slide show at "Original Value" keeps its rate wherever the output can
+// write it: its four pictures, one each 5 s, in step with the sound (an AVI
+// once moved all but the first by 5 s). Only an SWF with sound refuses it.
+TEST_F(DamagedSourceTest, ASlideShowKeepsItsRateAtTheOriginalValue) {
+  TClipSpec spec = TClipSpec::Tiny(20);
+  spec.Width = 176;
+  spec.Height = 144;
+  spec.RateNum = 1;
+  spec.RateDen = 5;
+  spec.Gop = 1;
+  MakeClip(Path("slides.mkv"), spec);
+  spec.AudioCodec.clear();
+  MakeClip(Path("silent.mkv"), spec);
+  struct TCase {
+    const char* Source;
+    const char* Profile;
+    const char* VideoCodec;  // empty: the profile's
+    bool Converts;
+  };
+  const TCase cases[] = {
+      {"slides.mkv", "3GP Phone Video", "", true},
+      {"slides.mkv", "ASF", "", true},
+      {"slides.mkv", "AVI", "", true},
+      {"slides.mkv", "AVI", "xvid", true},
+      {"slides.mkv", "AVI", "h264", true},
+      {"slides.mkv", "AVI", "mjpeg", true},
+      {"slides.mkv", "AVI", "uncompressed", true},
+      {"slides.mkv", "FLV", "", true},
+      {"slides.mkv", "MKV", "", true},
+      {"slides.mkv", "MP4", "", true},
+      {"slides.mkv", "MP4", "h264(Normal)", true},
+      {"slides.mkv", "MOV", "", true},
+      {"slides.mkv", "WMV", "", true},
+      {"slides.mkv", "RM", "", true},
+      {"silent.mkv", "SWF", "", true},
+      {"slides.mkv", "SWF", "", false},
+  };
+  int n = 0;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.Source) + " to " + c.Profile + " " + c.VideoCodec);
+    const std::string out = OutputPath(W(c.Profile), "slides" + std::to_string(++n));
+    Queue(c.Profile, W(Path(c.Source)), W(out));
+    if (*c.VideoCodec) JobTable::Job(0).VideoCodec = W(c.VideoCodec);
+    const auto [end, reason] = Run();
+    if (!c.Converts) {
+      EXPECT_EQ(end, "Fail");
+      EXPECT_EQ(reason, "The video of \"" + Path(c.Source) +
+                            "\" shows fewer than one picture in two seconds, a frame rate that the \"" + c.Profile +
+                            "\" output cannot keep: choose a frame rate for the job in place of \"Original Value\".");
+      EXPECT_FALSE(fs::exists(out));
+      continue;
+    }
+    ASSERT_EQ(end, "Success") << reason;
+    const TFileReport r = ReadBack(Output());
+    ASSERT_TRUE(r.Opened) << r.Error;
+    const TStreamReport* video = r.Find(0);
+    ASSERT_TRUE(video);
+    EXPECT_EQ(video->Packets, 4);
+    // From the first picture to the last one's end, or to its start where
+    // the container keeps no durations.
+    EXPECT_GE(video->Duration, 15);
+    EXPECT_LE(video->Duration, 20.1);
   }
 }
 
