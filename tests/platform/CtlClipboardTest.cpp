@@ -135,6 +135,22 @@ TEST_F(CtlClipboardTest, BitmapsTravelAsPictures) {
   CloseClipboard();
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+#define QV_CLIPBOARD_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QV_CLIPBOARD_TEST_ASAN 1
+#endif
+#endif
+
+long QuarantineKb() {
+#ifdef QV_CLIPBOARD_TEST_ASAN
+  return 256L * 1024;
+#else
+  return 0;
+#endif
+}
+
 // A DIB of 1024 x 12290 pixels in 306 bytes of runs (found by fuzzing) is
 // a picture: handed over and read back whole, holding at most two copies
 // of it at once (measured in a process of its own).
@@ -180,7 +196,9 @@ TEST_F(CtlClipboardTest, ARunLengthPictureFromFewBytesIsTakenAndReadBackWithoutC
   close(link[0]);
   waitpid(child, nullptr, 0);
   ASSERT_GE(added, 0) << "the picture did not come back as it was drawn";
-  EXPECT_LT(added, pictureKb * 5 / 2) << "kB touched for a picture of " << pictureKb << " kB";
+  // AddressSanitizer holds freed blocks back (256 MB by default) before it
+  // reuses them, so they stay touched; the copies of copies took far more.
+  EXPECT_LT(added, pictureKb * 5 / 2 + QuarantineKb()) << "kB touched for a picture of " << pictureKb << " kB";
 }
 
 TEST_F(CtlClipboardTest, BadPicturesAreRefused) {
