@@ -124,6 +124,13 @@ wait_for 'paste from xclip' || fail "pasting what xclip holds failed"
 xdotool key F4
 wait_for 'copied large' || fail "F4 did not copy"
 [ "$(timeout "$smoke_patience" xclip -o -selection clipboard | wc -c)" = 3000000 ] || fail "three megabytes did not reach xclip"
+# requestors that go while the program answers them, before the first piece
+# and between two: their end is no error of the program's, which serves the
+# next one as before
+timeout "$smoke_patience" "$app" leave asking || fail "the requestor leaving at once did not get its answer"
+timeout "$smoke_patience" "$app" leave reading || fail "the requestor leaving between two pieces did not get them"
+[ "$(timeout "$smoke_patience" xclip -o -selection clipboard | wc -c)" = 3000000 ] ||
+  fail "three megabytes did not reach xclip after a requestor left"
 printf 'x' | xclip -i -selection clipboard -t image/png
 smoke_until xclip_offers image/png 1 || fail "xclip did not take the clipboard"
 xdotool key F8
