@@ -142,13 +142,14 @@ smoke_until xclip_offers UTF8_STRING 3000000 || fail "xclip did not take the cli
 xdotool key F9
 wait_for 'pasted 3000000 bytes' || fail "pasting three megabytes failed"
 
-# moving: by the caption with the manager's own loop, then by another client
-xdotool mousemove --sync 160 110 mousedown 1
-sleep 0.2
-xdotool mousemove --sync 190 140
-sleep 0.2
-xdotool mouseup 1
-wait_for 'pos 130 130' || fail "dragging the caption did not move the window"
+# moving: by the caption with the manager's own loop, then by another client;
+# a busy program reads the press, the move, the release and the move after
+# it at once: the window goes where the mouse was at the release
+xdotool mousemove --sync 160 110
+kill -STOP "$pid"
+xdotool mousedown 1 mousemove --sync 190 140 mouseup 1 mousemove --sync 300 300
+kill -CONT "$pid"
+wait_for 'pos 130 130' || fail "dragging the caption did not move the window: $(grep '^pos' "$log" | tail -1)"
 smoke_until at "$xid" "130 130 360 260" || fail "after the drag the X window is at $(smoke_geometry "$xid")"
 xdotool windowmove "$xid" 200 150
 wait_for 'pos 200 150' || fail "a move by another client did not reach the window"
