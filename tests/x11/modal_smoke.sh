@@ -47,17 +47,17 @@ open=$(smoke_window '^Open$')
 smoke_wait_top "$open" || fail "($mode) the open dialog is not on top with the focus"
 popups0=$(smoke_popups)
 smoke_click "$dialog" ComboOutputFormat
-sleep 0.3
-[ "$(smoke_popups)" = "$popups0" ] || smoke_fail_shot "($mode) the profile list opened behind the open dialog"
 smoke_click "$dialog" ComboOutputFormat 5
 smoke_click "$dialog" ButtonCancel
-sleep 0.3
-smoke_viewable "$dialog" || smoke_fail_shot "($mode) Cancel behind the open dialog closed the convert dialog"
 smoke_wait_top "$open" || smoke_fail_shot "($mode) the open dialog did not stay on top with the focus after the clicks behind it"
-blocked1=yes top1=yes
+# the keys typed after the clicks: once they closed the open dialog, the
+# program has handled the clicks too, and what they did shows
 xdotool type --delay 10 "$clip"
 xdotool key Return
 smoke_until smoke_gone "$open" || smoke_fail_shot "($mode) the typed name did not close the open dialog"
+[ "$(smoke_popups)" = "$popups0" ] || smoke_fail_shot "($mode) the profile list opened behind the open dialog"
+smoke_viewable "$dialog" || smoke_fail_shot "($mode) Cancel behind the open dialog closed the convert dialog"
+blocked1=yes top1=yes
 smoke_wait_top "$dialog" || smoke_fail_shot "($mode) the convert dialog did not get the focus back"
 rest
 same_profile() { [ "$(smoke_picture "$dialog" ComboBox)" = "$combo0" ]; }
@@ -78,17 +78,17 @@ about=$(smoke_window '^About$')
 smoke_wait_top "$about" || smoke_fail_shot "($mode) About is not on top with the focus"
 popups0=$(smoke_popups)
 smoke_click "$main" MenuTask
-sleep 0.3
 smoke_click "$main" MenuTask 1 25  # where "Convert Video" would be
-sleep 0.5
+smoke_wait_top "$about" || smoke_fail_shot "($mode) About did not stay on top with the focus"
+# a menu opened behind About would hold the keys: the key after the clicks
+# closes About only once the clicks were handled and nothing took them
+xdotool key Return  # its OK
+smoke_until smoke_gone "$about" || smoke_fail_shot "($mode) Return did not close About"
 for id in $(smoke_search --onlyvisible --name '^Add Video File To Convert$'); do
   smoke_fail_shot "($mode) Task > Convert Video opened behind About"
 done
 [ "$(smoke_popups)" = "$popups0" ] || smoke_fail_shot "($mode) the Task menu opened behind About"
-smoke_wait_top "$about" || smoke_fail_shot "($mode) About did not stay on top with the focus"
 echo "ROW About form from main window, $mode: others blocked yes, on top yes"
-xdotool key Return  # its OK
-smoke_until smoke_gone "$about" || smoke_fail_shot "($mode) Return did not close About"
 smoke_wait_top "$main" || smoke_fail_shot "($mode) the main window did not get the focus back after About"
 convert_video
 dialog=$(smoke_window '^Add Video File To Convert$')
