@@ -28,6 +28,16 @@ ffmpeg -v error -f lavfi -i color=c=0x00ff00:size=160x120:rate=10 -t 1 -c:v mpeg
 smoke_layout "$layout"
 # the mouse where it rests between the rows, on no control
 rest() { smoke_mouse_to 1000 740; }
+# popups of the program's that were not there before (those of a window
+# manager, its tips, come and go)
+no_new_popup() {
+  local w
+  for w in $(smoke_popups); do
+    grep -qx "$w" <<<"$popups0" && continue
+    xprop -id "$w" WM_CLASS 2>/dev/null | grep -q '"quenvar"' && return 1
+  done
+  return 0
+}
 
 smoke_start_program
 convert_video() { smoke_keys F10 Right Down Return; }
@@ -55,7 +65,7 @@ smoke_wait_top "$open" || smoke_fail_shot "($mode) the open dialog did not stay 
 xdotool type --delay 10 "$clip"
 xdotool key Return
 smoke_until smoke_gone "$open" || smoke_fail_shot "($mode) the typed name did not close the open dialog"
-[ "$(smoke_popups)" = "$popups0" ] || smoke_fail_shot "($mode) the profile list opened behind the open dialog"
+no_new_popup || smoke_fail_shot "($mode) the profile list opened behind the open dialog"
 smoke_viewable "$dialog" || smoke_fail_shot "($mode) Cancel behind the open dialog closed the convert dialog"
 blocked1=yes top1=yes
 smoke_wait_top "$dialog" || smoke_fail_shot "($mode) the convert dialog did not get the focus back"
@@ -87,7 +97,7 @@ smoke_until smoke_gone "$about" || smoke_fail_shot "($mode) Return did not close
 for id in $(smoke_search --onlyvisible --name '^Add Video File To Convert$'); do
   smoke_fail_shot "($mode) Task > Convert Video opened behind About"
 done
-[ "$(smoke_popups)" = "$popups0" ] || smoke_fail_shot "($mode) the Task menu opened behind About"
+no_new_popup || smoke_fail_shot "($mode) the Task menu opened behind About"
 echo "ROW About form from main window, $mode: others blocked yes, on top yes"
 smoke_wait_top "$main" || smoke_fail_shot "($mode) the main window did not get the focus back after About"
 convert_video
