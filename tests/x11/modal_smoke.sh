@@ -48,9 +48,21 @@ smoke_wait_top "$dialog" || fail "($mode) the convert dialog is not on top with 
 
 # ---- the open dialog over the convert dialog
 rest
-sleep 0.3
-combo0=$(smoke_picture "$dialog" ComboBox)
-list0=$(smoke_picture "$dialog" ListBox)
+# the pictures the later ones are compared with, once the mouse's leaving
+# has been drawn: the same twice in a row
+steady_picture() {
+  local was now
+  now=$(smoke_picture "$dialog" "$1")
+  for _ in $(seq 1 $((smoke_patience * 4))); do
+    sleep 0.25
+    was=$now
+    now=$(smoke_picture "$dialog" "$1")
+    [ "$now" = "$was" ] && break
+  done
+  echo "$now"
+}
+combo0=$(steady_picture ComboBox)
+list0=$(steady_picture ListBox)
 smoke_click "$dialog" ButtonAddFiles
 open=$(smoke_window '^Open$')
 [ -n "$open" ] || fail "Add Files To Convert did not open the open dialog"
