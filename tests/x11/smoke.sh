@@ -86,7 +86,11 @@ wait_for 'wheel 120' || fail "the wheel notch did not arrive"
 root=$(xwininfo -root | awk '/Window id:/{print $4}')
 xdotool windowfocus --sync "$root"
 wait_for 'app inactive' || fail "losing the keyboard did not deactivate the program"
-sleep 0.3
+# a wheel notch, which activates nothing: once it arrived, the program has
+# read what came before it, and had its chance to take the keyboard back
+n=$(lines)
+xdotool mousemove --sync $((inX + 20)) $((inY + 30)) click 4
+wait_for 'wheel 120' || fail "a wheel notch while another program has the keyboard did not arrive"
 focus=$(xdotool getwindowfocus)
 [ "$((focus))" = "$((root))" ] || fail "the program took the keyboard back (focus $focus)"
 xdotool mousemove --sync 900 700  # keys go to the window under the pointer while the root has the focus
