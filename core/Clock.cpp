@@ -1,5 +1,6 @@
 #include "core/Clock.h"
 
+#include <algorithm>
 #include <atomic>
 #include <ctime>
 
@@ -8,6 +9,10 @@ namespace {
 std::atomic<bool> gDriven{false};
 std::atomic<Int64> gDrivenMono{0};
 std::atomic<Int64> gDrivenWall{0};
+// Added to the system's monotonic time once a driven clock that ran ahead
+// of it is given back: monotonic time never goes back, not even into the
+// next test that drives the clock.
+std::atomic<Int64> gMonoAhead{0};
 
 Int64 SystemMono() {
   timespec ts;
@@ -26,7 +31,7 @@ Int64 SystemLocalWall() {
 
 }  // namespace
 
-Int64 ClockMicroseconds() { return gDriven ? gDrivenMono.load() : SystemMono(); }
+Int64 ClockMicroseconds() { return gDriven ? gDrivenMono.load() : SystemMono() + gMonoAhead.load(); }
 
 Cardinal GetTickCount() { return static_cast<Cardinal>(ClockMicroseconds() / 1000); }
 
@@ -36,8 +41,10 @@ namespace qvClock {
 
 void Drive(bool on) {
   if (on && !gDriven) {
-    gDrivenMono = SystemMono();
+    gDrivenMono = std::max(gDrivenMono.load(), SystemMono() + gMonoAhead.load());
     gDrivenWall = SystemLocalWall();
+  } else if (!on && gDriven) {
+    gMonoAhead = std::max(gMonoAhead.load(), gDrivenMono.load() - SystemMono());
   }
   gDriven = on;
 }

@@ -234,8 +234,13 @@ LRESULT OnSysCommand(TWindowRec* r, HWND wnd, UINT msg, WPARAM wParam, LPARAM lP
     case SC_RESTORE: ShowWindow(wnd, SW_RESTORE); break;
     case SC_MOVE:
     case SC_SIZE: {
+      // A press on the frame (a hit code in the low bits) tells where it
+      // was: the mouse may have gone on since, in moves not read yet.
       POINT pt;
-      GetCursorPos(&pt);
+      if (wParam & 0xF)
+        pt = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+      else
+        GetCursorPos(&pt);
       SizeMoveLoop(wnd, wParam, pt);
       break;
     }

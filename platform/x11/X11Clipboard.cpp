@@ -147,6 +147,8 @@ void TX11Driver::HandleSelectionRequest(const XSelectionRequestEvent& req) {
   reply.property = None;
   // old clients name no property: the target is the property then
   const Atom prop = req.property == None ? req.target : req.property;
+  // the requestor's window is its own, and may be gone already
+  TForeignRequests foreign(FDisplay);
   const TClipboardItem* text = nullptr;
   for (const auto& item : FClipItems)
     if (item.MimeType == "text/plain;charset=utf-8") text = &item;
@@ -197,6 +199,7 @@ void TX11Driver::HandleSelectionRequest(const XSelectionRequestEvent& req) {
 void TX11Driver::SendNextPiece(const XPropertyEvent& ev) {
   for (auto it = FOutgoing.begin(); it != FOutgoing.end(); ++it) {
     if (it->Requestor != ev.window || it->Property != ev.atom) continue;
+    TForeignRequests foreign(FDisplay);
     const size_t left = it->Bytes.size() - it->Sent;
     const size_t n = std::min(left, kIncrPiece);
     if (it->Done) {

@@ -39,12 +39,26 @@ namespace {
 // player's video output) destroyed must not.
 int gTrapped = 0;
 bool gTrapping = false;
+// The requests, by serial, made on windows of other clients: see
+// TForeignRequests.
+struct TSerials {
+  unsigned long First, Last;
+};
+std::vector<TSerials> gForeign;
+
+bool OnForeignWindow(const XErrorEvent& e) {
+  if (e.error_code != BadWindow) return false;
+  for (const TSerials& r : gForeign)
+    if (e.serial >= r.First && e.serial <= r.Last) return true;
+  return false;
+}
 
 int OnXError(Display* dpy, XErrorEvent* e) {
   if (gTrapping) {
     gTrapped = e->error_code;
     return 0;
   }
+  if (OnForeignWindow(*e)) return 0;
   char text[128] = {};
   XGetErrorText(dpy, e->error_code, text, sizeof(text) - 1);
   std::fprintf(stderr, "X error: %s (request %d.%d)\n", text, e->request_code, e->minor_code);
@@ -79,6 +93,25 @@ class TErrorTrap {
  private:
   Display* FDisplay;
 };
+
+}  // namespace
+
+// Open while it lives: a round trip inside (an atom asked for) reads the
+// errors of the requests before it.
+TForeignRequests::TForeignRequests(Display* d) : FDisplay(d), FFirst(NextRequest(d)) {
+  // the errors of requests the server has answered were handled as they came
+  const unsigned long done = LastKnownRequestProcessed(d);
+  gForeign.erase(std::remove_if(gForeign.begin(), gForeign.end(), [&](const TSerials& r) { return r.Last <= done; }),
+                 gForeign.end());
+  gForeign.push_back(TSerials{FFirst, ~0ul});
+}
+
+TForeignRequests::~TForeignRequests() {
+  for (TSerials& r : gForeign)
+    if (r.First == FFirst && r.Last == ~0ul) r.Last = NextRequest(FDisplay) - 1;
+}
+
+namespace {
 
 // Pixels wait at most this long for the message loop to go idle.
 constexpr auto kPresentLatency = std::chrono::milliseconds(30);

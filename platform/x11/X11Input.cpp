@@ -327,9 +327,15 @@ void TX11Driver::Handle(XEvent& ev) {
 }
 
 void TX11Driver::HandleMotion(XEvent& ev) {
-  // only the newest position of a run of moves counts
+  // Only the newest position of a run of moves counts: moves that follow
+  // one another, not one after a press or a release, which must come
+  // where the mouse was then (a drag would drop where the mouse went next).
   XEvent next;
-  while (XCheckTypedEvent(FDisplay, MotionNotify, &next)) ev = next;
+  while (XEventsQueued(FDisplay, QueuedAlready) > 0) {
+    XPeekEvent(FDisplay, &next);
+    if (next.type != MotionNotify) break;
+    XNextEvent(FDisplay, &ev);
+  }
   MoveMouseTo(ev.xmotion.x_root, ev.xmotion.y_root);
 }
 

@@ -58,6 +58,22 @@ struct TSurf {
   std::vector<uint32_t> Beneath;
 };
 
+// Requests on a window of another client (a clipboard requestor) go out
+// while it lives: the client can destroy it at any moment, and the errors
+// its end gives them are no fault of the program's. No round trip: the
+// errors come whenever they come.
+class TForeignRequests {
+ public:
+  explicit TForeignRequests(Display* d);
+  ~TForeignRequests();
+  TForeignRequests(const TForeignRequests&) = delete;
+  TForeignRequests& operator=(const TForeignRequests&) = delete;
+
+ private:
+  Display* FDisplay;
+  unsigned long FFirst;
+};
+
 // A piecewise clipboard transfer to another program.
 struct TOutgoing {
   Window Requestor = 0;

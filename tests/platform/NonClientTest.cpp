@@ -154,6 +154,23 @@ TEST_F(NonClient, AWindowMovedByItsCaption) {
   EXPECT_TRUE(IsZoomed(a));
 }
 
+// A busy program reads the press, the move, the release and a move after it
+// at once: the window moves by the way from the press to the release.
+TEST_F(NonClient, ACaptionDragReadAtOnceMovesFromThePress) {
+  HWND a = Make("A", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 100, 100, 200, 150);
+  SetActiveWindow(a);
+  Drv->MoveMouse(150, 110);
+  Pump();
+  Drv->PressButton();
+  Drv->MoveMouse(180, 140);
+  Drv->ReleaseButton();
+  Drv->MoveMouse(300, 300);
+  Pump();
+  RECT r;
+  GetWindowRect(a, &r);
+  EXPECT_EQ(r, Rect(130, 130, 330, 280));
+}
+
 TEST_F(NonClient, CaptionButtonsActWhenReleasedOverThemselves) {
   HWND a = Make("A", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 300, 200);
   SetActiveWindow(a);

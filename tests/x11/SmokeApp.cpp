@@ -10,6 +10,8 @@
 //   x11_smoke_app state XID ... sets the window manager's state atoms of XID
 //   x11_smoke_app workarea X Y W H   sets the work area a window manager announces
 //   x11_smoke_app grabbed       succeeds while another client has the pointer grabbed
+//   x11_smoke_app leave WHEN    asks for the clipboard's text and destroys its window at once
+//                               (WHEN "asking") or after the first of its pieces ("reading")
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -316,6 +318,43 @@ int Grabbed() {
   XCloseDisplay(d);
   return r == AlreadyGrabbed ? 0 : 1;
 }
+// A requestor of the clipboard that goes away while its owner answers: its
+// window is destroyed in the same batch of requests as its last ask, so that
+// every answer of the owner meets a window that is gone. 0 once it left as
+// told.
+int Leave(const char* when) {
+  const bool reading = std::strcmp(when, "reading") == 0;
+  if (!reading && std::strcmp(when, "asking") != 0) return 2;
+  Display* d = XOpenDisplay(nullptr);
+  if (!d) return 2;
+  XSetWindowAttributes a{};
+  a.event_mask = PropertyChangeMask;
+  const Window w =
+      XCreateWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, CopyFromParent, InputOnly, CopyFromParent, CWEventMask, &a);
+  const Atom clipboard = XInternAtom(d, "CLIPBOARD", False), prop = XInternAtom(d, "QV_LEAVE", False);
+  XConvertSelection(d, clipboard, XInternAtom(d, "UTF8_STRING", False), prop, w, CurrentTime);
+  int code = 0;
+  if (reading) {
+    XEvent ev;
+    // the answer: INCR, which the first delete asks to go on with
+    do XNextEvent(d, &ev);
+    while (ev.type != SelectionNotify);
+    Atom type = None;
+    int format = 0;
+    unsigned long n = 0, after = 0;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(d, w, prop, 0, 1, True, AnyPropertyType, &type, &format, &n, &after, &data);
+    if (data) XFree(data);
+    code = type == XInternAtom(d, "INCR", False) ? 0 : 1;
+    // the first piece, then the ask for the next one as the window goes
+    do XNextEvent(d, &ev);
+    while (ev.type != PropertyNotify || ev.xproperty.state != PropertyNewValue);
+    XDeleteProperty(d, w, prop);
+  }
+  XDestroyWindow(d, w);
+  XCloseDisplay(d);
+  return code;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -327,9 +366,10 @@ int main(int argc, char** argv) {
   if (argc >= 3 && std::strcmp(argv[1], "state") == 0) return SetState(argv[2], argc - 3, argv + 3);
   if (argc == 6 && std::strcmp(argv[1], "workarea") == 0) return SetWorkArea(argv + 2);
   if (argc == 2 && std::strcmp(argv[1], "grabbed") == 0) return Grabbed();
+  if (argc == 3 && std::strcmp(argv[1], "leave") == 0) return Leave(argv[2]);
   std::fprintf(stderr,
                "usage: %s run LOG | flash LOG | render PNG [W H] | close XID | state XID [ATOM...] | workarea X Y W H "
-               "| grabbed\n",
+               "| grabbed | leave asking|reading\n",
                argv[0]);
   return 2;
 }

@@ -21,23 +21,26 @@ read -r _ bx by < <(grep '^ready' "$log")
 xid=$(smoke_window '^Quenvar Video Converter$')
 [ -n "$xid" ] || fail "no X window named Quenvar Video Converter"
 
-# the toolbar's first button, clicked once
+# the toolbar's first button, clicked once: it runs once, which the lines
+# told before the answer to the next input show
 n=$(lines)
 xdotool mousemove --sync "$bx" "$by" click 1
 wait_for 'click Convert Video' || fail "clicking the toolbar button did not run it"
-sleep 0.3
-[ "$(since "$n")" = "click Convert Video|" ] || fail "the click told $(since "$n")"
+clicked=$n
 
 # Alt+T opens "Task", Escape closes it, and nothing runs
 n=$(lines)
 xdotool key alt+t
 wait_for 'popup Task' || fail "Alt+T did not open the Task menu"
-[ "$(since "$n")" = "popup Task|" ] || fail "Alt+T told $(since "$n")"
+[ "$(since "$clicked")" = "click Convert Video|popup Task|" ] || fail "the click and Alt+T told $(since "$clicked")"
 n=$(lines)
 xdotool key Escape
 wait_for 'closeup Task' || fail "Escape did not close the Task menu"
-sleep 0.3
-[ "$(since "$n")" = "closeup Task|" ] || fail "Escape told $(since "$n")"
+escaped=$n
+n=$(lines)
+xdotool click 1
+wait_for 'click Convert Video' || fail "clicking the toolbar button after the menu did not run it"
+[ "$(since "$escaped")" = "closeup Task|click Convert Video|" ] || fail "Escape and the click told $(since "$escaped")"
 
 # the close request of a window manager ends the program
 smoke_close_form "$wm" "$xid"

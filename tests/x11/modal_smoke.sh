@@ -28,6 +28,16 @@ ffmpeg -v error -f lavfi -i color=c=0x00ff00:size=160x120:rate=10 -t 1 -c:v mpeg
 smoke_layout "$layout"
 # the mouse where it rests between the rows, on no control
 rest() { smoke_mouse_to 1000 740; }
+# popups of the program's that were not there before (those of a window
+# manager, its tips, come and go)
+no_new_popup() {
+  local w
+  for w in $(smoke_popups); do
+    grep -qx "$w" <<<"$popups0" && continue
+    xprop -id "$w" WM_CLASS 2>/dev/null | grep -q '"quenvar"' && return 1
+  done
+  return 0
+}
 
 smoke_start_program
 convert_video() { smoke_keys F10 Right Down Return; }
@@ -38,26 +48,38 @@ smoke_wait_top "$dialog" || fail "($mode) the convert dialog is not on top with 
 
 # ---- the open dialog over the convert dialog
 rest
-sleep 0.3
-combo0=$(smoke_picture "$dialog" ComboBox)
-list0=$(smoke_picture "$dialog" ListBox)
+# the pictures the later ones are compared with, once the mouse's leaving
+# has been drawn: the same twice in a row
+steady_picture() {
+  local was now
+  now=$(smoke_picture "$dialog" "$1")
+  for _ in $(seq 1 $((smoke_patience * 4))); do
+    sleep 0.25
+    was=$now
+    now=$(smoke_picture "$dialog" "$1")
+    [ "$now" = "$was" ] && break
+  done
+  echo "$now"
+}
+combo0=$(steady_picture ComboBox)
+list0=$(steady_picture ListBox)
 smoke_click "$dialog" ButtonAddFiles
 open=$(smoke_window '^Open$')
 [ -n "$open" ] || fail "Add Files To Convert did not open the open dialog"
 smoke_wait_top "$open" || fail "($mode) the open dialog is not on top with the focus"
 popups0=$(smoke_popups)
 smoke_click "$dialog" ComboOutputFormat
-sleep 0.3
-[ "$(smoke_popups)" = "$popups0" ] || smoke_fail_shot "($mode) the profile list opened behind the open dialog"
 smoke_click "$dialog" ComboOutputFormat 5
 smoke_click "$dialog" ButtonCancel
-sleep 0.3
-smoke_viewable "$dialog" || smoke_fail_shot "($mode) Cancel behind the open dialog closed the convert dialog"
 smoke_wait_top "$open" || smoke_fail_shot "($mode) the open dialog did not stay on top with the focus after the clicks behind it"
-blocked1=yes top1=yes
+# the keys typed after the clicks: once they closed the open dialog, the
+# program has handled the clicks too, and what they did shows
 xdotool type --delay 10 "$clip"
 xdotool key Return
 smoke_until smoke_gone "$open" || smoke_fail_shot "($mode) the typed name did not close the open dialog"
+no_new_popup || smoke_fail_shot "($mode) the profile list opened behind the open dialog"
+smoke_viewable "$dialog" || smoke_fail_shot "($mode) Cancel behind the open dialog closed the convert dialog"
+blocked1=yes top1=yes
 smoke_wait_top "$dialog" || smoke_fail_shot "($mode) the convert dialog did not get the focus back"
 rest
 same_profile() { [ "$(smoke_picture "$dialog" ComboBox)" = "$combo0" ]; }
@@ -78,17 +100,17 @@ about=$(smoke_window '^About$')
 smoke_wait_top "$about" || smoke_fail_shot "($mode) About is not on top with the focus"
 popups0=$(smoke_popups)
 smoke_click "$main" MenuTask
-sleep 0.3
 smoke_click "$main" MenuTask 1 25  # where "Convert Video" would be
-sleep 0.5
+smoke_wait_top "$about" || smoke_fail_shot "($mode) About did not stay on top with the focus"
+# a menu opened behind About would hold the keys: the key after the clicks
+# closes About only once the clicks were handled and nothing took them
+xdotool key Return  # its OK
+smoke_until smoke_gone "$about" || smoke_fail_shot "($mode) Return did not close About"
 for id in $(smoke_search --onlyvisible --name '^Add Video File To Convert$'); do
   smoke_fail_shot "($mode) Task > Convert Video opened behind About"
 done
-[ "$(smoke_popups)" = "$popups0" ] || smoke_fail_shot "($mode) the Task menu opened behind About"
-smoke_wait_top "$about" || smoke_fail_shot "($mode) About did not stay on top with the focus"
+no_new_popup || smoke_fail_shot "($mode) the Task menu opened behind About"
 echo "ROW About form from main window, $mode: others blocked yes, on top yes"
-xdotool key Return  # its OK
-smoke_until smoke_gone "$about" || smoke_fail_shot "($mode) Return did not close About"
 smoke_wait_top "$main" || smoke_fail_shot "($mode) the main window did not get the focus back after About"
 convert_video
 dialog=$(smoke_window '^Add Video File To Convert$')

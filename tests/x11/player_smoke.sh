@@ -29,7 +29,13 @@ wait_for '^playing' || fail "the clip did not start playing"
 read -r _ xid px py pw ph _ focus < <(grep '^playing' "$log")
 [ "$focus" = "edit" ] || fail "the edit should hold the focus at first, not the $focus"
 hex=$(printf '0x%x' "$xid")
-smoke_query xwininfo -root -tree | grep -q "^ *$hex " || fail "no native child $hex in the window tree"
+# SDL makes the child on a connection of its own: the log line can come
+# before the server has it
+child_there() {
+  local tree
+  tree=$(smoke_query xwininfo -root -tree) && grep -q "^ *$hex " <<<"$tree"
+}
+smoke_until child_there || fail "no native child $hex in the window tree"
 # The bars: yellow in the second seventh, blue in the last, at a third of the height.
 y=$((py + ph / 3))
 is_yellow() {

@@ -296,10 +296,16 @@ move_to "$ax" "$ay"
 xdotool mousedown 1
 # out of the drag-start square along the row (the row under the mouse when
 # the drag begins is the one dragged); the picture comes with the moves after
-# the drag began (a move read together with that one would be merged into it)
+# the drag began, and moves the program reads together merge into one: the
+# hand goes on moving, a pixel up and down, until the picture shows
 xdotool mousemove --sync "$((ax + 12))" "$ay"
-sleep 0.3
-xdotool mousemove --sync "$((dx + 6))" "$((dy - 10))"
+dragged_shows() { tail -n +"$((n + 1))" "$log" | grep -q '^shown TcxDragImage '; }
+for ((i = 0; i < smoke_patience * 10; ++i)); do
+  xdotool mousemove --sync "$((dx + 6))" "$((dy - 10 - i % 2))"
+  dragged_shows && break
+  sleep 0.1
+done
+move_to "$((dx + 6))" "$((dy - 10))"
 shows 'TcxDragImage'
 window_at_is '* yes above' "$((dx + 6))" "$((dy - 10))" || checkfail "the drag image is not under the mouse ($at)"
 image="$at"

@@ -22,8 +22,12 @@ xid=$(smoke_window 'QV Ribbon')
 [ -n "$xid" ] || fail "no X window named QV Ribbon"
 smoke_until at "100 100 600 400" || fail "the form is at $(smoke_geometry "$xid")"
 
-shape=$(xwininfo -shape -id "$xid")
-grep -q "Window shape extents:  601x401+0+0" <<<"$shape" || fail "the form is not shaped round: $shape"
+# the region may reach the server after the form's place
+shaped() {
+  shape=$(xwininfo -shape -id "$xid")
+  grep -q "Window shape extents:  601x401+0+0" <<<"$shape"
+}
+smoke_until shaped || fail "the form is not shaped round: $shape"
 import -window root "$shot" || fail "no screenshot"
 
 # dragging the caption moves the form
@@ -40,8 +44,8 @@ my=$((my + 30))
 n=$(lines)
 xdotool mousemove --sync "$mx" "$my" click 1
 smoke_until at "0 0 1024 768" || fail "maximize left the form at $(smoke_geometry "$xid")"
-xwininfo -shape -id "$xid" | grep -q "No window shape defined" ||
-  fail "the maximized form keeps a region: $(xwininfo -shape -id "$xid")"
+unshaped() { xwininfo -shape -id "$xid" | grep -q "No window shape defined"; }
+smoke_until unshaped || fail "the maximized form keeps a region: $(xwininfo -shape -id "$xid")"
 
 # the close button closes it
 wait_for 'layout .*' || true

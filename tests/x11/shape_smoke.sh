@@ -15,9 +15,13 @@ wait_for 'ready' || fail "the window did not come up"
 xid=$(smoke_window '^QV Shape$')
 [ -n "$xid" ] || fail "no X window named QV Shape"
 
-shape=$(xwininfo -shape -id "$xid")
-# the region's box; an unshaped window says "No window shape defined"
-grep -q "Window shape extents:  201x121+0+0" <<<"$shape" || fail "window shape: $shape"
+# the region's box; an unshaped window says "No window shape defined" (and
+# does until the server has the program's region)
+shaped() {
+  shape=$(xwininfo -shape -id "$xid")
+  grep -q "Window shape extents:  201x121+0+0" <<<"$shape"
+}
+smoke_until shaped || fail "window shape: $shape"
 pixel() { convert "$work/shot.png" -format "%[pixel:p{$1,$2}]" info:; }
 drawn() { import -window root "$work/shot.png" && [ "$(pixel 200 160)" != "$(pixel 101 101)" ]; }
 smoke_until drawn

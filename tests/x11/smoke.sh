@@ -86,7 +86,11 @@ wait_for 'wheel 120' || fail "the wheel notch did not arrive"
 root=$(xwininfo -root | awk '/Window id:/{print $4}')
 xdotool windowfocus --sync "$root"
 wait_for 'app inactive' || fail "losing the keyboard did not deactivate the program"
-sleep 0.3
+# a wheel notch, which activates nothing: once it arrived, the program has
+# read what came before it, and had its chance to take the keyboard back
+n=$(lines)
+xdotool mousemove --sync $((inX + 20)) $((inY + 30)) click 4
+wait_for 'wheel 120' || fail "a wheel notch while another program has the keyboard did not arrive"
 focus=$(xdotool getwindowfocus)
 [ "$((focus))" = "$((root))" ] || fail "the program took the keyboard back (focus $focus)"
 xdotool mousemove --sync 900 700  # keys go to the window under the pointer while the root has the focus
@@ -124,6 +128,13 @@ wait_for 'paste from xclip' || fail "pasting what xclip holds failed"
 xdotool key F4
 wait_for 'copied large' || fail "F4 did not copy"
 [ "$(timeout "$smoke_patience" xclip -o -selection clipboard | wc -c)" = 3000000 ] || fail "three megabytes did not reach xclip"
+# requestors that go while the program answers them, before the first piece
+# and between two: their end is no error of the program's, which serves the
+# next one as before
+timeout "$smoke_patience" "$app" leave asking || fail "the requestor leaving at once did not get its answer"
+timeout "$smoke_patience" "$app" leave reading || fail "the requestor leaving between two pieces did not get them"
+[ "$(timeout "$smoke_patience" xclip -o -selection clipboard | wc -c)" = 3000000 ] ||
+  fail "three megabytes did not reach xclip after a requestor left"
 printf 'x' | xclip -i -selection clipboard -t image/png
 smoke_until xclip_offers image/png 1 || fail "xclip did not take the clipboard"
 xdotool key F8
@@ -135,13 +146,14 @@ smoke_until xclip_offers UTF8_STRING 3000000 || fail "xclip did not take the cli
 xdotool key F9
 wait_for 'pasted 3000000 bytes' || fail "pasting three megabytes failed"
 
-# moving: by the caption with the manager's own loop, then by another client
-xdotool mousemove --sync 160 110 mousedown 1
-sleep 0.2
-xdotool mousemove --sync 190 140
-sleep 0.2
-xdotool mouseup 1
-wait_for 'pos 130 130' || fail "dragging the caption did not move the window"
+# moving: by the caption with the manager's own loop, then by another client;
+# a busy program reads the press, the move, the release and the move after
+# it at once: the window goes where the mouse was at the release
+xdotool mousemove --sync 160 110
+kill -STOP "$pid"
+xdotool mousedown 1 mousemove --sync 190 140 mouseup 1 mousemove --sync 300 300
+kill -CONT "$pid"
+wait_for 'pos 130 130' || fail "dragging the caption did not move the window: $(grep '^pos' "$log" | tail -1)"
 smoke_until at "$xid" "130 130 360 260" || fail "after the drag the X window is at $(smoke_geometry "$xid")"
 xdotool windowmove "$xid" 200 150
 wait_for 'pos 200 150' || fail "a move by another client did not reach the window"

@@ -176,7 +176,14 @@ smoke_start_wm() {
     # says when that is
     openbox) openbox --sm-disable --startup "/usr/bin/touch $work/wm.started" >"$work/wm.log" 2>&1 & ;;
     icewm) icewm >"$work/wm.log" 2>&1 & ;;
-    fluxbox) fluxbox >"$work/wm.log" 2>&1 & ;;
+    fluxbox)
+      # Its style would set a wallpaper through fbsetbg, which fails on the
+      # server and puts up an xmessage box, seconds later on a busy machine:
+      # the box takes the keyboard in the middle of a run.
+      mkdir -p "$HOME/.fluxbox"
+      echo 'background: none' >"$HOME/.fluxbox/overlay"
+      fluxbox >"$work/wm.log" 2>&1 &
+      ;;
     xcompmgr)
       # the program looks for it only when a layered window is made
       xcompmgr >"$work/wm.log" 2>&1 &
