@@ -387,15 +387,7 @@ void TJobStarter::WriteFrameFile(const String& AFile, const std::string& ABytes)
   const std::string name = qvFiles::SystemName(AFile);
   const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) throw EInOutError(u"Cannot create the frame \"" + AFile + u"\": " + SystemErrorText(errno) + u".");
-  int error = 0;
-  for (size_t done = 0; done < ABytes.size() && !error;) {
-    const ssize_t n = ::write(fd, ABytes.data() + done, ABytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0)
-      error = n < 0 ? errno : ENOSPC;
-    else
-      done += static_cast<size_t>(n);
-  }
+  int error = qvFiles::WriteAll(fd, ABytes);
   if (::close(fd) != 0 && !error) error = errno;
   if (!error) return;
   ::unlink(name.c_str());

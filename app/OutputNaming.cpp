@@ -219,15 +219,7 @@ bool WriteNewFile(const String& name, const std::string& bytes, bool overwrite) 
   const int fd =
       ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (overwrite ? O_TRUNC : O_EXCL | O_NOFOLLOW), 0666);
   if (fd < 0) return false;
-  int error = 0;
-  for (size_t done = 0; done < bytes.size() && !error;) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0)
-      error = n < 0 ? errno : ENOSPC;
-    else
-      done += static_cast<size_t>(n);
-  }
+  int error = qvFiles::WriteAll(fd, bytes);
   if (::close(fd) != 0 && !error) error = errno;
   if (!error) return true;
   ::unlink(path.c_str());

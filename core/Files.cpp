@@ -53,6 +53,16 @@ namespace qvFiles {
 
 std::string SystemName(const String& fileName) { return StringToFileName(fileName); }
 
+int WriteAll(int fd, const std::string& bytes) {
+  for (size_t done = 0; done < bytes.size();) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return n < 0 ? errno : ENOSPC;
+    done += static_cast<size_t>(n);
+  }
+  return 0;
+}
+
 struct TFindState {
   std::string Folder;  // with a trailing "/"
   String Mask;

@@ -99,4 +99,7 @@ String SysErrorMessage(Integer code);
 namespace qvFiles {
 // A name as the system takes it.
 std::string SystemName(const String& fileName);
+// Writes all the bytes to an open file: 0, or the cause of the write that
+// failed (ENOSPC where the system took nothing without saying why).
+int WriteAll(int fd, const std::string& bytes);
 }  // namespace qvFiles
