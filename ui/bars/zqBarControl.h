@@ -162,6 +162,8 @@ class TCustomzqBarControl : public TCustomControl,
   virtual void SetMarkState(TzqBarMarkState AValue) = 0;
   virtual void RepaintItemControl(TzqBarItemControl* AControl) = 0;
   virtual void DrawBackground(HDC DC, const TRect& R, bool AClientCoordinates, TColor AColor, HBRUSH ABrush) = 0;
+  // Where the client area starts in window coordinates (toolbars keep a frame).
+  virtual TPoint GetClientOffset() { return TPoint{}; }
 
   // ---- queries ----
   virtual TzqBarPainter* GetPainter();

@@ -14,6 +14,7 @@
 #include "ui/bars/zqBarManager.h"
 #include "ui/bars/zqBarToolbars.h"
 #include "ui/bars/zqBarWindowItems.h"
+#include "ui/bartexts/zqBarStrs.h"
 #include "ui/foundation/zqCore.h"
 
 namespace {
@@ -618,6 +619,8 @@ TzqBarItemLink* TzqBarItemLinks::AddNewItemOfClass(TClass AItemClass, TComponent
   auto* item = static_cast<TzqBarItem*>(AItemClass->Create(AOwner ? AOwner : manager));
   auto undo = ScopeFail([&] { delete item; });
   if (item->BarManager() != manager) item->SetBarManager(manager);
+  Integer category = manager->Categories()->IndexOf(ResolveResourceString(&zqSBAR_DEFAULTCATEGORYNAME));
+  item->SetCategory(category >= 0 ? category : 0);
   return Add(item);
 }
 
@@ -782,7 +785,9 @@ void TzqBarItemLinks::ResolveLoadedNames() {
 
 // The really visible links: for toolbars those that the bar shows whole.
 namespace {
-Integer RealVisibleCount(const TzqBarItemLinks* ALinks) { return ALinks->VisibleItemCount(); }
+Integer RealVisibleCount(const TzqBarItemLinks* ALinks) {
+  return const_cast<TzqBarItemLinks*>(ALinks)->RealVisibleItemCount();
+}
 bool Selectable(TzqBarItemLink* ALink) { return ALink->Control() && ALink->Control()->CanSelect(); }
 }  // namespace
 

@@ -430,17 +430,24 @@ void TzqBarControl::RepaintItemControl(TzqBarItemControl*) {
 }
 
 void TzqBarControl::DrawBackground(HDC DC, const TRect& R, bool AClientCoordinates, TColor AColor, HBRUSH ABrush) {
+  // The picture is laid out in window coordinates, so that the client's
+  // part continues the frame's (a drag grip shifts the client).
   TRect r = R;
   if (AClientCoordinates) {
-    TRect o = ContentOffsets(DockingStyle());
-    r = TRect{r.Left + o.Left, r.Top + o.Top, r.Right + o.Left, r.Bottom + o.Top};
+    const TPoint o = GetClientOffset();
+    r = TRect{r.Left + o.X, r.Top + o.Y, r.Right + o.X, r.Bottom + o.Y};
   }
   if (TzqBarPainter* painter = GetPainter()) {
-    painter->BarDrawBackground(this, DC, R, AClientCoordinates ? R : r, ABrush, AColor);
+    painter->BarDrawBackground(this, DC, R, r, ABrush, AColor);
     return;
   }
   RECT rr = R;
   FillRect(DC, &rr, ABrush ? ABrush : GetSysColorBrush(COLOR_BTNFACE));
+}
+
+TPoint TzqBarControl::GetClientOffset() {
+  const TRect o = ContentOffsets(DockingStyle());
+  return TPoint{o.Left, o.Top};
 }
 
 bool TzqBarControl::HasMark() {
@@ -1037,6 +1044,9 @@ void TzqBarControl::DoBarLostFocus() {
   auto drop = ScopeExit([&] { DestroyObjectLink(alive); });
   TzqBarDockedControl::DoBarLostFocus();
   if (!alive->Ref) return;
+  // The item under the mouse lights without waiting for the mouse to move.
+  if (NotifiesManagerOnFocusLoss())
+    if (TzqBarManager* manager = BarManager()) manager->RefreshHotTracking();
   // The focus goes back where it was when it is still there to take it.
   HWND before = FBeforeBarGetFocusFocusedWnd;
   FBeforeBarGetFocusFocusedWnd = nullptr;

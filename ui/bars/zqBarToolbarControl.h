@@ -195,12 +195,15 @@ class TzqBarControl : public TzqBarDockedControl {
   Integer CloseButtonState() override { return FCloseButtonState; }
   bool AllowsDocking() override;
   TRect GetMarkRect() override;
+  TPoint GetClientOffset() override;
   bool PaintsNonClientArea() override;
   bool AcceptsActivation() override;
   virtual bool AllowsItemAlign(TzqBarItemControl* AControl) override;
   String GetBarHintText() override { return GetMarkHintText(); }
 
   virtual bool ChecksFirstItemFit() { return false; }
+  // Whether losing the bar focus makes the manager light the item under the mouse again.
+  virtual bool NotifiesManagerOnFocusLoss() { return true; }
   virtual bool IsBarVisible() { return HandleAllocated() && Enabled() && Visible(); }
   virtual String GetMarkHintText();
   virtual bool IsMultiLineLayout() { return IsMultiLineFor(DockingStyle()); }

@@ -99,6 +99,12 @@ TzqBar::~TzqBar() {
   if (TzqBarDesignController* controller = zqBar::IsFinalized() ? nullptr : zqBar::SharedDesignController())
     controller->RemoveObject(this);
   CallNotifyEvent(this, FOnDestroy);
+  // Each sub item forgets this toolbar (and leaves the list) as it hears.
+  while (FFreeNotificationItems.Count() > 0) {
+    auto* item = static_cast<TzqBarItem*>(FFreeNotificationItems.Last());
+    FFreeNotificationItems.Delete(FFreeNotificationItems.Count() - 1);
+    item->BarNotification(opRemove, this);
+  }
   if (FBarManager && !FBarManager->IsDestroying() && FBarManager->OnBarDelete())
     FBarManager->OnBarDelete()(FBarManager, this);
   if (FMergeData->MergedWith) FMergeData->MergedWith->DoUnmerge(this, false);
@@ -111,6 +117,12 @@ TzqBar::~TzqBar() {
   FListeners.clear();
   ResetLinksToObject(this);
 }
+
+void TzqBar::AddFreeNotification(TzqBarItem* AItem) {
+  if (AItem && FFreeNotificationItems.IndexOf(AItem) < 0) FFreeNotificationItems.Add(AItem);
+}
+
+void TzqBar::RemoveFreeNotification(TzqBarItem* AItem) { FFreeNotificationItems.Remove(AItem); }
 
 TcxComponentCollection* TzqBar::GetCollectionFromParent(TComponent* AParent) {
   auto* manager = dynamic_cast<TzqBarManager*>(AParent);

@@ -175,6 +175,9 @@ class TzqBar : public TcxComponentCollectionItem, public IzqBarLinksOwner, publi
   void Move(TzqBar* ABar, bool AInsertAfter);
   void AddListener(IzqBarListener* AListener);
   void RemoveListener(IzqBarListener* AListener);
+  // Sub items that detach into this toolbar; each hears of its destruction.
+  void AddFreeNotification(TzqBarItem* AItem);
+  void RemoveFreeNotification(TzqBarItem* AItem);
   // Applies what the form recorded while the manager loaded.
   void ApplyLoadedState();
   bool LoadedVisible() const { return FLoadedVisible; }
@@ -307,6 +310,7 @@ class TzqBar : public TcxComponentCollectionItem, public IzqBarLinksOwner, publi
   bool FInternalFontChange = false;
   bool FInternallyHidden = false;
   std::vector<IzqBarListener*> FListeners;
+  TList FFreeNotificationItems;
   TzqDockControl* FLoadedDockControl = nullptr;
   TzqBarDockingStyle FLoadedDockingStyle = dsNone;
   bool FLoadedVisible = false;

@@ -665,6 +665,39 @@ TEST_F(SubMenus, AClickOpensTheMenuBelowItsEntryASecondClickClosesIt) {
   EXPECT_FALSE(IsOpen(task));
 }
 
+TEST_F(SubMenus, AFreedDetachingToolbarIsForgottenAndTheTearOffDoesNothing) {
+  TzqBarSubItem* file = Sub(u"File", Toolbar->ItemLinks());
+  Command(u"Open", file->ItemLinks());
+  file->SetDetachable(true);
+  TzqBar* tear = Manager->Bars()->Add();
+  TzqBar* other = Manager->Bars()->Add();
+  file->SetDetachingBar(tear->Index());
+  // Moving to another toolbar leaves the first one's list.
+  file->SetDetachingBar(other->Index());
+  delete tear;
+  EXPECT_EQ(other, file->GetDetachingBar());
+  file->SetDetachingBar(other->Index());
+  delete other;
+  EXPECT_EQ(nullptr, file->GetDetachingBar());
+  EXPECT_EQ(-1, file->DetachingBar());
+  ShowBar();
+  ClickOn(Bar, ControlIn(file, Toolbar->ItemLinks()));
+  ASSERT_TRUE(IsOpen(file));
+  // The tear-off strip along the menu's top, inside its border.
+  TzqBarSubMenuControl* menu = MenuOf(file);
+  TzqBarPainter* painter = menu->GetPainter();
+  ASSERT_GT(painter->SubMenuControlDetachCaptionAreaSize(menu), 0);
+  TRect w = ScreenRectOf(menu->Handle());
+  Drv->MoveMouse((w.Left + w.Right) / 2, w.Top + painter->SubMenuControlNCBorderSize() +
+                                             painter->SubMenuControlDetachCaptionAreaSize(menu) / 2);
+  Application->ProcessMessages();
+  Drv->PressButton();
+  Application->ProcessMessages();
+  Drv->ReleaseButton();
+  Application->ProcessMessages();
+  EXPECT_EQ(1, Manager->Bars()->Count());
+}
+
 TEST_F(SubMenus, ASubItemInAMenuOpensAfter400MsAndACommandRunsAfterTheMenusClosed) {
   TzqBarSubItem* file = Sub(u"File", Toolbar->ItemLinks());
   TzqBarSubItem* recent = Sub(u"Recent", file->ItemLinks());

@@ -145,6 +145,21 @@ TEST_F(ToolbarWindow, ASingleLineKeepsTheItemsThatFitAndTheFirstAlways) {
   EXPECT_EQ((TRect{0, 4, 40, 26}), ItemRect(bar, 0));
 }
 
+TEST_F(ToolbarWindow, KeyboardOrderWalksOnlyTheItemsShownWhole) {
+  TzqBar* bar = NewBar(u"Tools", dsTop, {{u"A", 40, 22}, {u"B", 40, 22}, {u"C", 40, 22}});
+  TzqBarControl* w = Window(bar);
+  LayOut(bar, 85 + w->GetMarkSize(), 22);
+  TzqBarItemLinks* links = bar->ItemLinks();
+  TzqBarItemLink *a = links->Items(0), *b = links->Items(1), *c = links->Items(2);
+  ASSERT_NE(nullptr, c->Control());
+  ASSERT_TRUE(c->Control()->CanSelect());
+  EXPECT_EQ(b, links->Last());
+  EXPECT_EQ(a, links->Next(b));
+  EXPECT_EQ(a, links->Next(b, true));
+  EXPECT_EQ(b, links->Prev(a));
+  EXPECT_EQ(b, links->Prev(nullptr));
+}
+
 TEST_F(ToolbarWindow, AMultiLineBarWrapsAGroupWholeWithAGapBetweenRows) {
   TzqBar* bar =
       NewBar(u"Menu", dsTop, {{u"A", 40, 20}, {u"B", 40, 20}, {u"C", 40, 20, true}, {u"D", 40, 20}, {u"E", 40, 20}});
@@ -646,6 +661,38 @@ TEST_F(ToolbarWindow, AMenuBarAndAToolbarDockedAtTheTopAndAFloatingOnePaintFlat)
   EXPECT_EQ(top->Height(), Window(tools)->Top() + Window(tools)->Height());
   EXPECT_TRUE(
       qvTest::SaveScreenToPng(*Drv, TRect{30, 30, 660, 460}, {Form->Handle(), fw->Handle()}, "bars-toolbars-flat.png"));
+}
+
+TEST_F(ToolbarWindow, TheBackgroundPictureRunsOnFromTheDockAcrossTheGripIntoTheClient) {
+  // A 5 x 5 checker of a 2-pixel and a 3-pixel band each way: no grip width hides a shift.
+  TBitmap* checker = Manager->Backgrounds()->Bar();
+  checker->SetSize(5, 5);
+  auto expected = [](Integer x, Integer y) { return ((x % 5) < 2) == ((y % 5) < 2) ? clRed : clBlue; };
+  for (Integer y = 0; y < 5; ++y)
+    for (Integer x = 0; x < 5; ++x) checker->Canvas()->SetPixels(x, y, expected(x, y));
+  TzqBar* bar = NewBar(u"Tools", dsTop, {{u"A", 20, 20}});
+  bar->SetAllowQuickCustomizing(false);
+  TzqBarControl* w = Window(bar);
+  const TRect frame = w->ContentOffsets(dsTop);
+  const TPoint offset{frame.Left, frame.Top};
+  ASSERT_GT(offset.X, 0);  // the drag grip
+  RedrawWindow(w->Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+  Application->ProcessMessages();
+  ASSERT_TRUE(
+      qvTest::SaveScreenToPng(*Drv, Form->BoundsRect(), {Form->Handle()}, "bars-toolbar-checker-background.png"));
+  const THeadlessDriver::TSurface* s = Drv->SurfaceOf(Form->Handle());
+  ASSERT_NE(s, nullptr);
+  // The empty client area behind the item: every pixel where the dock's tiling puts it.
+  const TRect item = ItemRect(bar, 0);
+  for (Integer y = 0; y < w->ClientHeight(); ++y)
+    for (Integer x = item.Right + 1; x < item.Right + 11; ++x) {
+      const TPoint screen = w->ClientToScreen(TPoint{x, y});
+      const uint32_t p =
+          s->Pixels[size_t(screen.Y - s->Rect.Top) * size_t(s->Rect.Width()) + size_t(screen.X - s->Rect.Left)];
+      const TPoint inDock{w->Left() + offset.X + x, w->Top() + offset.Y + y};
+      ASSERT_EQ(COLORREF(ColorToRGB(expected(inDock.X, inDock.Y))), RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF))
+          << "client " << x << "," << y;
+    }
 }
 
 TEST_F(ToolbarWindow, AWindowFollowsItsToolbarBetweenUserAndInternalDocks) {
