@@ -14,6 +14,7 @@
 #include "framework/Menus.h"
 #include "ui/bars/zqBarAccessibility.h"
 #include "ui/bars/zqBarCommonControls.h"
+#include "ui/bars/zqBarDock.h"
 #include "ui/bars/zqBarDraw.h"
 #include "ui/bars/zqBarItemControls.h"
 #include "ui/bars/zqBarToolbars.h"
@@ -706,7 +707,25 @@ void TCustomzqBarControl::GetDropTarget(const TPoint& P, TzqBarItemLink*& ALink,
 void TCustomzqBarControl::UpdateDoubleBuffered() {
   TzqBarPainter* painter = GetPainter();
   bool elsewhere = BarManager() && BarManager()->IsCustomizingElsewhere();
-  SetDoubleBuffered(elsewhere || (painter && painter->BarNeedsDoubleBuffering()));
+  SetDoubleBuffered(HasOwnBackground() || elsewhere || (painter && painter->BarNeedsDoubleBuffering()));
+}
+
+bool TCustomzqBarControl::HasOwnBackground() {
+  auto* dock = dynamic_cast<TzqDockControl*>(Parent());
+  return dock && dock->HasOwnBackground();
+}
+
+void TCustomzqBarControl::DrawClippedBackground(HDC DC, HRGN ARegion, bool AClientCoordinates, HBRUSH ABrush) {
+  HRGN saved = zqBar::SaveClipRegion(DC);
+  auto restore = ScopeExit([&] { zqBar::RestoreClipRegion(DC, saved); });
+  if (ARegion) ExtSelectClipRgn(DC, ARegion, RGN_AND);
+  TRect w{};
+  if (HandleAllocated()) {
+    RECT r{};
+    GetWindowRect(Handle(), &r);
+    w = TRect{0, 0, r.Right - r.Left, r.Bottom - r.Top};
+  }
+  DrawBackground(DC, w, AClientCoordinates, clNone, ABrush);
 }
 
 void TCustomzqBarControl::UpdateDoubleClicks() {

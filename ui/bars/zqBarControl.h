@@ -164,6 +164,12 @@ class TCustomzqBarControl : public TCustomControl,
   virtual void DrawBackground(HDC DC, const TRect& R, bool AClientCoordinates, TColor AColor, HBRUSH ABrush) = 0;
   // Where the client area starts in window coordinates (toolbars keep a frame).
   virtual TPoint GetClientOffset() { return TPoint{}; }
+  // The background within a region of the DC only (the window rectangle at the origin).
+  virtual void DrawClippedBackground(HDC DC, HRGN ARegion, bool AClientCoordinates, HBRUSH ABrush);
+  // A picture lies behind the bar (it is tiled, not filled).
+  virtual bool HasBackgroundImage() { return false; }
+  // The bar is drawn on a background of its own: it paints through a buffer.
+  virtual bool HasOwnBackground();
 
   // ---- queries ----
   virtual TzqBarPainter* GetPainter();
@@ -284,6 +290,8 @@ class TCustomzqBarControl : public TCustomControl,
   void RepaintBar();
   void RecreateControls();
   virtual void RebuildBar(bool ARecreateControls);
+  // The recency order of its links changed what it shows.
+  virtual void RecentListChanged() {}
   void DoCreateControls();
   void DoDestroyControls();
   // The shown controls hear that the window goes, or that it showed or hid.

@@ -12,6 +12,7 @@
 #include "ui/bars/zqBarItemControls.h"
 #include "ui/bars/zqBarItems.h"
 #include "ui/bars/zqBarManager.h"
+#include "ui/bars/zqBarSubMenu.h"
 #include "ui/bars/zqBarToolbars.h"
 #include "ui/bars/zqBarWindowItems.h"
 #include "ui/bartexts/zqBarStrs.h"
@@ -452,12 +453,24 @@ void TzqBarItemLink::HandOverBeginGroup() {
 void TzqBarItemLink::BringToTopInRecentList(bool AIncCount) {
   TzqBarItemLinks* links = Owner();
   if (!FItem || !FItem->ActuallyVisible() || !FVisible) return;
+  const bool wasVisible = VisibleIndex() >= 0;
   if (links && links->UsesRecentItems()) links->MoveInRecentList(this, 0);
   if (AIncCount) ++FUseCount;
+  auto* bar = dynamic_cast<TCustomzqBarControl*>(BarControl());
+  if (bar && !wasVisible && CanVisibleIndex() >= 0) bar->RecentListChanged();
+  // A command used inside a sub-menu makes the sub-menu's own entry recent too.
+  if (auto* menu = dynamic_cast<TzqBarSubMenuControl*>(bar))
+    if (TzqBarItemControl* opener = menu->ParentItemControl())
+      if (TzqBarItemLink* link = opener->ItemLink()) link->RealItemLink()->BringToTopInRecentList(AIncCount);
 }
 
 void TzqBarItemLink::SendToBottomInRecentList() {
-  if (TzqBarItemLinks* links = Owner()) links->MoveInRecentList(this, links->Count() - 1);
+  TzqBarItemLinks* links = Owner();
+  if (!links) return;
+  const bool wasVisible = VisibleIndex() >= 0;
+  links->MoveInRecentList(this, links->Count() - 1);
+  if (wasVisible)
+    if (auto* bar = dynamic_cast<TCustomzqBarControl*>(BarControl())) bar->RecentListChanged();
 }
 
 bool TzqBarItemLink::IsAccelerator(Word AKey, TShiftState AShift) const {

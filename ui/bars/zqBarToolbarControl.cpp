@@ -376,6 +376,7 @@ void TzqBarControl::SetBar(TzqBar* Value) {
   if (!Value) return;
   SetDockingStyle(Value->DockingStyle());
   SetFont(Value->Font());
+  UpdateDoubleBuffered();
 }
 
 TzqDockControl* TzqBarControl::DockControl() const {
@@ -443,6 +444,27 @@ void TzqBarControl::DrawBackground(HDC DC, const TRect& R, bool AClientCoordinat
   }
   RECT rr = R;
   FillRect(DC, &rr, ABrush ? ABrush : GetSysColorBrush(COLOR_BTNFACE));
+}
+
+TBitmap* TzqBarControl::GetBackgroundBitmap() {
+  TBitmap* own = FBar ? FBar->BackgroundBitmap() : nullptr;
+  return own && !own->Empty() ? own : nullptr;
+}
+
+bool TzqBarControl::HasBackgroundImage() {
+  TzqDockControl* dock = DockControl();
+  TzqBarManager* manager = BarManager();
+  return (dock && dock->HasBackgroundBitmap()) || GetBackgroundBitmap() ||
+         (manager && !manager->Backgrounds()->Bar()->Empty());
+}
+
+bool TzqBarControl::HasOwnBackground() {
+  TzqDockControl* dock = DockControl();
+  TzqBarManager* manager = BarManager();
+  TzqBarPainter* painter = GetPainter();
+  return (FBar && FBar->Color() != clDefault) || GetBackgroundBitmap() ||
+         (manager && !manager->Backgrounds()->Bar()->Empty()) || (dock && dock->HasOwnBackground()) ||
+         (painter && painter->BarDrawsOwnFrame());
 }
 
 TPoint TzqBarControl::GetClientOffset() {
@@ -953,7 +975,19 @@ void TzqBarControl::RebuildBar(bool ARecreateControls) {
     SetBounds(Left(), Top(), s.cx + o.Left + o.Right, s.cy + o.Top + o.Bottom);
   }
   CalcViewInfo();
-  if (HandleAllocated() && Visible()) Invalidate();
+  if (HandleAllocated() && Visible()) {
+    Invalidate();
+    // The frame shows the hatch, or a background that runs on into the client.
+    TzqBarManager* manager = BarManager();
+    if ((manager && manager->IsCustomizingElsewhere()) || HasOwnBackground()) SendMessage(Handle(), WM_NCPAINT, 1, 0);
+  }
+}
+
+void TzqBarControl::RecentListChanged() {
+  // Rebuilt later: the change may come while the links are being walked.
+  TzqBarManager* manager = BarManager();
+  if (manager && manager->CanShowRecentItems() && DockingStyle() != dsNone && HandleAllocated())
+    PostMessage(Handle(), zqBar::WM_REBUILDBAR, 0, 0);
 }
 
 bool TzqBarControl::IsLocked() {

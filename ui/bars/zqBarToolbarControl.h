@@ -181,7 +181,9 @@ class TzqBarControl : public TzqBarDockedControl {
   // A floating or moved toolbar shows its AlphaBlendValue; docked it is opaque.
   void UpdateWindowTransparency() override;
   Integer GetBeginGroupSize() override;
-  TBitmap* GetBackgroundBitmap() override { return nullptr; }
+  TBitmap* GetBackgroundBitmap() override;
+  bool HasBackgroundImage() override;
+  bool HasOwnBackground() override;
   TCustomzqBarControlViewInfoFactory GetViewInfoClass() override;
   void SetMarkState(TzqBarMarkState AValue) override;
   void RepaintItemControl(TzqBarItemControl* AControl) override;
@@ -299,6 +301,7 @@ class TzqBarControl : public TzqBarDockedControl {
   void CalcItemsLayout() override;
   void CalcDrawingConsts() override;
   void RebuildBar(bool ARecreateControls) override;
+  void RecentListChanged() override;
   // Marks the toolbar changed while the manager's updates are locked.
   bool IsLocked() override;
   // After a change of the manager's look (its painter).

@@ -508,6 +508,29 @@ TEST_F(RecentMenus, AMenuLeftOpenFourSecondsExpandsByItself) {
   EXPECT_TRUE(ControlIn(File->ItemLinks()->Items(2)->Item(), File->ItemLinks())->NonRecent());
 }
 
+TEST_F(RecentMenus, ACommandUsedInASubMenuMakesTheSubMenusEntryRecent) {
+  TzqBarSubItem* more = Sub(u"More", File->ItemLinks());
+  TzqBarButton* exportAs = Command(u"Export", more->ItemLinks());
+  File->ItemLinks()->Items(4)->SetMostRecentlyUsed(false);
+  TzqBarSubMenuControl* menu = Open();
+  ASSERT_NE(nullptr, menu);
+  EXPECT_EQ(2, File->ItemLinks()->VisibleItemCount());
+  Wait(4010);  // expands by itself
+  menu = MenuOf(File);
+  MoveOver(menu, ControlIn(more, File->ItemLinks()));
+  Wait(450);
+  ASSERT_TRUE(IsOpen(more));
+  ClickOn(MenuOf(more), ControlIn(exportAs, more->ItemLinks()));
+  ASSERT_FALSE(Log.empty());
+  EXPECT_EQ("Export", Log.back());
+  ASSERT_FALSE(IsOpen(File));
+  // Opened again, the menu shows the sub-menu's entry among its recent ones.
+  Log.clear();
+  ASSERT_NE(nullptr, Open());
+  EXPECT_EQ(3, File->ItemLinks()->VisibleItemCount());
+  EXPECT_EQ(more, File->ItemLinks()->VisibleItems(2)->Item());
+}
+
 TEST_F(RecentMenus, DownOnTheLastVisibleRowExpandsAndMovesOn) {
   TzqBarSubMenuControl* menu = Open();
   menu->SelectItemControlByKey(ControlIn(File->ItemLinks()->Items(1)->Item(), File->ItemLinks()));

@@ -663,36 +663,96 @@ TEST_F(ToolbarWindow, AMenuBarAndAToolbarDockedAtTheTopAndAFloatingOnePaintFlat)
       qvTest::SaveScreenToPng(*Drv, TRect{30, 30, 660, 460}, {Form->Handle(), fw->Handle()}, "bars-toolbars-flat.png"));
 }
 
-TEST_F(ToolbarWindow, TheBackgroundPictureRunsOnFromTheDockAcrossTheGripIntoTheClient) {
+TEST_F(ToolbarWindow, TheBackgroundPictureRunsOnFromTheFrameIntoTheClient) {
   // A 5 x 5 checker of a 2-pixel and a 3-pixel band each way: no grip width hides a shift.
-  TBitmap* checker = Manager->Backgrounds()->Bar();
-  checker->SetSize(5, 5);
   auto expected = [](Integer x, Integer y) { return ((x % 5) < 2) == ((y % 5) < 2) ? clRed : clBlue; };
-  for (Integer y = 0; y < 5; ++y)
-    for (Integer x = 0; x < 5; ++x) checker->Canvas()->SetPixels(x, y, expected(x, y));
-  TzqBar* bar = NewBar(u"Tools", dsTop, {{u"A", 20, 20}});
-  bar->SetAllowQuickCustomizing(false);
+  auto checker = [&](TBitmap* ABitmap) {
+    ABitmap->SetSize(5, 5);
+    for (Integer y = 0; y < 5; ++y)
+      for (Integer x = 0; x < 5; ++x) ABitmap->Canvas()->SetPixels(x, y, expected(x, y));
+  };
+  // The lower item stands in the middle of the taller one's row, the background above it.
+  TzqBar* bar = NewBar(u"Tools", dsTop, {{u"A", 20, 20}, {u"B", 20, 30}});
   TzqBarControl* w = Window(bar);
+  EXPECT_FALSE(w->HasOwnBackground());
+  EXPECT_FALSE(w->DoubleBuffered());
   const TRect frame = w->ContentOffsets(dsTop);
-  const TPoint offset{frame.Left, frame.Top};
-  ASSERT_GT(offset.X, 0);  // the drag grip
-  RedrawWindow(w->Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
-  Application->ProcessMessages();
-  ASSERT_TRUE(
-      qvTest::SaveScreenToPng(*Drv, Form->BoundsRect(), {Form->Handle()}, "bars-toolbar-checker-background.png"));
-  const THeadlessDriver::TSurface* s = Drv->SurfaceOf(Form->Handle());
-  ASSERT_NE(s, nullptr);
-  // The empty client area behind the item: every pixel where the dock's tiling puts it.
+  ASSERT_GT(frame.Left, 0);  // the drag grip
   const TRect item = ItemRect(bar, 0);
-  for (Integer y = 0; y < w->ClientHeight(); ++y)
-    for (Integer x = item.Right + 1; x < item.Right + 11; ++x) {
-      const TPoint screen = w->ClientToScreen(TPoint{x, y});
-      const uint32_t p =
-          s->Pixels[size_t(screen.Y - s->Rect.Top) * size_t(s->Rect.Width()) + size_t(screen.X - s->Rect.Left)];
-      const TPoint inDock{w->Left() + offset.X + x, w->Top() + offset.Y + y};
-      ASSERT_EQ(COLORREF(ColorToRGB(expected(inDock.X, inDock.Y))), RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF))
-          << "client " << x << "," << y;
+  ASSERT_GE(item.Top, 4);
+  // The dock's picture is tiled from the dock's origin, the toolbar's own from the window's.
+  struct TCase {
+    const char* Name;
+    bool Own;
+  };
+  for (const TCase& c : {TCase{"dock", false}, TCase{"own", true}}) {
+    SCOPED_TRACE(c.Name);
+    TBitmap own;
+    if (c.Own) {
+      checker(&own);
+      bar->SetBackgroundBitmap(&own);
+    } else {
+      checker(Manager->Backgrounds()->Bar());
+      Manager->RefreshDocksAndBars();
     }
+    EXPECT_TRUE(w->HasOwnBackground());
+    EXPECT_TRUE(w->HasBackgroundImage());
+    EXPECT_TRUE(w->DoubleBuffered());
+    RedrawWindow(w->Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    Application->ProcessMessages();
+    ASSERT_TRUE(qvTest::SaveScreenToPng(*Drv, Form->BoundsRect(), {Form->Handle()},
+                                        std::string("bars-toolbar-checker-") + c.Name + ".png"));
+    const THeadlessDriver::TSurface* s = Drv->SurfaceOf(Form->Handle());
+    ASSERT_NE(s, nullptr);
+    // The empty client area above the item: every pixel where the tiling puts it.
+    const TPoint origin = c.Own ? TPoint{0, 0} : TPoint{w->Left(), w->Top()};
+    for (Integer y = 0; y < item.Top; ++y)
+      for (Integer x = item.Left; x < item.Right; ++x) {
+        const TPoint screen = w->ClientToScreen(TPoint{x, y});
+        const uint32_t p =
+            s->Pixels[size_t(screen.Y - s->Rect.Top) * size_t(s->Rect.Width()) + size_t(screen.X - s->Rect.Left)];
+        const TPoint at{origin.X + frame.Left + x, origin.Y + frame.Top + y};
+        ASSERT_EQ(COLORREF(ColorToRGB(expected(at.X, at.Y))), RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF))
+            << "client " << x << "," << y;
+      }
+  }
+  // A colour of its own counts as its own background too.
+  bar->SetBackgroundBitmap(nullptr);
+  Manager->Backgrounds()->Bar()->SetSize(0, 0);
+  Manager->RefreshDocksAndBars();
+  EXPECT_FALSE(w->DoubleBuffered());
+  bar->SetColor(clYellow);
+  EXPECT_TRUE(w->HasOwnBackground());
+  EXPECT_TRUE(w->DoubleBuffered());
+}
+
+TEST_F(ToolbarWindow, ADockedToolbarShowingItsRecentItemsRebuildsWhenOneComesOrGoes) {
+  TzqBar* bar = NewBar(u"Tools", dsTop, {{u"A", 20, 20}, {u"B", 20, 20}});
+  TzqBarControl* w = Window(bar);
+  TzqBarItemLinks* links = bar->ItemLinks();
+  TzqBarItemLink* b = links->Items(1);
+  auto posted = [&] {
+    MSG m{};
+    const bool found = PeekMessage(&m, w->Handle(), zqBar::WM_REBUILDBAR, zqBar::WM_REBUILDBAR, PM_REMOVE);
+    Application->ProcessMessages();
+    return found;
+  };
+  for (TzqBarManagerStyle style : {bmsStandard, bmsFlat}) {
+    SCOPED_TRACE(int(style));
+    Manager->SetStyle(style);
+    Application->ProcessMessages();
+    links->SetRecentItemCount(1);
+    // The standard look shows no recent items: every link is shown and nothing changes.
+    const bool recent = style != bmsStandard;
+    ASSERT_EQ(recent ? 1 : 2, links->VisibleItemCount());
+    ASSERT_EQ(recent ? -1 : 1, b->VisibleIndex());
+    b->BringToTopInRecentList(true);
+    EXPECT_EQ(recent, posted());
+    EXPECT_EQ(recent ? 0 : 1, b->VisibleIndex());
+    b->SendToBottomInRecentList();
+    EXPECT_EQ(recent, posted());
+    links->SetRecentItemCount(-1);
+  }
 }
 
 TEST_F(ToolbarWindow, AWindowFollowsItsToolbarBetweenUserAndInternalDocks) {
