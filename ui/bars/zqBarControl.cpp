@@ -685,7 +685,7 @@ void TCustomzqBarControl::GetDropTarget(const TPoint& P, TzqBarItemLink*& ALink,
   if (!FItemLinks) return;
   for (Integer i = 0; i < FItemLinks->VisibleItemCount(); ++i) {
     TzqBarItemLink* link = FItemLinks->VisibleItems(i);
-    TRect r = link->ItemRect();
+    TRect r = link->Control() ? CalcItemRect(link->Control()) : link->ItemRect();
     bool inside = P.X >= r.Left && P.X < r.Right && P.Y >= r.Top && P.Y < r.Bottom;
     Integer separator = -1;
     if (!inside && link->Control() && ViewInfo()->IsAssociatedWithSeparator(link->Control(), separator)) {

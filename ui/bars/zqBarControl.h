@@ -322,7 +322,10 @@ class TCustomzqBarControl : public TCustomControl,
   virtual void DrawItemSelectionFrame(TzqBarItemControl* AControl, TcxCanvas* ACanvas, const TRect& R);
   virtual void DrawNonClient(HDC DC) {}
   // The link under a client point, and where a dropped link would go.
-  void GetDropTarget(const TPoint& P, TzqBarItemLink*& ALink, bool& AOnSeparator, bool& ABefore, bool& AVertical);
+  virtual void GetDropTarget(const TPoint& P, TzqBarItemLink*& ALink, bool& AOnSeparator, bool& ABefore,
+                             bool& AVertical);
+  // The rectangle an item answers the mouse in (toolbars: across its whole row).
+  virtual TRect CalcItemRect(TzqBarItemControl* AControl) { return GetItemRect(AControl); }
   virtual bool IsVerticalLayout() { return IsRealVertical(); }
   // The window takes links dropped by a customizing drag.
   virtual bool AllowsCustomizing() { return true; }

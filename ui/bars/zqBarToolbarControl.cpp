@@ -467,6 +467,59 @@ bool TzqBarControl::HasOwnBackground() {
          (painter && painter->BarDrawsOwnFrame());
 }
 
+TRect TzqBarControl::CalcItemRect(TzqBarItemControl* AControl) {
+  TRect r = GetItemRect(AControl);
+  TzqBarItemLink* link = AControl ? AControl->ItemLink() : nullptr;
+  if (!link || link->RowHeight() <= 0 || r.Width() <= 0 || r.Height() <= 0) return r;
+  // The item stands in the middle of its row; the whole row height is its own.
+  if (IsRealVertical()) {
+    r.Left -= (link->RowHeight() - r.Width()) / 2;
+    r.Right = r.Left + link->RowHeight();
+  } else {
+    r.Top -= (link->RowHeight() - r.Height()) / 2;
+    r.Bottom = r.Top + link->RowHeight();
+  }
+  return r;
+}
+
+void TzqBarControl::GetDropTarget(const TPoint& P, TzqBarItemLink*& ALink, bool& AOnSeparator, bool& ABefore,
+                                  bool& AVertical) {
+  TzqBarDockedControl::GetDropTarget(P, ALink, AOnSeparator, ABefore, AVertical);
+  if (ALink || !FItemLinks) return;
+  const TRect client = ClientRect();
+  if (P.X < client.Left || P.X >= client.Right || P.Y < client.Top || P.Y >= client.Bottom) return;
+  const bool vertical = IsVerticalLayout();
+  // The row under the point: the one whose last customizable control spans it across the bar.
+  for (Integer i = 0; i < FItemLinks->VisibleItemCount(); ++i) {
+    TzqBarItemControl* last = FItemLinks->VisibleItems(i)->Control();
+    if (!last || !last->LastInRow() || !last->IsCustomizable()) continue;
+    const TRect r = CalcItemRect(last);
+    if (vertical ? P.X < r.Left || P.X >= r.Right : P.Y < r.Top || P.Y >= r.Bottom) continue;
+    const bool before = vertical ? P.Y < r.Top : P.X < r.Left;
+    if (!before) {
+      ALink = last->ItemLink();
+      ABefore = false;
+      return;
+    }
+    const TzqBarItemAlign align = last->EffectiveAlign();
+    if (align == iaCenter || align == iaRight) {
+      ALink = last->ItemLink();
+      ABefore = true;
+      return;
+    }
+    // Back to the row's first customizable control.
+    Integer first = i;
+    for (Integer j = i - 1; j >= 0; --j) {
+      TzqBarItemControl* c = FItemLinks->VisibleItems(j)->Control();
+      if (c && c->LastInRow()) break;
+      if (c && c->IsCustomizable()) first = j;
+    }
+    ALink = FItemLinks->VisibleItems(first);
+    ABefore = true;
+    return;
+  }
+}
+
 TPoint TzqBarControl::GetClientOffset() {
   const TRect o = ContentOffsets(DockingStyle());
   return TPoint{o.Left, o.Top};

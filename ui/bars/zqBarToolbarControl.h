@@ -198,6 +198,10 @@ class TzqBarControl : public TzqBarDockedControl {
   bool AllowsDocking() override;
   TRect GetMarkRect() override;
   TPoint GetClientOffset() override;
+  TRect CalcItemRect(TzqBarItemControl* AControl) override;
+  // Beside the base search: the free space of a row drops at that row's end.
+  void GetDropTarget(const TPoint& P, TzqBarItemLink*& ALink, bool& AOnSeparator, bool& ABefore,
+                     bool& AVertical) override;
   bool PaintsNonClientArea() override;
   bool AcceptsActivation() override;
   virtual bool AllowsItemAlign(TzqBarItemControl* AControl) override;
