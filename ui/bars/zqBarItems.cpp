@@ -1353,9 +1353,9 @@ void TCustomzqBarSubItem::SetDetachingBar(Integer Value) {
 
 void TCustomzqBarSubItem::SetDetachingBarObject(TzqBar* ABar) {
   if (FDetachingBar == ABar) return;
-  if (FDetachingBar) FDetachingBar->RemoveFreeNotification(this);
+  if (FDetachingBar) FDetachingBar->RemoveFreeNotificationItem(this);
   FDetachingBar = ABar;
-  if (FDetachingBar) FDetachingBar->AddFreeNotification(this);
+  if (FDetachingBar) FDetachingBar->AddFreeNotificationItem(this);
 }
 
 void TCustomzqBarSubItem::SetIsInternal(bool Value) {

@@ -457,7 +457,8 @@ void TzqBarItemLink::BringToTopInRecentList(bool AIncCount) {
   if (links && links->UsesRecentItems()) links->MoveInRecentList(this, 0);
   if (AIncCount) ++FUseCount;
   auto* bar = dynamic_cast<TCustomzqBarControl*>(BarControl());
-  if (bar && !wasVisible && CanVisibleIndex() >= 0) bar->RecentListChanged();
+  // Only a change of what the bar shows matters to it.
+  if (bar && !wasVisible && VisibleIndex() >= 0) bar->RecentListChanged();
   // A command used inside a sub-menu makes the sub-menu's own entry recent too.
   if (auto* menu = dynamic_cast<TzqBarSubMenuControl*>(bar))
     if (TzqBarItemControl* opener = menu->ParentItemControl())
@@ -469,7 +470,7 @@ void TzqBarItemLink::SendToBottomInRecentList() {
   if (!links) return;
   const bool wasVisible = VisibleIndex() >= 0;
   links->MoveInRecentList(this, links->Count() - 1);
-  if (wasVisible)
+  if (wasVisible && VisibleIndex() < 0)
     if (auto* bar = dynamic_cast<TCustomzqBarControl*>(BarControl())) bar->RecentListChanged();
 }
 

@@ -1038,6 +1038,8 @@ void TzqBarControl::RebuildBar(bool ARecreateControls) {
 
 void TzqBarControl::RecentListChanged() {
   // Rebuilt later: the change may come while the links are being walked.
+  // Its own rebuilding moves links about: that is no news to it.
+  if (State().Contains(bsCreatingControls) || State().Contains(bsDestroyingControls)) return;
   TzqBarManager* manager = BarManager();
   if (manager && manager->CanShowRecentItems() && DockingStyle() != dsNone && HandleAllocated())
     PostMessage(Handle(), zqBar::WM_REBUILDBAR, 0, 0);

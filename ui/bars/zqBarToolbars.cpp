@@ -151,11 +151,11 @@ void TzqBar::SetBackgroundBitmap(TBitmap* Value) {
   if (!wasEmpty || !FBackgroundBitmap->Empty()) FrameChanged(BarControl());
 }
 
-void TzqBar::AddFreeNotification(TzqBarItem* AItem) {
+void TzqBar::AddFreeNotificationItem(TzqBarItem* AItem) {
   if (AItem && FFreeNotificationItems.IndexOf(AItem) < 0) FFreeNotificationItems.Add(AItem);
 }
 
-void TzqBar::RemoveFreeNotification(TzqBarItem* AItem) { FFreeNotificationItems.Remove(AItem); }
+void TzqBar::RemoveFreeNotificationItem(TzqBarItem* AItem) { FFreeNotificationItems.Remove(AItem); }
 
 TcxComponentCollection* TzqBar::GetCollectionFromParent(TComponent* AParent) {
   auto* manager = dynamic_cast<TzqBarManager*>(AParent);

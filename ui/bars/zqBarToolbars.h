@@ -179,8 +179,8 @@ class TzqBar : public TcxComponentCollectionItem, public IzqBarLinksOwner, publi
   void AddListener(IzqBarListener* AListener);
   void RemoveListener(IzqBarListener* AListener);
   // Sub items that detach into this toolbar; each hears of its destruction.
-  void AddFreeNotification(TzqBarItem* AItem);
-  void RemoveFreeNotification(TzqBarItem* AItem);
+  void AddFreeNotificationItem(TzqBarItem* AItem);
+  void RemoveFreeNotificationItem(TzqBarItem* AItem);
   // Applies what the form recorded while the manager loaded.
   void ApplyLoadedState();
   bool LoadedVisible() const { return FLoadedVisible; }
