@@ -1890,6 +1890,14 @@ void TzqBarControl::WMWindowPosChangedToolbar(TMessage& Message) {
   TzqBarDockedControl::WndProc(Message);
   if (!FBar || FInternalLockCount > 0) return;
   SavePosition();
+  // An open quick popup stays joined to the mark where it now is.
+  const auto* pos = reinterpret_cast<const WINDOWPOS*>(Message.LParam);
+  TzqBarPopupControl* popup = FQuickPopup;
+  if (popup && pos && (~pos->flags & (SWP_NOMOVE | SWP_NOSIZE))) {
+    popup->SetOwnerBounds(MarkScreenRect());
+    popup->UpdateShadow();
+    if (popup->HandleAllocated()) RedrawWindow(popup->Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
+  }
 }
 
 void TzqBarControl::WMSetCursorToolbar(TMessage& Message) {
