@@ -710,6 +710,10 @@ void TCustomzqBarControl::UpdateDoubleBuffered() {
   SetDoubleBuffered(HasOwnBackground() || elsewhere || (painter && painter->BarNeedsDoubleBuffering()));
 }
 
+HDC TCustomzqBarControl::GetNonClientDC(HRGN) { return GetWindowDC(Handle()); }
+
+void TCustomzqBarControl::ReleaseNonClientDC(HDC DC) { ReleaseDC(Handle(), DC); }
+
 bool TCustomzqBarControl::HasOwnBackground() {
   auto* dock = dynamic_cast<TzqDockControl*>(Parent());
   return dock && dock->HasOwnBackground();
@@ -772,8 +776,8 @@ void TCustomzqBarControl::WndProc(TMessage& Message) {
     case WM_NCPAINT:
       if (PaintsNonClientArea() && HandleAllocated()) {
         TCustomControl::WndProc(Message);
-        HDC dc = GetWindowDC(Handle());
-        auto release = ScopeExit([&] { ReleaseDC(Handle(), dc); });
+        HDC dc = GetNonClientDC(HRGN(Message.WParam));
+        auto release = ScopeExit([&] { ReleaseNonClientDC(dc); });
         DrawNonClient(dc);
         return;
       }

@@ -321,6 +321,9 @@ class TCustomzqBarControl : public TCustomControl,
   // The designer's frame around the item in R when its link is selected there.
   virtual void DrawItemSelectionFrame(TzqBarItemControl* AControl, TcxCanvas* ACanvas, const TRect& R);
   virtual void DrawNonClient(HDC DC) {}
+  // Where the frame is drawn: the window DC here (the region is the update region, 1 for all).
+  virtual HDC GetNonClientDC(HRGN AUpdateRegion);
+  virtual void ReleaseNonClientDC(HDC DC);
   // The link under a client point, and where a dropped link would go.
   virtual void GetDropTarget(const TPoint& P, TzqBarItemLink*& ALink, bool& AOnSeparator, bool& ABefore,
                              bool& AVertical);

@@ -736,7 +736,54 @@ void TzqBarControl::WMNCCalcSize(TMessage& Message) {
   Message.Result = 0;
 }
 
-void TzqBarControl::DrawNonClient(HDC DC) { DrawNonClientArea(DC); }
+HDC TzqBarControl::GetNonClientDC(HRGN AUpdateRegion) {
+  TzqBarManager* manager = BarManager();
+  if (!manager || !manager->IsCustomizingElsewhere() || FDrawBitmap)
+    return TzqBarDockedControl::GetNonClientDC(AUpdateRegion);
+  const TRect w = WindowRectOf(Handle());
+  FPrevClipRgn = CreateRectRgn(0, 0, w.Width(), w.Height());
+  if (AUpdateRegion && AUpdateRegion != HRGN(1)) {
+    HRGN update = CreateRectRgn(0, 0, 0, 0);
+    CombineRgn(update, AUpdateRegion, nullptr, RGN_COPY);
+    OffsetRgn(update, -w.Left, -w.Top);
+    CombineRgn(FPrevClipRgn, FPrevClipRgn, update, RGN_AND);
+    DeleteObject(update);
+  }
+  const TRect o = ContentOffsets(DockingStyle());
+  HRGN client = CreateRectRgn(o.Left, o.Top, w.Width() - o.Right, w.Height() - o.Bottom);
+  CombineRgn(FPrevClipRgn, FPrevClipRgn, client, RGN_DIFF);
+  DeleteObject(client);
+  FDrawBitmap = std::make_unique<TBitmap>();
+  FDrawBitmap->SetSize(w.Width(), w.Height());
+  HDC dc = FDrawBitmap->Canvas()->Handle();
+  SelectClipRgn(dc, FPrevClipRgn);
+  return dc;
+}
+
+void TzqBarControl::ReleaseNonClientDC(HDC DC) {
+  if (!FDrawBitmap || DC != FDrawBitmap->Canvas()->Handle()) {
+    TzqBarDockedControl::ReleaseNonClientDC(DC);
+    return;
+  }
+  FDrawBitmap.reset();
+  DeleteObject(FPrevClipRgn);
+  FPrevClipRgn = nullptr;
+}
+
+void TzqBarControl::DrawNonClient(HDC DC) {
+  DrawNonClientArea(DC);
+  if (!FDrawBitmap || DC != FDrawBitmap->Canvas()->Handle() || !HandleAllocated()) return;
+  // Another manager customizes: the frame is hatched, then shown through its clip region.
+  const TRect w = WindowRectOf(Handle());
+  const TRect whole{0, 0, w.Width(), w.Height()};
+  SelectClipRgn(DC, FPrevClipRgn);
+  zqBar::HatchDisabledArea(DC, whole);
+  HDC window = GetWindowDC(Handle());
+  SelectClipRgn(window, FPrevClipRgn);
+  BitBlt(window, 0, 0, whole.Width(), whole.Height(), DC, 0, 0, SRCCOPY);
+  SelectClipRgn(window, nullptr);
+  ReleaseDC(Handle(), window);
+}
 
 void TzqBarControl::DrawNonClientArea(HDC DC) {
   TzqBarPainter* painter = GetPainter();
@@ -817,6 +864,9 @@ void TzqBarControl::Paint() {
   if (!ownFrame) DrawBackground(dc, ClientRect(), true, Color(), GetToolbarBrush());
   zqBar::RestoreClipRegion(dc, saved);
   restore.Dismiss();
+  // Another manager customizes: this one's bars are out of use meanwhile.
+  if (TzqBarManager* manager = BarManager(); manager && manager->IsCustomizingElsewhere())
+    zqBar::HatchDisabledArea(dc, ClientRect());
   DrawSelectionFrame(dc);
 }
 

@@ -198,6 +198,9 @@ class TzqBarControl : public TzqBarDockedControl {
   bool AllowsDocking() override;
   TRect GetMarkRect() override;
   TPoint GetClientOffset() override;
+  // While another manager customizes, the frame is drawn off screen and hatched.
+  HDC GetNonClientDC(HRGN AUpdateRegion) override;
+  void ReleaseNonClientDC(HDC DC) override;
   TRect CalcItemRect(TzqBarItemControl* AControl) override;
   // Beside the base search: the free space of a row drops at that row's end.
   void GetDropTarget(const TPoint& P, TzqBarItemLink*& ALink, bool& AOnSeparator, bool& ABefore,
@@ -360,6 +363,9 @@ class TzqBarControl : public TzqBarDockedControl {
   void SetHotMDIButton(Integer AValue);
   void EndMDIButtonTracking();
   TzqBarPopupControl* FQuickPopup = nullptr;
+  // The frame's off-screen bitmap and its clip region while another manager customizes.
+  std::unique_ptr<TBitmap> FDrawBitmap;
+  HRGN FPrevClipRgn = nullptr;
   bool FIgnoreMarkPress = false;
   Integer FMDIButtonWidth = 0, FMDIButtonHeight = 0;
   Integer FTrackedMDIButton = -1;

@@ -1,6 +1,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <set>
 
 #include "ItemControlTestUtil.h"
 #include "core/Clock.h"
@@ -724,6 +725,50 @@ TEST_F(ToolbarWindow, TheBackgroundPictureRunsOnFromTheFrameIntoTheClient) {
   bar->SetColor(clYellow);
   EXPECT_TRUE(w->HasOwnBackground());
   EXPECT_TRUE(w->DoubleBuffered());
+}
+
+TEST_F(ToolbarWindow, WhileAnotherManagerCustomizesTheToolbarIsHatchedFrameAndClient) {
+  TzqBar* bar = NewBar(u"Tools", dsTop, {{u"A", 20, 20}, {u"B", 20, 30}});
+  TzqBarControl* w = Window(bar);
+  const TRect frame = w->ContentOffsets(dsTop);
+  const TRect item = ItemRect(bar, 0);
+  ASSERT_GE(item.Top, 4);
+  // The window's pixels, row by row: the frame left of the client and the client above item A.
+  auto picture = [&](const char* AFile) {
+    RedrawWindow(w->Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    Application->ProcessMessages();
+    EXPECT_TRUE(qvTest::SaveScreenToPng(*Drv, Form->BoundsRect(), {Form->Handle()}, AFile));
+    const THeadlessDriver::TSurface* s = Drv->SurfaceOf(Form->Handle());
+    std::vector<uint32_t> framePart, clientPart;
+    const TPoint corner = w->ClientToScreen(TPoint{-frame.Left, -frame.Top});
+    for (Integer y = 0; y < w->Height(); ++y)
+      for (Integer x = 0; x < frame.Left; ++x)
+        framePart.push_back(s->Pixels[size_t(corner.Y + y - s->Rect.Top) * size_t(s->Rect.Width()) +
+                                      size_t(corner.X + x - s->Rect.Left)]);
+    for (Integer y = 0; y < item.Top; ++y)
+      for (Integer x = item.Left; x < item.Right; ++x) {
+        const TPoint p = w->ClientToScreen(TPoint{x, y});
+        clientPart.push_back(
+            s->Pixels[size_t(p.Y - s->Rect.Top) * size_t(s->Rect.Width()) + size_t(p.X - s->Rect.Left)]);
+      }
+    return std::make_pair(framePart, clientPart);
+  };
+  const auto plain = picture("bars-toolbar-plain.png");
+  auto* otherForm = new TForm(nullptr);
+  auto* other = new TzqBarManager(otherForm);
+  other->Customizing(true);
+  w->RebuildBar(false);
+  const auto hatched = picture("bars-toolbar-hatched.png");
+  EXPECT_NE(plain.first, hatched.first);
+  EXPECT_NE(plain.second, hatched.second);
+  // The hatch has two colours: it is no mere fill.
+  EXPECT_GT(std::set<uint32_t>(hatched.second.begin(), hatched.second.end()).size(), 1u);
+  other->Customizing(false);
+  delete other;
+  delete otherForm;
+  w->RebuildBar(false);
+  const auto after = picture("bars-toolbar-plain-again.png");
+  EXPECT_EQ(plain.second, after.second);
 }
 
 TEST_F(ToolbarWindow, ADockedToolbarShowingItsRecentItemsRebuildsWhenOneComesOrGoes) {
