@@ -14,6 +14,7 @@
 #include "framework/Menus.h"
 #include "ui/bars/zqBarAccessibility.h"
 #include "ui/bars/zqBarCommonControls.h"
+#include "ui/bars/zqBarDock.h"
 #include "ui/bars/zqBarDraw.h"
 #include "ui/bars/zqBarItemControls.h"
 #include "ui/bars/zqBarToolbars.h"
@@ -689,7 +690,7 @@ void TCustomzqBarControl::GetDropTarget(const TPoint& P, TzqBarItemLink*& ALink,
   if (!FItemLinks) return;
   for (Integer i = 0; i < FItemLinks->VisibleItemCount(); ++i) {
     TzqBarItemLink* link = FItemLinks->VisibleItems(i);
-    TRect r = link->ItemRect();
+    TRect r = link->Control() ? CalcItemRect(link->Control()) : link->ItemRect();
     bool inside = P.X >= r.Left && P.X < r.Right && P.Y >= r.Top && P.Y < r.Bottom;
     Integer separator = -1;
     if (!inside && link->Control() && ViewInfo()->IsAssociatedWithSeparator(link->Control(), separator)) {
@@ -711,7 +712,29 @@ void TCustomzqBarControl::GetDropTarget(const TPoint& P, TzqBarItemLink*& ALink,
 void TCustomzqBarControl::UpdateDoubleBuffered() {
   TzqBarPainter* painter = GetPainter();
   bool elsewhere = BarManager() && BarManager()->IsCustomizingElsewhere();
-  SetDoubleBuffered(elsewhere || (painter && painter->BarNeedsDoubleBuffering()));
+  SetDoubleBuffered(HasOwnBackground() || elsewhere || (painter && painter->BarNeedsDoubleBuffering()));
+}
+
+HDC TCustomzqBarControl::GetNonClientDC(HRGN) { return GetWindowDC(Handle()); }
+
+void TCustomzqBarControl::ReleaseNonClientDC(HDC DC) { ReleaseDC(Handle(), DC); }
+
+bool TCustomzqBarControl::HasOwnBackground() {
+  auto* dock = dynamic_cast<TzqDockControl*>(Parent());
+  return dock && dock->HasOwnBackground();
+}
+
+void TCustomzqBarControl::DrawClippedBackground(HDC DC, HRGN ARegion, bool AClientCoordinates, HBRUSH ABrush) {
+  HRGN saved = zqBar::SaveClipRegion(DC);
+  auto restore = ScopeExit([&] { zqBar::RestoreClipRegion(DC, saved); });
+  if (ARegion) ExtSelectClipRgn(DC, ARegion, RGN_AND);
+  TRect w{};
+  if (HandleAllocated()) {
+    RECT r{};
+    GetWindowRect(Handle(), &r);
+    w = TRect{0, 0, r.Right - r.Left, r.Bottom - r.Top};
+  }
+  DrawBackground(DC, w, AClientCoordinates, clNone, ABrush);
 }
 
 void TCustomzqBarControl::UpdateDoubleClicks() {
@@ -758,8 +781,8 @@ void TCustomzqBarControl::WndProc(TMessage& Message) {
     case WM_NCPAINT:
       if (PaintsNonClientArea() && HandleAllocated()) {
         TCustomControl::WndProc(Message);
-        HDC dc = GetWindowDC(Handle());
-        auto release = ScopeExit([&] { ReleaseDC(Handle(), dc); });
+        HDC dc = GetNonClientDC(HRGN(Message.WParam));
+        auto release = ScopeExit([&] { ReleaseNonClientDC(dc); });
         DrawNonClient(dc);
         return;
       }

@@ -162,6 +162,14 @@ class TCustomzqBarControl : public TCustomControl,
   virtual void SetMarkState(TzqBarMarkState AValue) = 0;
   virtual void RepaintItemControl(TzqBarItemControl* AControl) = 0;
   virtual void DrawBackground(HDC DC, const TRect& R, bool AClientCoordinates, TColor AColor, HBRUSH ABrush) = 0;
+  // Where the client area starts in window coordinates (toolbars keep a frame).
+  virtual TPoint GetClientOffset() { return TPoint{}; }
+  // The background within a region of the DC only (the window rectangle at the origin).
+  virtual void DrawClippedBackground(HDC DC, HRGN ARegion, bool AClientCoordinates, HBRUSH ABrush);
+  // A picture lies behind the bar (it is tiled, not filled).
+  virtual bool HasBackgroundImage() { return false; }
+  // The bar is drawn on a background of its own: it paints through a buffer.
+  virtual bool HasOwnBackground();
 
   // ---- hooks for descendants, empty here ----
   // A notification of a descendant's own making.
@@ -288,6 +296,8 @@ class TCustomzqBarControl : public TCustomControl,
   void RepaintBar();
   void RecreateControls();
   virtual void RebuildBar(bool ARecreateControls);
+  // The recency order of its links changed what it shows.
+  virtual void RecentListChanged() {}
   void DoCreateControls();
   void DoDestroyControls();
   // The shown controls hear that the window goes, or that it showed or hid.
@@ -317,8 +327,14 @@ class TCustomzqBarControl : public TCustomControl,
   // The designer's frame around the item in R when its link is selected there.
   virtual void DrawItemSelectionFrame(TzqBarItemControl* AControl, TcxCanvas* ACanvas, const TRect& R);
   virtual void DrawNonClient(HDC DC) {}
+  // Where the frame is drawn: the window DC here (the region is the update region, 1 for all).
+  virtual HDC GetNonClientDC(HRGN AUpdateRegion);
+  virtual void ReleaseNonClientDC(HDC DC);
   // The link under a client point, and where a dropped link would go.
-  void GetDropTarget(const TPoint& P, TzqBarItemLink*& ALink, bool& AOnSeparator, bool& ABefore, bool& AVertical);
+  virtual void GetDropTarget(const TPoint& P, TzqBarItemLink*& ALink, bool& AOnSeparator, bool& ABefore,
+                             bool& AVertical);
+  // The rectangle an item answers the mouse in (toolbars: across its whole row).
+  virtual TRect CalcItemRect(TzqBarItemControl* AControl) { return GetItemRect(AControl); }
   virtual bool IsVerticalLayout() { return IsRealVertical(); }
   // The window takes links dropped by a customizing drag.
   virtual bool AllowsCustomizing() { return true; }

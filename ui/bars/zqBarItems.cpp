@@ -736,6 +736,19 @@ void TzqBarItem::DeleteSelf(IzqBarSelectableItem*& AReference, bool ADestruction
   TzqBarComponent::DeleteSelf(AReference, ADestruction);
 }
 
+TzqBarItemLink* TzqBarItem::DesignLink() const {
+  if (TzqBarDesignController* controller = zqBar::IsFinalized() ? nullptr : zqBar::SharedDesignController())
+    for (Integer i = controller->SelectionCount() - 1; i >= 0; --i)
+      if (auto* link = dynamic_cast<TzqBarItemLink*>(controller->SelectedObject(i)); link && link->Item() == this)
+        return link;
+  return LinkCount() > 0 ? GetLinks(0) : nullptr;
+}
+
+IzqBarSelectableItem* TzqBarItem::SelectionParent() {
+  TzqBarItemLink* link = DesignLink();
+  return link ? link->SelectionParent() : nullptr;
+}
+
 TzqBarCustomizationActions TzqBarItem::AvailableActions() {
   if (!ComponentState().Contains(csDesigning)) return {caReset, caDeleteLink, caChangeCaption, caChangeBeginGroup};
   // A designed link's customize popup offers every setting of the link.
@@ -787,6 +800,7 @@ void TzqBarItem::AssignTo(TPersistent* Dest) {
     return;
   }
   action->SetCaption(Caption());
+  if (auto* button = dynamic_cast<TzqBarButton*>(this)) action->SetChecked(button->Down());
   action->SetEnabled(Enabled());
   action->SetHelpContext(HelpContext());
   action->SetHint(Hint());
@@ -1317,7 +1331,7 @@ TCustomzqBarSubItem::TCustomzqBarSubItem(TComponent* AOwner)
 }
 
 TCustomzqBarSubItem::~TCustomzqBarSubItem() {
-  FDetachingBar = nullptr;
+  SetDetachingBarObject(nullptr);
   if (FItemLinks) {
     if (auto* menu = dynamic_cast<TCustomzqBarControl*>(FItemLinks->BarControl())) delete menu;
     FItemLinks.reset();
@@ -1334,7 +1348,14 @@ Integer TCustomzqBarSubItem::DetachingBar() const {
 void TCustomzqBarSubItem::SetDetachingBar(Integer Value) {
   TzqBars* bars = FBarManager ? FBarManager->Bars() : nullptr;
   if (!bars || Value < -1 || Value >= bars->Count()) Value = -1;
-  FDetachingBar = Value < 0 ? nullptr : bars->Items(Value);
+  SetDetachingBarObject(Value < 0 ? nullptr : bars->Items(Value));
+}
+
+void TCustomzqBarSubItem::SetDetachingBarObject(TzqBar* ABar) {
+  if (FDetachingBar == ABar) return;
+  if (FDetachingBar) FDetachingBar->RemoveFreeNotificationItem(this);
+  FDetachingBar = ABar;
+  if (FDetachingBar) FDetachingBar->AddFreeNotificationItem(this);
 }
 
 void TCustomzqBarSubItem::SetIsInternal(bool Value) {

@@ -311,6 +311,10 @@ class TzqBarItem : public TzqBarComponent {
   void RepaintSelection() override { RepaintControls(); }
   bool HasComplexSelection() override { return LinkCount() > 1; }
   void CollectMasterObjects(TList* AList) override;
+  // The bar of the design link: Escape while customizing goes up to it.
+  IzqBarSelectableItem* SelectionParent() override;
+  // The link selected in the design controller when it is this item's, else the first.
+  TzqBarItemLink* DesignLink() const;
 
   void Assign(TPersistent* Source) override;
   void Loaded() override;
@@ -606,6 +610,8 @@ class TCustomzqBarSubItem : public TzqBarButtonLikeItem, public IzqBarLinksOwner
   bool FDetachable = false;
   TzqBar* FDetachingBar = nullptr;
   bool FIsInternal = false;
+  // Registers with the toolbar, so that its end clears FDetachingBar.
+  void SetDetachingBarObject(TzqBar* ABar);
   std::unique_ptr<TzqBarSubMenuControlItemLinks> FItemLinks;
   TNotifyEvent FOnCloseUp;
   TNotifyEvent FOnDetaching;

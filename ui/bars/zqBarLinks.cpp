@@ -12,8 +12,10 @@
 #include "ui/bars/zqBarItemControls.h"
 #include "ui/bars/zqBarItems.h"
 #include "ui/bars/zqBarManager.h"
+#include "ui/bars/zqBarSubMenu.h"
 #include "ui/bars/zqBarToolbars.h"
 #include "ui/bars/zqBarWindowItems.h"
+#include "ui/bartexts/zqBarStrs.h"
 #include "ui/foundation/zqCore.h"
 
 namespace {
@@ -451,12 +453,25 @@ void TzqBarItemLink::HandOverBeginGroup() {
 void TzqBarItemLink::BringToTopInRecentList(bool AIncCount) {
   TzqBarItemLinks* links = Owner();
   if (!FItem || !FItem->ActuallyVisible() || !FVisible) return;
+  const bool wasVisible = VisibleIndex() >= 0;
   if (links && links->UsesRecentItems()) links->MoveInRecentList(this, 0);
   if (AIncCount) ++FUseCount;
+  auto* bar = dynamic_cast<TCustomzqBarControl*>(BarControl());
+  // Only a change of what the bar shows matters to it.
+  if (bar && !wasVisible && VisibleIndex() >= 0) bar->RecentListChanged();
+  // A command used inside a sub-menu makes the sub-menu's own entry recent too.
+  if (auto* menu = dynamic_cast<TzqBarSubMenuControl*>(bar))
+    if (TzqBarItemControl* opener = menu->ParentItemControl())
+      if (TzqBarItemLink* link = opener->ItemLink()) link->RealItemLink()->BringToTopInRecentList(AIncCount);
 }
 
 void TzqBarItemLink::SendToBottomInRecentList() {
-  if (TzqBarItemLinks* links = Owner()) links->MoveInRecentList(this, links->Count() - 1);
+  TzqBarItemLinks* links = Owner();
+  if (!links) return;
+  const bool wasVisible = VisibleIndex() >= 0;
+  links->MoveInRecentList(this, links->Count() - 1);
+  if (wasVisible && VisibleIndex() < 0)
+    if (auto* bar = dynamic_cast<TCustomzqBarControl*>(BarControl())) bar->RecentListChanged();
 }
 
 bool TzqBarItemLink::IsAccelerator(Word AKey, TShiftState AShift) const {
@@ -618,6 +633,8 @@ TzqBarItemLink* TzqBarItemLinks::AddNewItemOfClass(TClass AItemClass, TComponent
   auto* item = static_cast<TzqBarItem*>(AItemClass->Create(AOwner ? AOwner : manager));
   auto undo = ScopeFail([&] { delete item; });
   if (item->BarManager() != manager) item->SetBarManager(manager);
+  Integer category = manager->Categories()->IndexOf(ResolveResourceString(&zqSBAR_DEFAULTCATEGORYNAME));
+  item->SetCategory(category >= 0 ? category : 0);
   return Add(item);
 }
 
@@ -782,7 +799,9 @@ void TzqBarItemLinks::ResolveLoadedNames() {
 
 // The really visible links: for toolbars those that the bar shows whole.
 namespace {
-Integer RealVisibleCount(const TzqBarItemLinks* ALinks) { return ALinks->VisibleItemCount(); }
+Integer RealVisibleCount(const TzqBarItemLinks* ALinks) {
+  return const_cast<TzqBarItemLinks*>(ALinks)->RealVisibleItemCount();
+}
 bool Selectable(TzqBarItemLink* ALink) { return ALink->Control() && ALink->Control()->CanSelect(); }
 }  // namespace
 

@@ -242,6 +242,16 @@ void TzqBarQuickControl::Popup(const TRect& AOwnerRect) {
   PopupEx(AOwnerRect, direction);
 }
 
+void TzqBarQuickControl::InitPopup(TCustomzqBarControl* AParentBar, TzqBar* AMasterBar) {
+  TzqBarPopupControl::InitPopup(AParentBar, AMasterBar);
+  SetOwnerBounds(GetOwnerBounds());
+}
+
+void TzqBarQuickControl::DrawNonClientArea(HDC DC) {
+  TzqBarPopupControl::DrawNonClientArea(DC);
+  if (TzqBarPainter* painter = GetPainter()) painter->BarDrawOwnerLink(this, DC);
+}
+
 // ---- items ---------------------------------------------------------------------------------------
 
 void TzqBarQuickAccessItem::DirectClick() {

@@ -78,6 +78,9 @@ class TzqBarQuickControl : public TzqBarPopupControl {
                            const TRect& AOwnerRect) override;
   TPoint CalcPopupPosition(const TSize& ASize, const TRect& AOwnerRect, TXDirection ADirection) override;
   void Popup(const TRect& AOwnerRect) override;
+  // Its owner is the parent toolbar's mark: it joins the mark and shadows around it.
+  void InitPopup(TCustomzqBarControl* AParentBar, TzqBar* AMasterBar) override;
+  void DrawNonClientArea(HDC DC) override;
   // Escape closes it, as it closes the bars' other popups.
   bool ClosesOnKey(Word AKey, LPARAM AKeyData) override;
   TzqBarControl* ParentToolbar() const;

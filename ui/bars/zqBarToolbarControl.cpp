@@ -380,6 +380,7 @@ void TzqBarControl::SetBar(TzqBar* Value) {
   if (!Value) return;
   SetDockingStyle(Value->DockingStyle());
   SetFont(Value->Font());
+  UpdateDoubleBuffered();
 }
 
 TzqDockControl* TzqBarControl::DockControl() const {
@@ -436,17 +437,98 @@ void TzqBarControl::RepaintItemControl(TzqBarItemControl*) {
 }
 
 void TzqBarControl::DrawBackground(HDC DC, const TRect& R, bool AClientCoordinates, TColor AColor, HBRUSH ABrush) {
+  // The picture is laid out in window coordinates, so that the client's
+  // part continues the frame's (a drag grip shifts the client).
   TRect r = R;
   if (AClientCoordinates) {
-    TRect o = ContentOffsets(DockingStyle());
-    r = TRect{r.Left + o.Left, r.Top + o.Top, r.Right + o.Left, r.Bottom + o.Top};
+    const TPoint o = GetClientOffset();
+    r = TRect{r.Left + o.X, r.Top + o.Y, r.Right + o.X, r.Bottom + o.Y};
   }
   if (TzqBarPainter* painter = GetPainter()) {
-    painter->BarDrawBackground(this, DC, R, AClientCoordinates ? R : r, ABrush, AColor);
+    painter->BarDrawBackground(this, DC, R, r, ABrush, AColor);
     return;
   }
   RECT rr = R;
   FillRect(DC, &rr, ABrush ? ABrush : GetSysColorBrush(COLOR_BTNFACE));
+}
+
+TBitmap* TzqBarControl::GetBackgroundBitmap() {
+  TBitmap* own = FBar ? FBar->BackgroundBitmap() : nullptr;
+  return own && !own->Empty() ? own : nullptr;
+}
+
+bool TzqBarControl::HasBackgroundImage() {
+  TzqDockControl* dock = DockControl();
+  TzqBarManager* manager = BarManager();
+  return (dock && dock->HasBackgroundBitmap()) || GetBackgroundBitmap() ||
+         (manager && !manager->Backgrounds()->Bar()->Empty());
+}
+
+bool TzqBarControl::HasOwnBackground() {
+  TzqDockControl* dock = DockControl();
+  TzqBarManager* manager = BarManager();
+  TzqBarPainter* painter = GetPainter();
+  return (FBar && FBar->Color() != clDefault) || GetBackgroundBitmap() ||
+         (manager && !manager->Backgrounds()->Bar()->Empty()) || (dock && dock->HasOwnBackground()) ||
+         (painter && painter->BarDrawsOwnFrame());
+}
+
+TRect TzqBarControl::CalcItemRect(TzqBarItemControl* AControl) {
+  TRect r = GetItemRect(AControl);
+  TzqBarItemLink* link = AControl ? AControl->ItemLink() : nullptr;
+  if (!link || link->RowHeight() <= 0 || r.Width() <= 0 || r.Height() <= 0) return r;
+  // The item stands in the middle of its row; the whole row height is its own.
+  if (IsRealVertical()) {
+    r.Left -= (link->RowHeight() - r.Width()) / 2;
+    r.Right = r.Left + link->RowHeight();
+  } else {
+    r.Top -= (link->RowHeight() - r.Height()) / 2;
+    r.Bottom = r.Top + link->RowHeight();
+  }
+  return r;
+}
+
+void TzqBarControl::GetDropTarget(const TPoint& P, TzqBarItemLink*& ALink, bool& AOnSeparator, bool& ABefore,
+                                  bool& AVertical) {
+  TzqBarDockedControl::GetDropTarget(P, ALink, AOnSeparator, ABefore, AVertical);
+  if (ALink || !FItemLinks) return;
+  const TRect client = ClientRect();
+  if (P.X < client.Left || P.X >= client.Right || P.Y < client.Top || P.Y >= client.Bottom) return;
+  const bool vertical = IsVerticalLayout();
+  // The row under the point: the one whose last customizable control spans it across the bar.
+  for (Integer i = 0; i < FItemLinks->VisibleItemCount(); ++i) {
+    TzqBarItemControl* last = FItemLinks->VisibleItems(i)->Control();
+    if (!last || !last->LastInRow() || !last->IsCustomizable()) continue;
+    const TRect r = CalcItemRect(last);
+    if (vertical ? P.X < r.Left || P.X >= r.Right : P.Y < r.Top || P.Y >= r.Bottom) continue;
+    const bool before = vertical ? P.Y < r.Top : P.X < r.Left;
+    if (!before) {
+      ALink = last->ItemLink();
+      ABefore = false;
+      return;
+    }
+    const TzqBarItemAlign align = last->EffectiveAlign();
+    if (align == iaCenter || align == iaRight) {
+      ALink = last->ItemLink();
+      ABefore = true;
+      return;
+    }
+    // Back to the row's first customizable control.
+    Integer first = i;
+    for (Integer j = i - 1; j >= 0; --j) {
+      TzqBarItemControl* c = FItemLinks->VisibleItems(j)->Control();
+      if (c && c->LastInRow()) break;
+      if (c && c->IsCustomizable()) first = j;
+    }
+    ALink = FItemLinks->VisibleItems(first);
+    ABefore = true;
+    return;
+  }
+}
+
+TPoint TzqBarControl::GetClientOffset() {
+  const TRect o = ContentOffsets(DockingStyle());
+  return TPoint{o.Left, o.Top};
 }
 
 bool TzqBarControl::HasMark() {
@@ -660,7 +742,54 @@ void TzqBarControl::WMNCCalcSize(TMessage& Message) {
   Message.Result = 0;
 }
 
-void TzqBarControl::DrawNonClient(HDC DC) { DrawNonClientArea(DC); }
+HDC TzqBarControl::GetNonClientDC(HRGN AUpdateRegion) {
+  TzqBarManager* manager = BarManager();
+  if (!manager || !manager->IsCustomizingElsewhere() || FDrawBitmap)
+    return TzqBarDockedControl::GetNonClientDC(AUpdateRegion);
+  const TRect w = WindowRectOf(Handle());
+  FPrevClipRgn = CreateRectRgn(0, 0, w.Width(), w.Height());
+  if (AUpdateRegion && AUpdateRegion != HRGN(1)) {
+    HRGN update = CreateRectRgn(0, 0, 0, 0);
+    CombineRgn(update, AUpdateRegion, nullptr, RGN_COPY);
+    OffsetRgn(update, -w.Left, -w.Top);
+    CombineRgn(FPrevClipRgn, FPrevClipRgn, update, RGN_AND);
+    DeleteObject(update);
+  }
+  const TRect o = ContentOffsets(DockingStyle());
+  HRGN client = CreateRectRgn(o.Left, o.Top, w.Width() - o.Right, w.Height() - o.Bottom);
+  CombineRgn(FPrevClipRgn, FPrevClipRgn, client, RGN_DIFF);
+  DeleteObject(client);
+  FDrawBitmap = std::make_unique<TBitmap>();
+  FDrawBitmap->SetSize(w.Width(), w.Height());
+  HDC dc = FDrawBitmap->Canvas()->Handle();
+  SelectClipRgn(dc, FPrevClipRgn);
+  return dc;
+}
+
+void TzqBarControl::ReleaseNonClientDC(HDC DC) {
+  if (!FDrawBitmap || DC != FDrawBitmap->Canvas()->Handle()) {
+    TzqBarDockedControl::ReleaseNonClientDC(DC);
+    return;
+  }
+  FDrawBitmap.reset();
+  DeleteObject(FPrevClipRgn);
+  FPrevClipRgn = nullptr;
+}
+
+void TzqBarControl::DrawNonClient(HDC DC) {
+  DrawNonClientArea(DC);
+  if (!FDrawBitmap || DC != FDrawBitmap->Canvas()->Handle() || !HandleAllocated()) return;
+  // Another manager customizes: the frame is hatched, then shown through its clip region.
+  const TRect w = WindowRectOf(Handle());
+  const TRect whole{0, 0, w.Width(), w.Height()};
+  SelectClipRgn(DC, FPrevClipRgn);
+  zqBar::HatchDisabledArea(DC, whole);
+  HDC window = GetWindowDC(Handle());
+  SelectClipRgn(window, FPrevClipRgn);
+  BitBlt(window, 0, 0, whole.Width(), whole.Height(), DC, 0, 0, SRCCOPY);
+  SelectClipRgn(window, nullptr);
+  ReleaseDC(Handle(), window);
+}
 
 void TzqBarControl::DrawNonClientArea(HDC DC) {
   TzqBarPainter* painter = GetPainter();
@@ -741,6 +870,9 @@ void TzqBarControl::Paint() {
   if (!ownFrame) DrawBackground(dc, ClientRect(), true, Color(), GetToolbarBrush());
   zqBar::RestoreClipRegion(dc, saved);
   restore.Dismiss();
+  // Another manager customizes: this one's bars are out of use meanwhile.
+  if (TzqBarManager* manager = BarManager(); manager && manager->IsCustomizingElsewhere())
+    zqBar::HatchDisabledArea(dc, ClientRect());
   DrawSelectionFrame(dc);
 }
 
@@ -952,7 +1084,21 @@ void TzqBarControl::RebuildBar(bool ARecreateControls) {
     SetBounds(Left(), Top(), s.cx + o.Left + o.Right, s.cy + o.Top + o.Bottom);
   }
   CalcViewInfo();
-  if (HandleAllocated() && Visible()) Invalidate();
+  if (HandleAllocated() && Visible()) {
+    Invalidate();
+    // The frame shows the hatch, or a background that runs on into the client.
+    TzqBarManager* manager = BarManager();
+    if ((manager && manager->IsCustomizingElsewhere()) || HasOwnBackground()) SendMessage(Handle(), WM_NCPAINT, 1, 0);
+  }
+}
+
+void TzqBarControl::RecentListChanged() {
+  // Rebuilt later: the change may come while the links are being walked.
+  // Its own rebuilding moves links about: that is no news to it.
+  if (State().Contains(bsCreatingControls) || State().Contains(bsDestroyingControls)) return;
+  TzqBarManager* manager = BarManager();
+  if (manager && manager->CanShowRecentItems() && DockingStyle() != dsNone && HandleAllocated())
+    PostMessage(Handle(), zqBar::WM_REBUILDBAR, 0, 0);
 }
 
 bool TzqBarControl::IsLocked() {
@@ -1043,6 +1189,9 @@ void TzqBarControl::DoBarLostFocus() {
   auto drop = ScopeExit([&] { DestroyObjectLink(alive); });
   TzqBarDockedControl::DoBarLostFocus();
   if (!alive->Ref) return;
+  // The item under the mouse lights without waiting for the mouse to move.
+  if (NotifiesManagerOnFocusLoss())
+    if (TzqBarManager* manager = BarManager()) manager->RefreshHotTracking();
   // The focus goes back where it was when it is still there to take it.
   HWND before = FBeforeBarGetFocusFocusedWnd;
   FBeforeBarGetFocusFocusedWnd = nullptr;
@@ -1797,6 +1946,14 @@ void TzqBarControl::WMWindowPosChangedToolbar(TMessage& Message) {
   TzqBarDockedControl::WndProc(Message);
   if (!FBar || FInternalLockCount > 0) return;
   SavePosition();
+  // An open quick popup stays joined to the mark where it now is.
+  const auto* pos = reinterpret_cast<const WINDOWPOS*>(Message.LParam);
+  TzqBarPopupControl* popup = FQuickPopup;
+  if (popup && pos && (~pos->flags & (SWP_NOMOVE | SWP_NOSIZE))) {
+    popup->SetOwnerBounds(MarkScreenRect());
+    popup->UpdateShadow();
+    if (popup->HandleAllocated()) RedrawWindow(popup->Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
+  }
 }
 
 void TzqBarControl::WMSetCursorToolbar(TMessage& Message) {

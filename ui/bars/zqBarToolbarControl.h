@@ -190,7 +190,9 @@ class TzqBarControl : public TzqBarDockedControl {
   // A floating or moved toolbar shows its AlphaBlendValue; docked it is opaque.
   void UpdateWindowTransparency() override;
   Integer GetBeginGroupSize() override;
-  TBitmap* GetBackgroundBitmap() override { return nullptr; }
+  TBitmap* GetBackgroundBitmap() override;
+  bool HasBackgroundImage() override;
+  bool HasOwnBackground() override;
   TCustomzqBarControlViewInfoFactory GetViewInfoClass() override;
   void SetMarkState(TzqBarMarkState AValue) override;
   void RepaintItemControl(TzqBarItemControl* AControl) override;
@@ -204,12 +206,22 @@ class TzqBarControl : public TzqBarDockedControl {
   Integer CloseButtonState() override { return FCloseButtonState; }
   bool AllowsDocking() override;
   TRect GetMarkRect() override;
+  TPoint GetClientOffset() override;
+  // While another manager customizes, the frame is drawn off screen and hatched.
+  HDC GetNonClientDC(HRGN AUpdateRegion) override;
+  void ReleaseNonClientDC(HDC DC) override;
+  TRect CalcItemRect(TzqBarItemControl* AControl) override;
+  // Beside the base search: the free space of a row drops at that row's end.
+  void GetDropTarget(const TPoint& P, TzqBarItemLink*& ALink, bool& AOnSeparator, bool& ABefore,
+                     bool& AVertical) override;
   bool PaintsNonClientArea() override;
   bool AcceptsActivation() override;
   virtual bool AllowsItemAlign(TzqBarItemControl* AControl) override;
   String GetBarHintText() override { return GetMarkHintText(); }
 
   virtual bool ChecksFirstItemFit() { return false; }
+  // Whether losing the bar focus makes the manager light the item under the mouse again.
+  virtual bool NotifiesManagerOnFocusLoss() { return true; }
   virtual bool IsBarVisible() { return HandleAllocated() && Enabled() && Visible(); }
   virtual String GetMarkHintText();
   virtual bool IsMultiLineLayout() { return IsMultiLineFor(DockingStyle()); }
@@ -305,6 +317,7 @@ class TzqBarControl : public TzqBarDockedControl {
   void CalcItemsLayout() override;
   void CalcDrawingConsts() override;
   void RebuildBar(bool ARecreateControls) override;
+  void RecentListChanged() override;
   // Marks the toolbar changed while the manager's updates are locked.
   bool IsLocked() override;
   // After a change of the manager's look (its painter).
@@ -359,6 +372,9 @@ class TzqBarControl : public TzqBarDockedControl {
   void SetHotMDIButton(Integer AValue);
   void EndMDIButtonTracking();
   TzqBarPopupControl* FQuickPopup = nullptr;
+  // The frame's off-screen bitmap and its clip region while another manager customizes.
+  std::unique_ptr<TBitmap> FDrawBitmap;
+  HRGN FPrevClipRgn = nullptr;
   bool FIgnoreMarkPress = false;
   Integer FMDIButtonWidth = 0, FMDIButtonHeight = 0;
   Integer FTrackedMDIButton = -1;

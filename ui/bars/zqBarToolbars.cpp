@@ -38,6 +38,7 @@ bool DockedDockingStyleStored(TObject* o) { return static_cast<TzqBar*>(o)->Dock
 bool DockingStyleStored(TObject* o) { return static_cast<TzqBar*>(o)->DockControl() == nullptr; }
 bool FontStored(TObject* o) { return static_cast<TzqBar*>(o)->UseOwnFont(); }
 bool GlyphStored(TObject* o) { return !static_cast<TzqBar*>(o)->Glyph()->Empty(); }
+bool BackgroundBitmapStored(TObject* o) { return !static_cast<TzqBar*>(o)->BackgroundBitmap()->Empty(); }
 bool Always(TObject*) { return true; }
 
 const TPropInfo BarProps[] = {
@@ -80,6 +81,7 @@ const TPropInfo BarProps[] = {
     QV_PROP_BOOL(TzqBar, UseRestSpace, false),
     QV_PROP_BOOL(TzqBar, Visible, false).NoDefault(),
     QV_PROP_BOOL(TzqBar, WholeRow, false).NoDefault(),
+    QV_PROP_CLASS(TzqBar, BackgroundBitmap, TBitmap).WithStored(&BackgroundBitmapStored),
     QV_PROP_INT(TzqBar, AlphaBlendValue, 255),
 };
 }  // namespace
@@ -87,7 +89,10 @@ const TPropInfo BarProps[] = {
 QV_CLASS_IMPL_PUBLISHED(TzqBar, TcxComponentCollectionItem, BarProps)
 
 TzqBar::TzqBar(TComponent* AOwner)
-    : TcxComponentCollectionItem(AOwner), FFont(new TFont), FMergeData(new TzqBarMergeData) {
+    : TcxComponentCollectionItem(AOwner),
+      FFont(new TFont),
+      FBackgroundBitmap(new TBitmap),
+      FMergeData(new TzqBarMergeData) {
   FFont->OnChange = TNotifyEvent(this, &TzqBar::FontChanged);
   FGlyph.reset(zqBar::NewNotifyingBitmap([this](TObject*) { GlyphChanged(); }));
 }
@@ -99,6 +104,12 @@ TzqBar::~TzqBar() {
   if (TzqBarDesignController* controller = zqBar::IsFinalized() ? nullptr : zqBar::SharedDesignController())
     controller->RemoveObject(this);
   CallNotifyEvent(this, FOnDestroy);
+  // Each sub item forgets this toolbar (and leaves the list) as it hears.
+  while (FFreeNotificationItems.Count() > 0) {
+    auto* item = static_cast<TzqBarItem*>(FFreeNotificationItems.Last());
+    FFreeNotificationItems.Delete(FFreeNotificationItems.Count() - 1);
+    item->BarNotification(opRemove, this);
+  }
   if (FBarManager && !FBarManager->IsDestroying() && FBarManager->OnBarDelete())
     FBarManager->OnBarDelete()(FBarManager, this);
   if (FMergeData->MergedWith) FMergeData->MergedWith->DoUnmerge(this, false);
@@ -111,6 +122,40 @@ TzqBar::~TzqBar() {
   FListeners.clear();
   ResetLinksToObject(this);
 }
+
+namespace {
+// The window takes a changed look: its frame is measured and drawn again.
+void FrameChanged(TzqBarControl* AWindow) {
+  if (!AWindow) return;
+  AWindow->ClearBackgroundCache();
+  AWindow->UpdateDoubleBuffered();
+  if (AWindow->HandleAllocated())
+    SetWindowPos(AWindow->Handle(), nullptr, 0, 0, 0, 0,
+                 SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  AWindow->RepaintBar();
+}
+}  // namespace
+
+void TzqBar::SetColor(TColor Value) {
+  if (FColor == Value) return;
+  FColor = Value;
+  FrameChanged(BarControl());
+}
+
+void TzqBar::SetBackgroundBitmap(TBitmap* Value) {
+  const bool wasEmpty = FBackgroundBitmap->Empty();
+  if (Value)
+    FBackgroundBitmap->Assign(Value);
+  else
+    FBackgroundBitmap->SetSize(0, 0);
+  if (!wasEmpty || !FBackgroundBitmap->Empty()) FrameChanged(BarControl());
+}
+
+void TzqBar::AddFreeNotificationItem(TzqBarItem* AItem) {
+  if (AItem && FFreeNotificationItems.IndexOf(AItem) < 0) FFreeNotificationItems.Add(AItem);
+}
+
+void TzqBar::RemoveFreeNotificationItem(TzqBarItem* AItem) { FFreeNotificationItems.Remove(AItem); }
 
 TcxComponentCollection* TzqBar::GetCollectionFromParent(TComponent* AParent) {
   auto* manager = dynamic_cast<TzqBarManager*>(AParent);

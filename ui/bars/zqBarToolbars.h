@@ -71,7 +71,7 @@ class TzqBar : public TcxComponentCollectionItem, public IzqBarLinksOwner, publi
   const String& Caption() const { return FCaption; }
   void SetCaption(const String& Value);
   TColor Color() const { return FColor; }
-  void SetColor(TColor Value) { FColor = Value; }
+  void SetColor(TColor Value);
   TzqDockControl* DockControl() const { return FDockControl; }
   void SetDockControl(TzqDockControl* Value);
   TzqDockControl* DockedDockControl() const { return FDockedDockControl; }
@@ -96,6 +96,9 @@ class TzqBar : public TcxComponentCollectionItem, public IzqBarLinksOwner, publi
   void SetFont(TFont* Value) { FFont->Assign(Value); }
   // The picture that stands for the whole toolbar (a ribbon shows it for a group); copied.
   TBitmap* Glyph() const { return FGlyph.get(); }
+  // Tiled behind the toolbar's items in place of the dock's background.
+  TBitmap* BackgroundBitmap() const { return FBackgroundBitmap.get(); }
+  void SetBackgroundBitmap(TBitmap* Value);
   void SetGlyph(TBitmap* Value);
   bool Hidden() const { return FHidden; }
   void SetHidden(bool Value) { FHidden = Value; }
@@ -178,6 +181,9 @@ class TzqBar : public TcxComponentCollectionItem, public IzqBarLinksOwner, publi
   void Move(TzqBar* ABar, bool AInsertAfter);
   void AddListener(IzqBarListener* AListener);
   void RemoveListener(IzqBarListener* AListener);
+  // Sub items that detach into this toolbar; each hears of its destruction.
+  void AddFreeNotificationItem(TzqBarItem* AItem);
+  void RemoveFreeNotificationItem(TzqBarItem* AItem);
   // Applies what the form recorded while the manager loaded.
   void ApplyLoadedState();
   bool LoadedVisible() const { return FLoadedVisible; }
@@ -283,6 +289,7 @@ class TzqBar : public TcxComponentCollectionItem, public IzqBarLinksOwner, publi
   Integer FFloatClientHeight = 0;
   std::unique_ptr<TFont> FFont;
   std::unique_ptr<TBitmap> FGlyph;
+  std::unique_ptr<TBitmap> FBackgroundBitmap;
   bool FHidden = false;
   bool FIsMainMenu = false;
   std::unique_ptr<TzqBarItemLinks> FItemLinks;
@@ -310,6 +317,7 @@ class TzqBar : public TcxComponentCollectionItem, public IzqBarLinksOwner, publi
   bool FInternalFontChange = false;
   bool FInternallyHidden = false;
   std::vector<IzqBarListener*> FListeners;
+  TList FFreeNotificationItems;
   TzqDockControl* FLoadedDockControl = nullptr;
   TzqBarDockingStyle FLoadedDockingStyle = dsNone;
   bool FLoadedVisible = false;

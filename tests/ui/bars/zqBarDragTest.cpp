@@ -379,6 +379,36 @@ TEST_F(LinkDrag, ACommandDraggedWithoutALinkIsCopiedWhereItIsDroppedAndNowhereEl
   }
 }
 
+TEST_F(LinkDrag, ACommandDroppedOnTheFreeEndOfARowLandsAtThatRowsEnd) {
+  // The big buttons' toolbar takes its whole row, most of it free.
+  TzqBarItem* command = Link(u"Three")->Item();
+  TzqBarItemLinks* tools = Tools->ItemLinks();
+  const Integer count = tools->Count();
+  TzqBarControl* w = Window(Tools);
+  const TRect last = tools->VisibleItems(tools->VisibleItemCount() - 1)->ItemRect();
+  ASSERT_GT(w->ClientWidth() - last.Right, 60);
+  const TPoint where = w->ClientToScreen(TPoint{last.Right + 30, w->ClientHeight() / 2});
+  const TPoint start = Form->ClientToScreen(TPoint{400, 320});
+  Drv->MoveMouse(start.X, start.Y);
+  Application->ProcessMessages();
+  Drv->PressButton();
+  ButtonDown = true;
+  Application->ProcessMessages();
+  std::vector<TDragStep> steps{MoveTo(where), Expect(dsCopy, true, "row end"), Drop()};
+  size_t next = 0;
+  Drv->SetIdleHandler([&] {
+    if (next >= steps.size()) return false;
+    steps[next++]();
+    return true;
+  });
+  Manager->RunItemDrag(command, nullptr);
+  Drv->SetIdleHandler(nullptr);
+  Application->ProcessMessages();
+  EXPECT_EQ(3u, next);
+  ASSERT_EQ(count + 1, tools->Count());
+  EXPECT_EQ(command, tools->Items(count)->Item());
+}
+
 TEST_F(LinkDrag, ALostCaptureEndsTheDragWithoutADrop) {
   Drag(Link(u"One"), {MoveTo(Link(u"Four"), 0.8), Expect(dsDrag, true, "moving"),
                       [&] {

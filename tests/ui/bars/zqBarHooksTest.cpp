@@ -210,6 +210,35 @@ TEST_F(BarHooks, WhileCustomizingDeleteDeletesTheSelectedLinks) {
   Manager->Customizing(false);
 }
 
+TEST_F(BarHooks, WhileCustomizingEscapeGoesFromTheSelectedItemUpToItsToolbar) {
+  Manager->Customizing(true);
+  TzqBarDesignController* designer = zqBar::SharedDesignController();
+  designer->SelectItem(Items[u"Stop"], soExclusive);
+  ASSERT_EQ(Items[u"Stop"], designer->LastSelectedObject());
+  Press(VK_ESCAPE);
+  EXPECT_TRUE(designer->IsSelected(Tools));
+  EXPECT_FALSE(designer->IsSelected(Items[u"Stop"]));
+  EXPECT_TRUE(FormKeys.empty());
+  Manager->Customizing(false);
+}
+
+TEST_F(BarHooks, LosingTheBarFocusLightsTheItemUnderTheStillMouse) {
+  TzqBarControl* menu = MenuWindow();
+  TzqBarItemControl* help = Menu->ItemLinks()->Items(1)->Control();
+  TRect r = menu->GetItemRect(help);
+  POINT p{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
+  ClientToScreen(menu->Handle(), &p);
+  Drv->MoveMouse(p.X, p.Y);
+  Application->ProcessMessages();
+  // The keyboard takes the menu to its first item, away from the mouse.
+  Press(VK_F10);
+  ASSERT_EQ(u"&File", MenuMode());
+  menu->BarLostFocus();
+  Application->ProcessMessages();
+  ASSERT_EQ(u"-", MenuMode());
+  EXPECT_EQ(help, menu->SelectedItemControl());
+}
+
 // ---- the mouse ----
 
 TEST_F(BarHooks, AClickElsewhereOnTheFormEndsMenuModeAndTheWheelIsDiscarded) {

@@ -221,11 +221,23 @@ TEST_F(BarItems, AssigningCopiesTheItemAndFillsAnAction) {
   EXPECT_EQ(3, copy->MergeOrder());
 
   TAction action(nullptr);
+  action.SetChecked(true);
   action.Assign(Item);
+  EXPECT_TRUE(action.Checked());  // left alone by an item that is no button
   EXPECT_EQ(u"&Play", action.Caption());
   EXPECT_EQ(4, action.ImageIndex());
   EXPECT_EQ(0x20, action.ShortCut());
   EXPECT_TRUE(action.Visible());
+
+  // A button hands over whether it is down.
+  auto* button = static_cast<TzqBarButton*>(Manager->AddItem(TzqBarButton::StaticClass()));
+  button->SetButtonStyle(bsChecked);
+  for (bool down : {true, false}) {
+    button->SetDown(down);
+    action.SetChecked(!down);
+    action.Assign(button);
+    EXPECT_EQ(down, action.Checked());
+  }
 }
 
 TEST_F(BarItems, AScreenTipThatGoesLeavesTheItemsThatShowIt) {

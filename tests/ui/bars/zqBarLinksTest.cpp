@@ -177,6 +177,16 @@ TEST_F(BarLinks, ALinksWidthIsItsUsersElseAnEditsOwnElseNone) {
   EXPECT_EQ(60, editLink->Width());
 }
 
+TEST_F(BarLinks, ANewItemOfAClassJoinsTheDefaultCategory) {
+  Manager->Categories()->Clear();
+  Manager->Categories()->Add(u"Tools");
+  Manager->Categories()->Add(u"Default");
+  TzqBarItemLink* link = Links->AddNewItemOfClass(TzqBarButton::StaticClass());
+  ASSERT_NE(nullptr, link);
+  EXPECT_EQ(1, link->Item()->Category());
+  EXPECT_EQ(Manager, link->Item()->BarManager());
+}
+
 TEST_F(BarLinks, NextAndPrevWrapAroundTheVisibleLinks) {
   Fill("A,B,C");
   TzqBarItemLink *a = Links->Items(0), *c = Links->Items(2);

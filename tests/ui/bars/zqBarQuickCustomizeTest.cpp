@@ -92,6 +92,39 @@ TEST_F(QuickPopup, TheMarkOpensThePopupWithTheLinksThatDidNotFit) {
   EXPECT_EQ(msNone, W()->GetMarkState());
 }
 
+TEST_F(QuickPopup, ThePopupJoinsTheMarkAndFollowsItsToolbar) {
+  ClickAt(MarkCentre());
+  ASSERT_NE(nullptr, Popup());
+  EXPECT_EQ(W()->MarkScreenRect(), Popup()->OwnerBounds());
+  ASSERT_TRUE(Popup()->IsAttachedToOwner());
+  // The seam under the mark is drawn in the owner's colour, the rest of the top edge is border.
+  const TRect seam = Popup()->GetOwnerLinkBounds(false);
+  ASSERT_GT(seam.Width(), 2);
+  RedrawWindow(Popup()->Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+  Application->ProcessMessages();
+  RECT w{};
+  GetWindowRect(Popup()->Handle(), &w);
+  EXPECT_TRUE(qvTest::SaveScreenToPng(*Drv, TRect{w.Left - 30, w.Top - 30, w.Right + 10, w.Bottom + 10},
+                                      {Form->Handle(), Popup()->Handle()}, "bars-quick-popup-seam.png"));
+  const THeadlessDriver::TSurface* s = Drv->SurfaceOf(Popup()->Handle());
+  ASSERT_NE(s, nullptr);
+  auto at = [&](Integer x, Integer y) {
+    const uint32_t p =
+        s->Pixels[size_t(w.Top + y - s->Rect.Top) * size_t(s->Rect.Width()) + size_t(w.Left + x - s->Rect.Left)];
+    return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+  };
+  const COLORREF owner = BrushColor(Manager->DefaultPainter()->BarControlOwnerBrush(Manager));
+  EXPECT_EQ(owner, at((seam.Left + seam.Right) / 2, seam.Top));
+  EXPECT_NE(owner, at(0, 0));
+  // Its toolbar window moves: the popup's owner is the mark where it now is.
+  const TRect before = W()->MarkScreenRect();
+  SetWindowPos(W()->Handle(), nullptr, W()->Left() - 8, W()->Top(), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  Application->ProcessMessages();
+  ASSERT_NE(nullptr, Popup());
+  EXPECT_NE(before, W()->MarkScreenRect());
+  EXPECT_EQ(W()->MarkScreenRect(), Popup()->OwnerBounds());
+}
+
 TEST_F(QuickPopup, AClickOrDoubleClickOnTheMarkAPressOutsideAndAltCloseIt) {
   struct TCase {
     const char* Name;

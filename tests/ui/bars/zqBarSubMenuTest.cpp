@@ -508,6 +508,29 @@ TEST_F(RecentMenus, AMenuLeftOpenFourSecondsExpandsByItself) {
   EXPECT_TRUE(ControlIn(File->ItemLinks()->Items(2)->Item(), File->ItemLinks())->NonRecent());
 }
 
+TEST_F(RecentMenus, ACommandUsedInASubMenuMakesTheSubMenusEntryRecent) {
+  TzqBarSubItem* more = Sub(u"More", File->ItemLinks());
+  TzqBarButton* exportAs = Command(u"Export", more->ItemLinks());
+  File->ItemLinks()->Items(4)->SetMostRecentlyUsed(false);
+  TzqBarSubMenuControl* menu = Open();
+  ASSERT_NE(nullptr, menu);
+  EXPECT_EQ(2, File->ItemLinks()->VisibleItemCount());
+  Wait(4010);  // expands by itself
+  menu = MenuOf(File);
+  MoveOver(menu, ControlIn(more, File->ItemLinks()));
+  Wait(450);
+  ASSERT_TRUE(IsOpen(more));
+  ClickOn(MenuOf(more), ControlIn(exportAs, more->ItemLinks()));
+  ASSERT_FALSE(Log.empty());
+  EXPECT_EQ("Export", Log.back());
+  ASSERT_FALSE(IsOpen(File));
+  // Opened again, the menu shows the sub-menu's entry among its recent ones.
+  Log.clear();
+  ASSERT_NE(nullptr, Open());
+  EXPECT_EQ(3, File->ItemLinks()->VisibleItemCount());
+  EXPECT_EQ(more, File->ItemLinks()->VisibleItems(2)->Item());
+}
+
 TEST_F(RecentMenus, DownOnTheLastVisibleRowExpandsAndMovesOn) {
   TzqBarSubMenuControl* menu = Open();
   menu->SelectItemControlByKey(ControlIn(File->ItemLinks()->Items(1)->Item(), File->ItemLinks()));
@@ -663,6 +686,39 @@ TEST_F(SubMenus, AClickOpensTheMenuBelowItsEntryASecondClickClosesIt) {
   // A second click on the open entry closes its menu.
   ClickOn(Bar, ControlIn(task, Toolbar->ItemLinks()));
   EXPECT_FALSE(IsOpen(task));
+}
+
+TEST_F(SubMenus, AFreedDetachingToolbarIsForgottenAndTheTearOffDoesNothing) {
+  TzqBarSubItem* file = Sub(u"File", Toolbar->ItemLinks());
+  Command(u"Open", file->ItemLinks());
+  file->SetDetachable(true);
+  TzqBar* tear = Manager->Bars()->Add();
+  TzqBar* other = Manager->Bars()->Add();
+  file->SetDetachingBar(tear->Index());
+  // Moving to another toolbar leaves the first one's list.
+  file->SetDetachingBar(other->Index());
+  delete tear;
+  EXPECT_EQ(other, file->GetDetachingBar());
+  file->SetDetachingBar(other->Index());
+  delete other;
+  EXPECT_EQ(nullptr, file->GetDetachingBar());
+  EXPECT_EQ(-1, file->DetachingBar());
+  ShowBar();
+  ClickOn(Bar, ControlIn(file, Toolbar->ItemLinks()));
+  ASSERT_TRUE(IsOpen(file));
+  // The tear-off strip along the menu's top, inside its border.
+  TzqBarSubMenuControl* menu = MenuOf(file);
+  TzqBarPainter* painter = menu->GetPainter();
+  ASSERT_GT(painter->SubMenuControlDetachCaptionAreaSize(menu), 0);
+  TRect w = ScreenRectOf(menu->Handle());
+  Drv->MoveMouse((w.Left + w.Right) / 2, w.Top + painter->SubMenuControlNCBorderSize() +
+                                             painter->SubMenuControlDetachCaptionAreaSize(menu) / 2);
+  Application->ProcessMessages();
+  Drv->PressButton();
+  Application->ProcessMessages();
+  Drv->ReleaseButton();
+  Application->ProcessMessages();
+  EXPECT_EQ(1, Manager->Bars()->Count());
 }
 
 TEST_F(SubMenus, ASubItemInAMenuOpensAfter400MsAndACommandRunsAfterTheMenusClosed) {

@@ -1,6 +1,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <set>
 
 #include "ItemControlTestUtil.h"
 #include "core/Clock.h"
@@ -143,6 +144,21 @@ TEST_F(ToolbarWindow, ASingleLineKeepsTheItemsThatFitAndTheFirstAlways) {
   // Items lower than the line stand in its middle.
   LayOut(bar, 200, 30);
   EXPECT_EQ((TRect{0, 4, 40, 26}), ItemRect(bar, 0));
+}
+
+TEST_F(ToolbarWindow, KeyboardOrderWalksOnlyTheItemsShownWhole) {
+  TzqBar* bar = NewBar(u"Tools", dsTop, {{u"A", 40, 22}, {u"B", 40, 22}, {u"C", 40, 22}});
+  TzqBarControl* w = Window(bar);
+  LayOut(bar, 85 + w->GetMarkSize(), 22);
+  TzqBarItemLinks* links = bar->ItemLinks();
+  TzqBarItemLink *a = links->Items(0), *b = links->Items(1), *c = links->Items(2);
+  ASSERT_NE(nullptr, c->Control());
+  ASSERT_TRUE(c->Control()->CanSelect());
+  EXPECT_EQ(b, links->Last());
+  EXPECT_EQ(a, links->Next(b));
+  EXPECT_EQ(a, links->Next(b, true));
+  EXPECT_EQ(b, links->Prev(a));
+  EXPECT_EQ(b, links->Prev(nullptr));
 }
 
 TEST_F(ToolbarWindow, AMultiLineBarWrapsAGroupWholeWithAGapBetweenRows) {
@@ -646,6 +662,142 @@ TEST_F(ToolbarWindow, AMenuBarAndAToolbarDockedAtTheTopAndAFloatingOnePaintFlat)
   EXPECT_EQ(top->Height(), Window(tools)->Top() + Window(tools)->Height());
   EXPECT_TRUE(
       qvTest::SaveScreenToPng(*Drv, TRect{30, 30, 660, 460}, {Form->Handle(), fw->Handle()}, "bars-toolbars-flat.png"));
+}
+
+TEST_F(ToolbarWindow, TheBackgroundPictureRunsOnFromTheFrameIntoTheClient) {
+  // A 5 x 5 checker of a 2-pixel and a 3-pixel band each way: no grip width hides a shift.
+  auto expected = [](Integer x, Integer y) { return ((x % 5) < 2) == ((y % 5) < 2) ? clRed : clBlue; };
+  auto checker = [&](TBitmap* ABitmap) {
+    ABitmap->SetSize(5, 5);
+    for (Integer y = 0; y < 5; ++y)
+      for (Integer x = 0; x < 5; ++x) ABitmap->Canvas()->SetPixels(x, y, expected(x, y));
+  };
+  // The lower item stands in the middle of the taller one's row, the background above it.
+  TzqBar* bar = NewBar(u"Tools", dsTop, {{u"A", 20, 20}, {u"B", 20, 30}});
+  TzqBarControl* w = Window(bar);
+  EXPECT_FALSE(w->HasOwnBackground());
+  EXPECT_FALSE(w->DoubleBuffered());
+  const TRect frame = w->ContentOffsets(dsTop);
+  ASSERT_GT(frame.Left, 0);  // the drag grip
+  const TRect item = ItemRect(bar, 0);
+  ASSERT_GE(item.Top, 4);
+  // The dock's picture is tiled from the dock's origin, the toolbar's own from the window's.
+  struct TCase {
+    const char* Name;
+    bool Own;
+  };
+  for (const TCase& c : {TCase{"dock", false}, TCase{"own", true}}) {
+    SCOPED_TRACE(c.Name);
+    TBitmap own;
+    if (c.Own) {
+      checker(&own);
+      bar->SetBackgroundBitmap(&own);
+    } else {
+      checker(Manager->Backgrounds()->Bar());
+      Manager->RefreshDocksAndBars();
+    }
+    EXPECT_TRUE(w->HasOwnBackground());
+    EXPECT_TRUE(w->HasBackgroundImage());
+    EXPECT_TRUE(w->DoubleBuffered());
+    RedrawWindow(w->Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    Application->ProcessMessages();
+    ASSERT_TRUE(qvTest::SaveScreenToPng(*Drv, Form->BoundsRect(), {Form->Handle()},
+                                        std::string("bars-toolbar-checker-") + c.Name + ".png"));
+    const THeadlessDriver::TSurface* s = Drv->SurfaceOf(Form->Handle());
+    ASSERT_NE(s, nullptr);
+    // The empty client area above the item: every pixel where the tiling puts it.
+    const TPoint origin = c.Own ? TPoint{0, 0} : TPoint{w->Left(), w->Top()};
+    for (Integer y = 0; y < item.Top; ++y)
+      for (Integer x = item.Left; x < item.Right; ++x) {
+        const TPoint screen = w->ClientToScreen(TPoint{x, y});
+        const uint32_t p =
+            s->Pixels[size_t(screen.Y - s->Rect.Top) * size_t(s->Rect.Width()) + size_t(screen.X - s->Rect.Left)];
+        const TPoint at{origin.X + frame.Left + x, origin.Y + frame.Top + y};
+        ASSERT_EQ(COLORREF(ColorToRGB(expected(at.X, at.Y))), RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF))
+            << "client " << x << "," << y;
+      }
+  }
+  // A colour of its own counts as its own background too.
+  bar->SetBackgroundBitmap(nullptr);
+  Manager->Backgrounds()->Bar()->SetSize(0, 0);
+  Manager->RefreshDocksAndBars();
+  EXPECT_FALSE(w->DoubleBuffered());
+  bar->SetColor(clYellow);
+  EXPECT_TRUE(w->HasOwnBackground());
+  EXPECT_TRUE(w->DoubleBuffered());
+}
+
+TEST_F(ToolbarWindow, WhileAnotherManagerCustomizesTheToolbarIsHatchedFrameAndClient) {
+  TzqBar* bar = NewBar(u"Tools", dsTop, {{u"A", 20, 20}, {u"B", 20, 30}});
+  TzqBarControl* w = Window(bar);
+  const TRect frame = w->ContentOffsets(dsTop);
+  const TRect item = ItemRect(bar, 0);
+  ASSERT_GE(item.Top, 4);
+  // The window's pixels, row by row: the frame left of the client and the client above item A.
+  auto picture = [&](const char* AFile) {
+    RedrawWindow(w->Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    Application->ProcessMessages();
+    EXPECT_TRUE(qvTest::SaveScreenToPng(*Drv, Form->BoundsRect(), {Form->Handle()}, AFile));
+    const THeadlessDriver::TSurface* s = Drv->SurfaceOf(Form->Handle());
+    std::vector<uint32_t> framePart, clientPart;
+    const TPoint corner = w->ClientToScreen(TPoint{-frame.Left, -frame.Top});
+    for (Integer y = 0; y < w->Height(); ++y)
+      for (Integer x = 0; x < frame.Left; ++x)
+        framePart.push_back(s->Pixels[size_t(corner.Y + y - s->Rect.Top) * size_t(s->Rect.Width()) +
+                                      size_t(corner.X + x - s->Rect.Left)]);
+    for (Integer y = 0; y < item.Top; ++y)
+      for (Integer x = item.Left; x < item.Right; ++x) {
+        const TPoint p = w->ClientToScreen(TPoint{x, y});
+        clientPart.push_back(
+            s->Pixels[size_t(p.Y - s->Rect.Top) * size_t(s->Rect.Width()) + size_t(p.X - s->Rect.Left)]);
+      }
+    return std::make_pair(framePart, clientPart);
+  };
+  const auto plain = picture("bars-toolbar-plain.png");
+  auto* otherForm = new TForm(nullptr);
+  auto* other = new TzqBarManager(otherForm);
+  other->Customizing(true);
+  w->RebuildBar(false);
+  const auto hatched = picture("bars-toolbar-hatched.png");
+  EXPECT_NE(plain.first, hatched.first);
+  EXPECT_NE(plain.second, hatched.second);
+  // The hatch has two colours: it is no mere fill.
+  EXPECT_GT(std::set<uint32_t>(hatched.second.begin(), hatched.second.end()).size(), 1u);
+  other->Customizing(false);
+  delete other;
+  delete otherForm;
+  w->RebuildBar(false);
+  const auto after = picture("bars-toolbar-plain-again.png");
+  EXPECT_EQ(plain.second, after.second);
+}
+
+TEST_F(ToolbarWindow, ADockedToolbarShowingItsRecentItemsRebuildsWhenOneComesOrGoes) {
+  TzqBar* bar = NewBar(u"Tools", dsTop, {{u"A", 20, 20}, {u"B", 20, 20}});
+  TzqBarControl* w = Window(bar);
+  TzqBarItemLinks* links = bar->ItemLinks();
+  TzqBarItemLink* b = links->Items(1);
+  auto posted = [&] {
+    MSG m{};
+    const bool found = PeekMessage(&m, w->Handle(), zqBar::WM_REBUILDBAR, zqBar::WM_REBUILDBAR, PM_REMOVE);
+    Application->ProcessMessages();
+    return found;
+  };
+  for (TzqBarManagerStyle style : {bmsStandard, bmsFlat}) {
+    SCOPED_TRACE(int(style));
+    Manager->SetStyle(style);
+    Application->ProcessMessages();
+    links->SetRecentItemCount(1);
+    // The standard look shows no recent items: every link is shown and nothing changes.
+    const bool recent = style != bmsStandard;
+    ASSERT_EQ(recent ? 1 : 2, links->VisibleItemCount());
+    ASSERT_EQ(recent ? -1 : 1, b->VisibleIndex());
+    b->BringToTopInRecentList(true);
+    EXPECT_EQ(recent, posted());
+    EXPECT_EQ(recent ? 0 : 1, b->VisibleIndex());
+    b->SendToBottomInRecentList();
+    EXPECT_EQ(recent, posted());
+    links->SetRecentItemCount(-1);
+  }
 }
 
 TEST_F(ToolbarWindow, AWindowFollowsItsToolbarBetweenUserAndInternalDocks) {

@@ -474,18 +474,14 @@ void TzqBarSkinPainter::BarDrawDockedBackground(TCustomzqBarControl* ABarControl
     TzqBarPainter::BarDrawDockedBackground(ABarControl, DC, ADestR, ASourceR, ABrush, AColor);
     return;
   }
-  // The whole window in the caller's coordinates: its frame paints in window
-  // coordinates, its client area and items in client ones.
+  // The whole window in the caller's coordinates: the source lies in window
+  // coordinates, so the window's corner is where the source maps it.
   const TSize size = SkinBarWindowSize(ABarControl);
-  TRect whole{0, 0, size.cx, size.cy};
-  if (!(ADestR.Left == 0 && ADestR.Top == 0 && ADestR.Width() == size.cx && ADestR.Height() == size.cy)) {
-    const TRect client = SkinBarClientInWindow(ABarControl);
-    whole = SkinBarMoved(whole, -client.Left, -client.Top);
-  }
-  whole = SkinBarMoved(whole, ADestR.Left - ASourceR.Left, ADestR.Top - ASourceR.Top);
+  const TRect whole =
+      SkinBarMoved(TRect{0, 0, size.cx, size.cy}, ADestR.Left - ASourceR.Left, ADestR.Top - ASourceR.Top);
   TSkinBarClipKeeper keep(DC);
   SkinBarIntersectClip(DC, ADestR);
-  DrawToolbarBackground(ABarControl, DC, whole, ADestR.Left != ASourceR.Left || ADestR.Top != ASourceR.Top);
+  DrawToolbarBackground(ABarControl, DC, whole, false);
 }
 
 void TzqBarSkinPainter::BarDrawDockedBarBorder(TCustomzqBarControl* ABarControl, HDC DC, const TRect& R,
@@ -508,8 +504,11 @@ void TzqBarSkinPainter::BarDrawFloatingBackground(TCustomzqBarControl* ABarContr
   }
   TSkinBarClipKeeper keep(DC);
   SkinBarIntersectClip(DC, ADestR);
-  DrawElement(info->FloatingBar, DC,
-              SkinBarMoved(ABarControl->ClientRect(), ADestR.Left - ASourceR.Left, ADestR.Top - ASourceR.Top));
+  // The client area in window coordinates, mapped as the source is.
+  const TPoint o = ABarControl->GetClientOffset();
+  DrawElement(
+      info->FloatingBar, DC,
+      SkinBarMoved(ABarControl->ClientRect(), o.X + ADestR.Left - ASourceR.Left, o.Y + ADestR.Top - ASourceR.Top));
 }
 
 void TzqBarSkinPainter::DockControlFillBackground(TObject* ADockControl, HDC DC, const TRect& ADestR,
