@@ -257,9 +257,7 @@ TRect TCustomzqBarControl::GetItemRect(TzqBarItemControl* AControl) {
 }
 
 bool TCustomzqBarControl::ContainsItemControl(TzqBarItemControl* AControl) const {
-  for (Integer i = 0; AControl && FItemLinks && i < FItemLinks->Count(); ++i)
-    if (FItemLinks->Items(i)->Control() == AControl) return true;
-  return false;
+  return FItemLinks && FItemLinks->IsControlExists(AControl);
 }
 
 // ---- hints ----

@@ -638,6 +638,35 @@ TzqBarItemLink* TzqBarItemLinks::AddNewItemOfClass(TClass AItemClass, TComponent
   return Add(item);
 }
 
+TzqBarItemLink* TzqBarItemLinks::AddItem(TClass AItemClass) {
+  TzqBarItem* item = BarManager() ? BarManager()->AddItem(AItemClass) : nullptr;
+  if (!item) return nullptr;
+  auto undo = ScopeFail([&] { delete item; });
+  return Add(item);
+}
+
+TzqBarItemLink* TzqBarItemLinks::AddButton() { return AddItem(TzqBarButton::StaticClass()); }
+
+TzqBarItemLink* TzqBarItemLinks::AddSubItem() { return AddItem(TzqBarSubItem::StaticClass()); }
+
+bool TzqBarItemLinks::IsControlExists(TzqBarItemControl* AControl) const {
+  for (Integer i = 0; AControl && i < Count(); ++i)
+    if (Items(i)->Control() == AControl) return true;
+  return false;
+}
+
+TObject* TzqBarItemLinks::CreateBarControl() {
+  TObject* window = FLinksOwner ? FLinksOwner->CreateBarControl() : nullptr;
+  if (auto* bar = dynamic_cast<TCustomzqBarControl*>(window)) bar->SetItemLinks(this);
+  return window;
+}
+
+void TzqBarItemLinks::DestroyBarControl() {
+  TObject* window = FBarControl;
+  FBarControl = nullptr;
+  delete window;
+}
+
 void TzqBarItemLinks::Move(Integer ACurIndex, Integer ANewIndex) {
   if (ACurIndex < 0 || ACurIndex >= Count() || ANewIndex < 0 || ANewIndex >= Count() || ACurIndex == ANewIndex) return;
   BeginUpdate();

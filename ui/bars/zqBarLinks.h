@@ -238,6 +238,10 @@ class TzqBarItemLinks : public TCollection {
   // A link to a new item of the class, owned by AOwner (nil: the manager);
   // the item goes again when it cannot be linked.
   TzqBarItemLink* AddNewItemOfClass(TClass AItemClass, TComponent* AOwner = nullptr);
+  // A link to a new item of the manager (nil without a manager or for a class that is no item).
+  TzqBarItemLink* AddItem(TClass AItemClass);
+  TzqBarItemLink* AddButton();
+  TzqBarItemLink* AddSubItem();
   TzqBarItemLink* Insert(Integer AIndex) { return static_cast<TzqBarItemLink*>(TCollection::Insert(AIndex)); }
   void Move(Integer ACurIndex, Integer ANewIndex);
   Integer IndexOf(TzqBarItemLink* ALink) const;
@@ -268,6 +272,8 @@ class TzqBarItemLinks : public TCollection {
   TzqBarItemLink* RecentItems(Integer AIndex) const;
   bool HasItem(TzqBarItem* AItem) const;
   bool IsReferencedBy(IzqBarLinksOwner* AOwner) const;
+  // One of the links shows AControl.
+  bool IsControlExists(TzqBarItemControl* AControl) const;
   TzqBarItemLink* FindByItemName(const String& AName) const;
 
   TzqBarManager* BarManager() const { return FBarManager; }
@@ -276,6 +282,10 @@ class TzqBarItemLinks : public TCollection {
   TComponent* Owner() const { return FLinksOwner ? FLinksOwner->GetInstance() : nullptr; }
   TObject* BarControl() const { return FBarControl; }
   void SetBarControl(TObject* Value) { FBarControl = Value; }
+  // The links owner makes the window that shows this list (nil when it makes none).
+  TObject* CreateBarControl();
+  // Frees the window showing this list, if any.
+  void DestroyBarControl();
   TzqBarItemOptions* ItemOptions() const { return FItemOptions.get(); }
   bool Internal() const { return FInternal; }
   void SetInternal(bool Value) { FInternal = Value; }

@@ -694,6 +694,12 @@ TzqBarItem* TzqBarManager::AddItem(TClass AClass) {
   return item;
 }
 
+TzqBarButton* TzqBarManager::AddButton() { return static_cast<TzqBarButton*>(AddItem(TzqBarButton::StaticClass())); }
+
+TzqBarSubItem* TzqBarManager::AddSubItem() {
+  return static_cast<TzqBarSubItem*>(AddItem(TzqBarSubItem::StaticClass()));
+}
+
 TzqBarItem* TzqBarManager::GetItemByName(const String& AName) const {
   for (Integer i = 0; i < ItemCount(); ++i)
     if (SameText(GetItem(i)->Name(), AName)) return GetItem(i);

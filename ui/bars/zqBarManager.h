@@ -20,6 +20,8 @@ class TcxLookAndFeel;
 class TcxEventHandlerCollection;
 class TzqThemeChangedNotificator;
 class TzqBarItem;
+class TzqBarButton;
+class TzqBarSubItem;
 class TzqBarManager;
 class TzqBarPainter;
 class TcxCustomLookAndFeelPainter;
@@ -358,6 +360,8 @@ class TzqBarManager : public TComponent, public IzqBarListener {
 
   // ---- items ----
   TzqBarItem* AddItem(TClass AClass);
+  TzqBarButton* AddButton();
+  TzqBarSubItem* AddSubItem();
   TzqBarItem* GetItemByName(const String& AName) const;
   String GetUniqueItemName(TClass ABarItemClass) const;
   void ExchangeItems(Integer AIndex1, Integer AIndex2);

@@ -165,6 +165,8 @@ class TzqBar : public TcxComponentCollectionItem, public IzqBarLinksOwner, publi
   bool CanBeDocked() const;
   bool CanReset() const { return FIsPredefined && FAllowReset; }
   Integer GetDockedOffset() const { return IsVertical() ? FDockedTop : FDockedLeft; }
+  // Shown in a window of its own, outside every dock.
+  bool IsFloating() const { return FControl && FDockingStyle == dsNone; }
   bool IsStatusBarLike() const { return FBorderStyle == bbsNone && FDockingStyle == dsBottom && FWholeRow; }
   // A status-bar-like toolbar with SizeGrip whose form is not maximized and
   // whose window ends where its form's client area does. AWindowBottom, when

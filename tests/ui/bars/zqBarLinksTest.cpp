@@ -3,6 +3,7 @@
 
 #include "BarsTestUtil.h"
 #include "core/Utf.h"
+#include "ui/bars/zqBarSubMenu.h"
 #include "ui/bars/zqBarWindowItems.h"
 
 namespace {
@@ -185,6 +186,52 @@ TEST_F(BarLinks, ANewItemOfAClassJoinsTheDefaultCategory) {
   ASSERT_NE(nullptr, link);
   EXPECT_EQ(1, link->Item()->Category());
   EXPECT_EQ(Manager, link->Item()->BarManager());
+}
+
+TEST_F(BarLinks, ConveniencesLinkNewManagerItemsOfTheirClass) {
+  Manager->Categories()->Clear();
+  Manager->Categories()->Add(u"Tools");
+  Manager->Categories()->Add(u"Default");
+  const Integer before = Manager->ItemCount();
+  const struct {
+    TzqBarItemLink* (TzqBarItemLinks::*Add)();
+    TClass Class;
+  } cases[] = {{&TzqBarItemLinks::AddButton, TzqBarButton::StaticClass()},
+               {&TzqBarItemLinks::AddSubItem, TzqBarSubItem::StaticClass()}};
+  for (const auto& c : cases) {
+    TzqBarItemLink* link = (Links.get()->*c.Add)();
+    ASSERT_NE(nullptr, link);
+    EXPECT_EQ(Links->Count() - 1, link->Index());
+    EXPECT_EQ(c.Class, link->Item()->ClassType());
+    EXPECT_EQ(Manager, link->Item()->Owner());
+    EXPECT_EQ(1, link->Item()->Category());
+  }
+  // A class that makes no item links nothing and leaves no item behind.
+  EXPECT_EQ(nullptr, Links->AddItem(TComponent::StaticClass()));
+  EXPECT_EQ(2, Links->Count());
+  EXPECT_EQ(before + 2, Manager->ItemCount());
+  EXPECT_EQ(TzqBarButton::StaticClass(), Manager->AddButton()->ClassType());
+  EXPECT_EQ(TzqBarSubItem::StaticClass(), Manager->AddSubItem()->ClassType());
+}
+
+TEST_F(BarLinks, AListMakesFindsAndFreesTheWindowShowingIt) {
+  TzqBarItemLinks* links = Manager->AddSubItem()->ItemLinks();
+  links->AddButton();
+  auto* menu = dynamic_cast<TzqBarSubMenuControl*>(links->CreateBarControl());
+  ASSERT_NE(nullptr, menu);
+  EXPECT_EQ(menu, links->BarControl());
+  EXPECT_EQ(links, menu->ItemLinks());
+  menu->CreateControls();
+  TzqBarItemControl* control = links->Items(0)->Control();
+  ASSERT_NE(nullptr, control);
+  EXPECT_TRUE(links->IsControlExists(control));
+  EXPECT_FALSE(Links->IsControlExists(control));
+  EXPECT_FALSE(links->IsControlExists(nullptr));
+  auto alive = menu->AliveToken();
+  links->DestroyBarControl();
+  EXPECT_FALSE(*alive);
+  EXPECT_EQ(nullptr, links->BarControl());
+  links->DestroyBarControl();
 }
 
 TEST_F(BarLinks, NextAndPrevWrapAroundTheVisibleLinks) {

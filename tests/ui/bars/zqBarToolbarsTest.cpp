@@ -93,6 +93,21 @@ TEST_F(BarToolbars, UnitsEndingWithFormsAliveFreeTheFormsBeforeTheUnitsTheyUse) 
   EXPECT_TRUE(Errors.empty()) << (Errors.empty() ? "" : Errors[0]);
 }
 
+TEST_F(BarToolbars, AToolbarFloatsInAWindowOfItsOwnOutsideTheDocks) {
+  TzqBar* bar = Docked(u"A", 0);
+  EXPECT_FALSE(bar->IsFloating());
+  bar->SetDockingStyle(dsNone);
+  ASSERT_NE(nullptr, bar->Control());
+  EXPECT_TRUE(bar->IsFloating());
+  bar->SetDockingStyle(dsLeft);
+  EXPECT_FALSE(bar->IsFloating());
+  // Without a window there is nothing that floats.
+  TzqBar* hidden = Manager->Bars()->Add();
+  hidden->SetDockingStyle(dsNone);
+  EXPECT_EQ(nullptr, hidden->Control());
+  EXPECT_FALSE(hidden->IsFloating());
+}
+
 TEST_F(BarToolbars, MainMenuIsUniqueAndKeepsItsLines) {
   TzqBar* first = Docked(u"Menu", 0);
   TzqBar* second = Docked(u"Other", 1);
