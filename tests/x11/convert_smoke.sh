@@ -95,4 +95,4 @@ smoke_until plays || fail "the picture panel is not the clip's colour (magenta p
 smoke_close_program
 settings=$(grep -rl 'Form2 Output Folder' "$XDG_CONFIG_HOME" 2>/dev/null | head -1)
 [ -z "$settings" ] || fail "an output folder the run never changed was written to $settings"
-echo "X11 convert smoke run passed"
+echo "X11 convert smoke run passed (the row's popup came at right click $tries)"
