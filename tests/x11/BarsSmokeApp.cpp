@@ -4,10 +4,12 @@
 //
 //   x11_bars_smoke_app run FORM LOG   the form on the display of DISPLAY
 //
-// Besides the clicks, popups and close-ups: "ready X Y" (the toolbar's first
-// button), "at MENU X Y" for each menu of the menu bar, and while a menu
-// shows, "menu MENU X Y SX SY ITEM": the screen point of its second item, a
-// point of the shadow along its right edge, and the item's caption.
+// Besides the clicks, popups and close-ups: "origin X Y" (the window's top
+// left when the points after it were taken), "at MENU X Y" for each menu of
+// the menu bar, "ready X Y" (the toolbar's first button, told last), and
+// while a menu shows, "menu MENU X Y SX SY ITEM": the screen point of its
+// second item, a point of the shadow along its right edge, and the item's
+// caption.
 
 #include <string>
 
@@ -78,17 +80,20 @@ void Show() {
   // once the window is up, where to click: the middle of the toolbar's first button
   TTimer* ready = new TTimer(form);
   ready->SetInterval(200);
-  ready->SetOnTimer([manager, ready](TObject*) {
+  ready->SetOnTimer([form, manager, ready](TObject*) {
     ready->SetEnabled(false);
-    TzqBar* tools = manager->Bars()->Items(1);
-    const TRect r = tools->ItemLinks()->Items(0)->ItemRect();
-    Log("ready" + Where(static_cast<TControl*>(tools->Control()), r));
+    // a window manager may still move the window: the points hold relative
+    // to its top left then; "ready" comes last, once they are all told
+    Log("origin " + Pt(WindowBounds(form->Handle()).TopLeft()));
     TzqBar* menus = manager->Bars()->Items(0);
     for (Integer i = 0; i < menus->ItemLinks()->Count(); ++i) {
       TzqBarItemLink* link = menus->ItemLinks()->Items(i);
       const TRect m = link->ItemRect();
       Log("at " + Plain(link->Caption()) + Where(static_cast<TControl*>(menus->Control()), m));
     }
+    TzqBar* tools = manager->Bars()->Items(1);
+    const TRect r = tools->ItemLinks()->Items(0)->ItemRect();
+    Log("ready" + Where(static_cast<TControl*>(tools->Control()), r));
   });
   // where an open menu's second item is, once it shows
   TTimer* watch = new TTimer(form);

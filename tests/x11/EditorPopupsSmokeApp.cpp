@@ -14,6 +14,8 @@
 //   gone KIND                       it went
 //   value KIND TEXT                 the editor's value changed
 //   moved                           the form moved: its places again
+//   sign                            a Shift key came, and every line due
+//                                   from what came before it is told
 //
 //   x11_editor_popups_smoke_app run LOG
 
@@ -286,7 +288,18 @@ void RegisterUnits() {
   cxBlobEdit::RegisterUnit();
 }
 
+// A Shift key, which no editor takes, asks for "sign"; the look after it
+// runs from a timer, which comes after every paint and posted message, so
+// that what the input before it did has been done and told by then.
+bool gSignAsked = false;
+
 void Show() {
+  Application->OnMessage = [](MSG& M, bool& Handled) {
+    if (M.message == WM_KEYDOWN && M.wParam == VK_SHIFT) {
+      gSignAsked = true;
+      Handled = true;
+    }
+  };
   TForm* form = EditorsForm();
   form->Show();
   TTimer* ready = new TTimer(form);
@@ -300,6 +313,10 @@ void Show() {
   watch->SetInterval(20);
   watch->SetOnTimer([ready, form](TObject*) {
     Watch();
+    if (gSignAsked) {
+      gSignAsked = false;
+      Log("sign");
+    }
     // a form moved from outside (by the window manager) tells its new places
     static TRect last{};
     const TRect now = WindowBounds(form->Handle());

@@ -32,6 +32,8 @@
 //                                activation (WM_ACTIVATE)
 //   modal shown|done             (modal) the settings dialog came up, or
 //                                its modal run ended
+//   sign                         a Shift key came, and every line due from
+//                                what came before it is told
 
 #include <cstdio>
 #include <string>
@@ -71,6 +73,22 @@ String gValues[GridRowCount];
 TcxCustomRow* gFocused = nullptr;
 TcxComboBox* gDropped = nullptr;
 TcxCustomEdit* gEditing = nullptr;
+
+// A Shift key, which nothing in the windows takes, asks for "sign"; the
+// watch that tells it runs from a timer, which comes after every paint and
+// posted message (an editor the grid shows once it painted, a focus moved
+// later), so that what the input before it did has been done and told.
+bool gSignAsked = false;
+void AskSign(MSG& M, bool& Handled) {
+  if (M.message != WM_KEYDOWN || M.wParam != VK_SHIFT) return;
+  gSignAsked = true;
+  Handled = true;
+}
+void TellSign() {
+  if (!gSignAsked) return;
+  gSignAsked = false;
+  Log("sign");
+}
 
 Integer RowIndex(TcxCustomRow* ARow) {
   for (Integer i = 0; i < GridRowCount; ++i)
@@ -217,7 +235,10 @@ int RunTabs(const char* AFile) {
   Log("ready");
   TTimer timer(nullptr);
   timer.SetInterval(40);
-  timer.SetOnTimer([](TObject*) { WatchTabs(); });
+  timer.SetOnTimer([](TObject*) {
+    WatchTabs();
+    TellSign();
+  });
   timer.SetEnabled(true);
   Application->Run();
   timer.SetEnabled(false);
@@ -239,6 +260,7 @@ int RunModal() {
     static bool shown = false;
     if (Form6->Visible() && !shown) Log("modal shown");
     shown = Form6->Visible();
+    TellSign();
   });
   watch.SetEnabled(true);
   TTimer timer(nullptr);
@@ -266,6 +288,7 @@ int main(int argc, char** argv) {
   AppUnits::RegisterUnits();
   InitializeUnits();
   Application->Initialize();
+  Application->OnMessage = AskSign;
   Application->SetTitle(u"Quenvar Video Converter");
   Application->CreateForm(Form1);
   Application->CreateForm(Form2);
@@ -317,7 +340,10 @@ int main(int argc, char** argv) {
   Log("ready");
   TTimer timer(nullptr);
   timer.SetInterval(40);
-  timer.SetOnTimer([](TObject*) { Watch(); });
+  timer.SetOnTimer([](TObject*) {
+    Watch();
+    TellSign();
+  });
   timer.SetEnabled(true);
   Application->Run();
   timer.SetEnabled(false);

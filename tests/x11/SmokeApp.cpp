@@ -5,6 +5,9 @@
 // request to a window as a window manager would.
 //
 //   x11_smoke_app run LOG       the window on the display of DISPLAY
+//   x11_smoke_app flash LOG     a window shown and hidden at once, then the window;
+//                               the first one's changes logged as "flash ...", and
+//                               "sign" for a wheel notch once what came before it ran
 //   x11_smoke_app render PNG [W H]   the same window drawn headless (W x H), saved as PNG
 //   x11_smoke_app close XID     asks the window XID to close (WM_DELETE_WINDOW)
 //   x11_smoke_app state XID ... sets the window manager's state atoms of XID
@@ -239,12 +242,21 @@ int Run(const char* logName) {
   return 0;
 }
 
+// What becomes of the window shown and hidden at once: whether it shows,
+// and its minimising and restoring.
+LRESULT FlashProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_SHOWWINDOW) Log(wParam ? "flash shown" : "flash hidden");
+  if (msg == WM_SIZE)
+    Log(wParam == SIZE_MINIMIZED ? "flash minimized" : wParam == SIZE_MAXIMIZED ? "flash maximized" : "flash restored");
+  return DefWindowProc(wnd, msg, wParam, lParam);
+}
+
 // A window shown and hidden at once, before a window manager could take the
 // request to show it, then the main window.
 int Flash(const char* logName) {
   if (const int code = qvSmoke::OpenLog(logName)) return code;
   WNDCLASSW wc{};
-  wc.lpfnWndProc = DefWindowProc;
+  wc.lpfnWndProc = FlashProc;
   wc.lpszClassName = u"SmokeFlash";
   RegisterClass(&wc);
   const HWND flash = CreateWindowEx(0, u"SmokeFlash", u"QV Flash", WS_OVERLAPPEDWINDOW, 150, 150, 200, 120, nullptr,
@@ -255,6 +267,13 @@ int Flash(const char* logName) {
   Log("ready");
   MSG m;
   while (GetMessage(&m, nullptr, 0, 0) > 0) {
+    // The input is read with the window manager's changes before it, whose
+    // answers are posted: the sign is posted after them, and so comes after.
+    if (m.message == WM_MOUSEWHEEL) PostMessage(nullptr, WM_APP, 0, 0);
+    if (m.message == WM_APP && !m.hwnd) {
+      Log("sign");
+      continue;
+    }
     TranslateMessage(&m);
     DispatchMessage(&m);
   }

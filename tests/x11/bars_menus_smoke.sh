@@ -43,7 +43,13 @@ next_line '^ready ' || fail "($mode) the form did not come up"
 xid=$(smoke_window '^Quenvar Video Converter$')
 [ -n "$xid" ] || fail "($mode) no X window named Quenvar Video Converter"
 frame=$(smoke_root_child "$xid")
-sleep 0.3
+# A window manager maps and focuses the window late on a busy machine, and
+# may place it elsewhere than the program's points were taken at: the
+# clicks wait for the keyboard to be there and go where the window is.
+smoke_wait_focus "$xid" || fail "($mode) the window did not get the keyboard focus ($(smoke_focus_name))"
+read -r _ lx ly < <(grep '^origin ' "$log")
+read -r wx wy < <(smoke_origin "$xid")
+[ -n "$ly" ] && [ -n "$wy" ] || fail "($mode) the window's place is not known"
 shown=0
 picked=0
 shadows=""
@@ -52,6 +58,7 @@ for menu in File Task Help; do
   place=$(grep "^at $menu " "$log" | head -1)
   [ -n "$place" ] || fail "($mode) the menu bar has no $menu"
   read -r _ _ mx my <<<"$place"
+  mx=$((mx - lx + wx)) my=$((my - ly + wy))
   xdotool mousemove --sync "$mx" "$my" click 1
   next_line "^menu $menu " || checkfail "a click on $menu did not show its menu"
   check_menu

@@ -53,8 +53,6 @@ for _ in $(seq 1 300); do
   sleep 0.2
 done
 [ -n "$ok" ] || fail "no readable output appeared at $out"
-sleep 1
-import -window root "$shot" || fail "the screenshot failed"
 
 # "Play selected file", the first entry of the row's popup, which opens at
 # the mouse: the panel shows the clip's magenta (sound goes to SDL's dummy
@@ -69,9 +67,21 @@ read -r px py pw ph < <(awk '$1 == "PanelPlay" { print $2, $3, $4, $5 }' "$work/
 read -r ox oy < <(smoke_origin "$main")
 panel="${shot%.png}-panel.png"
 popups0=$(smoke_popups)
-smoke_click "$main" Row1 3
 popup_shown() { [ "$(smoke_popups)" != "$popups0" ]; }
-smoke_until popup_shown || fail "a right click on the row opened no popup"
+# The row's popup stays locked until the batch ends, at the program's next
+# look after the job (a second or more after the output is whole, later on
+# a busy machine): a user who gets no popup right-clicks again, and so does
+# this run. The popup opens with its corner at the pointer, so that a
+# right-click sent again while a late one comes up lands on that popup, not
+# beside it, and does not close it.
+tries=0
+until popup_shown; do
+  ((tries++ < smoke_patience / 5)) || fail "right clicks on the row opened no popup"
+  smoke_click "$main" Row1 3
+  smoke_patience=5 smoke_until popup_shown
+done
+# the finished job, its row's popup over it
+import -window root "$shot" || fail "the screenshot failed"
 xdotool mousemove_relative --sync 30 10 click 1
 shown=0
 plays() {
@@ -85,4 +95,4 @@ smoke_until plays || fail "the picture panel is not the clip's colour (magenta p
 smoke_close_program
 settings=$(grep -rl 'Form2 Output Folder' "$XDG_CONFIG_HOME" 2>/dev/null | head -1)
 [ -z "$settings" ] || fail "an output folder the run never changed was written to $settings"
-echo "X11 convert smoke run passed"
+echo "X11 convert smoke run passed (the row's popup came at right click $tries)"

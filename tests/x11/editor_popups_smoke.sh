@@ -109,6 +109,12 @@ taken() {
   next_line "^gone $kind\$" || checkfail "the popup did not close"
   ((n < after)) && n=$after
 }
+# A Shift key, which no editor takes, and the program's "sign" for it: once
+# it is told, what came before the key has been done and told.
+sign() {
+  xdotool key shift
+  next_line '^sign$' || checkfail "a Shift key after $1 was not answered"
+}
 begin_row() {
   kind="$1"
   how="$2"
@@ -218,7 +224,9 @@ for kind in image blob; do
   before=$(grep "^value $kind " "$log" | tail -1)
   click_at "$kind-text"
   next_line "^gone $kind\$" || checkfail "a second click on the text did not close the list"
-  ! next_line "^shown $kind " 6 || checkfail "the click that closed the list dropped it again"
+  from=$n
+  sign "the click that closed the list"
+  ! tail -n +"$((from + 1))" "$log" | grep -q "^shown $kind " || checkfail "the click that closed the list dropped it again"
   [ "$(grep "^value $kind " "$log" | tail -1)" = "$before" ] || checkfail "closing the list changed the value"
   result="$result, closed by a click"
   end_row
@@ -228,7 +236,7 @@ done
 # the value stays.
 unchanged() {
   next_line "^gone $kind\$" || checkfail "the popup did not close"
-  sleep 0.2
+  sign "the popup closed"
   [ "$(grep "^value $kind " "$log" | tail -1)" = "$before" ] || checkfail "closing without a pick changed the value"
 }
 for kind in combo calc date blob; do

@@ -41,7 +41,11 @@ check_shown() {
 open_by_mouse() {
   read -r ox oy < <(smoke_origin "$xid")
   smoke_mouse_to $((ox + dx)) $((oy + dy))
-  # the editor may have followed the focus to the row
+  # the editor may have followed the focus to the row, told by the time the
+  # program answers a Shift key sent after the move (it opens once the grid
+  # painted)
+  xdotool key shift
+  next_line '^sign$' || checkfail "row $row: a Shift key was not answered"
   if ! grep -qx "editing $row" "$log"; then
     xdotool click 1
     next_line "^editing $row\$" || checkfail "row $row: a click on its value did not open its editor"

@@ -123,7 +123,9 @@ for showing in 1 2 3; do
   smoke_until focused "$main" || smoke_fail_shot "($mode) a click did not give the main window the focus"
   shows_at_middle "$dialog" || smoke_fail_shot "($mode) showing $showing: the main window covers the convert dialog"
   if [ "$mode" != bare ]; then
-    xprop -id "$dialog" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE ||
+    # the manager writes the state it keeps, late on a busy machine
+    kept_above() { xprop -id "$dialog" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE; }
+    smoke_until kept_above ||
       smoke_fail_shot "($mode) showing $showing: the convert dialog is not kept above ($(xprop -id "$dialog" _NET_WM_STATE))"
   fi
   smoke_click "$dialog" ButtonCancel

@@ -100,16 +100,27 @@ next_line '^ready$' || fail "($mode) the main window did not come up"
 next_line '^modal shown$' || fail "($mode) the settings dialog did not come up"
 dialog=$(smoke_window '^Settings$')
 [ -n "$dialog" ] || fail "($mode) the settings dialog is not shown"
-# what the main window heard last, and still a moment later
+mainxid=$(smoke_window '^Quenvar Video Converter$')
+[ -n "$mainxid" ] || fail "($mode) the main window is not shown"
+# What the main window heard last once the keyboard is on the window XID
+# (where a window manager's focus moves end) and the program has answered
+# a Shift key sent after that: the activations those moves bring are told
+# by then.
 main_heard() {
   last=$(grep '^main ' "$log" | tail -1)
   [ "$last" = "$1" ]
 }
-main_keeps() { smoke_until main_heard "$1" && sleep 0.5 && main_heard "$1"; }
-main_keeps "main inactive" ||
+main_keeps() {
+  smoke_wait_focus "$2" || fail "($mode) the keyboard did not get to $2 ($(smoke_focus_name))"
+  xdotool key shift
+  next_line '^sign$' || fail "($mode) a Shift key was not answered"
+  main_heard "$1"
+}
+main_keeps "main inactive" "$dialog" ||
   fail "($mode) with the modal dialog up the main window last heard \"${last:-nothing}\""
 "$wm" close "$dialog"
 next_line '^modal done$' || fail "($mode) a close request did not end the settings dialog"
-main_keeps "main active" || fail "($mode) with the modal dialog gone the main window last heard \"${last:-nothing}\""
+main_keeps "main active" "$mainxid" ||
+  fail "($mode) with the modal dialog gone the main window last heard \"${last:-nothing}\""
 stop
 echo "X11 tab order and activation smoke run ($mode) passed"
