@@ -371,7 +371,7 @@ TEST_F(PlayerTest, VolumeAndMuteShapeTheOutput) {
 TEST_F(PlayerTest, PauseGivesSilenceUntilResume) {
   const std::string clip = ToneClip(2);
   auto player = NewPlayer();
-  ASSERT_TRUE(player->Open(UTF8ToString(clip)));
+  ASSERT_TRUE(player->Open(UTF8ToString(clip))) << StringToUTF8(player->LastErrMsg());
   ASSERT_TRUE(WaitUntil([&] { return player->CurrentPTS() > 300000; }));
   // Without pictures the display shows the spectrum.
   EXPECT_EQ(player->Priv().VideoState.load()->show_mode, 2);
@@ -490,7 +490,7 @@ TEST_F(PlayerTest, PlayWindowRewindsAndPerFileSettingsReset) {
   player->SetPlayTime(5000000);
   player->SetVerticalFlip(true);
   player->Setwanted_audio_stream(0);
-  ASSERT_TRUE(player->Open(UTF8ToString(clip)));
+  ASSERT_TRUE(player->Open(UTF8ToString(clip))) << StringToUTF8(player->LastErrMsg());
   EXPECT_EQ(player->PlayTime(), 5000000);
   EXPECT_TRUE(player->VerticalFlip());
   ASSERT_TRUE(WaitUntil([&] { return player->PlayState() == psPause; }, 20000));
@@ -514,7 +514,7 @@ TEST_F(PlayerTest, AFileThatEndsByItselfResetsTheSettingsOnTheHostsThread) {
   player->SetRepeatType(rtStop);
   player->SetVerticalFlip(true);
   player->Setwanted_audio_stream(0);
-  ASSERT_TRUE(player->Open(UTF8ToString(clip)));
+  ASSERT_TRUE(player->Open(UTF8ToString(clip))) << StringToUTF8(player->LastErrMsg());
   // The play window ends and the play thread stops by itself; while the host
   // does not serve its thread, what it set stays as it set it.
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -582,7 +582,7 @@ TEST_F(PlayerTest, EndIsAnnouncedOnceTheQueuesAreEmpty) {
   std::vector<TPlayState> states;
   player->OnPosition = [&](TObject*, Int64 t) { positions.push_back(t); };
   player->OnState = [&](TObject*, TPlayState s) { states.push_back(s); };
-  ASSERT_TRUE(player->Open(UTF8ToString(clip)));
+  ASSERT_TRUE(player->Open(UTF8ToString(clip))) << StringToUTF8(player->LastErrMsg());
   ASSERT_TRUE(WaitUntil([&] { return player->PlayState() == psEnd; }));
   ASSERT_TRUE(WaitUntil([&] { return !states.empty() && states.back() == psEnd; }));
   // Room for a second announcement to show: a slow machine can only hide
@@ -984,7 +984,7 @@ TEST_F(PlayerTest, AnUnparsableFilterGivesNoPictures) {
   const std::string clip = VideoClip(Temp);
   auto player = NewPlayer();
   player->SetVideoFilters(u"nosuchfilter=1");
-  ASSERT_TRUE(player->Open(UTF8ToString(clip)));
+  ASSERT_TRUE(player->Open(UTF8ToString(clip))) << StringToUTF8(player->LastErrMsg());
   // Checks that no picture comes: a slow machine can only hide a wrong
   // picture, never fail a player that shows none.
   Sleep(500);
@@ -1023,7 +1023,7 @@ TEST_F(PlayerTest, ALiveEqualiserValueChangesTheLumaWhilePlaying) {
   THookLog log;
   player->SetFrameHook(true);
   player->OnFrameHook = RecordLuma(log);
-  ASSERT_TRUE(player->Open(UTF8ToString(clip)));
+  ASSERT_TRUE(player->Open(UTF8ToString(clip))) << StringToUTF8(player->LastErrMsg());
   ASSERT_TRUE(WaitUntil([&] {
     std::lock_guard<std::mutex> guard(log.Lock);
     return log.Luma.size() >= 3;
@@ -1161,7 +1161,7 @@ TEST_F(PlayerTest, SwitchingSubtitlesOffDropsTheQueuedOnes) {
   spec.Seconds = 4;
   MakeClip(clip, spec);
   auto player = NewPlayer();
-  ASSERT_TRUE(player->Open(UTF8ToString(clip)));
+  ASSERT_TRUE(player->Open(UTF8ToString(clip))) << StringToUTF8(player->LastErrMsg());
   TVideoState* is = player->Priv().VideoState;
   ASSERT_TRUE(WaitUntil([&] { return is->subpq_size > 0; }));
   player->SetSubtitleStreamIndex(-1);
