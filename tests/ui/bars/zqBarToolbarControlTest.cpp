@@ -800,6 +800,60 @@ TEST_F(ToolbarWindow, ADockedToolbarShowingItsRecentItemsRebuildsWhenOneComesOrG
   }
 }
 
+TEST_F(ToolbarWindow, ATooNarrowToolbarShowsItsMostRecentlyUsedItemsFirst) {
+  TzqBar* bar = NewBar(u"Tools", dsTop, {{u"A", 40, 22}, {u"B", 40, 22}, {u"C", 40, 22}, {u"D", 40, 22}});
+  TzqBarControl* w = Window(bar);
+  TzqBarItemLinks* links = bar->ItemLinks();
+  TzqDockControl* dock = Manager->GetInternalDockControl(dsTop);
+  // The captions of the items the window shows whole, left to right.
+  auto shown = [&] {
+    std::string s;
+    for (Integer i = 0; i < links->Count(); ++i) {
+      const TRect r = links->Items(i)->ItemRect();
+      if (links->Items(i)->VisibleIndex() >= 0 && r.Width() > 0 && r.Right <= w->ClientWidth())
+        s += char(links->Items(i)->Caption()[0]);
+    }
+    return s;
+  };
+  // The form made as wide as the grip, the mark and so many items, and some.
+  const Integer slack = Form->ClientWidth() - dock->ClientWidth();
+  auto narrow = [&](Integer AItems) {
+    const TRect o = w->ContentOffsets(dsTop);
+    Form->SetClientWidth(slack + o.Left + o.Right + w->GetMarkSize() + AItems * 40 + 25);
+    Application->ProcessMessages();
+  };
+  for (TzqBarManagerStyle style : {bmsStandard, bmsFlat}) {
+    SCOPED_TRACE(int(style));
+    Manager->SetStyle(style);
+    Form->SetClientWidth(560);
+    Application->ProcessMessages();
+    ASSERT_EQ("ABCD", shown());
+    // Used by the mouse: C, then A, then D.
+    for (Integer i : {2, 0, 3}) {
+      const TRect r = links->Items(i)->ItemRect();
+      const TPoint p = w->ClientToScreen(TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
+      Drv->Click(p.X, p.Y);
+      Application->ProcessMessages();
+    }
+    // The standard look keeps no recency: the leading items stay.
+    const bool recent = style != bmsStandard;
+    narrow(2);
+    EXPECT_EQ(recent ? "AD" : "AB", shown());
+    narrow(3);
+    EXPECT_EQ(recent ? "ACD" : "ABC", shown());
+    if (recent) {
+      ASSERT_TRUE(qvTest::SaveScreenToPng(*Drv, Form->BoundsRect(), {Form->Handle()}, "bars-toolbar-recent-items.png"));
+    }
+    // B, hidden, used from elsewhere, comes back in place of the least recent.
+    links->Items(1)->BringToTopInRecentList(true);
+    Application->ProcessMessages();
+    EXPECT_EQ(recent ? "ABD" : "ABC", shown());
+    Form->SetClientWidth(560);
+    Application->ProcessMessages();
+    EXPECT_EQ("ABCD", shown());
+  }
+}
+
 TEST_F(ToolbarWindow, AWindowFollowsItsToolbarBetweenUserAndInternalDocks) {
   // Hidden: no window and no row until shown.
   TzqBar* bar = Manager->Bars()->Add();
