@@ -20,6 +20,8 @@ class TzqBarPopupControl : public TzqBarControl {
   // as a child bar of AParentBar.
   virtual void InitPopup(TCustomzqBarControl* AParentBar, TzqBar* AMasterBar);
   virtual bool AllowsNonClientHits() { return false; }
+  // A popup, and the ribbon's bars made on it, show every link they are given.
+  bool ShowsRecentItemsWhenShort() override { return false; }
   virtual TSize GetMinPopupSize() { return TSize{}; }
   virtual TPoint CalcPopupPosition(const TSize& ASize, const TRect& AOwnerRect, TXDirection ADirection);
   virtual void AdjustPopupPosition(TPoint& APosition, const TSize& ASize, const TRect& AWorkArea,

@@ -1331,6 +1331,51 @@ void TzqBarControl::CalcControlsPositions() {
 
 // ---- sizes ----
 
+namespace {
+// The links show a number of their recent items (-1: all) until the scope ends.
+class TRecentItemsShown {
+ public:
+  TRecentItemsShown(TzqBarItemLinks* ALinks, Integer ACount)
+      : FLinks(ALinks), FSaved(ALinks ? ALinks->RecentItemCount() : -1) {
+    if (FLinks && FSaved != ACount) FLinks->SetRecentItemCount(ACount);
+  }
+  ~TRecentItemsShown() {
+    if (FLinks && FLinks->RecentItemCount() != FSaved) FLinks->SetRecentItemCount(FSaved);
+  }
+  TRecentItemsShown(const TRecentItemsShown&) = delete;
+  TRecentItemsShown& operator=(const TRecentItemsShown&) = delete;
+
+ private:
+  TzqBarItemLinks* FLinks;
+  Integer FSaved;
+};
+}  // namespace
+
+TSize TzqBarControl::FitRecentItems(Integer ALength, bool AReverse) {
+  TSize fitting{};
+  bool truncated = false;
+  TzqBarManager* manager = BarManager();
+  if (!FItemLinks) return fitting;
+  if (!ShowsRecentItemsWhenShort() || !FItemLinks->UsesRecentItems() || (manager && manager->Designing())) {
+    FItemLinks->SetRecentItemCount(-1);
+    CalcFittingLine(ALength, AReverse, fitting, truncated);
+    return fitting;
+  }
+  // One more recent item at a time while the line still holds them all.
+  const Integer all = FItemLinks->CanVisibleItemCount();
+  Integer fitted = 1;
+  for (Integer count = 1; count <= all; ++count) {
+    FItemLinks->SetRecentItemCount(count == all ? -1 : count);
+    TSize line{};
+    CalcFittingLine(ALength, AReverse, line, truncated);
+    if (truncated) break;
+    fitted = count;
+    fitting = line;
+  }
+  FItemLinks->SetRecentItemCount(fitted >= all ? -1 : fitted);
+  return fitting;
+}
+
 Integer TzqBarControl::CalcMaxControlWidth(TzqBarDockingStyle AStyle) {
   Integer result = 0;
   const bool docked = AStyle != dsNone;
@@ -1350,8 +1395,11 @@ Integer TzqBarControl::CalcMaxControlWidth(TzqBarDockingStyle AStyle) {
         close = painter->BarCaptionSize();
       result = std::max({result, GetMarkSize() + close, 51});
     }
-  } else if (FItemLinks && FItemLinks->VisibleItemCount() > 0 && FItemLinks->VisibleItems(0)->Control()) {
-    result = FItemLinks->VisibleItems(0)->Control()->CalcWidth();
+  } else if (FItemLinks) {
+    // The least a line shows is the most recent item.
+    TRecentItemsShown one(FItemLinks, ShowsRecentItemsWhenShort() ? 1 : -1);
+    if (FItemLinks->VisibleItemCount() > 0 && FItemLinks->VisibleItems(0)->Control())
+      result = FItemLinks->VisibleItems(0)->Control()->CalcWidth();
   }
   if (!IsVerticalStyle(AStyle) && !IsMultiLineFor(AStyle)) result += MDIButtonsSizeFor(false).cx;
   if (docked && !IsVerticalStyle(AStyle)) result += GetMarkSize();
@@ -1370,8 +1418,10 @@ Integer TzqBarControl::CalcMaxControlHeight(TzqBarDockingStyle AStyle) {
       }
     if (!any && painter) result = painter->GetButtonHeight(0, TextSize());
     result = std::max(result, MDIButtonsSizeFor(IsVerticalStyle(AStyle)).cy);
-  } else if (FItemLinks && FItemLinks->VisibleItemCount() > 0 && FItemLinks->VisibleItems(0)->Control()) {
-    result = FItemLinks->VisibleItems(0)->Control()->CalcHeight() + MDIButtonsSizeFor(true).cy;
+  } else if (FItemLinks) {
+    TRecentItemsShown one(FItemLinks, ShowsRecentItemsWhenShort() ? 1 : -1);
+    if (FItemLinks->VisibleItemCount() > 0 && FItemLinks->VisibleItems(0)->Control())
+      result = FItemLinks->VisibleItems(0)->Control()->CalcHeight() + MDIButtonsSizeFor(true).cy;
   }
   if (IsVerticalStyle(AStyle)) result += GetMarkSize();
   return result;
@@ -1379,6 +1429,7 @@ Integer TzqBarControl::CalcMaxControlHeight(TzqBarDockingStyle AStyle) {
 
 Integer TzqBarControl::CalcRowWidth(TzqBarDockingStyle AStyle) {
   Integer result = 0;
+  TRecentItemsShown all(FItemLinks, -1);
   if (!IsVerticalStyle(AStyle) || IsMultiLineFor(AStyle)) {
     for (Integer i = 0; FItemLinks && i < FItemLinks->VisibleItemCount(); ++i) {
       TzqBarItemLink* link = FItemLinks->VisibleItems(i);
@@ -1396,6 +1447,7 @@ Integer TzqBarControl::CalcRowWidth(TzqBarDockingStyle AStyle) {
 
 Integer TzqBarControl::CalcColumnHeight(TzqBarDockingStyle AStyle) {
   Integer result = 0;
+  TRecentItemsShown all(FItemLinks, -1);
   if (IsVerticalStyle(AStyle)) {
     for (Integer i = 0; FItemLinks && i < FItemLinks->VisibleItemCount(); ++i) {
       TzqBarItemLink* link = FItemLinks->VisibleItems(i);
@@ -1506,6 +1558,8 @@ void TzqBarControl::CalcMultiLineSize(bool ADocked, Integer AMinLength, TSize& A
 TSize TzqBarControl::CalcBarSize(TzqBarDockingStyle AStyle, Integer ALength) {
   TSize result{};
   if (IsMultiLineFor(AStyle)) {
+    // Rows wrap instead: every item is shown.
+    if (FItemLinks) FItemLinks->SetRecentItemCount(-1);
     Integer minimum = IsVerticalStyle(AStyle) ? CalcMaxControlHeight(AStyle) : CalcMaxControlWidth(AStyle);
     Integer length = std::max(ALength, minimum);
     result = IsVerticalStyle(AStyle) ? TSize{0, length} : TSize{length, 0};
@@ -1517,9 +1571,7 @@ TSize TzqBarControl::CalcBarSize(TzqBarDockingStyle AStyle, Integer ALength) {
   if (!FItemLinks || FItemLinks->CanVisibleItemCount() == 0) return result;
   const TSize mdi = MDIButtonsSizeFor(false);
   Integer usable = std::max(ALength, result.cx) - mdi.cx - GetMarkSize();
-  TSize fitting{};
-  bool truncated = false;
-  CalcFittingLine(usable, false, fitting, truncated);
+  const TSize fitting = FitRecentItems(usable, false);
   result.cx = std::max(result.cx, GetMarkSize() + fitting.cx);
   result.cy = fitting.cy;
   if (mdi.cx > 0) {
@@ -1531,7 +1583,12 @@ TSize TzqBarControl::CalcBarSize(TzqBarDockingStyle AStyle, Integer ALength) {
 
 TSize TzqBarControl::CalcSizeForCrossLength(TzqBarDockingStyle AStyle, Integer ACrossLength, bool APrevious) {
   if (!IsMultiLineFor(AStyle)) {
-    if (IsVerticalStyle(AStyle)) return TSize{CalcMaxControlWidth(AStyle), CalcMaxControlHeight(AStyle)};
+    if (IsVerticalStyle(AStyle)) {
+      const TSize result{CalcMaxControlWidth(AStyle), CalcMaxControlHeight(AStyle)};
+      if (FItemLinks && FItemLinks->CanVisibleItemCount() > 0)
+        FitRecentItems(std::max(ACrossLength, result.cy) - MDIButtonsSizeFor(true).cy - GetMarkSize(), true);
+      return result;
+    }
     return TSize{CalcRowWidth(AStyle), CalcMaxControlHeight(AStyle)};
   }
   const bool reverse = IsVerticalStyle(AStyle);
@@ -1551,6 +1608,13 @@ TSize TzqBarControl::CalcSizeForCrossLength(TzqBarDockingStyle AStyle, Integer A
 
 TSize TzqBarControl::CalcSizeForDockingStyle(TzqBarDockingStyle AStyle) {
   if (!FBar) return TSize{};
+  // A size asked for is no layout: what the window shows stays.
+  const Integer shown = FItemLinks ? FItemLinks->RecentItemCount() : -1;
+  auto restore = ScopeExit([&] {
+    if (!FItemLinks || FItemLinks->RecentItemCount() == shown) return;
+    FItemLinks->SetRecentItemCount(shown);
+    CalcViewInfo();
+  });
   TSize nc = NonClientSize(AStyle);
   if (AStyle == dsNone) {
     TSize s = CalcBarSize(dsNone, FBar->FloatClientWidth());

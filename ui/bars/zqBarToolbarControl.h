@@ -292,6 +292,11 @@ class TzqBarControl : public TzqBarDockedControl {
   TSize CalcSizeForDockingStyle(TzqBarDockingStyle AStyle);
   void CalcMultiLineSize(bool ADocked, Integer AMinLength, TSize& ASize);
   void CalcFittingLine(Integer ALength, bool AReverse, TSize& ASize, bool& ATruncated);
+  // Shows as many of the most recently used items as one line of the length
+  // holds (all when the links keep no recency); the size of that line.
+  TSize FitRecentItems(Integer ALength, bool AReverse);
+  // A line too short for every item keeps the most recently used ones.
+  virtual bool ShowsRecentItemsWhenShort() { return true; }
   // The non-client extents of a style: left, top, right, bottom.
   TRect ContentOffsets(TzqBarDockingStyle AStyle);
   TPoint GetDockGrabOffset(TzqBarDockingStyle AStyle);

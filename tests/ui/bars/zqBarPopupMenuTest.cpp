@@ -652,6 +652,8 @@ TEST_F(PopupMenus, OnlyTheLinksWhollyInsideAClippingBarCountAsReallyVisible) {
   Application->ProcessMessages();
   TzqBar* bar = ShowToolbar();
   bar->SetAllowQuickCustomizing(true);
+  // Without recency the bar keeps every link visible and clips those that do not fit.
+  bar->SetUseRecentItems(false);
   for (const char16_t* caption : {u"Convert", u"Pause", u"Resume", u"Stop", u"Settings"})
     Command(caption, bar->ItemLinks());
   Realign(bar);

@@ -800,6 +800,73 @@ TEST_F(ToolbarWindow, ADockedToolbarShowingItsRecentItemsRebuildsWhenOneComesOrG
   }
 }
 
+TEST_F(ToolbarWindow, ATooShortToolbarShowsItsMostRecentlyUsedItemsFirst) {
+  for (TzqBarDockingStyle side : {dsTop, dsLeft}) {
+    SCOPED_TRACE(side == dsTop ? "top" : "left");
+    const bool vertical = side == dsLeft;
+    TzqBar* bar = NewBar(u"Tools", side, {{u"A", 40, 40}, {u"B", 40, 40}, {u"C", 40, 40}, {u"D", 40, 40}});
+    TzqBarControl* w = Window(bar);
+    TzqBarItemLinks* links = bar->ItemLinks();
+    TzqDockControl* dock = Manager->GetInternalDockControl(side);
+    auto along = [&](TWinControl* AControl) { return vertical ? AControl->ClientHeight() : AControl->ClientWidth(); };
+    // The captions of the items the window shows whole, in their order.
+    auto shown = [&] {
+      std::string s;
+      for (Integer i = 0; i < links->Count(); ++i) {
+        const TRect r = links->Items(i)->ItemRect();
+        if (links->Items(i)->VisibleIndex() >= 0 && r.Width() > 0 && (vertical ? r.Bottom : r.Right) <= along(w))
+          s += char(links->Items(i)->Caption()[0]);
+      }
+      return s;
+    };
+    // The form made as long as the grip, the mark and so many items, and some.
+    auto resize = [&](Integer ALength) {
+      if (vertical)
+        Form->SetClientHeight(ALength);
+      else
+        Form->SetClientWidth(ALength);
+      Application->ProcessMessages();
+    };
+    const Integer full = along(Form);
+    const Integer slack = along(Form) - along(dock);
+    auto narrow = [&](Integer AItems) {
+      const TRect o = w->ContentOffsets(side);
+      resize(slack + (vertical ? o.Top + o.Bottom : o.Left + o.Right) + w->GetMarkSize() + AItems * 40 + 25);
+    };
+    for (TzqBarManagerStyle style : {bmsStandard, bmsFlat}) {
+      SCOPED_TRACE(int(style));
+      Manager->SetStyle(style);
+      Application->ProcessMessages();
+      ASSERT_EQ("ABCD", shown());
+      // Used by the mouse: C, then A, then D.
+      for (Integer i : {2, 0, 3}) {
+        const TRect r = links->Items(i)->ItemRect();
+        const TPoint p = w->ClientToScreen(TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
+        Drv->Click(p.X, p.Y);
+        Application->ProcessMessages();
+      }
+      // The standard look keeps no recency: the leading items stay.
+      const bool recent = style != bmsStandard;
+      narrow(2);
+      EXPECT_EQ(recent ? "AD" : "AB", shown());
+      narrow(3);
+      EXPECT_EQ(recent ? "ACD" : "ABC", shown());
+      if (recent && !vertical) {
+        ASSERT_TRUE(
+            qvTest::SaveScreenToPng(*Drv, Form->BoundsRect(), {Form->Handle()}, "bars-toolbar-recent-items.png"));
+      }
+      // B, hidden, used from elsewhere, comes back in place of the least recent.
+      links->Items(1)->BringToTopInRecentList(true);
+      Application->ProcessMessages();
+      EXPECT_EQ(recent ? "ABD" : "ABC", shown());
+      resize(full);
+      EXPECT_EQ("ABCD", shown());
+    }
+    bar->SetVisible(false);
+    Application->ProcessMessages();
+  }
+}
+
 TEST_F(ToolbarWindow, AWindowFollowsItsToolbarBetweenUserAndInternalDocks) {
   // Hidden: no window and no row until shown.
   TzqBar* bar = Manager->Bars()->Add();
