@@ -659,8 +659,8 @@ TEST_F(PopupMenus, OnlyTheLinksWhollyInsideAClippingBarCountAsReallyVisible) {
   Realign(bar);
   TzqBarItemLinks* links = bar->ItemLinks();
   const Integer real = links->RealVisibleItemCount();
-  EXPECT_GT(real, 0);
-  EXPECT_LT(real, links->VisibleItemCount());
+  ASSERT_GT(real, 0);
+  ASSERT_LT(real, links->VisibleItemCount());
   const TRect client = bar->BarControl()->ClientRect();
   EXPECT_LE(links->VisibleItems(real - 1)->ItemRect().Right, client.Right);
   const TRect cut = links->VisibleItems(real)->ItemRect();
