@@ -300,6 +300,10 @@ struct TPlayerPrivate {
   // True on a thread that is delivering one of this player's events.
   bool InsideEvent() const;
   void WaitForStop();
+  // The session ends itself (its play window is over), as a file that ends
+  // does: unlike the host's Stop, this does not cancel an Open that is still
+  // winding up, since the file it opens did open and play.
+  void EndSession();
   // Waits for the Open that another thread runs to return.
   void WaitForOpenDone();
   bool InitSDL(HWND AWindow);

@@ -282,6 +282,8 @@ void TPlayerPrivate::EventLoop() {
   }
 }
 
+void TPlayerPrivate::EndSession() { Owner->StopSession(false); }
+
 void TPlayerPrivate::WaitForStop() {
   Integer rounds = 0;
   for (;;) {
@@ -565,7 +567,7 @@ void CheckPosition(TVideoState* is) {
       };
       switch (player->RepeatType()) {
         case rtNone: break;
-        case rtStop: player->Stop(false); break;
+        case rtStop: p.EndSession(); break;
         case rtLoop: seekBack(); break;
         case rtPause: player->Pause(); break;
         case rtRewind:

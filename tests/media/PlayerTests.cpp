@@ -575,6 +575,31 @@ TEST_F(PlayerTest, PositionEventsSkipMovesOfTenMillisecondsOrLess) {
   EXPECT_EQ(posted, (std::vector<Int64>{1000000, 1010100, 500000}));
 }
 
+// On a busy machine the sound can pass a short play window's end before the
+// Open that started it returns. That end stops the session as the file's own
+// end would; it is not the host's Stop, and the Open keeps its file.
+TEST_F(PlayerTest, APlayWindowThatEndsWhileTheOpenWindsUpDoesNotCancelIt) {
+  TCustomPlayer player;
+  player.SetPlayTime(200000);
+  player.SetRepeatType(rtStop);
+  TPlayerPrivate& p = player.Priv();
+  AVStream fakeAudio{};
+  TVideoState is;
+  is.Owner = &player;
+  is.audio_st = &fakeAudio;
+  is.Duration = 3000000;
+  is.audio_clock = 0.25;
+  // the input is open and its threads run; the Open has not yet returned
+  p.VideoState = &is;
+  p.OpeningThread = GetCurrentThreadId();
+  FFPlay::CheckPosition(&is);
+  const bool cancelled = p.OpenCancelled, quit = p.QuitRequested;
+  p.OpeningThread = 0;
+  p.VideoState = nullptr;
+  EXPECT_FALSE(cancelled) << "the window's end cancelled the open";
+  EXPECT_TRUE(quit) << "the session was not told to end";
+}
+
 TEST_F(PlayerTest, EndIsAnnouncedOnceTheQueuesAreEmpty) {
   const std::string clip = ToneClip(0.5);
   auto player = NewPlayer();
