@@ -294,10 +294,11 @@ window_at() {
 window_at_is() { smoke_until window_at "$@"; }
 move_to "$ax" "$ay"
 xdotool mousedown 1
-# out of the drag-start square along the row (the row under the mouse when
-# the drag begins is the one dragged); the picture comes with the moves after
-# the drag began, and moves the program reads together merge into one: the
-# hand goes on moving, a pixel up and down, until the picture shows
+# out of the drag-start square along the row, then on to the target (the row
+# pressed is the one dragged, wherever the mouse is when the program reads the
+# press); the picture comes with the moves after the drag began, and moves the
+# program reads together merge into one: the hand goes on moving, a pixel up
+# and down, until the picture shows
 xdotool mousemove --sync "$((ax + 12))" "$ay"
 dragged_shows() { tail -n +"$((n + 1))" "$log" | grep -q '^shown TcxDragImage '; }
 for ((i = 0; i < smoke_patience * 10; ++i)); do

@@ -324,7 +324,9 @@ void TcxvgController::DoMouseDown(TMouseButton Button, TShiftState Shift, Intege
   TcxCustomControlController::DoMouseDown(Button, Shift, X, Y);
   // A press that scrolled cannot start a row drag.
   FWasScroll = top != FScroller->TopVisibleRowIndex();
-  hitTest->SetHitPoint(grid->ScreenToClient(cxControls::ReadCursorPosition()));
+  // The press's own point: the mouse may have gone on to another row before
+  // the press is read, and the row pressed is the one a drag takes.
+  hitTest->SetHitPoint(TPoint{X, Y});
   bool onEditorPart = false;
   if (TcxEditCellViewInfo* cell = hitTest->EditCellViewInfo(); cell && cell->ViewInfo)
     onEditorPart = cell->ViewInfo->IsHotTrack(hitTest->HitPoint());

@@ -518,6 +518,33 @@ TEST_F(VerticalGridController, DraggedRowsGoUnderCaptionsBesideHeadersOrToTheEnd
   EXPECT_EQ(grid->Controller()->DragRow(), nullptr);
 }
 
+TEST_F(VerticalGridController, AQuickHandDragsTheRowItPressedNotTheRowTheMouseHasReached) {
+  // The press and the moves after it are all waiting when the press is read:
+  // the mouse is already two rows further on, out of the drag-start square.
+  TcxVerticalGrid* grid = SettingsGrid();
+  grid->SetDragMode(dmAutomatic);
+  Relayout(grid);
+  qvClock::Advance(1'000'000);
+  const TPoint from = grid->ClientToScreen(CaptionOf(grid, Other));
+  const TPoint on = grid->ClientToScreen(CaptionOf(grid, SampleRate));
+  Drv->MoveMouse(from.X, from.Y);
+  Application->ProcessMessages();
+  Drv->PressButton();
+  Drv->MoveMouse(on.X + 10, on.Y);
+  Drv->MoveMouse(on.X + 10, on.Y - 1);
+  Application->ProcessMessages();
+  ASSERT_TRUE(grid->Dragging());
+  EXPECT_EQ(grid->Controller()->DragRow(), Other);
+  // the picture keeps the pressed point of the row under the mouse
+  ASSERT_NE(grid->DragHelper(), nullptr);
+  const TRect cells = RowInfo(grid, Other)->HeaderInfo()->HeaderCellsRect();
+  const TPoint grip = grid->ScreenToClient(from);
+  EXPECT_EQ(grid->DragHelper()->HotSpot, (TPoint{cells.Left - grip.X, cells.Top - grip.Y}));
+  MoveTo(grid, CaptionOf(grid, Codec));
+  Release();
+  EXPECT_EQ(TreeText(grid->RootRow()), u"Video(Codec(Other),Frame size),Audio(Sample rate,Channels)");
+}
+
 TEST_F(VerticalGridController, ADraggedRowShowsItsHeaderAndScrollsTheGridNearItsEdges) {
   TcxVerticalGrid* grid = NewGrid();
   grid->OptionsView()->SetRowHeight(18);
