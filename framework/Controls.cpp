@@ -1014,7 +1014,8 @@ struct TDragSession {
   void MoveImage(const TPoint& At);
   void EndImage();
 
-  static void Finish(bool Drop);
+  // At: where the release was, on the screen; none: where the mouse is.
+  static void Finish(bool Drop, const TPoint* At = nullptr);
   static LRESULT WndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
 };
 
@@ -1053,7 +1054,7 @@ void TDragSession::EndImage() {
   Images = nullptr;
 }
 
-void TDragSession::Finish(bool Drop) {
+void TDragSession::Finish(bool Drop, const TPoint* At) {
   TDragSession* s = Current();
   if (!s) return;
   Current() = nullptr;
@@ -1066,7 +1067,10 @@ void TDragSession::Finish(bool Drop) {
     qvWm::DeallocateUtilityWindow(w);
   }
   TPoint pos;
-  GetCursorPos(&pos);
+  if (At)
+    pos = *At;
+  else
+    GetCursorPos(&pos);
   TControl* source = s->Source;
   auto sourceAlive = source->AliveToken();
   TControl* target = s->Target;
@@ -1096,8 +1100,10 @@ void TDragSession::Finish(bool Drop) {
 LRESULT TDragSession::WndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
   TDragSession* s = Current();
   if (!s || s->CaptureWnd != Wnd) return DefWindowProc(Wnd, Msg, WParam, LParam);
-  TPoint pos;
-  GetCursorPos(&pos);
+  // A mouse message's own point: a quick hand may already be further on
+  // when the program reads it.
+  TPoint pos{GET_X_LPARAM(LParam), GET_Y_LPARAM(LParam)};
+  ClientToScreen(Wnd, &pos);
   switch (Msg) {
     case WM_MOUSEMOVE:
       if (!s->Started &&
@@ -1108,7 +1114,7 @@ LRESULT TDragSession::WndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) 
       if (s->Started) s->MoveTo(pos);
       return 0;
     case WM_LBUTTONUP:
-    case WM_RBUTTONUP: Finish(true); return 0;
+    case WM_RBUTTONUP: Finish(true, &pos); return 0;
     case WM_CAPTURECHANGED:
       if (reinterpret_cast<HWND>(LParam) != Wnd) Finish(false);
       return 0;

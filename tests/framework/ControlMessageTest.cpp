@@ -507,6 +507,7 @@ TEST_F(ControlMessages, AControlDraggedOntoAnotherIsDroppedThere) {
   ShowForm();
   TPoint from = source->ClientToScreen({10, 10});
   TPoint to = target->ClientToScreen({20, 30});
+  const TPoint over = refuser->ClientToScreen({5, 5});
   Drv->MoveMouse(from.X, from.Y);
   Drv->PressButton();
   Pump();
@@ -518,9 +519,21 @@ TEST_F(ControlMessages, AControlDraggedOntoAnotherIsDroppedThere) {
   EXPECT_FALSE(source->Dragging());
   EXPECT_EQ(Log, (std::vector<std::string>{"drop 20,30 source", "end on target"}));
 
+  // a quick hand: the moves, the release and a move away are all waiting
+  // when the program reads them; the drop is where the release was
+  Log.clear();
+  Drv->MoveMouse(from.X, from.Y);
+  Drv->PressButton();
+  Pump();
+  Drv->MoveMouse(from.X + 20, from.Y);
+  Drv->MoveMouse(to.X, to.Y);
+  Drv->ReleaseButton();
+  Drv->MoveMouse(over.X, over.Y);
+  Pump();
+  EXPECT_EQ(Log, (std::vector<std::string>{"drop 20,30 source", "end on target"}));
+
   // over a control that refuses, Escape ends the drag without a drop
   Log.clear();
-  TPoint over = refuser->ClientToScreen({5, 5});
   Drv->MoveMouse(from.X, from.Y);
   Drv->PressButton();
   Drv->MoveMouse(over.X, over.Y);
