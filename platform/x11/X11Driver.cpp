@@ -1246,7 +1246,15 @@ void TX11Driver::WaitForEvents(Integer timeoutMs) {
     Flush();
     return;
   }
-  XFlush(FDisplay);
+  // Xlib reads what the server has sent whenever it flushes: an event read
+  // by a plain flush here would sit in the queue while poll waits on an
+  // empty socket, until some other event came. Flushing and asking once
+  // more leaves nothing read between this question and the wait.
+  if (XEventsQueued(FDisplay, QueuedAfterFlush) > 0) {
+    ProcessPending();
+    Flush();
+    return;
+  }
   pollfd fds[2] = {{ConnectionNumber(FDisplay), POLLIN, 0}, {FWake[0], POLLIN, 0}};
   poll(fds, 2, timeoutMs < 0 ? -1 : int(timeoutMs));
   if (fds[1].revents & POLLIN) {

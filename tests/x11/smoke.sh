@@ -6,6 +6,7 @@
 # repeats the screenshot. Skips only without Xvfb.
 set -uo pipefail
 app="$1"
+queue_app="$2"
 
 source "$(dirname "$0")/smoke_lib.sh"
 if [ -z "${QV_SMOKE_PASS:-}" ]; then
@@ -24,6 +25,8 @@ mapstate() { xwininfo -id "$1" | grep -q "$2"; }
 xclip_offers() { [ "$(timeout "$smoke_patience" xclip -o -selection clipboard -t "$1" 2>/dev/null | wc -c)" = "$2" ]; }
 
 unset QV_DISPLAY_DRIVER
+# the message loop never sleeps over an event that Xlib has read already
+timeout "$smoke_patience" "$queue_app" >"$work/queue" 2>&1 || fail "$(cat "$work/queue")"
 "$app" run "$log" 2>"$work/stderr" &
 pid=$!
 wait_for 'ready [0-9]* [0-9]* [0-9]*' || fail "the window did not come up"
