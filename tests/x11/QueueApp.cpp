@@ -95,8 +95,10 @@ extern "C" int XEventsQueued(Display* d, int mode) {
 
 // The loop's wait: the connection and the wake pipe. (The C library marks
 // the array write-only, which it is not for the caller.)
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 extern "C" int poll(pollfd* fds, nfds_t n, int timeout) {
   if (gProgram && n == 2 && fds[0].fd == ConnectionNumber(gProgram)) {
     if (QLength(gProgram) > 0) {
@@ -117,7 +119,9 @@ extern "C" int poll(pollfd* fds, nfds_t n, int timeout) {
   }
   return RealPoll(fds, n, timeout);
 }
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
 
 int main() {
   if (std::u16string(qvWm::Driver().Name()) != u"x11") return 2;
