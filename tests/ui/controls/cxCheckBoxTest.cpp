@@ -8,6 +8,7 @@
 #include "core/DynLib.h"
 #include "core/Filer.h"
 #include "core/Streams.h"
+#include "core/Utf.h"
 #include "core/Variants.h"
 #include "framework/ActnList.h"
 #include "framework/ExtCtrls.h"
@@ -255,14 +256,8 @@ TEST_F(cxCheckBoxTest, CollidingValuesAreRefusedAtRunTimeButTakenWhileLoading) {
       "    State = cbsChecked\n"
       "  end\n"
       "end\n";
-  TMemoryStream input;
-  input.WriteBuffer(description.data(), Integer(description.size()));
-  input.SetPosition(0);
-  TMemoryStream binary;
-  ObjectTextToBinary(&input, &binary);
-  binary.SetPosition(0);
   std::unique_ptr<TForm> dialog(new TForm(nullptr));
-  ReadComponentFromStream(&binary, dialog.get());
+  ReadComponentFromText(UTF8ToString(description), dialog.get());
   auto* box = dynamic_cast<TcxCheckBox*>(dialog->FindComponent(u"Box"));
   ASSERT_NE(nullptr, box);
   EXPECT_TRUE(cxEdit::AreSameTypeValuesStrictlyEqual(Variant(false), box->Properties()->ValueChecked()));
@@ -498,14 +493,8 @@ TEST_F(cxCheckBoxTest, StoredStateWinsOverALinkedActionAndTheActionSetsLaterWith
       "    Action = Act\n"
       "  end\n"
       "end\n";
-  TMemoryStream input;
-  input.WriteBuffer(description.data(), Integer(description.size()));
-  input.SetPosition(0);
-  TMemoryStream binary;
-  ObjectTextToBinary(&input, &binary);
-  binary.SetPosition(0);
   std::unique_ptr<TForm> dialog(new TForm(nullptr));
-  ReadComponentFromStream(&binary, dialog.get());
+  ReadComponentFromText(UTF8ToString(description), dialog.get());
   auto* stored = dynamic_cast<TcxCheckBox*>(dialog->FindComponent(u"Stored"));
   auto* linked = dynamic_cast<TcxCheckBox*>(dialog->FindComponent(u"Linked"));
   auto* action = dynamic_cast<TAction*>(dialog->FindComponent(u"Act"));

@@ -107,13 +107,7 @@ class cxLookupComboBoxTest : public EditorFormFixture {
 
   // Reads the description into the fixture's form.
   void ReadIntoForm(const std::string& ADescription) {
-    TMemoryStream input;
-    input.WriteBuffer(ADescription.data(), Integer(ADescription.size()));
-    input.SetPosition(0);
-    TMemoryStream binary;
-    ObjectTextToBinary(&input, &binary);
-    binary.SetPosition(0);
-    ReadComponentFromStream(&binary, Form);
+    ReadComponentFromText(UTF8ToString(ADescription), Form);
     Application->ProcessMessages();
   }
 

@@ -10,6 +10,7 @@
 #include "core/ScopeGuard.h"
 #include "core/Streams.h"
 #include "core/Units.h"
+#include "core/Utf.h"
 #include "framework/Forms.h"
 #include "framework/StdCtrls.h"
 #include "platform/WinUser.h"
@@ -88,14 +89,8 @@ TEST_F(cxButtonEditTest, StoredButtonsReplaceTheDefaultButton) {
       "    Width = 200\n"
       "  end\n"
       "end\n";
-  TMemoryStream input;
-  input.WriteBuffer(description.data(), Integer(description.size()));
-  input.SetPosition(0);
-  TMemoryStream binary;
-  ObjectTextToBinary(&input, &binary);
-  binary.SetPosition(0);
   std::unique_ptr<TForm> dialog(new TForm(nullptr));
-  ReadComponentFromStream(&binary, dialog.get());
+  ReadComponentFromText(UTF8ToString(description), dialog.get());
   auto* edit = dynamic_cast<TcxButtonEdit*>(dialog->FindComponent(u"Folder"));
   ASSERT_NE(nullptr, edit);
   TcxEditButtons* buttons = edit->Properties()->Buttons();

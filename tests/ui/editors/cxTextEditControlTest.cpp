@@ -16,6 +16,7 @@
 #include "platform/WinUser.h"
 #include "platform/headless/HeadlessDriver.h"
 #include "core/ScopeGuard.h"
+#include "core/Utf.h"
 #include "tests/ui/editors/cxTextEditTestStyleKind.h"
 #include "ui/editors/cxTextEdit.h"
 #include "ui/skins/cxDWMApi.h"
@@ -345,15 +346,9 @@ TEST_F(cxTextEditControlTest, AFormDescriptionMakesAReadOnlyEditorWithItsText) {
       "    Width = 200\n"
       "  end\n"
       "end\n";
-  TMemoryStream input;
-  input.WriteBuffer(description.data(), Integer(description.size()));
-  input.SetPosition(0);
-  TMemoryStream binary;
-  ObjectTextToBinary(&input, &binary);
-  binary.SetPosition(0);
   auto* dialog = new TForm(nullptr);
   std::unique_ptr<TForm> owner(dialog);
-  ReadComponentFromStream(&binary, dialog);
+  ReadComponentFromText(UTF8ToString(description), dialog);
   auto* edit = dynamic_cast<TcxTextEdit*>(dialog->FindComponent(u"OutputFolder"));
   ASSERT_NE(nullptr, edit);
   dialog->Show();
@@ -383,14 +378,8 @@ TEST_F(cxTextEditControlTest, PropertiesReadWithTheEditorAreTakenInOnceLoaded) {
       "    Properties.ReadOnly = True\n"
       "  end\n"
       "end\n";
-  TMemoryStream input;
-  input.WriteBuffer(description.data(), Integer(description.size()));
-  input.SetPosition(0);
-  TMemoryStream binary;
-  ObjectTextToBinary(&input, &binary);
-  binary.SetPosition(0);
   std::unique_ptr<TForm> dialog(new TForm(nullptr));
-  ReadComponentFromStream(&binary, dialog.get());
+  ReadComponentFromText(UTF8ToString(description), dialog.get());
   auto* read = dynamic_cast<TReadCountingTextEdit*>(dialog->FindComponent(u"Counted"));
   ASSERT_NE(nullptr, read);
   dialog->Show();

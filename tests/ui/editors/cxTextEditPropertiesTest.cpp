@@ -9,6 +9,7 @@
 #include "core/Streams.h"
 #include "core/TypInfo.h"
 #include "core/Units.h"
+#include "core/Utf.h"
 #include "core/Variants.h"
 #include "framework/Forms.h"
 #include "tests/ui/editors/cxEditTestKinds.h"
@@ -328,14 +329,8 @@ TEST_F(cxTextEditPropertiesTest, TheObsoleteDisplayFormatFlagIsRead) {
       "    Properties.IsDisplayFormatAssigned = True\n"
       "  end\n"
       "end\n";
-  TMemoryStream input;
-  input.WriteBuffer(description.data(), Integer(description.size()));
-  input.SetPosition(0);
-  TMemoryStream binary;
-  ObjectTextToBinary(&input, &binary);
-  binary.SetPosition(0);
   TTestRepositoryForm form;
-  ReadComponentFromStream(&binary, &form);
+  ReadComponentFromText(UTF8ToString(description), &form);
   auto* item = dynamic_cast<TcxEditRepositoryTextTestItem*>(form.FindComponent(u"Name"));
   ASSERT_NE(nullptr, item);
   EXPECT_TRUE(item->Properties()->AssignedValues()->DisplayFormat());
