@@ -113,6 +113,27 @@ class LinkDrag : public ConverterBarsTest {
     return next;
   }
   size_t Drag(TzqBarItemLink* ALink, std::vector<TDragStep> ASteps) { return Drag(At(ALink, 0.5), std::move(ASteps)); }
+  // Drags a command without a link, as the customization form's command
+  // list starts it: the button is down on the form, the steps run one at a
+  // time whenever the drag waits for input. Answers the number run.
+  size_t DragCommand(TzqBarItem* ACommand, std::vector<TDragStep> ASteps) {
+    const TPoint start = Form->ClientToScreen(TPoint{400, 320});
+    Drv->MoveMouse(start.X, start.Y);
+    Application->ProcessMessages();
+    Drv->PressButton();
+    ButtonDown = true;
+    Application->ProcessMessages();
+    size_t next = 0;
+    Drv->SetIdleHandler([&] {
+      if (next >= ASteps.size()) return false;
+      ASteps[next++]();
+      return true;
+    });
+    Manager->RunItemDrag(ACommand, nullptr);
+    Drv->SetIdleHandler(nullptr);
+    Application->ProcessMessages();
+    return next;
+  }
 
   TzqBar* Bar = nullptr;
   bool ButtonDown = false;
@@ -357,23 +378,7 @@ TEST_F(LinkDrag, ACommandDraggedWithoutALinkIsCopiedWhereItIsDroppedAndNowhereEl
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
-    const TPoint start = Form->ClientToScreen(TPoint{400, 320});
-    Drv->MoveMouse(start.X, start.Y);
-    Application->ProcessMessages();
-    Drv->PressButton();
-    ButtonDown = true;
-    Application->ProcessMessages();
-    std::vector<TDragStep> steps{MoveTo(c.Where()), Expect(c.State, c.State == dsCopy, c.Name), Drop()};
-    size_t next = 0;
-    Drv->SetIdleHandler([&] {
-      if (next >= steps.size()) return false;
-      steps[next++]();
-      return true;
-    });
-    Manager->RunItemDrag(command, nullptr);
-    Drv->SetIdleHandler(nullptr);
-    Application->ProcessMessages();
-    EXPECT_EQ(3u, next);
+    EXPECT_EQ(3u, DragCommand(command, {MoveTo(c.Where()), Expect(c.State, c.State == dsCopy, c.Name), Drop()}));
     EXPECT_EQ(c.Result, Order(Links()));
     EXPECT_FALSE(Info()->IsRunning());
   }
@@ -388,23 +393,7 @@ TEST_F(LinkDrag, ACommandDroppedOnTheFreeEndOfARowLandsAtThatRowsEnd) {
   const TRect last = tools->VisibleItems(tools->VisibleItemCount() - 1)->ItemRect();
   ASSERT_GT(w->ClientWidth() - last.Right, 60);
   const TPoint where = w->ClientToScreen(TPoint{last.Right + 30, w->ClientHeight() / 2});
-  const TPoint start = Form->ClientToScreen(TPoint{400, 320});
-  Drv->MoveMouse(start.X, start.Y);
-  Application->ProcessMessages();
-  Drv->PressButton();
-  ButtonDown = true;
-  Application->ProcessMessages();
-  std::vector<TDragStep> steps{MoveTo(where), Expect(dsCopy, true, "row end"), Drop()};
-  size_t next = 0;
-  Drv->SetIdleHandler([&] {
-    if (next >= steps.size()) return false;
-    steps[next++]();
-    return true;
-  });
-  Manager->RunItemDrag(command, nullptr);
-  Drv->SetIdleHandler(nullptr);
-  Application->ProcessMessages();
-  EXPECT_EQ(3u, next);
+  EXPECT_EQ(3u, DragCommand(command, {MoveTo(where), Expect(dsCopy, true, "row end"), Drop()}));
   ASSERT_EQ(count + 1, tools->Count());
   EXPECT_EQ(command, tools->Items(count)->Item());
 }
