@@ -69,7 +69,19 @@ class RibbonGroupBar : public TRibbonGroupsTest {
         << "the point tells the two pictures apart";
     return {GetPixel(normal->Canvas()->Handle(), P.X - w.Left, P.Y - w.Top), ScreenPixel(P)};
   }
+  // Fading on, the ribbon's and the fader's; the fader's until the test ends.
+  TzqFader* FadingOn() {
+    Ribbon->SetFading(true);
+    Fader = zqFading::GetFader();
+    if (Fader) Fader->SetState(fasEnabled);
+    return Fader;
+  }
+  void TearDown() override {
+    if (Fader) Fader->SetState(fasDefault);
+    TRibbonGroupsTest::TearDown();
+  }
   std::vector<std::string> Events;
+  TzqFader* Fader = nullptr;
 };
 
 TEST_F(RibbonGroupBar, GroupsStandSideBySideInTheirTabsDockWithFrameAndCaption) {
@@ -391,11 +403,8 @@ TEST_F(RibbonCollapsingGroups, ACollapsedGroupFadesFromTheFadersFrame) {
   SetFormWidth(400);
   TzqRibbonGroupBarControl* window = Window(Paragraph);
   ASSERT_TRUE(window->Collapsed());
-  Ribbon->SetFading(true);
-  TzqFader* fader = zqFading::GetFader();
+  TzqFader* fader = FadingOn();
   ASSERT_NE(nullptr, fader);
-  fader->SetState(fasEnabled);
-  auto restore = ScopeExit([&] { fader->SetState(fasDefault); });
   const TRect w = ScreenRect(window);
   // Near the top left corner of the button, away from its glyph frame and caption.
   const auto [frame, shown] = FadeInAt(window, Centre(w), TPoint{2, 2});
@@ -558,11 +567,8 @@ TEST_F(RibbonGroupBar, FadingImagesShowTheGroupNormalAndHot) {
 TEST_F(RibbonGroupBar, AFadingGroupShowsTheFadersFrameInsideItsFrameToo) {
   TzqBar* font = AddGroup(Home, u"Font", {u"Bold", u"Italic"});
   ShowForm();
-  Ribbon->SetFading(true);
-  TzqFader* fader = zqFading::GetFader();
+  TzqFader* fader = FadingOn();
   ASSERT_NE(nullptr, fader);
-  fader->SetState(fasEnabled);
-  auto restore = ScopeExit([&] { fader->SetState(fasDefault); });
   TzqRibbonGroupBarControl* window = Window(font);
   const TRect caption = window->GroupCaptionRect();
   const TRect w = ScreenRect(window);
@@ -617,11 +623,8 @@ TEST_F(RibbonGroupBar, TheMouseOverAGroupFadesItInUntilTheRibbonLaysOutAgain) {
   TzqBar* font = AddGroup(Home, u"Font", {u"Bold", u"Italic"});
   AddGroup(Home, u"Paragraph", {u"Left", u"Right"});
   ShowForm();
-  Ribbon->SetFading(true);
-  TzqFader* fader = zqFading::GetFader();
+  TzqFader* fader = FadingOn();
   ASSERT_NE(nullptr, fader);
-  fader->SetState(fasEnabled);
-  auto restore = ScopeExit([&] { fader->SetState(fasDefault); });
   TzqRibbonGroupBarControl* window = Window(font);
   const TRect caption = window->GroupCaptionRect();
   const TRect w = ScreenRect(window);
