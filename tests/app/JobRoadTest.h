@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "MediaTestSupport.h"
+#include "QueueProfileJob.h"
 #include "app/DVDAuthoring.h"
 #include "app/JobStarter.h"
 #include "app/JobTable.h"
-#include "app/ProfileGrid.h"
 #include "app/ProfileTable.h"
 #include "core/Threads.h"
 #include "media/FFEncoder.h"
@@ -51,18 +51,7 @@ class TJobRoadTest : public ::testing::Test {
   // Queues row 0 with a profile's default settings, as the convert dialog
   // saves them: ASource converted to AOutput.
   Integer QueueJob(const String& AProfile, const String& ASource, const String& AOutput) {
-    const Integer profile = ProfileTable::FindProfile(AProfile);
-    EXPECT_GE(profile, 0) << S(AProfile);
-    TGridRows grid;
-    EXPECT_TRUE(ProfileGrid::ParseProfileToGrid(grid, AProfile)) << S(AProfile);
-    JobTable::SaveGridToJob(grid, 0, profile);
-    ListviewItemsInfo& job = JobTable::Job(0);
-    job.SourceFile = ASource;
-    job.OutputFile = AOutput;
-    TJobRecord& record = JobTable::Record(0);
-    record.Kind = TJobKind::Convert;
-    record.Output = ProfileTable::MagicTable(profile).OutFormat;
-    record.Source = job.SourceFile;
+    EXPECT_TRUE(QueueProfileJob(AProfile, ASource, AOutput)) << S(AProfile);
     return 0;
   }
 

@@ -12,13 +12,12 @@
 
 #include "app/JobStarter.h"
 #include "app/JobTable.h"
-#include "app/ProfileGrid.h"
-#include "app/ProfileTable.h"
 #include "app/Settings.h"
 #include "core/Threads.h"
 #include "core/Utf.h"
 #include "media/FFEncoder.h"
 #include "media/FFLoad.h"
+#include "tests/app/QueueProfileJob.h"
 
 namespace {
 
@@ -33,19 +32,8 @@ std::string Line(const String& AText) {
 }
 
 std::string RunJob(TFFEncoder& AEncoder, const String& ASource, const String& AOutput) {
-  const String profile = u"MP3";
-  const Integer p = ProfileTable::FindProfile(profile);
-  TGridRows grid;
-  if (p < 0 || !ProfileGrid::ParseProfileToGrid(grid, profile)) return "Fail\t\tno profile";
   JobTable::ClearJobTables();
-  JobTable::SaveGridToJob(grid, 0, p);
-  ListviewItemsInfo& job = JobTable::Job(0);
-  job.SourceFile = ASource;
-  job.OutputFile = AOutput;
-  TJobRecord& record = JobTable::Record(0);
-  record.Kind = TJobKind::Convert;
-  record.Output = ProfileTable::MagicTable(p).OutFormat;
-  record.Source = ASource;
+  if (!QueueProfileJob(u"MP3", ASource, AOutput)) return "Fail\t\tno profile";
   {
     std::lock_guard<std::mutex> g(GMutex);
     GNotices.clear();
