@@ -1242,15 +1242,12 @@ void TX11Driver::WaitForEvents(Integer timeoutMs) {
   SyncFocus();
   SyncGrab();
   Flush();
-  if (ProcessPending()) {
-    Flush();
-    return;
-  }
-  // Xlib reads what the server has sent whenever it flushes: an event read
-  // by a plain flush here would sit in the queue while poll waits on an
-  // empty socket, until some other event came. Flushing and asking once
-  // more leaves nothing read between this question and the wait.
-  if (XEventsQueued(FDisplay, QueuedAfterFlush) > 0) {
+  // Xlib reads what the server has sent whenever it flushes or waits for a
+  // reply (handling events does both): an event read so would sit in the
+  // queue while poll waits on an empty socket, until some other event came.
+  // Flushing and asking once more leaves nothing read between this
+  // question and the wait.
+  if (ProcessPending() || XEventsQueued(FDisplay, QueuedAfterFlush) > 0) {
     ProcessPending();
     Flush();
     return;
