@@ -426,7 +426,7 @@ void TCustomFFmpeg::EncodeVideoFrame(TAVOutputStream* AOst, AVFrame* AFrame) {
     FFAPI::av_packet_rescale_ts(pkt.P, enc->time_base, AOst->st->time_base);
     WriteFrame(Foutput_files[AOst->file_index], pkt.P, AOst);
     FFAPI::av_packet_unref(pkt.P);
-    if (AOst->logfile && enc->stats_out) std::fprintf(AOst->logfile, "%s", enc->stats_out);
+    if (AOst->logfile >= 0 && enc->stats_out) WritePassLog(AOst, enc->stats_out);
   }
 }
 

@@ -128,9 +128,10 @@ struct TAVOutputStream {
   bool continuous_audio = false;
   bool audio_started = false;
 
-  FILE* logfile = nullptr;
   // The first pass's log is written under a name of its own and takes the
-  // log's name when it is closed.
+  // log's name only when the pass ended whole (see KeepPassLogs).
+  int logfile = -1;
+  std::string logfile_buffer;
   std::string logfile_name, logfile_temporary;
   // The clearing packet of the last DVB subtitle, written when its time comes.
   AVPacket* pending_clear = nullptr;
@@ -146,6 +147,16 @@ struct TAVOutputStream {
 // The libraries' error text for an output file. The shared table reads
 // "Invalid argument" as an input's damaged data, which an output never is.
 String OutputErrorText(const String& AName, Integer ACode);
+
+// The first pass's log: its lines are written in blocks, each write checked
+// (a failure ends the run with the log's name and the system's cause).
+void WritePassLog(TAVOutputStream* AOst, const char* AText);
+// Writes out and closes the logs of a first pass that ended whole, then puts
+// each over its name: empty, or why a log could not be written (all stay
+// under their own names then, and the logs of earlier runs stay too).
+String KeepPassLogs(const std::vector<std::vector<TAVOutputStream*>>& AStreams);
+// Closes and removes a log that is not kept (a failed or stopped pass).
+void DropPassLog(TAVOutputStream* AOst);
 
 // Thrown where a stop interrupted a write: the run ends as stopped, not failed.
 struct TRunStopped {};

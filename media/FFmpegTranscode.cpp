@@ -1,6 +1,7 @@
 // The run of a conversion: output set-up and stream mapping, the packet
 // loop with joining, packet output and the progress report.
 
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -12,6 +13,7 @@
 #include <cstdlib>
 
 #include "core/Clock.h"
+#include "core/Files.h"
 #include "core/ScopeGuard.h"
 #include "core/Strings.h"
 #include "core/SyncObjs.h"
@@ -25,6 +27,7 @@
 #include "media/FFmpegStreams.h"
 #include "media/FrameOutput.h"
 #include "media/NativeStage.h"
+#include "media/StreamProtocol.h"
 #include "media/UnicodeProtocol.h"
 
 namespace {
@@ -529,6 +532,65 @@ Int64 TCustomFFmpeg::PassLogSourceFrames(TAVOutputStream* ost) {
   return FFAPI::av_rescale_q(ic->duration, AV_TIME_BASE_Q, AVRational{fps.den, fps.num});
 }
 
+namespace {
+
+// Lines of a log gather up to this much before they are written.
+constexpr size_t PassLogBlock = 65536;
+
+String PassLogFailure(const TAVOutputStream* AOst, int AError) {
+  return Format(u"Cannot write log file %s for pass-1 encoding: %s",
+                {FileNameToString(AOst->logfile_name), SysErrorMessage(AError)});
+}
+
+// 0, or the system's cause of the write that failed.
+int FlushPassLog(TAVOutputStream* AOst) {
+  if (AOst->logfile_buffer.empty()) return 0;
+  UnicodeProtocol::TUnicodeContext file;
+  file.Handle = AOst->logfile;
+  const int written = UnicodeProtocol::Write(file, reinterpret_cast<const unsigned char*>(AOst->logfile_buffer.data()),
+                                             static_cast<int>(AOst->logfile_buffer.size()));
+  AOst->logfile_buffer.clear();
+  return written < 0 ? file.Error : 0;
+}
+
+}  // namespace
+
+void WritePassLog(TAVOutputStream* AOst, const char* AText) {
+  AOst->logfile_buffer += AText;
+  if (AOst->logfile_buffer.size() < PassLogBlock) return;
+  if (const int error = FlushPassLog(AOst)) Fail(PassLogFailure(AOst, error));
+}
+
+String KeepPassLogs(const std::vector<std::vector<TAVOutputStream*>>& AStreams) {
+  // Every log is whole on the disk before the first one replaces its name.
+  for (const auto& list : AStreams)
+    for (TAVOutputStream* ost : list) {
+      if (!ost || ost->logfile < 0) continue;
+      int error = FlushPassLog(ost);
+      if (!error && ::fsync(ost->logfile) != 0 && errno != EINVAL) error = errno;
+      // The handle is gone whatever close() says.
+      if (::close(ost->logfile) != 0 && !error) error = errno;
+      ost->logfile = -1;
+      if (error) return PassLogFailure(ost, error);
+    }
+  for (const auto& list : AStreams)
+    for (TAVOutputStream* ost : list) {
+      if (!ost || ost->logfile_temporary.empty()) continue;
+      if (std::rename(ost->logfile_temporary.c_str(), ost->logfile_name.c_str()) != 0)
+        return PassLogFailure(ost, errno);
+      ost->logfile_temporary.clear();
+    }
+  return String();
+}
+
+void DropPassLog(TAVOutputStream* AOst) {
+  if (AOst->logfile >= 0) ::close(AOst->logfile);
+  AOst->logfile = -1;
+  AOst->logfile_buffer.clear();
+  if (!AOst->logfile_temporary.empty()) ::unlink(AOst->logfile_temporary.c_str());
+  AOst->logfile_temporary.clear();
+}
+
 void TCustomFFmpeg::OpenPassLog(TAVOutputStream* ost) {
   AVCodecContext* enc = ost->Enc();
   if (ost->enc && ost->enc->id != AV_CODEC_ID_H264 && (enc->flags & (AV_CODEC_FLAG_PASS1 | AV_CODEC_FLAG_PASS2))) {
@@ -539,18 +601,12 @@ void TCustomFFmpeg::OpenPassLog(TAVOutputStream* ost) {
     const String shown = FileNameToString(name);
     if (enc->flags & AV_CODEC_FLAG_PASS1) {
       // Written as a new file of this run beside the log, which it replaces
-      // whole when done: another run with the same log name at the same
-      // time never mixes its lines into this one's.
+      // only when the pass ends whole: another run with the same log name
+      // at the same time never mixes its lines into this one's, and a pass
+      // that fails or is stopped leaves an earlier log as it was.
       std::string temporary = name + ".XXXXXX";
-      const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-      ost->logfile = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
-      if (!ost->logfile) {
-        if (fd >= 0) {
-          ::close(fd);
-          ::unlink(temporary.c_str());
-        }
-        Fail(Format(u"Cannot write log file %s for pass-1 encoding", {shown}));
-      }
+      ost->logfile = ::mkostemp(temporary.data(), O_CLOEXEC);
+      if (ost->logfile < 0) Fail(Format(u"Cannot write log file %s for pass-1 encoding", {shown}));
       ost->logfile_name = name;
       ost->logfile_temporary = temporary;
     } else {
@@ -1751,12 +1807,16 @@ void TCustomFFmpeg::FinishRun() {
     const int ret = FFAPI::av_write_trailer(oc);
     EndGuardedIO();
     if (ret == AVERROR_EXIT && FBroken) throw TRunStopped();
-    if (ret < 0) Fail(u"av_write_trailer(): " + OutputErrorText(U(FileNameOf(oc).c_str()), ret));
+    // The file's own cause (a full disk) before what the muxer made of it.
+    if (ret < 0)
+      Fail(u"av_write_trailer(): " +
+           OutputErrorText(U(FileNameOf(oc).c_str()), oc->pb && oc->pb->error < 0 ? oc->pb->error : ret));
     // An error kept in the I/O context (a full disk shows here) makes the
     // output unusable, so the run is not finished.
-    if (oc->pb && !(oc->flags & AVFMT_FLAG_CUSTOM_IO) && !(oc->oformat->flags & AVFMT_NOFILE)) {
+    if (oc->pb && !(oc->oformat->flags & AVFMT_NOFILE)) {
       BeginGuardedIO();
-      const int closed = FFAPI::avio_closep(&oc->pb);
+      const bool own = oc->flags & AVFMT_FLAG_CUSTOM_IO;
+      const int closed = own ? StreamProtocol::FinishEngineIO(oc->pb) : FFAPI::avio_closep(&oc->pb);
       EndGuardedIO();
       if (closed == AVERROR_EXIT && FBroken) throw TRunStopped();
       if (closed < 0) Fail(OutputErrorText(U(FileNameOf(oc).c_str()), closed));
@@ -1808,6 +1868,13 @@ void TCustomFFmpeg::FinishRun() {
     if (!empty.empty()) {
       FFinished = false;
       RecordFatal(empty);
+    }
+  }
+  if (FFinished) {
+    const String failure = KeepPassLogs(Foutput_streams_for_file);
+    if (!failure.empty()) {
+      FFinished = false;
+      RecordFatal(failure);
     }
   }
 }
@@ -1868,13 +1935,7 @@ void TCustomFFmpeg::CleanupRun() {
   for (auto& list : Foutput_streams_for_file) {
     for (TAVOutputStream* ost : list) {
       if (!ost) continue;
-      if (ost->logfile) {
-        if (std::fclose(ost->logfile) == 0)
-          std::rename(ost->logfile_temporary.c_str(), ost->logfile_name.c_str());
-        else
-          ::unlink(ost->logfile_temporary.c_str());
-        ost->logfile = nullptr;
-      }
+      DropPassLog(ost);
       if (ost->fifo) FFAPI::av_audio_fifo_free(ost->fifo);
       FFAPI::av_packet_free(&ost->pending_clear);
       FFAPI::swr_free(&ost->resample);

@@ -126,6 +126,12 @@ AVIOContext* OpenEngineIO(const char* AURL, bool AWrite, int& AError) {
   return nullptr;
 }
 
+int FinishEngineIO(AVIOContext* AContext) {
+  if (!AContext || AContext->seek != IOSeek) return UnicodeProtocol::FinishIO(AContext);
+  FFAPI::avio_flush(AContext);
+  return AContext->error;
+}
+
 void CloseEngineIO(AVIOContext*& AContext) {
   if (!CloseIO(AContext)) UnicodeProtocol::CloseIO(AContext);
 }

@@ -29,6 +29,10 @@ bool CloseIO(AVIOContext*& AContext);
 // The engine's own I/O context for a "unicode:" or a "stream:" name; nullptr
 // with AError 0 for a name that the libraries open themselves.
 AVIOContext* OpenEngineIO(const char* AURL, bool AWrite, int& AError);
+// Writes out what an output's context of either kind holds, and closes the
+// file of a "unicode:" name or a caller's handle: 0, or the first failure
+// of the output. The context stays until CloseEngineIO.
+int FinishEngineIO(AVIOContext* AContext);
 // Closes a context of either kind; the pointer becomes null.
 void CloseEngineIO(AVIOContext*& AContext);
 
