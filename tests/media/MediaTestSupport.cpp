@@ -643,3 +643,60 @@ std::string ProbeEntry(const std::string& APath, const std::string& AEntry) {
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
   return text;
 }
+
+// ---- the engine's writes of its own files
+
+#include <fcntl.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+
+#include "media/UnicodeProtocol.h"
+
+namespace {
+
+struct TWatched {
+  std::string Path;
+  long long Limit = -1;
+  std::atomic<int> Calls{0};
+  std::atomic<long long> SmallBytes{0};
+};
+TWatched GWatched;
+
+bool IsWatched(int AHandle) {
+  char target[4096];
+  const std::string link = "/proc/self/fd/" + std::to_string(AHandle);
+  const ssize_t n = ::readlink(link.c_str(), target, sizeof target - 1);
+  return n > 0 && std::string(target, static_cast<size_t>(n)).rfind(GWatched.Path, 0) == 0;
+}
+
+ssize_t WatchedWrite(int AHandle, const void* ABuffer, size_t ASize) {
+  if (!IsWatched(AHandle)) return ::write(AHandle, ABuffer, ASize);
+  ++GWatched.Calls;
+  if (ASize < static_cast<size_t>(TWriteWatch::Block)) GWatched.SmallBytes += static_cast<long long>(ASize);
+  if (GWatched.Limit >= 0) {
+    const off_t at = ::lseek(AHandle, 0, SEEK_CUR);
+    if (at >= GWatched.Limit) {
+      errno = ENOSPC;
+      return -1;
+    }
+    ASize = std::min<size_t>(ASize, static_cast<size_t>(GWatched.Limit - at));
+  }
+  return ::write(AHandle, ABuffer, ASize);
+}
+
+}  // namespace
+
+TWriteWatch::TWriteWatch(const std::string& APath, long long ALimit) {
+  GWatched.Path = APath;
+  GWatched.Limit = ALimit;
+  GWatched.Calls = 0;
+  GWatched.SmallBytes = 0;
+  UnicodeProtocol::SetSystemWrite(WatchedWrite);
+}
+
+TWriteWatch::~TWriteWatch() { UnicodeProtocol::SetSystemWrite(nullptr); }
+
+int TWriteWatch::Calls() const { return GWatched.Calls; }
+long long TWriteWatch::SmallBytes() const { return GWatched.SmallBytes; }

@@ -148,3 +148,22 @@ TToolResult RunTool(const std::vector<std::string>& AArgs, const std::vector<std
 // ffprobe's value of one entry of the file ("format=duration",
 // "format_tags=creation_time", ...); empty when it has none.
 std::string ProbeEntry(const std::string& APath, const std::string& AEntry);
+
+// ---- the engine's writes of its own files
+
+// While it lives, the engine's writes of its own files (a job's output, a
+// first pass's log) go through a stand-in for write() that counts the calls
+// on the watched file (any file whose name starts with APath), adds up the
+// bytes of those that ask for less than a block of the output's buffer, and
+// lets that file grow to ALimit bytes only (-1: no limit), as a disk with
+// that much room left does: the part that fits goes in, then ENOSPC.
+class TWriteWatch {
+ public:
+  static constexpr long long Block = 32768;
+  TWriteWatch(const std::string& APath, long long ALimit);
+  ~TWriteWatch();
+  TWriteWatch(const TWriteWatch&) = delete;
+  TWriteWatch& operator=(const TWriteWatch&) = delete;
+  int Calls() const;
+  long long SmallBytes() const;
+};

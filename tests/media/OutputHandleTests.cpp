@@ -7,8 +7,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
-#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -16,7 +14,6 @@
 #include "MediaTestSupport.h"
 #include "core/Utf.h"
 #include "media/FFmpeg.h"
-#include "media/UnicodeProtocol.h"
 #include "tests/app/SmallDisk.h"
 #include "tests/support/RealClock.h"
 #include "tests/support/TestSupport.h"
@@ -25,61 +22,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-// Stands in for the system's write() of the engine's files: counts the
-// calls on the watched file (any file whose name starts with Path) and the
-// bytes of those that ask for less than a block, and lets the file grow to
-// Limit bytes only, as a disk with that much room left.
-struct TWriteWatch {
-  std::string Path;
-  long long Limit = -1;
-  std::atomic<int> Calls{0};
-  std::atomic<long long> SmallBytes{0};
-};
-constexpr size_t Block = 32768;
-TWriteWatch* GWatch = nullptr;
-
-bool IsWatched(int AHandle) {
-  char target[4096];
-  const std::string link = "/proc/self/fd/" + std::to_string(AHandle);
-  const ssize_t n = ::readlink(link.c_str(), target, sizeof target - 1);
-  return n > 0 && std::string(target, static_cast<size_t>(n)).rfind(GWatch->Path, 0) == 0;
-}
-
-ssize_t WatchedWrite(int AHandle, const void* ABuffer, size_t ASize) {
-  if (!GWatch || !IsWatched(AHandle)) return ::write(AHandle, ABuffer, ASize);
-  ++GWatch->Calls;
-  if (ASize < Block) GWatch->SmallBytes += static_cast<long long>(ASize);
-  if (GWatch->Limit >= 0) {
-    const off_t at = ::lseek(AHandle, 0, SEEK_CUR);
-    if (at >= GWatch->Limit) {
-      errno = ENOSPC;
-      return -1;
-    }
-    // The part that still fits goes in, as the system's write does.
-    ASize = std::min<size_t>(ASize, static_cast<size_t>(GWatch->Limit - at));
-  }
-  return ::write(AHandle, ABuffer, ASize);
-}
-
-class TWatchScope {
- public:
-  TWatchScope(const std::string& APath, long long ALimit) {
-    FWatch.Path = APath;
-    FWatch.Limit = ALimit;
-    GWatch = &FWatch;
-    UnicodeProtocol::SetSystemWrite(WatchedWrite);
-  }
-  ~TWatchScope() {
-    UnicodeProtocol::SetSystemWrite(nullptr);
-    GWatch = nullptr;
-  }
-  int Calls() const { return FWatch.Calls; }
-  long long SmallBytes() const { return FWatch.SmallBytes; }
-
- private:
-  TWriteWatch FWatch;
-};
 
 struct TFamily {
   const char* Name;
@@ -160,7 +102,7 @@ TEST_F(OutputHandleTest, AnOutputIsWrittenInBlocks) {
   for (const TFamily& family : Families()) {
     SCOPED_TRACE(family.Name);
     const std::string out = Path(std::string("blocks-") + family.File);
-    TWatchScope watch(out, -1);
+    TWriteWatch watch(out, -1);
     const TOutcome done = Convert(family, out);
     ASSERT_TRUE(done.Finished) << done.Message;
     const TFileReport r = ReadBack(out);
@@ -170,8 +112,8 @@ TEST_F(OutputHandleTest, AnOutputIsWrittenInBlocks) {
     const auto size = static_cast<long long>(fs::file_size(out));
     // Whole blocks but for the end; a muxer that goes back to fill in its
     // header or index adds a few small writes.
-    EXPECT_LE(watch.Calls(), size / static_cast<long long>(Block) + 10) << size << " bytes, " << packets << " packets";
-    EXPECT_LE(watch.SmallBytes(), 2 * static_cast<long long>(Block)) << watch.Calls() << " writes";
+    EXPECT_LE(watch.Calls(), size / TWriteWatch::Block + 10) << size << " bytes, " << packets << " packets";
+    EXPECT_LE(watch.SmallBytes(), 2 * TWriteWatch::Block) << watch.Calls() << " writes";
     EXPECT_LT(watch.Calls() * 4, packets) << size << " bytes";
   }
 }
@@ -190,7 +132,7 @@ TEST_F(OutputHandleTest, AFullDiskFailsTheJobWithTheSystemsCause) {
       SCOPED_TRACE(shortBy);
       ASSERT_GT(size, shortBy);
       const std::string out = Path(std::to_string(shortBy) + "-" + family.File);
-      TWatchScope watch(out, size - shortBy);
+      TWriteWatch watch(out, size - shortBy);
       const TOutcome cut = Convert(family, out);
       EXPECT_FALSE(cut.Finished);
       EXPECT_TRUE(cut.Fatal);
@@ -264,7 +206,7 @@ TEST_F(OutputHandleTest, AFirstPassReplacesTheLogOnlyWhenItEndsWhole) {
         if (frame >= ARun.StopAt) c.Stop(false);
       };
     }
-    TWatchScope watch(ARun.Watched, ARun.Limit);
+    TWriteWatch watch(ARun.Watched, ARun.Limit);
     c.StartConvert(false);
     return TOutcome{c.Finished(), c.FatalException(), S(c.FatalMessage())};
   };
