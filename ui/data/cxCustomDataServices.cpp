@@ -1423,6 +1423,8 @@ String TypeClassName(TcxValueDef* ADef) { return ADef->ValueTypeClass()->ClassNa
 }  // namespace
 
 void TcxCustomDataController::SaveToStream(TStream* AStream) {
+  // The filer steps over a format marker at the position; the stream itself writes none.
+  TcxWriter writer(AStream);
   cxVariants::WriteCountedAnsiString(AStream, AnsiString(DataControllerSignature, SignatureLength));
   TcxDataStorage* s = FDataStorage.get();
   s->BeginStreaming(CompareStreamOrder);
@@ -1438,6 +1440,8 @@ void TcxCustomDataController::SaveToStream(TStream* AStream) {
 
 void TcxCustomDataController::LoadFromStream(TStream* AStream) {
   if (IsProviderMode()) ServicesDataError(cxSDataProviderModeError);
+  // A format marker in front of the stream is consumed, as by every filer.
+  TcxReader reader(AStream);
   TcxDataStorage* s = FDataStorage.get();
   auto readText = [&](Int64 limit) -> AnsiString {
     // The length is checked against what the stream holds before anything is allocated.
