@@ -108,8 +108,10 @@ void TcxCustomDataField::CreateData() {
     return;
   }
   DestroyData();
+  // Records of a source keep room only for the controller's own columns (values only).
   if (FValueTypeClass && !FReferenceField)
-    FValueDef = DataController()->DataStorage()->ValueDefs()->Add(FValueTypeClass, true, FTextStored, this);
+    FValueDef =
+        DataController()->DataStorage()->ValueDefs()->Add(FValueTypeClass, IsValueDefInternal(), FTextStored, this);
 }
 
 void TcxCustomDataField::EndRecreateData() {

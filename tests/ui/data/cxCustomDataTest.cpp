@@ -1005,3 +1005,43 @@ TEST(DataControllerCore, DescendantsAnswerTheRecordAndDetailHooksAndNameTheirSum
                                              "new " + std::to_string(c.GetEditingRecordIndex())}));
   c.Cancel();
 }
+
+TEST(DataControllerCore, ItemIndexesFollowTheViewAndNamesMatchWithoutCaseForLettersOnly) {
+  // A view that keeps its own item order, as the vertical grid does.
+  struct TView : TController {
+    std::vector<TObject*> Order;
+    TObject* GetItem(Integer AIndex) override { return Order[static_cast<size_t>(AIndex)]; }
+  } c;
+  TComponent alpha(nullptr), beta(nullptr), gamma(nullptr);
+  alpha.SetName(u"Alpha");
+  beta.SetName(u"Beta_1");
+  gamma.SetName(u"Gamma");
+  c.Order = {&alpha, &beta, &gamma};
+  for (TObject* item : c.Order) c.AddItem(item);
+  c.Order = {&gamma, &alpha, &beta};
+  TNoticeRecorder rec;
+  rec.Attach(c);
+  c.UpdateItemIndexes();
+  EXPECT_EQ(rec.Only("layout"), std::vector<std::string>{"layout"});
+  for (Integer i = 0; i < 3; ++i) EXPECT_EQ(c.Fields()->Items(i)->Item(), c.Order[static_cast<size_t>(i)]) << i;
+  EXPECT_EQ(c.FindItemByName(u"ALPHA"), 1);
+  EXPECT_EQ(c.FindItemByName(u"beta_1"), 2);
+  EXPECT_EQ(c.FindItemByName(u"Beta-1"), -1);
+  EXPECT_EQ(c.FindItemByName(u"Gamm"), -1);
+}
+
+TEST(DataControllerProvider, RecordsOfASourceHoldOnlyTheirHandleWhileScratchRecordsKeepEveryColumn) {
+  TController c;
+  SetUpItems(c, {IntValueType(), StrValueType(), IntValueType()});
+  TWideSource source;
+  c.SetCustomDataSource(&source);
+  TcxValueDefs* defs = c.DataStorage()->ValueDefs();
+  EXPECT_EQ(defs->StoredCount(), 1);
+  EXPECT_EQ(defs->RecordSize(), 1 + 1 + 8);  // flag byte, then the pointer-wide handle
+  EXPECT_EQ(c.GetValue(2, 2).AsInteger(), 20);
+  Integer newItem = c.GetNewItemRecordIndex();
+  c.SetValue(newItem, 1, Variant(u"typed"));
+  EXPECT_EQ(VarToStr(c.GetValue(newItem, 1)), u"typed");
+  c.SetCustomDataSource(nullptr);
+  EXPECT_EQ(defs->StoredCount(), 3);
+}
