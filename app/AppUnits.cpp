@@ -19,6 +19,7 @@
 #include "ui/controls/cxButtons.h"
 #include "ui/data/cxDBFilter.h"
 #include "ui/data/cxDataConsts.h"
+#include "ui/data/cxDataStorage.h"
 #include "ui/editors/cxDropDownEdit.h"
 #include "ui/editors/cxTextEdit.h"
 #include "ui/controlbase/cxControlsControl.h"
@@ -52,6 +53,7 @@ void RegisterUnits() {
   zqSkinsForm::RegisterUnit();
   // The data units before the editors that show their texts and filters.
   cxDataConsts::RegisterUnit();
+  cxDataStorage::RegisterUnit();
   cxDBFilter::RegisterUnit();
   cxButtons::RegisterUnit();
   cxTextEdit::RegisterUnit();

@@ -108,8 +108,10 @@ void TcxCustomDataField::CreateData() {
     return;
   }
   DestroyData();
+  // Records of a source keep room only for the controller's own columns (values only).
   if (FValueTypeClass && !FReferenceField)
-    FValueDef = DataController()->DataStorage()->ValueDefs()->Add(FValueTypeClass, true, FTextStored, this);
+    FValueDef =
+        DataController()->DataStorage()->ValueDefs()->Add(FValueTypeClass, IsValueDefInternal(), FTextStored, this);
 }
 
 void TcxCustomDataField::EndRecreateData() {
@@ -562,7 +564,7 @@ void TcxCustomDataProvider::DoInitInsertingRecord(Integer AInsertingRecordIndex,
     for (Integer i = 0; i < groups->Count(); ++i)
       AssignItemValue(AInsertingRecordIndex, groups->GetItem(i).Field, VarArrayGet(AGroupValues, {i}));
   }
-  c->OnNewRecord(c, AInsertingRecordIndex);
+  c->DoNewRecord(AInsertingRecordIndex);
 }
 
 void TcxCustomDataProvider::AssignItemValue(Integer ARecordIndex, TcxCustomDataField* AField, const Variant& AValue) {
@@ -782,7 +784,7 @@ TcxCustomDataController::TcxCustomDataController(TComponent* AOwner) : FOwner(AO
   FFilters = std::make_unique<TcxDataFilterList>();
   FFilter.reset(GetFilterCriteriaClass()(this));
   FSearch.reset(GetSearchClass()(this));
-  FSummary = std::make_unique<TcxDataSummary>(this);
+  FSummary.reset(GetSummaryClass()(this));
   FProvider.reset(GetDataProviderClass()(this));
   FDataControllerInfo.reset(CreateDataControllerInfo());
   FNotifier = std::make_unique<TcxDataControllerNotifier>(this);
@@ -815,6 +817,7 @@ TcxCustomDataController::~TcxCustomDataController() {
 void TcxCustomDataController::BeforeDestruction() { FDestroying = true; }
 
 void TcxCustomDataController::RecreateClassedParts() {
+  FSummary.reset(GetSummaryClass()(this));
   FFilter.reset(GetFilterCriteriaClass()(this));
   FProvider.reset(GetDataProviderClass()(this));
   FDataControllerInfo.reset(CreateDataControllerInfo());
@@ -909,6 +912,9 @@ TcxDataFilterCriteriaClass TcxCustomDataController::GetFilterCriteriaClass() {
 }
 TcxDataControllerSearchClass TcxCustomDataController::GetSearchClass() {
   return [](TcxCustomDataController* c) { return new TcxDataControllerSearch(c); };
+}
+TcxDataSummaryClass TcxCustomDataController::GetSummaryClass() {
+  return [](TcxCustomDataController* c) { return new TcxDataSummary(c); };
 }
 TcxCustomDataControllerInfo* TcxCustomDataController::CreateDataControllerInfo() {
   return new TcxCustomDataControllerInfo(this);
@@ -1130,27 +1136,35 @@ Integer TcxCustomDataController::InsertRecord(Integer ARecordIndex) {
 
 void TcxCustomDataController::DeleteRecord(Integer ARecordIndex) {
   CheckRecordRange(ARecordIndex);
+  if (FInSmartLoad && IsSmartLoad()) {
+    SmartDeleteRecord(ARecordIndex);
+    return;
+  }
   if (ARecordIndex == FProvider->FEditingRecordIndex) FProvider->FEditingRecordIndex = cxNullEditingRecordIndex;
   if (IsProviderMode() && ARecordIndex >= 0) {
-    if (FInSmartLoad && IsSmartLoad()) {
-      FProvider->DeleteSourceRecord(ARecordIndex);
-      FDataStorage->DeleteRecord(ARecordIndex);
-      return;
-    }
     FProvider->DeleteSourceRecord(ARecordIndex);
     return;
   }
   if (ARecordIndex >= 0) DetachDetailsOfRecord(ARecordIndex);
   FDataStorage->DeleteRecord(ARecordIndex);
-  if (ARecordIndex < 0) {
-    if (ARecordIndex == FNewItemRecordIndex) FNewItemRecordIndex = 0;
-    return;
-  }
   TLifeGuard guard(this);
   UpdateDetailsOnDelete(ARecordIndex);
+  if (!guard.Alive()) return;
   RecordsChanged(ARecordIndex);
+  ResetNewItemRecordIndex(ARecordIndex);
   DataChanged(dcDeleted, -1, -1);
 }
+
+void TcxCustomDataController::SmartDeleteRecord(Integer ARecordIndex) {
+  if (IsProviderMode() && ARecordIndex >= 0) FProvider->DeleteSourceRecord(ARecordIndex);
+  FDataStorage->DeleteRecord(ARecordIndex);
+}
+
+void TcxCustomDataController::ResetNewItemRecordIndex(Integer ARecordIndex) {
+  if (ARecordIndex == FNewItemRecordIndex) FNewItemRecordIndex = 0;
+}
+
+void TcxCustomDataController::DoNewRecord(Integer ARecordIndex) { OnNewRecord(this, ARecordIndex); }
 
 Boolean TcxCustomDataController::IsProviderField(TcxCustomDataField* AField) {
   return !AField->IsInternal() || (AField->ReferenceField() && !AField->ReferenceField()->IsInternal());

@@ -1055,6 +1055,7 @@ class TcxDataControllerSearch : public TObject {
   Boolean FLocked = false;
 };
 using TcxDataControllerSearchClass = TcxDataControllerSearch* (*)(TcxCustomDataController* ADataController);
+using TcxDataSummaryClass = TcxDataSummary* (*)(TcxCustomDataController* ADataController);
 
 // ---- summaries ----
 
@@ -1925,7 +1926,21 @@ class TcxCustomDataController : public TPersistent {
   virtual TcxCustomDataFieldClass GetFieldClass();
   virtual TcxDataFilterCriteriaClass GetFilterCriteriaClass();
   virtual TcxDataControllerSearchClass GetSearchClass();
+  virtual TcxDataSummaryClass GetSummaryClass();
+  // No sorter of groups by their summaries here.
+  virtual TClass GetGroupSummarySorterClass() { return nullptr; }
   virtual TcxCustomDataControllerInfo* CreateDataControllerInfo();
+  // Each fires the event of its name; a descendant may answer in its place.
+  virtual void DoNewRecord(Integer ARecordIndex);
+  virtual void DoDetailExpanding(Integer ARecordIndex, Boolean& AAllow);
+  virtual void DoDetailExpanded(Integer ARecordIndex);
+  virtual void DoDetailCollapsing(Integer ARecordIndex, Boolean& AAllow);
+  virtual void DoDetailCollapsed(Integer ARecordIndex);
+  // A delete during a smart load: the record leaves the source (provider
+  // mode) and the storage, without notices.
+  virtual void SmartDeleteRecord(Integer ARecordIndex);
+  // The new-item row forgets its record when that record is deleted.
+  void ResetNewItemRecordIndex(Integer ARecordIndex);
   // Each unlocked check of the pending changes asks it first, also with
   // none pending; nothing here.
   virtual void BeforeNotifyChanges() {}
@@ -1936,7 +1951,7 @@ class TcxCustomDataController : public TPersistent {
   virtual void CustomDataSourceChanged() {}
   virtual Boolean UseRecordIds() { return false; }
   virtual void DoStorageLoaded() {}
-  // Makes the provider, the row engine and the filter again through the
+  // Makes the summary, the provider, the row engine and the filter again through the
   // class hooks: a descendant's constructor calls it once its overrides answer.
   void RecreateClassedParts();
   void CheckItemRange(Integer AItemIndex);

@@ -1423,6 +1423,8 @@ String TypeClassName(TcxValueDef* ADef) { return ADef->ValueTypeClass()->ClassNa
 }  // namespace
 
 void TcxCustomDataController::SaveToStream(TStream* AStream) {
+  // The filer steps over a format marker at the position; the stream itself writes none.
+  TcxWriter writer(AStream);
   cxVariants::WriteCountedAnsiString(AStream, AnsiString(DataControllerSignature, SignatureLength));
   TcxDataStorage* s = FDataStorage.get();
   s->BeginStreaming(CompareStreamOrder);
@@ -1438,6 +1440,8 @@ void TcxCustomDataController::SaveToStream(TStream* AStream) {
 
 void TcxCustomDataController::LoadFromStream(TStream* AStream) {
   if (IsProviderMode()) ServicesDataError(cxSDataProviderModeError);
+  // A format marker in front of the stream is consumed, as by every filer.
+  TcxReader reader(AStream);
   TcxDataStorage* s = FDataStorage.get();
   auto readText = [&](Int64 limit) -> AnsiString {
     // The length is checked against what the stream holds before anything is allocated.
@@ -1778,11 +1782,20 @@ Boolean TcxCustomDataController::GetDetailExpanding(Integer ARecordIndex) {
 Boolean TcxCustomDataController::DoCanChangeDetailExpanding(Integer ARecordIndex, Boolean AExpanded) {
   Boolean allow = true;
   if (AExpanded)
-    OnDetailExpanding(this, ARecordIndex, allow);
+    DoDetailExpanding(ARecordIndex, allow);
   else
-    OnDetailCollapsing(this, ARecordIndex, allow);
+    DoDetailCollapsing(ARecordIndex, allow);
   return allow;
 }
+
+void TcxCustomDataController::DoDetailExpanding(Integer ARecordIndex, Boolean& AAllow) {
+  OnDetailExpanding(this, ARecordIndex, AAllow);
+}
+void TcxCustomDataController::DoDetailExpanded(Integer ARecordIndex) { OnDetailExpanded(this, ARecordIndex); }
+void TcxCustomDataController::DoDetailCollapsing(Integer ARecordIndex, Boolean& AAllow) {
+  OnDetailCollapsing(this, ARecordIndex, AAllow);
+}
+void TcxCustomDataController::DoDetailCollapsed(Integer ARecordIndex) { OnDetailCollapsed(this, ARecordIndex); }
 
 Boolean TcxCustomDataController::ChangeDetailExpanding(Integer ARecordIndex, Boolean AExpanded) {
   if (GetDetailExpanding(ARecordIndex) == AExpanded) return true;
@@ -1800,9 +1813,9 @@ Boolean TcxCustomDataController::ChangeDetailExpanding(Integer ARecordIndex, Boo
   TcxCustomDataController* master = GetMasterDataController();
   if (!master || master->LockCount() == 0) AddChanges({dccDetail});
   if (AExpanded)
-    OnDetailExpanded(this, ARecordIndex);
+    DoDetailExpanded(ARecordIndex);
   else
-    OnDetailCollapsed(this, ARecordIndex);
+    DoDetailCollapsed(ARecordIndex);
   return true;
 }
 

@@ -9,6 +9,7 @@
 #include "core/SqlTimSt.h"
 #include "core/ScopeGuard.h"
 #include "core/Streams.h"
+#include "core/Units.h"
 #include "core/Strings.h"
 #include "ui/data/cxDataConsts.h"
 #include "ui/foundation/zqCore.h"
@@ -484,19 +485,37 @@ TcxValueTypeClass TcxValueTypeClassList::ItemByCaption(const String& ACaption) c
 
 namespace cxDataStorage {
 
+namespace {
+TcxValueTypeClassList* FRegistry = nullptr;
+
+std::vector<TcxValueTypeClass> BuiltInValueTypes() {
+  return {TcxStringValueType::Class(),   TcxWideStringValueType::Class(), TcxSmallintValueType::Class(),
+          TcxIntegerValueType::Class(),  TcxWordValueType::Class(),       TcxBooleanValueType::Class(),
+          TcxFloatValueType::Class(),    TcxCurrencyValueType::Class(),   TcxDateTimeValueType::Class(),
+          TcxLargeIntValueType::Class(), TcxFMTBcdValueType::Class(),     TcxSQLTimeStampValueType::Class(),
+          TcxVariantValueType::Class(),  TcxObjectValueType::Class()};
+}
+
+void FinalizeUnit() {
+  if (!FRegistry) return;
+  std::vector<TcxValueTypeClass> kinds = BuiltInValueTypes();
+  for (auto it = kinds.rbegin(); it != kinds.rend(); ++it) FRegistry->UnregisterItem(*it);
+  delete FRegistry;
+  FRegistry = nullptr;
+}
+}  // namespace
+
 TcxValueTypeClassList* GetValueTypeRegistry() {
-  static TcxValueTypeClassList* registry = [] {
-    auto* list = new TcxValueTypeClassList();
-    for (TcxValueTypeClass c :
-         {TcxStringValueType::Class(), TcxWideStringValueType::Class(), TcxSmallintValueType::Class(),
-          TcxIntegerValueType::Class(), TcxWordValueType::Class(), TcxBooleanValueType::Class(),
-          TcxFloatValueType::Class(), TcxCurrencyValueType::Class(), TcxDateTimeValueType::Class(),
-          TcxLargeIntValueType::Class(), TcxFMTBcdValueType::Class(), TcxSQLTimeStampValueType::Class(),
-          TcxVariantValueType::Class(), TcxObjectValueType::Class()})
-      list->RegisterItem(c);
-    return list;
-  }();
-  return registry;
+  if (!FRegistry) {
+    FRegistry = new TcxValueTypeClassList();
+    for (TcxValueTypeClass c : BuiltInValueTypes()) FRegistry->RegisterItem(c);
+  }
+  return FRegistry;
+}
+
+void RegisterUnit() {
+  ::RegisterUnit(
+      u"cxDataStorage", [] { GetValueTypeRegistry(); }, &FinalizeUnit);
 }
 
 Integer AddObjectHandle(TObject* AObject) { return static_cast<Integer>(ObjectHandles().Add(AObject)); }

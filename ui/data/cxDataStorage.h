@@ -170,6 +170,9 @@ class TcxValueTypeClassList : public TObject {
 namespace cxDataStorage {
 // The process-wide registry, created on first use with the fourteen kinds.
 TcxValueTypeClassList* GetValueTypeRegistry();
+// Enters the unit in the runtime's unit order: its start-up builds the
+// registry, its shut-down unregisters the kinds and frees it.
+void RegisterUnit();
 // Object values: the storage takes AObject over; nil gives 0.
 Integer AddObjectHandle(TObject* AObject);
 // Nil for 0 or a released handle.

@@ -7,6 +7,7 @@
 #include "tests/support/TestSupport.h"
 #include "tests/ui/data/DataControllerTestUtil.h"
 #include "tests/ui/data/DataTestUtil.h"
+#include "ui/foundation/zqCore.h"
 
 using qvTest::MessageOf;
 
@@ -234,6 +235,25 @@ TEST(DataControllerStream, AFilledControllerRoundTrips) {
   for (Integer r = 0; r < 3; ++r)
     for (Integer i = 0; i < 3; ++i)
       EXPECT_EQ(Text(VarToStrDef(b.GetValue(r, i), u"<null>")), Text(VarToStrDef(a.GetValue(r, i), u"<null>")));
+}
+
+TEST(DataControllerStream, AFormatMarkerInFrontIsSteppedOverOnSavingAndConsumedOnLoading) {
+  TcxDataController a(nullptr);
+  SetUpItems(a, {IntT(), StrT()});
+  AddRows(a, {{Variant(4), Variant(u"four")}});
+  TMemoryStream s;
+  zqCore::WriteUnicodeStreamMarker(&s);
+  const std::string marker(static_cast<const char*>(s.Memory()), 6);
+  s.SetPosition(0);
+  a.SaveToStream(&s);
+  EXPECT_EQ(std::string(static_cast<const char*>(s.Memory()), 6), marker);
+  EXPECT_EQ(s.Size(), 6 + 4 + 15 + 4 + (4 + 19) + (4 + 18) + 4 + (6 + 1 + 1 + 4 + 1 + 4 + 8));
+  s.SetPosition(0);
+  TcxDataController b(nullptr);
+  SetUpItems(b, {IntT(), StrT()});
+  b.LoadFromStream(&s);
+  ASSERT_EQ(b.GetRecordCount(), 1);
+  EXPECT_EQ(Text(VarToStr(b.GetValue(0, 1))), "four");
 }
 
 TEST(DataControllerStream, AStreamThatDoesNotMatchLeavesTheDataIntact) {

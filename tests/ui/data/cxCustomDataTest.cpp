@@ -951,3 +951,97 @@ TEST(DataControllerProvider, ASourceWithoutProviderIgnoresItsDataChangedAndHandl
   EXPECT_EQ(rec.Only("data"), std::vector<std::string>{"data dcField 0 0"});
   c.SetCustomDataSource(nullptr);
 }
+
+TEST(DataControllerCore, DeletingTheNewItemRecordIsReportedAndTheRowGetsAFreshRecord) {
+  TController c;
+  SetUpItems(c, {IntValueType()});
+  AddRows(c, {{Variant(1)}});
+  Integer newItem = c.GetNewItemRecordIndex();
+  c.SetValue(newItem, 0, Variant(7));
+  TNoticeRecorder rec;
+  rec.Attach(c);
+  c.DeleteRecord(newItem);
+  EXPECT_EQ(rec.Only("data"), std::vector<std::string>{"data dcDeleted -1 -1"});
+  Integer fresh = c.GetNewItemRecordIndex();
+  EXPECT_TRUE(VarIsNull(c.GetValue(fresh, 0)));
+  EXPECT_EQ(c.GetRecordCount(), 1);
+}
+
+TEST(DataControllerCore, DescendantsAnswerTheRecordAndDetailHooksAndNameTheirSummaryClass) {
+  struct TSummary : TcxDataSummary {
+    using TcxDataSummary::TcxDataSummary;
+  };
+  struct THooked : TController {
+    std::vector<std::string> Log;
+    THooked() { RecreateClassedParts(); }
+    TcxDataSummaryClass GetSummaryClass() override {
+      return [](TcxCustomDataController* c) -> TcxDataSummary* { return new TSummary(c); };
+    }
+    void DoNewRecord(Integer ARecordIndex) override { Log.push_back("new " + std::to_string(ARecordIndex)); }
+    void DoDetailExpanding(Integer ARecordIndex, Boolean& AAllow) override {
+      AAllow = ARecordIndex != 1;
+      Log.push_back("expanding " + std::to_string(ARecordIndex));
+    }
+    void DoDetailExpanded(Integer ARecordIndex) override { Log.push_back("expanded " + std::to_string(ARecordIndex)); }
+    void DoDetailCollapsing(Integer ARecordIndex, Boolean&) override {
+      Log.push_back("collapsing " + std::to_string(ARecordIndex));
+    }
+    void DoDetailCollapsed(Integer ARecordIndex) override {
+      Log.push_back("collapsed " + std::to_string(ARecordIndex));
+    }
+  } c;
+  EXPECT_NE(dynamic_cast<TSummary*>(c.Summary()), nullptr);
+  SetUpItems(c, {IntValueType()});
+  AddRows(c, {{Variant(1)}, {Variant(2)}});
+  TObject relationItem;
+  c.Relations()->Add(&relationItem);
+  c.OnDetailExpanding = [](TcxCustomDataController*, Integer, Boolean&) { FAIL() << "the hook answers"; };
+  EXPECT_TRUE(c.ChangeDetailExpanding(0, true));
+  EXPECT_FALSE(c.ChangeDetailExpanding(1, true));
+  EXPECT_TRUE(c.ChangeDetailExpanding(0, false));
+  c.SetFocusedRecordIndex(0);
+  c.Append();
+  EXPECT_EQ(c.Log, (std::vector<std::string>{"expanding 0", "expanded 0", "expanding 1", "collapsing 0", "collapsed 0",
+                                             "new " + std::to_string(c.GetEditingRecordIndex())}));
+  c.Cancel();
+}
+
+TEST(DataControllerCore, ItemIndexesFollowTheViewAndNamesMatchWithoutCaseForLettersOnly) {
+  // A view that keeps its own item order, as the vertical grid does.
+  struct TView : TController {
+    std::vector<TObject*> Order;
+    TObject* GetItem(Integer AIndex) override { return Order[static_cast<size_t>(AIndex)]; }
+  } c;
+  TComponent alpha(nullptr), beta(nullptr), gamma(nullptr);
+  alpha.SetName(u"Alpha");
+  beta.SetName(u"Beta_1");
+  gamma.SetName(u"Gamma");
+  c.Order = {&alpha, &beta, &gamma};
+  for (TObject* item : c.Order) c.AddItem(item);
+  c.Order = {&gamma, &alpha, &beta};
+  TNoticeRecorder rec;
+  rec.Attach(c);
+  c.UpdateItemIndexes();
+  EXPECT_EQ(rec.Only("layout"), std::vector<std::string>{"layout"});
+  for (Integer i = 0; i < 3; ++i) EXPECT_EQ(c.Fields()->Items(i)->Item(), c.Order[static_cast<size_t>(i)]) << i;
+  EXPECT_EQ(c.FindItemByName(u"ALPHA"), 1);
+  EXPECT_EQ(c.FindItemByName(u"beta_1"), 2);
+  EXPECT_EQ(c.FindItemByName(u"Beta-1"), -1);
+  EXPECT_EQ(c.FindItemByName(u"Gamm"), -1);
+}
+
+TEST(DataControllerProvider, RecordsOfASourceHoldOnlyTheirHandleWhileScratchRecordsKeepEveryColumn) {
+  TController c;
+  SetUpItems(c, {IntValueType(), StrValueType(), IntValueType()});
+  TWideSource source;
+  c.SetCustomDataSource(&source);
+  TcxValueDefs* defs = c.DataStorage()->ValueDefs();
+  EXPECT_EQ(defs->StoredCount(), 1);
+  EXPECT_EQ(defs->RecordSize(), 1 + 1 + 8);  // flag byte, then the pointer-wide handle
+  EXPECT_EQ(c.GetValue(2, 2).AsInteger(), 20);
+  Integer newItem = c.GetNewItemRecordIndex();
+  c.SetValue(newItem, 1, Variant(u"typed"));
+  EXPECT_EQ(VarToStr(c.GetValue(newItem, 1)), u"typed");
+  c.SetCustomDataSource(nullptr);
+  EXPECT_EQ(defs->StoredCount(), 3);
+}

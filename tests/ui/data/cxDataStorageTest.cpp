@@ -3,6 +3,7 @@
 #include "core/FMTBcd.h"
 #include "core/SqlTimSt.h"
 #include "core/Streams.h"
+#include "core/Units.h"
 #include "tests/ui/data/DataTestUtil.h"
 #include "ui/data/cxDataStorage.h"
 #include "ui/foundation/zqCore.h"
@@ -42,6 +43,19 @@ TEST(ValueTypes, CaptionsAndRegistry) {
   registry->RegisterItem(TcxIntegerValueType::Class());
   EXPECT_EQ(registry->Count(), 14);
   EXPECT_THROW(registry->GetItem(14), EListError);
+}
+
+TEST(ValueTypes, TheUnitsShutDownFreesTheRegistryWithWhatWasAddedToIt) {
+  qvUnits::Clear();
+  cxDataStorage::RegisterUnit();
+  InitializeUnits();
+  cxDataStorage::GetValueTypeRegistry()->RegisterItem(TcxValueType::Class());
+  ASSERT_EQ(cxDataStorage::GetValueTypeRegistry()->Count(), 15);
+  FinalizeUnits();
+  qvUnits::Clear();
+  TcxValueTypeClassList* fresh = cxDataStorage::GetValueTypeRegistry();
+  EXPECT_EQ(fresh->Count(), 14);
+  EXPECT_EQ(fresh->ItemByCaption(u""), nullptr);
 }
 
 TEST(ValueTypes, HeldValuesCompareByKind) {
