@@ -41,6 +41,10 @@ double OutputPosition(const TAVOutputStream* AOst) {
 
 AnsiString FileNameOf(const AVFormatContext* AContext) { return AContext && AContext->url ? AContext->url : ""; }
 
+// A file's name for a message, as the file dialogs show it: the system's
+// bytes, which need not be UTF-8.
+String NameOf(const AVFormatContext* AContext) { return FileNameToString(FileNameOf(AContext)); }
+
 // Encoders of this generation say it through their codec's properties.
 bool IsLosslessEncoder(const AVCodec* ACodec) {
   if (ACodec->capabilities & AV_CODEC_CAP_LOSSLESS) return true;
@@ -497,9 +501,7 @@ void TCustomFFmpeg::SetupVideoEncoder(TAVOutputStream* ost, TAVInputStream* ist)
     const Integer err = ConfigureVideoFilters(ist, ost);
     // A stream whose picture the probe never saw has no packet to show.
     if (err != 0 && (ipar->format < 0 || ipar->width <= 0 || ipar->height <= 0))
-      Fail(u"The video stream of \"" +
-           UnicodeProtocol::UTF8ToFileName(FileNameOf(Finput_files[ist->file_index].ctx).c_str()) +
-           u"\" holds no picture.");
+      Fail(u"The video stream of \"" + NameOf(Finput_files[ist->file_index].ctx) + u"\" holds no picture.");
     if (err != 0) {
       const String earlier = FLastErrMsg;
       FLastErrMsg = earlier.empty() ? String(u"Error opening filters!") : u"Error opening filters: " + earlier;
@@ -798,7 +800,7 @@ void TCustomFFmpeg::WriteHeaders(Integer realOutputs) {
           info->Width = ost->Enc()->width;
           info->Height = ost->Enc()->height;
         }
-      if (!FrameOutput::Attach(info, U(FileNameOf(oc).c_str()))) {
+      if (!FrameOutput::Attach(info, NameOf(oc))) {
         FFLog::LibraryLog(nullptr, AV_LOG_ERROR, "Invalid FrameOutputAdapter\n");
         DumpOutputs(this, Foutput_files.data(), Fnb_output_files, FJoinMode);
         Fail(Format(u"Could not write header for output file #%d (incorrect codec parameters ?)", {i}));
@@ -821,9 +823,9 @@ void TCustomFFmpeg::WriteHeaders(Integer realOutputs) {
       // codec parameters: the file's own error is the message.
       const int ioError = oc->pb && oc->pb->error < 0 ? oc->pb->error : IsWriteError(ret) ? ret : 0;
       const String text =
-          ioError ? OutputErrorText(U(FileNameOf(oc).c_str()), ioError)
+          ioError ? OutputErrorText(NameOf(oc), ioError)
                   : Format(u"Could not write header for output file #%d (incorrect codec parameters ?)", {i});
-      Log(this, llError, OutputErrorText(U(FileNameOf(oc).c_str()), ret));
+      Log(this, llError, OutputErrorText(NameOf(oc), ret));
       DumpOutputs(this, Foutput_files.data(), Fnb_output_files, FJoinMode);
       Fail(text);
     }
@@ -1014,14 +1016,14 @@ bool TCustomFFmpeg::InputReadFailed(Integer fileIndex, AVFormatContext* ic, int 
   if (FBroken) return true;
   if (ret == AVERROR_INVALIDDATA && ++damagedReads < 1000) {
     // Damaged data inside the file: the demuxer resynchronises on the next read.
-    Log(this, llWarning, FFUtils::ErrorText(U(FileNameOf(ic).c_str()), ret));
+    Log(this, llWarning, FFUtils::ErrorText(NameOf(ic), ret));
     const TAVInputFile& file = Finput_files[fileIndex];
     for (Integer i = file.ist_index; i < file.ist_index + file.nb_streams; ++i) Finput_streams[i]->damage_seen = true;
     NoteReadDamage(fileIndex);
     return false;
   }
   // A time-out is no end of the input, nor a damage of it.
-  if (ret == AVERROR_EXIT) Fail(FFUtils::ErrorText(U(FileNameOf(ic).c_str()), ret));
+  if (ret == AVERROR_EXIT) Fail(FFUtils::ErrorText(NameOf(ic), ret));
   NoteInputEnd(fileIndex, ret == AVERROR_EOF || ret == AVERROR_INVALIDDATA ? 0 : ret);
   Finput_eof[fileIndex] = true;
   if (FJoinMode) {
@@ -1281,7 +1283,7 @@ void TCustomFFmpeg::NoteDecodedEnds() {
     const Int64 start = ic->start_time != NoPts ? ic->start_time : 0;
     const Int64 declared = DeclaredFromStart(ic);
     const Int64 length = declared > 0 ? declared : ist->read_end - start;
-    const String name = u"The source \"" + U(FileNameOf(ic).c_str()) + u"\" is damaged or cut short: ";
+    const String name = u"The source \"" + NameOf(ic) + u"\" is damaged or cut short: ";
     const String of = u" of the " + FFUtils::TimeToText(length) + u" it declares.";
     const String what = type == AVMEDIA_TYPE_VIDEO ? u"its video" : u"its sound";
     if (ist->hole_from != NoPts) {
@@ -1317,7 +1319,7 @@ void TCustomFFmpeg::NoteInputEnd(Integer AFile, int ARead) {
   // file, is still its end.
   const Int64 slack = declared ? std::max<Int64>(1000000, promised / 50) : 0;
   if (ARead == 0 && !(declared && reached + slack < promised)) return;
-  const String name = U(FileNameOf(ic).c_str());
+  const String name = NameOf(ic);
   const String length = declared ? u" of the " + FFUtils::TimeToText(promised) + u" it declares" : String();
   String cause = FFUtils::ErrorText(String(), ARead);
   cause.erase(0, 2);
@@ -1720,7 +1722,7 @@ void TCustomFFmpeg::WriteFrame(AVFormatContext* AContext, AVPacket* APacket, TAV
     }
     if (ret < 0) {
       for (size_t k = i + 1; k < ready.size(); ++k) FFAPI::av_packet_free(&ready[k]);
-      Fail(u"av_interleaved_write_frame(): " + OutputErrorText(U(FileNameOf(AContext).c_str()), ret));
+      Fail(u"av_interleaved_write_frame(): " + OutputErrorText(NameOf(AContext), ret));
     }
   }
 }
@@ -1751,7 +1753,7 @@ void TCustomFFmpeg::FinishRun() {
     const int ret = FFAPI::av_write_trailer(oc);
     EndGuardedIO();
     if (ret == AVERROR_EXIT && FBroken) throw TRunStopped();
-    if (ret < 0) Fail(u"av_write_trailer(): " + OutputErrorText(U(FileNameOf(oc).c_str()), ret));
+    if (ret < 0) Fail(u"av_write_trailer(): " + OutputErrorText(NameOf(oc), ret));
     // An error kept in the I/O context (a full disk shows here) makes the
     // output unusable, so the run is not finished.
     if (oc->pb && !(oc->flags & AVFMT_FLAG_CUSTOM_IO) && !(oc->oformat->flags & AVFMT_NOFILE)) {
@@ -1759,7 +1761,7 @@ void TCustomFFmpeg::FinishRun() {
       const int closed = FFAPI::avio_closep(&oc->pb);
       EndGuardedIO();
       if (closed == AVERROR_EXIT && FBroken) throw TRunStopped();
-      if (closed < 0) Fail(OutputErrorText(U(FileNameOf(oc).c_str()), closed));
+      if (closed < 0) Fail(OutputErrorText(NameOf(oc), closed));
     }
     Foutput_state[i].TrailerWritten = true;
   }
@@ -1774,7 +1776,7 @@ void TCustomFFmpeg::FinishRun() {
       if (TOutputFrameInfo* info = RawOutput(0))
         target = FrameOutput::TargetOf(info);
       else
-        target = U(FileNameOf(Foutput_files[0]).c_str());
+        target = NameOf(Foutput_files[0]);
     }
     const String kept = FDamageInside ? u" What was converted is kept" : u" What was converted up to there is kept";
     if (packets == 0)
@@ -1834,9 +1836,9 @@ String TCustomFFmpeg::EmptyOutputReason(Integer ARealOutputs) {
     if (TOutputFrameInfo* info = RawOutput(i))
       output = FrameOutput::TargetOf(info);
     else
-      output = U(FileNameOf(Foutput_files[i]).c_str());
+      output = NameOf(Foutput_files[i]);
     const TAVInputStream* ist = Finput_streams[first->source_index];
-    const String source = U(FileNameOf(Finput_files[ist->file_index].ctx).c_str());
+    const String source = NameOf(Finput_files[ist->file_index].ctx);
     const bool video = kind == AVMEDIA_TYPE_VIDEO;
     return u"Nothing was written to \"" + output + u"\": the " + (video ? u"video" : u"audio") + u" stream of \"" +
            source + u"\" gave no " + (video ? u"picture" : u"sound") + u" to convert.";

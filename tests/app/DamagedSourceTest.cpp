@@ -580,3 +580,24 @@ TEST_F(DamagedSourceTest, LongNamesConvertAndATooLongDVDFolderIsRefusedFirst) {
     EXPECT_FALSE(fs::exists(dvd));
   }
 }
+
+// A name that is not UTF-8 shows in the job's cause as the open dialog
+// lists it (its bytes kept), not as replacement characters.
+TEST_F(DamagedSourceTest, ANameThatIsNotUTF8ShowsInTheCauseAsTheDialogsShowIt) {
+  const std::string whole = WholeMp4(Path("whole.mp4"));
+  qvTest::WriteFile(Path("cut_caf\xe9.mp4"), whole.substr(0, whole.size() * 4 / 10));
+  TSearchRec rec;
+  ASSERT_EQ(FindFirst(W(Path("cut_caf*")), faAnyFile, rec), 0);
+  const String src = W(Temp.Path().string() + "/") + rec.Name;
+  FindClose(rec);
+  const String out = FileNameToString(Path("out_caf\xe9.avi"));
+  Queue("AVI", src, out);
+  const auto [end, reason] = Run();
+  ASSERT_EQ(end, "Fail");
+  String cause;
+  for (const TTerminateInfo& n : Notices)
+    if (n.TaskIndex >= 0 && !n.Finished) cause = n.ExceptionMsg;
+  EXPECT_EQ(cause.rfind(u"The source \"" + src + u"\" is damaged or cut short: ", 0), 0u) << reason;
+  EXPECT_NE(cause.find(u" is kept in \"" + out + u"\"."), String::npos) << reason;
+  EXPECT_EQ(cause.find(u'\xFFFD'), String::npos) << reason;
+}
