@@ -39,6 +39,12 @@ double OutputPosition(const TAVOutputStream* AOst) {
   return AOst->last_written * av_q2d(AOst->st->time_base);
 }
 
+// Where the reader is in the file's bytes; -1 when it does not say. A
+// reader that buffers gives back packets from before it.
+Int64 ReadPlace(const AVFormatContext* AContext) {
+  return AContext->pb ? FFAPI::avio_seek(AContext->pb, 0, SEEK_CUR) : -1;
+}
+
 AnsiString FileNameOf(const AVFormatContext* AContext) { return AContext && AContext->url ? AContext->url : ""; }
 
 // A file's name for a message, as the file dialogs show it: the system's
@@ -945,7 +951,9 @@ int TCustomFFmpeg::ReadInputPacket(TAVInputFile& source, AVFormatContext* ic, AV
     BeginGuardedIO();
     ret = FFAPI::av_read_frame(ic, pkt);
     EndGuardedIO();
-    if (watch.Warned()) NoteReadDamage(static_cast<Integer>(&source - Finput_files.data()));
+    // The warning may tell of bytes lost inside the packet read, before the
+    // stream's next one.
+    if (watch.Warned()) NoteReadDamage(static_cast<Integer>(&source - Finput_files.data()), ReadPlace(ic));
   }
   return ret;
 }
@@ -980,6 +988,11 @@ void TCustomFFmpeg::AdjustInputTimestamps(Integer fileIndex, const AVFormatConte
     const Int64 pktDts = FFAPI::av_rescale_q(pkt->dts, ist->st->time_base, AV_TIME_BASE_Q);
     const Int64 delta = pktDts - ist->next_pts;
     if (std::llabs(delta) > static_cast<Int64>(Fdts_delta_threshold * 1000000.0) || pktDts + 1 < ist->pts) {
+      // A leap ahead past bytes the reader lost is the loss, not a new clock.
+      if (delta > 0 && ist->read_damage && ist->hole_from == NoPts) {
+        ist->hole_from = ist->next_pts - Finput_files_ts_offset[fileIndex];
+        ist->hole_to = pktDts - Finput_files_ts_offset[fileIndex];
+      }
       Finput_files_ts_offset[fileIndex] -= delta;
       const Int64 back = FFAPI::av_rescale_q(delta, AV_TIME_BASE_Q, ist->st->time_base);
       pkt->dts -= back;
@@ -1019,7 +1032,7 @@ bool TCustomFFmpeg::InputReadFailed(Integer fileIndex, AVFormatContext* ic, int 
     Log(this, llWarning, FFUtils::ErrorText(NameOf(ic), ret));
     const TAVInputFile& file = Finput_files[fileIndex];
     for (Integer i = file.ist_index; i < file.ist_index + file.nb_streams; ++i) Finput_streams[i]->damage_seen = true;
-    NoteReadDamage(fileIndex);
+    NoteReadDamage(fileIndex, ReadPlace(ic));
     return false;
   }
   // A time-out is no end of the input, nor a damage of it.
@@ -1106,6 +1119,7 @@ void TCustomFFmpeg::TranscodeLoop() {
     }
     damagedReads = 0;
     NoteInputReach(Finput_files[fileIndex], ic, pkt);
+    NoteLostBytes(fileIndex, pkt);
     notReady.assign(Fnb_input_files, false);
     notReadyCount = 0;
 
@@ -1155,22 +1169,51 @@ Int64 DeclaredFromStart(const AVFormatContext* AContext) {
 
 // Loss by damage shorter than this is a few concealed frames, not a stretch.
 constexpr Int64 DamagedStretch = 1000000;
+// More bytes between two packets read in the file's order than a container
+// puts between its packets (headers, padding, an index chunk) were passed
+// over by the reader.
+constexpr Int64 ContainerOverhead = 4096;
 
 }  // namespace
 
-void TCustomFFmpeg::NoteReadDamage(Integer fileIndex) {
+void TCustomFFmpeg::NoteReadDamage(Integer fileIndex, Int64 AAt) {
   const TAVInputFile& file = Finput_files[fileIndex];
-  for (Integer i = file.ist_index; i < file.ist_index + file.nb_streams; ++i) Finput_streams[i]->read_damage = true;
+  for (Integer i = file.ist_index; i < file.ist_index + file.nb_streams; ++i) {
+    TAVInputStream* ist = Finput_streams[i];
+    ist->damage_pos = ist->read_damage ? std::max(ist->damage_pos, AAt) : AAt;
+    ist->read_damage = true;
+    ist->damage_packets = 0;
+  }
 }
 
-// The packets of a stream jump a second or more ahead: after the reader's
-// warning, or together with a stream of the other kind (sound beside
-// picture), that stretch of the source was lost. Measured after the times
-// were made continuous, so a reset of a broadcast's clock is no jump.
+// The reader's signs in the packet itself: marked corrupt (a transport
+// stream's lost packets), read while the reader warned as the file was
+// probed, or lying past bytes that no packet took. Packets of one block
+// (laced sound) share its place.
+void TCustomFFmpeg::NoteLostBytes(Integer fileIndex, const AVPacket* pkt) {
+  TAVInputFile& file = Finput_files[fileIndex];
+  const Int64 at = pkt->pos >= 0 ? pkt->pos : file.last_pos;
+  if (pkt->flags & AV_PKT_FLAG_CORRUPT) NoteReadDamage(fileIndex, std::max(at, ReadPlace(file.ctx)));
+  if (at >= 0 && at < file.probe_damage_end) NoteReadDamage(fileIndex, file.probe_damage_end);
+  if (pkt->pos < 0) return;
+  if (pkt->pos < file.last_pos) file.in_file_order = false;
+  if (file.in_file_order && file.bytes_end >= 0 && pkt->pos - file.bytes_end > ContainerOverhead)
+    NoteReadDamage(fileIndex, pkt->pos - 1);
+  file.block_end = pkt->pos == file.last_pos ? file.block_end + pkt->size : pkt->pos + pkt->size;
+  file.last_pos = pkt->pos;
+  file.bytes_end = std::max(file.bytes_end, file.block_end);
+}
+
+// The packets of a stream jump a second or more ahead after a sign that
+// bytes were lost: that stretch of the source was lost. Without one the
+// jump is the source's own, and a recording paused with its clocks
+// running jumps picture and sound at once. Measured after the times were
+// made continuous, so a reset of a broadcast's clock is no jump.
 void TCustomFFmpeg::NotePacketJump(Integer fileIndex, TAVInputStream* ist, const AVPacket* pkt) {
   const AVMediaType type = ist->st->codecpar->codec_type;
   const bool warned = ist->read_damage;
-  ist->read_damage = false;
+  // A stream whose packets tell no place is watched for a few packets.
+  if (warned && ((pkt->pos >= 0 && pkt->pos > ist->damage_pos) || ++ist->damage_packets > 64)) ist->read_damage = false;
   if (type != AVMEDIA_TYPE_VIDEO && type != AVMEDIA_TYPE_AUDIO) return;
   const Int64 at = pkt->dts != NoPts ? pkt->dts : pkt->pts;
   if (at == NoPts) return;
@@ -1180,30 +1223,13 @@ void TCustomFFmpeg::NotePacketJump(Integer fileIndex, TAVInputStream* ist, const
   const Int64 to = from + FFAPI::av_rescale_q(std::max<Int64>(pkt->duration, 0), ist->st->time_base, AV_TIME_BASE_Q);
   const Int64 end = ist->packet_end;
   if (end == NoPts || to > end) ist->packet_end = to;
-  if (end == NoPts || from - end < DamagedStretch) return;
+  if (!warned || end == NoPts || from <= end) return;
   const Int64 offset = Finput_files_ts_offset[fileIndex];
-  auto lost = [offset](TAVInputStream* s, Int64 AFrom, Int64 ATo) {
-    if (s->hole_from != NoPts) return;
-    s->hole_from = AFrom - offset;
-    s->hole_to = ATo - offset;
-  };
-  if (warned) lost(ist, end, from);
-  ist->jump_from = end;
-  ist->jump_to = from;
-  const TAVInputFile& file = Finput_files[fileIndex];
-  // A broadcast's or a disc's clock may leap at a splice or a cell: there,
-  // only the reader's warning tells damage.
-  if (file.ctx->iformat->flags & AVFMT_TS_DISCONT) return;
-  for (Integer i = file.ist_index; i < file.ist_index + file.nb_streams; ++i) {
-    TAVInputStream* other = Finput_streams[i];
-    const AVMediaType otherType = other->st->codecpar->codec_type;
-    if (other == ist || otherType == type || (otherType != AVMEDIA_TYPE_VIDEO && otherType != AVMEDIA_TYPE_AUDIO) ||
-        other->jump_from == NoPts)
-      continue;
-    if (std::max(other->jump_from, end) >= std::min(other->jump_to, from)) continue;
-    lost(other, other->jump_from, other->jump_to);
-    lost(ist, end, from);
-  }
+  ist->lost_from = end - offset;
+  ist->lost_to = from - offset;
+  if (from - end < DamagedStretch || ist->hole_from != NoPts) return;
+  ist->hole_from = ist->lost_from;
+  ist->hole_to = ist->lost_to;
 }
 
 // A reader that resynchronises past damage and counts its packets (AVI)
@@ -1218,6 +1244,18 @@ void TCustomFFmpeg::NoteIndexedPlace(TAVInputStream* ist, const AVPacket* pkt) {
   const int count = FFAPI::avformat_index_get_entries_count(st);
   const Int64 at = pkt->dts != NoPts ? pkt->dts : pkt->pts;
   if (count <= 0 || at == NoPts) return;
+  // An index that plays a place twice or goes back (an MP4's edit list)
+  // cannot tell a packet's time by its place.
+  if (ist->index_in_order < 0) {
+    ist->index_in_order = 1;
+    Int64 before = -1;
+    for (int i = 0; i < count && ist->index_in_order; ++i) {
+      const AVIndexEntry* e = FFAPI::avformat_index_get_entry(st, i);
+      if (e && e->pos <= before) ist->index_in_order = 0;
+      if (e) before = e->pos;
+    }
+  }
+  if (!ist->index_in_order) return;
   // The first entry at or past the packet's header; the places rise with the times.
   constexpr Int64 ChunkHeader = 8;
   int lo = 0, hi = count - 1;
@@ -1255,7 +1293,11 @@ void TCustomFFmpeg::NoteDecoded(TAVInputStream* AIst, const AVFrame* AFrame) {
   }
   from -= offset;
   to -= offset;
-  if (AIst->damage_seen && AIst->decoded_end != NoPts && from - AIst->decoded_end >= DamagedStretch &&
+  // Past packets lost to damage, the decoder may lose the frames up to the
+  // next key frame too.
+  const bool lostBefore = AIst->lost_from != NoPts && AIst->decoded_end != NoPts &&
+                          std::max(AIst->lost_from, AIst->decoded_end) < std::min(AIst->lost_to, from);
+  if ((AIst->damage_seen || lostBefore) && AIst->decoded_end != NoPts && from - AIst->decoded_end >= DamagedStretch &&
       AIst->hole_from == NoPts) {
     AIst->hole_from = AIst->decoded_end;
     AIst->hole_to = from;
