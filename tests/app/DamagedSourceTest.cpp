@@ -741,3 +741,59 @@ TEST_F(DamagedSourceTest, ANameThatIsNotUTF8ShowsInTheCauseAsTheDialogsShowIt) {
   EXPECT_NE(cause.find(u" is kept in \"" + out + u"\"."), String::npos) << reason;
   EXPECT_EQ(cause.find(u'\xFFFD'), String::npos) << reason;
 }
+
+namespace {
+
+// The MKV with its clusters from 40 % to 60 % of its bytes turned into one
+// Void element: the reader passes over them without a word, and only the
+// places of its packets show the bytes lost.
+void VoidClusters(const std::string& AFrom, const std::string& ATo) {
+  std::string bytes = qvTest::ReadFile(AFrom);
+  const std::string cluster = "\x1f\x43\xb6\x75";
+  const size_t from = bytes.find(cluster, bytes.size() * 4 / 10);
+  const size_t to = bytes.find(cluster, bytes.size() * 6 / 10);
+  ASSERT_NE(from, std::string::npos);
+  ASSERT_NE(to, std::string::npos);
+  // The Void's ID, its size in 8 bytes, then its body.
+  std::string element = "\xec\x01";
+  const uint64_t body = to - from - 9;
+  for (int i = 6; i >= 0; --i) element += static_cast<char>(body >> (8 * i));
+  bytes.replace(from, element.size(), element);
+  qvTest::WriteFile(ATo, bytes);
+}
+
+}  // namespace
+
+// Sources of one kind only: a jump of their one stream past bytes the
+// reader passed over is loss, with no other stream to compare with.
+TEST_F(DamagedSourceTest, BytesPassedOverInASourceOfOneKindFailTheJob) {
+  std::vector<std::string> whole = TenSeconds();
+  whole.push_back(Path("whole.mkv"));
+  Ffmpeg(whole);
+  Ffmpeg({"-i", Path("whole.mkv"), "-vn", "-c:a", "pcm_s16le", Path("sound.mkv")});
+  Ffmpeg({"-i", Path("whole.mkv"), "-an", "-c", "copy", Path("pictures.mkv")});
+  struct TCase {
+    const char* Whole;
+    const char* Damaged;
+    const char* Profile;
+    const char* What;
+  } cases[] = {
+      {"sound.mkv", "sound-void.mkv", "MP3", "its sound"},
+      {"pictures.mkv", "pictures-void.mkv", "MKV", "its video"},
+  };
+  int n = 0;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Damaged);
+    const std::string src = Path(c.Damaged);
+    VoidClusters(Path(c.Whole), src);
+    const std::string out = OutputPath(W(c.Profile), "void" + std::to_string(++n));
+    Queue(c.Profile, W(src), W(out));
+    const auto [end, reason] = Run();
+    EXPECT_EQ(end, "Fail") << reason;
+    EXPECT_EQ(
+        reason.rfind(
+            "The source \"" + src + "\" is damaged or cut short: " + c.What + " could not be decoded from 00:00:0", 0),
+        0u)
+        << reason;
+  }
+}
