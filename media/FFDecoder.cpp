@@ -263,7 +263,7 @@ void TCustomDecoder::CountStreams() {
   if (!FFileHandle) return;
   Int64 size = FFileHandle->pb ? FFAPI::avio_size(FFileHandle->pb) : -1;
   if (size <= 0) {
-    const String name = U(FFileHandle->url);
+    const String name = FileNameToString(FFileHandle->url ? FFileHandle->url : "");
     const Int64 onDisk = name.empty() ? -1 : MyUtils::GetFileSize(name);
     if (onDisk >= 0) size = onDisk;
   }
@@ -459,7 +459,7 @@ String TCustomDecoder::FileName() {
     Report(llWarning, u"file not loaded.");
     return String();
   }
-  return U(FFileHandle->url);
+  return FileNameToString(FFileHandle->url ? FFileHandle->url : "");
 }
 
 String TCustomDecoder::FormatName() {
@@ -485,7 +485,7 @@ String TCustomDecoder::FileInfoText() {
   }
   AVFormatContext* ic = FFileHandle;
   std::vector<String> lines;
-  lines.push_back(Format(u"File Name: %s", {U(ic->url)}));
+  lines.push_back(Format(u"File Name: %s", {FileNameToString(ic->url ? ic->url : "")}));
   lines.push_back(Format(u"Format Name: %s", {U(ic->iformat->name)}));
   if (ic->iformat->long_name) lines.push_back(Format(u"Format Long Name: %s", {U(ic->iformat->long_name)}));
   lines.push_back(Format(u"File Size: %s", {MyUtils::SizeToText(FFileSize)}));

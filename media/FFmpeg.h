@@ -79,6 +79,17 @@ struct TAVInputFile {
   size_t queued_next = 0;
   // The end of the latest packet read, in microseconds of the file's clock.
   Int64 reached = FFUtils::NoTimestamp;
+  // Where the packets lie in the file's bytes: the end of the furthest one
+  // and the place of the latest. A reader that takes its packets in the
+  // file's order (not by an index, as MP4's does) shows bytes it passed
+  // over as a skip between them.
+  Int64 bytes_end = -1;
+  Int64 last_pos = -1;
+  Int64 block_end = -1;
+  bool in_file_order = true;
+  // The bytes read while the file was opened and probed, when the reader
+  // warned then: its packets from there come without the warning again.
+  Int64 probe_damage_end = -1;
 };
 
 struct TAVStreamMap {
@@ -549,7 +560,9 @@ class TCustomFFmpeg : public TObject, public TConverterSettings {
   void NoteInputReach(TAVInputFile& source, const AVFormatContext* ic, const AVPacket* pkt);
   void AdjustInputTimestamps(Integer fileIndex, const AVFormatContext* ic, TAVInputStream* ist, AVPacket* pkt);
   void NotePacketJump(Integer fileIndex, TAVInputStream* ist, const AVPacket* pkt);
-  void NoteReadDamage(Integer fileIndex);
+  // AAt: the place in the file's bytes past which the loss lies, or -1.
+  void NoteReadDamage(Integer fileIndex, Int64 AAt);
+  void NoteLostBytes(Integer fileIndex, const AVPacket* pkt);
   void NoteIndexedPlace(TAVInputStream* ist, const AVPacket* pkt);
   bool PastRecordingTime(TAVInputStream* ist, const AVPacket* pkt);
   bool InputReadFailed(Integer fileIndex, AVFormatContext* ic, int ret, Integer& damagedReads);

@@ -136,17 +136,24 @@ void ScanPackets(AVFormatContext* AContext, std::vector<AVPacket*>& AQueued, siz
   while (AQueued.size() < MaxPackets) {
     AVPacket* pkt = FFAPI::av_packet_alloc();
     if (!pkt) return;
+    const FFLog::TContextWarningWatch watch(AContext);
     const int ret = FFAPI::av_read_frame(AContext, pkt);
     if (ret == AVERROR(EAGAIN) && ++retries < 100) {
       FFAPI::av_packet_free(&pkt);
       Sleep(10);
       continue;
     }
+    // The run takes these packets without reading them again: a warning
+    // of the reader, or damage it resynchronised past, goes with the packet
+    // it came with, or the last one before it.
+    const bool damaged = watch.Warned() || ret == AVERROR_INVALIDDATA;
     if (ret < 0) {
       // The run reads on from here and meets the same end or error.
+      if (damaged && !AQueued.empty()) AQueued.back()->flags |= AV_PKT_FLAG_CORRUPT;
       FFAPI::av_packet_free(&pkt);
       return;
     }
+    if (damaged) pkt->flags |= AV_PKT_FLAG_CORRUPT;
     AQueued.push_back(pkt);
     if (!AVisit(pkt)) return;
   }
@@ -633,6 +640,9 @@ bool TCustomFFmpeg::OpenInputFile(const String& AFileName) {
   AVFormatContext* ic = FFAPI::avformat_alloc_context();
   if (!ic) Fail(u"avformat_alloc_context failed");
 
+  // The packets that probing reads come to the run without the reader's
+  // warnings again.
+  const FFLog::TContextWarningWatch probeWatch(ic);
   AVDictionary* params = InputOpenParameters(ic);
   if (!ForceInputCodecs(ic, params)) return false;
   ic->flags |= AVFMT_FLAG_NONBLOCK;
@@ -673,6 +683,10 @@ bool TCustomFFmpeg::OpenInputFile(const String& AFileName) {
   if (Fverbose >= 0) FFAPI::av_dump_format(ic, Fnb_input_files, name.c_str(), 0);
 
   AddInputFile(ic, firstStream, customIO, queued);
+  // A broadcast's clock may leap anywhere, so a jump among those packets
+  // is loss only when the reader warned while it read them.
+  if (probeWatch.Warned() && ic->pb && (ic->iformat->flags & AVFMT_TS_DISCONT))
+    Finput_files[Fnb_input_files - 1].probe_damage_end = FFAPI::avio_seek(ic->pb, 0, SEEK_CUR);
   ResetInputOptions();
   return true;
 }

@@ -53,15 +53,24 @@ struct TAVInputStream {
   bool damage_seen = false;
   Int64 hole_from = AV_NOPTS_VALUE;
   Int64 hole_to = AV_NOPTS_VALUE;
-  // Readers that resynchronise past damaged data keep no error for it:
-  // whether they warned since the stream's last packet, where its packets
-  // reached on the run's clock, and its last jump past a second (a hole
-  // of the sound beside one of the picture is lost data, either alone a
-  // pause of the recording).
+  // Readers that resynchronise past damaged data keep no error for it.
+  // Whether a sign that bytes were lost (the reader's warning, a read
+  // error, a packet marked corrupt, a skip in the packets' places) came
+  // before the stream's packets reached past the place of that loss, and
+  // where its packets reached on the run's clock: a jump of the stream's
+  // packets is lost data only after such a sign; without one it is the
+  // source's own (a paused recording). The latest stretch so lost, on the
+  // file's clock, tells a gap in the decoded frames that spans it (the
+  // pictures up to the next key picture) from the source's own.
   bool read_damage = false;
+  Int64 damage_pos = -1;
+  Integer damage_packets = 0;
   Int64 packet_end = AV_NOPTS_VALUE;
-  Int64 jump_from = AV_NOPTS_VALUE;
-  Int64 jump_to = AV_NOPTS_VALUE;
+  Int64 lost_from = AV_NOPTS_VALUE;
+  Int64 lost_to = AV_NOPTS_VALUE;
+  // Whether the places in the stream's index rise with its times; -1 until
+  // looked at.
+  Integer index_in_order = -1;
 };
 
 struct TAVOutputStream {

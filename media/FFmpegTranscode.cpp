@@ -42,7 +42,17 @@ double OutputPosition(const TAVOutputStream* AOst) {
   return AOst->last_written * av_q2d(AOst->st->time_base);
 }
 
+// Where the reader is in the file's bytes; -1 when it does not say. A
+// reader that buffers gives back packets from before it.
+Int64 ReadPlace(const AVFormatContext* AContext) {
+  return AContext->pb ? FFAPI::avio_seek(AContext->pb, 0, SEEK_CUR) : -1;
+}
+
 AnsiString FileNameOf(const AVFormatContext* AContext) { return AContext && AContext->url ? AContext->url : ""; }
+
+// A file's name for a message, as the file dialogs show it: the system's
+// bytes, which need not be UTF-8.
+String NameOf(const AVFormatContext* AContext) { return FileNameToString(FileNameOf(AContext)); }
 
 // Encoders of this generation say it through their codec's properties.
 bool IsLosslessEncoder(const AVCodec* ACodec) {
@@ -500,9 +510,7 @@ void TCustomFFmpeg::SetupVideoEncoder(TAVOutputStream* ost, TAVInputStream* ist)
     const Integer err = ConfigureVideoFilters(ist, ost);
     // A stream whose picture the probe never saw has no packet to show.
     if (err != 0 && (ipar->format < 0 || ipar->width <= 0 || ipar->height <= 0))
-      Fail(u"The video stream of \"" +
-           UnicodeProtocol::UTF8ToFileName(FileNameOf(Finput_files[ist->file_index].ctx).c_str()) +
-           u"\" holds no picture.");
+      Fail(u"The video stream of \"" + NameOf(Finput_files[ist->file_index].ctx) + u"\" holds no picture.");
     if (err != 0) {
       const String earlier = FLastErrMsg;
       FLastErrMsg = earlier.empty() ? String(u"Error opening filters!") : u"Error opening filters: " + earlier;
@@ -854,7 +862,7 @@ void TCustomFFmpeg::WriteHeaders(Integer realOutputs) {
           info->Width = ost->Enc()->width;
           info->Height = ost->Enc()->height;
         }
-      if (!FrameOutput::Attach(info, U(FileNameOf(oc).c_str()))) {
+      if (!FrameOutput::Attach(info, NameOf(oc))) {
         FFLog::LibraryLog(nullptr, AV_LOG_ERROR, "Invalid FrameOutputAdapter\n");
         DumpOutputs(this, Foutput_files.data(), Fnb_output_files, FJoinMode);
         Fail(Format(u"Could not write header for output file #%d (incorrect codec parameters ?)", {i}));
@@ -877,9 +885,9 @@ void TCustomFFmpeg::WriteHeaders(Integer realOutputs) {
       // codec parameters: the file's own error is the message.
       const int ioError = oc->pb && oc->pb->error < 0 ? oc->pb->error : IsWriteError(ret) ? ret : 0;
       const String text =
-          ioError ? OutputErrorText(U(FileNameOf(oc).c_str()), ioError)
+          ioError ? OutputErrorText(NameOf(oc), ioError)
                   : Format(u"Could not write header for output file #%d (incorrect codec parameters ?)", {i});
-      Log(this, llError, OutputErrorText(U(FileNameOf(oc).c_str()), ret));
+      Log(this, llError, OutputErrorText(NameOf(oc), ret));
       DumpOutputs(this, Foutput_files.data(), Fnb_output_files, FJoinMode);
       Fail(text);
     }
@@ -999,7 +1007,9 @@ int TCustomFFmpeg::ReadInputPacket(TAVInputFile& source, AVFormatContext* ic, AV
     BeginGuardedIO();
     ret = FFAPI::av_read_frame(ic, pkt);
     EndGuardedIO();
-    if (watch.Warned()) NoteReadDamage(static_cast<Integer>(&source - Finput_files.data()));
+    // The warning may tell of bytes lost inside the packet read, before the
+    // stream's next one.
+    if (watch.Warned()) NoteReadDamage(static_cast<Integer>(&source - Finput_files.data()), ReadPlace(ic));
   }
   return ret;
 }
@@ -1034,6 +1044,11 @@ void TCustomFFmpeg::AdjustInputTimestamps(Integer fileIndex, const AVFormatConte
     const Int64 pktDts = FFAPI::av_rescale_q(pkt->dts, ist->st->time_base, AV_TIME_BASE_Q);
     const Int64 delta = pktDts - ist->next_pts;
     if (std::llabs(delta) > static_cast<Int64>(Fdts_delta_threshold * 1000000.0) || pktDts + 1 < ist->pts) {
+      // A leap ahead past bytes the reader lost is the loss, not a new clock.
+      if (delta > 0 && ist->read_damage && ist->hole_from == NoPts) {
+        ist->hole_from = ist->next_pts - Finput_files_ts_offset[fileIndex];
+        ist->hole_to = pktDts - Finput_files_ts_offset[fileIndex];
+      }
       Finput_files_ts_offset[fileIndex] -= delta;
       const Int64 back = FFAPI::av_rescale_q(delta, AV_TIME_BASE_Q, ist->st->time_base);
       pkt->dts -= back;
@@ -1070,14 +1085,14 @@ bool TCustomFFmpeg::InputReadFailed(Integer fileIndex, AVFormatContext* ic, int 
   if (FBroken) return true;
   if (ret == AVERROR_INVALIDDATA && ++damagedReads < 1000) {
     // Damaged data inside the file: the demuxer resynchronises on the next read.
-    Log(this, llWarning, FFUtils::ErrorText(U(FileNameOf(ic).c_str()), ret));
+    Log(this, llWarning, FFUtils::ErrorText(NameOf(ic), ret));
     const TAVInputFile& file = Finput_files[fileIndex];
     for (Integer i = file.ist_index; i < file.ist_index + file.nb_streams; ++i) Finput_streams[i]->damage_seen = true;
-    NoteReadDamage(fileIndex);
+    NoteReadDamage(fileIndex, ReadPlace(ic));
     return false;
   }
   // A time-out is no end of the input, nor a damage of it.
-  if (ret == AVERROR_EXIT) Fail(FFUtils::ErrorText(U(FileNameOf(ic).c_str()), ret));
+  if (ret == AVERROR_EXIT) Fail(FFUtils::ErrorText(NameOf(ic), ret));
   NoteInputEnd(fileIndex, ret == AVERROR_EOF || ret == AVERROR_INVALIDDATA ? 0 : ret);
   Finput_eof[fileIndex] = true;
   if (FJoinMode) {
@@ -1160,6 +1175,7 @@ void TCustomFFmpeg::TranscodeLoop() {
     }
     damagedReads = 0;
     NoteInputReach(Finput_files[fileIndex], ic, pkt);
+    NoteLostBytes(fileIndex, pkt);
     notReady.assign(Fnb_input_files, false);
     notReadyCount = 0;
 
@@ -1209,22 +1225,51 @@ Int64 DeclaredFromStart(const AVFormatContext* AContext) {
 
 // Loss by damage shorter than this is a few concealed frames, not a stretch.
 constexpr Int64 DamagedStretch = 1000000;
+// More bytes between two packets read in the file's order than a container
+// puts between its packets (headers, padding, an index chunk) were passed
+// over by the reader.
+constexpr Int64 ContainerOverhead = 4096;
 
 }  // namespace
 
-void TCustomFFmpeg::NoteReadDamage(Integer fileIndex) {
+void TCustomFFmpeg::NoteReadDamage(Integer fileIndex, Int64 AAt) {
   const TAVInputFile& file = Finput_files[fileIndex];
-  for (Integer i = file.ist_index; i < file.ist_index + file.nb_streams; ++i) Finput_streams[i]->read_damage = true;
+  for (Integer i = file.ist_index; i < file.ist_index + file.nb_streams; ++i) {
+    TAVInputStream* ist = Finput_streams[i];
+    ist->damage_pos = ist->read_damage ? std::max(ist->damage_pos, AAt) : AAt;
+    ist->read_damage = true;
+    ist->damage_packets = 0;
+  }
 }
 
-// The packets of a stream jump a second or more ahead: after the reader's
-// warning, or together with a stream of the other kind (sound beside
-// picture), that stretch of the source was lost. Measured after the times
-// were made continuous, so a reset of a broadcast's clock is no jump.
+// The reader's signs in the packet itself: marked corrupt (a transport
+// stream's lost packets), read while the reader warned as the file was
+// probed, or lying past bytes that no packet took. Packets of one block
+// (laced sound) share its place.
+void TCustomFFmpeg::NoteLostBytes(Integer fileIndex, const AVPacket* pkt) {
+  TAVInputFile& file = Finput_files[fileIndex];
+  const Int64 at = pkt->pos >= 0 ? pkt->pos : file.last_pos;
+  if (pkt->flags & AV_PKT_FLAG_CORRUPT) NoteReadDamage(fileIndex, std::max(at, ReadPlace(file.ctx)));
+  if (at >= 0 && at < file.probe_damage_end) NoteReadDamage(fileIndex, file.probe_damage_end);
+  if (pkt->pos < 0) return;
+  if (pkt->pos < file.last_pos) file.in_file_order = false;
+  if (file.in_file_order && file.bytes_end >= 0 && pkt->pos - file.bytes_end > ContainerOverhead)
+    NoteReadDamage(fileIndex, pkt->pos - 1);
+  file.block_end = pkt->pos == file.last_pos ? file.block_end + pkt->size : pkt->pos + pkt->size;
+  file.last_pos = pkt->pos;
+  file.bytes_end = std::max(file.bytes_end, file.block_end);
+}
+
+// The packets of a stream jump a second or more ahead after a sign that
+// bytes were lost: that stretch of the source was lost. Without one the
+// jump is the source's own, and a recording paused with its clocks
+// running jumps picture and sound at once. Measured after the times were
+// made continuous, so a reset of a broadcast's clock is no jump.
 void TCustomFFmpeg::NotePacketJump(Integer fileIndex, TAVInputStream* ist, const AVPacket* pkt) {
   const AVMediaType type = ist->st->codecpar->codec_type;
   const bool warned = ist->read_damage;
-  ist->read_damage = false;
+  // A stream whose packets tell no place is watched for a few packets.
+  if (warned && ((pkt->pos >= 0 && pkt->pos > ist->damage_pos) || ++ist->damage_packets > 64)) ist->read_damage = false;
   if (type != AVMEDIA_TYPE_VIDEO && type != AVMEDIA_TYPE_AUDIO) return;
   const Int64 at = pkt->dts != NoPts ? pkt->dts : pkt->pts;
   if (at == NoPts) return;
@@ -1234,30 +1279,13 @@ void TCustomFFmpeg::NotePacketJump(Integer fileIndex, TAVInputStream* ist, const
   const Int64 to = from + FFAPI::av_rescale_q(std::max<Int64>(pkt->duration, 0), ist->st->time_base, AV_TIME_BASE_Q);
   const Int64 end = ist->packet_end;
   if (end == NoPts || to > end) ist->packet_end = to;
-  if (end == NoPts || from - end < DamagedStretch) return;
+  if (!warned || end == NoPts || from <= end) return;
   const Int64 offset = Finput_files_ts_offset[fileIndex];
-  auto lost = [offset](TAVInputStream* s, Int64 AFrom, Int64 ATo) {
-    if (s->hole_from != NoPts) return;
-    s->hole_from = AFrom - offset;
-    s->hole_to = ATo - offset;
-  };
-  if (warned) lost(ist, end, from);
-  ist->jump_from = end;
-  ist->jump_to = from;
-  const TAVInputFile& file = Finput_files[fileIndex];
-  // A broadcast's or a disc's clock may leap at a splice or a cell: there,
-  // only the reader's warning tells damage.
-  if (file.ctx->iformat->flags & AVFMT_TS_DISCONT) return;
-  for (Integer i = file.ist_index; i < file.ist_index + file.nb_streams; ++i) {
-    TAVInputStream* other = Finput_streams[i];
-    const AVMediaType otherType = other->st->codecpar->codec_type;
-    if (other == ist || otherType == type || (otherType != AVMEDIA_TYPE_VIDEO && otherType != AVMEDIA_TYPE_AUDIO) ||
-        other->jump_from == NoPts)
-      continue;
-    if (std::max(other->jump_from, end) >= std::min(other->jump_to, from)) continue;
-    lost(other, other->jump_from, other->jump_to);
-    lost(ist, end, from);
-  }
+  ist->lost_from = end - offset;
+  ist->lost_to = from - offset;
+  if (from - end < DamagedStretch || ist->hole_from != NoPts) return;
+  ist->hole_from = ist->lost_from;
+  ist->hole_to = ist->lost_to;
 }
 
 // A reader that resynchronises past damage and counts its packets (AVI)
@@ -1272,6 +1300,18 @@ void TCustomFFmpeg::NoteIndexedPlace(TAVInputStream* ist, const AVPacket* pkt) {
   const int count = FFAPI::avformat_index_get_entries_count(st);
   const Int64 at = pkt->dts != NoPts ? pkt->dts : pkt->pts;
   if (count <= 0 || at == NoPts) return;
+  // An index that plays a place twice or goes back (an MP4's edit list)
+  // cannot tell a packet's time by its place.
+  if (ist->index_in_order < 0) {
+    ist->index_in_order = 1;
+    Int64 before = -1;
+    for (int i = 0; i < count && ist->index_in_order; ++i) {
+      const AVIndexEntry* e = FFAPI::avformat_index_get_entry(st, i);
+      if (e && e->pos <= before) ist->index_in_order = 0;
+      if (e) before = e->pos;
+    }
+  }
+  if (!ist->index_in_order) return;
   // The first entry at or past the packet's header; the places rise with the times.
   constexpr Int64 ChunkHeader = 8;
   int lo = 0, hi = count - 1;
@@ -1309,7 +1349,11 @@ void TCustomFFmpeg::NoteDecoded(TAVInputStream* AIst, const AVFrame* AFrame) {
   }
   from -= offset;
   to -= offset;
-  if (AIst->damage_seen && AIst->decoded_end != NoPts && from - AIst->decoded_end >= DamagedStretch &&
+  // Past packets lost to damage, the decoder may lose the frames up to the
+  // next key frame too.
+  const bool lostBefore = AIst->lost_from != NoPts && AIst->decoded_end != NoPts &&
+                          std::max(AIst->lost_from, AIst->decoded_end) < std::min(AIst->lost_to, from);
+  if ((AIst->damage_seen || lostBefore) && AIst->decoded_end != NoPts && from - AIst->decoded_end >= DamagedStretch &&
       AIst->hole_from == NoPts) {
     AIst->hole_from = AIst->decoded_end;
     AIst->hole_to = from;
@@ -1337,7 +1381,7 @@ void TCustomFFmpeg::NoteDecodedEnds() {
     const Int64 start = ic->start_time != NoPts ? ic->start_time : 0;
     const Int64 declared = DeclaredFromStart(ic);
     const Int64 length = declared > 0 ? declared : ist->read_end - start;
-    const String name = u"The source \"" + U(FileNameOf(ic).c_str()) + u"\" is damaged or cut short: ";
+    const String name = u"The source \"" + NameOf(ic) + u"\" is damaged or cut short: ";
     const String of = u" of the " + FFUtils::TimeToText(length) + u" it declares.";
     const String what = type == AVMEDIA_TYPE_VIDEO ? u"its video" : u"its sound";
     if (ist->hole_from != NoPts) {
@@ -1373,7 +1417,7 @@ void TCustomFFmpeg::NoteInputEnd(Integer AFile, int ARead) {
   // file, is still its end.
   const Int64 slack = declared ? std::max<Int64>(1000000, promised / 50) : 0;
   if (ARead == 0 && !(declared && reached + slack < promised)) return;
-  const String name = U(FileNameOf(ic).c_str());
+  const String name = NameOf(ic);
   const String length = declared ? u" of the " + FFUtils::TimeToText(promised) + u" it declares" : String();
   String cause = FFUtils::ErrorText(String(), ARead);
   cause.erase(0, 2);
@@ -1776,7 +1820,7 @@ void TCustomFFmpeg::WriteFrame(AVFormatContext* AContext, AVPacket* APacket, TAV
     }
     if (ret < 0) {
       for (size_t k = i + 1; k < ready.size(); ++k) FFAPI::av_packet_free(&ready[k]);
-      Fail(u"av_interleaved_write_frame(): " + OutputErrorText(U(FileNameOf(AContext).c_str()), ret));
+      Fail(u"av_interleaved_write_frame(): " + OutputErrorText(NameOf(AContext), ret));
     }
   }
 }
@@ -1809,8 +1853,7 @@ void TCustomFFmpeg::FinishRun() {
     if (ret == AVERROR_EXIT && FBroken) throw TRunStopped();
     // The file's own cause (a full disk) before what the muxer made of it.
     if (ret < 0)
-      Fail(u"av_write_trailer(): " +
-           OutputErrorText(U(FileNameOf(oc).c_str()), oc->pb && oc->pb->error < 0 ? oc->pb->error : ret));
+      Fail(u"av_write_trailer(): " + OutputErrorText(NameOf(oc), oc->pb && oc->pb->error < 0 ? oc->pb->error : ret));
     // An error kept in the I/O context (a full disk shows here) makes the
     // output unusable, so the run is not finished.
     if (oc->pb && !(oc->oformat->flags & AVFMT_NOFILE)) {
@@ -1819,7 +1862,7 @@ void TCustomFFmpeg::FinishRun() {
       const int closed = own ? StreamProtocol::FinishEngineIO(oc->pb) : FFAPI::avio_closep(&oc->pb);
       EndGuardedIO();
       if (closed == AVERROR_EXIT && FBroken) throw TRunStopped();
-      if (closed < 0) Fail(OutputErrorText(U(FileNameOf(oc).c_str()), closed));
+      if (closed < 0) Fail(OutputErrorText(NameOf(oc), closed));
     }
     Foutput_state[i].TrailerWritten = true;
   }
@@ -1834,7 +1877,7 @@ void TCustomFFmpeg::FinishRun() {
       if (TOutputFrameInfo* info = RawOutput(0))
         target = FrameOutput::TargetOf(info);
       else
-        target = U(FileNameOf(Foutput_files[0]).c_str());
+        target = NameOf(Foutput_files[0]);
     }
     const String kept = FDamageInside ? u" What was converted is kept" : u" What was converted up to there is kept";
     if (packets == 0)
@@ -1901,9 +1944,9 @@ String TCustomFFmpeg::EmptyOutputReason(Integer ARealOutputs) {
     if (TOutputFrameInfo* info = RawOutput(i))
       output = FrameOutput::TargetOf(info);
     else
-      output = U(FileNameOf(Foutput_files[i]).c_str());
+      output = NameOf(Foutput_files[i]);
     const TAVInputStream* ist = Finput_streams[first->source_index];
-    const String source = U(FileNameOf(Finput_files[ist->file_index].ctx).c_str());
+    const String source = NameOf(Finput_files[ist->file_index].ctx);
     const bool video = kind == AVMEDIA_TYPE_VIDEO;
     return u"Nothing was written to \"" + output + u"\": the " + (video ? u"video" : u"audio") + u" stream of \"" +
            source + u"\" gave no " + (video ? u"picture" : u"sound") + u" to convert.";

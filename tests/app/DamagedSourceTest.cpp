@@ -242,17 +242,91 @@ void Ffmpeg(const std::vector<std::string>& AArgs) {
   ASSERT_EQ(r.Status, 0) << r.Output;
 }
 
-// ASize bytes from the middle of the file replaced: zeros, or random bytes.
-void DamageMiddle(const std::string& AFrom, const std::string& ATo, size_t ASize, bool ARandom) {
+// ASize bytes about ACentre of the file (a fraction of its size) replaced:
+// zeros, or random bytes.
+void DamageMiddle(const std::string& AFrom, const std::string& ATo, size_t ASize, bool ARandom, double ACentre = 0.5) {
   std::string bytes = qvTest::ReadFile(AFrom);
-  ASSERT_GT(bytes.size(), ASize * 2);
-  const size_t at = bytes.size() / 2 - ASize / 2;
+  ASSERT_GT(bytes.size(), ASize);
+  const size_t at = static_cast<size_t>(static_cast<double>(bytes.size()) * ACentre) - ASize / 2;
   uint32_t x = 2463534242u;
   for (size_t i = at; i < at + ASize; ++i) {
     x ^= x << 13, x ^= x >> 17, x ^= x << 5;
     bytes[i] = ARandom ? static_cast<char>(x) : '\0';
   }
   qvTest::WriteFile(ATo, bytes);
+}
+
+uint32_t Be32(const std::string& ABytes, size_t AAt) {
+  uint32_t v = 0;
+  for (size_t i = 0; i < 4; ++i) v = v << 8 | static_cast<unsigned char>(ABytes[AAt + i]);
+  return v;
+}
+
+std::string PutBe32(uint32_t AValue) {
+  std::string b(4, '\0');
+  for (size_t i = 0; i < 4; ++i) b[i] = static_cast<char>(AValue >> (24 - 8 * i));
+  return b;
+}
+
+// An MP4 box of the type with the body.
+std::string Box(const char* AType, const std::string& ABody) {
+  return PutBe32(static_cast<uint32_t>(ABody.size() + 8)) + AType + ABody;
+}
+
+// The boxes in ABytes from AFrom to ATo: their places, sizes and types.
+struct TBoxAt {
+  size_t At, Size;
+  std::string Type;
+};
+std::vector<TBoxAt> Boxes(const std::string& ABytes, size_t AFrom, size_t ATo) {
+  std::vector<TBoxAt> boxes;
+  while (AFrom + 8 <= ATo) {
+    const size_t size = Be32(ABytes, AFrom);
+    if (size < 8 || AFrom + size > ATo) break;
+    boxes.push_back({AFrom, size, ABytes.substr(AFrom + 4, 4)});
+    AFrom += size;
+  }
+  return boxes;
+}
+
+// The MP4 (its index after its data) with each track's edit list made
+// AEdits: segments of the movie's length played from a place of the
+// track's media, both in seconds.
+std::string WithEdits(const std::string& AWhole, const std::vector<std::pair<double, double>>& AEdits) {
+  std::string out;
+  for (const TBoxAt& top : Boxes(AWhole, 0, AWhole.size())) {
+    if (top.Type != "moov") {
+      out += AWhole.substr(top.At, top.Size);
+      continue;
+    }
+    uint32_t movieScale = 1000;
+    std::string moov;
+    for (const TBoxAt& m : Boxes(AWhole, top.At + 8, top.At + top.Size)) {
+      if (m.Type == "mvhd") movieScale = Be32(AWhole, m.At + 20);
+      if (m.Type != "trak") {
+        moov += AWhole.substr(m.At, m.Size);
+        continue;
+      }
+      uint32_t mediaScale = 1000;
+      for (const TBoxAt& t : Boxes(AWhole, m.At + 8, m.At + m.Size))
+        if (t.Type == "mdia")
+          for (const TBoxAt& d : Boxes(AWhole, t.At + 8, t.At + t.Size))
+            if (d.Type == "mdhd") mediaScale = Be32(AWhole, d.At + 20);
+      std::string elst = PutBe32(0) + PutBe32(static_cast<uint32_t>(AEdits.size()));
+      for (const auto& [length, from] : AEdits)
+        elst += PutBe32(static_cast<uint32_t>(length * movieScale)) +
+                PutBe32(static_cast<uint32_t>(from * mediaScale)) + PutBe32(0x10000);
+      std::string trak;
+      for (const TBoxAt& t : Boxes(AWhole, m.At + 8, m.At + m.Size)) {
+        if (t.Type == "edts") continue;
+        trak += AWhole.substr(t.At, t.Size);
+        if (t.Type == "tkhd") trak += Box("edts", Box("elst", elst));
+      }
+      moov += Box("trak", trak);
+    }
+    out += Box("moov", moov);
+  }
+  return out;
 }
 
 // A 10 s test picture of 320 x 240 (a key picture each second) and a tone.
@@ -267,36 +341,68 @@ std::vector<std::string> TenSeconds() {
 }  // namespace
 
 // A reader that resynchronises past damaged data gives no read error: its
-// warning, or a jump of picture and sound at once, names the stretch lost.
+// warning, a packet it marks corrupt, or bytes between two packets that no
+// packet took, names the stretch lost.
 TEST_F(DamagedSourceTest, DamageAReaderPassesOverFailsTheJobNamingTheStretch) {
   std::vector<std::string> whole = TenSeconds();
   whole.push_back(Path("whole.mkv"));
   Ffmpeg(whole);
   Ffmpeg({"-i", Path("whole.mkv"), "-c", "copy", Path("whole.ts")});
   Ffmpeg({"-i", Path("whole.mkv"), "-c:v", "mpeg4", "-b:v", "1M", "-c:a", "libmp3lame", Path("whole.avi")});
+  Ffmpeg({"-i", Path("whole.mkv"), "-vn", "-c:a", "pcm_s16le", Path("sound.mkv")});
+  Ffmpeg({"-i", Path("whole.mkv"), "-an", "-c", "copy", Path("pictures.mkv")});
+  // 20 s at a low rate, for a loss of 13 s.
+  Ffmpeg({"-f",           "lavfi",   "-i",      "testsrc2=size=160x120:rate=25",
+          "-f",           "lavfi",   "-i",      "sine=f=440:sample_rate=48000",
+          "-t",           "20",      "-g",      "25",
+          "-c:v",         "libx264", "-preset", "ultrafast",
+          "-b:v",         "300k",    "-c:a",    "aac",
+          Path("long.ts")});
   struct TCase {
     const char* Name;
     const char* Whole;
     const char* Damaged;
     size_t Size;
     bool Random;
+    std::vector<const char*> Profiles;
+    double Centre;
   };
+  const std::vector<const char*> both = {"MKV", "MP3"};
   const TCase cases[] = {
-      {"an MKV with 256 KiB of zeros", "whole.mkv", "zeros.mkv", 256 * 1024, false},
-      {"an MKV with 256 KiB of random bytes", "whole.mkv", "random.mkv", 256 * 1024, true},
-      {"a TS with 256 KiB of random bytes", "whole.ts", "random.ts", 256 * 1024, true},
-      {"an AVI with 256 KiB of random bytes", "whole.avi", "random.avi", 256 * 1024, true},
+      {"an MKV with 256 KiB of zeros", "whole.mkv", "zeros.mkv", 256 * 1024, false, both, 0.5},
+      {"an MKV with 256 KiB of random bytes", "whole.mkv", "random.mkv", 256 * 1024, true, both, 0.5},
+      {"a TS with 256 KiB of random bytes", "whole.ts", "random.ts", 256 * 1024, true, both, 0.5},
+      {"an AVI with 256 KiB of random bytes", "whole.avi", "random.avi", 256 * 1024, true, both, 0.5},
+      // Sound lost for 0.98 s, pictures for 1.08 s.
+      {"a TS with 144 KiB of random bytes", "whole.ts", "random144.ts", 144 * 1024, true, {"MKV"}, 0.5},
+      {"a TS with 256 KiB of random bytes among the packets read while probing", "whole.ts", "early.ts", 256 * 1024,
+       true, both, 0.2},
+      {"a TS that lost 13 s", "long.ts", "lost.ts", 740 * 1024, true, both, 0.575},
+      {"an MKV of sound only with 256 KiB of random bytes",
+       "sound.mkv",
+       "sound-random.mkv",
+       256 * 1024,
+       true,
+       {"MP3"},
+       0.5},
+      {"an MKV of pictures only with 256 KiB of random bytes",
+       "pictures.mkv",
+       "pictures-random.mkv",
+       256 * 1024,
+       true,
+       {"MKV"},
+       0.5},
   };
   int n = 0;
   for (const TCase& c : cases) {
     const std::string src = Path(c.Damaged);
-    DamageMiddle(Path(c.Whole), src, c.Size, c.Random);
-    for (const char* profile : {"MKV", "MP3"}) {
+    DamageMiddle(Path(c.Whole), src, c.Size, c.Random, c.Centre);
+    for (const char* profile : c.Profiles) {
       SCOPED_TRACE(std::string(c.Name) + " to " + profile);
       const std::string out = OutputPath(W(profile), "stretch" + std::to_string(++n));
       Queue(profile, W(src), W(out));
       const auto [end, reason] = Run();
-      EXPECT_EQ(end, "Fail");
+      EXPECT_EQ(end, "Fail") << reason;
       const std::string head = "The source \"" + src + "\" is damaged or cut short: its ";
       EXPECT_EQ(reason.rfind(head, 0), 0u) << reason;
       EXPECT_NE(reason.find(" could not be decoded from 00:00:0"), std::string::npos) << reason;
@@ -367,6 +473,40 @@ TEST_F(DamagedSourceTest, GapsThatAreNoLossStaySuccess) {
          Ffmpeg(a);
          Ffmpeg({"-ss", "1.3", "-i", Path("plain.mp4"), "-c", "copy", Path("edit.mp4")});
          return Path("edit.mp4");
+       },
+       "MKV"},
+      {"an MKV whose picture and sound pause 4 s, its clocks running",
+       [&] {
+         std::vector<std::string> a = tone("12");
+         for (const char* s : {"-vf", "select='not(between(t\\,4\\,8))'", "-af", "aselect='not(between(t\\,4\\,8))'",
+                               "-fps_mode", "passthrough", "-c:v", "libx264", "-preset", "ultrafast", "-c:a", "aac"})
+           a.push_back(s);
+         a.push_back(Path("paused.mkv"));
+         Ffmpeg(a);
+         return Path("paused.mkv");
+       },
+       "MKV"},
+      {"a screen recording at a variable rate with its silence dropped",
+       [&] {
+         std::vector<std::string> a = tone("12");
+         for (const char* s : {"-vf", "select='not(between(t\\,2\\,5))*not(between(t\\,7\\,10))'", "-af",
+                               "aselect='not(between(t\\,3\\,6))*not(between(t\\,8\\,9.5))'", "-fps_mode", "vfr",
+                               "-c:v", "libx264", "-preset", "ultrafast", "-c:a", "aac"})
+           a.push_back(s);
+         a.push_back(Path("silence-dropped.mkv"));
+         Ffmpeg(a);
+         return Path("silence-dropped.mkv");
+       },
+       "MKV"},
+      {"an MP4 whose edit list plays a stretch twice",
+       [&] {
+         std::vector<std::string> a = tone("6");
+         for (const char* s : {"-g", "25", "-c:v", "libx264", "-preset", "ultrafast", "-c:a", "aac"}) a.push_back(s);
+         a.push_back(Path("once.mp4"));
+         Ffmpeg(a);
+         // 0-3 s, 1-3 s again, then 3-6 s.
+         qvTest::WriteFile(Path("twice.mp4"), WithEdits(qvTest::ReadFile(Path("once.mp4")), {{3, 0}, {2, 1}, {3, 3}}));
+         return Path("twice.mp4");
        },
        "MKV"},
       {"an MKV with 4 KiB of random bytes",
@@ -578,5 +718,82 @@ TEST_F(DamagedSourceTest, LongNamesConvertAndATooLongDVDFolderIsRefusedFirst) {
                           "\" has a name of 978 bytes, longer than the 977 that dvdauthor can write into: choose an "
                           "output folder with a shorter name.");
     EXPECT_FALSE(fs::exists(dvd));
+  }
+}
+
+// A name that is not UTF-8 shows in the job's cause as the open dialog
+// lists it (its bytes kept), not as replacement characters.
+TEST_F(DamagedSourceTest, ANameThatIsNotUTF8ShowsInTheCauseAsTheDialogsShowIt) {
+  const std::string whole = WholeMp4(Path("whole.mp4"));
+  qvTest::WriteFile(Path("cut_caf\xe9.mp4"), whole.substr(0, whole.size() * 4 / 10));
+  TSearchRec rec;
+  ASSERT_EQ(FindFirst(W(Path("cut_caf*")), faAnyFile, rec), 0);
+  const String src = W(Temp.Path().string() + "/") + rec.Name;
+  FindClose(rec);
+  const String out = FileNameToString(Path("out_caf\xe9.avi"));
+  Queue("AVI", src, out);
+  const auto [end, reason] = Run();
+  ASSERT_EQ(end, "Fail");
+  String cause;
+  for (const TTerminateInfo& n : Notices)
+    if (n.TaskIndex >= 0 && !n.Finished) cause = n.ExceptionMsg;
+  EXPECT_EQ(cause.rfind(u"The source \"" + src + u"\" is damaged or cut short: ", 0), 0u) << reason;
+  EXPECT_NE(cause.find(u" is kept in \"" + out + u"\"."), String::npos) << reason;
+  EXPECT_EQ(cause.find(u'\xFFFD'), String::npos) << reason;
+}
+
+namespace {
+
+// The MKV with its clusters from 40 % to 60 % of its bytes turned into one
+// Void element: the reader passes over them without a word, and only the
+// places of its packets show the bytes lost.
+void VoidClusters(const std::string& AFrom, const std::string& ATo) {
+  std::string bytes = qvTest::ReadFile(AFrom);
+  const std::string cluster = "\x1f\x43\xb6\x75";
+  const size_t from = bytes.find(cluster, bytes.size() * 4 / 10);
+  const size_t to = bytes.find(cluster, bytes.size() * 6 / 10);
+  ASSERT_NE(from, std::string::npos);
+  ASSERT_NE(to, std::string::npos);
+  // The Void's ID, its size in 8 bytes, then its body.
+  std::string element = "\xec\x01";
+  const uint64_t body = to - from - 9;
+  for (int i = 6; i >= 0; --i) element += static_cast<char>(body >> (8 * i));
+  bytes.replace(from, element.size(), element);
+  qvTest::WriteFile(ATo, bytes);
+}
+
+}  // namespace
+
+// Sources of one kind only: a jump of their one stream past bytes the
+// reader passed over is loss, with no other stream to compare with.
+TEST_F(DamagedSourceTest, BytesPassedOverInASourceOfOneKindFailTheJob) {
+  std::vector<std::string> whole = TenSeconds();
+  whole.push_back(Path("whole.mkv"));
+  Ffmpeg(whole);
+  Ffmpeg({"-i", Path("whole.mkv"), "-vn", "-c:a", "pcm_s16le", Path("sound.mkv")});
+  Ffmpeg({"-i", Path("whole.mkv"), "-an", "-c", "copy", Path("pictures.mkv")});
+  struct TCase {
+    const char* Whole;
+    const char* Damaged;
+    const char* Profile;
+    const char* What;
+  } cases[] = {
+      {"sound.mkv", "sound-void.mkv", "MP3", "its sound"},
+      {"pictures.mkv", "pictures-void.mkv", "MKV", "its video"},
+  };
+  int n = 0;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Damaged);
+    const std::string src = Path(c.Damaged);
+    VoidClusters(Path(c.Whole), src);
+    const std::string out = OutputPath(W(c.Profile), "void" + std::to_string(++n));
+    Queue(c.Profile, W(src), W(out));
+    const auto [end, reason] = Run();
+    EXPECT_EQ(end, "Fail") << reason;
+    EXPECT_EQ(
+        reason.rfind(
+            "The source \"" + src + "\" is damaged or cut short: " + c.What + " could not be decoded from 00:00:0", 0),
+        0u)
+        << reason;
   }
 }
