@@ -315,7 +315,9 @@ void TX11Driver::Handle(XEvent& ev) {
     case ClientMessage: HandleClientMessage(ev.xclient, s); break;
     case SelectionRequest: HandleSelectionRequest(ev.xselectionrequest); break;
     case SelectionClear:
-      if (ev.xselectionclear.selection == FClipboard) FClipItems.clear();
+      // A notice read after the program took the clipboard again tells of a
+      // loss that is over: the contents are the new ones.
+      if (ev.xselectionclear.selection == FClipboard && !OwnsClipboard()) FClipItems.clear();
       break;
     case MappingNotify: HandleMapping(ev.xmapping); break;
     // follows every FocusIn and EnterNotify of ours: the keys as they are now

@@ -19,14 +19,17 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "core/NumConv.h"
 #include "core/Utf.h"
 #include "platform/Driver.h"
+#include "platform/WinCtrl.h"
 #include "platform/WinGdi.h"
 #include "platform/WinImage.h"
 #include "platform/WinText.h"
@@ -40,6 +43,7 @@ using qvSmoke::Log;
 using qvSmoke::Pt;
 HWND gMain = nullptr, gInput = nullptr, gVideo = nullptr, gPopup = nullptr;
 String gTyped;
+int gCopies = 0;  // the copies of F2 and F3 so far
 
 void Fill(HDC dc, const RECT& r, COLORREF c) {
   HBRUSH b = CreateSolidBrush(c);
@@ -86,6 +90,25 @@ LRESULT MainProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         qvWm::Driver().SetClipboard({TClipboardItem{"text/plain;charset=utf-8", {text.begin(), text.end()}},
                                      TClipboardItem{"image/png", {png.begin(), png.end()}}});
         Log("copied");
+      } else if (wParam == VK_F2) {
+        // a copy of text as the editors make it
+        qvCtl::SetClipboardText(u"Quenvar text " + IntToStr(++gCopies));
+        Log("copied text " + std::to_string(gCopies));
+      } else if (wParam == VK_F3) {
+        // a copy of a picture as the framework makes it: the clipboard
+        // emptied, then a bitmap put; each copy is wider than the one before
+        ++gCopies;
+        BITMAPINFO bi{};
+        bi.bmiHeader = {sizeof(BITMAPINFOHEADER), gCopies, -3, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        void* bits = nullptr;
+        HBITMAP bmp = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+        auto* px = static_cast<uint32_t*>(bits);
+        for (int i = 0; i < gCopies * 3; ++i) px[i] = 0x00C02010u;
+        OpenClipboard(wnd);
+        EmptyClipboard();
+        SetClipboardData(CF_BITMAP, bmp);
+        CloseClipboard();
+        Log("copied picture " + std::to_string(gCopies));
       } else if (wParam == VK_F6) {
         std::vector<uint8_t> bytes;
         const bool ok = qvWm::Driver().GetClipboard("text/plain;charset=utf-8", bytes);

@@ -148,6 +148,25 @@ head -c 3000000 /dev/zero | tr '\0' 'q' | xclip -i -selection clipboard
 smoke_until xclip_offers UTF8_STRING 3000000 || fail "xclip did not take the clipboard"
 xdotool key F9
 wait_for 'pasted 3000000 bytes' || fail "pasting three megabytes failed"
+# copies one after another, each replacing what the program put there
+# before: text, then a picture, then another picture, each read by another
+# program in every form the clipboard offers for it
+clip_read() { timeout "$smoke_patience" xclip -o -selection clipboard -t "$1" 2>/dev/null; }
+clip_offers() { clip_read TARGETS | grep -qx -- "$1"; }
+clip_picture() { [ "$(clip_read "$1" | convert - -format '%w %h %[hex:p{0,0}]' info: 2>/dev/null)" = "$2" ]; }
+xdotool key F2
+wait_for 'copied text 1' || fail "F2 did not copy"
+[ "$(clip_read UTF8_STRING)" = "Quenvar text 1" ] || fail "the copied text did not reach xclip: '$(clip_read UTF8_STRING)'"
+[ "$(clip_read STRING)" = "Quenvar text 1" ] || fail "the copied text did not reach xclip as STRING"
+! clip_offers image/png || fail "a copy of text still offers the picture before it"
+for copy in 2 3; do
+  xdotool key F3
+  wait_for "copied picture $copy" || fail "F3 did not copy"
+  clip_offers image/png || fail "picture $copy is not offered: $(clip_read TARGETS | tr '\n' ' ')"
+  clip_picture image/png "$copy 3 C02010" || fail "picture $copy reached xclip as '$(clip_read image/png | convert - -format '%w %h %[hex:p{0,0}]' info: 2>&1)'"
+  if clip_offers image/bmp; then clip_picture image/bmp "$copy 3 C02010" || fail "picture $copy did not come as a BMP"; fi
+  ! clip_offers UTF8_STRING || fail "a copy of a picture still offers the text before it"
+done
 
 # moving: by the caption with the manager's own loop, then by another client;
 # a busy program reads the press, the move, the release and the move after
