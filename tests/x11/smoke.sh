@@ -114,6 +114,22 @@ xdotool type --delay 500 'é'
 xdotool key Return
 wait_for 'typed Hello, Worldé' || fail "typing did not arrive"
 
+# a modal dialog hidden by Return: the keys are the window's again, also
+# after a late notice that the hidden dialog got them (a window manager's
+# focus given as the dialog went), which activates no hidden window
+xdotool key F1
+wait_for 'dialog shown' || fail "F1 did not show the dialog"
+dialog=$(smoke_window '^QV Smoke dialog$')
+[ -n "$dialog" ] || fail "the dialog did not come up"
+smoke_wait_focus "$dialog" || fail "the dialog did not get the focus: $(smoke_focus_name)"
+xdotool key Return
+wait_for 'dialog hidden' || fail "Return did not hide the dialog"
+smoke_wait_focus "$xid" || fail "the window did not get the focus back from the dialog: $(smoke_focus_name)"
+"$app" focusin "$dialog" || fail "the focus notice was not sent"
+xdotool type --delay 30 'back'
+xdotool key Return
+wait_for 'typed back' || fail "the keys after the dialog did not reach the window: $(smoke_focus_name)"
+
 # clipboard both ways
 xdotool key F5
 wait_for 'copied' || fail "F5 did not copy"
