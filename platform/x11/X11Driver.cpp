@@ -977,11 +977,22 @@ void TX11Driver::SyncFocus() {
   if (FHasWm) {
     XWindowAttributes wa{};
     if (!XGetWindowAttributes(FDisplay, s->Xid, &wa) || wa.map_state != IsViewable) return;
-    AskActive(*s);
   }
+  if (FHandBack) {
+    // the keys may be there already, and no focus event would say so
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(FDisplay, &focus, &revert);
+    if (focus == s->Xid) {
+      FHandBack = false;
+      FFocusSynced = active;
+      return;
+    }
+    ++FHandBackTries;
+  }
+  if (FHasWm) AskActive(*s);
   FocusX(*s);
   FFocusSynced = active;
-  if (FHandBack) ++FHandBackTries;
 }
 
 // A window of ours that has the keyboard goes: the server reverts the focus

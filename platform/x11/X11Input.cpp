@@ -374,6 +374,7 @@ void TX11Driver::HandleFocusIn(const XFocusChangeEvent& ev, TSurf* s) {
       FHandBack = false;
     } else if (FHandBackTries < kHandBackTries) {
       FHandBack = true;
+      ++FHandBackTries;
       FFocusXid = 0;
       FFocusSynced = nullptr;
       return;

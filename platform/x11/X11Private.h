@@ -85,9 +85,10 @@ struct TOutgoing {
 };
 // Clipboard data larger than this goes in pieces of this size.
 constexpr size_t kIncrPiece = 256 * 1024;
-// How often the keyboard is handed back to the active window after a window
-// of ours that had it went, before the window manager's choice stands.
-constexpr int kHandBackTries = 3;
+// How many steps (the program's requests, the manager's moves it overrides)
+// a hand-back of the keyboard to the active window takes at most, after a
+// window of ours that had it went, before the window manager's choice stands.
+constexpr int kHandBackTries = 6;
 
 struct TNative {
   Window Xid = 0;
