@@ -122,6 +122,13 @@ LRESULT MainProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         SetClipboardData(CF_BITMAP, bmp);
         CloseClipboard();
         Log("copied picture " + std::to_string(gCopies));
+      } else if (wParam == VK_INSERT) {
+        // the display's clipboard given up and taken again at once: the
+        // notice of the loss comes after the new contents are there
+        qvWm::Driver().SetClipboard({});
+        const std::string text = "taken again";
+        qvWm::Driver().SetClipboard({TClipboardItem{"text/plain;charset=utf-8", {text.begin(), text.end()}}});
+        Log("copied again");
       } else if (wParam == VK_F6) {
         std::vector<uint8_t> bytes;
         const bool ok = qvWm::Driver().GetClipboard("text/plain;charset=utf-8", bytes);

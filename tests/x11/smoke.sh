@@ -183,6 +183,10 @@ for copy in 2 3; do
   if clip_offers image/bmp; then clip_picture image/bmp "$copy 3 C02010" || fail "picture $copy did not come as a BMP"; fi
   ! clip_offers UTF8_STRING || fail "a copy of a picture still offers the text before it"
 done
+# a late notice of a loss that is over changes nothing
+xdotool key Insert
+wait_for 'copied again' || fail "Insert did not copy"
+[ "$(clip_read UTF8_STRING)" = "taken again" ] || fail "the clipboard taken again reached xclip as '$(clip_read UTF8_STRING)'"
 
 # moving: by the caption with the manager's own loop, then by another client;
 # a busy program reads the press, the move, the release and the move after
