@@ -885,15 +885,26 @@ void THintWindow::WndProc(TMessage& Message) {
   TCustomControl::WndProc(Message);
 }
 
+namespace {
+// Where the text lies in a hint's client area: 2 px from the left, 1 px
+// from the top, and a row of the hint's colour kept below its last line.
+constexpr Integer kHintTextLeft = 2, kHintTextTop = 1, kHintTextBottom = 1;
+}  // namespace
+
 TRect THintWindow::CalcHintRect(Integer MaxWidth, const String& AHint, void*) {
+  // Lines of the font's full height (ascent, descent and leading), as Paint
+  // draws them: a line measured shorter loses its descenders and underscores
+  // at the window's bottom.
   TRect r{0, 0, MaxWidth, 0};
   HDC dc = GetDC(nullptr);
   HGDIOBJ old = SelectObject(dc, Font()->Handle());
-  DrawText(dc, AHint.c_str(), -1, &r, DT_CALCRECT | DT_LEFT | DT_WORDBREAK | DT_NOPREFIX);
+  DrawText(dc, AHint.c_str(), -1, &r, DT_CALCRECT | DT_LEFT | DT_WORDBREAK | DT_NOPREFIX | DT_EXTERNALLEADING);
   SelectObject(dc, old);
   ReleaseDC(nullptr, dc);
-  r.Right += 6;
-  r.Bottom += 2;
+  // the frame WS_BORDER draws on each side
+  const Integer frameX = 2 * GetSystemMetrics(SM_CXBORDER), frameY = 2 * GetSystemMetrics(SM_CYBORDER);
+  r.Right += frameX + 2 * kHintTextLeft;
+  r.Bottom += frameY + kHintTextTop + kHintTextBottom;
   return r;
 }
 
@@ -929,12 +940,12 @@ void THintWindow::ReleaseHandle() { DestroyHandle(); }
 
 void THintWindow::Paint() {
   TRect r = ClientRect();
-  r.Left += 2;
-  r.Top += 1;
+  r.Left += kHintTextLeft;
+  r.Top += kHintTextTop;
   Canvas()->Font()->SetColor(clInfoText);
   Canvas()->Brush()->SetStyle(bsClear);
   String text = Caption();
-  Canvas()->TextRect(r, text, TTextFormat{tfLeft, tfWordBreak, tfNoPrefix});
+  Canvas()->TextRect(r, text, TTextFormat{tfLeft, tfWordBreak, tfNoPrefix, tfExternalLeading});
 }
 
 // ---- The application ----------------------------------------------------------------------------------

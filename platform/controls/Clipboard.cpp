@@ -43,6 +43,7 @@ struct TClipboardState {
   HWND OpenWindow = nullptr;
   HWND Owner = nullptr;
   bool Emptied = false;               // EmptyClipboard ran in this opening
+  bool Unpublished = false;           // emptied, and nothing put since
   std::vector<TClipboardItem> Items;  // what this program put there since
   std::vector<std::pair<String, UINT>> Registered;
   std::vector<HGLOBAL> Handed;  // blocks answered by GetClipboardData
@@ -78,12 +79,14 @@ std::string MimeOf(UINT format) {
 }
 
 bool Available(const std::string& mime) {
+  if (C().Unpublished) return false;
   for (const auto& t : qvWm::Driver().ClipboardTypes())
     if (t == mime || (mime == kTextMime && t == kPlainMime)) return true;
   return false;
 }
 
 bool Read(const std::string& mime, std::vector<uint8_t>& bytes) {
+  if (C().Unpublished) return false;
   if (qvWm::Driver().GetClipboard(mime, bytes)) return true;
   return mime == kTextMime && qvWm::Driver().GetClipboard(kPlainMime, bytes);
 }
@@ -159,7 +162,10 @@ HGLOBAL DibBlockOfPng(const std::vector<uint8_t>& png) {
   return h;
 }
 
-void Publish() { qvWm::Driver().SetClipboard(C().Items); }
+void Publish() {
+  C().Unpublished = false;
+  qvWm::Driver().SetClipboard(C().Items);
+}
 
 void Put(const std::string& mime, std::vector<uint8_t> bytes) {
   auto& items = C().Items;
@@ -224,6 +230,8 @@ BOOL CloseClipboard() {
   if (!c.Open) return FALSE;
   c.Open = false;
   c.OpenWindow = nullptr;
+  // emptied and left so
+  if (c.Unpublished) Publish();
   return TRUE;
 }
 
@@ -233,7 +241,10 @@ BOOL EmptyClipboard() {
   c.Emptied = true;
   c.Owner = c.OpenWindow;
   c.Items.clear();
-  Publish();
+  // Given up only when the clipboard closes with nothing put: an emptying
+  // that new contents follow would leave the clipboard to no one for a
+  // moment, and another program would read nothing then.
+  c.Unpublished = true;
   return TRUE;
 }
 

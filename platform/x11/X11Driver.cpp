@@ -450,6 +450,7 @@ void TX11Driver::DestroySurface(TSurfaceId id) {
   }
   FreeImage(*s);
   if (s->Ic) XDestroyIC(s->Ic);
+  HandBackFocus(*s);
   XDestroyWindow(FDisplay, s->Xid);
   if (FFocusSynced == s->Wnd) FFocusSynced = nullptr;
   FStacked.erase(std::remove(FStacked.begin(), FStacked.end(), s->Xid), FStacked.end());
@@ -518,6 +519,7 @@ void TX11Driver::ShowSurface(TSurfaceId id, bool visible) {
     FollowMinimised(*s);
   } else {
     s->Iconic = false;
+    HandBackFocus(*s);
     Withdraw(*s);
     s->Mapped = false;
     // a withdrawn window has no states under a window manager: the next
@@ -968,16 +970,39 @@ void TX11Driver::SyncFocus() {
   // hands back to) takes it too, and the window manager is told: it would
   // otherwise pick the window it focused last, which may be another.
   const HWND active = GetActiveWindow();
+  if (!active) FHandBack = false;  // nothing to give the keys to
   if (!active || active == FFocusSynced || (FHasWm && !FAppFocused)) return;
   TSurf* s = FindByWnd(active);
   if (!s || !s->Mapped || s->Override) return;
   if (FHasWm) {
     XWindowAttributes wa{};
     if (!XGetWindowAttributes(FDisplay, s->Xid, &wa) || wa.map_state != IsViewable) return;
-    AskActive(*s);
   }
+  if (FHandBack) {
+    // the keys may be there already, and no focus event would say so
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(FDisplay, &focus, &revert);
+    if (focus == s->Xid) {
+      FHandBack = false;
+      FFocusSynced = active;
+      return;
+    }
+    ++FHandBackTries;
+  }
+  if (FHasWm) AskActive(*s);
   FocusX(*s);
   FFocusSynced = active;
+}
+
+// A window of ours that has the keyboard goes: the server reverts the focus
+// (to the root, or to what the window manager picks, which may be another
+// window than the one the program returns to), and its leaving would count
+// as the program's. The keys go to the active window instead.
+void TX11Driver::HandBackFocus(const TSurf& s) {
+  if (s.Override || !FAppFocused || (FFocusSynced != s.Wnd && FFocusXid != s.Xid)) return;
+  FHandBack = true;
+  FHandBackTries = 0;
 }
 
 // Focus events the server made before this request answer older ones of

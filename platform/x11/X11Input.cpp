@@ -315,7 +315,9 @@ void TX11Driver::Handle(XEvent& ev) {
     case ClientMessage: HandleClientMessage(ev.xclient, s); break;
     case SelectionRequest: HandleSelectionRequest(ev.xselectionrequest); break;
     case SelectionClear:
-      if (ev.xselectionclear.selection == FClipboard) FClipItems.clear();
+      // A notice read after the program took the clipboard again tells of a
+      // loss that is over: the contents are the new ones.
+      if (ev.xselectionclear.selection == FClipboard && !OwnsClipboard()) FClipItems.clear();
       break;
     case MappingNotify: HandleMapping(ev.xmapping); break;
     // follows every FocusIn and EnterNotify of ours: the keys as they are now
@@ -362,7 +364,25 @@ void TX11Driver::HandleFocusIn(const XFocusChangeEvent& ev, TSurf* s) {
   // the focus the request gave follows what the program activated already;
   // only another client's move (a window manager's, a pager's) activates.
   if (ev.serial < FFocusSerial) return;
-  if (s->Xid != FFocusXid && !s->Override && GetActiveWindow() != s->Wnd) FollowFocus(*s);
+  // After a window of ours with the keys went, or on a window the program
+  // hid (the manager focused it as it was withdrawn), the focus is the
+  // program's to give: to its active window, asked again when the manager
+  // gave it elsewhere. A manager that insists has its way in the end.
+  if (FHandBack || !s->Visible) {
+    if (!FHandBack) FHandBackTries = 0;
+    if (s->Visible && s->Wnd == GetActiveWindow()) {
+      FHandBack = false;
+    } else if (FHandBackTries < kHandBackTries) {
+      FHandBack = true;
+      ++FHandBackTries;
+      FFocusXid = 0;
+      FFocusSynced = nullptr;
+      return;
+    } else {
+      FHandBack = false;
+    }
+  }
+  if (s->Xid != FFocusXid && !s->Override && s->Visible && GetActiveWindow() != s->Wnd) FollowFocus(*s);
   FFocusXid = 0;
   FFocusSynced = s->Wnd;
 }
@@ -438,7 +458,13 @@ bool TX11Driver::ProcessPending() {
     Window focus = 0;
     int revert = 0;
     XGetInputFocus(FDisplay, &focus, &revert);
-    if (!FindByXid(focus) && FAppFocused) {
+    if (!FindByXid(focus) && FAppFocused && FHandBack && FHandBackTries < kHandBackTries) {
+      // the window that had the keys went (or the manager moved them while
+      // they went back): the active window gets them
+      FFocusSynced = nullptr;
+      ++FHandBackTries;
+    } else if (!FindByXid(focus) && FAppFocused) {
+      FHandBack = false;
       FAppFocused = false;
       // the keyboard stays with the other program until ours is chosen again
       FFocusSynced = GetActiveWindow();

@@ -85,6 +85,10 @@ struct TOutgoing {
 };
 // Clipboard data larger than this goes in pieces of this size.
 constexpr size_t kIncrPiece = 256 * 1024;
+// How many steps (the program's requests, the manager's moves it overrides)
+// a hand-back of the keyboard to the active window takes at most, after a
+// window of ours that had it went, before the window manager's choice stands.
+constexpr int kHandBackTries = 6;
 
 struct TNative {
   Window Xid = 0;
@@ -161,6 +165,7 @@ class TX11Driver : public IDisplayDriver, public ILayeredDisplay {
   void SyncFocus();
   void AskActive(TSurf& s);
   void FocusX(TSurf& s);
+  void HandBackFocus(const TSurf& s);
   void SyncGrab();
   void SyncNatives();
   void ReadMonitors();
@@ -226,6 +231,11 @@ class TX11Driver : public IDisplayDriver, public ILayeredDisplay {
   HWND FFocusSynced = nullptr;
   unsigned long FFocusSerial = 0;  // the program's latest focus request
   Window FFocusXid = 0;            // and its window, until its focus arrives
+  // A window of ours that had the keyboard was hidden or destroyed: the
+  // program, not the window manager, says where the keys go next (to its
+  // active window), asked again a few times should the manager move them.
+  bool FHandBack = false;
+  int FHandBackTries = 0;
   Window FGrabbed = 0;
   std::vector<Window> FStacked;
 };

@@ -10,6 +10,7 @@
 #include "core/Exceptions.h"
 #include "core/Threads.h"
 #include "platform/WinShell.h"
+#include "platform/WinText.h"
 #include "tests/framework/ControlTestSupport.h"
 
 namespace fwtest {
@@ -329,6 +330,72 @@ TEST_F(App, AHintShowsAfterThePauseAndGoesWhenTheMouseLeaves) {
   MoveTo(other, 5, 5);
   EXPECT_FALSE(IsWindowVisible(Application->HintWindow()->Handle()));
   qvClock::Drive(false);
+}
+
+// A hint of two lines with descenders and an underscore: every row of ink
+// the lines have, drawn alone, is inside the hint window as it shows.
+TEST_F(App, AHintWindowHoldsEveryRowOfItsLines) {
+  const String text = u"g_y g_y\ng_y";
+  // the rows the text inks drawn on a tall enough bitmap
+  auto inkRows = [](const std::vector<uint32_t>& px, Integer w, Integer x0, Integer y0, Integer x1, Integer y1,
+                    uint32_t background) {
+    std::vector<Integer> rows;
+    for (Integer y = y0; y < y1; ++y)
+      for (Integer x = x0; x < x1; ++x)
+        if ((px[size_t(y * w + x)] & 0xFFFFFF) != (background & 0xFFFFFF)) {
+          rows.push_back(y - y0);
+          break;
+        }
+    return rows;
+  };
+  THintWindow* hint = new THintWindow(Application);
+  const TRect r = hint->CalcHintRect(Screen->Width(), text, nullptr);
+  hint->ActivateHint(Bounds(100, 100, r.Width(), r.Height()), text);
+  Pump();
+  const THeadlessDriver::TSurface* s = Drv->SurfaceOf(hint->Handle());
+  ASSERT_NE(s, nullptr);
+  EXPECT_TRUE(Drv->SaveToPng(hint->Handle(), "two-line-hint.png"));
+  const Integer w = s->Rect.Width(), h = s->Rect.Height();
+  const uint32_t bk = uint32_t(ColorToRGB(clInfoBk));
+  const uint32_t back = ((bk & 0xFF) << 16) | (bk & 0xFF00) | ((bk >> 16) & 0xFF);
+  // inside the frame
+  const std::vector<Integer> shown = inkRows(s->Pixels, w, 1, 1, w - 1, h - 1, back);
+
+  const Integer tall = 200;
+  BITMAPINFO bi{};
+  bi.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -tall, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  HBITMAP bmp = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  ASSERT_NE(bmp, nullptr);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ oldBmp = SelectObject(dc, bmp);
+  HGDIOBJ oldFont = SelectObject(dc, hint->Font()->Handle());
+  HBRUSH brush = CreateSolidBrush(COLORREF(bk));
+  RECT all{0, 0, w, tall};
+  FillRect(dc, &all, brush);
+  DeleteObject(brush);
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, COLORREF(ColorToRGB(clInfoText)));
+  // as wide as the text in the window (inside its frame, from 2 px in)
+  RECT t{2, 10, w - 2, tall};
+  DrawText(dc, text.c_str(), -1, &t, DT_LEFT | DT_WORDBREAK | DT_NOPREFIX | DT_EXTERNALLEADING);
+  SelectObject(dc, oldFont);
+  SelectObject(dc, oldBmp);
+  DeleteDC(dc);
+  std::vector<uint32_t> px(static_cast<uint32_t*>(bits), static_cast<uint32_t*>(bits) + size_t(w) * tall);
+  DeleteObject(bmp);
+  const uint32_t backBits = px[0];
+  const std::vector<Integer> drawn = inkRows(px, w, 0, 0, w, tall, backBits);
+  ASSERT_FALSE(drawn.empty());
+  ASSERT_FALSE(shown.empty());
+  // the same rows, counted from the first one with ink
+  std::vector<Integer> a, b;
+  for (Integer y : drawn) a.push_back(y - drawn.front());
+  for (Integer y : shown) b.push_back(y - shown.front());
+  EXPECT_EQ(b, a) << "the hint window is " << h << " px high";
+  // and a row of the hint's colour below the lowest ink, above the frame
+  EXPECT_LT(shown.back(), h - 3) << "the hint window is " << h << " px high";
+  delete hint;
 }
 
 // A button that closes its dialog: the click arms its hint again as the

@@ -71,6 +71,26 @@ TEST_F(CtlClipboardTest, SettingNeedsAnOpenedAndEmptiedClipboard) {
   EXPECT_FALSE(CloseClipboard());
 }
 
+// Other programs read the old contents until the new ones are put: an
+// emptying gives the clipboard up only when it closes with nothing put.
+TEST_F(CtlClipboardTest, EmptyingHandsTheClipboardToNoOneOnlyWhenNothingFollows) {
+  Drv->SetClipboard({{"text/plain;charset=utf-8", {'o', 'l', 'd'}}});
+  std::vector<uint8_t> bytes;
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EmptyClipboard();
+  EXPECT_FALSE(IsClipboardFormatAvailable(CF_UNICODETEXT));  // empty for the program that emptied it
+  EXPECT_TRUE(Drv->GetClipboard("text/plain;charset=utf-8", bytes) && std::string(bytes.begin(), bytes.end()) == "old");
+  const char16_t text[] = u"new";
+  EXPECT_NE(SetClipboardData(CF_UNICODETEXT, Block(text, sizeof text)), nullptr);
+  EXPECT_TRUE(Drv->GetClipboard("text/plain;charset=utf-8", bytes) && std::string(bytes.begin(), bytes.end()) == "new");
+  CloseClipboard();
+
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EmptyClipboard();
+  CloseClipboard();
+  EXPECT_TRUE(Drv->ClipboardTypes().empty());
+}
+
 TEST_F(CtlClipboardTest, RegisteredFormatsKeepTheirBytesNextToText) {
   const UINT f = RegisterClipboardFormat(u"Quenvar Rows");
   EXPECT_GE(f, 0xC000u);

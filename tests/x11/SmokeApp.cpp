@@ -10,6 +10,7 @@
 //                               "sign" for a wheel notch once what came before it ran
 //   x11_smoke_app render PNG [W H]   the same window drawn headless (W x H), saved as PNG
 //   x11_smoke_app close XID     asks the window XID to close (WM_DELETE_WINDOW)
+//   x11_smoke_app focusin XID   tells the window XID it got the keyboard (a FocusIn event)
 //   x11_smoke_app state XID ... sets the window manager's state atoms of XID
 //   x11_smoke_app workarea X Y W H   sets the work area a window manager announces
 //   x11_smoke_app grabbed       succeeds while another client has the pointer grabbed
@@ -19,14 +20,17 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "core/NumConv.h"
 #include "core/Utf.h"
 #include "platform/Driver.h"
+#include "platform/WinCtrl.h"
 #include "platform/WinGdi.h"
 #include "platform/WinImage.h"
 #include "platform/WinText.h"
@@ -38,8 +42,9 @@
 namespace {
 using qvSmoke::Log;
 using qvSmoke::Pt;
-HWND gMain = nullptr, gInput = nullptr, gVideo = nullptr, gPopup = nullptr;
+HWND gMain = nullptr, gInput = nullptr, gVideo = nullptr, gPopup = nullptr, gDialog = nullptr;
 String gTyped;
+int gCopies = 0;  // the copies of F2 and F3 so far
 
 void Fill(HDC dc, const RECT& r, COLORREF c) {
   HBRUSH b = CreateSolidBrush(c);
@@ -86,6 +91,44 @@ LRESULT MainProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         qvWm::Driver().SetClipboard({TClipboardItem{"text/plain;charset=utf-8", {text.begin(), text.end()}},
                                      TClipboardItem{"image/png", {png.begin(), png.end()}}});
         Log("copied");
+      } else if (wParam == VK_F1) {
+        // a modal dialog over the window; Return in it hides it
+        if (!gDialog) {
+          RECT r;
+          GetWindowRect(wnd, &r);
+          gDialog = CreateWindowEx(0, u"SmokeDialog", u"QV Smoke dialog", WS_POPUP | WS_CAPTION | WS_SYSMENU,
+                                   r.Left + 40, r.Top + 40, 200, 100, wnd, nullptr, 0, nullptr);
+        }
+        BeginModalWindow(gDialog);
+        ShowWindow(gDialog, SW_SHOW);
+        SetActiveWindow(gDialog);
+        Log("dialog shown");
+      } else if (wParam == VK_F2) {
+        // a copy of text as the editors make it
+        qvCtl::SetClipboardText(u"Quenvar text " + IntToStr(++gCopies));
+        Log("copied text " + std::to_string(gCopies));
+      } else if (wParam == VK_F3) {
+        // a copy of a picture as the framework makes it: the clipboard
+        // emptied, then a bitmap put; each copy is wider than the one before
+        ++gCopies;
+        BITMAPINFO bi{};
+        bi.bmiHeader = {sizeof(BITMAPINFOHEADER), gCopies, -3, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        void* bits = nullptr;
+        HBITMAP bmp = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+        auto* px = static_cast<uint32_t*>(bits);
+        for (int i = 0; i < gCopies * 3; ++i) px[i] = 0x00C02010u;
+        OpenClipboard(wnd);
+        EmptyClipboard();
+        SetClipboardData(CF_BITMAP, bmp);
+        CloseClipboard();
+        Log("copied picture " + std::to_string(gCopies));
+      } else if (wParam == VK_INSERT) {
+        // the display's clipboard given up and taken again at once: the
+        // notice of the loss comes after the new contents are there
+        qvWm::Driver().SetClipboard({});
+        const std::string text = "taken again";
+        qvWm::Driver().SetClipboard({TClipboardItem{"text/plain;charset=utf-8", {text.begin(), text.end()}}});
+        Log("copied again");
       } else if (wParam == VK_F6) {
         std::vector<uint8_t> bytes;
         const bool ok = qvWm::Driver().GetClipboard("text/plain;charset=utf-8", bytes);
@@ -207,12 +250,27 @@ LRESULT VideoProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   return DefWindowProc(wnd, msg, wParam, lParam);
 }
 
+LRESULT DialogProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_KEYDOWN && wParam == VK_RETURN) {
+    // hidden, not destroyed: its X window stays for the late notices
+    EndModalWindow(wnd);
+    ShowWindow(wnd, SW_HIDE);
+    SetActiveWindow(gMain);
+    Log("dialog hidden");
+    return 0;
+  }
+  return DefWindowProc(wnd, msg, wParam, lParam);
+}
+
 void MakeWindows() {
   const struct {
     const char16_t* Name;
     WNDPROC Proc;
-  } classes[] = {
-      {u"SmokeMain", MainProc}, {u"SmokeInput", InputProc}, {u"SmokeVideo", VideoProc}, {u"SmokePopup", PopupProc}};
+  } classes[] = {{u"SmokeMain", MainProc},
+                 {u"SmokeInput", InputProc},
+                 {u"SmokeVideo", VideoProc},
+                 {u"SmokePopup", PopupProc},
+                 {u"SmokeDialog", DialogProc}};
   for (auto& c : classes) {
     WNDCLASSW wc{};
     wc.lpfnWndProc = c.Proc;
@@ -306,6 +364,21 @@ int Close(const char* xid) {
   XCloseDisplay(d);
   return 0;
 }
+// Tells a window it got the keyboard, as a window manager's focus given just
+// before the window went would be told once the program reads it.
+int SendFocusIn(const char* xid) {
+  Display* d = XOpenDisplay(nullptr);
+  if (!d) return 2;
+  XEvent e{};
+  e.xfocus.type = FocusIn;
+  e.xfocus.window = Window(std::strtoul(xid, nullptr, 0));
+  e.xfocus.mode = NotifyNormal;
+  e.xfocus.detail = NotifyNonlinear;
+  XSendEvent(d, e.xfocus.window, False, FocusChangeMask, &e);
+  XSync(d, False);
+  XCloseDisplay(d);
+  return 0;
+}
 // Sets the window-manager state list of a window, as a window manager would.
 int SetState(const char* xid, int count, char** names) {
   Display* d = XOpenDisplay(nullptr);
@@ -382,12 +455,14 @@ int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "render") == 0) return Render(argv[2]);
   if (argc == 5 && std::strcmp(argv[1], "render") == 0) return Render(argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
   if (argc == 3 && std::strcmp(argv[1], "close") == 0) return Close(argv[2]);
+  if (argc == 3 && std::strcmp(argv[1], "focusin") == 0) return SendFocusIn(argv[2]);
   if (argc >= 3 && std::strcmp(argv[1], "state") == 0) return SetState(argv[2], argc - 3, argv + 3);
   if (argc == 6 && std::strcmp(argv[1], "workarea") == 0) return SetWorkArea(argv + 2);
   if (argc == 2 && std::strcmp(argv[1], "grabbed") == 0) return Grabbed();
   if (argc == 3 && std::strcmp(argv[1], "leave") == 0) return Leave(argv[2]);
   std::fprintf(stderr,
-               "usage: %s run LOG | flash LOG | render PNG [W H] | close XID | state XID [ATOM...] | workarea X Y W H "
+               "usage: %s run LOG | flash LOG | render PNG [W H] | close XID | focusin XID | state XID [ATOM...] "
+               "| workarea X Y W H "
                "| grabbed | leave asking|reading\n",
                argv[0]);
   return 2;

@@ -114,6 +114,22 @@ xdotool type --delay 500 'é'
 xdotool key Return
 wait_for 'typed Hello, Worldé' || fail "typing did not arrive"
 
+# a modal dialog hidden by Return: the keys are the window's again, also
+# after a late notice that the hidden dialog got them (a window manager's
+# focus given as the dialog went), which activates no hidden window
+xdotool key F1
+wait_for 'dialog shown' || fail "F1 did not show the dialog"
+dialog=$(smoke_window '^QV Smoke dialog$')
+[ -n "$dialog" ] || fail "the dialog did not come up"
+smoke_wait_focus "$dialog" || fail "the dialog did not get the focus: $(smoke_focus_name)"
+xdotool key Return
+wait_for 'dialog hidden' || fail "Return did not hide the dialog"
+smoke_wait_focus "$xid" || fail "the window did not get the focus back from the dialog: $(smoke_focus_name)"
+"$app" focusin "$dialog" || fail "the focus notice was not sent"
+xdotool type --delay 30 'back'
+xdotool key Return
+wait_for 'typed back' || fail "the keys after the dialog did not reach the window: $(smoke_focus_name)"
+
 # clipboard both ways
 xdotool key F5
 wait_for 'copied' || fail "F5 did not copy"
@@ -148,6 +164,29 @@ head -c 3000000 /dev/zero | tr '\0' 'q' | xclip -i -selection clipboard
 smoke_until xclip_offers UTF8_STRING 3000000 || fail "xclip did not take the clipboard"
 xdotool key F9
 wait_for 'pasted 3000000 bytes' || fail "pasting three megabytes failed"
+# copies one after another, each replacing what the program put there
+# before: text, then a picture, then another picture, each read by another
+# program in every form the clipboard offers for it
+clip_read() { timeout "$smoke_patience" xclip -o -selection clipboard -t "$1" 2>/dev/null; }
+clip_offers() { clip_read TARGETS | grep -qx -- "$1"; }
+clip_picture() { [ "$(clip_read "$1" | convert - -format '%w %h %[hex:p{0,0}]' info: 2>/dev/null)" = "$2" ]; }
+xdotool key F2
+wait_for 'copied text 1' || fail "F2 did not copy"
+[ "$(clip_read UTF8_STRING)" = "Quenvar text 1" ] || fail "the copied text did not reach xclip: '$(clip_read UTF8_STRING)'"
+[ "$(clip_read STRING)" = "Quenvar text 1" ] || fail "the copied text did not reach xclip as STRING"
+! clip_offers image/png || fail "a copy of text still offers the picture before it"
+for copy in 2 3; do
+  xdotool key F3
+  wait_for "copied picture $copy" || fail "F3 did not copy"
+  clip_offers image/png || fail "picture $copy is not offered: $(clip_read TARGETS | tr '\n' ' ')"
+  clip_picture image/png "$copy 3 C02010" || fail "picture $copy reached xclip as '$(clip_read image/png | convert - -format '%w %h %[hex:p{0,0}]' info: 2>&1)'"
+  if clip_offers image/bmp; then clip_picture image/bmp "$copy 3 C02010" || fail "picture $copy did not come as a BMP"; fi
+  ! clip_offers UTF8_STRING || fail "a copy of a picture still offers the text before it"
+done
+# a late notice of a loss that is over changes nothing
+xdotool key Insert
+wait_for 'copied again' || fail "Insert did not copy"
+[ "$(clip_read UTF8_STRING)" = "taken again" ] || fail "the clipboard taken again reached xclip as '$(clip_read UTF8_STRING)'"
 
 # moving: by the caption with the manager's own loop, then by another client;
 # a busy program reads the press, the move, the release and the move after

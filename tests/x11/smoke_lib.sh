@@ -158,10 +158,17 @@ since() { tail -n +"$(($1 + 1))" "$log" | tr '\n' '|'; }
 lines() { wc -l <"$log"; }
 
 # The window manager of a set-up: "bare" (none), "openbox", "icewm" or
-# "fluxbox"; or "xcompmgr", no window manager but a compositing manager.
+# "fluxbox"; "fluxbox-login", fluxbox as it comes, whose log-in message box
+# the user closes before the program starts; or "xcompmgr", no window
+# manager but a compositing manager.
 # Before smoke_begin: skips (77) when the set-up's program is not installed.
 smoke_need_wm() {
   [ "$1" = bare ] && return 0
+  if [ "$1" = fluxbox-login ]; then
+    smoke_need_wm fluxbox
+    command -v xmessage >/dev/null || { echo "FAIL: xmessage is missing (see tools/install-deps.sh)"; exit 1; }
+    return 0
+  fi
   if ! command -v "$1" >/dev/null; then
     echo "SKIPPED: $1 is not installed (see tools/install-deps.sh); the $1 set-up needs it"
     exit 77
@@ -184,6 +191,11 @@ smoke_start_wm() {
       echo 'background: none' >"$HOME/.fluxbox/overlay"
       fluxbox >"$work/wm.log" 2>&1 &
       ;;
+    fluxbox-login)
+      # its style as it comes: fbsetbg fails on the server and puts up an
+      # xmessage box, which the user closes by its button
+      fluxbox >"$work/wm.log" 2>&1 &
+      ;;
     xcompmgr)
       # the program looks for it only when a layered window is made
       xcompmgr >"$work/wm.log" 2>&1 &
@@ -195,7 +207,7 @@ smoke_start_wm() {
   # slowly on a loaded machine (more than 20 s seen at a load of 50)
   for _ in $(seq 1 $((smoke_patience * 20))); do
     if [ "$1" != openbox ] || [ -e "$work/wm.started" ]; then
-      xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+      xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && { smoke_close_login_box "$1"; return 0; }
     fi
     kill -0 "$wm_pid" 2>/dev/null || break
     sleep 0.05
@@ -207,6 +219,22 @@ smoke_start_wm() {
   fail "$1 did not start"
 }
 
+# Under "fluxbox-login": waits for the box fluxbox's log-in puts up, clicks
+# its "okay" and waits until it is gone.
+smoke_close_login_box() {
+  [ "$1" = fluxbox-login ] || return 0
+  local box="" end=$((SECONDS + smoke_patience)) X Y W H
+  until [ -n "$box" ]; do
+    ((SECONDS < end)) || fail "fluxbox put up no log-in box"
+    box=$(smoke_search --onlyvisible --class '^xmessage$' | head -1)
+    [ -n "$box" ] || sleep 0.1
+  done
+  smoke_wait_focus "$box" || fail "the log-in box did not get the focus"
+  read -r X Y W H < <(smoke_geometry "$box")
+  # its button, at the bottom left
+  xdotool mousemove --sync $((X + 25)) $((Y + H - 18)) click 1
+  smoke_until smoke_gone "$box" || fail "the click on its button did not close the log-in box"
+}
 # The root's child that holds a window (its frame under a window manager).
 smoke_root_child() {
   local w="$1" p root

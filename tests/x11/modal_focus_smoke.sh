@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# The keyboard after a modal window closes, on a private Xvfb under a window
+# manager: the open dialog, opened from the convert dialog, closed by a typed
+# name and Return; the X focus is then on the convert dialog, never on the
+# hidden open dialog, whatever the manager's own choice; and a profile
+# picked by keys from the convert dialog's list is the one shown. Set-ups:
+# "fluxbox-login" (fluxbox as it comes, its log-in message box closed before
+# the program starts), openbox, icewm. Skips only without Xvfb or the window
+# manager.
+set -uo pipefail
+[ -n "${QV_SMOKE_TRACE:-}" ] && set -x
+app="$1"
+layout="$2" # prints where the controls are, relative to their window
+wm="$3"     # the other smoke program, which sends the close request of a window manager
+mode="$4"   # fluxbox-login, openbox or icewm
+shot="$5"   # the screenshot kept after the run
+
+source "$(dirname "$0")/smoke_lib.sh"
+smoke_need xdotool xwininfo xprop import ffmpeg
+smoke_need_wm "$mode"
+smoke_begin
+smoke_start_wm "$mode"
+
+clip="$work/clip20.avi"
+ffmpeg -v error -f lavfi -i color=c=0x00ff00:size=160x120:rate=10 -t 1 -c:v mpeg4 "$clip" || fail "no clip could be made"
+smoke_layout "$layout"
+focused() { [ "$(xdotool getwindowfocus -f 2>/dev/null)" = "$(($1))" ]; }
+picture_is_not() { [ "$(smoke_picture "$dialog" "$1")" != "$2" ]; }
+
+smoke_start_program
+smoke_keys F10 Right Down Return # Task > Convert Video
+dialog=$(smoke_window '^Add Video File To Convert$')
+[ -n "$dialog" ] || fail "Task > Convert Video did not open the convert dialog"
+smoke_wait_top "$dialog" || smoke_fail_shot "($mode) the convert dialog is not on top with the focus"
+smoke_mouse_to 1000 740
+list0=$(smoke_picture "$dialog" ListBox)
+combo0=$(smoke_picture "$dialog" ComboBox)
+
+smoke_click "$dialog" ButtonAddFiles
+open=$(smoke_window '^Open$')
+[ -n "$open" ] || smoke_fail_shot "($mode) Add Files To Convert did not open the open dialog"
+smoke_wait_top "$open" || smoke_fail_shot "($mode) the open dialog is not on top with the focus"
+xdotool type --delay 10 "$clip"
+xdotool key Return
+smoke_until smoke_gone "$open" || smoke_fail_shot "($mode) the typed name did not close the open dialog"
+# the program is past the modal loop once the file is listed
+smoke_until picture_is_not ListBox "$list0" || smoke_fail_shot "($mode) the picked file is not listed"
+# Where the keys go now: the convert dialog, or (the fault) the hidden open
+# dialog. The program gives the focus as its modal loop ends, which a
+# window manager's choice made later must not undo: the focus is asked once
+# the program is idle, then for a few seconds more.
+smoke_until focused "$dialog" || smoke_fail_shot "($mode) the focus did not come back to the convert dialog: $(smoke_focus_name)"
+for _ in $(seq 1 20); do
+  focused "$dialog" || smoke_fail_shot "($mode) the focus left the convert dialog after the open dialog closed: $(smoke_focus_name)"
+  sleep 0.1
+done
+# the pick a user makes next: the profile list opened, the 20th profile
+smoke_click "$dialog" ComboOutputFormat
+smoke_keys Home Down Down Down Down Down Down Down Down Down Down Down Down Down Down Down Down Down Down Down Return
+smoke_until picture_is_not ComboBox "$combo0" || smoke_fail_shot "($mode) the profile picked by keys did not reach the convert dialog"
+echo "ROW open dialog closed, $mode: focus on the convert dialog, profile picked by keys"
+import -window root "$shot" 2>/dev/null
+smoke_click "$dialog" ButtonCancel
+smoke_until smoke_gone "$dialog" || fail "($mode) Cancel did not close the convert dialog"
+smoke_close_program
+echo "X11 modal focus smoke run ($mode) passed"
