@@ -514,10 +514,20 @@ void TcxCustomVerticalGrid::SetInternalControlsParent() {
   TcxExtEditingControl::SetInternalControlsParent();
 }
 
+void TcxCustomVerticalGrid::RequestScrollCheck() {
+  if (Controller()) Controller()->Scroller()->SetCheckDecrease(true);
+}
+
 void TcxCustomVerticalGrid::RowsChanged() {
   // A changed tree may leave the top row past the rows that are left.
-  if (Controller()) Controller()->Scroller()->SetCheckDecrease(true);
+  RequestScrollCheck();
   LayoutChanged();
+}
+
+void TcxCustomVerticalGrid::BoundsChanged() {
+  // A taller grid may show the last rows with room to spare below them.
+  RequestScrollCheck();
+  TcxExtEditingControl::BoundsChanged();
 }
 
 // ---- focus and the record ----------------------------------------------------------------

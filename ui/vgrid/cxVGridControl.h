@@ -216,6 +216,8 @@ class TcxCustomVerticalGrid : public TcxExtEditingControl, public IcxStoredObjec
   // The header of the row the controller drags, nil when none.
   TcxCustomRowHeaderInfo* GetDragRowHeaderInfo();
   void PaintStyleChanged();
+  // The next layout keeps the top row and the first band within what the rows fill.
+  void RequestScrollCheck();
   // The colours and fonts of a style index that no style assigns, after the paint style.
   void GetDefaultViewParams(Integer Index, void* AData, TcxViewParams& AParams);
   Integer GetRecordCount();
@@ -288,6 +290,7 @@ class TcxCustomVerticalGrid : public TcxExtEditingControl, public IcxStoredObjec
  protected:
   TcxCustomVerticalGrid(TComponent* AOwner, const TClassRefs& AClassRefs);
   static TClassRefs GridClassRefs(TcxEditingControl::TClassRefs ARefs = {});
+  void BoundsChanged() override;
   void FontChanged() override;
   void SetInternalControlsParent() override;
   TcxDragControlObjectClass GetDragObjectClass() override;

@@ -215,6 +215,51 @@ TEST_F(VerticalGridScrolling, TheBandsThatFitCountTheirWidthsAndTheGapsBetweenTh
   }
 }
 
+// Scrolled to the bottom and made taller, the grid brings rows in from above
+// instead of leaving the room below its last row empty.
+TEST_F(VerticalGridScrolling, AGrownGridBringsRowsInFromAboveRatherThanLeaveRoomBelow) {
+  struct TCase {
+    TcxvgGridLines Lines;
+    Integer Top;  // 40 rows less those that fit in 540 pixels
+  };
+  const TCase cases[] = {
+      {vglBoth, 40 - 28},      // a line under each row: 1 + 28 x 19 = 533
+      {vglVertical, 40 - 30},  // no lines between rows: 30 x 18 = 540
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "lines " << Integer(c.Lines));
+    TcxVerticalGrid* grid = TallGrid();
+    grid->OptionsView()->SetGridLines(c.Lines);
+    Relayout(grid);
+    grid->SetTopVisibleRowIndex(99);
+    Relayout(grid);
+    ASSERT_EQ(grid->TopVisibleRowIndex(), c.Lines == vglBoth ? 25 : 40 - 300 / 18);
+    SetClientHeight(grid, 540);
+    EXPECT_EQ(grid->TopVisibleRowIndex(), c.Top);
+    const TcxvgCustomViewInfo* info = ViewInfo(grid);
+    ASSERT_FALSE(info->RowsViewInfo().empty());
+    EXPECT_EQ(info->RowsViewInfo().front()->Row(), grid->Rows()->GetVisibleRow(c.Top));
+    EXPECT_EQ(info->RowsViewInfo().back()->Row(), grid->Rows()->GetVisibleRow(39));
+    // less room under the last row's line than one more row would take
+    const Integer line = info->HorzLineWidth();
+    EXPECT_LT(info->ClientRect().Bottom - info->RowsViewInfo().back()->RowRect().Bottom - line, 18 + line);
+    EXPECT_EQ(grid->VScrollBar()->Data.Position, c.Top);
+    delete grid;
+  }
+  // bands: widened from two bands on screen to three, the first band moves back by one
+  TcxVerticalGrid* grid = BandsGrid();
+  grid->SetLeftVisibleBand(99);
+  ASSERT_EQ(grid->LeftVisibleBand(), 3);
+  Integer bandEvents = 0;
+  grid->SetOnLeftVisibleBandIndexChanged([&](TObject*) { ++bandEvents; });
+  grid->SetBounds(grid->Left(), grid->Top(), 700, grid->Height());
+  Application->ProcessMessages();
+  ASSERT_EQ(ViewInfo(grid)->GetVisibleBandCount(), 3);
+  EXPECT_EQ(grid->LeftVisibleBand(), 2);
+  EXPECT_EQ(bandEvents, 1);
+  EXPECT_EQ(grid->TopVisibleRowIndex(), ViewInfo(grid)->BandInfo()[2].FirstRow->VisibleIndex());
+}
+
 TEST_F(VerticalGridScrolling, RowsComeIntoViewAtTheNearerEdge) {
   TcxVerticalGrid* grid = TallGrid();
   TcxvgScroller* scroller = Scroller(grid);
