@@ -656,7 +656,10 @@ void TcxCustomVerticalGrid::FireTopRowIndexChanged() { CallNotifyEvent(this, FOn
 // The paint style picks the painter and the layout's helper, made with the view info.
 void TcxCustomVerticalGrid::PaintStyleChanged() {
   if (SubClassesCreated()) RecreateViewInfo();
-  LayoutChanged();
+  if (Controller())
+    Controller()->RefreshLayout();
+  else
+    LayoutChanged();
 }
 
 namespace {
@@ -713,11 +716,7 @@ void TcxCustomVerticalGrid::RecreateViewInfo() {
   }
   TcxEditingControl::Controller()->EditingController()->HideEdit(true);
   Controller()->SaveLayout();
-  auto restore = ScopeExit([this] {
-    Controller()->RestoreLayout();
-    // A restored layout may correct the header width again.
-    if (auto* viewInfo = dynamic_cast<TcxvgCustomViewInfo*>(ViewInfo())) viewInfo->SetLockDividerPos(false);
-  });
+  auto restore = ScopeExit([this] { Controller()->RestoreLayout(); });
   TcxExtEditingControl::RecreateViewInfo();
   ViewInfo()->SetState(cvis_IsDirty, true);
 }
@@ -840,7 +839,7 @@ void TcxUnboundVerticalGrid::SetLayoutStyle(TcxvgUnboundLayoutStyle Value) {
   if (FLayoutStyle == Value) return;
   FLayoutStyle = Value;
   RecreateViewInfo();
-  LayoutChanged();
+  Controller()->RefreshLayout();
 }
 
 void TcxCustomVerticalGrid::GetDefaultViewParams(Integer Index, void* AData, TcxViewParams& AParams) {

@@ -766,7 +766,9 @@ TcxvgCustomViewInfo::TcxvgCustomViewInfo(TcxEditingControl* AOwner) : TcxCustomC
     FCalcHelper = std::make_unique<TcxvgStyle3DCalcHelper>(this);
   else
     FCalcHelper = std::make_unique<TcxvgDotNetStyleCalcHelper>(this);
-  if (ready) CalcLayoutGeneral();
+  if (!ready) return;
+  CalcLayoutGeneral();
+  Scroller()->RecreateScrollStrategy();
 }
 
 TcxvgCustomViewInfo::~TcxvgCustomViewInfo() {
@@ -1338,11 +1340,17 @@ Integer TcxBandsViewInfo::CheckTopVisibleIndex(Integer AIndex, Integer AStep) {
 }
 
 void TcxBandsViewInfo::CheckDecreaseTopIndex(Integer) {
-  const Integer last = std::max(0, Integer(FBandInfo.size()) - GetVisibleBandCount());
-  if (last >= Scroller()->LeftVisibleBand()) return;
-  Scroller()->StoreLeftVisibleBand(last);
-  TcxCustomRow* first = last < Integer(FBandInfo.size()) ? FBandInfo[size_t(last)].FirstRow : nullptr;
+  const Integer count = Integer(FBandInfo.size());
+  const Integer last = std::max(0, count - GetVisibleBandCount());
+  // New bands (another height, a rebuilt layout) may hold the top row in
+  // another band than the first one shown: the band that holds it comes first.
+  Integer band = GetBandIndexByRowIndex(TopVisibleRowIndex());
+  if (band < 0) band = Scroller()->LeftVisibleBand();
+  band = std::min(band, last);
+  TcxCustomRow* first = band < count ? FBandInfo[size_t(band)].FirstRow : nullptr;
   Scroller()->StoreTopVisibleRowIndex(first ? first->VisibleIndex() : 0);
+  if (band == Scroller()->LeftVisibleBand()) return;
+  Scroller()->StoreLeftVisibleBand(band);
   VerticalGrid()->FireLeftVisibleBandIndexChanged();
 }
 

@@ -385,6 +385,9 @@ class TcxvgScroller : public TObject {
   virtual bool SetRecordVisible(Integer ARecordIndex);
   virtual void SetRowVisible(TcxCustomRow* ARow);
 
+  // A new layout starts from the first row, record and band, and checks the
+  // range once it is calculated.
+  void RecreateScrollStrategy();
   // The band list anew, then the range check a change of rows or size asked for.
   void RecalcBandsInfo();
   // Asks for the range check and relayouts.

@@ -260,6 +260,46 @@ TEST_F(VerticalGridScrolling, AGrownGridBringsRowsInFromAboveRatherThanLeaveRoom
   EXPECT_EQ(grid->TopVisibleRowIndex(), ViewInfo(grid)->BandInfo()[2].FirstRow->VisibleIndex());
 }
 
+// A rebuilt layout starts anew and takes the saved positions back through
+// the setters, then checks them against its own rows: the bands layout shows
+// the band that holds the top row first, the single-record layout has no
+// first band.
+TEST_F(VerticalGridScrolling, ARebuiltLayoutTakesBackWhatItCanShow) {
+  TcxVerticalGrid* grid = BandsGrid();
+  grid->SetLeftVisibleBand(3);
+  const Integer bandTop = grid->TopVisibleRowIndex();
+  // another paint style rebuilds the bands layout: the first band stays
+  grid->OptionsView()->SetPaintStyle(psTarsil);
+  Application->ProcessMessages();
+  EXPECT_EQ(grid->LeftVisibleBand(), 3);
+  EXPECT_EQ(grid->TopVisibleRowIndex(), bandTop);
+  // to the single-record layout: the top row stays, no band but the first
+  grid->SetLayoutStyle(ulsSingleRecordView);
+  Application->ProcessMessages();
+  TcxvgCustomViewInfo* info = ViewInfo(grid);
+  EXPECT_EQ(grid->LeftVisibleBand(), 0);
+  const Integer count = info->VisibleRowCount();
+  EXPECT_EQ(grid->TopVisibleRowIndex(), std::min(bandTop, count - info->GetVisibleCountFromBottom(count - 1)));
+  ASSERT_FALSE(info->RowsViewInfo().empty());
+  EXPECT_EQ(info->RowsViewInfo().front()->Row(), grid->Rows()->GetVisibleRow(grid->TopVisibleRowIndex()));
+  for (TcxCustomRowViewInfo* row : info->RowsViewInfo()) EXPECT_EQ(row->BandIndex(), 0);
+  // and back, scrolled to a row inside a band: that band comes first
+  grid->SetTopVisibleRowIndex(bandTop - 2);
+  Relayout(grid);
+  const Integer top = grid->TopVisibleRowIndex();
+  grid->SetLayoutStyle(ulsBandsView);
+  Application->ProcessMessages();
+  info = ViewInfo(grid);
+  const Integer band = info->GetBandIndexByRowIndex(top);
+  ASSERT_EQ(band, 2);
+  ASSERT_NE(info->BandInfo()[2].FirstRow->VisibleIndex(), top);
+  EXPECT_EQ(grid->LeftVisibleBand(), band);
+  EXPECT_EQ(grid->TopVisibleRowIndex(), info->BandInfo()[2].FirstRow->VisibleIndex());
+  ASSERT_FALSE(info->RowsViewInfo().empty());
+  EXPECT_EQ(info->RowsViewInfo().front()->Row(), info->BandInfo()[2].FirstRow);
+  EXPECT_EQ(info->RowsViewInfo().front()->BandIndex(), 2);
+}
+
 TEST_F(VerticalGridScrolling, RowsComeIntoViewAtTheNearerEdge) {
   TcxVerticalGrid* grid = TallGrid();
   TcxvgScroller* scroller = Scroller(grid);
