@@ -54,6 +54,16 @@ TRect Union(const TRect& A, const TRect& B) {
 
 TcxVerticalGridStyles* GridStyles(TcxCustomVerticalGrid* AGrid) { return AGrid->Styles(); }
 
+// Heights are measured before the cells are placed, so the cell's content
+// rectangle is first given the width the cell will have.
+Integer EditHeightAt(TcxRowValueInfo* AValue, Integer AWidth) {
+  TRect content{0, 0, std::max(0, AWidth), 0};
+  if (AValue->CellBorders.Contains(bLeft)) ++content.Left;
+  if (AValue->CellBorders.Contains(bRight)) --content.Right;
+  AValue->CellContentRect = content;
+  return AValue->GetEditHeight();
+}
+
 bool IsCategory(TcxCustomRow* ARow) { return dynamic_cast<TcxCategoryRow*>(ARow) != nullptr; }
 
 TcxCaptionRowProperties* CaptionProperties(TcxCustomRow* ARow) {
@@ -663,9 +673,12 @@ void TcxEditorRowViewInfo::CalcValuesInfo() {
   }
 }
 
+// At the value column's width whatever width the caller measures the row at:
+// a row measured before it comes into view gets the height it has there.
 Integer TcxEditorRowViewInfo::CalcAutoHeight(Integer) {
   Integer result = -1;
-  for (TcxRowValueInfo* value : FValuesInfo) result = std::max(result, value->GetEditHeight());
+  for (TcxRowValueInfo* value : FValuesInfo)
+    result = std::max(result, EditHeightAt(value, FViewInfo->ViewValueWidth()));
   return result;
 }
 
@@ -747,7 +760,25 @@ void TcxMultiEditorRowViewInfo::CalcEmptyRow() {
 
 Integer TcxMultiEditorRowViewInfo::CalcAutoHeight(Integer) {
   Integer result = -1;
-  for (TcxRowValueInfo* value : FValuesInfo) result = std::max(result, value->GetEditHeight());
+  const Integer cellCount = FRow->GetEditContainerCount();
+  if (FValuesInfo.empty() || cellCount == 0) return result;
+  // The header's separator, as the header will measure it.
+  if (!FHeaderInfo) FHeaderInfo = std::make_unique<TcxMultiEditorRowHeaderInfo>(FRow);
+  auto* header = static_cast<TcxMultiEditorRowHeaderInfo*>(FHeaderInfo.get());
+  header->CalcViewParams(true);
+  header->CalcSeparatorWidth(FViewInfo->DividerWidth());
+  // Any height: the cells only split the value column's width.
+  const TRect values{0, 0, FViewInfo->ViewValueWidth(), 1};
+  for (Integer i = 0; i < FViewInfo->VisibleValueCount(); ++i) {
+    std::unique_ptr<TcxRectList> cells = GetCellRects(FRow, values, header->SeparatorInfo().Width);
+    if (!cells) continue;
+    for (Integer j = 0; j < std::min(cells->Count(), cellCount); ++j) {
+      const TRect cell = cells->GetRect(j);
+      const size_t index = size_t(j + i * cellCount);
+      if (!IsEmptyRect(cell) && index < FValuesInfo.size())
+        result = std::max(result, EditHeightAt(FValuesInfo[index], cell.Width()));
+    }
+  }
   return result;
 }
 

@@ -395,6 +395,58 @@ TEST_F(VerticalGridLayout, AMultiEditorRowDividesItsValueAmongItsEditors) {
   EXPECT_TRUE(Drv->SaveToPng(Form->Handle(), "vgrid-multi-editor.png"));
 }
 
+// With CellAutoHeight a row is as high as its value needs at the width the
+// value is shown at: the value column for an editor row, each cell's width
+// for a multi-editor row, also for a row measured above the top row.
+TEST_F(VerticalGridLayout, AutoHeightRowsGrowForTextThatWrapsAtTheWidthItIsShownAt) {
+  TcxVerticalGrid* grid = SettingsGrid(320);
+  grid->OptionsView()->SetCellAutoHeight(true);
+  Relayout(grid);
+  TcxvgCustomViewInfo* info = ViewInfo(grid);
+  const Integer valueWidth = info->ViewValueWidth();
+  ASSERT_EQ(valueWidth, 320 - 127 - 1 - 2);
+  // wider than the value column, narrower than the band
+  auto textWiderThan = [&](Integer AWidth) {
+    String text = u"Keep";
+    while (cxGraphics::GetFontTextWidth(grid->Font(), text) <= AWidth + 10) text += u" aspect";
+    return text;
+  };
+  const String text = textWiderThan(valueWidth);
+  ASSERT_LT(cxGraphics::GetFontTextWidth(grid->Font(), text), info->ViewBandWidth() - 20);
+  Codec->Properties()->SetValue(Variant(text));
+  Relayout(grid);
+  const Integer oneLine = RowInfo(grid, FrameSize)->CalculatedHeight();
+  const Integer line = cxGraphics::GetFontTextHeight(grid->Font());
+  EXPECT_GT(RowInfo(grid, Codec)->CalculatedHeight(), oneLine);
+  EXPECT_GE(RowInfo(grid, Codec)->CalculatedHeight(), 2 * line);
+  EXPECT_EQ(RowInfo(grid, Codec)->RowRect().Height(), RowInfo(grid, Codec)->CalculatedHeight());
+
+  // two cells share the value column: a text wider than a cell wraps in it
+  auto* multi = static_cast<TcxMultiEditorRow*>(grid->AddChild(Audio, TcxMultiEditorRow::StaticClass()));
+  for (Integer i = 0; i < 2; ++i) {
+    TcxEditorRowItemProperties* item = multi->Properties()->Editors()->Add();
+    item->SetCaption(u"Part");
+    item->SetEditPropertiesClassName(u"TcxTextEditProperties");
+  }
+  Relayout(grid);
+  std::unique_ptr<TcxRectList> cells =
+      TcxMultiEditorRowViewInfo::GetCellRects(multi, TRect{0, 0, valueWidth, 1}, info->DividerWidth());
+  ASSERT_TRUE(cells);
+  multi->Properties()->Editors()->GetItem(1)->SetValue(Variant(textWiderThan(cells->GetRect(1).Width())));
+  Relayout(grid);
+  EXPECT_GE(RowInfo(grid, multi)->CalculatedHeight(), 2 * line);
+  EXPECT_EQ(RowInfo(grid, multi)->ValuesInfo()[1]->DisplayRect.Width(), cells->GetRect(1).Width());
+
+  // a row above the top row, measured to count the rows that fit, has the height it has on screen
+  const Integer onScreen = RowInfo(grid, Codec)->CalculatedHeight();
+  for (Integer i = 0; i < 30; ++i) AddText(grid, Audio, u"More");
+  grid->SetTopVisibleRowIndex(Codec->VisibleIndex() + 1);
+  Relayout(grid);
+  ASSERT_EQ(RowInfo(grid, Codec), nullptr);
+  EXPECT_EQ(info->RowViewInfoOf(Codec)->CalculatedHeight(), onScreen);
+  EXPECT_TRUE(Drv->SaveToPng(Form->Handle(), "vgrid-auto-height.png"));
+}
+
 TEST_F(VerticalGridLayout, ACategoryWithoutVisibleChildrenHasNoButton) {
   TcxVerticalGrid* grid = SettingsGrid();
   SampleRate->SetVisible(false);
