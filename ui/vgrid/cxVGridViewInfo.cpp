@@ -1055,6 +1055,14 @@ void TcxvgCustomViewInfo::CheckDividerPos() {
   CheckRowHeaderWidth();
 }
 
+std::unique_ptr<TRectScaler> TcxvgCustomViewInfo::CreateRectScaler(const TRect& R) {
+  auto scaler = std::make_unique<TRectScaler>();
+  scaler->Add(FViewHeaderWidth, FRowHeaderMinWidth, FDividerWidth);
+  scaler->Add(FViewBandWidth - FViewHeaderWidth, FBandMinWidth);
+  scaler->ScaleRect(R);
+  return scaler;
+}
+
 void TcxvgCustomViewInfo::SetDividerPos(Integer APos) { VerticalGrid()->OptionsView()->SetRowHeaderWidth(APos); }
 
 void TcxvgCustomViewInfo::SetValueWidth(Integer AWidth) { VerticalGrid()->OptionsView()->SetValueWidth(AWidth); }

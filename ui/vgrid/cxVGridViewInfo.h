@@ -482,6 +482,8 @@ class TcxvgCustomViewInfo : public TcxCustomControlViewInfo {
   // Runs first in each calculation of the rows, after the general values;
   // nothing here: a layout of a descendant may prepare its rows.
   virtual void BeforeRowsCalculation() {}
+  // The header and value parts of a band scaled to R; the caller owns it.
+  virtual std::unique_ptr<TRectScaler> CreateRectScaler(const TRect& R);
   virtual void SetDividerPos(Integer APos);
   virtual void SetValueWidth(Integer AWidth);
 

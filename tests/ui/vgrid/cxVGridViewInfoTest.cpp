@@ -447,6 +447,34 @@ TEST_F(VerticalGridLayout, AutoHeightRowsGrowForTextThatWrapsAtTheWidthItIsShown
   EXPECT_TRUE(Drv->SaveToPng(Form->Handle(), "vgrid-auto-height.png"));
 }
 
+// The band split into its header (with the divider after it) and its value,
+// laid onto another rectangle as a dragged row's picture needs it.
+TEST_F(VerticalGridLayout, TheRectScalerSplitsARectangleAsTheBandIsSplit) {
+  TcxVerticalGrid* grid = SettingsGrid(256);
+  TcxvgCustomViewInfo* info = ViewInfo(grid);
+  std::unique_ptr<TRectScaler> scaler = info->CreateRectScaler(TRect{10, 5, 10 + 256, 25});
+  ASSERT_EQ(scaler->Count(), 2);
+  EXPECT_EQ(scaler->Items(0).Width, 127);
+  EXPECT_EQ(scaler->Items(0).MinWidth, grid->OptionsView()->RowHeaderMinWidth());
+  EXPECT_EQ(scaler->Items(0).FixedWidth, 1);
+  EXPECT_EQ(scaler->Items(1).Width, 256 - 127);
+  EXPECT_EQ(scaler->Items(1).MinWidth, info->BandMinWidth());
+  EXPECT_EQ(scaler->Items(1).FixedWidth, 0);
+  // at the band's own width the parts are the header and the value of a row
+  TcxCustomRowViewInfo* row = RowInfo(grid, Codec);
+  ASSERT_EQ(scaler->ScaledRects()->Count(), 2);
+  EXPECT_EQ(scaler->ScaledRects()->GetRect(0), (TRect{10, 5, 10 + 127, 25}));
+  EXPECT_EQ(scaler->ScaledRects()->GetRect(1).Left - 10, row->ValuesRect().Left - row->RowRect().Left);
+  EXPECT_EQ(scaler->ScaledRects()->GetRect(1).Right, 10 + 256);
+  // half as wide: the header shrinks no further than its least width and the value takes the rest
+  scaler = info->CreateRectScaler(TRect{0, 0, 128, 20});
+  ASSERT_EQ(scaler->ScaledRects()->Count(), 2);
+  EXPECT_LT(scaler->ScaledRects()->GetRect(0).Width(), 127);
+  EXPECT_GE(scaler->ScaledRects()->GetRect(0).Width(), grid->OptionsView()->RowHeaderMinWidth());
+  EXPECT_EQ(scaler->ScaledRects()->GetRect(1).Left, scaler->ScaledRects()->GetRect(0).Right + 1);
+  EXPECT_EQ(scaler->ScaledRects()->GetRect(1).Right, 128);
+}
+
 TEST_F(VerticalGridLayout, ACategoryWithoutVisibleChildrenHasNoButton) {
   TcxVerticalGrid* grid = SettingsGrid();
   SampleRate->SetVisible(false);
