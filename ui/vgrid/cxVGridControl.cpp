@@ -108,7 +108,13 @@ void TcxvgOptionsView::SetFlag(bool& AField, bool Value) {
   Changed();
 }
 
-void TcxvgOptionsView::SetAutoScaleBands(bool Value) { SetFlag(FAutoScaleBands, Value); }
+void TcxvgOptionsView::SetAutoScaleBands(bool Value) {
+  if (FAutoScaleBands == Value) return;
+  SetFlag(FAutoScaleBands, Value);
+  // Scaled bands all fit: the grid starts again from its first row.
+  if (TcxCustomVerticalGrid* grid = GridOf(this); Value && grid && grid->SubClassesCreated())
+    grid->SetTopVisibleRowIndex(0);
+}
 
 void TcxvgOptionsView::SetBandsInterval(Integer Value) {
   Value = std::max(Value, 0);
@@ -639,6 +645,25 @@ bool TcxCustomVerticalGrid::IsCellAutoHeight() { return OptionsView()->CellAutoH
 
 void TcxCustomVerticalGrid::FireItemChanged(TcxCustomRow* AOldRow, Integer AOldCellIndex) {
   if (FOnItemChanged) FOnItemChanged(this, AOldRow, AOldCellIndex);
+}
+
+bool TcxCustomVerticalGrid::FireDrawBackground(TcxCanvas* ACanvas, const TRect& R, const TcxViewParams& AViewParams) {
+  bool done = false;
+  if (FOnDrawBackground) FOnDrawBackground(this, ACanvas, R, AViewParams, done);
+  return done;
+}
+
+bool TcxCustomVerticalGrid::FireDrawRowHeader(TcxCanvas* ACanvas, TcxvgPainter* APainter,
+                                              TcxCustomRowHeaderInfo* AHeaderInfo) {
+  bool done = false;
+  if (FOnDrawRowHeader) FOnDrawRowHeader(this, ACanvas, APainter, AHeaderInfo, done);
+  return done;
+}
+
+bool TcxCustomVerticalGrid::FireDrawValue(TcxCanvas* ACanvas, TcxvgPainter* APainter, TcxRowValueInfo* AValueInfo) {
+  bool done = false;
+  if (FOnDrawValue) FOnDrawValue(this, ACanvas, APainter, AValueInfo, done);
+  return done;
 }
 
 void TcxCustomVerticalGrid::FireCustomizationFormVisibleChanged() {

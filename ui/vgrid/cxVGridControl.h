@@ -199,6 +199,10 @@ class TcxCustomVerticalGrid : public TcxExtEditingControl, public IcxStoredObjec
   virtual bool CanSizeBands();
   virtual void CheckRowClass(TcxCustomRowClass ARowClass);
   virtual void FireCustomizationFormVisibleChanged();
+  // The custom-draw events; each answers whether the handler drew the part itself.
+  virtual bool FireDrawBackground(TcxCanvas* ACanvas, const TRect& R, const TcxViewParams& AViewParams);
+  virtual bool FireDrawRowHeader(TcxCanvas* ACanvas, TcxvgPainter* APainter, TcxCustomRowHeaderInfo* AHeaderInfo);
+  virtual bool FireDrawValue(TcxCanvas* ACanvas, TcxvgPainter* APainter, TcxRowValueInfo* AValueInfo);
   virtual void FireItemChanged(TcxCustomRow* AOldRow, Integer AOldCellIndex);
   virtual void FireLeftVisibleBandIndexChanged();
   virtual void FireLeftVisibleRecordIndexChanged();

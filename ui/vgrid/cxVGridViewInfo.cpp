@@ -1419,11 +1419,8 @@ void TcxvgPainter::DrawBackground() {
   TcxViewParams params;
   VerticalGrid()->Styles()->GetBackgroundParams(params);
   const TcxRectList& empty = GridViewInfo()->ViewRects()->EmptyRects;
-  const auto& event = VerticalGrid()->OnDrawBackground();
   for (Integer i = 0; i < empty.Count(); ++i) {
-    bool done = false;
-    if (event) event(VerticalGrid(), FCanvas, empty.GetRect(i), params, done);
-    if (done) continue;
+    if (VerticalGrid()->FireDrawBackground(FCanvas, empty.GetRect(i), params)) continue;
     FCanvas->SetBrushColor(params.Color);
     FillRect(empty.GetRect(i), params.Bitmap);
   }
@@ -1437,11 +1434,7 @@ void TcxvgPainter::DrawRows() {
 void TcxvgPainter::DrawRow(TcxCustomRowViewInfo* ARowViewInfo) {
   TcxCustomRowHeaderInfo* header = ARowViewInfo->HeaderInfo();
   TcxCustomVerticalGrid* grid = VerticalGrid();
-  auto headerDone = [&] {
-    bool done = false;
-    if (grid->OnDrawRowHeader()) grid->OnDrawRowHeader()(grid, FCanvas, this, header, done);
-    return done;
-  };
+  auto headerDone = [&] { return grid->FireDrawRowHeader(FCanvas, this, header); };
   if (IsCategory(ARowViewInfo->Row())) {
     if (!headerDone()) DrawCategoryRowHeader(header);
   } else {
@@ -1451,9 +1444,7 @@ void TcxvgPainter::DrawRow(TcxCustomRowViewInfo* ARowViewInfo) {
     for (TcxRowValueInfo* value : ARowViewInfo->ValuesInfo()) {
       if (!value->ItemVisible) continue;
       BeforeCustomDraw(value);
-      bool done = false;
-      if (grid->OnDrawValue()) grid->OnDrawValue()(grid, FCanvas, this, value, done);
-      if (!done) {
+      if (!grid->FireDrawValue(FCanvas, this, value)) {
         // A handler may recolour the cell through the canvas.
         value->ItemViewParams.TextColor = FCanvas->Font()->Color();
         value->ItemViewParams.Color = FCanvas->Brush()->Color();

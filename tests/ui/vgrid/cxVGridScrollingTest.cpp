@@ -300,6 +300,27 @@ TEST_F(VerticalGridScrolling, ARebuiltLayoutTakesBackWhatItCanShow) {
   EXPECT_EQ(info->RowsViewInfo().front()->BandIndex(), 2);
 }
 
+TEST_F(VerticalGridScrolling, TurningAutoScaleBandsOnScrollsBackToTheFirstRow) {
+  TcxVerticalGrid* grid = BandsGrid();
+  // scaled bands no narrower than 150 pixels of value: two of the five fit still
+  grid->OptionsView()->SetValueMinWidth(150);
+  Relayout(grid);
+  grid->SetLeftVisibleBand(3);
+  ASSERT_EQ(grid->LeftVisibleBand(), 3);
+  grid->OptionsView()->SetAutoScaleBands(true);
+  Application->ProcessMessages();
+  ASSERT_EQ(ViewInfo(grid)->GetVisibleBandCount(), 2);
+  EXPECT_EQ(grid->TopVisibleRowIndex(), 0);
+  EXPECT_EQ(grid->LeftVisibleBand(), 0);
+  // turning it off leaves the position alone
+  grid->OptionsView()->SetAutoScaleBands(false);
+  Application->ProcessMessages();
+  grid->SetLeftVisibleBand(2);
+  const Integer top = grid->TopVisibleRowIndex();
+  grid->OptionsView()->SetAutoScaleBands(false);
+  EXPECT_EQ(grid->TopVisibleRowIndex(), top);
+}
+
 TEST_F(VerticalGridScrolling, RowsComeIntoViewAtTheNearerEdge) {
   TcxVerticalGrid* grid = TallGrid();
   TcxvgScroller* scroller = Scroller(grid);

@@ -568,6 +568,36 @@ TEST_F(VerticalGridLayout, CustomDrawHandlersRecolourOrTakeOverCells) {
   EXPECT_EQ(Pixel(grid, header->HeaderCellsRect().Right - 3, header->HeaderCellsRect().Top + 2), ColorToRGB(clLime));
 }
 
+// A grid class of its own takes the custom drawing over through the
+// grid's firing operations, in place of the events.
+TEST_F(VerticalGridLayout, ADescendantDrawsThroughTheFiringOperations) {
+  struct TOwnDrawGrid : TcxVerticalGrid {
+    using TcxVerticalGrid::TcxVerticalGrid;
+    bool FireDrawBackground(TcxCanvas*, const TRect&, const TcxViewParams&) override { return ++Backgrounds > 0; }
+    bool FireDrawRowHeader(TcxCanvas*, TcxvgPainter*, TcxCustomRowHeaderInfo*) override { return ++Headers > 0; }
+    bool FireDrawValue(TcxCanvas* ACanvas, TcxvgPainter*, TcxRowValueInfo* AValue) override {
+      ACanvas->FillRect(AValue->DisplayRect, clLime);
+      return ++Values > 0;
+    }
+    Integer Backgrounds = 0, Headers = 0, Values = 0;
+  };
+  auto* grid = new TOwnDrawGrid(Form);
+  grid->SetParent(Form);
+  grid->SetBounds(8, 8, 320, 200);
+  Form->Show();
+  Integer events = 0;
+  grid->SetOnDrawValue([&](TObject*, TcxCanvas*, TcxvgPainter*, TcxRowValueInfo*, bool&) { ++events; });
+  TcxEditorRow* row = AddText(grid, nullptr, u"Codec");
+  Relayout(grid);
+  Repaint(grid);
+  EXPECT_GT(grid->Backgrounds, 0);
+  EXPECT_GT(grid->Headers, 0);
+  EXPECT_GT(grid->Values, 0);
+  EXPECT_EQ(events, 0);
+  const TRect value = RowInfo(grid, row)->ValuesInfo()[0]->DisplayRect;
+  EXPECT_EQ(Pixel(grid, value.Left + 5, value.Top + 5), ColorToRGB(clLime));
+}
+
 TEST_F(VerticalGridLayout, MovingTheFocusRelaysOnlyTheTwoRows) {
   TcxVerticalGrid* grid = SettingsGrid();
   grid->SetFocusedRow(Codec);
