@@ -641,6 +641,20 @@ bool TcxCustomVerticalGrid::CanSizeBands() {
   return OptionsBehavior()->BandSizing() && !OptionsView()->AutoScaleBands();
 }
 
+TcxvgPaintStyleCalcHelperClass TcxCustomVerticalGrid::GetPaintStyleCalcHelperClass() {
+  if (LookAndFeel()->SkinPainter())
+    return [](TcxvgCustomViewInfo* AViewInfo) -> TcxvgCustomPaintStyleCalcHelper* {
+      return new TcxvgSkinCalcHelper(AViewInfo);
+    };
+  if (OptionsView()->PaintStyle() == psTarsil)
+    return [](TcxvgCustomViewInfo* AViewInfo) -> TcxvgCustomPaintStyleCalcHelper* {
+      return new TcxvgStyle3DCalcHelper(AViewInfo);
+    };
+  return [](TcxvgCustomViewInfo* AViewInfo) -> TcxvgCustomPaintStyleCalcHelper* {
+    return new TcxvgDotNetStyleCalcHelper(AViewInfo);
+  };
+}
+
 bool TcxCustomVerticalGrid::IsCellAutoHeight() { return OptionsView()->CellAutoHeight(); }
 
 void TcxCustomVerticalGrid::FireItemChanged(TcxCustomRow* AOldRow, Integer AOldCellIndex) {

@@ -24,6 +24,9 @@ extern const TEnumInfo cxvgPaintStyleInfo, cxvgUnboundLayoutStyleInfo, cxvgGridL
 
 class TcxCanvas;
 class TcxvgPainter;
+class TcxvgCustomViewInfo;
+class TcxvgCustomPaintStyleCalcHelper;
+using TcxvgPaintStyleCalcHelperClass = TcxvgCustomPaintStyleCalcHelper* (*)(TcxvgCustomViewInfo* AViewInfo);
 class TcxCustomRowHeaderInfo;
 class TcxRowValueInfo;
 using TcxVerticalGridDrawBackgroundEvent =
@@ -208,6 +211,8 @@ class TcxCustomVerticalGrid : public TcxExtEditingControl, public IcxStoredObjec
   virtual void FireLeftVisibleRecordIndexChanged();
   virtual void FireTopRowIndexChanged();
   virtual bool IsCellAutoHeight();
+  // The skin's helper while a skin painter is in effect, else the paint style's.
+  virtual TcxvgPaintStyleCalcHelperClass GetPaintStyleCalcHelperClass();
   virtual TcxVerticalGridCustomizingClass GetCustomizingClass();
   virtual TcxCustomRowClass GetEditorRowClass();
   virtual TcxCustomRowClass GetMultiEditorRowClass();

@@ -791,10 +791,8 @@ TcxvgCustomViewInfo::TcxvgCustomViewInfo(TcxEditingControl* AOwner) : TcxCustomC
   // The first view info is made while the grid is still being constructed:
   // only once its parts exist is it reached as a grid.
   const bool ready = FControl->SubClassesCreated();
-  if (ready && VerticalGrid()->LookAndFeel()->SkinPainter())
-    FCalcHelper = std::make_unique<TcxvgSkinCalcHelper>(this);
-  else if (ready && VerticalGrid()->OptionsView()->PaintStyle() == psTarsil)
-    FCalcHelper = std::make_unique<TcxvgStyle3DCalcHelper>(this);
+  if (ready)
+    FCalcHelper.reset(VerticalGrid()->GetPaintStyleCalcHelperClass()(this));
   else
     FCalcHelper = std::make_unique<TcxvgDotNetStyleCalcHelper>(this);
   if (!ready) return;

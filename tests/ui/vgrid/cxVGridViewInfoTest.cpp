@@ -598,6 +598,36 @@ TEST_F(VerticalGridLayout, ADescendantDrawsThroughTheFiringOperations) {
   EXPECT_EQ(Pixel(grid, value.Left + 5, value.Top + 5), ColorToRGB(clLime));
 }
 
+// A grid class of its own chooses the paint-style helper its layouts are made with.
+TEST_F(VerticalGridLayout, TheGridChoosesThePaintStyleHelper) {
+  struct TWideDividerHelper : TcxvgDotNetStyleCalcHelper {
+    using TcxvgDotNetStyleCalcHelper::TcxvgDotNetStyleCalcHelper;
+    Integer GetDividerWidth() override { return 3; }
+  };
+  struct TOwnHelperGrid : TcxVerticalGrid {
+    using TcxVerticalGrid::TcxVerticalGrid;
+    TcxvgPaintStyleCalcHelperClass GetPaintStyleCalcHelperClass() override {
+      return [](TcxvgCustomViewInfo* AViewInfo) -> TcxvgCustomPaintStyleCalcHelper* {
+        return new TWideDividerHelper(AViewInfo);
+      };
+    }
+  };
+  auto* grid = new TOwnHelperGrid(Form);
+  grid->SetParent(Form);
+  grid->SetBounds(8, 8, 320, 200);
+  Form->Show();
+  AddText(grid, nullptr, u"Codec");
+  grid->OptionsView()->SetPaintStyle(psTarsil);
+  Relayout(grid);
+  EXPECT_NE(dynamic_cast<TWideDividerHelper*>(ViewInfo(grid)->CalcHelper()), nullptr);
+  EXPECT_EQ(ViewInfo(grid)->DividerWidth(), 3);
+  // the grid's own answer follows the paint style and the skin
+  TcxVerticalGrid* plain = SettingsGrid();
+  EXPECT_NE(dynamic_cast<TcxvgDotNetStyleCalcHelper*>(ViewInfo(plain)->CalcHelper()), nullptr);
+  plain->OptionsView()->SetPaintStyle(psTarsil);
+  EXPECT_NE(dynamic_cast<TcxvgStyle3DCalcHelper*>(ViewInfo(plain)->CalcHelper()), nullptr);
+}
+
 TEST_F(VerticalGridLayout, MovingTheFocusRelaysOnlyTheTwoRows) {
   TcxVerticalGrid* grid = SettingsGrid();
   grid->SetFocusedRow(Codec);
