@@ -779,7 +779,12 @@ void TcxCustomVerticalGrid::GetChildren(TGetChildProc Proc, TComponent* Root) {
 }
 
 void TcxCustomVerticalGrid::Loaded() {
-  auto settle = ScopeExit([this] {
+  // The header width read with the form stands until loading is over.
+  auto* viewInfo = dynamic_cast<TcxvgCustomViewInfo*>(ViewInfo());
+  const bool locked = viewInfo && viewInfo->LockDividerPos();
+  if (viewInfo) viewInfo->SetLockDividerPos(true);
+  auto settle = ScopeExit([this, locked] {
+    if (auto* current = dynamic_cast<TcxvgCustomViewInfo*>(ViewInfo())) current->SetLockDividerPos(locked);
     RestoreRowsOrder();
     LayoutChanged();
   });
