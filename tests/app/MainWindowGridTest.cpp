@@ -127,4 +127,47 @@ TEST_F(MainWindow, ALevelChosenByKeyboardWritesTheJobsOwnBitratePairIntoTheGridA
   SavePicture("main-window-level-7.png");
 }
 
+// The settings grid scrolled to its end and then given more room by a taller
+// window shows more rows from above: no room stays empty below its last row
+// while rows above it are out of sight.
+TEST_F(MainWindow, TheSettingsGridScrolledToItsEndFillsTheRoomATallerWindowGives) {
+  AddJob(u"MP4", Clip("clip.mkv"), "one");
+  TcxVerticalGrid* grid = Form1->cxVerticalGrid1;
+  HWND form = Form1->Handle();
+  SetWindowPos(form, nullptr, 0, 0, 800, 480, SWP_NOMOVE | SWP_NOZORDER);
+  Pump();
+  ASSERT_TRUE(grid->VScrollBar()->Visible()) << "the rows fit at 800 x 480: nothing to scroll";
+  // to the bottom with the wheel over the grid
+  const TPoint middle = grid->ClientToScreen(TPoint{grid->Width() / 2, grid->Height() / 2});
+  Drv->MoveMouse(middle.X, middle.Y);
+  for (Integer turn = 0, last = -1; turn < 60 && grid->TopVisibleRowIndex() != last; ++turn) {
+    last = grid->TopVisibleRowIndex();
+    Drv->Wheel(-120);
+    Pump();
+  }
+  const Integer scrolledTop = grid->TopVisibleRowIndex();
+  ASSERT_GT(scrolledTop, 0);
+  auto* info = static_cast<TcxvgCustomViewInfo*>(grid->ViewInfo());
+  const Integer rows = info->VisibleRowCount();
+  ASSERT_EQ(info->RowsViewInfo().back()->Row(), info->GetVisibleRow(rows - 1));
+  SavePicture("settings-grid-480.png");
+
+  SetWindowPos(form, nullptr, 0, 0, 800, 680, SWP_NOMOVE | SWP_NOZORDER);
+  Pump();
+  SavePicture("settings-grid-680.png");
+  // the top row is where the last row sits at the bottom, or the first row when all fit
+  const Integer fromBottom = info->GetVisibleCountFromBottom(rows - 1);
+  EXPECT_EQ(grid->TopVisibleRowIndex(), std::max(0, rows - fromBottom));
+  EXPECT_LT(grid->TopVisibleRowIndex(), scrolledTop);
+  ASSERT_FALSE(info->RowsViewInfo().empty());
+  EXPECT_EQ(info->RowsViewInfo().front()->Row(), info->GetVisibleRow(grid->TopVisibleRowIndex()));
+  EXPECT_EQ(info->RowsViewInfo().back()->Row(), info->GetVisibleRow(rows - 1));
+  // with rows above out of sight, less room under the last row's line than the row above the top takes
+  if (grid->TopVisibleRowIndex() > 0) {
+    const Integer line = info->HorzLineWidth();
+    const Integer above = info->RowViewInfoOf(info->GetVisibleRow(grid->TopVisibleRowIndex() - 1))->CalculatedHeight();
+    EXPECT_LT(info->ClientRect().Bottom - info->RowsViewInfo().back()->RowRect().Bottom - line, above + line);
+  }
+}
+
 }  // namespace mwtest

@@ -108,7 +108,13 @@ void TcxvgOptionsView::SetFlag(bool& AField, bool Value) {
   Changed();
 }
 
-void TcxvgOptionsView::SetAutoScaleBands(bool Value) { SetFlag(FAutoScaleBands, Value); }
+void TcxvgOptionsView::SetAutoScaleBands(bool Value) {
+  if (FAutoScaleBands == Value) return;
+  SetFlag(FAutoScaleBands, Value);
+  // Scaled bands all fit: the grid starts again from its first row.
+  if (TcxCustomVerticalGrid* grid = GridOf(this); Value && grid && grid->SubClassesCreated())
+    grid->SetTopVisibleRowIndex(0);
+}
 
 void TcxvgOptionsView::SetBandsInterval(Integer Value) {
   Value = std::max(Value, 0);
@@ -514,10 +520,20 @@ void TcxCustomVerticalGrid::SetInternalControlsParent() {
   TcxExtEditingControl::SetInternalControlsParent();
 }
 
+void TcxCustomVerticalGrid::RequestScrollCheck() {
+  if (Controller()) Controller()->Scroller()->SetCheckDecrease(true);
+}
+
 void TcxCustomVerticalGrid::RowsChanged() {
   // A changed tree may leave the top row past the rows that are left.
-  if (Controller()) Controller()->Scroller()->SetCheckDecrease(true);
+  RequestScrollCheck();
   LayoutChanged();
+}
+
+void TcxCustomVerticalGrid::BoundsChanged() {
+  // A taller grid may show the last rows with room to spare below them.
+  RequestScrollCheck();
+  TcxExtEditingControl::BoundsChanged();
 }
 
 // ---- focus and the record ----------------------------------------------------------------
@@ -625,10 +641,43 @@ bool TcxCustomVerticalGrid::CanSizeBands() {
   return OptionsBehavior()->BandSizing() && !OptionsView()->AutoScaleBands();
 }
 
+TcxvgPaintStyleCalcHelperClass TcxCustomVerticalGrid::GetPaintStyleCalcHelperClass() {
+  if (LookAndFeel()->SkinPainter())
+    return [](TcxvgCustomViewInfo* AViewInfo) -> TcxvgCustomPaintStyleCalcHelper* {
+      return new TcxvgSkinCalcHelper(AViewInfo);
+    };
+  if (OptionsView()->PaintStyle() == psTarsil)
+    return [](TcxvgCustomViewInfo* AViewInfo) -> TcxvgCustomPaintStyleCalcHelper* {
+      return new TcxvgStyle3DCalcHelper(AViewInfo);
+    };
+  return [](TcxvgCustomViewInfo* AViewInfo) -> TcxvgCustomPaintStyleCalcHelper* {
+    return new TcxvgDotNetStyleCalcHelper(AViewInfo);
+  };
+}
+
 bool TcxCustomVerticalGrid::IsCellAutoHeight() { return OptionsView()->CellAutoHeight(); }
 
 void TcxCustomVerticalGrid::FireItemChanged(TcxCustomRow* AOldRow, Integer AOldCellIndex) {
   if (FOnItemChanged) FOnItemChanged(this, AOldRow, AOldCellIndex);
+}
+
+bool TcxCustomVerticalGrid::FireDrawBackground(TcxCanvas* ACanvas, const TRect& R, const TcxViewParams& AViewParams) {
+  bool done = false;
+  if (FOnDrawBackground) FOnDrawBackground(this, ACanvas, R, AViewParams, done);
+  return done;
+}
+
+bool TcxCustomVerticalGrid::FireDrawRowHeader(TcxCanvas* ACanvas, TcxvgPainter* APainter,
+                                              TcxCustomRowHeaderInfo* AHeaderInfo) {
+  bool done = false;
+  if (FOnDrawRowHeader) FOnDrawRowHeader(this, ACanvas, APainter, AHeaderInfo, done);
+  return done;
+}
+
+bool TcxCustomVerticalGrid::FireDrawValue(TcxCanvas* ACanvas, TcxvgPainter* APainter, TcxRowValueInfo* AValueInfo) {
+  bool done = false;
+  if (FOnDrawValue) FOnDrawValue(this, ACanvas, APainter, AValueInfo, done);
+  return done;
 }
 
 void TcxCustomVerticalGrid::FireCustomizationFormVisibleChanged() {
@@ -646,7 +695,10 @@ void TcxCustomVerticalGrid::FireTopRowIndexChanged() { CallNotifyEvent(this, FOn
 // The paint style picks the painter and the layout's helper, made with the view info.
 void TcxCustomVerticalGrid::PaintStyleChanged() {
   if (SubClassesCreated()) RecreateViewInfo();
-  LayoutChanged();
+  if (Controller())
+    Controller()->RefreshLayout();
+  else
+    LayoutChanged();
 }
 
 namespace {
@@ -703,11 +755,7 @@ void TcxCustomVerticalGrid::RecreateViewInfo() {
   }
   TcxEditingControl::Controller()->EditingController()->HideEdit(true);
   Controller()->SaveLayout();
-  auto restore = ScopeExit([this] {
-    Controller()->RestoreLayout();
-    // A restored layout may correct the header width again.
-    if (auto* viewInfo = dynamic_cast<TcxvgCustomViewInfo*>(ViewInfo())) viewInfo->SetLockDividerPos(false);
-  });
+  auto restore = ScopeExit([this] { Controller()->RestoreLayout(); });
   TcxExtEditingControl::RecreateViewInfo();
   ViewInfo()->SetState(cvis_IsDirty, true);
 }
@@ -731,7 +779,12 @@ void TcxCustomVerticalGrid::GetChildren(TGetChildProc Proc, TComponent* Root) {
 }
 
 void TcxCustomVerticalGrid::Loaded() {
-  auto settle = ScopeExit([this] {
+  // The header width read with the form stands until loading is over.
+  auto* viewInfo = dynamic_cast<TcxvgCustomViewInfo*>(ViewInfo());
+  const bool locked = viewInfo && viewInfo->LockDividerPos();
+  if (viewInfo) viewInfo->SetLockDividerPos(true);
+  auto settle = ScopeExit([this, locked] {
+    if (auto* current = dynamic_cast<TcxvgCustomViewInfo*>(ViewInfo())) current->SetLockDividerPos(locked);
     RestoreRowsOrder();
     LayoutChanged();
   });
@@ -830,7 +883,7 @@ void TcxUnboundVerticalGrid::SetLayoutStyle(TcxvgUnboundLayoutStyle Value) {
   if (FLayoutStyle == Value) return;
   FLayoutStyle = Value;
   RecreateViewInfo();
-  LayoutChanged();
+  Controller()->RefreshLayout();
 }
 
 void TcxCustomVerticalGrid::GetDefaultViewParams(Integer Index, void* AData, TcxViewParams& AParams) {

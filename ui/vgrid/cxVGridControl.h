@@ -24,6 +24,9 @@ extern const TEnumInfo cxvgPaintStyleInfo, cxvgUnboundLayoutStyleInfo, cxvgGridL
 
 class TcxCanvas;
 class TcxvgPainter;
+class TcxvgCustomViewInfo;
+class TcxvgCustomPaintStyleCalcHelper;
+using TcxvgPaintStyleCalcHelperClass = TcxvgCustomPaintStyleCalcHelper* (*)(TcxvgCustomViewInfo* AViewInfo);
 class TcxCustomRowHeaderInfo;
 class TcxRowValueInfo;
 using TcxVerticalGridDrawBackgroundEvent =
@@ -199,11 +202,17 @@ class TcxCustomVerticalGrid : public TcxExtEditingControl, public IcxStoredObjec
   virtual bool CanSizeBands();
   virtual void CheckRowClass(TcxCustomRowClass ARowClass);
   virtual void FireCustomizationFormVisibleChanged();
+  // The custom-draw events; each answers whether the handler drew the part itself.
+  virtual bool FireDrawBackground(TcxCanvas* ACanvas, const TRect& R, const TcxViewParams& AViewParams);
+  virtual bool FireDrawRowHeader(TcxCanvas* ACanvas, TcxvgPainter* APainter, TcxCustomRowHeaderInfo* AHeaderInfo);
+  virtual bool FireDrawValue(TcxCanvas* ACanvas, TcxvgPainter* APainter, TcxRowValueInfo* AValueInfo);
   virtual void FireItemChanged(TcxCustomRow* AOldRow, Integer AOldCellIndex);
   virtual void FireLeftVisibleBandIndexChanged();
   virtual void FireLeftVisibleRecordIndexChanged();
   virtual void FireTopRowIndexChanged();
   virtual bool IsCellAutoHeight();
+  // The skin's helper while a skin painter is in effect, else the paint style's.
+  virtual TcxvgPaintStyleCalcHelperClass GetPaintStyleCalcHelperClass();
   virtual TcxVerticalGridCustomizingClass GetCustomizingClass();
   virtual TcxCustomRowClass GetEditorRowClass();
   virtual TcxCustomRowClass GetMultiEditorRowClass();
@@ -216,6 +225,8 @@ class TcxCustomVerticalGrid : public TcxExtEditingControl, public IcxStoredObjec
   // The header of the row the controller drags, nil when none.
   TcxCustomRowHeaderInfo* GetDragRowHeaderInfo();
   void PaintStyleChanged();
+  // The next layout keeps the top row and the first band within what the rows fill.
+  void RequestScrollCheck();
   // The colours and fonts of a style index that no style assigns, after the paint style.
   void GetDefaultViewParams(Integer Index, void* AData, TcxViewParams& AParams);
   Integer GetRecordCount();
@@ -288,6 +299,7 @@ class TcxCustomVerticalGrid : public TcxExtEditingControl, public IcxStoredObjec
  protected:
   TcxCustomVerticalGrid(TComponent* AOwner, const TClassRefs& AClassRefs);
   static TClassRefs GridClassRefs(TcxEditingControl::TClassRefs ARefs = {});
+  void BoundsChanged() override;
   void FontChanged() override;
   void SetInternalControlsParent() override;
   TcxDragControlObjectClass GetDragObjectClass() override;

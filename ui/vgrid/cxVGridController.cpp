@@ -54,6 +54,8 @@ void TcxvgController::Clear() {
 }
 
 void TcxvgController::SaveLayout() {
+  if (!VerticalGrid()->SubClassesCreated()) return;
+  FSaveSeparatorPos = VerticalGrid()->OptionsView()->RowHeaderWidth();
   FScroller->SaveLayout();
   FSaveFocusedRow = FFocusedRow;
   FSaveCellIndex = FCellIndex;
@@ -61,13 +63,18 @@ void TcxvgController::SaveLayout() {
 
 void TcxvgController::RestoreLayout() {
   FScroller->RestoreLayout();
+  // From now on the header width is kept within the client again.
+  if (TcxvgCustomViewInfo* viewInfo = ViewInfo()) viewInfo->SetLockDividerPos(false);
+  if (FSaveSeparatorPos >= 0) VerticalGrid()->OptionsView()->SetRowHeaderWidth(FSaveSeparatorPos);
   TcxCustomRow* row = FSaveFocusedRow;
   FSaveFocusedRow = nullptr;
   // A row freed meanwhile has left the grid's list.
-  if (!row || VerticalGrid()->Rows()->IndexOf(row) < 0) return;
-  FFocusedRow = row;
-  FCellIndex = FSaveCellIndex;
-  FFocusedItem = row->GetEditContainer(FCellIndex);
+  if (row && VerticalGrid()->Rows()->IndexOf(row) >= 0) {
+    FFocusedRow = row;
+    FCellIndex = FSaveCellIndex;
+    FFocusedItem = row->GetEditContainer(FCellIndex);
+  }
+  MakeFocusedRecordVisible();
 }
 
 void TcxvgController::FocusRowCell(TcxCustomRow* ARow, Integer ACellIndex) {

@@ -145,6 +145,8 @@ class TcxvgController : public TcxCustomControlController, public IcxDragSizing 
   TcxvgResizeKind FResizeKind = rkNone;
   TcxCustomRow* FSaveFocusedRow = nullptr;
   Integer FSaveCellIndex = -1;
+  // -1 until a layout is saved.
+  Integer FSaveSeparatorPos = -1;
   bool FScrollDown = false;
   TcxCustomRow* FSizingRow = nullptr;
   Integer FSizingValue = 0;

@@ -26,10 +26,22 @@ void TcxvgScroller::SaveLayout() {
   FSaveLeftVisibleBand = FLeftVisibleBand;
 }
 
+// Through the setters, so that a position the new layout cannot show is
+// clamped and the single-record layout keeps no first band.
 void TcxvgScroller::RestoreLayout() {
-  FTopVisibleRowIndex = FSaveTopVisibleRowIndex;
-  FLeftVisibleRecord = FSaveLeftVisibleRecord;
-  FLeftVisibleBand = FSaveLeftVisibleBand;
+  TcxCustomVerticalGrid* grid = VerticalGrid();
+  grid->BeginUpdate();
+  auto unlock = ScopeExit([grid] { grid->EndUpdate(); });
+  SetLeftVisibleRecord(FSaveLeftVisibleRecord);
+  SetLeftVisibleBand(FSaveLeftVisibleBand);
+  SetTopVisibleRowIndex(FSaveTopVisibleRowIndex);
+}
+
+void TcxvgScroller::RecreateScrollStrategy() {
+  FTopVisibleRowIndex = 0;
+  FLeftVisibleRecord = 0;
+  FLeftVisibleBand = 0;
+  SetCheckDecrease(true);
 }
 
 void TcxvgScroller::RequestRangeCheck() {

@@ -54,6 +54,16 @@ TRect Union(const TRect& A, const TRect& B) {
 
 TcxVerticalGridStyles* GridStyles(TcxCustomVerticalGrid* AGrid) { return AGrid->Styles(); }
 
+// Heights are measured before the cells are placed, so the cell's content
+// rectangle is first given the width the cell will have.
+Integer EditHeightAt(TcxRowValueInfo* AValue, Integer AWidth) {
+  TRect content{0, 0, std::max(0, AWidth), 0};
+  if (AValue->CellBorders.Contains(bLeft)) ++content.Left;
+  if (AValue->CellBorders.Contains(bRight)) --content.Right;
+  AValue->CellContentRect = content;
+  return AValue->GetEditHeight();
+}
+
 bool IsCategory(TcxCustomRow* ARow) { return dynamic_cast<TcxCategoryRow*>(ARow) != nullptr; }
 
 TcxCaptionRowProperties* CaptionProperties(TcxCustomRow* ARow) {
@@ -663,9 +673,12 @@ void TcxEditorRowViewInfo::CalcValuesInfo() {
   }
 }
 
+// At the value column's width whatever width the caller measures the row at:
+// a row measured before it comes into view gets the height it has there.
 Integer TcxEditorRowViewInfo::CalcAutoHeight(Integer) {
   Integer result = -1;
-  for (TcxRowValueInfo* value : FValuesInfo) result = std::max(result, value->GetEditHeight());
+  for (TcxRowValueInfo* value : FValuesInfo)
+    result = std::max(result, EditHeightAt(value, FViewInfo->ViewValueWidth()));
   return result;
 }
 
@@ -747,7 +760,25 @@ void TcxMultiEditorRowViewInfo::CalcEmptyRow() {
 
 Integer TcxMultiEditorRowViewInfo::CalcAutoHeight(Integer) {
   Integer result = -1;
-  for (TcxRowValueInfo* value : FValuesInfo) result = std::max(result, value->GetEditHeight());
+  const Integer cellCount = FRow->GetEditContainerCount();
+  if (FValuesInfo.empty() || cellCount == 0) return result;
+  // The header's separator, as the header will measure it.
+  if (!FHeaderInfo) FHeaderInfo = std::make_unique<TcxMultiEditorRowHeaderInfo>(FRow);
+  auto* header = static_cast<TcxMultiEditorRowHeaderInfo*>(FHeaderInfo.get());
+  header->CalcViewParams(true);
+  header->CalcSeparatorWidth(FViewInfo->DividerWidth());
+  // Any height: the cells only split the value column's width.
+  const TRect values{0, 0, FViewInfo->ViewValueWidth(), 1};
+  for (Integer i = 0; i < FViewInfo->VisibleValueCount(); ++i) {
+    std::unique_ptr<TcxRectList> cells = GetCellRects(FRow, values, header->SeparatorInfo().Width);
+    if (!cells) continue;
+    for (Integer j = 0; j < std::min(cells->Count(), cellCount); ++j) {
+      const TRect cell = cells->GetRect(j);
+      const size_t index = size_t(j + i * cellCount);
+      if (!IsEmptyRect(cell) && index < FValuesInfo.size())
+        result = std::max(result, EditHeightAt(FValuesInfo[index], cell.Width()));
+    }
+  }
   return result;
 }
 
@@ -760,13 +791,13 @@ TcxvgCustomViewInfo::TcxvgCustomViewInfo(TcxEditingControl* AOwner) : TcxCustomC
   // The first view info is made while the grid is still being constructed:
   // only once its parts exist is it reached as a grid.
   const bool ready = FControl->SubClassesCreated();
-  if (ready && VerticalGrid()->LookAndFeel()->SkinPainter())
-    FCalcHelper = std::make_unique<TcxvgSkinCalcHelper>(this);
-  else if (ready && VerticalGrid()->OptionsView()->PaintStyle() == psTarsil)
-    FCalcHelper = std::make_unique<TcxvgStyle3DCalcHelper>(this);
+  if (ready)
+    FCalcHelper.reset(VerticalGrid()->GetPaintStyleCalcHelperClass()(this));
   else
     FCalcHelper = std::make_unique<TcxvgDotNetStyleCalcHelper>(this);
-  if (ready) CalcLayoutGeneral();
+  if (!ready) return;
+  CalcLayoutGeneral();
+  Scroller()->RecreateScrollStrategy();
 }
 
 TcxvgCustomViewInfo::~TcxvgCustomViewInfo() {
@@ -1020,6 +1051,14 @@ void TcxvgCustomViewInfo::CalcRowRects(TcxCustomRowViewInfo* ARowViewInfo) {
 void TcxvgCustomViewInfo::CheckDividerPos() {
   if (FLockDividerPos) return;
   CheckRowHeaderWidth();
+}
+
+std::unique_ptr<TRectScaler> TcxvgCustomViewInfo::CreateRectScaler(const TRect& R) {
+  auto scaler = std::make_unique<TRectScaler>();
+  scaler->Add(FViewHeaderWidth, FRowHeaderMinWidth, FDividerWidth);
+  scaler->Add(FViewBandWidth - FViewHeaderWidth, FBandMinWidth);
+  scaler->ScaleRect(R);
+  return scaler;
 }
 
 void TcxvgCustomViewInfo::SetDividerPos(Integer APos) { VerticalGrid()->OptionsView()->SetRowHeaderWidth(APos); }
@@ -1338,11 +1377,17 @@ Integer TcxBandsViewInfo::CheckTopVisibleIndex(Integer AIndex, Integer AStep) {
 }
 
 void TcxBandsViewInfo::CheckDecreaseTopIndex(Integer) {
-  const Integer last = std::max(0, Integer(FBandInfo.size()) - GetVisibleBandCount());
-  if (last >= Scroller()->LeftVisibleBand()) return;
-  Scroller()->StoreLeftVisibleBand(last);
-  TcxCustomRow* first = last < Integer(FBandInfo.size()) ? FBandInfo[size_t(last)].FirstRow : nullptr;
+  const Integer count = Integer(FBandInfo.size());
+  const Integer last = std::max(0, count - GetVisibleBandCount());
+  // New bands (another height, a rebuilt layout) may hold the top row in
+  // another band than the first one shown: the band that holds it comes first.
+  Integer band = GetBandIndexByRowIndex(TopVisibleRowIndex());
+  if (band < 0) band = Scroller()->LeftVisibleBand();
+  band = std::min(band, last);
+  TcxCustomRow* first = band < count ? FBandInfo[size_t(band)].FirstRow : nullptr;
   Scroller()->StoreTopVisibleRowIndex(first ? first->VisibleIndex() : 0);
+  if (band == Scroller()->LeftVisibleBand()) return;
+  Scroller()->StoreLeftVisibleBand(band);
   VerticalGrid()->FireLeftVisibleBandIndexChanged();
 }
 
@@ -1372,11 +1417,8 @@ void TcxvgPainter::DrawBackground() {
   TcxViewParams params;
   VerticalGrid()->Styles()->GetBackgroundParams(params);
   const TcxRectList& empty = GridViewInfo()->ViewRects()->EmptyRects;
-  const auto& event = VerticalGrid()->OnDrawBackground();
   for (Integer i = 0; i < empty.Count(); ++i) {
-    bool done = false;
-    if (event) event(VerticalGrid(), FCanvas, empty.GetRect(i), params, done);
-    if (done) continue;
+    if (VerticalGrid()->FireDrawBackground(FCanvas, empty.GetRect(i), params)) continue;
     FCanvas->SetBrushColor(params.Color);
     FillRect(empty.GetRect(i), params.Bitmap);
   }
@@ -1390,11 +1432,7 @@ void TcxvgPainter::DrawRows() {
 void TcxvgPainter::DrawRow(TcxCustomRowViewInfo* ARowViewInfo) {
   TcxCustomRowHeaderInfo* header = ARowViewInfo->HeaderInfo();
   TcxCustomVerticalGrid* grid = VerticalGrid();
-  auto headerDone = [&] {
-    bool done = false;
-    if (grid->OnDrawRowHeader()) grid->OnDrawRowHeader()(grid, FCanvas, this, header, done);
-    return done;
-  };
+  auto headerDone = [&] { return grid->FireDrawRowHeader(FCanvas, this, header); };
   if (IsCategory(ARowViewInfo->Row())) {
     if (!headerDone()) DrawCategoryRowHeader(header);
   } else {
@@ -1404,9 +1442,7 @@ void TcxvgPainter::DrawRow(TcxCustomRowViewInfo* ARowViewInfo) {
     for (TcxRowValueInfo* value : ARowViewInfo->ValuesInfo()) {
       if (!value->ItemVisible) continue;
       BeforeCustomDraw(value);
-      bool done = false;
-      if (grid->OnDrawValue()) grid->OnDrawValue()(grid, FCanvas, this, value, done);
-      if (!done) {
+      if (!grid->FireDrawValue(FCanvas, this, value)) {
         // A handler may recolour the cell through the canvas.
         value->ItemViewParams.TextColor = FCanvas->Font()->Color();
         value->ItemViewParams.Color = FCanvas->Brush()->Color();

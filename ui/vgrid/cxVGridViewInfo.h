@@ -385,6 +385,9 @@ class TcxvgScroller : public TObject {
   virtual bool SetRecordVisible(Integer ARecordIndex);
   virtual void SetRowVisible(TcxCustomRow* ARow);
 
+  // A new layout starts from the first row, record and band, and checks the
+  // range once it is calculated.
+  void RecreateScrollStrategy();
   // The band list anew, then the range check a change of rows or size asked for.
   void RecalcBandsInfo();
   // Asks for the range check and relayouts.
@@ -479,6 +482,8 @@ class TcxvgCustomViewInfo : public TcxCustomControlViewInfo {
   // Runs first in each calculation of the rows, after the general values;
   // nothing here: a layout of a descendant may prepare its rows.
   virtual void BeforeRowsCalculation() {}
+  // The header and value parts of a band scaled to R; the caller owns it.
+  virtual std::unique_ptr<TRectScaler> CreateRectScaler(const TRect& R);
   virtual void SetDividerPos(Integer APos);
   virtual void SetValueWidth(Integer AWidth);
 

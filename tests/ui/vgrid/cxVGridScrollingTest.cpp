@@ -215,6 +215,112 @@ TEST_F(VerticalGridScrolling, TheBandsThatFitCountTheirWidthsAndTheGapsBetweenTh
   }
 }
 
+// Scrolled to the bottom and made taller, the grid brings rows in from above
+// instead of leaving the room below its last row empty.
+TEST_F(VerticalGridScrolling, AGrownGridBringsRowsInFromAboveRatherThanLeaveRoomBelow) {
+  struct TCase {
+    TcxvgGridLines Lines;
+    Integer Top;  // 40 rows less those that fit in 540 pixels
+  };
+  const TCase cases[] = {
+      {vglBoth, 40 - 28},      // a line under each row: 1 + 28 x 19 = 533
+      {vglVertical, 40 - 30},  // no lines between rows: 30 x 18 = 540
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "lines " << Integer(c.Lines));
+    TcxVerticalGrid* grid = TallGrid();
+    grid->OptionsView()->SetGridLines(c.Lines);
+    Relayout(grid);
+    grid->SetTopVisibleRowIndex(99);
+    Relayout(grid);
+    ASSERT_EQ(grid->TopVisibleRowIndex(), c.Lines == vglBoth ? 25 : 40 - 300 / 18);
+    SetClientHeight(grid, 540);
+    EXPECT_EQ(grid->TopVisibleRowIndex(), c.Top);
+    const TcxvgCustomViewInfo* info = ViewInfo(grid);
+    ASSERT_FALSE(info->RowsViewInfo().empty());
+    EXPECT_EQ(info->RowsViewInfo().front()->Row(), grid->Rows()->GetVisibleRow(c.Top));
+    EXPECT_EQ(info->RowsViewInfo().back()->Row(), grid->Rows()->GetVisibleRow(39));
+    // less room under the last row's line than one more row would take
+    const Integer line = info->HorzLineWidth();
+    EXPECT_LT(info->ClientRect().Bottom - info->RowsViewInfo().back()->RowRect().Bottom - line, 18 + line);
+    EXPECT_EQ(grid->VScrollBar()->Data.Position, c.Top);
+    delete grid;
+  }
+  // bands: widened from two bands on screen to three, the first band moves back by one
+  TcxVerticalGrid* grid = BandsGrid();
+  grid->SetLeftVisibleBand(99);
+  ASSERT_EQ(grid->LeftVisibleBand(), 3);
+  Integer bandEvents = 0;
+  grid->SetOnLeftVisibleBandIndexChanged([&](TObject*) { ++bandEvents; });
+  grid->SetBounds(grid->Left(), grid->Top(), 700, grid->Height());
+  Application->ProcessMessages();
+  ASSERT_EQ(ViewInfo(grid)->GetVisibleBandCount(), 3);
+  EXPECT_EQ(grid->LeftVisibleBand(), 2);
+  EXPECT_EQ(bandEvents, 1);
+  EXPECT_EQ(grid->TopVisibleRowIndex(), ViewInfo(grid)->BandInfo()[2].FirstRow->VisibleIndex());
+}
+
+// A rebuilt layout starts anew and takes the saved positions back through
+// the setters, then checks them against its own rows: the bands layout shows
+// the band that holds the top row first, the single-record layout has no
+// first band.
+TEST_F(VerticalGridScrolling, ARebuiltLayoutTakesBackWhatItCanShow) {
+  TcxVerticalGrid* grid = BandsGrid();
+  grid->SetLeftVisibleBand(3);
+  const Integer bandTop = grid->TopVisibleRowIndex();
+  // another paint style rebuilds the bands layout: the first band stays
+  grid->OptionsView()->SetPaintStyle(psTarsil);
+  Application->ProcessMessages();
+  EXPECT_EQ(grid->LeftVisibleBand(), 3);
+  EXPECT_EQ(grid->TopVisibleRowIndex(), bandTop);
+  // to the single-record layout: the top row stays, no band but the first
+  grid->SetLayoutStyle(ulsSingleRecordView);
+  Application->ProcessMessages();
+  TcxvgCustomViewInfo* info = ViewInfo(grid);
+  EXPECT_EQ(grid->LeftVisibleBand(), 0);
+  const Integer count = info->VisibleRowCount();
+  EXPECT_EQ(grid->TopVisibleRowIndex(), std::min(bandTop, count - info->GetVisibleCountFromBottom(count - 1)));
+  ASSERT_FALSE(info->RowsViewInfo().empty());
+  EXPECT_EQ(info->RowsViewInfo().front()->Row(), grid->Rows()->GetVisibleRow(grid->TopVisibleRowIndex()));
+  for (TcxCustomRowViewInfo* row : info->RowsViewInfo()) EXPECT_EQ(row->BandIndex(), 0);
+  // and back, scrolled to a row inside a band: that band comes first
+  grid->SetTopVisibleRowIndex(bandTop - 2);
+  Relayout(grid);
+  const Integer top = grid->TopVisibleRowIndex();
+  grid->SetLayoutStyle(ulsBandsView);
+  Application->ProcessMessages();
+  info = ViewInfo(grid);
+  const Integer band = info->GetBandIndexByRowIndex(top);
+  ASSERT_EQ(band, 2);
+  ASSERT_NE(info->BandInfo()[2].FirstRow->VisibleIndex(), top);
+  EXPECT_EQ(grid->LeftVisibleBand(), band);
+  EXPECT_EQ(grid->TopVisibleRowIndex(), info->BandInfo()[2].FirstRow->VisibleIndex());
+  ASSERT_FALSE(info->RowsViewInfo().empty());
+  EXPECT_EQ(info->RowsViewInfo().front()->Row(), info->BandInfo()[2].FirstRow);
+  EXPECT_EQ(info->RowsViewInfo().front()->BandIndex(), 2);
+}
+
+TEST_F(VerticalGridScrolling, TurningAutoScaleBandsOnScrollsBackToTheFirstRow) {
+  TcxVerticalGrid* grid = BandsGrid();
+  // scaled bands no narrower than 150 pixels of value: two of the five fit still
+  grid->OptionsView()->SetValueMinWidth(150);
+  Relayout(grid);
+  grid->SetLeftVisibleBand(3);
+  ASSERT_EQ(grid->LeftVisibleBand(), 3);
+  grid->OptionsView()->SetAutoScaleBands(true);
+  Application->ProcessMessages();
+  ASSERT_EQ(ViewInfo(grid)->GetVisibleBandCount(), 2);
+  EXPECT_EQ(grid->TopVisibleRowIndex(), 0);
+  EXPECT_EQ(grid->LeftVisibleBand(), 0);
+  // turning it off leaves the position alone
+  grid->OptionsView()->SetAutoScaleBands(false);
+  Application->ProcessMessages();
+  grid->SetLeftVisibleBand(2);
+  const Integer top = grid->TopVisibleRowIndex();
+  grid->OptionsView()->SetAutoScaleBands(false);
+  EXPECT_EQ(grid->TopVisibleRowIndex(), top);
+}
+
 TEST_F(VerticalGridScrolling, RowsComeIntoViewAtTheNearerEdge) {
   TcxVerticalGrid* grid = TallGrid();
   TcxvgScroller* scroller = Scroller(grid);

@@ -395,6 +395,86 @@ TEST_F(VerticalGridLayout, AMultiEditorRowDividesItsValueAmongItsEditors) {
   EXPECT_TRUE(Drv->SaveToPng(Form->Handle(), "vgrid-multi-editor.png"));
 }
 
+// With CellAutoHeight a row is as high as its value needs at the width the
+// value is shown at: the value column for an editor row, each cell's width
+// for a multi-editor row, also for a row measured above the top row.
+TEST_F(VerticalGridLayout, AutoHeightRowsGrowForTextThatWrapsAtTheWidthItIsShownAt) {
+  TcxVerticalGrid* grid = SettingsGrid(320);
+  grid->OptionsView()->SetCellAutoHeight(true);
+  Relayout(grid);
+  TcxvgCustomViewInfo* info = ViewInfo(grid);
+  const Integer valueWidth = info->ViewValueWidth();
+  ASSERT_EQ(valueWidth, 320 - 127 - 1 - 2);
+  // wider than the value column, narrower than the band
+  auto textWiderThan = [&](Integer AWidth) {
+    String text = u"Keep";
+    while (cxGraphics::GetFontTextWidth(grid->Font(), text) <= AWidth + 10) text += u" aspect";
+    return text;
+  };
+  const String text = textWiderThan(valueWidth);
+  ASSERT_LT(cxGraphics::GetFontTextWidth(grid->Font(), text), info->ViewBandWidth() - 20);
+  Codec->Properties()->SetValue(Variant(text));
+  Relayout(grid);
+  const Integer oneLine = RowInfo(grid, FrameSize)->CalculatedHeight();
+  const Integer line = cxGraphics::GetFontTextHeight(grid->Font());
+  EXPECT_GT(RowInfo(grid, Codec)->CalculatedHeight(), oneLine);
+  EXPECT_GE(RowInfo(grid, Codec)->CalculatedHeight(), 2 * line);
+  EXPECT_EQ(RowInfo(grid, Codec)->RowRect().Height(), RowInfo(grid, Codec)->CalculatedHeight());
+
+  // two cells share the value column: a text wider than a cell wraps in it
+  auto* multi = static_cast<TcxMultiEditorRow*>(grid->AddChild(Audio, TcxMultiEditorRow::StaticClass()));
+  for (Integer i = 0; i < 2; ++i) {
+    TcxEditorRowItemProperties* item = multi->Properties()->Editors()->Add();
+    item->SetCaption(u"Part");
+    item->SetEditPropertiesClassName(u"TcxTextEditProperties");
+  }
+  Relayout(grid);
+  std::unique_ptr<TcxRectList> cells =
+      TcxMultiEditorRowViewInfo::GetCellRects(multi, TRect{0, 0, valueWidth, 1}, info->DividerWidth());
+  ASSERT_TRUE(cells);
+  multi->Properties()->Editors()->GetItem(1)->SetValue(Variant(textWiderThan(cells->GetRect(1).Width())));
+  Relayout(grid);
+  EXPECT_GE(RowInfo(grid, multi)->CalculatedHeight(), 2 * line);
+  EXPECT_EQ(RowInfo(grid, multi)->ValuesInfo()[1]->DisplayRect.Width(), cells->GetRect(1).Width());
+
+  // a row above the top row, measured to count the rows that fit, has the height it has on screen
+  const Integer onScreen = RowInfo(grid, Codec)->CalculatedHeight();
+  for (Integer i = 0; i < 30; ++i) AddText(grid, Audio, u"More");
+  grid->SetTopVisibleRowIndex(Codec->VisibleIndex() + 1);
+  Relayout(grid);
+  ASSERT_EQ(RowInfo(grid, Codec), nullptr);
+  EXPECT_EQ(info->RowViewInfoOf(Codec)->CalculatedHeight(), onScreen);
+  EXPECT_TRUE(Drv->SaveToPng(Form->Handle(), "vgrid-auto-height.png"));
+}
+
+// The band split into its header (with the divider after it) and its value,
+// laid onto another rectangle as a dragged row's picture needs it.
+TEST_F(VerticalGridLayout, TheRectScalerSplitsARectangleAsTheBandIsSplit) {
+  TcxVerticalGrid* grid = SettingsGrid(256);
+  TcxvgCustomViewInfo* info = ViewInfo(grid);
+  std::unique_ptr<TRectScaler> scaler = info->CreateRectScaler(TRect{10, 5, 10 + 256, 25});
+  ASSERT_EQ(scaler->Count(), 2);
+  EXPECT_EQ(scaler->Items(0).Width, 127);
+  EXPECT_EQ(scaler->Items(0).MinWidth, grid->OptionsView()->RowHeaderMinWidth());
+  EXPECT_EQ(scaler->Items(0).FixedWidth, 1);
+  EXPECT_EQ(scaler->Items(1).Width, 256 - 127);
+  EXPECT_EQ(scaler->Items(1).MinWidth, info->BandMinWidth());
+  EXPECT_EQ(scaler->Items(1).FixedWidth, 0);
+  // at the band's own width the parts are the header and the value of a row
+  TcxCustomRowViewInfo* row = RowInfo(grid, Codec);
+  ASSERT_EQ(scaler->ScaledRects()->Count(), 2);
+  EXPECT_EQ(scaler->ScaledRects()->GetRect(0), (TRect{10, 5, 10 + 127, 25}));
+  EXPECT_EQ(scaler->ScaledRects()->GetRect(1).Left - 10, row->ValuesRect().Left - row->RowRect().Left);
+  EXPECT_EQ(scaler->ScaledRects()->GetRect(1).Right, 10 + 256);
+  // half as wide: the header shrinks no further than its least width and the value takes the rest
+  scaler = info->CreateRectScaler(TRect{0, 0, 128, 20});
+  ASSERT_EQ(scaler->ScaledRects()->Count(), 2);
+  EXPECT_LT(scaler->ScaledRects()->GetRect(0).Width(), 127);
+  EXPECT_GE(scaler->ScaledRects()->GetRect(0).Width(), grid->OptionsView()->RowHeaderMinWidth());
+  EXPECT_EQ(scaler->ScaledRects()->GetRect(1).Left, scaler->ScaledRects()->GetRect(0).Right + 1);
+  EXPECT_EQ(scaler->ScaledRects()->GetRect(1).Right, 128);
+}
+
 TEST_F(VerticalGridLayout, ACategoryWithoutVisibleChildrenHasNoButton) {
   TcxVerticalGrid* grid = SettingsGrid();
   SampleRate->SetVisible(false);
@@ -486,6 +566,66 @@ TEST_F(VerticalGridLayout, CustomDrawHandlersRecolourOrTakeOverCells) {
   const TRect line = header->LinesInfo()->GetItem(0).Rect;
   EXPECT_EQ(Pixel(grid, line.Left + line.Width() / 2, line.Top), ColorToRGB(clBtnFace));
   EXPECT_EQ(Pixel(grid, header->HeaderCellsRect().Right - 3, header->HeaderCellsRect().Top + 2), ColorToRGB(clLime));
+}
+
+// A grid class of its own takes the custom drawing over through the
+// grid's firing operations, in place of the events.
+TEST_F(VerticalGridLayout, ADescendantDrawsThroughTheFiringOperations) {
+  struct TOwnDrawGrid : TcxVerticalGrid {
+    using TcxVerticalGrid::TcxVerticalGrid;
+    bool FireDrawBackground(TcxCanvas*, const TRect&, const TcxViewParams&) override { return ++Backgrounds > 0; }
+    bool FireDrawRowHeader(TcxCanvas*, TcxvgPainter*, TcxCustomRowHeaderInfo*) override { return ++Headers > 0; }
+    bool FireDrawValue(TcxCanvas* ACanvas, TcxvgPainter*, TcxRowValueInfo* AValue) override {
+      ACanvas->FillRect(AValue->DisplayRect, clLime);
+      return ++Values > 0;
+    }
+    Integer Backgrounds = 0, Headers = 0, Values = 0;
+  };
+  auto* grid = new TOwnDrawGrid(Form);
+  grid->SetParent(Form);
+  grid->SetBounds(8, 8, 320, 200);
+  Form->Show();
+  Integer events = 0;
+  grid->SetOnDrawValue([&](TObject*, TcxCanvas*, TcxvgPainter*, TcxRowValueInfo*, bool&) { ++events; });
+  TcxEditorRow* row = AddText(grid, nullptr, u"Codec");
+  Relayout(grid);
+  Repaint(grid);
+  EXPECT_GT(grid->Backgrounds, 0);
+  EXPECT_GT(grid->Headers, 0);
+  EXPECT_GT(grid->Values, 0);
+  EXPECT_EQ(events, 0);
+  const TRect value = RowInfo(grid, row)->ValuesInfo()[0]->DisplayRect;
+  EXPECT_EQ(Pixel(grid, value.Left + 5, value.Top + 5), ColorToRGB(clLime));
+}
+
+// A grid class of its own chooses the paint-style helper its layouts are made with.
+TEST_F(VerticalGridLayout, TheGridChoosesThePaintStyleHelper) {
+  struct TWideDividerHelper : TcxvgDotNetStyleCalcHelper {
+    using TcxvgDotNetStyleCalcHelper::TcxvgDotNetStyleCalcHelper;
+    Integer GetDividerWidth() override { return 3; }
+  };
+  struct TOwnHelperGrid : TcxVerticalGrid {
+    using TcxVerticalGrid::TcxVerticalGrid;
+    TcxvgPaintStyleCalcHelperClass GetPaintStyleCalcHelperClass() override {
+      return [](TcxvgCustomViewInfo* AViewInfo) -> TcxvgCustomPaintStyleCalcHelper* {
+        return new TWideDividerHelper(AViewInfo);
+      };
+    }
+  };
+  auto* grid = new TOwnHelperGrid(Form);
+  grid->SetParent(Form);
+  grid->SetBounds(8, 8, 320, 200);
+  Form->Show();
+  AddText(grid, nullptr, u"Codec");
+  grid->OptionsView()->SetPaintStyle(psTarsil);
+  Relayout(grid);
+  EXPECT_NE(dynamic_cast<TWideDividerHelper*>(ViewInfo(grid)->CalcHelper()), nullptr);
+  EXPECT_EQ(ViewInfo(grid)->DividerWidth(), 3);
+  // the grid's own answer follows the paint style and the skin
+  TcxVerticalGrid* plain = SettingsGrid();
+  EXPECT_NE(dynamic_cast<TcxvgDotNetStyleCalcHelper*>(ViewInfo(plain)->CalcHelper()), nullptr);
+  plain->OptionsView()->SetPaintStyle(psTarsil);
+  EXPECT_NE(dynamic_cast<TcxvgStyle3DCalcHelper*>(ViewInfo(plain)->CalcHelper()), nullptr);
 }
 
 TEST_F(VerticalGridLayout, MovingTheFocusRelaysOnlyTheTwoRows) {
