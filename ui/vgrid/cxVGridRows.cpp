@@ -105,6 +105,14 @@ TcxCustomDataController* DataOf(TcxCustomRow* ARow) {
 }
 
 Integer TextHeightOf(TFont* AFont) { return AFont ? cxGraphics::GetFontTextHeight(AFont) : 0; }
+
+// What the cell's editor needs in the font its content is shown with.
+Integer ContentEditHeight(TcxCustomVerticalGrid* AGrid, TcxCustomEditorRowProperties* AProperties) {
+  TcxCellEdit* cell = AProperties ? AProperties->EditContainer() : nullptr;
+  if (!cell) return 0;
+  const TcxViewParams content = AGrid->Styles()->GetContentParams(AProperties, false, 0);
+  return cell->CalculateDefaultEditHeight(content.Font ? content.Font : AGrid->Font());
+}
 }  // namespace
 
 const TEnumInfo SeparatorKindInfo{u"TSeparatorKind", kSeparatorKindNames, 2};
@@ -720,7 +728,8 @@ void TcxCustomRow::NotifyRowChanged(bool AStructureChanged) {
 
 Integer TcxCustomRow::GetDefaultHeight() {
   if (!FVerticalGrid) return 0;
-  return std::max(FVerticalGrid->OptionsView()->RowHeight(), TextHeightOf(FVerticalGrid->Font()) + 2);
+  const TcxViewParams header = FVerticalGrid->Styles()->GetHeaderParams(this);
+  return std::max(FVerticalGrid->OptionsView()->RowHeight(), TextHeightOf(header.Font) + 2);
 }
 
 Integer TcxCustomRow::GetEffectiveHeight() { return std::max(FHeight, GetDefaultHeight()); }
@@ -927,7 +936,13 @@ void TcxCategoryRow::SetStyles(TcxCategoryRowStyles* Value) {
 Integer TcxCategoryRow::GetDefaultHeight() {
   TcxCustomVerticalGrid* grid = VerticalGrid();
   if (!grid) return 0;
-  return std::max(grid->OptionsView()->RowHeight(), TextHeightOf(grid->CategoryFont()) + 4);
+  const TcxViewParams category = grid->Styles()->GetCategoryParams(this);
+  Integer height = std::max(grid->OptionsView()->RowHeight(), TextHeightOf(category.Font) + 4);
+  // An explorer-bar category holds its button; a skin draws its own.
+  auto* viewInfo = dynamic_cast<TcxvgCustomViewInfo*>(grid->ViewInfo());
+  if (viewInfo && viewInfo->UseCategoryExplorerStyle() && !grid->LookAndFeel()->SkinPainter())
+    height = std::max(height, viewInfo->ExplorerButtonSize().cy + 2);
+  return height;
 }
 
 TcxCustomEditorRow::TcxCustomEditorRow(TComponent* AOwner) : TcxCustomRow(AOwner) {
@@ -948,10 +963,9 @@ bool TcxCustomEditorRow::IsFocusable() {
 }
 
 Integer TcxCustomEditorRow::GetDefaultHeight() {
-  TcxCellEdit* cell = CustomProperties()->EditContainer();
   TcxCustomVerticalGrid* grid = VerticalGrid();
   if (!grid) return 0;
-  return std::max(TcxCustomRow::GetDefaultHeight(), cell->CalculateDefaultEditHeight(grid->Font()) + 2);
+  return std::max(TcxCustomRow::GetDefaultHeight(), ContentEditHeight(grid, CustomProperties()) + 2);
 }
 
 TcxCellEdit* TcxCustomEditorRow::GetEditContainer(Integer) { return CustomProperties()->EditContainer(); }
@@ -1001,8 +1015,8 @@ Integer TcxCustomMultiEditorRow::GetDefaultHeight() {
   if (!grid) return height;
   // An editor being added has no container yet.
   for (Integer i = 0; i < GetEditContainerCount(); ++i)
-    if (TcxCellEdit* cell = GetEditContainer(i))
-      height = std::max(height, cell->CalculateDefaultEditHeight(grid->Font()) + 2);
+    if (GetEditContainer(i))
+      height = std::max(height, ContentEditHeight(grid, Properties()->Editors()->GetItem(i)) + 2);
   return height;
 }
 

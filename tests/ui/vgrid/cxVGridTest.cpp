@@ -217,6 +217,34 @@ TEST_F(VerticalGrid, RowHeightsClampAndNeverFallBelowTheDefault) {
   EXPECT_EQ(Video->GetEffectiveHeight(), byDefault + 50);
 }
 
+// A header or content style with a large font makes its row tall enough for it.
+TEST_F(VerticalGrid, DefaultHeightsFollowTheFontsOfTheRowsStyles) {
+  BuildTree();
+  auto* big = new TcxStyle(Form);
+  big->Font()->SetSize(24);
+  const Integer bigText = cxGraphics::GetFontTextHeight(big->Font());
+  ASSERT_GT(bigText, Video->GetDefaultHeight());
+
+  Video->Styles()->SetHeader(big);
+  EXPECT_EQ(Video->GetDefaultHeight(), bigText + 4);
+  Codec->Styles()->SetHeader(big);
+  EXPECT_GE(Codec->GetDefaultHeight(), bigText + 2);
+
+  const Integer plain = Size->GetDefaultHeight();
+  Size->Styles()->SetContent(big);
+  const Integer bigEdit = Size->Properties()->EditContainer()->CalculateDefaultEditHeight(big->Font());
+  EXPECT_GT(bigEdit, plain);
+  EXPECT_EQ(Size->GetDefaultHeight(), bigEdit + 2);
+  EXPECT_EQ(Size->GetEffectiveHeight(), bigEdit + 2);
+
+  auto* multi = static_cast<TcxMultiEditorRow*>(Grid->AddChild(Audio, TcxMultiEditorRow::StaticClass()));
+  multi->Properties()->Editors()->Add()->SetEditPropertiesClassName(u"TcxTextEditProperties");
+  multi->Properties()->Editors()->Add()->SetEditPropertiesClassName(u"TcxTextEditProperties");
+  EXPECT_LT(multi->GetDefaultHeight(), bigEdit + 2);
+  multi->Styles()->SetContent(big);
+  EXPECT_EQ(multi->GetDefaultHeight(), bigEdit + 2);
+}
+
 TEST_F(VerticalGrid, CollapsingARowWithoutChildrenOnlySetsTheFlag) {
   BuildTree();
   EXPECT_EQ(CountLayouts([&] { Codec->Collapse(true); }), 0);
