@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "core/Exceptions.h"
 #include "core/Filer.h"
 #include "core/Format.h"
 #include "core/Lists.h"
@@ -311,6 +312,8 @@ void TcxCustomEditorRowProperties::Assign(TPersistent* Source) {
   TcxCaptionRowProperties::Assign(Source);
 }
 
+TClass TcxCustomEditorRowProperties::GetEditContainerClass() { return TcxCellEdit::StaticClass(); }
+
 void TcxCustomEditorRowProperties::FireGetDisplayText(Integer ARecord, String& AText) {
   if (FOnGetDisplayText) FOnGetDisplayText(this, ARecord, AText);
 }
@@ -522,6 +525,8 @@ TcxMultiEditorRowProperties::~TcxMultiEditorRowProperties() {
   FEditors.reset();
 }
 
+TClass TcxMultiEditorRowProperties::GetEditorsClass() { return TcxEditorPropertiesCollection::StaticClass(); }
+
 void TcxMultiEditorRowProperties::SetFixed(bool Value) {
   if (FFixed == Value) return;
   FFixed = Value;
@@ -726,6 +731,19 @@ void TcxCustomRow::NotifyRowChanged(bool AStructureChanged) {
     FVerticalGrid->Rows()->Changed(AStructureChanged);
 }
 
+TcxCustomRowHeaderInfo* TcxCustomRow::CreateHeaderInfo() { AbstractError(); }
+
+TcxCustomRowViewInfo* TcxCustomRow::CreateViewInfo(TcxvgCustomViewInfo*) { AbstractError(); }
+
+TClass TcxCustomRow::GetPropertiesClass() { return TcxCaptionRowProperties::StaticClass(); }
+TClass TcxCustomRow::GetOptionsClass() { return TcxRowOptions::StaticClass(); }
+TClass TcxCustomRow::GetStylesClass() { return TcxvgCustomRowStyles::StaticClass(); }
+
+TcxCustomRowViewInfo* TcxCustomRow::ViewInfo() {
+  auto* viewInfo = FVerticalGrid ? dynamic_cast<TcxvgCustomViewInfo*>(FVerticalGrid->ViewInfo()) : nullptr;
+  return viewInfo ? viewInfo->RowViewInfoOf(this) : nullptr;
+}
+
 Integer TcxCustomRow::GetDefaultHeight() {
   if (!FVerticalGrid) return 0;
   const TcxViewParams header = FVerticalGrid->Styles()->GetHeaderParams(this);
@@ -926,6 +944,14 @@ TcxCategoryRow::TcxCategoryRow(TComponent* AOwner) : TcxCustomRow(AOwner) {
   FProperties = std::make_unique<TcxCaptionRowProperties>(this);
 }
 
+TcxCustomRowHeaderInfo* TcxCategoryRow::CreateHeaderInfo() { return new TcxCategoryRowHeaderInfo(this); }
+
+TcxCustomRowViewInfo* TcxCategoryRow::CreateViewInfo(TcxvgCustomViewInfo* AViewInfo) {
+  return new TcxCategoryRowViewInfo(this, AViewInfo);
+}
+
+TClass TcxCategoryRow::GetStylesClass() { return TcxCategoryRowStyles::StaticClass(); }
+
 TcxCategoryRowStyles* TcxCategoryRow::Styles() const { return static_cast<TcxCategoryRowStyles*>(StylesObject()); }
 
 void TcxCategoryRow::SetStyles(TcxCategoryRowStyles* Value) {
@@ -957,6 +983,16 @@ TcxCustomEditorRow::TcxCustomEditorRow(TComponent* AOwner, TOwnProperties) : Tcx
 TcxEditorRow::TcxEditorRow(TComponent* AOwner) : TcxCustomEditorRow(AOwner, TOwnProperties{}) {
   FProperties = std::make_unique<TcxEditorRowProperties>(this);
 }
+
+TcxCustomRowHeaderInfo* TcxCustomEditorRow::CreateHeaderInfo() { return new TcxEditorRowHeaderInfo(this); }
+
+TcxCustomRowViewInfo* TcxCustomEditorRow::CreateViewInfo(TcxvgCustomViewInfo* AViewInfo) {
+  return new TcxEditorRowViewInfo(this, AViewInfo);
+}
+
+TClass TcxCustomEditorRow::GetPropertiesClass() { return TcxCustomEditorRowProperties::StaticClass(); }
+TClass TcxCustomEditorRow::GetStylesClass() { return TcxEditorRowStyles::StaticClass(); }
+TClass TcxEditorRow::GetPropertiesClass() { return TcxEditorRowProperties::StaticClass(); }
 
 bool TcxCustomEditorRow::IsFocusable() {
   return TcxCustomRow::IsFocusable() && CustomProperties()->EditContainer()->Options()->Focusing();
@@ -994,6 +1030,17 @@ TcxCustomMultiEditorRow::TcxCustomMultiEditorRow(TComponent* AOwner) : TcxCustom
   FStyles = std::make_unique<TcxEditorRowStyles>(this);
   FProperties = std::make_unique<TcxMultiEditorRowProperties>(this);
 }
+
+TcxCustomRowHeaderInfo* TcxCustomMultiEditorRow::CreateHeaderInfo() { return new TcxMultiEditorRowHeaderInfo(this); }
+
+TcxCustomRowViewInfo* TcxCustomMultiEditorRow::CreateViewInfo(TcxvgCustomViewInfo* AViewInfo) {
+  for (Integer i = 0; i < GetEditContainerCount(); ++i)
+    if (TcxCellEdit* cell = GetEditContainer(i)) cell->SetCellIndex(i);
+  return new TcxMultiEditorRowViewInfo(this, AViewInfo);
+}
+
+TClass TcxCustomMultiEditorRow::GetPropertiesClass() { return TcxMultiEditorRowProperties::StaticClass(); }
+TClass TcxCustomMultiEditorRow::GetStylesClass() { return TcxEditorRowStyles::StaticClass(); }
 
 bool TcxCustomMultiEditorRow::IsFocusable() {
   if (!TcxCustomRow::IsFocusable()) return false;
@@ -1037,6 +1084,8 @@ void TcxCustomMultiEditorRow::SetVerticalGrid(TcxCustomVerticalGrid* Value) {
 void TcxCustomMultiEditorRow::EditorsChanged() {
   if (!Properties() || Properties()->Locked()) return;
   if (VerticalGrid() && VerticalGrid()->IsLoading()) return;
+  // Also while the grid is locked, no value info may stay on an editor that went.
+  if (TcxCustomRowViewInfo* viewInfo = ViewInfo()) viewInfo->ResetValuesInfo();
   NotifyRowChanged(false);
 }
 
