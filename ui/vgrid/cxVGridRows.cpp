@@ -660,6 +660,13 @@ Variant TcxCellEdit::GetEditValue() {
   return data->GetEditValue(ItemIndex(), EditValueSource());
 }
 
+void TcxCellEdit::CalculateValueInfo(TcxEditCellViewInfo* AValueInfo) {
+  FCalculating = true;
+  auto done = ScopeExit([this] { FCalculating = false; });
+  InitEditViewInfo(AValueInfo);
+  CalculateEditViewInfo(AValueInfo->CellValue, AValueInfo, TPoint{0, 0});
+}
+
 // ---- TcxCustomRow -----------------------------------------------------------------------------
 
 TcxCustomRow::TcxCustomRow(TComponent* AOwner) : TComponent(AOwner) {

@@ -324,6 +324,9 @@ class TcxCellEdit : public TcxCustomInplaceEditContainer {
   void SetFocusedRecordValue(const Variant& Value) override;
   Variant GetDisplayValue(TcxCustomEditProperties* AProperties, Integer ARecordIndex) override;
   Variant GetEditValue() override;
+  // The value cell's editor view info and view data for its record.
+  void CalculateValueInfo(TcxEditCellViewInfo* AValueInfo);
+  bool Calculating() const { return FCalculating; }
 
   TcxCustomRow* Row() const { return FRow; }
   TcxCustomEditorRowProperties* EditRowProperties() const { return FEditRowProperties; }
