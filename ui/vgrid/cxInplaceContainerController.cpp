@@ -735,6 +735,10 @@ TcxCustomControlController::~TcxCustomControlController() {
   FHitTestController.reset();
 }
 
+TcxCustomDesignSelectionHelper* TcxCustomControlController::GetDesignSelectionHelper() const {
+  return FEditingControl->DesignSelectionHelper();
+}
+
 TcxCustomDataController* TcxCustomControlController::DataController() const {
   return FEditingControl->DataController();
 }

@@ -19,6 +19,7 @@ class TcxCustomEditProperties;
 class TcxInplaceEditList;
 class TcxTimer;
 class TcxHotTrackController;
+class TcxCustomDesignSelectionHelper;
 
 // A 64-bit set of hit bits; bit 0 marks a mouse event being processed, the
 // others belong to descendants.
@@ -393,6 +394,8 @@ class TcxCustomControlController : public TObject {
   TcxCustomHitTestController* HitTestController() const { return FHitTestController.get(); }
   TcxHotTrackController* HotTrackController() const { return FHotTrackController.get(); }
   TcxCustomCellNavigator* Navigator() const { return FNavigator.get(); }
+  // The control's form-designer selection; nil outside a designer.
+  TcxCustomDesignSelectionHelper* GetDesignSelectionHelper() const;
   TcxCustomInplaceEditContainer* GetEditingItem() const;
   void SetEditingItem(TcxCustomInplaceEditContainer* Value);
 

@@ -37,6 +37,9 @@ TcxCustomInplaceEditContainer::TcxCustomInplaceEditContainer(TComponent* AOwner,
 }
 
 TcxCustomInplaceEditContainer::~TcxCustomInplaceEditContainer() {
+  // A form designer must not keep a destroyed item selected.
+  if (FEditingControl && !FEditingControl->IsDestroying() && FEditingControl->IsDesigning())
+    if (TcxCustomDesignSelectionHelper* helper = FEditingControl->DesignSelectionHelper()) helper->UnselectObject(this);
   SetRepositoryItem(nullptr);
   SetEditingControl(nullptr);
   FOptions.reset();

@@ -98,6 +98,10 @@ String TcxStorage::GetObjectName(TObject* AObject) {
 void TcxStorage::GetProperties(TStrings* AProperties) {
   auto* stored = dynamic_cast<IcxStoredObject*>(FStoredObject);
   if (stored && stored->GetProperties(AProperties)) return;
+  GetPublishedProperties(AProperties);
+}
+
+void TcxStorage::GetPublishedProperties(TStrings* AProperties) {
   for (const TPropInfo* prop : GetPropList(FStoredObject->ClassType()))
     if (prop->Kind != tkMethod) AProperties->Add(prop->Name);
 }

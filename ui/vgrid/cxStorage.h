@@ -310,6 +310,8 @@ class TcxStorage : public TObject {
   // The stored object's name when AObject is nil.
   String GetObjectName(TObject* AObject = nullptr);
   void GetProperties(TStrings* AProperties);
+  // Every published property but the events, ancestors' first, in declaration order.
+  void GetPublishedProperties(TStrings* AProperties);
   void GetChildren(TStrings* AChildren);
   TObject* CreateChild(const String& AObjectName, const String& AClassName);
   void DeleteChild(const String& AObjectName, TObject* AObject);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "core/Exceptions.h"
 #include "core/Filer.h"
 #include "core/Format.h"
 #include "core/Lists.h"
@@ -105,6 +106,14 @@ TcxCustomDataController* DataOf(TcxCustomRow* ARow) {
 }
 
 Integer TextHeightOf(TFont* AFont) { return AFont ? cxGraphics::GetFontTextHeight(AFont) : 0; }
+
+// What the cell's editor needs in the font its content is shown with.
+Integer ContentEditHeight(TcxCustomVerticalGrid* AGrid, TcxCustomEditorRowProperties* AProperties) {
+  TcxCellEdit* cell = AProperties ? AProperties->EditContainer() : nullptr;
+  if (!cell) return 0;
+  const TcxViewParams content = AGrid->Styles()->GetContentParams(AProperties, false, 0);
+  return cell->CalculateDefaultEditHeight(content.Font ? content.Font : AGrid->Font());
+}
 }  // namespace
 
 const TEnumInfo SeparatorKindInfo{u"TSeparatorKind", kSeparatorKindNames, 2};
@@ -302,6 +311,8 @@ void TcxCustomEditorRowProperties::Assign(TPersistent* Source) {
   }
   TcxCaptionRowProperties::Assign(Source);
 }
+
+TClass TcxCustomEditorRowProperties::GetEditContainerClass() { return TcxCellEdit::StaticClass(); }
 
 void TcxCustomEditorRowProperties::FireGetDisplayText(Integer ARecord, String& AText) {
   if (FOnGetDisplayText) FOnGetDisplayText(this, ARecord, AText);
@@ -514,6 +525,8 @@ TcxMultiEditorRowProperties::~TcxMultiEditorRowProperties() {
   FEditors.reset();
 }
 
+TClass TcxMultiEditorRowProperties::GetEditorsClass() { return TcxEditorPropertiesCollection::StaticClass(); }
+
 void TcxMultiEditorRowProperties::SetFixed(bool Value) {
   if (FFixed == Value) return;
   FFixed = Value;
@@ -647,6 +660,13 @@ Variant TcxCellEdit::GetEditValue() {
   return data->GetEditValue(ItemIndex(), EditValueSource());
 }
 
+void TcxCellEdit::CalculateValueInfo(TcxEditCellViewInfo* AValueInfo) {
+  FCalculating = true;
+  auto done = ScopeExit([this] { FCalculating = false; });
+  InitEditViewInfo(AValueInfo);
+  CalculateEditViewInfo(AValueInfo->CellValue, AValueInfo, TPoint{0, 0});
+}
+
 // ---- TcxCustomRow -----------------------------------------------------------------------------
 
 TcxCustomRow::TcxCustomRow(TComponent* AOwner) : TComponent(AOwner) {
@@ -718,9 +738,23 @@ void TcxCustomRow::NotifyRowChanged(bool AStructureChanged) {
     FVerticalGrid->Rows()->Changed(AStructureChanged);
 }
 
+TcxCustomRowHeaderInfo* TcxCustomRow::CreateHeaderInfo() { AbstractError(); }
+
+TcxCustomRowViewInfo* TcxCustomRow::CreateViewInfo(TcxvgCustomViewInfo*) { AbstractError(); }
+
+TClass TcxCustomRow::GetPropertiesClass() { return TcxCaptionRowProperties::StaticClass(); }
+TClass TcxCustomRow::GetOptionsClass() { return TcxRowOptions::StaticClass(); }
+TClass TcxCustomRow::GetStylesClass() { return TcxvgCustomRowStyles::StaticClass(); }
+
+TcxCustomRowViewInfo* TcxCustomRow::ViewInfo() {
+  auto* viewInfo = FVerticalGrid ? dynamic_cast<TcxvgCustomViewInfo*>(FVerticalGrid->ViewInfo()) : nullptr;
+  return viewInfo ? viewInfo->RowViewInfoOf(this) : nullptr;
+}
+
 Integer TcxCustomRow::GetDefaultHeight() {
   if (!FVerticalGrid) return 0;
-  return std::max(FVerticalGrid->OptionsView()->RowHeight(), TextHeightOf(FVerticalGrid->Font()) + 2);
+  const TcxViewParams header = FVerticalGrid->Styles()->GetHeaderParams(this);
+  return std::max(FVerticalGrid->OptionsView()->RowHeight(), TextHeightOf(header.Font) + 2);
 }
 
 Integer TcxCustomRow::GetEffectiveHeight() { return std::max(FHeight, GetDefaultHeight()); }
@@ -917,6 +951,14 @@ TcxCategoryRow::TcxCategoryRow(TComponent* AOwner) : TcxCustomRow(AOwner) {
   FProperties = std::make_unique<TcxCaptionRowProperties>(this);
 }
 
+TcxCustomRowHeaderInfo* TcxCategoryRow::CreateHeaderInfo() { return new TcxCategoryRowHeaderInfo(this); }
+
+TcxCustomRowViewInfo* TcxCategoryRow::CreateViewInfo(TcxvgCustomViewInfo* AViewInfo) {
+  return new TcxCategoryRowViewInfo(this, AViewInfo);
+}
+
+TClass TcxCategoryRow::GetStylesClass() { return TcxCategoryRowStyles::StaticClass(); }
+
 TcxCategoryRowStyles* TcxCategoryRow::Styles() const { return static_cast<TcxCategoryRowStyles*>(StylesObject()); }
 
 void TcxCategoryRow::SetStyles(TcxCategoryRowStyles* Value) {
@@ -927,7 +969,13 @@ void TcxCategoryRow::SetStyles(TcxCategoryRowStyles* Value) {
 Integer TcxCategoryRow::GetDefaultHeight() {
   TcxCustomVerticalGrid* grid = VerticalGrid();
   if (!grid) return 0;
-  return std::max(grid->OptionsView()->RowHeight(), TextHeightOf(grid->CategoryFont()) + 4);
+  const TcxViewParams category = grid->Styles()->GetCategoryParams(this);
+  Integer height = std::max(grid->OptionsView()->RowHeight(), TextHeightOf(category.Font) + 4);
+  // An explorer-bar category holds its button; a skin draws its own.
+  auto* viewInfo = dynamic_cast<TcxvgCustomViewInfo*>(grid->ViewInfo());
+  if (viewInfo && viewInfo->UseCategoryExplorerStyle() && !grid->LookAndFeel()->SkinPainter())
+    height = std::max(height, viewInfo->ExplorerButtonSize().cy + 2);
+  return height;
 }
 
 TcxCustomEditorRow::TcxCustomEditorRow(TComponent* AOwner) : TcxCustomRow(AOwner) {
@@ -943,15 +991,24 @@ TcxEditorRow::TcxEditorRow(TComponent* AOwner) : TcxCustomEditorRow(AOwner, TOwn
   FProperties = std::make_unique<TcxEditorRowProperties>(this);
 }
 
+TcxCustomRowHeaderInfo* TcxCustomEditorRow::CreateHeaderInfo() { return new TcxEditorRowHeaderInfo(this); }
+
+TcxCustomRowViewInfo* TcxCustomEditorRow::CreateViewInfo(TcxvgCustomViewInfo* AViewInfo) {
+  return new TcxEditorRowViewInfo(this, AViewInfo);
+}
+
+TClass TcxCustomEditorRow::GetPropertiesClass() { return TcxCustomEditorRowProperties::StaticClass(); }
+TClass TcxCustomEditorRow::GetStylesClass() { return TcxEditorRowStyles::StaticClass(); }
+TClass TcxEditorRow::GetPropertiesClass() { return TcxEditorRowProperties::StaticClass(); }
+
 bool TcxCustomEditorRow::IsFocusable() {
   return TcxCustomRow::IsFocusable() && CustomProperties()->EditContainer()->Options()->Focusing();
 }
 
 Integer TcxCustomEditorRow::GetDefaultHeight() {
-  TcxCellEdit* cell = CustomProperties()->EditContainer();
   TcxCustomVerticalGrid* grid = VerticalGrid();
   if (!grid) return 0;
-  return std::max(TcxCustomRow::GetDefaultHeight(), cell->CalculateDefaultEditHeight(grid->Font()) + 2);
+  return std::max(TcxCustomRow::GetDefaultHeight(), ContentEditHeight(grid, CustomProperties()) + 2);
 }
 
 TcxCellEdit* TcxCustomEditorRow::GetEditContainer(Integer) { return CustomProperties()->EditContainer(); }
@@ -981,6 +1038,17 @@ TcxCustomMultiEditorRow::TcxCustomMultiEditorRow(TComponent* AOwner) : TcxCustom
   FProperties = std::make_unique<TcxMultiEditorRowProperties>(this);
 }
 
+TcxCustomRowHeaderInfo* TcxCustomMultiEditorRow::CreateHeaderInfo() { return new TcxMultiEditorRowHeaderInfo(this); }
+
+TcxCustomRowViewInfo* TcxCustomMultiEditorRow::CreateViewInfo(TcxvgCustomViewInfo* AViewInfo) {
+  for (Integer i = 0; i < GetEditContainerCount(); ++i)
+    if (TcxCellEdit* cell = GetEditContainer(i)) cell->SetCellIndex(i);
+  return new TcxMultiEditorRowViewInfo(this, AViewInfo);
+}
+
+TClass TcxCustomMultiEditorRow::GetPropertiesClass() { return TcxMultiEditorRowProperties::StaticClass(); }
+TClass TcxCustomMultiEditorRow::GetStylesClass() { return TcxEditorRowStyles::StaticClass(); }
+
 bool TcxCustomMultiEditorRow::IsFocusable() {
   if (!TcxCustomRow::IsFocusable()) return false;
   for (Integer i = 0; i < GetEditContainerCount(); ++i)
@@ -1001,8 +1069,8 @@ Integer TcxCustomMultiEditorRow::GetDefaultHeight() {
   if (!grid) return height;
   // An editor being added has no container yet.
   for (Integer i = 0; i < GetEditContainerCount(); ++i)
-    if (TcxCellEdit* cell = GetEditContainer(i))
-      height = std::max(height, cell->CalculateDefaultEditHeight(grid->Font()) + 2);
+    if (GetEditContainer(i))
+      height = std::max(height, ContentEditHeight(grid, Properties()->Editors()->GetItem(i)) + 2);
   return height;
 }
 
@@ -1023,6 +1091,8 @@ void TcxCustomMultiEditorRow::SetVerticalGrid(TcxCustomVerticalGrid* Value) {
 void TcxCustomMultiEditorRow::EditorsChanged() {
   if (!Properties() || Properties()->Locked()) return;
   if (VerticalGrid() && VerticalGrid()->IsLoading()) return;
+  // Also while the grid is locked, no value info may stay on an editor that went.
+  if (TcxCustomRowViewInfo* viewInfo = ViewInfo()) viewInfo->ResetValuesInfo();
   NotifyRowChanged(false);
 }
 

@@ -24,6 +24,9 @@ class TcxCustomEditorRowProperties;
 class TcxCustomMultiEditorRow;
 class TcxCellEdit;
 class TcxvgCustomRowStyles;
+class TcxCustomRowHeaderInfo;
+class TcxCustomRowViewInfo;
+class TcxvgCustomViewInfo;
 
 QV_EXCEPTION(EcxVerticalGridError, EzqException)
 
@@ -156,6 +159,8 @@ class TcxCustomEditorRowProperties : public TcxCaptionRowProperties {
   ~TcxCustomEditorRowProperties() override;
   void Assign(TPersistent* Source) override;
   virtual void FireGetDisplayText(Integer ARecord, String& AText);
+  // The class of the cell container.
+  virtual TClass GetEditContainerClass();
   String GetDefaultCaption() override;
 
   // The display text of record Index with the properties in effect for it.
@@ -265,6 +270,8 @@ class TcxMultiEditorRowProperties : public TcxCustomRowProperties {
   explicit TcxMultiEditorRowProperties(TcxCustomRow* ARow = nullptr);
   ~TcxMultiEditorRowProperties() override;
   void Assign(TPersistent* Source) override;
+  // The class of the Editors collection.
+  virtual TClass GetEditorsClass();
 
   TcxEditorPropertiesCollection* Editors() const { return FEditors.get(); }
   void SetEditors(TcxEditorPropertiesCollection* Value) { FEditors->Assign(Value); }
@@ -317,6 +324,9 @@ class TcxCellEdit : public TcxCustomInplaceEditContainer {
   void SetFocusedRecordValue(const Variant& Value) override;
   Variant GetDisplayValue(TcxCustomEditProperties* AProperties, Integer ARecordIndex) override;
   Variant GetEditValue() override;
+  // The value cell's editor view info and view data for its record.
+  void CalculateValueInfo(TcxEditCellViewInfo* AValueInfo);
+  bool Calculating() const { return FCalculating; }
 
   TcxCustomRow* Row() const { return FRow; }
   TcxCustomEditorRowProperties* EditRowProperties() const { return FEditRowProperties; }
@@ -360,10 +370,17 @@ class TcxCustomRow : public TComponent, public IcxStoredObject {
   virtual bool IsFocusable();
   virtual bool IsTabStop();
   virtual void NotifyRowChanged(bool AStructureChanged = false);
+  // The row's layout objects, of the classes of its kind; the caller owns them.
+  virtual TcxCustomRowHeaderInfo* CreateHeaderInfo();
+  virtual TcxCustomRowViewInfo* CreateViewInfo(TcxvgCustomViewInfo* AViewInfo);
   virtual Integer GetDefaultHeight();
   virtual TcxCellEdit* GetEditContainer(Integer AIndex) { return nullptr; }
   virtual Integer GetEditContainerCount() { return 0; }
+  // The classes the row's parts are made of.
+  virtual TClass GetPropertiesClass();
   virtual Integer GetEffectiveHeight();
+  virtual TClass GetOptionsClass();
+  virtual TClass GetStylesClass();
   virtual void SetVerticalGrid(TcxCustomVerticalGrid* Value);
 
   void Collapse(bool ARecurse);
@@ -419,6 +436,8 @@ class TcxCustomRow : public TComponent, public IcxStoredObject {
   TcxCustomVerticalGrid* VerticalGrid() const { return FVerticalGrid; }
   bool Visible() const { return FVisible; }
   void SetVisible(bool Value);
+  // The row's layout in the grid's view info, made on first use; nil outside a grid.
+  TcxCustomRowViewInfo* ViewInfo();
   Integer VisibleIndex() const { return FVisibleIndex; }
   void SetVisibleIndex(Integer Value) { FVisibleIndex = Value; }
   TcxCustomRowProperties* PropertiesObject() const { return FProperties.get(); }
@@ -473,7 +492,10 @@ class TcxCategoryRow : public TcxCustomRow {
   QV_CLASS(TcxCategoryRow, TcxCustomRow)
  public:
   explicit TcxCategoryRow(TComponent* AOwner = nullptr);
+  TcxCustomRowHeaderInfo* CreateHeaderInfo() override;
+  TcxCustomRowViewInfo* CreateViewInfo(TcxvgCustomViewInfo* AViewInfo) override;
   Integer GetDefaultHeight() override;
+  TClass GetStylesClass() override;
   bool GetStoredProperties(TStrings* AProperties) override;
   void GetStoredPropertyValue(const String& AName, Variant& AValue) override;
   void SetStoredPropertyValue(const String& AName, const Variant& AValue) override;
@@ -488,7 +510,11 @@ class TcxCustomEditorRow : public TcxCustomRow {
  public:
   explicit TcxCustomEditorRow(TComponent* AOwner = nullptr);
   bool IsFocusable() override;
+  TcxCustomRowHeaderInfo* CreateHeaderInfo() override;
+  TcxCustomRowViewInfo* CreateViewInfo(TcxvgCustomViewInfo* AViewInfo) override;
   Integer GetDefaultHeight() override;
+  TClass GetPropertiesClass() override;
+  TClass GetStylesClass() override;
   TcxCellEdit* GetEditContainer(Integer AIndex) override;
   Integer GetEditContainerCount() override { return 1; }
   void SetVerticalGrid(TcxCustomVerticalGrid* Value) override;
@@ -517,6 +543,7 @@ class TcxEditorRow : public TcxCustomEditorRow {
   QV_CLASS(TcxEditorRow, TcxCustomEditorRow)
  public:
   explicit TcxEditorRow(TComponent* AOwner = nullptr);
+  TClass GetPropertiesClass() override;
   using TcxCustomRow::GetProperties;
   TcxEditorRowProperties* GetProperties() const { return static_cast<TcxEditorRowProperties*>(FProperties.get()); }
   TcxEditorRowProperties* Properties() const { return GetProperties(); }
@@ -529,10 +556,16 @@ class TcxCustomMultiEditorRow : public TcxCustomRow {
   explicit TcxCustomMultiEditorRow(TComponent* AOwner = nullptr);
   bool IsFocusable() override;
   bool IsTabStop() override;
+  TcxCustomRowHeaderInfo* CreateHeaderInfo() override;
+  // Numbers the editors' cells as well.
+  TcxCustomRowViewInfo* CreateViewInfo(TcxvgCustomViewInfo* AViewInfo) override;
   Integer GetDefaultHeight() override;
   TcxCellEdit* GetEditContainer(Integer AIndex) override;
   Integer GetEditContainerCount() override;
+  TClass GetPropertiesClass() override;
+  TClass GetStylesClass() override;
   void SetVerticalGrid(TcxCustomVerticalGrid* Value) override;
+  // The row's value infos are made again for the new editors.
   virtual void EditorsChanged();
   TcxMultiEditorRowProperties* Properties() const {
     return static_cast<TcxMultiEditorRowProperties*>(FProperties.get());

@@ -615,14 +615,7 @@ Integer TcxCustomRowViewInfo::CalculatedHeight() {
 }
 
 void TcxCustomRowViewInfo::CalcHeaderInfo(TcxCustomRow* ANextRow) {
-  if (!FHeaderInfo) {
-    if (IsCategory(FRow))
-      FHeaderInfo = std::make_unique<TcxCategoryRowHeaderInfo>(FRow);
-    else if (dynamic_cast<TcxCustomMultiEditorRow*>(FRow))
-      FHeaderInfo = std::make_unique<TcxMultiEditorRowHeaderInfo>(FRow);
-    else
-      FHeaderInfo = std::make_unique<TcxEditorRowHeaderInfo>(FRow);
-  }
+  if (!FHeaderInfo) FHeaderInfo.reset(FRow->CreateHeaderInfo());
   FHeaderInfo->Calc(FHeaderRect, FViewInfo, ANextRow, true);
 }
 
@@ -652,7 +645,7 @@ TcxCategoryRowViewInfo::TcxCategoryRowViewInfo(TcxCustomRow* ARow, TcxvgCustomVi
     : TcxCustomRowViewInfo(ARow, AViewInfo) {}
 
 void TcxCategoryRowViewInfo::CalcHeaderInfo(TcxCustomRow* ANextRow) {
-  if (!FHeaderInfo) FHeaderInfo = std::make_unique<TcxCategoryRowHeaderInfo>(FRow);
+  if (!FHeaderInfo) FHeaderInfo.reset(FRow->CreateHeaderInfo());
   FValuesRect = TRect{};
   FHeaderInfo->Calc(FRowRect, FViewInfo, ANextRow, true);
 }
@@ -839,13 +832,7 @@ void TcxvgCustomViewInfo::UpdateSelectionParams() {
 TcxCustomRowViewInfo* TcxvgCustomViewInfo::RowViewInfoOf(TcxCustomRow* ARow) {
   auto it = FRowViewInfos.find(ARow);
   if (it != FRowViewInfos.end()) return it->second.get();
-  std::unique_ptr<TcxCustomRowViewInfo> info;
-  if (IsCategory(ARow))
-    info = std::make_unique<TcxCategoryRowViewInfo>(ARow, this);
-  else if (dynamic_cast<TcxCustomMultiEditorRow*>(ARow))
-    info = std::make_unique<TcxMultiEditorRowViewInfo>(ARow, this);
-  else
-    info = std::make_unique<TcxEditorRowViewInfo>(ARow, this);
+  std::unique_ptr<TcxCustomRowViewInfo> info(ARow->CreateViewInfo(this));
   TcxCustomRowViewInfo* result = info.get();
   FRowViewInfos.emplace(ARow, std::move(info));
   return result;

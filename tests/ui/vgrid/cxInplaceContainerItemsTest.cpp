@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "core/Filer.h"
+#include "core/ScopeGuard.h"
 #include "core/Utf.h"
 #include "core/TypInfo.h"
 #include "tests/ui/vgrid/VGridFixture.h"
@@ -288,6 +291,43 @@ TEST_F(cxInplaceContainerItemsTest, TheFocusPairFollowsItsSetters) {
   EXPECT_EQ(controller->FocusedItem(), nullptr);
   EXPECT_EQ(grid->ViewInfo()->EditCellViewInfoList().size(), 1u);
   grid->EndUpdate();
+}
+
+// ---- the form designer's selection ----
+
+// Stands for a form designer's selection, recording what it is asked to drop.
+class TRecordingSelection : public TcxCustomDesignSelectionHelper {
+ public:
+  using TcxCustomDesignSelectionHelper::TcxCustomDesignSelectionHelper;
+  bool IsObjectSelected(TPersistent*) override { return false; }
+  void Select(TPersistent*, TShiftState) override {}
+  void SetSelection(TList*) override {}
+  void UnselectObject(TPersistent* AObject) override { Unselected.push_back(AObject); }
+  static inline std::vector<TPersistent*> Unselected;
+};
+
+TEST_F(cxInplaceContainerItemsTest, ADestroyedItemLeavesTheDesignersSelection) {
+  TRecordingSelection::Unselected.clear();
+  cxInplaceContainer::DesignSelectionHelperClass = [](TcxEditingControl* AControl) -> TcxCustomDesignSelectionHelper* {
+    return new TRecordingSelection(AControl);
+  };
+  auto restore = ScopeExit([] { cxInplaceContainer::DesignSelectionHelperClass = nullptr; });
+  TTestGrid* grid = NewGrid();
+  TTestColumn* running = NewColumn(grid);
+  EXPECT_EQ(grid->Controller()->GetDesignSelectionHelper(), nullptr);
+  delete running;
+  EXPECT_TRUE(TRecordingSelection::Unselected.empty());
+
+  grid->SetDesigning(true);
+  grid->RecreateWnd();
+  Application->ProcessMessages();
+  ASSERT_NE(grid->DesignSelectionHelper(), nullptr);
+  EXPECT_EQ(grid->Controller()->GetDesignSelectionHelper(), grid->DesignSelectionHelper());
+  TTestColumn* designed = NewColumn(grid);
+  delete designed;
+  ASSERT_EQ(TRecordingSelection::Unselected.size(), 1u);
+  EXPECT_EQ(TRecordingSelection::Unselected[0], designed);
+  grid->SetDesigning(false);
 }
 
 }  // namespace

@@ -89,4 +89,21 @@ TEST_F(VerticalGridEditing, AClickOnAValueOpensItsEditorAndEnterPostsTheTypedVal
   EXPECT_EQ(events.back(), "grid codec");
 }
 
+TEST_F(VerticalGridEditing, AValueCellIsCalculatedForItsRecordByItsContainer) {
+  TcxVerticalGrid* grid = TextGrid();
+  auto* info = static_cast<TcxvgCustomViewInfo*>(grid->ViewInfo());
+  TcxRowValueInfo* value = info->GetRowViewInfo(Size)->ValuesInfo()[0];
+  TcxCellEdit* cell = Size->Properties()->EditContainer();
+  value->ViewInfo.reset();
+  value->CellValue = Variant();
+  bool calculating = false;
+  Size->Properties()->SetOnGetDisplayText(
+      [&](TcxCustomEditorRowProperties*, Integer, String&) { calculating = calculating || cell->Calculating(); });
+  cell->CalculateValueInfo(value);
+  EXPECT_FALSE(cell->Calculating());
+  ASSERT_NE(value->ViewInfo, nullptr);
+  EXPECT_EQ(S(VarToStr(value->CellValue)), "640x480");
+  EXPECT_TRUE(calculating);
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 // The vertical grid's rows, row list and control, built through the grid's
 // own operations.
 
+#include <memory>
 #include <string>
 
 #include "core/Variants.h"
@@ -215,6 +216,34 @@ TEST_F(VerticalGrid, RowHeightsClampAndNeverFallBelowTheDefault) {
   EXPECT_EQ(Codec->GetEffectiveHeight(), byDefault + 30);
   Grid->OptionsView()->SetRowHeight(byDefault + 50);
   EXPECT_EQ(Video->GetEffectiveHeight(), byDefault + 50);
+}
+
+// A header or content style with a large font makes its row tall enough for it.
+TEST_F(VerticalGrid, DefaultHeightsFollowTheFontsOfTheRowsStyles) {
+  BuildTree();
+  auto* big = new TcxStyle(Form);
+  big->Font()->SetSize(24);
+  const Integer bigText = cxGraphics::GetFontTextHeight(big->Font());
+  ASSERT_GT(bigText, Video->GetDefaultHeight());
+
+  Video->Styles()->SetHeader(big);
+  EXPECT_EQ(Video->GetDefaultHeight(), bigText + 4);
+  Codec->Styles()->SetHeader(big);
+  EXPECT_GE(Codec->GetDefaultHeight(), bigText + 2);
+
+  const Integer plain = Size->GetDefaultHeight();
+  Size->Styles()->SetContent(big);
+  const Integer bigEdit = Size->Properties()->EditContainer()->CalculateDefaultEditHeight(big->Font());
+  EXPECT_GT(bigEdit, plain);
+  EXPECT_EQ(Size->GetDefaultHeight(), bigEdit + 2);
+  EXPECT_EQ(Size->GetEffectiveHeight(), bigEdit + 2);
+
+  auto* multi = static_cast<TcxMultiEditorRow*>(Grid->AddChild(Audio, TcxMultiEditorRow::StaticClass()));
+  multi->Properties()->Editors()->Add()->SetEditPropertiesClassName(u"TcxTextEditProperties");
+  multi->Properties()->Editors()->Add()->SetEditPropertiesClassName(u"TcxTextEditProperties");
+  EXPECT_LT(multi->GetDefaultHeight(), bigEdit + 2);
+  multi->Styles()->SetContent(big);
+  EXPECT_EQ(multi->GetDefaultHeight(), bigEdit + 2);
 }
 
 TEST_F(VerticalGrid, CollapsingARowWithoutChildrenOnlySetsTheFlag) {
@@ -462,3 +491,78 @@ TEST_F(VerticalGrid, AMultiEditorRowHasACellPerEditor) {
 }
 
 }  // namespace
+
+namespace {
+// An editor row of its own kind, counting the layout objects it is asked for.
+class TCountingRow : public TcxEditorRow {
+ public:
+  using TcxEditorRow::TcxEditorRow;
+  TcxCustomRowHeaderInfo* CreateHeaderInfo() override {
+    ++HeadersMade;
+    return TcxEditorRow::CreateHeaderInfo();
+  }
+  TcxCustomRowViewInfo* CreateViewInfo(TcxvgCustomViewInfo* AViewInfo) override {
+    ++ViewInfosMade;
+    return TcxEditorRow::CreateViewInfo(AViewInfo);
+  }
+  Integer HeadersMade = 0;
+  Integer ViewInfosMade = 0;
+};
+}  // namespace
+
+TEST_F(VerticalGrid, EachRowKindMakesItsOwnPartsAndLayoutObjects) {
+  BuildTree();
+  auto* multi = static_cast<TcxMultiEditorRow*>(Grid->AddChild(Audio, TcxMultiEditorRow::StaticClass()));
+  struct TCase {
+    TcxCustomRow* Row;
+    TClass Properties, Styles, ViewInfo, HeaderInfo;
+  };
+  for (const TCase& c : {
+           TCase{Video, TcxCaptionRowProperties::StaticClass(), TcxCategoryRowStyles::StaticClass(),
+                 TcxCategoryRowViewInfo::StaticClass(), TcxCategoryRowHeaderInfo::StaticClass()},
+           TCase{Codec, TcxEditorRowProperties::StaticClass(), TcxEditorRowStyles::StaticClass(),
+                 TcxEditorRowViewInfo::StaticClass(), TcxEditorRowHeaderInfo::StaticClass()},
+           TCase{multi, TcxMultiEditorRowProperties::StaticClass(), TcxEditorRowStyles::StaticClass(),
+                 TcxMultiEditorRowViewInfo::StaticClass(), TcxMultiEditorRowHeaderInfo::StaticClass()},
+       }) {
+    SCOPED_TRACE(S(c.Row->ClassName()));
+    EXPECT_EQ(c.Row->GetPropertiesClass(), c.Properties);
+    EXPECT_EQ(c.Row->PropertiesObject()->ClassType(), c.Properties);
+    EXPECT_EQ(c.Row->GetStylesClass(), c.Styles);
+    EXPECT_EQ(c.Row->GetOptionsClass(), TcxRowOptions::StaticClass());
+    ASSERT_NE(c.Row->ViewInfo(), nullptr);
+    EXPECT_EQ(c.Row->ViewInfo()->ClassType(), c.ViewInfo);
+    EXPECT_EQ(c.Row->ViewInfo(), c.Row->ViewInfo());
+    std::unique_ptr<TcxCustomRowHeaderInfo> header(c.Row->CreateHeaderInfo());
+    EXPECT_EQ(header->ClassType(), c.HeaderInfo);
+  }
+  EXPECT_EQ(Codec->Properties()->GetEditContainerClass(), TcxCellEdit::StaticClass());
+  EXPECT_EQ(Codec->Properties()->EditContainer()->ClassType(), TcxCellEdit::StaticClass());
+  EXPECT_EQ(multi->Properties()->GetEditorsClass(), TcxEditorPropertiesCollection::StaticClass());
+
+  // The grid lays a row out with the objects its class makes.
+  auto* own = new TCountingRow(Form);
+  own->SetVerticalGrid(Grid);
+  Grid->Rows()->Add(own);
+  Grid->LayoutChanged();
+  EXPECT_EQ(own->ViewInfosMade, 1);
+  EXPECT_EQ(own->HeadersMade, 1);
+}
+
+// Editors that come and go while the grid is locked leave no value cell behind.
+TEST_F(VerticalGrid, ChangingTheEditorsDropsTheRowsValueCells) {
+  BuildTree();
+  auto* multi = static_cast<TcxMultiEditorRow*>(Grid->AddChild(nullptr, TcxMultiEditorRow::StaticClass()));
+  TcxEditorPropertiesCollection* editors = multi->Properties()->Editors();
+  editors->Add()->SetEditPropertiesClassName(u"TcxTextEditProperties");
+  editors->Add()->SetEditPropertiesClassName(u"TcxTextEditProperties");
+  Grid->LayoutChanged();
+  ASSERT_EQ(multi->ViewInfo()->ValuesInfo().size(), 2u);
+
+  Grid->BeginUpdate();
+  editors->Delete(1);
+  EXPECT_TRUE(multi->ViewInfo()->ValuesInfo().empty());
+  Grid->EndUpdate();
+  EXPECT_EQ(multi->ViewInfo()->ValuesInfo().size(), 1u);
+  EXPECT_EQ(multi->ViewInfo()->ValuesInfo()[0]->EditContainer(), multi->GetEditContainer(0));
+}

@@ -9,6 +9,7 @@
 #include "framework/Graphics.h"
 #include "tests/ui/vgrid/VGridFixture.h"
 #include "ui/foundation/zqCore.h"
+#include "ui/vgrid/cxVGrid.h"
 #include "ui/vgrid/cxVGridConsts.h"
 #include "ui/vgrid/cxVGridUtils.h"
 
@@ -42,6 +43,25 @@ TEST(cxVGridUtilsTest, ScaleRectFillsTheRectangleRoundingHalvesToEven) {
     for (const TScaleParams& e : c.Entries) scaler.Add(e.Width, e.MinWidth, e.FixedWidth);
     scaler.ScaleRect(TRect{0, 5, c.Width, 25});
     EXPECT_EQ(RectsOf(scaler), c.Expected) << c.Width;
+  }
+}
+
+TEST(cxVGridUtilsTest, BandListsGrowBy32AndKeepTheirRecords) {
+  TBandInfoList bands;
+  EXPECT_EQ(bands.Delta(), 32);
+  auto* row = reinterpret_cast<TcxCustomRow*>(&bands);
+  for (Integer i = 0; i < 40; ++i) EXPECT_EQ(bands.Add(i, i + 1, i == 33 ? row : nullptr, 10 * i), i);
+  EXPECT_EQ(bands.Allocated(), 64);
+  const TBandInfo band = bands.GetItem(33);
+  EXPECT_EQ(band.BandIndex, 33);
+  EXPECT_EQ(band.RowsCount, 34);
+  EXPECT_EQ(band.BandHeight, 330);
+  EXPECT_EQ(band.FirstRow, row);
+  try {
+    bands.GetItem(40);
+    ADD_FAILURE() << "no error past the end";
+  } catch (const EzqException& e) {
+    EXPECT_EQ(e.Message(), u"Error TBandInfoList: Invalid index 40");
   }
 }
 
