@@ -203,8 +203,7 @@ void TcxCustomDataFieldList::Recount() {
     if (!f->IsInternal()) ++FItemCount;
 }
 
-void TcxCustomDataFieldList::Remove(TcxCustomDataField* AField) {
-  FFieldDestroyed = true;
+TcxCustomDataField* TcxCustomDataFieldList::HandOverData(TcxCustomDataField* AField) {
   // The first field that referred to it takes its data; the others follow the taker.
   TcxCustomDataField* taker = nullptr;
   for (TcxCustomDataField* f : FItems) {
@@ -216,6 +215,17 @@ void TcxCustomDataFieldList::Remove(TcxCustomDataField* AField) {
       f->FReferenceField = taker;
     }
   }
+  return taker;
+}
+
+void TcxCustomDataFieldList::ReassignFields(TcxCustomDataField* AField) {
+  // The field stays in the list with a column of its own, empty until it is loaded again.
+  if (HandOverData(AField)) AField->CreateData();
+}
+
+void TcxCustomDataFieldList::Remove(TcxCustomDataField* AField) {
+  FFieldDestroyed = true;
+  HandOverData(AField);
   auto it = std::find(FItems.begin(), FItems.end(), AField);
   if (it != FItems.end()) FItems.erase(it);
   Recount();

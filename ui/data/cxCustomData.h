@@ -282,12 +282,16 @@ class TcxCustomDataFieldList : public TObject {
   void Clear();
   Boolean FieldDestroyed() const { return FFieldDestroyed; }
   void SetFieldDestroyed(Boolean AValue) { FFieldDestroyed = AValue; }
+  // Fields that referred to AField take its data over, as if it were destroyed;
+  // AField keeps a column of its own. Used when it is bound to other data.
+  void ReassignFields(TcxCustomDataField* AField);
 
  private:
   friend class TcxCustomDataField;
   friend class TcxCustomDataController;
   void Add(TcxCustomDataField* AField);
   void Remove(TcxCustomDataField* AField);
+  TcxCustomDataField* HandOverData(TcxCustomDataField* AField);
   void Recount();
   TcxCustomDataController* FDataController;
   std::vector<TcxCustomDataField*> FItems;

@@ -369,7 +369,11 @@ void TcxDBDataController::BindAllFields() {
 
 void TcxDBDataController::SetFieldNames(TcxDBDataField* AField, const String& AFieldNames, Boolean AForce) {
   AField->ClearSubFields();
-  if (!AForce && AFieldNames != AField->FFieldName) AField->FFieldName = AFieldNames;
+  if (!AForce && AFieldNames != AField->FFieldName) {
+    // Items that shared this field's values keep the old name's values and dataset field.
+    Fields()->ReassignFields(AField);
+    AField->FFieldName = AFieldNames;
+  }
   if (AForce || cxDB::HasSeveralFieldNames(AFieldNames)) {
     BeginUpdate();
     auto end = ScopeExit([&] { EndUpdate(); });

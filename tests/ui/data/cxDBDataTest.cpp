@@ -251,6 +251,46 @@ TEST_F(cxDBDataTest, TwoItemsOnOneFieldShareTheirValues) {
   EXPECT_EQ(Column(c, 0), "pen,ink,pad,nib");
 }
 
+// Renaming the field that another item shares hands the shared values to that
+// item first, so that it keeps showing and posting into its own column.
+TEST_F(cxDBDataTest, RenamingASharedFieldLeavesTheOtherItemOnItsColumn) {
+  TMemoryDataSet data(nullptr);
+  data.FieldDefs()->Add(u"Name", DB::ftString, 10);
+  data.FieldDefs()->Add(u"Code", DB::ftString, 10);
+  data.CreateDataSet();
+  for (auto [name, code] : {std::pair{u"pen", u"P1"}, {u"ink", u"I2"}}) AddRecord(data, {Variant(name), Variant(code)});
+  data.First();
+  TDataSource source(nullptr);
+  source.SetDataSet(&data);
+  TcxDBDataController c(nullptr);
+  BindItems(c, {u"Name", u"Name"}, u"", &source);
+  ASSERT_EQ(c.GetDBField(1)->ReferenceField(), c.GetDBField(0));
+
+  c.ChangeFieldName(0, u"Code");
+  EXPECT_EQ(c.GetDBField(1)->ReferenceField(), nullptr);
+  EXPECT_EQ(c.GetItemField(0), data.FieldByName(u"Code"));
+  EXPECT_EQ(c.GetItemField(1), data.FieldByName(u"Name"));
+  EXPECT_EQ(Column(c, 0), "P1,I2");
+  EXPECT_EQ(Column(c, 1), "pen,ink");
+
+  c.SetFocusedRecordIndex(1);
+  ASSERT_TRUE(c.SetEditValue(1, Variant(u"INK"), evsValue));
+  c.Post();
+  EXPECT_EQ(Column(c, 0), "P1,I2");
+  EXPECT_EQ(Column(c, 1), "pen,INK");
+  data.Locate(u"Code", Variant(u"I2"), {});
+  EXPECT_EQ(StringToUTF8(data.FieldByName(u"Name")->AsString()), "INK");
+
+  // Named back, the first item shares the second one's values again.
+  c.ChangeFieldName(0, u"name");
+  EXPECT_EQ(c.GetDBField(0)->ReferenceField(), c.GetDBField(1));
+  EXPECT_EQ(Column(c, 0), "pen,INK");
+  data.Close();
+  data.Open();
+  EXPECT_EQ(Column(c, 0), "pen,INK");
+  EXPECT_EQ(Column(c, 1), "pen,INK");
+}
+
 TEST_F(cxDBDataTest, ClosingADatasetWithDefaultFieldsUnbindsEveryFieldAndReopeningBindsThem) {
   TMemoryDataSet data(nullptr);
   FillItems(data, kItems);
