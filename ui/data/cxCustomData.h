@@ -18,6 +18,7 @@
 #include "ui/data/cxFilter.h"
 #include "ui/foundation/zqCore.h"
 
+class TBasicAction;
 class TStream;
 class TcxCustomDataController;
 class TcxCustomDataControllerInfo;
@@ -1685,6 +1686,9 @@ class TcxCustomDataController : public TPersistent {
   // Asks the view to focus the item's editor; Done says whether it did.
   virtual void FocusControl(Integer, Boolean& Done) { Done = false; }
   virtual void RefreshExternalData() {}
+  // Actions a view hands on; this controller takes none.
+  virtual Boolean ExecuteAction(TBasicAction*) { return false; }
+  virtual Boolean UpdateAction(TBasicAction*) { return false; }
   virtual void SetFocus() {}
   Boolean CanInitEditing(Integer AItemIndex);
   Variant GetEditValue(Integer AItemIndex, TcxDataEditValueSource AEditValueSource);

@@ -805,6 +805,14 @@ void TcxDBDataController::RefreshExternalData() {
   if (TDataSet* d = DataSet()) d->Refresh();
 }
 
+Boolean TcxDBDataController::ExecuteAction(TBasicAction* Action) {
+  return TcxCustomDataController::ExecuteAction(Action) || Provider()->DataLink()->ExecuteAction(Action);
+}
+
+Boolean TcxDBDataController::UpdateAction(TBasicAction* Action) {
+  return TcxCustomDataController::UpdateAction(Action) || Provider()->DataLink()->UpdateAction(Action);
+}
+
 void TcxDBDataController::SetFocus() {
   if (Provider()->IsDetailMode() && FDataModeController->DetailInSyncMode()) CheckCurrentQuery();
 }

@@ -14,6 +14,7 @@
 #include "core/StringList.h"
 #include "core/Units.h"
 #include "core/Utf.h"
+#include "framework/DBActns.h"
 #include "framework/MemoryDataSet.h"
 #include "framework/SqliteDataSet.h"
 #include "tests/support/SqliteRun.h"
@@ -358,6 +359,31 @@ TEST_F(cxDBDataTest, LocateByKeyFocusesTheRecordAndMovesTheDataset) {
   EXPECT_FALSE(c.LocateByKey(Variant(9)));
   EXPECT_EQ(c.FocusedRecordIndex(), 2);
   EXPECT_FALSE(c.LocateByKey(VarArrayOf({Variant(1)})));
+}
+
+TEST_F(cxDBDataTest, DatasetActionsRunOnTheControllersDataSource) {
+  TMemoryDataSet data(nullptr);
+  FillItems(data, kItems);
+  TDataSource source(nullptr);
+  source.SetDataSet(&data);
+  TcxDBDataController c(nullptr);
+  BindItems(c, {u"ID", u"Name"}, u"ID", &source);
+  TDataSetNext next(nullptr);
+  TDataSetFirst first(nullptr);
+  EXPECT_TRUE(c.UpdateAction(&first));
+  EXPECT_FALSE(first.Enabled());
+  EXPECT_TRUE(c.ExecuteAction(&next));
+  EXPECT_EQ(CurrentId(data), 2);
+  EXPECT_EQ(c.FocusedRecordIndex(), 1);
+  EXPECT_TRUE(c.UpdateAction(&first));
+  EXPECT_TRUE(first.Enabled());
+  // An action tied to another data source is left to others.
+  TDataSource other(nullptr);
+  other.SetDataSet(&data);
+  next.SetDataSource(&other);
+  EXPECT_FALSE(c.ExecuteAction(&next));
+  EXPECT_FALSE(c.UpdateAction(&next));
+  EXPECT_EQ(CurrentId(data), 2);
 }
 
 TEST_F(cxDBDataTest, EditsPostsCancelsAndDeletesReachTheDataset) {
