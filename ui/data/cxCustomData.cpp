@@ -548,7 +548,7 @@ void TcxCustomDataProvider::DoInsert(Boolean AIsAppend) {
         Integer focusedRow = c->FocusedRowIndex();
         Integer at = focusedRow >= 0 ? c->GetRowInfo(focusedRow).RecordIndex : 0;
         if (at < 0) at = 0;
-        c->GetGroupValues(focusedRow >= 0 ? at : -1, groupValues);
+        c->GetGroupValues(at, groupValues);
         Integer r = c->InsertRecord(std::min(at, c->GetRecordCount()));
         FEditingRecordIndex = r;
         Integer next = at;

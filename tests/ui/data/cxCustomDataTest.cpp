@@ -570,6 +570,29 @@ TEST(DataControllerEditing, AnEditedRecordStaysInPlaceUntilPostedAndAnInsertGoes
   EXPECT_EQ(RowsText(c), "1 0 2 3");  // the new record 2 sits before the shifted old one
 }
 
+// The grouping values of the record an insert goes before fill the new record's
+// grouping items: with no focused row that is record 0.
+TEST(DataControllerEditing, AnInsertTakesTheGroupValuesOfTheRecordItGoesBefore) {
+  struct TCase {
+    Integer FocusedRow;  // -1: none
+    const char* Kind;
+  } cases[] = {{-1, "b"}, {0, "a"}, {2, "b"}};
+  for (const TCase& tc : cases) {
+    TController c;
+    SetUpItems(c, {StrValueType(), IntValueType()});
+    AddRows(c, {{Variant(u"b"), Variant(1)}, {Variant(u"a"), Variant(2)}});
+    c.Groups()->ChangeGrouping(0, 0);
+    c.Groups()->FullExpand();
+    c.SetFocusedRowIndex(tc.FocusedRow);  // rows: g a, record 1, g b, record 0
+    ASSERT_EQ(c.FocusedRowIndex(), tc.FocusedRow);
+    c.Insert();
+    Integer r = c.GetEditingRecordIndex();
+    EXPECT_EQ(r, tc.FocusedRow < 0 ? 0 : c.FocusedRecordIndex()) << tc.FocusedRow;
+    EXPECT_EQ(StringToUTF8(VarToStrDef(c.GetValue(r, 0), u"null")), tc.Kind) << tc.FocusedRow;
+    EXPECT_TRUE(VarIsNull(c.GetValue(r, 1))) << tc.FocusedRow;
+  }
+}
+
 TEST(DataControllerEditing, EmptyTextStoresNullAndImmediatePostEndsTheEdit) {
   TController c;
   SetUpItems(c, {StrValueType()});
