@@ -1866,21 +1866,23 @@ void TcxCustomDataController::FocusDetails(Integer ARecordIndex) {
 void TcxCustomDataController::ForEachDetail(TcxCustomDataRelation* AMasterRelation,
                                             const TcxDataControllerEachDetailProc& AProc) {
   std::vector<Integer> chain;
-  TcxCustomDataController* c = AMasterRelation ? AMasterRelation->DataController() : nullptr;
-  for (TcxCustomDataRelation* r = AMasterRelation; r; r = c ? c->FMasterRelation : nullptr) {
+  for (TcxCustomDataRelation* r = AMasterRelation; r; r = r->DataController()->FMasterRelation)
     chain.insert(chain.begin(), r->Index());
-    c = r->DataController();
-    if (!c->FMasterRelation) break;
-    c = c->FMasterRelation->DataController();
-  }
   std::function<void(TcxCustomDataController*, size_t)> walk = [&](TcxCustomDataController* ctrl, size_t level) {
     if (level == chain.size()) {
       AProc(ctrl);
       return;
     }
+    TcxCustomDataController* creating = ctrl->FCreatingDataController;
     for (Integer r = 0; r < ctrl->GetRecordCount(); ++r) {
-      if (!ctrl->IsDetailDataControllerExist(r, chain[level])) continue;
-      if (TcxCustomDataController* d = ctrl->GetDetailDataController(r, chain[level])) walk(d, level + 1);
+      TcxCustomDataController* d = nullptr;
+      if (ctrl->IsDetailDataControllerExist(r, chain[level]))
+        d = ctrl->GetDetailDataController(r, chain[level]);
+      // A detail still being made for this record is not stored yet, but is one of them.
+      else if (creating && creating->FMasterRecordIndex == r && creating->FMasterRelation &&
+               creating->FMasterRelation->Index() == chain[level])
+        d = creating;
+      if (d) walk(d, level + 1);
     }
   };
   walk(GetRootDataController(), 0);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 
 #include "core/DateTime.h"
@@ -395,6 +396,81 @@ TEST(DataControllerMasterDetail, DetailsKeepTheirFocusByTheirSavedKeysAcrossAMas
   EXPECT_EQ(master.GetDetailDataController(0, 1)->FocusedRecordIndex(), 3);
   EXPECT_EQ(master.GetDetailDataController(1, 0)->FocusedRecordIndex(), 1);
   EXPECT_EQ(master.GetDetailDataController(1, 0)->GetMasterRecordIndex(), 1);
+}
+
+namespace {
+
+// A tree of controllers of two records each: every level has one relation on
+// the next item, and its details are made on request.
+class TTreeController : public TcxDataController {
+ public:
+  TTreeController(std::vector<TObject*> AItems, Integer AId) : TcxDataController(nullptr), Id(AId), FItems(AItems) {
+    SetUpItems(*this, {IntT()});
+    AddRows(*this, {{Variant(AId * 10)}, {Variant(AId * 10 + 1)}});
+    if (!FItems.empty()) Relations()->Add(FItems.front());
+  }
+  Integer Id;
+  std::function<void(TTreeController*)> OnCreating;
+
+ protected:
+  TObject* CreateDetailLinkObject(TcxCustomDataRelation* ARelation, Integer ARecordIndex) override;
+  TcxCustomDataController* GetDetailDataControllerByLinkObject(TObject* ALinkObject) override;
+
+ private:
+  std::vector<TObject*> FItems;
+};
+
+struct TTreeLink : TObject {
+  std::unique_ptr<TTreeController> Detail;
+};
+
+TObject* TTreeController::CreateDetailLinkObject(TcxCustomDataRelation* ARelation, Integer ARecordIndex) {
+  auto* link = new TTreeLink;
+  link->Detail = std::make_unique<TTreeController>(std::vector<TObject*>(FItems.begin() + 1, FItems.end()),
+                                                   Id * 10 + ARecordIndex + 1);
+  link->Detail->SetMasterRelation(ARelation, ARecordIndex);
+  if (OnCreating) OnCreating(link->Detail.get());
+  return link;
+}
+
+TcxCustomDataController* TTreeController::GetDetailDataControllerByLinkObject(TObject* ALinkObject) {
+  auto* link = dynamic_cast<TTreeLink*>(ALinkObject);
+  return link ? link->Detail.get() : nullptr;
+}
+
+std::vector<Integer> DetailIds(TTreeController& ARoot, TcxCustomDataRelation* ARelation) {
+  std::vector<Integer> ids;
+  ARoot.ForEachDetail(ARelation,
+                      [&](TcxCustomDataController* c) { ids.push_back(static_cast<TTreeController*>(c)->Id); });
+  return ids;
+}
+
+}  // namespace
+
+TEST(DataControllerMasterDetail, ForEachDetailWalksEveryLevelDownToTheRelationAndSeesADetailBeingMade) {
+  TObject itemA, itemB;
+  TTreeController root({&itemA, &itemB}, 1);
+  TcxCustomDataRelation* a = root.Relations()->Items(0);
+  for (Integer r : {0, 1}) {
+    auto* d = static_cast<TTreeController*>(root.GetDetailDataController(r, 0));
+    ASSERT_NE(d, nullptr);
+    if (r == 0) d->GetDetailDataController(1, 0);
+  }
+  auto* second = static_cast<TTreeController*>(root.GetDetailDataController(1, 0));
+  second->GetDetailDataController(0, 0);
+  second->GetDetailDataController(1, 0);
+  EXPECT_EQ(DetailIds(root, a), (std::vector<Integer>{11, 12}));
+  // Details of a relation one level down: of every detail of the root.
+  TcxCustomDataRelation* b = second->Relations()->Items(0);
+  EXPECT_EQ(DetailIds(root, b), (std::vector<Integer>{112, 121, 122}));
+
+  // While a detail is made, a walk sees it once, as the detail of its record.
+  TTreeController fresh({&itemA}, 2);
+  fresh.GetDetailDataController(1, 0);
+  std::vector<Integer> seen;
+  fresh.OnCreating = [&](TTreeController*) { seen = DetailIds(fresh, fresh.Relations()->Items(0)); };
+  fresh.GetDetailDataController(0, 0);
+  EXPECT_EQ(seen, (std::vector<Integer>{21, 22}));
 }
 
 TEST(DataControllerMasterDetail, ExpandingCanBeRefusedAndRelationsOwnTheDetailObjects) {
