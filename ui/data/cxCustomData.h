@@ -1877,6 +1877,11 @@ class TcxCustomDataController : public TPersistent {
   virtual TObject* CreateDetailLinkObject(TcxCustomDataRelation*, Integer) { return nullptr; }
   virtual TcxCustomDataController* GetDetailDataControllerByLinkObject(TObject*) { return nullptr; }
   virtual Boolean DoCanChangeDetailExpanding(Integer ARecordIndex, Boolean AExpanded);
+  // Fire OnDetailExpanding, OnDetailExpanded, OnDetailCollapsing, OnDetailCollapsed.
+  virtual void DoDetailExpanding(Integer ARecordIndex, Boolean& AAllow);
+  virtual void DoDetailExpanded(Integer ARecordIndex);
+  virtual void DoDetailCollapsing(Integer ARecordIndex, Boolean& AAllow);
+  virtual void DoDetailCollapsed(Integer ARecordIndex);
   virtual Boolean ClearsDetailsOnCollapse() { return false; }
   virtual Boolean IsDetailsFocusSynchronized() { return false; }
   virtual Integer GetDefaultActiveRelationIndex() { return 0; }

@@ -1778,10 +1778,26 @@ Boolean TcxCustomDataController::GetDetailExpanding(Integer ARecordIndex) {
 Boolean TcxCustomDataController::DoCanChangeDetailExpanding(Integer ARecordIndex, Boolean AExpanded) {
   Boolean allow = true;
   if (AExpanded)
-    OnDetailExpanding(this, ARecordIndex, allow);
+    DoDetailExpanding(ARecordIndex, allow);
   else
-    OnDetailCollapsing(this, ARecordIndex, allow);
+    DoDetailCollapsing(ARecordIndex, allow);
   return allow;
+}
+
+void TcxCustomDataController::DoDetailExpanding(Integer ARecordIndex, Boolean& AAllow) {
+  if (OnDetailExpanding) OnDetailExpanding(this, ARecordIndex, AAllow);
+}
+
+void TcxCustomDataController::DoDetailExpanded(Integer ARecordIndex) {
+  if (OnDetailExpanded) OnDetailExpanded(this, ARecordIndex);
+}
+
+void TcxCustomDataController::DoDetailCollapsing(Integer ARecordIndex, Boolean& AAllow) {
+  if (OnDetailCollapsing) OnDetailCollapsing(this, ARecordIndex, AAllow);
+}
+
+void TcxCustomDataController::DoDetailCollapsed(Integer ARecordIndex) {
+  if (OnDetailCollapsed) OnDetailCollapsed(this, ARecordIndex);
 }
 
 Boolean TcxCustomDataController::ChangeDetailExpanding(Integer ARecordIndex, Boolean AExpanded) {
@@ -1800,9 +1816,9 @@ Boolean TcxCustomDataController::ChangeDetailExpanding(Integer ARecordIndex, Boo
   TcxCustomDataController* master = GetMasterDataController();
   if (!master || master->LockCount() == 0) AddChanges({dccDetail});
   if (AExpanded)
-    OnDetailExpanded(this, ARecordIndex);
+    DoDetailExpanded(ARecordIndex);
   else
-    OnDetailCollapsed(this, ARecordIndex);
+    DoDetailCollapsed(ARecordIndex);
   return true;
 }
 

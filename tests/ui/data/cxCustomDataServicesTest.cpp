@@ -490,6 +490,37 @@ TEST(DataControllerMasterDetail, ExpandingCanBeRefusedAndRelationsOwnTheDetailOb
   EXPECT_FALSE(c.GetDetailExpanding(0));  // the detail objects were dropped with the field
 }
 
+TEST(DataControllerMasterDetail, ADescendantDecidesAndHearsExpandingThroughItsHooks) {
+  struct TController : TcxDataController {
+    TController() : TcxDataController(nullptr) {}
+    std::vector<std::string> Heard;
+    void DoDetailExpanding(Integer r, Boolean& allow) override {
+      Heard.push_back("expanding " + std::to_string(r));
+      allow = r == 0;
+    }
+    void DoDetailExpanded(Integer r) override { Heard.push_back("expanded " + std::to_string(r)); }
+    void DoDetailCollapsing(Integer r, Boolean& allow) override {
+      Heard.push_back("collapsing " + std::to_string(r));
+      TcxDataController::DoDetailCollapsing(r, allow);
+    }
+    void DoDetailCollapsed(Integer r) override { Heard.push_back("collapsed " + std::to_string(r)); }
+  } c;
+  SetUpItems(c, {IntT()});
+  AddRows(c, {{Variant(1)}, {Variant(2)}});
+  TObject item;
+  c.Relations()->Add(&item);
+  Boolean eventAllowed = true;
+  c.OnDetailCollapsing = [&](TcxCustomDataController*, Integer, Boolean& allow) { allow = eventAllowed; };
+  EXPECT_FALSE(c.ChangeDetailExpanding(1, true));
+  EXPECT_TRUE(c.ChangeDetailExpanding(0, true));
+  eventAllowed = false;
+  EXPECT_FALSE(c.ChangeDetailExpanding(0, false));
+  eventAllowed = true;
+  EXPECT_TRUE(c.ChangeDetailExpanding(0, false));
+  EXPECT_EQ(c.Heard, (std::vector<std::string>{"expanding 1", "expanding 0", "expanded 0", "collapsing 0",
+                                               "collapsing 0", "collapsed 0"}));
+}
+
 TEST(DataControllerMasterDetail, APatternWishIsRefusedWhileDataChangeReferencesExist) {
   TcxDataController master(nullptr), detail(nullptr);
   TObject item;
