@@ -1470,11 +1470,12 @@ class TcxCustomDataRelationList : public TObject {
   // The record's detail object without creating one.
   TcxDetailObject* PeekDetailObject(Integer ARecordIndex);
   void FieldRemoved(TcxCustomDataField* AField);
+  // Drops the details made under the old state of the relation and tells the master.
+  void Changed(TcxCustomDataRelation* ARelation);
 
  private:
   friend class TcxCustomDataRelation;
   friend class TcxCustomDataController;
-  void Changed(TcxCustomDataRelation* ARelation);
   void DetachDetails(TcxDetailObject* AObject);
   TcxCustomDataController* FDataController;
   TcxCustomDataField* FDataField = nullptr;

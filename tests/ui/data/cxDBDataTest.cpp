@@ -714,6 +714,18 @@ TEST_F(cxDBDataTest, ADetailShowsTheRangeOfItsMasterRecord) {
   EXPECT_EQ(d.Lines.FieldByName(u"LineID")->AsInteger(), 31);
 }
 
+TEST_F(cxDBDataTest, ChangingTheKeysOfARelationDropsTheDetailsMadeWithTheOldOnes) {
+  TOrderLines d;
+  ASSERT_TRUE(d.Master.ChangeDetailExpanding(0, true));
+  ASSERT_EQ(Column(*d.Detail(0), 0), "a,b");
+  d.Pattern.SetMasterKeyFieldNames(u"");
+  EXPECT_FALSE(d.Master.IsDetailDataControllerExist(0, 0));
+  EXPECT_FALSE(static_cast<TcxDBDataRelation*>(d.Relation)->IsLinked());
+  d.Pattern.SetMasterKeyFieldNames(u"ID");
+  EXPECT_TRUE(static_cast<TcxDBDataRelation*>(d.Relation)->IsLinked());
+  EXPECT_EQ(Column(*d.Detail(0), 0), "a,b");
+}
+
 // Details of one dataset share it: the one with a focused row has it, unless
 // another inserts into it or starts an edit on it.
 TEST_F(cxDBDataTest, TheDetailThatHasTheSharedDatasetIsTheOneShowingAFocusedRow) {
