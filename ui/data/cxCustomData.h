@@ -706,6 +706,21 @@ using TcxDataSelectionClass = TcxDataSelection* (*)(TcxCustomDataController* ADa
 
 // ---- the row engine ----
 
+// Orders a built group tree by the groups' summary values; a controller that
+// wants groups in that order names a class of its own.
+class TcxDataGroupSummarySorter : public TObject {
+  QV_CLASS(TcxDataGroupSummarySorter, TObject)
+ public:
+  explicit TcxDataGroupSummarySorter(TcxCustomDataControllerInfo* ADataControllerInfo)
+      : FDataControllerInfo(ADataControllerInfo) {}
+  virtual void Sort() {}
+  TcxCustomDataControllerInfo* DataControllerInfo() const { return FDataControllerInfo; }
+
+ private:
+  TcxCustomDataControllerInfo* FDataControllerInfo;
+};
+using TcxDataGroupSummarySorterClass = TcxDataGroupSummarySorter* (*)(TcxCustomDataControllerInfo* ADataControllerInfo);
+
 class TcxCustomDataControllerInfo : public TObject {
   QV_CLASS(TcxCustomDataControllerInfo, TObject)
  public:
@@ -815,6 +830,7 @@ class TcxCustomDataControllerInfo : public TObject {
   void NotifyChanges();
   Boolean IsSummaryOverSelection() const;
   Boolean IsGroupSummarySorting() const;
+  void SortGroupsBySummary();
   void RecomputeSelectionRows();
   // False when the controller was freed during the pass.
   Boolean UpdatePass();
@@ -1893,6 +1909,8 @@ class TcxCustomDataController : public TPersistent {
   virtual TcxCustomDataRelationClass GetRelationClass();
   virtual TcxDataSummaryItemClass GetSummaryItemClass();
   virtual TClass GetSummaryGroupItemLinkClass();
+  // None: groups stay in the order of their values.
+  virtual TcxDataGroupSummarySorterClass GetGroupSummarySorterClass() { return nullptr; }
   // Every field hears of the component's end.
   virtual void NotifyComponentRemoved(TComponent* AComponent);
   TcxDataControllerNotifier* Notifier() const { return FNotifier.get(); }

@@ -144,6 +144,41 @@ TEST(DataControllerSummary, GroupSummariesCoverTheirRecordsAndFormatTheirTexts) 
   EXPECT_EQ(Text(c.Summary()->FooterSummaryTexts(7)), "");
 }
 
+// A controller that names a group-summary sorter gets one made, run and freed
+// for each rebuild while a group summary is sorted; none otherwise.
+TEST(DataControllerSummary, AGroupSummarySorterOfTheControllerSortsSortedGroupSummaries) {
+  static Integer sorted, alive;
+  sorted = alive = 0;
+  struct TSorter : TcxDataGroupSummarySorter {
+    explicit TSorter(TcxCustomDataControllerInfo* AInfo) : TcxDataGroupSummarySorter(AInfo) { ++alive; }
+    ~TSorter() override { --alive; }
+    void Sort() override {
+      EXPECT_TRUE(DataControllerInfo()->DataController()->Groups()->GroupingItemCount() > 0);
+      ++sorted;
+    }
+  };
+  struct TController : TcxDataController {
+    TController() : TcxDataController(nullptr) {}
+    TcxDataGroupSummarySorterClass GetGroupSummarySorterClass() override {
+      return [](TcxCustomDataControllerInfo* AInfo) -> TcxDataGroupSummarySorter* { return new TSorter(AInfo); };
+    }
+  } c;
+  SetUpItems(c, {StrT(), IntT()});
+  AddRows(c, {{Variant(u"a"), Variant(1)}, {Variant(u"b"), Variant(4)}});
+  TcxDataSummaryItem* sum = c.Summary()->DefaultGroupSummaryItems()->Add(nullptr, spGroup, skSum);
+  sum->SetField(c.Fields()->Items(1));
+  c.Groups()->ChangeGrouping(0, 0);
+  EXPECT_EQ(sorted, 0);
+  sum->SetSorted(true);
+  c.Refresh();
+  EXPECT_GT(sorted, 0);
+  EXPECT_EQ(alive, 0);
+  Integer before = sorted;
+  sum->SetSorted(false);
+  c.Refresh();
+  EXPECT_EQ(sorted, before);
+}
+
 TEST(DataControllerSummary, ASummaryGroupServesTheLevelsOfItsLinkedItems) {
   TcxDataController c(nullptr);
   TObject colA, colB, colV;
