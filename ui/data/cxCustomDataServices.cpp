@@ -1891,12 +1891,13 @@ void TcxCustomDataController::ForEachDetail(TcxCustomDataRelation* AMasterRelati
     }
     TcxCustomDataController* creating = ctrl->FCreatingDataController;
     for (Integer r = 0; r < ctrl->GetRecordCount(); ++r) {
+      // A detail still being made for this record is not stored yet, but is one of them.
+      Boolean isCreating = creating && creating->FMasterRecordIndex == r && creating->FMasterRelation &&
+                           creating->FMasterRelation->Index() == chain[level];
       TcxCustomDataController* d = nullptr;
       if (ctrl->IsDetailDataControllerExist(r, chain[level]))
         d = ctrl->GetDetailDataController(r, chain[level]);
-      // A detail still being made for this record is not stored yet, but is one of them.
-      else if (creating && creating->FMasterRecordIndex == r && creating->FMasterRelation &&
-               creating->FMasterRelation->Index() == chain[level])
+      else if (isCreating)
         d = creating;
       if (d) walk(d, level + 1);
     }
