@@ -2207,7 +2207,8 @@ void TcxCustomDataController::ChangeItemSortingIndex(Integer AItemIndex, Integer
       TcxDataSortOrder order = groups->SortOrderByField(f);
       if (order != soNone) ChangeSorting(AItemIndex, order);
     }
-    if (list->Find(f) != -1 && ASortingIndex >= 0) FDataControllerInfo->ChangeSortIndex(f, ASortingIndex);
+    // The engine clamps the position, so -1 puts a sorted item first.
+    if (list->Find(f) != -1) FDataControllerInfo->ChangeSortIndex(f, ASortingIndex);
   }
 }
 
