@@ -12,6 +12,7 @@
 #include "core/ScopeGuard.h"
 #include "core/Strings.h"
 #include "core/TypInfo.h"
+#include "framework/ActnList.h"
 
 using namespace DB;
 
@@ -1688,6 +1689,18 @@ void TDataLink::SetDataSource(TDataSource* Value) {
 }
 
 TDataSet* TDataLink::DataSet() const { return FDataSource ? FDataSource->DataSet() : nullptr; }
+
+bool TDataLink::ExecuteAction(TBasicAction* Action) {
+  if (!Action->HandlesTarget(FDataSource)) return false;
+  Action->ExecuteTarget(FDataSource);
+  return true;
+}
+
+bool TDataLink::UpdateAction(TBasicAction* Action) {
+  if (!Action->HandlesTarget(FDataSource)) return false;
+  Action->UpdateTarget(FDataSource);
+  return true;
+}
 
 void TDataLink::SetReadOnly(bool Value) {
   if (FReadOnly == Value) return;

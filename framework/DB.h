@@ -18,6 +18,7 @@
 class TDataSet;
 class TDataSource;
 class TDataLink;
+class TBasicAction;
 class TField;
 class TFieldDefs;
 class TFields;
@@ -982,6 +983,10 @@ class TDataLink : public TPersistent {
   void UpdateRecord();
   bool DataSourceFixed() const { return FDataSourceFixed; }
   void SetDataSourceFixed(bool Value) { FDataSourceFixed = Value; }
+  // Runs or updates an action that acts on the link's data source (the
+  // dataset actions); false when the action does not handle that source.
+  virtual bool ExecuteAction(TBasicAction* Action);
+  virtual bool UpdateAction(TBasicAction* Action);
 
  protected:
   friend class TDataSource;

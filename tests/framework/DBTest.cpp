@@ -14,6 +14,7 @@
 #include "core/TypInfo.h"
 #include "core/Utf.h"
 #include "framework/DB.h"
+#include "framework/DBActns.h"
 #include "framework/Forms.h"
 #include "framework/MemoryDataSet.h"
 #include "framework/SqliteDataSet.h"
@@ -247,6 +248,72 @@ TEST(DataSetEditing, RequiredFieldsAndFocusingAFieldReachTheLink) {
   EXPECT_EQ(t.Data.State(), dsInsert);
   t.Data.Cancel();
   EXPECT_EQ(t.Data.RecordCount(), 1);
+}
+
+// A link runs a dataset action on its own data source; each action is enabled
+// only where its command makes sense.
+TEST(DataSetActions, ALinkRunsAndUpdatesThemOnItsDataSource) {
+  TTable t(3);
+  TDataSetFirst first(nullptr);
+  TDataSetPrior prior(nullptr);
+  TDataSetNext next(nullptr);
+  TDataSetLast last(nullptr);
+  TDataSetInsert insert(nullptr);
+  TDataSetDelete del(nullptr);
+  TDataSetEdit edit(nullptr);
+  TDataSetPost post(nullptr);
+  TDataSetCancel cancel(nullptr);
+  TDataSetRefresh refresh(nullptr);
+  TCustomAction* all[] = {&first, &prior, &next, &last, &insert, &del, &edit, &post, &cancel, &refresh};
+  auto enabled = [&] {
+    std::string out;
+    for (TCustomAction* a : all) {
+      EXPECT_TRUE(t.Link.UpdateAction(a));
+      out += a->Enabled() ? '1' : '0';
+    }
+    return out;
+  };
+  // first prior next last insert delete edit post cancel refresh
+  EXPECT_EQ(enabled(), "0011111001");
+  EXPECT_TRUE(t.Link.ExecuteAction(&last));
+  EXPECT_EQ(t.Id(), 3);
+  EXPECT_EQ(enabled(), "1100111001");
+  EXPECT_TRUE(t.Link.ExecuteAction(&prior));
+  EXPECT_EQ(t.Id(), 2);
+  EXPECT_TRUE(t.Link.ExecuteAction(&edit));
+  EXPECT_EQ(t.Data.State(), dsEdit);
+  EXPECT_EQ(enabled(), "1111010111");
+  t.Data.FieldByName(u"Name")->SetAsString(u"two");
+  EXPECT_TRUE(t.Link.ExecuteAction(&post));
+  EXPECT_EQ(StringToUTF8(t.Data.FieldByName(u"Name")->AsString()), "two");
+  EXPECT_TRUE(t.Link.ExecuteAction(&del));
+  EXPECT_EQ(t.Data.RecordCount(), 2);
+  EXPECT_TRUE(t.Link.ExecuteAction(&insert));
+  EXPECT_EQ(t.Data.State(), dsInsert);
+  EXPECT_TRUE(t.Link.ExecuteAction(&cancel));
+  EXPECT_EQ(t.Data.State(), dsBrowse);
+  EXPECT_TRUE(t.Link.ExecuteAction(&first));
+  EXPECT_EQ(t.Id(), 1);
+  EXPECT_TRUE(t.Link.ExecuteAction(&next));
+  EXPECT_EQ(t.Id(), 3);
+
+  // An action given another data source, or a source without a dataset, is not the link's.
+  TDataSource other(nullptr);
+  next.SetDataSource(&other);
+  EXPECT_FALSE(t.Link.ExecuteAction(&next));
+  EXPECT_FALSE(next.HandlesTarget(&other));
+  next.SetDataSource(&t.Source);
+  EXPECT_TRUE(t.Link.UpdateAction(&next));
+  t.Data.Close();
+  EXPECT_EQ(enabled(), "0000000000");
+  t.Source.SetDataSet(nullptr);
+  EXPECT_FALSE(t.Link.UpdateAction(&refresh));
+  // A data source freed before its action leaves the action free of it.
+  {
+    TDataSource gone(nullptr);
+    next.SetDataSource(&gone);
+  }
+  EXPECT_EQ(next.DataSource(), nullptr);
 }
 
 TEST(DataSetLocate, FindsByOneOrSeveralFieldsWithTheOptions) {

@@ -205,8 +205,7 @@ void TcxCustomDataFieldList::Recount() {
     if (!f->IsInternal()) ++FItemCount;
 }
 
-void TcxCustomDataFieldList::Remove(TcxCustomDataField* AField) {
-  FFieldDestroyed = true;
+TcxCustomDataField* TcxCustomDataFieldList::HandOverData(TcxCustomDataField* AField) {
   // The first field that referred to it takes its data; the others follow the taker.
   TcxCustomDataField* taker = nullptr;
   for (TcxCustomDataField* f : FItems) {
@@ -218,6 +217,17 @@ void TcxCustomDataFieldList::Remove(TcxCustomDataField* AField) {
       f->FReferenceField = taker;
     }
   }
+  return taker;
+}
+
+void TcxCustomDataFieldList::ReassignFields(TcxCustomDataField* AField) {
+  // The field stays in the list with a column of its own, empty until it is loaded again.
+  if (HandOverData(AField)) AField->CreateData();
+}
+
+void TcxCustomDataFieldList::Remove(TcxCustomDataField* AField) {
+  FFieldDestroyed = true;
+  HandOverData(AField);
   auto it = std::find(FItems.begin(), FItems.end(), AField);
   if (it != FItems.end()) FItems.erase(it);
   Recount();
@@ -540,7 +550,7 @@ void TcxCustomDataProvider::DoInsert(Boolean AIsAppend) {
         Integer focusedRow = c->FocusedRowIndex();
         Integer at = focusedRow >= 0 ? c->GetRowInfo(focusedRow).RecordIndex : 0;
         if (at < 0) at = 0;
-        c->GetGroupValues(focusedRow >= 0 ? at : -1, groupValues);
+        c->GetGroupValues(at, groupValues);
         Integer r = c->InsertRecord(std::min(at, c->GetRecordCount()));
         FEditingRecordIndex = r;
         Integer next = at;
@@ -2211,7 +2221,8 @@ void TcxCustomDataController::ChangeItemSortingIndex(Integer AItemIndex, Integer
       TcxDataSortOrder order = groups->SortOrderByField(f);
       if (order != soNone) ChangeSorting(AItemIndex, order);
     }
-    if (list->Find(f) != -1 && ASortingIndex >= 0) FDataControllerInfo->ChangeSortIndex(f, ASortingIndex);
+    // The engine clamps the position, so -1 puts a sorted item first.
+    if (list->Find(f) != -1) FDataControllerInfo->ChangeSortIndex(f, ASortingIndex);
   }
 }
 

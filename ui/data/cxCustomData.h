@@ -18,6 +18,7 @@
 #include "ui/data/cxFilter.h"
 #include "ui/foundation/zqCore.h"
 
+class TBasicAction;
 class TStream;
 class TcxCustomDataController;
 class TcxCustomDataControllerInfo;
@@ -282,12 +283,16 @@ class TcxCustomDataFieldList : public TObject {
   void Clear();
   Boolean FieldDestroyed() const { return FFieldDestroyed; }
   void SetFieldDestroyed(Boolean AValue) { FFieldDestroyed = AValue; }
+  // Fields that referred to AField take its data over, as if it were destroyed;
+  // AField keeps a column of its own. Used when it is bound to other data.
+  void ReassignFields(TcxCustomDataField* AField);
 
  private:
   friend class TcxCustomDataField;
   friend class TcxCustomDataController;
   void Add(TcxCustomDataField* AField);
   void Remove(TcxCustomDataField* AField);
+  TcxCustomDataField* HandOverData(TcxCustomDataField* AField);
   void Recount();
   TcxCustomDataController* FDataController;
   std::vector<TcxCustomDataField*> FItems;
@@ -701,6 +706,21 @@ using TcxDataSelectionClass = TcxDataSelection* (*)(TcxCustomDataController* ADa
 
 // ---- the row engine ----
 
+// Orders a built group tree by the groups' summary values; a controller that
+// wants groups in that order names a class of its own.
+class TcxDataGroupSummarySorter : public TObject {
+  QV_CLASS(TcxDataGroupSummarySorter, TObject)
+ public:
+  explicit TcxDataGroupSummarySorter(TcxCustomDataControllerInfo* ADataControllerInfo)
+      : FDataControllerInfo(ADataControllerInfo) {}
+  virtual void Sort() {}
+  TcxCustomDataControllerInfo* DataControllerInfo() const { return FDataControllerInfo; }
+
+ private:
+  TcxCustomDataControllerInfo* FDataControllerInfo;
+};
+using TcxDataGroupSummarySorterClass = TcxDataGroupSummarySorter* (*)(TcxCustomDataControllerInfo* ADataControllerInfo);
+
 class TcxCustomDataControllerInfo : public TObject {
   QV_CLASS(TcxCustomDataControllerInfo, TObject)
  public:
@@ -810,6 +830,7 @@ class TcxCustomDataControllerInfo : public TObject {
   void NotifyChanges();
   Boolean IsSummaryOverSelection() const;
   Boolean IsGroupSummarySorting() const;
+  void SortGroupsBySummary();
   void RecomputeSelectionRows();
   // False when the controller was freed during the pass.
   Boolean UpdatePass();
@@ -1466,11 +1487,12 @@ class TcxCustomDataRelationList : public TObject {
   // The record's detail object without creating one.
   TcxDetailObject* PeekDetailObject(Integer ARecordIndex);
   void FieldRemoved(TcxCustomDataField* AField);
+  // Drops the details made under the old state of the relation and tells the master.
+  void Changed(TcxCustomDataRelation* ARelation);
 
  private:
   friend class TcxCustomDataRelation;
   friend class TcxCustomDataController;
-  void Changed(TcxCustomDataRelation* ARelation);
   void DetachDetails(TcxDetailObject* AObject);
   TcxCustomDataController* FDataController;
   TcxCustomDataField* FDataField = nullptr;
@@ -1682,6 +1704,9 @@ class TcxCustomDataController : public TPersistent {
   // Asks the view to focus the item's editor; Done says whether it did.
   virtual void FocusControl(Integer, Boolean& Done) { Done = false; }
   virtual void RefreshExternalData() {}
+  // Actions a view hands on; this controller takes none.
+  virtual Boolean ExecuteAction(TBasicAction*) { return false; }
+  virtual Boolean UpdateAction(TBasicAction*) { return false; }
   virtual void SetFocus() {}
   Boolean CanInitEditing(Integer AItemIndex);
   Variant GetEditValue(Integer AItemIndex, TcxDataEditValueSource AEditValueSource);
@@ -1870,6 +1895,11 @@ class TcxCustomDataController : public TPersistent {
   virtual TObject* CreateDetailLinkObject(TcxCustomDataRelation*, Integer) { return nullptr; }
   virtual TcxCustomDataController* GetDetailDataControllerByLinkObject(TObject*) { return nullptr; }
   virtual Boolean DoCanChangeDetailExpanding(Integer ARecordIndex, Boolean AExpanded);
+  // Fire OnDetailExpanding, OnDetailExpanded, OnDetailCollapsing, OnDetailCollapsed.
+  virtual void DoDetailExpanding(Integer ARecordIndex, Boolean& AAllow);
+  virtual void DoDetailExpanded(Integer ARecordIndex);
+  virtual void DoDetailCollapsing(Integer ARecordIndex, Boolean& AAllow);
+  virtual void DoDetailCollapsed(Integer ARecordIndex);
   virtual Boolean ClearsDetailsOnCollapse() { return false; }
   virtual Boolean IsDetailsFocusSynchronized() { return false; }
   virtual Integer GetDefaultActiveRelationIndex() { return 0; }
@@ -1880,6 +1910,8 @@ class TcxCustomDataController : public TPersistent {
   virtual TcxCustomDataRelationClass GetRelationClass();
   virtual TcxDataSummaryItemClass GetSummaryItemClass();
   virtual TClass GetSummaryGroupItemLinkClass();
+  // None: groups stay in the order of their values.
+  virtual TcxDataGroupSummarySorterClass GetGroupSummarySorterClass() { return nullptr; }
   // Every field hears of the component's end.
   virtual void NotifyComponentRemoved(TComponent* AComponent);
   TcxDataControllerNotifier* Notifier() const { return FNotifier.get(); }
@@ -1927,15 +1959,9 @@ class TcxCustomDataController : public TPersistent {
   virtual TcxDataFilterCriteriaClass GetFilterCriteriaClass();
   virtual TcxDataControllerSearchClass GetSearchClass();
   virtual TcxDataSummaryClass GetSummaryClass();
-  // No sorter of groups by their summaries here.
-  virtual TClass GetGroupSummarySorterClass() { return nullptr; }
   virtual TcxCustomDataControllerInfo* CreateDataControllerInfo();
-  // Each fires the event of its name; a descendant may answer in its place.
+  // Fires OnNewRecord; a descendant may answer in its place.
   virtual void DoNewRecord(Integer ARecordIndex);
-  virtual void DoDetailExpanding(Integer ARecordIndex, Boolean& AAllow);
-  virtual void DoDetailExpanded(Integer ARecordIndex);
-  virtual void DoDetailCollapsing(Integer ARecordIndex, Boolean& AAllow);
-  virtual void DoDetailCollapsed(Integer ARecordIndex);
   // A delete during a smart load: the record leaves the source (provider
   // mode) and the storage, without notices.
   virtual void SmartDeleteRecord(Integer ARecordIndex);

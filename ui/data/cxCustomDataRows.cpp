@@ -20,6 +20,7 @@ QV_CLASS_IMPL(TcxDataFocusingInfo, TObject)
 QV_CLASS_IMPL(TcxDataExpandingInfos, TObject)
 QV_CLASS_IMPL(TcxDataSelection, TObject)
 QV_CLASS_IMPL(TcxCustomDataControllerInfo, TObject)
+QV_CLASS_IMPL(TcxDataGroupSummarySorter, TObject)
 QV_CLASS_IMPL(TcxDataControllerGroups, TObject)
 
 namespace {
@@ -1271,6 +1272,13 @@ Boolean TcxCustomDataControllerInfo::IsGroupSummarySorting() const {
   return false;
 }
 
+void TcxCustomDataControllerInfo::SortGroupsBySummary() {
+  TcxDataGroupSummarySorterClass sorterClass = FDataController->GetGroupSummarySorterClass();
+  if (!sorterClass) return;
+  std::unique_ptr<TcxDataGroupSummarySorter> sorter(sorterClass(this));
+  sorter->Sort();
+}
+
 void TcxCustomDataControllerInfo::Update() {
   if (FInfoCalculation) return;
   FInfoCalculation = true;
@@ -1358,7 +1366,10 @@ Boolean TcxCustomDataControllerInfo::UpdatePass() {
         dc->Summary()->EndCalculate();
       }
     }
-    if ((calcSummary || grouping || sorting) && IsGroupSummarySorting()) RestoreStateAfterUpdate();
+    if ((calcSummary || grouping || sorting) && IsGroupSummarySorting()) {
+      SortGroupsBySummary();
+      RestoreStateAfterUpdate();
+    }
   }
   return true;
 }

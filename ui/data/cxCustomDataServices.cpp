@@ -1789,13 +1789,20 @@ Boolean TcxCustomDataController::DoCanChangeDetailExpanding(Integer ARecordIndex
 }
 
 void TcxCustomDataController::DoDetailExpanding(Integer ARecordIndex, Boolean& AAllow) {
-  OnDetailExpanding(this, ARecordIndex, AAllow);
+  if (OnDetailExpanding) OnDetailExpanding(this, ARecordIndex, AAllow);
 }
-void TcxCustomDataController::DoDetailExpanded(Integer ARecordIndex) { OnDetailExpanded(this, ARecordIndex); }
+
+void TcxCustomDataController::DoDetailExpanded(Integer ARecordIndex) {
+  if (OnDetailExpanded) OnDetailExpanded(this, ARecordIndex);
+}
+
 void TcxCustomDataController::DoDetailCollapsing(Integer ARecordIndex, Boolean& AAllow) {
-  OnDetailCollapsing(this, ARecordIndex, AAllow);
+  if (OnDetailCollapsing) OnDetailCollapsing(this, ARecordIndex, AAllow);
 }
-void TcxCustomDataController::DoDetailCollapsed(Integer ARecordIndex) { OnDetailCollapsed(this, ARecordIndex); }
+
+void TcxCustomDataController::DoDetailCollapsed(Integer ARecordIndex) {
+  if (OnDetailCollapsed) OnDetailCollapsed(this, ARecordIndex);
+}
 
 Boolean TcxCustomDataController::ChangeDetailExpanding(Integer ARecordIndex, Boolean AExpanded) {
   if (GetDetailExpanding(ARecordIndex) == AExpanded) return true;
@@ -1879,21 +1886,24 @@ void TcxCustomDataController::FocusDetails(Integer ARecordIndex) {
 void TcxCustomDataController::ForEachDetail(TcxCustomDataRelation* AMasterRelation,
                                             const TcxDataControllerEachDetailProc& AProc) {
   std::vector<Integer> chain;
-  TcxCustomDataController* c = AMasterRelation ? AMasterRelation->DataController() : nullptr;
-  for (TcxCustomDataRelation* r = AMasterRelation; r; r = c ? c->FMasterRelation : nullptr) {
+  for (TcxCustomDataRelation* r = AMasterRelation; r; r = r->DataController()->FMasterRelation)
     chain.insert(chain.begin(), r->Index());
-    c = r->DataController();
-    if (!c->FMasterRelation) break;
-    c = c->FMasterRelation->DataController();
-  }
   std::function<void(TcxCustomDataController*, size_t)> walk = [&](TcxCustomDataController* ctrl, size_t level) {
     if (level == chain.size()) {
       AProc(ctrl);
       return;
     }
+    TcxCustomDataController* creating = ctrl->FCreatingDataController;
     for (Integer r = 0; r < ctrl->GetRecordCount(); ++r) {
-      if (!ctrl->IsDetailDataControllerExist(r, chain[level])) continue;
-      if (TcxCustomDataController* d = ctrl->GetDetailDataController(r, chain[level])) walk(d, level + 1);
+      // A detail still being made for this record is not stored yet, but is one of them.
+      Boolean isCreating = creating && creating->FMasterRecordIndex == r && creating->FMasterRelation &&
+                           creating->FMasterRelation->Index() == chain[level];
+      TcxCustomDataController* d = nullptr;
+      if (ctrl->IsDetailDataControllerExist(r, chain[level]))
+        d = ctrl->GetDetailDataController(r, chain[level]);
+      else if (isCreating)
+        d = creating;
+      if (d) walk(d, level + 1);
     }
   };
   walk(GetRootDataController(), 0);

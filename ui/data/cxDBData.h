@@ -570,6 +570,9 @@ class TcxDBDataController : public TcxCustomDataController {
   // Edit and browse.
   void CheckBrowseMode() override;
   void RefreshExternalData() override;
+  // Dataset actions act on the controller's data source.
+  Boolean ExecuteAction(TBasicAction* Action) override;
+  Boolean UpdateAction(TBasicAction* Action) override;
   void SetFocus() override;
   Boolean DataChangedNotifyLocked() override;
   void BeginLocate();

@@ -369,7 +369,11 @@ void TcxDBDataController::BindAllFields() {
 
 void TcxDBDataController::SetFieldNames(TcxDBDataField* AField, const String& AFieldNames, Boolean AForce) {
   AField->ClearSubFields();
-  if (!AForce && AFieldNames != AField->FFieldName) AField->FFieldName = AFieldNames;
+  if (!AForce && AFieldNames != AField->FFieldName) {
+    // Items that shared this field's values keep the old name's values and dataset field.
+    Fields()->ReassignFields(AField);
+    AField->FFieldName = AFieldNames;
+  }
   if (AForce || cxDB::HasSeveralFieldNames(AFieldNames)) {
     BeginUpdate();
     auto end = ScopeExit([&] { EndUpdate(); });
@@ -799,6 +803,14 @@ void TcxDBDataController::CheckBrowseMode() {
 
 void TcxDBDataController::RefreshExternalData() {
   if (TDataSet* d = DataSet()) d->Refresh();
+}
+
+Boolean TcxDBDataController::ExecuteAction(TBasicAction* Action) {
+  return TcxCustomDataController::ExecuteAction(Action) || Provider()->DataLink()->ExecuteAction(Action);
+}
+
+Boolean TcxDBDataController::UpdateAction(TBasicAction* Action) {
+  return TcxCustomDataController::UpdateAction(Action) || Provider()->DataLink()->UpdateAction(Action);
 }
 
 void TcxDBDataController::SetFocus() {

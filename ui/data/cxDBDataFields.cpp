@@ -249,8 +249,8 @@ Variant TcxDBDataRelation::GetMasterRecordID(Integer ARecordIndex) {
 }
 
 void TcxDBDataRelation::KeyFieldNamesChanged() {
-  // The master binds its key field of this relation again.
-  DataController()->RelationsChanged(this);
+  // Details restricted by the old keys go; the master binds its key field again.
+  RelationList()->Changed(this);
 }
 
 // ---- summary items ----

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 
 #include "core/DateTime.h"
@@ -142,6 +143,41 @@ TEST(DataControllerSummary, GroupSummariesCoverTheirRecordsAndFormatTheirTexts) 
   c.Refresh();
   EXPECT_EQ(Text(c.Summary()->FooterSummaryTexts(1)), "7.50");
   EXPECT_EQ(Text(c.Summary()->FooterSummaryTexts(7)), "");
+}
+
+// A controller that names a group-summary sorter gets one made, run and freed
+// for each rebuild while a group summary is sorted; none otherwise.
+TEST(DataControllerSummary, AGroupSummarySorterOfTheControllerSortsSortedGroupSummaries) {
+  static Integer sorted, alive;
+  sorted = alive = 0;
+  struct TSorter : TcxDataGroupSummarySorter {
+    explicit TSorter(TcxCustomDataControllerInfo* AInfo) : TcxDataGroupSummarySorter(AInfo) { ++alive; }
+    ~TSorter() override { --alive; }
+    void Sort() override {
+      EXPECT_TRUE(DataControllerInfo()->DataController()->Groups()->GroupingItemCount() > 0);
+      ++sorted;
+    }
+  };
+  struct TController : TcxDataController {
+    TController() : TcxDataController(nullptr) {}
+    TcxDataGroupSummarySorterClass GetGroupSummarySorterClass() override {
+      return [](TcxCustomDataControllerInfo* AInfo) -> TcxDataGroupSummarySorter* { return new TSorter(AInfo); };
+    }
+  } c;
+  SetUpItems(c, {StrT(), IntT()});
+  AddRows(c, {{Variant(u"a"), Variant(1)}, {Variant(u"b"), Variant(4)}});
+  TcxDataSummaryItem* sum = c.Summary()->DefaultGroupSummaryItems()->Add(nullptr, spGroup, skSum);
+  sum->SetField(c.Fields()->Items(1));
+  c.Groups()->ChangeGrouping(0, 0);
+  EXPECT_EQ(sorted, 0);
+  sum->SetSorted(true);
+  c.Refresh();
+  EXPECT_GT(sorted, 0);
+  EXPECT_EQ(alive, 0);
+  Integer before = sorted;
+  sum->SetSorted(false);
+  c.Refresh();
+  EXPECT_EQ(sorted, before);
 }
 
 TEST(DataControllerSummary, ASummaryGroupServesTheLevelsOfItsLinkedItems) {
@@ -417,6 +453,81 @@ TEST(DataControllerMasterDetail, DetailsKeepTheirFocusByTheirSavedKeysAcrossAMas
   EXPECT_EQ(master.GetDetailDataController(1, 0)->GetMasterRecordIndex(), 1);
 }
 
+namespace {
+
+// A tree of controllers of two records each: every level has one relation on
+// the next item, and its details are made on request.
+class TTreeController : public TcxDataController {
+ public:
+  TTreeController(std::vector<TObject*> AItems, Integer AId) : TcxDataController(nullptr), Id(AId), FItems(AItems) {
+    SetUpItems(*this, {IntT()});
+    AddRows(*this, {{Variant(AId * 10)}, {Variant(AId * 10 + 1)}});
+    if (!FItems.empty()) Relations()->Add(FItems.front());
+  }
+  Integer Id;
+  std::function<void(TTreeController*)> OnCreating;
+
+ protected:
+  TObject* CreateDetailLinkObject(TcxCustomDataRelation* ARelation, Integer ARecordIndex) override;
+  TcxCustomDataController* GetDetailDataControllerByLinkObject(TObject* ALinkObject) override;
+
+ private:
+  std::vector<TObject*> FItems;
+};
+
+struct TTreeLink : TObject {
+  std::unique_ptr<TTreeController> Detail;
+};
+
+TObject* TTreeController::CreateDetailLinkObject(TcxCustomDataRelation* ARelation, Integer ARecordIndex) {
+  auto* link = new TTreeLink;
+  link->Detail = std::make_unique<TTreeController>(std::vector<TObject*>(FItems.begin() + 1, FItems.end()),
+                                                   Id * 10 + ARecordIndex + 1);
+  link->Detail->SetMasterRelation(ARelation, ARecordIndex);
+  if (OnCreating) OnCreating(link->Detail.get());
+  return link;
+}
+
+TcxCustomDataController* TTreeController::GetDetailDataControllerByLinkObject(TObject* ALinkObject) {
+  auto* link = dynamic_cast<TTreeLink*>(ALinkObject);
+  return link ? link->Detail.get() : nullptr;
+}
+
+std::vector<Integer> DetailIds(TTreeController& ARoot, TcxCustomDataRelation* ARelation) {
+  std::vector<Integer> ids;
+  ARoot.ForEachDetail(ARelation,
+                      [&](TcxCustomDataController* c) { ids.push_back(static_cast<TTreeController*>(c)->Id); });
+  return ids;
+}
+
+}  // namespace
+
+TEST(DataControllerMasterDetail, ForEachDetailWalksEveryLevelDownToTheRelationAndSeesADetailBeingMade) {
+  TObject itemA, itemB;
+  TTreeController root({&itemA, &itemB}, 1);
+  TcxCustomDataRelation* a = root.Relations()->Items(0);
+  for (Integer r : {0, 1}) {
+    auto* d = static_cast<TTreeController*>(root.GetDetailDataController(r, 0));
+    ASSERT_NE(d, nullptr);
+    if (r == 0) d->GetDetailDataController(1, 0);
+  }
+  auto* second = static_cast<TTreeController*>(root.GetDetailDataController(1, 0));
+  second->GetDetailDataController(0, 0);
+  second->GetDetailDataController(1, 0);
+  EXPECT_EQ(DetailIds(root, a), (std::vector<Integer>{11, 12}));
+  // Details of a relation one level down: of every detail of the root.
+  TcxCustomDataRelation* b = second->Relations()->Items(0);
+  EXPECT_EQ(DetailIds(root, b), (std::vector<Integer>{112, 121, 122}));
+
+  // While a detail is made, a walk sees it once, as the detail of its record.
+  TTreeController fresh({&itemA}, 2);
+  fresh.GetDetailDataController(1, 0);
+  std::vector<Integer> seen;
+  fresh.OnCreating = [&](TTreeController*) { seen = DetailIds(fresh, fresh.Relations()->Items(0)); };
+  fresh.GetDetailDataController(0, 0);
+  EXPECT_EQ(seen, (std::vector<Integer>{21, 22}));
+}
+
 TEST(DataControllerMasterDetail, ExpandingCanBeRefusedAndRelationsOwnTheDetailObjects) {
   TcxDataController c(nullptr);
   SetUpItems(c, {IntT()});
@@ -432,6 +543,37 @@ TEST(DataControllerMasterDetail, ExpandingCanBeRefusedAndRelationsOwnTheDetailOb
   EXPECT_EQ(c.Relations()->DataField(), nullptr);
   c.Relations()->Add(&item);
   EXPECT_FALSE(c.GetDetailExpanding(0));  // the detail objects were dropped with the field
+}
+
+TEST(DataControllerMasterDetail, ADescendantDecidesAndHearsExpandingThroughItsHooks) {
+  struct TController : TcxDataController {
+    TController() : TcxDataController(nullptr) {}
+    std::vector<std::string> Heard;
+    void DoDetailExpanding(Integer r, Boolean& allow) override {
+      Heard.push_back("expanding " + std::to_string(r));
+      allow = r == 0;
+    }
+    void DoDetailExpanded(Integer r) override { Heard.push_back("expanded " + std::to_string(r)); }
+    void DoDetailCollapsing(Integer r, Boolean& allow) override {
+      Heard.push_back("collapsing " + std::to_string(r));
+      TcxDataController::DoDetailCollapsing(r, allow);
+    }
+    void DoDetailCollapsed(Integer r) override { Heard.push_back("collapsed " + std::to_string(r)); }
+  } c;
+  SetUpItems(c, {IntT()});
+  AddRows(c, {{Variant(1)}, {Variant(2)}});
+  TObject item;
+  c.Relations()->Add(&item);
+  Boolean eventAllowed = true;
+  c.OnDetailCollapsing = [&](TcxCustomDataController*, Integer, Boolean& allow) { allow = eventAllowed; };
+  EXPECT_FALSE(c.ChangeDetailExpanding(1, true));
+  EXPECT_TRUE(c.ChangeDetailExpanding(0, true));
+  eventAllowed = false;
+  EXPECT_FALSE(c.ChangeDetailExpanding(0, false));
+  eventAllowed = true;
+  EXPECT_TRUE(c.ChangeDetailExpanding(0, false));
+  EXPECT_EQ(c.Heard, (std::vector<std::string>{"expanding 1", "expanding 0", "expanded 0", "collapsing 0",
+                                               "collapsing 0", "collapsed 0"}));
 }
 
 TEST(DataControllerMasterDetail, APatternWishIsRefusedWhileDataChangeReferencesExist) {

@@ -386,6 +386,34 @@ TEST(DataControllerSorting, ChangedValuesAndFlippedOrdersAreResortedFromTheRecor
   EXPECT_EQ(RowsText(c), "g0+:3 3 g0+:0 0 g0+:2 2 1");
 }
 
+TEST(DataControllerSorting, ChangeItemSortingIndexMovesAddsOrDropsTheItemsSorting) {
+  struct TCase {
+    const char* Name;
+    Integer Item, Index;
+    const char* Sorting;  // item indexes of the sorting list after the call
+  } cases[] = {
+      {"moves a sorted item", 1, 0, "1 0"},
+      {"-1 puts a sorted item first", 1, -1, "1 0"},
+      {"a grouped ascending item given -1 loses its sorting", 2, -1, "0 1"},
+      {"a grouped item joins with its group order", 2, 0, "2 0 1"},
+      {"an item neither sorted nor grouped stays out", 3, 0, "0 1"},
+  };
+  for (const TCase& tc : cases) {
+    TController c;
+    SetUpItems(c, {IntValueType(), IntValueType(), IntValueType(), IntValueType()});
+    AddRows(c, {{Variant(1), Variant(2), Variant(3), Variant(4)}});
+    c.ChangeSorting(0, soAscending);
+    c.ChangeSorting(1, soDescending);
+    c.Groups()->ChangeGrouping(2, 0);
+    if (std::string(tc.Name).find("loses") != std::string::npos) c.ChangeSorting(2, soAscending);
+    c.ChangeItemSortingIndex(tc.Item, tc.Index);
+    std::string got;
+    for (Integer i = 0; i < c.GetSortingItemCount(); ++i)
+      got += (i ? " " : "") + std::to_string(c.GetSortingItemIndex(i));
+    EXPECT_EQ(got, tc.Sorting) << tc.Name;
+  }
+}
+
 TEST(DataControllerSorting, CaseInsensitiveOptionMakesTextsThatDifferInCaseEqual) {
   TController c;
   SetUpItems(c, {StrValueType()});
@@ -568,6 +596,29 @@ TEST(DataControllerEditing, AnEditedRecordStaysInPlaceUntilPostedAndAnInsertGoes
   EXPECT_EQ(c.FocusedRecordIndex(), 2);
   EXPECT_EQ(c.GetRecordCount(), 4);
   EXPECT_EQ(RowsText(c), "1 0 2 3");  // the new record 2 sits before the shifted old one
+}
+
+// The grouping values of the record an insert goes before fill the new record's
+// grouping items: with no focused row that is record 0.
+TEST(DataControllerEditing, AnInsertTakesTheGroupValuesOfTheRecordItGoesBefore) {
+  struct TCase {
+    Integer FocusedRow;  // -1: none
+    const char* Kind;
+  } cases[] = {{-1, "b"}, {0, "a"}, {2, "b"}};
+  for (const TCase& tc : cases) {
+    TController c;
+    SetUpItems(c, {StrValueType(), IntValueType()});
+    AddRows(c, {{Variant(u"b"), Variant(1)}, {Variant(u"a"), Variant(2)}});
+    c.Groups()->ChangeGrouping(0, 0);
+    c.Groups()->FullExpand();
+    c.SetFocusedRowIndex(tc.FocusedRow);  // rows: g a, record 1, g b, record 0
+    ASSERT_EQ(c.FocusedRowIndex(), tc.FocusedRow);
+    c.Insert();
+    Integer r = c.GetEditingRecordIndex();
+    EXPECT_EQ(r, tc.FocusedRow < 0 ? 0 : c.FocusedRecordIndex()) << tc.FocusedRow;
+    EXPECT_EQ(StringToUTF8(VarToStrDef(c.GetValue(r, 0), u"null")), tc.Kind) << tc.FocusedRow;
+    EXPECT_TRUE(VarIsNull(c.GetValue(r, 1))) << tc.FocusedRow;
+  }
 }
 
 TEST(DataControllerEditing, EmptyTextStoresNullAndImmediatePostEndsTheEdit) {

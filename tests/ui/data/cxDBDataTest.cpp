@@ -14,6 +14,7 @@
 #include "core/StringList.h"
 #include "core/Units.h"
 #include "core/Utf.h"
+#include "framework/DBActns.h"
 #include "framework/MemoryDataSet.h"
 #include "framework/SqliteDataSet.h"
 #include "tests/support/SqliteRun.h"
@@ -251,6 +252,46 @@ TEST_F(cxDBDataTest, TwoItemsOnOneFieldShareTheirValues) {
   EXPECT_EQ(Column(c, 0), "pen,ink,pad,nib");
 }
 
+// Renaming the field that another item shares hands the shared values to that
+// item first, so that it keeps showing and posting into its own column.
+TEST_F(cxDBDataTest, RenamingASharedFieldLeavesTheOtherItemOnItsColumn) {
+  TMemoryDataSet data(nullptr);
+  data.FieldDefs()->Add(u"Name", DB::ftString, 10);
+  data.FieldDefs()->Add(u"Code", DB::ftString, 10);
+  data.CreateDataSet();
+  for (auto [name, code] : {std::pair{u"pen", u"P1"}, {u"ink", u"I2"}}) AddRecord(data, {Variant(name), Variant(code)});
+  data.First();
+  TDataSource source(nullptr);
+  source.SetDataSet(&data);
+  TcxDBDataController c(nullptr);
+  BindItems(c, {u"Name", u"Name"}, u"", &source);
+  ASSERT_EQ(c.GetDBField(1)->ReferenceField(), c.GetDBField(0));
+
+  c.ChangeFieldName(0, u"Code");
+  EXPECT_EQ(c.GetDBField(1)->ReferenceField(), nullptr);
+  EXPECT_EQ(c.GetItemField(0), data.FieldByName(u"Code"));
+  EXPECT_EQ(c.GetItemField(1), data.FieldByName(u"Name"));
+  EXPECT_EQ(Column(c, 0), "P1,I2");
+  EXPECT_EQ(Column(c, 1), "pen,ink");
+
+  c.SetFocusedRecordIndex(1);
+  ASSERT_TRUE(c.SetEditValue(1, Variant(u"INK"), evsValue));
+  c.Post();
+  EXPECT_EQ(Column(c, 0), "P1,I2");
+  EXPECT_EQ(Column(c, 1), "pen,INK");
+  data.Locate(u"Code", Variant(u"I2"), {});
+  EXPECT_EQ(StringToUTF8(data.FieldByName(u"Name")->AsString()), "INK");
+
+  // Named back, the first item shares the second one's values again.
+  c.ChangeFieldName(0, u"name");
+  EXPECT_EQ(c.GetDBField(0)->ReferenceField(), c.GetDBField(1));
+  EXPECT_EQ(Column(c, 0), "pen,INK");
+  data.Close();
+  data.Open();
+  EXPECT_EQ(Column(c, 0), "pen,INK");
+  EXPECT_EQ(Column(c, 1), "pen,INK");
+}
+
 TEST_F(cxDBDataTest, ClosingADatasetWithDefaultFieldsUnbindsEveryFieldAndReopeningBindsThem) {
   TMemoryDataSet data(nullptr);
   FillItems(data, kItems);
@@ -318,6 +359,31 @@ TEST_F(cxDBDataTest, LocateByKeyFocusesTheRecordAndMovesTheDataset) {
   EXPECT_FALSE(c.LocateByKey(Variant(9)));
   EXPECT_EQ(c.FocusedRecordIndex(), 2);
   EXPECT_FALSE(c.LocateByKey(VarArrayOf({Variant(1)})));
+}
+
+TEST_F(cxDBDataTest, DatasetActionsRunOnTheControllersDataSource) {
+  TMemoryDataSet data(nullptr);
+  FillItems(data, kItems);
+  TDataSource source(nullptr);
+  source.SetDataSet(&data);
+  TcxDBDataController c(nullptr);
+  BindItems(c, {u"ID", u"Name"}, u"ID", &source);
+  TDataSetNext next(nullptr);
+  TDataSetFirst first(nullptr);
+  EXPECT_TRUE(c.UpdateAction(&first));
+  EXPECT_FALSE(first.Enabled());
+  EXPECT_TRUE(c.ExecuteAction(&next));
+  EXPECT_EQ(CurrentId(data), 2);
+  EXPECT_EQ(c.FocusedRecordIndex(), 1);
+  EXPECT_TRUE(c.UpdateAction(&first));
+  EXPECT_TRUE(first.Enabled());
+  // An action tied to another data source is left to others.
+  TDataSource other(nullptr);
+  other.SetDataSet(&data);
+  next.SetDataSource(&other);
+  EXPECT_FALSE(c.ExecuteAction(&next));
+  EXPECT_FALSE(c.UpdateAction(&next));
+  EXPECT_EQ(CurrentId(data), 2);
 }
 
 TEST_F(cxDBDataTest, EditsPostsCancelsAndDeletesReachTheDataset) {
@@ -646,6 +712,18 @@ TEST_F(cxDBDataTest, ADetailShowsTheRangeOfItsMasterRecord) {
   auto* detail = d.Detail(2);
   detail->SetFocusedRecordIndex(1);
   EXPECT_EQ(d.Lines.FieldByName(u"LineID")->AsInteger(), 31);
+}
+
+TEST_F(cxDBDataTest, ChangingTheKeysOfARelationDropsTheDetailsMadeWithTheOldOnes) {
+  TOrderLines d;
+  ASSERT_TRUE(d.Master.ChangeDetailExpanding(0, true));
+  ASSERT_EQ(Column(*d.Detail(0), 0), "a,b");
+  d.Pattern.SetMasterKeyFieldNames(u"");
+  EXPECT_FALSE(d.Master.IsDetailDataControllerExist(0, 0));
+  EXPECT_FALSE(static_cast<TcxDBDataRelation*>(d.Relation)->IsLinked());
+  d.Pattern.SetMasterKeyFieldNames(u"ID");
+  EXPECT_TRUE(static_cast<TcxDBDataRelation*>(d.Relation)->IsLinked());
+  EXPECT_EQ(Column(*d.Detail(0), 0), "a,b");
 }
 
 // Details of one dataset share it: the one with a focused row has it, unless
