@@ -66,6 +66,7 @@ struct TAVInputStream {
   Int64 damage_pos = -1;
   Integer damage_packets = 0;
   Int64 packet_end = AV_NOPTS_VALUE;
+  bool after_corrupt = false;
   Int64 lost_from = AV_NOPTS_VALUE;
   Int64 lost_to = AV_NOPTS_VALUE;
   // Whether the places in the stream's index rise with its times; -1 until

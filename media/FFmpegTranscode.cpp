@@ -1278,7 +1278,14 @@ void TCustomFFmpeg::NotePacketJump(Integer fileIndex, TAVInputStream* ist, const
   const Int64 from = FFAPI::av_rescale_q(at, ist->st->time_base, AV_TIME_BASE_Q);
   const Int64 to = from + FFAPI::av_rescale_q(std::max<Int64>(pkt->duration, 0), ist->st->time_base, AV_TIME_BASE_Q);
   const Int64 end = ist->packet_end;
-  if (end == NoPts || to > end) ist->packet_end = to;
+  // A packet the reader marks corrupt lost bytes: its time is part of the
+  // stretch lost, not of what was kept. A parser gives the mark of the
+  // data it was fed to the packet that data completed, the one before, so
+  // the packet after a marked one counts as lost too.
+  const bool corrupt = (pkt->flags & AV_PKT_FLAG_CORRUPT) || ist->after_corrupt;
+  ist->after_corrupt = (pkt->flags & AV_PKT_FLAG_CORRUPT) != 0;
+  const Int64 reach = corrupt ? from : to;
+  if (end == NoPts || reach > end) ist->packet_end = reach;
   if (!warned || end == NoPts || from <= end) return;
   const Int64 offset = Finput_files_ts_offset[fileIndex];
   ist->lost_from = end - offset;

@@ -358,6 +358,28 @@ TEST_F(DamagedSourceTest, DamageAReaderPassesOverFailsTheJobNamingTheStretch) {
           "-c:v",         "libx264", "-preset", "ultrafast",
           "-b:v",         "300k",    "-c:a",    "aac",
           Path("long.ts")});
+  // 640 x 360 at about a megabit a second: 128 KiB is about a second.
+  Ffmpeg({"-f",
+          "lavfi",
+          "-i",
+          "testsrc2=size=640x360:rate=25",
+          "-f",
+          "lavfi",
+          "-i",
+          "sine=f=440:sample_rate=48000",
+          "-t",
+          "10",
+          "-g",
+          "25",
+          "-c:v",
+          "libx264",
+          "-preset",
+          "ultrafast",
+          "-b:v",
+          "900k",
+          "-c:a",
+          "aac",
+          Path("megabit.ts")});
   struct TCase {
     const char* Name;
     const char* Whole;
@@ -366,6 +388,8 @@ TEST_F(DamagedSourceTest, DamageAReaderPassesOverFailsTheJobNamingTheStretch) {
     bool Random;
     std::vector<const char*> Profiles;
     double Centre;
+    // The stretch the cause names, where the test holds it to one.
+    const char* Stretch = "";
   };
   const std::vector<const char*> both = {"MKV", "MP3"};
   const TCase cases[] = {
@@ -375,6 +399,15 @@ TEST_F(DamagedSourceTest, DamageAReaderPassesOverFailsTheJobNamingTheStretch) {
       {"an AVI with 256 KiB of random bytes", "whole.avi", "random.avi", 256 * 1024, true, both, 0.5},
       // Sound lost for 0.98 s, pictures for 1.08 s.
       {"a TS with 144 KiB of random bytes", "whole.ts", "random144.ts", 144 * 1024, true, {"MKV"}, 0.5},
+      // Pictures lost for 1.04 s, its key picture among them, sound for 0.96 s.
+      {"a 640 x 360 TS with 128 KiB of random bytes",
+       "megabit.ts",
+       "random128.ts",
+       128 * 1024,
+       true,
+       {"MKV"},
+       0.5,
+       "its video could not be decoded from 00:00:04.021 to 00:00:05.061 "},
       {"a TS with 256 KiB of random bytes among the packets read while probing", "whole.ts", "early.ts", 256 * 1024,
        true, both, 0.2},
       {"a TS that lost 13 s", "long.ts", "lost.ts", 740 * 1024, true, both, 0.575},
@@ -406,6 +439,7 @@ TEST_F(DamagedSourceTest, DamageAReaderPassesOverFailsTheJobNamingTheStretch) {
       const std::string head = "The source \"" + src + "\" is damaged or cut short: its ";
       EXPECT_EQ(reason.rfind(head, 0), 0u) << reason;
       EXPECT_NE(reason.find(" could not be decoded from 00:00:0"), std::string::npos) << reason;
+      EXPECT_NE(reason.find(c.Stretch), std::string::npos) << reason;
       EXPECT_NE(reason.find(" What was converted is kept in \"" + out + "\"."), std::string::npos) << reason;
     }
   }
