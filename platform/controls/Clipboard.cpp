@@ -188,13 +188,15 @@ void MakeOpaque(TGdiSurface& s) {
 // The rows of the bitmap this program put there, as they read back from
 // its PNG (opaque), while the clipboard's PNG is still that one; null
 // otherwise (and for bitmaps of other depths, which read back from the PNG).
+bool OwnPng(const std::vector<uint8_t>& png) {
+  for (const auto& i : C().Items)
+    if (i.MimeType == kPngMime) return i.Bytes == png;
+  return false;
+}
+
 const TGdiSurface* OwnRows(const std::vector<uint8_t>& png) {
   auto& c = C();
-  if (!c.OwnBitmap) return nullptr;
-  bool current = false;
-  for (const auto& i : c.Items)
-    if (i.MimeType == kPngMime) current = i.Bytes == png;
-  if (!current) return nullptr;
+  if (!c.OwnBitmap || !OwnPng(png)) return nullptr;
   const auto b = qvGdi::FindBitmap(c.OwnBitmap);
   if (!b || !b->Surface || b->Converted() || b->BitsPixel != 32) return nullptr;
   b->LoadFromBits();
@@ -209,7 +211,17 @@ const TGdiSurface* OwnRows(const std::vector<uint8_t>& png) {
   return b->Surface.get();
 }
 
-HBITMAP OwnBitmapFor(const std::vector<uint8_t>& png) { return OwnRows(png) ? C().OwnBitmap : nullptr; }
+// The clipboard's own bitmap, as the system answers the one it was given;
+// for a picture this program put there in another form (a DIB), read from
+// its PNG once and kept.
+HBITMAP OwnBitmapFor(const std::vector<uint8_t>& png) {
+  auto& c = C();
+  if (!c.OwnBitmap && OwnPng(png)) {
+    c.OwnBitmap = BitmapOfPng(png);
+    c.OwnOpaque = true;  // as read from the PNG
+  }
+  return OwnRows(png) ? c.OwnBitmap : nullptr;
+}
 
 void Publish() { qvWm::Driver().SetClipboard(C().Items); }
 
