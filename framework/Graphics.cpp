@@ -1512,9 +1512,16 @@ void TBitmap::WriteData(TStream* Stream) {
 void TBitmap::SaveToStream(TStream* Stream) {
   HandleNeeded();
   if (Empty() || !FHandle) return;
-  std::vector<unsigned char> bytes;
-  if (!qvGdi::WriteBmp(FHandle, bytes, 0)) throw EInvalidGraphicOperation(u"Cannot write the bitmap");
-  Stream->WriteBuffer(bytes.data(), Integer(bytes.size()));
+  // Into the stream a few rows at a time: a bitmap saved again and again
+  // (a job's frames) takes no fresh copy of itself each time.
+  const bool written = qvGdi::WriteBmp(
+      FHandle,
+      [Stream](const void* AData, size_t ASize) {
+        Stream->WriteBuffer(AData, Integer(ASize));
+        return true;
+      },
+      0);
+  if (!written) throw EInvalidGraphicOperation(u"Cannot write the bitmap");
 }
 
 void TBitmap::SaveToClipboardFormat(Word& AFormat, uintptr_t& AData, HPALETTE& APalette) {

@@ -406,12 +406,12 @@ HBITMAP CreateDIBSectionOf(const BITMAPINFO* info, std::vector<unsigned char>&& 
 
 namespace {
 
-// Whether rows asked in AHeader's format are the palette section's own bits:
-// the same depth and colours, and nothing drawn on its pixels that its bits
-// do not hold yet.
+// Whether rows asked in AHeader's format are the section's own bits (a
+// section whose pixels are kept in another depth): the same depth and
+// colours, and nothing drawn on its pixels that its bits do not hold yet.
 bool SameRows(TGdiBitmap& ABitmap, const BITMAPINFOHEADER& AHeader, const std::vector<RGBQUAD>& ATable) {
-  if (!ABitmap.Converted() || AHeader.biBitCount > 8 || AHeader.biBitCount != ABitmap.DIBHeader.biBitCount ||
-      AHeader.biCompression != BI_RGB || ATable.size() != ABitmap.DIBColors.size() ||
+  if (!ABitmap.Converted() || AHeader.biBitCount != ABitmap.DIBHeader.biBitCount || AHeader.biCompression != BI_RGB ||
+      ABitmap.DIBHeader.biCompression != BI_RGB || ATable.size() != ABitmap.DIBColors.size() ||
       std::memcmp(ATable.data(), ABitmap.DIBColors.data(), ATable.size() * sizeof(RGBQUAD)) != 0)
     return false;
   Integer first = 0, end = 0;
@@ -426,7 +426,8 @@ int GetDIBits(HDC, HBITMAP bitmap, UINT start, UINT lines, void* bits, BITMAPINF
   auto b = FindBitmap(bitmap);
   if (!b || !info || info->bmiHeader.biSize < sizeof(BITMAPINFOHEADER)) return 0;
   BITMAPINFOHEADER& h = info->bmiHeader;
-  b->LoadFromBits();
+  // Only the size is read before the rows are: the pixels are brought up
+  // to the bits where they are encoded from.
   const TGdiSurface& s = *b->Surface;
   if (h.biBitCount == 0) {
     // Describe the bitmap only.
@@ -477,6 +478,7 @@ int GetDIBits(HDC, HBITMAP bitmap, UINT start, UINT lines, void* bits, BITMAPINF
     }
     return count;
   }
+  b->LoadFromBits();
   BITMAPINFOHEADER hh = h;
   hh.biWidth = s.Width();
   hh.biHeight = bottomUp ? count : -count;

@@ -352,8 +352,12 @@ HBITMAP LoadBmp(const unsigned char* data, size_t size, std::string& error) {
   return bmp;
 }
 
-bool WriteBmp(HBITMAP bitmap, std::vector<unsigned char>& out, int bpp) {
-  out.clear();
+namespace {
+
+// The file header, the info header and the colours of a BMP of the bitmap
+// in bpp bits (0: its own depth) into AHead, and the rows' stride and count;
+// false when the bitmap cannot be written so.
+bool BmpHead(HBITMAP bitmap, int bpp, std::vector<unsigned char>& AHead, Int64& AStride, Integer& ARows) {
   auto b = FindBitmap(bitmap);
   if (!b) return false;
   if (bpp == 0) bpp = b->IsDIB ? b->DIBHeader.biBitCount : b->BitsPixel;
@@ -369,28 +373,70 @@ bool WriteBmp(HBITMAP bitmap, std::vector<unsigned char>& out, int bpp) {
   bi->bmiHeader.biPlanes = 1;
   bi->bmiHeader.biBitCount = WORD(bpp);
   bi->bmiHeader.biCompression = BI_RGB;
+  // The colours the rows will be written with.
+  if (GetDIBits(nullptr, bitmap, 0, UINT(ht), nullptr, bi, DIB_RGB_COLORS) != 1) return false;
   const uint32_t colors = bpp <= 8 ? (1u << bpp) : 0;
-  const Int64 stride = DibStride(w, bpp);
-  const size_t bitsSize = size_t(stride * ht);
+  AStride = DibStride(w, bpp);
+  ARows = ht;
+  const size_t bitsSize = size_t(AStride * ht);
   const uint32_t offBits = 14 + 40 + colors * 4;
-  const uint32_t fileSize = offBits + uint32_t(bitsSize);
-  // The rows go straight into the file's bytes.
-  out.resize(offBits + bitsSize);
-  if (GetDIBits(nullptr, bitmap, 0, UINT(ht), out.data() + offBits, bi, DIB_RGB_COLORS) != ht) {
-    out.clear();
-    return false;
-  }
+  AHead.assign(offBits, 0);
   auto put32 = [&](size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) out[at + i] = (unsigned char)(v >> (8 * i));
+    for (int i = 0; i < 4; ++i) AHead[at + i] = (unsigned char)(v >> (8 * i));
   };
-  out[0] = 'B';
-  out[1] = 'M';
-  put32(2, fileSize);
+  AHead[0] = 'B';
+  AHead[1] = 'M';
+  put32(2, offBits + uint32_t(bitsSize));
   put32(10, offBits);
   bi->bmiHeader.biSizeImage = uint32_t(bitsSize);
   bi->bmiHeader.biClrUsed = 0;
-  std::memcpy(out.data() + 14, &bi->bmiHeader, 40);
-  if (colors) std::memcpy(out.data() + 54, info.data() + sizeof(BITMAPINFOHEADER), colors * 4);
+  std::memcpy(AHead.data() + 14, &bi->bmiHeader, 40);
+  if (colors) std::memcpy(AHead.data() + 54, info.data() + sizeof(BITMAPINFOHEADER), colors * 4);
+  return true;
+}
+
+// The rows [first, first + count) counted from the bottom, in the file's
+// format, into AOut.
+bool BmpRows(HBITMAP bitmap, const std::vector<unsigned char>& AHead, Integer AFirst, Integer ACount,
+             unsigned char* AOut) {
+  std::vector<unsigned char> info(sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD), 0);
+  auto* bi = reinterpret_cast<BITMAPINFO*>(info.data());
+  std::memcpy(&bi->bmiHeader, AHead.data() + 14, 40);
+  return GetDIBits(nullptr, bitmap, UINT(AFirst), UINT(ACount), AOut, bi, DIB_RGB_COLORS) == ACount;
+}
+
+}  // namespace
+
+bool WriteBmp(HBITMAP bitmap, std::vector<unsigned char>& out, int bpp) {
+  out.clear();
+  Int64 stride = 0;
+  Integer rows = 0;
+  if (!BmpHead(bitmap, bpp, out, stride, rows)) return false;
+  // The rows go straight into the file's bytes.
+  const size_t offBits = out.size();
+  out.resize(offBits + size_t(stride * rows));
+  if (!BmpRows(bitmap, out, 0, rows, out.data() + offBits)) {
+    out.clear();
+    return false;
+  }
+  return true;
+}
+
+bool WriteBmp(HBITMAP bitmap, const std::function<bool(const void*, size_t)>& write, int bpp) {
+  std::vector<unsigned char> head;
+  Int64 stride = 0;
+  Integer rows = 0;
+  if (!BmpHead(bitmap, bpp, head, stride, rows) || !write(head.data(), head.size())) return false;
+  // Rows a few at a time through one small buffer, bottom row first as the
+  // file holds them: a picture written frame after frame takes no fresh
+  // memory of its size each time.
+  const Integer step = Integer(std::max<Int64>(1, (Int64(64) * 1024) / stride));
+  std::vector<unsigned char> chunk(size_t(stride * std::min(step, rows)));
+  for (Integer first = 0; first < rows; first += step) {
+    const Integer count = std::min(step, rows - first);
+    if (!BmpRows(bitmap, head, first, count, chunk.data()) || !write(chunk.data(), size_t(stride * count)))
+      return false;
+  }
   return true;
 }
 
