@@ -356,15 +356,20 @@ void TJobStarter::FOAWriteFrame(TObject*, TOutputFrameInfo* AFrameInfo) {
   const unsigned char* data = AFrameInfo->Packet->data;
   for (Integer y = 0; y < h; ++y) std::memcpy(FBitmap->ScanLine(y), data + rowBytes * y, static_cast<size_t>(rowBytes));
   const String file = FJPEGBmpDir + u"/" + IntToStr(AFrameInfo->FrameNumber) + u"." + FCurrentFileExtension;
-  TBytesStream picture;
+  if (!FFramePicture) FFramePicture = std::make_unique<TMemoryStream>();
+  TMemoryStream& picture = *FFramePicture;
+  picture.SetPosition(0);
   if (FCurrentFileExtension == u"jpg" && FJpeg) {
     FJpeg->Assign(FBitmap.get());
     FJpeg->SaveToStream(&picture);
   } else {
     FBitmap->SaveToStream(&picture);
   }
+  // Only what this frame wrote: a larger frame before leaves its tail in
+  // the memory, not in the file.
+  FFrameBytes.assign(static_cast<const char*>(picture.Memory()), size_t(picture.Position()));
   try {
-    WriteFrameFile(file, picture.Bytes());
+    WriteFrameFile(file, FFrameBytes);
   } catch (const EInOutError& e) {
     // The frames before it stay, as a cut-short conversion's output does:
     // the user learns where and how many.
@@ -409,4 +414,6 @@ String TJobStarter::SystemErrorText(int AError) {
 void TJobStarter::FOAWriteClose(TObject*) {
   FBitmap.reset();
   FJpeg.reset();
+  FFramePicture.reset();
+  FFrameBytes = std::string();
 }

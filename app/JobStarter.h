@@ -15,6 +15,7 @@
 class TFFEncoder;
 class TFrameOutputAdapter;
 class TBitmap;
+class TMemoryStream;
 class TJPEGImage;
 class TObject;
 struct TJobRecord;
@@ -89,6 +90,10 @@ class TJobStarter {
   TFrameOutputAdapter* FOA = nullptr;
   std::unique_ptr<TBitmap> FBitmap;
   std::unique_ptr<TJPEGImage> FJpeg;
+  // A frame's picture and its bytes, kept from frame to frame: each frame
+  // is written into the memory of the one before, not into fresh pages.
+  std::unique_ptr<TMemoryStream> FFramePicture;
+  std::string FFrameBytes;
   TInputOptions FInputOptions;
   TOutputOptions FOutputOptions;
   TSourceFacts FSource;

@@ -69,13 +69,7 @@ String TClipboard::AsText() {
 void TClipboard::SetAsText(const String& Value) { qvCtl::SetClipboardText(Value); }
 
 void TClipboard::PutGraphic(TGraphic* AGraphic) {
-  // Every picture can be pasted as a bitmap.
-  TBitmap rendered;
-  if (auto* bitmap = dynamic_cast<TBitmap*>(AGraphic)) {
-    rendered.Assign(bitmap);
-  } else {
-    rendered.SetSize(AGraphic->Width(), AGraphic->Height());
-    rendered.Canvas()->Draw(0, 0, AGraphic);
+  if (!dynamic_cast<TBitmap*>(AGraphic)) {
     TMemoryStream stream;
     const String name = AGraphic->ClassName();
     const UTF8String utf8 = StringToUTF8(name);
@@ -85,7 +79,15 @@ void TClipboard::PutGraphic(TGraphic* AGraphic) {
     AGraphic->SaveToStream(&stream);
     PutBytes(CF_PICTURE(), stream.Memory(), size_t(stream.Size()));
   }
-  SetClipboardData(CF_BITMAP, rendered.ReleaseHandle());
+  // Every picture can be pasted as the graphic renders itself for the
+  // clipboard (a bitmap).
+  Word format = 0;
+  uintptr_t data = 0;
+  HPALETTE palette = nullptr;
+  AGraphic->SaveToClipboardFormat(format, data, palette);
+  if (!data) return;
+  if (!SetClipboardData(format, reinterpret_cast<void*>(data)) && format == CF_BITMAP)
+    DeleteObject(reinterpret_cast<HBITMAP>(data));
 }
 
 void TClipboard::Assign(TPersistent* Source) {

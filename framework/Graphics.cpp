@@ -18,6 +18,7 @@
 #include "framework/Jpeg.h"
 #include "framework/PngImage.h"
 #include "platform/ImageFiles.h"
+#include "platform/WinCtrl.h"
 #include "platform/WinImage.h"
 #include "platform/WinText.h"
 
@@ -1026,6 +1027,13 @@ void TGraphic::LoadFromResourceName(HMODULE Instance, const String& ResName) {
   LoadFromStream(&s);
 }
 
+void TGraphic::SaveToClipboardFormat(Word& AFormat, uintptr_t& AData, HPALETTE& APalette) {
+  TBitmap rendered;
+  rendered.SetSize(Width(), Height());
+  rendered.Canvas()->Draw(0, 0, this);
+  rendered.SaveToClipboardFormat(AFormat, AData, APalette);
+}
+
 void TGraphic::DefineProperties(TFiler* Filer) {
   bool hasData = !Empty();
   if (auto* a = dynamic_cast<TGraphic*>(Filer->Ancestor())) hasData = !Equals(a);
@@ -1504,9 +1512,24 @@ void TBitmap::WriteData(TStream* Stream) {
 void TBitmap::SaveToStream(TStream* Stream) {
   HandleNeeded();
   if (Empty() || !FHandle) return;
-  std::vector<unsigned char> bytes;
-  if (!qvGdi::WriteBmp(FHandle, bytes, 0)) throw EInvalidGraphicOperation(u"Cannot write the bitmap");
-  Stream->WriteBuffer(bytes.data(), Integer(bytes.size()));
+  // Into the stream a few rows at a time: a bitmap saved again and again
+  // (a job's frames) takes no fresh copy of itself each time.
+  const bool written = qvGdi::WriteBmp(
+      FHandle,
+      [Stream](const void* AData, size_t ASize) {
+        Stream->WriteBuffer(AData, Integer(ASize));
+        return true;
+      },
+      0);
+  if (!written) throw EInvalidGraphicOperation(u"Cannot write the bitmap");
+}
+
+void TBitmap::SaveToClipboardFormat(Word& AFormat, uintptr_t& AData, HPALETTE& APalette) {
+  TBitmap copy;
+  copy.Assign(this);
+  AFormat = CF_BITMAP;
+  AData = reinterpret_cast<uintptr_t>(copy.ReleaseHandle());
+  APalette = nullptr;
 }
 
 void TBitmap::LoadFromResourceName(HMODULE Instance, const String& ResName) {

@@ -377,6 +377,10 @@ class TGraphic : public TInterfacedPersistent {
   // A resource of type RCDATA (BITMAP for bitmaps) of the module.
   virtual void LoadFromResourceName(HMODULE Instance, const String& ResName);
   virtual void LoadFromClipboardFormat(Word, uintptr_t, HPALETTE) {}
+  // The graphic as the clipboard takes it: a format and a handle of that
+  // format that the clipboard then owns. Here: drawn onto a bitmap of its
+  // size.
+  virtual void SaveToClipboardFormat(Word& AFormat, uintptr_t& AData, HPALETTE& APalette);
 
   void DefineProperties(TFiler* Filer) override;
   // The form-resource form of the graphic: its stream data.
@@ -467,6 +471,8 @@ class TBitmap : public TGraphic {
   void SaveToStream(TStream* Stream) override;
   void LoadFromResourceName(HMODULE Instance, const String& ResName) override;
   void LoadFromResourceID(HMODULE Instance, Integer ResID);
+  // CF_BITMAP: a copy of the bitmap.
+  void SaveToClipboardFormat(Word& AFormat, uintptr_t& AData, HPALETTE& APalette) override;
   // The BMP data of a given byte size (a form resource or a picture stream).
   void LoadFromStreamSize(TStream* Stream, Int64 Size);
   // The form-resource form: the byte size (32-bit), then the BMP data.

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <functional>
 #include <vector>
 
 #include "platform/WinImage.h"
@@ -16,6 +17,9 @@ HBITMAP LoadBmp(const unsigned char* data, size_t size, std::string& error);
 // Writes a bitmap as a BMP file (bottom-up, BI_RGB) of bitsPerPixel 1, 4, 8,
 // 24 or 32; 0 keeps the bitmap's own depth.
 bool WriteBmp(HBITMAP bitmap, std::vector<unsigned char>& out, int bitsPerPixel = 0);
+// The same BMP handed to write in pieces (the headers, then rows a few at
+// a time) instead of one buffer of the whole; false when write is.
+bool WriteBmp(HBITMAP bitmap, const std::function<bool(const void*, size_t)>& write, int bitsPerPixel = 0);
 // The colour table GetDIBits reports for a palette depth.
 std::vector<RGBQUAD> DefaultColorTable(Integer bitsPerPixel);
 

@@ -48,6 +48,12 @@ struct TClipboardState {
   std::vector<std::pair<String, UINT>> Registered;
   std::vector<HGLOBAL> Handed;  // blocks answered by GetClipboardData
   std::vector<HBITMAP> HandedBitmaps;
+  // The bitmap this program put there, kept while its PNG is the
+  // clipboard's: answered as its own for CF_BITMAP (as the system answers
+  // the one it was given) and read for CF_DIB, without decoding the PNG and
+  // copying the result again.
+  HBITMAP OwnBitmap = nullptr;
+  bool OwnOpaque = false;  // alpha made 255, as the PNG (written without it) reads back
 };
 
 TClipboardState& C() {
@@ -61,6 +67,13 @@ void ForgetHanded() {
   C().Handed.clear();
   for (HBITMAP b : C().HandedBitmaps) DeleteObject(b);
   C().HandedBitmaps.clear();
+}
+
+void ForgetOwnPicture() {
+  auto& c = C();
+  if (c.OwnBitmap) DeleteObject(c.OwnBitmap);
+  c.OwnBitmap = nullptr;
+  c.OwnOpaque = false;
 }
 
 std::string MimeOf(UINT format) {
@@ -116,10 +129,7 @@ bool PngOfDib(const unsigned char* dib, size_t size, std::vector<uint8_t>& png) 
   if (!qvGdi::ReadBmp(dib, size, image, error)) return false;
   // The decoded rows are encoded where they are.
   TGdiSurface s(image.Width(), image.Height(), image.Pixels.data(), image.Width() * 4);
-  std::vector<unsigned char> out;
-  if (!EncodeSurfaceToPng(s, out)) return false;
-  png.assign(out.begin(), out.end());
-  return true;
+  return EncodeSurfaceToPng(s, png);
 }
 
 // Encoded from the bitmap's own pixels, not from a file of them read back.
@@ -130,26 +140,28 @@ bool PngOfBitmap(HBITMAP bitmap, std::vector<uint8_t>& png) {
   return EncodeSurfaceToPng(*b->Surface, png);
 }
 
-HBITMAP BitmapOfPng(const std::vector<uint8_t>& png) {
-  std::unique_ptr<TGdiSurface> s = DecodePngToSurface(png.data(), png.size());
-  if (!s || s->Width() <= 0 || s->Height() <= 0) return nullptr;
+// A 32-bit top-down DIB section of the rows.
+HBITMAP BitmapOfRows(const TGdiSurface& s) {
   BITMAPINFO bi{};
-  bi.bmiHeader = {sizeof(BITMAPINFOHEADER), s->Width(), -s->Height(), 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  bi.bmiHeader = {sizeof(BITMAPINFOHEADER), s.Width(), -s.Height(), 1, 32, BI_RGB, 0, 0, 0, 0, 0};
   void* bits = nullptr;
   HBITMAP bmp = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
   if (!bmp || !bits) return bmp;
-  for (Integer y = 0; y < s->Height(); ++y)
-    std::memcpy(static_cast<uint8_t*>(bits) + size_t(y) * size_t(s->Width()) * 4, s->Row(y), size_t(s->Width()) * 4);
+  for (Integer y = 0; y < s.Height(); ++y)
+    std::memcpy(static_cast<uint8_t*>(bits) + size_t(y) * size_t(s.Width()) * 4, s.Row(y), size_t(s.Width()) * 4);
   return bmp;
+}
+
+HBITMAP BitmapOfPng(const std::vector<uint8_t>& png) {
+  std::unique_ptr<TGdiSurface> s = DecodePngToSurface(png.data(), png.size());
+  if (!s || s->Width() <= 0 || s->Height() <= 0) return nullptr;
+  return BitmapOfRows(*s);
 }
 
 // A bare DIB (header and bits, no file header) of the picture, 32 bits a
 // pixel, bottom row first, in a block for the caller: written from the
-// decoded rows, without a bitmap and a file between them.
-HGLOBAL DibBlockOfPng(const std::vector<uint8_t>& png) {
-  std::unique_ptr<TGdiSurface> s = DecodePngToSurface(png.data(), png.size());
-  if (!s || s->Width() <= 0 || s->Height() <= 0) return nullptr;
-  const TGdiSurface& rows = *s;
+// rows, without a bitmap and a file between them.
+HGLOBAL DibBlockOfRows(const TGdiSurface& rows) {
   const size_t rowBytes = size_t(rows.Width()) * 4;
   BITMAPINFOHEADER header{sizeof(BITMAPINFOHEADER), rows.Width(), rows.Height(), 1, 32, BI_RGB, 0, 0, 0, 0, 0};
   header.biSizeImage = DWORD(rowBytes * size_t(rows.Height()));
@@ -160,6 +172,58 @@ HGLOBAL DibBlockOfPng(const std::vector<uint8_t>& png) {
   for (Integer y = 0; y < rows.Height(); ++y)
     std::memcpy(dib + sizeof header + size_t(rows.Height() - 1 - y) * rowBytes, rows.Row(y), rowBytes);
   return h;
+}
+
+HGLOBAL DibBlockOfPng(const std::vector<uint8_t>& png) {
+  std::unique_ptr<TGdiSurface> s = DecodePngToSurface(png.data(), png.size());
+  if (!s || s->Width() <= 0 || s->Height() <= 0) return nullptr;
+  return DibBlockOfRows(*s);
+}
+
+// Alpha made 255 in place, as the PNG (written without it) reads back.
+void MakeOpaque(TGdiSurface& s) {
+  for (Integer y = 0; y < s.Height(); ++y) {
+    uint32_t* row = s.Row(y);
+    for (Integer x = 0; x < s.Width(); ++x) row[x] |= 0xFF000000u;
+  }
+}
+
+// The rows of the bitmap this program put there, as they read back from
+// its PNG (opaque), while the clipboard's PNG is still that one; null
+// otherwise (and for bitmaps of other depths, which read back from the PNG).
+bool OwnPng(const std::vector<uint8_t>& png) {
+  for (const auto& i : C().Items)
+    if (i.MimeType == kPngMime) return i.Bytes == png;
+  return false;
+}
+
+const TGdiSurface* OwnRows(const std::vector<uint8_t>& png) {
+  auto& c = C();
+  if (!c.OwnBitmap || !OwnPng(png)) return nullptr;
+  const auto b = qvGdi::FindBitmap(c.OwnBitmap);
+  if (!b || !b->Surface || b->Converted() || b->BitsPixel != 32) return nullptr;
+  b->LoadFromBits();
+  if (!c.OwnOpaque) {
+    TGdiSurface& s = *b->Surface;
+    MakeOpaque(s);
+    // The pixels are the bits here: nothing waits to be stored.
+    Integer first = 0, end = 0;
+    s.TakeWrittenRows(first, end);
+    c.OwnOpaque = true;
+  }
+  return b->Surface.get();
+}
+
+// The clipboard's own bitmap, as the system answers the one it was given;
+// for a picture this program put there in another form (a DIB), read from
+// its PNG once and kept.
+HBITMAP OwnBitmapFor(const std::vector<uint8_t>& png) {
+  auto& c = C();
+  if (!c.OwnBitmap && OwnPng(png)) {
+    c.OwnBitmap = BitmapOfPng(png);
+    c.OwnOpaque = true;  // as read from the PNG
+  }
+  return OwnRows(png) ? c.OwnBitmap : nullptr;
 }
 
 void Publish() {
@@ -241,6 +305,7 @@ BOOL EmptyClipboard() {
   c.Emptied = true;
   c.Owner = c.OpenWindow;
   c.Items.clear();
+  ForgetOwnPicture();
   // Given up only when the clipboard closes with nothing put: an emptying
   // that new contents follow would leave the clipboard to no one for a
   // moment, and another program would read nothing then.
@@ -257,7 +322,11 @@ void* SetClipboardData(UINT format, void* data) {
     std::vector<uint8_t> png;
     if (!PngOfBitmap(static_cast<HBITMAP>(data), png)) return nullptr;
     Put(mime, std::move(png));
-    DeleteObject(static_cast<HBITMAP>(data));
+    // The clipboard owns the bitmap from here on (the one it answered may
+    // come back).
+    if (c.OwnBitmap != data) ForgetOwnPicture();
+    c.OwnBitmap = static_cast<HBITMAP>(data);
+    c.OwnOpaque = false;
     return data;
   }
   TBlock* b = BlockOf(data);
@@ -274,6 +343,7 @@ void* SetClipboardData(UINT format, void* data) {
     bytes.assign(utf8.begin(), utf8.end());
   } else if (format == CF_DIB || format == CF_DIBV5) {
     if (!PngOfDib(b->Bytes.data(), b->Bytes.size(), bytes)) return nullptr;
+    ForgetOwnPicture();
   } else {
     bytes = b->Bytes;
   }
@@ -302,13 +372,18 @@ void* GetClipboardData(UINT format) {
       break;
     }
     case CF_BITMAP: {
+      // The clipboard's own bitmap, as the system answers the one it was given.
+      if (HBITMAP own = OwnBitmapFor(bytes)) return own;
       HBITMAP bmp = BitmapOfPng(bytes);
       if (bmp) c.HandedBitmaps.push_back(bmp);
       return bmp;
     }
     case CF_DIB:
     case CF_DIBV5:
-      h = DibBlockOfPng(bytes);
+      if (const TGdiSurface* own = OwnRows(bytes))
+        h = DibBlockOfRows(*own);
+      else
+        h = DibBlockOfPng(bytes);
       if (!h) return nullptr;
       break;
     default: h = BlockFrom(bytes.data(), bytes.size()); break;
@@ -355,6 +430,7 @@ bool ClipboardText(String& text) {
 void SetClipboardText(const String& text) {
   const std::string utf8 = StringToUTF8(text);
   C().Items.clear();
+  ForgetOwnPicture();
   C().Items.push_back({kTextMime, std::vector<uint8_t>(utf8.begin(), utf8.end())});
   Publish();
 }

@@ -55,6 +55,9 @@ void DecodeDibRows(const BITMAPINFOHEADER& h, const RGBQUAD* colors, Integer num
   }
   const bool fields = h.biCompression == BI_BITFIELDS && masks;
   if (fields) std::memcpy(m, masks, sizeof m);
+  uint32_t lut[256] = {};
+  if (h.biBitCount <= 8)
+    for (Integer i = 0; i < numColors && i < 256; ++i) lut[i] = Quad(colors[i]);
   for (Integer r = first; r < first + count && r < height && r < dest.Height(); ++r) {
     if (r < 0) continue;
     const unsigned char* src = bits + (bottomUp ? Int64(height - 1 - r) : Int64(r)) * stride;
@@ -65,19 +68,21 @@ void DecodeDibRows(const BITMAPINFOHEADER& h, const RGBQUAD* colors, Integer num
         d[x] = (uint32_t(src[3 * x + 2]) << 16) | (uint32_t(src[3 * x + 1]) << 8) | src[3 * x];
       continue;
     }
+    if (h.biBitCount <= 8) {
+      // Palette rows through a table of every index: a lookup a pixel, so
+      // that a picture of millions of pixels costs what writing them costs.
+      const Integer bpp = h.biBitCount, perByte = 8 / bpp;
+      const unsigned mask = (1u << bpp) - 1;
+      Integer x = 0;
+      for (Int64 i = 0; x < w; ++i) {
+        const unsigned byte = src[i];
+        for (Integer k = 0; k < perByte && x < w; ++k, ++x) d[x] = lut[(byte >> (8 - bpp * (k + 1))) & mask];
+      }
+      continue;
+    }
     for (Integer x = 0; x < w; ++x) {
       uint32_t v = 0;
       switch (h.biBitCount) {
-        case 1:
-        case 4:
-        case 8: {
-          const Integer bpp = h.biBitCount;
-          const Int64 bit = Int64(x) * bpp;
-          const unsigned byte = src[bit / 8];
-          const unsigned idx = (byte >> (8 - bpp - (bit % 8))) & ((1u << bpp) - 1);
-          v = Integer(idx) < numColors ? Quad(colors[idx]) : 0;
-          break;
-        }
         case 16: {
           const DWORD p = DWORD(src[2 * x]) | (DWORD(src[2 * x + 1]) << 8);
           v = (MaskedValue(p, m[0]) << 16) | (MaskedValue(p, m[1]) << 8) | MaskedValue(p, m[2]);
@@ -332,14 +337,20 @@ HBITMAP CreateCompatibleBitmap(HDC h, int width, int height) {
   return AddBitmap(NewBitmapObject(width, height, dc->Mono() ? 1 : 32));
 }
 
-HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, void* section, DWORD) {
-  if (bits) *bits = nullptr;
-  if (!info || section || usage != DIB_RGB_COLORS) return nullptr;
+namespace {
+
+// A DIB section of the header and colours over ABits (at least the rows the
+// header describes; zeros when empty).
+HBITMAP NewDIBSection(const BITMAPINFO* info, std::vector<unsigned char>&& ABits,
+                      std::vector<uint32_t>* APixels = nullptr) {
+  if (!info) return nullptr;
   const BITMAPINFOHEADER& hdr = info->bmiHeader;
   if (hdr.biSize < sizeof(BITMAPINFOHEADER) || !DepthOk(hdr.biBitCount) || hdr.biPlanes != 1) return nullptr;
   if (hdr.biCompression != BI_RGB && !(hdr.biCompression == BI_BITFIELDS && hdr.biBitCount >= 16)) return nullptr;
   const Int64 w = hdr.biWidth, hgt = hdr.biHeight < 0 ? -Int64(hdr.biHeight) : Int64(hdr.biHeight);
   if (w <= 0 || hgt <= 0 || !SizeOk(w, hgt)) return nullptr;
+  const Int64 stride = DibStride(w, hdr.biBitCount);
+  if (!ABits.empty() && ABits.size() < size_t(stride * hgt)) return nullptr;
   auto b = std::make_shared<TGdiBitmap>();
   b->Type = OBJ_BITMAP;
   b->IsDIB = true;
@@ -349,9 +360,13 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, v
   if (hdr.biCompression == BI_BITFIELDS) std::memcpy(b->DIBMasks, info->bmiColors, sizeof b->DIBMasks);
   b->TopDown = hdr.biHeight < 0;
   b->BitsPixel = hdr.biBitCount == 1 ? 1 : 32;
-  const Int64 stride = DibStride(w, hdr.biBitCount);
   b->DIBHeader.biSizeImage = DWORD(stride * hgt);
-  b->DIBBits.assign(size_t(stride * hgt) + 4, 0);
+  if (ABits.empty())
+    b->DIBBits.assign(size_t(stride * hgt) + 4, 0);
+  else {
+    b->DIBBits = std::move(ABits);
+    b->DIBBits.resize(size_t(stride * hgt) + 4, 0);
+  }
   const Integer n = ColorCount(hdr);
   const RGBQUAD* table = info->bmiColors;
   b->DIBColors.assign(table, table + n);
@@ -359,19 +374,60 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, v
     unsigned char* firstRow = b->TopDown ? b->DIBBits.data() : b->DIBBits.data() + (hgt - 1) * stride;
     b->Surface =
         std::make_shared<TGdiSurface>(Integer(w), Integer(hgt), firstRow, Integer(b->TopDown ? stride : -stride));
+  } else if (APixels && APixels->size() == size_t(w) * size_t(hgt)) {
+    // The working copy in pixels the caller had already: overwritten from
+    // the bits, not fetched fresh.
+    auto keep = std::make_shared<std::vector<uint32_t>>(std::move(*APixels));
+    b->Surface = std::make_shared<TGdiSurface>(Integer(w), Integer(hgt), keep->data(), Integer(w * 4), keep);
+    b->LoadFromBits();
   } else {
     b->Surface = std::make_shared<TGdiSurface>(Integer(w), Integer(hgt));
     b->LoadFromBits();
   }
-  if (bits) *bits = b->DIBBits.data();
   return AddBitmap(b);
 }
+
+}  // namespace
+
+HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, void* section, DWORD) {
+  if (bits) *bits = nullptr;
+  if (!info || section || usage != DIB_RGB_COLORS) return nullptr;
+  HBITMAP h = NewDIBSection(info, {});
+  if (h && bits) *bits = FindBitmap(h)->DIBBits.data();
+  return h;
+}
+
+namespace qvGdi {
+HBITMAP CreateDIBSectionOf(const BITMAPINFO* info, std::vector<unsigned char>&& bits, std::vector<uint32_t>* pixels) {
+  if (bits.empty()) return nullptr;
+  return NewDIBSection(info, std::move(bits), pixels);
+}
+}  // namespace qvGdi
+
+namespace {
+
+// Whether rows asked in AHeader's format are the section's own bits (a
+// section whose pixels are kept in another depth): the same depth and
+// colours, and nothing drawn on its pixels that its bits do not hold yet.
+bool SameRows(TGdiBitmap& ABitmap, const BITMAPINFOHEADER& AHeader, const std::vector<RGBQUAD>& ATable) {
+  if (!ABitmap.Converted() || AHeader.biBitCount != ABitmap.DIBHeader.biBitCount || AHeader.biCompression != BI_RGB ||
+      ABitmap.DIBHeader.biCompression != BI_RGB || ATable.size() != ABitmap.DIBColors.size() ||
+      std::memcmp(ATable.data(), ABitmap.DIBColors.data(), ATable.size() * sizeof(RGBQUAD)) != 0)
+    return false;
+  Integer first = 0, end = 0;
+  ABitmap.Surface->TakeWrittenRows(first, end);
+  ABitmap.Surface->MarkWrittenRows(first, end);
+  return first >= end;
+}
+
+}  // namespace
 
 int GetDIBits(HDC, HBITMAP bitmap, UINT start, UINT lines, void* bits, BITMAPINFO* info, UINT usage) {
   auto b = FindBitmap(bitmap);
   if (!b || !info || info->bmiHeader.biSize < sizeof(BITMAPINFOHEADER)) return 0;
   BITMAPINFOHEADER& h = info->bmiHeader;
-  b->LoadFromBits();
+  // Only the size is read before the rows are: the pixels are brought up
+  // to the bits where they are encoded from.
   const TGdiSurface& s = *b->Surface;
   if (h.biBitCount == 0) {
     // Describe the bitmap only.
@@ -410,6 +466,19 @@ int GetDIBits(HDC, HBITMAP bitmap, UINT start, UINT lines, void* bits, BITMAPINF
   // Scan lines count from the bottom of a bottom-up DIB, from the top otherwise.
   const bool bottomUp = h.biHeight > 0;
   const Integer firstRow = bottomUp ? height - Integer(start) - count : Integer(start);
+  if (SameRows(*b, h, table)) {
+    // The section's own depth and colours: its rows as they are, not
+    // searched back through the palette pixel by pixel.
+    const Int64 stride = DibStride(s.Width(), bpp);
+    auto* out = static_cast<unsigned char*>(bits);
+    for (Integer r = 0; r < count; ++r) {
+      const Integer y = firstRow + r;
+      const Int64 from = b->TopDown ? y : height - 1 - y;
+      std::memcpy(out + (bottomUp ? count - 1 - r : r) * stride, b->DIBBits.data() + from * stride, size_t(stride));
+    }
+    return count;
+  }
+  b->LoadFromBits();
   BITMAPINFOHEADER hh = h;
   hh.biWidth = s.Width();
   hh.biHeight = bottomUp ? count : -count;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "platform/ImageLimits.h"
 #include "platform/gdi/Objects.h"
@@ -24,15 +25,26 @@ bool Fail(std::string& error, const char* message) {
 }
 
 // Run-length encoded pixels (RLE8, RLE4) through the palette (256 entries)
-// straight into the picture's rows, top row first; what the runs skip stays
-// as it is (0). A run is filled a row's stretch at a time: runs of a few
+// straight into the picture's rows, top row first, and their indexes into
+// the rows of bits (bottom row first, stride bytes each); what the runs skip
+// stays as it is. A run is filled a row's stretch at a time: runs of a few
 // bytes may cover millions of pixels.
 bool DecodeRle(const unsigned char* p, size_t size, Integer w, Integer h, bool rle4, const uint32_t* palette,
-               uint32_t* pixels, std::string& error) {
+               uint32_t* pixels, unsigned char* bits, Int64 stride, std::string& error) {
   Int64 x = 0, y = 0;
   size_t i = 0;
   // The row being written; the first of the data is the bottom one.
   auto row = [&]() { return pixels + size_t(h - 1 - y) * size_t(w); };
+  auto put = [&](uint32_t* out, Int64 at, unsigned index) {
+    out[at] = palette[index];
+    unsigned char* b = bits + size_t(y * stride);
+    if (!rle4)
+      b[at] = (unsigned char)index;
+    else if (at & 1)
+      b[at / 2] = (unsigned char)((b[at / 2] & 0xF0) | index);
+    else
+      b[at / 2] = (unsigned char)((b[at / 2] & 0x0F) | (index << 4));
+  };
   while (i + 1 < size) {
     const unsigned n = p[i], v = p[i + 1];
     i += 2;
@@ -40,11 +52,7 @@ bool DecodeRle(const unsigned char* p, size_t size, Integer w, Integer h, bool r
       if (y < h && x < w) {
         uint32_t* out = row();
         const Int64 end = std::min<Int64>(x + n, w);
-        const uint32_t first = palette[rle4 ? v >> 4 : v], second = palette[rle4 ? v & 0xF : v];
-        if (first == second)
-          std::fill(out + x, out + end, first);
-        else
-          for (Int64 k = x; k < end; ++k) out[k] = ((k - x) & 1) ? second : first;
+        for (Int64 k = x; k < end; ++k) put(out, k, rle4 ? (((k - x) & 1) ? v & 0xF : v >> 4) : v);
       }
       x += n;
       continue;
@@ -65,7 +73,7 @@ bool DecodeRle(const unsigned char* p, size_t size, Integer w, Integer h, bool r
       if (y < h) {
         uint32_t* out = row();
         for (unsigned k = 0; k < v && x + k < w; ++k)
-          out[x + k] = palette[rle4 ? ((k & 1) ? (p[i + k / 2] & 0xF) : (p[i + k / 2] >> 4)) : p[i + k]];
+          put(out, x + k, rle4 ? ((k & 1) ? (p[i + k / 2] & 0xF) : (p[i + k / 2] >> 4)) : p[i + k]);
       }
       x += v;
       i += (bytes + 1) & ~size_t(1);
@@ -185,16 +193,33 @@ bool CheckRleReach(const BITMAPINFOHEADER& h, Int64 ht, size_t avail, std::strin
   return true;
 }
 
-// Run-length pixels through the palette into the image's pixels; stored
-// from here on as plain rows.
+// Run-length pixels through the palette into the image's pixels and bits;
+// stored from here on as plain rows.
 bool DecodeRlePixels(const unsigned char* bits, size_t avail, TDibImage& out, std::string& error) {
   BITMAPINFOHEADER& h = out.Header;
   uint32_t palette[256] = {};
   for (size_t i = 0; i < out.Colors.size() && i < 256; ++i)
     palette[i] =
         (uint32_t(out.Colors[i].rgbRed) << 16) | (uint32_t(out.Colors[i].rgbGreen) << 8) | out.Colors[i].rgbBlue;
-  if (!DecodeRle(bits, h.biSizeImage ? h.biSizeImage : avail, out.Width(), out.Height(), h.biCompression == BI_RLE4,
-                 palette, out.Pixels.data(), error))
+  // What the runs skip is black, in the bits the palette's nearest colour.
+  unsigned black = 0;
+  Int64 best = INT64_MAX;
+  for (size_t i = 0; i < out.Colors.size(); ++i) {
+    const RGBQUAD& c = out.Colors[i];
+    const Int64 d = Int64(c.rgbRed) * c.rgbRed + Int64(c.rgbGreen) * c.rgbGreen + Int64(c.rgbBlue) * c.rgbBlue;
+    if (d < best) {
+      best = d;
+      black = unsigned(i);
+    }
+  }
+  const bool rle4 = h.biCompression == BI_RLE4;
+  const Int64 stride = DibStride(out.Width(), h.biBitCount);
+  // Room for the padding a DIB section keeps after its rows: taken over
+  // without a copy.
+  out.Bits.reserve(size_t(stride * out.Height()) + 4);
+  out.Bits.assign(size_t(stride * out.Height()), (unsigned char)(rle4 ? black | (black << 4) : black));
+  if (!DecodeRle(bits, h.biSizeImage ? h.biSizeImage : avail, out.Width(), out.Height(), rle4, palette,
+                 out.Pixels.data(), out.Bits.data(), stride, error))
     return false;
   h.biCompression = BI_RGB;
   return true;
@@ -257,19 +282,48 @@ bool ReadBmp(const unsigned char* data, size_t size, TDibImage& out, std::string
   } else {
     TGdiSurface rows{Integer(w), Integer(ht), out.Pixels.data(), Integer(w * 4)};
     if (!DecodePlainPixels(bits, avail, out, rows, error)) return false;
+    if (h.biBitCount <= 8) {
+      out.Bits.reserve(size_t(DibStride(w, h.biBitCount) * ht) + 4);
+      out.Bits.assign(bits, bits + DibStride(w, h.biBitCount) * ht);
+    }
   }
   h.biSizeImage = DWORD(DibStride(w, h.biBitCount) * ht);
   return true;
 }
 
-HBITMAP CreateBitmapFromDib(const TDibImage& image) {
-  const Integer w = image.Width(), ht = image.Height();
-  if (w <= 0 || ht <= 0 || image.Pixels.size() != size_t(w) * size_t(ht)) return nullptr;
+namespace {
+
+// The header and colours of a DIB section of the image.
+std::vector<unsigned char> SectionInfo(const TDibImage& image) {
   std::vector<unsigned char> info(sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD), 0);
   auto* bi = reinterpret_cast<BITMAPINFO*>(info.data());
   bi->bmiHeader = image.Header;
-  bi->bmiHeader.biCompression = BI_RGB;
   bi->bmiHeader.biClrUsed = DWORD(image.Colors.size());
+  if (image.Header.biCompression == BI_BITFIELDS)
+    std::memcpy(info.data() + sizeof(BITMAPINFOHEADER), image.Masks, sizeof image.Masks);
+  else if (!image.Colors.empty())
+    std::memcpy(info.data() + sizeof(BITMAPINFOHEADER), image.Colors.data(),
+                std::min<size_t>(image.Colors.size(), 256) * sizeof(RGBQUAD));
+  return info;
+}
+
+bool Whole(const TDibImage& image) {
+  const Integer w = image.Width(), ht = image.Height();
+  return w > 0 && ht > 0 && image.Pixels.size() == size_t(w) * size_t(ht);
+}
+
+}  // namespace
+
+HBITMAP CreateBitmapFromDib(const TDibImage& image) {
+  if (!Whole(image)) return nullptr;
+  if (!image.Bits.empty() && image.Header.biBitCount <= 8) {
+    const std::vector<unsigned char> info = SectionInfo(image);
+    return CreateDIBSectionOf(reinterpret_cast<const BITMAPINFO*>(info.data()), std::vector<unsigned char>(image.Bits));
+  }
+  const Integer w = image.Width(), ht = image.Height();
+  std::vector<unsigned char> info = SectionInfo(image);
+  auto* bi = reinterpret_cast<BITMAPINFO*>(info.data());
+  bi->bmiHeader.biCompression = BI_RGB;
   if (!image.Colors.empty())
     std::memcpy(info.data() + sizeof(BITMAPINFOHEADER), image.Colors.data(), image.Colors.size() * sizeof(RGBQUAD));
   void* bits = nullptr;
@@ -281,16 +335,29 @@ HBITMAP CreateBitmapFromDib(const TDibImage& image) {
   return bmp;
 }
 
+HBITMAP CreateBitmapFromDib(TDibImage&& image) {
+  if (!Whole(image)) return nullptr;
+  if (image.Bits.empty() || image.Header.biBitCount > 8) return CreateBitmapFromDib(std::as_const(image));
+  // The bits the reader kept are the section's: decoded once into its
+  // pixels, never searched back through the palette.
+  const std::vector<unsigned char> info = SectionInfo(image);
+  return CreateDIBSectionOf(reinterpret_cast<const BITMAPINFO*>(info.data()), std::move(image.Bits), &image.Pixels);
+}
+
 HBITMAP LoadBmp(const unsigned char* data, size_t size, std::string& error) {
   TDibImage image;
   if (!ReadBmp(data, size, image, error)) return nullptr;
-  HBITMAP bmp = CreateBitmapFromDib(image);
+  HBITMAP bmp = CreateBitmapFromDib(std::move(image));
   if (!bmp) error = "BMP image could not be made into a bitmap";
   return bmp;
 }
 
-bool WriteBmp(HBITMAP bitmap, std::vector<unsigned char>& out, int bpp) {
-  out.clear();
+namespace {
+
+// The file header, the info header and the colours of a BMP of the bitmap
+// in bpp bits (0: its own depth) into AHead, and the rows' stride and count;
+// false when the bitmap cannot be written so.
+bool BmpHead(HBITMAP bitmap, int bpp, std::vector<unsigned char>& AHead, Int64& AStride, Integer& ARows) {
   auto b = FindBitmap(bitmap);
   if (!b) return false;
   if (bpp == 0) bpp = b->IsDIB ? b->DIBHeader.biBitCount : b->BitsPixel;
@@ -306,25 +373,70 @@ bool WriteBmp(HBITMAP bitmap, std::vector<unsigned char>& out, int bpp) {
   bi->bmiHeader.biPlanes = 1;
   bi->bmiHeader.biBitCount = WORD(bpp);
   bi->bmiHeader.biCompression = BI_RGB;
+  // The colours the rows will be written with.
+  if (GetDIBits(nullptr, bitmap, 0, UINT(ht), nullptr, bi, DIB_RGB_COLORS) != 1) return false;
   const uint32_t colors = bpp <= 8 ? (1u << bpp) : 0;
-  const Int64 stride = DibStride(w, bpp);
-  std::vector<unsigned char> bits(size_t(stride * ht));
-  if (GetDIBits(nullptr, bitmap, 0, UINT(ht), bits.data(), bi, DIB_RGB_COLORS) != ht) return false;
+  AStride = DibStride(w, bpp);
+  ARows = ht;
+  const size_t bitsSize = size_t(AStride * ht);
   const uint32_t offBits = 14 + 40 + colors * 4;
-  const uint32_t fileSize = offBits + uint32_t(bits.size());
-  out.resize(offBits);
+  AHead.assign(offBits, 0);
   auto put32 = [&](size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) out[at + i] = (unsigned char)(v >> (8 * i));
+    for (int i = 0; i < 4; ++i) AHead[at + i] = (unsigned char)(v >> (8 * i));
   };
-  out[0] = 'B';
-  out[1] = 'M';
-  put32(2, fileSize);
+  AHead[0] = 'B';
+  AHead[1] = 'M';
+  put32(2, offBits + uint32_t(bitsSize));
   put32(10, offBits);
-  bi->bmiHeader.biSizeImage = uint32_t(bits.size());
+  bi->bmiHeader.biSizeImage = uint32_t(bitsSize);
   bi->bmiHeader.biClrUsed = 0;
-  std::memcpy(out.data() + 14, &bi->bmiHeader, 40);
-  if (colors) std::memcpy(out.data() + 54, info.data() + sizeof(BITMAPINFOHEADER), colors * 4);
-  out.insert(out.end(), bits.begin(), bits.end());
+  std::memcpy(AHead.data() + 14, &bi->bmiHeader, 40);
+  if (colors) std::memcpy(AHead.data() + 54, info.data() + sizeof(BITMAPINFOHEADER), colors * 4);
+  return true;
+}
+
+// The rows [first, first + count) counted from the bottom, in the file's
+// format, into AOut.
+bool BmpRows(HBITMAP bitmap, const std::vector<unsigned char>& AHead, Integer AFirst, Integer ACount,
+             unsigned char* AOut) {
+  std::vector<unsigned char> info(sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD), 0);
+  auto* bi = reinterpret_cast<BITMAPINFO*>(info.data());
+  std::memcpy(&bi->bmiHeader, AHead.data() + 14, 40);
+  return GetDIBits(nullptr, bitmap, UINT(AFirst), UINT(ACount), AOut, bi, DIB_RGB_COLORS) == ACount;
+}
+
+}  // namespace
+
+bool WriteBmp(HBITMAP bitmap, std::vector<unsigned char>& out, int bpp) {
+  out.clear();
+  Int64 stride = 0;
+  Integer rows = 0;
+  if (!BmpHead(bitmap, bpp, out, stride, rows)) return false;
+  // The rows go straight into the file's bytes.
+  const size_t offBits = out.size();
+  out.resize(offBits + size_t(stride * rows));
+  if (!BmpRows(bitmap, out, 0, rows, out.data() + offBits)) {
+    out.clear();
+    return false;
+  }
+  return true;
+}
+
+bool WriteBmp(HBITMAP bitmap, const std::function<bool(const void*, size_t)>& write, int bpp) {
+  std::vector<unsigned char> head;
+  Int64 stride = 0;
+  Integer rows = 0;
+  if (!BmpHead(bitmap, bpp, head, stride, rows) || !write(head.data(), head.size())) return false;
+  // Rows a few at a time through one small buffer, bottom row first as the
+  // file holds them: a picture written frame after frame takes no fresh
+  // memory of its size each time.
+  const Integer step = Integer(std::max<Int64>(1, (Int64(64) * 1024) / stride));
+  std::vector<unsigned char> chunk(size_t(stride * std::min(step, rows)));
+  for (Integer first = 0; first < rows; first += step) {
+    const Integer count = std::min(step, rows - first);
+    if (!BmpRows(bitmap, head, first, count, chunk.data()) || !write(chunk.data(), size_t(stride * count)))
+      return false;
+  }
   return true;
 }
 

@@ -19,6 +19,11 @@ struct TDibImage {
   std::vector<RGBQUAD> Colors;
   DWORD Masks[3] = {0, 0, 0};
   std::vector<uint32_t> Pixels;
+  // Depths up to 8: the rows of palette indexes, laid out as the header
+  // says (run-length data decoded into them, what the runs skip holding the
+  // index nearest black), so that a bitmap is made from them without a
+  // palette search a pixel. Empty for deeper pictures.
+  std::vector<unsigned char> Bits;
   Integer Width() const { return Header.biWidth; }
   Integer Height() const { return Header.biHeight < 0 ? -Header.biHeight : Header.biHeight; }
 };
@@ -30,8 +35,16 @@ bool ReadBmp(const unsigned char* data, size_t size, TDibImage& out, std::string
 // The info header's fields from its bytes, in the old 12-byte (core)
 // layout or the newer ones; biSize is that of BITMAPINFOHEADER.
 void ReadInfoHeader(const unsigned char* hp, bool core, BITMAPINFOHEADER& h);
-// A DIB section of the image's depth and pixels; null on failure.
+// A DIB section of the image's depth and pixels; null on failure. The
+// second takes the image's rows over instead of copying them.
 HBITMAP CreateBitmapFromDib(const TDibImage& image);
+HBITMAP CreateBitmapFromDib(TDibImage&& image);
+// A DIB section (as CreateDIBSection makes one) that takes bits over as its
+// bits (the rows the header describes, at least); a section of another
+// depth than 32 takes pixels over (width x height, top row first) as the
+// memory of its working pixels, when given.
+HBITMAP CreateDIBSectionOf(const BITMAPINFO* info, std::vector<unsigned char>&& bits,
+                           std::vector<uint32_t>* pixels = nullptr);
 
 // Bytes in one DIB row.
 Int64 DibStride(Int64 width, Integer bitsPerPixel);

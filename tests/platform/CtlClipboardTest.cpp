@@ -7,6 +7,8 @@
 
 #include <cstring>
 
+#include "platform/Driver.h"
+#include "platform/ImageFiles.h"
 #include "platform/WinCtrl.h"
 #include "platform/gdi/Bmp.h"
 #include "tests/support/TestSupport.h"
@@ -152,6 +154,46 @@ TEST_F(CtlClipboardTest, BitmapsTravelAsPictures) {
   EXPECT_EQ(header->biWidth, 3);
   EXPECT_EQ(header->biBitCount, 32);
   GlobalUnlock(dib);
+  CloseClipboard();
+}
+
+// The bitmap given is the one this program reads back (opaque, as from its
+// PNG), not the PNG decoded into another copy, for as long as the
+// clipboard's PNG is still the one it made; then the new picture is read.
+TEST_F(CtlClipboardTest, OwnBitmapIsAnsweredUntilAnotherPictureComes) {
+  BITMAPINFO bi{};
+  bi.bmiHeader = {sizeof(BITMAPINFOHEADER), 2, -1, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  HBITMAP bmp = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  ASSERT_NE(bmp, nullptr);
+  static_cast<uint32_t*>(bits)[0] = 0x00102030u;
+  static_cast<uint32_t*>(bits)[1] = 0x80405060u;
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EmptyClipboard();
+  ASSERT_EQ(SetClipboardData(CF_BITMAP, bmp), bmp);
+  CloseClipboard();
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EXPECT_EQ(GetClipboardData(CF_BITMAP), bmp);
+  EXPECT_EQ(static_cast<uint32_t*>(bits)[0], 0xFF102030u);
+  EXPECT_EQ(static_cast<uint32_t*>(bits)[1], 0xFF405060u);
+  const auto* dib = static_cast<const uint32_t*>(GlobalLock(GetClipboardData(CF_DIB)));
+  ASSERT_NE(dib, nullptr);
+  EXPECT_EQ(dib[sizeof(BITMAPINFOHEADER) / 4 + 1], 0xFF405060u);
+  CloseClipboard();
+
+  // Another program's picture.
+  std::vector<unsigned char> png;
+  const uint32_t other[] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu};
+  ASSERT_TRUE(qvGdi::EncodePngPixels(3, 1, other, png, false));
+  Drv->SetClipboard({TClipboardItem{"image/png", std::vector<uint8_t>(png.begin(), png.end())}});
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  HBITMAP back = static_cast<HBITMAP>(GetClipboardData(CF_BITMAP));
+  ASSERT_NE(back, nullptr);
+  EXPECT_NE(back, bmp);
+  BITMAP info{};
+  GetObject(back, sizeof info, &info);
+  EXPECT_EQ(info.bmWidth, 3);
+  EmptyClipboard();
   CloseClipboard();
 }
 

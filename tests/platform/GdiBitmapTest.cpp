@@ -337,6 +337,46 @@ TEST(GdiBitmap, FourBitRunsFillTheirRowsAsTheyAreDrawn) {
   EXPECT_EQ(image.Header.biCompression, DWORD(BI_RGB));
 }
 
+// A palette picture is written back with the indexes it was read with,
+// the same colour twice in the palette or not, plain or from runs: its bits
+// are taken as they are, not searched back through the palette.
+TEST(GdiBitmap, PalettePicturesWriteBackTheIndexesTheyWereReadWith) {
+  // 4 x 1, 8 bits; colours black, red, green and red again.
+  const unsigned char colours[] = {0, 0, 0, 0, 0, 0, 255, 0, 0, 255, 0, 0, 0, 0, 255, 0};
+  const unsigned char plain[] = {3, 1, 2, 3};
+  const unsigned char runs[] = {1, 3, 1, 1, 1, 3, 0, 1};  // 3, 1, 3, the last pixel skipped (black)
+  for (bool rle : {false, true}) {
+    std::vector<unsigned char> f(14 + 40 + sizeof colours, 0);
+    f[0] = 'B';
+    f[1] = 'M';
+    Put32(f, 10, uint32_t(f.size()));
+    Put32(f, 14, 40);
+    Put32(f, 18, 4);
+    Put32(f, 22, 1);
+    f[26] = 1;
+    f[28] = 8;
+    Put32(f, 30, rle ? BI_RLE8 : BI_RGB);
+    Put32(f, 34, rle ? sizeof runs : sizeof plain);
+    Put32(f, 46, 4);
+    std::memcpy(f.data() + 54, colours, sizeof colours);
+    if (rle)
+      f.insert(f.end(), runs, runs + sizeof runs);
+    else
+      f.insert(f.end(), plain, plain + sizeof plain);
+    std::string error;
+    HBITMAP bmp = qvGdi::LoadBmp(f.data(), f.size(), error);
+    ASSERT_NE(bmp, nullptr) << error;
+    std::vector<unsigned char> out;
+    ASSERT_TRUE(qvGdi::WriteBmp(bmp, out, 0));
+    DeleteObject(bmp);
+    ASSERT_EQ(out.size(), 14u + 40 + 256 * 4 + 4) << rle;
+    const unsigned char* bits = out.data() + 14 + 40 + 256 * 4;
+    EXPECT_EQ(std::vector<unsigned char>(bits, bits + 4),
+              rle ? (std::vector<unsigned char>{3, 1, 3, 0}) : (std::vector<unsigned char>{3, 1, 2, 3}))
+        << rle;
+  }
+}
+
 // A resource table registered for this test only.
 std::vector<unsigned char>& ResourceBmp() {
   static std::vector<unsigned char> data = SmallBmp(4);

@@ -200,11 +200,10 @@ void TcxBitmap32::GetBitmapColors(TRGBColors& AColors) { zqCore::ReadBitmapPixel
 void TcxBitmap32::SetBitmapColors(const TRGBColors& AColors) { zqCore::SetBitmapPixels(Handle(), AColors, false); }
 
 void TcxBitmap32::AlphaBlend(TcxBitmap32* ADestBitmap, const TRect& ARect, bool ASmoothImage, Byte AConstantAlpha) {
-  (void)ASmoothImage;
   if (!ADestBitmap || Empty()) return;
-  const BLENDFUNCTION blend{AC_SRC_OVER, 0, AConstantAlpha, AC_SRC_ALPHA};
-  ::AlphaBlend(ADestBitmap->Canvas()->Handle(), ARect.Left, ARect.Top, ARect.Width(), ARect.Height(),
-               Canvas()->Handle(), 0, 0, Width(), Height(), blend);
+  // The blend of two DCs chooses: the platform's blend when no smoothing is
+  // wanted, a smooth resampling first when the sizes differ.
+  cxGraphics::AlphaBlendBitmaps(ADestBitmap, this, ARect, AConstantAlpha, ASmoothImage);
 }
 
 namespace {

@@ -510,6 +510,15 @@ void TzqGPImage::StretchDraw(HDC DC, const TRect& ADest, const TRect& ASourceRec
 
 void TzqGPImage::Draw(TCanvas* ACanvas, const TRect& Rect) { StretchDraw(ACanvas->Handle(), Rect, 255); }
 
+void TzqGPImage::SaveToClipboardFormat(Word& AFormat, uintptr_t& AData, HPALETTE& APalette) {
+  TBitmap bitmap;
+  bitmap.SetSize(Width(), Height());
+  bitmap.Canvas()->Brush()->SetColor(clWhite);
+  bitmap.Canvas()->FillRect(ClientRect());
+  bitmap.Canvas()->Draw(0, 0, this);
+  bitmap.SaveToClipboardFormat(AFormat, AData, APalette);
+}
+
 void TzqGPImage::Assign(TPersistent* Source) {
   if (auto* bitmap = dynamic_cast<TBitmap*>(Source))
     SetBitmap(bitmap);

@@ -159,6 +159,10 @@ class TzqGPImage : public TGraphic {
   void LoadFromStream(TStream* Stream) override;
   void SaveToStream(TStream* Stream) override;
   void SaveToStreamByCodec(TStream* Stream, TzqImageDataFormat AFormat);
+  // Drawn onto white first: what takes the bitmap from the clipboard sees
+  // the picture as it shows on a plain background, not its transparent
+  // parts as black.
+  void SaveToClipboardFormat(Word& AFormat, uintptr_t& AData, HPALETTE& APalette) override;
   void LoadFromBits(Integer AWidth, Integer AHeight, const TRGBColors& ABits, bool AHasAlpha);
   void LoadFromResource(HMODULE AInstance, const String& AResName, const char16_t* AResType);
   virtual void SetBitmap(TBitmap* ABitmap);

@@ -108,6 +108,35 @@ TEST_F(cxBlendRoads, ComplexRoadUnderWow64AndNineX) {
   EXPECT_EQ(BlendRow(Dest, Source, 255, true), direct);
 }
 
+// A bitmap blended into a larger rectangle: nearest pixels without
+// smoothing, resampled values between the pixels with it.
+TEST_F(cxBlendRoads, BitmapBlendSmoothsOnlyWhenAsked) {
+  Restart(true);
+  TcxBitmap32 glyph(2, 2);
+  glyph.SetBitmapColors({0xFF000000, 0xFFFFFFFF, 0xFFFFFFFF, 0xFF000000});
+  const Cardinal grey = 0xFF808080;
+  auto blended = [&](bool ASmooth) {
+    TcxBitmap32 target(4, 4);
+    target.SetBitmapColors(TRGBColors(16, grey));
+    glyph.AlphaBlend(&target, target.ClientRect(), ASmooth);
+    return BlendColorsOf(target);
+  };
+  const TRGBColors blocky = blended(false);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x)
+      EXPECT_EQ(blocky[y * 4 + x], ((x < 2) == (y < 2)) ? 0xFF000000u : 0xFFFFFFFFu) << x << "," << y;
+  const TRGBColors smooth = blended(true);
+  int between = 0;
+  for (Cardinal p : smooth) {
+    EXPECT_EQ(p >> 24, 0xFFu);
+    const Cardinal red = (p >> 16) & 0xFF;
+    between += red > 0 && red < 255;
+  }
+  // The pixels where black meets white take values between them.
+  EXPECT_GE(between, 8);
+  EXPECT_NE(smooth, blocky);
+}
+
 TEST(cxResample, LanczosKeepsWhatItShould) {
   auto resize = [](Integer sw, Integer sh, const TRGBColors& px, Integer dw, Integer dh) {
     TcxBitmap32 source(sw, sh), dest(dw, dh);

@@ -13,8 +13,11 @@
 #include "core/DynLib.h"
 #include "core/Units.h"
 #include "core/Utf.h"
+#include "framework/Clipbrd.h"
 #include "framework/Graphics.h"
 #include "framework/PngImage.h"
+#include "platform/Driver.h"
+#include "platform/ImageFiles.h"
 #include "platform/WinShell.h"
 #include "tests/support/TestSupport.h"
 #include "ui/foundation/cxGraphics.h"
@@ -250,6 +253,28 @@ TEST_F(zqGDIPlus, ImagesCompareCloneAndKeepTheirSize) {
   TRGBColors px;
   zqCore::ReadBitmapPixels(out->Handle(), px, false);
   EXPECT_EQ(px, (TRGBColors{0xFF102030, 0xFF405060}));
+}
+
+// Another program pasting the picture takes the clipboard's PNG: the
+// picture as it shows on white, its transparent parts white, not black.
+TEST_F(zqGDIPlus, ClipboardBitmapIsDrawnOntoWhite) {
+  TzqPNGImage image(4, 1, {0x00000000, 0x00FFFFFF, 0x80800000, 0xFFFF0000}, true);
+  Clipboard()->Assign(&image);
+  std::vector<uint8_t> png;
+  ASSERT_TRUE(qvWm::Driver().GetClipboard("image/png", png));
+  Integer w = 0, h = 0;
+  std::vector<uint32_t> px;
+  ASSERT_TRUE(qvGdi::DecodePngPixels(png.data(), png.size(), w, h, px));
+  ASSERT_EQ(w, 4);
+  ASSERT_EQ(h, 1);
+  const uint32_t expected[] = {0xFFFFFF, 0xFFFFFF, 0xFF7F7F, 0xFF0000};
+  for (int x = 0; x < 4; ++x) EXPECT_EQ(px[size_t(x)] & 0xFFFFFF, expected[x]) << std::hex << px[size_t(x)] << " " << x;
+  // The picture itself, alpha and all, goes in the program's own format.
+  TPicture back;
+  back.Assign(Clipboard());
+  ASSERT_NE(back.Graphic(), nullptr);
+  EXPECT_EQ(back.Graphic()->Width(), 4);
+  Clipboard()->Clear();
 }
 
 TEST_F(zqGDIPlus, PaintCanvasNestsAndFillsThroughTheDC) {
