@@ -127,4 +127,31 @@ TEST_F(MainWindow, ALevelChosenByKeyboardWritesTheJobsOwnBitratePairIntoTheGridA
   SavePicture("main-window-level-7.png");
 }
 
+// The row a user edits is the one the keyboard moved to, not the one last
+// clicked: a value chosen there lands in that row and that field only.
+TEST_F(MainWindow, AValueChosenInARowReachedByKeyboardLandsInThatRow) {
+  const std::string clip = Clip("clip.mkv");
+  const Integer job = AddJob(u"MP4", clip, "one");
+  TcxVerticalGrid* grid = Form1->cxVerticalGrid1;
+  auto* info = static_cast<TcxvgCustomViewInfo*>(grid->ViewInfo())->GetRowViewInfo(Form1->GridRow(grRotate));
+  ASSERT_NE(info, nullptr);
+  const TRect r = info->ValuesRect();
+  ClickAt(grid, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+  ASSERT_EQ(FocusedGridRowTag, grRotate);
+  Press(VK_ESCAPE);
+  Press(VK_DOWN);  // to "Flip"
+  ASSERT_EQ(grid->FocusedRow(), Form1->GridRow(grFlip));
+  Press(VK_F2);
+  Press(VK_F4);
+  Press(VK_DOWN);
+  Press(VK_RETURN);
+  const ListviewItemsInfo& record = JobTable::Job(job);
+  EXPECT_EQ(record.Flip, u"Vertically");
+  EXPECT_EQ(record.Rotate, u"None");
+  EXPECT_EQ(Form1->Grid().RowValue(grFlip), u"Vertically");
+  EXPECT_EQ(Form1->Grid().RowValue(grRotate), u"None");
+  EXPECT_EQ(FocusedGridRowTag, grFlip);
+  SavePicture("main-window-flip-by-keyboard.png");
+}
+
 }  // namespace mwtest
