@@ -127,6 +127,30 @@ TEST_F(MainWindow, ALevelChosenByKeyboardWritesTheJobsOwnBitratePairIntoTheGridA
   SavePicture("main-window-level-7.png");
 }
 
+// A row reached with the arrow keys is the selected job as a clicked one
+// is: the grid shows it, and an edit there goes to it.
+TEST_F(MainWindow, ARowChosenByKeyboardLoadsItsJobAndTakesTheEdits) {
+  const std::string clip = Clip("clip.mkv");
+  const Integer mp4 = AddJob(u"MP4", clip, "one");
+  const Integer avi = AddJob(u"AVI", clip, "two");
+  const TRect r = Row(0)->DisplayRect(drBounds);
+  ClickAt(Form1->ListView1, r.Left + 30, (r.Top + r.Bottom) / 2);
+  ASSERT_EQ(SelectedJobIndex, mp4);
+  Press(VK_DOWN);
+  ASSERT_EQ(Form1->ListView1->Selected(), Row(1));
+  EXPECT_EQ(SelectedJobIndex, avi);
+  EXPECT_EQ(Form1->CurrentComboOutputFormat, u"AVI");
+  EXPECT_EQ(Form1->Grid().RowValue(grVideoCodec), JobTable::Job(avi).VideoCodec);
+  EXPECT_EQ(Form1->Grid().RowValue(grAudioCodec), u"mp3");
+  SavePicture("main-window-row-by-keyboard.png");
+  Form1->ApplyGridEdit(grRotate, u"Left", 2);
+  EXPECT_EQ(JobTable::Job(avi).Rotate, u"Left");
+  EXPECT_EQ(JobTable::Job(mp4).Rotate, u"None");
+  Press(VK_UP);
+  EXPECT_EQ(SelectedJobIndex, mp4);
+  EXPECT_EQ(Form1->Grid().RowValue(grRotate), u"None");
+}
+
 // The row a user edits is the one the keyboard moved to, not the one last
 // clicked: a value chosen there lands in that row and that field only.
 TEST_F(MainWindow, AValueChosenInARowReachedByKeyboardLandsInThatRow) {
