@@ -764,6 +764,15 @@ void TForm1::ListViewWndProc(TMessage& Message) {
     TRect row;
     ListView1->SetHint(FailReasonAt(Message.Pos(), row).empty() ? String() : String(u"Fail"));
   }
+  if (Message.Msg == WM_KEYDOWN) {
+    TListItem* before = ListView1->Selected();
+    FListViewOldWndProc(Message);
+    // A row chosen by the keyboard is selected as a clicked one is: the grid
+    // shows its job, and its edits go to that job rather than to the one
+    // clicked before.
+    if (ListView1->Selected() && ListView1->Selected() != before) ListView1Click(ListView1);
+    return;
+  }
   if (Message.Msg == WM_NOTIFY) {
     const auto* header = reinterpret_cast<const NMHEADERW*>(Message.LParam);
     const UINT code = header->hdr.code;

@@ -102,6 +102,9 @@ void TForm1::Grid0EditPropertiesEditValueChanged(TObject* Sender) {
   try {
     auto* editor = dynamic_cast<TcxCustomEdit*>(Sender);
     if (!editor) return;
+    // The editor is the focused row's, and the keyboard moves the focus
+    // without a click: a row last clicked would take the value of another.
+    if (TcxCustomRow* row = cxVerticalGrid1->FocusedRow()) FocusedGridRowTag = row->Tag();
     Integer index = -1;
     if (auto* text = dynamic_cast<TcxCustomTextEdit*>(editor)) index = text->ItemIndex();
     ApplyGridEdit(FocusedGridRowTag, VarToStr(editor->EditValue()), index);

@@ -170,4 +170,55 @@ TEST_F(MainWindow, TheSettingsGridScrolledToItsEndFillsTheRoomATallerWindowGives
   }
 }
 
+// A row reached with the arrow keys is the selected job as a clicked one
+// is: the grid shows it, and an edit there goes to it.
+TEST_F(MainWindow, ARowChosenByKeyboardLoadsItsJobAndTakesTheEdits) {
+  const std::string clip = Clip("clip.mkv");
+  const Integer mp4 = AddJob(u"MP4", clip, "one");
+  const Integer avi = AddJob(u"AVI", clip, "two");
+  const TRect r = Row(0)->DisplayRect(drBounds);
+  ClickAt(Form1->ListView1, r.Left + 30, (r.Top + r.Bottom) / 2);
+  ASSERT_EQ(SelectedJobIndex, mp4);
+  Press(VK_DOWN);
+  ASSERT_EQ(Form1->ListView1->Selected(), Row(1));
+  EXPECT_EQ(SelectedJobIndex, avi);
+  EXPECT_EQ(Form1->CurrentComboOutputFormat, u"AVI");
+  EXPECT_EQ(Form1->Grid().RowValue(grVideoCodec), JobTable::Job(avi).VideoCodec);
+  EXPECT_EQ(Form1->Grid().RowValue(grAudioCodec), u"mp3");
+  SavePicture("main-window-row-by-keyboard.png");
+  Form1->ApplyGridEdit(grRotate, u"Left", 2);
+  EXPECT_EQ(JobTable::Job(avi).Rotate, u"Left");
+  EXPECT_EQ(JobTable::Job(mp4).Rotate, u"None");
+  Press(VK_UP);
+  EXPECT_EQ(SelectedJobIndex, mp4);
+  EXPECT_EQ(Form1->Grid().RowValue(grRotate), u"None");
+}
+
+// The row a user edits is the one the keyboard moved to, not the one last
+// clicked: a value chosen there lands in that row and that field only.
+TEST_F(MainWindow, AValueChosenInARowReachedByKeyboardLandsInThatRow) {
+  const std::string clip = Clip("clip.mkv");
+  const Integer job = AddJob(u"MP4", clip, "one");
+  TcxVerticalGrid* grid = Form1->cxVerticalGrid1;
+  auto* info = static_cast<TcxvgCustomViewInfo*>(grid->ViewInfo())->GetRowViewInfo(Form1->GridRow(grRotate));
+  ASSERT_NE(info, nullptr);
+  const TRect r = info->ValuesRect();
+  ClickAt(grid, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+  ASSERT_EQ(FocusedGridRowTag, grRotate);
+  Press(VK_ESCAPE);
+  Press(VK_DOWN);  // to "Flip"
+  ASSERT_EQ(grid->FocusedRow(), Form1->GridRow(grFlip));
+  Press(VK_F2);
+  Press(VK_F4);
+  Press(VK_DOWN);
+  Press(VK_RETURN);
+  const ListviewItemsInfo& record = JobTable::Job(job);
+  EXPECT_EQ(record.Flip, u"Vertically");
+  EXPECT_EQ(record.Rotate, u"None");
+  EXPECT_EQ(Form1->Grid().RowValue(grFlip), u"Vertically");
+  EXPECT_EQ(Form1->Grid().RowValue(grRotate), u"None");
+  EXPECT_EQ(FocusedGridRowTag, grFlip);
+  SavePicture("main-window-flip-by-keyboard.png");
+}
+
 }  // namespace mwtest
