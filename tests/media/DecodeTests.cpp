@@ -101,6 +101,50 @@ TEST_F(DecodeTest, PicturesComeInOrderThenTheEndIsReported) {
   EXPECT_EQ(bmp.PixelFormat(), pf24bit);
 }
 
+// A stream without an average rate takes the container's real base rate;
+// a codec rate other than that is noted, learnt from a picture decoded
+// ahead, whose packets are decoded again and none lost.
+TEST_F(DecodeTest, WithoutAnAverageRateACodecRateThatDiffersIsNoted) {
+  TClipSpec ntsc = Small();
+  ntsc.AudioCodec.clear();
+  ntsc.RateNum = 30000;
+  ntsc.RateDen = 1001;
+  TClipSpec pal = Small();
+  pal.AudioCodec.clear();
+  // Two ticks a frame: its time base matches the real rate doubled.
+  TClipSpec mpeg2 = pal;
+  mpeg2.VideoCodec = "mpeg2video";
+  const struct {
+    const char* File;
+    TClipSpec Spec;
+    const char16_t* Note;
+  } rows[] = {
+      {"pal.avi", pal, nullptr},
+      {"mpeg2.mkv", mpeg2, nullptr},
+      {"ntsc.avi", ntsc,
+       u"Seems stream 0 codec frame rate differs from container frame rate: 30000.00 (30000/1) -> 29.97 (30000/1001)"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.File);
+    const std::string in = Clip(row.File, row.Spec);
+    TFFDecoder plain, unrated;
+    ASSERT_TRUE(plain.LoadFile(W(in))) << S(plain.LastErrMsg());
+    ASSERT_TRUE(unrated.LoadFile(W(in))) << S(unrated.LastErrMsg());
+    unrated.FileHandle()->streams[0]->avg_frame_rate = AVRational{0, 1};
+    Log.Clear();
+    std::vector<Int64> expected, got;
+    while (plain.Decode()) expected.push_back(plain.FrameInfo().PTS);
+    while (unrated.Decode()) got.push_back(unrated.FrameInfo().PTS);
+    EXPECT_EQ(got, expected);
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(got.front(), 0);
+    std::vector<String> notes;
+    for (const String& text : Log.Texts())
+      if (text.rfind(u"Seems stream", 0) == 0) notes.push_back(text);
+    EXPECT_EQ(notes, row.Note ? std::vector<String>{row.Note} : std::vector<String>{});
+  }
+}
+
 TEST_F(DecodeTest, StreamChoiceErrors) {
   TClipSpec spec = Small();
   spec.VideoCodec.clear();
