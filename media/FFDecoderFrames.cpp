@@ -469,6 +469,9 @@ bool TFFDecoder::Seek(Int64 APTS, const TSeekFlags& ASeekFlags) {
       Report(llError, Format(u"could not seek to position %0.3f seconds", {APTS / 1000000.0}));
     return false;
   }
+  if (FFileHandle->pb)
+    FFLog::FFLogger()->Log(this, llDebug,
+                           Format(u"seek to position %d bytes", {FFAPI::avio_seek(FFileHandle->pb, 0, SEEK_CUR)}));
   return true;
 }
 
@@ -597,6 +600,8 @@ bool TFFDecoder::DecodeAudio(Integer AStreamIndex) {
     return false;
   }
   if (!OpenCodec(st, FAudioCodec, false)) return false;
+  // Audio between two pictures breaks the run that steps back from them.
+  FLastPTS = NoPts;
   TPacketHolder pkt;
   TFrameHolder frame;
   while (true) {

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "MediaTestSupport.h"
+#include "core/NumConv.h"
 #include "core/Utf.h"
 #include "framework/Graphics.h"
 #include "framework/Jpeg.h"
@@ -227,6 +228,34 @@ TEST_F(DecodeTest, SteppingBackLandsBeforeThePictureAndForwardOnTheNextKeyFrame)
 
   ASSERT_TRUE(d.DecodeNextKeyFrame()) << S(d.LastErrMsg());
   EXPECT_TRUE(d.FrameInfo().IsKeyFrame);
+}
+
+// A seek says where in the file it landed.
+TEST_F(DecodeTest, ASeekLogsTheBytePositionItLandedOn) {
+  const std::string in = Clip("seek.mkv", TClipSpec::Tiny(3));
+  TFFDecoder d;
+  ASSERT_TRUE(d.LoadFile(W(in)));
+  ASSERT_TRUE(d.Decode());
+  FFLog::FFLogger()->SetLogLevel(llDebug);
+  Log.Clear();
+  ASSERT_TRUE(d.Seek(2000000)) << S(d.LastErrMsg());
+  const String landed = u"seek to position " + IntToStr(d.Position()) + u" bytes";
+  EXPECT_EQ(S(Log.Last().Text), S(landed));
+  EXPECT_EQ(Log.Last().Level, llDebug);
+}
+
+// Decoding audio forgets the picture before the last seek: stepping back
+// afterwards starts from the end of the file, not from that picture.
+TEST_F(DecodeTest, AudioDecodedAfterASeekForgetsThePictureBefore) {
+  const std::string in = Clip("av.mkv", TClipSpec::Tiny(3));
+  TFFDecoder d;
+  ASSERT_TRUE(d.LoadFile(W(in)));
+  for (int i = 0; i < 16; ++i) ASSERT_TRUE(d.Decode());
+  ASSERT_EQ(d.FrameInfo().PTS, 1500000);
+  ASSERT_TRUE(d.Seek(500000));
+  ASSERT_TRUE(d.DecodeAudio()) << S(d.LastErrMsg());
+  ASSERT_TRUE(d.DecodePreviousKeyFrame()) << S(d.LastErrMsg());
+  EXPECT_EQ(d.FrameInfo().PTS, 2000000);
 }
 
 // The share of luma samples that stand out from both rows around them in
