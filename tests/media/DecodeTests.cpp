@@ -12,6 +12,7 @@
 #include "framework/Jpeg.h"
 #include "media/FFAPI.h"
 #include "media/FFDecoder.h"
+#include "media/FFLoad.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/TextOf.h"
 
@@ -228,6 +229,25 @@ TEST_F(DecodeTest, SteppingBackLandsBeforeThePictureAndForwardOnTheNextKeyFrame)
 
   ASSERT_TRUE(d.DecodeNextKeyFrame()) << S(d.LastErrMsg());
   EXPECT_TRUE(d.FrameInfo().IsKeyFrame);
+}
+
+// A decoder that loads the libraries itself can convert audio and
+// deinterlace: what those need is in its set.
+TEST_F(DecodeTest, ADecoderLoadingItsOwnLibrariesDecodesAudioAndDeinterlaces) {
+  const std::string in = Clip("own.mkv", TClipSpec::Tiny(1));
+  FFLoad::Loader()->Unload(AllLibraries);
+  {
+    TFFDecoder d;
+    ASSERT_TRUE(d.LoadAVLib()) << S(d.LastErrMsg());
+    EXPECT_TRUE(d.AVLibLoaded());
+    ASSERT_TRUE(FFLoad::Loader()->Loaded(TLibraries{swResample, avFilter}));
+    ASSERT_TRUE(d.LoadFile(W(in))) << S(d.LastErrMsg());
+    d.SetDesireAudioSampleRate(22050);
+    EXPECT_TRUE(d.DecodeAudio()) << S(d.LastErrMsg());
+    d.SetDeinterlace(true);
+    EXPECT_TRUE(d.Decode()) << S(d.LastErrMsg());
+  }
+  LoadMediaLibraries();
 }
 
 // A seek says where in the file it landed.
