@@ -20,7 +20,9 @@ namespace {
 
 using namespace FFHelpers;
 
-const TLibraries DecoderLibraries = TLibraries{avCodec, avFormat, avUtil, swScale};
+// The decoder converts audio with the resampling library and deinterlaces
+// through a filter graph: both belong to its set beside the C library.
+const TLibraries DecoderLibraries = TLibraries{avCodec, avFilter, avFormat, avUtil, swScale, swResample, myUtil};
 
 String Meta(const AVDictionary* ADict, const char* AKey) {
   const AVDictionaryEntry* e = ADict ? FFAPI::av_dict_get(ADict, AKey, nullptr, 0) : nullptr;

@@ -238,6 +238,7 @@ class TFFDecoder : public TCustomDecoder {
   // format on first use; false with the failure reported.
   bool FeedDeinterlacer(AVStream* AStream, AVFrame* AFrame);
   void FreeDeinterlacer();
+  void FreeQueued();
 
   AVCodecContext* FCodec = nullptr;
   AVCodecContext* FAudioCodec = nullptr;
@@ -256,6 +257,9 @@ class TFFDecoder : public TCustomDecoder {
   bool FDeintDrained = false;
   bool FEOF = false;
   bool FEOFpkt = false;
+  // Packets read ahead to learn a codec's own rate, read again before the
+  // file's next ones.
+  std::vector<AVPacket*> FQueued;
   TFrameInfo FPicture;
   Int64 FLastPTS = static_cast<Int64>(0x8000000000000000ull);
   TWaveInfo FWaveInfo;

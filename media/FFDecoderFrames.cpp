@@ -8,6 +8,7 @@
 #include "media/FFAPI.h"
 #include "media/FFDecoder.h"
 #include "media/FFHelpers.h"
+#include "media/FFProbe.h"
 
 QV_CLASS_IMPL(TFFDecoder, TCustomDecoder)
 
@@ -56,6 +57,7 @@ void TFFDecoder::CloseFile() {
     FFAPI::avcodec_free_context(&FCodec);
     FFAPI::avcodec_free_context(&FAudioCodec);
   }
+  FreeQueued();
   FDesireVideoIndex = FDesireAudioIndex = FSeekIndex = -1;
   FEOF = FEOFpkt = false;
   TCustomDecoder::CloseFile();
@@ -75,6 +77,11 @@ void TFFDecoder::SetDesireAudioSampleRate(Integer AValue) {
 void TFFDecoder::SetDesireAudioSampleFormat(Integer AValue) {
   if (AValue != FDesireAudioSampleFormat) FreeResampler();
   FDesireAudioSampleFormat = AValue;
+}
+
+void TFFDecoder::FreeQueued() {
+  for (AVPacket*& p : FQueued) FFAPI::av_packet_free(&p);
+  FQueued.clear();
 }
 
 void TFFDecoder::ResetPicture() {
@@ -141,8 +148,19 @@ AVStream* TFFDecoder::ChooseVideoStream(Integer AIndex) {
       FFrameRateNum = st->avg_frame_rate.num;
       FFrameRateDen = st->avg_frame_rate.den;
     } else {
+      // The real base rate, also where the codec's time base matches it:
+      // a codec that counts a frame in several ticks (H.264, MPEG-2) has
+      // ticks times the real rate as its inverted time base. The codec's
+      // rate only makes the note, and learning it decodes a picture, so
+      // not for a note that nobody hears.
       FFrameRateNum = st->r_frame_rate.num;
       FFrameRateDen = st->r_frame_rate.den;
+      if (FFLog::FFLogger()->Delivers(llInfo)) {
+        std::vector<TCodecTimeBase> rates;
+        ProbeCodecRates(FFileHandle, rates, FQueued);
+        if (AIndex < static_cast<Integer>(rates.size()) && CodecRateDiffers(rates[AIndex], st->r_frame_rate))
+          FFLog::FFLogger()->Log(this, llInfo, CodecRateNote(AIndex, rates[AIndex], st->r_frame_rate));
+      }
     }
     FDesireVideoIndex = AIndex;
     FSeekIndex = AIndex;
@@ -201,6 +219,14 @@ bool TFFDecoder::OpenCodec(AVStream* AStream, AVCodecContext*& AContext, bool AV
 }
 
 Integer TFFDecoder::ReadPacket(Integer AStreamIndex, AVPacket* APacket) {
+  while (!FQueued.empty()) {
+    AVPacket* queued = FQueued.front();
+    FQueued.erase(FQueued.begin());
+    const bool mine = queued->stream_index == AStreamIndex;
+    if (mine) FFAPI::av_packet_move_ref(APacket, queued);
+    FFAPI::av_packet_free(&queued);
+    if (mine) return 1;
+  }
   while (true) {
     const int ret = FFAPI::av_read_frame(FFileHandle, APacket);
     if (ret == AVERROR(EAGAIN)) {
@@ -428,6 +454,7 @@ bool TFFDecoder::Seek(Int64 APTS, const TSeekFlags& ASeekFlags) {
   if (FAudioCodec) FFAPI::avcodec_flush_buffers(FAudioCodec);
   // The pictures the deinterlacer holds are of the old place.
   FreeDeinterlacer();
+  FreeQueued();
   FEOF = FEOFpkt = false;
   ResetPicture();
   ResetWave();
@@ -442,6 +469,9 @@ bool TFFDecoder::Seek(Int64 APTS, const TSeekFlags& ASeekFlags) {
       Report(llError, Format(u"could not seek to position %0.3f seconds", {APTS / 1000000.0}));
     return false;
   }
+  if (FFileHandle->pb)
+    FFLog::FFLogger()->Log(this, llDebug,
+                           Format(u"seek to position %d bytes", {FFAPI::avio_seek(FFileHandle->pb, 0, SEEK_CUR)}));
   return true;
 }
 
@@ -570,6 +600,8 @@ bool TFFDecoder::DecodeAudio(Integer AStreamIndex) {
     return false;
   }
   if (!OpenCodec(st, FAudioCodec, false)) return false;
+  // Audio between two pictures breaks the run that steps back from them.
+  FLastPTS = NoPts;
   TPacketHolder pkt;
   TFrameHolder frame;
   while (true) {

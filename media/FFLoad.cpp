@@ -1,6 +1,10 @@
 #include "media/FFLoad.h"
 
+#include <cfenv>
 #include <clocale>
+#if defined(__i386__) || defined(__x86_64__)
+#include <fpu_control.h>
+#endif
 
 #include "core/DynLib.h"
 #include "core/Exceptions.h"
@@ -118,6 +122,7 @@ struct TLoaderState {
   Integer NextMutexId = 0;
   TFFLoader* Loader = nullptr;
   TInterruptCB* InterruptList = nullptr;
+  std::fenv_t SavedFloatEnv{};
 };
 
 TLoaderState& State() {
@@ -411,6 +416,18 @@ void Initialize() {
   if (!st.Loader) {
     // The libraries parse "29.97" and filter arguments with the C library.
     std::setlocale(LC_NUMERIC, "C");
+    // The libraries divide by zero and overflow knowingly: every
+    // floating-point exception masked, rounding to nearest, full x87
+    // precision. Threads started from here on take it over.
+    std::fegetenv(&st.SavedFloatEnv);
+    fedisableexcept(FE_ALL_EXCEPT);
+    std::fesetround(FE_TONEAREST);
+#if defined(__i386__) || defined(__x86_64__)
+    fpu_control_t word;
+    _FPU_GETCW(word);
+    word = static_cast<fpu_control_t>((word & ~_FPU_EXTENDED) | _FPU_EXTENDED);
+    _FPU_SETCW(word);
+#endif
     st.Loader = new TFFLoader;
     st.InterruptList = new TInterruptCB;
   }
@@ -418,6 +435,7 @@ void Initialize() {
 
 void Finalize() {
   TLoaderState& st = State();
+  if (st.Loader) std::fesetenv(&st.SavedFloatEnv);
   st.Finalizing = true;
   if (st.Loader) st.Loader->Unload(AllLibraries);
   {

@@ -21,6 +21,7 @@
 #include "media/FFHelpers.h"
 #include "media/FFmpeg.h"
 #include "media/FFmpegStreams.h"
+#include "media/FFProbe.h"
 #include "media/FrameOutput.h"
 #include "media/StreamProtocol.h"
 #include "media/UnicodeProtocol.h"
@@ -47,152 +48,6 @@ AnsiString CreationTimeText(Int64 ASeconds) {
   char text[40];
   std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S.000000Z", &utc);
   return text;
-}
-
-}  // namespace
-
-// A codec's own frame rate as the probe found it; named in the engine's
-// header, so outside the file's private namespace.
-struct TCodecTimeBase {
-  Int64 Num = 0, Den = 0;
-  Integer Ticks = 1;
-};
-
-namespace {
-
-// Decoders for the streams a probe looks at; freed with the probe.
-class TProbeDecoders {
- public:
-  // Opens a decoder for each stream of the kinds asked for that is read.
-  TProbeDecoders(AVFormatContext* AContext, const bool AKinds[AVMEDIA_TYPE_NB])
-      : FDecoders(AContext->nb_streams, nullptr) {
-    for (unsigned i = 0; i < AContext->nb_streams; ++i) {
-      const AVStream* st = AContext->streams[i];
-      const AVCodecParameters* par = st->codecpar;
-      if (st->discard == AVDISCARD_ALL || par->codec_type < 0 || par->codec_type >= AVMEDIA_TYPE_NB ||
-          !AKinds[par->codec_type])
-        continue;
-      const AVCodec* codec = FFAPI::avcodec_find_decoder(par->codec_id);
-      AVCodecContext* dec = codec ? FFAPI::avcodec_alloc_context3(codec) : nullptr;
-      if (!dec) continue;
-      dec->thread_count = 1;
-      if (FFAPI::avcodec_parameters_to_context(dec, par) < 0 || FFAPI::avcodec_open2(dec, codec, nullptr) < 0) {
-        FFAPI::avcodec_free_context(&dec);
-        continue;
-      }
-      FDecoders[i] = dec;
-      ++FOpened;
-    }
-    if (FOpened) FFrame = FFAPI::av_frame_alloc();
-  }
-  ~TProbeDecoders() {
-    FFAPI::av_frame_free(&FFrame);
-    for (AVCodecContext*& dec : FDecoders)
-      if (dec) FFAPI::avcodec_free_context(&dec);
-  }
-  TProbeDecoders(const TProbeDecoders&) = delete;
-  TProbeDecoders& operator=(const TProbeDecoders&) = delete;
-
-  unsigned Opened() const { return FFrame ? FOpened : 0; }
-  AVCodecContext* At(unsigned AIndex) const { return AIndex < FDecoders.size() ? FDecoders[AIndex] : nullptr; }
-
-  // The frames the packet's decoder gives back for it.
-  Integer Decode(const AVPacket* APacket) {
-    AVCodecContext* dec = At(static_cast<unsigned>(APacket->stream_index));
-    if (!dec) return 0;
-    Integer frames = 0;
-    if (dec->codec_type == AVMEDIA_TYPE_SUBTITLE) {
-      AVSubtitle sub{};
-      int got = 0;
-      if (FFAPI::avcodec_decode_subtitle2(dec, &sub, &got, const_cast<AVPacket*>(APacket)) >= 0 && got) {
-        ++frames;
-        FFAPI::avsubtitle_free(&sub);
-      }
-      return frames;
-    }
-    if (FFAPI::avcodec_send_packet(dec, APacket) < 0) return 0;
-    while (FFAPI::avcodec_receive_frame(dec, FFrame) >= 0) {
-      ++frames;
-      FFAPI::av_frame_unref(FFrame);
-    }
-    return frames;
-  }
-
- private:
-  std::vector<AVCodecContext*> FDecoders;
-  AVFrame* FFrame = nullptr;
-  unsigned FOpened = 0;
-};
-
-// The input's next packets, kept for the run, which reads them first: the
-// packets read so far, then new ones (at most 128 packets in all).
-// AVisit sees each and says whether it wants more.
-template <typename TVisit>
-void ScanPackets(AVFormatContext* AContext, std::vector<AVPacket*>& AQueued, size_t AFrom, TVisit AVisit,
-                 size_t MaxPackets = 128) {
-  for (size_t k = AFrom; k < AQueued.size(); ++k)
-    if (!AVisit(AQueued[k])) return;
-  Integer retries = 0;
-  while (AQueued.size() < MaxPackets) {
-    AVPacket* pkt = FFAPI::av_packet_alloc();
-    if (!pkt) return;
-    const FFLog::TContextWarningWatch watch(AContext);
-    const int ret = FFAPI::av_read_frame(AContext, pkt);
-    if (ret == AVERROR(EAGAIN) && ++retries < 100) {
-      FFAPI::av_packet_free(&pkt);
-      Sleep(10);
-      continue;
-    }
-    // The run takes these packets without reading them again: a warning
-    // of the reader, or damage it resynchronised past, goes with the packet
-    // it came with, or the last one before it.
-    const bool damaged = watch.Warned() || ret == AVERROR_INVALIDDATA;
-    if (ret < 0) {
-      // The run reads on from here and meets the same end or error.
-      if (damaged && !AQueued.empty()) AQueued.back()->flags |= AV_PKT_FLAG_CORRUPT;
-      FFAPI::av_packet_free(&pkt);
-      return;
-    }
-    if (damaged) pkt->flags |= AV_PKT_FLAG_CORRUPT;
-    AQueued.push_back(pkt);
-    if (!AVisit(pkt)) return;
-  }
-}
-
-// Each video decoder's time base as the codec states it (its frame rate
-// times its ticks per frame, inverted); 0/0 when unknown. Decoders learn
-// their rate from the stream's headers, which come with its first picture:
-// the packets are read until each video decoder has a rate or a picture.
-void ProbeCodecRates(AVFormatContext* AContext, std::vector<TCodecTimeBase>& ATimeBases,
-                     std::vector<AVPacket*>& AQueued) {
-  const unsigned count = AContext->nb_streams;
-  ATimeBases.assign(count, TCodecTimeBase());
-  bool video[AVMEDIA_TYPE_NB] = {};
-  video[AVMEDIA_TYPE_VIDEO] = true;
-  TProbeDecoders decoders(AContext, video);
-  if (!decoders.Opened()) return;
-  std::vector<bool> known(count, false);
-  unsigned pending = decoders.Opened();
-  auto learn = [&](unsigned AIndex, bool APicture) {
-    const AVCodecContext* dec = decoders.At(AIndex);
-    if (!dec || known[AIndex] || (!APicture && dec->framerate.num <= 0)) return;
-    known[AIndex] = true;
-    --pending;
-  };
-  for (unsigned i = 0; i < count; ++i) learn(i, false);
-  if (pending)
-    ScanPackets(AContext, AQueued, 0, [&](const AVPacket* APacket) {
-      const unsigned index = static_cast<unsigned>(APacket->stream_index);
-      learn(index, decoders.Decode(APacket) > 0);
-      return pending > 0;
-    });
-  for (unsigned i = 0; i < count; ++i) {
-    const AVCodecContext* dec = decoders.At(i);
-    if (!dec || dec->framerate.num <= 0 || dec->framerate.den <= 0) continue;
-    ATimeBases[i].Ticks = dec->ticks_per_frame > 0 ? dec->ticks_per_frame : 1;
-    ATimeBases[i].Num = dec->framerate.den;
-    ATimeBases[i].Den = static_cast<Int64>(dec->framerate.num) * ATimeBases[i].Ticks;
-  }
 }
 
 }  // namespace
@@ -455,16 +310,9 @@ void TCustomFFmpeg::AddInputStream(AVStream* st, unsigned i, const std::vector<T
     case AVMEDIA_TYPE_VIDEO: {
       forcedName = &Fvideo_codec_name;
       // The codec's time base against the container's frame rate.
-      const TCodecTimeBase& tb = codecTimeBases[i];
-      const AVRational rate = st->r_frame_rate;
-      if (tb.Num > 0 && rate.num > 0 && rate.den > 0 &&
-          (tb.Den != static_cast<Int64>(rate.num) * tb.Ticks || tb.Num != rate.den) && Fverbose >= 0)
-        FFLog::FFLogger()->Log(
-            this, llInfo,
-            Format(
-                u"Seems stream %d codec frame rate differs from container frame rate: %2.2f (%d/%d) -> %2.2f (%d/%d)",
-                {static_cast<Integer>(i), static_cast<double>(tb.Den) / tb.Num, tb.Den, tb.Num,
-                 static_cast<double>(rate.num) / rate.den, rate.num, rate.den}));
+      if (CodecRateDiffers(codecTimeBases[i], st->r_frame_rate) && Fverbose >= 0)
+        FFLog::FFLogger()->Log(this, llInfo,
+                               CodecRateNote(static_cast<Integer>(i), codecTimeBases[i], st->r_frame_rate));
       if (Fvideo_disable)
         st->discard = AVDISCARD_ALL;
       else if (Fvideo_discard)

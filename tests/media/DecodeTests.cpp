@@ -6,11 +6,13 @@
 #include <fstream>
 
 #include "MediaTestSupport.h"
+#include "core/NumConv.h"
 #include "core/Utf.h"
 #include "framework/Graphics.h"
 #include "framework/Jpeg.h"
 #include "media/FFAPI.h"
 #include "media/FFDecoder.h"
+#include "media/FFLoad.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/TextOf.h"
 
@@ -101,6 +103,50 @@ TEST_F(DecodeTest, PicturesComeInOrderThenTheEndIsReported) {
   EXPECT_EQ(bmp.PixelFormat(), pf24bit);
 }
 
+// A stream without an average rate takes the container's real base rate;
+// a codec rate other than that is noted, learnt from a picture decoded
+// ahead, whose packets are decoded again and none lost.
+TEST_F(DecodeTest, WithoutAnAverageRateACodecRateThatDiffersIsNoted) {
+  TClipSpec ntsc = Small();
+  ntsc.AudioCodec.clear();
+  ntsc.RateNum = 30000;
+  ntsc.RateDen = 1001;
+  TClipSpec pal = Small();
+  pal.AudioCodec.clear();
+  // Two ticks a frame: its time base matches the real rate doubled.
+  TClipSpec mpeg2 = pal;
+  mpeg2.VideoCodec = "mpeg2video";
+  const struct {
+    const char* File;
+    TClipSpec Spec;
+    const char16_t* Note;
+  } rows[] = {
+      {"pal.avi", pal, nullptr},
+      {"mpeg2.mkv", mpeg2, nullptr},
+      {"ntsc.avi", ntsc,
+       u"Seems stream 0 codec frame rate differs from container frame rate: 30000.00 (30000/1) -> 29.97 (30000/1001)"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.File);
+    const std::string in = Clip(row.File, row.Spec);
+    TFFDecoder plain, unrated;
+    ASSERT_TRUE(plain.LoadFile(W(in))) << S(plain.LastErrMsg());
+    ASSERT_TRUE(unrated.LoadFile(W(in))) << S(unrated.LastErrMsg());
+    unrated.FileHandle()->streams[0]->avg_frame_rate = AVRational{0, 1};
+    Log.Clear();
+    std::vector<Int64> expected, got;
+    while (plain.Decode()) expected.push_back(plain.FrameInfo().PTS);
+    while (unrated.Decode()) got.push_back(unrated.FrameInfo().PTS);
+    EXPECT_EQ(got, expected);
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(got.front(), 0);
+    std::vector<String> notes;
+    for (const String& text : Log.Texts())
+      if (text.rfind(u"Seems stream", 0) == 0) notes.push_back(text);
+    EXPECT_EQ(notes, row.Note ? std::vector<String>{row.Note} : std::vector<String>{});
+  }
+}
+
 TEST_F(DecodeTest, StreamChoiceErrors) {
   TClipSpec spec = Small();
   spec.VideoCodec.clear();
@@ -183,6 +229,53 @@ TEST_F(DecodeTest, SteppingBackLandsBeforeThePictureAndForwardOnTheNextKeyFrame)
 
   ASSERT_TRUE(d.DecodeNextKeyFrame()) << S(d.LastErrMsg());
   EXPECT_TRUE(d.FrameInfo().IsKeyFrame);
+}
+
+// A decoder that loads the libraries itself can convert audio and
+// deinterlace: what those need is in its set.
+TEST_F(DecodeTest, ADecoderLoadingItsOwnLibrariesDecodesAudioAndDeinterlaces) {
+  const std::string in = Clip("own.mkv", TClipSpec::Tiny(1));
+  FFLoad::Loader()->Unload(AllLibraries);
+  {
+    TFFDecoder d;
+    ASSERT_TRUE(d.LoadAVLib()) << S(d.LastErrMsg());
+    EXPECT_TRUE(d.AVLibLoaded());
+    ASSERT_TRUE(FFLoad::Loader()->Loaded(TLibraries{swResample, avFilter}));
+    ASSERT_TRUE(d.LoadFile(W(in))) << S(d.LastErrMsg());
+    d.SetDesireAudioSampleRate(22050);
+    EXPECT_TRUE(d.DecodeAudio()) << S(d.LastErrMsg());
+    d.SetDeinterlace(true);
+    EXPECT_TRUE(d.Decode()) << S(d.LastErrMsg());
+  }
+  LoadMediaLibraries();
+}
+
+// A seek says where in the file it landed.
+TEST_F(DecodeTest, ASeekLogsTheBytePositionItLandedOn) {
+  const std::string in = Clip("seek.mkv", TClipSpec::Tiny(3));
+  TFFDecoder d;
+  ASSERT_TRUE(d.LoadFile(W(in)));
+  ASSERT_TRUE(d.Decode());
+  FFLog::FFLogger()->SetLogLevel(llDebug);
+  Log.Clear();
+  ASSERT_TRUE(d.Seek(2000000)) << S(d.LastErrMsg());
+  const String landed = u"seek to position " + IntToStr(d.Position()) + u" bytes";
+  EXPECT_EQ(S(Log.Last().Text), S(landed));
+  EXPECT_EQ(Log.Last().Level, llDebug);
+}
+
+// Decoding audio forgets the picture before the last seek: stepping back
+// afterwards starts from the end of the file, not from that picture.
+TEST_F(DecodeTest, AudioDecodedAfterASeekForgetsThePictureBefore) {
+  const std::string in = Clip("av.mkv", TClipSpec::Tiny(3));
+  TFFDecoder d;
+  ASSERT_TRUE(d.LoadFile(W(in)));
+  for (int i = 0; i < 16; ++i) ASSERT_TRUE(d.Decode());
+  ASSERT_EQ(d.FrameInfo().PTS, 1500000);
+  ASSERT_TRUE(d.Seek(500000));
+  ASSERT_TRUE(d.DecodeAudio()) << S(d.LastErrMsg());
+  ASSERT_TRUE(d.DecodePreviousKeyFrame()) << S(d.LastErrMsg());
+  EXPECT_EQ(d.FrameInfo().PTS, 2000000);
 }
 
 // The share of luma samples that stand out from both rows around them in

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cfenv>
 
 #include "MediaTestSupport.h"
 #include "core/Strings.h"
@@ -175,6 +176,26 @@ TEST(FFLoadTest, DuringFinalizationTheLockManagerAnswersSuccess) {
   LoadMediaLibraries();
   EXPECT_EQ(FFLoad::LockManagerCallback(&slot, 1), -1);
   EXPECT_EQ(FFLoad::LockManagerCallback(&slot, 3), -1);
+}
+
+// The engine runs with every floating-point exception masked and rounding
+// to nearest, whatever the program had set; the end of the engine gives
+// the program its own setting back.
+TEST(FFLoadTest, TheEngineMasksFloatingPointExceptionsUntilItEnds) {
+  LoadMediaLibraries();
+  FFLoad::Finalize();
+  feenableexcept(FE_DIVBYZERO);
+  std::fesetround(FE_UPWARD);
+  FFLoad::Reinitialize();
+  EXPECT_EQ(fegetexcept(), 0);
+  EXPECT_EQ(std::fegetround(), FE_TONEAREST);
+  FFLoad::Finalize();
+  EXPECT_EQ(fegetexcept(), FE_DIVBYZERO);
+  EXPECT_EQ(std::fegetround(), FE_UPWARD);
+  fedisableexcept(FE_ALL_EXCEPT);
+  std::fesetround(FE_TONEAREST);
+  FFLoad::Reinitialize();
+  LoadMediaLibraries();
 }
 
 }  // namespace
