@@ -2095,6 +2095,12 @@ void TcxSaveObject::Save(TcxCustomDataController* C) {
     if (s.Level == -1 || s.RecordIndex < 0 || s.RecordIndex >= C->GetRecordCount()) continue;
     FSelectedKeys.push_back({C->GetKeyFieldsValues(s.RecordIndex, keyFields), i});
   }
+  // The groups too, by value, while the records still match the group tree:
+  // the reload that follows reads the records that are left.
+  TcxDataExpandingInfoStates groupStates;
+  if (C->Options().Contains(dcoSaveExpanding)) groupStates += eisExpanded;
+  if (sel->Count() > 0) groupStates += eisSelected;
+  C->DataControllerInfo()->SaveExpanding(groupStates);
   std::stable_sort(FDetailKeys.begin(), FDetailKeys.end(), [](const TDetailKey& a, const TDetailKey& b) {
     return cxVariants::CompareVariants(a.Key, b.Key) < 0;
   });

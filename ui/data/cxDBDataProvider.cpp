@@ -1089,18 +1089,24 @@ Boolean TcxDBDataProvider::IsDataSetCurrent() {
 void TcxDBDataProvider::SetIsDataSetCurrent(Boolean AValue) {
   TcxDBDataController* c = DBDataController();
   if (AValue && c->GetMasterRelation()) {
-    TcxCustomDataController* master = c->GetMasterDataController();
-    TcxCustomDataRelation* relation = c->GetMasterRelation();
-    for (Integer r = 0; r < master->GetRecordCount(); ++r) {
-      if (!master->IsDetailDataControllerExist(r, relation->Index())) continue;
-      auto* d = dynamic_cast<TcxDBDataController*>(master->GetDetailDataController(r, relation->Index()));
-      if (!d || d == c) continue;
+    // Every other detail of the relation gives the shared dataset up, its
+    // focused row with it: a focused row alone would claim it again.
+    std::vector<TcxDBDataController*> others;
+    c->ForEachDetail(c->GetMasterRelation(), [&](TcxCustomDataController* ADetail) {
+      auto* d = dynamic_cast<TcxDBDataController*>(ADetail);
+      if (d && d != c && !d->Provider()->FInSetDataSetCurrent) others.push_back(d);
+    });
+    for (TcxDBDataController* d : others) {
       TcxDBDataProvider* p = d->Provider();
-      if (p->FInSetDataSetCurrent || !p->FIsDataSetCurrent) continue;
+      if (p->FInSetDataSetCurrent) continue;
       p->FInSetDataSetCurrent = true;
-      auto reset = ScopeExit([&] { p->FInSetDataSetCurrent = false; });
-      p->FIsDataSetCurrent = false;
-      d->DoDataSetCurrentChanged(false);
+      d->FInResetDataSetCurrent = true;
+      auto reset = ScopeExit([&] {
+        p->FInSetDataSetCurrent = false;
+        d->FInResetDataSetCurrent = false;
+      });
+      p->SetIsDataSetCurrent(false);
+      d->SetFocusedRecordIndex(-1);
     }
   }
   if (FIsDataSetCurrent == AValue) return;

@@ -321,11 +321,12 @@ void TcxEditingControl::BeginDragAndDrop() {
 }
 
 bool TcxEditingControl::ExecuteAction(TBasicAction* Action) {
-  // The data controller of this library takes no actions of its own.
-  return TcxControl::ExecuteAction(Action);
+  return TcxControl::ExecuteAction(Action) || (FDataController && FDataController->ExecuteAction(Action));
 }
 
-bool TcxEditingControl::UpdateAction(TBasicAction* Action) { return TcxControl::UpdateAction(Action); }
+bool TcxEditingControl::UpdateAction(TBasicAction* Action) {
+  return TcxControl::UpdateAction(Action) || (FDataController && FDataController->UpdateAction(Action));
+}
 
 void TcxEditingControl::DragDrop(TObject* Source, Integer X, Integer Y) {
   FController->DoDragDrop(Source, X, Y);

@@ -137,7 +137,15 @@ TcxEditCellViewInfo* TcxvgController::GetFocusedCellViewInfo(TcxCustomInplaceEdi
   return rowViewInfo ? rowViewInfo->GetRowValueInfo(FocusedRecordIndex(), edit->CellIndex()) : nullptr;
 }
 
-void TcxvgController::RefreshFocusedRow() { VerticalGrid()->LayoutChanged(); }
+void TcxvgController::RefreshFocusedRow() {
+  auto* viewInfo = dynamic_cast<TcxvgCustomViewInfo*>(VerticalGrid()->ViewInfo());
+  // Without a standing layout there is no place to lay the row out in.
+  if (!FFocusedRow || !viewInfo || viewInfo->GetState(cvis_IsDirty)) {
+    VerticalGrid()->LayoutChanged();
+    return;
+  }
+  FFocusedRow->UpdateViewInfo();
+}
 
 void TcxvgController::RefreshLayout() { FScroller->RequestRangeCheck(); }
 

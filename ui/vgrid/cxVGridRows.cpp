@@ -733,6 +733,11 @@ void TcxCustomRow::SetName(const String& NewName) {
 bool TcxCustomRow::IsFocusable() { return FOptions->Focusing(); }
 bool TcxCustomRow::IsTabStop() { return FOptions->TabStop(); }
 
+void TcxCustomRow::UpdateViewInfo() {
+  if (!Visible() || IsDestroyingRow()) return;
+  if (TcxCustomRowViewInfo* info = ViewInfo()) info->Update();
+}
+
 void TcxCustomRow::NotifyRowChanged(bool AStructureChanged) {
   if (FVerticalGrid && FVerticalGrid->Rows() && this != FVerticalGrid->RootRow())
     FVerticalGrid->Rows()->Changed(AStructureChanged);

@@ -370,6 +370,8 @@ class TcxCustomRow : public TComponent, public IcxStoredObject {
   virtual bool IsFocusable();
   virtual bool IsTabStop();
   virtual void NotifyRowChanged(bool AStructureChanged = false);
+  // A visible row lays its view info out again in place.
+  void UpdateViewInfo();
   // The row's layout objects, of the classes of its kind; the caller owns them.
   virtual TcxCustomRowHeaderInfo* CreateHeaderInfo();
   virtual TcxCustomRowViewInfo* CreateViewInfo(TcxvgCustomViewInfo* AViewInfo);

@@ -572,6 +572,22 @@ TcxCustomRowViewInfo::~TcxCustomRowViewInfo() { ResetValuesInfo(); }
 
 TcxCustomVerticalGrid* TcxCustomRowViewInfo::VerticalGrid() const { return FRow->VerticalGrid(); }
 
+void TcxCustomRowViewInfo::Update() {
+  TcxCustomVerticalGrid* grid = VerticalGrid();
+  if (grid->FocusedRow() == FRow) {
+    FViewInfo->ChangeFocusedRow(FRow, grid->PrevVisibleRow(FRow));
+  } else {
+    FViewInfo->LinesInfo()->SetLocked(true);
+    FViewInfo->FocusLinesInfo()->SetLocked(true);
+    auto unlock = ScopeExit([this] {
+      FViewInfo->LinesInfo()->SetLocked(false);
+      FViewInfo->FocusLinesInfo()->SetLocked(false);
+    });
+    Calc(FRowRect, grid->NextVisibleRow(FRow));
+  }
+  grid->InvalidateArea(FRowRect, false);
+}
+
 void TcxCustomRowViewInfo::ResetValuesInfo() {
   // The control owns the cells; one whose item went has been freed by it already.
   for (TcxRowValueInfo* value : FValuesInfo) FViewInfo->RemoveEditCellViewInfo(value);

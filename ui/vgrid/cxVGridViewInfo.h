@@ -288,6 +288,8 @@ class TcxCustomRowViewInfo : public TObject {
   virtual Integer CalcAutoHeight(Integer AWidth) { return -1; }
 
   void Calc(const TRect& ARowRect, TcxCustomRow* ANextRow);
+  // Lays the row out again where it stands, with the lines of the rest kept, and repaints it.
+  void Update();
   // The value infos of the visible records, created once.
   void InitValuesInfo();
   void ResetValuesInfo();

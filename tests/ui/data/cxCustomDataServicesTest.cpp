@@ -453,6 +453,33 @@ TEST(DataControllerMasterDetail, DetailsKeepTheirFocusByTheirSavedKeysAcrossAMas
   EXPECT_EQ(master.GetDetailDataController(1, 0)->GetMasterRecordIndex(), 1);
 }
 
+// A provider-mode delete reloads every record; the groups the user opened
+// stay open by their values, not by the positions the records had.
+TEST(DataControllerMasterDetail, AProviderModeDeleteKeepsTheExpandedGroupsByValue) {
+  struct TGroupedSource : TKeyedSource {
+    Boolean IsNativeCompare() override { return false; }  // grouping compares the values read
+  } source;
+  source.Rows = {{1, 10}, {2, 20}, {3, 30}};
+  TcxDataController c(nullptr);
+  SetUpItems(c, {IntT()});
+  c.SetOptions(c.Options() + dcoSaveExpanding);
+  c.SetCustomDataSource(&source);
+  c.Groups()->ChangeGrouping(0, 0);
+  c.Groups()->FullExpand();
+  c.Groups()->ChangeExpanding(4, false, false);  // groups 10 and 20 open, 30 closed
+  c.SetFocusedRowIndex(-1);
+  ASSERT_EQ(c.RowCount(), 5);
+  c.Provider()->DeleteRecords({0});
+  ASSERT_EQ(c.GetRecordCount(), 2);
+  std::vector<std::pair<Integer, Boolean>> groups;
+  for (Integer row = 0; row < c.RowCount(); ++row) {
+    TcxRowInfo info = c.GetRowInfo(row);
+    if (info.Level == 0) groups.push_back({c.GetValue(info.RecordIndex, 0).AsInteger(), info.Expanded});
+  }
+  EXPECT_EQ(groups, (std::vector<std::pair<Integer, Boolean>>{{20, true}, {30, false}}));
+  c.SetCustomDataSource(nullptr);
+}
+
 namespace {
 
 // A tree of controllers of two records each: every level has one relation on

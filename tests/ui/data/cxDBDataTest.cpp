@@ -735,16 +735,17 @@ TEST_F(cxDBDataTest, TheDetailThatHasTheSharedDatasetIsTheOneShowingAFocusedRow)
   auto* first = d.Detail(0);
   auto* last = d.Detail(2);
   auto current = [](TcxDBDataController* c) { return c->Provider()->IsDataSetCurrent(); };
-  // Focusing a record takes the dataset; the other detail gives it up while
-  // it shows no focused row.
+  // Focusing a record takes the dataset; every other detail gives it up with
+  // its focused row, so that only one claims it.
   first->SetFocusedRecordIndex(1);
   ASSERT_EQ(last->FocusedRowIndex(), -1);
   EXPECT_TRUE(current(first));
   EXPECT_FALSE(current(last));
   last->SetFocusedRecordIndex(0);
   EXPECT_TRUE(current(last));
-  ASSERT_EQ(first->FocusedRowIndex(), 1);
-  EXPECT_TRUE(current(first));
+  EXPECT_EQ(first->FocusedRowIndex(), -1);
+  EXPECT_FALSE(current(first));
+  EXPECT_EQ(d.Lines.FieldByName(u"LineID")->AsInteger(), 30);
 
   // While another detail inserts, or any other view starts an edit, a detail gives it up.
   first->SetFocusedRecordIndex(1);

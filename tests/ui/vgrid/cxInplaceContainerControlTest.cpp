@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "core/Filer.h"
+#include "framework/ActnList.h"
 #include "platform/WinGdi.h"
 #include "platform/WinUser.h"
 #include "ui/skins/cxLookAndFeelPainters.h"
@@ -367,6 +368,76 @@ TEST_F(cxInplaceContainerHintTest, NoCellHintWithoutCellHints) {
   EXPECT_EQ(hotTrack->PrevElement, grid->ViewInfo()->EditCellViewInfoList()[0]);
   EXPECT_FALSE(hotTrack->ShowHint());
   EXPECT_EQ(hotTrack->HintHelper()->HintableObject(), nullptr);
+}
+
+// ---- actions ----
+
+// An action aimed at one target, counting what it was asked to do there.
+class TTargetAction : public TBasicAction {
+ public:
+  TTargetAction() : TBasicAction(nullptr) {}
+  TObject* Target = nullptr;
+  Integer Executed = 0, Updated = 0;
+  bool HandlesTarget(TObject* ATarget) override { return ATarget == Target; }
+  void ExecuteTarget(TObject*) override { ++Executed; }
+  void UpdateTarget(TObject*) override { ++Updated; }
+};
+
+// Takes the actions aimed at it, as a dataset-bound controller takes its dataset's.
+class TActionDataController : public TcxControlDataController {
+ public:
+  using TcxControlDataController::TcxControlDataController;
+  Boolean ExecuteAction(TBasicAction* Action) override {
+    if (!Action->HandlesTarget(this)) return false;
+    Action->ExecuteTarget(this);
+    return true;
+  }
+  Boolean UpdateAction(TBasicAction* Action) override {
+    if (!Action->HandlesTarget(this)) return false;
+    Action->UpdateTarget(this);
+    return true;
+  }
+};
+
+class TActionGrid : public TcxExtEditingControl {
+ public:
+  explicit TActionGrid(TComponent* AOwner) : TcxExtEditingControl(AOwner, Refs(), TOptionsClassRefs{}) {}
+
+ private:
+  static TClassRefs Refs() {
+    TClassRefs refs;
+    refs.ControllerClass = [](TcxEditingControl* AOwner) -> TcxCustomControlController* {
+      return new TTestGridController(AOwner);
+    };
+    refs.DataControllerClass = [](TcxEditingControl* AOwner) -> TcxCustomDataController* {
+      return new TActionDataController(AOwner);
+    };
+    return refs;
+  }
+};
+
+TEST_F(cxInplaceContainerControlTest, AnActionTheControlLeavesGoesToItsDataController) {
+  auto* grid = new TActionGrid(Form);
+  grid->SetParent(Form);
+  TTargetAction action;
+  struct Case {
+    TObject* Target;
+    bool Handled;
+    Integer ExpectedCount;
+  };
+  const Case cases[] = {
+      {grid, true, 1},                    // the control's own
+      {grid->DataController(), true, 1},  // the data controller's
+      {Form, false, 0},                   // nobody's
+  };
+  for (const Case& c : cases) {
+    action.Target = c.Target;
+    action.Executed = action.Updated = 0;
+    EXPECT_EQ(grid->ExecuteAction(&action), c.Handled);
+    EXPECT_EQ(grid->UpdateAction(&action), c.Handled);
+    EXPECT_EQ(action.Executed, c.ExpectedCount);
+    EXPECT_EQ(action.Updated, c.ExpectedCount);
+  }
 }
 
 }  // namespace

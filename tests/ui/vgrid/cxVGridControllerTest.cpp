@@ -217,8 +217,18 @@ TEST_F(VerticalGridController, LeftAndRightMoveBetweenTheEditorsOfAMultiEditorRo
   Relayout(grid);
   grid->FocusRow(multi, 0);
   ASSERT_EQ(grid->Controller()->CellIndex(), 0);
+  // A move within the row lays out only that row: the lines of the whole
+  // layout stand as they were.
+  Application->ProcessMessages();
+  TLineInfoList* lines = ViewInfo(grid)->LinesInfo();
+  ASSERT_NE(lines->Add(TRect{1, 2, 3, 4}, clRed), -1);
+  const Integer lineCount = lines->Count();
   Key(VK_RIGHT);
+  Application->ProcessMessages();
   EXPECT_EQ(grid->Controller()->CellIndex(), 1);
+  ASSERT_EQ(lines->Count(), lineCount);
+  EXPECT_EQ(lines->GetItem(lineCount - 1).Rect, (TRect{1, 2, 3, 4}));
+  EXPECT_TRUE(RowInfo(grid, multi)->GetRowValueInfo(0, 1)->Focused());
   Key(VK_RIGHT);
   EXPECT_EQ(grid->Controller()->CellIndex(), 2);
   Key(VK_RIGHT);  // no further cell: the key is eaten and nothing moves
