@@ -248,6 +248,16 @@ int SDLCALL VideoThread(void* arg) {
       continue;
     }
     if (r < 0) break;
+    // A chain may change the time base ("settb", "fps"): the ring times
+    // pictures in the stream's.
+    const AVRational sinkTb = FFAPI::av_buffersink_get_time_base(is->out_video_filter);
+    if (filtered->pts != AV_NOPTS_VALUE && av_cmp_q(sinkTb, tb) != 0) {
+      const Int64 from = filtered->pts;
+      filtered->pts = FFAPI::av_rescale_q(from, sinkTb, tb);
+      Log(player, llDebug,
+          Format(u"video_thread(): tb:%d/%d pts:%d -> tb:%d/%d pts:%d",
+                 {sinkTb.num, sinkTb.den, from, tb.num, tb.den, static_cast<Int64>(filtered->pts)}));
+    }
     staged.clear();
     if (is->native_stages.empty()) {
       staged.push_back(FFAPI::av_frame_clone(filtered));
