@@ -198,6 +198,34 @@ TEST_F(OutputStageTest, RotateTurnsThePictureAndItsPixelShape) {
   FFAPI::av_frame_free(&frame);
 }
 
+TEST_F(OutputStageTest, NativeStagesReachTheLastChromaRowAndColumnOfAnOddSize) {
+  AVFrame* frame = TestFrame(9, 5);
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 5; ++x) {
+      frame->data[1][y * frame->linesize[1] + x] = 90;
+      frame->data[2][y * frame->linesize[2] + x] = 200;
+    }
+  String error;
+  struct {
+    const char* Name;
+    TNativeVideoStage* Stage;
+    Byte U, V;
+  } rows[] = {{"rotate 0", vf_rotate::CreateStage(u"0", error), 90, 200},
+              {"grey", vf_hue::CreateStage(u"0:-100", error), 128, 128}};
+  for (const auto& row : rows) {
+    std::unique_ptr<TNativeVideoStage> stage(row.Stage);
+    AVFrame* out = RunStage(stage.get(), frame);
+    ASSERT_EQ(out->width, 9) << row.Name;
+    for (int y = 0; y < 3; ++y)
+      for (int x = 0; x < 5; ++x) {
+        EXPECT_EQ(out->data[1][y * out->linesize[1] + x], row.U) << row.Name << " " << x << "," << y;
+        EXPECT_EQ(out->data[2][y * out->linesize[2] + x], row.V) << row.Name << " " << x << "," << y;
+      }
+    FFAPI::av_frame_free(&out);
+  }
+  FFAPI::av_frame_free(&frame);
+}
+
 TEST_F(OutputStageTest, ChainsSplitIntoLibrarySegmentsAndNativeStagesInOrder) {
   std::vector<TNativeVideoStage*> stages;
   String library, error;
