@@ -197,11 +197,6 @@ int ConfigureVideoFilters(TVideoState* is) {
     Log(player, llError, FFUtils::ErrorText(library.empty() ? chain : library, ret));
     return ret;
   }
-  {
-    TSDLLock lock(player->Priv().SDL, is->pictq_mutex);
-    is->in_video_filter = src;
-    is->out_video_filter = sink;
-  }
   Integer w = FFAPI::av_buffersink_get_w(sink), h = FFAPI::av_buffersink_get_h(sink);
   Integer fmt = FFAPI::av_buffersink_get_format(sink);
   AVRational outSar = FFAPI::av_buffersink_get_sample_aspect_ratio(sink);
@@ -215,6 +210,11 @@ int ConfigureVideoFilters(TVideoState* is) {
     fmt = stage->OutPixFmt;
     outSar = AVRational{stage->OutSarNum, stage->OutSarDen};
   }
+  // The surface is sized by what comes out at the chain's end: read with
+  // the graph, under the ring's lock.
+  TSDLLock lock(player->Priv().SDL, is->pictq_mutex);
+  is->in_video_filter = src;
+  is->out_video_filter = sink;
   is->out_width = w;
   is->out_height = h;
   is->out_pix_fmt = fmt;

@@ -1139,6 +1139,20 @@ TEST_F(PlayerTest, AChainThatChangesTheTimeBaseKeepsThePicturesTimes) {
   EXPECT_TRUE(logged);
 }
 
+TEST_F(PlayerTest, WithoutAScreenSizeTheSurfaceTakesTheTurnedPicturesSize) {
+  const std::string clip = VideoClip(Temp);
+  auto player = NewPlayer();
+  player->SetVideoFilters(u"rotate=90");
+  ASSERT_TRUE(player->Open(UTF8ToString(clip), nullptr, true)) << StringToUTF8(player->LastErrMsg());
+  ASSERT_TRUE(WaitUntil([&] { return player->PlayState() == psPause; }));
+  const SDL_Surface* screen = player->Priv().Screen;
+  ASSERT_NE(screen, nullptr);
+  EXPECT_EQ(screen->w, 120);
+  EXPECT_EQ(screen->h, 160);
+  EXPECT_EQ(player->FrameWidth(), 120);
+  player->Stop(true);
+}
+
 TEST_F(PlayerTest, VerticalFlipTurnsWhatTheHooksSee) {
   const std::string clip = VideoClip(Temp);
   const TDecoded decoded = DecodeAll(clip, AVMEDIA_TYPE_VIDEO);
