@@ -201,6 +201,9 @@ int ConfigureVideoFilters(TVideoState* is) {
   Integer fmt = FFAPI::av_buffersink_get_format(sink);
   AVRational outSar = FFAPI::av_buffersink_get_sample_aspect_ratio(sink);
   for (TNativeVideoStage* stage : is->native_stages) {
+    // Pictures leave the sink in the stream's time base.
+    stage->TimeBaseNum = is->video_st->time_base.num;
+    stage->TimeBaseDen = is->video_st->time_base.den;
     if (!stage->Configure(w, h, fmt, outSar.num, outSar.den ? outSar.den : 1, error)) {
       Log(player, llError, error);
       return -1;

@@ -1119,24 +1119,31 @@ TEST_F(PlayerTest, ALiveEqualiserValueChangesTheLumaWhilePlaying) {
 TEST_F(PlayerTest, AChainThatChangesTheTimeBaseKeepsThePicturesTimes) {
   const std::string clip = VideoClip(Temp);
   FFLog::FFLogger()->SetLogLevel(llDebug);
-  auto player = NewPlayer();
-  player->SetVideoFilters(u"settb=1/25");
-  std::mutex lock;
-  std::vector<Int64> stamps;
-  player->SetFrameHook(true);
-  player->OnFrameHook = [&](TObject*, TAVPicture*, Integer, Integer, Integer, Int64 APTS) {
-    std::lock_guard<std::mutex> guard(lock);
-    stamps.push_back(APTS);
-  };
-  ASSERT_TRUE(player->Open(UTF8ToString(clip), nullptr, true)) << StringToUTF8(player->LastErrMsg());
-  ASSERT_TRUE(WaitUntil([&] { return player->PlayState() == psPause; }));
-  player->Stop(true);
-  ASSERT_GE(stamps.size(), 2u);
-  EXPECT_EQ(stamps[0], 0);
-  EXPECT_EQ(stamps[1], 40000);
-  bool logged = false;
-  for (const String& line : Log.Texts()) logged |= line.find(u"video_thread(): tb:1/25 pts:1 -> tb:1/1000 pts:40") == 0;
-  EXPECT_TRUE(logged);
+  // Before the engine's own stages, and in a segment after one.
+  for (const char16_t* chain : {u"settb=1/25", u"rotate=0,settb=1/25"}) {
+    Log.Clear();
+    auto player = NewPlayer();
+    player->SetVideoFilters(chain);
+    std::mutex lock;
+    std::vector<Int64> stamps;
+    player->SetFrameHook(true);
+    player->OnFrameHook = [&](TObject*, TAVPicture*, Integer, Integer, Integer, Int64 APTS) {
+      std::lock_guard<std::mutex> guard(lock);
+      stamps.push_back(APTS);
+    };
+    ASSERT_TRUE(player->Open(UTF8ToString(clip), nullptr, true)) << StringToUTF8(player->LastErrMsg());
+    ASSERT_TRUE(WaitUntil([&] { return player->PlayState() == psPause; }));
+    player->Stop(true);
+    ASSERT_GE(stamps.size(), 2u);
+    EXPECT_EQ(stamps[0], 0) << StringToUTF8(chain);
+    EXPECT_EQ(stamps[1], 40000) << StringToUTF8(chain);
+    if (chain[0] == u's') {
+      bool logged = false;
+      for (const String& line : Log.Texts())
+        logged |= line.find(u"video_thread(): tb:1/25 pts:1 -> tb:1/1000 pts:40") == 0;
+      EXPECT_TRUE(logged);
+    }
+  }
 }
 
 TEST_F(PlayerTest, WithoutAScreenSizeTheSurfaceTakesTheTurnedPicturesSize) {
