@@ -249,8 +249,11 @@ TEST_F(OutputStageTest, ASegmentThatChangesTheTimeBaseKeepsTheStagesStamps) {
   Integer w = 8, h = 4, fmt = AV_PIX_FMT_YUV420P, sarNum = 1, sarDen = 1;
   for (auto& stage : owned) {
     ASSERT_TRUE(stage->Configure(w, h, fmt, sarNum, sarDen, error)) << S(error);
-    w = stage->OutWidth, h = stage->OutHeight, fmt = stage->OutPixFmt;
-    sarNum = stage->OutSarNum, sarDen = stage->OutSarDen;
+    w = stage->OutWidth;
+    h = stage->OutHeight;
+    fmt = stage->OutPixFmt;
+    sarNum = stage->OutSarNum;
+    sarDen = stage->OutSarDen;
   }
   // One second at 25 frames a second, stamped in microseconds.
   AVFrame* frame = TestFrame(8, 4);
