@@ -111,6 +111,13 @@ Integer DecodeAudioFrame(TVideoState* is, Double& pts) {
   AVCodecContext* dec = is->audio_dec;
   for (;;) {
     if (is->paused || is->audioq.abort_request) return -1;
+    if (is->audio_drop_req.exchange(0)) {
+      // The rest of the packet under way belongs to the old position.
+      FFAPI::avcodec_flush_buffers(dec);
+      is->audio_frame_pending = false;
+      is->audio_swr_pending = false;
+      if (is->reformat_ctx) FFAPI::swr_init(is->reformat_ctx);
+    }
     const Integer size = NextBlock(is);
     if (size > 0) {
       pts = is->audio_clock;

@@ -119,6 +119,9 @@ struct TVideoState {
   Integer audio_frame_offset = 0;
   bool audio_frame_pending = false;
   bool audio_swr_pending = false;
+  // Set by a seek or flush on the read thread: the audio thread drops what
+  // the decoder and the converter still hold of the old position.
+  std::atomic<int> audio_drop_req{0};
   Integer audio_src_fmt = AV_SAMPLE_FMT_S16;
   Integer audio_src_channels = 0;
   Integer audio_src_rate = 0;

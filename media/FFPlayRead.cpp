@@ -682,6 +682,9 @@ void FlushQueues(TVideoState* is) {
   TPlayerPrivate& p = is->Owner->Priv();
   if (is->audio_stream >= 0) {
     PutFlush(is, is->audioq);
+    // After the flush packet: a drop seen before it would let the audio
+    // thread take another packet of the old position.
+    is->audio_drop_req = 1;
   }
   if (is->subtitle_stream >= 0) PutFlush(is, is->subtitleq);
   if (is->video_stream >= 0) {

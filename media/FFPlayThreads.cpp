@@ -509,9 +509,10 @@ int VideoOpen(TVideoState* is, bool force) {
     // The video thread frees its filters under this lock when it ends or
     // builds them anew.
     if (is->pictq_mutex) p.SDL.SDL_LockMutex(is->pictq_mutex);
+    // The chain's end: after the native stages (a turn changes the size).
     if (is->out_video_filter) {
-      w = FFAPI::av_buffersink_get_w(is->out_video_filter) & ~1;
-      h = FFAPI::av_buffersink_get_h(is->out_video_filter) & ~1;
+      w = is->out_width & ~1;
+      h = is->out_height & ~1;
     }
     if (is->pictq_mutex) p.SDL.SDL_UnlockMutex(is->pictq_mutex);
   }

@@ -197,15 +197,13 @@ int ConfigureVideoFilters(TVideoState* is) {
     Log(player, llError, FFUtils::ErrorText(library.empty() ? chain : library, ret));
     return ret;
   }
-  {
-    TSDLLock lock(player->Priv().SDL, is->pictq_mutex);
-    is->in_video_filter = src;
-    is->out_video_filter = sink;
-  }
   Integer w = FFAPI::av_buffersink_get_w(sink), h = FFAPI::av_buffersink_get_h(sink);
   Integer fmt = FFAPI::av_buffersink_get_format(sink);
   AVRational outSar = FFAPI::av_buffersink_get_sample_aspect_ratio(sink);
   for (TNativeVideoStage* stage : is->native_stages) {
+    // Pictures leave the sink in the stream's time base.
+    stage->TimeBaseNum = is->video_st->time_base.num;
+    stage->TimeBaseDen = is->video_st->time_base.den;
     if (!stage->Configure(w, h, fmt, outSar.num, outSar.den ? outSar.den : 1, error)) {
       Log(player, llError, error);
       return -1;
@@ -215,6 +213,11 @@ int ConfigureVideoFilters(TVideoState* is) {
     fmt = stage->OutPixFmt;
     outSar = AVRational{stage->OutSarNum, stage->OutSarDen};
   }
+  // The surface is sized by what comes out at the chain's end: read with
+  // the graph, under the ring's lock.
+  TSDLLock lock(player->Priv().SDL, is->pictq_mutex);
+  is->in_video_filter = src;
+  is->out_video_filter = sink;
   is->out_width = w;
   is->out_height = h;
   is->out_pix_fmt = fmt;
@@ -248,6 +251,16 @@ int SDLCALL VideoThread(void* arg) {
       continue;
     }
     if (r < 0) break;
+    // A chain may change the time base ("settb", "fps"): the ring times
+    // pictures in the stream's.
+    const AVRational sinkTb = FFAPI::av_buffersink_get_time_base(is->out_video_filter);
+    if (filtered->pts != AV_NOPTS_VALUE && av_cmp_q(sinkTb, tb) != 0) {
+      const Int64 from = filtered->pts;
+      filtered->pts = FFAPI::av_rescale_q(from, sinkTb, tb);
+      Log(player, llDebug,
+          Format(u"video_thread(): tb:%d/%d pts:%d -> tb:%d/%d pts:%d",
+                 {sinkTb.num, sinkTb.den, from, tb.num, tb.den, static_cast<Int64>(filtered->pts)}));
+    }
     staged.clear();
     if (is->native_stages.empty()) {
       staged.push_back(FFAPI::av_frame_clone(filtered));

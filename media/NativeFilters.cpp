@@ -32,8 +32,8 @@ class TGraphStage : public TNativeVideoStage {
     FGraph = FFAPI::avfilter_graph_alloc();
     if (!FGraph) return Error(AError, AVERROR(ENOMEM));
     char args[256];
-    std::snprintf(args, sizeof args, "video_size=%dx%d:pix_fmt=%d:time_base=1/1000000:pixel_aspect=%d/%d", AWidth,
-                  AHeight, APixFmt, ASarNum ? ASarNum : 0, ASarNum ? ASarDen : 1);
+    std::snprintf(args, sizeof args, "video_size=%dx%d:pix_fmt=%d:time_base=%d/%d:pixel_aspect=%d/%d", AWidth, AHeight,
+                  APixFmt, TimeBaseNum, TimeBaseDen, ASarNum ? ASarNum : 0, ASarNum ? ASarDen : 1);
     int ret = FFAPI::avfilter_graph_create_filter(&FSource, FFAPI::avfilter_get_by_name("buffer"), "src", args, nullptr,
                                                   FGraph);
     if (ret >= 0)
@@ -72,6 +72,10 @@ class TGraphStage : public TNativeVideoStage {
         FFAPI::av_frame_free(&out);
         return true;
       }
+      // A segment may change the time base (settb, fps): the stamps go on
+      // in the one the stages share.
+      if (out->pts != AV_NOPTS_VALUE)
+        out->pts = FFAPI::av_rescale_q(out->pts, FFAPI::av_buffersink_get_time_base(FSink), {TimeBaseNum, TimeBaseDen});
       AOut.push_back(out);
     }
   }

@@ -25,6 +25,8 @@ class TNativeVideoStage {
   // At the end of the input: the frames a stage still holds.
   virtual void Flush(std::vector<AVFrame*>& AOut) {}
   Integer OutWidth = 0, OutHeight = 0, OutPixFmt = -1, OutSarNum = 0, OutSarDen = 1;
+  // The time base of the frames' stamps, in and out; set before Configure.
+  Integer TimeBaseNum = 1, TimeBaseDen = 1000000;
 };
 
 namespace NativeStage {

@@ -12,7 +12,8 @@ class THueStage : public TTwoValueStage {
   void Adjust(AVFrame* f, Integer hue, Integer saturation) override {
     const AVPixFmtDescriptor* d = FFAPI::av_pix_fmt_desc_get(static_cast<AVPixelFormat>(f->format));
     const int hs = d->log2_chroma_w, vs = d->log2_chroma_h;
-    const int rows = f->height >> vs, cols = f->width >> hs;
+    // Rounded up, so that the edge of an odd size changes with the rest.
+    const int rows = AV_CEIL_RSHIFT(f->height, vs), cols = AV_CEIL_RSHIFT(f->width, hs);
     for (int y = 0; y < rows; ++y) {
       uint8_t* u = f->data[1] + static_cast<ptrdiff_t>(y) * f->linesize[1];
       uint8_t* v = f->data[2] + static_cast<ptrdiff_t>(y) * f->linesize[2];

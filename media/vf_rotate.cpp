@@ -80,10 +80,13 @@ class TRotateStage : public TNativeVideoStage {
                      : in->data[0][static_cast<ptrdiff_t>(y) * in->linesize[0] + x];
       }
     }
+    // Rounded up: an odd size has a last chroma row and column of its own,
+    // which would otherwise keep whatever the new buffer held.
+    const int chromaRows = AV_CEIL_RSHIFT(g.Height, vs), chromaCols = AV_CEIL_RSHIFT(g.Width, hs);
     for (int plane = 1; plane <= 2; ++plane)
-      for (int i = 0; i < (g.Height >> vs); ++i) {
+      for (int i = 0; i < chromaRows; ++i) {
         uint8_t* row = out->data[plane] + static_cast<ptrdiff_t>(i) * out->linesize[plane];
-        for (int j = 0; j < (g.Width >> hs); ++j) {
+        for (int j = 0; j < chromaCols; ++j) {
           const int i2 = (i + vs / 2) << vs, j2 = (j + hs / 2) << hs;
           const int x = static_cast<int>(std::trunc(g.Sin * (i2 - g.Ty) + g.Cos * (j2 - g.Tx) + 0.5));
           const int y = static_cast<int>(std::trunc((i2 - g.Ty) * g.Cos - (j2 - g.Tx) * g.Sin + 0.5));

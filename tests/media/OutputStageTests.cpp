@@ -198,6 +198,34 @@ TEST_F(OutputStageTest, RotateTurnsThePictureAndItsPixelShape) {
   FFAPI::av_frame_free(&frame);
 }
 
+TEST_F(OutputStageTest, NativeStagesReachTheLastChromaRowAndColumnOfAnOddSize) {
+  AVFrame* frame = TestFrame(9, 5);
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 5; ++x) {
+      frame->data[1][y * frame->linesize[1] + x] = 90;
+      frame->data[2][y * frame->linesize[2] + x] = 200;
+    }
+  String error;
+  struct {
+    const char* Name;
+    TNativeVideoStage* Stage;
+    Byte U, V;
+  } rows[] = {{"rotate 0", vf_rotate::CreateStage(u"0", error), 90, 200},
+              {"grey", vf_hue::CreateStage(u"0:-100", error), 128, 128}};
+  for (const auto& row : rows) {
+    std::unique_ptr<TNativeVideoStage> stage(row.Stage);
+    AVFrame* out = RunStage(stage.get(), frame);
+    ASSERT_EQ(out->width, 9) << row.Name;
+    for (int y = 0; y < 3; ++y)
+      for (int x = 0; x < 5; ++x) {
+        EXPECT_EQ(out->data[1][y * out->linesize[1] + x], row.U) << row.Name << " " << x << "," << y;
+        EXPECT_EQ(out->data[2][y * out->linesize[2] + x], row.V) << row.Name << " " << x << "," << y;
+      }
+    FFAPI::av_frame_free(&out);
+  }
+  FFAPI::av_frame_free(&frame);
+}
+
 TEST_F(OutputStageTest, ChainsSplitIntoLibrarySegmentsAndNativeStagesInOrder) {
   std::vector<TNativeVideoStage*> stages;
   String library, error;
@@ -210,6 +238,40 @@ TEST_F(OutputStageTest, ChainsSplitIntoLibrarySegmentsAndNativeStagesInOrder) {
   EXPECT_EQ(library, u"hflip,vflip");
   EXPECT_TRUE(stages.empty());
   EXPECT_FALSE(NativeStage::SplitFilterChain(u"nativeeq=x", library, stages, error));
+}
+
+TEST_F(OutputStageTest, ASegmentThatChangesTheTimeBaseKeepsTheStagesStamps) {
+  std::vector<TNativeVideoStage*> stages;
+  String library, error;
+  ASSERT_TRUE(NativeStage::SplitFilterChain(u"rotate=0,fps=5", library, stages, error));
+  ASSERT_EQ(stages.size(), 2u);
+  std::vector<std::unique_ptr<TNativeVideoStage>> owned(stages.begin(), stages.end());
+  Integer w = 8, h = 4, fmt = AV_PIX_FMT_YUV420P, sarNum = 1, sarDen = 1;
+  for (auto& stage : owned) {
+    ASSERT_TRUE(stage->Configure(w, h, fmt, sarNum, sarDen, error)) << S(error);
+    w = stage->OutWidth;
+    h = stage->OutHeight;
+    fmt = stage->OutPixFmt;
+    sarNum = stage->OutSarNum;
+    sarDen = stage->OutSarDen;
+  }
+  // One second at 25 frames a second, stamped in microseconds.
+  AVFrame* frame = TestFrame(8, 4);
+  std::vector<AVFrame*> out;
+  for (int k = 0; k < 25; ++k) {
+    frame->pts = k * 40000;
+    std::vector<AVFrame*> turned;
+    ASSERT_TRUE(owned[0]->Process(frame, turned));
+    for (AVFrame* f : turned) {
+      ASSERT_TRUE(owned[1]->Process(f, out));
+      FFAPI::av_frame_free(&f);
+    }
+  }
+  owned[1]->Flush(out);
+  ASSERT_GE(out.size(), 5u);
+  for (size_t i = 0; i < out.size(); ++i) EXPECT_EQ(out[i]->pts, static_cast<Int64>(i) * 200000) << i;
+  for (AVFrame*& f : out) FFAPI::av_frame_free(&f);
+  FFAPI::av_frame_free(&frame);
 }
 
 TEST_F(OutputStageTest, AScaledLetterboxedRotatedAndFlippedOutput) {

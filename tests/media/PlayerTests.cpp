@@ -344,6 +344,53 @@ TEST_F(PlayerTest, DiskCaptureOfAToneEqualsItsDecode) {
   EXPECT_EQ(mismatches, 0u);
 }
 
+TEST_F(PlayerTest, AFlushDropsWhatTheAudioDecoderHoldsOfTheOldPosition) {
+  auto player = NewPlayer();
+  TPlayerPrivate& p = player->Priv();
+  p.flush_pkt = FFPlay::MakeFlushPacket();
+  AVStream stream{};
+  stream.time_base = AVRational{1, 8000};
+  TVideoState is;
+  is.Owner = player.get();
+  is.audio_st = &stream;
+  is.audio_stream = 0;
+  is.audio_channels = 1;
+  is.audio_rate = 8000;
+  is.audio_src_channels = 1;
+  is.audio_src_rate = 8000;
+  is.audio_pkt = FFAPI::av_packet_alloc();
+  is.audio_frame = FFAPI::av_frame_alloc();
+  is.audio_dec = FFAPI::avcodec_alloc_context3(FFAPI::avcodec_find_decoder(AV_CODEC_ID_PCM_S16LE));
+  is.audio_dec->sample_rate = 8000;
+  FFAPI::av_channel_layout_default(&is.audio_dec->ch_layout, 1);
+  ASSERT_GE(FFAPI::avcodec_open2(is.audio_dec, nullptr, nullptr), 0);
+  FFPlay::PacketQueueInit(p.SDL, is.audioq);
+  auto packetOf = [](int16_t AValue, Int64 APts) {
+    AVPacket* pkt = FFAPI::av_packet_alloc();
+    FFAPI::av_new_packet(pkt, 200);
+    for (int i = 0; i < 100; ++i) reinterpret_cast<int16_t*>(pkt->data)[i] = AValue;
+    pkt->pts = APts;
+    return pkt;
+  };
+  // A packet of the old position was handed to the decoder and its samples
+  // not taken yet when the seek flushes the queue.
+  AVPacket* old = packetOf(7, 4000);
+  ASSERT_GE(FFAPI::avcodec_send_packet(is.audio_dec, old), 0);
+  FFPlay::FlushQueues(&is);
+  AVPacket* fresh = packetOf(1000, 0);
+  FFPlay::PacketQueuePut(p.SDL, is.audioq, fresh, p.flush_pkt);
+  Double pts = -1;
+  ASSERT_EQ(FFPlay::DecodeAudioFrame(&is, pts), 200);
+  EXPECT_EQ(reinterpret_cast<int16_t*>(is.audio_buf.load())[0], 1000);
+  EXPECT_EQ(pts, 0.0);
+  FFPlay::PacketQueueEnd(p.SDL, is.audioq, p.flush_pkt);
+  FFAPI::avcodec_free_context(&is.audio_dec);
+  FFAPI::av_frame_free(&is.audio_frame);
+  FFAPI::av_packet_free(&is.audio_pkt);
+  FFAPI::av_packet_free(&old);
+  FFAPI::av_packet_free(&fresh);
+}
+
 TEST_F(PlayerTest, VolumeAndMuteShapeTheOutput) {
   const std::string clip = ToneClip(0.5);
   struct TRow {
@@ -1067,6 +1114,50 @@ TEST_F(PlayerTest, ALiveEqualiserValueChangesTheLumaWhilePlaying) {
   player->Stop(true);
   FFUtils::UnregisterObjectHandle(handle);
   EXPECT_GT(log.Luma.back(), before + 20);
+}
+
+TEST_F(PlayerTest, AChainThatChangesTheTimeBaseKeepsThePicturesTimes) {
+  const std::string clip = VideoClip(Temp);
+  FFLog::FFLogger()->SetLogLevel(llDebug);
+  // Before the engine's own stages, and in a segment after one.
+  for (const char16_t* chain : {u"settb=1/25", u"rotate=0,settb=1/25"}) {
+    Log.Clear();
+    auto player = NewPlayer();
+    player->SetVideoFilters(chain);
+    std::mutex lock;
+    std::vector<Int64> stamps;
+    player->SetFrameHook(true);
+    player->OnFrameHook = [&](TObject*, TAVPicture*, Integer, Integer, Integer, Int64 APTS) {
+      std::lock_guard<std::mutex> guard(lock);
+      stamps.push_back(APTS);
+    };
+    ASSERT_TRUE(player->Open(UTF8ToString(clip), nullptr, true)) << StringToUTF8(player->LastErrMsg());
+    ASSERT_TRUE(WaitUntil([&] { return player->PlayState() == psPause; }));
+    player->Stop(true);
+    ASSERT_GE(stamps.size(), 2u);
+    EXPECT_EQ(stamps[0], 0) << StringToUTF8(chain);
+    EXPECT_EQ(stamps[1], 40000) << StringToUTF8(chain);
+    if (chain[0] == u's') {
+      bool logged = false;
+      for (const String& line : Log.Texts())
+        logged |= line.find(u"video_thread(): tb:1/25 pts:1 -> tb:1/1000 pts:40") == 0;
+      EXPECT_TRUE(logged);
+    }
+  }
+}
+
+TEST_F(PlayerTest, WithoutAScreenSizeTheSurfaceTakesTheTurnedPicturesSize) {
+  const std::string clip = VideoClip(Temp);
+  auto player = NewPlayer();
+  player->SetVideoFilters(u"rotate=90");
+  ASSERT_TRUE(player->Open(UTF8ToString(clip), nullptr, true)) << StringToUTF8(player->LastErrMsg());
+  ASSERT_TRUE(WaitUntil([&] { return player->PlayState() == psPause; }));
+  const SDL_Surface* screen = player->Priv().Screen;
+  ASSERT_NE(screen, nullptr);
+  EXPECT_EQ(screen->w, 120);
+  EXPECT_EQ(screen->h, 160);
+  EXPECT_EQ(player->FrameWidth(), 120);
+  player->Stop(true);
 }
 
 TEST_F(PlayerTest, VerticalFlipTurnsWhatTheHooksSee) {
