@@ -733,9 +733,9 @@ TEST_F(ToolbarWindow, WhileAnotherManagerCustomizesTheToolbarIsHatchedFrameAndCl
   const TRect frame = w->ContentOffsets(dsTop);
   const TRect item = ItemRect(bar, 0);
   ASSERT_GE(item.Top, 4);
-  // The window's pixels, row by row: the frame left of the client and the client above item A.
+  // The window's pixels, row by row: the frame left of the client and the client above item A,
+  // as the window itself repainted them.
   auto picture = [&](const char* AFile) {
-    RedrawWindow(w->Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
     Application->ProcessMessages();
     EXPECT_TRUE(qvTest::SaveScreenToPng(*Drv, Form->BoundsRect(), {Form->Handle()}, AFile));
     const THeadlessDriver::TSurface* s = Drv->SurfaceOf(Form->Handle());
@@ -754,21 +754,23 @@ TEST_F(ToolbarWindow, WhileAnotherManagerCustomizesTheToolbarIsHatchedFrameAndCl
     return std::make_pair(framePart, clientPart);
   };
   const auto plain = picture("bars-toolbar-plain.png");
-  auto* otherForm = new TForm(nullptr);
-  auto* other = new TzqBarManager(otherForm);
+  // A second manager of the same form (one of a panel) starts customizing: nothing else repaints
+  // the first one's toolbar.
+  auto* panel = new TPanel(Form);
+  panel->SetParent(Form);
+  panel->SetBounds(0, 300, 100, 50);
+  auto* other = new TzqBarManager(panel);
   other->Customizing(true);
-  w->RebuildBar(false);
   const auto hatched = picture("bars-toolbar-hatched.png");
   EXPECT_NE(plain.first, hatched.first);
   EXPECT_NE(plain.second, hatched.second);
   // The hatch has two colours: it is no mere fill.
   EXPECT_GT(std::set<uint32_t>(hatched.second.begin(), hatched.second.end()).size(), 1u);
   other->Customizing(false);
-  delete other;
-  delete otherForm;
-  w->RebuildBar(false);
   const auto after = picture("bars-toolbar-plain-again.png");
+  EXPECT_EQ(plain.first, after.first);
   EXPECT_EQ(plain.second, after.second);
+  delete other;
 }
 
 TEST_F(ToolbarWindow, ADockedToolbarShowingItsRecentItemsRebuildsWhenOneComesOrGoes) {
