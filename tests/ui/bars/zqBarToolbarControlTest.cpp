@@ -7,6 +7,7 @@
 #include "core/Clock.h"
 #include "core/ScopeGuard.h"
 #include "framework/ExtCtrls.h"
+#include "ui/bars/zqBarMerge.h"
 #include "platform/headless/HeadlessDriver.h"
 #include "tests/ui/foundation/ScreenShot.h"
 #include "ui/bars/zqBarAnimation.h"
@@ -770,6 +771,50 @@ TEST_F(ToolbarWindow, WhileAnotherManagerCustomizesTheToolbarIsHatchedFrameAndCl
   const auto after = picture("bars-toolbar-plain-again.png");
   EXPECT_EQ(plain.first, after.first);
   EXPECT_EQ(plain.second, after.second);
+  delete other;
+}
+
+TEST_F(ToolbarWindow, TakingTheFocusLeavesTheHoveredBarCancelsModesAndRaisesTheMasterForm) {
+  struct TCountingForm : TForm {
+    using TForm::TForm;
+    void WndProc(TMessage& Message) override {
+      if (Message.Msg == CM_CANCELMODE) ++Cancels;
+      TForm::WndProc(Message);
+    }
+    Integer Cancels = 0;
+  };
+  TzqBar* menu = NewBar(u"Menu", dsTop, {{u"File", 40, 20}, {u"Edit", 40, 20}});
+  TzqBar* tools = NewBar(u"Tools", dsTop, {{u"New", 20, 20}, {u"Open", 20, 20}}, 1);
+  // The child's system menu heads the menu bar, as when a maximized MDI child merges.
+  auto* system = static_cast<TSystemMenuSubItem*>(Manager->AddItem(TSystemMenuSubItem::StaticClass()));
+  menu->ItemLinks()->Insert(0)->SetItem(system);
+  Application->ProcessMessages();
+  ASSERT_NE(nullptr, dynamic_cast<TSystemMenuSubItemControl*>(menu->ItemLinks()->Items(0)->Control()));
+  // The mouse rests on a button of the other bar, which lights.
+  const TRect open = ItemRect(tools, 1);
+  MoveMouse(Window(tools)->ClientToScreen(TPoint{(open.Left + open.Right) / 2, (open.Top + open.Bottom) / 2}));
+  Application->ProcessMessages();
+  ASSERT_NE(nullptr, Window(tools)->SelectedItemControl());
+  // Another form of the program is above the master form and active.
+  auto* other = new TCountingForm(nullptr);
+  other->SetBounds(500, 300, 300, 200);
+  other->Show();
+  SetActiveWindow(other->Handle());
+  Application->ProcessMessages();
+  ASSERT_EQ(other->Handle(), GetActiveWindow());
+  auto above = [](HWND AUpper, HWND ALower) {
+    for (HWND w = GetWindow(ALower, GW_HWNDPREV); w; w = GetWindow(w, GW_HWNDPREV))
+      if (w == AUpper) return true;
+    return false;
+  };
+  ASSERT_TRUE(above(other->Handle(), Form->Handle()));
+
+  Window(menu)->BarGetFocus(nullptr);
+  EXPECT_EQ(nullptr, Window(tools)->SelectedItemControl());
+  EXPECT_EQ(1, other->Cancels);
+  EXPECT_TRUE(above(Form->Handle(), other->Handle()));
+  EXPECT_EQ(menu->ItemLinks()->Items(1)->Control(), Window(menu)->SelectedItemControl());
+  Window(menu)->SetIsActive(false);
   delete other;
 }
 
