@@ -684,16 +684,6 @@ namespace zqBarCommonControls {
 TzqBarButtonLikeControl* PendingOpen() { return gOpenTimer.Control; }
 TzqBarButtonLikeControl* PendingClose() { return gCloseTimer.Control; }
 
-void RegisterItemControls() {
-  zqBar::RegisterBarItemClass(TzqBarButton::StaticClass(), TzqBarButtonControl::StaticClass(), true);
-  zqBar::RegisterBarItemClass(TzqBarLargeButton::StaticClass(), TzqBarLargeButtonControl::StaticClass(), true);
-  zqBar::RegisterBarItemClass(TzqBarLabel::StaticClass(), TzqBarLabelControl::StaticClass(), true);
-  zqBar::RegisterBarItemClass(TzqBarSeparator::StaticClass(), TzqBarSeparatorControl::StaticClass(), true);
-  zqBar::RegisterBarItemClass(TzqBarSubItem::StaticClass(), TzqBarSubItemControl::StaticClass(), true);
-  zqBar::RegisterBarItemClass(TzqBarListItem::StaticClass(), TzqBarContainerItemControl::StaticClass(), true);
-  zqBar::RegisterBarItemClass(TzqBarContainerItem::StaticClass(), TzqBarContainerItemControl::StaticClass(), true);
-}
-
 }  // namespace zqBarCommonControls
 
 // ---- TzqBarSubItemControl ------------------------------------------------------------------------

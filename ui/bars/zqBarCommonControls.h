@@ -247,5 +247,4 @@ constexpr UINT HoverTime = 400;
 TzqBarButtonLikeControl* PendingOpen();
 TzqBarButtonLikeControl* PendingClose();
 // Pairs the common items with their controls in the item-class registry.
-void RegisterItemControls();
 }  // namespace zqBarCommonControls

@@ -51,8 +51,8 @@ void PaintSizedItemArrow(HDC DC, const TRect& R, TcxArrowDirection ADirection, T
   const Integer s = ASize;
   if (AColor == clDefault) {
     if (AEnabled && ASelected)
-      // No high-contrast scheme is reported here, so never the white one.
-      AColor = clHighlightText;
+      // The white high-contrast scheme selects in white, where highlight text would vanish.
+      AColor = IsWhiteHighContrast() ? clBtnFace : clHighlightText;
     else
       AColor = AEnabled ? clBtnText : clBtnShadow;
   }

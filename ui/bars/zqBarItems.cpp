@@ -749,6 +749,23 @@ IzqBarSelectableItem* TzqBarItem::SelectionParent() {
   return link ? link->SelectionParent() : nullptr;
 }
 
+void TzqBarItem::NextSelectable(IzqBarSelectableItem*& AItem) {
+  AItem = nullptr;
+  TzqBarItemLink* link = DesignLink();
+  TzqBarItemLinks* links = link ? link->Owner() : nullptr;
+  if (!links) return;
+  for (Integer i = links->IndexOf(link) + 1; i < links->Count(); ++i)
+    if (TzqBarItemLink* next = links->Items(i); next->Item() != this) {
+      AItem = next;
+      return;
+    }
+}
+
+bool TzqBarItem::SelectOwnerInstead() {
+  TzqBarItemLink* link = DesignLink();
+  return link && link->SelectOwnerInstead();
+}
+
 TzqBarCustomizationActions TzqBarItem::AvailableActions() {
   if (!ComponentState().Contains(csDesigning)) return {caReset, caDeleteLink, caChangeCaption, caChangeBeginGroup};
   // A designed link's customize popup offers every setting of the link.

@@ -313,6 +313,9 @@ class TzqBarItem : public TzqBarComponent {
   void CollectMasterObjects(TList* AList) override;
   // The bar of the design link: Escape while customizing goes up to it.
   IzqBarSelectableItem* SelectionParent() override;
+  // After a deletion the selection moves on to the next link of another item.
+  void NextSelectable(IzqBarSelectableItem*& AItem) override;
+  bool SelectOwnerInstead() override;
   // The link selected in the design controller when it is this item's, else the first.
   TzqBarItemLink* DesignLink() const;
 

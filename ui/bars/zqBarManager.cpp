@@ -1045,6 +1045,15 @@ void TzqBarManager::Customizing(bool AShow) {
     zqBar::ShowCustomizationForm(this, AShow);
   else
     CallNotifyEvent(this, AShow ? FOnShowCustomizingForm : FOnHideCustomizingForm);
+  // The other managers' toolbars take the hatch on, or drop it, frame and client.
+  if (TzqBarManagerList* managers = zqBar::BarManagerList())
+    for (Integer m = 0; m < managers->Count(); ++m) {
+      TzqBarManager* other = managers->GetBarManager(m);
+      if (!other || other == this || other->IsDestroying()) continue;
+      for (Integer i = 0; i < other->Bars()->Count(); ++i)
+        if (TzqBarControl* window = other->Bars()->Items(i)->BarControl(); window && window->HandleAllocated())
+          RedrawWindow(window->Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+    }
   if (IsDestroying()) return;
   for (Integer i = 0; i < FBars->Count(); ++i)
     if (TzqBarControl* window = FBars->Items(i)->BarControl()) window->RepaintBar();

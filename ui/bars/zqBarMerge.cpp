@@ -191,12 +191,6 @@ void TSystemMenuSubItemControl::DoDblClick() {
   if (command != UINT(-1)) SendMessage(child, WM_SYSCOMMAND, command, 0);
 }
 
-namespace zqBarMerge {
-void RegisterItemClasses() {
-  zqBar::RegisterBarItemClass(TSystemMenuSubItem::StaticClass(), TSystemMenuSubItemControl::StaticClass(), false);
-}
-}  // namespace zqBarMerge
-
 // ---- TzqBarManager: merging ----------------------------------------------------------------------
 
 void TzqBarManager::Merge(TzqBarManager* ABarManager, bool ACanCreateNewBar) {
@@ -280,12 +274,7 @@ bool TzqBarManager::IsOwnedByMDIChild(bool ARecursive) const {
 HWND TzqBarManager::ActiveMDIChild() const {
   TCustomForm* main = Application ? Application->MainForm() : nullptr;
   if (!main || !main->HandleAllocated()) return nullptr;
-  for (HWND child = GetWindow(main->Handle(), GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-    char16_t name[32] = {};
-    GetClassName(child, name, 32);
-    if (CompareText(name, u"MDICLIENT") == 0) return reinterpret_cast<HWND>(SendMessage(child, WM_MDIGETACTIVE, 0, 0));
-  }
-  return nullptr;
+  return zqBar::ActiveMDIChildOf(main->Handle());
 }
 
 void TzqBarManager::DoMDIButtonCommand(TzqBarMDIButton AButton) {

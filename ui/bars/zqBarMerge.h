@@ -44,7 +44,3 @@ class TSystemMenuSubItemControl : public TzqBarSubItemControl {
   // Closes the menus and sends the child its window menu's default command.
   void DoDblClick() override;
 };
-
-namespace zqBarMerge {
-void RegisterItemClasses();
-}  // namespace zqBarMerge

@@ -361,12 +361,3 @@ void TzqBarQuickCustItemControl::ExecuteClick(bool AByMouse) {
   TzqCustomQuickCustItemControl::ExecuteClick(AByMouse);
   if (alive) Repaint();
 }
-
-namespace zqBarQuickCustomize {
-void RegisterItemClasses() {
-  zqBar::RegisterBarItemClass(TzqBarQuickAccessItem::StaticClass(), TzqBarSubItemControl::StaticClass(), false);
-  zqBar::RegisterBarItemClass(TzqBarQuickCustItem::StaticClass(), TzqBarQuickCustItemControl::StaticClass(), false);
-  zqBar::RegisterBarItemClass(TzqBarQuickCustExtButton::StaticClass(), TzqBarQuickCustExtButtonControl::StaticClass(),
-                              false);
-}
-}  // namespace zqBarQuickCustomize

@@ -165,7 +165,3 @@ class TzqBarQuickCustExtButtonControl : public TzqCustomQuickCustItemControl {
   // Its caption lines up with those of the entries.
   Integer GetTextAreaOffset() override { return TzqCustomQuickCustItemControl::GetTextAreaOffset() + HeightInParent(); }
 };
-
-namespace zqBarQuickCustomize {
-void RegisterItemClasses();
-}  // namespace zqBarQuickCustomize

@@ -559,7 +559,26 @@ bool IsFocusInWindowChain(HWND AWnd) {
 TCustomForm* KeyboardTargetForm() {
   HWND active = GetActiveWindow();
   if (!active || !IsWindowEnabled(active)) return nullptr;
-  return dynamic_cast<TCustomForm*>(FindControl(active));
+  auto* form = dynamic_cast<TCustomForm*>(FindControl(active));
+  // Keys of an MDI main form belong to the document the user works in.
+  if (form && form->FormStyle() == fsMDIForm && form->HandleAllocated())
+    if (auto* child = dynamic_cast<TCustomForm*>(FindControl(ActiveMDIChildOf(form->Handle())))) return child;
+  return form;
+}
+
+HWND ActiveMDIChildOf(HWND AMDIForm) {
+  for (HWND child = AMDIForm ? GetWindow(AMDIForm, GW_CHILD) : nullptr; child; child = GetWindow(child, GW_HWNDNEXT)) {
+    char16_t name[32] = {};
+    GetClassName(child, name, 32);
+    if (CompareText(name, u"MDICLIENT") == 0) return reinterpret_cast<HWND>(SendMessage(child, WM_MDIGETACTIVE, 0, 0));
+  }
+  return nullptr;
+}
+
+TClass BarControlClassOf(TzqBar* ABar) {
+  if (!ABar) return nullptr;
+  if (TzqBarControl* control = ABar->BarControl()) return control->ClassType();
+  return ABar->GetControlClass();
 }
 
 void CancelActiveFormModes() {

@@ -266,6 +266,8 @@ bool ContainsControl(TControl* AContainer, TControl* AControl);
 bool IsControlInManagerOwner(TzqBarManager* AManager, TControl* AControl);
 bool IsFocusInWindowChain(HWND AWnd);
 TCustomForm* KeyboardTargetForm();
+HWND ActiveMDIChildOf(HWND AMDIForm);
+TClass BarControlClassOf(TzqBar* ABar);
 void CancelActiveFormModes();
 void ActivateOwningTopWindow(HWND AWnd);
 bool IsForeignProcessWindow(HWND AWnd);

@@ -16,6 +16,7 @@
 #include "ui/bars/zqBarHooks.h"
 #include "ui/bars/zqBarItemControls.h"
 #include "ui/bars/zqBarManager.h"
+#include "ui/bars/zqBarMerge.h"
 #include "ui/bars/zqBarQuickCustomize.h"
 #include "ui/bars/zqBarServices.h"
 #include "ui/bars/zqBarWinControls.h"
@@ -145,10 +146,13 @@ void TzqBarDockedControl::SetBar(TzqBar* Value) {
 
 bool TzqBarDockedControl::HidesOnNonClientClick() {
   // Inside a popup window (a menu, a quick-customize popup) the chain stays open.
-  if (!HandleAllocated()) return true;
-  for (HWND w = GetParent(Handle()); w; w = GetParent(w))
-    if (GetWindowLong(w, GWL_STYLE) & LONG(WS_POPUP)) return false;
-  return true;
+  return !HandleAllocated() || !IsInsidePopupWindow();
+}
+
+bool TzqBarDockedControl::IsInsidePopupWindow() {
+  for (HWND w = HandleAllocated() ? GetParent(Handle()) : nullptr; w; w = GetParent(w))
+    if (GetWindowLong(w, GWL_STYLE) & LONG(WS_POPUP)) return true;
+  return false;
 }
 
 Integer TzqBarDockedControl::GetCaptionButtonAtPos(const TPoint& P) {
@@ -1177,10 +1181,36 @@ void TzqBarControl::DoSetIsActive(bool Value) {
 }
 
 void TzqBarControl::DoBarGetFocus(TzqBarItemControl* AControl) {
+  TcxObjectLink* alive = CreateObjectLink(this);
+  auto drop = ScopeExit([&] { DestroyObjectLink(alive); });
+  // The keyboard leads now: the bar under the mouse lets its hot item go.
+  POINT cursor{};
+  GetCursorPos(&cursor);
+  auto* hovered = dynamic_cast<TCustomzqBarControl*>(FindControl(WindowFromPoint(cursor)));
+  if (hovered && hovered != this && zqBar::IsLiveBarControl(hovered)) {
+    TzqBarManager* owner = hovered->BarManager();
+    if (owner && owner->IsMouseTracking(hovered)) owner->StopMouseTracking(hovered);
+    hovered->MouseLeaveBar();
+  }
+  zqBar::CancelActiveFormModes();
+  if (!alive->Ref) return;
   FBeforeBarGetFocusFocusedWnd = GetFocus();
-  // Without a control the bar starts at its first one.
-  for (Integer i = 0; !AControl && FItemLinks && i < FItemLinks->VisibleItemCount(); ++i)
-    AControl = FItemLinks->VisibleItems(i)->Control();
+  TCustomzqBarControl* parent = ParentBar();
+  const bool parentHoldsFocus =
+      IsStandalonePopup() && parent && parent->HandleAllocated() && GetFocus() == parent->Handle();
+  if (!IsCustomizing() && !parentHoldsFocus && !IsInsidePopupWindow()) {
+    // The menu mode shows over the form the bar works for, which keeps its activation as it is.
+    TzqBarManager* manager = BarManager();
+    TCustomForm* master = DockControl() ? GetParentForm(DockControl()) : nullptr;
+    if (!master && manager) master = manager->MasterForm();
+    if (master && master->HandleAllocated())
+      SetWindowPos(master->Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  }
+  // Without a control the bar starts at its first one; the child's system menu is no start.
+  for (Integer i = 0; !AControl && FItemLinks && i < FItemLinks->VisibleItemCount(); ++i) {
+    TzqBarItemControl* control = FItemLinks->VisibleItems(i)->Control();
+    if (!dynamic_cast<TSystemMenuSubItemControl*>(control)) AControl = control;
+  }
   TzqBarDockedControl::DoBarGetFocus(AControl);
 }
 

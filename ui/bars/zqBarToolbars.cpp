@@ -660,14 +660,20 @@ void TzqBar::PlaceControl() {
   control->SetVisible(true);
 }
 
-void TzqBar::CreateWindow() {
-  if (FControl || !FBarManager) return;
+TClass TzqBar::GetControlClass() {
   // A dock may show its toolbars in windows of its own kind.
-  TzqBarControl* control = nullptr;
   TzqDockControl* dock = FDockingStyle != dsNone ? RealDockControl() : nullptr;
   if (TClass cls = dock ? dock->GetBarControlClass() : nullptr)
-    if (cls->Create && cls->InheritsFrom(TzqBarControl::StaticClass()))
-      control = static_cast<TzqBarControl*>(cls->Create(FBarManager));
+    if (cls->InheritsFrom(TzqBarControl::StaticClass())) return cls;
+  return TzqBarControl::StaticClass();
+}
+
+void TzqBar::CreateWindow() {
+  if (FControl || !FBarManager) return;
+  TzqBarControl* control = nullptr;
+  TClass cls = GetControlClass();
+  if (cls != TzqBarControl::StaticClass() && cls->Create)
+    control = static_cast<TzqBarControl*>(cls->Create(FBarManager));
   if (!control) control = new TzqBarControl(FBarManager);
   FControl = control;
   control->SetBar(this);

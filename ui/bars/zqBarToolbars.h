@@ -254,6 +254,10 @@ class TzqBar : public TcxComponentCollectionItem, public IzqBarLinksOwner, publi
   bool FChanged = false;
   TNotifyEvent FOnDestroy;
 
+ public:
+  // The class of the window that shows the toolbar where it is docked now.
+  virtual TClass GetControlClass();
+
  protected:
   TcxComponentCollection* GetCollectionFromParent(TComponent* AParent) override;
 

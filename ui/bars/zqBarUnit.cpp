@@ -36,6 +36,30 @@ namespace zqBar {
 
 namespace {
 
+// One table, so that customization lists offer the classes in this order.
+void RegisterStartUpItemClasses() {
+  const struct {
+    TClass Item, Control;
+    bool Shown;
+  } classes[] = {
+      {TzqBarButton::StaticClass(), TzqBarButtonControl::StaticClass(), true},
+      {TzqBarLargeButton::StaticClass(), TzqBarLargeButtonControl::StaticClass(), true},
+      {TzqBarEdit::StaticClass(), TzqBarEditControl::StaticClass(), true},
+      {TCustomzqBarCombo::StaticClass(), TCustomzqBarComboControl::StaticClass(), true},
+      {TzqBarCombo::StaticClass(), TzqBarComboControl::StaticClass(), true},
+      {TzqBarSubItem::StaticClass(), TzqBarSubItemControl::StaticClass(), true},
+      {TzqBarListItem::StaticClass(), TzqBarContainerItemControl::StaticClass(), true},
+      {TzqBarContainerItem::StaticClass(), TzqBarContainerItemControl::StaticClass(), true},
+      {TzqBarLabel::StaticClass(), TzqBarLabelControl::StaticClass(), false},
+      {TzqBarSeparator::StaticClass(), TzqBarSeparatorControl::StaticClass(), true},
+      {TzqBarQuickCustExtButton::StaticClass(), TzqBarQuickCustExtButtonControl::StaticClass(), false},
+      {TzqBarQuickCustItem::StaticClass(), TzqBarQuickCustItemControl::StaticClass(), false},
+      {TzqBarQuickAccessItem::StaticClass(), TzqBarSubItemControl::StaticClass(), false},
+      {TSystemMenuSubItem::StaticClass(), TSystemMenuSubItemControl::StaticClass(), false},
+  };
+  for (const auto& c : classes) RegisterBarItemClass(c.Item, c.Control, c.Shown);
+}
+
 void InitSoundOnStart(const TUnitProc& APrevious) {
   if (APrevious) APrevious();
   StopMenuSound();
@@ -57,9 +81,7 @@ void Initialize() {
   }
   StartServices();
   StartNavigationController();
-  zqBarCommonControls::RegisterItemControls();
-  zqBarMerge::RegisterItemClasses();
-  zqBarQuickCustomize::RegisterItemClasses();
+  RegisterStartUpItemClasses();
   zqBarWindowItems::RegisterItems();
   zqBarDrag::RegisterDrag();
   RegisterPainterClass(

@@ -575,10 +575,8 @@ namespace zqBarWindowItems {
 
 void RegisterItems() {
   RegisterClasses({TzqBarEdit::StaticClass(), TCustomzqBarCombo::StaticClass(), TzqBarCombo::StaticClass()});
-  zqBar::RegisterBarItemClass(TzqBarEdit::StaticClass(), TzqBarEditControl::StaticClass(), true);
-  zqBar::RegisterBarItemClass(TCustomzqBarCombo::StaticClass(), TCustomzqBarComboControl::StaticClass(), true);
+  // Not one of the start-up table's classes, but its items need a control.
   zqBar::RegisterBarItemClass(TzqBarCustomCombo::StaticClass(), TzqBarComboControl::StaticClass(), false);
-  zqBar::RegisterBarItemClass(TzqBarCombo::StaticClass(), TzqBarComboControl::StaticClass(), true);
 }
 
 void UnregisterItems() {

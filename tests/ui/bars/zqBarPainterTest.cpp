@@ -145,6 +145,29 @@ TEST_F(BarPainter, ItemArrowsAsPixelMaps) {
   d.Save("bar-item-arrow-disabled.png");
 }
 
+TEST_F(BarPainter, SelectedArrowColourFollowsTheWhiteHighContrastScheme) {
+  const int indexes[2] = {COLOR_BTNFACE, COLOR_HIGHLIGHTTEXT};
+  const COLORREF saved[2] = {GetSysColor(COLOR_BTNFACE), GetSysColor(COLOR_HIGHLIGHTTEXT)};
+  auto restore = ScopeExit([&] { SetSysColors(2, indexes, saved); });
+  const auto arrowPixels = [](COLORREF AColor) {
+    TPixelCanvas c(17, 14, RGB(10, 20, 30));
+    zqBar::PaintItemArrow(c.DC(), TRect{0, 0, 16, 8}, adDown, clDefault, false, true, true);
+    return c.Map(TRect{0, 2, 16, 5}, {{AColor, 'x'}});
+  };
+  const std::string arrow =
+      ".....xxxxx......\n"
+      "......xxx.......\n"
+      ".......x........\n";
+  const COLORREF highlightText = RGB(0, 0, 128);
+  const COLORREF ordinary[2] = {RGB(192, 192, 192), highlightText};
+  SetSysColors(2, indexes, ordinary);
+  EXPECT_EQ(arrow, arrowPixels(highlightText));
+  // White selection under the white scheme: the arrow takes the face colour instead of the text colour.
+  const COLORREF white[2] = {RGB(255, 255, 255), highlightText};
+  SetSysColors(2, indexes, white);
+  EXPECT_EQ(arrow, arrowPixels(RGB(255, 255, 255)));
+}
+
 TEST_F(BarPainter, DottedFocusFrameHasTwoRings) {
   TPixelCanvas c(6, 6);
   zqBar::DrawDottedFocusFrame(c.DC(), TRect{0, 0, 6, 6});

@@ -1,3 +1,6 @@
+#include <tuple>
+#include <vector>
+
 #include "BarsTestUtil.h"
 #include "core/DynLib.h"
 #include "framework/Menus.h"
@@ -121,6 +124,80 @@ TEST_F(BarServices, LookupsAnswerNilForWhatIsNotThere) {
   EXPECT_TRUE(zqBar::IsManagerWindow(&manager, Form->Handle()));
   EXPECT_FALSE(zqBar::IsForeignProcessWindow(Form->Handle()));
   EXPECT_EQ(Form, zqBar::FindFormOfControl(Form, fkNearest));
+}
+
+TEST_F(BarServices, StartUpRegistersTheItemClassesInTheirTableOrder) {
+  // item class, item-control class, shown in customization lists
+  const std::vector<std::tuple<String, String, bool>> table = {
+      {u"TzqBarButton", u"TzqBarButtonControl", true},
+      {u"TzqBarLargeButton", u"TzqBarLargeButtonControl", true},
+      {u"TzqBarEdit", u"TzqBarEditControl", true},
+      {u"TCustomzqBarCombo", u"TCustomzqBarComboControl", true},
+      {u"TzqBarCombo", u"TzqBarComboControl", true},
+      {u"TzqBarSubItem", u"TzqBarSubItemControl", true},
+      {u"TzqBarListItem", u"TzqBarContainerItemControl", true},
+      {u"TzqBarContainerItem", u"TzqBarContainerItemControl", true},
+      {u"TzqBarLabel", u"TzqBarLabelControl", false},
+      {u"TzqBarSeparator", u"TzqBarSeparatorControl", true},
+      {u"TzqBarQuickCustExtButton", u"TzqBarQuickCustExtButtonControl", false},
+      {u"TzqBarQuickCustItem", u"TzqBarQuickCustItemControl", false},
+      {u"TzqBarQuickAccessItem", u"TzqBarSubItemControl", false},
+      {u"TSystemMenuSubItem", u"TSystemMenuSubItemControl", false},
+  };
+  TzqBarItemList* registry = zqBar::ItemClassRegistry();
+  ASSERT_GE(registry->Count(), Integer(table.size()));
+  std::vector<std::tuple<String, String, bool>> registered;
+  for (size_t i = 0; i < table.size(); ++i) {
+    TRegItemRecord* r = registry->GetItem(Integer(i));
+    registered.emplace_back(r->FItemClass->Name, r->FItemControlClass->Name, r->FVisible);
+  }
+  EXPECT_EQ(table, registered);
+}
+
+TEST_F(BarServices, KeyboardTargetFormIsTheActiveChildOfAnMDIMainForm) {
+  // The platform has no MDI client: a window of its class answers the active child.
+  static HWND activeChild = nullptr;
+  WNDCLASSW cls{};
+  cls.lpfnWndProc = [](HWND AWnd, UINT AMsg, WPARAM W, LPARAM L) -> LRESULT {
+    if (AMsg == WM_MDIGETACTIVE) return reinterpret_cast<LRESULT>(activeChild);
+    return DefWindowProc(AWnd, AMsg, W, L);
+  };
+  cls.lpszClassName = u"MdiClient";
+  RegisterClass(&cls);
+  Form->Show();
+  SetActiveWindow(Form->Handle());
+  EXPECT_EQ(Form, zqBar::KeyboardTargetForm());
+  HWND client =
+      CreateWindowEx(0, u"MdiClient", u"", WS_CHILD | WS_VISIBLE, 0, 0, 100, 100, Form->Handle(), nullptr, 0, nullptr);
+  TForm* child = new TForm(nullptr);
+  child->HandleNeeded();
+  activeChild = child->Handle();
+  // Only an MDI main form hands its keys on.
+  EXPECT_EQ(Form, zqBar::KeyboardTargetForm());
+  Form->SetFormStyle(fsMDIForm);
+  SetActiveWindow(Form->Handle());
+  client =
+      CreateWindowEx(0, u"MdiClient", u"", WS_CHILD | WS_VISIBLE, 0, 0, 100, 100, Form->Handle(), nullptr, 0, nullptr);
+  EXPECT_EQ(child, zqBar::KeyboardTargetForm());
+  activeChild = nullptr;
+  EXPECT_EQ(Form, zqBar::KeyboardTargetForm());
+  EnableWindow(Form->Handle(), FALSE);
+  EXPECT_EQ(nullptr, zqBar::KeyboardTargetForm());
+  EnableWindow(Form->Handle(), TRUE);
+  DestroyWindow(client);
+  delete child;
+}
+
+TEST_F(BarServices, BarControlClassIsTheWindowsOrTheOneTheToolbarWouldCreate) {
+  TzqBarManager* manager = new TzqBarManager(Form);
+  TzqBar* bar = manager->Bars()->Add();
+  EXPECT_EQ(nullptr, zqBar::BarControlClassOf(nullptr));
+  EXPECT_EQ(nullptr, bar->BarControl());
+  EXPECT_EQ(TzqBarControl::StaticClass(), zqBar::BarControlClassOf(bar));
+  bar->SetDockingStyle(dsTop);
+  bar->SetVisible(true);
+  ASSERT_NE(nullptr, bar->BarControl());
+  EXPECT_EQ(bar->BarControl()->ClassType(), zqBar::BarControlClassOf(bar));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "core/Clock.h"
 #include "core/ScopeGuard.h"
 #include "framework/ExtCtrls.h"
+#include "ui/bars/zqBarMerge.h"
 #include "platform/headless/HeadlessDriver.h"
 #include "tests/ui/foundation/ScreenShot.h"
 #include "ui/bars/zqBarAnimation.h"
@@ -733,9 +734,9 @@ TEST_F(ToolbarWindow, WhileAnotherManagerCustomizesTheToolbarIsHatchedFrameAndCl
   const TRect frame = w->ContentOffsets(dsTop);
   const TRect item = ItemRect(bar, 0);
   ASSERT_GE(item.Top, 4);
-  // The window's pixels, row by row: the frame left of the client and the client above item A.
+  // The window's pixels, row by row: the frame left of the client and the client above item A,
+  // as the window itself repainted them.
   auto picture = [&](const char* AFile) {
-    RedrawWindow(w->Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
     Application->ProcessMessages();
     EXPECT_TRUE(qvTest::SaveScreenToPng(*Drv, Form->BoundsRect(), {Form->Handle()}, AFile));
     const THeadlessDriver::TSurface* s = Drv->SurfaceOf(Form->Handle());
@@ -754,21 +755,67 @@ TEST_F(ToolbarWindow, WhileAnotherManagerCustomizesTheToolbarIsHatchedFrameAndCl
     return std::make_pair(framePart, clientPart);
   };
   const auto plain = picture("bars-toolbar-plain.png");
-  auto* otherForm = new TForm(nullptr);
-  auto* other = new TzqBarManager(otherForm);
+  // A second manager of the same form (one of a panel) starts customizing: nothing else repaints
+  // the first one's toolbar.
+  auto* panel = new TPanel(Form);
+  panel->SetParent(Form);
+  panel->SetBounds(0, 300, 100, 50);
+  auto* other = new TzqBarManager(panel);
   other->Customizing(true);
-  w->RebuildBar(false);
   const auto hatched = picture("bars-toolbar-hatched.png");
   EXPECT_NE(plain.first, hatched.first);
   EXPECT_NE(plain.second, hatched.second);
   // The hatch has two colours: it is no mere fill.
   EXPECT_GT(std::set<uint32_t>(hatched.second.begin(), hatched.second.end()).size(), 1u);
   other->Customizing(false);
-  delete other;
-  delete otherForm;
-  w->RebuildBar(false);
   const auto after = picture("bars-toolbar-plain-again.png");
+  EXPECT_EQ(plain.first, after.first);
   EXPECT_EQ(plain.second, after.second);
+  delete other;
+}
+
+TEST_F(ToolbarWindow, TakingTheFocusLeavesTheHoveredBarCancelsModesAndRaisesTheMasterForm) {
+  struct TCountingForm : TForm {
+    using TForm::TForm;
+    void WndProc(TMessage& Message) override {
+      if (Message.Msg == CM_CANCELMODE) ++Cancels;
+      TForm::WndProc(Message);
+    }
+    Integer Cancels = 0;
+  };
+  TzqBar* menu = NewBar(u"Menu", dsTop, {{u"File", 40, 20}, {u"Edit", 40, 20}});
+  TzqBar* tools = NewBar(u"Tools", dsTop, {{u"New", 20, 20}, {u"Open", 20, 20}}, 1);
+  // The child's system menu heads the menu bar, as when a maximized MDI child merges.
+  auto* system = static_cast<TSystemMenuSubItem*>(Manager->AddItem(TSystemMenuSubItem::StaticClass()));
+  menu->ItemLinks()->Insert(0)->SetItem(system);
+  Application->ProcessMessages();
+  ASSERT_NE(nullptr, dynamic_cast<TSystemMenuSubItemControl*>(menu->ItemLinks()->Items(0)->Control()));
+  // The mouse rests on a button of the other bar, which lights.
+  const TRect open = ItemRect(tools, 1);
+  MoveMouse(Window(tools)->ClientToScreen(TPoint{(open.Left + open.Right) / 2, (open.Top + open.Bottom) / 2}));
+  Application->ProcessMessages();
+  ASSERT_NE(nullptr, Window(tools)->SelectedItemControl());
+  // Another form of the program is above the master form and active.
+  auto* other = new TCountingForm(nullptr);
+  other->SetBounds(500, 300, 300, 200);
+  other->Show();
+  SetActiveWindow(other->Handle());
+  Application->ProcessMessages();
+  ASSERT_EQ(other->Handle(), GetActiveWindow());
+  auto above = [](HWND AUpper, HWND ALower) {
+    for (HWND w = GetWindow(ALower, GW_HWNDPREV); w; w = GetWindow(w, GW_HWNDPREV))
+      if (w == AUpper) return true;
+    return false;
+  };
+  ASSERT_TRUE(above(other->Handle(), Form->Handle()));
+
+  Window(menu)->BarGetFocus(nullptr);
+  EXPECT_EQ(nullptr, Window(tools)->SelectedItemControl());
+  EXPECT_EQ(1, other->Cancels);
+  EXPECT_TRUE(above(Form->Handle(), other->Handle()));
+  EXPECT_EQ(menu->ItemLinks()->Items(1)->Control(), Window(menu)->SelectedItemControl());
+  Window(menu)->SetIsActive(false);
+  delete other;
 }
 
 TEST_F(ToolbarWindow, ADockedToolbarShowingItsRecentItemsRebuildsWhenOneComesOrGoes) {

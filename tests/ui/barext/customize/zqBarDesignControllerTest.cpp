@@ -495,6 +495,33 @@ TEST_F(BarDesignController, AtDesignTimeDeletingAnswersTrueAndAsksForItemsWithSe
   EXPECT_FALSE(Controller->DeleteSelectedObjects(false, false));
 }
 
+TEST_F(BarDesignController, ASelectedItemMovesOnToAnotherItemsLinkAndGoesUpToItsToolbar) {
+  Design();
+  TzqBarItemLink* first = ToolsLink(0);
+  TzqBarItem* item = first->Item();
+  ASSERT_NE(item, ToolsLink(1)->Item());
+  // A second link of the same item right after the design link is passed over.
+  TzqBarItemLink* again = Bar(u"Tools")->ItemLinks()->Add(item);
+  again->SetIndex(1);
+  // The selected link is the item's design link.
+  Controller->SelectItem(first, soExclusive);
+  IzqBarSelectableItem* next = nullptr;
+  item->NextSelectable(next);
+  ASSERT_NE(nullptr, next);
+  EXPECT_EQ(static_cast<TObject*>(ToolsLink(2)), next->SelfObject());
+  // Nothing after the design link: nothing to move on to.
+  TzqBarItem* last = Bar(u"Tools")->ItemLinks()->Items(Bar(u"Tools")->ItemLinks()->Count() - 1)->Item();
+  if (last->LinkCount() == 1) {
+    last->NextSelectable(next);
+    EXPECT_EQ(nullptr, next);
+  }
+  // Escape on the selected item selects the toolbar of its design link.
+  Controller->SelectItem(first, soExclusive);
+  EXPECT_TRUE(item->SelectOwnerInstead());
+  ASSERT_NE(nullptr, Controller->LastSelectedItem());
+  EXPECT_EQ(static_cast<TObject*>(Bar(u"Tools")), Controller->LastSelectedItem()->SelfObject());
+}
+
 TEST_F(BarDesignController, TheLastSelectedItemIsForgottenWhenItsComponentGoes) {
   TzqBarItem* exit = Item(u"ExitButton");
   Controller->SelectItem(exit, soExclusive);

@@ -52,10 +52,15 @@ class ItemAddDialog : public TBarDialogTest {
 };
 
 TEST_F(ItemAddDialog, CreatesAnItemOfTheChosenClassWithTheTypedNameCategoryAndCaption) {
-  std::vector<String> visible;
-  for (Integer i = 0; i < zqBar::ItemClassRegistry()->Count(); ++i)
-    if (zqBar::ItemClassRegistry()->GetItem(i)->FVisible)
-      visible.push_back(zqBar::ItemClassRegistry()->GetItemClass(i)->Name);
+  // The classes the bar unit registers as shown, in its table's order (the label is not shown),
+  // then those of the extended items' unit in its order.
+  const std::vector<String> visible = {u"TzqBarButton",           u"TzqBarLargeButton",   u"TzqBarEdit",
+                                       u"TCustomzqBarCombo",      u"TzqBarCombo",         u"TzqBarSubItem",
+                                       u"TzqBarListItem",         u"TzqBarContainerItem", u"TzqBarSeparator",
+                                       u"TzqBarStatic",           u"TzqBarColorCombo",    u"TzqBarFontNameCombo",
+                                       u"TzqBarDateCombo",        u"TzqBarTreeViewCombo", u"TzqBarImageCombo",
+                                       u"TzqBarToolbarsListItem", u"TzqBarSpinEdit",      u"TzqBarControlContainerItem",
+                                       u"TzqBarProgressItem",     u"TzqBarMRUListItem",   u"TzqBarInPlaceSubItem"};
   const Integer items = Manager->ItemCount();
   WhileModal<TzqBarItemAddEditor>({
       [&] {
