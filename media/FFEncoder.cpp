@@ -26,9 +26,55 @@
 QV_CLASS_IMPL(TFFmpeg, TCustomFFmpeg)
 QV_CLASS_IMPL(TCustomEncoder, TFFBaseComponent)
 namespace {
+const char16_t* const PriorityNames[] = {u"tpIdle",   u"tpLowest",  u"tpLower",       u"tpNormal",
+                                         u"tpHigher", u"tpHighest", u"tpTimeCritical"};
+const TEnumInfo PriorityInfo{u"TThreadPriority", PriorityNames, 7};
+
+// The settings the application reads and writes as plain fields.
+#define QV_ENCODER_FIELD(P_, K_, E_, D_)                                                               \
+  TPropInfo {                                                                                          \
+    .Name = u## #P_, .Kind = K_, .HasDefault = true, .Default = static_cast<Int64>(D_), .Enum = E_,    \
+    .GetOrd = [](TObject* o) -> Int64 { return static_cast<Int64>(static_cast<TFFEncoder*>(o)->P_); }, \
+    .SetOrd = [](TObject* o, Int64 v) {                                                                \
+      using V = std::decay_t<decltype(static_cast<TFFEncoder*>(o)->P_)>;                               \
+      static_cast<TFFEncoder*>(o)->P_ = static_cast<V>(v);                                             \
+    }                                                                                                  \
+  }
+#define QV_ENCODER_EVENT(P_)                                                                                           \
+  TPropInfo {                                                                                                          \
+    .Name = u## #P_, .Kind = tkMethod,                                                                                 \
+    .FindMethod = [](TObject* o, TObject* cand,                                                                        \
+                     TMethod& out) { return qvTypInfo::FindBoundMethod(static_cast<TFFEncoder*>(o)->P_, cand, out); }, \
+    .IsAssigned = [](TObject* o) { return static_cast<bool>(static_cast<TFFEncoder*>(o)->P_); },                       \
+    .SetMethod = [](TObject* o, const TMethod& m) {                                                                    \
+      using C = std::decay_t<decltype(static_cast<TFFEncoder*>(o)->P_)>;                                               \
+      C c;                                                                                                             \
+      if (m.Code) {                                                                                                    \
+        if (*m.Code->ClosureType != typeid(C)) qvTypInfo::MethodTypeMismatch(u## #P_, m.Code->Name);                   \
+        m.Code->Bind(m.Data, &c);                                                                                      \
+      }                                                                                                                \
+      static_cast<TFFEncoder*>(o)->P_ = c;                                                                             \
+    }                                                                                                                  \
+  }
+
 const TPropInfo EncoderProps[] = {
+    QV_PROP_BOOL(TFFEncoder, Preview, false),
     QV_PROP_BOOL(TFFEncoder, PreviewBitmap, false),
+    QV_PROP_INT(TFFEncoder, ProgressInterval, 500),
+    QV_ENCODER_FIELD(ThreadPriority, tkEnumeration, &PriorityInfo, tpNormal),
+    QV_ENCODER_FIELD(TriggerEventInMainThread, tkEnumeration, &BooleanEnumInfo, true),
+    QV_ENCODER_EVENT(OnAudioHook),
+    QV_ENCODER_EVENT(OnBeforeFindStreamInfo),
+    QV_ENCODER_EVENT(OnPreviewBitmap),
+    QV_ENCODER_EVENT(OnProgress),
+    QV_ENCODER_EVENT(OnTerminate),
+    QV_ENCODER_EVENT(OnVideoInputHook),
+    QV_ENCODER_EVENT(OnVideoOutputHook),
+    QV_ENCODER_EVENT(OnFrameInputHook),
+    QV_ENCODER_EVENT(OnFrameOutputHook),
 };
+#undef QV_ENCODER_FIELD
+#undef QV_ENCODER_EVENT
 // Form descriptions create the encoder by class name.
 const bool EncoderClassRegistered = (RegisterClass(TFFEncoder::StaticClass()), true);
 }  // namespace

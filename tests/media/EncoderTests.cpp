@@ -10,6 +10,8 @@
 
 #include "MediaTestSupport.h"
 #include "core/Clock.h"
+#include "core/Filer.h"
+#include "core/TypInfo.h"
 #include "core/Threads.h"
 #include "core/Utf.h"
 #include "media/FFEncode.h"
@@ -67,6 +69,37 @@ TEST(EncoderOptionStrings, StringFormsTakeTheirOwnKeys) {
   const TInputOptions i = FFEncode::InputOptionsFromText(u"timestart=1500<CRLF>re");
   EXPECT_EQ(i.TimeStart, 1500);
   EXPECT_EQ(S(i.ExtOptions), "re=\n");
+}
+
+// A form description sets the encoder's published settings and wires its events.
+TEST(EncoderPublished, FormTextSetsSettingsAndEventsArePublished) {
+  const String text =
+      u"object FFEncoder: TFFEncoder\n"
+      u"  Preview = True\n"
+      u"  PreviewBitmap = True\n"
+      u"  ProgressInterval = 250\n"
+      u"  ThreadPriority = tpLower\n"
+      u"  TriggerEventInMainThread = False\n"
+      u"end\n";
+  std::unique_ptr<TFFEncoder> encoder(static_cast<TFFEncoder*>(ReadComponentFromText(text, new TFFEncoder(nullptr))));
+  EXPECT_TRUE(encoder->Preview());
+  EXPECT_TRUE(encoder->PreviewBitmap());
+  EXPECT_EQ(250, encoder->ProgressInterval());
+  EXPECT_EQ(tpLower, encoder->ThreadPriority);
+  EXPECT_FALSE(encoder->TriggerEventInMainThread);
+  for (const char16_t* name :
+       {u"OnAudioHook", u"OnBeforeFindStreamInfo", u"OnPreviewBitmap", u"OnProgress", u"OnTerminate",
+        u"OnVideoInputHook", u"OnVideoOutputHook", u"OnFrameInputHook", u"OnFrameOutputHook"}) {
+    const TPropInfo* prop = GetPropInfo(encoder.get(), name);
+    ASSERT_NE(nullptr, prop) << S(name);
+    EXPECT_EQ(tkMethod, prop->Kind) << S(name);
+  }
+  // Defaults are not written: a fresh encoder stores none of them.
+  TFFEncoder fresh(nullptr);
+  for (const TPropInfo* prop : GetPropList(fresh.ClassType()))
+    if (prop->Kind != tkMethod && prop->Kind != tkString) {
+      EXPECT_TRUE(IsDefaultPropValue(&fresh, prop)) << S(prop->Name);
+    }
 }
 
 TEST(EncoderOptionStrings, RecordFieldsBeatOptionLinesAsDefaults) {
