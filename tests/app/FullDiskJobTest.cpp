@@ -17,15 +17,8 @@ class FullDiskJobTest : public MainWindow {
   // The outcome and the reason of each job end in the program's log.
   std::vector<std::pair<std::string, std::string>> Ends() {
     std::vector<std::pair<std::string, std::string>> ends;
-    std::istringstream in(qvTest::ReadFile(S(JobFailure::LogFileName())));
-    for (std::string line; std::getline(in, line);) {
-      std::vector<std::string> fields;
-      size_t start = 0;
-      for (size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1)
-        fields.push_back(line.substr(start, tab - start));
-      fields.push_back(line.substr(start));
+    for (const auto& fields : JobLogLines())
       if (fields.size() >= 5) ends.emplace_back(fields[1], fields[4]);
-    }
     return ends;
   }
   // Runs one job alone, as the only row of the list: its target.

@@ -29,19 +29,7 @@ class JobFailureTest : public MainWindow {
     }
     return String();
   }
-  std::vector<std::vector<std::string>> LogLines() {
-    std::vector<std::vector<std::string>> lines;
-    std::istringstream in(qvTest::ReadFile(S(JobFailure::LogFileName())));
-    for (std::string line; std::getline(in, line);) {
-      std::vector<std::string> fields;
-      size_t start = 0;
-      for (size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1)
-        fields.push_back(line.substr(start, tab - start));
-      fields.push_back(line.substr(start));
-      lines.push_back(fields);
-    }
-    return lines;
-  }
+  std::vector<std::vector<std::string>> LogLines() { return JobLogLines(); }
 };
 
 TEST_F(JobFailureTest, EachFailedRowAndItsLogLineNameTheCause) {

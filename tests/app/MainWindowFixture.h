@@ -7,9 +7,11 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <sstream>
 
 #include "MediaTestSupport.h"
 #include "app/AppUnits.h"
+#include "app/JobFailure.h"
 #include "app/JobTable.h"
 #include "app/ProfileTable.h"
 #include "app/Settings.h"
@@ -237,5 +239,20 @@ class MainWindow : public fwtest::TFrameworkTest {
   int Sounds = 0;
   std::function<void()> OnStep;
 };
+
+// The program's job log, a line each, split at its tabs.
+inline std::vector<std::vector<std::string>> JobLogLines() {
+  std::vector<std::vector<std::string>> lines;
+  std::istringstream in(qvTest::ReadFile(S(JobFailure::LogFileName())));
+  for (std::string line; std::getline(in, line);) {
+    std::vector<std::string> fields;
+    size_t start = 0;
+    for (size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1)
+      fields.push_back(line.substr(start, tab - start));
+    fields.push_back(line.substr(start));
+    lines.push_back(fields);
+  }
+  return lines;
+}
 
 }  // namespace mwtest
