@@ -673,6 +673,8 @@ void TcxDataSummaryItem::SetSorted(Boolean AValue) {
   if (TcxDataSummaryItems* items = SummaryItems()) items->SortedChanging(this, AValue);
   FSorted = AValue;
   if (c) c->SortingBySummaryChanged();
+  // The rebuild this asks for is what re-sorts the groups by their summaries.
+  Changed(true);
 }
 
 Boolean TcxDataSummaryItem::IsDataBound() { return DataField() || (FKind == skCount && Position() == spGroup); }
@@ -1277,6 +1279,8 @@ void TcxDataSummary::SetGroupSummaryValues(Integer ADataGroupIndex, Integer AInd
   if (ADataGroupIndex < 0 || ADataGroupIndex >= tree->Count()) return;
   Variant& values = tree->Items(ADataGroupIndex)->SummaryValues;
   if (!VarIsArray(values) || AIndex < 0 || AIndex > VarArrayHighBound(values, 1)) return;
+  Variant old = VarArrayGet(values, {AIndex});
+  if (cxVariants::AreValuesEqual(old, AValue) && VarType(old) == VarType(AValue)) return;
   FSetCustomSummary = true;
   auto reset = ScopeExit([&] { FSetCustomSummary = false; });
   VarArrayPut(values, AValue, {AIndex});

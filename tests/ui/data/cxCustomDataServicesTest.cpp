@@ -180,6 +180,39 @@ TEST(DataControllerSummary, AGroupSummarySorterOfTheControllerSortsSortedGroupSu
   EXPECT_EQ(sorted, before);
 }
 
+// Sorted asks for a rebuild of its own, so the groups are re-sorted at once;
+// a value written by hand that equals the one held asks for no redraw.
+TEST(DataControllerSummary, SortedRebuildsAtOnceAndAnUnchangedHandSetGroupValueRedrawsNothing) {
+  static Integer sorted;
+  sorted = 0;
+  struct TSorter : TcxDataGroupSummarySorter {
+    using TcxDataGroupSummarySorter::TcxDataGroupSummarySorter;
+    void Sort() override { ++sorted; }
+  };
+  struct TController : TcxDataController {
+    TController() : TcxDataController(nullptr) {}
+    TcxDataGroupSummarySorterClass GetGroupSummarySorterClass() override {
+      return [](TcxCustomDataControllerInfo* AInfo) -> TcxDataGroupSummarySorter* { return new TSorter(AInfo); };
+    }
+  } c;
+  SetUpItems(c, {StrT(), IntT()});
+  AddRows(c, {{Variant(u"a"), Variant(1)}, {Variant(u"b"), Variant(4)}});
+  TcxDataSummaryItem* sum = c.Summary()->DefaultGroupSummaryItems()->Add(nullptr, spGroup, skSum);
+  sum->SetField(c.Fields()->Items(1));
+  c.Groups()->ChangeGrouping(0, 0);
+  sum->SetSorted(true);
+  EXPECT_GT(sorted, 0);
+  sum->SetSorted(false);
+
+  TNoticeRecorder recorder;
+  recorder.Attach(c);
+  c.Summary()->SetGroupSummaryValues(0, 0, Variant(1));
+  EXPECT_TRUE(recorder.Notices.empty());
+  c.Summary()->SetGroupSummaryValues(0, 0, Variant(5));
+  EXPECT_EQ(recorder.Notices, std::vector<std::string>({"layout"}));
+  EXPECT_EQ(Text(c.Summary()->GetGroupSummaryText(0)), "(SUM=5.00)");
+}
+
 TEST(DataControllerSummary, ASummaryGroupServesTheLevelsOfItsLinkedItems) {
   TcxDataController c(nullptr);
   TObject colA, colB, colV;
