@@ -213,6 +213,45 @@ TEST(DataControllerSummary, SortedRebuildsAtOnceAndAnUnchangedHandSetGroupValueR
   EXPECT_EQ(Text(c.Summary()->GetGroupSummaryText(0)), "(SUM=5.00)");
 }
 
+// A descendant summary decides which records count and how they add up, and
+// a group value written through its row and level reaches that group.
+TEST(DataControllerSummary, ADescendantSummaryChoosesRecordsAndGroupValuesAreWrittenByRow) {
+  struct TEvenSummary : TcxDataSummary {
+    using TcxDataSummary::TcxDataSummary;
+    Integer GetSummaryRecordIndex(Integer ARecordListIndex) const override {
+      Integer r = TcxDataSummary::GetSummaryRecordIndex(ARecordListIndex);
+      return r % 2 == 0 ? r : -1;
+    }
+    void AddRecordToSummary(TcxDataSummaryItem* AItem, Integer ARecordIndex, Variant& AValue,
+                            Integer& ACount) override {
+      TcxDataSummary::AddRecordToSummary(AItem, ARecordIndex, AValue, ACount);
+      ++Added;
+    }
+    Integer Added = 0;
+  };
+  struct TController : TcxDataController {
+    TController() : TcxDataController(nullptr) { RecreateClassedParts(); }
+    TcxDataSummaryClass GetSummaryClass() override {
+      return [](TcxCustomDataController* c) -> TcxDataSummary* { return new TEvenSummary(c); };
+    }
+  } c;
+  SetUpItems(c, {StrT(), IntT()});
+  AddRows(c, {{Variant(u"a"), Variant(1)}, {Variant(u"a"), Variant(2)}, {Variant(u"b"), Variant(4)}});
+  auto* summary = static_cast<TEvenSummary*>(c.Summary());
+  summary->FooterSummaryItems()->Add(nullptr, spFooter, skSum)->SetField(c.Fields()->Items(1));
+  EXPECT_EQ(summary->FooterSummaryValues(0).AsInteger(), 5);  // records 0 and 2
+  EXPECT_GT(summary->Added, 0);
+  summary->DefaultGroupSummaryItems()->Add(nullptr, spGroup, skCount);
+  c.Groups()->ChangeGrouping(0, 0);
+  ASSERT_EQ(RowsText(c), "g0-:0 g0-:2");
+  EXPECT_EQ(Text(summary->GetGroupSummaryText(0)), "(COUNT=1)");
+  summary->SetGroupSummaryDisplayValues(1, 0, 0, Variant(9));
+  EXPECT_EQ(summary->GroupSummaryDisplayValues(1, 0, 0).AsInteger(), 9);
+  EXPECT_EQ(Text(summary->GetGroupSummaryText(1)), "(COUNT=9)");
+  summary->SetGroupSummaryDisplayValues(7, 0, 0, Variant(3));  // no such row: nothing
+  EXPECT_EQ(Text(summary->GetGroupSummaryText(0)), "(COUNT=1)");
+}
+
 TEST(DataControllerSummary, ASummaryGroupServesTheLevelsOfItsLinkedItems) {
   TcxDataController c(nullptr);
   TObject colA, colB, colV;
