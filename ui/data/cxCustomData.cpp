@@ -1706,9 +1706,12 @@ void TcxCustomDataController::UpdateStructure(Boolean AUpdateFields) {
   auto undo = ScopeFail([&] { FUpdateItems = false; });
   if (NeedsStructureUpdate()) {
     if (AUpdateFields || FProvider->HasFields()) {
+      // A grid-mode refill during an insert, or right after a field went,
+      // reloads the records over the fields as they are bound.
+      Boolean refilling = FProvider->IsGridModeUpdating() && (FProvider->IsInserting() || FFields->FieldDestroyed());
       if (FLockUpdateFieldsCount > 0)
         FUpdateFieldsFlag = true;
-      else
+      else if (!refilling)
         UpdateFields();
     }
     if (!FStructureChanged) LoadStorage();
