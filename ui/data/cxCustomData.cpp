@@ -2137,7 +2137,7 @@ void TcxCustomDataController::SyncSelectionFocusedRecord() {
     ClearSelection();
     return;
   }
-  if (!FMultiSelect) return;
+  // Also in focused-row mode: a later switch to multi-select extends from here.
   SetSelectionAnchor(FocusedRowIndex());
   SelectFromAnchor(FocusedRowIndex(), false);
 }

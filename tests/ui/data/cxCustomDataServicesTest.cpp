@@ -45,6 +45,21 @@ TEST(DataControllerSearch, LocateWrapsToAnEarlierMatchAndLocateNextDoesNot) {
   EXPECT_EQ(c.FocusedRecordIndex(), 0);
 }
 
+// A found record becomes the selection anchor in focused-row mode too, so a
+// switch to multi-select extends the selection from it.
+TEST(DataControllerSearch, AFoundRecordIsTheAnchorAlsoInFocusedRowMode) {
+  TcxDataController c(nullptr);
+  SetUpItems(c, {StrT()});
+  AddRows(c, {{Variant(u"a")}, {Variant(u"b")}, {Variant(u"c")}, {Variant(u"d")}, {Variant(u"e")}});
+  ASSERT_FALSE(c.MultiSelect());
+  EXPECT_TRUE(c.Search()->Locate(0, u"c"));
+  EXPECT_EQ(c.GetSelectionAnchorRowIndex(), 2);
+  c.SetMultiSelect(true);
+  c.SelectFromAnchor(4, false);
+  EXPECT_EQ(c.GetSelectedCount(), 3);
+  EXPECT_TRUE(c.IsRowSelected(2) && c.IsRowSelected(4) && !c.IsRowSelected(1));
+}
+
 TEST(DataControllerSearch, FindRecordIndexByTextSearchesFilteredPositions) {
   TcxDataController c(nullptr);
   SetUpItems(c, {StrT()});
