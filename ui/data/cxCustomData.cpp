@@ -1706,9 +1706,12 @@ void TcxCustomDataController::UpdateStructure(Boolean AUpdateFields) {
   auto undo = ScopeFail([&] { FUpdateItems = false; });
   if (NeedsStructureUpdate()) {
     if (AUpdateFields || FProvider->HasFields()) {
+      // A grid-mode refill during an insert, or right after a field went,
+      // reloads the records over the fields as they are bound.
+      Boolean refilling = FProvider->IsGridModeUpdating() && (FProvider->IsInserting() || FFields->FieldDestroyed());
       if (FLockUpdateFieldsCount > 0)
         FUpdateFieldsFlag = true;
-      else
+      else if (!refilling)
         UpdateFields();
     }
     if (!FStructureChanged) LoadStorage();
@@ -2134,7 +2137,7 @@ void TcxCustomDataController::SyncSelectionFocusedRecord() {
     ClearSelection();
     return;
   }
-  if (!FMultiSelect) return;
+  // Also in focused-row mode: a later switch to multi-select extends from here.
   SetSelectionAnchor(FocusedRowIndex());
   SelectFromAnchor(FocusedRowIndex(), false);
 }

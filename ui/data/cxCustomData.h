@@ -1345,14 +1345,14 @@ class TcxDataSummary : public TPersistent {
 
   virtual void BeginCalculate();
   virtual void EndCalculate();
-  void Calculate();
-  void CalculateFooterSummary();
-  void CalculateGroupSummary();
+  virtual void Calculate();
+  virtual void CalculateFooterSummary();
+  virtual void CalculateGroupSummary();
   void Recalculate() { UpdateSummary(false); }
   void BeginUpdate();
   void EndUpdate();
   void CancelUpdate();
-  void UpdateSummary(Boolean ARedrawOnly);
+  virtual void UpdateSummary(Boolean ARedrawOnly);
 
   Variant FooterSummaryValues(Integer AIndex) const;
   void SetFooterSummaryValues(Integer AIndex, const Variant& AValue);
@@ -1360,6 +1360,7 @@ class TcxDataSummary : public TPersistent {
   Variant GroupSummaryValues(Integer ADataGroupIndex, Integer AIndex) const;
   void SetGroupSummaryValues(Integer ADataGroupIndex, Integer AIndex, const Variant& AValue);
   Variant GroupSummaryDisplayValues(Integer ARowIndex, Integer ALevel, Integer AIndex) const;
+  void SetGroupSummaryDisplayValues(Integer ARowIndex, Integer ALevel, Integer AIndex, const Variant& AValue);
   Boolean GetGroupSummaryInfo(Integer ARowIndex, TcxDataSummaryItems*& ASummaryItems, Variant& ASummaryValues);
   TcxDataSummaryItems* GetGroupSummaryItems(Integer ALevel) const;
   String GetGroupSummaryText(Integer ARowIndex);
@@ -1377,19 +1378,31 @@ class TcxDataSummary : public TPersistent {
   void SetOptions(TcxSummaryOptions AValue);
   Boolean Destroying() const { return FDestroying; }
   Boolean InAfterSummary() const { return FInAfterSummary; }
-  void DoAfterSummary();
+  virtual void DoAfterSummary();
   Boolean AfterSummaryDeferred() const { return FAfterSummaryFlag; }
   void FireDeferredAfterSummary();
+  // The item classes of this summary's collections: the controller's.
+  virtual TcxDataSummaryItemClass GetSummaryItemClass();
+  virtual TClass GetSummaryGroupItemLinkClass();
   TcxAfterSummaryEvent OnAfterSummary;
 
+ protected:
+  // One accumulated value and one count per item of AItems.
+  virtual void InitSummaryValues(TcxDataSummaryItems* AItems, std::vector<Variant>& AValues,
+                                 std::vector<Integer>& ACounts);
+  virtual void CalculateRecords(TcxDataSummaryItems* AItems, Integer AFrom, Integer ATo, std::vector<Variant>& AValues,
+                                std::vector<Integer>& ACounts);
+  virtual void FinishItemSummary(TcxDataSummaryItem* AItem, Variant& AValue, Integer ACount);
+  virtual void AddRecordToSummary(TcxDataSummaryItem* AItem, Integer ARecordIndex, Variant& AValue, Integer& ACount);
+  virtual Variant FinishSummaryValues(TcxDataSummaryItems* AItems, std::vector<Variant>& AValues,
+                                      const std::vector<Integer>& ACounts);
+  // The record a record-list position adds to the summaries, -1 for none.
+  virtual Integer GetSummaryRecordIndex(Integer ARecordListIndex) const;
+  virtual Boolean IsSummaryIndexValid(const Variant& ASummaryValues, Integer AIndex) const;
+  virtual void NotifyController(Boolean ARedrawOnly);
+  virtual void AssignEvents(TcxDataSummary* ASource);
+
  private:
-  void CalculateRecords(TcxDataSummaryItems* AItems, Integer AFrom, Integer ATo, std::vector<Variant>& AValues,
-                        std::vector<Integer>& ACounts);
-  void AddRecordToSummary(TcxDataSummaryItem* AItem, Integer ARecordIndex, Variant& AValue, Integer& ACount);
-  void FinishItemSummary(TcxDataSummaryItem* AItem, Variant& AValue, Integer ACount);
-  Variant FinishSummaryValues(TcxDataSummaryItems* AItems, std::vector<Variant>& AValues,
-                              const std::vector<Integer>& ACounts);
-  Integer GetSummaryRecordIndex(Integer ARecordListIndex) const;
   TcxDataGroupInfo* GroupOfRow(Integer ARowIndex, Integer ALevel) const;
 
   TcxCustomDataController* FDataController;

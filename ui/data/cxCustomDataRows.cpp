@@ -37,7 +37,7 @@ void TcxSortingFieldList::Add(TcxCustomDataField* AField, TcxDataSortOrder ASort
 }
 
 void TcxSortingFieldList::Insert(Integer AIndex, TcxCustomDataField* AField, TcxDataSortOrder ASortOrder) {
-  AIndex = std::clamp(AIndex, 0, Count());
+  if (AIndex < 0 || AIndex > Count()) TList::Error(SListIndexError, AIndex);
   FItems.insert(FItems.begin() + AIndex, {AField, ASortOrder});
   Changed();
 }
@@ -79,7 +79,8 @@ TcxDataSortOrder TcxSortingFieldList::SortOrderByField(TcxCustomDataField* AFiel
 }
 
 void TcxSortingFieldList::SetSortOrder(Integer AIndex, TcxDataSortOrder ASortOrder) {
-  if (FItems.at(AIndex).SortOrder == ASortOrder) return;
+  if (AIndex < 0 || AIndex >= Count()) TList::Error(SListIndexError, AIndex);
+  if (FItems[AIndex].SortOrder == ASortOrder) return;
   FItems[AIndex].SortOrder = ASortOrder;
   Changed();
 }

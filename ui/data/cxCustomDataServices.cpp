@@ -673,6 +673,8 @@ void TcxDataSummaryItem::SetSorted(Boolean AValue) {
   if (TcxDataSummaryItems* items = SummaryItems()) items->SortedChanging(this, AValue);
   FSorted = AValue;
   if (c) c->SortingBySummaryChanged();
+  // The rebuild this asks for is what re-sorts the groups by their summaries.
+  Changed(true);
 }
 
 Boolean TcxDataSummaryItem::IsDataBound() { return DataField() || (FKind == skCount && Position() == spGroup); }
@@ -710,7 +712,7 @@ TcxCustomDataController* TcxDataSummaryItems::DataController() const {
 
 void TcxDataSummaryItems::CheckItemClass() {
   if (FDestroying || !FSummary || FSummary->Destroying()) return;
-  if (TcxCustomDataController* c = DataController()) SetItemClass(c->GetSummaryItemClass());
+  SetItemClass(FSummary->GetSummaryItemClass());
 }
 
 void TcxDataSummaryItems::BeginUpdate() {
@@ -934,7 +936,7 @@ void TcxDataSummaryGroupItemLinks::CheckItemClass() {
   TcxDataSummaryGroups* groups = FSummaryGroup ? FSummaryGroup->SummaryGroups() : nullptr;
   TcxDataSummary* summary = groups ? groups->Summary() : nullptr;
   if (summary && !summary->Destroying() && summary->DataController())
-    SetItemClass(summary->DataController()->GetSummaryGroupItemLinkClass());
+    SetItemClass(summary->GetSummaryGroupItemLinkClass());
 }
 
 void TcxDataSummaryGroupItemLinks::BeginUpdate() {
@@ -1083,8 +1085,30 @@ void TcxDataSummary::CancelUpdate() {
 }
 
 void TcxDataSummary::UpdateSummary(Boolean ARedrawOnly) {
-  if (FInAfterSummary || FLockCount > 0 || FDestroying) return;
-  FDataController->SummaryChanged(ARedrawOnly);
+  if (FInAfterSummary || FLockCount > 0) return;
+  NotifyController(ARedrawOnly);
+}
+
+void TcxDataSummary::NotifyController(Boolean ARedrawOnly) {
+  if (!FDestroying) FDataController->SummaryChanged(ARedrawOnly);
+}
+
+TcxDataSummaryItemClass TcxDataSummary::GetSummaryItemClass() {
+  return FDataController ? FDataController->GetSummaryItemClass() : TcxDataSummaryItem::StaticClass();
+}
+
+TClass TcxDataSummary::GetSummaryGroupItemLinkClass() {
+  return FDataController ? FDataController->GetSummaryGroupItemLinkClass() : TcxDataSummaryGroupItemLink::StaticClass();
+}
+
+void TcxDataSummary::InitSummaryValues(TcxDataSummaryItems* AItems, std::vector<Variant>& AValues,
+                                       std::vector<Integer>& ACounts) {
+  AValues.assign(AItems->Count(), Variant());
+  ACounts.assign(AItems->Count(), 0);
+}
+
+Boolean TcxDataSummary::IsSummaryIndexValid(const Variant& ASummaryValues, Integer AIndex) const {
+  return VarIsArray(ASummaryValues) && AIndex >= 0 && AIndex <= VarArrayHighBound(ASummaryValues, 1);
 }
 
 Integer TcxDataSummary::GetSummaryRecordIndex(Integer ARecordListIndex) const {
@@ -1176,8 +1200,9 @@ Variant TcxDataSummary::FinishSummaryValues(TcxDataSummaryItems* AItems, std::ve
 
 void TcxDataSummary::CalculateFooterSummary() {
   TcxDataSummaryItems* items = FFooterSummaryItems.get();
-  std::vector<Variant> values(items->Count());
-  std::vector<Integer> counts(items->Count(), 0);
+  std::vector<Variant> values;
+  std::vector<Integer> counts;
+  InitSummaryValues(items, values, counts);
   if (!FDataController->IsGridMode())
     CalculateRecords(items, 0, FDataController->FilteredRecordCount() - 1, values, counts);
   FFooterSummaryValues = FinishSummaryValues(items, values, counts);
@@ -1200,8 +1225,7 @@ void TcxDataSummary::CalculateGroupSummary() {
       if (g->Level == level) {
         finish();
         current = g;
-        values.assign(items->Count(), Variant());
-        counts.assign(items->Count(), 0);
+        InitSummaryValues(items, values, counts);
       }
       if (g->Level == levels - 1 && current)
         CalculateRecords(items, g->BeginRecordListIndex, g->EndRecordListIndex, values, counts);
@@ -1243,13 +1267,12 @@ void TcxDataSummary::FireDeferredAfterSummary() {
 }
 
 Variant TcxDataSummary::FooterSummaryValues(Integer AIndex) const {
-  if (!VarIsArray(FFooterSummaryValues) || AIndex < 0 || AIndex > VarArrayHighBound(FFooterSummaryValues, 1))
-    return Variant::Null();
+  if (!IsSummaryIndexValid(FFooterSummaryValues, AIndex)) return Variant::Null();
   return VarArrayGet(FFooterSummaryValues, {AIndex});
 }
 
 void TcxDataSummary::SetFooterSummaryValues(Integer AIndex, const Variant& AValue) {
-  if (!VarIsArray(FFooterSummaryValues) || AIndex < 0 || AIndex > VarArrayHighBound(FFooterSummaryValues, 1)) return;
+  if (!IsSummaryIndexValid(FFooterSummaryValues, AIndex)) return;
   if (cxVariants::AreValuesEqual(FooterSummaryValues(AIndex), AValue) &&
       VarType(FooterSummaryValues(AIndex)) == VarType(AValue))
     return;
@@ -1268,7 +1291,7 @@ Variant TcxDataSummary::GroupSummaryValues(Integer ADataGroupIndex, Integer AInd
   TcxDataGroups* tree = FDataController->DataControllerInfo()->DataGroups();
   if (ADataGroupIndex < 0 || ADataGroupIndex >= tree->Count()) return Variant::Null();
   const Variant& values = tree->Items(ADataGroupIndex)->SummaryValues;
-  if (!VarIsArray(values) || AIndex < 0 || AIndex > VarArrayHighBound(values, 1)) return Variant::Null();
+  if (!IsSummaryIndexValid(values, AIndex)) return Variant::Null();
   return VarArrayGet(values, {AIndex});
 }
 
@@ -1276,7 +1299,9 @@ void TcxDataSummary::SetGroupSummaryValues(Integer ADataGroupIndex, Integer AInd
   TcxDataGroups* tree = FDataController->DataControllerInfo()->DataGroups();
   if (ADataGroupIndex < 0 || ADataGroupIndex >= tree->Count()) return;
   Variant& values = tree->Items(ADataGroupIndex)->SummaryValues;
-  if (!VarIsArray(values) || AIndex < 0 || AIndex > VarArrayHighBound(values, 1)) return;
+  if (!IsSummaryIndexValid(values, AIndex)) return;
+  Variant old = VarArrayGet(values, {AIndex});
+  if (cxVariants::AreValuesEqual(old, AValue) && VarType(old) == VarType(AValue)) return;
   FSetCustomSummary = true;
   auto reset = ScopeExit([&] { FSetCustomSummary = false; });
   VarArrayPut(values, AValue, {AIndex});
@@ -1295,6 +1320,12 @@ Variant TcxDataSummary::GroupSummaryDisplayValues(Integer ARowIndex, Integer ALe
   if (!g) return Variant::Null();
   TcxDataGroups* tree = FDataController->DataControllerInfo()->DataGroups();
   return GroupSummaryValues(tree->IndexOf(g), AIndex);
+}
+
+void TcxDataSummary::SetGroupSummaryDisplayValues(Integer ARowIndex, Integer ALevel, Integer AIndex,
+                                                  const Variant& AValue) {
+  TcxDataGroupInfo* g = GroupOfRow(ARowIndex, ALevel);
+  if (g) SetGroupSummaryValues(FDataController->DataControllerInfo()->DataGroups()->IndexOf(g), AIndex, AValue);
 }
 
 TcxDataSummaryItems* TcxDataSummary::GetGroupSummaryItems(Integer ALevel) const {
@@ -1389,8 +1420,10 @@ void TcxDataSummary::Assign(TPersistent* Source) {
   FFooterSummaryItems->Assign(src->FooterSummaryItems());
   FSummaryGroups->Assign(src->SummaryGroups());
   FOptions = src->Options();
-  OnAfterSummary = src->OnAfterSummary;
+  AssignEvents(src);
 }
+
+void TcxDataSummary::AssignEvents(TcxDataSummary* ASource) { OnAfterSummary = ASource->OnAfterSummary; }
 
 // ---- the controller stream ----
 

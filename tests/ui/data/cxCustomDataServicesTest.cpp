@@ -45,6 +45,21 @@ TEST(DataControllerSearch, LocateWrapsToAnEarlierMatchAndLocateNextDoesNot) {
   EXPECT_EQ(c.FocusedRecordIndex(), 0);
 }
 
+// A found record becomes the selection anchor in focused-row mode too, so a
+// switch to multi-select extends the selection from it.
+TEST(DataControllerSearch, AFoundRecordIsTheAnchorAlsoInFocusedRowMode) {
+  TcxDataController c(nullptr);
+  SetUpItems(c, {StrT()});
+  AddRows(c, {{Variant(u"a")}, {Variant(u"b")}, {Variant(u"c")}, {Variant(u"d")}, {Variant(u"e")}});
+  ASSERT_FALSE(c.MultiSelect());
+  EXPECT_TRUE(c.Search()->Locate(0, u"c"));
+  EXPECT_EQ(c.GetSelectionAnchorRowIndex(), 2);
+  c.SetMultiSelect(true);
+  c.SelectFromAnchor(4, false);
+  EXPECT_EQ(c.GetSelectedCount(), 3);
+  EXPECT_TRUE(c.IsRowSelected(2) && c.IsRowSelected(4) && !c.IsRowSelected(1));
+}
+
 TEST(DataControllerSearch, FindRecordIndexByTextSearchesFilteredPositions) {
   TcxDataController c(nullptr);
   SetUpItems(c, {StrT()});
@@ -178,6 +193,78 @@ TEST(DataControllerSummary, AGroupSummarySorterOfTheControllerSortsSortedGroupSu
   sum->SetSorted(false);
   c.Refresh();
   EXPECT_EQ(sorted, before);
+}
+
+// Sorted asks for a rebuild of its own, so the groups are re-sorted at once;
+// a value written by hand that equals the one held asks for no redraw.
+TEST(DataControllerSummary, SortedRebuildsAtOnceAndAnUnchangedHandSetGroupValueRedrawsNothing) {
+  static Integer sorted;
+  sorted = 0;
+  struct TSorter : TcxDataGroupSummarySorter {
+    using TcxDataGroupSummarySorter::TcxDataGroupSummarySorter;
+    void Sort() override { ++sorted; }
+  };
+  struct TController : TcxDataController {
+    TController() : TcxDataController(nullptr) {}
+    TcxDataGroupSummarySorterClass GetGroupSummarySorterClass() override {
+      return [](TcxCustomDataControllerInfo* AInfo) -> TcxDataGroupSummarySorter* { return new TSorter(AInfo); };
+    }
+  } c;
+  SetUpItems(c, {StrT(), IntT()});
+  AddRows(c, {{Variant(u"a"), Variant(1)}, {Variant(u"b"), Variant(4)}});
+  TcxDataSummaryItem* sum = c.Summary()->DefaultGroupSummaryItems()->Add(nullptr, spGroup, skSum);
+  sum->SetField(c.Fields()->Items(1));
+  c.Groups()->ChangeGrouping(0, 0);
+  sum->SetSorted(true);
+  EXPECT_GT(sorted, 0);
+  sum->SetSorted(false);
+
+  TNoticeRecorder recorder;
+  recorder.Attach(c);
+  c.Summary()->SetGroupSummaryValues(0, 0, Variant(1));
+  EXPECT_TRUE(recorder.Notices.empty());
+  c.Summary()->SetGroupSummaryValues(0, 0, Variant(5));
+  EXPECT_EQ(recorder.Notices, std::vector<std::string>({"layout"}));
+  EXPECT_EQ(Text(c.Summary()->GetGroupSummaryText(0)), "(SUM=5.00)");
+}
+
+// A descendant summary decides which records count and how they add up, and
+// a group value written through its row and level reaches that group.
+TEST(DataControllerSummary, ADescendantSummaryChoosesRecordsAndGroupValuesAreWrittenByRow) {
+  struct TEvenSummary : TcxDataSummary {
+    using TcxDataSummary::TcxDataSummary;
+    Integer GetSummaryRecordIndex(Integer ARecordListIndex) const override {
+      Integer r = TcxDataSummary::GetSummaryRecordIndex(ARecordListIndex);
+      return r % 2 == 0 ? r : -1;
+    }
+    void AddRecordToSummary(TcxDataSummaryItem* AItem, Integer ARecordIndex, Variant& AValue,
+                            Integer& ACount) override {
+      TcxDataSummary::AddRecordToSummary(AItem, ARecordIndex, AValue, ACount);
+      ++Added;
+    }
+    Integer Added = 0;
+  };
+  struct TController : TcxDataController {
+    TController() : TcxDataController(nullptr) { RecreateClassedParts(); }
+    TcxDataSummaryClass GetSummaryClass() override {
+      return [](TcxCustomDataController* c) -> TcxDataSummary* { return new TEvenSummary(c); };
+    }
+  } c;
+  SetUpItems(c, {StrT(), IntT()});
+  AddRows(c, {{Variant(u"a"), Variant(1)}, {Variant(u"a"), Variant(2)}, {Variant(u"b"), Variant(4)}});
+  auto* summary = static_cast<TEvenSummary*>(c.Summary());
+  summary->FooterSummaryItems()->Add(nullptr, spFooter, skSum)->SetField(c.Fields()->Items(1));
+  EXPECT_EQ(summary->FooterSummaryValues(0).AsInteger(), 5);  // records 0 and 2
+  EXPECT_GT(summary->Added, 0);
+  summary->DefaultGroupSummaryItems()->Add(nullptr, spGroup, skCount);
+  c.Groups()->ChangeGrouping(0, 0);
+  ASSERT_EQ(RowsText(c), "g0-:0 g0-:2");
+  EXPECT_EQ(Text(summary->GetGroupSummaryText(0)), "(COUNT=1)");
+  summary->SetGroupSummaryDisplayValues(1, 0, 0, Variant(9));
+  EXPECT_EQ(summary->GroupSummaryDisplayValues(1, 0, 0).AsInteger(), 9);
+  EXPECT_EQ(Text(summary->GetGroupSummaryText(1)), "(COUNT=9)");
+  summary->SetGroupSummaryDisplayValues(7, 0, 0, Variant(3));  // no such row: nothing
+  EXPECT_EQ(Text(summary->GetGroupSummaryText(0)), "(COUNT=1)");
 }
 
 TEST(DataControllerSummary, ASummaryGroupServesTheLevelsOfItsLinkedItems) {

@@ -460,6 +460,23 @@ TEST(DataControllerSorting, SortPointerListIsBoundedAndStable) {
   cxCustomData::SortPointerList(nullptr, 3, [](void*, void*) { return 0; });
 }
 
+// A position outside a field list is the framework's list index error, never a
+// silent clamp or a library exception that no caller expects.
+TEST(DataControllerSorting, FieldListPositionsOutsideTheListRaiseTheListIndexError) {
+  TController c;
+  SetUpItems(c, {IntValueType(), IntValueType()});
+  TcxSortingFieldList list;
+  list.Add(c.Fields()->Items(0), soAscending);
+  EXPECT_EQ(MessageOf<EListError>([&] { list.Insert(2, c.Fields()->Items(1), soAscending); }),
+            "List index out of bounds (2)");
+  EXPECT_EQ(MessageOf<EListError>([&] { list.Insert(-1, c.Fields()->Items(1), soAscending); }),
+            "List index out of bounds (-1)");
+  EXPECT_EQ(MessageOf<EListError>([&] { list.SetSortOrder(1, soDescending); }), "List index out of bounds (1)");
+  EXPECT_EQ(list.Count(), 1);
+  list.Insert(1, c.Fields()->Items(1), soDescending);
+  EXPECT_EQ(list.SortOrderByField(c.Fields()->Items(1)), soDescending);
+}
+
 // ---- group tree ----
 
 TEST(DataControllerGroups, RowsFollowExpansionOfTheGroupTree) {

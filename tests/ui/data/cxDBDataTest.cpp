@@ -1625,3 +1625,33 @@ TEST_F(cxDBDataTest, GridModeCountsDataRowsByTheDatasetAndDeletesListedRecordsBy
   c.DataModeController()->SetGridMode(false);
   EXPECT_EQ(c.GetDataRowCount(), 10);
 }
+
+// While a grid-mode controller refills its window during an insert, its
+// fields keep their binding: the reload reads the same dataset fields.
+TEST_F(cxDBDataTest, AGridModeRefillDuringAnInsertReloadsWithoutRebindingTheFields) {
+  struct TCounting : TcxDBDataController {
+    TCounting() : TcxDBDataController(nullptr) {}
+    void PrepareField(TcxCustomDataField* AField) override {
+      TcxDBDataController::PrepareField(AField);
+      ++Prepared;
+    }
+    Integer Prepared = 0;
+  };
+  TMemoryDataSet data(nullptr);
+  FillItems(data, kItems);
+  TDataSource source(nullptr);
+  source.SetDataSet(&data);
+  TCounting c;
+  c.DataModeController()->SetGridMode(true);
+  BindItems(c, {u"ID", u"Name"}, u"ID", &source);
+  ASSERT_TRUE(c.IsGridMode());
+  Integer before = c.Prepared;
+  data.Insert();
+  ASSERT_TRUE(c.Provider()->IsInserting());
+  data.DataEvent(deDataSetChange, 0);
+  EXPECT_EQ(c.Prepared, before);
+  EXPECT_EQ(c.GetRecordCount(), 5);
+  data.FieldByName(u"Name")->SetAsString(u"cap");
+  EXPECT_EQ(StringToUTF8(VarToStr(c.GetValue(c.FocusedRecordIndex(), 1))), "cap");
+  data.Cancel();
+}
