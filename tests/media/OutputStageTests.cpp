@@ -471,6 +471,29 @@ TEST_F(OutputStageTest, ADvbSubtitleStreamIsCarriedOver) {
   }
 }
 
+// A text subtitle encoded afresh keeps the script header its decoder made:
+// without it the track has no styles and players show nothing.
+TEST_F(OutputStageTest, AnEncodedTextSubtitleCarriesTheDecodersHeader) {
+  const std::string in = Path("in.srt"), out = Path("out.mkv");
+  std::ofstream(in) << "1\n00:00:00,500 --> 00:00:01,500\nHello\n\n2\n00:00:02,000 --> 00:00:03,000\nWorld\n";
+  TCustomFFmpeg c(4);
+  ASSERT_TRUE(c.OpenInputFile(W(in)));
+  c.SetExtOption(u"scodec", u"ass");
+  ASSERT_EQ(c.OpenOutputFile(W(out)), 1) << S(c.LastErrMsg());
+  c.StartConvert(false);
+  ASSERT_TRUE(c.Finished()) << S(c.FatalMessage());
+  AVFormatContext* ic = nullptr;
+  ASSERT_GE(FFAPI::avformat_open_input(&ic, out.c_str(), nullptr, nullptr), 0);
+  ASSERT_EQ(ic->nb_streams, 1u);
+  const AVCodecParameters* par = ic->streams[0]->codecpar;
+  EXPECT_EQ(par->codec_id, AV_CODEC_ID_ASS);
+  const std::string header(reinterpret_cast<const char*>(par->extradata), par->extradata ? par->extradata_size : 0);
+  FFAPI::avformat_close_input(&ic);
+  EXPECT_NE(header.find("[Script Info]"), std::string::npos) << header;
+  EXPECT_NE(header.find("[V4+ Styles]"), std::string::npos) << header;
+  EXPECT_EQ(ReadBack(out).Find(3) ? ReadBack(out).Find(3)->Packets : 0, 2);
+}
+
 TEST_F(OutputStageTest, HooksSeeEveryPictureAndPlugInsChangeIt) {
   const std::string in = Path("in.mkv"), out = Path("out.mkv");
   TClipSpec spec;
