@@ -16,6 +16,7 @@
 #include "media/vf_eq.h"
 #include "media/vf_hue.h"
 #include "media/vf_rotate.h"
+#include "framework/Graphics.h"
 #include "tests/support/RealClock.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/TextOf.h"
@@ -492,6 +493,40 @@ TEST_F(OutputStageTest, AnEncodedTextSubtitleCarriesTheDecodersHeader) {
   EXPECT_NE(header.find("[Script Info]"), std::string::npos) << header;
   EXPECT_NE(header.find("[V4+ Styles]"), std::string::npos) << header;
   EXPECT_EQ(ReadBack(out).Find(3) ? ReadBack(out).Find(3)->Packets : 0, 2);
+}
+
+// A video hook that paints its bitmap but keeps the picture (Update False)
+// leaves the preview showing the picture that is encoded, not the painting.
+TEST_F(OutputStageTest, APreviewAfterAHookThatKeepsThePictureShowsThePicture) {
+  const std::string in = Path("in.mkv");
+  TClipSpec spec;
+  spec.AudioCodec.clear();
+  spec.Seconds = 0.2;
+  MakeClip(in, spec);
+  TCustomFFmpeg c(4);
+  ASSERT_TRUE(c.OpenInputFile(W(in)));
+  c.SetExtOption(u"vcodec", u"ffv1");
+  ASSERT_EQ(c.OpenOutputFile(W(Path("out.mkv"))), 1);
+  const unsigned char paint = 0x5A;
+  c.FOnOutputVideoHook = [&](TObject*, TObject* ABitmap, Integer, Int64, bool& AUpdate, bool&) {
+    auto* bmp = static_cast<TBitmap*>(ABitmap);
+    std::memset(bmp->ScanLine(0), paint, static_cast<size_t>(bmp->Width()) * 3);
+    AUpdate = false;
+  };
+  std::vector<std::string> rows;
+  c.FOnPreviewBitmap = [&](TObject*, TObject* ABitmap, Integer, Int64) {
+    auto* bmp = static_cast<TBitmap*>(ABitmap);
+    rows.emplace_back(static_cast<const char*>(bmp->ScanLine(0)), static_cast<size_t>(bmp->Width()) * 3);
+  };
+  TPostHooks hooks;
+  hooks.Include(phBitmap);
+  c.SetPostHooks(hooks);
+  c.PreviewInterval = -1;
+  c.StartConvert(false);
+  ASSERT_TRUE(c.Finished()) << S(c.FatalMessage());
+  ASSERT_FALSE(rows.empty());
+  for (size_t i = 0; i < rows.size(); ++i)
+    EXPECT_FALSE(rows[i] == std::string(rows[i].size(), static_cast<char>(paint))) << "preview " << i;
 }
 
 TEST_F(OutputStageTest, HooksSeeEveryPictureAndPlugInsChangeIt) {
