@@ -861,8 +861,12 @@ void TCustomFFmpeg::SubtitleOut(TAVOutputStream* AOst, TAVInputStream* AIst, AVS
     pkt.P->stream_index = AOst->index;
     pkt.P->pts = FFAPI::av_rescale_q(sub.pts, AV_TIME_BASE_Q, AOst->st->time_base);
     if (dvb) {
+      // The display times are the relative ones the encoder was given: the
+      // delay is in the subtitle's time already, and counted twice it would
+      // show and clear each page late by as much.
       const AVRational ninety{1, 90000};
-      pkt.P->pts += FFAPI::av_rescale_q(90 * static_cast<Int64>(i == 0 ? start : end), ninety, AOst->st->time_base);
+      pkt.P->pts += FFAPI::av_rescale_q(90 * static_cast<Int64>(i == 0 ? sub.start_display_time : sub.end_display_time),
+                                        ninety, AOst->st->time_base);
     }
     pkt.P->dts = pkt.P->pts;
     if (i == 1) {

@@ -472,6 +472,52 @@ TEST_F(OutputStageTest, ADvbSubtitleStreamIsCarriedOver) {
   }
 }
 
+// A DVD subtitle page shown 409 ms after its packet and taken away at 921 ms
+// becomes DVB pages shown and cleared at those times.
+TEST_F(OutputStageTest, ADelayedSubtitleIsShownAndClearedAtItsOwnTimes) {
+  const std::string in = Path("in.mkv"), out = Path("out.mkv");
+  // A 2x2 page of colour 1: both lines run-length coded as "2 pixels of 1";
+  // shown at date 36 and stopped at date 81 (1024/90 ms each).
+  const unsigned char page[] = {0,    36,   0,    6,    0x90, 0x90,                    // size, control, lines
+                                0,    36,   0,    30,   0x01, 0x03, 0x01, 0x23,        // start, palette
+                                0x04, 0xFF, 0xF0, 0x05, 0,    0,    1,    0,    0, 1,  // alpha, 0..1 x 0..1
+                                0x06, 0,    4,    0,    5,    0xFF,                    // fields
+                                0,    81,   0,    30,   0x02, 0xFF};                   // stop
+  AVFormatContext* oc = nullptr;
+  ASSERT_GE(FFAPI::avformat_alloc_output_context2(&oc, nullptr, "matroska", in.c_str()), 0);
+  AVStream* st = FFAPI::avformat_new_stream(oc, nullptr);
+  st->codecpar->codec_type = AVMEDIA_TYPE_SUBTITLE;
+  st->codecpar->codec_id = AV_CODEC_ID_DVD_SUBTITLE;
+  st->codecpar->width = 720;
+  st->codecpar->height = 576;
+  st->time_base = AVRational{1, 1000};
+  ASSERT_GE(FFAPI::avio_open2(&oc->pb, in.c_str(), AVIO_FLAG_WRITE, nullptr, nullptr), 0);
+  ASSERT_GE(FFAPI::avformat_write_header(oc, nullptr), 0);
+  for (int second = 0; second < 2; ++second) {
+    AVPacket* pkt = FFAPI::av_packet_alloc();
+    ASSERT_GE(FFAPI::av_new_packet(pkt, sizeof page), 0);
+    std::memcpy(pkt->data, page, sizeof page);
+    pkt->pts = pkt->dts = FFAPI::av_rescale_q(second * 1000, AVRational{1, 1000}, st->time_base);
+    pkt->duration = FFAPI::av_rescale_q(1000, AVRational{1, 1000}, st->time_base);
+    EXPECT_GE(FFAPI::av_interleaved_write_frame(oc, pkt), 0);
+    FFAPI::av_packet_free(&pkt);
+  }
+  FFAPI::av_write_trailer(oc);
+  FFAPI::avio_closep(&oc->pb);
+  FFAPI::avformat_free_context(oc);
+
+  TCustomFFmpeg c(4);
+  ASSERT_TRUE(c.OpenInputFile(W(in)));
+  c.SetExtOption(u"scodec", u"dvbsub");
+  ASSERT_EQ(c.OpenOutputFile(W(out)), 1) << S(c.LastErrMsg());
+  c.StartConvert(false);
+  ASSERT_TRUE(c.Finished()) << S(c.FatalMessage());
+  const std::vector<double> t = PacketTimes(out, 3);
+  ASSERT_EQ(t.size(), 4u);
+  const double expected[] = {0.409, 0.921, 1.409, 1.921};
+  for (size_t i = 0; i < 4; ++i) EXPECT_NEAR(t[i], expected[i], 0.002) << i;
+}
+
 // A text subtitle encoded afresh keeps the script header its decoder made:
 // without it the track has no styles and players show nothing.
 TEST_F(OutputStageTest, AnEncodedTextSubtitleCarriesTheDecodersHeader) {
