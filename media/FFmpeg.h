@@ -392,7 +392,7 @@ class TCustomFFmpeg : public TObject, public TConverterSettings {
   bool OpenEncoder(TAVOutputStream* AOst, String& AError);
   void ApplyVolume(AVFrame* AFrame);
   void PreProcessVideoFrame(TAVInputStream* AIst, AVFrame* AFrame);
-  void CallVideoHook(FFmpeg::TVideoHookEvent& AHook, TFormatConverter* AConverter, AVFrame* AFrame,
+  bool CallVideoHook(FFmpeg::TVideoHookEvent& AHook, TFormatConverter* AConverter, AVFrame* AFrame,
                      Integer AFrameNumber, Int64 APts);
   void RunPostHooks(AVFrame* AFrame, Integer AFrameNumber, Int64 APts, bool AConverted);
   TBitmap* PreviewPicture(AVFrame* AFrame);

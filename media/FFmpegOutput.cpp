@@ -452,13 +452,13 @@ void TCustomFFmpeg::PreProcessVideoFrame(TAVInputStream* AIst, AVFrame* AFrame) 
   }
 }
 
-void TCustomFFmpeg::CallVideoHook(FFmpeg::TVideoHookEvent& AHook, TFormatConverter* AConverter, AVFrame* AFrame,
+bool TCustomFFmpeg::CallVideoHook(FFmpeg::TVideoHookEvent& AHook, TFormatConverter* AConverter, AVFrame* AFrame,
                                   Integer AFrameNumber, Int64 APts) {
   TAVPicture picture = PictureOf(AFrame);
   if (!AConverter->PictureToRGB(&picture, AFrame->format, true, AFrame->height, AFrame->width)) {
     Log(this, llError, AConverter->LastErrMsg());
     AHook = nullptr;
-    return;
+    return false;
   }
   bool update = true, stop = false;
   try {
@@ -470,9 +470,13 @@ void TCustomFFmpeg::CallVideoHook(FFmpeg::TVideoHookEvent& AHook, TFormatConvert
   if (update) AConverter->BitmapToRGB();
   if (update && !AConverter->RGBToPicture(&picture, AFrame->format, AFrame->height, AFrame->width)) {
     Log(this, llError, AConverter->LastErrMsg());
-    stop = true;
+    AHook = nullptr;
+    return false;
   }
   if (stop) AHook = nullptr;
+  // A bitmap the hook kept to itself is not the picture: previews convert
+  // the picture afresh.
+  return update;
 }
 
 void TCustomFFmpeg::RunPostHooks(AVFrame* AFrame, Integer AFrameNumber, Int64 APts, bool AConverted) {
@@ -787,8 +791,8 @@ void TCustomFFmpeg::WritePicture(TAVOutputStream* AOst, TAVInputStream* AIst, AV
         Log(this, llError, u"hook buf malloc error.");
       } else {
         if (Assigned(FOnOutputVideoHook)) {
-          CallVideoHook(FOnOutputVideoHook, FOutputVideoHook.Converter, f, AOst->frame_number + 1, hookTime);
-          converted = true;
+          converted =
+              CallVideoHook(FOnOutputVideoHook, FOutputVideoHook.Converter, f, AOst->frame_number + 1, hookTime);
         }
         if (Assigned(FOnOutputFrameHook)) {
           TAVPicture pic = PictureOf(f);
@@ -857,8 +861,12 @@ void TCustomFFmpeg::SubtitleOut(TAVOutputStream* AOst, TAVInputStream* AIst, AVS
     pkt.P->stream_index = AOst->index;
     pkt.P->pts = FFAPI::av_rescale_q(sub.pts, AV_TIME_BASE_Q, AOst->st->time_base);
     if (dvb) {
+      // The display times are the relative ones the encoder was given: the
+      // delay is in the subtitle's time already, and counted twice it would
+      // show and clear each page late by as much.
       const AVRational ninety{1, 90000};
-      pkt.P->pts += FFAPI::av_rescale_q(90 * static_cast<Int64>(i == 0 ? start : end), ninety, AOst->st->time_base);
+      pkt.P->pts += FFAPI::av_rescale_q(90 * static_cast<Int64>(i == 0 ? sub.start_display_time : sub.end_display_time),
+                                        ninety, AOst->st->time_base);
     }
     pkt.P->dts = pkt.P->pts;
     if (i == 1) {

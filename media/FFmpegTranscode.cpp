@@ -696,6 +696,33 @@ void TCustomFFmpeg::SetupStreamParameters(TAVOutputStream* ost) {
   OpenPassLog(ost);
 }
 
+namespace {
+
+// A subtitle encoder writes the script header (the styles) that the source's
+// decoder makes; decoders open after the encoders, so one is opened for it.
+void CopySubtitleHeader(TCustomFFmpeg* AOwner, TAVOutputStream* AOst, const TAVInputStream* AIst) {
+  AVCodecContext* enc = AOst->enc_ctx;
+  if (enc->codec_type != AVMEDIA_TYPE_SUBTITLE || enc->subtitle_header) return;
+  const AVCodec* codec = AIst->dec ? AIst->dec : FFAPI::avcodec_find_decoder(AIst->st->codecpar->codec_id);
+  if (!codec) return;  // the decoders' opening says so
+  AVCodecContext* dec = FFAPI::avcodec_alloc_context3(codec);
+  if (!dec) Fail(u"avcodec_alloc_context failed");
+  auto freeDecoder = ScopeExit([&] { FFAPI::avcodec_free_context(&dec); });
+  FFAPI::avcodec_parameters_to_context(dec, AIst->st->codecpar);
+  dec->pkt_timebase = AIst->st->time_base;
+  if (FFAPI::avcodec_open2(dec, codec, nullptr) < 0 || !dec->subtitle_header || dec->subtitle_header_size <= 0) return;
+  // Text encoders read the header as a C string.
+  enc->subtitle_header = static_cast<uint8_t*>(FFAPI::av_mallocz(dec->subtitle_header_size + 1));
+  if (!enc->subtitle_header) {
+    FFHelpers::Log(AOwner, llError, u"av_malloc failed");
+    Fail(u"av_malloc failed");
+  }
+  std::memcpy(enc->subtitle_header, dec->subtitle_header, dec->subtitle_header_size);
+  enc->subtitle_header_size = dec->subtitle_header_size;
+}
+
+}  // namespace
+
 void TCustomFFmpeg::OpenEncoders() {
   for (TAVOutputStream* ost : Fost_table) {
     if (!ost->encoding_needed || (FJoinMode && ost->file_index > 0)) continue;
@@ -705,6 +732,7 @@ void TCustomFFmpeg::OpenEncoders() {
                   {static_cast<Integer>(ost->enc_ctx->codec_id), ost->file_index, ost->index,
                    FFUtils::MediaTypeText(KindOf(ost))}));
     }
+    CopySubtitleHeader(this, ost, Finput_streams[ost->source_index]);
     if (FJoinMode) ost->join_codec_id = ost->enc_ctx->codec_id;
     String error;
     if (!OpenEncoder(ost, error)) {

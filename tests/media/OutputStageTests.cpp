@@ -16,6 +16,7 @@
 #include "media/vf_eq.h"
 #include "media/vf_hue.h"
 #include "media/vf_rotate.h"
+#include "framework/Graphics.h"
 #include "tests/support/RealClock.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/TextOf.h"
@@ -531,6 +532,109 @@ TEST_F(OutputStageTest, ADvbSubtitleStreamIsCarriedOver) {
       for (size_t i = 0; i < 6; ++i) EXPECT_NEAR(t[i] - t[0], expected[i], 0.002) << i;
     }
   }
+}
+
+// A DVD subtitle page shown 409 ms after its packet and taken away at 921 ms
+// becomes DVB pages shown and cleared at those times.
+TEST_F(OutputStageTest, ADelayedSubtitleIsShownAndClearedAtItsOwnTimes) {
+  const std::string in = Path("in.mkv"), out = Path("out.mkv");
+  // A 2x2 page of colour 1: both lines run-length coded as "2 pixels of 1";
+  // shown at date 36 and stopped at date 81 (1024/90 ms each).
+  const unsigned char page[] = {0,    36,   0,    6,    0x90, 0x90,                    // size, control, lines
+                                0,    36,   0,    30,   0x01, 0x03, 0x01, 0x23,        // start, palette
+                                0x04, 0xFF, 0xF0, 0x05, 0,    0,    1,    0,    0, 1,  // alpha, 0..1 x 0..1
+                                0x06, 0,    4,    0,    5,    0xFF,                    // fields
+                                0,    81,   0,    30,   0x02, 0xFF};                   // stop
+  AVFormatContext* oc = nullptr;
+  ASSERT_GE(FFAPI::avformat_alloc_output_context2(&oc, nullptr, "matroska", in.c_str()), 0);
+  AVStream* st = FFAPI::avformat_new_stream(oc, nullptr);
+  st->codecpar->codec_type = AVMEDIA_TYPE_SUBTITLE;
+  st->codecpar->codec_id = AV_CODEC_ID_DVD_SUBTITLE;
+  st->codecpar->width = 720;
+  st->codecpar->height = 576;
+  st->time_base = AVRational{1, 1000};
+  ASSERT_GE(FFAPI::avio_open2(&oc->pb, in.c_str(), AVIO_FLAG_WRITE, nullptr, nullptr), 0);
+  ASSERT_GE(FFAPI::avformat_write_header(oc, nullptr), 0);
+  for (int second = 0; second < 2; ++second) {
+    AVPacket* pkt = FFAPI::av_packet_alloc();
+    ASSERT_GE(FFAPI::av_new_packet(pkt, sizeof page), 0);
+    std::memcpy(pkt->data, page, sizeof page);
+    pkt->pts = pkt->dts = FFAPI::av_rescale_q(second * 1000, AVRational{1, 1000}, st->time_base);
+    pkt->duration = FFAPI::av_rescale_q(1000, AVRational{1, 1000}, st->time_base);
+    EXPECT_GE(FFAPI::av_interleaved_write_frame(oc, pkt), 0);
+    FFAPI::av_packet_free(&pkt);
+  }
+  FFAPI::av_write_trailer(oc);
+  FFAPI::avio_closep(&oc->pb);
+  FFAPI::avformat_free_context(oc);
+
+  TCustomFFmpeg c(4);
+  ASSERT_TRUE(c.OpenInputFile(W(in)));
+  c.SetExtOption(u"scodec", u"dvbsub");
+  ASSERT_EQ(c.OpenOutputFile(W(out)), 1) << S(c.LastErrMsg());
+  c.StartConvert(false);
+  ASSERT_TRUE(c.Finished()) << S(c.FatalMessage());
+  const std::vector<double> t = PacketTimes(out, 3);
+  ASSERT_EQ(t.size(), 4u);
+  const double expected[] = {0.409, 0.921, 1.409, 1.921};
+  for (size_t i = 0; i < 4; ++i) EXPECT_NEAR(t[i], expected[i], 0.002) << i;
+}
+
+// A text subtitle encoded afresh keeps the script header its decoder made:
+// without it the track has no styles and players show nothing.
+TEST_F(OutputStageTest, AnEncodedTextSubtitleCarriesTheDecodersHeader) {
+  const std::string in = Path("in.srt"), out = Path("out.mkv");
+  std::ofstream(in) << "1\n00:00:00,500 --> 00:00:01,500\nHello\n\n2\n00:00:02,000 --> 00:00:03,000\nWorld\n";
+  TCustomFFmpeg c(4);
+  ASSERT_TRUE(c.OpenInputFile(W(in)));
+  c.SetExtOption(u"scodec", u"ass");
+  ASSERT_EQ(c.OpenOutputFile(W(out)), 1) << S(c.LastErrMsg());
+  c.StartConvert(false);
+  ASSERT_TRUE(c.Finished()) << S(c.FatalMessage());
+  AVFormatContext* ic = nullptr;
+  ASSERT_GE(FFAPI::avformat_open_input(&ic, out.c_str(), nullptr, nullptr), 0);
+  ASSERT_EQ(ic->nb_streams, 1u);
+  const AVCodecParameters* par = ic->streams[0]->codecpar;
+  EXPECT_EQ(par->codec_id, AV_CODEC_ID_ASS);
+  const std::string header(reinterpret_cast<const char*>(par->extradata), par->extradata ? par->extradata_size : 0);
+  FFAPI::avformat_close_input(&ic);
+  EXPECT_NE(header.find("[Script Info]"), std::string::npos) << header;
+  EXPECT_NE(header.find("[V4+ Styles]"), std::string::npos) << header;
+  EXPECT_EQ(ReadBack(out).Find(3) ? ReadBack(out).Find(3)->Packets : 0, 2);
+}
+
+// A video hook that paints its bitmap but keeps the picture (Update False)
+// leaves the preview showing the picture that is encoded, not the painting.
+TEST_F(OutputStageTest, APreviewAfterAHookThatKeepsThePictureShowsThePicture) {
+  const std::string in = Path("in.mkv");
+  TClipSpec spec;
+  spec.AudioCodec.clear();
+  spec.Seconds = 0.2;
+  MakeClip(in, spec);
+  TCustomFFmpeg c(4);
+  ASSERT_TRUE(c.OpenInputFile(W(in)));
+  c.SetExtOption(u"vcodec", u"ffv1");
+  ASSERT_EQ(c.OpenOutputFile(W(Path("out.mkv"))), 1);
+  const unsigned char paint = 0x5A;
+  c.FOnOutputVideoHook = [&](TObject*, TObject* ABitmap, Integer, Int64, bool& AUpdate, bool&) {
+    auto* bmp = static_cast<TBitmap*>(ABitmap);
+    std::memset(bmp->ScanLine(0), paint, static_cast<size_t>(bmp->Width()) * 3);
+    AUpdate = false;
+  };
+  std::vector<std::string> rows;
+  c.FOnPreviewBitmap = [&](TObject*, TObject* ABitmap, Integer, Int64) {
+    auto* bmp = static_cast<TBitmap*>(ABitmap);
+    rows.emplace_back(static_cast<const char*>(bmp->ScanLine(0)), static_cast<size_t>(bmp->Width()) * 3);
+  };
+  TPostHooks hooks;
+  hooks.Include(phBitmap);
+  c.SetPostHooks(hooks);
+  c.PreviewInterval = -1;
+  c.StartConvert(false);
+  ASSERT_TRUE(c.Finished()) << S(c.FatalMessage());
+  ASSERT_FALSE(rows.empty());
+  for (size_t i = 0; i < rows.size(); ++i)
+    EXPECT_FALSE(rows[i] == std::string(rows[i].size(), static_cast<char>(paint))) << "preview " << i;
 }
 
 TEST_F(OutputStageTest, HooksSeeEveryPictureAndPlugInsChangeIt) {
