@@ -1439,7 +1439,6 @@ void TcxCustomDataController::LoadStorage() {
         auto unlock = ScopeExit([&] { FProvider->UnlockLoad(); });
         FProvider->SavePos();
         FProvider->First();
-        if (FProvider->RecreatedFieldsAfterFirst()) UpdateFields();
         if (IsProviderMode()) {
           FProvider->MakeCurrent();
           CustomDataSource()->LoadRecordHandles();

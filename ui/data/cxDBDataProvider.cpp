@@ -301,6 +301,9 @@ void TcxDBDataProvider::NotifyListeners() {
   while (!FListeners.empty()) {
     TcxDBDataProvider* p = FListeners.back();
     FListeners.pop_back();
+    // A detail whose query now shows another master keeps what it read, as
+    // when it hears of the change itself: reloading would take the query back.
+    if (p->IsOtherDetailChanged()) continue;
     // Every other provider sees the dataset busy while this one notifies:
     // the listener reloads without asking.
     if (p->FDataLink->FLayoutChangedFlag)
@@ -447,6 +450,15 @@ void TcxDBDataProvider::First() {
   c->DataModeController()->DoDetailFirst(c->GetActiveDetailKeyFieldNames(), master, reopened);
   if (reopened) SavePos();
   SetIsDataSetCurrent(true);
+  // The re-opened query made its default fields anew: every detail of the
+  // relation, this one among them, still points at none.
+  if (RecreatedFieldsAfterFirst()) {
+    std::vector<TcxCustomDataController*> details{c};
+    c->ForEachDetail(c->GetMasterRelation(), [&](TcxCustomDataController* ADetail) {
+      if (ADetail != c) details.push_back(ADetail);
+    });
+    for (TcxCustomDataController* d : details) d->UpdateFields();
+  }
 }
 
 void TcxDBDataProvider::Prior() {

@@ -1061,6 +1061,56 @@ TEST_F(cxDBDataSqliteTest, AnSqlDetailReopensItsQueryWithTheMasterKeyAndOnlyWhen
   EXPECT_EQ(lines.ParamByName(u"orderid")->AsInteger(), 2);
 }
 
+TEST_F(cxDBDataSqliteTest, AQueryReopenedForOneDetailRebindsEveryDetailToItsNewFields) {
+  std::string file = MakeDatabase(
+      "CREATE TABLE orders(id INTEGER PRIMARY KEY, client TEXT);"
+      "INSERT INTO orders VALUES(1, 'ann'), (2, 'bob');"
+      "CREATE TABLE lines(line INTEGER PRIMARY KEY, orderid INTEGER, item TEXT);"
+      "INSERT INTO lines VALUES(10, 1, 'a'), (20, 2, 'b'), (21, 2, 'c');");
+  if (file.empty()) GTEST_SKIP() << "sqlite3 is not installed";
+  TSqliteQuery orders(nullptr), lines(nullptr);
+  orders.SetDatabaseName(UTF8ToString(file));
+  orders.SQL()->SetText(u"SELECT id, client FROM orders ORDER BY id");
+  orders.Open();
+  lines.SetDatabaseName(UTF8ToString(file));
+  lines.SQL()->SetText(u"SELECT line, orderid, item FROM lines WHERE orderid = :orderid ORDER BY line");
+  lines.ParamByName(u"orderid")->SetAsInteger(0);
+  lines.Open();
+  TDataSource orderSource(nullptr), lineSource(nullptr);
+  orderSource.SetDataSet(&orders);
+  lineSource.SetDataSet(&lines);
+  TcxDBDataController pattern(nullptr);
+  pattern.ChangeFieldName(pattern.AddItem(nullptr)->Index(), u"item");
+  pattern.SetKeyFieldNames(u"line");
+  pattern.SetDetailKeyFieldNames(u"orderid");
+  pattern.SetMasterKeyFieldNames(u"id");
+  pattern.DataModeController()->SetDetailInSQLMode(true);
+  pattern.SetDataSource(&lineSource);
+  TDBMasterController master(&pattern);
+  TObject relationItem;
+  pattern.SetMasterRelation(master.Relations()->Add(&relationItem), -1);
+  BindItems(master, {u"client"}, u"id", &orderSource);
+
+  ASSERT_TRUE(master.ChangeDetailExpanding(0, true));
+  auto* first = static_cast<TcxDBDataController*>(master.GetDetailDataController(0, 0));
+  ASSERT_EQ(first->GetItemField(0), lines.FieldByName(u"item"));
+  // The second detail re-opens the query: its default fields are made anew.
+  // The first one, waiting for that load, leaves the query to the second
+  // (reloading would take it back) and binds to the new fields too.
+  ASSERT_TRUE(master.ChangeDetailExpanding(1, true));
+  auto* second = static_cast<TcxDBDataController*>(master.GetDetailDataController(1, 0));
+  EXPECT_EQ(Column(*second, 0), "b,c");
+  EXPECT_EQ(second->GetItemField(0), lines.FieldByName(u"item"));
+  EXPECT_EQ(first->GetItemField(0), lines.FieldByName(u"item"));
+  EXPECT_EQ(first->KeyField()->Field(), lines.FieldByName(u"line"));
+  // Taken back to its own master by a focus check, the first detail re-opens
+  // the query itself and binds to the fields made for it, as the second does.
+  first->SetFocus();
+  EXPECT_EQ(lines.ParamByName(u"orderid")->AsInteger(), 1);
+  EXPECT_EQ(first->GetItemField(0), lines.FieldByName(u"item"));
+  EXPECT_EQ(second->GetItemField(0), lines.FieldByName(u"item"));
+}
+
 TEST_F(cxDBDataSqliteTest, AnAutomaticDatasetFilterIsHandedToTheQueryAndNotAppliedAgainInMemory) {
   std::string file = MakeDatabase(
       "CREATE TABLE items(id INTEGER PRIMARY KEY, name TEXT, qty INTEGER);"
