@@ -129,7 +129,7 @@ bool PngOfDib(const unsigned char* dib, size_t size, std::vector<uint8_t>& png) 
   if (!qvGdi::ReadBmp(dib, size, image, error)) return false;
   // The decoded rows are encoded where they are.
   TGdiSurface s(image.Width(), image.Height(), image.Pixels.data(), image.Width() * 4);
-  return EncodeSurfaceToPng(s, png);
+  return EncodeSurfaceToPngQuickly(s, png);
 }
 
 // Encoded from the bitmap's own pixels, not from a file of them read back.
@@ -137,7 +137,7 @@ bool PngOfBitmap(HBITMAP bitmap, std::vector<uint8_t>& png) {
   const auto b = qvGdi::FindBitmap(bitmap);
   if (!b || !b->Surface || b->Surface->Width() <= 0 || b->Surface->Height() <= 0) return false;
   b->LoadFromBits();
-  return EncodeSurfaceToPng(*b->Surface, png);
+  return EncodeSurfaceToPngQuickly(*b->Surface, png);
 }
 
 // A 32-bit top-down DIB section of the PNG, decoded into its own rows.

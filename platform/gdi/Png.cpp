@@ -19,7 +19,7 @@ void WriteToVector(png_structp png, png_bytep data, png_size_t length) {
 
 void FlushNothing(png_structp) {}
 
-bool Encode(const TGdiSurface& s, bool withAlpha, FILE* file, std::vector<unsigned char>* out) {
+bool Encode(const TGdiSurface& s, bool withAlpha, FILE* file, std::vector<unsigned char>* out, bool quick = false) {
   if (s.Width() <= 0 || s.Height() <= 0) return false;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   if (!png) return false;
@@ -38,6 +38,12 @@ bool Encode(const TGdiSurface& s, bool withAlpha, FILE* file, std::vector<unsign
     png_set_write_fn(png, out, WriteToVector, FlushNothing);
   png_set_IHDR(png, info, s.Width(), s.Height(), 8, withAlpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  if (quick) {
+    // One filter for every row and zlib's fastest level: libpng otherwise
+    // tries each filter on every row, five passes over each pixel.
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+    png_set_compression_level(png, 1);
+  }
   png_write_info(png, info);
   // The surface's rows as they are: blue, green, red and alpha bytes, the
   // alpha left out without it.
@@ -86,6 +92,11 @@ bool SaveSurfaceToPng(const TGdiSurface& surface, const std::string& fileName, b
 bool EncodeSurfaceToPng(const TGdiSurface& surface, std::vector<unsigned char>& out, bool withAlpha) {
   out.clear();
   return Encode(surface, withAlpha, nullptr, &out);
+}
+
+bool EncodeSurfaceToPngQuickly(const TGdiSurface& surface, std::vector<unsigned char>& out) {
+  out.clear();
+  return Encode(surface, false, nullptr, &out, true);
 }
 
 std::unique_ptr<TGdiSurface> DecodePngToSurface(const unsigned char* data, size_t size) {
