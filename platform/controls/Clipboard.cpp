@@ -189,8 +189,7 @@ HGLOBAL DibBlockOfPng(const std::vector<uint8_t>& png) {
     uint8_t* dib = static_cast<TBlock*>(h)->Bytes.data();
     std::memcpy(dib, &header, sizeof header);
     // Bottom row first: the view starts at the last row and steps back.
-    rows = std::make_unique<TGdiSurface>(w, hgt, dib + sizeof header + size_t(hgt - 1) * rowBytes,
-                                         -Integer(rowBytes));
+    rows = std::make_unique<TGdiSurface>(w, hgt, dib + sizeof header + size_t(hgt - 1) * rowBytes, -Integer(rowBytes));
     return rows.get();
   });
   if (!ok && h) {

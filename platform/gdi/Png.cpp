@@ -149,8 +149,7 @@ bool DecodePngInto(const unsigned char* data, size_t size, const std::function<T
   png_read_update_info(png, info);
   const png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
   st->Result = rows(Integer(w), Integer(h));
-  if (!st->Result || st->Result->Width() != Integer(w) || st->Result->Height() != Integer(h))
-    png_error(png, "no rows");
+  if (!st->Result || st->Result->Width() != Integer(w) || st->Result->Height() != Integer(h)) png_error(png, "no rows");
   for (int pass = 0; pass < passes; ++pass)
     for (png_uint_32 y = 0; y < h; ++y)
       png_read_row(png, reinterpret_cast<png_bytep>(st->Result->Row(Integer(y))), nullptr);
