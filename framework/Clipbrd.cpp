@@ -136,7 +136,7 @@ bool TClipboard::ReadPicture(TPicture* APicture) {
         stream.Write(bytes + 1 + bytes[0], Integer(size - 1 - bytes[0]));
         stream.SetPosition(0);
         graphic->LoadFromStream(&stream);
-        APicture->SetGraphic(graphic.get());
+        APicture->TakeGraphic(std::move(graphic));
         done = true;
       } catch (const Exception&) {
         done = false;
@@ -151,9 +151,10 @@ void TClipboard::AssignTo(TPersistent* Dest) {
   if (auto* picture = dynamic_cast<TPicture*>(Dest)) {
     Open();
     if (!ReadPicture(picture)) {
-      TBitmap bitmap;
-      if (ReadBitmap(&bitmap))
-        picture->SetGraphic(&bitmap);
+      // Read once, into the bitmap the picture keeps.
+      auto bitmap = std::make_unique<TBitmap>();
+      if (ReadBitmap(bitmap.get()))
+        picture->TakeGraphic(std::move(bitmap));
       else
         picture->SetGraphic(nullptr);
     }

@@ -1833,6 +1833,12 @@ void TPicture::SetGraphic(TGraphic* Value) {
   Changed(this);
 }
 
+void TPicture::TakeGraphic(std::unique_ptr<TGraphic> Value) {
+  if (Value) Value->OnChange = TNotifyEvent(this, &TPicture::Changed);
+  FGraphic = std::move(Value);
+  Changed(this);
+}
+
 void TPicture::Assign(TPersistent* Source) {
   if (!Source) {
     SetGraphic(nullptr);

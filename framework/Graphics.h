@@ -592,6 +592,9 @@ class TPicture : public TInterfacedPersistent {
   TGraphic* Graphic() const { return FGraphic.get(); }
   // Keeps a copy of Value (nil empties the picture).
   void SetGraphic(TGraphic* Value);
+  // Keeps Value itself: for a graphic made only to be handed over, whose
+  // pixels are not worth a second copy.
+  void TakeGraphic(std::unique_ptr<TGraphic> Value);
   // The graphic as a bitmap, an icon: made (empty) when it is another kind.
   TBitmap* Bitmap();
   void SetBitmap(TBitmap* Value) { SetGraphic(Value); }

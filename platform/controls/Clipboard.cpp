@@ -129,7 +129,7 @@ bool PngOfDib(const unsigned char* dib, size_t size, std::vector<uint8_t>& png) 
   if (!qvGdi::ReadBmp(dib, size, image, error)) return false;
   // The decoded rows are encoded where they are.
   TGdiSurface s(image.Width(), image.Height(), image.Pixels.data(), image.Width() * 4);
-  return EncodeSurfaceToPng(s, png);
+  return EncodeSurfaceToPngQuickly(s, png);
 }
 
 // Encoded from the bitmap's own pixels, not from a file of them read back.
@@ -137,25 +137,26 @@ bool PngOfBitmap(HBITMAP bitmap, std::vector<uint8_t>& png) {
   const auto b = qvGdi::FindBitmap(bitmap);
   if (!b || !b->Surface || b->Surface->Width() <= 0 || b->Surface->Height() <= 0) return false;
   b->LoadFromBits();
-  return EncodeSurfaceToPng(*b->Surface, png);
+  return EncodeSurfaceToPngQuickly(*b->Surface, png);
 }
 
-// A 32-bit top-down DIB section of the rows.
-HBITMAP BitmapOfRows(const TGdiSurface& s) {
-  BITMAPINFO bi{};
-  bi.bmiHeader = {sizeof(BITMAPINFOHEADER), s.Width(), -s.Height(), 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-  void* bits = nullptr;
-  HBITMAP bmp = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-  if (!bmp || !bits) return bmp;
-  for (Integer y = 0; y < s.Height(); ++y)
-    std::memcpy(static_cast<uint8_t*>(bits) + size_t(y) * size_t(s.Width()) * 4, s.Row(y), size_t(s.Width()) * 4);
-  return bmp;
-}
-
+// A 32-bit top-down DIB section of the PNG, decoded into its own rows.
 HBITMAP BitmapOfPng(const std::vector<uint8_t>& png) {
-  std::unique_ptr<TGdiSurface> s = DecodePngToSurface(png.data(), png.size());
-  if (!s || s->Width() <= 0 || s->Height() <= 0) return nullptr;
-  return BitmapOfRows(*s);
+  HBITMAP bmp = nullptr;
+  const bool ok = DecodePngInto(png.data(), png.size(), [&](Integer w, Integer h) -> TGdiSurface* {
+    if (w <= 0 || h <= 0) return nullptr;
+    BITMAPINFO bi{};
+    bi.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    bmp = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    const auto b = bmp ? qvGdi::FindBitmap(bmp) : nullptr;
+    return b ? b->Surface.get() : nullptr;
+  });
+  if (!ok && bmp) {
+    DeleteObject(bmp);
+    bmp = nullptr;
+  }
+  return bmp;
 }
 
 // A bare DIB (header and bits, no file header) of the picture, 32 bits a
@@ -174,10 +175,28 @@ HGLOBAL DibBlockOfRows(const TGdiSurface& rows) {
   return h;
 }
 
+// The same DIB with the PNG decoded into the block's own rows.
 HGLOBAL DibBlockOfPng(const std::vector<uint8_t>& png) {
-  std::unique_ptr<TGdiSurface> s = DecodePngToSurface(png.data(), png.size());
-  if (!s || s->Width() <= 0 || s->Height() <= 0) return nullptr;
-  return DibBlockOfRows(*s);
+  HGLOBAL h = nullptr;
+  std::unique_ptr<TGdiSurface> rows;
+  const bool ok = DecodePngInto(png.data(), png.size(), [&](Integer w, Integer hgt) -> TGdiSurface* {
+    if (w <= 0 || hgt <= 0) return nullptr;
+    const size_t rowBytes = size_t(w) * 4;
+    BITMAPINFOHEADER header{sizeof(BITMAPINFOHEADER), w, hgt, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    header.biSizeImage = DWORD(rowBytes * size_t(hgt));
+    h = GlobalAlloc(GMEM_MOVEABLE, sizeof header + header.biSizeImage);
+    if (!h) return nullptr;
+    uint8_t* dib = static_cast<TBlock*>(h)->Bytes.data();
+    std::memcpy(dib, &header, sizeof header);
+    // Bottom row first: the view starts at the last row and steps back.
+    rows = std::make_unique<TGdiSurface>(w, hgt, dib + sizeof header + size_t(hgt - 1) * rowBytes, -Integer(rowBytes));
+    return rows.get();
+  });
+  if (!ok && h) {
+    GlobalFree(h);
+    h = nullptr;
+  }
+  return h;
 }
 
 // Alpha made 255 in place, as the PNG (written without it) reads back.

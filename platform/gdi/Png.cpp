@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
 #include "platform/ImageLimits.h"
 #include "platform/gdi/Surface.h"
@@ -18,7 +19,7 @@ void WriteToVector(png_structp png, png_bytep data, png_size_t length) {
 
 void FlushNothing(png_structp) {}
 
-bool Encode(const TGdiSurface& s, bool withAlpha, FILE* file, std::vector<unsigned char>* out) {
+bool Encode(const TGdiSurface& s, bool withAlpha, FILE* file, std::vector<unsigned char>* out, bool quick = false) {
   if (s.Width() <= 0 || s.Height() <= 0) return false;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   if (!png) return false;
@@ -37,6 +38,12 @@ bool Encode(const TGdiSurface& s, bool withAlpha, FILE* file, std::vector<unsign
     png_set_write_fn(png, out, WriteToVector, FlushNothing);
   png_set_IHDR(png, info, s.Width(), s.Height(), 8, withAlpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  if (quick) {
+    // One filter for every row and zlib's fastest level: libpng otherwise
+    // tries each filter on every row, five passes over each pixel.
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+    png_set_compression_level(png, 1);
+  }
   png_write_info(png, info);
   // The surface's rows as they are: blue, green, red and alpha bytes, the
   // alpha left out without it.
@@ -87,25 +94,39 @@ bool EncodeSurfaceToPng(const TGdiSurface& surface, std::vector<unsigned char>& 
   return Encode(surface, withAlpha, nullptr, &out);
 }
 
+bool EncodeSurfaceToPngQuickly(const TGdiSurface& surface, std::vector<unsigned char>& out) {
+  out.clear();
+  return Encode(surface, false, nullptr, &out, true);
+}
+
 std::unique_ptr<TGdiSurface> DecodePngToSurface(const unsigned char* data, size_t size) {
-  if (size < 8 || png_sig_cmp(data, 0, 8) != 0) return nullptr;
+  std::unique_ptr<TGdiSurface> result;
+  const bool ok = DecodePngInto(data, size, [&](Integer w, Integer h) {
+    result = std::make_unique<TGdiSurface>(w, h);
+    return result.get();
+  });
+  return ok ? std::move(result) : nullptr;
+}
+
+bool DecodePngInto(const unsigned char* data, size_t size, const std::function<TGdiSurface*(Integer, Integer)>& rows) {
+  if (size < 8 || png_sig_cmp(data, 0, 8) != 0) return false;
   png_structp png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, nullptr, QuietError, QuietWarning, nullptr,
                                              CappedMalloc, PlainFree);
-  if (!png) return nullptr;
+  if (!png) return false;
   png_infop info = png_create_info_struct(png);
   if (!info) {
     png_destroy_read_struct(&png, nullptr, nullptr);
-    return nullptr;
+    return false;
   }
   TReadSource src{data, size, 0};
   // Kept in memory behind a pointer so that a long jump from libpng sees them.
   struct TState {
-    std::unique_ptr<TGdiSurface> Result;
+    TGdiSurface* Result = nullptr;
   } state;
   TState* const st = &state;
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_read_struct(&png, &info, nullptr);
-    return nullptr;
+    return false;
   }
   png_set_read_fn(png, &src, ReadFromMemory);
   // libpng only warns about a chunk longer than this; the allocator refuses it.
@@ -127,10 +148,11 @@ std::unique_ptr<TGdiSurface> DecodePngToSurface(const unsigned char* data, size_
   const int passes = png_set_interlace_handling(png);
   png_read_update_info(png, info);
   const png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
-  st->Result = std::make_unique<TGdiSurface>(Integer(w), Integer(h));
+  st->Result = rows(Integer(w), Integer(h));
+  if (!st->Result || st->Result->Width() != Integer(w) || st->Result->Height() != Integer(h)) png_error(png, "no rows");
   for (int pass = 0; pass < passes; ++pass)
     for (png_uint_32 y = 0; y < h; ++y)
       png_read_row(png, reinterpret_cast<png_bytep>(st->Result->Row(Integer(y))), nullptr);
   png_destroy_read_struct(&png, &info, nullptr);
-  return std::move(st->Result);
+  return true;
 }

@@ -3,6 +3,7 @@
 // Surfaces either own their pixels or view memory that belongs to someone
 // else (a DIB section's bits); a negative stride views a bottom-up image.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -65,5 +66,11 @@ inline uint32_t PixelToColor(uint32_t p) { return ((p & 0xFF) << 16) | (p & 0xFF
 // Both answer false when the file cannot be written.
 bool SaveSurfaceToPng(const TGdiSurface& surface, const std::string& fileName, bool withAlpha = false);
 bool EncodeSurfaceToPng(const TGdiSurface& surface, std::vector<unsigned char>& out, bool withAlpha = false);
+// The same pixels (no alpha) in a PNG made for speed rather than size: for
+// pictures handed over in memory, such as the clipboard's.
+bool EncodeSurfaceToPngQuickly(const TGdiSurface& surface, std::vector<unsigned char>& out);
 // Reads a PNG into a new surface (straight alpha kept as read); null on bad data.
 std::unique_ptr<TGdiSurface> DecodePngToSurface(const unsigned char* data, size_t size);
+// Reads a PNG into the rows rows(width, height) answers (a surface of that
+// size, or null to stop); false on bad data, whatever was written by then.
+bool DecodePngInto(const unsigned char* data, size_t size, const std::function<TGdiSurface*(Integer, Integer)>& rows);
