@@ -520,6 +520,17 @@ TEST(DataControllerGroups, SavedExpansionSurvivesARefreshWhereTheValueStillExist
   EXPECT_EQ(RowsText(c), "g0+:1 1 g0-:2 g0-:0");
 }
 
+TEST(DataControllerGroups, SavedExpansionFindsItsGroupTheWayRowsAreGrouped) {
+  TController c;
+  SetUpItems(c, {StrValueType()});
+  c.SetOptions(c.Options() + dcoCaseInsensitive);
+  AddRows(c, {{Variant(u"a")}, {Variant(u"b")}});
+  c.Groups()->ChangeGrouping(0, 0);
+  c.Groups()->ChangeExpanding(0, true, false);
+  c.SetValue(c.InsertRecord(0), 0, Variant(u"A"));  // the group now starts with "A"
+  EXPECT_EQ(RowsText(c), "g0+:0 0 1 g0-:2");
+}
+
 TEST(DataControllerGroups, SavedExpansionKeepsItsGroupWhenRecordsMoveUnderIt) {
   // Deleting or inserting a record renumbers the records after it while the
   // old tree still names them: the expanded group must stay the one expanded.
