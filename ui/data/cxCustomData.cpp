@@ -1137,6 +1137,7 @@ Integer TcxCustomDataController::AppendRecord() {
 Integer TcxCustomDataController::InsertRecord(Integer ARecordIndex) {
   if (ARecordIndex < 0 || ARecordIndex > GetRecordCount()) DataError(cxSDataRecordIndexError);
   if (FInSmartLoad) return SmartAppendRecord();
+  SaveGroupStatesBeforeRecordsMove();
   if (IsProviderMode()) return FProvider->InsertSourceRecord(ARecordIndex);
   FDataStorage->InsertRecord(ARecordIndex);
   UpdateDetailsOnInsert(ARecordIndex);
@@ -1150,6 +1151,7 @@ void TcxCustomDataController::DeleteRecord(Integer ARecordIndex) {
     SmartDeleteRecord(ARecordIndex);
     return;
   }
+  SaveGroupStatesBeforeRecordsMove();
   if (ARecordIndex == FProvider->FEditingRecordIndex) FProvider->FEditingRecordIndex = cxNullEditingRecordIndex;
   if (IsProviderMode() && ARecordIndex >= 0) {
     FProvider->DeleteSourceRecord(ARecordIndex);
@@ -1740,6 +1742,17 @@ void TcxCustomDataController::UpdateFields() {
 }
 
 void TcxCustomDataController::StructureChanged() { UpdateItems(FProvider->IsDataSourceReady()); }
+
+// The group tree names its groups by record index; once records are inserted
+// or deleted those indexes point at other records until the next rebuild, so
+// the groups' values are taken now, while they still match the tree.
+void TcxCustomDataController::SaveGroupStatesBeforeRecordsMove() {
+  if (!FDataControllerInfo->IsGrouped()) return;
+  TcxDataExpandingInfoStates states;
+  if (Options().Contains(dcoSaveExpanding)) states += eisExpanded;
+  if (FDataControllerInfo->Selection()->Count() > 0) states += eisSelected;
+  FDataControllerInfo->SaveExpanding(states);
+}
 
 void TcxCustomDataController::RecordsChanged(Integer ARecordIndex) {
   FDataControllerInfo->CorrectSelection();

@@ -1701,6 +1701,7 @@ class TcxCustomDataController : public TPersistent {
   virtual Boolean NeedsStructureUpdate();
   virtual void LoadStorage();
   void RecordsChanged(Integer ARecordIndex);
+  void SaveGroupStatesBeforeRecordsMove();
   virtual void ProviderChanged();
   TcxDataChangeInfo DataChangeInfo() const { return FDataChangeInfo; }
   TcxDataControllerChanges PendingChanges() const { return FChanges; }

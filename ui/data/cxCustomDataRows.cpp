@@ -1735,20 +1735,23 @@ void TcxCustomDataControllerInfo::RestoreExpanding() {
       if (restoreExpanded && !IsAlwaysExpanded()) FDataGroups->Rebuild();
       RecomputeSelectionRows();
     });
-    std::vector<Variant> path;
+    // Groups are found again the way the rows were grouped, so values the
+    // grouping takes as equal (say, by case) find their group.
+    TcxDataControllerGroupLocateObject locate(FDataController);
+    TcxValueDefUnboundReader path;
     for (Integer k = 0; k < FExpandingInfo->Count(); ++k) {
       const TcxDataExpandingInfo& item = FExpandingInfo->Items(k);
-      path.resize(item.Level + 1);
-      path[item.Level] = item.Value;
+      path.SetValue(FDataGroups->Fields(item.Level)->ValueDef(), item.Value);
       Boolean wantExpand = restoreExpanded && item.State.Contains(eisExpanded);
       Boolean wantSelect = item.State.Contains(eisSelected);
       if (!wantExpand && !wantSelect) continue;
-      Integer parent = -1;
-      for (Integer l = 0; l <= item.Level && (l == 0 || parent != -1); ++l)
-        parent = FDataController->Groups()->GetDataGroupIndexByGroupValue(parent, path[l]);
-      if (parent == -1) continue;
-      if (wantExpand) FDataGroups->Items(parent)->Expanded = true;
-      if (wantSelect) FSelection->InternalAdd(-1, -1, parent, -1);
+      locate.SetLevel(item.Level);
+      locate.ReadData(&path);
+      Integer record = locate.FindRecordIndex();
+      Integer group = record == -1 ? -1 : FDataGroups->FindGroupAtLevel(RecordListIndexOf(record), item.Level);
+      if (group == -1) continue;
+      if (wantExpand) FDataGroups->Items(group)->Expanded = true;
+      if (wantSelect) FSelection->InternalAdd(-1, -1, group, -1);
     }
   } else if (states.Contains(eisSelected) && !FDataController->IsGridMode()) {
     for (Integer i = 0; i < FSelection->Count(); ++i)

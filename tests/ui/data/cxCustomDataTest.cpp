@@ -537,6 +537,42 @@ TEST(DataControllerGroups, SavedExpansionSurvivesARefreshWhereTheValueStillExist
   EXPECT_EQ(RowsText(c), "g0+:1 1 g0-:2 g0-:0");
 }
 
+TEST(DataControllerGroups, SavedExpansionFindsItsGroupTheWayRowsAreGrouped) {
+  TController c;
+  SetUpItems(c, {StrValueType()});
+  c.SetOptions(c.Options() + dcoCaseInsensitive);
+  AddRows(c, {{Variant(u"a")}, {Variant(u"b")}});
+  c.Groups()->ChangeGrouping(0, 0);
+  c.Groups()->ChangeExpanding(0, true, false);
+  c.SetValue(c.InsertRecord(0), 0, Variant(u"A"));  // the group now starts with "A"
+  EXPECT_EQ(RowsText(c), "g0+:0 0 1 g0-:2");
+}
+
+TEST(DataControllerGroups, SavedExpansionKeepsItsGroupWhenRecordsMoveUnderIt) {
+  // Deleting or inserting a record renumbers the records after it while the
+  // old tree still names them: the expanded group must stay the one expanded.
+  for (const char* change : {"delete", "insert"}) {
+    TController c;
+    SetUpItems(c, {IntValueType()});
+    AddRows(c, {{Variant(1)}, {Variant(2)}, {Variant(3)}});
+    c.SetMultiSelect(true);
+    c.Groups()->ChangeGrouping(0, 0);
+    c.Groups()->ChangeExpanding(1, true, false);  // group 2
+    c.ChangeRowSelection(3, true);                // group 3
+    ASSERT_EQ(RowsText(c), "g0-:0 g0+:1 1 g0-:2") << change;
+    if (std::string(change) == "delete") {
+      c.DeleteRecord(0);
+      EXPECT_EQ(RowsText(c), "g0+:0 0 g0-:1") << change;
+      EXPECT_TRUE(c.IsRowSelected(2)) << change;
+    } else {
+      c.SetValue(c.InsertRecord(0), 0, Variant(4));
+      EXPECT_EQ(RowsText(c), "g0-:1 g0+:2 2 g0-:3 g0-:0") << change;
+      EXPECT_TRUE(c.IsRowSelected(3)) << change;
+    }
+    EXPECT_EQ(c.GetSelectedCount(), 1) << change;
+  }
+}
+
 // ---- editing ----
 
 TEST(DataControllerEditing, EditInsertCancelPostFollowTheStateMachine) {
