@@ -412,7 +412,7 @@ namespace {
 bool SameRows(TGdiBitmap& ABitmap, const BITMAPINFOHEADER& AHeader, const std::vector<RGBQUAD>& ATable) {
   if (!ABitmap.Converted() || AHeader.biBitCount != ABitmap.DIBHeader.biBitCount || AHeader.biCompression != BI_RGB ||
       ABitmap.DIBHeader.biCompression != BI_RGB || ATable.size() != ABitmap.DIBColors.size() ||
-      std::memcmp(ATable.data(), ABitmap.DIBColors.data(), ATable.size() * sizeof(RGBQUAD)) != 0)
+      (!ATable.empty() && std::memcmp(ATable.data(), ABitmap.DIBColors.data(), ATable.size() * sizeof(RGBQUAD)) != 0))
     return false;
   Integer first = 0, end = 0;
   ABitmap.Surface->TakeWrittenRows(first, end);
