@@ -1140,6 +1140,7 @@ Integer TcxCustomDataController::InsertRecord(Integer ARecordIndex) {
   SaveGroupStatesBeforeRecordsMove();
   if (IsProviderMode()) return FProvider->InsertSourceRecord(ARecordIndex);
   FDataStorage->InsertRecord(ARecordIndex);
+  MoveSelectedRecords(ARecordIndex, 1);
   UpdateDetailsOnInsert(ARecordIndex);
   DataChanged(dcNew, -1, -1);
   return ARecordIndex;
@@ -1159,6 +1160,7 @@ void TcxCustomDataController::DeleteRecord(Integer ARecordIndex) {
   }
   if (ARecordIndex >= 0) DetachDetailsOfRecord(ARecordIndex);
   FDataStorage->DeleteRecord(ARecordIndex);
+  if (ARecordIndex >= 0) MoveSelectedRecords(ARecordIndex, -1);
   TLifeGuard guard(this);
   UpdateDetailsOnDelete(ARecordIndex);
   if (!guard.Alive()) return;
@@ -1752,6 +1754,25 @@ void TcxCustomDataController::SaveGroupStatesBeforeRecordsMove() {
   if (Options().Contains(dcoSaveExpanding)) states += eisExpanded;
   if (FDataControllerInfo->Selection()->Count() > 0) states += eisSelected;
   FDataControllerInfo->SaveExpanding(states);
+}
+
+// Selected data rows are held by record index: the records after an inserted
+// or deleted one take other indexes, and the selection goes with them; a
+// deleted record leaves it.
+void TcxCustomDataController::MoveSelectedRecords(Integer ARecordIndex, Integer ADelta) {
+  TcxDataSelection* sel = FDataControllerInfo->Selection();
+  Boolean dropped = false;
+  for (Integer i = sel->Count() - 1; i >= 0; --i) {
+    TcxDataSelectionInfo& s = sel->Items(i);
+    if (s.Level == -1 || s.RecordIndex < ARecordIndex) continue;
+    if (ADelta < 0 && s.RecordIndex == ARecordIndex) {
+      sel->DeleteItem(i);
+      dropped = true;
+    } else {
+      s.RecordIndex += ADelta;
+    }
+  }
+  if (dropped) FDataControllerInfo->SelectionChanged();
 }
 
 void TcxCustomDataController::RecordsChanged(Integer ARecordIndex) {

@@ -818,6 +818,48 @@ TEST(DataControllerFocus, BookmarkIsForgottenWhenItsRecordGoes) {
   EXPECT_FALSE(c.IsBookmarkAvailable());
 }
 
+// The selected records, by their values in item 0, in row order.
+static std::string SelectedValues(TcxCustomDataController& c) {
+  std::string out;
+  for (Integer i = 0; i < c.GetSelectedCount(); ++i) {
+    Integer r = c.GetRowInfo(c.GetSelectedRowIndex(i)).RecordIndex;
+    if (!out.empty()) out += ' ';
+    out += std::to_string(c.GetValue(r, 0).AsInteger());
+  }
+  return out;
+}
+
+TEST(DataControllerFocus, SelectedRecordsStaySelectedWhenRecordsAreInsertedOrDeletedBeforeThem) {
+  for (bool grouped : {false, true}) {
+    TController c;
+    SetUpItems(c, {IntValueType(), IntValueType()});
+    AddRows(c, {{Variant(10), Variant(0)},
+                {Variant(11), Variant(0)},
+                {Variant(12), Variant(0)},
+                {Variant(13), Variant(0)},
+                {Variant(14), Variant(0)}});
+    if (grouped) {
+      c.Groups()->ChangeGrouping(1, 0);
+      c.Groups()->FullExpand();
+    }
+    c.SetMultiSelect(true);
+    Integer first = grouped ? 1 : 0;  // the group row stands above the records
+    c.ChangeRowSelection(first + 2, true);
+    c.ChangeRowSelection(first + 4, true);
+    ASSERT_EQ(SelectedValues(c), "12 14") << grouped;
+    Integer r = c.InsertRecord(1);
+    c.SetValue(r, 0, Variant(99));
+    c.SetValue(r, 1, Variant(0));
+    EXPECT_EQ(SelectedValues(c), "12 14") << grouped;
+    c.DeleteRecord(0);
+    EXPECT_EQ(SelectedValues(c), "12 14") << grouped;
+    // A selected record that goes leaves the selection; the others stay.
+    c.DeleteRecord(c.GetRowInfo(c.GetSelectedRowIndex(0)).RecordIndex);
+    EXPECT_EQ(SelectedValues(c), "14") << grouped;
+    EXPECT_EQ(c.GetSelectedCount(), 1) << grouped;
+  }
+}
+
 // ---- filtering ----
 
 TEST(DataControllerFilter, CriteriaFilterOnlyWhileActiveAndTheEditedRecordStays) {
