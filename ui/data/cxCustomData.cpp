@@ -620,6 +620,8 @@ void TcxCustomDataProvider::Post(Boolean AForcePost) {
     c->OnBeforePost(c);
     if (!guard.Alive()) return;
     reported = FEditingRecordIndex;
+    // The posted record leaves the place it kept while edited.
+    c->SaveGroupStatesBeforeRecordsMove();
     if (FEditingRecordIndex < 0 && FEditingRecordIndex == c->FNewItemRecordIndex && FEditingRecordIndex != 0) {
       Integer source = FEditingRecordIndex;
       FDataChangedLocked = c->IsProviderMode();
@@ -1221,6 +1223,7 @@ void TcxCustomDataController::SetValue(Integer ARecordIndex, Integer AItemIndex,
   if (IsGridMode()) return;
   CheckRecordAndItemRange(ARecordIndex, AItemIndex);
   TcxCustomDataField* f = FFields->Items(AItemIndex);
+  SaveGroupStatesBeforeGroupValueChange(f);
   if (IsProviderMode() && ARecordIndex >= 0) {
     FProvider->SetSourceValue(ARecordIndex, f, AValue);
   } else {
@@ -1234,6 +1237,7 @@ void TcxCustomDataController::SetDisplayText(Integer ARecordIndex, Integer AItem
   if (IsGridMode()) return;
   CheckRecordAndItemRange(ARecordIndex, AItemIndex);
   TcxCustomDataField* f = FFields->Items(AItemIndex);
+  SaveGroupStatesBeforeGroupValueChange(f);
   if (IsProviderMode() && ARecordIndex >= 0) {
     FProvider->SetSourceDisplayText(ARecordIndex, f, AText);
   } else {
@@ -1748,6 +1752,11 @@ void TcxCustomDataController::StructureChanged() { UpdateItems(FProvider->IsData
 // The group tree names its groups by record index; once records are inserted
 // or deleted those indexes point at other records until the next rebuild, so
 // the groups' values are taken now, while they still match the tree.
+// A record whose group value changes may be the one that names its group.
+void TcxCustomDataController::SaveGroupStatesBeforeGroupValueChange(TcxCustomDataField* AField) {
+  if (FDataControllerInfo->GroupingFieldList()->GroupIndexByField(AField) != -1) SaveGroupStatesBeforeRecordsMove();
+}
+
 void TcxCustomDataController::SaveGroupStatesBeforeRecordsMove() {
   if (!FDataControllerInfo->IsGrouped()) return;
   TcxDataExpandingInfoStates states;

@@ -1702,6 +1702,7 @@ class TcxCustomDataController : public TPersistent {
   virtual void LoadStorage();
   void RecordsChanged(Integer ARecordIndex);
   void SaveGroupStatesBeforeRecordsMove();
+  void SaveGroupStatesBeforeGroupValueChange(TcxCustomDataField* AField);
   void MoveSelectedRecords(Integer ARecordIndex, Integer ADelta);
   virtual void ProviderChanged();
   TcxDataChangeInfo DataChangeInfo() const { return FDataChangeInfo; }

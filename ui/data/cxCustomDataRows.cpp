@@ -1709,6 +1709,10 @@ void TcxCustomDataControllerInfo::SaveExpanding(TcxDataExpandingInfoStates AStat
     if (state.Empty()) continue;
     Integer listIndex = FDataGroups->GetDataRecordListIndex(g);
     if (listIndex < 0 || listIndex >= DataRowCount()) continue;
+    // A record being edited stays in its group while its value may already
+    // name another one: a sibling names the group, when there is one.
+    Integer editing = FDataController->Provider()->EditingRecordIndex();
+    if (FRecordList[listIndex] == editing && listIndex < g->EndRecordListIndex) ++listIndex;
     Integer first = FRecordList[listIndex];
     if (first >= GetControllerRecordCount()) continue;
     FExpandingInfo->AddItem(g->Level, FDataController->GetComparedValue(first, FDataGroups->Fields(g->Level)), state);

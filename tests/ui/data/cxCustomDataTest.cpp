@@ -573,6 +573,31 @@ TEST(DataControllerGroups, SavedExpansionKeepsItsGroupWhenRecordsMoveUnderIt) {
   }
 }
 
+TEST(DataControllerGroups, EditingTheGroupValueOfAGroupsFirstRecordKeepsThatGroupExpanded) {
+  // The tree names a group by its first record: its value must be read
+  // before the edit moves that record to another group.
+  for (bool byEditor : {false, true}) {
+    TController c;
+    SetUpItems(c, {StrValueType()});
+    AddRows(c, {{Variant(u"a")}, {Variant(u"a")}, {Variant(u"b")}});
+    c.Groups()->ChangeGrouping(0, 0);
+    c.Groups()->ChangeExpanding(0, true, false);  // group "a"
+    ASSERT_EQ(RowsText(c), "g0+:0 0 1 g0-:2") << byEditor;
+    if (byEditor) {
+      c.SetFocusedRecordIndex(0);
+      c.Edit();
+      c.SetEditValue(0, Variant(u"c"), evsValue);
+      c.Post();
+      EXPECT_EQ(c.FocusedRecordIndex(), 0) << byEditor;
+      // The posted record is focused: its new group opens to show it.
+      EXPECT_EQ(RowsText(c), "g0+:1 1 g0-:2 g0+:0 0") << byEditor;
+    } else {
+      c.SetValue(0, 0, Variant(u"c"));
+      EXPECT_EQ(RowsText(c), "g0+:1 1 g0-:2 g0-:0") << byEditor;
+    }
+  }
+}
+
 // ---- editing ----
 
 TEST(DataControllerEditing, EditInsertCancelPostFollowTheStateMachine) {
