@@ -52,6 +52,7 @@ class TcxDBDataField : public TcxCustomDataField {
  private:
   friend class TcxDBDataController;
   TcxDBDataField* ReferenceDB() const;
+  static Boolean IsSiblingReopeningQuery(TcxDBDataProvider* AProvider);
   TField* FField = nullptr;
   String FFieldName;
   std::unique_ptr<std::vector<TcxDBDataField*>> FFields;

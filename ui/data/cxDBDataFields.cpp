@@ -102,13 +102,27 @@ void TcxDBDataField::ComponentRemoved(TComponent* AComponent) {
   TcxCustomDataField::ComponentRemoved(AComponent);
   if (!FField || AComponent != FField) return;
   auto* provider = dynamic_cast<TcxDBDataProvider*>(DataController()->Provider());
-  if (provider && provider->InFirst() && provider->DataLink()->Active() && provider->DataSet() &&
-      !provider->DataSet()->Active())
-    provider->NoteRecreatedFieldsAfterFirst();
+  Boolean reopening = provider && provider->InFirst() && provider->DataLink()->Active() && provider->DataSet() &&
+                      !provider->DataSet()->Active();
+  if (reopening) provider->NoteRecreatedFieldsAfterFirst();
   // Gone already: no notice to take back.
   FField = nullptr;
   ClearSubFields();
+  // A detail re-opening the shared query binds every detail of its relation
+  // to the new fields once it is open; reloading now, with the query closed,
+  // would only empty the details, whose rows stay those of their masters.
+  if (reopening || (provider && IsSiblingReopeningQuery(provider))) return;
   DataController()->StructureChanged();
+}
+
+Boolean TcxDBDataField::IsSiblingReopeningQuery(TcxDBDataProvider* AProvider) {
+  TcxCustomDataRelation* relation = AProvider->DataController()->GetMasterRelation();
+  if (!relation || !AProvider->DataSet()) return false;
+  for (TcxDBDataProvider* p : cxDBData::Providers())
+    if (p != AProvider && p->InFirst() && p->DataSet() == AProvider->DataSet() &&
+        p->DataController()->GetMasterRelation() == relation)
+      return true;
+  return false;
 }
 
 void TcxDBDataField::SetField(TField* AValue) {

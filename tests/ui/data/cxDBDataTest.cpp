@@ -1103,12 +1103,17 @@ TEST_F(cxDBDataSqliteTest, AQueryReopenedForOneDetailRebindsEveryDetailToItsNewF
   EXPECT_EQ(second->GetItemField(0), lines.FieldByName(u"item"));
   EXPECT_EQ(first->GetItemField(0), lines.FieldByName(u"item"));
   EXPECT_EQ(first->KeyField()->Field(), lines.FieldByName(u"line"));
+  // Its rows stay those of its own master.
+  EXPECT_EQ(Column(*first, 0), "a");
+  EXPECT_EQ(first->GetRecordCount(), 1);
   // Taken back to its own master by a focus check, the first detail re-opens
   // the query itself and binds to the fields made for it, as the second does.
   first->SetFocus();
   EXPECT_EQ(lines.ParamByName(u"orderid")->AsInteger(), 1);
   EXPECT_EQ(first->GetItemField(0), lines.FieldByName(u"item"));
   EXPECT_EQ(second->GetItemField(0), lines.FieldByName(u"item"));
+  EXPECT_EQ(Column(*first, 0), "a");
+  EXPECT_EQ(Column(*second, 0), "b,c");
 }
 
 TEST_F(cxDBDataSqliteTest, AnAutomaticDatasetFilterIsHandedToTheQueryAndNotAppliedAgainInMemory) {
