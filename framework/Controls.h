@@ -533,7 +533,8 @@ class TControl : public TComponent {
   virtual void DragOver(TObject* Source, Integer X, Integer Y, TDragState State, bool& Accept);
   virtual void DragCanceled() {}
   virtual TDragObject* CreateDragObject() { return nullptr; }
-  void BeginAutoDrag() { BeginDrag(false, -1); }
+  // The start of a dmAutomatic drag from a left-button press.
+  virtual void BeginAutoDrag() { BeginDrag(false, -1); }
 
   // Message handlers
   virtual void WMLButtonDown(TMessage& Message);

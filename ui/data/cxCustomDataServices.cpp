@@ -2000,9 +2000,15 @@ void TcxCustomDataController::SetMasterRelation(TcxCustomDataRelation* AMasterRe
       SetCustomDataSource(nullptr);
     TcxCustomDataController* master = FMasterRelation->DataController();
     if (master->FCreatingDataController == this) master->FCreatingDataController = nullptr;
+    // Details of this controller were made under the old master.
+    if (FRelations) FRelations->Changed(nullptr);
   }
   FMasterRelation = AMasterRelation;
-  if (AMasterRelation && AMasterRecordIndex == -1) AMasterRelation->FDetailDataController = this;
+  if (AMasterRelation && AMasterRecordIndex == -1) {
+    AMasterRelation->FDetailDataController = this;
+    // The master's details were made from the former pattern.
+    AMasterRelation->RelationList()->Changed(AMasterRelation);
+  }
   if (AMasterRelation && AMasterRecordIndex != -1) {
     TcxCustomDataController* pattern = GetPatternDataController();
     if (pattern && pattern != this) SetCustomDataSource(pattern->CustomDataSource());

@@ -454,6 +454,15 @@ void TcxEditingControl::MouseUp(TMouseButton Button, TShiftState Shift, Integer 
   FController->SetLockShowHint(false);
 }
 
+void TcxEditingControl::BeginAutoDrag() {
+  auto alive = AliveToken();
+  FController->HideHint();
+  // The value typed so far stays: a drag is no reason to lose it.
+  if (FController->EditingController()->IsEditing()) FController->EditingController()->HideEdit(true);
+  if (!*alive) return;
+  BeginDrag(false, Mouse ? Mouse->DragThreshold() : -1);
+}
+
 void TcxEditingControl::DoStartDrag(TDragObject*& DragObject) {
   FController->HitTestController()->SetHitPoint(FDragPos);
   FController->BeforeStartDrag();

@@ -175,6 +175,7 @@ class TcxEditingControl : public TcxControl, public IcxMouseTrackingCaller {
   void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  void BeginAutoDrag() override;
   void DoStartDrag(TDragObject*& DragObject) override;
   void DragOver(TObject* Source, Integer X, Integer Y, TDragState State, bool& Accept) override;
   void DoEndDrag(TObject* Target, Integer X, Integer Y) override;

@@ -66,6 +66,8 @@ Integer EditHeightAt(TcxRowValueInfo* AValue, Integer AWidth) {
 
 bool IsCategory(TcxCustomRow* ARow) { return dynamic_cast<TcxCategoryRow*>(ARow) != nullptr; }
 
+void Join(TRect& AArea, const TRect& R) { AArea = IsEmptyRect(AArea) ? R : Union(AArea, R); }
+
 TcxCaptionRowProperties* CaptionProperties(TcxCustomRow* ARow) {
   return dynamic_cast<TcxCaptionRowProperties*>(ARow->PropertiesObject());
 }
@@ -204,6 +206,29 @@ TRect TcxvgDotNetStyleCalcHelper::GetCategoryFocusRect(TcxCustomRowHeaderInfo* A
   return Intersect(TRect{r.Left - 1, r.Top - 1, r.Right + 1, r.Bottom + 1}, AHeader->HeaderRect());
 }
 
+void TcxvgDotNetStyleCalcHelper::ChangeFocusedRow(TcxCustomRow* ANewFocus, TcxCustomRow* AOldFocus, TRect& ARepaint) {
+  TcxCustomVerticalGrid* grid = VerticalGrid();
+  std::vector<TcxCustomRow*> recoloured;
+  for (TcxCustomRow* row : {ANewFocus, AOldFocus}) {
+    TcxCustomRowViewInfo* info = row ? FViewInfo->GetRowViewInfo(row) : nullptr;
+    if (!info) continue;
+    TcxCustomRowHeaderInfo* header = info->HeaderInfo();
+    const TColor before = header ? header->IndentViewParams().Color : clNone;
+    Join(ARepaint, info->RowRect());
+    info->Calc(info->RowRect(), grid->NextVisibleRow(row));
+    if (IsCategory(row) && info->HeaderInfo()->IndentViewParams().Color != before) recoloured.push_back(row);
+  }
+  // A descendant paints the indent of each ancestor in that ancestor's colour.
+  for (TcxCustomRow* category : recoloured)
+    for (TcxCustomRow* row = grid->NextVisibleRow(category); row && category->IsParent(row);
+         row = grid->NextVisibleRow(row)) {
+      TcxCustomRowViewInfo* info = FViewInfo->GetRowViewInfo(row);
+      if (!info) break;  // the rest lie below the screen too
+      info->CalcHeaderInfo(grid->NextVisibleRow(row));
+      Join(ARepaint, info->HeaderInfo()->HeaderRect());
+    }
+}
+
 TcxViewParams TcxvgDotNetStyleCalcHelper::GetIndentViewParams(TcxCustomRow* ARow, TcxCustomRow* AParentIndentRow) {
   if (ARow == AParentIndentRow) return FViewInfo->RowViewInfoOf(ARow)->HeaderInfo()->ViewParams();
   // An ancestor's indent never shows the selection, so its styles answer directly.
@@ -264,6 +289,23 @@ TColor TcxvgStyle3DCalcHelper::GetContentColor(bool AFocused) {
 }
 TColor TcxvgStyle3DCalcHelper::GetHeaderColor() { return Painter()->DefaultHeaderColor(); }
 TColor TcxvgStyle3DCalcHelper::GetHeaderTextColor() { return Painter()->DefaultHeaderTextColor(); }
+
+void TcxvgStyle3DCalcHelper::ChangeFocusedRow(TcxCustomRow* ANewFocus, TcxCustomRow* AOldFocus, TRect& ARepaint) {
+  TcxCustomVerticalGrid* grid = VerticalGrid();
+  FViewInfo->FocusLinesInfo()->Clear();
+  for (TcxCustomRow* row : {ANewFocus, AOldFocus}) {
+    TcxCustomRowViewInfo* info = row ? FViewInfo->GetRowViewInfo(row) : nullptr;
+    if (!info) continue;
+    info->Calc(info->RowRect(), grid->NextVisibleRow(row));
+    Join(ARepaint, info->RowRect());
+    // The sunken line above the focused row belongs to the row above.
+    if (TcxCustomRowViewInfo* above = FViewInfo->GetRowViewInfo(grid->PrevVisibleRow(row))) {
+      above->Calc(above->RowRect(), row);
+      Join(ARepaint, above->RowRect());
+    }
+  }
+  if (!IsEmptyRect(ARepaint) && FViewInfo->HorzLineWidth() == 0) ++ARepaint.Bottom;
+}
 
 TcxViewParams TcxvgStyle3DCalcHelper::GetIndentViewParams(TcxCustomRow* ARow, TcxCustomRow*) {
   return FViewInfo->RowViewInfoOf(ARow)->HeaderInfo()->ViewParams();
@@ -1104,21 +1146,10 @@ void TcxvgCustomViewInfo::ChangeFocusedRow(TcxCustomRow* ANewFocus, TcxCustomRow
   if (VerticalGrid()->IsLocked()) return;
   FLinesInfo.SetLocked(true);
   auto unlock = ScopeExit([this] { FLinesInfo.SetLocked(false); });
-  if (FCalcHelper->IsStyle3D()) FFocusLinesInfo.Clear();
   TRect area{};
-  for (TcxCustomRow* row : {ANewFocus, AOldFocus}) {
-    TcxCustomRowViewInfo* info = row ? GetRowViewInfo(row) : nullptr;
-    if (!info) continue;
-    info->Calc(info->RowRect(), VerticalGrid()->NextVisibleRow(row));
-    area = IsEmptyRect(area) ? info->RowRect() : Union(area, info->RowRect());
-    if (FCalcHelper->IsStyle3D())
-      if (TcxCustomRowViewInfo* above = GetRowViewInfo(VerticalGrid()->PrevVisibleRow(row))) {
-        above->Calc(above->RowRect(), row);
-        area = Union(area, above->RowRect());
-      }
-  }
+  FCalcHelper->ChangeFocusedRow(ANewFocus, AOldFocus, area);
   if (IsEmptyRect(area)) return;
-  area.Bottom += FHorzLineWidth + (FCalcHelper->IsStyle3D() && FHorzLineWidth == 0 ? 1 : 0);
+  area.Bottom += FHorzLineWidth;
   FControl->InvalidateArea(area, false);
 }
 

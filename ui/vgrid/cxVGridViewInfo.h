@@ -78,6 +78,9 @@ class TcxvgCustomPaintStyleCalcHelper : public TObject {
   virtual void AddHeaderIndentLines(TcxCustomRowHeaderInfo* AHeader, const TRect& R, bool ARightLine, bool AUnderline,
                                     bool AIsCategory, const TcxViewParams& AViewParams) = 0;
   virtual void CalcPaintViewParamsLines(TcxCustomRowViewInfo* ARowViewInfo, TcxCustomRow* ANextRow) {}
+  // Lays out again what a move of the focus changes on screen; ARepaint
+  // gathers it.
+  virtual void ChangeFocusedRow(TcxCustomRow* ANewFocus, TcxCustomRow* AOldFocus, TRect& ARepaint) = 0;
   virtual TColor GetBackgroundColor() { return GetHeaderColor(); }
   virtual TColor GetCategoryColor() = 0;
   virtual TRect GetCategoryFocusRect(TcxCustomRowHeaderInfo* AHeader) { return TRect{}; }
@@ -110,6 +113,7 @@ class TcxvgDotNetStyleCalcHelper : public TcxvgCustomPaintStyleCalcHelper {
   void AddDivider(TLineInfoList* ALinesInfo, const TRect& R, bool AFocused, TColor AColor) override;
   void AddHeaderIndentLines(TcxCustomRowHeaderInfo* AHeader, const TRect& R, bool ARightLine, bool AUnderline,
                             bool AIsCategory, const TcxViewParams& AViewParams) override;
+  void ChangeFocusedRow(TcxCustomRow* ANewFocus, TcxCustomRow* AOldFocus, TRect& ARepaint) override;
   TColor GetBackgroundColor() override;
   TColor GetCategoryColor() override;
   TRect GetCategoryFocusRect(TcxCustomRowHeaderInfo* AHeader) override;
@@ -133,6 +137,7 @@ class TcxvgStyle3DCalcHelper : public TcxvgCustomPaintStyleCalcHelper {
   void AddDivider(TLineInfoList* ALinesInfo, const TRect& R, bool AFocused, TColor AColor) override;
   void AddHeaderIndentLines(TcxCustomRowHeaderInfo*, const TRect&, bool, bool, bool, const TcxViewParams&) override {}
   void CalcPaintViewParamsLines(TcxCustomRowViewInfo* ARowViewInfo, TcxCustomRow* ANextRow) override;
+  void ChangeFocusedRow(TcxCustomRow* ANewFocus, TcxCustomRow* AOldFocus, TRect& ARepaint) override;
   TColor GetCategoryColor() override;
   TColor GetCategoryTextColor() override;
   TColor GetContentColor(bool AFocused) override;

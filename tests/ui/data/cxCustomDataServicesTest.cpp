@@ -542,6 +542,30 @@ TEST(DataControllerMasterDetail, DetailsKeepTheirFocusByTheirSavedKeysAcrossAMas
 
 // A provider-mode delete reloads every record; the groups the user opened
 // stay open by their values, not by the positions the records had.
+TEST(DataControllerMasterDetail, APatternTakingOverARelationDropsTheDetailsMadeBeforeIt) {
+  std::map<Integer, std::unique_ptr<TKeyedSource>> detailSources;
+  detailSources[10] = std::make_unique<TKeyedSource>();
+  TKeyedSource masterSource;
+  masterSource.Rows = {{1, 10}, {2, 20}};
+  TMasterDetailController master(&detailSources);
+  TObject item;
+  TcxCustomDataRelation* relation = master.Relations()->Add(&item);
+  master.SetCustomDataSource(&masterSource);
+  ASSERT_TRUE(master.ChangeDetailExpanding(0, true));
+  ASSERT_NE(master.GetDetailDataController(0, 0), nullptr);
+  ASSERT_EQ(master.Created, 1);
+
+  TcxDataController pattern(nullptr);
+  pattern.SetMasterMode(relation, true);
+  EXPECT_EQ(relation->DetailDataController(), &pattern);
+  EXPECT_FALSE(master.IsDetailDataControllerExist(0, 0));
+  EXPECT_TRUE(master.GetDetailExpanding(0));
+  ASSERT_NE(master.GetDetailDataController(0, 0), nullptr);
+  EXPECT_EQ(master.Created, 2);
+  pattern.SetMasterMode(nullptr, false);
+  EXPECT_EQ(relation->DetailDataController(), nullptr);
+}
+
 TEST(DataControllerMasterDetail, AProviderModeDeleteKeepsTheExpandedGroupsByValue) {
   struct TGroupedSource : TKeyedSource {
     Boolean IsNativeCompare() override { return false; }  // grouping compares the values read

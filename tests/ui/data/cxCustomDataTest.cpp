@@ -743,6 +743,49 @@ TEST(DataControllerEditing, TheNewItemRowPostsIntoAFreshRecordEachTime) {
             "RecordIndex out of range");
 }
 
+TEST(DataControllerEditing, AnUntouchedInsertIsPostedOnlyWhenForced) {
+  for (Boolean force : {false, true}) {
+    TController c;
+    SetUpItems(c, {IntValueType()});
+    AddRows(c, {{Variant(1)}, {Variant(2)}});
+    c.SetFocusedRowIndex(0);
+    std::vector<std::string> heard;
+    c.OnBeforePost = [&](TcxCustomDataController*) { heard.push_back("before post"); };
+    c.OnAfterPost = [&](TcxCustomDataController*) { heard.push_back("after post"); };
+    c.OnAfterCancel = [&](TcxCustomDataController*) { heard.push_back("cancel"); };
+    c.Insert();
+    c.Post(force);
+    EXPECT_EQ(c.GetRecordCount(), force ? 3 : 2) << force;
+    EXPECT_EQ(heard,
+              force ? (std::vector<std::string>{"before post", "after post"}) : (std::vector<std::string>{"cancel"}))
+        << force;
+  }
+}
+
+// Without MultiSelect the focused row is the selection; with it, every
+// selected row goes, last record first.
+TEST(DataControllerEditing, DeletingTheSelectionTakesTheFocusedOrTheSelectedRecords) {
+  for (Boolean multi : {false, true}) {
+    TController c;
+    SetUpItems(c, {IntValueType()});
+    AddRows(c, {{Variant(10)}, {Variant(11)}, {Variant(12)}, {Variant(13)}});
+    c.SetMultiSelect(multi);
+    c.SetFocusedRowIndex(1);
+    if (multi) {
+      c.ChangeRowSelection(0, true);
+      c.ChangeRowSelection(2, true);
+    }
+    std::vector<Integer> deleted;
+    c.OnBeforeDelete = [&](TcxCustomDataController*, Integer r) { deleted.push_back(r); };
+    c.DeleteSelection();
+    EXPECT_EQ(deleted, multi ? (std::vector<Integer>{2, 0}) : (std::vector<Integer>{1})) << multi;
+    std::string left;
+    for (Integer r = 0; r < c.GetRecordCount(); ++r) left += std::to_string(c.GetValue(r, 0).AsInteger()) + " ";
+    EXPECT_EQ(left, multi ? "11 13 " : "10 12 13 ") << multi;
+    EXPECT_EQ(c.GetSelectedCount(), multi ? 0 : 1) << multi;
+  }
+}
+
 TEST(DataControllerEditing, DeletingAGroupRowDeletesItsRecordsLastFirst) {
   TController c;
   SetUpItems(c, {IntValueType()});

@@ -115,6 +115,7 @@ class TTestGrid : public TcxExtEditingControl {
   void HandleDataChanged() override;
   void HandleLayoutChanged() override;
   void HandleSelectionChanged(TcxSelectionChangedInfo* AInfo) override;
+  using TcxEditingControl::BeginAutoDrag;
   using TcxEditingControl::IsLocked;
 };
 

@@ -223,6 +223,22 @@ TEST_F(cxInplaceContainerEditingTest, LeavingTheControlHidesTheEditorUnlessItIsA
   EXPECT_TRUE(Errors.empty());
 }
 
+TEST_F(cxInplaceContainerEditingTest, AnAutomaticDragStartClosesTheEditorKeepingItsValue) {
+  TTestGrid* grid = TextGrid();
+  Editing(grid)->ShowEdit(Columns[0]);
+  Drv->TypeText(u"OGG");
+  Application->ProcessMessages();
+  ASSERT_TRUE(grid->Controller()->IsEditing());
+  grid->BeginAutoDrag();
+  EXPECT_FALSE(grid->Controller()->IsEditing());
+  EXPECT_EQ(S(VarToStr(Columns[0]->GetValue(0))), "OGG");
+  // the framework drag waits for the mouse to pass the threshold
+  EXPECT_TRUE(grid->Dragging());
+  grid->EndDrag(false);
+  EXPECT_FALSE(grid->Dragging());
+  EXPECT_TRUE(Errors.empty());
+}
+
 TEST_F(cxInplaceContainerEditingTest, AnInvalidValueKeepsTheFocusInTheEditor) {
   TTestGrid* grid = TextGrid();
   Columns[0]->Properties()->SetOnValidate([](TObject*, Variant&, String& AErrorText, bool& AError) {

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "core/Clock.h"
+#include "core/Variants.h"
 #include "framework/ComCtrls.h"
 #include "framework/ExtCtrls.h"
 #include "framework/StdCtrls.h"
@@ -445,6 +446,31 @@ TEST_F(Customizing, RowsDraggedFromAListShowWhereTheyAreDropped) {
   EXPECT_TRUE(SampleRate->Visible());
   EXPECT_EQ(SampleRate->Parent(), Other);
   EXPECT_EQ(Captions(list), (std::vector<String>{u"Frame size"}));
+}
+
+TEST_F(Customizing, ARowDraggedOutOfAListClosesTheGridsEditorWithoutItsValue) {
+  TcxVerticalGrid* grid = SettingsGrid();
+  Codec->Properties()->SetValue(Variant(String(u"AVI")));
+  TcxVerticalGridCustomizing* customizing = ShowForm(grid);
+  auto* viewInfo = static_cast<TcxvgCustomViewInfo*>(grid->ViewInfo());
+  ClickAt(CenterOf(grid, viewInfo->GetRowViewInfo(Codec)->ValuesRect()));
+  ASSERT_TRUE(grid->IsEditing());
+  Drv->TypeText(u"MKV");
+  Application->ProcessMessages();
+
+  TcxVerticalGridItemsCustomizeListBox* list = customizing->RowListBox();
+  const TPoint from = CenterOf(list, list->ItemRect(0));
+  qvClock::Advance(1'000'000);
+  Drv->MoveMouse(from.X, from.Y);
+  Drv->PressButton();
+  Application->ProcessMessages();
+  Drv->MoveMouse(from.X + 12, from.Y + 12);
+  Application->ProcessMessages();
+  ASSERT_TRUE(grid->Dragging());
+  EXPECT_FALSE(grid->IsEditing());
+  EXPECT_TRUE(VarToStr(Codec->Properties()->Value()) == u"AVI");
+  DropAt(CenterOf(list));
+  EXPECT_FALSE(grid->Dragging());
 }
 
 // ---- Life of the form ----

@@ -655,6 +655,37 @@ TEST_F(VerticalGridLayout, MovingTheFocusRelaysOnlyTheTwoRows) {
   EXPECT_EQ(focus.Width(), cxGraphics::GetFontTextWidth(header->ViewParams().Font, u"Audio") + 2);
 }
 
+TEST_F(VerticalGridLayout, MovingTheFocusBetweenCategoriesRepaintsTheIndentsOfTheirRows) {
+  TcxVerticalGrid* grid = SettingsGrid();
+  TcxStyle focusedStyle(nullptr);
+  focusedStyle.SetColor(clYellow);
+  grid->Styles()->SetOnGetCategoryStyle([&](TObject*, TcxCustomRow* ARow, TcxStyle*& AStyle) {
+    if (ARow == grid->FocusedRow()) AStyle = &focusedStyle;
+  });
+  grid->SetFocusedRow(Audio);
+  Relayout(grid);
+  Repaint(grid);
+  // the middle of the category's indent cell at the left of a row
+  auto indent = [&](TcxCustomRow* ARow) {
+    const TRect r = RowInfo(grid, ARow)->HeaderInfo()->CategoryIndents()->GetItem(0).Bounds;
+    return Pixel(grid, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+  };
+  const COLORREF yellow = ColorToRGB(clYellow);
+  ASSERT_EQ(indent(SampleRate), yellow);
+  ASSERT_NE(indent(Codec), yellow);
+
+  // Only what the focus change invalidates is painted again.
+  const TRect caption = RowInfo(grid, Video)->HeaderInfo()->CaptionsInfo()[0]->CaptionRect;
+  const TPoint p = grid->ClientToScreen(TPoint{caption.Left + 8, (caption.Top + caption.Bottom) / 2});
+  Drv->Click(p.X, p.Y);
+  Application->ProcessMessages();
+  ASSERT_EQ(grid->FocusedRow(), Video);
+  EXPECT_EQ(indent(Codec), yellow);
+  EXPECT_EQ(indent(FrameSize), yellow);
+  EXPECT_NE(indent(SampleRate), yellow);
+  ASSERT_TRUE(Drv->SaveToPng(Form->Handle(), "vgrid-focused-category-indents.png"));
+}
+
 TEST_F(VerticalGridLayout, TheThreeDStyleDrawsCheckeredLinesAndNavyValues) {
   TcxVerticalGrid* grid = SettingsGrid();
   grid->OptionsView()->SetPaintStyle(psTarsil);
