@@ -571,6 +571,31 @@ TEST_F(TranscodeTest, StreamCopyKeepsThePayloadsFromTheFirstKeyFrame) {
   EXPECT_TRUE(copied == source);
 }
 
+// A copy keeps a tag that the output's table does not know: the FLV muxer
+// then writes sound whose reader finds a new stream in every packet, which
+// the test's readers must pass over without reading or writing past what
+// they set up.
+TEST_F(TranscodeTest, ReadingBackSkipsStreamsFoundWhileReading) {
+  TClipSpec spec;
+  spec.VideoCodec = "libx264";
+  spec.Seconds = 3;
+  const std::string in = Path("tagged.mp4"), out = Path("tagged.flv");
+  MakeClip(in, spec);
+  TCustomFFmpeg c(4);
+  ASSERT_TRUE(c.OpenInputFile(W(in)));
+  c.SetExtOption(u"vcodec", u"copy");
+  c.SetExtOption(u"acodec", u"copy");
+  ASSERT_EQ(c.OpenOutputFile(W(out)), 1);
+  Run(c);
+  ASSERT_TRUE(c.Finished()) << S(c.FatalMessage());
+  const TFileReport r = ReadBack(out);
+  ASSERT_TRUE(r.Opened) << r.Error;
+  const TStreamReport* v = r.Find(0);
+  ASSERT_TRUE(v);
+  EXPECT_EQ(v->Packets, 75);
+  EXPECT_GE(MarkTimes(out).Flash, -1);
+}
+
 TEST_F(TranscodeTest, AStopWritesThePlayableFileAndIsNoError) {
   TClipSpec spec;
   spec.Seconds = 1.5;
