@@ -1,6 +1,15 @@
 #include "media/FFBaseComponent.h"
 
-QV_CLASS_IMPL(TFFBaseComponent, TComponent)
+#include "core/TypInfo.h"
+
+namespace {
+const TPropInfo BaseProps[] = {
+    QV_PROP_STR(TFFBaseComponent, About),
+    QV_PROP_STR(TFFBaseComponent, Version),
+};
+}  // namespace
+
+QV_CLASS_IMPL_PUBLISHED(TFFBaseComponent, TComponent, BaseProps)
 
 const char16_t* const FFBaseComponent::ComponentVersion = u"1.0";
 

@@ -23,6 +23,9 @@ class TFFBaseComponent : public TComponent {
   const String& About() const { return FAbout; }
   void SetAbout(const String& value) { FAbout = value; }
   const String& Version() const { return FVersion; }
+  // Read only: a form that names a version (the one it was saved with)
+  // still loads, and the component keeps its own.
+  void SetVersion(const String&) {}
   // A modal box: "About " and the class name without its first letter as
   // caption, the class name, " - Version " and Version as text.
   void ShowAbout();

@@ -487,8 +487,23 @@ bool TFFDecoder::DecodePreviousKeyFrame(Integer AStreamIndex) {
   if (reference == 0 && FPicture.PTS == NoPts && FLastPTS == NoPts && FFileHandle->duration != NoPts)
     reference = FFileHandle->duration;
   const Int64 duration = FrameDuration();
+  auto bytePosition = [this]() -> Int64 {
+    return FFileHandle->pb ? FFAPI::avio_seek(FFileHandle->pb, 0, SEEK_CUR) : -1;
+  };
+  // Where the reading stood tells where a picture was only when there was
+  // one: from the end of a file just opened (the reading still where probing
+  // left it) every seek lands past it, and the walk would go back frame by
+  // frame to the first picture.
+  const bool fromPicture = FPicture.PTS != NoPts || FLastPTS != NoPts;
+  const Int64 start = fromPicture ? bytePosition() : -1;
   for (Int64 k = 1;; ++k) {
+    const Int64 before = bytePosition();
     if (!Seek(reference - k * duration, TSeekFlags{sfBackward})) break;
+    // Reading that went no further back than where it stood has found no
+    // key frame before that picture yet: the next round reaches back
+    // further. A seek that lands where the last one did goes on to decode.
+    const Int64 after = bytePosition();
+    if (start > 0 && after >= start && after != before && reference >= k * duration) continue;
     if (Decode(AStreamIndex)) {
       if (FPicture.PTS == NoPts || FPicture.PTS < reference || FPicture.PTS <= 0) return true;
     } else if (reference < k * duration || FEOF) {

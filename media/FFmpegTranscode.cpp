@@ -385,6 +385,27 @@ void TCustomFFmpeg::MapOutputStreams(const Integer threshold[]) {
   }
 }
 
+namespace {
+
+// The time base a copied stream hands its muxer. Unless the input's own is
+// asked for, a stream clock finer than 2 ms whose codec counts coarser ticks
+// gives way to the codec's frame time base: a muxer that counts in its
+// stream's units (AVI) then writes one tick a picture, not dozens of empty
+// ones. The libraries make the choice from the demuxer's codec state; a
+// format without a name or flags of its own keeps their special cases for
+// some muxers out, so that every muxer gets the same choice.
+AVRational CopiedTimeBase(const AVStream* AInput, AVStream* AOutput, bool AInputTimeBase) {
+  AVOutputFormat neutral{};
+  neutral.name = "";
+  if (FFAPI::avformat_transfer_internal_stream_timing_info(&neutral, AOutput, AInput,
+                                                           AInputTimeBase ? AVFMT_TBCF_DEMUXER : AVFMT_TBCF_AUTO) < 0)
+    return AInput->time_base;
+  const AVRational tb = FFAPI::av_stream_get_codec_timebase(AOutput);
+  return tb.num > 0 && tb.den > 0 ? tb : AInput->time_base;
+}
+
+}  // namespace
+
 void TCustomFFmpeg::SetupStreamCopy(TAVOutputStream* ost, TAVInputStream* ist, bool shared) {
   const AVCodecParameters* ipar = ist->st->codecpar;
   AVStream* st = ost->st;
@@ -414,7 +435,7 @@ void TCustomFFmpeg::SetupStreamCopy(TAVOutputStream* ost, TAVInputStream* ist, b
              FFAPI::av_codec_get_tag(of->codec_tag, ipar->codec_id) != 0) {
     st->codecpar->codec_tag = 0;
   }
-  st->time_base = ist->st->time_base;
+  st->time_base = CopiedTimeBase(ist->st, st, Fcopy_tb);
   if (ipar->codec_type == AVMEDIA_TYPE_VIDEO) {
     st->sample_aspect_ratio = ist->st->sample_aspect_ratio.num ? ist->st->sample_aspect_ratio
                               : ipar->sample_aspect_ratio.num  ? ipar->sample_aspect_ratio

@@ -278,6 +278,65 @@ TEST_F(DecodeTest, AudioDecodedAfterASeekForgetsThePictureBefore) {
   EXPECT_EQ(d.FrameInfo().PTS, 2000000);
 }
 
+// What a search for the previous key frame did: its seeks, and the pictures
+// it decoded.
+struct TSearchSteps {
+  int Seeks = 0;
+  int Pictures = 0;
+};
+TSearchSteps StepsOf(const std::vector<String>& ALines) {
+  TSearchSteps steps;
+  for (const String& line : ALines) {
+    steps.Seeks += S(line).rfind("seek to position ", 0) == 0;
+    steps.Pictures += S(line).rfind("pkt.st_idx=", 0) == 0;
+  }
+  return steps;
+}
+
+// Stepping back from a picture while the reading stands before it (a seek
+// went there): a seek that lands past where the reading stood has found no
+// key frame before the picture, so nothing is decoded there and the next
+// round reaches further back; it lands on the same key frame and decodes it.
+TEST_F(DecodeTest, SteppingBackDecodesNothingWhereASeekLandedPastTheReading) {
+  TClipSpec spec = Small();
+  spec.AudioCodec.clear();
+  spec.Seconds = 6;
+  spec.Gop = 25;
+  const std::string in = Clip("back.mkv", spec);
+  TFFDecoder d;
+  ASSERT_TRUE(d.LoadFile(W(in)));
+  for (int i = 0; i <= 100; ++i) ASSERT_TRUE(d.Decode());
+  ASSERT_EQ(d.FrameInfo().PTS, 4000000);
+  ASSERT_TRUE(d.Seek(500000));
+  FFLog::FFLogger()->SetLogLevel(llDebug);
+  Log.Clear();
+  ASSERT_TRUE(d.DecodePreviousKeyFrame()) << S(d.LastErrMsg());
+  EXPECT_EQ(d.FrameInfo().PTS, 3000000);
+  EXPECT_TRUE(d.FrameInfo().IsKeyFrame);
+  const TSearchSteps steps = StepsOf(Log.Texts());
+  EXPECT_EQ(steps.Seeks, 2);
+  EXPECT_EQ(steps.Pictures, 1);
+}
+
+// From the end of a file just opened no picture tells where the reading
+// stood: the reading is where probing left it, every seek lands past it,
+// and stepping back must not walk the file frame by frame to its start.
+TEST_F(DecodeTest, SteppingBackFromTheEndOfAFileJustOpenedFindsAPictureNearTheEnd) {
+  TClipSpec spec = Small();
+  spec.AudioCodec.clear();
+  spec.Seconds = 6;
+  spec.Gop = 25;
+  const std::string in = Clip("fresh.ts", spec);
+  TFFDecoder d;
+  ASSERT_TRUE(d.LoadFile(W(in)));
+  FFLog::FFLogger()->SetLogLevel(llDebug);
+  Log.Clear();
+  ASSERT_TRUE(d.DecodePreviousKeyFrame()) << S(d.LastErrMsg());
+  EXPECT_GE(d.FrameInfo().PTS, 5000000);
+  EXPECT_LT(d.FrameInfo().PTS, 6000000);
+  EXPECT_LE(StepsOf(Log.Texts()).Seeks, 2);
+}
+
 // The share of luma samples that stand out from both rows around them in
 // the same direction: the teeth of two moments woven into one picture.
 double Combing(const TFrameInfo& AInfo) {

@@ -102,6 +102,28 @@ TEST(EncoderPublished, FormTextSetsSettingsAndEventsArePublished) {
     }
 }
 
+// About is free text of the form; Version is the engine's own, whatever the
+// form says, yet a form that names one loads, and a saved form carries it.
+TEST(EncoderPublished, AboutIsStoredAndVersionIsReadOnly) {
+  const String text =
+      u"object FFEncoder: TFFEncoder\n"
+      u"  About = 'made for the batch window'\n"
+      u"  Version = '0.9'\n"
+      u"end\n";
+  std::unique_ptr<TFFEncoder> encoder(static_cast<TFFEncoder*>(ReadComponentFromText(text, new TFFEncoder(nullptr))));
+  EXPECT_EQ("made for the batch window", S(encoder->About()));
+  EXPECT_EQ("1.0", S(encoder->Version()));
+  SetStrProp(encoder.get(), u"Version", u"2.0");
+  EXPECT_EQ("1.0", S(GetStrProp(encoder.get(), u"Version")));
+
+  TMemoryStream stream;
+  WriteComponentToStream(&stream, encoder.get());
+  const std::string binary(static_cast<const char*>(stream.Memory()), static_cast<size_t>(stream.Size()));
+  const std::string saved = S(ObjectBinaryToText(binary));
+  EXPECT_NE(std::string::npos, saved.find("About = 'made for the batch window'")) << saved;
+  EXPECT_NE(std::string::npos, saved.find("Version = '1.0'")) << saved;
+}
+
 TEST(EncoderOptionStrings, RecordFieldsBeatOptionLinesAsDefaults) {
   TOutputOptions o;
   o.AudioCodec = u"aac";

@@ -345,11 +345,18 @@ TFileReport ReadBack(const std::string& APath) {
         ic->streams[i]->sample_aspect_ratio.num ? ic->streams[i]->sample_aspect_ratio : par->sample_aspect_ratio;
     s.SarNum = sar.num;
     s.SarDen = sar.den;
+    s.TimeBaseNum = ic->streams[i]->time_base.num;
+    s.TimeBaseDen = ic->streams[i]->time_base.den;
     report.Streams.push_back(s);
   }
   AVPacket* pkt = FFAPI::av_packet_alloc();
   while (FFAPI::av_read_frame(ic, pkt) >= 0) {
     const int i = pkt->stream_index;
+    // A stream the demuxer found while reading was not set up above.
+    if (i < 0 || i >= static_cast<int>(report.Streams.size())) {
+      FFAPI::av_packet_unref(pkt);
+      continue;
+    }
     TStreamReport& s = report.Streams[i];
     ++s.Packets;
     if (pkt->flags & AV_PKT_FLAG_KEY) ++s.KeyPackets;
@@ -362,7 +369,7 @@ TFileReport ReadBack(const std::string& APath) {
     FFAPI::av_packet_unref(pkt);
   }
   FFAPI::av_packet_free(&pkt);
-  for (unsigned i = 0; i < ic->nb_streams; ++i)
+  for (size_t i = 0; i < report.Streams.size(); ++i)
     if (first[i] != AV_NOPTS_VALUE) {
       const double tb = av_q2d(ic->streams[i]->time_base);
       report.Streams[i].Start = first[i] * tb;
@@ -532,7 +539,9 @@ TMarkTimes MarkTimes(const std::string& APath) {
     }
   };
   while (FFAPI::av_read_frame(ic, pkt) >= 0) {
-    if (decoders[pkt->stream_index] && FFAPI::avcodec_send_packet(decoders[pkt->stream_index], pkt) >= 0)
+    // A stream the demuxer found while reading has no decoder here.
+    if (pkt->stream_index >= 0 && static_cast<size_t>(pkt->stream_index) < decoders.size() &&
+        decoders[pkt->stream_index] && FFAPI::avcodec_send_packet(decoders[pkt->stream_index], pkt) >= 0)
       take(pkt->stream_index);
     FFAPI::av_packet_unref(pkt);
   }

@@ -96,6 +96,8 @@ struct TStreamReport {
   double Duration = 0;
   double Start = 0;
   Integer SarNum = 0, SarDen = 0;
+  // The stream's time base as the demuxer reads it back.
+  Integer TimeBaseNum = 0, TimeBaseDen = 0;
 };
 
 struct TFileReport {

@@ -571,6 +571,74 @@ TEST_F(TranscodeTest, StreamCopyKeepsThePayloadsFromTheFirstKeyFrame) {
   EXPECT_TRUE(copied == source);
 }
 
+// A copied stream whose clock ticks far finer than its pictures hands the
+// muxer the codec's frame time base, unless the input's own is asked for: an
+// AVI then counts one tick a picture, not forty. A stream clock of 2 ms or
+// coarser is kept either way. The pictures keep their times.
+TEST_F(TranscodeTest, StreamCopyChoosesTheCodecTimeBaseUnlessTheInputsIsAsked) {
+  const std::string mkv = Path("fine.mkv"), avi = Path("coarse.avi");
+  MakeClip(mkv, VideoOnly());
+  MakeClip(avi, VideoOnly());
+  struct TCase {
+    const char* Name;
+    std::string In;
+    const char16_t* CopyTb;  // nullptr: the default
+    Integer Num, Den;
+  } cases[] = {
+      {"1 ms clock, default", mkv, nullptr, 1, 25},
+      {"1 ms clock, copytb 0", mkv, u"0", 1, 25},
+      {"1 ms clock, copytb 1", mkv, u"1", 1, 1000},
+      {"frame clock, default", avi, nullptr, 1, 25},
+  };
+  for (const TCase& t : cases) {
+    SCOPED_TRACE(t.Name);
+    const std::string out = Path("copied.avi");
+    std::filesystem::remove(out);
+    TCustomFFmpeg c(4);
+    ASSERT_TRUE(c.OpenInputFile(W(t.In)));
+    c.SetExtOption(u"vcodec", u"copy");
+    if (t.CopyTb) c.SetExtOption(u"copytb", t.CopyTb);
+    ASSERT_EQ(c.OpenOutputFile(W(out)), 1);
+    Run(c);
+    ASSERT_TRUE(c.Finished()) << S(c.FatalMessage());
+    const TFileReport r = ReadBack(out);
+    const TStreamReport* v = r.Find(0);
+    ASSERT_TRUE(v);
+    EXPECT_EQ(v->TimeBaseNum, t.Num);
+    EXPECT_EQ(v->TimeBaseDen, t.Den);
+    EXPECT_EQ(v->Packets, 50);
+    EXPECT_NEAR(v->Duration, 2.0, 0.001);
+    const std::vector<double> times = PacketTimes(out, 0);
+    ASSERT_EQ(times.size(), 50u);
+    for (size_t i = 0; i < times.size(); ++i) EXPECT_NEAR(times[i], i * 0.04, 0.0005) << i;
+  }
+}
+
+// A copy keeps a tag that the output's table does not know: the FLV muxer
+// then writes sound whose reader finds a new stream in every packet, which
+// the test's readers must pass over without reading or writing past what
+// they set up.
+TEST_F(TranscodeTest, ReadingBackSkipsStreamsFoundWhileReading) {
+  TClipSpec spec;
+  spec.VideoCodec = "libx264";
+  spec.Seconds = 3;
+  const std::string in = Path("tagged.mp4"), out = Path("tagged.flv");
+  MakeClip(in, spec);
+  TCustomFFmpeg c(4);
+  ASSERT_TRUE(c.OpenInputFile(W(in)));
+  c.SetExtOption(u"vcodec", u"copy");
+  c.SetExtOption(u"acodec", u"copy");
+  ASSERT_EQ(c.OpenOutputFile(W(out)), 1);
+  Run(c);
+  ASSERT_TRUE(c.Finished()) << S(c.FatalMessage());
+  const TFileReport r = ReadBack(out);
+  ASSERT_TRUE(r.Opened) << r.Error;
+  const TStreamReport* v = r.Find(0);
+  ASSERT_TRUE(v);
+  EXPECT_EQ(v->Packets, 75);
+  EXPECT_GE(MarkTimes(out).Flash, -1);
+}
+
 TEST_F(TranscodeTest, AStopWritesThePlayableFileAndIsNoError) {
   TClipSpec spec;
   spec.Seconds = 1.5;
