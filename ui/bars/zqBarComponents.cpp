@@ -41,7 +41,7 @@ void TzqBarComponent::NotifyChangeListeners(bool AAll) {
   for (IzqBarComponentListener* l : listeners) l->ComponentChanged(AAll ? nullptr : this);
 }
 
-bool TzqBarComponent::AllowsDeletion(bool) { return true; }
+bool TzqBarComponent::AllowsDeletion(bool) { return !FBarManager || FBarManager->CanDeleteComponent(this); }
 
 void TzqBarComponent::DeleteSelf(IzqBarSelectableItem*& AReference, bool ADestruction) {
   if (!AllowsDeletion(ADestruction)) return;
@@ -193,8 +193,8 @@ void TzqBarGroup::SetIndex(Integer Value) {
 }
 
 template <class F>
-void TzqBarGroup::ForMembers(F AProc) {
-  bool bracket = FBarManager && !IsLoading() && !IsDestroying();
+void TzqBarGroup::ForMembers(F AProc, bool AInUpdate) {
+  bool bracket = AInUpdate && FBarManager && !IsLoading() && !IsDestroying();
   if (bracket) FBarManager->BeginUpdate();
   auto unlock = ScopeExit([&] {
     if (bracket) FBarManager->EndUpdate(true);
@@ -205,7 +205,9 @@ void TzqBarGroup::ForMembers(F AProc) {
 
 void TzqBarGroup::SetEnabled(bool Value) {
   FEnabled = Value;
-  ForMembers([&](TzqBarComponent* m) { m->SetEnabled(Value); });
+  // The last unlock would make the toolbar under an open quick-customize popup again, closing it.
+  TzqBarDesignController* controller = zqBar::SharedDesignController();
+  ForMembers([&](TzqBarComponent* m) { m->SetEnabled(Value); }, !(controller && controller->QuickControl()));
 }
 
 void TzqBarGroup::SetVisible(TzqBarItemVisible Value) {

@@ -228,7 +228,7 @@ class TzqBarGroup : public TzqBarComponent {
   bool ItemsDifferFromAncestor(TFiler* Filer);
   String MemberName(Integer AIndex) const;
   template <class F>
-  void ForMembers(F AProc);
+  void ForMembers(F AProc, bool AInUpdate = true);
 
   TComponentList FItems{false};
   std::vector<String> FItemsNames;
@@ -236,6 +236,14 @@ class TzqBarGroup : public TzqBarComponent {
 
 // The manager's categories; items refer to them by index, so every change
 // of the list moves the items' indexes along.
+// What a category string carries, made when first needed.
+struct TzqBarCategoryData : TObject {
+  TzqBarItemVisible ItemsVisible = ivAlways;
+  // Read from the form resource, applied after loading.
+  TzqBarItemVisible LoadedItemsVisible = ivAlways;
+  bool Visible = true;
+};
+
 class TzqBarManagerCategories : public TStringList {
   QV_CLASS(TzqBarManagerCategories, TStringList)
  public:
@@ -264,12 +272,7 @@ class TzqBarManagerCategories : public TStringList {
 
  private:
   friend class TzqBarManager;
-  struct TCategoryData : TObject {
-    TzqBarItemVisible ItemsVisible = ivAlways;
-    // Read from the form resource, applied after loading.
-    TzqBarItemVisible LoadedItemsVisible = ivAlways;
-    bool Visible = true;
-  };
+  using TCategoryData = TzqBarCategoryData;
   TCategoryData* Data(Integer AIndex) const;
   TCategoryData* EnsureData(Integer AIndex);
   void FreeData(Integer AIndex);

@@ -298,6 +298,9 @@ void MenuKeyboardHook(int32_t ACode, WPARAM wParam, LPARAM lParam, LRESULT& AHoo
   const Word key = Word(wParam);
   if (key == VK_PROCESSKEY_CODE || ACode < 0) return;
   if (key == VK_MENU && !(lParam & KeyUpBit) && CloseQuickPopupOnAlt()) {
+    // Its release is eaten too: it would otherwise end a menu-key press of its own.
+    Consume(VK_MENU);
+    if (!IsKeyDown(VK_MENU)) HS().KeyConsumed = false;
     AHookResult = 1;
     return;
   }

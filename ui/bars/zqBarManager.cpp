@@ -24,6 +24,7 @@
 #include "ui/bars/zqBarHints.h"
 #include "ui/bars/zqBarHooks.h"
 #include "ui/bars/zqBarItems.h"
+#include "ui/bars/zqBarLayoutStore.h"
 #include "ui/bars/zqBarToolbarControl.h"
 #include "ui/bars/zqBarToolbars.h"
 #include "ui/bars/zqBarPainter.h"
@@ -483,12 +484,7 @@ void TzqBarManager::SetNotDocking(TzqBarDockingStyles Value) {
   StyleChanged();
 }
 
-void TzqBarManager::SetRegistryPath(const String& Value) {
-  // Stored without surrounding blanks and without a trailing separator.
-  String path = Trim(Value);
-  while (!path.empty() && (path.back() == u'\\' || path.back() == u'/')) path.pop_back();
-  FRegistryPath = path;
-}
+void TzqBarManager::SetRegistryPath(const String& Value) { FRegistryPath = zqBar::NormalizeRegistryPath(Value); }
 
 void TzqBarManager::SetStyle(TzqBarManagerStyle Value) {
   if (FStyle == Value) return;
@@ -1276,7 +1272,12 @@ TzqBar* TzqBarManager::BarByCaption(const String& ACaption) const {
   return nullptr;
 }
 
-TzqBar* TzqBarManager::BarByComponentName(const String& AName) const {
+TzqBar* TzqBarManager::MainMenuBar() const {
+  TzqBarControl* control = FMainMenuBar ? FMainMenuBar->BarControl() : nullptr;
+  return control && !control->IsMainMenuBar() ? nullptr : FMainMenuBar;
+}
+
+TzqBar* TzqBarManager::FindBarByName(const String& AName) const {
   for (Integer i = 0; FBars && i < FBars->Count(); ++i)
     if (FBars->Items(i)->Name() == AName) return FBars->Items(i);
   return nullptr;
@@ -1294,8 +1295,9 @@ String TzqBarManager::GetUniqueToolbarCaption(const String& ABaseName) const {
 }
 
 String TzqBarManager::GetUniqueToolbarName(const String& ABaseName) const {
+  if (Designing() && !IsLoading() && FDesigner) return FDesigner->UniqueName(ABaseName);
   for (Integer n = 1;; ++n)
-    if (!BarByComponentName(ABaseName + IntToStr(n))) return ABaseName + IntToStr(n);
+    if (!FindBarByName(ABaseName + IntToStr(n))) return ABaseName + IntToStr(n);
 }
 
 TzqDockControl* TzqBarManager::GetDockControl(Integer AIndex) const {
@@ -1398,6 +1400,7 @@ TzqBar* TzqBarManager::AddToolBar(bool AIsMainMenu, bool ANeedEditCaption) {
     bar->SetVisible(true);
     bar->SetOneOnRow(false);
   }
+  if (TzqBarDesignController* controller = zqBar::SharedDesignController()) controller->SelectItem(bar, soExclusive);
   return bar;
 }
 

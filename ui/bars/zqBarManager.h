@@ -275,10 +275,15 @@ class TzqBarManager : public TComponent, public IzqBarListener {
 
   // ---- toolbars and docks ----
   TzqBars* Bars() const { return FBars.get(); }
-  TzqBar* MainMenuBar() const { return FMainMenuBar; }
+  // Nil while the main menu's toolbar lies in a window that is no main-menu bar.
+  TzqBar* MainMenuBar() const;
+  // The toolbar marked as the main menu, whatever window shows it.
+  TzqBar* StoredMainMenuBar() const { return FMainMenuBar; }
   void SetMainMenuBar(TzqBar* Value) { FMainMenuBar = Value; }
   TzqBar* BarByCaption(const String& ACaption) const;
-  TzqBar* BarByComponentName(const String& AName) const;
+  TzqBar* BarByComponentName(const String& AName) const { return FindBarByName(AName); }
+  // Exact, case counting.
+  TzqBar* FindBarByName(const String& AName) const;
   TzqBar* BarByOldName(const String& AName) const;
   String GetUniqueToolbarCaption(const String& ABaseName) const;
   String GetUniqueToolbarName(const String& ABaseName) const;

@@ -282,7 +282,8 @@ void TzqBarManager::DoMDIButtonCommand(TzqBarMDIButton AButton) {
 }
 
 TCustomzqBarControl* TzqBarManager::MainMenuControl() const {
-  return FMainMenuBar ? static_cast<TCustomzqBarControl*>(FMainMenuBar->BarControl()) : nullptr;
+  TzqBar* menu = MainMenuBar();
+  return menu ? static_cast<TCustomzqBarControl*>(menu->BarControl()) : nullptr;
 }
 
 bool TzqBarManager::HasInternalItems() const { return FInternalItems->Count() > 0; }

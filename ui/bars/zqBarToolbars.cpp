@@ -117,7 +117,7 @@ TzqBar::~TzqBar() {
   DestroyWindow();
   SetDockRow(nullptr);
   if (FBarManager) FBarManager->RemoveFromRestoringList(this);
-  if (FBarManager && FBarManager->MainMenuBar() == this) FBarManager->SetMainMenuBar(nullptr);
+  if (FBarManager && FBarManager->StoredMainMenuBar() == this) FBarManager->SetMainMenuBar(nullptr);
   FItemLinks.reset();
   FListeners.clear();
   ResetLinksToObject(this);
@@ -372,15 +372,15 @@ void TzqBar::SetIsMainMenu(bool Value) {
     if (FBarManager) FBarManager->EndUpdate(true);
   });
   if (Value) {
-    if (FBarManager && FBarManager->MainMenuBar() && FBarManager->MainMenuBar() != this)
-      FBarManager->MainMenuBar()->SetIsMainMenu(false);
+    if (TzqBar* menu = FBarManager ? FBarManager->StoredMainMenuBar() : nullptr; menu && menu != this)
+      menu->SetIsMainMenu(false);
     FIsMainMenu = true;
     if (FBarManager) FBarManager->SetMainMenuBar(this);
     FWholeRow = true;
     FMultiLine = true;
   } else {
     FIsMainMenu = false;
-    if (FBarManager && FBarManager->MainMenuBar() == this) FBarManager->SetMainMenuBar(nullptr);
+    if (FBarManager && FBarManager->StoredMainMenuBar() == this) FBarManager->SetMainMenuBar(nullptr);
     FMultiLine = false;
     FWholeRow = false;
   }

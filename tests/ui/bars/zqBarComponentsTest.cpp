@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "BarDesignerTestUtil.h"
 #include "BarsTestUtil.h"
 #include "framework/ImgList.h"
 
@@ -133,6 +134,24 @@ TEST_F(BarComponents, GroupsSwitchTheirMembersAndRefuseRecursion) {
   delete inner;
   EXPECT_EQ(0, outer->Count());
   EXPECT_EQ(1, Manager->GroupCount());
+}
+
+TEST_F(BarComponents, TheDesignerDecidesWhetherAComponentMayBeDeleted) {
+  TzqBarGroup* group = Manager->CreateGroup();
+  IzqBarSelectableItem* reference = group;
+  EXPECT_TRUE(group->AllowsDeletion(true));  // no designer at run time
+  TTestBarDesigner designer;
+  designer.AllowDeletion = false;
+  Manager->SetDesigner(&designer);
+  EXPECT_FALSE(group->AllowsDeletion(true));
+  group->DeleteSelf(reference, true);
+  EXPECT_EQ(static_cast<IzqBarSelectableItem*>(group), reference);
+  EXPECT_EQ(1, Manager->GroupCount());
+  designer.AllowDeletion = true;
+  group->DeleteSelf(reference, true);
+  EXPECT_EQ(nullptr, reference);
+  EXPECT_EQ(0, Manager->GroupCount());
+  Manager->SetDesigner(nullptr);
 }
 
 TEST_F(BarComponents, ObjectListHoldsEachObjectOnce) {

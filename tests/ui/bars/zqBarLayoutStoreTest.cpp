@@ -343,6 +343,11 @@ TEST_F(LayoutStore, TheRegistryKeyIsFramedAndEmptiedBeforeWriting) {
   EXPECT_FALSE(reg.ValueExists(u"BarCount"));
   EXPECT_EQ(String(), zqBar::NormalizeRegistryPath(u"\\"));
   EXPECT_EQ(u"\\A\\B\\", zqBar::NormalizeRegistryPath(u"A\\B"));
+  // The property keeps the path as it is used.
+  Manager->SetRegistryPath(u"Software\\Quenvar\\Bars");
+  EXPECT_EQ(u"\\Software\\Quenvar\\Bars\\", Manager->RegistryPath());
+  Manager->SetRegistryPath(u"\\");
+  EXPECT_EQ(String(), Manager->RegistryPath());
 }
 
 TEST_F(LayoutStore, TwoFormsShareOneIniFile) {

@@ -11,6 +11,16 @@
 
 namespace {
 
+// A group member that records whether the manager's updates were locked when it was switched.
+class TLockRecorder : public TzqBarComponent {
+ public:
+  using TzqBarComponent::TzqBarComponent;
+  bool GetEnabled() override { return true; }
+  void SetEnabled(bool) override { Locked.push_back(BarManager()->IsUpdateLocked()); }
+  void SetVisible(TzqBarItemVisible) override { Locked.push_back(BarManager()->IsUpdateLocked()); }
+  std::vector<bool> Locked;
+};
+
 // The converter's window 720 pixels wide: the toolbar's last button does not fit
 // (the form description's buttons, without the program's pictures, fit in 800).
 class QuickPopup : public ConverterBarsTest {
@@ -92,6 +102,20 @@ TEST_F(QuickPopup, TheMarkOpensThePopupWithTheLinksThatDidNotFit) {
   EXPECT_EQ(msNone, W()->GetMarkState());
 }
 
+TEST_F(QuickPopup, AGroupEnabledUnderAnOpenPopupLeavesUpdatesUnlocked) {
+  TzqBarGroup* group = Manager->CreateGroup();
+  auto* member = new TLockRecorder(Form);
+  member->SetBarManager(Manager);
+  group->Add(member);
+  group->SetEnabled(false);
+  ClickAt(MarkCentre());
+  ASSERT_NE(nullptr, Popup());
+  group->SetEnabled(true);
+  group->SetVisible(ivNever);
+  EXPECT_EQ((std::vector<bool>{true, false, true}), member->Locked);
+  EXPECT_NE(nullptr, Popup());
+}
+
 TEST_F(QuickPopup, ThePopupJoinsTheMarkAndFollowsItsToolbar) {
   ClickAt(MarkCentre());
   ASSERT_NE(nullptr, Popup());
@@ -163,6 +187,25 @@ TEST_F(QuickPopup, AClickOrDoubleClickOnTheMarkAPressOutsideAndAltCloseIt) {
   ClickAt(MarkCentre());
   EXPECT_NE(nullptr, Popup());
   EXPECT_EQ(0, Stops);
+}
+
+TEST_F(QuickPopup, TheReleaseOfTheAltThatClosedItIsEatenToo) {
+  std::vector<WORD> ups;
+  Form->SetKeyPreview(true);
+  Form->SetOnKeyUp([&](TObject*, WORD& Key, TShiftState) { ups.push_back(Key); });
+  ClickAt(MarkCentre());
+  ASSERT_NE(nullptr, Popup());
+  Drv->KeyDown(VK_MENU);
+  Application->ProcessMessages();
+  EXPECT_EQ(nullptr, Popup());
+  Drv->KeyUp(VK_MENU);
+  Application->ProcessMessages();
+  EXPECT_EQ(std::vector<WORD>{}, ups);
+  EXPECT_EQ(nullptr, zqBar::CurrentBarControl());
+  // The next key is the form's again.
+  Drv->PressKey('Q');
+  Application->ProcessMessages();
+  EXPECT_EQ(std::vector<WORD>{'Q'}, ups);
 }
 
 TEST_F(QuickPopup, EscapeAndAMoveResizeOrDeactivationOfItsFormCloseIt) {

@@ -1,12 +1,29 @@
 #include <string>
 #include <vector>
 
+#include "BarDesignerTestUtil.h"
 #include "BarsTestUtil.h"
 #include "core/Utf.h"
 #include "platform/WinShell.h"
+#include "ui/bars/zqBarServices.h"
 #include "ui/bars/zqBarToolbarControl.h"
 
 namespace {
+
+// A toolbar window of a kind that is never a main menu, as a ribbon's are.
+class TNotAMenuBarControl : public TzqBarControl {
+  QV_CLASS(TNotAMenuBarControl, TzqBarControl)
+ public:
+  using TzqBarControl::TzqBarControl;
+  bool IsMainMenuBar() override { return false; }
+};
+QV_CLASS_IMPL(TNotAMenuBarControl, TzqBarControl)
+
+class TNotAMenuDock : public TzqBarDockControl {
+ public:
+  using TzqBarDockControl::TzqBarDockControl;
+  TClass GetBarControlClass() override { return TNotAMenuBarControl::StaticClass(); }
+};
 
 class BarToolbars : public TBarsTest {
  protected:
@@ -126,6 +143,27 @@ TEST_F(BarToolbars, MainMenuIsUniqueAndKeepsItsLines) {
   EXPECT_EQ(u"Other", second->Caption());
   delete second;
   EXPECT_EQ(nullptr, Manager->MainMenuBar());
+}
+
+TEST_F(BarToolbars, AMainMenuInAWindowThatIsNoMenuBarIsNotTheMainMenu) {
+  auto* dock = new TNotAMenuDock(Form);
+  dock->SetParent(Form);
+  dock->SetBarManager(Manager);
+  TzqBar* menu = Docked(u"Menu", 0);
+  menu->SetIsMainMenu(true);
+  EXPECT_EQ(menu, Manager->MainMenuBar());
+  menu->SetDockControl(dock);
+  ASSERT_NE(nullptr, dynamic_cast<TNotAMenuBarControl*>(menu->BarControl()));
+  EXPECT_EQ(nullptr, Manager->MainMenuBar());
+  EXPECT_EQ(nullptr, Manager->MainMenuControl());
+  EXPECT_TRUE(menu->IsMainMenu());
+  // Another toolbar made the main menu still takes the mark from it.
+  TzqBar* other = Docked(u"Other", 1);
+  other->SetIsMainMenu(true);
+  EXPECT_FALSE(menu->IsMainMenu());
+  EXPECT_EQ(other, Manager->MainMenuBar());
+  delete other;
+  EXPECT_EQ(nullptr, Manager->StoredMainMenuBar());
 }
 
 TEST_F(BarToolbars, DockingStyleAndUserDockControlReplaceEachOther) {
@@ -556,6 +594,26 @@ TEST_F(BarToolbars, NewToolbarsFloatBesideTheFormAndGoneOnesAskFirst) {
   EXPECT_EQ(UINT(MB_OKCANCEL | MB_ICONEXCLAMATION), qvShell::Requests()[0].Flags);
   qvShell::ClearDialogScript();
   Manager->DeleteToolBar(nullptr, false);
+}
+
+TEST_F(BarToolbars, ANewToolbarIsSelectedAloneAndDesignedNamesComeFromTheDesigner) {
+  TzqBarDesignController* controller = zqBar::SharedDesignController();
+  TzqBar* first = Manager->AddToolBar();
+  TzqBar* second = Manager->AddToolBar();
+  ASSERT_EQ(1, controller->SelectionCount());
+  EXPECT_EQ(static_cast<TObject*>(second), controller->LastSelectedObject());
+  delete second;
+  EXPECT_EQ(0, controller->SelectionCount());
+
+  first->SetName(u"Toolbar1");
+  EXPECT_EQ(u"Toolbar2", Manager->GetUniqueToolbarName(u"Toolbar"));
+  EXPECT_EQ(u"toolbar1", Manager->GetUniqueToolbarName(u"toolbar"));  // case counts
+  TTestBarDesigner designer;
+  Manager->SetDesigner(&designer);
+  Manager->SetDesigning(true);
+  EXPECT_EQ(u"ToolbarDesigned", Manager->GetUniqueToolbarName(u"Toolbar"));
+  Manager->SetDesigning(false);
+  Manager->SetDesigner(nullptr);
 }
 
 // A top and a bottom dock whose rows are 30 and 20 pixels thick.
