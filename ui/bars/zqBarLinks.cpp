@@ -234,6 +234,11 @@ bool TzqBarItemLink::BeginGroup() {
   if (!links) return FBeginGroup;
   Integer v = VisibleIndex();
   if (FBeginGroup && v != 0 && (v == -1 || !IsSeparatorLink(links->VisibleItems(v - 1)))) return true;
+  // A centred or right-aligned control of a stretching bar stands apart from
+  // its neighbours: it takes over no boundary.
+  if (v > 0 && FControl && FControl->Parent() &&
+      FControl->Parent()->GetBehaviorOptions().Contains(bboExtendItemWhenAlignedToClient))
+    if (TzqBarItemAlign align = FControl->EffectiveAlign(); align == iaCenter || align == iaRight) return false;
   if (v > 0) {
     // A group boundary of hidden links just before this one moves onto it.
     for (Integer i = links->VisibleItems(v - 1)->Index() + 1; i < Index(); ++i)

@@ -112,6 +112,32 @@ TEST_F(BarLinks, BeginGroupAfterAVisibleSeparatorDrawsNoSecondOne) {
   EXPECT_TRUE(Links->Items(3)->BeginGroup());
 }
 
+TEST_F(BarLinks, ARightOrCentreAlignedControlTakesOverNoHiddenGroupBoundary) {
+  TzqBar* bar = Manager->Bars()->Add();
+  bar->SetDockingStyle(dsTop);
+  bar->SetUseRestSpace(true);
+  for (const char16_t* caption : {u"A", u"B", u"C"}) bar->ItemLinks()->Add(NewItem(caption));
+  TzqBarItemLink* hidden = bar->ItemLinks()->Items(1);
+  TzqBarItemLink* last = bar->ItemLinks()->Items(2);
+  hidden->SetBeginGroup(true);
+  hidden->SetVisible(false);
+  bar->SetVisible(true);
+  Form->Show();
+  Application->ProcessMessages();
+  ASSERT_NE(nullptr, last->Control());
+  struct TCase {
+    TzqBarItemAlign Align;
+    bool BeginsGroup;
+  } cases[] = {{iaLeft, true}, {iaClient, true}, {iaCenter, false}, {iaRight, false}};
+  for (const TCase& c : cases) {
+    last->Item()->SetAlign(c.Align);
+    EXPECT_EQ(c.BeginsGroup, last->BeginGroup()) << int(c.Align);
+  }
+  // Its own boundary still counts.
+  last->SetBeginGroup(true);
+  EXPECT_TRUE(last->BeginGroup());
+}
+
 TEST_F(BarLinks, RecentCountFollowsTheUseCounts) {
   Fill("A,B,C,D");
   struct TCase {
