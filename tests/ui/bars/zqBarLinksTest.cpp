@@ -3,6 +3,7 @@
 
 #include "BarsTestUtil.h"
 #include "core/Utf.h"
+#include "ui/bars/zqBarMerge.h"
 #include "ui/bars/zqBarSubMenu.h"
 #include "ui/bars/zqBarWindowItems.h"
 
@@ -136,6 +137,25 @@ TEST_F(BarLinks, ARightOrCentreAlignedControlTakesOverNoHiddenGroupBoundary) {
   // Its own boundary still counts.
   last->SetBeginGroup(true);
   EXPECT_TRUE(last->BeginGroup());
+}
+
+TEST_F(BarLinks, AssigningKeepsTheSystemMenuInFront) {
+  TzqBarItem* systemMenu = Manager->AddItem(TSystemMenuSubItem::StaticClass());
+  Links->Add(systemMenu);
+  Fill("A");
+  TzqBarSubMenuControlItemLinks source(Manager);
+  source.Add(NewItem(u"B"))->SetVisible(false);
+  source.Add(NewItem(u"C"));
+  Links->Assign(&source);
+  ASSERT_EQ(3, Links->Count());
+  EXPECT_EQ(systemMenu, Links->Items(0)->Item());
+  EXPECT_EQ(u"B", Links->Items(1)->Caption());
+  EXPECT_FALSE(Links->Items(1)->Visible());
+  EXPECT_EQ(u"C", Links->Items(2)->Caption());
+  // A list that brings the system menu along gets it once.
+  source.Insert(0)->SetItem(systemMenu);
+  Links->Assign(&source);
+  EXPECT_EQ(3, Links->Count());
 }
 
 TEST_F(BarLinks, RecentCountFollowsTheUseCounts) {

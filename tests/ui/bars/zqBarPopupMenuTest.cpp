@@ -680,6 +680,27 @@ TEST_F(PopupMenus, ACustomizingPopupShowsAtOnceAndBehavesAsAtRunTime) {
   Manager->Customizing(false);
 }
 
+TEST_F(PopupMenus, AMenuKeepsRecencyOnlyWhenTheBarThatOpenedItDoes) {
+  TzqBar* bar = ShowToolbar();
+  auto* sub = static_cast<TzqBarSubItem*>(Manager->AddItem(TzqBarSubItem::StaticClass()));
+  sub->SetCaption(u"Task");
+  Command(u"Convert", sub->ItemLinks());
+  bar->ItemLinks()->Add(sub);
+  Realign(bar);
+  for (bool uses : {true, false}) {
+    SCOPED_TRACE(uses);
+    bar->SetUseRecentItems(uses);
+    Click(CentreOf(bar->BarControl(), bar->ItemLinks()->Items(0)));
+    auto* menu = dynamic_cast<TzqBarSubMenuControl*>(sub->ItemLinks()->BarControl());
+    ASSERT_NE(nullptr, menu);
+    EXPECT_EQ(bar->BarControl(), menu->ParentBar());
+    EXPECT_EQ(uses, sub->ItemLinks()->UsesRecentItems());
+    EXPECT_TRUE(sub->ItemLinks()->UseRecentItems());
+    menu->HideAll(bcrEscape);
+    Application->ProcessMessages();
+  }
+}
+
 TEST_F(PopupMenus, OnlyTheLinksWhollyInsideAClippingBarCountAsReallyVisible) {
   Form->SetBounds(40, 40, 160, 200);
   Application->ProcessMessages();
