@@ -73,6 +73,16 @@ TRect WindowRectOf(HWND AWnd) {
 
 bool IsFrameworkForm(HWND AWnd) { return dynamic_cast<TCustomForm*>(FindControl(AWnd)) != nullptr; }
 
+TWinControl* CustomizationWindow() {
+  return zqBar::CustomizationFormInstance ? dynamic_cast<TWinControl*>(zqBar::CustomizationFormInstance()) : nullptr;
+}
+
+bool IsCustomizationWindowOfCustomizingManager(HWND AWnd) {
+  TWinControl* form = CustomizationWindow();
+  TzqBarManagerList* managers = zqBar::BarManagerList();
+  return form && form->HandleAllocated() && form->Handle() == AWnd && managers && managers->CustomizingBarManager();
+}
+
 }  // namespace
 
 namespace zqBar {
@@ -192,8 +202,9 @@ bool TzqBarManager::IsStateMessage(UINT AMsg) {
 void TzqBarManager::HandleOwnerWindowMessage(HWND AWnd, UINT AMsg, WPARAM AWParam, LPARAM ALParam) {
   TWinControl* owner = Owner();
   if (!owner || !FBars) return;
-  // A window that goes with its form takes the user's layout with it into the stores.
-  if (IsDestroying() || owner->ComponentState().Contains(csDestroying)) {
+  // A window that goes with its form takes the user's layout with it into the
+  // stores. The customization form's own manager follows none of its states.
+  if (IsDestroying() || owner->ComponentState().Contains(csDestroying) || owner == CustomizationWindow()) {
     if (AMsg == WM_DESTROY && owner->ComponentState().Contains(csDestroying) && owner->HandleAllocated() &&
         AWnd == owner->Handle())
       SaveLayoutWithOwner();
@@ -238,7 +249,11 @@ void TzqBarManager::SetMainFormActive(bool AActive, bool AForce, HWND AWnd) {
 void TzqBarManager::HandleActivate(WORD AState, bool, HWND AOther, HWND AWnd) {
   FInternalState.Include(bisFormActivating);
   auto done = ScopeExit([this] { FInternalState.Exclude(bisFormActivating); });
-  if (IsInMDIChildForm()) return;  // MDI children follow WM_MDIACTIVATE
+  // Of the MDI children only the active one speaks for the main form.
+  if (IsInMDIChildForm()) {
+    TCustomForm* master = zqBar::FormOfManager(this, fkMaster);
+    if (!master->HandleAllocated() || ActiveMDIChild() != master->Handle()) return;
+  }
   HWND top = TopLevelFormHandle(this);
   if (AState == WA_INACTIVE)
     if (auto* bar = dynamic_cast<TCustomzqBarControl*>(FindControl(AOther)); bar && zqBar::IsLiveBarControl(bar)) {
@@ -252,6 +267,12 @@ void TzqBarManager::HandleActivate(WORD AState, bool, HWND AOther, HWND AWnd) {
   if (AState == WA_INACTIVE && AWnd == top) CloseQuickPopup();
   bool modalUp = FMainFormActive && top && !IsWindowEnabled(top) && !Designing();
   SetMainFormActive(modalUp || AState != WA_INACTIVE || (top && AOther == top), false, AOther);
+  // A form disabled by the customization form hands its activation on to it.
+  if (!FInternalState.Contains(bisToolbarsVisibleChanging) && AState != WA_INACTIVE && FIsCustomizing && top &&
+      !IsWindowEnabled(top))
+    if (auto* form = CustomizationWindow();
+        form && form->HandleAllocated() && AWnd != form->Handle() && !IsChild(form->Handle(), AWnd))
+      SendMessage(form->Handle(), WM_ACTIVATE, AState, reinterpret_cast<LPARAM>(top));
   // A bar left this way is entered afresh by the next move, even one to the unchanged cursor spot.
   if (AState == WA_INACTIVE && AOther != top) EndHotStates();
 }
@@ -323,7 +344,7 @@ void TzqBarManager::UpdateFloatingBarsVisibility(bool AActive, bool AForce, HWND
   // The activation went to a window of the application that is not one of
   // its forms: a floating toolbar, a popup.
   if (AWnd && !zqBar::IsForeignProcessWindow(AWnd) && !(Application && AWnd == Application->Handle()) &&
-      !IsFrameworkForm(AWnd))
+      (!IsFrameworkForm(AWnd) || IsCustomizationWindowOfCustomizingManager(AWnd)))
     return;
   for (Integer i = 0; i < FBars->Count(); ++i)
     if (TzqBarControl* window = FloatingWindowOf(FBars->Items(i)); window && window->CanCloseChain())
@@ -353,7 +374,10 @@ void TzqBarManager::HandleActivateApp(bool AActive) {
 void TzqBarManager::HandleCancelMode() {
   if (TzqBarKeyboardNavigationSlots& nav = zqBar::KeyboardNavigationSlots(); nav.EndKeyTipsWaiting)
     nav.EndKeyTipsWaiting(false);
+  FInternalState.Include(bisModalActivating);
+  auto done = ScopeExit([this] { FInternalState.Exclude(bisModalActivating); });
   // Bar windows keep their menus open on cancel mode unless they ask otherwise.
+  if (TCustomzqBarControl* open = OpenMenuOf(this); open && open->ClosesWithOtherMenus()) CloseMenus(open);
 }
 
 void TzqBarManager::HandleOwnerCreate() {

@@ -188,6 +188,8 @@ class TCustomzqBarControl : public TCustomControl,
   virtual bool IsQuickControl() { return false; }
   virtual bool IsStandalonePopup() { return false; }
   virtual bool IsOnGlass() { return false; }
+  // The menu closes when its form is told to cancel its modes.
+  virtual bool ClosesWithOtherMenus() { return false; }
   // The glyph the bar gives items that have no image of their own; nil for none.
   virtual TBitmap* GetDefaultItemGlyph() { return nullptr; }
   virtual bool HasMark() { return false; }

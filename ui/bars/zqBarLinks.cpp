@@ -12,6 +12,7 @@
 #include "ui/bars/zqBarItemControls.h"
 #include "ui/bars/zqBarItems.h"
 #include "ui/bars/zqBarManager.h"
+#include "ui/bars/zqBarMerge.h"
 #include "ui/bars/zqBarSubMenu.h"
 #include "ui/bars/zqBarToolbars.h"
 #include "ui/bars/zqBarWindowItems.h"
@@ -234,6 +235,11 @@ bool TzqBarItemLink::BeginGroup() {
   if (!links) return FBeginGroup;
   Integer v = VisibleIndex();
   if (FBeginGroup && v != 0 && (v == -1 || !IsSeparatorLink(links->VisibleItems(v - 1)))) return true;
+  // A centred or right-aligned control of a stretching bar stands apart from
+  // its neighbours: it takes over no boundary.
+  if (v > 0 && FControl && FControl->Parent() &&
+      FControl->Parent()->GetBehaviorOptions().Contains(bboExtendItemWhenAlignedToClient))
+    if (TzqBarItemAlign align = FControl->EffectiveAlign(); align == iaCenter || align == iaRight) return false;
   if (v > 0) {
     // A group boundary of hidden links just before this one moves onto it.
     for (Integer i = links->VisibleItems(v - 1)->Index() + 1; i < Index(); ++i)
@@ -743,7 +749,11 @@ void TzqBarItemLinks::SetUseRecentItems(bool Value) {
 }
 
 bool TzqBarItemLinks::UsesRecentItems() const {
-  return FBarManager && FBarManager->CanShowRecentItems() && FUseRecentItems;
+  if (!FBarManager || !FBarManager->CanShowRecentItems() || !FUseRecentItems) return false;
+  // A menu keeps no recency of its own under a bar that keeps none.
+  auto* bar = dynamic_cast<TCustomzqBarControl*>(FBarControl);
+  TCustomzqBarControl* parent = bar ? bar->ParentBar() : nullptr;
+  return !parent || !parent->ItemLinks() || parent->ItemLinks()->UsesRecentItems();
 }
 
 void TzqBarItemLinks::RebuildViews() {
@@ -946,12 +956,16 @@ void TzqBarItemLinks::Assign(TPersistent* Source) {
     TCollection::Assign(Source);
     return;
   }
+  // The system menu of a maximized MDI child stays in front of what comes in.
+  TzqBarItem* systemMenu =
+      Count() > 0 && dynamic_cast<TSystemMenuSubItem*>(Items(0)->Item()) ? Items(0)->Item() : nullptr;
   FAssigning = true;
   {
     auto done = ScopeExit([&] { FAssigning = false; });
     TCollection::Assign(Source);
   }
   for (Integer i = 0; i < Count(); ++i) Items(i)->SetVisible(Items(i)->FLoadedVisible);
+  if (systemMenu && !(Count() > 0 && Items(0)->Item() == systemMenu)) Insert(0)->SetItem(systemMenu);
   FItemOptions->Assign(src->FItemOptions.get());
 }
 

@@ -454,6 +454,84 @@ TEST_F(BarActivation, FloatingBarsOutsideTheWorkAreaComeBackTopLeftFirst) {
   EXPECT_EQ(0, r.Top);
 }
 
+TForm* gHooksTestCustomizationForm = nullptr;
+TObject* HooksTestCustomizationForm() { return gHooksTestCustomizationForm; }
+
+TEST_F(BarActivation, TheCustomizationFormKeepsTheToolbarsAndTakesOverADisabledFormsActivation) {
+  Manager->Customizing(true);
+  Application->ProcessMessages();
+  auto* custom = new TForm(nullptr);
+  custom->SetBounds(500, 400, 200, 150);
+  custom->HandleNeeded();
+  // The customization form's own manager, with a floating toolbar of its own.
+  auto* own = new TzqBarManager(custom);
+  TzqBar* ownFloating = NewFloatingBar(own, u"Own", 700, 500);
+  own->SetMainFormActive(true, true, nullptr);
+  std::vector<std::pair<WPARAM, HWND>> got;
+  TWndMethod proc = custom->WindowProc();
+  custom->SetWindowProc(TWndMethod([&](TMessage& m) {
+    if (m.Msg == WM_ACTIVATE) got.emplace_back(m.WParam, reinterpret_cast<HWND>(m.LParam));
+    proc(m);
+  }));
+  auto saved = zqBar::CustomizationFormInstance;
+  gHooksTestCustomizationForm = custom;
+  zqBar::CustomizationFormInstance = &HooksTestCustomizationForm;
+  Other->HandleNeeded();
+  const LPARAM other = reinterpret_cast<LPARAM>(Other->Handle());
+
+  // Giving the activation to the customization form hides no toolbar.
+  SendMessage(Form->Handle(), WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(custom->Handle()));
+  EXPECT_TRUE(Shown(Floating));
+  // Its own manager follows none of its form's states.
+  SendMessage(custom->Handle(), WM_ACTIVATE, WA_INACTIVE, other);
+  EXPECT_TRUE(own->MainFormActive());
+  EXPECT_TRUE(Shown(ownFloating));
+  // An enabled form keeps its activation; a disabled one hands it on, naming itself.
+  got.clear();
+  SendMessage(Form->Handle(), WM_ACTIVATE, WA_CLICKACTIVE, other);
+  EXPECT_TRUE(got.empty());
+  EnableWindow(Form->Handle(), FALSE);
+  SendMessage(Form->Handle(), WM_ACTIVATE, WA_CLICKACTIVE, other);
+  // (The form's own handling of it may activate it for real afterwards.)
+  ASSERT_FALSE(got.empty());
+  EXPECT_EQ((std::pair<WPARAM, HWND>{WA_CLICKACTIVE, Form->Handle()}), got[0]);
+
+  EnableWindow(Form->Handle(), TRUE);
+  zqBar::CustomizationFormInstance = saved;
+  gHooksTestCustomizationForm = nullptr;
+  Manager->Customizing(false);
+  delete custom;
+}
+
+// A manager on a form that its MDI client may report as the active child.
+class TActiveChildManager : public TzqBarManager {
+ public:
+  using TzqBarManager::TzqBarManager;
+  HWND ActiveMDIChild() const override { return Active; }
+  HWND Active = nullptr;
+};
+
+TEST_F(BarActivation, OfTheMDIChildrenOnlyTheActiveOneFollowsTheActivation) {
+  auto* child = new TForm(nullptr);
+  child->SetFormStyle(fsMDIChild);
+  child->SetBounds(60, 60, 300, 200);
+  child->HandleNeeded();
+  auto* manager = new TActiveChildManager(child);
+  TzqBar* childFloating = NewFloatingBar(manager, u"Child", 700, 400);
+  manager->SetMainFormActive(true, true, nullptr);
+  ASSERT_TRUE(Shown(childFloating));
+  Other->HandleNeeded();
+  const LPARAM other = reinterpret_cast<LPARAM>(Other->Handle());
+  SendMessage(child->Handle(), WM_ACTIVATE, WA_INACTIVE, other);
+  EXPECT_TRUE(manager->MainFormActive());
+  EXPECT_TRUE(Shown(childFloating));
+  manager->Active = child->Handle();
+  SendMessage(child->Handle(), WM_ACTIVATE, WA_INACTIVE, other);
+  EXPECT_FALSE(manager->MainFormActive());
+  EXPECT_FALSE(Shown(childFloating));
+  delete child;
+}
+
 TEST_F(BarActivation, ContextHelpFallsBackToTheToolbarWindow) {
   TzqBarControl* window = Tools->BarControl();
   TzqBarItemLink* convert = Tools->ItemLinks()->Items(0);

@@ -3,6 +3,7 @@
 
 #include "BarsTestUtil.h"
 #include "core/Utf.h"
+#include "ui/bars/zqBarMerge.h"
 #include "ui/bars/zqBarSubMenu.h"
 #include "ui/bars/zqBarWindowItems.h"
 
@@ -110,6 +111,51 @@ TEST_F(BarLinks, BeginGroupAfterAVisibleSeparatorDrawsNoSecondOne) {
   Links->Items(3)->SetVisible(false);
   EXPECT_TRUE(Links->Items(4)->BeginGroup());
   EXPECT_TRUE(Links->Items(3)->BeginGroup());
+}
+
+TEST_F(BarLinks, ARightOrCentreAlignedControlTakesOverNoHiddenGroupBoundary) {
+  TzqBar* bar = Manager->Bars()->Add();
+  bar->SetDockingStyle(dsTop);
+  bar->SetUseRestSpace(true);
+  for (const char16_t* caption : {u"A", u"B", u"C"}) bar->ItemLinks()->Add(NewItem(caption));
+  TzqBarItemLink* hidden = bar->ItemLinks()->Items(1);
+  TzqBarItemLink* last = bar->ItemLinks()->Items(2);
+  hidden->SetBeginGroup(true);
+  hidden->SetVisible(false);
+  bar->SetVisible(true);
+  Form->Show();
+  Application->ProcessMessages();
+  ASSERT_NE(nullptr, last->Control());
+  struct TCase {
+    TzqBarItemAlign Align;
+    bool BeginsGroup;
+  } cases[] = {{iaLeft, true}, {iaClient, true}, {iaCenter, false}, {iaRight, false}};
+  for (const TCase& c : cases) {
+    last->Item()->SetAlign(c.Align);
+    EXPECT_EQ(c.BeginsGroup, last->BeginGroup()) << int(c.Align);
+  }
+  // Its own boundary still counts.
+  last->SetBeginGroup(true);
+  EXPECT_TRUE(last->BeginGroup());
+}
+
+TEST_F(BarLinks, AssigningKeepsTheSystemMenuInFront) {
+  TzqBarItem* systemMenu = Manager->AddItem(TSystemMenuSubItem::StaticClass());
+  Links->Add(systemMenu);
+  Fill("A");
+  TzqBarSubMenuControlItemLinks source(Manager);
+  source.Add(NewItem(u"B"))->SetVisible(false);
+  source.Add(NewItem(u"C"));
+  Links->Assign(&source);
+  ASSERT_EQ(3, Links->Count());
+  EXPECT_EQ(systemMenu, Links->Items(0)->Item());
+  EXPECT_EQ(u"B", Links->Items(1)->Caption());
+  EXPECT_FALSE(Links->Items(1)->Visible());
+  EXPECT_EQ(u"C", Links->Items(2)->Caption());
+  // A list that brings the system menu along gets it once.
+  source.Insert(0)->SetItem(systemMenu);
+  Links->Assign(&source);
+  EXPECT_EQ(3, Links->Count());
 }
 
 TEST_F(BarLinks, RecentCountFollowsTheUseCounts) {

@@ -130,6 +130,39 @@ class PopupMenus : public TBarsTest {
 
 // ---- the component ----
 
+// A menu window that closes when its form cancels its modes.
+class TCancelModeSubMenu : public TzqBarSubMenuControl {
+ public:
+  using TzqBarSubMenuControl::TzqBarSubMenuControl;
+  bool ClosesWithOtherMenus() override { return true; }
+};
+
+class TCancelModePopupMenu : public TzqBarPopupMenu {
+ public:
+  using TzqBarPopupMenu::TzqBarPopupMenu;
+  TzqBarSubMenuControl* CreateSubMenuControl() override { return new TCancelModeSubMenu(BarManager()); }
+};
+
+TEST_F(PopupMenus, CancelModeOfTheFormClosesOnlyAMenuThatAsksForIt) {
+  TzqBarPopupMenu* plain = NewMenu();
+  plain->PopupEx(100, 120, 0, 0, false, nullptr, false);
+  ASSERT_TRUE(IsShown(plain));
+  SendMessage(Form->Handle(), WM_CANCELMODE, 0, 0);
+  Application->ProcessMessages();
+  EXPECT_TRUE(IsShown(plain));
+  plain->SubMenuControl()->HideAll(bcrEscape);
+  Application->ProcessMessages();
+
+  auto* closing = new TCancelModePopupMenu(Form);
+  Command(u"Open", closing->ItemLinks());
+  closing->PopupEx(100, 120, 0, 0, false, nullptr, false);
+  ASSERT_TRUE(IsShown(closing));
+  SendMessage(Form->Handle(), WM_CANCELMODE, 0, 0);
+  Application->ProcessMessages();
+  EXPECT_FALSE(IsShown(closing));
+  EXPECT_EQ(nullptr, zqBar::CurrentBarControl());
+}
+
 TEST_F(PopupMenus, PopupRulesAndRefusals) {
   TzqBarPopupMenu* menu = NewMenu();
   EXPECT_EQ(Manager, menu->BarManager());
@@ -645,6 +678,27 @@ TEST_F(PopupMenus, ACustomizingPopupShowsAtOnceAndBehavesAsAtRunTime) {
   Click(CentreOf(subWindow, sub->ItemLinks()->Items(0)));
   EXPECT_EQ((std::vector<std::string>{"Image and text"}), Log);
   Manager->Customizing(false);
+}
+
+TEST_F(PopupMenus, AMenuKeepsRecencyOnlyWhenTheBarThatOpenedItDoes) {
+  TzqBar* bar = ShowToolbar();
+  auto* sub = static_cast<TzqBarSubItem*>(Manager->AddItem(TzqBarSubItem::StaticClass()));
+  sub->SetCaption(u"Task");
+  Command(u"Convert", sub->ItemLinks());
+  bar->ItemLinks()->Add(sub);
+  Realign(bar);
+  for (bool uses : {true, false}) {
+    SCOPED_TRACE(uses);
+    bar->SetUseRecentItems(uses);
+    Click(CentreOf(bar->BarControl(), bar->ItemLinks()->Items(0)));
+    auto* menu = dynamic_cast<TzqBarSubMenuControl*>(sub->ItemLinks()->BarControl());
+    ASSERT_NE(nullptr, menu);
+    EXPECT_EQ(bar->BarControl(), menu->ParentBar());
+    EXPECT_EQ(uses, sub->ItemLinks()->UsesRecentItems());
+    EXPECT_TRUE(sub->ItemLinks()->UseRecentItems());
+    menu->HideAll(bcrEscape);
+    Application->ProcessMessages();
+  }
 }
 
 TEST_F(PopupMenus, OnlyTheLinksWhollyInsideAClippingBarCountAsReallyVisible) {
