@@ -1794,6 +1794,7 @@ void TzqBarControl::WndProc(TMessage& Message) {
     case WM_SETCURSOR: WMSetCursorToolbar(Message); return;
     case WM_GETDLGCODE: WMGetDlgCode(Message); return;
     case WM_DESTROY: WMDestroyToolbar(Message); return;
+    case WM_NCDESTROY: WMNCDestroyToolbar(Message); return;
     case WM_TIMER: WMTimerToolbar(Message); return;
     case WM_SETFOCUS: return;
     case WM_CANCELMODE:
@@ -2143,4 +2144,21 @@ void TzqBarControl::WMDestroyToolbar(TMessage& Message) {
   });
   KillTimer(Handle(), zqBar::MarkHintTimerId);
   TzqBarDockedControl::WndProc(Message);
+  // The framework destroys its handles itself when it means to make them
+  // again; a window destroyed from outside leaves a toolbar without one.
+  TzqBarManager* manager = BarManager();
+  FWindowLost = FBar && FBar->Control() == this && FBar->Visible() && FInternalLockCount == 0 && !IsStandalonePopup() &&
+                !ControlState().Contains(csDestroyingHandle) && !FState.Contains(bsDestroying) && manager &&
+                !manager->IsDestroying();
+}
+
+void TzqBarControl::WMNCDestroyToolbar(TMessage& Message) {
+  TzqBarDockedControl::WndProc(Message);
+  if (!FWindowLost) return;
+  FWindowLost = false;
+  // The toolbar comes back when its owner's window is made again; hiding it
+  // frees this window, so nothing is touched afterwards.
+  TzqBar* bar = FBar;
+  BarManager()->AddToRestoringList(bar);
+  bar->SetVisible(false);
 }

@@ -383,6 +383,7 @@ class TzqBarControl : public TzqBarDockedControl {
   void WMSetCursorToolbar(TMessage& Message);
   void WMGetDlgCode(TMessage& Message) override;
   void WMDestroyToolbar(TMessage& Message);
+  void WMNCDestroyToolbar(TMessage& Message);
   void WMTimerToolbar(TMessage& Message);
   void WMMouseMoveToolbar(TMessage& Message);
   void ToggleDocking();
@@ -410,6 +411,8 @@ class TzqBarControl : public TzqBarDockedControl {
   bool FMoving = false;
   bool FPosSaving = false;
   bool FTruncated = false;
+  // The window was destroyed from outside while its toolbar showed.
+  bool FWindowLost = false;
   double FGrabX = 0, FGrabY = 0;
   // The window that had the keyboard focus before the bar took it.
   HWND FBeforeBarGetFocusFocusedWnd = nullptr;

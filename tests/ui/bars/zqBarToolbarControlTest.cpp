@@ -1030,6 +1030,28 @@ TEST_F(ToolbarWindow, APopupToolbarOfAnotherBarHoldsTheHotTracking) {
   EXPECT_TRUE(hover(tools));
 }
 
+TEST_F(ToolbarWindow, AToolbarWhoseWindowIsDestroyedFromOutsideGoesInvisible) {
+  TzqBar* floating = NewBar(u"Float", dsNone, {{u"New", 20, 20}});
+  TzqBar* docked = NewBar(u"Dock", dsTop, {{u"Open", 20, 20}});
+  // The program's own re-creation of the form's windows brings the docked window back by itself.
+  Form->RecreateWnd();
+  Form->HandleNeeded();
+  Application->ProcessMessages();
+  ASSERT_TRUE(docked->Visible());
+  ASSERT_NE(nullptr, Window(docked));
+  EXPECT_TRUE(Window(docked)->HandleAllocated());
+  EXPECT_EQ(-1, Manager->IndexInRestoringList(docked));
+  for (TzqBar* bar : {floating, docked}) {
+    SCOPED_TRACE(bar == floating ? "floating" : "docked");
+    DestroyWindow(Window(bar)->Handle());
+    Application->ProcessMessages();
+    EXPECT_FALSE(bar->Visible());
+    EXPECT_EQ(nullptr, Window(bar));
+    // It waits to come back with its owner's window.
+    EXPECT_GE(Manager->IndexInRestoringList(bar), 0);
+  }
+}
+
 TEST_F(ToolbarWindow, ADockedToolbarShowingItsRecentItemsRebuildsWhenOneComesOrGoes) {
   TzqBar* bar = NewBar(u"Tools", dsTop, {{u"A", 20, 20}, {u"B", 20, 20}});
   TzqBarControl* w = Window(bar);
