@@ -358,7 +358,7 @@ TzqBarItemControl* TCustomzqBarControlAccessibilityHelper::NeighbourItemControl(
 void TCustomzqBarControlAccessibilityHelper::ReleaseSelection() {
   TCustomzqBarControl* bar = BarControl();
   if (!bar) return;
-  if (bar->IsActive())
+  if (bar->IsFocused())
     bar->BarLostFocus();
   else
     bar->SetSelectedItemControl(nullptr);

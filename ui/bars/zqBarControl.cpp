@@ -78,6 +78,7 @@ TCustomzqBarControl::~TCustomzqBarControl() {
   TzqBarManager* manager = BarManager();
   if (manager) {
     manager->StopMouseTracking(this);
+    if (manager->FocusedBarControl() == this) manager->SetFocusedBarControl(nullptr);
     manager->ForgetHintObject(this);
     manager->ForgetChangedSubMenuControl(this);
   }
@@ -311,6 +312,11 @@ TRect TCustomzqBarControl::MouseTrackingRect() {
 
 bool TCustomzqBarControl::ContainsTrackedPoint(const TPoint& P) {
   if (!HandleAllocated()) return false;
+  // The bar in menu mode keeps the mouse over its whole area, frame included.
+  if (IsFocused()) {
+    const TRect r = MouseTrackingRect();
+    return P.X >= r.Left && P.X < r.Right && P.Y >= r.Top && P.Y < r.Bottom;
+  }
   return WindowFromPoint(ClientToScreen(P)) == Handle() || ItemAtPos(P) != nullptr;
 }
 
@@ -861,6 +867,21 @@ void TCustomzqBarControl::DoBarGetFocus(TzqBarItemControl* AControl) {
 void TCustomzqBarControl::DoBarLostFocus() {
   SelectItemControlByKey(nullptr);
   SetIsActive(false);
+}
+
+HRGN TCustomzqBarControl::CreateItemRegion(TzqBarItemControl* AControl) {
+  const TRect r = CalcItemRect(AControl);
+  return CreateRectRgn(r.Left, r.Top, r.Right, r.Bottom);
+}
+
+bool TCustomzqBarControl::IsFocused() {
+  TzqBarManager* manager = BarManager();
+  return manager && manager->FocusedBarControl() == this;
+}
+
+TCustomForm* TCustomzqBarControl::GetOwnerForm() {
+  TzqBarManager* manager = BarManager();
+  return manager ? manager->MainForm() : nullptr;
 }
 
 bool TCustomzqBarControl::IsInActiveChain() {

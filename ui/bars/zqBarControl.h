@@ -337,6 +337,8 @@ class TCustomzqBarControl : public TCustomControl,
                              bool& AVertical);
   // The rectangle an item answers the mouse in (toolbars: across its whole row).
   virtual TRect CalcItemRect(TzqBarItemControl* AControl) { return GetItemRect(AControl); }
+  // The area an item covers, as a new region the caller deletes.
+  virtual HRGN CreateItemRegion(TzqBarItemControl* AControl);
   virtual bool IsVerticalLayout() { return IsRealVertical(); }
   // The window takes links dropped by a customizing drag.
   virtual bool AllowsCustomizing() { return true; }
@@ -375,6 +377,10 @@ class TCustomzqBarControl : public TCustomControl,
   void BarLostFocus();
   virtual void DoBarGetFocus(TzqBarItemControl* AControl);
   virtual void DoBarLostFocus();
+  // This window is its manager's focused bar control.
+  bool IsFocused();
+  // The form the bar works in: the manager's main form here.
+  virtual TCustomForm* GetOwnerForm();
   void SetIsActive(bool Value);
   virtual bool CanChangeActiveState();
   virtual void DoSetIsActive(bool Value);

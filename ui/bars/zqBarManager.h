@@ -579,6 +579,10 @@ class TzqBarManager : public TComponent, public IzqBarListener {
     return ABarControl && ABarControl == FMouseTrackingBarControl;
   }
   TCustomzqBarControl* MouseTrackingBarControl() const { return FMouseTrackingBarControl; }
+  // The bar window that holds the bar focus (menu mode taken by keyboard or
+  // click); a dying window clears it.
+  TCustomzqBarControl* FocusedBarControl() const { return FFocusedBarControl; }
+  void SetFocusedBarControl(TCustomzqBarControl* Value) { FFocusedBarControl = Value; }
   // The bar window under the cursor (ABarControl only, when given) is sent a
   // mouse move at the cursor, so that its hot item is found again.
   void RefreshHotTracking(TCustomzqBarControl* ABarControl = nullptr);
@@ -761,4 +765,5 @@ class TzqBarManager : public TComponent, public IzqBarListener {
   TzqBarItemControl* FSelectedItem = nullptr;
   HWND FPrevFocusedWnd = nullptr;
   TCustomzqBarControl* FMouseTrackingBarControl = nullptr;
+  TCustomzqBarControl* FFocusedBarControl = nullptr;
 };

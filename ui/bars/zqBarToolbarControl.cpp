@@ -357,6 +357,9 @@ TzqBarControl::~TzqBarControl() {
   zqBar::ReleaseBarAccessibilityHelper(FCaptionButtonsIAccessibilityHelper);
   if (FBar && FBar->Control() == this) FBar->ForgetControl();
   if (TzqDockControl* dock = DockControl(); dock && DockingStyle() != dsNone) dock->RemoveBar(this, false);
+  // The bar focus goes back to the bar that held it before this one.
+  if (IsFocused()) BarManager()->SetFocusedBarControl(PrevFocusedBarControl());
+  DestroyObjectLink(FPrevFocusedBarControlLink);
 }
 
 TzqBarAccessibilityHelper* TzqBarControl::NewAccessibilityHelper() {
@@ -490,6 +493,18 @@ TRect TzqBarControl::CalcItemRect(TzqBarItemControl* AControl) {
     r.Bottom = r.Top + link->RowHeight();
   }
   return r;
+}
+
+HRGN TzqBarControl::CreateItemRegion(TzqBarItemControl* AControl) {
+  HRGN region = TzqBarDockedControl::CreateItemRegion(AControl);
+  Integer index = -1;
+  if (ViewInfo() && ViewInfo()->IsAssociatedWithSeparator(AControl, index)) {
+    const TRect s = ViewInfo()->GetSeparatorInfo(index).Bounds;
+    HRGN separator = CreateRectRgn(s.Left, s.Top, s.Right, s.Bottom);
+    CombineRgn(region, region, separator, RGN_OR);
+    DeleteObject(separator);
+  }
+  return region;
 }
 
 void TzqBarControl::GetDropTarget(const TPoint& P, TzqBarItemLink*& ALink, bool& AOnSeparator, bool& ABefore,
@@ -1177,7 +1192,11 @@ void TzqBarControl::DoSetIsActive(bool Value) {
     if (manager && manager->IsCustomizing() && SelectedItemControl()) SelectItemControl(nullptr);
     FIsDowned = false;
   }
+  TcxObjectLink* alive = CreateObjectLink(this);
+  auto drop = ScopeExit([&] { DestroyObjectLink(alive); });
   TzqBarDockedControl::DoSetIsActive(Value);
+  // Out of menu mode by any road, the window holds the bar focus no more.
+  if (!Value && alive->Ref && IsFocused()) BarManager()->SetFocusedBarControl(PrevFocusedBarControl());
 }
 
 void TzqBarControl::DoBarGetFocus(TzqBarItemControl* AControl) {
@@ -1212,11 +1231,24 @@ void TzqBarControl::DoBarGetFocus(TzqBarItemControl* AControl) {
     if (!dynamic_cast<TSystemMenuSubItemControl*>(control)) AControl = control;
   }
   TzqBarDockedControl::DoBarGetFocus(AControl);
+  if (!alive->Ref) return;
+  TzqBarManager* manager = BarManager();
+  if (manager && !IsFocused()) {
+    DestroyObjectLink(FPrevFocusedBarControlLink);
+    FPrevFocusedBarControlLink =
+        manager->FocusedBarControl() ? CreateObjectLink(manager->FocusedBarControl()) : nullptr;
+    manager->SetFocusedBarControl(this);
+  }
+}
+
+TCustomzqBarControl* TzqBarControl::PrevFocusedBarControl() const {
+  return FPrevFocusedBarControlLink ? static_cast<TCustomzqBarControl*>(FPrevFocusedBarControlLink->Ref) : nullptr;
 }
 
 void TzqBarControl::DoBarLostFocus() {
   TcxObjectLink* alive = CreateObjectLink(this);
   auto drop = ScopeExit([&] { DestroyObjectLink(alive); });
+  if (TzqBarManager* manager = BarManager()) manager->SetFocusedBarControl(PrevFocusedBarControl());
   TzqBarDockedControl::DoBarLostFocus();
   if (!alive->Ref) return;
   // The item under the mouse lights without waiting for the mouse to move.
@@ -1227,6 +1259,29 @@ void TzqBarControl::DoBarLostFocus() {
   FBeforeBarGetFocusFocusedWnd = nullptr;
   if (before && IsWindow(before) && IsWindowVisible(before) && HandleAllocated() && GetFocus() == Handle())
     ::SetFocus(before);
+}
+
+TCustomForm* TzqBarControl::GetOwnerForm() {
+  if (TzqDockControl* dock = DockControl())
+    if (TCustomForm* form = GetParentForm(dock)) return form;
+  return TzqBarDockedControl::GetOwnerForm();
+}
+
+bool TzqBarControl::IsMouseTrackingSuppressed(bool ACheckUnmoved) {
+  if (TzqBarDockedControl::IsMouseTrackingSuppressed(ACheckUnmoved)) return true;
+  if (DockingStyle() != dsNone) {
+    TCustomForm* form = GetOwnerForm();
+    HWND active = GetActiveWindow();
+    TzqBarManager* manager = BarManager();
+    TWinControl* owner = manager ? manager->Owner() : nullptr;
+    const bool formActive = form && form->HandleAllocated() && form->Handle() == active;
+    const bool ownedByOwner =
+        active && owner && owner->HandleAllocated() && GetWindow(active, GW_OWNER) == owner->Handle();
+    if (!formActive && !ownedByOwner) return true;
+  }
+  TzqBarDesignController* controller = zqBar::SharedDesignController();
+  TzqBarPopupControl* popup = controller ? controller->QuickControl() : nullptr;
+  return popup && popup != this && popup->ParentBar() != this && popup->LocksOtherBarsTracking();
 }
 
 void TzqBarControl::PressItemControl(TzqBarItemControl* AControl) {
@@ -1739,6 +1794,7 @@ void TzqBarControl::WndProc(TMessage& Message) {
     case WM_SETCURSOR: WMSetCursorToolbar(Message); return;
     case WM_GETDLGCODE: WMGetDlgCode(Message); return;
     case WM_DESTROY: WMDestroyToolbar(Message); return;
+    case WM_NCDESTROY: WMNCDestroyToolbar(Message); return;
     case WM_TIMER: WMTimerToolbar(Message); return;
     case WM_SETFOCUS: return;
     case WM_CANCELMODE:
@@ -2088,4 +2144,21 @@ void TzqBarControl::WMDestroyToolbar(TMessage& Message) {
   });
   KillTimer(Handle(), zqBar::MarkHintTimerId);
   TzqBarDockedControl::WndProc(Message);
+  // The framework destroys its handles itself when it means to make them
+  // again; a window destroyed from outside leaves a toolbar without one.
+  TzqBarManager* manager = BarManager();
+  FWindowLost = FBar && FBar->Control() == this && FBar->Visible() && FInternalLockCount == 0 && !IsStandalonePopup() &&
+                !ControlState().Contains(csDestroyingHandle) && !FState.Contains(bsDestroying) && manager &&
+                !manager->IsDestroying();
+}
+
+void TzqBarControl::WMNCDestroyToolbar(TMessage& Message) {
+  TzqBarDockedControl::WndProc(Message);
+  if (!FWindowLost) return;
+  FWindowLost = false;
+  // The toolbar comes back when its owner's window is made again; hiding it
+  // frees this window, so nothing is touched afterwards.
+  TzqBar* bar = FBar;
+  BarManager()->AddToRestoringList(bar);
+  bar->SetVisible(false);
 }

@@ -10,6 +10,7 @@
 #include "ui/bars/zqBarControl.h"
 #include "ui/bars/zqBarToolbars.h"
 
+class TcxObjectLink;
 class TzqBarCaptionButtons;
 class TzqBarPopupControl;
 class TzqDockCol;
@@ -213,6 +214,8 @@ class TzqBarControl : public TzqBarDockedControl {
   HDC GetNonClientDC(HRGN AUpdateRegion) override;
   void ReleaseNonClientDC(HDC DC) override;
   TRect CalcItemRect(TzqBarItemControl* AControl) override;
+  // With the begin-group separator that belongs to the item.
+  HRGN CreateItemRegion(TzqBarItemControl* AControl) override;
   // Beside the base search: the free space of a row drops at that row's end.
   void GetDropTarget(const TPoint& P, TzqBarItemLink*& ALink, bool& AOnSeparator, bool& ABefore,
                      bool& AVertical) override;
@@ -318,6 +321,17 @@ class TzqBarControl : public TzqBarDockedControl {
   void DoSetIsActive(bool Value) override;
   void DoBarGetFocus(TzqBarItemControl* AControl) override;
   void DoBarLostFocus() override;
+  // The dock control's form, else the manager's main form.
+  TCustomForm* GetOwnerForm() override;
+  // The focused bar control this one took the bar focus from, while it lives.
+  TCustomzqBarControl* PrevFocusedBarControl() const;
+  // Beside the base cases: a docked toolbar of an inactive form while the
+  // active window is none of the manager's owner's, and any toolbar while a
+  // popup toolbar of another one holds the hot tracking.
+  bool IsMouseTrackingSuppressed(bool ACheckUnmoved) override;
+  // In menu mode the selection stays while the mouse crosses empty space.
+  using TzqBarDockedControl::CanHotTrack;
+  bool CanHotTrack(const TPoint& P, TzqBarItemControl* AControl) override { return !IsActive() || AControl; }
   void PressItemControl(TzqBarItemControl* AControl) override;
 
   void CalcControlsPositions() override;
@@ -369,6 +383,7 @@ class TzqBarControl : public TzqBarDockedControl {
   void WMSetCursorToolbar(TMessage& Message);
   void WMGetDlgCode(TMessage& Message) override;
   void WMDestroyToolbar(TMessage& Message);
+  void WMNCDestroyToolbar(TMessage& Message);
   void WMTimerToolbar(TMessage& Message);
   void WMMouseMoveToolbar(TMessage& Message);
   void ToggleDocking();
@@ -396,9 +411,13 @@ class TzqBarControl : public TzqBarDockedControl {
   bool FMoving = false;
   bool FPosSaving = false;
   bool FTruncated = false;
+  // The window was destroyed from outside while its toolbar showed.
+  bool FWindowLost = false;
   double FGrabX = 0, FGrabY = 0;
   // The window that had the keyboard focus before the bar took it.
   HWND FBeforeBarGetFocusFocusedWnd = nullptr;
+  // The manager's focused bar control before this one took the bar focus.
+  TcxObjectLink* FPrevFocusedBarControlLink = nullptr;
   std::unique_ptr<TzqBarControlMarkFadingHelper> FMarkFadingHelper;
   std::unique_ptr<TzqBarControlMDIButtonFadingHelper> FMDIButtonFadingHelper[3];
 };

@@ -12,6 +12,8 @@
 #include "tests/ui/foundation/ScreenShot.h"
 #include "ui/bars/zqBarAnimation.h"
 #include "ui/bars/zqBarFlatPainter.h"
+#include "ui/bars/zqBarQuickCustomize.h"
+#include "ui/bars/zqBarServices.h"
 #include "ui/bars/zqBarToolbarControl.h"
 #include "ui/foundation/zqGDIPlusClasses.h"
 #include "tests/ui/bars/BarDesignerTestUtil.h"
@@ -816,6 +818,238 @@ TEST_F(ToolbarWindow, TakingTheFocusLeavesTheHoveredBarCancelsModesAndRaisesTheM
   EXPECT_EQ(menu->ItemLinks()->Items(1)->Control(), Window(menu)->SelectedItemControl());
   Window(menu)->SetIsActive(false);
   delete other;
+}
+
+TEST_F(ToolbarWindow, TakingTheFocusLeavesTheHoveredBarOfTheActiveForm) {
+  TzqBar* menu = NewBar(u"Menu", dsTop, {{u"File", 40, 20}, {u"Edit", 40, 20}});
+  TzqBar* tools = NewBar(u"Tools", dsTop, {{u"New", 20, 20}, {u"Open", 20, 20}}, 1);
+  SetActiveWindow(Form->Handle());
+  Application->ProcessMessages();
+  const TRect open = ItemRect(tools, 1);
+  MoveMouse(Window(tools)->ClientToScreen(TPoint{(open.Left + open.Right) / 2, (open.Top + open.Bottom) / 2}));
+  Application->ProcessMessages();
+  ASSERT_NE(nullptr, Window(tools)->SelectedItemControl());
+  ASSERT_TRUE(Manager->IsMouseTracking(Window(tools)));
+  Window(menu)->BarGetFocus(nullptr);
+  // The mouse has not moved, yet the keyboard leads now: the hovered button goes dark.
+  EXPECT_EQ(nullptr, Window(tools)->SelectedItemControl());
+  EXPECT_FALSE(Manager->IsMouseTracking(Window(tools)));
+  Window(menu)->SetIsActive(false);
+}
+
+TEST_F(ToolbarWindow, TheBarTakingTheFocusBecomesTheManagersFocusedOneUntilItLosesIt) {
+  TzqBar* menu = NewBar(u"Menu", dsTop, {{u"File", 40, 20}, {u"Edit", 40, 20}});
+  TzqBar* tools = NewBar(u"Tools", dsTop, {{u"New", 20, 20}, {u"Open", 20, 20}}, 1);
+  ASSERT_EQ(nullptr, Manager->FocusedBarControl());
+  Window(menu)->BarGetFocus(nullptr);
+  EXPECT_EQ(Window(menu), Manager->FocusedBarControl());
+  EXPECT_TRUE(Window(menu)->IsFocused());
+  // A popup toolbar opened from it takes the bar focus and hands it back.
+  auto* popup = new TzqBarPopupControl(Manager);
+  popup->InitPopup(Window(menu), tools);
+  popup->Popup(TRect{100, 100, 120, 120});
+  Application->ProcessMessages();
+  popup->BarGetFocus(nullptr);
+  EXPECT_EQ(popup, Manager->FocusedBarControl());
+  EXPECT_EQ(Window(menu), popup->PrevFocusedBarControl());
+  popup->BarLostFocus();
+  EXPECT_EQ(Window(menu), Manager->FocusedBarControl());
+  popup->SetIsActive(false);
+  delete popup;
+  // The bar it came from has gone: nobody holds the bar focus then.
+  TzqBar* other = NewBar(u"Other", dsTop, {{u"Cut", 20, 20}}, 2);
+  Window(other)->BarGetFocus(nullptr);
+  Window(menu)->BarGetFocus(nullptr);
+  ASSERT_EQ(Window(menu), Manager->FocusedBarControl());
+  ASSERT_EQ(Window(other), Window(menu)->PrevFocusedBarControl());
+  delete other;
+  Application->ProcessMessages();
+  EXPECT_EQ(nullptr, Window(menu)->PrevFocusedBarControl());
+  Window(menu)->BarLostFocus();
+  EXPECT_EQ(nullptr, Manager->FocusedBarControl());
+}
+
+TEST_F(ToolbarWindow, NavigatingFromAToolbarIntoItsPopupKeepsTheToolbarInMenuMode) {
+  TzqBar* menu = NewBar(u"Menu", dsTop, {{u"File", 40, 20}, {u"Edit", 40, 20}});
+  TzqBar* tools = NewBar(u"Tools", dsTop, {{u"New", 20, 20}, {u"Open", 20, 20}}, 1);
+  TzqBarItemControl* first = menu->ItemLinks()->Items(0)->Control();
+  Window(menu)->BarGetFocus(first);
+  auto* popup = new TzqBarPopupControl(Manager);
+  popup->InitPopup(Window(menu), tools);
+  popup->InternalBar()->ItemLinks()->Add(tools->ItemLinks()->Items(0)->Item());
+  popup->Popup(TRect{100, 100, 120, 120});
+  Application->ProcessMessages();
+  TzqBarItemControl* inside = popup->ItemLinks()->Items(0)->Control();
+  ASSERT_NE(nullptr, inside);
+  popup->BarGetFocus(inside);
+  ASSERT_EQ(popup, Manager->FocusedBarControl());
+  ASSERT_TRUE(Window(menu)->IsActive());
+  // The selection leaves the menu bar's item for the popup's: the menu bar only lets its item go.
+  first->IAccessibilityHelper()->GetBarHelper()->ClearSelectedObject(inside->IAccessibilityHelper());
+  EXPECT_EQ(nullptr, Window(menu)->SelectedItemControl());
+  EXPECT_TRUE(Window(menu)->IsActive());
+  EXPECT_TRUE(popup->IsActive());
+  EXPECT_EQ(popup, Manager->FocusedBarControl());
+  // From the bar holding the bar focus, leaving the items ends its menu mode.
+  inside->IAccessibilityHelper()->GetBarHelper()->ClearSelectedObject(nullptr);
+  EXPECT_FALSE(popup->IsActive());
+  delete popup;
+  Window(menu)->SetIsActive(false);
+}
+
+TEST_F(ToolbarWindow, InMenuModeTheSelectionStaysWhileTheMouseCrossesEmptySpace) {
+  // The group's gap before the second button is empty space of the bar.
+  TzqBar* tools = NewBar(u"Tools", dsTop, {{u"New", 20, 20}, {u"Open", 20, 20, true}});
+  TzqBarControl* w = Window(tools);
+  SetActiveWindow(Form->Handle());
+  Application->ProcessMessages();
+  const TRect open = ItemRect(tools, 1);
+  const TPoint onOpen{(open.Left + open.Right) / 2, (open.Top + open.Bottom) / 2};
+  const TPoint empty{open.Left - 2, onOpen.Y};
+  ASSERT_GT(empty.X, ItemRect(tools, 0).Right);
+  ASSERT_EQ(nullptr, w->ItemAtPos(empty));
+  TzqBarItemControl* first = tools->ItemLinks()->Items(0)->Control();
+  w->BarGetFocus(first);
+  MoveMouse(w->ClientToScreen(empty));
+  Application->ProcessMessages();
+  EXPECT_EQ(first, w->SelectedItemControl());
+  // Over a control the selection follows the mouse.
+  MoveMouse(w->ClientToScreen(onOpen));
+  Application->ProcessMessages();
+  EXPECT_EQ(tools->ItemLinks()->Items(1)->Control(), w->SelectedItemControl());
+  w->SetIsActive(false);
+  // Outside menu mode empty space lights nothing.
+  MoveMouse(w->ClientToScreen(TPoint{onOpen.X + 1, onOpen.Y}));
+  Application->ProcessMessages();
+  ASSERT_NE(nullptr, w->SelectedItemControl());
+  MoveMouse(w->ClientToScreen(empty));
+  Application->ProcessMessages();
+  EXPECT_EQ(nullptr, w->SelectedItemControl());
+}
+
+TEST_F(ToolbarWindow, AnItemsRegionTakesInItsSeparator) {
+  TzqBar* tools = NewBar(u"Tools", dsTop, {{u"New", 20, 20}, {u"Open", 20, 20, true}});
+  TzqBarControl* w = Window(tools);
+  TzqBarItemControl* open = tools->ItemLinks()->Items(1)->Control();
+  Integer index = -1;
+  ASSERT_TRUE(w->ViewInfo()->IsAssociatedWithSeparator(open, index));
+  const TRect s = w->ViewInfo()->GetSeparatorInfo(index).Bounds;
+  const TRect r = w->CalcItemRect(open);
+  HRGN region = w->CreateItemRegion(open);
+  EXPECT_TRUE(PtInRegion(region, (s.Left + s.Right) / 2, (s.Top + s.Bottom) / 2));
+  EXPECT_TRUE(PtInRegion(region, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+  EXPECT_FALSE(PtInRegion(region, r.Right + 1, (r.Top + r.Bottom) / 2));
+  DeleteObject(region);
+  // The first item has no separator: its region is its rectangle.
+  TzqBarItemControl* first = tools->ItemLinks()->Items(0)->Control();
+  region = w->CreateItemRegion(first);
+  EXPECT_FALSE(PtInRegion(region, (s.Left + s.Right) / 2, (s.Top + s.Bottom) / 2));
+  const TRect f = w->CalcItemRect(first);
+  EXPECT_TRUE(PtInRegion(region, f.Left, f.Top));
+  DeleteObject(region);
+}
+
+TEST_F(ToolbarWindow, TheFocusedBarKeepsTheMouseOverAWindowLyingOnIt) {
+  TzqBar* tools = NewBar(u"Tools", dsTop, {{u"New", 20, 20}, {u"Open", 20, 20}});
+  TzqBarControl* w = Window(tools);
+  // A window of another kind covers the bar's second button.
+  const TRect open = ItemRect(tools, 1);
+  const TPoint screen = w->ClientToScreen(TPoint{open.Left, open.Top});
+  HWND cover = CreateWindowEx(WS_EX_TOPMOST, u"BUTTON", u"", WS_POPUP | WS_VISIBLE, screen.X, screen.Y, 60, 60, nullptr,
+                              nullptr, 0, nullptr);
+  auto destroy = ScopeExit([&] { DestroyWindow(cover); });
+  // Beyond the bar's items, under the covering window.
+  const TPoint beside{open.Right + 10, open.Top + 2};
+  ASSERT_LT(beside.X, w->ClientWidth());
+  EXPECT_FALSE(w->ContainsTrackedPoint(beside));
+  w->BarGetFocus(nullptr);
+  EXPECT_TRUE(w->ContainsTrackedPoint(beside));
+  EXPECT_FALSE(w->ContainsTrackedPoint(TPoint{w->ClientWidth() + 50, 2}));
+  w->SetIsActive(false);
+  EXPECT_FALSE(w->ContainsTrackedPoint(beside));
+}
+
+TEST_F(ToolbarWindow, ADockedToolbarLightsNothingWhileItsFormIsInactive) {
+  TzqBar* tools = NewBar(u"Tools", dsTop, {{u"New", 20, 20}, {u"Open", 20, 20}});
+  TzqBarControl* w = Window(tools);
+  const TRect open = ItemRect(tools, 1);
+  auto hover = [&] {
+    w->SelectItemControl(nullptr);
+    MoveMouse(TPoint{0, 0});
+    Application->ProcessMessages();
+    MoveMouse(w->ClientToScreen(TPoint{(open.Left + open.Right) / 2, (open.Top + open.Bottom) / 2}));
+    Application->ProcessMessages();
+    return w->SelectedItemControl() != nullptr;
+  };
+  // Some other window of the program is active, away from the bar.
+  auto window = [&](HWND AOwner) {
+    HWND h = CreateWindowEx(0, u"STATIC", u"", WS_POPUP | WS_VISIBLE, 500, 350, 50, 50, AOwner, nullptr, 0, nullptr);
+    SetActiveWindow(h);
+    Application->ProcessMessages();
+    return h;
+  };
+  SetActiveWindow(Form->Handle());
+  Application->ProcessMessages();
+  EXPECT_TRUE(hover());
+  HWND stranger = window(nullptr);
+  EXPECT_FALSE(hover());
+  DestroyWindow(stranger);
+  // A window the form owns, such as a dialog of its own, leaves the bar lighting.
+  HWND owned = window(Form->Handle());
+  EXPECT_TRUE(hover());
+  DestroyWindow(owned);
+}
+
+TEST_F(ToolbarWindow, APopupToolbarOfAnotherBarHoldsTheHotTracking) {
+  TzqBar* menu = NewBar(u"Menu", dsTop, {{u"File", 40, 20}, {u"Edit", 40, 20}});
+  TzqBar* tools = NewBar(u"Tools", dsTop, {{u"New", 20, 20}, {u"Open", 20, 20}}, 1);
+  SetActiveWindow(Form->Handle());
+  Application->ProcessMessages();
+  auto hover = [&](TzqBar* ABar) {
+    TzqBarControl* w = Window(ABar);
+    w->SelectItemControl(nullptr);
+    MoveMouse(TPoint{0, 0});
+    Application->ProcessMessages();
+    const TRect r = ItemRect(ABar, 1);
+    MoveMouse(w->ClientToScreen(TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}));
+    Application->ProcessMessages();
+    return w->SelectedItemControl() != nullptr;
+  };
+  auto* popup = new TzqBarPopupControl(Manager);
+  popup->InitPopup(Window(menu), tools);
+  TzqBarDesignController* controller = zqBar::SharedDesignController();
+  controller->ShowQuickControl(popup, TRect{500, 300, 520, 320});
+  Application->ProcessMessages();
+  ASSERT_EQ(popup, controller->QuickControl());
+  ASSERT_TRUE(popup->LocksOtherBarsTracking());
+  EXPECT_FALSE(hover(tools));
+  // The bar it was opened from goes on lighting.
+  EXPECT_TRUE(hover(menu));
+  delete popup;
+  ASSERT_EQ(nullptr, controller->QuickControl());
+  EXPECT_TRUE(hover(tools));
+}
+
+TEST_F(ToolbarWindow, AToolbarWhoseWindowIsDestroyedFromOutsideGoesInvisible) {
+  TzqBar* floating = NewBar(u"Float", dsNone, {{u"New", 20, 20}});
+  TzqBar* docked = NewBar(u"Dock", dsTop, {{u"Open", 20, 20}});
+  // The program's own re-creation of the form's windows brings the docked window back by itself.
+  Form->RecreateWnd();
+  Form->HandleNeeded();
+  Application->ProcessMessages();
+  ASSERT_TRUE(docked->Visible());
+  ASSERT_NE(nullptr, Window(docked));
+  EXPECT_TRUE(Window(docked)->HandleAllocated());
+  EXPECT_EQ(-1, Manager->IndexInRestoringList(docked));
+  for (TzqBar* bar : {floating, docked}) {
+    SCOPED_TRACE(bar == floating ? "floating" : "docked");
+    DestroyWindow(Window(bar)->Handle());
+    Application->ProcessMessages();
+    EXPECT_FALSE(bar->Visible());
+    EXPECT_EQ(nullptr, Window(bar));
+    // It waits to come back with its owner's window.
+    EXPECT_GE(Manager->IndexInRestoringList(bar), 0);
+  }
 }
 
 TEST_F(ToolbarWindow, ADockedToolbarShowingItsRecentItemsRebuildsWhenOneComesOrGoes) {
