@@ -488,7 +488,7 @@ bool TzqBarLargeButtonControl::GetImageInfo(TzqBarItemControlViewSize AViewSize,
       AGlyph = item->HotGlyph();
       return true;
     }
-    if (item && cxGraphics::IsImageIndexValid(hotImages, item->HotImageIndex())) {
+    if (item && item->HasHotImage()) {
       AImages = hotImages;
       AIndex = item->HotImageIndex();
       return true;
