@@ -12,6 +12,7 @@
 #include "ui/bars/zqBarControl.h"
 #include "ui/bars/zqBarManager.h"
 #include "ui/bars/zqBarServices.h"
+#include "ui/bars/zqBarSubMenu.h"
 #include "ui/foundation/cxGraphics.h"
 #include "ui/foundation/cxStyles.h"
 
@@ -224,6 +225,10 @@ bool TzqBarItemControl::GetIsSelected() {
 TcxCanvas* TzqBarItemControl::CurrentCanvas() {
   if (FActiveCanvas) return FActiveCanvas;
   return FParent ? FParent->BarCanvas() : nullptr;
+}
+
+TzqBarSubMenuControl* TzqBarItemControl::ParentAsSubMenu() const {
+  return dynamic_cast<TzqBarSubMenuControl*>(FParent);
 }
 
 HBRUSH TzqBarItemControl::GetBackgroundBrush() {
