@@ -761,6 +761,9 @@ bool TzqBarItemControl::IsVertical() { return FParent && FParent->IsVertical(); 
 
 bool TzqBarItemControl::GetHintData(String& AHintText, String& AShortCut) {
   GetHintTextAndShortCut(AHintText, AShortCut);
+  TzqBarItem* item = GetItem();
+  if (auto* action = item ? dynamic_cast<TCustomAction*>(item->Action()) : nullptr)
+    if (!action->DoHint(AHintText)) return false;
   return !AHintText.empty();
 }
 
