@@ -13,6 +13,7 @@
 #include "ui/bars/zqBarManager.h"
 #include "ui/bars/zqBarServices.h"
 #include "ui/bars/zqBarSubMenu.h"
+#include "ui/bars/zqBarToolbarControl.h"
 #include "ui/foundation/cxGraphics.h"
 #include "ui/foundation/cxStyles.h"
 
@@ -881,7 +882,9 @@ bool TzqBarItemControl::IsSelectable() {
   return !(customizing && !BelongsToLinkManager());
 }
 
-bool TzqBarItemControl::HasToolbarHint() { return !GetHintText().empty() && BarKind() != bkSubMenu; }
+bool TzqBarItemControl::HasToolbarHint() {
+  return !GetHintText().empty() && dynamic_cast<TzqBarControl*>(FParent) != nullptr;
+}
 
 bool TzqBarItemControl::ChildWindowsHaveShadows() {
   TzqBarPainter* painter = GetPainter();

@@ -204,6 +204,8 @@ TEST_F(ItemControls, AnActionsHintStepMayChangeOrDeclineTheHint) {
   EXPECT_EQ(u"Open a file now", text);
   action->SetOnHint([](String&, bool& ACanShow) { ACanShow = false; });
   EXPECT_FALSE(ControlOf(0)->GetHintData(text, shortCut));
+  // A toolbar hint is one of a toolbar window; this test bar is none.
+  EXPECT_FALSE(ControlOf(0)->HasToolbarHint());
 }
 
 }  // namespace

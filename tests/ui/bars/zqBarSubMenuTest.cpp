@@ -431,6 +431,9 @@ TEST_F(SubMenus, ANestedMenuNearTheRightEdgeOpensLeftOfItsRow) {
   EXPECT_EQ(first, MenuOf(recent)->ParentBar());
   EXPECT_EQ(first, ControlIn(recent, file->ItemLinks())->ParentAsSubMenu());
   EXPECT_EQ(nullptr, ControlIn(file, Toolbar->ItemLinks())->ParentAsSubMenu());
+  file->SetHint(u"Files");
+  recent->SetHint(u"Recent");
+  EXPECT_FALSE(ControlIn(recent, file->ItemLinks())->HasToolbarHint());
 }
 
 // ---- rows and scrolling ----
