@@ -198,6 +198,12 @@ QV_CLASS_IMPL(TCustomAction, TContainedAction)
 
 TCustomAction::TCustomAction(TComponent* AOwner) : TContainedAction(AOwner) {}
 
+bool TCustomAction::DoHint(String& HintStr) {
+  bool canShow = true;
+  if (FOnHint) FOnHint(HintStr, canShow);
+  return canShow;
+}
+
 bool TCustomAction::Execute() {
   if (ActionList() && ActionList()->State() != asNormal) return false;
   Update();

@@ -144,11 +144,15 @@ class TActionLink : public TBasicActionLink {
   virtual void SetVisible(bool) {}
 };
 
+using THintEvent = TClosure<void(String& HintStr, bool& CanShow)>;
+
 class TCustomAction : public TContainedAction {
   QV_CLASS(TCustomAction, TContainedAction)
  public:
   explicit TCustomAction(TComponent* AOwner);
 
+  // The hint step: OnHint may change the text or decline the hint (false).
+  virtual bool DoHint(String& HintStr);
   // Nothing while the list is suspended. Updates first; a disabled action
   // does not run; AutoCheck toggles Checked before the handler.
   bool Execute() override;
@@ -178,8 +182,11 @@ class TCustomAction : public TContainedAction {
   void SetVisible(bool Value);
   // The images of the action's list.
   TCustomImageList* Images() const;
+  const THintEvent& OnHint() const { return FOnHint; }
+  void SetOnHint(const THintEvent& Value) { FOnHint = Value; }
 
  private:
+  THintEvent FOnHint;
   bool FAutoCheck = false;
   String FCaption;
   bool FChecked = false;

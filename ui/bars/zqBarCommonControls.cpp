@@ -311,8 +311,8 @@ void TzqBarButtonControl::DropDown(bool AByMouse) {
   Repaint();
   TRect r = GetItemBounds();
   TPoint p{r.Left, r.Bottom};
-  if (InMenu(this)) {
-    TRect offsets = static_cast<TzqBarSubMenuControl*>(FParent)->GetContentOffsets(true);
+  if (TzqBarSubMenuControl* menu = InMenu(this) ? ParentAsSubMenu() : nullptr) {
+    TRect offsets = menu->GetContentOffsets(true);
     p = TPoint{r.Right, r.Top - offsets.Top};
   } else if (FParent->IsRealVertical()) {
     p = TPoint{r.Right, r.Top};
@@ -488,7 +488,7 @@ bool TzqBarLargeButtonControl::GetImageInfo(TzqBarItemControlViewSize AViewSize,
       AGlyph = item->HotGlyph();
       return true;
     }
-    if (item && cxGraphics::IsImageIndexValid(hotImages, item->HotImageIndex())) {
+    if (item && item->HasHotImage()) {
       AImages = hotImages;
       AIndex = item->HotImageIndex();
       return true;
@@ -737,8 +737,8 @@ void TzqBarSubItemControl::GetSubMenuPosition(TPoint& APoint, Integer& AOwnerWid
   TRect r = GetItemBounds();
   AOwnerWidth = 0;
   AOwnerHeight = 0;
-  if (InMenu(this)) {
-    TRect offsets = static_cast<TzqBarSubMenuControl*>(FParent)->GetContentOffsets(true);
+  if (TzqBarSubMenuControl* menu = InMenu(this) ? ParentAsSubMenu() : nullptr) {
+    TRect offsets = menu->GetContentOffsets(true);
     APoint = TPoint{r.Right, r.Top - offsets.Top};
     AOwnerWidth = r.Width();
   } else if (FParent->IsRealVertical()) {

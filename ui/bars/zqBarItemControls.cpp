@@ -12,6 +12,8 @@
 #include "ui/bars/zqBarControl.h"
 #include "ui/bars/zqBarManager.h"
 #include "ui/bars/zqBarServices.h"
+#include "ui/bars/zqBarSubMenu.h"
+#include "ui/bars/zqBarToolbarControl.h"
 #include "ui/foundation/cxGraphics.h"
 #include "ui/foundation/cxStyles.h"
 
@@ -224,6 +226,10 @@ bool TzqBarItemControl::GetIsSelected() {
 TcxCanvas* TzqBarItemControl::CurrentCanvas() {
   if (FActiveCanvas) return FActiveCanvas;
   return FParent ? FParent->BarCanvas() : nullptr;
+}
+
+TzqBarSubMenuControl* TzqBarItemControl::ParentAsSubMenu() const {
+  return dynamic_cast<TzqBarSubMenuControl*>(FParent);
 }
 
 HBRUSH TzqBarItemControl::GetBackgroundBrush() {
@@ -756,6 +762,9 @@ bool TzqBarItemControl::IsVertical() { return FParent && FParent->IsVertical(); 
 
 bool TzqBarItemControl::GetHintData(String& AHintText, String& AShortCut) {
   GetHintTextAndShortCut(AHintText, AShortCut);
+  TzqBarItem* item = GetItem();
+  if (auto* action = item ? dynamic_cast<TCustomAction*>(item->Action()) : nullptr)
+    if (!action->DoHint(AHintText)) return false;
   return !AHintText.empty();
 }
 
@@ -873,7 +882,9 @@ bool TzqBarItemControl::IsSelectable() {
   return !(customizing && !BelongsToLinkManager());
 }
 
-bool TzqBarItemControl::HasToolbarHint() { return !GetHintText().empty() && BarKind() != bkSubMenu; }
+bool TzqBarItemControl::HasToolbarHint() {
+  return !GetHintText().empty() && dynamic_cast<TzqBarControl*>(FParent) != nullptr;
+}
 
 bool TzqBarItemControl::ChildWindowsHaveShadows() {
   TzqBarPainter* painter = GetPainter();

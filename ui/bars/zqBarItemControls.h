@@ -20,6 +20,7 @@
 #include "ui/foundation/zqFading.h"
 
 class TCustomzqBarControl;
+class TzqBarSubMenuControl;
 class TcxStyle;
 class TzqBarItemControl;
 
@@ -309,6 +310,8 @@ class TzqBarItemControl : public TcxIUnknownObject,
   TRect GetItemBounds() const;
   bool GetIsSelected();
   TcxCanvas* CurrentCanvas();
+  // The bar as a menu window; nil on toolbars.
+  TzqBarSubMenuControl* ParentAsSubMenu() const;
   TzqBarItemControlDrawParams* DrawParams() const { return FDrawParams.get(); }
   TzqBarItemControlViewInfo* ViewInfo() const { return FViewInfo.get(); }
   TzqCachedImageOptions* CachedImageOptions() const { return FCachedImageOptions.get(); }

@@ -10,6 +10,7 @@
 #include "framework/Forms.h"
 #include "framework/Graphics.h"
 #include "ui/bars/zqBarItemControls.h"
+#include "ui/bars/zqBarLayoutStore.h"
 #include "ui/bars/zqBarLinks.h"
 #include "ui/bars/zqBarManager.h"
 #include "ui/bars/zqBarServices.h"
@@ -19,6 +20,7 @@
 #include "ui/bars/zqBarToolbars.h"
 #include "core/StringList.h"
 #include "ui/bartexts/zqBarStrs.h"
+#include "ui/foundation/cxGraphics.h"
 #include "ui/foundation/zqCore.h"
 
 namespace {
@@ -1216,15 +1218,22 @@ void TzqBarLargeButton::SetImageIndex(Integer Value) {
   if (IsLoading() && !FInSyncImageIndex) FSetImageIndex = true;
   TzqBarItem::SetImageIndex(Value);
   if (FInSyncImageIndex) return;
-  if (IsLoading()) {
-    if (LargeImageIndex() == -1 && (FSyncImageIndex || !FSetSyncImageIndex)) {
-      FInSyncImageIndex = true;
-      auto done = ScopeExit([&] { FInSyncImageIndex = false; });
-      SetLargeImageIndex(Value);
-    }
+  if (IsLoading() && LargeImageIndex() == -1 && (FSyncImageIndex || !FSetSyncImageIndex)) {
+    FInSyncImageIndex = true;
+    auto done = ScopeExit([&] { FInSyncImageIndex = false; });
+    SetLargeImageIndex(Value);
   } else if (!FSetSyncImageIndex) {
+    // An index of its own, also one a form names beside a large index, ends the pairing.
     FSyncImageIndex = false;
   }
+}
+
+bool TzqBarLargeButton::HasHotImage() {
+  return FBarManager && cxGraphics::IsImageIndexValid(FBarManager->HotImages(), FHotImageIndex);
+}
+
+bool TzqBarLargeButton::HasLargeImage() {
+  return FBarManager && cxGraphics::IsImageIndexValid(FBarManager->LargeImages(), LargeImageIndex());
 }
 
 void TzqBarLargeButton::LargeGlyphChanged() {
@@ -1488,7 +1497,7 @@ void TCustomzqBarContainerItem::RequestContent() {
   ++FItemsPopulationCount;
 }
 
-bool TCustomzqBarContainerItem::CanRefreshContent() { return !FIsListPopulation; }
+bool TCustomzqBarContainerItem::CanRefreshContent() { return !FIsListPopulation && !zqBar::IsBarResetting(); }
 
 // ---- list items ----
 

@@ -495,6 +495,9 @@ class TzqBarLargeButton : public TzqBarButton {
   void SetHotImageIndex(Integer Value);
   bool SyncImageIndex() const { return FSyncImageIndex; }
   void SetSyncImageIndex(bool Value);
+  // Whether the index names a picture of the manager's hot, or large, image list.
+  bool HasHotImage();
+  bool HasLargeImage();
 
   void SetImageIndex(Integer Value) override;
   Integer GetActionImageIndex() override { return LargeImageIndex(); }

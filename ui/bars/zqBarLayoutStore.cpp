@@ -333,7 +333,13 @@ void TzqBarButtonLikeItem::RestoreUsageData(TCustomIniFile* AIniFile, const Stri
 }
 
 void TzqBarButtonLikeItem::RestoreDesignLinks(TCustomIniFile* AIniFile, const String& ASection) {
+  TzqBarItemLinks* links = GetItemLinks();
+  if (!links) return;
   ReadOwnLayout(AIniFile, ASection, skIni);
+  RestoreUsageData(AIniFile, ASection);
+  // Menus inside the menu go back to their design too; recursive menus are refused, so this ends.
+  for (Integer i = 0; i < links->Count(); ++i)
+    if (TzqBarItem* item = links->Items(i)->Item()) item->RestoreDesignLinks(AIniFile, ASection);
 }
 
 // ---- toolbars ------------------------------------------------------------------------------------
@@ -411,6 +417,12 @@ void TzqBar::ReadUsageData(TCustomIniFile* AIniFile, const String& ASection) {
   FItemLinks->ReadUsageData(AIniFile, ASection);
 }
 
+namespace {
+Integer BarResetCount = 0;
+}  // namespace
+
+bool zqBar::IsBarResetting() { return BarResetCount > 0; }
+
 void TzqBar::Reset() {
   if (!FBarManager || !FBarManager->SavedState()) return;
   Integer index = FBarManager->FindSavedBarSection(FCaption);
@@ -420,6 +432,8 @@ void TzqBar::Reset() {
   {
     manager->BeginUpdate();
     auto unlock = ScopeExit([&] { manager->EndUpdate(true); });
+    ++BarResetCount;
+    auto resetDone = ScopeExit([&] { --BarResetCount; });
     TCustomIniFile* saved = manager->SavedState();
     String base = manager->BaseSectionName(skIni);
     String section = zqBar::BarSectionName(base, index);

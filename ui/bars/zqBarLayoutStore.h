@@ -41,5 +41,7 @@ String LinkSectionName(const String& AOwnerSection, TzqBarStoringKind AKind, Int
 String NormalizeRegistryPath(const String& APath);
 // A link the store writes: one of a named item, not merged in from another manager.
 bool IsStoredLink(TzqBarItemLink* ALink);
+// Whether a toolbar is being reset from the manager's saved layout.
+bool IsBarResetting();
 
 }  // namespace zqBar

@@ -304,6 +304,9 @@ TEST_F(ConverterWindow, AClickOnEachLargeButtonRunsItOnce) {
   EXPECT_EQ(1, clicks[u"Add"]);
   EXPECT_EQ(1, clicks[u"Convert"]);
   EXPECT_FALSE(Window(Tools)->IsActive());
+  // A button of a toolbar window with a hint has a toolbar hint.
+  Tools->ItemLinks()->Items(0)->Item()->SetHint(u"Add files");
+  EXPECT_TRUE(Tools->ItemLinks()->Items(0)->Control()->HasToolbarHint());
 }
 
 TEST_F(ConverterWindow, CtrlTabGoesToTheOtherBarAndBackAndEscapeClosesTheChain) {

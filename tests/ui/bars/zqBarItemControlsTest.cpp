@@ -189,4 +189,23 @@ TEST_F(ItemControls, ABarGoneDuringActivationClicksNothing) {
   (void)second;
 }
 
+TEST_F(ItemControls, AnActionsHintStepMayChangeOrDeclineTheHint) {
+  TzqBarButton* item = AddButton(u"Open");
+  item->SetHint(u"Open a file|Opens a video file");
+  auto* action = new TAction(Form);
+  item->SetAction(action);
+  item->SetHint(u"Open a file|Opens a video file");
+  ShowLinks();
+  String text, shortCut;
+  EXPECT_TRUE(ControlOf(0)->GetHintData(text, shortCut));
+  EXPECT_EQ(u"Open a file", text);
+  action->SetOnHint([](String& AHint, bool&) { AHint += u" now"; });
+  EXPECT_TRUE(ControlOf(0)->GetHintData(text, shortCut));
+  EXPECT_EQ(u"Open a file now", text);
+  action->SetOnHint([](String&, bool& ACanShow) { ACanShow = false; });
+  EXPECT_FALSE(ControlOf(0)->GetHintData(text, shortCut));
+  // A toolbar hint is one of a toolbar window; this test bar is none.
+  EXPECT_FALSE(ControlOf(0)->HasToolbarHint());
+}
+
 }  // namespace

@@ -414,6 +414,49 @@ TEST_F(LayoutStore, AResetBringsAToolbarBackToItsDesignedLinks) {
   EXPECT_EQ(1, extra->ItemLinks()->Count());
 }
 
+// Counts the times bars were told to look again at whether it shows.
+class TCountingContainer : public TzqBarContainerItem {
+ public:
+  using TzqBarContainerItem::TzqBarContainerItem;
+  void VisibleChanged() override {
+    ++Changes;
+    TzqBarContainerItem::VisibleChanged();
+  }
+  int Changes = 0;
+};
+
+TEST_F(LayoutStore, AResetBringsTheMenusInsideItsMenusBackWithTheirUsage) {
+  auto* task = static_cast<TzqBarSubItem*>(Form->FindComponent(u"TaskMenu"));
+  auto* recent = static_cast<TzqBarSubItem*>(Manager->AddItem(TzqBarSubItem::StaticClass()));
+  recent->SetName(u"RecentMenu");
+  recent->ItemLinks()->Add(static_cast<TzqBarItem*>(Form->FindComponent(u"AboutEntry")));
+  recent->ItemLinks()->Add(static_cast<TzqBarItem*>(Form->FindComponent(u"ExitEntry")));
+  auto* formats = new TCountingContainer(Form);
+  formats->SetBarManager(Manager);
+  formats->SetName(u"FormatsList");
+  formats->ItemLinks()->Add(static_cast<TzqBarItem*>(Form->FindComponent(u"SettingsEntry")));
+  task->ItemLinks()->Add(recent);
+  task->ItemLinks()->Add(formats);
+  // The design as the saved layout keeps it, with the first command of the task menu not recently used.
+  TCustomIniFile* saved = Manager->SavedState();
+  const String base = Manager->BaseSectionName(skIni);
+  for (TzqBarItem* item : std::initializer_list<TzqBarItem*>{task, recent, formats})
+    item->WriteOwnLayout(saved, base, skIni);
+  saved->WriteBool(zqBar::LinkSectionName(task->GetLinksSectionName(base), skIni, 0), u"MostRecentlyUsed", false);
+
+  delete recent->ItemLinks()->Items(1);
+  formats->ItemLinks()->Add(static_cast<TzqBarItem*>(Form->FindComponent(u"AboutEntry")));
+  EXPECT_LT(0, formats->Changes);
+  formats->Changes = 0;
+  Menu->Reset();
+  EXPECT_FALSE(task->ItemLinks()->Items(0)->MostRecentlyUsed());
+  ASSERT_EQ(2, recent->ItemLinks()->Count());
+  EXPECT_EQ(u"ExitEntry", recent->ItemLinks()->Items(1)->Item()->Name());
+  EXPECT_EQ(1, formats->ItemLinks()->Count());
+  // Contents rebuilt while the toolbar is reset do not make the bars look again half-way.
+  EXPECT_EQ(0, formats->Changes);
+}
+
 TEST_F(LayoutStore, ResetsNeedAFormReadWithResetsAllowed) {
   TForm* other = new TForm(nullptr);
   auto* plain = new TzqBarManager(other);

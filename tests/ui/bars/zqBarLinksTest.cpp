@@ -3,6 +3,9 @@
 
 #include "BarsTestUtil.h"
 #include "core/Utf.h"
+#include "framework/Graphics.h"
+#include "framework/ImgList.h"
+#include "ui/bars/zqBarComponents.h"
 #include "ui/bars/zqBarMerge.h"
 #include "ui/bars/zqBarSubMenu.h"
 #include "ui/bars/zqBarWindowItems.h"
@@ -406,6 +409,9 @@ TEST_F(BarButtons, LargeButtonImageIndexFromForms) {
   } cases[] = {
       {u"      LargeImageIndex = 3\n", 3, 3, true},
       {u"      LargeImageIndex = 3\n      SyncImageIndex = False\n      ImageIndex = 5\n", 5, 3, false},
+      // An index of its own beside the large one ends the pairing, though the form did not say so.
+      {u"      LargeImageIndex = 3\n      ImageIndex = 5\n", 5, 3, false},
+      {u"      ImageIndex = 4\n", 4, 4, true},
   };
   for (const TCase& c : cases) {
     String text = String(
@@ -420,6 +426,30 @@ TEST_F(BarButtons, LargeButtonImageIndexFromForms) {
     EXPECT_EQ(c.Sync, b->SyncImageIndex());
     delete form;
   }
+}
+
+TEST_F(BarButtons, LargeButtonTellsWhetherItsIndexesNameAPicture) {
+  auto* large = static_cast<TzqBarLargeButton*>(NewItem(u"Play", TzqBarLargeButton::StaticClass()));
+  large->SetHotImageIndex(1);
+  large->SetLargeImageIndex(1);
+  EXPECT_FALSE(large->HasHotImage());  // no lists yet
+  EXPECT_FALSE(large->HasLargeImage());
+  auto* hot = new TImageList(Form);
+  auto* big = new TImageList(Form);
+  TBitmap picture;
+  picture.SetSize(16, 16);
+  for (TImageList* list : {hot, big})
+    for (int i = 0; i < 2; ++i) list->Add(&picture, nullptr);
+  Manager->ImageOptions()->SetHotImages(hot);
+  Manager->ImageOptions()->SetLargeImages(big);
+  EXPECT_TRUE(large->HasHotImage());
+  EXPECT_TRUE(large->HasLargeImage());
+  large->SetHotImageIndex(2);
+  large->SetLargeImageIndex(-1);
+  EXPECT_FALSE(large->HasHotImage());
+  EXPECT_FALSE(large->HasLargeImage());
+  delete hot;
+  delete big;
 }
 
 TEST_F(BarButtons, AcceleratorsOfToolbarButtonsNeedAShownCaption) {

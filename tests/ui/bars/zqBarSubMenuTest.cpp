@@ -429,6 +429,11 @@ TEST_F(SubMenus, ANestedMenuNearTheRightEdgeOpensLeftOfItsRow) {
   TRect parent = ScreenRectOf(first->Handle()), nested = ScreenRectOf(MenuOf(recent)->Handle());
   EXPECT_LE(nested.Right, parent.Left + 2);
   EXPECT_EQ(first, MenuOf(recent)->ParentBar());
+  EXPECT_EQ(first, ControlIn(recent, file->ItemLinks())->ParentAsSubMenu());
+  EXPECT_EQ(nullptr, ControlIn(file, Toolbar->ItemLinks())->ParentAsSubMenu());
+  file->SetHint(u"Files");
+  recent->SetHint(u"Recent");
+  EXPECT_FALSE(ControlIn(recent, file->ItemLinks())->HasToolbarHint());
 }
 
 // ---- rows and scrolling ----
