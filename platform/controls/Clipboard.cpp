@@ -12,6 +12,7 @@
 #include "platform/controls/CtlPrivate.h"
 #include "platform/gdi/Bmp.h"
 #include "platform/gdi/Objects.h"
+#include "platform/gdi/PixelMemory.h"
 #include "platform/gdi/Surface.h"
 #include "platform/Driver.h"
 
@@ -126,7 +127,18 @@ namespace {
 bool PngOfDib(const unsigned char* dib, size_t size, std::vector<uint8_t>& png) {
   qvGdi::TDibImage image;
   std::string error;
-  if (!qvGdi::ReadBmp(dib, size, image, error)) return false;
+  if (!qvGdi::ReadBmp(dib, size, image, error, false)) return false;
+  if (image.Pixels.empty()) {
+    // Palette rows decoded one at a time as the encoder takes them.
+    std::vector<uint32_t> line(size_t(image.Width()));
+    return EncodeRowsToPng(
+        image.Width(), image.Height(),
+        [&](Integer y) {
+          qvGdi::DecodeBitsRow(image, y, line.data());
+          return line.data();
+        },
+        png, false, true);
+  }
   // The decoded rows are encoded where they are.
   TGdiSurface s(image.Width(), image.Height(), image.Pixels.data(), image.Width() * 4);
   return EncodeSurfaceToPngQuickly(s, png);
@@ -265,7 +277,8 @@ void Put(const std::string& mime, std::vector<uint8_t> bytes) {
 
 HGLOBAL GlobalAlloc(UINT flags, size_t bytes) {
   auto* b = new TBlock;
-  b->Bytes.assign(bytes, 0);
+  // A picture handed over as a DIB is megabytes of rows.
+  qvGdi::FreshFill(b->Bytes, bytes, 0);
   (void)flags;  // every block starts zeroed
   Blocks().insert(b);
   return b;

@@ -8,6 +8,7 @@
 #include "platform/gdi/Bmp.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/Draw.h"
+#include "platform/gdi/PixelMemory.h"
 
 using namespace qvGdi;
 
@@ -251,7 +252,7 @@ void TGdiBitmap::LoadFromBits() {
   s.TakeWrittenRows(keptFirst, keptEnd);
   if (DIBSynced.size() != DIBBits.size()) {
     DecodeDibRows(DIBHeader, DIBColors.data(), Integer(DIBColors.size()), Masks(), DIBBits.data(), s, 0, rows);
-    DIBSynced = DIBBits;
+    FreshCopy(DIBSynced, DIBBits.data(), DIBBits.size());
   } else if (std::memcmp(DIBSynced.data(), DIBBits.data(), DIBBits.size()) != 0) {
     const bool bottomUp = DIBHeader.biHeight > 0;
     for (Integer r = 0; r < rows; ++r) {
@@ -279,7 +280,7 @@ void TGdiBitmap::StoreRows(Integer first, Integer end) {
   Integer f = 0, e = 0;
   s.TakeWrittenRows(f, e);
   if (DIBSynced.size() != DIBBits.size()) {
-    DIBSynced = DIBBits;
+    FreshCopy(DIBSynced, DIBBits.data(), DIBBits.size());
     return;
   }
   const Integer height = DIBHeader.biHeight < 0 ? -DIBHeader.biHeight : DIBHeader.biHeight;
@@ -362,7 +363,7 @@ HBITMAP NewDIBSection(const BITMAPINFO* info, std::vector<unsigned char>&& ABits
   b->BitsPixel = hdr.biBitCount == 1 ? 1 : 32;
   b->DIBHeader.biSizeImage = DWORD(stride * hgt);
   if (ABits.empty())
-    b->DIBBits.assign(size_t(stride * hgt) + 4, 0);
+    FreshFill(b->DIBBits, size_t(stride * hgt) + 4, 0);
   else {
     b->DIBBits = std::move(ABits);
     b->DIBBits.resize(size_t(stride * hgt) + 4, 0);
@@ -379,11 +380,12 @@ HBITMAP NewDIBSection(const BITMAPINFO* info, std::vector<unsigned char>&& ABits
     // the bits, not fetched fresh.
     auto keep = std::make_shared<std::vector<uint32_t>>(std::move(*APixels));
     b->Surface = std::make_shared<TGdiSurface>(Integer(w), Integer(hgt), keep->data(), Integer(w * 4), keep);
-    b->LoadFromBits();
   } else {
     b->Surface = std::make_shared<TGdiSurface>(Integer(w), Integer(hgt));
-    b->LoadFromBits();
   }
+  // The working copy is decoded from the bits when it is first drawn on or
+  // read (nothing synced yet): a section written to a file at its own depth
+  // never needs it.
   return AddBitmap(b);
 }
 
@@ -547,6 +549,8 @@ LONG GetBitmapBits(HBITMAP bitmap, LONG size, void* bits) {
 LONG SetBitmapBits(HBITMAP bitmap, DWORD size, const void* bits) {
   auto b = FindBitmap(bitmap);
   if (!b || !bits) return 0;
+  // The rows not given are stored back as they are.
+  b->LoadFromBits();
   TGdiSurface& s = *b->Surface;
   const Integer bpp = b->BitsPixel == 1 ? 1 : 32;
   const Int64 stride = ((Int64(s.Width()) * bpp + 15) / 16) * 2;

@@ -8,6 +8,7 @@
 
 #include "platform/ImageLimits.h"
 #include "platform/gdi/Objects.h"
+#include "platform/gdi/PixelMemory.h"
 #include "platform/gdi/Surface.h"
 
 namespace qvGdi {
@@ -25,18 +26,18 @@ bool Fail(std::string& error, const char* message) {
 }
 
 // Run-length encoded pixels (RLE8, RLE4) through the palette (256 entries)
-// straight into the picture's rows, top row first, and their indexes into
-// the rows of bits (bottom row first, stride bytes each); what the runs skip
-// stays as it is. A run is filled a row's stretch at a time: runs of a few
+// straight into the picture's rows, top row first (when pixels is given),
+// and their indexes into the rows of bits (bottom row first, stride bytes
+// each); what the runs skip stays as it is. A run is filled a row's stretch at a time: runs of a few
 // bytes may cover millions of pixels.
 bool DecodeRle(const unsigned char* p, size_t size, Integer w, Integer h, bool rle4, const uint32_t* palette,
                uint32_t* pixels, unsigned char* bits, Int64 stride, std::string& error) {
   Int64 x = 0, y = 0;
   size_t i = 0;
   // The row being written; the first of the data is the bottom one.
-  auto row = [&]() { return pixels + size_t(h - 1 - y) * size_t(w); };
+  auto row = [&]() { return pixels ? pixels + size_t(h - 1 - y) * size_t(w) : nullptr; };
   auto put = [&](uint32_t* out, Int64 at, unsigned index) {
-    out[at] = palette[index];
+    if (out) out[at] = palette[index];
     unsigned char* b = bits + size_t(y * stride);
     if (!rle4)
       b[at] = (unsigned char)index;
@@ -193,8 +194,8 @@ bool CheckRleReach(const BITMAPINFOHEADER& h, Int64 ht, size_t avail, std::strin
   return true;
 }
 
-// Run-length pixels through the palette into the image's pixels and bits;
-// stored from here on as plain rows.
+// Run-length pixels through the palette into the image's bits and, when it
+// has them, its pixels; stored from here on as plain rows.
 bool DecodeRlePixels(const unsigned char* bits, size_t avail, TDibImage& out, std::string& error) {
   BITMAPINFOHEADER& h = out.Header;
   uint32_t palette[256] = {};
@@ -216,10 +217,9 @@ bool DecodeRlePixels(const unsigned char* bits, size_t avail, TDibImage& out, st
   const Int64 stride = DibStride(out.Width(), h.biBitCount);
   // Room for the padding a DIB section keeps after its rows: taken over
   // without a copy.
-  out.Bits.reserve(size_t(stride * out.Height()) + 4);
-  out.Bits.assign(size_t(stride * out.Height()), (unsigned char)(rle4 ? black | (black << 4) : black));
+  FreshFill(out.Bits, size_t(stride * out.Height()), (unsigned char)(rle4 ? black | (black << 4) : black), 4);
   if (!DecodeRle(bits, h.biSizeImage ? h.biSizeImage : avail, out.Width(), out.Height(), rle4, palette,
-                 out.Pixels.data(), out.Bits.data(), stride, error))
+                 out.Pixels.empty() ? nullptr : out.Pixels.data(), out.Bits.data(), stride, error))
     return false;
   h.biCompression = BI_RGB;
   return true;
@@ -235,6 +235,13 @@ bool DecodePlainPixels(const unsigned char* bits, size_t avail, TDibImage& out, 
                 bits, surf, 0, Integer(ht));
   return true;
 }
+
+// Whether a reader of a palette picture wants its pixels as well as its
+// bits: always, where the bits cannot say them, or never (a bitmap made of
+// the bits decodes them itself).
+enum class TPixelsWanted { Always, WhereBitsDiffer, Never };
+
+bool Read(const unsigned char* data, size_t size, TDibImage& out, std::string& error, TPixelsWanted pixels);
 
 }  // namespace
 
@@ -257,7 +264,13 @@ void ReadInfoHeader(const unsigned char* hp, bool core, BITMAPINFOHEADER& h) {
   h.biClrUsed = U32(hp + 32);
 }
 
-bool ReadBmp(const unsigned char* data, size_t size, TDibImage& out, std::string& error) {
+bool ReadBmp(const unsigned char* data, size_t size, TDibImage& out, std::string& error, bool pixels) {
+  return Read(data, size, out, error, pixels ? TPixelsWanted::Always : TPixelsWanted::WhereBitsDiffer);
+}
+
+namespace {
+
+bool Read(const unsigned char* data, size_t size, TDibImage& out, std::string& error, TPixelsWanted pixels) {
   out = TDibImage();
   if (!data) return Fail(error, "BMP data missing");
   TBmpLayout at;
@@ -274,21 +287,39 @@ bool ReadBmp(const unsigned char* data, size_t size, TDibImage& out, std::string
   const size_t avail = size - at.Pos;
   const bool rle = IsRle(h);
   if (rle && !CheckRleReach(h, ht, avail, error)) return false;
+  // What the runs skip is black in the pixels and the palette's nearest
+  // colour in the bits: the two differ when the palette has no black.
+  const bool black = std::any_of(out.Colors.begin(), out.Colors.end(),
+                                 [](const RGBQUAD& c) { return !c.rgbRed && !c.rgbGreen && !c.rgbBlue; });
+  const bool differ = rle && !black;
   // Decoded in place: the picture is made once, not copied from stage to
   // stage.
-  out.Pixels.assign(size_t(w * ht), 0);
+  if (h.biBitCount > 8 || pixels == TPixelsWanted::Always || (pixels == TPixelsWanted::WhereBitsDiffer && differ))
+    FreshFill(out.Pixels, size_t(w * ht), 0);
   if (rle) {
     if (!DecodeRlePixels(bits, avail, out, error)) return false;
+  } else if (out.Pixels.empty()) {
+    const Int64 stride = DibStride(w, h.biBitCount);
+    if (Int64(avail) / stride < ht) return Fail(error, "BMP pixel data truncated");
+    FreshCopy(out.Bits, bits, size_t(stride * ht), 4);
   } else {
     TGdiSurface rows{Integer(w), Integer(ht), out.Pixels.data(), Integer(w * 4)};
     if (!DecodePlainPixels(bits, avail, out, rows, error)) return false;
     if (h.biBitCount <= 8) {
-      out.Bits.reserve(size_t(DibStride(w, h.biBitCount) * ht) + 4);
-      out.Bits.assign(bits, bits + DibStride(w, h.biBitCount) * ht);
+      FreshCopy(out.Bits, bits, size_t(DibStride(w, h.biBitCount) * ht), 4);
     }
   }
   h.biSizeImage = DWORD(DibStride(w, h.biBitCount) * ht);
   return true;
+}
+
+}  // namespace
+
+void DecodeBitsRow(const TDibImage& image, Integer y, uint32_t* row) {
+  // Every row of the view is the one row given.
+  TGdiSurface view(image.Width(), image.Height(), row, 0);
+  DecodeDibRows(image.Header, image.Colors.data(), Integer(image.Colors.size()), nullptr, image.Bits.data(), view, y,
+                1);
 }
 
 namespace {
@@ -309,7 +340,9 @@ std::vector<unsigned char> SectionInfo(const TDibImage& image) {
 
 bool Whole(const TDibImage& image) {
   const Integer w = image.Width(), ht = image.Height();
-  return w > 0 && ht > 0 && image.Pixels.size() == size_t(w) * size_t(ht);
+  if (w <= 0 || ht <= 0) return false;
+  if (image.Pixels.size() == size_t(w) * size_t(ht)) return true;
+  return image.Header.biBitCount <= 8 && image.Bits.size() >= size_t(DibStride(w, image.Header.biBitCount) * ht);
 }
 
 }  // namespace
@@ -318,7 +351,9 @@ HBITMAP CreateBitmapFromDib(const TDibImage& image) {
   if (!Whole(image)) return nullptr;
   if (!image.Bits.empty() && image.Header.biBitCount <= 8) {
     const std::vector<unsigned char> info = SectionInfo(image);
-    return CreateDIBSectionOf(reinterpret_cast<const BITMAPINFO*>(info.data()), std::vector<unsigned char>(image.Bits));
+    std::vector<unsigned char> bits;
+    FreshCopy(bits, image.Bits.data(), image.Bits.size(), 4);
+    return CreateDIBSectionOf(reinterpret_cast<const BITMAPINFO*>(info.data()), std::move(bits));
   }
   const Integer w = image.Width(), ht = image.Height();
   std::vector<unsigned char> info = SectionInfo(image);
@@ -341,12 +376,13 @@ HBITMAP CreateBitmapFromDib(TDibImage&& image) {
   // The bits the reader kept are the section's: decoded once into its
   // pixels, never searched back through the palette.
   const std::vector<unsigned char> info = SectionInfo(image);
-  return CreateDIBSectionOf(reinterpret_cast<const BITMAPINFO*>(info.data()), std::move(image.Bits), &image.Pixels);
+  return CreateDIBSectionOf(reinterpret_cast<const BITMAPINFO*>(info.data()), std::move(image.Bits),
+                            image.Pixels.empty() ? nullptr : &image.Pixels);
 }
 
 HBITMAP LoadBmp(const unsigned char* data, size_t size, std::string& error) {
   TDibImage image;
-  if (!ReadBmp(data, size, image, error)) return nullptr;
+  if (!Read(data, size, image, error, TPixelsWanted::Never)) return nullptr;
   HBITMAP bmp = CreateBitmapFromDib(std::move(image));
   if (!bmp) error = "BMP image could not be made into a bitmap";
   return bmp;
@@ -409,11 +445,13 @@ bool BmpRows(HBITMAP bitmap, const std::vector<unsigned char>& AHead, Integer AF
 
 bool WriteBmp(HBITMAP bitmap, std::vector<unsigned char>& out, int bpp) {
   out.clear();
+  std::vector<unsigned char> head;
   Int64 stride = 0;
   Integer rows = 0;
-  if (!BmpHead(bitmap, bpp, out, stride, rows)) return false;
+  if (!BmpHead(bitmap, bpp, head, stride, rows)) return false;
   // The rows go straight into the file's bytes.
-  const size_t offBits = out.size();
+  const size_t offBits = head.size();
+  FreshCopy(out, head.data(), offBits, size_t(stride * rows));
   out.resize(offBits + size_t(stride * rows));
   if (!BmpRows(bitmap, out, 0, rows, out.data() + offBits)) {
     out.clear();

@@ -30,13 +30,18 @@ struct TDibImage {
 
 // Reads a BMP file, or a bare DIB (header, colours, bits) as bitmap
 // resources hold them. On bad data answers false with a message in error;
-// it never reads outside data.
-bool ReadBmp(const unsigned char* data, size_t size, TDibImage& out, std::string& error);
+// it never reads outside data. Without pixels, a picture of depth up to 8
+// comes as its Bits only (Pixels empty; DecodeBitsRow gives its rows): a
+// bitmap made of it decodes them when it is first drawn or read. Pixels come
+// all the same where the bits cannot say them: run-length data that skips
+// pixels (black) in a palette without black.
+bool ReadBmp(const unsigned char* data, size_t size, TDibImage& out, std::string& error, bool pixels = true);
 // The info header's fields from its bytes, in the old 12-byte (core)
 // layout or the newer ones; biSize is that of BITMAPINFOHEADER.
 void ReadInfoHeader(const unsigned char* hp, bool core, BITMAPINFOHEADER& h);
-// A DIB section of the image's depth and pixels; null on failure. The
-// second takes the image's rows over instead of copying them.
+// A DIB section of the image's depth and pixels (or Bits, when the image has
+// them); null on failure. The second takes the image's rows over instead of
+// copying them.
 HBITMAP CreateBitmapFromDib(const TDibImage& image);
 HBITMAP CreateBitmapFromDib(TDibImage&& image);
 // A DIB section (as CreateDIBSection makes one) that takes bits over as its
@@ -45,6 +50,11 @@ HBITMAP CreateBitmapFromDib(TDibImage&& image);
 // memory of its working pixels, when given.
 HBITMAP CreateDIBSectionOf(const BITMAPINFO* info, std::vector<unsigned char>&& bits,
                            std::vector<uint32_t>* pixels = nullptr);
+
+// Row y (top row first) of an image read without pixels, decoded from its
+// Bits through its colours into row (Width() values, alpha 0): what Pixels
+// would hold.
+void DecodeBitsRow(const TDibImage& image, Integer y, uint32_t* row);
 
 // Bytes in one DIB row.
 Int64 DibStride(Int64 width, Integer bitsPerPixel);

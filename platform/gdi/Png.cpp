@@ -19,8 +19,9 @@ void WriteToVector(png_structp png, png_bytep data, png_size_t length) {
 
 void FlushNothing(png_structp) {}
 
-bool Encode(const TGdiSurface& s, bool withAlpha, FILE* file, std::vector<unsigned char>* out, bool quick = false) {
-  if (s.Width() <= 0 || s.Height() <= 0) return false;
+bool Encode(Integer width, Integer height, const std::function<const uint32_t*(Integer)>& row, bool withAlpha,
+            FILE* file, std::vector<unsigned char>* out, bool quick = false) {
+  if (width <= 0 || height <= 0) return false;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   if (!png) return false;
   png_infop info = png_create_info_struct(png);
@@ -36,8 +37,8 @@ bool Encode(const TGdiSurface& s, bool withAlpha, FILE* file, std::vector<unsign
     png_init_io(png, file);
   else
     png_set_write_fn(png, out, WriteToVector, FlushNothing);
-  png_set_IHDR(png, info, s.Width(), s.Height(), 8, withAlpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(png, info, width, height, 8, withAlpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   if (quick) {
     // One filter for every row and zlib's fastest level: libpng otherwise
     // tries each filter on every row, five passes over each pixel.
@@ -50,10 +51,15 @@ bool Encode(const TGdiSurface& s, bool withAlpha, FILE* file, std::vector<unsign
   static_assert(std::endian::native == std::endian::little, "surface pixels are 0xAARRGGBB in little-endian bytes");
   png_set_bgr(png);
   if (!withAlpha) png_set_filler(png, 0, PNG_FILLER_AFTER);
-  for (Integer y = 0; y < s.Height(); ++y) png_write_row(png, reinterpret_cast<png_const_bytep>(s.Row(y)));
+  for (Integer y = 0; y < height; ++y) png_write_row(png, reinterpret_cast<png_const_bytep>(row(y)));
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
   return true;
+}
+
+bool Encode(const TGdiSurface& s, bool withAlpha, FILE* file, std::vector<unsigned char>* out, bool quick = false) {
+  return Encode(
+      s.Width(), s.Height(), [&](Integer y) { return s.Row(y); }, withAlpha, file, out, quick);
 }
 
 // Bad input is answered by the caller's null result, not by text on stderr.
@@ -97,6 +103,12 @@ bool EncodeSurfaceToPng(const TGdiSurface& surface, std::vector<unsigned char>& 
 bool EncodeSurfaceToPngQuickly(const TGdiSurface& surface, std::vector<unsigned char>& out) {
   out.clear();
   return Encode(surface, false, nullptr, &out, true);
+}
+
+bool EncodeRowsToPng(Integer width, Integer height, const std::function<const uint32_t*(Integer)>& row,
+                     std::vector<unsigned char>& out, bool withAlpha, bool quickly) {
+  out.clear();
+  return Encode(width, height, row, withAlpha, nullptr, &out, quickly);
 }
 
 std::unique_ptr<TGdiSurface> DecodePngToSurface(const unsigned char* data, size_t size) {

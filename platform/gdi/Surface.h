@@ -69,6 +69,12 @@ bool EncodeSurfaceToPng(const TGdiSurface& surface, std::vector<unsigned char>& 
 // The same pixels (no alpha) in a PNG made for speed rather than size: for
 // pictures handed over in memory, such as the clipboard's.
 bool EncodeSurfaceToPngQuickly(const TGdiSurface& surface, std::vector<unsigned char>& out);
+// The same from rows row(y) answers one at a time, top row first (each read
+// before the next is asked for): pictures made row by row need no surface of
+// their whole size. quickly as EncodeSurfaceToPngQuickly, else as
+// EncodeSurfaceToPng.
+bool EncodeRowsToPng(Integer width, Integer height, const std::function<const uint32_t*(Integer)>& row,
+                     std::vector<unsigned char>& out, bool withAlpha, bool quickly);
 // Reads a PNG into a new surface (straight alpha kept as read); null on bad data.
 std::unique_ptr<TGdiSurface> DecodePngToSurface(const unsigned char* data, size_t size);
 // Reads a PNG into the rows rows(width, height) answers (a surface of that

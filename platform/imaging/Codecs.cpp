@@ -1,5 +1,6 @@
 // Decoding and encoding of image files into premultiplied ARGB pictures.
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -9,6 +10,7 @@
 #include "core/LazyLib.h"
 #include "platform/JpegCodec.h"
 #include "platform/gdi/Bmp.h"
+#include "platform/gdi/PixelMemory.h"
 #include "platform/gdi/Surface.h"
 #include "platform/imaging/ImagingObjects.h"
 
@@ -21,7 +23,7 @@ bool Allocate(TGpPicture& image, INT width, INT height) {
   image.Height = height;
   image.Stride = width * 4;
   image.External = nullptr;
-  image.Owned.assign(size_t(width) * size_t(height), 0);
+  qvGdi::FreshFill(image.Owned, size_t(width) * size_t(height), 0);
   image.Format = PixelFormat32bppPARGB;
   return true;
 }
@@ -168,8 +170,19 @@ GpStatus DecodeBmp(const BYTE* data, size_t size, TGpPicture& out) {
     const int64_t h = int32_t(data[22] | (data[23] << 8) | (data[24] << 16) | (uint32_t(data[25]) << 24));
     if (!SizeAllowed(uint64_t(w < 0 ? -w : w), uint64_t(h < 0 ? -h : h))) return InvalidParameter;
   }
-  if (!qvGdi::ReadBmp(data, size, dib, error)) return InvalidParameter;
+  // Pictures of palette indexes are decoded from them straight into the
+  // picture's rows.
+  if (!qvGdi::ReadBmp(data, size, dib, error, false)) return InvalidParameter;
   if (!Allocate(out, dib.Width(), dib.Height())) return OutOfMemory;
+  if (dib.Pixels.empty()) {
+    for (INT y = 0; y < out.Height; ++y) {
+      uint32_t* d = out.Row(y);
+      qvGdi::DecodeBitsRow(dib, y, d);
+      for (INT x = 0; x < out.Width; ++x) d[x] |= 0xFF000000u;
+    }
+    out.RawFormat = ImageFormatBMP;
+    return Ok;
+  }
   // 32-bit files carry alpha only when some pixel has it; else they are opaque.
   bool alpha = false;
   if (dib.Header.biBitCount == 32)
@@ -304,10 +317,14 @@ GpStatus DecodeImage(const BYTE* data, size_t size, TGpPicture& out) {
 namespace {
 
 GpStatus EncodePng(const TGpPicture& image, std::vector<BYTE>& out) {
-  TGdiSurface s(image.Width, image.Height);
-  for (INT y = 0; y < image.Height; ++y)
-    for (INT x = 0; x < image.Width; ++x) s.SetPixel(x, y, Unpremultiply(image.Row(y)[x]));
-  return EncodeSurfaceToPng(s, out, true) ? Ok : GenericError;
+  // Straight alpha a row at a time, into one row's memory.
+  std::vector<uint32_t> line(size_t(std::max<INT>(image.Width, 0)));
+  const auto row = [&](Integer y) {
+    const uint32_t* s = image.Row(y);
+    for (INT x = 0; x < image.Width; ++x) line[size_t(x)] = Unpremultiply(s[x]);
+    return line.data();
+  };
+  return EncodeRowsToPng(image.Width, image.Height, row, out, true, false) ? Ok : GenericError;
 }
 
 GpStatus EncodeBmp(const TGpPicture& image, std::vector<BYTE>& out) {

@@ -227,6 +227,9 @@ TEST_F(CtlClipboardTest, ARunLengthPictureFromFewBytesIsTakenAndReadBackWithoutC
   ASSERT_EQ(drawn.Width(), 1024);
   ASSERT_EQ(drawn.Height(), 12290);
   const long pictureKb = 1024L * 12290 * 4 / 1024;
+  // kB added by taking the DIB, and by taking and reading it back; -1 when
+  // the picture did not come back as drawn.
+  long answer[2] = {-1, -1};
   int link[2];
   ASSERT_EQ(pipe(link), 0);
   const pid_t child = fork();
@@ -235,8 +238,9 @@ TEST_F(CtlClipboardTest, ARunLengthPictureFromFewBytesIsTakenAndReadBackWithoutC
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     const long before = usage.ru_maxrss;
-    long answer = -1;  // the kB added, or -1 when the picture did not come back as drawn
     if (OpenClipboard(nullptr) && EmptyClipboard() && SetClipboardData(CF_DIB, Block(dib, found.size() - 1))) {
+      getrusage(RUSAGE_SELF, &usage);
+      const long taken = usage.ru_maxrss - before;
       CloseClipboard();
       OpenClipboard(nullptr);
       const auto* back = static_cast<const unsigned char*>(GlobalLock(GetClipboardData(CF_DIB)));
@@ -246,21 +250,24 @@ TEST_F(CtlClipboardTest, ARunLengthPictureFromFewBytesIsTakenAndReadBackWithoutC
       for (size_t i = 0; same && i < read.Pixels.size(); ++i) same = (read.Pixels[i] & 0xFFFFFF) == drawn.Pixels[i];
       if (same) {
         getrusage(RUSAGE_SELF, &usage);
-        answer = usage.ru_maxrss - before;
+        answer[0] = taken;
+        answer[1] = usage.ru_maxrss - before;
       }
     }
-    if (write(link[1], &answer, sizeof answer) != sizeof answer) _exit(1);
+    if (write(link[1], answer, sizeof answer) != sizeof answer) _exit(1);
     _exit(0);
   }
   close(link[1]);
-  long added = -2;
-  ASSERT_EQ(read(link[0], &added, sizeof added), ssize_t(sizeof added));
+  ASSERT_EQ(read(link[0], answer, sizeof answer), ssize_t(sizeof answer));
   close(link[0]);
   waitpid(child, nullptr, 0);
-  ASSERT_GE(added, 0) << "the picture did not come back as it was drawn";
+  ASSERT_GE(answer[1], 0) << "the picture did not come back as it was drawn";
+  // Taken as a PNG made from its palette rows one at a time: no picture of
+  // 32-bit pixels on the way.
+  EXPECT_LT(answer[0], pictureKb / 2) << "kB touched taking a picture of " << pictureKb << " kB";
   // AddressSanitizer holds freed blocks back (256 MB by default) before it
   // reuses them, so they stay touched; the copies of copies took far more.
-  EXPECT_LT(added, pictureKb * 5 / 2 + QuarantineKb()) << "kB touched for a picture of " << pictureKb << " kB";
+  EXPECT_LT(answer[1], pictureKb * 5 / 2 + QuarantineKb()) << "kB touched for a picture of " << pictureKb << " kB";
 }
 
 TEST_F(CtlClipboardTest, BadPicturesAreRefused) {

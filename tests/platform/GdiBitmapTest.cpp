@@ -6,6 +6,7 @@
 #include "GdiTestUtil.h"
 #include "core/Resources.h"
 #include "platform/gdi/Bmp.h"
+#include "platform/imaging/ImagingObjects.h"
 
 namespace {
 
@@ -288,11 +289,10 @@ TEST(GdiBitmap, RunLengthBitmapsDecode) {
   EXPECT_FALSE(qvGdi::ReadBmp(f.data(), f.size(), image, error));
 }
 
-// 4-bit runs alternate their two colours from each run's start; a literal
-// of odd length keeps its padding; a jump skips pixels, which stay black; a
-// run past a row's end is cut there; the rows come bottom first.
-TEST(GdiBitmap, FourBitRunsFillTheirRowsAsTheyAreDrawn) {
-  // 6 x 3, 4 bits; colours 0 black, 1 red, 2 green, 3 blue.
+// A BMP of 6 x 3 in 4-bit runs over the four colours given (blue, green,
+// red and a spare byte each): a literal of odd length, a jump, a run cut at
+// the row's end.
+std::vector<unsigned char> FourBitRunsBmp(const unsigned char (&colours)[16]) {
   const unsigned char runs[] = {
       5, 0x12,              // bottom row: 1 2 1 2 1
       0, 0,                 // end of line
@@ -314,10 +314,18 @@ TEST(GdiBitmap, FourBitRunsFillTheirRowsAsTheyAreDrawn) {
   Put32(f, 30, BI_RLE4);
   Put32(f, 34, sizeof runs);
   Put32(f, 46, 4);
-  const unsigned char colours[] = {0, 0, 0, 0, 0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 0};
   std::memcpy(f.data() + 54, colours, sizeof colours);
   Put32(f, 10, 14 + 40 + 16);
   f.insert(f.end(), runs, runs + sizeof runs);
+  return f;
+}
+
+// 4-bit runs alternate their two colours from each run's start; a literal
+// of odd length keeps its padding; a jump skips pixels, which stay black; a
+// run past a row's end is cut there; the rows come bottom first.
+TEST(GdiBitmap, FourBitRunsFillTheirRowsAsTheyAreDrawn) {
+  // colours 0 black, 1 red, 2 green, 3 blue
+  const std::vector<unsigned char> f = FourBitRunsBmp({0, 0, 0, 0, 0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 0});
   qvGdi::TDibImage image;
   std::string error;
   ASSERT_TRUE(qvGdi::ReadBmp(f.data(), f.size(), image, error)) << error;
@@ -335,6 +343,68 @@ TEST(GdiBitmap, FourBitRunsFillTheirRowsAsTheyAreDrawn) {
             "bgr..b\n"
             "rgrgr.\n");
   EXPECT_EQ(image.Header.biCompression, DWORD(BI_RGB));
+}
+
+// A palette picture read without pixels gives the rows its pixels would
+// hold from its bits, plain or from runs; where the runs skip pixels (black)
+// in a palette without black, its pixels come all the same. The imaging
+// library's reader, which reads so, gives the same picture, opaque.
+TEST(GdiBitmap, PalettePicturesReadWithoutPixelsGiveTheSameRows) {
+  const std::vector<unsigned char> withBlack = FourBitRunsBmp({0, 0, 0, 0, 0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 0});
+  std::string error;
+  HBITMAP loaded = qvGdi::LoadBmp(withBlack.data(), withBlack.size(), error);
+  std::vector<unsigned char> plain;
+  ASSERT_TRUE(loaded && qvGdi::WriteBmp(loaded, plain)) << error;
+  DeleteObject(loaded);
+  const struct {
+    const char* Name;
+    std::vector<unsigned char> File;
+    bool Pixels;  // whether pixels come all the same
+  } cases[] = {
+      {"runs, black in the palette", withBlack, false},
+      {"runs, no black in the palette", FourBitRunsBmp({32, 32, 32, 0, 0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 0}),
+       true},
+      {"plain rows", plain, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    qvGdi::TDibImage drawn, bits;
+    ASSERT_TRUE(qvGdi::ReadBmp(c.File.data(), c.File.size(), drawn, error)) << error;
+    ASSERT_TRUE(qvGdi::ReadBmp(c.File.data(), c.File.size(), bits, error, false)) << error;
+    ASSERT_EQ(drawn.Pixels.size(), 18u);
+    EXPECT_EQ(!bits.Pixels.empty(), c.Pixels);
+    TGpPicture picture;
+    ASSERT_EQ(Ok, qvImaging::DecodeBmp(c.File.data(), c.File.size(), picture));
+    for (Integer y = 0; y < 3; ++y) {
+      uint32_t row[6] = {};
+      if (bits.Pixels.empty())
+        qvGdi::DecodeBitsRow(bits, y, row);
+      else
+        std::memcpy(row, &bits.Pixels[size_t(y) * 6], sizeof row);
+      for (Integer x = 0; x < 6; ++x) {
+        EXPECT_EQ(row[x], drawn.Pixels[size_t(y * 6 + x)]) << x << ", " << y;
+        EXPECT_EQ(picture.Row(y)[x], drawn.Pixels[size_t(y * 6 + x)] | 0xFF000000u) << x << ", " << y;
+      }
+    }
+  }
+}
+
+// A section of palette indexes decodes its pixels when they are first
+// needed; 32-bit rows set on it leave the rows not given as they were.
+TEST(GdiBitmap, SetBitmapBitsOnAPaletteSectionKeepsTheRowsNotGiven) {
+  std::vector<unsigned char> buf = InfoBuffer(2, -2, 4);
+  Info(buf)->bmiHeader.biClrUsed = 2;
+  Info(buf)->bmiColors[1] = {0, 0, 255, 0};  // black, red
+  void* bits = nullptr;
+  HBITMAP h = CreateDIBSection(nullptr, Info(buf), DIB_RGB_COLORS, &bits, nullptr, 0);
+  ASSERT_TRUE(h && bits);
+  auto* rows = static_cast<unsigned char*>(bits);
+  rows[0] = rows[4] = 0x11;  // both rows red
+  const uint32_t top[2] = {0, 0};
+  EXPECT_EQ(SetBitmapBits(h, sizeof top, top), LONG(sizeof top));
+  EXPECT_EQ(rows[0], 0x00);
+  EXPECT_EQ(rows[4], 0x11);
+  DeleteObject(h);
 }
 
 // A palette picture is written back with the indexes it was read with,

@@ -124,6 +124,38 @@ TEST(ImageLimits, RunLengthPicturesFromFewBytesAreReadIntoOneCopy) {
   EXPECT_LT(added, pictureKb * 3 / 2) << "kB touched for a picture of " << pictureKb << " kB";
 }
 
+// Such pictures go through the readers and writers that need no 32-bit copy
+// of them without one: a bitmap written at its own depth, and the imaging
+// library's reader and PNG writer, which hold the picture once.
+TEST(ImageLimits, RunLengthPicturesPassReadersAndWritersWithoutCopiesOfTheirPixels) {
+  const std::vector<BYTE> bmp = Found("bmp-rle4-14379x514-slow.bmp");
+  const long bmpKb = 14379L * 514 * 4 / 1024;
+  const long written = StepPeakKb([&] {
+    std::string error;
+    HBITMAP bitmap = qvGdi::LoadBmp(bmp.data(), bmp.size(), error);
+    std::vector<unsigned char> out;
+    const bool ok = bitmap && qvGdi::WriteBmp(bitmap, out) && out.size() > size_t(14379 / 2 * 514);
+    DeleteObject(bitmap);
+    return ok;
+  });
+  ASSERT_GE(written, 0);
+  EXPECT_LT(written, bmpKb / 2) << "kB touched for a picture of " << bmpKb << " kB";
+
+  // 1024 x 12290 in 306 bytes of runs, as a file.
+  const std::vector<BYTE> dib = Found("clipboard-rle4-dib-slow.bin");
+  std::vector<BYTE> file = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 14 + 40 + 16 * 4, 0, 0, 0};
+  file.insert(file.end(), dib.begin() + 1, dib.end());
+  const long fileKb = 1024L * 12290 * 4 / 1024;
+  const long encoded = StepPeakKb([&] {
+    TGpPicture picture;
+    std::vector<BYTE> png;
+    return qvImaging::DecodeBmp(file.data(), file.size(), picture) == Ok && picture.Height == 12290 &&
+           qvImaging::EncodeImage(picture, EncoderClsidPNG, 75, png) == Ok;
+  });
+  ASSERT_GE(encoded, 0);
+  EXPECT_LT(encoded, fileKb * 3 / 2) << "kB touched for a picture of " << fileKb << " kB";
+}
+
 // 4097 x 4096 is one row over the limit in area while both sides are allowed.
 TEST(ImageLimits, EveryReaderRefusesAPictureOverTheLimitFromItsHeader) {
   EXPECT_TRUE(qvImage::ImageSizeAllowed(4096, 4096));
