@@ -1227,6 +1227,8 @@ void TCustomFFmpeg::TranscodeLoop() {
     NoteLostBytes(fileIndex, pkt);
     notReady.assign(Fnb_input_files, false);
     notReadyCount = 0;
+    if (Fdo_pkt_dump && pkt->stream_index >= 0 && pkt->stream_index < static_cast<int>(ic->nb_streams))
+      FFAPI::av_pkt_dump_log2(nullptr, AV_LOG_DEBUG, pkt, Fdo_hex_dump, ic->streams[pkt->stream_index]);
 
     const bool forwarded = ForwardInputPacket(fileIndex, ic, pkt);
     FFAPI::av_packet_unref(pkt);

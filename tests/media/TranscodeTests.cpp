@@ -556,6 +556,34 @@ TEST_F(TranscodeTest, AWindowFromOneToThreeSecondsLastsTwoSeconds) {
   EXPECT_NEAR(pictures.Pictures[0][0], 25 * 3, 4);
 }
 
+// "dump" writes each packet read to the log, "hex" with its bytes.
+TEST_F(TranscodeTest, DumpLogsEachPacketReadAndHexItsBytes) {
+  TClipSpec spec = TClipSpec::Tiny(1);
+  spec.AudioCodec.clear();
+  const std::string in = Path("in.mkv");
+  MakeClip(in, spec);
+  FFLog::FFLogger()->SetLogLevel(llDebug);
+  for (const bool hex : {false, true}) {
+    SCOPED_TRACE(hex ? "hex" : "dump");
+    Log.Clear();
+    TCustomFFmpeg c(4);
+    ASSERT_TRUE(c.OpenInputFile(W(in)));
+    c.SetExtOption(u"vcodec", u"copy");
+    c.SetExtOption(u"dump", u"1");
+    if (hex) c.SetExtOption(u"hex", u"1");
+    ASSERT_EQ(c.OpenOutputFile(W(Path(hex ? "hex.mkv" : "dump.mkv"))), 1);
+    Run(c);
+    ASSERT_TRUE(c.Finished()) << S(c.FatalMessage());
+    int packets = 0, bytes = 0;
+    for (const String& text : Log.Texts()) {
+      packets += S(text) == "stream #0:";
+      bytes += S(text).rfind("00000000 ", 0) == 0;
+    }
+    EXPECT_EQ(packets, 10);
+    EXPECT_EQ(bytes, hex ? 10 : 0);
+  }
+}
+
 TEST_F(TranscodeTest, StreamCopyKeepsThePayloadsFromTheFirstKeyFrame) {
   const std::string in = Path("in.mkv"), out = Path("copy.avi");
   MakeClip(in, VideoOnly());
