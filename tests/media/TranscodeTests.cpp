@@ -584,6 +584,34 @@ TEST_F(TranscodeTest, DumpLogsEachPacketReadAndHexItsBytes) {
   }
 }
 
+// A decoding option given before an input reaches that input's decoder,
+// though the option set is made anew once the input is open: decoding the
+// key pictures only, the output shows a handful of pictures, not one a frame.
+TEST_F(TranscodeTest, DecodingOptionsBeforeAnInputReachItsDecoder) {
+  const std::string in = Path("in.mkv");
+  MakeClip(in, VideoOnly());
+  auto changes = [&](bool AKeysOnly) {
+    const std::string out = Path(AKeysOnly ? "keys.mkv" : "all.mkv");
+    TCustomFFmpeg c(4);
+    if (AKeysOnly) c.SetExtOption(u"skip_frame", u"nokey");
+    EXPECT_TRUE(c.OpenInputFile(W(in)));
+    c.SetExtOption(u"vcodec", u"mpeg4");
+    EXPECT_EQ(c.OpenOutputFile(W(out)), 1);
+    Run(c);
+    EXPECT_TRUE(c.Finished()) << S(c.FatalMessage());
+    const TDecoded d = DecodeAll(out, 0);
+    int count = 0;
+    for (size_t i = 1; i < d.Pictures.size(); ++i) {
+      double sum = 0;
+      for (size_t k = 0; k < d.Pictures[i].size(); ++k) sum += std::abs(d.Pictures[i][k] - d.Pictures[i - 1][k]);
+      count += sum / static_cast<double>(d.Pictures[i].size()) > 4;
+    }
+    return count;
+  };
+  EXPECT_GT(changes(false), 40);
+  EXPECT_LE(changes(true), 5);
+}
+
 TEST_F(TranscodeTest, StreamCopyKeepsThePayloadsFromTheFirstKeyFrame) {
   const std::string in = Path("in.mkv"), out = Path("copy.avi");
   MakeClip(in, VideoOnly());
