@@ -298,6 +298,27 @@ Int64 TCustomFFmpeg::SeekInputStart(AVFormatContext* ic, const String& AFileName
   return timestamp;
 }
 
+namespace {
+
+// The recorded options that the decoding defaults of the kind know, each
+// with its text there.
+std::vector<std::pair<std::string, std::string>> DecodingOptions(const TFFOptions& AOptions, Integer AKind,
+                                                                 Integer AFlags) {
+  std::vector<std::pair<std::string, std::string>> result;
+  AVCodecContext* defaults = AOptions.avcodec_opts[AKind];
+  if (!defaults) return result;
+  for (const std::string& name : AOptions.opt_names) {
+    if (!FFAPI::av_opt_find(defaults, name.c_str(), nullptr, AFlags, 0)) continue;
+    uint8_t* text = nullptr;
+    if (FFAPI::av_opt_get(defaults, name.c_str(), 0, &text) >= 0 && text)
+      result.emplace_back(name, reinterpret_cast<const char*>(text));
+    FFAPI::av_free(text);
+  }
+  return result;
+}
+
+}  // namespace
+
 void TCustomFFmpeg::AddInputStream(AVStream* st, unsigned i, const std::vector<TCodecTimeBase>& codecTimeBases) {
   AVCodecParameters* par = st->codecpar;
   auto* ist = new TAVInputStream;
@@ -309,6 +330,7 @@ void TCustomFFmpeg::AddInputStream(AVStream* st, unsigned i, const std::vector<T
   switch (par->codec_type) {
     case AVMEDIA_TYPE_VIDEO: {
       forcedName = &Fvideo_codec_name;
+      ist->decoder_options = DecodingOptions(FOptions, 0, FFUtils::OptVideo | FFUtils::OptDecoding);
       // The codec's time base against the container's frame rate.
       if (CodecRateDiffers(codecTimeBases[i], st->r_frame_rate) && Fverbose >= 0)
         FFLog::FFLogger()->Log(this, llInfo,
@@ -321,6 +343,7 @@ void TCustomFFmpeg::AddInputStream(AVStream* st, unsigned i, const std::vector<T
     }
     case AVMEDIA_TYPE_AUDIO:
       forcedName = &Faudio_codec_name;
+      ist->decoder_options = DecodingOptions(FOptions, 1, FFUtils::OptAudio | FFUtils::OptDecoding);
       Fchannel_layout = par->ch_layout.order == AV_CHANNEL_ORDER_NATIVE ? static_cast<Int64>(par->ch_layout.u.mask) : 0;
       Faudio_sample_fmt = par->format;
       if (Faudio_disable) st->discard = AVDISCARD_ALL;

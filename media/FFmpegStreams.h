@@ -3,6 +3,7 @@
 // library objects they hold.
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/Types.h"
@@ -33,6 +34,9 @@ struct TAVInputStream {
   bool decoding_needed = false;
   AVCodecContext* dec_ctx = nullptr;
   const AVCodec* dec = nullptr;
+  // The decoding options given before the file, as (name, text): the option
+  // set is made anew after each file, and the decoder opens with the run.
+  std::vector<std::pair<std::string, std::string>> decoder_options;
   // Microseconds; next_pts is no-timestamp until known.
   Int64 pts = 0;
   Int64 next_pts = 0;

@@ -796,6 +796,7 @@ void TCustomFFmpeg::OpenDecoders() {
     FFAPI::avcodec_parameters_to_context(dec, ist->st->codecpar);
     dec->pkt_timebase = ist->st->time_base;
     dec->thread_count = Fthread_count;
+    for (const auto& [name, value] : ist->decoder_options) FFAPI::av_opt_set(dec, name.c_str(), value.c_str(), 0);
     if (FFAPI::avcodec_open2(dec, codec, nullptr) < 0) {
       DumpOutputs(this, Foutput_files.data(), Fnb_output_files, FJoinMode);
       const String text = Format(u"Error while opening decoder for input stream #%d.%d (%s)",
@@ -1227,6 +1228,8 @@ void TCustomFFmpeg::TranscodeLoop() {
     NoteLostBytes(fileIndex, pkt);
     notReady.assign(Fnb_input_files, false);
     notReadyCount = 0;
+    if (Fdo_pkt_dump && pkt->stream_index >= 0 && pkt->stream_index < static_cast<int>(ic->nb_streams))
+      FFAPI::av_pkt_dump_log2(nullptr, AV_LOG_DEBUG, pkt, Fdo_hex_dump, ic->streams[pkt->stream_index]);
 
     const bool forwarded = ForwardInputPacket(fileIndex, ic, pkt);
     FFAPI::av_packet_unref(pkt);

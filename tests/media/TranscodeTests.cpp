@@ -556,6 +556,62 @@ TEST_F(TranscodeTest, AWindowFromOneToThreeSecondsLastsTwoSeconds) {
   EXPECT_NEAR(pictures.Pictures[0][0], 25 * 3, 4);
 }
 
+// "dump" writes each packet read to the log, "hex" with its bytes.
+TEST_F(TranscodeTest, DumpLogsEachPacketReadAndHexItsBytes) {
+  TClipSpec spec = TClipSpec::Tiny(1);
+  spec.AudioCodec.clear();
+  const std::string in = Path("in.mkv");
+  MakeClip(in, spec);
+  FFLog::FFLogger()->SetLogLevel(llDebug);
+  for (const bool hex : {false, true}) {
+    SCOPED_TRACE(hex ? "hex" : "dump");
+    Log.Clear();
+    TCustomFFmpeg c(4);
+    ASSERT_TRUE(c.OpenInputFile(W(in)));
+    c.SetExtOption(u"vcodec", u"copy");
+    c.SetExtOption(u"dump", u"1");
+    if (hex) c.SetExtOption(u"hex", u"1");
+    ASSERT_EQ(c.OpenOutputFile(W(Path(hex ? "hex.mkv" : "dump.mkv"))), 1);
+    Run(c);
+    ASSERT_TRUE(c.Finished()) << S(c.FatalMessage());
+    int packets = 0, bytes = 0;
+    for (const String& text : Log.Texts()) {
+      packets += S(text) == "stream #0:";
+      bytes += S(text).rfind("00000000 ", 0) == 0;
+    }
+    EXPECT_EQ(packets, 10);
+    EXPECT_EQ(bytes, hex ? 10 : 0);
+  }
+}
+
+// A decoding option given before an input reaches that input's decoder,
+// though the option set is made anew once the input is open: decoding the
+// key pictures only, the output shows a handful of pictures, not one a frame.
+TEST_F(TranscodeTest, DecodingOptionsBeforeAnInputReachItsDecoder) {
+  const std::string in = Path("in.mkv");
+  MakeClip(in, VideoOnly());
+  auto changes = [&](bool AKeysOnly) {
+    const std::string out = Path(AKeysOnly ? "keys.mkv" : "all.mkv");
+    TCustomFFmpeg c(4);
+    if (AKeysOnly) c.SetExtOption(u"skip_frame", u"nokey");
+    EXPECT_TRUE(c.OpenInputFile(W(in)));
+    c.SetExtOption(u"vcodec", u"mpeg4");
+    EXPECT_EQ(c.OpenOutputFile(W(out)), 1);
+    Run(c);
+    EXPECT_TRUE(c.Finished()) << S(c.FatalMessage());
+    const TDecoded d = DecodeAll(out, 0);
+    int count = 0;
+    for (size_t i = 1; i < d.Pictures.size(); ++i) {
+      double sum = 0;
+      for (size_t k = 0; k < d.Pictures[i].size(); ++k) sum += std::abs(d.Pictures[i][k] - d.Pictures[i - 1][k]);
+      count += sum / static_cast<double>(d.Pictures[i].size()) > 4;
+    }
+    return count;
+  };
+  EXPECT_GT(changes(false), 40);
+  EXPECT_LE(changes(true), 5);
+}
+
 TEST_F(TranscodeTest, StreamCopyKeepsThePayloadsFromTheFirstKeyFrame) {
   const std::string in = Path("in.mkv"), out = Path("copy.avi");
   MakeClip(in, VideoOnly());
