@@ -52,6 +52,8 @@ const TEnumInfo BarDockingStyleInfo{u"TzqBarDockingStyle", DockingStyleNames, 5}
 
 QV_CLASS_IMPL(TzqBarManagerList, TzqObjectList)
 
+TzqBarManagerList::~TzqBarManagerList() { zqBar::ReleaseManagerHooks(); }
+
 TzqBarManager* TzqBarManagerList::GetBarManager(Integer AIndex) const {
   return static_cast<TzqBarManager*>(Items(AIndex));
 }

@@ -6,6 +6,7 @@
 #include "framework/ExtCtrls.h"
 #include "core/NumConv.h"
 #include "platform/WinGdi.h"
+#include "ui/foundation/zqHooks.h"
 #include "ui/skins/cxLookAndFeels.h"
 
 namespace {
@@ -33,6 +34,19 @@ TEST_F(BarManager, RefusesOwnersThatCannotHoldItAndLeavesNoManagerListed) {
   manager.reset();
   EXPECT_EQ(0, ManagerCount());
   EXPECT_EQ(0, Form->ComponentCount());
+}
+
+TEST_F(BarManager, TheHooksGoWithTheManagerListAlsoWhenAManagerOutlivesIt) {
+  auto* other = new TForm(nullptr);
+  new TzqBarManager(other);
+  auto keyboardHooks = [] {
+    TzqSystemHook* hooks = zqHooks::HookController() ? zqHooks::HookController()->Hooks(htKeyboard) : nullptr;
+    return hooks ? hooks->Hooks().size() : size_t(0);
+  };
+  ASSERT_EQ(1u, keyboardHooks());
+  FinalizeUnits();
+  EXPECT_FALSE(zqBar::ManagerHooksInstalled());
+  delete other;
 }
 
 TEST_F(BarManager, StartsWithTheDocumentedDefaults) {
