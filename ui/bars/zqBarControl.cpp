@@ -32,23 +32,24 @@
 QV_CLASS_IMPL(TCustomzqBarControlViewInfo, TObject)
 
 void TCustomzqBarControlViewInfo::ResetLayout() {
-  FItemControls.Clear();
-  FSeparators.clear();
+  FItemControlViewInfos.Clear();
+  FSeparatorsData.clear();
 }
 
 TzqBarItemControl* TCustomzqBarControlViewInfo::GetItemControlViewInfo(Integer AIndex) const {
-  return AIndex >= 0 && AIndex < FItemControls.Count() ? static_cast<TzqBarItemControl*>(FItemControls.Items(AIndex))
-                                                       : nullptr;
+  return AIndex >= 0 && AIndex < FItemControlViewInfos.Count()
+             ? static_cast<TzqBarItemControl*>(FItemControlViewInfos.Items(AIndex))
+             : nullptr;
 }
 
 void TCustomzqBarControlViewInfo::SetSeparatorInfo(Integer AIndex, const TzqBarSeparatorInfo& AInfo) {
-  FSeparators[size_t(AIndex)].Bounds = AInfo.Bounds;
-  FSeparators[size_t(AIndex)].Kind = AInfo.Kind;
+  FSeparatorsData[size_t(AIndex)].Bounds = AInfo.Bounds;
+  FSeparatorsData[size_t(AIndex)].Kind = AInfo.Kind;
 }
 
 bool TCustomzqBarControlViewInfo::IsAssociatedWithSeparator(TzqBarItemControl* AControl, Integer& AIndex) const {
-  for (size_t i = 0; i < FSeparators.size(); ++i)
-    if (FSeparators[i].AssociatedItemControl == AControl) {
+  for (size_t i = 0; i < FSeparatorsData.size(); ++i)
+    if (FSeparatorsData[i].AssociatedItemControl == AControl) {
       AIndex = Integer(i);
       return true;
     }
@@ -57,7 +58,7 @@ bool TCustomzqBarControlViewInfo::IsAssociatedWithSeparator(TzqBarItemControl* A
 
 void TCustomzqBarControlViewInfo::AppendSeparatorInfo(const TRect& ABounds, TzqBarSeparatorKind AKind,
                                                       TzqBarItemControl* AControl) {
-  FSeparators.push_back({ABounds, AKind, AControl});
+  FSeparatorsData.push_back({AControl, ABounds, AKind});
 }
 
 // ---- TCustomzqBarControl -------------------------------------------------------------------------

@@ -64,14 +64,17 @@ enum TzqBarBehaviorOption {
   bboSubMenuCaptureMouse
 };
 using TzqBarBehaviorOptions = TSet<TzqBarBehaviorOption>;
-enum TzqBarSeparatorKind { skHorizontal, skVertical };
+enum TzqBarItemSeparatorKind { skHorizontal, skVertical };
+using TzqBarSeparatorKind = TzqBarItemSeparatorKind;
 
 // One separator between item controls in a bar's layout.
-struct TzqBarSeparatorInfo {
-  TRect Bounds{};
-  TzqBarSeparatorKind Kind = skHorizontal;
+struct TzqBarItemSeparatorData {
   TzqBarItemControl* AssociatedItemControl = nullptr;
+  TRect Bounds{};
+  TzqBarItemSeparatorKind Kind = skHorizontal;
 };
+// Setting it back changes only the bounds and the kind.
+using TzqBarSeparatorInfo = TzqBarItemSeparatorData;
 
 // The layout record of one bar window: the item controls shown, in display
 // order, and the separators between them.
@@ -83,24 +86,25 @@ class TCustomzqBarControlViewInfo : public TObject {
   virtual void Calculate() { ResetLayout(); }
 
   TCustomzqBarControl* BarControl() const { return FBarControl; }
-  Integer ItemControlCount() const { return FItemControls.Count(); }
+  Integer ItemControlCount() const { return FItemControlViewInfos.Count(); }
   TzqBarItemControl* GetItemControlViewInfo(Integer AIndex) const;
-  Integer GetItemControlIndex(TzqBarItemControl* AControl) const { return FItemControls.IndexOf(AControl); }
+  Integer GetItemControlIndex(TzqBarItemControl* AControl) const { return FItemControlViewInfos.IndexOf(AControl); }
   bool IsItemControlVisible(TzqBarItemControl* AControl) const { return GetItemControlIndex(AControl) != -1; }
-  Integer SeparatorCount() const { return Integer(FSeparators.size()); }
-  TzqBarSeparatorInfo GetSeparatorInfo(Integer AIndex) const { return FSeparators[size_t(AIndex)]; }
+  Integer SeparatorCount() const { return Integer(FSeparatorsData.size()); }
+  TzqBarSeparatorInfo GetSeparatorInfo(Integer AIndex) const { return FSeparatorsData[size_t(AIndex)]; }
   void SetSeparatorInfo(Integer AIndex, const TzqBarSeparatorInfo& AInfo);
   bool IsAssociatedWithSeparator(TzqBarItemControl* AControl, Integer& AIndex) const;
 
-  void AppendItemControlViewInfo(TzqBarItemControl* AControl) { FItemControls.Add(AControl); }
-  void RemoveItemControlViewInfo(TzqBarItemControl* AControl) { FItemControls.Remove(AControl); }
+  void AppendItemControlViewInfo(TzqBarItemControl* AControl) { FItemControlViewInfos.Add(AControl); }
+  void RemoveItemControlViewInfo(TzqBarItemControl* AControl) { FItemControlViewInfos.Remove(AControl); }
   void AppendSeparatorInfo(const TRect& ABounds, TzqBarSeparatorKind AKind, TzqBarItemControl* AControl);
-  void ClearSeparatorInfos() { FSeparators.clear(); }
+  void ClearSeparatorInfos() { FSeparatorsData.clear(); }
 
  private:
   TCustomzqBarControl* FBarControl;
-  TList FItemControls;
-  std::vector<TzqBarSeparatorInfo> FSeparators;
+  // The item controls shown, each holding its own view info.
+  TList FItemControlViewInfos;
+  std::vector<TzqBarItemSeparatorData> FSeparatorsData;
 };
 
 using TCustomzqBarControlViewInfoFactory = TCustomzqBarControlViewInfo* (*)(TCustomzqBarControl*);

@@ -435,6 +435,16 @@ void RecheckMDIStateFor(HWND AWnd) {
   if (manager && !manager->IsDestroying()) manager->CheckMDIState();
 }
 
+// An MDI main form takes the open customization form along when it is hidden or shown.
+void CustomizationFormFollowsMDIMainForm(const CWPSTRUCT* ACwp) {
+  if (ACwp->message != WM_WINDOWPOSCHANGED || !ACwp->lParam || !Application) return;
+  TCustomForm* main = Application->MainForm();
+  if (!main || main->FormStyle() != fsMDIForm || !main->HandleAllocated() || ACwp->hwnd != main->Handle()) return;
+  if (zqBar::IsAnyPopupMenuShowing() || !zqBar::UpdateCustomizationFormVisibility) return;
+  if (!zqBar::CustomizationFormInstance || !zqBar::CustomizationFormInstance()) return;
+  zqBar::UpdateCustomizationFormVisibility(*reinterpret_cast<const WINDOWPOS*>(ACwp->lParam));
+}
+
 void MenuWindowHook(int32_t ACode, WPARAM, LPARAM lParam, LRESULT&) {
   if (ACode < 0) return;
   const auto* cwp = reinterpret_cast<const CWPSTRUCT*>(lParam);
@@ -448,6 +458,7 @@ void MenuWindowHook(int32_t ACode, WPARAM, LPARAM lParam, LRESULT&) {
     s.ApplicationActive = cwp->wParam != 0;
   }
   zqBar::DispatchWindowMessage(cwp->message, cwp->wParam, cwp->lParam, cwp->hwnd);
+  CustomizationFormFollowsMDIMainForm(cwp);
   if (cwp->message == WM_DESTROY || cwp->message == WM_CHILDACTIVATE || cwp->message == WM_MDIACTIVATE)
     RecheckMDIStateFor(cwp->hwnd);
 }

@@ -52,6 +52,8 @@ const TEnumInfo BarDockingStyleInfo{u"TzqBarDockingStyle", DockingStyleNames, 5}
 
 QV_CLASS_IMPL(TzqBarManagerList, TzqObjectList)
 
+TzqBarManagerList::~TzqBarManagerList() { zqBar::ReleaseManagerHooks(); }
+
 TzqBarManager* TzqBarManagerList::GetBarManager(Integer AIndex) const {
   return static_cast<TzqBarManager*>(Items(AIndex));
 }
@@ -67,7 +69,12 @@ TzqBarManager* TzqBarManagerList::NextActive(TzqBarManager* ABarManager, bool AG
   auto sameForm = [&](TzqBarManager* m) {
     if (!form || !m->Owner()) return false;
     TCustomForm* top = zqBar::FormOfManager(m, fkTopLevel);
-    return top == form;
+    if (top != form) return false;
+    // Of the MDI children only the active one counts.
+    TCustomForm* master = zqBar::FormOfManager(m, fkMaster);
+    if (!master || master->FormStyle() != fsMDIChild) return true;
+    return master->HandleAllocated() && form->HandleAllocated() &&
+           zqBar::ActiveMDIChildOf(form->Handle()) == master->Handle();
   };
   Integer start = IndexOf(ABarManager);
   if (start < 0 || !sameForm(ABarManager)) return ABarManager;

@@ -98,6 +98,8 @@ using TzqBarDockingEvent =
 class TzqBarManagerList : public TzqObjectList {
   QV_CLASS(TzqBarManagerList, TzqObjectList)
  public:
+  // The hooks go with the list, also when managers outlive it.
+  ~TzqBarManagerList() override;
   // Nil out of range.
   TzqBarManager* GetBarManager(Integer AIndex) const;
   // The first manager whose customization is open.

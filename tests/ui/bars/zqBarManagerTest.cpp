@@ -6,6 +6,7 @@
 #include "framework/ExtCtrls.h"
 #include "core/NumConv.h"
 #include "platform/WinGdi.h"
+#include "ui/foundation/zqHooks.h"
 #include "ui/skins/cxLookAndFeels.h"
 
 namespace {
@@ -33,6 +34,19 @@ TEST_F(BarManager, RefusesOwnersThatCannotHoldItAndLeavesNoManagerListed) {
   manager.reset();
   EXPECT_EQ(0, ManagerCount());
   EXPECT_EQ(0, Form->ComponentCount());
+}
+
+TEST_F(BarManager, TheHooksGoWithTheManagerListAlsoWhenAManagerOutlivesIt) {
+  auto* other = new TForm(nullptr);
+  new TzqBarManager(other);
+  auto keyboardHooks = [] {
+    TzqSystemHook* hooks = zqHooks::HookController() ? zqHooks::HookController()->Hooks(htKeyboard) : nullptr;
+    return hooks ? hooks->Hooks().size() : size_t(0);
+  };
+  ASSERT_EQ(1u, keyboardHooks());
+  FinalizeUnits();
+  EXPECT_FALSE(zqBar::ManagerHooksInstalled());
+  delete other;
 }
 
 TEST_F(BarManager, StartsWithTheDocumentedDefaults) {
@@ -246,6 +260,47 @@ TEST_F(BarManager, NextActiveWalksTheManagersOfTheSameFormAndWraps) {
   EXPECT_EQ(&second, list->CustomizingBarManager());
   EXPECT_TRUE(first.IsCustomizingElsewhere());
   second.Customizing(false);
+}
+
+TEST_F(BarManager, NextActiveTakesOfTheMDIChildrenOnlyTheActiveOne) {
+  // The platform has no MDI client: a window of its class answers the active child.
+  static HWND activeChild = nullptr;
+  WNDCLASSW cls{};
+  cls.lpfnWndProc = [](HWND AWnd, UINT AMsg, WPARAM W, LPARAM L) -> LRESULT {
+    if (AMsg == WM_MDIGETACTIVE) return reinterpret_cast<LRESULT>(activeChild);
+    return DefWindowProc(AWnd, AMsg, W, L);
+  };
+  cls.lpszClassName = u"MdiClient";
+  RegisterClass(&cls);
+  Form->SetFormStyle(fsMDIForm);
+  Form->HandleNeeded();
+  HWND client =
+      CreateWindowEx(0, u"MdiClient", u"", WS_CHILD | WS_VISIBLE, 0, 0, 200, 200, Form->Handle(), nullptr, 0, nullptr);
+  auto child = [&] {
+    auto* form = new TForm(nullptr);
+    form->SetFormStyle(fsMDIChild);
+    form->HandleNeeded();
+    SetWindowLong(form->Handle(), GWL_STYLE, LONG(GetWindowLong(form->Handle(), GWL_STYLE) | WS_CHILD));
+    SetParent(form->Handle(), client);
+    return form;
+  };
+  TForm* a = child();
+  TForm* b = child();
+  auto* main = new TzqBarManager(Form);
+  auto* managerA = new TzqBarManager(a);
+  auto* managerB = new TzqBarManager(b);
+  TzqBarManagerList* list = zqBar::BarManagerList();
+  activeChild = b->Handle();
+  EXPECT_EQ(managerB, list->NextActive(main, true));
+  EXPECT_EQ(main, list->NextActive(managerB, true));
+  EXPECT_EQ(managerA, list->NextActive(managerA, true));  // an inactive child is not among them
+  activeChild = a->Handle();
+  EXPECT_EQ(managerA, list->NextActive(main, true));
+  activeChild = nullptr;
+  delete a;
+  delete b;
+  delete main;
+  DestroyWindow(client);
 }
 
 TEST_F(BarManager, DockingPermissionAsksTheManagerAndThenOnDocking) {

@@ -468,6 +468,36 @@ TEST_F(BarMerge, AChildOfAnMDIClientMakesTheMainFormsManagerLookAgain) {
   delete main;
 }
 
+TEST_F(BarMerge, TheCustomizationFormFollowsAnMDIMainFormHiddenOrShown) {
+  // The customization units fill these slots; here they record what they are told.
+  static TObject* open = nullptr;
+  static std::vector<UINT> told;
+  TObject customizationForm;
+  auto* const previousInstance = zqBar::CustomizationFormInstance;
+  auto* const previousUpdate = zqBar::UpdateCustomizationFormVisibility;
+  zqBar::CustomizationFormInstance = [] { return open; };
+  zqBar::UpdateCustomizationFormVisibility = [](const WINDOWPOS& APos) {
+    told.push_back(APos.flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW));
+  };
+  TForm* main = nullptr;
+  Application->CreateForm(main);
+  main->SetFormStyle(fsMDIForm);
+  main->HandleNeeded();
+  told.clear();
+  main->Show();  // no customization form open
+  main->Hide();
+  EXPECT_EQ(std::vector<UINT>{}, told);
+  open = &customizationForm;
+  main->Show();
+  main->Hide();
+  ChildForm->Show();  // not the main form
+  EXPECT_EQ((std::vector<UINT>{SWP_SHOWWINDOW, SWP_HIDEWINDOW}), told);
+  open = nullptr;
+  zqBar::CustomizationFormInstance = previousInstance;
+  zqBar::UpdateCustomizationFormVisibility = previousUpdate;
+  delete main;
+}
+
 TEST_F(BarMerge, ForeignItemsLeaveALinkList) {
   TzqBar* bar = Bar(Host, u"Standard", {u"New"});
   auto thirdForm = std::make_unique<TForm>(nullptr);
