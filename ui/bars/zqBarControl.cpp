@@ -166,6 +166,12 @@ TzqBarPainter* TCustomzqBarControl::GetPainter() {
   return BarManager() ? BarManager()->DefaultPainter() : nullptr;
 }
 
+TWinControl* TCustomzqBarControl::GetOwnerControl() {
+  return FOwnerBounds.Width() <= 0 || FOwnerBounds.Height() <= 0 ? nullptr : FOwnerControl;
+}
+
+TCustomForm* TCustomzqBarControl::GetOwnerForm() { return BarManager() ? BarManager()->MainForm() : nullptr; }
+
 bool TCustomzqBarControl::IsLocked() { return FLockCount > 0 || (BarManager() && BarManager()->IsUpdateLocked()); }
 
 Integer TCustomzqBarControl::GetNormalItemHeight() {

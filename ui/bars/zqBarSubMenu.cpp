@@ -309,6 +309,11 @@ void TzqBarSubMenuControl::StartShowing() {
 
 // ---- measures ----
 
+bool TzqBarSubMenuControl::IsOwnerControlWindow(HWND AWnd) {
+  TWinControl* owner = OwnerControl();
+  return AWnd && owner && owner->HandleAllocated() && owner->Handle() == AWnd;
+}
+
 TRect TzqBarSubMenuControl::GetContentOffsets(bool AWithCaption) {
   TzqBarPainter* painter = GetPainter();
   Integer b = painter ? painter->SubMenuControlNCBorderSize() : 1;

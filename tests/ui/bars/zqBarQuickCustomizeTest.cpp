@@ -92,6 +92,18 @@ TEST_F(QuickPopup, TheMarkOpensThePopupWithTheLinksThatDidNotFit) {
   EXPECT_EQ(msNone, W()->GetMarkState());
 }
 
+TEST_F(QuickPopup, ThePopupHangsFromItsToolbarWindowAndWorksForItsForm) {
+  EXPECT_EQ(nullptr, W()->GetOwnerControl());
+  EXPECT_FALSE(W()->IsPopupControlBar());
+  ClickAt(MarkCentre());
+  ASSERT_NE(nullptr, Popup());
+  EXPECT_EQ(W(), Popup()->GetOwnerControl());
+  EXPECT_EQ(W()->GetOwnerForm(), Popup()->GetOwnerForm());
+  EXPECT_TRUE(Popup()->IsPopupControlBar());
+  Drv->PressKey(VK_ESCAPE);
+  Application->ProcessMessages();
+}
+
 TEST_F(QuickPopup, ThePopupJoinsTheMarkAndFollowsItsToolbar) {
   ClickAt(MarkCentre());
   ASSERT_NE(nullptr, Popup());
