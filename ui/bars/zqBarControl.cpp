@@ -801,6 +801,13 @@ void TCustomzqBarControl::WndProc(TMessage& Message) {
       if (!FState.Contains(bsDestroying)) TellControlsVisibility(Message.WParam != 0);
       return;
     case zqBar::WM_REBUILDBAR: RepaintBar(); return;
+    case WM_DESTROY:
+      // A window that goes with its parent's takes its mark's popup with it.
+      if (!ComponentState().Contains(csDestroying) && !FState.Contains(bsDestroying)) {
+        SetMarkState(msNone);
+        TellControlsWindowGoes();
+      }
+      break;
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORSTATIC: WMCtlColorEditItem(Message); return;
     case WM_COMMAND: WMCommandEditItem(Message); return;

@@ -104,6 +104,16 @@ TEST_F(QuickPopup, ThePopupHangsFromItsToolbarWindowAndWorksForItsForm) {
   Application->ProcessMessages();
 }
 
+TEST_F(QuickPopup, ThePopupClosesWhenItsToolbarsWindowIsDestroyed) {
+  ClickAt(MarkCentre());
+  ASSERT_NE(nullptr, Popup());
+  W()->RecreateWnd();
+  Application->ProcessMessages();
+  EXPECT_EQ(msNone, W()->GetMarkState());
+  EXPECT_EQ(nullptr, Popup());
+  EXPECT_EQ(nullptr, zqBar::SharedDesignController()->QuickControl());
+}
+
 TEST_F(QuickPopup, ThePopupJoinsTheMarkAndFollowsItsToolbar) {
   ClickAt(MarkCentre());
   ASSERT_NE(nullptr, Popup());
