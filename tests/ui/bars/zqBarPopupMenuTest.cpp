@@ -166,6 +166,23 @@ TEST_F(PopupMenus, AMenuHangsFromItsOwnerControlOnlyWithOwnerBounds) {
   Application->ProcessMessages();
 }
 
+TEST_F(PopupMenus, AMenuPaintsOverThePopupMenusOwnPicture) {
+  TzqBarPopupMenu* menu = NewMenu();
+  menu->PopupEx(100, 120, 0, 0, false, nullptr, false);
+  ASSERT_TRUE(IsShown(menu));
+  EXPECT_EQ(nullptr, menu->SubMenuControl()->GetBackgroundBitmap());
+  menu->SubMenuControl()->HideAll(bcrEscape);
+  Application->ProcessMessages();
+  TBitmap picture;
+  picture.SetSize(4, 4);
+  menu->SetBackgroundBitmap(&picture);
+  menu->PopupEx(100, 120, 0, 0, false, nullptr, false);
+  ASSERT_TRUE(IsShown(menu));
+  EXPECT_EQ(menu->BackgroundBitmap(), menu->SubMenuControl()->GetBackgroundBitmap());
+  menu->SubMenuControl()->HideAll(bcrEscape);
+  Application->ProcessMessages();
+}
+
 TEST_F(PopupMenus, CancelModeOfTheFormClosesOnlyAMenuThatAsksForIt) {
   TzqBarPopupMenu* plain = NewMenu();
   plain->PopupEx(100, 120, 0, 0, false, nullptr, false);
