@@ -410,7 +410,10 @@ void TzqBar::SetIsMainMenu(bool Value) {
 
 void TzqBar::SetMultiLine(bool Value) {
   if (!Value && FIsMainMenu) return;
+  if (FMultiLine == Value) return;
   FMultiLine = Value;
+  // A docked window lays its links out again: they wrap now, or no longer.
+  if (TzqBarControl* control = BarControl(); control && FDockingStyle != dsNone) control->RepaintBar();
 }
 
 void TzqBar::SetOneOnRow(bool Value) {

@@ -655,6 +655,34 @@ TEST_F(BarToolbars, AToolbarWindowWorksForTheFormOfItsDockControl) {
   delete other;
 }
 
+TEST_F(BarToolbars, ADockedToolbarWrapsItsLinksAsSoonAsItTurnsMultiLine) {
+  Form->SetBounds(0, 0, 160, 300);
+  Form->Show();
+  Application->ProcessMessages();
+  TzqBar* bar = Docked(u"A", 0);
+  bar->SetWholeRow(true);
+  for (const char16_t* caption : {u"Convert", u"Pause", u"Resume", u"Stop", u"Settings"}) {
+    TzqBarItem* item = Manager->AddItem(TzqBarButton::StaticClass());
+    item->SetCaption(caption);
+    bar->ItemLinks()->Add(item);
+  }
+  Application->ProcessMessages();
+  const Integer oneLine = bar->BarControl()->Height();
+  bar->SetMultiLine(true);
+  Application->ProcessMessages();
+  EXPECT_GT(bar->BarControl()->Height(), oneLine);
+  bar->SetMultiLine(false);
+  Application->ProcessMessages();
+  EXPECT_EQ(oneLine, bar->BarControl()->Height());
+  // A main menu is always multi-line.
+  bar->SetIsMainMenu(true);
+  Application->ProcessMessages();
+  EXPECT_GT(bar->BarControl()->Height(), oneLine);
+  bar->SetIsMainMenu(false);
+  Application->ProcessMessages();
+  EXPECT_EQ(oneLine, bar->BarControl()->Height());
+}
+
 // A user dock control with a painter of its own.
 class TPaintedDock : public TzqDockControl {
  public:
