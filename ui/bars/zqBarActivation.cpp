@@ -500,10 +500,9 @@ void TzqBarManager::KeepFloatingBarsOnScreen() {
     if (window) {
       r = WindowRectOf(window->Handle());
     } else {
-      TRect frame = DefaultPainter() ? DefaultPainter()->GetToolbarContentOffsets(bar, dsNone, false) : TRect{};
       r = TRect{bar->FloatLeft(), bar->FloatTop(),
-                bar->FloatLeft() + bar->FloatClientWidth() + frame.Left + frame.Right,
-                bar->FloatTop() + bar->FloatClientHeight() + frame.Top + frame.Bottom};
+                bar->FloatLeft() + bar->FloatClientWidth() + bar->GetHorzContentOffset(dsNone),
+                bar->FloatTop() + bar->FloatClientHeight() + bar->GetVertContentOffset(dsNone)};
     }
     TRect moved = r;
     auto shift = [&](Integer dx, Integer dy) {

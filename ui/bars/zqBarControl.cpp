@@ -168,6 +168,12 @@ TzqBarPainter* TCustomzqBarControl::GetPainter() {
   return BarManager() ? BarManager()->DefaultPainter() : nullptr;
 }
 
+TWinControl* TCustomzqBarControl::GetOwnerControl() {
+  return FOwnerBounds.Width() <= 0 || FOwnerBounds.Height() <= 0 ? nullptr : FOwnerControl;
+}
+
+TCustomForm* TCustomzqBarControl::GetOwnerForm() { return BarManager() ? BarManager()->MainForm() : nullptr; }
+
 bool TCustomzqBarControl::IsLocked() { return FLockCount > 0 || (BarManager() && BarManager()->IsUpdateLocked()); }
 
 Integer TCustomzqBarControl::GetNormalItemHeight() {
@@ -802,6 +808,13 @@ void TCustomzqBarControl::WndProc(TMessage& Message) {
       if (!FState.Contains(bsDestroying)) TellControlsVisibility(Message.WParam != 0);
       return;
     case zqBar::WM_REBUILDBAR: RepaintBar(); return;
+    case WM_DESTROY:
+      // A window that goes with its parent's takes its mark's popup with it.
+      if (!ComponentState().Contains(csDestroying) && !FState.Contains(bsDestroying)) {
+        SetMarkState(msNone);
+        TellControlsWindowGoes();
+      }
+      break;
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORSTATIC: WMCtlColorEditItem(Message); return;
     case WM_COMMAND: WMCommandEditItem(Message); return;

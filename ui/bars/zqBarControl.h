@@ -22,6 +22,7 @@ class TCustomzqBarControl;
 class TcxCanvas;
 class TzqBarAccessibilityHelper;
 class TzqBarShadow;
+class TCustomForm;
 
 // What the bar window asks of an item control that shows an edit window of
 // its own: the window, the brush its background is painted with, and the
@@ -144,6 +145,14 @@ class TCustomzqBarControl : public TCustomControl,
   // The screen rectangle of the control that opened this bar.
   void SetOwnerBounds(const TRect& Value) { FOwnerBounds = Value; }
   TRect OwnerBounds() const { return FOwnerBounds; }
+  // The control the bar opens for (a popup menu's owner control).
+  TWinControl* OwnerControl() const { return FOwnerControl; }
+  void SetOwnerControl(TWinControl* Value) { FOwnerControl = Value; }
+  // That control while the bar hangs from it; nil otherwise.
+  virtual TWinControl* GetOwnerControl();
+  virtual bool IsOwnerControlWindow(HWND AWnd) { return false; }
+  // The form the bar works for: the manager's main form.
+  virtual TCustomForm* GetOwnerForm();
   // The manager customizes and the bar follows it: internal menus, and the
   // menus opened from them, behave as at run time.
   virtual bool IsCustomizing();
@@ -191,6 +200,7 @@ class TCustomzqBarControl : public TCustomControl,
   // The quick-customize popup and its menu.
   virtual bool IsQuickControl() { return false; }
   virtual bool IsStandalonePopup() { return false; }
+  virtual bool IsPopupControlBar() { return false; }
   virtual bool IsOnGlass() { return false; }
   // The menu closes when its form is told to cancel its modes.
   virtual bool ClosesWithOtherMenus() { return false; }
@@ -505,6 +515,7 @@ class TCustomzqBarControl : public TCustomControl,
   TRect FItemsRect{};
   TRect FVisibleItemsRect{};
   TRect FOwnerBounds{};
+  TWinControl* FOwnerControl = nullptr;
   TPoint FLastMousePos{-1, -1};
   Integer FLockCount = 0;
   Integer FTextSize = 0;

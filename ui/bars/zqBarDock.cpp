@@ -9,6 +9,8 @@
 #include "ui/bars/zqBarAccessibility.h"
 #include "ui/bars/zqBarControl.h"
 #include "ui/bars/zqBarDraw.h"
+#include "ui/bars/zqBarItems.h"
+#include "ui/bars/zqBarLinks.h"
 #include "ui/bars/zqBarPainter.h"
 #include "ui/bars/zqBarToolbarControl.h"
 #include "ui/bars/zqBarToolbars.h"
@@ -239,6 +241,18 @@ void TzqDockControl::CreateParams(TCreateParams& Params) {
 void TzqDockControl::AlignControls(TControl* AControl, TRect& Rect) {
   if (FBarManager && !FBarManager->IsLoading()) RealignAndResize();
   TCustomControl::AlignControls(AControl, Rect);
+}
+
+void TzqDockControl::InitiateAction() {
+  TCustomControl::InitiateAction();
+  TzqBars* bars = Bars();
+  for (Integer i = 0; bars && i < bars->Count(); ++i) {
+    TzqBar* bar = bars->Items(i);
+    if (!bar->Visible() || !bar->ItemLinks()) continue;
+    for (Integer j = 0; j < bar->ItemLinks()->Count(); ++j)
+      if (TzqBarItem* item = bar->ItemLinks()->Items(j)->Item(); item && item->ActionLink())
+        item->ActionLink()->Update();
+  }
 }
 
 void TzqDockControl::WndProc(TMessage& Message) {

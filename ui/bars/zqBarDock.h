@@ -152,6 +152,8 @@ class TzqDockControl : public TCustomControl, public IzqBarAccessibleObject {
 
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void WndProc(TMessage& Message) override;
+  // When the program idles the actions of the manager's shown toolbars update their items.
+  void InitiateAction() override;
 
  protected:
   virtual TzqBarDockingStyle GetDockingStyle();

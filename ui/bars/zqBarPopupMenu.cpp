@@ -47,9 +47,7 @@ bool FocusInBarChain(TCustomzqBarControl* AActive, HWND AFocus) {
   while (root && root->ParentBar()) root = root->ParentBar();
   for (TCustomzqBarControl* b = root; b; b = b->ChildBar() != b ? b->ChildBar() : nullptr) {
     if (b->HandleAllocated() && (AFocus == b->Handle() || IsChild(b->Handle(), AFocus))) return true;
-    if (auto* menu = dynamic_cast<TzqBarSubMenuControl*>(b))
-      if (TWinControl* owner = menu->OwnerControl(); owner && owner->HandleAllocated() && owner->Handle() == AFocus)
-        return true;
+    if (b->IsOwnerControlWindow(AFocus)) return true;
     if (!b->ChildBar()) break;
   }
   return false;

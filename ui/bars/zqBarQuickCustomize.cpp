@@ -203,6 +203,12 @@ bool TzqBarQuickControl::ClosesOnKey(Word AKey, LPARAM AKeyData) {
 
 TzqBarControl* TzqBarQuickControl::ParentToolbar() const { return dynamic_cast<TzqBarControl*>(ParentBar()); }
 
+TWinControl* TzqBarQuickControl::GetOwnerControl() { return ParentBar(); }
+
+TCustomForm* TzqBarQuickControl::GetOwnerForm() {
+  return ParentBar() ? ParentBar()->GetOwnerForm() : TzqBarPopupControl::GetOwnerForm();
+}
+
 HBRUSH TzqBarQuickControl::GetToolbarBrush() {
   TzqBarPainter* painter = GetPainter();
   return painter ? painter->BarToolbarBrushEx2(this) : TzqBarPopupControl::GetToolbarBrush();

@@ -48,6 +48,7 @@ class TzqBarPopupControl : public TzqBarControl {
 
   void Hide() override { CloseUp(); }
   bool AllowsDocking() override { return false; }
+  bool IsPopupControlBar() override { return IsPopupBar(); }
   bool ShowsCloseButton() override { return false; }
   bool SavesPosition() override { return false; }
   bool HasMark() override { return false; }
@@ -72,6 +73,9 @@ class TzqBarQuickControl : public TzqBarPopupControl {
   TzqBarKind Kind() override { return bkBarQuickControl; }
   bool IsPopupBar() override { return true; }
   bool IsQuickControl() override { return true; }
+  // It hangs from its toolbar window and works for that window's form.
+  TWinControl* GetOwnerControl() override;
+  TCustomForm* GetOwnerForm() override;
   bool HasFloatingCaption() override { return false; }
   bool LocksOtherBarsTracking() override { return false; }
   HBRUSH GetToolbarBrush() override;

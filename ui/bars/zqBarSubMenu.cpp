@@ -15,6 +15,7 @@
 #include "ui/bars/zqBarDraw.h"
 #include "ui/bars/zqBarItemControls.h"
 #include "ui/bars/zqBarManager.h"
+#include "ui/bars/zqBarPopupMenu.h"
 #include "ui/bars/zqBarServices.h"
 #include "ui/bars/zqBarShadow.h"
 #include "ui/bars/zqBarToolbars.h"
@@ -309,6 +310,11 @@ void TzqBarSubMenuControl::StartShowing() {
 
 // ---- measures ----
 
+bool TzqBarSubMenuControl::IsOwnerControlWindow(HWND AWnd) {
+  TWinControl* owner = OwnerControl();
+  return AWnd && owner && owner->HandleAllocated() && owner->Handle() == AWnd;
+}
+
 TRect TzqBarSubMenuControl::GetContentOffsets(bool AWithCaption) {
   TzqBarPainter* painter = GetPainter();
   Integer b = painter ? painter->SubMenuControlNCBorderSize() : 1;
@@ -351,6 +357,9 @@ Integer TzqBarSubMenuControl::GetBeginGroupSize() {
 }
 
 TBitmap* TzqBarSubMenuControl::GetBackgroundBitmap() {
+  // A popup menu's own picture comes before the manager's one for all menus.
+  if (auto* popup = dynamic_cast<TzqBarCustomPopupMenu*>(ItemLinks() ? ItemLinks()->Owner() : nullptr))
+    if (popup->BackgroundBitmap() && !popup->BackgroundBitmap()->Empty()) return popup->BackgroundBitmap();
   TzqBarManager* manager = BarManager();
   TBitmap* bitmap = manager ? manager->Backgrounds()->SubMenu() : nullptr;
   return bitmap && !bitmap->Empty() ? bitmap : nullptr;

@@ -49,9 +49,7 @@ class TzqBarSubMenuControl : public TCustomzqBarControl {
   void SetOwnerHeight(Integer Value) { FOwnerHeight = Value; }
   Integer MinWidth() const { return FMinWidth; }
   void SetMinWidth(Integer Value) { FMinWidth = Value; }
-  // The control the menu opens for (a popup menu's owner control).
-  TWinControl* OwnerControl() const { return FOwnerControl; }
-  void SetOwnerControl(TWinControl* Value) { FOwnerControl = Value; }
+  bool IsOwnerControlWindow(HWND AWnd) override;
   HWND ParentWnd() const { return FParentWnd; }
   void SetParentWnd(HWND Value) { FParentWnd = Value; }
   TXDirection XDirection() const { return FXDirection; }
@@ -219,7 +217,6 @@ class TzqBarSubMenuControl : public TCustomzqBarControl {
   Integer FOwnerHeight = 0;
   Integer FMinWidth = 0;
   HWND FParentWnd = nullptr;
-  TWinControl* FOwnerControl = nullptr;
   bool FDestroyingWindow = false;
   bool FHiding = false;
 };

@@ -390,6 +390,19 @@ void TzqBarControl::SetBar(TzqBar* Value) {
   UpdateDoubleBuffered();
 }
 
+TzqBarPainter* TzqBarControl::GetPainter() {
+  if (!FPainter && !ParentBar())
+    if (TzqDockControl* dock = DockControl())
+      if (TzqBarPainter* painter = dock->GetPainter()) return painter;
+  return TCustomzqBarControl::GetPainter();
+}
+
+TCustomForm* TzqBarControl::GetOwnerForm() {
+  if (TzqDockControl* dock = DockControl())
+    if (TCustomForm* form = GetParentForm(dock)) return form;
+  return TCustomzqBarControl::GetOwnerForm();
+}
+
 TzqDockControl* TzqBarControl::DockControl() const {
   if (!FBar || FDockingStyle == dsNone) return nullptr;
   if (FBar->DockControl()) return FBar->DockControl();

@@ -162,6 +162,10 @@ class TzqBarControl : public TzqBarDockedControl {
   TzqBarAccessibilityHelper* CaptionButtonsHelper();
 
   void SetBar(TzqBar* Value) override;
+  // A docked window paints as its dock control says, unless it has a painter of its own.
+  TzqBarPainter* GetPainter() override;
+  // The form of its dock control, else the manager's main form.
+  TCustomForm* GetOwnerForm() override;
   TzqDockControl* DockControl() const;
   // The window's column in its dock; nil floating.
   TzqDockCol* DockCol() const;

@@ -13,6 +13,7 @@
 #include "ui/bartexts/zqBarStrs.h"
 #include "ui/bars/zqBarDock.h"
 #include "ui/bars/zqBarManager.h"
+#include "ui/bars/zqBarPainter.h"
 #include "ui/bars/zqBarServices.h"
 #include "ui/bars/zqBarToolbarControl.h"
 #include "ui/foundation/zqCore.h"
@@ -297,6 +298,26 @@ void TzqBar::SetAlphaBlendValue(Byte Value) {
   if (window && FDockingStyle == dsNone) window->UpdateWindowTransparency();
 }
 
+TzqBarPainter* TzqBar::GetPainter() const {
+  if (TzqDockControl* dock = RealDockControl())
+    if (TzqBarPainter* painter = dock->GetPainter()) return painter;
+  return FBarManager ? FBarManager->DefaultPainter() : nullptr;
+}
+
+Integer TzqBar::GetHorzContentOffset(TzqBarDockingStyle AStyle) const {
+  TzqBarPainter* painter = GetPainter();
+  if (!painter) return 0;
+  TRect o = painter->GetToolbarContentOffsets(const_cast<TzqBar*>(this), AStyle, ShowsSizeGrip());
+  return o.Left + o.Right;
+}
+
+Integer TzqBar::GetVertContentOffset(TzqBarDockingStyle AStyle) const {
+  TzqBarPainter* painter = GetPainter();
+  if (!painter) return 0;
+  TRect o = painter->GetToolbarContentOffsets(const_cast<TzqBar*>(this), AStyle, ShowsSizeGrip());
+  return o.Top + o.Bottom;
+}
+
 bool TzqBar::CanBeDocked() const {
   TzqBarDockingStyles all{dsNone, dsLeft, dsTop, dsRight, dsBottom};
   return !(FNotDocking == all || (FBarManager && FBarManager->NotDocking() == all));
@@ -389,7 +410,10 @@ void TzqBar::SetIsMainMenu(bool Value) {
 
 void TzqBar::SetMultiLine(bool Value) {
   if (!Value && FIsMainMenu) return;
+  if (FMultiLine == Value) return;
   FMultiLine = Value;
+  // A docked window lays its links out again: they wrap now, or no longer.
+  if (TzqBarControl* control = BarControl(); control && FDockingStyle != dsNone) control->RepaintBar();
 }
 
 void TzqBar::SetOneOnRow(bool Value) {
@@ -429,7 +453,14 @@ void TzqBar::UpdateControlPosition() {
   auto* control = dynamic_cast<TControl*>(FControl);
   if (!control || (Bars() && Bars()->IsMoving())) return;
   if (FDockingStyle == dsNone) {
-    control->SetBounds(FFloatLeft, FFloatTop, control->Width(), control->Height());
+    // The client width asked for decides how the links wrap, and so the height.
+    if (TzqBarControl* window = BarControl(); window && window->HandleAllocated()) {
+      TSize client = window->CalcBarSize(dsNone, FFloatClientWidth);
+      TRect o = window->ContentOffsets(dsNone);
+      window->SetBounds(FFloatLeft, FFloatTop, client.cx + o.Left + o.Right, client.cy + o.Top + o.Bottom);
+    } else {
+      control->SetBounds(FFloatLeft, FFloatTop, control->Width(), control->Height());
+    }
     return;
   }
   if (TzqDockControl* dock = RealDockControl()) {
@@ -650,14 +681,22 @@ void TzqBar::PlaceControl() {
     control->SetBounds(FFloatLeft, FFloatTop, client.cx + o.Left + o.Right, client.cy + o.Top + o.Bottom);
     control->CalcViewInfo();
     control->SetVisible(true);
-    // A window without a parent control is shown by its handle.
-    ShowWindow(control->Handle(), SW_SHOWNOACTIVATE);
+    // A window without a parent control is shown by its handle; it waits
+    // hidden while its form is away or inactive and floating toolbars hide then.
+    if (FloatingWindowMayShow()) ShowWindow(control->Handle(), SW_SHOWNOACTIVATE);
     return;
   }
   FHasBeenDocked = true;
   control->SetParent(dock);
   dock->InsertBar(this, FControl, dock->ClientToScreen(TPoint{FDockedLeft, FDockedTop}), true, true);
   control->SetVisible(true);
+}
+
+bool TzqBar::FloatingWindowMayShow() const {
+  if (!FBarManager) return true;
+  TCustomForm* form = zqBar::FormOfManager(FBarManager, fkTopLevel);
+  if (form && (!form->HandleAllocated() || !IsWindowVisible(form->Handle()) || IsIconic(form->Handle()))) return false;
+  return !FBarManager->HideFloatingBarsWhenInactive() || FBarManager->IsCustomizing() || FBarManager->MainFormActive();
 }
 
 TClass TzqBar::GetControlClass() {

@@ -14,6 +14,7 @@ class TzqBar;
 class TzqBarCaptionButton;
 class TzqBarCaptionButtons;
 class TzqBarControl;
+class TzqBarPainter;
 class TzqDockControl;
 class TzqDockRow;
 
@@ -173,6 +174,11 @@ class TzqBar : public TcxComponentCollectionItem, public IzqBarLinksOwner, publi
   // given, is the window's bottom in its parent's client coordinates, for a
   // window whose new place is not taken yet.
   bool ShowsSizeGrip(const Integer* AWindowBottom = nullptr) const;
+  // The real dock control's painter, else the manager's default one.
+  TzqBarPainter* GetPainter() const;
+  // The painter's content offsets for a docking style: left plus right, top plus bottom.
+  Integer GetHorzContentOffset(TzqBarDockingStyle AStyle) const;
+  Integer GetVertContentOffset(TzqBarDockingStyle AStyle) const;
   void ChangeDockingStyle(TzqBarDockingStyle AStyle, TzqDockControl* ADockControl);
   // Floats the toolbar at a point of the screen.
   void Move(Integer X, Integer Y);
@@ -265,6 +271,9 @@ class TzqBar : public TcxComponentCollectionItem, public IzqBarLinksOwner, publi
   void FontChanged(TObject* Sender);
   void GlyphChanged();
   void PlaceControl();
+  // A floating window shows only on a visible form that is active, unless
+  // floating toolbars stay shown or the manager customizes.
+  bool FloatingWindowMayShow() const;
   // The unmerge proper, without the step that frees an emptied host toolbar.
   void DoUnmergeBars(TzqBar* ABar, bool ARestoreVisibility);
   void CreateWindow();

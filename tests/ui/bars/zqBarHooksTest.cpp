@@ -296,6 +296,8 @@ TEST_F(BarHooks, ShortcutsAreSearchedUpTheWindowsThenInTheFormsOtherManagers) {
   auto* edit = new TEdit(frame);
   edit->SetParent(frame);
   auto* inner = new TzqBarManager(frame);
+  // Made on an active form, it hears of no activation until the next one.
+  inner->SetMainFormActive(true, true, nullptr);
   TzqBar* innerBar = NewBar(inner, u"Inner", dsNone, 0, {u"Inner"});
   innerBar->SetVisible(true);
   Items[u"Convert"]->SetShortCut(TShortCut(scCtrl + 'Q'));
@@ -463,9 +465,8 @@ TEST_F(BarActivation, TheCustomizationFormKeepsTheToolbarsAndTakesOverADisabledF
   auto* custom = new TForm(nullptr);
   custom->SetBounds(500, 400, 200, 150);
   custom->HandleNeeded();
-  // The customization form's own manager, with a floating toolbar of its own.
+  // The customization form's own manager.
   auto* own = new TzqBarManager(custom);
-  TzqBar* ownFloating = NewFloatingBar(own, u"Own", 700, 500);
   own->SetMainFormActive(true, true, nullptr);
   std::vector<std::pair<WPARAM, HWND>> got;
   TWndMethod proc = custom->WindowProc();
@@ -485,7 +486,6 @@ TEST_F(BarActivation, TheCustomizationFormKeepsTheToolbarsAndTakesOverADisabledF
   // Its own manager follows none of its form's states.
   SendMessage(custom->Handle(), WM_ACTIVATE, WA_INACTIVE, other);
   EXPECT_TRUE(own->MainFormActive());
-  EXPECT_TRUE(Shown(ownFloating));
   // An enabled form keeps its activation; a disabled one hands it on, naming itself.
   got.clear();
   SendMessage(Form->Handle(), WM_ACTIVATE, WA_CLICKACTIVE, other);

@@ -143,6 +143,46 @@ class TCancelModePopupMenu : public TzqBarPopupMenu {
   TzqBarSubMenuControl* CreateSubMenuControl() override { return new TCancelModeSubMenu(BarManager()); }
 };
 
+TEST_F(PopupMenus, AMenuHangsFromItsOwnerControlOnlyWithOwnerBounds) {
+  auto* panel = new TPanel(Form);
+  panel->SetParent(Form);
+  panel->HandleNeeded();
+  TzqBarPopupMenu* menu = NewMenu();
+  const TRect bounds{10, 10, 50, 30};
+  menu->PopupEx(100, 120, 0, 0, false, &bounds, false, panel);
+  ASSERT_TRUE(IsShown(menu));
+  TzqBarSubMenuControl* window = menu->SubMenuControl();
+  EXPECT_EQ(panel, window->GetOwnerControl());
+  EXPECT_TRUE(window->IsOwnerControlWindow(panel->Handle()));
+  EXPECT_FALSE(window->IsOwnerControlWindow(Form->Handle()));
+  EXPECT_FALSE(window->IsPopupControlBar());
+  window->HideAll(bcrEscape);
+  Application->ProcessMessages();
+  menu->PopupEx(100, 120, 0, 0, false, nullptr, false, panel);
+  ASSERT_TRUE(IsShown(menu));
+  EXPECT_EQ(nullptr, menu->SubMenuControl()->GetOwnerControl());
+  EXPECT_TRUE(menu->SubMenuControl()->IsOwnerControlWindow(panel->Handle()));
+  menu->SubMenuControl()->HideAll(bcrEscape);
+  Application->ProcessMessages();
+}
+
+TEST_F(PopupMenus, AMenuPaintsOverThePopupMenusOwnPicture) {
+  TzqBarPopupMenu* menu = NewMenu();
+  menu->PopupEx(100, 120, 0, 0, false, nullptr, false);
+  ASSERT_TRUE(IsShown(menu));
+  EXPECT_EQ(nullptr, menu->SubMenuControl()->GetBackgroundBitmap());
+  menu->SubMenuControl()->HideAll(bcrEscape);
+  Application->ProcessMessages();
+  TBitmap picture;
+  picture.SetSize(4, 4);
+  menu->SetBackgroundBitmap(&picture);
+  menu->PopupEx(100, 120, 0, 0, false, nullptr, false);
+  ASSERT_TRUE(IsShown(menu));
+  EXPECT_EQ(menu->BackgroundBitmap(), menu->SubMenuControl()->GetBackgroundBitmap());
+  menu->SubMenuControl()->HideAll(bcrEscape);
+  Application->ProcessMessages();
+}
+
 TEST_F(PopupMenus, CancelModeOfTheFormClosesOnlyAMenuThatAsksForIt) {
   TzqBarPopupMenu* plain = NewMenu();
   plain->PopupEx(100, 120, 0, 0, false, nullptr, false);

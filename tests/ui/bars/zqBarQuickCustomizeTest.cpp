@@ -116,6 +116,28 @@ TEST_F(QuickPopup, AGroupEnabledUnderAnOpenPopupLeavesUpdatesUnlocked) {
   EXPECT_NE(nullptr, Popup());
 }
 
+TEST_F(QuickPopup, ThePopupHangsFromItsToolbarWindowAndWorksForItsForm) {
+  EXPECT_EQ(nullptr, W()->GetOwnerControl());
+  EXPECT_FALSE(W()->IsPopupControlBar());
+  ClickAt(MarkCentre());
+  ASSERT_NE(nullptr, Popup());
+  EXPECT_EQ(W(), Popup()->GetOwnerControl());
+  EXPECT_EQ(W()->GetOwnerForm(), Popup()->GetOwnerForm());
+  EXPECT_TRUE(Popup()->IsPopupControlBar());
+  Drv->PressKey(VK_ESCAPE);
+  Application->ProcessMessages();
+}
+
+TEST_F(QuickPopup, ThePopupClosesWhenItsToolbarsWindowIsDestroyed) {
+  ClickAt(MarkCentre());
+  ASSERT_NE(nullptr, Popup());
+  W()->RecreateWnd();
+  Application->ProcessMessages();
+  EXPECT_EQ(msNone, W()->GetMarkState());
+  EXPECT_EQ(nullptr, Popup());
+  EXPECT_EQ(nullptr, zqBar::SharedDesignController()->QuickControl());
+}
+
 TEST_F(QuickPopup, ThePopupJoinsTheMarkAndFollowsItsToolbar) {
   ClickAt(MarkCentre());
   ASSERT_NE(nullptr, Popup());

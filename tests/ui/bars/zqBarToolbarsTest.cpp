@@ -4,7 +4,9 @@
 #include "BarDesignerTestUtil.h"
 #include "BarsTestUtil.h"
 #include "core/Utf.h"
+#include "framework/ActnList.h"
 #include "platform/WinShell.h"
+#include "ui/bars/zqBarPainter.h"
 #include "ui/bars/zqBarServices.h"
 #include "ui/bars/zqBarToolbarControl.h"
 
@@ -614,6 +616,160 @@ TEST_F(BarToolbars, ANewToolbarIsSelectedAloneAndDesignedNamesComeFromTheDesigne
   EXPECT_EQ(u"ToolbarDesigned", Manager->GetUniqueToolbarName(u"Toolbar"));
   Manager->SetDesigning(false);
   Manager->SetDesigner(nullptr);
+}
+
+TEST_F(BarToolbars, TheDocksUpdateTheActionsOfTheShownToolbarsWhenIdle) {
+  auto* action = new TAction(Form);
+  int updates = 0;
+  action->SetOnUpdate([&](TObject*) { ++updates; });
+  TzqBarItem* item = Manager->AddItem(TzqBarButton::StaticClass());
+  item->SetAction(action);
+  TzqBar* bar = Docked(u"A", 0);
+  bar->ItemLinks()->Add(item);
+  Top()->InitiateAction();
+  EXPECT_EQ(1, updates);
+  bar->SetVisible(false);
+  Top()->InitiateAction();
+  EXPECT_EQ(1, updates);
+}
+
+// A floating toolbar of four buttons at (500, 100).
+TzqBar* FloatingBar(TzqBarManager* AManager) {
+  TzqBar* bar = AManager->Bars()->Add();
+  bar->SetCaption(u"Floating");
+  bar->SetFloatLeft(500);
+  bar->SetFloatTop(100);
+  bar->SetDockingStyle(dsNone);
+  for (const char16_t* caption : {u"Convert", u"Pause", u"Resume", u"Stop"}) {
+    TzqBarItem* item = AManager->AddItem(TzqBarButton::StaticClass());
+    item->SetCaption(caption);
+    bar->ItemLinks()->Add(item);
+  }
+  return bar;
+}
+
+TRect WindowBounds(TzqBar* ABar) {
+  RECT r{};
+  GetWindowRect(ABar->BarControl()->Handle(), &r);
+  return TRect{r.Left, r.Top, r.Right, r.Bottom};
+}
+
+TEST_F(BarToolbars, AFloatingWindowTakesTheClientWidthAskedForAndWrapsItsLinks) {
+  Form->Show();
+  Application->ProcessMessages();
+  TzqBar* bar = FloatingBar(Manager);
+  bar->SetVisible(true);
+  Application->ProcessMessages();
+  bar->SetFloatClientWidth(400);
+  Application->ProcessMessages();
+  const TRect wide = WindowBounds(bar);
+  bar->SetFloatClientWidth(60);
+  Application->ProcessMessages();
+  const TRect narrow = WindowBounds(bar);
+  EXPECT_LT(narrow.Width(), wide.Width());
+  EXPECT_GT(narrow.Height(), wide.Height());
+  EXPECT_EQ(wide.Left, narrow.Left);
+  EXPECT_EQ(wide.Top, narrow.Top);
+  // The window made again from the stored values is the same.
+  bar->SetVisible(false);
+  bar->SetVisible(true);
+  Application->ProcessMessages();
+  EXPECT_EQ(narrow, WindowBounds(bar));
+}
+
+TEST_F(BarToolbars, AFloatingToolbarShownOnAnInactiveFormWaitsHidden) {
+  Form->Show();
+  Application->ProcessMessages();
+  Manager->SetMainFormActive(false, false, nullptr);
+  TzqBar* bar = FloatingBar(Manager);
+  bar->SetVisible(true);
+  Application->ProcessMessages();
+  ASSERT_NE(nullptr, bar->BarControl());
+  EXPECT_FALSE(IsWindowVisible(bar->BarControl()->Handle()));
+  Manager->SetMainFormActive(true, false, nullptr);
+  EXPECT_TRUE(IsWindowVisible(bar->BarControl()->Handle()));
+  // Floating toolbars that never hide show at once.
+  bar->SetVisible(false);
+  Manager->SetHideFloatingBarsWhenInactive(false);
+  Manager->SetMainFormActive(false, false, nullptr);
+  bar->SetVisible(true);
+  Application->ProcessMessages();
+  EXPECT_TRUE(IsWindowVisible(bar->BarControl()->Handle()));
+}
+
+TEST_F(BarToolbars, AToolbarWindowWorksForTheFormOfItsDockControl) {
+  auto* other = new TForm(nullptr);
+  other->SetBounds(300, 300, 300, 200);
+  auto* dock = new TzqBarDockControl(other);
+  dock->SetBarManager(Manager);
+  dock->SetParent(other);
+  TzqBar* bar = Docked(u"A", 0);
+  ASSERT_NE(nullptr, bar->BarControl());
+  EXPECT_EQ(Form, bar->BarControl()->GetOwnerForm());
+  bar->SetDockControl(dock);
+  Application->ProcessMessages();
+  EXPECT_EQ(other, bar->BarControl()->GetOwnerForm());
+  delete bar;
+  delete other;
+}
+
+TEST_F(BarToolbars, ADockedToolbarWrapsItsLinksAsSoonAsItTurnsMultiLine) {
+  Form->SetBounds(0, 0, 160, 300);
+  Form->Show();
+  Application->ProcessMessages();
+  TzqBar* bar = Docked(u"A", 0);
+  bar->SetWholeRow(true);
+  for (const char16_t* caption : {u"Convert", u"Pause", u"Resume", u"Stop", u"Settings"}) {
+    TzqBarItem* item = Manager->AddItem(TzqBarButton::StaticClass());
+    item->SetCaption(caption);
+    bar->ItemLinks()->Add(item);
+  }
+  Application->ProcessMessages();
+  const Integer oneLine = bar->BarControl()->Height();
+  bar->SetMultiLine(true);
+  Application->ProcessMessages();
+  EXPECT_GT(bar->BarControl()->Height(), oneLine);
+  bar->SetMultiLine(false);
+  Application->ProcessMessages();
+  EXPECT_EQ(oneLine, bar->BarControl()->Height());
+  // A main menu is always multi-line.
+  bar->SetIsMainMenu(true);
+  Application->ProcessMessages();
+  EXPECT_GT(bar->BarControl()->Height(), oneLine);
+  bar->SetIsMainMenu(false);
+  Application->ProcessMessages();
+  EXPECT_EQ(oneLine, bar->BarControl()->Height());
+}
+
+// A user dock control with a painter of its own.
+class TPaintedDock : public TzqDockControl {
+ public:
+  using TzqDockControl::TzqDockControl;
+  TzqBarPainter* GetPainter() override { return &Painter; }
+  TzqBarPainter Painter;
+};
+
+TEST_F(BarToolbars, AToolbarAndItsWindowPaintAsTheirDockControlSays) {
+  auto* dock = new TPaintedDock(Form);
+  dock->SetBarManager(Manager);
+  dock->SetParent(Form);
+  dock->SetAlign(alTop);
+  TzqBar* bar = Docked(u"A", 0);
+  bar->SetDockControl(dock);
+  Application->ProcessMessages();
+  ASSERT_NE(nullptr, bar->BarControl());
+  EXPECT_EQ(&dock->Painter, bar->GetPainter());
+  EXPECT_EQ(&dock->Painter, bar->BarControl()->GetPainter());
+  const TRect o = dock->Painter.GetToolbarContentOffsets(bar, dsTop, false);
+  EXPECT_EQ(o.Left + o.Right, bar->GetHorzContentOffset(dsTop));
+  EXPECT_EQ(o.Top + o.Bottom, bar->GetVertContentOffset(dsTop));
+  // Floating, the manager's painter.
+  bar->SetDockingStyle(dsNone);
+  Application->ProcessMessages();
+  EXPECT_EQ(Manager->DefaultPainter(), bar->GetPainter());
+  EXPECT_EQ(Manager->DefaultPainter(), bar->BarControl()->GetPainter());
+  delete bar;
+  delete dock;
 }
 
 // A top and a bottom dock whose rows are 30 and 20 pixels thick.
