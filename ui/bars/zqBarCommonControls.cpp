@@ -279,7 +279,8 @@ TzqBarButtonControl::~TzqBarButtonControl() {
 
 void TzqBarButtonControl::HandleMouseDown(bool AByMouse) {
   TzqBarButtonLikeControl::HandleMouseDown(AByMouse);
-  if (HasDropDownPart()) MakeActive(true, AByMouse);
+  // A plain button pressed from code is active too; only a drop-down part opens anything.
+  MakeActive(true, AByMouse);
 }
 
 void TzqBarButtonControl::DropDownClosed() {

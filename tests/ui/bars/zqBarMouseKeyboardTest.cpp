@@ -671,6 +671,19 @@ TEST_F(BarInput, TheArrowOfADropDownButtonNeverClicks) {
   EXPECT_EQ(1, Clicks[u"Open"]);
 }
 
+TEST_F(BarInput, AButtonPressedFromCodeIsActiveInItsPressedBar) {
+  TzqBarButton* open = Button(u"Open");
+  TzqBarButton* save = Button(u"Save");
+  TMenuModeBar* bar = Show();
+  open->DropDown(false);
+  EXPECT_TRUE(ControlOf(open)->IsActive());
+  EXPECT_TRUE(bar->IsDowned());
+  EXPECT_EQ(u"Open", Selected(bar));
+  EXPECT_EQ(0, Clicks[u"Open"]);
+  bar->SelectItemControlByKey(ControlOf(save));
+  EXPECT_FALSE(ControlOf(open)->IsActive());
+}
+
 TEST_F(BarInput, ACheckedGroupButtonTogglesOncePerClick) {
   TzqBarButton* left = Button(u"Left");
   TzqBarButton* right = Button(u"Right");
