@@ -893,11 +893,6 @@ bool TCustomzqBarControl::IsFocused() {
   return manager && manager->FocusedBarControl() == this;
 }
 
-TCustomForm* TCustomzqBarControl::GetOwnerForm() {
-  TzqBarManager* manager = BarManager();
-  return manager ? manager->MainForm() : nullptr;
-}
-
 bool TCustomzqBarControl::IsInActiveChain() {
   auto* current = static_cast<TCustomzqBarControl*>(zqBar::CurrentBarControl());
   if (!current || !zqBar::IsLiveBarControl(current)) return true;

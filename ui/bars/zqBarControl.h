@@ -393,8 +393,6 @@ class TCustomzqBarControl : public TCustomControl,
   virtual void DoBarLostFocus();
   // This window is its manager's focused bar control.
   bool IsFocused();
-  // The form the bar works in: the manager's main form here.
-  virtual TCustomForm* GetOwnerForm();
   void SetIsActive(bool Value);
   virtual bool CanChangeActiveState();
   virtual void DoSetIsActive(bool Value);

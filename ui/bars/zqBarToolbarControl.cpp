@@ -1274,12 +1274,6 @@ void TzqBarControl::DoBarLostFocus() {
     ::SetFocus(before);
 }
 
-TCustomForm* TzqBarControl::GetOwnerForm() {
-  if (TzqDockControl* dock = DockControl())
-    if (TCustomForm* form = GetParentForm(dock)) return form;
-  return TzqBarDockedControl::GetOwnerForm();
-}
-
 bool TzqBarControl::IsMouseTrackingSuppressed(bool ACheckUnmoved) {
   if (TzqBarDockedControl::IsMouseTrackingSuppressed(ACheckUnmoved)) return true;
   if (DockingStyle() != dsNone) {

@@ -325,8 +325,6 @@ class TzqBarControl : public TzqBarDockedControl {
   void DoSetIsActive(bool Value) override;
   void DoBarGetFocus(TzqBarItemControl* AControl) override;
   void DoBarLostFocus() override;
-  // The dock control's form, else the manager's main form.
-  TCustomForm* GetOwnerForm() override;
   // The focused bar control this one took the bar focus from, while it lives.
   TCustomzqBarControl* PrevFocusedBarControl() const;
   // Beside the base cases: a docked toolbar of an inactive form while the
