@@ -129,15 +129,16 @@ bool PngOfDib(const unsigned char* dib, size_t size, std::vector<uint8_t>& png) 
   std::string error;
   if (!qvGdi::ReadBmp(dib, size, image, error, false)) return false;
   if (image.Pixels.empty()) {
-    // Palette rows decoded one at a time as the encoder takes them.
-    std::vector<uint32_t> line(size_t(image.Width()));
-    return EncodeRowsToPng(
-        image.Width(), image.Height(),
-        [&](Integer y) {
-          qvGdi::DecodeBitsRow(image, y, line.data());
-          return line.data();
-        },
-        png, false, true);
+    // The palette rows as they are, in a palette PNG: the same pixels, and
+    // a fraction of the bytes to filter and compress.
+    const BITMAPINFOHEADER& h = image.Header;
+    const Int64 stride = qvGdi::DibStride(h.biWidth, h.biBitCount);
+    std::vector<uint32_t> colors;
+    for (const RGBQUAD& c : image.Colors)
+      colors.push_back((uint32_t(c.rgbRed) << 16) | (uint32_t(c.rgbGreen) << 8) | c.rgbBlue);
+    return EncodeIndexRowsToPngQuickly(
+        image.Width(), image.Height(), h.biBitCount, colors,
+        [&](Integer y) { return image.Bits.data() + (h.biHeight > 0 ? image.Height() - 1 - y : y) * stride; }, png);
   }
   // The decoded rows are encoded where they are.
   TGdiSurface s(image.Width(), image.Height(), image.Pixels.data(), image.Width() * 4);

@@ -19,8 +19,10 @@ void WriteToVector(png_structp png, png_bytep data, png_size_t length) {
 
 void FlushNothing(png_structp) {}
 
-bool Encode(Integer width, Integer height, const std::function<const uint32_t*(Integer)>& row, bool withAlpha,
-            FILE* file, std::vector<unsigned char>* out, bool quick = false) {
+// Rows of pixels (RGB or RGBA from surface pixels) or of palette indexes
+// (palette given, bitDepth 1, 4 or 8).
+bool Write(Integer width, Integer height, bool withAlpha, int bitDepth, const std::vector<png_color>* palette,
+           const std::function<const void*(Integer)>& row, FILE* file, std::vector<unsigned char>* out, bool quick) {
   if (width <= 0 || height <= 0) return false;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   if (!png) return false;
@@ -37,8 +39,10 @@ bool Encode(Integer width, Integer height, const std::function<const uint32_t*(I
     png_init_io(png, file);
   else
     png_set_write_fn(png, out, WriteToVector, FlushNothing);
-  png_set_IHDR(png, info, width, height, 8, withAlpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  const int type = palette ? PNG_COLOR_TYPE_PALETTE : withAlpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB;
+  png_set_IHDR(png, info, width, height, palette ? bitDepth : 8, type, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  if (palette) png_set_PLTE(png, info, palette->data(), int(palette->size()));
   if (quick) {
     // One filter for every row and zlib's fastest level: libpng otherwise
     // tries each filter on every row, five passes over each pixel.
@@ -49,17 +53,26 @@ bool Encode(Integer width, Integer height, const std::function<const uint32_t*(I
   // The surface's rows as they are: blue, green, red and alpha bytes, the
   // alpha left out without it.
   static_assert(std::endian::native == std::endian::little, "surface pixels are 0xAARRGGBB in little-endian bytes");
-  png_set_bgr(png);
-  if (!withAlpha) png_set_filler(png, 0, PNG_FILLER_AFTER);
-  for (Integer y = 0; y < height; ++y) png_write_row(png, reinterpret_cast<png_const_bytep>(row(y)));
+  if (!palette) {
+    png_set_bgr(png);
+    if (!withAlpha) png_set_filler(png, 0, PNG_FILLER_AFTER);
+  }
+  for (Integer y = 0; y < height; ++y) png_write_row(png, static_cast<png_const_bytep>(row(y)));
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
   return true;
 }
 
+bool Encode(Integer width, Integer height, const std::function<const uint32_t*(Integer)>& row, bool withAlpha,
+            FILE* file, std::vector<unsigned char>* out, bool quick = false) {
+  return Write(
+      width, height, withAlpha, 8, nullptr, [&](Integer y) -> const void* { return row(y); }, file, out, quick);
+}
+
 bool Encode(const TGdiSurface& s, bool withAlpha, FILE* file, std::vector<unsigned char>* out, bool quick = false) {
-  return Encode(
-      s.Width(), s.Height(), [&](Integer y) { return s.Row(y); }, withAlpha, file, out, quick);
+  return Write(
+      s.Width(), s.Height(), withAlpha, 8, nullptr, [&](Integer y) -> const void* { return s.Row(y); }, file, out,
+      quick);
 }
 
 // Bad input is answered by the caller's null result, not by text on stderr.
@@ -109,6 +122,19 @@ bool EncodeRowsToPng(Integer width, Integer height, const std::function<const ui
                      std::vector<unsigned char>& out, bool withAlpha, bool quickly) {
   out.clear();
   return Encode(width, height, row, withAlpha, nullptr, &out, quickly);
+}
+
+bool EncodeIndexRowsToPngQuickly(Integer width, Integer height, Integer bitDepth, const std::vector<uint32_t>& colors,
+                                 const std::function<const unsigned char*(Integer)>& row,
+                                 std::vector<unsigned char>& out) {
+  out.clear();
+  if (bitDepth != 1 && bitDepth != 4 && bitDepth != 8) return false;
+  // Every index the rows can hold has its colour: black past the table's end.
+  std::vector<png_color> palette(size_t(1) << bitDepth, png_color{0, 0, 0});
+  for (size_t i = 0; i < colors.size() && i < palette.size(); ++i)
+    palette[i] = {png_byte(colors[i] >> 16), png_byte(colors[i] >> 8), png_byte(colors[i])};
+  return Write(
+      width, height, false, bitDepth, &palette, [&](Integer y) -> const void* { return row(y); }, nullptr, &out, true);
 }
 
 std::unique_ptr<TGdiSurface> DecodePngToSurface(const unsigned char* data, size_t size) {

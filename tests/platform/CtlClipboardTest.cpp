@@ -157,6 +157,38 @@ TEST_F(CtlClipboardTest, BitmapsTravelAsPictures) {
   CloseClipboard();
 }
 
+// A DIB of palette indexes is offered to other programs as a palette PNG
+// of the same pixels: indexes past its colours read as black, as they draw.
+TEST_F(CtlClipboardTest, PaletteDibsTravelAsPalettePngsOfTheSamePixels) {
+  struct {
+    BITMAPINFOHEADER Header{sizeof(BITMAPINFOHEADER), 5, 2, 1, 4, BI_RGB, 0, 0, 0, 2, 0};
+    RGBQUAD Colors[2] = {{0, 0, 255, 0}, {255, 0, 0, 0}};  // red, blue
+    unsigned char Rows[8] = {0x01, 0x5F, 0x10, 0, 0x11, 0x00, 0x01, 0};
+  } dib;
+  qvGdi::TDibImage drawn;
+  std::string error;
+  ASSERT_TRUE(qvGdi::ReadBmp(reinterpret_cast<const unsigned char*>(&dib), sizeof dib, drawn, error)) << error;
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EmptyClipboard();
+  EXPECT_NE(SetClipboardData(CF_DIB, Block(&dib, sizeof dib)), nullptr);
+  CloseClipboard();
+  std::vector<uint8_t> png;
+  ASSERT_TRUE(Drv->GetClipboard("image/png", png));
+  ASSERT_GT(png.size(), 25u);
+  EXPECT_EQ(png[24], 4);  // bit depth
+  EXPECT_EQ(png[25], 3);  // colour type: palette
+
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  const auto* back = static_cast<const unsigned char*>(GlobalLock(GetClipboardData(CF_DIB)));
+  ASSERT_NE(back, nullptr);
+  qvGdi::TDibImage read;
+  ASSERT_TRUE(qvGdi::ReadBmp(back, sizeof(BITMAPINFOHEADER) + 5 * 2 * 4, read, error)) << error;
+  ASSERT_EQ(read.Pixels.size(), drawn.Pixels.size());
+  for (size_t i = 0; i < read.Pixels.size(); ++i) EXPECT_EQ(read.Pixels[i] & 0xFFFFFF, drawn.Pixels[i]) << i;
+  EXPECT_EQ(drawn.Pixels[7], 0u);  // index 5 (bottom row)
+  CloseClipboard();
+}
+
 // The bitmap given is the one this program reads back (opaque, as from its
 // PNG), not the PNG decoded into another copy, for as long as the
 // clipboard's PNG is still the one it made; then the new picture is read.
