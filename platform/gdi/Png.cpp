@@ -1,11 +1,13 @@
 #include <png.h>
 
+#include <algorithm>
 #include <bit>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <iterator>
 
 #include "platform/ImageLimits.h"
 #include "platform/gdi/Surface.h"
@@ -99,6 +101,39 @@ void ReadFromMemory(png_structp png, png_bytep data, png_size_t length) {
   src->Pos += length;
 }
 
+// The rows of a palette picture through a table of its pixels, as libpng's
+// expansion gives them: alpha from the transparency chunk (opaque past it
+// or without it), black for indexes past the palette.
+void ReadIndexRows(png_structp png, png_infop info, TGdiSurface& surface, std::vector<png_byte>& line) {
+  uint32_t pixels[256];
+  std::fill(std::begin(pixels), std::end(pixels), 0xFF000000u);
+  png_colorp colours = nullptr;
+  int count = 0;
+  if (png_get_PLTE(png, info, &colours, &count) != PNG_INFO_PLTE) count = 0;
+  png_bytep alpha = nullptr;
+  int alphas = 0;
+  if (png_get_tRNS(png, info, &alpha, &alphas, nullptr) != PNG_INFO_tRNS) alphas = 0;
+  for (int i = 0; i < count && i < 256; ++i)
+    pixels[i] = (uint32_t(i < alphas ? alpha[i] : 0xFF) << 24) | (uint32_t(colours[i].red) << 16) |
+                (uint32_t(colours[i].green) << 8) | colours[i].blue;
+  const int depth = png_get_bit_depth(png, info);
+  const unsigned mask = (1u << depth) - 1;
+  const Integer width = surface.Width();
+  for (Integer y = 0; y < surface.Height(); ++y) {
+    png_read_row(png, line.data(), nullptr);
+    uint32_t* d = surface.Row(y);
+    if (depth == 8) {
+      for (Integer x = 0; x < width; ++x) d[x] = pixels[line[size_t(x)]];
+      continue;
+    }
+    // The leftmost pixel in the high bits.
+    for (Integer x = 0; x < width; ++x) {
+      const Int64 bit = Int64(x) * depth;
+      d[x] = pixels[(line[size_t(bit / 8)] >> (8 - depth - bit % 8)) & mask];
+    }
+  }
+}
+
 }  // namespace
 
 bool SaveSurfaceToPng(const TGdiSurface& surface, const std::string& fileName, bool withAlpha) {
@@ -160,6 +195,7 @@ bool DecodePngInto(const unsigned char* data, size_t size, const std::function<T
   // Kept in memory behind a pointer so that a long jump from libpng sees them.
   struct TState {
     TGdiSurface* Result = nullptr;
+    std::vector<png_byte> Line;
   } state;
   TState* const st = &state;
   if (setjmp(png_jmpbuf(png))) {
@@ -174,20 +210,33 @@ bool DecodePngInto(const unsigned char* data, size_t size, const std::function<T
   png_read_info(png, info);
   if (!qvImage::ImageSizeAllowed(png_get_image_width(png, info), png_get_image_height(png, info)))
     png_error(png, "too large");
-  png_set_expand(png);
-  png_set_strip_16(png);
-  png_set_gray_to_rgb(png);
-  png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
-  // Blue, green, red, alpha: a surface pixel's bytes, so that rows are read
-  // straight into the surface. Interlaced passes refine the rows read
-  // before, which are there already.
-  static_assert(std::endian::native == std::endian::little, "surface pixels are 0xAARRGGBB in little-endian bytes");
-  png_set_bgr(png);
+  // Plain rows of palette indexes are read as they are and looked up in a
+  // table of their pixels: libpng's expansion takes several passes over
+  // each pixel.
+  const bool indexes = png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE &&
+                       png_get_interlace_type(png, info) == PNG_INTERLACE_NONE;
+  if (!indexes) {
+    png_set_expand(png);
+    png_set_strip_16(png);
+    png_set_gray_to_rgb(png);
+    png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+    // Blue, green, red, alpha: a surface pixel's bytes, so that rows are
+    // read straight into the surface. Interlaced passes refine the rows
+    // read before, which are there already.
+    static_assert(std::endian::native == std::endian::little, "surface pixels are 0xAARRGGBB in little-endian bytes");
+    png_set_bgr(png);
+  }
   const int passes = png_set_interlace_handling(png);
   png_read_update_info(png, info);
   const png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
   st->Result = rows(Integer(w), Integer(h));
   if (!st->Result || st->Result->Width() != Integer(w) || st->Result->Height() != Integer(h)) png_error(png, "no rows");
+  if (indexes) {
+    st->Line.resize(png_get_rowbytes(png, info));
+    ReadIndexRows(png, info, *st->Result, st->Line);
+    png_destroy_read_struct(&png, &info, nullptr);
+    return true;
+  }
   for (int pass = 0; pass < passes; ++pass)
     for (png_uint_32 y = 0; y < h; ++y)
       png_read_row(png, reinterpret_cast<png_bytep>(st->Result->Row(Integer(y))), nullptr);
