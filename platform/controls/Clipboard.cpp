@@ -1,6 +1,7 @@
 // The clipboard API over the display's clipboard of MIME items, and the
 // memory blocks that carry clipboard data.
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <set>
@@ -145,12 +146,77 @@ bool PngOfDib(const unsigned char* dib, size_t size, std::vector<uint8_t>& png) 
   return EncodeSurfaceToPngQuickly(s, png);
 }
 
-// Encoded from the bitmap's own pixels, not from a file of them read back.
+// The colours (0x00RRGGBB) of a picture of at most 256, each with its
+// index: a picture drawn with few colours travels as a palette PNG, a
+// third of the bytes a pixel or less to filter and compress.
+class TFewColours {
+ public:
+  // False once a 257th colour is found.
+  bool Add(uint32_t rgb) {
+    if (rgb == FLast) return true;
+    FLast = rgb;
+    if (Find(rgb) >= 0) return true;
+    if (FColours.size() == 256) return false;
+    size_t slot = Slot(rgb);
+    while (FIndex[slot] >= 0) slot = (slot + 1) % kSlots;
+    FKeys[slot] = rgb;
+    FIndex[slot] = int(FColours.size());
+    FColours.push_back(rgb);
+    return true;
+  }
+  unsigned char Index(uint32_t rgb) {
+    if (rgb != FLastFound) {
+      FLastFound = rgb;
+      FLastIndex = (unsigned char)Find(rgb);
+    }
+    return FLastIndex;
+  }
+  const std::vector<uint32_t>& Colours() const { return FColours; }
+
+ private:
+  static constexpr size_t kSlots = 1024;
+  static size_t Slot(uint32_t rgb) { return (rgb * 2654435761u) >> 22; }
+  int Find(uint32_t rgb) const {
+    for (size_t slot = Slot(rgb); FIndex[slot] >= 0; slot = (slot + 1) % kSlots)
+      if (FKeys[slot] == rgb) return FIndex[slot];
+    return -1;
+  }
+  std::vector<uint32_t> FKeys = std::vector<uint32_t>(kSlots);
+  std::vector<int> FIndex = std::vector<int>(kSlots, -1);
+  std::vector<uint32_t> FColours;
+  uint32_t FLast = 0xFFFFFFFFu, FLastFound = 0xFFFFFFFFu;  // no colour of 24 bits
+  unsigned char FLastIndex = 0;
+};
+
+// Encoded from the bitmap's own pixels, not from a file of them read back;
+// their alpha is left out either way.
 bool PngOfBitmap(HBITMAP bitmap, std::vector<uint8_t>& png) {
   const auto b = qvGdi::FindBitmap(bitmap);
   if (!b || !b->Surface || b->Surface->Width() <= 0 || b->Surface->Height() <= 0) return false;
   b->LoadFromBits();
-  return EncodeSurfaceToPngQuickly(*b->Surface, png);
+  const TGdiSurface& s = *b->Surface;
+  TFewColours few;
+  bool fits = true;
+  for (Integer y = 0; fits && y < s.Height(); ++y) {
+    const uint32_t* row = s.Row(y);
+    for (Integer x = 0; fits && x < s.Width(); ++x) fits = few.Add(row[x] & 0xFFFFFF);
+  }
+  if (!fits) return EncodeSurfaceToPngQuickly(s, png);
+  const size_t count = few.Colours().size();
+  const Integer depth = count <= 2 ? 1 : count <= 16 ? 4 : 8;
+  std::vector<unsigned char> line(size_t(qvGdi::DibStride(s.Width(), depth)));
+  return EncodeIndexRowsToPngQuickly(
+      s.Width(), s.Height(), depth, few.Colours(),
+      [&](Integer y) {
+        std::fill(line.begin(), line.end(), 0);
+        const uint32_t* row = s.Row(y);
+        for (Integer x = 0; x < s.Width(); ++x) {
+          const Int64 bit = Int64(x) * depth;
+          line[size_t(bit / 8)] |= (unsigned char)(few.Index(row[x] & 0xFFFFFF) << (8 - depth - bit % 8));
+        }
+        return line.data();
+      },
+      png);
 }
 
 // A 32-bit top-down DIB section of the PNG, decoded into its own rows.

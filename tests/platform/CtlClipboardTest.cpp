@@ -11,6 +11,7 @@
 #include "platform/ImageFiles.h"
 #include "platform/WinCtrl.h"
 #include "platform/gdi/Bmp.h"
+#include "platform/gdi/Surface.h"
 #include "tests/support/TestSupport.h"
 #include "tests/platform/WmRecorder.h"
 
@@ -187,6 +188,41 @@ TEST_F(CtlClipboardTest, PaletteDibsTravelAsPalettePngsOfTheSamePixels) {
   for (size_t i = 0; i < read.Pixels.size(); ++i) EXPECT_EQ(read.Pixels[i] & 0xFFFFFF, drawn.Pixels[i]) << i;
   EXPECT_EQ(drawn.Pixels[7], 0u);  // index 5 (bottom row)
   CloseClipboard();
+}
+
+// A bitmap of at most 256 colours (alpha aside) is offered as a palette PNG
+// of the fewest bits that hold them, one of more as 24-bit rows; either
+// reads back as its pixels, opaque.
+TEST_F(CtlClipboardTest, BitmapsOfFewColoursTravelAsPalettePngs) {
+  const struct {
+    Integer Colours;
+    int Depth, Type;  // of the PNG
+  } cases[] = {{2, 1, 3}, {16, 4, 3}, {256, 8, 3}, {257, 8, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Colours);
+    BITMAPINFO bi{};
+    bi.bmiHeader = {sizeof(BITMAPINFOHEADER), 21, -13, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HBITMAP bmp = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    ASSERT_NE(bmp, nullptr);
+    auto* px = static_cast<uint32_t*>(bits);
+    // Alpha differs where the colour does not: it is not a colour of its own.
+    for (uint32_t i = 0; i < 21 * 13; ++i) px[i] = ((i * 7) % uint32_t(c.Colours)) * 0x010305u | (i << 24);
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    EXPECT_EQ(SetClipboardData(CF_BITMAP, bmp), bmp);
+    CloseClipboard();
+    std::vector<uint8_t> png;
+    ASSERT_TRUE(Drv->GetClipboard("image/png", png));
+    ASSERT_GT(png.size(), 25u);
+    EXPECT_EQ(png[24], c.Depth);
+    EXPECT_EQ(png[25], c.Type);
+    const auto back = DecodePngToSurface(png.data(), png.size());
+    ASSERT_TRUE(back);
+    for (Integer i = 0; i < 21 * 13; ++i)
+      EXPECT_EQ(back->Pixel(i % 21, i / 21), (((uint32_t(i) * 7) % uint32_t(c.Colours)) * 0x010305u) | 0xFF000000u)
+          << i;
+  }
 }
 
 // The bitmap given is the one this program reads back (opaque, as from its
