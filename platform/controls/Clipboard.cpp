@@ -197,7 +197,12 @@ bool PngOfBitmap(HBITMAP bitmap, std::vector<uint8_t>& png) {
   const TGdiSurface& s = *b->Surface;
   TFewColours few;
   bool fits = true;
+  // A row like the one above it brings no colour and packs the same: large
+  // pictures of few colours repeat their rows.
+  const size_t rowBytes = size_t(s.Width()) * 4;
+  auto repeats = [&](Integer y) { return y > 0 && std::memcmp(s.Row(y), s.Row(y - 1), rowBytes) == 0; };
   for (Integer y = 0; fits && y < s.Height(); ++y) {
+    if (repeats(y)) continue;
     const uint32_t* row = s.Row(y);
     for (Integer x = 0; fits && x < s.Width(); ++x) fits = few.Add(row[x] & 0xFFFFFF);
   }
@@ -208,6 +213,7 @@ bool PngOfBitmap(HBITMAP bitmap, std::vector<uint8_t>& png) {
   return EncodeIndexRowsToPngQuickly(
       s.Width(), s.Height(), depth, few.Colours(),
       [&](Integer y) {
+        if (repeats(y)) return line.data();
         std::fill(line.begin(), line.end(), 0);
         const uint32_t* row = s.Row(y);
         for (Integer x = 0; x < s.Width(); ++x) {

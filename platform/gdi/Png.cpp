@@ -104,7 +104,9 @@ void ReadFromMemory(png_structp png, png_bytep data, png_size_t length) {
 // The rows of a palette picture through a table of its pixels, as libpng's
 // expansion gives them: alpha from the transparency chunk (opaque past it
 // or without it), black for indexes past the palette.
-void ReadIndexRows(png_structp png, png_infop info, TGdiSurface& surface, std::vector<png_byte>& line) {
+// Its buffers are the caller's: a long jump from libpng skips destructors.
+void ReadIndexRows(png_structp png, png_infop info, TGdiSurface& surface, std::vector<png_byte>& line,
+                   std::vector<png_byte>& previous) {
   uint32_t pixels[256];
   std::fill(std::begin(pixels), std::end(pixels), 0xFF000000u);
   png_colorp colours = nullptr;
@@ -122,6 +124,13 @@ void ReadIndexRows(png_structp png, png_infop info, TGdiSurface& surface, std::v
   for (Integer y = 0; y < surface.Height(); ++y) {
     png_read_row(png, line.data(), nullptr);
     uint32_t* d = surface.Row(y);
+    // A row like the one above it (large pictures of few colours repeat
+    // their rows) is that row's pixels.
+    if (y > 0 && line == previous) {
+      std::memcpy(d, surface.Row(y - 1), size_t(width) * 4);
+      continue;
+    }
+    previous = line;
     if (depth == 8) {
       for (Integer x = 0; x < width; ++x) d[x] = pixels[line[size_t(x)]];
       continue;
@@ -195,7 +204,7 @@ bool DecodePngInto(const unsigned char* data, size_t size, const std::function<T
   // Kept in memory behind a pointer so that a long jump from libpng sees them.
   struct TState {
     TGdiSurface* Result = nullptr;
-    std::vector<png_byte> Line;
+    std::vector<png_byte> Line, Previous;
   } state;
   TState* const st = &state;
   if (setjmp(png_jmpbuf(png))) {
@@ -233,7 +242,7 @@ bool DecodePngInto(const unsigned char* data, size_t size, const std::function<T
   if (!st->Result || st->Result->Width() != Integer(w) || st->Result->Height() != Integer(h)) png_error(png, "no rows");
   if (indexes) {
     st->Line.resize(png_get_rowbytes(png, info));
-    ReadIndexRows(png, info, *st->Result, st->Line);
+    ReadIndexRows(png, info, *st->Result, st->Line, st->Previous);
     png_destroy_read_struct(&png, &info, nullptr);
     return true;
   }

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/Driver.h"
@@ -201,13 +202,17 @@ TEST_F(CtlClipboardTest, BitmapsOfFewColoursTravelAsPalettePngs) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Colours);
     BITMAPINFO bi{};
-    bi.bmiHeader = {sizeof(BITMAPINFOHEADER), 21, -13, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    bi.bmiHeader = {sizeof(BITMAPINFOHEADER), 21, -14, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
     void* bits = nullptr;
     HBITMAP bmp = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
     ASSERT_NE(bmp, nullptr);
     auto* px = static_cast<uint32_t*>(bits);
-    // Alpha differs where the colour does not: it is not a colour of its own.
-    for (uint32_t i = 0; i < 21 * 13; ++i) px[i] = ((i * 7) % uint32_t(c.Colours)) * 0x010305u | (i << 24);
+    // Alpha differs where the colour does not: it is not a colour of its
+    // own. The last row repeats the one above it.
+    const auto colour = [&](uint32_t i) {
+      return ((std::min(i, 21u * 13 - 1 - 20 + i % 21) * 7) % uint32_t(c.Colours)) * 0x010305u;
+    };
+    for (uint32_t i = 0; i < 21 * 14; ++i) px[i] = colour(i) | ((i % 21) << 24);
     ASSERT_TRUE(OpenClipboard(nullptr));
     EmptyClipboard();
     EXPECT_EQ(SetClipboardData(CF_BITMAP, bmp), bmp);
@@ -219,9 +224,8 @@ TEST_F(CtlClipboardTest, BitmapsOfFewColoursTravelAsPalettePngs) {
     EXPECT_EQ(png[25], c.Type);
     const auto back = DecodePngToSurface(png.data(), png.size());
     ASSERT_TRUE(back);
-    for (Integer i = 0; i < 21 * 13; ++i)
-      EXPECT_EQ(back->Pixel(i % 21, i / 21), (((uint32_t(i) * 7) % uint32_t(c.Colours)) * 0x010305u) | 0xFF000000u)
-          << i;
+    for (Integer i = 0; i < 21 * 14; ++i)
+      EXPECT_EQ(back->Pixel(i % 21, i / 21), colour(uint32_t(i)) | 0xFF000000u) << i;
   }
 }
 
