@@ -1,6 +1,7 @@
 // The clipboard API over the display's clipboard of MIME items, and the
 // memory blocks that carry clipboard data.
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <set>
@@ -129,27 +130,99 @@ bool PngOfDib(const unsigned char* dib, size_t size, std::vector<uint8_t>& png) 
   std::string error;
   if (!qvGdi::ReadBmp(dib, size, image, error, false)) return false;
   if (image.Pixels.empty()) {
-    // Palette rows decoded one at a time as the encoder takes them.
-    std::vector<uint32_t> line(size_t(image.Width()));
-    return EncodeRowsToPng(
-        image.Width(), image.Height(),
-        [&](Integer y) {
-          qvGdi::DecodeBitsRow(image, y, line.data());
-          return line.data();
-        },
-        png, false, true);
+    // The palette rows as they are, in a palette PNG: the same pixels, and
+    // a fraction of the bytes to filter and compress.
+    const BITMAPINFOHEADER& h = image.Header;
+    const Int64 stride = qvGdi::DibStride(h.biWidth, h.biBitCount);
+    std::vector<uint32_t> colors;
+    for (const RGBQUAD& c : image.Colors)
+      colors.push_back((uint32_t(c.rgbRed) << 16) | (uint32_t(c.rgbGreen) << 8) | c.rgbBlue);
+    return EncodeIndexRowsToPngQuickly(
+        image.Width(), image.Height(), h.biBitCount, colors,
+        [&](Integer y) { return image.Bits.data() + (h.biHeight > 0 ? image.Height() - 1 - y : y) * stride; }, png);
   }
   // The decoded rows are encoded where they are.
   TGdiSurface s(image.Width(), image.Height(), image.Pixels.data(), image.Width() * 4);
   return EncodeSurfaceToPngQuickly(s, png);
 }
 
-// Encoded from the bitmap's own pixels, not from a file of them read back.
+// The colours (0x00RRGGBB) of a picture of at most 256, each with its
+// index: a picture drawn with few colours travels as a palette PNG, a
+// third of the bytes a pixel or less to filter and compress.
+class TFewColours {
+ public:
+  // False once a 257th colour is found.
+  bool Add(uint32_t rgb) {
+    if (rgb == FLast) return true;
+    FLast = rgb;
+    if (Find(rgb) >= 0) return true;
+    if (FColours.size() == 256) return false;
+    size_t slot = Slot(rgb);
+    while (FIndex[slot] >= 0) slot = (slot + 1) % kSlots;
+    FKeys[slot] = rgb;
+    FIndex[slot] = int(FColours.size());
+    FColours.push_back(rgb);
+    return true;
+  }
+  unsigned char Index(uint32_t rgb) {
+    if (rgb != FLastFound) {
+      FLastFound = rgb;
+      FLastIndex = (unsigned char)Find(rgb);
+    }
+    return FLastIndex;
+  }
+  const std::vector<uint32_t>& Colours() const { return FColours; }
+
+ private:
+  static constexpr size_t kSlots = 1024;
+  static size_t Slot(uint32_t rgb) { return (rgb * 2654435761u) >> 22; }
+  int Find(uint32_t rgb) const {
+    for (size_t slot = Slot(rgb); FIndex[slot] >= 0; slot = (slot + 1) % kSlots)
+      if (FKeys[slot] == rgb) return FIndex[slot];
+    return -1;
+  }
+  std::vector<uint32_t> FKeys = std::vector<uint32_t>(kSlots);
+  std::vector<int> FIndex = std::vector<int>(kSlots, -1);
+  std::vector<uint32_t> FColours;
+  uint32_t FLast = 0xFFFFFFFFu, FLastFound = 0xFFFFFFFFu;  // no colour of 24 bits
+  unsigned char FLastIndex = 0;
+};
+
+// Encoded from the bitmap's own pixels, not from a file of them read back;
+// their alpha is left out either way.
 bool PngOfBitmap(HBITMAP bitmap, std::vector<uint8_t>& png) {
   const auto b = qvGdi::FindBitmap(bitmap);
   if (!b || !b->Surface || b->Surface->Width() <= 0 || b->Surface->Height() <= 0) return false;
   b->LoadFromBits();
-  return EncodeSurfaceToPngQuickly(*b->Surface, png);
+  const TGdiSurface& s = *b->Surface;
+  TFewColours few;
+  bool fits = true;
+  // A row like the one above it brings no colour and packs the same: large
+  // pictures of few colours repeat their rows.
+  const size_t rowBytes = size_t(s.Width()) * 4;
+  auto repeats = [&](Integer y) { return y > 0 && std::memcmp(s.Row(y), s.Row(y - 1), rowBytes) == 0; };
+  for (Integer y = 0; fits && y < s.Height(); ++y) {
+    if (repeats(y)) continue;
+    const uint32_t* row = s.Row(y);
+    for (Integer x = 0; fits && x < s.Width(); ++x) fits = few.Add(row[x] & 0xFFFFFF);
+  }
+  if (!fits) return EncodeSurfaceToPngQuickly(s, png);
+  const size_t count = few.Colours().size();
+  const Integer depth = count <= 2 ? 1 : count <= 16 ? 4 : 8;
+  std::vector<unsigned char> line(size_t(qvGdi::DibStride(s.Width(), depth)));
+  return EncodeIndexRowsToPngQuickly(
+      s.Width(), s.Height(), depth, few.Colours(),
+      [&](Integer y) {
+        if (repeats(y)) return line.data();
+        std::fill(line.begin(), line.end(), 0);
+        const uint32_t* row = s.Row(y);
+        for (Integer x = 0; x < s.Width(); ++x) {
+          const Int64 bit = Int64(x) * depth;
+          line[size_t(bit / 8)] |= (unsigned char)(few.Index(row[x] & 0xFFFFFF) << (8 - depth - bit % 8));
+        }
+        return line.data();
+      },
+      png);
 }
 
 // A 32-bit top-down DIB section of the PNG, decoded into its own rows.

@@ -75,6 +75,14 @@ bool EncodeSurfaceToPngQuickly(const TGdiSurface& surface, std::vector<unsigned 
 // EncodeSurfaceToPng.
 bool EncodeRowsToPng(Integer width, Integer height, const std::function<const uint32_t*(Integer)>& row,
                      std::vector<unsigned char>& out, bool withAlpha, bool quickly);
+// Rows of palette indexes (bitDepth 1, 4 or 8, the leftmost pixel in the
+// high bits, as DIB rows hold them) as a palette PNG made for speed, top row
+// first from row(y); colors are 0x00RRGGBB, and indexes past them are black.
+// The picture reads back as the same pixels at a fraction of the bytes to
+// compress that its 24-bit rows would take.
+bool EncodeIndexRowsToPngQuickly(Integer width, Integer height, Integer bitDepth, const std::vector<uint32_t>& colors,
+                                 const std::function<const unsigned char*(Integer)>& row,
+                                 std::vector<unsigned char>& out);
 // Reads a PNG into a new surface (straight alpha kept as read); null on bad data.
 std::unique_ptr<TGdiSurface> DecodePngToSurface(const unsigned char* data, size_t size);
 // Reads a PNG into the rows rows(width, height) answers (a surface of that

@@ -5,12 +5,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/Driver.h"
 #include "platform/ImageFiles.h"
 #include "platform/WinCtrl.h"
 #include "platform/gdi/Bmp.h"
+#include "platform/gdi/Surface.h"
 #include "tests/support/TestSupport.h"
 #include "tests/platform/WmRecorder.h"
 
@@ -155,6 +157,76 @@ TEST_F(CtlClipboardTest, BitmapsTravelAsPictures) {
   EXPECT_EQ(header->biBitCount, 32);
   GlobalUnlock(dib);
   CloseClipboard();
+}
+
+// A DIB of palette indexes is offered to other programs as a palette PNG
+// of the same pixels: indexes past its colours read as black, as they draw.
+TEST_F(CtlClipboardTest, PaletteDibsTravelAsPalettePngsOfTheSamePixels) {
+  struct {
+    BITMAPINFOHEADER Header{sizeof(BITMAPINFOHEADER), 5, 2, 1, 4, BI_RGB, 0, 0, 0, 2, 0};
+    RGBQUAD Colors[2] = {{0, 0, 255, 0}, {255, 0, 0, 0}};  // red, blue
+    unsigned char Rows[8] = {0x01, 0x5F, 0x10, 0, 0x11, 0x00, 0x01, 0};
+  } dib;
+  qvGdi::TDibImage drawn;
+  std::string error;
+  ASSERT_TRUE(qvGdi::ReadBmp(reinterpret_cast<const unsigned char*>(&dib), sizeof dib, drawn, error)) << error;
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EmptyClipboard();
+  EXPECT_NE(SetClipboardData(CF_DIB, Block(&dib, sizeof dib)), nullptr);
+  CloseClipboard();
+  std::vector<uint8_t> png;
+  ASSERT_TRUE(Drv->GetClipboard("image/png", png));
+  ASSERT_GT(png.size(), 25u);
+  EXPECT_EQ(png[24], 4);  // bit depth
+  EXPECT_EQ(png[25], 3);  // colour type: palette
+
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  const auto* back = static_cast<const unsigned char*>(GlobalLock(GetClipboardData(CF_DIB)));
+  ASSERT_NE(back, nullptr);
+  qvGdi::TDibImage read;
+  ASSERT_TRUE(qvGdi::ReadBmp(back, sizeof(BITMAPINFOHEADER) + 5 * 2 * 4, read, error)) << error;
+  ASSERT_EQ(read.Pixels.size(), drawn.Pixels.size());
+  for (size_t i = 0; i < read.Pixels.size(); ++i) EXPECT_EQ(read.Pixels[i] & 0xFFFFFF, drawn.Pixels[i]) << i;
+  EXPECT_EQ(drawn.Pixels[7], 0u);  // index 5 (bottom row)
+  CloseClipboard();
+}
+
+// A bitmap of at most 256 colours (alpha aside) is offered as a palette PNG
+// of the fewest bits that hold them, one of more as 24-bit rows; either
+// reads back as its pixels, opaque.
+TEST_F(CtlClipboardTest, BitmapsOfFewColoursTravelAsPalettePngs) {
+  const struct {
+    Integer Colours;
+    int Depth, Type;  // of the PNG
+  } cases[] = {{2, 1, 3}, {16, 4, 3}, {256, 8, 3}, {257, 8, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Colours);
+    BITMAPINFO bi{};
+    bi.bmiHeader = {sizeof(BITMAPINFOHEADER), 21, -14, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HBITMAP bmp = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    ASSERT_NE(bmp, nullptr);
+    auto* px = static_cast<uint32_t*>(bits);
+    // Alpha differs where the colour does not: it is not a colour of its
+    // own. The last row repeats the one above it.
+    const auto colour = [&](uint32_t i) {
+      return ((std::min(i, 21u * 13 - 1 - 20 + i % 21) * 7) % uint32_t(c.Colours)) * 0x010305u;
+    };
+    for (uint32_t i = 0; i < 21 * 14; ++i) px[i] = colour(i) | ((i % 21) << 24);
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    EXPECT_EQ(SetClipboardData(CF_BITMAP, bmp), bmp);
+    CloseClipboard();
+    std::vector<uint8_t> png;
+    ASSERT_TRUE(Drv->GetClipboard("image/png", png));
+    ASSERT_GT(png.size(), 25u);
+    EXPECT_EQ(png[24], c.Depth);
+    EXPECT_EQ(png[25], c.Type);
+    const auto back = DecodePngToSurface(png.data(), png.size());
+    ASSERT_TRUE(back);
+    for (Integer i = 0; i < 21 * 14; ++i)
+      EXPECT_EQ(back->Pixel(i % 21, i / 21), colour(uint32_t(i)) | 0xFF000000u) << i;
+  }
 }
 
 // The bitmap given is the one this program reads back (opaque, as from its

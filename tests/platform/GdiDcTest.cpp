@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <cstdio>
 #include <fstream>
+#include <vector>
 
 #include "GdiTestUtil.h"
 #include "platform/gdi/DC.h"
@@ -197,6 +199,56 @@ TEST(GdiPng, WrittenSurfaceReadsBackPixelForPixel) {
   EXPECT_EQ(head.substr(1, 3), "PNG");
   std::remove(name.c_str());
   EXPECT_FALSE(SaveSurfaceToPng(s, "/nonexistent-dir/x.png"));
+}
+
+// A palette PNG of 7 x 3 at the depth given: three colours, alpha for the
+// first two, and (past 1 bit) indexes past the palette.
+std::vector<unsigned char> PalettePng(int depth, bool interlaced) {
+  std::vector<unsigned char> out;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  png_set_write_fn(
+      png, &out,
+      [](png_structp p, png_bytep data, png_size_t n) {
+        auto* o = static_cast<std::vector<unsigned char>*>(png_get_io_ptr(p));
+        o->insert(o->end(), data, data + n);
+      },
+      nullptr);
+  png_set_IHDR(png, info, 7, 3, depth, PNG_COLOR_TYPE_PALETTE, interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  const png_color colours[3] = {{255, 0, 0}, {0, 128, 0}, {1, 2, 3}};
+  png_set_PLTE(png, info, colours, depth == 1 ? 2 : 3);
+  const png_byte alpha[2] = {0x40, 0xC0};
+  png_set_tRNS(png, info, alpha, 2, nullptr);
+  png_set_check_for_invalid_index(png, 0);
+  png_write_info(png, info);
+  png_set_packing(png);
+  const int top = (1 << depth) - 1;
+  std::vector<png_byte> rows[3];
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 7; ++x) rows[y].push_back(png_byte((x * 3 + y * 5) % (top + 1)));
+  png_bytep pointers[3] = {rows[0].data(), rows[1].data(), rows[2].data()};
+  png_write_image(png, pointers);
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return out;
+}
+
+// Plain palette rows are looked up in a table of their pixels rather than
+// expanded by libpng; they read as libpng expands them (here for the
+// interlaced file, which it still reads).
+TEST(GdiPng, PalettePngsReadAsTheirExpandedPixels) {
+  for (int depth : {1, 2, 4, 8}) {
+    SCOPED_TRACE(depth);
+    const std::vector<unsigned char> plain = PalettePng(depth, false), interlaced = PalettePng(depth, true);
+    const auto got = DecodePngToSurface(plain.data(), plain.size());
+    const auto want = DecodePngToSurface(interlaced.data(), interlaced.size());
+    ASSERT_TRUE(got && want);
+    for (Integer y = 0; y < 3; ++y)
+      for (Integer x = 0; x < 7; ++x) EXPECT_EQ(got->Pixel(x, y), want->Pixel(x, y)) << x << ", " << y;
+    EXPECT_EQ(got->Pixel(0, 0), 0x40FF0000u);                             // index 0, its alpha
+    EXPECT_EQ(got->Pixel(1, 0), depth == 1 ? 0xC0008000u : 0xFF000000u);  // index 1, or 3: past the palette
+  }
 }
 
 TEST(GdiPng, CorruptPngIsRefused) {
