@@ -1449,6 +1449,88 @@ TEST_F(cxDBDataTest, GridModeSearchFindsNextWrapsAndReturnsToItsStartWithoutAMat
   }
 }
 
+TEST_F(cxDBDataTest, TheProviderHasFieldsWhileTheDatasetIsOpenOrKeepsPersistentFields) {
+  for (bool persistent : {false, true}) {
+    TComponent owner(nullptr);
+    TMemoryDataSet data(&owner);
+    if (persistent) {
+      auto* f = new TIntegerField(&owner);
+      f->SetFieldName(u"ID");
+      f->SetDataSet(&data);
+    } else {
+      data.FieldDefs()->Add(u"ID", DB::ftInteger);
+    }
+    data.CreateDataSet();
+    TDataSource source(nullptr);
+    source.SetDataSet(&data);
+    TcxDBDataController c(nullptr);
+    BindItems(c, {u"ID"}, u"", &source);
+    EXPECT_TRUE(c.Provider()->HasFields()) << persistent;
+    // Told of the close, the dataset still holds its default fields: they
+    // are about to go.
+    Integer fieldsLeft = -1;
+    Boolean hasFields = !persistent;
+    source.SetOnStateChange([&](TObject*) {
+      if (data.State() != dsInactive) return;
+      fieldsLeft = data.FieldCount();
+      hasFields = c.Provider()->HasFields();
+    });
+    data.Close();
+    ASSERT_EQ(fieldsLeft, 1) << persistent;
+    EXPECT_EQ(hasFields, persistent) << persistent;
+    EXPECT_EQ(c.Provider()->HasFields(), persistent) << persistent;
+    source.SetOnStateChange(nullptr);
+  }
+}
+
+TEST_F(cxDBDataTest, ResizingTheGridModeWindowKeepsTheControllerEditingWithTheDataset) {
+  TMemoryDataSet data(nullptr);
+  FillNumbers(data, 20);
+  TDataSource source(nullptr);
+  source.SetDataSet(&data);
+  TcxDBDataController c(nullptr);
+  c.DataModeController()->SetGridMode(true);
+  c.DataModeController()->SetGridModeBufferCount(5);
+  BindItems(c, {u"ID", u"Name"}, u"ID", &source);
+  c.SetFocusedRecordIndex(1);
+  c.Edit();
+  ASSERT_EQ(data.State(), dsEdit);
+  ASSERT_TRUE(c.IsEditing());
+  c.DataModeController()->SetGridModeBufferCount(8);
+  EXPECT_EQ(c.GetRecordCount(), 8);
+  EXPECT_EQ(data.State(), dsEdit);
+  EXPECT_EQ(c.Provider()->EditingRecordIndex(), c.FocusedRecordIndex());
+  // A read-only link leaves the edit to the dataset.
+  c.Provider()->DataLink()->SetReadOnly(true);
+  c.DataModeController()->SetGridModeBufferCount(6);
+  EXPECT_EQ(data.State(), dsEdit);
+  EXPECT_EQ(c.Provider()->EditingRecordIndex(), cxNullEditingRecordIndex);
+  data.Cancel();
+}
+
+TEST_F(cxDBDataTest, AGridModeRefillKeepsTheNewItemRowFocusedWhileItInserts) {
+  TMemoryDataSet data(nullptr);
+  FillNumbers(data, 20);
+  TDataSource source(nullptr);
+  source.SetDataSet(&data);
+  TcxDBDataController c(nullptr);
+  c.SetUseNewItemRowForEditing(true);
+  c.DataModeController()->SetGridMode(true);
+  c.DataModeController()->SetGridModeBufferCount(5);
+  BindItems(c, {u"ID", u"Name"}, u"ID", &source);
+  c.SetNewItemRowFocused(true);
+  ASSERT_TRUE(c.SetEditValue(1, Variant(u"new"), evsValue));
+  ASSERT_EQ(data.State(), dsInsert);
+  Integer newItem = c.NewItemRecordIndex();
+  ASSERT_LT(newItem, 0);
+  ASSERT_EQ(c.FocusedRecordIndex(), newItem);
+  data.DataEvent(deDataSetChange, 0);
+  EXPECT_TRUE(c.NewItemRowFocused());
+  EXPECT_EQ(c.FocusedRecordIndex(), newItem);
+  EXPECT_EQ(StringToUTF8(VarToStr(c.GetEditValue(1, evsValue))), "new");
+  data.Cancel();
+}
+
 // ---- form descriptions ----
 
 // A component of the test's own that publishes a dataset-bound controller's filter.
