@@ -600,6 +600,8 @@ void TcxDBDataProvider::Post(Boolean AForcePost) {
   auto end = ScopeExit([&] {
     if (full && link->Ref) c->EndFullUpdate();
   });
+  // The posted record leaves the group it kept while edited.
+  c->SaveGroupStatesBeforeRecordsMove();
   if (AForcePost)
     d->Post();
   else

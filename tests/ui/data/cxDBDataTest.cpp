@@ -431,6 +431,25 @@ TEST_F(cxDBDataTest, EditsPostsCancelsAndDeletesReachTheDataset) {
   EXPECT_FALSE(c.IsEditing());
 }
 
+TEST_F(cxDBDataTest, PostingANewGroupValueForAGroupsFirstRecordKeepsThatGroupExpanded) {
+  TMemoryDataSet data(nullptr);
+  FillItems(data, {{1, u"pen", 1}, {2, u"pen", 1}, {3, u"ink", 1}});
+  TDataSource source(nullptr);
+  source.SetDataSet(&data);
+  TcxDBDataController c(nullptr);
+  BindItems(c, {u"ID", u"Name"}, u"ID", &source);
+  c.Groups()->ChangeGrouping(1, 0);
+  ASSERT_EQ(RowsText(c), "g0-:2 g0-:0");
+  c.Groups()->ChangeExpanding(1, true, false);  // "pen"
+  c.SetFocusedRecordIndex(0);
+  ASSERT_TRUE(c.SetEditValue(1, Variant(u"zip"), evsValue));
+  c.Post();
+  EXPECT_EQ(Column(c, 1), "zip,pen,ink");
+  // "pen" stays open, with the record left in it.
+  EXPECT_EQ(RowsText(c).substr(0, 15), "g0-:2 g0+:1 1 g") << RowsText(c);
+  EXPECT_EQ(c.FocusedRecordIndex(), 0) << c.FocusedRowIndex();
+}
+
 TEST_F(cxDBDataTest, AKeyNameWithoutDatasetFieldRaises) {
   TMemoryDataSet data(nullptr);
   FillItems(data, kItems);
