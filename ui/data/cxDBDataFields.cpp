@@ -11,6 +11,7 @@
 #include "ui/data/cxDBData.h"
 #include "ui/data/cxDBFilter.h"
 #include "ui/data/cxDataConsts.h"
+#include "ui/data/cxVariants.h"
 
 QV_CLASS_IMPL(TcxDBDataField, TcxCustomDataField)
 QV_CLASS_IMPL(TcxDBDataRelation, TcxCustomDataRelation)

@@ -370,9 +370,11 @@ Boolean TcxDBDataProvider::IsDataSourceReady() {
   return d && d->Active() && !d->ControlsDisabled();
 }
 
+// A closed dataset keeps its default fields only until it frees them, which
+// it does after telling its links that it closed.
 Boolean TcxDBDataProvider::HasFields() {
   TDataSet* d = DataSet();
-  return d && d->FieldCount() > 0;
+  return d && d->FieldCount() > 0 && (d->Active() || !d->DefaultFields());
 }
 
 Boolean TcxDBDataProvider::IsBOF() {
@@ -598,6 +600,8 @@ void TcxDBDataProvider::Post(Boolean AForcePost) {
   auto end = ScopeExit([&] {
     if (full && link->Ref) c->EndFullUpdate();
   });
+  // The posted record leaves the group it kept while edited.
+  c->SaveGroupStatesBeforeRecordsMove();
   if (AForcePost)
     d->Post();
   else
@@ -931,6 +935,10 @@ void TcxDBDataProvider::RefreshGridModeWindow() {
   FRecordIndex = FDataLink->ActiveRecord();
   if (n != FDataLink->RecordCount() || IsInserting()) {
     SourceDataChanged(dcTotal, -1, -1);
+    // The total change ended the controller's edit; the dataset's goes on.
+    TDataSet* d = DataSet();
+    if (c->FInUpdateGridModeBufferCount && d && IsDataSetEditState(d) && !FDataLink->ReadOnly())
+      FDataLink->EditingChanged();
   } else if (!IsEditing()) {
     c->DataChanged(dcRecord, -1, FRecordIndex);
     c->CheckRefreshFocused();
@@ -1042,8 +1050,15 @@ void TcxDBDataProvider::SourceStructureChanged() {
 }
 
 Integer TcxDBDataProvider::GetSourceFocusedRecordIndex() {
-  if (IsInserting() && !IsGridModeUpdating() && EditingRecordIndex() != cxNullEditingRecordIndex)
-    return EditingRecordIndex();
+  if (IsInserting()) {
+    TcxDBDataController* c = DBDataController();
+    if (!IsGridModeUpdating()) {
+      if (EditingRecordIndex() != cxNullEditingRecordIndex) return EditingRecordIndex();
+    } else if (c->UseNewItemRowForEditing() && c->NewItemRowFocused()) {
+      // The refilled window holds no row for the record typed into the new-item row.
+      return c->GetNewItemRecordIndex();
+    }
+  }
   return FRecordIndex;
 }
 

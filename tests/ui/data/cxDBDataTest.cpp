@@ -431,6 +431,25 @@ TEST_F(cxDBDataTest, EditsPostsCancelsAndDeletesReachTheDataset) {
   EXPECT_FALSE(c.IsEditing());
 }
 
+TEST_F(cxDBDataTest, PostingANewGroupValueForAGroupsFirstRecordKeepsThatGroupExpanded) {
+  TMemoryDataSet data(nullptr);
+  FillItems(data, {{1, u"pen", 1}, {2, u"pen", 1}, {3, u"ink", 1}});
+  TDataSource source(nullptr);
+  source.SetDataSet(&data);
+  TcxDBDataController c(nullptr);
+  BindItems(c, {u"ID", u"Name"}, u"ID", &source);
+  c.Groups()->ChangeGrouping(1, 0);
+  ASSERT_EQ(RowsText(c), "g0-:2 g0-:0");
+  c.Groups()->ChangeExpanding(1, true, false);  // "pen"
+  c.SetFocusedRecordIndex(0);
+  ASSERT_TRUE(c.SetEditValue(1, Variant(u"zip"), evsValue));
+  c.Post();
+  EXPECT_EQ(Column(c, 1), "zip,pen,ink");
+  // "pen" stays open, with the record left in it.
+  EXPECT_EQ(RowsText(c).substr(0, 15), "g0-:2 g0+:1 1 g") << RowsText(c);
+  EXPECT_EQ(c.FocusedRecordIndex(), 0) << c.FocusedRowIndex();
+}
+
 TEST_F(cxDBDataTest, AKeyNameWithoutDatasetFieldRaises) {
   TMemoryDataSet data(nullptr);
   FillItems(data, kItems);
@@ -1447,6 +1466,88 @@ TEST_F(cxDBDataTest, GridModeSearchFindsNextWrapsAndReturnsToItsStartWithoutAMat
       EXPECT_EQ(c.GetValue(c.FocusedRecordIndex(), 0).AsInteger(), k.Id) << k.Step;
     }
   }
+}
+
+TEST_F(cxDBDataTest, TheProviderHasFieldsWhileTheDatasetIsOpenOrKeepsPersistentFields) {
+  for (bool persistent : {false, true}) {
+    TComponent owner(nullptr);
+    TMemoryDataSet data(&owner);
+    if (persistent) {
+      auto* f = new TIntegerField(&owner);
+      f->SetFieldName(u"ID");
+      f->SetDataSet(&data);
+    } else {
+      data.FieldDefs()->Add(u"ID", DB::ftInteger);
+    }
+    data.CreateDataSet();
+    TDataSource source(nullptr);
+    source.SetDataSet(&data);
+    TcxDBDataController c(nullptr);
+    BindItems(c, {u"ID"}, u"", &source);
+    EXPECT_TRUE(c.Provider()->HasFields()) << persistent;
+    // Told of the close, the dataset still holds its default fields: they
+    // are about to go.
+    Integer fieldsLeft = -1;
+    Boolean hasFields = !persistent;
+    source.SetOnStateChange([&](TObject*) {
+      if (data.State() != dsInactive) return;
+      fieldsLeft = data.FieldCount();
+      hasFields = c.Provider()->HasFields();
+    });
+    data.Close();
+    ASSERT_EQ(fieldsLeft, 1) << persistent;
+    EXPECT_EQ(hasFields, persistent) << persistent;
+    EXPECT_EQ(c.Provider()->HasFields(), persistent) << persistent;
+    source.SetOnStateChange(nullptr);
+  }
+}
+
+TEST_F(cxDBDataTest, ResizingTheGridModeWindowKeepsTheControllerEditingWithTheDataset) {
+  TMemoryDataSet data(nullptr);
+  FillNumbers(data, 20);
+  TDataSource source(nullptr);
+  source.SetDataSet(&data);
+  TcxDBDataController c(nullptr);
+  c.DataModeController()->SetGridMode(true);
+  c.DataModeController()->SetGridModeBufferCount(5);
+  BindItems(c, {u"ID", u"Name"}, u"ID", &source);
+  c.SetFocusedRecordIndex(1);
+  c.Edit();
+  ASSERT_EQ(data.State(), dsEdit);
+  ASSERT_TRUE(c.IsEditing());
+  c.DataModeController()->SetGridModeBufferCount(8);
+  EXPECT_EQ(c.GetRecordCount(), 8);
+  EXPECT_EQ(data.State(), dsEdit);
+  EXPECT_EQ(c.Provider()->EditingRecordIndex(), c.FocusedRecordIndex());
+  // A read-only link leaves the edit to the dataset.
+  c.Provider()->DataLink()->SetReadOnly(true);
+  c.DataModeController()->SetGridModeBufferCount(6);
+  EXPECT_EQ(data.State(), dsEdit);
+  EXPECT_EQ(c.Provider()->EditingRecordIndex(), cxNullEditingRecordIndex);
+  data.Cancel();
+}
+
+TEST_F(cxDBDataTest, AGridModeRefillKeepsTheNewItemRowFocusedWhileItInserts) {
+  TMemoryDataSet data(nullptr);
+  FillNumbers(data, 20);
+  TDataSource source(nullptr);
+  source.SetDataSet(&data);
+  TcxDBDataController c(nullptr);
+  c.SetUseNewItemRowForEditing(true);
+  c.DataModeController()->SetGridMode(true);
+  c.DataModeController()->SetGridModeBufferCount(5);
+  BindItems(c, {u"ID", u"Name"}, u"ID", &source);
+  c.SetNewItemRowFocused(true);
+  ASSERT_TRUE(c.SetEditValue(1, Variant(u"new"), evsValue));
+  ASSERT_EQ(data.State(), dsInsert);
+  Integer newItem = c.NewItemRecordIndex();
+  ASSERT_LT(newItem, 0);
+  ASSERT_EQ(c.FocusedRecordIndex(), newItem);
+  data.DataEvent(deDataSetChange, 0);
+  EXPECT_TRUE(c.NewItemRowFocused());
+  EXPECT_EQ(c.FocusedRecordIndex(), newItem);
+  EXPECT_EQ(StringToUTF8(VarToStr(c.GetEditValue(1, evsValue))), "new");
+  data.Cancel();
 }
 
 // ---- form descriptions ----
