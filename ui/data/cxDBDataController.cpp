@@ -847,8 +847,6 @@ void TcxDBDataController::SetMasterRelation(TcxCustomDataRelation* AMasterRelati
   TcxCustomDataController::SetMasterRelation(AMasterRelation, AMasterRecordIndex);
   ClearMasterDetailKeyFields();
   auto* relation = dynamic_cast<TcxDBDataRelation*>(AMasterRelation);
-  // A pattern detail now names the master key fields of its relation.
-  if (relation && AMasterRecordIndex == -1) relation->KeyFieldNamesChanged();
   if (relation && AMasterRecordIndex != -1) {
     FMasterDetailKeyValues = relation->GetMasterRecordID(AMasterRecordIndex);
     StructureChanged();

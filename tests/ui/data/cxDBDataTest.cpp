@@ -615,6 +615,11 @@ class TDBMasterController : public TcxDBDataController {
   explicit TDBMasterController(TcxDBDataController* APattern) : TcxDBDataController(nullptr), FPattern(APattern) {}
   // The pattern of a second relation.
   TcxDBDataController* SecondPattern = nullptr;
+  Integer RelationsChangedCount = 0;
+  void RelationsChanged(TcxCustomDataRelation* ARelation) override {
+    ++RelationsChangedCount;
+    TcxDBDataController::RelationsChanged(ARelation);
+  }
 
  protected:
   TObject* CreateDetailLinkObject(TcxCustomDataRelation* ARelation, Integer ARecordIndex) override {
@@ -712,6 +717,18 @@ TEST_F(cxDBDataTest, ADetailShowsTheRangeOfItsMasterRecord) {
   auto* detail = d.Detail(2);
   detail->SetFocusedRecordIndex(1);
   EXPECT_EQ(d.Lines.FieldByName(u"LineID")->AsInteger(), 31);
+}
+
+// The master rebinds its relation key field once, not once per listener.
+TEST_F(cxDBDataTest, APatternJoiningARelationIsReportedToTheMasterOnce) {
+  TOrderLines d;
+  d.Pattern.SetMasterRelation(nullptr, -1);
+  d.Master.RelationsChangedCount = 0;
+  d.Pattern.SetMasterRelation(d.Relation, -1);
+  EXPECT_EQ(d.Master.RelationsChangedCount, 1);
+  EXPECT_EQ(static_cast<TcxDBDataRelation*>(d.Relation)->GetMasterRecordID(1).AsInteger(), 2);
+  ASSERT_TRUE(d.Master.ChangeDetailExpanding(1, true));
+  EXPECT_EQ(Column(*d.Detail(1), 0), "c");
 }
 
 TEST_F(cxDBDataTest, ChangingTheKeysOfARelationDropsTheDetailsMadeWithTheOldOnes) {
