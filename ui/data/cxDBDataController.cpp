@@ -1057,7 +1057,7 @@ Boolean TcxDBDataController::SyncDataSetPos(Integer ARecordIndex) {
 
 void TcxDBDataController::AfterFocusedRecordChanged() {
   TcxCustomDataController::AfterFocusedRecordChanged();
-  if (FocusedRecordIndex() < 0 || !Provider()->IsDetailMode()) return;
+  if (FocusedRecordIndex() < 0) return;
   FInResetDataSetCurrent = true;
   auto reset = ScopeExit([&] { FInResetDataSetCurrent = false; });
   Provider()->SetIsDataSetCurrent(true);

@@ -346,6 +346,24 @@ TEST_F(cxDBDataTest, FocusFollowsTheDatasetAndTheDatasetFollowsTheFocus) {
   EXPECT_EQ(StringToUTF8(VarToStr(c.GetRowValue(c.GetRowInfo(c.FocusedRowIndex()), 1))), "pad");
 }
 
+// Any controller, not only a detail, hears when the dataset becomes its own.
+TEST_F(cxDBDataTest, FocusingARecordMakesTheDatasetCurrentForTheController) {
+  struct TWatched : TcxDBDataController {
+    using TcxDBDataController::TcxDBDataController;
+    std::vector<bool> Changes;
+    void DoDataSetCurrentChanged(Boolean AValue) override { Changes.push_back(AValue); }
+  };
+  TMemoryDataSet data(nullptr);
+  FillItems(data, kItems);
+  TDataSource source(nullptr);
+  source.SetDataSet(&data);
+  TWatched c(nullptr);
+  BindItems(c, {u"ID", u"Name"}, u"ID", &source);
+  c.SetFocusedRecordIndex(2);
+  EXPECT_TRUE(c.Provider()->IsDataSetCurrent());
+  EXPECT_EQ(c.Changes, (std::vector<bool>{true}));
+}
+
 TEST_F(cxDBDataTest, LocateByKeyFocusesTheRecordAndMovesTheDataset) {
   TMemoryDataSet data(nullptr);
   FillItems(data, kItems);
