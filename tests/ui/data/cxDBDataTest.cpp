@@ -404,6 +404,57 @@ TEST_F(cxDBDataTest, DatasetActionsRunOnTheControllersDataSource) {
   EXPECT_EQ(CurrentId(data), 2);
 }
 
+// An editor of the same data source with a value it has not written yet.
+class TPendingEditLink : public TDataLink {
+ public:
+  String Pending;
+  Integer BrowseChecks = 0;
+
+ protected:
+  void UpdateData() override {
+    if (!Pending.empty()) DataSet()->FieldByName(u"Name")->SetAsString(Pending);
+    Pending.clear();
+  }
+  void CheckBrowseMode() override { ++BrowseChecks; }
+};
+
+// Leaving an edit posts what other editors still held and cancels an edit
+// that changed nothing.
+TEST_F(cxDBDataTest, CheckBrowseModePostsPendingChangesAndCancelsAnEmptyEdit) {
+  TMemoryDataSet data(nullptr);
+  FillItems(data, kItems);
+  TDataSource source(nullptr);
+  source.SetDataSet(&data);
+  TcxDBDataController c(nullptr);
+  BindItems(c, {u"ID", u"Name"}, u"ID", &source);
+  TPendingEditLink editor;
+  editor.SetDataSource(&source);
+  Integer posts = 0;
+  data.SetAfterPost([&](TDataSet*) { ++posts; });
+
+  const struct {
+    const char16_t* Pending;
+    Integer Posts;
+    const char* Names;
+  } cases[] = {{u"nub", 1, "pen,nub,pad,nib"}, {u"", 0, "pen,nub,pad,nib"}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(StringToUTF8(k.Pending));
+    posts = 0;
+    c.SetFocusedRecordIndex(1);
+    c.Edit();
+    ASSERT_EQ(data.State(), dsEdit);
+    editor.Pending = k.Pending;
+    editor.BrowseChecks = 0;
+    c.CheckBrowseMode();
+    EXPECT_EQ(editor.BrowseChecks, 1);
+    EXPECT_EQ(data.State(), dsBrowse);
+    EXPECT_FALSE(c.IsEditing());
+    EXPECT_EQ(posts, k.Posts);
+    EXPECT_EQ(Column(c, 1), k.Names);
+  }
+  data.SetAfterPost(nullptr);
+}
+
 TEST_F(cxDBDataTest, EditsPostsCancelsAndDeletesReachTheDataset) {
   TMemoryDataSet data(nullptr);
   FillItems(data, kItems);
