@@ -1763,8 +1763,16 @@ TEST_F(cxDBDataTest, GridModeCountsDataRowsByTheDatasetAndDeletesListedRecordsBy
   EXPECT_FALSE(data.Locate(u"ID", Variant(first + 1), {}));
   EXPECT_FALSE(data.Locate(u"ID", Variant(first + 3), {}));
   EXPECT_TRUE(data.Locate(u"ID", Variant(first + 2), {}));
+  // A dataset insert in grid mode holds data-change notices back.
+  EXPECT_FALSE(c.DataChangedNotifyLocked());
+  data.Insert();
+  EXPECT_TRUE(c.DataChangedNotifyLocked());
+  data.Cancel();
   c.DataModeController()->SetGridMode(false);
   EXPECT_EQ(c.GetDataRowCount(), 10);
+  data.Insert();
+  EXPECT_FALSE(c.DataChangedNotifyLocked());
+  data.Cancel();
 }
 
 // While a grid-mode controller refills its window during an insert, its
