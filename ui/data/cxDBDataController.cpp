@@ -847,8 +847,6 @@ void TcxDBDataController::SetMasterRelation(TcxCustomDataRelation* AMasterRelati
   TcxCustomDataController::SetMasterRelation(AMasterRelation, AMasterRecordIndex);
   ClearMasterDetailKeyFields();
   auto* relation = dynamic_cast<TcxDBDataRelation*>(AMasterRelation);
-  // A pattern detail now names the master key fields of its relation.
-  if (relation && AMasterRecordIndex == -1) relation->KeyFieldNamesChanged();
   if (relation && AMasterRecordIndex != -1) {
     FMasterDetailKeyValues = relation->GetMasterRecordID(AMasterRecordIndex);
     StructureChanged();
@@ -1059,7 +1057,7 @@ Boolean TcxDBDataController::SyncDataSetPos(Integer ARecordIndex) {
 
 void TcxDBDataController::AfterFocusedRecordChanged() {
   TcxCustomDataController::AfterFocusedRecordChanged();
-  if (FocusedRecordIndex() < 0 || !Provider()->IsDetailMode()) return;
+  if (FocusedRecordIndex() < 0) return;
   FInResetDataSetCurrent = true;
   auto reset = ScopeExit([&] { FInResetDataSetCurrent = false; });
   Provider()->SetIsDataSetCurrent(true);

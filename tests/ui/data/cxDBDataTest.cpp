@@ -346,6 +346,24 @@ TEST_F(cxDBDataTest, FocusFollowsTheDatasetAndTheDatasetFollowsTheFocus) {
   EXPECT_EQ(StringToUTF8(VarToStr(c.GetRowValue(c.GetRowInfo(c.FocusedRowIndex()), 1))), "pad");
 }
 
+// Any controller, not only a detail, hears when the dataset becomes its own.
+TEST_F(cxDBDataTest, FocusingARecordMakesTheDatasetCurrentForTheController) {
+  struct TWatched : TcxDBDataController {
+    using TcxDBDataController::TcxDBDataController;
+    std::vector<bool> Changes;
+    void DoDataSetCurrentChanged(Boolean AValue) override { Changes.push_back(AValue); }
+  };
+  TMemoryDataSet data(nullptr);
+  FillItems(data, kItems);
+  TDataSource source(nullptr);
+  source.SetDataSet(&data);
+  TWatched c(nullptr);
+  BindItems(c, {u"ID", u"Name"}, u"ID", &source);
+  c.SetFocusedRecordIndex(2);
+  EXPECT_TRUE(c.Provider()->IsDataSetCurrent());
+  EXPECT_EQ(c.Changes, (std::vector<bool>{true}));
+}
+
 TEST_F(cxDBDataTest, LocateByKeyFocusesTheRecordAndMovesTheDataset) {
   TMemoryDataSet data(nullptr);
   FillItems(data, kItems);
@@ -384,6 +402,57 @@ TEST_F(cxDBDataTest, DatasetActionsRunOnTheControllersDataSource) {
   EXPECT_FALSE(c.ExecuteAction(&next));
   EXPECT_FALSE(c.UpdateAction(&next));
   EXPECT_EQ(CurrentId(data), 2);
+}
+
+// An editor of the same data source with a value it has not written yet.
+class TPendingEditLink : public TDataLink {
+ public:
+  String Pending;
+  Integer BrowseChecks = 0;
+
+ protected:
+  void UpdateData() override {
+    if (!Pending.empty()) DataSet()->FieldByName(u"Name")->SetAsString(Pending);
+    Pending.clear();
+  }
+  void CheckBrowseMode() override { ++BrowseChecks; }
+};
+
+// Leaving an edit posts what other editors still held and cancels an edit
+// that changed nothing.
+TEST_F(cxDBDataTest, CheckBrowseModePostsPendingChangesAndCancelsAnEmptyEdit) {
+  TMemoryDataSet data(nullptr);
+  FillItems(data, kItems);
+  TDataSource source(nullptr);
+  source.SetDataSet(&data);
+  TcxDBDataController c(nullptr);
+  BindItems(c, {u"ID", u"Name"}, u"ID", &source);
+  TPendingEditLink editor;
+  editor.SetDataSource(&source);
+  Integer posts = 0;
+  data.SetAfterPost([&](TDataSet*) { ++posts; });
+
+  const struct {
+    const char16_t* Pending;
+    Integer Posts;
+    const char* Names;
+  } cases[] = {{u"nub", 1, "pen,nub,pad,nib"}, {u"", 0, "pen,nub,pad,nib"}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(StringToUTF8(k.Pending));
+    posts = 0;
+    c.SetFocusedRecordIndex(1);
+    c.Edit();
+    ASSERT_EQ(data.State(), dsEdit);
+    editor.Pending = k.Pending;
+    editor.BrowseChecks = 0;
+    c.CheckBrowseMode();
+    EXPECT_EQ(editor.BrowseChecks, 1);
+    EXPECT_EQ(data.State(), dsBrowse);
+    EXPECT_FALSE(c.IsEditing());
+    EXPECT_EQ(posts, k.Posts);
+    EXPECT_EQ(Column(c, 1), k.Names);
+  }
+  data.SetAfterPost(nullptr);
 }
 
 TEST_F(cxDBDataTest, EditsPostsCancelsAndDeletesReachTheDataset) {
@@ -634,6 +703,11 @@ class TDBMasterController : public TcxDBDataController {
   explicit TDBMasterController(TcxDBDataController* APattern) : TcxDBDataController(nullptr), FPattern(APattern) {}
   // The pattern of a second relation.
   TcxDBDataController* SecondPattern = nullptr;
+  Integer RelationsChangedCount = 0;
+  void RelationsChanged(TcxCustomDataRelation* ARelation) override {
+    ++RelationsChangedCount;
+    TcxDBDataController::RelationsChanged(ARelation);
+  }
 
  protected:
   TObject* CreateDetailLinkObject(TcxCustomDataRelation* ARelation, Integer ARecordIndex) override {
@@ -731,6 +805,18 @@ TEST_F(cxDBDataTest, ADetailShowsTheRangeOfItsMasterRecord) {
   auto* detail = d.Detail(2);
   detail->SetFocusedRecordIndex(1);
   EXPECT_EQ(d.Lines.FieldByName(u"LineID")->AsInteger(), 31);
+}
+
+// The master rebinds its relation key field once, not once per listener.
+TEST_F(cxDBDataTest, APatternJoiningARelationIsReportedToTheMasterOnce) {
+  TOrderLines d;
+  d.Pattern.SetMasterRelation(nullptr, -1);
+  d.Master.RelationsChangedCount = 0;
+  d.Pattern.SetMasterRelation(d.Relation, -1);
+  EXPECT_EQ(d.Master.RelationsChangedCount, 1);
+  EXPECT_EQ(static_cast<TcxDBDataRelation*>(d.Relation)->GetMasterRecordID(1).AsInteger(), 2);
+  ASSERT_TRUE(d.Master.ChangeDetailExpanding(1, true));
+  EXPECT_EQ(Column(*d.Detail(1), 0), "c");
 }
 
 TEST_F(cxDBDataTest, ChangingTheKeysOfARelationDropsTheDetailsMadeWithTheOldOnes) {
@@ -1778,8 +1864,16 @@ TEST_F(cxDBDataTest, GridModeCountsDataRowsByTheDatasetAndDeletesListedRecordsBy
   EXPECT_FALSE(data.Locate(u"ID", Variant(first + 1), {}));
   EXPECT_FALSE(data.Locate(u"ID", Variant(first + 3), {}));
   EXPECT_TRUE(data.Locate(u"ID", Variant(first + 2), {}));
+  // A dataset insert in grid mode holds data-change notices back.
+  EXPECT_FALSE(c.DataChangedNotifyLocked());
+  data.Insert();
+  EXPECT_TRUE(c.DataChangedNotifyLocked());
+  data.Cancel();
   c.DataModeController()->SetGridMode(false);
   EXPECT_EQ(c.GetDataRowCount(), 10);
+  data.Insert();
+  EXPECT_FALSE(c.DataChangedNotifyLocked());
+  data.Cancel();
 }
 
 // While a grid-mode controller refills its window during an insert, its
