@@ -1282,11 +1282,15 @@ void TCustomzqBarControl::ItemControlDestroying(TzqBarItemControl* AControl) {
   if (FPrevTrackedLink && FPrevTrackedLink == link) FPrevTrackedLink = nullptr;
   if (FClickedControl == AControl) FClickedControl = nullptr;
   if (!FSelectedLink || FSelectedLink != link) return;
-  // The link itself may be going: compared by address, it is not asked for its control.
-  if (IsCustomizing())
+  // A link being freed, or one that can no longer be shown, is forgotten
+  // without asking it for its control.
+  if (link->IsDestroying() || link->CanVisibleIndex() < 0) {
     FSelectedLink = nullptr;
-  else
-    SetSelectedItemControl(nullptr);
+    return;
+  }
+  // While customizing the selection stays on the link, so that the control
+  // made again for it (after a change of its item) is selected again.
+  if (!IsCustomizing()) SetSelectedItemControl(nullptr);
 }
 
 void TCustomzqBarControl::TrackLink(TzqBarItemLink* ALink, const TPoint& P, TShiftState) {

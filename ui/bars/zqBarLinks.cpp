@@ -66,6 +66,7 @@ TzqBarItemLink::TzqBarItemLink(TCollection* Collection)
 }
 
 TzqBarItemLink::~TzqBarItemLink() {
+  FDestroying = true;
   if (FContainerLinkData) FContainerLinkData->FLinks.Remove(this);
   TzqBarManager* manager = BarManager();
   if (manager && !manager->IsDestroying() && manager->OnItemLinkDelete()) manager->OnItemLinkDelete()(manager, this);

@@ -106,6 +106,8 @@ class TzqBarItemLink : public TcxInterfacedCollectionItem, public IzqBarSelectab
   TzqBarManager* BarManager() const;
   TObject* BarControl() const;
   TzqBarItemControl* Control() const { return FControl; }
+  // True from the start of the link's destruction: nothing may keep it then.
+  bool IsDestroying() const { return FDestroying; }
   String Caption() const;
   TBitmap* Glyph() const;
   TzqBarPaintStyle PaintStyle() const;
@@ -188,6 +190,7 @@ class TzqBarItemLink : public TcxInterfacedCollectionItem, public IzqBarSelectab
   TzqBarItemLink* FOriginalItemLink = nullptr;
   TzqBar* FCreatedFromMergingWith = nullptr;
   bool FIsMarkedForDeletion = false;
+  bool FDestroying = false;
   // The expansion of a container that made this link; it forgets the link
   // when the link goes first (its item freed with a menu still open).
   TzqBarContainerLinkData* FContainerLinkData = nullptr;

@@ -244,6 +244,8 @@ class TContainerItemSubMenuControl : public TzqBarSubMenuControl {
   ~TContainerItemSubMenuControl() override;
   TCustomzqBarContainerItem* ContainerItem() const { return FContainerItem; }
   TzqBarContainerLinkData* ContainerLinkData() const { return FContainerLinkData.get(); }
+  // The generated content is used, never customized.
+  bool IsCustomizing() override { return false; }
 
  protected:
   void DestroyWindowHandle() override;

@@ -603,6 +603,34 @@ TEST_F(BarInput, TheSelectionOperationFollowsButtonShiftAndTheDesignersSelection
   Manager->Customizing(false);
 }
 
+TEST_F(BarInput, WhileCustomizingTheSelectionOutlivesItsControlButNotItsLink) {
+  Button(u"Open");
+  TzqBarButton* save = Button(u"Save");
+  TMenuModeBar* bar = Show();
+  Manager->Customizing(true);
+  MoveOver(bar, save);
+  Press();
+  ReleaseButton();
+  ASSERT_EQ(u"Save", Selected(bar));
+  // A control made again for the link (its item changed) is selected again.
+  TzqBarItemLink* link = Toolbar->ItemLinks()->Items(1);
+  ASSERT_FALSE(Manager->IsUpdateLocked());
+  link->RecreateControl();
+  ASSERT_NE(nullptr, link->Control());
+  EXPECT_EQ(link->Control(), bar->SelectedItemControl());
+  // A freed link is forgotten, never kept.
+  delete link;
+  EXPECT_EQ(u"-", Selected(bar));
+  Manager->Customizing(false);
+  zqBar::SharedDesignController()->ClearSelection();
+  // Outside customizing the bar selects nothing once the control goes.
+  TzqBarItemLink* open = Toolbar->ItemLinks()->Items(0);
+  bar->SelectItemControl(open->Control());
+  ASSERT_EQ(u"Open", Selected(bar));
+  open->RecreateControl();
+  EXPECT_EQ(u"-", Selected(bar));
+}
+
 TEST_F(BarInput, ACustomizingPressArmsTheDragWhichStartsPastTheDragDistance) {
   TzqBarButton* open = Button(u"Open");
   Button(u"Save");

@@ -235,6 +235,18 @@ TEST_F(SubMenus, AListItemChecksItsItemIndexAndAnEntryClickSetsIt) {
   list->ReleaseContent(&data);
 }
 
+TEST_F(SubMenus, AContainersMenuIsNeverCustomizing) {
+  auto* list = Item<TzqBarListItem>(u"Recent", nullptr);
+  auto* content = new TContainerItemSubMenuControl(Manager, list, nullptr);
+  auto* plain = new TzqBarSubMenuControl(Manager);
+  Manager->Customizing(true);
+  EXPECT_TRUE(plain->IsCustomizing());
+  EXPECT_FALSE(content->IsCustomizing());
+  Manager->Customizing(false);
+  delete plain;
+  delete content;
+}
+
 TEST_F(SubMenus, DataIndexCountsEntriesWithoutSeparators) {
   auto* list = Item<TzqBarListItem>(u"L", nullptr);
   for (const char16_t* s : {u"A", u"-", u"B"}) list->Items()->Add(s);
