@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <optional>
 
 #include "platform/DisplaySupport.h"
 #include "platform/gdi/DC.h"
+#include "platform/gdi/Draw.h"
 #include "platform/gdi/Surface.h"
 #include "platform/wm/WmState.h"
 
@@ -55,6 +57,9 @@ BOOL UpdateLayeredWindow(HWND wnd, HDC, const POINT* position, const SIZE* size,
   GetWindowRect(wnd, &wr);
   const int cx = size ? size->cx : wr.Right - wr.Left, cy = size ? size->cy : wr.Bottom - wr.Top;
   if (cx <= 0 || cy <= 0) return FALSE;
+  // a palette section decodes its working pixels only when something reads them
+  std::optional<qvGdi::TDraw> synced;
+  if (source) synced.emplace(source);
   TGdiSurface* src = source ? qvGdi::DCSurface(source) : nullptr;
   const TPoint sp = sourcePos ? *sourcePos : TPoint{0, 0};
   if (source && (!src || sp.X < 0 || sp.Y < 0 || sp.X + cx > src->Width() || sp.Y + cy > src->Height())) return FALSE;

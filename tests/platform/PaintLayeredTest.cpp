@@ -55,6 +55,47 @@ TEST_F(PaintLayered, UpdateLayeredWindowMovesSizesAndKeepsThePixelsWithTheirAlph
   EXPECT_FALSE(qvWm::LayeredWindowPixels(a, got, gotSize));
 }
 
+// A palette section written only through its bits and never drawn on still
+// hands the layer the colours its indexes name.
+TEST_F(PaintLayered, APaletteSectionNeverDrawnOnGivesTheColoursOfItsIndexes) {
+  HWND a = Make("A", WS_POPUP | WS_VISIBLE, 0, 0, 4, 2, nullptr, WS_EX_LAYERED);
+  HDC screen = GetDC(nullptr);
+  HDC mem = CreateCompatibleDC(screen);
+  struct {
+    BITMAPINFOHEADER h;
+    RGBQUAD colors[2];
+  } bi{};
+  bi.h.biSize = sizeof(BITMAPINFOHEADER);
+  bi.h.biWidth = 4;
+  bi.h.biHeight = -2;
+  bi.h.biPlanes = 1;
+  bi.h.biBitCount = 8;
+  bi.h.biClrUsed = 2;
+  bi.colors[0] = RGBQUAD{0x00, 0x00, 0xFF, 0};  // red
+  bi.colors[1] = RGBQUAD{0xFF, 0x00, 0x00, 0};  // blue
+  void* bits = nullptr;
+  HBITMAP dib = CreateDIBSection(screen, reinterpret_cast<BITMAPINFO*>(&bi), DIB_RGB_COLORS, &bits, nullptr, 0);
+  ASSERT_NE(dib, nullptr);
+  auto* idx = static_cast<BYTE*>(bits);
+  const BYTE rows[2][4] = {{0, 1, 0, 1}, {1, 1, 0, 0}};
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 4; ++x) idx[y * 4 + x] = rows[y][x];
+  SelectObject(mem, dib);
+  SIZE size{4, 2};
+  POINT src{0, 0};
+  ASSERT_TRUE(UpdateLayeredWindow(a, screen, nullptr, &size, mem, &src, 0, nullptr, ULW_OPAQUE));
+  std::vector<uint32_t> got;
+  TSize gotSize;
+  ASSERT_TRUE(qvWm::LayeredWindowPixels(a, got, gotSize));
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 4; ++x)
+      EXPECT_EQ(got[size_t(y * 4 + x)] & 0xFFFFFF, rows[y][x] ? 0x0000FFu : 0xFF0000u) << x << "," << y;
+  DeleteDC(mem);
+  DeleteObject(dib);
+  ReleaseDC(nullptr, screen);
+  DestroyWindow(a);
+}
+
 TEST_F(PaintLayered, SwitchedOffLayeredWindowsAndAnimationsReportThemselvesUnavailable) {
   HWND a = Make("A", WS_POPUP, 0, 0, 10, 10, nullptr, WS_EX_LAYERED);
   EXPECT_TRUE(SetLayeredWindowAttributes(a, 0, 128, LWA_ALPHA));
