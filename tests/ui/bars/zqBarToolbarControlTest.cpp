@@ -1052,6 +1052,54 @@ TEST_F(ToolbarWindow, AToolbarWhoseWindowIsDestroyedFromOutsideGoesInvisible) {
   }
 }
 
+TEST_F(ToolbarWindow, AFontChangeMeasuresTheTextAgainAndAnEnabledChangeRebuilds) {
+  TzqBar* tools = NewBar(u"Tools", dsTop, {{u"New", 20, 20}});
+  TzqBarControl* w = Window(tools);
+  TzqBarItemLink* link = tools->ItemLinks()->Items(0);
+  const Integer textSize = w->TextSize();
+  tools->Font()->SetHeight(-30);
+  Application->ProcessMessages();
+  EXPECT_GT(w->TextSize(), textSize);
+  // A rebuilt bar starts without a selection.
+  w->SetSelectedItemControl(link->Control());
+  w->SetEnabled(false);
+  Application->ProcessMessages();
+  EXPECT_EQ(nullptr, w->SelectedItemControl());
+  w->SetEnabled(true);
+}
+
+TEST_F(ToolbarWindow, EditsOnAToolbarWithItsOwnFontUseThatFont) {
+  TzqBar* tools = NewBar(u"Tools", dsTop, {{u"New", 20, 20}});
+  TzqBarControl* w = Window(tools);
+  EXPECT_EQ(Manager->EditFont(), w->GetEditFont());
+  tools->Font()->SetHeight(-30);
+  ASSERT_TRUE(tools->UseOwnFont());
+  EXPECT_EQ(-30, w->GetEditFont()->Height());
+  tools->SetUseOwnFont(false);
+  EXPECT_EQ(Manager->EditFont(), w->GetEditFont());
+}
+
+TEST_F(ToolbarWindow, AClickBringsAFloatingToolbarAboveTheOthers) {
+  TzqBar* lower = NewBar(u"Lower", dsNone, {{u"A", 40, 40}});
+  TzqBar* upper = NewBar(u"Upper", dsNone, {{u"B", 40, 40}});
+  Window(lower)->SetBounds(100, 100, 120, 80);
+  Window(upper)->SetBounds(150, 120, 120, 80);
+  SetWindowPos(Window(upper)->Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  Application->ProcessMessages();
+  auto above = [](HWND AUpper, HWND ALower) {
+    for (HWND h = GetWindow(ALower, GW_HWNDPREV); h; h = GetWindow(h, GW_HWNDPREV))
+      if (h == AUpper) return true;
+    return false;
+  };
+  ASSERT_TRUE(above(Window(upper)->Handle(), Window(lower)->Handle()));
+  const HWND active = GetActiveWindow();
+  // A part of the lower one that the upper one does not cover.
+  Drv->Click(105, 175);
+  Application->ProcessMessages();
+  EXPECT_TRUE(above(Window(lower)->Handle(), Window(upper)->Handle()));
+  EXPECT_EQ(active, GetActiveWindow());
+}
+
 TEST_F(ToolbarWindow, ADockedToolbarShowingItsRecentItemsRebuildsWhenOneComesOrGoes) {
   TzqBar* bar = NewBar(u"Tools", dsTop, {{u"A", 20, 20}, {u"B", 20, 20}});
   TzqBarControl* w = Window(bar);
