@@ -172,6 +172,8 @@ class TzqBarControl : public TzqBarDockedControl {
   void SetCloseButtonState(Integer AValue);
   bool HasSizeGrip() const { return FHasSizeGrip; }
   void SetTruncated(bool Value) { FTruncated = Value; }
+  // Items pushed out in one place say nothing of another.
+  void DockingStyleChanged() override { FTruncated = false; }
   // The mark's size whether or not it shows.
   Integer MarkSize() const { return FMarkSize; }
   TzqBarControlMarkFadingHelper* MarkFadingHelper() const { return FMarkFadingHelper.get(); }

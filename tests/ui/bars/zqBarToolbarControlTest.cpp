@@ -277,6 +277,21 @@ TEST_F(ToolbarWindow, RowsOfWholeRowRestSpaceAndTruncatedToolbars) {
   EXPECT_LE(wc->Left() + wc->Width(), wd->Left());
 }
 
+TEST_F(ToolbarWindow, ATruncatedToolbarThatFloatsIsTruncatedNoMore) {
+  TzqDockControl* top = Manager->GetInternalDockControl(dsTop);
+  std::vector<TItemShape> many;
+  static const char16_t* names[] = {u"p", u"q", u"r", u"s", u"t", u"u", u"v", u"w", u"x", u"y"};
+  for (const char16_t* n : names) many.push_back({n, 80, 22});
+  TzqBar* c = NewBar(u"C", dsTop, {many.begin(), many.begin() + 5}, 0);
+  TzqBar* d = NewBar(u"D", dsTop, {many.begin() + 5, many.end()}, 0);
+  d->Move(c, true);
+  top->RealignAndResize();
+  TzqBar* truncated = Window(c)->IsTruncated() ? c : d;
+  ASSERT_TRUE(Window(truncated)->IsTruncated());
+  Window(truncated)->SetDockingStyle(dsNone);
+  EXPECT_FALSE(Window(truncated)->IsTruncated());
+}
+
 TEST_F(ToolbarWindow, HitTestsOfAFloatingToolbar) {
   TzqBar* bar = NewBar(u"Float", dsNone, {{u"A", 30, 20}});
   bar->SetAllowClose(true);
