@@ -614,6 +614,7 @@ void TCustomzqBarControl::HideAll(TzqBarCloseUpReason AReason) {
 void TCustomzqBarControl::SetDockingStyle(TzqBarDockingStyle AStyle) {
   if (FDockingStyle == AStyle) return;
   FDockingStyle = AStyle;
+  DockingStyleChanged();
   ClearBackgroundCache();
   Perform(CM_FONTCHANGED, 0, 0);
   UpdateWindowTransparency();

@@ -330,6 +330,8 @@ class TCustomzqBarControl : public TCustomControl,
   // Leaves menu mode and closes the bars that opened this one, for the same reason.
   virtual void DeactivateBar();
   void SetDockingStyle(TzqBarDockingStyle AStyle);
+  // The style has just changed.
+  virtual void DockingStyleChanged() {}
   void UpdateCanvasFont();
   void ClearBackgroundCache();
 

@@ -443,6 +443,10 @@ void TzqBarControl::UpdateFont() {
 
 TFont* TzqBarControl::GetBarFont() { return FBar ? FBar->Font() : nullptr; }
 
+TFont* TzqBarControl::GetEditFont() {
+  return FBar && FBar->UseOwnFont() ? FBar->Font() : TzqBarDockedControl::GetEditFont();
+}
+
 Integer TzqBarControl::GetBeginGroupSize() {
   TzqBarPainter* painter = GetPainter();
   return painter ? painter->BarBeginGroupSize() : 6;
@@ -1802,6 +1806,14 @@ void TzqBarControl::WndProc(TMessage& Message) {
     case WM_GETDLGCODE: WMGetDlgCode(Message); return;
     case WM_DESTROY: WMDestroyToolbar(Message); return;
     case WM_NCDESTROY: WMNCDestroyToolbar(Message); return;
+    case CM_FONTCHANGED: CMFontChangedToolbar(Message); return;
+    case CM_ENABLEDCHANGED: CMEnabledChangedToolbar(Message); return;
+    case WM_MOUSEACTIVATE:
+      // A click on a floating toolbar brings it above the others without activating it.
+      if (DockingStyle() == dsNone && HandleAllocated())
+        SetWindowPos(Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+      TzqBarDockedControl::WndProc(Message);
+      return;
     case WM_TIMER: WMTimerToolbar(Message); return;
     case WM_SETFOCUS: return;
     case WM_CANCELMODE:
@@ -2157,6 +2169,18 @@ void TzqBarControl::WMDestroyToolbar(TMessage& Message) {
   FWindowLost = FBar && FBar->Control() == this && FBar->Visible() && FInternalLockCount == 0 && !IsStandalonePopup() &&
                 !ControlState().Contains(csDestroyingHandle) && !FState.Contains(bsDestroying) && manager &&
                 !manager->IsDestroying();
+}
+
+void TzqBarControl::CMFontChangedToolbar(TMessage& Message) {
+  BarCanvas()->Canvas()->Font()->Assign(Font());
+  // The text size the items are measured with follows the font.
+  if (HandleAllocated()) CalcDrawingConsts();
+  TzqBarDockedControl::WndProc(Message);
+}
+
+void TzqBarControl::CMEnabledChangedToolbar(TMessage& Message) {
+  TzqBarDockedControl::WndProc(Message);
+  if (FInternalLockCount == 0) RepaintBar();
 }
 
 void TzqBarControl::WMNCDestroyToolbar(TMessage& Message) {

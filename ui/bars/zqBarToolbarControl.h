@@ -176,6 +176,8 @@ class TzqBarControl : public TzqBarDockedControl {
   void SetCloseButtonState(Integer AValue);
   bool HasSizeGrip() const { return FHasSizeGrip; }
   void SetTruncated(bool Value) { FTruncated = Value; }
+  // Items pushed out in one place say nothing of another.
+  void DockingStyleChanged() override { FTruncated = false; }
   // The mark's size whether or not it shows.
   Integer MarkSize() const { return FMarkSize; }
   TzqBarControlMarkFadingHelper* MarkFadingHelper() const { return FMarkFadingHelper.get(); }
@@ -190,6 +192,8 @@ class TzqBarControl : public TzqBarDockedControl {
   void UpdateFont() override;
   // The font the window shows its items in: the toolbar's.
   virtual TFont* GetBarFont();
+  // The toolbar's own font when it has one, else the manager's edit font.
+  TFont* GetEditFont() override;
   bool IsMainMenuBar() override { return FBar && FBar->IsMainMenu(); }
   bool IsStatusBar() override { return FBar && FBar->IsStatusBarLike(); }
   // What a customizing click on the window's empty area selects.
@@ -386,6 +390,8 @@ class TzqBarControl : public TzqBarDockedControl {
   void WMGetDlgCode(TMessage& Message) override;
   void WMDestroyToolbar(TMessage& Message);
   void WMNCDestroyToolbar(TMessage& Message);
+  void CMFontChangedToolbar(TMessage& Message);
+  void CMEnabledChangedToolbar(TMessage& Message);
   void WMTimerToolbar(TMessage& Message);
   void WMMouseMoveToolbar(TMessage& Message);
   void ToggleDocking();

@@ -277,6 +277,21 @@ TEST_F(ToolbarWindow, RowsOfWholeRowRestSpaceAndTruncatedToolbars) {
   EXPECT_LE(wc->Left() + wc->Width(), wd->Left());
 }
 
+TEST_F(ToolbarWindow, ATruncatedToolbarThatFloatsIsTruncatedNoMore) {
+  TzqDockControl* top = Manager->GetInternalDockControl(dsTop);
+  std::vector<TItemShape> many;
+  static const char16_t* names[] = {u"p", u"q", u"r", u"s", u"t", u"u", u"v", u"w", u"x", u"y"};
+  for (const char16_t* n : names) many.push_back({n, 80, 22});
+  TzqBar* c = NewBar(u"C", dsTop, {many.begin(), many.begin() + 5}, 0);
+  TzqBar* d = NewBar(u"D", dsTop, {many.begin() + 5, many.end()}, 0);
+  d->Move(c, true);
+  top->RealignAndResize();
+  TzqBar* truncated = Window(c)->IsTruncated() ? c : d;
+  ASSERT_TRUE(Window(truncated)->IsTruncated());
+  Window(truncated)->SetDockingStyle(dsNone);
+  EXPECT_FALSE(Window(truncated)->IsTruncated());
+}
+
 TEST_F(ToolbarWindow, HitTestsOfAFloatingToolbar) {
   TzqBar* bar = NewBar(u"Float", dsNone, {{u"A", 30, 20}});
   bar->SetAllowClose(true);
@@ -1050,6 +1065,54 @@ TEST_F(ToolbarWindow, AToolbarWhoseWindowIsDestroyedFromOutsideGoesInvisible) {
     // It waits to come back with its owner's window.
     EXPECT_GE(Manager->IndexInRestoringList(bar), 0);
   }
+}
+
+TEST_F(ToolbarWindow, AFontChangeMeasuresTheTextAgainAndAnEnabledChangeRebuilds) {
+  TzqBar* tools = NewBar(u"Tools", dsTop, {{u"New", 20, 20}});
+  TzqBarControl* w = Window(tools);
+  TzqBarItemLink* link = tools->ItemLinks()->Items(0);
+  const Integer textSize = w->TextSize();
+  tools->Font()->SetHeight(-30);
+  Application->ProcessMessages();
+  EXPECT_GT(w->TextSize(), textSize);
+  // A rebuilt bar starts without a selection.
+  w->SetSelectedItemControl(link->Control());
+  w->SetEnabled(false);
+  Application->ProcessMessages();
+  EXPECT_EQ(nullptr, w->SelectedItemControl());
+  w->SetEnabled(true);
+}
+
+TEST_F(ToolbarWindow, EditsOnAToolbarWithItsOwnFontUseThatFont) {
+  TzqBar* tools = NewBar(u"Tools", dsTop, {{u"New", 20, 20}});
+  TzqBarControl* w = Window(tools);
+  EXPECT_EQ(Manager->EditFont(), w->GetEditFont());
+  tools->Font()->SetHeight(-30);
+  ASSERT_TRUE(tools->UseOwnFont());
+  EXPECT_EQ(-30, w->GetEditFont()->Height());
+  tools->SetUseOwnFont(false);
+  EXPECT_EQ(Manager->EditFont(), w->GetEditFont());
+}
+
+TEST_F(ToolbarWindow, AClickBringsAFloatingToolbarAboveTheOthers) {
+  TzqBar* lower = NewBar(u"Lower", dsNone, {{u"A", 40, 40}});
+  TzqBar* upper = NewBar(u"Upper", dsNone, {{u"B", 40, 40}});
+  Window(lower)->SetBounds(100, 100, 120, 80);
+  Window(upper)->SetBounds(150, 120, 120, 80);
+  SetWindowPos(Window(upper)->Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  Application->ProcessMessages();
+  auto above = [](HWND AUpper, HWND ALower) {
+    for (HWND h = GetWindow(ALower, GW_HWNDPREV); h; h = GetWindow(h, GW_HWNDPREV))
+      if (h == AUpper) return true;
+    return false;
+  };
+  ASSERT_TRUE(above(Window(upper)->Handle(), Window(lower)->Handle()));
+  const HWND active = GetActiveWindow();
+  // A part of the lower one that the upper one does not cover.
+  Drv->Click(105, 175);
+  Application->ProcessMessages();
+  EXPECT_TRUE(above(Window(lower)->Handle(), Window(upper)->Handle()));
+  EXPECT_EQ(active, GetActiveWindow());
 }
 
 TEST_F(ToolbarWindow, ADockedToolbarShowingItsRecentItemsRebuildsWhenOneComesOrGoes) {
