@@ -106,6 +106,9 @@ struct TAVOutputStream {
   // Largest timestamp written, in the stream's time base.
   Int64 last_written = AV_NOPTS_VALUE;
   Int64 last_dts = AV_NOPTS_VALUE;
+  // Added to a copied stream's times so that its decode times start at 0
+  // or later; unset until its first packet.
+  Int64 copy_shift = AV_NOPTS_VALUE;
   Integer sws_flags = 4;
   Single frame_aspect_ratio = 0;
   AVRational frame_rate{0, 0};

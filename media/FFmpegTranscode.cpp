@@ -1,6 +1,7 @@
 // The run of a conversion: output set-up and stream mapping, the packet
 // loop with joining, packet output and the progress report.
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -884,7 +885,14 @@ void TCustomFFmpeg::ApplyChapterMaps(Integer realOutputs) {
 void TCustomFFmpeg::InitBitstreamFilters() {
   for (TAVOutputStream* ost : Fost_table) {
     if (FJoinMode && ost->file_index > 0) continue;
-    for (const AnsiString& name : ost->bitstream_filters) {
+    std::vector<AnsiString> names = ost->bitstream_filters;
+    // AVI takes H.264 with start codes only; a copy from MP4 or Matroska
+    // carries the lengths of its units instead, which the muxer refuses.
+    const AVOutputFormat* of = Foutput_files[ost->file_index]->oformat;
+    if (ost->stream_copy && ost->st->codecpar->codec_id == AV_CODEC_ID_H264 && std::strcmp(of->name, "avi") == 0 &&
+        std::find(names.begin(), names.end(), AnsiString("h264_mp4toannexb")) == names.end())
+      names.insert(names.begin(), AnsiString("h264_mp4toannexb"));
+    for (const AnsiString& name : names) {
       const AVBitStreamFilter* filter = FFAPI::av_bsf_get_by_name(name.c_str());
       AVBSFContext* bsf = nullptr;
       if (!filter || FFAPI::av_bsf_alloc(filter, &bsf) < 0)
@@ -1778,6 +1786,19 @@ void TCustomFFmpeg::CopyPacket(TAVInputStream* AIst, TAVOutputStream* AOst, cons
                                     : FFAPI::av_rescale_q(APacket->dts, AIst->st->time_base, otb)) -
              startOffset;
   out->duration = FFAPI::av_rescale_q(APacket->duration, AIst->st->time_base, otb);
+  // Pictures sent out of order get decode times from before their first
+  // presentation. AVI counts its pictures from its start and takes its
+  // length from the last decode time, so the copy would come out short by
+  // the reordering delay: its decode times start at 0 instead.
+  TAVOutputStream* owner = AOst->master ? AOst->master : AOst;
+  if (AIst->st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO &&
+      std::strcmp(Foutput_files[AOst->file_index]->oformat->name, "avi") == 0) {
+    if (owner->copy_shift == NoPts && out->dts != NoPts) owner->copy_shift = std::max<Int64>(-out->dts, 0);
+    if (owner->copy_shift != NoPts && owner->copy_shift > 0) {
+      if (out->dts != NoPts) out->dts += owner->copy_shift;
+      if (out->pts != NoPts) out->pts += owner->copy_shift;
+    }
+  }
   if (AIst->st->codecpar->codec_type == AVMEDIA_TYPE_AUDIO)
     Faudio_size += out->size;
   else if (AIst->st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) {

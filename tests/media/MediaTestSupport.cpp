@@ -192,7 +192,7 @@ void MakeClip(const std::string& APath, const TClipSpec& ASpec) {
     video.Ctx->time_base = AVRational{ASpec.RateDen, ASpec.RateNum};
     video.Ctx->framerate = AVRational{ASpec.RateNum, ASpec.RateDen};
     video.Ctx->gop_size = ASpec.Gop;
-    video.Ctx->max_b_frames = 0;
+    video.Ctx->max_b_frames = ASpec.BFrames;
     video.Ctx->bit_rate = 400000;
     if (out->oformat->flags & AVFMT_GLOBALHEADER) video.Ctx->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     QV_CHECK(FFAPI::avcodec_open2(video.Ctx, codec, nullptr), "video encoder");

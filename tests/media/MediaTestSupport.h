@@ -46,6 +46,8 @@ struct TClipSpec {
   Integer RateNum = 25;
   Integer RateDen = 1;
   Integer Gop = 12;
+  // Pictures sent out of order between the references (an encoder's B-frames).
+  Integer BFrames = 0;
   std::string AudioCodec = "mp2";  // empty: no audio
   Integer SampleRate = 44100;
   Integer Channels = 2;

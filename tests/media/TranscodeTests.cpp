@@ -670,6 +670,36 @@ TEST_F(TranscodeTest, StreamCopyChoosesTheCodecTimeBaseUnlessTheInputsIsAsked) {
   }
 }
 
+// Matroska keeps the presentation times only; the decode times the reader
+// guesses for pictures sent out of order start before the first one, and
+// AVI, which stores no time, counts its frames from the decode times.
+TEST_F(TranscodeTest, StreamCopyOfReorderedPicturesIntoAviKeepsEveryFrame) {
+  TClipSpec spec = VideoOnly();
+  spec.VideoCodec = "libx264";
+  spec.BFrames = 2;
+  const std::string in = Path("reordered.mkv");
+  MakeClip(in, spec);
+  for (const char16_t* copyTb : {static_cast<const char16_t*>(nullptr), u"0", u"1"}) {
+    SCOPED_TRACE(copyTb ? S(copyTb) : std::string("default"));
+    const std::string out = Path("reordered.avi");
+    std::filesystem::remove(out);
+    TCustomFFmpeg c(4);
+    ASSERT_TRUE(c.OpenInputFile(W(in)));
+    c.SetExtOption(u"vcodec", u"copy");
+    if (copyTb) c.SetExtOption(u"copytb", copyTb);
+    ASSERT_EQ(c.OpenOutputFile(W(out)), 1);
+    Run(c);
+    ASSERT_TRUE(c.Finished()) << S(c.FatalMessage());
+    const TFileReport r = ReadBack(out);
+    const TStreamReport* v = r.Find(0);
+    ASSERT_TRUE(v);
+    EXPECT_EQ(v->Packets, 50);
+    EXPECT_NEAR(v->Duration, 2.0, 0.001);
+    EXPECT_NEAR(std::stod(ProbeEntry(out, "format=duration")), 2.0, 0.001);
+    EXPECT_EQ(DecodeAll(out, 0).Pictures.size(), 50u);
+  }
+}
+
 // A copy keeps a tag that the output's table does not know: the FLV muxer
 // then writes sound whose reader finds a new stream in every packet, which
 // the test's readers must pass over without reading or writing past what
