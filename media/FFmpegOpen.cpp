@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <new>
@@ -301,14 +302,20 @@ Int64 TCustomFFmpeg::SeekInputStart(AVFormatContext* ic, const String& AFileName
 namespace {
 
 // The recorded options that the decoding defaults of the kind know, each
-// with its text there.
+// with its text there. A name some codec or format also has as its own is
+// held in the kind's dictionary instead, and the defaults never saw it.
 std::vector<std::pair<std::string, std::string>> DecodingOptions(const TFFOptions& AOptions, Integer AKind,
                                                                  Integer AFlags) {
   std::vector<std::pair<std::string, std::string>> result;
   AVCodecContext* defaults = AOptions.avcodec_opts[AKind];
   if (!defaults) return result;
+  const AVDictionary* held = AKind == 0 ? AOptions.video_opts : AOptions.audio_opts;
   for (const std::string& name : AOptions.opt_names) {
     if (!FFAPI::av_opt_find(defaults, name.c_str(), nullptr, AFlags, 0)) continue;
+    if (const AVDictionaryEntry* e = FFAPI::av_dict_get(held, name.c_str(), nullptr, 0)) {
+      result.emplace_back(name, e->value);
+      continue;
+    }
     uint8_t* text = nullptr;
     if (FFAPI::av_opt_get(defaults, name.c_str(), 0, &text) >= 0 && text)
       result.emplace_back(name, reinterpret_cast<const char*>(text));
@@ -355,6 +362,12 @@ void TCustomFFmpeg::AddInputStream(AVStream* st, unsigned i, const std::vector<T
     default: break;
   }
   if (forcedName && !forcedName->empty()) ist->dec = FFAPI::avcodec_find_decoder_by_name(forcedName->c_str());
+  if (par->codec_type == AVMEDIA_TYPE_VIDEO) {
+    // The decoder opens with the same bound.
+    const AVCodec* decoder = ist->dec ? ist->dec : FFAPI::avcodec_find_decoder(par->codec_id);
+    for (const auto& [name, value] : ist->decoder_options)
+      if (name == "lowres") ist->lowres = std::clamp(std::atoi(value.c_str()), 0, decoder ? decoder->max_lowres : 0);
+  }
 }
 
 void TCustomFFmpeg::ApplyDVDTitle(AVFormatContext* ic, const DVDInput::TDVDOpened& dvd) {

@@ -933,8 +933,8 @@ int TCustomFFmpeg::BuildVideoFilterGraph(TAVInputStream* AIst, TAVOutputStream* 
   if (!graph) return AVERROR(ENOMEM);
   AOst->graph = graph;
   char args[256];
-  std::snprintf(args, sizeof args, "video_size=%dx%d:pix_fmt=%d:time_base=%d/%d:pixel_aspect=%d/%d", par->width,
-                par->height, par->format, 1, 1000000, sar.num, sar.den);
+  std::snprintf(args, sizeof args, "video_size=%dx%d:pix_fmt=%d:time_base=%d/%d:pixel_aspect=%d/%d",
+                AIst->DecodedWidth(), AIst->DecodedHeight(), par->format, 1, 1000000, sar.num, sar.den);
   AVFilterContext* src = nullptr;
   AVFilterContext* sink = nullptr;
   int ret =
@@ -1039,13 +1039,13 @@ Integer TCustomFFmpeg::ConfigureVideoFilters(TAVInputStream* AIst, TAVOutputStre
   AOst->avfilter.clear();
   const bool natives = !AOst->native_stages.empty();
 
-  Integer width = par->width, height = par->height, format = par->format;
+  Integer width = AIst->DecodedWidth(), height = AIst->DecodedHeight(), format = par->format;
   AVRational outSar = sar;
   // The display matrix's turn comes before the job's own filters, which
   // then work on the upright picture.
   bool sideways = false;
   const String upright = FFUtils::UprightFilters(AIst->st, &sideways);
-  const Integer uprightWidth = sideways ? par->height : par->width, uprightHeight = sideways ? par->width : par->height;
+  const Integer uprightWidth = sideways ? height : width, uprightHeight = sideways ? width : height;
   // Native stages first in the chain take the decoded frames directly.
   if (!library.empty() || !natives || !upright.empty()) {
     const int ret = BuildVideoFilterGraph(AIst, AOst, library, natives, upright, uprightWidth, uprightHeight, sar);

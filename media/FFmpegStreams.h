@@ -37,6 +37,11 @@ struct TAVInputStream {
   // The decoding options given before the file, as (name, text): the option
   // set is made anew after each file, and the decoder opens with the run.
   std::vector<std::pair<std::string, std::string>> decoder_options;
+  // The decoder's "lowres", within what it supports: its pictures are the
+  // stream's size halved that many times, rounded up.
+  Integer lowres = 0;
+  Integer DecodedWidth() const { return -((-st->codecpar->width) >> lowres); }
+  Integer DecodedHeight() const { return -((-st->codecpar->height) >> lowres); }
   // Microseconds; next_pts is no-timestamp until known.
   Int64 pts = 0;
   Int64 next_pts = 0;

@@ -481,13 +481,13 @@ void TCustomFFmpeg::SetupVideoEncoder(TAVOutputStream* ost, TAVInputStream* ist)
   // is the turned one.
   bool sideways = false;
   const bool turned = !FFUtils::UprightFilters(ist->st, &sideways).empty();
-  if (enc->width == 0) enc->width = sideways ? ipar->height : ipar->width;
-  if (enc->height == 0) enc->height = sideways ? ipar->width : ipar->height;
-  ost->video_resample =
-      turned || enc->width != ipar->width || enc->height != ipar->height || enc->pix_fmt != ipar->format;
+  const Integer width = ist->DecodedWidth(), height = ist->DecodedHeight();
+  if (enc->width == 0) enc->width = sideways ? height : width;
+  if (enc->height == 0) enc->height = sideways ? width : height;
+  ost->video_resample = turned || enc->width != width || enc->height != height || enc->pix_fmt != ipar->format;
   if (ost->video_resample) enc->bits_per_raw_sample = Fframe_bits_per_raw_sample;
-  ost->resample_width = ipar->width;
-  ost->resample_height = ipar->height;
+  ost->resample_width = width;
+  ost->resample_height = height;
   ost->resample_pix_fmt = ipar->format;
   // A cover picture's stated rate is its clock's (90000): a still has none.
   const bool still = ist->st->disposition & AV_DISPOSITION_ATTACHED_PIC;
@@ -688,8 +688,8 @@ void TCustomFFmpeg::SetupStreamParameters(TAVOutputStream* ost) {
   ost->resample_sample_fmt = ost->resample_pix_fmt = ipar->format;
   ost->resample_channels = ipar->ch_layout.nb_channels;
   ost->resample_sample_rate = ipar->sample_rate;
-  ost->resample_width = ipar->width;
-  ost->resample_height = ipar->height;
+  ost->resample_width = ist->DecodedWidth();
+  ost->resample_height = ist->DecodedHeight();
   if (enc->codec_type == AVMEDIA_TYPE_AUDIO) ost->continuous_audio = SoundWithoutTimes(ost);
   if (shared) {
     // Each segment filters its own input into the shared encoder.

@@ -612,6 +612,36 @@ TEST_F(TranscodeTest, DecodingOptionsBeforeAnInputReachItsDecoder) {
   EXPECT_LE(changes(true), 5);
 }
 
+// "lowres" before an input has its decoder give smaller pictures, and an
+// output without a size of its own takes the decoded one, not the stream's;
+// beyond what the decoder supports (3 for mpeg4) its own limit holds.
+TEST_F(TranscodeTest, LowresBeforeAnInputShrinksTheDefaultOutputSize) {
+  const std::string in = Path("in.mkv");
+  MakeClip(in, VideoOnly());
+  const struct {
+    const char16_t* Lowres;
+    Integer Width, Height;
+  } cases[] = {{u"1", 80, 60}, {u"5", 20, 15}};
+  for (const auto& t : cases) {
+    SCOPED_TRACE(S(t.Lowres));
+    const std::string out = Path("small.mkv");
+    std::filesystem::remove(out);
+    TCustomFFmpeg c(4);
+    c.SetExtOption(u"lowres", t.Lowres);
+    ASSERT_TRUE(c.OpenInputFile(W(in))) << S(c.LastErrMsg());
+    c.SetExtOption(u"vcodec", u"mpeg4");
+    ASSERT_EQ(c.OpenOutputFile(W(out)), 1) << S(c.LastErrMsg());
+    Run(c);
+    ASSERT_TRUE(c.Finished()) << S(c.FatalMessage());
+    const TFileReport r = ReadBack(out);
+    const TStreamReport* v = r.Find(0);
+    ASSERT_TRUE(v);
+    EXPECT_EQ(v->Width, t.Width);
+    EXPECT_EQ(v->Height, t.Height);
+    EXPECT_EQ(v->Packets, 50);
+  }
+}
+
 TEST_F(TranscodeTest, StreamCopyKeepsThePayloadsFromTheFirstKeyFrame) {
   const std::string in = Path("in.mkv"), out = Path("copy.avi");
   MakeClip(in, VideoOnly());
