@@ -615,6 +615,21 @@ TEST(DataControllerMasterDetail, RemovingARelationDetachesItsPatternWhichReReads
   EXPECT_EQ(pattern.StructureReads, 0);
 }
 
+// A pattern freed before its relation leaves the relation without it.
+TEST(DataControllerMasterDetail, APatternFreedBeforeItsRelationIsForgotten) {
+  std::map<Integer, std::unique_ptr<TKeyedSource>> detailSources;
+  TMasterDetailController master(&detailSources);
+  TObject item;
+  TcxCustomDataRelation* relation = master.Relations()->Add(&item);
+  auto pattern = std::make_unique<TcxDataController>(nullptr);
+  pattern->SetMasterMode(relation, true);
+  ASSERT_EQ(relation->DetailDataController(), pattern.get());
+  pattern.reset();
+  EXPECT_EQ(relation->DetailDataController(), nullptr);
+  master.Relations()->RemoveByItem(&item);
+  EXPECT_EQ(master.Relations()->Count(), 0);
+}
+
 TEST(DataControllerMasterDetail, AProviderModeDeleteKeepsTheExpandedGroupsByValue) {
   struct TGroupedSource : TKeyedSource {
     Boolean IsNativeCompare() override { return false; }  // grouping compares the values read
