@@ -983,6 +983,10 @@ class TDataLink : public TPersistent {
   void UpdateRecord();
   bool DataSourceFixed() const { return FDataSourceFixed; }
   void SetDataSourceFixed(bool Value) { FDataSourceFixed = Value; }
+  // Whether the link serves a control that shows the data, as opposed to
+  // another dataset or a non-visual consumer.
+  bool VisualControl() const { return FVisualControl; }
+  void SetVisualControl(bool Value) { FVisualControl = Value; }
   // Runs or updates an action that acts on the link's data source (the
   // dataset actions); false when the action does not handle that source.
   virtual bool ExecuteAction(TBasicAction* Action);
@@ -1013,6 +1017,7 @@ class TDataLink : public TPersistent {
   bool FReadOnly = false;
   bool FUpdating = false;
   bool FDataSourceFixed = false;
+  bool FVisualControl = false;
   Integer FBufferCount = 1;
   Integer FFirstRecord = 0;
 };

@@ -808,6 +808,11 @@ TcxCustomDataController::TcxCustomDataController(TComponent* AOwner) : FOwner(AO
 
 TcxCustomDataController::~TcxCustomDataController() {
   BeforeDestruction();
+  // A relation that outlives its pattern must not reach it afterwards. Only a
+  // pattern's relation is known to be alive here: the relation forgets its
+  // pattern when it goes, while a clone may outlive its relation.
+  if (FMasterRelation && FMasterRecordIndex == -1 && FMasterRelation->FDetailDataController == this)
+    FMasterRelation->FDetailDataController = nullptr;
   FRelations.reset();
   FDataControllerInfo.reset();
   FSummary.reset();

@@ -1516,12 +1516,16 @@ TcxCustomDataRelation::TcxCustomDataRelation(TcxCustomDataRelationList* ARelatio
     : FItem(AItem), FRelationList(ARelationList) {}
 
 TcxCustomDataRelation::~TcxCustomDataRelation() {
-  if (FDetailDataController) {
-    TcxCustomDataController* d = FDetailDataController;
+  TcxCustomDataController* master = DataController();
+  if (TcxCustomDataController* d = FDetailDataController) {
+    // A pattern left behind re-reads its structure as a plain controller; while
+    // either side is being torn down that would reach half-destroyed objects
+    // (the pattern reports to its root, the master), so only the link goes.
+    if (d->FMasterRelation == this && !d->IsDestroying() && master && !master->IsDestroying())
+      d->SetMasterMode(nullptr, d->FIsPatternSave);
     FDetailDataController = nullptr;
     if (d->FMasterRelation == this) d->FMasterRelation = nullptr;
   }
-  TcxCustomDataController* master = DataController();
   Integer index = Index();
   if (master && master->FRelations && index != -1 && !master->IsDestroying()) {
     for (Integer r = 0; r < master->GetRecordCount(); ++r) {

@@ -191,7 +191,7 @@ class TcxValueDefDBReader : public TcxValueDefReader {
 class TcxDBDataLink : public TDataLink {
   QV_CLASS(TcxDBDataLink, TDataLink)
  public:
-  explicit TcxDBDataLink(TcxDBDataProvider* AProvider) : FProvider(AProvider) {}
+  explicit TcxDBDataLink(TcxDBDataProvider* AProvider) : FProvider(AProvider) { SetVisualControl(true); }
   TcxDBDataProvider* Provider() const { return FProvider; }
   Boolean PreventLayoutChanged() const { return FPreventLayoutChanged; }
   void SetPreventLayoutChanged(Boolean AValue) { FPreventLayoutChanged = AValue; }

@@ -566,6 +566,70 @@ TEST(DataControllerMasterDetail, APatternTakingOverARelationDropsTheDetailsMadeB
   EXPECT_EQ(relation->DetailDataController(), nullptr);
 }
 
+namespace {
+
+class TStructureCountingController : public TcxDataController {
+ public:
+  TStructureCountingController() : TcxDataController(nullptr) {}
+  Integer StructureReads = 0;
+
+ protected:
+  void StructureChanged() override {
+    ++StructureReads;
+    TcxDataController::StructureChanged();
+  }
+};
+
+}  // namespace
+
+// The pattern of a removed relation goes on as a controller of its own and
+// re-reads its structure; when the master goes, the pattern only loses the
+// link, since re-reading would report to the master being torn down.
+TEST(DataControllerMasterDetail, RemovingARelationDetachesItsPatternWhichReReadsItsStructure) {
+  std::map<Integer, std::unique_ptr<TKeyedSource>> detailSources;
+  TKeyedSource masterSource;
+  masterSource.Rows = {{1, 10}, {2, 20}};
+  TStructureCountingController pattern;
+  auto master = std::make_unique<TMasterDetailController>(&detailSources);
+  TObject item;
+  TObject other;
+  TcxCustomDataRelation* relation = master->Relations()->Add(&item);
+  master->SetCustomDataSource(&masterSource);
+  pattern.SetMasterMode(relation, true);
+  ASSERT_TRUE(master->ChangeDetailExpanding(0, true));
+  ASSERT_NE(master->GetDetailDataController(0, 0), nullptr);
+
+  pattern.StructureReads = 0;
+  master->Relations()->RemoveByItem(&item);
+  EXPECT_EQ(master->Relations()->Count(), 0);
+  EXPECT_EQ(pattern.GetMasterRelation(), nullptr);
+  EXPECT_FALSE(pattern.IsDetailMode());
+  EXPECT_TRUE(pattern.IsPattern());  // the flag is kept
+  EXPECT_GT(pattern.StructureReads, 0);
+
+  pattern.SetMasterMode(master->Relations()->Add(&other), true);
+  pattern.StructureReads = 0;
+  master->SetCustomDataSource(nullptr);
+  master.reset();
+  EXPECT_EQ(pattern.GetMasterRelation(), nullptr);
+  EXPECT_EQ(pattern.StructureReads, 0);
+}
+
+// A pattern freed before its relation leaves the relation without it.
+TEST(DataControllerMasterDetail, APatternFreedBeforeItsRelationIsForgotten) {
+  std::map<Integer, std::unique_ptr<TKeyedSource>> detailSources;
+  TMasterDetailController master(&detailSources);
+  TObject item;
+  TcxCustomDataRelation* relation = master.Relations()->Add(&item);
+  auto pattern = std::make_unique<TcxDataController>(nullptr);
+  pattern->SetMasterMode(relation, true);
+  ASSERT_EQ(relation->DetailDataController(), pattern.get());
+  pattern.reset();
+  EXPECT_EQ(relation->DetailDataController(), nullptr);
+  master.Relations()->RemoveByItem(&item);
+  EXPECT_EQ(master.Relations()->Count(), 0);
+}
+
 TEST(DataControllerMasterDetail, AProviderModeDeleteKeepsTheExpandedGroupsByValue) {
   struct TGroupedSource : TKeyedSource {
     Boolean IsNativeCompare() override { return false; }  // grouping compares the values read

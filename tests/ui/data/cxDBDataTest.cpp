@@ -1905,3 +1905,12 @@ TEST_F(cxDBDataTest, AGridModeRefillDuringAnInsertReloadsWithoutRebindingTheFiel
   EXPECT_EQ(StringToUTF8(VarToStr(c.GetValue(c.FocusedRecordIndex(), 1))), "cap");
   data.Cancel();
 }
+
+// The dataset run time tells a link that serves a control showing the data
+// apart from links of other datasets; the provider's link is such a control.
+TEST_F(cxDBDataTest, TheProvidersLinkIsTheLinkOfAVisualControl) {
+  TcxDBDataController c(nullptr);
+  EXPECT_TRUE(c.Provider()->DataLink()->VisualControl());
+  TDataLink plain;
+  EXPECT_FALSE(plain.VisualControl());
+}
