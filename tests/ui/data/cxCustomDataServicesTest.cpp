@@ -630,6 +630,26 @@ TEST(DataControllerMasterDetail, APatternFreedBeforeItsRelationIsForgotten) {
   EXPECT_EQ(master.Relations()->Count(), 0);
 }
 
+// Clearing the relations leaves no detail pointing at a freed relation.
+TEST(DataControllerMasterDetail, ClearingTheRelationsLeavesNoDetailOnAFreedRelation) {
+  std::map<Integer, std::unique_ptr<TKeyedSource>> detailSources;
+  TKeyedSource masterSource;
+  masterSource.Rows = {{1, 10}, {2, 20}};
+  for (Integer id : {1, 2})
+    for (Integer rel : {0, 1}) detailSources[id * 10 + rel] = std::make_unique<TKeyedSource>();
+  TMasterDetailController master(&detailSources);
+  TObject itemA, itemB;
+  master.Relations()->Add(&itemA);
+  master.Relations()->Add(&itemB);
+  master.SetCustomDataSource(&masterSource);
+  TcxCustomDataController* details[] = {master.GetDetailDataController(0, 0), master.GetDetailDataController(1, 1)};
+  ASSERT_NE(details[0], nullptr);
+  ASSERT_NE(details[1], nullptr);
+  master.Relations()->Clear();
+  EXPECT_EQ(master.Relations()->Count(), 0);
+  master.SetCustomDataSource(nullptr);
+}
+
 TEST(DataControllerMasterDetail, AProviderModeDeleteKeepsTheExpandedGroupsByValue) {
   struct TGroupedSource : TKeyedSource {
     Boolean IsNativeCompare() override { return false; }  // grouping compares the values read
