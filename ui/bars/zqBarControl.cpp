@@ -19,6 +19,7 @@
 #include "ui/bars/zqBarItemControls.h"
 #include "ui/bars/zqBarToolbars.h"
 #include "ui/bars/zqBarManager.h"
+#include "ui/bars/zqBarNavigation.h"
 #include "ui/bars/zqBarQuickCustomize.h"
 #include "ui/bars/zqBarServices.h"
 #include "ui/bars/zqBarShadow.h"
@@ -925,6 +926,11 @@ bool TCustomzqBarControl::CanCloseChain() {
 
 void TCustomzqBarControl::SelectItemControl(TzqBarItemControl* AControl) {
   if (!HandleAllocated() || FState.Contains(bsDestroying) || ComponentState().Contains(csDestroying)) return;
+  // The keyboard's item in the navigation bar is not taken away by a passing mouse.
+  if (GetBehaviorOptions().Contains(bboMouseCantUnselectNavigationItem))
+    if (TzqBarNavigationController* nav = zqBar::NavigationControllerInstance();
+        nav && nav->IsNavigationBarControl(this))
+      return;
   TzqBarItemControl* old = SelectedItemControl();
   if (old == AControl) return;
   if (old && old->HasWindow() && old->OwnsWindow(GetFocus())) return;
@@ -972,6 +978,8 @@ void TCustomzqBarControl::SelectItemControlByKey(TzqBarItemControl* AControl) {
   TAlive alive(this);
   if (old && old->IsActive()) old->Deactivate(true);
   if (!alive) return;
+  // Menus opened from the keyboard show at once.
+  if (auto* sub = dynamic_cast<TzqBarSubItemControl*>(AControl)) sub->SetShowAnimation(false);
   if (AControl) AControl->SetSelectedByMouse(false);
   SetSelectedItemControl(AControl);
   if (alive) ItemFocusChanged(AControl);
@@ -1033,7 +1041,15 @@ TzqBarItemLink* TCustomzqBarControl::FindEnabledLinkByAccelerator(Word AKey, TSh
 
 void TCustomzqBarControl::ProcessKey(Word& AKey) {
   TzqBarItemControl* selected = SelectedItemControl();
-  if (AKey == VK_RETURN && selected) selected->Activate(false);
+  if (AKey != VK_RETURN || !selected) return;
+  // The key tips would otherwise stay on screen over the item's result.
+  if (TzqBarNavigationController* nav = zqBar::NavigationControllerInstance();
+      nav && (nav->IsKeyTipsWaiting() || nav->KeyTipsHandlingMode())) {
+    TAlive alive(this);
+    nav->StopKeyboardHandling();
+    if (!alive || !ContainsItemControl(selected)) return;
+  }
+  selected->Activate(false);
 }
 
 namespace {
