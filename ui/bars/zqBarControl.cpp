@@ -941,6 +941,13 @@ void TCustomzqBarControl::SelectItemControl(TzqBarItemControl* AControl) {
   SetSelectedItemControl(AControl);
   TzqBarItemControl* selected = alive ? SelectedItemControl() : nullptr;
   if (!selected) return;
+  // A menu that may not take the dragged item stays shut under it.
+  TzqBarManager* manager = BarManager();
+  if (TzqBarItem* dragged = manager ? manager->DraggingItem() : nullptr; dragged && selected->HasDropDownPart())
+    if (auto* owner = dynamic_cast<IzqBarLinksOwner*>(selected->GetItem())) {
+      String reason;
+      if (!owner->CanContainItem(dragged, reason)) return;
+    }
   if (auto* buttonLike = dynamic_cast<TzqBarButtonLikeControl*>(selected)) buttonLike->SetShowAnimation(true);
   selected->EnterActiveState(false, true);
 }

@@ -372,6 +372,31 @@ TEST_F(BarInput, EnterOnTheSelectedItemPutsWaitingKeyTipsAwayAndRunsIt) {
   if (zqBar::IsLiveBarControl(bar)) bar->BarLostFocus();
 }
 
+TEST_F(BarInput, AMenuThatRefusesTheDraggedItemStaysShutUnderIt) {
+  Button(u"Open");
+  auto* tools = Add<TzqBarSubItem>(u"Tools");
+  TMenuModeBar* bar = Show();
+  auto* control = dynamic_cast<TzqBarSubItemControl*>(ControlOf(tools));
+  ASSERT_NE(nullptr, control);
+  Manager->Customizing(true);
+  // Dragged onto itself the menu could only hold itself.
+  Manager->SetDragging(tools, Toolbar->ItemLinks()->Items(1));
+  bar->SelectItemControl(control);
+  ASSERT_EQ(u"Tools", Selected(bar));
+  EXPECT_FALSE(control->ShowAnimation());
+  EXPECT_FALSE(control->IsActive());
+  bar->SelectItemControl(ControlOf(Toolbar->ItemLinks()->Items(0)->Item()));
+  ASSERT_EQ(u"Open", Selected(bar));
+  Manager->SetDragging(nullptr, nullptr);
+  bar->SelectItemControl(control);
+  ASSERT_EQ(u"Tools", Selected(bar));
+  EXPECT_TRUE(control->IsActive());
+  bar->SelectItemControl(nullptr);
+  if (control->IsActive()) control->Deactivate(true);
+  Manager->Customizing(false);
+  zqBar::SharedDesignController()->ClearSelection();
+}
+
 TEST_F(BarInput, BarsKeepTheChainOfActiveBars) {
   Button(u"Open");
   TMenuModeBar* first = Show();
