@@ -19,6 +19,7 @@
 #include "ui/bars/zqBarItemControls.h"
 #include "ui/bars/zqBarToolbars.h"
 #include "ui/bars/zqBarManager.h"
+#include "ui/bars/zqBarNavigation.h"
 #include "ui/bars/zqBarQuickCustomize.h"
 #include "ui/bars/zqBarServices.h"
 #include "ui/bars/zqBarShadow.h"
@@ -925,6 +926,11 @@ bool TCustomzqBarControl::CanCloseChain() {
 
 void TCustomzqBarControl::SelectItemControl(TzqBarItemControl* AControl) {
   if (!HandleAllocated() || FState.Contains(bsDestroying) || ComponentState().Contains(csDestroying)) return;
+  // The keyboard's item in the navigation bar is not taken away by a passing mouse.
+  if (GetBehaviorOptions().Contains(bboMouseCantUnselectNavigationItem))
+    if (TzqBarNavigationController* nav = zqBar::NavigationControllerInstance();
+        nav && nav->IsNavigationBarControl(this))
+      return;
   TzqBarItemControl* old = SelectedItemControl();
   if (old == AControl) return;
   if (old && old->HasWindow() && old->OwnsWindow(GetFocus())) return;
@@ -935,6 +941,13 @@ void TCustomzqBarControl::SelectItemControl(TzqBarItemControl* AControl) {
   SetSelectedItemControl(AControl);
   TzqBarItemControl* selected = alive ? SelectedItemControl() : nullptr;
   if (!selected) return;
+  // A menu that may not take the dragged item stays shut under it.
+  TzqBarManager* manager = BarManager();
+  if (TzqBarItem* dragged = manager ? manager->DraggingItem() : nullptr; dragged && selected->HasDropDownPart())
+    if (auto* owner = dynamic_cast<IzqBarLinksOwner*>(selected->GetItem())) {
+      String reason;
+      if (!owner->CanContainItem(dragged, reason)) return;
+    }
   if (auto* buttonLike = dynamic_cast<TzqBarButtonLikeControl*>(selected)) buttonLike->SetShowAnimation(true);
   selected->EnterActiveState(false, true);
 }
@@ -972,6 +985,8 @@ void TCustomzqBarControl::SelectItemControlByKey(TzqBarItemControl* AControl) {
   TAlive alive(this);
   if (old && old->IsActive()) old->Deactivate(true);
   if (!alive) return;
+  // Menus opened from the keyboard show at once.
+  if (auto* sub = dynamic_cast<TzqBarSubItemControl*>(AControl)) sub->SetShowAnimation(false);
   if (AControl) AControl->SetSelectedByMouse(false);
   SetSelectedItemControl(AControl);
   if (alive) ItemFocusChanged(AControl);
@@ -1033,7 +1048,15 @@ TzqBarItemLink* TCustomzqBarControl::FindEnabledLinkByAccelerator(Word AKey, TSh
 
 void TCustomzqBarControl::ProcessKey(Word& AKey) {
   TzqBarItemControl* selected = SelectedItemControl();
-  if (AKey == VK_RETURN && selected) selected->Activate(false);
+  if (AKey != VK_RETURN || !selected) return;
+  // The key tips would otherwise stay on screen over the item's result.
+  if (TzqBarNavigationController* nav = zqBar::NavigationControllerInstance();
+      nav && (nav->IsKeyTipsWaiting() || nav->KeyTipsHandlingMode())) {
+    TAlive alive(this);
+    nav->StopKeyboardHandling();
+    if (!alive || !ContainsItemControl(selected)) return;
+  }
+  selected->Activate(false);
 }
 
 namespace {

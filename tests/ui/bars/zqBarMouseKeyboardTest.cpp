@@ -300,6 +300,103 @@ TEST_F(BarInput, ASharedAcceleratorSelectsInTurnAUniqueOneRuns) {
   EXPECT_EQ(bcrEnter, bar->CloseUpReason());
 }
 
+TEST_F(BarInput, AMenuEntrySelectedFromTheKeyboardOpensWithoutAnimation) {
+  TzqBarButton* open = Button(u"&Open");
+  auto* tools = Add<TzqBarSubItem>(u"&Tools");
+  TMenuModeBar* bar = Show();
+  auto* control = dynamic_cast<TzqBarSubItemControl*>(ControlOf(tools));
+  ASSERT_NE(nullptr, control);
+  MoveOver(bar, tools);
+  ASSERT_EQ(u"&Tools", Selected(bar));
+  EXPECT_TRUE(control->ShowAnimation());
+  MoveOver(bar, open);
+  bar->BarGetFocus(ControlOf(open));
+  ASSERT_TRUE(bar->IsActive());
+  Key(VK_RIGHT);
+  ASSERT_EQ(u"&Tools", Selected(bar));
+  EXPECT_FALSE(control->ShowAnimation());
+  Key(VK_ESCAPE);
+}
+
+// A bar whose keyboard item the mouse may not take away, as the ribbon's groups.
+class TNavigationKeepingBar : public TMenuModeBar {
+ public:
+  using TMenuModeBar::TMenuModeBar;
+  TzqBarBehaviorOptions GetBehaviorOptions() override {
+    TzqBarBehaviorOptions o = TMenuModeBar::GetBehaviorOptions();
+    o.Include(bboMouseCantUnselectNavigationItem);
+    return o;
+  }
+};
+
+TEST_F(BarInput, InKeyboardNavigationTheMouseCannotTakeTheItemAway) {
+  TzqBarButton* open = Button(u"&Open");
+  TzqBarButton* stop = Button(u"&Stop");
+  auto* bar = new TNavigationKeepingBar(Manager);
+  Windows.push_back(bar);
+  bar->SetParent(Form);
+  bar->SetBounds(10, 20, 400, 40);
+  bar->SetItemLinks(Toolbar->ItemLinks());
+  bar->SetVisible(true);
+  bar->HandleNeeded();
+  Layout(bar);
+  Application->ProcessMessages();
+  bar->BarGetFocus(ControlOf(open));
+  TzqBarNavigationController* nav = zqBar::NavigationControllerInstance();
+  nav->SelectDefaultObject(bar->IAccessibilityHelper());
+  ASSERT_TRUE(nav->IsNavigationBarControl(bar));
+  ASSERT_EQ(u"&Open", Selected(bar));
+  MoveOver(bar, stop);
+  EXPECT_EQ(u"&Open", Selected(bar));
+  // Out of keyboard navigation the hover selects as ever.
+  nav->StopKeyboardHandling();
+  nav->LeaveNavigationMode();
+  MoveOver(bar, open);
+  MoveOver(bar, stop);
+  EXPECT_EQ(u"&Stop", Selected(bar));
+  bar->BarLostFocus();
+}
+
+TEST_F(BarInput, EnterOnTheSelectedItemPutsWaitingKeyTipsAwayAndRunsIt) {
+  TzqBarButton* open = Button(u"&Open");
+  TMenuModeBar* bar = Show();
+  bar->BarGetFocus(ControlOf(open));
+  TzqBarNavigationController* nav = zqBar::NavigationControllerInstance();
+  nav->BeginKeyTipsWaiting(bar->IAccessibilityHelper());
+  ASSERT_TRUE(nav->IsKeyTipsWaiting());
+  // The Enter that choosing by accelerator sends the bar itself.
+  SendMessage(bar->Handle(), WM_KEYDOWN, VK_RETURN, 0);
+  Application->ProcessMessages();
+  EXPECT_FALSE(nav->IsKeyTipsWaiting());
+  EXPECT_EQ(1, Clicks[u"&Open"]);
+  if (zqBar::IsLiveBarControl(bar)) bar->BarLostFocus();
+}
+
+TEST_F(BarInput, AMenuThatRefusesTheDraggedItemStaysShutUnderIt) {
+  Button(u"Open");
+  auto* tools = Add<TzqBarSubItem>(u"Tools");
+  TMenuModeBar* bar = Show();
+  auto* control = dynamic_cast<TzqBarSubItemControl*>(ControlOf(tools));
+  ASSERT_NE(nullptr, control);
+  Manager->Customizing(true);
+  // Dragged onto itself the menu could only hold itself.
+  Manager->SetDragging(tools, Toolbar->ItemLinks()->Items(1));
+  bar->SelectItemControl(control);
+  ASSERT_EQ(u"Tools", Selected(bar));
+  EXPECT_FALSE(control->ShowAnimation());
+  EXPECT_FALSE(control->IsActive());
+  bar->SelectItemControl(ControlOf(Toolbar->ItemLinks()->Items(0)->Item()));
+  ASSERT_EQ(u"Open", Selected(bar));
+  Manager->SetDragging(nullptr, nullptr);
+  bar->SelectItemControl(control);
+  ASSERT_EQ(u"Tools", Selected(bar));
+  EXPECT_TRUE(control->IsActive());
+  bar->SelectItemControl(nullptr);
+  if (control->IsActive()) control->Deactivate(true);
+  Manager->Customizing(false);
+  zqBar::SharedDesignController()->ClearSelection();
+}
+
 TEST_F(BarInput, BarsKeepTheChainOfActiveBars) {
   Button(u"Open");
   TMenuModeBar* first = Show();
