@@ -1443,7 +1443,9 @@ void TcxCustomDataController::ProviderChanged() {
 
 void TcxCustomDataController::LoadStorage() {
   if (!FInSmartLoad) FDataStorage->Clear(FProvider->DataChangedLocked());
-  if (FProvider->IsDataSourceReady()) {
+  // a smart append or delete keeps the storage in step itself; a change the
+  // source reports meanwhile must not read its records in again
+  if (FProvider->IsDataSourceReady() && !FInSmartLoad) {
     if (DetailMode() != dcdmPattern) {
       if (IsGridMode()) {
         FProvider->LoadGridModeRecords();

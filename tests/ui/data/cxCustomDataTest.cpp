@@ -1259,3 +1259,51 @@ TEST(DataControllerProvider, RecordsOfASourceHoldOnlyTheirHandleWhileScratchReco
   c.SetCustomDataSource(nullptr);
   EXPECT_EQ(defs->StoredCount(), 3);
 }
+
+namespace {
+// A source whose records are ids; adding or removing one reports a full change.
+struct TIdSource : TcxCustomDataSource {
+  std::vector<Integer> Ids{1, 2, 3};
+  Integer NextId = 100;
+  static TcxDataRecordHandle Handle(Integer id) { return reinterpret_cast<TcxDataRecordHandle>(std::intptr_t(id)); }
+  static Integer Id(TcxDataRecordHandle h) { return Integer(reinterpret_cast<std::intptr_t>(h)); }
+  Integer GetRecordCount() override { return Integer(Ids.size()); }
+  TcxDataRecordHandle GetRecordHandle(Integer i) override { return Handle(Ids[size_t(i)]); }
+  Variant GetValue(TcxDataRecordHandle h, TcxDataItemHandle) override { return Variant(Id(h)); }
+  TcxDataRecordHandle AddRecord() override {
+    Ids.push_back(NextId);
+    DataChanged();
+    return Handle(NextId++);
+  }
+  void RemoveRecord(TcxDataRecordHandle h) override {
+    Ids.erase(std::find(Ids.begin(), Ids.end(), Id(h)));
+    DataChanged();
+  }
+};
+struct TSmartController : TController {
+  Boolean IsSmartLoad() override { return true; }
+};
+std::string IdsText(TcxCustomDataController& c) {
+  std::string s;
+  for (Integer r = 0; r < c.GetRecordCount(); ++r)
+    s += (s.empty() ? "" : " ") + std::to_string(c.GetValue(r, 0).AsInteger());
+  return s;
+}
+}  // namespace
+
+// A cancelled insert of a smart-loading controller goes from the source and the
+// storage once: the change the source reports meanwhile reloads nothing.
+TEST(DataControllerProvider, ACancelledSmartInsertLeavesTheOtherRecordsOnce) {
+  TSmartController c;
+  SetUpItems(c, {IntValueType()});
+  TIdSource source;
+  c.SetCustomDataSource(&source);
+  ASSERT_EQ(IdsText(c), "1 2 3");
+  c.SetFocusedRecordIndex(0);
+  c.Append();
+  ASSERT_EQ(source.Ids.size(), 4u);
+  c.Cancel();
+  EXPECT_EQ(source.Ids, (std::vector<Integer>{1, 2, 3}));
+  EXPECT_EQ(IdsText(c), "1 2 3");
+  c.SetCustomDataSource(nullptr);
+}
