@@ -139,7 +139,9 @@ TEST(ImageLimits, RunLengthPicturesPassReadersAndWritersWithoutCopiesOfTheirPixe
     return ok;
   });
   ASSERT_GE(written, 0);
-  EXPECT_LT(written, bmpKb / 2) << "kB touched for a picture of " << bmpKb << " kB";
+  // Pixel memory asks for large pages, so what is touched grows in steps of
+  // 2 MB; a 32-bit copy alone would take the whole picture's size.
+  EXPECT_LT(written, bmpKb * 3 / 4) << "kB touched for a picture of " << bmpKb << " kB";
 
   // 1024 x 12290 in 306 bytes of runs, as a file.
   const std::vector<BYTE> dib = Found("clipboard-rle4-dib-slow.bin");
