@@ -283,10 +283,11 @@ void TzqBarProgressItem::SetPosition(Integer Value) {
 }
 
 void TzqBarProgressItem::StepIt() {
-  // Past either end the position wraps around by the whole range.
+  // Past Max the sum starts again from zero, which the setter lifts to Min;
+  // below Min it comes round by the whole range.
   Integer s = FPosition + FStep;
   if (s > FMax)
-    s -= FMax - FMin;
+    s -= FMax;
   else if (s < FMin)
     s += FMax - FMin;
   SetPosition(s);

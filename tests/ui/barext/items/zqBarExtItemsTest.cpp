@@ -179,9 +179,9 @@ TEST_F(ExtItems, TheProgressPositionStaysInsideItsBoundsAndStepsAround) {
       {"StepIt up to Max", [&] { item->SetPosition(90), item->StepIt(); }, 0, 100, 100},
       {"StepIt past Max wraps", [&] { item->SetPosition(95), item->StepIt(); }, 0, 100, 5},
       {"StepIt down past Min wraps", [&] { item->SetStep(-10), item->StepIt(); }, 0, 100, 90},
-      // The wrap takes off the range, as the downward one adds it.
+      // Past Max the wrap takes off Max, not the range: 105 - 100 = 5, lifted to Min.
       {"StepIt past Max from Min 50", [&] { item->SetParams(50, 100), item->SetPosition(95), item->StepIt(); }, 50, 100,
-       55},
+       50},
       {"StepIt down past Min 50",
        [&] { item->SetParams(50, 100), item->SetPosition(55), item->SetStep(-10), item->StepIt(); }, 50, 100, 95},
       {"StepBy", [&] { item->SetPosition(20), item->StepBy(15); }, 0, 100, 35},
