@@ -285,6 +285,8 @@ class TzqRibbonApplicationButtonViewInfo : public TcxIUnknownObject, public IzqF
   TRect ClientBounds() const;
   TFont* Font() const;
   TRect IconBounds() const;
+  // The button's text glows on glass where the tabs area is glass.
+  bool IsPaintOnGlass() const;
   bool IsPlacedOnTabsArea() const;
   bool IsHot() const { return FIsHot; }
   bool IsPressed() const { return FIsPressed; }
@@ -954,6 +956,10 @@ class TzqRibbonTab : public TcxComponentCollectionItem, public IzqFadingObject {
   virtual void Deactivate();
   virtual TClass GetGroupClass();
   virtual void UpdateColorScheme();
+  // Where the dock control lies in the groups site: its client area within the groups' offsets.
+  virtual TRect GetDockControlBounds();
+  // One scroll step of the groups, within the site less the groups' offsets.
+  void ScrollGroups(bool ARight);
   void DockToolbars();
   void UpdateDockControl();
   void UpdateBarManager(TzqBarManager* AManager);
@@ -1436,6 +1442,10 @@ class TzqCustomRibbon : public TcxControl,
   bool IsPopupGroupsMode() const;
   TzqRibbonTabGroupsPopupWindow* TabGroupsPopupWindow() const { return FTabGroupsPopupWindow.get(); }
   virtual bool DoHideMinimizedByClick(HWND AWnd, TShiftState AShift, const TPoint& APos);
+  // The help button's click: OnHelpButtonClick.
+  virtual void DoHelpButtonClick();
+  // "More Commands...": OnMoreCommandsExecute, else the manager's customization dialog.
+  virtual void DoMoreCommandsExecute();
   virtual void DoTabGroupCollapsed(TzqRibbonTab* ATab, TzqRibbonTabGroup* AGroup);
   virtual void DoTabGroupExpanded(TzqRibbonTab* ATab, TzqRibbonTabGroup* AGroup);
 

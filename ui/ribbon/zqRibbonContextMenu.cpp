@@ -7,6 +7,7 @@
 #include "core/IniFiles.h"
 #include "platform/WinUser.h"
 #include "ui/barext/customize/zqBarDesignController.h"
+#include "ui/bartexts/zqBarStrs.h"
 #include "ui/bars/zqBarItems.h"
 #include "ui/bars/zqBarLayoutStore.h"
 #include "ui/bars/zqBarLinks.h"
@@ -89,11 +90,12 @@ void TzqCustomRibbon::PopulatePopupMenuItems(TzqBarItemLinks* ALinks, TzqRibbonP
   if (AItems.Contains(rpmiQATAddRemoveItem)) {
     TzqBarItemLink* link = controller->CustomizingItemLink();
     if (link && QuickAccessToolbarContainsItemLink(link)) {
-      add(u"&Remove from Quick Access Toolbar", TagQATAddRemove, false);
+      add(ResolveResourceString(&zqSBAR_REMOVEFROMQAT), TagQATAddRemove, false);
     } else {
-      String caption = u"&Add to Quick Access Toolbar";
+      String caption = ResolveResourceString(&zqSBAR_ADDTOQAT);
       if (link && link->Item() && !link->Item()->GetAddMessageName().empty())
-        caption = ReplaceFirst(u"&Add %s to Quick Access Toolbar", u"%s", link->Item()->GetAddMessageName());
+        caption =
+            ReplaceFirst(ResolveResourceString(&zqSBAR_ADDTOQATITEMNAME), u"%s", link->Item()->GetAddMessageName());
       TzqBarButton* button = add(caption, TagQATAddRemove, false);
       button->SetData(ABarControl);
       bool enabled;
@@ -111,19 +113,30 @@ void TzqCustomRibbon::PopulatePopupMenuItems(TzqBarItemLinks* ALinks, TzqRibbonP
   }
   bool group = ALinks->Count() > 0;
   if (AItems.Contains(rpmiMoreCommands)) {
-    add(u"&More Commands...", TagMoreCommands, group);
+    add(ResolveResourceString(&zqSBAR_MORECOMMANDS), TagMoreCommands, group);
     group = false;
   }
   if (AItems.Contains(rpmiQATPosition))
-    add(FQuickAccessToolbar->Position() == qtpAboveRibbon ? u"&Show Quick Access Toolbar Below the Ribbon"
-                                                          : u"&Show Quick Access Toolbar Above the Ribbon",
+    add(ResolveResourceString(FQuickAccessToolbar->Position() == qtpAboveRibbon ? &zqSBAR_SHOWBELOWRIBBON
+                                                                                : &zqSBAR_SHOWABOVERIBBON),
         TagQATPosition, group);
   if (AItems.Contains(rpmiMinimizeRibbon)) {
-    TzqBarButton* button = add(u"Mi&nimize the Ribbon", TagMinimize, true);
+    TzqBarButton* button = add(ResolveResourceString(&zqSBAR_MINIMIZERIBBON), TagMinimize, true);
     button->SetButtonStyle(bsChecked);
     button->SetDown(!ShowTabGroups());
     button->SetEnabled(FViewInfo && FViewInfo->TabsViewInfo()->Count() > 0);
   }
+}
+
+void TzqCustomRibbon::DoMoreCommandsExecute() {
+  if (FOnMoreCommandsExecute)
+    FOnMoreCommandsExecute(this);
+  else if (FBarManager)
+    FBarManager->Customizing(true);
+}
+
+void TzqCustomRibbon::DoHelpButtonClick() {
+  if (OnHelpButtonClick) OnHelpButtonClick(this);
 }
 
 void TzqCustomRibbon::PopupMenuItemClick(TObject* Sender) {
@@ -132,12 +145,7 @@ void TzqCustomRibbon::PopupMenuItemClick(TObject* Sender) {
   if (entry == nullptr) return;
   TzqBarDesignController* controller = zqBar::SharedDesignController();
   switch (entry->Tag()) {
-    case TagMoreCommands:
-      if (FOnMoreCommandsExecute)
-        FOnMoreCommandsExecute(this);
-      else if (FBarManager)
-        FBarManager->Customizing(true);
-      break;
+    case TagMoreCommands: DoMoreCommandsExecute(); break;
     case TagQATPosition:
       FQuickAccessToolbar->SetPosition(FQuickAccessToolbar->Position() == qtpAboveRibbon ? qtpBelowRibbon
                                                                                          : qtpAboveRibbon);

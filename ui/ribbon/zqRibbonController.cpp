@@ -325,12 +325,7 @@ void TzqRibbonController::ScrollStep(bool AFirst) {
     case rhtTabScrollRight: tabs->SetScrollPosition(tabs->ScrollPosition() + step); break;
     case rhtGroupScrollLeft:
     case rhtGroupScrollRight:
-      if (TzqRibbonTab* tab = Ribbon()->ActiveTab(); tab && tab->DockControl()) {
-        // The right button moves the row left, within the site less the groups' content offsets.
-        const TRect offsets = ViewInfo()->GetTabGroupsContentOffsets();
-        const Integer room = Ribbon()->GroupsDockControlSite()->Width() - offsets.Left - offsets.Right;
-        tab->DockControl()->ViewInfo()->ScrollGroups(FScrollKind == rhtGroupScrollRight, room);
-      }
+      if (TzqRibbonTab* tab = Ribbon()->ActiveTab()) tab->ScrollGroups(FScrollKind == rhtGroupScrollRight);
       break;
     default: break;
   }

@@ -364,7 +364,7 @@ void TzqRibbonApplicationButtonViewInfo::DrawContent(TcxCanvas* ACanvas) {
 void TzqRibbonApplicationButtonViewInfo::DrawText(TcxCanvas* ACanvas) {
   HDC dc = ACanvas->Handle();
   const TRect R = ClientBounds();
-  if (FRibbon->ViewInfo()->IsTabsAreaOnGlass()) {
+  if (IsPaintOnGlass()) {
     zqRibbon::DrawTextOnGlass(dc, ApplicationButton()->Text(), Font(), R, Font()->Color(),
                               DT_CENTER | DT_VCENTER | DT_SINGLELINE, 0, true);
     return;

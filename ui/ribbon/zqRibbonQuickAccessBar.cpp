@@ -17,6 +17,7 @@
 #include "ui/bars/zqBarItemControls.h"
 #include "ui/bars/zqBarToolbars.h"
 #include "ui/ribbon/skins/zqRibbonSkins.h"
+#include "ui/bartexts/zqBarStrs.h"
 #include "ui/ribbon/zqRibbon.h"
 #include "ui/ribbon/zqRibbonQuickAccessPopup.h"
 
@@ -334,7 +335,7 @@ void TzqRibbonQuickAccessBarControl::FillQuickCustomizePopup(TzqBarItemLinks* AL
   if (controller == nullptr || ALinks == nullptr || ribbon == nullptr) return;
   TzqBarItemLinks* links = ItemLinks();
   if (links && links->AvailableItemCount() > 0) {
-    controller->AddInternalItem(ALinks, TzqBarSeparator::StaticClass(), u"Customize Quick Access Toolbar",
+    controller->AddInternalItem(ALinks, TzqBarSeparator::StaticClass(), ResolveResourceString(&zqSBAR_CUSTOMIZEQAT),
                                 TNotifyEvent());
     for (Integer i = 0; i < links->AvailableItemCount(); ++i) {
       TzqBarItemLink* link = links->AvailableItems(i);

@@ -368,12 +368,23 @@ void TzqRibbonTab::UpdateDockControl() {
   }
   const bool visible = FVisible && !FRibbon->Hidden() && FRibbon->ShowTabGroups() && Active();
   if (visible) {
-    const TRect R = FRibbon->ViewInfo()->TabGroupsDockControlBounds();
+    const TRect R = GetDockControlBounds();
     FDockControl->ViewInfo()->Calculate(R);
     FDockControl->SetBoundsRect(R);
   }
   FDockControl->SetVisible(visible);
   if (Active()) zqRibbonGroupsSite::RecalculateScrollButtons(FRibbon);
+}
+
+TRect TzqRibbonTab::GetDockControlBounds() {
+  return FRibbon ? FRibbon->ViewInfo()->TabGroupsDockControlBounds() : TRect{};
+}
+
+void TzqRibbonTab::ScrollGroups(bool ARight) {
+  if (FRibbon == nullptr) return;
+  const TRect offsets = FRibbon->ViewInfo()->GetTabGroupsContentOffsets();
+  const Integer room = FRibbon->GroupsDockControlSite()->Width() - offsets.Left - offsets.Right;
+  FDockControl->ViewInfo()->ScrollGroups(ARight, room);
 }
 
 void TzqRibbonTab::UpdateBarManager(TzqBarManager* AManager) {

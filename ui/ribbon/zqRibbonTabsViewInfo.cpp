@@ -378,9 +378,7 @@ void TzqRibbonTabsAreaMinimizeButtonViewInfo::Click() {
   if (Enabled()) Ribbon()->SetShowTabGroups(!Ribbon()->ShowTabGroups());
 }
 
-void TzqRibbonTabsAreaHelpButtonViewInfo::Click() {
-  if (Ribbon()->OnHelpButtonClick) Ribbon()->OnHelpButtonClick(Ribbon());
-}
+void TzqRibbonTabsAreaHelpButtonViewInfo::Click() { Ribbon()->DoHelpButtonClick(); }
 
 TzqRibbonHitTest TzqRibbonTabsAreaMDIButtonViewInfo::GetHitTest() {
   switch (FButtonType) {

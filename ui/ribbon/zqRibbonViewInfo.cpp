@@ -72,6 +72,8 @@ TzqRibbonApplicationButtonViewInfo::~TzqRibbonApplicationButtonViewInfo() {
   if (TzqFader* fader = zqFading::GetFader()) fader->Remove(this, true);
 }
 
+bool TzqRibbonApplicationButtonViewInfo::IsPaintOnGlass() const { return FRibbon->ViewInfo()->IsTabsAreaOnGlass(); }
+
 bool TzqRibbonApplicationButtonViewInfo::IsPlacedOnTabsArea() const { return FRibbon->Style() == rs2010; }
 
 bool TzqRibbonApplicationButtonViewInfo::HasText() const {

@@ -20,6 +20,18 @@ class TTestRibbon : public TzqCustomRibbon {
   QV_CLASS(TTestRibbon, TzqCustomRibbon)
  public:
   explicit TTestRibbon(TComponent* AOwner) : TzqCustomRibbon(AOwner, StaticClass()) {}
+  // How often the overridable click steps ran: a descendant sees each click.
+  Integer HelpButtonSteps = 0, MoreCommandsSteps = 0;
+
+ protected:
+  void DoHelpButtonClick() override {
+    ++HelpButtonSteps;
+    TzqCustomRibbon::DoHelpButtonClick();
+  }
+  void DoMoreCommandsExecute() override {
+    ++MoreCommandsSteps;
+    TzqCustomRibbon::DoMoreCommandsExecute();
+  }
 };
 
 class TRibbonModelTest : public TBarsTest {

@@ -121,6 +121,7 @@ TEST_F(RibbonContextMenu, EachEntrysClickDoesWhatItSays) {
   RibbonMenu();
   Entry(u"&More Commands...")->Click();
   EXPECT_EQ(1, moreCommands);
+  EXPECT_EQ(1, Ribbon->MoreCommandsSteps);
 
   RibbonMenu();
   Entry(u"&Show Quick Access Toolbar Below the Ribbon")->Click();

@@ -258,6 +258,7 @@ TEST_F(RibbonNavigation, TheHelpButtonRunsOnEnterAndSpaceOnceAndLetsEscapeThroug
     EXPECT_EQ("none", SelectedName());
   }
   EXPECT_EQ(2, helps);
+  EXPECT_EQ(2, Ribbon->HelpButtonSteps);
   Walk({VK_LEFT});
   TzqBarAccessibilityHelper* button = Selected();
   ASSERT_NE(nullptr, button);
