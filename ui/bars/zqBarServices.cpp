@@ -39,12 +39,16 @@ TzqBarDesignController::TzqBarDesignController() = default;
 
 TzqBarDesignController::~TzqBarDesignController() { ClearInternalItems(); }
 
+void TzqBarDesignController::RemoveItemFromBarManagerList(TzqBarItem* AItem) {
+  TzqBarManager* manager = AItem ? AItem->BarManager() : nullptr;
+  if (!manager) return;
+  manager->ItemList()->Remove(AItem);
+  AItem->TzqBarComponent::SetBarManager(manager);
+}
+
 void TzqBarDesignController::AddInternalItem(TzqBarItem* AItem, TList* AList) {
   if (!AItem) return;
-  if (TzqBarManager* manager = AItem->BarManager()) {
-    manager->ItemList()->Remove(AItem);
-    AItem->TzqBarComponent::SetBarManager(manager);
-  }
+  RemoveItemFromBarManagerList(AItem);
   if (AList)
     AList->Add(AItem);
   else

@@ -73,6 +73,9 @@ class TzqBarDesignController : public TcxDesignController {
   // The item goes to AList (nil: the controller's own internal items) and
   // leaves its manager's item list.
   void AddInternalItem(TzqBarItem* AItem, TList* AList = nullptr);
+  // Out of its manager's item list (customization, layouts and designers
+  // never see it), still knowing its manager.
+  static void RemoveItemFromBarManagerList(TzqBarItem* AItem);
   void ClearInternalItems();
   // Frees the internal items of a manager that goes.
   void FreeInternalItemsOf(TzqBarManager* ABarManager);

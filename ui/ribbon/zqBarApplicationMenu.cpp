@@ -145,8 +145,7 @@ TzqBarApplicationMenuExtraPane::TzqBarApplicationMenuExtraPane(TzqBarCustomAppli
   if (manager) {
     FListItem->SetBarManager(manager);
     // The list item is the menu's own: customization never lists it.
-    manager->ItemList()->Remove(FListItem);
-    FListItem->TzqBarComponent::SetBarManager(manager);
+    TzqBarDesignController::RemoveItemFromBarManagerList(FListItem);
   }
   FListItem->OnClickEntry = TzqBarExtraPaneNotifyEvent(this, &TzqBarApplicationMenuExtraPane::ListItemClick);
   FListItem->OnGetDisplayText =
@@ -431,8 +430,7 @@ void TzqBarApplicationMenuButton::BindToManager(TzqBarManager* AManager) {
   if (!AManager) return;
   if (FInternalItem->BarManager() != AManager) FInternalItem->SetBarManager(AManager);
   // Internal: never shown in customization.
-  AManager->ItemList()->Remove(FInternalItem);
-  FInternalItem->TzqBarComponent::SetBarManager(AManager);
+  TzqBarDesignController::RemoveItemFromBarManagerList(FInternalItem);
 }
 
 TzqBarApplicationMenuButton::~TzqBarApplicationMenuButton() { delete FInternalItem; }
