@@ -109,14 +109,7 @@ void TClipboard::Assign(TPersistent* Source) {
 bool TClipboard::ReadBitmap(TBitmap* ABitmap) {
   auto handle = static_cast<HBITMAP>(GetClipboardData(CF_BITMAP));
   if (!handle) return false;
-  BITMAP info{};
-  GetObject(handle, sizeof info, &info);
-  ABitmap->SetSize(info.bmWidth, std::abs(info.bmHeight));
-  HDC dc = CreateCompatibleDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, handle);
-  BitBlt(ABitmap->Canvas()->Handle(), 0, 0, info.bmWidth, std::abs(info.bmHeight), dc, 0, 0, SRCCOPY);
-  SelectObject(dc, old);
-  DeleteDC(dc);
+  ABitmap->LoadFromClipboardFormat(CF_BITMAP, reinterpret_cast<uintptr_t>(handle), nullptr);
   return true;
 }
 

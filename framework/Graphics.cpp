@@ -1532,6 +1532,19 @@ void TBitmap::SaveToClipboardFormat(Word& AFormat, uintptr_t& AData, HPALETTE& A
   APalette = nullptr;
 }
 
+void TBitmap::LoadFromClipboardFormat(Word AFormat, uintptr_t AData, HPALETTE) {
+  auto handle = reinterpret_cast<HBITMAP>(AData);
+  if (AFormat != CF_BITMAP || !handle) return;
+  BITMAP info{};
+  if (!GetObject(handle, sizeof info, &info)) return;
+  SetSize(info.bmWidth, std::abs(info.bmHeight));
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, handle);
+  BitBlt(Canvas()->Handle(), 0, 0, info.bmWidth, std::abs(info.bmHeight), dc, 0, 0, SRCCOPY);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+}
+
 void TBitmap::LoadFromResourceName(HMODULE Instance, const String& ResName) {
   TResourceStream s(Instance, ResName, RT_BITMAP);
   LoadFromStreamSize(&s, s.Size());

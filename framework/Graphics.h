@@ -473,6 +473,8 @@ class TBitmap : public TGraphic {
   void LoadFromResourceID(HMODULE Instance, Integer ResID);
   // CF_BITMAP: a copy of the bitmap.
   void SaveToClipboardFormat(Word& AFormat, uintptr_t& AData, HPALETTE& APalette) override;
+  // CF_BITMAP: the pixels of the clipboard's bitmap; other formats leave it as it is.
+  void LoadFromClipboardFormat(Word AFormat, uintptr_t AData, HPALETTE APalette) override;
   // The BMP data of a given byte size (a form resource or a picture stream).
   void LoadFromStreamSize(TStream* Stream, Int64 Size);
   // The form-resource form: the byte size (32-bit), then the BMP data.

@@ -519,6 +519,19 @@ void TzqGPImage::SaveToClipboardFormat(Word& AFormat, uintptr_t& AData, HPALETTE
   bitmap.SaveToClipboardFormat(AFormat, AData, APalette);
 }
 
+void TzqGPImage::LoadFromClipboardFormat(Word AFormat, uintptr_t AData, HPALETTE APalette) {
+  TBitmap bitmap;
+  bitmap.SetPixelFormat(pf32bit);
+  bitmap.LoadFromClipboardFormat(AFormat, AData, APalette);
+  if (bitmap.Empty()) return;
+  TRGBColors colors;
+  if (!zqCore::ReadBitmapPixels(bitmap.Handle(), colors, true)) return;
+  // A clipboard bitmap has no alpha of its own: copied into 32 bits its alpha
+  // bytes are all 0, which would make the pasted picture invisible.
+  const bool alpha = std::any_of(colors.begin(), colors.end(), [](auto c) { return (uint32_t(c) >> 24) != 0; });
+  LoadBits(bitmap.Width(), bitmap.Height(), colors, alpha);
+}
+
 void TzqGPImage::Assign(TPersistent* Source) {
   if (auto* bitmap = dynamic_cast<TBitmap*>(Source))
     SetBitmap(bitmap);

@@ -163,6 +163,8 @@ class TzqGPImage : public TGraphic {
   // the picture as it shows on a plain background, not its transparent
   // parts as black.
   void SaveToClipboardFormat(Word& AFormat, uintptr_t& AData, HPALETTE& APalette) override;
+  // A clipboard bitmap read as 32-bit pixels; no change notice, as SetBitmap.
+  void LoadFromClipboardFormat(Word AFormat, uintptr_t AData, HPALETTE APalette) override;
   void LoadFromBits(Integer AWidth, Integer AHeight, const TRGBColors& ABits, bool AHasAlpha);
   void LoadFromResource(HMODULE AInstance, const String& AResName, const char16_t* AResType);
   virtual void SetBitmap(TBitmap* ABitmap);

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "core/DynLib.h"
+#include "core/ScopeGuard.h"
 #include "core/Units.h"
 #include "core/Utf.h"
 #include "framework/Clipbrd.h"
@@ -275,6 +276,34 @@ TEST_F(zqGDIPlus, ClipboardBitmapIsDrawnOntoWhite) {
   ASSERT_NE(back.Graphic(), nullptr);
   EXPECT_EQ(back.Graphic()->Width(), 4);
   Clipboard()->Clear();
+}
+
+TEST_F(zqGDIPlus, AClipboardBitmapLoadsAsThePicturesPixels) {
+  TBitmap source;
+  source.SetSize(2, 1);
+  source.Canvas()->Brush()->SetColor(clRed);
+  source.Canvas()->FillRect(TRect{0, 0, 1, 1});
+  source.Canvas()->Brush()->SetColor(clBlue);
+  source.Canvas()->FillRect(TRect{1, 0, 2, 1});
+  // What a bitmap puts on the clipboard: its own copy, selected in no DC.
+  Word format = 0;
+  uintptr_t data = 0;
+  HPALETTE palette = nullptr;
+  source.SaveToClipboardFormat(format, data, palette);
+  ASSERT_EQ(Word(CF_BITMAP), format);
+  auto release = ScopeExit([&] { DeleteObject(reinterpret_cast<HBITMAP>(data)); });
+  TzqGPImage image;
+  image.LoadFromClipboardFormat(format, data, palette);
+  ASSERT_EQ(2, image.Width());
+  ASSERT_EQ(1, image.Height());
+  TRGBColors px;
+  image.GetBitmapBits(px);
+  ASSERT_EQ(2u, px.size());
+  EXPECT_EQ(0xFFFF0000u, uint32_t(px[0])) << std::hex << px[0];
+  EXPECT_EQ(0xFF0000FFu, uint32_t(px[1])) << std::hex << px[1];
+  // A format that is not a bitmap leaves the picture as it was.
+  image.LoadFromClipboardFormat(CF_TEXT, data, nullptr);
+  EXPECT_EQ(2, image.Width());
 }
 
 TEST_F(zqGDIPlus, PaintCanvasNestsAndFillsThroughTheDC) {
