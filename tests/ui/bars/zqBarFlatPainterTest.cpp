@@ -135,6 +135,41 @@ TEST_F(FlatPainter, AMenuOfThreeRows) {
   EXPECT_GT(map.Count(TRect{0, rows[2].Top, column, rows[2].Bottom}, RGB(0, 0, 0)), 10);
 }
 
+// An item of its own colour keeps it inside; the frames and fills that belong
+// to the bar (an idle spin or arrow part, a menu row's ring) stay in the bar's.
+TEST_F(FlatPainter, AnItemsOwnColourStaysOffTheBarsFramesAndFills) {
+  AddButton(u"Red");
+  TPaintingBarControl* menu = ShowLinks(bkSubMenu);
+  menu->BarKind = bkSubMenu;
+  Script().Structure = {cpIcon, cpText};
+  TTestItemControl* red = ControlOf(0);
+  // The control owns the brush it is lent here.
+  red->SetBkBrush(CreateSolidBrush(RGB(255, 0, 0)));
+  const COLORREF bar = BrushColor(menu->CurrentBackgroundBrush());
+  ASSERT_NE(RGB(255, 0, 0), bar);
+
+  TPixelMap frame(8, 8, Green);
+  TRect r{0, 0, 8, 8};
+  Flat()->FrameAndFillRect(red, frame.DC(), r, true, false, false);
+  EXPECT_EQ(bar, frame.At(0, 0));
+  EXPECT_EQ(bar, frame.At(4, 4));
+  TPixelMap arrow(8, 8, Green);
+  Flat()->DrawArrowButtonFrame(red, arrow.DC(), TRect{0, 0, 8, 8}, nullptr, ptHorz, false, false);
+  EXPECT_EQ(bar, arrow.At(0, 0));
+  EXPECT_EQ(Green, arrow.At(4, 4));
+
+  const Integer w = 120, h = Flat()->SubMenuControlNormalItemHeight();
+  Links->Items(0)->SetItemRect(TRect{0, 0, w, h});
+  TPixelMap row(w, h, Green);
+  menu->DrawItemControl(red, row.Canvas.get(), TRect{0, 0, w, h});
+  row.Save("bars-flat-own-colour-row.png", 4);
+  const Integer column = menu->IconAreaSize();
+  EXPECT_EQ(Light(), row.At(0, h / 2));
+  EXPECT_EQ(bar, row.At(column + 10, 0));
+  EXPECT_EQ(bar, row.At(w - 1, h / 2));
+  EXPECT_EQ(RGB(255, 0, 0), row.At(column + 10, 1));
+}
+
 // The rows of a picture that hold ink (not the background) within R.
 std::pair<int, int> InkRows(TPixelMap& AMap, const TRect& R) {
   int first = -1, last = -1;
