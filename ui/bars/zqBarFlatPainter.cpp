@@ -532,11 +532,12 @@ void TzqBarFlatPainter::ComboControlDrawSimpleButton(TzqBarItemControlDrawParams
     R = Deflated(R, -1, -1);
     DrawFlatSelectionFrame(dc, R);
   } else {
-    HBRUSH frame = ADrawParams->Enabled
-                       ? control->GetBackgroundBrush()
-                       : (control->Parent() ? control->Parent()->GetToolbarBrush() : SysBrush(COLOR_BTNFACE));
+    // Enabled, the button sits in the edit's own colour; disabled, in the bar's.
+    HBRUSH edit = ADrawParams->Enabled ? CreateSolidBrush(ColorToRGB(EditGetBkColor(ADrawParams))) : nullptr;
+    HBRUSH frame = edit ? edit : BarBackBrush(control);
     FrameWith(dc, R, frame);
     FillWith(dc, TRect{R.Left - 1, R.Top, R.Left, R.Bottom}, frame);
+    if (edit) DeleteObject(edit);
   }
   R = Deflated(R, 1, 1);
   FillWith(dc, R, ABrush);

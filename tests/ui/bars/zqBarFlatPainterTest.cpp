@@ -170,6 +170,31 @@ TEST_F(FlatPainter, AnItemsOwnColourStaysOffTheBarsFramesAndFills) {
   EXPECT_EQ(RGB(255, 0, 0), row.At(column + 10, 1));
 }
 
+TEST_F(FlatPainter, AnIdleCombosButtonSitsInTheEditsColourOrTheBarsWhenDisabled) {
+  AddButton(u"Combo");
+  TPaintingBarControl* bar = ShowLinks();
+  const COLORREF barColour = BrushColor(bar->CurrentBackgroundBrush());
+  ASSERT_NE(SysRGB(COLOR_WINDOW), barColour);
+  HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
+  auto drop = ScopeExit([&] { DeleteObject(blue); });
+  for (bool enabled : {true, false}) {
+    TzqBarItemControlDrawParams params(ControlOf(0));
+    TPixelMap map(12, 10, Green);
+    params.Canvas = map.Canvas.get();
+    params.PaintType = ptHorz;
+    params.Enabled = enabled;
+    params.DrawSelected = false;
+    TRect r{2, 0, 12, 10};
+    Flat()->ComboControlDrawSimpleButton(&params, r, blue);
+    const COLORREF frame = enabled ? SysRGB(COLOR_WINDOW) : barColour;
+    EXPECT_EQ(frame, map.At(2, 0)) << enabled;
+    EXPECT_EQ(frame, map.At(11, 9)) << enabled;
+    EXPECT_EQ(frame, map.At(1, 5)) << enabled << ": the column left of the button";
+    EXPECT_EQ(RGB(0, 0, 255), map.At(6, 5)) << enabled;
+    EXPECT_EQ((TRect{3, 1, 11, 9}), r);
+  }
+}
+
 // The rows of a picture that hold ink (not the background) within R.
 std::pair<int, int> InkRows(TPixelMap& AMap, const TRect& R) {
   int first = -1, last = -1;
