@@ -47,6 +47,11 @@ HBRUSH FlatBorderBrush(TCustomzqBarControl* ABar) {
   return m && m->FlatToolbarsBorderBrush() ? m->FlatToolbarsBorderBrush() : SysBrush(COLOR_BTNSHADOW);
 }
 bool TextIsWhite() { return (GetSysColor(COLOR_BTNTEXT) & 0xFFFFFF) == 0xFFFFFF; }
+// The bar's background, not an item's own colour: frames and fills that belong to the bar.
+HBRUSH BarBackBrush(TzqBarItemControl* AItemControl) {
+  TCustomzqBarControl* bar = AItemControl ? AItemControl->Parent() : nullptr;
+  return bar ? bar->CurrentBackgroundBrush() : SysBrush(COLOR_BTNFACE);
+}
 
 }  // namespace
 
@@ -63,7 +68,7 @@ void TzqBarFlatPainter::BarFillWith(TCustomzqBarControl* ABarControl, HDC DC, co
 void TzqBarFlatPainter::DrawArrowButtonFrame(TzqBarItemControl* AItemControl, HDC DC, const TRect& R, HBRUSH,
                                              TzqBarPaintType APaintType, bool ASelected, bool ADowned) {
   if (!ASelected && !ADowned && APaintType != ptMenu)
-    FrameWith(DC, R, AItemControl->GetBackgroundBrush());
+    FrameWith(DC, R, BarBackBrush(AItemControl));
   else if (APaintType == ptMenu && !ASelected)
     FrameWith(DC, R, SysBrush(COLOR_BTNSHADOW));
   else
@@ -273,12 +278,13 @@ void TzqBarFlatPainter::DrawItemBackgroundInSubMenu(TzqBarItemControlDrawParams*
     DrawFlatSelectionFrame(dc, R);
   } else {
     Integer split = R.Left + iconArea + 1;
+    HBRUSH menuBack = BarBackBrush(control);
     fill(TRect{R.Left, R.Top, split, R.Top + 1}, light);
     fill(TRect{R.Left, R.Bottom - 1, split, R.Bottom}, light);
     fill(TRect{R.Left, R.Top, R.Left + 1, R.Bottom}, light);
-    fill(TRect{split, R.Top, R.Right, R.Top + 1}, back);
-    fill(TRect{split, R.Bottom - 1, R.Right, R.Bottom}, back);
-    fill(TRect{R.Right - 1, R.Top, R.Right, R.Bottom}, back);
+    fill(TRect{split, R.Top, R.Right, R.Top + 1}, menuBack);
+    fill(TRect{split, R.Bottom - 1, R.Right, R.Bottom}, menuBack);
+    fill(TRect{R.Right - 1, R.Top, R.Right, R.Bottom}, menuBack);
   }
   R = Deflated(R, 1, 1);
   HBRUSH around = selected ? BarToolbarSelBrush(menu) : light;
@@ -301,7 +307,7 @@ void TzqBarFlatPainter::FrameAndFillRect(TzqBarItemControl* AItemControl, HDC DC
     DrawFlatSelectionFrame(DC, R);
     fill = APressed ? BarToolbarDownedSelBrush(bar) : BarToolbarSelBrush(bar);
   } else {
-    fill = AItemControl ? AItemControl->GetBackgroundBrush() : SysBrush(COLOR_BTNFACE);
+    fill = BarBackBrush(AItemControl);
     FrameWith(DC, R, fill);
   }
   R = Deflated(R, 1, 1);
@@ -526,11 +532,12 @@ void TzqBarFlatPainter::ComboControlDrawSimpleButton(TzqBarItemControlDrawParams
     R = Deflated(R, -1, -1);
     DrawFlatSelectionFrame(dc, R);
   } else {
-    HBRUSH frame = ADrawParams->Enabled
-                       ? control->GetBackgroundBrush()
-                       : (control->Parent() ? control->Parent()->GetToolbarBrush() : SysBrush(COLOR_BTNFACE));
+    // Enabled, the button sits in the edit's own colour; disabled, in the bar's.
+    HBRUSH edit = ADrawParams->Enabled ? CreateSolidBrush(ColorToRGB(EditGetBkColor(ADrawParams))) : nullptr;
+    HBRUSH frame = edit ? edit : BarBackBrush(control);
     FrameWith(dc, R, frame);
     FillWith(dc, TRect{R.Left - 1, R.Top, R.Left, R.Bottom}, frame);
+    if (edit) DeleteObject(edit);
   }
   R = Deflated(R, 1, 1);
   FillWith(dc, R, ABrush);

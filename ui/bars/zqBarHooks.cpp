@@ -239,7 +239,8 @@ bool HandleAltAndF10(Word AKey, LPARAM AKeyData) {
   const TzqBarKeyboardNavigationSlots& nav = Slots();
   HWND focus = GetFocus() ? GetFocus() : GetActiveWindow();
   if (!up) {
-    bool menuKeyAlone = AKey == VK_MENU || IsF10Alone(manager, AKey);
+    // Alt under Ctrl is a chord (AltGr on many layouts), never the menu key.
+    bool menuKeyAlone = (AKey == VK_MENU && !CurrentShift().Contains(ssCtrl)) || IsF10Alone(manager, AKey);
     if (!menuKeyAlone || (s.KeyConsumed && AKey == s.ConsumedKey)) {
       zqBar::SetAltPressedAlone(false);
       if (nav.EndKeyTipsWaiting) nav.EndKeyTipsWaiting(false);

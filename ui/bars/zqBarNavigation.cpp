@@ -8,6 +8,7 @@
 #include "ui/bars/zqBarControl.h"
 #include "ui/bars/zqBarItemControls.h"
 #include "ui/bars/zqBarManager.h"
+#include "ui/bars/zqBarQuickCustomize.h"
 #include "ui/bars/zqBarServices.h"
 #include "ui/bars/zqBarToolbarControl.h"
 
@@ -61,9 +62,11 @@ TzqBarNavigationController::~TzqBarNavigationController() {
 
 TObject* TzqBarNavigationController::NavigationBarControl() {
   TCustomzqBarControl* bar = CurrentBar();
-  // No quick-customize popup exists in this system yet, so without a
-  // current bar there is no navigation bar control.
-  if (!bar) return nullptr;
+  // An open quick-customize popup takes the keys while no bar is in menu mode.
+  if (!bar) {
+    TzqBarDesignController* controller = zqBar::IsFinalized() ? nullptr : zqBar::SharedDesignController();
+    return controller ? controller->QuickControl() : nullptr;
+  }
   if (!bar->HandleAllocated() || !bar->IsBarWindowEnabled()) return nullptr;
   if (TzqBarManager* manager = bar->BarManager(); manager && manager->IsCustomizing()) return nullptr;
   return bar;

@@ -94,6 +94,11 @@ void O11Pixel(HDC DC, Integer X, Integer Y, TColor AColor) { SetPixel(DC, X, Y, 
 TRect O11Deflate(const TRect& R, Integer DX, Integer DY) {
   return TRect{R.Left + DX, R.Top + DY, R.Right - DX, R.Bottom - DY};
 }
+// The bar's background, not an item's own colour: frames and fills that belong to the bar.
+HBRUSH O11BarBackBrush(TzqBarItemControl* AItemControl) {
+  TCustomzqBarControl* bar = AItemControl ? AItemControl->Parent() : nullptr;
+  return bar ? bar->CurrentBackgroundBrush() : O::MenuBrush();
+}
 bool O11Horizontal(TCustomzqBarControl* ABar) {
   return ABar->DockingStyle() == dsTop || ABar->DockingStyle() == dsBottom;
 }
@@ -479,7 +484,7 @@ void TzqBarOffice11Painter::FrameAndFillRect(TzqBarItemControl* AItemControl, HD
     DrawFlatSelectionFrame(DC, R);
     fill = APressed ? BarToolbarDownedSelBrush(bar) : BarToolbarSelBrush(bar);
   } else if (AEnabled) {
-    O11Frame(DC, R, AItemControl ? AItemControl->GetBackgroundBrush() : O::MenuBrush());
+    O11Frame(DC, R, O11BarBackBrush(AItemControl));
     fill = O::OwnerBrush();
   } else {
     zqOffice11::PaintRectOutline(DC, R, O::DisabledTextColor());
@@ -762,7 +767,7 @@ void TzqBarOffice11Painter::BarDrawFloatingBarCaption(TCustomzqBarControl* ABarC
 HBRUSH TzqBarOffice11Painter::ButtonControlArrowBrush(TzqBarButtonLikeControlDrawParams* ADrawParams) {
   TCustomzqBarControl* bar = ADrawParams->BarItemControl()->Parent();
   if (!ADrawParams->Enabled) return GetSysColorBrush(COLOR_BTNFACE);
-  if (!ADrawParams->DrawSelected) return ADrawParams->BarItemControl()->GetBackgroundBrush();
+  if (!ADrawParams->DrawSelected) return O11BarBackBrush(ADrawParams->BarItemControl());
   return ADrawParams->DroppedDown ? BarToolbarDownedSelBrush(bar) : BarToolbarSelBrush(bar);
 }
 
@@ -781,7 +786,7 @@ HBRUSH TzqBarOffice11Painter::ComboControlButtonBrush(TzqBarItemControlDrawParam
   if (ADrawParams->DroppedDown) return BarToolbarDownedSelBrush(bar);
   if (auto* button = dynamic_cast<TzqBarButtonLikeControlDrawParams*>(ADrawParams))
     return ButtonControlArrowBrush(button);
-  return ADrawParams->Enabled ? ADrawParams->BarItemControl()->GetBackgroundBrush() : GetSysColorBrush(COLOR_BTNFACE);
+  return ADrawParams->Enabled ? O11BarBackBrush(ADrawParams->BarItemControl()) : GetSysColorBrush(COLOR_BTNFACE);
 }
 
 void TzqBarOffice11Painter::ComboControlDrawSimpleButton(TzqBarItemControlDrawParams* ADrawParams, TRect& R,
@@ -837,7 +842,7 @@ void TzqBarOffice11Painter::EditControlDrawBorder(TzqBarEditLikeControlDrawParam
   else if (!ADrawParams->Enabled && !ADrawParams->IsTransparent)
     zqOffice11::PaintRectOutline(dc, R, O::DisabledTextColor());
   else if (!menu || ADrawParams->IsTransparent)
-    DrawBackgroundFrameRect(control, dc, R, control->GetBackgroundBrush(), false);
+    DrawBackgroundFrameRect(control, dc, R, O11BarBackBrush(control), false);
   else
     O11Frame(dc, R, O::OwnerBrush());
   R = O11Deflate(R, 1, 1);

@@ -110,7 +110,7 @@ HBRUSH TzqBarStandardPainter::GlyphBkgndBrush(TzqBarItemControl* AItemControl, T
   TCustomzqBarControl* bar = AItemControl->Parent();
   if (ADowned && AItemControl->GetEnabled())
     return ASelected ? BarToolbarDownedSelBrush(bar) : BarToolbarDownedBrush(bar);
-  if (ASelected && AGlyphEmpty && APaintType == ptMenu) return BarToolbarSelBrush(bar);
+  if (ASelected && AGlyphEmpty && APaintType == ptMenu && !ADowned) return BarToolbarSelBrush(bar);
   return AItemControl->GetBackgroundBrush();
 }
 

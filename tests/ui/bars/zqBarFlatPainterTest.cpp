@@ -135,6 +135,66 @@ TEST_F(FlatPainter, AMenuOfThreeRows) {
   EXPECT_GT(map.Count(TRect{0, rows[2].Top, column, rows[2].Bottom}, RGB(0, 0, 0)), 10);
 }
 
+// An item of its own colour keeps it inside; the frames and fills that belong
+// to the bar (an idle spin or arrow part, a menu row's ring) stay in the bar's.
+TEST_F(FlatPainter, AnItemsOwnColourStaysOffTheBarsFramesAndFills) {
+  AddButton(u"Red");
+  TPaintingBarControl* menu = ShowLinks(bkSubMenu);
+  menu->BarKind = bkSubMenu;
+  Script().Structure = {cpIcon, cpText};
+  TTestItemControl* red = ControlOf(0);
+  // The control owns the brush it is lent here.
+  red->SetBkBrush(CreateSolidBrush(RGB(255, 0, 0)));
+  const COLORREF bar = BrushColor(menu->CurrentBackgroundBrush());
+  ASSERT_NE(RGB(255, 0, 0), bar);
+
+  TPixelMap frame(8, 8, Green);
+  TRect r{0, 0, 8, 8};
+  Flat()->FrameAndFillRect(red, frame.DC(), r, true, false, false);
+  EXPECT_EQ(bar, frame.At(0, 0));
+  EXPECT_EQ(bar, frame.At(4, 4));
+  TPixelMap arrow(8, 8, Green);
+  Flat()->DrawArrowButtonFrame(red, arrow.DC(), TRect{0, 0, 8, 8}, nullptr, ptHorz, false, false);
+  EXPECT_EQ(bar, arrow.At(0, 0));
+  EXPECT_EQ(Green, arrow.At(4, 4));
+
+  const Integer w = 120, h = Flat()->SubMenuControlNormalItemHeight();
+  Links->Items(0)->SetItemRect(TRect{0, 0, w, h});
+  TPixelMap row(w, h, Green);
+  menu->DrawItemControl(red, row.Canvas.get(), TRect{0, 0, w, h});
+  row.Save("bars-flat-own-colour-row.png", 4);
+  const Integer column = menu->IconAreaSize();
+  EXPECT_EQ(Light(), row.At(0, h / 2));
+  EXPECT_EQ(bar, row.At(column + 10, 0));
+  EXPECT_EQ(bar, row.At(w - 1, h / 2));
+  EXPECT_EQ(RGB(255, 0, 0), row.At(column + 10, 1));
+}
+
+TEST_F(FlatPainter, AnIdleCombosButtonSitsInTheEditsColourOrTheBarsWhenDisabled) {
+  AddButton(u"Combo");
+  TPaintingBarControl* bar = ShowLinks();
+  const COLORREF barColour = BrushColor(bar->CurrentBackgroundBrush());
+  ASSERT_NE(SysRGB(COLOR_WINDOW), barColour);
+  HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
+  auto drop = ScopeExit([&] { DeleteObject(blue); });
+  for (bool enabled : {true, false}) {
+    TzqBarItemControlDrawParams params(ControlOf(0));
+    TPixelMap map(12, 10, Green);
+    params.Canvas = map.Canvas.get();
+    params.PaintType = ptHorz;
+    params.Enabled = enabled;
+    params.DrawSelected = false;
+    TRect r{2, 0, 12, 10};
+    Flat()->ComboControlDrawSimpleButton(&params, r, blue);
+    const COLORREF frame = enabled ? SysRGB(COLOR_WINDOW) : barColour;
+    EXPECT_EQ(frame, map.At(2, 0)) << enabled;
+    EXPECT_EQ(frame, map.At(11, 9)) << enabled;
+    EXPECT_EQ(frame, map.At(1, 5)) << enabled << ": the column left of the button";
+    EXPECT_EQ(RGB(0, 0, 255), map.At(6, 5)) << enabled;
+    EXPECT_EQ((TRect{3, 1, 11, 9}), r);
+  }
+}
+
 // The rows of a picture that hold ink (not the background) within R.
 std::pair<int, int> InkRows(TPixelMap& AMap, const TRect& R) {
   int first = -1, last = -1;

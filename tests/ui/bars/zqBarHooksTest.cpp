@@ -135,6 +135,7 @@ TEST_F(BarHooks, AltAndF10EnterTheMainMenuOnlyWhenPressedAlone) {
       {"Alt alone", [this] { Press(VK_MENU); }, u"&File"},
       {"F10 alone", [this] { Press(VK_F10); }, u"&File"},
       {"Shift+F10", [this] { Chord(VK_SHIFT, VK_F10); }, u"-"},
+      {"Alt under Ctrl", [this] { Chord(VK_CONTROL, VK_MENU); }, u"-"},
       {"Alt held during a click",
        [this] {
          Down(VK_MENU);

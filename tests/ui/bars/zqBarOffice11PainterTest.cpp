@@ -153,6 +153,46 @@ TEST_F(Office11Painter, GlyphFrameStateColours) {
   }
 }
 
+// An item of its own colour keeps it inside; the frames and arrow faces that
+// belong to the bar stay in the bar's background.
+TEST_F(Office11Painter, AnItemsOwnColourStaysOffTheBarsFramesAndArrowFaces) {
+  AddButton(u"Red");
+  TPaintingBarControl* bar = ShowLinks();
+  TTestItemControl* red = ControlOf(0);
+  // The control owns the brush it is lent here.
+  red->SetBkBrush(CreateSolidBrush(RGB(255, 0, 0)));
+  HBRUSH barBrush = bar->CurrentBackgroundBrush();
+  const COLORREF barColour = BrushColor(barBrush);
+  ASSERT_NE(RGB(255, 0, 0), barColour);
+
+  TPixelMap spin(8, 8, RGB(0, 128, 0));
+  TRect r{0, 0, 8, 8};
+  Painter()->FrameAndFillRect(red, spin.DC(), r, true, false, false);
+  EXPECT_EQ(barColour, spin.At(0, 0));
+  EXPECT_EQ(BrushColor(zqOffice11::SchemeMenuBkBrush), spin.At(4, 4));
+
+  TzqBarButtonLikeControlDrawParams button(red);
+  button.Enabled = true;
+  button.DrawSelected = false;
+  EXPECT_EQ(barBrush, Painter()->ButtonControlArrowBrush(&button));
+  TzqBarItemControlDrawParams combo(red);
+  combo.Enabled = true;
+  combo.DrawSelected = false;
+  EXPECT_EQ(barBrush, Painter()->ComboControlButtonBrush(&combo));
+
+  TzqBarEditLikeControlDrawParams edit(red);
+  TPixelMap border(10, 8, RGB(0, 128, 0));
+  edit.Canvas = border.Canvas.get();
+  edit.PaintType = ptHorz;
+  edit.Enabled = true;
+  edit.DrawSelected = false;
+  TRect e{0, 0, 10, 8};
+  Painter()->EditControlDrawBorder(&edit, e);
+  EXPECT_EQ(barColour, border.At(0, 0));
+  EXPECT_EQ(barColour, border.At(9, 7));
+  EXPECT_EQ(RGB(0, 128, 0), border.At(4, 4));
+}
+
 TEST_F(Office11Painter, AGlyphFrameIsAGradientInsideTheSelectionOutline) {
   AddButton(u"Button");
   ShowLinks();

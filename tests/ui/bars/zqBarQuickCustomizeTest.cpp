@@ -5,6 +5,7 @@
 #include "ConverterBarsFixture.h"
 #include "core/Clock.h"
 #include "tests/ui/foundation/ScreenShot.h"
+#include "ui/bars/zqBarNavigation.h"
 #include "ui/bars/zqBarQuickCustomize.h"
 #include "platform/WinGdi.h"
 #include "ui/bars/zqBarSubMenu.h"
@@ -100,6 +101,23 @@ TEST_F(QuickPopup, TheMarkOpensThePopupWithTheLinksThatDidNotFit) {
   EXPECT_EQ(nullptr, Popup());
   EXPECT_EQ(nullptr, zqBar::SharedDesignController()->QuickControl());
   EXPECT_EQ(msNone, W()->GetMarkState());
+}
+
+// With no bar in menu mode the open popup is where the keyboard navigates.
+TEST_F(QuickPopup, TheArrowKeysNavigateInTheOpenPopup) {
+  ClickAt(MarkCentre());
+  ASSERT_NE(nullptr, Popup());
+  ASSERT_EQ(nullptr, zqBar::CurrentBarControl());
+  TzqBarNavigationController* nav = zqBar::NavigationControllerInstance();
+  EXPECT_EQ(Popup(), nav->NavigationBarControl());
+  EXPECT_EQ(Popup()->IAccessibilityHelper(), nav->SelectedObjectParent());
+  EXPECT_EQ(nullptr, Popup()->SelectedItemControl());
+  Drv->PressKey(VK_DOWN);
+  Application->ProcessMessages();
+  ASSERT_NE(nullptr, Popup());
+  ASSERT_NE(nullptr, Popup()->SelectedItemControl());
+  EXPECT_EQ(Popup()->InternalBar()->ItemLinks()->Items(0), Popup()->SelectedItemControl()->ItemLink());
+  EXPECT_EQ(Popup()->SelectedItemControl()->IAccessibilityHelper(), nav->SelectedObject());
 }
 
 TEST_F(QuickPopup, AGroupEnabledUnderAnOpenPopupLeavesUpdatesUnlocked) {

@@ -137,6 +137,32 @@ TEST_F(StandardPainter, GlyphFramesBevelCheckedButtonsAndLeaveGlyphlessMenuItems
   }
 }
 
+TEST_F(StandardPainter, GlyphBackgroundsOfCheckedAndOfSelectedGlyphlessMenuItems) {
+  TzqBarButton* button = AddButton(u"Button");
+  TPaintingBarControl* bar = ShowLinks(bkSubMenu);
+  TzqBarPainter* painter = Use(bmsStandard);
+  HBRUSH back = ControlOf(0)->GetBackgroundBrush();
+  struct {
+    const char* Name;
+    bool Enabled, Down, Selected, GlyphEmpty;
+    HBRUSH Expected;
+  } cases[] = {
+      {"checked", true, true, false, false, painter->BarToolbarDownedBrush(bar)},
+      {"checked and selected", true, true, true, false, painter->BarToolbarDownedSelBrush(bar)},
+      {"selected, no glyph", true, false, true, true, painter->BarToolbarSelBrush(bar)},
+      {"selected with a glyph", true, false, true, false, back},
+      // Not down is asked of the selection brush too, also when disabled.
+      {"disabled, checked, selected, no glyph", false, true, true, true, back},
+      {"disabled, selected, no glyph", false, false, true, true, painter->BarToolbarSelBrush(bar)},
+  };
+  for (auto& c : cases) {
+    button->SetEnabled(c.Enabled);
+    EXPECT_EQ(c.Expected, painter->GlyphBkgndBrush(ControlOf(0), ptMenu, c.GlyphEmpty, c.Selected, c.Down, false, false,
+                                                   false, false))
+        << c.Name;
+  }
+}
+
 TEST_F(StandardPainter, MarksGrippersAndSizesOfBothStyles) {
   TPaintingBarControl* bar = NewBar();
   bar->SetDockingStyle(dsNone);
