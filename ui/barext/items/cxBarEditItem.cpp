@@ -1011,6 +1011,8 @@ void TcxBarEditItemControl::HideEditWindow(bool AStoreText) {
     TDisabledOtherWindows disabled(FParent && FParent->HandleAllocated() ? RootOf(FParent->Handle()) : nullptr);
     form->SetActiveControl(nullptr);
     FEdit->SetParent(nullptr);
+    if (auto* dropDown = dynamic_cast<TcxCustomDropDownEdit*>(FEdit); dropDown && dropDown->PopupWindow())
+      dropDown->PopupWindow()->SetActiveControl(nullptr);
   }
   form->DefocusControl(FEdit, true);
   RestoreEditEvents();

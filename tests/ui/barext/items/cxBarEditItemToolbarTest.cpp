@@ -292,6 +292,26 @@ TEST_F(BarEditItemOnToolbar, TheOpenListWearsTheBarPaintersDropDownBorder) {
   EXPECT_TRUE(Errors.empty());
 }
 
+TEST_F(BarEditItemOnToolbar, TheEditorsPopupLetsGoOfItsActiveControlWhenTheEditorLeaves) {
+  ClickAt(At(Combo, -6));
+  ASSERT_TRUE(ListOpen());
+  TcxCustomEditPopupWindow* popup = ComboEdit()->PopupWindow();
+  // A popup whose content took the focus, as a lookup grid's does, keeps
+  // that control active while the editor is ours.
+  TWinControl* list = nullptr;
+  for (Integer i = 0; i < popup->ControlCount() && !list; ++i) list = dynamic_cast<TWinControl*>(popup->Controls(i));
+  ASSERT_NE(nullptr, list);
+  popup->SetActiveControl(list);
+  ASSERT_EQ(list, popup->ActiveControl());
+  // Escape in the list leaves the item: the editor goes out of the bar, and
+  // the popup lets go of the control it had active there.
+  Press(VK_ESCAPE);
+  EXPECT_FALSE(ListOpen());
+  EXPECT_EQ(nullptr, ControlOf(Combo)->Edit());
+  EXPECT_EQ(nullptr, popup->ActiveControl());
+  EXPECT_TRUE(Errors.empty());
+}
+
 TEST_F(BarEditItemOnToolbar, ACaptionItemInABandedMenuLeavesTheBandOnlyInTheStylesWithGlyphs) {
   Manager->SetStyle(bmsOffice11);
   Text->SetPropertiesClass(TCaptionTestProperties::StaticClass());
