@@ -1360,7 +1360,7 @@ void TCustomzqBarControl::MouseDown(TMouseButton Button, TShiftState Shift, Inte
 }
 
 void TCustomzqBarControl::DoItemDblClick(TzqBarItemControl* AControl) {
-  if (AControl->IsSubMenuOwner()) {
+  if (AControl->OpensSubMenuOnDblClick()) {
     if (auto* menu = dynamic_cast<TCustomzqBarControl*>(AControl->GetChildSubMenu()); menu && menu->HasMark())
       menu->SetMarkState(msPressed);
     return;

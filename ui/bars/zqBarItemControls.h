@@ -485,6 +485,9 @@ class TzqBarItemControl : public TcxIUnknownObject,
   virtual bool HasDropDownPart() { return false; }
   virtual bool IsTransparent() { return false; }
   virtual bool IsSubMenuOwner() { return false; }
+  // A double click on a sub-menu owner normally keeps its sub-menu open
+  // rather than reaching the control.
+  virtual bool OpensSubMenuOnDblClick() { return IsSubMenuOwner(); }
   virtual bool IgnoredWhileCustomizing() { return false; }
   virtual bool IsInlineInMenu() { return false; }
   virtual bool IsInMainMenu() { return false; }

@@ -16,7 +16,9 @@
 #include "ui/barext/customize/zqBarCustomizationDesign.h"
 #include "ui/bartexts/zqBarStrs.h"
 #include "ui/bars/zqBar.h"
+#include "ui/bars/zqBarAccessibility.h"
 #include "ui/bars/zqBarManager.h"
+#include "ui/bars/zqBarNavigation.h"
 #include "ui/bars/zqBarServices.h"
 #include "ui/foundation/zqCore.h"
 
@@ -55,6 +57,16 @@ void CustFormLineUp(TBevel* ABevel, TLabel* ALabel) {
   const Integer right = ABevel->Left() + ABevel->Width();
   const Integer left = ALabel->Left() + ALabel->Width() + 2;
   ABevel->SetBounds(left, ABevel->Top(), std::max(right - left, 0), ABevel->Height());
+}
+
+// The selectable accessibility objects under AHelper, one node each, nested
+// as the objects are.
+void AddKeyTipNodes(TTreeNodes* ANodes, TTreeNode* AParent, TzqBarAccessibilityHelper* AHelper) {
+  for (Integer i = 0; i < AHelper->ChildCount(); ++i) {
+    TzqBarAccessibilityHelper* child = AHelper->Child(i);
+    if (!child || !child->Selectable()) continue;
+    AddKeyTipNodes(ANodes, ANodes->AddChild(AParent, child->ClassName()), child);
+  }
 }
 
 }  // namespace
@@ -181,7 +193,19 @@ void TzqBarCustomizationForm::InitializePages() {
   if (designing && !FAllCommandsHelper)
     FAllCommandsHelper = std::make_unique<TzqBarCustomizationFormAllCommandsHelper>(this);
   TabSheet1->SetTabVisible(false);
+  FillKeyTipsTree();
   PageControl->SetActivePage(tsToolbars);
+}
+
+void TzqBarCustomizationForm::FillKeyTipsTree() {
+  TTreeNodes* nodes = tvKeyTips->Items();
+  nodes->BeginUpdate();
+  auto end = ScopeExit([nodes] { nodes->EndUpdate(); });
+  nodes->Clear();
+  TWinControl* owner = BarManager->Owner();
+  if (!owner || !owner->HandleAllocated()) return;
+  if (IzqBarAccessibilityHelper* root = zqBar::RootHelperOfWindow(owner->Handle()))
+    zqBarCustForm::AddKeyTipNodes(nodes, nullptr, root->GetBarHelper());
 }
 
 void TzqBarCustomizationForm::InitializeOptionsPage() {

@@ -97,6 +97,7 @@ class TzqBarCustomizationForm : public TzqBarCustomCustomizationForm {
   std::unique_ptr<TzqBarCustomizationFormGroupsHelper> FGroupsHelper;
   std::unique_ptr<TzqBarCustomizationFormAllCommandsHelper> FAllCommandsHelper;
   void InitializeOptionsPage();
+  void FillKeyTipsTree();
   void CreateModifyButtons();
 };
 

@@ -318,6 +318,14 @@ TzqBarCustomizationFormItemsListHelper::TzqBarCustomizationFormItemsListHelper(T
 void TzqBarCustomizationFormItemsListHelper::WndProc(TMessage& Message) {
   switch (Message.Msg) {
     case zqBarCustomCustomizationForm::WM_LISTUPDATEACTIONS: Owner->UpdateCommandActions(); return;
+    case CN_DRAWITEM: {
+      TzqBarCustomizationFormListBoxHelper::WndProc(Message);
+      // The list frames a focused entry after its owner drew it; the same
+      // inverted frame once more takes it off, so only the painter's shows.
+      const auto* d = reinterpret_cast<const DRAWITEMSTRUCT*>(Message.LParam);
+      if (d && Integer(d->itemID) >= 0 && (d->itemState & ODS_FOCUS)) DrawFocusRect(d->hDC, &d->rcItem);
+      return;
+    }
     case WM_ERASEBKGND:
       EraseBelowEntries(reinterpret_cast<HDC>(Message.WParam));
       Message.Result = 1;
@@ -626,6 +634,11 @@ void TzqBarCustomCustomizationForm::RestoreManagerEvents() {
 void TzqBarCustomCustomizationForm::BarManagerStyleChanged() {
   UpdateOptions();
   RefreshAllLists();
+  // The design-time popups look like the bars they edit.
+  if (BarManager1) {
+    BarManager1->SetStyle(BarManager->Style());
+    BarManager1->LookAndFeel()->Assign(BarManager->LookAndFeel());
+  }
   TColor back = clWindow, text = clWindowText;
   if (BarManager->Style() == bmsUseLookAndFeel)
     if (TcxCustomLookAndFeelPainter* painter = LookAndFeelPainter()) {

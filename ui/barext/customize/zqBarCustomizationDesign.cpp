@@ -131,7 +131,7 @@ void TzqBarCustomCustomizationForm::CreateDesignTimePopups() {
   BarManager1->Categories()->Add(u"Commands");
   // The items carry no shortcuts: the internal manager would take Insert,
   // Delete and Ctrl+arrows from the lists, whose own keys do the same.
-  auto add = [this](TClass AClass, const char16_t* AName, const char16_t* ACaption, Integer ACategory,
+  auto add = [this](TClass AClass, const char16_t* AName, const String& ACaption, Integer ACategory,
                     TShortCut AShortCut, void (F::*AClick)(TObject*)) {
     auto* item = static_cast<TzqBarItem*>(BarManager1->AddItem(AClass));
     item->SetName(AName);
@@ -142,25 +142,30 @@ void TzqBarCustomCustomizationForm::CreateDesignTimePopups() {
     return item;
   };
   const TClass button = TzqBarButton::StaticClass();
-  CategoriesAdd = add(button, u"CategoriesAdd", u"Add...", 0, 0, &F::CategoriesAddClick);
+  CategoriesAdd = add(button, u"CategoriesAdd", ResolveResourceString(&zqSBAR_ADDEX), 0, 0, &F::CategoriesAddClick);
   CategoriesAdd->SetHint(u"Add");
-  CategoriesInsert = add(button, u"CategoriesInsert", u"Insert...", 0, 0, &F::CategoriesInsertClick);
-  CategoriesRename = add(button, u"CategoriesRename", u"Rename...", 0, 0, &F::CategoriesRenameClick);
-  CategoriesVisible = add(button, u"CategoriesVisible", u"Visible", 0, 0, &F::CategoriesVisibleClick);
+  CategoriesInsert =
+      add(button, u"CategoriesInsert", ResolveResourceString(&zqSBAR_INSERTEX), 0, 0, &F::CategoriesInsertClick);
+  CategoriesRename =
+      add(button, u"CategoriesRename", ResolveResourceString(&zqSBAR_RENAMEEX), 0, 0, &F::CategoriesRenameClick);
+  CategoriesVisible =
+      add(button, u"CategoriesVisible", ResolveResourceString(&zqSBAR_VISIBLE), 0, 0, &F::CategoriesVisibleClick);
   static_cast<TzqBarButton*>(CategoriesVisible)->SetButtonStyle(bsChecked);
   CategoriesItemsVisible = add(TzqBarCombo::StaticClass(), u"CategoriesItemsVisible", u"Items Visible:", 0, 0, nullptr);
   auto* combo = static_cast<TzqBarCombo*>(CategoriesItemsVisible);
   combo->SetWidth(100);
   for (const char16_t* entry : {u"Never", u"InCustomizing", u"Always"}) combo->Items()->Add(entry);
   combo->SetOnChange(TNotifyEvent(this, &F::CategoriesItemsVisibleChange));
-  CategoriesDelete = add(button, u"CategoriesDelete", u"Delete", 0, 0, &F::CategoriesDeleteClick);
-  CommandsAdd = add(button, u"CommandsAdd", u"Add...", 1, 0, &F::CommandsAddClick);
-  CommandsDelete = add(button, u"CommandsDelete", u"Delete", 1, 0, &F::CommandsDeleteClick);
-  CommandsClear = add(button, u"CommandsClear", u"Clear", 1, 0, &F::CommandsClearClick);
-  CommandsMoveUp = add(button, u"CommandsMoveUp", u"Move Up", 1, 0, &F::CommandsMoveUpClick);
-  CommandsMoveDown = add(button, u"CommandsMoveDown", u"Move Down", 1, 0, &F::CommandsMoveDownClick);
-  CommandsSubMenuEditor =
-      add(button, u"CommandsSubMenuEditor", u"SubMenu Editor...", 1, 0, &F::CommandsSubMenuEditorClick);
+  CategoriesDelete =
+      add(button, u"CategoriesDelete", ResolveResourceString(&zqSBAR_DELETE), 0, 0, &F::CategoriesDeleteClick);
+  CommandsAdd = add(button, u"CommandsAdd", ResolveResourceString(&zqSBAR_ADDEX), 1, 0, &F::CommandsAddClick);
+  CommandsDelete = add(button, u"CommandsDelete", ResolveResourceString(&zqSBAR_DELETE), 1, 0, &F::CommandsDeleteClick);
+  CommandsClear = add(button, u"CommandsClear", ResolveResourceString(&zqSBAR_CLEAR), 1, 0, &F::CommandsClearClick);
+  CommandsMoveUp = add(button, u"CommandsMoveUp", ResolveResourceString(&zqSBAR_MOVEUP), 1, 0, &F::CommandsMoveUpClick);
+  CommandsMoveDown =
+      add(button, u"CommandsMoveDown", ResolveResourceString(&zqSBAR_MOVEDOWN), 1, 0, &F::CommandsMoveDownClick);
+  CommandsSubMenuEditor = add(button, u"CommandsSubMenuEditor", ResolveResourceString(&zqSBAR_SUBMENUEDITOR), 1, 0,
+                              &F::CommandsSubMenuEditorClick);
 
   auto menu = [this](const char16_t* AName, std::initializer_list<std::pair<TzqBarItem*, bool>> ALinks,
                      void (F::*APopup)(TObject*)) {

@@ -596,8 +596,10 @@ Integer TcxBarEditItemControl::GetTextAreaWidth() {
   TcxCustomBarEditItem* item = Item();
   if (!item || !item->IsCaptionOnly()) return TzqBarCustomEditControl::GetTextAreaWidth();
   TzqBarPainter* painter = GetPainter();
-  if (GetPaintType() != ptMenu || !painter || !painter->SubMenuControlHasBand()) return 0;
-  return FParent ? painter->SubMenuControlGetBandSize(FParent) : 0;
+  if (GetPaintType() != ptMenu || !painter || !painter->SubMenuControlHasBand() || !FParent) return 0;
+  // Only the styles that keep a glyph column in menus leave the band free.
+  const TzqBarPaintStyle style = ItemLink() ? ItemLink()->PaintStyle() : item->PaintStyle();
+  return style == psStandard || style == psCaptionInMenu ? painter->SubMenuControlGetBandSize(FParent) : 0;
 }
 
 Integer TcxBarEditItemControl::GetEditorAreaWidth() {
@@ -1009,6 +1011,8 @@ void TcxBarEditItemControl::HideEditWindow(bool AStoreText) {
     TDisabledOtherWindows disabled(FParent && FParent->HandleAllocated() ? RootOf(FParent->Handle()) : nullptr);
     form->SetActiveControl(nullptr);
     FEdit->SetParent(nullptr);
+    if (auto* dropDown = dynamic_cast<TcxCustomDropDownEdit*>(FEdit); dropDown && dropDown->PopupWindow())
+      dropDown->PopupWindow()->SetActiveControl(nullptr);
   }
   form->DefocusControl(FEdit, true);
   RestoreEditEvents();
@@ -1092,6 +1096,8 @@ void TcxBarEditItemControl::RestoreEditEvents() {
   properties->SetOnValidate(FSavedEditEvents.OnValidate);
   if (auto* dropDown = dynamic_cast<TcxCustomDropDownEditProperties*>(properties))
     dropDown->SetOnInitPopup(FSavedEditEvents.OnInitPopup);
+  if (auto* dropDown = dynamic_cast<TcxCustomDropDownEdit*>(FEdit); dropDown && dropDown->PopupWindow())
+    dropDown->PopupWindow()->ViewInfo()->OnCustomDrawBorder = TcxCustomDrawBorderEvent();
   FSavedEditEvents = TSavedEditEvents{};
 }
 
@@ -1135,12 +1141,25 @@ void TcxBarEditItemControl::EditInitPopup(TObject* Sender) {
   TWeak self(this);
   CallNotifyEvent(Sender, FSavedEditEvents.OnInitPopup);
   if (!self || !FEdit || !FParent) return;
+  if (auto* dropDown = dynamic_cast<TcxCustomDropDownEdit*>(FEdit); dropDown && dropDown->PopupWindow())
+    dropDown->PopupWindow()->ViewInfo()->OnCustomDrawBorder =
+        TcxCustomDrawBorderEvent(this, &TcxBarEditItemControl::DrawPopupBorder);
   if (GetPaintType() != ptMenu && !FParent->IsVertical()) return;
   if (auto* properties = dynamic_cast<TcxCustomDropDownEditProperties*>(FEdit->ActiveProperties())) {
     properties->SetPopupDirection(pdHorizontal);
     properties->SetPopupVertAlignment(pavTop);
     properties->SetPopupHorzAlignment(pahRight);
   }
+}
+
+// The popup of a drop-down editor wears the bars' drop-down border.
+void TcxBarEditItemControl::DrawPopupBorder(TcxCustomEditPopupWindowViewInfo* AViewInfo, TcxCanvas* ACanvas,
+                                            const TRect& R, bool& AHandled, Integer& ABorderWidth) {
+  TzqBarPainter* painter = GetPainter();
+  if (!painter) return;
+  AHandled = true;
+  ABorderWidth = painter->GetPopupWindowBorderWidth();
+  if (ACanvas) painter->DropDownListBoxDrawBorder(ACanvas->Handle(), AViewInfo->BackgroundColor(), R);
 }
 
 void TcxBarEditItemControl::EditKeyDown(TObject* Sender, Word& Key, TShiftState Shift) {

@@ -16,6 +16,7 @@
 #include "ui/bars/zqBarWindowItems.h"
 #include "ui/editors/cxEdit.h"
 
+class TcxCustomEditPopupWindowViewInfo;
 class TcxEditRepositoryTextItem;
 class TcxStyle;
 
@@ -217,6 +218,8 @@ class TcxBarEditItemControl : public TzqBarCustomEditControl {
   void EditClosePopup(TcxControl* Sender, TcxEditCloseUpReason AReason);
   void EditFocusChanged(TObject* Sender);
   void EditInitPopup(TObject* Sender);
+  void DrawPopupBorder(TcxCustomEditPopupWindowViewInfo* AViewInfo, TcxCanvas* ACanvas, const TRect& R, bool& AHandled,
+                       Integer& ABorderWidth);
   void EditKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
   void EditKeyPress(TObject* Sender, Char& Key);
   void EditKeyUp(TObject* Sender, Word& Key, TShiftState Shift);

@@ -106,6 +106,7 @@ class TzqBarInPlaceSubItemControl : public TzqBarContainerItemControl {
   Integer WidthInParent() override;
   bool HandlesActivation() override { return !InMenu(); }
   bool HandlesDoubleClicks() override;
+  bool OpensSubMenuOnDblClick() override { return !InMenu() && TzqBarContainerItemControl::OpensSubMenuOnDblClick(); }
   void DoDblClick() override;
   void DoKeyDown(Word& AKey, TShiftState AShift) override;
 };

@@ -481,7 +481,9 @@ void TzqBarSkinPainter::BarDrawDockedBackground(TCustomzqBarControl* ABarControl
       SkinBarMoved(TRect{0, 0, size.cx, size.cy}, ADestR.Left - ASourceR.Left, ADestR.Top - ASourceR.Top);
   TSkinBarClipKeeper keep(DC);
   SkinBarIntersectClip(DC, ADestR);
-  DrawToolbarBackground(ABarControl, DC, whole, false);
+  // A background copied to another place (a dragged or partly drawn bar)
+  // carries no mark or grip of its own.
+  DrawToolbarBackground(ABarControl, DC, whole, ADestR != ASourceR);
 }
 
 void TzqBarSkinPainter::BarDrawDockedBarBorder(TCustomzqBarControl* ABarControl, HDC DC, const TRect& R,
@@ -869,7 +871,13 @@ void TzqBarSkinPainter::DrawGlyphFrame(TzqBarItemControl* AItemControl, HDC DC, 
   }
   DrawBackground(AItemControl, DC, R, ABrush, false);
   if (!ASelected && !ADown) return;
-  if (DrawFadingImage(AItemControl, DC, R, R)) return;
+  // A split button's fading picture covers button and arrow: its button
+  // share goes here, the arrow draws the rest.
+  TRect fading = R;
+  if (ASplit)
+    if (auto* params = dynamic_cast<TzqBarButtonLikeControlDrawParams*>(AItemControl->DrawParams()))
+      fading.Right += params->ArrowSize.cx;
+  if (DrawFadingImage(AItemControl, DC, fading, R)) return;
   if (!info) return;
   TCustomzqBarControl* bar = AItemControl->Parent();
   TzqSkinElement* element = bar && bar->IsMainMenuBar() ? info->MainMenuLinkSelected : info->LinkSelected;

@@ -1551,15 +1551,16 @@ TzqStatusBarPainterClass TzqStatusBarOffice11Painter::Class() {
 }
 
 void TzqStatusBarOffice11Painter::DrawBorder(TzqCustomStatusBar*, TcxCanvas* ACanvas, TRect& R) const {
-  zqOffice11::FillRectWithTwoStageGradient(ACanvas->Handle(), R, zqOffice11::SchemeDockedBarBorderColors[0], false,
-                                           zqOffice11::SchemeDockedBarBorderColors[1]);
+  // The dock background's gradient, so that the bar continues the docks above it.
+  zqOffice11::FillRectWithTwoStageGradient(ACanvas->Handle(), R, zqOffice11::SchemeGradientColor1, false,
+                                           zqOffice11::SchemeGradientColor2);
   R = StatusBarShrink(R, TRect{1, 1, 1, 1});
 }
 
 void TzqStatusBarOffice11Painter::DrawPanelBorder(TzqCustomStatusBar*, TzqStatusBarPanelBevel ABevel, TRect& R,
                                                   TcxCanvas* ACanvas) const {
   if (ABevel == zqpbNone) return;
-  ACanvas->FrameRect(R, zqOffice11::MixColorWithBlack(zqOffice11::SchemeDockedBarBorderColors[1], 90));
+  ACanvas->FrameRect(R, zqOffice11::MixColorWithBlack(zqOffice11::SchemeGradientColor2, 90));
   R = StatusBarShrink(R, PanelBorderSizes(ABevel));
 }
 

@@ -11,6 +11,7 @@
 #include "framework/ComCtrls.h"
 #include "framework/ImgList.h"
 #include "framework/StdCtrls.h"
+#include "ui/skins/cxLookAndFeels.h"
 #include "ui/barext/customize/zqBarAddGroupItemsEd.h"
 #include "ui/barext/customize/zqBarCustForm.h"
 #include "ui/barext/customize/zqBarCustomizationDesign.h"
@@ -489,6 +490,19 @@ TEST_F(DesignTimeCustomization, TheDesignMenusSpeakInTheDialogsFontWhateverTheDe
   EXPECT_TRUE(qvTest::SaveScreenToPng(*Drv, shown, {d->Handle(), menu->Handle()}, "bars-customization-menu-font.png"));
   Drv->PressKey(VK_ESCAPE);
   Pump();
+  EXPECT_TRUE(Errors.empty());
+}
+
+TEST_F(DesignTimeCustomization, TheDesignMenusFollowTheManagersStyleAndLookAndFeel) {
+  TzqBarCustomizationForm* d = Dialog();
+  ASSERT_NE(nullptr, d->BarManager1);
+  EXPECT_EQ(Manager->Style(), d->BarManager1->Style());
+  Manager->LookAndFeel()->SetKind(lfOffice11);
+  Manager->SetStyle(bmsOffice11);
+  EXPECT_EQ(bmsOffice11, d->BarManager1->Style());
+  EXPECT_EQ(lfOffice11, d->BarManager1->LookAndFeel()->Kind());
+  Manager->SetStyle(bmsFlat);
+  EXPECT_EQ(bmsFlat, d->BarManager1->Style());
   EXPECT_TRUE(Errors.empty());
 }
 

@@ -27,6 +27,7 @@
 #include "ui/bars/zqBarToolbars.h"
 #include "ui/bars/zqBarWindowItems.h"
 #include "ui/skins/zqOffice11.h"
+#include "tests/ui/skins/UxThemeFake.h"
 
 namespace zqBarCustomizationFormTest {
 
@@ -288,6 +289,27 @@ TEST_F(CustomizationDialog, ShowsItsCommandsPageBesideTheToolbar) {
   Pump();
   EXPECT_TRUE(SaveDialogPicture("bars-customization-dialog.png"));
   EXPECT_EQ(u"Starts a new job", dialog->DescriptionLabel->Caption());
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
+}
+
+TEST_F(CustomizationDialog, TheHiddenKeyTipsPageTreesTheSelectableObjectsOfTheMainMenu) {
+  // Without a main menu the owner window has no root object: an empty tree.
+  TzqBarCustomizationForm* dialog = Open();
+  ASSERT_NE(nullptr, dialog);
+  EXPECT_FALSE(dialog->TabSheet1->TabVisible());
+  EXPECT_EQ(0, dialog->tvKeyTips->Items()->Count());
+  Manager->Customizing(false);
+  Pump();
+
+  Bar(u"ToolsBar")->SetIsMainMenu(true);
+  Pump();
+  dialog = Open();
+  ASSERT_NE(nullptr, dialog);
+  std::vector<String> top;
+  for (TTreeNode* node = dialog->tvKeyTips->Items()->GetFirstNode(); node; node = node->getNextSibling())
+    top.push_back(node->Text());
+  EXPECT_EQ((std::vector<String>{u"TzqBarButtonControlAccessibilityHelper", u"TzqBarButtonControlAccessibilityHelper"}),
+            top);
   EXPECT_TRUE(Errors.empty()) << Errors.front();
 }
 
@@ -638,6 +660,54 @@ TEST_F(CustomizationPainters, OnlyTheStandardAndXPLooksDrawAFocusRectangle) {
     for (Integer x = 0; x < 200 && !changed; ++x) changed = At(bitmap.get(), x, 2) != TColor(0x123456);
     EXPECT_EQ(c.Draws, changed) << StringToUTF8(String(c.Painter->ClassName()));
   }
+}
+
+TEST_F(CustomizationPainters, TheFocusedCommandShowsOnlyThePaintersFocusRectangle) {
+  TzqBarCustomizationForm* dialog = Open();
+  ASSERT_NE(nullptr, dialog);
+  ShowPage(dialog->tsItems);
+  TListBox* list = dialog->lbItems;
+  std::vector<String> looks;
+  for (TzqBarManagerStyle style : {bmsStandard, bmsFlat, bmsXP, bmsOffice11}) {
+    // The XP look needs visual styles.
+    std::unique_ptr<TUxThemeFake> theme;
+    if (style == bmsXP) theme = std::make_unique<TUxThemeFake>();
+    Manager->SetStyle(style);
+    Pump();
+    ClickAt(EntryPoint(list, 0));
+    Pump();
+    ASSERT_EQ(list->Handle(), GetFocus());
+    // The entry as its painter alone draws it: item, then the painter's frame.
+    const TRect r = list->ItemRect(0);
+    const TRect local{0, 0, r.Width(), r.Height()};
+    auto expected = Canvas(r.Width(), r.Height());
+    expected->Canvas()->Font()->Assign(list->Font());
+    TzqBarItem* item = dialog->GetItemList(0);
+    ASSERT_NE(nullptr, item);
+    item->DrawCommandsListItem(expected->Canvas(), local, true);
+    dialog->PainterClass()->DrawFocusedRect(expected->Canvas(), local, item);
+    const THeadlessDriver::TSurface* surface = Drv->SurfaceOf(dialog->Handle());
+    ASSERT_NE(nullptr, surface);
+    const TPoint origin = list->ClientToScreen(TPoint{r.Left, r.Top});
+    Integer differ = 0;
+    for (Integer y = 0; y < r.Height(); ++y)
+      for (Integer x = 0; x < r.Width(); ++x) {
+        const uint32_t shown =
+            surface->Pixels[size_t(origin.Y - surface->Rect.Top + y) * size_t(surface->Rect.Width()) +
+                            size_t(origin.X - surface->Rect.Left + x)];
+        const TColor drawn = At(expected.get(), x, y);
+        const uint32_t want =
+            uint32_t((drawn & 0xFF) << 16) | uint32_t(drawn & 0xFF00) | uint32_t((drawn >> 16) & 0xFF);
+        if ((shown & 0xFFFFFF) != want) ++differ;
+      }
+    looks.push_back(dialog->PainterClass()->ClassName());
+    EXPECT_EQ(0, differ) << StringToUTF8(looks.back());
+  }
+  EXPECT_EQ((std::vector<String>{u"TzqBarCustomizationFormStandardPainter", u"TzqBarCustomizationFormFlatPainter",
+                                 u"TzqBarCustomizationFormXPPainter", u"TzqBarCustomizationFormOffice11Painter"}),
+            looks);
+  EXPECT_TRUE(SaveDialogPicture("bars-customization-focused-command.png"));
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
 }
 
 TEST_F(CustomizationPainters, EntriesOfEveryKindInThreeLooks) {

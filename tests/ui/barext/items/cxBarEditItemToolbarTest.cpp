@@ -12,6 +12,8 @@
 #include "ui/bars/zqBarHints.h"
 #include "ui/bars/zqBarItems.h"
 #include "ui/bars/zqBarLinks.h"
+#include "ui/bars/zqBarPopupMenu.h"
+#include "ui/bars/zqBarSubMenu.h"
 #include "ui/bars/zqBarToolbarControl.h"
 #include "ui/bars/zqBarToolbars.h"
 #include "ui/editors/cxButtonEdit.h"
@@ -257,6 +259,86 @@ TEST_F(BarEditItemOnToolbar, TabInTheOpenListStoresEscapeThereClosesWithoutStori
   EXPECT_EQ(u"Good", Combo->EditValue().AsString());
   EXPECT_EQ(nullptr, ControlOf(Combo)->Edit());
   EXPECT_NE(nullptr, ControlOf(Text)->Edit());
+}
+
+TEST_F(BarEditItemOnToolbar, TheOpenListWearsTheBarPaintersDropDownBorder) {
+  Manager->SetStyle(bmsOffice11);
+  Application->ProcessMessages();
+  // The arrow at the item's right end opens the list.
+  ClickAt(At(Combo, -6));
+  ASSERT_TRUE(ListOpen());
+  TcxCustomEditPopupWindow* popup = ComboEdit()->PopupWindow();
+  TzqBarPainter* painter = Manager->DefaultPainter();
+  EXPECT_EQ(painter->GetPopupWindowBorderWidth(), popup->ViewInfo()->GetBorderWidth());
+  SavePicture("bar_edit_item_list_border.png");
+  // The painter's own border, drawn alone on a bitmap of the popup's size,
+  // is what the popup shows along its left edge.
+  const THeadlessDriver::TSurface* surface = Drv->SurfaceOf(popup->Handle());
+  ASSERT_NE(nullptr, surface);
+  const TRect frame = popup->ViewInfo()->Bounds;
+  TBitmap expected;
+  expected.SetPixelFormat(pf32bit);
+  expected.SetSize(frame.Width(), frame.Height());
+  painter->DropDownListBoxDrawBorder(expected.Canvas()->Handle(), popup->ViewInfo()->BackgroundColor(),
+                                     TRect{0, 0, frame.Width(), frame.Height()});
+  const Integer y = frame.Height() / 2;
+  for (Integer x = 0; x < painter->GetPopupWindowBorderWidth(); ++x) {
+    const uint32_t px = surface->Pixels[size_t(y) * size_t(surface->Rect.Width()) + size_t(x)];
+    const TColor shown = TColor(((px >> 16) & 0xFF) | (px & 0xFF00) | ((px & 0xFF) << 16));
+    EXPECT_EQ(TColor(ColorToRGB(expected.Canvas()->Pixels(x, y))), shown) << x;
+  }
+  Press(VK_ESCAPE);
+  EXPECT_FALSE(ListOpen());
+  EXPECT_TRUE(Errors.empty());
+}
+
+TEST_F(BarEditItemOnToolbar, TheEditorsPopupLetsGoOfItsActiveControlWhenTheEditorLeaves) {
+  ClickAt(At(Combo, -6));
+  ASSERT_TRUE(ListOpen());
+  TcxCustomEditPopupWindow* popup = ComboEdit()->PopupWindow();
+  // A popup whose content took the focus, as a lookup grid's does, keeps
+  // that control active while the editor is ours.
+  TWinControl* list = nullptr;
+  for (Integer i = 0; i < popup->ControlCount() && !list; ++i) list = dynamic_cast<TWinControl*>(popup->Controls(i));
+  ASSERT_NE(nullptr, list);
+  popup->SetActiveControl(list);
+  ASSERT_EQ(list, popup->ActiveControl());
+  // Escape in the list leaves the item: the editor goes out of the bar, and
+  // the popup lets go of the control it had active there.
+  Press(VK_ESCAPE);
+  EXPECT_FALSE(ListOpen());
+  EXPECT_EQ(nullptr, ControlOf(Combo)->Edit());
+  EXPECT_EQ(nullptr, popup->ActiveControl());
+  EXPECT_TRUE(Errors.empty());
+}
+
+TEST_F(BarEditItemOnToolbar, ACaptionItemInABandedMenuLeavesTheBandOnlyInTheStylesWithGlyphs) {
+  Manager->SetStyle(bmsOffice11);
+  Text->SetPropertiesClass(TCaptionTestProperties::StaticClass());
+  ASSERT_TRUE(Text->IsCaptionOnly());
+  auto* menu = new TzqBarPopupMenu(Form);
+  menu->SetBarManager(Manager);
+  menu->ItemLinks()->Add(Text);
+  menu->PopupEx(100, 100, 0, 0, false, nullptr, false);
+  Application->ProcessMessages();
+  TzqBarSubMenuControl* window = menu->SubMenuControl();
+  ASSERT_NE(nullptr, window);
+  auto* control = dynamic_cast<TcxBarEditItemControl*>(menu->ItemLinks()->Items(0)->Control());
+  ASSERT_NE(nullptr, control);
+  const Integer band = Manager->DefaultPainter()->SubMenuControlGetBandSize(window);
+  ASSERT_GT(band, 0);
+  struct Case {
+    TzqBarPaintStyle Style;
+    Integer Width;
+  };
+  for (const Case& c :
+       {Case{psStandard, band}, Case{psCaptionInMenu, band}, Case{psCaption, 0}, Case{psCaptionGlyph, 0}}) {
+    Text->SetPaintStyle(c.Style);
+    EXPECT_EQ(c.Width, control->GetTextAreaWidth()) << int(c.Style);
+  }
+  Press(VK_ESCAPE);
+  Application->ProcessMessages();
+  EXPECT_TRUE(Errors.empty());
 }
 
 TEST_F(BarEditItemOnToolbar, AnItemFreedWhileEditedTakesTheSharedEditorOutOfTheBar) {

@@ -179,6 +179,24 @@ TEST_F(InPlaceMenu, AClickExpandsTheContentBelowTheItemAndASecondCollapsesIt) {
   EXPECT_TRUE(Errors.empty());
 }
 
+TEST_F(InPlaceMenu, ADoubleClickTogglesTheItemOpenAndShutAgain) {
+  PopupMenu();
+  ASSERT_NE(nullptr, Window());
+  const TPoint at = EntryPoint(Formats);
+  // The first press of a double click opens the item; the second, marked as
+  // a double click, shuts it instead of holding it open like a sub-menu.
+  ClickAt(at);
+  ASSERT_TRUE(Formats->Expanded());
+  Drv->PressButton();
+  Application->ProcessMessages();
+  Drv->ReleaseButton();
+  Application->ProcessMessages();
+  EXPECT_FALSE(Formats->Expanded());
+  ASSERT_NE(nullptr, Window()) << "the menu stays open";
+  EXPECT_EQ(5u, Captions().size());
+  EXPECT_TRUE(Errors.empty());
+}
+
 TEST_F(InPlaceMenu, TheFormGoesWithTheMenuOpenAndItsContentExpanded) {
   PopupMenu();
   ASSERT_NE(nullptr, Window());

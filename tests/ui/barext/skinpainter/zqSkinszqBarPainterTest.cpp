@@ -315,6 +315,74 @@ TEST_F(SkinBars, ATranslucentMarkIsDrawnOverTheBarsBackgroundOnce) {
   EXPECT_TRUE(Errors.empty());
 }
 
+TEST_F(SkinBars, ADockedBackgroundCopiedElsewhereLeavesTheMarkOut) {
+  ShowSkinned();
+  TzqSkinElement* customize = Info()->BarCustomize;
+  customize->Image()->Clear();
+  customize->SetColor(clRed);
+  TzqBarControl* toolBar = Bar(u"ToolBar")->BarControl();
+  const Integer w = toolBar->Width(), h = toolBar->Height();
+  const auto reds = [&](const TRect& ADest, const TRect& ASource) {
+    TTestCanvas surface(w + 20, h, RGB(0, 0, 255));
+    Painter()->BarDrawDockedBackground(toolBar, surface.DC, ADest, ASource, nullptr, clNone);
+    Integer n = 0;
+    for (Integer y = 0; y < h; ++y)
+      for (Integer x = 0; x < w + 20; ++x) n += (surface.Raw(x, y) & 0xFFFFFF) == 0xFF0000;
+    return n;
+  };
+  const TRect whole{0, 0, w, h};
+  EXPECT_GT(reds(whole, whole), 0) << "in its own place the bar shows its mark";
+  EXPECT_EQ(0, reds(TRect{10, 0, w + 10, h}, whole)) << "moved, the background comes without it";
+  EXPECT_TRUE(Errors.empty());
+}
+
+TEST_F(SkinBars, ASplitButtonsFadingFrameIsTheButtonShareOfTheWholePicture) {
+  ShowSkinned();
+  TzqBarButton* open = Find<TzqBarButton>(u"OpenButton");
+  open->SetButtonStyle(bsDropDown);
+  Application->ProcessMessages();
+  ASSERT_TRUE(zqGDIPlusAPI::EnsureGdiPlus(false));
+  TzqFader* fader = zqFading::GetFader();
+  ASSERT_NE(nullptr, fader);
+  fader->SetState(fasEnabled);
+  TzqBarItemControl* control = open->GetLinks(0)->Control();
+  ASSERT_NE(nullptr, control);
+  auto* params = dynamic_cast<TzqBarButtonLikeControlDrawParams*>(control->DrawParams());
+  ASSERT_NE(nullptr, params);
+  const Integer arrow = params->ArrowSize.cx;
+  ASSERT_GT(arrow, 0);
+  const TRect item = control->GetItemBounds();
+  const Integer w = item.Width(), h = item.Height(), button = w - arrow;
+  // The fading picture of the whole item: blue over the button, green over the arrow.
+  auto picture = [&] {
+    auto* b = new TcxBitmap(w, h);
+    b->Canvas()->Brush()->SetColor(clBlue);
+    b->Canvas()->FillRect(TRect{0, 0, button, h});
+    b->Canvas()->Brush()->SetColor(clLime);
+    b->Canvas()->FillRect(TRect{button, 0, w, h});
+    return b;
+  };
+  // The mouse over the button part makes it hot, so that it may fade; its
+  // own fade makes way for one with the pictures above.
+  const TPoint over = control->Parent()->ClientToScreen(TPoint{item.Left + 3, (item.Top + item.Bottom) / 2});
+  Drv->MoveMouse(over.X, over.Y);
+  Application->ProcessMessages();
+  fader->Remove(control, true);
+  fader->Fade(control, fsFadeIn, picture(), picture());
+  ASSERT_TRUE(fader->Contains(control));
+  TTestCanvas surface(w + 20, h + 10, RGB(255, 0, 0));
+  const TRect part{10, 5, 10 + button, 5 + h};
+  Painter()->DrawGlyphFrame(control, surface.DC, true, false, false, false, true, false, ptHorz, part, true, nullptr);
+  Integer blue = 0, other = 0;
+  for (Integer y = part.Top; y < part.Bottom; ++y)
+    for (Integer x = part.Left; x < part.Right; ++x) ((surface.Raw(x, y) & 0xFFFFFF) == 0x0000FF ? blue : other)++;
+  EXPECT_EQ(button * h, blue);
+  EXPECT_EQ(0, other);
+  EXPECT_EQ(0xFF0000u, surface.Raw(part.Right, part.Top + 2) & 0xFFFFFF) << "nothing right of the button part";
+  fader->Clear();
+  EXPECT_TRUE(Errors.empty());
+}
+
 TEST_F(SkinBars, AFloatingToolbarTakesFloatBarAndTheDockWindowButtons) {
   ShowSkinned();
   TzqBar* tools = Bar(u"ToolBar");

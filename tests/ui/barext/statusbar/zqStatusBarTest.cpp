@@ -20,6 +20,7 @@
 #include "ui/barext/statusbar/zqStatusBar.h"
 #include "ui/foundation/cxGraphics.h"
 #include "ui/skins/cxLookAndFeels.h"
+#include "ui/skins/zqOffice11.h"
 
 namespace {
 
@@ -500,6 +501,37 @@ TEST_F(StatusBar, WithVisualStylesTheXPPainterDrawsTheThemedParts) {
 }  // namespace
 
 namespace {
+
+// The Office 11 bar runs the dock background's gradient from top to bottom;
+// the panel frames are that gradient's second colour darkened to 90 %.
+TEST_F(StatusBar, TheOffice11BarTakesTheDockBackgroundColours) {
+  Bar->SetPaintStyle(stpsOffice11);
+  AddPanel(80, true, u"Ready");
+  AddPanel(80);
+  Show();
+  const TColor face = TColor(ColorToRGB(clBtnFace)), window = TColor(ColorToRGB(clWindow));
+  struct Case {
+    bool Blue;
+    TColor Top, Bottom;
+  };
+  for (const Case& c :
+       {Case{false, zqOffice11::BlendColors(face, window, 22), zqOffice11::BlendColors(face, window, 96)},
+        Case{true, TColor(0xFEECDD), TColor(0xE2A981)}}) {
+    SCOPED_TRACE(c.Blue ? "blue scheme" : "system colours");
+    std::unique_ptr<TUxThemeFake> theme;
+    if (c.Blue) theme = std::make_unique<TUxThemeFake>();
+    zqOffice11::RefreshColorScheme();
+    ASSERT_EQ(c.Blue ? 1 : 0, zqOffice11::GetColorScheme());
+    Bar->Repaint();
+    Application->ProcessMessages();
+    const Integer h = Bar->ClientHeight();
+    EXPECT_EQ(c.Top, PixelAt(0, 0));
+    EXPECT_EQ(c.Bottom, PixelAt(0, h - 1));
+    const TRect panel = PanelRect(0);
+    EXPECT_EQ(zqOffice11::MixColorWithBlack(c.Bottom, 90), PixelAt(panel.Left, (panel.Top + panel.Bottom) / 2));
+  }
+  zqOffice11::RefreshColorScheme();
+}
 
 TEST_F(StatusBar, DraggingTheGripResizesTheForm) {
   AddPanel(50);
