@@ -121,7 +121,6 @@ void TcxScrollBarViewInfo::SetThumbnailPos(Integer APos) {
 TcxScrollBar::TcxScrollBar(TComponent* AOwner) : TCustomControl(AOwner) {
   FLookAndFeel = std::make_unique<TcxLookAndFeel>(this);
   FLookAndFeel->SetOnChanged([this](TcxLookAndFeel*, TcxLookAndFeelValues) { ApplyLookAndFeel(); });
-  FViewInfo = std::make_unique<TcxScrollBarViewInfo>(this);
   SetControlStyle(TControlStyle{csCaptureMouse, csFramed, csOpaque});
   FRealCtl3D = TWinControl::Ctl3D();
   SetBounds(Left(), Top(), 121, GetSystemMetrics(SM_CYHSCROLL));
@@ -131,8 +130,6 @@ TcxScrollBar::TcxScrollBar(TComponent* AOwner) : TCustomControl(AOwner) {
   FTimer->SetEnabled(false);
   FTimer->SetInterval(FirstRepeatDelay);
   FTimer->SetOnTimer(TNotifyEvent(this, &TcxScrollBar::OnTimer));
-  FViewInfo->CalculateMinThumnailSize();
-  FViewInfo->Calculate();
 }
 
 TcxScrollBar::~TcxScrollBar() {
@@ -140,6 +137,19 @@ TcxScrollBar::~TcxScrollBar() {
   FThemeChangedNotificator.reset();
   FViewInfo.reset();
   FLookAndFeel.reset();
+}
+
+TcxScrollBarViewInfo* TcxScrollBar::ViewInfo() const {
+  if (!FViewInfo) {
+    FViewInfo.reset(const_cast<TcxScrollBar*>(this)->GetViewInfoClass()(const_cast<TcxScrollBar*>(this)));
+    FViewInfo->CalculateMinThumnailSize();
+    FViewInfo->Calculate();
+  }
+  return FViewInfo.get();
+}
+
+TcxScrollBarViewInfoFactory TcxScrollBar::GetViewInfoClass() {
+  return [](TcxScrollBar* AScrollBar) { return new TcxScrollBarViewInfo(AScrollBar); };
 }
 
 TcxCustomLookAndFeelPainter* TcxScrollBar::Painter() const { return FLookAndFeel->GetAvailablePainter(totScrollBar); }
@@ -163,14 +173,14 @@ void TcxScrollBar::ApplyLookAndFeel() {
   else
     TWinControl::SetCtl3D(FRealCtl3D);
   FApplyingLookAndFeel = false;
-  FViewInfo->CalculateMinThumnailSize();
-  FViewInfo->Calculate();
+  ViewInfo()->CalculateMinThumnailSize();
+  ViewInfo()->Calculate();
   Invalidate();
 }
 
 void TcxScrollBar::ThemeChanged() {
-  FViewInfo->CalculateMinThumnailSize();
-  FViewInfo->Calculate();
+  ViewInfo()->CalculateMinThumnailSize();
+  ViewInfo()->Calculate();
   cxLookAndFeelPainters::RefreshScrollBarPatternBitmaps();
   Invalidate();
   if (Parent() != nullptr) Parent()->Realign();
@@ -179,15 +189,15 @@ void TcxScrollBar::ThemeChanged() {
 void TcxScrollBar::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) {
   const TRect old = BoundsRect();
   TCustomControl::SetBounds(ALeft, ATop, AWidth, AHeight);
-  if (FViewInfo && BoundsRect() != old && Width() > 0 && Height() > 0) FViewInfo->Calculate();
+  if (FViewInfo && BoundsRect() != old && Width() > 0 && Height() > 0) ViewInfo()->Calculate();
 }
 
 void TcxScrollBar::SetKind(TScrollBarKind Value) {
   if (FKind == Value) return;
   FKind = Value;
-  FViewInfo->CalculateMinThumnailSize();
+  ViewInfo()->CalculateMinThumnailSize();
   if (ComponentState().Contains(csLoading))
-    FViewInfo->Calculate();
+    ViewInfo()->Calculate();
   else
     SetBounds(Left(), Top(), Height(), Width());
   Invalidate();
@@ -202,13 +212,13 @@ void TcxScrollBar::SetScrollParams(Integer AMin, Integer AMax, Integer APosition
   FMax = AMax;
   FPageSize = APageSize;
   if (APosition == FPosition) {
-    FViewInfo->CalculateThumbnailRect();
+    ViewInfo()->CalculateThumbnailRect();
     if (redraw) RepaintBar();
     return;
   }
   SetEnabled(true);
   FPosition = APosition;
-  FViewInfo->CalculateThumbnailRect();
+  ViewInfo()->CalculateThumbnailRect();
   if (redraw) RepaintBar();
   Change();
 }
@@ -219,12 +229,12 @@ void TcxScrollBar::SetParams(Integer APosition, Integer AMin, Integer AMax) {
 
 TcxScrollBarPart TcxScrollBar::GetScrollBarPart(const TPoint& P) {
   if (!cxGeometry::IsPointInRect(ClientRect(), P.X, P.Y)) return sbpNone;
-  if (cxGeometry::IsPointInRect(FViewInfo->TopLeftArrowRect(), P.X, P.Y)) return sbpLineUp;
-  if (cxGeometry::IsPointInRect(FViewInfo->BottomRightArrowRect(), P.X, P.Y)) return sbpLineDown;
-  if (cxGeometry::IsRectEmpty(FViewInfo->ThumbnailRect())) return sbpNone;
-  if (cxGeometry::IsPointInRect(FViewInfo->ThumbnailRect(), P.X, P.Y)) return sbpThumbnail;
-  if (cxGeometry::IsPointInRect(FViewInfo->PageUpRect(), P.X, P.Y)) return sbpPageUp;
-  if (cxGeometry::IsPointInRect(FViewInfo->PageDownRect(), P.X, P.Y)) return sbpPageDown;
+  if (cxGeometry::IsPointInRect(ViewInfo()->TopLeftArrowRect(), P.X, P.Y)) return sbpLineUp;
+  if (cxGeometry::IsPointInRect(ViewInfo()->BottomRightArrowRect(), P.X, P.Y)) return sbpLineDown;
+  if (cxGeometry::IsRectEmpty(ViewInfo()->ThumbnailRect())) return sbpNone;
+  if (cxGeometry::IsPointInRect(ViewInfo()->ThumbnailRect(), P.X, P.Y)) return sbpThumbnail;
+  if (cxGeometry::IsPointInRect(ViewInfo()->PageUpRect(), P.X, P.Y)) return sbpPageUp;
+  if (cxGeometry::IsPointInRect(ViewInfo()->PageDownRect(), P.X, P.Y)) return sbpPageDown;
   return sbpNone;
 }
 
@@ -242,14 +252,14 @@ void TcxScrollBar::Change() {
 
 void TcxScrollBar::DrawScrollBar(TcxCanvas* ACanvas) {
   DrawScrollBarBackground(ACanvas, TRect{0, 0, Width(), Height()});
-  DrawScrollBarPartByState(ACanvas, FViewInfo->TopLeftArrowRect(), sbpLineUp);
-  DrawScrollBarPartByState(ACanvas, FViewInfo->BottomRightArrowRect(), sbpLineDown);
-  if (!cxGeometry::IsRectEmpty(FViewInfo->ThumbnailRect()))
-    DrawScrollBarPartByState(ACanvas, FViewInfo->ThumbnailRect(), sbpThumbnail);
-  if (!cxGeometry::IsRectEmpty(FViewInfo->PageUpRect()))
-    DrawScrollBarPartByState(ACanvas, FViewInfo->PageUpRect(), sbpPageUp);
-  if (!cxGeometry::IsRectEmpty(FViewInfo->PageDownRect()))
-    DrawScrollBarPartByState(ACanvas, FViewInfo->PageDownRect(), sbpPageDown);
+  DrawScrollBarPartByState(ACanvas, ViewInfo()->TopLeftArrowRect(), sbpLineUp);
+  DrawScrollBarPartByState(ACanvas, ViewInfo()->BottomRightArrowRect(), sbpLineDown);
+  if (!cxGeometry::IsRectEmpty(ViewInfo()->ThumbnailRect()))
+    DrawScrollBarPartByState(ACanvas, ViewInfo()->ThumbnailRect(), sbpThumbnail);
+  if (!cxGeometry::IsRectEmpty(ViewInfo()->PageUpRect()))
+    DrawScrollBarPartByState(ACanvas, ViewInfo()->PageUpRect(), sbpPageUp);
+  if (!cxGeometry::IsRectEmpty(ViewInfo()->PageDownRect()))
+    DrawScrollBarPartByState(ACanvas, ViewInfo()->PageDownRect(), sbpPageDown);
 }
 
 void TcxScrollBar::DrawScrollBarBackground(TcxCanvas* ACanvas, const TRect& R) {
@@ -307,9 +317,9 @@ void TcxScrollBar::DoScroll(TScrollCode AScrollCode) {
 
 Integer TcxScrollBar::PositionFromThumb() {
   const bool vertical = FKind == sbVertical;
-  const TRect& thumb = FViewInfo->ThumbnailRect();
-  const Integer trackStart = EndOf(FViewInfo->TopLeftArrowRect(), vertical);
-  const Integer free = StartOf(FViewInfo->BottomRightArrowRect(), vertical) - trackStart -
+  const TRect& thumb = ViewInfo()->ThumbnailRect();
+  const Integer trackStart = EndOf(ViewInfo()->TopLeftArrowRect(), vertical);
+  const Integer free = StartOf(ViewInfo()->BottomRightArrowRect(), vertical) - trackStart -
                        (EndOf(thumb, vertical) - StartOf(thumb, vertical));
   // A thumb filling the whole track cannot move: the position stays.
   if (free <= 0) return FPosition;
@@ -327,7 +337,7 @@ void TcxScrollBar::CancelScroll() {
   FState.PressedPart = sbpNone;
   FState.HotPart = sbpNone;
   DoScroll(scEndScroll);
-  FViewInfo->CalculateThumbnailRect();
+  ViewInfo()->CalculateThumbnailRect();
   Invalidate();
 }
 
@@ -350,7 +360,7 @@ void TcxScrollBar::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, 
   if (part == sbpThumbnail) {
     FDownMousePos = {X, Y};
     FSavePosition = FPosition;
-    FSaveThumbnailPos = {FViewInfo->ThumbnailRect().Left, FViewInfo->ThumbnailRect().Top};
+    FSaveThumbnailPos = {ViewInfo()->ThumbnailRect().Left, ViewInfo()->ThumbnailRect().Top};
     DoScroll(scTrack);
   }
   FState.PressedPart = part;
@@ -383,18 +393,18 @@ void TcxScrollBar::MouseMove(TShiftState Shift, Integer X, Integer Y) {
   if (!FUnlimitedTracking && !cxGeometry::IsPointInRect(tracking, X, Y)) {
     SetPosition(FSavePosition);
     // The thumb may have moved without the position changing.
-    FViewInfo->CalculateThumbnailRect();
+    ViewInfo()->CalculateThumbnailRect();
     RepaintBar();
     DoScroll(scTrack);
     return;
   }
-  const TRect& thumb = FViewInfo->ThumbnailRect();
+  const TRect& thumb = ViewInfo()->ThumbnailRect();
   const Integer len = EndOf(thumb, vertical) - StartOf(thumb, vertical);
-  const Integer trackStart = EndOf(FViewInfo->TopLeftArrowRect(), vertical);
-  const Integer trackEnd = StartOf(FViewInfo->BottomRightArrowRect(), vertical);
+  const Integer trackStart = EndOf(ViewInfo()->TopLeftArrowRect(), vertical);
+  const Integer trackEnd = StartOf(ViewInfo()->BottomRightArrowRect(), vertical);
   const Integer saved = vertical ? FSaveThumbnailPos.Y : FSaveThumbnailPos.X;
   const Integer offset = vertical ? Y - FDownMousePos.Y : X - FDownMousePos.X;
-  FViewInfo->SetThumbnailPos(std::max(trackStart, std::min(saved + offset, trackEnd - len)));
+  ViewInfo()->SetThumbnailPos(std::max(trackStart, std::min(saved + offset, trackEnd - len)));
   RepaintBar();
   const Integer pos = std::clamp(PositionFromThumb(), FMin, FMax);
   if (pos != FPosition) {
@@ -432,7 +442,7 @@ void TcxScrollBar::WndProc(TMessage& Message) {
       return;
     case CM_ENABLEDCHANGED:
       TCustomControl::WndProc(Message);
-      FViewInfo->Calculate();
+      ViewInfo()->Calculate();
       if (!Enabled()) CancelScroll();
       Invalidate();
       return;

@@ -63,6 +63,9 @@ class TcxScrollBarViewInfo : public TObject {
   TRect FTopLeftArrowRect{};
 };
 
+// Makes the view info a bar keeps its geometry in.
+using TcxScrollBarViewInfoFactory = TcxScrollBarViewInfo* (*)(TcxScrollBar* AScrollBar);
+
 class TcxScrollBar : public TCustomControl {
   QV_CLASS(TcxScrollBar, TCustomControl)
  public:
@@ -103,13 +106,16 @@ class TcxScrollBar : public TCustomControl {
   const TScrollEvent& OnScroll() const { return FOnScroll; }
   void SetOnScroll(const TScrollEvent& Value) { FOnScroll = Value; }
 
-  TcxScrollBarViewInfo* ViewInfo() const { return FViewInfo.get(); }
+  // Made on first use, so that a descendant's GetViewInfoClass is the one
+  // asked.
+  TcxScrollBarViewInfo* ViewInfo() const;
   const TcxScrollBarState& State() const { return FState; }
   TcxTimer* Timer() const { return FTimer.get(); }
   TcxCustomLookAndFeelPainter* Painter() const;
 
  protected:
   virtual void Change();
+  virtual TcxScrollBarViewInfoFactory GetViewInfoClass();
   virtual void DrawScrollBar(TcxCanvas* ACanvas);
   virtual void DrawScrollBarBackground(TcxCanvas* ACanvas, const TRect& R);
   virtual void DrawScrollBarPart(TcxCanvas* ACanvas, const TRect& R, TcxScrollBarPart APart, TcxButtonState AState);
@@ -130,7 +136,7 @@ class TcxScrollBar : public TCustomControl {
   void CancelScroll();
 
   TcxScrollBarState FState;
-  std::unique_ptr<TcxScrollBarViewInfo> FViewInfo;
+  mutable std::unique_ptr<TcxScrollBarViewInfo> FViewInfo;
 
  private:
   friend class TcxScrollBarViewInfo;

@@ -1,6 +1,7 @@
 #include "ui/foundation/zqCore.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "core/Format.h"
@@ -227,6 +228,32 @@ bool HasAlphaPixels(HBITMAP ABitmap) {
   for (Cardinal pixel : colors)
     if ((pixel >> 24) != 0) return true;
   return false;
+}
+
+void ClearMemory(void* AMemory, size_t ACount) {
+  if (AMemory && ACount) std::memset(AMemory, 0, ACount);
+}
+
+void* AllocZeroedMemory(size_t ACount) { return std::calloc(std::max<size_t>(ACount, 1), 1); }
+
+void FreeMemoryBlock(void*& AMemory) {
+  std::free(AMemory);
+  AMemory = nullptr;
+}
+
+void MoveMemoryBlock(const void* ASource, void* ADest, size_t ACount) {
+  if (ASource && ADest && ACount) std::memmove(ADest, ASource, ACount);
+}
+
+Word* FillWords(Word* AArray, Integer ACount, Word AValue) {
+  if (AArray && ACount > 0) std::fill_n(AArray, ACount, AValue);
+  return AArray;
+}
+
+void FreeAndNilObject(TObject*& AObject) {
+  TObject* object = AObject;
+  AObject = nullptr;
+  delete object;
 }
 
 bool ReadUnicodeStreamMarker(TStream* AStream) {

@@ -208,6 +208,18 @@ Integer GetBitmapBitsPerPixel(TBitmap* ABitmap);
 // A bitmap of 32 bits per pixel with some pixel whose alpha is not 0.
 bool HasAlphaPixels(HBITMAP ABitmap);
 
+// Plain memory helpers of the library's older callers.
+void ClearMemory(void* AMemory, size_t ACount);
+// ACount zeroed bytes; freed with FreeMemoryBlock.
+void* AllocZeroedMemory(size_t ACount);
+// Frees a block of AllocZeroedMemory (nil does nothing) and clears the reference.
+void FreeMemoryBlock(void*& AMemory);
+void MoveMemoryBlock(const void* ASource, void* ADest, size_t ACount);
+// The first ACount words of AArray set to AValue; answers AArray.
+Word* FillWords(Word* AArray, Integer ACount, Word AValue);
+// Frees the object and clears the reference.
+void FreeAndNilObject(TObject*& AObject);
+
 // Streams.
 bool ReadUnicodeStreamMarker(TStream* AStream);
 void WriteUnicodeStreamMarker(TStream* AStream);

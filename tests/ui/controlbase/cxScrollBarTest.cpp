@@ -257,6 +257,39 @@ TEST_F(cxScrollBarTest, HitTestOrder) {
   EXPECT_EQ(Bar->GetScrollBarPart({5, 5}), sbpLineUp);
 }
 
+// A descendant's geometry: arrows half as long as the system's.
+class TShortArrowViewInfo : public TcxScrollBarViewInfo {
+ public:
+  using TcxScrollBarViewInfo::TcxScrollBarViewInfo;
+  void CalculateRects() override {
+    TcxScrollBarViewInfo::CalculateRects();
+    FTopLeftArrowRect.Right /= 2;
+    FBottomRightArrowRect.Left += (FBottomRightArrowRect.Right - FBottomRightArrowRect.Left) / 2;
+    CalculateThumbnailRect();
+  }
+};
+
+class TShortArrowScrollBar : public TcxScrollBar {
+ public:
+  using TcxScrollBar::TcxScrollBar;
+
+ protected:
+  TcxScrollBarViewInfoFactory GetViewInfoClass() override {
+    return [](TcxScrollBar* AScrollBar) -> TcxScrollBarViewInfo* { return new TShortArrowViewInfo(AScrollBar); };
+  }
+};
+
+TEST_F(cxScrollBarTest, ADescendantsViewInfoClassLaysOutTheBar) {
+  auto* bar = new TShortArrowScrollBar(Form);
+  bar->SetParent(Form);
+  bar->SetBounds(10, 40, 200, 17);
+  ASSERT_NE(dynamic_cast<TShortArrowViewInfo*>(bar->ViewInfo()), nullptr);
+  EXPECT_EQ(bar->ViewInfo()->TopLeftArrowRect(), (TRect{0, 0, 8, 17}));
+  EXPECT_EQ(bar->GetScrollBarPart({10, 5}), sbpThumbnail);  // the track starts where the short arrow ends
+  EXPECT_EQ(bar->GetScrollBarPart({195, 5}), sbpLineDown);
+  EXPECT_EQ(bar->GetScrollBarPart({190, 5}), sbpPageDown);
+}
+
 TEST_F(cxScrollBarTest, PartStates) {
   struct TCase {
     bool Enabled, HotTrack, Designing;

@@ -297,9 +297,15 @@ TEST_F(cxControlsRoutinesTest, PopupMenuHeightTakesTheTallestColumn) {
   ReleaseDC(nullptr, dc);
 
   add(u"One");
-  add(u"Two");
+  TMenuItem* pictured = add(u"Two");
   add(u"Hidden", mbNone, false);
   EXPECT_EQ(GetPopupMenuHeight(&menu), 2 * plain + 4);
+  // An item with a picture is as tall as its picture asks.
+  TBitmap picture;
+  picture.SetSize(16, 30);
+  pictured->SetBitmap(&picture);
+  EXPECT_EQ(GetPopupMenuHeight(&menu), plain + 30 + 4 + 4);
+  pictured->SetBitmap(nullptr);
   add(u"Three", mbBreak);
   add(u"Four");
   TMenuItem* tall = add(u"Five");

@@ -101,6 +101,25 @@ TEST(zqCoreStreams, TruncatedStoredTextRaisesReadError) {
   }
 }
 
+TEST(zqCoreMemory, HelpersFillMoveClearAndLetGo) {
+  void* block = zqCore::AllocZeroedMemory(8);
+  ASSERT_NE(block, nullptr);
+  auto* words = static_cast<Word*>(block);
+  EXPECT_EQ(0, words[0] | words[3]);
+  EXPECT_EQ(words, zqCore::FillWords(words, 3, 0xABCD));
+  EXPECT_EQ(0xABCD, words[2]);
+  EXPECT_EQ(0, words[3]);  // only the words asked for
+  zqCore::MoveMemoryBlock(words, words + 1, 3 * sizeof(Word));
+  EXPECT_EQ(0xABCD, words[3]);
+  zqCore::ClearMemory(words, 2 * sizeof(Word));
+  EXPECT_EQ(0, words[0] | words[1]);
+  zqCore::FreeMemoryBlock(block);
+  EXPECT_EQ(block, nullptr);
+  TObject* object = new TObject;
+  zqCore::FreeAndNilObject(object);
+  EXPECT_EQ(object, nullptr);
+}
+
 TEST(zqCoreConversion, CodePageConversionHonoursLengthsAndFailsEmpty) {
   EXPECT_EQ(zqCore::MultiByteToWideText("", CP_UTF8), u"");
   EXPECT_EQ(zqCore::MultiByteToWideText("caf\xC3\xA9", CP_UTF8), u"caf\u00E9");
