@@ -65,7 +65,7 @@ TcxBitmap32* TzqRibbonTabViewInfo::CreateFadingImage(bool AHot) {
   else if (!IsActiveWithGroups())
     state = AHot ? rtsHot : rtsNormal;
   else
-    state = AHot ? rtsActiveHot : rtsActive;
+    state = AHot && !FTab->Ribbon()->IsPopupGroupsMode() ? rtsActiveHot : rtsActive;
   auto* image = new TcxBitmap32(FBounds.Width(), FBounds.Height(), true);
   DrawBackground(image->cxCanvas(), Rect(0, 0, FBounds.Width(), FBounds.Height()), state);
   return image;
@@ -100,7 +100,8 @@ TzqRibbonTabState TzqRibbonTabViewInfo::State() const {
   const bool highlighted = ribbon->HighlightedTab() == FTab;
   if (!highlighted && !active) return rtsNormal;
   if (!IsActiveWithGroups()) return highlighted ? rtsHot : rtsNormal;
-  return highlighted ? rtsActiveHot : rtsActive;
+  // Over the popped-up groups the active tab reads as part of the popup, not as hot.
+  return highlighted && !ribbon->IsPopupGroupsMode() ? rtsActiveHot : rtsActive;
 }
 
 // ---- the row ----------------------------------------------------------------------------------

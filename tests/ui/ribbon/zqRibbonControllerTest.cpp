@@ -7,6 +7,7 @@
 
 #include "RibbonGroupsTestUtil.h"
 #include "core/ScopeGuard.h"
+#include "ui/foundation/cxGraphics.h"
 #include "framework/ExtCtrls.h"
 #include "platform/WinUser.h"
 #include "ui/bartexts/zqScreenTip.h"
@@ -146,6 +147,42 @@ TEST_F(RibbonController, OnAMinimizedRibbonATabClickShowsTheGroupsOnceAndTheClos
   Wait(600);
   Click(TabAt(View));
   EXPECT_TRUE(Ribbon->IsPopupGroupsMode());
+  Ribbon->CloseTabGroupsPopupWindow();
+  Pump();
+}
+
+TEST_F(RibbonController, TheActiveTabUnderTheMouseIsNotHotWhileItsGroupsArePoppedUp) {
+  TzqRibbonTabViewInfo* view = nullptr;
+  auto colors = [&](bool AHot) {
+    std::unique_ptr<TcxBitmap32> image(view->CreateFadingImage(AHot));
+    TRGBColors result;
+    image->GetBitmapColors(result);
+    return result;
+  };
+  SetActiveWindow(Form->Handle());
+  Pump();
+  auto hover = [&] {
+    Drv->MoveMouse(TabAt(View).X, TabAt(View).Y + 1);
+    Pump();
+  };
+  // In the ribbon the active tab under the mouse is drawn hot.
+  Click(TabAt(View));
+  hover();
+  view = View->GetViewInfo();
+  ASSERT_EQ(View, Ribbon->HighlightedTab());
+  EXPECT_EQ(rtsActiveHot, view->State());
+  ASSERT_TRUE(colors(true) != colors(false));
+  // Popped up from a minimized ribbon, the mouse over it leaves it plainly active, faded or not.
+  Ribbon->SetShowTabGroups(false);
+  MoveAway();
+  Wait(600);
+  Click(TabAt(View));
+  ASSERT_TRUE(Ribbon->IsPopupGroupsMode());
+  hover();
+  view = View->GetViewInfo();
+  ASSERT_EQ(View, Ribbon->HighlightedTab());
+  EXPECT_EQ(rtsActive, view->State());
+  EXPECT_TRUE(colors(false) == colors(true));
   Ribbon->CloseTabGroupsPopupWindow();
   Pump();
 }
