@@ -252,6 +252,25 @@ TEST_F(RibbonGroupBar, ACaptionButtonWithAGlyphShowsItInPlaceOfTheLauncherArrow)
   EXPECT_EQ(8, copy.Glyph()->Width());
 }
 
+// The ribbon laying itself out again repaints the groups area under the
+// group windows, and the groups stay drawn over it.
+TEST_F(RibbonGroupBar, AGroupStaysOnScreenWhenTheRibbonLaysOutAgain) {
+  TzqBar* font = AddGroup(Home, u"Font Settings", {u"Bold", u"Italic", u"Underline"});
+  ShowForm();
+  const TRect w = ScreenRect(Window(font));
+  auto shown = [&] {
+    std::vector<COLORREF> pixels;
+    for (Integer y = w.Top; y < w.Bottom; ++y)
+      for (Integer x = w.Left; x < w.Right; ++x) pixels.push_back(ScreenPixel(TPoint{x, y}));
+    return pixels;
+  };
+  const std::vector<COLORREF> before = shown();
+  Ribbon->Changed();
+  Application->ProcessMessages();
+  EXPECT_TRUE(Save("ribbon-groups-after-relayout.png"));
+  EXPECT_TRUE(before == shown());
+}
+
 // Long captions keep the groups wide however their items shrink.
 class RibbonCollapsingGroups : public RibbonGroupBar {
  protected:
