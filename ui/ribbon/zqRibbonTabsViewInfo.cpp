@@ -11,6 +11,7 @@
 #include "ui/foundation/cxGeometry.h"
 #include "ui/foundation/cxGraphics.h"
 #include "ui/ribbon/zqRibbon.h"
+#include "ui/ribbon/zqRibbonController.h"
 #include "ui/ribbon/zqRibbonGroupsSite.h"
 #include "ui/skins/cxLookAndFeelPainters.h"
 
@@ -31,6 +32,11 @@ Integer TabTextWidth(TzqRibbonTab* ATab, const String& AText) {
   canvas->SetFont(ATab->Ribbon()->Fonts()->GetTabHeaderFont(0, ATab->Context() != nullptr));
   return canvas->TextWidth(AText);
 }
+// Only a menu over the groups area takes the active tab's look and the
+// tab-row buttons; one that leaves the groups showing leaves them too.
+bool IsAppMenuCoveringGroups(TzqCustomRibbon* ARibbon) {
+  return ARibbon->Controller() && ARibbon->Controller()->IsApplicationMenuCoveringGroups();
+}
 }  // namespace zqRibbonTabsViewInfoImpl
 
 // ---- a tab ------------------------------------------------------------------------------------
@@ -43,7 +49,7 @@ TzqRibbonTabViewInfo::~TzqRibbonTabViewInfo() = default;
 bool TzqRibbonTabViewInfo::IsActiveWithGroups() const {
   TzqCustomRibbon* ribbon = FTab->Ribbon();
   return ribbon->ActiveTab() == FTab && ribbon->AreGroupsVisible() &&
-         !ribbon->InternalState().Contains(risAppMenuActive);
+         !zqRibbonTabsViewInfoImpl::IsAppMenuCoveringGroups(ribbon);
 }
 
 TFont* TzqRibbonTabViewInfo::Font() const {
@@ -352,7 +358,9 @@ void TzqRibbonTabsAreaButtonViewInfo::Draw(TcxCanvas* ACanvas) {
   DrawGlyph(ACanvas, FBounds, State());
 }
 
-bool TzqRibbonTabsAreaButtonViewInfo::GetEnabled() { return !Ribbon()->InternalState().Contains(risAppMenuActive); }
+bool TzqRibbonTabsAreaButtonViewInfo::GetEnabled() {
+  return !zqRibbonTabsViewInfoImpl::IsAppMenuCoveringGroups(Ribbon());
+}
 
 void TzqRibbonTabsAreaButtonViewInfo::UpdateState() {
   if (!Enabled())

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "RibbonGroupsTestUtil.h"
 #include "core/ScopeGuard.h"
 #include "ui/foundation/cxGraphics.h"
@@ -31,9 +33,10 @@ class TControllerTestAppMenu : public TComponent, public IzqRibbonApplicationMen
   void ClosePopup() override { ++Closes; }
   TPoint GetOrigin(bool) override { return {}; }
   TObject* GetRootAccessibilityHelper() override { return nullptr; }
-  bool IsGroupsAreaCovered() override { return false; }
+  bool IsGroupsAreaCovered() override { return Covered; }
   bool Popup(TzqCustomRibbon* ARibbon, bool&) override {
     ++Popups;
+    if (WhileOpen) WhileOpen();
     PressedWhileOpen = ARibbon->ViewInfo()->ApplicationButtonViewInfo()->IsPressed();
     SecondCallWhileOpen = ARibbon->ApplicationMenuPopup();
     ActiveWhileOpen = ARibbon->Controller()->IsApplicationMenuActive();
@@ -50,6 +53,8 @@ class TControllerTestAppMenu : public TComponent, public IzqRibbonApplicationMen
 
   Integer Popups = 0, Closes = 0, Resizes = 0, ByKeyboard = 0, ByKeyTip = 0;
   bool PressedWhileOpen = false, SecondCallWhileOpen = true, ActiveWhileOpen = false;
+  bool Covered = false;
+  std::function<void()> WhileOpen;
 };
 
 class RibbonController : public TRibbonGroupsTest {
@@ -323,6 +328,30 @@ TEST_F(RibbonController, TheApplicationMenu) {
   EXPECT_FALSE(Ribbon->ApplicationMenuPopup());
   EXPECT_FALSE(zqBar::AltPressedAlone());
   EXPECT_EQ(2, asked);
+}
+
+TEST_F(RibbonController, OnlyAMenuOverTheGroupsTakesTheActiveTabsLookAndTheTabRowButtons) {
+  // The 2010 style's minimize button; the help button is never disabled.
+  Ribbon->SetStyle(rs2010);
+  Ribbon->Changed();
+  Pump();
+  auto* menu = new TControllerTestAppMenu(Form);
+  Ribbon->ApplicationButton()->SetMenu(menu);
+  ASSERT_EQ(1, Ribbon->ViewInfo()->TabsAreaButtonsViewInfo()->Count());
+  for (bool covered : {false, true}) {
+    SCOPED_TRACE(covered);
+    menu->Covered = covered;
+    bool minimizeEnabled = false;
+    TzqRibbonTabState home = rtsNormal;
+    menu->WhileOpen = [&] {
+      minimizeEnabled = Ribbon->ViewInfo()->TabsAreaButtonsViewInfo()->GetItem(0)->Enabled();
+      home = Home->GetViewInfo()->State();
+    };
+    Wait(600);
+    Click(AppButton());
+    EXPECT_EQ(!covered, minimizeEnabled);
+    EXPECT_EQ(covered ? rtsNormal : rtsActive, home);
+  }
 }
 
 // ---- scrolling ---------------------------------------------------------------------------------
