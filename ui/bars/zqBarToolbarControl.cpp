@@ -61,7 +61,14 @@ constexpr TPropInfo CaptionButtonProps[] = {
 QV_CLASS_IMPL_PUBLISHED(TzqBarCaptionButton, TCollectionItem, CaptionButtonProps)
 QV_CLASS_IMPL(TzqBarCaptionButtons, TCollection)
 
-TzqBarCaptionButton::TzqBarCaptionButton(TCollection* ACollection) : TCollectionItem(ACollection) {}
+TzqBarCaptionButton::TzqBarCaptionButton(TCollection* ACollection)
+    : TCollectionItem(ACollection), FGlyph(new TBitmap()) {
+  FGlyph->OnChange = TNotifyEvent([this](TObject*) { Changed(false); });
+}
+
+TzqBarCaptionButton::~TzqBarCaptionButton() { FGlyph->OnChange = nullptr; }
+
+void TzqBarCaptionButton::SetGlyph(TBitmap* Value) { FGlyph->Assign(Value); }
 
 TzqBarCaptionButtons* TzqBarCaptionButton::Buttons() const { return static_cast<TzqBarCaptionButtons*>(Collection()); }
 
@@ -96,6 +103,7 @@ void TzqBarCaptionButton::Assign(TPersistent* Source) {
   FKeyTip = src->FKeyTip;
   FRect = src->FRect;
   FOnClick = src->FOnClick;
+  FGlyph->Assign(src->FGlyph.get());
   Changed(false);
 }
 

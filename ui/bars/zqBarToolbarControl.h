@@ -10,6 +10,7 @@
 #include "ui/bars/zqBarControl.h"
 #include "ui/bars/zqBarToolbars.h"
 
+class TBitmap;
 class TcxObjectLink;
 class TzqBarCaptionButtons;
 class TzqBarPopupControl;
@@ -37,7 +38,11 @@ class TzqBarCaptionButton : public TCollectionItem {
   QV_CLASS(TzqBarCaptionButton, TCollectionItem)
  public:
   explicit TzqBarCaptionButton(TCollection* ACollection = nullptr);
+  ~TzqBarCaptionButton() override;
   TzqBarCaptionButtons* Buttons() const;
+  // Owned; empty until given a picture. A change repaints the button.
+  TBitmap* Glyph() const { return FGlyph.get(); }
+  void SetGlyph(TBitmap* Value);
   bool Enabled() const { return FEnabled; }
   void SetEnabled(bool Value);
   const String& Hint() const { return FHint; }
@@ -62,6 +67,7 @@ class TzqBarCaptionButton : public TCollectionItem {
   TRect FRect{};
   Integer FState = 0;
   TNotifyEvent FOnClick;
+  std::unique_ptr<TBitmap> FGlyph;
 };
 
 class TzqBarCaptionButtons : public TCollection {

@@ -8,6 +8,7 @@
 
 #include "core/ScopeGuard.h"
 #include "framework/Graphics.h"
+#include "framework/ImgList.h"
 #include "platform/WinGdi.h"
 #include "platform/WinUser.h"
 #include "ui/barext/customize/zqBarDesignController.h"
@@ -337,7 +338,20 @@ void TzqRibbonGroupBarControl::DrawCaptionButtons(HDC DC) {
     TzqBarCaptionButton* button = buttons->Items(i);
     const TRect R = button->Rect();
     skin->DrawPart(DC, R, 515, button->Enabled() ? button->State() : 1);
-    skin->DrawPart(DC, zqRibbonGroupBar::LauncherArrowRect(R), 510, button->Enabled() ? button->State() : 1);
+    const TRect glyph = zqRibbonGroupBar::LauncherArrowRect(R);
+    TBitmap* picture = button->Glyph();
+    if (!picture || picture->Empty()) {
+      skin->DrawPart(DC, glyph, 510, button->Enabled() ? button->State() : 1);
+      continue;
+    }
+    // Masked by its transparent colour, greyed when the button is disabled.
+    TImageList images(picture->Width(), picture->Height());
+    images.AddMasked(picture, picture->TransparentColor());
+    TCanvas canvas;
+    canvas.SetHandle(DC);
+    images.Draw(&canvas, glyph.Left + (glyph.Width() - picture->Width()) / 2,
+                glyph.Top + (glyph.Height() - picture->Height()) / 2, 0, button->Enabled());
+    canvas.SetHandle(nullptr);
   }
 }
 

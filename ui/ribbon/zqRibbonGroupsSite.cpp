@@ -58,6 +58,9 @@ TzqRibbonGroupsDockControlSite::~TzqRibbonGroupsDockControlSite() { FViewInfo.re
 void TzqRibbonGroupsDockControlSite::CreateParams(TCreateParams& Params) {
   TCustomControl::CreateParams(Params);
   Params.WindowClass.style &= ~(CS_HREDRAW | CS_VREDRAW);
+  // The dock draws the groups area behind itself: the site's own painting
+  // must not cover the group windows, which it does not make repaint.
+  Params.Style |= WS_CLIPCHILDREN;
 }
 
 void TzqRibbonGroupsDockControlSite::SetRedraw(bool AEnable) {

@@ -433,6 +433,8 @@ void TzqRibbonTabViewInfo::Paint(TcxCanvas* ACanvas) {
     FPainter->DrawContextSeparator(ACanvas, {FBounds.Left, FBounds.Top, FBounds.Left + w, FBounds.Bottom}, true);
   if (FContextEnd)
     FPainter->DrawContextSeparator(ACanvas, {FBounds.Right - w, FBounds.Top, FBounds.Right, FBounds.Bottom}, false);
+  if (IzqBarSelectableItem* selection = FTab->SelectionHelper(); selection && selection->IsSelectedNow())
+    ACanvas->DrawDesignSelection(cxGeometry::InflateRectBy(FBounds, -2, -2, -2, -2));
 }
 
 void TzqRibbonTabsViewInfo::DrawScrollButtons(TcxCanvas* ACanvas) {

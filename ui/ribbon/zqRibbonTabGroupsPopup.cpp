@@ -8,6 +8,7 @@
 #include "platform/WinGdi.h"
 #include "platform/WinUser.h"
 #include "ui/bars/zqBarControl.h"
+#include "ui/bars/zqBarNavigation.h"
 #include "ui/bars/zqBarServices.h"
 #include "ui/bars/zqBarShadow.h"
 #include "ui/foundation/cxGraphics.h"
@@ -15,6 +16,7 @@
 #include "ui/ribbon/zqRibbonAccessibility.h"
 #include "ui/ribbon/zqRibbonBarPainter.h"
 #include "ui/ribbon/zqRibbonGroupBar.h"
+#include "ui/ribbon/zqRibbonGroupsSite.h"
 #include "ui/ribbon/zqRibbonGroupsDockViewInfo.h"
 
 QV_CLASS_IMPL(TzqRibbonTabGroupsPopupWindow, TcxCustomPopupWindow)
@@ -127,7 +129,22 @@ void TzqRibbonTabGroupsPopupWindow::KeyDown(WORD& Key, TShiftState Shift) {
     CloseUp();
     return;
   }
+  if (TzqBarNavigationController::IsNavigationKey(Key)) return SelectFirstGroupsObject();
   TcxCustomPopupWindow::KeyDown(Key, Shift);
+}
+
+void TzqRibbonTabGroupsPopupWindow::KeyPress(Char& Key) {
+  if (TzqBarNavigationController::IsNavigationKey(Word(Key))) return SelectFirstGroupsObject();
+  TcxCustomPopupWindow::KeyPress(Key);
+}
+
+void TzqRibbonTabGroupsPopupWindow::SelectFirstGroupsObject() {
+  TzqBarNavigationController* navigation = zqBar::NavigationControllerInstance();
+  TzqRibbonGroupsDockControlSite* site = GroupsDockControlSite();
+  TzqRibbonGroupsDockControl* dock = site ? site->GetActiveDockControl() : nullptr;
+  if (!navigation || !dock) return;
+  navigation->SetKeyTipsShowingState(nullptr, String());
+  zqRibbon::SelectFirstSelectableObject(zqRibbon::BarHelperOf(dock->IAccessibilityHelper()));
 }
 
 bool TzqRibbonTabGroupsPopupWindow::IsClosingClick(HWND AWnd, UINT AMessage, const TPoint& P, TShiftState AShift) {
@@ -164,6 +181,11 @@ void TzqRibbonTabGroupsPopupWindow::PaintNonClient() {
 void TzqRibbonTabGroupsPopupWindow::WndProc(TMessage& Message) {
   switch (Message.Msg) {
     case WM_SIZE: return WMSizePopup(Message);
+    case WM_GETDLGCODE:
+      // Tab and the arrows lead into the groups rather than through the form's controls.
+      TcxCustomPopupWindow::WndProc(Message);
+      Message.Result |= DLGC_WANTTAB | DLGC_WANTARROWS;
+      return;
     case WM_NCPAINT: return PaintNonClient();
     case WM_PAINT:
       TcxCustomPopupWindow::WndProc(Message);

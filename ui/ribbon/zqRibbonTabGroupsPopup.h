@@ -40,12 +40,15 @@ class TzqRibbonTabGroupsPopupWindow : public TcxCustomPopupWindow {
  protected:
   void CreateParams(TCreateParams& Params) override;
   void Deactivate() override;
+  // A navigation key takes the keyboard into the groups at their first object.
   void KeyDown(WORD& Key, TShiftState Shift) override;
+  void KeyPress(Char& Key) override;
   void WndProc(TMessage& Message) override;
 
  private:
   void WMSizePopup(TMessage& Message);
   void PaintNonClient();
+  void SelectFirstGroupsObject();
   TzqCustomRibbon* FRibbon;
   std::unique_ptr<TzqBarShadow> FShadow;
   bool FClosingByEscape = false;

@@ -11,6 +11,7 @@
 #include "ui/foundation/cxGeometry.h"
 #include "ui/foundation/cxGraphics.h"
 #include "ui/ribbon/zqRibbon.h"
+#include "ui/ribbon/zqRibbonController.h"
 #include "ui/ribbon/zqRibbonGroupsSite.h"
 #include "ui/skins/cxLookAndFeelPainters.h"
 
@@ -31,6 +32,11 @@ Integer TabTextWidth(TzqRibbonTab* ATab, const String& AText) {
   canvas->SetFont(ATab->Ribbon()->Fonts()->GetTabHeaderFont(0, ATab->Context() != nullptr));
   return canvas->TextWidth(AText);
 }
+// Only a menu over the groups area takes the active tab's look and the
+// tab-row buttons; one that leaves the groups showing leaves them too.
+bool IsAppMenuCoveringGroups(TzqCustomRibbon* ARibbon) {
+  return ARibbon->Controller() && ARibbon->Controller()->IsApplicationMenuCoveringGroups();
+}
 }  // namespace zqRibbonTabsViewInfoImpl
 
 // ---- a tab ------------------------------------------------------------------------------------
@@ -43,7 +49,7 @@ TzqRibbonTabViewInfo::~TzqRibbonTabViewInfo() = default;
 bool TzqRibbonTabViewInfo::IsActiveWithGroups() const {
   TzqCustomRibbon* ribbon = FTab->Ribbon();
   return ribbon->ActiveTab() == FTab && ribbon->AreGroupsVisible() &&
-         !ribbon->InternalState().Contains(risAppMenuActive);
+         !zqRibbonTabsViewInfoImpl::IsAppMenuCoveringGroups(ribbon);
 }
 
 TFont* TzqRibbonTabViewInfo::Font() const {
@@ -65,7 +71,7 @@ TcxBitmap32* TzqRibbonTabViewInfo::CreateFadingImage(bool AHot) {
   else if (!IsActiveWithGroups())
     state = AHot ? rtsHot : rtsNormal;
   else
-    state = AHot ? rtsActiveHot : rtsActive;
+    state = AHot && !FTab->Ribbon()->IsPopupGroupsMode() ? rtsActiveHot : rtsActive;
   auto* image = new TcxBitmap32(FBounds.Width(), FBounds.Height(), true);
   DrawBackground(image->cxCanvas(), Rect(0, 0, FBounds.Width(), FBounds.Height()), state);
   return image;
@@ -100,7 +106,8 @@ TzqRibbonTabState TzqRibbonTabViewInfo::State() const {
   const bool highlighted = ribbon->HighlightedTab() == FTab;
   if (!highlighted && !active) return rtsNormal;
   if (!IsActiveWithGroups()) return highlighted ? rtsHot : rtsNormal;
-  return highlighted ? rtsActiveHot : rtsActive;
+  // Over the popped-up groups the active tab reads as part of the popup, not as hot.
+  return highlighted && !ribbon->IsPopupGroupsMode() ? rtsActiveHot : rtsActive;
 }
 
 // ---- the row ----------------------------------------------------------------------------------
@@ -351,7 +358,9 @@ void TzqRibbonTabsAreaButtonViewInfo::Draw(TcxCanvas* ACanvas) {
   DrawGlyph(ACanvas, FBounds, State());
 }
 
-bool TzqRibbonTabsAreaButtonViewInfo::GetEnabled() { return !Ribbon()->InternalState().Contains(risAppMenuActive); }
+bool TzqRibbonTabsAreaButtonViewInfo::GetEnabled() {
+  return !zqRibbonTabsViewInfoImpl::IsAppMenuCoveringGroups(Ribbon());
+}
 
 void TzqRibbonTabsAreaButtonViewInfo::UpdateState() {
   if (!Enabled())

@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "RibbonGroupsTestUtil.h"
 #include "core/ScopeGuard.h"
+#include "ui/foundation/cxGraphics.h"
 #include "framework/ExtCtrls.h"
 #include "platform/WinUser.h"
 #include "ui/bartexts/zqScreenTip.h"
@@ -30,9 +33,10 @@ class TControllerTestAppMenu : public TComponent, public IzqRibbonApplicationMen
   void ClosePopup() override { ++Closes; }
   TPoint GetOrigin(bool) override { return {}; }
   TObject* GetRootAccessibilityHelper() override { return nullptr; }
-  bool IsGroupsAreaCovered() override { return false; }
+  bool IsGroupsAreaCovered() override { return Covered; }
   bool Popup(TzqCustomRibbon* ARibbon, bool&) override {
     ++Popups;
+    if (WhileOpen) WhileOpen();
     PressedWhileOpen = ARibbon->ViewInfo()->ApplicationButtonViewInfo()->IsPressed();
     SecondCallWhileOpen = ARibbon->ApplicationMenuPopup();
     ActiveWhileOpen = ARibbon->Controller()->IsApplicationMenuActive();
@@ -49,6 +53,8 @@ class TControllerTestAppMenu : public TComponent, public IzqRibbonApplicationMen
 
   Integer Popups = 0, Closes = 0, Resizes = 0, ByKeyboard = 0, ByKeyTip = 0;
   bool PressedWhileOpen = false, SecondCallWhileOpen = true, ActiveWhileOpen = false;
+  bool Covered = false;
+  std::function<void()> WhileOpen;
 };
 
 class RibbonController : public TRibbonGroupsTest {
@@ -146,6 +152,42 @@ TEST_F(RibbonController, OnAMinimizedRibbonATabClickShowsTheGroupsOnceAndTheClos
   Wait(600);
   Click(TabAt(View));
   EXPECT_TRUE(Ribbon->IsPopupGroupsMode());
+  Ribbon->CloseTabGroupsPopupWindow();
+  Pump();
+}
+
+TEST_F(RibbonController, TheActiveTabUnderTheMouseIsNotHotWhileItsGroupsArePoppedUp) {
+  TzqRibbonTabViewInfo* view = nullptr;
+  auto colors = [&](bool AHot) {
+    std::unique_ptr<TcxBitmap32> image(view->CreateFadingImage(AHot));
+    TRGBColors result;
+    image->GetBitmapColors(result);
+    return result;
+  };
+  SetActiveWindow(Form->Handle());
+  Pump();
+  auto hover = [&] {
+    Drv->MoveMouse(TabAt(View).X, TabAt(View).Y + 1);
+    Pump();
+  };
+  // In the ribbon the active tab under the mouse is drawn hot.
+  Click(TabAt(View));
+  hover();
+  view = View->GetViewInfo();
+  ASSERT_EQ(View, Ribbon->HighlightedTab());
+  EXPECT_EQ(rtsActiveHot, view->State());
+  ASSERT_TRUE(colors(true) != colors(false));
+  // Popped up from a minimized ribbon, the mouse over it leaves it plainly active, faded or not.
+  Ribbon->SetShowTabGroups(false);
+  MoveAway();
+  Wait(600);
+  Click(TabAt(View));
+  ASSERT_TRUE(Ribbon->IsPopupGroupsMode());
+  hover();
+  view = View->GetViewInfo();
+  ASSERT_EQ(View, Ribbon->HighlightedTab());
+  EXPECT_EQ(rtsActive, view->State());
+  EXPECT_TRUE(colors(false) == colors(true));
   Ribbon->CloseTabGroupsPopupWindow();
   Pump();
 }
@@ -286,6 +328,30 @@ TEST_F(RibbonController, TheApplicationMenu) {
   EXPECT_FALSE(Ribbon->ApplicationMenuPopup());
   EXPECT_FALSE(zqBar::AltPressedAlone());
   EXPECT_EQ(2, asked);
+}
+
+TEST_F(RibbonController, OnlyAMenuOverTheGroupsTakesTheActiveTabsLookAndTheTabRowButtons) {
+  // The 2010 style's minimize button; the help button is never disabled.
+  Ribbon->SetStyle(rs2010);
+  Ribbon->Changed();
+  Pump();
+  auto* menu = new TControllerTestAppMenu(Form);
+  Ribbon->ApplicationButton()->SetMenu(menu);
+  ASSERT_EQ(1, Ribbon->ViewInfo()->TabsAreaButtonsViewInfo()->Count());
+  for (bool covered : {false, true}) {
+    SCOPED_TRACE(covered);
+    menu->Covered = covered;
+    bool minimizeEnabled = false;
+    TzqRibbonTabState home = rtsNormal;
+    menu->WhileOpen = [&] {
+      minimizeEnabled = Ribbon->ViewInfo()->TabsAreaButtonsViewInfo()->GetItem(0)->Enabled();
+      home = Home->GetViewInfo()->State();
+    };
+    Wait(600);
+    Click(AppButton());
+    EXPECT_EQ(!covered, minimizeEnabled);
+    EXPECT_EQ(covered ? rtsNormal : rtsActive, home);
+  }
 }
 
 // ---- scrolling ---------------------------------------------------------------------------------

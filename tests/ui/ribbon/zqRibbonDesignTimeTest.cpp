@@ -6,6 +6,8 @@
 #include "../../platform/GdiTestUtil.h"
 #include "RibbonGroupsTestUtil.h"
 #include "core/ScopeGuard.h"
+#include "tests/ui/bars/BarDesignerTestUtil.h"
+#include "ui/foundation/cxGeometry.h"
 #include "platform/WinGdi.h"
 #include "platform/WinUser.h"
 #include "ui/barext/customize/zqBarDesignController.h"
@@ -105,6 +107,32 @@ TEST_F(RibbonDesignTime, ADesignedRibbonsCopyShowsTheQuickAccessToolbar) {
       EXPECT_TRUE(copy.SavePng("ribbon_design_copy.png"));
     }
   }
+}
+
+// A tab selected in the form designer shows a frame two pixels inside its
+// header, and nothing else of the ribbon changes.
+TEST_F(RibbonDesignTime, ATabSelectedInTheDesignerShowsAFrameInsideItsHeader) {
+  TTestBarDesigner designer;
+  Manager->SetDesigner(&designer);
+  auto detach = ScopeExit([&] { Manager->SetDesigner(nullptr); });
+  auto paint = [&](TTestCanvas& ACanvas) { Ribbon->Perform(WM_PAINT, reinterpret_cast<WPARAM>(ACanvas.DC), 0); };
+  const Integer w = Ribbon->ClientWidth(), h = Ribbon->ClientHeight();
+  TTestCanvas plain(w, h), selected(w, h);
+  paint(plain);
+  designer.Select(Home);
+  paint(selected);
+  EXPECT_TRUE(selected.SavePng("ribbon_design_selected_tab.png"));
+  const TRect frame = cxGeometry::InflateRectBy(Home->GetViewInfo()->Bounds(), -2, -2, -2, -2);
+  const TRect inner = cxGeometry::InflateRectBy(frame, -2, -2, -2, -2);
+  Integer onFrame = 0, elsewhere = 0;
+  for (Integer y = 0; y < h; ++y)
+    for (Integer x = 0; x < w; ++x) {
+      if (GetPixel(plain.DC, x, y) == GetPixel(selected.DC, x, y)) continue;
+      const bool inFrame = cxGeometry::IsPointInRect(frame, x, y) && !cxGeometry::IsPointInRect(inner, x, y);
+      ++(inFrame ? onFrame : elsewhere);
+    }
+  EXPECT_GT(onFrame, frame.Width());
+  EXPECT_EQ(0, elsewhere);
 }
 
 }  // namespace

@@ -220,6 +220,57 @@ TEST_F(RibbonGroupBar, ACaptionButtonStandsAtTheCaptionsRightEndAndClicks) {
   EXPECT_EQ(1, clicks);
 }
 
+TEST_F(RibbonGroupBar, ACaptionButtonWithAGlyphShowsItInPlaceOfTheLauncherArrow) {
+  TzqBar* font = AddGroup(Home, u"Font Settings", {u"Bold", u"Italic", u"Underline"});
+  TzqBarCaptionButton* launcher = font->CaptionButtons()->Add();
+  // Blue inside a fuchsia border that the bottom-left pixel makes transparent.
+  TBitmap glyph;
+  glyph.SetSize(8, 8);
+  glyph.Canvas()->Brush()->SetColor(clFuchsia);
+  glyph.Canvas()->FillRect(TRect{0, 0, 8, 8});
+  glyph.Canvas()->Brush()->SetColor(clBlue);
+  glyph.Canvas()->FillRect(TRect{1, 1, 7, 7});
+  glyph.SetTransparent(true);
+  launcher->SetGlyph(&glyph);
+  ShowForm();
+  TzqRibbonGroupBarControl* window = Window(font);
+  const TRect w = ScreenRect(window);
+  const TRect square = zqRibbonGroupBar::LauncherArrowRect(launcher->Rect());
+  const TPoint centre{w.Left + (square.Left + square.Right) / 2, w.Top + (square.Top + square.Bottom) / 2};
+  const TPoint corner{w.Left + square.Left + (square.Width() - 8) / 2, w.Top + square.Top + (square.Height() - 8) / 2};
+  EXPECT_TRUE(Save("ribbon-caption-button-glyph.png"));
+  EXPECT_EQ(RGB(0, 0, 255), ScreenPixel(centre));
+  EXPECT_NE(RGB(255, 0, 255), ScreenPixel(corner));
+  // Disabled, it is drawn greyed.
+  launcher->SetEnabled(false);
+  RedrawWindow(window->Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+  Application->ProcessMessages();
+  EXPECT_NE(RGB(0, 0, 255), ScreenPixel(centre));
+  // A copy of the button takes the glyph along.
+  TzqBarCaptionButton copy;
+  copy.Assign(launcher);
+  EXPECT_EQ(8, copy.Glyph()->Width());
+}
+
+// The ribbon laying itself out again repaints the groups area under the
+// group windows, and the groups stay drawn over it.
+TEST_F(RibbonGroupBar, AGroupStaysOnScreenWhenTheRibbonLaysOutAgain) {
+  TzqBar* font = AddGroup(Home, u"Font Settings", {u"Bold", u"Italic", u"Underline"});
+  ShowForm();
+  const TRect w = ScreenRect(Window(font));
+  auto shown = [&] {
+    std::vector<COLORREF> pixels;
+    for (Integer y = w.Top; y < w.Bottom; ++y)
+      for (Integer x = w.Left; x < w.Right; ++x) pixels.push_back(ScreenPixel(TPoint{x, y}));
+    return pixels;
+  };
+  const std::vector<COLORREF> before = shown();
+  Ribbon->Changed();
+  Application->ProcessMessages();
+  EXPECT_TRUE(Save("ribbon-groups-after-relayout.png"));
+  EXPECT_TRUE(before == shown());
+}
+
 // Long captions keep the groups wide however their items shrink.
 class RibbonCollapsingGroups : public RibbonGroupBar {
  protected:

@@ -182,6 +182,61 @@ TEST_F(RibbonNavigation, EnterOnAMinimizedRibbonsTabOpensItsGroupsAndEscapeGives
   EXPECT_EQ("tab Home", SelectedName());
 }
 
+TEST_F(RibbonNavigation, AKeyInTheGroupsOfAMinimizedRibbonOpenedByTheMouseStartsAtTheFirstItem) {
+  Ribbon->SetShowTabGroups(false);
+  ShowForm();
+  // A click apart from the last one, so that no two make a double click.
+  auto clickTab = [&](TzqRibbonTab* ATab) {
+    qvClock::Advance(1000 * 1000);
+    const TPoint P = Ribbon->ClientToScreen(Centre(ATab->GetViewInfo()->Bounds()));
+    Drv->Click(P.X, P.Y);
+    Application->ProcessMessages();
+    return Ribbon->IsPopupGroupsMode() && Ribbon->ActiveTab() == ATab;
+  };
+  for (Word key : {VK_DOWN, VK_RIGHT, VK_TAB}) {
+    SCOPED_TRACE(key);
+    ASSERT_TRUE(clickTab(Insert));
+    ASSERT_EQ("none", SelectedName());
+    Press(key);
+    EXPECT_EQ("Table", SelectedName());
+    Press(VK_ESCAPE);
+    EXPECT_FALSE(Ribbon->IsPopupGroupsMode());
+    EXPECT_EQ("none", SelectedName());
+  }
+  // From there the keys go on through the groups.
+  ASSERT_TRUE(clickTab(Home));
+  EXPECT_TRUE(Drv->SaveToPng(Ribbon->TabGroupsPopupWindow()->Handle(), "minimized_popup_by_mouse.png"));
+  EXPECT_EQ((std::vector<std::string>{"Paste", "Cut", "Copy", "Quick Styles"}), ([&] {
+              std::vector<std::string> names;
+              for (Word key : {VK_DOWN, VK_TAB, VK_TAB, VK_RIGHT}) {
+                Press(key);
+                names.push_back(SelectedName());
+              }
+              return names;
+            }()));
+  Press(VK_ESCAPE);
+  EXPECT_FALSE(Ribbon->IsPopupGroupsMode());
+  // A tab that comes as a character alone, as an input method may send it, leads in as well.
+  ASSERT_TRUE(clickTab(Home));
+  SendMessage(GetFocus(), WM_CHAR, VK_TAB, 0);
+  EXPECT_EQ("Paste", SelectedName());
+}
+
+TEST_F(RibbonNavigation, AnArrowInTheGroupsOpenedByATabTipEndsTheTipsAtTheFirstItem) {
+  Ribbon->SetShowTabGroups(false);
+  ShowForm();
+  Alt();
+  Type(u"H");
+  ASSERT_TRUE(Ribbon->IsPopupGroupsMode());
+  ASSERT_EQ(4u, Windows().size());
+  Press(VK_DOWN);
+  EXPECT_EQ("Paste", SelectedName());
+  EXPECT_TRUE(Windows().empty());
+  EXPECT_EQ(nullptr, Nav->ActiveKeyTipContainer());
+  Press(VK_RIGHT);
+  EXPECT_EQ("Quick Styles", SelectedName());
+}
+
 TEST_F(RibbonNavigation, AMinimizedRibbonsTabTipOpensItsGroupsLevelAndEscapeGoesBackUp) {
   Ribbon->SetShowTabGroups(false);
   ShowForm();
