@@ -1764,7 +1764,29 @@ void TCustomFFmpeg::CallAudioHook(TAVInputStream* AIst, AVFrame* AFrame) {
   FOnAudioHook(this, AIst->pts, samples, static_cast<Integer>(size), AFrame->sample_rate, channels, packed);
 }
 
+namespace {
+
+// MP4 and MOV name every MPEG audio layer MP3, so a copy of layer I or II
+// sound out of them is labelled MP3. FLV holds layer III only: it would
+// store the frames as MP3, and a reader that finds layer II in them takes
+// each packet for a new stream. The frame header tells the layer.
+const char16_t* LayerFlvCannotHold(const AVFormatContext* AOutput, const AVCodecParameters* APar,
+                                   const AVPacket* APacket) {
+  if (APar->codec_id != AV_CODEC_ID_MP3 || std::strcmp(AOutput->oformat->name, "flv") != 0 || APacket->size < 2 ||
+      APacket->data[0] != 0xFF || (APacket->data[1] & 0xE0) != 0xE0)
+    return nullptr;
+  switch ((APacket->data[1] >> 1) & 3) {
+    case 2: return u"mp2";
+    case 3: return u"mp1";
+    default: return nullptr;
+  }
+}
+
+}  // namespace
+
 void TCustomFFmpeg::CopyPacket(TAVInputStream* AIst, TAVOutputStream* AOst, const AVPacket* APacket) {
+  if (const char16_t* codec = LayerFlvCannotHold(Foutput_files[AOst->file_index], AIst->st->codecpar, APacket))
+    Fail(Format(u"Audio codec '%s' not compatible with FLV", {String(codec)}));
   if (!AOst->got_keyframe && !(APacket->flags & AV_PKT_FLAG_KEY) && !Fcopy_initial_nonkeyframes &&
       AIst->st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO)
     return;

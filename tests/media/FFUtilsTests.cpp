@@ -88,6 +88,10 @@ TEST(FFUtilsTest, OptDefaultAcceptsRecordsAndRefuses) {
   EXPECT_EQ(opts.LastError, u"Unrecognized option \"vnonsense\"");
   EXPECT_FALSE(FFUtils::OptDefault(opts, "g", "many"));
   EXPECT_EQ(opts.LastError, u"Invalid value \"many\" for option \"g\"");
+  // The scaler's defaults refuse a value of their own the same way.
+  EXPECT_FALSE(FFUtils::OptDefault(opts, "sws_flags", "nonsense"));
+  EXPECT_EQ(opts.LastError, u"Invalid value \"nonsense\" for option \"sws_flags\"");
+  EXPECT_EQ(rec.Last().Text, opts.LastError);
 
   // A name with a kind letter in front reaches that kind's defaults.
   EXPECT_TRUE(FFUtils::OptDefault(opts, "vqmin", "3"));

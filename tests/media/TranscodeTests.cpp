@@ -730,9 +730,9 @@ TEST_F(TranscodeTest, StreamCopyOfReorderedPicturesIntoAviKeepsEveryFrame) {
   }
 }
 
-// A copy keeps a tag that the output's table does not know: the FLV muxer
-// then writes sound whose reader finds a new stream in every packet, which
-// the test's readers must pass over without reading or writing past what
+// The ffmpeg command copies an MP4's tag onto MP2 sound in FLV, whose muxer
+// then writes sound whose reader finds a new stream in every packet: the
+// test's readers must pass over them without reading or writing past what
 // they set up.
 TEST_F(TranscodeTest, ReadingBackSkipsStreamsFoundWhileReading) {
   TClipSpec spec;
@@ -740,19 +740,55 @@ TEST_F(TranscodeTest, ReadingBackSkipsStreamsFoundWhileReading) {
   spec.Seconds = 3;
   const std::string in = Path("tagged.mp4"), out = Path("tagged.flv");
   MakeClip(in, spec);
-  TCustomFFmpeg c(4);
-  ASSERT_TRUE(c.OpenInputFile(W(in)));
-  c.SetExtOption(u"vcodec", u"copy");
-  c.SetExtOption(u"acodec", u"copy");
-  ASSERT_EQ(c.OpenOutputFile(W(out)), 1);
-  Run(c);
-  ASSERT_TRUE(c.Finished()) << S(c.FatalMessage());
+  const TToolResult made = RunTool({"ffmpeg", "-v", "error", "-y", "-i", in, "-c", "copy", out});
+  ASSERT_EQ(made.Status, 0) << made.Output;
   const TFileReport r = ReadBack(out);
   ASSERT_TRUE(r.Opened) << r.Error;
+  ASSERT_GT(r.Streams.size(), 2u);
   const TStreamReport* v = r.Find(0);
   ASSERT_TRUE(v);
   EXPECT_EQ(v->Packets, 75);
   EXPECT_GE(MarkTimes(out).Flash, -1);
+}
+
+// MP4 labels MP2 sound MP3. FLV holds MPEG audio of layer III only: a copy
+// of layer II sound into it fails the run, naming the codec as FLV's muxer
+// names those it refuses, and leaves no file, where it made a file whose
+// reader found a new sound stream in every packet. MP3 is copied as it is.
+TEST_F(TranscodeTest, StreamCopyIntoFlvRefusesSoundOfAnotherLayer) {
+  struct TCase {
+    const char* Audio;
+    const char* Fatal;
+  } cases[] = {{"libmp3lame", ""}, {"mp2", "Audio codec 'mp2' not compatible with FLV"}};
+  for (const TCase& t : cases) {
+    SCOPED_TRACE(t.Audio);
+    TClipSpec spec;
+    spec.VideoCodec = "libx264";
+    spec.AudioCodec = t.Audio;
+    const std::string in = Path("tagged.mp4"), out = Path("copied.flv");
+    std::filesystem::remove(out);
+    MakeClip(in, spec);
+    TCustomFFmpeg c(4);
+    ASSERT_TRUE(c.OpenInputFile(W(in)));
+    c.SetExtOption(u"vcodec", u"copy");
+    c.SetExtOption(u"acodec", u"copy");
+    ASSERT_EQ(c.OpenOutputFile(W(out)), 1);
+    Run(c);
+    EXPECT_EQ(S(c.FatalMessage()), t.Fatal);
+    if (*t.Fatal) {
+      EXPECT_FALSE(c.Finished());
+      EXPECT_FALSE(std::filesystem::exists(out));
+      continue;
+    }
+    EXPECT_TRUE(c.Finished());
+    const TFileReport r = ReadBack(out);
+    ASSERT_TRUE(r.Opened) << r.Error;
+    ASSERT_EQ(r.Streams.size(), 2u);
+    const TStreamReport* a = r.Find(1);
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->Codec, "mp3");
+    EXPECT_EQ(PacketPayloads(out, 1), PacketPayloads(in, 1));
+  }
 }
 
 TEST_F(TranscodeTest, AStopWritesThePlayableFileAndIsNoError) {
