@@ -730,10 +730,10 @@ TEST_F(TranscodeTest, StreamCopyOfReorderedPicturesIntoAviKeepsEveryFrame) {
   }
 }
 
-// The ffmpeg command copies an MP4's tag onto MP2 sound in FLV, whose muxer
-// then writes sound whose reader finds a new stream in every packet: the
-// test's readers must pass over them without reading or writing past what
-// they set up.
+// The ffmpeg command copies an MP4's MP2 sound, labelled MP3, into FLV,
+// whose reader then finds a new stream in every sound packet: the test's
+// readers must pass over them without reading or writing past what they
+// set up.
 TEST_F(TranscodeTest, ReadingBackSkipsStreamsFoundWhileReading) {
   TClipSpec spec;
   spec.VideoCodec = "libx264";
@@ -1139,6 +1139,28 @@ TEST_F(TranscodeTest, RateControlOverridesBecomeTheEncodersTable) {
   bad.SetExtOption(u"rc_override", u"0,100");
   EXPECT_EQ(bad.OpenOutputFile(W(Path("bad.avi"))), -1);
   EXPECT_EQ(bad.LastErrMsg(), u"new_video_stream fail: error parsing rc_override");
+}
+
+// A container that keeps the codecs' headers to itself asks every encoder
+// for them: the flags given before the output add to that request for the
+// subtitle stream as for the others, and do not take it away.
+TEST_F(TranscodeTest, EveryEncoderOfAGlobalHeaderFormatKeepsTheFlagUnderGivenFlags) {
+  TClipSpec spec;
+  spec.Subtitles = true;
+  const std::string in = Path("in.mkv");
+  MakeClip(in, spec);
+  TInspectedFFmpeg c;
+  ASSERT_TRUE(c.OpenInputFile(W(in)));
+  c.SetExtOption(u"scodec", u"dvbsub");
+  c.SetExtOption(u"flags", u"+bitexact");
+  ASSERT_EQ(c.OpenOutputFile(W(Path("out.mkv"))), 1) << S(c.LastErrMsg());
+  for (Integer i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    const AVCodecContext* enc = c.Encoder(0, i);
+    ASSERT_TRUE(enc);
+    EXPECT_TRUE(enc->flags & AV_CODEC_FLAG_GLOBAL_HEADER);
+    EXPECT_TRUE(enc->flags & AV_CODEC_FLAG_BITEXACT);
+  }
 }
 
 TEST_F(TranscodeTest, ProgressStartsWithTheFirstVideoFrameAndEndsWithTheFinalReport) {
