@@ -45,6 +45,12 @@ struct TAVInputStream {
   // Microseconds; next_pts is no-timestamp until known.
   Int64 pts = 0;
   Int64 next_pts = 0;
+  // The last packet's decode time and the next one's as the packets tell
+  // it, in microseconds of the run's clock; no-timestamp until a packet
+  // gives one. A leap of the input's clock shows against these: the
+  // decoded position lags the packets read by the decoder's delay.
+  Int64 read_dts = AV_NOPTS_VALUE;
+  Int64 read_next_dts = AV_NOPTS_VALUE;
   Int64 start = 0;
   bool is_start = true;
   bool flushed = false;

@@ -1098,13 +1098,13 @@ void TCustomFFmpeg::AdjustInputTimestamps(Integer fileIndex, const AVFormatConte
     if (pkt->dts != NoPts) pkt->dts = static_cast<Int64>(pkt->dts * scale);
     if (pkt->pts != NoPts) pkt->pts = static_cast<Int64>(pkt->pts * scale);
   }
-  if ((ic->iformat->flags & AVFMT_TS_DISCONT) && pkt->dts != NoPts && ist->next_pts != NoPts && !Fcopy_ts) {
+  if ((ic->iformat->flags & AVFMT_TS_DISCONT) && pkt->dts != NoPts && ist->read_next_dts != NoPts && !Fcopy_ts) {
     const Int64 pktDts = FFAPI::av_rescale_q(pkt->dts, ist->st->time_base, AV_TIME_BASE_Q);
-    const Int64 delta = pktDts - ist->next_pts;
-    if (std::llabs(delta) > static_cast<Int64>(Fdts_delta_threshold * 1000000.0) || pktDts + 1 < ist->pts) {
+    const Int64 delta = pktDts - ist->read_next_dts;
+    if (std::llabs(delta) > static_cast<Int64>(Fdts_delta_threshold * 1000000.0) || pktDts + 1 < ist->read_dts) {
       // A leap ahead past bytes the reader lost is the loss, not a new clock.
       if (delta > 0 && ist->read_damage && ist->hole_from == NoPts) {
-        ist->hole_from = ist->next_pts - Finput_files_ts_offset[fileIndex];
+        ist->hole_from = ist->read_next_dts - Finput_files_ts_offset[fileIndex];
         ist->hole_to = pktDts - Finput_files_ts_offset[fileIndex];
       }
       Finput_files_ts_offset[fileIndex] -= delta;
@@ -1115,6 +1115,12 @@ void TCustomFFmpeg::AdjustInputTimestamps(Integer fileIndex, const AVFormatConte
         Log(this, llVerbose,
             Format(u"timestamp discontinuity %d, new offset= %d", {delta, Finput_files_ts_offset[fileIndex]}));
     }
+  }
+  if (pkt->dts != NoPts) {
+    ist->read_dts = FFAPI::av_rescale_q(pkt->dts, ist->st->time_base, AV_TIME_BASE_Q);
+    ist->read_next_dts =
+        ist->read_dts +
+        (pkt->duration > 0 ? FFAPI::av_rescale_q(pkt->duration, ist->st->time_base, AV_TIME_BASE_Q) : 0);
   }
 }
 

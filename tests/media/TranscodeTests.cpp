@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <thread>
 
@@ -557,6 +558,62 @@ TEST_F(TranscodeTest, AWindowFromOneToThreeSecondsLastsTwoSeconds) {
 }
 
 // "dump" writes each packet read to the log, "hex" with its bytes.
+// A broadcast's clock that leaps (two recordings cut together, 2 s back or
+// 20 s ahead) moves the input's offset: the output goes on without a gap
+// or an overlap, and a verbose run says so.
+TEST_F(TranscodeTest, ALeapOfABroadcastsClockIsAbsorbedByTheInputsOffset) {
+  struct TCase {
+    const char* Name;
+    const char* SecondPart;
+  } cases[] = {{"back", ""}, {"20 s ahead", "output_ts_offset=20"}};
+  for (const TCase& t : cases) {
+    SCOPED_TRACE(t.Name);
+    TClipSpec first = TClipSpec::Tiny(2);
+    first.AudioCodec.clear();
+    TClipSpec second = first;
+    second.MuxerOptions = t.SecondPart;
+    const std::string a = Path("a.ts"), b = Path("b.ts"), in = Path("cut.ts"), out = Path("cut.mkv");
+    MakeClip(a, first);
+    MakeClip(b, second);
+    // The continuity counters run on across the cut, so that the reader
+    // sees no lost bytes there, only the clock's leap.
+    std::string bytes;
+    for (const std::string& part : {a, b}) {
+      std::ifstream f(part, std::ios::binary);
+      bytes.append(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    }
+    std::map<int, int> counter;
+    for (size_t at = 0; at + 188 <= bytes.size(); at += 188) {
+      const int pid = (bytes[at + 1] & 0x1F) << 8 | static_cast<unsigned char>(bytes[at + 2]);
+      char& flags = bytes[at + 3];
+      const auto it = counter.find(pid);
+      if (it == counter.end())
+        counter[pid] = flags & 0x0F;
+      else if (flags & 0x10)
+        it->second = (it->second + 1) & 0x0F;
+      flags = static_cast<char>((flags & 0xF0) | counter[pid]);
+    }
+    std::ofstream(in, std::ios::binary | std::ios::trunc) << bytes;
+    std::filesystem::remove(out);
+    Log.Clear();
+    FFLog::FFLogger()->SetLogLevel(llVerbose);
+    TCustomFFmpeg c(4);
+    ASSERT_TRUE(c.OpenInputFile(W(in)));
+    c.SetExtOption(u"v", u"3");
+    ASSERT_EQ(c.OpenOutputFile(W(out)), 1) << S(c.LastErrMsg());
+    Run(c);
+    ASSERT_TRUE(c.Finished()) << S(c.FatalMessage());
+    const TFileReport r = ReadBack(out);
+    const TStreamReport* v = r.Find(0);
+    ASSERT_TRUE(v);
+    EXPECT_EQ(v->Packets, 40);
+    EXPECT_NEAR(v->Duration, 4.0, 0.15);
+    const std::vector<String> lines = Log.Texts();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                            [](const String& AText) { return S(AText).rfind("timestamp discontinuity ", 0) == 0; }));
+  }
+}
+
 TEST_F(TranscodeTest, DumpLogsEachPacketReadAndHexItsBytes) {
   TClipSpec spec = TClipSpec::Tiny(1);
   spec.AudioCodec.clear();
