@@ -558,6 +558,56 @@ TEST_F(TranscodeTest, AWindowFromOneToThreeSecondsLastsTwoSeconds) {
 }
 
 // "dump" writes each packet read to the log, "hex" with its bytes.
+// The loop ends at the first limit it meets: the end of the shortest input
+// with "shortest", a count of pictures, or a size of the first output. The
+// encoders of an AVI hold back next to nothing, so the inputs are read
+// abreast.
+TEST_F(TranscodeTest, TheLoopEndsAtTheFirstLimitItMeets) {
+  TClipSpec shortSound = AudioOnly();
+  shortSound.Seconds = 1;
+  const std::string sound = Path("sound.mkv"), pictures = Path("pictures.mkv"), both = Path("both.mkv");
+  MakeClip(sound, shortSound);
+  MakeClip(pictures, VideoOnly());
+  MakeClip(both, TClipSpec());
+  struct TCase {
+    const char* Name;
+    std::vector<std::string> Inputs;
+    const char16_t* Option;
+    const char16_t* Value;
+    // Of the pictures written, within what the sound encoder holds back.
+    double Seconds;
+    Integer MaxBytes;
+  } cases[] = {
+      {"without a limit", {sound, pictures}, nullptr, nullptr, 2.0, 0},
+      {"shortest", {sound, pictures}, u"shortest", u"1", 1.0, 0},
+      {"vframes", {both}, u"vframes", u"10", 0.4, 0},
+      {"fs", {both}, u"fs", u"15000", -1, 40000},
+  };
+  for (const TCase& t : cases) {
+    SCOPED_TRACE(t.Name);
+    const std::string out = Path("limited.avi");
+    std::filesystem::remove(out);
+    TCustomFFmpeg c(4);
+    for (const std::string& in : t.Inputs) ASSERT_TRUE(c.OpenInputFile(W(in)));
+    if (t.Option) c.SetExtOption(t.Option, t.Value);
+    ASSERT_EQ(c.OpenOutputFile(W(out)), 1) << S(c.LastErrMsg());
+    Run(c);
+    ASSERT_TRUE(c.Finished()) << S(c.FatalMessage());
+    const TFileReport r = ReadBack(out);
+    const TStreamReport* v = r.Find(0);
+    ASSERT_TRUE(v);
+    if (t.Seconds > 0) {
+      EXPECT_NEAR(v->Duration, t.Seconds, 0.35);
+    }
+    if (t.MaxBytes) {
+      const auto size = std::filesystem::file_size(out);
+      EXPECT_GE(size, 15000u);
+      EXPECT_LT(size, static_cast<uintmax_t>(t.MaxBytes));
+      EXPECT_LT(v->Packets, 50);
+    }
+  }
+}
+
 // A broadcast's clock that leaps (two recordings cut together, 2 s back or
 // 20 s ahead) moves the input's offset: the output goes on without a gap
 // or an overlap, and a verbose run says so.
