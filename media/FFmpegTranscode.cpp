@@ -798,6 +798,7 @@ void TCustomFFmpeg::OpenDecoders() {
     dec->pkt_timebase = ist->st->time_base;
     dec->thread_count = Fthread_count;
     for (const auto& [name, value] : ist->decoder_options) FFAPI::av_opt_set(dec, name.c_str(), value.c_str(), 0);
+    FFUtils::KeepExplodingDecoderOffFrameThreads(dec, nullptr);
     if (FFAPI::avcodec_open2(dec, codec, nullptr) < 0) {
       DumpOutputs(this, Foutput_files.data(), Fnb_output_files, FJoinMode);
       const String text = Format(u"Error while opening decoder for input stream #%d.%d (%s)",

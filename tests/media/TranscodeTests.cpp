@@ -608,6 +608,44 @@ TEST_F(TranscodeTest, TheLoopEndsAtTheFirstLimitItMeets) {
   }
 }
 
+// A picture the decoder refuses (damaged bytes, with the decoder told to
+// give up on errors) ends the run with "xerror"; without it the run goes
+// on past it and says so.
+TEST_F(TranscodeTest, ADecodingErrorEndsTheRunOnlyWhenAsked) {
+  const std::string clean = Path("clean.avi"), in = Path("damaged.avi");
+  MakeClip(clean, VideoOnly());
+  std::string bytes;
+  {
+    std::ifstream f(clean, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+  }
+  uint32_t seed = 1;
+  for (size_t at = bytes.size() * 2 / 5; at < bytes.size() * 2 / 5 + 400; at += 3) {
+    seed = seed * 1103515245 + 12345;
+    bytes[at] = static_cast<char>(seed >> 16);
+  }
+  std::ofstream(in, std::ios::binary | std::ios::trunc) << bytes;
+  for (const bool exitOnError : {true, false}) {
+    SCOPED_TRACE(exitOnError ? "xerror" : "going on");
+    Log.Clear();
+    TCustomFFmpeg c(4);
+    c.SetExtOption(u"err_detect", u"explode");
+    ASSERT_TRUE(c.OpenInputFile(W(in))) << S(c.LastErrMsg());
+    if (exitOnError) c.SetExtOption(u"xerror", u"1");
+    c.SetExtOption(u"vcodec", u"mpeg4");
+    ASSERT_EQ(c.OpenOutputFile(W(Path("out.avi"))), 1) << S(c.LastErrMsg());
+    Run(c);
+    const std::string text = "Error while decoding stream #0.0 (Video)";
+    if (exitOnError) {
+      EXPECT_FALSE(c.Finished());
+      EXPECT_EQ(S(c.FatalMessage()), text);
+    } else {
+      const std::vector<String> lines = Log.Texts();
+      EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const String& AText) { return S(AText) == text; }));
+    }
+  }
+}
+
 // A broadcast's clock that leaps (two recordings cut together, 2 s back or
 // 20 s ahead) moves the input's offset: the output goes on without a gap
 // or an overlap, and a verbose run says so.
