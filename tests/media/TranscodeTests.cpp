@@ -672,7 +672,7 @@ TEST_F(TranscodeTest, ALeapOfABroadcastsClockIsAbsorbedByTheInputsOffset) {
     }
     std::map<int, int> counter;
     for (size_t at = 0; at + 188 <= bytes.size(); at += 188) {
-      const int pid = (bytes[at + 1] & 0x1F) << 8 | static_cast<unsigned char>(bytes[at + 2]);
+      const int pid = ((bytes[at + 1] & 0x1F) << 8) | static_cast<unsigned char>(bytes[at + 2]);
       char& flags = bytes[at + 3];
       const auto it = counter.find(pid);
       if (it == counter.end())
