@@ -1246,9 +1246,11 @@ void TCustomFFmpeg::TranscodeLoop() {
     if (Fdo_pkt_dump && pkt->stream_index >= 0 && pkt->stream_index < static_cast<int>(ic->nb_streams))
       FFAPI::av_pkt_dump_log2(nullptr, AV_LOG_DEBUG, pkt, Fdo_hex_dump, ic->streams[pkt->stream_index]);
 
-    const bool forwarded = ForwardInputPacket(fileIndex, ic, pkt);
+    // A packet dropped (of a stream no output takes, or past the recording
+    // time) still moves the reading on, and the report with it.
+    ForwardInputPacket(fileIndex, ic, pkt);
     FFAPI::av_packet_unref(pkt);
-    if (forwarded && ClockMicroseconds() - reportClock > ReportInterval) {
+    if (ClockMicroseconds() - reportClock > ReportInterval) {
       PrintReport(false, FCurrentInput);
       reportClock = ClockMicroseconds();
     }

@@ -1336,6 +1336,28 @@ TEST_F(TranscodeTest, ProgressStartsWithTheFirstVideoFrameAndEndsWithTheFinalRep
   EXPECT_NEAR(c.TotalOutputDuration() / 1e6, 2.0, 0.05);
 }
 
+// Reading packets that no output takes (the pictures of a clip made into
+// sound only) is progress too: the reports come with every packet read,
+// not only with those passed on.
+TEST_F(TranscodeTest, PacketsNoOutputTakesStillBringReports) {
+  const std::string in = Path("in.mkv"), out = Path("out.mka");
+  MakeClip(in, TClipSpec());
+  const TFileReport source = ReadBack(in);
+  ASSERT_TRUE(source.Find(0) && source.Find(1));
+  TCustomFFmpeg c(4);
+  ASSERT_TRUE(c.OpenInputFile(W(in)));
+  c.SetExtOption(u"vn", u"1");
+  ASSERT_EQ(c.OpenOutputFile(W(out)), 1);
+  // Below any time that can pass: a report after every packet.
+  c.ReportInterval = -1;
+  Integer reports = 0;
+  c.FOnProgress = [&](TObject*, Integer, Integer, Integer, Single, Single, Int64, Int64, Int64) { ++reports; };
+  Run(c);
+  ASSERT_TRUE(c.Finished()) << S(c.FatalMessage());
+  ASSERT_FALSE(ReadBack(out).Find(0));
+  EXPECT_GE(reports, source.Find(0)->Packets + source.Find(1)->Packets);
+}
+
 TEST_F(TranscodeTest, AnAudioOnlyRunReportsNoFrames) {
   const std::string in = Path("in.mkv"), out = Path("out.mka");
   MakeClip(in, AudioOnly());
