@@ -332,6 +332,7 @@ void TCustomFFmpeg::AddInputStream(AVStream* st, unsigned i, const std::vector<T
   ist->st = st;
   ist->file_index = Fnb_input_files;
   ist->discard = true;
+  ist->thread_count = Fthread_count;
   Finput_streams.push_back(ist);
   const AnsiString* forcedName = nullptr;
   switch (par->codec_type) {

@@ -40,6 +40,9 @@ struct TAVInputStream {
   // The decoder's "lowres", within what it supports: its pictures are the
   // stream's size halved that many times, rounded up.
   Integer lowres = 0;
+  // The thread count given before the file: the decoder opens with the run,
+  // when a later output may have given another.
+  Integer thread_count = 0;
   Integer DecodedWidth() const { return -((-st->codecpar->width) >> lowres); }
   Integer DecodedHeight() const { return -((-st->codecpar->height) >> lowres); }
   // Microseconds; next_pts is no-timestamp until known.

@@ -796,7 +796,7 @@ void TCustomFFmpeg::OpenDecoders() {
     ist->dec_ctx = dec;
     FFAPI::avcodec_parameters_to_context(dec, ist->st->codecpar);
     dec->pkt_timebase = ist->st->time_base;
-    dec->thread_count = Fthread_count;
+    dec->thread_count = ist->thread_count;
     for (const auto& [name, value] : ist->decoder_options) FFAPI::av_opt_set(dec, name.c_str(), value.c_str(), 0);
     FFUtils::KeepExplodingDecoderOffFrameThreads(dec, nullptr);
     if (FFAPI::avcodec_open2(dec, codec, nullptr) < 0) {

@@ -1259,6 +1259,7 @@ class TInspectedFFmpeg : public TCustomFFmpeg {
  public:
   TInspectedFFmpeg() : TCustomFFmpeg(4) {}
   AVCodecContext* Encoder(Integer AFile, Integer AStream) { return Foutput_streams_for_file[AFile][AStream]->enc_ctx; }
+  AVCodecContext* Decoder(Integer AStream) { return Finput_streams[AStream]->dec_ctx; }
 };
 
 TEST_F(TranscodeTest, RateControlOverridesBecomeTheEncodersTable) {
@@ -1284,6 +1285,26 @@ TEST_F(TranscodeTest, RateControlOverridesBecomeTheEncodersTable) {
   bad.SetExtOption(u"rc_override", u"0,100");
   EXPECT_EQ(bad.OpenOutputFile(W(Path("bad.avi"))), -1);
   EXPECT_EQ(bad.LastErrMsg(), u"new_video_stream fail: error parsing rc_override");
+}
+
+// The thread count given before an input is its decoders': one given
+// later, before the output, is the encoders' only.
+TEST_F(TranscodeTest, DecodersTakeTheThreadCountGivenBeforeTheirInput) {
+  const std::string in = Path("in.mkv");
+  MakeClip(in, VideoOnly());
+  TInspectedFFmpeg c;
+  c.SetExtOption(u"threads", u"1");
+  ASSERT_TRUE(c.OpenInputFile(W(in)));
+  c.SetExtOption(u"threads", u"3");
+  ASSERT_EQ(c.OpenOutputFile(W(Path("out.avi"))), 1) << S(c.LastErrMsg());
+  Integer decoderThreads = -1;
+  c.FOnProgress = [&](TObject*, Integer, Integer, Integer, Single, Single, Int64, Int64, Int64) {
+    if (const AVCodecContext* dec = c.Decoder(0)) decoderThreads = dec->thread_count;
+  };
+  c.ReportInterval = -1;
+  Run(c);
+  ASSERT_TRUE(c.Finished()) << S(c.FatalMessage());
+  EXPECT_EQ(decoderThreads, 1);
 }
 
 // A container that keeps the codecs' headers to itself asks every encoder
