@@ -415,6 +415,7 @@ AVCodecContext* OpenComponentDecoder(TVideoState* is, AVStream* st, const AVCode
                                  : codec->type == AVMEDIA_TYPE_VIDEO ? p.Options.video_opts
                                                                      : p.Options.sub_opts;
   FFAPI::av_dict_copy(&opts, kindOpts, 0);
+  FFUtils::KeepExplodingDecoderOffFrameThreads(dec, opts);
   const int err = FFAPI::avcodec_open2(dec, codec, &opts);
   FFAPI::av_dict_free(&opts);
   if (err < 0) {

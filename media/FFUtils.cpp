@@ -453,6 +453,12 @@ AVDictionary* StreamCodecOptions(const AVDictionary* AOptions, const AVCodec* AC
   return result;
 }
 
+void KeepExplodingDecoderOffFrameThreads(AVCodecContext* AContext, const AVDictionary* AOptions) {
+  if (const AVDictionaryEntry* e = FFAPI::av_dict_get(AOptions, "err_detect", nullptr, 0))
+    FFAPI::av_opt_set(AContext, e->key, e->value, 0);
+  if (AContext->err_recognition & AV_EF_EXPLODE) AContext->thread_type &= ~FF_THREAD_FRAME;
+}
+
 String ReportUnusedCodecOptions(const TFFOptions& AOptions, const std::vector<const AVDictionary*>& AUsed,
                                 Integer AFileIndex, const String& AFileName) {
   AVDictionary* unused = nullptr;

@@ -125,6 +125,11 @@ void ApplyOptions(TFFOptions& AOptions, AVCodecContext* ACodecContext, AVFormatC
 // name of a generic option for its kind without the letter. The caller
 // frees the result.
 AVDictionary* StreamCodecOptions(const AVDictionary* AOptions, const AVCodec* ACodec, Integer AFlags);
+// Before a decoder opens: one told to stop at the first damaged picture
+// ("err_detect" with "explode", on the context or in AOptions) decodes
+// without frame threads, since with them the libraries abort the whole
+// program at such a picture.
+void KeepExplodingDecoderOffFrameThreads(AVCodecContext* AContext, const AVDictionary* AOptions);
 // An option of the kind's dictionaries that no stream of an output file
 // took, reported as the ffmpeg command reports it: a warning, or an error
 // text (returned, and nothing logged) when it is no encoding option at all.

@@ -332,6 +332,7 @@ void TCustomFFmpeg::AddInputStream(AVStream* st, unsigned i, const std::vector<T
   ist->st = st;
   ist->file_index = Fnb_input_files;
   ist->discard = true;
+  ist->thread_count = Fthread_count;
   Finput_streams.push_back(ist);
   const AnsiString* forcedName = nullptr;
   switch (par->codec_type) {
@@ -1235,7 +1236,11 @@ void TCustomFFmpeg::NewSubtitleStream(AVFormatContext* AContext, Integer AFileIn
   Fsubtitle_bitstream_filters.clear();
   enc->thread_count = Fthread_count;
   if (Fsubtitle_codec_tag) enc->codec_tag = Fsubtitle_codec_tag;
-  if (AContext->oformat->flags & AVFMT_GLOBALHEADER) enc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+  // The defaults too: given flags are copied from them onto the encoder.
+  if (AContext->oformat->flags & AVFMT_GLOBALHEADER) {
+    enc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    if (FOptions.avcodec_opts[3]) FOptions.avcodec_opts[3]->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+  }
   if (Fsubtitle_stream_copy) {
     ost->stream_copy = true;
   } else {
@@ -1267,7 +1272,10 @@ void TCustomFFmpeg::NewDataStream(AVFormatContext* AContext, Integer AFileIndex)
   ost->enc_ctx = enc;
   enc->codec_type = AVMEDIA_TYPE_DATA;
   if (Fdata_codec_tag) enc->codec_tag = Fdata_codec_tag;
-  if (AContext->oformat->flags & AVFMT_GLOBALHEADER) enc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+  if (AContext->oformat->flags & AVFMT_GLOBALHEADER) {
+    enc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    if (FOptions.avcodec_opts[2]) FOptions.avcodec_opts[2]->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+  }
   ost->stream_copy = true;
   Fdata_disable = false;
   Fdata_codec_name.clear();

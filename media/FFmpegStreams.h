@@ -40,11 +40,20 @@ struct TAVInputStream {
   // The decoder's "lowres", within what it supports: its pictures are the
   // stream's size halved that many times, rounded up.
   Integer lowres = 0;
+  // The thread count given before the file: the decoder opens with the run,
+  // when a later output may have given another.
+  Integer thread_count = 0;
   Integer DecodedWidth() const { return -((-st->codecpar->width) >> lowres); }
   Integer DecodedHeight() const { return -((-st->codecpar->height) >> lowres); }
   // Microseconds; next_pts is no-timestamp until known.
   Int64 pts = 0;
   Int64 next_pts = 0;
+  // The last packet's decode time and the next one's as the packets tell
+  // it, in microseconds of the run's clock; no-timestamp until a packet
+  // gives one. A leap of the input's clock shows against these: the
+  // decoded position lags the packets read by the decoder's delay.
+  Int64 read_dts = AV_NOPTS_VALUE;
+  Int64 read_next_dts = AV_NOPTS_VALUE;
   Int64 start = 0;
   bool is_start = true;
   bool flushed = false;

@@ -796,8 +796,9 @@ void TCustomFFmpeg::OpenDecoders() {
     ist->dec_ctx = dec;
     FFAPI::avcodec_parameters_to_context(dec, ist->st->codecpar);
     dec->pkt_timebase = ist->st->time_base;
-    dec->thread_count = Fthread_count;
+    dec->thread_count = ist->thread_count;
     for (const auto& [name, value] : ist->decoder_options) FFAPI::av_opt_set(dec, name.c_str(), value.c_str(), 0);
+    FFUtils::KeepExplodingDecoderOffFrameThreads(dec, nullptr);
     if (FFAPI::avcodec_open2(dec, codec, nullptr) < 0) {
       DumpOutputs(this, Foutput_files.data(), Fnb_output_files, FJoinMode);
       const String text = Format(u"Error while opening decoder for input stream #%d.%d (%s)",
@@ -1098,13 +1099,13 @@ void TCustomFFmpeg::AdjustInputTimestamps(Integer fileIndex, const AVFormatConte
     if (pkt->dts != NoPts) pkt->dts = static_cast<Int64>(pkt->dts * scale);
     if (pkt->pts != NoPts) pkt->pts = static_cast<Int64>(pkt->pts * scale);
   }
-  if ((ic->iformat->flags & AVFMT_TS_DISCONT) && pkt->dts != NoPts && ist->next_pts != NoPts && !Fcopy_ts) {
+  if ((ic->iformat->flags & AVFMT_TS_DISCONT) && pkt->dts != NoPts && ist->read_next_dts != NoPts && !Fcopy_ts) {
     const Int64 pktDts = FFAPI::av_rescale_q(pkt->dts, ist->st->time_base, AV_TIME_BASE_Q);
-    const Int64 delta = pktDts - ist->next_pts;
-    if (std::llabs(delta) > static_cast<Int64>(Fdts_delta_threshold * 1000000.0) || pktDts + 1 < ist->pts) {
+    const Int64 delta = pktDts - ist->read_next_dts;
+    if (std::llabs(delta) > static_cast<Int64>(Fdts_delta_threshold * 1000000.0) || pktDts + 1 < ist->read_dts) {
       // A leap ahead past bytes the reader lost is the loss, not a new clock.
       if (delta > 0 && ist->read_damage && ist->hole_from == NoPts) {
-        ist->hole_from = ist->next_pts - Finput_files_ts_offset[fileIndex];
+        ist->hole_from = ist->read_next_dts - Finput_files_ts_offset[fileIndex];
         ist->hole_to = pktDts - Finput_files_ts_offset[fileIndex];
       }
       Finput_files_ts_offset[fileIndex] -= delta;
@@ -1115,6 +1116,12 @@ void TCustomFFmpeg::AdjustInputTimestamps(Integer fileIndex, const AVFormatConte
         Log(this, llVerbose,
             Format(u"timestamp discontinuity %d, new offset= %d", {delta, Finput_files_ts_offset[fileIndex]}));
     }
+  }
+  if (pkt->dts != NoPts) {
+    ist->read_dts = FFAPI::av_rescale_q(pkt->dts, ist->st->time_base, AV_TIME_BASE_Q);
+    ist->read_next_dts =
+        ist->read_dts +
+        (pkt->duration > 0 ? FFAPI::av_rescale_q(pkt->duration, ist->st->time_base, AV_TIME_BASE_Q) : 0);
   }
 }
 
@@ -1239,9 +1246,11 @@ void TCustomFFmpeg::TranscodeLoop() {
     if (Fdo_pkt_dump && pkt->stream_index >= 0 && pkt->stream_index < static_cast<int>(ic->nb_streams))
       FFAPI::av_pkt_dump_log2(nullptr, AV_LOG_DEBUG, pkt, Fdo_hex_dump, ic->streams[pkt->stream_index]);
 
-    const bool forwarded = ForwardInputPacket(fileIndex, ic, pkt);
+    // A packet dropped (of a stream no output takes, or past the recording
+    // time) still moves the reading on, and the report with it.
+    ForwardInputPacket(fileIndex, ic, pkt);
     FFAPI::av_packet_unref(pkt);
-    if (forwarded && ClockMicroseconds() - reportClock > ReportInterval) {
+    if (ClockMicroseconds() - reportClock > ReportInterval) {
       PrintReport(false, FCurrentInput);
       reportClock = ClockMicroseconds();
     }
@@ -1764,7 +1773,29 @@ void TCustomFFmpeg::CallAudioHook(TAVInputStream* AIst, AVFrame* AFrame) {
   FOnAudioHook(this, AIst->pts, samples, static_cast<Integer>(size), AFrame->sample_rate, channels, packed);
 }
 
+namespace {
+
+// MP4 and MOV name every MPEG audio layer MP3, so a copy of layer I or II
+// sound out of them is labelled MP3. FLV holds layer III only: it would
+// store the frames as MP3, and a reader that finds layer II in them takes
+// each packet for a new stream. The frame header tells the layer.
+const char16_t* LayerFlvCannotHold(const AVFormatContext* AOutput, const AVCodecParameters* APar,
+                                   const AVPacket* APacket) {
+  if (APar->codec_id != AV_CODEC_ID_MP3 || std::strcmp(AOutput->oformat->name, "flv") != 0 || APacket->size < 2 ||
+      APacket->data[0] != 0xFF || (APacket->data[1] & 0xE0) != 0xE0)
+    return nullptr;
+  switch ((APacket->data[1] >> 1) & 3) {
+    case 2: return u"mp2";
+    case 3: return u"mp1";
+    default: return nullptr;
+  }
+}
+
+}  // namespace
+
 void TCustomFFmpeg::CopyPacket(TAVInputStream* AIst, TAVOutputStream* AOst, const AVPacket* APacket) {
+  if (const char16_t* codec = LayerFlvCannotHold(Foutput_files[AOst->file_index], AIst->st->codecpar, APacket))
+    Fail(Format(u"Audio codec '%s' not compatible with FLV", {String(codec)}));
   if (!AOst->got_keyframe && !(APacket->flags & AV_PKT_FLAG_KEY) && !Fcopy_initial_nonkeyframes &&
       AIst->st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO)
     return;

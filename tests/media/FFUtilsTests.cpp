@@ -88,6 +88,10 @@ TEST(FFUtilsTest, OptDefaultAcceptsRecordsAndRefuses) {
   EXPECT_EQ(opts.LastError, u"Unrecognized option \"vnonsense\"");
   EXPECT_FALSE(FFUtils::OptDefault(opts, "g", "many"));
   EXPECT_EQ(opts.LastError, u"Invalid value \"many\" for option \"g\"");
+  // The scaler's defaults refuse a value of their own the same way.
+  EXPECT_FALSE(FFUtils::OptDefault(opts, "sws_flags", "nonsense"));
+  EXPECT_EQ(opts.LastError, u"Invalid value \"nonsense\" for option \"sws_flags\"");
+  EXPECT_EQ(rec.Last().Text, opts.LastError);
 
   // A name with a kind letter in front reaches that kind's defaults.
   EXPECT_TRUE(FFUtils::OptDefault(opts, "vqmin", "3"));
@@ -138,6 +142,41 @@ TEST(FFUtilsTest, ObjectHandlesNameOnlyRegisteredObjects) {
   EXPECT_EQ(FFUtils::FindObjectHandle(ha), nullptr);
   // A number is not given out again, so a stale text names nothing.
   EXPECT_NE(FFUtils::RegisterObjectHandle(&a), ha);
+}
+
+// The libraries abort the program when a frame-threaded decoder told to
+// stop at errors meets a damaged picture: such a decoder, whether told on
+// its context or in the options it opens with, keeps to slice threads.
+TEST(FFUtilsTest, ADecoderThatStopsAtErrorsLeavesFrameThreads) {
+  LoadMediaLibraries();
+  const AVCodec* codec = FFAPI::avcodec_find_decoder_by_name("mpeg4");
+  ASSERT_NE(codec, nullptr);
+  struct TCase {
+    const char* Name;
+    const char* OnContext;
+    const char* InOptions;
+    bool FrameThreads;
+  } cases[] = {
+      {"none", nullptr, nullptr, true},
+      {"other checks", "crccheck+bitstream", nullptr, true},
+      {"on the context", "explode", nullptr, false},
+      {"in the options", nullptr, "+explode", false},
+  };
+  for (const TCase& t : cases) {
+    SCOPED_TRACE(t.Name);
+    AVCodecContext* ctx = FFAPI::avcodec_alloc_context3(codec);
+    ASSERT_NE(ctx, nullptr);
+    if (t.OnContext) {
+      ASSERT_GE(FFAPI::av_opt_set(ctx, "err_detect", t.OnContext, 0), 0);
+    }
+    AVDictionary* opts = nullptr;
+    if (t.InOptions) FFAPI::av_dict_set(&opts, "err_detect", t.InOptions, 0);
+    FFUtils::KeepExplodingDecoderOffFrameThreads(ctx, opts);
+    EXPECT_EQ((ctx->thread_type & FF_THREAD_FRAME) != 0, t.FrameThreads);
+    EXPECT_TRUE(ctx->thread_type & FF_THREAD_SLICE);
+    FFAPI::av_dict_free(&opts);
+    FFAPI::avcodec_free_context(&ctx);
+  }
 }
 
 TEST(FFUtilsTest, ApplyOptionsSetsRecordedOptionsOnContextAndPrivateData) {

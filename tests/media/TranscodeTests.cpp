@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <thread>
 
@@ -557,6 +558,150 @@ TEST_F(TranscodeTest, AWindowFromOneToThreeSecondsLastsTwoSeconds) {
 }
 
 // "dump" writes each packet read to the log, "hex" with its bytes.
+// The loop ends at the first limit it meets: the end of the shortest input
+// with "shortest", a count of pictures, or a size of the first output. The
+// encoders of an AVI hold back next to nothing, so the inputs are read
+// abreast.
+TEST_F(TranscodeTest, TheLoopEndsAtTheFirstLimitItMeets) {
+  TClipSpec shortSound = AudioOnly();
+  shortSound.Seconds = 1;
+  const std::string sound = Path("sound.mkv"), pictures = Path("pictures.mkv"), both = Path("both.mkv");
+  MakeClip(sound, shortSound);
+  MakeClip(pictures, VideoOnly());
+  MakeClip(both, TClipSpec());
+  struct TCase {
+    const char* Name;
+    std::vector<std::string> Inputs;
+    const char16_t* Option;
+    const char16_t* Value;
+    // Of the pictures written, within what the sound encoder holds back.
+    double Seconds;
+    Integer MaxBytes;
+  } cases[] = {
+      {"without a limit", {sound, pictures}, nullptr, nullptr, 2.0, 0},
+      {"shortest", {sound, pictures}, u"shortest", u"1", 1.0, 0},
+      {"vframes", {both}, u"vframes", u"10", 0.4, 0},
+      {"fs", {both}, u"fs", u"15000", -1, 40000},
+  };
+  for (const TCase& t : cases) {
+    SCOPED_TRACE(t.Name);
+    const std::string out = Path("limited.avi");
+    std::filesystem::remove(out);
+    TCustomFFmpeg c(4);
+    for (const std::string& in : t.Inputs) ASSERT_TRUE(c.OpenInputFile(W(in)));
+    if (t.Option) c.SetExtOption(t.Option, t.Value);
+    ASSERT_EQ(c.OpenOutputFile(W(out)), 1) << S(c.LastErrMsg());
+    Run(c);
+    ASSERT_TRUE(c.Finished()) << S(c.FatalMessage());
+    const TFileReport r = ReadBack(out);
+    const TStreamReport* v = r.Find(0);
+    ASSERT_TRUE(v);
+    if (t.Seconds > 0) {
+      EXPECT_NEAR(v->Duration, t.Seconds, 0.35);
+    }
+    if (t.MaxBytes) {
+      const auto size = std::filesystem::file_size(out);
+      EXPECT_GE(size, 15000u);
+      EXPECT_LT(size, static_cast<uintmax_t>(t.MaxBytes));
+      EXPECT_LT(v->Packets, 50);
+    }
+  }
+}
+
+// A picture the decoder refuses (damaged bytes, with the decoder told to
+// give up on errors) ends the run with "xerror"; without it the run goes
+// on past it and says so.
+TEST_F(TranscodeTest, ADecodingErrorEndsTheRunOnlyWhenAsked) {
+  const std::string clean = Path("clean.avi"), in = Path("damaged.avi");
+  MakeClip(clean, VideoOnly());
+  std::string bytes;
+  {
+    std::ifstream f(clean, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+  }
+  uint32_t seed = 1;
+  for (size_t at = bytes.size() * 2 / 5; at < bytes.size() * 2 / 5 + 400; at += 3) {
+    seed = seed * 1103515245 + 12345;
+    bytes[at] = static_cast<char>(seed >> 16);
+  }
+  std::ofstream(in, std::ios::binary | std::ios::trunc) << bytes;
+  for (const bool exitOnError : {true, false}) {
+    SCOPED_TRACE(exitOnError ? "xerror" : "going on");
+    Log.Clear();
+    TCustomFFmpeg c(4);
+    c.SetExtOption(u"err_detect", u"explode");
+    ASSERT_TRUE(c.OpenInputFile(W(in))) << S(c.LastErrMsg());
+    if (exitOnError) c.SetExtOption(u"xerror", u"1");
+    c.SetExtOption(u"vcodec", u"mpeg4");
+    ASSERT_EQ(c.OpenOutputFile(W(Path("out.avi"))), 1) << S(c.LastErrMsg());
+    Run(c);
+    const std::string text = "Error while decoding stream #0.0 (Video)";
+    if (exitOnError) {
+      EXPECT_FALSE(c.Finished());
+      EXPECT_EQ(S(c.FatalMessage()), text);
+    } else {
+      const std::vector<String> lines = Log.Texts();
+      EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const String& AText) { return S(AText) == text; }));
+    }
+  }
+}
+
+// A broadcast's clock that leaps (two recordings cut together, 2 s back or
+// 20 s ahead) moves the input's offset: the output goes on without a gap
+// or an overlap, and a verbose run says so.
+TEST_F(TranscodeTest, ALeapOfABroadcastsClockIsAbsorbedByTheInputsOffset) {
+  struct TCase {
+    const char* Name;
+    const char* SecondPart;
+  } cases[] = {{"back", ""}, {"20 s ahead", "output_ts_offset=20"}};
+  for (const TCase& t : cases) {
+    SCOPED_TRACE(t.Name);
+    TClipSpec first = TClipSpec::Tiny(2);
+    first.AudioCodec.clear();
+    TClipSpec second = first;
+    second.MuxerOptions = t.SecondPart;
+    const std::string a = Path("a.ts"), b = Path("b.ts"), in = Path("cut.ts"), out = Path("cut.mkv");
+    MakeClip(a, first);
+    MakeClip(b, second);
+    // The continuity counters run on across the cut, so that the reader
+    // sees no lost bytes there, only the clock's leap.
+    std::string bytes;
+    for (const std::string& part : {a, b}) {
+      std::ifstream f(part, std::ios::binary);
+      bytes.append(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    }
+    std::map<int, int> counter;
+    for (size_t at = 0; at + 188 <= bytes.size(); at += 188) {
+      const int pid = ((bytes[at + 1] & 0x1F) << 8) | static_cast<unsigned char>(bytes[at + 2]);
+      char& flags = bytes[at + 3];
+      const auto it = counter.find(pid);
+      if (it == counter.end())
+        counter[pid] = flags & 0x0F;
+      else if (flags & 0x10)
+        it->second = (it->second + 1) & 0x0F;
+      flags = static_cast<char>((flags & 0xF0) | counter[pid]);
+    }
+    std::ofstream(in, std::ios::binary | std::ios::trunc) << bytes;
+    std::filesystem::remove(out);
+    Log.Clear();
+    FFLog::FFLogger()->SetLogLevel(llVerbose);
+    TCustomFFmpeg c(4);
+    ASSERT_TRUE(c.OpenInputFile(W(in)));
+    c.SetExtOption(u"v", u"3");
+    ASSERT_EQ(c.OpenOutputFile(W(out)), 1) << S(c.LastErrMsg());
+    Run(c);
+    ASSERT_TRUE(c.Finished()) << S(c.FatalMessage());
+    const TFileReport r = ReadBack(out);
+    const TStreamReport* v = r.Find(0);
+    ASSERT_TRUE(v);
+    EXPECT_EQ(v->Packets, 40);
+    EXPECT_NEAR(v->Duration, 4.0, 0.15);
+    const std::vector<String> lines = Log.Texts();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                            [](const String& AText) { return S(AText).rfind("timestamp discontinuity ", 0) == 0; }));
+  }
+}
+
 TEST_F(TranscodeTest, DumpLogsEachPacketReadAndHexItsBytes) {
   TClipSpec spec = TClipSpec::Tiny(1);
   spec.AudioCodec.clear();
@@ -730,29 +875,65 @@ TEST_F(TranscodeTest, StreamCopyOfReorderedPicturesIntoAviKeepsEveryFrame) {
   }
 }
 
-// A copy keeps a tag that the output's table does not know: the FLV muxer
-// then writes sound whose reader finds a new stream in every packet, which
-// the test's readers must pass over without reading or writing past what
-// they set up.
+// The ffmpeg command copies an MP4's MP2 sound, labelled MP3, into FLV,
+// whose reader then finds a new stream in every sound packet: the test's
+// readers must pass over them without reading or writing past what they
+// set up.
 TEST_F(TranscodeTest, ReadingBackSkipsStreamsFoundWhileReading) {
   TClipSpec spec;
   spec.VideoCodec = "libx264";
   spec.Seconds = 3;
   const std::string in = Path("tagged.mp4"), out = Path("tagged.flv");
   MakeClip(in, spec);
-  TCustomFFmpeg c(4);
-  ASSERT_TRUE(c.OpenInputFile(W(in)));
-  c.SetExtOption(u"vcodec", u"copy");
-  c.SetExtOption(u"acodec", u"copy");
-  ASSERT_EQ(c.OpenOutputFile(W(out)), 1);
-  Run(c);
-  ASSERT_TRUE(c.Finished()) << S(c.FatalMessage());
+  const TToolResult made = RunTool({"ffmpeg", "-v", "error", "-y", "-i", in, "-c", "copy", out});
+  ASSERT_EQ(made.Status, 0) << made.Output;
   const TFileReport r = ReadBack(out);
   ASSERT_TRUE(r.Opened) << r.Error;
+  ASSERT_GT(r.Streams.size(), 2u);
   const TStreamReport* v = r.Find(0);
   ASSERT_TRUE(v);
   EXPECT_EQ(v->Packets, 75);
   EXPECT_GE(MarkTimes(out).Flash, -1);
+}
+
+// MP4 labels MP2 sound MP3. FLV holds MPEG audio of layer III only: a copy
+// of layer II sound into it fails the run, naming the codec as FLV's muxer
+// names those it refuses, and leaves no file, where it made a file whose
+// reader found a new sound stream in every packet. MP3 is copied as it is.
+TEST_F(TranscodeTest, StreamCopyIntoFlvRefusesSoundOfAnotherLayer) {
+  struct TCase {
+    const char* Audio;
+    const char* Fatal;
+  } cases[] = {{"libmp3lame", ""}, {"mp2", "Audio codec 'mp2' not compatible with FLV"}};
+  for (const TCase& t : cases) {
+    SCOPED_TRACE(t.Audio);
+    TClipSpec spec;
+    spec.VideoCodec = "libx264";
+    spec.AudioCodec = t.Audio;
+    const std::string in = Path("tagged.mp4"), out = Path("copied.flv");
+    std::filesystem::remove(out);
+    MakeClip(in, spec);
+    TCustomFFmpeg c(4);
+    ASSERT_TRUE(c.OpenInputFile(W(in)));
+    c.SetExtOption(u"vcodec", u"copy");
+    c.SetExtOption(u"acodec", u"copy");
+    ASSERT_EQ(c.OpenOutputFile(W(out)), 1);
+    Run(c);
+    EXPECT_EQ(S(c.FatalMessage()), t.Fatal);
+    if (*t.Fatal) {
+      EXPECT_FALSE(c.Finished());
+      EXPECT_FALSE(std::filesystem::exists(out));
+      continue;
+    }
+    EXPECT_TRUE(c.Finished());
+    const TFileReport r = ReadBack(out);
+    ASSERT_TRUE(r.Opened) << r.Error;
+    ASSERT_EQ(r.Streams.size(), 2u);
+    const TStreamReport* a = r.Find(1);
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->Codec, "mp3");
+    EXPECT_EQ(PacketPayloads(out, 1), PacketPayloads(in, 1));
+  }
 }
 
 TEST_F(TranscodeTest, AStopWritesThePlayableFileAndIsNoError) {
@@ -1078,6 +1259,7 @@ class TInspectedFFmpeg : public TCustomFFmpeg {
  public:
   TInspectedFFmpeg() : TCustomFFmpeg(4) {}
   AVCodecContext* Encoder(Integer AFile, Integer AStream) { return Foutput_streams_for_file[AFile][AStream]->enc_ctx; }
+  AVCodecContext* Decoder(Integer AStream) { return Finput_streams[AStream]->dec_ctx; }
 };
 
 TEST_F(TranscodeTest, RateControlOverridesBecomeTheEncodersTable) {
@@ -1103,6 +1285,48 @@ TEST_F(TranscodeTest, RateControlOverridesBecomeTheEncodersTable) {
   bad.SetExtOption(u"rc_override", u"0,100");
   EXPECT_EQ(bad.OpenOutputFile(W(Path("bad.avi"))), -1);
   EXPECT_EQ(bad.LastErrMsg(), u"new_video_stream fail: error parsing rc_override");
+}
+
+// The thread count given before an input is its decoders': one given
+// later, before the output, is the encoders' only.
+TEST_F(TranscodeTest, DecodersTakeTheThreadCountGivenBeforeTheirInput) {
+  const std::string in = Path("in.mkv");
+  MakeClip(in, VideoOnly());
+  TInspectedFFmpeg c;
+  c.SetExtOption(u"threads", u"1");
+  ASSERT_TRUE(c.OpenInputFile(W(in)));
+  c.SetExtOption(u"threads", u"3");
+  ASSERT_EQ(c.OpenOutputFile(W(Path("out.avi"))), 1) << S(c.LastErrMsg());
+  Integer decoderThreads = -1;
+  c.FOnProgress = [&](TObject*, Integer, Integer, Integer, Single, Single, Int64, Int64, Int64) {
+    if (const AVCodecContext* dec = c.Decoder(0)) decoderThreads = dec->thread_count;
+  };
+  c.ReportInterval = -1;
+  Run(c);
+  ASSERT_TRUE(c.Finished()) << S(c.FatalMessage());
+  EXPECT_EQ(decoderThreads, 1);
+}
+
+// A container that keeps the codecs' headers to itself asks every encoder
+// for them: the flags given before the output add to that request for the
+// subtitle stream as for the others, and do not take it away.
+TEST_F(TranscodeTest, EveryEncoderOfAGlobalHeaderFormatKeepsTheFlagUnderGivenFlags) {
+  TClipSpec spec;
+  spec.Subtitles = true;
+  const std::string in = Path("in.mkv");
+  MakeClip(in, spec);
+  TInspectedFFmpeg c;
+  ASSERT_TRUE(c.OpenInputFile(W(in)));
+  c.SetExtOption(u"scodec", u"dvbsub");
+  c.SetExtOption(u"flags", u"+bitexact");
+  ASSERT_EQ(c.OpenOutputFile(W(Path("out.mkv"))), 1) << S(c.LastErrMsg());
+  for (Integer i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    const AVCodecContext* enc = c.Encoder(0, i);
+    ASSERT_TRUE(enc);
+    EXPECT_TRUE(enc->flags & AV_CODEC_FLAG_GLOBAL_HEADER);
+    EXPECT_TRUE(enc->flags & AV_CODEC_FLAG_BITEXACT);
+  }
 }
 
 TEST_F(TranscodeTest, ProgressStartsWithTheFirstVideoFrameAndEndsWithTheFinalReport) {
@@ -1131,6 +1355,28 @@ TEST_F(TranscodeTest, ProgressStartsWithTheFirstVideoFrameAndEndsWithTheFinalRep
   EXPECT_EQ(reports.back().Frame, 50);
   EXPECT_EQ(reports.front().File, 0);
   EXPECT_NEAR(c.TotalOutputDuration() / 1e6, 2.0, 0.05);
+}
+
+// Reading packets that no output takes (the pictures of a clip made into
+// sound only) is progress too: the reports come with every packet read,
+// not only with those passed on.
+TEST_F(TranscodeTest, PacketsNoOutputTakesStillBringReports) {
+  const std::string in = Path("in.mkv"), out = Path("out.mka");
+  MakeClip(in, TClipSpec());
+  const TFileReport source = ReadBack(in);
+  ASSERT_TRUE(source.Find(0) && source.Find(1));
+  TCustomFFmpeg c(4);
+  ASSERT_TRUE(c.OpenInputFile(W(in)));
+  c.SetExtOption(u"vn", u"1");
+  ASSERT_EQ(c.OpenOutputFile(W(out)), 1);
+  // Below any time that can pass: a report after every packet.
+  c.ReportInterval = -1;
+  Integer reports = 0;
+  c.FOnProgress = [&](TObject*, Integer, Integer, Integer, Single, Single, Int64, Int64, Int64) { ++reports; };
+  Run(c);
+  ASSERT_TRUE(c.Finished()) << S(c.FatalMessage());
+  ASSERT_FALSE(ReadBack(out).Find(0));
+  EXPECT_GE(reports, source.Find(0)->Packets + source.Find(1)->Packets);
 }
 
 TEST_F(TranscodeTest, AnAudioOnlyRunReportsNoFrames) {
