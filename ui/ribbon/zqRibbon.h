@@ -635,6 +635,9 @@ class TzqRibbonTabsAreaButtonsViewInfo : public TzqRibbonCustomViewInfoList {
   TzqRibbonTabsAreaButtonViewInfo* FPressedButton = nullptr;
 };
 
+// Makes the view info of one shown tab.
+using TzqRibbonTabViewInfoFactory = TzqRibbonTabViewInfo* (*)(TzqRibbonTab* ATab);
+
 // The layout of one ribbon: every rectangle it shows, its hit tests and the
 // height it takes.
 class TzqRibbonViewInfo : public TzqRibbonPart {
@@ -683,6 +686,8 @@ class TzqRibbonViewInfo : public TzqRibbonPart {
   virtual String GetFormCaption() const;
   virtual String GetDocumentName() const;
   virtual TRect GetCaptionAreaBounds() const;
+  // The class of the tab view infos the tab row is made of.
+  virtual TzqRibbonTabViewInfoFactory GetTabViewInfoClass() const;
   // The QAT dock control shows exactly when the QAT does, at its place.
   void UpdateQATDockControl();
 

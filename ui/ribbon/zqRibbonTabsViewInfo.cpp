@@ -123,10 +123,11 @@ TzqRibbonTabsViewInfo::~TzqRibbonTabsViewInfo() = default;
 void TzqRibbonTabsViewInfo::UpdateTabList() {
   Clear();
   TzqCustomRibbon* ribbon = Owner()->Ribbon();
+  const TzqRibbonTabViewInfoFactory newTabViewInfo = Owner()->GetTabViewInfoClass();
   TzqRibbonTabCollection* tabs = ribbon->Tabs();
   for (Integer i = 0; i < tabs->Count(); ++i) {
     TzqRibbonTab* tab = tabs->Items(i);
-    if (tab->Visible() && tab->Context() == nullptr) Add(new TzqRibbonTabViewInfo(tab));
+    if (tab->Visible() && tab->Context() == nullptr) Add(newTabViewInfo(tab));
   }
   // Context tabs follow the plain ones, grouped by context.
   TzqRibbonContexts* contexts = ribbon->Contexts();
@@ -138,7 +139,7 @@ void TzqRibbonTabsViewInfo::UpdateTabList() {
     for (Integer i = 0; i < tabs->Count(); ++i) {
       TzqRibbonTab* tab = tabs->Items(i);
       if (!tab->Visible() || tab->Context() != context) continue;
-      last = new TzqRibbonTabViewInfo(tab);
+      last = newTabViewInfo(tab);
       Add(last);
       if (first == nullptr) first = last;
     }

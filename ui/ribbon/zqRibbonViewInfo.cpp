@@ -700,6 +700,10 @@ String TzqRibbonViewInfo::GetFormCaptionText() { return GetDocumentName() + GetF
 
 String TzqRibbonViewInfo::GetDocumentName() const { return Ribbon()->DocumentName(); }
 
+TzqRibbonTabViewInfoFactory TzqRibbonViewInfo::GetTabViewInfoClass() const {
+  return [](TzqRibbonTab* ATab) { return new TzqRibbonTabViewInfo(ATab); };
+}
+
 String TzqRibbonViewInfo::GetFormCaption() const {
   if (FFormCaptionInfo == nullptr) return String();
   const String text = FFormCaptionInfo->GetFormText();

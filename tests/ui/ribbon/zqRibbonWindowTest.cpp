@@ -101,6 +101,32 @@ TEST_F(RibbonWindow, NestedUpdatesRecalculateOnceAtTheLastEnd) {
   EXPECT_EQ(25, Ribbon->Height());
 }
 
+// A layout whose tab row is made of its own tab view infos.
+class TMarkedTabViewInfo : public TzqRibbonTabViewInfo {
+ public:
+  using TzqRibbonTabViewInfo::TzqRibbonTabViewInfo;
+};
+
+class TMarkedTabsRibbonViewInfo : public TzqRibbonViewInfo {
+ public:
+  using TzqRibbonViewInfo::TzqRibbonViewInfo;
+  TzqRibbonTabViewInfoFactory GetTabViewInfoClass() const override {
+    return [](TzqRibbonTab* ATab) -> TzqRibbonTabViewInfo* { return new TMarkedTabViewInfo(ATab); };
+  }
+};
+
+TEST_F(RibbonWindow, TheTabRowIsMadeOfTheViewInfoClassTheLayoutGives) {
+  ASSERT_EQ(2, VI()->TabsViewInfo()->Count());
+  EXPECT_EQ(nullptr, dynamic_cast<TMarkedTabViewInfo*>(VI()->TabsViewInfo()->GetTabViewInfo(0)));
+  TMarkedTabsRibbonViewInfo layout(Ribbon);
+  layout.TabsViewInfo()->UpdateTabList();
+  ASSERT_EQ(2, layout.TabsViewInfo()->Count());
+  for (Integer i = 0; i < 2; ++i) {
+    EXPECT_NE(nullptr, dynamic_cast<TMarkedTabViewInfo*>(layout.TabsViewInfo()->GetTabViewInfo(i)));
+    EXPECT_EQ(i == 0 ? Home : View, layout.TabsViewInfo()->GetTabViewInfo(i)->Tab());
+  }
+}
+
 TEST_F(RibbonWindow, TheQuickAccessToolbarsDockShowsWithItAtItsPlace) {
   TzqRibbonQuickAccessDockControl* dock = Ribbon->QuickAccessToolbar()->DockControl();
   TzqBar* qat = Bar(u"QAT");
