@@ -771,6 +771,12 @@ TWinControl* OpenCustomizationForm() {
 
 // While the selection moves from one control to another, a window item
 // losing the focus leaves it for the next one instead of handing it back.
+// Only a control with a window of its own takes the focus over: moving to
+// any other control hands it back as usual, or it would stay nowhere.
+TzqBarManager* FocusChangeLockManager(TzqBarItemControl* AOld, TzqBarItemControl* ANew) {
+  return AOld && ANew && ANew->HasWindow() ? ANew->GetBarManager() : nullptr;
+}
+
 class TFocusChangeLock {
  public:
   explicit TFocusChangeLock(TzqBarManager* AManager) : FLink(AManager ? CreateObjectLink(AManager) : nullptr) {
@@ -965,7 +971,7 @@ void TCustomzqBarControl::SelectItemControl(TzqBarItemControl* AControl) {
   if (old && old->HasWindow() && old->OwnsWindow(GetFocus())) return;
   TAlive alive(this);
   {
-    TFocusChangeLock lock(old && AControl ? BarManager() : nullptr);
+    TFocusChangeLock lock(FocusChangeLockManager(old, AControl));
     if (old && old->IsActive()) old->Deactivate(false);
     if (!alive) return;
     if (AControl) AControl->SetSelectedByMouse(true);
@@ -1016,7 +1022,7 @@ void TCustomzqBarControl::SelectItemControlByKey(TzqBarItemControl* AControl) {
   if (old == AControl) return;
   TAlive alive(this);
   {
-    TFocusChangeLock lock(old && AControl ? BarManager() : nullptr);
+    TFocusChangeLock lock(FocusChangeLockManager(old, AControl));
     if (old && old->IsActive()) old->Deactivate(true);
     if (!alive) return;
     // Menus opened from the keyboard show at once.
