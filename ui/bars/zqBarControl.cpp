@@ -13,6 +13,7 @@
 #include "framework/Forms.h"
 #include "framework/Menus.h"
 #include "ui/bars/zqBarAccessibility.h"
+#include "ui/bars/zqBarActivation.h"
 #include "ui/bars/zqBarCommonControls.h"
 #include "ui/bars/zqBarDock.h"
 #include "ui/bars/zqBarDraw.h"
@@ -20,6 +21,7 @@
 #include "ui/bars/zqBarToolbars.h"
 #include "ui/bars/zqBarManager.h"
 #include "ui/bars/zqBarNavigation.h"
+#include "ui/bars/zqBarPopupMenu.h"
 #include "ui/bars/zqBarQuickCustomize.h"
 #include "ui/bars/zqBarServices.h"
 #include "ui/bars/zqBarShadow.h"
@@ -763,6 +765,35 @@ void TCustomzqBarControl::UpdateDoubleClicks() {
 
 namespace {
 
+TWinControl* OpenCustomizationForm() {
+  return zqBar::CustomizationFormInstance ? dynamic_cast<TWinControl*>(zqBar::CustomizationFormInstance()) : nullptr;
+}
+
+// While the selection moves from one control to another, a window item
+// losing the focus leaves it for the next one instead of handing it back.
+// Only a control with a window of its own takes the focus over: moving to
+// any other control hands it back as usual, or it would stay nowhere.
+TzqBarManager* FocusChangeLockManager(TzqBarItemControl* AOld, TzqBarItemControl* ANew) {
+  return AOld && ANew && ANew->HasWindow() ? ANew->GetBarManager() : nullptr;
+}
+
+class TFocusChangeLock {
+ public:
+  explicit TFocusChangeLock(TzqBarManager* AManager) : FLink(AManager ? CreateObjectLink(AManager) : nullptr) {
+    if (AManager) AManager->BeginFocusChangeLock();
+  }
+  ~TFocusChangeLock() {
+    if (!FLink) return;
+    if (auto* manager = static_cast<TzqBarManager*>(FLink->Ref)) manager->EndFocusChangeLock();
+    DestroyObjectLink(FLink);
+  }
+  TFocusChangeLock(const TFocusChangeLock&) = delete;
+  TFocusChangeLock& operator=(const TFocusChangeLock&) = delete;
+
+ private:
+  TcxObjectLink* FLink;
+};
+
 bool IsMouseMessage(UINT AMsg) { return (AMsg >= WM_MOUSEFIRST && AMsg <= 0x20E) || (AMsg >= 0xA0 && AMsg <= 0xA9); }
 
 // A weak link that goes with the scope: an item's click may free the bar.
@@ -911,7 +942,11 @@ void TCustomzqBarControl::DeactivateBar() {
   if (alive && FParentBar) FParentBar->HideAll(FCloseUpReason);
 }
 
-bool TCustomzqBarControl::CanReleaseFocus(TzqBarManager*, HWND AWnd) {
+bool TCustomzqBarControl::CanReleaseFocus(TzqBarManager* AManager, HWND AWnd) {
+  // The customization form's own bars hand the focus on to any other window.
+  if (IsCustomizing() && AManager && AManager->Owner() && AManager->Owner() == OpenCustomizationForm() &&
+      !(HandleAllocated() && AWnd == Handle()))
+    return true;
   TzqBarItemControl* selected = SelectedItemControl();
   return !selected || selected->CanLoseFocusTo(AWnd);
 }
@@ -935,10 +970,13 @@ void TCustomzqBarControl::SelectItemControl(TzqBarItemControl* AControl) {
   if (old == AControl) return;
   if (old && old->HasWindow() && old->OwnsWindow(GetFocus())) return;
   TAlive alive(this);
-  if (old && old->IsActive()) old->Deactivate(false);
-  if (!alive) return;
-  if (AControl) AControl->SetSelectedByMouse(true);
-  SetSelectedItemControl(AControl);
+  {
+    TFocusChangeLock lock(FocusChangeLockManager(old, AControl));
+    if (old && old->IsActive()) old->Deactivate(false);
+    if (!alive) return;
+    if (AControl) AControl->SetSelectedByMouse(true);
+    SetSelectedItemControl(AControl);
+  }
   TzqBarItemControl* selected = alive ? SelectedItemControl() : nullptr;
   if (!selected) return;
   // A menu that may not take the dragged item stays shut under it.
@@ -983,12 +1021,15 @@ void TCustomzqBarControl::SelectItemControlByKey(TzqBarItemControl* AControl) {
   TzqBarItemControl* old = SelectedItemControl();
   if (old == AControl) return;
   TAlive alive(this);
-  if (old && old->IsActive()) old->Deactivate(true);
-  if (!alive) return;
-  // Menus opened from the keyboard show at once.
-  if (auto* sub = dynamic_cast<TzqBarSubItemControl*>(AControl)) sub->SetShowAnimation(false);
-  if (AControl) AControl->SetSelectedByMouse(false);
-  SetSelectedItemControl(AControl);
+  {
+    TFocusChangeLock lock(FocusChangeLockManager(old, AControl));
+    if (old && old->IsActive()) old->Deactivate(true);
+    if (!alive) return;
+    // Menus opened from the keyboard show at once.
+    if (auto* sub = dynamic_cast<TzqBarSubItemControl*>(AControl)) sub->SetShowAnimation(false);
+    if (AControl) AControl->SetSelectedByMouse(false);
+    SetSelectedItemControl(AControl);
+  }
   if (alive) ItemFocusChanged(AControl);
 }
 
@@ -1014,6 +1055,12 @@ void TCustomzqBarControl::SetSelectedItemControl(TzqBarItemControl* AControl) {
   String hint = showsHint ? AControl->GetHintText() : String();
   // The short part: what comes before the bar that starts a long hint.
   SetHint(hint.substr(0, hint.find(u'|')));
+  // A popup menu's own loop passes no idle time to the application, which
+  // would otherwise take the hint of the control under the mouse.
+  if (TCustomzqBarControl* root = zqBar::RootBarControl(this); root && root->ItemLinks())
+    if (auto* popup = dynamic_cast<TzqBarCustomPopupMenu*>(root->ItemLinks()->Owner());
+        popup && popup->InOwnMessageLoop() && Application)
+      Application->SetHint(Hint());
   SelectedControlChanged(AControl);
 }
 
@@ -1482,7 +1529,12 @@ void TCustomzqBarControl::ProcessLButtonUp(TMessage& Message) {
     TzqBarItemControl* selected = SelectedItemControl();
     if (control && control->IsInteractive()) {
       if (control->GetEnabled() && control == selected) {
-        control->ExecuteClick(true);
+        bool stillThere = true;
+        if (auto* windowed = dynamic_cast<TzqBarWinControl*>(control); windowed && control->HasWindow()) {
+          windowed->SendBarMouseMessage(Message);
+          stillThere = alive && SelectedItemControl() == control;
+        }
+        if (stillThere) control->ExecuteClick(true);
       } else if (!control->GetEnabled() && control != selected && Kind() != bkSubMenu) {
         auto* button = dynamic_cast<TzqBarButtonControl*>(selected);
         if (!(button && button->IsDroppedDown())) HideAll(bcrCancel);
@@ -1575,7 +1627,17 @@ void TCustomzqBarControl::WMSetFocus(TMessage& Message) {
 void TCustomzqBarControl::ReturnFocus() {
   TzqBarManager* manager = BarManager();
   TWinControl* owner = manager ? manager->Owner() : nullptr;
-  if (owner && owner->HandleAllocated() && IsWindowVisible(owner->Handle()))
+  TWinControl* dialog = IsCustomizing() ? OpenCustomizationForm() : nullptr;
+  if (dialog && dialog->HandleAllocated()) {
+    // Topmost while the dialog takes the focus, so that the dialog coming to
+    // the front does not cover the bar the user is customizing.
+    const bool own = HandleAllocated();
+    if (own) SetWindowPos(Handle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    TAlive alive(this);
+    ::SetFocus(dialog->Handle());
+    if (own && alive && HandleAllocated())
+      SetWindowPos(Handle(), HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  } else if (owner && owner->HandleAllocated() && IsWindowVisible(owner->Handle()))
     ::SetFocus(owner->Handle());
   else if (owner && owner->HandleAllocated())
     ::SetFocus(GetWindow(owner->Handle(), GW_HWNDNEXT));

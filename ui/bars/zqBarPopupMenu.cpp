@@ -275,6 +275,10 @@ void TzqBarCustomPopupMenu::Popup(Integer X, Integer Y) {
 // back to its window; commands sent to windows meanwhile are dropped.
 void TzqBarCustomPopupMenu::RunOwnMessageLoop() {
   TPopupAlive alive(this);
+  FInOwnMessageLoop = true;
+  auto done = ScopeExit([&] {
+    if (alive) FInOwnMessageLoop = false;
+  });
   MSG msg{};
   while (alive && FPopupMenuVisible) {
     BOOL got = GetMessage(&msg, nullptr, 0, 0);

@@ -98,6 +98,8 @@ class TzqBarCustomPopupMenu : public TzqBarCustomPopupComponent, public IzqBarSu
   Integer MinWidth() const { return FMinWidth; }
   void SetMinWidth(Integer Value) { FMinWidth = Value; }
   bool UseOwnMessageLoop() const { return FUseOwnMessageLoop; }
+  // True while the menu's own message loop runs.
+  bool InOwnMessageLoop() const { return FInOwnMessageLoop; }
   // Follows the manager's font unless the menu has its own.
   void ManagerFontChanged();
 
@@ -142,6 +144,7 @@ class TzqBarCustomPopupMenu : public TzqBarCustomPopupComponent, public IzqBarSu
   bool FPopupMenuVisible = false;
   bool FShowAnimation = true;
   bool FUseOwnMessageLoop = true;
+  bool FInOwnMessageLoop = false;
   TNotifyEvent FOnCloseUp;
   TzqBarCloseUpEvent FOnCloseUpEx;
   TzqBarPaintSubMenuBarEvent FOnPaintBar;

@@ -956,7 +956,13 @@ TPoint TzqBarControl::GetClientOrigin() {
 }
 
 void TzqBarControl::CreateWnd() {
-  TzqBarDockedControl::CreateWnd();
+  {
+    // The window takes its font as it is made, with its controls made just
+    // before: a rebuild then would lay the bar out before its dock did.
+    FCreatingWnd = true;
+    auto done = ScopeExit([&] { FCreatingWnd = false; });
+    TzqBarDockedControl::CreateWnd();
+  }
   SetWindowText(Handle(), GetBarCaption().c_str());
   SendMessage(Handle(), WM_NCACTIVATE, 1, 0);
 }
@@ -2182,7 +2188,14 @@ void TzqBarControl::WMDestroyToolbar(TMessage& Message) {
 void TzqBarControl::CMFontChangedToolbar(TMessage& Message) {
   BarCanvas()->Canvas()->Font()->Assign(Font());
   // The text size the items are measured with follows the font.
-  if (HandleAllocated()) CalcDrawingConsts();
+  if (HandleAllocated()) {
+    CalcDrawingConsts();
+    // A font change lays the items out again with the new text sizes.
+    if (FInternalLockCount == 0 && !FCreatingWnd) {
+      FSelectedLink = nullptr;
+      RebuildBar(true);
+    }
+  }
   TzqBarDockedControl::WndProc(Message);
 }
 

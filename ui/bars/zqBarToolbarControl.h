@@ -134,6 +134,7 @@ class TzqBarDockedControl : public TCustomzqBarControl {
   TzqBar* FBar = nullptr;
   Integer FHitTest = 0;
   Integer FInternalLockCount = 0;
+  bool FCreatingWnd = false;
 };
 
 class TzqBarControlViewInfo : public TCustomzqBarControlViewInfo {

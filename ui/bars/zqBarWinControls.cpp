@@ -184,7 +184,13 @@ void TzqBarWinControl::SetFocused(bool Value) {
   if (Value) {
     FFocused = true;
     FFocusing = true;
-    if (manager && !manager->IsFocusChangeLocked()) manager->SetPrevFocusedWnd(GetFocus());
+    // A focus handed over from another item of the bar still belongs to the
+    // window that had it before that item.
+    HWND focus = GetFocus();
+    const bool fromBar = focus && FParent && FParent->HandleAllocated() &&
+                         (focus == FParent->Handle() || IsChild(FParent->Handle(), focus));
+    if (manager && !manager->IsFocusChangeLocked() && !(fromBar && manager->PrevFocusedWnd()))
+      manager->SetPrevFocusedWnd(focus);
     if (!IsActive()) MakeActive(true, true);
     if (self && FParent) FParent->ItemFocusChanged(this);
     if (self) UpdateWindowParams();
@@ -211,7 +217,8 @@ void TzqBarWinControl::SetFocused(bool Value) {
     else if (wnd && FParent && FParent->HandleAllocated())
       ::SetFocus(GetWindow(FParent->Handle(), GW_HWNDNEXT));
   }
-  manager->SetPrevFocusedWnd(nullptr);
+  // Handed over to another item, the window to go back to is kept for it.
+  if (!manager->IsFocusChangeLocked()) manager->SetPrevFocusedWnd(nullptr);
 }
 
 void TzqBarWinControl::ReturnFocusTo(HWND AWnd) {
@@ -387,6 +394,14 @@ void TzqBarWinControl::MouseMessage(TMessage& Message) {
   TPoint p = MapPoint(wnd, FParent->Handle(), TPoint{GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)});
   if (!WinControlsContains(WindowRect(), p) && WinControlsContains(GetItemBounds(), p)) return;
   PassToWindow(Message);
+}
+
+void TzqBarWinControl::SendBarMouseMessage(const TMessage& Message) {
+  HWND wnd = GetWindowHandle();
+  if (!wnd || !FParent || !FParent->HandleAllocated()) return;
+  if (Message.Msg < WM_MOUSEFIRST || Message.Msg > WM_MOUSELAST) return;
+  const TPoint p{GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)};
+  SendMessage(wnd, Message.Msg, Message.WParam, PointToLParam(MapPoint(FParent->Handle(), wnd, p)));
 }
 
 void TzqBarWinControl::SetFocusMessage(TMessage& Message) {

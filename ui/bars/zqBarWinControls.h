@@ -51,6 +51,9 @@ class TzqBarWinControl : public TzqBarItemControl {
   virtual void ProcessWindowMessage(TMessage& Message);
 
   bool HasWindow() override { return true; }
+  // A client mouse message of the bar window, sent on to the hosted window
+  // at the same screen point.
+  void SendBarMouseMessage(const TMessage& Message);
   bool ExecutesItemOnClick() override;
   bool CanDeactivateForManager(TzqBarManager* AManager) override;
   bool IsSelectable() override;

@@ -68,6 +68,7 @@ struct TItemControlScript {
   bool DropDown = false;
   bool Split = false;
   bool DroppedDown = false;
+  bool RefusesDeactivation = false;
   TSize ArrowSize{};
   TCustomzqBarControl* Popup = nullptr;
   std::vector<TRect> Parts;
@@ -89,6 +90,7 @@ class TTestItemControl : public TzqBarItemControl {
   }
   bool HasDropDownPart() override { return Script().DropDown; }
   bool IsDroppedDown() override { return Script().DroppedDown; }
+  bool CanDeactivate() override { return !Script().RefusesDeactivation; }
   TObject* GetChildSubMenu() override { return Script().Popup; }
   void CalcPartRects() override {
     if (Script().Parts.empty())

@@ -209,3 +209,33 @@ TEST_F(ItemControls, AnActionsHintStepMayChangeOrDeclineTheHint) {
 }
 
 }  // namespace
+
+namespace {
+TForm* gItemControlsCustomizationForm = nullptr;
+TObject* ItemControlsCustomizationForm() { return gItemControlsCustomizationForm; }
+}  // namespace
+
+TEST_F(ItemControls, ABarOfTheCustomizationFormsManagerLetsTheFocusGoWhileCustomizing) {
+  AddButton(u"Open");
+  TPaintingBarControl* bar = ShowLinks();
+  bar->SelectItemControlByKey(ControlOf(0));
+  Script().RefusesDeactivation = true;
+  TForm dialog(nullptr);
+  dialog.HandleNeeded();
+  auto* dialogManager = new TzqBarManager(&dialog);
+  HWND elsewhere = Form->Handle();
+  // Outside customizing the selected control keeps the focus.
+  EXPECT_FALSE(bar->CanReleaseFocus(dialogManager, elsewhere));
+  Manager->Customizing(true);
+  auto saved = zqBar::CustomizationFormInstance;
+  gItemControlsCustomizationForm = &dialog;
+  zqBar::CustomizationFormInstance = &ItemControlsCustomizationForm;
+  EXPECT_TRUE(bar->CanReleaseFocus(dialogManager, elsewhere));
+  EXPECT_FALSE(bar->CanReleaseFocus(dialogManager, bar->Handle()));
+  EXPECT_FALSE(bar->CanReleaseFocus(Manager, elsewhere));
+  Script().RefusesDeactivation = false;
+  EXPECT_TRUE(bar->CanReleaseFocus(Manager, elsewhere));
+  zqBar::CustomizationFormInstance = saved;
+  gItemControlsCustomizationForm = nullptr;
+  Manager->Customizing(false);
+}

@@ -1096,3 +1096,66 @@ TEST_F(SeparatorInMenu, AToolbarOfButtonLargeButtonSeparatorAndLabel) {
 }
 
 }  // namespace
+
+namespace {
+TForm* gMouseKeyboardCustomizationForm = nullptr;
+TObject* MouseKeyboardCustomizationForm() { return gMouseKeyboardCustomizationForm; }
+// Whether AUpper lies above ALower among the top-level windows.
+bool LiesAbove(HWND AUpper, HWND ALower) {
+  for (HWND w = GetWindow(AUpper, GW_HWNDNEXT); w; w = GetWindow(w, GW_HWNDNEXT))
+    if (w == ALower) return true;
+  return false;
+}
+}  // namespace
+
+TEST_F(BarInput, WhileCustomizingABarHandsTheFocusToTheCustomizationFormAndStaysAboveIt) {
+  Button(u"Open");
+  TMenuModeBar* docked = Show();
+  TzqBar* floating = Manager->Bars()->Add();
+  Add<TzqBarButton>(u"Save", floating);
+  floating->SetDockingStyle(dsNone);
+  floating->SetVisible(true);
+  Application->ProcessMessages();
+  TzqBarControl* window = floating->BarControl();
+  ASSERT_NE(nullptr, window);
+  Manager->Customizing(true);
+  TForm dialog(nullptr);
+  dialog.SetBounds(150, 150, 300, 200);
+  dialog.Show();
+  Application->ProcessMessages();
+  auto saved = zqBar::CustomizationFormInstance;
+  gMouseKeyboardCustomizationForm = &dialog;
+  zqBar::CustomizationFormInstance = &MouseKeyboardCustomizationForm;
+  Form->SetFocus();
+  Application->ProcessMessages();
+  ASSERT_TRUE(LiesAbove(window->Handle(), dialog.Handle()));
+
+  // A bar window taking the focus gives it to the dialog, not to its form.
+  ::SetFocus(docked->Handle());
+  Application->ProcessMessages();
+  EXPECT_EQ(dialog.Handle(), GetFocus());
+  // A floating toolbar leaving menu mode with the focus does the same and
+  // is not covered by the dialog coming forward, nor left topmost.
+  ::SetFocus(window->Handle());
+  Application->ProcessMessages();
+  ASSERT_EQ(window->Handle(), GetFocus());
+  // The toolbar is topmost while the dialog takes the focus and comes forward.
+  std::vector<bool> topmostAtFocus;
+  TWndMethod dialogProc = dialog.WindowProc();
+  dialog.SetWindowProc(TWndMethod([&](TMessage& m) {
+    if (m.Msg == WM_SETFOCUS)
+      topmostAtFocus.push_back((DWORD(GetWindowLong(window->Handle(), GWL_EXSTYLE)) & WS_EX_TOPMOST) != 0);
+    dialogProc(m);
+  }));
+  window->HideAll(bcrCancel);
+  dialog.SetWindowProc(dialogProc);
+  EXPECT_EQ(std::vector<bool>{true}, topmostAtFocus);
+  Application->ProcessMessages();
+  EXPECT_EQ(dialog.Handle(), GetFocus());
+  EXPECT_TRUE(LiesAbove(window->Handle(), dialog.Handle()));
+  EXPECT_EQ(0u, DWORD(GetWindowLong(window->Handle(), GWL_EXSTYLE)) & WS_EX_TOPMOST);
+
+  zqBar::CustomizationFormInstance = saved;
+  gMouseKeyboardCustomizationForm = nullptr;
+  Manager->Customizing(false);
+}

@@ -841,3 +841,34 @@ TEST_F(PopupMenus, TheUnitFindsShowingMenusLinkOwnersAndOwningPopupWindows) {
 }
 
 }  // namespace
+
+TEST_F(PopupMenus, InItsOwnLoopAMenuHandsTheApplicationTheHintOfTheSelectedItem) {
+  TzqBarPopupMenu* menu = NewMenu();
+  menu->ItemLinks()->Items(1)->Item()->SetHint(u"Save the list|Writes the job list to a file");
+  Application->SetHint(u"before");
+  Move(TPoint{5, 5});
+  String inLoop;
+  // The own loop gives the application no idle time: the menu hands it the hint itself.
+  Later([&] {
+    TzqBarSubMenuControl* window = menu->SubMenuControl();
+    const TPoint save = CentreOf(window, menu->ItemLinks()->Items(1));
+    // Input comes after posted messages: the move is read here, inside the menu's loop.
+    Move(save);
+    inLoop = Application->Hint();
+    window->HideAll(bcrEscape);
+  });
+  menu->Popup(120, 120);
+  EXPECT_EQ(u"Save the list", inLoop);
+
+  // Shown inside the caller's loop, the menu leaves the application's hint to it.
+  Application->SetHint(u"before");
+  Move(TPoint{5, 5});
+  menu->PopupEx(120, 120, 0, 0, false, nullptr, false);
+  ASSERT_TRUE(IsShown(menu));
+  TzqBarSubMenuControl* window = menu->SubMenuControl();
+  Move(CentreOf(window, menu->ItemLinks()->Items(1)));
+  EXPECT_EQ(u"Save the list", window->Hint());
+  EXPECT_EQ(u"before", Application->Hint());
+  window->HideAll(bcrEscape);
+  Application->ProcessMessages();
+}

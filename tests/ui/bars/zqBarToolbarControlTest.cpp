@@ -1083,6 +1083,23 @@ TEST_F(ToolbarWindow, AFontChangeMeasuresTheTextAgainAndAnEnabledChangeRebuilds)
   w->SetEnabled(true);
 }
 
+TEST_F(ToolbarWindow, AFontChangeBuildsTheToolbarAgainWithoutItsSelection) {
+  TzqBar* tools = NewBar(u"Tools", dsTop, {{u"Convert", 20, 20}});
+  TzqBarControl* w = Window(tools);
+  TzqBarItemLink* link = tools->ItemLinks()->Items(0);
+  TzqBarItemControl* before = link->Control();
+  TcxObjectLink* old = CreateObjectLink(before);
+  w->SetSelectedItemControl(before);
+  tools->Font()->SetHeight(-30);
+  Application->ProcessMessages();
+  EXPECT_EQ(nullptr, w->SelectedItemControl());
+  // The items get controls measured in the new font, laid out again.
+  EXPECT_EQ(nullptr, old->Ref);
+  DestroyObjectLink(old);
+  ASSERT_NE(nullptr, link->Control());
+  EXPECT_EQ(1, w->ViewInfo()->ItemControlCount());
+}
+
 TEST_F(ToolbarWindow, EditsOnAToolbarWithItsOwnFontUseThatFont) {
   TzqBar* tools = NewBar(u"Tools", dsTop, {{u"New", 20, 20}});
   TzqBarControl* w = Window(tools);

@@ -1,6 +1,7 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "BarsTestUtil.h"
 #include "core/Clock.h"
@@ -829,3 +830,66 @@ TEST_F(BarEdits, AWindowItemsKeyTipSelectsAndFocusesIt) {
 }
 
 }  // namespace
+
+namespace {
+// Messages that reached a window, logged by a subclass in front of its procedure.
+struct TWindowLog {
+  static inline std::vector<std::string>* Log = nullptr;
+  static inline WNDPROC Previous = nullptr;
+  static LRESULT Proc(HWND AWnd, UINT AMsg, WPARAM AWParam, LPARAM ALParam) {
+    if (Log && AMsg == WM_LBUTTONUP)
+      Log->push_back("up " + std::to_string(GET_X_LPARAM(ALParam)) + "," + std::to_string(GET_Y_LPARAM(ALParam)));
+    if (Log && AMsg == WM_SETFOCUS) Log->push_back("focus");
+    return CallWindowProc(Previous, AWnd, AMsg, AWParam, ALParam);
+  }
+  TWindowLog(HWND AWnd, std::vector<std::string>& ALog) : Wnd(AWnd) {
+    Log = &ALog;
+    Previous = reinterpret_cast<WNDPROC>(SetWindowLongPtr(AWnd, GWLP_WNDPROC, LONG_PTR(&Proc)));
+  }
+  ~TWindowLog() {
+    Log = nullptr;
+    SetWindowLongPtr(Wnd, GWLP_WNDPROC, LONG_PTR(Previous));
+  }
+  HWND Wnd;
+};
+}  // namespace
+
+TEST_F(BarEdits, TheReleaseThatEntersAnEditReachesItsWindow) {
+  std::vector<std::string> log;
+  HWND wnd = EditControl()->Handle();
+  const TPoint at = At(Edit, -30);
+  {
+    TWindowLog spy(wnd, log);
+    ClickAt(at);
+  }
+  ASSERT_TRUE(EditControl()->Focused());
+  POINT p{at.X, at.Y};
+  ::ScreenToClient(wnd, &p);
+  const std::vector<std::string> expected{"focus", "up " + std::to_string(p.X) + "," + std::to_string(p.Y)};
+  EXPECT_EQ(expected, log);
+}
+
+TEST_F(BarEdits, FocusHandedFromItemToItemSkipsTheFormsControlUntilTheEnd) {
+  struct TCase {
+    const char* Name;
+    bool ByMouse;
+  } cases[] = {{"Tab", false}, {"a click on the combo", true}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::vector<std::string> log;
+    TWindowLog spy(Other->Handle(), log);
+    ClickInto(Edit);
+    ASSERT_TRUE(EditControl()->Focused());
+    if (c.ByMouse)
+      ClickInto(Combo);
+    else
+      Press(VK_TAB);
+    ASSERT_TRUE(ComboControl()->Focused());
+    // The form's control never had the focus in between.
+    EXPECT_TRUE(log.empty());
+    Press(VK_ESCAPE);
+    EXPECT_FALSE(ComboControl()->Focused());
+    EXPECT_EQ(Other->Handle(), GetFocus());
+    EXPECT_EQ(std::vector<std::string>{"focus"}, log);
+  }
+}
