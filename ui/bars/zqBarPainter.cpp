@@ -1427,9 +1427,27 @@ void TzqBarPainter::SubMenuControlDrawScrollBand(TCustomzqBarControl* AMenu, Tcx
   SubMenuControlDrawScrollBandBackground(AMenu, ACanvas, ADown);
 }
 
+namespace {
+
+// The first or last row laid out in the menu window: the rows a scroll band
+// covers when the bands lie over rows. Rows scrolled away have no rectangle.
+TzqBarItemLink* EdgeLaidOutLink(TCustomzqBarControl* AMenu, bool ALast) {
+  TzqBarItemLinks* links = AMenu->ItemLinks();
+  if (!links) return nullptr;
+  const Integer count = links->VisibleItemCount();
+  for (Integer k = 0; k < count; ++k) {
+    TzqBarItemLink* link = links->VisibleItems(ALast ? count - 1 - k : k);
+    if (!IsEmptyRect(link->ItemRect())) return link;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 void TzqBarPainter::SubMenuControlDrawScrollRecentLine(TCustomzqBarControl* AMenu, TcxCanvas* ACanvas, bool ADown) {
-  if (!ADown || !AMenu->ItemLinks() || AMenu->ItemLinks()->VisibleItemCount() == 0) return;
-  TzqBarItemLink* last = AMenu->ItemLinks()->VisibleItems(AMenu->ItemLinks()->VisibleItemCount() - 1);
+  if (!ADown) return;
+  TzqBarItemLink* last = EdgeLaidOutLink(AMenu, true);
+  if (!last) return;
   TzqBarItemControl* control = last->Control();
   if (!control || !control->ChangeRecentGroup()) return;
   TRect item = last->ItemRect();
@@ -1439,9 +1457,8 @@ void TzqBarPainter::SubMenuControlDrawScrollRecentLine(TCustomzqBarControl* AMen
 }
 
 void TzqBarPainter::SubMenuControlDrawScrollBandBackground(TCustomzqBarControl* AMenu, TcxCanvas* ACanvas, bool ADown) {
-  TzqBarItemLinks* links = AMenu->ItemLinks();
-  if (!links || links->VisibleItemCount() == 0) return;
-  TzqBarItemLink* link = links->VisibleItems(ADown ? links->VisibleItemCount() - 1 : 0);
+  TzqBarItemLink* link = EdgeLaidOutLink(AMenu, ADown);
+  if (!link) return;
   DrawBackground(link->Control(), ACanvas->Handle(), link->ItemRect(), SubMenuControlToolbarItemsBrush(AMenu), false);
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "BarsTestUtil.h"
+#include "tests/ui/foundation/ScreenShot.h"
 #include "core/Clock.h"
 #include "core/NumConv.h"
 #include "core/StringList.h"
@@ -18,6 +19,7 @@
 #include "ui/bars/zqBarAnimation.h"
 #include "ui/bars/zqBarNavigation.h"
 #include "ui/bars/zqBarPopupMenu.h"
+#include "ui/bars/zqBarStandardPainter.h"
 
 namespace {
 
@@ -488,6 +490,52 @@ TEST_F(SubMenus, WithTheBaseLookTheUpBandCoversTheFirstShownRow) {
   Drv->MoveMouse(middle.X, middle.Y);
   Wait(100);
   EXPECT_FALSE(menu->IsScrolling());
+  menu->Hide();
+}
+
+// Rows taller than a band: the rest of a covered row is the band's background, not what was there.
+TEST_F(SubMenus, AScrolledMenuPaintsTheRowsItsBandsCover) {
+  struct TTallRowsPainter : TzqBarStandardPainter {
+    Integer SubMenuControlNormalItemHeight() override { return 30; }
+  };
+  TzqBarSubMenuControlItemLinks links(Manager);
+  for (int i = 0; i < 30; ++i) links.Add(Item<TzqBarButton>((String(u"Row ") + IntToStr(i)).c_str(), nullptr));
+  Drv->SetMonitors({TMonitorDesc{TRect{0, 0, 1024, 240}, TRect{0, 0, 1024, 240}, 96, true, u"short"}});
+  TTallRowsPainter base;
+  TzqBarSubMenuControl* menu = new TzqBarSubMenuControl(Manager);
+  menu->SetOwnPainter(&base);
+  menu->SetItemLinks(&links);
+  menu->SetBounds(10, 10, 0, 0);
+  menu->Show();
+  Application->ProcessMessages();
+  menu->SetTopIndex(3);
+  ASSERT_TRUE(menu->CanScrollUp());
+  ASSERT_TRUE(menu->CanScrollDown());
+  const TRect up = base.SubMenuControlGetScrollBandRect(menu, false);
+  const TRect covered = links.VisibleItems(menu->TopIndex())->ItemRect();
+  ASSERT_GT(covered.Bottom, up.Bottom);
+  // Whatever the window showed before is painted over.
+  const COLORREF poison = RGB(255, 0, 255);
+  HDC dc = GetDC(menu->Handle());
+  RECT all = menu->ClientRect();
+  HBRUSH brush = CreateSolidBrush(poison);
+  FillRect(dc, &all, brush);
+  DeleteObject(brush);
+  ReleaseDC(menu->Handle(), dc);
+  RedrawWindow(menu->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+  const THeadlessDriver::TSurface* s = Drv->SurfaceOf(menu->Handle());
+  ASSERT_NE(nullptr, s);
+  const TPoint origin = menu->ClientToScreen(TPoint{0, 0});
+  const TRect items = menu->ItemsRect();
+  Integer poisoned = 0;
+  for (Integer y = items.Top; y < items.Bottom; ++y)
+    for (Integer x = items.Left; x < items.Right; ++x) {
+      const Integer sx = origin.X - s->Rect.Left + x, sy = origin.Y - s->Rect.Top + y;
+      const uint32_t p = s->Pixels[size_t(sy) * size_t(s->Rect.Width()) + size_t(sx)] & 0xFFFFFFu;
+      if (p == 0xFF00FFu) ++poisoned;
+    }
+  EXPECT_EQ(0, poisoned);
+  qvTest::SaveScreenToPng(*Drv, ScreenRectOf(menu->Handle()), {menu->Handle()}, "bars-menu-scrolled.png");
   menu->Hide();
 }
 
