@@ -1127,9 +1127,18 @@ TRect TzqBarPainter::BarMarkItemRect(TCustomzqBarControl* ABarControl) {
     case dsTop:
     case dsBottom: return TRect{c.Right - mark, c.Top, c.Right, c.Bottom};
     default: {
-      TRect area{c.Left, c.Top, c.Right, c.Top + BarCaptionSize()};
+      // Among the caption buttons in the frame: window coordinates, as the caption is drawn.
+      TRect window{0, 0, ABarControl->Width(), ABarControl->Height()};
+      if (ABarControl->HandleAllocated()) {
+        RECT w{};
+        GetWindowRect(ABarControl->Handle(), &w);
+        window = TRect{0, 0, w.Right - w.Left, w.Bottom - w.Top};
+      }
+      TRect area;
+      BarCalcFloatingCaptionRect(ABarControl, window, area);
       Integer side = area.Height();
       TRect r{area.Right - side, area.Top, area.Right, area.Bottom};
+      if (ABarControl->HasCloseButton()) r = Shifted(r, -(BarCloseButtonSize().cx + 1), 0);
       return r.Left < area.Left ? TRect{area.Left, r.Top, area.Left + side, r.Bottom} : r;
     }
   }
