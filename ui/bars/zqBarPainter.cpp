@@ -21,6 +21,7 @@
 #include "ui/bars/zqBarDraw.h"
 #include "ui/bars/zqBarItemControls.h"
 #include "ui/bars/zqBarServices.h"
+#include "ui/bars/zqBarToolbarControl.h"
 #include "ui/bars/zqBarToolbars.h"
 #include "ui/controlbase/cxControlsControl.h"
 #include "ui/bars/zqBarWinControls.h"
@@ -1246,8 +1247,15 @@ void TzqBarPainter::BarDrawBackground(TCustomzqBarControl* ABarControl, HDC ADC,
     zqBar::FillBackground(ADC, ADestRect, ASourceRect, own, AColor, ABrush);
     return;
   }
-  if (ABarControl->IsStatusBar()) {
+  TzqBarManager* manager = ABarControl->BarManager();
+  const bool managerBitmap = manager && !manager->Backgrounds()->Bar()->Empty();
+  if (ABarControl->IsStatusBar() && !managerBitmap) {
     StatusBarFillBackground(ABarControl, ADC, ADestRect, ASourceRect, ABarControl->ClientRect(), ABrush, AColor);
+    return;
+  }
+  auto* toolbar = dynamic_cast<TzqBarControl*>(ABarControl);
+  if (TzqBar* bar = toolbar ? toolbar->Bar() : nullptr; bar && bar->Color() != clDefault) {
+    zqBar::FillBackground(ADC, ADestRect, ASourceRect, nullptr, bar->Color(), nullptr);
     return;
   }
   if (ABarControl->DockingStyle() != dsNone)

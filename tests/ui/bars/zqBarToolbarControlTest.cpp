@@ -743,6 +743,46 @@ TEST_F(ToolbarWindow, TheBackgroundPictureRunsOnFromTheFrameIntoTheClient) {
   bar->SetColor(clYellow);
   EXPECT_TRUE(w->HasOwnBackground());
   EXPECT_TRUE(w->DoubleBuffered());
+  // ... and shows: the empty client area is painted in it.
+  RedrawWindow(w->Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+  Application->ProcessMessages();
+  ASSERT_TRUE(qvTest::SaveScreenToPng(*Drv, Form->BoundsRect(), {Form->Handle()}, "bars-toolbar-own-colour.png"));
+  const THeadlessDriver::TSurface* s = Drv->SurfaceOf(Form->Handle());
+  for (Integer y = 0; y < item.Top; ++y)
+    for (Integer x = item.Left; x < item.Right; ++x) {
+      const TPoint screen = w->ClientToScreen(TPoint{x, y});
+      const uint32_t p =
+          s->Pixels[size_t(screen.Y - s->Rect.Top) * size_t(s->Rect.Width()) + size_t(screen.X - s->Rect.Left)];
+      ASSERT_EQ(COLORREF(ColorToRGB(clYellow)), RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF))
+          << "client " << x << "," << y;
+    }
+}
+
+TEST_F(ToolbarWindow, AStatusBarShowsTheManagersBarPicture) {
+  TzqBar* status = NewBar(u"Status", dsBottom, {{u"S", 30, 20}});
+  status->SetBorderStyle(bbsNone);
+  status->SetWholeRow(true);
+  TzqBarControl* w = Window(status);
+  ASSERT_TRUE(w->IsStatusBar());
+  // Stripes two pixels wide, red and blue.
+  TBitmap* picture = Manager->Backgrounds()->Bar();
+  picture->SetSize(4, 4);
+  for (Integer y = 0; y < 4; ++y)
+    for (Integer x = 0; x < 4; ++x) picture->Canvas()->SetPixels(x, y, x < 2 ? clRed : clBlue);
+  Manager->RefreshDocksAndBars();
+  RedrawWindow(w->Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+  Application->ProcessMessages();
+  ASSERT_TRUE(qvTest::SaveScreenToPng(*Drv, Form->BoundsRect(), {Form->Handle()}, "bars-status-picture.png"));
+  const THeadlessDriver::TSurface* s = Drv->SurfaceOf(Form->Handle());
+  std::set<COLORREF> colours;
+  const TRect item = ItemRect(status, 0);
+  for (Integer x = item.Right + 1; x < item.Right + 9; ++x) {
+    const TPoint screen = w->ClientToScreen(TPoint{x, item.Top + 2});
+    const uint32_t p =
+        s->Pixels[size_t(screen.Y - s->Rect.Top) * size_t(s->Rect.Width()) + size_t(screen.X - s->Rect.Left)];
+    colours.insert(RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF));
+  }
+  EXPECT_EQ((std::set<COLORREF>{COLORREF(ColorToRGB(clRed)), COLORREF(ColorToRGB(clBlue))}), colours);
 }
 
 TEST_F(ToolbarWindow, WhileAnotherManagerCustomizesTheToolbarIsHatchedFrameAndClient) {
