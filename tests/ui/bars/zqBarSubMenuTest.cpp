@@ -539,6 +539,40 @@ TEST_F(SubMenus, AScrolledMenuPaintsTheRowsItsBandsCover) {
   menu->Hide();
 }
 
+// The bottom band lies over the last row laid out: that row's recent group line shows, not the list's last one's.
+TEST_F(SubMenus, TheBottomBandsRecentLineStandsOnTheRowItCovers) {
+  TzqBarSubMenuControlItemLinks links(Manager);
+  for (int i = 0; i < 30; ++i) links.Add(Item<TzqBarButton>((String(u"Row ") + IntToStr(i)).c_str(), nullptr));
+  Drv->SetMonitors({TMonitorDesc{TRect{0, 0, 1024, 240}, TRect{0, 0, 1024, 240}, 96, true, u"short"}});
+  TzqBarStandardPainter painter;
+  TzqBarSubMenuControl* menu = new TzqBarSubMenuControl(Manager);
+  menu->SetOwnPainter(&painter);
+  menu->SetItemLinks(&links);
+  menu->SetBounds(10, 10, 0, 0);
+  menu->Show();
+  Application->ProcessMessages();
+  menu->SetTopIndex(3);
+  ASSERT_TRUE(menu->CanScrollDown());
+  const Integer covered = menu->LastShownIndex() + 1;
+  ASSERT_LT(covered, links.VisibleItemCount() - 1);
+  TzqBarItemControl* control = links.VisibleItems(covered)->Control();
+  ASSERT_NE(nullptr, control);
+  control->SetNonRecent(true);
+  control->SetChangeRecentGroup(true);
+  const TRect row = links.VisibleItems(covered)->ItemRect();
+  TcxBitmap32 picture(menu->ClientRect(), true);
+  HDC dc = picture.cxCanvas()->Handle();
+  RECT all = menu->ClientRect();
+  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  painter.SubMenuControlDrawScrollRecentLine(menu, picture.cxCanvas(), true);
+  // The line is clipped out afterwards: read it with the clip gone.
+  SelectClipRgn(dc, nullptr);
+  EXPECT_EQ(GetSysColor(COLOR_BTNSHADOW), GetPixel(dc, row.Left, row.Top));
+  EXPECT_EQ(GetSysColor(COLOR_BTNSHADOW), GetPixel(dc, (row.Left + row.Right) / 2, row.Top));
+  EXPECT_EQ(RGB(255, 255, 255), GetPixel(dc, (row.Left + row.Right) / 2, row.Top + 1));
+  menu->Hide();
+}
+
 // ---- recent items ----
 
 class RecentMenus : public SubMenus {
