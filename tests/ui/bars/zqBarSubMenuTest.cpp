@@ -63,8 +63,14 @@ class TMenuBarWindow : public TCustomzqBarControl {
       left += w;
     }
   }
+  bool GetSidePaneRect(TRect& R) override {
+    if (Pane.Width() <= 0) return false;
+    R = Pane;
+    return true;
+  }
   bool MainMenu = true;
   bool Vertical = false;
+  TRect Pane{};
 };
 
 class SubMenus : public TBarsTest {
@@ -424,6 +430,18 @@ TEST_F(SubMenus, AButtonsMenuNearTheBottomOpensUpwardsOrShrinksAndScrolls) {
   r = ScreenRectOf(MenuOf(sub)->Handle());
   EXPECT_EQ(300, r.Bottom);
   EXPECT_TRUE(MenuOf(sub)->CanScrollDown());
+}
+
+TEST_F(SubMenus, AMenuOfABarWithASidePaneFillsThePane) {
+  TzqBarSubItem* file = Sub(u"File", Toolbar->ItemLinks());
+  Command(u"Open", file->ItemLinks());
+  Command(u"Save", file->ItemLinks());
+  ShowBar();
+  Bar->Pane = TRect{220, 160, 420, 380};
+  ClickOn(Bar, ControlIn(file, Toolbar->ItemLinks()));
+  ASSERT_TRUE(IsOpen(file));
+  EXPECT_EQ(Bar->Pane, ScreenRectOf(MenuOf(file)->Handle()));
+  Key(MenuOf(file), VK_ESCAPE);
 }
 
 TEST_F(SubMenus, ANestedMenuNearTheRightEdgeOpensLeftOfItsRow) {
