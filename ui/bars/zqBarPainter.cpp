@@ -52,6 +52,8 @@ void TzqBarPainter::BarCalcFloatingCaptionRect(TCustomzqBarControl*, const TRect
   R.Bottom = R.Top + BarCaptionSize();
 }
 
+bool TzqBarPainter::IsFlatItemTextForMenu() { return IsFlatItemText() && !zqBar::IsWhiteHighContrast(); }
+
 TColor TzqBarPainter::GetItemTextColor(TzqBarItemControl*, bool ASelected, bool AFlat) {
   return ASelected && !AFlat ? clHighlightText : clBtnText;
 }
