@@ -788,8 +788,10 @@ bool TzqBarPainter::IsGlyphImageTransparent(TzqBarItemControl* AItemControl) {
   if (IsNativeBackground()) return true;
   if (AItemControl->NonRecent()) return false;
   TCustomzqBarControl* bar = BarOf(AItemControl);
-  TBitmap* background = bar ? bar->GetBackgroundBitmap() : nullptr;
-  return background && !background->Empty();
+  if (!bar) return false;
+  // The bar's picture may be its own, its dock's or the manager's.
+  TBitmap* background = bar->GetBackgroundBitmap();
+  return (background && !background->Empty()) || bar->HasBackgroundImage();
 }
 
 Integer TzqBarPainter::TextAreaOffset(TzqBarItemControl* AItemControl) {

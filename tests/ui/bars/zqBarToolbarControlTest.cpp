@@ -758,6 +758,22 @@ TEST_F(ToolbarWindow, TheBackgroundPictureRunsOnFromTheFrameIntoTheClient) {
     }
 }
 
+TEST_F(ToolbarWindow, GlyphsLetTheManagersOrTheDocksPictureShowThrough) {
+  TzqBar* bar = NewBar(u"Tools", dsTop, {{u"A", 20, 20}});
+  // The refresh may rebuild the painter and the controls: ask anew each time.
+  const auto transparent = [&] {
+    TzqBarItemControl* control = bar->ItemLinks()->Items(0)->Control();
+    return control && Window(bar)->GetPainter()->IsGlyphImageTransparent(control);
+  };
+  EXPECT_FALSE(transparent());
+  Manager->Backgrounds()->Bar()->SetSize(4, 4);
+  Manager->RefreshDocksAndBars();
+  EXPECT_TRUE(transparent());
+  Manager->Backgrounds()->Bar()->SetSize(0, 0);
+  Manager->RefreshDocksAndBars();
+  EXPECT_FALSE(transparent());
+}
+
 TEST_F(ToolbarWindow, AStatusBarShowsTheManagersBarPicture) {
   TzqBar* status = NewBar(u"Status", dsBottom, {{u"S", 30, 20}});
   status->SetBorderStyle(bbsNone);
