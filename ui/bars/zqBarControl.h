@@ -187,6 +187,8 @@ class TCustomzqBarControl : public TCustomControl,
   // ---- hooks for descendants, empty here ----
   // A notification of a descendant's own making.
   virtual void CustomNotification(TObject* ASender) {}
+  // A pane, in screen coordinates, that this bar's sub-menus fill exactly.
+  virtual bool GetSidePaneRect(TRect& R) { return false; }
   // AChildBar opened from this bar or left it; ChildBar() tells which.
   virtual void ChildBarNotification(TCustomzqBarControl* AChildBar) {}
 

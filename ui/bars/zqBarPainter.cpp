@@ -21,6 +21,7 @@
 #include "ui/bars/zqBarDraw.h"
 #include "ui/bars/zqBarItemControls.h"
 #include "ui/bars/zqBarServices.h"
+#include "ui/bars/zqBarToolbarControl.h"
 #include "ui/bars/zqBarToolbars.h"
 #include "ui/controlbase/cxControlsControl.h"
 #include "ui/bars/zqBarWinControls.h"
@@ -50,6 +51,8 @@ void TzqBarPainter::BarCalcFloatingCaptionRect(TCustomzqBarControl*, const TRect
             AWindowRect.Bottom - BorderSizeY()};
   R.Bottom = R.Top + BarCaptionSize();
 }
+
+bool TzqBarPainter::IsFlatItemTextForMenu() { return IsFlatItemText() && !zqBar::IsWhiteHighContrast(); }
 
 TColor TzqBarPainter::GetItemTextColor(TzqBarItemControl*, bool ASelected, bool AFlat) {
   return ASelected && !AFlat ? clHighlightText : clBtnText;
@@ -785,8 +788,10 @@ bool TzqBarPainter::IsGlyphImageTransparent(TzqBarItemControl* AItemControl) {
   if (IsNativeBackground()) return true;
   if (AItemControl->NonRecent()) return false;
   TCustomzqBarControl* bar = BarOf(AItemControl);
-  TBitmap* background = bar ? bar->GetBackgroundBitmap() : nullptr;
-  return background && !background->Empty();
+  if (!bar) return false;
+  // The bar's picture may be its own, its dock's or the manager's.
+  TBitmap* background = bar->GetBackgroundBitmap();
+  return (background && !background->Empty()) || bar->HasBackgroundImage();
 }
 
 Integer TzqBarPainter::TextAreaOffset(TzqBarItemControl* AItemControl) {
@@ -1127,9 +1132,18 @@ TRect TzqBarPainter::BarMarkItemRect(TCustomzqBarControl* ABarControl) {
     case dsTop:
     case dsBottom: return TRect{c.Right - mark, c.Top, c.Right, c.Bottom};
     default: {
-      TRect area{c.Left, c.Top, c.Right, c.Top + BarCaptionSize()};
+      // Among the caption buttons in the frame: window coordinates, as the caption is drawn.
+      TRect window{0, 0, ABarControl->Width(), ABarControl->Height()};
+      if (ABarControl->HandleAllocated()) {
+        RECT w{};
+        GetWindowRect(ABarControl->Handle(), &w);
+        window = TRect{0, 0, w.Right - w.Left, w.Bottom - w.Top};
+      }
+      TRect area;
+      BarCalcFloatingCaptionRect(ABarControl, window, area);
       Integer side = area.Height();
       TRect r{area.Right - side, area.Top, area.Right, area.Bottom};
+      if (ABarControl->HasCloseButton()) r = Shifted(r, -(BarCloseButtonSize().cx + 1), 0);
       return r.Left < area.Left ? TRect{area.Left, r.Top, area.Left + side, r.Bottom} : r;
     }
   }
@@ -1237,8 +1251,15 @@ void TzqBarPainter::BarDrawBackground(TCustomzqBarControl* ABarControl, HDC ADC,
     zqBar::FillBackground(ADC, ADestRect, ASourceRect, own, AColor, ABrush);
     return;
   }
-  if (ABarControl->IsStatusBar()) {
+  TzqBarManager* manager = ABarControl->BarManager();
+  const bool managerBitmap = manager && !manager->Backgrounds()->Bar()->Empty();
+  if (ABarControl->IsStatusBar() && !managerBitmap) {
     StatusBarFillBackground(ABarControl, ADC, ADestRect, ASourceRect, ABarControl->ClientRect(), ABrush, AColor);
+    return;
+  }
+  auto* toolbar = dynamic_cast<TzqBarControl*>(ABarControl);
+  if (TzqBar* bar = toolbar ? toolbar->Bar() : nullptr; bar && bar->Color() != clDefault) {
+    zqBar::FillBackground(ADC, ADestRect, ASourceRect, nullptr, bar->Color(), nullptr);
     return;
   }
   if (ABarControl->DockingStyle() != dsNone)
@@ -1427,9 +1448,27 @@ void TzqBarPainter::SubMenuControlDrawScrollBand(TCustomzqBarControl* AMenu, Tcx
   SubMenuControlDrawScrollBandBackground(AMenu, ACanvas, ADown);
 }
 
+namespace {
+
+// The first or last row laid out in the menu window: the rows a scroll band
+// covers when the bands lie over rows. Rows scrolled away have no rectangle.
+TzqBarItemLink* EdgeLaidOutLink(TCustomzqBarControl* AMenu, bool ALast) {
+  TzqBarItemLinks* links = AMenu->ItemLinks();
+  if (!links) return nullptr;
+  const Integer count = links->VisibleItemCount();
+  for (Integer k = 0; k < count; ++k) {
+    TzqBarItemLink* link = links->VisibleItems(ALast ? count - 1 - k : k);
+    if (!IsEmptyRect(link->ItemRect())) return link;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 void TzqBarPainter::SubMenuControlDrawScrollRecentLine(TCustomzqBarControl* AMenu, TcxCanvas* ACanvas, bool ADown) {
-  if (!ADown || !AMenu->ItemLinks() || AMenu->ItemLinks()->VisibleItemCount() == 0) return;
-  TzqBarItemLink* last = AMenu->ItemLinks()->VisibleItems(AMenu->ItemLinks()->VisibleItemCount() - 1);
+  if (!ADown) return;
+  TzqBarItemLink* last = EdgeLaidOutLink(AMenu, true);
+  if (!last) return;
   TzqBarItemControl* control = last->Control();
   if (!control || !control->ChangeRecentGroup()) return;
   TRect item = last->ItemRect();
@@ -1439,9 +1478,8 @@ void TzqBarPainter::SubMenuControlDrawScrollRecentLine(TCustomzqBarControl* AMen
 }
 
 void TzqBarPainter::SubMenuControlDrawScrollBandBackground(TCustomzqBarControl* AMenu, TcxCanvas* ACanvas, bool ADown) {
-  TzqBarItemLinks* links = AMenu->ItemLinks();
-  if (!links || links->VisibleItemCount() == 0) return;
-  TzqBarItemLink* link = links->VisibleItems(ADown ? links->VisibleItemCount() - 1 : 0);
+  TzqBarItemLink* link = EdgeLaidOutLink(AMenu, ADown);
+  if (!link) return;
   DrawBackground(link->Control(), ACanvas->Handle(), link->ItemRect(), SubMenuControlToolbarItemsBrush(AMenu), false);
 }
 

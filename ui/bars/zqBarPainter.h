@@ -128,7 +128,8 @@ class TzqBarPainter : public TcxIUnknownObject {
   virtual bool IsFlatItemText() { return false; }
   // Button captions are drawn flat: never shifted or embossed, in the item's text colours.
   virtual bool IsFlatButtonText() { return false; }
-  virtual bool IsFlatItemTextForMenu() { return IsFlatItemText(); }
+  // Menus keep the classic inverted text in white high-contrast mode.
+  virtual bool IsFlatItemTextForMenu();
   virtual bool IsGlyphImageHasShadow() { return false; }
   virtual bool IsItemTextSelectedInverted() { return true; }
   virtual Integer LoweredBorderSize(TzqBarItemControl*) { return 0; }

@@ -468,6 +468,14 @@ bool TzqBarSubMenuControl::RightButtonActsAsLeft() {
 
 void TzqBarSubMenuControl::CalcSizeAndPosition(const TSize* ASize, bool& AFlipX, bool& AFlipY) {
   AFlipX = AFlipY = false;
+  TRect pane;
+  if (FParentBar && FParentBar->GetSidePaneRect(pane)) {
+    SetBounds(pane.Left, pane.Top, pane.Width(), pane.Height());
+    if (HandleAllocated())
+      SetWindowPos(Handle(), nullptr, pane.Left, pane.Top, pane.Width(), pane.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+    CalcItemsLayout();
+    return;
+  }
   Integer W = 0, H = 0;
   if (ASize) {
     W = ASize->cx;

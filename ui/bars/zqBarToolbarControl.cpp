@@ -697,7 +697,14 @@ bool TzqBarControl::AllowsCustomizing() {
 
 TRect TzqBarControl::GetMarkRect() {
   TzqBarPainter* painter = GetPainter();
-  return painter && HasMark() ? painter->BarMarkRect(this) : TRect{};
+  if (!painter || !HasMark()) return TRect{};
+  TRect r = painter->BarMarkRect(this);
+  if (DockingStyle() != dsNone || !HandleAllocated()) return r;
+  // The painter places a floating bar's mark in its frame; mouse and hints speak client coordinates.
+  const TRect w = WindowRectOf(Handle());
+  const TPoint origin = ToScreen(Handle(), TPoint{0, 0});
+  return TRect{r.Left + w.Left - origin.X, r.Top + w.Top - origin.Y, r.Right + w.Left - origin.X,
+               r.Bottom + w.Top - origin.Y};
 }
 
 bool TzqBarControl::PaintsNonClientArea() {

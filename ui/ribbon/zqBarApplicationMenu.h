@@ -409,7 +409,7 @@ class TzqBarApplicationMenuControl : public TzqBarSubMenuControl {
   TzqBarApplicationMenuExtraPane* ExtraPane();
   bool HasExtraPane() { return FExtraPaneBar != nullptr; }
   // The pane's rectangle on the screen; false without a pane.
-  bool GetSidePaneRect(TRect& R);
+  bool GetSidePaneRect(TRect& R) override;
   // How many pane entries fit below its header.
   Integer ExtraPaneFittingCount();
   // The link groups of the keyboard's cycle, each in order: the menu's items,

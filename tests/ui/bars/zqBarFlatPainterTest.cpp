@@ -338,9 +338,11 @@ TEST_F(FlatPainter, WhiteHighContrastColours) {
   TPaintingBarControl* bar = ShowLinks();
   const int index[] = {COLOR_BTNFACE};
   const COLORREF oldFace = GetSysColor(COLOR_BTNFACE);
+  EXPECT_TRUE(Flat()->IsFlatItemTextForMenu());
   const COLORREF white[] = {RGB(255, 255, 255)};
   SetSysColors(1, index, white);
   auto restore = ScopeExit([&] { SetSysColors(1, index, &oldFace); });
+  EXPECT_FALSE(Flat()->IsFlatItemTextForMenu()) << "menu texts are drawn inverted, not flat";
   TPixelMap map(12, 10, Green);
   Flat()->DrawCheckSign(ControlOf(0), map.DC(), 0, 0, 1);
   EXPECT_EQ(14, map.Count(TRect{0, 0, 12, 10}, RGB(255, 255, 255))) << "the check mark turns white";

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "BarsTestUtil.h"
+#include "tests/ui/foundation/ScreenShot.h"
 #include "core/Clock.h"
 #include "core/NumConv.h"
 #include "core/StringList.h"
@@ -18,6 +19,7 @@
 #include "ui/bars/zqBarAnimation.h"
 #include "ui/bars/zqBarNavigation.h"
 #include "ui/bars/zqBarPopupMenu.h"
+#include "ui/bars/zqBarStandardPainter.h"
 
 namespace {
 
@@ -61,8 +63,14 @@ class TMenuBarWindow : public TCustomzqBarControl {
       left += w;
     }
   }
+  bool GetSidePaneRect(TRect& R) override {
+    if (Pane.Width() <= 0) return false;
+    R = Pane;
+    return true;
+  }
   bool MainMenu = true;
   bool Vertical = false;
+  TRect Pane{};
 };
 
 class SubMenus : public TBarsTest {
@@ -424,6 +432,18 @@ TEST_F(SubMenus, AButtonsMenuNearTheBottomOpensUpwardsOrShrinksAndScrolls) {
   EXPECT_TRUE(MenuOf(sub)->CanScrollDown());
 }
 
+TEST_F(SubMenus, AMenuOfABarWithASidePaneFillsThePane) {
+  TzqBarSubItem* file = Sub(u"File", Toolbar->ItemLinks());
+  Command(u"Open", file->ItemLinks());
+  Command(u"Save", file->ItemLinks());
+  ShowBar();
+  Bar->Pane = TRect{220, 160, 420, 380};
+  ClickOn(Bar, ControlIn(file, Toolbar->ItemLinks()));
+  ASSERT_TRUE(IsOpen(file));
+  EXPECT_EQ(Bar->Pane, ScreenRectOf(MenuOf(file)->Handle()));
+  Key(MenuOf(file), VK_ESCAPE);
+}
+
 TEST_F(SubMenus, ANestedMenuNearTheRightEdgeOpensLeftOfItsRow) {
   TzqBarSubItem* file = Sub(u"File", Toolbar->ItemLinks());
   TzqBarSubItem* recent = Sub(u"Recent files with a long caption", file->ItemLinks());
@@ -488,6 +508,86 @@ TEST_F(SubMenus, WithTheBaseLookTheUpBandCoversTheFirstShownRow) {
   Drv->MoveMouse(middle.X, middle.Y);
   Wait(100);
   EXPECT_FALSE(menu->IsScrolling());
+  menu->Hide();
+}
+
+// Rows taller than a band: the rest of a covered row is the band's background, not what was there.
+TEST_F(SubMenus, AScrolledMenuPaintsTheRowsItsBandsCover) {
+  struct TTallRowsPainter : TzqBarStandardPainter {
+    Integer SubMenuControlNormalItemHeight() override { return 30; }
+  };
+  TzqBarSubMenuControlItemLinks links(Manager);
+  for (int i = 0; i < 30; ++i) links.Add(Item<TzqBarButton>((String(u"Row ") + IntToStr(i)).c_str(), nullptr));
+  Drv->SetMonitors({TMonitorDesc{TRect{0, 0, 1024, 240}, TRect{0, 0, 1024, 240}, 96, true, u"short"}});
+  TTallRowsPainter base;
+  TzqBarSubMenuControl* menu = new TzqBarSubMenuControl(Manager);
+  menu->SetOwnPainter(&base);
+  menu->SetItemLinks(&links);
+  menu->SetBounds(10, 10, 0, 0);
+  menu->Show();
+  Application->ProcessMessages();
+  menu->SetTopIndex(3);
+  ASSERT_TRUE(menu->CanScrollUp());
+  ASSERT_TRUE(menu->CanScrollDown());
+  const TRect up = base.SubMenuControlGetScrollBandRect(menu, false);
+  const TRect covered = links.VisibleItems(menu->TopIndex())->ItemRect();
+  ASSERT_GT(covered.Bottom, up.Bottom);
+  // Whatever the window showed before is painted over.
+  const COLORREF poison = RGB(255, 0, 255);
+  HDC dc = GetDC(menu->Handle());
+  RECT all = menu->ClientRect();
+  HBRUSH brush = CreateSolidBrush(poison);
+  FillRect(dc, &all, brush);
+  DeleteObject(brush);
+  ReleaseDC(menu->Handle(), dc);
+  RedrawWindow(menu->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+  const THeadlessDriver::TSurface* s = Drv->SurfaceOf(menu->Handle());
+  ASSERT_NE(nullptr, s);
+  const TPoint origin = menu->ClientToScreen(TPoint{0, 0});
+  const TRect items = menu->ItemsRect();
+  Integer poisoned = 0;
+  for (Integer y = items.Top; y < items.Bottom; ++y)
+    for (Integer x = items.Left; x < items.Right; ++x) {
+      const Integer sx = origin.X - s->Rect.Left + x, sy = origin.Y - s->Rect.Top + y;
+      const uint32_t p = s->Pixels[size_t(sy) * size_t(s->Rect.Width()) + size_t(sx)] & 0xFFFFFFu;
+      if (p == 0xFF00FFu) ++poisoned;
+    }
+  EXPECT_EQ(0, poisoned);
+  qvTest::SaveScreenToPng(*Drv, ScreenRectOf(menu->Handle()), {menu->Handle()}, "bars-menu-scrolled.png");
+  menu->Hide();
+}
+
+// The bottom band lies over the last row laid out: that row's recent group line shows, not the list's last one's.
+TEST_F(SubMenus, TheBottomBandsRecentLineStandsOnTheRowItCovers) {
+  TzqBarSubMenuControlItemLinks links(Manager);
+  for (int i = 0; i < 30; ++i) links.Add(Item<TzqBarButton>((String(u"Row ") + IntToStr(i)).c_str(), nullptr));
+  Drv->SetMonitors({TMonitorDesc{TRect{0, 0, 1024, 240}, TRect{0, 0, 1024, 240}, 96, true, u"short"}});
+  TzqBarStandardPainter painter;
+  TzqBarSubMenuControl* menu = new TzqBarSubMenuControl(Manager);
+  menu->SetOwnPainter(&painter);
+  menu->SetItemLinks(&links);
+  menu->SetBounds(10, 10, 0, 0);
+  menu->Show();
+  Application->ProcessMessages();
+  menu->SetTopIndex(3);
+  ASSERT_TRUE(menu->CanScrollDown());
+  const Integer covered = menu->LastShownIndex() + 1;
+  ASSERT_LT(covered, links.VisibleItemCount() - 1);
+  TzqBarItemControl* control = links.VisibleItems(covered)->Control();
+  ASSERT_NE(nullptr, control);
+  control->SetNonRecent(true);
+  control->SetChangeRecentGroup(true);
+  const TRect row = links.VisibleItems(covered)->ItemRect();
+  TcxBitmap32 picture(menu->ClientRect(), true);
+  HDC dc = picture.cxCanvas()->Handle();
+  RECT all = menu->ClientRect();
+  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  painter.SubMenuControlDrawScrollRecentLine(menu, picture.cxCanvas(), true);
+  // The line is clipped out afterwards: read it with the clip gone.
+  SelectClipRgn(dc, nullptr);
+  EXPECT_EQ(GetSysColor(COLOR_BTNSHADOW), GetPixel(dc, row.Left, row.Top));
+  EXPECT_EQ(GetSysColor(COLOR_BTNSHADOW), GetPixel(dc, (row.Left + row.Right) / 2, row.Top));
+  EXPECT_EQ(RGB(255, 255, 255), GetPixel(dc, (row.Left + row.Right) / 2, row.Top + 1));
   menu->Hide();
 }
 

@@ -743,6 +743,62 @@ TEST_F(ToolbarWindow, TheBackgroundPictureRunsOnFromTheFrameIntoTheClient) {
   bar->SetColor(clYellow);
   EXPECT_TRUE(w->HasOwnBackground());
   EXPECT_TRUE(w->DoubleBuffered());
+  // ... and shows: the empty client area is painted in it.
+  RedrawWindow(w->Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+  Application->ProcessMessages();
+  ASSERT_TRUE(qvTest::SaveScreenToPng(*Drv, Form->BoundsRect(), {Form->Handle()}, "bars-toolbar-own-colour.png"));
+  const THeadlessDriver::TSurface* s = Drv->SurfaceOf(Form->Handle());
+  for (Integer y = 0; y < item.Top; ++y)
+    for (Integer x = item.Left; x < item.Right; ++x) {
+      const TPoint screen = w->ClientToScreen(TPoint{x, y});
+      const uint32_t p =
+          s->Pixels[size_t(screen.Y - s->Rect.Top) * size_t(s->Rect.Width()) + size_t(screen.X - s->Rect.Left)];
+      ASSERT_EQ(COLORREF(ColorToRGB(clYellow)), RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF))
+          << "client " << x << "," << y;
+    }
+}
+
+TEST_F(ToolbarWindow, GlyphsLetTheManagersOrTheDocksPictureShowThrough) {
+  TzqBar* bar = NewBar(u"Tools", dsTop, {{u"A", 20, 20}});
+  // The refresh may rebuild the painter and the controls: ask anew each time.
+  const auto transparent = [&] {
+    TzqBarItemControl* control = bar->ItemLinks()->Items(0)->Control();
+    return control && Window(bar)->GetPainter()->IsGlyphImageTransparent(control);
+  };
+  EXPECT_FALSE(transparent());
+  Manager->Backgrounds()->Bar()->SetSize(4, 4);
+  Manager->RefreshDocksAndBars();
+  EXPECT_TRUE(transparent());
+  Manager->Backgrounds()->Bar()->SetSize(0, 0);
+  Manager->RefreshDocksAndBars();
+  EXPECT_FALSE(transparent());
+}
+
+TEST_F(ToolbarWindow, AStatusBarShowsTheManagersBarPicture) {
+  TzqBar* status = NewBar(u"Status", dsBottom, {{u"S", 30, 20}});
+  status->SetBorderStyle(bbsNone);
+  status->SetWholeRow(true);
+  TzqBarControl* w = Window(status);
+  ASSERT_TRUE(w->IsStatusBar());
+  // Stripes two pixels wide, red and blue.
+  TBitmap* picture = Manager->Backgrounds()->Bar();
+  picture->SetSize(4, 4);
+  for (Integer y = 0; y < 4; ++y)
+    for (Integer x = 0; x < 4; ++x) picture->Canvas()->SetPixels(x, y, x < 2 ? clRed : clBlue);
+  Manager->RefreshDocksAndBars();
+  RedrawWindow(w->Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+  Application->ProcessMessages();
+  ASSERT_TRUE(qvTest::SaveScreenToPng(*Drv, Form->BoundsRect(), {Form->Handle()}, "bars-status-picture.png"));
+  const THeadlessDriver::TSurface* s = Drv->SurfaceOf(Form->Handle());
+  std::set<COLORREF> colours;
+  const TRect item = ItemRect(status, 0);
+  for (Integer x = item.Right + 1; x < item.Right + 9; ++x) {
+    const TPoint screen = w->ClientToScreen(TPoint{x, item.Top + 2});
+    const uint32_t p =
+        s->Pixels[size_t(screen.Y - s->Rect.Top) * size_t(s->Rect.Width()) + size_t(screen.X - s->Rect.Left)];
+    colours.insert(RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF));
+  }
+  EXPECT_EQ((std::set<COLORREF>{COLORREF(ColorToRGB(clRed)), COLORREF(ColorToRGB(clBlue))}), colours);
 }
 
 TEST_F(ToolbarWindow, WhileAnotherManagerCustomizesTheToolbarIsHatchedFrameAndClient) {
@@ -1430,7 +1486,7 @@ TEST_F(MarkFading, AFloatingToolbarsCaptionShowsTheFadersFrame) {
   // The floating mark stands in the frame: its rectangle is in window coordinates.
   RECT wr{};
   GetWindowRect(W->Handle(), &wr);
-  const TRect m = W->GetMarkRect();
+  const TRect m = W->GetPainter()->BarMarkRect(W);
   const TPoint centre{wr.Left + (m.Left + m.Right) / 2, wr.Top + (m.Top + m.Bottom) / 2};
   auto red = [&] {
     RedrawWindow(W->Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
@@ -1671,3 +1727,51 @@ TEST_F(ToolbarWindow, ACustomizingClickOnTheEmptyAreaSelectsTheToolbar) {
 }
 
 }  // namespace
+
+// The mark of a floating bar is one of its caption buttons: left of the close
+// button, drawn and hit where it shows.
+TEST_F(ToolbarWindow, AFloatingBarsMarkStandsLeftOfItsCloseButtonAndTakesTheClick) {
+  Manager->SetStyle(bmsFlat);
+  TzqBar* bar = NewBar(u"Float", dsNone, {{u"A", 60, 20}});
+  bar->SetAllowClose(true);
+  TzqBarControl* w = Window(bar);
+  w->RebuildBar(false);
+  ASSERT_TRUE(w->HasMark());
+  ASSERT_TRUE(w->HasCloseButton());
+  TzqBarPainter* painter = w->GetPainter();
+  RECT wr{};
+  GetWindowRect(w->Handle(), &wr);
+  TRect caption;
+  painter->BarCalcFloatingCaptionRect(w, TRect{0, 0, wr.Right - wr.Left, wr.Bottom - wr.Top}, caption);
+  const TRect mark = painter->BarMarkRect(w);
+  const Integer side = caption.Height();
+  EXPECT_EQ((TRect{caption.Right - side - painter->BarCloseButtonSize().cx - 1, caption.Top,
+                   caption.Right - painter->BarCloseButtonSize().cx - 1, caption.Bottom}),
+            mark);
+  const TRect close = w->CloseButtonRect();
+  EXPECT_LE(mark.Right, close.Left);
+  RedrawWindow(w->Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+  qvTest::SaveScreenToPng(*Drv, TRect{wr.Left, wr.Top, wr.Right, wr.Bottom}, {w->Handle()}, "bars-floating-mark.png");
+  // The close button's cross is not painted over: dark pixels remain inside it.
+  const THeadlessDriver::TSurface* s = Drv->SurfaceOf(w->Handle());
+  ASSERT_NE(nullptr, s);
+  Integer dark = 0;
+  for (Integer y = close.Top; y < close.Bottom; ++y)
+    for (Integer x = close.Left; x < close.Right; ++x) {
+      const uint32_t p = s->Pixels[size_t(y) * size_t(s->Rect.Width()) + size_t(x)];
+      if (((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) < 200) ++dark;
+    }
+  EXPECT_GT(dark, 4);
+  // Where the mark shows, the mouse finds it.
+  const TPoint centre{wr.Left + (mark.Left + mark.Right) / 2, wr.Top + (mark.Top + mark.Bottom) / 2};
+  MoveMouse(centre);
+  Application->ProcessMessages();
+  EXPECT_EQ(msSelected, w->GetMarkState());
+  const TRect client = w->GetMarkRect();
+  EXPECT_EQ((TPoint{wr.Left + mark.Left, wr.Top + mark.Top}), w->ClientToScreen(TPoint{client.Left, client.Top}));
+  EXPECT_EQ(mark.Width(), client.Width());
+  // The top right of the client area is no mark.
+  MoveMouse(w->ClientToScreen(TPoint{w->ClientWidth() - 3, 3}));
+  Application->ProcessMessages();
+  EXPECT_EQ(msNone, w->GetMarkState());
+}
