@@ -318,6 +318,12 @@ Integer TzqBar::GetVertContentOffset(TzqBarDockingStyle AStyle) const {
   return o.Top + o.Bottom;
 }
 
+bool TzqBar::CanBeClosed() const {
+  if (!FAllowClose || FIsMainMenu) return false;
+  TzqBarControl* window = BarControl();
+  return !window || window->AllowsClosing();
+}
+
 bool TzqBar::CanBeDocked() const {
   TzqBarDockingStyles all{dsNone, dsLeft, dsTop, dsRight, dsBottom};
   return !(FNotDocking == all || (FBarManager && FBarManager->NotDocking() == all));
@@ -405,7 +411,25 @@ void TzqBar::SetIsMainMenu(bool Value) {
     FMultiLine = false;
     FWholeRow = false;
   }
+  if (!(FBarManager && FBarManager->IsLoading())) WindowOptionChanged();
   ReportChanged();
+}
+
+void TzqBar::SetAllowClose(bool Value) {
+  if (FAllowClose == Value) return;
+  FAllowClose = Value;
+  if (TzqBarControl* control = BarControl(); control && FDockingStyle == dsNone) control->UpdateCaption();
+  ReportChanged();
+}
+
+// A floating window draws its caption (and close button) again; a docked one its links.
+void TzqBar::WindowOptionChanged() {
+  TzqBarControl* control = BarControl();
+  if (!control) return;
+  if (FDockingStyle == dsNone)
+    control->UpdateCaption();
+  else
+    control->RepaintBar();
 }
 
 void TzqBar::SetMultiLine(bool Value) {

@@ -60,7 +60,7 @@ class TzqBar : public TcxComponentCollectionItem, public IzqBarLinksOwner, publi
 
   // ---- published ----
   bool AllowClose() const { return FAllowClose; }
-  void SetAllowClose(bool Value) { FAllowClose = Value; }
+  void SetAllowClose(bool Value);
   bool AllowCustomizing() const { return FAllowCustomizing; }
   void SetAllowCustomizing(bool Value) { FAllowCustomizing = Value; }
   bool AllowQuickCustomizing() const { return FAllowQuickCustomizing; }
@@ -162,7 +162,8 @@ class TzqBar : public TcxComponentCollectionItem, public IzqBarLinksOwner, publi
   TzqDockControl* RealDockControl() const;
   TzqBarMergeData* MergeData() const { return FMergeData.get(); }
   bool IsVertical() const;
-  bool CanBeClosed() const { return FAllowClose && !FIsMainMenu; }
+  // AllowClose, no main menu, and a window, while there is one, that lets it go.
+  bool CanBeClosed() const;
   bool CanBeDocked() const;
   bool CanReset() const { return FIsPredefined && FAllowReset; }
   Integer GetDockedOffset() const { return IsVertical() ? FDockedTop : FDockedLeft; }
@@ -284,6 +285,7 @@ class TzqBar : public TcxComponentCollectionItem, public IzqBarLinksOwner, publi
   bool FPositionPending = false;
   void ReportChanged();
   void NotifyVisibility();
+  void WindowOptionChanged();
 
   bool FAllowClose = true;
   bool FAllowCustomizing = true;

@@ -493,6 +493,45 @@ TEST_F(ToolbarWindow, TheCloseButtonClosesOnAReleaseInsideOnly) {
   EXPECT_TRUE(Manager->Modified());
 }
 
+// The close button comes and goes with the caption as soon as the toolbar
+// may no longer be closed, without waiting for the frame to be drawn again.
+TEST_F(ToolbarWindow, AFloatingCaptionLosesItsCloseButtonAtOnce) {
+  struct TCase {
+    const char* Name;
+    std::function<void(TzqBar*)> Change;
+  };
+  const TCase cases[] = {
+      {"AllowClose off", [](TzqBar* ABar) { ABar->SetAllowClose(false); }},
+      {"turned main menu", [](TzqBar* ABar) { ABar->SetIsMainMenu(true); }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TzqBar* bar = NewBar(u"Float", dsNone, {{u"A", 90, 20}});
+    bar->SetAllowClose(true);
+    TzqBarControl* w = Window(bar);
+    const TRect close = w->CloseButtonRect();
+    ASSERT_GT(close.Width(), 0);
+    auto pixels = [&] {
+      std::vector<COLORREF> result;
+      HDC dc = GetWindowDC(w->Handle());
+      for (Integer y = close.Top; y < close.Bottom; ++y)
+        for (Integer x = close.Left; x < close.Right; ++x) result.push_back(GetPixel(dc, x, y) & 0xFFFFFF);
+      ReleaseDC(w->Handle(), dc);
+      return result;
+    };
+    const std::vector<COLORREF> withButton = pixels();
+    c.Change(bar);
+    Application->ProcessMessages();
+    EXPECT_EQ(0, w->CloseButtonRect().Width());
+    const std::vector<COLORREF> now = pixels();
+    EXPECT_NE(withButton, now);
+    RedrawWindow(w->Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+    Application->ProcessMessages();
+    EXPECT_EQ(pixels(), now);
+    delete bar;
+  }
+}
+
 TEST_F(ToolbarWindow, ADisabledCaptionButtonStaysDisabled) {
   TzqBar* bar = NewBar(u"Float", dsNone, {{u"A", 40, 20}});
   TzqBarCaptionButton* b = bar->CaptionButtons()->Add();

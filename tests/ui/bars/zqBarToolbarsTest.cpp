@@ -234,6 +234,37 @@ TEST_F(BarToolbars, ADockMayShowItsToolbarsInWindowsOfItsOwnKind) {
   EXPECT_EQ(TzqBarControl::StaticClass(), bar->BarControl()->ClassType());
 }
 
+// A toolbar window that keeps its toolbar, as a ribbon group's does.
+class TKeepingBarControl : public TzqBarControl {
+  QV_CLASS(TKeepingBarControl, TzqBarControl)
+ public:
+  using TzqBarControl::TzqBarControl;
+  bool AllowsClosing() override { return false; }
+};
+QV_CLASS_IMPL(TKeepingBarControl, TzqBarControl)
+
+class TKeepingDockControl : public TzqBarDockControl {
+ public:
+  using TzqBarDockControl::TzqBarDockControl;
+  TClass GetBarControlClass() override { return TKeepingBarControl::StaticClass(); }
+};
+
+TEST_F(BarToolbars, AToolbarClosesOnlyWhenItsWindowAgrees) {
+  auto* dock = new TKeepingDockControl(Form);
+  dock->SetParent(Form);
+  dock->SetBarManager(Manager);
+  TzqBar* bar = Docked(u"Tools", 0);
+  EXPECT_TRUE(bar->CanBeClosed());
+  bar->SetDockControl(dock);
+  ASSERT_NE(nullptr, dynamic_cast<TKeepingBarControl*>(bar->BarControl()));
+  EXPECT_FALSE(bar->CanBeClosed());
+  // Without a window AllowClose alone decides.
+  bar->SetVisible(false);
+  EXPECT_TRUE(bar->CanBeClosed());
+  bar->SetAllowClose(false);
+  EXPECT_FALSE(bar->CanBeClosed());
+}
+
 // A toolbar window that hears of its caption buttons' changes.
 class TCaptionHearingBarControl : public TzqBarControl {
   QV_CLASS(TCaptionHearingBarControl, TzqBarControl)
