@@ -7,6 +7,7 @@
 #include "platform/WinShell.h"
 #include "framework/StdCtrls.h"
 #include "platform/headless/HeadlessDriver.h"
+#include "ui/bars/zqBarDock.h"
 #include "ui/bars/zqBarToolbarControl.h"
 #include "ui/foundation/zqHooks.h"
 
@@ -314,6 +315,26 @@ TEST_F(BarHooks, ShortcutsAreSearchedUpTheWindowsThenInTheFormsOtherManagers) {
   ::SetFocus(Form->Handle());
   Chord(VK_CONTROL, 'I');
   EXPECT_EQ(2, Clicks[u"Inner"]);
+}
+
+// A toolbar whose window does not show (its dock hidden) offers no accelerators.
+TEST_F(BarHooks, AltWithALetterPassesOverAToolbarThatDoesNotShow) {
+  Items[u"Convert"]->SetCaption(u"&Convert");
+  auto* dock = new TzqBarDockControl(Form);
+  dock->SetParent(Form);
+  dock->SetBarManager(Manager);
+  dock->SetDockAlign(dalBottom);
+  Tools->SetDockControl(dock);
+  Application->ProcessMessages();
+  ASSERT_NE(nullptr, Tools->BarControl());
+  Chord(VK_MENU, 'C');
+  EXPECT_EQ(1, Clicks[u"Convert"]);
+  dock->SetVisible(false);
+  Application->ProcessMessages();
+  ASSERT_NE(nullptr, Tools->BarControl());
+  Chord(VK_MENU, 'C');
+  EXPECT_EQ(1, Clicks[u"Convert"]);
+  EXPECT_EQ(std::vector<WORD>{'C'}, FormKeys);
 }
 
 // A bar of the form that holds the keyboard (an edit item of it editing, its
