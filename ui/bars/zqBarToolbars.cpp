@@ -234,6 +234,80 @@ void TzqBar::SetUseRecentItems(bool Value) {
   if (FItemLinks) FItemLinks->SetUseRecentItems(Value);
 }
 
+void TzqBar::SetLockUpdate(bool Value) {
+  if (FLockUpdate == Value || !FBarManager) return;
+  FLockUpdate = Value;
+  if (Value)
+    FBarManager->BeginUpdate();
+  else
+    FBarManager->EndUpdate(true);
+}
+
+void TzqBar::SetAllowQuickCustomizing(bool Value) {
+  if (FAllowQuickCustomizing == Value) return;
+  FAllowQuickCustomizing = Value;
+  // The mark of a floating toolbar sits on its caption.
+  TzqBarControl* control = BarControl();
+  if (!control) return;
+  if (FDockingStyle == dsNone)
+    control->UpdateCaption();
+  else if (FBarManager && FBarManager->CanShowRecentItems())
+    control->RepaintBar();
+}
+
+void TzqBar::SetBorderStyle(TzqBarBorderStyle Value) {
+  if (FBorderStyle == Value) return;
+  FBorderStyle = Value;
+  FrameChanged(BarControl());
+}
+
+void TzqBar::SetSizeGrip(bool Value) {
+  if (FSizeGrip == Value) return;
+  FSizeGrip = Value;
+  if (IsStatusBarLike()) FrameChanged(BarControl());
+}
+
+void TzqBar::SetHidden(bool Value) {
+  if (FHidden == Value) return;
+  FHidden = Value;
+  ReportChanged();
+}
+
+void TzqBar::SetShowMark(bool Value) {
+  if (FShowMark == Value) return;
+  FShowMark = Value;
+  if (TzqBarControl* control = BarControl()) control->RepaintBar();
+}
+
+void TzqBar::SetNotDocking(TzqBarDockingStyles Value) {
+  if (FNotDocking == Value) return;
+  FNotDocking = Value;
+  if (TzqBarControl* control = BarControl()) control->RepaintBar();
+}
+
+void TzqBar::SetUseRestSpace(bool Value) {
+  if (FUseRestSpace == Value) return;
+  FUseRestSpace = Value;
+  if (TzqBarControl* control = BarControl()) control->RepaintBar();
+}
+
+void TzqBar::SetRotateWhenVertical(bool Value) {
+  if (FRotateWhenVertical == Value) return;
+  FRotateWhenVertical = Value;
+  // The window measures again with the font turned or upright.
+  if (TzqBarControl* control = BarControl()) control->Perform(CM_FONTCHANGED, 0, 0);
+}
+
+void TzqBar::SetWholeRow(bool Value) {
+  if (FWholeRow == Value) return;
+  FWholeRow = Value;
+  // A docked window is taken out of its row and inserted again by the new rule.
+  if (FControl && FDockingStyle != dsNone && FVisible) {
+    SetVisible(false);
+    SetVisible(true);
+  }
+}
+
 void TzqBar::SetItemLinks(TzqBarItemLinks* Value) {
   if (FItemLinks && Value) FItemLinks->Assign(Value);
 }

@@ -249,6 +249,41 @@ class TKeepingDockControl : public TzqBarDockControl {
   TClass GetBarControlClass() override { return TKeepingBarControl::StaticClass(); }
 };
 
+// A toolbar window that counts the font changes it hears of.
+class TFontHearingBarControl : public TzqBarControl {
+  QV_CLASS(TFontHearingBarControl, TzqBarControl)
+ public:
+  using TzqBarControl::TzqBarControl;
+  void WndProc(TMessage& Message) override {
+    if (Message.Msg == CM_FONTCHANGED) ++Heard;
+    TzqBarControl::WndProc(Message);
+  }
+  Integer Heard = 0;
+};
+QV_CLASS_IMPL(TFontHearingBarControl, TzqBarControl)
+
+class TFontHearingDockControl : public TzqBarDockControl {
+ public:
+  using TzqBarDockControl::TzqBarDockControl;
+  TClass GetBarControlClass() override { return TFontHearingBarControl::StaticClass(); }
+};
+
+TEST_F(BarToolbars, TurningTextUprightMeasuresTheWindowAgain) {
+  auto* dock = new TFontHearingDockControl(Form);
+  dock->SetParent(Form);
+  dock->SetBarManager(Manager);
+  dock->SetDockAlign(dalLeft);
+  TzqBar* bar = Docked(u"Tools", 0);
+  bar->SetDockControl(dock);
+  auto* window = dynamic_cast<TFontHearingBarControl*>(bar->BarControl());
+  ASSERT_NE(nullptr, window);
+  const Integer heard = window->Heard;
+  bar->SetRotateWhenVertical(false);
+  EXPECT_EQ(heard + 1, window->Heard);
+  bar->SetRotateWhenVertical(false);
+  EXPECT_EQ(heard + 1, window->Heard);
+}
+
 TEST_F(BarToolbars, AToolbarClosesOnlyWhenItsWindowAgrees) {
   auto* dock = new TKeepingDockControl(Form);
   dock->SetParent(Form);
