@@ -477,13 +477,13 @@ void TzqBar::SetIsMainMenu(bool Value) {
       menu->SetIsMainMenu(false);
     FIsMainMenu = true;
     if (FBarManager) FBarManager->SetMainMenuBar(this);
-    FWholeRow = true;
-    FMultiLine = true;
+    SetWholeRow(true);
+    SetMultiLine(true);
   } else {
     FIsMainMenu = false;
     if (FBarManager && FBarManager->StoredMainMenuBar() == this) FBarManager->SetMainMenuBar(nullptr);
-    FMultiLine = false;
-    FWholeRow = false;
+    SetMultiLine(false);
+    SetWholeRow(false);
   }
   if (!(FBarManager && FBarManager->IsLoading())) WindowOptionChanged();
   ReportChanged();
@@ -606,6 +606,8 @@ void TzqBar::SetDockControl(TzqDockControl* Value) {
     FDockingStyle = Value ? Value->DockingStyle() : before;
   }
   if (rehide) SetVisible(true);
+  // Toolbars waiting for this dock's window come back now that it has one.
+  if (Value && Value->HandleAllocated() && FBarManager) FBarManager->ShowRestoredBars(Value);
   if (!FChangingDockingStyle && FBarManager && !FBarManager->BarsLoading() && FBarManager->OnBarDockingStyleChange())
     FBarManager->OnBarDockingStyleChange()(FBarManager, this);
 }

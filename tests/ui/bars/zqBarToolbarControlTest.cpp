@@ -542,6 +542,13 @@ TEST_F(ToolbarWindow, AShownToolbarFollowsItsOptionsAtOnce) {
   b->SetWholeRow(true);
   EXPECT_EQ(2, top->RowCount());
   EXPECT_NE(a->Row(), b->Row());
+  // So is the row of a toolbar made the main menu.
+  NewBar(u"C", dsBottom, {{u"C1", 40, 20}}, 0);
+  TzqBar* d = NewBar(u"D", dsBottom, {{u"D1", 40, 20}}, 0);
+  TzqDockControl* bottom = Manager->GetInternalDockControl(dsBottom);
+  ASSERT_EQ(1, bottom->RowCount());
+  d->SetIsMainMenu(true);
+  EXPECT_EQ(2, bottom->RowCount());
   // Without a border the frame is measured again.
   TzqBarControl* w = Window(a);
   const Integer framed = w->Width() - w->ClientWidth();

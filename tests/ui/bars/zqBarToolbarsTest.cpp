@@ -284,6 +284,29 @@ TEST_F(BarToolbars, TurningTextUprightMeasuresTheWindowAgain) {
   EXPECT_EQ(heard + 1, window->Heard);
 }
 
+// A toolbar that waits for its dock's window comes back when it is given a dock that has one.
+TEST_F(BarToolbars, AWaitingToolbarGivenADockWithAWindowShowsThere) {
+  Form->Show();
+  auto* first = new TzqBarDockControl(Form);
+  first->SetParent(Form);
+  first->SetBarManager(Manager);
+  auto* second = new TzqBarDockControl(Form);
+  second->SetParent(Form);
+  second->SetBarManager(Manager);
+  second->SetDockAlign(dalBottom);
+  TzqBar* bar = Docked(u"Tools", 0);
+  bar->SetDockControl(first);
+  // As its dock's window went: hidden, waiting.
+  bar->SetVisible(false);
+  Manager->AddToRestoringList(bar);
+  ASSERT_TRUE(second->HandleAllocated());
+  bar->SetDockControl(second);
+  EXPECT_TRUE(bar->Visible());
+  EXPECT_EQ(-1, Manager->IndexInRestoringList(bar));
+  ASSERT_NE(nullptr, bar->BarControl());
+  EXPECT_EQ(second, bar->BarControl()->Parent());
+}
+
 TEST_F(BarToolbars, AToolbarClosesOnlyWhenItsWindowAgrees) {
   auto* dock = new TKeepingDockControl(Form);
   dock->SetParent(Form);
