@@ -540,8 +540,11 @@ void TzqBarItemLink::Assign(TPersistent* Source) {
   if (item && manager && zqBar::IsBarResetting()) {
     TComponent* form = manager->TComponent::Owner();
     item = form ? dynamic_cast<TzqBarItem*>(form->FindComponent(item->Name())) : nullptr;
-  } else if (item && manager && manager->IsUpdateLocked() && manager != item->BarManager()) {
-    item = manager->GetItemByName(item->Name());
+  } else if (item && manager && manager != item->BarManager()) {
+    // Links copied inside an update of the manager or of the list's owner take the manager's own items.
+    TComponent* owner = Owner() ? Owner()->Owner() : nullptr;
+    if (manager->IsUpdateLocked() || (owner && owner->ComponentState().Contains(csUpdating)))
+      item = manager->GetItemByName(item->Name());
   }
   SetItem(item);
   FUserDefine = src->FUserDefine;
