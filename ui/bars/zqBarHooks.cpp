@@ -532,7 +532,15 @@ TzqBarManager* KeyboardBarManager(Word AKey) {
         if (FormOfManager(list->GetBarManager(i), fkTopLevel) == form) result = list->GetBarManager(i);
     }
   }
-  if (result && result->IsCustomizing()) return nullptr;
+  if (!result || result->IsCustomizing()) return nullptr;
+  // A bar of the form that holds the keyboard already answers its keys itself.
+  TzqBarManagerList* list = BarManagerList();
+  TzqBarManager* m = result;
+  for (Integer n = 0; list && n < list->Count(); ++n) {
+    if (m->FocusedBarControl()) return nullptr;
+    m = list->NextActive(m, true);
+    if (m == result) break;
+  }
   return result;
 }
 

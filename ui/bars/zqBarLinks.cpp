@@ -11,8 +11,10 @@
 #include "ui/bars/zqBarControl.h"
 #include "ui/bars/zqBarItemControls.h"
 #include "ui/bars/zqBarItems.h"
+#include "ui/bars/zqBarLayoutStore.h"
 #include "ui/bars/zqBarManager.h"
 #include "ui/bars/zqBarMerge.h"
+#include "ui/bars/zqBarPopupMenu.h"
 #include "ui/bars/zqBarSubMenu.h"
 #include "ui/bars/zqBarToolbars.h"
 #include "ui/bars/zqBarWindowItems.h"
@@ -305,7 +307,7 @@ void TzqBarItemLink::StoreDistributed(bool Value) {
   if (links) links->FPrimaryForDistributionItems.Remove(this);
   if (FDistributed == Value) return;
   FDistributed = Value;
-  if (links && !links->Internal() && links->BarManager()) links->BarManager()->MarkModified();
+  if (links) links->MarkOwnerModified();
 }
 void TzqBarItemLink::SetPosition(TzqBarItemPosition Value) {
   FPosition = Value;
@@ -534,8 +536,16 @@ void TzqBarItemLink::Assign(TPersistent* Source) {
   FUserWidth = src->FUserWidth;
   TzqBarItem* item = src->Item();
   TzqBarManager* manager = BarManager();
-  if (item && manager && manager->IsUpdateLocked() && manager != item->BarManager())
-    item = manager->GetItemByName(item->Name());
+  // A reset takes the items of the form the toolbar was designed on, whichever manager holds them.
+  if (item && manager && zqBar::IsBarResetting()) {
+    TComponent* form = manager->TComponent::Owner();
+    item = form ? dynamic_cast<TzqBarItem*>(form->FindComponent(item->Name())) : nullptr;
+  } else if (item && manager && manager != item->BarManager()) {
+    // Links copied inside an update of the manager or of the list's owner take the manager's own items.
+    TComponent* owner = Owner() ? Owner()->Owner() : nullptr;
+    if (manager->IsUpdateLocked() || (owner && owner->ComponentState().Contains(csUpdating)))
+      item = manager->GetItemByName(item->Name());
+  }
   SetItem(item);
   FUserDefine = src->FUserDefine;
   FBeginGroup = src->BeginGroup();
@@ -896,8 +906,9 @@ TzqBarItemLink* TzqBarItemLinks::SearchByAccelerator(const TList& AView, Word AK
 }
 
 TzqBarItemLink* TzqBarControlItemLinks::FindByAccelerator(Word AKey, TShiftState AShift, TzqBarItemLink* ACurrent) {
-  // Only while the toolbar shows.
-  if (!BarControl()) return nullptr;
+  // Only while the toolbar shows: its window may wait hidden, or sit in a hidden dock.
+  auto* window = dynamic_cast<TWinControl*>(BarControl());
+  if (!window || !window->HandleAllocated() || !IsWindowVisible(window->Handle())) return nullptr;
   return SearchByAccelerator(FVisibleItems, AKey, AShift, ACurrent, false);
 }
 
@@ -920,13 +931,21 @@ void TzqBarItemLinks::MarkBarChanged() {
     FBarManager->SetChangedSubMenuControl(menu);
 }
 
+void TzqBarItemLinks::MarkOwnerModified() {
+  if (FInternal) return;
+  if (auto* menu = dynamic_cast<TzqBarCustomPopupMenu*>(Owner()))
+    menu->DesignerModified();
+  else if (FBarManager)
+    FBarManager->MarkModified();
+}
+
 void TzqBarItemLinks::Update(TCollectionItem* Item) {
   if (!Item) RebuildViews();
   TComponent* owner = Owner();
   if (owner && owner->ComponentState().Contains(csDestroying)) return;
   // Links added, removed or hidden inside a batch show at its end.
   if (FBarManager && FBarManager->IsUpdateLocked() && !FBarManager->IsDestroying()) MarkBarChanged();
-  if (!FInternal && FBarManager) FBarManager->MarkModified();
+  MarkOwnerModified();
   if (Item) {
     if (FBarManager && !FBarManager->IsLoading() && FBarManager->OnItemLinkChange())
       FBarManager->OnItemLinkChange()(FBarManager, static_cast<TzqBarItemLink*>(Item));

@@ -303,6 +303,8 @@ class TzqBarItemLinks : public TCollection {
   void RebuildViews();
   // The toolbar (or open menu) showing these links is laid out again at the manager's last unlock.
   void MarkBarChanged();
+  // Unless the list is internal: a popup menu tells its form designer, other owners mark the manager modified.
+  void MarkOwnerModified();
   void MoveInRecentList(TzqBarItemLink* ALink, Integer APosition);
   void ResolveLoadedNames();
 

@@ -203,6 +203,15 @@ TzqBarSubMenuControl* TzqBarCustomPopupMenu::SubMenuControl() const {
 void TzqBarCustomPopupMenu::DoCloseUp() { CallNotifyEvent(this, FOnCloseUp); }
 void TzqBarCustomPopupMenu::DoPopup() { CallNotifyEvent(this, FOnPopup); }
 
+void TzqBarCustomPopupMenu::DesignerModified() {
+  const TComponentState state = ComponentState();
+  if (!state.Contains(csDesigning) || state.Contains(csLoading) || state.Contains(csDestroying) ||
+      state.Contains(csUpdating))
+    return;
+  if (TzqBarDesignController* controller = zqBar::SharedDesignController())
+    controller->DesignerModified(dynamic_cast<TCustomForm*>(Owner()));
+}
+
 void TzqBarCustomPopupMenu::DoPaintBar(TCanvas* ACanvas, const TRect& R) {
   if (FOnPaintBar) FOnPaintBar(this, ACanvas, R);
 }

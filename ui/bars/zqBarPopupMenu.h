@@ -105,6 +105,9 @@ class TzqBarCustomPopupMenu : public TzqBarCustomPopupComponent, public IzqBarSu
 
   virtual void DoCloseUp();
   virtual void DoPopup();
+  // A change of its links: the form designer hears of it while the menu is
+  // designed and not loading, going or updating; the manager's layout is not the menu's.
+  void DesignerModified();
   virtual bool HandlesShortCut() { return false; }
   virtual void DoPaintBar(TCanvas* ACanvas, const TRect& R);
   // Shows the menu at the screen point; nothing while it is shown.

@@ -50,6 +50,8 @@ class TzqBarPopupControl : public TzqBarControl {
   bool AllowsDocking() override { return false; }
   bool IsPopupControlBar() override { return IsPopupBar(); }
   bool ShowsCloseButton() override { return false; }
+  // It shows its toolbar inside another (a popup, a ribbon group): it is not the user's to close.
+  bool AllowsClosing() override { return false; }
   bool SavesPosition() override { return false; }
   bool HasMark() override { return false; }
   void DeactivateBar() override;

@@ -277,6 +277,8 @@ class TzqBarControl : public TzqBarDockedControl {
   // shows another toolbar's settings and writes nothing.
   virtual bool SavesPosition() { return true; }
   virtual bool ShowsCloseButton();
+  // Whether the user may close the toolbar the window shows.
+  virtual bool AllowsClosing() { return true; }
   // ---- MDI buttons ----
   // The main menu of a maximized MDI child that has a window menu: minimize,
   // restore and close; a main menu whose manager shows a close button: close only.

@@ -234,6 +234,80 @@ void TzqBar::SetUseRecentItems(bool Value) {
   if (FItemLinks) FItemLinks->SetUseRecentItems(Value);
 }
 
+void TzqBar::SetLockUpdate(bool Value) {
+  if (FLockUpdate == Value || !FBarManager) return;
+  FLockUpdate = Value;
+  if (Value)
+    FBarManager->BeginUpdate();
+  else
+    FBarManager->EndUpdate(true);
+}
+
+void TzqBar::SetAllowQuickCustomizing(bool Value) {
+  if (FAllowQuickCustomizing == Value) return;
+  FAllowQuickCustomizing = Value;
+  // The mark of a floating toolbar sits on its caption.
+  TzqBarControl* control = BarControl();
+  if (!control) return;
+  if (FDockingStyle == dsNone)
+    control->UpdateCaption();
+  else if (FBarManager && FBarManager->CanShowRecentItems())
+    control->RepaintBar();
+}
+
+void TzqBar::SetBorderStyle(TzqBarBorderStyle Value) {
+  if (FBorderStyle == Value) return;
+  FBorderStyle = Value;
+  FrameChanged(BarControl());
+}
+
+void TzqBar::SetSizeGrip(bool Value) {
+  if (FSizeGrip == Value) return;
+  FSizeGrip = Value;
+  if (IsStatusBarLike()) FrameChanged(BarControl());
+}
+
+void TzqBar::SetHidden(bool Value) {
+  if (FHidden == Value) return;
+  FHidden = Value;
+  ReportChanged();
+}
+
+void TzqBar::SetShowMark(bool Value) {
+  if (FShowMark == Value) return;
+  FShowMark = Value;
+  if (TzqBarControl* control = BarControl()) control->RepaintBar();
+}
+
+void TzqBar::SetNotDocking(TzqBarDockingStyles Value) {
+  if (FNotDocking == Value) return;
+  FNotDocking = Value;
+  if (TzqBarControl* control = BarControl()) control->RepaintBar();
+}
+
+void TzqBar::SetUseRestSpace(bool Value) {
+  if (FUseRestSpace == Value) return;
+  FUseRestSpace = Value;
+  if (TzqBarControl* control = BarControl()) control->RepaintBar();
+}
+
+void TzqBar::SetRotateWhenVertical(bool Value) {
+  if (FRotateWhenVertical == Value) return;
+  FRotateWhenVertical = Value;
+  // The window measures again with the font turned or upright.
+  if (TzqBarControl* control = BarControl()) control->Perform(CM_FONTCHANGED, 0, 0);
+}
+
+void TzqBar::SetWholeRow(bool Value) {
+  if (FWholeRow == Value) return;
+  FWholeRow = Value;
+  // A docked window is taken out of its row and inserted again by the new rule.
+  if (FControl && FDockingStyle != dsNone && FVisible) {
+    SetVisible(false);
+    SetVisible(true);
+  }
+}
+
 void TzqBar::SetItemLinks(TzqBarItemLinks* Value) {
   if (FItemLinks && Value) FItemLinks->Assign(Value);
 }
@@ -318,6 +392,12 @@ Integer TzqBar::GetVertContentOffset(TzqBarDockingStyle AStyle) const {
   return o.Top + o.Bottom;
 }
 
+bool TzqBar::CanBeClosed() const {
+  if (!FAllowClose || FIsMainMenu) return false;
+  TzqBarControl* window = BarControl();
+  return !window || window->AllowsClosing();
+}
+
 bool TzqBar::CanBeDocked() const {
   TzqBarDockingStyles all{dsNone, dsLeft, dsTop, dsRight, dsBottom};
   return !(FNotDocking == all || (FBarManager && FBarManager->NotDocking() == all));
@@ -397,15 +477,33 @@ void TzqBar::SetIsMainMenu(bool Value) {
       menu->SetIsMainMenu(false);
     FIsMainMenu = true;
     if (FBarManager) FBarManager->SetMainMenuBar(this);
-    FWholeRow = true;
-    FMultiLine = true;
+    SetWholeRow(true);
+    SetMultiLine(true);
   } else {
     FIsMainMenu = false;
     if (FBarManager && FBarManager->StoredMainMenuBar() == this) FBarManager->SetMainMenuBar(nullptr);
-    FMultiLine = false;
-    FWholeRow = false;
+    SetMultiLine(false);
+    SetWholeRow(false);
   }
+  if (!(FBarManager && FBarManager->IsLoading())) WindowOptionChanged();
   ReportChanged();
+}
+
+void TzqBar::SetAllowClose(bool Value) {
+  if (FAllowClose == Value) return;
+  FAllowClose = Value;
+  if (TzqBarControl* control = BarControl(); control && FDockingStyle == dsNone) control->UpdateCaption();
+  ReportChanged();
+}
+
+// A floating window draws its caption (and close button) again; a docked one its links.
+void TzqBar::WindowOptionChanged() {
+  TzqBarControl* control = BarControl();
+  if (!control) return;
+  if (FDockingStyle == dsNone)
+    control->UpdateCaption();
+  else
+    control->RepaintBar();
 }
 
 void TzqBar::SetMultiLine(bool Value) {
@@ -508,6 +606,8 @@ void TzqBar::SetDockControl(TzqDockControl* Value) {
     FDockingStyle = Value ? Value->DockingStyle() : before;
   }
   if (rehide) SetVisible(true);
+  // Toolbars waiting for this dock's window come back now that it has one.
+  if (Value && Value->HandleAllocated() && FBarManager) FBarManager->ShowRestoredBars(Value);
   if (!FChangingDockingStyle && FBarManager && !FBarManager->BarsLoading() && FBarManager->OnBarDockingStyleChange())
     FBarManager->OnBarDockingStyleChange()(FBarManager, this);
 }

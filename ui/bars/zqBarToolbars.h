@@ -60,15 +60,15 @@ class TzqBar : public TcxComponentCollectionItem, public IzqBarLinksOwner, publi
 
   // ---- published ----
   bool AllowClose() const { return FAllowClose; }
-  void SetAllowClose(bool Value) { FAllowClose = Value; }
+  void SetAllowClose(bool Value);
   bool AllowCustomizing() const { return FAllowCustomizing; }
   void SetAllowCustomizing(bool Value) { FAllowCustomizing = Value; }
   bool AllowQuickCustomizing() const { return FAllowQuickCustomizing; }
-  void SetAllowQuickCustomizing(bool Value) { FAllowQuickCustomizing = Value; }
+  void SetAllowQuickCustomizing(bool Value);
   bool AllowReset() const { return FAllowReset; }
   void SetAllowReset(bool Value) { FAllowReset = Value; }
   TzqBarBorderStyle BorderStyle() const { return FBorderStyle; }
-  void SetBorderStyle(TzqBarBorderStyle Value) { FBorderStyle = Value; }
+  void SetBorderStyle(TzqBarBorderStyle Value);
   const String& Caption() const { return FCaption; }
   void SetCaption(const String& Value);
   TColor Color() const { return FColor; }
@@ -102,7 +102,7 @@ class TzqBar : public TcxComponentCollectionItem, public IzqBarLinksOwner, publi
   void SetBackgroundBitmap(TBitmap* Value);
   void SetGlyph(TBitmap* Value);
   bool Hidden() const { return FHidden; }
-  void SetHidden(bool Value) { FHidden = Value; }
+  void SetHidden(bool Value);
   bool IsMainMenu() const { return FIsMainMenu; }
   void SetIsMainMenu(bool Value);
   TzqBarItemLinks* ItemLinks() const { return FItemLinks.get(); }
@@ -112,35 +112,38 @@ class TzqBar : public TcxComponentCollectionItem, public IzqBarLinksOwner, publi
   bool MultiLine() const { return FMultiLine; }
   void SetMultiLine(bool Value);
   TzqBarDockingStyles NotDocking() const { return FNotDocking; }
-  void SetNotDocking(TzqBarDockingStyles Value) { FNotDocking = Value; }
+  void SetNotDocking(TzqBarDockingStyles Value);
   const String& OldName() const { return FOldName; }
   void SetOldName(const String& Value) { FOldName = Value; }
   bool OneOnRow() const { return FOneOnRow; }
   void SetOneOnRow(bool Value);
   bool RotateWhenVertical() const { return FRotateWhenVertical; }
-  void SetRotateWhenVertical(bool Value) { FRotateWhenVertical = Value; }
+  void SetRotateWhenVertical(bool Value);
   Integer Row() const;
   void SetRow(Integer Value);
   bool ShowMark() const { return FShowMark; }
-  void SetShowMark(bool Value) { FShowMark = Value; }
+  void SetShowMark(bool Value);
   bool SizeGrip() const { return FSizeGrip; }
-  void SetSizeGrip(bool Value) { FSizeGrip = Value; }
+  void SetSizeGrip(bool Value);
   bool UseOwnFont() const { return FUseOwnFont; }
   void SetUseOwnFont(bool Value);
   bool UseRecentItems() const;
   void SetUseRecentItems(bool Value);
   bool UseRestSpace() const { return FUseRestSpace; }
-  void SetUseRestSpace(bool Value) { FUseRestSpace = Value; }
+  void SetUseRestSpace(bool Value);
   bool Visible() const { return FVisible; }
   void SetVisible(bool Value);
   bool WholeRow() const { return FWholeRow; }
-  void SetWholeRow(bool Value) { FWholeRow = Value; }
+  void SetWholeRow(bool Value);
   Byte AlphaBlendValue() const { return FAlphaBlendValue; }
   void SetAlphaBlendValue(Byte Value);
 
   // ---- public ----
   TzqBarManager* BarManager() const { return FBarManager; }
   TzqBars* Bars() const;
+  // Holds the manager's updates while True (BeginUpdate on, EndUpdate off, each once).
+  bool LockUpdate() const { return FLockUpdate; }
+  void SetLockUpdate(bool Value);
   // The toolbar window, while the toolbar is shown.
   TObject* Control() const { return FControl; }
   TzqBarControl* BarControl() const;
@@ -162,7 +165,8 @@ class TzqBar : public TcxComponentCollectionItem, public IzqBarLinksOwner, publi
   TzqDockControl* RealDockControl() const;
   TzqBarMergeData* MergeData() const { return FMergeData.get(); }
   bool IsVertical() const;
-  bool CanBeClosed() const { return FAllowClose && !FIsMainMenu; }
+  // AllowClose, no main menu, and a window, while there is one, that lets it go.
+  bool CanBeClosed() const;
   bool CanBeDocked() const;
   bool CanReset() const { return FIsPredefined && FAllowReset; }
   Integer GetDockedOffset() const { return IsVertical() ? FDockedTop : FDockedLeft; }
@@ -284,7 +288,9 @@ class TzqBar : public TcxComponentCollectionItem, public IzqBarLinksOwner, publi
   bool FPositionPending = false;
   void ReportChanged();
   void NotifyVisibility();
+  void WindowOptionChanged();
 
+  bool FLockUpdate = false;
   bool FAllowClose = true;
   bool FAllowCustomizing = true;
   bool FAllowQuickCustomizing = true;

@@ -3,9 +3,11 @@
 
 #include "BarsTestUtil.h"
 #include "core/Clock.h"
+#include "core/ScopeGuard.h"
 #include "platform/WinShell.h"
 #include "framework/StdCtrls.h"
 #include "platform/headless/HeadlessDriver.h"
+#include "ui/bars/zqBarDock.h"
 #include "ui/bars/zqBarToolbarControl.h"
 #include "ui/foundation/zqHooks.h"
 
@@ -314,6 +316,52 @@ TEST_F(BarHooks, ShortcutsAreSearchedUpTheWindowsThenInTheFormsOtherManagers) {
   ::SetFocus(Form->Handle());
   Chord(VK_CONTROL, 'I');
   EXPECT_EQ(2, Clicks[u"Inner"]);
+}
+
+// A toolbar whose window does not show (its dock hidden) offers no accelerators.
+TEST_F(BarHooks, AltWithALetterPassesOverAToolbarThatDoesNotShow) {
+  Items[u"Convert"]->SetCaption(u"&Convert");
+  auto* dock = new TzqBarDockControl(Form);
+  dock->SetParent(Form);
+  dock->SetBarManager(Manager);
+  dock->SetDockAlign(dalBottom);
+  Tools->SetDockControl(dock);
+  Application->ProcessMessages();
+  ASSERT_NE(nullptr, Tools->BarControl());
+  Chord(VK_MENU, 'C');
+  EXPECT_EQ(1, Clicks[u"Convert"]);
+  dock->SetVisible(false);
+  Application->ProcessMessages();
+  ASSERT_NE(nullptr, Tools->BarControl());
+  Chord(VK_MENU, 'C');
+  EXPECT_EQ(1, Clicks[u"Convert"]);
+  EXPECT_EQ(std::vector<WORD>{'C'}, FormKeys);
+}
+
+// A bar of the form that holds the keyboard (an edit item of it editing, its
+// window disabled) keeps the form's menu keys from reaching any manager.
+TEST_F(BarHooks, NoManagerTakesTheMenuKeysWhileABarOfTheFormHoldsTheKeyboard) {
+  auto* frame = new TFrame(Form);
+  frame->SetParent(Form);
+  frame->SetBounds(10, 200, 200, 100);
+  auto* inner = new TzqBarManager(frame);
+  TzqBar* innerBar = NewBar(inner, u"Inner", dsTop, 0, {u"Inner"});
+  ASSERT_NE(nullptr, innerBar->BarControl());
+  EXPECT_EQ(Manager, zqBar::KeyboardBarManager(VK_MENU));
+  inner->SetFocusedBarControl(innerBar->BarControl());
+  auto release = ScopeExit([&] { inner->SetFocusedBarControl(nullptr); });
+  EXPECT_EQ(nullptr, zqBar::KeyboardBarManager(VK_MENU));
+  EXPECT_EQ(nullptr, zqBar::KeyboardBarManager('H'));
+  Press(VK_MENU);
+  EXPECT_EQ(u"-", MenuMode());
+  Chord(VK_MENU, 'H');
+  EXPECT_EQ(0, Clicks[u"&Help"]);
+  // So is a bar of the manager itself.
+  inner->SetFocusedBarControl(nullptr);
+  Manager->SetFocusedBarControl(Tools->BarControl());
+  EXPECT_EQ(nullptr, zqBar::KeyboardBarManager(VK_F10));
+  Manager->SetFocusedBarControl(nullptr);
+  EXPECT_EQ(Manager, zqBar::KeyboardBarManager(VK_MENU));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -412,6 +413,53 @@ TEST_F(LayoutStore, AResetBringsAToolbarBackToItsDesignedLinks) {
   TzqBar* extra = AddToolbar(u"Extra", {u"One"});
   extra->Reset();
   EXPECT_EQ(1, extra->ItemLinks()->Count());
+}
+
+// A button that, as its toolbar is reset, runs what the test gives it.
+class TRelinkingButton : public TzqBarButton {
+ public:
+  using TzqBarButton::TzqBarButton;
+  void RestoreDesignLinks(TCustomIniFile*, const String&) override {
+    if (OnRestore) OnRestore();
+  }
+  std::function<void()> OnRestore;
+};
+
+TEST_F(LayoutStore, ALinkCopiedDuringAResetTakesTheFormsItemOfTheSameName) {
+  ASSERT_NE(nullptr, Manager->SavedState());
+  // An item of the form that another manager of the form holds.
+  auto* frame = new TFrame(Form);
+  frame->SetParent(Form);
+  auto* other = new TzqBarManager(frame);
+  auto* shared = new TzqBarButton(Form);
+  shared->SetBarManager(other);
+  shared->SetName(u"SharedEntry");
+  TzqBar* otherBar = other->Bars()->Add();
+  TzqBarItemLink* source = otherBar->ItemLinks()->Add(shared);
+  auto* relinker = new TRelinkingButton(Form);
+  relinker->SetBarManager(Manager);
+  relinker->SetName(u"RelinkEntry");
+  Tools->ItemLinks()->Add(relinker);
+  const Integer section = Manager->FindSavedBarSection(Tools->Caption());
+  ASSERT_GE(section, 0);
+  Tools->WriteLayout(Manager->SavedState(), zqBar::BarSectionName(Manager->BaseSectionName(skIni), section), skIni);
+  TzqBarItem* taken = nullptr;
+  bool copied = false;
+  relinker->OnRestore = [&] {
+    TzqBarItemLinks* links = Tools->ItemLinks();
+    const Integer count = links->Count();
+    TzqBarItemLink* copy = links->Add();
+    copy->Assign(source);
+    // A link given no item frees itself.
+    if (links->Count() > count) {
+      copied = true;
+      taken = copy->Item();
+      delete copy;
+    }
+  };
+  Tools->Reset();
+  EXPECT_TRUE(copied);
+  EXPECT_EQ(shared, taken);
 }
 
 // Counts the times bars were told to look again at whether it shows.

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "BarsTestUtil.h"
+#include "core/ScopeGuard.h"
 #include "core/Utf.h"
 #include "framework/Graphics.h"
 #include "framework/ImgList.h"
@@ -159,6 +160,29 @@ TEST_F(BarLinks, AssigningKeepsTheSystemMenuInFront) {
   source.Insert(0)->SetItem(systemMenu);
   Links->Assign(&source);
   EXPECT_EQ(3, Links->Count());
+}
+
+// A link copied from another manager's list while the toolbar updates takes
+// this manager's item of the same name; outside any update, the source's item.
+TEST_F(BarLinks, ALinkCopiedInsideAToolbarsUpdateTakesTheManagersItemOfTheName) {
+  TForm* otherForm = new TForm(nullptr);
+  auto freeForm = ScopeExit([&] { delete otherForm; });
+  auto* other = new TzqBarManager(otherForm);
+  TzqBarItem* theirs = other->AddItem(TzqBarButton::StaticClass());
+  theirs->SetName(u"ConvertEntry");
+  TzqBar* source = other->Bars()->Add();
+  TzqBarItemLink* link = source->ItemLinks()->Add(theirs);
+  TzqBarItem* ours = NewItem(u"Convert");
+  ours->SetName(u"ConvertEntry");
+  TzqBar* bar = Manager->Bars()->Add();
+  TzqBarItemLink* plain = bar->ItemLinks()->Add();
+  plain->Assign(link);
+  EXPECT_EQ(theirs, plain->Item());
+  bar->Updating();
+  TzqBarItemLink* copied = bar->ItemLinks()->Add();
+  copied->Assign(link);
+  bar->Updated();
+  EXPECT_EQ(ours, copied->Item());
 }
 
 TEST_F(BarLinks, RecentCountFollowsTheUseCounts) {

@@ -6,6 +6,7 @@
 
 #include "BarsTestUtil.h"
 #include "ui/foundation/cxClasses.h"
+#include "ui/foundation/cxControls.h"
 #include "core/Clock.h"
 #include "core/ScopeGuard.h"
 #include "framework/ExtCtrls.h"
@@ -291,6 +292,35 @@ TEST_F(PopupMenus, TheManagerFreesItsPopupMenusAndTheyStreamWithTheForm) {
   delete Manager;
   Manager = nullptr;
   EXPECT_EQ(nullptr, Form->FindComponent(u"FilePopup"));
+}
+
+// A popup menu's links are the menu's own: their changes leave the manager's
+// layout unmarked and tell the form designer only while the menu is designed
+// and not updating.
+TEST_F(PopupMenus, ChangesOfAMenusLinksMarkTheMenuForTheDesignerNotTheManager) {
+  TzqBarPopupMenu* menu = NewMenu();
+  auto* item = static_cast<TzqBarButton*>(Manager->AddItem(TzqBarButton::StaticClass()));
+  Manager->SetModified(false);
+  TzqBarItemLink* link = menu->ItemLinks()->Add(item);
+  link->SetBeginGroup(true);
+  EXPECT_FALSE(Manager->Modified());
+  static std::vector<TComponent*> told;
+  told.clear();
+  cxControls::DesignerModifiedProc = [](TComponent* ARoot) { told.push_back(ARoot); };
+  auto restore = ScopeExit([&] {
+    cxControls::DesignerModifiedProc = nullptr;
+    Form->SetDesigning(false);
+  });
+  Form->SetDesigning(true);
+  ASSERT_TRUE(menu->ComponentState().Contains(csDesigning));
+  link->SetBeginGroup(false);
+  ASSERT_FALSE(told.empty());
+  EXPECT_EQ(Form, told.back());
+  told.clear();
+  menu->Updating();
+  link->SetBeginGroup(true);
+  menu->Updated();
+  EXPECT_TRUE(told.empty());
 }
 
 // ---- the own message loop ----

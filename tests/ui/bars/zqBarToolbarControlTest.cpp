@@ -493,6 +493,124 @@ TEST_F(ToolbarWindow, TheCloseButtonClosesOnAReleaseInsideOnly) {
   EXPECT_TRUE(Manager->Modified());
 }
 
+// The close button comes and goes with the caption as soon as the toolbar
+// may no longer be closed, without waiting for the frame to be drawn again.
+TEST_F(ToolbarWindow, AFloatingCaptionLosesItsCloseButtonAtOnce) {
+  struct TCase {
+    const char* Name;
+    std::function<void(TzqBar*)> Change;
+  };
+  const TCase cases[] = {
+      {"AllowClose off", [](TzqBar* ABar) { ABar->SetAllowClose(false); }},
+      {"turned main menu", [](TzqBar* ABar) { ABar->SetIsMainMenu(true); }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TzqBar* bar = NewBar(u"Float", dsNone, {{u"A", 90, 20}});
+    bar->SetAllowClose(true);
+    TzqBarControl* w = Window(bar);
+    const TRect close = w->CloseButtonRect();
+    ASSERT_GT(close.Width(), 0);
+    auto pixels = [&] {
+      std::vector<COLORREF> result;
+      HDC dc = GetWindowDC(w->Handle());
+      for (Integer y = close.Top; y < close.Bottom; ++y)
+        for (Integer x = close.Left; x < close.Right; ++x) result.push_back(GetPixel(dc, x, y) & 0xFFFFFF);
+      ReleaseDC(w->Handle(), dc);
+      return result;
+    };
+    const std::vector<COLORREF> withButton = pixels();
+    c.Change(bar);
+    Application->ProcessMessages();
+    EXPECT_EQ(0, w->CloseButtonRect().Width());
+    const std::vector<COLORREF> now = pixels();
+    EXPECT_NE(withButton, now);
+    RedrawWindow(w->Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+    Application->ProcessMessages();
+    EXPECT_EQ(pixels(), now);
+    delete bar;
+  }
+}
+
+// Options that change how a shown toolbar looks take effect at once.
+TEST_F(ToolbarWindow, AShownToolbarFollowsItsOptionsAtOnce) {
+  TzqBar* a = NewBar(u"A", dsTop, {{u"A1", 40, 20}}, 0);
+  TzqBar* b = NewBar(u"B", dsTop, {{u"B1", 40, 20}}, 0);
+  TzqDockControl* top = Manager->GetInternalDockControl(dsTop);
+  ASSERT_EQ(1, top->RowCount());
+  // A whole row is a row of its own.
+  b->SetWholeRow(true);
+  EXPECT_EQ(2, top->RowCount());
+  EXPECT_NE(a->Row(), b->Row());
+  // So is the row of a toolbar made the main menu.
+  NewBar(u"C", dsBottom, {{u"C1", 40, 20}}, 0);
+  TzqBar* d = NewBar(u"D", dsBottom, {{u"D1", 40, 20}}, 0);
+  TzqDockControl* bottom = Manager->GetInternalDockControl(dsBottom);
+  ASSERT_EQ(1, bottom->RowCount());
+  d->SetIsMainMenu(true);
+  EXPECT_EQ(2, bottom->RowCount());
+  // Without a border the frame is measured again.
+  TzqBarControl* w = Window(a);
+  const Integer framed = w->Width() - w->ClientWidth();
+  a->SetBorderStyle(bbsNone);
+  const TRect o = w->ContentOffsets(dsTop);
+  EXPECT_EQ(o.Left + o.Right, w->Width() - w->ClientWidth());
+  EXPECT_NE(framed, w->Width() - w->ClientWidth());
+  // Hiding from the lists is a change of the layout.
+  Manager->SetModified(false);
+  b->SetHidden(true);
+  EXPECT_TRUE(Manager->Modified());
+  // A toolbar holds its manager's updates once, however often it is asked.
+  a->SetLockUpdate(true);
+  a->SetLockUpdate(true);
+  EXPECT_TRUE(Manager->IsUpdateLocked());
+  a->SetLockUpdate(false);
+  EXPECT_FALSE(Manager->IsUpdateLocked());
+}
+
+// The mark goes from the drawn window as soon as the toolbar drops it.
+TEST_F(ToolbarWindow, TheMarkGoesAtOnceWhenTheToolbarDropsIt) {
+  Manager->SetStyle(bmsFlat);
+  struct TCase {
+    const char* Name;
+    TzqBarDockingStyle Style;
+    std::function<void(TzqBar*)> Change;
+  };
+  const TCase cases[] = {
+      {"docked, ShowMark off", dsTop, [](TzqBar* ABar) { ABar->SetShowMark(false); }},
+      {"docked, quick customizing off", dsTop, [](TzqBar* ABar) { ABar->SetAllowQuickCustomizing(false); }},
+      {"floating, quick customizing off", dsNone, [](TzqBar* ABar) { ABar->SetAllowQuickCustomizing(false); }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TzqBar* bar = NewBar(u"Marked", c.Style, {{u"A", 60, 20}});
+    bar->SetAllowQuickCustomizing(true);
+    TzqBarControl* w = Window(bar);
+    RedrawWindow(w->Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+    Application->ProcessMessages();
+    const TRect mark = w->GetMarkRect();
+    ASSERT_GT(mark.Width(), 0);
+    auto pixels = [&] {
+      std::vector<COLORREF> result;
+      HDC dc = GetWindowDC(w->Handle());
+      for (Integer y = mark.Top; y < mark.Bottom; ++y)
+        for (Integer x = mark.Left; x < mark.Right; ++x) result.push_back(GetPixel(dc, x, y) & 0xFFFFFF);
+      ReleaseDC(w->Handle(), dc);
+      return result;
+    };
+    const std::vector<COLORREF> marked = pixels();
+    c.Change(bar);
+    Application->ProcessMessages();
+    EXPECT_FALSE(w->HasMark());
+    const std::vector<COLORREF> now = pixels();
+    EXPECT_NE(marked, now);
+    RedrawWindow(w->Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+    Application->ProcessMessages();
+    EXPECT_EQ(pixels(), now);
+    delete bar;
+  }
+}
+
 TEST_F(ToolbarWindow, ADisabledCaptionButtonStaysDisabled) {
   TzqBar* bar = NewBar(u"Float", dsNone, {{u"A", 40, 20}});
   TzqBarCaptionButton* b = bar->CaptionButtons()->Add();

@@ -234,6 +234,95 @@ TEST_F(BarToolbars, ADockMayShowItsToolbarsInWindowsOfItsOwnKind) {
   EXPECT_EQ(TzqBarControl::StaticClass(), bar->BarControl()->ClassType());
 }
 
+// A toolbar window that keeps its toolbar, as a ribbon group's does.
+class TKeepingBarControl : public TzqBarControl {
+  QV_CLASS(TKeepingBarControl, TzqBarControl)
+ public:
+  using TzqBarControl::TzqBarControl;
+  bool AllowsClosing() override { return false; }
+};
+QV_CLASS_IMPL(TKeepingBarControl, TzqBarControl)
+
+class TKeepingDockControl : public TzqBarDockControl {
+ public:
+  using TzqBarDockControl::TzqBarDockControl;
+  TClass GetBarControlClass() override { return TKeepingBarControl::StaticClass(); }
+};
+
+// A toolbar window that counts the font changes it hears of.
+class TFontHearingBarControl : public TzqBarControl {
+  QV_CLASS(TFontHearingBarControl, TzqBarControl)
+ public:
+  using TzqBarControl::TzqBarControl;
+  void WndProc(TMessage& Message) override {
+    if (Message.Msg == CM_FONTCHANGED) ++Heard;
+    TzqBarControl::WndProc(Message);
+  }
+  Integer Heard = 0;
+};
+QV_CLASS_IMPL(TFontHearingBarControl, TzqBarControl)
+
+class TFontHearingDockControl : public TzqBarDockControl {
+ public:
+  using TzqBarDockControl::TzqBarDockControl;
+  TClass GetBarControlClass() override { return TFontHearingBarControl::StaticClass(); }
+};
+
+TEST_F(BarToolbars, TurningTextUprightMeasuresTheWindowAgain) {
+  auto* dock = new TFontHearingDockControl(Form);
+  dock->SetParent(Form);
+  dock->SetBarManager(Manager);
+  dock->SetDockAlign(dalLeft);
+  TzqBar* bar = Docked(u"Tools", 0);
+  bar->SetDockControl(dock);
+  auto* window = dynamic_cast<TFontHearingBarControl*>(bar->BarControl());
+  ASSERT_NE(nullptr, window);
+  const Integer heard = window->Heard;
+  bar->SetRotateWhenVertical(false);
+  EXPECT_EQ(heard + 1, window->Heard);
+  bar->SetRotateWhenVertical(false);
+  EXPECT_EQ(heard + 1, window->Heard);
+}
+
+// A toolbar that waits for its dock's window comes back when it is given a dock that has one.
+TEST_F(BarToolbars, AWaitingToolbarGivenADockWithAWindowShowsThere) {
+  Form->Show();
+  auto* first = new TzqBarDockControl(Form);
+  first->SetParent(Form);
+  first->SetBarManager(Manager);
+  auto* second = new TzqBarDockControl(Form);
+  second->SetParent(Form);
+  second->SetBarManager(Manager);
+  second->SetDockAlign(dalBottom);
+  TzqBar* bar = Docked(u"Tools", 0);
+  bar->SetDockControl(first);
+  // As its dock's window went: hidden, waiting.
+  bar->SetVisible(false);
+  Manager->AddToRestoringList(bar);
+  ASSERT_TRUE(second->HandleAllocated());
+  bar->SetDockControl(second);
+  EXPECT_TRUE(bar->Visible());
+  EXPECT_EQ(-1, Manager->IndexInRestoringList(bar));
+  ASSERT_NE(nullptr, bar->BarControl());
+  EXPECT_EQ(second, bar->BarControl()->Parent());
+}
+
+TEST_F(BarToolbars, AToolbarClosesOnlyWhenItsWindowAgrees) {
+  auto* dock = new TKeepingDockControl(Form);
+  dock->SetParent(Form);
+  dock->SetBarManager(Manager);
+  TzqBar* bar = Docked(u"Tools", 0);
+  EXPECT_TRUE(bar->CanBeClosed());
+  bar->SetDockControl(dock);
+  ASSERT_NE(nullptr, dynamic_cast<TKeepingBarControl*>(bar->BarControl()));
+  EXPECT_FALSE(bar->CanBeClosed());
+  // Without a window AllowClose alone decides.
+  bar->SetVisible(false);
+  EXPECT_TRUE(bar->CanBeClosed());
+  bar->SetAllowClose(false);
+  EXPECT_FALSE(bar->CanBeClosed());
+}
+
 // A toolbar window that hears of its caption buttons' changes.
 class TCaptionHearingBarControl : public TzqBarControl {
   QV_CLASS(TCaptionHearingBarControl, TzqBarControl)
