@@ -559,6 +559,8 @@ bool TCustomFFmpeg::OpenInputFile(const String& AFileName) {
   std::vector<AVPacket*> queued;
   if (!ListInputStreams(ic, queued)) {
     closeInput();
+    // The codec names given for this input must not carry over to the next.
+    InputOpenCleanup();
     Fail(u"invalid codec_type");
   }
 

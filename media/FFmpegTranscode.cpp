@@ -1853,7 +1853,8 @@ void TCustomFFmpeg::WriteFrame(AVFormatContext* AContext, AVPacket* APacket, TAV
     FFAPI::av_packet_ref(in[0], APacket);
     for (AVBSFContext* bsf : owner->bsfs) {
       std::vector<AVPacket*> out;
-      for (AVPacket* p : in) {
+      for (size_t i = 0; i < in.size(); ++i) {
+        AVPacket* p = in[i];
         int ret = FFAPI::av_bsf_send_packet(bsf, p);
         FFAPI::av_packet_free(&p);
         while (ret >= 0) {
@@ -1872,6 +1873,8 @@ void TCustomFFmpeg::WriteFrame(AVFormatContext* AContext, AVPacket* APacket, TAV
               Format(u"%s failed for stream %d, codec %s", {U(bsf->filter->name), APacket->stream_index, codecName}) +
               FFUtils::ErrorText(u"", ret);
           for (AVPacket* o : out) FFAPI::av_packet_free(&o);
+          // The packets of this step the filter did not get yet go too.
+          for (size_t j = i + 1; j < in.size(); ++j) FFAPI::av_packet_free(&in[j]);
           if (Fexit_on_error) Fail(text);
           Log(this, llError, text);
           return;

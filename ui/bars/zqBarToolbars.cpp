@@ -685,8 +685,11 @@ void TzqBar::Move(TzqBar* ABar, bool AInsertAfter) {
   bool vertical = ABar->IsVertical();
   Integer position = vertical ? ABar->DockedTop() : ABar->DockedLeft();
   if (AInsertAfter) position += vertical ? control->Height() : control->Width();
+  Integer row = ABar->Row();
+  // A row this toolbar has to itself goes when it leaves, moving the rows below it up.
+  if (FDockRow && RealDockControl() == ABar->RealDockControl() && FDockRow->ColCount() == 1 && Row() < row) --row;
   FOneOnRow = false;
-  Move(ABar->RealDockControl(), ABar->Row(), position);
+  Move(ABar->RealDockControl(), row, position);
 }
 
 Integer TzqBar::Row() const {

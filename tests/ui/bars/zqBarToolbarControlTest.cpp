@@ -15,6 +15,7 @@
 #include "ui/bars/zqBarQuickCustomize.h"
 #include "ui/bars/zqBarServices.h"
 #include "ui/bars/zqBarToolbarControl.h"
+#include "ui/foundation/cxGeometry.h"
 #include "ui/foundation/zqGDIPlusClasses.h"
 #include "tests/ui/bars/BarDesignerTestUtil.h"
 
@@ -588,8 +589,13 @@ TEST_F(ToolbarWindow, TheMarkGoesAtOnceWhenTheToolbarDropsIt) {
     TzqBarControl* w = Window(bar);
     RedrawWindow(w->Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
     Application->ProcessMessages();
-    const TRect mark = w->GetMarkRect();
+    // The mark's rectangle is in client terms; the window DC counts from the frame.
+    TRect mark = w->GetMarkRect();
     ASSERT_GT(mark.Width(), 0);
+    RECT frame{};
+    GetWindowRect(w->Handle(), &frame);
+    const TPoint client = w->ClientToScreen(TPoint{0, 0});
+    mark = cxGeometry::OffsetRectBy(mark, client.X - frame.left, client.Y - frame.top);
     auto pixels = [&] {
       std::vector<COLORREF> result;
       HDC dc = GetWindowDC(w->Handle());

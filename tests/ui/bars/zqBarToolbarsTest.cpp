@@ -417,6 +417,17 @@ TEST_F(BarToolbars, MoveFloatsDocksAndPlacesBesideAnother) {
   EXPECT_EQ(dsNone, a->DockingStyle());
 }
 
+TEST_F(BarToolbars, MovingBesideAToolbarBelowFromARowOfItsOwnLandsInThatToolbarsRow) {
+  TzqBar* alone = Docked(u"Alone", 0);
+  TzqBar* first = Docked(u"First", 1);
+  Docked(u"Second", 2);
+  ASSERT_EQ(3, Top()->RowCount());
+  // The row the moving toolbar leaves goes, and the rows below move up by one.
+  alone->Move(first, true);
+  EXPECT_EQ(first->Row(), alone->Row());
+  EXPECT_EQ(2, Top()->RowCount());
+}
+
 TEST_F(BarToolbars, AUserDockKeepsAColourAndBorderOfItsOwn) {
   Manager->SetSunkenBorder(true);
   auto* user = new TzqBarDockControl(Form);
