@@ -52,6 +52,10 @@ class TzqBarPopupControl : public TzqBarControl {
   bool ShowsCloseButton() override { return false; }
   bool SavesPosition() override { return false; }
   bool HasMark() override { return false; }
+  // A popup is never see-through, whatever its master toolbar's opacity.
+  void UpdateWindowTransparency() override {}
+  // A popup bar closes before one of its caption buttons acts.
+  void CaptionButtonClicking() override;
   void DeactivateBar() override;
   void WndProc(TMessage& Message) override;
 
@@ -90,6 +94,7 @@ class TzqBarQuickControl : public TzqBarPopupControl {
   // Escape closes it, as it closes the bars' other popups.
   bool ClosesOnKey(Word AKey, LPARAM AKeyData) override;
   TzqBarControl* ParentToolbar() const;
+  void WndProc(TMessage& Message) override;
 };
 
 // "&Add or Remove Buttons": its menu lists every link of the toolbar.

@@ -297,6 +297,69 @@ TEST_F(QuickPopup, AnItemOfAnotherBarSelectedMeanwhileClosesItShortlyAfter) {
   EXPECT_EQ(msNone, W()->GetMarkState());
 }
 
+// Records what the customization units would be asked to show.
+class TPopupRecordingDesignController : public TzqBarDesignController {
+ public:
+  void ShowToolbarsPopup(TzqBarManager*, TzqBarPainter*) override { ++ToolbarsPopups; }
+  void ShowCustomizePopup(TzqBarManager*, TzqBarItemLink*, TObject*) override { ++CustomizePopups; }
+  int ToolbarsPopups = 0, CustomizePopups = 0;
+};
+
+class QuickPopupRecorded : public QuickPopup {
+ protected:
+  void SetUp() override {
+    zqBar::SetDesignControllerClass([]() -> TzqBarDesignController* { return new TPopupRecordingDesignController; });
+    QuickPopup::SetUp();
+  }
+  void TearDown() override {
+    QuickPopup::TearDown();
+    zqBar::SetDesignControllerClass(nullptr);
+  }
+  TPopupRecordingDesignController* Controller() {
+    return dynamic_cast<TPopupRecordingDesignController*>(zqBar::SharedDesignController());
+  }
+};
+
+TEST_F(QuickPopupRecorded, ThePopupIsOpaqueOffersNoPopupsOfItsOwnAndClosesBeforeACaptionButton) {
+  ASSERT_NE(nullptr, Controller());
+  // A see-through toolbar: its popup is opaque all the same.
+  Tools->SetAlphaBlendValue(128);
+  ClickAt(MarkCentre());
+  ASSERT_NE(nullptr, Popup());
+  BYTE alpha = 255;
+  DWORD flags = 0;
+  const bool layered = GetLayeredWindowAttributes(Popup()->Handle(), nullptr, &alpha, &flags);
+  EXPECT_TRUE(!layered || !(flags & LWA_ALPHA) || alpha == 255) << int(alpha);
+  // A right click on its button offers neither the toolbars nor the item's customizing menu.
+  const TRect stop = Popup()->InternalBar()->ItemLinks()->Items(0)->ItemRect();
+  const TPoint over = Popup()->ClientToScreen(TPoint{(stop.Left + stop.Right) / 2, (stop.Top + stop.Bottom) / 2});
+  Drv->MoveMouse(over.X, over.Y);
+  Application->ProcessMessages();
+  Drv->PressButton(mbRight);
+  Application->ProcessMessages();
+  Drv->ReleaseButton(mbRight);
+  Application->ProcessMessages();
+  EXPECT_EQ(0, Controller()->ToolbarsPopups);
+  EXPECT_EQ(0, Controller()->CustomizePopups);
+  ASSERT_NE(nullptr, Popup());
+  // The same click on the toolbar itself offers the toolbars.
+  const TRect first = Tools->ItemLinks()->Items(0)->ItemRect();
+  const TPoint onToolbar = W()->ClientToScreen(TPoint{first.Left + 3, first.Top + 3});
+  Drv->MoveMouse(onToolbar.X, onToolbar.Y);
+  Drv->PressButton(mbRight);
+  Drv->ReleaseButton(mbRight);
+  Application->ProcessMessages();
+  EXPECT_EQ(1, Controller()->ToolbarsPopups);
+  // A caption button of the popup would act on a bar that is gone by then: it closes first.
+  ClickAt(MarkCentre());
+  if (!Popup()) ClickAt(MarkCentre());
+  ASSERT_NE(nullptr, Popup());
+  static_cast<TzqBarDockedControl*>(Popup())->ClickCaptionButton(0);
+  Application->ProcessMessages();
+  EXPECT_EQ(nullptr, Popup());
+  EXPECT_EQ(msNone, W()->GetMarkState());
+}
+
 TEST_F(QuickPopup, NearTheScreensEdgesItStaysInsideTheWorkArea) {
   struct TCase {
     const char* Name;
