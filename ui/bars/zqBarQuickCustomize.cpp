@@ -95,6 +95,8 @@ void TzqBarPopupControl::InitPopup(TCustomzqBarControl* AParentBar, TzqBar* AMas
     SetItemLinks(nullptr);
   };
   internal->SetUseOwnFont(false);
+  // What the popup shows is no part of the layout.
+  internal->ItemLinks()->SetInternal(true);
   SetItemLinks(internal->ItemLinks());
 }
 

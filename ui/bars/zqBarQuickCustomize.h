@@ -101,7 +101,8 @@ class TzqBarQuickControl : public TzqBarPopupControl {
 class TzqBarQuickAccessItem : public TzqBarSubItem {
   QV_CLASS(TzqBarQuickAccessItem, TzqBarSubItem)
  public:
-  explicit TzqBarQuickAccessItem(TComponent* AOwner) : TzqBarSubItem(AOwner) {}
+  // Its menu's entries are no part of the layout.
+  explicit TzqBarQuickAccessItem(TComponent* AOwner) : TzqBarSubItem(AOwner) { ItemLinks()->SetInternal(true); }
   void SetToolbarControl(TzqBarControl* Value) { FToolbarControl = Value; }
   // The menu is filled afresh on every opening.
   void DirectClick() override;

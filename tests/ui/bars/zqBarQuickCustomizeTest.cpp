@@ -463,6 +463,23 @@ TEST_F(QuickPopup, AddOrRemoveButtonsSwitchesLinksAndStaysOpen) {
   EXPECT_NE(squares[0], squares[1]);
 }
 
+TEST_F(QuickPopup, OpeningThePopupAndItsMenuLeavesTheLayoutUnmodified) {
+  Tools->SetAllowQuickCustomizing(true);
+  Application->ProcessMessages();
+  Manager->SetModified(false);
+  ClickAt(MarkCentre());
+  ASSERT_NE(nullptr, Popup());
+  EXPECT_FALSE(Manager->Modified());
+  const TRect r = Popup()->InternalBar()->ItemLinks()->Items(1)->ItemRect();
+  ClickAt(Popup()->ClientToScreen(TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}));
+  ASSERT_NE(nullptr, Popup()->ChildBar());
+  EXPECT_FALSE(Manager->Modified());
+  Drv->PressKey(VK_ESCAPE);
+  Drv->PressKey(VK_ESCAPE);
+  Application->ProcessMessages();
+  EXPECT_FALSE(Manager->Modified());
+}
+
 // A popup that asks for the application's mouse moves and to close on F5.
 class TWatchingQuickControl : public TzqBarQuickControl {
  public:
