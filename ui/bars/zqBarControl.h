@@ -22,6 +22,7 @@ class TCustomzqBarControl;
 class TcxCanvas;
 class TzqBarAccessibilityHelper;
 class TzqBarShadow;
+class TzqFader;
 class TCustomForm;
 
 // What the bar window asks of an item control that shows an edit window of
@@ -222,6 +223,27 @@ class TCustomzqBarControl : public TCustomControl,
   virtual TzqBarItemViewLevel GetInitialViewLevel() { return ivlDefault; }
   virtual Integer GetItemGroupOffset(TzqBarItemLink* ALink);
   virtual HBRUSH GetToolbarBrush();
+  virtual HBRUSH GetToolbarDownedBrush();
+  virtual HBRUSH GetToolbarDownedSelBrush();
+  virtual HBRUSH GetToolbarSelBrush();
+  virtual bool ChildrenHaveShadows();
+  virtual Integer GetBorderSize();
+  virtual Integer GetIconAreaSize();
+  virtual Integer GetTextSize();
+  // The control's own text height, else the bar's.
+  Integer GetItemTextSize(TzqBarItemControl* AControl);
+  // The font edit items write with.
+  HFONT EditFontHandle();
+  // The client rectangle in window coordinates.
+  TRect ClientBounds();
+  TzqFader* GetFader();
+  virtual bool CapturesKeyboard() { return false; }
+  // No side pane here.
+  virtual bool GetSidePaneRect(TRect& R) { return false; }
+  // Shown again without taking the activation, with the popup windows its selected control keeps.
+  void ShowWithoutActivation();
+  // The window's cursor while it is moved, and after.
+  void SetDragCursor(bool AMoving);
   bool IsAttachedToOwner();
   // The one-pixel seam where the window touches the control that opened it.
   TRect GetOwnerLinkBounds(bool AOwnerPart);
@@ -485,6 +507,8 @@ class TCustomzqBarControl : public TCustomControl,
   void WMCtlColorEditItem(TMessage& Message);
   void WMCommandEditItem(TMessage& Message);
   void CreateWnd() override;
+  // A popup bar takes the shape of its window from the painter.
+  void Resize() override;
   void CreateWindowHandle(const TCreateParams& Params) override;
   void DestroyWindowHandle() override;
   virtual void DoDestroy() { CallNotifyEvent(this, OnDestroy); }
@@ -536,6 +560,8 @@ class TCustomzqBarControl : public TCustomControl,
   bool FDragDown = false;
   TPoint FDragPoint{};
   Integer FHelpContext = 0;
+  // The handle went while the window lives: the next one is a re-creation.
+  bool FHandleRecreating = false;
 };
 
 namespace zqBar {

@@ -138,6 +138,27 @@ TEST_F(QuickPopup, ThePopupClosesWhenItsToolbarsWindowIsDestroyed) {
   EXPECT_EQ(nullptr, zqBar::SharedDesignController()->QuickControl());
 }
 
+TEST_F(QuickPopup, AHotToolbarWhoseWindowIsMadeAnewStartsCold) {
+  const TRect first = Tools->ItemLinks()->Items(0)->ItemRect();
+  const TPoint over = W()->ClientToScreen(TPoint{(first.Left + first.Right) / 2, (first.Top + first.Bottom) / 2});
+  Drv->MoveMouse(over.X, over.Y);
+  Application->ProcessMessages();
+  ASSERT_EQ(TzqBarViewState::bvsHot, W()->ViewState());
+  ASSERT_NE(nullptr, W()->SelectedItemControl());
+  ASSERT_TRUE(Manager->IsMouseTracking(W()));
+  W()->RecreateWnd();
+  Application->ProcessMessages();
+  ASSERT_TRUE(W()->HandleAllocated());
+  EXPECT_EQ(TzqBarViewState::bvsNormal, W()->ViewState());
+  EXPECT_EQ(nullptr, W()->SelectedItemControl());
+  EXPECT_FALSE(Manager->IsMouseTracking(W()));
+  // The mouse, moved on the new window, makes it hot again.
+  Drv->MoveMouse(over.X + 1, over.Y);
+  Application->ProcessMessages();
+  EXPECT_EQ(TzqBarViewState::bvsHot, W()->ViewState());
+  EXPECT_NE(nullptr, W()->SelectedItemControl());
+}
+
 TEST_F(QuickPopup, ThePopupJoinsTheMarkAndFollowsItsToolbar) {
   ClickAt(MarkCentre());
   ASSERT_NE(nullptr, Popup());
