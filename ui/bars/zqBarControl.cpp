@@ -264,6 +264,12 @@ void TCustomzqBarControl::Resize() {
   if (TzqBarPainter* painter = GetPainter()) painter->SetWindowRgn(Handle(), TRect{0, 0, Width(), Height()}, true);
 }
 
+void TCustomzqBarControl::WMPrint(TMessage& Message) {
+  TCustomControl::WndProc(Message);
+  // A printed bar shows its own frame, as its window does.
+  DrawNonClient(reinterpret_cast<HDC>(Message.WParam));
+}
+
 // ---- owner seam ----
 
 bool TCustomzqBarControl::IsAttachedToOwner() {
@@ -880,6 +886,7 @@ void TCustomzqBarControl::WndProc(TMessage& Message) {
       }
       break;
     case WM_ERASEBKGND: Message.Result = 1; return;
+    case WM_PRINT: WMPrint(Message); return;
     case WM_WINDOWPOSCHANGED:
       TCustomControl::WndProc(Message);
       if (!FState.Contains(bsDestroying)) UpdateShadow();

@@ -499,6 +499,7 @@ class TCustomzqBarControl : public TCustomControl,
   void WMKillFocus(TMessage& Message) override;
   void WMNCActivate(TMessage& Message);
   void WMClose(TMessage& Message);
+  void WMPrint(TMessage& Message);
   // Gives the keyboard focus back to the form the bar belongs to.
   void ReturnFocus();
   // The edit item control whose edit window is AWnd; nil for other windows.

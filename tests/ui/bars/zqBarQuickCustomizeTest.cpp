@@ -159,6 +159,32 @@ TEST_F(QuickPopup, AHotToolbarWhoseWindowIsMadeAnewStartsCold) {
   EXPECT_NE(nullptr, W()->SelectedItemControl());
 }
 
+TEST_F(QuickPopup, APrintedToolbarLooksAsItsWindowDoesFrameAndAll) {
+  RedrawWindow(W()->Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+  Application->ProcessMessages();
+  const TRect w = W()->BoundsRect();
+  const THeadlessDriver::TSurface* s = Drv->SurfaceOf(Form->Handle());
+  ASSERT_NE(nullptr, s);
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, w.Width(), w.Height());
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  SendMessage(W()->Handle(), WM_PRINT, WPARAM(dc), PRF_NONCLIENT | PRF_CLIENT | PRF_ERASEBKGND);
+  TPoint dockAt = W()->DockControl()->ClientToScreen(TPoint{w.Left, w.Top});
+  size_t differing = 0;
+  for (Integer y = 0; y < w.Height(); ++y)
+    for (Integer x = 0; x < w.Width(); ++x) {
+      const uint32_t p =
+          s->Pixels[size_t(dockAt.Y + y - s->Rect.Top) * size_t(s->Rect.Width()) + size_t(dockAt.X + x - s->Rect.Left)];
+      differing += GetPixel(dc, x, y) != RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+    }
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  ReleaseDC(nullptr, screen);
+  EXPECT_EQ(0u, differing);
+}
+
 TEST_F(QuickPopup, ThePopupJoinsTheMarkAndFollowsItsToolbar) {
   ClickAt(MarkCentre());
   ASSERT_NE(nullptr, Popup());
