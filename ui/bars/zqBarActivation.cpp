@@ -325,8 +325,7 @@ void TzqBarManager::UpdateFloatingBarsVisibility(bool AActive, bool AForce, HWND
       TzqBar* bar = FBars->Items(i);
       TzqBarControl* window = FloatingWindowOf(bar);
       if (!window || !bar->Visible()) continue;
-      ShowWindow(window->Handle(), SW_SHOWNOACTIVATE);
-      if (TzqBarItemControl* selected = window->SelectedItemControl()) selected->ShowPopupWindows(true);
+      window->ShowWithoutActivation();
     }
     return;
   }

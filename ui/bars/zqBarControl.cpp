@@ -29,6 +29,7 @@
 #include "ui/foundation/cxClasses.h"
 #include "ui/controlbase/cxControlsControl.h"
 #include "ui/foundation/cxGraphics.h"
+#include "ui/foundation/zqFading.h"
 
 // ---- TCustomzqBarControlViewInfo -----------------------------------------------------------------
 
@@ -198,6 +199,77 @@ Integer TCustomzqBarControl::GetItemGroupOffset(TzqBarItemLink* ALink) {
 HBRUSH TCustomzqBarControl::GetToolbarBrush() {
   TzqBarPainter* painter = GetPainter();
   return painter ? painter->BarToolbarBrush(this) : GetSysColorBrush(COLOR_BTNFACE);
+}
+
+HBRUSH TCustomzqBarControl::GetToolbarDownedBrush() {
+  TzqBarPainter* painter = GetPainter();
+  return painter ? painter->BarToolbarDownedBrush(this) : GetToolbarBrush();
+}
+
+HBRUSH TCustomzqBarControl::GetToolbarDownedSelBrush() {
+  TzqBarPainter* painter = GetPainter();
+  return painter ? painter->BarToolbarDownedSelBrush(this) : GetToolbarBrush();
+}
+
+HBRUSH TCustomzqBarControl::GetToolbarSelBrush() {
+  TzqBarPainter* painter = GetPainter();
+  return painter ? painter->BarToolbarSelBrush(this) : GetToolbarBrush();
+}
+
+bool TCustomzqBarControl::ChildrenHaveShadows() {
+  TzqBarPainter* painter = GetPainter();
+  return painter && painter->BarChildrenHaveShadows(this);
+}
+
+Integer TCustomzqBarControl::GetBorderSize() {
+  TzqBarPainter* painter = GetPainter();
+  return painter ? painter->GetBorderSize() : 0;
+}
+
+Integer TCustomzqBarControl::GetIconAreaSize() {
+  TzqBarPainter* painter = GetPainter();
+  return painter ? painter->GetIconAreaSize(this) : FIconAreaSize;
+}
+
+Integer TCustomzqBarControl::GetTextSize() {
+  TzqBarPainter* painter = GetPainter();
+  return painter ? painter->GetDefaultTextSize(BarCanvas()->Canvas()) : FTextSize;
+}
+
+Integer TCustomzqBarControl::GetItemTextSize(TzqBarItemControl* AControl) {
+  return AControl && AControl->TextSize() != 0 ? AControl->TextSize() : FTextSize;
+}
+
+HFONT TCustomzqBarControl::EditFontHandle() {
+  TFont* font = GetEditFont();
+  return font ? font->Handle() : nullptr;
+}
+
+TRect TCustomzqBarControl::ClientBounds() {
+  const TPoint o = GetClientOffset();
+  return TRect{o.X, o.Y, o.X + ClientWidth(), o.Y + ClientHeight()};
+}
+
+TzqFader* TCustomzqBarControl::GetFader() { return zqFading::GetFader(); }
+
+void TCustomzqBarControl::ShowWithoutActivation() {
+  if (!HandleAllocated()) return;
+  ShowWindow(Handle(), SW_SHOWNOACTIVATE);
+  if (TzqBarItemControl* selected = SelectedItemControl()) selected->ShowPopupWindows(true);
+}
+
+void TCustomzqBarControl::SetDragCursor(bool AMoving) { SetCursor(AMoving ? crSizeAll : crDefault); }
+
+void TCustomzqBarControl::Resize() {
+  TCustomControl::Resize();
+  if (!IsPopupBar() || !HandleAllocated()) return;
+  if (TzqBarPainter* painter = GetPainter()) painter->SetWindowRgn(Handle(), TRect{0, 0, Width(), Height()}, true);
+}
+
+void TCustomzqBarControl::WMPrint(TMessage& Message) {
+  TCustomControl::WndProc(Message);
+  // A printed bar shows its own frame, as its window does.
+  DrawNonClient(reinterpret_cast<HDC>(Message.WParam));
 }
 
 // ---- owner seam ----
@@ -477,12 +549,25 @@ void TCustomzqBarControl::CreateWnd() {
 void TCustomzqBarControl::CreateWindowHandle(const TCreateParams& Params) {
   TCustomControl::CreateWindowHandle(Params);
   DoCreateControls();
+  // A window made anew lists its new controls in the layout the old ones had.
+  if (FHandleRecreating) {
+    FHandleRecreating = false;
+    CalcViewInfo();
+  }
   UpdateWindowTransparency();
 }
 
 void TCustomzqBarControl::DestroyWindowHandle() {
   if (FShadow) FShadow->SetVisible(false);
   if (HandleAllocated()) {
+    // The mouse leaves the old window: the new one starts cold and is tracked afresh.
+    if (!FState.Contains(bsDestroying) && !ComponentState().Contains(csDestroying)) {
+      FHandleRecreating = true;
+      ForgetLastMousePos();
+      if (TzqBarManager* manager = BarManager(); manager && manager->IsMouseTracking(this))
+        manager->StopMouseTracking(this);
+      MouseLeaveBar();
+    }
     TellControlsWindowGoes();
     DoDestroyControls();
   }
@@ -832,6 +917,7 @@ void TCustomzqBarControl::WndProc(TMessage& Message) {
       }
       break;
     case WM_ERASEBKGND: Message.Result = 1; return;
+    case WM_PRINT: WMPrint(Message); return;
     case WM_WINDOWPOSCHANGED:
       TCustomControl::WndProc(Message);
       if (!FState.Contains(bsDestroying)) UpdateShadow();

@@ -22,6 +22,7 @@ class TCustomzqBarControl;
 class TcxCanvas;
 class TzqBarAccessibilityHelper;
 class TzqBarShadow;
+class TzqFader;
 class TCustomForm;
 
 // What the bar window asks of an item control that shows an edit window of
@@ -224,6 +225,27 @@ class TCustomzqBarControl : public TCustomControl,
   virtual TzqBarItemViewLevel GetInitialViewLevel() { return ivlDefault; }
   virtual Integer GetItemGroupOffset(TzqBarItemLink* ALink);
   virtual HBRUSH GetToolbarBrush();
+  virtual HBRUSH GetToolbarDownedBrush();
+  virtual HBRUSH GetToolbarDownedSelBrush();
+  virtual HBRUSH GetToolbarSelBrush();
+  virtual bool ChildrenHaveShadows();
+  virtual Integer GetBorderSize();
+  virtual Integer GetIconAreaSize();
+  virtual Integer GetTextSize();
+  // The control's own text height, else the bar's.
+  Integer GetItemTextSize(TzqBarItemControl* AControl);
+  // The font edit items write with.
+  HFONT EditFontHandle();
+  // The client rectangle in window coordinates.
+  TRect ClientBounds();
+  TzqFader* GetFader();
+  virtual bool CapturesKeyboard() { return false; }
+  // No side pane here.
+  virtual bool GetSidePaneRect(TRect& R) { return false; }
+  // Shown again without taking the activation, with the popup windows its selected control keeps.
+  void ShowWithoutActivation();
+  // The window's cursor while it is moved, and after.
+  void SetDragCursor(bool AMoving);
   bool IsAttachedToOwner();
   // The one-pixel seam where the window touches the control that opened it.
   TRect GetOwnerLinkBounds(bool AOwnerPart);
@@ -479,6 +501,7 @@ class TCustomzqBarControl : public TCustomControl,
   void WMKillFocus(TMessage& Message) override;
   void WMNCActivate(TMessage& Message);
   void WMClose(TMessage& Message);
+  void WMPrint(TMessage& Message);
   // Gives the keyboard focus back to the form the bar belongs to.
   void ReturnFocus();
   // The edit item control whose edit window is AWnd; nil for other windows.
@@ -487,6 +510,8 @@ class TCustomzqBarControl : public TCustomControl,
   void WMCtlColorEditItem(TMessage& Message);
   void WMCommandEditItem(TMessage& Message);
   void CreateWnd() override;
+  // A popup bar takes the shape of its window from the painter.
+  void Resize() override;
   void CreateWindowHandle(const TCreateParams& Params) override;
   void DestroyWindowHandle() override;
   virtual void DoDestroy() { CallNotifyEvent(this, OnDestroy); }
@@ -538,6 +563,8 @@ class TCustomzqBarControl : public TCustomControl,
   bool FDragDown = false;
   TPoint FDragPoint{};
   Integer FHelpContext = 0;
+  // The handle went while the window lives: the next one is a re-creation.
+  bool FHandleRecreating = false;
 };
 
 namespace zqBar {

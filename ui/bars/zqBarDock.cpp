@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "core/ScopeGuard.h"
+#include "core/TypInfo.h"
+#include "framework/Graphics.h"
 #include "framework/Forms.h"
 #include "platform/WinGdi.h"
 #include "platform/WinUser.h"
@@ -109,8 +111,10 @@ void TzqDockControl::SetBarManager(TzqBarManager* Value) {
   if (FBarManager) FBarManager->RemoveDockControl(this);
   FBarManager = Value;
   if (FBarManager) FBarManager->AddDockControl(this);
-  UpdateColor();
+  BarManagerChanged();
 }
+
+void TzqDockControl::BarManagerChanged() { UpdateColor(); }
 
 TzqBars* TzqDockControl::Bars() const { return FBarManager ? FBarManager->Bars() : nullptr; }
 
@@ -746,7 +750,7 @@ void TzqDockControl::MoveBar(TObject* ABarControl, const TPoint& AScreenPoint) {
   if (!control || !control->Bar()) return;
   RemoveBar(ABarControl, false);
   InsertBar(control->Bar(), ABarControl, AScreenPoint, false, true);
-  if (HasOwnBackground()) {
+  if (HasBackgroundBitmap()) {
     ResetBackgroundCache();
     RepaintBars();
   }
@@ -828,14 +832,77 @@ void TzqDockControl::RemoveBar(TObject* ABarControl, bool ARealign) {
 
 // ---- TzqBarDockControl ---------------------------------------------------------------------------
 
-QV_CLASS_IMPL(TzqBarDockControl, TzqDockControl)
+namespace {
+const char16_t* const BarDockAlignNames[] = {u"dalNone", u"dalTop", u"dalBottom", u"dalLeft", u"dalRight"};
+const TEnumInfo BarDockAlignInfo{u"TzqBarDockAlign", BarDockAlignNames, 5};
+
+// Colour and border are written only where the dock keeps its own.
+bool DockColorStored(TObject* o) {
+  auto* dock = static_cast<TzqBarDockControl*>(o);
+  return dock->UseOwnColor() && !dock->ParentColor();
+}
+bool DockSunkenBorderStored(TObject* o) { return static_cast<TzqBarDockControl*>(o)->UseOwnSunkenBorder(); }
+bool DockBackgroundStored(TObject* o) { return !static_cast<TzqBarDockControl*>(o)->BackgroundBitmap()->Empty(); }
+
+const TPropInfo BarDockControlProps[] = {
+    // The dock's own alignment, which the framework's Align follows.
+    TPropInfo{
+        .Name = u"Align",
+        .Kind = tkEnumeration,
+        .Enum = &BarDockAlignInfo,
+        .GetOrd = [](TObject* o) -> Int64 { return static_cast<TzqBarDockControl*>(o)->DockAlign(); },
+        .SetOrd = [](TObject* o, Int64 v) { static_cast<TzqBarDockControl*>(o)->SetDockAlign(TzqBarDockAlign(v)); }},
+    QV_PROP_BOOL(TzqBarDockControl, AllowDocking, true),
+    QV_PROP_BOOL(TzqBarDockControl, AllowZeroSizeInDesignTime, false),
+    QV_PROP_SET(TzqBarDockControl, Anchors, &AnchorKindInfo, qvTypInfo::SetMask({akLeft, akTop})),
+    QV_PROP_CLASS(TzqBarDockControl, BarManager, TzqBarManager),
+    QV_PROP_INT(TzqBarDockControl, Color, clWindow).WithIdents(ColorIdentMap()).WithStored(&DockColorStored),
+    QV_PROP_BOOL(TzqBarDockControl, ParentColor, true).NoDefault().WithStored(&DockColorStored),
+    QV_PROP_BOOL(TzqBarDockControl, SunkenBorder, false).NoDefault().WithStored(&DockSunkenBorderStored),
+    QV_PROP_BOOL(TzqBarDockControl, UseOwnColor, false),
+    QV_PROP_BOOL(TzqBarDockControl, UseOwnSunkenBorder, false),
+    QV_PROP_BOOL(TzqBarDockControl, Visible, true),
+    QV_PROP_CLASS(TzqBarDockControl, BackgroundBitmap, TBitmap).WithStored(&DockBackgroundStored),
+    QV_PROP_EVENT(TzqBarDockControl, OnClick),
+    QV_PROP_EVENT(TzqBarDockControl, OnDblClick),
+    QV_PROP_EVENT(TzqBarDockControl, OnMouseDown),
+    QV_PROP_EVENT(TzqBarDockControl, OnMouseMove),
+    QV_PROP_EVENT(TzqBarDockControl, OnMouseUp),
+    QV_PROP_EVENT(TzqBarDockControl, OnResize),
+};
+}  // namespace
+
+QV_CLASS_IMPL_PUBLISHED(TzqBarDockControl, TzqDockControl, BarDockControlProps)
 
 static bool DockOrBarsLoading(TzqDockControl* ADock) {
   return ADock->ComponentState().Contains(csLoading) ||
          (ADock->BarManager() && (ADock->BarManager()->IsLoading() || ADock->BarManager()->BarsLoading()));
 }
 
-TzqBarDockControl::TzqBarDockControl(TComponent* AOwner) : TzqDockControl(AOwner) {}
+TzqBarDockControl::TzqBarDockControl(TComponent* AOwner) : TzqDockControl(AOwner) {
+  SetDockAlign(dalTop);
+  // Dropped on a form in the designer, it works for the manager there.
+  if (!ComponentState().Contains(csDesigning) || !AOwner) return;
+  auto* manager = dynamic_cast<TzqBarManager*>(AOwner);
+  for (Integer i = 0; !manager && i < AOwner->ComponentCount(); ++i)
+    manager = dynamic_cast<TzqBarManager*>(AOwner->Components(i));
+  if (manager) SetBarManager(manager);
+}
+
+void TzqBarDockControl::BarManagerChanged() {
+  TzqDockControl::BarManagerChanged();
+  if (!ComponentState().Contains(csDestroying)) RecreateFrames();
+}
+
+void TzqBarDockControl::Paint() {
+  TzqDockControl::Paint();
+  if (!ComponentState().Contains(csDesigning)) return;
+  TCanvas* canvas = Canvas();
+  canvas->Pen()->SetStyle(psDot);
+  canvas->Pen()->SetColor(clBtnShadow);
+  canvas->Brush()->SetStyle(bsClear);
+  canvas->Rectangle(ClientRect());
+}
 
 bool TzqBarDockControl::CanDockBar(TzqBar* ABar) {
   if (!TzqDockControl::CanDockBar(ABar)) return false;
@@ -890,13 +957,16 @@ bool TzqBarDockControl::GetSunkenBorder() {
 void TzqBarDockControl::SetSunkenBorder(bool Value) {
   FSunkenBorder = Value;
   FUseOwnSunkenBorder = true;
+  RecreateFrames();
 }
 
 void TzqBarDockControl::SetUseOwnSunkenBorder(bool Value) {
   if (FUseOwnSunkenBorder == Value) return;
+  const bool before = GetSunkenBorder();
   // Taking the border over keeps what shows now.
-  if (Value) FSunkenBorder = GetSunkenBorder();
+  if (Value) FSunkenBorder = before;
   FUseOwnSunkenBorder = Value;
+  if (GetSunkenBorder() != before) RecreateFrames();
 }
 
 void TzqBarDockControl::SetUseOwnColor(bool Value) {
@@ -922,7 +992,8 @@ void TzqBarDockControl::UpdateColor() {
 void TzqBarDockControl::SetAllowZeroSizeInDesignTime(bool Value) {
   if (FAllowZeroSizeInDesignTime == Value) return;
   FAllowZeroSizeInDesignTime = Value;
-  RealignAndResize();
+  // The size handler takes the new least size.
+  if (HandleAllocated()) SendMessage(Handle(), WM_SIZE, SIZE_RESTORED, MAKELPARAM(ClientWidth(), ClientHeight()));
 }
 
 Integer TzqBarDockControl::GetDesignMinSize() {

@@ -157,6 +157,8 @@ class TzqDockControl : public TCustomControl, public IzqBarAccessibleObject {
 
  protected:
   virtual TzqBarDockingStyle GetDockingStyle();
+  // Runs once the dock has joined its new manager.
+  virtual void BarManagerChanged();
   Integer RowIndent();
   void CreateParams(TCreateParams& Params) override;
   void AlignControls(TControl* AControl, TRect& Rect) override;
@@ -220,6 +222,9 @@ class TzqBarDockControl : public TzqDockControl {
 
  protected:
   TzqBarDockingStyle GetDockingStyle() override;
+  void BarManagerChanged() override;
+  // At design time the dock shows where it lies, even empty.
+  void Paint() override;
   void CreateParams(TCreateParams& Params) override;
   void WMCreate(TMessage& Message) override;
   void WMSize(TMessage& Message) override;

@@ -95,6 +95,8 @@ void TzqBarPopupControl::InitPopup(TCustomzqBarControl* AParentBar, TzqBar* AMas
     SetItemLinks(nullptr);
   };
   internal->SetUseOwnFont(false);
+  // What the popup shows is no part of the layout.
+  internal->ItemLinks()->SetInternal(true);
   SetItemLinks(internal->ItemLinks());
 }
 
@@ -160,6 +162,10 @@ void TzqBarPopupControl::Release() {
   }
 }
 
+void TzqBarPopupControl::CaptionButtonClicking() {
+  if (IsPopupBar()) CloseUp();
+}
+
 void TzqBarPopupControl::DeactivateBar() {
   zqBarQuickCustomizeImpl::TQuickAlive alive(this);
   TzqBarControl::DeactivateBar();
@@ -202,6 +208,15 @@ bool TzqBarQuickControl::ClosesOnKey(Word AKey, LPARAM AKeyData) {
 }
 
 TzqBarControl* TzqBarQuickControl::ParentToolbar() const { return dynamic_cast<TzqBarControl*>(ParentBar()); }
+
+void TzqBarQuickControl::WndProc(TMessage& Message) {
+  // No toolbars popup over the popup itself.
+  if (Message.Msg == WM_RBUTTONDOWN) {
+    Message.Result = DefWindowProc(Handle(), Message.Msg, Message.WParam, Message.LParam);
+    return;
+  }
+  TzqBarPopupControl::WndProc(Message);
+}
 
 TWinControl* TzqBarQuickControl::GetOwnerControl() { return ParentBar(); }
 

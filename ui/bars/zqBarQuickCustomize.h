@@ -54,6 +54,10 @@ class TzqBarPopupControl : public TzqBarControl {
   bool AllowsClosing() override { return false; }
   bool SavesPosition() override { return false; }
   bool HasMark() override { return false; }
+  // A popup is never see-through, whatever its master toolbar's opacity.
+  void UpdateWindowTransparency() override {}
+  // A popup bar closes before one of its caption buttons acts.
+  void CaptionButtonClicking() override;
   void DeactivateBar() override;
   void WndProc(TMessage& Message) override;
 
@@ -92,13 +96,15 @@ class TzqBarQuickControl : public TzqBarPopupControl {
   // Escape closes it, as it closes the bars' other popups.
   bool ClosesOnKey(Word AKey, LPARAM AKeyData) override;
   TzqBarControl* ParentToolbar() const;
+  void WndProc(TMessage& Message) override;
 };
 
 // "&Add or Remove Buttons": its menu lists every link of the toolbar.
 class TzqBarQuickAccessItem : public TzqBarSubItem {
   QV_CLASS(TzqBarQuickAccessItem, TzqBarSubItem)
  public:
-  explicit TzqBarQuickAccessItem(TComponent* AOwner) : TzqBarSubItem(AOwner) {}
+  // Its menu's entries are no part of the layout.
+  explicit TzqBarQuickAccessItem(TComponent* AOwner) : TzqBarSubItem(AOwner) { ItemLinks()->SetInternal(true); }
   void SetToolbarControl(TzqBarControl* Value) { FToolbarControl = Value; }
   // The menu is filled afresh on every opening.
   void DirectClick() override;

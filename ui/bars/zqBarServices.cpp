@@ -107,8 +107,13 @@ void TzqBarDesignController::AddCustomizeItem(TzqBarItemLinks* ALinks, TClass AI
 TzqBar* TzqBarDesignController::AddInternalBar(TzqBarManager* ABarManager) {
   if (!ABarManager || !ABarManager->Bars()) return nullptr;
   TzqBars* bars = ABarManager->Bars();
+  // A bar made for a popup is no change to the layout.
+  ABarManager->LockDesignerModified(true);
   bars->BeginUpdate();
-  auto done = ScopeExit([&] { bars->EndUpdate(); });
+  auto done = ScopeExit([&] {
+    bars->EndUpdate();
+    ABarManager->LockDesignerModified(false, false);
+  });
   TzqBar* bar = bars->Add();
   bar->SetAllowQuickCustomizing(false);
   bar->SetHidden(true);

@@ -957,7 +957,6 @@ void TzqBarSubMenuControl::WndProc(TMessage& Message) {
     case WM_TIMER: WMTimer(Message); return;
     case WM_RBUTTONDOWN:
     case WM_RBUTTONUP: WMRButton(Message); return;
-    case WM_PRINT: WMPrint(Message); return;
     case WM_PRINTCLIENT: WMPrintClient(Message); return;
     case CM_FONTCHANGED:
       TCustomzqBarControl::WndProc(Message);
@@ -977,11 +976,6 @@ void TzqBarSubMenuControl::WMNCCalcSize(TMessage& Message) {
 }
 
 void TzqBarSubMenuControl::WMNCHitTest(TMessage& Message) { Message.Result = HTCLIENT; }
-
-void TzqBarSubMenuControl::WMPrint(TMessage& Message) {
-  TCustomzqBarControl::WndProc(Message);
-  DrawNonClient(reinterpret_cast<HDC>(Message.WParam));
-}
 
 void TzqBarSubMenuControl::WMPrintClient(TMessage& Message) {
   HDC dc = reinterpret_cast<HDC>(Message.WParam);

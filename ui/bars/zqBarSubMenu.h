@@ -171,7 +171,6 @@ class TzqBarSubMenuControl : public TCustomzqBarControl {
   void WMNCHitTest(TMessage& Message);
   void WMTimer(TMessage& Message);
   void WMRButton(TMessage& Message);
-  void WMPrint(TMessage& Message);
   void WMPrintClient(TMessage& Message);
 
   // Sets the links' recent view and the rows' recent flags.

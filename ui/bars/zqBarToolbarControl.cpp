@@ -1781,6 +1781,7 @@ void TzqBarControl::SetMoving(bool Value) {
   if (FMoving == Value) return;
   FMoving = Value;
   UpdateWindowTransparency();
+  SetDragCursor(Value);
   if (Value) {
     if (HandleAllocated()) ::SetCursor(Screen->Cursors(crSizeAll));
     return;

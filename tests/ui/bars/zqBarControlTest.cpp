@@ -280,6 +280,85 @@ TEST_F(BarControl, ColumnLayoutStacksTheLinksAndFindsTheDropPlace) {
   bar->SetItemLinks(nullptr);
 }
 
+// Answers with marks of its own and records the window regions it gives.
+class TMarkingPainter : public TzqBarPainter {
+ public:
+  TMarkingPainter() {
+    for (HBRUSH& b : Brushes) b = CreateSolidBrush(RGB(10 * (&b - Brushes), 1, 2));
+  }
+  ~TMarkingPainter() override {
+    for (HBRUSH b : Brushes) DeleteObject(b);
+  }
+  HBRUSH BarToolbarDownedBrush(TCustomzqBarControl*) override { return Brushes[0]; }
+  HBRUSH BarToolbarDownedSelBrush(TCustomzqBarControl*) override { return Brushes[1]; }
+  HBRUSH BarToolbarSelBrush(TCustomzqBarControl*) override { return Brushes[2]; }
+  bool BarChildrenHaveShadows(TCustomzqBarControl*) override { return true; }
+  Integer GetBorderSize() override { return 7; }
+  Integer GetIconAreaSize(TCustomzqBarControl*) override { return 29; }
+  Integer GetDefaultTextSize(TCanvas*) override { return 17; }
+  void SetWindowRgn(HWND AHandle, const TRect& AWindowRect, bool ARedraw) override {
+    Regions.push_back(AWindowRect);
+    Redraws.push_back(ARedraw);
+  }
+  HBRUSH Brushes[3];
+  std::vector<TRect> Regions;
+  std::vector<bool> Redraws;
+};
+
+class TPopupTestBarControl : public TTestBarControl {
+ public:
+  using TTestBarControl::TTestBarControl;
+  bool IsPopupBar() override { return Popup; }
+  bool Popup = true;
+};
+
+TEST_F(BarControl, APopupBarTakesItsWindowRegionFromThePainterOnEveryResize) {
+  TMarkingPainter painter;
+  auto* popup = new TPopupTestBarControl(Manager);
+  popup->SetOwnPainter(&painter);
+  popup->SetParent(Form);
+  popup->HandleNeeded();
+  painter.Regions.clear();
+  painter.Redraws.clear();
+  popup->SetBounds(20, 30, 90, 60);
+  popup->SetBounds(20, 30, 120, 70);
+  EXPECT_EQ((std::vector<TRect>{TRect{0, 0, 90, 60}, TRect{0, 0, 120, 70}}), painter.Regions);
+  EXPECT_EQ((std::vector<bool>{true, true}), painter.Redraws);
+  // A bar that is no popup keeps its plain window.
+  popup->Popup = false;
+  popup->SetBounds(20, 30, 50, 50);
+  EXPECT_EQ(2u, painter.Regions.size());
+  delete popup;
+}
+
+TEST_F(BarControl, TheBarsMeasuresAndBrushesAreItsPaintersOnesAlsoThroughItsParent) {
+  TMarkingPainter painter;
+  TTestBarControl* parent = NewBar();
+  parent->SetOwnPainter(&painter);
+  TTestBarControl* bar = NewBar();
+  bar->SetOwnPainter(nullptr);
+  bar->SetParentBar(parent);
+  EXPECT_EQ(painter.Brushes[0], bar->GetToolbarDownedBrush());
+  EXPECT_EQ(painter.Brushes[1], bar->GetToolbarDownedSelBrush());
+  EXPECT_EQ(painter.Brushes[2], bar->GetToolbarSelBrush());
+  EXPECT_TRUE(bar->ChildrenHaveShadows());
+  EXPECT_EQ(7, bar->GetBorderSize());
+  EXPECT_EQ(29, bar->GetIconAreaSize());
+  EXPECT_EQ(17, bar->GetTextSize());
+  EXPECT_FALSE(bar->CapturesKeyboard());
+  TRect pane{1, 2, 3, 4};
+  EXPECT_FALSE(bar->GetSidePaneRect(pane));
+  // An item without a text height of its own writes at the bar's.
+  bar->HandleNeeded();
+  EXPECT_EQ(17, bar->TextSize());
+  TzqBarItemControl control;
+  EXPECT_EQ(17, bar->GetItemTextSize(&control));
+  EXPECT_EQ(17, bar->GetItemTextSize(nullptr));
+  EXPECT_EQ(Manager->EditFont()->Handle(), bar->EditFontHandle());
+  EXPECT_EQ(bar->ClientRect(), bar->ClientBounds());
+  bar->SetParentBar(nullptr);
+}
+
 TEST_F(BarControl, PainterIsTheBarsOwnThenItsParentsThenTheManagers) {
   TTestBarControl* bar = NewBar();
   TzqBarPainter* own = bar->GetPainter();

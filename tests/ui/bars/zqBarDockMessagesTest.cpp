@@ -208,6 +208,64 @@ TEST_F(BarDockMessages, AnEmptyUserDockShrinksToNothingWhenResized) {
   EXPECT_EQ(0, dock->GetDesignMinSize());
 }
 
+TEST_F(BarDockMessages, AUserDockLiesAlongTheTopAndItsBorderReachesItsFrame) {
+  Manager->SetSunkenBorder(true);
+  auto* dock = new TOpenDockControl(Form);
+  dock->SetParent(Form);
+  dock->HandleNeeded();
+  EXPECT_EQ(dalTop, dock->DockAlign());
+  EXPECT_EQ(alTop, dock->Align());
+  EXPECT_EQ(0, dock->Top());
+  EXPECT_EQ(Form->ClientWidth(), dock->Width());
+  // The manager's border shows as soon as the dock joins it.
+  EXPECT_EQ(dock->Width(), dock->ClientWidth());
+  dock->SetBarManager(Manager);
+  EXPECT_EQ(dock->Width() - 2, dock->ClientWidth());
+  dock->SetSunkenBorder(false);
+  EXPECT_EQ(dock->Width(), dock->ClientWidth());
+  dock->SetSunkenBorder(true);
+  Manager->SetSunkenBorder(false);
+  EXPECT_EQ(dock->Width() - 2, dock->ClientWidth());
+  // Giving its own border up takes the manager's again.
+  dock->SetUseOwnSunkenBorder(false);
+  EXPECT_EQ(dock->Width(), dock->ClientWidth());
+}
+
+TEST_F(BarDockMessages, InTheDesignerAUserDockJoinsTheFormsManagerAndShowsWhereItLies) {
+  Form->SetDesigning(true);
+  auto* dock = new TOpenDockControl(Form);
+  EXPECT_EQ(Manager, dock->BarManager());
+  dock->SetParent(Form);
+  Form->Show();
+  dock->SetBounds(0, 0, 200, 40);
+  Application->ProcessMessages();
+  // Empty, it keeps a few pixels to be found by.
+  EXPECT_EQ(3, dock->ClientHeight());
+  RedrawWindow(Form->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  ASSERT_TRUE(qvTest::SaveScreenToPng(*Drv, Form->BoundsRect(), {Form->Handle()}, "dock-design-frame.png"));
+  const THeadlessDriver::TSurface* s = Drv->SurfaceOf(Form->Handle());
+  ASSERT_NE(s, nullptr);
+  const TPoint origin = Form->ClientToScreen(TPoint{dock->Left(), dock->Top()});
+  auto at = [&](Integer dx, Integer dy) {
+    uint32_t p =
+        s->Pixels[size_t(origin.Y + dy - s->Rect.Top) * size_t(s->Rect.Width()) + size_t(origin.X + dx - s->Rect.Left)];
+    return COLORREF(RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF));
+  };
+  // A dotted frame: every other pixel of its top and bottom rows.
+  const COLORREF shadow = COLORREF(ColorToRGB(clBtnShadow));
+  Integer top = 0, bottom = 0;
+  for (Integer x = 0; x < dock->Width(); ++x) {
+    top += at(x, 0) == shadow;
+    bottom += at(x, 2) == shadow;
+  }
+  EXPECT_GE(top, dock->Width() / 3);
+  EXPECT_GE(bottom, dock->Width() / 3);
+  EXPECT_LT(top, dock->Width());
+  // Allowed to, it takes no room at all.
+  dock->SetAllowZeroSizeInDesignTime(true);
+  EXPECT_EQ(0, dock->ClientHeight());
+}
+
 TEST_F(BarDockMessages, AMovedBottomDockMeasuresTheFramesOfItsStatusBars) {
   TzqDockControl* bottom = Manager->GetInternalDockControl(dsBottom);
   bottom->SetHeight(30);

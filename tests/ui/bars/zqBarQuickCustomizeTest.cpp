@@ -156,6 +156,53 @@ TEST_F(QuickPopup, ThePopupClosesWhenItsToolbarsWindowIsDestroyed) {
   EXPECT_EQ(nullptr, zqBar::SharedDesignController()->QuickControl());
 }
 
+TEST_F(QuickPopup, AHotToolbarWhoseWindowIsMadeAnewStartsCold) {
+  const TRect first = Tools->ItemLinks()->Items(0)->ItemRect();
+  const TPoint over = W()->ClientToScreen(TPoint{(first.Left + first.Right) / 2, (first.Top + first.Bottom) / 2});
+  Drv->MoveMouse(over.X, over.Y);
+  Application->ProcessMessages();
+  ASSERT_EQ(TzqBarViewState::bvsHot, W()->ViewState());
+  ASSERT_NE(nullptr, W()->SelectedItemControl());
+  ASSERT_TRUE(Manager->IsMouseTracking(W()));
+  W()->RecreateWnd();
+  Application->ProcessMessages();
+  ASSERT_TRUE(W()->HandleAllocated());
+  EXPECT_EQ(TzqBarViewState::bvsNormal, W()->ViewState());
+  EXPECT_EQ(nullptr, W()->SelectedItemControl());
+  EXPECT_FALSE(Manager->IsMouseTracking(W()));
+  // The mouse, moved on the new window, makes it hot again.
+  Drv->MoveMouse(over.X + 1, over.Y);
+  Application->ProcessMessages();
+  EXPECT_EQ(TzqBarViewState::bvsHot, W()->ViewState());
+  EXPECT_NE(nullptr, W()->SelectedItemControl());
+}
+
+TEST_F(QuickPopup, APrintedToolbarLooksAsItsWindowDoesFrameAndAll) {
+  RedrawWindow(W()->Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+  Application->ProcessMessages();
+  const TRect w = W()->BoundsRect();
+  const THeadlessDriver::TSurface* s = Drv->SurfaceOf(Form->Handle());
+  ASSERT_NE(nullptr, s);
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, w.Width(), w.Height());
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  SendMessage(W()->Handle(), WM_PRINT, WPARAM(dc), PRF_NONCLIENT | PRF_CLIENT | PRF_ERASEBKGND);
+  TPoint dockAt = W()->DockControl()->ClientToScreen(TPoint{w.Left, w.Top});
+  size_t differing = 0;
+  for (Integer y = 0; y < w.Height(); ++y)
+    for (Integer x = 0; x < w.Width(); ++x) {
+      const uint32_t p =
+          s->Pixels[size_t(dockAt.Y + y - s->Rect.Top) * size_t(s->Rect.Width()) + size_t(dockAt.X + x - s->Rect.Left)];
+      differing += GetPixel(dc, x, y) != RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+    }
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  ReleaseDC(nullptr, screen);
+  EXPECT_EQ(0u, differing);
+}
+
 TEST_F(QuickPopup, ThePopupJoinsTheMarkAndFollowsItsToolbar) {
   ClickAt(MarkCentre());
   ASSERT_NE(nullptr, Popup());
@@ -315,6 +362,69 @@ TEST_F(QuickPopup, AnItemOfAnotherBarSelectedMeanwhileClosesItShortlyAfter) {
   EXPECT_EQ(msNone, W()->GetMarkState());
 }
 
+// Records what the customization units would be asked to show.
+class TPopupRecordingDesignController : public TzqBarDesignController {
+ public:
+  void ShowToolbarsPopup(TzqBarManager*, TzqBarPainter*) override { ++ToolbarsPopups; }
+  void ShowCustomizePopup(TzqBarManager*, TzqBarItemLink*, TObject*) override { ++CustomizePopups; }
+  int ToolbarsPopups = 0, CustomizePopups = 0;
+};
+
+class QuickPopupRecorded : public QuickPopup {
+ protected:
+  void SetUp() override {
+    zqBar::SetDesignControllerClass([]() -> TzqBarDesignController* { return new TPopupRecordingDesignController; });
+    QuickPopup::SetUp();
+  }
+  void TearDown() override {
+    QuickPopup::TearDown();
+    zqBar::SetDesignControllerClass(nullptr);
+  }
+  TPopupRecordingDesignController* Controller() {
+    return dynamic_cast<TPopupRecordingDesignController*>(zqBar::SharedDesignController());
+  }
+};
+
+TEST_F(QuickPopupRecorded, ThePopupIsOpaqueOffersNoPopupsOfItsOwnAndClosesBeforeACaptionButton) {
+  ASSERT_NE(nullptr, Controller());
+  // A see-through toolbar: its popup is opaque all the same.
+  Tools->SetAlphaBlendValue(128);
+  ClickAt(MarkCentre());
+  ASSERT_NE(nullptr, Popup());
+  BYTE alpha = 255;
+  DWORD flags = 0;
+  const bool layered = GetLayeredWindowAttributes(Popup()->Handle(), nullptr, &alpha, &flags);
+  EXPECT_TRUE(!layered || !(flags & LWA_ALPHA) || alpha == 255) << int(alpha);
+  // A right click on its button offers neither the toolbars nor the item's customizing menu.
+  const TRect stop = Popup()->InternalBar()->ItemLinks()->Items(0)->ItemRect();
+  const TPoint over = Popup()->ClientToScreen(TPoint{(stop.Left + stop.Right) / 2, (stop.Top + stop.Bottom) / 2});
+  Drv->MoveMouse(over.X, over.Y);
+  Application->ProcessMessages();
+  Drv->PressButton(mbRight);
+  Application->ProcessMessages();
+  Drv->ReleaseButton(mbRight);
+  Application->ProcessMessages();
+  EXPECT_EQ(0, Controller()->ToolbarsPopups);
+  EXPECT_EQ(0, Controller()->CustomizePopups);
+  ASSERT_NE(nullptr, Popup());
+  // The same click on the toolbar itself offers the toolbars.
+  const TRect first = Tools->ItemLinks()->Items(0)->ItemRect();
+  const TPoint onToolbar = W()->ClientToScreen(TPoint{first.Left + 3, first.Top + 3});
+  Drv->MoveMouse(onToolbar.X, onToolbar.Y);
+  Drv->PressButton(mbRight);
+  Drv->ReleaseButton(mbRight);
+  Application->ProcessMessages();
+  EXPECT_EQ(1, Controller()->ToolbarsPopups);
+  // A caption button of the popup would act on a bar that is gone by then: it closes first.
+  ClickAt(MarkCentre());
+  if (!Popup()) ClickAt(MarkCentre());
+  ASSERT_NE(nullptr, Popup());
+  static_cast<TzqBarDockedControl*>(Popup())->ClickCaptionButton(0);
+  Application->ProcessMessages();
+  EXPECT_EQ(nullptr, Popup());
+  EXPECT_EQ(msNone, W()->GetMarkState());
+}
+
 TEST_F(QuickPopup, NearTheScreensEdgesItStaysInsideTheWorkArea) {
   struct TCase {
     const char* Name;
@@ -416,6 +526,23 @@ TEST_F(QuickPopup, AddOrRemoveButtonsSwitchesLinksAndStaysOpen) {
   }
   // The check mark in the square follows, with the mouse resting on the entry both times.
   EXPECT_NE(squares[0], squares[1]);
+}
+
+TEST_F(QuickPopup, OpeningThePopupAndItsMenuLeavesTheLayoutUnmodified) {
+  Tools->SetAllowQuickCustomizing(true);
+  Application->ProcessMessages();
+  Manager->SetModified(false);
+  ClickAt(MarkCentre());
+  ASSERT_NE(nullptr, Popup());
+  EXPECT_FALSE(Manager->Modified());
+  const TRect r = Popup()->InternalBar()->ItemLinks()->Items(1)->ItemRect();
+  ClickAt(Popup()->ClientToScreen(TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}));
+  ASSERT_NE(nullptr, Popup()->ChildBar());
+  EXPECT_FALSE(Manager->Modified());
+  Drv->PressKey(VK_ESCAPE);
+  Drv->PressKey(VK_ESCAPE);
+  Application->ProcessMessages();
+  EXPECT_FALSE(Manager->Modified());
 }
 
 // A popup that asks for the application's mouse moves and to close on F5.

@@ -191,6 +191,81 @@ TEST_F(BarStream, ABarsGlyphIsACopyWrittenOnlyWhenThereIsOne) {
   EXPECT_TRUE(read->Glyph()->Empty());
 }
 
+TEST_F(BarStream, AUserDockControlKeepsItsSettingsInTheFormDescription) {
+  const String text =
+      u"object Form: TForm\n"
+      u"  ClientWidth = 312\n"
+      u"  ClientHeight = 210\n"
+      u"  object Manager: TzqBarManager\n"
+      u"  end\n"
+      u"  object Own: TzqBarDockControl\n"
+      u"    Left = 0\n"
+      u"    Top = 0\n"
+      u"    Width = 30\n"
+      u"    Height = 200\n"
+      u"    Align = dalLeft\n"
+      u"    AllowDocking = False\n"
+      u"    BarManager = Manager\n"
+      u"    Color = clRed\n"
+      u"    ParentColor = False\n"
+      u"    SunkenBorder = True\n"
+      u"    UseOwnColor = True\n"
+      u"    UseOwnSunkenBorder = True\n"
+      u"  end\n"
+      u"  object Plain: TzqBarDockControl\n"
+      u"    Left = 0\n"
+      u"    Top = 0\n"
+      u"    Width = 100\n"
+      u"    Height = 0\n"
+      u"    Align = dalTop\n"
+      u"    BarManager = Manager\n"
+      u"  end\n"
+      u"end\n";
+  TForm* form = Load(text);
+  auto* manager = static_cast<TzqBarManager*>(form->FindComponent(u"Manager"));
+  auto* own = static_cast<TzqBarDockControl*>(form->FindComponent(u"Own"));
+  auto* plain = static_cast<TzqBarDockControl*>(form->FindComponent(u"Plain"));
+  ASSERT_NE(nullptr, own);
+  ASSERT_NE(nullptr, plain);
+  EXPECT_EQ(dalLeft, own->DockAlign());
+  EXPECT_EQ(dsLeft, own->DockingStyle());
+  EXPECT_EQ(manager, own->BarManager());
+  EXPECT_FALSE(own->AllowDocking());
+  EXPECT_EQ(clRed, own->Color());
+  EXPECT_TRUE(own->UseOwnColor());
+  EXPECT_TRUE(own->SunkenBorder());
+  EXPECT_FALSE(manager->SunkenBorder());
+  // The other follows the manager's colour and border: it writes neither.
+  EXPECT_FALSE(plain->UseOwnColor());
+  EXPECT_TRUE(plain->ParentColor());
+  EXPECT_TRUE(plain->AllowDocking());
+  // Aligned to the form, they take its client height and width.
+  const std::string written = StringToUTF8(WriteText(form));
+  EXPECT_NE(std::string::npos, written.find("  object Own: TzqBarDockControl\n"
+                                            "    Left = 0\n"
+                                            "    Top = 0\n"
+                                            "    Width = 30\n"
+                                            "    Height = 210\n"
+                                            "    Align = dalLeft\n"
+                                            "    AllowDocking = False\n"
+                                            "    BarManager = Manager\n"
+                                            "    Color = clRed\n"
+                                            "    ParentColor = False\n"
+                                            "    SunkenBorder = True\n"
+                                            "    UseOwnColor = True\n"
+                                            "    UseOwnSunkenBorder = True\n"
+                                            "  end\n"
+                                            "  object Plain: TzqBarDockControl\n"
+                                            "    Left = 0\n"
+                                            "    Top = 0\n"
+                                            "    Width = 312\n"
+                                            "    Height = 0\n"
+                                            "    Align = dalTop\n"
+                                            "    BarManager = Manager\n"
+                                            "  end\n"))
+      << written;
+}
+
 TEST_F(BarStream, BrokenDescriptionsRaiseReadErrors) {
   const char16_t* broken[] = {
       u"object Form: TForm\n  object M: TzqBarManager\n    DockControlHeights = 83\n  end\nend\n",

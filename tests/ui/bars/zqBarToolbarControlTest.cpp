@@ -662,6 +662,20 @@ class MovingToolbar : public ToolbarWindow {
   std::vector<TzqBarDockingStyle> Seen;
 };
 
+TEST_F(MovingToolbar, TheWindowShowsTheSizeAllCursorWhileItIsMoved) {
+  EXPECT_EQ(crDefault, Window(Bar)->Cursor());
+  std::vector<TCursor> during;
+  Drag({[&] {
+          MoveMouse(TPoint{Grip.X + 30, Grip.Y + 20});
+        },
+        [&] {
+          during.push_back(Window(Bar)->Cursor());
+          Drv->ReleaseButton();
+        }});
+  EXPECT_EQ(std::vector<TCursor>{crSizeAll}, during);
+  EXPECT_EQ(crDefault, Window(Bar)->Cursor());
+}
+
 TEST_F(MovingToolbar, AFloatingToolbarDocksOnlyAfterRestingOverADockingZone) {
   Drag({[&] { MoveMouse(Zone); },
         [&] {

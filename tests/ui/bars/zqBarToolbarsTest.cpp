@@ -927,3 +927,26 @@ TEST_F(BarToolbars, AFarDockKeepsItsOuterEdge) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BarToolbars, AToolbarMovedInADockWithTheManagersPictureRepaintsTheOthers) {
+  Form->Show();
+  Manager->Backgrounds()->Bar()->SetSize(4, 4);
+  Manager->Backgrounds()->Bar()->Canvas()->Brush()->SetColor(clRed);
+  Manager->Backgrounds()->Bar()->Canvas()->FillRect(TRect{0, 0, 4, 4});
+  TzqBar* a = Docked(u"A", 0);
+  TzqBar* b = Docked(u"B", 1);
+  Application->ProcessMessages();
+  auto* wa = static_cast<TzqBarControl*>(a->Control());
+  auto* wb = static_cast<TzqBarControl*>(b->Control());
+  ASSERT_TRUE(wb->HandleAllocated());
+  const TRect before = wb->BoundsRect();
+  ASSERT_FALSE(GetUpdateRect(wb->Handle(), nullptr, false));
+  // A along its own row: B stays where it is, yet shows the picture from another place of the dock.
+  Top()->MoveBar(wa, Top()->ClientToScreen(TPoint{wa->Left() + 40, wa->Top() + 2}));
+  EXPECT_EQ(before, wb->BoundsRect());
+  EXPECT_TRUE(GetUpdateRect(wb->Handle(), nullptr, false));
+}
+
+}  // namespace

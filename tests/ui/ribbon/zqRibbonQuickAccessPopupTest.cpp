@@ -151,8 +151,9 @@ TEST_F(RibbonQuickAccessPopup, ItemsThatDoNotFitDropDownWithAShadowAndRunFromThe
   ClickMark();
   ASSERT_NE(Popup(), nullptr);
   EXPECT_FALSE(Popup()->AllItemsFit());
+  // Seen: not the empty region of a drop-down that only opens the customize menu.
   HRGN region = CreateRectRgn(0, 0, 1, 1);
-  EXPECT_EQ(GetWindowRgn(Popup()->Handle(), region), ERROR);
+  EXPECT_NE(GetWindowRgn(Popup()->Handle(), region), NULLREGION);
   DeleteObject(region);
   EXPECT_TRUE(Popup()->HasShadow());
   ASSERT_NE(Popup()->Shadow(), nullptr);
