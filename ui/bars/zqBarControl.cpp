@@ -133,6 +133,11 @@ TCustomzqBarControlViewInfo* TCustomzqBarControl::ViewInfo() {
 
 TzqBarManager* TCustomzqBarControl::BarManager() const { return dynamic_cast<TzqBarManager*>(Owner()); }
 
+IzqManager* TCustomzqBarControl::GetManager() {
+  TzqBarManager* manager = BarManager();
+  return manager ? manager->ManagerInterface() : nullptr;
+}
+
 bool TCustomzqBarControl::IsCustomizing() {
   TzqBarManager* manager = BarManager();
   return manager && manager->IsCustomizing() && !IgnoresCustomizing();

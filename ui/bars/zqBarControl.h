@@ -115,13 +115,16 @@ class TCustomzqBarControl : public TCustomControl,
                             public IzqBarAccessibleObject,
                             public IzqBarHintKeeper2,
                             public IzqBarHintKeeper,
-                            public IcxMouseTrackingCaller2 {
+                            public IcxMouseTrackingCaller2,
+                            public IzqManagedObject {
   QV_CLASS(TCustomzqBarControl, TCustomControl)
  public:
   explicit TCustomzqBarControl(TComponent* AOwner);
   ~TCustomzqBarControl() override;
 
   TzqBarManager* BarManager() const;
+  // IzqManagedObject: the manager's interface, nil without a manager.
+  IzqManager* GetManager() override;
   TzqBarItemLinks* ItemLinks() const { return FItemLinks; }
   virtual void SetItemLinks(TzqBarItemLinks* Value);
   TCustomzqBarControl* ParentBar() const { return FParentBar; }
@@ -240,8 +243,6 @@ class TCustomzqBarControl : public TCustomControl,
   TRect ClientBounds();
   TzqFader* GetFader();
   virtual bool CapturesKeyboard() { return false; }
-  // No side pane here.
-  virtual bool GetSidePaneRect(TRect& R) { return false; }
   // Shown again without taking the activation, with the popup windows its selected control keeps.
   void ShowWithoutActivation();
   // The window's cursor while it is moved, and after.

@@ -1446,3 +1446,5 @@ void TzqBarManager::RefreshHotTracking(TCustomzqBarControl* ABarControl) {
   const TPoint p = bar->ScreenToClient(cursor);
   PostMessage(wnd, WM_MOUSEMOVE, 0, MAKELPARAM(p.X, p.Y));
 }
+
+TComponent* TzqBarManager::TManagerInterface::GetParentComponent() { return FManager->Owner(); }

@@ -11,6 +11,7 @@
 #include "core/Classes.h"
 #include "framework/Graphics.h"
 #include "framework/Menus.h"
+#include "ui/foundation/cxClasses.h"
 #include "ui/bars/zqBarComponents.h"
 #include "ui/bars/zqBarMDIButtons.h"
 
@@ -114,6 +115,10 @@ class TzqBarManager : public TComponent, public IzqBarListener {
  public:
   explicit TzqBarManager(TComponent* AOwner);
   ~TzqBarManager() override;
+
+  // What the bar windows answer as their manager: it leads to the form the
+  // manager belongs to (a floating toolbar's window has a form of its own).
+  IzqManager* ManagerInterface() { return &FManagerInterface; }
 
   // ---- published ----
   bool AllowCallFromAnotherForm() const { return FAllowCallFromAnotherForm; }
@@ -768,4 +773,13 @@ class TzqBarManager : public TComponent, public IzqBarListener {
   HWND FPrevFocusedWnd = nullptr;
   TCustomzqBarControl* FMouseTrackingBarControl = nullptr;
   TCustomzqBarControl* FFocusedBarControl = nullptr;
+  class TManagerInterface : public IzqManager {
+   public:
+    explicit TManagerInterface(TzqBarManager* AManager) : FManager(AManager) {}
+    TComponent* GetParentComponent() override;
+
+   private:
+    TzqBarManager* FManager;
+  };
+  TManagerInterface FManagerInterface{this};
 };

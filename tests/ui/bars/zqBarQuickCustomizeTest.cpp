@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "ConverterBarsFixture.h"
+#include "ItemControlTestUtil.h"
 #include "core/Clock.h"
 #include "tests/ui/foundation/ScreenShot.h"
 #include "ui/bars/zqBarNavigation.h"

@@ -570,6 +570,17 @@ TEST_F(ToolbarWindow, AShownToolbarFollowsItsOptionsAtOnce) {
 }
 
 // The mark goes from the drawn window as soon as the toolbar drops it.
+TEST_F(ToolbarWindow, AFloatingToolbarsWindowLeadsThroughItsManagerToTheManagersForm) {
+  TzqBar* bar = NewBar(u"Floating", dsNone, {{u"A", 40, 22}});
+  TzqBarControl* w = Window(bar);
+  ASSERT_NE(nullptr, w);
+  // Its window has a form of its own; the manager knows the form it serves.
+  ASSERT_NE(Form, GetParentForm(w));
+  IzqManager* manager = static_cast<IzqManagedObject*>(w)->GetManager();
+  ASSERT_NE(nullptr, manager);
+  EXPECT_EQ(Form, manager->GetParentComponent());
+}
+
 TEST_F(ToolbarWindow, TheMarkGoesAtOnceWhenTheToolbarDropsIt) {
   Manager->SetStyle(bmsFlat);
   struct TCase {
@@ -595,7 +606,7 @@ TEST_F(ToolbarWindow, TheMarkGoesAtOnceWhenTheToolbarDropsIt) {
     RECT frame{};
     GetWindowRect(w->Handle(), &frame);
     const TPoint client = w->ClientToScreen(TPoint{0, 0});
-    mark = cxGeometry::OffsetRectBy(mark, client.X - frame.left, client.Y - frame.top);
+    mark = cxGeometry::OffsetRectBy(mark, client.X - frame.Left, client.Y - frame.Top);
     auto pixels = [&] {
       std::vector<COLORREF> result;
       HDC dc = GetWindowDC(w->Handle());
