@@ -220,12 +220,18 @@ void ForEachChannel(TcxBitmap32* ABitmap, F AChange) {
 
 }  // namespace
 
+// A percentage above 100 would leave the channel range: the result is held
+// at white or black instead of wrapping around.
 void TcxBitmap32::Darken(Byte APercent) {
-  ForEachChannel(this, [&](Byte c) { return Byte(Integer(APercent) * c / 100); });
+  ForEachChannel(this, [&](Byte c) { return Byte(std::min(Integer(APercent) * c / 100, 255)); });
 }
 
 void TcxBitmap32::Lighten(Byte APercent) {
-  ForEachChannel(this, [&](Byte c) { return Byte(std::trunc(255 - APercent / 100.0 * (255 - c))); });
+  // 255 - p / 100 * (255 - c) truncated toward zero, in integers.
+  ForEachChannel(this, [&](Byte c) {
+    const Integer v = 25500 - Integer(APercent) * (255 - c);
+    return Byte(v <= 0 ? 0 : v / 100);
+  });
 }
 
 void TcxBitmap32::Filter(TBitmap* AMaskBitmap) {

@@ -109,6 +109,16 @@ TEST(cxBitmap, WholeBitmapPixelOperations) {
   EXPECT_EQ(ColorsOf(b), (TRGBColors{0x8083878B, 0x00BF7F7F}));
   b.Invert();
   EXPECT_EQ(ColorsOf(b), (TRGBColors{0x7F7C7874, 0xFF408080}));
+  {
+    // Beyond 100 % the channels stop at white and black rather than wrap.
+    TcxBitmap32 over(2, 1);
+    over.SetBitmapColors({0x80C86402, 0x00FF0000});
+    over.Darken(200);
+    EXPECT_EQ(ColorsOf(over), (TRGBColors{0x80FFC804, 0x00FF0000}));
+    over.SetBitmapColors({0x80C86402, 0x00FF0000});
+    over.Lighten(200);  // 255 - 2 * (255 - 0xC8) = 145; 255 - 2 * 155 < 0
+    EXPECT_EQ(ColorsOf(over), (TRGBColors{0x80910000, 0x00FF0000}));
+  }
   b.SetAlphaChannel(3);
   EXPECT_EQ(ColorsOf(b), (TRGBColors{0x037C7874, 0x03408080}));
   b.SetBitmapColors({0x00FF00FF, 0x00123456});
@@ -192,6 +202,43 @@ TEST(cxBitmap, ShadowFallsDownRightOnlyWhereTheGlyphIsNot) {
     else
       EXPECT_EQ(got, (TRGBColors{R, 0, 0, 0, R, 0, 0, 0, B}));
   }
+}
+
+TEST(cxBitmap, MasksFromAlphaAndFromTheTransparentColour) {
+  // A 24-bit glyph: magenta background, a black and a red pixel.
+  TBitmap glyph(3, 1);
+  glyph.SetPixelFormat(pf24bit);
+  glyph.Canvas()->SetPixels(0, 0, clFuchsia);
+  glyph.Canvas()->SetPixels(1, 0, clBlack);
+  glyph.Canvas()->SetPixels(2, 0, clRed);
+  glyph.SetTransparentColor(clFuchsia);
+  TBitmap mask;
+  cxGraphics::MakeMaskFromAlpha(&glyph, &mask);
+  TRGBColors got;
+  zqCore::ReadBitmapPixels(mask.Handle(), got, true);
+  EXPECT_EQ(got, (TRGBColors{0xFFFFFFFF, 0, 0}));
+
+  TcxBitmap32 glyph32(3, 1);
+  cxGraphics::MakeAlphaFromTransparentColor(&glyph, &glyph32);
+  EXPECT_EQ(ColorsOf(glyph32), (TRGBColors{0, 0xFF000000, 0xFFFF0000}));
+
+  // With alpha in the source only empty pixels count as transparent.
+  glyph32.SetBitmapColors({0, 0x80000000, 0xFFFF00FF});
+  cxGraphics::MakeMaskFromAlpha(&glyph32, &mask);
+  zqCore::ReadBitmapPixels(mask.Handle(), got, true);
+  EXPECT_EQ(got, (TRGBColors{0xFFFFFFFF, 0, 0}));
+
+  // Filter clears what the mask makes white.
+  glyph32.SetBitmapColors({0xFF102030, 0xFF405060, 0xFF708090});
+  glyph32.Filter(&mask);
+  EXPECT_EQ(ColorsOf(glyph32), (TRGBColors{0, 0xFF405060, 0xFF708090}));
+
+  TcxAlphaBitmap recovered(2, 1);
+  recovered.SetBitmapColors({0x00FF00FF, 0x00123456});
+  recovered.RecoverAlphaChannel(clFuchsia);
+  EXPECT_EQ(ColorsOf(recovered), (TRGBColors{0x00FF00FF, 0xFF123456}));
+  EXPECT_EQ(recovered.TransparentBkColor(), 0x00FF00FFu);
+  EXPECT_EQ(recovered.TransparentPixels()->Count(), 1);
 }
 
 // ---- the compressed stream form ------------------------------------------------

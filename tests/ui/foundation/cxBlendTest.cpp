@@ -6,6 +6,7 @@
 
 #include "core/DynLib.h"
 #include "core/Units.h"
+#include "framework/ImgList.h"
 #include "framework/PngImage.h"
 #include "platform/WinGdi.h"
 #include "platform/WinUser.h"
@@ -286,6 +287,33 @@ TEST(cxGlyph, SheetOfTheSixModes) {
   png.Assign(&sheet);
   png.SaveToFile(u"glyph-modes.png");
   EXPECT_EQ(png.Width(), 172);
+}
+
+TEST(cxGlyph, ListImageKeepsTheBackgroundUnderItsMask) {
+  // The list's own mask hides the magenta border; a black pixel of the
+  // image stays black because it is not transparent.
+  std::unique_ptr<TBitmap> glyph = Glyph(false);
+  TRGBColors px;
+  zqCore::ReadBitmapPixels(glyph->Handle(), px, true);
+  px[5] = 0;
+  zqCore::SetBitmapPixels(glyph->Handle(), px, true);
+  TImageList images(4, 4);
+  images.AddMasked(glyph.get(), clFuchsia);
+  for (TcxImageDrawMode mode : {idmNormal, idmGrayScale}) {
+    TGlyphScene scene;
+    DrawGlyphImage(scene.Target.Canvas()->Handle(), {2, 2, 6, 6}, {0, 0, 8, 8}, false, clNone, nullptr, false, mode, 0,
+                   &images, nullptr);
+    const COLORREF green = RGB(0, 128, 0);
+    EXPECT_EQ(scene.At(2, 2), green) << mode;
+    EXPECT_EQ(scene.At(5, 5), green) << mode;
+    EXPECT_EQ(scene.At(3, 3), RGB(0, 0, 0)) << mode;
+    EXPECT_EQ(scene.At(4, 4), mode == idmNormal ? RGB(255, 0, 0) : RGB(85, 85, 85)) << mode;
+  }
+  // An index outside the list draws nothing.
+  TGlyphScene untouched;
+  DrawGlyphImage(untouched.Target.Canvas()->Handle(), {2, 2, 6, 6}, {0, 0, 8, 8}, false, clNone, nullptr, false,
+                 idmNormal, 1, &images, nullptr);
+  EXPECT_EQ(untouched.At(3, 3), RGB(0, 128, 0));
 }
 
 TEST(cxColours, TintHighlightsAndHatch) {

@@ -241,6 +241,57 @@ TEST(cxCanvasStacks, NestedPaintLevelsUnwindToTheFirstTarget) {
   EXPECT_EQ(a.Canvas.LockCount(), 0);
 }
 
+TEST(cxCanvasShapes, InvertExcludeAndPaths) {
+  TCanvasFixture f(6, 4);
+  f.Cx.InvertRect({1, 1, 3, 3});
+  EXPECT_EQ(f.Cx.CopyMode(), DWORD(SRCCOPY));
+  f.Cx.ExcludeFrameRect({0, 0, 6, 4}, 3, {bRight, bBottom});
+  f.Cx.FillRect({0, 0, 6, 4}, clRed);
+  EXPECT_EQ(f.Map(Colors()), Rows({"rrr...", ".##...", ".##...", "......"}));
+
+  TCanvasFixture g(8, 6);
+  SetViewportOrgEx(g.Surface.DC, 3, 2, nullptr);
+  g.Cx.BeginPath();
+  g.Cx.Rectangle(0, 0, 4, 3);
+  g.Cx.EndPath();
+  std::unique_ptr<TcxRegion> path(g.Cx.PathToRegion());
+  EXPECT_EQ(path->BoundsRect(), (TRect{0, 0, 4, 3}));
+}
+
+TEST(cxCanvasShapes, DesignSelectionNestsFocusRectangles) {
+  TCanvasFixture f(9, 9);
+  f.Cx.DrawDesignSelection({0, 0, 9, 9}, 2);
+  auto ringDrawn = [&](int inset) {
+    int dots = 0;
+    for (int x = inset; x < 9 - inset; ++x) dots += f.At(x, inset) != 0xFFFFFF;
+    return dots > 0;
+  };
+  EXPECT_TRUE(ringDrawn(0));
+  EXPECT_TRUE(ringDrawn(1));
+  EXPECT_EQ(f.At(4, 4), COLORREF(0xFFFFFF));
+}
+
+TEST(cxCanvasStacks, ParamsAndTheDormantScreenCanvas) {
+  TCanvasFixture f(2, 2);
+  TFont font;
+  font.SetSize(17);
+  TcxViewParams params{nullptr, clRed, &font, clBlue};
+  f.Cx.SetParams(params);
+  TcxViewParams back{};
+  f.Cx.GetParams(back);
+  EXPECT_EQ(back.Color, clRed);
+  EXPECT_EQ(back.TextColor, clBlue);
+  EXPECT_EQ(back.Font->Size(), 17);
+
+  // The shared one may already be gone if another test finalized the unit.
+  TcxScreenCanvas screen;
+  const Integer width = screen.TextWidth(u"Wg");
+  EXPECT_GT(width, 0);
+  screen.Dormant();
+  EXPECT_FALSE(screen.Canvas()->HandleAllocated());
+  EXPECT_EQ(screen.TextWidth(u"Wg"), width);
+}
+
 TEST(cxCanvasBitmaps, RotateBitmapMovesEveryPixel) {
   const uint32_t L = 0x00AA0000, R = 0x000000BB;
   struct Case {

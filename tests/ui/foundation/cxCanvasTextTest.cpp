@@ -122,6 +122,33 @@ TEST(cxCanvasText, MeasuredRectangleIsPlacedByTheAlignment) {
   EXPECT_EQ(empty, (TRect{5, 5, 5, 5}));
 }
 
+TEST(cxCanvasText, MultiLineBlockAlignedByItsMeasuredHeight) {
+  TCanvasFixture f(4, 4);
+  UseFont(f.Cx);
+  const Integer line = f.Cx.TextHeight(u"Wg");
+  ASSERT_GT(line, 0);
+  struct Case {
+    const char* name;
+    TcxAlignmentVert align;
+    bool wordBreak, enabled, endEllipsis;
+    Integer top;
+  } cases[] = {
+      {"top", vaTop, true, true, false, 0},
+      {"bottom, two lines", vaBottom, true, true, false, 100 - 2 * line},
+      {"bottom, disabled", vaBottom, true, false, false, 100 - 2 * line - 1},
+      {"centre", vaCenter, true, true, false, (100 - 2 * line) / 2},
+      // With an end ellipsis the block is as many whole lines as fit.
+      {"ellipsis", vaBottom, true, true, true, 100 - (100 / line) * line},
+      {"no word break", vaBottom, false, true, true, 100 - line},
+  };
+  for (const Case& c : cases) {
+    TRect r{0, 0, 2 * f.Cx.TextWidth(u"Wg Wg") / 3, 100};
+    f.Cx.AlignMultiLineTextRectVertically(r, u"Wg Wg", c.align, c.wordBreak, false, c.enabled, true, c.endEllipsis);
+    EXPECT_EQ(r.Top, c.top) << c.name;
+    EXPECT_EQ(r.Bottom, 100) << c.name;
+  }
+}
+
 TEST(cxCanvasText, StringBoundsOneRectanglePerLine) {
   TCanvasFixture f(4, 4);
   UseFont(f.Cx);
