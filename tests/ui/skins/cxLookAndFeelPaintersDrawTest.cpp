@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include "SkinsTestUtil.h"
@@ -359,6 +360,36 @@ TEST_F(BaseDrawing, PopupNCPanelPaintsTheNonClientBand) {
   ReleaseDC(popup, dc);
   DestroyWindow(popup);
   UnregisterClass(u"SkinsBandPopup", 0);
+}
+
+// A painter whose buttons have a one-pixel red frame.
+class TFramedButtonPainter : public TcxCustomLookAndFeelPainter {
+ public:
+  Integer ButtonBorderSize(TcxButtonState) override { return 1; }
+  void DrawButtonBorder(TcxCanvas* ACanvas, TRect R, TcxButtonState) override { ACanvas->FrameRect(R, clRed); }
+};
+
+TEST_F(BaseDrawing, TurnedExpandButtonKeepsItsFrameAndTurnsTheChevrons) {
+  TFramedButtonPainter painter;
+  const COLORREF symbol = GetSysColor(COLOR_BTNTEXT) & 0xFFFFFF;
+  for (TcxRotationAngle angle : {ra0, raPlus90, raMinus90, ra180}) {
+    TCanvasFixtureLite f(16, 16);
+    painter.DrawExpandButtonEx(&f.Cx, TRect{0, 0, 16, 16}, cxbsNormal, true, angle);
+    int frame = 0, left = 16, right = -1, top = 16, bottom = -1;
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 16; ++x) {
+        const COLORREF c = Pixel(f.Surface, x, y);
+        if (x == 0 || y == 0 || x == 15 || y == 15) frame += c == 0x0000FF;
+        if (c != symbol) continue;
+        left = std::min(left, x), right = std::max(right, x);
+        top = std::min(top, y), bottom = std::max(bottom, y);
+      }
+    EXPECT_EQ(60, frame) << angle;
+    // Upright the two chevrons are 7 wide and 8 high; turned a quarter, 8 by 7.
+    const bool turned = angle == raPlus90 || angle == raMinus90;
+    EXPECT_EQ(turned ? 8 : 7, right - left + 1) << angle;
+    EXPECT_EQ(turned ? 7 : 8, bottom - top + 1) << angle;
+  }
 }
 
 // One strip of the base painter's routines for review.
