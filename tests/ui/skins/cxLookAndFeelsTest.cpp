@@ -198,6 +198,29 @@ TEST_F(LookAndFeels, AListenerThatLeavesDoesNotMakeTheNextOneMissTheNotice) {
   EXPECT_EQ(1, master.ChangeListenerCount());
 }
 
+class TPlainObject : public TObject {};
+class TSkinnable : public TObject, public IzqSkinSupport {};
+class TSkinnableWhen : public TObject, public IzqSkinSupport2 {
+ public:
+  explicit TSkinnableWhen(bool ASupported) : FSupported(ASupported) {}
+  bool IsSkinSupported() override { return FSupported; }
+
+ private:
+  bool FSupported;
+};
+
+TEST_F(LookAndFeels, SkinSupportIsAskedOfTheSecondInterfaceFirst) {
+  ASSERT_EQ(&cxLookAndFeels::ClassSupportsSkin, cxLookAndFeelPainters::ClassSupportsSkinHook);
+  TPlainObject plain;
+  TSkinnable marked;
+  TSkinnableWhen yes(true), no(false);
+  EXPECT_FALSE(cxLookAndFeels::ClassSupportsSkin(&plain));
+  EXPECT_TRUE(cxLookAndFeels::ClassSupportsSkin(&marked));
+  EXPECT_TRUE(cxLookAndFeels::ClassSupportsSkin(&yes));
+  // It carries the marker too, but its own answer wins.
+  EXPECT_FALSE(cxLookAndFeels::ClassSupportsSkin(&no));
+}
+
 TEST_F(LookAndFeels, ControllersSetTheRootAndTheLastOneResetsIt) {
   TcxLookAndFeel other;
   {
