@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <string>
 
 #include "SkinsTestUtil.h"
 #include "core/DateTime.h"
@@ -389,6 +391,96 @@ TEST_F(BaseDrawing, TurnedExpandButtonKeepsItsFrameAndTurnsTheChevrons) {
     const bool turned = angle == raPlus90 || angle == raMinus90;
     EXPECT_EQ(turned ? 8 : 7, right - left + 1) << angle;
     EXPECT_EQ(turned ? 7 : 8, bottom - top + 1) << angle;
+  }
+}
+
+// The canvas as rows of characters: '#' for black, '.' for white, '?' else.
+std::string GlyphRows(const TTestCanvas& C, int W, int H) {
+  std::string s;
+  for (int y = 0; y < H; ++y) {
+    for (int x = 0; x < W; ++x) {
+      const COLORREF c = Pixel(C, x, y);
+      s += c == 0 ? '#' : c == 0xFFFFFF ? '.' : '?';
+    }
+    s += '\n';
+  }
+  return s;
+}
+
+TEST_F(BaseDrawing, SmallGlyphsSitWhereTheirGeometrySays) {
+  TcxCustomLookAndFeelPainter painter;
+  struct {
+    const char* Glyph;
+    int W, H;
+    std::function<void(TcxCanvas*)> Draw;
+    const char* Rows;
+  } cases[] = {
+      {"arrow triangle", 10, 8,
+       [&](TcxCanvas* cv) {
+         painter.FillArrowTriangle(cv, TRect{0, 0, 10, 10}, clBlack);
+       },
+       "..........\n"
+       "..........\n"
+       "..........\n"
+       "..........\n"
+       "..#####...\n"
+       "...###....\n"
+       "....#.....\n"
+       "..........\n"},
+      {"plus", 9, 9,
+       [&](TcxCanvas* cv) {
+         painter.DrawPlusMinusGlyph(cv, TRect{0, 0, 9, 9}, clBlack, false);
+       },
+       ".........\n"
+       ".........\n"
+       "....#....\n"
+       "....#....\n"
+       "..#####..\n"
+       "....#....\n"
+       "....#....\n"
+       ".........\n"
+       ".........\n"},
+      {"cross", 14, 13,
+       [&](TcxCanvas* cv) {
+         painter.DrawButtonCross(cv, TRect{0, 0, 16, 16}, clBlack, cxbsNormal);
+       },
+       "..............\n"
+       "..............\n"
+       "..............\n"
+       "..............\n"
+       "....##....##..\n"
+       ".....##..##...\n"
+       "......####....\n"
+       ".......##.....\n"
+       "......####....\n"
+       ".....##..##...\n"
+       "....##....##..\n"
+       "..............\n"
+       "..............\n"},
+      {"customization mark", 12, 14,
+       [&](TcxCanvas* cv) {
+         painter.DrawIndicatorCustomizationMark(cv, TRect{0, 0, 12, 15}, clBlack);
+       },
+       "............\n"
+       "............\n"
+       "............\n"
+       "...#.####...\n"
+       "............\n"
+       ".....####...\n"
+       "............\n"
+       "...#.####...\n"
+       "............\n"
+       ".....####...\n"
+       "............\n"
+       "...#.####...\n"
+       "............\n"
+       "............\n"},
+  };
+  for (const auto& c : cases) {
+    TCanvasFixtureLite f(c.W, c.H);
+    f.Cx.FillRect(TRect{0, 0, c.W, c.H}, clWhite);
+    c.Draw(&f.Cx);
+    EXPECT_EQ(c.Rows, GlyphRows(f.Surface, c.W, c.H)) << c.Glyph;
   }
 }
 
