@@ -394,13 +394,14 @@ TEST_F(BaseDrawing, TurnedExpandButtonKeepsItsFrameAndTurnsTheChevrons) {
   }
 }
 
-// The canvas as rows of characters: '#' for black, '.' for white, '?' else.
+// The canvas as rows of characters: '#' for black, 'r' for red, '.' for
+// white, '?' else.
 std::string GlyphRows(const TTestCanvas& C, int W, int H) {
   std::string s;
   for (int y = 0; y < H; ++y) {
     for (int x = 0; x < W; ++x) {
       const COLORREF c = Pixel(C, x, y);
-      s += c == 0 ? '#' : c == 0xFFFFFF ? '.' : '?';
+      s += c == 0 ? '#' : c == 0x0000FF ? 'r' : c == 0xFFFFFF ? '.' : '?';
     }
     s += '\n';
   }
@@ -475,11 +476,42 @@ TEST_F(BaseDrawing, SmallGlyphsSitWhereTheirGeometrySays) {
        "...#.####...\n"
        "............\n"
        "............\n"},
+      {"label line", 6, 4,
+       [&](TcxCanvas* cv) {
+         painter.DrawLabelLine(cv, TRect{0, 0, 6, 4}, clBlack, clRed, false);
+       },
+       "######\n"
+       "......\n"
+       "......\n"
+       "rrrrrr\n"},
+      {"vertical label line", 4, 2,
+       [&](TcxCanvas* cv) {
+         painter.DrawLabelLine(cv, TRect{0, 0, 4, 2}, clBlack, clRed, true);
+       },
+       "#..r\n"
+       "#..r\n"},
+      {"header separator", 10, 1,
+       [&](TcxCanvas* cv) {
+         TcxViewParams params;
+         params.Color = clRed;
+         painter.DrawHeaderSeparator(cv, TRect{0, 0, 10, 1}, 2, clBlack, params);
+       },
+       "rr######rr\n"},
+      {"message box", 6, 4,
+       [&](TcxCanvas* cv) {
+         painter.DrawMessageBox(cv, TRect{0, 0, 6, 4}, u"", nullptr, clRed);
+       },
+       "??????\n"
+       "?rrrr?\n"
+       "?rrrr?\n"
+       "??????\n"},
   };
   for (const auto& c : cases) {
     TCanvasFixtureLite f(c.W, c.H);
     f.Cx.FillRect(TRect{0, 0, c.W, c.H}, clWhite);
     c.Draw(&f.Cx);
+    // The message box leaves its frame out of the clip; read every pixel.
+    SelectClipRgn(f.Surface.DC, nullptr);
     EXPECT_EQ(c.Rows, GlyphRows(f.Surface, c.W, c.H)) << c.Glyph;
   }
 }
