@@ -383,8 +383,10 @@ TEST_F(BaseDrawing, TurnedExpandButtonKeepsItsFrameAndTurnsTheChevrons) {
         const COLORREF c = Pixel(f.Surface, x, y);
         if (x == 0 || y == 0 || x == 15 || y == 15) frame += c == 0x0000FF;
         if (c != symbol) continue;
-        left = std::min(left, x), right = std::max(right, x);
-        top = std::min(top, y), bottom = std::max(bottom, y);
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
       }
     EXPECT_EQ(60, frame) << angle;
     // Upright the two chevrons are 7 wide and 8 high; turned a quarter, 8 by 7.
