@@ -264,11 +264,14 @@ void TcxCustomLookAndFeelPainter::DrawGroupExpandChevrons(TcxCanvas* ACanvas, co
                                                           bool AExpanded) {
   const TColor color = ButtonSymbolColor(AState, clDefault);
   const Integer x0 = (R.Left + R.Right - 7) / 2, y0 = (R.Top + R.Bottom - 8) / 2;
+  // Each leg rises 2 rows over 3 columns: the apex, two pixels each side on
+  // the middle row, the ends 3 columns out.
+  static const Integer kLegRow[] = {0, 1, 1, 2};
   for (Integer top : {y0, y0 + 1, y0 + 4, y0 + 5})
-    for (Integer k = 0; k < 3; ++k) {
-      const Integer spread = AExpanded ? k : 2 - k;
-      ACanvas->SetPixel(x0 + 3 - spread, top + k, color);
-      ACanvas->SetPixel(x0 + 3 + spread, top + k, color);
+    for (Integer s = 0; s < 4; ++s) {
+      const Integer row = top + (AExpanded ? kLegRow[s] : 2 - kLegRow[s]);
+      ACanvas->SetPixel(x0 + 3 - s, row, color);
+      ACanvas->SetPixel(x0 + 3 + s, row, color);
     }
 }
 

@@ -1,4 +1,7 @@
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <string>
 
 #include "SkinsTestUtil.h"
 #include "core/DateTime.h"
@@ -359,6 +362,160 @@ TEST_F(BaseDrawing, PopupNCPanelPaintsTheNonClientBand) {
   ReleaseDC(popup, dc);
   DestroyWindow(popup);
   UnregisterClass(u"SkinsBandPopup", 0);
+}
+
+// A painter whose buttons have a one-pixel red frame.
+class TFramedButtonPainter : public TcxCustomLookAndFeelPainter {
+ public:
+  Integer ButtonBorderSize(TcxButtonState) override { return 1; }
+  void DrawButtonBorder(TcxCanvas* ACanvas, TRect R, TcxButtonState) override { ACanvas->FrameRect(R, clRed); }
+};
+
+TEST_F(BaseDrawing, TurnedExpandButtonKeepsItsFrameAndTurnsTheChevrons) {
+  TFramedButtonPainter painter;
+  const COLORREF symbol = GetSysColor(COLOR_BTNTEXT) & 0xFFFFFF;
+  for (TcxRotationAngle angle : {ra0, raPlus90, raMinus90, ra180}) {
+    TCanvasFixtureLite f(16, 16);
+    painter.DrawExpandButtonEx(&f.Cx, TRect{0, 0, 16, 16}, cxbsNormal, true, angle);
+    int frame = 0, left = 16, right = -1, top = 16, bottom = -1;
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 16; ++x) {
+        const COLORREF c = Pixel(f.Surface, x, y);
+        if (x == 0 || y == 0 || x == 15 || y == 15) frame += c == 0x0000FF;
+        if (c != symbol) continue;
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+    EXPECT_EQ(60, frame) << angle;
+    // Upright the two chevrons are 7 wide and 8 high; turned a quarter, 8 by 7.
+    const bool turned = angle == raPlus90 || angle == raMinus90;
+    EXPECT_EQ(turned ? 8 : 7, right - left + 1) << angle;
+    EXPECT_EQ(turned ? 7 : 8, bottom - top + 1) << angle;
+  }
+}
+
+// The canvas as rows of characters: '#' for black, 'r' for red, '.' for
+// white, '?' else.
+std::string GlyphRows(const TTestCanvas& C, int W, int H) {
+  std::string s;
+  for (int y = 0; y < H; ++y) {
+    for (int x = 0; x < W; ++x) {
+      const COLORREF c = Pixel(C, x, y);
+      s += c == 0 ? '#' : c == 0x0000FF ? 'r' : c == 0xFFFFFF ? '.' : '?';
+    }
+    s += '\n';
+  }
+  return s;
+}
+
+TEST_F(BaseDrawing, SmallGlyphsSitWhereTheirGeometrySays) {
+  TcxCustomLookAndFeelPainter painter;
+  struct {
+    const char* Glyph;
+    int W, H;
+    std::function<void(TcxCanvas*)> Draw;
+    const char* Rows;
+  } cases[] = {
+      {"arrow triangle", 10, 8,
+       [&](TcxCanvas* cv) {
+         painter.FillArrowTriangle(cv, TRect{0, 0, 10, 10}, clBlack);
+       },
+       "..........\n"
+       "..........\n"
+       "..........\n"
+       "..........\n"
+       "..#####...\n"
+       "...###....\n"
+       "....#.....\n"
+       "..........\n"},
+      {"plus", 9, 9,
+       [&](TcxCanvas* cv) {
+         painter.DrawPlusMinusGlyph(cv, TRect{0, 0, 9, 9}, clBlack, false);
+       },
+       ".........\n"
+       ".........\n"
+       "....#....\n"
+       "....#....\n"
+       "..#####..\n"
+       "....#....\n"
+       "....#....\n"
+       ".........\n"
+       ".........\n"},
+      {"cross", 14, 13,
+       [&](TcxCanvas* cv) {
+         painter.DrawButtonCross(cv, TRect{0, 0, 16, 16}, clBlack, cxbsNormal);
+       },
+       "..............\n"
+       "..............\n"
+       "..............\n"
+       "..............\n"
+       "....##....##..\n"
+       ".....##..##...\n"
+       "......####....\n"
+       ".......##.....\n"
+       "......####....\n"
+       ".....##..##...\n"
+       "....##....##..\n"
+       "..............\n"
+       "..............\n"},
+      {"customization mark", 12, 14,
+       [&](TcxCanvas* cv) {
+         painter.DrawIndicatorCustomizationMark(cv, TRect{0, 0, 12, 15}, clBlack);
+       },
+       "............\n"
+       "............\n"
+       "............\n"
+       "...#.####...\n"
+       "............\n"
+       ".....####...\n"
+       "............\n"
+       "...#.####...\n"
+       "............\n"
+       ".....####...\n"
+       "............\n"
+       "...#.####...\n"
+       "............\n"
+       "............\n"},
+      {"label line", 6, 4,
+       [&](TcxCanvas* cv) {
+         painter.DrawLabelLine(cv, TRect{0, 0, 6, 4}, clBlack, clRed, false);
+       },
+       "######\n"
+       "......\n"
+       "......\n"
+       "rrrrrr\n"},
+      {"vertical label line", 4, 2,
+       [&](TcxCanvas* cv) {
+         painter.DrawLabelLine(cv, TRect{0, 0, 4, 2}, clBlack, clRed, true);
+       },
+       "#..r\n"
+       "#..r\n"},
+      {"header separator", 10, 1,
+       [&](TcxCanvas* cv) {
+         TcxViewParams params;
+         params.Color = clRed;
+         painter.DrawHeaderSeparator(cv, TRect{0, 0, 10, 1}, 2, clBlack, params);
+       },
+       "rr######rr\n"},
+      {"message box", 6, 4,
+       [&](TcxCanvas* cv) {
+         painter.DrawMessageBox(cv, TRect{0, 0, 6, 4}, u"", nullptr, clRed);
+       },
+       "??????\n"
+       "?rrrr?\n"
+       "?rrrr?\n"
+       "??????\n"},
+  };
+  for (const auto& c : cases) {
+    TCanvasFixtureLite f(c.W, c.H);
+    f.Cx.FillRect(TRect{0, 0, c.W, c.H}, clWhite);
+    c.Draw(&f.Cx);
+    // The message box leaves its frame out of the clip; read every pixel.
+    SelectClipRgn(f.Surface.DC, nullptr);
+    EXPECT_EQ(c.Rows, GlyphRows(f.Surface, c.W, c.H)) << c.Glyph;
+  }
 }
 
 // One strip of the base painter's routines for review.

@@ -172,6 +172,29 @@ TEST_F(LookAndFeels, DestroyedMasterHandsItsChildrenToTheRoot) {
   EXPECT_EQ(std::vector<TcxLookAndFeelValues>{TcxLookAndFeelValues{lfvKind}}, change.Seen);
 }
 
+TEST_F(LookAndFeels, AssignCopiesTheSettingsAndFollowsTheSourcesMaster) {
+  TcxLookAndFeel master;
+  master.SetKind(lfOffice11);
+  TcxLookAndFeel source;
+  source.SetMasterLookAndFeel(&master);
+  source.SetSkinName(u"Own");
+  TcxLookAndFeel target;
+  TChange change;
+  change.Bind(target);
+  target.Assign(&source);
+  EXPECT_EQ(&master, target.MasterLookAndFeel());
+  EXPECT_EQ(TcxLookAndFeelValues{lfvSkinName}, target.AssignedValues());
+  EXPECT_EQ(lfOffice11, target.Kind());
+  EXPECT_EQ(u"Own", target.SkinName());
+  EXPECT_EQ((std::vector<TcxLookAndFeelValues>{{lfvKind, lfvSkinName}}), change.Seen);
+  master.SetKind(lfFlat);
+  EXPECT_EQ(lfFlat, target.Kind());
+  // The root as source hands over no master: the target follows the root.
+  target.Assign(Root);
+  EXPECT_EQ(Root, target.MasterLookAndFeel());
+  EXPECT_EQ(1, master.ChangeListenerCount());
+}
+
 // Removes itself from its master when told of a change.
 class TLeavingListener : public TObject, public IcxLookAndFeelNotificationListener {
  public:
@@ -196,6 +219,29 @@ TEST_F(LookAndFeels, AListenerThatLeavesDoesNotMakeTheNextOneMissTheNotice) {
   EXPECT_EQ(1, leaving.Calls);
   EXPECT_EQ(1u, change.Seen.size());
   EXPECT_EQ(1, master.ChangeListenerCount());
+}
+
+class TPlainObject : public TObject {};
+class TSkinnable : public TObject, public IzqSkinSupport {};
+class TSkinnableWhen : public TObject, public IzqSkinSupport2 {
+ public:
+  explicit TSkinnableWhen(bool ASupported) : FSupported(ASupported) {}
+  bool IsSkinSupported() override { return FSupported; }
+
+ private:
+  bool FSupported;
+};
+
+TEST_F(LookAndFeels, SkinSupportIsAskedOfTheSecondInterfaceFirst) {
+  ASSERT_EQ(&cxLookAndFeels::ClassSupportsSkin, cxLookAndFeelPainters::ClassSupportsSkinHook);
+  TPlainObject plain;
+  TSkinnable marked;
+  TSkinnableWhen yes(true), no(false);
+  EXPECT_FALSE(cxLookAndFeels::ClassSupportsSkin(&plain));
+  EXPECT_TRUE(cxLookAndFeels::ClassSupportsSkin(&marked));
+  EXPECT_TRUE(cxLookAndFeels::ClassSupportsSkin(&yes));
+  // It carries the marker too, but its own answer wins.
+  EXPECT_FALSE(cxLookAndFeels::ClassSupportsSkin(&no));
 }
 
 TEST_F(LookAndFeels, ControllersSetTheRootAndTheLastOneResetsIt) {
