@@ -34,11 +34,13 @@ struct TSyncEntry {
   std::exception_ptr Error;
 };
 
-std::mutex gQueueLock;
-std::deque<TSyncEntry*> gQueue;
+// Never destroyed: a thread that ends while the process exits still takes its
+// queued calls out of the queue, after the static objects are gone.
+std::mutex& gQueueLock = *new std::mutex;
+std::deque<TSyncEntry*>& gQueue = *new std::deque<TSyncEntry*>;
 bool gStopped = false;
 TEvent& Signal() {
-  static TEvent signal(true, false);
+  static TEvent& signal = *new TEvent(true, false);
   return signal;
 }
 
