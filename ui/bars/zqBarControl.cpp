@@ -153,6 +153,13 @@ void TCustomzqBarControl::SetItemLinks(TzqBarItemLinks* Value) {
 }
 
 void TCustomzqBarControl::SetParentBar(TCustomzqBarControl* Value) {
+  // The bar it leaves must not keep it as its child: it would free it or
+  // ask it later.
+  if (TCustomzqBarControl* old = FParentBar; old && old != Value && old->FChildBar == this) {
+    FParentBar = nullptr;
+    old->FChildBar = nullptr;
+    old->ChildBarNotification(this);
+  }
   FParentBar = Value;
   if (!Value) return;
   Value->FChildBar = this;

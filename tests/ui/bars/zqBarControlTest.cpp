@@ -356,7 +356,10 @@ TEST_F(BarControl, TheBarsMeasuresAndBrushesAreItsPaintersOnesAlsoThroughItsPare
   EXPECT_EQ(17, bar->GetItemTextSize(nullptr));
   EXPECT_EQ(Manager->EditFont()->Handle(), bar->EditFontHandle());
   EXPECT_EQ(bar->ClientRect(), bar->ClientBounds());
+  // Leaving its parent, the bar is no longer the parent's child (which the
+  // parent would free with itself).
   bar->SetParentBar(nullptr);
+  EXPECT_EQ(nullptr, parent->ChildBar());
 }
 
 TEST_F(BarControl, PainterIsTheBarsOwnThenItsParentsThenTheManagers) {

@@ -190,8 +190,11 @@ TEST_F(BarInput, MenuModeKeysMoveTheSelection) {
   Button(u"&Open");
   Button(u"&Convert");
   Button(u"&Stop");
-  TzqBarControl* bar = Dock(Toolbar, dsTop, 0);
+  Dock(Toolbar, dsTop, 0);
+  // A main menu takes a whole row: its window is made again there.
   Toolbar->SetIsMainMenu(true);
+  Application->ProcessMessages();
+  TzqBarControl* bar = Toolbar->BarControl();
   // The same items on a toolbar down the left side.
   TzqBar* side = Manager->Bars()->Add();
   for (const char16_t* caption : {u"&Open", u"&Convert", u"&Stop"}) Add<TzqBarButton>(caption, side);
@@ -420,8 +423,10 @@ TEST_F(BarInput, BarsKeepTheChainOfActiveBars) {
 
 TEST_F(BarInput, CtrlTabMovesToTheNextUsableToolbarOfThisManagerOrTheNext) {
   Button(u"Open");
-  TzqBarControl* first = Dock(Toolbar, dsTop, 0);
+  Dock(Toolbar, dsTop, 0);
   Toolbar->SetIsMainMenu(true);
+  Application->ProcessMessages();
+  TzqBarControl* first = Toolbar->BarControl();
   TzqBar* hidden = Manager->Bars()->Add();
   Add<TzqBarButton>(u"Hidden", hidden);
   Dock(hidden, dsTop, 1);
