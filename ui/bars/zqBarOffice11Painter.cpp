@@ -26,8 +26,8 @@ QV_CLASS_IMPL(TzqBarOffice11Painter, TzqBarFlatPainter)
 
 namespace zqBar::Office11 {
 using namespace zqOffice11;
-TColor DockColor1() { return SchemeFaceColor; }
-TColor DockColor2() { return SchemeTabColor; }
+TColor DockColor1() { return zqOffice11::DockColor1(); }
+TColor DockColor2() { return zqOffice11::DockColor2(); }
 TColor ToolbarColor1() { return SchemeGradientColor1; }
 TColor ToolbarColor2() { return SchemeGradientColor2; }
 TColor ToolbarShadowColor() { return SchemeDockedBarBorderColors[0]; }

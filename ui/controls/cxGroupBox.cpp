@@ -594,12 +594,10 @@ void TcxGroupBoxViewInfo::DrawPanelBackground(TcxCanvas* ACanvas) {
   } else {
     switch (box->PanelStyle()->OfficeBackgroundKind()) {
       case pobkGradient:
-        painter->DrawPanelBackground(ACanvas, box, r, zqOffice11::SchemeGradientColor1,
-                                     zqOffice11::SchemeGradientColor2);
+        painter->DrawPanelBackground(ACanvas, box, r, zqOffice11::DockColor1(), zqOffice11::DockColor2());
         break;
       case pobkOffice11Color: {
-        const TColor c =
-            zqOffice11::BlendColors(zqOffice11::SchemeGradientColor1, zqOffice11::SchemeGradientColor2, 50);
+        const TColor c = zqOffice11::BlendColors(zqOffice11::DockColor1(), zqOffice11::DockColor2(), 50);
         painter->DrawPanelBackground(ACanvas, box, r, c, c);
         break;
       }

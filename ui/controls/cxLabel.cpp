@@ -65,6 +65,7 @@ constexpr TPropInfo LabelProps[] = {
     QV_PROP_STR(TcxLabel, Caption),
     QV_PROP_CLASS_RO(TcxLabel, Properties, TcxLabelProperties),
     QV_PROP_CLASS(TcxLabel, Style, TcxEditStyle),
+    QV_PROP_BOOL(TcxLabel, Transparent, false),
 };
 
 }  // namespace cxLabelProps
@@ -661,6 +662,10 @@ void TcxCustomLabelViewInfo::DrawLabelContent(TcxCanvas* ACanvas, const TRect& A
   const TColor textColor = TextColor;
   auto glyphFill = [&](const TPoint& P) {
     if (!HasGlyph || !trueType) return false;
+    // The text's outline is taken inside the clip already set, and that clip
+    // comes back afterwards: a label never paints outside its own clip.
+    HRGN saved = CreateRectRgn(0, 0, 0, 0);
+    const bool clipped = GetClipRgn(dc, saved) == 1;
     BeginPath(dc);
     drawAt(P, textColor);
     EndPath(dc);
@@ -668,7 +673,8 @@ void TcxCustomLabelViewInfo::DrawLabelContent(TcxCanvas* ACanvas, const TRect& A
     for (Integer y = ATextRect.Top; y < ATextRect.Bottom; y += std::max(1, FGlyph->Height()))
       for (Integer x = ATextRect.Left; x < ATextRect.Right; x += std::max(1, FGlyph->Width()))
         ACanvas->Canvas()->Draw(x, y, FGlyph);
-    SelectClipRgn(dc, nullptr);
+    SelectClipRgn(dc, clipped ? saved : nullptr);
+    DeleteObject(saved);
     return true;
   };
   const bool bigFont = ACanvas->Font()->Size() > 11;

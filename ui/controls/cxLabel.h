@@ -238,6 +238,8 @@ class TcxCustomLabel : public TcxCustomEdit {
 
   String Caption() const { return Text(); }
   void SetCaption(const String& Value) { SetText(Value); }
+  using TcxCustomEdit::SetTransparent;
+  using TcxCustomEdit::Transparent;
   TWinControl* FocusControl() const { return FFocusControl; }
   void SetFocusControl(TWinControl* Value);
   bool HasTextBaseLine() { return ActiveProperties()->Angle() == 0; }

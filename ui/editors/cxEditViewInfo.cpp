@@ -446,7 +446,7 @@ void TcxCustomEditViewInfo::DrawButtonBorder(TcxCanvas* ACanvas, Integer AButton
       else if (d.State == ebsDisabled)
         ABrushColor = clBtnFace;
       else if (d.State == ebsNormal)
-        ABrushColor = office11 ? zqOffice11::SchemeFaceColor : clBtnFace;
+        ABrushColor = office11 ? zqOffice11::DockColor1() : clBtnFace;
       else
         ABrushColor = cxEditUtils::GetButtonStateColor(d.State == ebsPressed, office11);
       APenColor = clBtnText;

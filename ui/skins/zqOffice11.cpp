@@ -134,6 +134,13 @@ void FreeSchemeBrushes() {
   gExpandPlus.reset();
 }
 
+}  // namespace
+
+TColor DockColor1() { return SchemeFaceColor; }
+TColor DockColor2() { return SchemeTabColor; }
+
+namespace {
+
 void ComputeFromScheme(const TColor* c) {
   SchemeGradientColor1 = c[0];
   SchemeGradientColor2 = c[1];

@@ -24,6 +24,10 @@ Integer TwoStageGradientPercent();
 
 // The scheme colours, RGB values.
 extern TColor SchemeGradientColor1, SchemeGradientColor2, SchemeFaceColor, SchemeTabColor;
+// The dock gradient: from the face colour to the tab colour of the scheme
+// (button face and its 20 % blend with the window colour without one).
+TColor DockColor1();
+TColor DockColor2();
 // Indexed by the kind of bar (0 to 2).
 extern TColor SchemeBarColors1[3], SchemeBarColors2[3], SchemeBarColors3[3], SchemeBarColors4[3];
 extern TColor SchemeDockedBarBorderColors[2];

@@ -21,6 +21,8 @@
 #include "ui/controls/cxRadioGroup.h"
 #include "ui/foundation/cxGeometry.h"
 #include "ui/foundation/cxGraphics.h"
+#include "ui/skins/cxLookAndFeels.h"
+#include "ui/skins/zqOffice11.h"
 
 namespace {
 
@@ -171,6 +173,36 @@ TEST_F(cxGroupBoxTest, PanelCaptionIndentsAndWraps) {
   Application->ProcessMessages();
   EXPECT_EQ(185 - border - 6, vi->TextRect.Right);
   EXPECT_EQ(105 - border - 6, vi->TextRect.Bottom);
+}
+
+// An Office11 panel takes the dock colours of the scheme: the gradient runs
+// from the first to the second, the scheme colour is their even blend.
+TEST_F(cxGroupBoxTest, AnOffice11PanelTakesTheSchemesDockColours) {
+  auto* box = NewBox(8, 8, u"", alTopLeft);
+  box->Style()->LookAndFeel()->SetNativeStyle(false);
+  box->Style()->LookAndFeel()->SetKind(lfOffice11);
+  box->PanelStyle()->SetActive(true);
+  zqOffice11::AcquireColorScheme();
+  const TColor face = TColor(ColorToRGB(clBtnFace)), window = TColor(ColorToRGB(clWindow));
+  const TColor dock1 = face, dock2 = zqOffice11::BlendColors(face, window, 20);
+  const auto pixel = [&](Integer X, Integer Y) {
+    HDC dc = GetDC(box->Handle());
+    const COLORREF c = GetPixel(dc, X, Y);
+    ReleaseDC(box->Handle(), dc);
+    return TColor(c);
+  };
+  box->PanelStyle()->SetOfficeBackgroundKind(pobkOffice11Color);
+  box->Repaint();
+  Application->ProcessMessages();
+  EXPECT_EQ(zqOffice11::BlendColors(dock1, dock2, 50), pixel(92, 52));
+  box->PanelStyle()->SetOfficeBackgroundKind(pobkGradient);
+  box->Repaint();
+  Application->ProcessMessages();
+  // Inside the one-pixel frame; the banded fill ends within a step of the second.
+  EXPECT_EQ(dock1, pixel(92, 1));
+  const TColor last = pixel(92, box->Height() - 2);
+  for (Integer shift : {0, 8, 16}) EXPECT_NEAR((dock2 >> shift) & 0xFF, (last >> shift) & 0xFF, 2) << shift;
+  zqOffice11::ReleaseColorScheme();
 }
 
 TEST_F(cxGroupBoxTest, APanelsBorderWidthNarrowsItsClientAndNeverWidensIt) {

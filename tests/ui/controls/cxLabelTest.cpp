@@ -246,6 +246,43 @@ TEST_F(cxLabelTest, TheLineStandsBesideTheText) {
   EXPECT_FALSE(p->LineOptions()->Visible());
 }
 
+// Text filled with a picture stays inside the clip the painter was given,
+// and the outline drawn after the fill does too.
+TEST_F(cxLabelTest, APictureFilledOutlineStaysInsideTheGivenClip) {
+  TcxLabel* label = NewLabel(u"WWWW", 10, 10, 200, 60);
+  label->Style()->Font()->SetName(u"DejaVu Sans");
+  label->Style()->Font()->SetSize(28);
+  label->Style()->Font()->SetStyle({fsBold});
+  label->Style()->SetTextColor(clBlue);
+  TBitmap glyph(4, 4);
+  glyph.Canvas()->Brush()->SetColor(clRed);
+  glyph.Canvas()->FillRect(TRect{0, 0, 4, 4});
+  label->Properties()->SetGlyph(&glyph);
+  label->Properties()->SetLabelStyle(cxlsOutLine);
+  // A see-through label (a published setting) draws straight onto the canvas it is given.
+  ASSERT_NE(nullptr, GetPropInfo(label, u"Transparent"));
+  label->SetTransparent(true);
+  label->ShortRefreshContainer(false);
+  TBitmap picture(label->Width(), label->Height());
+  picture.Canvas()->Brush()->SetColor(clWhite);
+  picture.Canvas()->FillRect(TRect{0, 0, label->Width(), label->Height()});
+  TcxCanvas canvas(picture.Canvas());
+  const Integer half = label->Width() / 2;
+  canvas.IntersectClipRect(TRect{0, 0, half, label->Height()});
+  label->LabelViewInfo()->Paint(&canvas);
+  Integer inRed = 0, outInk = 0;
+  for (Integer y = 0; y < label->Height(); ++y)
+    for (Integer x = 0; x < label->Width(); ++x) {
+      const TColor c = picture.Canvas()->Pixels(x, y);
+      if (x < half)
+        inRed += c == TColor(ColorToRGB(clRed));
+      else
+        outInk += c == TColor(ColorToRGB(clRed)) || c == TColor(ColorToRGB(clBlue));
+    }
+  EXPECT_GT(inRed, 20);
+  EXPECT_EQ(0, outInk);
+}
+
 TEST_F(cxLabelTest, TheAcceleratorFocusesTheFocusControl) {
   TcxLabel* label = NewLabel(u"&Name");
   auto* edit = new TEdit(Form);
