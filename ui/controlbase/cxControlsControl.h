@@ -70,6 +70,9 @@ class IzqSpellCheckerHook {
   // A context menu asked for on a control, at a screen point: True when the
   // checker showed its own menu there, so that the control's popup stays shut.
   virtual bool ShowPopupMenu(TWinControl* AControl, TComponent* APopupMenu, Integer X, Integer Y) { return false; }
+  // Whether AWnd is one of the checker's own windows shown for AEdit (its
+  // suggestion list), which counts as part of the editor.
+  virtual bool IsOwnWindow(TWinControl* AEdit, HWND AWnd) { return false; }
 };
 
 // A frozen picture of a control: painting copies from it instead of drawing.

@@ -1290,6 +1290,8 @@ class TcxCustomEdit : public TcxCustomEditContainer,
   // Whether ADC is the canvas of one of the editor's own button controls,
   // onto which the view info does not draw its buttons.
   virtual bool ContainsButtonControl(HDC ADC) { return false; }
+  // Whether AWnd is the editor's window or one of its child windows.
+  virtual bool IsChildWindow(HWND AWnd);
   TcxEditStyle* Style() const { return static_cast<TcxEditStyle*>(TcxContainer::Style()); }
   TcxEditStyle* StyleDisabled() const { return static_cast<TcxEditStyle*>(TcxContainer::StyleDisabled()); }
   TcxEditStyle* StyleFocused() const { return static_cast<TcxEditStyle*>(TcxContainer::StyleFocused()); }

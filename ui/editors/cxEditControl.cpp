@@ -198,7 +198,12 @@ bool TcxCustomEdit::InnerControlMenuHandler(TMessage& Message) {
 // ---- properties and repository item ----
 
 TcxCustomEditProperties* TcxCustomEdit::ActiveProperties() const {
-  return FRepositoryItem ? FRepositoryItem->Properties() : FProperties;
+  if (!FRepositoryItem) return FProperties;
+  // An item may serve several editors: its properties take the defaults of
+  // the editor reading them.
+  TcxCustomEditProperties* properties = FRepositoryItem->Properties();
+  if (FDataBinding) properties->SetIDefaultValuesProvider(FDataBinding->IDefaultValuesProvider());
+  return properties;
 }
 
 bool TcxCustomEdit::IsRepositoryItemAcceptable(TcxEditRepositoryItem* ARepositoryItem) {
@@ -219,8 +224,8 @@ void TcxCustomEdit::SetRepositoryItem(TcxEditRepositoryItem* Value) {
     FRepositoryItem->AddListener(this);
     FRepositoryItem->FreeNotification(this);
     FProperties->SetOnPropertiesChanged(TNotifyEvent());
-    FRepositoryItem->Properties()->SetIDefaultValuesProvider(FDataBinding->IDefaultValuesProvider());
-    HandlePropertiesChanged(FRepositoryItem->Properties());
+    FProperties->SetIDefaultValuesProvider(nullptr);
+    HandlePropertiesChanged(ActiveProperties());
   } else {
     FProperties->SetOnPropertiesChanged(TNotifyEvent(this, &TcxCustomEdit::HandlePropertiesChanged));
     FProperties->SetIDefaultValuesProvider(FDataBinding->IDefaultValuesProvider());
@@ -231,8 +236,10 @@ void TcxCustomEdit::SetRepositoryItem(TcxEditRepositoryItem* Value) {
 
 void TcxCustomEdit::ItemRemoved(TcxEditRepositoryItem* Sender) {
   if (Sender == FRepositoryItem) FRepositoryItem = nullptr;
-  if (!ComponentState().Contains(csDestroying))
+  if (!ComponentState().Contains(csDestroying)) {
     FProperties->SetOnPropertiesChanged(TNotifyEvent(this, &TcxCustomEdit::HandlePropertiesChanged));
+    FProperties->SetIDefaultValuesProvider(FDataBinding->IDefaultValuesProvider());
+  }
 }
 
 void TcxCustomEdit::PropertiesChanged(TcxEditRepositoryItem* Sender) {
@@ -243,6 +250,8 @@ void TcxCustomEdit::Notification(TComponent* AComponent, TOperation Operation) {
   TcxContainer::Notification(AComponent, Operation);
   if (Operation == opRemove && AComponent == FRepositoryItem) SetRepositoryItem(nullptr);
 }
+
+bool TcxCustomEdit::IsChildWindow(HWND AWnd) { return cxContainer::IsHandleOfControl(this, AWnd, true); }
 
 bool TcxCustomEdit::IsEffectiveReadOnly() { return ActiveProperties()->ReadOnly() || FDataBinding->IsReadOnly(); }
 

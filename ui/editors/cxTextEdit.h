@@ -805,6 +805,7 @@ class TcxCustomTextEdit : public TcxCustomEdit, public IcxFormatControllerListen
 
   // Introduced for descendants, in the order they override them.
   virtual bool CanSpellCheckText();
+  bool IsChildWindow(HWND AWnd) override;
   virtual void RefreshDisplayValue();
   virtual bool NeedsPostAfterSpellCheck() { return true; }
   virtual void SpellCheckerRepaint() {}

@@ -150,6 +150,13 @@ bool TcxCustomTextEdit::HasExternalDataBinding() {
 
 Integer TcxCustomTextEdit::GetTextBaseLine() { return TextViewInfo()->GetTextBaseLine(); }
 
+bool TcxCustomTextEdit::IsChildWindow(HWND AWnd) {
+  if (TcxCustomEdit::IsChildWindow(AWnd)) return true;
+  for (IzqSpellCheckerHook* hook : {cxControls::SpellChecker, cxControls::SpellCheckerAutoCorrect})
+    if (hook && hook->IsOwnWindow(this, AWnd)) return true;
+  return false;
+}
+
 bool TcxCustomTextEdit::CanSpellCheckText() {
   TcxCustomTextEditProperties* properties = ActiveProperties();
   if (properties->EchoMode() != eemNormal) return false;

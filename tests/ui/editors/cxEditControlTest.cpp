@@ -333,6 +333,27 @@ TEST_F(cxEditControlTest, RepositoryItemHandlersFireAfterTheEditorsOwn) {
   EXPECT_EQ(Edit->Properties(), Edit->ActiveProperties());
 }
 
+// An item shared by two editors answers each with the defaults of its own
+// binding; an editor's own properties keep none while an item stands in.
+TEST_F(cxEditControlTest, ASharedItemTakesTheDefaultsOfTheEditorReadingIt) {
+  TcxEditRepository repository(nullptr);
+  auto* item = repository.CreateItem(TTestTextItem::StaticClass());
+  TTestTextEdit* other = NewEdit(10, 100);
+  IcxEditDefaultValuesProvider* mine = Edit->DataBinding()->IDefaultValuesProvider();
+  IcxEditDefaultValuesProvider* theirs = other->DataBinding()->IDefaultValuesProvider();
+  ASSERT_NE(mine, theirs);
+  Edit->SetRepositoryItem(item);
+  other->SetRepositoryItem(item);
+  EXPECT_EQ(mine, Edit->ActiveProperties()->IDefaultValuesProvider());
+  EXPECT_EQ(theirs, other->ActiveProperties()->IDefaultValuesProvider());
+  EXPECT_EQ(mine, Edit->ActiveProperties()->IDefaultValuesProvider());
+  EXPECT_EQ(nullptr, Edit->Properties()->IDefaultValuesProvider());
+  Edit->SetRepositoryItem(nullptr);
+  EXPECT_EQ(mine, Edit->Properties()->IDefaultValuesProvider());
+  delete item;  // the other editor's own properties get their defaults back
+  EXPECT_EQ(theirs, other->Properties()->IDefaultValuesProvider());
+}
+
 TEST_F(cxEditControlTest, LockedChangesFireOnceAtTheLastInvokingUnlock) {
   Integer changes = 0;
   Props(Edit)->SetOnChange([&](TObject*) { ++changes; });

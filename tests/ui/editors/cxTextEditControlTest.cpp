@@ -486,6 +486,28 @@ TEST_F(cxTextEditControlTest, AnInstalledSpellCheckerHearsOfFocusKeysAndDestruct
   EXPECT_EQ(want, checker.Events);
 }
 
+// The editor's windows are its own and its inner edit; a spell checker may
+// claim one of its windows for the editor too.
+TEST_F(cxTextEditControlTest, AnEditorsWindowsAreItsOwnAndTheSpellCheckersForIt) {
+  TcxTextEdit* edit = NewEdit(10, 10);
+  TcxTextEdit* other = NewEdit(10, 60);
+  EXPECT_TRUE(edit->IsChildWindow(edit->Handle()));
+  EXPECT_TRUE(edit->IsChildWindow(Inner(edit)->Handle()));
+  EXPECT_FALSE(edit->IsChildWindow(other->Handle()));
+  EXPECT_FALSE(edit->IsChildWindow(Inner(other)->Handle()));
+  struct TClaimingChecker : TRecordingSpellChecker {
+    HWND Claimed = nullptr;
+    TWinControl* For = nullptr;
+    bool IsOwnWindow(TWinControl* AEdit, HWND AWnd) override { return AEdit == For && AWnd == Claimed; }
+  } checker;
+  checker.Claimed = other->Handle();
+  checker.For = edit;
+  cxControls::SpellChecker = &checker;
+  auto uninstall = ScopeExit([] { cxControls::SpellChecker = nullptr; });
+  EXPECT_TRUE(edit->IsChildWindow(other->Handle()));
+  EXPECT_FALSE(other->IsChildWindow(edit->Handle()));
+}
+
 TEST_F(cxTextEditControlTest, ASpellCheckersCorrectionReplacesTheSelectionAndPostsWhenAsked) {
   TcxTextEdit* edit = NewEdit(10, 10);
   edit->SetEditValue(Variant(String(u"teh cat")));
