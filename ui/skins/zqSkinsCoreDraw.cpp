@@ -440,7 +440,9 @@ void TzqSkinElementCacheList::DrawElement(HDC DC, TzqSkinElement* AElement, cons
   if (!cache) {
     cache = new TzqSkinElementCache;
     Add(cache);
-    if (Count() > FCacheListLimit) FreeAndDelete(0);
+    // The one about to draw never goes, whatever the limit; a lowered limit
+    // takes effect at once.
+    while (Count() > std::max(FCacheListLimit, 1)) FreeAndDelete(0);
   }
   cache->DrawEx(DC, AElement, R, AState, AImageIndex);
 }

@@ -1,5 +1,7 @@
 #include <functional>
+#include <map>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 #include "SkinsTestUtil.h"
@@ -320,6 +322,374 @@ TEST_F(PainterKinds, RootResolvesARealPainter) {
   EXPECT_EQ(u"Office11", root->Painter()->LookAndFeelName());
   EXPECT_EQ(u"Office11", own.Painter()->LookAndFeelName());
   EXPECT_GT(changes, 0);
+}
+
+// Distinct system colours, so that each pixel tells which colour it got.
+void DistinctClassicColours() {
+  const int indexes[] = {COLOR_BTNFACE, COLOR_BTNSHADOW, COLOR_BTNHIGHLIGHT, COLOR_3DDKSHADOW,
+                         COLOR_3DLIGHT, COLOR_WINDOW,    COLOR_BTNTEXT,      COLOR_HIGHLIGHT};
+  const COLORREF colors[] = {0xC0C0C0, 0x808080, 0xFFFFFF, 0x202020, 0xE0E0E0, 0xF0F0FA, 0x000040, 0xC06000};
+  SetSysColors(8, indexes, colors);
+}
+
+struct TPixelCase {
+  const char* Name;
+  TcxLookAndFeelStyle Style;
+  int W, H;
+  std::function<void(TcxCustomLookAndFeelPainter*, TcxCanvas*)> Draw;
+  std::vector<std::tuple<int, int, TColor>> Pixels;  // clNone: the background stays
+};
+
+void CheckPixelCases(const std::vector<TPixelCase>& ACases) {
+  for (const TPixelCase& c : ACases) {
+    TcxCustomLookAndFeelPainter* p = Painter(c.Style);
+    TDrawn d(c.W, c.H, [&](TcxCanvas* cv) { c.Draw(p, cv); });
+    for (const auto& [x, y, color] : c.Pixels)
+      EXPECT_EQ(color == clNone ? kStandardBack : Rgb(color), Px(d.Surface, x, y)) << c.Name << " at " << x << "," << y;
+  }
+}
+
+TEST_F(PainterKinds, ClassicEdgesFramesAndSplittersByThePixel) {
+  DistinctClassicColours();
+  TcxViewParams window;
+  window.Color = clWindow;
+  // Fills all after drawing: only what left the clip region keeps its colour.
+  auto thenFill = [](TcxCanvas* cv) { cv->FillRect(TRect{0, 0, 40, 40}, clRed); };
+  const std::vector<TPixelCase> cases = {
+      {"standard expand button",
+       lfsStandard,
+       14,
+       12,
+       [&](auto p, auto cv) {
+         p->DrawExpandButton(cv, TRect{0, 0, 12, 12}, false, clYellow);
+         thenFill(cv);
+       },
+       {{0, 2, clBtnHighlight},
+        {2, 0, clBtnHighlight},
+        {11, 2, cl3DDkShadow},
+        {2, 11, cl3DDkShadow},
+        {10, 2, clBtnShadow},
+        {2, 10, clBtnShadow},
+        {1, 1, clYellow},
+        {9, 9, clYellow},
+        {5, 5, clBtnText},
+        {5, 3, clBtnText},
+        {12, 5, clRed}}},
+      {"standard expand button in the face colour",
+       lfsStandard,
+       12,
+       12,
+       [](auto p, auto cv) {
+         p->DrawExpandButton(cv, TRect{0, 0, 12, 12}, true, clDefault);
+       },
+       {{2, 2, clBtnFace}, {5, 5, clBtnText}, {5, 3, clBtnFace}}},
+      {"flat expand button",
+       lfsFlat,
+       11,
+       11,
+       [](auto p, auto cv) {
+         p->DrawExpandButton(cv, TRect{0, 0, 11, 11}, false, clYellow);
+       },
+       {{0, 2, clBtnHighlight}, {10, 2, clBtnShadow}, {5, 5, clBtnText}, {5, 3, clBtnText}}},
+      {"standard check border",
+       lfsStandard,
+       6,
+       6,
+       [](auto p, auto cv) {
+         p->DrawCheckBorder(cv, TRect{0, 0, 6, 6}, cxbsNormal);
+       },
+       {{0, 3, cl3DDkShadow}, {5, 3, cl3DLight}, {1, 3, clBtnShadow}, {4, 3, clBtnHighlight}, {2, 3, clNone}}},
+      {"flat check border",
+       lfsFlat,
+       6,
+       6,
+       [](auto p, auto cv) {
+         p->DrawCheckBorder(cv, TRect{0, 0, 6, 6}, cxbsPressed);
+       },
+       {{0, 3, clBtnShadow}, {5, 3, clBtnHighlight}, {1, 3, clBtnFace}, {4, 3, clBtnFace}, {2, 3, clNone}}},
+      {"standard border",
+       lfsStandard,
+       6,
+       6,
+       [](auto p, auto cv) {
+         p->DrawBorder(cv, TRect{0, 0, 6, 6});
+       },
+       {{0, 3, clBtnShadow}, {5, 3, clBtnHighlight}, {1, 3, cl3DDkShadow}, {4, 3, cl3DLight}, {2, 3, clNone}}},
+      {"flat border",
+       lfsFlat,
+       6,
+       6,
+       [](auto p, auto cv) {
+         p->DrawBorder(cv, TRect{0, 0, 6, 6});
+       },
+       {{0, 3, clBtnShadow}, {5, 3, clBtnHighlight}, {1, 3, clNone}}},
+      {"footer border and cell",
+       lfsFlat,
+       12,
+       6,
+       [](auto p, auto cv) {
+         p->DrawFooterBorder(cv, TRect{0, 0, 6, 6});
+         p->DrawFooterCellBorder(cv, TRect{6, 0, 12, 6});
+       },
+       {{0, 3, clBtnHighlight}, {5, 3, clBtnShadow}, {6, 3, clBtnShadow}, {11, 3, clBtnHighlight}}},
+      {"standard etched group box",
+       lfsStandard,
+       8,
+       8,
+       [&](auto p, auto cv) {
+         p->DrawGroupBoxFrame(cv, TRect{0, 0, 8, 8}, true, cxgpTop, cxBordersAll);
+         thenFill(cv);
+       },
+       {{0, 3, clBtnShadow},
+        {1, 3, clBtnHighlight},
+        {6, 3, clBtnShadow},
+        {7, 3, clBtnHighlight},
+        {3, 0, clBtnShadow},
+        {3, 1, clBtnHighlight},
+        {3, 6, clBtnShadow},
+        {3, 7, clBtnHighlight},
+        {6, 1, clBtnShadow},
+        {1, 6, clBtnShadow},
+        {3, 3, clRed}}},
+      {"flat group box",
+       lfsFlat,
+       8,
+       8,
+       [&](auto p, auto cv) {
+         p->DrawGroupBoxFrame(cv, TRect{0, 0, 8, 8}, false, cxgpTop, {bLeft, bRight});
+         thenFill(cv);
+       },
+       {{0, 3, clBtnShadow}, {1, 3, clBtnHighlight}, {7, 3, clBtnShadow}, {6, 3, clBtnHighlight}, {3, 0, clRed}}},
+      {"standard horizontal splitter",
+       lfsStandard,
+       10,
+       10,
+       [&](auto p, auto cv) {
+         p->DrawSchedulerSplitterBorder(cv, TRect{0, 2, 10, 8}, window, true);
+       },
+       {{5, 1, clNone},
+        {5, 2, clBtnFace},
+        {5, 7, cl3DDkShadow},
+        {5, 3, clBtnHighlight},
+        {5, 6, clBtnShadow},
+        {0, 4, clWindow},
+        {9, 5, clWindow},
+        {5, 8, clNone}}},
+      {"flat vertical splitter",
+       lfsFlat,
+       10,
+       10,
+       [&](auto p, auto cv) {
+         p->DrawSchedulerSplitterBorder(cv, TRect{2, 0, 8, 10}, window, false);
+       },
+       {{1, 5, clNone}, {2, 5, clBtnHighlight}, {7, 5, clBtnShadow}, {3, 0, clWindow}, {6, 9, clWindow}}},
+      {"standard track and thumb",
+       lfsStandard,
+       12,
+       6,
+       [](auto p, auto cv) {
+         p->DrawTrackBarTrackBounds(cv, TRect{0, 0, 6, 6});
+         p->DrawTrackBarThumbBorderBoth(cv, TRect{6, 0, 12, 6});
+       },
+       {{0, 3, clBtnShadow},
+        {5, 3, clBtnHighlight},
+        {1, 3, cl3DDkShadow},
+        {4, 3, cl3DLight},
+        {6, 3, clBtnHighlight},
+        {11, 3, cl3DDkShadow},
+        {7, 3, cl3DLight},
+        {10, 3, clBtnShadow}}},
+      {"flat track and thumb",
+       lfsFlat,
+       12,
+       6,
+       [](auto p, auto cv) {
+         p->DrawTrackBarTrackBounds(cv, TRect{0, 0, 6, 6});
+         p->DrawTrackBarThumbBorderBoth(cv, TRect{6, 0, 12, 6});
+       },
+       {{0, 3, clBtnShadow},
+        {1, 3, clBtnFace},
+        {4, 3, clBtnFace},
+        {6, 3, clBtnHighlight},
+        {11, 3, clBtnShadow},
+        {7, 3, clNone}}},
+      {"standard section borders on two sides",
+       lfsStandard,
+       12,
+       6,
+       [](auto p, auto cv) {
+         p->DrawHeaderControlSectionBorder(cv, TRect{0, 0, 6, 6}, {bLeft, bRight}, cxbsNormal);
+         p->DrawHeaderControlSectionBorder(cv, TRect{6, 0, 12, 6}, {bLeft, bRight}, cxbsPressed);
+       },
+       {{0, 3, clBtnHighlight},
+        {5, 3, cl3DDkShadow},
+        {1, 3, cl3DLight},
+        {4, 3, clBtnShadow},
+        {3, 0, clNone},
+        {6, 3, clBtnShadow},
+        {11, 3, clBtnShadow},
+        {7, 3, clNone}}},
+      {"flat section borders",
+       lfsFlat,
+       12,
+       6,
+       [](auto p, auto cv) {
+         p->DrawHeaderControlSectionBorder(cv, TRect{0, 0, 6, 6}, cxBordersAll, cxbsHot);
+         p->DrawHeaderControlSectionBorder(cv, TRect{6, 0, 12, 6}, cxBordersAll, cxbsPressed);
+       },
+       {{0, 3, clBtnHighlight}, {5, 3, clBtnShadow}, {6, 3, clBtnShadow}, {11, 3, clBtnHighlight}, {1, 3, clNone}}},
+      {"standard thumb and pressed line button",
+       lfsStandard,
+       20,
+       10,
+       [](auto p, auto cv) {
+         p->DrawScrollBarPart(cv, false, TRect{0, 0, 10, 10}, sbpThumbnail, cxbsPressed);
+         p->DrawScrollBarPart(cv, false, TRect{10, 0, 20, 10}, sbpLineDown, cxbsPressed);
+       },
+       {{0, 5, clBtnFace},
+        {9, 5, cl3DDkShadow},
+        {1, 5, clBtnHighlight},
+        {8, 5, clBtnShadow},
+        {2, 5, clBtnFace},
+        {10, 5, clBtnShadow},
+        {19, 5, clBtnShadow},
+        {11, 5, clBtnFace},
+        {18, 5, clBtnFace}}},
+  };
+  CheckPixelCases(cases);
+
+  // The flat date header gives its bottom row away; the splitter turns darker when highlighted.
+  TRect header{0, 0, 6, 5};
+  TDrawn(6, 5, [&](TcxCanvas* cv) { Painter(lfsFlat)->DrawDateNavigatorDateHeader(cv, header); });
+  EXPECT_EQ((TRect{0, 0, 6, 4}), header);
+  EXPECT_EQ(cl3DDkShadow, Painter(lfsFlat)->GetSplitterOuterColor(true));
+  EXPECT_EQ(clBtnShadow, Painter(lfsFlat)->GetSplitterOuterColor(false));
+}
+
+TEST_F(PainterKinds, UltraFlatGroupButtonsTabsAndFacesByThePixel) {
+  DistinctClassicColours();
+  const TColor light = cxGraphics::GetLightHighlightColor();
+  TcxViewParams window;
+  window.Color = clWindow;
+  const std::vector<TPixelCase> cases = {
+      {"hot middle button of three",
+       lfsUltraFlat,
+       8,
+       6,
+       [](auto p, auto cv) {
+         p->DrawButtonInGroup(cv, TRect{0, 0, 8, 6}, cxbsHot, 3, 1, clYellow);
+       },
+       {{0, 3, clHighlight}, {7, 3, clHighlight}, {1, 3, light}, {3, 0, light}, {6, 5, light}}},
+      {"normal first button of three",
+       lfsUltraFlat,
+       8,
+       6,
+       [](auto p, auto cv) {
+         p->DrawButtonInGroup(cv, TRect{0, 0, 8, 6}, cxbsNormal, 3, 0, clYellow);
+       },
+       {{0, 3, clNone}, {1, 3, clYellow}, {7, 3, clYellow}, {3, 0, clYellow}, {3, 5, clYellow}, {2, 2, clBtnFace}}},
+      {"hot single button",
+       lfsUltraFlat,
+       8,
+       6,
+       [](auto p, auto cv) {
+         p->DrawButtonInGroup(cv, TRect{0, 0, 8, 6}, cxbsHot, 1, 0, clYellow);
+       },
+       {{0, 3, clNone}, {7, 3, clNone}, {1, 3, light}, {6, 3, light}}},
+      {"tab sides",
+       lfsUltraFlat,
+       12,
+       6,
+       [](auto p, auto cv) {
+         p->DrawTabBorder(cv, TRect{0, 0, 1, 6}, bRight, cxBordersAll, false);
+         p->DrawTabBorder(cv, TRect{2, 0, 3, 6}, bLeft, cxBordersAll, false);
+         p->DrawTabBorder(cv, TRect{4, 5, 10, 6}, bBottom, cxBordersAll, true);
+       },
+       {{0, 4, clBtnText}, {0, 5, clNone}, {2, 5, clBtnShadow}, {9, 5, clBtnText}}},
+      {"normal filter button",
+       lfsUltraFlat,
+       16,
+       16,
+       [](auto p, auto cv) {
+         p->DrawFilterDropDownButton(cv, TRect{0, 0, 16, 16}, cxbsNormal, false);
+       },
+       {{0, 8, clBtnShadow}, {15, 8, clBtnShadow}, {1, 1, clBtnFace}}},
+      {"navigation faces",
+       lfsUltraFlat,
+       20,
+       8,
+       [](auto p, auto cv) {
+         p->PaintSchedulerNavigationButtonFace(cv, TRect{0, 0, 10, 8}, cxbsNormal, false, TRect{3, 2, 6, 6});
+         p->PaintSchedulerNavigationButtonFace(cv, TRect{10, 0, 20, 8}, cxbsHot, true, TRect{13, 2, 16, 6});
+       },
+       {{0, 7, clBtnText}, {0, 4, clBtnFace}, {9, 4, clBtnText}, {10, 4, clBtnShadow}, {19, 4, clBtnFace}}},
+      {"splitter",
+       lfsUltraFlat,
+       10,
+       6,
+       [&](auto p, auto cv) {
+         p->DrawSchedulerSplitterBorder(cv, TRect{0, 0, 10, 6}, window, true);
+       },
+       {{5, 0, clBtnShadow}, {5, 5, clBtnShadow}, {0, 2, clWindow}}},
+      {"expand button and check border",
+       lfsUltraFlat,
+       20,
+       11,
+       [](auto p, auto cv) {
+         p->DrawExpandButton(cv, TRect{0, 0, 11, 11}, true, clYellow);
+         p->DrawCheckBorder(cv, TRect{12, 0, 18, 6}, cxbsNormal);
+       },
+       {{0, 2, clBtnShadow},
+        {1, 1, clYellow},
+        {5, 5, clBtnText},
+        {5, 3, clYellow},
+        {12, 3, clBtnText},
+        {13, 3, clWindow},
+        {14, 3, clNone}}},
+  };
+  CheckPixelCases(cases);
+  TcxCustomLookAndFeelPainter* p = Painter(lfsUltraFlat);
+  EXPECT_EQ((TSize{17, 1}), p->GetSplitterSize(true));
+  EXPECT_EQ((TSize{1, 17}), p->GetSplitterSize(false));
+  EXPECT_EQ(clHighlight, p->GetSplitterOuterColor(true));
+  const std::pair<TcxButtonState, TColor> bodies[] = {{cxbsDefault, clBtnFace},
+                                                      {cxbsNormal, clWindow},
+                                                      {cxbsHot, light},
+                                                      {cxbsPressed, cxGraphics::GetMediumHighlightColor()},
+                                                      {cxbsDisabled, clBtnFace}};
+  for (const auto& [state, color] : bodies) EXPECT_EQ(color, p->RadioButtonBodyColor(state)) << state;
+}
+
+TEST_F(PainterKinds, Office11HeaderBorderJoinsNeighbours) {
+  auto* p = static_cast<TcxOffice11LookAndFeelPainter*>(Painter(lfsOffice11));
+  // Scheme colours far apart, so that each blend is a colour of its own.
+  zqOffice11::SchemeGradientColor1 = 0xF0C080;
+  zqOffice11::SchemeGradientColor2 = 0x906020;
+  zqOffice11::SchemeSeparatorDarkColor = 0x402000;
+  zqOffice11::SchemeSeparatorLightColor = 0xFFFFF0;
+  const TColor T = p->HeaderTopColor(), S = p->HeaderShadowColor(), D = p->HeaderDarkEdgeColor(),
+               L = p->HeaderLightEdgeColor();
+  const std::map<COLORREF, char> legend{{kStandardBack, '.'},
+                                        {Rgb(T), 'T'},
+                                        {Rgb(S), 'S'},
+                                        {Rgb(D), 'D'},
+                                        {Rgb(L), 'L'},
+                                        {Rgb(zqOffice11::BlendColors(T, S, 25)), 'a'},
+                                        {Rgb(zqOffice11::BlendColors(T, D, 50)), 'b'},
+                                        {Rgb(zqOffice11::BlendColors(S, D, 50)), 'c'}};
+  ASSERT_EQ(8u, legend.size());
+  auto draw = [&](TcxNeighbors ANeighbors, TcxBorders ABorders) {
+    return TDrawn(4, 8,
+                  [&](TcxCanvas* cv) {
+                    p->DrawHeaderBorder(cv, TRect{0, 0, 4, 8}, ANeighbors, ABorders);
+                  })
+        .Surface.Map(legend);
+  };
+  EXPECT_EQ(Rows({"TTTb", "L..D", "L..D", "L..D", "L..D", "L..D", "S..c", "DDDD"}), draw({}, cxBordersAll));
+  EXPECT_EQ(Rows({"TTTT", "T..T", "L..D", "L..D", "L..D", "a..a", "S..S", "DDDD"}),
+            draw({nLeft, nRight}, cxBordersAll));
+  EXPECT_EQ(Rows({"....", "....", "....", "....", "....", "....", "....", "...."}), draw({nLeft, nRight}, {}));
+  zqOffice11::RefreshColorScheme();
 }
 
 // One strip per painter of buttons, headers, check boxes and scroll parts.

@@ -397,3 +397,27 @@ TEST_F(TSkinsDrawTest, TheCacheListKeepsTheNewestRectsPerElement) {
   EXPECT_EQ(list.GetElementCache(0)->Rect(), Bounds(4, 20, 3, 3)) << "the first rect drawn is gone";
   EXPECT_EQ(list.GetElementCache(7)->Rect(), Bounds(32, 20, 3, 3));
 }
+
+TEST_F(TSkinsDrawTest, TheCacheListKeepsTheEntryItDrawsWhateverItsLimit) {
+  TSkinDrawCountingElement element;
+  element.SetColor(kGreen);
+  TzqSkinElementCacheList list;
+  TTestCanvas canvas(40, 40);
+  // A limit below one still keeps the entry being drawn.
+  list.SetCacheListLimit(0);
+  list.DrawElement(canvas.DC, &element, TRect{0, 0, 10, 10});
+  list.DrawElement(canvas.DC, &element, TRect{10, 0, 20, 10});
+  ASSERT_EQ(list.Count(), 1);
+  EXPECT_EQ(list.GetElementCache(0)->Rect(), (TRect{10, 0, 20, 10}));
+  EXPECT_EQ(SkinDrawPixel(canvas, 15, 5), kGreen);
+
+  // A lowered limit trims the oldest entries at the next new one.
+  list.SetCacheListLimit(8);
+  for (int i = 0; i < 7; ++i) list.DrawElement(canvas.DC, &element, Bounds(i * 4, 20, 3, 3));
+  ASSERT_EQ(list.Count(), 8);
+  list.SetCacheListLimit(2);
+  list.DrawElement(canvas.DC, &element, Bounds(0, 30, 3, 3));
+  ASSERT_EQ(list.Count(), 2);
+  EXPECT_EQ(list.GetElementCache(0)->Rect(), Bounds(24, 20, 3, 3));
+  EXPECT_EQ(list.GetElementCache(1)->Rect(), Bounds(0, 30, 3, 3));
+}
