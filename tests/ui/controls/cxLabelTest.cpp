@@ -82,6 +82,19 @@ TEST_F(cxLabelTest, StartUpRegistersTheLabelUnderItsText) {
   EXPECT_EQ(String(u"Frame rate"), label->Caption());
 }
 
+TEST_F(cxLabelTest, TheLabelPublishesItsSettingsAndEvents) {
+  TcxLabel* label = NewLabel(u"Published");
+  for (const char16_t* name :
+       {u"Anchors",      u"AutoSize",    u"Caption",      u"Constraints",   u"DragCursor",   u"DragKind",
+        u"DragMode",     u"Enabled",     u"FocusControl", u"ParentColor",   u"ParentFont",   u"ParentShowHint",
+        u"PopupMenu",    u"ShowHint",    u"Style",        u"StyleDisabled", u"StyleFocused", u"StyleHot",
+        u"Properties",   u"TabOrder",    u"Transparent",  u"Visible",       u"OnClick",      u"OnContextPopup",
+        u"OnDblClick",   u"OnDragDrop",  u"OnDragOver",   u"OnEndDock",     u"OnEndDrag",    u"OnEnter",
+        u"OnExit",       u"OnKeyDown",   u"OnKeyPress",   u"OnKeyUp",       u"OnMouseDown",  u"OnMouseEnter",
+        u"OnMouseLeave", u"OnMouseMove", u"OnMouseUp",    u"OnStartDock",   u"OnStartDrag"})
+    EXPECT_NE(nullptr, GetPropInfo(label, name)) << StringToUTF8(name);
+}
+
 TEST_F(cxLabelTest, TheContentTurnsWithTheAngle) {
   TcxLabel* label = NewLabel(u"Quality");
   const TSize flat = ContentSize(label);
