@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -390,6 +391,68 @@ TEST_F(RibbonSkinDraw, StateBackgroundsGroupFramesBandsAndToolbarButtonsKeepToTh
     ++row;
   }
   board.SavePng("RibbonBaseSkinSystemLooks.png");
+  skin->RemoveReference();
+}
+
+TEST_F(RibbonSkinDraw, OnEightBitScreensTheMoreItemsMarkIsAStateBoxEvenWithoutAPart) {
+  qvGdi::SetScreenBitsPerPixel(8);
+  auto skin = NewRibbonDrawSkin();
+  ASSERT_TRUE(skin->LowColors());
+  const std::map<COLORREF, char> legend{{RibbonDrawPaper, '.'},
+                                        {ColorToRGB(clBtnFace), 'f'},
+                                        {ColorToRGB(clHighlight), 'h'},
+                                        {ColorToRGB(clBtnShadow), 's'},
+                                        {RGB(255, 255, 255), 'w'}};
+  // k = 14 div 7: the box runs from k + 1 right of the left edge to k - 1
+  // left of the right one, between 3k below the top and 2k above the bottom
+  TTestCanvas hot(10, 14, RibbonDrawPaper);
+  skin->DrawMarkTruncated(hot.DC, {0, 0, 10, 14}, 2);
+  EXPECT_EQ(Rows({"..........", "..........", "..........", "..........", "..........", "..........", "...wwwwww.",
+                  "...whhhhw.", "...whhhhw.", "...wwwwww.", "..........", "..........", "..........", ".........."}),
+            hot.Map(legend));
+  // the disabled state has no part on the sheet, yet draws its look
+  ASSERT_EQ(0, skin->PartsOf("FMarkTruncated")[1]);
+  TTestCanvas disabled(10, 14, RibbonDrawPaper);
+  skin->DrawMarkTruncated(disabled.DC, {0, 0, 10, 14}, 1);
+  EXPECT_EQ(Rows({"..........", "..........", "..........", "..........", "..........", "..........", "...ssssss.",
+                  "...sffffs.", "...sffffs.", "...ssssss.", "..........", "..........", "..........", ".........."}),
+            disabled.Map(legend));
+  skin->RemoveReference();
+}
+
+TEST_F(RibbonSkinDraw, SystemCaptionButtonsSitInsideTheirInsets) {
+  auto skin = NewRibbonDrawSkin();
+  struct Case {
+    const char* name;
+    void (*draw)(TzqCustomRibbonSkin*, HDC, const TRect&);
+    TRect expected;  // the ink's bounds in a 20 x 20 rectangle
+  };
+  const Case cases[] = {
+      {"form close button: 1 left, 2 top, 1 right",
+       [](TzqCustomRibbonSkin* s, HDC dc, const TRect& r) { s->DrawFormBorderIcon(dc, r, bdiClose, bisNormal); },
+       {1, 2, 19, 20}},
+      {"form help button, pressed",
+       [](TzqCustomRibbonSkin* s, HDC dc, const TRect& r) { s->DrawFormBorderIcon(dc, r, bdiHelp, bisPressed); },
+       {1, 2, 19, 20}},
+      {"MDI restore button: 1 left, 3 top, 1 right, 3 bottom",
+       [](TzqCustomRibbonSkin* s, HDC dc, const TRect& r) { s->DrawMDIButtonGlyph(dc, r, mdibRestore, cxbsNormal); },
+       {1, 3, 19, 17}},
+      {"MDI close button, pressed",
+       [](TzqCustomRibbonSkin* s, HDC dc, const TRect& r) { s->DrawMDIButtonGlyph(dc, r, mdibClose, cxbsPressed); },
+       {1, 3, 19, 17}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TTestCanvas canvas(20, 20, RibbonDrawPaper);
+    c.draw(skin.get(), canvas.DC, {0, 0, 20, 20});
+    const TTestPixels px = canvas.Pixels();
+    TRect ink{20, 20, 0, 0};
+    for (int y = 0; y < 20; ++y)
+      for (int x = 0; x < 20; ++x)
+        if (px.At(x, y) != RibbonDrawPaper)
+          ink = {std::min(ink.Left, x), std::min(ink.Top, y), std::max(ink.Right, x + 1), std::max(ink.Bottom, y + 1)};
+    EXPECT_EQ(c.expected, ink);
+  }
   skin->RemoveReference();
 }
 
