@@ -424,9 +424,11 @@ void TzqCustomRibbon::SelectDefaultSkin() {
 
 void TzqCustomRibbon::SetColorScheme(TzqCustomRibbonSkin* Value) {
   if (Value == nullptr || Value == FColorScheme) return;
+  // The new skin cuts its parts before the old one lets go: a sheet that
+  // fails to load leaves the ribbon whole on the skin it had.
+  Value->AddReference();
   if (FColorScheme) FColorScheme->RemoveReference();
   FColorScheme = Value;
-  FColorScheme->AddReference();
   FullSkinRefresh();
   SetDesignerModified();
 }

@@ -358,6 +358,57 @@ TEST_F(RibbonModel, SkinChoiceByNameAndStyleMovesTheReference) {
   EXPECT_EQ(3, notified);
 }
 
+TEST_F(RibbonModel, RibbonsOnOneSkinShareItsPartsUntilTheLastGoes) {
+  TzqCustomRibbonSkin* blue = zqRibbonSkins::FindRibbonSkin(u"Blue", rs2007);
+  ASSERT_EQ(blue, Ribbon->ColorScheme());
+  const Integer count = blue->Count();
+  ASSERT_GT(count, 0);
+  TzqSkinnedRect* first = blue->Parts(0);
+  const TStatesArray group = blue->PartsOf("FButtonGroup");
+  // one ribbon per form: the others stand on forms of their own
+  TForm* secondForm = new TForm(nullptr);
+  TForm* thirdForm = new TForm(nullptr);
+  TTestRibbon* second = new TTestRibbon(secondForm);
+  EXPECT_EQ(blue, second->ColorScheme());
+  EXPECT_EQ(2, blue->ReferenceCount());
+  EXPECT_EQ(first, blue->Parts(0));  // not cut again
+  delete Ribbon;
+  Ribbon = nullptr;
+  EXPECT_EQ(1, blue->ReferenceCount());
+  EXPECT_EQ(first, blue->Parts(0));
+  delete second;
+  EXPECT_EQ(0, blue->ReferenceCount());
+  EXPECT_EQ(0, blue->Count());
+  TTestRibbon* third = new TTestRibbon(thirdForm);
+  EXPECT_EQ(blue, third->ColorScheme());
+  EXPECT_EQ(count, blue->Count());
+  EXPECT_EQ(group, blue->PartsOf("FButtonGroup"));
+  delete thirdForm;
+  delete secondForm;
+  EXPECT_EQ(0, blue->ReferenceCount());
+}
+
+// A registered skin whose colour-scheme sheet is not there.
+class TMissingSheetSkin : public qvRibbonTest::TFlatSheetSkin<TzqBlueRibbonSkin> {
+ public:
+  TMissingSheetSkin() : TFlatSheetSkin(u"RIBBONCOMMON", u"RIBBONNOSUCHSHEET", u"FORMBLUE") {}
+  String GetSkinDisplayName() override { return u"Missing"; }
+};
+
+TEST_F(RibbonModel, ASkinThatFailsToLoadLeavesTheRibbonOnTheSkinItHad) {
+  TzqCustomRibbonSkin* blue = Ribbon->ColorScheme();
+  ASSERT_NE(nullptr, blue);
+  auto* missing = new TMissingSheetSkin;
+  missing->InitializeSkin();
+  ASSERT_GE(zqBarSkin::BarSkinManager()->AddSkin(missing), 0);
+  EXPECT_ANY_THROW(Ribbon->SetColorSchemeName(u"Missing"));
+  EXPECT_EQ(blue, Ribbon->ColorScheme());
+  EXPECT_EQ(1, blue->ReferenceCount());
+  EXPECT_GT(blue->Count(), 0);
+  EXPECT_EQ(0, missing->ReferenceCount());
+  EXPECT_EQ(0, missing->Count());
+}
+
 // ---- streaming --------------------------------------------------------------------------------
 
 TEST_F(RibbonModel, TabsGroupsAndContextsSurviveAFormDescription) {

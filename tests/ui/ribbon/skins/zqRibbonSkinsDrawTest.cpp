@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+#include <map>
 #include <memory>
 
 #include "tests/ui/ribbon/skins/RibbonSkinTestUtil.h"
@@ -269,6 +272,186 @@ TEST_F(RibbonSkinDraw, TheSystemColourLooksOfTabsButtonsAndGalleryButtons) {
     TTestCanvas canvas(c.w, c.h, RibbonDrawPaper);
     c.draw(skin.get(), canvas.DC);
     EXPECT_EQ(c.map, canvas.Map(legend));
+  }
+  skin->RemoveReference();
+}
+
+TEST_F(RibbonSkinDraw, StateBackgroundsGroupFramesBandsAndToolbarButtonsKeepToTheirRectangles) {
+  auto skin = NewRibbonDrawSkin();
+  // clBtnFace is 0x00F0F0F0 here, the colour of the backstage menu's edge
+  std::map<COLORREF, char> legend{{RibbonDrawPaper, '.'},         {ColorToRGB(clBtnFace), 'f'},
+                                  {ColorToRGB(clHighlight), 'h'}, {ColorToRGB(clBtnShadow), 's'},
+                                  {RGB(255, 255, 255), 'w'},      {RGB(0, 0, 0), '#'},
+                                  {RGB(255, 255, 0), 'y'},        {RGB(0xFC, 0xFC, 0xFC), 'c'},
+                                  {RGB(0xE6, 0xE8, 0xEB), 'l'},   {RGB(0xA2, 0xA6, 0xAA), 'd'}};
+  // state 2 is the second cell of the toolbar's group buttons
+  legend[FlatCellColour(rskScheme2007, "FQATGroupButtonActive", 1)] = 'A';
+  legend[FlatCellColour(rskScheme2007, "FQATGroupButtonInactive", 1)] = 'I';
+  struct Case {
+    const char* name;
+    void (*draw)(TzqCustomRibbonSkin*, HDC);
+    int w, h;
+    std::string map;
+  };
+  const Case cases[] = {
+      {"help button, hot",
+       [](TzqCustomRibbonSkin* s, HDC dc) {
+         s->DrawHelpButton(dc, {0, 0, 4, 3}, cxbsHot);
+       },
+       4, 3, Rows({"wwww", "whhw", "wwww"})},
+      {"minimize button, pressed",
+       [](TzqCustomRibbonSkin* s, HDC dc) {
+         s->DrawMinimizeRibbonButton(dc, {0, 0, 4, 3}, cxbsPressed, false);
+       },
+       4, 3, Rows({"ssss", "shhs", "ssss"})},
+      {"button background, normal and disabled: nothing",
+       [](TzqCustomRibbonSkin* s, HDC dc) {
+         s->DrawButtonStateBackground(dc, {0, 0, 2, 2}, cxbsNormal);
+         s->DrawButtonStateBackground(dc, {2, 0, 4, 2}, cxbsDisabled);
+       },
+       4, 2, Rows({"....", "...."})},
+      {"recent-items button: checked and hot lights, checked alone does not",
+       [](TzqCustomRibbonSkin* s, HDC dc) {
+         s->DrawApplicationMenuExtraPaneButton(dc, {0, 0, 4, 3}, 7);
+         s->DrawApplicationMenuExtraPaneButton(dc, {4, 0, 8, 3}, 6);
+       },
+       8, 3, Rows({"wwww....", "whhw....", "wwww...."})},
+      {"group over its caption band, the band's top line short of the corners",
+       [](TzqCustomRibbonSkin* s, HDC dc) {
+         s->DrawTabGroupBackground(dc, {0, 0, 12, 3}, 0, false);
+         const int saved = SaveDC(dc);
+         s->DrawTabGroupHeaderBackground(dc, {0, 3, 12, 6}, 0, false);
+         RestoreDC(dc, saved);
+       },
+       12, 6, Rows({"ssssssssssss", "sffffffffffs", "sffffffffffs", "sfffssssfffs", "sffffffffffs", "ssssssssssss"})},
+      {"context background, its clip given back",
+       [](TzqCustomRibbonSkin* s, HDC dc) {
+         s->DrawContextBackground(dc, {0, 0, 6, 8}, clYellow);
+         zqRibbonSkins::FillRectColor(dc, {2, 4, 4, 5}, clBlack);
+       },
+       6, 8, Rows({"yyyyyy", "yyyyyy", "yyyyyy", "yyyyyy", "yy##yy", "yyhhyy", "yyyyyy", "yyyyyy"})},
+      {"mark arrow in the middle band of its rectangle",
+       [](TzqCustomRibbonSkin* s, HDC dc) {
+         s->DrawMarkArrow(dc, {0, 0, 10, 14}, 0);
+       },
+       10, 14,
+       Rows({"..........", "..........", "..........", "..........", "..........", "..........", "...ssss...",
+             "...sffs...", "...sffs...", "...ssss...", "..........", "..........", "..........", ".........."})},
+      {"tab groups areas, plain and of a context",
+       [](TzqCustomRibbonSkin* s, HDC dc) {
+         s->DrawTabGroupsArea(dc, {0, 0, 4, 3}, false, false);
+         s->DrawContextTabGroupsArea(dc, {4, 0, 8, 3}, true, true);
+       },
+       8, 3, Rows({"ssssssss", "sffssffs", "ssssssss"})},
+      {"status bar toolbar separator",
+       [](TzqCustomRibbonSkin* s, HDC dc) {
+         s->DrawStatusBarToolbarSeparator(dc, {0, 0, 3, 4});
+       },
+       3, 4, Rows({"sff", "sff", "sff", "fff"})},
+      {"backstage menu with its right edge",
+       [](TzqCustomRibbonSkin* s, HDC dc) {
+         s->DrawBackstageViewMenuBackground(dc, {0, 0, 4, 2});
+       },
+       4, 2, Rows({"cccf", "cccf"})},
+      {"tab area: the ribbon's colour, nothing on glass",
+       [](TzqCustomRibbonSkin* s, HDC dc) {
+         s->DrawTabAreaBackground(dc, {0, 0, 3, 1}, true, false);
+         s->DrawTabAreaBackground(dc, {0, 1, 3, 2}, true, true);
+       },
+       3, 2, Rows({"fff", "..."})},
+      {"in-ribbon gallery, hot",
+       [](TzqCustomRibbonSkin* s, HDC dc) {
+         s->DrawInRibbonGalleryBackground(dc, {0, 0, 4, 3}, 2);
+       },
+       4, 3, Rows({"ssss", "sffs", "ssss"})},
+      {"item separator, vertical: light left of dark",
+       [](TzqCustomRibbonSkin* s, HDC dc) {
+         s->DrawItemSeparator(dc, {0, 0, 4, 2}, false);
+       },
+       4, 2, Rows({".ld.", ".ld."})},
+      {"toolbar group buttons: below, on an inactive caption, on an active one, in the client; no part for state 1",
+       [](TzqCustomRibbonSkin* s, HDC dc) {
+         s->DrawQuickAccessToolbarGroupButton(dc, {0, 0, 3, 3}, true, false, true, 2);
+         s->DrawQuickAccessToolbarGroupButton(dc, {3, 0, 6, 3}, false, true, false, 2);
+         s->DrawQuickAccessToolbarGroupButton(dc, {6, 0, 9, 3}, false, true, true, 2);
+         s->DrawQuickAccessToolbarGroupButton(dc, {9, 0, 12, 3}, false, false, false, 2);
+         s->DrawQuickAccessToolbarGroupButton(dc, {0, 3, 12, 4}, false, false, true, 1);
+       },
+       12, 4, Rows({"IIIIIIAAAAAA", "IIIIIIAAAAAA", "IIIIIIAAAAAA", "............"})},
+  };
+  const int scale = 8;
+  TTestCanvas board(16 * scale, int(std::size(cases)) * 16 * scale, RGB(120, 160, 120));
+  int row = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TTestCanvas canvas(c.w, c.h, RibbonDrawPaper);
+    c.draw(skin.get(), canvas.DC);
+    EXPECT_EQ(c.map, canvas.Map(legend));
+    StretchBlt(board.DC, 0, row * 16 * scale, c.w * scale, c.h * scale, canvas.DC, 0, 0, c.w, c.h, SRCCOPY);
+    ++row;
+  }
+  board.SavePng("RibbonBaseSkinSystemLooks.png");
+  skin->RemoveReference();
+}
+
+TEST_F(RibbonSkinDraw, OnEightBitScreensTheMoreItemsMarkIsAStateBoxEvenWithoutAPart) {
+  qvGdi::SetScreenBitsPerPixel(8);
+  auto skin = NewRibbonDrawSkin();
+  ASSERT_TRUE(skin->LowColors());
+  const std::map<COLORREF, char> legend{{RibbonDrawPaper, '.'},
+                                        {ColorToRGB(clBtnFace), 'f'},
+                                        {ColorToRGB(clHighlight), 'h'},
+                                        {ColorToRGB(clBtnShadow), 's'},
+                                        {RGB(255, 255, 255), 'w'}};
+  // k = 14 div 7: the box runs from k + 1 right of the left edge to k - 1
+  // left of the right one, between 3k below the top and 2k above the bottom
+  TTestCanvas hot(10, 14, RibbonDrawPaper);
+  skin->DrawMarkTruncated(hot.DC, {0, 0, 10, 14}, 2);
+  EXPECT_EQ(Rows({"..........", "..........", "..........", "..........", "..........", "..........", "...wwwwww.",
+                  "...whhhhw.", "...whhhhw.", "...wwwwww.", "..........", "..........", "..........", ".........."}),
+            hot.Map(legend));
+  // the disabled state has no part on the sheet, yet draws its look
+  ASSERT_EQ(0, skin->PartsOf("FMarkTruncated")[1]);
+  TTestCanvas disabled(10, 14, RibbonDrawPaper);
+  skin->DrawMarkTruncated(disabled.DC, {0, 0, 10, 14}, 1);
+  EXPECT_EQ(Rows({"..........", "..........", "..........", "..........", "..........", "..........", "...ssssss.",
+                  "...sffffs.", "...sffffs.", "...ssssss.", "..........", "..........", "..........", ".........."}),
+            disabled.Map(legend));
+  skin->RemoveReference();
+}
+
+TEST_F(RibbonSkinDraw, SystemCaptionButtonsSitInsideTheirInsets) {
+  auto skin = NewRibbonDrawSkin();
+  struct Case {
+    const char* name;
+    void (*draw)(TzqCustomRibbonSkin*, HDC, const TRect&);
+    TRect expected;  // the ink's bounds in a 20 x 20 rectangle
+  };
+  const Case cases[] = {
+      {"form close button: 1 left, 2 top, 1 right",
+       [](TzqCustomRibbonSkin* s, HDC dc, const TRect& r) { s->DrawFormBorderIcon(dc, r, bdiClose, bisNormal); },
+       {1, 2, 19, 20}},
+      {"form help button, pressed",
+       [](TzqCustomRibbonSkin* s, HDC dc, const TRect& r) { s->DrawFormBorderIcon(dc, r, bdiHelp, bisPressed); },
+       {1, 2, 19, 20}},
+      {"MDI restore button: 1 left, 3 top, 1 right, 3 bottom",
+       [](TzqCustomRibbonSkin* s, HDC dc, const TRect& r) { s->DrawMDIButtonGlyph(dc, r, mdibRestore, cxbsNormal); },
+       {1, 3, 19, 17}},
+      {"MDI close button, pressed",
+       [](TzqCustomRibbonSkin* s, HDC dc, const TRect& r) { s->DrawMDIButtonGlyph(dc, r, mdibClose, cxbsPressed); },
+       {1, 3, 19, 17}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TTestCanvas canvas(20, 20, RibbonDrawPaper);
+    c.draw(skin.get(), canvas.DC, {0, 0, 20, 20});
+    const TTestPixels px = canvas.Pixels();
+    TRect ink{20, 20, 0, 0};
+    for (int y = 0; y < 20; ++y)
+      for (int x = 0; x < 20; ++x)
+        if (px.At(x, y) != RibbonDrawPaper)
+          ink = {std::min(ink.Left, x), std::min(ink.Top, y), std::max(ink.Right, x + 1), std::max(ink.Bottom, y + 1)};
+    EXPECT_EQ(c.expected, ink);
   }
   skin->RemoveReference();
 }
