@@ -9,6 +9,7 @@
 #include "tests/ui/foundation/cxCanvasFixture.h"
 #include "ui/editors/cxEditPaintUtils.h"
 #include "ui/editors/cxEditUtils.h"
+#include "ui/foundation/cxImageList.h"
 
 namespace {
 
@@ -250,6 +251,40 @@ TEST_F(cxEditPaintUtilsTest, GlyphsReplaceOrKeepTheirTransparentColour) {
   cxEditUtils::DrawEditGlyph(&f.Cx, 1, 1, nullptr, clRed, false, glyph.get());
   EXPECT_EQ(std::string::npos, f.Map(Colors()).find('#')) << f.Map(Colors());
   EXPECT_EQ(RGB(255, 0, 0), f.At(2, 1));
+}
+
+TEST_F(cxEditPaintUtilsTest, AnImageIsDrawnOnItsBackgroundAtTheRectsCorner) {
+  auto glyph = MakeGlyph();
+  TcxImageList images(3, 2);
+  images.AddMasked(glyph.get(), clFuchsia);
+  // Without a buffer a bitmap of the image's size carries the background.
+  TCanvasFixture f(5, 4);
+  cxEditUtils::DrawImageOnBackground(&f.Cx, &images, 0, nullptr, true, clRed, TRect{1, 1, 5, 4});
+  EXPECT_EQ(".....\n.#r#.\n.r#r.\n.....\n", f.Map(Colors()));
+  // A buffer is drawn on as it is, its own ground kept.
+  TBitmap buffer(3, 2);
+  buffer.Canvas()->Brush()->SetColor(clBlue);
+  buffer.Canvas()->FillRect(TRect{0, 0, 3, 2});
+  TCanvasFixture g(5, 4);
+  cxEditUtils::DrawImageOnBackground(&g.Cx, &images, 0, &buffer, true, clRed, TRect{2, 2, 5, 4});
+  EXPECT_EQ(".....\n.....\n..#b#\n..b#b\n", g.Map(Colors()));
+}
+
+TEST_F(cxEditPaintUtilsTest, ACanvasFontMadeFromALogFontReadsBackTheSame) {
+  TCanvasFixture f(1, 1);
+  LOGFONTW font{};
+  font.lfHeight = -17;
+  font.lfWeight = FW_BOLD;
+  font.lfItalic = 1;
+  const std::u16string face = u"Tahoma";
+  std::copy(face.begin(), face.end(), font.lfFaceName);
+  cxEditUtils::SetCanvasFontFromLogFont(&f.Cx, font);
+  LOGFONTW read{};
+  ASSERT_TRUE(cxEditUtils::GetCanvasLogFont(&f.Cx, read));
+  EXPECT_EQ(-17, read.lfHeight);
+  EXPECT_EQ(FW_BOLD, read.lfWeight);
+  EXPECT_EQ(1, read.lfItalic);
+  EXPECT_EQ(face, std::u16string(read.lfFaceName));
 }
 
 }  // namespace
