@@ -10,6 +10,7 @@
 #include "ui/editors/cxEditPaintUtils.h"
 #include "ui/editors/cxEditUtils.h"
 #include "ui/foundation/cxImageList.h"
+#include "ui/skins/zqThemeManager.h"
 
 namespace {
 
@@ -117,6 +118,22 @@ TEST(cxEditUtils, ButtonsVerticalMarginPerStyle) {
   } cases[] = {{btsDefault, 0}, {bts3D, 4},        {btsFlat, 2},    {btsSimple, 2},
                {btsHotFlat, 2}, {btsUltraFlat, 2}, {btsOffice11, 2}};
   for (const Case& c : cases) EXPECT_EQ(c.Margin, cxEditUtils::GetEditButtonsVerticalMargin(nullptr, c.Style, false));
+}
+
+TEST_F(cxEditPaintUtilsTest, PainterByKindAndNativeOnlyWithVisualStyles) {
+  struct Case {
+    TcxLookAndFeelKind Kind;
+    TcxLookAndFeelStyle Style;
+  } cases[] = {{lfFlat, lfsFlat}, {lfStandard, lfsStandard}, {lfUltraFlat, lfsUltraFlat}, {lfOffice11, lfsOffice11}};
+  TcxLookAndFeelPaintersManager* painters = cxLookAndFeelPainters::PaintersManager();
+  ASSERT_FALSE(zqThemeManager::AreVisualStylesAvailable());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.Kind));
+    ASSERT_NE(nullptr, painters->GetPainter(c.Style));
+    EXPECT_EQ(painters->GetPainter(c.Style), cxEditUtils::GetLookAndFeelPainter(false, c.Kind));
+    // Without visual styles a native request falls back to the kind's painter.
+    EXPECT_EQ(painters->GetPainter(c.Style), cxEditUtils::GetLookAndFeelPainter(true, c.Kind));
+  }
 }
 
 TEST_F(cxEditPaintUtilsTest, ArrowsInEachDirectionDoubleAndOffset) {
