@@ -90,7 +90,7 @@ bool IsDateInSupportedRange(TDateTime ADate) {
 }
 
 TDateTime GetWeekStartDate(TDateTime ADate, TDay AStartOfWeek) {
-  const TDateTime whole = std::floor(ADate);
+  const TDateTime whole = ExtractDateOnly(ADate);
   const Integer weekDay = DayOfWeek(whole) - 1;
   return whole - ((weekDay - Integer(AStartOfWeek) + 7) % 7);
 }
@@ -106,7 +106,7 @@ TDateTime GetFirstWeekStart(Integer AYear, TDay AStartOfWeek, TcxFirstWeekOfYear
 
 Integer GetGregorianWeekNumber(TDay AStartOfWeek, TcxFirstWeekOfYear AFirstWeekOfYear, TDateTime ADate) {
   if (AFirstWeekOfYear == fwySystem) AFirstWeekOfYear = GetLocaleFirstWeekOfYear();
-  const TDateTime whole = std::floor(ADate);
+  const TDateTime whole = ExtractDateOnly(ADate);
   Word y, m, d;
   DecodeDate(whole, y, m, d);
   if (m == 12 && y < MaxYear && whole >= GetFirstWeekStart(y + 1, AStartOfWeek, AFirstWeekOfYear)) return 1;

@@ -210,7 +210,9 @@ void TcxCustomEditViewData::CalculateBorderAndColors(TcxCustomEditViewInfo* AVie
   AViewInfo->BorderExtent = GetBorderExtent();
   AViewInfo->BorderRect = ShrinkBy(AViewInfo->Bounds, AViewInfo->BorderExtent);
   AViewInfo->ShadowRect = AViewInfo->BorderRect;
-  AViewInfo->HasContentOffsets = !ViewDataIsRectEmpty(ContentOffset);
+  // ContentOffset holds four margins, not a rectangle: any margin counts.
+  AViewInfo->HasContentOffsets =
+      ContentOffset.Left != 0 || ContentOffset.Top != 0 || ContentOffset.Right != 0 || ContentOffset.Bottom != 0;
   if (!FIsInplace) AViewInfo->BorderColor = GetBorderColor();
   CalculateColors(AViewInfo);
 }

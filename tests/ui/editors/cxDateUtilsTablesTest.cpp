@@ -69,13 +69,21 @@ TEST(cxDateUtilsArithTest, WeekNumbers) {
     TcxFirstWeekOfYear Rule;
     int Week;
   } cases[] = {
-      {D(2013, 12, 30), dMonday, fwyFirstFourDays, 1}, {D(2016, 1, 1), dMonday, fwyFirstFourDays, 53},
-      {D(2016, 1, 4), dMonday, fwyFirstFourDays, 1},   {D(2013, 1, 1), dSunday, fwyJan1, 1},
-      {D(2013, 12, 29), dSunday, fwyJan1, 1},          {D(2013, 1, 5), dSunday, fwyFirstFullWeek, 53},
-      {D(2013, 1, 6), dSunday, fwyFirstFullWeek, 1},   {D(2012, 12, 31), dMonday, fwyFirstFourDays, 1},
+      {D(2013, 12, 30), dMonday, fwyFirstFourDays, 1},
+      {D(2016, 1, 1), dMonday, fwyFirstFourDays, 53},
+      {D(2016, 1, 4), dMonday, fwyFirstFourDays, 1},
+      {D(2013, 1, 1), dSunday, fwyJan1, 1},
+      {D(2013, 12, 29), dSunday, fwyJan1, 1},
+      {D(2013, 1, 5), dSunday, fwyFirstFullWeek, 53},
+      {D(2013, 1, 6), dSunday, fwyFirstFullWeek, 1},
+      {D(2012, 12, 31), dMonday, fwyFirstFourDays, 1},
+      // Before 1899-12-30 the time of day lies below the day's value: the
+      // Monday noon still belongs to its Monday.
+      {ComposeDateTime(D(1899, 1, 2), EncodeTime(12, 0, 0, 0)), dMonday, fwyFirstFourDays, 1},
   };
   for (const Case& c : cases)
     EXPECT_EQ(c.Week, GetGregorianWeekNumber(c.Start, c.Rule, c.Date)) << Text(c.Date) << " rule " << c.Rule;
+  EXPECT_EQ(D(1899, 1, 2), GetWeekStartDate(ComposeDateTime(D(1899, 1, 2), EncodeTime(18, 0, 0, 0)), dMonday));
 }
 
 TEST(cxDateUtilsTablesTest, GregorianRangeAndArithmetic) {

@@ -9,6 +9,8 @@
 #include "tests/ui/foundation/cxCanvasFixture.h"
 #include "ui/editors/cxEditPaintUtils.h"
 #include "ui/editors/cxEditUtils.h"
+#include "ui/foundation/cxImageList.h"
+#include "ui/skins/zqThemeManager.h"
 
 namespace {
 
@@ -116,6 +118,22 @@ TEST(cxEditUtils, ButtonsVerticalMarginPerStyle) {
   } cases[] = {{btsDefault, 0}, {bts3D, 4},        {btsFlat, 2},    {btsSimple, 2},
                {btsHotFlat, 2}, {btsUltraFlat, 2}, {btsOffice11, 2}};
   for (const Case& c : cases) EXPECT_EQ(c.Margin, cxEditUtils::GetEditButtonsVerticalMargin(nullptr, c.Style, false));
+}
+
+TEST_F(cxEditPaintUtilsTest, PainterByKindAndNativeOnlyWithVisualStyles) {
+  struct Case {
+    TcxLookAndFeelKind Kind;
+    TcxLookAndFeelStyle Style;
+  } cases[] = {{lfFlat, lfsFlat}, {lfStandard, lfsStandard}, {lfUltraFlat, lfsUltraFlat}, {lfOffice11, lfsOffice11}};
+  TcxLookAndFeelPaintersManager* painters = cxLookAndFeelPainters::PaintersManager();
+  ASSERT_FALSE(zqThemeManager::AreVisualStylesAvailable());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.Kind));
+    ASSERT_NE(nullptr, painters->GetPainter(c.Style));
+    EXPECT_EQ(painters->GetPainter(c.Style), cxEditUtils::GetLookAndFeelPainter(false, c.Kind));
+    // Without visual styles a native request falls back to the kind's painter.
+    EXPECT_EQ(painters->GetPainter(c.Style), cxEditUtils::GetLookAndFeelPainter(true, c.Kind));
+  }
 }
 
 TEST_F(cxEditPaintUtilsTest, ArrowsInEachDirectionDoubleAndOffset) {
@@ -250,6 +268,40 @@ TEST_F(cxEditPaintUtilsTest, GlyphsReplaceOrKeepTheirTransparentColour) {
   cxEditUtils::DrawEditGlyph(&f.Cx, 1, 1, nullptr, clRed, false, glyph.get());
   EXPECT_EQ(std::string::npos, f.Map(Colors()).find('#')) << f.Map(Colors());
   EXPECT_EQ(RGB(255, 0, 0), f.At(2, 1));
+}
+
+TEST_F(cxEditPaintUtilsTest, AnImageIsDrawnOnItsBackgroundAtTheRectsCorner) {
+  auto glyph = MakeGlyph();
+  TcxImageList images(3, 2);
+  images.AddMasked(glyph.get(), clFuchsia);
+  // Without a buffer a bitmap of the image's size carries the background.
+  TCanvasFixture f(5, 4);
+  cxEditUtils::DrawImageOnBackground(&f.Cx, &images, 0, nullptr, true, clRed, TRect{1, 1, 5, 4});
+  EXPECT_EQ(".....\n.#r#.\n.r#r.\n.....\n", f.Map(Colors()));
+  // A buffer is drawn on as it is, its own ground kept.
+  TBitmap buffer(3, 2);
+  buffer.Canvas()->Brush()->SetColor(clBlue);
+  buffer.Canvas()->FillRect(TRect{0, 0, 3, 2});
+  TCanvasFixture g(5, 4);
+  cxEditUtils::DrawImageOnBackground(&g.Cx, &images, 0, &buffer, true, clRed, TRect{2, 2, 5, 4});
+  EXPECT_EQ(".....\n.....\n..#b#\n..b#b\n", g.Map(Colors()));
+}
+
+TEST_F(cxEditPaintUtilsTest, ACanvasFontMadeFromALogFontReadsBackTheSame) {
+  TCanvasFixture f(1, 1);
+  LOGFONTW font{};
+  font.lfHeight = -17;
+  font.lfWeight = FW_BOLD;
+  font.lfItalic = 1;
+  const std::u16string face = u"Tahoma";
+  std::copy(face.begin(), face.end(), font.lfFaceName);
+  cxEditUtils::SetCanvasFontFromLogFont(&f.Cx, font);
+  LOGFONTW read{};
+  ASSERT_TRUE(cxEditUtils::GetCanvasLogFont(&f.Cx, read));
+  EXPECT_EQ(-17, read.lfHeight);
+  EXPECT_EQ(FW_BOLD, read.lfWeight);
+  EXPECT_EQ(1, read.lfItalic);
+  EXPECT_EQ(face, std::u16string(read.lfFaceName));
 }
 
 }  // namespace

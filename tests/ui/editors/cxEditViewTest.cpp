@@ -11,6 +11,7 @@
 #include "platform/WinUser.h"
 #include "tests/ui/editors/cxEditTestKinds.h"
 #include "tests/ui/foundation/cxCanvasFixture.h"
+#include "ui/editors/cxEditPaintUtils.h"
 #include "ui/editors/cxEditUtils.h"
 #include "framework/PngImage.h"
 
@@ -111,6 +112,53 @@ TEST_F(cxEditViewTest, BorderExtentStandaloneInPlaceAndShadowed) {
   EXPECT_EQ(Offset, ViewInfo.BorderExtent);
   EXPECT_EQ(ebsNone, ViewInfo.EditBorderStyle);
   EXPECT_FALSE(ViewInfo.Shadow);
+}
+
+TEST_F(cxEditViewTest, BackgroundFillsTheContentOffsetBandsInPlaceAndTheBorderRectStandalone) {
+  const COLORREF red = RGB(255, 0, 0), white = RGB(255, 255, 255);
+  auto paint = [&](bool AFillAll) {
+    auto f = std::make_unique<TCanvasFixture>(40, 20);
+    cxEditUtils::DrawEditBackgroundAndBorder(&f->Cx, &ViewInfo, AFillAll, cxEditPaintUtils::GetSolidBrush(clRed));
+    return f;
+  };
+  auto inside = [](const TRect& R, int x, int y) { return x >= R.Left && x < R.Right && y >= R.Top && y < R.Bottom; };
+  // In place: without filling all, only the bands the host's offsets leave.
+  Offset = TRect{2, 1, 3, 1};
+  Calculate({0, 0, 30, 12}, true);
+  ASSERT_TRUE(ViewInfo.HasContentOffsets);
+  for (bool fillAll : {false, true}) {
+    SCOPED_TRACE(fillAll);
+    const auto f = paint(fillAll);
+    for (int y = 0; y < 20; ++y)
+      for (int x = 0; x < 40; ++x) {
+        const bool filled = inside(ViewInfo.Bounds, x, y) && (fillAll || !inside(ViewInfo.BorderRect, x, y));
+        ASSERT_EQ(filled ? red : white, f->At(x, y)) << x << "," << y;
+      }
+  }
+  // A transparent in-place editor leaves its background alone.
+  ViewInfo.Transparent = true;
+  EXPECT_EQ(white, paint(true)->At(0, 0));
+  ViewInfo.Transparent = false;
+
+  // Standalone: the shadow, then the border around BorderRect, filled only
+  // when asked to.
+  Offset = TRect{};
+  Style->SetShadow(true);
+  Calculate({0, 0, 30, 12});
+  ASSERT_TRUE(ViewInfo.Shadow);
+  const TRect b = ViewInfo.BorderRect;
+  for (bool fillAll : {false, true}) {
+    SCOPED_TRACE(fillAll);
+    const auto f = paint(fillAll);
+    EXPECT_EQ(fillAll ? red : white, f->At(b.Left, b.Top));
+    EXPECT_EQ(fillAll ? red : white, f->At(b.Right - 1, b.Bottom - 1));
+    const COLORREF border = f->At(b.Left - 1, b.Top);
+    EXPECT_NE(white, border);
+    EXPECT_NE(red, border);
+    EXPECT_EQ(ColorToRGB(clBtnShadow), f->At(b.Right + 1, b.Top + 5));
+    EXPECT_EQ(ColorToRGB(clBtnShadow), f->At(b.Left + 5, b.Bottom + 1));
+    EXPECT_EQ(white, f->At(b.Right + 1, b.Top - 1));
+  }
 }
 
 TEST_F(cxEditViewTest, DefaultButtonStyleFollowsTheBorderOrInPlaceTheLookAndFeel) {
