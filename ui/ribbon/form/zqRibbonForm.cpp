@@ -4,6 +4,7 @@
 
 #include "core/ScopeGuard.h"
 #include "core/Units.h"
+#include "platform/SysVersion.h"
 #include "platform/WinGdi.h"
 #include "platform/WinTheme.h"
 #include "platform/WinUser.h"
@@ -25,16 +26,15 @@ void SetWindowTextSilently(HWND Wnd, const String& AText) {
   DefWindowProc(Wnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(AText.c_str()));
 }
 
-void RegisterUnit() {
-  ::RegisterUnit(
-      u"zqRibbonForm",
-      [] {
-        if (qvWm::SystemVersion().Major > 5) zqUxTheme::CallBufferedPaintInit();
-      },
-      [] {
-        if (qvWm::SystemVersion().Major > 5) zqUxTheme::CallBufferedPaintUnInit();
-      });
+void InitializeUnit() {
+  if (Win32MajorVersion() > 5) zqUxTheme::CallBufferedPaintInit();
 }
+
+void FinalizeUnit() {
+  if (Win32MajorVersion() > 5) zqUxTheme::CallBufferedPaintUnInit();
+}
+
+void RegisterUnit() { ::RegisterUnit(u"zqRibbonForm", InitializeUnit, FinalizeUnit); }
 
 }  // namespace zqRibbonForm
 

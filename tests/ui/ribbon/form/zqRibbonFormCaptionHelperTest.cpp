@@ -2,11 +2,26 @@
 // display, driven with the mouse at the pixels where the caption draws.
 #include "tests/ui/ribbon/form/RibbonFormTestUtil.h"
 #include "core/Clock.h"
+#include "ui/skins/zqThemeManager.h"
+#include "ui/uxtheme/zqUxTheme.h"
 
 namespace {
 
 using namespace qvRibbonFormTest;
 using RibbonFormCaption = TRibbonFormTest;
+
+std::vector<std::string>& UxThemeCalls() {
+  static std::vector<std::string> calls;
+  return calls;
+}
+HRESULT FakeBufferedPaintInit() {
+  UxThemeCalls().push_back("init");
+  return S_OK;
+}
+HRESULT FakeBufferedPaintUnInit() {
+  UxThemeCalls().push_back("uninit");
+  return S_OK;
+}
 
 bool SameCaptionRgn(HRGN A, HRGN B) { return A && B && EqualRgn(A, B); }
 
@@ -501,6 +516,31 @@ TEST_F(RibbonFormCaption, AnInactiveFormDrawsItsCaptionAndButtonsInactive) {
   SendMessage(HostForm->Handle(), WM_NCACTIVATE, TRUE, 0);
   Pump();
   EXPECT_EQ(kCaptionActive, PixelAt(300, 10));
+}
+
+// ---- the unit ---------------------------------------------------------------------------------
+
+TEST(RibbonFormUnit, BufferedPaintingStartsAndStopsWithTheUnitOnSystemsAfterVersionFive) {
+  qvDynLib::RegisterBuiltinModule(u"uxtheme.dll",
+                                  {{"BufferedPaintInit", 0, reinterpret_cast<void*>(&FakeBufferedPaintInit)},
+                                   {"BufferedPaintUnInit", 0, reinterpret_cast<void*>(&FakeBufferedPaintUnInit)}});
+  zqUxTheme::LoadUxThemeModule();
+  struct TCase {
+    DWORD Major;
+    std::vector<std::string> Calls;
+  };
+  for (const TCase& c : {TCase{5, {}}, TCase{6, {"init", "uninit"}}}) {
+    qvWm::TSystemVersion version;
+    version.Major = c.Major;
+    qvWm::SetSystemVersion(version);
+    UxThemeCalls().clear();
+    zqRibbonForm::InitializeUnit();
+    zqRibbonForm::FinalizeUnit();
+    EXPECT_EQ(c.Calls, UxThemeCalls()) << c.Major;
+  }
+  qvWm::SetSystemVersion(qvWm::TSystemVersion());
+  qvTheme::RegisterModules();
+  zqThemeManager::RebindThemeModules();
 }
 
 }  // namespace
