@@ -9,6 +9,7 @@
 #include "platform/WinTheme.h"
 #include "platform/WinUser.h"
 #include "ui/controlbase/cxControlsControl.h"
+#include "ui/foundation/cxControls.h"
 #include "ui/foundation/cxGraphics.h"
 #include "ui/skins/cxDWMApi.h"
 #include "ui/uxtheme/zqUxTheme.h"
@@ -127,7 +128,7 @@ void TzqRibbonHostForm::SetFrameRedraw(bool AEnable) {
 }
 
 void TzqRibbonHostForm::NotifyFrameChanged() {
-  const UINT frameMessage = RegisterWindowMessage(u"{B2CE3777-44D8-1321-4656-12C54AA613BB}");
+  const UINT frameMessage = cxControls::FormSkinRefreshMessage;
   if (frameMessage != 0 && HandleAllocated()) SendMessage(Handle(), frameMessage, UsesRibbonCaption() ? 1 : 0, 0);
 }
 

@@ -2,6 +2,7 @@
 // display, driven with the mouse at the pixels where the caption draws.
 #include "tests/ui/ribbon/form/RibbonFormTestUtil.h"
 #include "core/Clock.h"
+#include "ui/foundation/cxControls.h"
 #include "ui/skins/zqThemeManager.h"
 #include "ui/uxtheme/zqUxTheme.h"
 
@@ -492,6 +493,30 @@ TEST_F(RibbonFormCaption, TheFormPreviewsKeysForTheRibbonAndForgetsAFreedRemembe
   EXPECT_EQ(edit, HostForm->RememberedActiveControl());
   delete edit;
   EXPECT_EQ(nullptr, HostForm->RememberedActiveControl());
+}
+
+TEST_F(RibbonFormCaption, AttachingAndDetachingTellTheFormsSkinThroughTheFrameMessage) {
+  MakeForm();
+  const UINT saved = cxControls::FormSkinRefreshMessage;
+  const UINT id = RegisterWindowMessage(u"{B2CE3777-44D8-1321-4656-12C54AA613BB}");
+  std::vector<WPARAM> told;
+  auto inner = HostForm->WindowProc();
+  HostForm->SetWindowProc([&](TMessage& Message) {
+    if (Message.Msg == id) told.push_back(Message.WParam);
+    inner(Message);
+  });
+  cxControls::FormSkinRefreshMessage = id;
+  HostForm->SetRibbonCaptionHelper(nullptr);
+  HostForm->SetRibbonCaptionHelper(Helper);
+  EXPECT_EQ((std::vector<WPARAM>{0, 1}), told);
+  // before the message has an id nobody is told
+  told.clear();
+  cxControls::FormSkinRefreshMessage = 0;
+  HostForm->SetRibbonCaptionHelper(nullptr);
+  HostForm->SetRibbonCaptionHelper(Helper);
+  EXPECT_TRUE(told.empty());
+  cxControls::FormSkinRefreshMessage = saved;
+  HostForm->SetWindowProc(inner);
 }
 
 TEST_F(RibbonFormCaption, SettingTextSilentlyChangesItWithoutTellingTheWindow) {
