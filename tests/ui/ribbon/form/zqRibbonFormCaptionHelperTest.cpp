@@ -198,6 +198,69 @@ TEST_F(RibbonFormCaption, IdenticalWindowFactsRecalculateNothing) {
   EXPECT_EQ(before + 1, Helper->CalculateCount());
 }
 
+TEST_F(RibbonFormCaption, TheHelperForwardsItsQuestionsAndFallsBackForTheWindowColour) {
+  MakeForm();
+  EXPECT_EQ(clRed, Helper->GetWindowColor());
+  EXPECT_EQ(String(u"Taskbar"), Helper->GetTaskbarCaption());
+  Integer loaded = 0, current = 0;
+  Fake->SetHeight(90);
+  Helper->GetDesignInfo(loaded, current);
+  EXPECT_EQ(80, loaded);
+  EXPECT_EQ(90, current);
+  EXPECT_TRUE(Helper->IsTopmostControl(Fake));
+  EXPECT_FALSE(Helper->IsTopmostControl(HostForm));
+  Fake->Calls.clear();
+  Helper->CaptionChanged();
+  Helper->RibbonFormResized();
+  EXPECT_EQ((std::vector<std::string>{"CaptionChanged", "RibbonFormResized"}), Fake->Calls);
+  // a control that does not paint the frame: the form's colour, else the face colour
+  auto* plain = new TcxControl(HostForm);
+  HostForm->SetColor(clLime);
+  {
+    TzqRibbonFormCaptionHelper helper(plain);
+    EXPECT_EQ(clLime, helper.GetWindowColor());
+  }
+  delete plain;
+  auto* lone = new TcxControl(nullptr);
+  {
+    TzqRibbonFormCaptionHelper helper(lone);
+    EXPECT_EQ(clBtnFace, helper.GetWindowColor());
+  }
+  delete lone;
+}
+
+TEST_F(RibbonFormCaption, TheWindowCaptionBoundsLoseTheBorderMarginsWhenMaximized) {
+  MakeForm();
+  EXPECT_EQ(Box(0, 0, 800, 24), Helper->GetWindowCaptionBounds());
+  ShowWindow(HostForm->Handle(), SW_MAXIMIZE);
+  Pump();
+  ASSERT_EQ(2, Helper->FormData().State);
+  const TRect m = zqRibbonFormCaptionHelper::GetWindowBorderMargins(HostForm->Handle());
+  ASSERT_GT(m.Left, 0);
+  const TRect b = Helper->FormData().Bounds;
+  EXPECT_EQ(Box(b.Left + m.Left, b.Top + m.Top, b.Right - m.Right, b.Top + m.Top + 24),
+            Helper->GetWindowCaptionBounds());
+}
+
+TEST_F(RibbonFormCaption, TheBorderMarginsLeaveOutTheCaptionUnlessTheWindowHasNoFrame) {
+  MakeForm();
+  const HWND h = HostForm->Handle();
+  const TRect frame = zqRibbonFormCaptionHelper::GetWindowFrameMargins(h);
+  ASSERT_GT(frame.Left, 0);
+  const TRect border = zqRibbonFormCaptionHelper::GetWindowBorderMargins(h);
+  EXPECT_EQ(Box(frame.Left, frame.Top - GetSystemMetrics(SM_CYCAPTION), frame.Right, frame.Bottom), border);
+  // a window without a frame, and an iconic one, have no margins at all
+  HWND bare = CreateWindowEx(0, u"STATIC", u"", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr, 0, nullptr);
+  EXPECT_EQ(TRect(), zqRibbonFormCaptionHelper::GetWindowFrameMargins(bare));
+  EXPECT_EQ(TRect(), zqRibbonFormCaptionHelper::GetWindowBorderMargins(bare));
+  DestroyWindow(bare);
+  ShowWindow(h, SW_MINIMIZE);
+  Pump();
+  ASSERT_TRUE(IsIconic(h));
+  EXPECT_EQ(TRect(), zqRibbonFormCaptionHelper::GetWindowFrameMargins(h));
+  EXPECT_EQ(TRect(), zqRibbonFormCaptionHelper::GetWindowBorderMargins(h));
+}
+
 // ---- hit tests --------------------------------------------------------------------------------
 
 TEST_F(RibbonFormCaption, TheCaptionHitTestsAnswerSystemMenuButtonsAndCaption) {
@@ -270,6 +333,24 @@ TEST_F(RibbonFormCaption, PressingOnMaximizeAndReleasingOnCloseSendsNothing) {
   EXPECT_TRUE(SysCommands().empty());
   EXPECT_EQ(nullptr, GetCapture());
   EXPECT_TRUE(IsWindowVisible(HostForm->Handle()));
+}
+
+TEST_F(RibbonFormCaption, CancellingThePressClearsItAndLeavesTheCaptureToWhoeverHoldsIt) {
+  MakeForm();
+  const TPoint max = ButtonPoint(biMaximize);
+  qvHeadless::Driver().MoveMouse(max.X, max.Y);
+  Pump();
+  ASSERT_TRUE(Helper->MouseDown(max, mbLeft));
+  ASSERT_EQ(HostForm->Handle(), GetCapture());
+  EXPECT_EQ(ButtonColor(bisPressed), PixelAt(4 + 730, 3));
+  Helper->CancelMode();
+  EXPECT_EQ(tbiNone, Helper->PressedBorderIcon());
+  EXPECT_EQ(ButtonColor(bisHot), PixelAt(4 + 730, 3));
+  // the press was given up: a later release no longer takes the capture back
+  EXPECT_FALSE(Helper->MouseUp(max, mbLeft));
+  EXPECT_EQ(HostForm->Handle(), GetCapture());
+  ReleaseCapture();
+  EXPECT_TRUE(SysCommands().empty());
 }
 
 TEST_F(RibbonFormCaption, EachButtonSendsItsCommandWhenReleasedOverIt) {
