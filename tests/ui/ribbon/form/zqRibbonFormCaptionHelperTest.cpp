@@ -1,6 +1,8 @@
 // The ribbon form's caption helper and the form itself, on the memory-only
 // display, driven with the mouse at the pixels where the caption draws.
 #include "tests/ui/ribbon/form/RibbonFormTestUtil.h"
+
+#include <algorithm>
 #include "core/Clock.h"
 #include "ui/foundation/cxControls.h"
 #include "ui/skins/zqThemeManager.h"
@@ -513,11 +515,15 @@ TEST_F(RibbonFormCaption, FrameRedrawLocksNestAndOnlyTheOutermostPairSwitches) {
   HostForm->SetFrameRedraw(false);
   HostForm->SetFrameRedraw(false);
   EXPECT_EQ(std::vector<WPARAM>{0}, FRedraws);
+  Fake->Calls.clear();
   HostForm->SetFrameRedraw(true);
   EXPECT_EQ(std::vector<WPARAM>{0}, FRedraws);
+  EXPECT_TRUE(Fake->Calls.empty());
   HostForm->SetFrameRedraw(true);
   EXPECT_EQ((std::vector<WPARAM>{0, 1}), FRedraws);
   EXPECT_EQ(0, HostForm->RedrawLockCount());
+  // the frame is painted again at once, before any message is pumped
+  EXPECT_NE(Fake->Calls.end(), std::find(Fake->Calls.begin(), Fake->Calls.end(), "DrawRibbonFormBorders"));
 }
 
 TEST_F(RibbonFormCaption, TheClipRegionOfADcWithoutOneIsTheWholePlane) {
