@@ -137,8 +137,8 @@ FAMILIES = [
     fam(("Form2007",), "FQATAtTopRight", (20, 40, 38, 66), True, (0, 1), (), (2, 2, 6, 2), None, 7),
     # common sheets: the toolbar on glass, help button, pin glyphs, menus
     fam(COMMON, "FQATGlassAtTopLeftWithButton", (0, 353, 16, 379), False, (0,), (), NO_MARGINS, 10055, 7),
-    fam(COMMON, "FQATGlassAtTopRight", (16, 353, 34, 379), False, (0,), (), (2, 2, 6, 2), 10056, 7),
-    fam(COMMON, "FQATGlassAtTopLeftWithoutButton", (34, 353, 38, 379), False, (0,), (), NO_MARGINS, 10057, 7),
+    fam(COMMON, "FQATGlassAtTopRight", (16, 353, 34, 379), False, (0,), (), (2, 2, 6, 2), 10057, 7),
+    fam(COMMON, "FQATGlassAtTopLeftWithoutButton", (34, 353, 38, 379), False, (0,), (), NO_MARGINS, 10056, 7),
     fam(COMMON, "FHelpButton", (40, 353, 56, 369), False, (0,), (), NO_MARGINS, None, 0),
     fam(COMMON, "FPinButtonGlyphs", (60, 353, 76, 369), False, (0, 1), (), NO_MARGINS, None, 0),
     fam(COMMON, "FMenuContent", (0, 0, 30, 20), False, (0,), (), M2, None, 0),

@@ -67,7 +67,12 @@ LRESULT OnPaint(TWindowRec* r, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
 
 LRESULT OnNcPaint(TWindowRec* r, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   // wParam 1: the whole frame; else a region in screen coordinates
-  HRGN part = wParam > 1 ? reinterpret_cast<HRGN>(wParam) : nullptr;
+  // a copy: the region stays the sender's, and GetDCEx keeps what it is given
+  HRGN part = nullptr;
+  if (wParam > 1) {
+    part = CreateRectRgn(0, 0, 0, 0);
+    CombineRgn(part, reinterpret_cast<HRGN>(wParam), nullptr, RGN_COPY);
+  }
   HDC dc = GetDCEx(wnd, part, DCX_WINDOW | (part ? DCX_INTERSECTRGN : 0));
   if (dc) {
     DrawClassicFrame(r, dc);

@@ -9,6 +9,7 @@
 #include <map>
 
 #include "core/Clock.h"
+#include "core/ScopeGuard.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/Surface.h"
 #include "platform/wm/WmState.h"
@@ -456,6 +457,10 @@ BOOL EndPaint(HWND wnd, const PAINTSTRUCT* ps) {
 }
 
 HDC GetDCEx(HWND wnd, HRGN clip, DWORD flags) {
+  // a region given to intersect or exclude becomes the system's, as callers expect
+  auto takeOver = ScopeExit([&] {
+    if (clip && (flags & (DCX_INTERSECTRGN | DCX_EXCLUDERGN))) DeleteObject(clip);
+  });
   if (!wnd || wnd == GetDesktopWindow()) {
     // the screen: measuring and compatible bitmaps; nothing drawn shows
     static const TGdiRegion nothing;

@@ -5,6 +5,7 @@
 
 #include "core/DynLib.h"
 #include "core/Locale.h"
+#include "platform/SysVersion.h"
 #include "platform/WinCtrl.h"
 #include "platform/wm/WmState.h"
 
@@ -50,6 +51,8 @@ DWORD GetVersion() {
   if (v.Platform != VER_PLATFORM_WIN32_NT) high |= 0x8000;
   return (high << 16) | ((v.Minor & 0xFF) << 8) | (v.Major & 0xFF);
 }
+
+DWORD Win32MajorVersion() { return Version().Major; }
 
 BOOL IsWow64Process(void*, BOOL* wow64) {
   if (!wow64) return FALSE;

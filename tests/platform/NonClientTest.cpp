@@ -255,6 +255,27 @@ TEST_F(NonClient, TheClassicFrameShowsActiveAndInactiveCaptions) {
   EXPECT_EQ(r, Rect(-4, -26, 104, 54));
 }
 
+TEST_F(NonClient, AWindowDcTakesOverTheRegionItIntersectsOrExcludes) {
+  HWND a = Make("A", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100);
+  struct TCase {
+    DWORD Flags;
+    bool TakenOver;
+  } cases[] = {{DCX_WINDOW | DCX_INTERSECTRGN, true}, {DCX_WINDOW | DCX_EXCLUDERGN, true}, {DCX_WINDOW, false}};
+  for (const TCase& c : cases) {
+    HRGN rgn = CreateRectRgn(0, 0, 50, 50);
+    HDC dc = GetDCEx(a, rgn, c.Flags);
+    ASSERT_NE(dc, nullptr);
+    ReleaseDC(a, dc);
+    EXPECT_EQ(GetObjectType(rgn), c.TakenOver ? 0u : DWORD(OBJ_REGION)) << c.Flags;
+    if (!c.TakenOver) DeleteObject(rgn);
+  }
+  // the default frame paint draws the part it is sent and leaves the sender's region alone
+  HRGN part = CreateRectRgn(0, 0, 200, 30);
+  DefWindowProc(a, WM_NCPAINT, reinterpret_cast<WPARAM>(part), 0);
+  EXPECT_EQ(GetObjectType(part), DWORD(OBJ_REGION));
+  DeleteObject(part);
+}
+
 }  // namespace
 }  // namespace wmtest
 

@@ -3,6 +3,8 @@
 
 #include "tests/platform/WmRecorder.h"
 
+#include "platform/SysVersion.h"
+
 namespace wmtest {
 namespace {
 
@@ -18,6 +20,7 @@ TEST_F(System, TheVersionIsWindows7AndTestsCanChangeIt) {
   EXPECT_EQ(ex.wProductType, 1);
   EXPECT_EQ(GetVersion() & 0xFFFF, 0x0106u);
   EXPECT_EQ(GetVersion() & 0x80000000u, 0u);  // NT family
+  EXPECT_EQ(Win32MajorVersion(), 6u);
   BOOL wow = TRUE;
   ASSERT_TRUE(IsWow64Process(nullptr, &wow));
   EXPECT_FALSE(wow);
@@ -38,6 +41,7 @@ TEST_F(System, TheVersionIsWindows7AndTestsCanChangeIt) {
   plain.dwOSVersionInfoSize = sizeof(plain);
   ASSERT_TRUE(GetVersionEx(&plain));
   EXPECT_EQ(plain.dwMajorVersion, 5u);
+  EXPECT_EQ(Win32MajorVersion(), 5u);
   EXPECT_EQ(String(plain.szCSDVersion), u"Service Pack 3");
   IsWow64Process(nullptr, &wow);
   EXPECT_TRUE(wow);

@@ -4,10 +4,12 @@
 
 #include "core/ScopeGuard.h"
 #include "core/Units.h"
+#include "platform/SysVersion.h"
 #include "platform/WinGdi.h"
 #include "platform/WinTheme.h"
 #include "platform/WinUser.h"
 #include "ui/controlbase/cxControlsControl.h"
+#include "ui/foundation/cxControls.h"
 #include "ui/foundation/cxGraphics.h"
 #include "ui/skins/cxDWMApi.h"
 #include "ui/uxtheme/zqUxTheme.h"
@@ -25,16 +27,15 @@ void SetWindowTextSilently(HWND Wnd, const String& AText) {
   DefWindowProc(Wnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(AText.c_str()));
 }
 
-void RegisterUnit() {
-  ::RegisterUnit(
-      u"zqRibbonForm",
-      [] {
-        if (qvWm::SystemVersion().Major > 5) zqUxTheme::CallBufferedPaintInit();
-      },
-      [] {
-        if (qvWm::SystemVersion().Major > 5) zqUxTheme::CallBufferedPaintUnInit();
-      });
+void InitializeUnit() {
+  if (Win32MajorVersion() > 5) zqUxTheme::CallBufferedPaintInit();
 }
+
+void FinalizeUnit() {
+  if (Win32MajorVersion() > 5) zqUxTheme::CallBufferedPaintUnInit();
+}
+
+void RegisterUnit() { ::RegisterUnit(u"zqRibbonForm", InitializeUnit, FinalizeUnit); }
 
 }  // namespace zqRibbonForm
 
@@ -127,7 +128,7 @@ void TzqRibbonHostForm::SetFrameRedraw(bool AEnable) {
 }
 
 void TzqRibbonHostForm::NotifyFrameChanged() {
-  const UINT frameMessage = RegisterWindowMessage(u"{B2CE3777-44D8-1321-4656-12C54AA613BB}");
+  const UINT frameMessage = cxControls::FormSkinRefreshMessage;
   if (frameMessage != 0 && HandleAllocated()) SendMessage(Handle(), frameMessage, UsesRibbonCaption() ? 1 : 0, 0);
 }
 

@@ -95,6 +95,9 @@ namespace zqRibbonForm {
 // Sets a window's text through the default procedure while the window counts
 // as hidden, so that nothing of it is drawn or told around.
 void SetWindowTextSilently(HWND Wnd, const String& AText);
-// Buffered painting starts with the unit and stops with it.
+// Buffered painting starts with the unit and stops with it, on systems that
+// have it (major version above 5).
+void InitializeUnit();
+void FinalizeUnit();
 void RegisterUnit();
 }  // namespace zqRibbonForm

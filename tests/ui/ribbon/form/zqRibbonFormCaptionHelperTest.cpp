@@ -1,12 +1,30 @@
 // The ribbon form's caption helper and the form itself, on the memory-only
 // display, driven with the mouse at the pixels where the caption draws.
 #include "tests/ui/ribbon/form/RibbonFormTestUtil.h"
+
+#include <algorithm>
 #include "core/Clock.h"
+#include "ui/foundation/cxControls.h"
+#include "ui/skins/zqThemeManager.h"
+#include "ui/uxtheme/zqUxTheme.h"
 
 namespace {
 
 using namespace qvRibbonFormTest;
 using RibbonFormCaption = TRibbonFormTest;
+
+std::vector<std::string>& UxThemeCalls() {
+  static std::vector<std::string> calls;
+  return calls;
+}
+HRESULT FakeBufferedPaintInit() {
+  UxThemeCalls().push_back("init");
+  return S_OK;
+}
+HRESULT FakeBufferedPaintUnInit() {
+  UxThemeCalls().push_back("uninit");
+  return S_OK;
+}
 
 bool SameCaptionRgn(HRGN A, HRGN B) { return A && B && EqualRgn(A, B); }
 
@@ -182,6 +200,69 @@ TEST_F(RibbonFormCaption, IdenticalWindowFactsRecalculateNothing) {
   EXPECT_EQ(before + 1, Helper->CalculateCount());
 }
 
+TEST_F(RibbonFormCaption, TheHelperForwardsItsQuestionsAndFallsBackForTheWindowColour) {
+  MakeForm();
+  EXPECT_EQ(clRed, Helper->GetWindowColor());
+  EXPECT_EQ(String(u"Taskbar"), Helper->GetTaskbarCaption());
+  Integer loaded = 0, current = 0;
+  Fake->SetHeight(90);
+  Helper->GetDesignInfo(loaded, current);
+  EXPECT_EQ(80, loaded);
+  EXPECT_EQ(90, current);
+  EXPECT_TRUE(Helper->IsTopmostControl(Fake));
+  EXPECT_FALSE(Helper->IsTopmostControl(HostForm));
+  Fake->Calls.clear();
+  Helper->CaptionChanged();
+  Helper->RibbonFormResized();
+  EXPECT_EQ((std::vector<std::string>{"CaptionChanged", "RibbonFormResized"}), Fake->Calls);
+  // a control that does not paint the frame: the form's colour, else the face colour
+  auto* plain = new TcxControl(HostForm);
+  HostForm->SetColor(clLime);
+  {
+    TzqRibbonFormCaptionHelper helper(plain);
+    EXPECT_EQ(clLime, helper.GetWindowColor());
+  }
+  delete plain;
+  auto* lone = new TcxControl(nullptr);
+  {
+    TzqRibbonFormCaptionHelper helper(lone);
+    EXPECT_EQ(clBtnFace, helper.GetWindowColor());
+  }
+  delete lone;
+}
+
+TEST_F(RibbonFormCaption, TheWindowCaptionBoundsLoseTheBorderMarginsWhenMaximized) {
+  MakeForm();
+  EXPECT_EQ(Box(0, 0, 800, 24), Helper->GetWindowCaptionBounds());
+  ShowWindow(HostForm->Handle(), SW_MAXIMIZE);
+  Pump();
+  ASSERT_EQ(2, Helper->FormData().State);
+  const TRect m = zqRibbonFormCaptionHelper::GetWindowBorderMargins(HostForm->Handle());
+  ASSERT_GT(m.Left, 0);
+  const TRect b = Helper->FormData().Bounds;
+  EXPECT_EQ(Box(b.Left + m.Left, b.Top + m.Top, b.Right - m.Right, b.Top + m.Top + 24),
+            Helper->GetWindowCaptionBounds());
+}
+
+TEST_F(RibbonFormCaption, TheBorderMarginsLeaveOutTheCaptionUnlessTheWindowHasNoFrame) {
+  MakeForm();
+  const HWND h = HostForm->Handle();
+  const TRect frame = zqRibbonFormCaptionHelper::GetWindowFrameMargins(h);
+  ASSERT_GT(frame.Left, 0);
+  const TRect border = zqRibbonFormCaptionHelper::GetWindowBorderMargins(h);
+  EXPECT_EQ(Box(frame.Left, frame.Top - GetSystemMetrics(SM_CYCAPTION), frame.Right, frame.Bottom), border);
+  // a window without a frame, and an iconic one, have no margins at all
+  HWND bare = CreateWindowEx(0, u"STATIC", u"", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr, 0, nullptr);
+  EXPECT_EQ(TRect(), zqRibbonFormCaptionHelper::GetWindowFrameMargins(bare));
+  EXPECT_EQ(TRect(), zqRibbonFormCaptionHelper::GetWindowBorderMargins(bare));
+  DestroyWindow(bare);
+  ShowWindow(h, SW_MINIMIZE);
+  Pump();
+  ASSERT_TRUE(IsIconic(h));
+  EXPECT_EQ(TRect(), zqRibbonFormCaptionHelper::GetWindowFrameMargins(h));
+  EXPECT_EQ(TRect(), zqRibbonFormCaptionHelper::GetWindowBorderMargins(h));
+}
+
 // ---- hit tests --------------------------------------------------------------------------------
 
 TEST_F(RibbonFormCaption, TheCaptionHitTestsAnswerSystemMenuButtonsAndCaption) {
@@ -254,6 +335,24 @@ TEST_F(RibbonFormCaption, PressingOnMaximizeAndReleasingOnCloseSendsNothing) {
   EXPECT_TRUE(SysCommands().empty());
   EXPECT_EQ(nullptr, GetCapture());
   EXPECT_TRUE(IsWindowVisible(HostForm->Handle()));
+}
+
+TEST_F(RibbonFormCaption, CancellingThePressClearsItAndLeavesTheCaptureToWhoeverHoldsIt) {
+  MakeForm();
+  const TPoint max = ButtonPoint(biMaximize);
+  qvHeadless::Driver().MoveMouse(max.X, max.Y);
+  Pump();
+  ASSERT_TRUE(Helper->MouseDown(max, mbLeft));
+  ASSERT_EQ(HostForm->Handle(), GetCapture());
+  EXPECT_EQ(ButtonColor(bisPressed), PixelAt(4 + 730, 3));
+  Helper->CancelMode();
+  EXPECT_EQ(tbiNone, Helper->PressedBorderIcon());
+  EXPECT_EQ(ButtonColor(bisHot), PixelAt(4 + 730, 3));
+  // the press was given up: a later release no longer takes the capture back
+  EXPECT_FALSE(Helper->MouseUp(max, mbLeft));
+  EXPECT_EQ(HostForm->Handle(), GetCapture());
+  ReleaseCapture();
+  EXPECT_TRUE(SysCommands().empty());
 }
 
 TEST_F(RibbonFormCaption, EachButtonSendsItsCommandWhenReleasedOverIt) {
@@ -416,11 +515,15 @@ TEST_F(RibbonFormCaption, FrameRedrawLocksNestAndOnlyTheOutermostPairSwitches) {
   HostForm->SetFrameRedraw(false);
   HostForm->SetFrameRedraw(false);
   EXPECT_EQ(std::vector<WPARAM>{0}, FRedraws);
+  Fake->Calls.clear();
   HostForm->SetFrameRedraw(true);
   EXPECT_EQ(std::vector<WPARAM>{0}, FRedraws);
+  EXPECT_TRUE(Fake->Calls.empty());
   HostForm->SetFrameRedraw(true);
   EXPECT_EQ((std::vector<WPARAM>{0, 1}), FRedraws);
   EXPECT_EQ(0, HostForm->RedrawLockCount());
+  // the frame is painted again at once, before any message is pumped
+  EXPECT_NE(Fake->Calls.end(), std::find(Fake->Calls.begin(), Fake->Calls.end(), "DrawRibbonFormBorders"));
 }
 
 TEST_F(RibbonFormCaption, TheClipRegionOfADcWithoutOneIsTheWholePlane) {
@@ -479,6 +582,30 @@ TEST_F(RibbonFormCaption, TheFormPreviewsKeysForTheRibbonAndForgetsAFreedRemembe
   EXPECT_EQ(nullptr, HostForm->RememberedActiveControl());
 }
 
+TEST_F(RibbonFormCaption, AttachingAndDetachingTellTheFormsSkinThroughTheFrameMessage) {
+  MakeForm();
+  const UINT saved = cxControls::FormSkinRefreshMessage;
+  const UINT id = RegisterWindowMessage(u"{B2CE3777-44D8-1321-4656-12C54AA613BB}");
+  std::vector<WPARAM> told;
+  auto inner = HostForm->WindowProc();
+  HostForm->SetWindowProc([&](TMessage& Message) {
+    if (Message.Msg == id) told.push_back(Message.WParam);
+    inner(Message);
+  });
+  cxControls::FormSkinRefreshMessage = id;
+  HostForm->SetRibbonCaptionHelper(nullptr);
+  HostForm->SetRibbonCaptionHelper(Helper);
+  EXPECT_EQ((std::vector<WPARAM>{0, 1}), told);
+  // before the message has an id nobody is told
+  told.clear();
+  cxControls::FormSkinRefreshMessage = 0;
+  HostForm->SetRibbonCaptionHelper(nullptr);
+  HostForm->SetRibbonCaptionHelper(Helper);
+  EXPECT_TRUE(told.empty());
+  cxControls::FormSkinRefreshMessage = saved;
+  HostForm->SetWindowProc(inner);
+}
+
 TEST_F(RibbonFormCaption, SettingTextSilentlyChangesItWithoutTellingTheWindow) {
   MakeForm();
   Fake->Calls.clear();
@@ -501,6 +628,31 @@ TEST_F(RibbonFormCaption, AnInactiveFormDrawsItsCaptionAndButtonsInactive) {
   SendMessage(HostForm->Handle(), WM_NCACTIVATE, TRUE, 0);
   Pump();
   EXPECT_EQ(kCaptionActive, PixelAt(300, 10));
+}
+
+// ---- the unit ---------------------------------------------------------------------------------
+
+TEST(RibbonFormUnit, BufferedPaintingStartsAndStopsWithTheUnitOnSystemsAfterVersionFive) {
+  qvDynLib::RegisterBuiltinModule(u"uxtheme.dll",
+                                  {{"BufferedPaintInit", 0, reinterpret_cast<void*>(&FakeBufferedPaintInit)},
+                                   {"BufferedPaintUnInit", 0, reinterpret_cast<void*>(&FakeBufferedPaintUnInit)}});
+  zqUxTheme::LoadUxThemeModule();
+  struct TCase {
+    DWORD Major;
+    std::vector<std::string> Calls;
+  };
+  for (const TCase& c : {TCase{5, {}}, TCase{6, {"init", "uninit"}}}) {
+    qvWm::TSystemVersion version;
+    version.Major = c.Major;
+    qvWm::SetSystemVersion(version);
+    UxThemeCalls().clear();
+    zqRibbonForm::InitializeUnit();
+    zqRibbonForm::FinalizeUnit();
+    EXPECT_EQ(c.Calls, UxThemeCalls()) << c.Major;
+  }
+  qvWm::SetSystemVersion(qvWm::TSystemVersion());
+  qvTheme::RegisterModules();
+  zqThemeManager::RebindThemeModules();
 }
 
 }  // namespace

@@ -164,7 +164,8 @@ TEST(RibbonSheets, CellsLieInsideTheirSheetsAndIdsAreUniqueInASkin) {
       {rskForm2007, "FApplicationButton", {0, 166, 42, 208}, 10067},
       {rskForm2010, "FApplicationButton", {32, 0, 88, 24}, 10067},
       {rskForm2010, "FBorderIconGlyph2", {28, 73, 41, 84}, 10031},
-      {rskCommon2010, "FQATGlassAtTopLeftWithoutButton", {34, 353, 38, 379}, 10057},
+      {rskCommon2010, "FQATGlassAtTopLeftWithoutButton", {34, 353, 38, 379}, 10056},
+      {rskCommon2007, "FQATGlassAtTopRight", {16, 353, 34, 379}, 10057},
   };
   for (const Fixed& f : fixed) {
     SCOPED_TRACE(f.name);

@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "tests/platform/GdiTestUtil.h"
+#include "core/DynLib.h"
 #include "core/Exceptions.h"
+#include "core/Resources.h"
 #include "core/Utf.h"
 #include "framework/Graphics.h"
 #include "tests/support/TestSupport.h"
@@ -186,6 +188,30 @@ TEST_F(RibbonSkins, TheActiveInactiveThreeStateAndFileLoadersCutTheirRows) {
   EXPECT_EQ(0, file[1]);
   EXPECT_THROW(skin->LoadElementPartsFromFile(u"/nonexistent/sheet.png", file.data(), 0x1, {}, {}, 730),
                EzqGdipException);
+}
+
+TEST_F(RibbonSkins, WithoutTheImagingLibraryTheFileLoaderCutsNothing) {
+  const String path = UTF8ToString(std::string(QV_RIBBON_FLAT_SHEETS) + "/resources/RCDATA/FORMBLUE.png");
+  auto skin = NewRibbonTestSkin();
+  zqGDIPlusAPI::UnloadGdiPlus();
+  qvDynLib::SetEntryPointAbsent("GdiplusStartup", true);
+  TStatesArray file{};
+  EXPECT_NO_THROW(skin->LoadElementPartsFromFile(path, file.data(), 0x1, {}, {}, 740));
+  qvDynLib::SetEntryPointAbsent("GdiplusStartup", false);
+  ASSERT_TRUE(zqGDIPlusAPI::EnsureGdiPlus(false));
+  EXPECT_EQ(0, file[0]);
+  EXPECT_EQ(0, skin->Count());
+}
+
+TEST_F(RibbonSkins, ASheetTheImagingLibraryCannotReadRaisesAndLeavesNothingCut) {
+  static const unsigned char kNotAPicture[] = "\x89PNG but nothing after";
+  const TResourceEntry entry{RT_RCDATA, u"RIBBONBROKEN", kNotAPicture, kNotAPicture + sizeof(kNotAPicture)};
+  qvResources::RegisterTable(HInstance, &entry, 1);
+  auto skin = NewRibbonTestSkin(u"RIBBONBROKEN");
+  EXPECT_THROW(skin->AddReference(), EzqGdipException);
+  qvResources::UnregisterTable(&entry);
+  EXPECT_EQ(0, skin->ReferenceCount());
+  EXPECT_EQ(0, skin->Count());
 }
 
 TEST_F(RibbonSkins, TheLowColourLookReplacesThePartsPerState) {
