@@ -531,6 +531,7 @@ TcxBitmap32* CopyDCRectToBitmap(HDC ASrcDC, const TRect& ASrcRect);
 // Resamples into ADestination's size: Lanczos-3, or the platform's
 // half-tone stretch unless forced.
 void SmoothResizeBitmap(TBitmap* ASource, TBitmap* ADestination, bool AForceLanczos = false);
+// Nil for no source.
 TcxAlphaBitmap* CreateAlphaBitmapCopy(TBitmap* ASourceBitmap);
 TBitmap* NewBitmap(Integer AWidth, Integer AHeight, TPixelFormat APixelFormat = pf32bit);
 TBitmap* NewBitmapOfSize(const TSize& ASize, TPixelFormat APixelFormat = pf32bit);

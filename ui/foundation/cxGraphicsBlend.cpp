@@ -213,6 +213,7 @@ void SmoothResizeBitmap(TBitmap* ASource, TBitmap* ADestination, bool AForceLanc
 // ---- bitmaps, masks and colours ----------------------------------------------------
 
 TcxAlphaBitmap* CreateAlphaBitmapCopy(TBitmap* ASourceBitmap) {
+  if (!ASourceBitmap) return nullptr;
   auto* copy = new TcxAlphaBitmap(ASourceBitmap->Width(), ASourceBitmap->Height());
   copy->CopyBitmap(ASourceBitmap);
   return copy;

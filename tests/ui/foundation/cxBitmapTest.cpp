@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <functional>
+#include <memory>
 
 #include "core/Streams.h"
 #include "platform/WinGdi.h"
@@ -232,6 +233,11 @@ TEST(cxBitmap, MasksFromAlphaAndFromTheTransparentColour) {
   glyph32.SetBitmapColors({0xFF102030, 0xFF405060, 0xFF708090});
   glyph32.Filter(&mask);
   EXPECT_EQ(ColorsOf(glyph32), (TRGBColors{0, 0xFF405060, 0xFF708090}));
+
+  // A copy of no picture is none.
+  EXPECT_EQ(nullptr, cxGraphics::CreateAlphaBitmapCopy(nullptr));
+  std::unique_ptr<TcxAlphaBitmap> copy(cxGraphics::CreateAlphaBitmapCopy(&glyph32));
+  EXPECT_EQ(ColorsOf(*copy), ColorsOf(glyph32));
 
   TcxAlphaBitmap recovered(2, 1);
   recovered.SetBitmapColors({0x00FF00FF, 0x00123456});
