@@ -17,7 +17,9 @@
 #include "ui/bars/zqBarToolbarControl.h"
 #include "ui/bars/zqBarToolbars.h"
 #include "ui/ribbon/skins/zqRibbonSkins.h"
+#include "ui/bars/zqBarNavigation.h"
 #include "ui/ribbon/zqRibbon.h"
+#include "ui/ribbon/zqRibbonAccessibility.h"
 #include "ui/ribbon/zqRibbonQuickAccessBar.h"
 
 QV_CLASS_IMPL(TzqRibbonQuickAccessGroupButton, TzqBarItem)
@@ -226,6 +228,11 @@ void TzqRibbonQuickAccessGroupButtonControl::DropDown(bool) {
     controller->ShowQuickControl(popup, owner);
   else
     popup->Popup(owner);
+  // Opened from the keyboard, the group's first item takes the selection.
+  TzqBarNavigationController* navigation = zqBar::NavigationControllerInstance();
+  if (navigation && navigation->NavigationMode() && !navigation->KeyTipsHandlingMode() && FPopupBarControl == popup &&
+      popup->HandleAllocated())
+    zqRibbon::SelectFirstSelectableObject(zqRibbon::BarHelperOf(popup->IAccessibilityHelper()));
   Repaint();
 }
 
@@ -318,7 +325,14 @@ void TzqRibbonQuickAccessGroupButtonPopupBarControl::CloseUp() {
         parent->SetIgnoreMouseClick(true);
     }
     if (parent && parent->IsActive()) parent->SetIsActive(false);
+    const bool escape = State().Contains(bsHideAll) && CloseUpReason() == bcrEscape;
+    TcxObjectLink* alive = CreateObjectLink(button);
+    auto drop = ScopeExit([&] { DestroyObjectLink(alive); });
     button->CloseUp(false);
+    // Escaped from the keyboard, the button takes the selection back.
+    TzqBarNavigationController* navigation = zqBar::NavigationControllerInstance();
+    if (escape && alive->Ref && navigation && navigation->NavigationMode())
+      navigation->ChangeSelectedObject(false, button->IAccessibilityHelper());
     return;
   }
   TzqRibbonCollapsedGroupPopupBarControl::CloseUp();

@@ -9,6 +9,7 @@
 
 #include "ui/bars/zqBarToolbarControl.h"
 #include "ui/ribbon/zqRibbonBarPainter.h"
+#include "ui/ribbon/zqRibbonQuickAccessGroupButton.h"
 #include "ui/ribbon/zqRibbonTabGroupsPopup.h"
 
 namespace {
@@ -144,6 +145,24 @@ TEST_F(RibbonNavigation, UpFromATabReachesTheToolbarAboveAndArrowsGoAlongIt) {
   AddQuickAccessItems({u"Save", u"Undo"});
   ShowForm();
   EXPECT_EQ((std::vector<std::string>{"tab Home", "Save", "Undo", "Save"}), Walk({VK_UP, VK_RIGHT, VK_LEFT}));
+}
+
+TEST_F(RibbonNavigation, EnterOnAGroupButtonSelectsItsGroupsFirstItemAndEscapeGivesTheButtonBack) {
+  AddQuickAccessItems({u"Save"});
+  ShowForm();
+  ASSERT_NE(nullptr, Ribbon->AddQuickAccessGroupButton(Clipboard));
+  Relayout();
+  auto* button = dynamic_cast<TzqRibbonQuickAccessGroupButtonControl*>(QatWindow()->ItemLinks()->Items(1)->Control());
+  ASSERT_NE(nullptr, button);
+  ASSERT_EQ((std::vector<std::string>{"tab Home", "Save", "Clipboard"}), Walk({VK_UP, VK_RIGHT}));
+  Press(VK_RETURN);
+  ASSERT_TRUE(button->IsDroppedDown());
+  EXPECT_EQ("Paste", SelectedName());
+  Press(VK_DOWN);
+  EXPECT_EQ("Cut", SelectedName());
+  Press(VK_ESCAPE);
+  EXPECT_FALSE(button->IsDroppedDown());
+  EXPECT_EQ("Clipboard", SelectedName());
 }
 
 TEST_F(RibbonNavigation, ARibbonWithHiddenGroupsStartsAtTheApplicationButton) {
