@@ -1630,8 +1630,10 @@ void TzqBarControl::CalcMultiLineSize(bool ADocked, Integer AMinLength, TSize& A
     if ((W > 0 && W + H + main > A) || rescan || (H > 0 && !groupWrapAllowed)) {
       c->SetBreakingRow(true);
       groupWrapAllowed = false;
-      if (groupStart >= 0 && groupStart < i && !rescan) {
-        // The whole group goes to the next row: start again at its first item.
+      if (groupStart >= 0 && !rescan) {
+        // The whole group goes to the next row: start again at its first item
+        // (this one, when it begins the group), which then lets later groups
+        // share the new row again.
         W = groupW;
         D = groupD;
         rescan = true;

@@ -187,6 +187,43 @@ TEST_F(ToolbarWindow, AMultiLineBarWrapsAGroupWholeWithAGapBetweenRows) {
   EXPECT_EQ(G, s.Bounds.Height());
 }
 
+TEST_F(ToolbarWindow, AGroupThatStartsARowLetsLaterGroupsShareIt) {
+  // Each item is 60 long and the line 200: three fit in a row.
+  struct {
+    const char* Name;
+    std::vector<bool> BeginGroup;
+    std::string Breaks;  // the items that start a row
+    Integer Rows, Gaps;
+  } cases[] = {
+      // The group D..E breaks by length and goes down whole; F still fits beside it.
+      {"group breaks", {false, false, false, true, false, true}, "D", 2, 1},
+      // D breaks by length alone, so the group E starts a row of its own;
+      // F then fits beside E.
+      {"plain break", {false, false, false, false, true, true}, "DE", 3, 1},
+  };
+  TzqBar* bar = NewBar(
+      u"Menu", dsTop, {{u"A", 60, 20}, {u"B", 60, 20}, {u"C", 60, 20}, {u"D", 60, 20}, {u"E", 60, 20}, {u"F", 60, 20}});
+  bar->SetMultiLine(true);
+  TzqBarControl* w = Window(bar);
+  TzqBarItemLinks* links = bar->ItemLinks();
+  const Integer G = w->GetBeginGroupSize();
+  ASSERT_LT(G, 20);
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.Name);
+    for (Integer i = 0; i < links->Count(); ++i) links->Items(i)->SetBeginGroup(k.BeginGroup[size_t(i)]);
+    TSize size = w->CalcBarSize(dsTop, 200 + w->GetMarkSize());
+    std::string breaks;
+    for (Integer i = 0; i < links->Count(); ++i)
+      if (links->Items(i)->Control()->BreakingRow()) breaks += char('A' + i);
+    EXPECT_EQ(k.Breaks, breaks);
+    EXPECT_EQ(k.Rows * 20 + k.Gaps * G, size.cy);
+    LayOut(bar, size.cx, size.cy);
+    const TRect e = ItemRect(bar, 4), f = ItemRect(bar, 5);
+    EXPECT_EQ(e.Top, f.Top);
+    EXPECT_EQ(e.Right + G, f.Left);
+  }
+}
+
 TEST_F(ToolbarWindow, AlignedLastItemsOfARestSpaceBar) {
   struct {
     TzqBarItemAlign Align;
