@@ -195,6 +195,82 @@ TEST_F(BarItems, AnExceptionOfAClickReachesTheApplication) {
   EXPECT_EQ(1u, Errors.size());
 }
 
+TEST_F(BarItems, AButtonOffersAShortCutToTheItemsOfItsDropDownMenu) {
+  TItemsClickLog log;
+  auto* save = Manager->AddItem(TzqBarButton::StaticClass());
+  save->SetShortCut(0x4000 | 'S');
+  save->SetOnClick(TNotifyEvent(&log, &TItemsClickLog::Item));
+  auto* menu = new TzqBarPopupMenu(Form);
+  menu->ItemLinks()->Add(save);
+  auto* button = static_cast<TzqBarButton*>(Manager->AddItem(TzqBarButton::StaticClass()));
+  button->SetShortCut(0x4000 | 'B');
+  EXPECT_FALSE(button->HandleShortCut(0x4000 | 'S'));
+  button->SetButtonStyle(bsDropDown);
+  button->SetDropDownMenu(menu);
+  EXPECT_TRUE(button->HandleShortCut(0x4000 | 'S'));
+  EXPECT_EQ(std::vector<std::string>{"OnClick"}, log.Calls);
+  EXPECT_FALSE(button->HandleShortCut(0x4000 | 'T'));
+  // A disabled button hands nothing on.
+  button->SetEnabled(false);
+  EXPECT_FALSE(button->HandleShortCut(0x4000 | 'S'));
+  EXPECT_EQ(1u, log.Calls.size());
+}
+
+TEST_F(BarItems, ACheckedActionKeepsTheButtonsDownStateOutOfTheFormData) {
+  auto* action = new TAction(Form);
+  action->SetChecked(true);
+  auto* button = static_cast<TzqBarButton*>(Manager->AddItem(TzqBarButton::StaticClass()));
+  button->SetButtonStyle(bsChecked);
+  button->SetAction(action);
+  const TPropInfo* down = GetPropInfo(button, u"Down");
+  ASSERT_NE(nullptr, down);
+  EXPECT_TRUE(button->Down());
+  EXPECT_FALSE(IsStoredProp(button, down));
+  action->SetChecked(false);
+  EXPECT_FALSE(button->Down());
+  // A button whose own state differs from the action's keeps it in the form data.
+  button->SetDown(true);
+  EXPECT_TRUE(IsStoredProp(button, down));
+}
+
+TEST_F(BarItems, ACustomizationActionChangesTheItemsOnlyLink) {
+  TzqBar* bar = Manager->Bars()->Add();
+  TzqBarItem* model = Manager->AddItem(TzqBarButton::StaticClass());
+  TzqBarItemLink* source = bar->ItemLinks()->Add(model);
+  source->SetBeginGroup(true);
+  TzqBarItem* item = Manager->AddItem(TzqBarButton::StaticClass());
+  TzqBarItemLink* link = bar->ItemLinks()->Add(item);
+  TzqBarDesignController* controller = zqBar::SharedDesignController();
+  controller->SetCustomizingItemLink(source);
+  auto forget = ScopeExit([&] {
+    controller->SetCustomizingItemLink(nullptr);
+    controller->ClearSelection();
+  });
+  // The link selected last is where the settings are being taken to already.
+  controller->SelectItem(link, soExclusive);
+  item->ApplyCustomizationAction(caChangeBeginGroup);
+  EXPECT_FALSE(link->BeginGroup());
+  controller->ClearSelection();
+  item->ApplyCustomizationAction(caChangeBeginGroup);
+  EXPECT_TRUE(link->BeginGroup());
+  // With a second placement there is no single link to change.
+  link->SetBeginGroup(false);
+  TzqBarItemLink* second = bar->ItemLinks()->Add(item);
+  item->ApplyCustomizationAction(caChangeBeginGroup);
+  EXPECT_FALSE(link->BeginGroup());
+  EXPECT_FALSE(second->BeginGroup());
+}
+
+TEST_F(BarItems, ASubItemOffersItsButtonGroupOnlyToTheDesigner) {
+  TzqBarItem* sub = Manager->AddItem(TzqBarSubItem::StaticClass());
+  EXPECT_FALSE(sub->AvailableActions().Contains(caChangeButtonGroup));
+  EXPECT_TRUE(sub->AvailableActions().Contains(caChangeCaption));
+  auto restore = ScopeExit([&] { Form->SetDesigning(false); });
+  Form->SetDesigning(true);
+  ASSERT_TRUE(sub->ComponentState().Contains(csDesigning));
+  EXPECT_TRUE(sub->AvailableActions().Contains(caChangeButtonGroup));
+}
+
 TEST_F(BarItems, CustomizingEnablesCategorisedItemsAtRunTime) {
   Item->SetEnabled(false);
   Manager->Customizing(true);
