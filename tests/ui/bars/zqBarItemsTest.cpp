@@ -261,6 +261,23 @@ TEST_F(BarItems, ACustomizationActionChangesTheItemsOnlyLink) {
   EXPECT_FALSE(second->BeginGroup());
 }
 
+TEST_F(BarItems, AChangedSelectionRepaintsTheItemsControls) {
+  Form->Show();
+  TzqBar* bar = Manager->Bars()->Add();
+  bar->SetDockingStyle(dsTop);
+  TzqBarItem* item = Manager->AddItem(TzqBarButton::StaticClass());
+  item->SetCaption(u"Open");
+  bar->ItemLinks()->Add(item);
+  bar->SetVisible(true);
+  Application->ProcessMessages();
+  TzqBarControl* w = bar->BarControl();
+  ASSERT_TRUE(w && w->HandleAllocated());
+  RECT r{};
+  ASSERT_FALSE(GetUpdateRect(w->Handle(), &r, FALSE));
+  item->SelectionChanged();
+  EXPECT_TRUE(GetUpdateRect(w->Handle(), &r, FALSE));
+}
+
 TEST_F(BarItems, ASubItemOffersItsButtonGroupOnlyToTheDesigner) {
   TzqBarItem* sub = Manager->AddItem(TzqBarSubItem::StaticClass());
   EXPECT_FALSE(sub->AvailableActions().Contains(caChangeButtonGroup));
