@@ -1,3 +1,4 @@
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -214,6 +215,46 @@ TEST_F(BarItems, AButtonOffersAShortCutToTheItemsOfItsDropDownMenu) {
   button->SetEnabled(false);
   EXPECT_FALSE(button->HandleShortCut(0x4000 | 'S'));
   EXPECT_EQ(1u, log.Calls.size());
+}
+
+TEST_F(BarItems, WhatTheActionSuppliesStaysOutOfTheFormData) {
+  auto* action = new TAction(Form);
+  action->SetCaption(u"&Convert");
+  action->SetHint(u"Converts the queue");
+  action->SetEnabled(false);
+  action->SetHelpContext(7);
+  action->SetImageIndex(3);
+  action->SetShortCut(0x4000 | 'K');
+  action->SetVisible(false);
+  TItemsClickLog handlers;
+  action->SetOnExecute(TNotifyEvent(&handlers, &TItemsClickLog::Execute));
+  struct TCase {
+    const char16_t* Property;
+    std::function<void(TzqBarItem*)> MakeOwn;  // nil: the item's own value would be the default
+  } cases[] = {
+      {u"Caption", [](TzqBarItem* i) { i->SetCaption(u"Mine"); }},
+      {u"Hint", [](TzqBarItem* i) { i->SetHint(u"Mine"); }},
+      {u"Enabled", nullptr},
+      {u"HelpContext", [](TzqBarItem* i) { i->SetHelpContext(2); }},
+      {u"ImageIndex", [](TzqBarItem* i) { i->SetImageIndex(1); }},
+      {u"ShortCut", [](TzqBarItem* i) { i->SetShortCut(0x4000 | 'M'); }},
+      {u"Visible", [](TzqBarItem* i) { i->SetVisible(ivInCustomizing); }},
+      {u"OnClick", [&](TzqBarItem* i) { i->SetOnClick(TNotifyEvent(&handlers, &TItemsClickLog::Item)); }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(StringToUTF8(c.Property));
+    TzqBarItem* button = Manager->AddItem(TzqBarButton::StaticClass());
+    button->SetAction(action);
+    const TPropInfo* prop = GetPropInfo(button, c.Property);
+    ASSERT_NE(nullptr, prop);
+    EXPECT_FALSE(IsStoredProp(button, prop));
+    if (!c.MakeOwn) continue;
+    c.MakeOwn(button);
+    EXPECT_TRUE(IsStoredProp(button, prop));
+  }
+  // Without an action the visibility and the category are always written.
+  for (const char16_t* always : {u"Visible", u"Category"})
+    EXPECT_TRUE(IsStoredProp(Item, GetPropInfo(Item, always))) << StringToUTF8(always);
 }
 
 TEST_F(BarItems, ACheckedActionKeepsTheButtonsDownStateOutOfTheFormData) {
