@@ -265,6 +265,31 @@ TEST_F(ToolbarWindow, AVerticalMultiLineBarLaysItsColumnsFromTheRight) {
   EXPECT_EQ(0, c.Top);
 }
 
+TEST_F(ToolbarWindow, AColumnOnTheLeftIsAsLongAsTheItemsThatFitInIt) {
+  // The standard look keeps no recency: the leading items are the ones that fit.
+  Manager->SetStyle(bmsStandard);
+  TzqBar* bar = NewBar(u"Side", dsLeft, {{u"A", 40, 30}, {u"B", 40, 30}, {u"C", 60, 30}, {u"D", 40, 30}});
+  TzqBarControl* w = Window(bar);
+  const Integer mark = w->GetMarkSize();
+  struct {
+    Integer Length;
+    TSize Size;
+  } cases[] = {
+      {500, {60, mark + 120}},
+      // A and B fit: the column is as wide as they are.
+      {mark + 69, {40, mark + 60}},
+      // The first item always counts.
+      {10, {40, mark + 30}},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.Length);
+    EXPECT_EQ(k.Size, w->CalcSizeForCrossLength(dsLeft, k.Length, false));
+  }
+  // A docked column's window holds all its items.
+  const TRect o = w->ContentOffsets(dsLeft);
+  EXPECT_EQ((TSize{60 + o.Left + o.Right, mark + 120 + o.Top + o.Bottom}), w->CalcSizeForDockingStyle(dsLeft));
+}
+
 TEST_F(ToolbarWindow, AFloatingClientIsAtLeast51Wide) {
   TzqBar* bar = NewBar(u"Float", dsNone, {{u"A", 10, 10}});
   TzqBarControl* w = Window(bar);
