@@ -176,6 +176,13 @@ TEST_F(BarItems, DirectClickFiresOnClickItemThenTheCommand) {
   EXPECT_TRUE(IsSameMethod(Item->OnClick(), action->OnExecute()));
   Item->Click();
   EXPECT_EQ((std::vector<std::string>{"OnClickItem", "action"}), log.Calls);
+  // The designer's click runs no command.
+  log.Calls.clear();
+  Form->SetDesigning(true);
+  EXPECT_TRUE(Item->ComponentState().Contains(csDesigning));
+  Item->Click();
+  Form->SetDesigning(false);
+  EXPECT_EQ((std::vector<std::string>{"OnClickItem"}), log.Calls);
 
   log.Calls.clear();
   Item->SetAction(nullptr);
