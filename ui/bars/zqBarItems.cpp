@@ -73,8 +73,8 @@ bool TzqBarItemActionLink::IsCaptionLinked() {
 }
 
 bool TzqBarItemActionLink::IsCheckedLinked() {
-  // Only buttons have a down state; the button item checks it.
-  return false;
+  auto* button = dynamic_cast<TzqBarButton*>(FClient);
+  return TActionLink::IsCheckedLinked() && button && button->Down() == CustomAction()->Checked();
 }
 
 bool TzqBarItemActionLink::IsEnabledLinked() {
@@ -111,7 +111,7 @@ void TzqBarItemActionLink::SetCaption(const String& Value) {
   if (IsCaptionLinked()) FClient->SetCaption(Value);
 }
 void TzqBarItemActionLink::SetChecked(bool Value) {
-  if (IsCheckedLinked()) FClient->ActionChange(FAction, false);
+  if (IsCheckedLinked()) static_cast<TzqBarButton*>(FClient)->SetDown(Value);
 }
 void TzqBarItemActionLink::SetEnabled(bool Value) {
   if (IsEnabledLinked()) FClient->SetEnabled(Value);
@@ -505,8 +505,9 @@ bool TzqBarItem::HandleShortCut(TShortCut AShortCut) {
     Click();
     return true;
   }
-  // Items with a link list offer the shortcut to its items (link lists).
-  return false;
+  // A drop-down menu or a sub-menu offers the key to the items it holds.
+  TzqBarItemLinks* links = GetItemLinks();
+  return links && links->HandleShortCut(AShortCut);
 }
 
 void TzqBarItem::RefreshControls() {
@@ -777,6 +778,21 @@ TzqBarCustomizationActions TzqBarItem::AvailableActions() {
             caChangePosition,  caChangeViewLevels, caChangeDistributed, caChangeBeginGroup, caChangeVisible,
             caChangeRecentList};
   return {caDelete};
+}
+
+void TzqBarItem::ApplyCustomizationAction(TzqBarCustomizationAction AAction) {
+  // An item placed more than once has no single link to change; the link
+  // the settings come from is left alone.
+  if (LinkCount() != 1) return;
+  TzqBarItemLink* link = GetLinks(0);
+  TzqBarDesignController* controller = zqBar::IsFinalized() ? nullptr : zqBar::SharedDesignController();
+  if (controller && controller->SelectionCount() > 0 && controller->LastSelectedObject() == link) return;
+  link->ApplyCustomizationAction(AAction);
+}
+
+void TzqBarItem::SelectionChanged() {
+  // Selected controls too: their selection frame is what changed.
+  ForEachControlledLink([](TzqBarItemLink*, TzqBarItemControl* c) { c->Repaint(); });
 }
 
 void TzqBarItem::CollectMasterObjects(TList* AList) {
@@ -1418,13 +1434,8 @@ void TCustomzqBarSubItem::BarNotification(TOperation AOperation, TObject* ABar) 
 
 TzqBarCustomizationActions TCustomzqBarSubItem::AvailableActions() {
   TzqBarCustomizationActions actions = TzqBarButtonLikeItem::AvailableActions();
-  actions.Include(caChangeButtonGroup);
+  if (ComponentState().Contains(csDesigning)) actions.Include(caChangeButtonGroup);
   return actions;
-}
-
-bool TCustomzqBarSubItem::HandleShortCut(TShortCut AShortCut) {
-  if (TzqBarButtonLikeItem::HandleShortCut(AShortCut)) return true;
-  return Enabled() && FItemLinks && FItemLinks->HandleShortCut(AShortCut);
 }
 
 bool TCustomzqBarSubItem::CanAddItem(TzqBarItem* AItem, String& AErrorText) {

@@ -311,6 +311,9 @@ class TzqBarItem : public TzqBarComponent {
   void RepaintSelection() override { RepaintControls(); }
   bool HasComplexSelection() override { return LinkCount() > 1; }
   void CollectMasterObjects(TList* AList) override;
+  // Changes the item's only link like the link being customized.
+  void ApplyCustomizationAction(TzqBarCustomizationAction AAction) override;
+  void SelectionChanged() override;
   // The bar of the design link: Escape while customizing goes up to it.
   IzqBarSelectableItem* SelectionParent() override;
   // After a deletion the selection moves on to the next link of another item.
@@ -608,7 +611,6 @@ class TCustomzqBarSubItem : public TzqBarButtonLikeItem, public IzqBarLinksOwner
   void BarNotification(TOperation AOperation, TObject* ABar) override;
   String GetLinksSectionName(const String& ABaseSection) override { return ABaseSection + u"SubItem_" + Name(); }
   TzqBarCustomizationActions AvailableActions() override;
-  bool HandleShortCut(TShortCut AShortCut) override;
   bool HintFollowsCaption() override { return false; }
 
  protected:

@@ -1630,8 +1630,10 @@ void TzqBarControl::CalcMultiLineSize(bool ADocked, Integer AMinLength, TSize& A
     if ((W > 0 && W + H + main > A) || rescan || (H > 0 && !groupWrapAllowed)) {
       c->SetBreakingRow(true);
       groupWrapAllowed = false;
-      if (groupStart >= 0 && groupStart < i && !rescan) {
-        // The whole group goes to the next row: start again at its first item.
+      if (groupStart >= 0 && !rescan) {
+        // The whole group goes to the next row: start again at its first item
+        // (this one, when it begins the group), which then lets later groups
+        // share the new row again.
         W = groupW;
         D = groupD;
         rescan = true;
@@ -1701,9 +1703,17 @@ TSize TzqBarControl::CalcBarSize(TzqBarDockingStyle AStyle, Integer ALength) {
 TSize TzqBarControl::CalcSizeForCrossLength(TzqBarDockingStyle AStyle, Integer ACrossLength, bool APrevious) {
   if (!IsMultiLineFor(AStyle)) {
     if (IsVerticalStyle(AStyle)) {
-      const TSize result{CalcMaxControlWidth(AStyle), CalcMaxControlHeight(AStyle)};
-      if (FItemLinks && FItemLinks->CanVisibleItemCount() > 0)
-        FitRecentItems(std::max(ACrossLength, result.cy) - MDIButtonsSizeFor(true).cy - GetMarkSize(), true);
+      // The column mirror of a top or bottom line.
+      TSize result{CalcMaxControlWidth(AStyle), CalcMaxControlHeight(AStyle)};
+      if (!FItemLinks || FItemLinks->CanVisibleItemCount() == 0) return result;
+      const TSize mdi = MDIButtonsSizeFor(true);
+      const TSize fitting = FitRecentItems(std::max(ACrossLength, result.cy) - mdi.cy - GetMarkSize(), true);
+      result.cy = std::max(result.cy, GetMarkSize() + fitting.cy);
+      result.cx = fitting.cx;
+      if (mdi.cy > 0) {
+        result.cy += mdi.cy;
+        result.cx = std::max(result.cx, mdi.cx);
+      }
       return result;
     }
     return TSize{CalcRowWidth(AStyle), CalcMaxControlHeight(AStyle)};

@@ -1,3 +1,4 @@
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -175,6 +176,13 @@ TEST_F(BarItems, DirectClickFiresOnClickItemThenTheCommand) {
   EXPECT_TRUE(IsSameMethod(Item->OnClick(), action->OnExecute()));
   Item->Click();
   EXPECT_EQ((std::vector<std::string>{"OnClickItem", "action"}), log.Calls);
+  // The designer's click runs no command.
+  log.Calls.clear();
+  Form->SetDesigning(true);
+  EXPECT_TRUE(Item->ComponentState().Contains(csDesigning));
+  Item->Click();
+  Form->SetDesigning(false);
+  EXPECT_EQ((std::vector<std::string>{"OnClickItem"}), log.Calls);
 
   log.Calls.clear();
   Item->SetAction(nullptr);
@@ -193,6 +201,139 @@ TEST_F(BarItems, AnExceptionOfAClickReachesTheApplication) {
   Item->SetEnabled(false);
   EXPECT_FALSE(Item->HandleShortCut(0x4000 | 'S'));
   EXPECT_EQ(1u, Errors.size());
+}
+
+TEST_F(BarItems, AButtonOffersAShortCutToTheItemsOfItsDropDownMenu) {
+  TItemsClickLog log;
+  auto* save = Manager->AddItem(TzqBarButton::StaticClass());
+  save->SetShortCut(0x4000 | 'S');
+  save->SetOnClick(TNotifyEvent(&log, &TItemsClickLog::Item));
+  auto* menu = new TzqBarPopupMenu(Form);
+  menu->ItemLinks()->Add(save);
+  auto* button = static_cast<TzqBarButton*>(Manager->AddItem(TzqBarButton::StaticClass()));
+  button->SetShortCut(0x4000 | 'B');
+  EXPECT_FALSE(button->HandleShortCut(0x4000 | 'S'));
+  button->SetButtonStyle(bsDropDown);
+  button->SetDropDownMenu(menu);
+  EXPECT_TRUE(button->HandleShortCut(0x4000 | 'S'));
+  EXPECT_EQ(std::vector<std::string>{"OnClick"}, log.Calls);
+  EXPECT_FALSE(button->HandleShortCut(0x4000 | 'T'));
+  // A disabled button hands nothing on.
+  button->SetEnabled(false);
+  EXPECT_FALSE(button->HandleShortCut(0x4000 | 'S'));
+  EXPECT_EQ(1u, log.Calls.size());
+}
+
+TEST_F(BarItems, WhatTheActionSuppliesStaysOutOfTheFormData) {
+  auto* action = new TAction(Form);
+  action->SetCaption(u"&Convert");
+  action->SetHint(u"Converts the queue");
+  action->SetEnabled(false);
+  action->SetHelpContext(7);
+  action->SetImageIndex(3);
+  action->SetShortCut(0x4000 | 'K');
+  action->SetVisible(false);
+  TItemsClickLog handlers;
+  action->SetOnExecute(TNotifyEvent(&handlers, &TItemsClickLog::Execute));
+  struct TCase {
+    const char16_t* Property;
+    std::function<void(TzqBarItem*)> MakeOwn;  // nil: the item's own value would be the default
+  } cases[] = {
+      {u"Caption", [](TzqBarItem* i) { i->SetCaption(u"Mine"); }},
+      {u"Hint", [](TzqBarItem* i) { i->SetHint(u"Mine"); }},
+      {u"Enabled", nullptr},
+      {u"HelpContext", [](TzqBarItem* i) { i->SetHelpContext(2); }},
+      {u"ImageIndex", [](TzqBarItem* i) { i->SetImageIndex(1); }},
+      {u"ShortCut", [](TzqBarItem* i) { i->SetShortCut(0x4000 | 'M'); }},
+      {u"Visible", [](TzqBarItem* i) { i->SetVisible(ivInCustomizing); }},
+      {u"OnClick", [&](TzqBarItem* i) { i->SetOnClick(TNotifyEvent(&handlers, &TItemsClickLog::Item)); }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(StringToUTF8(c.Property));
+    TzqBarItem* button = Manager->AddItem(TzqBarButton::StaticClass());
+    button->SetAction(action);
+    const TPropInfo* prop = GetPropInfo(button, c.Property);
+    ASSERT_NE(nullptr, prop);
+    EXPECT_FALSE(IsStoredProp(button, prop));
+    if (!c.MakeOwn) continue;
+    c.MakeOwn(button);
+    EXPECT_TRUE(IsStoredProp(button, prop));
+  }
+  // Without an action the visibility and the category are always written.
+  for (const char16_t* always : {u"Visible", u"Category"})
+    EXPECT_TRUE(IsStoredProp(Item, GetPropInfo(Item, always))) << StringToUTF8(always);
+}
+
+TEST_F(BarItems, ACheckedActionKeepsTheButtonsDownStateOutOfTheFormData) {
+  auto* action = new TAction(Form);
+  action->SetChecked(true);
+  auto* button = static_cast<TzqBarButton*>(Manager->AddItem(TzqBarButton::StaticClass()));
+  button->SetButtonStyle(bsChecked);
+  button->SetAction(action);
+  const TPropInfo* down = GetPropInfo(button, u"Down");
+  ASSERT_NE(nullptr, down);
+  EXPECT_TRUE(button->Down());
+  EXPECT_FALSE(IsStoredProp(button, down));
+  action->SetChecked(false);
+  EXPECT_FALSE(button->Down());
+  // A button whose own state differs from the action's keeps it in the form data.
+  button->SetDown(true);
+  EXPECT_TRUE(IsStoredProp(button, down));
+}
+
+TEST_F(BarItems, ACustomizationActionChangesTheItemsOnlyLink) {
+  TzqBar* bar = Manager->Bars()->Add();
+  TzqBarItem* model = Manager->AddItem(TzqBarButton::StaticClass());
+  TzqBarItemLink* source = bar->ItemLinks()->Add(model);
+  source->SetBeginGroup(true);
+  TzqBarItem* item = Manager->AddItem(TzqBarButton::StaticClass());
+  TzqBarItemLink* link = bar->ItemLinks()->Add(item);
+  TzqBarDesignController* controller = zqBar::SharedDesignController();
+  controller->SetCustomizingItemLink(source);
+  auto forget = ScopeExit([&] {
+    controller->SetCustomizingItemLink(nullptr);
+    controller->ClearSelection();
+  });
+  // The link selected last is where the settings are being taken to already.
+  controller->SelectItem(link, soExclusive);
+  item->ApplyCustomizationAction(caChangeBeginGroup);
+  EXPECT_FALSE(link->BeginGroup());
+  controller->ClearSelection();
+  item->ApplyCustomizationAction(caChangeBeginGroup);
+  EXPECT_TRUE(link->BeginGroup());
+  // With a second placement there is no single link to change.
+  link->SetBeginGroup(false);
+  TzqBarItemLink* second = bar->ItemLinks()->Add(item);
+  item->ApplyCustomizationAction(caChangeBeginGroup);
+  EXPECT_FALSE(link->BeginGroup());
+  EXPECT_FALSE(second->BeginGroup());
+}
+
+TEST_F(BarItems, AChangedSelectionRepaintsTheItemsControls) {
+  Form->Show();
+  TzqBar* bar = Manager->Bars()->Add();
+  bar->SetDockingStyle(dsTop);
+  TzqBarItem* item = Manager->AddItem(TzqBarButton::StaticClass());
+  item->SetCaption(u"Open");
+  bar->ItemLinks()->Add(item);
+  bar->SetVisible(true);
+  Application->ProcessMessages();
+  TzqBarControl* w = bar->BarControl();
+  ASSERT_TRUE(w && w->HandleAllocated());
+  RECT r{};
+  ASSERT_FALSE(GetUpdateRect(w->Handle(), &r, FALSE));
+  item->SelectionChanged();
+  EXPECT_TRUE(GetUpdateRect(w->Handle(), &r, FALSE));
+}
+
+TEST_F(BarItems, ASubItemOffersItsButtonGroupOnlyToTheDesigner) {
+  TzqBarItem* sub = Manager->AddItem(TzqBarSubItem::StaticClass());
+  EXPECT_FALSE(sub->AvailableActions().Contains(caChangeButtonGroup));
+  EXPECT_TRUE(sub->AvailableActions().Contains(caChangeCaption));
+  auto restore = ScopeExit([&] { Form->SetDesigning(false); });
+  Form->SetDesigning(true);
+  ASSERT_TRUE(sub->ComponentState().Contains(csDesigning));
+  EXPECT_TRUE(sub->AvailableActions().Contains(caChangeButtonGroup));
 }
 
 TEST_F(BarItems, CustomizingEnablesCategorisedItemsAtRunTime) {

@@ -187,6 +187,43 @@ TEST_F(ToolbarWindow, AMultiLineBarWrapsAGroupWholeWithAGapBetweenRows) {
   EXPECT_EQ(G, s.Bounds.Height());
 }
 
+TEST_F(ToolbarWindow, AGroupThatStartsARowLetsLaterGroupsShareIt) {
+  // Each item is 60 long and the line 200: three fit in a row.
+  struct {
+    const char* Name;
+    std::vector<bool> BeginGroup;
+    std::string Breaks;  // the items that start a row
+    Integer Rows, Gaps;
+  } cases[] = {
+      // The group D..E breaks by length and goes down whole; F still fits beside it.
+      {"group breaks", {false, false, false, true, false, true}, "D", 2, 1},
+      // D breaks by length alone, so the group E starts a row of its own;
+      // F then fits beside E.
+      {"plain break", {false, false, false, false, true, true}, "DE", 3, 1},
+  };
+  TzqBar* bar = NewBar(
+      u"Menu", dsTop, {{u"A", 60, 20}, {u"B", 60, 20}, {u"C", 60, 20}, {u"D", 60, 20}, {u"E", 60, 20}, {u"F", 60, 20}});
+  bar->SetMultiLine(true);
+  TzqBarControl* w = Window(bar);
+  TzqBarItemLinks* links = bar->ItemLinks();
+  const Integer G = w->GetBeginGroupSize();
+  ASSERT_LT(G, 20);
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.Name);
+    for (Integer i = 0; i < links->Count(); ++i) links->Items(i)->SetBeginGroup(k.BeginGroup[size_t(i)]);
+    TSize size = w->CalcBarSize(dsTop, 200 + w->GetMarkSize());
+    std::string breaks;
+    for (Integer i = 0; i < links->Count(); ++i)
+      if (links->Items(i)->Control()->BreakingRow()) breaks += char('A' + i);
+    EXPECT_EQ(k.Breaks, breaks);
+    EXPECT_EQ(k.Rows * 20 + k.Gaps * G, size.cy);
+    LayOut(bar, size.cx, size.cy);
+    const TRect e = ItemRect(bar, 4), f = ItemRect(bar, 5);
+    EXPECT_EQ(e.Top, f.Top);
+    EXPECT_EQ(e.Right + G, f.Left);
+  }
+}
+
 TEST_F(ToolbarWindow, AlignedLastItemsOfARestSpaceBar) {
   struct {
     TzqBarItemAlign Align;
@@ -226,6 +263,31 @@ TEST_F(ToolbarWindow, AVerticalMultiLineBarLaysItsColumnsFromTheRight) {
   EXPECT_EQ(0, a.Top);
   EXPECT_LT(c.Right, a.Right);
   EXPECT_EQ(0, c.Top);
+}
+
+TEST_F(ToolbarWindow, AColumnOnTheLeftIsAsLongAsTheItemsThatFitInIt) {
+  // The standard look keeps no recency: the leading items are the ones that fit.
+  Manager->SetStyle(bmsStandard);
+  TzqBar* bar = NewBar(u"Side", dsLeft, {{u"A", 40, 30}, {u"B", 40, 30}, {u"C", 60, 30}, {u"D", 40, 30}});
+  TzqBarControl* w = Window(bar);
+  const Integer mark = w->GetMarkSize();
+  struct {
+    Integer Length;
+    TSize Size;
+  } cases[] = {
+      {500, {60, mark + 120}},
+      // A and B fit: the column is as wide as they are.
+      {mark + 69, {40, mark + 60}},
+      // The first item always counts.
+      {10, {40, mark + 30}},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.Length);
+    EXPECT_EQ(k.Size, w->CalcSizeForCrossLength(dsLeft, k.Length, false));
+  }
+  // A docked column's window holds all its items.
+  const TRect o = w->ContentOffsets(dsLeft);
+  EXPECT_EQ((TSize{60 + o.Left + o.Right, mark + 120 + o.Top + o.Bottom}), w->CalcSizeForDockingStyle(dsLeft));
 }
 
 TEST_F(ToolbarWindow, AFloatingClientIsAtLeast51Wide) {
