@@ -199,3 +199,24 @@ TEST_F(cxContainerStylesTest, FontIsStoredWithItsAssignedMarkAndAnyReadMarkAssig
     EXPECT_TRUE(read.Style()->AssignedValues() & cxContainerStyleValueMask(csvFont));
   }
 }
+
+// A controller stored at twice the screen's resolution halves its fonts when
+// read. The focused style holding the font as assigned too (copied from
+// another controller's normal style) must not halve the shared font again,
+// and a follower's font, copied from its controller, is not its own to scale.
+TEST_F(cxContainerStylesTest, AControllerReadAtAnotherResolutionScalesEachOwnFontOnce) {
+  TcxStyleController other(nullptr);
+  other.Style()->Font()->SetHeight(-40);
+  TcxStyleController controller(nullptr);
+  controller.Style()->Font()->SetHeight(-40);
+  controller.SetInternalStyle(csActive, other.Style());
+  ASSERT_TRUE(controller.StyleFocused()->AssignedValues() & cxContainerStyleValueMask(csvFont));
+  TcxStyleController follower(nullptr);
+  follower.Style()->SetStyleController(&other);
+  ASSERT_EQ(follower.Style()->Font()->Height(), -40);
+
+  for (TcxStyleController* c : {&controller, &follower})
+    ReadComponentFromText(u"object Controller: TcxStyleController\n  PixelsPerInch = 192\nend\n", c);
+  EXPECT_EQ(controller.Style()->Font()->Height(), -20);
+  EXPECT_EQ(follower.Style()->Font()->Height(), other.Style()->Font()->Height());
+}
