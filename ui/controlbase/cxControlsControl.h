@@ -423,7 +423,7 @@ class TcxControl : public TCustomControl, public IzqLocalizerListener, public Ic
   bool FCalculatingScrollBarsParams = false;
   std::unique_ptr<TcxCanvas> FCanvas;
   bool FCreatingWindow = false;
-  bool FDragImageStyleChecked = false;
+  bool FDescendantAnswersTaken = false;
   TCursor FDefaultCursor = crDefault;
   std::unique_ptr<TcxDragAndDropObject> FDragAndDropObject;
   TcxDragAndDropObjectClass FDragAndDropObjectClass = nullptr;

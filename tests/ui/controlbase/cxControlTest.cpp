@@ -191,6 +191,15 @@ class TOwnBarsControl : public TTestControl {
   }
 };
 
+// A control that may never take the focus.
+class TUnfocusable : public TcxControl {
+ public:
+  using TcxControl::TcxControl;
+
+ protected:
+  bool MayFocus() override { return false; }
+};
+
 // A child that answers the transparency question itself.
 class TTransparentChild : public TCustomControl, public IcxTransparentControl {
  public:
@@ -326,6 +335,34 @@ TEST_F(cxControlTest, DialogCodeFollowsTheKeysAndCtrlTakesTabAway) {
     if (c.Ctrl) Drv->KeyUp(VK_CONTROL);
     Application->ProcessMessages();
   }
+}
+
+// The constructor can ask only the base class whether the control may take
+// the focus; a descendant that may not is no tab stop once its window exists.
+TEST_F(cxControlTest, TabSkipsAControlThatMayNotTakeTheFocus) {
+  auto* first = new TEdit(Form);
+  first->SetParent(Form);
+  first->SetBounds(220, 10, 100, 20);
+  auto* never = new TUnfocusable(Form);
+  never->SetParent(Form);
+  never->SetBounds(220, 40, 100, 20);
+  auto* last = new TEdit(Form);
+  last->SetParent(Form);
+  last->SetBounds(220, 70, 100, 20);
+  Application->ProcessMessages();
+  EXPECT_TRUE(Control->TabStop());
+  EXPECT_FALSE(never->TabStop());
+  first->SetFocus();
+  Drv->KeyDown(VK_TAB);
+  Drv->KeyUp(VK_TAB);
+  Application->ProcessMessages();
+  EXPECT_EQ(GetFocus(), last->Handle());
+
+  // a tab stop set later stays when the window is made anew
+  never->SetTabStop(true);
+  never->RecreateWnd();
+  never->HandleNeeded();
+  EXPECT_TRUE(never->TabStop());
 }
 
 TEST_F(cxControlTest, OwnEraseMessagesAreHonouredSystemOnesOnlyWhenTheControlHandlesThem) {
