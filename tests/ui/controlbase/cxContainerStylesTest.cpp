@@ -220,3 +220,42 @@ TEST_F(cxContainerStylesTest, AControllerReadAtAnotherResolutionScalesEachOwnFon
   EXPECT_EQ(controller.Style()->Font()->Height(), -20);
   EXPECT_EQ(follower.Style()->Font()->Height(), other.Style()->Font()->Height());
 }
+
+// Restoring forgets every assigned value and gives a container the parent's
+// font; the parent's colour only where the container takes it by default
+// and its controllers give no colour, however far down the chain.
+TEST_F(cxContainerStylesTest, RestoredStylesForgetTheirValuesAndTakeTheParentsColourUnlessAControllerGivesOne) {
+  TcxStyleController coloured(nullptr), following(nullptr), plain(nullptr);
+  coloured.Style()->SetColor(clYellow);
+  following.Style()->SetStyleController(&coloured);
+  struct TCase {
+    const char* Name;
+    bool ParentColorByDefault;
+    TcxStyleController* Controller;
+    bool ParentColor;
+    TColor Color;
+  } cases[] = {
+      {"window-coloured by default", false, nullptr, false, clWindow},
+      {"parent-coloured by default", true, nullptr, true, clBtnFace},
+      {"a controller without colour", true, &plain, true, clBtnFace},
+      {"a controller with a colour", true, &coloured, false, clYellow},
+      {"a controller whose controller has a colour", true, &following, false, clYellow},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto* container = new TTestContainer(Form, c.ParentColorByDefault);
+    container->SetParent(Form);
+    container->Style()->SetStyleController(c.Controller);
+    container->StyleFocused()->SetBorderColor(clRed);
+    container->Style()->SetTextColor(clNavy);
+    container->Style()->Font()->SetSize(14);
+    container->RestoreStyles();
+    for (TcxContainerStateItem state : {csNormal, csActive, csDisabled, csHotTrack})
+      EXPECT_EQ(container->Styles()->GetStyle(state)->AssignedValues(), 0u) << int(state);
+    EXPECT_TRUE(container->ParentFont());
+    EXPECT_EQ(container->Font()->Size(), Form->Font()->Size());
+    EXPECT_EQ(container->ParentColor(), c.ParentColor);
+    EXPECT_EQ(container->Color(), c.Color);
+    delete container;
+  }
+}
