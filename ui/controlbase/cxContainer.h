@@ -358,6 +358,8 @@ class TcxContainer : public TcxControl, public IcxMouseTrackingCaller, public Ic
   void Invalidate() override;
   void Update() override;
   void SetDragMode(TDragMode Value) override;
+  // The inner control's picture when there is one: it is what the user sees dragged.
+  TDragImageList* GetDragImages() override;
   void Loaded() override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
 

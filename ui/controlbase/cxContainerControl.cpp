@@ -142,6 +142,10 @@ void TcxContainer::SetDragMode(TDragMode Value) {
   if (FInnerControl) FInnerControl->SetDragMode(Value);
 }
 
+TDragImageList* TcxContainer::GetDragImages() {
+  return FInnerControl ? FInnerControl->GetDragImages() : TcxControl::GetDragImages();
+}
+
 void TcxContainer::SetDragKind(TDragKind Value) {
   TcxControl::SetDragKind(Value);
   if (FInnerControl) FInnerControl->SetDragKind(Value);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <vector>
 
 #include "core/Filer.h"
 #include "core/Strings.h"
@@ -651,9 +652,15 @@ void TcxStyleController::Loaded() {
 }
 
 void TcxStyleController::ChangeScale(Integer M, Integer D) {
+  // The four styles share the normal style's font: it is scaled once. A font
+  // copied from a controller this one follows is that controller's to scale.
+  std::vector<TFont*> scaled;
   for (TcxContainerStateItem state : {csNormal, csActive, csDisabled, csHotTrack}) {
     TcxContainerStyle* style = FStyles->GetStyle(state);
-    if (style->IsValueAssigned(csvFont) && style->Font())
-      style->Font()->SetHeight(MulDiv(style->Font()->Height(), M, D));
+    TFont* font = style->Font();
+    if (!font || !style->IsOwnValueAssigned(csvFont) || std::find(scaled.begin(), scaled.end(), font) != scaled.end())
+      continue;
+    scaled.push_back(font);
+    font->SetHeight(MulDiv(font->Height(), M, D));
   }
 }

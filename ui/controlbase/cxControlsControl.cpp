@@ -75,10 +75,11 @@ void TcxControl::CreateWnd() {
     ~TReset() { Flag = false; }
   } reset{FCreatingWindow};
   // Asked here rather than in the constructor, where a descendant could not answer
-  // yet; once only, so that a style taken away later stays away.
-  if (!FDragImageStyleChecked) {
-    FDragImageStyleChecked = true;
+  // yet; once only, so that a style or a tab stop changed later stays.
+  if (!FDescendantAnswersTaken) {
+    FDescendantAnswersTaken = true;
     if (HasDragImages()) SetControlStyle(ControlStyle() + csDisplayDragImage);
+    if (!MayFocus()) SetTabStop(false);
   }
   TCustomControl::CreateWnd();
   CheckInternalControls();

@@ -230,7 +230,8 @@ class TcxControl : public TCustomControl, public IzqLocalizerListener, public Ic
   void ScrollWindow(Integer AOffsetX, Integer AOffsetY, const TRect& AScrollRect);
   bool IsHScrollBarVisible();
   bool IsVScrollBarVisible();
-  // Creates the bars and the grip when the control wants them, else frees them.
+  // Creates the bars and the grip when the control wants them, else frees them;
+  // bars of other classes than the control names now are made anew.
   void CheckInternalControls();
   TcxControlScrollBar* HScrollBar() const { return FHScrollBar.get(); }
   TcxControlScrollBar* VScrollBar() const { return FVScrollBar.get(); }
@@ -425,7 +426,7 @@ class TcxControl : public TCustomControl, public IzqLocalizerListener, public Ic
   bool FCalculatingScrollBarsParams = false;
   std::unique_ptr<TcxCanvas> FCanvas;
   bool FCreatingWindow = false;
-  bool FDragImageStyleChecked = false;
+  bool FDescendantAnswersTaken = false;
   TCursor FDefaultCursor = crDefault;
   std::unique_ptr<TcxDragAndDropObject> FDragAndDropObject;
   TcxDragAndDropObjectClass FDragAndDropObjectClass = nullptr;
@@ -452,6 +453,9 @@ class TcxControl : public TCustomControl, public IzqLocalizerListener, public Ic
   bool FScrollBarsUpdateNeeded = false;
   bool FUpdatingScrollBars = false;
   std::unique_ptr<TcxSizeGrip> FSizeGrip;
+  // The factories the bars and the grip were made by.
+  TcxControlScrollBarClass FHScrollBarClass = nullptr, FVScrollBarClass = nullptr;
+  TcxSizeGripClass FSizeGripClass = nullptr;
   bool FIsScrollingContent = false;
   bool FLastParentBackground = true;
   TNotifyEvent FOnFocusChanged;

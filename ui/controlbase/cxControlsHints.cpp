@@ -5,6 +5,7 @@
 
 #include "core/Clock.h"
 #include "core/DynLib.h"
+#include "core/ScopeGuard.h"
 #include "platform/WinGdi.h"
 #include "platform/WinUser.h"
 #include "ui/foundation/cxGeometry.h"
@@ -284,10 +285,13 @@ void TcxControlHintHelper::ShowHint(const TRect& AHintAreaBounds, const TRect& A
   CalculateHintWindowRect(AHintAreaBounds, ATextRect, AText, AIsMultiLine, r);
   THintInfo info;
   String text = AText;
-  THintWindow* window = FHintWindow.release();
-  const bool show =
-      cxControls::CalculateHintInfo(info, window, GetOwnerControl(), text, r, nullptr, GetHintHidePause());
-  FHintWindow.reset(window);
+  bool show;
+  {
+    THintWindow* window = FHintWindow.release();
+    // the application's hint handler may raise: the window comes back however it ends
+    auto putBack = ScopeExit([&] { FHintWindow.reset(window); });
+    show = cxControls::CalculateHintInfo(info, window, GetOwnerControl(), text, r, nullptr, GetHintHidePause());
+  }
   if (!show) return;
 
   FLastHintText = text;
@@ -355,6 +359,7 @@ bool CalculateHintInfo(THintInfo& AHintInfo, THintWindow*& AHintWindow, TControl
     const TClass cls = AHintInfo.HintWindowClass ? AHintInfo.HintWindowClass : HintWindowClass;
     if (!AHintWindow || AHintWindow->ClassType() != cls) {
       delete AHintWindow;
+      AHintWindow = nullptr;  // a class that fails to make a window leaves none, not a freed one
       AHintWindow = CreateHintWindow(cls);
     }
     if (AControl) AHintWindow->SetBiDiMode(AControl->BiDiMode());

@@ -130,11 +130,14 @@ TcxSizeGripClass TcxControl::GetSizeGripClass() { return &NewSizeGrip; }
 
 void TcxControl::CreateScrollBars() {
   if (!HasScrollBars() || FHScrollBar) return;
-  FHScrollBar.reset(GetScrollBarClass(sbHorizontal)());
+  FHScrollBarClass = GetScrollBarClass(sbHorizontal);
+  FVScrollBarClass = GetScrollBarClass(sbVertical);
+  FSizeGripClass = GetSizeGripClass();
+  FHScrollBar.reset(FHScrollBarClass());
   FHScrollBar->SetKind(sbHorizontal);
-  FVScrollBar.reset(GetScrollBarClass(sbVertical)());
+  FVScrollBar.reset(FVScrollBarClass());
   FVScrollBar->SetKind(sbVertical);
-  FSizeGrip.reset(GetSizeGripClass()());
+  FSizeGrip.reset(FSizeGripClass());
   for (TcxControlScrollBar* bar : {FHScrollBar.get(), FVScrollBar.get()}) {
     bar->SetOnScroll(TScrollEvent(this, &TcxControl::ScrollBarScroll));
     bar->SetControlStyle(bar->ControlStyle() + csReplicatable);
@@ -155,10 +158,13 @@ void TcxControl::DestroyScrollBars() {
 }
 
 void TcxControl::CheckInternalControls() {
-  if (HasScrollBars())
-    CreateScrollBars();
-  else
+  if (!HasScrollBars()) return DestroyScrollBars();
+  // The constructor could ask only this class for the bars' classes; a
+  // descendant that names its own gets them once it can be asked.
+  if (FHScrollBar && (GetScrollBarClass(sbHorizontal) != FHScrollBarClass ||
+                      GetScrollBarClass(sbVertical) != FVScrollBarClass || GetSizeGripClass() != FSizeGripClass))
     DestroyScrollBars();
+  CreateScrollBars();
 }
 
 void TcxControl::SetInternalControlsParent() {

@@ -199,3 +199,63 @@ TEST_F(cxContainerStylesTest, FontIsStoredWithItsAssignedMarkAndAnyReadMarkAssig
     EXPECT_TRUE(read.Style()->AssignedValues() & cxContainerStyleValueMask(csvFont));
   }
 }
+
+// A controller stored at twice the screen's resolution halves its fonts when
+// read. The focused style holding the font as assigned too (copied from
+// another controller's normal style) must not halve the shared font again,
+// and a follower's font, copied from its controller, is not its own to scale.
+TEST_F(cxContainerStylesTest, AControllerReadAtAnotherResolutionScalesEachOwnFontOnce) {
+  TcxStyleController other(nullptr);
+  other.Style()->Font()->SetHeight(-40);
+  TcxStyleController controller(nullptr);
+  controller.Style()->Font()->SetHeight(-40);
+  controller.SetInternalStyle(csActive, other.Style());
+  ASSERT_TRUE(controller.StyleFocused()->AssignedValues() & cxContainerStyleValueMask(csvFont));
+  TcxStyleController follower(nullptr);
+  follower.Style()->SetStyleController(&other);
+  ASSERT_EQ(follower.Style()->Font()->Height(), -40);
+
+  for (TcxStyleController* c : {&controller, &follower})
+    ReadComponentFromText(u"object Controller: TcxStyleController\n  PixelsPerInch = 192\nend\n", c);
+  EXPECT_EQ(controller.Style()->Font()->Height(), -20);
+  EXPECT_EQ(follower.Style()->Font()->Height(), other.Style()->Font()->Height());
+}
+
+// Restoring forgets every assigned value and gives a container the parent's
+// font; the parent's colour only where the container takes it by default
+// and its controllers give no colour, however far down the chain.
+TEST_F(cxContainerStylesTest, RestoredStylesForgetTheirValuesAndTakeTheParentsColourUnlessAControllerGivesOne) {
+  TcxStyleController coloured(nullptr), following(nullptr), plain(nullptr);
+  coloured.Style()->SetColor(clYellow);
+  following.Style()->SetStyleController(&coloured);
+  struct TCase {
+    const char* Name;
+    bool ParentColorByDefault;
+    TcxStyleController* Controller;
+    bool ParentColor;
+    TColor Color;
+  } cases[] = {
+      {"window-coloured by default", false, nullptr, false, clWindow},
+      {"parent-coloured by default", true, nullptr, true, clBtnFace},
+      {"a controller without colour", true, &plain, true, clBtnFace},
+      {"a controller with a colour", true, &coloured, false, clYellow},
+      {"a controller whose controller has a colour", true, &following, false, clYellow},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto* container = new TTestContainer(Form, c.ParentColorByDefault);
+    container->SetParent(Form);
+    container->Style()->SetStyleController(c.Controller);
+    container->StyleFocused()->SetBorderColor(clRed);
+    container->Style()->SetTextColor(clNavy);
+    container->Style()->Font()->SetSize(14);
+    container->RestoreStyles();
+    for (TcxContainerStateItem state : {csNormal, csActive, csDisabled, csHotTrack})
+      EXPECT_EQ(container->Styles()->GetStyle(state)->AssignedValues(), 0u) << int(state);
+    EXPECT_TRUE(container->ParentFont());
+    EXPECT_EQ(container->Font()->Size(), Form->Font()->Size());
+    EXPECT_EQ(container->ParentColor(), c.ParentColor);
+    EXPECT_EQ(container->Color(), c.Color);
+    delete container;
+  }
+}

@@ -8,6 +8,7 @@
 #include "platform/WinCtrl.h"
 #include "platform/WinGdi.h"
 #include "tests/ui/skins/UxThemeFake.h"
+#include "ui/foundation/cxGraphics.h"
 #include "ui/controlbase/cxScrollBar.h"
 
 namespace {
@@ -21,6 +22,30 @@ class cxContainerTest : public cxContainerFixture {
     c->CalculateViewInfo(TPoint{-1, -1}, false);
     c->CalculateViewInfo(TPoint{-1, -1}, false);
     return c;
+  }
+};
+
+// An inner control with a picture of its own for drags: a navy bar in a
+// frame of the transparent corner colour.
+class TPicturedInner : public TcxControl {
+ public:
+  using TcxControl::TcxControl;
+
+ protected:
+  bool HasDragImages() override { return true; }
+  TSize GetDragImagesSize() override { return {40, 16}; }
+  void DrawDragImage(TcxCanvas* ACanvas, const TRect& R) override {
+    ACanvas->FillRect(R, clFuchsia);
+    ACanvas->FillRect(Rect(R.Left + 1, R.Top + 1, R.Right - 1, R.Bottom - 1), clNavy);
+  }
+};
+
+// Takes every drop and lets drag images show over it.
+class TShowsDragImages : public TcxControl {
+ public:
+  explicit TShowsDragImages(TComponent* AOwner) : TcxControl(AOwner) {
+    SetControlStyle(ControlStyle() + csDisplayDragImage);
+    SetOnDragOver([](TObject*, TObject*, Integer, Integer, TDragState, bool& Accept) { Accept = true; });
   }
 };
 
@@ -395,4 +420,31 @@ TEST_F(cxContainerTest, NativePaintingTakesTheThemeContentRectBorderAndDisabledF
     SCOPED_TRACE(k.Name);
     EXPECT_EQ(PixelAt(k.Control, k.X, k.Y), k.Colour);
   }
+}
+
+TEST_F(cxContainerTest, ADraggedContainerShowsItsInnerControlsPicture) {
+  Form->Show();
+  TTestContainer* c = NewContainer(10, 10, 150, 30);
+  auto* target = new TShowsDragImages(Form);
+  target->SetParent(Form);
+  target->SetBounds(10, 60, 300, 150);
+  EXPECT_EQ(c->GetDragImages(), nullptr);  // no inner control, no picture of its own
+
+  auto* inner = new TPicturedInner(c);
+  inner->SetParent(c);
+  c->SetInnerControl(inner);
+  Pump();
+  ASSERT_NE(inner->GetDragImages(), nullptr);
+  EXPECT_EQ(c->GetDragImages(), inner->GetDragImages());
+
+  c->BeginDrag(true);
+  ASSERT_EQ(DragControl(), c);
+  const TPoint over = target->ClientToScreen({60, 50});
+  Drv->MoveMouse(over.X, over.Y);
+  Pump();
+  const THeadlessDriver::TSurface* s = Drv->SurfaceOf(Form->Handle());
+  const TPoint at{over.X + 5 - s->Rect.Left, over.Y + 8 - s->Rect.Top};
+  EXPECT_EQ(s->Pixels[size_t(at.Y) * size_t(s->Rect.Width()) + size_t(at.X)] & 0xFFFFFF, 0x000080u);  // navy
+  EXPECT_TRUE(Drv->SaveToPng(Form->Handle(), "container-drag-image.png"));
+  CancelDrag();
 }

@@ -162,6 +162,44 @@ class TRecordingMenu : public TComponent, public IcxPopupMenu {
   void Popup(Integer X, Integer Y) override { Shown.push_back({X, Y}); }
 };
 
+// A control that names classes of its own for its bars and its grip; its
+// grip paints lime.
+class TOwnScrollBar : public TcxControlScrollBar {
+ public:
+  using TcxControlScrollBar::TcxControlScrollBar;
+};
+class TLimeSizeGrip : public TcxSizeGrip {
+ public:
+  using TcxSizeGrip::TcxSizeGrip;
+
+ protected:
+  void Paint() override {
+    Canvas()->Brush()->SetColor(clLime);
+    Canvas()->FillRect(ClientRect());
+  }
+};
+class TOwnBarsControl : public TTestControl {
+ public:
+  using TTestControl::TTestControl;
+
+ protected:
+  TcxControlScrollBarClass GetScrollBarClass(TScrollBarKind) override {
+    return []() -> TcxControlScrollBar* { return new TOwnScrollBar(nullptr); };
+  }
+  TcxSizeGripClass GetSizeGripClass() override {
+    return []() -> TcxSizeGrip* { return new TLimeSizeGrip(nullptr); };
+  }
+};
+
+// A control that may never take the focus.
+class TUnfocusable : public TcxControl {
+ public:
+  using TcxControl::TcxControl;
+
+ protected:
+  bool MayFocus() override { return false; }
+};
+
 // A child that answers the transparency question itself.
 class TTransparentChild : public TCustomControl, public IcxTransparentControl {
  public:
@@ -297,6 +335,34 @@ TEST_F(cxControlTest, DialogCodeFollowsTheKeysAndCtrlTakesTabAway) {
     if (c.Ctrl) Drv->KeyUp(VK_CONTROL);
     Application->ProcessMessages();
   }
+}
+
+// The constructor can ask only the base class whether the control may take
+// the focus; a descendant that may not is no tab stop once its window exists.
+TEST_F(cxControlTest, TabSkipsAControlThatMayNotTakeTheFocus) {
+  auto* first = new TEdit(Form);
+  first->SetParent(Form);
+  first->SetBounds(220, 10, 100, 20);
+  auto* never = new TUnfocusable(Form);
+  never->SetParent(Form);
+  never->SetBounds(220, 40, 100, 20);
+  auto* last = new TEdit(Form);
+  last->SetParent(Form);
+  last->SetBounds(220, 70, 100, 20);
+  Application->ProcessMessages();
+  EXPECT_TRUE(Control->TabStop());
+  EXPECT_FALSE(never->TabStop());
+  first->SetFocus();
+  Drv->KeyDown(VK_TAB);
+  Drv->KeyUp(VK_TAB);
+  Application->ProcessMessages();
+  EXPECT_EQ(GetFocus(), last->Handle());
+
+  // a tab stop set later stays when the window is made anew
+  never->SetTabStop(true);
+  never->RecreateWnd();
+  never->HandleNeeded();
+  EXPECT_TRUE(never->TabStop());
 }
 
 TEST_F(cxControlTest, OwnEraseMessagesAreHonouredSystemOnesOnlyWhenTheControlHandlesThem) {
@@ -636,6 +702,40 @@ TEST_F(cxControlTest, NewSystemBarSizesResizeTheBars) {
   EXPECT_EQ(Control->VScrollBar()->Width(), 22);
   EXPECT_EQ(Control->ClientBounds(), (TRect{0, 0, 178, 126}));
   EXPECT_EQ(Control->VScrollBar()->BoundsRect(), (TRect{178, 0, 200, 126}));
+}
+
+// The constructor can ask only the base class which bars to make; a
+// descendant's own classes take over when its window is made.
+TEST_F(cxControlTest, ADescendantsOwnBarAndGripClassesServeOnceItsWindowExists) {
+  auto* c = new TOwnBarsControl(Form);
+  c->SetParent(Form);
+  c->SetBounds(220, 10, 150, 120);
+  c->Scrollable = true;
+  c->Lines = 100;
+  c->ContentWidth = 400;
+  Application->ProcessMessages();
+  ASSERT_TRUE(c->HandleAllocated());
+  c->UpdateScrollBars();
+  Application->ProcessMessages();
+  EXPECT_NE(dynamic_cast<TOwnScrollBar*>(c->HScrollBar()), nullptr);
+  EXPECT_NE(dynamic_cast<TOwnScrollBar*>(c->VScrollBar()), nullptr);
+  ASSERT_NE(dynamic_cast<TLimeSizeGrip*>(c->SizeGrip()), nullptr);
+  EXPECT_EQ(c->SizeGrip()->Parent(), c);
+  ASSERT_TRUE(c->SizeGrip()->Visible());
+  ASSERT_TRUE(Drv->SaveToPng(Form->Handle(), "cxcontrol-own-bar-classes.png"));
+  HDC dc = GetDC(c->SizeGrip()->Handle());
+  EXPECT_EQ(GetPixel(dc, 2, 2), ColorToRGB(clLime));
+  ReleaseDC(c->SizeGrip()->Handle(), dc);
+
+  // a click on the vertical bar's lower arrow scrolls the control a line down
+  const TRect v = c->VScrollBar()->BoundsRect();
+  const TPoint arrow = c->ClientToScreen({v.Left + v.Width() / 2, v.Bottom - 3});
+  Drv->MoveMouse(arrow.X, arrow.Y);
+  Drv->PressButton(mbLeft);
+  Application->ProcessMessages();
+  Release();
+  ASSERT_FALSE(c->Scrolls.empty());
+  EXPECT_EQ(c->Scrolls.front().rfind("v " + std::to_string(int(scLineDown)) + " ", 0), 0u) << c->Scrolls.front();
 }
 
 TEST_F(cxControlTest, AWheelNotchScrollsALineUpPerWheelLine) {

@@ -258,6 +258,21 @@ TEST_F(cxControlHintHelperTest, TheApplicationsHintHandlerMayChangeOrRefuseTheHi
   Application->OnShowHint = nullptr;
 }
 
+TEST_F(cxControlHintHelperTest, AHintHandlerThatRaisesLeavesTheHintWindowWithTheHelper) {
+  MoveTo(10, 10);
+  Show(First, u"A long cell text");
+  ASSERT_TRUE(HintVisible());
+  THintWindow* window = Helper->HintWindow();
+  Helper->CancelHint();
+  Application->OnShowHint = [](String&, bool&, THintInfo&) { throw Exception(u"no hints now"); };
+  EXPECT_THROW(Show(First, u"A long cell text"), Exception);
+  EXPECT_EQ(Helper->HintWindow(), window);
+  Application->OnShowHint = nullptr;
+  Show(First, u"A long cell text");
+  EXPECT_TRUE(HintVisible());
+  EXPECT_EQ(Helper->HintWindow(), window);
+}
+
 TEST_F(cxControlHintHelperTest, AHintPastTheSecondMonitorsEdgeComesBackIntoItsWorkArea) {
   Drv->SetMonitors({{Rect(0, 0, 800, 600), Rect(0, 0, 800, 560), 96, true, u"one"},
                     {Rect(800, 0, 1440, 480), Rect(800, 0, 1440, 450), 96, false, u"two"}});
