@@ -368,10 +368,13 @@ TEST_F(cxContainerPopupTest, PopupParentIsTheOwnerFormOnlyWhileCapturingTheFocus
   p->SetCaptureFocus(true);
   Pump();
   EXPECT_EQ(p->PopupParent(), Owner);
-  // Freed while open: it leaves the open list and its window is not made again.
+  // Freed while open, it only leaves the open list: nobody hears of a closing.
+  int closed = 0;
+  p->SetOnClosed([&](TObject*) { ++closed; });
   Popups.erase(std::find(Popups.begin(), Popups.end(), p));
   delete p;
   EXPECT_FALSE(cxContainer::HasOpenedPopups());
+  EXPECT_EQ(closed, 0);
 }
 
 TEST_F(cxContainerPopupTest, ActivationTheLibraryCausesIsNotReported) {
