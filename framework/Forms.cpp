@@ -275,7 +275,8 @@ void TCustomForm::SetPopupMode(TPopupMode Value) {
   if (FPopupMode == Value) return;
   FPopupMode = Value;
   if (Value == pmAuto) FPopupParent = nullptr;
-  if (HandleAllocated() && !ComponentState().Contains(csLoading)) RecreateWnd();
+  if (HandleAllocated() && !ComponentState().Contains(csLoading) && !ComponentState().Contains(csDestroying))
+    RecreateWnd();
 }
 
 void TCustomForm::SetPopupParent(TCustomForm* Value) {
@@ -286,7 +287,9 @@ void TCustomForm::SetPopupParent(TCustomForm* Value) {
     Value->FreeNotification(this);
     FPopupMode = pmExplicit;
   }
-  if (HandleAllocated() && !ComponentState().Contains(csLoading)) RecreateWnd();
+  // A dying form's window goes anyway; making it again would outlive the form.
+  if (HandleAllocated() && !ComponentState().Contains(csLoading) && !ComponentState().Contains(csDestroying))
+    RecreateWnd();
 }
 
 namespace {

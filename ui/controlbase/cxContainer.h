@@ -778,6 +778,7 @@ constexpr UINT CM_SHOWPOPUPWINDOW = 0x807E;
 TcxStyleController* SharedStyleController();
 void SetSharedStyleController(TcxStyleController* AValue);
 
+TcxMouseButton ToCxMouseButton(TMouseButton AButton);
 void AssignFont(TFont* ADestination, TFont* ASource);
 bool IsWindowInControlForm(TWinControl* AControl, HWND AWnd);
 bool CanDrawOwnScrollBars();

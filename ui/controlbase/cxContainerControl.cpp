@@ -27,14 +27,6 @@ struct TCountScope {
   ~TCountScope() { --Count; }
 };
 
-TcxMouseButton ToCxMouseButton(TMouseButton AButton) {
-  switch (AButton) {
-    case mbLeft: return cxmbLeft;
-    case mbRight: return cxmbRight;
-    default: return cxmbMiddle;
-  }
-}
-
 bool IsComposited(bool AOnGlass) { return AOnGlass && cxDWMApi::IsDwmCompositionActive(); }
 
 // Reaches a framework control's protected drag step.
@@ -437,12 +429,13 @@ void TcxContainer::AlignControls(TControl* AControl, TRect& Rect) {
   auto* child = dynamic_cast<TWinControl*>(AControl ? AControl : FInnerControl);
   if (!child || !child->HandleAllocated() || FIsCreating) return;
   const TcxContainerInnerControlBounds bounds = GetChildControlVisibleBounds(Rect, child);
-  if (child == FInnerControl) {
-    const bool same =
-        bounds.IsEmpty == FInnerControlBounds.IsEmpty && (bounds.IsEmpty || bounds.Rect == FInnerControlBounds.Rect);
-    if (same) return;
-  }
+  if (child != FInnerControl) return cxContainer::ApplyChildRegion(child, bounds);
+  const bool same =
+      bounds.IsEmpty == FInnerControlBounds.IsEmpty && (bounds.IsEmpty || bounds.Rect == FInnerControlBounds.Rect);
+  if (same) return;
   cxContainer::ApplyChildRegion(child, bounds);
+  // Only the inner control's record is kept: another child's would make the
+  // inner control's next change look like none.
   FInnerControlBounds = bounds;
 }
 
@@ -610,7 +603,7 @@ bool TcxContainer::IsMouseTracking() { return cxControls::IsMouseTracking(this);
 
 void TcxContainer::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
   TcxControl::MouseDown(Button, Shift, X, Y);
-  if (IsMouseTracking()) DoRefreshContainer(TPoint{X, Y}, ToCxMouseButton(Button), Shift, true);
+  if (IsMouseTracking()) DoRefreshContainer(TPoint{X, Y}, cxContainer::ToCxMouseButton(Button), Shift, true);
 }
 
 void TcxContainer::MouseMove(TShiftState Shift, Integer X, Integer Y) {
@@ -621,7 +614,7 @@ void TcxContainer::MouseMove(TShiftState Shift, Integer X, Integer Y) {
 
 void TcxContainer::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
   TcxControl::MouseUp(Button, Shift, X, Y);
-  DoRefreshContainer(TPoint{X, Y}, ToCxMouseButton(Button), Shift, true);
+  DoRefreshContainer(TPoint{X, Y}, cxContainer::ToCxMouseButton(Button), Shift, true);
 }
 
 void TcxContainer::DoMouseEnter(TControl* AControl) {

@@ -414,8 +414,28 @@ void TcxCustomInnerListBox::DoMouseLeave(TControl*) {
 }
 
 void TcxCustomInnerListBox::CNDrawItem(TMessage& Message) {
-  auto* d = reinterpret_cast<DRAWITEMSTRUCT*>(Message.LParam);
-  // The list draws the focus rectangle only while nobody draws the items.
-  if (!DrawsFocusRect()) d->itemState &= ~UINT(ODS_FOCUS);
-  TCustomListBox::CNDrawItem(Message);
+  const auto* d = reinterpret_cast<const DRAWITEMSTRUCT*>(Message.LParam);
+  TOwnerDrawState state;
+  if (d->itemState & ODS_SELECTED) state.Include(odSelected);
+  if (d->itemState & ODS_FOCUS) state.Include(odFocused);
+  if (d->itemState & ODS_DISABLED) state.Include(odDisabled);
+  TCanvas* canvas = FCanvas->Canvas();
+  canvas->SetHandle(d->hDC);
+  canvas->Font()->Assign(Font());
+  canvas->Brush()->SetColor(Color());
+  const Integer index = Integer(d->itemID);
+  if (index >= 0 && state.Contains(odSelected)) {
+    canvas->Brush()->SetColor(clHighlight);
+    canvas->Font()->SetColor(clHighlightText);
+  }
+  const TRect r = d->rcItem;
+  if (index >= 0) {
+    DrawItem(index, r, state);
+  } else {
+    canvas->FillRect(r);
+  }
+  // Whoever draws the items is told of the focus and shows it as it likes.
+  if (state.Contains(odFocused) && DrawsFocusRect()) canvas->DrawFocusRect(r);
+  canvas->SetHandle(nullptr);
+  Message.Result = 1;
 }

@@ -79,6 +79,8 @@ TcxCustomPopupWindow::TcxCustomPopupWindow(TWinControl* AOwnerControl)
 }
 
 TcxCustomPopupWindow::~TcxCustomPopupWindow() {
+  // From here on the hooks pass the popup over and its window is not remade.
+  Destroying();
   SetPopupMode(pmNone);
   if (IsVisible()) cxContainer::RemoveOpenPopup(this);
   FStyle->SetOnChanged(nullptr);
@@ -334,6 +336,7 @@ void TcxCustomPopupWindow::CreateParams(TCreateParams& Params) {
 }
 
 void TcxCustomPopupWindow::CreateWnd() {
+  SetPopupParent(FCaptureFocus ? OwnerForm() : nullptr);
   TcxPopupWindow::CreateWnd();
   if (!FCaptureFocus) ::SetParent(Handle(), nullptr);
 }

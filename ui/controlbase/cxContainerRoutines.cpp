@@ -61,6 +61,14 @@ bool QueryScrollBarInfo(HWND AWnd, LONG AObject, SCROLLBARINFO& AInfo) {
   return gGetScrollBarInfo(AWnd, AObject, &AInfo) != FALSE;
 }
 
+TcxMouseButton ToCxMouseButton(TMouseButton AButton) {
+  switch (AButton) {
+    case mbLeft: return cxmbLeft;
+    case mbRight: return cxmbRight;
+    default: return cxmbMiddle;
+  }
+}
+
 void AssignFont(TFont* ADestination, TFont* ASource) {
   if (ADestination && ASource) ADestination->Assign(ASource);
 }

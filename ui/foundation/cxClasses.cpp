@@ -9,6 +9,7 @@
 #include "core/Strings.h"
 #include "core/TypInfo.h"
 #include "core/Units.h"
+#include "platform/WinGdi.h"
 #include "platform/WinUser.h"
 
 QV_CLASS_IMPL(TcxIUnknownObject, TObject)
@@ -419,9 +420,14 @@ void TcxComponent::UpdateFakeLinks() {
 // TcxScalableComponent
 
 namespace {
-// The screen's vertical resolution; the display reports 96 until drawing
-// offers a query of its own.
-Integer ScreenPixelsPerInch() { return 96; }
+// The screen's vertical resolution, read afresh: a component may be made
+// before the drawing units start.
+Integer ScreenPixelsPerInch() {
+  HDC screen = GetDC(nullptr);
+  const Integer dpi = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  return dpi;
+}
 }  // namespace
 
 TcxScalableComponent::TcxScalableComponent(TComponent* AOwner)

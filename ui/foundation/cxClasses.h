@@ -284,9 +284,10 @@ class TcxComponent : public TComponent {
 
  protected:
   virtual void CollectFakeComponentLinks(TList* AList) {}
+  // Only while designing, with an owner.
+  void UpdateFakeLinks();
 
  private:
-  void UpdateFakeLinks();
   TComponent* FFakeComponentLink1 = nullptr;
   TComponent* FFakeComponentLink2 = nullptr;
   TComponent* FFakeComponentLink3 = nullptr;

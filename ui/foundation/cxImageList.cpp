@@ -480,8 +480,18 @@ void TcxImageList::GetImageInfo(TCustomImageList* AImages, Integer AIndex, TBitm
 
 // ---- drawing ---------------------------------------------------------------------------
 
+UINT TcxImageList::DrawStyle() const {
+  static const UINT styles[] = {ILD_FOCUS, ILD_SELECTED, ILD_NORMAL, ILD_TRANSPARENT};
+  return styles[DrawingStyle()] | (ImageType() == itMask ? UINT(ILD_MASK) : 0u);
+}
+
 void TcxImageList::Draw(TCanvas* ACanvas, const TRect& ARect, Integer AIndex, bool AStretch, bool ASmoothResize,
                         bool AEnabled) {
+  DrawWithStyle(ACanvas, ARect, AIndex, AStretch, ASmoothResize, AEnabled, DrawStyle());
+}
+
+void TcxImageList::DrawWithStyle(TCanvas* ACanvas, const TRect& ARect, Integer AIndex, bool AStretch,
+                                 bool ASmoothResize, bool AEnabled, UINT AStyle) {
   if (!ACanvas || AIndex < 0 || AIndex >= Count()) return;
   if (ARect.Width() == Width() && ARect.Height() == Height()) AStretch = false;
   const TRect glyph = AStretch ? ARect : cxGeometry::CenterSizeInRect(ARect, Width(), Height());
@@ -491,17 +501,16 @@ void TcxImageList::Draw(TCanvas* ACanvas, const TRect& ARect, Integer AIndex, bo
                                this, nullptr);
   } else if (AStretch) {
     TcxBitmap image(Width(), Height(), pf32bit);
-    TDragImageList::DoDraw(AIndex, image.Canvas(), 0, 0, ILD_NORMAL, true);
+    TDragImageList::DoDraw(AIndex, image.Canvas(), 0, 0, AStyle, true);
     cxGraphics::DrawGlyphImage(ACanvas->Handle(), glyph, ARect, true, clNone, nullptr, ASmoothResize, mode, -1, nullptr,
                                &image);
   } else {
-    TDragImageList::DoDraw(AIndex, ACanvas, glyph.Left, glyph.Top, ILD_TRANSPARENT, AEnabled);
+    TDragImageList::DoDraw(AIndex, ACanvas, glyph.Left, glyph.Top, AStyle, AEnabled);
   }
 }
 
 void TcxImageList::DoDraw(Integer Index, TCanvas* Canvas, Integer X, Integer Y, UINT Style, bool Enabled) {
-  (void)Style;
-  Draw(Canvas, Bounds(X, Y, Width(), Height()), Index, false, false, Enabled);
+  DrawWithStyle(Canvas, Bounds(X, Y, Width(), Height()), Index, false, false, Enabled, Style);
 }
 
 // ---- copying and streaming ---------------------------------------------------------------
@@ -570,6 +579,10 @@ void TcxImageList::DefineProperties(TFiler* Filer) {
                           w->WriteInteger(FFormatVersion);
                         }),
                         true);
+  auto* ancestor = dynamic_cast<TcxImageList*>(Filer->Ancestor());
+  Filer->DefineProperty(u"DesignInfo", TReaderProc([this](TReader* r) { FDesignInfo = r->ReadInteger(); }),
+                        TWriterProc([this](TWriter* w) { w->WriteInteger(FDesignInfo); }),
+                        FDesignInfo != (ancestor ? ancestor->DesignInfo() : 0));
   // Older streams hold the platform list's own data; it is read, never written.
   Filer->DefineBinaryProperty(u"Bitmap", TStreamProc([this](TStream* s) {
                                 TDragImageList::ReadData(s);

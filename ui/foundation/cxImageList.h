@@ -155,6 +155,9 @@ class TcxImageList : public TDragImageList {
   void SetCompressData(bool Value) { FImages->SetCompressData(Value); }
   TcxImageInfoCollection* ImageInfos() const { return FImages.get(); }
   Integer FormatVersion() const { return FFormatVersion; }
+  // Where the designer shows the list; streamed as "DesignInfo".
+  Integer DesignInfo() const { return FDesignInfo; }
+  void SetDesignInfo(Integer Value) { FDesignInfo = Value; }
 
   void DefineProperties(TFiler* Filer) override;
 
@@ -164,6 +167,10 @@ class TcxImageList : public TDragImageList {
 
  private:
   void Initialize();
+  // The platform drawing style of DrawingStyle and ImageType.
+  UINT DrawStyle() const;
+  void DrawWithStyle(TCanvas* ACanvas, const TRect& ARect, Integer AIndex, bool AStretch, bool ASmoothResize,
+                     bool AEnabled, UINT AStyle);
   void StoreImageData(TBitmap* AImage, TBitmap* AMask, TColor AMaskColor);
   void Synchronize();
   void ReadStoredDataFromPlatform();
@@ -181,6 +188,7 @@ class TcxImageList : public TDragImageList {
 
   bool FAlphaBlending = true;
   Integer FFormatVersion = 1;
+  Integer FDesignInfo = 0;
   std::unique_ptr<TcxImageInfoCollection> FImages;
   Integer FLockCount = 0;
   bool FSynchronization = false;

@@ -269,8 +269,10 @@ void TcxCustomStyles::StopListeningUnlessHeld(TcxCustomStyle* AStyle) {
 }
 
 void TcxCustomStyles::ResetStyles() {
-  const Integer count = Integer(FItems.size());
-  for (Integer i = 0; i < count; ++i) SetValue(i, nullptr);
+  // By the slots' own indexes: counting from 0 would miss slots past a gap.
+  std::vector<Integer> indexes;
+  for (const auto& slot : FItems) indexes.push_back(slot->Index);
+  for (Integer index : indexes) SetValue(index, nullptr);
 }
 
 bool TcxCustomStyles::IsValidStyleSheet(TcxCustomStyleSheet* AStyleSheet) {
@@ -448,6 +450,8 @@ void TcxCustomStyleSheet::RemoveStyles(TcxCustomStyles* AStyles) {
 void TcxCustomStyleSheet::NotifyUsers(Integer Index) {
   const std::vector<TcxCustomStyles*> users = FStylesList;
   for (TcxCustomStyles* user : users) user->NotifyChanged(Index);
+  // The sheet may now depend on the owner of another style.
+  UpdateFakeLinks();
 }
 
 void TcxCustomStyleSheet::Assign(TPersistent* Source) {

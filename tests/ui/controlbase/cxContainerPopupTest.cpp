@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -342,6 +343,38 @@ TEST_F(cxContainerPopupTest, ClosingWindowsClosesPopups) {
   Pump();
   DestroyWindow(gone->Handle());
   EXPECT_FALSE(gone->IsVisible());
+  EXPECT_FALSE(Application->Terminated());
+
+  // One that was told so ends the application with its window.
+  TTestPopup* last = NewPopup(false, false);
+  last->SetTerminateOnDestroy(true);
+  last->Popup(nullptr);
+  Pump();
+  DestroyWindow(last->Handle());
+  EXPECT_FALSE(last->IsVisible());
+  EXPECT_TRUE(Application->Terminated());
+  Application->ResetForTests();
+}
+
+TEST_F(cxContainerPopupTest, PopupParentIsTheOwnerFormOnlyWhileCapturingTheFocus) {
+  TTestPopup* p = NewPopup(true, false);
+  p->Popup(nullptr);
+  Pump();
+  EXPECT_EQ(p->PopupParent(), Owner);
+  p->SetCaptureFocus(false);
+  Pump();
+  EXPECT_TRUE(p->IsVisible());
+  EXPECT_EQ(p->PopupParent(), nullptr);
+  p->SetCaptureFocus(true);
+  Pump();
+  EXPECT_EQ(p->PopupParent(), Owner);
+  // Freed while open, it only leaves the open list: nobody hears of a closing.
+  int closed = 0;
+  p->SetOnClosed([&](TObject*) { ++closed; });
+  Popups.erase(std::find(Popups.begin(), Popups.end(), p));
+  delete p;
+  EXPECT_FALSE(cxContainer::HasOpenedPopups());
+  EXPECT_EQ(closed, 0);
 }
 
 TEST_F(cxContainerPopupTest, ActivationTheLibraryCausesIsNotReported) {

@@ -4,6 +4,7 @@
 #include "core/Filer.h"
 #include "core/Streams.h"
 #include "core/Utf.h"
+#include "framework/ExtCtrls.h"
 #include "cxContainerFixture.h"
 #include "platform/WinCtrl.h"
 #include "platform/WinGdi.h"
@@ -194,6 +195,36 @@ TEST_F(cxContainerTest, ChildVisibleBoundsCutTheChildAndApplyOnlyChanges) {
   GetRgnBox(now, &box);
   EXPECT_EQ(box, Rect(0, 0, 3, 3));
   DeleteObject(now);
+}
+
+TEST_F(cxContainerTest, AnotherChildLeavesTheInnerControlRecordAlone) {
+  Form->Show();
+  TTestContainer* c = NewContainer(10, 10, 120, 60);
+  auto* edit = new TEdit(c);
+  edit->SetParent(c);
+  c->SetInnerControl(edit);
+  auto hasRegion = [](TWinControl* AControl) {
+    HRGN r = CreateRectRgn(0, 0, 0, 0);
+    const bool has = GetWindowRgn(AControl->Handle(), r) != ERROR;
+    DeleteObject(r);
+    return has;
+  };
+  edit->SetBounds(-5, 4, 140, 20);
+  ASSERT_TRUE(hasRegion(edit));
+  // A child wholly inside needs no region; its record is no news about the edit.
+  auto* other = new TPanel(c);
+  other->SetParent(c);
+  other->SetBounds(10, 30, 20, 20);
+  EXPECT_FALSE(hasRegion(other));
+  // The edit moving wholly inside must lose its cut.
+  edit->SetBounds(5, 4, 60, 20);
+  EXPECT_FALSE(hasRegion(edit));
+}
+
+TEST(cxContainerRoutines, MouseButtonsMapToTheLibraryButtons) {
+  EXPECT_EQ(cxContainer::ToCxMouseButton(mbLeft), cxmbLeft);
+  EXPECT_EQ(cxContainer::ToCxMouseButton(mbRight), cxmbRight);
+  EXPECT_EQ(cxContainer::ToCxMouseButton(mbMiddle), cxmbMiddle);
 }
 
 TEST_F(cxContainerTest, CreationColourAndFontWrittenInCode) {

@@ -146,6 +146,23 @@ TEST_F(cxInnerListBoxTest, SelectedOwnerDrawnItemInHighlightColours) {
   EXPECT_EQ(PixelAt(List, other.Right - 3, other.Top + 1), ColorToRGB(clWindow));
 }
 
+TEST_F(cxInnerListBoxTest, ItemDrawerLearnsOfTheFocusAndNoRectangleCoversItsDrawing) {
+  List->SetStyle(lbOwnerDrawFixed);
+  std::vector<bool> focused(size_t(List->Items()->Count()), false);
+  List->SetOnDrawItem([&](TWinControl*, Integer Index, const TRect& R, TOwnerDrawState State) {
+    focused[size_t(Index)] = State.Contains(odFocused);
+    List->Canvas()->FillRect(R, clYellow);
+  });
+  List->SetItemIndex(2);
+  Pump();
+  List->Repaint();
+  Pump();
+  EXPECT_TRUE(focused[2]);
+  EXPECT_FALSE(focused[0]);
+  const TRect item = List->ItemRect(2);
+  EXPECT_EQ(PixelAt(List, item.Left, item.Top), ColorToRGB(clYellow));
+}
+
 // A drop-down as the editors build it: F4 opens a popup that holds an
 // inner list box; typing picks, an outside click closes.
 TEST_F(cxInnerListBoxTest, DropDownOpensByKeyPicksByTypingAndClosesOnAnOutsideClick) {

@@ -8,8 +8,10 @@
 #include "core/Exceptions.h"
 #include "core/Filer.h"
 #include "core/NumConv.h"
+#include "core/ScopeGuard.h"
 #include "core/Streams.h"
 #include "core/Units.h"
+#include "platform/WinGdi.h"
 #include "platform/WinUser.h"
 #include "ui/foundation/cxClasses.h"
 
@@ -176,6 +178,17 @@ TEST(cxComponent, ScalableComponentStoresItsResolutionAndRescalesWhenItDiffers) 
     EXPECT_EQ(read.PixelsPerInch(), c.stored);
     EXPECT_EQ(read.Scales, c.expected) << c.stored;
   }
+}
+
+TEST(cxComponent, ScalableComponentTakesTheScreensResolution) {
+  qvGdi::SetScreenPixelsPerInch(120);
+  auto restore = ScopeExit([] { qvGdi::SetScreenPixelsPerInch(96); });
+  TScaled made(nullptr);
+  EXPECT_EQ(made.PixelsPerInch(), 120);
+  // Designed at 96, loaded on a screen of 120: scaled up.
+  TScaled read(nullptr);
+  ReadComponentFromText(u"object Scaled: TScaled\n  PixelsPerInch = 96\nend\n", &read);
+  EXPECT_EQ(read.Scales, (std::vector<std::pair<Integer, Integer>>{{120, 96}}));
 }
 
 TEST(cxComponent, FreeNotificatorReportsWatchedComponentsOnly) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -125,6 +126,42 @@ TEST(cxImageList, MaskedAddsAndDrawing) {
   EXPECT_EQ(px[0] & 0xFFFFFF, 0x00FF00u);
 }
 
+TEST(cxImageList, WithoutAlphaBlendingTheListsDrawingStyleApplies) {
+  TcxImageList list(16, 16);
+  list.SetAlphaBlending(false);
+  TBitmap keyed;
+  keyed.SetPixelFormat(pf24bit);
+  keyed.SetSize(16, 16);
+  keyed.Canvas()->Brush()->SetColor(clFuchsia);
+  keyed.Canvas()->FillRect({0, 0, 16, 16});
+  keyed.Canvas()->Brush()->SetColor(clBlue);
+  keyed.Canvas()->FillRect({4, 4, 12, 12});
+  ASSERT_EQ(list.AddMasked(&keyed, clFuchsia), 0);
+  struct TCase {
+    const char* Name;
+    std::function<void(TCanvas*)> Draw;
+  } cases[] = {
+      {"the list's image type",
+       [&](TCanvas* C) {
+         list.SetImageType(itMask);
+         list.Draw(C, {0, 0, 16, 16}, 0, false, false, true);
+         list.SetImageType(itImage);
+       }},
+      {"the framework's explicit style", [&](TCanvas* C) { list.Draw(C, 0, 0, 0, dsNormal, itMask, true); }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TcxBitmap32 target(16, 16);
+    target.cxCanvas()->FillRect(target.ClientRect(), clLime);
+    c.Draw(target.Canvas());
+    TRGBColors px;
+    zqCore::ReadBitmapPixels(target.Handle(), px, true);
+    // The mask: white where the image is transparent, black where it is not.
+    EXPECT_EQ(px[0] & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_EQ(px[8 * 16 + 8] & 0xFFFFFF, 0u);
+  }
+}
+
 std::string Written(TcxImageList& AList, TComponent* AAncestor = nullptr) {
   TMemoryStream s;
   if (AAncestor)
@@ -180,6 +217,24 @@ TEST(cxImageList, ImageInfoIsWrittenOnlyWhenItSaysSomething) {
   EXPECT_EQ(Written(a, &b).find("ImageInfo"), std::string::npos);
   b.Delete(0);
   EXPECT_NE(Written(a, &b).find("ImageInfo"), std::string::npos);
+}
+
+TEST(cxImageList, DesignInfoIsReadBackAndWrittenWhenItDiffers) {
+  TcxImageList list(nullptr), ancestor(nullptr);
+  list.SetName(u"Images");
+  ancestor.SetName(u"Images");
+  EXPECT_EQ(Written(list).find("DesignInfo"), std::string::npos);
+  list.SetDesignInfo(0x00300040);
+  const std::string bytes = Written(list);
+  EXPECT_NE(bytes.find("DesignInfo"), std::string::npos);
+  ancestor.SetDesignInfo(0x00300040);
+  EXPECT_EQ(Written(list, &ancestor).find("DesignInfo"), std::string::npos);
+  TMemoryStream s;
+  s.WriteBuffer(bytes.data(), Integer(bytes.size()));
+  s.SetPosition(0);
+  TcxImageList back(nullptr);
+  ReadComponentFromStream(&s, &back);
+  EXPECT_EQ(back.DesignInfo(), 0x00300040);
 }
 
 TEST(cxImageList, OlderStreamsWithPlatformDataRead) {

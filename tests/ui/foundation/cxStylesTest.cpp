@@ -253,6 +253,36 @@ TEST_F(Styles, SheetCaptionAndCopy) {
   EXPECT_EQ(clAqua, copied->Color());
 }
 
+TEST_F(Styles, ResetStylesEmptiesEverySlotAlsoPastAGap) {
+  TRecordingStyles styles(Form.get());
+  TcxStyle* a = NewStyle(u"A");
+  TcxStyle* b = NewStyle(u"B");
+  styles.SetValue(3, a);
+  styles.SetValue(7, b);
+  styles.Reported.clear();
+  styles.ResetStyles();
+  EXPECT_EQ(0, styles.Count());
+  EXPECT_EQ(nullptr, styles.GetValue(3));
+  EXPECT_EQ(nullptr, styles.GetValue(7));
+  EXPECT_EQ((std::vector<Integer>{3, 7}), styles.Reported);
+}
+
+TEST_F(Styles, DesignedSheetLinksTheOwnersOfItsStyles) {
+  // A style of another module: the designer must keep that module with the sheet.
+  TStylesForm other;
+  auto* foreign = new TcxStyle(&other);
+  Form->SetDesigning(true);
+  auto* sheet =
+      static_cast<TRecordingSheet*>(Repository->CreateStyleSheetEx(TRecordingSheet::StaticClass(), Form.get()));
+  sheet->Styles()->SetValue(0, NewStyle(u"Own"));
+  EXPECT_EQ(nullptr, sheet->FakeComponentLink1());
+  sheet->Styles()->SetValue(1, foreign);
+  EXPECT_EQ(&other, sheet->FakeComponentLink1());
+  EXPECT_EQ(nullptr, sheet->FakeComponentLink2());
+  sheet->Styles()->SetValue(1, nullptr);
+  EXPECT_EQ(nullptr, sheet->FakeComponentLink1());
+}
+
 TEST_F(Styles, FormWithARepositoryRoundTrips) {
   TcxStyle* header = NewStyle(u"HeaderStyle");
   header->SetColor(16309703);
