@@ -15,8 +15,8 @@ namespace {
 constexpr TColor kLayersFace = TColor(0x808080), kLayersFrame = TColor(0xFF0000), kLayersInk = TColor(0x000000),
                  kLayersClient = TColor(0x00FF00), kLayersRed = TColor(0x0000FF);
 
-const std::map<COLORREF, char> kLayersLegend{
-    {0xFFFFFF, '.'}, {0x808080, 'g'}, {0xFF0000, 'b'}, {0x000000, 'k'}, {0x00FF00, 'c'}, {0x0000FF, 'r'}};
+const std::map<COLORREF, char> kLayersLegend{{0xFFFFFF, '.'}, {0x808080, 'g'}, {0xFF0000, 'b'},
+                                             {0x000000, 'k'}, {0x00FF00, 'c'}, {0x0000FF, 'r'}};
 
 class TSkinPainterLayersTest : public TPaintersTest {
  protected:
@@ -91,7 +91,8 @@ TEST_F(TSkinPainterLayersTest, AGroupBoxFramesOnlyTheSidesItIsAskedFor) {
   }
   TCanvasFixtureLite empty(6, 6);
   FPainter.DrawGroupBoxContent(&empty.Cx, TRect{2, 2, 2, 6}, cxgpTop, cxBordersAll);
-  EXPECT_EQ(empty.Surface.Map(kLayersLegend).find_first_not_of(".\n"), std::string::npos) << "nothing for an empty rect";
+  EXPECT_EQ(empty.Surface.Map(kLayersLegend).find_first_not_of(".\n"), std::string::npos)
+      << "nothing for an empty rect";
 }
 
 TEST_F(TSkinPainterLayersTest, MergedEditorButtonsPushTheirOuterBordersOutOfTheClip) {
@@ -104,8 +105,8 @@ TEST_F(TSkinPainterLayersTest, MergedEditorButtonsPushTheirOuterBordersOutOfTheC
   const char* face = "bggggggggggggggggggb..";
   // Content 14 wide: 2-pixel dots from (14 - 10) div 2 = 2 past its left.
   const char* dots = "bggggkkggkkggkkggggb..";
-  const std::string single = Rows({frame, face, face, face, face, face, face, dots, dots, face, face, face, face, face,
-                                   face, frame});
+  const std::string single =
+      Rows({frame, face, face, face, face, face, face, dots, dots, face, face, face, face, face, face, frame});
   // Merged: the drawing grows by one at the top, the bottom and the right,
   // and the content's right side comes back to one pixel inside: 17 wide.
   const char* mergedFace = "bggggggggggggggggggg..";
@@ -117,7 +118,8 @@ TEST_F(TSkinPainterLayersTest, MergedEditorButtonsPushTheirOuterBordersOutOfTheC
     Info()->EditButtonMergeBorders = mergeBorders;
     TCanvasFixtureLite fx(22, 16);
     FPainter.DrawEditorButton(&fx.Cx, TRect{0, 0, 20, 16}, cxbkEllipsisBtn, cxbsNormal, cxbpRight);
-    EXPECT_EQ("\n" + fx.Surface.Map(kLayersLegend), "\n" + (mergeBorders ? merged : single)) << "merged " << mergeBorders;
+    EXPECT_EQ("\n" + fx.Surface.Map(kLayersLegend), "\n" + (mergeBorders ? merged : single))
+        << "merged " << mergeBorders;
   }
 }
 
@@ -129,7 +131,8 @@ TEST_F(TSkinPainterLayersTest, FootersCutTheirPanelsFrameWhereCellsAdjoin) {
   {
     TCanvasFixtureLite fx(8, 5);
     FPainter.DrawFooterContent(&fx.Cx, TRect{1, 1, 7, 4}, TcxViewParams());
-    EXPECT_EQ("\n" + fx.Surface.Map(kLayersLegend), "\n" + Rows({"........", ".gggggg.", ".gggggg.", ".gggggg.", "........"}));
+    EXPECT_EQ("\n" + fx.Surface.Map(kLayersLegend),
+              "\n" + Rows({"........", ".gggggg.", ".gggggg.", ".gggggg.", "........"}));
   }
   // With a background picture the Office-2003 footer is drawn instead.
   {
@@ -150,10 +153,10 @@ TEST_F(TSkinPainterLayersTest, FootersCutTheirPanelsFrameWhereCellsAdjoin) {
     TcxBorders Borders;
     std::string Map;
   } cases[] = {
-      {cxBordersAll, Rows({"..........", ".bbbbbbbb.", ".bg....gb.", ".bg....gb.", ".bggggggb.", ".bbbbbbbb.",
-                           ".........."})},
-      {TcxBorders{bTop}, Rows({"..........", "bbbbbbbbbb", "ggg....ggg", "ggg....ggg", "gggggggggg", "gggggggggg",
-                               "gggggggggg"})},
+      {cxBordersAll,
+       Rows({"..........", ".bbbbbbbb.", ".bg....gb.", ".bg....gb.", ".bggggggb.", ".bbbbbbbb.", ".........."})},
+      {TcxBorders{bTop},
+       Rows({"..........", "bbbbbbbbbb", "ggg....ggg", "ggg....ggg", "gggggggggg", "gggggggggg", "gggggggggg"})},
   };
   for (const auto& c : cases) {
     TCanvasFixtureLite fx(10, 7);
@@ -182,5 +185,43 @@ TEST_F(TSkinPainterLayersTest, ALayoutItemShowsOnlyItsBorderedSidesWhenNormal) {
     TCanvasFixtureLite fx(5, 4);
     FPainter.LayoutViewDrawItem(&fx.Cx, TRect{0, 0, 5, 4}, c.State, c.Borders);
     EXPECT_EQ("\n" + fx.Surface.Map(kLayersLegend), "\n" + c.Map) << int(c.State);
+  }
+}
+
+TEST_F(TSkinPainterLayersTest, ATurnedGroupBoxExpandButtonTurnsItsGlyph) {
+  // A glyph red in its upper half and blue in its lower half.
+  TzqSkinElement* glyph = Element(clNone);
+  glyph->Image()->SetStates(TzqSkinElementStates(1u << esNormal));
+  glyph->Image()->SetStretch(smStretch);
+  TRGBColors bits(16, 0xFF0000FFu);
+  std::fill(bits.begin(), bits.begin() + 8, 0xFFFF0000u);
+  glyph->Image()->Texture()->LoadFromBits(4, 4, bits, true);
+  glyph->Image()->SetIsDirty(true);
+  Info()->GroupExpandButton = glyph;
+  // Turning by +90 is counter-clockwise: the upper half goes to the left.
+  const struct {
+    TcxRotationAngle Angle;
+    std::string Map;
+  } cases[] = {
+      {ra0, Rows({"......", ".rrrr.", ".rrrr.", ".bbbb.", ".bbbb.", "......"})},
+      {ra180, Rows({"......", ".bbbb.", ".bbbb.", ".rrrr.", ".rrrr.", "......"})},
+      {raPlus90, Rows({"......", ".rrbb.", ".rrbb.", ".rrbb.", ".rrbb.", "......"})},
+      {raMinus90, Rows({"......", ".bbrr.", ".bbrr.", ".bbrr.", ".bbrr.", "......"})},
+  };
+  for (const auto& c : cases) {
+    TCanvasFixtureLite fx(6, 6);
+    FPainter.DrawGroupBoxExpandButton(&fx.Cx, TRect{1, 1, 5, 5}, cxbsNormal, true, c.Angle);
+    EXPECT_EQ("\n" + fx.Surface.Map(kLayersLegend), "\n" + c.Map) << int(c.Angle);
+  }
+  // A button wider than high: the turned glyph fills it, its halves side by side.
+  TCanvasFixtureLite wide(10, 4);
+  FPainter.DrawGroupBoxExpandButton(&wide.Cx, TRect{1, 0, 9, 4}, cxbsNormal, true, raPlus90);
+  const std::string map = wide.Surface.Map(kLayersLegend);
+  for (int y = 0; y < 4; ++y) {
+    // The stretched glyph blends where its halves meet.
+    const std::string row = map.substr(size_t(y) * 11, 10);
+    EXPECT_EQ(row.substr(0, 3), ".rr") << row;
+    EXPECT_EQ(row.substr(8), "b.") << row;
+    EXPECT_EQ(row.find('.', 1), 9u) << row;
   }
 }
