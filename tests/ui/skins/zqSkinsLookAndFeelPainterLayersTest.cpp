@@ -225,3 +225,175 @@ TEST_F(TSkinPainterLayersTest, ATurnedGroupBoxExpandButtonTurnsItsGlyph) {
     EXPECT_EQ(row.find('.', 1), 9u) << row;
   }
 }
+
+namespace {
+
+using TSkinPainterColourMethod = TColor (TcxCustomLookAndFeelPainter::*)();
+using TzqInfo = TzqSkinLookAndFeelPainterInfo;
+
+// Present: any value of the member is the answer. Valid: clNone and
+// clDefault are not, and the Office-2003 painter answers instead.
+enum TSkinPainterColourRule { scrPresent, scrValid };
+
+struct TSkinPainterColourCase {
+  const char* Name;
+  TSkinPainterColourMethod Method;
+  TzqSkinColor*& (*Member)(TzqInfo*);
+  TSkinPainterColourRule Rule;
+};
+
+struct TSkinPainterElementColourCase {
+  const char* Name;
+  TSkinPainterColourMethod Method;
+  TzqSkinElement*& (*Member)(TzqInfo*);
+  bool Text;  // the element's TextColor, else its Color
+  TSkinPainterColourRule Rule;
+};
+
+#define QV_COLOUR(Method, Member, Rule)                                                                          \
+  {                                                                                                              \
+#Method, &TcxCustomLookAndFeelPainter::Method, [](TzqInfo * i) -> TzqSkinColor*& { return i->Member; }, Rule \
+  }
+#define QV_ELEMENT_COLOUR(Method, Member, Text, Rule)                                                               \
+  {                                                                                                                 \
+#Method, &TcxCustomLookAndFeelPainter::Method, [](TzqInfo * i) -> TzqSkinElement*& { return i->Member; }, Text, \
+                                                                                                           Rule     \
+  }
+
+const TSkinPainterColourCase kSkinPainterColourCases[] = {
+    QV_COLOUR(DefaultContentColor, ContentColor, scrValid),
+    QV_COLOUR(DefaultGridDetailsSiteColor, ContentColor, scrValid),
+    QV_COLOUR(GetCustomizationFormListBackgroundColor, ContentColor, scrValid),
+    QV_COLOUR(DefaultSchedulerBackgroundColor, ContentColor, scrPresent),
+    QV_COLOUR(DefaultSchedulerControlColor, ContentColor, scrPresent),
+    QV_COLOUR(DefaultContentEvenColor, ContentEvenColor, scrValid),
+    QV_COLOUR(DefaultContentOddColor, ContentOddColor, scrValid),
+    QV_COLOUR(DefaultContentTextColor, ContentTextColor, scrValid),
+    QV_COLOUR(DefaultHyperlinkTextColor, HyperLinkTextColor, scrValid),
+    QV_COLOUR(DefaultHeaderBackgroundColor, HeaderBackgroundColor, scrPresent),
+    QV_COLOUR(DefaultHeaderBackgroundTextColor, HeaderBackgroundTextColor, scrPresent),
+    QV_COLOUR(DefaultSelectionColor, SelectionColor, scrPresent),
+    QV_COLOUR(DefaultSelectionTextColor, SelectionTextColor, scrPresent),
+    QV_COLOUR(LayoutControlEmptyAreaColor, LayoutControlColor, scrPresent),
+    QV_COLOUR(DefaultSchedulerNavigatorColor, SchedulerNavigatorColor, scrPresent),
+    QV_COLOUR(DefaultSchedulerBorderColor, ContainerBorderColor, scrPresent),
+    QV_COLOUR(ScreenTipGetDescriptionTextColor, ScreenTipItem, scrPresent),
+    QV_COLOUR(ScreenTipGetTitleTextColor, ScreenTipTitleItem, scrPresent),
+    QV_COLOUR(GridGroupRowStyleOffice11SeparatorColor, GridGroupRowStyleOffice11SeparatorColor, scrPresent),
+    QV_COLOUR(GridGroupRowStyleOffice11TextColor, GridGroupRowStyleOffice11TextColor, scrPresent),
+    QV_COLOUR(DefaultDateNavigatorTextColor, CalendarDayTextColor, scrValid),
+    QV_COLOUR(DefaultDateNavigatorHolydayTextColor, CalendarHolidayTextColor, scrValid),
+    QV_COLOUR(DefaultDateNavigatorInactiveTextColor, CalendarInactiveDayTextColor, scrValid),
+    QV_COLOUR(DefaultDateNavigatorSelectionColor, CalendarSelectedDayColor, scrValid),
+    QV_COLOUR(DefaultDateNavigatorSelectionTextColor, CalendarSelectedDayTextColor, scrValid),
+    QV_COLOUR(DefaultDateNavigatorSeparator1Color, CalendarSeparatorColor, scrValid),
+    QV_COLOUR(DefaultDateNavigatorTodayFrameColor, CalendarTodayFrameColor, scrValid),
+    QV_COLOUR(DefaultDateNavigatorTodayTextColor, CalendarTodayTextColor, scrValid),
+};
+
+const TSkinPainterElementColourCase kSkinPainterElementColourCases[] = {
+    QV_ELEMENT_COLOUR(DefaultFixedSeparatorColor, GridFixedLine, false, scrPresent),
+    QV_ELEMENT_COLOUR(DefaultRecordSeparatorColor, GridFixedLine, false, scrPresent),
+    QV_ELEMENT_COLOUR(DefaultGridLineColor, GridLine, false, scrPresent),
+    QV_ELEMENT_COLOUR(DefaultGroupColor, GridGroupRow, false, scrPresent),
+    QV_ELEMENT_COLOUR(DefaultHeaderColor, Header, false, scrPresent),
+    QV_ELEMENT_COLOUR(DefaultSeparatorColor, CardViewSeparator, false, scrPresent),
+    QV_ELEMENT_COLOUR(DefaultVGridCategoryColor, VGridCategory, false, scrPresent),
+    QV_ELEMENT_COLOUR(DefaultVGridHeaderColor, VGridRowHeader, false, scrPresent),
+    QV_ELEMENT_COLOUR(DefaultVGridLineColor, VGridLine[0], false, scrPresent),
+    QV_ELEMENT_COLOUR(DefaultVGridBandLineColor, VGridLine[1], false, scrPresent),
+    QV_ELEMENT_COLOUR(DefaultFilterBoxTextColor, FilterPanel, true, scrPresent),
+    QV_ELEMENT_COLOUR(DefaultGroupByBoxTextColor, GridGroupByBox, true, scrPresent),
+    QV_ELEMENT_COLOUR(DefaultGroupTextColor, GridGroupRow, true, scrPresent),
+    QV_ELEMENT_COLOUR(DefaultHeaderTextColor, Header, true, scrPresent),
+    QV_ELEMENT_COLOUR(DefaultVGridCategoryTextColor, VGridCategory, true, scrPresent),
+    QV_ELEMENT_COLOUR(DefaultVGridHeaderTextColor, VGridRowHeader, true, scrPresent),
+    QV_ELEMENT_COLOUR(DefaultSchedulerViewTextColor, SchedulerAppointment[1], true, scrPresent),
+    QV_ELEMENT_COLOUR(PanelTextColor, GroupBoxClient, true, scrPresent),
+    QV_ELEMENT_COLOUR(EditButtonTextColor, EditButtonElements[0], true, scrPresent),
+    QV_ELEMENT_COLOUR(DefaultSchedulerTimeRulerColor, SchedulerTimeRuler, false, scrValid),
+    QV_ELEMENT_COLOUR(DefaultSchedulerTimeRulerTextColor, SchedulerTimeRuler, true, scrValid),
+    QV_ELEMENT_COLOUR(DefaultTimeGridMajorScaleTextColor, SchedulerTimeGridHeader[0], true, scrValid),
+    QV_ELEMENT_COLOUR(PivotGridHeadersAreaColor, GridGroupByBox, false, scrValid),
+    QV_ELEMENT_COLOUR(PivotGridHeadersAreaTextColor, GridGroupByBox, true, scrValid),
+};
+
+#undef QV_COLOUR
+#undef QV_ELEMENT_COLOUR
+
+}  // namespace
+
+TEST_F(TSkinPainterLayersTest, EachColourTakesTheSkinsValueByItsRule) {
+  TcxOffice11LookAndFeelPainter office;
+  TcxCustomLookAndFeelPainter* painter = &FPainter;
+  auto expected = [&](TSkinPainterColourMethod AMethod, TSkinPainterColourRule ARule, TColor AValue) {
+    return ARule == scrPresent || zqSkinsLookAndFeelPainter::IsColorAssigned(AValue) ? AValue : (office.*AMethod)();
+  };
+  const TColor values[] = {TColor(0x123456), clBtnFace, clDefault, clNone};
+  for (const auto& c : kSkinPainterColourCases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ((painter->*c.Method)(), (office.*c.Method)()) << "without the skin colour";
+    TzqSkinColor color;
+    c.Member(Info()) = &color;
+    for (TColor value : values) {
+      color.SetValue(value);
+      EXPECT_EQ((painter->*c.Method)(), expected(c.Method, c.Rule, value)) << std::hex << value;
+    }
+    c.Member(Info()) = nullptr;
+  }
+  for (const auto& c : kSkinPainterElementColourCases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ((painter->*c.Method)(), (office.*c.Method)()) << "without the element";
+    TzqSkinElement element;
+    c.Member(Info()) = &element;
+    for (TColor value : values) {
+      // The other colour of the element plays no part.
+      element.SetColor(c.Text ? TColor(0x654321) : value);
+      element.SetTextColor(c.Text ? value : TColor(0x654321));
+      EXPECT_EQ((painter->*c.Method)(), expected(c.Method, c.Rule, value)) << std::hex << value;
+    }
+    c.Member(Info()) = nullptr;
+  }
+}
+
+TEST_F(TSkinPainterLayersTest, DerivedColoursFollowTheirSources) {
+  TzqSkinColor selection, selectionText, hyperlink;
+  selection.SetValue(TColor(0x111111));
+  selectionText.SetValue(TColor(0x222222));
+  hyperlink.SetValue(TColor(0x333333));
+  TzqSkinElement header, group, appointment, timeGrid, line;
+  header.SetColor(TColor(0x444444));
+  header.SetTextColor(TColor(0x555555));
+  group.SetColor(TColor(0x666666));
+  group.SetTextColor(TColor(0x777777));
+  appointment.SetTextColor(TColor(0x888888));
+  timeGrid.SetTextColor(TColor(0x999999));
+  line.SetColor(TColor(0xAAAAAA));
+  // With and without the skin's pieces, each derived colour is its source's.
+  for (bool skinned : {false, true}) {
+    SCOPED_TRACE(skinned);
+    Info()->SelectionColor = skinned ? &selection : nullptr;
+    Info()->SelectionTextColor = skinned ? &selectionText : nullptr;
+    Info()->HyperLinkTextColor = skinned ? &hyperlink : nullptr;
+    Info()->Header = skinned ? &header : nullptr;
+    Info()->GridGroupRow = skinned ? &group : nullptr;
+    Info()->SchedulerAppointment[1] = skinned ? &appointment : nullptr;
+    Info()->SchedulerTimeGridHeader[0] = skinned ? &timeGrid : nullptr;
+    Info()->GridLine = skinned ? &line : nullptr;
+    EXPECT_EQ(FPainter.DefaultPreviewTextColor(), FPainter.DefaultHyperlinkTextColor());
+    EXPECT_EQ(FPainter.DefaultFooterColor(), FPainter.DefaultHeaderColor());
+    EXPECT_EQ(FPainter.DefaultDateNavigatorHeaderColor(), FPainter.DefaultHeaderColor());
+    for (bool highlight : {false, true})
+      EXPECT_EQ(FPainter.DefaultDateNavigatorHeaderTextColor(highlight), FPainter.DefaultHeaderTextColor());
+    EXPECT_EQ(FPainter.DefaultDateNavigatorSeparator2Color(), clNone);
+    EXPECT_EQ(FPainter.DefaultSchedulerViewSelectedTextColor(), FPainter.DefaultSchedulerViewTextColor());
+    EXPECT_EQ(FPainter.DefaultTimeGridMinorScaleTextColor(), FPainter.DefaultTimeGridMajorScaleTextColor());
+    EXPECT_EQ(FPainter.DefaultGridOptionsTreeViewCategoryColor(true), FPainter.DefaultSelectionColor());
+    EXPECT_EQ(FPainter.DefaultGridOptionsTreeViewCategoryColor(false), FPainter.DefaultGroupColor());
+    EXPECT_EQ(FPainter.DefaultGridOptionsTreeViewCategoryTextColor(true), FPainter.DefaultSelectionTextColor());
+    EXPECT_EQ(FPainter.DefaultGridOptionsTreeViewCategoryTextColor(false), FPainter.DefaultGroupTextColor());
+    EXPECT_EQ(FPainter.FooterSeparatorColor(), FPainter.DefaultGridLineColor());
+  }
+  EXPECT_EQ(FPainter.DefaultFooterColor(), TColor(0x444444));
+  EXPECT_EQ(FPainter.DefaultTimeGridMinorScaleTextColor(), TColor(0x999999));
+}
