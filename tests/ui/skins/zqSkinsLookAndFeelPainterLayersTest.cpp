@@ -397,3 +397,77 @@ TEST_F(TSkinPainterLayersTest, DerivedColoursFollowTheirSources) {
   EXPECT_EQ(FPainter.DefaultFooterColor(), TColor(0x444444));
   EXPECT_EQ(FPainter.DefaultTimeGridMinorScaleTextColor(), TColor(0x999999));
 }
+
+namespace {
+
+using TSkinPainterSizes = std::vector<Integer>;
+std::vector<Integer> SkinPainterSizes(TSize S) { return {S.cx, S.cy}; }
+std::vector<Integer> SkinPainterSizes(TPoint P) { return {P.X, P.Y}; }
+std::vector<Integer> SkinPainterSizes(TRect R) { return {R.Left, R.Top, R.Right, R.Bottom}; }
+std::vector<Integer> SkinPainterSizes(Integer I) { return {I}; }
+
+struct TSkinPainterSizeCase {
+  const char* Name;
+  TzqSkinElement*& (*Member)(TzqInfo*);
+  TSkinPainterSizes (*Size)(TcxCustomLookAndFeelPainter*);
+  TSkinPainterSizes Expected;
+};
+
+// The element's frame is 6 × 4, its MinSize 9 × 7 and its ContentOffset (1, 2, 3, 4).
+const TSkinPainterSizes kFrame{6, 4}, kMin{9, 7}, kOffsets{1, 2, 3, 4};
+
+#define QV_SIZE(Call, Member, Expected)                                                                                     \
+  {                                                                                                                         \
+#Call,                                                                                                                  \
+        [](TzqInfo * i)                                                                                                     \
+             -> TzqSkinElement*& { return i->Member; },                                                                     \
+                                                     [](TcxCustomLookAndFeelPainter * p)                                    \
+                                                          -> TSkinPainterSizes { return SkinPainterSizes(p->Call); },       \
+                                                                                                                   Expected \
+  }
+
+const TSkinPainterSizeCase kSkinPainterSizeCases[] = {
+    QV_SIZE(ExpandButtonSize(), ExpandButton, TSkinPainterSizes{4}),
+    QV_SIZE(CheckButtonSize(), CheckboxElement, kFrame),
+    QV_SIZE(RadioButtonSize(), RadioGroupButton, kFrame),
+    QV_SIZE(SizeGripSize(), SizeGrip, kFrame),
+    QV_SIZE(SmallCloseButtonSize(), PageControlCloseButton, kMin),
+    QV_SIZE(FilterCloseButtonSize(), EditButtonElements[1], kMin),
+    QV_SIZE(EditButtonSize(), EditButtonElements[0], kFrame),
+    QV_SIZE(ButtonGroupBorderSizes(2, 0), EditButtonElements[0], kOffsets),
+    QV_SIZE(NavigatorGlyphSize(), NavigatorGlyphs, kFrame),
+    QV_SIZE(ProgressBarBorderSize(false), ProgressBarElements[0], kOffsets),
+    QV_SIZE(ProgressBarBorderSize(true), ProgressBarElements[1], kOffsets),
+    QV_SIZE(SchedulerEventProgressOffsets(), ProgressBarElements[0], kOffsets),
+    QV_SIZE(GroupBoxBorderSize(false, cxgpLeft), GroupBoxElements[cxgpLeft], kOffsets),
+    QV_SIZE(GroupBoxBorderSize(true, cxgpLeft), GroupBoxCaptionElements[cxgpLeft], kOffsets),
+    QV_SIZE(LabelLineHeight(), LabelLine[0], TSkinPainterSizes{7}),
+    QV_SIZE(TrackBarThumbSize(true), TrackBarThumb[1][tbtaDown], kFrame),
+    QV_SIZE(TrackBarThumbSize(false), TrackBarThumb[0][tbtaDown], kFrame),
+    QV_SIZE(TrackBarTrackSize(), TrackBarTrack[1], TSkinPainterSizes{4}),
+    QV_SIZE(GetSplitterSize(true), Splitter[1], kMin),
+    QV_SIZE(GetSplitterSize(false), Splitter[0], kMin),
+    QV_SIZE(ScreenTipGetFooterLineSize(), ScreenTipSeparator, TSkinPainterSizes{4}),
+    QV_SIZE(PrintPreviewPageBordersWidth(), PrintingPageBorder, kOffsets),
+    QV_SIZE(FooterCellBorderSize(), FooterCell, TSkinPainterSizes{4}),
+};
+
+#undef QV_SIZE
+
+}  // namespace
+
+TEST_F(TSkinPainterLayersTest, EachSizeReadsTheFrameTheMinimumOrTheOffsetsItNames) {
+  TzqSkinElement* element = Element(clNone, clNone, {1, 2, 3, 4});
+  element->Image()->SetStates(TzqSkinElementStates(1u << esNormal));
+  element->Image()->Texture()->LoadFromBits(6, 4, TRGBColors(24, 0xFF808080u), true);
+  element->Image()->SetIsDirty(true);
+  element->MinSize()->SetSize(TSize{9, 7});
+  TcxOffice11LookAndFeelPainter office;
+  for (const auto& c : kSkinPainterSizeCases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(c.Size(&FPainter), c.Size(&office)) << "without the element";
+    c.Member(Info()) = element;
+    EXPECT_EQ(c.Size(&FPainter), c.Expected);
+    c.Member(Info()) = nullptr;
+  }
+}
