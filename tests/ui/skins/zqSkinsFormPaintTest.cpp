@@ -678,3 +678,47 @@ TEST_F(SkinnedFrame, BordersThinnerThan3PixelsAreComposedOverTheContentColour) {
   EXPECT_EQ(Pixel(wnd, 1, 150), 0x00FF00u);
   EXPECT_EQ(Pixel(wnd, 4, 150), Content()) << "the content colour inside it";
 }
+
+TEST_F(SkinnedFrame, TheMenuIconIsTheSkinsElementOrTheWindowsSmallIconAndNothingWithoutOne) {
+  TForm* form = NewForm();
+  HWND wnd = form->Handle();
+  TzqSkinFormNonClientAreaInfo* info = ControllerOf(form)->ViewInfo();
+  TzqSkinFormIconInfo* menu = nullptr;
+  ASSERT_TRUE(info->IconInfoList()->Find(sfiMenu, menu));
+  auto repaint = [&] {
+    RedrawWindow(wnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+    Application->ProcessMessages();
+  };
+  const TPoint centre{(menu->Bounds().Left + menu->Bounds().Right) / 2,
+                      (menu->Bounds().Top + menu->Bounds().Bottom) / 2};
+  const uint32_t caption = Pixel(wnd, 200, centre.Y);
+  // A small icon, green all over.
+  std::vector<uint32_t> px(16 * 16, 0xFF00FF00u);
+  HBITMAP color = CreateBitmap(16, 16, 1, 32, px.data());
+  HBITMAP mask = CreateBitmap(16, 16, 1, 1, nullptr);
+  ICONINFO iconInfo{TRUE, 0, 0, mask, color};
+  HICON icon = CreateIconIndirect(&iconInfo);
+  auto freeIcon = ScopeExit([&] {
+    DestroyIcon(icon);
+    DeleteObject(color);
+    DeleteObject(mask);
+  });
+  SendMessageW(wnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
+  repaint();
+  EXPECT_EQ(Pixel(wnd, centre.X, centre.Y), 0x00FF00u) << "the window's small icon";
+  EXPECT_TRUE(Drv->SaveToPng(wnd, "form-skinning-menu-icon.png"));
+  // A skin element for the menu icon takes its place.
+  TzqSkinLookAndFeelPainterInfo* skin = info->PainterInfo();
+  ASSERT_NE(skin, nullptr);
+  TzqSkinElement element;
+  element.SetColor(TColor(0x0000FF));
+  TzqSkinElement* previous = skin->FormIcons[1][sfiMenu];
+  skin->FormIcons[1][sfiMenu] = &element;
+  auto restore = ScopeExit([&] { skin->FormIcons[1][sfiMenu] = previous; });
+  repaint();
+  EXPECT_EQ(Pixel(wnd, centre.X, centre.Y), 0xFF0000u) << "the skin's element (red)";
+  // Without a small icon there is no menu icon, element or not.
+  SendMessageW(wnd, WM_SETICON, ICON_SMALL, 0);
+  repaint();
+  EXPECT_EQ(Pixel(wnd, centre.X, centre.Y), caption) << "the caption's background";
+}
