@@ -722,3 +722,48 @@ TEST_F(SkinnedFrame, TheMenuIconIsTheSkinsElementOrTheWindowsSmallIconAndNothing
   repaint();
   EXPECT_EQ(Pixel(wnd, centre.X, centre.Y), caption) << "the caption's background";
 }
+
+TEST_F(SkinnedFrame, APanelPrintsItsSkinnedClientUnlessTheMessageSaysOtherwise) {
+  auto* form = new TForm(nullptr);
+  Owned.push_back(form);
+  form->SetBounds(100, 80, 400, 300);
+  auto* panel = new TPanel(form);
+  panel->SetParent(form);
+  panel->SetBounds(20, 20, 150, 100);
+  panel->SetParentBackground(false);
+  panel->SetColor(clBtnFace);
+  panel->SetBevelOuter(bvNone);
+  panel->SetCaption(u"");
+  form->Show();
+  Application->ProcessMessages();
+  RedrawWindow(form->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  const TzqSkinFormNonClientAreaInfo* info = ControllerOf(form)->ViewInfo();
+  const uint32_t shown = Pixel(form->Handle(), info->ClientBounds().Left + 95, info->ClientBounds().Top + 70);
+  const uint32_t face = ColorToRGB(clBtnFace);
+  const uint32_t faceRgb = (face & 0xFF) << 16 | (face & 0xFF00) | (face >> 16 & 0xFF);
+  ASSERT_NE(shown, faceRgb) << "the skin's panel content";
+  auto rgbAt = [](const TTestCanvas& ACanvas, int x, int y) {
+    const COLORREF c = ACanvas.Pixels().At(x, y);
+    return uint32_t(GetRValue(c)) << 16 | uint32_t(GetGValue(c)) << 8 | GetBValue(c);
+  };
+  // Printed into a DC: the skinned client, as the screen shows it.
+  {
+    TTestCanvas print(150, 100);
+    SendMessageW(panel->Handle(), WM_PRINTCLIENT, reinterpret_cast<WPARAM>(print.DC), PRF_CLIENT);
+    EXPECT_EQ(rgbAt(print, 75, 50), shown);
+  }
+  // A print already answered (Result 1) is left to the panel itself.
+  {
+    TTestCanvas print(150, 100);
+    TMessage m{WM_PRINTCLIENT, reinterpret_cast<WPARAM>(print.DC), PRF_CLIENT, 1};
+    panel->WindowProc()(m);
+    EXPECT_EQ(rgbAt(print, 75, 50), faceRgb) << "the panel's own painting";
+  }
+  // A hidden panel asked to check its visibility prints nothing.
+  panel->SetVisible(false);
+  {
+    TTestCanvas print(150, 100);
+    SendMessageW(panel->Handle(), WM_PRINTCLIENT, reinterpret_cast<WPARAM>(print.DC), PRF_CLIENT | PRF_CHECKVISIBLE);
+    EXPECT_EQ(rgbAt(print, 75, 50), 0xFFFFFFu);
+  }
+}
