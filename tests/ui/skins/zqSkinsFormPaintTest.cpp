@@ -767,3 +767,62 @@ TEST_F(SkinnedFrame, APanelPrintsItsSkinnedClientUnlessTheMessageSaysOtherwise) 
     EXPECT_EQ(rgbAt(print, 75, 50), 0xFFFFFFu);
   }
 }
+
+TEST_F(SkinnedFrame, APanelsCaptionTakesTheSkinsTextColourUnlessItHasItsOwn) {
+  auto* form = new TForm(nullptr);
+  Owned.push_back(form);
+  form->SetBounds(100, 80, 400, 300);
+  struct Case {
+    TColor Font;
+    TAlignment Alignment;
+    TPanel* Panel = nullptr;
+  } cases[] = {{clWindowText, taLeftJustify}, {clRed, taRightJustify}};
+  for (int i = 0; i < 2; ++i) {
+    auto* panel = new TPanel(form);
+    panel->SetParent(form);
+    panel->SetBounds(20, 20 + i * 110, 300, 100);
+    panel->SetParentBackground(false);
+    panel->SetBevelOuter(bvNone);
+    panel->SetCaption(u"Caption");
+    panel->Font()->SetColor(cases[i].Font);
+    panel->SetAlignment(cases[i].Alignment);
+    cases[i].Panel = panel;
+  }
+  form->Show();
+  Application->ProcessMessages();
+  RedrawWindow(form->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  ASSERT_TRUE(Drv->SaveToPng(form->Handle(), "form-skinning-panel-captions.png"));
+  TzqSkinFormController* controller = ControllerOf(form);
+  const TColor skinText = controller->LookAndFeelPainter()->PanelTextColor();
+  ASSERT_NE(skinText, clDefault);
+  const TRect& client = controller->ViewInfo()->ClientBounds();
+  for (const Case& c : cases) {
+    const TColor ink = c.Font == clWindowText ? skinText : c.Font;
+    const COLORREF gdi = ColorToRGB(ink);
+    const uint32_t rgb = uint32_t(GetRValue(gdi)) << 16 | uint32_t(GetGValue(gdi)) << 8 | GetBValue(gdi);
+    // Where the caption's ink lies across the panel's middle rows.
+    int first = 1000, last = -1;
+    const TRect b = c.Panel->BoundsRect();
+    for (int y = b.Top + 40; y < b.Top + 60; ++y)
+      for (int x = b.Left; x < b.Right; ++x)
+        if (Pixel(form->Handle(), client.Left + x, client.Top + y) == rgb) {
+          first = std::min(first, x - b.Left);
+          last = std::max(last, x - b.Left);
+        }
+    SCOPED_TRACE(int(c.Alignment));
+    ASSERT_GE(last, 0) << "the caption in its ink";
+    if (c.Alignment == taLeftJustify)
+      EXPECT_LT(first, 5) << "at the left";
+    else
+      EXPECT_GT(last, 300 - 5) << "at the right";
+    // In the panel's font: as wide as that font writes it.
+    TTestCanvas measure(4, 4);
+    TCanvas canvas;
+    canvas.SetHandle(measure.DC);
+    canvas.Font()->Assign(c.Panel->Font());
+    const int width = canvas.TextWidth(u"Caption");
+    canvas.SetHandle(nullptr);
+    EXPECT_LE(last - first + 1, width);
+    EXPECT_GE(last - first + 1, width - 2);
+  }
+}
