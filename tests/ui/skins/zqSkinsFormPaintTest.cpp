@@ -826,3 +826,32 @@ TEST_F(SkinnedFrame, APanelsCaptionTakesTheSkinsTextColourUnlessItHasItsOwn) {
     EXPECT_GE(last - first + 1, width - 2);
   }
 }
+
+TEST_F(SkinnedScrollBars, DraggingTheThumbPastTheEndStopsAtTheLastPosition) {
+  // Range 0..99 with a page of 10: the last position is 90, wherever the mouse goes.
+  const TPoint thumb = CentreOf(saeVertScroll, sbpThumbnail);
+  Drv->MoveMouse(thumb.X, thumb.Y);
+  Drv->PressButton();
+  Application->ProcessMessages();
+  Drv->MoveMouse(thumb.X, thumb.Y + 2000);
+  Application->ProcessMessages();
+  Drv->ReleaseButton();
+  Application->ProcessMessages();
+  ASSERT_EQ(Scrolls.size(), 2u);
+  EXPECT_EQ(LOWORD(Scrolls[0]), SB_THUMBPOSITION);
+  EXPECT_EQ(HIWORD(Scrolls[0]), 90);
+  Scrolls.clear();
+  // And back past the top: the first position.
+  SetScrollPos(Wnd, SB_VERT, 90, TRUE);
+  Application->ProcessMessages();
+  const TPoint end = CentreOf(saeVertScroll, sbpThumbnail);
+  Drv->MoveMouse(end.X, end.Y);
+  Drv->PressButton();
+  Application->ProcessMessages();
+  Drv->MoveMouse(end.X, end.Y - 2000);
+  Application->ProcessMessages();
+  Drv->ReleaseButton();
+  Application->ProcessMessages();
+  ASSERT_EQ(Scrolls.size(), 2u);
+  EXPECT_EQ(HIWORD(Scrolls[0]), 0);
+}
