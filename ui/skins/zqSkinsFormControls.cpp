@@ -339,6 +339,8 @@ void TzqSkinPanelController::DrawContent(HDC DC) {
     painter->Canvas()->Font()->Assign(panel->Font());
     if (panel->Font()->Color() == clWindowText && skin->PanelTextColor() != clDefault)
       painter->Canvas()->Font()->SetColor(skin->PanelTextColor());
+    // Asked again, the canvas selects the font it now has into the DC.
+    dc = painter->Canvas()->Handle();
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, ColorToRGB(painter->Canvas()->Font()->Color()));
     UINT flags = DT_SINGLELINE | DT_VCENTER | DT_EXPANDTABS;

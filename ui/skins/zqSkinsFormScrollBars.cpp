@@ -309,8 +309,10 @@ void TzqSkinFormScrollBarsController::MouseMove(const TPoint& P) {
   }
   const bool horizontal = FPressedPart->Owner()->Horizontal();
   const Integer delta = horizontal ? P.X - FTrackingLastPoint.X : P.Y - FTrackingLastPoint.Y;
-  FTrackPosition = std::clamp(FTrackPosition + delta * FTrackingScale, double(FTrackingAreaInfo.nMin),
-                              double(FTrackingAreaInfo.nMax));
+  // The last position a bar can hold leaves a page's room before the range's end.
+  const Integer page = std::max(Integer(FTrackingAreaInfo.nPage) - 1, 0);
+  const double last = std::max(FTrackingAreaInfo.nMax - page, FTrackingAreaInfo.nMin);
+  FTrackPosition = std::clamp(FTrackPosition + delta * FTrackingScale, double(FTrackingAreaInfo.nMin), last);
   SetScrollPos(FController->Handle(), horizontal ? SB_HORZ : SB_VERT, int(std::lround(FTrackPosition)), FALSE);
   FController->RecalculateAndPaintFrame();
   FTrackingLastPoint = P;

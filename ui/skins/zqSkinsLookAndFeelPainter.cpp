@@ -21,8 +21,6 @@ namespace {
 
 Integer gSkinPainterLoadCount = 0;
 
-bool SkinPainterColorAssigned(TColor AColor) { return AColor != clNone && AColor != clDefault; }
-bool SkinPainterColorValid(TzqSkinColor* AColor) { return AColor && SkinPainterColorAssigned(AColor->Value()); }
 bool SkinPainterEmptyRect(const TRect& R) { return R.Right <= R.Left || R.Bottom <= R.Top; }
 TRect SkinPainterShrink(const TRect& R, const TRect& AOffsets) {
   return TRect{R.Left + AOffsets.Left, R.Top + AOffsets.Top, R.Right - AOffsets.Right, R.Bottom - AOffsets.Bottom};
@@ -63,6 +61,10 @@ namespace zqSkinsLookAndFeelPainter {
 
 Integer SkinLoadCount() { return gSkinPainterLoadCount; }
 
+bool IsColorAssigned(TColor AColor) { return AColor != clNone && AColor != clDefault; }
+
+bool IsSkinColorAssigned(TzqSkinColor* AColor) { return AColor && IsColorAssigned(AColor->Value()); }
+
 TRect ExtendRectOverBorders(const TRect& R, const TRect& AMargins, TcxBorders ABorders) {
   TRect result = R;
   if (!ABorders.Contains(bLeft)) result.Left -= AMargins.Left;
@@ -75,6 +77,8 @@ TRect ExtendRectOverBorders(const TRect& R, const TRect& AMargins, TcxBorders AB
 }  // namespace zqSkinsLookAndFeelPainter
 
 using zqSkinsLookAndFeelPainter::ExtendRectOverBorders;
+using zqSkinsLookAndFeelPainter::IsColorAssigned;
+using zqSkinsLookAndFeelPainter::IsSkinColorAssigned;
 
 // ---- identity and loading -----------------------------------------------------------
 
@@ -115,8 +119,9 @@ bool TzqSkinLookAndFeelPainter::GetPainterData(void* AData) {
 }
 
 bool TzqSkinLookAndFeelPainter::GetPainterDetails(void* ADetails) {
+  // Without details the caller's own value stays.
   TzqSkinDetails* details = GetSkinDetails();
-  *static_cast<TzqSkinDetails**>(ADetails) = details;
+  if (details) *static_cast<TzqSkinDetails**>(ADetails) = details;
   return details != nullptr;
 }
 
@@ -155,10 +160,10 @@ void TzqSkinLookAndFeelPainter::DrawElement(TcxCanvas* ACanvas, TzqSkinElement* 
 
 // ---- colours -------------------------------------------------------------------------------
 
-#define QV_SKIN_COLOR_VALID(Method, Member)                                                 \
-  TColor TzqSkinLookAndFeelPainter::Method() {                                              \
-    TzqSkinColor* c = GetSkinInfo()->Member;                                                \
-    return SkinPainterColorValid(c) ? c->Value() : TcxOffice11LookAndFeelPainter::Method(); \
+#define QV_SKIN_COLOR_VALID(Method, Member)                                               \
+  TColor TzqSkinLookAndFeelPainter::Method() {                                            \
+    TzqSkinColor* c = GetSkinInfo()->Member;                                              \
+    return IsSkinColorAssigned(c) ? c->Value() : TcxOffice11LookAndFeelPainter::Method(); \
   }
 #define QV_SKIN_COLOR_PRESENT(Method, Member)                        \
   TColor TzqSkinLookAndFeelPainter::Method() {                       \
@@ -233,48 +238,45 @@ TColor TzqSkinLookAndFeelPainter::DefaultPreviewTextColor() { return DefaultHype
 
 TColor TzqSkinLookAndFeelPainter::DefaultEditorBackgroundColorEx(TcxEditStateColorKind AKind) {
   TzqSkinColor* c = GetSkinInfo()->EditorBackgroundColors[AKind];
-  if (SkinPainterColorValid(c)) return c->Value();
+  if (IsSkinColorAssigned(c)) return c->Value();
   if (AKind == esckInactive || AKind == esckReadOnly) return DefaultEditorBackgroundColorEx(esckNormal);
   return TcxOffice11LookAndFeelPainter::DefaultEditorBackgroundColorEx(AKind);
 }
 
 TColor TzqSkinLookAndFeelPainter::DefaultEditorTextColorEx(TcxEditStateColorKind AKind) {
   TzqSkinColor* c = GetSkinInfo()->EditorTextColors[AKind];
-  if (SkinPainterColorValid(c)) return c->Value();
+  if (IsSkinColorAssigned(c)) return c->Value();
   if (AKind == esckInactive || AKind == esckReadOnly) return DefaultEditorTextColorEx(esckNormal);
   return TcxOffice11LookAndFeelPainter::DefaultEditorTextColorEx(AKind);
 }
 
 TColor TzqSkinLookAndFeelPainter::DefaultSchedulerTimeRulerColor() {
   TzqSkinElement* e = GetSkinInfo()->SchedulerTimeRuler;
-  return e && SkinPainterColorAssigned(e->Color()) ? e->Color()
-                                                   : TcxOffice11LookAndFeelPainter::DefaultSchedulerTimeRulerColor();
+  return e && IsColorAssigned(e->Color()) ? e->Color()
+                                          : TcxOffice11LookAndFeelPainter::DefaultSchedulerTimeRulerColor();
 }
 
 TColor TzqSkinLookAndFeelPainter::DefaultSchedulerTimeRulerTextColor() {
   TzqSkinElement* e = GetSkinInfo()->SchedulerTimeRuler;
-  return e && SkinPainterColorAssigned(e->TextColor())
-             ? e->TextColor()
-             : TcxOffice11LookAndFeelPainter::DefaultSchedulerTimeRulerTextColor();
+  return e && IsColorAssigned(e->TextColor()) ? e->TextColor()
+                                              : TcxOffice11LookAndFeelPainter::DefaultSchedulerTimeRulerTextColor();
 }
 
 TColor TzqSkinLookAndFeelPainter::DefaultTimeGridMajorScaleTextColor() {
   TzqSkinElement* e = GetSkinInfo()->SchedulerTimeGridHeader[0];
-  return e && SkinPainterColorAssigned(e->TextColor())
-             ? e->TextColor()
-             : TcxOffice11LookAndFeelPainter::DefaultTimeGridMajorScaleTextColor();
+  return e && IsColorAssigned(e->TextColor()) ? e->TextColor()
+                                              : TcxOffice11LookAndFeelPainter::DefaultTimeGridMajorScaleTextColor();
 }
 
 TColor TzqSkinLookAndFeelPainter::PivotGridHeadersAreaColor() {
   TzqSkinElement* e = GetSkinInfo()->GridGroupByBox;
-  return e && SkinPainterColorAssigned(e->Color()) ? e->Color()
-                                                   : TcxOffice11LookAndFeelPainter::PivotGridHeadersAreaColor();
+  return e && IsColorAssigned(e->Color()) ? e->Color() : TcxOffice11LookAndFeelPainter::PivotGridHeadersAreaColor();
 }
 
 TColor TzqSkinLookAndFeelPainter::PivotGridHeadersAreaTextColor() {
   TzqSkinElement* e = GetSkinInfo()->GridGroupByBox;
-  return e && SkinPainterColorAssigned(e->TextColor()) ? e->TextColor()
-                                                       : TcxOffice11LookAndFeelPainter::PivotGridHeadersAreaTextColor();
+  return e && IsColorAssigned(e->TextColor()) ? e->TextColor()
+                                              : TcxOffice11LookAndFeelPainter::PivotGridHeadersAreaTextColor();
 }
 
 TColor TzqSkinLookAndFeelPainter::GridGroupRowStyleOffice11ContentColor(bool AHasData) {
@@ -284,12 +286,12 @@ TColor TzqSkinLookAndFeelPainter::GridGroupRowStyleOffice11ContentColor(bool AHa
 
 TColor TzqSkinLookAndFeelPainter::CalcEditButtonTextColor(TcxCalcButtonKind AButtonKind) {
   TzqSkinColor* c = GetSkinInfo()->CalcEditButtonTextColors[AButtonKind];
-  return SkinPainterColorValid(c) ? c->Value() : TcxOffice11LookAndFeelPainter::CalcEditButtonTextColor(AButtonKind);
+  return IsSkinColorAssigned(c) ? c->Value() : TcxOffice11LookAndFeelPainter::CalcEditButtonTextColor(AButtonKind);
 }
 
 TColor TzqSkinLookAndFeelPainter::ProgressBarTextColorEx(bool AIsFilledArea) {
   TzqSkinColor* c = GetSkinInfo()->ProgressBarTextColors[AIsFilledArea ? 1 : 0];
-  return SkinPainterColorValid(c) ? c->Value() : TcxOffice11LookAndFeelPainter::ProgressBarTextColorEx(AIsFilledArea);
+  return IsSkinColorAssigned(c) ? c->Value() : TcxOffice11LookAndFeelPainter::ProgressBarTextColorEx(AIsFilledArea);
 }
 
 TColor TzqSkinLookAndFeelPainter::DefaultFooterColor() { return DefaultHeaderColor(); }

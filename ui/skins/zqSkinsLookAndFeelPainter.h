@@ -306,6 +306,11 @@ namespace zqSkinsLookAndFeelPainter {
 // How many skins the skin painters have read from resources so far.
 Integer SkinLoadCount();
 
+// False exactly for clNone and clDefault.
+bool IsColorAssigned(TColor AColor);
+// A skin colour that is present and holds an assigned colour.
+bool IsSkinColorAssigned(TzqSkinColor* AColor);
+
 // Each side not in ABorders pushed out by that side of AMargins.
 TRect ExtendRectOverBorders(const TRect& R, const TRect& AMargins, TcxBorders ABorders);
 

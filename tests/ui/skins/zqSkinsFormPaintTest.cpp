@@ -678,3 +678,180 @@ TEST_F(SkinnedFrame, BordersThinnerThan3PixelsAreComposedOverTheContentColour) {
   EXPECT_EQ(Pixel(wnd, 1, 150), 0x00FF00u);
   EXPECT_EQ(Pixel(wnd, 4, 150), Content()) << "the content colour inside it";
 }
+
+TEST_F(SkinnedFrame, TheMenuIconIsTheSkinsElementOrTheWindowsSmallIconAndNothingWithoutOne) {
+  TForm* form = NewForm();
+  HWND wnd = form->Handle();
+  TzqSkinFormNonClientAreaInfo* info = ControllerOf(form)->ViewInfo();
+  TzqSkinFormIconInfo* menu = nullptr;
+  ASSERT_TRUE(info->IconInfoList()->Find(sfiMenu, menu));
+  auto repaint = [&] {
+    RedrawWindow(wnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+    Application->ProcessMessages();
+  };
+  const TPoint centre{(menu->Bounds().Left + menu->Bounds().Right) / 2,
+                      (menu->Bounds().Top + menu->Bounds().Bottom) / 2};
+  const uint32_t caption = Pixel(wnd, 200, centre.Y);
+  // A small icon, green all over.
+  std::vector<uint32_t> px(16 * 16, 0xFF00FF00u);
+  HBITMAP color = CreateBitmap(16, 16, 1, 32, px.data());
+  HBITMAP mask = CreateBitmap(16, 16, 1, 1, nullptr);
+  ICONINFO iconInfo{TRUE, 0, 0, mask, color};
+  HICON icon = CreateIconIndirect(&iconInfo);
+  auto freeIcon = ScopeExit([&] {
+    DestroyIcon(icon);
+    DeleteObject(color);
+    DeleteObject(mask);
+  });
+  SendMessageW(wnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
+  repaint();
+  EXPECT_EQ(Pixel(wnd, centre.X, centre.Y), 0x00FF00u) << "the window's small icon";
+  EXPECT_TRUE(Drv->SaveToPng(wnd, "form-skinning-menu-icon.png"));
+  // A skin element for the menu icon takes its place.
+  TzqSkinLookAndFeelPainterInfo* skin = info->PainterInfo();
+  ASSERT_NE(skin, nullptr);
+  TzqSkinElement element;
+  element.SetColor(TColor(0x0000FF));
+  TzqSkinElement* previous = skin->FormIcons[1][sfiMenu];
+  skin->FormIcons[1][sfiMenu] = &element;
+  auto restore = ScopeExit([&] { skin->FormIcons[1][sfiMenu] = previous; });
+  repaint();
+  EXPECT_EQ(Pixel(wnd, centre.X, centre.Y), 0xFF0000u) << "the skin's element (red)";
+  // Without a small icon there is no menu icon, element or not.
+  SendMessageW(wnd, WM_SETICON, ICON_SMALL, 0);
+  repaint();
+  EXPECT_EQ(Pixel(wnd, centre.X, centre.Y), caption) << "the caption's background";
+}
+
+TEST_F(SkinnedFrame, APanelPrintsItsSkinnedClientUnlessTheMessageSaysOtherwise) {
+  auto* form = new TForm(nullptr);
+  Owned.push_back(form);
+  form->SetBounds(100, 80, 400, 300);
+  auto* panel = new TPanel(form);
+  panel->SetParent(form);
+  panel->SetBounds(20, 20, 150, 100);
+  panel->SetParentBackground(false);
+  panel->SetColor(clBtnFace);
+  panel->SetBevelOuter(bvNone);
+  panel->SetCaption(u"");
+  form->Show();
+  Application->ProcessMessages();
+  RedrawWindow(form->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  const TzqSkinFormNonClientAreaInfo* info = ControllerOf(form)->ViewInfo();
+  const uint32_t shown = Pixel(form->Handle(), info->ClientBounds().Left + 95, info->ClientBounds().Top + 70);
+  const uint32_t face = ColorToRGB(clBtnFace);
+  const uint32_t faceRgb = (face & 0xFF) << 16 | (face & 0xFF00) | (face >> 16 & 0xFF);
+  ASSERT_NE(shown, faceRgb) << "the skin's panel content";
+  auto rgbAt = [](const TTestCanvas& ACanvas, int x, int y) {
+    const COLORREF c = ACanvas.Pixels().At(x, y);
+    return uint32_t(GetRValue(c)) << 16 | uint32_t(GetGValue(c)) << 8 | GetBValue(c);
+  };
+  // Printed into a DC: the skinned client, as the screen shows it.
+  {
+    TTestCanvas print(150, 100);
+    SendMessageW(panel->Handle(), WM_PRINTCLIENT, reinterpret_cast<WPARAM>(print.DC), PRF_CLIENT);
+    EXPECT_EQ(rgbAt(print, 75, 50), shown);
+  }
+  // A print already answered (Result 1) is left to the panel itself.
+  {
+    TTestCanvas print(150, 100);
+    TMessage m{WM_PRINTCLIENT, reinterpret_cast<WPARAM>(print.DC), PRF_CLIENT, 1};
+    panel->WindowProc()(m);
+    EXPECT_EQ(rgbAt(print, 75, 50), faceRgb) << "the panel's own painting";
+  }
+  // A hidden panel asked to check its visibility prints nothing.
+  panel->SetVisible(false);
+  {
+    TTestCanvas print(150, 100);
+    SendMessageW(panel->Handle(), WM_PRINTCLIENT, reinterpret_cast<WPARAM>(print.DC), PRF_CLIENT | PRF_CHECKVISIBLE);
+    EXPECT_EQ(rgbAt(print, 75, 50), 0xFFFFFFu);
+  }
+}
+
+TEST_F(SkinnedFrame, APanelsCaptionTakesTheSkinsTextColourUnlessItHasItsOwn) {
+  auto* form = new TForm(nullptr);
+  Owned.push_back(form);
+  form->SetBounds(100, 80, 400, 300);
+  struct Case {
+    TColor Font;
+    TAlignment Alignment;
+    TPanel* Panel = nullptr;
+  } cases[] = {{clWindowText, taLeftJustify}, {clRed, taRightJustify}};
+  for (int i = 0; i < 2; ++i) {
+    auto* panel = new TPanel(form);
+    panel->SetParent(form);
+    panel->SetBounds(20, 20 + i * 110, 300, 100);
+    panel->SetParentBackground(false);
+    panel->SetBevelOuter(bvNone);
+    panel->SetCaption(u"Caption");
+    panel->Font()->SetColor(cases[i].Font);
+    panel->SetAlignment(cases[i].Alignment);
+    cases[i].Panel = panel;
+  }
+  form->Show();
+  Application->ProcessMessages();
+  RedrawWindow(form->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  ASSERT_TRUE(Drv->SaveToPng(form->Handle(), "form-skinning-panel-captions.png"));
+  TzqSkinFormController* controller = ControllerOf(form);
+  const TColor skinText = controller->LookAndFeelPainter()->PanelTextColor();
+  ASSERT_NE(skinText, clDefault);
+  const TRect& client = controller->ViewInfo()->ClientBounds();
+  for (const Case& c : cases) {
+    const TColor ink = c.Font == clWindowText ? skinText : c.Font;
+    const COLORREF gdi = ColorToRGB(ink);
+    const uint32_t rgb = uint32_t(GetRValue(gdi)) << 16 | uint32_t(GetGValue(gdi)) << 8 | GetBValue(gdi);
+    // Where the caption's ink lies across the panel's middle rows.
+    int first = 1000, last = -1;
+    const TRect b = c.Panel->BoundsRect();
+    for (int y = b.Top + 40; y < b.Top + 60; ++y)
+      for (int x = b.Left; x < b.Right; ++x)
+        if (Pixel(form->Handle(), client.Left + x, client.Top + y) == rgb) {
+          first = std::min(first, x - b.Left);
+          last = std::max(last, x - b.Left);
+        }
+    SCOPED_TRACE(int(c.Alignment));
+    ASSERT_GE(last, 0) << "the caption in its ink";
+    if (c.Alignment == taLeftJustify)
+      EXPECT_LT(first, 5) << "at the left";
+    else
+      EXPECT_GT(last, 300 - 5) << "at the right";
+    // In the panel's font: as wide as that font writes it.
+    TTestCanvas measure(4, 4);
+    TCanvas canvas;
+    canvas.SetHandle(measure.DC);
+    canvas.Font()->Assign(c.Panel->Font());
+    const int width = canvas.TextWidth(u"Caption");
+    canvas.SetHandle(nullptr);
+    EXPECT_LE(last - first + 1, width);
+    EXPECT_GE(last - first + 1, width - 2);
+  }
+}
+
+TEST_F(SkinnedScrollBars, DraggingTheThumbPastTheEndStopsAtTheLastPosition) {
+  // Range 0..99 with a page of 10: the last position is 90, wherever the mouse goes.
+  const TPoint thumb = CentreOf(saeVertScroll, sbpThumbnail);
+  Drv->MoveMouse(thumb.X, thumb.Y);
+  Drv->PressButton();
+  Application->ProcessMessages();
+  Drv->MoveMouse(thumb.X, thumb.Y + 2000);
+  Application->ProcessMessages();
+  Drv->ReleaseButton();
+  Application->ProcessMessages();
+  ASSERT_EQ(Scrolls.size(), 2u);
+  EXPECT_EQ(LOWORD(Scrolls[0]), SB_THUMBPOSITION);
+  EXPECT_EQ(HIWORD(Scrolls[0]), 90);
+  Scrolls.clear();
+  // And back past the top: the first position.
+  SetScrollPos(Wnd, SB_VERT, 90, TRUE);
+  Application->ProcessMessages();
+  const TPoint end = CentreOf(saeVertScroll, sbpThumbnail);
+  Drv->MoveMouse(end.X, end.Y);
+  Drv->PressButton();
+  Application->ProcessMessages();
+  Drv->MoveMouse(end.X, end.Y - 2000);
+  Application->ProcessMessages();
+  Drv->ReleaseButton();
+  Application->ProcessMessages();
+  ASSERT_EQ(Scrolls.size(), 2u);
+  EXPECT_EQ(HIWORD(Scrolls[0]), 0);
+}
