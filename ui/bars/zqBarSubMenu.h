@@ -105,6 +105,7 @@ class TzqBarSubMenuControl : public TCustomzqBarControl {
   TzqBarPaintType GetPaintType() override { return ptMenu; }
   Integer GetBeginGroupSize() override;
   TBitmap* GetBackgroundBitmap() override;
+  bool HasShadow() override;
   TCustomzqBarControlViewInfoFactory GetViewInfoClass() override;
   void SetMarkState(TzqBarMarkState AValue) override;
   void RepaintItemControl(TzqBarItemControl* AControl) override;
