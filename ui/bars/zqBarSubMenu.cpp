@@ -945,6 +945,8 @@ void TzqBarSubMenuControl::DestroyControls() {
 // ---- messages ----
 
 void TzqBarSubMenuControl::WndProc(TMessage& Message) {
+  // A move under a resting cursor (the window came to it) leaves the opening running.
+  if (Message.Msg == WM_MOUSEMOVE && FAnimationThread && IsMouseTrackingSuppressed(true)) return;
   switch (Message.Msg) {
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:

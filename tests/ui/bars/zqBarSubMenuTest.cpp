@@ -1302,6 +1302,20 @@ TEST_F(MenuAnimation, StoppingWithoutFinishLeavesTheLastStepAndAKeyFinishesFirst
   menu->Hide();
 }
 
+TEST_F(MenuAnimation, OnlyARealMoveOfTheMouseEndsTheOpeningAtOnce) {
+  Drv->MoveMouse(230, 205);
+  TzqBarSubMenuControl* menu = Open(maSlide);
+  ASSERT_TRUE(WaitForStep(menu, 1));
+  // The move the system sends when a window comes under a resting cursor.
+  SendMessage(menu->Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(20, 5));
+  EXPECT_NE(nullptr, menu->AnimationThread());
+  Drv->MoveMouse(240, 206);
+  Application->ProcessMessages();
+  EXPECT_EQ(nullptr, menu->AnimationThread());
+  EXPECT_FALSE(menu->ShowAnimation());
+  menu->Hide();
+}
+
 TEST_F(MenuAnimation, AMenuCastsItsShadowOnlyOnceItHasOpened) {
   Manager->SetStyle(bmsFlat);
   TzqBarSubMenuControl* menu = Open(maSlide);
