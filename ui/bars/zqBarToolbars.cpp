@@ -230,8 +230,10 @@ void TzqBar::SetUseOwnFont(bool Value) {
 bool TzqBar::UseRecentItems() const { return FItemLinks ? FItemLinks->UseRecentItems() : FUseRecentItems; }
 
 void TzqBar::SetUseRecentItems(bool Value) {
+  const bool changed = UseRecentItems() != Value;
   FUseRecentItems = Value;
   if (FItemLinks) FItemLinks->SetUseRecentItems(Value);
+  if (TzqBarControl* control = BarControl(); control && changed) control->RepaintBar();
 }
 
 void TzqBar::SetLockUpdate(bool Value) {

@@ -1,3 +1,4 @@
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -282,6 +283,52 @@ TEST_F(BarToolbars, TurningTextUprightMeasuresTheWindowAgain) {
   EXPECT_EQ(heard + 1, window->Heard);
   bar->SetRotateWhenVertical(false);
   EXPECT_EQ(heard + 1, window->Heard);
+}
+
+// A toolbar window that counts the times it is built again.
+class TRebuildCountingBarControl : public TzqBarControl {
+  QV_CLASS(TRebuildCountingBarControl, TzqBarControl)
+ public:
+  using TzqBarControl::TzqBarControl;
+  void RebuildBar(bool ARecreateControls) override {
+    ++Rebuilds;
+    TzqBarControl::RebuildBar(ARecreateControls);
+  }
+  Integer Rebuilds = 0;
+};
+QV_CLASS_IMPL(TRebuildCountingBarControl, TzqBarControl)
+
+class TRebuildCountingDockControl : public TzqBarDockControl {
+ public:
+  using TzqBarDockControl::TzqBarDockControl;
+  TClass GetBarControlClass() override { return TRebuildCountingBarControl::StaticClass(); }
+};
+
+TEST_F(BarToolbars, ChangingWhatAShownToolbarShowsBuildsItsWindowAgainOnce) {
+  Form->Show();
+  auto* dock = new TRebuildCountingDockControl(Form);
+  dock->SetParent(Form);
+  dock->SetBarManager(Manager);
+  TzqBar* bar = Docked(u"Tools", 0);
+  bar->SetDockControl(dock);
+  Application->ProcessMessages();
+  auto* window = dynamic_cast<TRebuildCountingBarControl*>(bar->BarControl());
+  ASSERT_NE(nullptr, window);
+  const std::vector<std::pair<const char*, std::function<void(bool)>>> options = {
+      {"UseRecentItems", [&](bool v) { bar->SetUseRecentItems(v); }},
+      {"ShowMark", [&](bool v) { bar->SetShowMark(v); }},
+      {"UseRestSpace", [&](bool v) { bar->SetUseRestSpace(!v); }},
+  };
+  for (const auto& [name, set] : options) {
+    SCOPED_TRACE(name);
+    window->Rebuilds = 0;
+    set(false);
+    EXPECT_EQ(1, window->Rebuilds);
+    set(false);
+    EXPECT_EQ(1, window->Rebuilds);
+    set(true);
+    EXPECT_EQ(2, window->Rebuilds);
+  }
 }
 
 // A toolbar that waits for its dock's window comes back when it is given a dock that has one.
