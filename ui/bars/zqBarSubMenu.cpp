@@ -385,9 +385,26 @@ TzqBarBehaviorOptions TzqBarSubMenuControl::GetBehaviorOptions() {
   return o;
 }
 
+TzqBarCustomPopupMenu* TzqBarSubMenuControl::OwnFontPopupMenu() {
+  auto* popup = dynamic_cast<TzqBarCustomPopupMenu*>(ItemLinks() ? ItemLinks()->Owner() : nullptr);
+  return popup && popup->UseOwnFont() ? popup : nullptr;
+}
+
 void TzqBarSubMenuControl::UpdateFont() {
-  TFont* font = FParentBar ? FParentBar->Font() : (BarManager() ? BarManager()->Font() : nullptr);
+  TFont* font = nullptr;
+  if (FParentBar)
+    font = FParentBar->Font();
+  else if (TzqBarCustomPopupMenu* popup = OwnFontPopupMenu())
+    font = popup->Font();
+  else if (BarManager())
+    font = BarManager()->Font();
   if (font) Font()->Assign(font);
+}
+
+TFont* TzqBarSubMenuControl::GetEditFont() {
+  if (FParentBar) return FParentBar->GetEditFont();
+  if (TzqBarCustomPopupMenu* popup = OwnFontPopupMenu()) return popup->EditFont();
+  return TCustomzqBarControl::GetEditFont();
 }
 
 void TzqBarSubMenuControl::CalcDrawingConsts() {

@@ -14,6 +14,7 @@ class TzqBarButtonControl;
 class TzqBarSubItemControl;
 class TzqBarShadow;
 class TzqBarAnimationThread;
+class TzqBarCustomPopupMenu;
 
 enum TXDirection { xdLeft, xdRight };
 enum TYDirection { ydTop, ydBottom };
@@ -99,6 +100,7 @@ class TzqBarSubMenuControl : public TCustomzqBarControl {
   TzqBarKind Kind() override { return bkSubMenu; }
   TzqBarAccessibilityHelper* NewAccessibilityHelper() override;
   void UpdateFont() override;
+  TFont* GetEditFont() override;
   bool IsMainMenuBar() override { return false; }
   bool IsStatusBar() override { return false; }
   bool IsPopupBar() override { return true; }
@@ -157,6 +159,8 @@ class TzqBarSubMenuControl : public TCustomzqBarControl {
   void WndProc(TMessage& Message) override;
 
  protected:
+  // The popup menu whose links the menu shows when it writes in a font of its own.
+  TzqBarCustomPopupMenu* OwnFontPopupMenu();
   void CreateParams(TCreateParams& Params) override;
   void CreateWnd() override;
   TPoint GetClientOrigin() override;
