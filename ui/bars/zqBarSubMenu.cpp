@@ -837,6 +837,20 @@ void TzqBarSubMenuControl::SetSelectedItemControl(TzqBarItemControl* AControl) {
     StartExpandTimer(zqBarSubMenu::ExpandAfterSelectionTimerId, zqBarSubMenu::ExpandDelay);
 }
 
+void TzqBarSubMenuControl::SelectControlAndEnter(TzqBarItemControl* AControl, bool AOnlySelect) {
+  // A row hidden in the partial menu is shown with the full menu first.
+  TzqBarItemLink* link = AControl ? AControl->ItemLink() : nullptr;
+  TzqBarManager* manager = BarManager();
+  if (link && link->VisibleIndex() < 0 && HasMark() && manager && manager->GetPaintStyle() != bmsStandard) {
+    TAlive alive(this);
+    ExpandMenu();
+    if (!alive) return;
+    AControl = link->Control();
+    if (!AControl) return;
+  }
+  TCustomzqBarControl::SelectControlAndEnter(AControl, AOnlySelect);
+}
+
 // ---- painting ----
 
 void TzqBarSubMenuControl::DrawBackground(HDC DC, const TRect& R, bool, TColor AColor, HBRUSH ABrush) {

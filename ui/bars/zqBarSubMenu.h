@@ -135,6 +135,7 @@ class TzqBarSubMenuControl : public TCustomzqBarControl {
   void CreateControls() override;
   void DestroyControls() override;
   void SetSelectedItemControl(TzqBarItemControl* AControl) override;
+  void SelectControlAndEnter(TzqBarItemControl* AControl, bool AOnlySelect) override;
   void ItemFocusChanged(TzqBarItemControl* AControl) override;
   void DrawItemControl(TzqBarItemControl* AControl, TcxCanvas* ACanvas, const TRect& R) override;
   void DrawNonClient(HDC DC) override;

@@ -692,6 +692,26 @@ TEST_F(RecentMenus, TheMarkStaysUnselectedWhileARowIsBeingEdited) {
   EXPECT_EQ(3, File->ItemLinks()->VisibleItemCount());
 }
 
+// Two rows share R: the first press selects the shown one, the second the
+// hidden one, which the full menu shows first.
+TEST_F(RecentMenus, SelectingAHiddenRowByItsAcceleratorExpandsTheMenuFirst) {
+  TzqBarButton* preview = Command(u"P&rint Preview", File->ItemLinks());
+  TzqBarButton* printer = Command(u"P&rinter Setup", File->ItemLinks());
+  File->ItemLinks()->Items(5)->SetMostRecentlyUsed(false);
+  TzqBarSubMenuControl* menu = Open();
+  ASSERT_EQ(3, File->ItemLinks()->VisibleItemCount());
+  Key(menu, 'R');
+  EXPECT_EQ(3, File->ItemLinks()->VisibleItemCount());
+  ASSERT_NE(nullptr, menu->SelectedItemControl());
+  EXPECT_EQ(preview, menu->SelectedItemControl()->GetItem());
+  Key(menu, 'R');
+  EXPECT_EQ(6, File->ItemLinks()->VisibleItemCount());
+  ASSERT_EQ(menu, MenuOf(File));
+  ASSERT_NE(nullptr, menu->SelectedItemControl());
+  EXPECT_EQ(printer, menu->SelectedItemControl()->GetItem());
+  EXPECT_EQ(std::vector<std::string>{"click File"}, Log);
+}
+
 TEST_F(RecentMenus, CtrlDownExpands) {
   TzqBarSubMenuControl* menu = Open();
   Hold(VK_CONTROL);
