@@ -1478,6 +1478,13 @@ void TCustomzqBarControl::SetViewState(TzqBarViewState Value) {
   ViewStateChanged(old);
 }
 
+namespace {
+bool IsShownWindow(TObject* AObject) {
+  auto* window = dynamic_cast<TWinControl*>(AObject);
+  return window && window->HandleAllocated() && IsWindowVisible(window->Handle());
+}
+}  // namespace
+
 void TCustomzqBarControl::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
   TAlive alive(this);
   TCustomControl::MouseDown(Button, Shift, X, Y);
@@ -1489,7 +1496,11 @@ void TCustomzqBarControl::MouseDown(TMouseButton Button, TShiftState Shift, Inte
   bool tracked = manager && manager->IsMouseTracking(this);
   if ((FLastMousePos == TPoint{-1, -1} || !tracked) && !customizing) MouseEnterBar(Shift, P, control);
   if (!alive) return;
-  if (Shift.Contains(ssDouble) && control && control == SelectedItemControl() && control->HandlesDoubleClicks()) {
+  // An opener's double click expands its open menu; with the menu closed
+  // (Escape came between the clicks) the second click opens it as a first would.
+  bool menuClosed = control && control->OpensSubMenuOnDblClick() && !IsShownWindow(control->GetChildSubMenu());
+  if (Shift.Contains(ssDouble) && control && control == SelectedItemControl() && control->HandlesDoubleClicks() &&
+      !menuClosed) {
     DoItemDblClick(control);
     return;
   }

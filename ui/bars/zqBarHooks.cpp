@@ -33,6 +33,7 @@ struct THookState {
   Word ConsumedKey = 0;
   bool InOutsideClick = false;
   bool CaptionButtonCapture = false;
+  bool MenuTearOff = false;
   bool OtherProcessActivated = false;
   bool ApplicationActive = true;
 };
@@ -296,6 +297,7 @@ void MenuKeyboardHook(int32_t ACode, WPARAM wParam, LPARAM lParam, LRESULT& AHoo
     AHookResult = 1;
     return;
   }
+  if (HS().MenuTearOff) return;
   const Word key = Word(wParam);
   if (key == VK_PROCESSKEY_CODE || ACode < 0) return;
   if (key == VK_MENU && !(lParam & KeyUpBit) && CloseQuickPopupOnAlt()) {
@@ -550,6 +552,7 @@ bool IsApplicationForeground() {
 
 void SetCaptionButtonCapture(bool Value) { HS().CaptionButtonCapture = Value; }
 bool CaptionButtonCapture() { return HS().CaptionButtonCapture; }
+void SetMenuTearOff(bool Value) { HS().MenuTearOff = Value; }
 bool IsAltPending() { return AltPressedAlone(); }
 
 void ResetKeyboardState() {

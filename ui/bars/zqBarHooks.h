@@ -59,6 +59,9 @@ bool IsApplicationForeground();
 // every key is discarded meanwhile.
 void SetCaptionButtonCapture(bool Value);
 bool CaptionButtonCapture();
+// Set while a menu is torn off: its loop reads the keys itself, so the hook
+// leaves them alone.
+void SetMenuTearOff(bool Value);
 // Alt or F10 went down alone; its release enters the main menu.
 bool IsAltPending();
 // Forgets the keyboard state of the hooks (a test starts afresh).

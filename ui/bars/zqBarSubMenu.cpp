@@ -13,12 +13,14 @@
 #include "ui/bars/zqBarCommonControls.h"
 #include "ui/bars/zqBarDrag.h"
 #include "ui/bars/zqBarDraw.h"
+#include "ui/bars/zqBarHooks.h"
 #include "ui/bars/zqBarItemControls.h"
 #include "ui/bars/zqBarManager.h"
 #include "ui/bars/zqBarPopupMenu.h"
 #include "ui/bars/zqBarServices.h"
 #include "ui/bars/zqBarShadow.h"
 #include "ui/bars/zqBarToolbars.h"
+#include "ui/bars/zqBarWinControls.h"
 #include "ui/foundation/cxClasses.h"
 #include "ui/controlbase/cxControlsControl.h"
 #include "ui/foundation/cxGraphics.h"
@@ -365,6 +367,11 @@ TBitmap* TzqBarSubMenuControl::GetBackgroundBitmap() {
   return bitmap && !bitmap->Empty() ? bitmap : nullptr;
 }
 
+// The worker's steps show the window bit by bit; a shadow would stand where it ends.
+bool TzqBarSubMenuControl::HasShadow() {
+  return !(FAnimationThread && FShowAnimation) && TCustomzqBarControl::HasShadow();
+}
+
 TCustomzqBarControlViewInfoFactory TzqBarSubMenuControl::GetViewInfoClass() {
   return [](TCustomzqBarControl* b) -> TCustomzqBarControlViewInfo* { return new TzqBarSubMenuControlViewInfo(b); };
 }
@@ -378,9 +385,26 @@ TzqBarBehaviorOptions TzqBarSubMenuControl::GetBehaviorOptions() {
   return o;
 }
 
+TzqBarCustomPopupMenu* TzqBarSubMenuControl::OwnFontPopupMenu() {
+  auto* popup = dynamic_cast<TzqBarCustomPopupMenu*>(ItemLinks() ? ItemLinks()->Owner() : nullptr);
+  return popup && popup->UseOwnFont() ? popup : nullptr;
+}
+
 void TzqBarSubMenuControl::UpdateFont() {
-  TFont* font = FParentBar ? FParentBar->Font() : (BarManager() ? BarManager()->Font() : nullptr);
+  TFont* font = nullptr;
+  if (FParentBar)
+    font = FParentBar->Font();
+  else if (TzqBarCustomPopupMenu* popup = OwnFontPopupMenu())
+    font = popup->Font();
+  else if (BarManager())
+    font = BarManager()->Font();
   if (font) Font()->Assign(font);
+}
+
+TFont* TzqBarSubMenuControl::GetEditFont() {
+  if (FParentBar) return FParentBar->GetEditFont();
+  if (TzqBarCustomPopupMenu* popup = OwnFontPopupMenu()) return popup->EditFont();
+  return TCustomzqBarControl::GetEditFont();
 }
 
 void TzqBarSubMenuControl::CalcDrawingConsts() {
@@ -753,6 +777,10 @@ void TzqBarSubMenuControl::KillExpandTimer() {
 void TzqBarSubMenuControl::SetMarkState(TzqBarMarkState AValue) {
   TzqBarManager* manager = BarManager();
   if (!RecentModeOn(manager)) return;
+  // A row being edited keeps the keyboard: the mark cannot take the selection from it.
+  if (auto* edit = dynamic_cast<TzqBarWinControl*>(SelectedItemControl());
+      AValue == msSelected && edit && edit->Focused())
+    AValue = msNone;
   if (AValue == FMarkState) return;
   if (AValue == msPressed) {
     ExpandMenu();
@@ -807,6 +835,20 @@ void TzqBarSubMenuControl::SetSelectedItemControl(TzqBarItemControl* AControl) {
   if (old != AControl && AControl && FMarkState == msNone && manager && manager->ShowFullMenusAfterDelay() &&
       !zqBarSubMenu::MenusExpanded() && HasMark())
     StartExpandTimer(zqBarSubMenu::ExpandAfterSelectionTimerId, zqBarSubMenu::ExpandDelay);
+}
+
+void TzqBarSubMenuControl::SelectControlAndEnter(TzqBarItemControl* AControl, bool AOnlySelect) {
+  // A row hidden in the partial menu is shown with the full menu first.
+  TzqBarItemLink* link = AControl ? AControl->ItemLink() : nullptr;
+  TzqBarManager* manager = BarManager();
+  if (link && link->VisibleIndex() < 0 && HasMark() && manager && manager->GetPaintStyle() != bmsStandard) {
+    TAlive alive(this);
+    ExpandMenu();
+    if (!alive) return;
+    AControl = link->Control();
+    if (!AControl) return;
+  }
+  TCustomzqBarControl::SelectControlAndEnter(AControl, AOnlySelect);
 }
 
 // ---- painting ----
@@ -934,6 +976,8 @@ void TzqBarSubMenuControl::DestroyControls() {
 // ---- messages ----
 
 void TzqBarSubMenuControl::WndProc(TMessage& Message) {
+  // A move under a resting cursor (the window came to it) leaves the opening running.
+  if (Message.Msg == WM_MOUSEMOVE && FAnimationThread && IsMouseTrackingSuppressed(true)) return;
   switch (Message.Msg) {
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
@@ -1135,7 +1179,7 @@ void TzqBarSubMenuControl::WMLButtonDown(TMessage& Message) {
 }
 
 void TzqBarSubMenuControl::RunTearOff() {
-  auto* subItem = FSubItem;
+  TzqBarSubItemControl* subItem = FSubItem;
   auto* item = subItem ? dynamic_cast<TCustomzqBarSubItem*>(subItem->GetItem()) : nullptr;
   TzqBar* bar = item ? item->GetDetachingBar() : nullptr;
   if (!bar || !FParentBar) return;
@@ -1143,26 +1187,39 @@ void TzqBarSubMenuControl::RunTearOff() {
   if (root && root->ItemLinks() == bar->ItemLinks()) return;
   item->DoDetaching();
   TCustomzqBarControl* parent = FParentBar;
-  if (!parent->HandleAllocated()) return;
+  if (!zqBar::IsLiveBarControl(parent) || !parent->HandleAllocated()) return;
   TzqBarManager* manager = parent->BarManager();
   TzqBarPainter* painter = GetPainter();
   TRect stay = DetachCaptionScreenRect();
   stay = TRect{stay.Left - 15, stay.Top - 15, stay.Right + 15, stay.Bottom + 15};
   Integer h = painter ? painter->BarCaptionAreaSize() : 16;
+  // Closing the menu frees this object: from here on only locals are used,
+  // each watched, as the loop dispatches what else arrives.
   TcxObjectLink* parentAlive = CreateObjectLink(parent);
-  auto release = ScopeExit([&] { DestroyObjectLink(parentAlive); });
+  TcxObjectLink* subItemAlive = CreateObjectLink(subItem);
+  TcxObjectLink* barAlive = CreateObjectLink(bar);
+  auto release = ScopeExit([&] {
+    DestroyObjectLink(parentAlive);
+    DestroyObjectLink(subItemAlive);
+    DestroyObjectLink(barAlive);
+  });
+  zqBar::SetMenuTearOff(true);
+  auto tearOffEnds = ScopeExit([] { zqBar::SetMenuTearOff(false); });
+  auto reopen = [&] {
+    if (subItemAlive->Ref && !subItem->IsDroppedDown()) subItem->HandleMouseDown(false);
+  };
   SetCapture(parent->Handle());
   bool started = false, dropped = false;
   TPoint last{-100000, -100000};
   MSG msg{};
-  while (parentAlive->Ref && GetCapture() == parent->Handle()) {
+  while (parentAlive->Ref && barAlive->Ref && GetCapture() == parent->Handle()) {
     if (!GetMessage(&msg, nullptr, 0, 0)) {
       PostQuitMessage(Integer(msg.wParam));
       break;
     }
     if ((msg.message == WM_KEYDOWN || msg.message == WM_KEYUP) && msg.wParam == VK_ESCAPE) {
-      if (started && bar->Visible()) bar->SetVisible(false);
-      subItem->HandleMouseDown(false);
+      if (started) bar->SetVisible(false);
+      reopen();
       break;
     }
     if (msg.message == WM_MOUSEMOVE) {
@@ -1174,7 +1231,8 @@ void TzqBarSubMenuControl::RunTearOff() {
       if (!SubMenuContains(stay, p)) {
         if (!started) {
           started = true;
-          subItem->Deactivate(true);
+          if (subItemAlive->Ref) subItem->Deactivate(true);
+          if (!barAlive->Ref) break;
           if (bar->DockingStyle() != dsNone) {
             bar->SetVisible(false);
             bar->SetDockingStyle(dsNone);
@@ -1191,8 +1249,8 @@ void TzqBarSubMenuControl::RunTearOff() {
                        SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
       } else if (started) {
         bar->SetVisible(false);
-        subItem->HandleMouseDown(false);
         started = false;
+        reopen();
         break;
       }
       continue;
@@ -1205,9 +1263,13 @@ void TzqBarSubMenuControl::RunTearOff() {
     DispatchMessage(&msg);
   }
   if (parentAlive->Ref && GetCapture() == parent->Handle()) ReleaseCapture();
-  // A drop closes every menu of the chain; a cancelled tear-off left its bar hidden above.
-  if (started && dropped && root && zqBar::IsLiveBarControl(root)) root->HideAll(bcrUnknown);
-  (void)manager;
+  if (!started) return;
+  if (dropped) {
+    if (manager && zqBar::BarManagerList()->IndexOf(manager) >= 0) manager->HideAll();
+  } else if (barAlive->Ref) {
+    // The mouse went elsewhere or the program is ending: the tear-off is cancelled.
+    bar->SetVisible(false);
+  }
 }
 
 // ---- keyboard ----

@@ -14,6 +14,7 @@ class TzqBarButtonControl;
 class TzqBarSubItemControl;
 class TzqBarShadow;
 class TzqBarAnimationThread;
+class TzqBarCustomPopupMenu;
 
 enum TXDirection { xdLeft, xdRight };
 enum TYDirection { ydTop, ydBottom };
@@ -99,12 +100,14 @@ class TzqBarSubMenuControl : public TCustomzqBarControl {
   TzqBarKind Kind() override { return bkSubMenu; }
   TzqBarAccessibilityHelper* NewAccessibilityHelper() override;
   void UpdateFont() override;
+  TFont* GetEditFont() override;
   bool IsMainMenuBar() override { return false; }
   bool IsStatusBar() override { return false; }
   bool IsPopupBar() override { return true; }
   TzqBarPaintType GetPaintType() override { return ptMenu; }
   Integer GetBeginGroupSize() override;
   TBitmap* GetBackgroundBitmap() override;
+  bool HasShadow() override;
   TCustomzqBarControlViewInfoFactory GetViewInfoClass() override;
   void SetMarkState(TzqBarMarkState AValue) override;
   void RepaintItemControl(TzqBarItemControl* AControl) override;
@@ -132,6 +135,7 @@ class TzqBarSubMenuControl : public TCustomzqBarControl {
   void CreateControls() override;
   void DestroyControls() override;
   void SetSelectedItemControl(TzqBarItemControl* AControl) override;
+  void SelectControlAndEnter(TzqBarItemControl* AControl, bool AOnlySelect) override;
   void ItemFocusChanged(TzqBarItemControl* AControl) override;
   void DrawItemControl(TzqBarItemControl* AControl, TcxCanvas* ACanvas, const TRect& R) override;
   void DrawNonClient(HDC DC) override;
@@ -156,6 +160,8 @@ class TzqBarSubMenuControl : public TCustomzqBarControl {
   void WndProc(TMessage& Message) override;
 
  protected:
+  // The popup menu whose links the menu shows when it writes in a font of its own.
+  TzqBarCustomPopupMenu* OwnFontPopupMenu();
   void CreateParams(TCreateParams& Params) override;
   void CreateWnd() override;
   TPoint GetClientOrigin() override;

@@ -230,8 +230,10 @@ void TzqBar::SetUseOwnFont(bool Value) {
 bool TzqBar::UseRecentItems() const { return FItemLinks ? FItemLinks->UseRecentItems() : FUseRecentItems; }
 
 void TzqBar::SetUseRecentItems(bool Value) {
+  const bool changed = UseRecentItems() != Value;
   FUseRecentItems = Value;
   if (FItemLinks) FItemLinks->SetUseRecentItems(Value);
+  if (TzqBarControl* control = BarControl(); control && changed) control->RepaintBar();
 }
 
 void TzqBar::SetLockUpdate(bool Value) {
@@ -573,7 +575,8 @@ void TzqBar::SetDockingStyle(TzqBarDockingStyle Value) {
     return;
   }
   if (FDockingStyle == Value) return;
-  bool rehide = !FChangingDockingStyle && FVisible;
+  TzqBarControl* window = BarControl();
+  bool rehide = !FChangingDockingStyle && window && window->DockingStyle() != Value;
   if (rehide) SetVisible(false);
   FDockingStyle = Value;
   if (!FChangingDockingStyle) {
@@ -582,7 +585,10 @@ void TzqBar::SetDockingStyle(TzqBarDockingStyle Value) {
     FChangingDockingStyle = false;
   }
   if (FItemLinks) FItemLinks->RebuildViews();
-  if (rehide) SetVisible(true);
+  if (rehide) {
+    SetVisible(true);
+    if (TzqBarControl* shown = BarControl()) shown->SetDockingStyle(Value);
+  }
   if (!FChangingDockingStyle && FBarManager && !FBarManager->BarsLoading() && FBarManager->OnBarDockingStyleChange())
     FBarManager->OnBarDockingStyleChange()(FBarManager, this);
   if (!FChangingDockingStyle) NotifyChanged(true);
@@ -865,8 +871,29 @@ void TzqBar::ApplyLoadedState() {
   SetVisible(FLoadedVisible);
 }
 
+namespace {
+// Reaches the framework's steps that change a control's stored bounds
+// without touching its window.
+class TStoredBoundsAccess : public TWinControl {
+ public:
+  static void TakeFromWindow(TWinControl* AControl) { (AControl->*(&TStoredBoundsAccess::UpdateBounds))(); }
+  static void Put(TControl* AControl, const TRect& R) { (AControl->*(&TStoredBoundsAccess::UpdateBoundsRect))(R); }
+};
+}  // namespace
+
 void TzqBar::SetVisibleKeepingOwnerBounds(bool AVisible) {
   if (FVisible == AVisible) return;
+  auto* form =
+      FBarManager && FBarManager->IsOwnedByMDIChild(false) ? static_cast<TCustomForm*>(FBarManager->Owner()) : nullptr;
+  if (!form || !form->HandleAllocated()) {
+    SetVisible(AVisible);
+    return;
+  }
+  // A docked toolbar coming or going must not resize the child form: its
+  // bounds are what its window has, before and after.
+  TStoredBoundsAccess::TakeFromWindow(form);
+  const TRect bounds = form->BoundsRect();
+  auto putBack = ScopeExit([&] { TStoredBoundsAccess::Put(form, bounds); });
   SetVisible(AVisible);
 }
 

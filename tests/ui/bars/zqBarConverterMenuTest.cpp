@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -174,6 +175,41 @@ TEST_F(ConverterMenus_, ChoosingSplitVideoRunsItOnceAfterItsMenuClosed) {
   EXPECT_EQ(nullptr, zqBar::CurrentBarControl());
   Application->ProcessMessages();
   EXPECT_EQ(1, clicks);
+}
+
+// A quick second click on File after Escape closed its menu comes as a
+// double click, on File selected again: by the mouse resting a pixel further,
+// or by the bar built again (as a change of its options does). It opens the
+// menu as a first click would.
+TEST_F(ConverterMenus_, AQuickClickAfterEscapeClosedTheMenuOpensItAgain) {
+  const std::vector<std::pair<const char*, std::function<void(TzqBarControl*, const TPoint&)>>> between = {
+      {"mouse moved", [this](TzqBarControl*, const TPoint& p) { Drv->MoveMouse(p.X + 1, p.Y); }},
+      {"bar built again", [](TzqBarControl* w, const TPoint&) { w->RepaintBar(); }},
+      {"recent items switched", [this](TzqBarControl*, const TPoint&) { MenuBar->SetUseRecentItems(false); }},
+  };
+  for (const auto& [name, step] : between) {
+    SCOPED_TRACE(name);
+    MenuBar->SetUseRecentItems(true);
+    TzqBarControl* window = MenuBar->BarControl();
+    TzqBarSubItem* file = Sub("FileMenu");
+    Click(window, file->GetLinks(0));
+    ASSERT_TRUE(IsOpen(file));
+    Drv->PressKey(VK_ESCAPE);
+    Application->ProcessMessages();
+    ASSERT_FALSE(IsOpen(file));
+    TRect r = file->GetLinks(0)->ItemRect();
+    TPoint p = window->ClientToScreen(TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
+    step(window, p);
+    Application->ProcessMessages();
+    Drv->PressButton();
+    Application->ProcessMessages();
+    Drv->ReleaseButton();
+    Application->ProcessMessages();
+    EXPECT_TRUE(IsOpen(file));
+    Drv->PressKey(VK_ESCAPE);
+    Drv->PressKey(VK_ESCAPE);
+    Application->ProcessMessages();
+  }
 }
 
 TEST_F(ConverterMenus_, WithFileOpenMovingOntoTaskSwitchesMenus) {

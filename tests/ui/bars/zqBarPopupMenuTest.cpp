@@ -15,6 +15,7 @@
 #include "platform/headless/HeadlessDriver.h"
 #include "tests/ui/foundation/ScreenShot.h"
 #include "ui/bars/zqBarToolbarControl.h"
+#include "ui/bars/zqBarWindowItems.h"
 
 namespace {
 
@@ -182,6 +183,35 @@ TEST_F(PopupMenus, AMenuPaintsOverThePopupMenusOwnPicture) {
   EXPECT_EQ(menu->BackgroundBitmap(), menu->SubMenuControl()->GetBackgroundBitmap());
   menu->SubMenuControl()->HideAll(bcrEscape);
   Application->ProcessMessages();
+}
+
+TEST_F(PopupMenus, AMenuOfAPopupMenuWithAFontOfItsOwnWritesAndEditsInIt) {
+  TzqBarPopupMenu* menu = NewMenu();
+  auto* find = static_cast<TzqBarEdit*>(Manager->AddItem(TzqBarEdit::StaticClass()));
+  find->SetCaption(u"Find");
+  menu->ItemLinks()->Add(find);
+  auto* more = static_cast<TzqBarSubItem*>(Manager->AddItem(TzqBarSubItem::StaticClass()));
+  more->SetCaption(u"More");
+  Command(u"Print", more->ItemLinks());
+  menu->ItemLinks()->Add(more);
+  for (bool own : {false, true}) {
+    SCOPED_TRACE(own);
+    if (own) menu->Font()->SetHeight(-20);
+    ASSERT_EQ(own, menu->UseOwnFont());
+    menu->PopupEx(100, 120, 0, 0, false, nullptr, false);
+    TzqBarSubMenuControl* window = menu->SubMenuControl();
+    ASSERT_NE(nullptr, window);
+    EXPECT_EQ(own ? -20 : Manager->Font()->Height(), window->Font()->Height());
+    EXPECT_EQ(own ? menu->EditFont() : Manager->EditFont(), window->GetEditFont());
+    // A menu it opens takes its font from it.
+    Move(CentreOf(window, menu->ItemLinks()->Items(3)));
+    Wait(450);
+    auto* inner = dynamic_cast<TzqBarSubMenuControl*>(more->ItemLinks()->BarControl());
+    ASSERT_NE(nullptr, inner);
+    EXPECT_EQ(window->Font()->Height(), inner->Font()->Height());
+    window->HideAll(bcrEscape);
+    Application->ProcessMessages();
+  }
 }
 
 TEST_F(PopupMenus, CancelModeOfTheFormClosesOnlyAMenuThatAsksForIt) {

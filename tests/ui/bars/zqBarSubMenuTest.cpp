@@ -20,6 +20,8 @@
 #include "ui/bars/zqBarNavigation.h"
 #include "ui/bars/zqBarPopupMenu.h"
 #include "ui/bars/zqBarStandardPainter.h"
+#include "ui/bars/zqBarWinControls.h"
+#include "ui/bars/zqBarWindowItems.h"
 
 namespace {
 
@@ -673,6 +675,43 @@ TEST_F(RecentMenus, HoveringTheMarkForTheHoverDelayExpandsTheMenu) {
   EXPECT_TRUE(IsOpen(File));
 }
 
+TEST_F(RecentMenus, TheMarkStaysUnselectedWhileARowIsBeingEdited) {
+  auto* find = Item<TzqBarEdit>(u"Find", File->ItemLinks());
+  TzqBarSubMenuControl* menu = Open();
+  ASSERT_TRUE(menu->HasMark());
+  auto* edit = dynamic_cast<TzqBarWinControl*>(ControlIn(find, File->ItemLinks()));
+  ASSERT_NE(nullptr, edit);
+  ClickOn(menu, edit);
+  ASSERT_TRUE(edit->Focused());
+  TRect mark = menu->GetMarkRect();
+  TPoint p = menu->ClientToScreen(TPoint{(mark.Left + mark.Right) / 2, (mark.Top + mark.Bottom) / 2});
+  Drv->MoveMouse(p.X, p.Y);
+  Application->ProcessMessages();
+  EXPECT_EQ(msNone, menu->GetMarkState());
+  Wait(Application->HintPause() + 20);
+  EXPECT_EQ(3, File->ItemLinks()->VisibleItemCount());
+}
+
+// Two rows share R: the first press selects the shown one, the second the
+// hidden one, which the full menu shows first.
+TEST_F(RecentMenus, SelectingAHiddenRowByItsAcceleratorExpandsTheMenuFirst) {
+  TzqBarButton* preview = Command(u"P&rint Preview", File->ItemLinks());
+  TzqBarButton* printer = Command(u"P&rinter Setup", File->ItemLinks());
+  File->ItemLinks()->Items(5)->SetMostRecentlyUsed(false);
+  TzqBarSubMenuControl* menu = Open();
+  ASSERT_EQ(3, File->ItemLinks()->VisibleItemCount());
+  Key(menu, 'R');
+  EXPECT_EQ(3, File->ItemLinks()->VisibleItemCount());
+  ASSERT_NE(nullptr, menu->SelectedItemControl());
+  EXPECT_EQ(preview, menu->SelectedItemControl()->GetItem());
+  Key(menu, 'R');
+  EXPECT_EQ(6, File->ItemLinks()->VisibleItemCount());
+  ASSERT_EQ(menu, MenuOf(File));
+  ASSERT_NE(nullptr, menu->SelectedItemControl());
+  EXPECT_EQ(printer, menu->SelectedItemControl()->GetItem());
+  EXPECT_EQ(std::vector<std::string>{"click File"}, Log);
+}
+
 TEST_F(RecentMenus, CtrlDownExpands) {
   TzqBarSubMenuControl* menu = Open();
   Hold(VK_CONTROL);
@@ -836,6 +875,166 @@ TEST_F(SubMenus, AFreedDetachingToolbarIsForgottenAndTheTearOffDoesNothing) {
   Drv->ReleaseButton();
   Application->ProcessMessages();
   EXPECT_EQ(1, Manager->Bars()->Count());
+}
+
+// File's menu torn off by its detach caption into the "Tear" toolbar: the
+// press on the caption starts the tear-off, whose steps run one at a time
+// whenever it waits for input; a script that ends with the button still
+// down lets it go.
+class TearOff : public SubMenus {
+ protected:
+  using TStep = std::function<void()>;
+  void SetUp() override {
+    SubMenus::SetUp();
+    File = Sub(u"File", Toolbar->ItemLinks());
+    Command(u"Open", File->ItemLinks());
+    File->SetDetachable(true);
+    Tear = Manager->Bars()->Add();
+    Tear->SetCaption(u"Tear");
+    Tear->ItemLinks()->Add(Item<TzqBarButton>(u"Save", nullptr));
+    File->SetDetachingBar(Tear->Index());
+    File->SetOnDetaching([this](TObject*) { Log.push_back("detaching"); });
+  }
+  void TearDown() override {
+    Drv->SetIdleHandler(nullptr);
+    if (ButtonDown) Drv->ReleaseButton();
+    SubMenus::TearDown();
+  }
+  void Open() {
+    ShowBar();
+    ClickOn(Bar, ControlIn(File, Toolbar->ItemLinks()));
+    Log.clear();
+  }
+  // The middle of the detach caption, in screen coordinates.
+  TPoint CaptionCentre() {
+    TzqBarSubMenuControl* menu = MenuOf(File);
+    TzqBarPainter* painter = menu->GetPainter();
+    TRect w = ScreenRectOf(menu->Handle());
+    return TPoint{(w.Left + w.Right) / 2, w.Top + painter->SubMenuControlNCBorderSize() +
+                                              painter->SubMenuControlDetachCaptionAreaSize(menu) / 2};
+  }
+  TStep MoveTo(const TPoint& P) {
+    return [this, P] { Drv->MoveMouse(P.X, P.Y); };
+  }
+  static TStep Check(std::function<void()> AExpect) { return AExpect; }
+  size_t Run(std::vector<TStep> ASteps) {
+    const TPoint c = CaptionCentre();
+    Drv->MoveMouse(c.X, c.Y);
+    Application->ProcessMessages();
+    size_t next = 0;
+    Drv->SetIdleHandler([&] {
+      if (next < ASteps.size()) {
+        ASteps[next++]();
+        return true;
+      }
+      Overran = true;
+      if (!ButtonDown) return false;
+      ButtonDown = false;
+      Drv->ReleaseButton();
+      return true;
+    });
+    Overran = false;
+    Drv->PressButton();
+    ButtonDown = true;
+    Application->ProcessMessages();
+    Drv->SetIdleHandler(nullptr);
+    if (ButtonDown) {
+      ButtonDown = false;
+      Drv->ReleaseButton();
+    }
+    Application->ProcessMessages();
+    return next;
+  }
+  TStep Release() {
+    return [this] {
+      ButtonDown = false;
+      Drv->ReleaseButton();
+    };
+  }
+  TRect TearWindow() {
+    auto* w = dynamic_cast<TWinControl*>(Tear->ItemLinks()->BarControl());
+    return w && w->HandleAllocated() ? ScreenRectOf(w->Handle()) : TRect{};
+  }
+  Integer CaptionHeight() { return MenuOf(File)->GetPainter()->BarCaptionAreaSize(); }
+
+  TzqBarSubItem* File = nullptr;
+  TzqBar* Tear = nullptr;
+  bool ButtonDown = false;
+  bool Overran = false;
+};
+
+TEST_F(TearOff, DraggingTheCaptionAwayFloatsTheToolbarUnderTheCursorAndADropClosesTheMenus) {
+  Open();
+  const TPoint c = CaptionCentre();
+  Integer h = CaptionHeight();
+  const TPoint away{c.X + 120, c.Y + 150}, further{c.X + 160, c.Y + 200};
+  Run({MoveTo(away), Check([&] {
+         EXPECT_EQ((std::vector<std::string>{"detaching"}), Log);
+         EXPECT_FALSE(IsOpen(File));
+         ASSERT_TRUE(Tear->Visible());
+         EXPECT_EQ(dsNone, Tear->DockingStyle());
+         TRect w = TearWindow();
+         EXPECT_EQ(away.X - w.Width() / 2, w.Left);
+         EXPECT_EQ(away.Y - h / 2, w.Top);
+       }),
+       MoveTo(further), Check([&] {
+         TRect w = TearWindow();
+         EXPECT_EQ(further.X - w.Width() / 2, w.Left);
+         EXPECT_EQ(further.Y - h / 2, w.Top);
+       }),
+       Release()});
+  EXPECT_TRUE(Tear->Visible());
+  EXPECT_FALSE(IsOpen(File));
+  EXPECT_FALSE(Bar->IsActive());
+  EXPECT_EQ(nullptr, GetCapture());
+}
+
+// Each way of giving up ends the tear-off at once: the toolbar is hidden
+// (again) and File's menu open, unless the mouse was taken away.
+TEST_F(TearOff, EscapeOrComingBackOrLosingTheMouseGivesUpWithTheMenuOpen) {
+  using TGiveUp = std::function<void(THeadlessDriver*, const TPoint&)>;
+  const TGiveUp escape = [](THeadlessDriver* d, const TPoint&) { d->PressKey(VK_ESCAPE); };
+  struct TCase {
+    const char* Name;
+    TzqBarManagerStyle Style;
+    bool MoveAway;
+    std::vector<TGiveUp> GiveUp;
+    bool Reopens = true;
+  };
+  const std::vector<TCase> cases = {
+      {"escape at once", bmsFlat, false, {escape}},
+      {"escape at once, standard look", bmsStandard, false, {escape}},
+      {"escape away", bmsFlat, true, {escape}},
+      {"back onto the caption", bmsFlat, true, {[](THeadlessDriver* d, const TPoint& c) {
+         d->MoveMouse(c.X + 10, c.Y);
+       }}},
+      // The loop hears of it with the next input.
+      {"mouse taken",
+       bmsFlat,
+       true,
+       {[](THeadlessDriver*, const TPoint&) { ReleaseCapture(); },
+        [](THeadlessDriver* d, const TPoint& c) { d->MoveMouse(c.X + 130, c.Y + 160); }},
+       false},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.Name);
+    Manager->SetStyle(k.Style);
+    Open();
+    ASSERT_TRUE(IsOpen(File));
+    const TPoint c = CaptionCentre();
+    std::vector<TStep> steps;
+    if (k.MoveAway) steps.push_back(MoveTo(TPoint{c.X + 120, c.Y + 150}));
+    for (const TGiveUp& g : k.GiveUp) steps.push_back([this, g, c] { g(Drv, c); });
+    Run(steps);
+    EXPECT_FALSE(Overran) << "the tear-off went on";
+    EXPECT_FALSE(Tear->Visible());
+    EXPECT_EQ(k.Reopens, IsOpen(File));
+    // The menu and its bar go for the next case.
+    Bar->HideAll(bcrCancel);
+    Application->ProcessMessages();
+    delete Bar;
+    Bar = nullptr;
+  }
 }
 
 TEST_F(SubMenus, ASubItemInAMenuOpensAfter400MsAndACommandRunsAfterTheMenusClosed) {
@@ -1120,6 +1319,39 @@ TEST_F(MenuAnimation, StoppingWithoutFinishLeavesTheLastStepAndAKeyFinishesFirst
   EXPECT_EQ((TSize{info.RealClientWidth, info.RealClientHeight}), ClientOf(menu));
   ASSERT_NE(nullptr, menu->SelectedItemControl());
   EXPECT_EQ(u"&Open...", menu->SelectedItemControl()->GetItem()->Caption());
+  menu->Hide();
+}
+
+TEST_F(MenuAnimation, OnlyARealMoveOfTheMouseEndsTheOpeningAtOnce) {
+  Drv->MoveMouse(230, 205);
+  TzqBarSubMenuControl* menu = Open(maSlide);
+  ASSERT_TRUE(WaitForStep(menu, 1));
+  // The move the system sends when a window comes under a resting cursor.
+  SendMessage(menu->Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(20, 5));
+  EXPECT_NE(nullptr, menu->AnimationThread());
+  Drv->MoveMouse(240, 206);
+  Application->ProcessMessages();
+  EXPECT_EQ(nullptr, menu->AnimationThread());
+  EXPECT_FALSE(menu->ShowAnimation());
+  menu->Hide();
+}
+
+TEST_F(MenuAnimation, AMenuCastsItsShadowOnlyOnceItHasOpened) {
+  Manager->SetStyle(bmsFlat);
+  TzqBarSubMenuControl* menu = Open(maSlide);
+  ASSERT_TRUE(WaitForStep(menu, 1));
+  NextTick();
+  ASSERT_TRUE(WaitForStep(menu, 2));
+  ASSERT_TRUE(IsWindowVisible(menu->Handle()));
+  EXPECT_FALSE(menu->Shadow() && menu->Shadow()->Visible());
+  for (int i = 0; i < 40 && menu->AnimationThread(); ++i) {
+    NextTick();
+    CheckSynchronize(20);
+    Application->ProcessMessages();
+  }
+  ASSERT_EQ(nullptr, menu->AnimationThread());
+  ASSERT_NE(nullptr, menu->Shadow());
+  EXPECT_TRUE(menu->Shadow()->Visible());
   menu->Hide();
 }
 

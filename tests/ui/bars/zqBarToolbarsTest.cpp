@@ -1,3 +1,4 @@
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -201,6 +202,26 @@ TEST_F(BarToolbars, DockingStyleAndUserDockControlReplaceEachOther) {
   EXPECT_EQ(4, Manager->DockControlCount());
 }
 
+// A new docking style takes a shown toolbar down and up again only when its
+// window is not in that style already.
+TEST_F(BarToolbars, ANewDockingStyleRemakesOnlyAWindowOfAnotherStyle) {
+  TzqBar* bar = Docked(u"Tools", 0);
+  Integer changes = 0;
+  Manager->SetOnBarVisibleChange([&](TzqBarManager*, TzqBar*) { ++changes; });
+  TzqBarControl* window = bar->BarControl();
+  ASSERT_NE(nullptr, window);
+  window->SetDockingStyle(dsLeft);
+  bar->SetDockingStyle(dsLeft);
+  EXPECT_EQ(dsLeft, bar->DockingStyle());
+  EXPECT_EQ(0, changes);
+  EXPECT_EQ(window, bar->BarControl());
+  bar->SetDockingStyle(dsBottom);
+  EXPECT_EQ(2, changes);
+  ASSERT_NE(nullptr, bar->BarControl());
+  EXPECT_EQ(dsBottom, bar->BarControl()->DockingStyle());
+  EXPECT_EQ(Manager->GetInternalDockControl(dsBottom), bar->BarControl()->Parent());
+}
+
 // A toolbar window of its own kind, for the docks that ask for it.
 class TOwnKindBarControl : public TzqBarControl {
   QV_CLASS(TOwnKindBarControl, TzqBarControl)
@@ -282,6 +303,85 @@ TEST_F(BarToolbars, TurningTextUprightMeasuresTheWindowAgain) {
   EXPECT_EQ(heard + 1, window->Heard);
   bar->SetRotateWhenVertical(false);
   EXPECT_EQ(heard + 1, window->Heard);
+}
+
+// A toolbar window that counts the times it is built again.
+class TRebuildCountingBarControl : public TzqBarControl {
+  QV_CLASS(TRebuildCountingBarControl, TzqBarControl)
+ public:
+  using TzqBarControl::TzqBarControl;
+  void RebuildBar(bool ARecreateControls) override {
+    ++Rebuilds;
+    TzqBarControl::RebuildBar(ARecreateControls);
+  }
+  Integer Rebuilds = 0;
+};
+QV_CLASS_IMPL(TRebuildCountingBarControl, TzqBarControl)
+
+class TRebuildCountingDockControl : public TzqBarDockControl {
+ public:
+  using TzqBarDockControl::TzqBarDockControl;
+  TClass GetBarControlClass() override { return TRebuildCountingBarControl::StaticClass(); }
+};
+
+TEST_F(BarToolbars, ChangingWhatAShownToolbarShowsBuildsItsWindowAgainOnce) {
+  Form->Show();
+  auto* dock = new TRebuildCountingDockControl(Form);
+  dock->SetParent(Form);
+  dock->SetBarManager(Manager);
+  TzqBar* bar = Docked(u"Tools", 0);
+  bar->SetDockControl(dock);
+  Application->ProcessMessages();
+  auto* window = dynamic_cast<TRebuildCountingBarControl*>(bar->BarControl());
+  ASSERT_NE(nullptr, window);
+  const std::vector<std::pair<const char*, std::function<void(bool)>>> options = {
+      {"UseRecentItems", [&](bool v) { bar->SetUseRecentItems(v); }},
+      {"ShowMark", [&](bool v) { bar->SetShowMark(v); }},
+      {"UseRestSpace", [&](bool v) { bar->SetUseRestSpace(!v); }},
+  };
+  for (const auto& [name, set] : options) {
+    SCOPED_TRACE(name);
+    window->Rebuilds = 0;
+    set(false);
+    EXPECT_EQ(1, window->Rebuilds);
+    set(false);
+    EXPECT_EQ(1, window->Rebuilds);
+    set(true);
+    EXPECT_EQ(2, window->Rebuilds);
+  }
+}
+
+// A form whose stored bounds a test can set apart from its window's.
+class TStaleBoundsForm : public TForm {
+ public:
+  using TForm::TForm;
+  void SetStoredBounds(const TRect& R) { UpdateBoundsRect(R); }
+};
+
+// Merging shows and hides toolbars this way: an MDI child ends with the bounds
+// its window really has, whatever went stale before or changed meanwhile.
+TEST_F(BarToolbars, ShowingOrHidingAnMDIChildsToolbarLeavesTheChildWhereItsWindowIs) {
+  auto* child = new TStaleBoundsForm(nullptr);
+  child->SetFormStyle(fsMDIChild);
+  child->SetBounds(50, 60, 300, 200);
+  child->HandleNeeded();
+  auto* manager = new TzqBarManager(child);
+  TzqBar* bar = manager->Bars()->Add();
+  bar->SetCaption(u"Tools");
+  bar->SetDockingStyle(dsTop);
+  manager->SetOnBarVisibleChange([&](TzqBarManager*, TzqBar*) { child->SetStoredBounds(TRect{0, 0, 10, 10}); });
+  const TRect real{50, 60, 350, 260};
+  for (bool visible : {true, false}) {
+    SCOPED_TRACE(visible);
+    child->SetStoredBounds(TRect{1, 2, 3, 4});
+    bar->SetVisibleKeepingOwnerBounds(visible);
+    EXPECT_EQ(visible, bar->Visible());
+    RECT w{};
+    GetWindowRect(child->Handle(), &w);
+    EXPECT_EQ(real, (TRect{w.Left, w.Top, w.Right, w.Bottom}));
+    EXPECT_EQ(real, child->BoundsRect());
+  }
+  delete child;
 }
 
 // A toolbar that waits for its dock's window comes back when it is given a dock that has one.
