@@ -654,6 +654,14 @@ void TcxCustomImage::KeyDown(WORD& Key, TShiftState Shift) {
     AsUserAction([&] { CutToClipboard(); });
 }
 
+// Insert and Delete reach the after-key handler only when they are no
+// clipboard keys.
+bool TcxCustomImage::WantsAfterKeyDown(WORD Key, TShiftState Shift) {
+  if (Key == VK_INSERT) return !Shift.Contains(ssShift) && !Shift.Contains(ssCtrl);
+  if (Key == VK_DELETE) return !Shift.Contains(ssShift);
+  return TcxCustomEdit::WantsAfterKeyDown(Key, Shift);
+}
+
 void TcxCustomImage::KeyPress(Char& Key) {
   TcxCustomEdit::KeyPress(Key);
   switch (Key) {

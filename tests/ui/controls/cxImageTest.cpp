@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/Filer.h"
 #include "core/Object.h"
@@ -692,6 +693,38 @@ TEST_F(cxImageEditTest, AnImageInAFormKeepsItsPictureAndPublishedSettings) {
   auto* loadedBare = dynamic_cast<TcxImage*>(read->FindComponent(u"Bare"));
   ASSERT_NE(nullptr, loadedBare);
   EXPECT_FALSE(loadedBare->Properties()->PopupMenuLayout()->HasCustomMenuItemGlyph());
+}
+
+// Insert and Delete go on to the after-key handler unless they are the
+// clipboard keys.
+TEST_F(cxImageEditTest, InsertAndDeleteReachTheAfterKeyHandlerOnlyAsNoClipboardKeys) {
+  TcxImage* image = NewImage(10, 10, 60, 60);
+  std::vector<WORD> heard;
+  image->SetOnAfterKeyDown([&](TObject*, WORD& Key, TShiftState) { heard.push_back(Key); });
+  image->SetFocus();
+  Application->ProcessMessages();
+  const struct {
+    const char* Name;
+    uint8_t Modifier, Key;
+    bool Heard;
+  } cases[] = {
+      {"Insert", 0, VK_INSERT, true},
+      {"Shift+Insert pastes", VK_SHIFT, VK_INSERT, false},
+      {"Ctrl+Insert copies", VK_CONTROL, VK_INSERT, false},
+      {"Delete", 0, VK_DELETE, true},
+      {"Shift+Delete cuts", VK_SHIFT, VK_DELETE, false},
+      {"Ctrl+Delete", VK_CONTROL, VK_DELETE, true},
+      {"another key", 0, VK_F2, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    heard.clear();
+    if (c.Modifier)
+      KeyWith(c.Modifier, c.Key);
+    else
+      Key(c.Key);
+    EXPECT_EQ(c.Heard ? std::vector<WORD>{c.Key} : std::vector<WORD>{}, heard);
+  }
 }
 
 }  // namespace
