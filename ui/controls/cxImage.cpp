@@ -38,6 +38,11 @@ std::vector<TGraphicClass>* GraphicClasses = nullptr;
 String GraphicClassNameOf(TObject* AProperties) {
   return static_cast<TcxCustomImageProperties*>(AProperties)->GraphicClassName();
 }
+// The glyph is made on first read: one never set is not written.
+bool CustomMenuItemGlyphStored(TObject* ALayout) {
+  return static_cast<TcxPopupMenuLayout*>(ALayout)->HasCustomMenuItemGlyph();
+}
+
 bool GraphicClassNameStored(TObject* AProperties) {
   return static_cast<TcxCustomImageProperties*>(AProperties)->IsGraphicClassNameStored();
 }
@@ -58,12 +63,14 @@ const TEnumInfo cxImageTransparencyInfo{u"TcxImageTransparency", ImageTransparen
 
 namespace {
 
-constexpr TPropInfo PopupMenuLayoutProps[] = {
+const TPropInfo PopupMenuLayoutProps[] = {
     QV_PROP_SET(TcxPopupMenuLayout, MenuItems, &cxPopupMenuItemInfo, 0x3F),
     QV_PROP_STR(TcxPopupMenuLayout, CustomMenuItemCaption),
+    QV_PROP_CLASS(TcxPopupMenuLayout, CustomMenuItemGlyph, TBitmap).WithStored(&CustomMenuItemGlyphStored),
 };
 
-constexpr TPropInfo ImagePropertiesProps[] = {
+const TPropInfo ImagePropertiesProps[] = {
+    QV_PROP_CLASS(TcxImageProperties, AssignedValues, TcxCustomEditPropertiesValues),
     QV_PROP_STR(TcxImageProperties, Caption),
     QV_PROP_BOOL(TcxImageProperties, Center, true),
     QV_PROP_INT(TcxImageProperties, ClearKey, 0),
@@ -76,19 +83,54 @@ constexpr TPropInfo ImagePropertiesProps[] = {
     QV_PROP_BOOL(TcxImageProperties, ReadOnly, false),
     QV_PROP_BOOL(TcxImageProperties, ShowFocusRect, true),
     QV_PROP_BOOL(TcxImageProperties, Stretch, false),
+    QV_PROP_EVENT(TcxImageProperties, OnAssignPicture),
     QV_PROP_EVENT(TcxImageProperties, OnChange),
     QV_PROP_EVENT(TcxImageProperties, OnCustomClick),
     QV_PROP_EVENT(TcxImageProperties, OnEditValueChanged),
+    QV_PROP_EVENT(TcxImageProperties, OnGetGraphicClass),
 };
 
-constexpr TPropInfo ImageEditProps[] = {
+const TPropInfo ImageEditProps[] = {
+    QV_PROP_SET(TcxImage, Anchors, &AnchorKindInfo, qvTypInfo::SetMask({akLeft, akTop})),
+    QV_PROP_BOOL(TcxImage, AutoSize, false),
+    QV_PROP_CLASS(TcxImage, Constraints, TSizeConstraints),
+    QV_PROP_INT(TcxImage, DragCursor, crDrag).WithIdents(&CursorIdents),
+    QV_PROP_ENUM(TcxImage, DragKind, &DragKindInfo, dkDrag),
+    QV_PROP_ENUM(TcxImage, DragMode, &DragModeInfo, dmManual),
+    QV_PROP_BOOL(TcxImage, Enabled, true),
+    QV_PROP_BOOL(TcxImage, ParentColor, false),
+    QV_PROP_BOOL(TcxImage, ParentShowHint, true),
+    QV_PROP_CLASS(TcxImage, Picture, TPicture),
+    QV_PROP_CLASS(TcxImage, PopupMenu, TPopupMenu),
     QV_PROP_CLASS_RO(TcxImage, Properties, TcxImageProperties),
+    QV_PROP_BOOL(TcxImage, ShowHint, false),
     QV_PROP_CLASS(TcxImage, Style, TcxEditStyle),
     QV_PROP_CLASS(TcxImage, StyleDisabled, TcxEditStyle),
     QV_PROP_CLASS(TcxImage, StyleFocused, TcxEditStyle),
     QV_PROP_CLASS(TcxImage, StyleHot, TcxEditStyle),
+    QV_PROP_INT(TcxImage, TabOrder, -1),
+    QV_PROP_BOOL(TcxImage, TabStop, true),
     QV_PROP_BOOL(TcxImage, Transparent, false),
+    QV_PROP_BOOL(TcxImage, Visible, true),
+    QV_PROP_EVENT(TcxImage, OnClick),
+    QV_PROP_EVENT(TcxImage, OnContextPopup),
+    QV_PROP_EVENT(TcxImage, OnDblClick),
+    QV_PROP_EVENT(TcxImage, OnDragDrop),
+    QV_PROP_EVENT(TcxImage, OnDragOver),
     QV_PROP_EVENT(TcxImage, OnEditing),
+    QV_PROP_EVENT(TcxImage, OnEndDock),
+    QV_PROP_EVENT(TcxImage, OnEndDrag),
+    QV_PROP_EVENT(TcxImage, OnEnter),
+    QV_PROP_EVENT(TcxImage, OnExit),
+    QV_PROP_EVENT(TcxImage, OnGetGraphicClass),
+    QV_PROP_EVENT(TcxImage, OnKeyDown),
+    QV_PROP_EVENT(TcxImage, OnKeyPress),
+    QV_PROP_EVENT(TcxImage, OnKeyUp),
+    QV_PROP_EVENT(TcxImage, OnMouseDown),
+    QV_PROP_EVENT(TcxImage, OnMouseMove),
+    QV_PROP_EVENT(TcxImage, OnMouseUp),
+    QV_PROP_EVENT(TcxImage, OnStartDock),
+    QV_PROP_EVENT(TcxImage, OnStartDrag),
 };
 
 }  // namespace
@@ -610,6 +652,14 @@ void TcxCustomImage::KeyDown(WORD& Key, TShiftState Shift) {
     CopyToClipboard();
   else if (Key == VK_DELETE && Shift == TShiftState{ssShift})
     AsUserAction([&] { CutToClipboard(); });
+}
+
+// Insert and Delete reach the after-key handler only when they are no
+// clipboard keys.
+bool TcxCustomImage::WantsAfterKeyDown(WORD Key, TShiftState Shift) {
+  if (Key == VK_INSERT) return !Shift.Contains(ssShift) && !Shift.Contains(ssCtrl);
+  if (Key == VK_DELETE) return !Shift.Contains(ssShift);
+  return TcxCustomEdit::WantsAfterKeyDown(Key, Shift);
 }
 
 void TcxCustomImage::KeyPress(Char& Key) {

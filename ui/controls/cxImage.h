@@ -255,6 +255,7 @@ class TcxCustomImage : public TcxCustomEdit {
   void Scroll(TScrollBarKind AScrollBarKind, TScrollCode AScrollCode, Integer& AScrollPos) override;
   bool IsAutoSizeActive() override;
   bool IsWidthFromButtons() override { return false; }
+  bool WantsAfterKeyDown(WORD Key, TShiftState Shift) override;
 
  private:
   void HandleMenuClick(TObject* Sender);

@@ -21,6 +21,8 @@
 #include "ui/controlbase/cxControlsControl.h"
 #include "ui/foundation/cxGraphics.h"
 #include "ui/skins/cxLookAndFeelPainters.h"
+#include "ui/skins/zqThemeManager.h"
+#include "ui/uxtheme/zqUxTheme.h"
 
 namespace cxLabelNames {
 const char16_t* const Effect[] = {u"cxleNormal", u"cxleFun", u"cxleExtrude", u"cxleCool"};
@@ -421,7 +423,9 @@ void TcxCustomLabelViewData::CalculateTextSize(TcxCanvas* ACanvas, const TRect& 
   Cardinal flags = cxGraphics::tfAlignLeft | cxGraphics::tfAlignTop;
   if (p->WordWrap() && angle == 0 && !(IsInplace() && R.Right <= 0)) flags |= cxGraphics::tfWordBreak;
   if (p->ShowAccelChar() && angle == 0) flags |= cxGraphics::tfShowPrefix;
-  (void)ASecondPass;
+  // The first pass finds the width the words want, so it never breaks
+  // inside a word; the second, in the narrowed rect, breaks as the edits do.
+  if ((flags & cxGraphics::tfWordBreak) && !ASecondPass) flags |= cxGraphics::tfDontBreakChars;
   TRect r = R;
   if (angle != 0) {
     // Measured laid flat, then turned.
@@ -531,6 +535,11 @@ void TcxCustomLabelViewData::Calculate(TcxCanvas* ACanvas, const TRect& ABounds,
   vi->DrawSelectionBar = false;
   vi->HasPopupWindow = false;
   vi->DrawTextFlags = GetDrawTextFlags();
+  // Without a border there is no themed frame to draw.
+  if (vi->NativeStyle && Style()->BorderStyle() == cbsNone) {
+    NativeStyle = false;
+    vi->NativeStyle = false;
+  }
   if (!IsInplace() && Edit()) vi->Transparent = Edit()->IsTransparentBackground();
   vi->FAlignment.Assign(p->Alignment());
   vi->FAngle = p->Angle();
@@ -566,6 +575,11 @@ void TcxCustomLabelViewData::Calculate(TcxCanvas* ACanvas, const TRect& ABounds,
     vi->FLineRect = lineRect;
   }
   vi->FocusRect = TRect{};
+  if (!IsInplace() && Focused && !vi->Text.empty())
+    vi->FocusRect = TRect{vi->FLabelTextRect.Left - 1, vi->FLabelTextRect.Top - 1, vi->FLabelTextRect.Right + 1,
+                          vi->FLabelTextRect.Bottom + 1};
+  // The text keeps the inner margins the text editors keep.
+  vi->DrawTextOffsets = EditContentParams.Offsets;
   vi->LeftTop = Edit() ? TPoint{Edit()->Left(), Edit()->Top()} : TPoint{0, 0};
   vi->FIsDrawBitmapDirty = true;
 }
@@ -639,8 +653,17 @@ void TcxCustomLabelViewInfo::DrawLabel(TcxCanvas* ACanvas) {
     DrawLabelContent(ACanvas, textRect, FLineRect, ClientRect);
     return;
   }
-  const TRect content = ClientRect;
+  TRect content = ClientRect;
+  if (!IsInplace && NativeStyle) {
+    // A themed frame keeps its edge: the label paints inside the edit theme's content.
+    const RECT bounds{content.Left, content.Top, content.Right, content.Bottom};
+    RECT inner = bounds;
+    if (zqUxTheme::CallGetThemeBackgroundContentRect(zqThemeManager::GetThemeHandle(totEdit), ACanvas->Handle(), 1,
+                                                     NativeState, bounds, &inner) == S_OK)
+      content = TRect{inner.Left, inner.Top, inner.Right, inner.Bottom};
+  }
   const Integer w = content.Right - content.Left, h = content.Bottom - content.Top;
+  if (w <= 0 || h <= 0) return;
   TcxCanvas* c = FDrawBitmap->cxCanvas();
   // The cached picture serves again until the label changes or, in place, moves.
   const TPoint position{content.Left, content.Top};
@@ -822,6 +845,12 @@ void TcxCustomLabel::StoreEditValue(const Variant& Value) {
   }
   LabelViewInfo()->Text = VarToStr(Value);
   ShortRefreshContainer(false);
+}
+
+void TcxCustomLabel::Loaded() {
+  // The caption read from the form is laid out against a real window.
+  if (Parent() || ParentWindow()) HandleNeeded();
+  TcxCustomEdit::Loaded();
 }
 
 void TcxCustomLabel::SynchronizeDisplayValue() {

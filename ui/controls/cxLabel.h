@@ -243,6 +243,7 @@ class TcxCustomLabel : public TcxCustomEdit {
   TWinControl* FocusControl() const { return FFocusControl; }
   void SetFocusControl(TWinControl* Value);
   bool HasTextBaseLine() { return ActiveProperties()->Angle() == 0; }
+  Integer GetTextBaseLine() { return LabelViewInfo()->GetTextBaseLine(); }
 
   bool CanFocus() override;
   bool CanFocusOnClick() override;
@@ -252,6 +253,7 @@ class TcxCustomLabel : public TcxCustomEdit {
   void SynchronizeDisplayValue() override;
 
  protected:
+  void Loaded() override;
   TcxCustomLabel(TComponent* AOwner, bool AIsInplace, const TEditClassRefs& AClassRefs);
   bool DefaultParentColor() override { return true; }
   TcxEditStateColorKind GetEditStateColorKind() override;

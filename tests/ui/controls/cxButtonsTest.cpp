@@ -8,6 +8,9 @@
 #include "core/Clock.h"
 #include "core/Filer.h"
 #include "core/NumConv.h"
+#include "core/Streams.h"
+#include "core/TypInfo.h"
+#include "core/Utf.h"
 #include "core/Units.h"
 #include "framework/Forms.h"
 #include "framework/Menus.h"
@@ -149,6 +152,91 @@ TEST_F(cxButtonsTest, StateColoursFallBackOneStep) {
 }
 
 // ---- glyphs ----
+
+// A button in a form description keeps every setting and event it publishes.
+TEST_F(cxButtonsTest, TheButtonPublishesItsSettingsAndEvents) {
+  TcxButton* button = NewButton(10, 10, u"Published");
+  for (const char16_t* name : {u"Action",
+                               u"Align",
+                               u"Anchors",
+                               u"BiDiMode",
+                               u"Cancel",
+                               u"Caption",
+                               u"Colors",
+                               u"Constraints",
+                               u"Default",
+                               u"DropDownMenu",
+                               u"Enabled",
+                               u"Glyph",
+                               u"Kind",
+                               u"Layout",
+                               u"LookAndFeel",
+                               u"Margin",
+                               u"ModalResult",
+                               u"NumGlyphs",
+                               u"PaintStyle",
+                               u"ParentBiDiMode",
+                               u"ParentShowHint",
+                               u"PopupAlignment",
+                               u"PopupMenu",
+                               u"ShowHint",
+                               u"Spacing",
+                               u"SpeedButtonOptions",
+                               u"TabOrder",
+                               u"TabStop",
+                               u"UseSystemPaint",
+                               u"Visible",
+                               u"WordWrap",
+                               u"Font",
+                               u"ParentFont",
+                               u"DragCursor",
+                               u"DragKind",
+                               u"DragMode",
+                               u"CanBeFocused",
+                               u"GroupIndex",
+                               u"Down",
+                               u"AllowAllUp",
+                               u"OnClick",
+                               u"OnContextPopup",
+                               u"OnDragDrop",
+                               u"OnDragOver",
+                               u"OnDropDownMenuPopup",
+                               u"OnEndDock",
+                               u"OnEndDrag",
+                               u"OnEnter",
+                               u"OnExit",
+                               u"OnGetDrawParams",
+                               u"OnKeyDown",
+                               u"OnKeyPress",
+                               u"OnKeyUp",
+                               u"OnMouseDown",
+                               u"OnMouseEnter",
+                               u"OnMouseLeave",
+                               u"OnMouseMove",
+                               u"OnMouseUp",
+                               u"OnStartDock",
+                               u"OnStartDrag"})
+    EXPECT_NE(nullptr, GetPropInfo(button, name)) << StringToUTF8(name);
+  // A published look and feel comes back from the form data.
+  RegisterClasses({TcxButton::StaticClass()});
+  auto written = std::make_unique<TForm>(nullptr);
+  written->SetName(u"Buttons");
+  auto* saved = new TcxButton(written.get());
+  saved->SetParent(written.get());
+  saved->SetName(u"Start");
+  saved->LookAndFeel()->SetKind(lfFlat);
+  saved->Constraints()->SetMinWidth(60);
+  TMemoryStream stream;
+  WriteComponentToStream(&stream, written.get());
+  written.reset();
+  stream.SetPosition(0);
+  auto read = std::make_unique<TForm>(nullptr);
+  ReadComponentFromStream(&stream, read.get());
+  auto* loaded = dynamic_cast<TcxButton*>(read->FindComponent(u"Start"));
+  ASSERT_NE(nullptr, loaded);
+  EXPECT_EQ(lfFlat, loaded->LookAndFeel()->Kind());
+  EXPECT_EQ(60, loaded->Constraints()->MinWidth());
+}
 
 TEST_F(cxButtonsTest, GlyphStripsGiveTheirImageCountAndThePartPerState) {
   struct TCase {

@@ -7,12 +7,14 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/Filer.h"
 #include "core/Object.h"
 #include "core/Streams.h"
 #include "core/ScopeGuard.h"
 #include "core/Strings.h"
+#include "core/TypInfo.h"
 #include "core/Units.h"
 #include "core/Utf.h"
 #include "platform/WinShell.h"
@@ -632,6 +634,97 @@ TEST_F(cxImageEditTest, TransparencyAndTheCustomMenuItemsGlyph) {
   ASSERT_TRUE(custom->HasBitmap());
   EXPECT_EQ(20, custom->Bitmap()->Width());
   EXPECT_TRUE(custom->Bitmap()->Transparent());
+}
+
+}  // namespace
+namespace {
+
+// An image in a form description keeps its picture, its settings and the
+// custom menu item's glyph; a glyph never set is not written.
+TEST_F(cxImageEditTest, AnImageInAFormKeepsItsPictureAndPublishedSettings) {
+  TcxImage* probe = NewImage(10, 10, 60, 60);
+  for (const char16_t* name :
+       {u"Anchors",      u"AutoSize",          u"Constraints",    u"DragCursor",     u"DragKind",
+        u"DragMode",     u"Enabled",           u"ParentColor",    u"ParentShowHint", u"Picture",
+        u"PopupMenu",    u"Properties",        u"ShowHint",       u"Style",          u"StyleDisabled",
+        u"StyleFocused", u"StyleHot",          u"TabOrder",       u"TabStop",        u"Transparent",
+        u"Visible",      u"OnClick",           u"OnContextPopup", u"OnDblClick",     u"OnDragDrop",
+        u"OnDragOver",   u"OnEditing",         u"OnEndDock",      u"OnEndDrag",      u"OnEnter",
+        u"OnExit",       u"OnGetGraphicClass", u"OnKeyDown",      u"OnKeyPress",     u"OnKeyUp",
+        u"OnMouseDown",  u"OnMouseMove",       u"OnMouseUp",      u"OnStartDock",    u"OnStartDrag"})
+    EXPECT_NE(nullptr, GetPropInfo(probe, name)) << StringToUTF8(name);
+  for (const char16_t* name : {u"AssignedValues", u"OnAssignPicture", u"OnGetGraphicClass"})
+    EXPECT_NE(nullptr, GetPropInfo(probe->Properties(), name)) << StringToUTF8(name);
+
+  RegisterClasses({TcxImage::StaticClass()});
+  auto written = std::make_unique<TForm>(nullptr);
+  written->SetName(u"Preview");
+  auto* image = new TcxImage(written.get());
+  image->SetParent(written.get());
+  image->SetName(u"Still");
+  image->Constraints()->SetMinWidth(40);
+  image->Picture()->SetGraphic(Halves(20, 10).get());
+  image->Properties()->SetGraphicTransparency(gtTransparent);
+  auto* bare = new TcxImage(written.get());
+  bare->SetParent(written.get());
+  bare->SetName(u"Bare");
+  TBitmap glyph;
+  glyph.SetSize(8, 8);
+  image->Properties()->PopupMenuLayout()->SetCustomMenuItemGlyph(&glyph);
+  TMemoryStream stream;
+  WriteComponentToStream(&stream, written.get());
+  written.reset();
+  stream.SetPosition(0);
+  TMemoryStream text;
+  ObjectBinaryToText(&stream, &text);
+  const std::string asText(static_cast<const char*>(text.Memory()), size_t(text.Size()));
+  EXPECT_EQ(asText.find("CustomMenuItemGlyph"), asText.rfind("CustomMenuItemGlyph")) << "written once: " << asText;
+  stream.SetPosition(0);
+  auto read = std::make_unique<TForm>(nullptr);
+  ReadComponentFromStream(&stream, read.get());
+  auto* loaded = dynamic_cast<TcxImage*>(read->FindComponent(u"Still"));
+  ASSERT_NE(nullptr, loaded);
+  ASSERT_NE(nullptr, loaded->Picture()->Graphic());
+  EXPECT_EQ(20, loaded->Picture()->Width());
+  EXPECT_TRUE(loaded->Picture()->Graphic()->Transparent()) << "the transparency read after the picture applies";
+  EXPECT_EQ(40, loaded->Constraints()->MinWidth());
+  EXPECT_TRUE(loaded->Properties()->PopupMenuLayout()->HasCustomMenuItemGlyph());
+  EXPECT_EQ(8, loaded->Properties()->PopupMenuLayout()->CustomMenuItemGlyph()->Width());
+  auto* loadedBare = dynamic_cast<TcxImage*>(read->FindComponent(u"Bare"));
+  ASSERT_NE(nullptr, loadedBare);
+  EXPECT_FALSE(loadedBare->Properties()->PopupMenuLayout()->HasCustomMenuItemGlyph());
+}
+
+// Insert and Delete go on to the after-key handler unless they are the
+// clipboard keys.
+TEST_F(cxImageEditTest, InsertAndDeleteReachTheAfterKeyHandlerOnlyAsNoClipboardKeys) {
+  TcxImage* image = NewImage(10, 10, 60, 60);
+  std::vector<WORD> heard;
+  image->SetOnAfterKeyDown([&](TObject*, WORD& Key, TShiftState) { heard.push_back(Key); });
+  image->SetFocus();
+  Application->ProcessMessages();
+  const struct {
+    const char* Name;
+    uint8_t Modifier, Key;
+    bool Heard;
+  } cases[] = {
+      {"Insert", 0, VK_INSERT, true},
+      {"Shift+Insert pastes", VK_SHIFT, VK_INSERT, false},
+      {"Ctrl+Insert copies", VK_CONTROL, VK_INSERT, false},
+      {"Delete", 0, VK_DELETE, true},
+      {"Shift+Delete cuts", VK_SHIFT, VK_DELETE, false},
+      {"Ctrl+Delete", VK_CONTROL, VK_DELETE, true},
+      {"another key", 0, VK_F2, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    heard.clear();
+    if (c.Modifier)
+      KeyWith(c.Modifier, c.Key);
+    else
+      Key(c.Key);
+    EXPECT_EQ(c.Heard ? std::vector<WORD>{c.Key} : std::vector<WORD>{}, heard);
+  }
 }
 
 }  // namespace

@@ -6,13 +6,17 @@
 #include <memory>
 #include <vector>
 
+#include "core/Classes.h"
+#include "core/Filer.h"
 #include "core/ScopeGuard.h"
+#include "core/Streams.h"
 #include "core/Utf.h"
 #include "framework/Graphics.h"
 #include "framework/StdCtrls.h"
 #include "platform/WinText.h"
 #include "platform/WinUser.h"
 #include "tests/ui/editors/EditorFormFixture.h"
+#include "tests/ui/skins/UxThemeFake.h"
 #include "ui/controls/cxExtEditUtils.h"
 #include "ui/controls/cxLabel.h"
 #include "ui/controls/cxProgressBar.h"
@@ -294,6 +298,122 @@ TEST_F(cxLabelTest, APictureFilledOutlineStaysInsideTheGivenClip) {
     }
   EXPECT_GT(inRed, 20);
   EXPECT_EQ(0, outInk);
+}
+
+// In place the text keeps the inner margins of the text editors; a label
+// with the focus rings its text, one without does not.
+TEST_F(cxLabelTest, MarginsInPlaceAndTheFocusRectOfAFocusedLabel) {
+  TcxLabel* host = NewLabel(u"Codec");
+  TcxLabelProperties properties(nullptr);
+  TcxScreenCanvas canvas;
+  std::unique_ptr<TcxCustomEditViewData> inplace(properties.CreateViewData(host->Style(), true));
+  std::unique_ptr<TcxContainerViewInfo> cell(properties.GetViewInfoClass()());
+  auto* cellInfo = static_cast<TcxCustomLabelViewInfo*>(cell.get());
+  inplace->EditValueToDrawValue(&canvas, Variant(u"Codec"), cellInfo);
+  inplace->Calculate(&canvas, TRect{0, 0, 100, 20}, false, cellInfo);
+  EXPECT_EQ((TRect{1, 1, 1, 1}), cellInfo->DrawTextOffsets);
+  EXPECT_EQ(TRect{}, cellInfo->FocusRect);
+
+  for (bool focused : {false, true}) {
+    std::unique_ptr<TcxCustomEditViewData> data(properties.CreateViewData(host->Style(), false));
+    std::unique_ptr<TcxContainerViewInfo> info(properties.GetViewInfoClass()());
+    auto* vi = static_cast<TcxCustomLabelViewInfo*>(info.get());
+    data->Focused = focused;
+    data->EditValueToDrawValue(&canvas, Variant(u"Codec"), vi);
+    data->Calculate(&canvas, TRect{0, 0, 100, 20}, false, vi);
+    const TRect t = vi->FLabelTextRect;
+    ASSERT_GT(t.Right, t.Left);
+    EXPECT_EQ(focused ? (TRect{t.Left - 1, t.Top - 1, t.Right + 1, t.Bottom + 1}) : TRect{}, vi->FocusRect) << focused;
+  }
+  canvas.Dormant();
+}
+
+// Centred wrapped text finds its width with whole words, so a word wider
+// than the label stays one line, centred across it.
+TEST_F(cxLabelTest, AWrappedCentredWordWiderThanTheLabelStaysWhole) {
+  TcxLabel* label = NewLabel(u"Transcoding", 10, 10, 30, 60);
+  label->Properties()->SetWordWrap(true);
+  label->Properties()->Alignment()->SetHorz(taCenter);
+  label->ShortRefreshContainer(false);
+  TcxScreenCanvas canvas;
+  canvas.SetFont(label->Style()->GetVisibleFont());
+  const TSize word = canvas.TextExtent(u"Transcoding");
+  canvas.Dormant();
+  const TRect t = label->LabelViewInfo()->FLabelTextRect;
+  const TRect client = label->LabelViewInfo()->ClientRect;
+  ASSERT_GT(word.cx, client.Right - client.Left);
+  EXPECT_EQ(word.cx, t.Right - t.Left);
+  EXPECT_EQ(client.Left + client.Right, t.Left + t.Right);
+  EXPECT_EQ(word.cy, t.Bottom - t.Top) << "one line";
+}
+
+// The base line follows the text where the alignment puts it; turned text has none.
+TEST_F(cxLabelTest, TheTextBaseLineFollowsTheVerticalAlignment) {
+  TcxLabel* top = NewLabel(u"Gain", 10, 10, 120, 60);
+  TcxLabel* bottom = NewLabel(u"Gain", 10, 80, 120, 60);
+  bottom->Properties()->Alignment()->SetVert(taBottomJustify);
+  bottom->ShortRefreshContainer(false);
+  TcxScreenCanvas canvas;
+  canvas.SetFont(top->Style()->GetVisibleFont());
+  TEXTMETRICW tm{};
+  GetTextMetricsW(canvas.FontDC(), &tm);
+  canvas.Dormant();
+  EXPECT_EQ(top->LabelViewInfo()->FLabelTextRect.Top + tm.tmAscent + 1, top->GetTextBaseLine());
+  EXPECT_EQ(bottom->LabelViewInfo()->FLabelTextRect.Bottom - tm.tmDescent + 1, bottom->GetTextBaseLine());
+  EXPECT_GT(bottom->GetTextBaseLine(), 40);
+  EXPECT_TRUE(top->HasTextBaseLine());
+  top->Properties()->SetAngle(90);
+  EXPECT_FALSE(top->HasTextBaseLine());
+}
+
+// Under visual styles a bordered label draws inside the edit theme's
+// content rect; a borderless one is not themed.
+TEST_F(cxLabelTest, UnderVisualStylesOnlyABorderedLabelIsThemed) {
+  TUxThemeFake fake;
+  fake.ContentMargin = 8;
+  TcxLabel* plain = NewLabel(u"WWWW", 10, 10, 80, 30);
+  TcxLabel* framed = NewLabel(u"WWWW", 10, 50, 80, 30);
+  framed->Style()->SetBorderStyle(cbsSingle);
+  for (TcxLabel* label : {plain, framed}) {
+    label->Style()->LookAndFeel()->SetNativeStyle(true);
+    label->Style()->SetColor(clYellow);
+    label->Properties()->Alignment()->SetVert(taVCenter);
+    label->ShortRefreshContainer(false);
+  }
+  EXPECT_FALSE(plain->LabelViewInfo()->NativeStyle);
+  ASSERT_TRUE(framed->LabelViewInfo()->NativeStyle);
+  const TPicture picture = Paint(framed);
+  const TRect client = framed->LabelViewInfo()->ClientRect;
+  const TColor yellow = TColor(ColorToRGB(clYellow));
+  Integer inMargin = 0, inside = 0;
+  for (Integer y = client.Top; y < client.Bottom; ++y)
+    for (Integer x = client.Left; x < client.Right; ++x)
+      if (picture.Bitmap->Canvas()->Pixels(x, y) != yellow) ++(x < client.Left + 8 ? inMargin : inside);
+  EXPECT_EQ(0, inMargin) << "the text starts at the client's edge but is cut at the content's";
+  EXPECT_GT(inside, 20);
+  Application->ProcessMessages();
+  EXPECT_TRUE(Drv->SaveToPng(Form->Handle(), "label-themed-frame.png"));
+}
+
+// A label read from a form gets its window as it is loaded.
+TEST_F(cxLabelTest, ALoadedLabelHasItsWindow) {
+  RegisterClasses({TcxLabel::StaticClass()});
+  auto written = std::make_unique<TForm>(nullptr);
+  written->SetName(u"Captions");
+  auto* label = new TcxLabel(written.get());
+  label->SetParent(written.get());
+  label->SetName(u"Title");
+  label->SetCaption(u"Output");
+  TMemoryStream stream;
+  WriteComponentToStream(&stream, written.get());
+  written.reset();
+  stream.SetPosition(0);
+  auto read = std::make_unique<TForm>(nullptr);
+  ReadComponentFromStream(&stream, read.get());
+  auto* loaded = dynamic_cast<TcxLabel*>(read->FindComponent(u"Title"));
+  ASSERT_NE(nullptr, loaded);
+  EXPECT_TRUE(loaded->HandleAllocated());
+  EXPECT_EQ(String(u"Output"), loaded->Caption());
 }
 
 TEST_F(cxLabelTest, TheAcceleratorFocusesTheFocusControl) {
