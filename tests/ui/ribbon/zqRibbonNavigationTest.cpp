@@ -492,4 +492,15 @@ TEST_F(RibbonNavigation, OnlyACollapsedGroupOpensItsDropDownForAnItemsTip) {
   Application->ProcessMessages();
 }
 
+TEST_F(RibbonNavigation, DownFromTheGroupsReachesAToolbarBelowTheRibbon) {
+  AddQuickAccessItems({u"Save", u"Undo"});
+  Ribbon->QuickAccessToolbar()->SetPosition(qtpBelowRibbon);
+  ShowForm();
+  Relayout();
+  // Below the bottom row of a group without a launcher is the toolbar (Undo stands nearest
+  // under Copy), and Up comes back.
+  EXPECT_EQ((std::vector<std::string>{"tab Home", "Paste", "Cut", "Copy", "Undo", "Copy"}),
+            Walk({VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_UP}));
+}
+
 }  // namespace
