@@ -329,6 +329,25 @@ TEST_F(RibbonKeyTips, TabAndCollapsedGroupTipsStandOnTheirTextAndBottomLines) {
   EXPECT_TRUE(SaveWithKeyTips("ribbon-keytips-collapsed.png"));
 }
 
+TEST_F(RibbonKeyTips, ARibbonFreedWhileItsTipsShowTakesThemAlong) {
+  AddGroup(Home, u"Clipboard", {u"Paste"});
+  AddQuickAccessItems({u"Save"});
+  ShowForm();
+  Alt();
+  ASSERT_FALSE(Windows().empty());
+  std::vector<HWND> tips;
+  for (Integer i = 0; i < RibbonHelper()->KeyTipWindows()->Count(); ++i)
+    tips.push_back(RibbonHelper()->KeyTipWindows()->Items(i)->Handle());
+  delete Ribbon;
+  Ribbon = nullptr;
+  Application->ProcessMessages();
+  for (HWND tip : tips) EXPECT_FALSE(IsWindow(tip));
+  // The keys that follow find no tips of the freed ribbon.
+  Type(u"1");
+  Press(VK_ESCAPE);
+  EXPECT_EQ(nullptr, Nav->ActiveKeyTipContainer());
+}
+
 TEST_F(RibbonKeyTips, AKeyTipWindowIsSmallDimmedWhenDisabledAndLetsTheMouseThrough) {
   AddGroup(Home, u"Clipboard", {u"Paste"});
   ShowForm();
