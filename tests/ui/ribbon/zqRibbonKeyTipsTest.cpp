@@ -292,6 +292,62 @@ TEST_F(RibbonKeyTips, ATabsTipShowsItsGroupsItemsAtTheirRowLines) {
   }
 }
 
+TEST_F(RibbonKeyTips, TabAndCollapsedGroupTipsStandOnTheirTextAndBottomLines) {
+  Home->SetKeyTip(u"H");
+  AddGroup(Home, u"Clipboard", {u"Paste", u"Cut", u"Copy"});
+  AddGroup(Home, u"Styles", {u"Quick Styles"});
+  TzqBar* paragraph =
+      AddGroup(Home, u"Paragraph", {u"Align Left", u"Centre", u"Align Right", u"Justify", u"Line Spacing"});
+  ShowForm();
+  for (Integer width = 400; width > 100 && !Window(paragraph)->Collapsed(); width -= 20) {
+    Form->SetBounds(Form->Left(), Form->Top(), width, Form->Height());
+    Application->ProcessMessages();
+  }
+  ASSERT_TRUE(Window(paragraph)->Collapsed());
+  Alt();
+  // The tab's tip hangs from its caption's base line, centred on the caption.
+  TzqRibbonKeyTipWindow* tab = WindowOf("H");
+  ASSERT_NE(nullptr, tab);
+  TzqRibbonTabViewInfo* info = Home->GetViewInfo();
+  const TRect text = info->TextBounds();
+  HDC dc = GetDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, info->Font()->Handle());
+  TEXTMETRICW metrics{};
+  ASSERT_TRUE(GetTextMetrics(dc, &metrics));
+  SelectObject(dc, old);
+  ReleaseDC(nullptr, dc);
+  const TPoint base = Ribbon->ClientToScreen(TPoint{(text.Left + text.Right) / 2, text.Bottom - metrics.tmDescent});
+  EXPECT_EQ(base.X - tab->Width() / 2, tab->Left());
+  EXPECT_EQ(base.Y, tab->Top());
+  // The collapsed group's tip hangs from the group's bottom line, centred on the group.
+  Type(u"H");
+  TzqRibbonKeyTipWindow* group = WindowOf("ZP");
+  ASSERT_NE(nullptr, group);
+  const TRect r = HelperOf(Window(paragraph))->ScreenBounds();
+  EXPECT_EQ((r.Left + r.Right) / 2 - group->Width() / 2, group->Left());
+  EXPECT_EQ(Window(paragraph)->GroupViewInfo()->BottomKeyTipsBaseLinePosition(), group->Top());
+  EXPECT_TRUE(SaveWithKeyTips("ribbon-keytips-collapsed.png"));
+}
+
+TEST_F(RibbonKeyTips, ARibbonFreedWhileItsTipsShowTakesThemAlong) {
+  AddGroup(Home, u"Clipboard", {u"Paste"});
+  AddQuickAccessItems({u"Save"});
+  ShowForm();
+  Alt();
+  ASSERT_FALSE(Windows().empty());
+  std::vector<HWND> tips;
+  for (Integer i = 0; i < RibbonHelper()->KeyTipWindows()->Count(); ++i)
+    tips.push_back(RibbonHelper()->KeyTipWindows()->Items(i)->Handle());
+  delete Ribbon;
+  Ribbon = nullptr;
+  Application->ProcessMessages();
+  for (HWND tip : tips) EXPECT_FALSE(IsWindow(tip));
+  // The keys that follow find no tips of the freed ribbon.
+  Type(u"1");
+  Press(VK_ESCAPE);
+  EXPECT_EQ(nullptr, Nav->ActiveKeyTipContainer());
+}
+
 TEST_F(RibbonKeyTips, AKeyTipWindowIsSmallDimmedWhenDisabledAndLetsTheMouseThrough) {
   AddGroup(Home, u"Clipboard", {u"Paste"});
   ShowForm();

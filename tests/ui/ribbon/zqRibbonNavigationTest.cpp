@@ -384,4 +384,123 @@ TEST_F(RibbonNavigation, AltOnARibbonFormStartsAtTheRibbonNotAtAMenuBar) {
   EXPECT_EQ(RibbonHelper(), zqRibbon::BarHelperOf(Nav->ActiveKeyTipContainer()));
 }
 
+TEST_F(RibbonNavigation, TheRibbonsTreeHoldsItsPartsInOrderUnderTheirParents) {
+  TzqRibbonTab* hidden = Tab(u"Hidden");
+  hidden->SetVisible(false);
+  AddQuickAccessItems({u"Save"});
+  ShowForm();
+  TzqRibbonAccessibilityHelper* ribbon = RibbonHelper();
+  TzqBarAccessibilityHelper* tabs = zqRibbon::BarHelperOf(Ribbon->GetTabsAccessibilityHelper());
+  TzqBarAccessibilityHelper* button = zqRibbon::BarHelperOf(Ribbon->GetApplicationButtonAccessibilityHelper());
+  TzqBarAccessibilityHelper* qat = HelperOf(QatWindow());
+  const Integer n = Ribbon->ViewInfo()->TabsAreaButtonsViewInfo()->Count();
+  // The ribbon: the tab collection, the tab-row buttons, the application button, the toolbar.
+  ASSERT_EQ(n + 3, ribbon->ChildCount());
+  struct Child {
+    TzqBarAccessibilityHelper* Parent;
+    TzqBarAccessibilityHelper* Helper;
+    Integer Index;
+  } children[] = {
+      {ribbon, tabs, 0},
+      {ribbon, button, n + 1},
+      {ribbon, qat, n + 2},
+      {tabs, HelperOf(Home), 0},
+      {tabs, HelperOf(Insert), 1},
+      {tabs, HelperOf(hidden), 2},
+      {HelperOf(Home), zqRibbon::BarHelperOf(Home->DockControl()->IAccessibilityHelper()), 0},
+      {zqRibbon::BarHelperOf(Home->DockControl()->IAccessibilityHelper()), HelperOf(Window(Clipboard)), 0},
+      {zqRibbon::BarHelperOf(Home->DockControl()->IAccessibilityHelper()), HelperOf(Window(Styles)), 1},
+  };
+  for (const Child& c : children) {
+    ASSERT_NE(nullptr, c.Helper) << c.Index;
+    EXPECT_EQ(c.Helper, c.Parent->Child(c.Index)) << c.Index;
+    EXPECT_EQ(c.Index, c.Parent->ChildIndex(c.Helper)) << c.Index;
+    EXPECT_EQ(c.Parent, c.Helper->Parent()) << c.Index;
+    EXPECT_EQ(Manager, c.Helper->GetOwnerBarManager()) << c.Index;
+  }
+  EXPECT_EQ(3, tabs->ChildCount());
+  EXPECT_EQ(1, HelperOf(Home)->ChildCount());
+  EXPECT_EQ(-1, tabs->ChildIndex(button));
+  EXPECT_EQ(-1, ribbon->ChildIndex(HelperOf(Home)));
+  EXPECT_EQ(-1, HelperOf(Home)->ChildIndex(tabs));
+  // A tab that is not shown stays in the tree, invisible and without bounds.
+  EXPECT_EQ(0u, HelperOf(Home)->State());
+  EXPECT_EQ(Cardinal(STATE_SYSTEM_INVISIBLE), HelperOf(hidden)->State());
+  EXPECT_EQ(TRect{}, HelperOf(hidden)->ScreenBounds());
+  const TPoint origin = Ribbon->ClientToScreen(TPoint{0, 0});
+  const TRect home = Home->GetViewInfo()->Bounds();
+  EXPECT_EQ((TRect{home.Left + origin.X, home.Top + origin.Y, home.Right + origin.X, home.Bottom + origin.Y}),
+            HelperOf(Home)->ScreenBounds());
+  EXPECT_EQ(Ribbon->Handle(), HelperOf(Home)->OwnerObjectWindow());
+  // Without tab headers the collection and every tab under it are invisible.
+  Ribbon->SetShowTabHeaders(false);
+  Application->ProcessMessages();
+  EXPECT_EQ(Cardinal(STATE_SYSTEM_INVISIBLE), tabs->State());
+  EXPECT_EQ(Cardinal(STATE_SYSTEM_INVISIBLE), HelperOf(Home)->State());
+  EXPECT_EQ(TRect{}, tabs->ScreenBounds());
+  Ribbon->SetShowTabHeaders(true);
+  // A toolbar without a window leaves the ribbon with one child less.
+  Ribbon->QuickAccessToolbar()->SetToolbar(nullptr);
+  Application->ProcessMessages();
+  EXPECT_EQ(n + 2, ribbon->ChildCount());
+  // The ribbon is invisible with its window hidden.
+  EXPECT_EQ(0u, ribbon->State());
+  Form->Hide();
+  Application->ProcessMessages();
+  EXPECT_EQ(Cardinal(STATE_SYSTEM_INVISIBLE), ribbon->State());
+  EXPECT_EQ(TRect{}, ribbon->ScreenBounds());
+}
+
+TEST_F(RibbonNavigation, AMinimizedRibbonsGroupsHaveNoParentInTheirPopupButKeepTheTabsTips) {
+  Ribbon->SetShowTabGroups(false);
+  ShowForm();
+  Ribbon->SetActiveTab(Home);
+  TzqBarAccessibilityHelper* dock = zqRibbon::BarHelperOf(Home->DockControl()->IAccessibilityHelper());
+  // Hidden groups: the dock is invisible.
+  EXPECT_NE(0u, dock->State() & STATE_SYSTEM_INVISIBLE);
+  Ribbon->ShowTabGroupsPopupWindow();
+  Application->ProcessMessages();
+  ASSERT_TRUE(Ribbon->IsPopupGroupsMode());
+  EXPECT_EQ(0u, dock->State() & STATE_SYSTEM_INVISIBLE);
+  EXPECT_EQ(nullptr, dock->Parent());
+  EXPECT_EQ(HelperOf(Home), dock->KeyTipParent());
+  Ribbon->CloseTabGroupsPopupWindow();
+  Application->ProcessMessages();
+}
+
+TEST_F(RibbonNavigation, OnlyACollapsedGroupOpensItsDropDownForAnItemsTip) {
+  TzqBar* paragraph =
+      AddGroup(Home, u"Paragraph", {u"Align Left", u"Centre", u"Align Right", u"Justify", u"Line Spacing"});
+  ShowForm();
+  for (Integer width = 400; width > 100 && !Window(paragraph)->Collapsed(); width -= 20) {
+    Form->SetBounds(Form->Left(), Form->Top(), width, Form->Height());
+    Application->ProcessMessages();
+  }
+  ASSERT_TRUE(Window(paragraph)->Collapsed());
+  ASSERT_FALSE(Window(Clipboard)->Collapsed());
+  auto* expanded = static_cast<TzqRibbonGroupBarControlAccessibilityHelper*>(HelperOf(Window(Clipboard)));
+  EXPECT_THROW(expanded->OpenExpandedPopup(), EzqException);
+  auto* collapsed = static_cast<TzqRibbonGroupBarControlAccessibilityHelper*>(HelperOf(Window(paragraph)));
+  TCustomzqBarControlAccessibilityHelper* dropDown = collapsed->OpenExpandedPopup();
+  ASSERT_NE(nullptr, Window(paragraph)->QuickPopup());
+  EXPECT_EQ(HelperOf(Window(paragraph)->QuickPopup()), dropDown);
+  // The drop-down is a key-tip level under the group; the group itself is not.
+  EXPECT_TRUE(dropDown->HoldsKeyTips());
+  EXPECT_FALSE(collapsed->HoldsKeyTips());
+  EXPECT_EQ(collapsed, dropDown->KeyTipParent());
+  Window(paragraph)->SetMarkState(msNone);
+  Application->ProcessMessages();
+}
+
+TEST_F(RibbonNavigation, DownFromTheGroupsReachesAToolbarBelowTheRibbon) {
+  AddQuickAccessItems({u"Save", u"Undo"});
+  Ribbon->QuickAccessToolbar()->SetPosition(qtpBelowRibbon);
+  ShowForm();
+  Relayout();
+  // Below the bottom row of a group without a launcher is the toolbar (Undo stands nearest
+  // under Copy), and Up comes back.
+  EXPECT_EQ((std::vector<std::string>{"tab Home", "Paste", "Cut", "Copy", "Undo", "Copy"}),
+            Walk({VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_UP}));
+}
+
 }  // namespace
