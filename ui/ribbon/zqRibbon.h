@@ -80,8 +80,9 @@ class IzqRibbonApplicationMenu {
 class IzqRibbonMouseWheelReceiver {
  public:
   virtual ~IzqRibbonMouseWheelReceiver() = default;
-  virtual bool CanReceiveMouseWheel() = 0;
-  virtual bool ReceiveMouseWheel(TShiftState Shift, Integer WheelDelta, const TPoint& MousePos) = 0;
+  virtual bool CanProcessMouseWheel() = 0;
+  // A control's own wheel handling fills this in: the same signature overrides both.
+  virtual bool DoMouseWheel(TShiftState Shift, Integer WheelDelta, const TPoint& MousePos) = 0;
 };
 
 // ---- collaborators the later parts give their behaviour --------------------------------------
@@ -1361,8 +1362,7 @@ class TzqCustomRibbon : public TcxControl,
 
   // A wheel turned over a shown, enabled ribbon with tab headers or groups
   // switches tabs (zqRibbonInput.cpp).
-  bool CanReceiveMouseWheel() override;
-  bool ReceiveMouseWheel(TShiftState Shift, Integer WheelDelta, const TPoint& MousePos) override;
+  bool CanProcessMouseWheel() override;
   bool IsApplicationMenuActive() const { return FInternalState.Contains(risAppMenuActive); }
   // The ribbon's context menu at the cursor: more commands, the toolbar's position, minimizing.
   virtual void ShowCustomizePopup();

@@ -55,12 +55,8 @@ bool TzqCustomRibbon::DoMouseWheel(TShiftState Shift, Integer WheelDelta, const 
   return WheelDelta < 0 ? FController->MouseWheelDown(Shift, MousePos) : FController->MouseWheelUp(Shift, MousePos);
 }
 
-bool TzqCustomRibbon::CanReceiveMouseWheel() {
+bool TzqCustomRibbon::CanProcessMouseWheel() {
   return HandleAllocated() && IsWindowEnabled(Handle()) && !FHidden && (FShowTabHeaders || AreGroupsVisible());
-}
-
-bool TzqCustomRibbon::ReceiveMouseWheel(TShiftState Shift, Integer WheelDelta, const TPoint& MousePos) {
-  return DoMouseWheel(Shift, WheelDelta, MousePos);
 }
 
 bool TzqCustomRibbon::GetDesignHitTest(Integer X, Integer Y, TShiftState Shift) {
