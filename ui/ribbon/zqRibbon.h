@@ -177,8 +177,8 @@ class TzqRibbonQuickAccessDockControl : public TzqCustomRibbonDockControl {
 class TzqRibbonGroupsDockControlSiteViewInfo;
 
 // The child window on which the tabs' dock controls live.
-class TzqRibbonGroupsDockControlSite : public TCustomControl {
-  QV_CLASS(TzqRibbonGroupsDockControlSite, TCustomControl)
+class TzqRibbonGroupsDockControlSite : public TcxControl {
+  QV_CLASS(TzqRibbonGroupsDockControlSite, TcxControl)
  public:
   explicit TzqRibbonGroupsDockControlSite(TzqCustomRibbon* ARibbon);
   ~TzqRibbonGroupsDockControlSite() override;
@@ -195,7 +195,8 @@ class TzqRibbonGroupsDockControlSite : public TCustomControl {
   void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
-  void DoMouseLeave() override;
+  void DoMouseLeave(TControl* AControl) override;
+  void CancelMouseOperations() override;
   bool DoMouseWheel(TShiftState Shift, Integer WheelDelta, const TPoint& MousePos) override;
   void KeyDown(WORD& Key, TShiftState Shift) override;
 
@@ -203,6 +204,8 @@ class TzqRibbonGroupsDockControlSite : public TCustomControl {
   // No redraw class styles; the tabs place their dock controls themselves.
   void CreateParams(TCreateParams& Params) override;
   void AlignControls(TControl*, TRect&) override {}
+  // The groups row scrolls by the ribbon's buttons, never by bars of its own.
+  bool HasScrollBars() override { return false; }
 
  private:
   TzqCustomRibbon* FRibbon;
