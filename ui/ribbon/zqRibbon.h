@@ -80,8 +80,9 @@ class IzqRibbonApplicationMenu {
 class IzqRibbonMouseWheelReceiver {
  public:
   virtual ~IzqRibbonMouseWheelReceiver() = default;
-  virtual bool CanReceiveMouseWheel() = 0;
-  virtual bool ReceiveMouseWheel(TShiftState Shift, Integer WheelDelta, const TPoint& MousePos) = 0;
+  virtual bool CanProcessMouseWheel() = 0;
+  // A control's own wheel handling fills this in: the same signature overrides both.
+  virtual bool DoMouseWheel(TShiftState Shift, Integer WheelDelta, const TPoint& MousePos) = 0;
 };
 
 // ---- collaborators the later parts give their behaviour --------------------------------------
@@ -176,8 +177,8 @@ class TzqRibbonQuickAccessDockControl : public TzqCustomRibbonDockControl {
 class TzqRibbonGroupsDockControlSiteViewInfo;
 
 // The child window on which the tabs' dock controls live.
-class TzqRibbonGroupsDockControlSite : public TCustomControl {
-  QV_CLASS(TzqRibbonGroupsDockControlSite, TCustomControl)
+class TzqRibbonGroupsDockControlSite : public TcxControl {
+  QV_CLASS(TzqRibbonGroupsDockControlSite, TcxControl)
  public:
   explicit TzqRibbonGroupsDockControlSite(TzqCustomRibbon* ARibbon);
   ~TzqRibbonGroupsDockControlSite() override;
@@ -194,7 +195,8 @@ class TzqRibbonGroupsDockControlSite : public TCustomControl {
   void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
-  void DoMouseLeave() override;
+  void DoMouseLeave(TControl* AControl) override;
+  void CancelMouseOperations() override;
   bool DoMouseWheel(TShiftState Shift, Integer WheelDelta, const TPoint& MousePos) override;
   void KeyDown(WORD& Key, TShiftState Shift) override;
 
@@ -202,6 +204,8 @@ class TzqRibbonGroupsDockControlSite : public TCustomControl {
   // No redraw class styles; the tabs place their dock controls themselves.
   void CreateParams(TCreateParams& Params) override;
   void AlignControls(TControl*, TRect&) override {}
+  // The groups row scrolls by the ribbon's buttons, never by bars of its own.
+  bool HasScrollBars() override { return false; }
 
  private:
   TzqCustomRibbon* FRibbon;
@@ -1361,8 +1365,7 @@ class TzqCustomRibbon : public TcxControl,
 
   // A wheel turned over a shown, enabled ribbon with tab headers or groups
   // switches tabs (zqRibbonInput.cpp).
-  bool CanReceiveMouseWheel() override;
-  bool ReceiveMouseWheel(TShiftState Shift, Integer WheelDelta, const TPoint& MousePos) override;
+  bool CanProcessMouseWheel() override;
   bool IsApplicationMenuActive() const { return FInternalState.Contains(risAppMenuActive); }
   // The ribbon's context menu at the cursor: more commands, the toolbar's position, minimizing.
   virtual void ShowCustomizePopup();

@@ -27,7 +27,7 @@ QV_CLASS_IMPL(TzqRibbonPart, TObject)
 QV_CLASS_IMPL(TzqRibbonViewInfo, TzqRibbonPart)
 QV_CLASS_IMPL(TzqRibbonPainter, TzqRibbonPart)
 QV_CLASS_IMPL(TzqRibbonController, TzqRibbonPart)
-QV_CLASS_IMPL(TzqRibbonGroupsDockControlSite, TCustomControl)
+QV_CLASS_IMPL(TzqRibbonGroupsDockControlSite, TcxControl)
 QV_CLASS_IMPL(TzqCustomRibbon, TcxControl)
 
 namespace zqRibbonControl {

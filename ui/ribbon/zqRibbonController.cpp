@@ -537,8 +537,8 @@ void RibbonMouseHookProc(int32_t ACode, WPARAM wParam, LPARAM lParam, LRESULT& A
       POINT p{};
       GetCursorPos(&p);
       IzqRibbonMouseWheelReceiver* receiver = FindMouseWheelReceiver(WindowFromPoint(p));
-      if (receiver && receiver->CanReceiveMouseWheel() &&
-          receiver->ReceiveMouseWheel(cxContainer::GetKeyboardShiftState(), delta, TPoint{-1, -1}))
+      if (receiver && receiver->CanProcessMouseWheel() &&
+          receiver->DoMouseWheel(cxContainer::GetKeyboardShiftState(), delta, TPoint{-1, -1}))
         AHookResult = 1;
       return;
     }

@@ -48,7 +48,7 @@ void RecalculateScrollButtons(TzqCustomRibbon* ARibbon) {
 // ---- the site window --------------------------------------------------------------------------
 
 TzqRibbonGroupsDockControlSite::TzqRibbonGroupsDockControlSite(TzqCustomRibbon* ARibbon)
-    : TCustomControl(nullptr), FRibbon(ARibbon) {
+    : TcxControl(nullptr), FRibbon(ARibbon) {
   SetDoubleBuffered(true);
   FViewInfo.reset(new TzqRibbonGroupsDockControlSiteViewInfo(this));
 }
@@ -56,7 +56,7 @@ TzqRibbonGroupsDockControlSite::TzqRibbonGroupsDockControlSite(TzqCustomRibbon* 
 TzqRibbonGroupsDockControlSite::~TzqRibbonGroupsDockControlSite() { FViewInfo.reset(); }
 
 void TzqRibbonGroupsDockControlSite::CreateParams(TCreateParams& Params) {
-  TCustomControl::CreateParams(Params);
+  TcxControl::CreateParams(Params);
   Params.WindowClass.style &= ~(CS_HREDRAW | CS_VREDRAW);
   // The dock draws the groups area behind itself: the site's own painting
   // must not cover the group windows, which it does not make repaint.
@@ -75,10 +75,7 @@ TzqRibbonGroupsDockControl* TzqRibbonGroupsDockControlSite::GetActiveDockControl
   return tab ? tab->DockControl() : nullptr;
 }
 
-void TzqRibbonGroupsDockControlSite::Paint() {
-  TcxCanvas canvas(Canvas());
-  FViewInfo->Paint(&canvas);
-}
+void TzqRibbonGroupsDockControlSite::Paint() { FViewInfo->Paint(Canvas()); }
 
 // ---- the site's layout ------------------------------------------------------------------------
 

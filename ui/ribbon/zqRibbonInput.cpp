@@ -55,12 +55,8 @@ bool TzqCustomRibbon::DoMouseWheel(TShiftState Shift, Integer WheelDelta, const 
   return WheelDelta < 0 ? FController->MouseWheelDown(Shift, MousePos) : FController->MouseWheelUp(Shift, MousePos);
 }
 
-bool TzqCustomRibbon::CanReceiveMouseWheel() {
+bool TzqCustomRibbon::CanProcessMouseWheel() {
   return HandleAllocated() && IsWindowEnabled(Handle()) && !FHidden && (FShowTabHeaders || AreGroupsVisible());
-}
-
-bool TzqCustomRibbon::ReceiveMouseWheel(TShiftState Shift, Integer WheelDelta, const TPoint& MousePos) {
-  return DoMouseWheel(Shift, WheelDelta, MousePos);
 }
 
 bool TzqCustomRibbon::GetDesignHitTest(Integer X, Integer Y, TShiftState Shift) {
@@ -124,30 +120,37 @@ void TzqCustomRibbon::WndProc(TMessage& Message) {
 // ---- the groups site ---------------------------------------------------------------------------
 
 void TzqRibbonGroupsDockControlSite::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
-  TCustomControl::MouseDown(Button, Shift, X, Y);
+  TcxControl::MouseDown(Button, Shift, X, Y);
   const TPoint p = zqRibbonInput::SitePointInRibbon(this, X, Y);
   if (TzqRibbonController* controller = FRibbon->Controller()) controller->MouseDown(Button, Shift, p.X, p.Y);
 }
 
 void TzqRibbonGroupsDockControlSite::MouseMove(TShiftState Shift, Integer X, Integer Y) {
-  TCustomControl::MouseMove(Shift, X, Y);
+  TcxControl::MouseMove(Shift, X, Y);
   const TPoint p = zqRibbonInput::SitePointInRibbon(this, X, Y);
   if (TzqRibbonController* controller = FRibbon->Controller()) controller->MouseMove(Shift, p.X, p.Y);
 }
 
 void TzqRibbonGroupsDockControlSite::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
-  TCustomControl::MouseUp(Button, Shift, X, Y);
+  TcxControl::MouseUp(Button, Shift, X, Y);
   const TPoint p = zqRibbonInput::SitePointInRibbon(this, X, Y);
   if (TzqRibbonController* controller = FRibbon->Controller()) controller->MouseUp(Button, Shift, p.X, p.Y);
 }
 
-void TzqRibbonGroupsDockControlSite::DoMouseLeave() {
-  TCustomControl::DoMouseLeave();
+void TzqRibbonGroupsDockControlSite::DoMouseLeave(TControl* AControl) {
+  TcxControl::DoMouseLeave(AControl);
+  if (AControl != this) return;
   if (TzqRibbonController* controller = FRibbon->Controller()) controller->MouseLeave();
 }
 
+void TzqRibbonGroupsDockControlSite::CancelMouseOperations() {
+  TcxControl::CancelMouseOperations();
+  // Scrolling held on one of the site's buttons ends with the site's mouse operation.
+  if (TzqRibbonController* controller = FRibbon->Controller()) controller->CancelMode();
+}
+
 bool TzqRibbonGroupsDockControlSite::DoMouseWheel(TShiftState Shift, Integer WheelDelta, const TPoint& MousePos) {
-  if (TCustomControl::DoMouseWheel(Shift, WheelDelta, MousePos)) return true;
+  if (TcxControl::DoMouseWheel(Shift, WheelDelta, MousePos)) return true;
   TzqRibbonController* controller = FRibbon->Controller();
   if (!controller || WheelDelta == 0) return false;
   return WheelDelta < 0 ? controller->MouseWheelDown(Shift, MousePos) : controller->MouseWheelUp(Shift, MousePos);
@@ -155,5 +158,5 @@ bool TzqRibbonGroupsDockControlSite::DoMouseWheel(TShiftState Shift, Integer Whe
 
 void TzqRibbonGroupsDockControlSite::KeyDown(WORD& Key, TShiftState Shift) {
   if (TzqRibbonController* controller = FRibbon->Controller()) controller->KeyDown(Key, Shift);
-  TCustomControl::KeyDown(Key, Shift);
+  TcxControl::KeyDown(Key, Shift);
 }

@@ -525,11 +525,11 @@ TEST_F(RibbonController, WhenTheWheelDoesNotSwitchTabs) {
   EXPECT_TRUE(C()->MouseWheelDown({}, TPoint{-1, -1}));
   EXPECT_TRUE(View->Active());
   // A hidden ribbon takes no wheel from the hook.
-  EXPECT_TRUE(Ribbon->CanReceiveMouseWheel());
+  EXPECT_TRUE(Ribbon->CanProcessMouseWheel());
   Ribbon->SetShowTabHeaders(false);
   Ribbon->SetShowTabGroups(false);
   Pump();
-  EXPECT_FALSE(Ribbon->CanReceiveMouseWheel());
+  EXPECT_FALSE(Ribbon->CanProcessMouseWheel());
 }
 
 TEST_F(RibbonController, ABarControlInMenuModeKeepsTheWheelFromTheRibbon) {

@@ -156,6 +156,22 @@ TEST_F(RibbonGroupsSite, TheLeftButtonIsDrawnPressedOnlyWhileTheGroupsScrollLeft
   EXPECT_EQ(normal, Pixels()) << "released";
 }
 
+// A mouse operation of the site cancelled by the system (another window takes
+// over the mouse) ends the scrolling held on its button, though the button is
+// never released over the ribbon.
+TEST_F(RibbonGroupsSite, CancellingTheSitesMouseOperationStopsItsScrolling) {
+  const TRect right = SiteInfo()->GetScrollButtonBounds(rsbRight);
+  const TPoint onRight = Site()->ClientToScreen(Centre(right));
+  Drv->MoveMouse(onRight.X, onRight.Y);
+  Drv->PressButton();
+  Application->ProcessMessages();
+  ASSERT_EQ(rhtGroupScrollRight, Ribbon->Controller()->ScrollKind());
+  SendMessage(Site()->Handle(), WM_CANCELMODE, 0, 0);
+  EXPECT_EQ(rhtNone, Ribbon->Controller()->ScrollKind());
+  Drv->ReleaseButton();
+  Application->ProcessMessages();
+}
+
 TEST_F(RibbonGroupsSite, EveryScrollButtonHasAFadingHelperInTheRibbonsList) {
   ASSERT_EQ(4, Ribbon->FadingHelperCount());
   Integer tabs = 0, groups = 0;
