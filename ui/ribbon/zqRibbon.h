@@ -160,6 +160,8 @@ class TzqRibbonQuickAccessDockControl : public TzqCustomRibbonDockControl {
   TClass GetBarControlClass() override;
   TzqBarPainter* GetPainter() override;
   void ShowToolbarsPopup() override {}
+  // Shown or hidden, the toolbar's room in the ribbon changes.
+  void VisibleChanged() override;
   // The ribbon lays itself out again first: the toolbar's size places the tabs and the caption.
   void ArrangeRows() override;
   // Once the ribbon lays itself out it sizes the dock: the rows' own measure

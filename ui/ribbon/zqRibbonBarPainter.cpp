@@ -6,6 +6,7 @@
 
 #include "ui/bars/zqBarItemControls.h"
 #include "ui/ribbon/form/zqRibbonSkinBridge.h"
+#include "ui/ribbon/skins/zqRibbonSkins.h"
 #include "ui/ribbon/zqRibbon.h"
 
 QV_CLASS_IMPL(TzqRibbonBarPainter, TzqBarSkinnedPainter)
@@ -39,6 +40,16 @@ Integer TzqRibbonBarPainter::CalcButtonPartState(TzqBarButtonLikeControlDrawPara
     return zqBar::SkinnedPartState(P, 1);
   }
   return 0;
+}
+
+Integer TzqRibbonBarPainter::SubMenuControlBeginGroupSize() {
+  TzqCustomRibbonSkin* skin = FRibbon ? FRibbon->ColorScheme() : nullptr;
+  return skin ? skin->GetMenuSeparatorSize() : TzqBarSkinnedPainter::SubMenuControlBeginGroupSize();
+}
+
+Integer TzqRibbonBarPainter::SubMenuGetSeparatorSize() {
+  TzqCustomRibbonSkin* skin = FRibbon ? FRibbon->ColorScheme() : nullptr;
+  return skin ? skin->GetMenuSeparatorSize() : TzqBarSkinnedPainter::SubMenuGetSeparatorSize();
 }
 
 void TzqRibbonBarPainter::CalculateCollapsedGroupProportions(Integer& ANumerator, Integer& ADenominator) {

@@ -25,6 +25,9 @@ class TzqRibbonBarPainter : private TzqRibbonBarPainterSkinSource, public TzqBar
   TzqCustomRibbon* Ribbon() const { return FRibbon; }
 
   Integer CalcButtonPartState(TzqBarButtonLikeControlDrawParams* ADrawParams, Integer APartIndex) override;
+  // Menus drawn for the ribbon space their groups as the ribbon skin's separators are thick.
+  Integer SubMenuControlBeginGroupSize() override;
+  Integer SubMenuGetSeparatorSize() override;
 
   // A group of three rows of small buttons over its caption band: a collapsed
   // group of another height scales its parts by Numerator / Denominator.

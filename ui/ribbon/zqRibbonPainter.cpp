@@ -28,14 +28,20 @@ Integer ScrollButtonState(bool AHot, bool APressed) { return APressed ? 4 : AHot
 
 TzqCustomRibbonSkin* TzqRibbonPainter::Skin() const { return Ribbon()->ColorScheme(); }
 
+// The skin keeps the icon's margins and the glyph's size at 96 pixels per inch.
 TRect TzqRibbonPainter::GetApplicationButtonIconOffset() {
-  return Skin() ? Skin()->GetPartContentOffsets(459) : TRect();
+  if (Skin() == nullptr) return TRect();
+  const TRect R = Skin()->GetPartContentOffsets(459);
+  return {cxGraphics::ScaleByScreenDPI(R.Left), cxGraphics::ScaleByScreenDPI(R.Top),
+          cxGraphics::ScaleByScreenDPI(R.Right), cxGraphics::ScaleByScreenDPI(R.Bottom)};
 }
 
 TRect TzqRibbonPainter::GetApplicationButtonOffset() { return Skin() ? Skin()->GetPartContentOffsets(455) : TRect(); }
 
 TSize TzqRibbonPainter::GetApplicationButtonSize() {
-  return Skin() ? Skin()->GetApplicationMenuGlyphSize() : TSize{0, 0};
+  if (Skin() == nullptr) return TSize{0, 0};
+  const TSize size = Skin()->GetApplicationMenuGlyphSize();
+  return {cxGraphics::ScaleByScreenDPI(size.cx), cxGraphics::ScaleByScreenDPI(size.cy)};
 }
 
 void TzqRibbonPainter::DrawApplicationButton(TcxCanvas* ACanvas, const TRect& ABounds,

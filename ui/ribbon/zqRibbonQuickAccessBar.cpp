@@ -122,6 +122,10 @@ void TzqRibbonQuickAccessDockControl::ArrangeRows() {
   TzqCustomRibbonDockControl::ArrangeRows();
 }
 
+void TzqRibbonQuickAccessDockControl::VisibleChanged() {
+  if (FRibbon && !FRibbon->IsDestroying() && FRibbon->IsBarManagerAvailable()) FRibbon->Changed();
+}
+
 void TzqRibbonQuickAccessDockControl::CalcDockSize() {
   if (FRibbon == nullptr || !FRibbon->HandleAllocated()) TzqCustomRibbonDockControl::CalcDockSize();
 }
@@ -319,6 +323,8 @@ TzqRibbonQuickAccessPopupBarControl* TzqRibbonQuickAccessBarControl::PopupBarCon
 void TzqRibbonQuickAccessBarControl::AddQuickCustomizeItem(TzqBarItemLinks* ALinks) {
   TzqBarDesignController* controller = zqBar::SharedDesignController();
   if (controller == nullptr || ALinks == nullptr) return;
+  // The entries of the menus opened before go: each opening makes its own.
+  controller->ClearInternalItems();
   TzqBarItemLink* link =
       controller->AddInternalItem(ALinks, TzqRibbonQuickAccessPopupSubItem::StaticClass(), String(), TNotifyEvent());
   auto* item = link ? dynamic_cast<TzqRibbonQuickAccessPopupSubItem*>(link->Item()) : nullptr;

@@ -5,6 +5,7 @@
 
 #include "RibbonModelTestUtil.h"
 #include "ui/bars/zqBarItemControls.h"
+#include "ui/ribbon/skins/zqRibbonSkins.h"
 #include "ui/ribbon/zqRibbonBarPainter.h"
 
 namespace {
@@ -100,6 +101,22 @@ TEST_F(RibbonBarPainter, ANormalCollapsedGroupAfterAPressedOneDrawsUnpressed) {
   TzqRibbonBarPainter::PrepareCollapsedGroupDrawParams(&p, 4);
   TzqRibbonBarPainter::PrepareCollapsedGroupDrawParams(&p, 3);
   EXPECT_TRUE(p.IsPressed);
+}
+
+// A skin with separators of its own thickness.
+class TThickSeparatorSkin : public TzqBlueRibbonSkin {
+ public:
+  Integer GetMenuSeparatorSize() override { return 5; }
+};
+
+TEST_F(RibbonBarPainter, MenusSpaceTheirGroupsByTheRibbonSkinsSeparator) {
+  TThickSeparatorSkin skin;
+  skin.InitializeSkin();
+  Ribbon->SetColorScheme(&skin);
+  EXPECT_EQ(5, Painter()->SubMenuControlBeginGroupSize());
+  EXPECT_EQ(5, Painter()->SubMenuGetSeparatorSize());
+  Ribbon->SetColorSchemeName(u"Blue");
+  EXPECT_EQ(2, Painter()->SubMenuControlBeginGroupSize());
 }
 
 }  // namespace

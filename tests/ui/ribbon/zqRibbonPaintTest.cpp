@@ -229,3 +229,38 @@ TEST_F(RibbonGroupsScrollButton, PressedHotAndNormalBecomeTheSkinsStatesAndTheAr
 }
 
 }  // namespace
+
+namespace {
+
+// The units read the screen's resolution when they start, so it is set first.
+class RibbonPaintAt144Dpi : public TRibbonModelTest {
+ protected:
+  void SetUp() override {
+    qvGdi::SetScreenPixelsPerInch(144);
+    TRibbonModelTest::SetUp();
+  }
+  void TearDown() override {
+    TRibbonModelTest::TearDown();
+    qvGdi::SetScreenPixelsPerInch(96);
+  }
+};
+
+// The skin gives the application button's icon margins and glyph size at 96
+// pixels per inch; the painter answers them for the screen.
+TEST_F(RibbonPaintAt144Dpi, TheApplicationButtonsIconMarginsAndSizeFollowTheScreen) {
+  Ribbon->SetColorSchemeName(u"Blue");
+  TzqCustomRibbonSkin* skin = Ribbon->ColorScheme();
+  ASSERT_NE(nullptr, skin);
+  const TRect margins = skin->GetPartContentOffsets(459);
+  const TSize glyph = skin->GetApplicationMenuGlyphSize();
+  ASSERT_NE(TRect(), margins);
+  EXPECT_EQ((TRect{margins.Left * 3 / 2, margins.Top * 3 / 2, margins.Right * 3 / 2, margins.Bottom * 3 / 2}),
+            Ribbon->Painter()->GetApplicationButtonIconOffset());
+  const TSize size = Ribbon->Painter()->GetApplicationButtonSize();
+  EXPECT_EQ(glyph.cx * 3 / 2, size.cx);
+  EXPECT_EQ(glyph.cy * 3 / 2, size.cy);
+  // The button's own offsets the skin already answers for the screen.
+  EXPECT_EQ(skin->GetPartContentOffsets(455), Ribbon->Painter()->GetApplicationButtonOffset());
+}
+
+}  // namespace

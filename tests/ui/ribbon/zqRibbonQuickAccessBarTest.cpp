@@ -203,6 +203,25 @@ TEST_F(RibbonQuickAccessBar, TheCustomizeMenuChecksItemsInAndOutAndEndsWithTheRi
   EXPECT_EQ(u"&More Commands...", std::u16string(menu->ItemLinks()->Items(0)->Item()->Caption()));
 }
 
+// Each opening of the mark builds its customize menu anew; the entries of
+// the menus before do not pile up.
+TEST_F(RibbonQuickAccessBar, TheCustomizeMenuOfAnEarlierOpeningGoes) {
+  TzqBarDesignController* controller = zqBar::SharedDesignController();
+  auto* first = static_cast<TzqBarSubItem*>(Manager->AddItem(TzqBarSubItem::StaticClass()));
+  auto* second = static_cast<TzqBarSubItem*>(Manager->AddItem(TzqBarSubItem::StaticClass()));
+  Window()->AddQuickCustomizeItem(first->ItemLinks());
+  const Integer alone = controller->InternalItemCount();
+  ASSERT_EQ(1, first->ItemLinks()->Count());
+  auto* menu = dynamic_cast<TzqRibbonQuickAccessPopupSubItem*>(first->ItemLinks()->Items(0)->Item());
+  ASSERT_NE(nullptr, menu);
+  Window()->FillQuickCustomizePopup(menu->ItemLinks());
+  ASSERT_GT(controller->InternalItemCount(), alone);
+  Window()->AddQuickCustomizeItem(second->ItemLinks());
+  EXPECT_EQ(alone, controller->InternalItemCount());
+  EXPECT_EQ(0, first->ItemLinks()->Count());
+  EXPECT_EQ(1, second->ItemLinks()->Count());
+}
+
 // A ribbon form whose caption holds the quick access toolbar with two items.
 struct TQatCaptionForm {
   explicit TQatCaptionForm(bool AGlass) {
@@ -340,6 +359,49 @@ TEST_F(RibbonQuickAccessBar, HidingAnItemNarrowsTheToolbarAtOnce) {
   Qat->ItemLinks()->Items(1)->SetVisible(true);
   Application->ProcessMessages();
   EXPECT_EQ(dock->Width(), before);
+}
+
+// Cleared and given again, the toolbar shows again: its window brings its
+// dock back, as long as the ribbon offers the toolbar.
+TEST_F(RibbonQuickAccessBar, AToolbarGivenAgainShowsItsDockAgain) {
+  TzqRibbonQuickAccessToolbar* model = Ribbon->QuickAccessToolbar();
+  TzqRibbonQuickAccessDockControl* dock = model->DockControl();
+  model->SetToolbar(nullptr);
+  Application->ProcessMessages();
+  EXPECT_FALSE(dock->Visible());
+  model->SetToolbar(Qat);
+  Relayout();
+  EXPECT_TRUE(dock->Visible());
+  ASSERT_NE(nullptr, Window());
+  EXPECT_TRUE(IsWindowVisible(Window()->Handle()));
+  EXPECT_GT(Window()->Width(), Window()->GetMarkSize());
+  // Hidden by the ribbon, a new window of the toolbar leaves the dock hidden.
+  model->SetVisible(false);
+  model->SetToolbar(nullptr);
+  model->SetToolbar(Qat);
+  Application->ProcessMessages();
+  EXPECT_FALSE(dock->Visible());
+  model->SetVisible(true);
+  Application->ProcessMessages();
+  EXPECT_TRUE(dock->Visible());
+}
+
+// The toolbar's window going takes its dock out of sight; the dock hidden
+// has the whole ribbon laid out and drawn again, not only where it stood.
+TEST_F(RibbonQuickAccessBar, TheDockHidesWithItsWindowAndTheRibbonRedrawsForIt) {
+  TzqRibbonQuickAccessDockControl* dock = Ribbon->QuickAccessToolbar()->DockControl();
+  ASSERT_TRUE(dock->Visible());
+  ValidateRect(Ribbon->Handle(), nullptr);
+  dock->SetVisible(false);
+  TRect update;
+  ASSERT_TRUE(GetUpdateRect(Ribbon->Handle(), &update, FALSE));
+  EXPECT_EQ(Ribbon->ClientRect(), update);
+  dock->SetVisible(true);
+  Application->ProcessMessages();
+  Qat->SetDockingStyle(dsNone);
+  Application->ProcessMessages();
+  EXPECT_NE(nullptr, Qat->BarControl());
+  EXPECT_FALSE(dock->Visible());
 }
 
 // The toolbar outlives the quick access window that showed it; floated
