@@ -280,6 +280,13 @@ QV_CLASS_IMPL(TzqBarExtraPaneListItem, TzqBarListItem)
 
 TzqBarExtraPaneListItem::TzqBarExtraPaneListItem(TComponent* AOwner) : TzqBarListItem(AOwner) { SetShowNumbers(false); }
 
+void TzqBarExtraPaneListItem::SetAllowPinItems(bool Value) {
+  if (FAllowPinItems == Value) return;
+  FAllowPinItems = Value;
+  // The buttons made so far are of the other kind.
+  SetNeedClearItemList(true);
+}
+
 void TzqBarExtraPaneListItem::SetActuallyVisibleItemsCount(Integer Value) {
   if (FActuallyVisibleItemsCount == Value) return;
   FActuallyVisibleItemsCount = Value;
@@ -1135,6 +1142,22 @@ void TzqBarApplicationMenuControlAccessibilityHelper::SelectInColumn(bool AUp, b
   if (menu) menu->PassPinPart(current, next);
 }
 
+void TzqBarApplicationMenuControlAccessibilityHelper::SelectInRow(bool ALeft) {
+  TzqBarApplicationMenuControl* menu = MenuControl();
+  TzqBarItemControl* current = menu ? menu->KeyboardSelection() : nullptr;
+  // An entry with a pin moves between its parts first.
+  if (current && current != menu->SelectedItemControl() && current->WantsKey(ALeft ? VK_LEFT : VK_RIGHT)) {
+    Word key = ALeft ? VK_LEFT : VK_RIGHT;
+    current->DoKeyDown(key, TShiftState{});
+    return;
+  }
+  TzqBarItemControl* target = current ? menu->SidewaysTarget(current, ALeft) : nullptr;
+  if (!target) return TzqBarSubMenuControlAccessibilityHelper::SelectInRow(ALeft);
+  zqBar::NavigationControllerInstance()->ChangeSelectedObject(false, target->IAccessibilityHelper(),
+                                                              current->IAccessibilityHelper());
+  menu->PassPinPart(current, target);
+}
+
 Integer TzqBarApplicationMenuControlAccessibilityHelper::GetChildCount() {
   TzqBarApplicationMenuControl* menu = MenuControl();
   const bool pane = menu && menu->HasExtraPane() && menu->DockControl();
@@ -1196,6 +1219,38 @@ TzqBarItemControl* TzqBarApplicationMenuControl::NextInCycle(TzqBarItemControl* 
   if (at == cycle.end()) return cycle.front();
   const Integer n = Integer(cycle.size());
   return cycle[size_t(((at - cycle.begin()) + (AUp ? n - 1 : 1)) % n)];
+}
+
+TzqBarItemControl* TzqBarApplicationMenuControl::SidewaysTarget(TzqBarItemControl* ACurrent, bool ALeft) {
+  if (!ACurrent || !HandleAllocated()) return nullptr;
+  std::vector<TzqBarItemControl*> own, entries;
+  AddSelectable(own, ItemLinks(), false);
+  if (FExtraPaneBar && FExtraPaneBar->BarControl())
+    AddSelectable(entries, FExtraPaneBar->BarControl()->ItemLinks(), true);
+  // The column reaches down to the buttons row beside a pane with entries, else to the content's bottom.
+  const Integer bottom =
+      entries.empty() ? ClientRect().Bottom - TzqBarSubMenuControl::GetBorderOffsets().Bottom : FItemsRect.Bottom;
+  const TPoint top = ClientToScreen(TPoint{0, FItemsRect.Top});
+  const TPoint foot = ClientToScreen(TPoint{0, bottom});
+  auto boundsOf = [&](TzqBarItemControl* AControl) {
+    TRect r = AControl->IAccessibilityHelper()->GetBarHelper()->ScreenBounds();
+    if (std::find(own.begin(), own.end(), AControl) != own.end()) {
+      r.Top = top.Y;
+      r.Bottom = foot.Y;
+    }
+    return r;
+  };
+  std::vector<TzqBarItemControl*> candidates;
+  std::vector<TRect> bounds;
+  for (const auto& group : NavigationGroups())
+    for (TzqBarItemControl* control : group)
+      if (control != ACurrent) {
+        candidates.push_back(control);
+        bounds.push_back(boundsOf(control));
+      }
+  const Integer index =
+      zqBar::ChooseNavigationTargetIndex(boundsOf(ACurrent), bounds, ALeft ? andLeft : andRight, true);
+  return index < 0 ? nullptr : candidates[size_t(index)];
 }
 
 void TzqBarApplicationMenuControl::SelectByKeyboard(TzqBarItemControl* AControl) {

@@ -166,7 +166,7 @@ class TzqBarExtraPaneListItem : public TzqBarListItem {
  public:
   explicit TzqBarExtraPaneListItem(TComponent* AOwner);
   bool AllowPinItems() const { return FAllowPinItems; }
-  void SetAllowPinItems(bool Value) { FAllowPinItems = Value; }
+  void SetAllowPinItems(bool Value);
   Integer ActuallyVisibleItemsCount() const { return FActuallyVisibleItemsCount; }
   void SetActuallyVisibleItemsCount(Integer Value);
   TzqBarPaintStyle ButtonPaintStyle() const { return FPaintStyle; }
@@ -384,6 +384,8 @@ class TzqBarApplicationMenuControlAccessibilityHelper : public TzqBarSubMenuCont
                           TcxAlignmentVert& AVertAlign) override;
   TzqBarItemControl* GetNextMenuLink(bool AUp) override;
   void SelectInColumn(bool AUp, bool ASetFocus) override;
+  // Sideways between the menu's column, its pane and its buttons.
+  void SelectInRow(bool ALeft) override;
 
  protected:
   TcxAccessibilityHelper* GetChild(Integer AIndex) override;
@@ -419,6 +421,10 @@ class TzqBarApplicationMenuControl : public TzqBarSubMenuControl {
   TzqBarItemControl* KeyboardSelection();
   // The next (or previous) control of the cycle; the first item without a current one.
   TzqBarItemControl* NextInCycle(TzqBarItemControl* ACurrent, bool AUp);
+  // The nearest control of the cycle to the left or right of ACurrent, wrapping
+  // round; the menu's own items count as tall as their column, so that a
+  // sideways move from any of them reaches the pane.
+  TzqBarItemControl* SidewaysTarget(TzqBarItemControl* ACurrent, bool ALeft);
   // Selects a control of the cycle, in the menu or in its pane.
   void SelectByKeyboard(TzqBarItemControl* AControl);
   // A pinned entry selected by the keyboard takes over the part (button or

@@ -27,6 +27,8 @@ class TzqRibbonStatusBarBarControl : public TzqRibbonQuickAccessBarControl {
   TzqBarPainter* GetPainter() override;
   TCustomzqBarControlViewInfoFactory GetViewInfoClass() override;
   bool HasMark() override { return false; }
+  // Unlike the quick access toolbar's, a button without a glyph shows its caption.
+  TBitmap* GetDefaultItemGlyph() override { return nullptr; }
   Integer CalcMaxControlHeight(TzqBarDockingStyle AStyle) override;
   void CalcItemsLayout() override;
   bool CanShowCustomizePopup(bool AOnPress) override;

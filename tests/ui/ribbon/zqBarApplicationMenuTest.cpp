@@ -600,6 +600,61 @@ TEST_F(ApplicationMenu, DownAndUpCycleThroughItemsEntriesAndButtons) {
 
 // An underlined letter reaches the menu's items, the pane's entries and the
 // buttons row, the first match after the keyboard's selection in that order.
+TEST_F(ApplicationMenu, LeftAndRightMoveSidewaysBetweenTheColumnAndThePane) {
+  FillMenu();
+  auto selection = [this]() -> std::string {
+    TzqBarItemControl* c = Window() ? Window()->KeyboardSelection() : nullptr;
+    return c && c->ItemLink() ? StringToUTF8(c->ItemLink()->Caption()) : "none";
+  };
+  auto inPane = [this] {
+    TzqBarItemControl* c = Window() ? Window()->KeyboardSelection() : nullptr;
+    return c && Window()->ExtraPaneBar() && c->Parent() == Window()->ExtraPaneBar()->BarControl();
+  };
+  auto press = [this](Word AKey) {
+    Drv->PressKey(uint8_t(AKey));
+    Pump();
+  };
+  // From the top item and from the last one, far below the entries, Right
+  // reaches the pane: the column counts as one tall item.
+  std::vector<bool> reached;
+  std::string fromTop, fromBottom, back;
+  bool open = false;
+  OpenThroughRibbon([&] {
+    press(VK_DOWN);
+    press(VK_RIGHT);
+    reached.push_back(inPane());
+    fromTop = selection();
+  });
+  std::string last;
+  OpenThroughRibbon([&] {
+    for (Integer i = 0; i < 10; ++i) press(VK_DOWN);
+    last = selection();
+    press(VK_RIGHT);
+    reached.push_back(inPane());
+    fromBottom = selection();
+    open = Window() != nullptr;
+  });
+  EXPECT_EQ("Properties", last);
+  EXPECT_EQ((std::vector<bool>{true, true}), reached);
+  EXPECT_EQ(fromTop, fromBottom);
+  EXPECT_TRUE(open);
+  // Entries without pins (made again as such) give Left up: it goes back to the column.
+  Menu->ExtraPane()->SetAllowPinItems(false);
+  bool plain = false;
+  OpenThroughRibbon([&] {
+    press(VK_DOWN);
+    press(VK_RIGHT);
+    reached.push_back(inPane());
+    plain = !dynamic_cast<TzqBarExtraPanePinnedButtonControl*>(Window()->KeyboardSelection());
+    press(VK_LEFT);
+    reached.push_back(inPane());
+    back = selection();
+  });
+  EXPECT_EQ((std::vector<bool>{true, true, true, false}), reached);
+  EXPECT_TRUE(plain);
+  EXPECT_EQ("New", back);
+}
+
 TEST_F(ApplicationMenu, UnderlinedLettersReachTheEntriesAndTheButtonsToo) {
   Command(u"&New", Menu->ItemLinks());
   Command(u"&Open...", Menu->ItemLinks());

@@ -327,6 +327,20 @@ TEST_F(RibbonStatusBar, TheToolbarsButtonsJoinTheButtonGroupsTheirLinksDeclare) 
   delete tools;
 }
 
+TEST_F(RibbonStatusBar, TheToolbarsButtonsWithoutGlyphsGetNoStandInGlyph) {
+  zqRibbonStatusBar::RegisterUnit();
+  auto unregister = ScopeExit([] { zqRibbonStatusBar::UnregisterUnit(); });
+  Bar->SetRibbon(HostRibbon);
+  TzqBar* tools = ToolbarInPanel(2);
+  auto* control = dynamic_cast<TzqRibbonStatusBarBarControl*>(tools->BarControl());
+  ASSERT_NE(nullptr, control);
+  // No glyph of their own: no stand-in glyph either, the caption shows.
+  TzqBarItemControl* pause = tools->ItemLinks()->Items(0)->Control();
+  ASSERT_NE(nullptr, pause);
+  EXPECT_FALSE(pause->HasGlyph(cvsSmall));
+  delete tools;
+}
+
 TEST_F(RibbonStatusBar, PicturesIn2007And2010Skins) {
   zqRibbonStatusBar::RegisterUnit();
   TzqBar* tools = HostManager->Bars()->Add();
@@ -357,12 +371,14 @@ TEST_F(RibbonStatusBar, PicturesIn2007And2010Skins) {
     // above their texts, and the toolbar's buttons in the third.
     panelColours.emplace_back(BarPixel(100, 4), BarPixel(220, 4));
     EXPECT_NE(panelColours.back().first, panelColours.back().second) << style;
+    // The buttons have no glyphs: their captions show, in the skin's text colour.
+    const uint32_t text = Rgb(HostRibbon->ColorScheme()->GetPartColor(10138, 0));
     Integer dark = 0;
     const THeadlessDriver::TSurface* shown = qvHeadless::Driver().SurfaceOf(HostForm->Handle());
     const TPoint third = Bar->ClientToScreen(TPoint{245, 0});
     for (Integer y = third.Y; y < third.Y + Bar->ClientHeight(); ++y)
       for (Integer x = third.X; x < third.X + 115; ++x)
-        if ((shown->Pixels[size_t(y - wr.Top) * size_t(shown->Rect.Width()) + size_t(x - wr.Left)] & 0xFFFFFF) == 0)
+        if ((shown->Pixels[size_t(y - wr.Top) * size_t(shown->Rect.Width()) + size_t(x - wr.Left)] & 0xFFFFFF) == text)
           ++dark;
     EXPECT_GT(dark, 20) << style;
   }
