@@ -1367,6 +1367,8 @@ class TcxCustomEdit : public TcxCustomEditContainer,
   TRect GetBorderExtent() override;
   void FocusInnerControl() override;
   bool IsTabKeyMovingFocus() override { return false; }
+  // The own properties' read-only state shows in the colours of an enabled editor.
+  TcxEditStateColorKind GetEditStateColorKind() override;
   bool IsTransparentBackground() override { return !FIsInplace && FTransparent; }
   bool RefreshContainer(const TPoint& P, TcxMouseButton AButton, TShiftState AShift, bool AIsMouseEvent) override;
   void ProcessPendingEvents() override;
@@ -1382,6 +1384,7 @@ class TcxCustomEdit : public TcxCustomEditContainer,
   bool UpdateAction(TBasicAction* Action) override;
   bool InnerControlMenuHandler(TMessage& Message) override;
   void SetParent(TWinControl* AParent) override;
+  void SetName(const String& NewName) override;
   // Also called by inner controls when they gain or lose the focus.
   void FocusChanged() override;
 
@@ -1395,6 +1398,9 @@ class TcxCustomEdit : public TcxCustomEditContainer,
   virtual void ProcessEditValueChange();
   bool HasOnChangeHandlers();
   bool HasOnEditValueChangedHandlers();
+  bool HasOnValidateHandlers();
+  // The own properties' OnValidate, then the repository item's.
+  virtual void FireOnValidate(Variant& ADisplayValue, String& AErrorText, bool& AError);
   virtual void HandlePropertiesChanged(TObject* Sender);
   // Around a change of the repository item, while the old active
   // properties are still in use and once the new ones are.

@@ -279,6 +279,11 @@ void TcxCustomEdit::SetTransparent(bool Value) {
   ShortRefreshContainer(false);
 }
 
+TcxEditStateColorKind TcxCustomEdit::GetEditStateColorKind() {
+  if (FProperties->ReadOnly() && Enabled()) return esckReadOnly;
+  return TcxCustomEditContainer::GetEditStateColorKind();
+}
+
 // ---- value ----
 
 Variant TcxCustomEdit::GetEmptyEditValue() { return Variant::Null(); }
@@ -377,6 +382,17 @@ bool TcxCustomEdit::HasOnChangeHandlers() {
 bool TcxCustomEdit::HasOnEditValueChangedHandlers() {
   return static_cast<bool>(FProperties->OnEditValueChanged()) ||
          (FRepositoryItem && static_cast<bool>(FRepositoryItem->Properties()->OnEditValueChanged()));
+}
+
+bool TcxCustomEdit::HasOnValidateHandlers() {
+  return static_cast<bool>(FProperties->OnValidate()) ||
+         (FRepositoryItem && static_cast<bool>(FRepositoryItem->Properties()->OnValidate()));
+}
+
+void TcxCustomEdit::FireOnValidate(Variant& ADisplayValue, String& AErrorText, bool& AError) {
+  if (FProperties->OnValidate()) FProperties->OnValidate()(this, ADisplayValue, AErrorText, AError);
+  if (FRepositoryItem && FRepositoryItem->Properties()->OnValidate())
+    FRepositoryItem->Properties()->OnValidate()(this, ADisplayValue, AErrorText, AError);
 }
 
 // The editor's own handler first, then the repository item's.
@@ -863,4 +879,9 @@ void TcxCustomEdit::SetParent(TWinControl* AParent) {
     FDataBinding->UpdateDisplayValue();
   }
   TcxContainer::SetParent(AParent);
+}
+
+void TcxCustomEdit::SetName(const String& NewName) {
+  TcxCustomEditContainer::SetName(NewName);
+  FDataBinding->UpdateNotConnectedDBEditDisplayValue();
 }

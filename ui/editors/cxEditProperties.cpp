@@ -494,14 +494,12 @@ void TcxCustomEditProperties::ValidateDisplayValue(Variant& ADisplayValue, Strin
                                                    TcxCustomEdit* AEdit) {
   if (!CanValidate()) return;
   if (AErrorText.empty()) AErrorText = GetInvalidInputText();
-  TcxCustomEditProperties* own = AEdit ? AEdit->Properties() : this;
-  TcxEditRepositoryItem* item = AEdit ? AEdit->RepositoryItem() : nullptr;
-  const TcxEditValidateEvent& ownHandler = own->OnValidate();
-  const bool itemHandler = item && static_cast<bool>(item->Properties()->OnValidate());
-  if (!ownHandler && !itemHandler) return;
+  if (AEdit ? !AEdit->HasOnValidateHandlers() : !FOnValidate) return;
   const String before = VarToStr(ADisplayValue);
-  if (ownHandler) ownHandler(AEdit, ADisplayValue, AErrorText, AError);
-  if (itemHandler) item->Properties()->OnValidate()(AEdit, ADisplayValue, AErrorText, AError);
+  if (AEdit)
+    AEdit->FireOnValidate(ADisplayValue, AErrorText, AError);
+  else
+    FOnValidate(nullptr, ADisplayValue, AErrorText, AError);
   // An untouched value gives way to what the editor shows; a replaced one stays.
   if (AError && VarToStr(ADisplayValue) == before && AEdit) ADisplayValue = Variant(AEdit->GetCurrentDisplayText());
 }

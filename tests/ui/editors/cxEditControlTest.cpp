@@ -92,8 +92,10 @@ class TStoreBinding : public TcxEditDataBinding {
   explicit TStoreBinding(TcxCustomEdit* AEdit)
       : TcxEditDataBinding(AEdit, []() -> TcxCustomEditDefaultValuesProvider* { return new TStoreValuesProvider; }) {}
   Variant GetStoredValue() override { return Stored; }
+  void UpdateNotConnectedDBEditDisplayValue() override { ++NotConnectedUpdates; }
   TStoreValuesProvider* Provider() { return static_cast<TStoreValuesProvider*>(IDefaultValuesProvider()); }
   Variant Stored;
+  Integer NotConnectedUpdates = 0;
 };
 
 // Draws the value it was given for drawing, only on a replicated copy.
@@ -857,6 +859,51 @@ TEST_F(cxEditControlTest, AReplicatedCopyOfAStoreBoundEditorPaintsTheStoredValue
 TEST_F(cxEditControlTest, TheEditorAndItsChildrenAreReplicatable) {
   EXPECT_TRUE(Edit->ControlStyle().Contains(csReplicatable));
   EXPECT_TRUE(Edit->Inner()->ControlStyle().Contains(csReplicatable));
+}
+
+TEST_F(cxEditControlTest, OwnReadOnlyPropertiesGiveTheReadOnlyColoursWhileEnabled) {
+  EXPECT_EQ(Edit->GetEditStateColorKind(), esckInactive);
+  Props(Edit)->SetReadOnly(true);
+  EXPECT_EQ(Edit->GetEditStateColorKind(), esckReadOnly);
+  Edit->SetEnabled(false);
+  EXPECT_EQ(Edit->GetEditStateColorKind(), esckDisabled);
+}
+
+TEST_F(cxEditControlTest, ValidateHandlersOfTheEditorAndItsItemAreSeenAndFiredOwnFirst) {
+  TcxEditRepository repository(nullptr);
+  auto* item = repository.CreateItem(TTestTextItem::StaticClass());
+  Edit->SetRepositoryItem(item);
+  std::vector<std::string> log;
+  const TcxEditValidateEvent own = [&](TObject*, Variant&, String&, bool&) { log.push_back("own"); };
+  const TcxEditValidateEvent fromItem = [&](TObject*, Variant&, String&, bool&) { log.push_back("item"); };
+  struct Case {
+    bool Own, Item, Has;
+    std::vector<std::string> Fired;
+  } cases[] = {
+      {false, false, false, {}},
+      {true, false, true, {"own"}},
+      {false, true, true, {"item"}},
+      {true, true, true, {"own", "item"}},
+  };
+  for (const Case& c : cases) {
+    Props(Edit)->SetOnValidate(c.Own ? own : TcxEditValidateEvent());
+    item->Properties()->SetOnValidate(c.Item ? fromItem : TcxEditValidateEvent());
+    EXPECT_EQ(c.Has, Edit->HasOnValidateHandlers()) << c.Own << c.Item;
+    log.clear();
+    Variant value(u"x");
+    String text;
+    bool error = false;
+    item->Properties()->ValidateDisplayValue(value, text, error, Edit);
+    EXPECT_EQ(c.Fired, log) << c.Own << c.Item;
+  }
+  Edit->SetRepositoryItem(nullptr);
+}
+
+TEST_F(cxEditControlTest, NamingTheEditorRefreshesAnUnconnectedBinding) {
+  auto* edit = new TStoreEdit(Form);
+  const Integer before = edit->Binding()->NotConnectedUpdates;
+  edit->SetName(u"Named");
+  EXPECT_EQ(before + 1, edit->Binding()->NotConnectedUpdates);
 }
 
 }  // namespace
