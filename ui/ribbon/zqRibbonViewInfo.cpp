@@ -87,10 +87,11 @@ bool TzqRibbonApplicationButtonViewInfo::IsVisible(bool AIgnoreHidden) const {
 }
 
 TSize TzqRibbonApplicationButtonViewInfo::CalculateButtonSize() {
-  TSize size{0, 0};
-  if (TzqCustomRibbonSkin* skin = FRibbon->ColorScheme()) size = skin->GetApplicationMenuGlyphSize();
+  // The painter answers the skin's measures for the screen's resolution.
+  TzqRibbonPainter* painter = FRibbon->Painter();
+  TSize size = painter ? painter->GetApplicationButtonSize() : TSize{0, 0};
   if (HasText()) {
-    const TRect icon = zqRibbonViewInfoImpl::PartContentOffsets(FRibbon, 459);
+    const TRect icon = painter ? painter->GetApplicationButtonIconOffset() : TRect();
     size.cx = std::max(size.cx,
                        zqRibbonViewInfoImpl::TextWidthIn(Font(), ApplicationButton()->Text()) + icon.Left + icon.Right);
   }
@@ -103,7 +104,7 @@ void TzqRibbonApplicationButtonViewInfo::Calculate() {
     return;
   }
   const TSize size = CalculateButtonSize();
-  const TRect offset = zqRibbonViewInfoImpl::PartContentOffsets(FRibbon, 455);
+  const TRect offset = FRibbon->Painter() ? FRibbon->Painter()->GetApplicationButtonOffset() : TRect();
   FBounds = Rect(0, 0, size.cx + offset.Left + offset.Right, size.cy + offset.Top + offset.Bottom);
   if (IsPlacedOnTabsArea()) {
     const TRect row = FRibbon->ViewInfo()->GetTabsRowBounds();
@@ -112,15 +113,16 @@ void TzqRibbonApplicationButtonViewInfo::Calculate() {
 }
 
 TRect TzqRibbonApplicationButtonViewInfo::ClientBounds() const {
-  return zqRibbonViewInfoImpl::DeflatedBy(FBounds, zqRibbonViewInfoImpl::PartContentOffsets(FRibbon, 455));
+  return zqRibbonViewInfoImpl::DeflatedBy(
+      FBounds, FRibbon->Painter() ? FRibbon->Painter()->GetApplicationButtonOffset() : TRect());
 }
 
 TRect TzqRibbonApplicationButtonViewInfo::IconBounds() const {
   TBitmap* glyph = ApplicationButton()->Glyph();
   TSize size{16, 16};
   if (glyph != nullptr && !glyph->Empty()) size = {glyph->Width(), glyph->Height()};
-  const TRect R =
-      zqRibbonViewInfoImpl::DeflatedBy(ClientBounds(), zqRibbonViewInfoImpl::PartContentOffsets(FRibbon, 459));
+  const TRect R = zqRibbonViewInfoImpl::DeflatedBy(
+      ClientBounds(), FRibbon->Painter() ? FRibbon->Painter()->GetApplicationButtonIconOffset() : TRect());
   if (ApplicationButton()->StretchGlyph()) size = FitGlyphSize(size, R);
   const Integer left = R.Left + (R.Width() - size.cx) / 2;
   const Integer top = R.Top + (R.Height() - size.cy) / 2;

@@ -260,7 +260,20 @@ TEST_F(RibbonPaintAt144Dpi, TheApplicationButtonsIconMarginsAndSizeFollowTheScre
   EXPECT_EQ(glyph.cx * 3 / 2, size.cx);
   EXPECT_EQ(glyph.cy * 3 / 2, size.cy);
   // The button's own offsets the skin already answers for the screen.
-  EXPECT_EQ(skin->GetPartContentOffsets(455), Ribbon->Painter()->GetApplicationButtonOffset());
+  const TRect offset = skin->GetPartContentOffsets(455);
+  EXPECT_EQ(offset, Ribbon->Painter()->GetApplicationButtonOffset());
+  // The button, shown beside a quick access toolbar above the ribbon, is laid out by those measures.
+  TzqBar* qat = Manager->AddToolBar();
+  qat->SetVisible(true);
+  Ribbon->QuickAccessToolbar()->SetToolbar(qat);
+  Ribbon->Tabs()->Add()->SetCaption(u"Home");
+  TzqRibbonApplicationButtonViewInfo* button = Ribbon->ViewInfo()->ApplicationButtonViewInfo();
+  button->Calculate();
+  ASSERT_TRUE(button->IsVisible());
+  if (!button->IsPlacedOnTabsArea()) {
+    EXPECT_EQ(size.cy + offset.Top + offset.Bottom, button->Bounds().Height());
+  }
+  EXPECT_EQ(size.cx + offset.Left + offset.Right, button->Bounds().Width());
 }
 
 }  // namespace
