@@ -354,6 +354,18 @@ TcxEditClassRef TcxCustomGroupBoxProperties::GetContainerClass() {
 
 TcxCustomGroupBox* TcxGroupBoxViewData::GroupBox() const { return dynamic_cast<TcxCustomGroupBox*>(Edit()); }
 
+TcxGroupBoxViewData::TcxGroupBoxViewData(TcxCustomEditProperties* AProperties, bool AIsInplace,
+                                         TcxCustomEditStyle* AStyle)
+    : TcxCustomEditViewData(AProperties, AIsInplace, AStyle) {
+  // The base constructor's LoadPropertiesData cannot reach this class's part.
+  if (Style()) NativeStyle = IsGroupNativeStyle(Style()->LookAndFeel());
+}
+
+void TcxGroupBoxViewData::LoadPropertiesData() {
+  TcxCustomEditViewData::LoadPropertiesData();
+  if (Style()) NativeStyle = IsGroupNativeStyle(Style()->LookAndFeel());
+}
+
 bool TcxGroupBoxViewData::IsGroupNativeStyle(TcxLookAndFeel* ALookAndFeel) {
   return cxContainer::ShouldUseThemes(ALookAndFeel->NativeStyle() || ALookAndFeel->Kind() == lfOffice11, totEdit) &&
          !ALookAndFeel->SkinPainter();
@@ -882,7 +894,6 @@ void TcxCustomGroupBox::AdjustClientRect(TRect& Rect) {
       ActiveProperties()->CreateViewData(static_cast<TcxCustomEditStyle*>(ActiveStyle()), IsInplace()));
   data->SetEdit(this);
   data->Enabled = Enabled();
-  data->NativeStyle = IsNativeStyle();
   TRect r = GroupShrink(TRect{0, 0, Width(), Height()}, data->GetClientExtent(Canvas(), ViewInfo()));
   if (IsPanelMode()) {
     const Integer b = FPanelStyle->BorderWidth();
@@ -893,6 +904,18 @@ void TcxCustomGroupBox::AdjustClientRect(TRect& Rect) {
   r.Right -= Width() - client.Width();
   r.Bottom -= Height() - client.Height();
   Rect = r;
+}
+
+bool TcxCustomGroupBox::NeedsFullRepaint() {
+  return FRedrawOnResize && (TcxGroupBoxViewData::IsGroupNativeStyle(Style()->LookAndFeel()) ||
+                             Style()->LookAndFeel()->SkinPainter() || zqThemeManager::AreVisualStylesAvailable());
+}
+
+void TcxCustomGroupBox::LookAndFeelChanged(TcxLookAndFeel* Sender, TcxLookAndFeelValues AChangedValues) {
+  TcxCustomEdit::LookAndFeelChanged(Sender, AChangedValues);
+  // A skin painter coming or going moves the caption band into or out of the frame.
+  FrameChanged();
+  Invalidate();
 }
 
 void TcxCustomGroupBox::Paint() {

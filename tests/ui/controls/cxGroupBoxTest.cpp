@@ -7,12 +7,15 @@
 #include <vector>
 
 #include "core/Clock.h"
+#include "core/DynLib.h"
+#include "core/ScopeGuard.h"
 #include "core/Utf.h"
 #include "core/Variants.h"
 #include "framework/Forms.h"
 #include "framework/ExtCtrls.h"
 #include "framework/StdCtrls.h"
 #include "platform/WinGdi.h"
+#include "platform/WinTheme.h"
 #include "platform/WinText.h"
 #include "platform/WinUser.h"
 #include "platform/headless/HeadlessDriver.h"
@@ -23,12 +26,61 @@
 #include "ui/foundation/cxGraphics.h"
 #include "ui/skins/cxLookAndFeels.h"
 #include "ui/skins/zqOffice11.h"
+#include "ui/skins/zqThemeManager.h"
 
 namespace {
+
+// ---- a theme library whose visual style the test turns on and off ----
+
+BOOL gGroupThemeActive = TRUE;
+HTHEME GroupFakeOpen(HWND, LPCWSTR) { return reinterpret_cast<HTHEME>(intptr_t(9)); }
+HRESULT GroupFakeClose(HTHEME) { return S_OK; }
+BOOL GroupFakeActive() { return gGroupThemeActive; }
+HRESULT GroupFakeDraw(HTHEME, HDC, int, int, const RECT*, const RECT*) { return S_OK; }
+
+// Open handles and a switchable style; every other call is the system's own.
+struct TGroupFakeTheme {
+  explicit TGroupFakeTheme(bool AActive) {
+    gGroupThemeActive = AActive ? TRUE : FALSE;
+#define QV_SYSTEM(name) {#name, 0, reinterpret_cast<void*>(&::name)}
+    qvDynLib::RegisterBuiltinModule(u"uxtheme.dll",
+                                    {{"OpenThemeData", 0, reinterpret_cast<void*>(&GroupFakeOpen)},
+                                     {"CloseThemeData", 0, reinterpret_cast<void*>(&GroupFakeClose)},
+                                     {"IsThemeActive", 0, reinterpret_cast<void*>(&GroupFakeActive)},
+                                     {"IsAppThemed", 0, reinterpret_cast<void*>(&GroupFakeActive)},
+                                     {"DrawThemeBackground", 0, reinterpret_cast<void*>(&GroupFakeDraw)},
+                                     QV_SYSTEM(IsThemePartDefined),
+                                     QV_SYSTEM(SetWindowTheme),
+                                     QV_SYSTEM(GetWindowTheme),
+                                     QV_SYSTEM(GetCurrentThemeName),
+                                     QV_SYSTEM(DrawThemeText),
+                                     QV_SYSTEM(DrawThemeTextEx),
+                                     QV_SYSTEM(DrawThemeEdge),
+                                     QV_SYSTEM(DrawThemeParentBackground),
+                                     QV_SYSTEM(GetThemeBackgroundContentRect),
+                                     QV_SYSTEM(GetThemeBackgroundRegion),
+                                     QV_SYSTEM(GetThemePartSize),
+                                     QV_SYSTEM(GetThemeColor),
+                                     QV_SYSTEM(GetThemeMargins),
+                                     QV_SYSTEM(IsThemeBackgroundPartiallyTransparent),
+                                     QV_SYSTEM(BufferedPaintInit),
+                                     QV_SYSTEM(BufferedPaintUnInit),
+                                     QV_SYSTEM(BeginBufferedPaint),
+                                     QV_SYSTEM(EndBufferedPaint),
+                                     QV_SYSTEM(BufferedPaintSetAlpha)});
+#undef QV_SYSTEM
+    zqThemeManager::RebindThemeModules();
+  }
+  ~TGroupFakeTheme() {
+    qvTheme::RegisterModules();
+    zqThemeManager::RebindThemeModules();
+  }
+};
 
 // A group box class of the tests' own: the system has none.
 class TTestGroupBox : public TcxCustomGroupBox {
  public:
+  using TcxCustomGroupBox::NeedsFullRepaint;
   using TcxCustomGroupBox::TcxCustomGroupBox;
 };
 
@@ -279,6 +331,66 @@ TEST_F(cxGroupBoxTest, SkinnedTopCaptionLeavesTheClientAreaByItsMargin) {
     EXPECT_EQ(c.ClientLoss, box->Height() - box->ClientHeight());
     EXPECT_EQ(c.ClientLoss != 0, box->HasNonClientCaption());
     box->Style()->LookAndFeel()->SetSkinPainter(nullptr);
+    delete box;
+  }
+}
+
+// A registered skin, reached by its name.
+class TNamedGroupSkin : public TGroupSkinPainter {
+ public:
+  String LookAndFeelName() override { return u"GroupCaptionSkin"; }
+  TcxLookAndFeelStyle LookAndFeelStyle() override { return lfsSkin; }
+};
+
+// Naming a skin on the box's look-and-feel moves the caption band into the
+// frame, and dropping it gives the band back to the client area.
+TEST_F(cxGroupBoxTest, ALookAndFeelChangeRecomputesTheFrame) {
+  // The painters' manager owns the skin from here on.
+  cxLookAndFeelPainters::PaintersManager()->Register(new TNamedGroupSkin);
+  auto unregister = ScopeExit([] { cxLookAndFeelPainters::PaintersManager()->Unregister(u"GroupCaptionSkin"); });
+  auto* box = NewBox(8, 8, u"Skinned", alTopLeft);
+  box->Style()->LookAndFeel()->SetNativeStyle(false);
+  Application->ProcessMessages();
+  ASSERT_EQ(0, box->Height() - box->ClientHeight());
+  box->Style()->LookAndFeel()->SetSkinName(u"GroupCaptionSkin");
+  ASSERT_NE(nullptr, box->Style()->LookAndFeel()->SkinPainter());
+  Application->ProcessMessages();
+  EXPECT_EQ(9, box->Height() - box->ClientHeight());
+  box->Style()->LookAndFeel()->SetSkinName(u"");
+  Application->ProcessMessages();
+  EXPECT_EQ(0, box->Height() - box->ClientHeight());
+}
+
+// The box is drawn natively for a native look-and-feel and also for the
+// Office 2003 kind, as long as a visual style is on and no skin is set.
+TEST_F(cxGroupBoxTest, NativeDrawingFollowsTheThemeForNativeAndOffice11Kinds) {
+  cxLookAndFeelPainters::PaintersManager()->Register(new TNamedGroupSkin);
+  auto unregister = ScopeExit([] { cxLookAndFeelPainters::PaintersManager()->Unregister(u"GroupCaptionSkin"); });
+  struct TCase {
+    bool Themes, Native;
+    TcxLookAndFeelKind Kind;
+    bool Skin, Expected, FullRepaint;
+  } cases[] = {
+      {true, true, lfStandard, false, true, true},    {true, false, lfOffice11, false, true, true},
+      {true, false, lfFlat, false, false, true},      {true, false, lfOffice11, true, false, true},
+      {false, true, lfStandard, false, false, false}, {false, false, lfOffice11, false, false, false},
+      {false, false, lfFlat, true, false, true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::to_string(&c - cases));
+    TGroupFakeTheme theme(c.Themes);
+    auto* box = NewBox(8, 8, u"Native", alTopLeft);
+    box->Style()->LookAndFeel()->SetNativeStyle(c.Native);
+    box->Style()->LookAndFeel()->SetKind(c.Kind);
+    box->Style()->LookAndFeel()->SetSkinName(c.Skin ? u"GroupCaptionSkin" : u"");
+    ASSERT_EQ(c.Skin, box->Style()->LookAndFeel()->SkinPainter() != nullptr);
+    box->Repaint();
+    Application->ProcessMessages();
+    EXPECT_EQ(c.Expected, box->ViewInfo()->NativeStyle);
+    // A resize repaints the whole box where themes or skins draw it.
+    EXPECT_EQ(c.FullRepaint, box->NeedsFullRepaint());
+    box->SetRedrawOnResize(false);
+    EXPECT_FALSE(box->NeedsFullRepaint());
     delete box;
   }
 }
