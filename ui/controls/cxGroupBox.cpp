@@ -633,7 +633,9 @@ void TcxGroupBoxViewInfo::DrawSkinBackground(TcxCanvas* ACanvas) {
   }
   const TcxGroupBoxCaptionPosition position =
       Text.empty() ? cxgpCenter : cxGroupBox::GetCaptionPosition(box->Alignment());
-  if (Painter->IsGroupBoxTransparent(false, position)) cxGraphics::PaintParentUnderControl(box, ACanvas, Bounds, false);
+  // A see-through caption element needs the parent under it as much as a see-through body.
+  if (Painter->IsGroupBoxTransparent(false, position) || Painter->IsGroupBoxTransparent(true, position))
+    cxGraphics::PaintParentUnderControl(box, ACanvas, Bounds, false);
   switch (position) {
     case cxgpTop: r.Top = CaptionRect.Bottom; break;
     case cxgpBottom: r.Bottom = CaptionRect.Top; break;

@@ -395,6 +395,38 @@ TEST_F(cxGroupBoxTest, NativeDrawingFollowsTheThemeForNativeAndOffice11Kinds) {
   }
 }
 
+// A skin whose caption element lets the parent show through, while its body
+// does not: the parent must be painted under the box all the same.
+class TSeeThroughCaptionSkin : public TGroupSkinPainter {
+ public:
+  bool IsGroupBoxTransparent(bool AIsCaption, TcxGroupBoxCaptionPosition) override { return AIsCaption; }
+  void DrawGroupBoxContent(TcxCanvas* ACanvas, TRect R, TcxGroupBoxCaptionPosition, TcxBorders) override {
+    ACanvas->FillRect(R, clYellow);
+  }
+};
+
+TEST_F(cxGroupBoxTest, ASeeThroughSkinCaptionShowsTheParentUnderIt) {
+  TSeeThroughCaptionSkin skin;
+  Form->SetColor(clRed);
+  auto* box = NewBox(8, 8, u"Skinned", alTopLeft);
+  box->Style()->SetColor(clAqua);
+  box->Style()->LookAndFeel()->SetSkinPainter(&skin);
+  box->LayoutChanged();
+  Application->ProcessMessages();
+  box->Repaint();
+  Application->ProcessMessages();
+  ASSERT_TRUE(box->HasNonClientCaption());
+  EXPECT_TRUE(Drv->SaveToPng(Form->Handle(), "groupbox-seethrough-caption.png"));
+  HDC dc = GetDC(box->Handle());
+  // Right of the text, in the part of the band that lies in the client area.
+  const COLORREF band = GetPixel(dc, box->ClientWidth() - 6, 1);
+  const COLORREF body = GetPixel(dc, box->ClientWidth() / 2, box->ClientHeight() / 2);
+  ReleaseDC(box->Handle(), dc);
+  EXPECT_EQ(COLORREF(ColorToRGB(clRed)), band);
+  EXPECT_EQ(COLORREF(ColorToRGB(clYellow)), body);
+  box->Style()->LookAndFeel()->SetSkinPainter(nullptr);
+}
+
 // ---- button layout ----
 
 TEST_F(cxGroupBoxTest, ColumnsRebalanceInTheBaseButNotInTheRadioGroup) {
