@@ -606,6 +606,63 @@ TEST_F(cxGroupBoxTest, TheButtonsFollowTheGroupsDragSettingsAndParentBackground)
   }
 }
 
+// What the mouse and a drag do on a button is the group's, at the group's
+// own client point.
+TEST_F(cxGroupBoxTest, MouseAndDropsOnAButtonReachTheGroupAtItsPoint) {
+  auto* group = NewRadioGroup(8, 8, {u"A", u"B", u"C"});
+  auto* source = new TPanel(Form);
+  source->SetParent(Form);
+  source->SetBounds(300, 20, 60, 40);
+  source->SetDragMode(dmAutomatic);
+  Application->ProcessMessages();
+  std::vector<std::string> seen;
+  const auto at = [](const char* AWhat, Integer X, Integer Y) {
+    return std::string(AWhat) + " " + std::to_string(X) + "," + std::to_string(Y);
+  };
+  group->SetOnMouseDown(TMouseEvent([&](TObject* Sender, TMouseButton, TShiftState, Integer X, Integer Y) {
+    EXPECT_EQ(group, Sender);
+    seen.push_back(at("down", X, Y));
+  }));
+  group->SetOnMouseUp(
+      TMouseEvent([&](TObject*, TMouseButton, TShiftState, Integer X, Integer Y) { seen.push_back(at("up", X, Y)); }));
+  group->SetOnMouseMove(
+      TMouseMoveEvent([&](TObject*, TShiftState, Integer X, Integer Y) { seen.push_back(at("move", X, Y)); }));
+  const TRect b = group->Buttons(1)->BoundsRect();
+  const Integer x = b.Left + 20, y = b.Top + b.Height() / 2;
+  MoveTo(group, x, y);
+  Drv->PressButton();
+  Application->ProcessMessages();
+  Drv->ReleaseButton();
+  Application->ProcessMessages();
+  EXPECT_NE(seen.end(), std::find(seen.begin(), seen.end(), at("move", x, y)));
+  EXPECT_NE(seen.end(), std::find(seen.begin(), seen.end(), at("down", x, y)));
+  EXPECT_NE(seen.end(), std::find(seen.begin(), seen.end(), at("up", x, y)));
+  // A panel dragged onto the button is offered to the group, which takes it.
+  Integer overs = 0;
+  TPoint dropped{-1, -1};
+  TObject* droppedSource = nullptr;
+  group->SetOnDragOver(TDragOverEvent([&](TObject*, TObject* ASource, Integer, Integer, TDragState, bool& Accept) {
+    ++overs;
+    Accept = ASource == source;
+  }));
+  group->SetOnDragDrop(TDragDropEvent([&](TObject*, TObject* ASource, Integer X, Integer Y) {
+    droppedSource = ASource;
+    dropped = TPoint{X, Y};
+  }));
+  MoveTo(source, 10, 10);
+  Drv->PressButton();
+  Application->ProcessMessages();
+  MoveTo(source, 30, 30);
+  MoveTo(group, x - 4, y);
+  MoveTo(group, x, y);
+  Drv->ReleaseButton();
+  Application->ProcessMessages();
+  EXPECT_GT(overs, 0);
+  EXPECT_EQ(source, droppedSource);
+  EXPECT_EQ(x, dropped.X);
+  EXPECT_EQ(y, dropped.Y);
+}
+
 TEST_F(cxGroupBoxTest, AReadOnlyGroupRefusesClicksAndSpace) {
   auto* group = NewRadioGroup(8, 8, {u"A", u"B", u"C"});
   group->Properties()->SetReadOnly(true);
