@@ -217,12 +217,8 @@ void TcxButtonGroupViewInfo::DrawButtonBuffered(TcxCanvas* ACanvas, Integer ABut
   auto* button = static_cast<TcxGroupBoxButtonViewInfo*>(ButtonsInfo[size_t(AButtonVisibleIndex)].get());
   const bool paintCopy = GroupBox() && GroupBox()->IsPaintCopyDrawing();
   const TRect glyph = button->GetGlyphRect(ACanvas, GetGlyphSize(), Alignment, paintCopy);
-  if (!paintCopy && !Transparent) {
-    ACanvas->SaveClipRegion();
-    if (!IsButtonGlyphTransparent(button)) ACanvas->ExcludeClipRect(glyph);
-    ACanvas->FillRect(button->Bounds, BackgroundColor());
-    ACanvas->RestoreClipRegion();
-  }
+  // The edit's own background of its kind: a cell's custom one or the parent shows through.
+  if (!paintCopy) DrawEditBackground(ACanvas, button->Bounds, IsButtonGlyphTransparent(button), glyph);
   DrawButtonGlyph(ACanvas, button, glyph);
   DrawButtonCaption(ACanvas, button, glyph);
 }

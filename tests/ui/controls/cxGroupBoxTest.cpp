@@ -744,6 +744,37 @@ TEST_F(cxGroupBoxTest, InPlaceButtonsArePaintedFromTheViewInfo) {
   EXPECT_EQ(0, host->ButtonCount());
 }
 
+// A grid cell's own background shows behind each in-place button, where a
+// flat fill would cover it.
+TEST_F(cxGroupBoxTest, InPlaceButtonsKeepACustomCellBackground) {
+  TcxRadioGroupProperties props;
+  for (const char16_t* c : {u"A", u"B"}) props.Items()->Add()->SetCaption(c);
+  auto* host = NewRadioGroup(8, 8, {});
+  host->Style()->SetColor(clAqua);
+  std::unique_ptr<TcxCustomEditViewData> data(props.CreateViewData(host->Style(), true));
+  TcxCustomRadioGroupViewInfo vi;
+  vi.OnDrawBackground =
+      TcxEditDrawBackgroundEvent([](TcxCustomEditViewInfo* Sender, TcxCanvas* ACanvas, bool& AHandled) {
+        if (ACanvas) ACanvas->FillRect(Sender->Bounds, clLime);
+        AHandled = true;
+      });
+  TBitmap bitmap;
+  bitmap.SetPixelFormat(pf24bit);
+  bitmap.SetSize(160, 40);
+  TcxCanvas canvas(bitmap.Canvas());
+  data->EditValueToDrawValue(&canvas, Variant(u"A"), &vi);
+  data->Calculate(&canvas, TRect{0, 0, 160, 40}, false, &vi);
+  ASSERT_EQ(2, vi.ButtonCount());
+  vi.Paint(&canvas);
+  for (Integer i = 0; i < 2; ++i) {
+    // Right of the short caption, inside the button.
+    const TRect& b = vi.ButtonsInfo[size_t(i)]->Bounds;
+    ASSERT_GT(b.Width(), 60) << i;
+    EXPECT_EQ(COLORREF(ColorToRGB(clLime)), GetPixel(bitmap.Canvas()->Handle(), b.Right - 3, (b.Top + b.Bottom) / 2))
+        << i;
+  }
+}
+
 TEST_F(cxGroupBoxTest, FormShowsCaptionsPanelsAndARadioGroup) {
   TTestGroupBox* topLeft = NewBox(8, 8, u"Top left", alTopLeft);
   TTestGroupBox* bottomRight = NewBox(203, 8, u"Bottom right", alBottomRight);
