@@ -663,6 +663,17 @@ TEST_F(cxGroupBoxTest, MouseAndDropsOnAButtonReachTheGroupAtItsPoint) {
   EXPECT_EQ(y, dropped.Y);
 }
 
+// The group's buttons count as its internal controls, beside the inherited
+// scroll bars; other controls do not.
+TEST_F(cxGroupBoxTest, TheButtonsAreTheGroupsInternalControls) {
+  auto* group = NewRadioGroup(8, 8, {u"A", u"B", u"C"}, 2);
+  auto* other = NewRadioGroup(8, 120, {u"D"});
+  EXPECT_FALSE(group->IsInternalControl(nullptr));
+  EXPECT_FALSE(group->IsInternalControl(Form));
+  EXPECT_FALSE(group->IsInternalControl(other->Buttons(0)));
+  for (Integer i = 0; i < group->ButtonCount(); ++i) EXPECT_TRUE(group->IsInternalControl(group->Buttons(i))) << i;
+}
+
 TEST_F(cxGroupBoxTest, AReadOnlyGroupRefusesClicksAndSpace) {
   auto* group = NewRadioGroup(8, 8, {u"A", u"B", u"C"});
   group->Properties()->SetReadOnly(true);
