@@ -354,6 +354,18 @@ TcxEditClassRef TcxCustomGroupBoxProperties::GetContainerClass() {
 
 TcxCustomGroupBox* TcxGroupBoxViewData::GroupBox() const { return dynamic_cast<TcxCustomGroupBox*>(Edit()); }
 
+TcxGroupBoxViewData::TcxGroupBoxViewData(TcxCustomEditProperties* AProperties, bool AIsInplace,
+                                         TcxCustomEditStyle* AStyle)
+    : TcxCustomEditViewData(AProperties, AIsInplace, AStyle) {
+  // The base constructor's LoadPropertiesData cannot reach this class's part.
+  if (Style()) NativeStyle = IsGroupNativeStyle(Style()->LookAndFeel());
+}
+
+void TcxGroupBoxViewData::LoadPropertiesData() {
+  TcxCustomEditViewData::LoadPropertiesData();
+  if (Style()) NativeStyle = IsGroupNativeStyle(Style()->LookAndFeel());
+}
+
 bool TcxGroupBoxViewData::IsGroupNativeStyle(TcxLookAndFeel* ALookAndFeel) {
   return cxContainer::ShouldUseThemes(ALookAndFeel->NativeStyle() || ALookAndFeel->Kind() == lfOffice11, totEdit) &&
          !ALookAndFeel->SkinPainter();
@@ -621,7 +633,9 @@ void TcxGroupBoxViewInfo::DrawSkinBackground(TcxCanvas* ACanvas) {
   }
   const TcxGroupBoxCaptionPosition position =
       Text.empty() ? cxgpCenter : cxGroupBox::GetCaptionPosition(box->Alignment());
-  if (Painter->IsGroupBoxTransparent(false, position)) cxGraphics::PaintParentUnderControl(box, ACanvas, Bounds, false);
+  // A see-through caption element needs the parent under it as much as a see-through body.
+  if (Painter->IsGroupBoxTransparent(false, position) || Painter->IsGroupBoxTransparent(true, position))
+    cxGraphics::PaintParentUnderControl(box, ACanvas, Bounds, false);
   switch (position) {
     case cxgpTop: r.Top = CaptionRect.Bottom; break;
     case cxgpBottom: r.Bottom = CaptionRect.Top; break;
@@ -882,7 +896,6 @@ void TcxCustomGroupBox::AdjustClientRect(TRect& Rect) {
       ActiveProperties()->CreateViewData(static_cast<TcxCustomEditStyle*>(ActiveStyle()), IsInplace()));
   data->SetEdit(this);
   data->Enabled = Enabled();
-  data->NativeStyle = IsNativeStyle();
   TRect r = GroupShrink(TRect{0, 0, Width(), Height()}, data->GetClientExtent(Canvas(), ViewInfo()));
   if (IsPanelMode()) {
     const Integer b = FPanelStyle->BorderWidth();
@@ -893,6 +906,18 @@ void TcxCustomGroupBox::AdjustClientRect(TRect& Rect) {
   r.Right -= Width() - client.Width();
   r.Bottom -= Height() - client.Height();
   Rect = r;
+}
+
+bool TcxCustomGroupBox::NeedsFullRepaint() {
+  return FRedrawOnResize && (TcxGroupBoxViewData::IsGroupNativeStyle(Style()->LookAndFeel()) ||
+                             Style()->LookAndFeel()->SkinPainter() || zqThemeManager::AreVisualStylesAvailable());
+}
+
+void TcxCustomGroupBox::LookAndFeelChanged(TcxLookAndFeel* Sender, TcxLookAndFeelValues AChangedValues) {
+  TcxCustomEdit::LookAndFeelChanged(Sender, AChangedValues);
+  // A skin painter coming or going moves the caption band into or out of the frame.
+  FrameChanged();
+  Invalidate();
 }
 
 void TcxCustomGroupBox::Paint() {

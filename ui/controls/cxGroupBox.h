@@ -71,7 +71,7 @@ class TcxGroupBoxViewInfo : public TcxCustomTextEditViewInfo {
 class TcxGroupBoxViewData : public TcxCustomEditViewData {
   QV_CLASS(TcxGroupBoxViewData, TcxCustomEditViewData)
  public:
-  using TcxCustomEditViewData::TcxCustomEditViewData;
+  TcxGroupBoxViewData(TcxCustomEditProperties* AProperties, bool AIsInplace, TcxCustomEditStyle* AStyle);
   static TcxCustomEditViewData* New(TcxCustomEditProperties* AProperties, bool AIsInplace, TcxCustomEditStyle* AStyle) {
     return new TcxGroupBoxViewData(AProperties, AIsInplace, AStyle);
   }
@@ -93,6 +93,7 @@ class TcxGroupBoxViewData : public TcxCustomEditViewData {
 
  protected:
   TcxContainerState CalculateButtonState(const TPoint& P, TcxMouseButton AButton, TShiftState AShift) override;
+  void LoadPropertiesData() override;
   void CalculateCaption(TcxCanvas* ACanvas, TcxGroupBoxViewInfo* AViewInfo);
 };
 
@@ -199,6 +200,8 @@ class TcxCustomGroupBox : public TcxCustomEdit {
 
   bool IsAutoSizeActive() override { return false; }
   bool CanFocusOnClick() override { return false; }
+  bool NeedsFullRepaint() override;
+  void LookAndFeelChanged(TcxLookAndFeel* Sender, TcxLookAndFeelValues AChangedValues) override;
   void AdjustClientRect(TRect& Rect) override;
   void Paint() override;
   void Resize() override;

@@ -217,12 +217,8 @@ void TcxButtonGroupViewInfo::DrawButtonBuffered(TcxCanvas* ACanvas, Integer ABut
   auto* button = static_cast<TcxGroupBoxButtonViewInfo*>(ButtonsInfo[size_t(AButtonVisibleIndex)].get());
   const bool paintCopy = GroupBox() && GroupBox()->IsPaintCopyDrawing();
   const TRect glyph = button->GetGlyphRect(ACanvas, GetGlyphSize(), Alignment, paintCopy);
-  if (!paintCopy && !Transparent) {
-    ACanvas->SaveClipRegion();
-    if (!IsButtonGlyphTransparent(button)) ACanvas->ExcludeClipRect(glyph);
-    ACanvas->FillRect(button->Bounds, BackgroundColor());
-    ACanvas->RestoreClipRegion();
-  }
+  // The edit's own background of its kind: a cell's custom one or the parent shows through.
+  if (!paintCopy) DrawEditBackground(ACanvas, button->Bounds, IsButtonGlyphTransparent(button), glyph);
   DrawButtonGlyph(ACanvas, button, glyph);
   DrawButtonCaption(ACanvas, button, glyph);
 }
@@ -437,6 +433,28 @@ TcxCustomButtonGroup::~TcxCustomButtonGroup() {
 void TcxCustomButtonGroup::InitButtonInstance(TWinControl* AButton) {
   AButton->SetParentShowHint(false);
   AButton->SetParent(this);
+  // The buttons are the group's surface: what the mouse and a drag do on one
+  // is the group's, at the group's client point. The keys come through the
+  // buttons' own handlers, and a wheel turn the buttons leave reaches the
+  // group as their parent.
+  AButton->SetOnMouseDown(
+      TMouseEvent([this, AButton](TObject*, TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+        TcxContainerAccess::InnerControlMouseDown(this, AButton, Button, Shift, X, Y);
+      }));
+  AButton->SetOnMouseMove(TMouseMoveEvent([this, AButton](TObject*, TShiftState Shift, Integer X, Integer Y) {
+    TcxContainerAccess::MouseMove(this, Shift, X + AButton->Left(), Y + AButton->Top());
+  }));
+  AButton->SetOnMouseUp(
+      TMouseEvent([this, AButton](TObject*, TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+        TcxContainerAccess::MouseUp(this, Button, Shift, X + AButton->Left(), Y + AButton->Top());
+      }));
+  AButton->SetOnDragOver(
+      TDragOverEvent([this, AButton](TObject*, TObject* Source, Integer X, Integer Y, TDragState State, bool& Accept) {
+        TcxContainerAccess::DragOver(this, Source, X + AButton->Left(), Y + AButton->Top(), State, Accept);
+      }));
+  AButton->SetOnDragDrop(TDragDropEvent([this, AButton](TObject*, TObject* Source, Integer X, Integer Y) {
+    TcxContainerAccess::DragDrop(this, Source, X + AButton->Left(), Y + AButton->Top());
+  }));
 }
 
 void TcxCustomButtonGroup::SynchronizeButtonCount(Integer ACount) {

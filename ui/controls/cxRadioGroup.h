@@ -271,6 +271,7 @@ class TcxCustomRadioGroup : public TcxCustomButtonGroup {
   Integer GetCheckedButtonIndex();
   void SetFocus() override;
   bool IsContainerFocused() override;
+  bool IsInternalControl(TControl* AControl) override;
   void GetTabOrderList(std::vector<TWinControl*>& List) override;
   void Loaded() override;
   bool CanModifyValueQuery() { return CanModifyValue(); }

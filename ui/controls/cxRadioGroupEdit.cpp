@@ -483,6 +483,11 @@ Integer TcxCustomRadioGroup::GetCheckedButtonIndex() {
   return -1;
 }
 
+bool TcxCustomRadioGroup::IsInternalControl(TControl* AControl) {
+  if (TcxCustomButtonGroup::IsInternalControl(AControl)) return true;
+  return AControl && std::find(FButtons.begin(), FButtons.end(), AControl) != FButtons.end();
+}
+
 Integer TcxCustomRadioGroup::ItemIndex() { return IsLoadingState() ? FLoadedItemIndex : GetCheckedButtonIndex(); }
 
 void TcxCustomRadioGroup::SetItemIndex(Integer Value) {

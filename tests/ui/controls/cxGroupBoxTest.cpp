@@ -7,12 +7,15 @@
 #include <vector>
 
 #include "core/Clock.h"
+#include "core/DynLib.h"
+#include "core/ScopeGuard.h"
 #include "core/Utf.h"
 #include "core/Variants.h"
 #include "framework/Forms.h"
 #include "framework/ExtCtrls.h"
 #include "framework/StdCtrls.h"
 #include "platform/WinGdi.h"
+#include "platform/WinTheme.h"
 #include "platform/WinText.h"
 #include "platform/WinUser.h"
 #include "platform/headless/HeadlessDriver.h"
@@ -23,12 +26,61 @@
 #include "ui/foundation/cxGraphics.h"
 #include "ui/skins/cxLookAndFeels.h"
 #include "ui/skins/zqOffice11.h"
+#include "ui/skins/zqThemeManager.h"
 
 namespace {
+
+// ---- a theme library whose visual style the test turns on and off ----
+
+BOOL gGroupThemeActive = TRUE;
+HTHEME GroupFakeOpen(HWND, LPCWSTR) { return reinterpret_cast<HTHEME>(intptr_t(9)); }
+HRESULT GroupFakeClose(HTHEME) { return S_OK; }
+BOOL GroupFakeActive() { return gGroupThemeActive; }
+HRESULT GroupFakeDraw(HTHEME, HDC, int, int, const RECT*, const RECT*) { return S_OK; }
+
+// Open handles and a switchable style; every other call is the system's own.
+struct TGroupFakeTheme {
+  explicit TGroupFakeTheme(bool AActive) {
+    gGroupThemeActive = AActive ? TRUE : FALSE;
+#define QV_SYSTEM(name) {#name, 0, reinterpret_cast<void*>(&::name)}
+    qvDynLib::RegisterBuiltinModule(u"uxtheme.dll",
+                                    {{"OpenThemeData", 0, reinterpret_cast<void*>(&GroupFakeOpen)},
+                                     {"CloseThemeData", 0, reinterpret_cast<void*>(&GroupFakeClose)},
+                                     {"IsThemeActive", 0, reinterpret_cast<void*>(&GroupFakeActive)},
+                                     {"IsAppThemed", 0, reinterpret_cast<void*>(&GroupFakeActive)},
+                                     {"DrawThemeBackground", 0, reinterpret_cast<void*>(&GroupFakeDraw)},
+                                     QV_SYSTEM(IsThemePartDefined),
+                                     QV_SYSTEM(SetWindowTheme),
+                                     QV_SYSTEM(GetWindowTheme),
+                                     QV_SYSTEM(GetCurrentThemeName),
+                                     QV_SYSTEM(DrawThemeText),
+                                     QV_SYSTEM(DrawThemeTextEx),
+                                     QV_SYSTEM(DrawThemeEdge),
+                                     QV_SYSTEM(DrawThemeParentBackground),
+                                     QV_SYSTEM(GetThemeBackgroundContentRect),
+                                     QV_SYSTEM(GetThemeBackgroundRegion),
+                                     QV_SYSTEM(GetThemePartSize),
+                                     QV_SYSTEM(GetThemeColor),
+                                     QV_SYSTEM(GetThemeMargins),
+                                     QV_SYSTEM(IsThemeBackgroundPartiallyTransparent),
+                                     QV_SYSTEM(BufferedPaintInit),
+                                     QV_SYSTEM(BufferedPaintUnInit),
+                                     QV_SYSTEM(BeginBufferedPaint),
+                                     QV_SYSTEM(EndBufferedPaint),
+                                     QV_SYSTEM(BufferedPaintSetAlpha)});
+#undef QV_SYSTEM
+    zqThemeManager::RebindThemeModules();
+  }
+  ~TGroupFakeTheme() {
+    qvTheme::RegisterModules();
+    zqThemeManager::RebindThemeModules();
+  }
+};
 
 // A group box class of the tests' own: the system has none.
 class TTestGroupBox : public TcxCustomGroupBox {
  public:
+  using TcxCustomGroupBox::NeedsFullRepaint;
   using TcxCustomGroupBox::TcxCustomGroupBox;
 };
 
@@ -283,6 +335,98 @@ TEST_F(cxGroupBoxTest, SkinnedTopCaptionLeavesTheClientAreaByItsMargin) {
   }
 }
 
+// A registered skin, reached by its name.
+class TNamedGroupSkin : public TGroupSkinPainter {
+ public:
+  String LookAndFeelName() override { return u"GroupCaptionSkin"; }
+  TcxLookAndFeelStyle LookAndFeelStyle() override { return lfsSkin; }
+};
+
+// Naming a skin on the box's look-and-feel moves the caption band into the
+// frame, and dropping it gives the band back to the client area.
+TEST_F(cxGroupBoxTest, ALookAndFeelChangeRecomputesTheFrame) {
+  // The painters' manager owns the skin from here on.
+  cxLookAndFeelPainters::PaintersManager()->Register(new TNamedGroupSkin);
+  auto unregister = ScopeExit([] { cxLookAndFeelPainters::PaintersManager()->Unregister(u"GroupCaptionSkin"); });
+  auto* box = NewBox(8, 8, u"Skinned", alTopLeft);
+  box->Style()->LookAndFeel()->SetNativeStyle(false);
+  Application->ProcessMessages();
+  ASSERT_EQ(0, box->Height() - box->ClientHeight());
+  box->Style()->LookAndFeel()->SetSkinName(u"GroupCaptionSkin");
+  ASSERT_NE(nullptr, box->Style()->LookAndFeel()->SkinPainter());
+  Application->ProcessMessages();
+  EXPECT_EQ(9, box->Height() - box->ClientHeight());
+  box->Style()->LookAndFeel()->SetSkinName(u"");
+  Application->ProcessMessages();
+  EXPECT_EQ(0, box->Height() - box->ClientHeight());
+}
+
+// The box is drawn natively for a native look-and-feel and also for the
+// Office 2003 kind, as long as a visual style is on and no skin is set.
+TEST_F(cxGroupBoxTest, NativeDrawingFollowsTheThemeForNativeAndOffice11Kinds) {
+  cxLookAndFeelPainters::PaintersManager()->Register(new TNamedGroupSkin);
+  auto unregister = ScopeExit([] { cxLookAndFeelPainters::PaintersManager()->Unregister(u"GroupCaptionSkin"); });
+  struct TCase {
+    bool Themes, Native;
+    TcxLookAndFeelKind Kind;
+    bool Skin, Expected, FullRepaint;
+  } cases[] = {
+      {true, true, lfStandard, false, true, true},    {true, false, lfOffice11, false, true, true},
+      {true, false, lfFlat, false, false, true},      {true, false, lfOffice11, true, false, true},
+      {false, true, lfStandard, false, false, false}, {false, false, lfOffice11, false, false, false},
+      {false, false, lfFlat, true, false, true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::to_string(&c - cases));
+    TGroupFakeTheme theme(c.Themes);
+    auto* box = NewBox(8, 8, u"Native", alTopLeft);
+    box->Style()->LookAndFeel()->SetNativeStyle(c.Native);
+    box->Style()->LookAndFeel()->SetKind(c.Kind);
+    box->Style()->LookAndFeel()->SetSkinName(c.Skin ? u"GroupCaptionSkin" : u"");
+    ASSERT_EQ(c.Skin, box->Style()->LookAndFeel()->SkinPainter() != nullptr);
+    box->Repaint();
+    Application->ProcessMessages();
+    EXPECT_EQ(c.Expected, box->ViewInfo()->NativeStyle);
+    // A resize repaints the whole box where themes or skins draw it.
+    EXPECT_EQ(c.FullRepaint, box->NeedsFullRepaint());
+    box->SetRedrawOnResize(false);
+    EXPECT_FALSE(box->NeedsFullRepaint());
+    delete box;
+  }
+}
+
+// A skin whose caption element lets the parent show through, while its body
+// does not: the parent must be painted under the box all the same.
+class TSeeThroughCaptionSkin : public TGroupSkinPainter {
+ public:
+  bool IsGroupBoxTransparent(bool AIsCaption, TcxGroupBoxCaptionPosition) override { return AIsCaption; }
+  void DrawGroupBoxContent(TcxCanvas* ACanvas, TRect R, TcxGroupBoxCaptionPosition, TcxBorders) override {
+    ACanvas->FillRect(R, clYellow);
+  }
+};
+
+TEST_F(cxGroupBoxTest, ASeeThroughSkinCaptionShowsTheParentUnderIt) {
+  TSeeThroughCaptionSkin skin;
+  Form->SetColor(clRed);
+  auto* box = NewBox(8, 8, u"Skinned", alTopLeft);
+  box->Style()->SetColor(clAqua);
+  box->Style()->LookAndFeel()->SetSkinPainter(&skin);
+  box->LayoutChanged();
+  Application->ProcessMessages();
+  box->Repaint();
+  Application->ProcessMessages();
+  ASSERT_TRUE(box->HasNonClientCaption());
+  EXPECT_TRUE(Drv->SaveToPng(Form->Handle(), "groupbox-seethrough-caption.png"));
+  HDC dc = GetDC(box->Handle());
+  // Right of the text, in the part of the band that lies in the client area.
+  const COLORREF band = GetPixel(dc, box->ClientWidth() - 6, 1);
+  const COLORREF body = GetPixel(dc, box->ClientWidth() / 2, box->ClientHeight() / 2);
+  ReleaseDC(box->Handle(), dc);
+  EXPECT_EQ(COLORREF(ColorToRGB(clRed)), band);
+  EXPECT_EQ(COLORREF(ColorToRGB(clYellow)), body);
+  box->Style()->LookAndFeel()->SetSkinPainter(nullptr);
+}
+
 // ---- button layout ----
 
 TEST_F(cxGroupBoxTest, ColumnsRebalanceInTheBaseButNotInTheRadioGroup) {
@@ -462,6 +606,74 @@ TEST_F(cxGroupBoxTest, TheButtonsFollowTheGroupsDragSettingsAndParentBackground)
   }
 }
 
+// What the mouse and a drag do on a button is the group's, at the group's
+// own client point.
+TEST_F(cxGroupBoxTest, MouseAndDropsOnAButtonReachTheGroupAtItsPoint) {
+  auto* group = NewRadioGroup(8, 8, {u"A", u"B", u"C"});
+  auto* source = new TPanel(Form);
+  source->SetParent(Form);
+  source->SetBounds(300, 20, 60, 40);
+  source->SetDragMode(dmAutomatic);
+  Application->ProcessMessages();
+  std::vector<std::string> seen;
+  const auto at = [](const char* AWhat, Integer X, Integer Y) {
+    return std::string(AWhat) + " " + std::to_string(X) + "," + std::to_string(Y);
+  };
+  group->SetOnMouseDown(TMouseEvent([&](TObject* Sender, TMouseButton, TShiftState, Integer X, Integer Y) {
+    EXPECT_EQ(group, Sender);
+    seen.push_back(at("down", X, Y));
+  }));
+  group->SetOnMouseUp(
+      TMouseEvent([&](TObject*, TMouseButton, TShiftState, Integer X, Integer Y) { seen.push_back(at("up", X, Y)); }));
+  group->SetOnMouseMove(
+      TMouseMoveEvent([&](TObject*, TShiftState, Integer X, Integer Y) { seen.push_back(at("move", X, Y)); }));
+  const TRect b = group->Buttons(1)->BoundsRect();
+  const Integer x = b.Left + 20, y = b.Top + b.Height() / 2;
+  MoveTo(group, x, y);
+  Drv->PressButton();
+  Application->ProcessMessages();
+  Drv->ReleaseButton();
+  Application->ProcessMessages();
+  EXPECT_NE(seen.end(), std::find(seen.begin(), seen.end(), at("move", x, y)));
+  EXPECT_NE(seen.end(), std::find(seen.begin(), seen.end(), at("down", x, y)));
+  EXPECT_NE(seen.end(), std::find(seen.begin(), seen.end(), at("up", x, y)));
+  // A panel dragged onto the button is offered to the group, which takes it.
+  Integer overs = 0;
+  TPoint dropped{-1, -1};
+  TObject* droppedSource = nullptr;
+  group->SetOnDragOver(TDragOverEvent([&](TObject*, TObject* ASource, Integer, Integer, TDragState, bool& Accept) {
+    ++overs;
+    Accept = ASource == source;
+  }));
+  group->SetOnDragDrop(TDragDropEvent([&](TObject*, TObject* ASource, Integer X, Integer Y) {
+    droppedSource = ASource;
+    dropped = TPoint{X, Y};
+  }));
+  MoveTo(source, 10, 10);
+  Drv->PressButton();
+  Application->ProcessMessages();
+  MoveTo(source, 30, 30);
+  MoveTo(group, x - 4, y);
+  MoveTo(group, x, y);
+  Drv->ReleaseButton();
+  Application->ProcessMessages();
+  EXPECT_GT(overs, 0);
+  EXPECT_EQ(source, droppedSource);
+  EXPECT_EQ(x, dropped.X);
+  EXPECT_EQ(y, dropped.Y);
+}
+
+// The group's buttons count as its internal controls, beside the inherited
+// scroll bars; other controls do not.
+TEST_F(cxGroupBoxTest, TheButtonsAreTheGroupsInternalControls) {
+  auto* group = NewRadioGroup(8, 8, {u"A", u"B", u"C"}, 2);
+  auto* other = NewRadioGroup(8, 120, {u"D"});
+  EXPECT_FALSE(group->IsInternalControl(nullptr));
+  EXPECT_FALSE(group->IsInternalControl(Form));
+  EXPECT_FALSE(group->IsInternalControl(other->Buttons(0)));
+  for (Integer i = 0; i < group->ButtonCount(); ++i) EXPECT_TRUE(group->IsInternalControl(group->Buttons(i))) << i;
+}
+
 TEST_F(cxGroupBoxTest, AReadOnlyGroupRefusesClicksAndSpace) {
   auto* group = NewRadioGroup(8, 8, {u"A", u"B", u"C"});
   group->Properties()->SetReadOnly(true);
@@ -541,6 +753,37 @@ TEST_F(cxGroupBoxTest, InPlaceButtonsArePaintedFromTheViewInfo) {
     EXPECT_EQ(centre(0), centre(2)) << c.Inplace;
   }
   EXPECT_EQ(0, host->ButtonCount());
+}
+
+// A grid cell's own background shows behind each in-place button, where a
+// flat fill would cover it.
+TEST_F(cxGroupBoxTest, InPlaceButtonsKeepACustomCellBackground) {
+  TcxRadioGroupProperties props;
+  for (const char16_t* c : {u"A", u"B"}) props.Items()->Add()->SetCaption(c);
+  auto* host = NewRadioGroup(8, 8, {});
+  host->Style()->SetColor(clAqua);
+  std::unique_ptr<TcxCustomEditViewData> data(props.CreateViewData(host->Style(), true));
+  TcxCustomRadioGroupViewInfo vi;
+  vi.OnDrawBackground =
+      TcxEditDrawBackgroundEvent([](TcxCustomEditViewInfo* Sender, TcxCanvas* ACanvas, bool& AHandled) {
+        if (ACanvas) ACanvas->FillRect(Sender->Bounds, clLime);
+        AHandled = true;
+      });
+  TBitmap bitmap;
+  bitmap.SetPixelFormat(pf24bit);
+  bitmap.SetSize(160, 40);
+  TcxCanvas canvas(bitmap.Canvas());
+  data->EditValueToDrawValue(&canvas, Variant(u"A"), &vi);
+  data->Calculate(&canvas, TRect{0, 0, 160, 40}, false, &vi);
+  ASSERT_EQ(2, vi.ButtonCount());
+  vi.Paint(&canvas);
+  for (Integer i = 0; i < 2; ++i) {
+    // Right of the short caption, inside the button.
+    const TRect& b = vi.ButtonsInfo[size_t(i)]->Bounds;
+    ASSERT_GT(b.Width(), 60) << i;
+    EXPECT_EQ(COLORREF(ColorToRGB(clLime)), GetPixel(bitmap.Canvas()->Handle(), b.Right - 3, (b.Top + b.Bottom) / 2))
+        << i;
+  }
 }
 
 TEST_F(cxGroupBoxTest, FormShowsCaptionsPanelsAndARadioGroup) {
