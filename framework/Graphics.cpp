@@ -336,12 +336,11 @@ const TIdentMap* FontCharsetIdentMap() { return &CharsetMap; }
 
 QV_CLASS_IMPL_PUBLISHED(TFont, TGraphicsObject, FontProps)
 
+// Read at each call: a font made after the screen's resolution changed
+// must take the new one.
 Integer ScreenPixelsPerInch() {
-  static const Integer ppi = [] {
-    const int v = GetDeviceCaps(ScreenDC(), LOGPIXELSY);
-    return v > 0 ? v : 96;
-  }();
-  return ppi;
+  const int v = GetDeviceCaps(ScreenDC(), LOGPIXELSY);
+  return v > 0 ? v : 96;
 }
 
 HDC ScreenDC() {

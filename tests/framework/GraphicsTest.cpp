@@ -6,6 +6,7 @@
 #include "core/Streams.h"
 #include "core/TypInfo.h"
 #include "framework/Graphics.h"
+#include "platform/WinGdi.h"
 #include "platform/WinText.h"
 
 namespace {
@@ -89,6 +90,16 @@ TEST(GraphicsObjects, EachChangeNotifiesOnceAndEqualValuesNotAtAll) {
   EXPECT_EQ(p.Count, 2);
   EXPECT_EQ(b.Count, 2);
   EXPECT_EQ(brush.Style(), bsSolid);
+}
+
+// A font takes the screen's resolution as it is when the font is made.
+TEST(GraphicsObjects, AFontTakesTheScreensResolutionOfItsMaking) {
+  TFont before;
+  qvGdi::SetScreenPixelsPerInch(144);
+  TFont after;
+  qvGdi::SetScreenPixelsPerInch(96);
+  EXPECT_EQ(96, before.PixelsPerInch());
+  EXPECT_EQ(144, after.PixelsPerInch());
 }
 
 TEST(GraphicsObjects, EqualObjectsShareOneHandleUntilOneChanges) {
