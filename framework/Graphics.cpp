@@ -338,10 +338,7 @@ QV_CLASS_IMPL_PUBLISHED(TFont, TGraphicsObject, FontProps)
 
 // Read at each call: a font made after the screen's resolution changed
 // must take the new one.
-Integer ScreenPixelsPerInch() {
-  const int v = GetDeviceCaps(ScreenDC(), LOGPIXELSY);
-  return v > 0 ? v : 96;
-}
+Integer ScreenPixelsPerInch() { return qvGdi::ScreenPixelsPerInch(); }
 
 HDC ScreenDC() {
   static HDC dc = CreateCompatibleDC(nullptr);

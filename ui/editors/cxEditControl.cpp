@@ -202,7 +202,8 @@ TcxCustomEditProperties* TcxCustomEdit::ActiveProperties() const {
   // An item may serve several editors: its properties take the defaults of
   // the editor reading them.
   TcxCustomEditProperties* properties = FRepositoryItem->Properties();
-  if (FDataBinding) properties->SetIDefaultValuesProvider(FDataBinding->IDefaultValuesProvider());
+  IcxEditDefaultValuesProvider* provider = FDataBinding ? FDataBinding->IDefaultValuesProvider() : nullptr;
+  if (FDataBinding && properties->IDefaultValuesProvider() != provider) properties->SetIDefaultValuesProvider(provider);
   return properties;
 }
 
