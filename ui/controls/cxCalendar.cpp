@@ -13,7 +13,9 @@
 #include "core/Locale.h"
 #include "core/NumConv.h"
 #include "core/ScopeGuard.h"
+#include "core/TypInfo.h"
 #include "framework/Forms.h"
+#include "framework/Graphics.h"
 #include "platform/WinUser.h"
 #include "ui/controls/cxButtons.h"
 #include "ui/editors/cxDateUtils.h"
@@ -80,6 +82,12 @@ const char16_t* const DateButtonNames[] = {u"btnClear", u"btnNow", u"btnToday", 
 const char16_t* const CalendarKindNames[] = {u"ckDate", u"ckDateTime"};
 const char16_t* const DateOnErrorNames[] = {u"deNoChange", u"deToday", u"deNull"};
 const char16_t* const InputKindNames[] = {u"ikStandard", u"ikMask", u"ikRegExpr"};
+
+const TPropInfo ClockProps[] = {
+    QV_PROP_INT(TcxClock, Color, clWindow).WithIdents(ColorIdentMap()),
+    QV_PROP_INT(TcxClock, MinuteDotColor, clWindow).WithIdents(ColorIdentMap()),
+    QV_PROP_FLOAT(TcxClock, Time, ftDate),
+};
 }  // namespace
 
 const TEnumInfo cxDateButtonInfo{u"TDateButton", DateButtonNames, 3};
@@ -87,7 +95,7 @@ const TEnumInfo cxCalendarKindInfo{u"TcxCalendarKind", CalendarKindNames, 2};
 const TEnumInfo cxDateOnErrorInfo{u"TDateOnError", DateOnErrorNames, 3};
 const TEnumInfo cxInputKindInfo{u"TcxInputKind", InputKindNames, 3};
 
-QV_CLASS_IMPL(TcxClock, TcxControl)
+QV_CLASS_IMPL_PUBLISHED(TcxClock, TcxControl, ClockProps)
 QV_CLASS_IMPL(TcxMonthListBox, TcxCustomPopupWindow)
 QV_CLASS_IMPL(TcxCustomCalendar, TcxControl)
 QV_CLASS_IMPL(TcxPopupCalendar, TcxCustomCalendar)
@@ -829,10 +837,14 @@ void TcxCustomCalendar::UpdateHotTrack() {
     else if (FArrowsForYear && InRect(FViewInfo.YearRegion, P))
       region = chrYear;
   }
-  if (region == FHotTrackRegion) return;
+  SetHotTrackRegion(region);
+}
+
+void TcxCustomCalendar::SetHotTrackRegion(TcxCalendarHotTrackRegion ARegion) {
+  if (ARegion == FHotTrackRegion) return;
   if (FHotTrackRegion == chrNone) FPrevCursor = Screen->Cursor();
-  FHotTrackRegion = region;
-  if (region == chrNone) Screen->SetCursor(FPrevCursor);
+  FHotTrackRegion = ARegion;
+  if (ARegion == chrNone) Screen->SetCursor(FPrevCursor);
   if (HandleAllocated()) {
     InvalidateRect(FViewInfo.MonthRegion, false);
     InvalidateRect(FViewInfo.YearRegion, false);
@@ -1047,11 +1059,10 @@ void TcxPopupCalendar::HidePopup(TcxControl* Sender, TcxEditCloseUpReason AReaso
 }
 
 void TcxPopupCalendar::UpdateHotTrack() {
-  if (FEdit && FEdit->DroppedDown()) {
+  if (FEdit && FEdit->DroppedDown())
     TcxCustomCalendar::UpdateHotTrack();
-  } else if (HotTrackRegion() != chrNone) {
-    TcxCustomCalendar::UpdateHotTrack();
-  }
+  else
+    SetHotTrackRegion(chrNone);
 }
 
 void TcxPopupCalendar::KeyDown(WORD& Key, TShiftState Shift) {

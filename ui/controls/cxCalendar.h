@@ -208,6 +208,8 @@ class TcxCustomCalendar : public TcxControl, public IcxMouseTrackingCaller {
   // styles are on, else null.
   HTHEME__* NativeHeaderTheme();
   void InvalidateGrid();
+  // Saves the screen cursor on becoming hot, restores it on returning to none.
+  void SetHotTrackRegion(TcxCalendarHotTrackRegion ARegion);
 
   TcxCalendarViewInfo FViewInfo;
 

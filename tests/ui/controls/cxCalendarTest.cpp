@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include "core/Clock.h"
 #include "core/DateTime.h"
+#include "core/Filer.h"
 #include "core/FormatSettings.h"
 #include "core/Locale.h"
 #include "core/ScopeGuard.h"
+#include "core/Streams.h"
 #include "framework/Forms.h"
 #include "platform/WinUser.h"
 #include "tests/ui/editors/EditorFormFixture.h"
@@ -638,6 +641,47 @@ TEST_F(cxCalendarTest, EscapeWithAnUnconfirmedTimeGoesToTheTimeEditor) {
   EXPECT_FALSE(time->ModifiedAfterEnter());
   Key(VK_ESCAPE);
   EXPECT_FALSE(edit->DroppedDown());
+}
+
+// The dropped-down calendar's header text under the pointer is hot; once the
+// drop-down closes it is not, wherever the pointer stays.
+TEST_F(cxCalendarTest, TheDropDownsHotHeaderTextCoolsWhenItCloses) {
+  TcxDateEdit* edit = NewDateEdit();
+  edit->SetDate(EncodeDate(2024, 5, 1));
+  TcxPopupCalendar* calendar = DropDown(edit);
+  ASSERT_TRUE(edit->DroppedDown());
+  const TPoint month = ScreenOf(calendar, Centre(calendar->ViewInfo().MonthRegion));
+  Drv->MoveMouse(month.X, month.Y);
+  Application->ProcessMessages();
+  ASSERT_EQ(chrMonth, calendar->HotTrackRegion());
+  Key(VK_ESCAPE);
+  ASSERT_FALSE(edit->DroppedDown());
+  EXPECT_EQ(chrNone, calendar->HotTrackRegion());
+}
+
+// A clock in a form keeps its colours and its time of day.
+TEST_F(cxCalendarTest, AClockInAFormKeepsItsColoursAndTime) {
+  RegisterClasses({TcxClock::StaticClass()});
+  auto written = std::make_unique<TForm>(nullptr);
+  written->SetName(u"Clocks");
+  auto* clock = new TcxClock(written.get());
+  clock->SetParent(written.get());
+  clock->SetName(u"Wall");
+  clock->SetColor(clBtnFace);
+  clock->SetMinuteDotColor(clRed);
+  clock->SetTime(EncodeDate(2024, 5, 1) + 0.75);
+  EXPECT_DOUBLE_EQ(0.75, clock->Time()) << "the time of day alone";
+  TMemoryStream stream;
+  WriteComponentToStream(&stream, written.get());
+  written.reset();
+  stream.SetPosition(0);
+  auto read = std::make_unique<TForm>(nullptr);
+  ReadComponentFromStream(&stream, read.get());
+  auto* loaded = dynamic_cast<TcxClock*>(read->FindComponent(u"Wall"));
+  ASSERT_NE(nullptr, loaded);
+  EXPECT_EQ(TColor(clBtnFace), loaded->Color());
+  EXPECT_EQ(TColor(clRed), loaded->MinuteDotColor());
+  EXPECT_DOUBLE_EQ(0.75, loaded->Time());
 }
 
 TEST_F(cxCalendarTest, SavesThePicturesOfBothKinds) {
