@@ -17,6 +17,7 @@
 #include "platform/WinUser.h"
 #include "ui/controls/cxButtons.h"
 #include "ui/data/cxCustomData.h"
+#include "ui/editors/cxEditPublished.h"
 #include "ui/editors/cxEditConsts.h"
 #include "ui/editors/cxEditUtils.h"
 #include "ui/foundation/cxDrawTextUtils.h"
@@ -57,6 +58,7 @@ namespace {
 
 constexpr TPropInfo BlobEditPropertiesProps[] = {
     QV_PROP_BOOL(TcxBlobEditProperties, AlwaysSaveData, true),
+    QV_PROP_CLASS(TcxBlobEditProperties, AssignedValues, TcxTextEditPropertiesValues),
     QV_PROP_ENUM(TcxBlobEditProperties, BlobEditKind, &cxBlobEditKindInfo, bekAuto),
     QV_PROP_ENUM(TcxBlobEditProperties, BlobPaintStyle, &cxBlobPaintStyleInfo, TcxBlobPaintStyle::bpsIcon),
     QV_PROP_INT(TcxBlobEditProperties, ClearKey, 0),
@@ -79,23 +81,28 @@ constexpr TPropInfo BlobEditPropertiesProps[] = {
     QV_PROP_ENUM(TcxBlobEditProperties, PictureTransparency, &cxImageTransparencyInfo, gtDefault),
     QV_PROP_INT(TcxBlobEditProperties, PopupHeight, 200),
     QV_PROP_INT(TcxBlobEditProperties, PopupWidth, 250),
-    QV_PROP_BOOL(TcxBlobEditProperties, ReadOnly, false),
+    QV_PROP_BOOL(TcxBlobEditProperties, ReadOnly, false).NoDefault().WithStored(&cxTextEdit::ReadOnlyStored),
     QV_PROP_BOOL(TcxBlobEditProperties, ShowExPopupItems, true),
     QV_PROP_BOOL(TcxBlobEditProperties, ShowPicturePopup, true),
+    QV_PROP_EVENT(TcxBlobEditProperties, OnAssignPicture),
+    QV_PROP_EVENT(TcxBlobEditProperties, OnButtonClick),
     QV_PROP_EVENT(TcxBlobEditProperties, OnChange),
+    QV_PROP_EVENT(TcxBlobEditProperties, OnCloseQuery),
     QV_PROP_EVENT(TcxBlobEditProperties, OnCloseUp),
     QV_PROP_EVENT(TcxBlobEditProperties, OnEditValueChanged),
+    QV_PROP_EVENT(TcxBlobEditProperties, OnGetGraphicClass),
     QV_PROP_EVENT(TcxBlobEditProperties, OnInitPopup),
     QV_PROP_EVENT(TcxBlobEditProperties, OnPopup),
+    QV_PROP_EVENT(TcxBlobEditProperties, OnValidate),
 };
 
-constexpr TPropInfo BlobEditProps[] = {
+const TPropInfo BlobEditProps[] = {
     QV_PROP_CLASS_RO(TcxBlobEdit, Properties, TcxBlobEditProperties),
-    QV_PROP_CLASS(TcxBlobEdit, Style, TcxEditStyle),
-    QV_PROP_CLASS(TcxBlobEdit, StyleDisabled, TcxEditStyle),
-    QV_PROP_CLASS(TcxBlobEdit, StyleFocused, TcxEditStyle),
-    QV_PROP_CLASS(TcxBlobEdit, StyleHot, TcxEditStyle),
-    QV_PROP_EVENT(TcxBlobEdit, OnEditing),
+    CX_EDIT_USUAL_PROPS(TcxBlobEdit),
+    QV_PROP_ENUM(TcxBlobEdit, BiDiMode, &BiDiModeInfo, bdLeftToRight),
+    QV_PROP_BOOL(TcxBlobEdit, ParentBiDiMode, true),
+    QV_PROP_STR(TcxBlobEdit, Text),
+    CX_EDIT_USUAL_EVENTS(TcxBlobEdit),
 };
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "ui/data/cxVariants.h"
 #include "ui/editors/cxDateUtils.h"
 #include "ui/editors/cxEditConsts.h"
+#include "ui/editors/cxEditPublished.h"
 #include "ui/editors/cxFilterControlUtils.h"
 #include "ui/editors/cxStandardMask.h"
 #include "ui/skins/cxLookAndFeels.h"
@@ -47,9 +48,11 @@ constexpr TPropInfo DatePropertiesProps[] = {
     QV_PROP_BOOL(TcxDateEditProperties, ArrowsForYear, true),
     QV_PROP_CLASS(TcxDateEditProperties, AssignedValues, TcxDateEditPropertiesValues),
     QV_PROP_BOOL(TcxDateEditProperties, AutoSelect, true),
+    QV_PROP_CLASS(TcxDateEditProperties, ButtonGlyph, TBitmap).WithStored(&cxDropDownEdit::ButtonGlyphStored),
     QV_PROP_INT(TcxDateEditProperties, ClearKey, 0),
     QV_PROP_SET(TcxDateEditProperties, DateButtons, &cxDateButtonInfo, 0).WithStored(&DateButtonsStored),
     QV_PROP_ENUM(TcxDateEditProperties, DateOnError, &cxDateOnErrorInfo, deNoChange),
+    QV_PROP_BOOL(TcxDateEditProperties, ImmediateDropDownWhenActivated, false),
     QV_PROP_BOOL(TcxDateEditProperties, ImmediateDropDownWhenKeyPressed, false),
     QV_PROP_BOOL(TcxDateEditProperties, ImmediatePost, false),
     QV_PROP_ENUM(TcxDateEditProperties, InputKind, &cxInputKindInfo, ikRegExpr).WithStored(&InputKindStored),
@@ -74,14 +77,15 @@ constexpr TPropInfo DatePropertiesProps[] = {
     QV_PROP_EVENT(TcxDateEditProperties, OnValidate),
 };
 
-constexpr TPropInfo DateEditProps[] = {
+const TPropInfo DateEditProps[] = {
     QV_PROP_CLASS_RO(TcxDateEdit, Properties, TcxDateEditProperties),
-    QV_PROP_CLASS(TcxDateEdit, Style, TcxEditStyle),
-    QV_PROP_CLASS(TcxDateEdit, StyleDisabled, TcxEditStyle),
-    QV_PROP_CLASS(TcxDateEdit, StyleFocused, TcxEditStyle),
-    QV_PROP_CLASS(TcxDateEdit, StyleHot, TcxEditStyle),
+    CX_EDIT_USUAL_PROPS(TcxDateEdit),
+    QV_PROP_ENUM(TcxDateEdit, BiDiMode, &BiDiModeInfo, bdLeftToRight),
+    QV_PROP_BOOL(TcxDateEdit, ParentBiDiMode, true),
+    QV_PROP_STR(TcxDateEdit, TextHint),
     QV_PROP_FLOAT(TcxDateEdit, Date, ftDate),
-    QV_PROP_EVENT(TcxDateEdit, OnEditing),
+    QV_PROP_VARIANT(TcxDateEdit, EditValue),
+    CX_EDIT_USUAL_EVENTS(TcxDateEdit),
 };
 
 bool IsNullish(const Variant& V) { return VarIsNull(V) || VarIsEmpty(V); }

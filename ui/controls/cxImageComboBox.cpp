@@ -17,6 +17,7 @@
 #include "ui/controls/cxCheckBox.h"
 #include "ui/data/cxCustomData.h"
 #include "ui/editors/cxEditConsts.h"
+#include "ui/editors/cxEditPublished.h"
 #include "ui/editors/cxEditUtils.h"
 #include "ui/editors/cxFilterControlUtils.h"
 #include "ui/foundation/cxClasses.h"
@@ -52,6 +53,9 @@ constexpr TPropInfo ImageComboBoxItemProps[] = {
 };
 
 constexpr TPropInfo ImageComboBoxPropertiesProps[] = {
+    QV_PROP_CLASS(TcxImageComboBoxProperties, Alignment, TcxEditAlignment).WithStored(&cxTextEdit::AlignmentStored),
+    QV_PROP_CLASS(TcxImageComboBoxProperties, AssignedValues, TcxTextEditPropertiesValues),
+    QV_PROP_CLASS(TcxImageComboBoxProperties, ButtonGlyph, TBitmap).WithStored(&cxDropDownEdit::ButtonGlyphStored),
     QV_PROP_INT(TcxImageComboBoxProperties, ClearKey, 0),
     QV_PROP_STR(TcxImageComboBoxProperties, DefaultDescription),
     QV_PROP_INT(TcxImageComboBoxProperties, DefaultImageIndex, -1),
@@ -63,27 +67,39 @@ constexpr TPropInfo ImageComboBoxPropertiesProps[] = {
     QV_PROP_BOOL(TcxImageComboBoxProperties, ImmediateDropDownWhenActivated, false),
     QV_PROP_BOOL(TcxImageComboBoxProperties, ImmediateDropDownWhenKeyPressed, true),
     QV_PROP_BOOL(TcxImageComboBoxProperties, ImmediatePost, false),
+    QV_PROP_BOOL(TcxImageComboBoxProperties, ImmediateUpdateText, false),
     QV_PROP_CLASS(TcxImageComboBoxProperties, Items, TcxImageComboBoxItems),
     QV_PROP_CLASS(TcxImageComboBoxProperties, LargeImages, TCustomImageList),
     QV_PROP_BOOL(TcxImageComboBoxProperties, MultiLineText, false),
+    QV_PROP_ENUM(TcxImageComboBoxProperties, PopupAlignment, &AlignmentInfo, taLeftJustify),
     QV_PROP_BOOL(TcxImageComboBoxProperties, PostPopupValueOnTab, false),
-    QV_PROP_BOOL(TcxImageComboBoxProperties, ReadOnly, false),
+    QV_PROP_BOOL(TcxImageComboBoxProperties, ReadOnly, false).NoDefault().WithStored(&cxTextEdit::ReadOnlyStored),
     QV_PROP_BOOL(TcxImageComboBoxProperties, Revertable, false),
     QV_PROP_BOOL(TcxImageComboBoxProperties, ShowDescriptions, true),
+    QV_PROP_BOOL(TcxImageComboBoxProperties, ValidateOnEnter, true),
+    QV_PROP_EVENT(TcxImageComboBoxProperties, OnButtonClick),
     QV_PROP_EVENT(TcxImageComboBoxProperties, OnChange),
+    QV_PROP_EVENT(TcxImageComboBoxProperties, OnCloseQuery),
     QV_PROP_EVENT(TcxImageComboBoxProperties, OnCloseUp),
     QV_PROP_EVENT(TcxImageComboBoxProperties, OnEditValueChanged),
     QV_PROP_EVENT(TcxImageComboBoxProperties, OnInitPopup),
     QV_PROP_EVENT(TcxImageComboBoxProperties, OnPopup),
+    QV_PROP_EVENT(TcxImageComboBoxProperties, OnValidate),
 };
 
-constexpr TPropInfo ImageComboBoxProps[] = {
+const TPropInfo ImageComboBoxProps[] = {
     QV_PROP_CLASS_RO(TcxImageComboBox, Properties, TcxImageComboBoxProperties),
-    QV_PROP_CLASS(TcxImageComboBox, Style, TcxEditStyle),
-    QV_PROP_CLASS(TcxImageComboBox, StyleDisabled, TcxEditStyle),
-    QV_PROP_CLASS(TcxImageComboBox, StyleFocused, TcxEditStyle),
-    QV_PROP_CLASS(TcxImageComboBox, StyleHot, TcxEditStyle),
-    QV_PROP_EVENT(TcxImageComboBox, OnEditing),
+    CX_EDIT_USUAL_PROPS(TcxImageComboBox),
+    QV_PROP_VARIANT(TcxImageComboBox, EditValue),
+    TPropInfo{.Name = u"ItemIndex",
+              .Kind = tkInteger,
+              .HasDefault = true,
+              .Default = -1,
+              .GetOrd = [](TObject* o) -> Int64 { return static_cast<TcxImageComboBox*>(o)->ItemIndex(); },
+              .SetOrd = [](TObject* o, Int64 v) { static_cast<TcxImageComboBox*>(o)->SetItemIndexValue(Integer(v)); }}
+        // The form keeps the edit value; the index follows it.
+        .WithStored([](TObject*) { return false; }),
+    CX_EDIT_USUAL_EVENTS(TcxImageComboBox),
 };
 
 }  // namespace

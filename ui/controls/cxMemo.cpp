@@ -12,6 +12,7 @@
 #include "framework/Graphics.h"
 #include "platform/WinCtrl.h"
 #include "platform/WinUser.h"
+#include "ui/editors/cxEditPublished.h"
 #include "ui/editors/cxEditConsts.h"
 #include "ui/editors/cxFilterControlUtils.h"
 #include "ui/editors/cxInnerEditInput.h"
@@ -82,16 +83,11 @@ constexpr TPropInfo MemoPropertiesProps[] = {
     QV_PROP_EVENT(TcxMemoProperties, OnValidate),
 };
 
-constexpr TPropInfo MemoProps[] = {
+const TPropInfo MemoProps[] = {
     QV_PROP_CLASS_RO(TcxMemo, Lines, TStrings),
     QV_PROP_CLASS_RO(TcxMemo, Properties, TcxMemoProperties),
-    QV_PROP_CLASS(TcxMemo, Style, TcxEditStyle),
-    QV_PROP_CLASS(TcxMemo, StyleDisabled, TcxEditStyle),
-    QV_PROP_CLASS(TcxMemo, StyleFocused, TcxEditStyle),
-    QV_PROP_CLASS(TcxMemo, StyleHot, TcxEditStyle),
-    QV_PROP_ENUM(TcxMemo, ImeMode, &ImeModeInfo, imDontCare),
-    QV_PROP_STR(TcxMemo, ImeName),
-    QV_PROP_EVENT(TcxMemo, OnEditing),
+    CX_EDIT_USUAL_PROPS(TcxMemo),
+    CX_EDIT_USUAL_EVENTS(TcxMemo),
 };
 
 }  // namespace

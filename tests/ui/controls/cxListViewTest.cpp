@@ -10,6 +10,7 @@
 #include "core/Exceptions.h"
 #include "core/NumConv.h"
 #include "core/StringList.h"
+#include "core/Strings.h"
 #include "core/Units.h"
 #include "core/Utf.h"
 #include "framework/Forms.h"
