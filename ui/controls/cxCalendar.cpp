@@ -828,7 +828,7 @@ void TcxCustomCalendar::DoMouseLeave(TControl* AControl) {
 
 void TcxCustomCalendar::UpdateHotTrack() {
   TcxCalendarHotTrackRegion region = chrNone;
-  if (HandleAllocated() && !FMonthListBox->IsVisible() && (GetCapture() == 0 || GetCapture() == Handle())) {
+  if (HandleAllocated() && !FMonthListBox->IsVisible() && GetCapture() == 0) {
     TPoint P{};
     GetCursorPos(&P);
     P = ScreenToClient(P);

@@ -362,6 +362,17 @@ TEST_F(cxCalendarTest, TheHeaderTextUnderThePointerIsHotUntilThePointerLeaves) {
   Tick(50);
   EXPECT_EQ(chrNone, calendar->HotTrackRegion());
   EXPECT_FALSE(cxControls::IsMouseTracking(calendar));
+  // While a pressed button holds the mouse, no header text turns hot.
+  moveTo(calendar, Centre(calendar->GetDateCellRect(2, 2)));
+  Drv->PressButton();
+  Application->ProcessMessages();
+  ASSERT_EQ(calendar->Handle(), GetCapture());
+  moveTo(calendar, Centre(calendar->ViewInfo().MonthRegion));
+  EXPECT_EQ(chrNone, calendar->HotTrackRegion());
+  Drv->ReleaseButton();
+  Application->ProcessMessages();
+  moveTo(calendar, Centre(calendar->ViewInfo().YearRegion));
+  EXPECT_EQ(chrYear, calendar->HotTrackRegion());
 }
 
 // Records the calendar's header drawing through the recording theme.
