@@ -734,7 +734,7 @@ void TcxCustomCalendar::HandleArrowTimer(TObject*) {
   GetCursorPos(&P);
   P = ScreenToClient(P);
   TcxCalendarArrow arrow;
-  if (ArrowAt(P, arrow) && arrow == FTimerArrow) StepArrow(arrow);
+  if (ArrowAt(P, arrow)) StepArrow(arrow);
 }
 
 void TcxCustomCalendar::ShowMonthList() { FMonthListBox->Popup(this); }
@@ -749,7 +749,6 @@ void TcxCustomCalendar::MouseDown(TMouseButton Button, TShiftState Shift, Intege
   if (date != kNullDate) {
     SelectWithoutMonthChange(date);
   } else if (ArrowAt(P, arrow)) {
-    FTimerArrow = arrow;
     StepArrow(arrow);
     FTimer->SetEnabled(true);
   } else if (IsMonthTextAt(P)) {

@@ -268,7 +268,6 @@ class TcxCustomCalendar : public TcxControl, public IcxMouseTrackingCaller {
   Integer FWeekNumberWidth = 0;
   bool FYearsInMonthList = true;
   TNotifyEvent FOnDateTimeChanged;
-  TcxCalendarArrow FTimerArrow = caPrevMonth;
   TcxCustomLookAndFeelPainter* FSkinPainter = nullptr;
 };
 

@@ -215,12 +215,17 @@ TEST_F(cxCalendarTest, AHeldArrowStepsAtOnceAndEvery200Milliseconds) {
   Drv->MoveMouse(away.X, away.Y);
   Tick(400);
   EXPECT_EQ(EncodeDate(2024, 7, 1), calendar->FirstDate());
+  // Still held, the ticks step the arrow now under the pointer.
+  const TPoint nextYear = ScreenOf(calendar, Centre(calendar->ViewInfo().ArrowRects[caNextYear]));
+  Drv->MoveMouse(nextYear.X, nextYear.Y);
+  Tick(200);
+  EXPECT_EQ(EncodeDate(2025, 7, 1), calendar->FirstDate());
   Drv->ReleaseButton();
   Application->ProcessMessages();
   EXPECT_FALSE(calendar->ArrowTimer()->Enabled());
   // The year arrows step a year.
   ClickAt(calendar, Centre(calendar->ViewInfo().ArrowRects[caPrevYear]));
-  EXPECT_EQ(EncodeDate(2023, 7, 1), calendar->FirstDate());
+  EXPECT_EQ(EncodeDate(2024, 7, 1), calendar->FirstDate());
 }
 
 TEST_F(cxCalendarTest, TheMonthListJumpsToAMonthAndScrollsFasterFartherAway) {
