@@ -72,6 +72,13 @@ TcxCustomEdit::TcxCustomEdit(TComponent* AOwner, bool AIsInplace, const TEditCla
       delete inner;
   }
   MakeReplicatable();
+  if (FIsInplace) {
+    // A cell editor takes every key its host would otherwise use to move
+    // between cells; Tab too when no inner edit handles it for the editor.
+    TcxKeys keys = Keys() + TcxKeys{kAll, kArrows};
+    if (!FEditClassRefs.InnerEditClass) keys += TcxKeys{kTab};
+    SetKeys(keys);
+  }
   FDataBinding.reset(FEditClassRefs.DataBindingClass(this));
   FProperties->SetIDefaultValuesProvider(FDataBinding->IDefaultValuesProvider());
   FProperties->SetOnPropertiesChanged(TNotifyEvent(this, &TcxCustomEdit::HandlePropertiesChanged));

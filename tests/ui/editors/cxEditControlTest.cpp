@@ -421,6 +421,27 @@ TEST_F(cxEditControlTest, CentreAnchorKeepsTheMiddle) {
   EXPECT_EQ(106, label->AnchorX());
 }
 
+// The dialog code is what a host grid or dialog asks before it takes a key
+// for itself: a cell editor keeps every key, Tab only when no inner edit
+// answers for it, and a standalone editor leaves them to the form.
+TEST_F(cxEditControlTest, ACellEditorAsksForEveryKeyAndTabOnlyWithoutAnInnerEdit) {
+  struct Case {
+    bool Inplace, Inner;
+    LRESULT Code;
+  };
+  for (const Case& c : {Case{true, true, DLGC_WANTALLKEYS | DLGC_WANTARROWS},
+                        Case{true, false, DLGC_WANTALLKEYS | DLGC_WANTARROWS | DLGC_WANTTAB}, Case{false, true, 0},
+                        Case{false, false, 0}}) {
+    TcxCustomEdit* edit = c.Inner ? new TTestTextEdit(Form, c.Inplace) : new TcxCustomEdit(Form, c.Inplace);
+    edit->SetParent(Form);
+    edit->SetBounds(10, 100, 100, 21);
+    EXPECT_EQ(c.Code,
+              ::SendMessage(edit->Handle(), WM_GETDLGCODE, 0, 0) & (DLGC_WANTALLKEYS | DLGC_WANTARROWS | DLGC_WANTTAB))
+        << "in place " << c.Inplace << ", inner edit " << c.Inner;
+    delete edit;
+  }
+}
+
 TEST_F(cxEditControlTest, InPlaceEditorsIgnoreAutoSize) {
   TTestTextEdit inplace(Form, true);
   EXPECT_FALSE(inplace.AutoSize());
