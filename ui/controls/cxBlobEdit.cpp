@@ -444,7 +444,7 @@ void TcxPopupImage::KeyDown(WORD& Key, TShiftState Shift) {
 // ---- the editor ----
 
 TcxCustomEdit::TEditClassRefs TcxCustomBlobEdit::BlobClassRefs(TClass APropertiesClass) {
-  TEditClassRefs refs = TextClassRefs(APropertiesClass);
+  TEditClassRefs refs = DropDownClassRefs(APropertiesClass);
   refs.ViewInfoClass = []() -> TcxContainerViewInfo* { return new TcxBlobEditViewInfo; };
   return refs;
 }
