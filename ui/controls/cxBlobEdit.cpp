@@ -98,11 +98,11 @@ constexpr TPropInfo BlobEditPropertiesProps[] = {
 
 const TPropInfo BlobEditProps[] = {
     QV_PROP_CLASS_RO(TcxBlobEdit, Properties, TcxBlobEditProperties),
-    CX_EDIT_USUAL_PROPS(TcxBlobEdit),
+    QV_EDIT_TEXT_PROPS(TcxBlobEdit),
     QV_PROP_ENUM(TcxBlobEdit, BiDiMode, &BiDiModeInfo, bdLeftToRight),
     QV_PROP_BOOL(TcxBlobEdit, ParentBiDiMode, true),
     QV_PROP_STR(TcxBlobEdit, Text),
-    CX_EDIT_USUAL_EVENTS(TcxBlobEdit),
+    QV_EDIT_CONTROL_PROPS(TcxBlobEdit),
 };
 
 }  // namespace
@@ -451,7 +451,7 @@ void TcxPopupImage::KeyDown(WORD& Key, TShiftState Shift) {
 // ---- the editor ----
 
 TcxCustomEdit::TEditClassRefs TcxCustomBlobEdit::BlobClassRefs(TClass APropertiesClass) {
-  TEditClassRefs refs = TextClassRefs(APropertiesClass);
+  TEditClassRefs refs = DropDownClassRefs(APropertiesClass);
   refs.ViewInfoClass = []() -> TcxContainerViewInfo* { return new TcxBlobEditViewInfo; };
   return refs;
 }

@@ -279,7 +279,7 @@ bool TcxCustomCalcEditProperties::IsEditValueValid(Variant& EditValue, bool) {
 // ---- the editor ----
 
 TcxCustomCalcEdit::TcxCustomCalcEdit(TComponent* AOwner, bool AIsInplace)
-    : TcxCustomCalcEdit(AOwner, AIsInplace, TextClassRefs(TcxCustomCalcEditProperties::StaticClass())) {}
+    : TcxCustomCalcEdit(AOwner, AIsInplace, DropDownClassRefs(TcxCustomCalcEditProperties::StaticClass())) {}
 
 TcxCustomCalcEdit::TcxCustomCalcEdit(TComponent* AOwner, bool AIsInplace, const TEditClassRefs& AClassRefs)
     : TcxCustomPopupEdit(AOwner, AIsInplace, AClassRefs) {
@@ -425,7 +425,7 @@ void TcxCustomCalcEdit::HandlePropertiesChanged(TObject* Sender) {
 }
 
 TcxCalcEdit::TcxCalcEdit(TComponent* AOwner, bool AIsInplace)
-    : TcxCustomCalcEdit(AOwner, AIsInplace, TextClassRefs(TcxCalcEditProperties::StaticClass())) {}
+    : TcxCustomCalcEdit(AOwner, AIsInplace, DropDownClassRefs(TcxCalcEditProperties::StaticClass())) {}
 
 TcxCustomFilterEditHelperClass TcxFilterCalcEditHelper::Class() {
   static const TcxFilterCalcEditHelper instance;

@@ -79,13 +79,13 @@ constexpr TPropInfo DatePropertiesProps[] = {
 
 const TPropInfo DateEditProps[] = {
     QV_PROP_CLASS_RO(TcxDateEdit, Properties, TcxDateEditProperties),
-    CX_EDIT_USUAL_PROPS(TcxDateEdit),
+    QV_EDIT_TEXT_PROPS(TcxDateEdit),
     QV_PROP_ENUM(TcxDateEdit, BiDiMode, &BiDiModeInfo, bdLeftToRight),
     QV_PROP_BOOL(TcxDateEdit, ParentBiDiMode, true),
     QV_PROP_STR(TcxDateEdit, TextHint),
     QV_PROP_FLOAT(TcxDateEdit, Date, ftDate),
     QV_PROP_VARIANT(TcxDateEdit, EditValue),
-    CX_EDIT_USUAL_EVENTS(TcxDateEdit),
+    QV_EDIT_CONTROL_PROPS(TcxDateEdit),
 };
 
 bool IsNullish(const Variant& V) { return VarIsNull(V) || VarIsEmpty(V); }

@@ -13,6 +13,7 @@
 #include "platform/WinShell.h"
 #include "platform/WinUser.h"
 #include "ui/editors/cxEditConsts.h"
+#include "ui/editors/cxEditPublished.h"
 #include "ui/editors/cxFilterControlUtils.h"
 #include "ui/controlbase/cxControlsControl.h"
 #include "ui/foundation/cxGeometry.h"
@@ -29,13 +30,20 @@ constexpr TPropInfo HyperLinkPropertiesProps[] = {
     QV_PROP_BOOL(TcxHyperLinkEditProperties, AutoComplete, true).WithStored(&HyperLinkNeverStored),
     QV_PROP_BOOL(TcxHyperLinkEditProperties, AutoSelect, false),
     QV_PROP_INT(TcxHyperLinkEditProperties, ClearKey, 0),
+    QV_PROP_ENUM(TcxHyperLinkEditProperties, ImeMode, &ImeModeInfo, imDontCare),
+    QV_PROP_STR(TcxHyperLinkEditProperties, ImeName),
     QV_PROP_BOOL(TcxHyperLinkEditProperties, IncrementalSearch, true),
     QV_PROP_INT(TcxHyperLinkEditProperties, LinkColor, 0xFF0000),
     QV_PROP_CLASS(TcxHyperLinkEditProperties, LookupItems, TStrings),
     QV_PROP_BOOL(TcxHyperLinkEditProperties, LookupItemsSorted, false),
+    // Written as form data, and only when it is not the default text.
+    QV_PROP_STR(TcxHyperLinkEditProperties, Prefix).WithStored(&HyperLinkNeverStored),
     QV_PROP_BOOL(TcxHyperLinkEditProperties, ReadOnly, false).NoDefault().WithStored(&cxTextEdit::ReadOnlyStored),
     QV_PROP_INT(TcxHyperLinkEditProperties, StartKey, 16397),
     QV_PROP_BOOL(TcxHyperLinkEditProperties, SingleClick, false),
+    QV_PROP_BOOL(TcxHyperLinkEditProperties, UseLeftAlignmentOnEditing, true)
+        .NoDefault()
+        .WithStored(&cxTextEdit::UseLeftAlignmentOnEditingStored),
     QV_PROP_ENUM(TcxHyperLinkEditProperties, UsePrefix, &cxHyperLinkEditUsePrefixInfo, upAlways),
     QV_PROP_BOOL(TcxHyperLinkEditProperties, ValidateOnEnter, false),
     QV_PROP_EVENT(TcxHyperLinkEditProperties, OnChange),
@@ -44,7 +52,7 @@ constexpr TPropInfo HyperLinkPropertiesProps[] = {
     QV_PROP_EVENT(TcxHyperLinkEditProperties, OnValidate),
 };
 
-constexpr TPropInfo HyperLinkEditProps[] = {
+const TPropInfo HyperLinkEditProps[] = {
     QV_PROP_CLASS_RO(TcxHyperLinkEdit, Properties, TcxHyperLinkEditProperties),
     QV_PROP_CLASS(TcxHyperLinkEdit, Style, TcxEditStyle),
     QV_PROP_CLASS(TcxHyperLinkEdit, StyleDisabled, TcxEditStyle),
@@ -52,6 +60,7 @@ constexpr TPropInfo HyperLinkEditProps[] = {
     QV_PROP_CLASS(TcxHyperLinkEdit, StyleHot, TcxEditStyle),
     QV_PROP_STR(TcxHyperLinkEdit, Text),
     QV_PROP_EVENT(TcxHyperLinkEdit, OnEditing),
+    QV_EDIT_CONTROL_PROPS(TcxHyperLinkEdit),
 };
 
 }  // namespace cxHyperLinkEditUnit
@@ -95,6 +104,17 @@ void TcxHyperLinkEditViewInfo::PrepareCanvasFont(TcxCanvas* ACanvas) {
   TcxCustomTextEditViewInfo::PrepareCanvasFont(ACanvas);
   ACanvas->Font()->SetStyle(ACanvas->Font()->Style() + fsUnderline);
   ACanvas->Font()->SetColor(IsSelected ? TextColor : GetLinkColor());
+}
+
+bool TcxHyperLinkEditViewInfo::IsSingleClick() {
+  auto* properties = dynamic_cast<TcxCustomHyperLinkEditProperties*>(EditProperties);
+  return properties && properties->SingleClick();
+}
+
+bool TcxHyperLinkEditViewInfo::IsHotTrack() { return TcxCustomTextEditViewInfo::IsHotTrack() || IsSingleClick(); }
+
+bool TcxHyperLinkEditViewInfo::IsHotTrack(const TPoint& P) {
+  return TcxCustomTextEditViewInfo::IsHotTrack(P) || IsSingleClick();
 }
 
 // ---- properties ----

@@ -28,6 +28,12 @@ class TcxHyperLinkEditViewInfo : public TcxCustomTextEditViewInfo {
   virtual TColor GetLinkColor();
   void GetColorSettings(TColor& ABackgroundColor, TColor& ATextColor) override;
   void PrepareCanvasFont(TcxCanvas* ACanvas) override;
+  // A link opened by one click is hot all over, not only on its buttons.
+  bool IsHotTrack() override;
+  bool IsHotTrack(const TPoint& P) override;
+
+ private:
+  bool IsSingleClick();
 };
 
 class TcxCustomHyperLinkEditProperties : public TcxCustomTextEditProperties {

@@ -89,7 +89,7 @@ constexpr TPropInfo ImageComboBoxPropertiesProps[] = {
 
 const TPropInfo ImageComboBoxProps[] = {
     QV_PROP_CLASS_RO(TcxImageComboBox, Properties, TcxImageComboBoxProperties),
-    CX_EDIT_USUAL_PROPS(TcxImageComboBox),
+    QV_EDIT_TEXT_PROPS(TcxImageComboBox),
     QV_PROP_VARIANT(TcxImageComboBox, EditValue),
     TPropInfo{.Name = u"ItemIndex",
               .Kind = tkInteger,
@@ -99,7 +99,7 @@ const TPropInfo ImageComboBoxProps[] = {
               .SetOrd = [](TObject* o, Int64 v) { static_cast<TcxImageComboBox*>(o)->SetItemIndexValue(Integer(v)); }}
         // The form keeps the edit value; the index follows it.
         .WithStored([](TObject*) { return false; }),
-    CX_EDIT_USUAL_EVENTS(TcxImageComboBox),
+    QV_EDIT_CONTROL_PROPS(TcxImageComboBox),
 };
 
 }  // namespace

@@ -7,26 +7,20 @@
 #include "core/Units.h"
 #include "platform/WinUser.h"
 #include "ui/editors/cxEditConsts.h"
+#include "ui/editors/cxEditPublished.h"
 #include "ui/editors/cxFilterControlUtils.h"
 
 namespace cxMRUEditUnit {
 
 constexpr TPropInfo MRUEditPropertiesProps[] = {
-    QV_PROP_BOOL(TcxMRUEditProperties, AutoSelect, true),
-    QV_PROP_BOOL(TcxMRUEditProperties, CaseInsensitive, true),
-    QV_PROP_ENUM(TcxMRUEditProperties, DropDownListStyle, &cxEditDropDownListStyleInfo, lsEditList),
-    QV_PROP_BOOL(TcxMRUEditProperties, HideSelection, true),
-    QV_PROP_CLASS(TcxMRUEditProperties, LookupItems, TStrings),
+    QV_COMBO_PROPERTIES_PROPS(TcxMRUEditProperties, QV_PROP_CLASS(TcxMRUEditProperties, LookupItems, TStrings)),
     QV_PROP_INT(TcxMRUEditProperties, MaxItemCount, 0),
     QV_PROP_BOOL(TcxMRUEditProperties, ShowEllipsis, true),
     QV_PROP_EVENT(TcxMRUEditProperties, OnButtonClick),
-    QV_PROP_EVENT(TcxMRUEditProperties, OnChange),
-    QV_PROP_EVENT(TcxMRUEditProperties, OnEditValueChanged),
-    QV_PROP_EVENT(TcxMRUEditProperties, OnNewLookupDisplayText),
-    QV_PROP_EVENT(TcxMRUEditProperties, OnValidate),
+    QV_PROP_EVENT(TcxMRUEditProperties, OnDeleteLookupItem),
 };
 
-constexpr TPropInfo MRUEditProps[] = {
+const TPropInfo MRUEditProps[] = {
     QV_PROP_CLASS_RO(TcxMRUEdit, Properties, TcxMRUEditProperties),
     QV_PROP_CLASS(TcxMRUEdit, Style, TcxEditStyle),
     QV_PROP_CLASS(TcxMRUEdit, StyleDisabled, TcxEditStyle),
@@ -34,6 +28,7 @@ constexpr TPropInfo MRUEditProps[] = {
     QV_PROP_CLASS(TcxMRUEdit, StyleHot, TcxEditStyle),
     QV_PROP_STR(TcxMRUEdit, Text),
     QV_PROP_EVENT(TcxMRUEdit, OnEditing),
+    QV_EDIT_CONTROL_PROPS(TcxMRUEdit),
 };
 
 }  // namespace cxMRUEditUnit

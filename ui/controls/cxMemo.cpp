@@ -86,8 +86,8 @@ constexpr TPropInfo MemoPropertiesProps[] = {
 const TPropInfo MemoProps[] = {
     QV_PROP_CLASS_RO(TcxMemo, Lines, TStrings),
     QV_PROP_CLASS_RO(TcxMemo, Properties, TcxMemoProperties),
-    CX_EDIT_USUAL_PROPS(TcxMemo),
-    CX_EDIT_USUAL_EVENTS(TcxMemo),
+    QV_EDIT_TEXT_PROPS(TcxMemo),
+    QV_EDIT_CONTROL_PROPS(TcxMemo),
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "core/TypInfo.h"
 #include "core/Units.h"
 #include "ui/editors/cxEditConsts.h"
+#include "ui/editors/cxEditPublished.h"
 
 namespace {
 
@@ -50,18 +51,12 @@ constexpr TPropInfo ButtonPropertiesProps[] = {
     QV_PROP_EVENT(TcxButtonEditProperties, OnValidate),
 };
 
-constexpr TPropInfo ButtonEditProps[] = {
+const TPropInfo ButtonEditProps[] = {
     QV_PROP_CLASS_RO(TcxButtonEdit, Properties, TcxButtonEditProperties),
-    QV_PROP_CLASS(TcxButtonEdit, Style, TcxEditStyle),
-    QV_PROP_CLASS(TcxButtonEdit, StyleDisabled, TcxEditStyle),
-    QV_PROP_CLASS(TcxButtonEdit, StyleFocused, TcxEditStyle),
-    QV_PROP_CLASS(TcxButtonEdit, StyleHot, TcxEditStyle),
-    QV_PROP_BOOL(TcxButtonEdit, BeepOnEnter, true).WithStored(&cxTextEdit::BeepOnEnterStored),
-    QV_PROP_ENUM(TcxButtonEdit, ImeMode, &ImeModeInfo, imDontCare),
-    QV_PROP_STR(TcxButtonEdit, ImeName),
     QV_PROP_STR(TcxButtonEdit, Text),
     QV_PROP_STR(TcxButtonEdit, TextHint),
-    QV_PROP_EVENT(TcxButtonEdit, OnEditing),
+    QV_EDIT_TEXT_PROPS(TcxButtonEdit),
+    QV_EDIT_CONTROL_PROPS(TcxButtonEdit),
 };
 
 }  // namespace

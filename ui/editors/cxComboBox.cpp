@@ -14,6 +14,7 @@
 #include "platform/WinUser.h"
 #include "ui/editors/cxDropDownEdit.h"
 #include "ui/editors/cxEditConsts.h"
+#include "ui/editors/cxEditPublished.h"
 #include "ui/editors/cxButtonEdit.h"
 #include "ui/controlbase/cxControlsControl.h"
 #include "ui/foundation/cxGeometry.h"
@@ -31,67 +32,16 @@ const TEnumInfo cxEditDropDownListStyleInfo{u"TcxEditDropDownListStyle", kDropDo
 namespace {
 
 constexpr TPropInfo ComboPropertiesProps[] = {
-    QV_PROP_CLASS(TcxComboBoxProperties, Alignment, TcxEditAlignment).WithStored(&cxTextEdit::AlignmentStored),
-    QV_PROP_CLASS(TcxComboBoxProperties, AssignedValues, TcxTextEditPropertiesValues),
-    QV_PROP_BOOL(TcxComboBoxProperties, AutoSelect, true),
-    QV_PROP_BOOL(TcxComboBoxProperties, BeepOnError, false),
-    QV_PROP_CLASS(TcxComboBoxProperties, ButtonGlyph, TBitmap).WithStored(&cxDropDownEdit::ButtonGlyphStored),
-    QV_PROP_BOOL(TcxComboBoxProperties, CaseInsensitive, true),
-    QV_PROP_ENUM(TcxComboBoxProperties, CharCase, &EditCharCaseInfo, ecNormal),
-    QV_PROP_INT(TcxComboBoxProperties, ClearKey, 0),
-    QV_PROP_BOOL(TcxComboBoxProperties, DropDownAutoWidth, true),
-    QV_PROP_ENUM(TcxComboBoxProperties, DropDownListStyle, &cxEditDropDownListStyleInfo, lsEditList),
-    QV_PROP_INT(TcxComboBoxProperties, DropDownRows, 8),
-    QV_PROP_BOOL(TcxComboBoxProperties, DropDownSizeable, false),
-    QV_PROP_INT(TcxComboBoxProperties, DropDownWidth, 0),
-    QV_PROP_BOOL(TcxComboBoxProperties, HideSelection, true),
-    QV_PROP_BOOL(TcxComboBoxProperties, IgnoreMaskBlank, false),
-    QV_PROP_ENUM(TcxComboBoxProperties, ImeMode, &ImeModeInfo, imDontCare),
-    QV_PROP_STR(TcxComboBoxProperties, ImeName),
-    QV_PROP_BOOL(TcxComboBoxProperties, ImmediateDropDownWhenActivated, false),
-    QV_PROP_BOOL(TcxComboBoxProperties, ImmediateDropDownWhenKeyPressed, true),
-    QV_PROP_BOOL(TcxComboBoxProperties, ImmediatePost, false),
-    QV_PROP_BOOL(TcxComboBoxProperties, ImmediateUpdateText, false),
-    QV_PROP_BOOL(TcxComboBoxProperties, IncrementalSearch, true),
-    QV_PROP_INT(TcxComboBoxProperties, ItemHeight, 0),
-    QV_PROP_CLASS(TcxComboBoxProperties, Items, TStrings),
-    QV_PROP_ENUM(TcxComboBoxProperties, MaskKind, &cxEditMaskKindInfo, emkStandard),
-    QV_PROP_STR(TcxComboBoxProperties, EditMask),
-    QV_PROP_INT(TcxComboBoxProperties, MaxLength, 0).NoDefault().WithStored(&cxTextEdit::MaxLengthStored),
-    QV_PROP_BOOL(TcxComboBoxProperties, OEMConvert, false),
-    QV_PROP_ENUM(TcxComboBoxProperties, PopupAlignment, &AlignmentInfo, taLeftJustify),
-    QV_PROP_BOOL(TcxComboBoxProperties, PostPopupValueOnTab, false),
-    QV_PROP_BOOL(TcxComboBoxProperties, ReadOnly, false).NoDefault().WithStored(&cxTextEdit::ReadOnlyStored),
-    QV_PROP_BOOL(TcxComboBoxProperties, Revertable, false),
-    QV_PROP_BOOL(TcxComboBoxProperties, Sorted, false),
-    QV_PROP_BOOL(TcxComboBoxProperties, UseLeftAlignmentOnEditing, true)
-        .NoDefault()
-        .WithStored(&cxTextEdit::UseLeftAlignmentOnEditingStored),
-    QV_PROP_BOOL(TcxComboBoxProperties, ValidateOnEnter, true),
-    QV_PROP_EVENT(TcxComboBoxProperties, OnChange),
-    QV_PROP_EVENT(TcxComboBoxProperties, OnCloseUp),
-    QV_PROP_EVENT(TcxComboBoxProperties, OnDrawItem),
-    QV_PROP_EVENT(TcxComboBoxProperties, OnEditValueChanged),
-    QV_PROP_EVENT(TcxComboBoxProperties, OnInitPopup),
-    QV_PROP_EVENT(TcxComboBoxProperties, OnMeasureItem),
-    QV_PROP_EVENT(TcxComboBoxProperties, OnNewLookupDisplayText),
-    QV_PROP_EVENT(TcxComboBoxProperties, OnPopup),
-    QV_PROP_EVENT(TcxComboBoxProperties, OnValidate),
+    QV_COMBO_PROPERTIES_PROPS(TcxComboBoxProperties, QV_PROP_CLASS(TcxComboBoxProperties, Items, TStrings)),
 };
 
-constexpr TPropInfo ComboBoxProps[] = {
+const TPropInfo ComboBoxProps[] = {
     QV_PROP_CLASS_RO(TcxComboBox, Properties, TcxComboBoxProperties),
     QV_PROP_INT(TcxComboBox, ItemIndex, -1).WithStored([](TObject*) { return false; }),
-    QV_PROP_CLASS(TcxComboBox, Style, TcxEditStyle),
-    QV_PROP_CLASS(TcxComboBox, StyleDisabled, TcxEditStyle),
-    QV_PROP_CLASS(TcxComboBox, StyleFocused, TcxEditStyle),
-    QV_PROP_CLASS(TcxComboBox, StyleHot, TcxEditStyle),
-    QV_PROP_BOOL(TcxComboBox, BeepOnEnter, true).WithStored(&cxTextEdit::BeepOnEnterStored),
-    QV_PROP_ENUM(TcxComboBox, ImeMode, &ImeModeInfo, imDontCare),
-    QV_PROP_STR(TcxComboBox, ImeName),
     QV_PROP_STR(TcxComboBox, Text),
     QV_PROP_STR(TcxComboBox, TextHint),
-    QV_PROP_EVENT(TcxComboBox, OnEditing),
+    QV_EDIT_TEXT_PROPS(TcxComboBox),
+    QV_EDIT_CONTROL_PROPS(TcxComboBox),
 };
 
 }  // namespace

@@ -565,6 +565,12 @@ void TcxCustomDropDownEdit::DoExit() {
   TcxCustomMaskEdit::DoExit();
 }
 
+// The popup stays beside the editor's old place: it closes before the editor moves away.
+void TcxCustomDropDownEdit::DoStartDock(TDragObject*& DragObject) {
+  CloseUp(crUnknown);
+  TcxCustomMaskEdit::DoStartDock(DragObject);
+}
+
 void TcxCustomDropDownEdit::FocusChanged() {
   if (!ActiveProperties()->PopupCapturesFocus() && InnerEdit() && !InnerEdit()->GetControl()->Focused())
     CloseUp(crUnknown);

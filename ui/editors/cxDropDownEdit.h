@@ -432,6 +432,7 @@ class TcxCustomDropDownEdit : public TcxCustomMaskEdit {
   void EditKeyPress(Char& Key) override;
   void HandleButtonDown(Integer AButtonVisibleIndex) override;
   void DoExit() override;
+  void DoStartDock(TDragObject*& DragObject) override;
   void BeforeTabExit(TShiftState Shift) override;
   bool IsPostKey(Char Key) override;
   bool IsClickKeyShortCut(WORD Key, TShiftState Shift) override;

@@ -16,6 +16,7 @@
 #include "ui/data/cxDataStorage.h"
 #include "core/Streams.h"
 #include "ui/editors/cxEditConsts.h"
+#include "ui/editors/cxEditPublished.h"
 #include "ui/editors/cxRegExpr.h"
 #include "ui/editors/cxStandardMask.h"
 
@@ -63,18 +64,12 @@ constexpr TPropInfo MaskPropertiesProps[] = {
     QV_PROP_EVENT(TcxMaskEditProperties, OnValidate),
 };
 
-constexpr TPropInfo MaskEditProps[] = {
+const TPropInfo MaskEditProps[] = {
     QV_PROP_CLASS_RO(TcxMaskEdit, Properties, TcxMaskEditProperties),
-    QV_PROP_CLASS(TcxMaskEdit, Style, TcxEditStyle),
-    QV_PROP_CLASS(TcxMaskEdit, StyleDisabled, TcxEditStyle),
-    QV_PROP_CLASS(TcxMaskEdit, StyleFocused, TcxEditStyle),
-    QV_PROP_CLASS(TcxMaskEdit, StyleHot, TcxEditStyle),
-    QV_PROP_BOOL(TcxMaskEdit, BeepOnEnter, true).WithStored(&cxTextEdit::BeepOnEnterStored),
-    QV_PROP_ENUM(TcxMaskEdit, ImeMode, &ImeModeInfo, imDontCare),
-    QV_PROP_STR(TcxMaskEdit, ImeName),
     QV_PROP_STR(TcxMaskEdit, Text),
     QV_PROP_STR(TcxMaskEdit, TextHint),
-    QV_PROP_EVENT(TcxMaskEdit, OnEditing),
+    QV_EDIT_TEXT_PROPS(TcxMaskEdit),
+    QV_EDIT_CONTROL_PROPS(TcxMaskEdit),
 };
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "framework/Graphics.h"
 #include "ui/editors/cxDropDownEdit.h"
 #include "ui/editors/cxEditConsts.h"
+#include "ui/editors/cxEditPublished.h"
 #include "ui/foundation/cxGraphics.h"
 
 namespace {
@@ -61,18 +62,12 @@ constexpr TPropInfo PopupPropertiesProps[] = {
     QV_PROP_EVENT(TcxPopupEditProperties, OnValidate),
 };
 
-constexpr TPropInfo PopupEditProps[] = {
+const TPropInfo PopupEditProps[] = {
     QV_PROP_CLASS_RO(TcxPopupEdit, Properties, TcxPopupEditProperties),
-    QV_PROP_CLASS(TcxPopupEdit, Style, TcxEditStyle),
-    QV_PROP_CLASS(TcxPopupEdit, StyleDisabled, TcxEditStyle),
-    QV_PROP_CLASS(TcxPopupEdit, StyleFocused, TcxEditStyle),
-    QV_PROP_CLASS(TcxPopupEdit, StyleHot, TcxEditStyle),
-    QV_PROP_BOOL(TcxPopupEdit, BeepOnEnter, true).WithStored(&cxTextEdit::BeepOnEnterStored),
-    QV_PROP_ENUM(TcxPopupEdit, ImeMode, &ImeModeInfo, imDontCare),
-    QV_PROP_STR(TcxPopupEdit, ImeName),
     QV_PROP_STR(TcxPopupEdit, Text),
     QV_PROP_STR(TcxPopupEdit, TextHint),
-    QV_PROP_EVENT(TcxPopupEdit, OnEditing),
+    QV_EDIT_TEXT_PROPS(TcxPopupEdit),
+    QV_EDIT_CONTROL_PROPS(TcxPopupEdit),
 };
 
 }  // namespace
@@ -146,7 +141,7 @@ void TcxPopupEditPopupWindowViewInfo::DrawBorder(TcxCanvas* ACanvas, TRect& R) {
 // ---- the editor ----------------------------------------------------------------------------------
 
 TcxCustomPopupEdit::TcxCustomPopupEdit(TComponent* AOwner, bool AIsInplace)
-    : TcxCustomPopupEdit(AOwner, AIsInplace, TextClassRefs(TcxCustomPopupEditProperties::StaticClass())) {}
+    : TcxCustomPopupEdit(AOwner, AIsInplace, DropDownClassRefs(TcxCustomPopupEditProperties::StaticClass())) {}
 
 TcxCustomPopupEdit::TcxCustomPopupEdit(TComponent* AOwner, bool AIsInplace, const TEditClassRefs& AClassRefs)
     : TcxCustomDropDownEdit(AOwner, AIsInplace, AClassRefs) {}
@@ -227,4 +222,4 @@ void TcxCustomPopupEdit::ClosePopupLater(TcxEditCloseUpReason AReason) {
 }
 
 TcxPopupEdit::TcxPopupEdit(TComponent* AOwner, bool AIsInplace)
-    : TcxCustomPopupEdit(AOwner, AIsInplace, TextClassRefs(TcxPopupEditProperties::StaticClass())) {}
+    : TcxCustomPopupEdit(AOwner, AIsInplace, DropDownClassRefs(TcxPopupEditProperties::StaticClass())) {}

@@ -202,6 +202,22 @@ TEST_F(cxBlobEditTest, ThePopupMemoKeepsOrCancelsByTheClosingKey) {
   EXPECT_FALSE(edit->ModifiedAfterEnter());
 }
 
+// No hint shows over the text of a blob editor whose popup is open.
+TEST_F(cxBlobEditTest, NoHintOverTheTextWhileThePopupIsOpen) {
+  TcxBlobEdit* edit = NewBlob(bekMemo);
+  THintInfo info;
+  info.CursorPos = TPoint{10, 5};
+  const LPARAM hint = reinterpret_cast<LPARAM>(&info);
+  TWinControl* inner = edit->InnerTextEdit()->GetControl();
+  EXPECT_EQ(0, inner->Perform(CM_HINTSHOW, 0, hint));
+  LRESULT whileOpen = 0;
+  WhileOpen(edit, {[&] {
+              whileOpen = inner->Perform(CM_HINTSHOW, 0, hint);
+              Pressed(VK_ESCAPE)();
+            }});
+  EXPECT_EQ(1, whileOpen);
+}
+
 TEST_F(cxBlobEditTest, ASpellCheckersValueInThePopupMemoGoesToTheBlobEditor) {
   TcxBlobEdit* edit = NewBlob(bekMemo);
   edit->SetEditValue(Variant(String(u"teh cat")));

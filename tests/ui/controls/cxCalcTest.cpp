@@ -348,6 +348,21 @@ TEST_F(cxCalcEditTest, ThePopupComputesIntoTheTextAndClosesByKey) {
   EXPECT_EQ((std::vector<TcxEditCloseUpReason>{crEnter, crCancel, crEnter}), Reasons);
 }
 
+// No hint shows over the text of a calc editor whose popup is open.
+TEST_F(cxCalcEditTest, NoHintOverTheTextWhileThePopupIsOpen) {
+  THintInfo info;
+  info.CursorPos = TPoint{10, 5};
+  const LPARAM hint = reinterpret_cast<LPARAM>(&info);
+  TWinControl* inner = Edit->InnerTextEdit()->GetControl();
+  EXPECT_EQ(0, inner->Perform(CM_HINTSHOW, 0, hint));
+  LRESULT whileOpen = 0;
+  WhileOpen({[&] {
+    whileOpen = inner->Perform(CM_HINTSHOW, 0, hint);
+    Drv->PressKey(VK_ESCAPE);
+  }});
+  EXPECT_EQ(1, whileOpen);
+}
+
 // After "9" in the popup, Escape leaves the value the editor held before the
 // popup opened; Return, and "=" with QuickClose, take the 9: posted as the
 // popup closes with ImmediatePost, else as the editor is left.

@@ -4,6 +4,9 @@
 #include <vector>
 
 #include "core/Clock.h"
+#include "core/Filer.h"
+#include "core/Streams.h"
+#include "core/TypInfo.h"
 #include "core/Utf.h"
 #include "framework/Forms.h"
 #include "platform/WinGdi.h"
@@ -138,6 +141,21 @@ TEST_F(cxHyperLinkMRUTest, ClicksOpenByTheSingleClickSetting) {
   EXPECT_EQ(2, starts);
 }
 
+// A grid asks whether a press lands on a hot part of a cell: with
+// SingleClick the whole link is one.
+TEST_F(cxHyperLinkMRUTest, ASingleClickLinkIsHotAllOver) {
+  TcxHyperLinkEdit* link = NewLink(u"example.org");
+  auto* viewInfo = static_cast<TcxCustomEditViewInfo*>(link->ViewInfo());
+  const TPoint inside{20, 10};
+  EXPECT_FALSE(viewInfo->IsHotTrack());
+  EXPECT_FALSE(viewInfo->IsHotTrack(inside));
+  link->Properties()->SetSingleClick(true);
+  Application->ProcessMessages();
+  viewInfo = static_cast<TcxCustomEditViewInfo*>(link->ViewInfo());
+  EXPECT_TRUE(viewInfo->IsHotTrack());
+  EXPECT_TRUE(viewInfo->IsHotTrack(inside));
+}
+
 TEST_F(cxHyperLinkMRUTest, ValidationPutsThePrefixIntoTheValueOnlyWithUpAlways) {
   auto* link = NewLink(u"");
   auto* other = NewLink(u"");
@@ -218,6 +236,69 @@ TEST_F(cxHyperLinkMRUTest, FormShowsAnUnderlinedLinkAndAnMRUEdit) {
   Form->Repaint();
   Application->ProcessMessages();
   EXPECT_TRUE(Drv->SaveToPng(Form->Handle(), "hyperlink-mru.png"));
+}
+
+// Both editors keep their settings in a form description: the control
+// settings and events, the combo box settings of the MRU list and its
+// events, and the hyperlink's input settings; new values are the defaults.
+TEST_F(cxHyperLinkMRUTest, BothEditorsKeepTheirSettingsInAForm) {
+  auto* link = new TcxHyperLinkEdit(Form);
+  auto* mru = new TcxMRUEdit(Form);
+  for (TcxCustomEdit* edit : std::initializer_list<TcxCustomEdit*>{link, mru}) {
+    for (const char16_t* name :
+         {u"Anchors",     u"AutoSize",    u"Constraints", u"DragKind", u"DragMode",  u"Enabled",
+          u"ParentColor", u"ParentFont",  u"PopupMenu",   u"ShowHint", u"TabOrder",  u"Visible",
+          u"OnClick",     u"OnDblClick",  u"OnEnter",     u"OnExit",   u"OnKeyDown", u"OnKeyPress",
+          u"OnKeyUp",     u"OnMouseDown", u"OnMouseMove", u"OnMouseUp"})
+      EXPECT_NE(nullptr, GetPropInfo(edit, name)) << StringToUTF8(edit->ClassName() + u"." + name);
+    for (TObject* object : {static_cast<TObject*>(edit), static_cast<TObject*>(edit->Properties())})
+      for (const TPropInfo* prop : GetPropList(object->ClassType())) {
+        if (prop->HasDefault && prop->Kind != tkClass && prop->Kind != tkString && prop->Kind != tkMethod) {
+          EXPECT_TRUE(IsDefaultPropValue(object, prop)) << StringToUTF8(object->ClassName() + u"." + prop->Name);
+        }
+      }
+  }
+  for (const char16_t* name : {u"ImeMode", u"ImeName", u"Prefix", u"UseLeftAlignmentOnEditing"})
+    EXPECT_NE(nullptr, GetPropInfo(link->Properties(), name)) << StringToUTF8(name);
+  for (const char16_t* name : {u"DropDownRows", u"ImmediatePost", u"ButtonGlyph", u"MaxItemCount", u"ShowEllipsis",
+                               u"LookupItems", u"OnButtonClick", u"OnDeleteLookupItem", u"OnNewLookupDisplayText"})
+    EXPECT_NE(nullptr, GetPropInfo(mru->Properties(), name)) << StringToUTF8(name);
+  EXPECT_EQ(nullptr, GetPropInfo(mru->Properties(), u"Items")) << "the list is stored once, as LookupItems";
+
+  RegisterClasses({TcxHyperLinkEdit::StaticClass(), TcxMRUEdit::StaticClass()});
+  auto written = std::make_unique<TForm>(nullptr);
+  written->SetName(u"Links");
+  auto* site = new TcxHyperLinkEdit(written.get());
+  site->SetParent(written.get());
+  site->SetName(u"Site");
+  site->SetAnchors({akLeft, akTop, akRight});
+  site->Properties()->SetPrefix(u"https://");
+  site->Properties()->SetImeName(u"ime");
+  auto* recent = new TcxMRUEdit(written.get());
+  recent->SetParent(written.get());
+  recent->SetName(u"Recent");
+  recent->SetEnabled(false);
+  recent->Properties()->SetDropDownRows(4);
+  recent->Properties()->SetMaxItemCount(5);
+  recent->Properties()->LookupItems()->Add(u"a.mkv");
+  TMemoryStream stream;
+  WriteComponentToStream(&stream, written.get());
+  written.reset();
+  stream.SetPosition(0);
+  auto read = std::make_unique<TForm>(nullptr);
+  ReadComponentFromStream(&stream, read.get());
+  auto* loadedSite = dynamic_cast<TcxHyperLinkEdit*>(read->FindComponent(u"Site"));
+  ASSERT_NE(nullptr, loadedSite);
+  EXPECT_EQ((TAnchors{akLeft, akTop, akRight}), loadedSite->Anchors());
+  EXPECT_EQ(String(u"https://"), loadedSite->Properties()->Prefix());
+  EXPECT_EQ(String(u"ime"), loadedSite->Properties()->ImeName());
+  auto* loadedRecent = dynamic_cast<TcxMRUEdit*>(read->FindComponent(u"Recent"));
+  ASSERT_NE(nullptr, loadedRecent);
+  EXPECT_FALSE(loadedRecent->Enabled());
+  EXPECT_EQ(4, loadedRecent->Properties()->DropDownRows());
+  EXPECT_EQ(5, loadedRecent->Properties()->MaxItemCount());
+  ASSERT_EQ(1, loadedRecent->Properties()->LookupItems()->Count());
+  EXPECT_EQ(String(u"a.mkv"), loadedRecent->Properties()->LookupItems()->Strings(0));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "core/Filer.h"
 #include "core/ScopeGuard.h"
 #include "core/Streams.h"
+#include "core/TypInfo.h"
 #include "core/Units.h"
 #include "core/Utf.h"
 #include "framework/Forms.h"
@@ -183,6 +184,53 @@ TEST_F(cxButtonEditTest, ASpellCheckerHearsOnlyTheKeysTheEditorKept) {
     EXPECT_EQ(c.Heard, checker.Keys) << c.Name;
     EXPECT_EQ(String(c.Text), edit->Text()) << c.Name;
   }
+}
+
+// The mask editor and the button editor keep their control settings and
+// events in a form description; a new editor holds every published default.
+TEST_F(cxButtonEditTest, TheMaskAndButtonEditorsKeepTheirControlSettingsInAForm) {
+  TcxButtonEdit* button = NewEdit();
+  auto* mask = new TcxMaskEdit(Form);
+  for (TcxCustomEdit* edit : std::initializer_list<TcxCustomEdit*>{mask, button}) {
+    for (const char16_t* name :
+         {u"Anchors",     u"AutoSize",    u"BeepOnEnter",    u"Constraints",   u"DragMode",       u"Enabled",
+          u"ImeMode",     u"ImeName",     u"ParentColor",    u"ParentFont",    u"ParentShowHint", u"PopupMenu",
+          u"Properties",  u"ShowHint",    u"Style",          u"StyleDisabled", u"StyleFocused",   u"StyleHot",
+          u"TabOrder",    u"TabStop",     u"Text",           u"TextHint",      u"Visible",        u"DragCursor",
+          u"DragKind",    u"OnClick",     u"OnContextPopup", u"OnDblClick",    u"OnDragDrop",     u"OnDragOver",
+          u"OnEditing",   u"OnEndDrag",   u"OnEnter",        u"OnExit",        u"OnKeyDown",      u"OnKeyPress",
+          u"OnKeyUp",     u"OnMouseDown", u"OnMouseEnter",   u"OnMouseLeave",  u"OnMouseMove",    u"OnMouseUp",
+          u"OnStartDrag", u"OnEndDock",   u"OnStartDock"})
+      EXPECT_NE(nullptr, GetPropInfo(edit, name)) << StringToUTF8(edit->ClassName() + u"." + name);
+    for (const TPropInfo* prop : GetPropList(edit->ClassType())) {
+      // A control placed on a form has its place in the tab order, which is always written.
+      if (prop->HasDefault && prop->Kind != tkClass && prop->Kind != tkString && prop->Kind != tkMethod &&
+          String(prop->Name) != u"TabOrder") {
+        EXPECT_TRUE(IsDefaultPropValue(edit, prop)) << StringToUTF8(edit->ClassName() + u"." + prop->Name);
+      }
+    }
+  }
+
+  RegisterClasses({TcxButtonEdit::StaticClass()});
+  auto written = std::make_unique<TForm>(nullptr);
+  written->SetName(u"Output");
+  auto* folder = new TcxButtonEdit(written.get());
+  folder->SetParent(written.get());
+  folder->SetName(u"Folder");
+  folder->SetAnchors({akLeft, akTop, akRight});
+  folder->SetEnabled(false);
+  folder->SetAutoSize(false);
+  TMemoryStream stream;
+  WriteComponentToStream(&stream, written.get());
+  written.reset();
+  stream.SetPosition(0);
+  auto read = std::make_unique<TForm>(nullptr);
+  ReadComponentFromStream(&stream, read.get());
+  auto* loaded = dynamic_cast<TcxButtonEdit*>(read->FindComponent(u"Folder"));
+  ASSERT_NE(nullptr, loaded);
+  EXPECT_EQ((TAnchors{akLeft, akTop, akRight}), loaded->Anchors());
+  EXPECT_FALSE(loaded->Enabled());
+  EXPECT_FALSE(loaded->AutoSize());
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include "core/StringList.h"
 #include "core/Streams.h"
 #include "core/Strings.h"
+#include "core/TypInfo.h"
+#include "core/Utf.h"
 #include "core/NumConv.h"
 #include "core/Variants.h"
 #include "framework/Forms.h"
@@ -548,6 +550,27 @@ TEST_F(cxPopupEditTest, InPlaceThePopupOpensAsTheEditorIsActivated) {
   edit->SetParent(nullptr);
 }
 
+// The popup editor's text shows no hint while its popup is open, as any
+// drop-down editor's.
+TEST_F(cxPopupEditTest, NoHintOverTheTextOfAnOpenPopupEdit) {
+  auto* panel = new TPanel(Form);
+  panel->SetBounds(20, 120, 140, 120);
+  panel->SetVisible(false);
+  TcxPopupEdit* edit = NewPopupEdit(panel);
+  THintInfo info;
+  info.CursorPos = TPoint{10, 5};
+  const LPARAM hint = reinterpret_cast<LPARAM>(&info);
+  TWinControl* inner = edit->InnerTextEdit()->GetControl();
+  EXPECT_EQ(0, inner->Perform(CM_HINTSHOW, 0, hint));
+  bool shown = false;
+  WhileOpen(edit, [&] {
+    shown = true;
+    EXPECT_EQ(1, inner->Perform(CM_HINTSHOW, 0, hint));
+    edit->ClosePopupLater(crCancel);
+  });
+  EXPECT_TRUE(shown);
+}
+
 TEST_F(cxPopupEditTest, AFormLosesItsBorderWhileShownAndGetsItBack) {
   auto* popupForm = new TForm(Form);
   popupForm->SetBounds(400, 300, 180, 120);
@@ -599,6 +622,78 @@ TEST_F(cxPopupEditTest, AnInvisibleControlGoesBackHiddenToItsParentAndBounds) {
   EXPECT_FALSE(panel->Visible());
   EXPECT_EQ(alNone, panel->Align());
   EXPECT_EQ((TRect{20, 120, 160, 240}), panel->BoundsRect());
+}
+
+// Every ordinal a new object publishes with a default holds that default, so
+// that a value set back to it is not lost by leaving it unwritten.
+void ExpectNewValuesAreTheDefaults(TObject* AObject) {
+  for (const TPropInfo* prop : GetPropList(AObject->ClassType())) {
+    if (prop->HasDefault && prop->Kind != tkClass && prop->Kind != tkString && prop->Kind != tkMethod) {
+      EXPECT_TRUE(IsDefaultPropValue(AObject, prop)) << StringToUTF8(AObject->ClassName() + u"." + prop->Name);
+    }
+  }
+}
+
+TEST_F(cxComboBoxTest, TheComboBoxAndThePopupEditKeepTheirSettingsInAForm) {
+  const std::vector<const char16_t*> control = {
+      u"Anchors",        u"AutoSize",  u"BeepOnEnter",    u"Constraints", u"DragCursor",  u"DragKind",
+      u"DragMode",       u"Enabled",   u"ImeMode",        u"ImeName",     u"ParentColor", u"ParentFont",
+      u"ParentShowHint", u"PopupMenu", u"Properties",     u"ShowHint",    u"Style",       u"StyleDisabled",
+      u"StyleFocused",   u"StyleHot",  u"TabOrder",       u"TabStop",     u"Text",        u"TextHint",
+      u"Visible",        u"OnClick",   u"OnContextPopup", u"OnDblClick",  u"OnDragDrop",  u"OnDragOver",
+      u"OnEditing",      u"OnEndDock", u"OnEndDrag",      u"OnEnter",     u"OnExit",      u"OnKeyDown",
+      u"OnKeyPress",     u"OnKeyUp",   u"OnMouseDown",    u"OnMouseMove", u"OnMouseUp",   u"OnStartDock",
+      u"OnStartDrag"};
+  auto* combo = new TcxComboBox(Form);
+  auto* popup = new TcxPopupEdit(Form);
+  for (TcxCustomEdit* edit : std::initializer_list<TcxCustomEdit*>{combo, popup}) {
+    for (const char16_t* name : control)
+      EXPECT_NE(nullptr, GetPropInfo(edit, name)) << StringToUTF8(edit->ClassName() + u"." + name);
+    ExpectNewValuesAreTheDefaults(edit);
+    ExpectNewValuesAreTheDefaults(edit->Properties());
+  }
+  EXPECT_NE(nullptr, GetPropInfo(combo, u"ItemIndex"));
+
+  RegisterClasses({TcxComboBox::StaticClass(), TcxPopupEdit::StaticClass()});
+  auto written = std::make_unique<TForm>(nullptr);
+  written->SetName(u"Settings");
+  auto* codec = new TcxComboBox(written.get());
+  codec->SetParent(written.get());
+  codec->SetName(u"Codec");
+  codec->SetAnchors({akLeft, akTop, akRight});
+  codec->SetEnabled(false);
+  codec->SetTabOrder(0);
+  codec->Constraints()->SetMinWidth(80);
+  codec->SetDragKind(dkDock);
+  codec->Properties()->Items()->Add(u"H.264");
+  codec->Properties()->SetDropDownRows(3);
+  codec->Properties()->SetRevertable(true);
+  auto* picker = new TcxPopupEdit(written.get());
+  picker->SetParent(written.get());
+  picker->SetName(u"Picker");
+  picker->SetShowHint(true);
+  picker->SetParentFont(false);
+  picker->Properties()->SetPopupWidth(300);
+  TMemoryStream stream;
+  WriteComponentToStream(&stream, written.get());
+  written.reset();
+  stream.SetPosition(0);
+  auto read = std::make_unique<TForm>(nullptr);
+  ReadComponentFromStream(&stream, read.get());
+  auto* loaded = dynamic_cast<TcxComboBox*>(read->FindComponent(u"Codec"));
+  ASSERT_NE(nullptr, loaded);
+  EXPECT_EQ((TAnchors{akLeft, akTop, akRight}), loaded->Anchors());
+  EXPECT_FALSE(loaded->Enabled());
+  EXPECT_EQ(80, loaded->Constraints()->MinWidth());
+  EXPECT_EQ(dkDock, loaded->DragKind());
+  EXPECT_EQ(3, loaded->Properties()->DropDownRows());
+  EXPECT_TRUE(loaded->Properties()->Revertable());
+  EXPECT_EQ(1, loaded->Properties()->Items()->Count());
+  auto* loadedPicker = dynamic_cast<TcxPopupEdit*>(read->FindComponent(u"Picker"));
+  ASSERT_NE(nullptr, loadedPicker);
+  EXPECT_TRUE(loadedPicker->ShowHint());
+  EXPECT_FALSE(loadedPicker->ParentFont());
+  EXPECT_EQ(300, loadedPicker->Properties()->PopupWidth());
 }
 
 }  // namespace

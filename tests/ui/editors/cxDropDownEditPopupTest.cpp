@@ -451,6 +451,22 @@ TEST_F(cxDropDownEditPopupTest, ThePopupControlsFollowTheEditorsLookAndFeel) {
   EXPECT_EQ(count, changes.size());
 }
 
+TEST_F(cxDropDownEditPopupTest, DockingTheEditorClosesItsPopupFirst) {
+  TPopupTestEdit* edit = NewEdit();
+  edit->SetDragKind(dkDock);
+  std::vector<TcxEditCloseUpReason> reasons;
+  edit->Properties()->SetOnClosePopup([&](TcxControl*, TcxEditCloseUpReason R) { reasons.push_back(R); });
+  bool openAtStart = true;
+  edit->SetOnStartDock([&](TObject*, TDragDockObject*&) { openAtStart = edit->DroppedDown(); });
+  Open(edit);
+  edit->BeginDrag(true);
+  CancelDrag();
+  Application->ProcessMessages();
+  EXPECT_FALSE(openAtStart) << "closed before the dock start event";
+  EXPECT_FALSE(edit->DroppedDown());
+  EXPECT_EQ((std::vector<TcxEditCloseUpReason>{crUnknown}), reasons);
+}
+
 TEST_F(cxDropDownEditPopupTest, NoHintOverAnOpenEditor) {
   TPopupTestEdit* edit = NewEdit();
   THintInfo info;
