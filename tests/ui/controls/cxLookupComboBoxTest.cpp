@@ -568,6 +568,45 @@ TEST_F(cxLookupComboBoxTest, AFreeListWhoseKeyIsTheListFieldStoresTheTypedText) 
   EXPECT_EQ(VarToStr(shown), u"Oslo");
 }
 
+// Typing into an open list filters its rows, and the drop-down follows with
+// its height: whole rows, as many as are left.
+TEST_F(cxLookupComboBoxTest, TypingFiltersTheOpenListAndItsHeightFollows) {
+  TMemoryDataSet cities(Form);
+  MakeMemoryCities(cities);
+  TDataSource source(Form);
+  source.SetDataSet(&cities);
+  TcxLookupComboBox* combo = NewCombo();
+  TcxLookupComboBoxProperties* properties = combo->Properties();
+  properties->SetListSource(&source);
+  properties->SetKeyFieldNames(u"id");
+  properties->SetListFieldNames(u"name");
+  Application->ProcessMessages();
+  ClickInto(combo);
+  Key(VK_F4);
+  ASSERT_TRUE(combo->DroppedDown());
+  TcxCustomLookupDBGrid* grid = properties->Grid();
+  TcxLookupGridViewInfo* viewInfo = grid->ViewInfo();
+  const Integer header = viewInfo->HeadersRect.Height();
+  const Integer row = viewInfo->GetRowHeight();
+  EXPECT_EQ(grid->ClientHeight(), header + 5 * row);
+  struct TStep {
+    const char16_t* Typed;
+    const char16_t* Text;
+    Integer Rows;
+  } steps[] = {{u"b", u"Berlin", 3}, {u"e", u"Berlin", 2}, {u"x", u"Berlin", 2}, {u"r", u"Berlin", 2}};
+  for (const TStep& step : steps) {
+    SCOPED_TRACE(StringToUTF8(step.Typed));
+    Type(step.Typed);
+    EXPECT_TRUE(combo->DroppedDown());
+    EXPECT_EQ(combo->Text(), step.Text);
+    EXPECT_EQ(grid->RowCount(), step.Rows);
+    EXPECT_EQ(grid->ClientHeight(), header + step.Rows * row);
+  }
+  Key(VK_ESCAPE);
+  EXPECT_FALSE(combo->DroppedDown());
+  EXPECT_EQ(grid->RowCount(), 5) << "closing ends the filter";
+}
+
 TEST_F(cxLookupComboBoxTest, AListInSyncModeReturnsItsDatasetToTheEditedRecordWhenItCloses) {
   TMemoryDataSet cities(Form);
   MakeMemoryCities(cities);
