@@ -150,6 +150,29 @@ TEST_F(cxComboBoxTest, TheListShowsItsRowsUpToDropDownRowsAndAScrollBarBeyond) {
   Key(VK_ESCAPE);
 }
 
+// The wheel over the open list scrolls it by the system's wheel lines and
+// leaves the editor's item alone.
+TEST_F(cxComboBoxTest, TheWheelScrollsTheOpenListByTheWheelLines) {
+  TcxComboBox* combo = NewCombo({});
+  AddNumbered(combo, 20);
+  combo->SetItemIndex(0);
+  Open(combo);
+  TcxCustomEditListBox* list = List(combo);
+  ASSERT_EQ(0, list->TopIndex());
+  const TPoint over = RowPoint(combo, 2);
+  Drv->MoveMouse(over.X, over.Y);
+  Application->ProcessMessages();
+  Drv->Wheel(-120);
+  Application->ProcessMessages();
+  EXPECT_EQ(3, list->TopIndex());
+  EXPECT_TRUE(combo->DroppedDown());
+  EXPECT_EQ(0, combo->ItemIndex());
+  Drv->Wheel(120);
+  Application->ProcessMessages();
+  EXPECT_EQ(0, list->TopIndex());
+  Key(VK_ESCAPE);
+}
+
 TEST_F(cxComboBoxTest, ItemHeightAndOnMeasureItemSizeTheRows) {
   TcxComboBox* combo = NewCombo({u"a", u"b", u"c"});
   combo->Properties()->SetItemHeight(20);
