@@ -362,9 +362,13 @@ bool TcxCustomEditListBox::DoMouseWheel(TShiftState Shift, Integer WheelDelta, c
   return result == 0;
 }
 
-// Drawn as focused while the keyboard focus stays in the editor.
+// Drawn as focused while the keyboard focus stays in the editor. The list is
+// shown as a child of its popup by a window position change, which sends no
+// show-window message.
 void TcxCustomEditListBox::WndProc(TMessage& Message) {
   TcxCustomInnerListBox::WndProc(Message);
-  if (Message.Msg == WM_SHOWWINDOW && Message.WParam != 0 && FDefWndProc)
-    CallWindowProc(FDefWndProc, Handle(), WM_SETFOCUS, 0, 0);
+  const bool shown =
+      (Message.Msg == WM_SHOWWINDOW && Message.WParam != 0) ||
+      (Message.Msg == WM_WINDOWPOSCHANGED && (reinterpret_cast<WINDOWPOS*>(Message.LParam)->flags & SWP_SHOWWINDOW));
+  if (shown && FDefWndProc) CallWindowProc(FDefWndProc, Handle(), WM_SETFOCUS, 0, 0);
 }

@@ -265,6 +265,68 @@ TEST_F(cxLookupComboBoxTest, AComboInGridModeFindsTheCityInTheQueryAndWritesItsS
     EXPECT_EQ(text.find(absent), std::string::npos) << absent << "\n" << text;
 }
 
+// Each published setting of the list's columns and options that differs from
+// its default is written with the form and comes back.
+TEST_F(cxLookupComboBoxTest, TheListsColumnAndOptionSettingsComeBackFromTheForm) {
+  RegisterClasses({TcxLookupComboBox::StaticClass()});
+  auto written = std::make_unique<TForm>(nullptr);
+  written->SetName(u"Lists");
+  auto* saved = new TcxLookupComboBox(written.get());
+  saved->SetParent(written.get());
+  saved->SetName(u"City");
+  TcxLookupComboBoxProperties* properties = saved->Properties();
+  TcxLookupDBGridColumn* column = properties->ListColumns()->Add();
+  column->SetFieldName(u"name");
+  column->SetCaption(u"Stadt");
+  column->SetFixed(true);
+  column->SetHeaderAlignment(taCenter);
+  column->SetMinWidth(30);
+  column->SetSorting(false);
+  column->SetWidth(80);
+  properties->ListColumns()->Add()->SetFieldName(u"country");
+  TcxLookupDBGridOptions* options = properties->ListOptions();
+  options->SetAnsiSort(true);
+  options->SetCaseInsensitive(true);
+  options->SetColumnSorting(false);
+  options->SetFocusRowOnMouseMove(false);
+  options->SetGridLines(glVertical);
+  options->SetRowSelect(false);
+  options->SetShowHeader(false);
+  options->SetSyncMode(true);
+  TMemoryStream stream;
+  WriteComponentToStream(&stream, written.get());
+  written.reset();
+  stream.SetPosition(0);
+  auto read = std::make_unique<TForm>(nullptr);
+  ReadComponentFromStream(&stream, read.get());
+  auto* loaded = dynamic_cast<TcxLookupComboBox*>(read->FindComponent(u"City"));
+  ASSERT_NE(nullptr, loaded);
+  TcxLookupDBGridColumns* columns = loaded->Properties()->ListColumns();
+  ASSERT_EQ(2, columns->Count());
+  TcxLookupDBGridColumn* first = columns->Items(0);
+  EXPECT_EQ(String(u"name"), first->FieldName());
+  EXPECT_EQ(String(u"Stadt"), first->Caption());
+  EXPECT_TRUE(first->Fixed());
+  EXPECT_EQ(taCenter, first->HeaderAlignment());
+  EXPECT_EQ(30, first->MinWidth());
+  EXPECT_FALSE(first->Sorting());
+  EXPECT_EQ(80, first->Width());
+  TcxLookupDBGridColumn* second = columns->Items(1);
+  EXPECT_EQ(String(u"country"), second->FieldName());
+  EXPECT_FALSE(second->IsCaptionAssigned());
+  EXPECT_FALSE(second->IsWidthAssigned());
+  EXPECT_TRUE(second->Sorting());
+  TcxLookupDBGridOptions* back = loaded->Properties()->ListOptions();
+  EXPECT_TRUE(back->AnsiSort());
+  EXPECT_TRUE(back->CaseInsensitive());
+  EXPECT_FALSE(back->ColumnSorting());
+  EXPECT_FALSE(back->FocusRowOnMouseMove());
+  EXPECT_EQ(glVertical, back->GridLines());
+  EXPECT_FALSE(back->RowSelect());
+  EXPECT_FALSE(back->ShowHeader());
+  EXPECT_TRUE(back->SyncMode());
+}
+
 TEST_F(cxLookupComboBoxTest, TheEditValueIsReadFromTheFormAndWrittenBackUnlessNull) {
   const std::string file = MakeCitiesDatabase();
   if (file.empty()) GTEST_SKIP() << "sqlite3 is not installed";
@@ -504,6 +566,45 @@ TEST_F(cxLookupComboBoxTest, AFreeListWhoseKeyIsTheListFieldStoresTheTypedText) 
   Variant shown;
   properties->PrepareDisplayValue(Variant(u"Oslo"), shown, false);
   EXPECT_EQ(VarToStr(shown), u"Oslo");
+}
+
+// Typing into an open list filters its rows, and the drop-down follows with
+// its height: whole rows, as many as are left.
+TEST_F(cxLookupComboBoxTest, TypingFiltersTheOpenListAndItsHeightFollows) {
+  TMemoryDataSet cities(Form);
+  MakeMemoryCities(cities);
+  TDataSource source(Form);
+  source.SetDataSet(&cities);
+  TcxLookupComboBox* combo = NewCombo();
+  TcxLookupComboBoxProperties* properties = combo->Properties();
+  properties->SetListSource(&source);
+  properties->SetKeyFieldNames(u"id");
+  properties->SetListFieldNames(u"name");
+  Application->ProcessMessages();
+  ClickInto(combo);
+  Key(VK_F4);
+  ASSERT_TRUE(combo->DroppedDown());
+  TcxCustomLookupDBGrid* grid = properties->Grid();
+  TcxLookupGridViewInfo* viewInfo = grid->ViewInfo();
+  const Integer header = viewInfo->HeadersRect.Height();
+  const Integer row = viewInfo->GetRowHeight();
+  EXPECT_EQ(grid->ClientHeight(), header + 5 * row);
+  struct TStep {
+    const char16_t* Typed;
+    const char16_t* Text;
+    Integer Rows;
+  } steps[] = {{u"b", u"Berlin", 3}, {u"e", u"Berlin", 2}, {u"x", u"Berlin", 2}, {u"r", u"Berlin", 2}};
+  for (const TStep& step : steps) {
+    SCOPED_TRACE(StringToUTF8(step.Typed));
+    Type(step.Typed);
+    EXPECT_TRUE(combo->DroppedDown());
+    EXPECT_EQ(combo->Text(), step.Text);
+    EXPECT_EQ(grid->RowCount(), step.Rows);
+    EXPECT_EQ(grid->ClientHeight(), header + step.Rows * row);
+  }
+  Key(VK_ESCAPE);
+  EXPECT_FALSE(combo->DroppedDown());
+  EXPECT_EQ(grid->RowCount(), 5) << "closing ends the filter";
 }
 
 TEST_F(cxLookupComboBoxTest, AListInSyncModeReturnsItsDatasetToTheEditedRecordWhenItCloses) {

@@ -210,4 +210,35 @@ TEST_F(cxLookupEditTest, AFilterThatLeavesNoRowKeepsThePreviousOneForTheFixedLis
   }
 }
 
+// The list's own changes reach the editors' texts; the lookup data's work on
+// the list while it is shown, or while changing is disabled, does not.
+TEST_F(cxLookupEditTest, AChangedListShowsInTheTextUnlessTheLookupDataIsAtWork) {
+  TCityLookupEdit* edit = Place(new TCityLookupEdit(Form));
+  TCityLookupProperties* properties = edit->Cities();
+  TcxCustomDataController* cities = properties->Cities();
+  properties->AddListDataChangedListener();
+  edit->SetEditValue(Variant(1));
+  EXPECT_EQ(String(u"Berlin"), edit->Text());
+  cities->SetValue(1, 0, Variant(u"Bonn"));
+  EXPECT_EQ(String(u"Bonn"), edit->Text());
+
+  TcxCustomLookupEditLookupData* lookup = edit->LookupEditData();
+  lookup->DropDown();
+  cities->SetValue(1, 0, Variant(u"Berlin"));
+  EXPECT_EQ(String(u"Bonn"), edit->Text()) << "the shown list sends no notices";
+  lookup->CloseUp();
+  EXPECT_FALSE(cities->DataChangedNotifyLocked());
+
+  properties->DisableChanging();
+  cities->SetValue(1, 0, Variant(u"Bremen"));
+  EXPECT_EQ(String(u"Bonn"), edit->Text());
+  properties->EnableChanging();
+  cities->SetValue(1, 0, Variant(u"Berlin"));
+  EXPECT_EQ(String(u"Berlin"), edit->Text());
+
+  properties->RemoveListDataChangedListener();
+  cities->SetValue(1, 0, Variant(u"Bonn"));
+  EXPECT_EQ(String(u"Berlin"), edit->Text());
+}
+
 }  // namespace

@@ -187,6 +187,57 @@ TEST_F(cxLookupGridTest, PageDownGoesToTheLastVisibleRowThenScrollsAPage) {
   EXPECT_EQ(grid->TopRowIndex(), 8);
 }
 
+// The vertical bar stands for the top row: its arrows move the top row by
+// one, a click beside the thumb by a page, and the dragged thumb moves the
+// rows while it is still held.
+TEST_F(cxLookupGridTest, TheScrollBarMovesTheTopRowByLinePageAndThumb) {
+  TcxLookupGrid* probe = MakeGrid(3);
+  const Integer height = HeaderHeight(probe) + 10 * RowHeight(probe) + 3;
+  delete probe;
+  TcxLookupGrid* grid = MakeGrid(3, 300, height);
+  ASSERT_EQ(grid->ViewInfo()->VisibleRowCount, 10);
+  TcxControlScrollBar* bar = grid->VScrollBar();
+  ASSERT_NE(bar, nullptr);
+  ASSERT_TRUE(bar->Visible());
+  EXPECT_EQ(bar->Max(), 23);
+  EXPECT_EQ(bar->PageSize(), 10);
+  EXPECT_EQ(bar->Position(), 0);
+  auto at = [&](const TRect& R) {
+    POINT p{(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2};
+    ClientToScreen(bar->Handle(), &p);
+    return p;
+  };
+  auto click = [&](const TRect& R) {
+    const POINT p = at(R);
+    Drv->MoveMouse(p.X, p.Y);
+    Drv->PressButton();
+    Application->ProcessMessages();
+    Drv->ReleaseButton();
+    Application->ProcessMessages();
+  };
+  grid->SetFocusedRowIndex(2);
+  click(bar->ViewInfo()->BottomRightArrowRect());
+  EXPECT_EQ(grid->TopRowIndex(), 1);
+  EXPECT_EQ(bar->Position(), 1);
+  click(bar->ViewInfo()->PageDownRect());
+  EXPECT_EQ(grid->TopRowIndex(), 10) << "a page keeps one row in view";
+  click(bar->ViewInfo()->TopLeftArrowRect());
+  EXPECT_EQ(grid->TopRowIndex(), 9);
+  EXPECT_EQ(grid->FocusedRowIndex(), 2) << "scrolling leaves the focus";
+
+  const POINT thumb = at(bar->ViewInfo()->ThumbnailRect());
+  Drv->MoveMouse(thumb.X, thumb.Y);
+  Drv->PressButton();
+  Application->ProcessMessages();
+  Drv->MoveMouse(thumb.X, at(bar->ViewInfo()->TopLeftArrowRect()).Y);
+  Application->ProcessMessages();
+  EXPECT_EQ(grid->TopRowIndex(), 0) << "the rows follow the thumb while it is dragged";
+  Drv->ReleaseButton();
+  Application->ProcessMessages();
+  EXPECT_EQ(grid->TopRowIndex(), 0);
+  EXPECT_EQ(bar->Position(), 0);
+}
+
 TEST_F(cxLookupGridTest, RowSelectDisablesLeftAndRightAndMakesHomeAndEndRows) {
   TcxLookupGrid* grid = MakeGrid(3);
   FocusGrid(grid);

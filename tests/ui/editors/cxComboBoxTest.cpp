@@ -152,6 +152,67 @@ TEST_F(cxComboBoxTest, TheListShowsItsRowsUpToDropDownRowsAndAScrollBarBeyond) {
   Key(VK_ESCAPE);
 }
 
+// The wheel over the open list scrolls it by the system's wheel lines and
+// leaves the editor's item alone.
+TEST_F(cxComboBoxTest, TheWheelScrollsTheOpenListByTheWheelLines) {
+  TcxComboBox* combo = NewCombo({});
+  AddNumbered(combo, 20);
+  combo->SetItemIndex(0);
+  Open(combo);
+  TcxCustomEditListBox* list = List(combo);
+  ASSERT_EQ(0, list->TopIndex());
+  const TPoint over = RowPoint(combo, 2);
+  Drv->MoveMouse(over.X, over.Y);
+  Application->ProcessMessages();
+  Drv->Wheel(-120);
+  Application->ProcessMessages();
+  EXPECT_EQ(3, list->TopIndex());
+  EXPECT_TRUE(combo->DroppedDown());
+  EXPECT_EQ(0, combo->ItemIndex());
+  Drv->Wheel(120);
+  Application->ProcessMessages();
+  EXPECT_EQ(0, list->TopIndex());
+  Key(VK_ESCAPE);
+}
+
+// The open list draws as focused while the keyboard stays in the editor:
+// a fixed list marks its selected row with a focus rectangle, a list whose
+// text is typed does not.
+TEST_F(cxComboBoxTest, OnlyAFixedListMarksItsSelectedRowWithAFocusRectangle) {
+  for (const TcxEditDropDownListStyle style : {lsFixedList, lsEditList}) {
+    SCOPED_TRACE(style);
+    TcxComboBox* combo = NewCombo({u"Small", u"Medium", u"Large"}, 150, style);
+    combo->SetItemIndex(1);
+    Open(combo);
+    TcxCustomEditListBox* list = List(combo);
+    ASSERT_EQ(1, list->ItemIndex());
+    list->Repaint();
+    Application->ProcessMessages();
+    EXPECT_TRUE(combo->Focused()) << "the keyboard stays in the editor";
+    EXPECT_NE(list->Handle(), GetFocus());
+    // Pixels along the selected row's top edge that are not the highlight.
+    const Cardinal c = Cardinal(ColorToRGB(clHighlight));
+    const Cardinal highlight = ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+    const THeadlessDriver::TSurface* surface = Drv->SurfaceOf(combo->PopupWindow()->Handle());
+    ASSERT_NE(nullptr, surface);
+    const TRect row = list->ItemRect(1);
+    const TPoint origin = list->ClientToScreen(TPoint{row.Left, row.Top});
+    Integer marked = 0;
+    for (Integer x = 0; x < row.Right - row.Left; ++x) {
+      const size_t sx = size_t(origin.X + x - surface->Rect.Left), sy = size_t(origin.Y - surface->Rect.Top);
+      if ((surface->Pixels[sy * size_t(surface->Rect.Width()) + sx] & 0xFFFFFF) != highlight) ++marked;
+    }
+    if (style == lsFixedList) {
+      EXPECT_GT(marked, (row.Right - row.Left) / 4);
+      EXPECT_TRUE(Drv->SaveToPng(combo->PopupWindow()->Handle(), "combo-fixed-list-focus.png"));
+    } else {
+      EXPECT_EQ(0, marked);
+    }
+    Key(VK_ESCAPE);
+    delete combo;
+  }
+}
+
 TEST_F(cxComboBoxTest, ItemHeightAndOnMeasureItemSizeTheRows) {
   TcxComboBox* combo = NewCombo({u"a", u"b", u"c"});
   combo->Properties()->SetItemHeight(20);

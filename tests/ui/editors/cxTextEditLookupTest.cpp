@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "tests/ui/editors/EditorFormFixture.h"
 #include "core/NumConv.h"
@@ -32,6 +33,15 @@ class TListedLookupData : public TcxCustomTextEditLookupData {
   TClass GetListBoxClass() override { return TNumberedListBox::StaticClass(); }
 };
 
+// A repository item of text editor properties.
+class TTextRepositoryItem : public TcxEditRepositoryItem {
+  QV_CLASS(TTextRepositoryItem, TcxEditRepositoryItem)
+ public:
+  using TcxEditRepositoryItem::TcxEditRepositoryItem;
+  TClass GetEditPropertiesClass() override { return TcxTextEditProperties::StaticClass(); }
+};
+
+QV_CLASS_IMPL(TTextRepositoryItem, TcxEditRepositoryItem)
 QV_CLASS_IMPL(TNumberedListBox, TcxCustomEditListBox)
 QV_CLASS_IMPL(TListedLookupData, TcxCustomTextEditLookupData)
 
@@ -393,6 +403,83 @@ TEST_F(cxTextEditLookupTest, AFormOfTextEditorsTypesCompletesAndAlignsItsText) {
   right->Repaint();
   Application->ProcessMessages();
   EXPECT_LT(inkLeft(right), 4);
+}
+
+// A fixed-list editor draws its text itself: the completion of a typed
+// prefix is drawn highlighted when the style keeps a fixed-list selection.
+// fixed-list-completion.png shows "Medium" after m.
+TEST_F(cxTextEditLookupTest, AFixedListDrawsItsCompletionHighlighted) {
+  Items(u"Small\nMedium\nLarge");
+  Edit->Props()->Style = esFixedList;
+  // The inner edit no longer shows: the text is drawn.
+  Edit->Realign();
+  // Pixels of the highlight colour inside the editor's border.
+  auto highlighted = [&]() {
+    Form->Repaint();
+    Application->ProcessMessages();
+    const Cardinal c = Cardinal(ColorToRGB(clHighlight));
+    const Cardinal pixel = ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+    const THeadlessDriver::TSurface* surface = Drv->SurfaceOf(Form->Handle());
+    const TPoint p = Edit->ClientToScreen(TPoint{0, 0});
+    Integer count = 0;
+    for (Integer y = 3; y < Edit->Height() - 3; ++y)
+      for (Integer x = 3; x < Edit->Width() - 3; ++x) {
+        const size_t sx = size_t(p.X + x - surface->Rect.Left), sy = size_t(p.Y + y - surface->Rect.Top);
+        if ((surface->Pixels[sy * size_t(surface->Rect.Width()) + sx] & 0xFFFFFF) == pixel) ++count;
+      }
+    return count;
+  };
+  for (const bool fixedListSelection : {true, false}) {
+    SCOPED_TRACE(fixedListSelection);
+    Edit->Props()->SetFixedListSelection(fixedListSelection);
+    Edit->SetEditValue(Variant(String()));
+    Focus();
+    Type(u"m");
+    ASSERT_EQ(String(u"Medium"), Shown());
+    TcxCustomTextEditViewInfo* viewInfo = Edit->TextViewInfo();
+    if (fixedListSelection) {
+      EXPECT_EQ(1, viewInfo->SelStart);
+      EXPECT_EQ(5, viewInfo->SelLength);
+      EXPECT_EQ(clHighlight, viewInfo->SelBackgroundColor);
+      EXPECT_EQ(clHighlightText, viewInfo->SelTextColor);
+      EXPECT_GT(highlighted(), 0);
+      EXPECT_TRUE(Drv->SaveToPng(Form->Handle(), "fixed-list-completion.png"));
+    } else {
+      EXPECT_EQ(0, viewInfo->SelLength);
+      EXPECT_EQ(0, highlighted());
+    }
+    Other->SetFocus();
+    Application->ProcessMessages();
+  }
+}
+
+// A free text that is no item is announced as it becomes the value, by the
+// editor's own properties and then by those of its repository item.
+TEST_F(cxTextEditLookupTest, ANewFreeTextIsAnnouncedOnceItIsTheValue) {
+  Items(u"Small\nMedium\nLarge");
+  std::vector<String> heard;
+  Edit->Props()->SetOnNewLookupDisplayText([&](TObject*, const String& AText) { heard.push_back(u"own " + AText); });
+  for (const char16_t* typed : {u"xl", u"medium"}) {
+    Edit->SetEditValue(Variant(String()));
+    Focus();
+    Type(typed);
+    Leave();
+  }
+  EXPECT_EQ(heard, (std::vector<String>{u"own xl"})) << "an item's text is no new text";
+
+  heard.clear();
+  TcxEditRepository repository(nullptr);
+  TcxEditRepositoryItem* item = repository.CreateItem(TTextRepositoryItem::StaticClass());
+  auto* itemProperties = static_cast<TcxCustomTextEditProperties*>(item->Properties());
+  itemProperties->LookupItems()->SetText(u"Small\nMedium\nLarge");
+  itemProperties->SetOnNewLookupDisplayText([&](TObject*, const String& AText) { heard.push_back(u"item " + AText); });
+  Edit->SetRepositoryItem(item);
+  Edit->SetEditValue(Variant(String()));
+  Focus();
+  Type(u"q");
+  Leave();
+  EXPECT_EQ(heard, (std::vector<String>{u"own q", u"item q"}));
+  Edit->SetRepositoryItem(nullptr);
 }
 
 }  // namespace
