@@ -346,6 +346,7 @@ class TcxCustomProgressBar : public TcxCustomEdit {
  protected:
   TcxCustomProgressBar(TComponent* AOwner, bool AIsInplace, const TEditClassRefs& AClassRefs);
   bool DefaultParentColor() override { return true; }
+  void Loaded() override;
   TcxEditStateColorKind GetEditStateColorKind() override;
   TcxEditSizeProperties GetEditSizeProperties() override;
 
@@ -362,6 +363,7 @@ class TcxProgressBar : public TcxCustomProgressBar {
   TcxProgressBarProperties* Properties() const {
     return static_cast<TcxProgressBarProperties*>(TcxCustomEdit::Properties());
   }
+  using TcxCustomEdit::SetTransparent;
 };
 
 class TcxFilterProgressBarHelper : public TcxFilterSpinEditHelper {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <clocale>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,12 @@
 #include "core/DynLib.h"
 #include "core/FormatSettings.h"
 #include "core/ScopeGuard.h"
+#include "core/Classes.h"
+#include "core/Filer.h"
+#include "core/Streams.h"
+#include "core/TypInfo.h"
+#include "core/Utf.h"
+#include "framework/Forms.h"
 #include "core/Units.h"
 #include "framework/Graphics.h"
 #include "tests/ui/editors/EditorFormFixture.h"
@@ -529,6 +536,66 @@ TEST_F(cxProgressBarTest, ASkinDrawsTheBorderAndTheChunkCutAtThePosition) {
   EXPECT_EQ(TRect({bar_rect.Left + 2, bar_rect.Top + 3, bar_rect.Left + 2 + (chunkWidth + 2) / 4, bar_rect.Bottom - 3}),
             skin.Chunks[0]);
   delete bar;
+}
+
+}  // namespace
+namespace {
+
+// A bar in a form description keeps its position beyond the default range,
+// its transparency and its control settings.
+TEST_F(cxProgressBarTest, ABarInAFormKeepsItsPublishedSettings) {
+  TcxProgressBar* probe = NewBar(10, 10, 100, 16);
+  for (const char16_t* name :
+       {u"Anchors",    u"AutoSize",    u"Constraints", u"DragCursor",     u"DragKind",       u"DragMode",
+        u"Enabled",    u"ParentColor", u"ParentFont",  u"ParentShowHint", u"PopupMenu",      u"Position",
+        u"Properties", u"ShowHint",    u"Style",       u"StyleDisabled",  u"StyleFocused",   u"StyleHot",
+        u"TabOrder",   u"TabStop",     u"Transparent", u"Visible",        u"OnContextPopup", u"OnDragDrop",
+        u"OnDragOver", u"OnEndDock",   u"OnEndDrag",   u"OnEnter",        u"OnExit",         u"OnKeyDown",
+        u"OnKeyPress", u"OnKeyUp",     u"OnMouseDown", u"OnMouseEnter",   u"OnMouseLeave",   u"OnMouseMove",
+        u"OnMouseUp",  u"OnStartDock", u"OnStartDrag"})
+    EXPECT_NE(nullptr, GetPropInfo(probe, name)) << StringToUTF8(name);
+
+  RegisterClasses({TcxProgressBar::StaticClass()});
+  auto writeForm = std::make_unique<TForm>(nullptr);
+  writeForm->SetName(u"Job");
+  auto* written = new TcxProgressBar(writeForm.get());
+  written->SetParent(writeForm.get());
+  written->SetName(u"Done");
+  written->Properties()->SetMax(200);
+  written->SetPosition(150);
+  written->SetTransparent(true);
+  written->SetAnchors(TAnchors{akLeft, akTop, akRight});
+  written->SetShowHint(true);
+  TMemoryStream stream;
+  WriteComponentToStream(&stream, writeForm.get());
+  writeForm.reset();
+  stream.SetPosition(0);
+  auto readForm = std::make_unique<TForm>(nullptr);
+  ReadComponentFromStream(&stream, readForm.get());
+  auto* read = dynamic_cast<TcxProgressBar*>(readForm->FindComponent(u"Done"));
+  ASSERT_NE(nullptr, read);
+  EXPECT_EQ(150, read->Position());
+  EXPECT_TRUE(read->Transparent());
+  EXPECT_TRUE(read->Anchors().Contains(akRight));
+  EXPECT_TRUE(read->ShowHint());
+}
+
+// A copy of the settings shows the same caption and moves at the same
+// speed; a text whose style was turned back to the percent stays percent.
+TEST_F(cxProgressBarTest, AssignCopiesTheCaptionTextAndTheAnimationSpeed) {
+  TcxProgressBarProperties source;
+  source.SetText(u"Encoding");
+  source.SetAnimationSpeed(3);
+  TcxProgressBarProperties copy;
+  copy.Assign(&source);
+  EXPECT_EQ(String(u"Encoding"), copy.Text());
+  EXPECT_EQ(cxtsText, copy.ShowTextStyle());
+  EXPECT_EQ(3, copy.AnimationSpeed());
+  source.SetShowTextStyle(cxtsPercent);
+  TcxProgressBarProperties second;
+  second.Assign(&source);
+  EXPECT_EQ(String(u"Encoding"), second.Text());
+  EXPECT_EQ(cxtsPercent, second.ShowTextStyle());
 }
 
 }  // namespace
