@@ -299,7 +299,8 @@ class TcxCustomProgressBarViewInfo : public TcxCustomTextEditViewInfo {
   TWinControl* AnimationControl = nullptr;
 
  private:
-  void DrawBarContent(TcxCanvas* ACanvas, const TRect& AArea, HRGN AClip);
+  // AArea is drawn on; the LEDs are counted from the start of ALedArea, the bar's filled part.
+  void DrawBarContent(TcxCanvas* ACanvas, const TRect& AArea, const TRect& ALedArea);
   void DrawGlossyBar(TcxCanvas* ACanvas, const TRect& R, TColor AColor, bool AThick);
   void DrawMovingHighlight(TcxCanvas* ACanvas, const TRect& AArea);
   void DrawBevel(TcxCanvas* ACanvas, const TRect& R);

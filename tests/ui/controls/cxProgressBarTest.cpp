@@ -598,4 +598,35 @@ TEST_F(cxProgressBarTest, AssignCopiesTheCaptionTextAndTheAnimationSpeed) {
   EXPECT_EQ(cxtsPercent, second.ShowTextStyle());
 }
 
+// The running block of a marquee LED bar shows the bar's LEDs where they
+// stand: the gaps do not move with the block.
+TEST_F(cxProgressBarTest, AMarqueeBlockRevealsLedsThatStayInPlace) {
+  qvClock::Drive(true);
+  auto undrive = ScopeExit([] { qvClock::Drive(false); });
+  TcxProgressBar* bar = NewBar(10, 10, 100, 15);
+  bar->Properties()->SetBarStyle(cxbsLEDs);
+  bar->Properties()->SetMarquee(true);
+  Refresh(bar);
+  auto* vi = VI(bar);
+  ASSERT_EQ(12, vi->LedStep());
+  TBitmap bitmap(bar->Width(), bar->Height());
+  TcxCanvas canvas(bitmap.Canvas());
+  const COLORREF navy = 0x800000;
+  auto at = [&](Integer X) { return bitmap.Canvas()->Pixels(Origin.X + X, Origin.Y + 7); };
+  // The 50-pixel block rests centred on the bar's left edge; these put it at 30..80 and 31..81.
+  for (Integer position : {55, 56}) {
+    SCOPED_TRACE(position);
+    vi->FAnimationPosition = position;
+    vi->ChangedBounds = true;
+    vi->Paint(&canvas);
+    EXPECT_NE(navy, at(34)) << "a gap of the bar";
+    EXPECT_NE(navy, at(35)) << "a gap of the bar";
+    EXPECT_EQ(navy, at(36));
+    EXPECT_EQ(navy, at(45));
+    EXPECT_NE(navy, at(46)) << "a gap of the bar";
+    EXPECT_NE(navy, at(20)) << "outside the block";
+    EXPECT_NE(navy, at(85)) << "outside the block";
+  }
+}
+
 }  // namespace
