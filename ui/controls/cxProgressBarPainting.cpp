@@ -219,7 +219,8 @@ void TcxCustomProgressBarViewInfo::DrawBarContent(TcxCanvas* ACanvas, const TRec
       break;
     case cxbsAnimation:
     case cxbsAnimationLEDs:
-      DrawGlossyBar(ACanvas, AArea, FBeginColor, true);
+      // A designed marquee does not run: no block is drawn.
+      if (!(FMarquee && IsDesigning)) DrawGlossyBar(ACanvas, AArea, FBeginColor, true);
       if (!FMarquee) {
         if (IsAnimating())
           DrawMovingHighlight(ACanvas, AArea);

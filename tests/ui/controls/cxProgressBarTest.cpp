@@ -629,4 +629,29 @@ TEST_F(cxProgressBarTest, AMarqueeBlockRevealsLedsThatStayInPlace) {
   }
 }
 
+// At design time a marquee animation bar shows no block.
+TEST_F(cxProgressBarTest, ADesignedMarqueeAnimationBarDrawsNoBlock) {
+  qvClock::Drive(true);
+  auto undrive = ScopeExit([] { qvClock::Drive(false); });
+  TcxProgressBar* bar = NewBar(10, 10, 100, 15);
+  bar->Properties()->SetBarStyle(cxbsAnimation);
+  bar->Properties()->SetMarquee(true);
+  Refresh(bar);
+  auto* vi = VI(bar);
+  TBitmap bitmap(bar->Width(), bar->Height());
+  TcxCanvas canvas(bitmap.Canvas());
+  auto blockPixel = [&](bool ADesigning) {
+    vi->IsDesigning = ADesigning;
+    vi->FAnimationPosition = 55;
+    vi->ChangedBounds = true;
+    vi->Paint(&canvas);
+    return bitmap.Canvas()->Pixels(Origin.X + 55, Origin.Y + 10);
+  };
+  // Left of the 30..80 block the bar shows its plain background.
+  auto background = [&] { return bitmap.Canvas()->Pixels(Origin.X + 20, Origin.Y + 10); };
+  EXPECT_NE(background(), blockPixel(false));
+  const TColor designed = blockPixel(true);
+  EXPECT_EQ(background(), designed);
+}
+
 }  // namespace
