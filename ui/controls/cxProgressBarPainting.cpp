@@ -212,9 +212,12 @@ void TcxCustomProgressBarViewInfo::DrawBarContent(TcxCanvas* ACanvas, const TRec
     case cxbsBitmap:
     case cxbsBitmapLEDs:
       if (FForegroundImage && !FForegroundImage->Empty()) {
+        // Tiled as a brush is, from the composition's origin, so a running block does not drag the pattern.
         const Integer iw = FForegroundImage->Width(), ih = FForegroundImage->Height();
-        for (Integer y = AArea.Top; y < AArea.Bottom; y += ih)
-          for (Integer x = AArea.Left; x < AArea.Right; x += iw) ACanvas->Canvas()->Draw(x, y, FForegroundImage.get());
+        auto tileStart = [](Integer AFrom, Integer ASize) { return AFrom - ((AFrom % ASize) + ASize) % ASize; };
+        for (Integer y = tileStart(AArea.Top, ih); y < AArea.Bottom; y += ih)
+          for (Integer x = tileStart(AArea.Left, iw); x < AArea.Right; x += iw)
+            ACanvas->Canvas()->Draw(x, y, FForegroundImage.get());
       }
       break;
     case cxbsAnimation:

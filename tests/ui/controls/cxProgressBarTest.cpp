@@ -654,4 +654,33 @@ TEST_F(cxProgressBarTest, ADesignedMarqueeAnimationBarDrawsNoBlock) {
   EXPECT_EQ(background(), designed);
 }
 
+// The picture of a marquee bitmap bar stays in place under the running block.
+TEST_F(cxProgressBarTest, AMarqueeBlockRevealsAPictureThatStaysInPlace) {
+  qvClock::Drive(true);
+  auto undrive = ScopeExit([] { qvClock::Drive(false); });
+  TcxProgressBar* bar = NewBar(10, 10, 100, 15);
+  TBitmap stripes(7, 4);
+  for (Integer y = 0; y < 4; ++y)
+    for (Integer x = 0; x < 7; ++x) stripes.Canvas()->SetPixels(x, y, x < 3 ? 0x00A0A0 : 0xA06000);
+  bar->Properties()->SetBarStyle(cxbsBitmap);
+  bar->Properties()->SetTransparentImage(false);
+  bar->Properties()->SetForegroundImage(&stripes);
+  bar->Properties()->SetMarquee(true);
+  Refresh(bar);
+  auto* vi = VI(bar);
+  TBitmap bitmap(bar->Width(), bar->Height());
+  TcxCanvas canvas(bitmap.Canvas());
+  auto row = [&](Integer APosition) {
+    vi->FAnimationPosition = APosition;
+    vi->ChangedBounds = true;
+    vi->Paint(&canvas);
+    std::vector<TColor> pixels;
+    for (Integer x = 40; x < 70; ++x) pixels.push_back(bitmap.Canvas()->Pixels(Origin.X + x, Origin.Y + 5));
+    return pixels;
+  };
+  const std::vector<TColor> first = row(55), second = row(58);
+  EXPECT_EQ(first, second);
+  EXPECT_NE(first[0], first[3]) << "the stripes show";
+}
+
 }  // namespace
