@@ -449,7 +449,7 @@ class TcxCustomDateEdit : public TcxCustomPopupEdit {
   TDateTime SavedTime() const { return FSavedTime; }
   void SetSavedTime(TDateTime Value) { FSavedTime = Value; }
   TcxPopupCalendar* Calendar() const { return FCalendar; }
-  void Clear();
+  void Clear() override;
   bool DoEditingQuery() { return DoEditing(); }
   // The calendar's close request.
   void HandleCalendarHidePopup(TcxControl* Sender, TcxEditCloseUpReason AReason);

@@ -11,7 +11,9 @@
 #include "core/ScopeGuard.h"
 #include "core/TypInfo.h"
 #include "core/Units.h"
+#include "framework/Controls.h"
 #include "framework/Graphics.h"
+#include "framework/Menus.h"
 #include "ui/controls/cxExtEditConsts.h"
 #include "ui/data/cxVariants.h"
 #include "ui/editors/cxFilterControlUtils.h"
@@ -81,13 +83,46 @@ constexpr TPropInfo PropertiesProps[] = {
     QV_PROP_BOOL(TcxProgressBarProperties, TransparentImage, true),
 };
 
-constexpr TPropInfo ProgressBarProps[] = {
+const TPropInfo ProgressBarProps[] = {
+    QV_PROP_SET(TcxProgressBar, Anchors, &AnchorKindInfo, qvTypInfo::SetMask({akLeft, akTop})),
+    QV_PROP_BOOL(TcxProgressBar, AutoSize, false),
+    QV_PROP_CLASS(TcxProgressBar, Constraints, TSizeConstraints),
+    QV_PROP_INT(TcxProgressBar, DragCursor, crDrag).WithIdents(&CursorIdents),
+    QV_PROP_ENUM(TcxProgressBar, DragKind, &DragKindInfo, dkDrag),
+    QV_PROP_ENUM(TcxProgressBar, DragMode, &DragModeInfo, dmManual),
+    QV_PROP_BOOL(TcxProgressBar, Enabled, true),
+    QV_PROP_BOOL(TcxProgressBar, ParentColor, true),
+    QV_PROP_BOOL(TcxProgressBar, ParentFont, true),
+    QV_PROP_BOOL(TcxProgressBar, ParentShowHint, true),
+    QV_PROP_CLASS(TcxProgressBar, PopupMenu, TPopupMenu),
     QV_PROP_FLOAT(TcxProgressBar, Position, ftDouble).WithStored(&PositionStored),
     QV_PROP_CLASS_RO(TcxProgressBar, Properties, TcxProgressBarProperties),
+    QV_PROP_BOOL(TcxProgressBar, ShowHint, false),
     QV_PROP_CLASS(TcxProgressBar, Style, TcxEditStyle),
     QV_PROP_CLASS(TcxProgressBar, StyleDisabled, TcxEditStyle),
     QV_PROP_CLASS(TcxProgressBar, StyleFocused, TcxEditStyle),
     QV_PROP_CLASS(TcxProgressBar, StyleHot, TcxEditStyle),
+    QV_PROP_INT(TcxProgressBar, TabOrder, -1),
+    QV_PROP_BOOL(TcxProgressBar, TabStop, true),
+    QV_PROP_BOOL(TcxProgressBar, Transparent, false),
+    QV_PROP_BOOL(TcxProgressBar, Visible, true),
+    QV_PROP_EVENT(TcxProgressBar, OnContextPopup),
+    QV_PROP_EVENT(TcxProgressBar, OnDragDrop),
+    QV_PROP_EVENT(TcxProgressBar, OnDragOver),
+    QV_PROP_EVENT(TcxProgressBar, OnEndDock),
+    QV_PROP_EVENT(TcxProgressBar, OnEndDrag),
+    QV_PROP_EVENT(TcxProgressBar, OnEnter),
+    QV_PROP_EVENT(TcxProgressBar, OnExit),
+    QV_PROP_EVENT(TcxProgressBar, OnKeyDown),
+    QV_PROP_EVENT(TcxProgressBar, OnKeyPress),
+    QV_PROP_EVENT(TcxProgressBar, OnKeyUp),
+    QV_PROP_EVENT(TcxProgressBar, OnMouseDown),
+    QV_PROP_EVENT(TcxProgressBar, OnMouseEnter),
+    QV_PROP_EVENT(TcxProgressBar, OnMouseLeave),
+    QV_PROP_EVENT(TcxProgressBar, OnMouseMove),
+    QV_PROP_EVENT(TcxProgressBar, OnMouseUp),
+    QV_PROP_EVENT(TcxProgressBar, OnStartDock),
+    QV_PROP_EVENT(TcxProgressBar, OnStartDrag),
 };
 
 }  // namespace cxProgressBarProps
@@ -128,6 +163,7 @@ void TcxCustomProgressBarProperties::Assign(TPersistent* Source) {
   TcxCustomEditProperties::Assign(Source);
   SetAnimationPath(source->AnimationPath());
   SetAnimationRestartDelay(source->AnimationRestartDelay());
+  SetAnimationSpeed(source->AnimationSpeed());
   SetBeginColor(source->BeginColor());
   SetBarBevelOuter(source->BarBevelOuter());
   SetEndColor(source->EndColor());
@@ -137,6 +173,8 @@ void TcxCustomProgressBarProperties::Assign(TPersistent* Source) {
   SetMax(source->Max());
   SetOrientation(source->Orientation());
   SetShowText(source->ShowText());
+  // The caption before its style: a text set on its own turns the style to cxtsText.
+  SetText(source->Text());
   SetShowTextStyle(source->ShowTextStyle());
   SetTextOrientation(source->TextOrientation());
   SetSolidTextColor(source->SolidTextColor());
@@ -476,6 +514,13 @@ void TcxCustomProgressBar::HandlePropertiesChanged(TObject* Sender) {
   ActiveProperties()->ClampPosition(ProgressViewInfo());
   TcxCustomEdit::HandlePropertiesChanged(Sender);
   if (ActiveProperties()->Transparent()) Invalidate();
+}
+
+// The position read from a form was clamped to the range in force before the
+// properties were read; it is taken again from the value under the read range.
+void TcxCustomProgressBar::Loaded() {
+  TcxCustomEdit::Loaded();
+  SynchronizeDisplayValue();
 }
 
 void TcxCustomProgressBar::SynchronizeDisplayValue() {

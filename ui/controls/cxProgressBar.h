@@ -299,7 +299,8 @@ class TcxCustomProgressBarViewInfo : public TcxCustomTextEditViewInfo {
   TWinControl* AnimationControl = nullptr;
 
  private:
-  void DrawBarContent(TcxCanvas* ACanvas, const TRect& AArea, HRGN AClip);
+  // AArea is drawn on; the LEDs are counted from the start of ALedArea, the bar's filled part.
+  void DrawBarContent(TcxCanvas* ACanvas, const TRect& AArea, const TRect& ALedArea);
   void DrawGlossyBar(TcxCanvas* ACanvas, const TRect& R, TColor AColor, bool AThick);
   void DrawMovingHighlight(TcxCanvas* ACanvas, const TRect& AArea);
   void DrawBevel(TcxCanvas* ACanvas, const TRect& R);
@@ -346,6 +347,7 @@ class TcxCustomProgressBar : public TcxCustomEdit {
  protected:
   TcxCustomProgressBar(TComponent* AOwner, bool AIsInplace, const TEditClassRefs& AClassRefs);
   bool DefaultParentColor() override { return true; }
+  void Loaded() override;
   TcxEditStateColorKind GetEditStateColorKind() override;
   TcxEditSizeProperties GetEditSizeProperties() override;
 
@@ -362,6 +364,7 @@ class TcxProgressBar : public TcxCustomProgressBar {
   TcxProgressBarProperties* Properties() const {
     return static_cast<TcxProgressBarProperties*>(TcxCustomEdit::Properties());
   }
+  using TcxCustomEdit::SetTransparent;
 };
 
 class TcxFilterProgressBarHelper : public TcxFilterSpinEditHelper {

@@ -113,23 +113,25 @@ void TcxCustomProgressBarViewInfo::PaintProgressBar(TcxCanvas* ACanvas) {
   if (animation && !FPropTransparent) DrawGlossyBar(c, TRect{0, 0, w, h}, BackgroundColor(), false);
 
   // The drawing area and its clip.
-  TRect area = FRealShowOverload ? BarUnion(ProgressBarRect, OverloadBarRect) : ProgressBarRect;
+  const TRect filled = FRealShowOverload ? BarUnion(ProgressBarRect, OverloadBarRect) : ProgressBarRect;
+  TRect area = filled, clip = filled;
   if (FMarquee && !IsInplace) {
-    const TRect block = horizontal ? BarMoved(AnimationBarRect, FAnimationPosition, 0)
-                                   : BarMoved(AnimationBarRect, 0, FAnimationPosition);
-    area = BarIntersect(block, area);
+    // The running block is drawn whole and shows through the bar's area; the LEDs stay in place.
+    area = horizontal ? BarMoved(AnimationBarRect, FAnimationPosition, 0)
+                      : BarMoved(AnimationBarRect, 0, FAnimationPosition);
+    clip = BarIntersect(area, filled);
   }
-  const TRect localArea = local(area);
+  const TRect localClip = local(clip);
   if (animation && NativeStyle) {
     // Cut along the bar's length only: across, the rounded frame bounds it.
     if (horizontal)
-      IntersectClipRect(dc, localArea.Left, 0, localArea.Right, h);
+      IntersectClipRect(dc, localClip.Left, 0, localClip.Right, h);
     else
-      IntersectClipRect(dc, 0, localArea.Top, w, localArea.Bottom);
+      IntersectClipRect(dc, 0, localClip.Top, w, localClip.Bottom);
   } else {
-    IntersectClipRect(dc, localArea.Left, localArea.Top, localArea.Right, localArea.Bottom);
+    IntersectClipRect(dc, localClip.Left, localClip.Top, localClip.Right, localClip.Bottom);
   }
-  DrawBarContent(c, localArea, nullptr);
+  DrawBarContent(c, local(area), local(filled));
   RestoreDC(dc, saved);
 
   if (FRealShowPeak && !animation) BarFill(dc, local(PeakBarRect), FPeakColor);
@@ -138,7 +140,7 @@ void TcxCustomProgressBarViewInfo::PaintProgressBar(TcxCanvas* ACanvas) {
 }
 
 // Fills the clipped drawing area in the bar style, with the LED gaps cut out.
-void TcxCustomProgressBarViewInfo::DrawBarContent(TcxCanvas* ACanvas, const TRect& AArea, HRGN) {
+void TcxCustomProgressBarViewInfo::DrawBarContent(TcxCanvas* ACanvas, const TRect& AArea, const TRect& ALedArea) {
   HDC dc = ACanvas->Handle();
   const Integer dx = -BarRect.Left, dy = -BarRect.Top;
   auto local = [&](const TRect& R) { return BarMoved(R, dx, dy); };
@@ -160,22 +162,22 @@ void TcxCustomProgressBarViewInfo::DrawBarContent(TcxCanvas* ACanvas, const TRec
   }
   std::vector<TRect> cells;
   if (leds) {
-    const Integer length = horizontal ? AArea.Right - AArea.Left : AArea.Bottom - AArea.Top;
+    const Integer length = horizontal ? ALedArea.Right - ALedArea.Left : ALedArea.Bottom - ALedArea.Top;
     for (Integer i = 1; i <= length / step; ++i) {
       if (horizontal) {
-        const Integer x = AArea.Left + i * step;
-        ExcludeClipRect(dc, x - 2, AArea.Top, x, AArea.Bottom);
-        cells.push_back(TRect{x - step, AArea.Top, x - 2, AArea.Bottom});
+        const Integer x = ALedArea.Left + i * step;
+        ExcludeClipRect(dc, x - 2, ALedArea.Top, x, ALedArea.Bottom);
+        cells.push_back(TRect{x - step, ALedArea.Top, x - 2, ALedArea.Bottom});
       } else {
-        const Integer y = AArea.Bottom - i * step;
-        ExcludeClipRect(dc, AArea.Left, y, AArea.Right, y + 2);
-        cells.push_back(TRect{AArea.Left, y + 2, AArea.Right, y + step});
+        const Integer y = ALedArea.Bottom - i * step;
+        ExcludeClipRect(dc, ALedArea.Left, y, ALedArea.Right, y + 2);
+        cells.push_back(TRect{ALedArea.Left, y + 2, ALedArea.Right, y + step});
       }
     }
     const Integer whole = Integer(cells.size()) * step;
     if (whole < length)
-      cells.push_back(horizontal ? TRect{AArea.Left + whole, AArea.Top, AArea.Right, AArea.Bottom}
-                                 : TRect{AArea.Left, AArea.Top, AArea.Right, AArea.Bottom - whole});
+      cells.push_back(horizontal ? TRect{ALedArea.Left + whole, ALedArea.Top, ALedArea.Right, ALedArea.Bottom}
+                                 : TRect{ALedArea.Left, ALedArea.Top, ALedArea.Right, ALedArea.Bottom - whole});
   }
   const TRect bar = local(BarRect);
   switch (FBarStyle) {
@@ -210,14 +212,18 @@ void TcxCustomProgressBarViewInfo::DrawBarContent(TcxCanvas* ACanvas, const TRec
     case cxbsBitmap:
     case cxbsBitmapLEDs:
       if (FForegroundImage && !FForegroundImage->Empty()) {
+        // Tiled as a brush is, from the composition's origin, so a running block does not drag the pattern.
         const Integer iw = FForegroundImage->Width(), ih = FForegroundImage->Height();
-        for (Integer y = AArea.Top; y < AArea.Bottom; y += ih)
-          for (Integer x = AArea.Left; x < AArea.Right; x += iw) ACanvas->Canvas()->Draw(x, y, FForegroundImage.get());
+        auto tileStart = [](Integer AFrom, Integer ASize) { return AFrom - ((AFrom % ASize) + ASize) % ASize; };
+        for (Integer y = tileStart(AArea.Top, ih); y < AArea.Bottom; y += ih)
+          for (Integer x = tileStart(AArea.Left, iw); x < AArea.Right; x += iw)
+            ACanvas->Canvas()->Draw(x, y, FForegroundImage.get());
       }
       break;
     case cxbsAnimation:
     case cxbsAnimationLEDs:
-      DrawGlossyBar(ACanvas, AArea, FBeginColor, true);
+      // A designed marquee does not run: no block is drawn.
+      if (!(FMarquee && IsDesigning)) DrawGlossyBar(ACanvas, AArea, FBeginColor, true);
       if (!FMarquee) {
         if (IsAnimating())
           DrawMovingHighlight(ACanvas, AArea);

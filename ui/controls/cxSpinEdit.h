@@ -256,6 +256,7 @@ class TcxCustomSpinEdit : public TcxCustomMaskEdit {
   void ClearSelection() override;
   void PrepareEditValue(const Variant& ADisplayValue, Variant& EditValue, bool AEditFocused) override;
   void SynchronizeDisplayValue() override;
+  void UpdateEditValueFromText() override;
   void HandleButtonDown(Integer AButtonVisibleIndex) override;
   void HandleButtonUp(Integer AButtonVisibleIndex) override;
   bool RefreshContainer(const TPoint& P, TcxMouseButton AButton, TShiftState AShift, bool AIsMouseEvent) override;

@@ -289,6 +289,12 @@ void TcxCustomSpinEdit::SynchronizeDisplayValue() {
   FIsCustomText = false;
 }
 
+// A text the program set is no user text: the next step starts from its value.
+void TcxCustomSpinEdit::UpdateEditValueFromText() {
+  TcxCustomMaskEdit::UpdateEditValueFromText();
+  FInternalValue = ActiveProperties()->VarToValueType(EditValue());
+}
+
 void TcxCustomSpinEdit::InnerEditChangedHandler(TObject* Sender) {
   FIsCustomText = FIsCustomTextAction;
   FIsCustomTextAction = false;

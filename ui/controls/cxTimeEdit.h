@@ -116,6 +116,8 @@ class TcxCustomTimeEdit : public TcxCustomSpinEdit {
   TTime Time();
   void SetTime(TTime Value);
   TDate SavedDate() const { return FSavedDate; }
+  // Midnight on the kept date, not an empty editor.
+  void Clear() override;
 
   // The spin editor's steps.
   double GetIncrementValue(TcxSpinEditButton AButton) override;

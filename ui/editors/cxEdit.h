@@ -1243,7 +1243,7 @@ class TcxCustomEdit : public TcxCustomEditContainer,
   void SetEditValue(const Variant& Value) { DoSetEditValue(Value); }
   void SetInternalEditValue(const Variant& Value);
   Variant EditingValue() { return GetEditingValue(); }
-  void Clear();
+  virtual void Clear();
   bool EditModified() const { return FModified; }
   void SetEditModified(bool Value);
   bool ModifiedAfterEnter() const { return FModifiedAfterEnter; }

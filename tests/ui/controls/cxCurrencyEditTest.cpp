@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <memory>
 #include <string>
 
 #include "core/FormatSettings.h"
 #include "core/Locale.h"
 #include "core/ScopeGuard.h"
+#include "core/Classes.h"
+#include "core/Filer.h"
+#include "core/Streams.h"
+#include "core/TypInfo.h"
 #include "core/Utf.h"
 #include "framework/Forms.h"
 #include "platform/WinUser.h"
@@ -227,6 +232,47 @@ TEST_F(cxCurrencyEditTest, AnUnreadableTextIsAValidationError) {
   EXPECT_EQ(String(u"n/a"), VarToStr(shown));
   p.PrepareDisplayValue(Variant(String(u"n/a")), shown, true);
   EXPECT_EQ(String(), VarToStr(shown));
+}
+
+}  // namespace
+namespace {
+
+// A currency editor in a form description keeps its value, text hint,
+// reading order and control settings.
+TEST_F(cxCurrencyEditTest, AnEditorInAFormKeepsItsPublishedSettings) {
+  TcxCurrencyEdit* probe = NewCurrency();
+  for (const char16_t* name :
+       {u"Anchors", u"AutoSize",       u"BiDiMode",     u"Constraints", u"DragKind", u"EditValue",
+        u"Enabled", u"ParentBiDiMode", u"ParentFont",   u"PopupMenu",   u"ShowHint", u"TabOrder",
+        u"TabStop", u"TextHint",       u"Value",        u"Visible",     u"OnClick",  u"OnEnter",
+        u"OnExit",  u"OnKeyPress",     u"OnMouseLeave", u"OnStartDock"})
+    EXPECT_NE(nullptr, GetPropInfo(probe, name)) << StringToUTF8(name);
+
+  RegisterClasses({TcxCurrencyEdit::StaticClass()});
+  auto writeForm = std::make_unique<TForm>(nullptr);
+  writeForm->SetName(u"Order");
+  auto* written = new TcxCurrencyEdit(writeForm.get());
+  written->SetParent(writeForm.get());
+  written->SetName(u"Price");
+  written->SetValue(12.5);
+  written->SetTextHint(u"Amount");
+  written->SetBiDiMode(bdRightToLeft);
+  written->SetTabStop(false);
+  written->SetAnchors(TAnchors{akTop, akRight});
+  TMemoryStream stream;
+  WriteComponentToStream(&stream, writeForm.get());
+  writeForm.reset();
+  stream.SetPosition(0);
+  auto readForm = std::make_unique<TForm>(nullptr);
+  ReadComponentFromStream(&stream, readForm.get());
+  auto* read = dynamic_cast<TcxCurrencyEdit*>(readForm->FindComponent(u"Price"));
+  ASSERT_NE(nullptr, read);
+  EXPECT_EQ(12.5, read->Value());
+  EXPECT_EQ(String(u"Amount"), read->TextHint());
+  EXPECT_EQ(bdRightToLeft, read->BiDiMode());
+  EXPECT_FALSE(read->TabStop());
+  EXPECT_TRUE(read->Anchors().Contains(akRight));
+  EXPECT_FALSE(read->Anchors().Contains(akLeft));
 }
 
 }  // namespace

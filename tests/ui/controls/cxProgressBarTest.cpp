@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <clocale>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,12 @@
 #include "core/DynLib.h"
 #include "core/FormatSettings.h"
 #include "core/ScopeGuard.h"
+#include "core/Classes.h"
+#include "core/Filer.h"
+#include "core/Streams.h"
+#include "core/TypInfo.h"
+#include "core/Utf.h"
+#include "framework/Forms.h"
 #include "core/Units.h"
 #include "framework/Graphics.h"
 #include "tests/ui/editors/EditorFormFixture.h"
@@ -529,6 +536,151 @@ TEST_F(cxProgressBarTest, ASkinDrawsTheBorderAndTheChunkCutAtThePosition) {
   EXPECT_EQ(TRect({bar_rect.Left + 2, bar_rect.Top + 3, bar_rect.Left + 2 + (chunkWidth + 2) / 4, bar_rect.Bottom - 3}),
             skin.Chunks[0]);
   delete bar;
+}
+
+}  // namespace
+namespace {
+
+// A bar in a form description keeps its position beyond the default range,
+// its transparency and its control settings.
+TEST_F(cxProgressBarTest, ABarInAFormKeepsItsPublishedSettings) {
+  TcxProgressBar* probe = NewBar(10, 10, 100, 16);
+  for (const char16_t* name :
+       {u"Anchors",    u"AutoSize",    u"Constraints", u"DragCursor",     u"DragKind",       u"DragMode",
+        u"Enabled",    u"ParentColor", u"ParentFont",  u"ParentShowHint", u"PopupMenu",      u"Position",
+        u"Properties", u"ShowHint",    u"Style",       u"StyleDisabled",  u"StyleFocused",   u"StyleHot",
+        u"TabOrder",   u"TabStop",     u"Transparent", u"Visible",        u"OnContextPopup", u"OnDragDrop",
+        u"OnDragOver", u"OnEndDock",   u"OnEndDrag",   u"OnEnter",        u"OnExit",         u"OnKeyDown",
+        u"OnKeyPress", u"OnKeyUp",     u"OnMouseDown", u"OnMouseEnter",   u"OnMouseLeave",   u"OnMouseMove",
+        u"OnMouseUp",  u"OnStartDock", u"OnStartDrag"})
+    EXPECT_NE(nullptr, GetPropInfo(probe, name)) << StringToUTF8(name);
+
+  RegisterClasses({TcxProgressBar::StaticClass()});
+  auto writeForm = std::make_unique<TForm>(nullptr);
+  writeForm->SetName(u"Job");
+  auto* written = new TcxProgressBar(writeForm.get());
+  written->SetParent(writeForm.get());
+  written->SetName(u"Done");
+  written->Properties()->SetMax(200);
+  written->SetPosition(150);
+  written->SetTransparent(true);
+  written->SetAnchors(TAnchors{akLeft, akTop, akRight});
+  written->SetShowHint(true);
+  TMemoryStream stream;
+  WriteComponentToStream(&stream, writeForm.get());
+  writeForm.reset();
+  stream.SetPosition(0);
+  auto readForm = std::make_unique<TForm>(nullptr);
+  ReadComponentFromStream(&stream, readForm.get());
+  auto* read = dynamic_cast<TcxProgressBar*>(readForm->FindComponent(u"Done"));
+  ASSERT_NE(nullptr, read);
+  EXPECT_EQ(150, read->Position());
+  EXPECT_TRUE(read->Transparent());
+  EXPECT_TRUE(read->Anchors().Contains(akRight));
+  EXPECT_TRUE(read->ShowHint());
+}
+
+// A copy of the settings shows the same caption and moves at the same
+// speed; a text whose style was turned back to the percent stays percent.
+TEST_F(cxProgressBarTest, AssignCopiesTheCaptionTextAndTheAnimationSpeed) {
+  TcxProgressBarProperties source;
+  source.SetText(u"Encoding");
+  source.SetAnimationSpeed(3);
+  TcxProgressBarProperties copy;
+  copy.Assign(&source);
+  EXPECT_EQ(String(u"Encoding"), copy.Text());
+  EXPECT_EQ(cxtsText, copy.ShowTextStyle());
+  EXPECT_EQ(3, copy.AnimationSpeed());
+  source.SetShowTextStyle(cxtsPercent);
+  TcxProgressBarProperties second;
+  second.Assign(&source);
+  EXPECT_EQ(String(u"Encoding"), second.Text());
+  EXPECT_EQ(cxtsPercent, second.ShowTextStyle());
+}
+
+// The running block of a marquee LED bar shows the bar's LEDs where they
+// stand: the gaps do not move with the block.
+TEST_F(cxProgressBarTest, AMarqueeBlockRevealsLedsThatStayInPlace) {
+  qvClock::Drive(true);
+  auto undrive = ScopeExit([] { qvClock::Drive(false); });
+  TcxProgressBar* bar = NewBar(10, 10, 100, 15);
+  bar->Properties()->SetBarStyle(cxbsLEDs);
+  bar->Properties()->SetMarquee(true);
+  Refresh(bar);
+  auto* vi = VI(bar);
+  ASSERT_EQ(12, vi->LedStep());
+  TBitmap bitmap(bar->Width(), bar->Height());
+  TcxCanvas canvas(bitmap.Canvas());
+  const COLORREF navy = 0x800000;
+  auto at = [&](Integer X) { return bitmap.Canvas()->Pixels(Origin.X + X, Origin.Y + 7); };
+  // The 50-pixel block rests centred on the bar's left edge; these put it at 30..80 and 31..81.
+  for (Integer position : {55, 56}) {
+    SCOPED_TRACE(position);
+    vi->FAnimationPosition = position;
+    vi->ChangedBounds = true;
+    vi->Paint(&canvas);
+    EXPECT_NE(navy, at(34)) << "a gap of the bar";
+    EXPECT_NE(navy, at(35)) << "a gap of the bar";
+    EXPECT_EQ(navy, at(36));
+    EXPECT_EQ(navy, at(45));
+    EXPECT_NE(navy, at(46)) << "a gap of the bar";
+    EXPECT_NE(navy, at(20)) << "outside the block";
+    EXPECT_NE(navy, at(85)) << "outside the block";
+  }
+}
+
+// At design time a marquee animation bar shows no block.
+TEST_F(cxProgressBarTest, ADesignedMarqueeAnimationBarDrawsNoBlock) {
+  qvClock::Drive(true);
+  auto undrive = ScopeExit([] { qvClock::Drive(false); });
+  TcxProgressBar* bar = NewBar(10, 10, 100, 15);
+  bar->Properties()->SetBarStyle(cxbsAnimation);
+  bar->Properties()->SetMarquee(true);
+  Refresh(bar);
+  auto* vi = VI(bar);
+  TBitmap bitmap(bar->Width(), bar->Height());
+  TcxCanvas canvas(bitmap.Canvas());
+  auto blockPixel = [&](bool ADesigning) {
+    vi->IsDesigning = ADesigning;
+    vi->FAnimationPosition = 55;
+    vi->ChangedBounds = true;
+    vi->Paint(&canvas);
+    return bitmap.Canvas()->Pixels(Origin.X + 55, Origin.Y + 10);
+  };
+  // Left of the 30..80 block the bar shows its plain background.
+  auto background = [&] { return bitmap.Canvas()->Pixels(Origin.X + 20, Origin.Y + 10); };
+  EXPECT_NE(background(), blockPixel(false));
+  const TColor designed = blockPixel(true);
+  EXPECT_EQ(background(), designed);
+}
+
+// The picture of a marquee bitmap bar stays in place under the running block.
+TEST_F(cxProgressBarTest, AMarqueeBlockRevealsAPictureThatStaysInPlace) {
+  qvClock::Drive(true);
+  auto undrive = ScopeExit([] { qvClock::Drive(false); });
+  TcxProgressBar* bar = NewBar(10, 10, 100, 15);
+  TBitmap stripes(7, 4);
+  for (Integer y = 0; y < 4; ++y)
+    for (Integer x = 0; x < 7; ++x) stripes.Canvas()->SetPixels(x, y, x < 3 ? 0x00A0A0 : 0xA06000);
+  bar->Properties()->SetBarStyle(cxbsBitmap);
+  bar->Properties()->SetTransparentImage(false);
+  bar->Properties()->SetForegroundImage(&stripes);
+  bar->Properties()->SetMarquee(true);
+  Refresh(bar);
+  auto* vi = VI(bar);
+  TBitmap bitmap(bar->Width(), bar->Height());
+  TcxCanvas canvas(bitmap.Canvas());
+  auto row = [&](Integer APosition) {
+    vi->FAnimationPosition = APosition;
+    vi->ChangedBounds = true;
+    vi->Paint(&canvas);
+    std::vector<TColor> pixels;
+    for (Integer x = 40; x < 70; ++x) pixels.push_back(bitmap.Canvas()->Pixels(Origin.X + x, Origin.Y + 5));
+    return pixels;
+  };
+  const std::vector<TColor> first = row(55), second = row(58);
+  EXPECT_EQ(first, second);
+  EXPECT_NE(first[0], first[3]) << "the stripes show";
 }
 
 }  // namespace

@@ -14,6 +14,8 @@
 #include "core/FormatSettings.h"
 #include "core/ScopeGuard.h"
 #include "core/Streams.h"
+#include "core/TypInfo.h"
+#include "core/Utf.h"
 #include "framework/Forms.h"
 #include "framework/Graphics.h"
 #include "platform/WinUser.h"
@@ -571,6 +573,65 @@ TEST_F(cxSpinEditTest, NativeButtonsAreTheThemesSpinPartsWithADelimiter) {
   EXPECT_TRUE(has(drawn(down, 2, 1)));
   Drv->KeyUp(VK_UP);
   Application->ProcessMessages();
+}
+
+}  // namespace
+namespace {
+
+// A text the program sets while the editor has the focus is where the next
+// step starts, not the value the last step left behind.
+TEST_F(cxSpinEditTest, AStepStartsFromATextTheProgramSet) {
+  TcxSpinEdit* edit = NewSpin(10, 10);
+  Focus(edit);
+  Key(VK_UP);
+  ASSERT_EQ(1, Value(edit));
+  edit->SetText(u"5");
+  EXPECT_EQ(5, Value(edit));
+  Key(VK_UP);
+  EXPECT_EQ(String(u"6"), Text(edit));
+}
+
+// A spin editor in a form description keeps its control settings and
+// events, not only its properties and value.
+TEST_F(cxSpinEditTest, AnEditorInAFormKeepsItsControlSettings) {
+  TcxSpinEdit* probe = NewSpin(10, 10);
+  for (const char16_t* name :
+       {u"Anchors",        u"AutoSize",       u"BeepOnEnter",  u"Constraints",  u"DragCursor",  u"DragKind",
+        u"DragMode",       u"Enabled",        u"ImeMode",      u"ImeName",      u"ParentColor", u"ParentFont",
+        u"ParentShowHint", u"PopupMenu",      u"Properties",   u"ShowHint",     u"Style",       u"StyleDisabled",
+        u"StyleFocused",   u"StyleHot",       u"TabOrder",     u"TabStop",      u"Value",       u"Visible",
+        u"OnClick",        u"OnContextPopup", u"OnDblClick",   u"OnDragDrop",   u"OnDragOver",  u"OnEditing",
+        u"OnEndDock",      u"OnEndDrag",      u"OnEnter",      u"OnExit",       u"OnKeyDown",   u"OnKeyPress",
+        u"OnKeyUp",        u"OnMouseDown",    u"OnMouseEnter", u"OnMouseLeave", u"OnMouseMove", u"OnMouseUp",
+        u"OnStartDock",    u"OnStartDrag"})
+    EXPECT_NE(nullptr, GetPropInfo(probe, name)) << StringToUTF8(name);
+
+  RegisterClasses({TcxSpinEdit::StaticClass()});
+  auto written = std::make_unique<TForm>(nullptr);
+  written->SetName(u"Limits");
+  auto* edit = new TcxSpinEdit(written.get());
+  edit->SetParent(written.get());
+  edit->SetName(u"Bitrate");
+  edit->SetAnchors(TAnchors{akLeft, akTop, akRight});
+  edit->Constraints()->SetMinWidth(60);
+  edit->SetTabStop(false);
+  edit->SetShowHint(true);
+  edit->SetEnabled(false);
+  edit->SetValue(Variant(Int64(128)));
+  TMemoryStream stream;
+  WriteComponentToStream(&stream, written.get());
+  written.reset();
+  stream.SetPosition(0);
+  auto read = std::make_unique<TForm>(nullptr);
+  ReadComponentFromStream(&stream, read.get());
+  auto* loaded = dynamic_cast<TcxSpinEdit*>(read->FindComponent(u"Bitrate"));
+  ASSERT_NE(nullptr, loaded);
+  EXPECT_TRUE(loaded->Anchors().Contains(akRight));
+  EXPECT_EQ(60, loaded->Constraints()->MinWidth());
+  EXPECT_FALSE(loaded->TabStop());
+  EXPECT_TRUE(loaded->ShowHint());
+  EXPECT_FALSE(loaded->Enabled());
+  EXPECT_EQ(128, loaded->Value().AsDouble());
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include "core/DateTime.h"
 #include "core/Filer.h"
 #include "core/Streams.h"
+#include "core/TypInfo.h"
+#include "core/Utf.h"
 #include "core/FormatSettings.h"
 #include "core/Locale.h"
 #include "framework/Forms.h"
@@ -260,6 +262,54 @@ TEST_F(cxTimeEditTest, SpinAndTimeEditorsInEachPainterAndPosition) {
   EXPECT_EQ(String(u"01:30:00 PM"), Text(ampm));
   EXPECT_EQ(String(u"13:30:00"), Text(day));
   EXPECT_TRUE(Drv->SaveToPng(Form->Handle(), "spin-time-editors.png"));
+}
+
+}  // namespace
+namespace {
+
+// Clearing a time editor, also through the base class as a bar's edit item
+// does, leaves midnight on the kept date rather than an empty editor.
+TEST_F(cxTimeEditTest, ClearLeavesMidnightOnTheKeptDate) {
+  TcxTimeEdit* edit = NewTime(10, 10);
+  const TDateTime may1 = EncodeDate(2024, 5, 1);
+  edit->SetEditValue(Variant::FromDate(may1 + 10.0 / 24));
+  static_cast<TcxCustomEdit*>(edit)->Clear();
+  ASSERT_FALSE(VarIsNull(edit->EditValue()));
+  EXPECT_NEAR(may1, edit->EditValue().AsDateTime(), 1e-9);
+  EXPECT_EQ(String(u"00:00:00"), Text(edit));
+}
+
+// The form description keeps the whole edit value, date included, and the
+// control settings.
+TEST_F(cxTimeEditTest, AFormKeepsTheDateBesideTheTimeAndTheControlSettings) {
+  TcxTimeEdit* probe = NewTime(10, 10);
+  for (const char16_t* name : {u"Anchors", u"AutoSize", u"Constraints", u"DragMode", u"EditValue", u"Enabled",
+                               u"ParentFont", u"PopupMenu", u"ShowHint", u"TabOrder", u"TabStop", u"Time", u"Visible",
+                               u"OnClick", u"OnEnter", u"OnExit", u"OnKeyDown", u"OnMouseEnter", u"OnStartDrag"})
+    EXPECT_NE(nullptr, GetPropInfo(probe, name)) << StringToUTF8(name);
+
+  RegisterClasses({TcxTimeEdit::StaticClass()});
+  auto writeForm = std::make_unique<TForm>(nullptr);
+  writeForm->SetName(u"Schedule");
+  auto* written = new TcxTimeEdit(writeForm.get());
+  written->SetParent(writeForm.get());
+  written->SetName(u"Start");
+  const TDateTime may1 = EncodeDate(2024, 5, 1);
+  written->SetEditValue(Variant::FromDate(may1 + 18.25 / 24));
+  written->SetTabStop(false);
+  written->SetAnchors(TAnchors{akLeft, akBottom});
+  TMemoryStream stream;
+  WriteComponentToStream(&stream, writeForm.get());
+  writeForm.reset();
+  stream.SetPosition(0);
+  auto readForm = std::make_unique<TForm>(nullptr);
+  ReadComponentFromStream(&stream, readForm.get());
+  auto* read = dynamic_cast<TcxTimeEdit*>(readForm->FindComponent(u"Start"));
+  ASSERT_NE(nullptr, read);
+  EXPECT_NEAR(may1 + 18.25 / 24, read->EditValue().AsDateTime(), 1e-9);
+  EXPECT_FALSE(read->TabStop());
+  EXPECT_TRUE(read->Anchors().Contains(akBottom));
+  EXPECT_FALSE(read->Anchors().Contains(akTop));
 }
 
 }  // namespace
