@@ -6,6 +6,7 @@
 #include "core/Classes.h"
 #include "core/TypInfo.h"
 #include "core/Units.h"
+#include "framework/Menus.h"
 #include "ui/editors/cxEditConsts.h"
 
 namespace {
@@ -50,18 +51,52 @@ constexpr TPropInfo ButtonPropertiesProps[] = {
     QV_PROP_EVENT(TcxButtonEditProperties, OnValidate),
 };
 
-constexpr TPropInfo ButtonEditProps[] = {
+const TPropInfo ButtonEditProps[] = {
+    QV_PROP_SET(TcxButtonEdit, Anchors, &AnchorKindInfo, qvTypInfo::SetMask({akLeft, akTop})),
+    QV_PROP_BOOL(TcxButtonEdit, AutoSize, true),
+    QV_PROP_BOOL(TcxButtonEdit, BeepOnEnter, true).WithStored(&cxTextEdit::BeepOnEnterStored),
+    QV_PROP_CLASS(TcxButtonEdit, Constraints, TSizeConstraints),
+    QV_PROP_ENUM(TcxButtonEdit, DragMode, &DragModeInfo, dmManual),
+    QV_PROP_BOOL(TcxButtonEdit, Enabled, true),
+    QV_PROP_ENUM(TcxButtonEdit, ImeMode, &ImeModeInfo, imDontCare),
+    QV_PROP_STR(TcxButtonEdit, ImeName),
+    QV_PROP_BOOL(TcxButtonEdit, ParentColor, false),
+    QV_PROP_BOOL(TcxButtonEdit, ParentFont, true),
+    QV_PROP_BOOL(TcxButtonEdit, ParentShowHint, true),
+    QV_PROP_CLASS(TcxButtonEdit, PopupMenu, TPopupMenu),
     QV_PROP_CLASS_RO(TcxButtonEdit, Properties, TcxButtonEditProperties),
+    QV_PROP_BOOL(TcxButtonEdit, ShowHint, false),
     QV_PROP_CLASS(TcxButtonEdit, Style, TcxEditStyle),
     QV_PROP_CLASS(TcxButtonEdit, StyleDisabled, TcxEditStyle),
     QV_PROP_CLASS(TcxButtonEdit, StyleFocused, TcxEditStyle),
     QV_PROP_CLASS(TcxButtonEdit, StyleHot, TcxEditStyle),
-    QV_PROP_BOOL(TcxButtonEdit, BeepOnEnter, true).WithStored(&cxTextEdit::BeepOnEnterStored),
-    QV_PROP_ENUM(TcxButtonEdit, ImeMode, &ImeModeInfo, imDontCare),
-    QV_PROP_STR(TcxButtonEdit, ImeName),
+    QV_PROP_INT(TcxButtonEdit, TabOrder, -1),
+    QV_PROP_BOOL(TcxButtonEdit, TabStop, true),
     QV_PROP_STR(TcxButtonEdit, Text),
     QV_PROP_STR(TcxButtonEdit, TextHint),
+    QV_PROP_BOOL(TcxButtonEdit, Visible, true),
+    QV_PROP_INT(TcxButtonEdit, DragCursor, crDrag).WithIdents(&CursorIdents),
+    QV_PROP_ENUM(TcxButtonEdit, DragKind, &DragKindInfo, dkDrag),
+    QV_PROP_EVENT(TcxButtonEdit, OnClick),
+    QV_PROP_EVENT(TcxButtonEdit, OnContextPopup),
+    QV_PROP_EVENT(TcxButtonEdit, OnDblClick),
+    QV_PROP_EVENT(TcxButtonEdit, OnDragDrop),
+    QV_PROP_EVENT(TcxButtonEdit, OnDragOver),
     QV_PROP_EVENT(TcxButtonEdit, OnEditing),
+    QV_PROP_EVENT(TcxButtonEdit, OnEndDrag),
+    QV_PROP_EVENT(TcxButtonEdit, OnEnter),
+    QV_PROP_EVENT(TcxButtonEdit, OnExit),
+    QV_PROP_EVENT(TcxButtonEdit, OnKeyDown),
+    QV_PROP_EVENT(TcxButtonEdit, OnKeyPress),
+    QV_PROP_EVENT(TcxButtonEdit, OnKeyUp),
+    QV_PROP_EVENT(TcxButtonEdit, OnMouseDown),
+    QV_PROP_EVENT(TcxButtonEdit, OnMouseEnter),
+    QV_PROP_EVENT(TcxButtonEdit, OnMouseLeave),
+    QV_PROP_EVENT(TcxButtonEdit, OnMouseMove),
+    QV_PROP_EVENT(TcxButtonEdit, OnMouseUp),
+    QV_PROP_EVENT(TcxButtonEdit, OnStartDrag),
+    QV_PROP_EVENT(TcxButtonEdit, OnEndDock),
+    QV_PROP_EVENT(TcxButtonEdit, OnStartDock),
 };
 
 }  // namespace
