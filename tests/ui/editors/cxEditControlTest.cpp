@@ -748,6 +748,21 @@ TEST_F(cxEditControlTest, AnAutoWidthEditorKeepsItsAnchorWhileItGrows) {
   }
 }
 
+// Reading the height makes the window first, so that an auto-sized
+// height is current; an editor hosted in a foreign window gets one too.
+TEST_F(cxEditControlTest, ReadingTheHeightMakesTheWindowWhereOneCanLive) {
+  auto* orphan = new TTestTextEdit(Form);
+  orphan->EditHeight();
+  EXPECT_FALSE(orphan->HandleAllocated());
+  auto* hosted = new TTestTextEdit(Form);
+  hosted->SetVisible(false);
+  hosted->SetParentWindow(Form->Handle());
+  ASSERT_FALSE(hosted->HandleAllocated());
+  hosted->EditHeight();
+  EXPECT_TRUE(hosted->HandleAllocated());
+  EXPECT_TRUE(Edit->HandleAllocated());
+}
+
 TEST_F(cxEditControlTest, HeightIsNotStreamedWhileAutoSizeIsOn) {
   RegisterClasses({TTestTextEdit::StaticClass()});
   auto textOf = [&](TTestTextEdit* AEdit) {
