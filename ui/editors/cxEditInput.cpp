@@ -249,8 +249,9 @@ void TcxCustomEdit::KeyPress(Char& Key) {
 }
 
 bool TcxCustomEdit::IsValidInputChar(Char AChar) {
-  TcxCustomEditDefaultValuesProvider* provider = FDataBinding->IDefaultValuesProvider();
-  return provider->IsValidChar(AChar) || provider->IsOnSetTextAssigned();
+  // In place, the cell's field speaks through the properties the host gave.
+  IcxEditDefaultValuesProvider* provider = ActiveProperties()->IDefaultValuesProvider();
+  return !provider || provider->IsValidChar(AChar) || provider->IsOnSetTextAssigned();
 }
 
 void TcxCustomEdit::FilterKeyPress(Char& Key) {

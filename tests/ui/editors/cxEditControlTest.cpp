@@ -577,6 +577,24 @@ TEST_F(cxEditControlTest, TheFieldRefusesOnlyPrintableCharacters) {
       reached);
 }
 
+// An in-place editor checks characters against the field of the cell,
+// whose provider comes with the host's properties.
+TEST_F(cxEditControlTest, AnInPlaceEditorRefusesWhatTheCellsFieldRefuses) {
+  TcxInplaceEditList list(Form);
+  TDigitsProvider digits;
+  TTestTextProperties properties;
+  properties.SetIDefaultValuesProvider(&digits);
+  auto* edit = static_cast<TTestTextEdit*>(list.GetEdit(&properties));
+  edit->SetParent(Form);
+  edit->SetBounds(10, 100, 120, 20);
+  TcxCustomEditData* data = nullptr;
+  edit->ActivateByKey(u'a', data);
+  Drv->TypeText(u"7b8");
+  Application->ProcessMessages();
+  EXPECT_EQ(u"78", edit->Inner()->Text());
+  edit->SetParent(nullptr);
+}
+
 // Entering makes an inner control writable again when the binding can
 // modify and the properties allow it.
 TEST_F(cxEditControlTest, EnteringMakesTheInnerControlWritableUnlessTheEditorIsReadOnly) {
