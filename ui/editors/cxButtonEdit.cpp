@@ -6,6 +6,7 @@
 #include "core/Classes.h"
 #include "core/TypInfo.h"
 #include "core/Units.h"
+#include "framework/Menus.h"
 #include "ui/editors/cxEditConsts.h"
 #include "ui/editors/cxEditPublished.h"
 

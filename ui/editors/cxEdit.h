@@ -1507,6 +1507,7 @@ class TcxCustomEdit : public TcxCustomEditContainer,
   bool ProcessInnerControlMessage(TMessage& Message) override;
   void CMHintShow(TMessage& Message) override;
   void CMDialogChar(TMessage& Message) override;
+  void CMEnter(TMessage& Message) override;
 
   void SaveModifiedState();
   void RestoreModifiedState();

@@ -758,7 +758,9 @@ void TcxCustomEdit::SetAutoSize(bool Value) {
 }
 
 void TcxCustomEdit::EnsureHandle() {
-  if (HandleAllocated() || ComponentState().Contains(csDestroying) || FHandleAllocating || !Parent()) return;
+  if (HandleAllocated() || ComponentState().Contains(csDestroying) || FHandleAllocating) return;
+  // A window needs a parent control or a foreign parent window to live in.
+  if (!Parent() && !ParentWindow()) return;
   FHandleAllocating = true;
   auto reset = ScopeExit([&] { FHandleAllocating = false; });
   HandleNeeded();

@@ -249,12 +249,13 @@ void TcxCustomEdit::KeyPress(Char& Key) {
 }
 
 bool TcxCustomEdit::IsValidInputChar(Char AChar) {
-  TcxCustomEditDefaultValuesProvider* provider = FDataBinding->IDefaultValuesProvider();
-  return provider->IsValidChar(AChar) || provider->IsOnSetTextAssigned();
+  // In place, the cell's field speaks through the properties the host gave.
+  IcxEditDefaultValuesProvider* provider = ActiveProperties()->IDefaultValuesProvider();
+  return !provider || provider->IsValidChar(AChar) || provider->IsOnSetTextAssigned();
 }
 
 void TcxCustomEdit::FilterKeyPress(Char& Key) {
-  if (Key >= 32 && !IsValidInputChar(Key)) {
+  if (cxControls::IsPrintableChar(Key) && !IsValidInputChar(Key)) {
     Key = 0;
     MessageBeep(0);
     return;
@@ -413,4 +414,11 @@ void TcxCustomEdit::CMDialogChar(TMessage& Message) {
     Message.Result = 1;
   else
     TcxContainer::CMDialogChar(Message);
+}
+
+// A binding that became modifiable while the editor was away (its data set
+// left browse mode) makes the inner control writable again on entering.
+void TcxCustomEdit::CMEnter(TMessage& Message) {
+  TcxContainer::CMEnter(Message);
+  if (FInnerEdit && FDataBinding->CanModify() && !ActiveProperties()->ReadOnly()) FInnerEdit->SetReadOnly(false);
 }

@@ -17,14 +17,14 @@
       QV_PROP_ENUM(Cls, DragKind, &DragKindInfo, dkDrag), QV_PROP_ENUM(Cls, DragMode, &DragModeInfo, dmManual),       \
       QV_PROP_BOOL(Cls, Enabled, true), QV_PROP_BOOL(Cls, ParentColor, false), QV_PROP_BOOL(Cls, ParentFont, true),   \
       QV_PROP_BOOL(Cls, ParentShowHint, true), QV_PROP_CLASS(Cls, PopupMenu, TPopupMenu),                             \
-      QV_PROP_BOOL(Cls, ShowHint, false), QV_PROP_INT(Cls, TabOrder, -1), QV_PROP_BOOL(Cls, Visible, true),           \
-      QV_PROP_EVENT(Cls, OnClick), QV_PROP_EVENT(Cls, OnContextPopup), QV_PROP_EVENT(Cls, OnDblClick),                \
-      QV_PROP_EVENT(Cls, OnDragDrop), QV_PROP_EVENT(Cls, OnDragOver), QV_PROP_EVENT(Cls, OnEndDock),                  \
-      QV_PROP_EVENT(Cls, OnEndDrag), QV_PROP_EVENT(Cls, OnEnter), QV_PROP_EVENT(Cls, OnExit),                         \
-      QV_PROP_EVENT(Cls, OnKeyDown), QV_PROP_EVENT(Cls, OnKeyPress), QV_PROP_EVENT(Cls, OnKeyUp),                     \
-      QV_PROP_EVENT(Cls, OnMouseDown), QV_PROP_EVENT(Cls, OnMouseEnter), QV_PROP_EVENT(Cls, OnMouseLeave),            \
-      QV_PROP_EVENT(Cls, OnMouseMove), QV_PROP_EVENT(Cls, OnMouseUp), QV_PROP_EVENT(Cls, OnStartDock),                \
-      QV_PROP_EVENT(Cls, OnStartDrag)
+      QV_PROP_BOOL(Cls, ShowHint, false), QV_PROP_INT(Cls, TabOrder, -1), QV_PROP_BOOL(Cls, TabStop, true),           \
+      QV_PROP_BOOL(Cls, Visible, true), QV_PROP_EVENT(Cls, OnClick), QV_PROP_EVENT(Cls, OnContextPopup),              \
+      QV_PROP_EVENT(Cls, OnDblClick), QV_PROP_EVENT(Cls, OnDragDrop), QV_PROP_EVENT(Cls, OnDragOver),                 \
+      QV_PROP_EVENT(Cls, OnEndDock), QV_PROP_EVENT(Cls, OnEndDrag), QV_PROP_EVENT(Cls, OnEnter),                      \
+      QV_PROP_EVENT(Cls, OnExit), QV_PROP_EVENT(Cls, OnKeyDown), QV_PROP_EVENT(Cls, OnKeyPress),                      \
+      QV_PROP_EVENT(Cls, OnKeyUp), QV_PROP_EVENT(Cls, OnMouseDown), QV_PROP_EVENT(Cls, OnMouseEnter),                 \
+      QV_PROP_EVENT(Cls, OnMouseLeave), QV_PROP_EVENT(Cls, OnMouseMove), QV_PROP_EVENT(Cls, OnMouseUp),               \
+      QV_PROP_EVENT(Cls, OnStartDock), QV_PROP_EVENT(Cls, OnStartDrag)
 
 // What a stand-alone text editor publishes besides the control settings:
 // its styles, the Enter beep, the input method and the editing event.

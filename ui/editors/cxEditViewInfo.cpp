@@ -88,6 +88,7 @@ void TcxCustomEditViewInfo::SavePressedState() {
 void TcxCustomEditViewInfo::GetColorSettings(TColor& ABackgroundColor, TColor& ATextColor) {
   ABackgroundColor = clDefault;
   ATextColor = clDefault;
+  if (FEdit && !IsInplace) FEdit->GetSkinDefaultColors(ABackgroundColor, ATextColor);
 }
 
 // ---- painting ----
@@ -288,7 +289,9 @@ void TcxCustomEditViewInfo::DrawButtonBuffered(TcxCanvas* ACanvas, Integer AButt
   DrawButtonBorder(&canvas, AButtonVisibleIndex, brushColor, penColor, content, background);
   if (!IsRectEmpty(background)) DrawButtonBackground(&canvas, AButtonVisibleIndex, brushColor, background);
   if (!IsRectEmpty(content)) {
-    const bool offset = button->Data.State == ebsPressed;  // no editor: content offsets always apply
+    // A host whose painter keeps pressed contents still clears the option.
+    const bool offset =
+        button->Data.State == ebsPressed && (!FEdit || FEdit->ContentParams.Options.Contains(ecoOffsetButtonContent));
     DrawButtonContent(&canvas, AButtonVisibleIndex, offset, brushColor, penColor, content);
   }
   SetWindowOrgEx(canvas.Handle(), 0, 0, nullptr);
@@ -410,7 +413,10 @@ void TcxCustomEditViewInfo::DrawButtonBorder(TcxCanvas* ACanvas, Integer AButton
     AContentRect = ABackgroundRect;
     TColor background, text;
     GetColorSettings(background, text);
-    ABrushColor = background != clDefault ? background : (Enabled ? clWindow : clBtnFace);
+    if (background != clDefault)
+      ABrushColor = background;
+    else
+      ABrushColor = FEdit ? FEdit->GetBackgroundColor() : (Enabled ? clWindow : clBtnFace);
     APenColor = text != clDefault ? text : clBtnText;
     return;
   }

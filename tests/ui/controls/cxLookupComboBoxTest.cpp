@@ -8,6 +8,7 @@
 #include "core/Filer.h"
 #include "core/StringList.h"
 #include "core/Streams.h"
+#include "core/TypInfo.h"
 #include "core/Utf.h"
 #include "core/Variants.h"
 #include "framework/DB.h"
@@ -893,6 +894,41 @@ TEST_F(cxLookupComboBoxTest, DatasetColumnsThatNameNoEditorGetOneByTheirField) {
   EXPECT_EQ(registry->GetItemByField(data.FieldByName(u"text"))->ClassType(), TcxEditRepositoryMaskItem::StaticClass());
   EXPECT_EQ(registry->GetItemByField(data.FieldByName(u"price"))->ClassType(),
             TcxEditRepositoryCurrencyItem::StaticClass());
+}
+
+// A combo box in a form description keeps its control settings and events.
+TEST_F(cxLookupComboBoxTest, AComboInAFormKeepsItsPublishedControlSettings) {
+  TcxLookupComboBox* probe = NewCombo();
+  for (const char16_t* name :
+       {u"Anchors",        u"AutoSize",       u"BeepOnEnter", u"Constraints", u"DragCursor",  u"DragKind",
+        u"DragMode",       u"Enabled",        u"ImeMode",     u"ImeName",     u"ParentColor", u"ParentFont",
+        u"ParentShowHint", u"PopupMenu",      u"Properties",  u"EditValue",   u"ShowHint",    u"Style",
+        u"StyleDisabled",  u"StyleFocused",   u"StyleHot",    u"TabOrder",    u"TabStop",     u"Visible",
+        u"OnClick",        u"OnContextPopup", u"OnDblClick",  u"OnEditing",   u"OnEnter",     u"OnExit",
+        u"OnKeyDown",      u"OnKeyPress",     u"OnKeyUp",     u"OnMouseDown", u"OnMouseMove", u"OnMouseUp"})
+    EXPECT_NE(nullptr, GetPropInfo(probe, name)) << StringToUTF8(name);
+
+  auto written = std::make_unique<TForm>(nullptr);
+  written->SetName(u"Settings");
+  auto* combo = new TcxLookupComboBox(written.get());
+  combo->SetParent(written.get());
+  combo->SetName(u"City");
+  combo->SetAnchors({akLeft, akTop, akRight});
+  combo->Constraints()->SetMinWidth(60);
+  combo->SetShowHint(true);
+  combo->SetTabStop(false);
+  TMemoryStream stream;
+  WriteComponentToStream(&stream, written.get());
+  written.reset();
+  stream.SetPosition(0);
+  auto read = std::make_unique<TForm>(nullptr);
+  ReadComponentFromStream(&stream, read.get());
+  auto* loaded = dynamic_cast<TcxLookupComboBox*>(read->FindComponent(u"City"));
+  ASSERT_NE(nullptr, loaded);
+  EXPECT_EQ((TAnchors{akLeft, akTop, akRight}), loaded->Anchors());
+  EXPECT_EQ(60, loaded->Constraints()->MinWidth());
+  EXPECT_TRUE(loaded->ShowHint());
+  EXPECT_FALSE(loaded->TabStop());
 }
 
 TEST_F(cxLookupComboBoxTest, TheKindIsRegisteredWithItsDescriptionAndFilterHelper) {

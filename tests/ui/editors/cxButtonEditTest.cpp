@@ -102,6 +102,50 @@ TEST_F(cxButtonEditTest, StoredButtonsReplaceTheDefaultButton) {
   EXPECT_TRUE(buttons->Items(1)->Default());
 }
 
+// A button editor in a form description keeps its control settings and
+// events, besides its buttons.
+TEST_F(cxButtonEditTest, AButtonEditorInAFormKeepsItsPublishedSettings) {
+  TcxButtonEdit* probe = NewEdit();
+  for (const char16_t* name :
+       {u"Anchors",        u"AutoSize",    u"BeepOnEnter",    u"Constraints",  u"DragCursor",   u"DragKind",
+        u"DragMode",       u"Enabled",     u"ImeMode",        u"ImeName",      u"ParentColor",  u"ParentFont",
+        u"ParentShowHint", u"PopupMenu",   u"Properties",     u"ShowHint",     u"Style",        u"StyleDisabled",
+        u"StyleFocused",   u"StyleHot",    u"TabOrder",       u"TabStop",      u"Text",         u"TextHint",
+        u"Visible",        u"OnClick",     u"OnContextPopup", u"OnDblClick",   u"OnDragDrop",   u"OnDragOver",
+        u"OnEditing",      u"OnEndDock",   u"OnEndDrag",      u"OnEnter",      u"OnExit",       u"OnKeyDown",
+        u"OnKeyPress",     u"OnKeyUp",     u"OnMouseDown",    u"OnMouseEnter", u"OnMouseLeave", u"OnMouseMove",
+        u"OnMouseUp",      u"OnStartDock", u"OnStartDrag"})
+    EXPECT_NE(nullptr, GetPropInfo(probe, name)) << StringToUTF8(name);
+
+  RegisterClasses({TcxButtonEdit::StaticClass()});
+  auto written = std::make_unique<TForm>(nullptr);
+  written->SetName(u"Settings");
+  auto* edit = new TcxButtonEdit(written.get());
+  edit->SetParent(written.get());
+  edit->SetName(u"Folder");
+  edit->SetAnchors({akLeft, akTop, akRight});
+  edit->Constraints()->SetMinWidth(60);
+  edit->SetDragMode(dmAutomatic);
+  edit->SetShowHint(true);
+  edit->SetTabStop(false);
+  edit->Properties()->Buttons()->Items(0)->SetKind(bkText);
+  TMemoryStream stream;
+  WriteComponentToStream(&stream, written.get());
+  written.reset();
+  stream.SetPosition(0);
+  auto read = std::make_unique<TForm>(nullptr);
+  ReadComponentFromStream(&stream, read.get());
+  auto* loaded = dynamic_cast<TcxButtonEdit*>(read->FindComponent(u"Folder"));
+  ASSERT_NE(nullptr, loaded);
+  EXPECT_EQ((TAnchors{akLeft, akTop, akRight}), loaded->Anchors());
+  EXPECT_EQ(60, loaded->Constraints()->MinWidth());
+  EXPECT_EQ(dmAutomatic, loaded->DragMode());
+  EXPECT_TRUE(loaded->ShowHint());
+  EXPECT_FALSE(loaded->TabStop());
+  ASSERT_EQ(1, loaded->Properties()->Buttons()->Count());
+  EXPECT_EQ(bkText, loaded->Properties()->Buttons()->Items(0)->Kind());
+}
+
 TEST_F(cxButtonEditTest, CtrlEnterAndAClickFireTheButtonClickEvent) {
   TcxButtonEdit* edit = NewEdit();
   edit->Properties()->SetEditMask(u"000");

@@ -10,6 +10,7 @@
 #include "core/Clock.h"
 #include "core/Exceptions.h"
 #include "core/Filer.h"
+#include "core/ScopeGuard.h"
 #include "core/Streams.h"
 #include "core/Units.h"
 #include "core/Variants.h"
@@ -19,6 +20,7 @@
 #include "platform/WinUser.h"
 #include "platform/headless/HeadlessDriver.h"
 #include "ui/editors/cxEdit.h"
+#include "ui/skins/cxLookAndFeelPainters.h"
 #include "tests/ui/editors/cxEditTestTextKind.h"
 
 namespace {
@@ -193,6 +195,27 @@ class TReplicatingHost : public TCustomControl {
 
  private:
   TStoreEdit* FEdit;
+};
+
+// A field that takes digits only.
+class TDigitsProvider : public TcxCustomEditDefaultValuesProvider {
+ public:
+  TDigitsProvider() : TcxCustomEditDefaultValuesProvider(nullptr) {}
+  bool IsValidChar(Char AChar) override { return AChar >= u'0' && AChar <= u'9'; }
+};
+
+class TDigitsEdit : public TTestTextEdit {
+ public:
+  explicit TDigitsEdit(TComponent* AOwner) : TTestTextEdit(AOwner, false, Refs()) {}
+
+ private:
+  static TEditClassRefs Refs() {
+    TEditClassRefs refs = ClassRefs();
+    refs.DataBindingClass = [](TcxCustomEdit* AEdit) -> TcxEditDataBinding* {
+      return new TcxEditDataBinding(AEdit, []() -> TcxCustomEditDefaultValuesProvider* { return new TDigitsProvider; });
+    };
+    return refs;
+  }
 };
 
 class cxEditControlTest : public testing::Test {
@@ -557,6 +580,88 @@ TEST_F(cxEditControlTest, PasteIntoAReadOnlyEditorDoesNothing) {
   (void)pastes;
 }
 
+// Only printable characters are checked against the field: control
+// characters such as Ctrl+Backspace's DEL and the C1 controls pass on.
+TEST_F(cxEditControlTest, TheFieldRefusesOnlyPrintableCharacters) {
+  auto* edit = new TDigitsEdit(Form);
+  edit->SetAutoSize(false);
+  edit->SetParent(Form);
+  edit->SetBounds(10, 100, 150, 21);
+  std::u16string reached;
+  edit->Inner()->SetOnKeyPress([&](TObject*, Char& Key) { reached += Key; });
+  Type(edit,
+       u"5a\x7f\x85"
+       u"9%");
+  EXPECT_EQ(
+      u"5\x7f\x85"
+      u"9",
+      reached);
+}
+
+// An in-place editor checks characters against the field of the cell,
+// whose provider comes with the host's properties.
+TEST_F(cxEditControlTest, AnInPlaceEditorRefusesWhatTheCellsFieldRefuses) {
+  TcxInplaceEditList list(Form);
+  TDigitsProvider digits;
+  TTestTextProperties properties;
+  properties.SetIDefaultValuesProvider(&digits);
+  auto* edit = static_cast<TTestTextEdit*>(list.GetEdit(&properties));
+  edit->SetParent(Form);
+  edit->SetBounds(10, 100, 120, 20);
+  TcxCustomEditData* data = nullptr;
+  edit->ActivateByKey(u'a', data);
+  Drv->TypeText(u"7b8");
+  Application->ProcessMessages();
+  EXPECT_EQ(u"78", edit->Inner()->Text());
+  edit->SetParent(nullptr);
+}
+
+// Entering makes an inner control writable again when the binding can
+// modify and the properties allow it.
+TEST_F(cxEditControlTest, EnteringMakesTheInnerControlWritableUnlessTheEditorIsReadOnly) {
+  for (const bool readOnly : {false, true}) {
+    Other->SetFocus();
+    Application->ProcessMessages();
+    Props(Edit)->SetReadOnly(readOnly);
+    Edit->Inner()->SetReadOnly(true);
+    const TPoint p = Edit->ClientToScreen(TPoint{20, 10});
+    Drv->Click(p.X, p.Y);
+    Application->ProcessMessages();
+    ASSERT_TRUE(Edit->Focused());
+    EXPECT_EQ(readOnly, Edit->Inner()->ReadOnly()) << readOnly;
+  }
+}
+
+// A skin's own editor colours, which a standalone editor takes unless
+// its style sets colours of its own.
+class TEditorColoursSkin : public TcxStandardLookAndFeelPainter {
+ public:
+  static constexpr TColor Back = 0x00336699, Text = 0x00224466;
+  TColor DefaultEditorBackgroundColorEx(TcxEditStateColorKind) override { return Back; }
+  TColor DefaultEditorTextColorEx(TcxEditStateColorKind) override { return Text; }
+  String LookAndFeelName() override { return u"EditorColoursSkin"; }
+  TcxLookAndFeelStyle LookAndFeelStyle() override { return lfsSkin; }
+};
+
+TEST_F(cxEditControlTest, AStandaloneSkinnedEditorTakesTheSkinsEditorColours) {
+  cxLookAndFeelPainters::PaintersManager()->Register(new TEditorColoursSkin);
+  auto unregister = ScopeExit([] { cxLookAndFeelPainters::PaintersManager()->Unregister(u"EditorColoursSkin"); });
+  TTestTextEdit inplace(Form, true);
+  inplace.SetParent(Form);
+  inplace.SetBounds(10, 100, 150, 21);
+  for (TTestTextEdit* edit : {Edit, &inplace}) {
+    const bool standalone = edit == Edit;
+    edit->Style()->LookAndFeel()->SetNativeStyle(false);
+    edit->Style()->LookAndFeel()->SetSkinName(u"EditorColoursSkin");
+    ASSERT_NE(nullptr, edit->Style()->LookAndFeel()->SkinPainter());
+    edit->ShortRefreshContainer(false);
+    EXPECT_EQ(standalone, edit->ViewInfo()->BackgroundColor() == TEditorColoursSkin::Back) << standalone;
+    EXPECT_EQ(standalone, edit->ViewInfo()->TextColor == TEditorColoursSkin::Text) << standalone;
+    edit->Style()->LookAndFeel()->SetSkinName(u"");
+  }
+  inplace.SetParent(nullptr);
+}
+
 TEST_F(cxEditControlTest, HintsFollowTheButtonUnderTheCursorAndAcceleratorsClick) {
   TcxEditButton* go = Props(Edit)->Buttons()->Add();
   go->SetKind(bkText);
@@ -680,6 +785,21 @@ TEST_F(cxEditControlTest, AnAutoWidthEditorKeepsItsAnchorWhileItGrows) {
       EXPECT_EQ(anchor, anchored->Left() + width);
     delete anchored;
   }
+}
+
+// Reading the height makes the window first, so that an auto-sized
+// height is current; an editor hosted in a foreign window gets one too.
+TEST_F(cxEditControlTest, ReadingTheHeightMakesTheWindowWhereOneCanLive) {
+  auto* orphan = new TTestTextEdit(Form);
+  orphan->EditHeight();
+  EXPECT_FALSE(orphan->HandleAllocated());
+  auto* hosted = new TTestTextEdit(Form);
+  hosted->SetVisible(false);
+  hosted->SetParentWindow(Form->Handle());
+  ASSERT_FALSE(hosted->HandleAllocated());
+  hosted->EditHeight();
+  EXPECT_TRUE(hosted->HandleAllocated());
+  EXPECT_TRUE(Edit->HandleAllocated());
 }
 
 TEST_F(cxEditControlTest, HeightIsNotStreamedWhileAutoSizeIsOn) {

@@ -13,6 +13,7 @@
 #include "tests/ui/foundation/cxCanvasFixture.h"
 #include "ui/editors/cxEditPaintUtils.h"
 #include "ui/editors/cxEditUtils.h"
+#include "ui/skins/cxLookAndFeelPainters.h"
 #include "framework/PngImage.h"
 
 namespace {
@@ -256,6 +257,79 @@ TEST_F(cxEditViewTest, APressed3DButtonShowsAFlatFrameAndMovesItsArrow) {
   EXPECT_EQ((TPoint{n.X + 1, n.Y + 1}), p);
 }
 
+// An editor with button controls of its own, which paint themselves.
+class TButtonControlEdit : public TcxCustomEdit {
+ public:
+  using TcxCustomEdit::TcxCustomEdit;
+  bool ContainsButtonControl(HDC ADC) override { return ADC == ButtonDC; }
+  HDC ButtonDC = nullptr;
+};
+
+// A host whose painter keeps pressed contents in place clears the option
+// in its editor's content parameters.
+TEST_F(cxEditViewTest, APressedButtonKeepsItsArrowWhenTheEditorTakesNoContentOffset) {
+  AddButton(bkDown, 17);
+  Style->SetButtonStyle(bts3D);
+  const TRect bounds{0, 0, 60, 21};
+  TButtonControlEdit edit(nullptr);
+  auto unset = ScopeExit([this] { ViewInfo.SetEdit(nullptr); });
+  Calculate(bounds);
+  const TRect b0 = Button(0).Bounds;
+  auto firstArrowPixel = [&](bool APressed, bool AOffsetOption) {
+    if (APressed)
+      Calculate(bounds, false, {ssLeft}, cxmbLeft, {b0.Left + 5, 10}, true);
+    else
+      Calculate(bounds);
+    edit.ContentParams.Options =
+        AOffsetOption ? TcxEditContentOptions{ecoOffsetButtonContent} : TcxEditContentOptions{};
+    ViewInfo.SetEdit(&edit);
+    auto f = PaintOf(ViewInfo, bounds);
+    const TRect b = Button(0).Bounds;
+    for (Integer y = b.Top + 2; y < b.Bottom - 2; ++y)
+      for (Integer x = b.Left + 2; x < b.Right - 2; ++x)
+        if (f->At(x, y) == ColorToRGB(clBtnText)) return TPoint{x, y};
+    return TPoint{-1, -1};
+  };
+  const TPoint normal = firstArrowPixel(false, true);
+  ASSERT_NE(-1, normal.X);
+  EXPECT_EQ((TPoint{normal.X + 1, normal.Y + 1}), firstArrowPixel(true, true));
+  EXPECT_EQ(normal, firstArrowPixel(true, false));
+}
+
+// Sees the brush colour the border step chose for a skinned button.
+struct TBrushRecordingViewInfo : TcxCustomEditViewInfo {
+  TColor Brush = clNone;
+  void DrawButtonContent(TcxCanvas*, Integer, bool, TColor ABrushColor, TColor, const TRect&) override {
+    Brush = ABrushColor;
+  }
+};
+
+TEST_F(cxEditViewTest, ASkinnedButtonWithoutSkinColoursTakesTheEditorsBackground) {
+  TcxStandardLookAndFeelPainter skin;
+  Style->LookAndFeel()->SetSkinPainter(&skin);
+  auto unskin = ScopeExit([this] { Style->LookAndFeel()->SetSkinPainter(nullptr); });
+  AddButton(bkEllipsis, 17);
+  TButtonControlEdit edit(nullptr);
+  edit.Style()->SetColor(0x00ABCDEF);
+  const struct {
+    bool HasEdit, Enabled;
+    TColor Brush;
+  } cases[] = {{true, true, 0x00ABCDEF}, {false, true, clWindow}, {false, false, clBtnFace}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.HasEdit) + std::to_string(c.Enabled));
+    Enabled = c.Enabled;
+    TBrushRecordingViewInfo vi;
+    ViewData.reset(Properties.CreateViewData(Style.get(), false));
+    ViewData->Enabled = Enabled;
+    TCanvasFixture f(80, 21);
+    ViewData->Calculate(&f.Cx, TRect{0, 0, 80, 21}, false, &vi, {}, cxmbNone, TPoint{-1, -1});
+    ASSERT_TRUE(vi.ButtonsInfo.at(0)->Data.UseSkins);
+    if (c.HasEdit) vi.SetEdit(&edit);
+    vi.Paint(&f.Cx);
+    EXPECT_EQ(c.Brush, vi.Brush);
+  }
+}
+
 TEST_F(cxEditViewTest, ADisabledEllipsisDrawsLightDotsUnderDarkOnes) {
   AddButton(bkEllipsis, 20)->SetEnabled(false);
   Style->SetButtonStyle(btsFlat);
@@ -322,14 +396,6 @@ TEST_F(cxEditViewTest, AHandledDrawButtonHidesThatButtonOnly) {
   EXPECT_EQ(0xFFFFFFu, f->At(Button(0).Bounds.Left, Button(0).Bounds.Top));
   EXPECT_EQ(ColorToRGB(cl3DLight), f->At(Button(1).Bounds.Left, Button(1).Bounds.Top));
 }
-
-// An editor with button controls of its own, which paint themselves.
-class TButtonControlEdit : public TcxCustomEdit {
- public:
-  using TcxCustomEdit::TcxCustomEdit;
-  bool ContainsButtonControl(HDC ADC) override { return ADC == ButtonDC; }
-  HDC ButtonDC = nullptr;
-};
 
 TEST_F(cxEditViewTest, ButtonsAreNotDrawnOntoTheCanvasOfTheEditorsButtonControl) {
   AddButton(bkEllipsis, 17);
