@@ -14,6 +14,7 @@
 #include "framework/StdCtrls.h"
 #include "ui/controls/cxLookupDBGrid.h"
 #include "ui/editors/cxEditConsts.h"
+#include "ui/editors/cxEditPublished.h"
 #include "ui/editors/cxFilterControlUtils.h"
 #include "ui/editors/cxTextEdit.h"
 #include "ui/skins/cxLookAndFeels.h"
@@ -81,14 +82,8 @@ constexpr TPropInfo LookupComboBoxPropertiesProps[] = {
 constexpr TPropInfo LookupComboBoxProps[] = {
     QV_PROP_CLASS_RO(TcxLookupComboBox, Properties, TcxLookupComboBoxProperties),
     QV_PROP_VARIANT(TcxLookupComboBox, EditValue),
-    QV_PROP_CLASS(TcxLookupComboBox, Style, TcxEditStyle),
-    QV_PROP_CLASS(TcxLookupComboBox, StyleDisabled, TcxEditStyle),
-    QV_PROP_CLASS(TcxLookupComboBox, StyleFocused, TcxEditStyle),
-    QV_PROP_CLASS(TcxLookupComboBox, StyleHot, TcxEditStyle),
-    QV_PROP_BOOL(TcxLookupComboBox, BeepOnEnter, true).WithStored(&cxTextEdit::BeepOnEnterStored),
-    QV_PROP_ENUM(TcxLookupComboBox, ImeMode, &ImeModeInfo, imDontCare),
-    QV_PROP_STR(TcxLookupComboBox, ImeName),
-    QV_PROP_EVENT(TcxLookupComboBox, OnEditing),
+    CX_EDIT_USUAL_PROPS(TcxLookupComboBox),
+    CX_EDIT_USUAL_EVENTS(TcxLookupComboBox),
 };
 }  // namespace cxDBLookupComboBoxImpl
 
