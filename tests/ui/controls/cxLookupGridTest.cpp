@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/Clock.h"
+#include "core/TypInfo.h"
 #include "core/Variants.h"
 #include "framework/Forms.h"
 #include "platform/WinGdi.h"
@@ -109,6 +110,19 @@ TEST_F(cxLookupGridTest, ColumnsAlwaysFillTheGridAndAFixedColumnKeepsItsWidth) {
   column->SetMinWidth(30);
   column->SetWidth(10);
   EXPECT_EQ(column->Width(), 30);
+}
+
+TEST_F(cxLookupGridTest, TheControllerPublishesItsCompareEvent) {
+  TcxLookupGrid* grid = MakeGrid(1);
+  TcxCustomDataController* data = grid->DataController();
+  const TPropInfo* info = GetPropInfo(data, u"OnCompare");
+  ASSERT_NE(nullptr, info);
+  EXPECT_FALSE(IsMethodPropAssigned(data, info));
+  data->OnCompare = [](TcxCustomDataController*, Integer, Integer, Integer, const Variant&, const Variant&,
+                       Integer& Compare) { Compare = 0; };
+  EXPECT_TRUE(IsMethodPropAssigned(data, info));
+  SetMethodProp(data, info, TMethod{});
+  EXPECT_FALSE(data->OnCompare);
 }
 
 TEST_F(cxLookupGridTest, RowsHaveTheTallestEditorsHeightAndGridLines) {
