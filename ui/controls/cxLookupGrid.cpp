@@ -745,7 +745,12 @@ void TcxCustomLookupGrid::BeginUpdate() {
   FDataController->BeginUpdate();
 }
 
-void TcxCustomLookupGrid::CancelUpdate() { --FLockCount; }
+void TcxCustomLookupGrid::CancelUpdate() {
+  // The collected grid changes are dropped unapplied, but the controller's
+  // bracket must close too, or the grid would never hear of its data again.
+  FDataController->EndUpdate();
+  --FLockCount;
+}
 
 void TcxCustomLookupGrid::EndUpdate() {
   FDataController->EndUpdate();

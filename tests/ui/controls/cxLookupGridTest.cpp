@@ -125,6 +125,23 @@ TEST_F(cxLookupGridTest, TheControllerPublishesItsCompareEvent) {
   EXPECT_FALSE(data->OnCompare);
 }
 
+TEST_F(cxLookupGridTest, ACancelledUpdateLeavesTheLayoutAndStillHearsTheData) {
+  TcxLookupGrid* grid = MakeGrid(2, 300, 200, 3);
+  const Integer header = HeaderHeight(grid);
+  grid->BeginUpdate();
+  grid->Options()->SetShowHeader(false);
+  grid->CancelUpdate();
+  EXPECT_EQ(grid->LockCount(), 0);
+  EXPECT_EQ(HeaderHeight(grid), header);
+  // Records added afterwards are shown.
+  TcxCustomDataController* data = grid->DataController();
+  const Integer record = data->AppendRecord();
+  data->SetValue(record, 0, Variant(String(u"Oslo")));
+  Application->ProcessMessages();
+  EXPECT_EQ(grid->RowCount(), 4);
+  EXPECT_EQ(grid->ViewInfo()->RowCount(), 4);
+}
+
 TEST_F(cxLookupGridTest, RowsHaveTheTallestEditorsHeightAndGridLines) {
   TcxLookupGrid* grid = MakeGrid(3);
   TcxLookupGridViewInfo* viewInfo = grid->ViewInfo();
