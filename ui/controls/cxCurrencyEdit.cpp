@@ -2,6 +2,7 @@
 // Null text), its display in the currency format and its bounds.
 
 #include "ui/controls/cxCurrencyEdit.h"
+#include "ui/editors/cxEditPublished.h"
 
 #include <cmath>
 
@@ -72,54 +73,14 @@ constexpr TPropInfo CurrencyPropertiesProps[] = {
 };
 
 const TPropInfo CurrencyEditProps[] = {
-    QV_PROP_SET(TcxCurrencyEdit, Anchors, &AnchorKindInfo, qvTypInfo::SetMask({akLeft, akTop})),
-    QV_PROP_BOOL(TcxCurrencyEdit, AutoSize, true),
-    QV_PROP_BOOL(TcxCurrencyEdit, BeepOnEnter, true).WithStored(&cxTextEdit::BeepOnEnterStored),
     QV_PROP_ENUM(TcxCurrencyEdit, BiDiMode, &BiDiModeInfo, bdLeftToRight),
-    QV_PROP_CLASS(TcxCurrencyEdit, Constraints, TSizeConstraints),
-    QV_PROP_INT(TcxCurrencyEdit, DragCursor, crDrag).WithIdents(&CursorIdents),
-    QV_PROP_ENUM(TcxCurrencyEdit, DragKind, &DragKindInfo, dkDrag),
-    QV_PROP_ENUM(TcxCurrencyEdit, DragMode, &DragModeInfo, dmManual),
     QV_PROP_VARIANT(TcxCurrencyEdit, EditValue),
-    QV_PROP_BOOL(TcxCurrencyEdit, Enabled, true),
-    QV_PROP_ENUM(TcxCurrencyEdit, ImeMode, &ImeModeInfo, imDontCare),
-    QV_PROP_STR(TcxCurrencyEdit, ImeName),
     QV_PROP_BOOL(TcxCurrencyEdit, ParentBiDiMode, true),
-    QV_PROP_BOOL(TcxCurrencyEdit, ParentColor, false),
-    QV_PROP_BOOL(TcxCurrencyEdit, ParentFont, true),
-    QV_PROP_BOOL(TcxCurrencyEdit, ParentShowHint, true),
-    QV_PROP_CLASS(TcxCurrencyEdit, PopupMenu, TPopupMenu),
     QV_PROP_CLASS_RO(TcxCurrencyEdit, Properties, TcxCurrencyEditProperties),
-    QV_PROP_BOOL(TcxCurrencyEdit, ShowHint, false),
-    QV_PROP_CLASS(TcxCurrencyEdit, Style, TcxEditStyle),
-    QV_PROP_CLASS(TcxCurrencyEdit, StyleDisabled, TcxEditStyle),
-    QV_PROP_CLASS(TcxCurrencyEdit, StyleFocused, TcxEditStyle),
-    QV_PROP_CLASS(TcxCurrencyEdit, StyleHot, TcxEditStyle),
-    QV_PROP_INT(TcxCurrencyEdit, TabOrder, -1),
-    QV_PROP_BOOL(TcxCurrencyEdit, TabStop, true),
     QV_PROP_STR(TcxCurrencyEdit, TextHint),
     QV_PROP_FLOAT(TcxCurrencyEdit, Value, ftDouble),
-    QV_PROP_BOOL(TcxCurrencyEdit, Visible, true),
-    QV_PROP_EVENT(TcxCurrencyEdit, OnClick),
-    QV_PROP_EVENT(TcxCurrencyEdit, OnContextPopup),
-    QV_PROP_EVENT(TcxCurrencyEdit, OnDblClick),
-    QV_PROP_EVENT(TcxCurrencyEdit, OnDragDrop),
-    QV_PROP_EVENT(TcxCurrencyEdit, OnDragOver),
-    QV_PROP_EVENT(TcxCurrencyEdit, OnEditing),
-    QV_PROP_EVENT(TcxCurrencyEdit, OnEndDock),
-    QV_PROP_EVENT(TcxCurrencyEdit, OnEndDrag),
-    QV_PROP_EVENT(TcxCurrencyEdit, OnEnter),
-    QV_PROP_EVENT(TcxCurrencyEdit, OnExit),
-    QV_PROP_EVENT(TcxCurrencyEdit, OnKeyDown),
-    QV_PROP_EVENT(TcxCurrencyEdit, OnKeyPress),
-    QV_PROP_EVENT(TcxCurrencyEdit, OnKeyUp),
-    QV_PROP_EVENT(TcxCurrencyEdit, OnMouseDown),
-    QV_PROP_EVENT(TcxCurrencyEdit, OnMouseEnter),
-    QV_PROP_EVENT(TcxCurrencyEdit, OnMouseLeave),
-    QV_PROP_EVENT(TcxCurrencyEdit, OnMouseMove),
-    QV_PROP_EVENT(TcxCurrencyEdit, OnMouseUp),
-    QV_PROP_EVENT(TcxCurrencyEdit, OnStartDock),
-    QV_PROP_EVENT(TcxCurrencyEdit, OnStartDrag),
+    QV_EDIT_TEXT_PROPS(TcxCurrencyEdit),
+    QV_EDIT_CONTROL_PROPS(TcxCurrencyEdit),
 };
 
 bool IsNullOrEmpty(const Variant& V) { return VarIsNull(V) || VarIsEmpty(V); }

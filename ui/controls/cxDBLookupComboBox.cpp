@@ -15,6 +15,7 @@
 #include "framework/StdCtrls.h"
 #include "ui/controls/cxLookupDBGrid.h"
 #include "ui/editors/cxEditConsts.h"
+#include "ui/editors/cxEditPublished.h"
 #include "ui/editors/cxFilterControlUtils.h"
 #include "ui/editors/cxTextEdit.h"
 #include "ui/skins/cxLookAndFeels.h"
@@ -80,42 +81,10 @@ constexpr TPropInfo LookupComboBoxPropertiesProps[] = {
 };
 
 const TPropInfo LookupComboBoxProps[] = {
-    QV_PROP_SET(TcxLookupComboBox, Anchors, &AnchorKindInfo, qvTypInfo::SetMask({akLeft, akTop})),
-    QV_PROP_BOOL(TcxLookupComboBox, AutoSize, true),
-    QV_PROP_BOOL(TcxLookupComboBox, BeepOnEnter, true).WithStored(&cxTextEdit::BeepOnEnterStored),
-    QV_PROP_CLASS(TcxLookupComboBox, Constraints, TSizeConstraints),
-    QV_PROP_INT(TcxLookupComboBox, DragCursor, crDrag).WithIdents(&CursorIdents),
-    QV_PROP_ENUM(TcxLookupComboBox, DragKind, &DragKindInfo, dkDrag),
-    QV_PROP_ENUM(TcxLookupComboBox, DragMode, &DragModeInfo, dmManual),
-    QV_PROP_BOOL(TcxLookupComboBox, Enabled, true),
-    QV_PROP_ENUM(TcxLookupComboBox, ImeMode, &ImeModeInfo, imDontCare),
-    QV_PROP_STR(TcxLookupComboBox, ImeName),
-    QV_PROP_BOOL(TcxLookupComboBox, ParentColor, false),
-    QV_PROP_BOOL(TcxLookupComboBox, ParentFont, true),
-    QV_PROP_BOOL(TcxLookupComboBox, ParentShowHint, true),
-    QV_PROP_CLASS(TcxLookupComboBox, PopupMenu, TPopupMenu),
     QV_PROP_CLASS_RO(TcxLookupComboBox, Properties, TcxLookupComboBoxProperties),
     QV_PROP_VARIANT(TcxLookupComboBox, EditValue),
-    QV_PROP_BOOL(TcxLookupComboBox, ShowHint, false),
-    QV_PROP_CLASS(TcxLookupComboBox, Style, TcxEditStyle),
-    QV_PROP_CLASS(TcxLookupComboBox, StyleDisabled, TcxEditStyle),
-    QV_PROP_CLASS(TcxLookupComboBox, StyleFocused, TcxEditStyle),
-    QV_PROP_CLASS(TcxLookupComboBox, StyleHot, TcxEditStyle),
-    QV_PROP_INT(TcxLookupComboBox, TabOrder, -1),
-    QV_PROP_BOOL(TcxLookupComboBox, TabStop, true),
-    QV_PROP_BOOL(TcxLookupComboBox, Visible, true),
-    QV_PROP_EVENT(TcxLookupComboBox, OnClick),
-    QV_PROP_EVENT(TcxLookupComboBox, OnContextPopup),
-    QV_PROP_EVENT(TcxLookupComboBox, OnDblClick),
-    QV_PROP_EVENT(TcxLookupComboBox, OnEditing),
-    QV_PROP_EVENT(TcxLookupComboBox, OnEnter),
-    QV_PROP_EVENT(TcxLookupComboBox, OnExit),
-    QV_PROP_EVENT(TcxLookupComboBox, OnKeyDown),
-    QV_PROP_EVENT(TcxLookupComboBox, OnKeyPress),
-    QV_PROP_EVENT(TcxLookupComboBox, OnKeyUp),
-    QV_PROP_EVENT(TcxLookupComboBox, OnMouseDown),
-    QV_PROP_EVENT(TcxLookupComboBox, OnMouseMove),
-    QV_PROP_EVENT(TcxLookupComboBox, OnMouseUp),
+    QV_EDIT_TEXT_PROPS(TcxLookupComboBox),
+    QV_EDIT_CONTROL_PROPS(TcxLookupComboBox),
 };
 }  // namespace cxDBLookupComboBoxImpl
 

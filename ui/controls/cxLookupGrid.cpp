@@ -13,7 +13,6 @@
 #include "ui/foundation/cxGeometry.h"
 #include "ui/foundation/cxGraphics.h"
 
-QV_CLASS_IMPL(TcxLookupGridDataController, TcxDataController)
 QV_CLASS_IMPL(TcxLookupGridPartViewInfo, TObject)
 QV_CLASS_IMPL(TcxLookupGridColumnViewInfo, TcxLookupGridPartViewInfo)
 QV_CLASS_IMPL(TcxLookupGridCellViewInfo, TcxLookupGridPartViewInfo)
@@ -56,8 +55,33 @@ constexpr TPropInfo LookupGridOptionsProps[] = {
     QV_PROP_BOOL(TcxLookupGridOptions, RowSelect, true),
     QV_PROP_BOOL(TcxLookupGridOptions, ShowHeader, true),
 };
+
+// The controller keeps its comparison handler as a plain event field.
+constexpr TPropInfo LookupGridDataControllerProps[] = {
+    TPropInfo{
+        .Name = u"OnCompare",
+        .Kind = tkMethod,
+        .FindMethod =
+            [](TObject* o, TObject* cand, TMethod& out) {
+              return qvTypInfo::FindBoundMethod(static_cast<TcxLookupGridDataController*>(o)->OnCompare, cand, out);
+            },
+        .IsAssigned =
+            [](TObject* o) { return static_cast<bool>(static_cast<TcxLookupGridDataController*>(o)->OnCompare); },
+        .SetMethod =
+            [](TObject* o, const TMethod& m) {
+              TcxDataControllerCompareEvent c;
+              if (m.Code) {
+                if (*m.Code->ClosureType != typeid(TcxDataControllerCompareEvent))
+                  qvTypInfo::MethodTypeMismatch(u"OnCompare", m.Code->Name);
+                m.Code->Bind(m.Data, &c);
+              }
+              static_cast<TcxLookupGridDataController*>(o)->OnCompare = c;
+            },
+    },
+};
 }  // namespace cxLookupGridImpl
 
+QV_CLASS_IMPL_PUBLISHED(TcxLookupGridDataController, TcxDataController, cxLookupGridImpl::LookupGridDataControllerProps)
 QV_CLASS_IMPL_PUBLISHED(TcxLookupGridColumn, TcxInterfacedCollectionItem, cxLookupGridImpl::LookupGridColumnProps)
 QV_CLASS_IMPL(TcxLookupGridColumns, TCollection)
 QV_CLASS_IMPL_PUBLISHED(TcxLookupGridOptions, TPersistent, cxLookupGridImpl::LookupGridOptionsProps)
@@ -721,7 +745,12 @@ void TcxCustomLookupGrid::BeginUpdate() {
   FDataController->BeginUpdate();
 }
 
-void TcxCustomLookupGrid::CancelUpdate() { --FLockCount; }
+void TcxCustomLookupGrid::CancelUpdate() {
+  // The collected grid changes are dropped unapplied, but the controller's
+  // bracket must close too, or the grid would never hear of its data again.
+  FDataController->EndUpdate();
+  --FLockCount;
+}
 
 void TcxCustomLookupGrid::EndUpdate() {
   FDataController->EndUpdate();

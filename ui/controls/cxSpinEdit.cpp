@@ -2,6 +2,7 @@
 // the overflow-safe step, parsing and validation of the typed text.
 
 #include "ui/controls/cxSpinEdit.h"
+#include "ui/editors/cxEditPublished.h"
 
 #include <cmath>
 #include <limits>
@@ -97,28 +98,7 @@ constexpr TPropInfo SpinPropertiesProps[] = {
 };
 
 const TPropInfo SpinEditProps[] = {
-    QV_PROP_SET(TcxSpinEdit, Anchors, &AnchorKindInfo, qvTypInfo::SetMask({akLeft, akTop})),
-    QV_PROP_BOOL(TcxSpinEdit, AutoSize, true),
-    QV_PROP_BOOL(TcxSpinEdit, BeepOnEnter, true).WithStored(&cxTextEdit::BeepOnEnterStored),
-    QV_PROP_CLASS(TcxSpinEdit, Constraints, TSizeConstraints),
-    QV_PROP_INT(TcxSpinEdit, DragCursor, crDrag).WithIdents(&CursorIdents),
-    QV_PROP_ENUM(TcxSpinEdit, DragKind, &DragKindInfo, dkDrag),
-    QV_PROP_ENUM(TcxSpinEdit, DragMode, &DragModeInfo, dmManual),
-    QV_PROP_BOOL(TcxSpinEdit, Enabled, true),
-    QV_PROP_ENUM(TcxSpinEdit, ImeMode, &ImeModeInfo, imDontCare),
-    QV_PROP_STR(TcxSpinEdit, ImeName),
-    QV_PROP_BOOL(TcxSpinEdit, ParentColor, false),
-    QV_PROP_BOOL(TcxSpinEdit, ParentFont, true),
-    QV_PROP_BOOL(TcxSpinEdit, ParentShowHint, true),
-    QV_PROP_CLASS(TcxSpinEdit, PopupMenu, TPopupMenu),
     QV_PROP_CLASS_RO(TcxSpinEdit, Properties, TcxSpinEditProperties),
-    QV_PROP_BOOL(TcxSpinEdit, ShowHint, false),
-    QV_PROP_CLASS(TcxSpinEdit, Style, TcxEditStyle),
-    QV_PROP_CLASS(TcxSpinEdit, StyleDisabled, TcxEditStyle),
-    QV_PROP_CLASS(TcxSpinEdit, StyleFocused, TcxEditStyle),
-    QV_PROP_CLASS(TcxSpinEdit, StyleHot, TcxEditStyle),
-    QV_PROP_INT(TcxSpinEdit, TabOrder, -1),
-    QV_PROP_BOOL(TcxSpinEdit, TabStop, true),
     TPropInfo{.Name = u"Value",
               .Kind = tkFloat,
               .FloatType = ftDouble,
@@ -126,27 +106,8 @@ const TPropInfo SpinEditProps[] = {
               .SetFloat = [](TObject* o,
                              long double v) { static_cast<TcxSpinEdit*>(o)->SetStreamValue(static_cast<double>(v)); }}
         .WithStored(&SpinValueStored),
-    QV_PROP_BOOL(TcxSpinEdit, Visible, true),
-    QV_PROP_EVENT(TcxSpinEdit, OnClick),
-    QV_PROP_EVENT(TcxSpinEdit, OnContextPopup),
-    QV_PROP_EVENT(TcxSpinEdit, OnDblClick),
-    QV_PROP_EVENT(TcxSpinEdit, OnDragDrop),
-    QV_PROP_EVENT(TcxSpinEdit, OnDragOver),
-    QV_PROP_EVENT(TcxSpinEdit, OnEditing),
-    QV_PROP_EVENT(TcxSpinEdit, OnEndDock),
-    QV_PROP_EVENT(TcxSpinEdit, OnEndDrag),
-    QV_PROP_EVENT(TcxSpinEdit, OnEnter),
-    QV_PROP_EVENT(TcxSpinEdit, OnExit),
-    QV_PROP_EVENT(TcxSpinEdit, OnKeyDown),
-    QV_PROP_EVENT(TcxSpinEdit, OnKeyPress),
-    QV_PROP_EVENT(TcxSpinEdit, OnKeyUp),
-    QV_PROP_EVENT(TcxSpinEdit, OnMouseDown),
-    QV_PROP_EVENT(TcxSpinEdit, OnMouseEnter),
-    QV_PROP_EVENT(TcxSpinEdit, OnMouseLeave),
-    QV_PROP_EVENT(TcxSpinEdit, OnMouseMove),
-    QV_PROP_EVENT(TcxSpinEdit, OnMouseUp),
-    QV_PROP_EVENT(TcxSpinEdit, OnStartDock),
-    QV_PROP_EVENT(TcxSpinEdit, OnStartDrag),
+    QV_EDIT_TEXT_PROPS(TcxSpinEdit),
+    QV_EDIT_CONTROL_PROPS(TcxSpinEdit),
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 // the time.
 
 #include "ui/controls/cxTimeEdit.h"
+#include "ui/editors/cxEditPublished.h"
 
 #include <cmath>
 #include <memory>
@@ -114,51 +115,9 @@ constexpr TPropInfo TimePropertiesProps[] = {
 };
 
 const TPropInfo TimeEditProps[] = {
-    QV_PROP_SET(TcxTimeEdit, Anchors, &AnchorKindInfo, qvTypInfo::SetMask({akLeft, akTop})),
-    QV_PROP_BOOL(TcxTimeEdit, AutoSize, true),
-    QV_PROP_BOOL(TcxTimeEdit, BeepOnEnter, true).WithStored(&cxTextEdit::BeepOnEnterStored),
-    QV_PROP_CLASS(TcxTimeEdit, Constraints, TSizeConstraints),
-    QV_PROP_INT(TcxTimeEdit, DragCursor, crDrag).WithIdents(&CursorIdents),
-    QV_PROP_ENUM(TcxTimeEdit, DragKind, &DragKindInfo, dkDrag),
-    QV_PROP_ENUM(TcxTimeEdit, DragMode, &DragModeInfo, dmManual),
-    QV_PROP_VARIANT(TcxTimeEdit, EditValue),
-    QV_PROP_BOOL(TcxTimeEdit, Enabled, true),
-    QV_PROP_ENUM(TcxTimeEdit, ImeMode, &ImeModeInfo, imDontCare),
-    QV_PROP_STR(TcxTimeEdit, ImeName),
-    QV_PROP_BOOL(TcxTimeEdit, ParentColor, false),
-    QV_PROP_BOOL(TcxTimeEdit, ParentFont, true),
-    QV_PROP_BOOL(TcxTimeEdit, ParentShowHint, true),
-    QV_PROP_CLASS(TcxTimeEdit, PopupMenu, TPopupMenu),
-    QV_PROP_CLASS_RO(TcxTimeEdit, Properties, TcxTimeEditProperties),
-    QV_PROP_BOOL(TcxTimeEdit, ShowHint, false),
-    QV_PROP_CLASS(TcxTimeEdit, Style, TcxEditStyle),
-    QV_PROP_CLASS(TcxTimeEdit, StyleDisabled, TcxEditStyle),
-    QV_PROP_CLASS(TcxTimeEdit, StyleFocused, TcxEditStyle),
-    QV_PROP_CLASS(TcxTimeEdit, StyleHot, TcxEditStyle),
-    QV_PROP_INT(TcxTimeEdit, TabOrder, -1),
-    QV_PROP_BOOL(TcxTimeEdit, TabStop, true),
-    QV_PROP_FLOAT(TcxTimeEdit, Time, ftDate),
-    QV_PROP_BOOL(TcxTimeEdit, Visible, true),
-    QV_PROP_EVENT(TcxTimeEdit, OnClick),
-    QV_PROP_EVENT(TcxTimeEdit, OnContextPopup),
-    QV_PROP_EVENT(TcxTimeEdit, OnDblClick),
-    QV_PROP_EVENT(TcxTimeEdit, OnDragDrop),
-    QV_PROP_EVENT(TcxTimeEdit, OnDragOver),
-    QV_PROP_EVENT(TcxTimeEdit, OnEditing),
-    QV_PROP_EVENT(TcxTimeEdit, OnEndDock),
-    QV_PROP_EVENT(TcxTimeEdit, OnEndDrag),
-    QV_PROP_EVENT(TcxTimeEdit, OnEnter),
-    QV_PROP_EVENT(TcxTimeEdit, OnExit),
-    QV_PROP_EVENT(TcxTimeEdit, OnKeyDown),
-    QV_PROP_EVENT(TcxTimeEdit, OnKeyPress),
-    QV_PROP_EVENT(TcxTimeEdit, OnKeyUp),
-    QV_PROP_EVENT(TcxTimeEdit, OnMouseDown),
-    QV_PROP_EVENT(TcxTimeEdit, OnMouseEnter),
-    QV_PROP_EVENT(TcxTimeEdit, OnMouseLeave),
-    QV_PROP_EVENT(TcxTimeEdit, OnMouseMove),
-    QV_PROP_EVENT(TcxTimeEdit, OnMouseUp),
-    QV_PROP_EVENT(TcxTimeEdit, OnStartDock),
-    QV_PROP_EVENT(TcxTimeEdit, OnStartDrag),
+    QV_PROP_VARIANT(TcxTimeEdit, EditValue),  QV_PROP_CLASS_RO(TcxTimeEdit, Properties, TcxTimeEditProperties),
+    QV_PROP_FLOAT(TcxTimeEdit, Time, ftDate), QV_EDIT_TEXT_PROPS(TcxTimeEdit),
+    QV_EDIT_CONTROL_PROPS(TcxTimeEdit),
 };
 
 }  // namespace

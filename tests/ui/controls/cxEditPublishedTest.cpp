@@ -11,13 +11,16 @@
 #include "core/Classes.h"
 #include "core/DateTime.h"
 #include "core/Filer.h"
+#include "core/NumConv.h"
 #include "core/Streams.h"
 #include "core/Strings.h"
 #include "core/TypInfo.h"
+#include "core/Utf.h"
 #include "framework/Forms.h"
 #include "tests/ui/editors/EditorFormFixture.h"
 #include "ui/controls/cxBlobEdit.h"
 #include "ui/controls/cxCalendar.h"
+#include "ui/controls/cxDBLookupComboBox.h"
 #include "ui/controls/cxImageComboBox.h"
 #include "ui/controls/cxMemo.h"
 
@@ -28,6 +31,7 @@ void StartEditors() {
   cxMemo::RegisterUnit();
   cxImageComboBox::RegisterUnit();
   cxBlobEdit::RegisterUnit();
+  cxDBLookupComboBox::RegisterUnit();
 }
 
 class cxEditPublishedTest : public EditorFormFixture {
@@ -58,6 +62,11 @@ const std::vector<TPublishedCase>& Cases() {
        [](TComponent* o) { return new TcxBlobEdit(o); },
        {u"Text", u"BiDiMode", u"ParentBiDiMode"},
        {u"AssignedValues", u"OnAssignPicture", u"OnButtonClick", u"OnCloseQuery", u"OnGetGraphicClass", u"OnValidate"}},
+      {"lookup combo",
+       [](TComponent* o) { return new TcxLookupComboBox(o); },
+       {u"EditValue"},
+       {u"CaseSensitiveSearch", u"GridMode", u"KeyFieldNames", u"ListColumns", u"ListOptions", u"ListSource",
+        u"OnSortingChanged"}},
   };
   return cases;
 }
@@ -109,7 +118,7 @@ T* Loaded(TForm* AForm, const char16_t* AName) {
 
 TEST_F(cxEditPublishedTest, AFormKeepsTheEditorsSettingsAndValues) {
   RegisterClasses({TcxDateEdit::StaticClass(), TcxMemo::StaticClass(), TcxImageComboBox::StaticClass(),
-                   TcxBlobEdit::StaticClass()});
+                   TcxBlobEdit::StaticClass(), TcxLookupComboBox::StaticClass()});
   auto written = std::make_unique<TForm>(nullptr);
   written->SetName(u"Settings");
   auto* date = Place<TcxDateEdit>(written.get(), u"Started", 10);
@@ -134,6 +143,9 @@ TEST_F(cxEditPublishedTest, AFormKeepsTheEditorsSettingsAndValues) {
   blob->Properties()->SetBlobEditKind(bekMemo);
   blob->SetParentBiDiMode(false);
   blob->SetText(u"remark");
+  auto* lookup = Place<TcxLookupComboBox>(written.get(), u"City", 190);
+  lookup->Properties()->SetDropDownRows(5);
+  lookup->Properties()->SetCaseSensitiveSearch(true);
 
   TMemoryStream stream;
   WriteComponentToStream(&stream, written.get());
@@ -162,6 +174,10 @@ TEST_F(cxEditPublishedTest, AFormKeepsTheEditorsSettingsAndValues) {
     EXPECT_EQ(bekMemo, b->Properties()->BlobEditKind());
     EXPECT_FALSE(b->ParentBiDiMode());
     EXPECT_EQ(String(u"remark"), b->Text());
+  }
+  if (auto* l = Loaded<TcxLookupComboBox>(read.get(), u"City")) {
+    EXPECT_EQ(5, l->Properties()->DropDownRows());
+    EXPECT_TRUE(l->Properties()->CaseSensitiveSearch());
   }
 }
 

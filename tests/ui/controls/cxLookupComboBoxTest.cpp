@@ -178,6 +178,21 @@ class cxLookupComboBoxTest : public EditorFormFixture {
   static uint32_t PixelOf(COLORREF AColor) {
     return (uint32_t(AColor & 0xFF) << 16) | (uint32_t(AColor) & 0xFF00u) | ((uint32_t(AColor) >> 16) & 0xFFu);
   }
+  // A lookup field "city" of APeople, joining its "cityid" to ACities' ids and showing their names.
+  static TField* AddCityLookupField(TComponent* AOwner, TMemoryDataSet& APeople, TDataSet& ACities) {
+    auto* cityRef = new TIntegerField(AOwner);
+    cityRef->SetFieldName(u"cityid");
+    cityRef->SetDataSet(&APeople);
+    auto* cityName = new TStringField(AOwner);
+    cityName->SetFieldName(u"city");
+    cityName->SetFieldKind(fkLookup);
+    cityName->SetLookupDataSet(&ACities);
+    cityName->SetKeyFields(u"cityid");
+    cityName->SetLookupKeyFields(u"id");
+    cityName->SetLookupResultField(u"name");
+    cityName->SetDataSet(&APeople);
+    return cityName;
+  }
   static Integer KeyOf(const Variant& AValue) {
     return VarIsNull(AValue) || VarIsEmpty(AValue) ? -1 : AValue.AsInteger();
   }
@@ -949,4 +964,36 @@ TEST_F(cxLookupComboBoxTest, TheKindIsRegisteredWithItsDescriptionAndFilterHelpe
   EXPECT_TRUE(filter.DropDownAutoSize());
   EXPECT_TRUE(filter.DropDownSizeable());
   EXPECT_TRUE(filter.IncrementalFiltering());
+}
+
+TEST_F(cxLookupComboBoxTest, TheFilterEditOfALookupFieldListsItsCitiesAndGivesTheirNames) {
+  TMemoryDataSet cities(Form);
+  MakeMemoryCities(cities);
+  TComponent owner(nullptr);
+  TMemoryDataSet people(&owner);
+  TField* city = AddCityLookupField(&owner, people, cities);
+  people.CreateDataSet();
+  TcxLookupComboBoxProperties column;
+  TcxCustomDBEditDefaultValuesProvider provider;
+  provider.SetField(city);
+  column.SetIDefaultValuesProvider(&provider);
+  column.Changed();
+  TcxCustomFilterEditHelperClass helper = TcxFilterLookupComboBoxHelper::Class();
+  ASSERT_TRUE(helper->IsFilterEditUsable(&column));
+
+  TcxLookupComboBox* filter = NewCombo();
+  helper->InitializeProperties(filter->Properties(), &column, true);
+  TcxLookupComboBoxProperties* properties = filter->Properties();
+  EXPECT_TRUE(properties->IsLookupField());
+  EXPECT_EQ(properties->KeyFieldNames(), u"id");
+  EXPECT_EQ(properties->ListFieldNames(), u"name");
+  EXPECT_EQ(properties->GetLookupDisplayText(Variant(4)), u"Brussels");
+  filter->SetEditValue(Variant(2));
+  Variant value;
+  String text;
+  helper->GetFilterValue(filter, &column, value, text);
+  EXPECT_EQ(KeyOf(value), 2);
+  EXPECT_EQ(text, u"Berlin");
+  delete filter;
+  column.SetIDefaultValuesProvider(nullptr);
 }

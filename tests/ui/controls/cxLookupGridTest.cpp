@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/Clock.h"
+#include "core/TypInfo.h"
 #include "core/Variants.h"
 #include "framework/Forms.h"
 #include "platform/WinGdi.h"
@@ -109,6 +110,36 @@ TEST_F(cxLookupGridTest, ColumnsAlwaysFillTheGridAndAFixedColumnKeepsItsWidth) {
   column->SetMinWidth(30);
   column->SetWidth(10);
   EXPECT_EQ(column->Width(), 30);
+}
+
+TEST_F(cxLookupGridTest, TheControllerPublishesItsCompareEvent) {
+  TcxLookupGrid* grid = MakeGrid(1);
+  TcxCustomDataController* data = grid->DataController();
+  const TPropInfo* info = GetPropInfo(data, u"OnCompare");
+  ASSERT_NE(nullptr, info);
+  EXPECT_FALSE(IsMethodPropAssigned(data, info));
+  data->OnCompare = [](TcxCustomDataController*, Integer, Integer, Integer, const Variant&, const Variant&,
+                       Integer& Compare) { Compare = 0; };
+  EXPECT_TRUE(IsMethodPropAssigned(data, info));
+  SetMethodProp(data, info, TMethod{});
+  EXPECT_FALSE(data->OnCompare);
+}
+
+TEST_F(cxLookupGridTest, ACancelledUpdateLeavesTheLayoutAndStillHearsTheData) {
+  TcxLookupGrid* grid = MakeGrid(2, 300, 200, 3);
+  const Integer header = HeaderHeight(grid);
+  grid->BeginUpdate();
+  grid->Options()->SetShowHeader(false);
+  grid->CancelUpdate();
+  EXPECT_EQ(grid->LockCount(), 0);
+  EXPECT_EQ(HeaderHeight(grid), header);
+  // Records added afterwards are shown.
+  TcxCustomDataController* data = grid->DataController();
+  const Integer record = data->AppendRecord();
+  data->SetValue(record, 0, Variant(String(u"Oslo")));
+  Application->ProcessMessages();
+  EXPECT_EQ(grid->RowCount(), 4);
+  EXPECT_EQ(grid->ViewInfo()->RowCount(), 4);
 }
 
 TEST_F(cxLookupGridTest, RowsHaveTheTallestEditorsHeightAndGridLines) {
