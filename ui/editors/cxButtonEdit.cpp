@@ -51,17 +51,7 @@ constexpr TPropInfo ButtonPropertiesProps[] = {
 };
 
 constexpr TPropInfo ButtonEditProps[] = {
-    QV_PROP_CLASS_RO(TcxButtonEdit, Properties, TcxButtonEditProperties),
-    QV_PROP_CLASS(TcxButtonEdit, Style, TcxEditStyle),
-    QV_PROP_CLASS(TcxButtonEdit, StyleDisabled, TcxEditStyle),
-    QV_PROP_CLASS(TcxButtonEdit, StyleFocused, TcxEditStyle),
-    QV_PROP_CLASS(TcxButtonEdit, StyleHot, TcxEditStyle),
-    QV_PROP_BOOL(TcxButtonEdit, BeepOnEnter, true).WithStored(&cxTextEdit::BeepOnEnterStored),
-    QV_PROP_ENUM(TcxButtonEdit, ImeMode, &ImeModeInfo, imDontCare),
-    QV_PROP_STR(TcxButtonEdit, ImeName),
-    QV_PROP_STR(TcxButtonEdit, Text),
-    QV_PROP_STR(TcxButtonEdit, TextHint),
-    QV_PROP_EVENT(TcxButtonEdit, OnEditing),
+    QV_TEXT_EDIT_PUBLISHED_PROPS(TcxButtonEdit, TcxButtonEditProperties),
 };
 
 }  // namespace

@@ -80,18 +80,8 @@ constexpr TPropInfo ComboPropertiesProps[] = {
 };
 
 constexpr TPropInfo ComboBoxProps[] = {
-    QV_PROP_CLASS_RO(TcxComboBox, Properties, TcxComboBoxProperties),
+    QV_TEXT_EDIT_PUBLISHED_PROPS(TcxComboBox, TcxComboBoxProperties),
     QV_PROP_INT(TcxComboBox, ItemIndex, -1).WithStored([](TObject*) { return false; }),
-    QV_PROP_CLASS(TcxComboBox, Style, TcxEditStyle),
-    QV_PROP_CLASS(TcxComboBox, StyleDisabled, TcxEditStyle),
-    QV_PROP_CLASS(TcxComboBox, StyleFocused, TcxEditStyle),
-    QV_PROP_CLASS(TcxComboBox, StyleHot, TcxEditStyle),
-    QV_PROP_BOOL(TcxComboBox, BeepOnEnter, true).WithStored(&cxTextEdit::BeepOnEnterStored),
-    QV_PROP_ENUM(TcxComboBox, ImeMode, &ImeModeInfo, imDontCare),
-    QV_PROP_STR(TcxComboBox, ImeName),
-    QV_PROP_STR(TcxComboBox, Text),
-    QV_PROP_STR(TcxComboBox, TextHint),
-    QV_PROP_EVENT(TcxComboBox, OnEditing),
 };
 
 }  // namespace

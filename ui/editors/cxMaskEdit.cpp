@@ -64,17 +64,7 @@ constexpr TPropInfo MaskPropertiesProps[] = {
 };
 
 constexpr TPropInfo MaskEditProps[] = {
-    QV_PROP_CLASS_RO(TcxMaskEdit, Properties, TcxMaskEditProperties),
-    QV_PROP_CLASS(TcxMaskEdit, Style, TcxEditStyle),
-    QV_PROP_CLASS(TcxMaskEdit, StyleDisabled, TcxEditStyle),
-    QV_PROP_CLASS(TcxMaskEdit, StyleFocused, TcxEditStyle),
-    QV_PROP_CLASS(TcxMaskEdit, StyleHot, TcxEditStyle),
-    QV_PROP_BOOL(TcxMaskEdit, BeepOnEnter, true).WithStored(&cxTextEdit::BeepOnEnterStored),
-    QV_PROP_ENUM(TcxMaskEdit, ImeMode, &ImeModeInfo, imDontCare),
-    QV_PROP_STR(TcxMaskEdit, ImeName),
-    QV_PROP_STR(TcxMaskEdit, Text),
-    QV_PROP_STR(TcxMaskEdit, TextHint),
-    QV_PROP_EVENT(TcxMaskEdit, OnEditing),
+    QV_TEXT_EDIT_PUBLISHED_PROPS(TcxMaskEdit, TcxMaskEditProperties),
 };
 
 }  // namespace

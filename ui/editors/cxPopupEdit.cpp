@@ -62,17 +62,7 @@ constexpr TPropInfo PopupPropertiesProps[] = {
 };
 
 constexpr TPropInfo PopupEditProps[] = {
-    QV_PROP_CLASS_RO(TcxPopupEdit, Properties, TcxPopupEditProperties),
-    QV_PROP_CLASS(TcxPopupEdit, Style, TcxEditStyle),
-    QV_PROP_CLASS(TcxPopupEdit, StyleDisabled, TcxEditStyle),
-    QV_PROP_CLASS(TcxPopupEdit, StyleFocused, TcxEditStyle),
-    QV_PROP_CLASS(TcxPopupEdit, StyleHot, TcxEditStyle),
-    QV_PROP_BOOL(TcxPopupEdit, BeepOnEnter, true).WithStored(&cxTextEdit::BeepOnEnterStored),
-    QV_PROP_ENUM(TcxPopupEdit, ImeMode, &ImeModeInfo, imDontCare),
-    QV_PROP_STR(TcxPopupEdit, ImeName),
-    QV_PROP_STR(TcxPopupEdit, Text),
-    QV_PROP_STR(TcxPopupEdit, TextHint),
-    QV_PROP_EVENT(TcxPopupEdit, OnEditing),
+    QV_TEXT_EDIT_PUBLISHED_PROPS(TcxPopupEdit, TcxPopupEditProperties),
 };
 
 }  // namespace

@@ -20,19 +20,7 @@
 namespace {
 
 constexpr TPropInfo TextEditProps[] = {
-    QV_PROP_CLASS_RO(TcxTextEdit, Properties, TcxTextEditProperties),
-    QV_PROP_CLASS(TcxTextEdit, Style, TcxEditStyle),
-    QV_PROP_CLASS(TcxTextEdit, StyleDisabled, TcxEditStyle),
-    QV_PROP_CLASS(TcxTextEdit, StyleFocused, TcxEditStyle),
-    QV_PROP_CLASS(TcxTextEdit, StyleHot, TcxEditStyle),
-    QV_PROP_BOOL(TcxTextEdit, BeepOnEnter, true).WithStored(&cxTextEdit::BeepOnEnterStored),
-    QV_PROP_ENUM(TcxTextEdit, ImeMode, &ImeModeInfo, imDontCare),
-    QV_PROP_STR(TcxTextEdit, ImeName),
-    QV_PROP_STR(TcxTextEdit, Text),
-    QV_PROP_STR(TcxTextEdit, TextHint),
-    QV_PROP_EVENT(TcxTextEdit, OnEditing),
-    QV_PROP_EVENT(TcxTextEdit, OnEndDock),
-    QV_PROP_EVENT(TcxTextEdit, OnStartDock),
+    QV_TEXT_EDIT_PUBLISHED_PROPS(TcxTextEdit, TcxTextEditProperties),
 };
 
 }  // namespace
