@@ -871,6 +871,7 @@ class TcxCustomTextEdit : public TcxCustomEdit, public IcxFormatControllerListen
   void DoExit() override;
   bool DoMouseWheel(TShiftState Shift, Integer WheelDelta, const TPoint& MousePos) override;
   void WndProc(TMessage& Message) override;
+  void DefaultHandler(TMessage& Message) override;
   bool ProcessInnerControlMessage(TMessage& Message) override;
   // A spell checker's correction of the selected text.
   void ApplySpellCheckerText(const String& AText, bool APost) override;

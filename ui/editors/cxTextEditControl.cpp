@@ -765,6 +765,13 @@ void TcxCustomTextEdit::HandleSpellCheckerReplace(TMessage& Message) {
   TcxCustomEdit::WndProc(Message);
 }
 
+// A context menu the editor did not show is not asked of its parents: the
+// form's own menu would open over the editor.
+void TcxCustomTextEdit::DefaultHandler(TMessage& Message) {
+  if (Message.Msg == WM_CONTEXTMENU) return;
+  TcxCustomEdit::DefaultHandler(Message);
+}
+
 void TcxCustomTextEdit::WndProc(TMessage& Message) {
   switch (Message.Msg) {
     case WM_GETTEXT: HandleGetText(Message); return;

@@ -337,6 +337,19 @@ TEST_F(cxTextEditControlTest, OnGlassTheInnerEditRepaintsBufferedOnceAfterItsCol
   EXPECT_TRUE(ink);
 }
 
+// A right click on an editor asks the editor for its context menu and goes
+// no further: the form's own menu does not open over the editor.
+TEST_F(cxTextEditControlTest, ARightClickAsksTheEditorAloneForAContextMenu) {
+  TcxTextEdit* edit = NewEdit(10, 10);
+  std::vector<std::string> asked;
+  edit->SetOnContextPopup([&](TObject*, TPoint, bool&) { asked.push_back("editor"); });
+  Form->SetOnContextPopup([&](TObject*, TPoint, bool&) { asked.push_back("form"); });
+  const TPoint p = Inner(edit)->ClientToScreen(TPoint{5, 5});
+  Drv->Click(p.X, p.Y, mbRight);
+  Application->ProcessMessages();
+  EXPECT_EQ((std::vector<std::string>{"editor"}), asked);
+}
+
 // The application's dialogs show read-only editors with a given text.
 TEST_F(cxTextEditControlTest, AFormDescriptionMakesAReadOnlyEditorWithItsText) {
   const std::string description =
