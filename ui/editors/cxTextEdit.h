@@ -895,6 +895,9 @@ class TcxCustomTextEdit : public TcxCustomEdit, public IcxFormatControllerListen
   bool FLookupItemsScrolling = false;
   String FSavedText;
   bool FInnerEditPositionAdjusting = false;
+  // Where the text editor's own placement lets its inner edit show; empty
+  // until it has placed it.
+  TRect FChildAlignRect{};
   bool FIsPopupWindowJustClosed = false;
   std::unique_ptr<TcxCustomTextEditLookupData> FLookupData;
   bool FLookupDataTextChangedLocked = false;

@@ -581,7 +581,16 @@ void TcxCustomTextEdit::ContainerStyleChanged(TObject* Sender) {
 
 TcxContainerInnerControlBounds TcxCustomTextEdit::GetChildControlVisibleBounds(const TRect& AVisibleBounds,
                                                                                TWinControl* AChild) {
-  if (IsEditClass()) return TcxCustomEdit::GetChildControlVisibleBounds(AVisibleBounds, AChild);
+  if (IsEditClass()) {
+    TRect visible = AVisibleBounds;
+    if (AChild == InnerControl() && FChildAlignRect != TRect{}) {
+      visible.Left = std::max(visible.Left, FChildAlignRect.Left);
+      visible.Top = std::max(visible.Top, FChildAlignRect.Top);
+      visible.Right = std::min(visible.Right, FChildAlignRect.Right);
+      visible.Bottom = std::min(visible.Bottom, FChildAlignRect.Bottom);
+    }
+    return TcxCustomEdit::GetChildControlVisibleBounds(visible, AChild);
+  }
   TcxContainerInnerControlBounds result;
   result.IsEmpty = false;
   result.Rect = TRect{};
@@ -610,6 +619,19 @@ void TcxCustomTextEdit::AdjustInnerEditPosition() {
   TWinControl* control = inner->GetControl();
   const TRect bounds{r.Left + o.Left, top, r.Left + o.Left + (r.Right - r.Left - o.Left - o.Right + 1), top + h};
   if (control->BoundsRect() != bounds) control->SetBoundsRect(bounds);
+  // In place the cell keeps its top and bottom pixels; a natively drawn
+  // combo keeps its right and bottom pixels for the frame.
+  TRect alignRect = r;
+  const TcxEditEditingStyle style = ActiveProperties()->GetEditingStyle();
+  if (IsInplace()) {
+    ++alignRect.Top;
+    --alignRect.Bottom;
+  } else if (IsNativeStyle() && TextViewInfo()->ComboBoxStyle && (style == esEdit || style == esEditList)) {
+    --alignRect.Right;
+    --alignRect.Bottom;
+  }
+  FChildAlignRect = alignRect;
+  AlignControls(nullptr, alignRect);
 }
 
 void TcxCustomTextEdit::HandleFocusExit() {

@@ -350,6 +350,26 @@ TEST_F(cxTextEditControlTest, ARightClickAsksTheEditorAloneForAContextMenu) {
   EXPECT_EQ((std::vector<std::string>{"editor"}), asked);
 }
 
+// The inner edit is shown only inside the rectangle its editor aligns its
+// children in: in place that leaves the cell's top and bottom pixels to the
+// cell, and a natively drawn combo leaves its right and bottom pixels to the
+// frame.
+TEST_F(cxTextEditControlTest, TheInnerEditShowsOnlyInsideTheChildAlignmentRectangle) {
+  TcxTextEdit* edit = NewEdit(10, 10, true);
+  // A cell shorter than a line of text: the inner edit reaches past it.
+  edit->SetBounds(10, 10, 150, 12);
+  Application->ProcessMessages();
+  TWinControl* inner = Inner(edit);
+  const TRect r = edit->ViewInfo()->ClientRect;
+  ASSERT_GT(inner->Top() + inner->Height(), r.Bottom);
+  HRGN region = CreateRectRgn(0, 0, 0, 0);
+  auto free = ScopeExit([&] { DeleteObject(region); });
+  ASSERT_NE(ERROR, GetWindowRgn(inner->Handle(), region));
+  const Integer lastRow = r.Bottom - 1 - inner->Top() - 1;
+  EXPECT_TRUE(PtInRegion(region, 5, lastRow));
+  EXPECT_FALSE(PtInRegion(region, 5, lastRow + 1));
+}
+
 // The application's dialogs show read-only editors with a given text.
 TEST_F(cxTextEditControlTest, AFormDescriptionMakesAReadOnlyEditorWithItsText) {
   const std::string description =
