@@ -870,6 +870,7 @@ class TcxCustomTextEdit : public TcxCustomEdit, public IcxFormatControllerListen
   void DoExit() override;
   bool DoMouseWheel(TShiftState Shift, Integer WheelDelta, const TPoint& MousePos) override;
   void WndProc(TMessage& Message) override;
+  void DefaultHandler(TMessage& Message) override;
   bool ProcessInnerControlMessage(TMessage& Message) override;
   // A spell checker's correction of the selected text.
   void ApplySpellCheckerText(const String& AText, bool APost) override;
@@ -893,6 +894,9 @@ class TcxCustomTextEdit : public TcxCustomEdit, public IcxFormatControllerListen
   bool FLookupItemsScrolling = false;
   String FSavedText;
   bool FInnerEditPositionAdjusting = false;
+  // Where the text editor's own placement lets its inner edit show; empty
+  // until it has placed it.
+  TRect FChildAlignRect{};
   bool FIsPopupWindowJustClosed = false;
   std::unique_ptr<TcxCustomTextEditLookupData> FLookupData;
   bool FLookupDataTextChangedLocked = false;

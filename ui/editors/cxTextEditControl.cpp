@@ -14,25 +14,18 @@
 #include "platform/WinCtrl.h"
 #include "platform/WinUser.h"
 #include "ui/editors/cxTextEdit.h"
+#include "ui/editors/cxEditPublished.h"
 #include "ui/controlbase/cxControlsControl.h"
 #include "ui/foundation/cxGraphics.h"
 
 namespace {
 
-constexpr TPropInfo TextEditProps[] = {
+const TPropInfo TextEditProps[] = {
     QV_PROP_CLASS_RO(TcxTextEdit, Properties, TcxTextEditProperties),
-    QV_PROP_CLASS(TcxTextEdit, Style, TcxEditStyle),
-    QV_PROP_CLASS(TcxTextEdit, StyleDisabled, TcxEditStyle),
-    QV_PROP_CLASS(TcxTextEdit, StyleFocused, TcxEditStyle),
-    QV_PROP_CLASS(TcxTextEdit, StyleHot, TcxEditStyle),
-    QV_PROP_BOOL(TcxTextEdit, BeepOnEnter, true).WithStored(&cxTextEdit::BeepOnEnterStored),
-    QV_PROP_ENUM(TcxTextEdit, ImeMode, &ImeModeInfo, imDontCare),
-    QV_PROP_STR(TcxTextEdit, ImeName),
     QV_PROP_STR(TcxTextEdit, Text),
     QV_PROP_STR(TcxTextEdit, TextHint),
-    QV_PROP_EVENT(TcxTextEdit, OnEditing),
-    QV_PROP_EVENT(TcxTextEdit, OnEndDock),
-    QV_PROP_EVENT(TcxTextEdit, OnStartDock),
+    QV_EDIT_TEXT_PROPS(TcxTextEdit),
+    QV_EDIT_CONTROL_PROPS(TcxTextEdit),
 };
 
 }  // namespace
@@ -593,7 +586,16 @@ void TcxCustomTextEdit::ContainerStyleChanged(TObject* Sender) {
 
 TcxContainerInnerControlBounds TcxCustomTextEdit::GetChildControlVisibleBounds(const TRect& AVisibleBounds,
                                                                                TWinControl* AChild) {
-  if (IsEditClass()) return TcxCustomEdit::GetChildControlVisibleBounds(AVisibleBounds, AChild);
+  if (IsEditClass()) {
+    TRect visible = AVisibleBounds;
+    if (AChild == InnerControl() && FChildAlignRect != TRect{}) {
+      visible.Left = std::max(visible.Left, FChildAlignRect.Left);
+      visible.Top = std::max(visible.Top, FChildAlignRect.Top);
+      visible.Right = std::min(visible.Right, FChildAlignRect.Right);
+      visible.Bottom = std::min(visible.Bottom, FChildAlignRect.Bottom);
+    }
+    return TcxCustomEdit::GetChildControlVisibleBounds(visible, AChild);
+  }
   TcxContainerInnerControlBounds result;
   result.IsEmpty = false;
   result.Rect = TRect{};
@@ -622,6 +624,19 @@ void TcxCustomTextEdit::AdjustInnerEditPosition() {
   TWinControl* control = inner->GetControl();
   const TRect bounds{r.Left + o.Left, top, r.Left + o.Left + (r.Right - r.Left - o.Left - o.Right + 1), top + h};
   if (control->BoundsRect() != bounds) control->SetBoundsRect(bounds);
+  // In place the cell keeps its top and bottom pixels; a natively drawn
+  // combo keeps its right and bottom pixels for the frame.
+  TRect alignRect = r;
+  const TcxEditEditingStyle style = ActiveProperties()->GetEditingStyle();
+  if (IsInplace()) {
+    ++alignRect.Top;
+    --alignRect.Bottom;
+  } else if (IsNativeStyle() && TextViewInfo()->ComboBoxStyle && (style == esEdit || style == esEditList)) {
+    --alignRect.Right;
+    --alignRect.Bottom;
+  }
+  FChildAlignRect = alignRect;
+  AlignControls(nullptr, alignRect);
 }
 
 void TcxCustomTextEdit::HandleFocusExit() {
@@ -775,6 +790,13 @@ void TcxCustomTextEdit::HandleSpellCheckerReplace(TMessage& Message) {
     SendMessage(wnd, EM_SETSEL, WPARAM(replacement->NewCaret), LPARAM(replacement->NewCaret));
   }
   TcxCustomEdit::WndProc(Message);
+}
+
+// A context menu the editor did not show is not asked of its parents: the
+// form's own menu would open over the editor.
+void TcxCustomTextEdit::DefaultHandler(TMessage& Message) {
+  if (Message.Msg == WM_CONTEXTMENU) return;
+  TcxCustomEdit::DefaultHandler(Message);
 }
 
 void TcxCustomTextEdit::WndProc(TMessage& Message) {

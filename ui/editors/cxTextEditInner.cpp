@@ -297,6 +297,9 @@ bool TcxCustomInnerTextEdit::UpdateAction(TBasicAction* Action) {
 void TcxCustomInnerTextEdit::DefaultHandler(TMessage& Message) {
   TcxContainer* container = GetControlContainer();
   if (container && container->InnerControlDefaultHandler(Message)) return;
+  // The editor was asked for its context menu before the edit; passed up,
+  // the request would reach the editor a second time.
+  if (Message.Msg == WM_CONTEXTMENU && container) return;
   TCustomEdit::DefaultHandler(Message);
 }
 

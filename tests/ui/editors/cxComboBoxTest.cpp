@@ -4,6 +4,8 @@
 #include <memory>
 #include <vector>
 
+#include "core/ScopeGuard.h"
+#include "tests/ui/skins/UxThemeFake.h"
 #include "core/Filer.h"
 #include "core/StringList.h"
 #include "core/Streams.h"
@@ -755,6 +757,34 @@ TEST_F(cxComboBoxTest, TheComboBoxAndThePopupEditKeepTheirSettingsInAForm) {
   EXPECT_TRUE(loadedPicker->ShowHint());
   EXPECT_FALSE(loadedPicker->ParentFont());
   EXPECT_EQ(300, loadedPicker->Properties()->PopupWidth());
+}
+
+}  // namespace
+
+namespace {
+
+// A natively drawn combo box keeps the right pixel column of its text area
+// for the frame: its inner edit does not show there.
+TEST_F(cxComboBoxTest, ANativelyDrawnComboKeepsTheTextAreasRightColumnFromTheInnerEdit) {
+  for (const bool native : {false, true}) {
+    SCOPED_TRACE(native);
+    std::unique_ptr<TUxThemeFake> themes(native ? new TUxThemeFake : nullptr);
+    TcxComboBox* combo = NewCombo({u"One"}, 150, lsEditList, false);
+    combo->Style()->LookAndFeel()->SetNativeStyle(native);
+    Application->ProcessMessages();
+    ASSERT_EQ(native, combo->IsNativeStyle());
+    TWinControl* inner = combo->InnerTextEdit()->GetControl();
+    const TRect r = combo->ViewInfo()->ClientRect;
+    ASSERT_EQ(r.Right, inner->Left() + inner->Width());
+    HRGN region = CreateRectRgn(0, 0, 0, 0);
+    auto free = ScopeExit([&] { DeleteObject(region); });
+    const bool clipped = GetWindowRgn(inner->Handle(), region) != ERROR;
+    EXPECT_EQ(native, clipped && !PtInRegion(region, inner->Width() - 1, 2));
+    if (clipped) {
+      EXPECT_TRUE(PtInRegion(region, inner->Width() - 2, 2));
+    }
+    delete combo;
+  }
 }
 
 }  // namespace

@@ -18,6 +18,9 @@
 #include "core/ScopeGuard.h"
 #include "core/Utf.h"
 #include "tests/ui/editors/cxTextEditTestStyleKind.h"
+#include "ui/editors/cxButtonEdit.h"
+#include "ui/editors/cxDropDownEdit.h"
+#include "ui/editors/cxMaskEdit.h"
 #include "ui/editors/cxTextEdit.h"
 #include "ui/skins/cxDWMApi.h"
 
@@ -334,6 +337,39 @@ TEST_F(cxTextEditControlTest, OnGlassTheInnerEditRepaintsBufferedOnceAfterItsCol
   EXPECT_TRUE(ink);
 }
 
+// A right click on an editor asks the editor for its context menu and goes
+// no further: the form's own menu does not open over the editor.
+TEST_F(cxTextEditControlTest, ARightClickAsksTheEditorAloneForAContextMenu) {
+  TcxTextEdit* edit = NewEdit(10, 10);
+  std::vector<std::string> asked;
+  edit->SetOnContextPopup([&](TObject*, TPoint, bool&) { asked.push_back("editor"); });
+  Form->SetOnContextPopup([&](TObject*, TPoint, bool&) { asked.push_back("form"); });
+  const TPoint p = Inner(edit)->ClientToScreen(TPoint{5, 5});
+  Drv->Click(p.X, p.Y, mbRight);
+  Application->ProcessMessages();
+  EXPECT_EQ((std::vector<std::string>{"editor"}), asked);
+}
+
+// The inner edit is shown only inside the rectangle its editor aligns its
+// children in: in place that leaves the cell's top and bottom pixels to the
+// cell, and a natively drawn combo leaves its right and bottom pixels to the
+// frame.
+TEST_F(cxTextEditControlTest, TheInnerEditShowsOnlyInsideTheChildAlignmentRectangle) {
+  TcxTextEdit* edit = NewEdit(10, 10, true);
+  // A cell shorter than a line of text: the inner edit reaches past it.
+  edit->SetBounds(10, 10, 150, 12);
+  Application->ProcessMessages();
+  TWinControl* inner = Inner(edit);
+  const TRect r = edit->ViewInfo()->ClientRect;
+  ASSERT_GT(inner->Top() + inner->Height(), r.Bottom);
+  HRGN region = CreateRectRgn(0, 0, 0, 0);
+  auto free = ScopeExit([&] { DeleteObject(region); });
+  ASSERT_NE(ERROR, GetWindowRgn(inner->Handle(), region));
+  const Integer lastRow = r.Bottom - 1 - inner->Top() - 1;
+  EXPECT_TRUE(PtInRegion(region, 5, lastRow));
+  EXPECT_FALSE(PtInRegion(region, 5, lastRow + 1));
+}
+
 // The application's dialogs show read-only editors with a given text.
 TEST_F(cxTextEditControlTest, AFormDescriptionMakesAReadOnlyEditorWithItsText) {
   const std::string description =
@@ -528,3 +564,113 @@ TEST_F(cxTextEditControlTest, ASpellCheckersCorrectionReplacesTheSelectionAndPos
   control->SetIsBarControl(true);
   EXPECT_TRUE(edit->IsBarControl());
 }
+
+// A form whose handlers the editors' events name in a form description.
+class TEditorKindsForm : public TForm {
+  QV_CLASS(TEditorKindsForm, TForm)
+ public:
+  using TForm::TForm;
+  void EditorClick(TObject*) {}
+  void EditorKeyPress(TObject*, Char&) {}
+  void EditorMouseEnter(TObject*) {}
+};
+constexpr TMethodEntry EditorKindsFormMethods[] = {
+    QV_METHOD(TEditorKindsForm, EditorClick),
+    QV_METHOD(TEditorKindsForm, EditorKeyPress),
+    QV_METHOD(TEditorKindsForm, EditorMouseEnter),
+};
+QV_CLASS_IMPL_METHODS(TEditorKindsForm, TForm, EditorKindsFormMethods)
+
+namespace {
+
+class cxTextEditorKindsFormTest : public EditorFormFixture {
+ protected:
+  void SetUp() override {
+    StartForm([] {
+      cxDropDownEdit::RegisterUnit();
+      cxButtonEdit::RegisterUnit();
+    });
+    RegisterClass(TEditorKindsForm::StaticClass());
+  }
+  void TearDown() override {
+    UnRegisterClass(TEditorKindsForm::StaticClass());
+    EditorFormFixture::TearDown();
+  }
+};
+
+// Every published text editor kind keeps its control settings and events
+// when a form is saved and read again.
+TEST_F(cxTextEditorKindsFormTest, EveryKindKeepsItsControlSettingsAndEventsInAFormDescription) {
+  const struct {
+    const char* Kind;
+    TcxCustomEdit* (*Make)(TComponent*, bool);
+  } kinds[] = {{"TcxTextEdit", &TcxTextEdit::New},
+               {"TcxMaskEdit", &TcxMaskEdit::New},
+               {"TcxButtonEdit", &TcxButtonEdit::New},
+               {"TcxComboBox", &TcxComboBox::New},
+               {"TcxPopupEdit", &TcxPopupEdit::New}};
+  for (const auto& kind : kinds) {
+    SCOPED_TRACE(kind.Kind);
+    String text;
+    {
+      std::unique_ptr<TEditorKindsForm> form(new TEditorKindsForm(nullptr));
+      form->SetName(u"Dialog");
+      auto* menu = new TPopupMenu(form.get());
+      menu->SetName(u"EditorMenu");
+      auto* edit = static_cast<TcxCustomTextEdit*>(kind.Make(form.get(), false));
+      edit->SetName(u"Editor");
+      edit->SetParent(form.get());
+      edit->SetAnchors({akLeft, akBottom});
+      edit->SetAutoSize(false);
+      edit->Constraints()->SetMaxWidth(300);
+      edit->SetDragCursor(crHandPoint);
+      edit->SetDragKind(dkDock);
+      edit->SetDragMode(dmAutomatic);
+      edit->SetEnabled(false);
+      edit->SetParentColor(true);
+      edit->SetParentFont(false);
+      edit->SetParentShowHint(false);
+      edit->SetShowHint(true);
+      edit->SetPopupMenu(menu);
+      edit->SetVisible(false);
+      edit->SetOnClick(TNotifyEvent(form.get(), &TEditorKindsForm::EditorClick));
+      edit->SetOnKeyPress(TKeyPressEvent(form.get(), &TEditorKindsForm::EditorKeyPress));
+      edit->SetOnMouseEnter(TNotifyEvent(form.get(), &TEditorKindsForm::EditorMouseEnter));
+      TMemoryStream stream;
+      WriteComponentToStream(&stream, form.get());
+      text = ObjectBinaryToText(std::string(static_cast<const char*>(stream.Memory()), size_t(stream.Size())));
+    }
+    for (const char16_t* line : {u"OnClick = EditorClick", u"OnKeyPress = EditorKeyPress",
+                                 u"OnMouseEnter = EditorMouseEnter", u"PopupMenu = EditorMenu"})
+      EXPECT_NE(String::npos, text.find(line)) << StringToUTF8(line);
+    std::unique_ptr<TEditorKindsForm> back(
+        static_cast<TEditorKindsForm*>(ReadComponentFromText(text, new TEditorKindsForm(nullptr))));
+    auto* edit = dynamic_cast<TcxCustomTextEdit*>(back->FindComponent(u"Editor"));
+    ASSERT_NE(nullptr, edit) << StringToUTF8(text);
+    EXPECT_EQ(String(UTF8ToString(kind.Kind)), edit->ClassName());
+    EXPECT_EQ((TAnchors{akLeft, akBottom}), edit->Anchors());
+    EXPECT_FALSE(edit->AutoSize());
+    EXPECT_EQ(300, edit->Constraints()->MaxWidth());
+    EXPECT_EQ(crHandPoint, edit->DragCursor());
+    EXPECT_EQ(dkDock, edit->DragKind());
+    EXPECT_EQ(dmAutomatic, edit->DragMode());
+    EXPECT_FALSE(edit->Enabled());
+    EXPECT_TRUE(edit->ParentColor());
+    EXPECT_FALSE(edit->ParentFont());
+    EXPECT_FALSE(edit->ParentShowHint());
+    EXPECT_TRUE(edit->ShowHint());
+    EXPECT_EQ(back->FindComponent(u"EditorMenu"), edit->PopupMenu());
+    EXPECT_FALSE(edit->Visible());
+    EXPECT_TRUE(static_cast<bool>(edit->OnClick()));
+    EXPECT_TRUE(static_cast<bool>(edit->OnKeyPress()));
+    EXPECT_TRUE(static_cast<bool>(edit->OnMouseEnter()));
+    for (const char16_t* name :
+         {u"OnContextPopup", u"OnDblClick",  u"OnDragDrop", u"OnDragOver",  u"OnEditing",   u"OnEndDock",
+          u"OnEndDrag",      u"OnEnter",     u"OnExit",     u"OnKeyDown",   u"OnKeyUp",     u"OnMouseDown",
+          u"OnMouseLeave",   u"OnMouseMove", u"OnMouseUp",  u"OnStartDock", u"OnStartDrag", u"TabOrder",
+          u"TextHint",       u"ImeMode",     u"ImeName",    u"BeepOnEnter"})
+      EXPECT_NE(nullptr, GetPropInfo(edit, name)) << StringToUTF8(name);
+  }
+}
+
+}  // namespace
