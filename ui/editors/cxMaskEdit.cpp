@@ -10,6 +10,7 @@
 #include "core/TypInfo.h"
 #include "core/Units.h"
 #include "core/Variants.h"
+#include "framework/Menus.h"
 #include "platform/WinCtrl.h"
 #include "platform/WinShell.h"
 #include "platform/WinUser.h"
@@ -63,18 +64,52 @@ constexpr TPropInfo MaskPropertiesProps[] = {
     QV_PROP_EVENT(TcxMaskEditProperties, OnValidate),
 };
 
-constexpr TPropInfo MaskEditProps[] = {
+const TPropInfo MaskEditProps[] = {
+    QV_PROP_SET(TcxMaskEdit, Anchors, &AnchorKindInfo, qvTypInfo::SetMask({akLeft, akTop})),
+    QV_PROP_BOOL(TcxMaskEdit, AutoSize, true),
+    QV_PROP_BOOL(TcxMaskEdit, BeepOnEnter, true).WithStored(&cxTextEdit::BeepOnEnterStored),
+    QV_PROP_CLASS(TcxMaskEdit, Constraints, TSizeConstraints),
+    QV_PROP_ENUM(TcxMaskEdit, DragMode, &DragModeInfo, dmManual),
+    QV_PROP_BOOL(TcxMaskEdit, Enabled, true),
+    QV_PROP_ENUM(TcxMaskEdit, ImeMode, &ImeModeInfo, imDontCare),
+    QV_PROP_STR(TcxMaskEdit, ImeName),
+    QV_PROP_BOOL(TcxMaskEdit, ParentColor, false),
+    QV_PROP_BOOL(TcxMaskEdit, ParentFont, true),
+    QV_PROP_BOOL(TcxMaskEdit, ParentShowHint, true),
+    QV_PROP_CLASS(TcxMaskEdit, PopupMenu, TPopupMenu),
     QV_PROP_CLASS_RO(TcxMaskEdit, Properties, TcxMaskEditProperties),
+    QV_PROP_BOOL(TcxMaskEdit, ShowHint, false),
     QV_PROP_CLASS(TcxMaskEdit, Style, TcxEditStyle),
     QV_PROP_CLASS(TcxMaskEdit, StyleDisabled, TcxEditStyle),
     QV_PROP_CLASS(TcxMaskEdit, StyleFocused, TcxEditStyle),
     QV_PROP_CLASS(TcxMaskEdit, StyleHot, TcxEditStyle),
-    QV_PROP_BOOL(TcxMaskEdit, BeepOnEnter, true).WithStored(&cxTextEdit::BeepOnEnterStored),
-    QV_PROP_ENUM(TcxMaskEdit, ImeMode, &ImeModeInfo, imDontCare),
-    QV_PROP_STR(TcxMaskEdit, ImeName),
+    QV_PROP_INT(TcxMaskEdit, TabOrder, -1),
+    QV_PROP_BOOL(TcxMaskEdit, TabStop, true),
     QV_PROP_STR(TcxMaskEdit, Text),
     QV_PROP_STR(TcxMaskEdit, TextHint),
+    QV_PROP_BOOL(TcxMaskEdit, Visible, true),
+    QV_PROP_INT(TcxMaskEdit, DragCursor, crDrag).WithIdents(&CursorIdents),
+    QV_PROP_ENUM(TcxMaskEdit, DragKind, &DragKindInfo, dkDrag),
+    QV_PROP_EVENT(TcxMaskEdit, OnClick),
+    QV_PROP_EVENT(TcxMaskEdit, OnContextPopup),
+    QV_PROP_EVENT(TcxMaskEdit, OnDblClick),
+    QV_PROP_EVENT(TcxMaskEdit, OnDragDrop),
+    QV_PROP_EVENT(TcxMaskEdit, OnDragOver),
     QV_PROP_EVENT(TcxMaskEdit, OnEditing),
+    QV_PROP_EVENT(TcxMaskEdit, OnEndDrag),
+    QV_PROP_EVENT(TcxMaskEdit, OnEnter),
+    QV_PROP_EVENT(TcxMaskEdit, OnExit),
+    QV_PROP_EVENT(TcxMaskEdit, OnKeyDown),
+    QV_PROP_EVENT(TcxMaskEdit, OnKeyPress),
+    QV_PROP_EVENT(TcxMaskEdit, OnKeyUp),
+    QV_PROP_EVENT(TcxMaskEdit, OnMouseDown),
+    QV_PROP_EVENT(TcxMaskEdit, OnMouseEnter),
+    QV_PROP_EVENT(TcxMaskEdit, OnMouseLeave),
+    QV_PROP_EVENT(TcxMaskEdit, OnMouseMove),
+    QV_PROP_EVENT(TcxMaskEdit, OnMouseUp),
+    QV_PROP_EVENT(TcxMaskEdit, OnStartDrag),
+    QV_PROP_EVENT(TcxMaskEdit, OnEndDock),
+    QV_PROP_EVENT(TcxMaskEdit, OnStartDock),
 };
 
 }  // namespace
