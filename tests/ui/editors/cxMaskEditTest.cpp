@@ -14,6 +14,7 @@
 #include "framework/Forms.h"
 #include "framework/StdCtrls.h"
 #include "platform/WinCtrl.h"
+#include "platform/WinShell.h"
 #include "platform/WinUser.h"
 #include "platform/headless/HeadlessDriver.h"
 #include "ui/data/cxDataStorage.h"
@@ -519,6 +520,57 @@ TEST_F(cxMaskEditTest, AMaskEditorInAFormKeepsItsPublishedSettings) {
   ASSERT_NE(nullptr, loadedPhone);
   EXPECT_EQ(String(u"(212)555-0123"), loadedPhone->Text());
   EXPECT_EQ(Variant(u"(212)555-0123"), loadedPhone->EditValue());
+}
+
+// An editor that clears every character it is offered, as the time editor
+// does for a character that does not fit its zone.
+class TClearingMaskEdit : public TcxMaskEdit {
+ public:
+  using TcxMaskEdit::TcxMaskEdit;
+  bool IsCharValidAt(Char& AChar, Integer) override {
+    AChar = 0;
+    return true;
+  }
+};
+
+// A standard mask swallows a refused character silently and beeps only for
+// one its editor cleared; the regular-expression masks beep for every refusal
+// and for an attempt on a forced prefix; nothing beeps with BeepOnError off.
+TEST_F(cxMaskEditTest, MasksBeepOnlyWhereTheirRulesSay) {
+  struct TCase {
+    TcxEditMaskKind Kind;
+    const char16_t* Mask;
+    bool Clearing;
+    bool BeepOnError;
+    std::vector<TScriptStep> Script;
+    Integer Beeps;
+  } cases[] = {
+      {emkStandard, u"000", false, true, {{u"x", 0, 0}}, 0},
+      {emkStandard, u"000", true, true, {{u"1", 0, 0}}, 1},
+      {emkRegExpr, u"\\d+", false, true, {{u"1a", 0, 0}}, 1},
+      {emkRegExpr, u"\\d+", false, false, {{u"1a", 0, 0}}, 0},
+      {emkRegExprEx, u"\\(\\d\\d\\d\\)", false, true, {{u"x", 0, 0}}, 1},
+      {emkRegExprEx, u"\\(\\d\\d\\d\\)", false, true, {{nullptr, 0, VK_BACK}}, 1},
+      {emkRegExprEx, u"\\(\\d\\d\\d\\)", false, true, {{nullptr, 0, VK_HOME}, {nullptr, 0, VK_DELETE}}, 1},
+      {emkRegExprEx, u"\\(\\d\\d\\d\\)", false, true, {{u"1", 0, 0}, {nullptr, 0, VK_BACK}}, 0},
+  };
+  Integer index = 0;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "case #" << index++);
+    TcxMaskEdit* edit = c.Clearing ? NewEdit<TClearingMaskEdit>(10, 10) : NewEdit(10, 10);
+    edit->Properties()->SetBeepOnError(c.BeepOnError);
+    edit->Properties()->SetMaskKind(c.Kind);
+    edit->Properties()->SetEditMask(c.Mask);
+    Focus(edit);
+    Key(c.Kind == emkStandard ? VK_HOME : VK_END);
+    const Integer before = qvShell::MessageBeepCount();
+    for (const TScriptStep& step : c.Script) {
+      if (step.Typed) Type(step.Typed);
+      if (step.Key) Key(step.Key);
+    }
+    EXPECT_EQ(c.Beeps, qvShell::MessageBeepCount() - before);
+    delete edit;
+  }
 }
 
 // ---- the standard mask as data ----
