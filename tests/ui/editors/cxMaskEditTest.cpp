@@ -228,11 +228,15 @@ TEST_F(cxMaskEditTest, KeysAreRoutedThroughTheMaskMode) {
   KeyWith(VK_CONTROL, VK_RIGHT);
   EXPECT_EQ(13, edit->SelStart());
   EXPECT_EQ(0, edit->SelLength());
-  // Delete across literals blanks the digits and keeps the literals.
+  // Delete across literals blanks the digits and keeps the literals, with
+  // one change for the whole selection.
+  Integer changes = 0;
+  edit->Properties()->SetOnChange([&](TObject*) { ++changes; });
   edit->SetSelection(3, 4);
   Key(VK_DELETE);
   EXPECT_EQ(String(u"(21_)__5-012_"), edit->EditText());
   EXPECT_EQ(3, edit->SelStart());
+  EXPECT_EQ(1, changes);
 }
 
 TEST_F(cxMaskEditTest, APasteFillsDataPositionsPastLiterals) {
@@ -252,6 +256,13 @@ TEST_F(cxMaskEditTest, APasteFillsDataPositionsPastLiterals) {
   String copied;
   ASSERT_TRUE(qvCtl::ClipboardText(copied));
   EXPECT_EQ(String(u"123"), copied);
+  // Cut copies the selection and blanks its data positions.
+  edit->SetSelection(2, 4);
+  KeyWith(VK_CONTROL, 'X');
+  ASSERT_TRUE(qvCtl::ClipboardText(copied));
+  EXPECT_EQ(String(u"23)4"), copied);
+  EXPECT_EQ(String(u"(1__)_5_-____"), edit->EditText());
+  EXPECT_EQ(2, edit->SelStart());
 }
 
 TEST_F(cxMaskEditTest, AnIncompleteMaskIsInvalidUnlessNothingWasEnteredAndBlanksAreIgnored) {
