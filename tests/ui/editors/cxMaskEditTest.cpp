@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "tests/ui/editors/EditorFormFixture.h"
+#include "tests/ui/editors/RegExprHelpers.h"
 #include "core/Filer.h"
 #include "core/Streams.h"
 #include "core/TypInfo.h"
@@ -397,6 +399,13 @@ TEST_F(cxMaskEditTest, RegularExpressionScripts) {
       {u"ab", true, {{u"A", 0, 0}}, u"a", 1},
       {u"ab", false, {{u"A", 0, 0}}, u"", 0},
       {u"\\d+", true, {{u"12", 0, 0}, {nullptr, 0, VK_BACK}, {u"3", 0, 0}}, u"13", 2},
+      // Left over a selection puts the caret where the inner edit puts it;
+      // Delete then takes the 6, and the hyphen that can no longer start.
+      {u"\\d-\\d-\\d",
+       true,
+       {{u"6-", 0, 0}, {nullptr, VK_SHIFT, VK_LEFT}, {nullptr, 0, VK_LEFT}, {nullptr, 0, VK_DELETE}},
+       u"",
+       0},
   };
   Integer y = 10;
   for (const TCase& c : cases) {
@@ -580,6 +589,102 @@ TEST_F(cxMaskEditTest, MasksBeepOnlyWhereTheirRulesSay) {
       if (step.Key) Key(step.Key);
     }
     EXPECT_EQ(c.Beeps, qvShell::MessageBeepCount() - before);
+    delete edit;
+  }
+}
+
+// Shift+Delete over a selection cuts it; a typed capital replaces it. When
+// what follows no longer fits, the mode deletes the selection with a Delete
+// key of its own while Shift is still held: that deletes, and neither cuts
+// again (which recursed without end) nor takes the user's clipboard.
+TEST_F(cxMaskEditTest, TheModesOwnDeleteNeverCutsWhileShiftIsHeld) {
+  struct TCase {
+    const char16_t* Mask;
+    const char16_t* Typed;
+    Integer SelStart, SelLength;
+    const char16_t* Then;  // typed over the selection; Shift+Delete without
+    const char16_t* Shown;
+    const char16_t* Clipboard;
+  } cases[] = {
+      {u"\\d-\\d-\\d", u"1-2-3", 2, 1, nullptr, u"1-", u"2"},
+      {u"[A-C]+X", u"ABX", 1, 1, u"X", u"AX", u"kept"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "case #" << (&c - cases));
+    TcxMaskEdit* edit = NewEdit(10, 10);
+    edit->Properties()->SetMaskKind(emkRegExpr);
+    edit->Properties()->SetEditMask(c.Mask);
+    Focus(edit);
+    Type(c.Typed);
+    qvCtl::SetClipboardText(u"kept");
+    edit->SetSelection(c.SelStart, c.SelLength);
+    if (c.Then)
+      Type(c.Then);
+    else
+      KeyWith(VK_SHIFT, VK_DELETE);
+    EXPECT_EQ(String(c.Shown), edit->EditText());
+    String clipboard;
+    ASSERT_TRUE(qvCtl::ClipboardText(clipboard));
+    EXPECT_EQ(String(c.Clipboard), clipboard);
+    delete edit;
+  }
+}
+
+// Whatever a user types, deletes, selects or moves over, the text stays one
+// that the mask can still accept: the standard layout in full, a regular
+// expression's text a prefix of a match. Random scripts, from a fixed seed.
+TEST_F(cxMaskEditTest, EveryEditLeavesATextTheMaskCanStillAccept) {
+  const struct {
+    TcxEditMaskKind Kind;
+    const char16_t* Mask;
+  } masks[] = {
+      {emkStandard, kPhoneMask},    {emkStandard, u"!>LL-999;0;*"},   {emkRegExpr, u"\\d\\d/\\d\\d"},
+      {emkRegExpr, u"\\d-\\d-\\d"}, {emkRegExpr, u"[a-c]+x"},         {emkRegExpr, u"\\d{2,4}-\\d"},
+      {emkRegExpr, u"((ab)?c)+"},   {emkRegExpr, u"\\(\\d\\d\\d\\)"}, {emkRegExprEx, u"\\d\\d/\\d\\d"},
+      {emkRegExprEx, u"'ab'\\d+"},  {emkRegExprEx, u"(\\d:)+\\d"},    {emkRegExprEx, u"(a|b)c(d|e)f"},
+  };
+  const std::u16string typed = u"0123456789abcdxyzABC/:-()";
+  const uint8_t keys[] = {VK_BACK, VK_DELETE, VK_LEFT, VK_RIGHT, VK_HOME, VK_END};
+  std::mt19937 random(7);
+  for (const auto& m : masks) {
+    TcxMaskEdit* edit = NewEdit(10, 10);
+    edit->Properties()->SetMaskKind(m.Kind);
+    edit->Properties()->SetEditMask(m.Mask);
+    Focus(edit);
+    TcxStandardMask layout;
+    layout.Compile(m.Mask);
+    std::unique_ptr<TcxRegExpr> expression;
+    if (m.Kind != emkStandard) expression = qvRegExprTest::Compile(m.Mask, true);
+    std::string script;
+    for (Integer step = 0; step < 300; ++step) {
+      const uint32_t action = random() % 10;
+      if (action < 5) {
+        const Char c = typed[random() % typed.size()];
+        Type(String(1, c));
+        script += char(c);
+      } else if (action < 8) {
+        const uint8_t key = keys[random() % std::size(keys)];
+        Key(key);
+        script += "<" + std::to_string(key) + ">";
+      } else if (action < 9) {
+        const uint8_t key = random() % 2 ? VK_LEFT : VK_RIGHT;
+        KeyWith(VK_SHIFT, key);
+        script += "<shift " + std::to_string(key) + ">";
+      } else {
+        const Integer length = Integer(edit->EditText().size());
+        const Integer start = Integer(random() % uint32_t(length + 1));
+        const Integer count = Integer(random() % uint32_t(length - start + 1));
+        edit->SetSelection(start, count);
+        script += "{" + std::to_string(start) + "," + std::to_string(count) + "}";
+      }
+      String text = edit->EditText();
+      const bool fits = m.Kind == emkStandard ? text.size() == size_t(layout.Count()) && layout.IsValid(text)
+                                              : qvRegExprTest::IsPrefix(*expression, text);
+      if (!fits) {
+        ADD_FAILURE() << StringToUTF8(m.Mask) << " shows '" << StringToUTF8(edit->EditText()) << "' after " << script;
+        break;
+      }
+    }
     delete edit;
   }
 }
