@@ -567,6 +567,8 @@ using TSoundSink = TClosure<void(const TWaveFormat&, const std::string&)>;
 void SetSoundSink(const TSoundSink& sink);
 // Waits for an asynchronous sound to finish (for tests and shutdown).
 void WaitForSound();
+// The beeps asked for so far: they are silent, so tests count them.
+Integer MessageBeepCount();
 
 // Offers "shell32.dll" to callers that bind its entries at run time: the
 // calls above by name, and the change notifications by ordinal (2 register,

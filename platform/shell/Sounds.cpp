@@ -226,4 +226,13 @@ BOOL PlaySound(LPCWSTR sound, HMODULE, UINT flags) {
   return sndPlaySound(sound, flags);
 }
 
-BOOL MessageBeep(UINT) { return TRUE; }
+namespace {
+std::atomic<Integer> gMessageBeeps{0};
+}  // namespace
+
+Integer qvShell::MessageBeepCount() { return gMessageBeeps.load(); }
+
+BOOL MessageBeep(UINT) {
+  ++gMessageBeeps;
+  return TRUE;
+}

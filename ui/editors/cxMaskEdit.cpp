@@ -10,6 +10,7 @@
 #include "core/TypInfo.h"
 #include "core/Units.h"
 #include "core/Variants.h"
+#include "framework/Menus.h"
 #include "platform/WinCtrl.h"
 #include "platform/WinShell.h"
 #include "platform/WinUser.h"
@@ -399,10 +400,13 @@ void TcxMaskEditRegExprMode::SetText(const String& AText) {
   ResetText(AText);
 }
 
-// The split follows the caret again after the mouse or a text change moved it.
+// The split follows the caret again after the mouse, a text change or the
+// inner edit's own handling of a key (Left over a selection) moved it.
 void TcxMaskEditRegExprMode::SyncWithCaret() {
   const String text = FEdit->EditText();
-  if (!FMouseAction && !(FHead.empty() && FTail.empty() && !text.empty()) && FHead + FTail == text) return;
+  if (!FMouseAction && !(FHead.empty() && FTail.empty() && !text.empty()) && FHead + FTail == text &&
+      Integer(FHead.size()) == FEdit->CursorPos())
+    return;
   FMouseAction = false;
   FHead.clear();
   FTail = text;
@@ -1045,7 +1049,14 @@ void TcxCustomMaskEdit::CutToClipboard() {
     return;
   }
   IcxInnerTextEdit* inner = InnerTextEdit();
-  if (!inner || (Focused() && !DoEditing())) return;
+  if (!inner) return;
+  // The inner edit turns a Delete key into a cut while Shift is held, also
+  // the mode's own Delete key: that one only deletes the selection.
+  if (FMyMessage) {
+    inner->CallDefWndProc(WM_CLEAR, 0, 0);
+    return;
+  }
+  if (Focused() && !DoEditing()) return;
   inner->CopyToClipboard();
   if (FMode->PressDelete()) SendInternalChar(8);
 }

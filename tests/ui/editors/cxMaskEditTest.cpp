@@ -1,15 +1,22 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "tests/ui/editors/EditorFormFixture.h"
+#include "tests/ui/editors/RegExprHelpers.h"
+#include "core/Filer.h"
+#include "core/Streams.h"
+#include "core/TypInfo.h"
 #include "core/Units.h"
+#include "core/Utf.h"
 #include "core/Variants.h"
 #include "framework/Forms.h"
 #include "framework/StdCtrls.h"
 #include "platform/WinCtrl.h"
+#include "platform/WinShell.h"
 #include "platform/WinUser.h"
 #include "platform/headless/HeadlessDriver.h"
 #include "ui/data/cxDataStorage.h"
@@ -223,11 +230,15 @@ TEST_F(cxMaskEditTest, KeysAreRoutedThroughTheMaskMode) {
   KeyWith(VK_CONTROL, VK_RIGHT);
   EXPECT_EQ(13, edit->SelStart());
   EXPECT_EQ(0, edit->SelLength());
-  // Delete across literals blanks the digits and keeps the literals.
+  // Delete across literals blanks the digits and keeps the literals, with
+  // one change for the whole selection.
+  Integer changes = 0;
+  edit->Properties()->SetOnChange([&](TObject*) { ++changes; });
   edit->SetSelection(3, 4);
   Key(VK_DELETE);
   EXPECT_EQ(String(u"(21_)__5-012_"), edit->EditText());
   EXPECT_EQ(3, edit->SelStart());
+  EXPECT_EQ(1, changes);
 }
 
 TEST_F(cxMaskEditTest, APasteFillsDataPositionsPastLiterals) {
@@ -247,6 +258,13 @@ TEST_F(cxMaskEditTest, APasteFillsDataPositionsPastLiterals) {
   String copied;
   ASSERT_TRUE(qvCtl::ClipboardText(copied));
   EXPECT_EQ(String(u"123"), copied);
+  // Cut copies the selection and blanks its data positions.
+  edit->SetSelection(2, 4);
+  KeyWith(VK_CONTROL, 'X');
+  ASSERT_TRUE(qvCtl::ClipboardText(copied));
+  EXPECT_EQ(String(u"23)4"), copied);
+  EXPECT_EQ(String(u"(1__)_5_-____"), edit->EditText());
+  EXPECT_EQ(2, edit->SelStart());
 }
 
 TEST_F(cxMaskEditTest, AnIncompleteMaskIsInvalidUnlessNothingWasEnteredAndBlanksAreIgnored) {
@@ -381,6 +399,13 @@ TEST_F(cxMaskEditTest, RegularExpressionScripts) {
       {u"ab", true, {{u"A", 0, 0}}, u"a", 1},
       {u"ab", false, {{u"A", 0, 0}}, u"", 0},
       {u"\\d+", true, {{u"12", 0, 0}, {nullptr, 0, VK_BACK}, {u"3", 0, 0}}, u"13", 2},
+      // Left over a selection puts the caret where the inner edit puts it;
+      // Delete then takes the 6, and the hyphen that can no longer start.
+      {u"\\d-\\d-\\d",
+       true,
+       {{u"6-", 0, 0}, {nullptr, VK_SHIFT, VK_LEFT}, {nullptr, 0, VK_LEFT}, {nullptr, 0, VK_DELETE}},
+       u"",
+       0},
   };
   Integer y = 10;
   for (const TCase& c : cases) {
@@ -461,6 +486,205 @@ TEST_F(cxMaskEditTest, TheExtendedModeTypesForcedCharactersAndMovesByUnits) {
     }
     EXPECT_EQ(String(c.Shown), edit->EditText());
     EXPECT_EQ(c.Caret, edit->SelStart());
+    delete edit;
+  }
+}
+
+// A mask editor in a form description keeps its control settings and its
+// mask, the kind read before the mask so that the mask compiles in its language.
+TEST_F(cxMaskEditTest, AMaskEditorInAFormKeepsItsPublishedSettings) {
+  TcxMaskEdit* probe = NewEdit(10, 10);
+  for (const char16_t* name :
+       {u"Anchors",        u"AutoSize",    u"BeepOnEnter",    u"Constraints",  u"DragCursor",   u"DragKind",
+        u"DragMode",       u"Enabled",     u"ImeMode",        u"ImeName",      u"ParentColor",  u"ParentFont",
+        u"ParentShowHint", u"PopupMenu",   u"Properties",     u"ShowHint",     u"Style",        u"StyleDisabled",
+        u"StyleFocused",   u"StyleHot",    u"TabOrder",       u"TabStop",      u"Text",         u"TextHint",
+        u"Visible",        u"OnClick",     u"OnContextPopup", u"OnDblClick",   u"OnDragDrop",   u"OnDragOver",
+        u"OnEditing",      u"OnEndDock",   u"OnEndDrag",      u"OnEnter",      u"OnExit",       u"OnKeyDown",
+        u"OnKeyPress",     u"OnKeyUp",     u"OnMouseDown",    u"OnMouseEnter", u"OnMouseLeave", u"OnMouseMove",
+        u"OnMouseUp",      u"OnStartDock", u"OnStartDrag"})
+    EXPECT_NE(nullptr, GetPropInfo(probe, name)) << StringToUTF8(name);
+
+  RegisterClasses({TcxMaskEdit::StaticClass()});
+  auto written = std::make_unique<TForm>(nullptr);
+  written->SetName(u"Settings");
+  auto* edit = new TcxMaskEdit(written.get());
+  edit->SetParent(written.get());
+  edit->SetName(u"Code");
+  edit->SetAnchors({akLeft, akTop, akRight});
+  edit->Constraints()->SetMinWidth(60);
+  edit->SetDragMode(dmAutomatic);
+  edit->SetShowHint(true);
+  edit->Properties()->SetMaskKind(emkRegExpr);
+  edit->Properties()->SetEditMask(u"\\d+");
+  auto* phone = new TcxMaskEdit(written.get());
+  phone->SetParent(written.get());
+  phone->SetName(u"Phone");
+  phone->Properties()->SetEditMask(kPhoneMask);
+  phone->SetText(u"(212)555-0123");
+  TMemoryStream stream;
+  WriteComponentToStream(&stream, written.get());
+  written.reset();
+  stream.SetPosition(0);
+  auto read = std::make_unique<TForm>(nullptr);
+  ReadComponentFromStream(&stream, read.get());
+  auto* loaded = dynamic_cast<TcxMaskEdit*>(read->FindComponent(u"Code"));
+  ASSERT_NE(nullptr, loaded);
+  EXPECT_EQ((TAnchors{akLeft, akTop, akRight}), loaded->Anchors());
+  EXPECT_EQ(60, loaded->Constraints()->MinWidth());
+  EXPECT_EQ(dmAutomatic, loaded->DragMode());
+  EXPECT_TRUE(loaded->ShowHint());
+  EXPECT_EQ(emkRegExpr, loaded->Properties()->MaskKind());
+  EXPECT_EQ(String(u"\\d+"), loaded->Properties()->EditMask());
+  auto* loadedPhone = dynamic_cast<TcxMaskEdit*>(read->FindComponent(u"Phone"));
+  ASSERT_NE(nullptr, loadedPhone);
+  EXPECT_EQ(String(u"(212)555-0123"), loadedPhone->Text());
+  EXPECT_EQ(Variant(u"(212)555-0123"), loadedPhone->EditValue());
+}
+
+// An editor that clears every character it is offered, as the time editor
+// does for a character that does not fit its zone.
+class TClearingMaskEdit : public TcxMaskEdit {
+ public:
+  using TcxMaskEdit::TcxMaskEdit;
+  bool IsCharValidAt(Char& AChar, Integer) override {
+    AChar = 0;
+    return true;
+  }
+};
+
+// A standard mask swallows a refused character silently and beeps only for
+// one its editor cleared; the regular-expression masks beep for every refusal
+// and for an attempt on a forced prefix; nothing beeps with BeepOnError off.
+TEST_F(cxMaskEditTest, MasksBeepOnlyWhereTheirRulesSay) {
+  struct TCase {
+    TcxEditMaskKind Kind;
+    const char16_t* Mask;
+    bool Clearing;
+    bool BeepOnError;
+    std::vector<TScriptStep> Script;
+    Integer Beeps;
+  } cases[] = {
+      {emkStandard, u"000", false, true, {{u"x", 0, 0}}, 0},
+      {emkStandard, u"000", true, true, {{u"1", 0, 0}}, 1},
+      {emkRegExpr, u"\\d+", false, true, {{u"1a", 0, 0}}, 1},
+      {emkRegExpr, u"\\d+", false, false, {{u"1a", 0, 0}}, 0},
+      {emkRegExprEx, u"\\(\\d\\d\\d\\)", false, true, {{u"x", 0, 0}}, 1},
+      {emkRegExprEx, u"\\(\\d\\d\\d\\)", false, true, {{nullptr, 0, VK_BACK}}, 1},
+      {emkRegExprEx, u"\\(\\d\\d\\d\\)", false, true, {{nullptr, 0, VK_HOME}, {nullptr, 0, VK_DELETE}}, 1},
+      {emkRegExprEx, u"\\(\\d\\d\\d\\)", false, true, {{u"1", 0, 0}, {nullptr, 0, VK_BACK}}, 0},
+  };
+  Integer index = 0;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "case #" << index++);
+    TcxMaskEdit* edit = c.Clearing ? NewEdit<TClearingMaskEdit>(10, 10) : NewEdit(10, 10);
+    edit->Properties()->SetBeepOnError(c.BeepOnError);
+    edit->Properties()->SetMaskKind(c.Kind);
+    edit->Properties()->SetEditMask(c.Mask);
+    Focus(edit);
+    Key(c.Kind == emkStandard ? VK_HOME : VK_END);
+    const Integer before = qvShell::MessageBeepCount();
+    for (const TScriptStep& step : c.Script) {
+      if (step.Typed) Type(step.Typed);
+      if (step.Key) Key(step.Key);
+    }
+    EXPECT_EQ(c.Beeps, qvShell::MessageBeepCount() - before);
+    delete edit;
+  }
+}
+
+// Shift+Delete over a selection cuts it; a typed capital replaces it. When
+// what follows no longer fits, the mode deletes the selection with a Delete
+// key of its own while Shift is still held: that deletes, and neither cuts
+// again (which recursed without end) nor takes the user's clipboard.
+TEST_F(cxMaskEditTest, TheModesOwnDeleteNeverCutsWhileShiftIsHeld) {
+  struct TCase {
+    const char16_t* Mask;
+    const char16_t* Typed;
+    Integer SelStart, SelLength;
+    const char16_t* Then;  // typed over the selection; Shift+Delete without
+    const char16_t* Shown;
+    const char16_t* Clipboard;
+  } cases[] = {
+      {u"\\d-\\d-\\d", u"1-2-3", 2, 1, nullptr, u"1-", u"2"},
+      {u"[A-C]+X", u"ABX", 1, 1, u"X", u"AX", u"kept"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "case #" << (&c - cases));
+    TcxMaskEdit* edit = NewEdit(10, 10);
+    edit->Properties()->SetMaskKind(emkRegExpr);
+    edit->Properties()->SetEditMask(c.Mask);
+    Focus(edit);
+    Type(c.Typed);
+    qvCtl::SetClipboardText(u"kept");
+    edit->SetSelection(c.SelStart, c.SelLength);
+    if (c.Then)
+      Type(c.Then);
+    else
+      KeyWith(VK_SHIFT, VK_DELETE);
+    EXPECT_EQ(String(c.Shown), edit->EditText());
+    String clipboard;
+    ASSERT_TRUE(qvCtl::ClipboardText(clipboard));
+    EXPECT_EQ(String(c.Clipboard), clipboard);
+    delete edit;
+  }
+}
+
+// Whatever a user types, deletes, selects or moves over, the text stays one
+// that the mask can still accept: the standard layout in full, a regular
+// expression's text a prefix of a match. Random scripts, from a fixed seed.
+TEST_F(cxMaskEditTest, EveryEditLeavesATextTheMaskCanStillAccept) {
+  const struct {
+    TcxEditMaskKind Kind;
+    const char16_t* Mask;
+  } masks[] = {
+      {emkStandard, kPhoneMask},    {emkStandard, u"!>LL-999;0;*"},   {emkRegExpr, u"\\d\\d/\\d\\d"},
+      {emkRegExpr, u"\\d-\\d-\\d"}, {emkRegExpr, u"[a-c]+x"},         {emkRegExpr, u"\\d{2,4}-\\d"},
+      {emkRegExpr, u"((ab)?c)+"},   {emkRegExpr, u"\\(\\d\\d\\d\\)"}, {emkRegExprEx, u"\\d\\d/\\d\\d"},
+      {emkRegExprEx, u"'ab'\\d+"},  {emkRegExprEx, u"(\\d:)+\\d"},    {emkRegExprEx, u"(a|b)c(d|e)f"},
+  };
+  const std::u16string typed = u"0123456789abcdxyzABC/:-()";
+  const uint8_t keys[] = {VK_BACK, VK_DELETE, VK_LEFT, VK_RIGHT, VK_HOME, VK_END};
+  std::mt19937 random(7);
+  for (const auto& m : masks) {
+    TcxMaskEdit* edit = NewEdit(10, 10);
+    edit->Properties()->SetMaskKind(m.Kind);
+    edit->Properties()->SetEditMask(m.Mask);
+    Focus(edit);
+    TcxStandardMask layout;
+    layout.Compile(m.Mask);
+    std::unique_ptr<TcxRegExpr> expression;
+    if (m.Kind != emkStandard) expression = qvRegExprTest::Compile(m.Mask, true);
+    std::string script;
+    for (Integer step = 0; step < 300; ++step) {
+      const uint32_t action = random() % 10;
+      if (action < 5) {
+        const Char c = typed[random() % typed.size()];
+        Type(String(1, c));
+        script += char(c);
+      } else if (action < 8) {
+        const uint8_t key = keys[random() % std::size(keys)];
+        Key(key);
+        script += "<" + std::to_string(key) + ">";
+      } else if (action < 9) {
+        const uint8_t key = random() % 2 ? VK_LEFT : VK_RIGHT;
+        KeyWith(VK_SHIFT, key);
+        script += "<shift " + std::to_string(key) + ">";
+      } else {
+        const Integer length = Integer(edit->EditText().size());
+        const Integer start = Integer(random() % uint32_t(length + 1));
+        const Integer count = Integer(random() % uint32_t(length - start + 1));
+        edit->SetSelection(start, count);
+        script += "{" + std::to_string(start) + "," + std::to_string(count) + "}";
+      }
+      String text = edit->EditText();
+      const bool fits = m.Kind == emkStandard ? text.size() == size_t(layout.Count()) && layout.IsValid(text)
+                                              : qvRegExprTest::IsPrefix(*expression, text);
+      if (!fits) {
+        ADD_FAILURE() << StringToUTF8(m.Mask) << " shows '" << StringToUTF8(edit->EditText()) << "' after " << script;
+        break;
+      }
+    }
     delete edit;
   }
 }
