@@ -427,6 +427,18 @@ TEST_F(cxGroupBoxTest, ASeeThroughSkinCaptionShowsTheParentUnderIt) {
   ReleaseDC(box->Handle(), dc);
   EXPECT_EQ(COLORREF(ColorToRGB(clRed)), band);
   EXPECT_EQ(COLORREF(ColorToRGB(clYellow)), body);
+  // The strip of the band outside the client area shows the parent too
+  // beside the text, and nothing of the classic frame and caption drawn
+  // before the skin came.
+  HDC window = GetWindowDC(box->Handle());
+  const Integer strip = box->Height() - box->ClientHeight();
+  const Integer textLeft = box->ViewInfo()->TextRect.Left, textRight = textLeft + CaptionSize(box).cx;
+  Integer stale = 0;
+  for (Integer y = 0; y < strip; ++y)
+    for (Integer x = 0; x < box->Width(); ++x)
+      if ((x < textLeft || x >= textRight) && GetPixel(window, x, y) != COLORREF(ColorToRGB(clRed))) ++stale;
+  ReleaseDC(box->Handle(), window);
+  EXPECT_EQ(0, stale);
   box->Style()->LookAndFeel()->SetSkinPainter(nullptr);
 }
 
