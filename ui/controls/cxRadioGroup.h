@@ -278,6 +278,8 @@ class TcxCustomRadioGroup : public TcxCustomButtonGroup {
   void ButtonChecked(TcxCustomRadioGroupButton* AButton);
   Integer GetCheckedButtonIndex();
   void SetFocus() override;
+  // In place as well: the checked button, or the first, takes the focus.
+  void Activate(TcxCustomEditData*& AEditData) override;
   bool IsContainerFocused() override;
   bool IsInternalControl(TControl* AControl) override;
   void GetTabOrderList(std::vector<TWinControl*>& List) override;

@@ -661,6 +661,12 @@ void TcxCustomRadioGroup::SetFocus() {
   TcxCustomButtonGroup::SetFocus();
 }
 
+void TcxCustomRadioGroup::Activate(TcxCustomEditData*& AEditData) {
+  TcxCustomButtonGroup::Activate(AEditData);
+  const Integer index = std::max(ItemIndex(), 0);
+  if (index < ButtonCount() && Buttons(index)->CanFocus()) Buttons(index)->SetFocus();
+}
+
 bool TcxCustomRadioGroup::IsContainerFocused() {
   for (Integer i = 0; i < ButtonCount(); ++i)
     if (Buttons(i)->Focused()) return false;

@@ -865,6 +865,34 @@ TEST_F(cxGroupBoxTest, ImmediatePostPostsOnlyWhileTheGroupHasTheFocus) {
   EXPECT_EQ(1, posts);
 }
 
+// A grid opening the group hands the focus to the checked button, or to the
+// first without one, so that the arrow keys move from there.
+TEST_F(cxGroupBoxTest, ActivatingFocusesTheCheckedOrTheFirstButton) {
+  std::unique_ptr<TcxCustomEditData> data;
+  auto* group = new TcxRadioGroup(Form, true);
+  group->SetParent(Form);
+  group->SetBounds(8, 8, 185, 105);
+  for (const char16_t* c : {u"A", u"B", u"C"}) group->Properties()->Items()->Add()->SetCaption(c);
+  Application->ProcessMessages();
+  ASSERT_EQ(3, group->ButtonCount());
+  struct TCase {
+    Integer ItemIndex, Focused;
+  } cases[] = {{-1, 0}, {2, 2}};
+  for (const TCase& c : cases) {
+    group->SetItemIndex(c.ItemIndex);
+    Form->SetFocus();
+    Application->ProcessMessages();
+    TcxCustomEditData* editData = data.get();
+    group->Activate(editData);
+    if (!data) data.reset(editData);
+    Application->ProcessMessages();
+    EXPECT_TRUE(group->Buttons(c.Focused)->Focused()) << c.ItemIndex;
+    // In place, the focus alone checks nothing.
+    EXPECT_EQ(c.ItemIndex, group->ItemIndex());
+  }
+  delete group;
+}
+
 // ---- in place ----
 
 TEST_F(cxGroupBoxTest, InPlaceButtonsArePaintedFromTheViewInfo) {
