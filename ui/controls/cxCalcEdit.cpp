@@ -16,6 +16,7 @@
 #include "ui/data/cxCustomData.h"
 #include "ui/editors/cxEditConsts.h"
 #include "ui/editors/cxFilterControlUtils.h"
+#include "ui/skins/zqThemeManager.h"
 
 namespace cxCalcEditUnit {
 
@@ -105,11 +106,18 @@ void TcxPopupCalculator::LockChanges(bool ALock, bool AInvokeChanged) {
 }
 
 TcxCustomLookAndFeelPainter* TcxPopupCalculator::GetPainter() {
-  if (FEdit) {
-    if (TcxCustomLookAndFeelPainter* skin = FEdit->Style()->LookAndFeel()->SkinPainter()) return skin;
-    return FEdit->Style()->LookAndFeel()->GetAvailablePainter(totButton);
+  if (!FEdit) return TcxCustomCalculator::GetPainter();
+  if (TcxCustomLookAndFeelPainter* skin = FEdit->Style()->LookAndFeel()->SkinPainter()) return skin;
+  TcxLookAndFeel* lookAndFeel = FEdit->PopupControlsLookAndFeel();
+  TcxCustomLookAndFeelPainter* painter = lookAndFeel ? lookAndFeel->Painter() : nullptr;
+  if (!painter) return TcxCustomCalculator::GetPainter();
+  // The Office 2003 painter has no buttons of its own: the buttons look as
+  // the library's stand-alone buttons do then.
+  if (painter->LookAndFeelStyle() == lfsOffice11 && !lookAndFeel->SkinPainter()) {
+    const TcxLookAndFeelStyle style = zqThemeManager::IsThemedObjectTypeAvailable(totButton) ? lfsNative : lfsStandard;
+    if (TcxCustomLookAndFeelPainter* p = cxLookAndFeelPainters::PaintersManager()->GetPainter(style)) painter = p;
   }
-  return TcxCustomCalculator::GetPainter();
+  return painter;
 }
 
 void TcxPopupCalculator::HidePopup(TcxEditCloseUpReason AReason) {

@@ -96,6 +96,22 @@ TEST_F(cxCalcTest, KeySequencesGiveTheDisplay) {
   }
 }
 
+// "=" and "%" report their result once each, an error as well.
+TEST_F(cxCalcTest, EqualsAndPercentReportTheirResultEvenAfterAnError) {
+  Integer results = 0;
+  Calc->OnResult = TNotifyEvent([&](TObject*) { ++results; });
+  struct TCase {
+    const char* Keys;
+    Integer Results;
+  } cases[] = {{"7+8=", 1}, {"1/0=", 1}, {"50+10%", 1}, {"7+8", 0}, {"1/0=5", 1}};
+  for (const TCase& c : cases) {
+    Type("\x1b");
+    results = 0;
+    Type(c.Keys);
+    EXPECT_EQ(c.Results, results) << c.Keys;
+  }
+}
+
 TEST_F(cxCalcTest, SignAndBackspaceAndPrecisionWithMinus) {
   Type(
       "\x1b"
@@ -540,6 +556,22 @@ TEST_F(cxCalcEditTest, TabLeavesTheOpenCalculatorAndAPasteReadsTheNumber) {
   Application->ProcessMessages();
   EXPECT_EQ(String(u"1234.5"), other->Text());
   EXPECT_DOUBLE_EQ(1234.5, other->EditingValue().AsDouble());
+}
+
+// The popup's buttons take the editor's popup look, except that the
+// Office 2003 look, which has no buttons of its own, gives way to the
+// standard one without a visual style.
+TEST_F(cxCalcEditTest, ThePopupButtonsFollowTheEditorsLookButNotOffice11) {
+  struct TCase {
+    TcxEditButtonStyle Buttons;
+    TcxLookAndFeelStyle Painter;
+  } cases[] = {{btsFlat, lfsFlat}, {btsUltraFlat, lfsUltraFlat}, {btsOffice11, lfsStandard}, {bts3D, lfsStandard}};
+  Edit->Style()->LookAndFeel()->SetNativeStyle(false);
+  for (const TCase& c : cases) {
+    Edit->Style()->SetButtonStyle(c.Buttons);
+    Application->ProcessMessages();
+    EXPECT_EQ(c.Painter, Edit->Calculator()->GetPainter()->LookAndFeelStyle()) << int(c.Buttons);
+  }
 }
 
 TEST_F(cxCalcEditTest, FormShowsTheOpenCalculator) {
