@@ -11,6 +11,7 @@
 #include "core/TypInfo.h"
 #include "core/Units.h"
 #include "core/Utf.h"
+#include "framework/Menus.h"
 #include "platform/WinUser.h"
 #include "ui/controls/cxCalc.h"
 #include "ui/data/cxCustomData.h"
@@ -68,13 +69,50 @@ constexpr TPropInfo CalcEditPropertiesProps[] = {
     QV_PROP_EVENT(TcxCalcEditProperties, OnValidate),
 };
 
-constexpr TPropInfo CalcEditProps[] = {
+const TPropInfo CalcEditProps[] = {
+    QV_PROP_SET(TcxCalcEdit, Anchors, &AnchorKindInfo, qvTypInfo::SetMask({akLeft, akTop})),
+    QV_PROP_BOOL(TcxCalcEdit, AutoSize, true),
+    QV_PROP_BOOL(TcxCalcEdit, BeepOnEnter, true).WithStored(&cxTextEdit::BeepOnEnterStored),
+    QV_PROP_CLASS(TcxCalcEdit, Constraints, TSizeConstraints),
+    QV_PROP_INT(TcxCalcEdit, DragCursor, crDrag).WithIdents(&CursorIdents),
+    QV_PROP_ENUM(TcxCalcEdit, DragKind, &DragKindInfo, dkDrag),
+    QV_PROP_ENUM(TcxCalcEdit, DragMode, &DragModeInfo, dmManual),
+    QV_PROP_BOOL(TcxCalcEdit, Enabled, true),
+    QV_PROP_ENUM(TcxCalcEdit, ImeMode, &ImeModeInfo, imDontCare),
+    QV_PROP_STR(TcxCalcEdit, ImeName),
+    QV_PROP_BOOL(TcxCalcEdit, ParentColor, false),
+    QV_PROP_BOOL(TcxCalcEdit, ParentFont, true),
+    QV_PROP_BOOL(TcxCalcEdit, ParentShowHint, true),
+    QV_PROP_CLASS(TcxCalcEdit, PopupMenu, TPopupMenu),
     QV_PROP_CLASS_RO(TcxCalcEdit, Properties, TcxCalcEditProperties),
+    QV_PROP_BOOL(TcxCalcEdit, ShowHint, false),
     QV_PROP_CLASS(TcxCalcEdit, Style, TcxEditStyle),
     QV_PROP_CLASS(TcxCalcEdit, StyleDisabled, TcxEditStyle),
     QV_PROP_CLASS(TcxCalcEdit, StyleFocused, TcxEditStyle),
     QV_PROP_CLASS(TcxCalcEdit, StyleHot, TcxEditStyle),
+    QV_PROP_INT(TcxCalcEdit, TabOrder, -1),
+    QV_PROP_BOOL(TcxCalcEdit, TabStop, true),
+    QV_PROP_BOOL(TcxCalcEdit, Visible, true),
+    QV_PROP_EVENT(TcxCalcEdit, OnClick),
+    QV_PROP_EVENT(TcxCalcEdit, OnContextPopup),
+    QV_PROP_EVENT(TcxCalcEdit, OnDblClick),
+    QV_PROP_EVENT(TcxCalcEdit, OnDragDrop),
+    QV_PROP_EVENT(TcxCalcEdit, OnDragOver),
     QV_PROP_EVENT(TcxCalcEdit, OnEditing),
+    QV_PROP_EVENT(TcxCalcEdit, OnEndDock),
+    QV_PROP_EVENT(TcxCalcEdit, OnEndDrag),
+    QV_PROP_EVENT(TcxCalcEdit, OnEnter),
+    QV_PROP_EVENT(TcxCalcEdit, OnExit),
+    QV_PROP_EVENT(TcxCalcEdit, OnKeyDown),
+    QV_PROP_EVENT(TcxCalcEdit, OnKeyPress),
+    QV_PROP_EVENT(TcxCalcEdit, OnKeyUp),
+    QV_PROP_EVENT(TcxCalcEdit, OnMouseDown),
+    QV_PROP_EVENT(TcxCalcEdit, OnMouseEnter),
+    QV_PROP_EVENT(TcxCalcEdit, OnMouseLeave),
+    QV_PROP_EVENT(TcxCalcEdit, OnMouseMove),
+    QV_PROP_EVENT(TcxCalcEdit, OnMouseUp),
+    QV_PROP_EVENT(TcxCalcEdit, OnStartDock),
+    QV_PROP_EVENT(TcxCalcEdit, OnStartDrag),
 };
 
 }  // namespace cxCalcEditUnit

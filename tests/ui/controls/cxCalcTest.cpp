@@ -13,6 +13,9 @@
 #include "tests/ui/controlbase/ControlUnits.h"
 #include "ui/controls/cxCalc.h"
 #include "ui/data/cxCustomData.h"
+#include "core/Filer.h"
+#include "core/Streams.h"
+#include "core/TypInfo.h"
 #include "core/Utf.h"
 
 namespace {
@@ -572,6 +575,45 @@ TEST_F(cxCalcEditTest, ThePopupButtonsFollowTheEditorsLookButNotOffice11) {
     Application->ProcessMessages();
     EXPECT_EQ(c.Painter, Edit->Calculator()->GetPainter()->LookAndFeelStyle()) << int(c.Buttons);
   }
+}
+
+// A calc edit in a form description keeps its control settings and events.
+TEST_F(cxCalcEditTest, TheCalcEditPublishesTheUsualEditorSettingsAndEvents) {
+  for (const char16_t* name :
+       {u"Anchors",        u"AutoSize",     u"BeepOnEnter",  u"Constraints", u"DragCursor",  u"DragKind",
+        u"DragMode",       u"Enabled",      u"ImeMode",      u"ImeName",     u"ParentColor", u"ParentFont",
+        u"ParentShowHint", u"PopupMenu",    u"Properties",   u"ShowHint",    u"Style",       u"StyleDisabled",
+        u"StyleFocused",   u"StyleHot",     u"TabOrder",     u"TabStop",     u"Visible",     u"OnClick",
+        u"OnContextPopup", u"OnDblClick",   u"OnDragDrop",   u"OnDragOver",  u"OnEditing",   u"OnEndDock",
+        u"OnEndDrag",      u"OnEnter",      u"OnExit",       u"OnKeyDown",   u"OnKeyPress",  u"OnKeyUp",
+        u"OnMouseDown",    u"OnMouseEnter", u"OnMouseLeave", u"OnMouseMove", u"OnMouseUp",   u"OnStartDock",
+        u"OnStartDrag"})
+    EXPECT_NE(nullptr, GetPropInfo(TcxCalcEdit::StaticClass(), name)) << StringToUTF8(name);
+  // The defaults the list declares are a new editor's.
+  EXPECT_TRUE(Edit->AutoSize());
+  EXPECT_FALSE(Edit->ParentColor());
+  const std::string description =
+      "object Dialog: TForm\n"
+      "  object Rate: TcxCalcEdit\n"
+      "    Anchors = [akLeft, akTop, akRight]\n"
+      "    Enabled = False\n"
+      "    TabStop = False\n"
+      "    Properties.Precision = 4\n"
+      "  end\n"
+      "end\n";
+  std::unique_ptr<TForm> dialog(new TForm(nullptr));
+  ReadComponentFromText(UTF8ToString(description), dialog.get());
+  TMemoryStream stream;
+  WriteComponentToStream(&stream, dialog.get());
+  dialog.reset(new TForm(nullptr));
+  stream.SetPosition(0);
+  ReadComponentFromStream(&stream, dialog.get());
+  auto* edit = dynamic_cast<TcxCalcEdit*>(dialog->FindComponent(u"Rate"));
+  ASSERT_NE(nullptr, edit);
+  EXPECT_EQ(TAnchors({akLeft, akTop, akRight}), edit->Anchors());
+  EXPECT_FALSE(edit->Enabled());
+  EXPECT_FALSE(edit->TabStop());
+  EXPECT_EQ(4, edit->Properties()->Precision());
 }
 
 TEST_F(cxCalcEditTest, FormShowsTheOpenCalculator) {

@@ -540,6 +540,10 @@ TEST_F(cxCheckBoxTest, TheCheckBoxPublishesItsSettingsAndEvents) {
         u"OnKeyPress",  u"OnKeyUp",        u"OnMouseDown",  u"OnMouseEnter",   u"OnMouseLeave",     u"OnMouseMove",
         u"OnMouseUp",   u"OnStartDock",    u"OnStartDrag"})
     EXPECT_NE(nullptr, GetPropInfo(TcxCheckBox::StaticClass(), name)) << StringToUTF8(name);
+  // The defaults the list declares are a new box's.
+  TcxCheckBox* fresh = NewBox(8, 8, u"Fresh");
+  for (bool value : {fresh->AutoSize(), fresh->ParentBackground(), fresh->ParentColor(), fresh->TabStop()})
+    EXPECT_TRUE(value);
   std::unique_ptr<TForm> dialog(new TForm(nullptr));
   ReadComponentFromText(UTF8ToString(description), dialog.get());
   TMemoryStream stream;

@@ -693,6 +693,9 @@ TEST_F(cxGroupBoxTest, TheRadioGroupPublishesItsSettingsAndEvents) {
         u"OnDragDrop",  u"OnDragOver",  u"OnEditing",   u"OnEndDock",      u"OnEndDrag",        u"OnEnter",
         u"OnExit",      u"OnStartDock", u"OnStartDrag"})
     EXPECT_NE(nullptr, GetPropInfo(group, name)) << StringToUTF8(name);
+  // The defaults the list declares are a new group's.
+  for (bool value : {group->Ctl3D(), group->ParentBackground(), group->ParentColor(), group->TabStop()})
+    EXPECT_TRUE(value);
   auto written = std::make_unique<TForm>(nullptr);
   written->SetName(u"Groups");
   auto* saved = new TcxRadioGroup(written.get());
