@@ -249,6 +249,7 @@ class TcxCustomCalcEdit : public TcxCustomPopupEdit {
   void CreatePopupWindow() override;
   void SetupPopupWindow() override;
   void DoPopup() override;
+  void HandlePopupClosed(TObject* Sender) override;
   void EditKeyPress(Char& Key) override;
   Variant ConvertDisplayTextToValue() override;
 

@@ -388,6 +388,18 @@ void TcxCustomCalcEdit::CloseUp(TcxEditCloseUpReason AReason) {
   TcxCustomPopupEdit::CloseUp(AReason);
 }
 
+void TcxCustomCalcEdit::HandlePopupClosed(TObject* Sender) {
+  // However the popup closed, an error left in the text is no number.
+  if (Text() == u"Error") SetInternalEditValue(Variant(0.0));
+  if (ActiveProperties()->AutoSelect()) {
+    SelectAll();
+  } else {
+    SetSelStart(Integer(Text().size()));
+    SetSelLength(0);
+  }
+  TcxCustomPopupEdit::HandlePopupClosed(Sender);
+}
+
 double TcxCustomCalcEdit::Value() {
   const Variant& v = EditValue();
   if (VarIsNull(v) || VarIsEmpty(v) || VarToStr(v).empty()) return 0;

@@ -367,6 +367,20 @@ TEST_F(cxCalcEditTest, ThePopupComputesIntoTheTextAndClosesByKey) {
   EXPECT_EQ((std::vector<TcxEditCloseUpReason>{crEnter, crCancel, crEnter}), Reasons);
 }
 
+// Closing the popup selects the whole result with AutoSelect, else puts the
+// caret after it.
+TEST_F(cxCalcEditTest, ClosingThePopupSelectsTheResultOrPutsTheCaretAfterIt) {
+  WhileOpen({Type(u"7+8"), Key(VK_RETURN)});
+  EXPECT_EQ(String(u"15"), Edit->Text());
+  EXPECT_EQ(0, Edit->SelStart());
+  EXPECT_EQ(2, Edit->SelLength());
+  Edit->Properties()->SetAutoSelect(false);
+  WhileOpen({Type(u"4*300"), Key(VK_RETURN)});
+  EXPECT_EQ(String(u"1200"), Edit->Text());
+  EXPECT_EQ(4, Edit->SelStart());
+  EXPECT_EQ(0, Edit->SelLength());
+}
+
 // After "9" in the popup, Escape leaves the value the editor held before the
 // popup opened; Return, and "=" with QuickClose, take the 9: posted as the
 // popup closes with ImmediatePost, else as the editor is left.
