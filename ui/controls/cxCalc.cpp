@@ -274,6 +274,12 @@ void TcxCustomCalculator::FocusChanged() {
   InvalidateButton(cbEqual);
 }
 
+void TcxCustomCalculator::FontChanged() {
+  TcxControl::FontChanged();
+  // Without the automatic size the buttons are twice the font's height.
+  UpdateSize();
+}
+
 // ---- mouse ----
 
 TcxCalcButtonKind TcxCustomCalculator::GetButtonKindAt(Integer X, Integer Y) {

@@ -78,6 +78,7 @@ class TcxCustomCalculator : public TcxControl {
   void KeyPress(Char& Key) override;
   void KeyUp(WORD& Key, TShiftState Shift) override;
   void FocusChanged() override;
+  void FontChanged() override;
 
   void CalcSize(Integer AWidth, Integer AHeight);
   void LayoutButtons();

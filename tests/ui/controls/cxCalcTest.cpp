@@ -13,6 +13,7 @@
 #include "tests/ui/controlbase/ControlUnits.h"
 #include "ui/controls/cxCalc.h"
 #include "ui/data/cxCustomData.h"
+#include "ui/foundation/cxGraphics.h"
 #include "core/Filer.h"
 #include "core/Streams.h"
 #include "core/TypInfo.h"
@@ -182,6 +183,17 @@ TEST_F(cxCalcTest, LayoutAndAutoSize) {
   sized->SetClientHeight(131);
   Application->ProcessMessages();
   EXPECT_EQ(23, sized->CalcBtnHeight());
+}
+
+// A font change lays the buttons out again: without the automatic size they
+// are twice the font's height, so switching it off takes effect at once.
+TEST_F(cxCalcTest, AFontChangeLaysTheButtonsOutAgain) {
+  Calc->SetAutoFontSize(false);
+  EXPECT_EQ(2 * cxGraphics::GetFontTextHeight(Calc->Font()), Calc->CalcBtnHeight());
+  Calc->Font()->SetSize(16);
+  const Integer h = 2 * cxGraphics::GetFontTextHeight(Calc->Font());
+  EXPECT_EQ(h, Calc->CalcBtnHeight());
+  EXPECT_EQ(h, Calc->Button(cbEqual).BtnRect.Height());
 }
 
 TEST_F(cxCalcTest, ClickingButtonsComputes) {
