@@ -255,6 +255,7 @@ class TcxCustomRadioGroup : public TcxCustomButtonGroup {
   QV_CLASS(TcxCustomRadioGroup, TcxCustomButtonGroup)
  public:
   explicit TcxCustomRadioGroup(TComponent* AOwner, bool AIsInplace = false);
+  ~TcxCustomRadioGroup() override;
   static TcxCustomEdit* New(TComponent* AOwner, bool AIsInplace) { return new TcxCustomRadioGroup(AOwner, AIsInplace); }
   TClass GetPropertiesClass() override { return TcxCustomRadioGroupProperties::StaticClass(); }
   TcxCustomRadioGroupProperties* Properties() const {

@@ -564,6 +564,12 @@ TcxCustomRadioGroup::TcxCustomRadioGroup(TComponent* AOwner, bool AIsInplace, co
   InitializeRadioGroup();
 }
 
+TcxCustomRadioGroup::~TcxCustomRadioGroup() {
+  // The buttons ask their group while they go: it must still be a radio group.
+  Destroying();
+  while (!FButtons.empty()) delete FButtons.back();
+}
+
 void TcxCustomRadioGroup::InitializeRadioGroup() {
   SetControlStyle(ControlStyle() + TControlStyle{csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks,
                                                  csReplicatable, csParentBackground});
