@@ -274,6 +274,12 @@ void TcxCustomCalculator::FocusChanged() {
   InvalidateButton(cbEqual);
 }
 
+void TcxCustomCalculator::FontChanged() {
+  TcxControl::FontChanged();
+  // Without the automatic size the buttons are twice the font's height.
+  UpdateSize();
+}
+
 // ---- mouse ----
 
 TcxCalcButtonKind TcxCustomCalculator::GetButtonKindAt(Integer X, Integer Y) {
@@ -589,19 +595,18 @@ void TcxCustomCalculator::OperatorClick(TcxCalcButtonKind AKind) {
     }
     switch (FOperator) {
       case cbDiv:
-        if (r == 0) {
+        if (r == 0)
           Error();
-          return;
-        }
-        SetValue(FOperand / r);
+        else
+          SetValue(FOperand / r);
         break;
       case cbMul: SetValue(FOperand * r); break;
       case cbSub: SetValue(FOperand - r); break;
       case cbAdd: SetValue(FOperand + r); break;
       default: break;
     }
-    if (FStatus == csError) return;
   }
+  // An error too ends the step: "=" reports its result, which reads 0.
   FOperator = AKind;
   FOperand = Value();
   if (AKind == cbPercent || AKind == cbEqual) CallNotifyEvent(this, OnResult);

@@ -78,6 +78,7 @@ class TcxCustomCalculator : public TcxControl {
   void KeyPress(Char& Key) override;
   void KeyUp(WORD& Key, TShiftState Shift) override;
   void FocusChanged() override;
+  void FontChanged() override;
 
   void CalcSize(Integer AWidth, Integer AHeight);
   void LayoutButtons();
@@ -249,6 +250,7 @@ class TcxCustomCalcEdit : public TcxCustomPopupEdit {
   void CreatePopupWindow() override;
   void SetupPopupWindow() override;
   void DoPopup() override;
+  void HandlePopupClosed(TObject* Sender) override;
   void EditKeyPress(Char& Key) override;
   Variant ConvertDisplayTextToValue() override;
 

@@ -11,11 +11,14 @@
 #include "core/TypInfo.h"
 #include "core/Units.h"
 #include "core/Utf.h"
+#include "framework/Menus.h"
 #include "platform/WinUser.h"
 #include "ui/controls/cxCalc.h"
 #include "ui/data/cxCustomData.h"
 #include "ui/editors/cxEditConsts.h"
 #include "ui/editors/cxFilterControlUtils.h"
+#include "ui/skins/zqThemeManager.h"
+#include "ui/editors/cxEditPublished.h"
 
 namespace cxCalcEditUnit {
 
@@ -67,13 +70,10 @@ constexpr TPropInfo CalcEditPropertiesProps[] = {
     QV_PROP_EVENT(TcxCalcEditProperties, OnValidate),
 };
 
-constexpr TPropInfo CalcEditProps[] = {
+const TPropInfo CalcEditProps[] = {
     QV_PROP_CLASS_RO(TcxCalcEdit, Properties, TcxCalcEditProperties),
-    QV_PROP_CLASS(TcxCalcEdit, Style, TcxEditStyle),
-    QV_PROP_CLASS(TcxCalcEdit, StyleDisabled, TcxEditStyle),
-    QV_PROP_CLASS(TcxCalcEdit, StyleFocused, TcxEditStyle),
-    QV_PROP_CLASS(TcxCalcEdit, StyleHot, TcxEditStyle),
-    QV_PROP_EVENT(TcxCalcEdit, OnEditing),
+    QV_EDIT_TEXT_PROPS(TcxCalcEdit),
+    QV_EDIT_CONTROL_PROPS(TcxCalcEdit),
 };
 
 }  // namespace cxCalcEditUnit
@@ -105,11 +105,18 @@ void TcxPopupCalculator::LockChanges(bool ALock, bool AInvokeChanged) {
 }
 
 TcxCustomLookAndFeelPainter* TcxPopupCalculator::GetPainter() {
-  if (FEdit) {
-    if (TcxCustomLookAndFeelPainter* skin = FEdit->Style()->LookAndFeel()->SkinPainter()) return skin;
-    return FEdit->Style()->LookAndFeel()->GetAvailablePainter(totButton);
+  if (!FEdit) return TcxCustomCalculator::GetPainter();
+  if (TcxCustomLookAndFeelPainter* skin = FEdit->Style()->LookAndFeel()->SkinPainter()) return skin;
+  TcxLookAndFeel* lookAndFeel = FEdit->PopupControlsLookAndFeel();
+  TcxCustomLookAndFeelPainter* painter = lookAndFeel ? lookAndFeel->Painter() : nullptr;
+  if (!painter) return TcxCustomCalculator::GetPainter();
+  // The Office 2003 painter has no buttons of its own: the buttons look as
+  // the library's stand-alone buttons do then.
+  if (painter->LookAndFeelStyle() == lfsOffice11 && !lookAndFeel->SkinPainter()) {
+    const TcxLookAndFeelStyle style = zqThemeManager::IsThemedObjectTypeAvailable(totButton) ? lfsNative : lfsStandard;
+    if (TcxCustomLookAndFeelPainter* p = cxLookAndFeelPainters::PaintersManager()->GetPainter(style)) painter = p;
   }
-  return TcxCustomCalculator::GetPainter();
+  return painter;
 }
 
 void TcxPopupCalculator::HidePopup(TcxEditCloseUpReason AReason) {
@@ -340,6 +347,18 @@ void TcxCustomCalcEdit::CloseUp(TcxEditCloseUpReason AReason) {
   }
   if (Text() == u"Error") SetInternalEditValue(Variant(0.0));
   TcxCustomPopupEdit::CloseUp(AReason);
+}
+
+void TcxCustomCalcEdit::HandlePopupClosed(TObject* Sender) {
+  // However the popup closed, an error left in the text is no number.
+  if (Text() == u"Error") SetInternalEditValue(Variant(0.0));
+  if (ActiveProperties()->AutoSelect()) {
+    SelectAll();
+  } else {
+    SetSelStart(Integer(Text().size()));
+    SetSelLength(0);
+  }
+  TcxCustomPopupEdit::HandlePopupClosed(Sender);
 }
 
 double TcxCustomCalcEdit::Value() {

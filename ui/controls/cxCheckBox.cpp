@@ -12,6 +12,7 @@
 #include "core/Units.h"
 #include "framework/ActnList.h"
 #include "framework/Forms.h"
+#include "framework/Menus.h"
 #include "platform/WinUser.h"
 #include "ui/data/cxVariants.h"
 #include "ui/editors/cxEditConsts.h"
@@ -85,19 +86,52 @@ constexpr TPropInfo CheckBoxPropertiesProps[] = {
     QV_PROP_EVENT(TcxCheckBoxProperties, OnValidate),
 };
 
-constexpr TPropInfo CheckBoxProps[] = {
+const TPropInfo CheckBoxProps[] = {
     QV_PROP_CLASS(TcxCheckBox, Action, TBasicAction),
+    QV_PROP_SET(TcxCheckBox, Anchors, &AnchorKindInfo, qvTypInfo::SetMask({akLeft, akTop})),
     QV_PROP_BOOL(TcxCheckBox, AutoSize, true),
     QV_PROP_STR(TcxCheckBox, Caption),
     QV_PROP_BOOL(TcxCheckBox, Checked, false).WithStored(&CheckBoxNeverStored),
+    QV_PROP_CLASS(TcxCheckBox, Constraints, TSizeConstraints),
+    QV_PROP_INT(TcxCheckBox, DragCursor, crDrag).WithIdents(&CursorIdents),
+    QV_PROP_ENUM(TcxCheckBox, DragKind, &DragKindInfo, dkDrag),
+    QV_PROP_ENUM(TcxCheckBox, DragMode, &DragModeInfo, dmManual),
+    QV_PROP_BOOL(TcxCheckBox, Enabled, true),
+    QV_PROP_BOOL(TcxCheckBox, ParentBackground, true),
+    QV_PROP_BOOL(TcxCheckBox, ParentColor, true),
+    QV_PROP_BOOL(TcxCheckBox, ParentFont, true),
+    QV_PROP_BOOL(TcxCheckBox, ParentShowHint, true),
+    QV_PROP_CLASS(TcxCheckBox, PopupMenu, TPopupMenu),
     QV_PROP_CLASS_RO(TcxCheckBox, Properties, TcxCheckBoxProperties),
+    QV_PROP_BOOL(TcxCheckBox, ShowHint, false),
     QV_PROP_ENUM(TcxCheckBox, State, &cxCheckBoxStateInfo, cbsUnchecked).WithStored(&CheckStateStored),
     QV_PROP_CLASS(TcxCheckBox, Style, TcxEditStyle),
     QV_PROP_CLASS(TcxCheckBox, StyleDisabled, TcxEditStyle),
     QV_PROP_CLASS(TcxCheckBox, StyleFocused, TcxEditStyle),
     QV_PROP_CLASS(TcxCheckBox, StyleHot, TcxEditStyle),
+    QV_PROP_INT(TcxCheckBox, TabOrder, -1),
+    QV_PROP_BOOL(TcxCheckBox, TabStop, true),
     QV_PROP_BOOL(TcxCheckBox, Transparent, false),
+    QV_PROP_BOOL(TcxCheckBox, Visible, true),
+    QV_PROP_EVENT(TcxCheckBox, OnClick),
+    QV_PROP_EVENT(TcxCheckBox, OnContextPopup),
+    QV_PROP_EVENT(TcxCheckBox, OnDragDrop),
+    QV_PROP_EVENT(TcxCheckBox, OnDragOver),
     QV_PROP_EVENT(TcxCheckBox, OnEditing),
+    QV_PROP_EVENT(TcxCheckBox, OnEndDock),
+    QV_PROP_EVENT(TcxCheckBox, OnEndDrag),
+    QV_PROP_EVENT(TcxCheckBox, OnEnter),
+    QV_PROP_EVENT(TcxCheckBox, OnExit),
+    QV_PROP_EVENT(TcxCheckBox, OnKeyDown),
+    QV_PROP_EVENT(TcxCheckBox, OnKeyPress),
+    QV_PROP_EVENT(TcxCheckBox, OnKeyUp),
+    QV_PROP_EVENT(TcxCheckBox, OnMouseDown),
+    QV_PROP_EVENT(TcxCheckBox, OnMouseEnter),
+    QV_PROP_EVENT(TcxCheckBox, OnMouseLeave),
+    QV_PROP_EVENT(TcxCheckBox, OnMouseMove),
+    QV_PROP_EVENT(TcxCheckBox, OnMouseUp),
+    QV_PROP_EVENT(TcxCheckBox, OnStartDock),
+    QV_PROP_EVENT(TcxCheckBox, OnStartDrag),
 };
 
 bool CaptionItemTagStored(TObject* O) { return static_cast<TcxCaptionItem*>(O)->Tag() != 0; }

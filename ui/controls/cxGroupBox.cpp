@@ -950,6 +950,11 @@ void TcxCustomGroupBox::DrawNonClientArea() {
   clip = cxGeometry::OffsetRectBy(clip, m.Left, m.Top);
   canvas->IntersectClipRect(clip);
   SetWindowOrgEx(dc, -m.Left, -m.Top, nullptr);
+  // A see-through caption element would leave whatever the strip showed
+  // before, such as the frame drawn before a skin was chosen.
+  TcxCustomLookAndFeelPainter* skin = Style()->LookAndFeel()->SkinPainter();
+  if (skin && skin->IsGroupBoxTransparent(true, cxGroupBox::GetCaptionPosition(FAlignment)))
+    cxGraphics::PaintParentUnderControl(this, canvas, ViewInfo()->CaptionRect, false);
   ViewInfo()->DrawCaption(canvas);
   canvas->EndPaint();
   ReleaseDC(Handle(), dc);

@@ -35,9 +35,8 @@ TcxButtonState RadioToButtonState(TcxRadioButtonState AState) {
 }
 
 constexpr TPropInfo RadioButtonProps[] = {
-    QV_PROP_CLASS(TcxRadioButton, LookAndFeel, TcxLookAndFeel),
-    QV_PROP_CLASS(TcxRadioButton, PopupMenu, TComponent),
-    QV_PROP_BOOL(TcxRadioButton, ShowEndEllipsis, false),
+    QV_PROP_CLASS(TcxRadioButton, LookAndFeel, TcxLookAndFeel), QV_PROP_CLASS(TcxRadioButton, PopupMenu, TComponent),
+    QV_PROP_BOOL(TcxRadioButton, ParentBackground, true),       QV_PROP_BOOL(TcxRadioButton, ShowEndEllipsis, false),
     QV_PROP_BOOL(TcxRadioButton, Transparent, false),
 };
 

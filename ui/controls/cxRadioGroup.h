@@ -70,6 +70,7 @@ class TcxRadioButton : public TRadioButton,
   virtual void UpdateState(TcxMouseButton AButton, TShiftState AShift, const TPoint& P);
 
   TcxCustomLookAndFeelPainter* GetPainter();
+  void SetButtonRect(const TRect& Value) { FButtonRect = Value; }
   TRect CalculateButtonRect(const TSize& AGlyphSize, bool ANative);
   TColor GetBackgroundBrushColor(TcxCustomLookAndFeelPainter* APainter);
   TColor GetTextColor(TcxCustomLookAndFeelPainter* APainter);
@@ -229,6 +230,13 @@ class TcxCustomRadioGroupButton : public TcxRadioButton, public IcxContainerInne
   bool UsesNativeBackground() override;
   bool IsNativeStyle() override;
   bool IsTransparent() override;
+  bool HasSeeThroughBackground() override;
+  void DrawBackground() override;
+  void DrawItem(bool AFocusOnly) override;
+  bool ExecuteAction(TBasicAction* Action) override;
+  bool UpdateAction(TBasicAction* Action) override;
+  void DefaultHandler(TMessage& Message) override;
+  void WndProc(TMessage& Message) override;
   void Dispatch(TMessage& Message) override;
   void DoEnter() override;
   void DoExit() override;
@@ -247,6 +255,7 @@ class TcxCustomRadioGroup : public TcxCustomButtonGroup {
   QV_CLASS(TcxCustomRadioGroup, TcxCustomButtonGroup)
  public:
   explicit TcxCustomRadioGroup(TComponent* AOwner, bool AIsInplace = false);
+  ~TcxCustomRadioGroup() override;
   static TcxCustomEdit* New(TComponent* AOwner, bool AIsInplace) { return new TcxCustomRadioGroup(AOwner, AIsInplace); }
   TClass GetPropertiesClass() override { return TcxCustomRadioGroupProperties::StaticClass(); }
   TcxCustomRadioGroupProperties* Properties() const {
@@ -270,10 +279,14 @@ class TcxCustomRadioGroup : public TcxCustomButtonGroup {
   void ButtonChecked(TcxCustomRadioGroupButton* AButton);
   Integer GetCheckedButtonIndex();
   void SetFocus() override;
+  // In place as well: the checked button, or the first, takes the focus.
+  void Activate(TcxCustomEditData*& AEditData) override;
   bool IsContainerFocused() override;
   bool IsInternalControl(TControl* AControl) override;
   void GetTabOrderList(std::vector<TWinControl*>& List) override;
   void Loaded() override;
+  void Updating() override;
+  void Updated() override;
   bool CanModifyValueQuery() { return CanModifyValue(); }
   bool DoEditingQuery() { return DoEditing(); }
   bool UsesNativeBackgroundQuery() { return UsesNativeBackground(); }
@@ -290,6 +303,8 @@ class TcxCustomRadioGroup : public TcxCustomButtonGroup {
  protected:
   TcxCustomRadioGroup(TComponent* AOwner, bool AIsInplace, const TEditClassRefs& AClassRefs);
   void ParentBackgroundChanged() override;
+  void Resize() override;
+  void WndProc(TMessage& Message) override;
   static TEditClassRefs RadioGroupClassRefs(TClass APropertiesClass);
   void StoreEditValue(const Variant& Value) override;
   void CMDialogChar(TMessage& Message) override;

@@ -8,6 +8,7 @@
 #include "core/ScopeGuard.h"
 #include "core/TypInfo.h"
 #include "framework/Forms.h"
+#include "framework/Menus.h"
 #include "platform/WinCtrl.h"
 #include "platform/WinUser.h"
 #include "ui/controls/cxCheckBox.h"
@@ -55,17 +56,46 @@ constexpr TPropInfo RadioGroupPropertiesProps[] = {
     QV_PROP_EVENT(TcxRadioGroupProperties, OnEditValueChanged),
 };
 
-constexpr TPropInfo RadioGroupProps[] = {
+const TPropInfo RadioGroupProps[] = {
     QV_PROP_ENUM(TcxRadioGroup, Alignment, &cxCaptionAlignmentInfo, alTopLeft),
+    QV_PROP_SET(TcxRadioGroup, Anchors, &AnchorKindInfo, qvTypInfo::SetMask({akLeft, akTop})),
+    QV_PROP_ENUM(TcxRadioGroup, BiDiMode, &BiDiModeInfo, bdLeftToRight),
     QV_PROP_STR(TcxRadioGroup, Caption),
+    QV_PROP_CLASS(TcxRadioGroup, Constraints, TSizeConstraints),
+    QV_PROP_BOOL(TcxRadioGroup, Ctl3D, true),
+    QV_PROP_INT(TcxRadioGroup, DragCursor, crDrag).WithIdents(&CursorIdents),
+    QV_PROP_ENUM(TcxRadioGroup, DragKind, &DragKindInfo, dkDrag),
+    QV_PROP_ENUM(TcxRadioGroup, DragMode, &DragModeInfo, dmManual),
+    QV_PROP_BOOL(TcxRadioGroup, Enabled, true),
+    QV_PROP_BOOL(TcxRadioGroup, ParentBackground, true),
+    QV_PROP_BOOL(TcxRadioGroup, ParentBiDiMode, true),
+    QV_PROP_BOOL(TcxRadioGroup, ParentColor, true),
+    QV_PROP_BOOL(TcxRadioGroup, ParentCtl3D, true),
+    QV_PROP_BOOL(TcxRadioGroup, ParentFont, true),
+    QV_PROP_BOOL(TcxRadioGroup, ParentShowHint, true),
+    QV_PROP_CLASS(TcxRadioGroup, PopupMenu, TPopupMenu),
     QV_PROP_CLASS_RO(TcxRadioGroup, Properties, TcxRadioGroupProperties),
     QV_PROP_INT(TcxRadioGroup, ItemIndex, -1),
+    QV_PROP_BOOL(TcxRadioGroup, ShowHint, false),
     QV_PROP_CLASS(TcxRadioGroup, Style, TcxEditStyle),
     QV_PROP_CLASS(TcxRadioGroup, StyleDisabled, TcxEditStyle),
     QV_PROP_CLASS(TcxRadioGroup, StyleFocused, TcxEditStyle),
     QV_PROP_CLASS(TcxRadioGroup, StyleHot, TcxEditStyle),
+    QV_PROP_INT(TcxRadioGroup, TabOrder, -1),
+    QV_PROP_BOOL(TcxRadioGroup, TabStop, true),
     QV_PROP_BOOL(TcxRadioGroup, Transparent, false),
+    QV_PROP_BOOL(TcxRadioGroup, Visible, true),
+    QV_PROP_EVENT(TcxRadioGroup, OnClick),
+    QV_PROP_EVENT(TcxRadioGroup, OnContextPopup),
+    QV_PROP_EVENT(TcxRadioGroup, OnDragDrop),
+    QV_PROP_EVENT(TcxRadioGroup, OnDragOver),
     QV_PROP_EVENT(TcxRadioGroup, OnEditing),
+    QV_PROP_EVENT(TcxRadioGroup, OnEndDock),
+    QV_PROP_EVENT(TcxRadioGroup, OnEndDrag),
+    QV_PROP_EVENT(TcxRadioGroup, OnEnter),
+    QV_PROP_EVENT(TcxRadioGroup, OnExit),
+    QV_PROP_EVENT(TcxRadioGroup, OnStartDock),
+    QV_PROP_EVENT(TcxRadioGroup, OnStartDrag),
 };
 
 TcxButtonState RadioGroupButtonState(TcxEditButtonState AState) {
@@ -73,6 +103,15 @@ TcxButtonState RadioGroupButtonState(TcxEditButtonState AState) {
     case ebsDisabled: return cxbsDisabled;
     case ebsPressed: return cxbsPressed;
     case ebsSelected: return cxbsHot;
+    default: return cxbsNormal;
+  }
+}
+
+TcxButtonState RadioGroupButtonVisualState(TcxRadioButtonState AState) {
+  switch (AState) {
+    case rbsDisabled: return cxbsDisabled;
+    case rbsHot: return cxbsHot;
+    case rbsPressed: return cxbsPressed;
     default: return cxbsNormal;
   }
 }
@@ -351,6 +390,53 @@ bool TcxCustomRadioGroupButton::CanFocus() {
   return FRadioGroup ? FRadioGroup->CanFocus() && TcxRadioButton::CanFocus() : TcxRadioButton::CanFocus();
 }
 
+bool TcxCustomRadioGroupButton::HasSeeThroughBackground() {
+  return TcxRadioButton::HasSeeThroughBackground() || (FRadioGroup && FRadioGroup->ViewInfo()->IsCustomBackground());
+}
+
+void TcxCustomRadioGroupButton::DrawBackground() {
+  if (FRadioGroup && FRadioGroup->ViewInfo()->IsCustomBackground()) {
+    // The group's own background, as if the button were not there.
+    FRadioGroup->ViewInfo()->DrawBackground(Canvas(), TPoint{-Left(), -Top()});
+    return;
+  }
+  TcxRadioButton::DrawBackground();
+}
+
+void TcxCustomRadioGroupButton::DrawItem(bool AFocusOnly) {
+  TcxCustomLookAndFeelPainter* skin = LookAndFeel()->SkinPainter();
+  if (!FRadioGroup || !skin) {
+    TcxRadioButton::DrawItem(AFocusOnly);
+    return;
+  }
+  // A skin draws with alpha over the group's face: compose off screen, then
+  // copy, so that the button never shows a half-drawn state.
+  const TRect client{0, 0, Width(), Height()};
+  TcxBitmap32 bitmap(client.Width(), client.Height());
+  TcxCanvas* canvas = bitmap.cxCanvas();
+  cxGraphics::PaintParentUnderControl(this, canvas, client, false);
+  SetButtonRect(CalculateButtonRect(skin->RadioButtonSize(), false));
+  skin->DrawRadioButton(canvas, ButtonRect().Left, ButtonRect().Top, RadioGroupButtonVisualState(State()), Checked(),
+                        Focused(), clNone, ComponentState().Contains(csDesigning));
+  DrawCaption(canvas, false);
+  BitBlt(Canvas()->Handle(), 0, 0, client.Width(), client.Height(), canvas->Handle(), 0, 0, SRCCOPY);
+}
+
+bool TcxCustomRadioGroupButton::ExecuteAction(TBasicAction* Action) {
+  return TcxRadioButton::ExecuteAction(Action) ||
+         (FRadioGroup && FRadioGroup->DataBinding() && FRadioGroup->DataBinding()->ExecuteAction(Action));
+}
+
+bool TcxCustomRadioGroupButton::UpdateAction(TBasicAction* Action) {
+  return TcxRadioButton::UpdateAction(Action) ||
+         (FRadioGroup && FRadioGroup->DataBinding() && FRadioGroup->DataBinding()->UpdateAction(Action));
+}
+
+void TcxCustomRadioGroupButton::DefaultHandler(TMessage& Message) {
+  if (FRadioGroup && FRadioGroup->InnerControlDefaultHandler(Message)) return;
+  TcxRadioButton::DefaultHandler(Message);
+}
+
 void TcxCustomRadioGroupButton::SetChecked(bool Value) {
   if (Checked() == Value) return;
   SetClicksDisabled(true);
@@ -363,6 +449,19 @@ void TcxCustomRadioGroupButton::InternalSetChecked(bool Value) {
   FInternalSettingChecked = true;
   auto reset = ScopeExit([&] { FInternalSettingChecked = false; });
   SetChecked(Value);
+}
+
+void TcxCustomRadioGroupButton::WndProc(TMessage& Message) {
+  if (FRadioGroup) {
+    if (FRadioGroup->InnerControlMenuHandler(Message)) return;
+    if ((Message.Msg == WM_LBUTTONDOWN || Message.Msg == WM_LBUTTONDBLCLK) && FRadioGroup->DragMode() == dmAutomatic &&
+        !FRadioGroup->ComponentState().Contains(csDesigning)) {
+      // What is dragged is the group, whichever button the press fell on.
+      TcxContainerAccess::BeginAutoDrag(FRadioGroup);
+      return;
+    }
+  }
+  TcxRadioButton::WndProc(Message);
 }
 
 void TcxCustomRadioGroupButton::Dispatch(TMessage& Message) {
@@ -465,6 +564,12 @@ TcxCustomRadioGroup::TcxCustomRadioGroup(TComponent* AOwner, bool AIsInplace, co
   InitializeRadioGroup();
 }
 
+TcxCustomRadioGroup::~TcxCustomRadioGroup() {
+  // The buttons ask their group while they go: it must still be a radio group.
+  Destroying();
+  while (!FButtons.empty()) delete FButtons.back();
+}
+
 void TcxCustomRadioGroup::InitializeRadioGroup() {
   SetControlStyle(ControlStyle() + TControlStyle{csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks,
                                                  csReplicatable, csParentBackground});
@@ -560,6 +665,12 @@ void TcxCustomRadioGroup::SetFocus() {
     return;
   }
   TcxCustomButtonGroup::SetFocus();
+}
+
+void TcxCustomRadioGroup::Activate(TcxCustomEditData*& AEditData) {
+  TcxCustomButtonGroup::Activate(AEditData);
+  const Integer index = std::max(ItemIndex(), 0);
+  if (index < ButtonCount() && Buttons(index)->CanFocus()) Buttons(index)->SetFocus();
 }
 
 bool TcxCustomRadioGroup::IsContainerFocused() {
@@ -664,6 +775,28 @@ void TcxCustomRadioGroup::ApplyLoadedItemIndex() {
 void TcxCustomRadioGroup::Loaded() {
   TcxCustomButtonGroup::Loaded();
   ApplyLoadedItemIndex();
+}
+
+void TcxCustomRadioGroup::Updating() {
+  // An update that reads no ItemIndex keeps the checked item.
+  if (!IsLoadingState()) FLoadedItemIndex = GetCheckedButtonIndex();
+  TcxCustomButtonGroup::Updating();
+}
+
+void TcxCustomRadioGroup::Updated() {
+  TcxCustomButtonGroup::Updated();
+  ApplyLoadedItemIndex();
+}
+
+void TcxCustomRadioGroup::Resize() {
+  TcxCustomButtonGroup::Resize();
+  // The themed parent shows through the buttons' gaps at the new size too.
+  if (ComponentState().Contains(csDesigning) && UsesNativeBackground()) Invalidate();
+}
+
+void TcxCustomRadioGroup::WndProc(TMessage& Message) {
+  TcxCustomButtonGroup::WndProc(Message);
+  if (Message.Msg == CM_CTL3DCHANGED) ShortRefreshContainer(false);
 }
 
 TcxRadioGroup::TcxRadioGroup(TComponent* AOwner, bool AIsInplace)

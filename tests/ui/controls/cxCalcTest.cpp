@@ -13,6 +13,10 @@
 #include "tests/ui/controlbase/ControlUnits.h"
 #include "ui/controls/cxCalc.h"
 #include "ui/data/cxCustomData.h"
+#include "ui/foundation/cxGraphics.h"
+#include "core/Filer.h"
+#include "core/Streams.h"
+#include "core/TypInfo.h"
 #include "core/Utf.h"
 
 namespace {
@@ -96,6 +100,22 @@ TEST_F(cxCalcTest, KeySequencesGiveTheDisplay) {
   }
 }
 
+// "=" and "%" report their result once each, an error as well.
+TEST_F(cxCalcTest, EqualsAndPercentReportTheirResultEvenAfterAnError) {
+  Integer results = 0;
+  Calc->OnResult = TNotifyEvent([&](TObject*) { ++results; });
+  struct TCase {
+    const char* Keys;
+    Integer Results;
+  } cases[] = {{"7+8=", 1}, {"1/0=", 1}, {"50+10%", 1}, {"7+8", 0}, {"1/0=5", 1}};
+  for (const TCase& c : cases) {
+    Type("\x1b");
+    results = 0;
+    Type(c.Keys);
+    EXPECT_EQ(c.Results, results) << c.Keys;
+  }
+}
+
 TEST_F(cxCalcTest, SignAndBackspaceAndPrecisionWithMinus) {
   Type(
       "\x1b"
@@ -163,6 +183,17 @@ TEST_F(cxCalcTest, LayoutAndAutoSize) {
   sized->SetClientHeight(131);
   Application->ProcessMessages();
   EXPECT_EQ(23, sized->CalcBtnHeight());
+}
+
+// A font change lays the buttons out again: without the automatic size they
+// are twice the font's height, so switching it off takes effect at once.
+TEST_F(cxCalcTest, AFontChangeLaysTheButtonsOutAgain) {
+  Calc->SetAutoFontSize(false);
+  EXPECT_EQ(2 * cxGraphics::GetFontTextHeight(Calc->Font()), Calc->CalcBtnHeight());
+  Calc->Font()->SetSize(16);
+  const Integer h = 2 * cxGraphics::GetFontTextHeight(Calc->Font());
+  EXPECT_EQ(h, Calc->CalcBtnHeight());
+  EXPECT_EQ(h, Calc->Button(cbEqual).BtnRect.Height());
 }
 
 TEST_F(cxCalcTest, ClickingButtonsComputes) {
@@ -363,6 +394,20 @@ TEST_F(cxCalcEditTest, NoHintOverTheTextWhileThePopupIsOpen) {
   EXPECT_EQ(1, whileOpen);
 }
 
+// Closing the popup selects the whole result with AutoSelect, else puts the
+// caret after it.
+TEST_F(cxCalcEditTest, ClosingThePopupSelectsTheResultOrPutsTheCaretAfterIt) {
+  WhileOpen({Type(u"7+8"), Key(VK_RETURN)});
+  EXPECT_EQ(String(u"15"), Edit->Text());
+  EXPECT_EQ(0, Edit->SelStart());
+  EXPECT_EQ(2, Edit->SelLength());
+  Edit->Properties()->SetAutoSelect(false);
+  WhileOpen({Type(u"4*300"), Key(VK_RETURN)});
+  EXPECT_EQ(String(u"1200"), Edit->Text());
+  EXPECT_EQ(4, Edit->SelStart());
+  EXPECT_EQ(0, Edit->SelLength());
+}
+
 // After "9" in the popup, Escape leaves the value the editor held before the
 // popup opened; Return, and "=" with QuickClose, take the 9: posted as the
 // popup closes with ImmediatePost, else as the editor is left.
@@ -555,6 +600,61 @@ TEST_F(cxCalcEditTest, TabLeavesTheOpenCalculatorAndAPasteReadsTheNumber) {
   Application->ProcessMessages();
   EXPECT_EQ(String(u"1234.5"), other->Text());
   EXPECT_DOUBLE_EQ(1234.5, other->EditingValue().AsDouble());
+}
+
+// The popup's buttons take the editor's popup look, except that the
+// Office 2003 look, which has no buttons of its own, gives way to the
+// standard one without a visual style.
+TEST_F(cxCalcEditTest, ThePopupButtonsFollowTheEditorsLookButNotOffice11) {
+  struct TCase {
+    TcxEditButtonStyle Buttons;
+    TcxLookAndFeelStyle Painter;
+  } cases[] = {{btsFlat, lfsFlat}, {btsUltraFlat, lfsUltraFlat}, {btsOffice11, lfsStandard}, {bts3D, lfsStandard}};
+  Edit->Style()->LookAndFeel()->SetNativeStyle(false);
+  for (const TCase& c : cases) {
+    Edit->Style()->SetButtonStyle(c.Buttons);
+    Application->ProcessMessages();
+    EXPECT_EQ(c.Painter, Edit->Calculator()->GetPainter()->LookAndFeelStyle()) << int(c.Buttons);
+  }
+}
+
+// A calc edit in a form description keeps its control settings and events.
+TEST_F(cxCalcEditTest, TheCalcEditPublishesTheUsualEditorSettingsAndEvents) {
+  for (const char16_t* name :
+       {u"Anchors",        u"AutoSize",     u"BeepOnEnter",  u"Constraints", u"DragCursor",  u"DragKind",
+        u"DragMode",       u"Enabled",      u"ImeMode",      u"ImeName",     u"ParentColor", u"ParentFont",
+        u"ParentShowHint", u"PopupMenu",    u"Properties",   u"ShowHint",    u"Style",       u"StyleDisabled",
+        u"StyleFocused",   u"StyleHot",     u"TabOrder",     u"TabStop",     u"Visible",     u"OnClick",
+        u"OnContextPopup", u"OnDblClick",   u"OnDragDrop",   u"OnDragOver",  u"OnEditing",   u"OnEndDock",
+        u"OnEndDrag",      u"OnEnter",      u"OnExit",       u"OnKeyDown",   u"OnKeyPress",  u"OnKeyUp",
+        u"OnMouseDown",    u"OnMouseEnter", u"OnMouseLeave", u"OnMouseMove", u"OnMouseUp",   u"OnStartDock",
+        u"OnStartDrag"})
+    EXPECT_NE(nullptr, GetPropInfo(TcxCalcEdit::StaticClass(), name)) << StringToUTF8(name);
+  // The defaults the list declares are a new editor's.
+  EXPECT_TRUE(Edit->AutoSize());
+  EXPECT_FALSE(Edit->ParentColor());
+  const std::string description =
+      "object Dialog: TForm\n"
+      "  object Rate: TcxCalcEdit\n"
+      "    Anchors = [akLeft, akTop, akRight]\n"
+      "    Enabled = False\n"
+      "    TabStop = False\n"
+      "    Properties.Precision = 4\n"
+      "  end\n"
+      "end\n";
+  std::unique_ptr<TForm> dialog(new TForm(nullptr));
+  ReadComponentFromText(UTF8ToString(description), dialog.get());
+  TMemoryStream stream;
+  WriteComponentToStream(&stream, dialog.get());
+  dialog.reset(new TForm(nullptr));
+  stream.SetPosition(0);
+  ReadComponentFromStream(&stream, dialog.get());
+  auto* edit = dynamic_cast<TcxCalcEdit*>(dialog->FindComponent(u"Rate"));
+  ASSERT_NE(nullptr, edit);
+  EXPECT_EQ(TAnchors({akLeft, akTop, akRight}), edit->Anchors());
+  EXPECT_FALSE(edit->Enabled());
+  EXPECT_FALSE(edit->TabStop());
+  EXPECT_EQ(4, edit->Properties()->Precision());
 }
 
 TEST_F(cxCalcEditTest, FormShowsTheOpenCalculator) {

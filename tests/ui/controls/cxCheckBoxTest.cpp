@@ -8,6 +8,7 @@
 #include "core/DynLib.h"
 #include "core/Filer.h"
 #include "core/Streams.h"
+#include "core/TypInfo.h"
 #include "core/Utf.h"
 #include "core/Variants.h"
 #include "framework/ActnList.h"
@@ -511,6 +512,54 @@ TEST_F(cxCheckBoxTest, StoredStateWinsOverALinkedActionAndTheActionSetsLaterWith
   EXPECT_EQ(cbsUnchecked, linked->State());
   EXPECT_EQ(0, clicks);
   EXPECT_EQ(0, changes);
+}
+
+// A check box in a form description keeps the control settings and events
+// it publishes: written out and read back, and read from text.
+TEST_F(cxCheckBoxTest, TheCheckBoxPublishesItsSettingsAndEvents) {
+  const std::string description =
+      "object Dialog: TForm\n"
+      "  object Subtitles: TcxCheckBox\n"
+      "    Anchors = [akTop, akRight]\n"
+      "    Constraints.MinWidth = 90\n"
+      "    DragMode = dmAutomatic\n"
+      "    Enabled = False\n"
+      "    ParentShowHint = False\n"
+      "    ShowHint = True\n"
+      "    TabStop = False\n"
+      "    State = cbsChecked\n"
+      "  end\n"
+      "end\n";
+  for (const char16_t* name :
+       {u"Action",      u"Anchors",        u"AutoSize",     u"Caption",        u"Checked",          u"Constraints",
+        u"DragCursor",  u"DragKind",       u"DragMode",     u"Enabled",        u"ParentBackground", u"ParentColor",
+        u"ParentFont",  u"ParentShowHint", u"PopupMenu",    u"Properties",     u"ShowHint",         u"State",
+        u"Style",       u"StyleDisabled",  u"StyleFocused", u"StyleHot",       u"TabOrder",         u"TabStop",
+        u"Transparent", u"Visible",        u"OnClick",      u"OnContextPopup", u"OnDragDrop",       u"OnDragOver",
+        u"OnEditing",   u"OnEndDock",      u"OnEndDrag",    u"OnEnter",        u"OnExit",           u"OnKeyDown",
+        u"OnKeyPress",  u"OnKeyUp",        u"OnMouseDown",  u"OnMouseEnter",   u"OnMouseLeave",     u"OnMouseMove",
+        u"OnMouseUp",   u"OnStartDock",    u"OnStartDrag"})
+    EXPECT_NE(nullptr, GetPropInfo(TcxCheckBox::StaticClass(), name)) << StringToUTF8(name);
+  // The defaults the list declares are a new box's.
+  TcxCheckBox* fresh = NewBox(8, 8, u"Fresh");
+  for (bool value : {fresh->AutoSize(), fresh->ParentBackground(), fresh->ParentColor(), fresh->TabStop()})
+    EXPECT_TRUE(value);
+  std::unique_ptr<TForm> dialog(new TForm(nullptr));
+  ReadComponentFromText(UTF8ToString(description), dialog.get());
+  TMemoryStream stream;
+  WriteComponentToStream(&stream, dialog.get());
+  dialog.reset(new TForm(nullptr));
+  stream.SetPosition(0);
+  ReadComponentFromStream(&stream, dialog.get());
+  auto* box = dynamic_cast<TcxCheckBox*>(dialog->FindComponent(u"Subtitles"));
+  ASSERT_NE(nullptr, box);
+  EXPECT_EQ(TAnchors({akTop, akRight}), box->Anchors());
+  EXPECT_EQ(90, box->Constraints()->MinWidth());
+  EXPECT_EQ(dmAutomatic, box->DragMode());
+  EXPECT_FALSE(box->Enabled());
+  EXPECT_TRUE(box->ShowHint());
+  EXPECT_FALSE(box->TabStop());
+  EXPECT_EQ(cbsChecked, box->State());
 }
 
 TEST_F(cxCheckBoxTest, FilterHelperListsCheckedFirstAndGrayedSelectsNothing) {

@@ -9,6 +9,9 @@
 #include "core/Clock.h"
 #include "core/DynLib.h"
 #include "core/ScopeGuard.h"
+#include "core/Filer.h"
+#include "core/TypInfo.h"
+#include "core/Streams.h"
 #include "core/Utf.h"
 #include "core/Variants.h"
 #include "framework/Forms.h"
@@ -424,6 +427,18 @@ TEST_F(cxGroupBoxTest, ASeeThroughSkinCaptionShowsTheParentUnderIt) {
   ReleaseDC(box->Handle(), dc);
   EXPECT_EQ(COLORREF(ColorToRGB(clRed)), band);
   EXPECT_EQ(COLORREF(ColorToRGB(clYellow)), body);
+  // The strip of the band outside the client area shows the parent too
+  // beside the text, and nothing of the classic frame and caption drawn
+  // before the skin came.
+  HDC window = GetWindowDC(box->Handle());
+  const Integer strip = box->Height() - box->ClientHeight();
+  const Integer textLeft = box->ViewInfo()->TextRect.Left, textRight = textLeft + CaptionSize(box).cx;
+  Integer stale = 0;
+  for (Integer y = 0; y < strip; ++y)
+    for (Integer x = 0; x < box->Width(); ++x)
+      if ((x < textLeft || x >= textRight) && GetPixel(window, x, y) != COLORREF(ColorToRGB(clRed))) ++stale;
+  ReleaseDC(box->Handle(), window);
+  EXPECT_EQ(0, stale);
   box->Style()->LookAndFeel()->SetSkinPainter(nullptr);
 }
 
@@ -591,10 +606,12 @@ TEST_F(cxGroupBoxTest, TheButtonsFollowTheGroupsDragSettingsAndParentBackground)
   Drv->PressButton();
   Application->ProcessMessages();
   MoveTo(group, b.Left + 30, b.Top + b.Height() / 2 + 20);
-  EXPECT_TRUE(group->Buttons(1)->Dragging());
+  // What is dragged is the group itself.
+  EXPECT_TRUE(group->Dragging());
+  EXPECT_FALSE(group->Buttons(1)->Dragging());
   Drv->ReleaseButton();
   Application->ProcessMessages();
-  EXPECT_FALSE(group->Buttons(1)->Dragging());
+  EXPECT_FALSE(group->Dragging());
   group->SetDragMode(dmManual);
   EXPECT_EQ(dmManual, group->Buttons(2)->DragMode());
   // The change shows with the next paint of the group.
@@ -663,6 +680,136 @@ TEST_F(cxGroupBoxTest, MouseAndDropsOnAButtonReachTheGroupAtItsPoint) {
   EXPECT_EQ(y, dropped.Y);
 }
 
+// A radio group in a form description keeps every setting and event it
+// publishes; the checked item comes back once the form has loaded.
+TEST_F(cxGroupBoxTest, TheRadioGroupPublishesItsSettingsAndEvents) {
+  auto* group = NewRadioGroup(8, 8, {u"A"});
+  for (const char16_t* name :
+       {u"Alignment",   u"Anchors",     u"BiDiMode",    u"Caption",        u"Constraints",      u"Ctl3D",
+        u"DragCursor",  u"DragKind",    u"DragMode",    u"Enabled",        u"ParentBackground", u"ParentBiDiMode",
+        u"ParentColor", u"ParentCtl3D", u"ParentFont",  u"ParentShowHint", u"PopupMenu",        u"Properties",
+        u"ItemIndex",   u"ShowHint",    u"Style",       u"StyleDisabled",  u"StyleFocused",     u"StyleHot",
+        u"TabOrder",    u"TabStop",     u"Transparent", u"Visible",        u"OnClick",          u"OnContextPopup",
+        u"OnDragDrop",  u"OnDragOver",  u"OnEditing",   u"OnEndDock",      u"OnEndDrag",        u"OnEnter",
+        u"OnExit",      u"OnStartDock", u"OnStartDrag"})
+    EXPECT_NE(nullptr, GetPropInfo(group, name)) << StringToUTF8(name);
+  // The defaults the list declares are a new group's.
+  for (bool value : {group->Ctl3D(), group->ParentBackground(), group->ParentColor(), group->TabStop()})
+    EXPECT_TRUE(value);
+  auto written = std::make_unique<TForm>(nullptr);
+  written->SetName(u"Groups");
+  auto* saved = new TcxRadioGroup(written.get());
+  saved->SetParent(written.get());
+  saved->SetName(u"Quality");
+  for (const char16_t* c : {u"Low", u"High"}) saved->Properties()->Items()->Add()->SetCaption(c);
+  saved->Properties()->Items()->Items(1)->SetValue(Variant(9));
+  saved->SetItemIndex(1);
+  saved->SetCtl3D(false);
+  saved->SetDragMode(dmAutomatic);
+  saved->SetParentShowHint(false);
+  saved->SetShowHint(true);
+  saved->SetTabStop(false);
+  saved->Constraints()->SetMinWidth(90);
+  TMemoryStream stream;
+  WriteComponentToStream(&stream, written.get());
+  written.reset();
+  stream.SetPosition(0);
+  auto read = std::make_unique<TForm>(nullptr);
+  ReadComponentFromStream(&stream, read.get());
+  auto* loaded = dynamic_cast<TcxRadioGroup*>(read->FindComponent(u"Quality"));
+  ASSERT_NE(nullptr, loaded);
+  EXPECT_FALSE(loaded->Ctl3D());
+  EXPECT_EQ(dmAutomatic, loaded->DragMode());
+  EXPECT_TRUE(loaded->ShowHint());
+  EXPECT_FALSE(loaded->TabStop());
+  EXPECT_EQ(90, loaded->Constraints()->MinWidth());
+  ASSERT_EQ(2, loaded->Properties()->Items()->Count());
+  EXPECT_EQ(1, loaded->ItemIndex());
+  EXPECT_EQ(9, loaded->EditValue().AsInteger());
+}
+
+// An update of the group, like loading, takes ItemIndex on the side and
+// applies it at its end; an update that sets none keeps the checked item.
+TEST_F(cxGroupBoxTest, AnUpdateAppliesTheItemIndexAtItsEnd) {
+  auto* group = NewRadioGroup(8, 8, {u"A", u"B", u"C"});
+  group->SetItemIndex(0);
+  group->Updating();
+  group->SetItemIndex(2);
+  EXPECT_EQ(2, group->ItemIndex());
+  EXPECT_TRUE(group->Buttons(0)->Checked());
+  group->Updated();
+  EXPECT_TRUE(group->Buttons(2)->Checked());
+  EXPECT_EQ(String(u"C"), VarToStr(group->EditValue()));
+  group->SetItemIndex(1);
+  group->Updating();
+  group->Updated();
+  EXPECT_EQ(1, group->ItemIndex());
+  EXPECT_TRUE(group->Buttons(1)->Checked());
+}
+
+// A skin paints each real button off screen over the group's face, its glyph
+// with no brush of its own.
+TEST_F(cxGroupBoxTest, SkinnedButtonsDrawOverTheGroupsFaceWithoutABrush) {
+  class TRecordingSkin : public TGroupSkinPainter {
+   public:
+    std::vector<TColor> Brushes;
+    void DrawRadioButton(TcxCanvas* ACanvas, Integer X, Integer Y, TcxButtonState AButtonState, bool AChecked,
+                         bool AFocused, TColor ABrushColor, bool AIsDesigning) override {
+      Brushes.push_back(ABrushColor);
+      TGroupSkinPainter::DrawRadioButton(ACanvas, X, Y, AButtonState, AChecked, AFocused, ABrushColor, AIsDesigning);
+    }
+  } skin;
+  auto* group = NewRadioGroup(8, 8, {u"A", u"B"});
+  group->Style()->SetColor(clAqua);
+  Application->ProcessMessages();
+  for (Integer i = 0; i < group->ButtonCount(); ++i) group->Buttons(i)->LookAndFeel()->SetSkinPainter(&skin);
+  group->SetItemIndex(1);
+  group->Repaint();
+  Application->ProcessMessages();
+  EXPECT_TRUE(Drv->SaveToPng(Form->Handle(), "radiogroup-skinned-buttons.png"));
+  ASSERT_FALSE(skin.Brushes.empty());
+  for (TColor c : skin.Brushes) EXPECT_EQ(clNone, c);
+  TcxCustomRadioGroupButton* button = group->Buttons(1);
+  HDC dc = GetDC(button->Handle());
+  const COLORREF right = GetPixel(dc, button->Width() - 3, button->Height() / 2);
+  ReleaseDC(button->Handle(), dc);
+  EXPECT_EQ(COLORREF(ColorToRGB(clAqua)), right);
+  for (Integer i = 0; i < group->ButtonCount(); ++i) group->Buttons(i)->LookAndFeel()->SetSkinPainter(nullptr);
+}
+
+// A host that draws the group's background (a bar's edit item) shows it
+// through the real buttons too.
+TEST_F(cxGroupBoxTest, ButtonsShowTheGroupsCustomBackground) {
+  auto* group = new TcxRadioGroup(Form, true);
+  group->SetParent(Form);
+  group->SetBounds(8, 8, 185, 60);
+  for (const char16_t* c : {u"A", u"B"}) group->Properties()->Items()->Add()->SetCaption(c);
+  group->Style()->SetColor(clAqua);
+  Application->ProcessMessages();
+  ASSERT_EQ(2, group->ButtonCount());
+  group->ViewInfo()->OnDrawBackground =
+      TcxEditDrawBackgroundEvent([](TcxCustomEditViewInfo* Sender, TcxCanvas* ACanvas, bool& AHandled) {
+        // Stripes in the group's own coordinates: the offset shows in the buttons.
+        if (ACanvas)
+          for (Integer y = Sender->Bounds.Top; y < Sender->Bounds.Bottom; ++y)
+            ACanvas->FillRect(TRect{Sender->Bounds.Left, y, Sender->Bounds.Right, y + 1}, y % 2 ? clLime : clRed);
+        AHandled = true;
+      });
+  for (Integer i = 0; i < group->ButtonCount(); ++i) group->Buttons(i)->Repaint();
+  Application->ProcessMessages();
+  EXPECT_TRUE(Drv->SaveToPng(Form->Handle(), "radiogroup-custom-background.png"));
+  for (Integer i = 0; i < group->ButtonCount(); ++i) {
+    TcxCustomRadioGroupButton* button = group->Buttons(i);
+    HDC dc = GetDC(button->Handle());
+    for (Integer y : {2, 3}) {
+      const TColor expected = (button->Top() + y) % 2 ? clLime : clRed;
+      EXPECT_EQ(COLORREF(ColorToRGB(expected)), GetPixel(dc, button->Width() - 3, y)) << i << " " << y;
+    }
+    ReleaseDC(button->Handle(), dc);
+  }
+  group->ViewInfo()->OnDrawBackground = {};
+}
+
 // The group's buttons count as its internal controls, beside the inherited
 // scroll bars; other controls do not.
 TEST_F(cxGroupBoxTest, TheButtonsAreTheGroupsInternalControls) {
@@ -719,6 +866,34 @@ TEST_F(cxGroupBoxTest, ImmediatePostPostsOnlyWhileTheGroupHasTheFocus) {
   group->Buttons(2)->SetChecked(true);
   EXPECT_EQ(2, group->ItemIndex());
   EXPECT_EQ(1, posts);
+}
+
+// A grid opening the group hands the focus to the checked button, or to the
+// first without one, so that the arrow keys move from there.
+TEST_F(cxGroupBoxTest, ActivatingFocusesTheCheckedOrTheFirstButton) {
+  std::unique_ptr<TcxCustomEditData> data;
+  auto* group = new TcxRadioGroup(Form, true);
+  group->SetParent(Form);
+  group->SetBounds(8, 8, 185, 105);
+  for (const char16_t* c : {u"A", u"B", u"C"}) group->Properties()->Items()->Add()->SetCaption(c);
+  Application->ProcessMessages();
+  ASSERT_EQ(3, group->ButtonCount());
+  struct TCase {
+    Integer ItemIndex, Focused;
+  } cases[] = {{-1, 0}, {2, 2}};
+  for (const TCase& c : cases) {
+    group->SetItemIndex(c.ItemIndex);
+    Form->SetFocus();
+    Application->ProcessMessages();
+    TcxCustomEditData* editData = data.get();
+    group->Activate(editData);
+    if (!data) data.reset(editData);
+    Application->ProcessMessages();
+    EXPECT_TRUE(group->Buttons(c.Focused)->Focused()) << c.ItemIndex;
+    // In place, the focus alone checks nothing.
+    EXPECT_EQ(c.ItemIndex, group->ItemIndex());
+  }
+  delete group;
 }
 
 // ---- in place ----

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "core/Clock.h"
+#include "core/Filer.h"
+#include "core/Streams.h"
+#include "core/Utf.h"
 #include "framework/Forms.h"
 #include "framework/ExtCtrls.h"
 #include "framework/Menus.h"
@@ -185,6 +190,39 @@ TEST_F(cxRadioButtonTest, GlyphSitsAtTheEdgeAwayFromTheCaption) {
   EXPECT_EQ((TRect{1, (19 - glyph.cy) / 2, 1 + glyph.cx, (19 - glyph.cy) / 2 + glyph.cy}), right->ButtonRect());
   EXPECT_EQ(140, left->ButtonRect().Right);
   EXPECT_EQ(140 - glyph.cx, left->ButtonRect().Left);
+}
+
+}  // namespace
+
+namespace {
+
+// A radio button drawn over its own colour keeps that choice in a form
+// description, beside its look, ellipsis and transparency.
+TEST_F(cxRadioButtonTest, TheButtonPublishesItsBackgroundLookAndTransparency) {
+  const std::string description =
+      "object Dialog: TForm\n"
+      "  object Fast: TcxRadioButton\n"
+      "    ParentBackground = False\n"
+      "    ShowEndEllipsis = True\n"
+      "    Transparent = True\n"
+      "    LookAndFeel.Kind = lfFlat\n"
+      "  end\n"
+      "end\n";
+  std::unique_ptr<TForm> dialog(new TForm(nullptr));
+  ReadComponentFromText(UTF8ToString(description), dialog.get());
+  TMemoryStream stream;
+  WriteComponentToStream(&stream, dialog.get());
+  dialog.reset(new TForm(nullptr));
+  stream.SetPosition(0);
+  ReadComponentFromStream(&stream, dialog.get());
+  auto* radio = dynamic_cast<TcxRadioButton*>(dialog->FindComponent(u"Fast"));
+  ASSERT_NE(nullptr, radio);
+  EXPECT_FALSE(radio->ParentBackground());
+  EXPECT_TRUE(radio->ShowEndEllipsis());
+  EXPECT_TRUE(radio->Transparent());
+  EXPECT_EQ(lfFlat, radio->LookAndFeel()->Kind());
+  // A new button takes its parent's background.
+  EXPECT_TRUE(NewRadio(10, u"Slow")->ParentBackground());
 }
 
 }  // namespace
