@@ -18,6 +18,7 @@
 #include "core/Utf.h"
 #include "framework/Forms.h"
 #include "tests/ui/editors/EditorFormFixture.h"
+#include "tests/ui/editors/PublishedSettings.h"
 #include "ui/controls/cxBlobEdit.h"
 #include "ui/controls/cxCalendar.h"
 #include "ui/controls/cxDBLookupComboBox.h"
@@ -74,20 +75,8 @@ const std::vector<TPublishedCase>& Cases() {
 TEST_F(cxEditPublishedTest, EachEditorPublishesTheUsualSettingsAndItsOwn) {
   for (const TPublishedCase& c : Cases()) {
     TcxCustomEdit* edit = c.Make(Form);
-    std::vector<const char16_t*> names = {
-        u"Anchors",        u"AutoSize",     u"BeepOnEnter",  u"Constraints", u"DragCursor",  u"DragKind",
-        u"DragMode",       u"Enabled",      u"ImeMode",      u"ImeName",     u"ParentColor", u"ParentFont",
-        u"ParentShowHint", u"PopupMenu",    u"Properties",   u"ShowHint",    u"Style",       u"StyleDisabled",
-        u"StyleFocused",   u"StyleHot",     u"TabOrder",     u"TabStop",     u"Visible",     u"OnClick",
-        u"OnContextPopup", u"OnDblClick",   u"OnDragDrop",   u"OnDragOver",  u"OnEditing",   u"OnEndDock",
-        u"OnEndDrag",      u"OnEnter",      u"OnExit",       u"OnKeyDown",   u"OnKeyPress",  u"OnKeyUp",
-        u"OnMouseDown",    u"OnMouseEnter", u"OnMouseLeave", u"OnMouseMove", u"OnMouseUp",   u"OnStartDock",
-        u"OnStartDrag"};
-    names.insert(names.end(), c.Own.begin(), c.Own.end());
-    for (const char16_t* name : names)
-      EXPECT_NE(nullptr, GetPropInfo(edit, name)) << c.Editor << " " << StringToUTF8(name);
-    for (const char16_t* name : c.PropertiesOwn)
-      EXPECT_NE(nullptr, GetPropInfo(edit->Properties(), name)) << c.Editor << " Properties." << StringToUTF8(name);
+    cxPublished::ExpectPublished(edit, cxPublished::TextEditorSettings(c.Own), c.Editor);
+    cxPublished::ExpectPublished(edit->Properties(), c.PropertiesOwn, std::string(c.Editor) + " Properties.");
   }
 }
 
@@ -97,22 +86,7 @@ T* Place(TForm* AForm, const char16_t* AName, Integer ATop) {
   edit->SetParent(AForm);
   edit->SetName(AName);
   edit->SetBounds(10, ATop, 150, 21);
-  edit->SetAnchors(TAnchors{akRight, akBottom});
-  edit->Constraints()->SetMinWidth(40);
-  edit->SetShowHint(true);
-  edit->SetDragMode(dmAutomatic);
-  return edit;
-}
-
-template <class T>
-T* Loaded(TForm* AForm, const char16_t* AName) {
-  auto* edit = dynamic_cast<T*>(AForm->FindComponent(AName));
-  EXPECT_NE(nullptr, edit) << StringToUTF8(AName);
-  if (!edit) return nullptr;
-  EXPECT_EQ((TAnchors{akRight, akBottom}), edit->Anchors()) << StringToUTF8(AName);
-  EXPECT_EQ(40, edit->Constraints()->MinWidth()) << StringToUTF8(AName);
-  EXPECT_TRUE(edit->ShowHint()) << StringToUTF8(AName);
-  EXPECT_EQ(dmAutomatic, edit->DragMode()) << StringToUTF8(AName);
+  cxPublished::GiveSettings(edit);
   return edit;
 }
 
@@ -147,35 +121,30 @@ TEST_F(cxEditPublishedTest, AFormKeepsTheEditorsSettingsAndValues) {
   lookup->Properties()->SetDropDownRows(5);
   lookup->Properties()->SetCaseSensitiveSearch(true);
 
-  TMemoryStream stream;
-  WriteComponentToStream(&stream, written.get());
-  written.reset();
-  stream.SetPosition(0);
-  auto read = std::make_unique<TForm>(nullptr);
-  ReadComponentFromStream(&stream, read.get());
+  auto read = cxPublished::ReadBack(std::move(written));
 
-  if (auto* d = Loaded<TcxDateEdit>(read.get(), u"Started")) {
+  if (auto* d = cxPublished::FindWithSettings<TcxDateEdit>(read.get(), u"Started")) {
     EXPECT_EQ(ckDateTime, d->Properties()->Kind());
     EXPECT_TRUE(d->Properties()->ImmediateDropDownWhenActivated());
     EXPECT_EQ(String(u"when"), d->TextHint());
     EXPECT_NEAR(when, d->Date(), 1e-9);
   }
-  if (auto* m = Loaded<TcxMemo>(read.get(), u"Notes")) {
+  if (auto* m = cxPublished::FindWithSettings<TcxMemo>(read.get(), u"Notes")) {
     EXPECT_EQ(2, m->Lines()->Count());
     EXPECT_EQ(3, m->Properties()->VisibleLineCount());
   }
-  if (auto* c = Loaded<TcxImageComboBox>(read.get(), u"Quality")) {
+  if (auto* c = cxPublished::FindWithSettings<TcxImageComboBox>(read.get(), u"Quality")) {
     EXPECT_EQ(taRightJustify, c->Properties()->PopupAlignment());
     EXPECT_FALSE(c->Properties()->ValidateOnEnter());
     EXPECT_EQ(20, c->EditValue().AsInteger());
     EXPECT_EQ(2, c->ItemIndex());
   }
-  if (auto* b = Loaded<TcxBlobEdit>(read.get(), u"Comment")) {
+  if (auto* b = cxPublished::FindWithSettings<TcxBlobEdit>(read.get(), u"Comment")) {
     EXPECT_EQ(bekMemo, b->Properties()->BlobEditKind());
     EXPECT_FALSE(b->ParentBiDiMode());
     EXPECT_EQ(String(u"remark"), b->Text());
   }
-  if (auto* l = Loaded<TcxLookupComboBox>(read.get(), u"City")) {
+  if (auto* l = cxPublished::FindWithSettings<TcxLookupComboBox>(read.get(), u"City")) {
     EXPECT_EQ(5, l->Properties()->DropDownRows());
     EXPECT_TRUE(l->Properties()->CaseSensitiveSearch());
   }
