@@ -274,7 +274,7 @@ class TcxCustomRadioGroup : public TcxCustomButtonGroup {
   Integer ItemIndex();
   void SetItemIndex(Integer Value);
   void PrepareEditValue(const Variant& ADisplayValue, Variant& EditValue, bool AEditFocused) override;
-  void Clear() { SetItemIndex(-1); }
+  void Clear() override { SetItemIndex(-1); }
   // A button the user checked, by its command or its focus.
   void ButtonChecked(TcxCustomRadioGroupButton* AButton);
   Integer GetCheckedButtonIndex();
