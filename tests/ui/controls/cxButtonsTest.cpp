@@ -21,6 +21,7 @@
 #include "platform/headless/HeadlessDriver.h"
 #include "tests/support/TestSupport.h"
 #include "tests/ui/controlbase/ControlUnits.h"
+#include "tests/ui/editors/PublishedSettings.h"
 #include "ui/controls/cxButtons.h"
 #include "ui/controlbase/cxControlsControl.h"
 #include "ui/foundation/cxGraphics.h"
@@ -156,67 +157,66 @@ TEST_F(cxButtonsTest, StateColoursFallBackOneStep) {
 // A button in a form description keeps every setting and event it publishes.
 TEST_F(cxButtonsTest, TheButtonPublishesItsSettingsAndEvents) {
   TcxButton* button = NewButton(10, 10, u"Published");
-  for (const char16_t* name : {u"Action",
-                               u"Align",
-                               u"Anchors",
-                               u"BiDiMode",
-                               u"Cancel",
-                               u"Caption",
-                               u"Colors",
-                               u"Constraints",
-                               u"Default",
-                               u"DropDownMenu",
-                               u"Enabled",
-                               u"Glyph",
-                               u"Kind",
-                               u"Layout",
-                               u"LookAndFeel",
-                               u"Margin",
-                               u"ModalResult",
-                               u"NumGlyphs",
-                               u"PaintStyle",
-                               u"ParentBiDiMode",
-                               u"ParentShowHint",
-                               u"PopupAlignment",
-                               u"PopupMenu",
-                               u"ShowHint",
-                               u"Spacing",
-                               u"SpeedButtonOptions",
-                               u"TabOrder",
-                               u"TabStop",
-                               u"UseSystemPaint",
-                               u"Visible",
-                               u"WordWrap",
-                               u"Font",
-                               u"ParentFont",
-                               u"DragCursor",
-                               u"DragKind",
-                               u"DragMode",
-                               u"CanBeFocused",
-                               u"GroupIndex",
-                               u"Down",
-                               u"AllowAllUp",
-                               u"OnClick",
-                               u"OnContextPopup",
-                               u"OnDragDrop",
-                               u"OnDragOver",
-                               u"OnDropDownMenuPopup",
-                               u"OnEndDock",
-                               u"OnEndDrag",
-                               u"OnEnter",
-                               u"OnExit",
-                               u"OnGetDrawParams",
-                               u"OnKeyDown",
-                               u"OnKeyPress",
-                               u"OnKeyUp",
-                               u"OnMouseDown",
-                               u"OnMouseEnter",
-                               u"OnMouseLeave",
-                               u"OnMouseMove",
-                               u"OnMouseUp",
-                               u"OnStartDock",
-                               u"OnStartDrag"})
-    EXPECT_NE(nullptr, GetPropInfo(button, name)) << StringToUTF8(name);
+  cxPublished::ExpectPublished(button, {u"Action",
+                                        u"Align",
+                                        u"Anchors",
+                                        u"BiDiMode",
+                                        u"Cancel",
+                                        u"Caption",
+                                        u"Colors",
+                                        u"Constraints",
+                                        u"Default",
+                                        u"DropDownMenu",
+                                        u"Enabled",
+                                        u"Glyph",
+                                        u"Kind",
+                                        u"Layout",
+                                        u"LookAndFeel",
+                                        u"Margin",
+                                        u"ModalResult",
+                                        u"NumGlyphs",
+                                        u"PaintStyle",
+                                        u"ParentBiDiMode",
+                                        u"ParentShowHint",
+                                        u"PopupAlignment",
+                                        u"PopupMenu",
+                                        u"ShowHint",
+                                        u"Spacing",
+                                        u"SpeedButtonOptions",
+                                        u"TabOrder",
+                                        u"TabStop",
+                                        u"UseSystemPaint",
+                                        u"Visible",
+                                        u"WordWrap",
+                                        u"Font",
+                                        u"ParentFont",
+                                        u"DragCursor",
+                                        u"DragKind",
+                                        u"DragMode",
+                                        u"CanBeFocused",
+                                        u"GroupIndex",
+                                        u"Down",
+                                        u"AllowAllUp",
+                                        u"OnClick",
+                                        u"OnContextPopup",
+                                        u"OnDragDrop",
+                                        u"OnDragOver",
+                                        u"OnDropDownMenuPopup",
+                                        u"OnEndDock",
+                                        u"OnEndDrag",
+                                        u"OnEnter",
+                                        u"OnExit",
+                                        u"OnGetDrawParams",
+                                        u"OnKeyDown",
+                                        u"OnKeyPress",
+                                        u"OnKeyUp",
+                                        u"OnMouseDown",
+                                        u"OnMouseEnter",
+                                        u"OnMouseLeave",
+                                        u"OnMouseMove",
+                                        u"OnMouseUp",
+                                        u"OnStartDock",
+                                        u"OnStartDrag"});
   // A published look and feel comes back from the form data.
   RegisterClasses({TcxButton::StaticClass()});
   auto written = std::make_unique<TForm>(nullptr);
@@ -226,12 +226,7 @@ TEST_F(cxButtonsTest, TheButtonPublishesItsSettingsAndEvents) {
   saved->SetName(u"Start");
   saved->LookAndFeel()->SetKind(lfFlat);
   saved->Constraints()->SetMinWidth(60);
-  TMemoryStream stream;
-  WriteComponentToStream(&stream, written.get());
-  written.reset();
-  stream.SetPosition(0);
-  auto read = std::make_unique<TForm>(nullptr);
-  ReadComponentFromStream(&stream, read.get());
+  auto read = cxPublished::ReadBack(std::move(written));
   auto* loaded = dynamic_cast<TcxButton*>(read->FindComponent(u"Start"));
   ASSERT_NE(nullptr, loaded);
   EXPECT_EQ(lfFlat, loaded->LookAndFeel()->Kind());

@@ -26,6 +26,7 @@
 #include "framework/Jpeg.h"
 #include "tests/support/TestSupport.h"
 #include "tests/ui/editors/EditorFormFixture.h"
+#include "tests/ui/editors/PublishedSettings.h"
 #include "ui/controls/cxImage.h"
 #include "ui/foundation/cxGraphics.h"
 #include "ui/foundation/zqGDIPlusClasses.h"
@@ -643,18 +644,16 @@ namespace {
 // custom menu item's glyph; a glyph never set is not written.
 TEST_F(cxImageEditTest, AnImageInAFormKeepsItsPictureAndPublishedSettings) {
   TcxImage* probe = NewImage(10, 10, 60, 60);
-  for (const char16_t* name :
-       {u"Anchors",      u"AutoSize",          u"Constraints",    u"DragCursor",     u"DragKind",
-        u"DragMode",     u"Enabled",           u"ParentColor",    u"ParentShowHint", u"Picture",
-        u"PopupMenu",    u"Properties",        u"ShowHint",       u"Style",          u"StyleDisabled",
-        u"StyleFocused", u"StyleHot",          u"TabOrder",       u"TabStop",        u"Transparent",
-        u"Visible",      u"OnClick",           u"OnContextPopup", u"OnDblClick",     u"OnDragDrop",
-        u"OnDragOver",   u"OnEditing",         u"OnEndDock",      u"OnEndDrag",      u"OnEnter",
-        u"OnExit",       u"OnGetGraphicClass", u"OnKeyDown",      u"OnKeyPress",     u"OnKeyUp",
-        u"OnMouseDown",  u"OnMouseMove",       u"OnMouseUp",      u"OnStartDock",    u"OnStartDrag"})
-    EXPECT_NE(nullptr, GetPropInfo(probe, name)) << StringToUTF8(name);
-  for (const char16_t* name : {u"AssignedValues", u"OnAssignPicture", u"OnGetGraphicClass"})
-    EXPECT_NE(nullptr, GetPropInfo(probe->Properties(), name)) << StringToUTF8(name);
+  cxPublished::ExpectPublished(
+      probe, {u"Anchors",      u"AutoSize",          u"Constraints",    u"DragCursor",     u"DragKind",
+              u"DragMode",     u"Enabled",           u"ParentColor",    u"ParentShowHint", u"Picture",
+              u"PopupMenu",    u"Properties",        u"ShowHint",       u"Style",          u"StyleDisabled",
+              u"StyleFocused", u"StyleHot",          u"TabOrder",       u"TabStop",        u"Transparent",
+              u"Visible",      u"OnClick",           u"OnContextPopup", u"OnDblClick",     u"OnDragDrop",
+              u"OnDragOver",   u"OnEditing",         u"OnEndDock",      u"OnEndDrag",      u"OnEnter",
+              u"OnExit",       u"OnGetGraphicClass", u"OnKeyDown",      u"OnKeyPress",     u"OnKeyUp",
+              u"OnMouseDown",  u"OnMouseMove",       u"OnMouseUp",      u"OnStartDock",    u"OnStartDrag"});
+  cxPublished::ExpectPublished(probe->Properties(), {u"AssignedValues", u"OnAssignPicture", u"OnGetGraphicClass"});
 
   RegisterClasses({TcxImage::StaticClass()});
   auto written = std::make_unique<TForm>(nullptr);

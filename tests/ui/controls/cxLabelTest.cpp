@@ -16,6 +16,7 @@
 #include "platform/WinText.h"
 #include "platform/WinUser.h"
 #include "tests/ui/editors/EditorFormFixture.h"
+#include "tests/ui/editors/PublishedSettings.h"
 #include "tests/ui/skins/UxThemeFake.h"
 #include "ui/controls/cxExtEditUtils.h"
 #include "ui/controls/cxLabel.h"
@@ -88,15 +89,14 @@ TEST_F(cxLabelTest, StartUpRegistersTheLabelUnderItsText) {
 
 TEST_F(cxLabelTest, TheLabelPublishesItsSettingsAndEvents) {
   TcxLabel* label = NewLabel(u"Published");
-  for (const char16_t* name :
-       {u"Anchors",      u"AutoSize",    u"Caption",      u"Constraints",   u"DragCursor",   u"DragKind",
-        u"DragMode",     u"Enabled",     u"FocusControl", u"ParentColor",   u"ParentFont",   u"ParentShowHint",
-        u"PopupMenu",    u"ShowHint",    u"Style",        u"StyleDisabled", u"StyleFocused", u"StyleHot",
-        u"Properties",   u"TabOrder",    u"Transparent",  u"Visible",       u"OnClick",      u"OnContextPopup",
-        u"OnDblClick",   u"OnDragDrop",  u"OnDragOver",   u"OnEndDock",     u"OnEndDrag",    u"OnEnter",
-        u"OnExit",       u"OnKeyDown",   u"OnKeyPress",   u"OnKeyUp",       u"OnMouseDown",  u"OnMouseEnter",
-        u"OnMouseLeave", u"OnMouseMove", u"OnMouseUp",    u"OnStartDock",   u"OnStartDrag"})
-    EXPECT_NE(nullptr, GetPropInfo(label, name)) << StringToUTF8(name);
+  cxPublished::ExpectPublished(
+      label, {u"Anchors",      u"AutoSize",    u"Caption",      u"Constraints",   u"DragCursor",   u"DragKind",
+              u"DragMode",     u"Enabled",     u"FocusControl", u"ParentColor",   u"ParentFont",   u"ParentShowHint",
+              u"PopupMenu",    u"ShowHint",    u"Style",        u"StyleDisabled", u"StyleFocused", u"StyleHot",
+              u"Properties",   u"TabOrder",    u"Transparent",  u"Visible",       u"OnClick",      u"OnContextPopup",
+              u"OnDblClick",   u"OnDragDrop",  u"OnDragOver",   u"OnEndDock",     u"OnEndDrag",    u"OnEnter",
+              u"OnExit",       u"OnKeyDown",   u"OnKeyPress",   u"OnKeyUp",       u"OnMouseDown",  u"OnMouseEnter",
+              u"OnMouseLeave", u"OnMouseMove", u"OnMouseUp",    u"OnStartDock",   u"OnStartDrag"});
 }
 
 TEST_F(cxLabelTest, TheContentTurnsWithTheAngle) {
@@ -404,12 +404,7 @@ TEST_F(cxLabelTest, ALoadedLabelHasItsWindow) {
   label->SetParent(written.get());
   label->SetName(u"Title");
   label->SetCaption(u"Output");
-  TMemoryStream stream;
-  WriteComponentToStream(&stream, written.get());
-  written.reset();
-  stream.SetPosition(0);
-  auto read = std::make_unique<TForm>(nullptr);
-  ReadComponentFromStream(&stream, read.get());
+  auto read = cxPublished::ReadBack(std::move(written));
   auto* loaded = dynamic_cast<TcxLabel*>(read->FindComponent(u"Title"));
   ASSERT_NE(nullptr, loaded);
   EXPECT_TRUE(loaded->HandleAllocated());

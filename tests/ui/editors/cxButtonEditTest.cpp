@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/ui/editors/EditorFormFixture.h"
+#include "tests/ui/editors/PublishedSettings.h"
 #include "core/Filer.h"
 #include "core/ScopeGuard.h"
 #include "core/Streams.h"
@@ -105,17 +106,7 @@ TEST_F(cxButtonEditTest, StoredButtonsReplaceTheDefaultButton) {
 // A button editor in a form description keeps its control settings and
 // events, besides its buttons.
 TEST_F(cxButtonEditTest, AButtonEditorInAFormKeepsItsPublishedSettings) {
-  TcxButtonEdit* probe = NewEdit();
-  for (const char16_t* name :
-       {u"Anchors",        u"AutoSize",    u"BeepOnEnter",    u"Constraints",  u"DragCursor",   u"DragKind",
-        u"DragMode",       u"Enabled",     u"ImeMode",        u"ImeName",      u"ParentColor",  u"ParentFont",
-        u"ParentShowHint", u"PopupMenu",   u"Properties",     u"ShowHint",     u"Style",        u"StyleDisabled",
-        u"StyleFocused",   u"StyleHot",    u"TabOrder",       u"TabStop",      u"Text",         u"TextHint",
-        u"Visible",        u"OnClick",     u"OnContextPopup", u"OnDblClick",   u"OnDragDrop",   u"OnDragOver",
-        u"OnEditing",      u"OnEndDock",   u"OnEndDrag",      u"OnEnter",      u"OnExit",       u"OnKeyDown",
-        u"OnKeyPress",     u"OnKeyUp",     u"OnMouseDown",    u"OnMouseEnter", u"OnMouseLeave", u"OnMouseMove",
-        u"OnMouseUp",      u"OnStartDock", u"OnStartDrag"})
-    EXPECT_NE(nullptr, GetPropInfo(probe, name)) << StringToUTF8(name);
+  cxPublished::ExpectPublished(NewEdit(), cxPublished::TextEditorSettings({u"Text", u"TextHint"}));
 
   RegisterClasses({TcxButtonEdit::StaticClass()});
   auto written = std::make_unique<TForm>(nullptr);
@@ -123,24 +114,12 @@ TEST_F(cxButtonEditTest, AButtonEditorInAFormKeepsItsPublishedSettings) {
   auto* edit = new TcxButtonEdit(written.get());
   edit->SetParent(written.get());
   edit->SetName(u"Folder");
-  edit->SetAnchors({akLeft, akTop, akRight});
-  edit->Constraints()->SetMinWidth(60);
-  edit->SetDragMode(dmAutomatic);
-  edit->SetShowHint(true);
+  cxPublished::GiveSettings(edit);
   edit->SetTabStop(false);
   edit->Properties()->Buttons()->Items(0)->SetKind(bkText);
-  TMemoryStream stream;
-  WriteComponentToStream(&stream, written.get());
-  written.reset();
-  stream.SetPosition(0);
-  auto read = std::make_unique<TForm>(nullptr);
-  ReadComponentFromStream(&stream, read.get());
-  auto* loaded = dynamic_cast<TcxButtonEdit*>(read->FindComponent(u"Folder"));
+  auto read = cxPublished::ReadBack(std::move(written));
+  auto* loaded = cxPublished::FindWithSettings<TcxButtonEdit>(read.get(), u"Folder");
   ASSERT_NE(nullptr, loaded);
-  EXPECT_EQ((TAnchors{akLeft, akTop, akRight}), loaded->Anchors());
-  EXPECT_EQ(60, loaded->Constraints()->MinWidth());
-  EXPECT_EQ(dmAutomatic, loaded->DragMode());
-  EXPECT_TRUE(loaded->ShowHint());
   EXPECT_FALSE(loaded->TabStop());
   ASSERT_EQ(1, loaded->Properties()->Buttons()->Count());
   EXPECT_EQ(bkText, loaded->Properties()->Buttons()->Items(0)->Kind());
@@ -236,16 +215,8 @@ TEST_F(cxButtonEditTest, TheMaskAndButtonEditorsKeepTheirControlSettingsInAForm)
   TcxButtonEdit* button = NewEdit();
   auto* mask = new TcxMaskEdit(Form);
   for (TcxCustomEdit* edit : std::initializer_list<TcxCustomEdit*>{mask, button}) {
-    for (const char16_t* name :
-         {u"Anchors",     u"AutoSize",    u"BeepOnEnter",    u"Constraints",   u"DragMode",       u"Enabled",
-          u"ImeMode",     u"ImeName",     u"ParentColor",    u"ParentFont",    u"ParentShowHint", u"PopupMenu",
-          u"Properties",  u"ShowHint",    u"Style",          u"StyleDisabled", u"StyleFocused",   u"StyleHot",
-          u"TabOrder",    u"TabStop",     u"Text",           u"TextHint",      u"Visible",        u"DragCursor",
-          u"DragKind",    u"OnClick",     u"OnContextPopup", u"OnDblClick",    u"OnDragDrop",     u"OnDragOver",
-          u"OnEditing",   u"OnEndDrag",   u"OnEnter",        u"OnExit",        u"OnKeyDown",      u"OnKeyPress",
-          u"OnKeyUp",     u"OnMouseDown", u"OnMouseEnter",   u"OnMouseLeave",  u"OnMouseMove",    u"OnMouseUp",
-          u"OnStartDrag", u"OnEndDock",   u"OnStartDock"})
-      EXPECT_NE(nullptr, GetPropInfo(edit, name)) << StringToUTF8(edit->ClassName() + u"." + name);
+    cxPublished::ExpectPublished(edit, cxPublished::TextEditorSettings({u"Text", u"TextHint"}),
+                                 StringToUTF8(edit->ClassName()));
     for (const TPropInfo* prop : GetPropList(edit->ClassType())) {
       // A control placed on a form has its place in the tab order, which is always written.
       if (prop->HasDefault && prop->Kind != tkClass && prop->Kind != tkString && prop->Kind != tkMethod &&
@@ -264,12 +235,7 @@ TEST_F(cxButtonEditTest, TheMaskAndButtonEditorsKeepTheirControlSettingsInAForm)
   folder->SetAnchors({akLeft, akTop, akRight});
   folder->SetEnabled(false);
   folder->SetAutoSize(false);
-  TMemoryStream stream;
-  WriteComponentToStream(&stream, written.get());
-  written.reset();
-  stream.SetPosition(0);
-  auto read = std::make_unique<TForm>(nullptr);
-  ReadComponentFromStream(&stream, read.get());
+  auto read = cxPublished::ReadBack(std::move(written));
   auto* loaded = dynamic_cast<TcxButtonEdit*>(read->FindComponent(u"Folder"));
   ASSERT_NE(nullptr, loaded);
   EXPECT_EQ((TAnchors{akLeft, akTop, akRight}), loaded->Anchors());

@@ -20,6 +20,7 @@
 #include "framework/StdCtrls.h"
 #include "platform/WinUser.h"
 #include "tests/ui/editors/EditorFormFixture.h"
+#include "tests/ui/editors/PublishedSettings.h"
 #include "tests/ui/foundation/ScreenShot.h"
 #include "ui/editors/cxDropDownEdit.h"
 #include "ui/editors/cxFilterControlUtils.h"
@@ -486,12 +487,7 @@ TEST_F(cxComboBoxTest, TheSettingsOfAStoredComboBoxComeBack) {
   written->Properties()->SetDropDownSizeable(true);
   written->Properties()->Items()->Add(u"320x240");
   written->Properties()->Items()->Add(u"640x480");
-  TMemoryStream stream;
-  WriteComponentToStream(&stream, writeForm.get());
-  writeForm.reset();
-  stream.SetPosition(0);
-  auto readForm = std::make_unique<TForm>(nullptr);
-  ReadComponentFromStream(&stream, readForm.get());
+  auto readForm = cxPublished::ReadBack(std::move(writeForm));
   auto* read = dynamic_cast<TcxComboBox*>(readForm->FindComponent(u"VideoSize"));
   ASSERT_NE(nullptr, read);
   EXPECT_EQ(lsFixedList, read->Properties()->DropDownListStyle());
@@ -698,20 +694,11 @@ void ExpectNewValuesAreTheDefaults(TObject* AObject) {
 }
 
 TEST_F(cxComboBoxTest, TheComboBoxAndThePopupEditKeepTheirSettingsInAForm) {
-  const std::vector<const char16_t*> control = {
-      u"Anchors",        u"AutoSize",  u"BeepOnEnter",    u"Constraints", u"DragCursor",  u"DragKind",
-      u"DragMode",       u"Enabled",   u"ImeMode",        u"ImeName",     u"ParentColor", u"ParentFont",
-      u"ParentShowHint", u"PopupMenu", u"Properties",     u"ShowHint",    u"Style",       u"StyleDisabled",
-      u"StyleFocused",   u"StyleHot",  u"TabOrder",       u"TabStop",     u"Text",        u"TextHint",
-      u"Visible",        u"OnClick",   u"OnContextPopup", u"OnDblClick",  u"OnDragDrop",  u"OnDragOver",
-      u"OnEditing",      u"OnEndDock", u"OnEndDrag",      u"OnEnter",     u"OnExit",      u"OnKeyDown",
-      u"OnKeyPress",     u"OnKeyUp",   u"OnMouseDown",    u"OnMouseMove", u"OnMouseUp",   u"OnStartDock",
-      u"OnStartDrag"};
+  const std::vector<const char16_t*> control = cxPublished::TextEditorSettings({u"Text", u"TextHint"});
   auto* combo = new TcxComboBox(Form);
   auto* popup = new TcxPopupEdit(Form);
   for (TcxCustomEdit* edit : std::initializer_list<TcxCustomEdit*>{combo, popup}) {
-    for (const char16_t* name : control)
-      EXPECT_NE(nullptr, GetPropInfo(edit, name)) << StringToUTF8(edit->ClassName() + u"." + name);
+    cxPublished::ExpectPublished(edit, control, StringToUTF8(edit->ClassName()));
     ExpectNewValuesAreTheDefaults(edit);
     ExpectNewValuesAreTheDefaults(edit->Properties());
   }
@@ -723,10 +710,9 @@ TEST_F(cxComboBoxTest, TheComboBoxAndThePopupEditKeepTheirSettingsInAForm) {
   auto* codec = new TcxComboBox(written.get());
   codec->SetParent(written.get());
   codec->SetName(u"Codec");
-  codec->SetAnchors({akLeft, akTop, akRight});
+  cxPublished::GiveSettings(codec);
   codec->SetEnabled(false);
   codec->SetTabOrder(0);
-  codec->Constraints()->SetMinWidth(80);
   codec->SetDragKind(dkDock);
   codec->Properties()->Items()->Add(u"H.264");
   codec->Properties()->SetDropDownRows(3);
@@ -737,17 +723,10 @@ TEST_F(cxComboBoxTest, TheComboBoxAndThePopupEditKeepTheirSettingsInAForm) {
   picker->SetShowHint(true);
   picker->SetParentFont(false);
   picker->Properties()->SetPopupWidth(300);
-  TMemoryStream stream;
-  WriteComponentToStream(&stream, written.get());
-  written.reset();
-  stream.SetPosition(0);
-  auto read = std::make_unique<TForm>(nullptr);
-  ReadComponentFromStream(&stream, read.get());
-  auto* loaded = dynamic_cast<TcxComboBox*>(read->FindComponent(u"Codec"));
+  auto read = cxPublished::ReadBack(std::move(written));
+  auto* loaded = cxPublished::FindWithSettings<TcxComboBox>(read.get(), u"Codec");
   ASSERT_NE(nullptr, loaded);
-  EXPECT_EQ((TAnchors{akLeft, akTop, akRight}), loaded->Anchors());
   EXPECT_FALSE(loaded->Enabled());
-  EXPECT_EQ(80, loaded->Constraints()->MinWidth());
   EXPECT_EQ(dkDock, loaded->DragKind());
   EXPECT_EQ(3, loaded->Properties()->DropDownRows());
   EXPECT_TRUE(loaded->Properties()->Revertable());

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/ui/editors/EditorFormFixture.h"
+#include "tests/ui/editors/PublishedSettings.h"
 #include "tests/ui/editors/RegExprHelpers.h"
 #include "core/Filer.h"
 #include "core/Streams.h"
@@ -493,17 +494,7 @@ TEST_F(cxMaskEditTest, TheExtendedModeTypesForcedCharactersAndMovesByUnits) {
 // A mask editor in a form description keeps its control settings and its
 // mask, the kind read before the mask so that the mask compiles in its language.
 TEST_F(cxMaskEditTest, AMaskEditorInAFormKeepsItsPublishedSettings) {
-  TcxMaskEdit* probe = NewEdit(10, 10);
-  for (const char16_t* name :
-       {u"Anchors",        u"AutoSize",    u"BeepOnEnter",    u"Constraints",  u"DragCursor",   u"DragKind",
-        u"DragMode",       u"Enabled",     u"ImeMode",        u"ImeName",      u"ParentColor",  u"ParentFont",
-        u"ParentShowHint", u"PopupMenu",   u"Properties",     u"ShowHint",     u"Style",        u"StyleDisabled",
-        u"StyleFocused",   u"StyleHot",    u"TabOrder",       u"TabStop",      u"Text",         u"TextHint",
-        u"Visible",        u"OnClick",     u"OnContextPopup", u"OnDblClick",   u"OnDragDrop",   u"OnDragOver",
-        u"OnEditing",      u"OnEndDock",   u"OnEndDrag",      u"OnEnter",      u"OnExit",       u"OnKeyDown",
-        u"OnKeyPress",     u"OnKeyUp",     u"OnMouseDown",    u"OnMouseEnter", u"OnMouseLeave", u"OnMouseMove",
-        u"OnMouseUp",      u"OnStartDock", u"OnStartDrag"})
-    EXPECT_NE(nullptr, GetPropInfo(probe, name)) << StringToUTF8(name);
+  cxPublished::ExpectPublished(NewEdit(10, 10), cxPublished::TextEditorSettings({u"Text", u"TextHint"}));
 
   RegisterClasses({TcxMaskEdit::StaticClass()});
   auto written = std::make_unique<TForm>(nullptr);
@@ -511,10 +502,7 @@ TEST_F(cxMaskEditTest, AMaskEditorInAFormKeepsItsPublishedSettings) {
   auto* edit = new TcxMaskEdit(written.get());
   edit->SetParent(written.get());
   edit->SetName(u"Code");
-  edit->SetAnchors({akLeft, akTop, akRight});
-  edit->Constraints()->SetMinWidth(60);
-  edit->SetDragMode(dmAutomatic);
-  edit->SetShowHint(true);
+  cxPublished::GiveSettings(edit);
   edit->Properties()->SetMaskKind(emkRegExpr);
   edit->Properties()->SetEditMask(u"\\d+");
   auto* phone = new TcxMaskEdit(written.get());
@@ -522,18 +510,9 @@ TEST_F(cxMaskEditTest, AMaskEditorInAFormKeepsItsPublishedSettings) {
   phone->SetName(u"Phone");
   phone->Properties()->SetEditMask(kPhoneMask);
   phone->SetText(u"(212)555-0123");
-  TMemoryStream stream;
-  WriteComponentToStream(&stream, written.get());
-  written.reset();
-  stream.SetPosition(0);
-  auto read = std::make_unique<TForm>(nullptr);
-  ReadComponentFromStream(&stream, read.get());
-  auto* loaded = dynamic_cast<TcxMaskEdit*>(read->FindComponent(u"Code"));
+  auto read = cxPublished::ReadBack(std::move(written));
+  auto* loaded = cxPublished::FindWithSettings<TcxMaskEdit>(read.get(), u"Code");
   ASSERT_NE(nullptr, loaded);
-  EXPECT_EQ((TAnchors{akLeft, akTop, akRight}), loaded->Anchors());
-  EXPECT_EQ(60, loaded->Constraints()->MinWidth());
-  EXPECT_EQ(dmAutomatic, loaded->DragMode());
-  EXPECT_TRUE(loaded->ShowHint());
   EXPECT_EQ(emkRegExpr, loaded->Properties()->MaskKind());
   EXPECT_EQ(String(u"\\d+"), loaded->Properties()->EditMask());
   auto* loadedPhone = dynamic_cast<TcxMaskEdit*>(read->FindComponent(u"Phone"));

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tests/ui/editors/EditorFormFixture.h"
+#include "tests/ui/editors/PublishedSettings.h"
 #include "core/Filer.h"
 #include "core/StringList.h"
 #include "core/Streams.h"
@@ -620,17 +621,15 @@ TEST_F(cxTextEditorKindsFormTest, EveryKindKeepsItsControlSettingsAndEventsInAFo
       auto* edit = static_cast<TcxCustomTextEdit*>(kind.Make(form.get(), false));
       edit->SetName(u"Editor");
       edit->SetParent(form.get());
-      edit->SetAnchors({akLeft, akBottom});
+      cxPublished::GiveSettings(edit);
       edit->SetAutoSize(false);
       edit->Constraints()->SetMaxWidth(300);
       edit->SetDragCursor(crHandPoint);
       edit->SetDragKind(dkDock);
-      edit->SetDragMode(dmAutomatic);
       edit->SetEnabled(false);
       edit->SetParentColor(true);
       edit->SetParentFont(false);
       edit->SetParentShowHint(false);
-      edit->SetShowHint(true);
       edit->SetPopupMenu(menu);
       edit->SetVisible(false);
       edit->SetOnClick(TNotifyEvent(form.get(), &TEditorKindsForm::EditorClick));
@@ -645,31 +644,23 @@ TEST_F(cxTextEditorKindsFormTest, EveryKindKeepsItsControlSettingsAndEventsInAFo
       EXPECT_NE(String::npos, text.find(line)) << StringToUTF8(line);
     std::unique_ptr<TEditorKindsForm> back(
         static_cast<TEditorKindsForm*>(ReadComponentFromText(text, new TEditorKindsForm(nullptr))));
-    auto* edit = dynamic_cast<TcxCustomTextEdit*>(back->FindComponent(u"Editor"));
+    auto* edit = cxPublished::FindWithSettings<TcxCustomTextEdit>(back.get(), u"Editor");
     ASSERT_NE(nullptr, edit) << StringToUTF8(text);
     EXPECT_EQ(String(UTF8ToString(kind.Kind)), edit->ClassName());
-    EXPECT_EQ((TAnchors{akLeft, akBottom}), edit->Anchors());
     EXPECT_FALSE(edit->AutoSize());
     EXPECT_EQ(300, edit->Constraints()->MaxWidth());
     EXPECT_EQ(crHandPoint, edit->DragCursor());
     EXPECT_EQ(dkDock, edit->DragKind());
-    EXPECT_EQ(dmAutomatic, edit->DragMode());
     EXPECT_FALSE(edit->Enabled());
     EXPECT_TRUE(edit->ParentColor());
     EXPECT_FALSE(edit->ParentFont());
     EXPECT_FALSE(edit->ParentShowHint());
-    EXPECT_TRUE(edit->ShowHint());
     EXPECT_EQ(back->FindComponent(u"EditorMenu"), edit->PopupMenu());
     EXPECT_FALSE(edit->Visible());
     EXPECT_TRUE(static_cast<bool>(edit->OnClick()));
     EXPECT_TRUE(static_cast<bool>(edit->OnKeyPress()));
     EXPECT_TRUE(static_cast<bool>(edit->OnMouseEnter()));
-    for (const char16_t* name :
-         {u"OnContextPopup", u"OnDblClick",  u"OnDragDrop", u"OnDragOver",  u"OnEditing",   u"OnEndDock",
-          u"OnEndDrag",      u"OnEnter",     u"OnExit",     u"OnKeyDown",   u"OnKeyUp",     u"OnMouseDown",
-          u"OnMouseLeave",   u"OnMouseMove", u"OnMouseUp",  u"OnStartDock", u"OnStartDrag", u"TabOrder",
-          u"TextHint",       u"ImeMode",     u"ImeName",    u"BeepOnEnter"})
-      EXPECT_NE(nullptr, GetPropInfo(edit, name)) << StringToUTF8(name);
+    cxPublished::ExpectPublished(edit, cxPublished::TextEditorSettings({u"TextHint"}));
   }
 }
 
