@@ -266,7 +266,7 @@ TEST_F(cxHyperLinkMRUTest, BothEditorsKeepTheirSettingsInAForm) {
   auto* site = new TcxHyperLinkEdit(written.get());
   site->SetParent(written.get());
   site->SetName(u"Site");
-  site->SetAnchors({akLeft, akTop, akRight});
+  cxPublished::GiveSettings(site);
   site->Properties()->SetPrefix(u"https://");
   site->Properties()->SetImeName(u"ime");
   auto* recent = new TcxMRUEdit(written.get());
@@ -277,9 +277,8 @@ TEST_F(cxHyperLinkMRUTest, BothEditorsKeepTheirSettingsInAForm) {
   recent->Properties()->SetMaxItemCount(5);
   recent->Properties()->LookupItems()->Add(u"a.mkv");
   auto read = cxPublished::ReadBack(std::move(written));
-  auto* loadedSite = dynamic_cast<TcxHyperLinkEdit*>(read->FindComponent(u"Site"));
+  auto* loadedSite = cxPublished::FindWithSettings<TcxHyperLinkEdit>(read.get(), u"Site");
   ASSERT_NE(nullptr, loadedSite);
-  EXPECT_EQ((TAnchors{akLeft, akTop, akRight}), loadedSite->Anchors());
   EXPECT_EQ(String(u"https://"), loadedSite->Properties()->Prefix());
   EXPECT_EQ(String(u"ime"), loadedSite->Properties()->ImeName());
   auto* loadedRecent = dynamic_cast<TcxMRUEdit*>(read->FindComponent(u"Recent"));

@@ -917,16 +917,11 @@ TEST_F(cxLookupComboBoxTest, AComboInAFormKeepsItsPublishedControlSettings) {
   auto* combo = new TcxLookupComboBox(written.get());
   combo->SetParent(written.get());
   combo->SetName(u"City");
-  combo->SetAnchors({akLeft, akTop, akRight});
-  combo->Constraints()->SetMinWidth(60);
-  combo->SetShowHint(true);
+  cxPublished::GiveSettings(combo);
   combo->SetTabStop(false);
   auto read = cxPublished::ReadBack(std::move(written));
-  auto* loaded = dynamic_cast<TcxLookupComboBox*>(read->FindComponent(u"City"));
+  auto* loaded = cxPublished::FindWithSettings<TcxLookupComboBox>(read.get(), u"City");
   ASSERT_NE(nullptr, loaded);
-  EXPECT_EQ((TAnchors{akLeft, akTop, akRight}), loaded->Anchors());
-  EXPECT_EQ(60, loaded->Constraints()->MinWidth());
-  EXPECT_TRUE(loaded->ShowHint());
   EXPECT_FALSE(loaded->TabStop());
 }
 

@@ -564,15 +564,12 @@ TEST_F(cxProgressBarTest, ABarInAFormKeepsItsPublishedSettings) {
   written->Properties()->SetMax(200);
   written->SetPosition(150);
   written->SetTransparent(true);
-  written->SetAnchors(TAnchors{akLeft, akTop, akRight});
-  written->SetShowHint(true);
+  cxPublished::GiveSettings(written);
   auto readForm = cxPublished::ReadBack(std::move(writeForm));
-  auto* read = dynamic_cast<TcxProgressBar*>(readForm->FindComponent(u"Done"));
+  auto* read = cxPublished::FindWithSettings<TcxProgressBar>(readForm.get(), u"Done");
   ASSERT_NE(nullptr, read);
   EXPECT_EQ(150, read->Position());
   EXPECT_TRUE(read->Transparent());
-  EXPECT_TRUE(read->Anchors().Contains(akRight));
-  EXPECT_TRUE(read->ShowHint());
 }
 
 // A copy of the settings shows the same caption and moves at the same

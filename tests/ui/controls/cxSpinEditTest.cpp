@@ -604,19 +604,14 @@ TEST_F(cxSpinEditTest, AnEditorInAFormKeepsItsControlSettings) {
   auto* edit = new TcxSpinEdit(written.get());
   edit->SetParent(written.get());
   edit->SetName(u"Bitrate");
-  edit->SetAnchors(TAnchors{akLeft, akTop, akRight});
-  edit->Constraints()->SetMinWidth(60);
+  cxPublished::GiveSettings(edit);
   edit->SetTabStop(false);
-  edit->SetShowHint(true);
   edit->SetEnabled(false);
   edit->SetValue(Variant(Int64(128)));
   auto read = cxPublished::ReadBack(std::move(written));
-  auto* loaded = dynamic_cast<TcxSpinEdit*>(read->FindComponent(u"Bitrate"));
+  auto* loaded = cxPublished::FindWithSettings<TcxSpinEdit>(read.get(), u"Bitrate");
   ASSERT_NE(nullptr, loaded);
-  EXPECT_TRUE(loaded->Anchors().Contains(akRight));
-  EXPECT_EQ(60, loaded->Constraints()->MinWidth());
   EXPECT_FALSE(loaded->TabStop());
-  EXPECT_TRUE(loaded->ShowHint());
   EXPECT_FALSE(loaded->Enabled());
   EXPECT_EQ(128, loaded->Value().AsDouble());
 }

@@ -290,14 +290,12 @@ TEST_F(cxTimeEditTest, AFormKeepsTheDateBesideTheTimeAndTheControlSettings) {
   const TDateTime may1 = EncodeDate(2024, 5, 1);
   written->SetEditValue(Variant::FromDate(may1 + 18.25 / 24));
   written->SetTabStop(false);
-  written->SetAnchors(TAnchors{akLeft, akBottom});
+  cxPublished::GiveSettings(written);
   auto readForm = cxPublished::ReadBack(std::move(writeForm));
-  auto* read = dynamic_cast<TcxTimeEdit*>(readForm->FindComponent(u"Start"));
+  auto* read = cxPublished::FindWithSettings<TcxTimeEdit>(readForm.get(), u"Start");
   ASSERT_NE(nullptr, read);
   EXPECT_NEAR(may1 + 18.25 / 24, read->EditValue().AsDateTime(), 1e-9);
   EXPECT_FALSE(read->TabStop());
-  EXPECT_TRUE(read->Anchors().Contains(akBottom));
-  EXPECT_FALSE(read->Anchors().Contains(akTop));
 }
 
 }  // namespace
