@@ -11,6 +11,7 @@
 #include "platform/WinUser.h"
 #include "platform/headless/HeadlessDriver.h"
 #include "tests/ui/controlbase/ControlUnits.h"
+#include "tests/ui/editors/PublishedSettings.h"
 #include "ui/controls/cxCalc.h"
 #include "ui/data/cxCustomData.h"
 #include "ui/foundation/cxGraphics.h"
@@ -620,16 +621,7 @@ TEST_F(cxCalcEditTest, ThePopupButtonsFollowTheEditorsLookButNotOffice11) {
 
 // A calc edit in a form description keeps its control settings and events.
 TEST_F(cxCalcEditTest, TheCalcEditPublishesTheUsualEditorSettingsAndEvents) {
-  for (const char16_t* name :
-       {u"Anchors",        u"AutoSize",     u"BeepOnEnter",  u"Constraints", u"DragCursor",  u"DragKind",
-        u"DragMode",       u"Enabled",      u"ImeMode",      u"ImeName",     u"ParentColor", u"ParentFont",
-        u"ParentShowHint", u"PopupMenu",    u"Properties",   u"ShowHint",    u"Style",       u"StyleDisabled",
-        u"StyleFocused",   u"StyleHot",     u"TabOrder",     u"TabStop",     u"Visible",     u"OnClick",
-        u"OnContextPopup", u"OnDblClick",   u"OnDragDrop",   u"OnDragOver",  u"OnEditing",   u"OnEndDock",
-        u"OnEndDrag",      u"OnEnter",      u"OnExit",       u"OnKeyDown",   u"OnKeyPress",  u"OnKeyUp",
-        u"OnMouseDown",    u"OnMouseEnter", u"OnMouseLeave", u"OnMouseMove", u"OnMouseUp",   u"OnStartDock",
-        u"OnStartDrag"})
-    EXPECT_NE(nullptr, GetPropInfo(TcxCalcEdit::StaticClass(), name)) << StringToUTF8(name);
+  cxPublished::ExpectPublished(Edit, cxPublished::TextEditorSettings());
   // The defaults the list declares are a new editor's.
   EXPECT_TRUE(Edit->AutoSize());
   EXPECT_FALSE(Edit->ParentColor());
@@ -644,11 +636,7 @@ TEST_F(cxCalcEditTest, TheCalcEditPublishesTheUsualEditorSettingsAndEvents) {
       "end\n";
   std::unique_ptr<TForm> dialog(new TForm(nullptr));
   ReadComponentFromText(UTF8ToString(description), dialog.get());
-  TMemoryStream stream;
-  WriteComponentToStream(&stream, dialog.get());
-  dialog.reset(new TForm(nullptr));
-  stream.SetPosition(0);
-  ReadComponentFromStream(&stream, dialog.get());
+  dialog = cxPublished::ReadBack(std::move(dialog));
   auto* edit = dynamic_cast<TcxCalcEdit*>(dialog->FindComponent(u"Rate"));
   ASSERT_NE(nullptr, edit);
   EXPECT_EQ(TAnchors({akLeft, akTop, akRight}), edit->Anchors());

@@ -15,6 +15,7 @@
 #include "platform/WinUser.h"
 #include "tests/ui/editors/EditorFormFixture.h"
 #include "tests/ui/skins/UxThemeFake.h"
+#include "tests/ui/editors/PublishedSettings.h"
 #include "ui/controls/cxButtons.h"
 #include "ui/controls/cxCalendar.h"
 #include "ui/editors/cxDateUtils.h"
@@ -687,12 +688,7 @@ TEST_F(cxCalendarTest, AClockInAFormKeepsItsColoursAndTime) {
   clock->SetMinuteDotColor(clRed);
   clock->SetTime(EncodeDate(2024, 5, 1) + 0.75);
   EXPECT_DOUBLE_EQ(0.75, clock->Time()) << "the time of day alone";
-  TMemoryStream stream;
-  WriteComponentToStream(&stream, written.get());
-  written.reset();
-  stream.SetPosition(0);
-  auto read = std::make_unique<TForm>(nullptr);
-  ReadComponentFromStream(&stream, read.get());
+  auto read = cxPublished::ReadBack(std::move(written));
   auto* loaded = dynamic_cast<TcxClock*>(read->FindComponent(u"Wall"));
   ASSERT_NE(nullptr, loaded);
   EXPECT_EQ(TColor(clBtnFace), loaded->Color());

@@ -19,6 +19,7 @@
 #include "platform/WinUser.h"
 #include "platform/headless/HeadlessDriver.h"
 #include "tests/ui/controlbase/ControlUnits.h"
+#include "tests/ui/editors/PublishedSettings.h"
 #include "ui/controls/cxCheckBox.h"
 #include "ui/controls/cxRadioGroup.h"
 #include "ui/editors/cxFilterControlUtils.h"
@@ -530,27 +531,23 @@ TEST_F(cxCheckBoxTest, TheCheckBoxPublishesItsSettingsAndEvents) {
       "    State = cbsChecked\n"
       "  end\n"
       "end\n";
-  for (const char16_t* name :
-       {u"Action",      u"Anchors",        u"AutoSize",     u"Caption",        u"Checked",          u"Constraints",
-        u"DragCursor",  u"DragKind",       u"DragMode",     u"Enabled",        u"ParentBackground", u"ParentColor",
-        u"ParentFont",  u"ParentShowHint", u"PopupMenu",    u"Properties",     u"ShowHint",         u"State",
-        u"Style",       u"StyleDisabled",  u"StyleFocused", u"StyleHot",       u"TabOrder",         u"TabStop",
-        u"Transparent", u"Visible",        u"OnClick",      u"OnContextPopup", u"OnDragDrop",       u"OnDragOver",
-        u"OnEditing",   u"OnEndDock",      u"OnEndDrag",    u"OnEnter",        u"OnExit",           u"OnKeyDown",
-        u"OnKeyPress",  u"OnKeyUp",        u"OnMouseDown",  u"OnMouseEnter",   u"OnMouseLeave",     u"OnMouseMove",
-        u"OnMouseUp",   u"OnStartDock",    u"OnStartDrag"})
-    EXPECT_NE(nullptr, GetPropInfo(TcxCheckBox::StaticClass(), name)) << StringToUTF8(name);
-  // The defaults the list declares are a new box's.
   TcxCheckBox* fresh = NewBox(8, 8, u"Fresh");
+  cxPublished::ExpectPublished(
+      fresh,
+      {u"Action",      u"Anchors",        u"AutoSize",     u"Caption",        u"Checked",          u"Constraints",
+       u"DragCursor",  u"DragKind",       u"DragMode",     u"Enabled",        u"ParentBackground", u"ParentColor",
+       u"ParentFont",  u"ParentShowHint", u"PopupMenu",    u"Properties",     u"ShowHint",         u"State",
+       u"Style",       u"StyleDisabled",  u"StyleFocused", u"StyleHot",       u"TabOrder",         u"TabStop",
+       u"Transparent", u"Visible",        u"OnClick",      u"OnContextPopup", u"OnDragDrop",       u"OnDragOver",
+       u"OnEditing",   u"OnEndDock",      u"OnEndDrag",    u"OnEnter",        u"OnExit",           u"OnKeyDown",
+       u"OnKeyPress",  u"OnKeyUp",        u"OnMouseDown",  u"OnMouseEnter",   u"OnMouseLeave",     u"OnMouseMove",
+       u"OnMouseUp",   u"OnStartDock",    u"OnStartDrag"});
+  // The defaults the list declares are a new box's.
   for (bool value : {fresh->AutoSize(), fresh->ParentBackground(), fresh->ParentColor(), fresh->TabStop()})
     EXPECT_TRUE(value);
   std::unique_ptr<TForm> dialog(new TForm(nullptr));
   ReadComponentFromText(UTF8ToString(description), dialog.get());
-  TMemoryStream stream;
-  WriteComponentToStream(&stream, dialog.get());
-  dialog.reset(new TForm(nullptr));
-  stream.SetPosition(0);
-  ReadComponentFromStream(&stream, dialog.get());
+  dialog = cxPublished::ReadBack(std::move(dialog));
   auto* box = dynamic_cast<TcxCheckBox*>(dialog->FindComponent(u"Subtitles"));
   ASSERT_NE(nullptr, box);
   EXPECT_EQ(TAnchors({akTop, akRight}), box->Anchors());

@@ -15,6 +15,7 @@
 #include "framework/Forms.h"
 #include "platform/WinUser.h"
 #include "tests/ui/editors/EditorFormFixture.h"
+#include "tests/ui/editors/PublishedSettings.h"
 #include "ui/controls/cxCurrencyEdit.h"
 #include "ui/editors/cxEditConsts.h"
 
@@ -241,12 +242,8 @@ namespace {
 // reading order and control settings.
 TEST_F(cxCurrencyEditTest, AnEditorInAFormKeepsItsPublishedSettings) {
   TcxCurrencyEdit* probe = NewCurrency();
-  for (const char16_t* name :
-       {u"Anchors", u"AutoSize",       u"BiDiMode",     u"Constraints", u"DragKind", u"EditValue",
-        u"Enabled", u"ParentBiDiMode", u"ParentFont",   u"PopupMenu",   u"ShowHint", u"TabOrder",
-        u"TabStop", u"TextHint",       u"Value",        u"Visible",     u"OnClick",  u"OnEnter",
-        u"OnExit",  u"OnKeyPress",     u"OnMouseLeave", u"OnStartDock"})
-    EXPECT_NE(nullptr, GetPropInfo(probe, name)) << StringToUTF8(name);
+  cxPublished::ExpectPublished(
+      probe, cxPublished::TextEditorSettings({u"BiDiMode", u"EditValue", u"ParentBiDiMode", u"TextHint", u"Value"}));
 
   RegisterClasses({TcxCurrencyEdit::StaticClass()});
   auto writeForm = std::make_unique<TForm>(nullptr);
@@ -258,21 +255,14 @@ TEST_F(cxCurrencyEditTest, AnEditorInAFormKeepsItsPublishedSettings) {
   written->SetTextHint(u"Amount");
   written->SetBiDiMode(bdRightToLeft);
   written->SetTabStop(false);
-  written->SetAnchors(TAnchors{akTop, akRight});
-  TMemoryStream stream;
-  WriteComponentToStream(&stream, writeForm.get());
-  writeForm.reset();
-  stream.SetPosition(0);
-  auto readForm = std::make_unique<TForm>(nullptr);
-  ReadComponentFromStream(&stream, readForm.get());
-  auto* read = dynamic_cast<TcxCurrencyEdit*>(readForm->FindComponent(u"Price"));
+  cxPublished::GiveSettings(written);
+  auto readForm = cxPublished::ReadBack(std::move(writeForm));
+  auto* read = cxPublished::FindWithSettings<TcxCurrencyEdit>(readForm.get(), u"Price");
   ASSERT_NE(nullptr, read);
   EXPECT_EQ(12.5, read->Value());
   EXPECT_EQ(String(u"Amount"), read->TextHint());
   EXPECT_EQ(bdRightToLeft, read->BiDiMode());
   EXPECT_FALSE(read->TabStop());
-  EXPECT_TRUE(read->Anchors().Contains(akRight));
-  EXPECT_FALSE(read->Anchors().Contains(akLeft));
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "platform/WinUser.h"
 #include "platform/headless/HeadlessDriver.h"
 #include "tests/ui/controlbase/ControlUnits.h"
+#include "tests/ui/editors/PublishedSettings.h"
 #include "ui/controls/cxGroupBox.h"
 #include "ui/controls/cxRadioGroup.h"
 #include "ui/foundation/cxGeometry.h"
@@ -684,15 +685,14 @@ TEST_F(cxGroupBoxTest, MouseAndDropsOnAButtonReachTheGroupAtItsPoint) {
 // publishes; the checked item comes back once the form has loaded.
 TEST_F(cxGroupBoxTest, TheRadioGroupPublishesItsSettingsAndEvents) {
   auto* group = NewRadioGroup(8, 8, {u"A"});
-  for (const char16_t* name :
-       {u"Alignment",   u"Anchors",     u"BiDiMode",    u"Caption",        u"Constraints",      u"Ctl3D",
-        u"DragCursor",  u"DragKind",    u"DragMode",    u"Enabled",        u"ParentBackground", u"ParentBiDiMode",
-        u"ParentColor", u"ParentCtl3D", u"ParentFont",  u"ParentShowHint", u"PopupMenu",        u"Properties",
-        u"ItemIndex",   u"ShowHint",    u"Style",       u"StyleDisabled",  u"StyleFocused",     u"StyleHot",
-        u"TabOrder",    u"TabStop",     u"Transparent", u"Visible",        u"OnClick",          u"OnContextPopup",
-        u"OnDragDrop",  u"OnDragOver",  u"OnEditing",   u"OnEndDock",      u"OnEndDrag",        u"OnEnter",
-        u"OnExit",      u"OnStartDock", u"OnStartDrag"})
-    EXPECT_NE(nullptr, GetPropInfo(group, name)) << StringToUTF8(name);
+  cxPublished::ExpectPublished(
+      group, {u"Alignment",   u"Anchors",     u"BiDiMode",    u"Caption",        u"Constraints",      u"Ctl3D",
+              u"DragCursor",  u"DragKind",    u"DragMode",    u"Enabled",        u"ParentBackground", u"ParentBiDiMode",
+              u"ParentColor", u"ParentCtl3D", u"ParentFont",  u"ParentShowHint", u"PopupMenu",        u"Properties",
+              u"ItemIndex",   u"ShowHint",    u"Style",       u"StyleDisabled",  u"StyleFocused",     u"StyleHot",
+              u"TabOrder",    u"TabStop",     u"Transparent", u"Visible",        u"OnClick",          u"OnContextPopup",
+              u"OnDragDrop",  u"OnDragOver",  u"OnEditing",   u"OnEndDock",      u"OnEndDrag",        u"OnEnter",
+              u"OnExit",      u"OnStartDock", u"OnStartDrag"});
   // The defaults the list declares are a new group's.
   for (bool value : {group->Ctl3D(), group->ParentBackground(), group->ParentColor(), group->TabStop()})
     EXPECT_TRUE(value);
@@ -705,24 +705,14 @@ TEST_F(cxGroupBoxTest, TheRadioGroupPublishesItsSettingsAndEvents) {
   saved->Properties()->Items()->Items(1)->SetValue(Variant(9));
   saved->SetItemIndex(1);
   saved->SetCtl3D(false);
-  saved->SetDragMode(dmAutomatic);
   saved->SetParentShowHint(false);
-  saved->SetShowHint(true);
+  cxPublished::GiveSettings(saved);
   saved->SetTabStop(false);
-  saved->Constraints()->SetMinWidth(90);
-  TMemoryStream stream;
-  WriteComponentToStream(&stream, written.get());
-  written.reset();
-  stream.SetPosition(0);
-  auto read = std::make_unique<TForm>(nullptr);
-  ReadComponentFromStream(&stream, read.get());
-  auto* loaded = dynamic_cast<TcxRadioGroup*>(read->FindComponent(u"Quality"));
+  auto read = cxPublished::ReadBack(std::move(written));
+  auto* loaded = cxPublished::FindWithSettings<TcxRadioGroup>(read.get(), u"Quality");
   ASSERT_NE(nullptr, loaded);
   EXPECT_FALSE(loaded->Ctl3D());
-  EXPECT_EQ(dmAutomatic, loaded->DragMode());
-  EXPECT_TRUE(loaded->ShowHint());
   EXPECT_FALSE(loaded->TabStop());
-  EXPECT_EQ(90, loaded->Constraints()->MinWidth());
   ASSERT_EQ(2, loaded->Properties()->Items()->Count());
   EXPECT_EQ(1, loaded->ItemIndex());
   EXPECT_EQ(9, loaded->EditValue().AsInteger());

@@ -14,6 +14,7 @@
 #include "platform/headless/HeadlessDriver.h"
 #include "tests/platform/ShellTestUtil.h"
 #include "tests/ui/controlbase/ControlUnits.h"
+#include "tests/ui/editors/PublishedSettings.h"
 #include "ui/controls/cxHyperLinkEdit.h"
 #include "ui/controls/cxMRUEdit.h"
 
@@ -245,12 +246,7 @@ TEST_F(cxHyperLinkMRUTest, BothEditorsKeepTheirSettingsInAForm) {
   auto* link = new TcxHyperLinkEdit(Form);
   auto* mru = new TcxMRUEdit(Form);
   for (TcxCustomEdit* edit : std::initializer_list<TcxCustomEdit*>{link, mru}) {
-    for (const char16_t* name :
-         {u"Anchors",     u"AutoSize",    u"Constraints", u"DragKind", u"DragMode",  u"Enabled",
-          u"ParentColor", u"ParentFont",  u"PopupMenu",   u"ShowHint", u"TabOrder",  u"Visible",
-          u"OnClick",     u"OnDblClick",  u"OnEnter",     u"OnExit",   u"OnKeyDown", u"OnKeyPress",
-          u"OnKeyUp",     u"OnMouseDown", u"OnMouseMove", u"OnMouseUp"})
-      EXPECT_NE(nullptr, GetPropInfo(edit, name)) << StringToUTF8(edit->ClassName() + u"." + name);
+    cxPublished::ExpectPublished(edit, cxPublished::ControlSettings(), StringToUTF8(edit->ClassName()));
     for (TObject* object : {static_cast<TObject*>(edit), static_cast<TObject*>(edit->Properties())})
       for (const TPropInfo* prop : GetPropList(object->ClassType())) {
         if (prop->HasDefault && prop->Kind != tkClass && prop->Kind != tkString && prop->Kind != tkMethod) {
@@ -258,11 +254,10 @@ TEST_F(cxHyperLinkMRUTest, BothEditorsKeepTheirSettingsInAForm) {
         }
       }
   }
-  for (const char16_t* name : {u"ImeMode", u"ImeName", u"Prefix", u"UseLeftAlignmentOnEditing"})
-    EXPECT_NE(nullptr, GetPropInfo(link->Properties(), name)) << StringToUTF8(name);
-  for (const char16_t* name : {u"DropDownRows", u"ImmediatePost", u"ButtonGlyph", u"MaxItemCount", u"ShowEllipsis",
-                               u"LookupItems", u"OnButtonClick", u"OnDeleteLookupItem", u"OnNewLookupDisplayText"})
-    EXPECT_NE(nullptr, GetPropInfo(mru->Properties(), name)) << StringToUTF8(name);
+  cxPublished::ExpectPublished(link->Properties(), {u"ImeMode", u"ImeName", u"Prefix", u"UseLeftAlignmentOnEditing"});
+  cxPublished::ExpectPublished(mru->Properties(),
+                               {u"DropDownRows", u"ImmediatePost", u"ButtonGlyph", u"MaxItemCount", u"ShowEllipsis",
+                                u"LookupItems", u"OnButtonClick", u"OnDeleteLookupItem", u"OnNewLookupDisplayText"});
   EXPECT_EQ(nullptr, GetPropInfo(mru->Properties(), u"Items")) << "the list is stored once, as LookupItems";
 
   RegisterClasses({TcxHyperLinkEdit::StaticClass(), TcxMRUEdit::StaticClass()});
@@ -271,7 +266,7 @@ TEST_F(cxHyperLinkMRUTest, BothEditorsKeepTheirSettingsInAForm) {
   auto* site = new TcxHyperLinkEdit(written.get());
   site->SetParent(written.get());
   site->SetName(u"Site");
-  site->SetAnchors({akLeft, akTop, akRight});
+  cxPublished::GiveSettings(site);
   site->Properties()->SetPrefix(u"https://");
   site->Properties()->SetImeName(u"ime");
   auto* recent = new TcxMRUEdit(written.get());
@@ -281,15 +276,9 @@ TEST_F(cxHyperLinkMRUTest, BothEditorsKeepTheirSettingsInAForm) {
   recent->Properties()->SetDropDownRows(4);
   recent->Properties()->SetMaxItemCount(5);
   recent->Properties()->LookupItems()->Add(u"a.mkv");
-  TMemoryStream stream;
-  WriteComponentToStream(&stream, written.get());
-  written.reset();
-  stream.SetPosition(0);
-  auto read = std::make_unique<TForm>(nullptr);
-  ReadComponentFromStream(&stream, read.get());
-  auto* loadedSite = dynamic_cast<TcxHyperLinkEdit*>(read->FindComponent(u"Site"));
+  auto read = cxPublished::ReadBack(std::move(written));
+  auto* loadedSite = cxPublished::FindWithSettings<TcxHyperLinkEdit>(read.get(), u"Site");
   ASSERT_NE(nullptr, loadedSite);
-  EXPECT_EQ((TAnchors{akLeft, akTop, akRight}), loadedSite->Anchors());
   EXPECT_EQ(String(u"https://"), loadedSite->Properties()->Prefix());
   EXPECT_EQ(String(u"ime"), loadedSite->Properties()->ImeName());
   auto* loadedRecent = dynamic_cast<TcxMRUEdit*>(read->FindComponent(u"Recent"));

@@ -21,6 +21,7 @@
 #include "tests/support/TestSupport.h"
 #include "tests/ui/editors/EditorFormFixture.h"
 #include "tests/ui/foundation/ScreenShot.h"
+#include "tests/ui/editors/PublishedSettings.h"
 #include "ui/controls/cxDBEditRepository.h"
 #include "ui/controls/cxDBLookupComboBox.h"
 #include "ui/controls/cxEditDBRegisteredRepositoryItems.h"
@@ -309,12 +310,7 @@ TEST_F(cxLookupComboBoxTest, TheListsColumnAndOptionSettingsComeBackFromTheForm)
   options->SetRowSelect(false);
   options->SetShowHeader(false);
   options->SetSyncMode(true);
-  TMemoryStream stream;
-  WriteComponentToStream(&stream, written.get());
-  written.reset();
-  stream.SetPosition(0);
-  auto read = std::make_unique<TForm>(nullptr);
-  ReadComponentFromStream(&stream, read.get());
+  auto read = cxPublished::ReadBack(std::move(written));
   auto* loaded = dynamic_cast<TcxLookupComboBox*>(read->FindComponent(u"City"));
   ASSERT_NE(nullptr, loaded);
   TcxLookupDBGridColumns* columns = loaded->Properties()->ListColumns();
@@ -914,35 +910,18 @@ TEST_F(cxLookupComboBoxTest, DatasetColumnsThatNameNoEditorGetOneByTheirField) {
 // A combo box in a form description keeps its control settings and events.
 TEST_F(cxLookupComboBoxTest, AComboInAFormKeepsItsPublishedControlSettings) {
   TcxLookupComboBox* probe = NewCombo();
-  for (const char16_t* name :
-       {u"Anchors",        u"AutoSize",       u"BeepOnEnter", u"Constraints", u"DragCursor",  u"DragKind",
-        u"DragMode",       u"Enabled",        u"ImeMode",     u"ImeName",     u"ParentColor", u"ParentFont",
-        u"ParentShowHint", u"PopupMenu",      u"Properties",  u"EditValue",   u"ShowHint",    u"Style",
-        u"StyleDisabled",  u"StyleFocused",   u"StyleHot",    u"TabOrder",    u"TabStop",     u"Visible",
-        u"OnClick",        u"OnContextPopup", u"OnDblClick",  u"OnEditing",   u"OnEnter",     u"OnExit",
-        u"OnKeyDown",      u"OnKeyPress",     u"OnKeyUp",     u"OnMouseDown", u"OnMouseMove", u"OnMouseUp"})
-    EXPECT_NE(nullptr, GetPropInfo(probe, name)) << StringToUTF8(name);
+  cxPublished::ExpectPublished(probe, cxPublished::TextEditorSettings({u"EditValue"}));
 
   auto written = std::make_unique<TForm>(nullptr);
   written->SetName(u"Settings");
   auto* combo = new TcxLookupComboBox(written.get());
   combo->SetParent(written.get());
   combo->SetName(u"City");
-  combo->SetAnchors({akLeft, akTop, akRight});
-  combo->Constraints()->SetMinWidth(60);
-  combo->SetShowHint(true);
+  cxPublished::GiveSettings(combo);
   combo->SetTabStop(false);
-  TMemoryStream stream;
-  WriteComponentToStream(&stream, written.get());
-  written.reset();
-  stream.SetPosition(0);
-  auto read = std::make_unique<TForm>(nullptr);
-  ReadComponentFromStream(&stream, read.get());
-  auto* loaded = dynamic_cast<TcxLookupComboBox*>(read->FindComponent(u"City"));
+  auto read = cxPublished::ReadBack(std::move(written));
+  auto* loaded = cxPublished::FindWithSettings<TcxLookupComboBox>(read.get(), u"City");
   ASSERT_NE(nullptr, loaded);
-  EXPECT_EQ((TAnchors{akLeft, akTop, akRight}), loaded->Anchors());
-  EXPECT_EQ(60, loaded->Constraints()->MinWidth());
-  EXPECT_TRUE(loaded->ShowHint());
   EXPECT_FALSE(loaded->TabStop());
 }
 

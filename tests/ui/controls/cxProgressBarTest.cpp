@@ -19,6 +19,7 @@
 #include "core/Units.h"
 #include "framework/Graphics.h"
 #include "tests/ui/editors/EditorFormFixture.h"
+#include "tests/ui/editors/PublishedSettings.h"
 #include "ui/controls/cxExtEditConsts.h"
 #include "ui/controls/cxProgressBar.h"
 #include "ui/foundation/cxGraphics.h"
@@ -545,15 +546,14 @@ namespace {
 // its transparency and its control settings.
 TEST_F(cxProgressBarTest, ABarInAFormKeepsItsPublishedSettings) {
   TcxProgressBar* probe = NewBar(10, 10, 100, 16);
-  for (const char16_t* name :
-       {u"Anchors",    u"AutoSize",    u"Constraints", u"DragCursor",     u"DragKind",       u"DragMode",
-        u"Enabled",    u"ParentColor", u"ParentFont",  u"ParentShowHint", u"PopupMenu",      u"Position",
-        u"Properties", u"ShowHint",    u"Style",       u"StyleDisabled",  u"StyleFocused",   u"StyleHot",
-        u"TabOrder",   u"TabStop",     u"Transparent", u"Visible",        u"OnContextPopup", u"OnDragDrop",
-        u"OnDragOver", u"OnEndDock",   u"OnEndDrag",   u"OnEnter",        u"OnExit",         u"OnKeyDown",
-        u"OnKeyPress", u"OnKeyUp",     u"OnMouseDown", u"OnMouseEnter",   u"OnMouseLeave",   u"OnMouseMove",
-        u"OnMouseUp",  u"OnStartDock", u"OnStartDrag"})
-    EXPECT_NE(nullptr, GetPropInfo(probe, name)) << StringToUTF8(name);
+  cxPublished::ExpectPublished(
+      probe, {u"Anchors",    u"AutoSize",    u"Constraints", u"DragCursor",     u"DragKind",       u"DragMode",
+              u"Enabled",    u"ParentColor", u"ParentFont",  u"ParentShowHint", u"PopupMenu",      u"Position",
+              u"Properties", u"ShowHint",    u"Style",       u"StyleDisabled",  u"StyleFocused",   u"StyleHot",
+              u"TabOrder",   u"TabStop",     u"Transparent", u"Visible",        u"OnContextPopup", u"OnDragDrop",
+              u"OnDragOver", u"OnEndDock",   u"OnEndDrag",   u"OnEnter",        u"OnExit",         u"OnKeyDown",
+              u"OnKeyPress", u"OnKeyUp",     u"OnMouseDown", u"OnMouseEnter",   u"OnMouseLeave",   u"OnMouseMove",
+              u"OnMouseUp",  u"OnStartDock", u"OnStartDrag"});
 
   RegisterClasses({TcxProgressBar::StaticClass()});
   auto writeForm = std::make_unique<TForm>(nullptr);
@@ -564,20 +564,12 @@ TEST_F(cxProgressBarTest, ABarInAFormKeepsItsPublishedSettings) {
   written->Properties()->SetMax(200);
   written->SetPosition(150);
   written->SetTransparent(true);
-  written->SetAnchors(TAnchors{akLeft, akTop, akRight});
-  written->SetShowHint(true);
-  TMemoryStream stream;
-  WriteComponentToStream(&stream, writeForm.get());
-  writeForm.reset();
-  stream.SetPosition(0);
-  auto readForm = std::make_unique<TForm>(nullptr);
-  ReadComponentFromStream(&stream, readForm.get());
-  auto* read = dynamic_cast<TcxProgressBar*>(readForm->FindComponent(u"Done"));
+  cxPublished::GiveSettings(written);
+  auto readForm = cxPublished::ReadBack(std::move(writeForm));
+  auto* read = cxPublished::FindWithSettings<TcxProgressBar>(readForm.get(), u"Done");
   ASSERT_NE(nullptr, read);
   EXPECT_EQ(150, read->Position());
   EXPECT_TRUE(read->Transparent());
-  EXPECT_TRUE(read->Anchors().Contains(akRight));
-  EXPECT_TRUE(read->ShowHint());
 }
 
 // A copy of the settings shows the same caption and moves at the same

@@ -15,6 +15,7 @@
 #include "platform/WinUser.h"
 #include "platform/headless/HeadlessDriver.h"
 #include "tests/ui/controlbase/ControlUnits.h"
+#include "tests/ui/editors/PublishedSettings.h"
 #include "ui/controls/cxRadioGroup.h"
 
 namespace {
@@ -210,11 +211,7 @@ TEST_F(cxRadioButtonTest, TheButtonPublishesItsBackgroundLookAndTransparency) {
       "end\n";
   std::unique_ptr<TForm> dialog(new TForm(nullptr));
   ReadComponentFromText(UTF8ToString(description), dialog.get());
-  TMemoryStream stream;
-  WriteComponentToStream(&stream, dialog.get());
-  dialog.reset(new TForm(nullptr));
-  stream.SetPosition(0);
-  ReadComponentFromStream(&stream, dialog.get());
+  dialog = cxPublished::ReadBack(std::move(dialog));
   auto* radio = dynamic_cast<TcxRadioButton*>(dialog->FindComponent(u"Fast"));
   ASSERT_NE(nullptr, radio);
   EXPECT_FALSE(radio->ParentBackground());

@@ -20,6 +20,7 @@
 #include "framework/Graphics.h"
 #include "platform/WinUser.h"
 #include "tests/ui/editors/EditorFormFixture.h"
+#include "tests/ui/editors/PublishedSettings.h"
 #include "ui/controls/cxSpinEdit.h"
 #include "ui/editors/cxEditUtils.h"
 #include "ui/foundation/cxGraphics.h"
@@ -595,16 +596,7 @@ TEST_F(cxSpinEditTest, AStepStartsFromATextTheProgramSet) {
 // events, not only its properties and value.
 TEST_F(cxSpinEditTest, AnEditorInAFormKeepsItsControlSettings) {
   TcxSpinEdit* probe = NewSpin(10, 10);
-  for (const char16_t* name :
-       {u"Anchors",        u"AutoSize",       u"BeepOnEnter",  u"Constraints",  u"DragCursor",  u"DragKind",
-        u"DragMode",       u"Enabled",        u"ImeMode",      u"ImeName",      u"ParentColor", u"ParentFont",
-        u"ParentShowHint", u"PopupMenu",      u"Properties",   u"ShowHint",     u"Style",       u"StyleDisabled",
-        u"StyleFocused",   u"StyleHot",       u"TabOrder",     u"TabStop",      u"Value",       u"Visible",
-        u"OnClick",        u"OnContextPopup", u"OnDblClick",   u"OnDragDrop",   u"OnDragOver",  u"OnEditing",
-        u"OnEndDock",      u"OnEndDrag",      u"OnEnter",      u"OnExit",       u"OnKeyDown",   u"OnKeyPress",
-        u"OnKeyUp",        u"OnMouseDown",    u"OnMouseEnter", u"OnMouseLeave", u"OnMouseMove", u"OnMouseUp",
-        u"OnStartDock",    u"OnStartDrag"})
-    EXPECT_NE(nullptr, GetPropInfo(probe, name)) << StringToUTF8(name);
+  cxPublished::ExpectPublished(probe, cxPublished::TextEditorSettings({u"Value"}));
 
   RegisterClasses({TcxSpinEdit::StaticClass()});
   auto written = std::make_unique<TForm>(nullptr);
@@ -612,24 +604,14 @@ TEST_F(cxSpinEditTest, AnEditorInAFormKeepsItsControlSettings) {
   auto* edit = new TcxSpinEdit(written.get());
   edit->SetParent(written.get());
   edit->SetName(u"Bitrate");
-  edit->SetAnchors(TAnchors{akLeft, akTop, akRight});
-  edit->Constraints()->SetMinWidth(60);
+  cxPublished::GiveSettings(edit);
   edit->SetTabStop(false);
-  edit->SetShowHint(true);
   edit->SetEnabled(false);
   edit->SetValue(Variant(Int64(128)));
-  TMemoryStream stream;
-  WriteComponentToStream(&stream, written.get());
-  written.reset();
-  stream.SetPosition(0);
-  auto read = std::make_unique<TForm>(nullptr);
-  ReadComponentFromStream(&stream, read.get());
-  auto* loaded = dynamic_cast<TcxSpinEdit*>(read->FindComponent(u"Bitrate"));
+  auto read = cxPublished::ReadBack(std::move(written));
+  auto* loaded = cxPublished::FindWithSettings<TcxSpinEdit>(read.get(), u"Bitrate");
   ASSERT_NE(nullptr, loaded);
-  EXPECT_TRUE(loaded->Anchors().Contains(akRight));
-  EXPECT_EQ(60, loaded->Constraints()->MinWidth());
   EXPECT_FALSE(loaded->TabStop());
-  EXPECT_TRUE(loaded->ShowHint());
   EXPECT_FALSE(loaded->Enabled());
   EXPECT_EQ(128, loaded->Value().AsDouble());
 }

@@ -15,6 +15,7 @@
 #include "framework/Forms.h"
 #include "platform/WinUser.h"
 #include "tests/ui/editors/EditorFormFixture.h"
+#include "tests/ui/editors/PublishedSettings.h"
 #include "ui/controls/cxTimeEdit.h"
 #include "ui/skins/cxLookAndFeelPainters.h"
 #include "ui/skins/cxLookAndFeels.h"
@@ -186,12 +187,7 @@ TEST_F(cxTimeEditTest, TheTimeComesBackFromTheFormData) {
   written->Properties()->SetTimeFormat(tfHourMin);
   written->Properties()->SetUse24HourFormat(false);
   written->SetTime(18.25 / 24);
-  TMemoryStream stream;
-  WriteComponentToStream(&stream, writeForm.get());
-  writeForm.reset();
-  stream.SetPosition(0);
-  auto readForm = std::make_unique<TForm>(nullptr);
-  ReadComponentFromStream(&stream, readForm.get());
+  auto readForm = cxPublished::ReadBack(std::move(writeForm));
   auto* read = dynamic_cast<TcxTimeEdit*>(readForm->FindComponent(u"Start"));
   ASSERT_NE(nullptr, read);
   EXPECT_EQ(tfHourMin, read->Properties()->TimeFormat());
@@ -283,10 +279,7 @@ TEST_F(cxTimeEditTest, ClearLeavesMidnightOnTheKeptDate) {
 // control settings.
 TEST_F(cxTimeEditTest, AFormKeepsTheDateBesideTheTimeAndTheControlSettings) {
   TcxTimeEdit* probe = NewTime(10, 10);
-  for (const char16_t* name : {u"Anchors", u"AutoSize", u"Constraints", u"DragMode", u"EditValue", u"Enabled",
-                               u"ParentFont", u"PopupMenu", u"ShowHint", u"TabOrder", u"TabStop", u"Time", u"Visible",
-                               u"OnClick", u"OnEnter", u"OnExit", u"OnKeyDown", u"OnMouseEnter", u"OnStartDrag"})
-    EXPECT_NE(nullptr, GetPropInfo(probe, name)) << StringToUTF8(name);
+  cxPublished::ExpectPublished(probe, cxPublished::TextEditorSettings({u"EditValue", u"Time"}));
 
   RegisterClasses({TcxTimeEdit::StaticClass()});
   auto writeForm = std::make_unique<TForm>(nullptr);
@@ -297,19 +290,12 @@ TEST_F(cxTimeEditTest, AFormKeepsTheDateBesideTheTimeAndTheControlSettings) {
   const TDateTime may1 = EncodeDate(2024, 5, 1);
   written->SetEditValue(Variant::FromDate(may1 + 18.25 / 24));
   written->SetTabStop(false);
-  written->SetAnchors(TAnchors{akLeft, akBottom});
-  TMemoryStream stream;
-  WriteComponentToStream(&stream, writeForm.get());
-  writeForm.reset();
-  stream.SetPosition(0);
-  auto readForm = std::make_unique<TForm>(nullptr);
-  ReadComponentFromStream(&stream, readForm.get());
-  auto* read = dynamic_cast<TcxTimeEdit*>(readForm->FindComponent(u"Start"));
+  cxPublished::GiveSettings(written);
+  auto readForm = cxPublished::ReadBack(std::move(writeForm));
+  auto* read = cxPublished::FindWithSettings<TcxTimeEdit>(readForm.get(), u"Start");
   ASSERT_NE(nullptr, read);
   EXPECT_NEAR(may1 + 18.25 / 24, read->EditValue().AsDateTime(), 1e-9);
   EXPECT_FALSE(read->TabStop());
-  EXPECT_TRUE(read->Anchors().Contains(akBottom));
-  EXPECT_FALSE(read->Anchors().Contains(akTop));
 }
 
 }  // namespace
