@@ -91,6 +91,15 @@ class cxLookupComboBoxTest : public EditorFormFixture {
     return combo;
   }
 
+  // The cities in memory and a source on them, both owned by the form.
+  TDataSource* MemoryCitySource() {
+    auto* cities = new TMemoryDataSet(Form);
+    MakeMemoryCities(*cities);
+    auto* source = new TDataSource(Form);
+    source->SetDataSet(cities);
+    return source;
+  }
+
   // The cities in memory, with persistent fields so that a lookup field can join them.
   void MakeMemoryCities(TMemoryDataSet& ACities) {
     ACities.FieldDefs()->Add(u"id", DB::ftInteger);
@@ -493,10 +502,8 @@ TEST_F(cxLookupComboBoxTest, GridModeScrollsTheQueryAtTheLoadedEdgesAndNumbersTh
 // ---- the data-bound lookup ----
 
 TEST_F(cxLookupComboBoxTest, AMissingKeyShowsNoTextAndGridModeKeepsTheMissUntilThePropertiesChange) {
-  TMemoryDataSet cities(Form);
-  MakeMemoryCities(cities);
-  TDataSource source(Form);
-  source.SetDataSet(&cities);
+  TDataSource& source = *MemoryCitySource();
+  auto& cities = static_cast<TMemoryDataSet&>(*source.DataSet());
   TcxLookupComboBoxProperties properties;
   properties.SetKeyFieldNames(u"id");
   properties.SetListFieldNames(u"name");
@@ -524,10 +531,7 @@ TEST_F(cxLookupComboBoxTest, AMissingKeyShowsNoTextAndGridModeKeepsTheMissUntilT
 }
 
 TEST_F(cxLookupComboBoxTest, TwoKeyFieldsMakeAnEmptyValueOfTwoNulls) {
-  TMemoryDataSet cities(Form);
-  MakeMemoryCities(cities);
-  TDataSource source(Form);
-  source.SetDataSet(&cities);
+  TDataSource& source = *MemoryCitySource();
   TcxLookupComboBox* combo = NewCombo();
   combo->Properties()->SetListSource(&source);
   combo->Properties()->SetKeyFieldNames(u"id;country");
@@ -554,10 +558,7 @@ TEST_F(cxLookupComboBoxTest, TwoKeyFieldsMakeAnEmptyValueOfTwoNulls) {
 }
 
 TEST_F(cxLookupComboBoxTest, AFreeListWhoseKeyIsTheListFieldStoresTheTypedText) {
-  TMemoryDataSet cities(Form);
-  MakeMemoryCities(cities);
-  TDataSource source(Form);
-  source.SetDataSet(&cities);
+  TDataSource& source = *MemoryCitySource();
   TcxLookupComboBox* combo = NewCombo();
   TcxLookupComboBoxProperties* properties = combo->Properties();
   properties->SetListSource(&source);
@@ -583,10 +584,7 @@ TEST_F(cxLookupComboBoxTest, AFreeListWhoseKeyIsTheListFieldStoresTheTypedText) 
 // Typing into an open list filters its rows, and the drop-down follows with
 // its height: whole rows, as many as are left.
 TEST_F(cxLookupComboBoxTest, TypingFiltersTheOpenListAndItsHeightFollows) {
-  TMemoryDataSet cities(Form);
-  MakeMemoryCities(cities);
-  TDataSource source(Form);
-  source.SetDataSet(&cities);
+  TDataSource& source = *MemoryCitySource();
   TcxLookupComboBox* combo = NewCombo();
   TcxLookupComboBoxProperties* properties = combo->Properties();
   properties->SetListSource(&source);
@@ -620,10 +618,8 @@ TEST_F(cxLookupComboBoxTest, TypingFiltersTheOpenListAndItsHeightFollows) {
 }
 
 TEST_F(cxLookupComboBoxTest, AListInSyncModeReturnsItsDatasetToTheEditedRecordWhenItCloses) {
-  TMemoryDataSet cities(Form);
-  MakeMemoryCities(cities);
-  TDataSource source(Form);
-  source.SetDataSet(&cities);
+  TDataSource& source = *MemoryCitySource();
+  auto& cities = static_cast<TMemoryDataSet&>(*source.DataSet());
   TcxLookupComboBox* combo = NewCombo();
   TcxLookupComboBoxProperties* properties = combo->Properties();
   properties->ListOptions()->SetSyncMode(true);
@@ -646,10 +642,7 @@ TEST_F(cxLookupComboBoxTest, AListInSyncModeReturnsItsDatasetToTheEditedRecordWh
 }
 
 TEST_F(cxLookupComboBoxTest, ARepositoryItemTakesTheListOutOfThePopupOfThePropertiesItReplaces) {
-  TMemoryDataSet cities(Form);
-  MakeMemoryCities(cities);
-  TDataSource source(Form);
-  source.SetDataSet(&cities);
+  TDataSource& source = *MemoryCitySource();
   auto* repository = new TcxEditRepository(Form);
   auto* item = static_cast<TcxEditRepositoryLookupComboBoxItem*>(
       repository->CreateItem(TcxEditRepositoryLookupComboBoxItem::StaticClass()));
@@ -792,10 +785,7 @@ TEST_F(cxLookupComboBoxTest, ALookupFieldDefinesTheListAndACircularListIsRefused
 }
 
 TEST_F(cxLookupComboBoxTest, ADescendantsGridClassMakesTheList) {
-  TMemoryDataSet cities(Form);
-  MakeMemoryCities(cities);
-  TDataSource source(Form);
-  source.SetDataSet(&cities);
+  TDataSource& source = *MemoryCitySource();
   TTestLookupComboBoxProperties properties;
   ASSERT_NE(nullptr, properties.Grid());
   EXPECT_EQ(TTestLookupGrid::StaticClass(), properties.Grid()->ClassType());
