@@ -23,6 +23,18 @@ class BarItems : public TBarsTest {
     Manager = new TzqBarManager(Form);
     Item = Manager->AddItem(TzqBarItem::StaticClass());
   }
+  // An action whose every value differs from an item's default.
+  TAction* NewConvertAction() {
+    auto* action = new TAction(Form);
+    action->SetCaption(u"&Convert");
+    action->SetHint(u"Converts the queue");
+    action->SetEnabled(false);
+    action->SetHelpContext(7);
+    action->SetImageIndex(3);
+    action->SetShortCut(0x4000 | 'K');
+    action->SetVisible(false);
+    return action;
+  }
   TzqBarManager* Manager = nullptr;
   TzqBarItem* Item = nullptr;
 };
@@ -50,14 +62,7 @@ TEST_F(BarItems, TheHintFollowsTheCaptionWhileItWasTheCaptionsHint) {
 }
 
 TEST_F(BarItems, ActionValuesFillOnlyDefaultsWhenCheckingDefaults) {
-  auto* action = new TAction(Form);
-  action->SetCaption(u"&Convert");
-  action->SetHint(u"Converts the queue");
-  action->SetEnabled(false);
-  action->SetHelpContext(7);
-  action->SetImageIndex(3);
-  action->SetShortCut(0x4000 | 'K');
-  action->SetVisible(false);
+  TAction* action = NewConvertAction();
   TItemsClickLog handlers;
   TNotifyEvent execute(&handlers, &TItemsClickLog::Execute);
   action->SetOnExecute(execute);
@@ -225,14 +230,7 @@ TEST_F(BarItems, AButtonOffersAShortCutToTheItemsOfItsDropDownMenu) {
 }
 
 TEST_F(BarItems, WhatTheActionSuppliesStaysOutOfTheFormData) {
-  auto* action = new TAction(Form);
-  action->SetCaption(u"&Convert");
-  action->SetHint(u"Converts the queue");
-  action->SetEnabled(false);
-  action->SetHelpContext(7);
-  action->SetImageIndex(3);
-  action->SetShortCut(0x4000 | 'K');
-  action->SetVisible(false);
+  TAction* action = NewConvertAction();
   TItemsClickLog handlers;
   action->SetOnExecute(TNotifyEvent(&handlers, &TItemsClickLog::Execute));
   struct TCase {

@@ -30,6 +30,18 @@ std::unique_ptr<TBitmap> Strip(int n, int w = 16) {
   return b;
 }
 
+// A 24-bit image on a magenta key: a blue square in the middle.
+std::unique_ptr<TBitmap> KeyedSquare() {
+  auto b = std::make_unique<TBitmap>();
+  b->SetPixelFormat(pf24bit);
+  b->SetSize(16, 16);
+  b->Canvas()->Brush()->SetColor(clFuchsia);
+  b->Canvas()->FillRect({0, 0, 16, 16});
+  b->Canvas()->Brush()->SetColor(clBlue);
+  b->Canvas()->FillRect({4, 4, 12, 12});
+  return b;
+}
+
 // The top-left pixel of a stored image and of the platform's image.
 Cardinal StoredPixel(TcxImageList& AList, int AIndex) {
   TBitmap image;
@@ -103,14 +115,8 @@ TEST(cxImageList, MaskedAddsAndDrawing) {
   EXPECT_EQ(info->MaskColor(), clNone);
 
   // A 24-bit image with a magenta key draws the background where it was magenta.
-  TBitmap keyed;
-  keyed.SetPixelFormat(pf24bit);
-  keyed.SetSize(16, 16);
-  keyed.Canvas()->Brush()->SetColor(clFuchsia);
-  keyed.Canvas()->FillRect({0, 0, 16, 16});
-  keyed.Canvas()->Brush()->SetColor(clBlue);
-  keyed.Canvas()->FillRect({4, 4, 12, 12});
-  EXPECT_EQ(list.AddMasked(&keyed, clFuchsia), 1);
+  const std::unique_ptr<TBitmap> keyed = KeyedSquare();
+  EXPECT_EQ(list.AddMasked(keyed.get(), clFuchsia), 1);
   EXPECT_EQ(list.ImageInfos()->Items(1)->MaskColor(), clFuchsia);
   TcxBitmap32 target(16, 16);
   target.cxCanvas()->FillRect(target.ClientRect(), clLime);
@@ -129,14 +135,8 @@ TEST(cxImageList, MaskedAddsAndDrawing) {
 TEST(cxImageList, WithoutAlphaBlendingTheListsDrawingStyleApplies) {
   TcxImageList list(16, 16);
   list.SetAlphaBlending(false);
-  TBitmap keyed;
-  keyed.SetPixelFormat(pf24bit);
-  keyed.SetSize(16, 16);
-  keyed.Canvas()->Brush()->SetColor(clFuchsia);
-  keyed.Canvas()->FillRect({0, 0, 16, 16});
-  keyed.Canvas()->Brush()->SetColor(clBlue);
-  keyed.Canvas()->FillRect({4, 4, 12, 12});
-  ASSERT_EQ(list.AddMasked(&keyed, clFuchsia), 0);
+  const std::unique_ptr<TBitmap> keyed = KeyedSquare();
+  ASSERT_EQ(list.AddMasked(keyed.get(), clFuchsia), 0);
   struct TCase {
     const char* Name;
     std::function<void(TCanvas*)> Draw;

@@ -41,6 +41,19 @@ class TRibbonKeyboardTest : public TRibbonGroupsTest {
     TzqBar* qat = Ribbon->QuickAccessToolbar()->Toolbar();
     return qat ? dynamic_cast<TzqRibbonQuickAccessBarControl*>(qat->BarControl()) : nullptr;
   }
+  // Paragraph: five buttons that collapse first; the form is shown and
+  // narrowed until they do.
+  TzqBar* ShowWithCollapsedParagraph() {
+    TzqBar* paragraph =
+        AddGroup(Home, u"Paragraph", {u"Align Left", u"Centre", u"Align Right", u"Justify", u"Line Spacing"});
+    ShowForm();
+    for (Integer width = 400; width > 100 && !Window(paragraph)->Collapsed(); width -= 20) {
+      Form->SetBounds(Form->Left(), Form->Top(), width, Form->Height());
+      Application->ProcessMessages();
+    }
+    EXPECT_TRUE(Window(paragraph)->Collapsed());
+    return paragraph;
+  }
   void Press(Word AKey) {
     Drv->PressKey(uint8_t(AKey));
     Application->ProcessMessages();

@@ -296,13 +296,7 @@ TEST_F(RibbonKeyTips, TabAndCollapsedGroupTipsStandOnTheirTextAndBottomLines) {
   Home->SetKeyTip(u"H");
   AddGroup(Home, u"Clipboard", {u"Paste", u"Cut", u"Copy"});
   AddGroup(Home, u"Styles", {u"Quick Styles"});
-  TzqBar* paragraph =
-      AddGroup(Home, u"Paragraph", {u"Align Left", u"Centre", u"Align Right", u"Justify", u"Line Spacing"});
-  ShowForm();
-  for (Integer width = 400; width > 100 && !Window(paragraph)->Collapsed(); width -= 20) {
-    Form->SetBounds(Form->Left(), Form->Top(), width, Form->Height());
-    Application->ProcessMessages();
-  }
+  TzqBar* paragraph = ShowWithCollapsedParagraph();
   ASSERT_TRUE(Window(paragraph)->Collapsed());
   Alt();
   // The tab's tip hangs from its caption's base line, centred on the caption.

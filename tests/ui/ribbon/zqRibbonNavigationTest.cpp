@@ -276,14 +276,7 @@ TEST_F(RibbonNavigation, AMinimizedRibbonsTabTipOpensItsGroupsLevelAndEscapeGoes
 }
 
 TEST_F(RibbonNavigation, EscapeInACollapsedGroupsDropDownShowsTheTabsTipsWithTheGroupSelected) {
-  TzqBar* paragraph =
-      AddGroup(Home, u"Paragraph", {u"Align Left", u"Centre", u"Align Right", u"Justify", u"Line Spacing"});
-  ShowForm();
-  // Narrowed until the last group collapses.
-  for (Integer width = 400; width > 100 && !Window(paragraph)->Collapsed(); width -= 20) {
-    Form->SetBounds(Form->Left(), Form->Top(), width, Form->Height());
-    Application->ProcessMessages();
-  }
+  TzqBar* paragraph = ShowWithCollapsedParagraph();
   ASSERT_TRUE(Window(paragraph)->Collapsed());
   Integer justified = 0;
   TzqBarItem* justify = paragraph->ItemLinks()->Items(3)->Item();
@@ -469,13 +462,7 @@ TEST_F(RibbonNavigation, AMinimizedRibbonsGroupsHaveNoParentInTheirPopupButKeepT
 }
 
 TEST_F(RibbonNavigation, OnlyACollapsedGroupOpensItsDropDownForAnItemsTip) {
-  TzqBar* paragraph =
-      AddGroup(Home, u"Paragraph", {u"Align Left", u"Centre", u"Align Right", u"Justify", u"Line Spacing"});
-  ShowForm();
-  for (Integer width = 400; width > 100 && !Window(paragraph)->Collapsed(); width -= 20) {
-    Form->SetBounds(Form->Left(), Form->Top(), width, Form->Height());
-    Application->ProcessMessages();
-  }
+  TzqBar* paragraph = ShowWithCollapsedParagraph();
   ASSERT_TRUE(Window(paragraph)->Collapsed());
   ASSERT_FALSE(Window(Clipboard)->Collapsed());
   auto* expanded = static_cast<TzqRibbonGroupBarControlAccessibilityHelper*>(HelperOf(Window(Clipboard)));

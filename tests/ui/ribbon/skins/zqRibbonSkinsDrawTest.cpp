@@ -35,6 +35,14 @@ std::unique_ptr<TRibbonDrawTestSkin> NewRibbonDrawSkin(TzqRibbonStyle AStyle = r
 
 const COLORREF RibbonDrawPaper = RGB(1, 2, 3);
 
+// A part drawn alone on paper, and the map of the pixels it must give.
+struct TPartMap {
+  const char* name;
+  void (*draw)(TzqCustomRibbonSkin*, HDC);
+  int w, h;
+  std::string map;
+};
+
 class RibbonSkinDraw : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(zqGDIPlusAPI::EnsureGdiPlus(false)); }
@@ -220,13 +228,7 @@ TEST_F(RibbonSkinDraw, TheSystemColourLooksOfTabsButtonsAndGalleryButtons) {
   const std::map<COLORREF, char> legend{{RibbonDrawPaper, '.'},         {ColorToRGB(clBtnFace), 'f'},
                                         {ColorToRGB(clHighlight), 'h'}, {ColorToRGB(clBtnShadow), 's'},
                                         {RGB(255, 255, 255), 'w'},      {RGB(0, 0, 0), '#'}};
-  struct Case {
-    const char* name;
-    void (*draw)(TzqCustomRibbonSkin*, HDC);
-    int w, h;
-    std::string map;
-  };
-  const Case cases[] = {
+  const TPartMap cases[] = {
       {"active tab",
        [](TzqCustomRibbonSkin* s, HDC dc) {
          s->DrawTab(dc, {0, 0, 5, 4}, rtsActive);
@@ -267,7 +269,7 @@ TEST_F(RibbonSkinDraw, TheSystemColourLooksOfTabsButtonsAndGalleryButtons) {
        },
        3, 4, Rows({"fff", "sff", "sff", "fff"})},
   };
-  for (const Case& c : cases) {
+  for (const TPartMap& c : cases) {
     SCOPED_TRACE(c.name);
     TTestCanvas canvas(c.w, c.h, RibbonDrawPaper);
     c.draw(skin.get(), canvas.DC);
@@ -287,13 +289,7 @@ TEST_F(RibbonSkinDraw, StateBackgroundsGroupFramesBandsAndToolbarButtonsKeepToTh
   // state 2 is the second cell of the toolbar's group buttons
   legend[FlatCellColour(rskScheme2007, "FQATGroupButtonActive", 1)] = 'A';
   legend[FlatCellColour(rskScheme2007, "FQATGroupButtonInactive", 1)] = 'I';
-  struct Case {
-    const char* name;
-    void (*draw)(TzqCustomRibbonSkin*, HDC);
-    int w, h;
-    std::string map;
-  };
-  const Case cases[] = {
+  const TPartMap cases[] = {
       {"help button, hot",
        [](TzqCustomRibbonSkin* s, HDC dc) {
          s->DrawHelpButton(dc, {0, 0, 4, 3}, cxbsHot);
@@ -382,7 +378,7 @@ TEST_F(RibbonSkinDraw, StateBackgroundsGroupFramesBandsAndToolbarButtonsKeepToTh
   const int scale = 8;
   TTestCanvas board(16 * scale, int(std::size(cases)) * 16 * scale, RGB(120, 160, 120));
   int row = 0;
-  for (const Case& c : cases) {
+  for (const TPartMap& c : cases) {
     SCOPED_TRACE(c.name);
     TTestCanvas canvas(c.w, c.h, RibbonDrawPaper);
     c.draw(skin.get(), canvas.DC);
