@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The editors' popups as a user meets them, with no window manager ("bare"),
-# with openbox or with icewm: on a small stay-on-top form, each editor's popup
+# with openbox, with icewm or with fluxbox as it comes ("fluxbox-login", its
+# log-in box closed first): on a small stay-on-top form, each editor's popup
 # (combo box, date, calculator, popup edit, lookup combo, image combo, BLOB,
 # MRU) is opened by the mouse (a click on its button) and by the keyboard
 # alone (Tab to the editor, then Alt+Down or F4); it must show as the window
@@ -16,7 +17,7 @@
 set -uo pipefail
 [ -n "${QV_SMOKE_TRACE:-}" ] && set -x
 app="$1"
-mode="$2"  # bare, openbox or icewm
+mode="$2"  # bare, openbox, icewm or fluxbox-login
 shot="$3"  # the screenshot kept when a check fails
 
 source "$(dirname "$0")/smoke_lib.sh"
