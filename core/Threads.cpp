@@ -1,12 +1,15 @@
 #include "core/Threads.h"
 
 #include <atomic>
+#include <cerrno>
 #include <condition_variable>
 #include <cstdlib>
 #include <deque>
 #include <mutex>
 #include <list>
 #include <pthread.h>
+#include <sys/resource.h>
+#include <unistd.h>
 #include <thread>
 
 #include "core/Exceptions.h"
@@ -293,6 +296,24 @@ void StartSynchronize() {
 
 // ---------------------------------------------------------------------------
 
+namespace {
+
+// Each thread of a Linux process has a nice value of its own; the levels are
+// steps away from the process's (its main thread's) value.
+void ApplyPriority(pid_t tid, TThreadPriority priority) {
+  static const int Steps[] = {19, 10, 5, 0, -5, -10, -20};
+  errno = 0;
+  const int base = getpriority(PRIO_PROCESS, static_cast<id_t>(getpid()));
+  if (base == -1 && errno != 0) return;
+  int nice = base + Steps[priority];
+  nice = nice < -20 ? -20 : nice > 19 ? 19 : nice;
+  // Refused (a raise without the right to it): the thread keeps the process's.
+  if (setpriority(PRIO_PROCESS, static_cast<id_t>(tid), nice) != 0)
+    setpriority(PRIO_PROCESS, static_cast<id_t>(tid), base);
+}
+
+}  // namespace
+
 struct TThread::TImpl {
   std::thread Thread;
   std::mutex JoinLock;
@@ -305,6 +326,8 @@ struct TThread::TImpl {
   std::atomic<bool> Terminated{false};
   std::atomic<bool> Finished{false};
   std::atomic<TThreadID> Id{0};
+  // The kernel's id of the thread, which its priority is set through.
+  std::atomic<pid_t> Tid{0};
   std::mutex HoldLock;
   std::condition_variable HoldCond;
   bool Hold = false;
@@ -356,6 +379,8 @@ void TThread::Start() {
 void TThread::Run(TThread* thread) {
   TImpl& d = *thread->FImpl;
   d.Id = GetCurrentThreadId();
+  d.Tid = gettid();
+  ApplyPriority(d.Tid, thread->FPriority);
   d.Running.SetEvent();
   { std::lock_guard<std::mutex> g(d.StartLock); }
   try {
@@ -447,6 +472,12 @@ bool TThread::Terminated() const { return FImpl->Terminated; }
 bool TThread::Finished() const { return FImpl->Finished; }
 
 TThreadID TThread::ThreadID() const { return FImpl->Id; }
+
+void TThread::SetPriority(TThreadPriority value) {
+  FPriority = value;
+  TImpl& d = *FImpl;
+  if (d.Tid && !d.Finished) ApplyPriority(d.Tid, value);
+}
 
 Cardinal TThread::WaitFor() {
   TImpl& d = *FImpl;

@@ -72,9 +72,12 @@ class TThread : public TObject {
 
   bool FreeOnTerminate() const { return FFreeOnTerminate; }
   void SetFreeOnTerminate(bool value) { FFreeOnTerminate = value; }
-  // Accepted and kept; the system scheduler decides.
+  // A thread's scheduling priority, relative to the process's own: applied
+  // when it starts, and at once to a running thread. Below normal always
+  // takes; above normal only where the system grants the process that right,
+  // else the thread keeps the process's priority.
   TThreadPriority Priority() const { return FPriority; }
-  void SetPriority(TThreadPriority value) { FPriority = value; }
+  void SetPriority(TThreadPriority value);
   TThreadID ThreadID() const;
   Cardinal ReturnValue() const { return FReturnValue; }
   // The exception that ended Execute, else null.

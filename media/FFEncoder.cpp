@@ -104,6 +104,25 @@ class TLockRelease {
   TCriticalSection& FLock;
 };
 
+// Takes a lock that a relay may hold while it waits for the main thread to
+// run its handler: on the main thread the hand-overs are served meanwhile,
+// as neither could go on otherwise.
+class TServedLock {
+ public:
+  explicit TServedLock(TCriticalSection& ALock) : FLock(ALock) {
+    if (!InMainThread())
+      FLock.Enter();
+    else
+      while (!FLock.TryEnter()) CheckSynchronize(1);
+  }
+  ~TServedLock() { FLock.Leave(); }
+  TServedLock(const TServedLock&) = delete;
+  TServedLock& operator=(const TServedLock&) = delete;
+
+ private:
+  TCriticalSection& FLock;
+};
+
 String Dec(Integer AValue) { return IntToStr(AValue); }
 
 }  // namespace
@@ -494,18 +513,32 @@ TCustomEncoder::TCustomEncoder(TComponent* AOwner) : TFFBaseComponent(AOwner) {
 }
 
 TCustomEncoder::~TCustomEncoder() {
-  // Taken and given back: a relay under way ends first.
-  for (TCriticalSection* lock :
-       {FAudioHookLock, FPreviewLock, FProgressLock, FTerminateLock, FVideoHookLock, FFrameHookLock})
-    std::lock_guard{*lock};
+  // The handlers go first, each under the lock of its relay, so that no relay
+  // calls one being cleared; then the tasks stop, serving the main thread's
+  // hand-overs meanwhile; the locks go last.
   {
-    std::lock_guard hold(*FTerminateLock);
+    TServedLock hold(*FAudioHookLock);
     OnAudioHook = nullptr;
+  }
+  {
+    TServedLock hold(*FPreviewLock);
     OnPreviewBitmap = nullptr;
+  }
+  {
+    TServedLock hold(*FProgressLock);
     OnProgress = nullptr;
+  }
+  {
+    TServedLock hold(*FTerminateLock);
     OnTerminate = nullptr;
+  }
+  {
+    TServedLock hold(*FVideoHookLock);
     OnVideoInputHook = nullptr;
     OnVideoOutputHook = nullptr;
+  }
+  {
+    TServedLock hold(*FFrameHookLock);
     OnFrameInputHook = nullptr;
     OnFrameOutputHook = nullptr;
   }
@@ -514,9 +547,10 @@ TCustomEncoder::~TCustomEncoder() {
   FDecoder.reset();
   // The notices under way use this object until they are done.
   FNotices.reset();
+  // Taken and given back: a relay under way ends first.
   for (TCriticalSection* lock :
        {FAudioHookLock, FPreviewLock, FProgressLock, FTerminateLock, FVideoHookLock, FFrameHookLock, FFindStreamLock}) {
-    std::lock_guard{*lock};
+    TServedLock{*lock};
     delete lock;
   }
   delete FAllEnded;
@@ -789,10 +823,16 @@ void TCustomEncoder::Stop(bool AWaitForStop) {
         if (!task->FEnded) task->StopOrTerminate(false);
     }
   }
-  if (working && AWaitForStop) {
+  if (!working || !AWaitForStop) return;
+  if (FThreadMode) {
     MyUtils::WaitServing(*FAllEnded);
     for (auto& task : FTasks) task->Stop(true);
+    return;
   }
+  // Without threads the running task is beneath this call, on this very
+  // thread (a handler of Start(0)): it ends once this returns. Only the ends
+  // of the tasks that never started are waited for.
+  for (auto& task : FTasks) task->WaitTerminateNotice();
 }
 
 void TCustomEncoder::RelayTerminate(TObject* Sender) {
@@ -835,7 +875,16 @@ void TCustomEncoder::NotifyAllTerminated() {
 void TCustomEncoder::SendTerminate(const TTerminateInfo& AInfo, bool AThreaded) {
   if (!AThreaded) {
     TTerminateEvent handler = OnTerminate;
-    handler(this, AInfo);
+    if (TriggerEventInMainThread && !InMainThread()) {
+      // A task that never started, stopped during Start(0), ends on a thread
+      // of its own; its notice is still the main thread's, which may want
+      // this lock meanwhile.
+      const TTerminateInfo info = AInfo;
+      TLockRelease release(*FTerminateLock);
+      CallMain([&] { handler(this, info); });
+    } else {
+      handler(this, AInfo);
+    }
     return;
   }
   FNotices->Send(AInfo, TriggerEventInMainThread);
@@ -864,9 +913,10 @@ void TCustomEncoder::DeliverTerminate(const TTerminateInfo& AInfo, bool AInMainT
 void TCustomEncoder::RelayProgress(TObject* Sender, Integer AFileIndex, Integer AFrameNumber, Integer AFPS,
                                    Single AQuality, Single ABitRate, Int64 ACurrentSize, Int64 ACurrentDuration,
                                    Int64 ATotalDuration) {
-  if (!Assigned(OnProgress)) return;
+  // Asked under the lock: the encoder going clears the handler under it.
   {
     std::lock_guard hold(*FProgressLock);
+    if (!Assigned(OnProgress)) return;
     FProgressInfo.TaskIndex = GetTaskIndex(static_cast<TCustomFFmpeg*>(Sender));
     FProgressInfo.FileIndex = AFileIndex;
     FProgressInfo.FrameNumber = AFrameNumber;
@@ -884,9 +934,9 @@ void TCustomEncoder::RelayProgress(TObject* Sender, Integer AFileIndex, Integer 
 }
 
 void TCustomEncoder::RelayPreviewBitmap(TObject* Sender, TObject* ABitmap, Integer AFrameNumber, Int64 APTS) {
-  if (!Assigned(OnPreviewBitmap)) return;
   {
     std::lock_guard hold(*FPreviewLock);
+    if (!Assigned(OnPreviewBitmap)) return;
     FPreviewInfo.TaskIndex = GetTaskIndex(static_cast<TCustomFFmpeg*>(Sender));
     FPreviewInfo.Bitmap = ABitmap;
     FPreviewInfo.FrameNumber = AFrameNumber;
@@ -908,8 +958,8 @@ void TCustomEncoder::DeliverPreview(const TPreviewInfo& AInfo) {
 }
 
 void TCustomEncoder::RelayBeforeFindStreamInfo(TObject* Sender, void* AFormatContext) {
-  if (!Assigned(OnBeforeFindStreamInfo)) return;
   std::lock_guard hold(*FFindStreamLock);
+  if (!Assigned(OnBeforeFindStreamInfo)) return;
   if (TriggerEventInMainThread)
     CallMain([&] { OnBeforeFindStreamInfo(Sender, AFormatContext); });
   else
@@ -918,17 +968,17 @@ void TCustomEncoder::RelayBeforeFindStreamInfo(TObject* Sender, void* AFormatCon
 
 void TCustomEncoder::RelayAudioHook(TObject* Sender, Int64 APTS, void* ASample, Integer ASize, Integer ASampleRate,
                                     Integer AChannels, Integer ASampleFormat) {
-  if (!Assigned(OnAudioHook)) return;
   std::lock_guard hold(*FAudioHookLock);
+  if (!Assigned(OnAudioHook)) return;
   OnAudioHook(this, GetTaskIndex(static_cast<TCustomFFmpeg*>(Sender)), APTS, static_cast<unsigned char*>(ASample),
               ASize, ASampleRate, AChannels, ASampleFormat);
 }
 
 void TCustomEncoder::RelayVideoHook(TObject* Sender, const TVideoHookEvent& AHandler, TObject* ABitmap,
                                     Integer AFrameNumber, Int64 APTS, bool& AUpdate, bool& AStopHook) {
-  if (!Assigned(AHandler)) return;
   {
     std::lock_guard hold(*FVideoHookLock);
+    if (!Assigned(AHandler)) return;
     FVideoHookInfo.TaskIndex = GetTaskIndex(static_cast<TCustomFFmpeg*>(Sender));
     FVideoHookInfo.Bitmap = ABitmap;
     FVideoHookInfo.FrameNumber = AFrameNumber;
@@ -963,9 +1013,9 @@ void TCustomEncoder::RelayOutputVideoHook(TObject* Sender, TObject* ABitmap, Int
 void TCustomEncoder::RelayFrameHook(TObject* Sender, const TFrameHookEvent& AHandler, TAVPicture* APicture,
                                     Integer APixFmt, Integer AFrameNumber, Integer AWidth, Integer AHeight,
                                     Int64 APTS) {
-  if (!Assigned(AHandler)) return;
   {
     std::lock_guard hold(*FFrameHookLock);
+    if (!Assigned(AHandler)) return;
     FFrameHookInfo.TaskIndex = GetTaskIndex(static_cast<TCustomFFmpeg*>(Sender));
     FFrameHookInfo.FrameNumber = AFrameNumber;
     FFrameHookInfo.Picture = APicture;

@@ -10,14 +10,33 @@
 #include "core/Strings.h"
 #include "core/SyncObjs.h"
 #include "core/Threads.h"
+#include "core/TypInfo.h"
 #include "media/FFAPI.h"
-
-QV_CLASS_IMPL(TFFLogger, TFFBaseComponent)
 
 namespace {
 
 const char16_t* const LevelTexts[] = {u"quiet",   u"panic", u"fatal",   u"error",
                                       u"warning", u"info",  u"verbose", u"debug"};
+
+const char16_t* const LogLevelNames[] = {u"llQuiet",   u"llPanic", u"llFatal",   u"llError",
+                                         u"llWarning", u"llInfo",  u"llVerbose", u"llDebug"};
+const TEnumInfo LogLevelInfo{u"TLogLevel", LogLevelNames, 8};
+
+// The level has no default: a new logger takes the libraries' threshold of
+// the moment, so a form stores the level it was given whatever it is.
+const TPropInfo LoggerProps[] = {
+    QV_PROP_ORD_(TFFLogger, LogLevel, tkEnumeration, &LogLevelInfo, false, 0),
+    QV_PROP_BOOL(TFFLogger, TriggerEventInMainThread, true),
+    QV_PROP_EVENT(TFFLogger, OnLog),
+};
+// A form that holds a configured logger creates it by class name.
+const bool LoggerClassRegistered = (RegisterClass(TFFLogger::StaticClass()), true);
+
+}  // namespace
+
+QV_CLASS_IMPL_PUBLISHED(TFFLogger, TFFBaseComponent, LoggerProps)
+
+namespace {
 
 struct TLogItem {
   Cardinal ThreadID;

@@ -369,6 +369,10 @@ void TCustomFFmpeg::StopOrTerminate(bool AWaitForStop) {
   }
 }
 
+void TCustomFFmpeg::WaitTerminateNotice() {
+  if (FTermThread) MyUtils::WaitServing(*FTermEvent);
+}
+
 void TCustomFFmpeg::Pause() {
   std::lock_guard hold(*FThreadLock);
   if (FThread && !FThread->Suspended()) FThread->Suspend();

@@ -265,6 +265,9 @@ class TCustomFFmpeg : public TObject, public TConverterSettings {
   TThread* StartConvert(bool AUseThread, TThreadPriority APriority = tpNormal);
   void Stop(bool AWaitForStop);
   void StopOrTerminate(bool AWaitForStop);
+  // Waits (serving the main thread) until the end notice that
+  // StopOrTerminate started for a task that never ran has been given.
+  void WaitTerminateNotice();
   // Holds the conversion thread at its next safe point (HoldPoint), never
   // inside a lock; Resume lets it go on.
   void Pause();

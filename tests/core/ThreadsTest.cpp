@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
 #include <mutex>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 #include "core/Clock.h"
@@ -190,6 +194,38 @@ TEST(Threads, ExecuteEndsWithItsReturnValueOrItsException) {
   bad.WaitFor();
   ASSERT_TRUE(bad.FatalException());
   EXPECT_THROW(std::rethrow_exception(bad.FatalException()), EConvertError);
+}
+
+// The priority given before the start and the one given while running both
+// reach the thread's own scheduling: below normal always, above normal only
+// with the right to it (else the process's own).
+TEST(Threads, PriorityIsTheThreadsOwnBeforeTheStartAndWhileRunning) {
+  const int base = getpriority(PRIO_PROCESS, static_cast<id_t>(getpid()));
+  std::atomic<int> step{0};
+  std::vector<int> seen;  // written by the worker, read after its end
+  TBodyThread worker([&](TBodyThread&) {
+    for (int want = 1; want <= 2; ++want) {
+      seen.push_back(getpriority(PRIO_PROCESS, 0));
+      step = want;
+      while (step == want) std::this_thread::yield();
+    }
+    seen.push_back(getpriority(PRIO_PROCESS, 0));
+  });
+  worker.SetPriority(tpLower);
+  worker.Start();
+  ASSERT_TRUE(ServeUntil([&] { return step == 1; }));
+  worker.SetPriority(tpIdle);
+  step = 10;
+  ASSERT_TRUE(ServeUntil([&] { return step == 2; }));
+  worker.SetPriority(tpHigher);
+  step = 20;
+  worker.WaitFor();
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[0], std::min(base + 5, 19));
+  EXPECT_EQ(seen[1], 19);
+  EXPECT_TRUE(seen[2] == std::max(base - 5, -20) || seen[2] == base) << seen[2];
+  // The process's own priority is left as it was.
+  EXPECT_EQ(getpriority(PRIO_PROCESS, static_cast<id_t>(getpid())), base);
 }
 
 TEST(Threads, MisuseRaisesEThreadInsteadOfHanging) {

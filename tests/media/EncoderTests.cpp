@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <set>
@@ -280,6 +285,119 @@ TEST_F(EncoderTest, StopAndWaitEndsRunningAndWaitingTasksUnfinished) {
   int readable = 0;
   for (int i = 0; i < 5; ++i) readable += ReadBack(S(Out(i))).Opened;
   EXPECT_EQ(readable, 2);
+}
+
+// Ends the test program when a call it guards has not returned in time: a
+// hang reported, rather than a run that never ends.
+class TWatchdog {
+ public:
+  explicit TWatchdog(const char* AWhat) : FWhat(AWhat), FThread([this] { Watch(); }) {}
+  ~TWatchdog() {
+    {
+      std::lock_guard<std::mutex> g(FLock);
+      FDone = true;
+    }
+    FChanged.notify_all();
+    FThread.join();
+  }
+
+ private:
+  void Watch() {
+    std::unique_lock<std::mutex> g(FLock);
+    if (FChanged.wait_for(g, std::chrono::seconds(120), [this] { return FDone; })) return;
+    std::fprintf(stderr, "hung: %s\n", FWhat);
+    std::abort();
+  }
+  const char* FWhat;
+  std::mutex FLock;
+  std::condition_variable FChanged;
+  bool FDone = false;
+  std::thread FThread;
+};
+
+// Without threads every task runs inside Start on this thread: a handler
+// that stops with waiting gets the call back at once, the running task
+// ends at its next step and the waiting ones each get their notice, all on
+// the main thread, before Start returns.
+TEST_F(EncoderTest, StopAndWaitFromAHandlerOfARunWithoutThreadsReturns) {
+  const std::string in = Clip("in.mkv", 2);
+  TFFEncoder e;
+  e.OnTerminate = Recorder();
+  e.SetProgressInterval(100);
+  for (int i = 0; i < 3; ++i) {
+    // Read at the clip's own pace, so that a report comes while it runs.
+    ASSERT_EQ(e.AddTask(W(in), u"re"), i) << S(e.LastErrMsg());
+    ASSERT_TRUE(e.SetOutputFile(i, Out(i))) << S(e.LastErrMsg());
+  }
+  int stops = 0;
+  e.OnProgress = [&](TObject*, PProgressInfo AInfo) {
+    if (stops == 0 && AInfo->FileIndex >= 0 && AInfo->FrameNumber > 0) {
+      ++stops;
+      e.Stop(true);
+      ++stops;
+    }
+  };
+  {
+    TWatchdog dog("Stop(true) in a handler of Start(0)");
+    e.Start(0);
+  }
+  EXPECT_EQ(stops, 2);
+  ASSERT_EQ(Notices.size(), 4u);
+  std::set<Integer> tasks;
+  for (size_t i = 0; i < 3; ++i) {
+    tasks.insert(Notices[i].TaskIndex);
+    EXPECT_FALSE(Notices[i].Finished) << Notices[i].TaskIndex;
+    EXPECT_FALSE(Notices[i].Exception) << S(Notices[i].ExceptionMsg);
+  }
+  EXPECT_EQ(tasks, (std::set<Integer>{0, 1, 2}));
+  EXPECT_EQ(Notices[3].TaskIndex, -1);
+  EXPECT_TRUE(e.Terminated());
+}
+
+// A conversion thread's report may be waiting for the main thread, inside
+// the report's lock, when the encoder goes: the encoder serves it and ends
+// the tasks rather than wait for that lock.
+TEST_F(EncoderTest, DestroyingWhileAReportWaitsForTheMainThreadEndsTheTasks) {
+  const std::string in = Clip("in.mkv", 2);
+  std::atomic<int> reports{0};  // outlives the encoder's threads
+  auto e = std::make_unique<TFFEncoder>();
+  e->SetProgressInterval(100);
+  e->OnProgress = [&](TObject*, PProgressInfo) { ++reports; };
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_EQ(e->AddTask(W(in), u"re"), i) << S(e->LastErrMsg());
+    ASSERT_TRUE(e->SetOutputFile(i, Out(i))) << S(e->LastErrMsg());
+  }
+  e->Start(2);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (reports == 0) {
+    ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "no report";
+    CheckSynchronize(10);
+  }
+  // Not served from here on: the next report waits in its lock.
+  ASSERT_EQ(qvThreads::SyncSignal().WaitFor(30000), wrSignaled);
+  {
+    TWatchdog dog("destroying an encoder whose report waits");
+    e.reset();
+  }
+  EXPECT_GT(reports, 1);
+}
+
+// The conversion threads run at the priority the encoder is given.
+TEST_F(EncoderTest, ConversionThreadsRunAtTheEncodersPriority) {
+  const std::string in = Clip("in.mkv");
+  std::atomic<int> nice{-100};  // written on the conversion thread
+  TFFEncoder e;
+  e.OnTerminate = Recorder();
+  e.ThreadPriority = tpLowest;
+  e.OnVideoInputHook = [&](TObject*, PHookInfo AInfo) {
+    nice = getpriority(PRIO_PROCESS, 0);
+    AInfo->StopHook = true;
+  };
+  ASSERT_EQ(e.AddTask(W(in)), 0) << S(e.LastErrMsg());
+  ASSERT_TRUE(e.SetOutputFile(0, Out(0), u"VideoInputHook")) << S(e.LastErrMsg());
+  e.Start(1);
+  WaitForFinalNotice();
+  EXPECT_EQ(nice, std::min(getpriority(PRIO_PROCESS, static_cast<id_t>(getpid())) + 10, 19));
 }
 
 TEST_F(EncoderTest, PauseHoldsTheConversionUntilResume) {

@@ -5,8 +5,12 @@
 
 #include "MediaTestSupport.h"
 #include "core/Exceptions.h"
+#include "core/Filer.h"
+#include "core/Streams.h"
+#include "core/TypInfo.h"
 #include "core/Threads.h"
 #include "media/FFAPI.h"
+#include "tests/support/TextOf.h"
 
 extern "C" {
 #include <libavutil/log.h>
@@ -147,6 +151,35 @@ TEST_F(FFLogTest, ASecondApplicationLoggerIsRefused) {
   EXPECT_TRUE(FFLog::FFLogger()->AutoCreated());
   // Back to the libraries' logging through the new instance.
   FFLog::FFLogger()->InstallAVLogCallback();
+}
+
+// A form may hold a configured logger: its settings and its event are read
+// and written with the form.
+TEST_F(FFLogTest, AFormReadsAndWritesTheLoggersSettings) {
+  const String text =
+      u"object FFLogger1: TFFLogger\n"
+      u"  LogLevel = llWarning\n"
+      u"  TriggerEventInMainThread = False\n"
+      u"end\n";
+  auto* logger = static_cast<TFFLogger*>(ReadComponentFromText(text, new TFFLogger(nullptr)));
+  EXPECT_EQ(FFLog::FFLogger(), logger);
+  EXPECT_EQ(logger->LogLevel(), llWarning);
+  EXPECT_FALSE(logger->TriggerEventInMainThread());
+  const TPropInfo* onLog = GetPropInfo(logger, u"OnLog");
+  ASSERT_NE(nullptr, onLog);
+  EXPECT_EQ(tkMethod, onLog->Kind);
+
+  TMemoryStream stream;
+  WriteComponentToStream(&stream, logger);
+  const std::string saved =
+      S(ObjectBinaryToText(std::string(static_cast<const char*>(stream.Memory()), static_cast<size_t>(stream.Size()))));
+  EXPECT_NE(std::string::npos, saved.find("LogLevel = llWarning")) << saved;
+  EXPECT_NE(std::string::npos, saved.find("TriggerEventInMainThread = False")) << saved;
+  delete logger;
+  // The next logger takes the libraries' threshold this one set: give the
+  // tests after this one the usual level back.
+  FFLog::FFLogger()->InstallAVLogCallback();
+  FFLog::FFLogger()->SetLogLevel(llInfo);
 }
 
 TEST_F(FFLogTest, AFailingHandlerDoesNotUnwindThroughTheLibraries) {
