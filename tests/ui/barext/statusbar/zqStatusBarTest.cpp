@@ -156,6 +156,16 @@ TEST_F(StatusBar, WidthSettersKeepTheMinimumAndUnknownStylesLeaveThePanelPlain) 
   EXPECT_EQ(80, p->MinWidth());
   p->SetMinWidth(-5);
   EXPECT_EQ(0, p->MinWidth());
+  // A panel of the default width raised by its minimum answers, stores and lays out the raised width.
+  TzqStatusBarPanel* fresh = Bar->Panels()->Add();
+  TzqStatusBarPanel* last = Bar->Panels()->Add();
+  fresh->SetMinWidth(90);
+  EXPECT_EQ(90, fresh->Width());
+  EXPECT_TRUE(fresh->IsWidthStored());
+  EXPECT_EQ(90 + 2, fresh->GetRealWidth());
+  EXPECT_EQ(90 + 2, Bar->ViewInfo()->GetPanelViewInfo(1)->Bounds().Width());
+  delete last;
+  delete fresh;
 
   EXPECT_EQ(u"TzqStatusBarTextPanelStyle", p->PanelStyleClassName());
   p->SetPanelStyleClassName(u"TzqNoSuchPanelStyle");
@@ -364,6 +374,7 @@ TEST_F(StatusBar, ADoneOnDrawPanelKeepsOnlyTheBorder) {
 TEST_F(StatusBar, AFormRoundTripKeepsPanelsWidthsAndStyles) {
   AddPanel(70, true, u"Ready")->SetMinWidth(30);
   TzqStatusBarPanel* plain = AddPanel(40, false, u"Plain");
+  plain->SetBiDiMode(bdRightToLeft);
   plain->SetPanelStyleClassName(String());
   TzqStatusBarPanel* hidden = AddPanel(90);
   hidden->SetVisible(false);
@@ -387,6 +398,15 @@ TEST_F(StatusBar, AFormRoundTripKeepsPanelsWidthsAndStyles) {
   EXPECT_EQ(u"TzqStatusBarTextPanelStyle", p0->PanelStyleClassName());
   TzqStatusBarPanel* p1 = bar->Panels()->Items(1);
   EXPECT_EQ(u"", p1->PanelStyleClassName());
+  EXPECT_EQ(bdRightToLeft, p1->BiDiMode());
+  EXPECT_FALSE(p1->ParentBiDiMode());
+  // The mode is written only for a panel that does not follow the bar.
+  size_t modes = 0;
+  for (size_t at = text.find(u" BiDiMode = "); at != String::npos; at = text.find(u" BiDiMode = ", at + 1)) ++modes;
+  EXPECT_EQ(1u, modes);
+  const TPropInfo* events = GetPropInfo(p0, u"PanelStyleEvents");
+  ASSERT_NE(nullptr, events);
+  EXPECT_EQ(tkMethod, events->Kind);
   EXPECT_FALSE(p1->Fixed());
   EXPECT_EQ(40, p1->Width());
   TzqStatusBarPanel* p2 = bar->Panels()->Items(2);
