@@ -700,6 +700,8 @@ class TzqRibbonViewInfo : public TzqRibbonPart {
   bool IsTabsVisible(bool AIgnoreHidden = false) const;
   bool IsBarManagerReady(bool AIgnoreHidden = false) const;
   bool IsTabGroupsVisible(bool AIgnoreHidden = false) const;
+  // The groups show under the tabs, not only in the minimized ribbon's popup.
+  bool AreTabGroupsInPlace() const;
   bool IsQATVisible(bool AIgnoreHidden = false) const;
   bool IsQATBelowRibbon() const;
   bool IsQATAtNonClientArea(bool AIgnoreHidden = false) const;
@@ -1516,6 +1518,7 @@ class TzqCustomRibbon : public TcxControl,
 
  protected:
   virtual TzqRibbonFormCaptionHelper* CreateFormCaptionHelper();
+  void CreateFormCaptionInfo();
   void CMVisibleChanged(TMessage& Message) override;
 
  public:

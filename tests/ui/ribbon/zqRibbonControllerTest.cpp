@@ -354,6 +354,27 @@ TEST_F(RibbonController, OnlyAMenuOverTheGroupsTakesTheActiveTabsLookAndTheTabRo
   }
 }
 
+TEST_F(RibbonController, AMenuOverTheRibbonDisablesTheQuickAccessToolbar) {
+  auto* menu = new TControllerTestAppMenu(Form);
+  Ribbon->ApplicationButton()->SetMenu(menu);
+  TzqBar* qat = Ribbon->QuickAccessToolbar()->Toolbar();
+  ASSERT_NE(nullptr, qat->BarControl());
+  for (bool covered : {false, true}) {
+    SCOPED_TRACE(covered);
+    menu->Covered = covered;
+    bool enabled = !covered;
+    menu->WhileOpen = [&] {
+      Ribbon->Changed();
+      enabled = qat->BarControl()->Enabled();
+    };
+    Wait(600);
+    Click(AppButton());
+    EXPECT_EQ(!covered, enabled);
+    Ribbon->Changed();
+    EXPECT_TRUE(qat->BarControl()->Enabled());
+  }
+}
+
 // ---- scrolling ---------------------------------------------------------------------------------
 
 class RibbonControllerScroll : public RibbonController {
@@ -455,6 +476,23 @@ class RibbonControllerGroupsScroll : public TRibbonGroupsTest {
     }
   }
 };
+
+TEST_F(RibbonControllerGroupsScroll, GroupsThatDoNotFitTheMinimizedRibbonsPopupGetTheirScrollButtonsThere) {
+  Ribbon->SetShowTabGroups(false);
+  Application->ProcessMessages();
+  EXPECT_FALSE(Ribbon->ViewInfo()->IsTabGroupsVisible());
+  Ribbon->ShowTabGroupsPopupWindow();
+  Application->ProcessMessages();
+  ASSERT_TRUE(Ribbon->IsPopupGroupsMode());
+  Ribbon->Changed();
+  EXPECT_TRUE(Ribbon->ViewInfo()->IsTabGroupsVisible());
+  EXPECT_FALSE(Ribbon->ViewInfo()->AreTabGroupsInPlace());
+  EXPECT_TRUE(TzqRibbonScrollButtons{rsbRight} == Site()->ViewInfo()->TabGroupsScrollButtons());
+  // In place of the groups the ribbon keeps only its tabs row.
+  EXPECT_TRUE(Ribbon->ViewInfo()->HasTopFrameAreaSeparator());
+  Ribbon->CloseTabGroupsPopupWindow();
+  Application->ProcessMessages();
+}
 
 TEST_F(RibbonControllerGroupsScroll, HoldingAGroupsButtonScrollsTenPixelsAStepAndShowsItPressedMeanwhile) {
   ASSERT_TRUE(TzqRibbonScrollButtons{rsbRight} == Site()->ViewInfo()->TabGroupsScrollButtons());
