@@ -861,7 +861,7 @@ class TzqRibbonTabGroup : public TCollectionItem {
   TzqRibbonTabGroupAssignedValues AssignedValues() const { return FAssignedValues; }
   void SetAssignedValues(TzqRibbonTabGroupAssignedValues Value);
   bool CanCollapse() const { return FCanCollapse; }
-  void SetCanCollapse(bool Value) { FCanCollapse = Value; }
+  void SetCanCollapse(bool Value);
   // The assigned caption, else the toolbar's.
   String Caption() const;
   void SetCaption(const String& Value);

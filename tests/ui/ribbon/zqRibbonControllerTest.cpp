@@ -375,6 +375,45 @@ TEST_F(RibbonController, AMenuOverTheRibbonDisablesTheQuickAccessToolbar) {
   }
 }
 
+// Counts the paints a window gets.
+struct TPaintCounter {
+  explicit TPaintCounter(TWinControl* AControl) : Control(AControl), Old(AControl->WindowProc()) {
+    AControl->SetWindowProc([this](TMessage& AMessage) {
+      if (AMessage.Msg == WM_PAINT) ++Paints;
+      Old(AMessage);
+    });
+  }
+  ~TPaintCounter() { Control->SetWindowProc(Old); }
+  TWinControl* Control;
+  TWndMethod Old;
+  Integer Paints = 0;
+};
+
+TEST_F(RibbonController, ChangesOfTheButtonAContextsColourAndCanCollapseRedrawWhatTheyTouch) {
+  TzqRibbonContext* context = Ribbon->Contexts()->Add();
+  context->SetVisible(true);
+  View->SetContext(context);
+  View->SetActive(true);
+  Pump();
+  auto* group = static_cast<TCustomzqBarControl*>(View->Groups()->Items(0)->ToolBar()->BarControl());
+  ASSERT_NE(nullptr, group);
+  TPaintCounter site(Ribbon->GroupsDockControlSite()), qat(Ribbon->QuickAccessToolbar()->DockControl()),
+      dock(View->DockControl()), bar(group);
+  Ribbon->ApplicationButton()->SetText(u"File");
+  Pump();
+  EXPECT_GT(site.Paints, 0);
+  EXPECT_GT(qat.Paints, 0);
+  EXPECT_GT(dock.Paints, 0);
+  dock.Paints = 0;
+  context->SetColor(clRed);
+  Pump();
+  EXPECT_GT(dock.Paints, 0);
+  bar.Paints = 0;
+  View->Groups()->Items(0)->SetCanCollapse(false);
+  Pump();
+  EXPECT_GT(bar.Paints, 0);
+}
+
 // ---- scrolling ---------------------------------------------------------------------------------
 
 class RibbonControllerScroll : public RibbonController {

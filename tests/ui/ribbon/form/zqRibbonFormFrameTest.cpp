@@ -297,6 +297,20 @@ TEST_F(RibbonFormFrame, AutoHidingRedrawsTheFrameAndAMinimizedTaskbarWindowKeeps
   SetWindowLong(HostForm->Handle(), GWL_EXSTYLE, exStyle);
 }
 
+TEST_F(RibbonFormFrame, TheApplicationButtonsChangesRedrawTheFrameItDrawsIn) {
+  SwitchOn();
+  Integer frames = 0;
+  const TWndMethod old = HostForm->WindowProc();
+  HostForm->SetWindowProc([&](TMessage& AMessage) {
+    if (AMessage.Msg == WM_NCPAINT) ++frames;
+    old(AMessage);
+  });
+  HostRibbon->ApplicationButton()->SetStretchGlyph(!HostRibbon->ApplicationButton()->StretchGlyph());
+  Pump();
+  EXPECT_GT(frames, 0);
+  HostForm->SetWindowProc(old);
+}
+
 TEST_F(RibbonFormFrame, TheFormRemembersTheActiveControlForThePopup) {
   SwitchOn();
   auto* panel = new TPanel(HostForm);
