@@ -71,6 +71,7 @@ constexpr TPropInfo kTextStyleProps[] = {
     QV_PROP_ENUM(TzqStatusBarTextPanelStyle, EllipsisType, &StatusBarEllipsisInfo, zqetNone),
     QV_PROP_CLASS(TzqStatusBarTextPanelStyle, Font, TFont).WithStored(&StatusBarStyleFontStored),
     QV_PROP_BOOL(TzqStatusBarTextPanelStyle, ParentFont, true),
+    QV_PROP_EVENT(TzqStatusBarTextPanelStyle, OnGetText),
 };
 }  // namespace
 

@@ -228,6 +228,38 @@ TEST_F(StatusBar, ClicksReachThePanelUnderTheMouse) {
   EXPECT_EQ((std::vector<std::string>{"click 1"}), events);
 }
 
+TEST_F(StatusBar, OnGetTextGetsTheTextRectAndMayReplaceTheText) {
+  TzqStatusBarPanel* panel = AddPanel(120, true, u"WWWWWWWW");
+  AddPanel(50);  // the grip stays out of the text panel
+  auto* style = static_cast<TzqStatusBarTextPanelStyle*>(panel->PanelStyle());
+  const TPropInfo* event = GetPropInfo(style, u"OnGetText");
+  ASSERT_NE(nullptr, event);
+  EXPECT_EQ(tkMethod, event->Kind);
+  Show();
+  const TRect R = PanelRect(0);
+  auto inked = [&] {
+    Bar->Repaint();
+    Application->ProcessMessages();
+    Integer n = 0;
+    for (Integer y = R.Top + 3; y < R.Bottom - 3; ++y)
+      for (Integer x = R.Left + 3; x < R.Right - 3; ++x) n += PixelAt(x, y) != ColorToRGB(clBtnFace);
+    return n;
+  };
+  EXPECT_GT(inked(), 0);
+  std::vector<std::pair<TRect, String>> asked;
+  style->SetOnGetText([&](TObject* Sender, const TRect& ARect, String& AText) {
+    EXPECT_EQ(static_cast<TObject*>(style), Sender);
+    asked.emplace_back(ARect, AText);
+    AText = String();
+  });
+  EXPECT_EQ(0, inked());
+  ASSERT_FALSE(asked.empty());
+  EXPECT_EQ(u"WWWWWWWW", asked.back().second);
+  // The text's rectangle: the panel's content less 2 pixels on either side.
+  EXPECT_GT(asked.back().first.Left, R.Left);
+  EXPECT_LT(asked.back().first.Right, R.Right);
+}
+
 TEST_F(StatusBar, HintsGoToTheOneAutoHintPanelOrToOnHint) {
   TzqStatusBarPanel* first = AddPanel(50);
   TzqStatusBarPanel* second = AddPanel(50);
