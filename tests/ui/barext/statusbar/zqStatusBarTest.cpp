@@ -242,7 +242,7 @@ TEST_F(StatusBar, OnGetTextGetsTheTextRectAndMayReplaceTheText) {
     Application->ProcessMessages();
     Integer n = 0;
     for (Integer y = R.Top + 3; y < R.Bottom - 3; ++y)
-      for (Integer x = R.Left + 3; x < R.Right - 3; ++x) n += PixelAt(x, y) != ColorToRGB(clBtnFace);
+      for (Integer x = R.Left + 3; x < R.Right - 3; ++x) n += PixelAt(x, y) != TColor(ColorToRGB(clBtnFace));
     return n;
   };
   EXPECT_GT(inked(), 0);
