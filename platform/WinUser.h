@@ -187,6 +187,16 @@ struct WINDOWPOS {
   UINT flags;
 };
 
+// Where a window stands restored, also while it is minimized or maximized.
+struct WINDOWPLACEMENT {
+  UINT length;
+  UINT flags;
+  UINT showCmd;
+  POINT ptMinPosition;
+  POINT ptMaxPosition;
+  RECT rcNormalPosition;
+};
+
 struct NCCALCSIZE_PARAMS {
   RECT rgrc[3];
   WINDOWPOS* lppos;
@@ -277,6 +287,7 @@ BOOL IsWindowEnabled(HWND wnd);
 BOOL IsWindowUnicode(HWND wnd);
 BOOL IsIconic(HWND wnd);
 BOOL IsZoomed(HWND wnd);
+BOOL GetWindowPlacement(HWND wnd, WINDOWPLACEMENT* placement);
 BOOL IsChild(HWND parent, HWND wnd);
 BOOL EnableWindow(HWND wnd, BOOL enable);
 HWND GetDesktopWindow();

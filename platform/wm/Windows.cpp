@@ -713,6 +713,20 @@ BOOL IsZoomed(HWND wnd) {
   TWindowRec* r = Rec(wnd);
   return r && (r->Style & WS_MAXIMIZE);
 }
+BOOL GetWindowPlacement(HWND wnd, WINDOWPLACEMENT* placement) {
+  TWindowRec* r = Rec(wnd);
+  if (r == nullptr || placement == nullptr) return FALSE;
+  const bool minMax = r->Style & (WS_MINIMIZE | WS_MAXIMIZE);
+  const TRect normal = minMax ? r->Normal : r->Rect;
+  placement->flags = 0;
+  placement->showCmd = (r->Style & WS_MINIMIZE)   ? SW_SHOWMINIMIZED
+                       : (r->Style & WS_MAXIMIZE) ? SW_SHOWMAXIMIZED
+                                                  : SW_SHOWNORMAL;
+  placement->ptMinPosition = POINT{-1, -1};
+  placement->ptMaxPosition = POINT{-1, -1};
+  placement->rcNormalPosition = RECT{normal.Left, normal.Top, normal.Right, normal.Bottom};
+  return TRUE;
+}
 
 BOOL IsChild(HWND parent, HWND wnd) {
   TWindowRec* p = Rec(parent);

@@ -57,6 +57,27 @@ TEST_F(NonClient, HitCodesCoverEveryPartOfAnOverlappedWindow) {
   EXPECT_EQ(SendMessage(h, WM_NCHITTEST, 0, MAKELPARAM(150, 110)), HTHELP);
 }
 
+// The placement names the rectangle a window comes back to, also while it is minimized or maximized.
+TEST_F(NonClient, ThePlacementKeepsTheRestoredRectangle) {
+  HWND a = Make("A", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 300, 200, nullptr, 0);
+  const TRect normal{100, 100, 400, 300};
+  struct TCase {
+    int Show;
+    UINT ShowCmd;
+  } cases[] = {{SW_SHOWNORMAL, SW_SHOWNORMAL}, {SW_MINIMIZE, SW_SHOWMINIMIZED},
+               {SW_SHOWMAXIMIZED, SW_SHOWMAXIMIZED}, {SW_RESTORE, SW_SHOWNORMAL}};
+  for (const TCase& c : cases) {
+    ShowWindow(a, c.Show);
+    WINDOWPLACEMENT p{};
+    p.length = sizeof(p);
+    ASSERT_TRUE(GetWindowPlacement(a, &p)) << c.Show;
+    EXPECT_EQ(c.ShowCmd, p.showCmd) << c.Show;
+    EXPECT_EQ(normal, TRect(p.rcNormalPosition)) << c.Show;
+  }
+  WINDOWPLACEMENT none{};
+  EXPECT_FALSE(GetWindowPlacement(nullptr, &none));
+}
+
 TEST_F(NonClient, APopupSizedByDraggingItsBorder) {
   HWND a = Make("A", WS_POPUP | WS_THICKFRAME | WS_VISIBLE, 100, 100, 200, 150);
   SetActiveWindow(a);

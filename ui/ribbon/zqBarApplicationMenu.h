@@ -181,7 +181,8 @@ class TzqBarExtraPaneListItem : public TzqBarListItem {
   String GetEntryNumberPrefix(Integer) override { return String(); }
   TClass GetListButtonClass() override;
   void PopulateLinks(TzqBarItemLinks* ALinks, TzqBarContainerLinkData* ALinkData, Integer AIndex) override;
-  bool HasVisibleContent() override { return !Caption().empty(); }
+  // The header alone keeps the list shown when it has no entries; entries show under the list's own rule.
+  bool HasVisibleContent() override { return TzqBarListItem::HasVisibleContent() || !Caption().empty(); }
   void DirectClick() override;
 
   TzqBarExtraPaneNotifyEvent OnClickEntry;

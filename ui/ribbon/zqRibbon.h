@@ -700,6 +700,8 @@ class TzqRibbonViewInfo : public TzqRibbonPart {
   bool IsTabsVisible(bool AIgnoreHidden = false) const;
   bool IsBarManagerReady(bool AIgnoreHidden = false) const;
   bool IsTabGroupsVisible(bool AIgnoreHidden = false) const;
+  // The groups show under the tabs, not only in the minimized ribbon's popup.
+  bool AreTabGroupsInPlace() const;
   bool IsQATVisible(bool AIgnoreHidden = false) const;
   bool IsQATBelowRibbon() const;
   bool IsQATAtNonClientArea(bool AIgnoreHidden = false) const;
@@ -859,7 +861,7 @@ class TzqRibbonTabGroup : public TCollectionItem {
   TzqRibbonTabGroupAssignedValues AssignedValues() const { return FAssignedValues; }
   void SetAssignedValues(TzqRibbonTabGroupAssignedValues Value);
   bool CanCollapse() const { return FCanCollapse; }
-  void SetCanCollapse(bool Value) { FCanCollapse = Value; }
+  void SetCanCollapse(bool Value);
   // The assigned caption, else the toolbar's.
   String Caption() const;
   void SetCaption(const String& Value);
@@ -1516,6 +1518,7 @@ class TzqCustomRibbon : public TcxControl,
 
  protected:
   virtual TzqRibbonFormCaptionHelper* CreateFormCaptionHelper();
+  void CreateFormCaptionInfo();
   void CMVisibleChanged(TMessage& Message) override;
 
  public:

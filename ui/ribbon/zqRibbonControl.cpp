@@ -45,6 +45,7 @@ TzqCustomRibbon::TzqCustomRibbon(TComponent* AOwner, TClass AClass)
   SetDoubleBuffered(true);
   FPainter.reset(CreatePainter());
   FViewInfo.reset(CreateViewInfo());
+  CreateFormCaptionInfo();
   FGroupsDockControlSite = new TzqRibbonGroupsDockControlSite(this);
   FGroupsDockControlSite->SetParent(this);
   FGroupsPainter.reset(CreateGroupsPainter());
@@ -324,6 +325,8 @@ void TzqCustomRibbon::SetEnableTabAero(bool Value) {
   if (FEnableTabAero == Value) return;
   FEnableTabAero = Value;
   Changed();
+  // The glass reaches over the tabs row or not.
+  if (TzqRibbonHostForm* form = GetRibbonForm()) form->UpdateFrame();
 }
 
 void TzqCustomRibbon::SetDocumentName(const String& Value) {

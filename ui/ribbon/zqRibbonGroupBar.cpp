@@ -20,6 +20,7 @@
 #include "ui/bars/zqBarServices.h"
 #include "ui/bars/zqBarToolbars.h"
 #include "ui/controlbase/cxControlsControl.h"
+#include "ui/foundation/cxGeometry.h"
 #include "ui/foundation/cxGraphics.h"
 #include "ui/ribbon/zqRibbon.h"
 #include "ui/ribbon/zqRibbonAccessibility.h"
@@ -391,6 +392,35 @@ void TzqRibbonGroupBarControl::DrawGroupFrame(HDC DC) {
   DrawCaptionButtons(DC);
 }
 
+// Filled while the group is the selected design object, else framed.
+void TzqRibbonGroupBarControl::DrawDesignMark(HDC DC, const TRect& R) {
+  const bool selected = FGroup && FGroup->SelectionHelper()->IsSelectedNow();
+  RECT r{R.Left, R.Top, R.Right, R.Bottom};
+  HBRUSH brush = CreateSolidBrush(selected ? RGB(0, 0, 0) : RGB(128, 128, 128));
+  if (selected)
+    FillRect(DC, &r, brush);
+  else
+    FrameRect(DC, &r, brush);
+  DeleteObject(brush);
+}
+
+// The mark goes in the client area when the frame has no room for it: a
+// collapsed group has no frame, and a thin one would cut it.
+void TzqRibbonGroupBarControl::DrawDesignMarkInClientArea() {
+  if (!zqRibbonGroupBar::IsDesigning(FRibbon) || !FGroup || !HandleAllocated()) return;
+  const TRect w = zqRibbonGroupBar::WindowScreenRect(Handle());
+  const TPoint client = ClientToScreen(TPoint{0, 0});
+  const TRect clientR{client.X - w.Left, client.Y - w.Top, client.X - w.Left + ClientWidth(),
+                      client.Y - w.Top + ClientHeight()};
+  const TRect mark = DesignMarkRect();
+  const bool overlaps =
+      mark.Left < clientR.Right && clientR.Left < mark.Right && mark.Top < clientR.Bottom && clientR.Top < mark.Bottom;
+  const bool thin =
+      clientR.Left < 2 || clientR.Top < 2 || w.Width() - clientR.Right < 2 || w.Height() - clientR.Bottom < 2;
+  if (!overlaps && !thin) return;
+  DrawDesignMark(BarCanvas()->Handle(), cxGeometry::OffsetRectBy(mark, -clientR.Left, -clientR.Top));
+}
+
 TRect TzqRibbonGroupBarControl::DesignMarkRect() {
   const Integer height = HandleAllocated() ? zqRibbonGroupBar::WindowScreenRect(Handle()).Height() : Height();
   return TRect{3, height - 17, 17, height - 3};
@@ -412,21 +442,16 @@ void TzqRibbonGroupBarControl::DrawNonClient(HDC DC) {
     canvas.SetHandle(nullptr);
   }
   if (zqRibbonGroupBar::IsDesigning(FRibbon) && FGroup) {
-    // The design mark, filled while the group is the selected design object, which also gets a frame.
-    const bool selected = FGroup->SelectionHelper()->IsSelectedNow();
-    const TRect mark = DesignMarkRect();
-    RECT r{mark.Left, mark.Top, mark.Right, mark.Bottom};
-    HBRUSH brush = CreateSolidBrush(selected ? RGB(0, 0, 0) : RGB(128, 128, 128));
-    if (selected) {
-      FillRect(bitmap.DC, &r, brush);
+    // A selected group also gets a frame along its window's edges.
+    DrawDesignMark(bitmap.DC, DesignMarkRect());
+    if (FGroup->SelectionHelper()->IsSelectedNow()) {
+      HBRUSH brush = CreateSolidBrush(RGB(0, 0, 0));
       for (Integer i = 0; i < 2; ++i) {
         RECT edge{i, i, w.Width() - i, w.Height() - i};
         FrameRect(bitmap.DC, &edge, brush);
       }
-    } else {
-      FrameRect(bitmap.DC, &r, brush);
+      DeleteObject(brush);
     }
-    DeleteObject(brush);
   }
   DrawGroupFrame(bitmap.DC);
   HRGN saved = CreateRectRgn(0, 0, 0, 0);
@@ -476,9 +501,10 @@ void TzqRibbonGroupBarControl::Paint() {
   DrawContainerBackground(BarCanvas(), ClientRect());
   if (Collapsed()) {
     if (TzqBarPainter* painter = GetPainter()) painter->BarFillBackground(this);
-    return;
+  } else {
+    TzqRibbonCustomBarControl::Paint();
   }
-  TzqRibbonCustomBarControl::Paint();
+  DrawDesignMarkInClientArea();
 }
 
 // ---- fading --------------------------------------------------------------------------------------

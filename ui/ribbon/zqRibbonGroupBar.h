@@ -205,6 +205,8 @@ class TzqRibbonGroupBarControl : public TzqRibbonCustomBarControl, public IzqFad
   void DrawCaptionButtons(HDC DC);
   // The design mark, 14 x 14 near the window's bottom-left corner.
   TRect DesignMarkRect();
+  void DrawDesignMark(HDC DC, const TRect& R);
+  void DrawDesignMarkInClientArea();
   // The popup window of the minimized ribbon that shows the group; nil in the ribbon.
   TzqRibbonTabGroupsPopupWindow* OwningTabGroupsPopupWindow();
 

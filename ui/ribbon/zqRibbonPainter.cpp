@@ -525,7 +525,7 @@ void TzqRibbonViewInfo::Paint(TcxCanvas* ACanvas) {
   if (IsQATVisible() && !IsQATAtNonClientArea())
     painter->DrawQuickAccessToolbar(ACanvas, FQuickAccessToolbarBounds, true);
   if (IsTabsVisible() && FTabsViewInfo->Count() > 0) FTabsViewInfo->Paint(ACanvas);
-  if (IsTabGroupsVisible()) painter->DrawGroupsArea(ACanvas, FGroupsDockControlSiteBounds);
+  if (AreTabGroupsInPlace()) painter->DrawGroupsArea(ACanvas, FGroupsDockControlSiteBounds);
   if (FApplicationButtonViewInfo->IsVisible()) FApplicationButtonViewInfo->Paint(ACanvas);
   ACanvas->RestoreClipRegion();
 }

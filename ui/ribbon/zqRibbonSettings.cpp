@@ -72,6 +72,13 @@ void TzqRibbonContext::SetColor(TColor Value) {
   if (FColor == Value) return;
   FColor = Value;
   Changed(false);
+  // The active tab of this context draws its groups area in the colour.
+  TzqCustomRibbon* ribbon = Ribbon();
+  TzqRibbonTab* active = ribbon ? ribbon->ActiveTab() : nullptr;
+  if (active && active->Context() == this && !ribbon->IsUpdateLocked()) {
+    active->DockControl()->RealignAndResize();
+    active->UpdateColorScheme();
+  }
 }
 
 void TzqRibbonContext::SetVisible(bool Value) {
@@ -259,6 +266,14 @@ TPersistent* TzqRibbonApplicationButton::GetOwner() { return FRibbon; }
 void TzqRibbonApplicationButton::Changed() {
   if (FRibbon->IsDestroying()) return;
   FRibbon->Changed();
+  if (TzqRibbonFormCaptionHelper* helper = FRibbon->FormCaptionHelper()) helper->Calculate();
+  if (!FRibbon->HandleAllocated() || !FRibbon->Visible()) return;
+  // The button stands beside the quick access bar or over the groups: everything it touches is drawn again.
+  FRibbon->QuickAccessToolbar()->DockControl()->UpdateColorScheme();
+  if (TzqRibbonTab* tab = FRibbon->ActiveTab()) tab->UpdateColorScheme();
+  FRibbon->RedrawFormFrame();
+  FRibbon->GroupsDockControlSite()->Invalidate();
+  FRibbon->Invalidate();
 }
 
 void TzqRibbonApplicationButton::SetGlyph(TBitmap* Value) {

@@ -28,10 +28,15 @@ const TPropInfo kGroupProps[] = {
       auto* g = static_cast<TzqRibbonTabGroup*>(o);
       return g->AssignedValues().Contains(rtgavCaption) && !g->Caption().empty();
     }),
+    // Streamed by name as "ToolbarName", which also finds a toolbar of an ancestor form.
+    QV_PROP_CLASS(TzqRibbonTabGroup, ToolBar, TzqBar).WithStored([](TObject*) { return false; }),
 };
 
+// Active follows the ribbon's active tab and Context goes as "ContextIndex": neither is stored by value.
 const TPropInfo kTabProps[] = {
+    QV_PROP_BOOL(TzqRibbonTab, Active, false).WithStored([](TObject*) { return false; }),
     QV_PROP_STR(TzqRibbonTab, Caption),
+    QV_PROP_CLASS(TzqRibbonTab, Context, TzqRibbonContext).WithStored([](TObject*) { return false; }),
     QV_PROP_CLASS_RO(TzqRibbonTab, Groups, TzqRibbonTabGroups),
     QV_PROP_STR(TzqRibbonTab, KeyTip),
     QV_PROP_BOOL(TzqRibbonTab, Visible, true),
@@ -48,6 +53,14 @@ QV_CLASS_IMPL(TzqRibbonTabCollection, TcxComponentCollection)
 TzqRibbonTabGroup::TzqRibbonTabGroup(TCollection* Collection) : TCollectionItem(Collection) {}
 
 TzqRibbonTabGroup::~TzqRibbonTabGroup() { ReleaseToolbar(); }
+
+void TzqRibbonTabGroup::SetCanCollapse(bool Value) {
+  if (FCanCollapse == Value) return;
+  FCanCollapse = Value;
+  // The group may now collapse where it did not fit, or must open again.
+  if (FToolbar)
+    if (TzqBarControl* control = FToolbar->BarControl()) control->RepaintBar();
+}
 
 TzqRibbonTab* TzqRibbonTabGroup::Tab() const {
   auto* groups = static_cast<TzqRibbonTabGroups*>(Collection());

@@ -17,7 +17,9 @@
 #include "ui/foundation/cxGraphics.h"
 #include "ui/foundation/zqFading.h"
 #include "ui/ribbon/zqRibbon.h"
+#include "ui/ribbon/form/zqRibbonFormCaptionHelper.h"
 #include "ui/ribbon/zqRibbonBarPainter.h"
+#include "ui/ribbon/zqRibbonController.h"
 #include "ui/ribbon/zqRibbonGroupsSite.h"
 #include "ui/ribbon/zqRibbonQuickAccessBar.h"
 
@@ -230,7 +232,10 @@ void TzqRibbonViewInfo::DoCalculate() {
   if (NeedsAutoHide() != ribbon->Hidden()) {
     ribbon->SetHidden(!ribbon->Hidden());
     DoCalculate();
-    if (ribbon->Hidden()) ribbon->UpdateActiveTabDockControl();
+    if (ribbon->Hidden()) {
+      ribbon->UpdateActiveTabDockControl();
+      ribbon->RedrawFormFrame();
+    }
     return;
   }
   ribbon->DisableAlign();
@@ -252,8 +257,19 @@ bool TzqRibbonViewInfo::NeedsAutoHide() const {
   TzqCustomRibbon* ribbon = Ribbon();
   TCustomForm* form = zqRibbonViewInfoImpl::ParentFormOf(ribbon);
   if (ribbon->IsDesigning() || form == nullptr) return false;
-  if (form->WindowState() == wsMinimized) return true;
-  return form->Width() < 300 || form->Height() < 250;
+  // A minimized main window keeps its ribbon: its taskbar preview still shows it.
+  if (form->WindowState() == wsMinimized && form->HandleAllocated() &&
+      zqRibbonFormCaptionHelper::IsChildOrNonAppWindow(form->Handle()))
+    return true;
+  Integer width = form->Width(), height = form->Height();
+  // A minimized window measures as its icon: the size it comes back with counts.
+  WINDOWPLACEMENT placement{};
+  placement.length = sizeof(placement);
+  if (form->HandleAllocated() && IsIconic(form->Handle()) && GetWindowPlacement(form->Handle(), &placement)) {
+    width = placement.rcNormalPosition.Right - placement.rcNormalPosition.Left;
+    height = placement.rcNormalPosition.Bottom - placement.rcNormalPosition.Top;
+  }
+  return width < 300 || height < 250;
 }
 
 TRect TzqRibbonViewInfo::GetRibbonBounds() const {
@@ -278,9 +294,12 @@ bool TzqRibbonViewInfo::IsBarManagerReady(bool AIgnoreHidden) const {
 }
 
 bool TzqRibbonViewInfo::IsTabGroupsVisible(bool AIgnoreHidden) const {
-  // The tabs row lists the visible tabs.
-  return IsBarManagerReady(AIgnoreHidden) && Ribbon()->ShowTabGroups() && FTabsViewInfo->Count() > 0;
+  // The tabs row lists the visible tabs; the minimized ribbon's popup shows the groups too.
+  return IsBarManagerReady(AIgnoreHidden) && (Ribbon()->ShowTabGroups() || Ribbon()->IsPopupGroupsMode()) &&
+         FTabsViewInfo->Count() > 0;
 }
+
+bool TzqRibbonViewInfo::AreTabGroupsInPlace() const { return IsTabGroupsVisible() && !Ribbon()->IsPopupGroupsMode(); }
 
 bool TzqRibbonViewInfo::IsQATVisible(bool AIgnoreHidden) const {
   TzqRibbonQuickAccessToolbar* qat = Ribbon()->QuickAccessToolbar();
@@ -308,7 +327,7 @@ bool TzqRibbonViewInfo::IsTabsAreaOnGlass() const {
 }
 
 bool TzqRibbonViewInfo::HasTopFrameAreaSeparator() const {
-  return IsTabsVisible() && !(IsQATVisible() && IsQATBelowRibbon()) && !IsTabGroupsVisible() && !IsTabsAreaOnGlass();
+  return IsTabsVisible() && !(IsQATVisible() && IsQATBelowRibbon()) && !AreTabGroupsInPlace() && !IsTabsAreaOnGlass();
 }
 
 bool TzqRibbonViewInfo::HasActiveContextTab() const {
@@ -420,7 +439,7 @@ TRect TzqRibbonViewInfo::GetTabGroupsDockControlBounds() const {
 }
 
 void TzqRibbonViewInfo::CalculateTabGroups() {
-  const bool visible = IsTabGroupsVisible() && !Ribbon()->IsPopupGroupsMode();
+  const bool visible = AreTabGroupsInPlace();
   FGroupsDockControlSiteBounds = visible ? GetGroupsDockControlSiteBounds() : TRect();
   FTabGroupsDockControlBounds = visible ? GetTabGroupsDockControlBounds() : TRect();
   // Hidden groups take the site along, or its window would stay over the tabs;
@@ -607,7 +626,7 @@ Integer TzqRibbonViewInfo::GetQATTop() const {
   if (!IsQATBelowRibbon()) return 0;
   Integer top = GetNonClientAreaHeight();
   if (IsTabsVisible()) top += GetTabsHeight() - 1;
-  if (IsTabGroupsVisible()) top += GetTabGroupsHeight();
+  if (AreTabGroupsInPlace()) top += GetTabGroupsHeight();
   return top;
 }
 
@@ -638,10 +657,15 @@ TRect TzqRibbonViewInfo::GetQATDockControlBounds() const {
 
 void TzqRibbonViewInfo::CalculateQuickAccessToolbar() {
   FQuickAccessToolbarBounds = TRect();
-  FQATBarControlSize = {0, 0};
   if (IsQATVisible()) {
+    // Measured with the margins of the last layout, so that the end cap keeps its room.
     FQATBarControlSize = GetQATBarControlSize();
     FQuickAccessToolbarBounds = GetQATBounds();
+    if (TzqBar* bar = Ribbon()->QuickAccessToolbar()->Toolbar())
+      if (TzqBarControl* control = bar->BarControl())
+        control->SetEnabled(!(Ribbon()->Controller() && Ribbon()->Controller()->IsApplicationMenuCoveringGroups()));
+  } else {
+    FQATBarControlSize = {0, 0};
   }
   UpdateQATDockControl();
 }
@@ -664,7 +688,7 @@ Integer TzqRibbonViewInfo::GetRibbonHeight() {
   Integer h;
   if (IsQATVisible() && IsQATBelowRibbon())
     h = FQuickAccessToolbarBounds.Bottom;
-  else if (IsTabGroupsVisible())
+  else if (AreTabGroupsInPlace())
     h = FGroupsDockControlSiteBounds.Bottom;
   else {
     const Integer tabs = GetTabsHeight();

@@ -206,6 +206,22 @@ TEST_F(ApplicationMenu, EntriesThatDoNotFitAreDroppedFromTheEndUnlessPinned) {
   EXPECT_EQ((std::vector<Integer>{0, 1, 2}), list->ShownEntries(0));
 }
 
+TEST_F(ApplicationMenu, TheEntriesShowUnderAnEmptyHeaderAndTheHeaderAloneShowsTheList) {
+  FillMenu();
+  Menu->ExtraPane()->SetHeader(u"");
+  Integer shown = -1;
+  EXPECT_TRUE(OpenThroughRibbon([&] {
+    ASSERT_TRUE(Window() && Window()->HasExtraPane());
+    shown = Window()->ExtraPaneBar()->BarControl()->ItemLinks()->VisibleItemCount();
+  }));
+  EXPECT_EQ(3, shown);
+  // Without entries the header alone keeps the list shown.
+  TzqBarExtraPaneListItem* list = Menu->ExtraPane()->ListItem();
+  list->Items()->Clear();
+  Menu->ExtraPane()->SetHeader(u"Recent Clips");
+  EXPECT_TRUE(list->HasVisibleContent());
+}
+
 TEST_F(ApplicationMenu, EntryCaptionComesFromDisplayTextTheEventOrTheFileName) {
   TzqBarExtraPaneListItem* list = Menu->ExtraPane()->ListItem();
   const char16_t* path = u"/home/me/clips/holiday.part1.mkv";

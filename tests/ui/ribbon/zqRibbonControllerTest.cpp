@@ -354,6 +354,66 @@ TEST_F(RibbonController, OnlyAMenuOverTheGroupsTakesTheActiveTabsLookAndTheTabRo
   }
 }
 
+TEST_F(RibbonController, AMenuOverTheRibbonDisablesTheQuickAccessToolbar) {
+  auto* menu = new TControllerTestAppMenu(Form);
+  Ribbon->ApplicationButton()->SetMenu(menu);
+  TzqBar* qat = Ribbon->QuickAccessToolbar()->Toolbar();
+  ASSERT_NE(nullptr, qat->BarControl());
+  for (bool covered : {false, true}) {
+    SCOPED_TRACE(covered);
+    menu->Covered = covered;
+    bool enabled = !covered;
+    menu->WhileOpen = [&] {
+      Ribbon->Changed();
+      enabled = qat->BarControl()->Enabled();
+    };
+    Wait(600);
+    Click(AppButton());
+    EXPECT_EQ(!covered, enabled);
+    Ribbon->Changed();
+    EXPECT_TRUE(qat->BarControl()->Enabled());
+  }
+}
+
+// Counts the paints a window gets.
+struct TPaintCounter {
+  explicit TPaintCounter(TWinControl* AControl) : Control(AControl), Old(AControl->WindowProc()) {
+    AControl->SetWindowProc([this](TMessage& AMessage) {
+      if (AMessage.Msg == WM_PAINT) ++Paints;
+      Old(AMessage);
+    });
+  }
+  ~TPaintCounter() { Control->SetWindowProc(Old); }
+  TWinControl* Control;
+  TWndMethod Old;
+  Integer Paints = 0;
+};
+
+TEST_F(RibbonController, ChangesOfTheButtonAContextsColourAndCanCollapseRedrawWhatTheyTouch) {
+  TzqRibbonContext* context = Ribbon->Contexts()->Add();
+  context->SetVisible(true);
+  View->SetContext(context);
+  View->SetActive(true);
+  Pump();
+  auto* group = static_cast<TCustomzqBarControl*>(View->Groups()->Items(0)->ToolBar()->BarControl());
+  ASSERT_NE(nullptr, group);
+  TPaintCounter site(Ribbon->GroupsDockControlSite()), qat(Ribbon->QuickAccessToolbar()->DockControl()),
+      dock(View->DockControl()), bar(group);
+  Ribbon->ApplicationButton()->SetText(u"File");
+  Pump();
+  EXPECT_GT(site.Paints, 0);
+  EXPECT_GT(qat.Paints, 0);
+  EXPECT_GT(dock.Paints, 0);
+  dock.Paints = 0;
+  context->SetColor(clRed);
+  Pump();
+  EXPECT_GT(dock.Paints, 0);
+  bar.Paints = 0;
+  View->Groups()->Items(0)->SetCanCollapse(false);
+  Pump();
+  EXPECT_GT(bar.Paints, 0);
+}
+
 // ---- scrolling ---------------------------------------------------------------------------------
 
 class RibbonControllerScroll : public RibbonController {
@@ -455,6 +515,23 @@ class RibbonControllerGroupsScroll : public TRibbonGroupsTest {
     }
   }
 };
+
+TEST_F(RibbonControllerGroupsScroll, GroupsThatDoNotFitTheMinimizedRibbonsPopupGetTheirScrollButtonsThere) {
+  Ribbon->SetShowTabGroups(false);
+  Application->ProcessMessages();
+  EXPECT_FALSE(Ribbon->ViewInfo()->IsTabGroupsVisible());
+  Ribbon->ShowTabGroupsPopupWindow();
+  Application->ProcessMessages();
+  ASSERT_TRUE(Ribbon->IsPopupGroupsMode());
+  Ribbon->Changed();
+  EXPECT_TRUE(Ribbon->ViewInfo()->IsTabGroupsVisible());
+  EXPECT_FALSE(Ribbon->ViewInfo()->AreTabGroupsInPlace());
+  EXPECT_TRUE(TzqRibbonScrollButtons{rsbRight} == Site()->ViewInfo()->TabGroupsScrollButtons());
+  // In place of the groups the ribbon keeps only its tabs row.
+  EXPECT_TRUE(Ribbon->ViewInfo()->HasTopFrameAreaSeparator());
+  Ribbon->CloseTabGroupsPopupWindow();
+  Application->ProcessMessages();
+}
 
 TEST_F(RibbonControllerGroupsScroll, HoldingAGroupsButtonScrollsTenPixelsAStepAndShowsItPressedMeanwhile) {
   ASSERT_TRUE(TzqRibbonScrollButtons{rsbRight} == Site()->ViewInfo()->TabGroupsScrollButtons());

@@ -742,6 +742,36 @@ TEST_F(RibbonGroupBar, TabsAndGroupsAnswerTheSelectionThroughTheManagersDesigner
   EXPECT_EQ(u"Paragraph", Home->Groups()->Items(0)->Caption());
 }
 
+// A collapsed group has no frame to carry the mark: it shows in the client area.
+TEST_F(RibbonGroupBar, ACollapsedGroupShowsItsDesignMarkInItsClientArea) {
+  for (const char16_t* name : {u"Clipboard", u"Font", u"Paragraph", u"Styles", u"Editing"})
+    AddGroup(Home, name, {u"Align Left", u"Centre", u"Align Right", u"Justify", u"Line Spacing"});
+  TTestBarDesigner designer;
+  Manager->SetDesigner(&designer);
+  Ribbon->SetDesigning(true, false);
+  Form->SetBounds(Form->Left(), Form->Top(), 330, Form->Height());
+  ShowForm();
+  TzqRibbonGroupBarControl* group = nullptr;
+  TzqRibbonTabGroup* tabGroup = nullptr;
+  for (Integer i = 0; i < Home->Groups()->Count() && !group; ++i)
+    if (auto* window = Window(Home->Groups()->Items(i)->ToolBar()); window && window->Collapsed()) {
+      group = window;
+      tabGroup = Home->Groups()->Items(i);
+    }
+  ASSERT_NE(nullptr, group);
+  EXPECT_EQ(ScreenRect(group), ClientScreenRect(group));
+  const TRect w = ScreenRect(group);
+  const TRect mark = group->DesignMarkRect();
+  const TPoint corner{w.Left + mark.Left, w.Top + mark.Top};
+  EXPECT_EQ(RGB(128, 128, 128), ScreenPixel(corner));
+  tabGroup->SelectionHelper()->ChangeSelection(soExclusive);
+  group->Invalidate();
+  Application->ProcessMessages();
+  EXPECT_EQ(RGB(0, 0, 0), ScreenPixel(TPoint{corner.X + 7, corner.Y + 7}));
+  Ribbon->SetDesigning(false, false);
+  Manager->SetDesigner(nullptr);
+}
+
 TEST_F(RibbonGroupBar, TheDesignMarkSelectsTheGroupAndOffersGroupsToAddOrDelete) {
   TzqBar* font = AddGroup(Home, u"Font", {u"Bold", u"Italic", u"Underline"});
   TTestBarDesigner designer;

@@ -434,6 +434,17 @@ TEST_F(RibbonModel, TabsGroupsAndContextsSurviveAFormDescription) {
   const Integer height = Ribbon->Height();
   EXPECT_EQ(Ribbon->ViewInfo()->GetRibbonHeight(), height);
   const String text = WriteText(Form);
+  // The tab's Active and Context and the group's ToolBar are published, yet streamed only by index and name.
+  for (const auto& [object, name] : {std::pair<TObject*, const char16_t*>{format, u"Active"},
+                                     {format, u"Context"},
+                                     {home->Groups()->Items(0), u"ToolBar"}}) {
+    const TPropInfo* prop = GetPropInfo(object, name);
+    ASSERT_NE(nullptr, prop) << StringToUTF8(name);
+    EXPECT_FALSE(prop->Stored(object)) << StringToUTF8(name);
+  }
+  EXPECT_EQ(static_cast<TObject*>(picture), GetObjectProp(format, u"Context"));
+  EXPECT_EQ(static_cast<TObject*>(file), GetObjectProp(home->Groups()->Items(0), u"ToolBar"));
+  EXPECT_EQ(String::npos, text.find(u"Active = "));
 
   delete Form;
   Form = nullptr;

@@ -5,6 +5,7 @@
 
 #include "RibbonModelTestUtil.h"
 #include "framework/Graphics.h"
+#include "ui/bars/zqBarItems.h"
 #include "ui/foundation/cxGeometry.h"
 #include "ui/foundation/cxGraphics.h"
 #include "ui/ribbon/skins/zqRibbonSkins.h"
@@ -139,6 +140,27 @@ TEST_F(RibbonViewInfo, TheQuickAccessToolbarAbovePushesTheTabsDownWithMarginsFou
   EXPECT_EQ((TRect{0, 0, 42 + offset.Left + offset.Right, 42 + offset.Top + offset.Bottom}), button->Bounds());
   EXPECT_EQ(std::max(button->Bounds().Right, Integer(8)), VI()->TabsBounds().Left);
   EXPECT_FALSE(VI()->CanDrawDefaultFormIcon());
+}
+
+TEST_F(RibbonViewInfo, AFullQuickAccessToolbarAboveKeepsRoomForItsEndCap) {
+  Form->SetBounds(0, 0, 330, 480);
+  Ribbon->SetPopupMenuItems({});
+  ShowQAT(qtpAboveRibbon);
+  TzqBar* bar = Ribbon->QuickAccessToolbar()->Toolbar();
+  for (int i = 0; i < 40; ++i) {
+    auto* button = static_cast<TzqBarButton*>(Manager->AddItem(TzqBarButton::StaticClass()));
+    button->SetCaption(u"Cut");
+    bar->ItemLinks()->Add(button);
+  }
+  // Each layout measures the toolbar within the margins of the one before.
+  VI()->Calculate();
+  VI()->Calculate();
+  const TRect offsets = VI()->GetQATContentOffsets();
+  const TRect qat = VI()->QuickAccessToolbarBounds();
+  ASSERT_GT(offsets.Right, 0) << "the end cap";
+  EXPECT_LE(qat.Width(), VI()->GetQATAvailableWidth());
+  EXPECT_LE(Ribbon->QuickAccessToolbar()->DockControl()->BoundsRect().Right + offsets.Right, qat.Right);
+  EXPECT_LE(qat.Right, Form->ClientWidth());
 }
 
 TEST_F(RibbonViewInfo, The2010ApplicationButtonWithATextTakesTheLeftOfTheTabsRow) {

@@ -913,7 +913,10 @@ void TzqBarCustomCustomizationForm::aResetToolBarExecute(TObject*) {
 
 void TzqBarCustomCustomizationForm::aMoveItemExecute(TObject* Sender) {
   auto* action = dynamic_cast<TComponent*>(Sender);
-  MoveSelectedObjects(GetItemsListBox(), BarManager->ItemList(), action && action->Tag() < 0 ? -1 : 1);
+  TListBox* list = GetItemsListBox();
+  MoveSelectedObjects(list, BarManager->ItemList(), action && action->Tag() < 0 ? -1 : 1);
+  // Moved from the commands popup, the keys go on to the commands.
+  if (list && list->CanFocus()) list->SetFocus();
 }
 
 // ---- window life ----

@@ -499,6 +499,7 @@ void TzqBarDesignControllerEx::InitCustomizePopup(TzqBarItemLinks* ALinks) {
       allowed = allowed * zqBar::AsSelectableItem(static_cast<TObject*>(list.Items(i)))->AvailableActions();
   }
   helper->FilterItemActions(allowed);
+  // Every entry but "Delete" changes the customizing link: a popup opened without a link offers only that one.
   if (!CustomizingItemLink()) allowed = allowed * TzqBarCustomizationActions{caDelete};
   for (Integer a = caReset; a <= caChangeRecentList; ++a)
     if (allowed.Contains(TzqBarCustomizationAction(a)))

@@ -456,10 +456,10 @@ void TzqBarDateNavigator::MouseDown(TMouseButton Button, TShiftState Shift, Inte
   }
   TzqBarCustomCalendar::MouseDown(Button, Shift, X, Y);
   if (Button != mbLeft) return;
-  // The dialog's navigator: a double click on a day closes the dialog with OK.
-  if (Shift.Contains(ssDouble)) {
-    if (!IsPopup && PosToDateTime(TPoint{X, Y}) != cxDateUtils::NullDate)
-      if (auto* form = dynamic_cast<TForm*>(Parent())) form->SetModalResult(mrOk);
+  // The dialog's navigator: a double click on a day closes the dialog with OK. Only the day selection
+  // ignores the second press of a double click: a quick one on an arrow or the title is a click of its own.
+  if (Shift.Contains(ssDouble) && !IsPopup && PosToDateTime(TPoint{X, Y}) != cxDateUtils::NullDate) {
+    if (auto* form = dynamic_cast<TForm*>(Parent())) form->SetModalResult(mrOk);
     return;
   }
   if (PointIn(TitleRect(), X, Y)) {

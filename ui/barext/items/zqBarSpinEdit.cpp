@@ -346,10 +346,11 @@ void TzqBarSpinEditControl::ButtonDown() {
   FPressedButtonIndex = FHotPartIndex;
   SetActiveButtonIndex(FHotPartIndex);
   TzqBarSpinEdit* item = Item();
-  if (!item || !IsSpinButton(FHotPartIndex) || !FHandle) return;
+  // A read-only edit keeps no active button, so a press there steps nothing.
+  if (!item || !IsSpinButton(FActiveButtonIndex) || !FHandle) return;
   zqBarSpinEdit::TSpinAlive alive(this);
   SetCapture(FHandle);
-  item->ButtonClick(FHotPartIndex == 3 ? sbUp : sbDown);
+  item->ButtonClick(FActiveButtonIndex == 3 ? sbUp : sbDown);
   if (alive && FHandle && GetCapture() == FHandle)
     StartTimer(zqBarSpinEdit::FirstRepeatTimer, GetDoubleClickTime() - zqBarSpinEdit::RepeatInterval);
 }

@@ -1068,12 +1068,12 @@ void TzqBarSkinPainter::SpinEditControlDrawButton(TzqBarSpinEditDrawParams* ADra
     TzqBarPainter::SpinEditControlDrawButton(ADrawParams, ARect, AButtonIndex);
     return;
   }
-  // The state values: 1 disabled, 2 hot, 3 pressed, else normal.
+  // The bar painter's spin button states are the editor button states: 1 normal, 2 hot, 3 pressed, 4 disabled.
   TcxButtonState state = cxbsNormal;
   switch (GetSpinEditButtonState(ADrawParams, AButtonIndex)) {
-    case 1: state = cxbsDisabled; break;
     case 2: state = cxbsHot; break;
     case 3: state = cxbsPressed; break;
+    case 4: state = cxbsDisabled; break;
     default: break;
   }
   FSkinPainter->DrawEditorButton(ADrawParams->Canvas, ARect,

@@ -71,6 +71,7 @@ constexpr TPropInfo kTextStyleProps[] = {
     QV_PROP_ENUM(TzqStatusBarTextPanelStyle, EllipsisType, &StatusBarEllipsisInfo, zqetNone),
     QV_PROP_CLASS(TzqStatusBarTextPanelStyle, Font, TFont).WithStored(&StatusBarStyleFontStored),
     QV_PROP_BOOL(TzqStatusBarTextPanelStyle, ParentFont, true),
+    QV_PROP_EVENT(TzqStatusBarTextPanelStyle, OnGetText),
 };
 }  // namespace
 
@@ -780,11 +781,16 @@ namespace {
 bool StatusBarPanelMinWidthStored(TObject* o) { return static_cast<TzqStatusBarPanel*>(o)->IsMinWidthStored(); }
 bool StatusBarPanelWidthStored(TObject* o) { return static_cast<TzqStatusBarPanel*>(o)->IsWidthStored(); }
 bool StatusBarPanelStyleStored(TObject* o) { return static_cast<TzqStatusBarPanel*>(o)->PanelStyle() != nullptr; }
+bool StatusBarPanelBiDiModeStored(TObject* o) { return !static_cast<TzqStatusBarPanel*>(o)->ParentBiDiMode(); }
 
 constexpr TPropInfo kPanelProps[] = {
     QV_PROP_STR(TzqStatusBarPanel, PanelStyleClassName),
     QV_PROP_CLASS(TzqStatusBarPanel, PanelStyle, TzqStatusBarPanelStyle).WithStored(&StatusBarPanelStyleStored),
+    QV_PROP_EVENT(TzqStatusBarPanel, PanelStyleEvents),
     QV_PROP_ENUM(TzqStatusBarPanel, Bevel, &StatusBarBevelInfo, zqpbLowered),
+    QV_PROP_ENUM(TzqStatusBarPanel, BiDiMode, &BiDiModeInfo, bdLeftToRight)
+        .NoDefault()
+        .WithStored(&StatusBarPanelBiDiModeStored),
     QV_PROP_BOOL(TzqStatusBarPanel, Fixed, true),
     QV_PROP_INT_ND(TzqStatusBarPanel, MinWidth).WithStored(&StatusBarPanelMinWidthStored),
     QV_PROP_BOOL(TzqStatusBarPanel, ParentBiDiMode, true),
@@ -853,7 +859,8 @@ Integer TzqStatusBarPanel::MinWidth() {
 void TzqStatusBarPanel::SetMinWidth(Integer Value) {
   FMinWidth = std::max<Integer>(Value, 0);
   FIsMinWidthAssigned = true;
-  if (FWidth < FMinWidth) FWidth = FMinWidth;
+  // Through the setter, so that the raised width is the one the panel answers and lays out.
+  if (Width() < FMinWidth) SetWidth(FMinWidth);
   Changed(false);
 }
 

@@ -31,9 +31,11 @@ HRGN RegionOf(const TRect& R) { return IsEmptyRect(R) ? nullptr : CreateRectRgn(
 class TzqRibbonFormCaptionFacts : public IzqRibbonFormCaptionInfo {
  public:
   explicit TzqRibbonFormCaptionFacts(TzqCustomRibbon* ARibbon) : FRibbon(ARibbon) {}
+  // A hidden ribbon leaves the form its own caption.
   bool IsNonClientDrawingOn() override {
     TzqRibbonHostForm* form = FRibbon->GetRibbonForm();
-    return FRibbon->SupportNonClientDrawing() && form && form->RibbonCaptionHelper() == Helper();
+    return FRibbon->SupportNonClientDrawing() && Helper() != nullptr && form &&
+           form->RibbonCaptionHelper() == Helper() && FRibbon->Visible();
   }
   bool IsGlass() override {
     TzqRibbonHostForm* form = FRibbon->GetRibbonForm();
@@ -64,6 +66,12 @@ TzqRibbonHostForm* TzqCustomRibbon::GetRibbonForm() const {
 
 TzqRibbonFormCaptionHelper* TzqCustomRibbon::CreateFormCaptionHelper() { return new TzqRibbonFormCaptionHelper(this); }
 
+// The layout reads the form's text also while the ribbon leaves the caption to the form.
+void TzqCustomRibbon::CreateFormCaptionInfo() {
+  FFormCaptionInfo = std::make_unique<TzqRibbonFormCaptionFacts>(this);
+  FViewInfo->SetFormCaptionInfo(FFormCaptionInfo.get());
+}
+
 // ---- switching --------------------------------------------------------------------------------
 
 void TzqCustomRibbon::SetSupportNonClientDrawing(bool Value) {
@@ -71,14 +79,11 @@ void TzqCustomRibbon::SetSupportNonClientDrawing(bool Value) {
   if (!IsLoading() && !IsDestroying() && !IsDesigning() && !ComponentState().Contains(csReading))
     Application->ProcessMessages();
   FSupportNonClientDrawing = Value;
-  if (Value) {
+  CloseTabGroupsPopupWindow();
+  if (Value)
     FFormCaptionHelper.reset(CreateFormCaptionHelper());
-    if (!FFormCaptionInfo) FFormCaptionInfo = std::make_unique<TzqRibbonFormCaptionFacts>(this);
-    FViewInfo->SetFormCaptionInfo(FFormCaptionInfo.get());
-  } else {
-    FViewInfo->SetFormCaptionInfo(nullptr);
+  else
     FFormCaptionHelper.reset();
-  }
   RefreshFormBinding();
 }
 

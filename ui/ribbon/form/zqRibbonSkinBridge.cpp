@@ -8,10 +8,14 @@
 #include "ui/foundation/cxGeometry.h"
 #include "ui/foundation/cxGraphics.h"
 #include "ui/ribbon/zqRibbon.h"
+#include "ui/ribbon/zqRibbonBarPainter.h"
 
 QV_CLASS_IMPL(TzqRibbonSkinBridge, TObject)
 
+// The groups painter's measure, which lays the caption out: it takes fonts under 8 pt as 8 pt.
 Integer TzqRibbonSkinBridge::GetGroupCaptionHeight() {
+  if (TzqRibbonBarPainter* painter = FRibbon->GroupsPainter())
+    return painter->GetGroupCaptionHeight(FRibbon->Fonts()->GetGroupHeaderFont());
   TcxScreenCanvas* canvas = cxGraphics::GetSharedScreenCanvas();
   canvas->SetFont(FRibbon->Fonts()->GetGroupHeaderFont());
   return canvas->TextHeight(u"Wg") + 1;

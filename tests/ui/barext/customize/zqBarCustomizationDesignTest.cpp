@@ -463,6 +463,12 @@ TEST_F(DesignTimeCustomization, TheCommandsPopupOpensWhereTheRightButtonIsReleas
   EXPECT_EQ((std::vector<String>{u"Open", u"Exit", u"Save", u"File"}), Entries(CommandList()));
   EXPECT_EQ((std::vector<TPersistent*>{Item(u"ExitButton")}), Designer.Selection);
   EXPECT_FALSE(d->CommandsPopupMenu->Visible());
+  // moved from elsewhere, the commands list takes the keys
+  CategoryList()->SetFocus();
+  ASSERT_FALSE(CommandList()->Focused());
+  d->aMoveDownItem->Execute();
+  EXPECT_EQ((std::vector<String>{u"Open", u"Save", u"Exit", u"File"}), Entries(CommandList()));
+  EXPECT_TRUE(CommandList()->Focused());
   EXPECT_TRUE(Errors.empty());
 }
 

@@ -343,6 +343,35 @@ TEST_F(DateCombo, AHeldArrowScrollsEvery170Milliseconds) {
   EXPECT_TRUE(PopupShown());
 }
 
+// The second press of a double click is a press of its own on the arrows and the title.
+TEST_F(DateCombo, QuickClicksOnAnArrowOrTheTitleCountEach) {
+  Combo->SetDate(D(2024, 6, 12));
+  DropDown();
+  const Integer start = ShownMonth();
+  qvClock::Advance(1'000'000);
+  MoveTo(NavPoint(Centre(Popup()->NextArrowRect())));
+  for (int i = 0; i < 4; ++i) {
+    Drv->PressButton();
+    Application->ProcessMessages();
+    EXPECT_EQ(2u, Popup()->TimerId()) << i;
+    Drv->ReleaseButton();
+    Application->ProcessMessages();
+  }
+  EXPECT_EQ(start + 4, ShownMonth());
+  EXPECT_EQ(0u, Popup()->TimerId());
+  qvClock::Advance(1'000'000);
+  MoveTo(NavPoint(Centre(Popup()->TitleRect())));
+  for (int i = 0; i < 2; ++i) {
+    Drv->PressButton();
+    Application->ProcessMessages();
+    EXPECT_NE(nullptr, Popup()->ListBox()) << i;
+    Drv->ReleaseButton();
+    Application->ProcessMessages();
+  }
+  EXPECT_EQ(nullptr, Popup()->ListBox());
+  EXPECT_TRUE(PopupShown());
+}
+
 TEST_F(DateCombo, TheMonthListScrollsByThePointersDistance) {
   Combo->SetDate(D(2024, 6, 12));
   DropDown();

@@ -254,6 +254,8 @@ TEST_F(SpinEdit, KeysAndTheWheelStepAndTypingKeepsToNumbers) {
 TEST_F(SpinEdit, AReadOnlyEditIgnoresWheelAndArrowsAndShowsNoActiveButton) {
   Spin->SetReadOnly(true);
   Spin->SetValue(3);
+  int clicks = 0;
+  Spin->SetOnButtonClick([&](TzqBarSpinEdit*, TzqBarSpinEditButton) { ++clicks; });
   Show();
   Focus();
   Press(VK_UP);
@@ -266,6 +268,10 @@ TEST_F(SpinEdit, AReadOnlyEditIgnoresWheelAndArrowsAndShowsNoActiveButton) {
   EXPECT_EQ(-1, Control()->ActiveButtonIndex());
   Drv->ReleaseButton();
   Application->ProcessMessages();
+  // The press on the up button stepped nothing and fired no click.
+  EXPECT_EQ(3, Spin->CurValue());
+  EXPECT_EQ(3, Spin->Value());
+  EXPECT_EQ(0, clicks);
   Control()->SetActiveButtonIndex(4);
   EXPECT_EQ(-1, Control()->ActiveButtonIndex());
 }

@@ -564,9 +564,11 @@ class TSkinBarsButtonSpy : public TzqSkinLookAndFeelPainter {
                         TcxEditBtnPosition APosition) override {
     Kinds.push_back(AButtonKind);
     Positions.push_back(APosition);
+    States.push_back(AState);
   }
   std::vector<TcxEditBtnKind> Kinds;
   std::vector<TcxEditBtnPosition> Positions;
+  std::vector<TcxButtonState> States;
 };
 
 TEST_F(SkinBars, SpinButtonsAndImageIndexesPastTheLastImage) {
@@ -582,6 +584,25 @@ TEST_F(SkinBars, SpinButtonsAndImageIndexesPastTheLastImage) {
   for (Integer index : {3, 4, 0, 2}) painter.SpinEditControlDrawButton(&params, TRect{0, 0, 17, 10}, index);
   EXPECT_EQ((std::vector<TcxEditBtnKind>{cxbkSpinUpBtn, cxbkSpinDownBtn, cxbkSpinDownBtn, cxbkSpinDownBtn}), spy.Kinds);
   EXPECT_EQ(std::vector<TcxEditBtnPosition>(4, cxbpRight), spy.Positions);
+
+  // An idle button is drawn normal, a disabled one disabled, and the hot and pressed ones as such.
+  struct TStateCase {
+    bool Enabled;
+    Integer Hot, Active;
+    TcxButtonState State;
+  } states[] = {{true, -1, -1, cxbsNormal},
+                {false, -1, -1, cxbsDisabled},
+                {true, 3, -1, cxbsHot},
+                {true, 3, 3, cxbsPressed},
+                {false, 3, 3, cxbsDisabled}};
+  for (const TStateCase& c : states) {
+    spy.States.clear();
+    params.Enabled = c.Enabled;
+    params.HotPartIndex = c.Hot;
+    params.ActiveButtonIndex = c.Active;
+    painter.SpinEditControlDrawButton(&params, TRect{0, 0, 17, 10}, 3);
+    EXPECT_EQ(std::vector<TcxButtonState>{c.State}, spy.States) << c.Enabled << " " << c.Hot << " " << c.Active;
+  }
 
   canvas.SetHandle(nullptr);
 

@@ -156,6 +156,16 @@ TEST_F(StatusBar, WidthSettersKeepTheMinimumAndUnknownStylesLeaveThePanelPlain) 
   EXPECT_EQ(80, p->MinWidth());
   p->SetMinWidth(-5);
   EXPECT_EQ(0, p->MinWidth());
+  // A panel of the default width raised by its minimum answers, stores and lays out the raised width.
+  TzqStatusBarPanel* fresh = Bar->Panels()->Add();
+  TzqStatusBarPanel* last = Bar->Panels()->Add();
+  fresh->SetMinWidth(90);
+  EXPECT_EQ(90, fresh->Width());
+  EXPECT_TRUE(fresh->IsWidthStored());
+  EXPECT_EQ(90 + 2, fresh->GetRealWidth());
+  EXPECT_EQ(90 + 2, Bar->ViewInfo()->GetPanelViewInfo(1)->Bounds().Width());
+  delete last;
+  delete fresh;
 
   EXPECT_EQ(u"TzqStatusBarTextPanelStyle", p->PanelStyleClassName());
   p->SetPanelStyleClassName(u"TzqNoSuchPanelStyle");
@@ -216,6 +226,38 @@ TEST_F(StatusBar, ClicksReachThePanelUnderTheMouse) {
   Drv->Click(q.X, q.Y);
   Application->ProcessMessages();
   EXPECT_EQ((std::vector<std::string>{"click 1"}), events);
+}
+
+TEST_F(StatusBar, OnGetTextGetsTheTextRectAndMayReplaceTheText) {
+  TzqStatusBarPanel* panel = AddPanel(120, true, u"WWWWWWWW");
+  AddPanel(50);  // the grip stays out of the text panel
+  auto* style = static_cast<TzqStatusBarTextPanelStyle*>(panel->PanelStyle());
+  const TPropInfo* event = GetPropInfo(style, u"OnGetText");
+  ASSERT_NE(nullptr, event);
+  EXPECT_EQ(tkMethod, event->Kind);
+  Show();
+  const TRect R = PanelRect(0);
+  auto inked = [&] {
+    Bar->Repaint();
+    Application->ProcessMessages();
+    Integer n = 0;
+    for (Integer y = R.Top + 3; y < R.Bottom - 3; ++y)
+      for (Integer x = R.Left + 3; x < R.Right - 3; ++x) n += PixelAt(x, y) != TColor(ColorToRGB(clBtnFace));
+    return n;
+  };
+  EXPECT_GT(inked(), 0);
+  std::vector<std::pair<TRect, String>> asked;
+  style->SetOnGetText([&](TObject* Sender, const TRect& ARect, String& AText) {
+    EXPECT_EQ(static_cast<TObject*>(style), Sender);
+    asked.emplace_back(ARect, AText);
+    AText = String();
+  });
+  EXPECT_EQ(0, inked());
+  ASSERT_FALSE(asked.empty());
+  EXPECT_EQ(u"WWWWWWWW", asked.back().second);
+  // The text's rectangle: the panel's content less 2 pixels on either side.
+  EXPECT_GT(asked.back().first.Left, R.Left);
+  EXPECT_LT(asked.back().first.Right, R.Right);
 }
 
 TEST_F(StatusBar, HintsGoToTheOneAutoHintPanelOrToOnHint) {
@@ -364,6 +406,7 @@ TEST_F(StatusBar, ADoneOnDrawPanelKeepsOnlyTheBorder) {
 TEST_F(StatusBar, AFormRoundTripKeepsPanelsWidthsAndStyles) {
   AddPanel(70, true, u"Ready")->SetMinWidth(30);
   TzqStatusBarPanel* plain = AddPanel(40, false, u"Plain");
+  plain->SetBiDiMode(bdRightToLeft);
   plain->SetPanelStyleClassName(String());
   TzqStatusBarPanel* hidden = AddPanel(90);
   hidden->SetVisible(false);
@@ -387,6 +430,15 @@ TEST_F(StatusBar, AFormRoundTripKeepsPanelsWidthsAndStyles) {
   EXPECT_EQ(u"TzqStatusBarTextPanelStyle", p0->PanelStyleClassName());
   TzqStatusBarPanel* p1 = bar->Panels()->Items(1);
   EXPECT_EQ(u"", p1->PanelStyleClassName());
+  EXPECT_EQ(bdRightToLeft, p1->BiDiMode());
+  EXPECT_FALSE(p1->ParentBiDiMode());
+  // The mode is written only for a panel that does not follow the bar.
+  size_t modes = 0;
+  for (size_t at = text.find(u" BiDiMode = "); at != String::npos; at = text.find(u" BiDiMode = ", at + 1)) ++modes;
+  EXPECT_EQ(1u, modes);
+  const TPropInfo* events = GetPropInfo(p0, u"PanelStyleEvents");
+  ASSERT_NE(nullptr, events);
+  EXPECT_EQ(tkMethod, events->Kind);
   EXPECT_FALSE(p1->Fixed());
   EXPECT_EQ(40, p1->Width());
   TzqStatusBarPanel* p2 = bar->Panels()->Items(2);

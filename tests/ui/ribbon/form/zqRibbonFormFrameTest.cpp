@@ -140,6 +140,34 @@ TEST_F(RibbonFormFrame, TheCaptionHeightFollowsTheSystemMetricsAndTheCaptionFont
   EXPECT_EQ(zqRibbonFormCaptionHelper::GetWindowFrameMargins(HostForm->Handle()).Top, HostRibbon->GetCaptionHeight());
 }
 
+TEST_F(RibbonFormFrame, SwitchingClosesTheMinimizedGroupsAndTabAeroReshapesTheGlass) {
+  HostRibbon->SetShowTabGroups(false);
+  Pump();
+  HostRibbon->ShowTabGroupsPopupWindow();
+  Pump();
+  ASSERT_TRUE(HostRibbon->IsPopupGroupsMode());
+  SwitchOn();
+  EXPECT_FALSE(HostRibbon->IsPopupGroupsMode());
+  HostRibbon->SetShowTabGroups(true);
+
+  // On glass a 2010 ribbon's caption reaches over the tabs only with EnableTabAero.
+  HostRibbon->SetStyle(rs2010);
+  Dwm->Fake.Enabled = true;
+  HostForm->UpdateFrame();
+  Pump();
+  ASSERT_TRUE(HostForm->IsGlassActive());
+  const Integer tabs = HostRibbon->ViewInfo()->GetTabsHeight();
+  ASSERT_GT(tabs, 0);
+  for (bool aero : {!HostRibbon->EnableTabAero(), !!HostRibbon->EnableTabAero()}) {
+    SCOPED_TRACE(aero);
+    Dwm->Fake.Extended.clear();
+    HostRibbon->SetEnableTabAero(aero);
+    ASSERT_FALSE(Dwm->Fake.Extended.empty());
+    EXPECT_EQ(HostRibbon->FormCaptionHelper()->GetWindowCaptionHeight() + (aero ? tabs : 0),
+              Dwm->Fake.Extended.back().cyTopHeight);
+  }
+}
+
 TEST_F(RibbonFormFrame, AnMDIFramesTaskbarCaptionIsTheFormTextWithTheDocumentName) {
   SwitchOn();
   HostForm->SetFormStyle(fsMDIForm);
@@ -218,13 +246,69 @@ TEST_F(RibbonFormFrame, TheDocumentNameGoesIntoTheMainFormsTextWithoutTheFormHea
   ribbon->SetDocumentName(u"Clip.mkv");
   char16_t text[256] = {};
   GetWindowText(main->Handle(), text, 256);
-  EXPECT_EQ(ribbon->ViewInfo()->GetFormCaptionText(), String(text));
+  // The form draws its own caption here: the title is still the document name before the form's text.
+  ASSERT_FALSE(ribbon->ViewInfo()->SupportNonClientDrawing());
+  EXPECT_EQ(String(u"Clip.mkv - Main"), String(text));
   EXPECT_EQ(String(u"Main"), main->OwnCaption());  // what the caption shows after the name
+  ribbon->SetDocumentName(u"");
+  GetWindowText(main->Handle(), text, 256);
+  EXPECT_EQ(String(u"Main"), String(text));
   // a form that is not the main form keeps its text
   HostRibbon->SetDocumentName(u"Other.mkv");
   GetWindowText(HostForm->Handle(), text, 256);
   EXPECT_EQ(String(u"Form"), String(text));
   delete main;
+}
+
+TEST_F(RibbonFormFrame, AutoHidingRedrawsTheFrameAndAMinimizedTaskbarWindowKeepsItsRibbon) {
+  SwitchOn();
+  HostForm->SetBounds(100, 100, 280, 600);
+  Pump();
+  ASSERT_TRUE(HostRibbon->Hidden());
+  Integer frames = 0;
+  const TWndMethod old = HostForm->WindowProc();
+  HostForm->SetWindowProc([&](TMessage& AMessage) {
+    if (AMessage.Msg == WM_NCPAINT) ++frames;
+    old(AMessage);
+  });
+  // The layout finds the form too small and hides the ribbon again: the caption it drew goes at once.
+  HostRibbon->SetHidden(false);
+  HostRibbon->ViewInfo()->Calculate();
+  EXPECT_TRUE(HostRibbon->Hidden());
+  EXPECT_GT(frames, 0);
+  HostForm->SetWindowProc(old);
+
+  HostForm->SetBounds(100, 100, 800, 600);
+  Pump();
+  ASSERT_FALSE(HostRibbon->Hidden());
+  const LONG exStyle = GetWindowLong(HostForm->Handle(), GWL_EXSTYLE);
+  for (bool taskbar : {true, false}) {
+    SCOPED_TRACE(taskbar);
+    SetWindowLong(HostForm->Handle(), GWL_EXSTYLE, taskbar ? exStyle | WS_EX_APPWINDOW : exStyle & ~WS_EX_APPWINDOW);
+    HostForm->SetWindowState(wsMinimized);
+    Pump();
+    HostRibbon->ViewInfo()->Calculate();
+    EXPECT_EQ(!taskbar, HostRibbon->Hidden());
+    HostForm->SetWindowState(wsNormal);
+    Pump();
+    HostRibbon->ViewInfo()->Calculate();
+    EXPECT_FALSE(HostRibbon->Hidden());
+  }
+  SetWindowLong(HostForm->Handle(), GWL_EXSTYLE, exStyle);
+}
+
+TEST_F(RibbonFormFrame, TheApplicationButtonsChangesRedrawTheFrameItDrawsIn) {
+  SwitchOn();
+  Integer frames = 0;
+  const TWndMethod old = HostForm->WindowProc();
+  HostForm->SetWindowProc([&](TMessage& AMessage) {
+    if (AMessage.Msg == WM_NCPAINT) ++frames;
+    old(AMessage);
+  });
+  HostRibbon->ApplicationButton()->SetStretchGlyph(!HostRibbon->ApplicationButton()->StretchGlyph());
+  Pump();
+  EXPECT_GT(frames, 0);
+  HostForm->SetWindowProc(old);
 }
 
 TEST_F(RibbonFormFrame, TheFormRemembersTheActiveControlForThePopup) {
@@ -244,8 +328,10 @@ TEST_F(RibbonFormFrame, HidingTheRibbonGivesTheFormItsPlainFrameBack) {
   SwitchOn();
   RECT ribbonClient{};
   GetClientRect(HostForm->Handle(), &ribbonClient);
+  ASSERT_TRUE(HostRibbon->ViewInfo()->SupportNonClientDrawing());
   HostRibbon->SetVisible(false);
   Pump();
+  EXPECT_FALSE(HostRibbon->ViewInfo()->SupportNonClientDrawing());
   EXPECT_FALSE(HostForm->UsesRibbonCaption());
   HRGN region = CreateRectRgn(0, 0, 0, 0);
   EXPECT_EQ(ERROR, GetWindowRgn(HostForm->Handle(), region));
@@ -254,6 +340,7 @@ TEST_F(RibbonFormFrame, HidingTheRibbonGivesTheFormItsPlainFrameBack) {
   EXPECT_LT(plain.Bottom, ribbonClient.Bottom);  // the standard caption came back
   HostRibbon->SetVisible(true);
   Pump();
+  EXPECT_TRUE(HostRibbon->ViewInfo()->SupportNonClientDrawing());
   EXPECT_TRUE(HostForm->UsesRibbonCaption());
   EXPECT_EQ(COMPLEXREGION, GetWindowRgn(HostForm->Handle(), region));
   RECT again{};

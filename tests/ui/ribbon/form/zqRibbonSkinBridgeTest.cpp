@@ -62,6 +62,19 @@ TEST_F(RibbonSkinBridge, AGroupKeepsItsCaptionBandBelowItsContent) {
   EXPECT_GE(band.Left, 10);
   EXPECT_LE(band.Right, 90);
   EXPECT_EQ(TRect(), bridge.GetPartCaptionRect(TRect{10, 0, 90, 80}, 6));
+
+  // A font under 8 pt is measured as 8 pt, as the group lays its caption out: the band holds the caption.
+  Ribbon->Fonts()->GroupHeader()->SetSize(5);
+  TzqRibbonAssignedFonts assigned = Ribbon->Fonts()->AssignedFonts();
+  assigned.Include(afGroupHeader);
+  Ribbon->Fonts()->SetAssignedFonts(assigned);
+  TFont* header = Ribbon->Fonts()->GetGroupHeaderFont();
+  ASSERT_LT(header->Size(), 8);
+  EXPECT_EQ(Ribbon->GroupsPainter()->GetGroupCaptionHeight(header), bridge.GetGroupCaptionHeight());
+  TFont eight;
+  eight.Assign(header);
+  eight.SetSize(8);
+  EXPECT_EQ(Ribbon->GroupsPainter()->GetGroupCaptionHeight(&eight), bridge.GetGroupCaptionHeight());
 }
 
 }  // namespace
