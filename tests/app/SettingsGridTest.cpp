@@ -19,6 +19,7 @@
 #include "platform/WinUser.h"
 #include "tests/support/TestSupport.h"
 #include "tests/ui/controlbase/ControlUnits.h"
+#include "tests/ui/foundation/ScreenShot.h"
 #include "ui/editors/cxDropDownEdit.h"
 #include "ui/editors/cxEdit.h"
 #include "ui/editors/cxTextEdit.h"
@@ -249,6 +250,10 @@ TEST_F(SettingsGrid, ARowHeaderHintsItsHintOrItsCutCaption) {
   grid->OptionsView()->SetRowHeaderWidth(45);
   Application->ProcessMessages();
   EXPECT_EQ(HintOverCaption(grid, rotate), caption);
+  THintWindow* shown = grid->Controller()->HotTrackController()->HintHelper()->HintWindow();
+  ASSERT_NE(shown, nullptr);
+  EXPECT_TRUE(qvTest::SaveScreenToPng(*Drv, Form->BoundsRect(), {Form->Handle(), shown->Handle()},
+                                      "settings-grid-caption-hint.png"));
   qvClock::Advance(Int64(Application->HintHidePause() + 100) * 1000);
   Application->ProcessMessages();
   THintWindow* window = grid->Controller()->HotTrackController()->HintHelper()->HintWindow();
