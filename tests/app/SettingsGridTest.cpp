@@ -19,10 +19,13 @@
 #include "platform/WinUser.h"
 #include "tests/support/TestSupport.h"
 #include "tests/ui/controlbase/ControlUnits.h"
+#include "tests/ui/foundation/ScreenShot.h"
 #include "ui/editors/cxDropDownEdit.h"
 #include "ui/editors/cxEdit.h"
 #include "ui/editors/cxTextEdit.h"
+#include "ui/vgrid/cxInplaceContainerController.h"
 #include "ui/vgrid/cxVGrid.h"
+#include "ui/vgrid/cxVGridViewInfo.h"
 
 namespace {
 
@@ -116,6 +119,16 @@ class SettingsGrid : public testing::Test {
   static TPoint ValuePoint(TcxVerticalGrid* AGrid, TcxCustomRow* ARow, Integer AX = 20) {
     const TRect R = RowInfo(AGrid, ARow)->ValuesRect();
     return TPoint{R.Left + AX, (R.Top + R.Bottom) / 2};
+  }
+
+  // The mouse over the row's caption; the hint shown then, empty for none.
+  String HintOverCaption(TcxVerticalGrid* AGrid, TcxCustomRow* ARow) {
+    const TRect R = RowInfo(AGrid, ARow)->HeaderInfo()->CaptionsInfo().front()->CaptionRect;
+    const TPoint s = AGrid->ClientToScreen(TPoint{(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2});
+    Drv->MoveMouse(s.X, s.Y);
+    Application->ProcessMessages();
+    THintWindow* hint = AGrid->Controller()->HotTrackController()->HintHelper()->HintWindow();
+    return hint && hint->HandleAllocated() && IsWindowVisible(hint->Handle()) ? hint->Caption() : String();
   }
 
   THeadlessDriver* Drv = nullptr;
@@ -219,6 +232,39 @@ TEST_F(SettingsGrid, AProfileFillsTheRowsAndChoicesReadBackThroughTheAdapter) {
   grid->Update();
   Application->ProcessMessages();
   EXPECT_TRUE(Drv->SaveToPng(Form->Handle(), "settings-grid-after-choices.png"));
+}
+
+// A row header shows the row's hint, or without one its caption when the
+// header cuts it; the hint goes after the hide pause on the test clock.
+TEST_F(SettingsGrid, ARowHeaderHintsItsHintOrItsCutCaption) {
+  TcxVerticalGrid* grid = Load();
+  ASSERT_NE(grid, nullptr);
+  TGridAdapter adapter(grid);
+  TcxEditorRow* rotate = adapter.Row(grRotate);
+  TcxEditorRow* volume = adapter.Row(grAudioVolume);
+  const String caption = rotate->Properties()->Caption();
+  ASSERT_FALSE(caption.empty());
+  Application->ProcessMessages();
+  EXPECT_EQ(HintOverCaption(grid, rotate), u"");  // the caption fits
+
+  grid->OptionsView()->SetRowHeaderWidth(45);
+  Application->ProcessMessages();
+  EXPECT_EQ(HintOverCaption(grid, rotate), caption);
+  THintWindow* shown = grid->Controller()->HotTrackController()->HintHelper()->HintWindow();
+  ASSERT_NE(shown, nullptr);
+  EXPECT_TRUE(qvTest::SaveScreenToPng(*Drv, Form->BoundsRect(), {Form->Handle(), shown->Handle()},
+                                      "settings-grid-caption-hint.png"));
+  qvClock::Advance(Int64(Application->HintHidePause() + 100) * 1000);
+  Application->ProcessMessages();
+  THintWindow* window = grid->Controller()->HotTrackController()->HintHelper()->HintWindow();
+  ASSERT_NE(window, nullptr);
+  EXPECT_FALSE(IsWindowVisible(window->Handle()));
+
+  grid->OptionsView()->SetRowHeaderWidth(200);
+  volume->Properties()->SetHint(u"How loud the output is");
+  Application->ProcessMessages();
+  EXPECT_EQ(HintOverCaption(grid, volume), u"How loud the output is");
+  EXPECT_EQ(HintOverCaption(grid, rotate), u"");
 }
 
 }  // namespace

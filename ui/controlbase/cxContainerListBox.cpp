@@ -325,6 +325,12 @@ void TcxCustomInnerListBox::KeyUp(WORD& Key, TShiftState Shift) {
 
 void TcxCustomInnerListBox::DoAutoComplete(Char& Key) {
   if (!AutoComplete()) return;
+  // A control character (Esc, Ctrl+letter) is no text of any item: it
+  // leaves the typed prefix, the selection and the delay as they are,
+  // rather than searching the old prefix again (a Click, and a multi-select
+  // list losing its other items) or ending the prefix so that nothing typed
+  // next within the delay could match.
+  if (Key < 0x20 && Key != VK_BACK) return;
   const Cardinal now = GetTickCount();
   if (now - FPrevKeyPressTime >= AutoCompleteDelay()) FAutoCompleteFilter.clear();
   FPrevKeyPressTime = now;
@@ -340,8 +346,7 @@ void TcxCustomInnerListBox::DoAutoComplete(Char& Key) {
     if (HandleAllocated() && PeekMessageW(&msg, Handle(), WM_CHAR, WM_CHAR, PM_REMOVE) &&
         IsLowSurrogate(Char(msg.wParam)))
       FAutoCompleteFilter += Char(msg.wParam);
-  } else if (Key >= 0x20) {
-    // Control characters (Esc) would leave a filter that matches nothing.
+  } else {
     FAutoCompleteFilter += Key;
   }
   if (FAutoCompleteFilter.empty()) {

@@ -262,15 +262,13 @@ HRGN CreateShadowRegion(const TRect& ABounds, const TRect& AExtent, const TRect&
                         bool ANativeBorder) {
   if (!AShadow || ANativeBorder) return nullptr;
   constexpr Integer w = cxContainerShadowWidth;
+  // Only the shadow shrinks by the extent: the bounds themselves keep what a
+  // caller stretched them to cover (a group's caption band).
   HRGN region = CreateRectRgn(ABounds.Left, ABounds.Top, ABounds.Right, ABounds.Bottom);
-  HRGN shifted = CreateRectRgn(ABounds.Left + w, ABounds.Top + w, ABounds.Right + w, ABounds.Bottom + w);
+  HRGN shifted = CreateRectRgn(ABounds.Left + w + AExtent.Left, ABounds.Top + w + AExtent.Top,
+                               ABounds.Right + w - AExtent.Right, ABounds.Bottom + w - AExtent.Bottom);
   CombineRgn(region, region, shifted, RGN_OR);
   DeleteObject(shifted);
-  const TRect outer = Rect(ABounds.Left + AExtent.Left, ABounds.Top + AExtent.Top, ABounds.Right + w - AExtent.Right,
-                           ABounds.Bottom + w - AExtent.Bottom);
-  HRGN clip = CreateRectRgn(outer.Left, outer.Top, outer.Right, outer.Bottom);
-  CombineRgn(region, region, clip, RGN_AND);
-  DeleteObject(clip);
   if (!cxGeometry::IsRectEmpty(AExcept)) {
     HRGN except = CreateRectRgn(AExcept.Left, AExcept.Top, AExcept.Right, AExcept.Bottom);
     CombineRgn(region, region, except, RGN_DIFF);

@@ -111,13 +111,14 @@ void TcxDBDataFilterCriteria::DoChanged() {
   if (!c || !c->Filters() || c->Filters()->Contains(this)) return;
   Boolean destroying = c->IsDestroying();
   TDataSet* d = c->DataSet();
-  if (!destroying && d) {
-    if (d->State() == dsEdit || d->State() == dsInsert || d->State() == dsSetKey) {
+  if (!destroying) {
+    if (d && (d->State() == dsEdit || d->State() == dsInsert || d->State() == dsSetKey)) {
       auto deactivate = ScopeFail([&] { SetActive(false); });
       c->CheckBrowseMode();
     }
+    // Also without a dataset: the handler may filter a source of its own.
     if (OnBeforeChange && !c->IsLoading()) OnBeforeChange(this, d, FilterText());
-    if (IsAutoDataSetFilter()) {
+    if (d && IsAutoDataSetFilter()) {
       String text = FilterText();
       TFilterOptions options;
       if (Options().Contains(fcoCaseInsensitive)) options += foCaseInsensitive;

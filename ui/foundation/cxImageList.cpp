@@ -19,6 +19,14 @@ const TPropInfo ImageInfoItemProps[] = {
     QV_PROP_INT(TcxImageInfoItem, MaskColor, clNone).WithIdents(ColorIdentMap()),
 };
 
+// The size goes through the list's own SetSize, which drops the stored
+// images with the platform's.
+const TPropInfo ImageListProps[] = {
+    QV_PROP_BOOL(TcxImageList, CompressData, false),
+    QV_PROP_INT(TcxImageList, Height, 16),
+    QV_PROP_INT(TcxImageList, Width, 16),
+};
+
 // A copy of part of a bitmap handle as a new bitmap of the given format.
 void CopyPart(HBITMAP ASource, const TRect& APart, TBitmap* ADest, TPixelFormat AFormat) {
   ADest->SetPixelFormat(AFormat);
@@ -47,7 +55,7 @@ TPixelFormat FormatOfBits(Integer ABits) {
 QV_CLASS_IMPL(TcxImageInfo, TPersistent)
 QV_CLASS_IMPL_PUBLISHED(TcxImageInfoItem, TCollectionItem, ImageInfoItemProps)
 QV_CLASS_IMPL(TcxImageInfoCollection, TCollection)
-QV_CLASS_IMPL(TcxImageList, TDragImageList)
+QV_CLASS_IMPL_PUBLISHED(TcxImageList, TDragImageList, ImageListProps)
 
 // ---- image info ----------------------------------------------------------------
 
@@ -163,7 +171,8 @@ void TcxImageList::Change() {
   if (FLockCount > 0) return;
   const TComponentState state = ComponentState();
   if (state.Contains(csLoading) || state.Contains(csReading) || state.Contains(csDestroying)) return;
-  if (Count() == FImages->Count())
+  // A rebuild that still leaves the counts apart would only rebuild again.
+  if (Count() == FImages->Count() || FResynchronized)
     TDragImageList::Change();
   else
     Synchronize();
@@ -172,6 +181,7 @@ void TcxImageList::Change() {
 void TcxImageList::Synchronize() {
   BeginUpdate();
   FSynchronization = true;
+  FResynchronized = true;
   ImageList_RemoveAll(Handle());
   for (Integer i = 0; i < FImages->Count();) {
     TcxImageInfoItem* item = FImages->Items(i);
@@ -184,19 +194,27 @@ void TcxImageList::Synchronize() {
   }
   FSynchronization = false;
   EndUpdate();
+  FResynchronized = false;
 }
 
-// Stores what an add put into the platform list: one item, or one per part
-// of a strip of whole images.
-void TcxImageList::StoreImageData(TBitmap* AImage, TBitmap* AMask, TColor AMaskColor) {
+// Stores what an add put into the platform list (AAdded images): one item,
+// or one per part of a strip of whole images.
+void TcxImageList::StoreImageData(TBitmap* AImage, TBitmap* AMask, TColor AMaskColor, Integer AAdded) {
   const Integer w = Width(), h = Height();
   const Integer iw = AImage->Width(), ih = AImage->Height();
-  if ((iw == w && ih == h) || iw % w != 0 || ih % h != 0) {
+  const bool whole = (iw == w && ih == h) || iw % w != 0 || ih % h != 0;
+  // The platform cuts an image that is no whole strip but at least two images
+  // wide into several, left to right along its top; stored as one item it
+  // would leave the two sides apart for good, so it is stored as the
+  // platform cut it.
+  const Integer cols = whole ? (AAdded > 1 ? AAdded : 1) : iw / w;
+  const Integer rows = whole ? 1 : ih / h;
+  if (cols == 1 && rows == 1) {
     FImages->Add(AImage, AMask, AMaskColor)->Image()->Dormant();
     return;
   }
-  for (Integer row = 0; row < ih / h; ++row)
-    for (Integer col = 0; col < iw / w; ++col) {
+  for (Integer row = 0; row < rows; ++row)
+    for (Integer col = 0; col < cols; ++col) {
       const TRect part = Bounds(col * w, row * h, w, h);
       TcxBitmap image, mask;
       CopyPart(AImage->Handle(), part, &image, AImage->PixelFormat());
@@ -216,8 +234,10 @@ Integer TcxImageList::AddQuiet(TBitmap* AImage, TBitmap* AMask) {
     zeroMask.SetSize(AImage->Width(), AImage->Height());
     AMask = &zeroMask;
   }
+  const Integer before = Count();
   const Integer index = ImageList_Add(Handle(), AImage->Handle(), AMask->Handle());
-  if (index != -1 && !FSynchronization) StoreImageData(AImage, AMask == &zeroMask ? nullptr : AMask, clNone);
+  if (index != -1 && !FSynchronization)
+    StoreImageData(AImage, AMask == &zeroMask ? nullptr : AMask, clNone, Count() - before);
   return index;
 }
 
@@ -232,9 +252,10 @@ Integer TcxImageList::AddMaskedQuiet(TBitmap* AImage, TColor AMaskColor) {
   if (!AImage || AImage->Empty()) return -1;
   TBitmap copy;
   copy.Assign(AImage);
+  const Integer before = Count();
   Integer index = ImageList_AddMasked(Handle(), copy.Handle(), ColorToRGB(AMaskColor));
   if (index >= Count()) index = -1;
-  if (index != -1 && !FSynchronization) StoreImageData(AImage, nullptr, AMaskColor);
+  if (index != -1 && !FSynchronization) StoreImageData(AImage, nullptr, AMaskColor, Count() - before);
   return index;
 }
 

@@ -117,6 +117,8 @@ class TcxImageList : public TDragImageList {
             bool AEnabled = true);
   // Values below 1 become 1; a new size removes every image.
   void SetSize(Integer AWidth, Integer AHeight);
+  void SetWidth(Integer Value) { SetSize(Value, Height()); }
+  void SetHeight(Integer Value) { SetSize(Width(), Value); }
   // Copies the images of a platform list, which is then destroyed.
   void SetHandle(HIMAGELIST Value);
 
@@ -171,7 +173,7 @@ class TcxImageList : public TDragImageList {
   UINT DrawStyle() const;
   void DrawWithStyle(TCanvas* ACanvas, const TRect& ARect, Integer AIndex, bool AStretch, bool ASmoothResize,
                      bool AEnabled, UINT AStyle);
-  void StoreImageData(TBitmap* AImage, TBitmap* AMask, TColor AMaskColor);
+  void StoreImageData(TBitmap* AImage, TBitmap* AMask, TColor AMaskColor, Integer AAdded);
   void Synchronize();
   void ReadStoredDataFromPlatform();
   void AddItem(TcxImageInfoItem* AItem);
@@ -192,4 +194,6 @@ class TcxImageList : public TDragImageList {
   std::unique_ptr<TcxImageInfoCollection> FImages;
   Integer FLockCount = 0;
   bool FSynchronization = false;
+  // Set from a rebuild until its closing notification has run.
+  bool FResynchronized = false;
 };

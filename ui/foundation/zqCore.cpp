@@ -171,6 +171,12 @@ bool BitmapSize(HBITMAP ABitmap, BITMAP& AInfo) {
 
 }  // namespace
 
+void PrepareDibHeader32(BITMAPINFOHEADER& AHeader, HBITMAP ABitmap, bool ATopDown) {
+  BITMAP bm;
+  BitmapSize(ABitmap, bm);
+  PrepareDibHeader32(AHeader, bm.bmWidth, bm.bmHeight, ATopDown);
+}
+
 bool ReadBitmapPixels(HBITMAP ABitmap, TRGBColors& AColors, bool ATopDown) {
   BITMAP bm;
   if (!BitmapSize(ABitmap, bm)) return false;
@@ -200,7 +206,7 @@ bool SetBitmapPixels(HBITMAP ABitmap, const TRGBColors& AColors, bool ATopDown) 
   if (!BitmapSize(ABitmap, bm)) return false;
   if (AColors.size() < static_cast<size_t>(bm.bmWidth) * bm.bmHeight) return false;
   BITMAPINFO info{};
-  PrepareDibHeader32(info.bmiHeader, bm.bmWidth, bm.bmHeight, ATopDown);
+  PrepareDibHeader32(info.bmiHeader, ABitmap, ATopDown);
   HDC dc = CreateCompatibleDC(nullptr);
   const bool ok = SetDIBits(dc, ABitmap, 0, bm.bmHeight, AColors.data(), &info, DIB_RGB_COLORS) != 0;
   DeleteDC(dc);

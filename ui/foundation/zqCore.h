@@ -197,6 +197,8 @@ bool IsBinaryVariant(const Variant& V);
 // Bitmaps. Colours are the framework's: the top byte 0xFF marks a system colour.
 Cardinal PackColorAsQuad(Integer AColor, Byte AReserved = 0);
 void PrepareDibHeader32(BITMAPINFOHEADER& AHeader, Integer AWidth, Integer AHeight, bool ATopDown);
+// The sizes of the bitmap; 0 x 0 for none.
+void PrepareDibHeader32(BITMAPINFOHEADER& AHeader, HBITMAP ABitmap, bool ATopDown);
 // Width x height pixels; a row that cannot be read stays zero, and the
 // answer is then False, as it is for an empty bitmap.
 bool ReadBitmapPixels(HBITMAP ABitmap, TRGBColors& AColors, bool ATopDown);

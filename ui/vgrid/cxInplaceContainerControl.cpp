@@ -263,8 +263,8 @@ void TcxEditingControl::HandleDataControllerUpdate(TcxUpdateControlInfo* AInfo) 
     FController->Navigator()->Refresh();
   } else if (auto* selection = dynamic_cast<TcxSelectionChangedInfo*>(AInfo)) {
     HandleSelectionChanged(selection);
-  } else if (dynamic_cast<TcxUpdateRecordInfo*>(AInfo)) {
-    FController->RefreshEditValue();
+  } else if (auto* record = dynamic_cast<TcxUpdateRecordInfo*>(AInfo)) {
+    FController->UpdateRecord(record->RecordIndex);
   }
 }
 

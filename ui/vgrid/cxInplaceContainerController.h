@@ -350,6 +350,8 @@ class TcxCustomControlController : public TObject {
   virtual void SearchLocate(TcxCustomInplaceEditContainer* AItem, const String& AText);
   virtual void SearchLocateNext(TcxCustomInplaceEditContainer* AItem, bool AForward);
   virtual void RefreshEditValue();
+  // The data controller's notice that a record changed.
+  virtual void UpdateRecord(Integer ARecordIndex) { RefreshEditValue(); }
   virtual void ClearHitTestItem();
   virtual void Clear();
   virtual void ControlFocusChanged();

@@ -415,7 +415,7 @@ TSize MeasureCell(TcxCustomInplaceEditContainer* AContainer, TcxEditCellViewInfo
   viewData->ContentOffset = ACell->GetContentOffset();
   TcxEditSizeProperties size;
   size.Width = ALimitWidth ? ACell->CellContentRect.Width() : -1;
-  size.MaxLineCount = control->GetOptionsInterface()->GetOptionsView()->CellTextMaxLineCount();
+  size.MaxLineCount = ACell->MaxLineCount();
   return viewData->GetEditSize(AContainer->GetControlCanvas(), ACell->CellValue, size);
 }
 }  // namespace

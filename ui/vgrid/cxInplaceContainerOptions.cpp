@@ -5,6 +5,7 @@
 
 #include "ui/vgrid/cxInplaceContainerControl.h"
 #include "core/TypInfo.h"
+#include "framework/StdCtrls.h"
 #include "ui/vgrid/cxInplaceContainerItems.h"
 
 namespace {
@@ -21,14 +22,32 @@ constexpr TPropInfo OptionsDataProps[] = {
 };
 }  // namespace
 
+namespace {
+const TPropInfo OptionsViewProps[] = {
+    QV_PROP_BOOL(TcxControlOptionsView, CellAutoHeight, false),
+    QV_PROP_BOOL(TcxControlOptionsView, CellEndEllipsis, false),
+    QV_PROP_INT(TcxControlOptionsView, CellTextMaxLineCount, 0),
+    QV_PROP_ENUM(TcxControlOptionsView, ScrollBars, &ScrollStyleInfo, TScrollStyle::ssBoth),
+    QV_PROP_ENUM(TcxControlOptionsView, ShowEditButtons, &cxEditingControlEditShowButtonsInfo, ecsbNever),
+};
+const TPropInfo OptionsBehaviorProps[] = {
+    QV_PROP_BOOL(TcxControlOptionsBehavior, AlwaysShowEditor, false),
+    QV_PROP_BOOL(TcxControlOptionsBehavior, CellHints, false),
+    QV_PROP_BOOL(TcxControlOptionsBehavior, GoToNextCellOnEnter, false),
+    QV_PROP_BOOL(TcxControlOptionsBehavior, GoToNextCellOnTab, false),
+    QV_PROP_INT(TcxControlOptionsBehavior, HintHidePause, 0),
+    QV_PROP_BOOL(TcxControlOptionsBehavior, ImmediateEditor, true),
+};
+}  // namespace
+
 const TEnumInfo cxEditItemShowEditButtonsInfo{u"TcxEditItemShowEditButtons", kItemShowEditButtonsNames, 3};
 const TEnumInfo cxEditingControlEditShowButtonsInfo{u"TcxEditingControlEditShowButtons", kControlShowEditButtonsNames,
                                                     3};
 
 QV_CLASS_IMPL(TcxCustomEditContainerItemOptions, TcxOwnedPersistent)
-QV_CLASS_IMPL(TcxControlOptionsView, TcxOwnedPersistent)
+QV_CLASS_IMPL_PUBLISHED(TcxControlOptionsView, TcxOwnedPersistent, OptionsViewProps)
 QV_CLASS_IMPL_PUBLISHED(TcxControlOptionsData, TcxOwnedPersistent, OptionsDataProps)
-QV_CLASS_IMPL(TcxControlOptionsBehavior, TcxOwnedPersistent)
+QV_CLASS_IMPL_PUBLISHED(TcxControlOptionsBehavior, TcxOwnedPersistent, OptionsBehaviorProps)
 QV_CLASS_IMPL(TcxEditContainerStyles, TcxStyles)
 QV_CLASS_IMPL(TcxCustomDesignSelectionHelper, TObject)
 

@@ -167,6 +167,9 @@ Variant TcxStorage::GetPublishedValue(const TPropInfo* AProp, bool& AHandled) {
     case tkString: return Variant(GetStrProp(FStoredObject, AProp));
     case tkSet: return Variant(GetSetProp(FStoredObject, AProp, true));
     case tkInt64: return Variant(static_cast<int64_t>(GetInt64Prop(FStoredObject, AProp)));
+    case tkVariant:
+      if (AProp->GetVar) return AProp->GetVar(FStoredObject);
+      break;
     case tkClass:
       if (FSaveComponentPropertiesByName) {
         if (auto* component = dynamic_cast<TComponent*>(GetObjectProp(FStoredObject, AProp)))
@@ -194,6 +197,10 @@ bool TcxStorage::SetPublishedValue(const TPropInfo* AProp, const Variant& AValue
     case tkString: SetStrProp(FStoredObject, AProp, VarToStr(AValue)); return true;
     case tkSet: SetSetProp(FStoredObject, AProp, VarToStr(AValue)); return true;
     case tkInt64: SetInt64Prop(FStoredObject, AProp, AValue.AsInt64()); return true;
+    case tkVariant:
+      if (!AProp->SetVar) return false;
+      AProp->SetVar(FStoredObject, AValue);
+      return true;
     case tkClass:
       if (FSaveComponentPropertiesByName && VarIsStr(AValue) && AProp->PropClass &&
           AProp->PropClass()->InheritsFrom(TComponent::StaticClass())) {

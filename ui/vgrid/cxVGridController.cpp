@@ -137,6 +137,11 @@ TcxEditCellViewInfo* TcxvgController::GetFocusedCellViewInfo(TcxCustomInplaceEdi
   return rowViewInfo ? rowViewInfo->GetRowValueInfo(FocusedRecordIndex(), edit->CellIndex()) : nullptr;
 }
 
+void TcxvgController::UpdateRecord(Integer ARecordIndex) {
+  TcxCustomControlController::UpdateRecord(ARecordIndex);
+  if (!VerticalGrid()->IsLocked()) ViewInfo()->UpdateRecord(ARecordIndex);
+}
+
 void TcxvgController::RefreshFocusedRow() {
   auto* viewInfo = dynamic_cast<TcxvgCustomViewInfo*>(VerticalGrid()->ViewInfo());
   // Without a standing layout there is no place to lay the row out in.
@@ -355,6 +360,10 @@ void TcxvgController::MouseDown(TMouseButton Button, TShiftState Shift, Integer 
   TcxCustomVerticalGrid* grid = VerticalGrid();
   TcxvgHitTest* hitTest = HitTest();
   TcxCustomRow* row = hitTest->HitRow();
+  // The form designer's selection follows the pressed row, or the grid.
+  if (grid->IsDesigning())
+    if (TcxCustomDesignSelectionHelper* helper = grid->DesignSelectionHelper())
+      helper->Select(row ? static_cast<TPersistent*>(row) : grid, Shift);
   bool toggle =
       row && row->Options()->ShowExpandButton() &&
       (hitTest->HitAtButton() || (Shift.Contains(ssDouble) && hitTest->HitAtCaption() && row->HasVisibleChildren()));

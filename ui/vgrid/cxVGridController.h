@@ -42,6 +42,8 @@ class TcxvgController : public TcxCustomControlController, public IcxDragSizing 
   virtual void ApplyFocusedRow(TcxCustomRow* ARow, Integer ACellIndex);
   virtual bool PostsOnItemChange() { return false; }
   virtual void RefreshFocusedRow();
+  // The record's value cells are calculated again, unless the grid is locked.
+  void UpdateRecord(Integer ARecordIndex) override;
   virtual void FocusRowCell(TcxCustomRow* ARow, Integer ACellIndex);
   virtual void RefreshLayout();
   virtual void RestoreLayout();

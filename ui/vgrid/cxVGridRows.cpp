@@ -61,6 +61,9 @@ constexpr TPropInfo EditorRowPropertiesProps[] = {
     QV_PROP_CLASS(TcxEditorRowProperties, DataBinding, TcxItemDataBinding),
     QV_PROP_CLASS(TcxEditorRowProperties, Options, TcxCustomEditContainerItemOptions),
     ValueProp,
+    QV_PROP_EVENT(TcxEditorRowProperties, OnGetDisplayText),
+    QV_PROP_EVENT(TcxEditorRowProperties, OnGetEditProperties),
+    QV_PROP_EVENT(TcxEditorRowProperties, OnGetEditingProperties),
 };
 constexpr TPropInfo EditorRowItemPropertiesProps[] = {
     QV_PROP_CLASS(TcxEditorRowItemProperties, DataBinding, TcxItemDataBinding),
@@ -68,6 +71,9 @@ constexpr TPropInfo EditorRowItemPropertiesProps[] = {
     ValueProp,
     QV_PROP_INT(TcxEditorRowItemProperties, Width, 50),
     QV_PROP_EVENT(TcxEditorRowItemProperties, EditPropertiesEvents),
+    QV_PROP_EVENT(TcxEditorRowItemProperties, OnGetDisplayText),
+    QV_PROP_EVENT(TcxEditorRowItemProperties, OnGetEditProperties),
+    QV_PROP_EVENT(TcxEditorRowItemProperties, OnGetEditingProperties),
 };
 constexpr TPropInfo MultiEditorRowPropertiesProps[] = {
     QV_PROP_CLASS(TcxMultiEditorRowProperties, Editors, TcxEditorPropertiesCollection),

@@ -8,6 +8,7 @@
 #include "core/ScopeGuard.h"
 #include "framework/Graphics.h"
 #include "framework/ImgList.h"
+#include "ui/foundation/cxGeometry.h"
 #include "ui/foundation/cxGraphics.h"
 #include "ui/skins/cxLookAndFeelPainters.h"
 #include "ui/skins/cxLookAndFeels.h"
@@ -111,6 +112,18 @@ bool TcxRowValueInfo::GetFocused() {
   TcxvgController* controller = grid->Controller();
   return controller->FocusedRow() == FRow && controller->CellIndex() == FRowCellIndex &&
          controller->FocusedRecordIndex() == FRecordIndex;
+}
+
+TColor TcxRowValueInfo::GetSelectedTextColor() {
+  TcxCustomVerticalGrid* grid = FRow->VerticalGrid();
+  if (!grid || !GridStyles(grid)->IncSearch()) return TcxEditCellViewInfo::GetSelectedTextColor();
+  return GridStyles(grid)->GetIncSearchParams().TextColor;
+}
+
+TColor TcxRowValueInfo::GetSelectedBackgroundColor() {
+  TcxCustomVerticalGrid* grid = FRow->VerticalGrid();
+  if (!grid || !GridStyles(grid)->IncSearch()) return TcxEditCellViewInfo::GetSelectedBackgroundColor();
+  return GridStyles(grid)->GetIncSearchParams().Color;
 }
 
 // ---- paint-style helpers --------------------------------------------------------------------
@@ -434,34 +447,41 @@ void TcxCustomRowHeaderInfo::CalcIndentBounds(TcxCustomRow* ANextRow, bool) {
   for (TcxCustomRow* row = FRow; row && row != FRow->VerticalGrid()->RootRow(); row = row->Parent())
     chain.insert(chain.begin(), row);
   const Integer nextLevel = ANextRow ? ANextRow->Level() : -1;
-  Integer offset = 0;
-  TRect pending{FHeaderRect.Left, FHeaderRect.Top, FHeaderRect.Left, FHeaderRect.Bottom};
-  TcxViewParams pendingParams = FIndentViewParams;
-  for (Integer i = 0; i <= level && i < Integer(chain.size()); ++i) {
-    TcxCustomRow* row = chain[size_t(i)];
-    const TcxViewParams params = FViewInfo->CalcHelper()->GetIndentViewParams(FRow, row);
-    if (!IsCategory(row)) {
-      pending.Right += indentWidth;
-      pendingParams = params;
-    } else {
-      if (!IsEmptyRect(pending)) {
-        TRect r = pending;
-        r.Right += vert;
-        AddIndent(&FRowIndents, Intersect(r, FHeaderRect), pendingParams, false, nextLevel <= i, false);
-        offset += vert;
+  // Walked twice: first for the bounds alone, which the paint style's indent
+  // lines compare against, then adding the indents.
+  auto walk = [&](bool AAdd) {
+    Integer offset = 0;
+    TRect pending{FHeaderRect.Left, FHeaderRect.Top, FHeaderRect.Left, FHeaderRect.Bottom};
+    TcxViewParams pendingParams = FIndentViewParams;
+    for (Integer i = 0; i <= level && i < Integer(chain.size()); ++i) {
+      TcxCustomRow* row = chain[size_t(i)];
+      if (!IsCategory(row)) {
+        pending.Right += indentWidth;
+        if (AAdd) pendingParams = FViewInfo->CalcHelper()->GetIndentViewParams(FRow, row);
+      } else {
+        if (!IsEmptyRect(pending)) {
+          TRect r = pending;
+          r.Right += vert;
+          if (AAdd) AddIndent(&FRowIndents, Intersect(r, FHeaderRect), pendingParams, false, nextLevel <= i, false);
+          offset += vert;
+        }
+        const bool underline = !ANextRow || row->Level() >= nextLevel;
+        const TRect cell{FHeaderRect.Left + offset, FHeaderRect.Top, FHeaderRect.Left + offset + indentWidth + vert,
+                         FHeaderRect.Bottom};
+        if (AAdd)
+          AddIndent(&FCategoryIndents, Intersect(cell, FHeaderRect),
+                    FViewInfo->CalcHelper()->GetIndentViewParams(FRow, row), i < level, underline, true);
+        if (i < level || IsIndentEndedByLine()) offset += vert;
+        pending = TRect{cell.Right, FHeaderRect.Top, cell.Right, FHeaderRect.Bottom};
       }
-      const bool underline = !ANextRow || row->Level() >= nextLevel;
-      const TRect cell{FHeaderRect.Left + offset, FHeaderRect.Top, FHeaderRect.Left + offset + indentWidth + vert,
-                       FHeaderRect.Bottom};
-      AddIndent(&FCategoryIndents, Intersect(cell, FHeaderRect), params, i < level, underline, true);
-      if (i < level || IsIndentEndedByLine()) offset += vert;
-      pending = TRect{cell.Right, FHeaderRect.Top, cell.Right, FHeaderRect.Bottom};
+      offset += indentWidth;
     }
-    offset += indentWidth;
-  }
-  if (!IsEmptyRect(pending))
-    AddIndent(&FRowIndents, Intersect(pending, FHeaderRect), pendingParams, false, true, false);
-  FIndentBounds = TRect{FHeaderRect.Left, FHeaderRect.Top, FHeaderRect.Left + offset, FHeaderRect.Bottom};
+    if (AAdd && !IsEmptyRect(pending))
+      AddIndent(&FRowIndents, Intersect(pending, FHeaderRect), pendingParams, false, true, false);
+    return offset;
+  };
+  FIndentBounds = TRect{FHeaderRect.Left, FHeaderRect.Top, FHeaderRect.Left + walk(false), FHeaderRect.Bottom};
+  walk(true);
 }
 
 Integer TcxCustomRowHeaderInfo::GetButtonAreaWidth() { return FViewInfo->RowIndentWidth(); }
@@ -483,6 +503,39 @@ TcxRowCaptionInfo::~TcxRowCaptionInfo() {
   if (grid && grid->Controller() && grid->Controller()->HitTestController())
     grid->Controller()->HitTestController()->CheckDestroyingItem(this);
 }
+
+bool TcxRowCaptionInfo::IsNeedHint(TcxCanvas* ACanvas, const TPoint&, String& AText, bool& AIsMultiLine,
+                                   TRect& ATextRect, bool& IsNeedOffsetHint) {
+  AIsMultiLine = false;
+  IsNeedOffsetHint = false;
+  ACanvas->SetFont(ViewParams.Font);
+  // The row's hint as it is now (of the editor under the mouse in a
+  // multi-editor row).
+  String hint;
+  if (Row) {
+    if (auto* multi = dynamic_cast<TcxMultiEditorRowProperties*>(Row->PropertiesObject())) {
+      if (RowCellIndex >= 0 && RowCellIndex < multi->Editors()->Count())
+        hint = multi->Editors()->GetItem(RowCellIndex)->Hint();
+    } else if (auto* properties = dynamic_cast<TcxCaptionRowProperties*>(Row->PropertiesObject())) {
+      hint = properties->Hint();
+    }
+  }
+  if (!hint.empty()) {
+    AText = hint;
+    const TSize size = ACanvas->TextExtent(AText);
+    FHintBounds = Bounds(CaptionRect.Left, CaptionRect.Top, size.cx, size.cy);
+    ATextRect = FHintBounds;
+    return true;
+  }
+  AText = Caption;
+  const TSize size = ACanvas->TextExtent(AText);
+  FHintBounds = Intersect(CaptionTextRect, HeaderRect);
+  if (Row && Row->VerticalGrid()) FHintBounds = Intersect(FHintBounds, Row->VerticalGrid()->ClientBounds());
+  ATextRect = CaptionTextRect;
+  return !AText.empty() && (FHintBounds.Width() < size.cx - 1 || FHintBounds.Height() < size.cy - 1);
+}
+
+bool TcxRowCaptionInfo::HasHintPoint(const TPoint& P) { return cxGeometry::IsPointInRect(CaptionRect, P.X, P.Y); }
 
 TcxRowCaptionInfo* TcxCustomRowHeaderInfo::CreateCaptionInfo(TcxCustomRowProperties* AProperties, const TRect& R) {
   auto* properties = dynamic_cast<TcxCaptionRowProperties*>(AProperties);
@@ -508,6 +561,7 @@ TcxRowCaptionInfo* TcxCustomRowHeaderInfo::CreateCaptionInfo(TcxCustomRowPropert
   if (grid->OptionsView()->CellEndEllipsis()) caption->TextFlags |= cxvgEndEllipsis;
   caption->ViewParams = GetCaptionViewParams();
   caption->Caption = properties ? properties->Caption() : String();
+  caption->HeaderRect = FHeaderRect;
   caption->Focused = FFocused;
   caption->Row = FRow;
   FCaptionsInfo.push_back(std::move(caption));
@@ -1492,6 +1546,17 @@ void TcxvgPainter::DrawRowHeader(TcxCustomRowHeaderInfo* ARowHeader) {
   DrawRowIndent(ARowHeader);
   for (const auto& caption : ARowHeader->CaptionsInfo()) DrawRowHeaderCell(caption.get(), ARowHeader->Transparent());
   if (!IsEmptyRect(ARowHeader->FocusRect())) FCanvas->DrawFocusRect(ARowHeader->FocusRect());
+  DrawDesignSelection(ARowHeader);
+}
+
+void TcxvgPainter::DrawDesignSelection(TcxCustomRowHeaderInfo* ARowHeader) {
+  TcxCustomVerticalGrid* grid = ARowHeader->Row()->VerticalGrid();
+  if (!grid->IsDesigning() || !grid->DesignSelectionHelper() ||
+      !grid->DesignSelectionHelper()->IsObjectSelected(ARowHeader->Row()))
+    return;
+  const TRect r = ARowHeader->HeaderRect();
+  FCanvas->DrawFocusRect(r);
+  FCanvas->DrawFocusRect(TRect{r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1});
 }
 
 void TcxvgPainter::DrawRowIndent(TcxCustomRowHeaderInfo* ARowHeader) {

@@ -29,6 +29,9 @@ class TcxRowValueInfo : public TcxEditCellViewInfo {
   Integer GetRecordIndex() override { return FRecordIndex; }
   TcxViewParams GetEditViewParams() override;
   bool GetFocused() override;
+  // The grid's IncSearch style's colours when it is assigned.
+  TColor GetSelectedTextColor() override;
+  TColor GetSelectedBackgroundColor() override;
 
   TcxCustomRow* Row() const { return FRow; }
   Integer RowCellIndex() const { return FRowCellIndex; }
@@ -42,12 +45,24 @@ class TcxRowValueInfo : public TcxEditCellViewInfo {
   Integer FRecordIndex;
 };
 
-// One caption of a row header: text, image and their rectangles.
-class TcxRowCaptionInfo : public TObject {
+// One caption of a row header: text, image and their rectangles. Under the
+// mouse it shows the row's hint, or without one the caption when it is cut.
+class TcxRowCaptionInfo : public TObject, public IcxHotTrackElement, public IcxHintableObject {
   QV_CLASS(TcxRowCaptionInfo, TObject)
  public:
   // Tells the hit test, which may hold it as its item.
   ~TcxRowCaptionInfo() override;
+
+  // IcxHotTrackElement
+  TRect GetHintBounds() override { return FHintBounds; }
+  bool IsNeedHint(TcxCanvas* ACanvas, const TPoint& P, String& AText, bool& AIsMultiLine, TRect& ATextRect,
+                  bool& IsNeedOffsetHint) override;
+  void UpdateHotTrackState(const TPoint&) override {}
+  // IcxHintableObject: the hint lasts while the mouse stays on the caption.
+  bool HasHintPoint(const TPoint& P) override;
+  bool IsHintAtMousePos() override { return false; }
+  bool UseHintHidePause() override { return true; }
+
   String Caption;
   TRect CaptionRect{};
   TRect CaptionTextRect{};
@@ -60,6 +75,11 @@ class TcxRowCaptionInfo : public TObject {
   // Grid alignment flags (cxVGrid::GetAlignmentFlags) plus cxvgEndEllipsis.
   Integer TextFlags = 0;
   TcxViewParams ViewParams;
+  // The header the caption lies in.
+  TRect HeaderRect{};
+
+ private:
+  TRect FHintBounds{};
 };
 constexpr Integer cxvgEndEllipsis = 0x8000;
 
@@ -260,6 +280,13 @@ struct TSeparatorInfo {
   String Caption;
   Integer TextFlags = 0;
   TcxViewParams ViewParams;
+  // The hint of the row (of the editor, in a multi-editor row) and the
+  // header the caption lies in.
+  String Hint;
+  TRect HeaderRect{};
+
+ private:
+  TRect FHintBounds{};
 };
 
 class TcxMultiEditorRowHeaderInfo : public TcxCustomRowHeaderInfo {
@@ -676,6 +703,9 @@ class TcxvgPainter : public TcxCustomControlPainter {
 
  protected:
   void DoPaint() override;
+  // A row selected in the form designer: a focus rectangle on its header and
+  // one a pixel inside it.
+  void DrawDesignSelection(TcxCustomRowHeaderInfo* ARowHeader);
 };
 
 class TcxStyle3DPainter : public TcxvgPainter {

@@ -70,6 +70,32 @@ TEST_F(cxInnerListBoxTest, TypingSearchesWithinTheDelayAndAfresh) {
   EXPECT_EQ(List->ItemIndex(), 0);
 }
 
+// Esc and Ctrl+letter change nothing: no search, no Click, the selection of a
+// multi-select list stays, and the typed prefix goes on.
+TEST_F(cxInnerListBoxTest, ControlCharactersLeaveTheSearchAndTheSelection) {
+  List->SetMultiSelect(true);
+  Pump();
+  int clicks = 0;
+  List->SetOnClick([&](TObject*) { ++clicks; });
+  Type("ab");
+  ASSERT_EQ(List->ItemIndex(), 1);
+  List->SetSelected(3, true);
+  ASSERT_EQ(clicks, 2);
+  Drv->PressKey(VK_ESCAPE);
+  Pump();
+  Drv->KeyDown(VK_CONTROL);
+  Drv->PressKey('A');
+  Drv->KeyUp(VK_CONTROL);
+  Pump();
+  EXPECT_EQ(clicks, 2);
+  EXPECT_TRUE(List->Selected(1));
+  EXPECT_TRUE(List->Selected(3));
+  EXPECT_EQ(List->AutoCompleteFilter(), u"ab");
+  Type("d");
+  EXPECT_EQ(List->ItemIndex(), 2);
+  EXPECT_EQ(List->AutoCompleteFilter(), u"abd");
+}
+
 TEST_F(cxInnerListBoxTest, SurrogatePairsSearchAndEraseAsOneCharacter) {
   List->Items()->Add(u"\U0001F600 smile");
   Type("\xF0\x9F\x98\x80");

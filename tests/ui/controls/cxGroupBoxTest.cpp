@@ -201,6 +201,30 @@ TEST_F(cxGroupBoxTest, ClassicCaptionAtEachPlace) {
   EXPECT_TRUE(cxGeometry::IsRectEmpty(box->ViewInfo()->CaptionRect));
 }
 
+// A shadowed group keeps its caption band (outside the frame) in its window
+// region; only the shadow starts below and right of the frame.
+TEST_F(cxGroupBoxTest, AShadowKeepsTheCaptionBandInTheWindowRegion) {
+  for (TcxCaptionAlignment a : {alTopLeft, alLeftTop}) {
+    auto* box = NewBox(10, 10, u"Shadowed", a);
+    box->Style()->LookAndFeel()->SetNativeStyle(false);
+    box->Style()->SetShadow(true);
+    Application->ProcessMessages();
+    const TRect frame = box->ViewInfo()->GetFrameRect();
+    const bool top = a == alTopLeft;
+    ASSERT_GT(top ? frame.Top : frame.Left, 2) << a;
+    HRGN rgn = CreateRectRgn(0, 0, 0, 0);
+    auto drop = ScopeExit([&] { DeleteObject(rgn); });
+    ASSERT_NE(GetWindowRgn(box->Handle(), rgn), ERROR) << a;
+    // The band between the control's edge and the frame, beside the caption.
+    EXPECT_TRUE(PtInRegion(rgn, top ? frame.Right - 4 : 1, top ? 1 : frame.Bottom - 4)) << a;
+    EXPECT_TRUE(PtInRegion(rgn, top ? 1 : frame.Left + 1, top ? frame.Top + 1 : 1)) << a;
+    // The shadow: right of the frame from its top + 3, none beside the band.
+    EXPECT_TRUE(PtInRegion(rgn, box->Width() - 2, frame.Top + 4)) << a;
+    EXPECT_FALSE(PtInRegion(rgn, box->Width() - 2, frame.Top + 1)) << a;
+    delete box;
+  }
+}
+
 TEST_F(cxGroupBoxTest, PanelCaptionIndentsAndWraps) {
   auto* box = NewBox(8, 8, u"Panel caption that is long enough to wrap", alTopLeft);
   box->PanelStyle()->SetActive(true);

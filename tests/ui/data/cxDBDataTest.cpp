@@ -1294,6 +1294,21 @@ TEST_F(cxDBDataSqliteTest, AnAutomaticDatasetFilterIsHandedToTheQueryAndNotAppli
   EXPECT_EQ(c.RowCount(), 3);  // in memory now: pen, Pad, pencil
 }
 
+// Without a dataset the handler is still told, with none.
+TEST(cxDBDataFilter, TheBeforeChangeHandlerIsToldAlsoWithoutADataSet) {
+  TcxDBDataController loose(nullptr);
+  TObject looseItem;
+  loose.ChangeFieldName(loose.AddItem(&looseItem)->Index(), u"id");
+  Integer told = 0;
+  loose.Filter()->OnBeforeChange = [&](TObject* Sender, TDataSet* d, const String&) {
+    EXPECT_EQ(Sender, loose.Filter());
+    EXPECT_EQ(d, nullptr);
+    ++told;
+  };
+  loose.Filter()->Changed();
+  EXPECT_EQ(told, 1);
+}
+
 // ---- grid mode ----
 
 namespace cxDBDataTestImpl {

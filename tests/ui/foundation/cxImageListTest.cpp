@@ -9,6 +9,7 @@
 #include "core/Resources.h"
 #include "core/ScopeGuard.h"
 #include "core/Streams.h"
+#include "core/TypInfo.h"
 #include "platform/WinGdi.h"
 #include "platform/WinImage.h"
 #include "tests/support/TestSupport.h"
@@ -105,6 +106,51 @@ TEST(cxImageList, StripsInsertMoveAndSize) {
   EXPECT_EQ(list.Height(), 1);
   EXPECT_EQ(list.Count(), 0);
   EXPECT_EQ(list.ImageInfos()->Count(), 0);
+}
+
+// An image two and a half images wide is cut by the platform into two: the
+// stored side must follow it, or every change would rebuild the list again
+// (a stack overflow), whichever add, insert or replace brought it in.
+TEST(cxImageList, ImagesThatAreNoWholeStripKeepBothSidesInStep) {
+  const std::function<void(TcxImageList&, TBitmap*)> adds[] = {
+      [](TcxImageList& l, TBitmap* b) { l.Add(b, nullptr); },
+      [](TcxImageList& l, TBitmap* b) { l.AddMasked(b, clFuchsia); },
+      [](TcxImageList& l, TBitmap* b) { l.Insert(0, b, nullptr); },
+      [](TcxImageList& l, TBitmap* b) { l.InsertMasked(0, b, clFuchsia); },
+      [](TcxImageList& l, TBitmap* b) { l.Replace(0, b, nullptr); },
+      [](TcxImageList& l, TBitmap* b) { l.ReplaceMasked(0, b, clFuchsia); },
+  };
+  auto wide = Strip(2, 20);  // 40 x 16: images 0 and 1 shade the first 20 and the last 20 columns
+  for (size_t n = 0; n < std::size(adds); ++n) {
+    TcxImageList list(16, 16);
+    list.Add(Strip(1).get(), nullptr);
+    adds[n](list, wide.get());
+    const int expected = n < 4 ? 3 : 2;
+    ASSERT_EQ(list.Count(), expected) << n;
+    EXPECT_EQ(list.ImageInfos()->Count(), expected) << n;
+    const int first = n < 2 ? 1 : 0;  // where the two parts landed
+    EXPECT_EQ(StoredPixel(list, first), PlatformPixel(list, first)) << n;
+    EXPECT_EQ(StoredPixel(list, first + 1), PlatformPixel(list, first + 1)) << n;
+    EXPECT_EQ(list.ImageInfos()->Items(first + 1)->Image()->Width(), 16) << n;
+  }
+}
+
+// Width and Height, also as published properties, go through the list's
+// own SetSize: a new size drops the stored images with the platform's.
+TEST(cxImageList, PublishedSizeDropsTheStoredImages) {
+  TcxImageList list(16, 16);
+  list.Add(Strip(2).get(), nullptr);
+  SetOrdProp(&list, u"Width", 24);
+  EXPECT_EQ(list.Width(), 24);
+  EXPECT_EQ(list.Count(), 0);
+  EXPECT_EQ(list.ImageInfos()->Count(), 0);
+  list.Add(Strip(2, 24).get(), nullptr);
+  list.SetHeight(20);
+  EXPECT_EQ(list.Count(), 0);
+  EXPECT_EQ(list.ImageInfos()->Count(), 0);
+  ASSERT_NE(GetPropInfo(&list, u"CompressData"), nullptr);
+  SetOrdProp(&list, u"CompressData", 1);
+  EXPECT_TRUE(list.CompressData());
 }
 
 TEST(cxImageList, MaskedAddsAndDrawing) {

@@ -220,6 +220,16 @@ TEST(zqCoreBitmaps, PixelsRoundTripInBothRowOrdersAndAlphaIsFound) {
   EXPECT_EQ(header.biHeight, -4);
   EXPECT_EQ(header.biBitCount, 32);
   EXPECT_EQ(header.biClrUsed, 0u);
+  // the second form takes the sizes from a bitmap, none from no bitmap
+  HBITMAP sized = CreateBitmap(5, 7, 1, 32, nullptr);
+  zqCore::PrepareDibHeader32(header, sized, false);
+  DeleteObject(sized);
+  EXPECT_EQ(header.biWidth, 5);
+  EXPECT_EQ(header.biHeight, 7);
+  EXPECT_EQ(header.biBitCount, 32);
+  zqCore::PrepareDibHeader32(header, HBITMAP(nullptr), true);
+  EXPECT_EQ(header.biWidth, 0);
+  EXPECT_EQ(header.biHeight, 0);
   // COLORREF 0x00BBGGRR becomes blue, green, red, reserved from the low byte up.
   EXPECT_EQ(zqCore::PackColorAsQuad(0x00332211, 0x44), 0x44112233u);
   EXPECT_EQ(zqCore::PackColorAsQuad(static_cast<Integer>(0xFF000000u | COLOR_WINDOW)),

@@ -6,6 +6,7 @@
 #include "core/ScopeGuard.h"
 #include "core/Utf.h"
 #include "core/TypInfo.h"
+#include "tests/support/TextOf.h"
 #include "tests/ui/vgrid/VGridFixture.h"
 #include "ui/data/cxDataStorage.h"
 #include "ui/editors/cxEditDataRegisteredRepositoryItems.h"
@@ -368,6 +369,27 @@ TEST_F(cxInplaceContainerCellTest, ACellDrawsItsButtonsByTheItemsAndTheControlsO
   }
 }
 
+// A cell that limits its own lines: the measurement asks the cell.
+class TOwnLinesCell : public TcxEditCellViewInfo {
+ public:
+  using TcxEditCellViewInfo::TcxEditCellViewInfo;
+  Integer GetMaxLineCount() override {
+    ++Asked;
+    return 1;
+  }
+  Integer Asked = 0;
+};
+
+TEST_F(cxInplaceContainerCellTest, TheMeasuredHeightTakesTheCellsOwnLineLimit) {
+  TTestGrid* grid = NewGrid();
+  TTestColumn* column = NewColumn(grid);
+  TOwnLinesCell cell(column);
+  cell.CellValue = Variant(String(u"MPEG-4"));
+  column->GetCellHeight(&cell);
+  column->GetCellWidth(&cell);
+  EXPECT_EQ(cell.Asked, 2);
+}
+
 TEST_F(cxInplaceContainerCellTest, TopAndBottomBordersAddToTheMeasuredCellHeight) {
   TTestGrid* grid = NewGrid();
   TTestColumn* column = NewColumn(grid);
@@ -466,6 +488,27 @@ TEST_F(cxInplaceContainerOptionsTest, AssigningBehaviourOptionsLeavesSearchAndDr
   EXPECT_FALSE(own->Editing());
   EXPECT_FALSE(own->CancelOnExit());
   EXPECT_FALSE(column->IsEditable());
+}
+
+// Any editing control's view and behaviour options stream their settings,
+// not only the vertical grid's.
+TEST_F(cxInplaceContainerOptionsTest, TheControlsViewAndBehaviourOptionsArePublished) {
+  TTestGrid* grid = NewGrid();
+  for (const char16_t* name :
+       {u"CellAutoHeight", u"CellEndEllipsis", u"CellTextMaxLineCount", u"ScrollBars", u"ShowEditButtons"})
+    EXPECT_NE(GetPropInfo(grid->OptionsView(), name), nullptr) << S(name);
+  for (const char16_t* name : {u"AlwaysShowEditor", u"CellHints", u"GoToNextCellOnEnter", u"GoToNextCellOnTab",
+                               u"HintHidePause", u"ImmediateEditor"})
+    EXPECT_NE(GetPropInfo(grid->OptionsBehavior(), name), nullptr) << S(name);
+  SetOrdProp(grid->OptionsView(), u"CellTextMaxLineCount", 4);
+  EXPECT_EQ(grid->OptionsView()->CellTextMaxLineCount(), 4);
+  SetOrdProp(grid->OptionsBehavior(), u"HintHidePause", 900);
+  EXPECT_EQ(grid->GetHintHidePause(), 900);
+  // the plain control shows no cell hints unless asked
+  const TPropInfo* hints = GetPropInfo(grid->OptionsBehavior(), u"CellHints");
+  ASSERT_NE(hints, nullptr);
+  EXPECT_TRUE(hints->HasDefault);
+  EXPECT_EQ(hints->Default, 0);
 }
 
 TEST_F(cxInplaceContainerOptionsTest, ViewOptionsRelayoutTheControl) {

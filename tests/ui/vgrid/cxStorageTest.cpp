@@ -80,6 +80,8 @@ class TStorageProbe : public TComponent, public IcxStoredParent {
   void SetFlag(bool Value) { FFlag = Value; }
   Int64 Big() const { return FBig; }
   void SetBig(Int64 Value) { FBig = Value; }
+  Variant Any() const { return FAny; }
+  void SetAny(const Variant& Value) { FAny = Value; }
   TStorageInner* Inner() const { return FInner.get(); }
   const TNotifyEvent& OnPing() const { return FOnPing; }
   void SetOnPing(const TNotifyEvent& Value) { FOnPing = Value; }
@@ -135,6 +137,7 @@ class TStorageProbe : public TComponent, public IcxStoredParent {
   TProbeKind FKind = pkNone;
   bool FFlag = false;
   Int64 FBig = 0;
+  Variant FAny = Variant::Null();
   std::unique_ptr<TStorageInner> FInner = std::make_unique<TStorageInner>();
   TNotifyEvent FOnPing;
 };
@@ -142,13 +145,10 @@ class TStorageProbe : public TComponent, public IcxStoredParent {
 namespace cxStorageTest {
 constexpr TPropInfo StorageInnerProps[] = {QV_PROP_INT(TStorageInner, Depth, 0)};
 constexpr TPropInfo StorageProbeProps[] = {
-    QV_PROP_INT(TStorageProbe, Count, 0),
-    QV_PROP_STR(TStorageProbe, Title),
-    QV_PROP_FLOAT(TStorageProbe, Ratio, ftDouble),
-    QV_PROP_ENUM(TStorageProbe, Kind, &ProbeKindInfo, pkNone),
-    QV_PROP_BOOL(TStorageProbe, Flag, false),
-    QV_PROP_INT64(TStorageProbe, Big, 0),
-    QV_PROP_CLASS_RO(TStorageProbe, Inner, TStorageInner),
+    QV_PROP_INT(TStorageProbe, Count, 0),          QV_PROP_STR(TStorageProbe, Title),
+    QV_PROP_FLOAT(TStorageProbe, Ratio, ftDouble), QV_PROP_ENUM(TStorageProbe, Kind, &ProbeKindInfo, pkNone),
+    QV_PROP_BOOL(TStorageProbe, Flag, false),      QV_PROP_INT64(TStorageProbe, Big, 0),
+    QV_PROP_VARIANT(TStorageProbe, Any),           QV_PROP_CLASS_RO(TStorageProbe, Inner, TStorageInner),
     QV_PROP_EVENT(TStorageProbe, OnPing),
 };
 }  // namespace cxStorageTest
@@ -205,6 +205,7 @@ void FillSource(TStorageProbe& ARoot, bool AWithWideIntegers) {
   ARoot.SetRatio(2.5);
   ARoot.SetKind(pkLarge);
   ARoot.SetFlag(true);
+  ARoot.SetAny(Variant(String(u"any text")));  // a published Variant property
   if (AWithWideIntegers) ARoot.SetBig(Int64(1) << 40);
   ARoot.AddProbe(u"Child")->SetCount(-5);
   TStorageNote* note = ARoot.AddNote(u"Note");
@@ -235,7 +236,9 @@ TEST_P(StorageRoundTrip, AnObjectTreeComesBackWithEveryValue) {
   EXPECT_EQ(target.Kind(), pkLarge);
   EXPECT_TRUE(target.Flag());
   EXPECT_EQ(target.Big(), source.Big());
+  EXPECT_EQ(VarToStr(target.Any()), u"any text");
   EXPECT_EQ(static_cast<TStorageProbe*>(target.Find(u"Child"))->Count(), -5);
+  EXPECT_TRUE(VarIsNull(static_cast<TStorageProbe*>(target.Find(u"Child"))->Any()));
   auto* note = static_cast<TStorageNote*>(target.Find(u"Note"));
   EXPECT_EQ(VarToStr(note->Values[u"Text"]), u"line1\r\nline2");
   EXPECT_EQ(note->Values[u"Amount"].AsDouble(), 1.25);

@@ -15,6 +15,24 @@
 #include "tests/ui/vgrid/VerticalGridFixture.h"
 #include "tests/support/TextOf.h"
 
+// A form whose handlers the rows' published events name.
+class TEventsForm : public TForm {
+  QV_CLASS(TEventsForm, TForm)
+ public:
+  using TForm::TForm;
+  void RowDisplayText(TcxCustomEditorRowProperties*, Integer, String& AText) { AText = u"shown " + AText; }
+  void RowEditProperties(TcxCustomEditorRowProperties*, Integer, TcxCustomEditProperties*& AProperties) {
+    ++Asked;
+    (void)AProperties;
+  }
+  Integer Asked = 0;
+};
+constexpr TMethodEntry EventsFormMethods[] = {
+    QV_METHOD(TEventsForm, RowDisplayText),
+    QV_METHOD(TEventsForm, RowEditProperties),
+};
+QV_CLASS_IMPL_METHODS(TEventsForm, TForm, EventsFormMethods)
+
 namespace {
 
 class VerticalGridForm : public VerticalGridFixture {
@@ -85,6 +103,47 @@ TEST_F(VerticalGridForm, AWrittenGridReadsBackEqual) {
   EXPECT_EQ(TreeText(again->RootRow()), written);
   EXPECT_FALSE(again->RowByCaption(u"Codec")->Visible());
   EXPECT_EQ(again->RowByName(u"Grid1Row5"), again->RowByCaption(u"Sample rate"));
+}
+
+// An editor row and the editors of a multi-editor row publish their
+// display-text and edit-properties events.
+TEST_F(VerticalGridForm, RowsAndRowItemsPublishTheirTextAndPropertiesEvents) {
+  RegisterClass(TEventsForm::StaticClass());
+  const String text =
+      u"object Dialog: TEventsForm\n"
+      u"  object Grid1: TcxVerticalGrid\n"
+      u"    object Codec: TcxEditorRow\n"
+      u"      Properties.Caption = 'Codec'\n"
+      u"      Properties.OnGetDisplayText = RowDisplayText\n"
+      u"      Properties.OnGetEditProperties = RowEditProperties\n"
+      u"      Properties.OnGetEditingProperties = RowEditProperties\n"
+      u"    end\n"
+      u"    object Size: TcxMultiEditorRow\n"
+      u"      Properties.Editors = <\n"
+      u"        item\n"
+      u"          Caption = 'Width'\n"
+      u"          OnGetDisplayText = RowDisplayText\n"
+      u"          OnGetEditProperties = RowEditProperties\n"
+      u"          OnGetEditingProperties = RowEditProperties\n"
+      u"        end>\n"
+      u"    end\n"
+      u"  end\n"
+      u"end\n";
+  auto* dialog = static_cast<TEventsForm*>(ReadComponentFromText(text, new TEventsForm(nullptr)));
+  std::unique_ptr<TForm> owner(dialog);
+  auto* codec = static_cast<TcxEditorRow*>(dialog->FindComponent(u"Codec"));
+  auto* size = static_cast<TcxMultiEditorRow*>(dialog->FindComponent(u"Size"));
+  ASSERT_TRUE(codec && size);
+  ASSERT_EQ(size->Properties()->Editors()->Count(), 1);
+  TcxCustomEditorRowProperties* width = size->Properties()->Editors()->GetItem(0);
+  for (TcxCustomEditorRowProperties* p : {static_cast<TcxCustomEditorRowProperties*>(codec->Properties()), width}) {
+    EXPECT_TRUE(bool(p->OnGetDisplayText()));
+    EXPECT_TRUE(bool(p->OnGetEditProperties()));
+    EXPECT_TRUE(bool(p->OnGetEditingProperties()));
+    String shown = u"x";
+    p->FireGetDisplayText(0, shown);
+    EXPECT_EQ(shown, u"shown x");
+  }
 }
 
 // One row of a form description.

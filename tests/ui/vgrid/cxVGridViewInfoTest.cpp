@@ -2,13 +2,17 @@
 // and from what the grid drew.
 
 #include <string>
+#include <vector>
 
+#include "core/ScopeGuard.h"
 #include "core/Variants.h"
 #include "platform/ImageFiles.h"
 #include "tests/support/TestSupport.h"
 #include "tests/ui/vgrid/VerticalGridFixture.h"
 #include "ui/skins/cxLookAndFeelPainters.h"
+#include "ui/data/cxCustomData.h"
 #include "ui/skins/cxLookAndFeels.h"
+#include "ui/vgrid/cxInplaceContainerOptions.h"
 
 namespace {
 
@@ -723,6 +727,22 @@ TEST_F(VerticalGridLayout, ASkinOverridesThePaintStylesColoursAndLines) {
   EXPECT_EQ(styles->GetCategoryParams(Video).TextColor, clGrayText);
   // the skin's clDefault falls back to the dotNet colours
   EXPECT_EQ(styles->GetHeaderParams(Codec).Color, skin.DefaultContentColor());
+  // a band-colour line along the top of a category's own indent cell, from
+  // the header's first calculation on
+  TcxCategoryRowHeaderInfo fresh(Audio);
+  fresh.Calc(RowInfo(grid, Audio)->HeaderInfo()->HeaderRect(), info, SampleRate, true);
+  for (TcxCustomRowHeaderInfo* header :
+       {RowInfo(grid, Video)->HeaderInfo(), static_cast<TcxCustomRowHeaderInfo*>(&fresh)}) {
+    ASSERT_GT(header->CategoryIndents()->Count(), 0);
+    const TRect own = header->CategoryIndents()->GetItem(header->CategoryIndents()->Count() - 1).Bounds;
+    bool found = false;
+    for (Integer i = 0; i < header->LinesInfo()->Count(); ++i) {
+      const TLineInfo& line = header->LinesInfo()->GetItem(i);
+      found = found || (!line.IsBrush && line.Color == info->BandBorderColor() && line.Rect.Left == own.Left &&
+                        line.Rect.Right == own.Right && line.Rect.Bottom == own.Top);
+    }
+    EXPECT_TRUE(found) << (header == &fresh ? "first calculation" : "Video");
+  }
   // no line under the row before a category
   EXPECT_FALSE(info->CalcHelper()->IsBottomLineNeeded(Audio));
   EXPECT_TRUE(info->CalcHelper()->IsBottomLineNeeded(SampleRate));
@@ -767,6 +787,18 @@ TEST_F(VerticalGridLayout, StylesResolveEventRowGridThenDefaults) {
   EXPECT_EQ(styles->GetContentParams(Codec->Properties(), false, 0).TextColor, painter->DefaultContentTextColor());
   EXPECT_EQ(styles->GetIncSearchParams().Color, clDefault);
   EXPECT_EQ(styles->GetIncSearchParams().TextColor, clDefault);
+  TcxRowValueInfo* value = RowInfo(grid, Codec)->ValuesInfo()[0];
+  const TColor cellText = value->TcxEditCellViewInfo::GetSelectedTextColor();
+  EXPECT_EQ(value->GetSelectedTextColor(), cellText);
+  // an assigned IncSearch style gives the found text its colours
+  TcxStyle incSearch(nullptr);
+  incSearch.SetColor(clLime);
+  incSearch.SetTextColor(clMaroon);
+  styles->SetIncSearch(&incSearch);
+  EXPECT_EQ(value->GetSelectedTextColor(), clMaroon);
+  EXPECT_EQ(value->GetSelectedBackgroundColor(), clLime);
+  styles->SetIncSearch(nullptr);
+  EXPECT_EQ(value->GetSelectedTextColor(), cellText);
 
   // Assign copies the styles, not the handlers
   TcxVerticalGridStyles copy(nullptr);
@@ -776,6 +808,75 @@ TEST_F(VerticalGridLayout, StylesResolveEventRowGridThenDefaults) {
   styles->SetOnGetCategoryStyle(nullptr);
   Video->Styles()->SetHeader(nullptr);
   styles->SetCategory(nullptr);
+}
+
+// A form designer's selection: what it was told to select, and what it holds.
+class TDesignerSelection : public TcxCustomDesignSelectionHelper {
+ public:
+  using TcxCustomDesignSelectionHelper::TcxCustomDesignSelectionHelper;
+  bool IsObjectSelected(TPersistent* AObject) override { return AObject == Selected; }
+  void Select(TPersistent* AObject, TShiftState) override { Selected = AObject; }
+  void SetSelection(TList*) override {}
+  void UnselectObject(TPersistent*) override {}
+  static inline TPersistent* Selected = nullptr;
+};
+
+// At design time a press selects the row under it (the grid off the rows) in
+// the designer, and a selected row's header shows two focus rectangles.
+TEST_F(VerticalGridLayout, TheDesignersSelectionFollowsThePressAndShowsOnTheHeader) {
+  TDesignerSelection::Selected = nullptr;
+  cxInplaceContainer::DesignSelectionHelperClass = [](TcxEditingControl* AControl) -> TcxCustomDesignSelectionHelper* {
+    return new TDesignerSelection(AControl);
+  };
+  auto restore = ScopeExit([] { cxInplaceContainer::DesignSelectionHelperClass = nullptr; });
+  TcxVerticalGrid* grid = SettingsGrid();
+  grid->SetDesigning(true);
+  grid->RecreateWnd();
+  Relayout(grid);
+  ASSERT_NE(grid->DesignSelectionHelper(), nullptr);
+  const TRect header = RowInfo(grid, FrameSize)->HeaderInfo()->HeaderRect();
+  auto edge = [&] {
+    std::vector<COLORREF> px;
+    for (Integer x = header.Left + 2; x < header.Right - 2; ++x) {
+      px.push_back(Pixel(grid, x, header.Top));
+      px.push_back(Pixel(grid, x, header.Top + 1));
+    }
+    return px;
+  };
+  Repaint(grid);
+  const std::vector<COLORREF> plain = edge();
+  const TRect caption = RowInfo(grid, FrameSize)->HeaderInfo()->CaptionsInfo()[0]->CaptionRect;
+  const TPoint p = grid->ClientToScreen(TPoint{caption.Left + 8, (caption.Top + caption.Bottom) / 2});
+  Drv->Click(p.X, p.Y);
+  Application->ProcessMessages();
+  EXPECT_EQ(TDesignerSelection::Selected, FrameSize);
+  Repaint(grid);
+  const std::vector<COLORREF> selected = edge();
+  Integer outer = 0, inner = 0;
+  for (size_t i = 0; i < plain.size(); ++i) (i % 2 ? inner : outer) += plain[i] != selected[i];
+  EXPECT_GT(outer, 0);
+  EXPECT_GT(inner, 0);
+  const TRect empty = grid->ClientBounds();
+  const TPoint below = grid->ClientToScreen(TPoint{empty.Left + 20, empty.Bottom - 3});
+  Drv->Click(below.X, below.Y);
+  Application->ProcessMessages();
+  EXPECT_EQ(TDesignerSelection::Selected, grid);
+  grid->SetDesigning(false);
+}
+
+// The data controller's record notice calculates that record's cells again,
+// unless the grid is locked.
+TEST_F(VerticalGridLayout, ARecordNoticeCalculatesTheRecordsCellsAgain) {
+  TcxVerticalGrid* grid = SettingsGrid();
+  auto cell = [&] { return RowInfo(grid, Codec)->ValuesInfo()[0]; };
+  cell()->CellValue = Variant(String(u"stale"));
+  TcxUpdateRecordInfo notice(0);
+  grid->BeginUpdate();
+  grid->HandleDataControllerUpdate(&notice);
+  grid->CancelUpdate();
+  EXPECT_EQ(VarToStr(cell()->CellValue), u"stale");
+  grid->HandleDataControllerUpdate(&notice);
+  EXPECT_EQ(VarToStr(cell()->CellValue), u"MPEG-4");
 }
 
 }  // namespace
