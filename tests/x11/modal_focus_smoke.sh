@@ -41,6 +41,10 @@ smoke_click "$dialog" ButtonAddFiles
 open=$(smoke_window '^Open$')
 [ -n "$open" ] || smoke_fail_shot "($mode) Add Files To Convert did not open the open dialog"
 smoke_wait_top "$open" || smoke_fail_shot "($mode) the open dialog is not on top with the focus"
+# every window the keyboard goes to from now on
+"$wm" watchfocus >"$work/focus.log" &
+watcher=$!
+smoke_until grep -q watching "$work/focus.log" || fail "the focus watcher did not start"
 xdotool type --delay 10 "$clip"
 xdotool key Return
 smoke_until smoke_gone "$open" || smoke_fail_shot "($mode) the typed name did not close the open dialog"
@@ -64,6 +68,14 @@ for _ in $(seq 1 20); do
   focused "$dialog" || smoke_fail_shot "($mode) the focus left the convert dialog after the open dialog closed: $(smoke_focus_name)"
   sleep 0.1
 done
+# The keys went from the open dialog to the convert dialog at once: had the
+# dialog been unmapped with them, the server would have put them on the
+# root, the manager's frame or nowhere until someone gave them back, and
+# keys typed meanwhile would have been lost.
+kill "$watcher"
+next=$(awk '$1 == "focus" { print $2; exit }' "$work/focus.log")
+[ "$next" = "$dialog" ] ||
+  smoke_fail_shot "($mode) the keys went from the open dialog to window ${next:-none} first, not to the convert dialog: $(tr '\n' ' ' <"$work/focus.log")"
 echo "ROW open dialog closed, $mode: focus on the convert dialog, profile picked by keys"
 import -window root "$shot" 2>/dev/null
 smoke_click "$dialog" ButtonCancel
