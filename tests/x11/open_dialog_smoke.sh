@@ -15,7 +15,7 @@ mode="$4"   # fluxbox-login or openbox
 shot="$5"   # the screenshot kept after the run
 
 source "$(dirname "$0")/smoke_lib.sh"
-smoke_need xdotool xwininfo xprop import
+smoke_need xdotool xwininfo xprop import identify convert
 smoke_need_wm "$mode"
 smoke_begin
 smoke_start_wm "$mode"
@@ -35,13 +35,27 @@ open_place() {
 }
 open_list() {
   open_place
-  import -window root -crop "420x164+$((client_x + 10))+$((client_y + 36))" rgb:- 2>/dev/null | md5sum
+  import -window root -crop "$(list_crop)" rgb:- 2>/dev/null | md5sum
+}
+# Drawn: the list is no longer what lay there before the dialog came (the
+# screen taken then), shows more colours than a ground and a frame, and
+# stays so.
+list_crop() { echo "420x164+$((client_x + 10))+$((client_y + 36))"; }
+open_list_drawn() {
+  local now colours
+  open_place
+  now=$(open_list)
+  [ "$now" != "$(convert "$work/before.png" -crop "$(list_crop)" rgb:- 2>/dev/null | md5sum)" ] || return 1
+  colours=$(import -window root -crop "$(list_crop)" miff:- 2>/dev/null | identify -format %k - 2>/dev/null)
+  [ "${colours:-0}" -gt 2 ] && sleep 0.2 && [ "$(open_list)" = "$now" ]
 }
 open_dialog() {
+  import -window root "$work/before.png" 2>/dev/null
   smoke_click "$dialog" ButtonAddFiles
   open=$(smoke_window '^Open$')
   [ -n "$open" ] || smoke_fail_shot "($mode) Add Files To Convert did not open the open dialog"
   smoke_wait_top "$open" || smoke_fail_shot "($mode) the open dialog is not on top with the focus"
+  smoke_until open_list_drawn || smoke_fail_shot "($mode) the open dialog's list was not drawn"
 }
 
 smoke_start_program
