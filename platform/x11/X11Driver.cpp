@@ -995,22 +995,53 @@ void TX11Driver::SyncFocus() {
   FFocusSynced = active;
 }
 
-// A window of ours that has the keyboard goes: the server reverts the focus
-// (to the root, or to what the window manager picks, which may be another
-// window than the one the program returns to), and its leaving would count
-// as the program's. The keys go to the active window instead.
+// A window of ours that has the keyboard goes (a modal dialog closing):
+// were it simply unmapped, the server would revert the focus (to the root,
+// to the window manager's frame, or to nothing) and the window manager
+// would choose where the keys go, when it gets to it; keys typed meanwhile
+// would reach no window, and its choice may be another window than the one
+// the program returns to. The program gives the keyboard to the window it
+// returns to itself, before the window goes, with the time of the key or
+// click that closed it, and asks the manager to activate that window too;
+// should the manager move the keys elsewhere after, they are given back.
 void TX11Driver::HandBackFocus(const TSurf& s) {
   if (s.Override || !FAppFocused || (FFocusSynced != s.Wnd && FFocusXid != s.Xid)) return;
   FHandBack = true;
   FHandBackTries = 0;
+  TSurf* to = HandBackTarget(s);
+  if (!to) return;
+  if (FHasWm) AskActive(*to);
+  FocusX(*to, FUserTime);
+  // A focus given later than that time (the manager's, to the going window)
+  // makes the server drop the request: it is asked again for now. A focus
+  // elsewhere is the user's later choice, which stands.
+  Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(FDisplay, &focus, &revert);
+  if (focus == s.Xid) FocusX(*to);
+  FFocusSynced = to->Wnd;
+}
+
+// The window the keys go back to: the owner of the going window, else the
+// active one, when it shows and takes the keyboard.
+TSurf* TX11Driver::HandBackTarget(const TSurf& s) {
+  const HWND owner = GetWindow(s.Wnd, GW_OWNER);
+  HWND candidates[2] = {owner ? GetAncestor(owner, GA_ROOT) : nullptr, GetActiveWindow()};
+  for (HWND wnd : candidates) {
+    TSurf* t = wnd ? FindByWnd(wnd) : nullptr;
+    if (!t || t == &s || !t->Visible || !t->Mapped || t->Override || t->Iconic || !IsWindowEnabled(t->Wnd)) continue;
+    XWindowAttributes wa{};
+    if (XGetWindowAttributes(FDisplay, t->Xid, &wa) && wa.map_state == IsViewable) return t;
+  }
+  return nullptr;
 }
 
 // Focus events the server made before this request answer older ones of
 // ours: they no longer say which window the program activated.
-void TX11Driver::FocusX(TSurf& s) {
+void TX11Driver::FocusX(TSurf& s, Time time) {
   FFocusSerial = NextRequest(FDisplay);
   FFocusXid = s.Xid;
-  XSetInputFocus(FDisplay, s.Xid, RevertToParent, CurrentTime);
+  XSetInputFocus(FDisplay, s.Xid, RevertToParent, time);
 }
 
 // The window manager is asked to activate a window as a pager asks it,

@@ -288,6 +288,10 @@ void TX11Driver::HandleWmState(TSurf& s) {
 
 void TX11Driver::Handle(XEvent& ev) {
   TSurf* s = FindByXid(ev.xany.window);
+  // the time of the user's latest key or click: a focus the program gives
+  // in answer to it carries it
+  if (ev.type == KeyPress || ev.type == KeyRelease) FUserTime = ev.xkey.time;
+  if (ev.type == ButtonPress || ev.type == ButtonRelease) FUserTime = ev.xbutton.time;
   if (ev.type == KeyPress && s) EnsureInputContext(*s);
   if (XFilterEvent(&ev, None)) return;
   switch (ev.type) {

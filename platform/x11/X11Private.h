@@ -164,8 +164,9 @@ class TX11Driver : public IDisplayDriver, public ILayeredDisplay {
   bool ModifiersDisagree(unsigned state);
   void SyncFocus();
   void AskActive(TSurf& s);
-  void FocusX(TSurf& s);
+  void FocusX(TSurf& s, Time time = CurrentTime);
   void HandBackFocus(const TSurf& s);
+  TSurf* HandBackTarget(const TSurf& s);
   void SyncGrab();
   void SyncNatives();
   void ReadMonitors();
@@ -236,6 +237,7 @@ class TX11Driver : public IDisplayDriver, public ILayeredDisplay {
   // active window), asked again a few times should the manager move them.
   bool FHandBack = false;
   int FHandBackTries = 0;
+  Time FUserTime = CurrentTime;  // of the user's latest key or button event
   Window FGrabbed = 0;
   std::vector<Window> FStacked;
 };

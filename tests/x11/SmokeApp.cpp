@@ -16,6 +16,8 @@
 //   x11_smoke_app grabbed       succeeds while another client has the pointer grabbed
 //   x11_smoke_app leave WHEN    asks for the clipboard's text and destroys its window at once
 //                               (WHEN "asking") or after the first of its pieces ("reading")
+//   x11_smoke_app watchfocus    prints "focus XID" for every window the keyboard focus goes
+//                               to (the root for the pointer's window or none), until killed
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -447,6 +449,40 @@ int Leave(const char* when) {
   XCloseDisplay(d);
   return code;
 }
+// Every window the keyboard focus goes to, as the server tells it: the focus
+// events of every window, of those made later too. A FocusIn whose window
+// is the new focus (not one on the way to it, nor the pointer's window under
+// a focus on the root) is printed at once.
+int WatchedError(Display*, XErrorEvent*) { return 0; }  // a window gone before it was watched
+void Watch(Display* d, Window w) {
+  XSelectInput(d, w, FocusChangeMask | SubstructureNotifyMask);
+  Window root, parent, *children = nullptr;
+  unsigned n = 0;
+  if (!XQueryTree(d, w, &root, &parent, &children, &n)) return;
+  for (unsigned i = 0; i < n; ++i) Watch(d, children[i]);
+  if (children) XFree(children);
+}
+int WatchFocus() {
+  Display* d = XOpenDisplay(nullptr);
+  if (!d) return 2;
+  XSetErrorHandler(WatchedError);
+  XGrabServer(d);  // no window made unseen while the tree is walked
+  Watch(d, DefaultRootWindow(d));
+  XUngrabServer(d);
+  std::printf("watching\n");
+  std::fflush(stdout);
+  for (;;) {
+    XEvent ev;
+    XNextEvent(d, &ev);
+    if (ev.type == CreateNotify) {
+      Watch(d, ev.xcreatewindow.window);
+    } else if (ev.type == FocusIn && ev.xfocus.detail != NotifyVirtual && ev.xfocus.detail != NotifyNonlinearVirtual &&
+               ev.xfocus.detail != NotifyPointer) {
+      std::printf("focus %lu\n", ev.xfocus.window);
+      std::fflush(stdout);
+    }
+  }
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -460,10 +496,11 @@ int main(int argc, char** argv) {
   if (argc == 6 && std::strcmp(argv[1], "workarea") == 0) return SetWorkArea(argv + 2);
   if (argc == 2 && std::strcmp(argv[1], "grabbed") == 0) return Grabbed();
   if (argc == 3 && std::strcmp(argv[1], "leave") == 0) return Leave(argv[2]);
+  if (argc == 2 && std::strcmp(argv[1], "watchfocus") == 0) return WatchFocus();
   std::fprintf(stderr,
                "usage: %s run LOG | flash LOG | render PNG [W H] | close XID | focusin XID | state XID [ATOM...] "
                "| workarea X Y W H "
-               "| grabbed | leave asking|reading\n",
+               "| grabbed | leave asking|reading | watchfocus\n",
                argv[0]);
   return 2;
 }

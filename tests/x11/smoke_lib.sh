@@ -219,21 +219,20 @@ smoke_start_wm() {
   fail "$1 did not start"
 }
 
-# Under "fluxbox-login": waits for the box fluxbox's log-in puts up, clicks
-# its "okay" and waits until it is gone.
+# Under "fluxbox-login": waits for the box fluxbox's log-in puts up and
+# closes it as a user does, by Return (its button's key), then waits until
+# it is gone.
 smoke_close_login_box() {
   [ "$1" = fluxbox-login ] || return 0
-  local box="" end=$((SECONDS + smoke_patience)) X Y W H
+  local box="" end=$((SECONDS + smoke_patience))
   until [ -n "$box" ]; do
     ((SECONDS < end)) || fail "fluxbox put up no log-in box"
     box=$(smoke_search --onlyvisible --class '^xmessage$' | head -1)
     [ -n "$box" ] || sleep 0.1
   done
   smoke_wait_focus "$box" || fail "the log-in box did not get the focus"
-  read -r X Y W H < <(smoke_geometry "$box")
-  # its button, at the bottom left
-  xdotool mousemove --sync $((X + 25)) $((Y + H - 18)) click 1
-  smoke_until smoke_gone "$box" || fail "the click on its button did not close the log-in box"
+  xdotool key Return
+  smoke_until smoke_gone "$box" || fail "Return did not close the log-in box"
 }
 # The root's child that holds a window (its frame under a window manager).
 smoke_root_child() {
