@@ -1104,7 +1104,10 @@ void TCustomFFmpeg::AdjustInputTimestamps(Integer fileIndex, const AVFormatConte
     const Int64 delta = pktDts - ist->read_next_dts;
     if (std::llabs(delta) > static_cast<Int64>(Fdts_delta_threshold * 1000000.0) || pktDts + 1 < ist->read_dts) {
       // A leap ahead past bytes the reader lost is the loss, not a new clock.
-      if (delta > 0 && ist->read_damage && ist->hole_from == NoPts) {
+      // Two recordings joined end to end leap too, and the reader sees the
+      // join as damage (their continuity counters restart), but no bytes
+      // lie between them that could have held the time leapt over.
+      if (delta > 0 && ist->read_damage && ist->hole_from == NoPts && CouldHoldLeap(fileIndex, ist, pkt, delta)) {
         ist->hole_from = ist->read_next_dts - Finput_files_ts_offset[fileIndex];
         ist->hole_to = pktDts - Finput_files_ts_offset[fileIndex];
       }
@@ -1122,6 +1125,14 @@ void TCustomFFmpeg::AdjustInputTimestamps(Integer fileIndex, const AVFormatConte
     ist->read_next_dts =
         ist->read_dts +
         (pkt->duration > 0 ? FFAPI::av_rescale_q(pkt->duration, ist->st->time_base, AV_TIME_BASE_Q) : 0);
+    if (pkt->pos >= 0) {
+      ist->read_pos = pkt->pos;
+      TAVInputFile& file = Finput_files[fileIndex];
+      if (file.first_pos < 0) {
+        file.first_pos = pkt->pos;
+        file.first_time = ist->read_dts;
+      }
+    }
   }
 }
 
@@ -1311,6 +1322,23 @@ void TCustomFFmpeg::NoteReadDamage(Integer fileIndex, Int64 AAt) {
   }
 }
 
+// Whether the bytes between the stream's last packet and this one could
+// hold ALeap of time, at the rate at which the bytes read so far held
+// theirs. A reader that lost bytes resynchronises past them, so a loss
+// leaps over about the time they held, while the damage the reader sees
+// at a join spans no bytes at all. Generous, as a rate varies along a
+// file; true when there is no rate to tell by.
+bool TCustomFFmpeg::CouldHoldLeap(Integer fileIndex, const TAVInputStream* ist, const AVPacket* pkt,
+                                  Int64 ALeap) const {
+  const TAVInputFile& file = Finput_files[fileIndex];
+  if (pkt->pos < 0 || ist->read_pos < 0 || file.first_pos < 0 || ist->read_dts == NoPts) return true;
+  const Int64 bytes = ist->read_pos - file.first_pos, time = ist->read_dts - file.first_time;
+  if (bytes <= 0 || time <= 0) return true;
+  const Int64 held = FFAPI::av_rescale(std::max<Int64>(pkt->pos - ist->read_pos, 0), time, bytes);
+  constexpr Int64 RateSpread = 8;
+  return ALeap <= held * RateSpread + DamagedStretch;
+}
+
 // The reader's signs in the packet itself: marked corrupt (a transport
 // stream's lost packets), read while the reader warned as the file was
 // probed, or lying past bytes that no packet took. Packets of one block
@@ -1356,12 +1384,12 @@ void TCustomFFmpeg::NotePacketJump(Integer fileIndex, TAVInputStream* ist, const
   const Int64 reach = corrupt ? from : to;
   if (end == NoPts || reach > end) ist->packet_end = reach;
   if (!warned || end == NoPts || from <= end) return;
-  const Int64 offset = Finput_files_ts_offset[fileIndex];
-  ist->lost_from = end - offset;
-  ist->lost_to = from - offset;
+  ist->lost_from = end;
+  ist->lost_to = from;
   if (from - end < DamagedStretch || ist->hole_from != NoPts) return;
-  ist->hole_from = ist->lost_from;
-  ist->hole_to = ist->lost_to;
+  const Int64 offset = Finput_files_ts_offset[fileIndex];
+  ist->hole_from = end - offset;
+  ist->hole_to = from - offset;
 }
 
 // A reader that resynchronises past damage and counts its packets (AVI)
@@ -1415,27 +1443,27 @@ void TCustomFFmpeg::NoteDecoded(TAVInputStream* AIst, const AVFrame* AFrame) {
     AIst->damage_seen = true;
     return;
   }
-  // Back on the file's clock, as the packets were read.
-  const Int64 offset = Finput_files_ts_offset[AIst->file_index];
+  // On the run's clock, where a leap of the file's clock is none.
   Int64 from = AIst->pts, to = AIst->next_pts;
   if (type == AVMEDIA_TYPE_AUDIO) {
     if (AFrame->best_effort_timestamp != NoPts)
       from = FFAPI::av_rescale_q(AFrame->best_effort_timestamp, AIst->st->time_base, AV_TIME_BASE_Q);
     to = from + (AFrame->sample_rate > 0 ? static_cast<Int64>(AFrame->nb_samples) * 1000000 / AFrame->sample_rate : 0);
   }
-  from -= offset;
-  to -= offset;
+  const Int64 end = AIst->decoded_run_end;
   // Past packets lost to damage, the decoder may lose the frames up to the
   // next key frame too.
-  const bool lostBefore = AIst->lost_from != NoPts && AIst->decoded_end != NoPts &&
-                          std::max(AIst->lost_from, AIst->decoded_end) < std::min(AIst->lost_to, from);
-  if ((AIst->damage_seen || lostBefore) && AIst->decoded_end != NoPts && from - AIst->decoded_end >= DamagedStretch &&
-      AIst->hole_from == NoPts) {
-    AIst->hole_from = AIst->decoded_end;
-    AIst->hole_to = from;
+  const bool lostBefore =
+      AIst->lost_from != NoPts && end != NoPts && std::max(AIst->lost_from, end) < std::min(AIst->lost_to, from);
+  // Named on the file's clock, as the packets were read.
+  const Int64 offset = Finput_files_ts_offset[AIst->file_index];
+  if ((AIst->damage_seen || lostBefore) && end != NoPts && from - end >= DamagedStretch && AIst->hole_from == NoPts) {
+    AIst->hole_from = end - offset;
+    AIst->hole_to = from - offset;
   }
   AIst->damage_seen = false;
-  if (AIst->decoded_end == NoPts || to > AIst->decoded_end) AIst->decoded_end = to;
+  if (end == NoPts || to > end) AIst->decoded_run_end = to;
+  if (AIst->decoded_end == NoPts || to - offset > AIst->decoded_end) AIst->decoded_end = to - offset;
 }
 
 void TCustomFFmpeg::NoteDecodedEnds() {

@@ -410,7 +410,7 @@ TEST_F(DamagedSourceTest, DamageAReaderPassesOverFailsTheJobNamingTheStretch) {
        "its video could not be decoded from 00:00:04.021 to 00:00:05.061 "},
       {"a TS with 256 KiB of random bytes among the packets read while probing", "whole.ts", "early.ts", 256 * 1024,
        true, both, 0.2},
-      {"a TS that lost 13 s", "long.ts", "lost.ts", 740 * 1024, true, both, 0.575},
+      {"a TS that lost 13 s", "long.ts", "lost.ts", 740 * 1024, true, both, 0.575, " to 00:00:18."},
       {"an MKV of sound only with 256 KiB of random bytes",
        "sound.mkv",
        "sound-random.mkv",
@@ -829,5 +829,64 @@ TEST_F(DamagedSourceTest, BytesPassedOverInASourceOfOneKindFailTheJob) {
             "The source \"" + src + "\" is damaged or cut short: " + c.What + " could not be decoded from 00:00:0", 0),
         0u)
         << reason;
+  }
+}
+
+// Two broadcast recordings joined end to end (cat): the reader restarts
+// its continuity counters and marks the first one's last picture corrupt,
+// and the clock leaps (15 min ahead, or 10 min back, which the reader takes
+// for a wrap of its 33-bit clock). The second starts as a receiver's
+// recording does, amid a group of pictures, so that the decoder refuses
+// its first ones. No bytes were lost there: the join is no damage, and the
+// output holds both recordings.
+TEST_F(DamagedSourceTest, RecordingsJoinedEndToEndConvertWhole) {
+  auto recording = [&](const std::string& AName, const char* AOffset) {
+    Ffmpeg({"-f",
+            "lavfi",
+            "-i",
+            "testsrc2=size=160x120:rate=25",
+            "-f",
+            "lavfi",
+            "-i",
+            "sine=f=440:sample_rate=48000",
+            "-t",
+            "5",
+            "-g",
+            "12",
+            "-c:v",
+            "libx264",
+            "-preset",
+            "ultrafast",
+            "-c:a",
+            "aac",
+            "-output_ts_offset",
+            AOffset,
+            Path(AName)});
+    return qvTest::ReadFile(Path(AName));
+  };
+  // From its 20th transport packet on, a tenth of a second in.
+  auto amid = [](const std::string& ABytes) { return ABytes.substr(20 * 188); };
+  qvTest::WriteFile(Path("ahead.ts"), recording("at0.ts", "0") + amid(recording("at900.ts", "900")));
+  qvTest::WriteFile(Path("wrapped.ts"), recording("at600.ts", "600") + amid(qvTest::ReadFile(Path("at0.ts"))));
+  struct TCase {
+    const char* Profile;
+    const char* VideoCodec;  // empty: the profile's
+  } cases[] = {{"MKV", ""}, {"MP4", "h264(Normal)"}, {"MP3", ""}};
+  int n = 0;
+  for (const char* source : {"ahead.ts", "wrapped.ts"}) {
+    for (const TCase& c : cases) {
+      SCOPED_TRACE(std::string(source) + " to " + c.Profile + " " + c.VideoCodec);
+      const std::string out = OutputPath(W(c.Profile), "joined" + std::to_string(++n));
+      Queue(c.Profile, W(Path(source)), W(out));
+      if (*c.VideoCodec) JobTable::Job(0).VideoCodec = W(c.VideoCodec);
+      const auto [end, reason] = Run();
+      EXPECT_EQ(end, "Success") << reason;
+      const TFileReport r = ReadBack(out);
+      ASSERT_TRUE(r.Opened) << r.Error;
+      for (const TStreamReport& s : r.Streams) {
+        EXPECT_GT(s.Duration, 9.2) << s.Type;
+        EXPECT_LT(s.Duration, 10.5) << s.Type;
+      }
+    }
   }
 }
