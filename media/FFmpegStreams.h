@@ -92,6 +92,9 @@ struct TAVInputStream {
   bool after_corrupt = false;
   Int64 lost_from = AV_NOPTS_VALUE;
   Int64 lost_to = AV_NOPTS_VALUE;
+  // Where the stream stood, on the file's clock, when another stream of
+  // the file leapt over lost bytes and the file's offset moved with it.
+  Int64 leap_from = AV_NOPTS_VALUE;
   // Whether the places in the stream's index rise with its times; -1 until
   // looked at.
   Integer index_in_order = -1;

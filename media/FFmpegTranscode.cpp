@@ -1055,6 +1055,13 @@ Integer TCustomFFmpeg::ChooseInputFile(const std::vector<bool>& notReady) {
   return fileIndex;
 }
 
+namespace {
+
+// Loss by damage shorter than this is a few concealed frames, not a stretch.
+constexpr Int64 DamagedStretch = 1000000;
+
+}  // namespace
+
 int TCustomFFmpeg::ReadInputPacket(TAVInputFile& source, AVFormatContext* ic, AVPacket* pkt) {
   int ret = 0;
   if (source.queued_next < source.queued.size()) {
@@ -1099,6 +1106,16 @@ void TCustomFFmpeg::AdjustInputTimestamps(Integer fileIndex, const AVFormatConte
     if (pkt->dts != NoPts) pkt->dts = static_cast<Int64>(pkt->dts * scale);
     if (pkt->pts != NoPts) pkt->pts = static_cast<Int64>(pkt->pts * scale);
   }
+  if (ist->leap_from != NoPts && pkt->dts != NoPts) {
+    // The stream's first packet past another's leap over lost bytes, on the file's clock.
+    const Int64 at =
+        FFAPI::av_rescale_q(pkt->dts, ist->st->time_base, AV_TIME_BASE_Q) - Finput_files_ts_offset[fileIndex];
+    if (at - ist->leap_from >= DamagedStretch && ist->hole_from == NoPts) {
+      ist->hole_from = ist->leap_from;
+      ist->hole_to = at;
+    }
+    ist->leap_from = NoPts;
+  }
   if ((ic->iformat->flags & AVFMT_TS_DISCONT) && pkt->dts != NoPts && ist->read_next_dts != NoPts && !Fcopy_ts) {
     const Int64 pktDts = FFAPI::av_rescale_q(pkt->dts, ist->st->time_base, AV_TIME_BASE_Q);
     const Int64 delta = pktDts - ist->read_next_dts;
@@ -1110,6 +1127,15 @@ void TCustomFFmpeg::AdjustInputTimestamps(Integer fileIndex, const AVFormatConte
       if (delta > 0 && ist->read_damage && ist->hole_from == NoPts && CouldHoldLeap(fileIndex, ist, pkt, delta)) {
         ist->hole_from = ist->read_next_dts - Finput_files_ts_offset[fileIndex];
         ist->hole_to = pktDts - Finput_files_ts_offset[fileIndex];
+        // The file's other streams lost those bytes too, but the offset
+        // this leap moves hides their leap: each measures its own at its
+        // next packet.
+        const TAVInputFile& file = Finput_files[fileIndex];
+        for (Integer i = file.ist_index; i < file.ist_index + file.nb_streams; ++i) {
+          TAVInputStream* other = Finput_streams[i];
+          if (other != ist && other->hole_from == NoPts && other->read_next_dts != NoPts)
+            other->leap_from = other->read_next_dts - Finput_files_ts_offset[fileIndex];
+        }
       }
       Finput_files_ts_offset[fileIndex] -= delta;
       const Int64 back = FFAPI::av_rescale_q(delta, AV_TIME_BASE_Q, ist->st->time_base);
@@ -1303,8 +1329,6 @@ Int64 DeclaredFromStart(const AVFormatContext* AContext) {
   return start > 0 && length > start ? length - start : length;
 }
 
-// Loss by damage shorter than this is a few concealed frames, not a stretch.
-constexpr Int64 DamagedStretch = 1000000;
 // More bytes between two packets read in the file's order than a container
 // puts between its packets (headers, padding, an index chunk) were passed
 // over by the reader.
@@ -1488,10 +1512,25 @@ void TCustomFFmpeg::NoteDecodedEnds() {
     const String name = u"The source \"" + NameOf(ic) + u"\" is damaged or cut short: ";
     const String of = u" of the " + FFUtils::TimeToText(length) + u" it declares.";
     const String what = type == AVMEDIA_TYPE_VIDEO ? u"its video" : u"its sound";
+    auto stretch = [start](const TAVInputStream* AIst) {
+      return u"from " + FFUtils::TimeToText(std::max<Int64>(AIst->hole_from - start, 0)) + u" to " +
+             FFUtils::TimeToText(std::max<Int64>(AIst->hole_to - start, 0));
+    };
     if (ist->hole_from != NoPts) {
-      FCutShort = name + what + u" could not be decoded from " +
-                  FFUtils::TimeToText(std::max<Int64>(ist->hole_from - start, 0)) + u" to " +
-                  FFUtils::TimeToText(std::max<Int64>(ist->hole_to - start, 0)) + of;
+      // Picture and sound that were both lost are both named, the picture
+      // first: either alone would hide how much of the other went.
+      const AVMediaType otherType = type == AVMEDIA_TYPE_VIDEO ? AVMEDIA_TYPE_AUDIO : AVMEDIA_TYPE_VIDEO;
+      const TAVInputStream* other = nullptr;
+      for (const TAVInputStream* o : Finput_streams)
+        if (!other && o->file_index == ist->file_index && o->decoding_needed && o->hole_from != NoPts &&
+            o->st->codecpar->codec_type == otherType)
+          other = o;
+      if (!other)
+        FCutShort = name + what + u" could not be decoded " + stretch(ist) + of;
+      else if (type == AVMEDIA_TYPE_VIDEO)
+        FCutShort = name + u"its video could not be decoded " + stretch(ist) + u" and its sound " + stretch(other) + of;
+      else
+        FCutShort = name + u"its video could not be decoded " + stretch(other) + u" and its sound " + stretch(ist) + of;
       FDamageInside = true;
     } else {
       const Int64 decoded = ist->decoded_end == NoPts ? start : ist->decoded_end;

@@ -351,6 +351,7 @@ TEST_F(DamagedSourceTest, DamageAReaderPassesOverFailsTheJobNamingTheStretch) {
   Ffmpeg({"-i", Path("whole.mkv"), "-c:v", "mpeg4", "-b:v", "1M", "-c:a", "libmp3lame", Path("whole.avi")});
   Ffmpeg({"-i", Path("whole.mkv"), "-vn", "-c:a", "pcm_s16le", Path("sound.mkv")});
   Ffmpeg({"-i", Path("whole.mkv"), "-an", "-c", "copy", Path("pictures.mkv")});
+  Ffmpeg({"-i", Path("whole.mkv"), "-map", "0:a", "-map", "0:v", "-c", "copy", Path("sound-first.mkv")});
   // 20 s at a low rate, for a loss of 13 s.
   Ffmpeg({"-f",           "lavfi",   "-i",      "testsrc2=size=160x120:rate=25",
           "-f",           "lavfi",   "-i",      "sine=f=440:sample_rate=48000",
@@ -395,6 +396,16 @@ TEST_F(DamagedSourceTest, DamageAReaderPassesOverFailsTheJobNamingTheStretch) {
   const TCase cases[] = {
       {"an MKV with 256 KiB of zeros", "whole.mkv", "zeros.mkv", 256 * 1024, false, both, 0.5},
       {"an MKV with 256 KiB of random bytes", "whole.mkv", "random.mkv", 256 * 1024, true, both, 0.5},
+      // Picture and sound lost over one stretch are both named, whichever
+      // stream comes first.
+      {"an MKV with 256 KiB of random bytes, its sound first",
+       "sound-first.mkv",
+       "sound-first-random.mkv",
+       256 * 1024,
+       true,
+       {"MKV"},
+       0.5,
+       "its video could not be decoded from 00:00:03.941 to 00:00:06.021 and its sound from 00:00:03.9"},
       {"a TS with 256 KiB of random bytes", "whole.ts", "random.ts", 256 * 1024, true, both, 0.5},
       {"an AVI with 256 KiB of random bytes", "whole.avi", "random.avi", 256 * 1024, true, both, 0.5},
       // Sound lost for 0.98 s, pictures for 1.08 s.
@@ -410,7 +421,17 @@ TEST_F(DamagedSourceTest, DamageAReaderPassesOverFailsTheJobNamingTheStretch) {
        "its video could not be decoded from 00:00:04.021 to 00:00:05.061 "},
       {"a TS with 256 KiB of random bytes among the packets read while probing", "whole.ts", "early.ts", 256 * 1024,
        true, both, 0.2},
-      {"a TS that lost 13 s", "long.ts", "lost.ts", 740 * 1024, true, both, 0.575, " to 00:00:18."},
+      {"a TS that lost 13 s", "long.ts", "lost.ts", 740 * 1024, true, {"MP3"}, 0.575, " to 00:00:18."},
+      // The picture's leap moves the file's clock: the sound's is named too.
+      {"a TS that lost 13 s of picture and sound",
+       "long.ts",
+       "lost.ts",
+       740 * 1024,
+       true,
+       {"MKV"},
+       0.575,
+       "its video could not be decoded from 00:00:04.501 to 00:00:18.261 and its sound from 00:00:04.458 to "
+       "00:00:18.154 "},
       {"an MKV of sound only with 256 KiB of random bytes",
        "sound.mkv",
        "sound-random.mkv",
