@@ -95,6 +95,9 @@ struct TAVInputFile {
   // the rate at which the file holds its time.
   Int64 first_pos = -1;
   Int64 first_time = FFUtils::NoTimestamp;
+  // The programs discarded at the input that the run reads for the places
+  // of their packets.
+  std::vector<unsigned> programs_read;
 };
 
 struct TAVStreamMap {
@@ -565,6 +568,7 @@ class TCustomFFmpeg : public TObject, public TConverterSettings {
   void NoteInputReach(TAVInputFile& source, const AVFormatContext* ic, const AVPacket* pkt);
   void AdjustInputTimestamps(Integer fileIndex, const AVFormatContext* ic, TAVInputStream* ist, AVPacket* pkt);
   void NotePacketJump(Integer fileIndex, TAVInputStream* ist, const AVPacket* pkt);
+  void ReadDiscardedForPlace(bool ARead);
   bool CouldHoldLeap(Integer fileIndex, const TAVInputStream* ist, const AVPacket* pkt, Int64 ALeap) const;
   // AAt: the place in the file's bytes past which the loss lies, or -1.
   void NoteReadDamage(Integer fileIndex, Int64 AAt);

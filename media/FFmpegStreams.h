@@ -31,6 +31,9 @@ struct TAVInputStream {
   AVStream* st = nullptr;
   // True while no output stream takes it.
   bool discard = true;
+  // Discarded at the input, yet read during the run for the places of its
+  // packets only (see TranscodeLoop).
+  bool place_only = false;
   bool decoding_needed = false;
   AVCodecContext* dec_ctx = nullptr;
   const AVCodec* dec = nullptr;

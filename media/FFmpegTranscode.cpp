@@ -1085,7 +1085,7 @@ void TCustomFFmpeg::NoteInputReach(TAVInputFile& source, const AVFormatContext* 
   if (pkt->stream_index >= 0 && pkt->stream_index < static_cast<int>(ic->nb_streams) &&
       pkt->stream_index < source.nb_streams) {
     const Int64 at = pkt->pts != NoPts ? pkt->pts : pkt->dts;
-    if (at != NoPts) {
+    if (at != NoPts && !Finput_streams[source.ist_index + pkt->stream_index]->place_only) {
       const Int64 end = FFAPI::av_rescale_q(at + std::max<Int64>(pkt->duration, 0),
                                             ic->streams[pkt->stream_index]->time_base, AV_TIME_BASE_Q);
       if (source.reached == NoPts || end > source.reached) source.reached = end;
@@ -1231,6 +1231,43 @@ bool TCustomFFmpeg::ForwardInputPacket(Integer fileIndex, AVFormatContext* ic, A
   return true;
 }
 
+// A reader that takes the file in its order passes over the packets of a
+// stream discarded at the input (the video, sound or subtitles turned off
+// before it, another program, a disc title's streams not chosen), and
+// bytes passed over count as lost. For the run, the reader hands them on
+// too, for their places only; they go no further. A stream the reader
+// thins (its packets but the key ones) leaves no sign in the places.
+void TCustomFFmpeg::ReadDiscardedForPlace(bool ARead) {
+  for (Integer f = 0; f < Fnb_input_files; ++f) {
+    TAVInputFile& file = Finput_files[f];
+    AVFormatContext* ic = file.ctx;
+    for (Integer i = 0; i < file.nb_streams && i < static_cast<Integer>(ic->nb_streams); ++i) {
+      TAVInputStream* ist = Finput_streams[file.ist_index + i];
+      AVStream* st = ic->streams[i];
+      if (!ARead) {
+        if (ist->place_only) st->discard = AVDISCARD_ALL;
+        ist->place_only = false;
+      } else if (st->discard == AVDISCARD_ALL && ist->discard) {
+        st->discard = AVDISCARD_DEFAULT;
+        ist->place_only = true;
+      } else if (st->discard > AVDISCARD_DEFAULT) {
+        file.in_file_order = false;
+      }
+    }
+    for (unsigned p = 0; p < ic->nb_programs; ++p) {
+      AVProgram* program = ic->programs[p];
+      if (ARead && program->discard == AVDISCARD_ALL) {
+        program->discard = AVDISCARD_DEFAULT;
+        file.programs_read.push_back(p);
+      }
+    }
+    if (!ARead) {
+      for (const unsigned p : file.programs_read) ic->programs[p]->discard = AVDISCARD_ALL;
+      file.programs_read.clear();
+    }
+  }
+}
+
 void TCustomFFmpeg::TranscodeLoop() {
   Ftimer_start = ClockMicroseconds();
   Int64 reportClock = Ftimer_start;
@@ -1249,6 +1286,8 @@ void TCustomFFmpeg::TranscodeLoop() {
   if (!pkt) Fail(u"Could not alloc buffer.");
   auto freePacket = ScopeExit([&] { FFAPI::av_packet_free(&pkt); });
   Integer damagedReads = 0;
+  ReadDiscardedForPlace(true);
+  auto discardAgain = ScopeExit([&] { ReadDiscardedForPlace(false); });
 
   while (!FBroken) {
     HoldPoint();

@@ -702,6 +702,54 @@ TEST_F(TranscodeTest, ALeapOfABroadcastsClockIsAbsorbedByTheInputsOffset) {
   }
 }
 
+// A reader that takes the file in its order (MKV) passes over the packets
+// of a stream discarded before the input: those bytes are no loss, and a
+// recording whose picture and sound pause with their clocks running
+// converts with either turned off there, as it does with it turned off
+// at the output.
+TEST_F(TranscodeTest, StreamsDiscardedBeforeTheInputAreNoLostBytes) {
+  const std::string in = Path("paused.mkv");
+  // 12 s, paused from 4 to 8 s; the sound in blocks of 19200 bytes.
+  const TToolResult made =
+      RunTool({"ffmpeg",    "-v",
+               "error",     "-y",
+               "-f",        "lavfi",
+               "-i",        "testsrc2=size=320x240:rate=25",
+               "-f",        "lavfi",
+               "-i",        "sine=f=440:sample_rate=48000",
+               "-t",        "12",
+               "-vf",       "select='not(between(t\\,4\\,8))'",
+               "-af",       "aselect='not(between(t\\,4\\,8))',asetnsamples=n=4800,aformat=channel_layouts=stereo",
+               "-fps_mode", "passthrough",
+               "-c:v",      "libx264",
+               "-preset",   "ultrafast",
+               "-c:a",      "pcm_s16le",
+               in});
+  ASSERT_EQ(made.Status, 0) << made.Output;
+  struct TCase {
+    const char* Off;  // the kind turned off
+    bool BeforeInput;
+    const char16_t* Output;
+  } cases[] = {{"vn", false, u"sound.mp3"}, {"vn", true, u"sound.mp3"}, {"an", true, u"pictures.mkv"}};
+  for (const TCase& t : cases) {
+    SCOPED_TRACE(std::string(t.Off) + (t.BeforeInput ? " before the input" : " at the output"));
+    const std::string out = Dir + "/" + S(t.Output);
+    std::filesystem::remove(out);
+    TCustomFFmpeg c(4);
+    if (t.BeforeInput) c.SetExtOption(W(t.Off), u"");
+    ASSERT_TRUE(c.OpenInputFile(W(in))) << S(c.LastErrMsg());
+    if (!t.BeforeInput) c.SetExtOption(W(t.Off), u"");
+    c.SetExtOption(t.Off == std::string("vn") ? u"acodec" : u"vcodec",
+                   t.Off == std::string("vn") ? u"libmp3lame" : u"mpeg4");
+    ASSERT_EQ(c.OpenOutputFile(W(out)), 1) << S(c.LastErrMsg());
+    Run(c);
+    EXPECT_TRUE(c.Finished()) << S(c.FatalMessage());
+    const TFileReport r = ReadBack(out);
+    ASSERT_EQ(r.Streams.size(), 1u);
+    EXPECT_GT(r.Streams[0].Duration, 7.5);
+  }
+}
+
 TEST_F(TranscodeTest, DumpLogsEachPacketReadAndHexItsBytes) {
   TClipSpec spec = TClipSpec::Tiny(1);
   spec.AudioCodec.clear();
