@@ -569,6 +569,7 @@ class TCustomFFmpeg : public TObject, public TConverterSettings {
   void AdjustInputTimestamps(Integer fileIndex, const AVFormatContext* ic, TAVInputStream* ist, AVPacket* pkt);
   void NotePacketJump(Integer fileIndex, TAVInputStream* ist, const AVPacket* pkt);
   void ReadDiscardedForPlace(bool ARead);
+  void NoteBrokenEnds();
   bool CouldHoldLeap(Integer fileIndex, const TAVInputStream* ist, const AVPacket* pkt, Int64 ALeap) const;
   // AAt: the place in the file's bytes past which the loss lies, or -1.
   void NoteReadDamage(Integer fileIndex, Int64 AAt);

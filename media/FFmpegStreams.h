@@ -77,6 +77,8 @@ struct TAVInputStream {
   Int64 decoded_end = AV_NOPTS_VALUE;
   Int64 decoded_run_end = AV_NOPTS_VALUE;
   bool damage_seen = false;
+  // The latest frame decoded came out broken (concealed, or refused).
+  bool last_broken = false;
   Int64 hole_from = AV_NOPTS_VALUE;
   Int64 hole_to = AV_NOPTS_VALUE;
   // Readers that resynchronise past damaged data keep no error for it.

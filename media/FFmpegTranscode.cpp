@@ -20,6 +20,7 @@
 #include "core/SyncObjs.h"
 #include "core/Threads.h"
 #include "core/Utf.h"
+#include "media/DVDInput.h"
 #include "media/FFAPI.h"
 #include "media/FFLoad.h"
 #include "media/FFLog.h"
@@ -1504,8 +1505,10 @@ void TCustomFFmpeg::NoteDecoded(TAVInputStream* AIst, const AVFrame* AFrame) {
   if (type != AVMEDIA_TYPE_VIDEO && type != AVMEDIA_TYPE_AUDIO) return;
   if (!AFrame) {
     AIst->damage_seen = true;
+    AIst->last_broken = true;
     return;
   }
+  AIst->last_broken = AFrame->decode_error_flags != 0 || (AFrame->flags & AV_FRAME_FLAG_CORRUPT) != 0;
   // On the run's clock, where a leap of the file's clock is none.
   Int64 from = AIst->pts, to = AIst->next_pts;
   if (type == AVMEDIA_TYPE_AUDIO) {
@@ -1578,6 +1581,36 @@ void TCustomFFmpeg::NoteDecodedEnds() {
       FCutShort = name + what + u" could be decoded only up to " +
                   FFUtils::TimeToText(std::max<Int64>(decoded - start, 0)) + of;
     }
+    Log(this, llWarning, FCutShort);
+    return;
+  }
+  if (toTheEnd) NoteBrokenEnds();
+}
+
+// A file cut short where its own times hold no promise (a program stream
+// states no length) still shows the cut: the reader's sign of lost bytes
+// after a stream's last packet (the file ending inside a packet), or the
+// last picture or sound frame broken. Without either sign the cut cannot
+// be told from the file's end.
+void TCustomFFmpeg::NoteBrokenEnds() {
+  for (const TAVInputStream* ist : Finput_streams) {
+    const AVMediaType type = ist->st->codecpar->codec_type;
+    if (!ist->decoding_needed || (type != AVMEDIA_TYPE_VIDEO && type != AVMEDIA_TYPE_AUDIO)) continue;
+    if (!ist->read_damage && !ist->last_broken) continue;
+    const TAVInputFile& file = Finput_files[ist->file_index];
+    const AVFormatContext* ic = file.ctx;
+    // A disc title's chapters end with their last cell, amid the packets
+    // of the picture and sound that run on into the next: no cut.
+    if (DVDInput::OwnsIO(ic->pb)) continue;
+    const Int64 start = ic->start_time != NoPts ? ic->start_time : 0;
+    const Int64 reached = file.reached == NoPts ? 0 : std::max<Int64>(file.reached - start, 0);
+    const Int64 promised = DeclaredFromStart(ic);
+    const String length = promised > 0 ? u" of the " + FFUtils::TimeToText(promised) + u" it declares" : String();
+    const String sign = ist->read_damage             ? u", its last packet cut off."
+                        : type == AVMEDIA_TYPE_VIDEO ? u", its last picture broken."
+                                                     : u", its last sound broken.";
+    FCutShort = u"The source \"" + NameOf(ic) + u"\" is damaged or cut short: it ends at " +
+                FFUtils::TimeToText(reached) + length + sign;
     Log(this, llWarning, FCutShort);
     return;
   }

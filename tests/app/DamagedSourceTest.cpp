@@ -911,3 +911,37 @@ TEST_F(DamagedSourceTest, RecordingsJoinedEndToEndConvertWhole) {
     }
   }
 }
+
+// A program stream states no length, so one cut short ends as if whole;
+// where the cut shows (its last picture broken, the file ending inside a
+// packet), the job says so and keeps what it converted.
+TEST_F(DamagedSourceTest, AProgramStreamCutShortSaysSoWhereTheCutShows) {
+  Ffmpeg({"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25", "-f", "lavfi", "-i", "sine=f=440:sample_rate=48000",
+          "-t", "12", "-c:v", "mpeg2video", "-c:a", "mp2", "-f", "mpeg", Path("whole.mpg")});
+  const std::string whole = qvTest::ReadFile(Path("whole.mpg"));
+  // The muxer's packs are 2048 bytes: half the file is a pack's end.
+  ASSERT_EQ(whole.size() % 4096, 0u);
+  struct TCase {
+    const char* Name;
+    size_t Size;
+    const char* Sign;
+  } cases[] = {{"cut at half its bytes, between two packs", whole.size() / 2, ", its last picture broken."},
+               {"cut inside a pack", whole.size() / 2 + 1000, ", its last packet cut off."}};
+  int n = 0;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string src = Path("cut" + std::to_string(++n) + ".mpg");
+    qvTest::WriteFile(src, whole.substr(0, c.Size));
+    const std::string out = OutputPath(u"MKV", "cut" + std::to_string(n));
+    Queue("MKV", W(src), W(out));
+    const auto [end, reason] = Run();
+    EXPECT_EQ(end, "Fail");
+    EXPECT_EQ(reason.rfind("The source \"" + src + "\" is damaged or cut short: it ends at 00:00:0", 0), 0u) << reason;
+    EXPECT_NE(reason.find(std::string(c.Sign) + " What was converted up to there is kept in \"" + out + "\"."),
+              std::string::npos)
+        << reason;
+    const TFileReport r = ReadBack(out);
+    ASSERT_TRUE(r.Opened) << r.Error;
+    EXPECT_GT(r.Find(0)->Duration, 5);
+  }
+}

@@ -1189,7 +1189,8 @@ TEST_F(TranscodeTest, BrokenInputsAreRefusedWithTheLibrariesReason) {
   EXPECT_EQ(S(c.LastErrMsg()), half + ": Invalid data found when processing input");
   EXPECT_EQ(c.nb_input_files(), 0);
 
-  // A Matroska file cut in half is read up to the cut, which ends it.
+  // A Matroska file cut in half is read up to the cut, which ends it: the
+  // run says so, and keeps what it converted.
   const std::string mkv = Path("whole.mkv"), cut = Path("cut.mkv");
   MakeClip(mkv, TClipSpec());
   const std::string mkvBytes = qvTest::ReadFile(mkv);
@@ -1199,7 +1200,9 @@ TEST_F(TranscodeTest, BrokenInputsAreRefusedWithTheLibrariesReason) {
     ASSERT_TRUE(part.OpenInputFile(W(cut))) << S(part.LastErrMsg());
     ASSERT_EQ(part.OpenOutputFile(W(Path("from-cut.mkv"))), 1);
     part.StartConvert(false);
-    EXPECT_TRUE(part.Finished()) << S(part.FatalMessage());
+    EXPECT_FALSE(part.Finished());
+    EXPECT_EQ(S(part.FatalMessage()).rfind("The source \"" + cut + "\" is damaged or cut short: it ends at ", 0), 0u)
+        << S(part.FatalMessage());
     const TFileReport r = ReadBack(Path("from-cut.mkv"));
     ASSERT_TRUE(r.Find(0));
     EXPECT_GT(r.Find(0)->Packets, 10);
