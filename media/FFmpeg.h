@@ -90,6 +90,14 @@ struct TAVInputFile {
   // The bytes read while the file was opened and probed, when the reader
   // warned then: its packets from there come without the warning again.
   Int64 probe_damage_end = -1;
+  // The first packet with a place and a time: its place, and its time on
+  // the run's clock. The bytes read since, over the time they hold, are
+  // the rate at which the file holds its time.
+  Int64 first_pos = -1;
+  Int64 first_time = FFUtils::NoTimestamp;
+  // The programs discarded at the input that the run reads for the places
+  // of their packets.
+  std::vector<unsigned> programs_read;
 };
 
 struct TAVStreamMap {
@@ -563,6 +571,9 @@ class TCustomFFmpeg : public TObject, public TConverterSettings {
   void NoteInputReach(TAVInputFile& source, const AVFormatContext* ic, const AVPacket* pkt);
   void AdjustInputTimestamps(Integer fileIndex, const AVFormatContext* ic, TAVInputStream* ist, AVPacket* pkt);
   void NotePacketJump(Integer fileIndex, TAVInputStream* ist, const AVPacket* pkt);
+  void ReadDiscardedForPlace(bool ARead);
+  void NoteBrokenEnds();
+  bool CouldHoldLeap(Integer fileIndex, const TAVInputStream* ist, const AVPacket* pkt, Int64 ALeap) const;
   // AAt: the place in the file's bytes past which the loss lies, or -1.
   void NoteReadDamage(Integer fileIndex, Int64 AAt);
   void NoteLostBytes(Integer fileIndex, const AVPacket* pkt);

@@ -31,6 +31,9 @@ struct TAVInputStream {
   AVStream* st = nullptr;
   // True while no output stream takes it.
   bool discard = true;
+  // Discarded at the input, yet read during the run for the places of its
+  // packets only (see TranscodeLoop).
+  bool place_only = false;
   bool decoding_needed = false;
   AVCodecContext* dec_ctx = nullptr;
   const AVCodec* dec = nullptr;
@@ -54,6 +57,8 @@ struct TAVInputStream {
   // decoded position lags the packets read by the decoder's delay.
   Int64 read_dts = AV_NOPTS_VALUE;
   Int64 read_next_dts = AV_NOPTS_VALUE;
+  // Where in the file's bytes the last packet with a place lay; -1 until one.
+  Int64 read_pos = -1;
   Int64 start = 0;
   bool is_start = true;
   bool flushed = false;
@@ -66,9 +71,14 @@ struct TAVInputStream {
   // What of the stream was read and what of it decoded, in microseconds of
   // the file's clock: decoding that ends well before the packets do, or
   // skips a stretch where the data was damaged, lost part of the source.
+  // The gaps are measured on the run's clock (decoded_run_end), which a
+  // leap of the file's clock at a join does not break.
   Int64 read_end = AV_NOPTS_VALUE;
   Int64 decoded_end = AV_NOPTS_VALUE;
+  Int64 decoded_run_end = AV_NOPTS_VALUE;
   bool damage_seen = false;
+  // The latest frame decoded came out broken (concealed, or refused).
+  bool last_broken = false;
   Int64 hole_from = AV_NOPTS_VALUE;
   Int64 hole_to = AV_NOPTS_VALUE;
   // Readers that resynchronise past damaged data keep no error for it.
@@ -78,7 +88,7 @@ struct TAVInputStream {
   // where its packets reached on the run's clock: a jump of the stream's
   // packets is lost data only after such a sign; without one it is the
   // source's own (a paused recording). The latest stretch so lost, on the
-  // file's clock, tells a gap in the decoded frames that spans it (the
+  // run's clock, tells a gap in the decoded frames that spans it (the
   // pictures up to the next key picture) from the source's own.
   bool read_damage = false;
   Int64 damage_pos = -1;
@@ -87,6 +97,9 @@ struct TAVInputStream {
   bool after_corrupt = false;
   Int64 lost_from = AV_NOPTS_VALUE;
   Int64 lost_to = AV_NOPTS_VALUE;
+  // Where the stream stood, on the file's clock, when another stream of
+  // the file leapt over lost bytes and the file's offset moved with it.
+  Int64 leap_from = AV_NOPTS_VALUE;
   // Whether the places in the stream's index rise with its times; -1 until
   // looked at.
   Integer index_in_order = -1;

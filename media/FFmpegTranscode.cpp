@@ -20,6 +20,7 @@
 #include "core/SyncObjs.h"
 #include "core/Threads.h"
 #include "core/Utf.h"
+#include "media/DVDInput.h"
 #include "media/FFAPI.h"
 #include "media/FFLoad.h"
 #include "media/FFLog.h"
@@ -1055,6 +1056,13 @@ Integer TCustomFFmpeg::ChooseInputFile(const std::vector<bool>& notReady) {
   return fileIndex;
 }
 
+namespace {
+
+// Loss by damage shorter than this is a few concealed frames, not a stretch.
+constexpr Int64 DamagedStretch = 1000000;
+
+}  // namespace
+
 int TCustomFFmpeg::ReadInputPacket(TAVInputFile& source, AVFormatContext* ic, AVPacket* pkt) {
   int ret = 0;
   if (source.queued_next < source.queued.size()) {
@@ -1078,7 +1086,7 @@ void TCustomFFmpeg::NoteInputReach(TAVInputFile& source, const AVFormatContext* 
   if (pkt->stream_index >= 0 && pkt->stream_index < static_cast<int>(ic->nb_streams) &&
       pkt->stream_index < source.nb_streams) {
     const Int64 at = pkt->pts != NoPts ? pkt->pts : pkt->dts;
-    if (at != NoPts) {
+    if (at != NoPts && !Finput_streams[source.ist_index + pkt->stream_index]->place_only) {
       const Int64 end = FFAPI::av_rescale_q(at + std::max<Int64>(pkt->duration, 0),
                                             ic->streams[pkt->stream_index]->time_base, AV_TIME_BASE_Q);
       if (source.reached == NoPts || end > source.reached) source.reached = end;
@@ -1099,14 +1107,36 @@ void TCustomFFmpeg::AdjustInputTimestamps(Integer fileIndex, const AVFormatConte
     if (pkt->dts != NoPts) pkt->dts = static_cast<Int64>(pkt->dts * scale);
     if (pkt->pts != NoPts) pkt->pts = static_cast<Int64>(pkt->pts * scale);
   }
+  if (ist->leap_from != NoPts && pkt->dts != NoPts) {
+    // The stream's first packet past another's leap over lost bytes, on the file's clock.
+    const Int64 at =
+        FFAPI::av_rescale_q(pkt->dts, ist->st->time_base, AV_TIME_BASE_Q) - Finput_files_ts_offset[fileIndex];
+    if (at - ist->leap_from >= DamagedStretch && ist->hole_from == NoPts) {
+      ist->hole_from = ist->leap_from;
+      ist->hole_to = at;
+    }
+    ist->leap_from = NoPts;
+  }
   if ((ic->iformat->flags & AVFMT_TS_DISCONT) && pkt->dts != NoPts && ist->read_next_dts != NoPts && !Fcopy_ts) {
     const Int64 pktDts = FFAPI::av_rescale_q(pkt->dts, ist->st->time_base, AV_TIME_BASE_Q);
     const Int64 delta = pktDts - ist->read_next_dts;
     if (std::llabs(delta) > static_cast<Int64>(Fdts_delta_threshold * 1000000.0) || pktDts + 1 < ist->read_dts) {
       // A leap ahead past bytes the reader lost is the loss, not a new clock.
-      if (delta > 0 && ist->read_damage && ist->hole_from == NoPts) {
+      // Two recordings joined end to end leap too, and the reader sees the
+      // join as damage (their continuity counters restart), but no bytes
+      // lie between them that could have held the time leapt over.
+      if (delta > 0 && ist->read_damage && ist->hole_from == NoPts && CouldHoldLeap(fileIndex, ist, pkt, delta)) {
         ist->hole_from = ist->read_next_dts - Finput_files_ts_offset[fileIndex];
         ist->hole_to = pktDts - Finput_files_ts_offset[fileIndex];
+        // The file's other streams lost those bytes too, but the offset
+        // this leap moves hides their leap: each measures its own at its
+        // next packet.
+        const TAVInputFile& file = Finput_files[fileIndex];
+        for (Integer i = file.ist_index; i < file.ist_index + file.nb_streams; ++i) {
+          TAVInputStream* other = Finput_streams[i];
+          if (other != ist && other->hole_from == NoPts && other->read_next_dts != NoPts)
+            other->leap_from = other->read_next_dts - Finput_files_ts_offset[fileIndex];
+        }
       }
       Finput_files_ts_offset[fileIndex] -= delta;
       const Int64 back = FFAPI::av_rescale_q(delta, AV_TIME_BASE_Q, ist->st->time_base);
@@ -1122,6 +1152,14 @@ void TCustomFFmpeg::AdjustInputTimestamps(Integer fileIndex, const AVFormatConte
     ist->read_next_dts =
         ist->read_dts +
         (pkt->duration > 0 ? FFAPI::av_rescale_q(pkt->duration, ist->st->time_base, AV_TIME_BASE_Q) : 0);
+    if (pkt->pos >= 0) {
+      ist->read_pos = pkt->pos;
+      TAVInputFile& file = Finput_files[fileIndex];
+      if (file.first_pos < 0) {
+        file.first_pos = pkt->pos;
+        file.first_time = ist->read_dts;
+      }
+    }
   }
 }
 
@@ -1194,6 +1232,43 @@ bool TCustomFFmpeg::ForwardInputPacket(Integer fileIndex, AVFormatContext* ic, A
   return true;
 }
 
+// A reader that takes the file in its order passes over the packets of a
+// stream discarded at the input (the video, sound or subtitles turned off
+// before it, another program, a disc title's streams not chosen), and
+// bytes passed over count as lost. For the run, the reader hands them on
+// too, for their places only; they go no further. A stream the reader
+// thins (its packets but the key ones) leaves no sign in the places.
+void TCustomFFmpeg::ReadDiscardedForPlace(bool ARead) {
+  for (Integer f = 0; f < Fnb_input_files; ++f) {
+    TAVInputFile& file = Finput_files[f];
+    AVFormatContext* ic = file.ctx;
+    for (Integer i = 0; i < file.nb_streams && i < static_cast<Integer>(ic->nb_streams); ++i) {
+      TAVInputStream* ist = Finput_streams[file.ist_index + i];
+      AVStream* st = ic->streams[i];
+      if (!ARead) {
+        if (ist->place_only) st->discard = AVDISCARD_ALL;
+        ist->place_only = false;
+      } else if (st->discard == AVDISCARD_ALL && ist->discard) {
+        st->discard = AVDISCARD_DEFAULT;
+        ist->place_only = true;
+      } else if (st->discard > AVDISCARD_DEFAULT) {
+        file.in_file_order = false;
+      }
+    }
+    for (unsigned p = 0; p < ic->nb_programs; ++p) {
+      AVProgram* program = ic->programs[p];
+      if (ARead && program->discard == AVDISCARD_ALL) {
+        program->discard = AVDISCARD_DEFAULT;
+        file.programs_read.push_back(p);
+      }
+    }
+    if (!ARead) {
+      for (const unsigned p : file.programs_read) ic->programs[p]->discard = AVDISCARD_ALL;
+      file.programs_read.clear();
+    }
+  }
+}
+
 void TCustomFFmpeg::TranscodeLoop() {
   Ftimer_start = ClockMicroseconds();
   Int64 reportClock = Ftimer_start;
@@ -1212,6 +1287,8 @@ void TCustomFFmpeg::TranscodeLoop() {
   if (!pkt) Fail(u"Could not alloc buffer.");
   auto freePacket = ScopeExit([&] { FFAPI::av_packet_free(&pkt); });
   Integer damagedReads = 0;
+  ReadDiscardedForPlace(true);
+  auto discardAgain = ScopeExit([&] { ReadDiscardedForPlace(false); });
 
   while (!FBroken) {
     HoldPoint();
@@ -1292,8 +1369,6 @@ Int64 DeclaredFromStart(const AVFormatContext* AContext) {
   return start > 0 && length > start ? length - start : length;
 }
 
-// Loss by damage shorter than this is a few concealed frames, not a stretch.
-constexpr Int64 DamagedStretch = 1000000;
 // More bytes between two packets read in the file's order than a container
 // puts between its packets (headers, padding, an index chunk) were passed
 // over by the reader.
@@ -1309,6 +1384,23 @@ void TCustomFFmpeg::NoteReadDamage(Integer fileIndex, Int64 AAt) {
     ist->read_damage = true;
     ist->damage_packets = 0;
   }
+}
+
+// Whether the bytes between the stream's last packet and this one could
+// hold ALeap of time, at the rate at which the bytes read so far held
+// theirs. A reader that lost bytes resynchronises past them, so a loss
+// leaps over about the time they held, while the damage the reader sees
+// at a join spans no bytes at all. Generous, as a rate varies along a
+// file; true when there is no rate to tell by.
+bool TCustomFFmpeg::CouldHoldLeap(Integer fileIndex, const TAVInputStream* ist, const AVPacket* pkt,
+                                  Int64 ALeap) const {
+  const TAVInputFile& file = Finput_files[fileIndex];
+  if (pkt->pos < 0 || ist->read_pos < 0 || file.first_pos < 0 || ist->read_dts == NoPts) return true;
+  const Int64 bytes = ist->read_pos - file.first_pos, time = ist->read_dts - file.first_time;
+  if (bytes <= 0 || time <= 0) return true;
+  const Int64 held = FFAPI::av_rescale(std::max<Int64>(pkt->pos - ist->read_pos, 0), time, bytes);
+  constexpr Int64 RateSpread = 8;
+  return ALeap <= held * RateSpread + DamagedStretch;
 }
 
 // The reader's signs in the packet itself: marked corrupt (a transport
@@ -1356,12 +1448,12 @@ void TCustomFFmpeg::NotePacketJump(Integer fileIndex, TAVInputStream* ist, const
   const Int64 reach = corrupt ? from : to;
   if (end == NoPts || reach > end) ist->packet_end = reach;
   if (!warned || end == NoPts || from <= end) return;
-  const Int64 offset = Finput_files_ts_offset[fileIndex];
-  ist->lost_from = end - offset;
-  ist->lost_to = from - offset;
+  ist->lost_from = end;
+  ist->lost_to = from;
   if (from - end < DamagedStretch || ist->hole_from != NoPts) return;
-  ist->hole_from = ist->lost_from;
-  ist->hole_to = ist->lost_to;
+  const Int64 offset = Finput_files_ts_offset[fileIndex];
+  ist->hole_from = end - offset;
+  ist->hole_to = from - offset;
 }
 
 // A reader that resynchronises past damage and counts its packets (AVI)
@@ -1413,29 +1505,31 @@ void TCustomFFmpeg::NoteDecoded(TAVInputStream* AIst, const AVFrame* AFrame) {
   if (type != AVMEDIA_TYPE_VIDEO && type != AVMEDIA_TYPE_AUDIO) return;
   if (!AFrame) {
     AIst->damage_seen = true;
+    AIst->last_broken = true;
     return;
   }
-  // Back on the file's clock, as the packets were read.
-  const Int64 offset = Finput_files_ts_offset[AIst->file_index];
+  AIst->last_broken = AFrame->decode_error_flags != 0 || (AFrame->flags & AV_FRAME_FLAG_CORRUPT) != 0;
+  // On the run's clock, where a leap of the file's clock is none.
   Int64 from = AIst->pts, to = AIst->next_pts;
   if (type == AVMEDIA_TYPE_AUDIO) {
     if (AFrame->best_effort_timestamp != NoPts)
       from = FFAPI::av_rescale_q(AFrame->best_effort_timestamp, AIst->st->time_base, AV_TIME_BASE_Q);
     to = from + (AFrame->sample_rate > 0 ? static_cast<Int64>(AFrame->nb_samples) * 1000000 / AFrame->sample_rate : 0);
   }
-  from -= offset;
-  to -= offset;
+  const Int64 end = AIst->decoded_run_end;
   // Past packets lost to damage, the decoder may lose the frames up to the
   // next key frame too.
-  const bool lostBefore = AIst->lost_from != NoPts && AIst->decoded_end != NoPts &&
-                          std::max(AIst->lost_from, AIst->decoded_end) < std::min(AIst->lost_to, from);
-  if ((AIst->damage_seen || lostBefore) && AIst->decoded_end != NoPts && from - AIst->decoded_end >= DamagedStretch &&
-      AIst->hole_from == NoPts) {
-    AIst->hole_from = AIst->decoded_end;
-    AIst->hole_to = from;
+  const bool lostBefore =
+      AIst->lost_from != NoPts && end != NoPts && std::max(AIst->lost_from, end) < std::min(AIst->lost_to, from);
+  // Named on the file's clock, as the packets were read.
+  const Int64 offset = Finput_files_ts_offset[AIst->file_index];
+  if ((AIst->damage_seen || lostBefore) && end != NoPts && from - end >= DamagedStretch && AIst->hole_from == NoPts) {
+    AIst->hole_from = end - offset;
+    AIst->hole_to = from - offset;
   }
   AIst->damage_seen = false;
-  if (AIst->decoded_end == NoPts || to > AIst->decoded_end) AIst->decoded_end = to;
+  if (end == NoPts || to > end) AIst->decoded_run_end = to;
+  if (AIst->decoded_end == NoPts || to - offset > AIst->decoded_end) AIst->decoded_end = to - offset;
 }
 
 void TCustomFFmpeg::NoteDecodedEnds() {
@@ -1460,10 +1554,25 @@ void TCustomFFmpeg::NoteDecodedEnds() {
     const String name = u"The source \"" + NameOf(ic) + u"\" is damaged or cut short: ";
     const String of = u" of the " + FFUtils::TimeToText(length) + u" it declares.";
     const String what = type == AVMEDIA_TYPE_VIDEO ? u"its video" : u"its sound";
+    auto stretch = [start](const TAVInputStream* AIst) {
+      return u"from " + FFUtils::TimeToText(std::max<Int64>(AIst->hole_from - start, 0)) + u" to " +
+             FFUtils::TimeToText(std::max<Int64>(AIst->hole_to - start, 0));
+    };
     if (ist->hole_from != NoPts) {
-      FCutShort = name + what + u" could not be decoded from " +
-                  FFUtils::TimeToText(std::max<Int64>(ist->hole_from - start, 0)) + u" to " +
-                  FFUtils::TimeToText(std::max<Int64>(ist->hole_to - start, 0)) + of;
+      // Picture and sound that were both lost are both named, the picture
+      // first: either alone would hide how much of the other went.
+      const AVMediaType otherType = type == AVMEDIA_TYPE_VIDEO ? AVMEDIA_TYPE_AUDIO : AVMEDIA_TYPE_VIDEO;
+      const TAVInputStream* other = nullptr;
+      for (const TAVInputStream* o : Finput_streams)
+        if (!other && o->file_index == ist->file_index && o->decoding_needed && o->hole_from != NoPts &&
+            o->st->codecpar->codec_type == otherType)
+          other = o;
+      if (!other)
+        FCutShort = name + what + u" could not be decoded " + stretch(ist) + of;
+      else if (type == AVMEDIA_TYPE_VIDEO)
+        FCutShort = name + u"its video could not be decoded " + stretch(ist) + u" and its sound " + stretch(other) + of;
+      else
+        FCutShort = name + u"its video could not be decoded " + stretch(other) + u" and its sound " + stretch(ist) + of;
       FDamageInside = true;
     } else {
       const Int64 decoded = ist->decoded_end == NoPts ? start : ist->decoded_end;
@@ -1472,6 +1581,36 @@ void TCustomFFmpeg::NoteDecodedEnds() {
       FCutShort = name + what + u" could be decoded only up to " +
                   FFUtils::TimeToText(std::max<Int64>(decoded - start, 0)) + of;
     }
+    Log(this, llWarning, FCutShort);
+    return;
+  }
+  if (toTheEnd) NoteBrokenEnds();
+}
+
+// A file cut short where its own times hold no promise (a program stream
+// states no length) still shows the cut: the reader's sign of lost bytes
+// after a stream's last packet (the file ending inside a packet), or the
+// last picture or sound frame broken. Without either sign the cut cannot
+// be told from the file's end.
+void TCustomFFmpeg::NoteBrokenEnds() {
+  for (const TAVInputStream* ist : Finput_streams) {
+    const AVMediaType type = ist->st->codecpar->codec_type;
+    if (!ist->decoding_needed || (type != AVMEDIA_TYPE_VIDEO && type != AVMEDIA_TYPE_AUDIO)) continue;
+    if (!ist->read_damage && !ist->last_broken) continue;
+    const TAVInputFile& file = Finput_files[ist->file_index];
+    const AVFormatContext* ic = file.ctx;
+    // A disc title's chapters end with their last cell, amid the packets
+    // of the picture and sound that run on into the next: no cut.
+    if (DVDInput::OwnsIO(ic->pb)) continue;
+    const Int64 start = ic->start_time != NoPts ? ic->start_time : 0;
+    const Int64 reached = file.reached == NoPts ? 0 : std::max<Int64>(file.reached - start, 0);
+    const Int64 promised = DeclaredFromStart(ic);
+    const String length = promised > 0 ? u" of the " + FFUtils::TimeToText(promised) + u" it declares" : String();
+    const String sign = ist->read_damage             ? u", its last packet cut off."
+                        : type == AVMEDIA_TYPE_VIDEO ? u", its last picture broken."
+                                                     : u", its last sound broken.";
+    FCutShort = u"The source \"" + NameOf(ic) + u"\" is damaged or cut short: it ends at " +
+                FFUtils::TimeToText(reached) + length + sign;
     Log(this, llWarning, FCutShort);
     return;
   }

@@ -48,8 +48,12 @@ std::string Send(AVFormatContext* out, TOut& enc, AVFrame* frame) {
 }
 
 // A PAL MPEG-2 program stream of a moving pattern, with one AC3 stream per
-// tone (Hz), as the DVD muxer lays it out.
-std::string MakeProgramStream(const std::string& path, double seconds, const std::vector<int>& tones) {
+// tone (Hz), as the DVD muxer lays it out; picture and sound pause from
+// pauseFrom to pauseTo seconds, where pauseTo is past pauseFrom, their
+// clocks running.
+std::string MakeProgramStream(const std::string& path, double seconds, const std::vector<int>& tones,
+                              double pauseFrom = 0, double pauseTo = 0) {
+  auto paused = [&](double t) { return t >= pauseFrom && t < pauseTo; };
   AVFormatContext* out = nullptr;
   std::string error = Check(FFAPI::avformat_alloc_output_context2(&out, nullptr, "dvd", path.c_str()), "muxer");
   if (!error.empty()) return error;
@@ -66,7 +70,9 @@ std::string MakeProgramStream(const std::string& path, double seconds, const std
     video.Ctx->framerate = AVRational{25, 1};
     video.Ctx->sample_aspect_ratio = AVRational{16, 15};
     video.Ctx->gop_size = 12;
-    video.Ctx->max_b_frames = 2;
+    // A paused title has no B pictures, as a recorder may code it: the
+    // first picture after the pause then comes straight after sound packs.
+    video.Ctx->max_b_frames = pauseTo > pauseFrom ? 0 : 2;
     video.Ctx->bit_rate = 2000000;
     video.Ctx->rc_max_rate = 9000000;
     video.Ctx->rc_buffer_size = 1835008;
@@ -125,7 +131,7 @@ std::string MakeProgramStream(const std::string& path, double seconds, const std
           for (int x = 0; x < 360; ++x)
             picture->data[p][y * picture->linesize[p] + x] = uint8_t(96 + p * 32 + (x >> 4));
       picture->pts = v++;
-      error = Send(out, video, picture);
+      if (!paused(double(picture->pts) / 25)) error = Send(out, video, picture);
     } else {
       FFAPI::av_frame_make_writable(tone);
       for (int c = 0; c < 2; ++c) {
@@ -135,7 +141,7 @@ std::string MakeProgramStream(const std::string& path, double seconds, const std
       }
       tone->pts = due->Samples;
       due->Samples += 1536;
-      error = Send(out, *due, tone);
+      if (!paused(double(tone->pts) / 48000)) error = Send(out, *due, tone);
     }
   }
   if (error.empty()) error = Send(out, video, nullptr);
@@ -224,6 +230,26 @@ std::string Make(TDVDFixture& f, const std::filesystem::path& dir) {
     return "no ISO image could be made";
   return std::string();
 }
+
+}  // namespace
+
+std::string MakePausedDisc(const std::filesystem::path& dir) {
+  LoadMediaLibraries();
+  const std::string d = dir.string() + "/";
+  std::string error = MakeProgramStream(d + "paused.mpg", 6, {440, 1000, 2000}, 2, 4);
+  if (!error.empty()) return error;
+  WriteFile(dir / "paused.xml",
+            "<dvdauthor dest=\"" + d +
+                "DISC\">\n<vmgm/>\n<titleset><titles><video format=\"pal\" "
+                "aspect=\"4:3\"/><audio lang=\"en\"/><audio lang=\"de\"/><audio lang=\"fr\"/><pgc><vob file=\"" +
+                d + "paused.mpg\"/></pgc></titles></titleset>\n</dvdauthor>\n");
+  if (RunProgram({"/usr/bin/env", "VIDEO_FORMAT=PAL", "dvdauthor", "-x", d + "paused.xml"}, "", d + "dvdauthor.log") !=
+      0)
+    return "dvdauthor failed";
+  return std::string();
+}
+
+namespace {
 
 double Number(const std::string& block, const std::string& tag, size_t from = 0) {
   const size_t at = block.find("<" + tag + ">", from);

@@ -26,6 +26,11 @@ struct TDVDFixture {
 
 const TDVDFixture& DVDFixture();
 
+// Authors into dir/DISC a disc of one title: 6 s of picture and three AC3
+// tones ("en" 440 Hz, "de" 1000 Hz, "fr" 2000 Hz) that pause from 2 to
+// 4 s, their clocks running. Why it could not be made; empty when it was.
+std::string MakePausedDisc(const std::filesystem::path& dir);
+
 // Points the platform's drive table at files in dir that show D: as an
 // empty optical drive, E: as the fixture's image mounted and F: as its
 // folder mounted.

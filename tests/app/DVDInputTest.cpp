@@ -250,6 +250,26 @@ TEST_F(DVDInputTest, ScrambledTitlesAreRefusedAndCutVobsEndEarly) {
   EXPECT_LT(r.Find(0)->Duration, 4.0);
 }
 
+// A title read with its sounds left out: the reader passes over their
+// packets, which are no lost bytes, so a title whose picture and sound
+// pause for 2 s, their clocks running, converts whole.
+TEST_F(DVDInputTest, ATitleWithStreamsLeftOutIsNoDamagedTitle) {
+  const fs::path made = Temp.Path() / "paused";
+  fs::create_directories(made);
+  ASSERT_EQ(qvTest::MakePausedDisc(made), "");
+  qvTest::TDVDFixture disc;
+  disc.Folder = made / "DISC";
+  disc.Iso = made / "no.iso";
+  qvShell::ResetForTests();
+  qvTest::ShowDiscsAsDrives(disc, Drives.Path());
+  const std::string out = Out("paused.mkv");
+  ASSERT_EQ(Convert(Name(u"F:\\", 1, 1, 1, 0, 0), out), "");
+  const TFileReport r = ReadBack(out);
+  ASSERT_TRUE(r.Opened) << r.Error;
+  ASSERT_EQ(r.Streams.size(), 1u);
+  EXPECT_GT(r.Streams[0].Duration, 5.5);
+}
+
 // A "Rip DVD" row of the job table runs through the job starter into an MP4.
 TEST_F(DVDInputTest, ARipJobEndsAsAnMp4) {
   JobTable::ClearJobTables();

@@ -351,6 +351,7 @@ TEST_F(DamagedSourceTest, DamageAReaderPassesOverFailsTheJobNamingTheStretch) {
   Ffmpeg({"-i", Path("whole.mkv"), "-c:v", "mpeg4", "-b:v", "1M", "-c:a", "libmp3lame", Path("whole.avi")});
   Ffmpeg({"-i", Path("whole.mkv"), "-vn", "-c:a", "pcm_s16le", Path("sound.mkv")});
   Ffmpeg({"-i", Path("whole.mkv"), "-an", "-c", "copy", Path("pictures.mkv")});
+  Ffmpeg({"-i", Path("whole.mkv"), "-map", "0:a", "-map", "0:v", "-c", "copy", Path("sound-first.mkv")});
   // 20 s at a low rate, for a loss of 13 s.
   Ffmpeg({"-f",           "lavfi",   "-i",      "testsrc2=size=160x120:rate=25",
           "-f",           "lavfi",   "-i",      "sine=f=440:sample_rate=48000",
@@ -395,6 +396,16 @@ TEST_F(DamagedSourceTest, DamageAReaderPassesOverFailsTheJobNamingTheStretch) {
   const TCase cases[] = {
       {"an MKV with 256 KiB of zeros", "whole.mkv", "zeros.mkv", 256 * 1024, false, both, 0.5},
       {"an MKV with 256 KiB of random bytes", "whole.mkv", "random.mkv", 256 * 1024, true, both, 0.5},
+      // Picture and sound lost over one stretch are both named, whichever
+      // stream comes first.
+      {"an MKV with 256 KiB of random bytes, its sound first",
+       "sound-first.mkv",
+       "sound-first-random.mkv",
+       256 * 1024,
+       true,
+       {"MKV"},
+       0.5,
+       "its video could not be decoded from 00:00:03.941 to 00:00:06.021 and its sound from 00:00:03.9"},
       {"a TS with 256 KiB of random bytes", "whole.ts", "random.ts", 256 * 1024, true, both, 0.5},
       {"an AVI with 256 KiB of random bytes", "whole.avi", "random.avi", 256 * 1024, true, both, 0.5},
       // Sound lost for 0.98 s, pictures for 1.08 s.
@@ -410,7 +421,17 @@ TEST_F(DamagedSourceTest, DamageAReaderPassesOverFailsTheJobNamingTheStretch) {
        "its video could not be decoded from 00:00:04.021 to 00:00:05.061 "},
       {"a TS with 256 KiB of random bytes among the packets read while probing", "whole.ts", "early.ts", 256 * 1024,
        true, both, 0.2},
-      {"a TS that lost 13 s", "long.ts", "lost.ts", 740 * 1024, true, both, 0.575},
+      {"a TS that lost 13 s", "long.ts", "lost.ts", 740 * 1024, true, {"MP3"}, 0.575, " to 00:00:18."},
+      // The picture's leap moves the file's clock: the sound's is named too.
+      {"a TS that lost 13 s of picture and sound",
+       "long.ts",
+       "lost.ts",
+       740 * 1024,
+       true,
+       {"MKV"},
+       0.575,
+       "its video could not be decoded from 00:00:04.501 to 00:00:18.261 and its sound from 00:00:04.458 to "
+       "00:00:18.154 "},
       {"an MKV of sound only with 256 KiB of random bytes",
        "sound.mkv",
        "sound-random.mkv",
@@ -829,5 +850,98 @@ TEST_F(DamagedSourceTest, BytesPassedOverInASourceOfOneKindFailTheJob) {
             "The source \"" + src + "\" is damaged or cut short: " + c.What + " could not be decoded from 00:00:0", 0),
         0u)
         << reason;
+  }
+}
+
+// Two broadcast recordings joined end to end (cat): the reader restarts
+// its continuity counters and marks the first one's last picture corrupt,
+// and the clock leaps (15 min ahead, or 10 min back, which the reader takes
+// for a wrap of its 33-bit clock). The second starts as a receiver's
+// recording does, amid a group of pictures, so that the decoder refuses
+// its first ones. No bytes were lost there: the join is no damage, and the
+// output holds both recordings.
+TEST_F(DamagedSourceTest, RecordingsJoinedEndToEndConvertWhole) {
+  auto recording = [&](const std::string& AName, const char* AOffset) {
+    Ffmpeg({"-f",
+            "lavfi",
+            "-i",
+            "testsrc2=size=160x120:rate=25",
+            "-f",
+            "lavfi",
+            "-i",
+            "sine=f=440:sample_rate=48000",
+            "-t",
+            "5",
+            "-g",
+            "12",
+            "-c:v",
+            "libx264",
+            "-preset",
+            "ultrafast",
+            "-c:a",
+            "aac",
+            "-output_ts_offset",
+            AOffset,
+            Path(AName)});
+    return qvTest::ReadFile(Path(AName));
+  };
+  // From its 20th transport packet on, a tenth of a second in.
+  auto amid = [](const std::string& ABytes) { return ABytes.substr(20 * 188); };
+  qvTest::WriteFile(Path("ahead.ts"), recording("at0.ts", "0") + amid(recording("at900.ts", "900")));
+  qvTest::WriteFile(Path("wrapped.ts"), recording("at600.ts", "600") + amid(qvTest::ReadFile(Path("at0.ts"))));
+  struct TCase {
+    const char* Profile;
+    const char* VideoCodec;  // empty: the profile's
+  } cases[] = {{"MKV", ""}, {"MP4", "h264(Normal)"}, {"MP3", ""}};
+  int n = 0;
+  for (const char* source : {"ahead.ts", "wrapped.ts"}) {
+    for (const TCase& c : cases) {
+      SCOPED_TRACE(std::string(source) + " to " + c.Profile + " " + c.VideoCodec);
+      const std::string out = OutputPath(W(c.Profile), "joined" + std::to_string(++n));
+      Queue(c.Profile, W(Path(source)), W(out));
+      if (*c.VideoCodec) JobTable::Job(0).VideoCodec = W(c.VideoCodec);
+      const auto [end, reason] = Run();
+      EXPECT_EQ(end, "Success") << reason;
+      const TFileReport r = ReadBack(out);
+      ASSERT_TRUE(r.Opened) << r.Error;
+      for (const TStreamReport& s : r.Streams) {
+        EXPECT_GT(s.Duration, 9.2) << s.Type;
+        EXPECT_LT(s.Duration, 10.5) << s.Type;
+      }
+    }
+  }
+}
+
+// A program stream states no length, so one cut short ends as if whole;
+// where the cut shows (its last picture broken, the file ending inside a
+// packet), the job says so and keeps what it converted.
+TEST_F(DamagedSourceTest, AProgramStreamCutShortSaysSoWhereTheCutShows) {
+  Ffmpeg({"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25", "-f", "lavfi", "-i", "sine=f=440:sample_rate=48000",
+          "-t", "12", "-c:v", "mpeg2video", "-c:a", "mp2", "-f", "mpeg", Path("whole.mpg")});
+  const std::string whole = qvTest::ReadFile(Path("whole.mpg"));
+  // The muxer's packs are 2048 bytes: half the file is a pack's end.
+  ASSERT_EQ(whole.size() % 4096, 0u);
+  struct TCase {
+    const char* Name;
+    size_t Size;
+    const char* Sign;
+  } cases[] = {{"cut at half its bytes, between two packs", whole.size() / 2, ", its last picture broken."},
+               {"cut inside a pack", whole.size() / 2 + 1000, ", its last packet cut off."}};
+  int n = 0;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string src = Path("cut" + std::to_string(++n) + ".mpg");
+    qvTest::WriteFile(src, whole.substr(0, c.Size));
+    const std::string out = OutputPath(u"MKV", "cut" + std::to_string(n));
+    Queue("MKV", W(src), W(out));
+    const auto [end, reason] = Run();
+    EXPECT_EQ(end, "Fail");
+    EXPECT_EQ(reason.rfind("The source \"" + src + "\" is damaged or cut short: it ends at 00:00:0", 0), 0u) << reason;
+    EXPECT_NE(reason.find(std::string(c.Sign) + " What was converted up to there is kept in \"" + out + "\"."),
+              std::string::npos)
+        << reason;
+    const TFileReport r = ReadBack(out);
+    ASSERT_TRUE(r.Opened) << r.Error;
+    EXPECT_GT(r.Find(0)->Duration, 5);
   }
 }

@@ -702,6 +702,54 @@ TEST_F(TranscodeTest, ALeapOfABroadcastsClockIsAbsorbedByTheInputsOffset) {
   }
 }
 
+// A reader that takes the file in its order (MKV) passes over the packets
+// of a stream discarded before the input: those bytes are no loss, and a
+// recording whose picture and sound pause with their clocks running
+// converts with either turned off there, as it does with it turned off
+// at the output.
+TEST_F(TranscodeTest, StreamsDiscardedBeforeTheInputAreNoLostBytes) {
+  const std::string in = Path("paused.mkv");
+  // 12 s, paused from 4 to 8 s; the sound in blocks of 19200 bytes.
+  const TToolResult made =
+      RunTool({"ffmpeg",    "-v",
+               "error",     "-y",
+               "-f",        "lavfi",
+               "-i",        "testsrc2=size=320x240:rate=25",
+               "-f",        "lavfi",
+               "-i",        "sine=f=440:sample_rate=48000",
+               "-t",        "12",
+               "-vf",       "select='not(between(t\\,4\\,8))'",
+               "-af",       "aselect='not(between(t\\,4\\,8))',asetnsamples=n=4800,aformat=channel_layouts=stereo",
+               "-fps_mode", "passthrough",
+               "-c:v",      "libx264",
+               "-preset",   "ultrafast",
+               "-c:a",      "pcm_s16le",
+               in});
+  ASSERT_EQ(made.Status, 0) << made.Output;
+  struct TCase {
+    const char* Off;  // the kind turned off
+    bool BeforeInput;
+    const char16_t* Output;
+  } cases[] = {{"vn", false, u"sound.mp3"}, {"vn", true, u"sound.mp3"}, {"an", true, u"pictures.mkv"}};
+  for (const TCase& t : cases) {
+    SCOPED_TRACE(std::string(t.Off) + (t.BeforeInput ? " before the input" : " at the output"));
+    const std::string out = Dir + "/" + S(t.Output);
+    std::filesystem::remove(out);
+    TCustomFFmpeg c(4);
+    if (t.BeforeInput) c.SetExtOption(W(t.Off), u"");
+    ASSERT_TRUE(c.OpenInputFile(W(in))) << S(c.LastErrMsg());
+    if (!t.BeforeInput) c.SetExtOption(W(t.Off), u"");
+    c.SetExtOption(t.Off == std::string("vn") ? u"acodec" : u"vcodec",
+                   t.Off == std::string("vn") ? u"libmp3lame" : u"mpeg4");
+    ASSERT_EQ(c.OpenOutputFile(W(out)), 1) << S(c.LastErrMsg());
+    Run(c);
+    EXPECT_TRUE(c.Finished()) << S(c.FatalMessage());
+    const TFileReport r = ReadBack(out);
+    ASSERT_EQ(r.Streams.size(), 1u);
+    EXPECT_GT(r.Streams[0].Duration, 7.5);
+  }
+}
+
 TEST_F(TranscodeTest, DumpLogsEachPacketReadAndHexItsBytes) {
   TClipSpec spec = TClipSpec::Tiny(1);
   spec.AudioCodec.clear();
@@ -1141,7 +1189,8 @@ TEST_F(TranscodeTest, BrokenInputsAreRefusedWithTheLibrariesReason) {
   EXPECT_EQ(S(c.LastErrMsg()), half + ": Invalid data found when processing input");
   EXPECT_EQ(c.nb_input_files(), 0);
 
-  // A Matroska file cut in half is read up to the cut, which ends it.
+  // A Matroska file cut in half is read up to the cut, which ends it: the
+  // run says so, and keeps what it converted.
   const std::string mkv = Path("whole.mkv"), cut = Path("cut.mkv");
   MakeClip(mkv, TClipSpec());
   const std::string mkvBytes = qvTest::ReadFile(mkv);
@@ -1151,7 +1200,9 @@ TEST_F(TranscodeTest, BrokenInputsAreRefusedWithTheLibrariesReason) {
     ASSERT_TRUE(part.OpenInputFile(W(cut))) << S(part.LastErrMsg());
     ASSERT_EQ(part.OpenOutputFile(W(Path("from-cut.mkv"))), 1);
     part.StartConvert(false);
-    EXPECT_TRUE(part.Finished()) << S(part.FatalMessage());
+    EXPECT_FALSE(part.Finished());
+    EXPECT_EQ(S(part.FatalMessage()).rfind("The source \"" + cut + "\" is damaged or cut short: it ends at ", 0), 0u)
+        << S(part.FatalMessage());
     const TFileReport r = ReadBack(Path("from-cut.mkv"));
     ASSERT_TRUE(r.Find(0));
     EXPECT_GT(r.Find(0)->Packets, 10);
