@@ -823,6 +823,7 @@ Integer TCustomFFmpeg::OpenOutputFile(const String& AFileName, bool AJoin, int A
 
 TAVOutputStream::~TAVOutputStream() {
   if (encoder_opts) FFAPI::av_dict_free(&encoder_opts);
+  if (packet_pool) FFAPI::av_buffer_pool_uninit(&packet_pool);
 }
 
 TAVOutputStream* TCustomFFmpeg::NewOutputStream(AVStream* AStream, Integer AFileIndex) {

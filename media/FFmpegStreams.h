@@ -166,6 +166,9 @@ struct TAVOutputStream {
   std::string logfile_name, logfile_temporary;
   // The clearing packet of the last DVB subtitle, written when its time comes.
   AVPacket* pending_clear = nullptr;
+  // The memory of a raw video encoder's packets, reused from frame to frame
+  // (see OpenEncoder); it goes once its last packet has.
+  AVBufferPool* packet_pool = nullptr;
 
   AVCodecContext* Enc() const { return master ? master->enc_ctx : enc_ctx; }
 
