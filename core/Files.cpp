@@ -8,9 +8,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <climits>
 #include <ctime>
 #include <fstream>
 #include <iterator>

@@ -237,10 +237,6 @@ void CopyChapters(AVFormatContext* AIn, AVFormatContext* AOut, Int64 AOffset, In
   }
 }
 
-}  // namespace
-
-namespace {
-
 // A raw video encoder's packet from its pool (the context's opaque); one
 // larger than the pool's buffers, as the library's own.
 int PooledPacket(AVCodecContext* AContext, AVPacket* APacket, int AFlags) {
