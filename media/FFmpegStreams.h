@@ -140,6 +140,11 @@ struct TAVOutputStream {
   bool video_resample = false;
   SwsContext* img_resample_ctx = nullptr;
   AVFrame* resample_frame = nullptr;
+  // Frames of the scaled picture's size that an encoder still held when the
+  // next picture came (see VideoOutPicture), reused once it lets them go.
+  std::vector<AVFrame*> resample_spares;
+  // Frees the scaled picture's frame and its spares.
+  void FreeResampleFrames();
   // The last picture written, repeated at the input's end for its duration.
   AVFrame* last_picture = nullptr;
   Integer resample_width = 0, resample_height = 0, resample_pix_fmt = -1;

@@ -2125,7 +2125,7 @@ void TCustomFFmpeg::CleanupRun() {
       FFAPI::av_packet_free(&ost->pending_clear);
       FFAPI::swr_free(&ost->resample);
       if (ost->img_resample_ctx) FFAPI::sws_freeContext(ost->img_resample_ctx);
-      FFAPI::av_frame_free(&ost->resample_frame);
+      ost->FreeResampleFrames();
       FFAPI::av_frame_free(&ost->last_picture);
       for (AVBSFContext*& bsf : ost->bsfs) FFAPI::av_bsf_free(&bsf);
       if (ost->graph) FFAPI::avfilter_graph_free(&ost->graph);
