@@ -27,6 +27,7 @@ extern "C" {
 #include "media/FFDecoder.h"
 #include "media/FFEncoder.h"
 #include "media/FrameOutput.h"
+#include "platform/ImageFiles.h"
 
 TJobStarter::TJobStarter(TFFEncoder* AEncoder, TFrameOutputAdapter* AAdapter) : FEncoder(AEncoder), FOA(AAdapter) {
   FFEncode::InitInputOptions(FInputOptions);
@@ -352,24 +353,40 @@ void TJobStarter::FOAWriteFrame(TObject*, TOutputFrameInfo* AFrameInfo) {
   const Int64 rowBytes = static_cast<Int64>(w) * 3;
   // A packet shorter than its rows claim is not read past its end.
   if (w <= 0 || h <= 0 || AFrameInfo->Packet->size < rowBytes * h) return;
-  FBitmap->SetSize(w, h);
   const unsigned char* data = AFrameInfo->Packet->data;
-  for (Integer y = 0; y < h; ++y) std::memcpy(FBitmap->ScanLine(y), data + rowBytes * y, static_cast<size_t>(rowBytes));
   const String file = FJPEGBmpDir + u"/" + IntToStr(AFrameInfo->FrameNumber) + u"." + FCurrentFileExtension;
-  if (!FFramePicture) FFramePicture = std::make_unique<TMemoryStream>();
-  TMemoryStream& picture = *FFramePicture;
-  picture.SetPosition(0);
+  std::vector<qvFiles::TPiece> pieces;
+  std::vector<unsigned char> head;
   if (FCurrentFileExtension == u"jpg" && FJpeg) {
+    FBitmap->SetSize(w, h);
+    for (Integer y = 0; y < h; ++y)
+      std::memcpy(FBitmap->ScanLine(y), data + rowBytes * y, static_cast<size_t>(rowBytes));
+    if (!FFramePicture) FFramePicture = std::make_unique<TMemoryStream>();
+    TMemoryStream& picture = *FFramePicture;
+    picture.SetPosition(0);
     FJpeg->Assign(FBitmap.get());
     FJpeg->SaveToStream(&picture);
+    // Only what this frame wrote: a larger frame before leaves its tail in
+    // the memory, not in the file.
+    pieces.push_back({picture.Memory(), static_cast<size_t>(picture.Position())});
   } else {
-    FBitmap->SaveToStream(&picture);
+    // The packet's rows are the BMP's rows already (24-bit, blue first):
+    // written from where they lie, bottom row first, after the headers the
+    // bitmap's own BMP writer writes. A frame copied into a bitmap, then
+    // into the file's bytes, then into a buffer cost three passes over each
+    // frame's 2.7 MB (for 1280 x 720) that the ffmpeg command never makes.
+    head = qvGdi::BmpHeaders(w, h, 24);
+    static const unsigned char Zeros[3] = {};
+    const size_t padding = static_cast<size_t>((4 - rowBytes % 4) % 4);
+    pieces.reserve(1 + static_cast<size_t>(h) * (padding ? 2 : 1));
+    pieces.push_back({head.data(), head.size()});
+    for (Integer y = h - 1; y >= 0; --y) {
+      pieces.push_back({data + rowBytes * y, static_cast<size_t>(rowBytes)});
+      if (padding) pieces.push_back({Zeros, padding});
+    }
   }
-  // Only what this frame wrote: a larger frame before leaves its tail in
-  // the memory, not in the file.
-  FFrameBytes.assign(static_cast<const char*>(picture.Memory()), size_t(picture.Position()));
   try {
-    WriteFrameFile(file, FFrameBytes);
+    WriteFrameFile(file, pieces);
   } catch (const EInOutError& e) {
     // The frames before it stay, as a cut-short conversion's output does:
     // the user learns where and how many.
@@ -386,13 +403,13 @@ String TJobStarter::FramesKept(const String& ABefore) const {
   return u"The folder " + folder + u" keeps the " + IntToStr(frames) + u" frames written " + ABefore + u".";
 }
 
-void TJobStarter::WriteFrameFile(const String& AFile, const std::string& ABytes) {
+void TJobStarter::WriteFrameFile(const String& AFile, const std::vector<qvFiles::TPiece>& APieces) {
   // Written here rather than through a stream, so that the cause of a
   // failure (a full disk) can be named and a half-written frame removed.
   const std::string name = qvFiles::SystemName(AFile);
   const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) throw EInOutError(u"Cannot create the frame \"" + AFile + u"\": " + SystemErrorText(errno) + u".");
-  int error = qvFiles::WriteAll(fd, ABytes);
+  int error = qvFiles::WriteAll(fd, APieces);
   if (::close(fd) != 0 && !error) error = errno;
   if (!error) return;
   ::unlink(name.c_str());
@@ -415,5 +432,4 @@ void TJobStarter::FOAWriteClose(TObject*) {
   FBitmap.reset();
   FJpeg.reset();
   FFramePicture.reset();
-  FFrameBytes = std::string();
 }

@@ -20,6 +20,9 @@ class TJPEGImage;
 class TObject;
 struct TJobRecord;
 struct TOutputFrameInfo;
+namespace qvFiles {
+struct TPiece;
+}
 
 class TJobStarter {
  public:
@@ -80,7 +83,7 @@ class TJobStarter {
   void Probe(Integer ATask);
   void FOAWriteFrame(TObject* Sender, TOutputFrameInfo* AFrameInfo);
   void FOAWriteClose(TObject* Sender);
-  static void WriteFrameFile(const String& AFile, const std::string& ABytes);
+  static void WriteFrameFile(const String& AFile, const std::vector<qvFiles::TPiece>& APieces);
   static String SystemErrorText(int AError);
 
   TFFEncoder* FEncoder;
@@ -90,10 +93,9 @@ class TJobStarter {
   TFrameOutputAdapter* FOA = nullptr;
   std::unique_ptr<TBitmap> FBitmap;
   std::unique_ptr<TJPEGImage> FJpeg;
-  // A frame's picture and its bytes, kept from frame to frame: each frame
-  // is written into the memory of the one before, not into fresh pages.
+  // A JPEG frame's bytes, kept from frame to frame: each frame is written
+  // into the memory of the one before, not into fresh pages.
   std::unique_ptr<TMemoryStream> FFramePicture;
-  std::string FFrameBytes;
   TInputOptions FInputOptions;
   TOutputOptions FOutputOptions;
   TSourceFacts FSource;

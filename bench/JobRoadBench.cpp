@@ -91,6 +91,7 @@ const std::vector<TCase>& Cases() {
       {"MPEG-2 (DVD)", "DVD", {{grVideoSize, u"DVD(PAL 16:9)"}}},
       {"MP3", "MP3", {}},
       {"WAV", "WAV", {}},
+      {"Pictures (BMP)", "Images/Pictures", {}},
   };
   return cases;
 }
@@ -130,14 +131,20 @@ Integer QueueJob(const TCase& ACase, const std::string& AClip, const std::string
   TJobRecord& record = JobTable::Record(0);
   record.Kind = TJobKind::Convert;
   record.Source = job.SourceFile;
-  // The output as the dialogs name it: the profile.
-  record.Output = profile;
+  // The output as the dialogs name it: the profile, or for pictures their
+  // kind.
+  record.Output = profile == u"Images/Pictures" ? grid.RowValue(grVideoCodec) : profile;
   record.Target = job.OutputFile;
   return 0;
 }
 
+// A job that writes its frames as pictures, one file each.
+bool Pictures(const TOutputOptions& o) { return o.ForceFormat == u"rawrgb"; }
+
 // The command's arguments for the options the job road handed the engine.
 std::vector<std::string> CommandArgs(const TOutputOptions& o) {
+  // The same pictures from the command's own BMP writer, one file a frame.
+  if (Pictures(o)) return {"-an", "-sn", "-c:v", "bmp"};
   std::vector<std::string> args;
   bool noVideo = o.DisableVideo;
   std::string profile;
@@ -182,6 +189,7 @@ std::vector<std::string> CommandArgs(const TOutputOptions& o) {
 // The command with its own defaults for the same output: the job's codecs
 // (or its disc target) and nothing else.
 std::vector<std::string> DefaultArgs(const TOutputOptions& o) {
+  if (Pictures(o)) return {"-an", "-sn", "-c:v", "bmp"};
   bool noVideo = o.DisableVideo;
   for (const String& text : Split(o.ExtOptions, u'\n'))
     if (Trim(text) == u"vn" || Trim(text).rfind(u"vn=", 0) == 0) noVideo = true;
@@ -382,7 +390,15 @@ int main(int argc, char** argv) {
     for (int p = 0; p < 2; ++p) {
       argv3[p + 1] = {"ffmpeg", "-v", "error", "-y", "-i", clip};
       argv3[p + 1].insert(argv3[p + 1].end(), command[p].begin(), command[p].end());
-      argv3[p + 1].push_back(dir + "/ffmpeg" + std::to_string(p) + "-" + std::to_string(i) + "." + Extension(c));
+      std::string output = dir + "/ffmpeg" + std::to_string(p) + "-" + std::to_string(i);
+      // Pictures go into a folder, as the engine's do, named 1.bmp, 2.bmp...
+      if (ProfileTable::Traits(UTF8ToString(c.Profile)).Pictures) {
+        Run({"mkdir", "-p", output});
+        output += "/%d." + Extension(c);
+      } else {
+        output += "." + Extension(c);
+      }
+      argv3[p + 1].push_back(output);
       std::string shown;
       for (const std::string& a : command[p]) shown += " " + a;
       std::printf("  %s, %s: ffmpeg -i clip%s\n", c.Name, peers[p + 1], shown.c_str());

@@ -1,9 +1,9 @@
 // The pictures family's frame writer: frames of 1280 x 720 (24-bit rows as
-// the encoder hands them over) made into a bitmap, saved as BMP into a
-// stream and written to a file each, as the job starter writes an image
-// job's frames. Prints the process's CPU time, minor page faults and the
-// bytes written; under `valgrind --tool=callgrind` its instruction count is
-// the repeatable figure.
+// the encoder hands them over) written to a file each as BMP, the headers
+// and then the rows bottom first gathered from where they lie, as the job
+// starter writes an image job's frames. Prints the process's CPU time,
+// minor page faults and the bytes written; under `valgrind
+// --tool=callgrind` its instruction count is the repeatable figure.
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -16,9 +16,8 @@
 #include <vector>
 
 #include "core/Files.h"
-#include "core/Streams.h"
 #include "core/Utf.h"
-#include "framework/Graphics.h"
+#include "platform/ImageFiles.h"
 
 namespace {
 
@@ -35,27 +34,20 @@ int main(int argc, char** argv) {
   ForceDirectories(UTF8ToString(folder));
   // A moving test pattern, so that no two frames are alike.
   std::vector<unsigned char> packet(size_t(w) * 3 * h);
-  TBitmap bitmap;
-  bitmap.SetPixelFormat(pf24bit);
+  const size_t rowBytes = size_t(w) * 3;
   rusage before{};
   getrusage(RUSAGE_SELF, &before);
   size_t written = 0;
-  TMemoryStream picture;
-  std::string bytes;
   for (int f = 0; f < frames; ++f) {
     for (size_t i = 0; i < packet.size(); i += 97) packet[i] = (unsigned char)(i / 97 + size_t(f));
-    bitmap.SetSize(w, h);
-    for (int y = 0; y < h; ++y) std::memcpy(bitmap.ScanLine(y), packet.data() + size_t(w) * 3 * y, size_t(w) * 3);
-    // As the job starter keeps them: one stream and one string for all
-    // frames.
-    picture.SetPosition(0);
-    bitmap.SaveToStream(&picture);
-    bytes.assign(static_cast<const char*>(picture.Memory()), size_t(picture.Position()));
+    const std::vector<unsigned char> head = qvGdi::BmpHeaders(w, h, 24);
+    std::vector<qvFiles::TPiece> pieces = {{head.data(), head.size()}};
+    for (int y = h - 1; y >= 0; --y) pieces.push_back({packet.data() + rowBytes * size_t(y), rowBytes});
     const std::string name = folder + "/" + std::to_string(f + 1) + ".bmp";
     const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0 || qvFiles::WriteAll(fd, bytes) != 0) return 1;
+    if (fd < 0 || qvFiles::WriteAll(fd, pieces) != 0) return 1;
     ::close(fd);
-    written += bytes.size();
+    written += head.size() + rowBytes * size_t(h);
   }
   rusage after{};
   getrusage(RUSAGE_SELF, &after);

@@ -3,10 +3,12 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -53,12 +55,27 @@ namespace qvFiles {
 
 std::string SystemName(const String& fileName) { return StringToFileName(fileName); }
 
-int WriteAll(int fd, const std::string& bytes) {
-  for (size_t done = 0; done < bytes.size();) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+int WriteAll(int fd, const std::string& bytes) { return WriteAll(fd, {{bytes.data(), bytes.size()}}); }
+
+int WriteAll(int fd, const std::vector<TPiece>& pieces) {
+  std::vector<iovec> left;
+  left.reserve(pieces.size());
+  for (const TPiece& p : pieces)
+    if (p.Size > 0) left.push_back({const_cast<void*>(p.Data), p.Size});
+  // At most IOV_MAX pieces a call; a short write goes on where it stopped.
+  for (size_t at = 0; at < left.size();) {
+    const int count = static_cast<int>(std::min<size_t>(left.size() - at, IOV_MAX));
+    const ssize_t n = ::writev(fd, left.data() + at, count);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return n < 0 ? errno : ENOSPC;
-    done += static_cast<size_t>(n);
+    for (size_t done = static_cast<size_t>(n); done > 0;) {
+      iovec& v = left[at];
+      const size_t taken = std::min(done, v.iov_len);
+      v.iov_base = static_cast<char*>(v.iov_base) + taken;
+      v.iov_len -= taken;
+      done -= taken;
+      if (v.iov_len == 0) ++at;
+    }
   }
   return 0;
 }

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "core/Types.h"
 
@@ -102,4 +103,13 @@ std::string SystemName(const String& fileName);
 // Writes all the bytes to an open file: 0, or the cause of the write that
 // failed (ENOSPC where the system took nothing without saying why).
 int WriteAll(int fd, const std::string& bytes);
+// A piece of the bytes to write: where it is and how long.
+struct TPiece {
+  const void* Data;
+  size_t Size;
+};
+// Writes the pieces one after another as one stretch of the file, gathered
+// by the system from where they lie (no copy of them made first); the same
+// answer as above.
+int WriteAll(int fd, const std::vector<TPiece>& pieces);
 }  // namespace qvFiles

@@ -45,7 +45,7 @@ extern "C" {
   X(av_packet_alloc) X(av_packet_move_ref) X(av_packet_get_side_data) X(av_new_packet) X(av_packet_free) X(av_packet_unref) X(av_packet_ref) X(av_packet_rescale_ts)      \
   X(av_bsf_alloc) X(av_bsf_init) X(av_bsf_send_packet) X(av_bsf_receive_packet) X(av_bsf_free)         \
   X(avcodec_descriptor_get) X(avcodec_string) X(avcodec_decode_subtitle2) X(avcodec_encode_subtitle)    \
-  X(avsubtitle_free) X(avcodec_flush_buffers)
+  X(avsubtitle_free) X(avcodec_flush_buffers) X(avcodec_default_get_encode_buffer)
 // clang-format on
 
 // clang-format off
@@ -85,8 +85,10 @@ extern "C" {
   X(av_get_sample_fmt) X(av_get_sample_fmt_name) X(av_get_sample_fmt_string) X(av_get_pix_fmt_string)    \
   X(av_image_get_buffer_size) X(av_image_fill_arrays) X(av_get_bits_per_pixel)                         \
   X(av_rescale_q) X(av_rescale_q_rnd) X(av_rescale) X(av_frame_alloc) X(av_frame_free) X(av_frame_unref) \
-  X(av_frame_get_buffer) X(av_frame_make_writable) X(av_frame_clone) X(av_frame_ref) X(av_frame_copy)   \
+  X(av_frame_get_buffer) X(av_frame_make_writable) X(av_frame_is_writable) X(av_frame_clone) X(av_frame_ref) \
+  X(av_frame_copy)                                                                                       \
   X(av_frame_copy_props) X(av_strerror) X(av_audio_fifo_alloc) X(av_audio_fifo_free)                    \
+  X(av_buffer_pool_init) X(av_buffer_pool_get) X(av_buffer_pool_uninit) X(av_buffer_unref)                \
   X(av_audio_fifo_write) X(av_audio_fifo_read) X(av_audio_fifo_size) X(av_channel_layout_default)       \
   X(av_channel_layout_copy) X(av_channel_layout_uninit) X(av_channel_layout_compare)                    \
   X(av_channel_layout_describe) X(av_get_bytes_per_sample) X(av_sample_fmt_is_planar)                   \

@@ -823,6 +823,14 @@ Integer TCustomFFmpeg::OpenOutputFile(const String& AFileName, bool AJoin, int A
 
 TAVOutputStream::~TAVOutputStream() {
   if (encoder_opts) FFAPI::av_dict_free(&encoder_opts);
+  if (packet_pool) FFAPI::av_buffer_pool_uninit(&packet_pool);
+  FreeResampleFrames();
+}
+
+void TAVOutputStream::FreeResampleFrames() {
+  if (resample_frame) FFAPI::av_frame_free(&resample_frame);
+  for (AVFrame*& f : resample_spares) FFAPI::av_frame_free(&f);
+  resample_spares.clear();
 }
 
 TAVOutputStream* TCustomFFmpeg::NewOutputStream(AVStream* AStream, Integer AFileIndex) {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <utility>
 
 #include "core/Clock.h"
 #include "core/ScopeGuard.h"
@@ -66,6 +67,30 @@ AVFrame* NewVideoFrame(Integer AWidth, Integer AHeight, Integer APixFmt) {
   f->format = APixFmt;
   if (FFAPI::av_frame_get_buffer(f, 0) < 0) FFAPI::av_frame_free(&f);
   return f;
+}
+
+// Makes the stream's frame for the scaled picture one that nothing else
+// reads. A frame-threaded encoder (raw video runs a thread a core) still
+// holds the last few pictures it was handed, and copying the frame out of
+// its way (av_frame_make_writable) took fresh memory (2.7 MB at 1280 x 720)
+// and a copy of what the scaler is about to write over, at every frame. A
+// frame that the encoder has let go serves instead, a new one only while
+// all are held: no more than the encoder's threads. False when memory runs
+// out.
+bool TakeWritableResampleFrame(TAVOutputStream* AOst) {
+  AVFrame*& current = AOst->resample_frame;
+  if (!current) return false;
+  if (FFAPI::av_frame_is_writable(current)) return true;
+  for (AVFrame*& spare : AOst->resample_spares)
+    if (FFAPI::av_frame_is_writable(spare)) {
+      std::swap(spare, current);
+      return true;
+    }
+  AVFrame* fresh = NewVideoFrame(current->width, current->height, current->format);
+  if (!fresh) return false;
+  AOst->resample_spares.push_back(current);
+  current = fresh;
+  return true;
 }
 
 }  // namespace
@@ -693,7 +718,7 @@ void TCustomFFmpeg::VideoOutPicture(TAVOutputStream* AOst, TAVInputStream* AIst,
       AOst->resample_width = AFrame->width;
       AOst->resample_height = AFrame->height;
       AOst->resample_pix_fmt = AFrame->format;
-      FFAPI::av_frame_free(&AOst->resample_frame);
+      AOst->FreeResampleFrames();
     }
   }
   if (AFrame->width != enc->width || AFrame->height != enc->height || AFrame->format != enc->pix_fmt) {
@@ -705,7 +730,7 @@ void TCustomFFmpeg::VideoOutPicture(TAVOutputStream* AOst, TAVInputStream* AIst,
         AOst->img_resample_ctx, AFrame->width, AFrame->height, static_cast<AVPixelFormat>(AFrame->format), enc->width,
         enc->height, enc->pix_fmt, AOst->sws_flags, nullptr, nullptr, nullptr);
     if (!AOst->img_resample_ctx) Fail(u"Cannot get resampling context");
-    if (FFAPI::av_frame_make_writable(AOst->resample_frame) < 0) Fail(u"Cannot allocate temp picture, check pix fmt");
+    if (!TakeWritableResampleFrame(AOst)) Fail(u"Cannot allocate temp picture, check pix fmt");
     FFAPI::sws_scale(AOst->img_resample_ctx, AFrame->data, AFrame->linesize, 0, AFrame->height,
                      AOst->resample_frame->data, AOst->resample_frame->linesize);
     picture = AOst->resample_frame;
@@ -754,8 +779,7 @@ void TCustomFFmpeg::HoldLastPicture(TAVOutputStream* AOst) {
   AVFrame* picture = last;
   if (last->width != enc->width || last->height != enc->height || last->format != enc->pix_fmt) {
     // The scaler was made for this picture's size when it was written.
-    if (!AOst->resample_frame || !AOst->img_resample_ctx || FFAPI::av_frame_make_writable(AOst->resample_frame) < 0)
-      return;
+    if (!AOst->img_resample_ctx || !TakeWritableResampleFrame(AOst)) return;
     FFAPI::sws_scale(AOst->img_resample_ctx, last->data, last->linesize, 0, last->height, AOst->resample_frame->data,
                      AOst->resample_frame->linesize);
     picture = AOst->resample_frame;

@@ -153,6 +153,11 @@ struct TAVOutputStream {
   bool video_resample = false;
   SwsContext* img_resample_ctx = nullptr;
   AVFrame* resample_frame = nullptr;
+  // Frames of the scaled picture's size that an encoder still held when the
+  // next picture came (see VideoOutPicture), reused once it lets them go.
+  std::vector<AVFrame*> resample_spares;
+  // Frees the scaled picture's frame and its spares.
+  void FreeResampleFrames();
   // The last picture written, repeated at the input's end for its duration.
   AVFrame* last_picture = nullptr;
   Integer resample_width = 0, resample_height = 0, resample_pix_fmt = -1;
@@ -179,6 +184,9 @@ struct TAVOutputStream {
   std::string logfile_name, logfile_temporary;
   // The clearing packet of the last DVB subtitle, written when its time comes.
   AVPacket* pending_clear = nullptr;
+  // The memory of a raw video encoder's packets, reused from frame to frame
+  // (see OpenEncoder); it goes once its last packet has.
+  AVBufferPool* packet_pool = nullptr;
 
   AVCodecContext* Enc() const { return master ? master->enc_ctx : enc_ctx; }
 

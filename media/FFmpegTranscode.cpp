@@ -238,11 +238,39 @@ void CopyChapters(AVFormatContext* AIn, AVFormatContext* AOut, Int64 AOffset, In
   }
 }
 
+// A raw video encoder's packet from its pool (the context's opaque); one
+// larger than the pool's buffers, as the library's own.
+int PooledPacket(AVCodecContext* AContext, AVPacket* APacket, int AFlags) {
+  auto* pool = static_cast<AVBufferPool*>(AContext->opaque);
+  AVBufferRef* buffer = pool ? FFAPI::av_buffer_pool_get(pool) : nullptr;
+  if (buffer && buffer->size >= static_cast<size_t>(APacket->size) + AV_INPUT_BUFFER_PADDING_SIZE) {
+    APacket->buf = buffer;
+    APacket->data = buffer->data;
+    return 0;
+  }
+  FFAPI::av_buffer_unref(&buffer);
+  return FFAPI::avcodec_default_get_encode_buffer(AContext, APacket, AFlags);
+}
+
 }  // namespace
 
 bool TCustomFFmpeg::OpenEncoder(TAVOutputStream* AOst, String& AError) {
   AVCodecContext* enc = AOst->enc_ctx;
   const AVCodec* codec = AOst->enc;
+  // A raw picture is a packet of the picture's size, freed once written:
+  // each fresh one (2.7 MB for 1280 x 720) lands at the top of the heap,
+  // which the C library hands back to the system when it is freed and
+  // fetches again for the next, page fault by page fault. From a pool the
+  // packets take the same memory frame after frame.
+  if (codec && codec->id == AV_CODEC_ID_RAWVIDEO && (codec->capabilities & AV_CODEC_CAP_DR1) &&
+      enc->codec_type == AVMEDIA_TYPE_VIDEO && !AOst->packet_pool) {
+    const int size = FFAPI::av_image_get_buffer_size(enc->pix_fmt, enc->width, enc->height, 1);
+    if (size > 0) AOst->packet_pool = FFAPI::av_buffer_pool_init(size + AV_INPUT_BUFFER_PADDING_SIZE, nullptr);
+    if (AOst->packet_pool) {
+      enc->opaque = AOst->packet_pool;
+      enc->get_encode_buffer = PooledPacket;
+    }
+  }
   // The stream's codec options reach the encoder as the command hands them
   // over: its own options (a profile, a preset) are set before it opens.
   AVDictionary* opts = nullptr;
@@ -2236,7 +2264,7 @@ void TCustomFFmpeg::CleanupRun() {
       FFAPI::av_packet_free(&ost->pending_clear);
       FFAPI::swr_free(&ost->resample);
       if (ost->img_resample_ctx) FFAPI::sws_freeContext(ost->img_resample_ctx);
-      FFAPI::av_frame_free(&ost->resample_frame);
+      ost->FreeResampleFrames();
       FFAPI::av_frame_free(&ost->last_picture);
       for (AVBSFContext*& bsf : ost->bsfs) FFAPI::av_bsf_free(&bsf);
       if (ost->graph) FFAPI::avfilter_graph_free(&ost->graph);

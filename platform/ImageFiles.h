@@ -20,6 +20,12 @@ bool WriteBmp(HBITMAP bitmap, std::vector<unsigned char>& out, int bitsPerPixel 
 // The same BMP handed to write in pieces (the headers, then rows a few at
 // a time) instead of one buffer of the whole; false when write is.
 bool WriteBmp(HBITMAP bitmap, const std::function<bool(const void*, size_t)>& write, int bitsPerPixel = 0);
+// The headers of a BMP file (bottom-up, BI_RGB) of width x height pixels
+// in bitsPerPixel 1, 4, 8, 24 or 32, as WriteBmp writes them: the file
+// header, the info header and for a palette depth its 1 << bitsPerPixel
+// colours. The rows follow them, bottom row first, each padded with zeros
+// to a multiple of four bytes.
+std::vector<unsigned char> BmpHeaders(Integer width, Integer height, int bitsPerPixel, const RGBQUAD* colors = nullptr);
 // The colour table GetDIBits reports for a palette depth.
 std::vector<RGBQUAD> DefaultColorTable(Integer bitsPerPixel);
 

@@ -388,6 +388,33 @@ HBITMAP LoadBmp(const unsigned char* data, size_t size, std::string& error) {
   return bmp;
 }
 
+std::vector<unsigned char> BmpHeaders(Integer width, Integer height, int bpp, const RGBQUAD* colors) {
+  const uint32_t count = bpp <= 8 ? (1u << bpp) : 0;
+  const size_t bitsSize = size_t(DibStride(width, bpp) * height);
+  const uint32_t offBits = 14 + 40 + count * 4;
+  std::vector<unsigned char> head(offBits, 0);
+  auto put16 = [&](size_t at, uint32_t v) {
+    for (int i = 0; i < 2; ++i) head[at + i] = (unsigned char)(v >> (8 * i));
+  };
+  auto put32 = [&](size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) head[at + i] = (unsigned char)(v >> (8 * i));
+  };
+  head[0] = 'B';
+  head[1] = 'M';
+  put32(2, offBits + uint32_t(bitsSize));
+  put32(10, offBits);
+  // BITMAPINFOHEADER: no resolution, every colour of the table used.
+  put32(14, 40);
+  put32(18, uint32_t(width));
+  put32(22, uint32_t(height));
+  put16(26, 1);
+  put16(28, uint32_t(bpp));
+  put32(30, BI_RGB);
+  put32(34, uint32_t(bitsSize));
+  if (count && colors) std::memcpy(head.data() + 54, colors, count * 4);
+  return head;
+}
+
 namespace {
 
 // The file header, the info header and the colours of a BMP of the bitmap
@@ -411,23 +438,9 @@ bool BmpHead(HBITMAP bitmap, int bpp, std::vector<unsigned char>& AHead, Int64& 
   bi->bmiHeader.biCompression = BI_RGB;
   // The colours the rows will be written with.
   if (GetDIBits(nullptr, bitmap, 0, UINT(ht), nullptr, bi, DIB_RGB_COLORS) != 1) return false;
-  const uint32_t colors = bpp <= 8 ? (1u << bpp) : 0;
   AStride = DibStride(w, bpp);
   ARows = ht;
-  const size_t bitsSize = size_t(AStride * ht);
-  const uint32_t offBits = 14 + 40 + colors * 4;
-  AHead.assign(offBits, 0);
-  auto put32 = [&](size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) AHead[at + i] = (unsigned char)(v >> (8 * i));
-  };
-  AHead[0] = 'B';
-  AHead[1] = 'M';
-  put32(2, offBits + uint32_t(bitsSize));
-  put32(10, offBits);
-  bi->bmiHeader.biSizeImage = uint32_t(bitsSize);
-  bi->bmiHeader.biClrUsed = 0;
-  std::memcpy(AHead.data() + 14, &bi->bmiHeader, 40);
-  if (colors) std::memcpy(AHead.data() + 54, info.data() + sizeof(BITMAPINFOHEADER), colors * 4);
+  AHead = BmpHeaders(w, ht, bpp, bpp <= 8 ? bi->bmiColors : nullptr);
   return true;
 }
 

@@ -24,11 +24,14 @@
 #include "app/ProfileGrid.h"
 #include "app/ProfileTable.h"
 #include "app/Settings.h"
+#include "core/Streams.h"
 #include "core/Strings.h"
 #include "core/Threads.h"
 #include "core/Utf.h"
 #include "media/FFEncoder.h"
+#include "framework/Graphics.h"
 #include "media/FrameOutput.h"
+#include "platform/ImageFiles.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/TextOf.h"
 
@@ -385,6 +388,54 @@ TEST_F(JobStarterTest, TheJpegImageRoadWritesNumberedJpegFrames) {
     EXPECT_EQ(static_cast<unsigned char>(data[1]), 0xD8);
   }
   EXPECT_FALSE(std::filesystem::exists(dir / "11.jpg"));
+}
+
+// BMP frames are the frames' rows written bottom row first, each padded to
+// four bytes, after the headers the bitmap's own BMP writer writes: a file
+// loaded into a bitmap and saved again comes back byte for byte, and its
+// rows are the decoder's. Widths of every padding, from a GIF, whose
+// pictures the engine keeps at their odd width and turns into 24-bit rows
+// exactly.
+TEST_F(JobStarterTest, TheBmpImageRoadWritesEachFrameAsTheBitmapWriterWouldBottomRowFirst) {
+  for (const int width : {320, 321, 322, 323}) {
+    SCOPED_TRACE(width);
+    const std::string name = "odd" + std::to_string(width);
+    const std::string source = Path(name + ".gif"), raw = Path(name + ".raw");
+    const std::string size = std::to_string(width) + "x7";
+    ASSERT_EQ(RunTool({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=" + size + ":rate=10", "-t",
+                       "0.3", "-c:v", "gif", source})
+                  .Status,
+              0);
+    ASSERT_EQ(RunTool({"ffmpeg", "-v", "error", "-y", "-i", source, "-f", "rawvideo", "-pix_fmt", "bgr24", raw}).Status,
+              0);
+    const std::string rows = qvTest::ReadFile(raw);
+    const size_t rowBytes = size_t(width) * 3, frameBytes = rowBytes * 7, stride = (rowBytes + 3) / 4 * 4;
+    ASSERT_EQ(rows.size(), frameBytes * 3);
+    TJobStarter starter(&Encoder);
+    ASSERT_EQ(Run(starter, ProfileJob(u"Images/Pictures", source, name)),
+              std::make_pair(std::string("Success"), std::string()));
+    const std::filesystem::path dir = Temp.Path() / name;
+    EXPECT_FALSE(std::filesystem::exists(dir / "4.bmp"));
+    for (int f = 0; f < 3; ++f) {
+      const std::string file = qvTest::ReadFile(dir / (std::to_string(f + 1) + ".bmp"));
+      const std::vector<unsigned char> head = qvGdi::BmpHeaders(width, 7, 24);
+      ASSERT_EQ(file.size(), head.size() + stride * 7) << f;
+      EXPECT_EQ(file.substr(0, head.size()), std::string(head.begin(), head.end()));
+      for (size_t y = 0; y < 7; ++y) {
+        const std::string line = file.substr(head.size() + (6 - y) * stride, stride);
+        EXPECT_EQ(line.substr(0, rowBytes), rows.substr(f * frameBytes + y * rowBytes, rowBytes)) << f << " " << y;
+        EXPECT_EQ(line.substr(rowBytes), std::string(stride - rowBytes, '\0')) << f << " " << y;
+      }
+      TBitmap bitmap;
+      TMemoryStream in;
+      in.WriteBuffer(file.data(), Integer(file.size()));
+      in.SetPosition(0);
+      bitmap.LoadFromStream(&in);
+      TMemoryStream again;
+      bitmap.SaveToStream(&again);
+      EXPECT_EQ(std::string(static_cast<const char*>(again.Memory()), size_t(again.Size())), file) << f;
+    }
+  }
 }
 
 // Serves the main thread until the condition holds; false after 20 s.

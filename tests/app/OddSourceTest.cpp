@@ -321,33 +321,44 @@ INSTANTIATE_TEST_SUITE_P(Sources, OddSourceTable, ::testing::Range(0, 9));
 
 using qvTest::TSmallDisk;
 
-TEST_F(OddSourceTest, JpegFramesOnAFullDiskNameTheFileAndTheCauseAndLeaveNoHalfFrame) {
-  const std::string disk = Path("disk");
-  TSmallDisk small(disk, "96k");
-  if (!small.Mounted()) GTEST_SKIP() << "a small tmpfs needs root: the full-disk case of the frames is not run";
+// JPEG frames, and BMP frames written in pieces (the headers, then each
+// row), of which the disk takes part before it is full.
+TEST_F(OddSourceTest, FramesOnAFullDiskNameTheFileAndTheCauseAndLeaveNoHalfFrame) {
   const std::string src = Path("shots.mkv");
   Ffmpeg({"-f", "lavfi", "-i", "testsrc=size=160x120:rate=25", "-t", "3", "-c:v", "mpeg4", "-q:v", "2", src});
-  const Integer row = Queue(pfJpeg, src, "disk/shots");
-  TJobStarter starter(&Encoder);
-  const auto [end, reason] = Run(starter, row);
-  const std::string dir = disk + "/shots";
-  EXPECT_EQ(S(starter.JPEGBmpDir()), dir);
-  EXPECT_EQ(end, "Fail");
-  const std::string head = "Cannot write the frame \"" + dir + "/";
-  ASSERT_EQ(reason.compare(0, head.size(), head), 0) << reason;
-  const int failed = std::atoi(reason.c_str() + head.size());
-  EXPECT_EQ(reason, head + std::to_string(failed) + ".jpg\": no space left on the device. The folder \"" + dir +
-                        "\" keeps the " + std::to_string(failed - 1) + " frames written before it.");
-  EXPECT_GT(failed, 1);
-  // The frames before it are whole; the one that failed is gone.
-  int frames = 0;
-  for (const auto& e : fs::directory_iterator(dir)) {
-    const std::string data = qvTest::ReadFile(e.path());
-    ++frames;
-    ASSERT_GE(data.size(), 4u) << e.path();
-    EXPECT_EQ(data.substr(data.size() - 2), "\xFF\xD9") << e.path() << " is cut short";
+  for (const std::string kind : {"jpg", "bmp"}) {
+    SCOPED_TRACE(kind);
+    const std::string disk = Path("disk-" + kind);
+    // Room for a few frames and part of one more.
+    TSmallDisk small(disk, kind == "bmp" ? "256k" : "96k");
+    if (!small.Mounted()) GTEST_SKIP() << "a small tmpfs needs root: the full-disk case of the frames is not run";
+    const Integer row = Queue(pfJpeg, src, "disk-" + kind + "/shots");
+    if (kind == "bmp") JobTable::Record(row).Output = u"BMP";
+    TJobStarter starter(&Encoder);
+    const auto [end, reason] = Run(starter, row);
+    const std::string dir = disk + "/shots";
+    EXPECT_EQ(S(starter.JPEGBmpDir()), dir);
+    EXPECT_EQ(end, "Fail");
+    const std::string head = "Cannot write the frame \"" + dir + "/";
+    ASSERT_EQ(reason.compare(0, head.size(), head), 0) << reason;
+    const int failed = std::atoi(reason.c_str() + head.size());
+    EXPECT_EQ(reason, head + std::to_string(failed) + "." + kind + "\": no space left on the device. The folder \"" +
+                          dir + "\" keeps the " + std::to_string(failed - 1) + " frames written before it.");
+    EXPECT_GT(failed, 1);
+    // The frames before it are whole; the one that failed is gone.
+    int frames = 0;
+    for (const auto& e : fs::directory_iterator(dir)) {
+      const std::string data = qvTest::ReadFile(e.path());
+      ++frames;
+      if (kind == "bmp") {
+        EXPECT_EQ(data.size(), 54u + 160 * 3 * 120) << e.path() << " is cut short";
+      } else {
+        ASSERT_GE(data.size(), 4u) << e.path();
+        EXPECT_EQ(data.substr(data.size() - 2), "\xFF\xD9") << e.path() << " is cut short";
+      }
+    }
+    EXPECT_EQ(frames, failed - 1);
   }
-  EXPECT_EQ(frames, failed - 1);
 }
 
 TEST_F(OddSourceTest, AuthoringOnAFullDiskNamesTheCauseAndLeavesNothingInTheFolder) {

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -201,6 +202,32 @@ TEST_F(FilesFixture, FindFirstListsMatchingEntriesInNameOrder) {
   EXPECT_EQ(GetLastError(), ENOENT);
   TSearchRec closed;
   EXPECT_NE(FindNext(closed), 0);
+}
+
+// Pieces are written in order as one stretch, empty ones skipped, more
+// than one system call takes (IOV_MAX); a file that takes no writes
+// answers its cause.
+TEST_F(FilesFixture, WriteAllWritesEveryPieceInOrder) {
+  std::vector<std::string> texts;
+  std::string whole;
+  for (int i = 0; i < 3000; ++i) {
+    texts.push_back(std::string(size_t(i % 5), char('a' + i % 26)));
+    whole += texts.back();
+  }
+  std::vector<qvFiles::TPiece> pieces;
+  for (const std::string& t : texts) pieces.push_back({t.data(), t.size()});
+  const std::string name = StringToUTF8(FDir + u"pieces.bin");
+  const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(qvFiles::WriteAll(fd, pieces), 0);
+  ::close(fd);
+  EXPECT_EQ(qvTest::ReadFile(name), whole);
+
+  const int readOnly = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(readOnly, 0);
+  EXPECT_EQ(qvFiles::WriteAll(readOnly, pieces), EBADF);
+  ::close(readOnly);
+  EXPECT_EQ(qvFiles::WriteAll(-1, std::vector<qvFiles::TPiece>{}), 0) << "nothing to write, nothing written";
 }
 
 TEST(Paths, MatchesMaskHandlesWildcardsAndBacktracking) {
