@@ -171,3 +171,35 @@ class TWriteWatch {
   int Calls() const;
   long long SmallBytes() const;
 };
+
+// ---- the player's pace, held and let go by the test
+
+class TCustomPlayer;
+
+// A player plays at the pace of its sound device and of the system clock it
+// reads, and SDL's disk device takes the sound as fast as it can write it:
+// a clip a few seconds long plays to its end in a fraction of a second, on
+// a busy machine between a test's wait and its next step. While this lives
+// every player reads its clock from here, and the player given (its SDL
+// library loaded) has its sound device's calls for more sound pass here.
+// Hold() stops both: the sound stands before the call (until the session
+// winds down, as a stop or a new file does), the pictures' clock stands
+// with it, and the clip plays neither on nor to its end however busy the
+// machine. Run() lets them go on from where they stood. One at a time.
+class TPlayerPace {
+ public:
+  explicit TPlayerPace(TCustomPlayer& APlayer);
+  // The clock is the real one again and the sound passes: the player may
+  // outlive this.
+  ~TPlayerPace();
+  TPlayerPace(const TPlayerPace&) = delete;
+  TPlayerPace& operator=(const TPlayerPace&) = delete;
+  void Hold();
+  void Run();
+  // The clock runs on while the sound stands: the pictures go on (a seek
+  // shows its place), and the clip still cannot end.
+  void RunClock();
+
+ private:
+  TCustomPlayer& FPlayer;
+};
