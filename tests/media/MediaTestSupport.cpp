@@ -766,6 +766,18 @@ TPlayerPace::TPlayerPace(TCustomPlayer& APlayer) : FPlayer(APlayer) {
   gPaceHeldAt = -1;
   gPaceBehind = 0;
   FFPlay::SetClock(PacedClock);
+  if (FPlayer.Priv().SDL.SDL_OpenAudio) Install();
+}
+
+// The player's table of SDL's entries is filled as it loads the library; it
+// is changed here before the player's first sound, so that no opening reads
+// it meanwhile.
+void TPlayerPace::Install() {
+  TSDLEntries& sdl = FPlayer.Priv().SDL;
+  ASSERT_NE(sdl.SDL_OpenAudio, nullptr) << "the player has not loaded SDL";
+  if (sdl.SDL_OpenAudio == PacedOpenAudio) return;
+  gRealOpenAudio = sdl.SDL_OpenAudio;
+  sdl.SDL_OpenAudio = PacedOpenAudio;
 }
 
 TPlayerPace::~TPlayerPace() {
@@ -774,14 +786,7 @@ TPlayerPace::~TPlayerPace() {
 }
 
 void TPlayerPace::Hold() {
-  // The player's table of SDL's entries is filled as it loads the library;
-  // held before its first sound, so that no opening reads it meanwhile.
-  TSDLEntries& sdl = FPlayer.Priv().SDL;
-  ASSERT_NE(sdl.SDL_OpenAudio, nullptr) << "the player has not loaded SDL";
-  if (sdl.SDL_OpenAudio != PacedOpenAudio) {
-    gRealOpenAudio = sdl.SDL_OpenAudio;
-    sdl.SDL_OpenAudio = PacedOpenAudio;
-  }
+  Install();
   {
     std::lock_guard lock(gPaceMutex);
     gPaceHeld = true;

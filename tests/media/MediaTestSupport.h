@@ -180,8 +180,9 @@ class TCustomPlayer;
 // reads, and SDL's disk device takes the sound as fast as it can write it:
 // a clip a few seconds long plays to its end in a fraction of a second, on
 // a busy machine between a test's wait and its next step. While this lives
-// every player reads its clock from here, and the player given (its SDL
-// library loaded) has its sound device's calls for more sound pass here.
+// every player reads its clock from here, and the sessions the player given
+// opens once its SDL library is loaded (at the latest at the first Hold())
+// have their sound device's calls for more sound pass here.
 // Hold() stops both: the sound stands before the call (until the session
 // winds down, as a stop or a new file does), the pictures' clock stands
 // with it, and the clip plays neither on nor to its end however busy the
@@ -201,5 +202,6 @@ class TPlayerPace {
   void RunClock();
 
  private:
+  void Install();
   TCustomPlayer& FPlayer;
 };
