@@ -738,6 +738,8 @@ Int64 PacedClock() {
 std::mutex gPaceMutex;
 std::condition_variable gPaceChanged;
 bool gPaceHeld = false;
+bool gPaceStanding = false;  // a call waits
+Int64 gPaceHoldFrom = -1;
 decltype(&::SDL_OpenAudio) gRealOpenAudio = nullptr;
 void(SDLCALL* gRealCallback)(void*, Uint8*, int) = nullptr;
 
@@ -748,8 +750,16 @@ void SDLCALL PacedCallback(void* AData, Uint8* AStream, int ALength) {
   auto* is = static_cast<TVideoState*>(AData);
   {
     std::unique_lock lock(gPaceMutex);
-    while (gPaceHeld && !is->abort_request && !is->audioq.abort_request)
+    if (gPaceHoldFrom >= 0 && std::llround(FFPlay::GetAudioClock(is) * 1e6) - is->StartTime >= gPaceHoldFrom) {
+      gPaceHoldFrom = -1;
+      gPaceHeld = true;
+      if (gPaceHeldAt < 0) gPaceHeldAt = PacedClock();
+    }
+    while (gPaceHeld && !is->abort_request && !is->audioq.abort_request) {
+      gPaceStanding = true;
       gPaceChanged.wait_for(lock, std::chrono::milliseconds(5));
+    }
+    gPaceStanding = false;
   }
   gRealCallback(AData, AStream, ALength);
 }
@@ -794,6 +804,17 @@ void TPlayerPace::Hold() {
   if (gPaceHeldAt < 0) gPaceHeldAt = PacedClock();
 }
 
+void TPlayerPace::HoldFrom(Int64 APosition) {
+  Install();
+  std::lock_guard lock(gPaceMutex);
+  gPaceHoldFrom = APosition;
+}
+
+bool TPlayerPace::Standing() const {
+  std::lock_guard lock(gPaceMutex);
+  return gPaceStanding;
+}
+
 void TPlayerPace::RunClock() {
   if (const Int64 held = gPaceHeldAt; held >= 0) {
     gPaceBehind = RealMicroseconds() - held;
@@ -806,6 +827,7 @@ void TPlayerPace::Run() {
   {
     std::lock_guard lock(gPaceMutex);
     gPaceHeld = false;
+    gPaceHoldFrom = -1;
   }
   gPaceChanged.notify_all();
 }

@@ -200,6 +200,12 @@ class TPlayerPace {
   // The clock runs on while the sound stands: the pictures go on (a seek
   // shows its place), and the clip still cannot end.
   void RunClock();
+  // Holds once the sound taken reaches APosition (microseconds of the file),
+  // on the device's thread: where a wait for a position and the step after
+  // it would race the clip.
+  void HoldFrom(Int64 APosition);
+  // The sound stands: the device's call waits.
+  bool Standing() const;
 
  private:
   void Install();

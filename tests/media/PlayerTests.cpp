@@ -418,11 +418,16 @@ TEST_F(PlayerTest, VolumeAndMuteShapeTheOutput) {
 TEST_F(PlayerTest, PauseGivesSilenceUntilResume) {
   const std::string clip = ToneClip(2);
   auto player = NewPlayer();
+  // The tone stands past 0.3 s until the pause: the disk device would play
+  // it to its end between a wait and the pause on a busy machine.
+  TPlayerPace pace(*player);
+  pace.HoldFrom(300000);
   ASSERT_TRUE(player->Open(UTF8ToString(clip))) << StringToUTF8(player->LastErrMsg());
-  ASSERT_TRUE(WaitUntil([&] { return player->CurrentPTS() > 300000; }));
+  ASSERT_TRUE(WaitUntil([&] { return pace.Standing() && player->CurrentPTS() > 300000; }));
   // Without pictures the display shows the spectrum.
   EXPECT_EQ(player->Priv().VideoState.load()->show_mode, 2);
   player->Pause();
+  pace.Run();
   EXPECT_EQ(player->PlayState(), psPause);
   EXPECT_TRUE(player->Paused());
   // The block under way when pausing still plays out; then the clock stands
