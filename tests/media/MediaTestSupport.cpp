@@ -815,6 +815,11 @@ bool TPlayerPace::Standing() const {
   return gPaceStanding;
 }
 
+void TPlayerPace::Advance(Int64 AMicroseconds) {
+  EXPECT_GE(gPaceHeldAt.load(), 0) << "the clock is not held";
+  if (gPaceHeldAt >= 0) gPaceHeldAt += AMicroseconds;
+}
+
 void TPlayerPace::RunClock() {
   if (const Int64 held = gPaceHeldAt; held >= 0) {
     gPaceBehind = RealMicroseconds() - held;

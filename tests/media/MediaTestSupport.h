@@ -206,6 +206,9 @@ class TPlayerPace {
   void HoldFrom(Int64 APosition);
   // The sound stands: the device's call waits.
   bool Standing() const;
+  // Moves the held clock on: the pictures of a clip without sound go on by
+  // that much, and no further.
+  void Advance(Int64 AMicroseconds);
 
  private:
   void Install();

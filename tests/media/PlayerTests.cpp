@@ -1100,11 +1100,19 @@ TEST_F(PlayerTest, ALiveEqualiserValueChangesTheLumaWhilePlaying) {
   THookLog log;
   player->SetFrameHook(true);
   player->OnFrameHook = RecordLuma(log);
+  // The clip goes on only as the test moves the clock, a picture's time at
+  // a time: it cannot end before the pictures after the change are seen.
+  TPlayerPace pace(*player);
+  pace.Hold();
+  auto pictures = [&](size_t ACount) {
+    return WaitUntil([&] {
+      pace.Advance(40000);
+      std::lock_guard<std::mutex> guard(log.Lock);
+      return log.Luma.size() >= ACount;
+    });
+  };
   ASSERT_TRUE(player->Open(UTF8ToString(clip))) << StringToUTF8(player->LastErrMsg());
-  ASSERT_TRUE(WaitUntil([&] {
-    std::lock_guard<std::mutex> guard(log.Lock);
-    return log.Luma.size() >= 3;
-  }));
+  ASSERT_TRUE(pictures(3));
   const double before = log.Luma.back();
   brightness = 60;
   size_t seen;
@@ -1112,10 +1120,7 @@ TEST_F(PlayerTest, ALiveEqualiserValueChangesTheLumaWhilePlaying) {
     std::lock_guard<std::mutex> guard(log.Lock);
     seen = log.Luma.size();
   }
-  ASSERT_TRUE(WaitUntil([&] {
-    std::lock_guard<std::mutex> guard(log.Lock);
-    return log.Luma.size() >= seen + 3;
-  }));
+  ASSERT_TRUE(pictures(seen + 3));
   player->Stop(true);
   FFUtils::UnregisterObjectHandle(handle);
   EXPECT_GT(log.Luma.back(), before + 20);
