@@ -39,17 +39,17 @@ namespace {
 // player's video output) destroyed must not.
 int gTrapped = 0;
 bool gTrapping = false;
-// The requests, by serial, made on windows of other clients: see
-// TForeignRequests.
+// The requests, by serial, that another client can make fail, with the error
+// it makes them fail with: see TForeignRequests.
 struct TSerials {
   unsigned long First, Last;
+  int ErrorCode;
 };
 std::vector<TSerials> gForeign;
 
 bool OnForeignWindow(const XErrorEvent& e) {
-  if (e.error_code != BadWindow) return false;
   for (const TSerials& r : gForeign)
-    if (e.serial >= r.First && e.serial <= r.Last) return true;
+    if (e.error_code == r.ErrorCode && e.serial >= r.First && e.serial <= r.Last) return true;
   return false;
 }
 
@@ -98,12 +98,12 @@ class TErrorTrap {
 
 // Open while it lives: a round trip inside (an atom asked for) reads the
 // errors of the requests before it.
-TForeignRequests::TForeignRequests(Display* d) : FDisplay(d), FFirst(NextRequest(d)) {
+TForeignRequests::TForeignRequests(Display* d, int AErrorCode) : FDisplay(d), FFirst(NextRequest(d)) {
   // the errors of requests the server has answered were handled as they came
   const unsigned long done = LastKnownRequestProcessed(d);
   gForeign.erase(std::remove_if(gForeign.begin(), gForeign.end(), [&](const TSerials& r) { return r.Last <= done; }),
                  gForeign.end());
-  gForeign.push_back(TSerials{FFirst, ~0ul});
+  gForeign.push_back(TSerials{FFirst, ~0ul, AErrorCode});
 }
 
 TForeignRequests::~TForeignRequests() {
@@ -251,6 +251,7 @@ bool TX11Driver::Init(std::string& error) {
   FPing = A("_NET_WM_PING");
   FWmState = A("_NET_WM_STATE");
   FWorkArea = A("_NET_WORKAREA");
+  FWmCheck = A("_NET_SUPPORTING_WM_CHECK");
 
   XSetWindowAttributes a{};
   a.event_mask = PropertyChangeMask;
@@ -258,21 +259,27 @@ bool TX11Driver::Init(std::string& error) {
       XCreateWindow(FDisplay, FRoot, -10, -10, 1, 1, 0, CopyFromParent, InputOutput, CopyFromParent, CWEventMask, &a);
   XSelectInput(FDisplay, FRoot, PropertyChangeMask | StructureNotifyMask);
 
-  // a window manager announces itself on the root window
+  ReadWmCheck();
+  ReadMonitors();
+  FCurrentCursor = CursorFor(reinterpret_cast<HCURSOR>(IDC_ARROW));
+  return true;
+}
+
+// A window manager announces itself on the root window, also one that starts
+// after the program (a session that starts its programs and its manager
+// side by side): the root's property change calls this again.
+void TX11Driver::ReadWmCheck() {
   Atom type;
   int format;
   unsigned long n = 0, after = 0;
   unsigned char* data = nullptr;
-  if (XGetWindowProperty(FDisplay, FRoot, A("_NET_SUPPORTING_WM_CHECK"), 0, 1, False, XA_WINDOW, &type, &format, &n,
-                         &after, &data) == Success &&
+  FHasWm = false;
+  if (XGetWindowProperty(FDisplay, FRoot, FWmCheck, 0, 1, False, XA_WINDOW, &type, &format, &n, &after, &data) ==
+          Success &&
       data) {
     FHasWm = n == 1;
     XFree(data);
   }
-
-  ReadMonitors();
-  FCurrentCursor = CursorFor(reinterpret_cast<HCURSOR>(IDC_ARROW));
-  return true;
 }
 
 TX11Driver::~TX11Driver() {
@@ -1141,12 +1148,18 @@ void TX11Driver::SyncStacking() {
       if (s.Visible && s.Mapped) SyncAbove(s);
     return;
   }
+  // The server restacks only siblings: a window in the frame of a manager
+  // that does not announce itself (or has not yet) is no longer the root's
+  // child, and a restack naming it is refused (BadMatch).
   std::vector<Window> order;
   for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT))
-    if (TSurf* s = FindByWnd(w); s && s->Visible && !s->Iconic) order.push_back(s->Xid);
+    if (TSurf* s = FindByWnd(w); s && s->Visible && !s->Iconic && !s->Framed) order.push_back(s->Xid);
   if (order == FStacked) return;
   FStacked = order;
-  if (!order.empty()) XRestackWindows(FDisplay, order.data(), int(order.size()));
+  if (order.size() < 2) return;
+  // framed by a manager after the events read so far: refused, and no fault
+  TForeignRequests framedMeanwhile(FDisplay, BadMatch);
+  XRestackWindows(FDisplay, order.data(), int(order.size()));
 }
 
 void TX11Driver::SyncGrab() {

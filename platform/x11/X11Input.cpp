@@ -423,6 +423,9 @@ void TX11Driver::HandleProperty(const XPropertyEvent& ev, TSurf* s) {
   } else if (ev.window == FRoot && ev.atom == FWorkArea) {
     ReadMonitors();
     qvWm::NotifySettingChange(SPI_SETWORKAREA, u"");
+  } else if (ev.window == FRoot && ev.atom == FWmCheck) {
+    ReadWmCheck();
+    FStacked.clear();
   } else if (s && ev.atom == FWmState) {
     HandleWmState(*s);
   }

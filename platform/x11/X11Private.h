@@ -58,13 +58,14 @@ struct TSurf {
   std::vector<uint32_t> Beneath;
 };
 
-// Requests on a window of another client (a clipboard requestor) go out
-// while it lives: the client can destroy it at any moment, and the errors
-// its end gives them are no fault of the program's. No round trip: the
-// errors come whenever they come.
+// Requests that another client can make fail go out while it lives: on a
+// window of another client (a clipboard requestor), which it can destroy at
+// any moment (BadWindow), or a restack of windows a window manager can take
+// into its frames at any moment (BadMatch). Such errors are no fault of the
+// program's. No round trip: the errors come whenever they come.
 class TForeignRequests {
  public:
-  explicit TForeignRequests(Display* d);
+  explicit TForeignRequests(Display* d, int AErrorCode = BadWindow);
   ~TForeignRequests();
   TForeignRequests(const TForeignRequests&) = delete;
   TForeignRequests& operator=(const TForeignRequests&) = delete;
@@ -183,6 +184,7 @@ class TX11Driver : public IDisplayDriver, public ILayeredDisplay {
   void RefreshBeneath(TSurf& l, const TRect& screenRect);
   void ComposeLayer(TSurf& s, const TRect& r);
   void SyncStacking();
+  void ReadWmCheck();
   void SyncAbove(TSurf& s);
   void AskAbove(TSurf& s, bool above);
   void HandleMapped(TSurf& s);
@@ -220,7 +222,7 @@ class TX11Driver : public IDisplayDriver, public ILayeredDisplay {
   bool FPending = false;
 
   Atom FClipboard = 0, FTargets = 0, FUtf8 = 0, FIncr = 0, FTransfer = 0, FDelete = 0, FProtocols = 0, FPing = 0,
-       FWmState = 0, FWorkArea = 0;
+       FWmState = 0, FWorkArea = 0, FWmCheck = 0;
   std::vector<TClipboardItem> FClipItems;
   std::vector<TOutgoing> FOutgoing;
 

@@ -46,6 +46,7 @@ TEST_F(DVDPlayerTest, ThePlayerPlaysATitleForItsChaptersTimeAndSeeksToAChapter) 
   TCustomPlayer player;
   ASSERT_TRUE(player.LoadAVLib(String(), false));
   ASSERT_TRUE(player.LoadSDLLib(u"/usr/lib/x86_64-linux-gnu", libsdl::DefaultLibName)) << S(player.LastErrMsg());
+  TPlayerPace pace(player);
   player.OnFileOpen = [&](TObject*, Int64 d, Integer, Integer, Integer&, Integer&) { duration = d; };
   player.SetAudioHook(true);
   player.OnAudioHook = [&](TObject*, Int64 pts, Byte*, Integer, Integer, Integer) {
@@ -68,12 +69,19 @@ TEST_F(DVDPlayerTest, ThePlayerPlaysATitleForItsChaptersTimeAndSeeksToAChapter) 
   ASSERT_TRUE(waitFor([&] { return duration >= 0 && heard(); }));
   EXPECT_NEAR(duration / 1e6, lsdvd[0].Seconds, 0.05);
 
+  // The sound stands over the seek (the pictures go on): a block of the old
+  // place decoded after the seek was asked for, late on a busy machine,
+  // would be the first heard.
   const double chapter2 = lsdvd[0].Chapters[0];
+  pace.Hold();
+  pace.RunClock();
   player.Seek(TSeekFlags(), true, Int64(chapter2 * 1e6));
+  ASSERT_TRUE(waitFor([&] { return !player.Seeking(); }));
   {
     std::lock_guard<std::mutex> g(mutex);
     times.clear();
   }
+  pace.Run();
   ASSERT_TRUE(waitFor(heard));
   {
     std::lock_guard<std::mutex> g(mutex);

@@ -3,6 +3,7 @@
 // snapshots and the busy answer during a batch.
 
 #include <chrono>
+#include <memory>
 #include <vector>
 #include <cstdlib>
 
@@ -43,6 +44,12 @@ class MainWindowPlayer : public MainWindow {
       Pump();
     }
   }
+  // The pace of the window's player (see TPlayerPace), its libraries loaded
+  // as Play loads them.
+  std::unique_ptr<TPlayerPace> PlayerPace() {
+    EXPECT_TRUE(Form1->Player->LoadAVLib(Form1->ProgramFolder, true)) << StringToUTF8(Form1->Player->LastErrMsg());
+    return std::make_unique<TPlayerPace>(*Form1->Player);
+  }
   TMenuItem* VolumeEntry(Integer ATag) {
     for (Integer i = 0; i < Form1->PopupMenuVolume->Items()->Count(); ++i)
       if (Form1->PopupMenuVolume->Items()->Items(i)->Tag() == ATag) return Form1->PopupMenuVolume->Items()->Items(i);
@@ -61,6 +68,10 @@ TEST_F(MainWindowPlayer, PlayWithoutASelectedRowShowsThePanelAndPlaysNothing) {
 TEST_F(MainWindowPlayer, TheSelectedSourcePlaysAndSnapshotsTakeFreeNames) {
   const std::string clip = Clip("clip.mkv");
   AddJob(u"MP4", clip, "v");
+  // the sound stands: the 2 s clip cannot end (and play again at a click on
+  // Pause) before the pause
+  const auto pace = PlayerPace();
+  pace->Hold();
   ClickAt(Form1->ButtonPlay, 5, 5);
   EXPECT_TRUE(Form1->isPlaying);
   ASSERT_TRUE(RunUntil([] { return Form1->FDuration > 0; }, 20));
@@ -68,6 +79,7 @@ TEST_F(MainWindowPlayer, TheSelectedSourcePlaysAndSnapshotsTakeFreeNames) {
   EXPECT_NEAR(double(Form1->FDuration), 2e6, 1e5);
   EXPECT_EQ(Form1->TrackBar2->Position(), 0);
   // pictures on screen before the snapshots
+  pace->RunClock();
   ASSERT_TRUE(RunUntil([] { return Form1->TrackBar2->SelEnd() > 0; }, 20));
   ClickAt(Form1->ButtonPause, 5, 5);
   const std::string names[] = {"v.bmp", "v_(new_1).bmp", "v_(new_2).bmp"};
@@ -122,6 +134,7 @@ TEST_F(MainWindowPlayer, TheChosenVolumeStaysAcrossPlayAndFiles) {
 
 TEST_F(MainWindowPlayer, TheEndLeavesTheFilePausedAtItsStartAndPlayResumesFromThere) {
   AddJob(u"MP4", Clip("end.mkv"), "v");
+  const auto pace = PlayerPace();
   ClickAt(Form1->ButtonPlay, 5, 5);
   ASSERT_TRUE(Form1->isPlaying);
   TZAZuzoru* player = Form1->Player;
@@ -137,7 +150,11 @@ TEST_F(MainWindowPlayer, TheEndLeavesTheFilePausedAtItsStartAndPlayResumesFromTh
   EXPECT_LT(Form1->TrackBar2->SelEnd(), Form1->TrackBar2->Max() / 10);
   EXPECT_TRUE(Form1->PanelPlay->Visible());
   EXPECT_TRUE(Form1->isPlaying);
-  // the pause button plays it again from its start
+  // the pause button plays it again from its start: the pictures go on, and
+  // the sound stands, so that the clip cannot end and park at its start again
+  // before the check
+  pace->Hold();
+  pace->RunClock();
   ClickAt(Form1->ButtonPause, 5, 5);
   EXPECT_FALSE(player->Paused());
   ASSERT_TRUE(RunUntil([&] { return player->CurrentPTS() > 500000; }, 20));
@@ -147,13 +164,19 @@ TEST_F(MainWindowPlayer, TheEndLeavesTheFilePausedAtItsStartAndPlayResumesFromTh
 // where it is; the release seeks to where the thumb was let go.
 TEST_F(MainWindowPlayer, ADraggedThumbSeeksOnlyOnRelease) {
   const std::string clip = (FDir.Path() / "drag.mkv").string();
-  // long enough that a slow start (under a sanitizer) is still far from where the drag ends
+  // far longer than the pictures shown before the pause
   MakeClip(clip, TClipSpec::Tiny(32));
   AddJob(u"MP4", clip, "v");
+  // the sound stands until the release: the pictures go on at most as far as
+  // the clock runs, and the clock stands from the pause to the release
+  const auto pace = PlayerPace();
+  pace->Hold();
+  pace->RunClock();
   ClickAt(Form1->ButtonPlay, 5, 5);
   ASSERT_TRUE(Form1->isPlaying);
   TZAZuzoru* player = Form1->Player;
   ASSERT_TRUE(RunUntil([] { return Form1->FDuration > 0 && Form1->TrackBar2->SelEnd() > 0; }, 20));
+  pace->Hold();
   ClickAt(Form1->ButtonPause, 5, 5);
   ASSERT_TRUE(player->Paused());
   PlayerProbe::TPositionLog log(player);
@@ -184,6 +207,7 @@ TEST_F(MainWindowPlayer, ADraggedThumbSeeksOnlyOnRelease) {
   // a loaded machine may still show a picture or two decoded before the pause
   auto nearBefore = [before](Int64 t) { return t > before - 300000 && t < before + 2000000; };
   for (Int64 t : log.Positions) EXPECT_TRUE(nearBefore(t)) << "a seek during the drag, to " << t;
+  pace->RunClock();
   Drv->ReleaseButton();
   Pump();
   const Int64 target = Form1->TrackScale().MicrosecondsOf(bar->Position());

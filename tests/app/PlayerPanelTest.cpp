@@ -110,6 +110,11 @@ TEST_F(PlayerPanelPlaying, ThePlayerFollowsTheFilterTextAndASnapshotSavesTheFram
   EXPECT_FALSE(PlayerPanel::SaveSnapshot(&player, name)) << "no frame: nothing saved";
   EXPECT_FALSE(FileExists(name));
 
+  // the sound stands, so that the clip cannot end before the pause; the
+  // pictures go on
+  TPlayerPace pace(player);
+  pace.Hold();
+  pace.RunClock();
   player.SetVideoFilters(values.VideoFilters());
   player.SetFrameHook(true);
   player.OnFrameHook = [&](TObject*, TAVPicture*, Integer, Integer, Integer, Int64) { ++pictures; };

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <functional>
 #include <limits>
+#include <memory>
 
 #include "JobDialogFixture.h"
 #include "RowHeaderStyle.h"
@@ -73,10 +74,12 @@ class SplitDialog : public qvTest::TJobDialogTest {
     setenv("SDL_DISKAUDIODELAY", "5", 1);
     Settings::ConverterSettings().Form3OutputFolder = Out();
     Application->CreateForm(Form3);
+    Pace = std::make_unique<TPlayerPace>(*Form3->Player1);
     Form3->SetJobListHost(&Main);
   }
   void TearDown() override {
     delete Form3;
+    Pace.reset();
     TJobDialogTest::TearDown();
   }
   // What the "Split Video" command does.
@@ -128,6 +131,14 @@ class SplitDialog : public qvTest::TJobDialogTest {
     Form3->Player1->OnPosition = nullptr;
   }
   std::string Capture;
+  // Held where a step waits for the clip to be playing and then acts on
+  // where it is.
+  std::unique_ptr<TPlayerPace> Pace;
+  // Holds the pace, the player's libraries loaded as the dialog loads them.
+  void HoldPace() {
+    ASSERT_TRUE(Form3->Player1->LoadAVLib(ProgramFolder(), true)) << StringToUTF8(Form3->Player1->LastErrMsg());
+    Pace->Hold();
+  }
   TPositionEvent FPositions;
 };
 
@@ -166,6 +177,7 @@ TEST_F(SplitDialog, TheDialogIsMadeFromItsDescription) {
   EXPECT_EQ(Form3->OpenDialog1->Filter(), Unit2Convert::GetOpenDialogFilter());
   EXPECT_EQ(Form3->OutputFolderEdit->Text(), Out());
   EXPECT_EQ(Main.Current, u"3GP Mobile Phone Video (Mono)");
+  HoldPace();
   Choose(Clip("pattern.mkv", 4));
   ASSERT_TRUE(Opened());
   Form3->Player1->Pause();
@@ -280,6 +292,7 @@ TEST_F(SplitDialog, MarksGiveTheJobItsStartAndLengthAndTheOutputLastsTheStretch)
 
 TEST_F(SplitDialog, DraggingTheThumbMutesUntilReleaseAndSeeks) {
   Open();
+  HoldPace();
   Choose(Clip("drag.mkv", 6));
   ASSERT_TRUE(Opened());
   TTrackBar* bar = Form3->TrackBar1;
@@ -300,14 +313,20 @@ TEST_F(SplitDialog, DraggingTheThumbMutesUntilReleaseAndSeeks) {
   Pump();
   EXPECT_FALSE(Form3->Player1->Mute());
   EXPECT_GT(bar->Position(), bar->Max() / 2);
+  // the pictures go on from the new place; the sound stands, and the clip,
+  // near its end now, cannot end and park at its start meanwhile
+  Pace->RunClock();
   ASSERT_TRUE(WaitUntil([] { return Form3->Player1->CurrentPTS() > 3 * Second; }));
 }
 
 TEST_F(SplitDialog, StopPlayPauseAndTheEnd) {
   Open();
+  HoldPace();
   Choose(Clip("short.mkv", 2));
   ASSERT_TRUE(Opened());
   EXPECT_EQ(Form3->PlayerStatus(), u"Play");
+  // the clip plays to its end
+  Pace->Run();
   ASSERT_TRUE(WaitUntil([] { return Form3->PlayerStatus() == u"Stop"; }));
   EXPECT_EQ(Form3->PanelAPTS->Caption().substr(0, 7), u"00:00:0");
   // the end leaves the file open, paused at its start, showing its picture
@@ -317,7 +336,10 @@ TEST_F(SplitDialog, StopPlayPauseAndTheEnd) {
   EXPECT_EQ(Form3->Player1->PlayState(), psPause);
   EXPECT_EQ(Form3->PlayerStatus(), u"Stop") << "the parking pause leaves the status alone";
 
-  // stop, then play again from the beginning; pause works again
+  // stop, then play again from the beginning; pause works again, all on a
+  // clip that stands where it is: between a step and the next it would
+  // play to its end on a busy machine
+  HoldPace();
   Click(Form3->ButtonPlay);
   ASSERT_TRUE(Opened());
   EXPECT_EQ(Form3->PlayerStatus(), u"Play");

@@ -709,3 +709,130 @@ TWriteWatch::~TWriteWatch() { UnicodeProtocol::SetSystemWrite(nullptr); }
 
 int TWriteWatch::Calls() const { return GWatched.Calls; }
 long long TWriteWatch::SmallBytes() const { return GWatched.SmallBytes; }
+
+// ---- the player's pace, held and let go by the test
+
+#include <chrono>
+#include <condition_variable>
+
+#include "media/FFPlayPrivate.h"
+
+namespace {
+
+// The clock the players read: the real one less the time it was held.
+std::atomic<Int64> gPaceHeldAt{-1};
+std::atomic<Int64> gPaceBehind{0};
+
+Int64 RealMicroseconds() {
+  return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+Int64 PacedClock() {
+  const Int64 held = gPaceHeldAt;
+  return held >= 0 ? held : RealMicroseconds() - gPaceBehind;
+}
+
+// SDL 1.2 has one sound device a process: the player's call for more sound
+// and the real opening, as the latest opening through here had them.
+std::mutex gPaceMutex;
+std::condition_variable gPaceChanged;
+bool gPaceHeld = false;
+bool gPaceStanding = false;  // a call waits
+Int64 gPaceHoldFrom = -1;
+decltype(&::SDL_OpenAudio) gRealOpenAudio = nullptr;
+void(SDLCALL* gRealCallback)(void*, Uint8*, int) = nullptr;
+
+// On the sound device's thread, inside the session (its state is the
+// call's data): the session's state lives while the call waits, and it is
+// aborted before the device is closed.
+void SDLCALL PacedCallback(void* AData, Uint8* AStream, int ALength) {
+  auto* is = static_cast<TVideoState*>(AData);
+  {
+    std::unique_lock lock(gPaceMutex);
+    if (gPaceHoldFrom >= 0 && std::llround(FFPlay::GetAudioClock(is) * 1e6) - is->StartTime >= gPaceHoldFrom) {
+      gPaceHoldFrom = -1;
+      gPaceHeld = true;
+      if (gPaceHeldAt < 0) gPaceHeldAt = PacedClock();
+    }
+    while (gPaceHeld && !is->abort_request && !is->audioq.abort_request) {
+      gPaceStanding = true;
+      gPaceChanged.wait_for(lock, std::chrono::milliseconds(5));
+    }
+    gPaceStanding = false;
+  }
+  gRealCallback(AData, AStream, ALength);
+}
+
+int SDLCALL PacedOpenAudio(SDL_AudioSpec* ADesired, SDL_AudioSpec* AObtained) {
+  gRealCallback = ADesired->callback;
+  ADesired->callback = PacedCallback;
+  return gRealOpenAudio(ADesired, AObtained);
+}
+
+}  // namespace
+
+TPlayerPace::TPlayerPace(TCustomPlayer& APlayer) : FPlayer(APlayer) {
+  gPaceHeldAt = -1;
+  gPaceBehind = 0;
+  FFPlay::SetClock(PacedClock);
+  if (FPlayer.Priv().SDL.SDL_OpenAudio) Install();
+}
+
+// The player's table of SDL's entries is filled as it loads the library; it
+// is changed here before the player's first sound, so that no opening reads
+// it meanwhile.
+void TPlayerPace::Install() {
+  TSDLEntries& sdl = FPlayer.Priv().SDL;
+  ASSERT_NE(sdl.SDL_OpenAudio, nullptr) << "the player has not loaded SDL";
+  if (sdl.SDL_OpenAudio == PacedOpenAudio) return;
+  gRealOpenAudio = sdl.SDL_OpenAudio;
+  sdl.SDL_OpenAudio = PacedOpenAudio;
+}
+
+TPlayerPace::~TPlayerPace() {
+  Run();
+  FFPlay::SetClock(nullptr);
+}
+
+void TPlayerPace::Hold() {
+  Install();
+  {
+    std::lock_guard lock(gPaceMutex);
+    gPaceHeld = true;
+  }
+  if (gPaceHeldAt < 0) gPaceHeldAt = PacedClock();
+}
+
+void TPlayerPace::HoldFrom(Int64 APosition) {
+  Install();
+  std::lock_guard lock(gPaceMutex);
+  gPaceHoldFrom = APosition;
+}
+
+bool TPlayerPace::Standing() const {
+  std::lock_guard lock(gPaceMutex);
+  return gPaceStanding;
+}
+
+void TPlayerPace::Advance(Int64 AMicroseconds) {
+  EXPECT_GE(gPaceHeldAt.load(), 0) << "the clock is not held";
+  if (gPaceHeldAt >= 0) gPaceHeldAt += AMicroseconds;
+}
+
+void TPlayerPace::RunClock() {
+  if (const Int64 held = gPaceHeldAt; held >= 0) {
+    gPaceBehind = RealMicroseconds() - held;
+    gPaceHeldAt = -1;
+  }
+}
+
+void TPlayerPace::Run() {
+  RunClock();
+  {
+    std::lock_guard lock(gPaceMutex);
+    gPaceHeld = false;
+    gPaceHoldFrom = -1;
+  }
+  gPaceChanged.notify_all();
+}

@@ -171,3 +171,46 @@ class TWriteWatch {
   int Calls() const;
   long long SmallBytes() const;
 };
+
+// ---- the player's pace, held and let go by the test
+
+class TCustomPlayer;
+
+// A player plays at the pace of its sound device and of the system clock it
+// reads, and SDL's disk device takes the sound as fast as it can write it:
+// a clip a few seconds long plays to its end in a fraction of a second, on
+// a busy machine between a test's wait and its next step. While this lives
+// every player reads its clock from here, and the sessions the player given
+// opens once its SDL library is loaded (at the latest at the first Hold())
+// have their sound device's calls for more sound pass here.
+// Hold() stops both: the sound stands before the call (until the session
+// winds down, as a stop or a new file does), the pictures' clock stands
+// with it, and the clip plays neither on nor to its end however busy the
+// machine. Run() lets them go on from where they stood. One at a time.
+class TPlayerPace {
+ public:
+  explicit TPlayerPace(TCustomPlayer& APlayer);
+  // The clock is the real one again and the sound passes: the player may
+  // outlive this.
+  ~TPlayerPace();
+  TPlayerPace(const TPlayerPace&) = delete;
+  TPlayerPace& operator=(const TPlayerPace&) = delete;
+  void Hold();
+  void Run();
+  // The clock runs on while the sound stands: the pictures go on (a seek
+  // shows its place), and the clip still cannot end.
+  void RunClock();
+  // Holds once the sound taken reaches APosition (microseconds of the file),
+  // on the device's thread: where a wait for a position and the step after
+  // it would race the clip.
+  void HoldFrom(Int64 APosition);
+  // The sound stands: the device's call waits.
+  bool Standing() const;
+  // Moves the held clock on: the pictures of a clip without sound go on by
+  // that much, and no further.
+  void Advance(Int64 AMicroseconds);
+
+ private:
+  void Install();
+  TCustomPlayer& FPlayer;
+};

@@ -418,11 +418,16 @@ TEST_F(PlayerTest, VolumeAndMuteShapeTheOutput) {
 TEST_F(PlayerTest, PauseGivesSilenceUntilResume) {
   const std::string clip = ToneClip(2);
   auto player = NewPlayer();
+  // The tone stands past 0.3 s until the pause: the disk device would play
+  // it to its end between a wait and the pause on a busy machine.
+  TPlayerPace pace(*player);
+  pace.HoldFrom(300000);
   ASSERT_TRUE(player->Open(UTF8ToString(clip))) << StringToUTF8(player->LastErrMsg());
-  ASSERT_TRUE(WaitUntil([&] { return player->CurrentPTS() > 300000; }));
+  ASSERT_TRUE(WaitUntil([&] { return pace.Standing() && player->CurrentPTS() > 300000; }));
   // Without pictures the display shows the spectrum.
   EXPECT_EQ(player->Priv().VideoState.load()->show_mode, 2);
   player->Pause();
+  pace.Run();
   EXPECT_EQ(player->PlayState(), psPause);
   EXPECT_TRUE(player->Paused());
   // The block under way when pausing still plays out; then the clock stands
@@ -1095,11 +1100,19 @@ TEST_F(PlayerTest, ALiveEqualiserValueChangesTheLumaWhilePlaying) {
   THookLog log;
   player->SetFrameHook(true);
   player->OnFrameHook = RecordLuma(log);
+  // The clip goes on only as the test moves the clock, a picture's time at
+  // a time: it cannot end before the pictures after the change are seen.
+  TPlayerPace pace(*player);
+  pace.Hold();
+  auto pictures = [&](size_t ACount) {
+    return WaitUntil([&] {
+      pace.Advance(40000);
+      std::lock_guard<std::mutex> guard(log.Lock);
+      return log.Luma.size() >= ACount;
+    });
+  };
   ASSERT_TRUE(player->Open(UTF8ToString(clip))) << StringToUTF8(player->LastErrMsg());
-  ASSERT_TRUE(WaitUntil([&] {
-    std::lock_guard<std::mutex> guard(log.Lock);
-    return log.Luma.size() >= 3;
-  }));
+  ASSERT_TRUE(pictures(3));
   const double before = log.Luma.back();
   brightness = 60;
   size_t seen;
@@ -1107,10 +1120,7 @@ TEST_F(PlayerTest, ALiveEqualiserValueChangesTheLumaWhilePlaying) {
     std::lock_guard<std::mutex> guard(log.Lock);
     seen = log.Luma.size();
   }
-  ASSERT_TRUE(WaitUntil([&] {
-    std::lock_guard<std::mutex> guard(log.Lock);
-    return log.Luma.size() >= seen + 3;
-  }));
+  ASSERT_TRUE(pictures(seen + 3));
   player->Stop(true);
   FFUtils::UnregisterObjectHandle(handle);
   EXPECT_GT(log.Luma.back(), before + 20);

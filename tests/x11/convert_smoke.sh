@@ -5,16 +5,23 @@
 # must appear and read back with ffprobe. Then the row's "Play selected file"
 # plays the clip, of one known colour, in the picture panel. A close request
 # ends the program,
-# which writes its settings. Buttons are found from the form descriptions as
-# a headless load of the same forms lays them out. Skips only without Xvfb.
+# which writes its settings, and it has caused no X error all along.
+# Buttons are found from the form descriptions as a headless load of the
+# same forms lays them out. Set-ups: "bare" (no window manager) and
+# "icewm-late", icewm started once the main window shows, as a session that
+# starts its programs beside its window manager has it: the program takes
+# to the manager as it comes, and never restacks the windows the manager
+# framed as though they were still its own. Skips only without Xvfb or icewm.
 set -uo pipefail
 app="$1"
 layout="$2"  # prints where the buttons are, relative to their window
 wm="$3"      # the other smoke program, which sends the close request of a window manager
 shot="$4"    # the screenshot kept after the run (and the panel's beside it)
+mode="${5:-bare}"
 
 source "$(dirname "$0")/smoke_lib.sh"
 smoke_need xdotool xwininfo ffmpeg ffprobe import
+[ "$mode" = bare ] || smoke_need_wm icewm
 smoke_begin
 
 clip="$work/clip.avi"
@@ -24,6 +31,13 @@ ffmpeg -v error -f lavfi -i color=c=0xff00ff:size=160x120:rate=10 -f lavfi -i si
 
 smoke_layout "$layout"
 smoke_start_program
+if [ "$mode" = icewm-late ]; then
+  smoke_start_wm icewm
+  framed() { [ "$(smoke_root_child "$main")" != "$(($main))" ]; }
+  smoke_until framed || fail "icewm did not frame the main window"
+  smoke_wait_focus "$main" || xdotool windowfocus --sync "$main" 2>/dev/null
+  smoke_wait_focus "$main" || fail "the main window did not get the focus back under icewm"
+fi
 
 # Task > Convert Video from the keyboard
 smoke_keys F10 Right Down Return
@@ -37,6 +51,15 @@ open=$(smoke_window '^Open$')
 xdotool type --delay 10 "$clip"
 xdotool key Return
 smoke_until smoke_gone "$open" || fail "the typed name did not close the open dialog"
+# the profile through its list, opened by a click: the first one, which is
+# the one the output's name has
+popups0=$(smoke_popups)
+list_shown() { [ "$(smoke_popups)" != "$popups0" ]; }
+list_gone() { [ "$(smoke_popups)" = "$popups0" ]; }
+smoke_click "$dialog" ComboOutputFormat
+smoke_until list_shown || fail "a click on the profile combo opened no list"
+smoke_keys Home Return
+smoke_until list_gone || fail "Return did not close the profile list"
 smoke_click "$dialog" ButtonOK
 smoke_until smoke_gone "$dialog" || fail "OK did not close the convert dialog"
 
@@ -95,4 +118,4 @@ smoke_until plays || fail "the picture panel is not the clip's colour (magenta p
 smoke_close_program
 settings=$(grep -rl 'Form2 Output Folder' "$XDG_CONFIG_HOME" 2>/dev/null | head -1)
 [ -z "$settings" ] || fail "an output folder the run never changed was written to $settings"
-echo "X11 convert smoke run passed (the row's popup came at right click $tries)"
+echo "X11 convert smoke run ($mode) passed (the row's popup came at right click $tries)"

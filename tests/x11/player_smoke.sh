@@ -18,7 +18,10 @@ pixel() {
   convert "$work/p.png" -format '%[fx:int(255*r)],%[fx:int(255*g)],%[fx:int(255*b)]' info:
 }
 
-ffmpeg -loglevel error -f lavfi -i smptebars=size=320x240:rate=25 -t 20 -c:v mpeg4 -q:v 2 "$work/bars.mkv" ||
+# Longer than a loaded machine takes for the steps up to the pause (each
+# may wait up to a minute), so that the clip is still playing at the close
+# request and the pause.
+ffmpeg -loglevel error -f lavfi -i smptebars=size=320x240:rate=25 -t 120 -c:v mpeg4 -q:v 2 "$work/bars.mkv" ||
   fail "no colour-bar clip"
 : >"$cmd"
 unset QV_DISPLAY_DRIVER
