@@ -359,6 +359,9 @@ class TCustomzqBarControl : public TCustomControl,
   virtual void DockingStyleChanged() {}
   void UpdateCanvasFont();
   void ClearBackgroundCache();
+  // The picture a status-bar-like bar's themed background is drawn into
+  // once; emptied when the size or the theme changes.
+  TBitmap* BackgroundTempBitmap() const { return FBackgroundTempBitmap.get(); }
 
   // ---- painting ----
   // Each item paints clipped to itself and is then cut out of the clip
