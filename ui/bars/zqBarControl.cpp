@@ -1618,7 +1618,13 @@ void TCustomzqBarControl::WMLButtonUp(TMessage& Message) {
     return;
   }
   TAlive alive(this);
-  TCustomControl::WMLButtonUp(Message);
+  {
+    FReleasingButton = true;
+    auto done = ScopeExit([&] {
+      if (alive) FReleasingButton = false;
+    });
+    TCustomControl::WMLButtonUp(Message);
+  }
   if (alive) ProcessLButtonUp(Message);
 }
 
@@ -1628,6 +1634,7 @@ void TCustomzqBarControl::ProcessLButtonUp(TMessage& Message) {
     return;
   }
   TzqBarItemControl* waiting = FClickedControl;
+  FClickedControl = nullptr;
   if (waiting) ReleaseCapture();
   TAlive alive(this);
   TPoint P = TPoint{GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)};
@@ -1659,7 +1666,7 @@ void TCustomzqBarControl::WMCaptureChanged(TMessage& Message) {
     if (TzqBarManager* manager = BarManager()) manager->SetDragging(nullptr, nullptr);
     FDragDown = false;
   }
-  FClickedControl = nullptr;
+  if (!FReleasingButton) FClickedControl = nullptr;
 }
 
 // ---- customizing ----

@@ -11,6 +11,7 @@
 #include "ui/bartexts/zqBarStrs.h"
 #include "ui/bars/zqBarAccessibility.h"
 #include "ui/bars/zqBarAnimation.h"
+#include "ui/bars/zqBarCommonControls.h"
 #include "ui/bars/zqBarDock.h"
 #include "ui/bars/zqBarDraw.h"
 #include "ui/bars/zqBarHooks.h"
@@ -1099,8 +1100,14 @@ void TzqBarControl::EndMDIButtonTracking() {
 
 void TzqBarControl::MouseLeaveBar() {
   TzqBarDockedControl::MouseLeaveBar();
-  if (IsActive() || FHotMDIButton < 0) return;
-  SetHotMDIButton(-1);
+  // No point of the window is under the mouse any more.
+  if (FBar) FBar->CaptionButtons()->UpdateButtonStates(TPoint{-32000, -32000}, false);
+  if (!IsActive()) {
+    SetCloseButtonState(0);
+    SetHotMDIButton(-1);
+  } else if (auto* button = dynamic_cast<TzqBarButtonControl*>(SelectedItemControl())) {
+    button->Repaint();
+  }
 }
 
 void TzqBarControl::SetHotMDIButton(Integer AValue) {
@@ -1323,14 +1330,39 @@ void TzqBarControl::PressItemControl(TzqBarItemControl* AControl) {
     SetIsActive(false);
     return;
   }
+  TcxObjectLink* alive = CreateObjectLink(this);
+  auto drop = ScopeExit([&] { DestroyObjectLink(alive); });
   // A press on a bar outside menu mode enters it with the control selected.
   if (!IsActive()) {
-    TcxObjectLink* alive = CreateObjectLink(this);
-    auto drop = ScopeExit([&] { DestroyObjectLink(alive); });
     BarGetFocus(AControl);
     if (!alive->Ref || !ContainsItemControl(AControl)) return;
   }
   TzqBarDockedControl::PressItemControl(AControl);
+  if (!alive->Ref || !HandleAllocated() || !ContainsItemControl(AControl)) return;
+  // A control that holds the mouse (a button of the quick-customize popup)
+  // waits for its release wherever it comes; one elsewhere closes the chain.
+  if (SelectedItemControl() == AControl && AControl->CapturesMouseOnPress()) {
+    SetClickedControl(AControl);
+    SetCapture(Handle());
+    AControl->Repaint();
+  }
+}
+
+void TzqBarControl::SelectItemControlByKey(TzqBarItemControl* AControl) {
+  TzqBarItemControl* old = SelectedItemControl();
+  TcxObjectLink* alive = CreateObjectLink(this);
+  auto drop = ScopeExit([&] { DestroyObjectLink(alive); });
+  TzqBarDockedControl::SelectItemControlByKey(AControl);
+  if (!alive->Ref || !AControl || old == AControl || SelectedItemControl() != AControl) return;
+  if (AControl->IsActive() || IsCustomizing()) return;
+  // A sub item opens its menu at once only while the bar is pressed (a menu
+  // was open): a menu bar entered by Alt or F10 only lights the entries the
+  // arrows move to, as every desktop's menu bar does.
+  auto* sub = dynamic_cast<TzqBarSubItemControl*>(AControl);
+  if (sub && IsDowned())
+    sub->DoActivate(false, false);
+  else
+    AControl->EnterActiveState(true, false);
 }
 
 // ---- layout ----

@@ -348,6 +348,8 @@ class TzqBarControl : public TzqBarDockedControl {
   using TzqBarDockedControl::CanHotTrack;
   bool CanHotTrack(const TPoint& P, TzqBarItemControl* AControl) override { return !IsActive() || AControl; }
   void PressItemControl(TzqBarItemControl* AControl) override;
+  // A control selected so is activated at once.
+  void SelectItemControlByKey(TzqBarItemControl* AControl) override;
 
   void CalcControlsPositions() override;
   void CalcItemsLayout() override;

@@ -226,6 +226,31 @@ TEST_F(ConverterMenus_, WithFileOpenMovingOntoTaskSwitchesMenus) {
   EXPECT_TRUE(IsOpen(task));
 }
 
+// A program (or a key) moving the selection of a pressed menu bar opens the
+// new entry's menu at once; in menu mode entered by Alt it only lights it.
+TEST_F(ConverterMenus_, ASelectionByProgramActivatesTheNewEntryAtOnce) {
+  TzqBarControl* window = MenuBar->BarControl();
+  TzqBarSubItem* file = Sub("FileMenu");
+  TzqBarSubItem* help = Sub("HelpMenu");
+  Click(window, file->GetLinks(0));
+  ASSERT_TRUE(IsOpen(file));
+  TzqBarItemControl* helpControl = help->GetLinks(0)->Control();
+  window->SelectItemControlByKey(helpControl);
+  EXPECT_EQ(helpControl, window->SelectedItemControl());
+  EXPECT_FALSE(IsOpen(file));
+  EXPECT_TRUE(IsOpen(help));
+  EXPECT_TRUE(helpControl->IsActive());
+  window->HideAll(bcrCancel);
+  Application->ProcessMessages();
+  ASSERT_FALSE(IsOpen(help));
+
+  zqBar::NavigationControllerInstance()->SelectDefaultObject(zqBar::RootHelperOfWindow(Form->Handle()));
+  ASSERT_TRUE(window->IsActive());
+  window->SelectItemControlByKey(helpControl);
+  EXPECT_TRUE(helpControl->IsActive());
+  EXPECT_FALSE(IsOpen(help));
+}
+
 // A key as the bars' keyboard hook hands it on: to the navigation controller
 // when it needs it, else to the bar in menu mode.
 void HookKey(Word AKey) {

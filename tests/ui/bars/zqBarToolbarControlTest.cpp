@@ -711,6 +711,34 @@ TEST_F(ToolbarWindow, ADisabledCaptionButtonStaysDisabled) {
   EXPECT_EQ(0, b->State());
 }
 
+TEST_F(ToolbarWindow, LeavingTheWindowReturnsItsCaptionAndCloseButtonsToNormal) {
+  TzqBar* bar = NewBar(u"Float", dsNone, {{u"A", 40, 20}});
+  bar->SetAllowClose(true);
+  TzqBarControl* w = Window(bar);
+  w->SetBounds(200, 150, w->Width(), w->Height());
+  Application->ProcessMessages();
+  TzqBarCaptionButton* b = bar->CaptionButtons()->Add();
+  b->SetRect(TRect{4, 4, 12, 12});
+  const TRect c = w->CloseButtonRect();
+  const TPoint onClose{w->Left() + (c.Left + c.Right) / 2, w->Top() + (c.Top + c.Bottom) / 2};
+  MoveMouse(onClose);
+  Application->ProcessMessages();
+  ASSERT_EQ(1, w->CloseButtonStateValue());
+  MoveMouse(TPoint{w->Left() + 6, w->Top() + 6});
+  Application->ProcessMessages();
+  ASSERT_EQ(2, b->State());
+  MoveMouse(onClose);
+  Application->ProcessMessages();
+  ASSERT_EQ(1, w->CloseButtonStateValue());
+  // Hot by hand: the last move over the window left it so.
+  b->SetState(2);
+  MoveMouse(TPoint{w->Left() - 60, w->Top() + 6});
+  qvClock::Advance(200'000);
+  Application->ProcessMessages();
+  EXPECT_EQ(0, w->CloseButtonStateValue());
+  EXPECT_EQ(0, b->State());
+}
+
 class MovingToolbar : public ToolbarWindow {
  protected:
   void SetUp() override {
