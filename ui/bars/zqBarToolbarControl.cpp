@@ -21,6 +21,7 @@
 #include "ui/bars/zqBarQuickCustomize.h"
 #include "ui/bars/zqBarServices.h"
 #include "ui/bars/zqBarWinControls.h"
+#include "ui/bartexts/zqScreenTip.h"
 #include "ui/foundation/cxClasses.h"
 #include "ui/foundation/cxGraphics.h"
 
@@ -52,9 +53,8 @@ TSize zqBar::OrientedSize(Integer AX, Integer AY, bool AOrdinate) { return AOrdi
 
 namespace {
 constexpr TPropInfo CaptionButtonProps[] = {
-    QV_PROP_BOOL(TzqBarCaptionButton, Enabled, true),
-    QV_PROP_STR(TzqBarCaptionButton, Hint),
-    QV_PROP_STR(TzqBarCaptionButton, KeyTip),
+    QV_PROP_BOOL(TzqBarCaptionButton, Enabled, true), QV_PROP_STR(TzqBarCaptionButton, Hint),
+    QV_PROP_STR(TzqBarCaptionButton, KeyTip),         QV_PROP_CLASS(TzqBarCaptionButton, ScreenTip, TzqScreenTip),
     QV_PROP_EVENT(TzqBarCaptionButton, OnClick),
 };
 }  // namespace
@@ -63,11 +63,56 @@ QV_CLASS_IMPL_PUBLISHED(TzqBarCaptionButton, TCollectionItem, CaptionButtonProps
 QV_CLASS_IMPL(TzqBarCaptionButtons, TCollection)
 
 TzqBarCaptionButton::TzqBarCaptionButton(TCollection* ACollection)
-    : TCollectionItem(ACollection), FGlyph(new TBitmap()) {
+    : TCollectionItem(ACollection), FGlyph(new TBitmap()), FNotificator(new TcxFreeNotificator(nullptr)) {
   FGlyph->OnChange = TNotifyEvent([this](TObject*) { Changed(false); });
+  FNotificator->OnFreeNotification = [this](TComponent* AComponent) {
+    if (static_cast<TObject*>(AComponent) == static_cast<TObject*>(FScreenTip)) FScreenTip = nullptr;
+  };
 }
 
-TzqBarCaptionButton::~TzqBarCaptionButton() { FGlyph->OnChange = nullptr; }
+TzqBarCaptionButton::~TzqBarCaptionButton() {
+  FGlyph->OnChange = nullptr;
+  if (TzqBar* bar = Buttons() ? Buttons()->Bar() : nullptr; bar && bar->BarManager())
+    bar->BarManager()->ForgetHintObject(this);
+  SetScreenTip(nullptr);
+}
+
+void TzqBarCaptionButton::SetScreenTip(TzqScreenTip* Value) {
+  if (FScreenTip == Value) return;
+  if (FScreenTip) FNotificator->RemoveSender(FScreenTip);
+  FScreenTip = Value;
+  if (FScreenTip) FNotificator->AddSender(FScreenTip);
+}
+
+TCustomzqBarControl* TzqBarCaptionButton::BarWindow() const {
+  TzqBar* bar = Buttons() ? Buttons()->Bar() : nullptr;
+  return bar ? dynamic_cast<TCustomzqBarControl*>(bar->Control()) : nullptr;
+}
+
+bool TzqBarCaptionButton::DoHint(bool&, String& AHintText, String& AShortCut) {
+  AShortCut.clear();
+  if (FState != 2) return false;
+  AHintText = FHint;
+  return !AHintText.empty();
+}
+
+TObject* TzqBarCaptionButton::CreateHintViewInfo(const String& AHintText, const String& AShortCut) {
+  TCustomzqBarControl* window = BarWindow();
+  TzqBarPainter* painter = window ? window->GetPainter() : nullptr;
+  return painter ? painter->MakeHintViewInfo(window->BarManager(), AHintText, AShortCut, FScreenTip) : nullptr;
+}
+
+TPoint TzqBarCaptionButton::GetHintPosition(const TPoint& ACursorPos, Integer AHeight) {
+  TCustomzqBarControl* window = BarWindow();
+  TzqBarPainter* painter = window ? window->GetPainter() : nullptr;
+  if (!painter || !window->HandleAllocated()) return ACursorPos;
+  // The rectangle is the window's own; the painter takes the bar's client coordinates.
+  TRect w = WindowRectOf(window->Handle());
+  TPoint origin = window->ClientToScreen(TPoint{0, 0});
+  const Integer dx = w.Left - origin.X, dy = w.Top - origin.Y;
+  const TRect r{FRect.Left + dx, FRect.Top + dy, FRect.Right + dx, FRect.Bottom + dy};
+  return painter->GetBarHintPosition(window, r, ACursorPos, AHeight);
+}
 
 void TzqBarCaptionButton::SetGlyph(TBitmap* Value) { FGlyph->Assign(Value); }
 
@@ -84,7 +129,7 @@ void TzqBarCaptionButton::SetState(Integer Value) {
   FState = Value;
   TzqBar* bar = Buttons() ? Buttons()->Bar() : nullptr;
   if (auto* window = bar ? dynamic_cast<TCustomzqBarControl*>(bar->Control()) : nullptr)
-    window->ActivateBarHint(Value == 2, Value == 2 ? FHint : String(), this);
+    window->ActivateBarHint(Value == 2, String(), this);
   Changed(false);
 }
 
@@ -103,6 +148,7 @@ void TzqBarCaptionButton::Assign(TPersistent* Source) {
   FHint = src->FHint;
   FKeyTip = src->FKeyTip;
   FRect = src->FRect;
+  SetScreenTip(src->FScreenTip);
   FOnClick = src->FOnClick;
   FGlyph->Assign(src->FGlyph.get());
   Changed(false);
@@ -134,10 +180,15 @@ Integer TzqBarCaptionButtons::IndexAt(const TPoint& P) const {
 }
 
 void TzqBarCaptionButtons::UpdateButtonStates(const TPoint& AMousePos, bool APressed) {
+  auto* window = FBar ? dynamic_cast<TzqBarControl*>(FBar->Control()) : nullptr;
+  auto* helpers =
+      window ? static_cast<TzqBarCaptionButtonsAccessibilityHelper*>(window->CaptionButtonsHelper()) : nullptr;
   for (Integer i = 0; i < Count(); ++i) {
     TzqBarCaptionButton* b = Items(i);
     if (!b->Enabled()) continue;
-    if (!Contains(b->Rect(), AMousePos))
+    // A button the keyboard navigation stands on stays lit wherever the mouse is.
+    const bool keyed = helpers && helpers->ButtonHelper(i)->IsSelectedObject();
+    if (!Contains(b->Rect(), AMousePos) && !keyed)
       b->SetState(0);
     else
       b->SetState(APressed ? 4 : 2);

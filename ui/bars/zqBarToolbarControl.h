@@ -8,10 +8,13 @@
 
 #include "core/Classes.h"
 #include "ui/bars/zqBarControl.h"
+#include "ui/bars/zqBarHints.h"
 #include "ui/bars/zqBarToolbars.h"
 
 class TBitmap;
+class TcxFreeNotificator;
 class TcxObjectLink;
+class TzqScreenTip;
 class TzqBarCaptionButtons;
 class TzqBarPopupControl;
 class TzqDockCol;
@@ -34,7 +37,7 @@ TSize OrientedSize(Integer AX, Integer AY, bool AOrdinate);
 }  // namespace zqBar
 
 // One extra button of a floating toolbar's caption.
-class TzqBarCaptionButton : public TCollectionItem {
+class TzqBarCaptionButton : public TCollectionItem, public IzqBarHintKeeper {
   QV_CLASS(TzqBarCaptionButton, TCollectionItem)
  public:
   explicit TzqBarCaptionButton(TCollection* ACollection = nullptr);
@@ -50,6 +53,9 @@ class TzqBarCaptionButton : public TCollectionItem {
   // Shown over the button under a host that offers key tips.
   const String& KeyTip() const { return FKeyTip; }
   void SetKeyTip(const String& Value) { FKeyTip = Value; }
+  // Shown in place of the plain hint; forgotten when it goes.
+  TzqScreenTip* ScreenTip() const { return FScreenTip; }
+  void SetScreenTip(TzqScreenTip* Value);
   TRect Rect() const { return FRect; }
   void SetRect(const TRect& Value) { FRect = Value; }
   // 0 normal, 1 disabled, 2 hot, 4 pressed.
@@ -60,7 +66,16 @@ class TzqBarCaptionButton : public TCollectionItem {
   void Click() { CallNotifyEvent(this, FOnClick); }
   void Assign(TPersistent* Source) override;
 
+  // IzqBarHintKeeper: the hint while the button is hot, drawn by the bar's
+  // painter with the screen tip and placed by the bar from the button.
+  bool DoHint(bool& ANeedDeactivate, String& AHintText, String& AShortCut) override;
+  TObject* CreateHintViewInfo(const String& AHintText, const String& AShortCut) override;
+  bool GetHintKeeperEnabled() override { return FEnabled; }
+  TPoint GetHintPosition(const TPoint& ACursorPos, Integer AHeight) override;
+
  private:
+  TCustomzqBarControl* BarWindow() const;
+
   bool FEnabled = true;
   String FHint;
   String FKeyTip;
@@ -68,6 +83,8 @@ class TzqBarCaptionButton : public TCollectionItem {
   Integer FState = 0;
   TNotifyEvent FOnClick;
   std::unique_ptr<TBitmap> FGlyph;
+  TzqScreenTip* FScreenTip = nullptr;
+  std::unique_ptr<TcxFreeNotificator> FNotificator;
 };
 
 class TzqBarCaptionButtons : public TCollection {

@@ -213,6 +213,25 @@ TEST_F(BarHelpers, ACaptionButtonSelectedByTheKeyboardIsClickedByEnter) {
   EXPECT_FALSE(helper->AcceptsNavigationKey('A'));
 }
 
+TEST_F(BarHelpers, ACaptionButtonSelectedByTheKeyboardStaysHotWhereverTheMouseIs) {
+  TzqBar* bar = NewBar(u"Top", dsTop, {u"A"});
+  TzqBarCaptionButton* button = bar->CaptionButtons()->Add();
+  button->SetRect(TRect{0, 0, 8, 8});
+  TzqBarAccessibilityHelper* helper = bar->BarControl()->CaptionButtonsHelper()->Child(0);
+  C->ChangeSelectedObject(false, helper);
+  ASSERT_EQ(helper, C->SelectedObject()->GetBarHelper());
+  EXPECT_EQ(2, button->State());
+  bar->CaptionButtons()->UpdateButtonStates(TPoint{-50, -50}, false);
+  EXPECT_EQ(2, button->State());
+  bar->CaptionButtons()->UpdateButtonStates(TPoint{-50, -50}, true);
+  EXPECT_EQ(4, button->State());
+  // Unselected, the button follows the mouse again.
+  C->UnselectAssignedSelectedObject();
+  ASSERT_EQ(nullptr, C->AssignedSelectedObject());
+  bar->CaptionButtons()->UpdateButtonStates(TPoint{-50, -50}, false);
+  EXPECT_EQ(0, button->State());
+}
+
 TEST_F(BarHelpers, ACaptionButtonsKeyTipIsItsOwnCutToThreeAndClicksIt) {
   TzqBar* bar = NewBar(u"Top", dsTop, {u"A"});
   Integer clicks = 0;

@@ -11,6 +11,7 @@
 #include "platform/headless/HeadlessDriver.h"
 #include "tests/ui/foundation/ScreenShot.h"
 #include "ui/bars/zqBarAnimation.h"
+#include "ui/bartexts/zqScreenTip.h"
 #include "ui/bars/zqBarFlatPainter.h"
 #include "ui/bars/zqBarQuickCustomize.h"
 #include "ui/bars/zqBarServices.h"
@@ -737,6 +738,58 @@ TEST_F(ToolbarWindow, LeavingTheWindowReturnsItsCaptionAndCloseButtonsToNormal) 
   Application->ProcessMessages();
   EXPECT_EQ(0, w->CloseButtonStateValue());
   EXPECT_EQ(0, b->State());
+}
+
+// A painter that records the screen tip each hint view is made with.
+class TTipRecordingPainter : public TzqBarFlatPainter {
+ public:
+  TObject* MakeHintViewInfo(TzqBarManager*, const String& AHintText, const String&, TzqScreenTip* ATip) override {
+    Texts.push_back(AHintText);
+    Tips.push_back(ATip);
+    return nullptr;
+  }
+  std::vector<String> Texts;
+  std::vector<TzqScreenTip*> Tips;
+};
+
+TEST_F(ToolbarWindow, ACaptionButtonKeepsItsHintWhileHotWithItsScreenTip) {
+  TzqBar* bar = NewBar(u"Float", dsNone, {{u"A", 40, 20}});
+  TzqBarControl* w = Window(bar);
+  TTipRecordingPainter painter;
+  w->SetOwnPainter(&painter);
+  auto unset = ScopeExit([&] {
+    if (zqBar::IsLiveBarControl(w)) w->SetOwnPainter(nullptr);
+  });
+  TzqBarCaptionButton* b = bar->CaptionButtons()->Add();
+  b->SetRect(TRect{4, 4, 12, 12});
+  b->SetHint(u"Pin the toolbar");
+  auto* tip = new TzqScreenTip(Form);
+  b->SetScreenTip(tip);
+  // Published, and copied with the button.
+  EXPECT_NE(nullptr, GetPropInfo(b, u"ScreenTip"));
+  TzqBarCaptionButton* copy = bar->CaptionButtons()->Add();
+  copy->Assign(b);
+  EXPECT_EQ(tip, copy->ScreenTip());
+
+  IzqBarHintKeeper* keeper = b;
+  bool deactivate = true;
+  String text, shortCut = u"x";
+  EXPECT_FALSE(keeper->DoHint(deactivate, text, shortCut)) << "no hint while normal";
+  b->SetState(2);
+  EXPECT_EQ(static_cast<TObject*>(b), Manager->HintObject());
+  ASSERT_TRUE(keeper->DoHint(deactivate, text, shortCut));
+  EXPECT_EQ(u"Pin the toolbar", text);
+  EXPECT_EQ(u"", shortCut);
+  delete keeper->CreateHintViewInfo(text, shortCut);
+  ASSERT_EQ(1u, painter.Tips.size());
+  EXPECT_EQ(tip, painter.Tips[0]);
+  EXPECT_EQ(u"Pin the toolbar", painter.Texts[0]);
+  b->SetState(0);
+  EXPECT_FALSE(keeper->DoHint(deactivate, text, shortCut));
+  // The tip going takes it from both buttons.
+  delete tip;
+  EXPECT_EQ(nullptr, b->ScreenTip());
+  EXPECT_EQ(nullptr, copy->ScreenTip());
 }
 
 class MovingToolbar : public ToolbarWindow {
