@@ -1516,6 +1516,12 @@ void TCustomzqBarControl::MouseDown(TMouseButton Button, TShiftState Shift, Inte
 }
 
 void TCustomzqBarControl::DoItemDblClick(TzqBarItemControl* AControl) {
+  // In the form designer a double click opens what the designer opens for the item.
+  if (TzqBarManager* manager = BarManager(); manager && manager->Designing()) {
+    if (IzqBarDesigner* designer = manager->Designer(); designer && AControl->GetItem())
+      designer->ShowDefaultEventHandler(AControl->GetItem());
+    return;
+  }
   if (AControl->OpensSubMenuOnDblClick()) {
     if (auto* menu = dynamic_cast<TCustomzqBarControl*>(AControl->GetChildSubMenu()); menu && menu->HasMark())
       menu->SetMarkState(msPressed);
