@@ -404,6 +404,7 @@ TzqBarControl::TzqBarControl(TComponent* AOwner)
 
 TzqBarControl::~TzqBarControl() {
   BeforeDestruction();
+  DestroySpareWindow();
   if (TzqBarPopupControl* popup = FQuickPopup) {
     FQuickPopup = nullptr;
     delete popup;
@@ -832,7 +833,7 @@ TRect TzqBarControl::CloseButtonRect() {
 void TzqBarControl::WMNCCalcSize(TMessage& Message) {
   auto* r = reinterpret_cast<RECT*>(Message.LParam);
   if (Message.WParam) r = &reinterpret_cast<NCCALCSIZE_PARAMS*>(Message.LParam)->rgrc[0];
-  if (FBar) {
+  if (FBar && !FMovingChanging) {
     // The request holds the window's new place, in its parent's client
     // coordinates; the window is not there yet.
     const Integer bottom = r->Bottom;
@@ -999,7 +1000,18 @@ void TzqBarControl::CreateParams(TCreateParams& Params) {
   Params.Style = (Params.Style & ~DWORD(WS_CHILD | WS_POPUP)) | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
   Params.ExStyle = 0;
   Params.WindowClass.style = CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS;
-  if (DockingStyle() != dsNone) {
+  // The spare window of a move is of the other kind: a docked one waits in a
+  // dock of the manager until it is let go of its parent.
+  const bool docked = FMakingSpare ? DockingStyle() == dsNone : DockingStyle() != dsNone;
+  if (docked && FMakingSpare) {
+    Params.Style |= WS_CHILD;
+    TzqDockControl* dock = FBar && FBar->Bars() ? FBar->Bars()->GetDockControl(dsLeft) : nullptr;
+    TCustomForm* form = BarManager() ? BarManager()->MainForm() : nullptr;
+    if (dock && dock->HandleAllocated())
+      Params.WndParent = dock->Handle();
+    else if (form && form->HandleAllocated())
+      Params.WndParent = form->Handle();
+  } else if (docked) {
     Params.Style |= WS_CHILD;
     if (TzqDockControl* dock = DockControl(); dock && dock->HandleAllocated()) Params.WndParent = dock->Handle();
   } else {
@@ -1015,6 +1027,7 @@ TPoint TzqBarControl::GetClientOrigin() {
 }
 
 void TzqBarControl::CreateWnd() {
+  if (TakeKeptWindow()) return;
   {
     // The window takes its font as it is made, with its controls made just
     // before: a rebuild then would lay the bar out before its dock did.
@@ -1873,6 +1886,14 @@ void TzqBarControl::UpdateWindowTransparency() {
 void TzqBarControl::SetMoving(bool Value) {
   if (FMoving == Value) return;
   FMoving = Value;
+  if (Value) {
+    // The edits give up their windows for the move, which swaps the bar's.
+    for (Integer i = 0; FItemLinks && i < FItemLinks->Count(); ++i)
+      if (auto* control = dynamic_cast<TzqBarWinControl*>(FItemLinks->Items(i)->Control())) control->DetachWindow();
+    if (HandleAllocated()) MakeSpareWindow();
+  } else {
+    DestroySpareWindow();
+  }
   UpdateWindowTransparency();
   SetDragCursor(Value);
   if (Value) {
@@ -1885,11 +1906,81 @@ void TzqBarControl::SetMoving(bool Value) {
   SavePosition();
 }
 
+void TzqBarControl::MakeSpareWindow() {
+  BeginInternal();
+  FMovingChanging = true;
+  auto done = ScopeExit([&] {
+    FMovingChanging = false;
+    FMakingSpare = false;
+    EndInternal();
+  });
+  const bool docked = DockingStyle() != dsNone;
+  HWND current = DetachHandle();
+  (docked ? FDockedHandle : FFloatingHandle) = current;
+  HWND spare = nullptr;
+  try {
+    FMakingSpare = true;
+    CreateWnd();
+    FMakingSpare = false;
+    spare = DetachHandle();
+  } catch (...) {
+    // Without a spare the move makes the window anew at each switch.
+    FMakingSpare = false;
+    if (HandleAllocated()) spare = DetachHandle();
+    if (spare) ::DestroyWindow(spare);
+    spare = nullptr;
+  }
+  if (spare) {
+    ShowWindow(spare, SW_HIDE);
+    if (!docked) ::SetParent(spare, nullptr);
+    (docked ? FFloatingHandle : FDockedHandle) = spare;
+  }
+  AdoptHandle(current);
+}
+
+bool TzqBarControl::TakeKeptWindow() {
+  if (!FMoving || !IsInternallyLocked() || FMakingSpare) return false;
+  const bool docked = DockingStyle() != dsNone;
+  HWND kept = docked ? FDockedHandle : FFloatingHandle;
+  if (!kept || !IsWindow(kept)) return false;
+  AdoptHandle(kept);
+  if (!HandleAllocated()) return false;
+  if (docked) {
+    if (TzqDockControl* dock = DockControl(); dock && dock->HandleAllocated()) ::SetParent(kept, dock->Handle());
+  }
+  // Its frame is measured again for the new place.
+  SetWindowPos(kept, nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowText(kept, GetBarCaption().c_str());
+  SendMessage(kept, WM_NCACTIVATE, 1, 0);
+  return true;
+}
+
+void TzqBarControl::DestroySpareWindow() {
+  HWND current = HandleAllocated() ? Handle() : nullptr;
+  for (HWND* kept : {&FDockedHandle, &FFloatingHandle}) {
+    HWND h = *kept;
+    *kept = nullptr;
+    // A spare was detached: its end reaches neither the bar nor its toolbar.
+    if (h && h != current && IsWindow(h)) ::DestroyWindow(h);
+  }
+}
+
 void TzqBarControl::ChangeDock(TzqBarDockingStyle AStyle, TzqDockControl* ADockControl) {
-  // The window is made again for its new place, its position left for the caller to give.
+  // The window is made again for its new place, its position left for the caller to give;
+  // during a move it switches to the window kept for that place instead.
   BeginInternal();
   auto done = ScopeExit([&] { EndInternal(); });
   bool wasVisible = Visible();
+  const bool swapping = FMoving && HandleAllocated();
+  FMovingChanging = swapping;
+  auto swapped = ScopeExit([&] { FMovingChanging = false; });
+  if (swapping) {
+    const bool wasDocked = DockingStyle() != dsNone;
+    ShowWindow(Handle(), SW_HIDE);
+    HWND old = DetachHandle();
+    (wasDocked ? FDockedHandle : FFloatingHandle) = old;
+    if (wasDocked) ::SetParent(old, nullptr);
+  }
   if (HandleAllocated()) DestroyHandle();
   FBar->SetInternalDocking(AStyle, ADockControl);
   SetDockingStyle(AStyle);
@@ -1900,6 +1991,10 @@ void TzqBarControl::ChangeDock(TzqBarDockingStyle AStyle, TzqDockControl* ADockC
   }
   HandleNeeded();
   SetVisible(wasVisible);
+  if (swapping) {
+    UpdateWindowTransparency();
+    RepaintBar();
+  }
 }
 
 // ---- messages ----

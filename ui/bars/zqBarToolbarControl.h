@@ -343,6 +343,19 @@ class TzqBarControl : public TzqBarDockedControl {
 
   // ---- moving and docking ----
   void SetMoving(bool Value);
+  // The two windows a move switches between; nil outside a move.
+  HWND DockedHandle() const { return FDockedHandle; }
+  HWND FloatingHandle() const { return FFloatingHandle; }
+
+ private:
+  // Makes the window for the other kind of place (floating when docked,
+  // docked when floating) and keeps it hidden beside the current one.
+  void MakeSpareWindow();
+  // Takes the window kept for the current place (CreateWnd during a move).
+  bool TakeKeptWindow();
+  void DestroySpareWindow();
+
+ public:
   void ChangeDock(TzqBarDockingStyle AStyle, TzqDockControl* ADockControl);
   void SavePosition();
   void ApplyNewBounds();
@@ -445,6 +458,13 @@ class TzqBarControl : public TzqBarDockedControl {
   IzqBarAccessibilityHelper* FMarkIAccessibilityHelper = nullptr;
   IzqBarAccessibilityHelper* FCaptionButtonsIAccessibilityHelper = nullptr;
   bool FMoving = false;
+  // While a move lasts the window keeps a docked and a floating window and
+  // switches between them; FMovingChanging while it swaps them.
+  HWND FDockedHandle = nullptr;
+  HWND FFloatingHandle = nullptr;
+  bool FMovingChanging = false;
+  // The style the spare window of a move is made for (dsNone: the current one).
+  bool FMakingSpare = false;
   bool FPosSaving = false;
   bool FTruncated = false;
   // The window was destroyed from outside while its toolbar showed.

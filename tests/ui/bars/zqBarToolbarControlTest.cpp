@@ -850,6 +850,67 @@ TEST_F(MovingToolbar, AFloatingToolbarDocksOnlyAfterRestingOverADockingZone) {
   EXPECT_FALSE(Manager->Bars()->IsMoving());
 }
 
+// A move keeps one docked and one floating window and switches between
+// them; when it ends the window of the other kind goes.
+TEST_F(MovingToolbar, AMoveSwitchesBetweenItsKeptDockedAndFloatingWindows) {
+  TzqBarControl* w = Window(Bar);
+  const HWND floating = w->Handle();
+  TzqDockControl* top = Manager->GetInternalDockControl(dsTop);
+  struct TSeen {
+    TzqBarDockingStyle Style;
+    HWND Current, Docked, Floating;
+    bool OtherHidden;
+  };
+  std::vector<TSeen> seen;
+  auto look = [&] {
+    HWND current = w->Handle();
+    HWND other = current == w->DockedHandle() ? w->FloatingHandle() : w->DockedHandle();
+    seen.push_back({Bar->DockingStyle(), current, w->DockedHandle(), w->FloatingHandle(),
+                    other && IsWindow(other) && !IsWindowVisible(other)});
+  };
+  const TPoint away{Grip.X + 120, Grip.Y + 90};
+  Drag({[&] {
+          MoveMouse(TPoint{Grip.X + 10, Grip.Y + 10});
+        },
+        [&] { look(); }, [&] { MoveMouse(Zone); }, [&] { qvClock::Advance(21'000); }, [&] { look(); },
+        [&] { MoveMouse(away); }, [&] { look(); }, [&] { MoveMouse(Zone); }, [&] { qvClock::Advance(21'000); },
+        [&] {
+          look();
+          Drv->ReleaseButton();
+        }});
+  ASSERT_EQ(4u, seen.size());
+  // Floating at first, the docked window already waiting.
+  EXPECT_EQ(dsNone, seen[0].Style);
+  EXPECT_EQ(floating, seen[0].Current);
+  EXPECT_EQ(floating, seen[0].Floating);
+  ASSERT_NE(nullptr, seen[0].Docked);
+  EXPECT_TRUE(seen[0].OtherHidden);
+  // Docked: that very window, in the top dock; the floating one hidden.
+  EXPECT_EQ(dsTop, seen[1].Style);
+  EXPECT_EQ(seen[0].Docked, seen[1].Current);
+  EXPECT_EQ(floating, seen[1].Floating);
+  EXPECT_TRUE(seen[1].OtherHidden);
+  // Floating and docked again, never a third window.
+  EXPECT_EQ(dsNone, seen[2].Style);
+  EXPECT_EQ(floating, seen[2].Current);
+  EXPECT_TRUE(seen[2].OtherHidden);
+  EXPECT_EQ(dsTop, seen[3].Style);
+  EXPECT_EQ(seen[0].Docked, seen[3].Current);
+  // The move over, only the docked window is left, shown in its dock.
+  EXPECT_EQ(seen[0].Docked, w->Handle());
+  EXPECT_EQ(top->Handle(), GetParent(w->Handle()));
+  EXPECT_TRUE(IsWindowVisible(w->Handle()));
+  EXPECT_FALSE(IsWindow(floating));
+  EXPECT_EQ(nullptr, w->DockedHandle());
+  EXPECT_EQ(nullptr, w->FloatingHandle());
+  EXPECT_EQ(w, FindControl(w->Handle()));
+  // It still paints and answers the mouse as a docked toolbar.
+  EXPECT_EQ(dsTop, Bar->DockingStyle());
+  RECT r{};
+  GetWindowRect(w->Handle(), &r);
+  EXPECT_EQ(LRESULT(HTCLIENT), SendMessage(w->Handle(), WM_NCHITTEST, 0, MAKELPARAM(r.Left + 2, r.Top + 4)));
+}
+
 TEST_F(MovingToolbar, CtrlKeepsItFloatingAndEscLeavesItWhereItIs) {
   Drag({[&] { Drv->KeyDown(VK_CONTROL); }, [&] { MoveMouse(Zone); }, [&] { qvClock::Advance(50'000); },
         [&] {
