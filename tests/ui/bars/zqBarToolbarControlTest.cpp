@@ -15,6 +15,7 @@
 #include "ui/bars/zqBarFlatPainter.h"
 #include "ui/bars/zqBarQuickCustomize.h"
 #include "ui/bars/zqBarServices.h"
+#include "ui/bars/zqBarShadow.h"
 #include "ui/bars/zqBarToolbarControl.h"
 #include "ui/foundation/cxGeometry.h"
 #include "ui/foundation/zqGDIPlusClasses.h"
@@ -790,6 +791,24 @@ TEST_F(ToolbarWindow, ACaptionButtonKeepsItsHintWhileHotWithItsScreenTip) {
   delete tip;
   EXPECT_EQ(nullptr, b->ScreenTip());
   EXPECT_EQ(nullptr, copy->ScreenTip());
+}
+
+TEST_F(ToolbarWindow, ASystemColourChangeMakesTheFloatingToolbarsShadowAgain) {
+  Manager->SetStyle(bmsFlat);
+  TzqBar* bar = NewBar(u"Float", dsNone, {{u"A", 40, 20}});
+  TzqBarControl* w = Window(bar);
+  w->SetBounds(200, 150, w->Width(), w->Height());
+  Application->ProcessMessages();
+  ASSERT_TRUE(w->IsShadowVisible());
+  TzqBarShadow* shadow = w->Shadow();
+  ASSERT_NE(nullptr, shadow);
+  ASSERT_GT(shadow->PartCount(), 0);
+  const HWND before = shadow->Parts(0)->Handle();
+  SendMessage(Form->Handle(), WM_SYSCOLORCHANGE, 0, 0);
+  Application->ProcessMessages();
+  ASSERT_GT(shadow->PartCount(), 0);
+  EXPECT_NE(before, shadow->Parts(0)->Handle());
+  EXPECT_TRUE(IsWindowVisible(shadow->Parts(0)->Handle()));
 }
 
 class MovingToolbar : public ToolbarWindow {
