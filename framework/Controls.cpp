@@ -1761,6 +1761,13 @@ HWND TWinControl::DetachHandle() {
   return h;
 }
 
+void TWinControl::AdoptHandle(HWND AHandle) {
+  if (FHandle || !AHandle || !IsWindow(AHandle)) return;
+  FHandle = AHandle;
+  FHandleBorrowed = false;
+  SetProp(AHandle, kControlProp, this);
+}
+
 void TWinControl::DestroyWindowHandle() {
   if (FHandleBorrowed) {
     SetBorrowedHandle(nullptr);

@@ -712,6 +712,9 @@ class TWinControl : public TControl {
   // The window stays, no longer the control's: it gets the default handling
   // from now on, and the caller destroys it. Nil without a window of its own.
   HWND DetachHandle();
+  // A window this control made and detached before becomes its handle again:
+  // its messages come to the control once more. Nothing while it has one.
+  void AdoptHandle(HWND AHandle);
   bool Showing() const override { return FShowing; }
   bool IsWinControl() const override { return true; }
 

@@ -713,8 +713,10 @@ Cardinal TzqBarCaptionButtonsAccessibilityHelper::GetState(TcxAccessibleSimpleCh
   if (!bar || !Buttons()) return STATE_SYSTEM_INVISIBLE;
   Cardinal state = WindowState(bar);
   TRect r = Buttons()->Rect();
-  if (r.Right <= r.Left || r.Bottom <= r.Top || bar->IAccessibilityHelper()->GetBarHelper() == nullptr)
-    state |= STATE_SYSTEM_INVISIBLE;
+  // A collapsed bar (a ribbon group shown as one button) shows no caption
+  // buttons, whatever rectangles they kept from before.
+  auto* barHelper = dynamic_cast<TCustomzqBarControlAccessibilityHelper*>(bar->IAccessibilityHelper()->GetBarHelper());
+  if (r.Right <= r.Left || r.Bottom <= r.Top || !barHelper || barHelper->IsCollapsed()) state |= STATE_SYSTEM_INVISIBLE;
   return state;
 }
 

@@ -19,6 +19,7 @@
 #include "ui/bars/zqBarQuickCustomize.h"
 #include "ui/bars/zqBarDrag.h"
 #include "ui/bars/zqBarServices.h"
+#include "ui/bars/zqBarShadow.h"
 #include "ui/bars/zqBarToolbarControl.h"
 #include "ui/bars/zqBarToolbars.h"
 
@@ -397,8 +398,12 @@ void TzqBarManager::HandleSysColorChange() {
   zqBar::ReadScreenColorDepth();
   zqBar::RebuildPatternBrush();
   RefreshBrushes();
+  // The shadows are made again for the new screen (their size follows its depth).
   for (Integer i = 0; i < FBars->Count(); ++i)
-    if (TzqBarControl* window = FloatingWindowOf(FBars->Items(i))) window->Invalidate();
+    if (TzqBarControl* window = FloatingWindowOf(FBars->Items(i))) {
+      if (TzqBarShadow* shadow = window->Shadow()) shadow->Refresh();
+      window->Invalidate();
+    }
 }
 
 void TzqBarManager::HandleSettingChange(WPARAM AWParam) {

@@ -1516,6 +1516,12 @@ void TCustomzqBarControl::MouseDown(TMouseButton Button, TShiftState Shift, Inte
 }
 
 void TCustomzqBarControl::DoItemDblClick(TzqBarItemControl* AControl) {
+  // In the form designer a double click opens what the designer opens for the item.
+  if (TzqBarManager* manager = BarManager(); manager && manager->Designing()) {
+    if (IzqBarDesigner* designer = manager->Designer(); designer && AControl->GetItem())
+      designer->ShowDefaultEventHandler(AControl->GetItem());
+    return;
+  }
   if (AControl->OpensSubMenuOnDblClick()) {
     if (auto* menu = dynamic_cast<TCustomzqBarControl*>(AControl->GetChildSubMenu()); menu && menu->HasMark())
       menu->SetMarkState(msPressed);
@@ -1618,7 +1624,13 @@ void TCustomzqBarControl::WMLButtonUp(TMessage& Message) {
     return;
   }
   TAlive alive(this);
-  TCustomControl::WMLButtonUp(Message);
+  {
+    FReleasingButton = true;
+    auto done = ScopeExit([&] {
+      if (alive) FReleasingButton = false;
+    });
+    TCustomControl::WMLButtonUp(Message);
+  }
   if (alive) ProcessLButtonUp(Message);
 }
 
@@ -1628,6 +1640,7 @@ void TCustomzqBarControl::ProcessLButtonUp(TMessage& Message) {
     return;
   }
   TzqBarItemControl* waiting = FClickedControl;
+  FClickedControl = nullptr;
   if (waiting) ReleaseCapture();
   TAlive alive(this);
   TPoint P = TPoint{GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)};
@@ -1659,7 +1672,7 @@ void TCustomzqBarControl::WMCaptureChanged(TMessage& Message) {
     if (TzqBarManager* manager = BarManager()) manager->SetDragging(nullptr, nullptr);
     FDragDown = false;
   }
-  FClickedControl = nullptr;
+  if (!FReleasingButton) FClickedControl = nullptr;
 }
 
 // ---- customizing ----

@@ -359,6 +359,9 @@ class TCustomzqBarControl : public TCustomControl,
   virtual void DockingStyleChanged() {}
   void UpdateCanvasFont();
   void ClearBackgroundCache();
+  // The picture a status-bar-like bar's themed background is drawn into
+  // once; emptied when the size or the theme changes.
+  TBitmap* BackgroundTempBitmap() const { return FBackgroundTempBitmap.get(); }
 
   // ---- painting ----
   // Each item paints clipped to itself and is then cut out of the clip
@@ -393,7 +396,7 @@ class TCustomzqBarControl : public TCustomControl,
   // drop-down after the hover delay in menus).
   void SelectItemControl(TzqBarItemControl* AControl);
   // By the keyboard and by program; menus opened so do not animate.
-  void SelectItemControlByKey(TzqBarItemControl* AControl);
+  virtual void SelectItemControlByKey(TzqBarItemControl* AControl);
   // What both share: the selected link, the repaint and the hint.
   virtual void SetSelectedItemControl(TzqBarItemControl* AControl);
   // After the selection moved to AControl (nil: none).
@@ -557,6 +560,9 @@ class TCustomzqBarControl : public TCustomControl,
   bool FIsActive = false;
   bool FIsDowned = false;
   bool FIgnoreMouseClick = false;
+  // The framework lets the capture go on a left release before the bar
+  // handles it: a control waiting for its release is kept for that handling.
+  bool FReleasingButton = false;
   TCustomzqBarControl* FPrevActiveBarControl = nullptr;
   TzqBarItemLink* FPrevTrackedLink = nullptr;
   TzqBarItemControl* FClickedControl = nullptr;

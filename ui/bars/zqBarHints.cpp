@@ -112,6 +112,16 @@ void TzqBarManager::ActivateHint(bool AShow, const String& CustomHint, TObject* 
   UpdateHint(AShow, CustomHint, AHintObject);
 }
 
+TBasicAction* TzqBarManager::GetAction() {
+  auto* provider = dynamic_cast<IzqScreenTipProvider*>(FHintObject);
+  return provider ? provider->GetAction() : nullptr;
+}
+
+TzqScreenTip* TzqBarManager::GetScreenTip() {
+  auto* provider = dynamic_cast<IzqScreenTipProvider*>(FHintObject);
+  return provider ? provider->GetScreenTip() : nullptr;
+}
+
 void TzqBarManager::ForgetHintObject(TObject* AObject) {
   if (!AObject || AObject != FHintObject) return;
   UpdateHint(false, String(), nullptr);

@@ -413,6 +413,10 @@ void MenuMouseHook(int32_t ACode, WPARAM wParam, LPARAM lParam, LRESULT& AHookRe
     }
   }
   if (GetCapture() && GetCapture() == info->hwnd && msg != WM_RBUTTONUP) return;
+  // Mouse messages are not turned aside to the toolbars of a manager
+  // customized on a frame or another child window: this framework's designer
+  // takes no mouse input from its designed windows, so the toolbars there
+  // receive their own messages as they do at run time.
   if (ACode >= 0) HandleOutsideClicks(msg, info, AHookResult);
   if (AHookResult) return;
   if (zqBar::IsButtonPressMessage(msg) && nav.IsKeyboardHandling && nav.IsKeyboardHandling() &&

@@ -289,6 +289,9 @@ void TzqBarItemLinks::ReadLayout(TCustomIniFile* AIniFile, const String& ASectio
         MoveInRecentList(Items(i), r);
         Items(i)->FLoadedRecentIndex = -1;
       }
+  // As after reading usage data: what can be shown comes first in the recency order.
+  RebuildViews();
+  CompactRecentList();
   RebuildViews();
   MarkBarChanged();
 }

@@ -198,6 +198,19 @@ void TzqBarItemLink::SetItem(TzqBarItem* Value) {
   }
 }
 
+void TzqBarItemLink::DetachItem() {
+  if (!FItem) return;
+  TzqBarItemLinks* links = Owner();
+  if (links) links->BeginUpdate();
+  auto unlock = ScopeExit([&] {
+    if (links) links->EndUpdate();
+  });
+  DestroyControl();
+  FItem->RemoveLink(this);
+  FItem = nullptr;
+  if (links) links->RebuildViews();
+}
+
 String TzqBarItemLink::Caption() const {
   if (FUserDefine.Contains(udCaption) || !FItem) return FUserCaption;
   return FItem->Caption();
@@ -546,7 +559,12 @@ void TzqBarItemLink::Assign(TPersistent* Source) {
     if (manager->IsUpdateLocked() || (owner && owner->ComponentState().Contains(csUpdating)))
       item = manager->GetItemByName(item->Name());
   }
-  SetItem(item);
+  // Setting no item would free this link while it is still being written to,
+  // so a copy of a link without item keeps the link and only drops the item.
+  if (item)
+    SetItem(item);
+  else
+    DetachItem();
   FUserDefine = src->FUserDefine;
   FBeginGroup = src->BeginGroup();
   FButtonGroup = src->FButtonGroup;

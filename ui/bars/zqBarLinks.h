@@ -169,6 +169,8 @@ class TzqBarItemLink : public TcxInterfacedCollectionItem, public IzqBarSelectab
   void WriteItemName(TWriter* Writer);
   bool ItemNameStored(TFiler* Filer);
   void Changed(bool AAll = false);
+  // Leaves the item without freeing the link (a copy of a link without item).
+  void DetachItem();
 
   bool FBeginGroup = false;
   TzqBarButtonGroupPosition FButtonGroup = bgpNone;

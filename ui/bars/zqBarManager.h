@@ -14,6 +14,7 @@
 #include "ui/foundation/cxClasses.h"
 #include "ui/bars/zqBarComponents.h"
 #include "ui/bars/zqBarMDIButtons.h"
+#include "ui/bartexts/zqScreenTip.h"
 
 class TWinControl;
 class TCustomForm;
@@ -110,7 +111,7 @@ class TzqBarManagerList : public TzqObjectList {
   TzqBarManager* NextActive(TzqBarManager* ABarManager, bool AGoForward) const;
 };
 
-class TzqBarManager : public TComponent, public IzqBarListener {
+class TzqBarManager : public TComponent, public IzqBarListener, public IzqScreenTipProvider {
   QV_CLASS(TzqBarManager, TComponent)
  public:
   explicit TzqBarManager(TComponent* AOwner);
@@ -547,6 +548,11 @@ class TzqBarManager : public TComponent, public IzqBarListener {
   void ForgetHintObject(TObject* AObject);
   // The formatted shortcut of the hint shown, " (Ctrl+O)"; empty without one.
   const String& HintShortCut() const { return FShortCut; }
+  // IzqScreenTipProvider, for the hint window: the hint object's action and
+  // screen tip (when it offers them) and the shortcut of the hint shown.
+  TBasicAction* GetAction() override;
+  TzqScreenTip* GetScreenTip() override;
+  void GetShortCut(String& AShortCut) override { AShortCut = FShortCut; }
   TzqBarItemControl* SelectedItem() const { return FSelectedItem; }
   void SetSelectedItem(TzqBarItemControl* Value) { FSelectedItem = Value; }
   // The window that had the keyboard focus before a bar edit took it.

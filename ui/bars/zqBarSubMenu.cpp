@@ -82,6 +82,12 @@ void SendToRoot(TCustomzqBarControl* ARoot, Word AKey) {
     sub->HandleMouseDown(false);
 }
 
+// A top bar whose selection only the keyboard moves (a ribbon group's) keeps
+// it at a menu's edge: Left and Right there move nowhere.
+bool HoldsNavigationItem(TCustomzqBarControl* ARoot) {
+  return ARoot && ARoot->GetBehaviorOptions().Contains(bboMouseCantUnselectNavigationItem);
+}
+
 TCustomzqBarControl* RootOf(TCustomzqBarControl* ABar) {
   TCustomzqBarControl* root = nullptr;
   for (TCustomzqBarControl* b = ABar ? ABar->ParentBar() : nullptr; b; b = b->ParentBar()) root = b;
@@ -1302,7 +1308,7 @@ void TzqBarSubMenuControl::WMKeyDown(TMessage& Message) {
       if (dynamic_cast<TzqBarSubMenuControl*>(parent)) {
         if (TzqBarItemControl* opener = parent->SelectedItemControl()) opener->Deactivate(true);
       } else if (parent && !parent->IsRealVertical()) {
-        SendToRoot(RootOf(this), VK_LEFT);
+        if (!HoldsNavigationItem(RootOf(this))) SendToRoot(RootOf(this), VK_LEFT);
       } else if (HandleAllocated()) {
         SendMessage(Handle(), WM_KEYDOWN, VK_ESCAPE, 0);
       }
@@ -1316,7 +1322,7 @@ void TzqBarSubMenuControl::WMKeyDown(TMessage& Message) {
         return;
       }
       TCustomzqBarControl* root = RootOf(this);
-      if (root && !root->IsRealVertical()) SendToRoot(root, VK_RIGHT);
+      if (root && !root->IsRealVertical() && !HoldsNavigationItem(root)) SendToRoot(root, VK_RIGHT);
       if (alive) Message.WParam = 0;
       return;
     }

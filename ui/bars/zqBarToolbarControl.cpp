@@ -11,6 +11,7 @@
 #include "ui/bartexts/zqBarStrs.h"
 #include "ui/bars/zqBarAccessibility.h"
 #include "ui/bars/zqBarAnimation.h"
+#include "ui/bars/zqBarCommonControls.h"
 #include "ui/bars/zqBarDock.h"
 #include "ui/bars/zqBarDraw.h"
 #include "ui/bars/zqBarHooks.h"
@@ -20,6 +21,7 @@
 #include "ui/bars/zqBarQuickCustomize.h"
 #include "ui/bars/zqBarServices.h"
 #include "ui/bars/zqBarWinControls.h"
+#include "ui/bartexts/zqScreenTip.h"
 #include "ui/foundation/cxClasses.h"
 #include "ui/foundation/cxGraphics.h"
 
@@ -51,9 +53,8 @@ TSize zqBar::OrientedSize(Integer AX, Integer AY, bool AOrdinate) { return AOrdi
 
 namespace {
 constexpr TPropInfo CaptionButtonProps[] = {
-    QV_PROP_BOOL(TzqBarCaptionButton, Enabled, true),
-    QV_PROP_STR(TzqBarCaptionButton, Hint),
-    QV_PROP_STR(TzqBarCaptionButton, KeyTip),
+    QV_PROP_BOOL(TzqBarCaptionButton, Enabled, true), QV_PROP_STR(TzqBarCaptionButton, Hint),
+    QV_PROP_STR(TzqBarCaptionButton, KeyTip),         QV_PROP_CLASS(TzqBarCaptionButton, ScreenTip, TzqScreenTip),
     QV_PROP_EVENT(TzqBarCaptionButton, OnClick),
 };
 }  // namespace
@@ -62,11 +63,56 @@ QV_CLASS_IMPL_PUBLISHED(TzqBarCaptionButton, TCollectionItem, CaptionButtonProps
 QV_CLASS_IMPL(TzqBarCaptionButtons, TCollection)
 
 TzqBarCaptionButton::TzqBarCaptionButton(TCollection* ACollection)
-    : TCollectionItem(ACollection), FGlyph(new TBitmap()) {
+    : TCollectionItem(ACollection), FGlyph(new TBitmap()), FNotificator(new TcxFreeNotificator(nullptr)) {
   FGlyph->OnChange = TNotifyEvent([this](TObject*) { Changed(false); });
+  FNotificator->OnFreeNotification = [this](TComponent* AComponent) {
+    if (static_cast<TObject*>(AComponent) == static_cast<TObject*>(FScreenTip)) FScreenTip = nullptr;
+  };
 }
 
-TzqBarCaptionButton::~TzqBarCaptionButton() { FGlyph->OnChange = nullptr; }
+TzqBarCaptionButton::~TzqBarCaptionButton() {
+  FGlyph->OnChange = nullptr;
+  if (TzqBar* bar = Buttons() ? Buttons()->Bar() : nullptr; bar && bar->BarManager())
+    bar->BarManager()->ForgetHintObject(this);
+  SetScreenTip(nullptr);
+}
+
+void TzqBarCaptionButton::SetScreenTip(TzqScreenTip* Value) {
+  if (FScreenTip == Value) return;
+  if (FScreenTip) FNotificator->RemoveSender(FScreenTip);
+  FScreenTip = Value;
+  if (FScreenTip) FNotificator->AddSender(FScreenTip);
+}
+
+TCustomzqBarControl* TzqBarCaptionButton::BarWindow() const {
+  TzqBar* bar = Buttons() ? Buttons()->Bar() : nullptr;
+  return bar ? dynamic_cast<TCustomzqBarControl*>(bar->Control()) : nullptr;
+}
+
+bool TzqBarCaptionButton::DoHint(bool&, String& AHintText, String& AShortCut) {
+  AShortCut.clear();
+  if (FState != 2) return false;
+  AHintText = FHint;
+  return !AHintText.empty();
+}
+
+TObject* TzqBarCaptionButton::CreateHintViewInfo(const String& AHintText, const String& AShortCut) {
+  TCustomzqBarControl* window = BarWindow();
+  TzqBarPainter* painter = window ? window->GetPainter() : nullptr;
+  return painter ? painter->MakeHintViewInfo(window->BarManager(), AHintText, AShortCut, FScreenTip) : nullptr;
+}
+
+TPoint TzqBarCaptionButton::GetHintPosition(const TPoint& ACursorPos, Integer AHeight) {
+  TCustomzqBarControl* window = BarWindow();
+  TzqBarPainter* painter = window ? window->GetPainter() : nullptr;
+  if (!painter || !window->HandleAllocated()) return ACursorPos;
+  // The rectangle is the window's own; the painter takes the bar's client coordinates.
+  TRect w = WindowRectOf(window->Handle());
+  TPoint origin = window->ClientToScreen(TPoint{0, 0});
+  const Integer dx = w.Left - origin.X, dy = w.Top - origin.Y;
+  const TRect r{FRect.Left + dx, FRect.Top + dy, FRect.Right + dx, FRect.Bottom + dy};
+  return painter->GetBarHintPosition(window, r, ACursorPos, AHeight);
+}
 
 void TzqBarCaptionButton::SetGlyph(TBitmap* Value) { FGlyph->Assign(Value); }
 
@@ -83,7 +129,7 @@ void TzqBarCaptionButton::SetState(Integer Value) {
   FState = Value;
   TzqBar* bar = Buttons() ? Buttons()->Bar() : nullptr;
   if (auto* window = bar ? dynamic_cast<TCustomzqBarControl*>(bar->Control()) : nullptr)
-    window->ActivateBarHint(Value == 2, Value == 2 ? FHint : String(), this);
+    window->ActivateBarHint(Value == 2, String(), this);
   Changed(false);
 }
 
@@ -102,6 +148,7 @@ void TzqBarCaptionButton::Assign(TPersistent* Source) {
   FHint = src->FHint;
   FKeyTip = src->FKeyTip;
   FRect = src->FRect;
+  SetScreenTip(src->FScreenTip);
   FOnClick = src->FOnClick;
   FGlyph->Assign(src->FGlyph.get());
   Changed(false);
@@ -133,10 +180,15 @@ Integer TzqBarCaptionButtons::IndexAt(const TPoint& P) const {
 }
 
 void TzqBarCaptionButtons::UpdateButtonStates(const TPoint& AMousePos, bool APressed) {
+  auto* window = FBar ? dynamic_cast<TzqBarControl*>(FBar->Control()) : nullptr;
+  auto* helpers =
+      window ? static_cast<TzqBarCaptionButtonsAccessibilityHelper*>(window->CaptionButtonsHelper()) : nullptr;
   for (Integer i = 0; i < Count(); ++i) {
     TzqBarCaptionButton* b = Items(i);
     if (!b->Enabled()) continue;
-    if (!Contains(b->Rect(), AMousePos))
+    // A button the keyboard navigation stands on stays lit wherever the mouse is.
+    const bool keyed = helpers && helpers->ButtonHelper(i)->IsSelectedObject();
+    if (!Contains(b->Rect(), AMousePos) && !keyed)
       b->SetState(0);
     else
       b->SetState(APressed ? 4 : 2);
@@ -352,6 +404,7 @@ TzqBarControl::TzqBarControl(TComponent* AOwner)
 
 TzqBarControl::~TzqBarControl() {
   BeforeDestruction();
+  DestroySpareWindow();
   if (TzqBarPopupControl* popup = FQuickPopup) {
     FQuickPopup = nullptr;
     delete popup;
@@ -780,7 +833,7 @@ TRect TzqBarControl::CloseButtonRect() {
 void TzqBarControl::WMNCCalcSize(TMessage& Message) {
   auto* r = reinterpret_cast<RECT*>(Message.LParam);
   if (Message.WParam) r = &reinterpret_cast<NCCALCSIZE_PARAMS*>(Message.LParam)->rgrc[0];
-  if (FBar) {
+  if (FBar && !FMovingChanging) {
     // The request holds the window's new place, in its parent's client
     // coordinates; the window is not there yet.
     const Integer bottom = r->Bottom;
@@ -947,7 +1000,18 @@ void TzqBarControl::CreateParams(TCreateParams& Params) {
   Params.Style = (Params.Style & ~DWORD(WS_CHILD | WS_POPUP)) | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
   Params.ExStyle = 0;
   Params.WindowClass.style = CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS;
-  if (DockingStyle() != dsNone) {
+  // The spare window of a move is of the other kind: a docked one waits in a
+  // dock of the manager until it is let go of its parent.
+  const bool docked = FMakingSpare ? DockingStyle() == dsNone : DockingStyle() != dsNone;
+  if (docked && FMakingSpare) {
+    Params.Style |= WS_CHILD;
+    TzqDockControl* dock = FBar && FBar->Bars() ? FBar->Bars()->GetDockControl(dsLeft) : nullptr;
+    TCustomForm* form = BarManager() ? BarManager()->MainForm() : nullptr;
+    if (dock && dock->HandleAllocated())
+      Params.WndParent = dock->Handle();
+    else if (form && form->HandleAllocated())
+      Params.WndParent = form->Handle();
+  } else if (docked) {
     Params.Style |= WS_CHILD;
     if (TzqDockControl* dock = DockControl(); dock && dock->HandleAllocated()) Params.WndParent = dock->Handle();
   } else {
@@ -963,6 +1027,7 @@ TPoint TzqBarControl::GetClientOrigin() {
 }
 
 void TzqBarControl::CreateWnd() {
+  if (TakeKeptWindow()) return;
   {
     // The window takes its font as it is made, with its controls made just
     // before: a rebuild then would lay the bar out before its dock did.
@@ -1099,8 +1164,14 @@ void TzqBarControl::EndMDIButtonTracking() {
 
 void TzqBarControl::MouseLeaveBar() {
   TzqBarDockedControl::MouseLeaveBar();
-  if (IsActive() || FHotMDIButton < 0) return;
-  SetHotMDIButton(-1);
+  // No point of the window is under the mouse any more.
+  if (FBar) FBar->CaptionButtons()->UpdateButtonStates(TPoint{-32000, -32000}, false);
+  if (!IsActive()) {
+    SetCloseButtonState(0);
+    SetHotMDIButton(-1);
+  } else if (auto* button = dynamic_cast<TzqBarButtonControl*>(SelectedItemControl())) {
+    button->Repaint();
+  }
 }
 
 void TzqBarControl::SetHotMDIButton(Integer AValue) {
@@ -1323,14 +1394,39 @@ void TzqBarControl::PressItemControl(TzqBarItemControl* AControl) {
     SetIsActive(false);
     return;
   }
+  TcxObjectLink* alive = CreateObjectLink(this);
+  auto drop = ScopeExit([&] { DestroyObjectLink(alive); });
   // A press on a bar outside menu mode enters it with the control selected.
   if (!IsActive()) {
-    TcxObjectLink* alive = CreateObjectLink(this);
-    auto drop = ScopeExit([&] { DestroyObjectLink(alive); });
     BarGetFocus(AControl);
     if (!alive->Ref || !ContainsItemControl(AControl)) return;
   }
   TzqBarDockedControl::PressItemControl(AControl);
+  if (!alive->Ref || !HandleAllocated() || !ContainsItemControl(AControl)) return;
+  // A control that holds the mouse (a button of the quick-customize popup)
+  // waits for its release wherever it comes; one elsewhere closes the chain.
+  if (SelectedItemControl() == AControl && AControl->CapturesMouseOnPress()) {
+    SetClickedControl(AControl);
+    SetCapture(Handle());
+    AControl->Repaint();
+  }
+}
+
+void TzqBarControl::SelectItemControlByKey(TzqBarItemControl* AControl) {
+  TzqBarItemControl* old = SelectedItemControl();
+  TcxObjectLink* alive = CreateObjectLink(this);
+  auto drop = ScopeExit([&] { DestroyObjectLink(alive); });
+  TzqBarDockedControl::SelectItemControlByKey(AControl);
+  if (!alive->Ref || !AControl || old == AControl || SelectedItemControl() != AControl) return;
+  if (AControl->IsActive() || IsCustomizing()) return;
+  // A sub item opens its menu at once only while the bar is pressed (a menu
+  // was open): a menu bar entered by Alt or F10 only lights the entries the
+  // arrows move to, as every desktop's menu bar does.
+  auto* sub = dynamic_cast<TzqBarSubItemControl*>(AControl);
+  if (sub && IsDowned())
+    sub->DoActivate(false, false);
+  else
+    AControl->EnterActiveState(true, false);
 }
 
 // ---- layout ----
@@ -1790,6 +1886,14 @@ void TzqBarControl::UpdateWindowTransparency() {
 void TzqBarControl::SetMoving(bool Value) {
   if (FMoving == Value) return;
   FMoving = Value;
+  if (Value) {
+    // The edits give up their windows for the move, which swaps the bar's.
+    for (Integer i = 0; FItemLinks && i < FItemLinks->Count(); ++i)
+      if (auto* control = dynamic_cast<TzqBarWinControl*>(FItemLinks->Items(i)->Control())) control->DetachWindow();
+    if (HandleAllocated()) MakeSpareWindow();
+  } else {
+    DestroySpareWindow();
+  }
   UpdateWindowTransparency();
   SetDragCursor(Value);
   if (Value) {
@@ -1802,11 +1906,81 @@ void TzqBarControl::SetMoving(bool Value) {
   SavePosition();
 }
 
+void TzqBarControl::MakeSpareWindow() {
+  BeginInternal();
+  FMovingChanging = true;
+  auto done = ScopeExit([&] {
+    FMovingChanging = false;
+    FMakingSpare = false;
+    EndInternal();
+  });
+  const bool docked = DockingStyle() != dsNone;
+  HWND current = DetachHandle();
+  (docked ? FDockedHandle : FFloatingHandle) = current;
+  HWND spare = nullptr;
+  try {
+    FMakingSpare = true;
+    CreateWnd();
+    FMakingSpare = false;
+    spare = DetachHandle();
+  } catch (...) {
+    // Without a spare the move makes the window anew at each switch.
+    FMakingSpare = false;
+    if (HandleAllocated()) spare = DetachHandle();
+    if (spare) ::DestroyWindow(spare);
+    spare = nullptr;
+  }
+  if (spare) {
+    ShowWindow(spare, SW_HIDE);
+    if (!docked) ::SetParent(spare, nullptr);
+    (docked ? FFloatingHandle : FDockedHandle) = spare;
+  }
+  AdoptHandle(current);
+}
+
+bool TzqBarControl::TakeKeptWindow() {
+  if (!FMoving || !IsInternallyLocked() || FMakingSpare) return false;
+  const bool docked = DockingStyle() != dsNone;
+  HWND kept = docked ? FDockedHandle : FFloatingHandle;
+  if (!kept || !IsWindow(kept)) return false;
+  AdoptHandle(kept);
+  if (!HandleAllocated()) return false;
+  if (docked) {
+    if (TzqDockControl* dock = DockControl(); dock && dock->HandleAllocated()) ::SetParent(kept, dock->Handle());
+  }
+  // Its frame is measured again for the new place.
+  SetWindowPos(kept, nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowText(kept, GetBarCaption().c_str());
+  SendMessage(kept, WM_NCACTIVATE, 1, 0);
+  return true;
+}
+
+void TzqBarControl::DestroySpareWindow() {
+  HWND current = HandleAllocated() ? Handle() : nullptr;
+  for (HWND* kept : {&FDockedHandle, &FFloatingHandle}) {
+    HWND h = *kept;
+    *kept = nullptr;
+    // A spare was detached: its end reaches neither the bar nor its toolbar.
+    if (h && h != current && IsWindow(h)) ::DestroyWindow(h);
+  }
+}
+
 void TzqBarControl::ChangeDock(TzqBarDockingStyle AStyle, TzqDockControl* ADockControl) {
-  // The window is made again for its new place, its position left for the caller to give.
+  // The window is made again for its new place, its position left for the caller to give;
+  // during a move it switches to the window kept for that place instead.
   BeginInternal();
   auto done = ScopeExit([&] { EndInternal(); });
   bool wasVisible = Visible();
+  const bool swapping = FMoving && HandleAllocated();
+  FMovingChanging = swapping;
+  auto swapped = ScopeExit([&] { FMovingChanging = false; });
+  if (swapping) {
+    const bool wasDocked = DockingStyle() != dsNone;
+    ShowWindow(Handle(), SW_HIDE);
+    HWND old = DetachHandle();
+    (wasDocked ? FDockedHandle : FFloatingHandle) = old;
+    if (wasDocked) ::SetParent(old, nullptr);
+  }
   if (HandleAllocated()) DestroyHandle();
   FBar->SetInternalDocking(AStyle, ADockControl);
   SetDockingStyle(AStyle);
@@ -1817,6 +1991,10 @@ void TzqBarControl::ChangeDock(TzqBarDockingStyle AStyle, TzqDockControl* ADockC
   }
   HandleNeeded();
   SetVisible(wasVisible);
+  if (swapping) {
+    UpdateWindowTransparency();
+    RepaintBar();
+  }
 }
 
 // ---- messages ----

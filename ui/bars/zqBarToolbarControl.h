@@ -8,10 +8,13 @@
 
 #include "core/Classes.h"
 #include "ui/bars/zqBarControl.h"
+#include "ui/bars/zqBarHints.h"
 #include "ui/bars/zqBarToolbars.h"
 
 class TBitmap;
+class TcxFreeNotificator;
 class TcxObjectLink;
+class TzqScreenTip;
 class TzqBarCaptionButtons;
 class TzqBarPopupControl;
 class TzqDockCol;
@@ -34,7 +37,7 @@ TSize OrientedSize(Integer AX, Integer AY, bool AOrdinate);
 }  // namespace zqBar
 
 // One extra button of a floating toolbar's caption.
-class TzqBarCaptionButton : public TCollectionItem {
+class TzqBarCaptionButton : public TCollectionItem, public IzqBarHintKeeper {
   QV_CLASS(TzqBarCaptionButton, TCollectionItem)
  public:
   explicit TzqBarCaptionButton(TCollection* ACollection = nullptr);
@@ -50,6 +53,9 @@ class TzqBarCaptionButton : public TCollectionItem {
   // Shown over the button under a host that offers key tips.
   const String& KeyTip() const { return FKeyTip; }
   void SetKeyTip(const String& Value) { FKeyTip = Value; }
+  // Shown in place of the plain hint; forgotten when it goes.
+  TzqScreenTip* ScreenTip() const { return FScreenTip; }
+  void SetScreenTip(TzqScreenTip* Value);
   TRect Rect() const { return FRect; }
   void SetRect(const TRect& Value) { FRect = Value; }
   // 0 normal, 1 disabled, 2 hot, 4 pressed.
@@ -60,7 +66,16 @@ class TzqBarCaptionButton : public TCollectionItem {
   void Click() { CallNotifyEvent(this, FOnClick); }
   void Assign(TPersistent* Source) override;
 
+  // IzqBarHintKeeper: the hint while the button is hot, drawn by the bar's
+  // painter with the screen tip and placed by the bar from the button.
+  bool DoHint(bool& ANeedDeactivate, String& AHintText, String& AShortCut) override;
+  TObject* CreateHintViewInfo(const String& AHintText, const String& AShortCut) override;
+  bool GetHintKeeperEnabled() override { return FEnabled; }
+  TPoint GetHintPosition(const TPoint& ACursorPos, Integer AHeight) override;
+
  private:
+  TCustomzqBarControl* BarWindow() const;
+
   bool FEnabled = true;
   String FHint;
   String FKeyTip;
@@ -68,6 +83,8 @@ class TzqBarCaptionButton : public TCollectionItem {
   Integer FState = 0;
   TNotifyEvent FOnClick;
   std::unique_ptr<TBitmap> FGlyph;
+  TzqScreenTip* FScreenTip = nullptr;
+  std::unique_ptr<TcxFreeNotificator> FNotificator;
 };
 
 class TzqBarCaptionButtons : public TCollection {
@@ -326,6 +343,19 @@ class TzqBarControl : public TzqBarDockedControl {
 
   // ---- moving and docking ----
   void SetMoving(bool Value);
+  // The two windows a move switches between; nil outside a move.
+  HWND DockedHandle() const { return FDockedHandle; }
+  HWND FloatingHandle() const { return FFloatingHandle; }
+
+ private:
+  // Makes the window for the other kind of place (floating when docked,
+  // docked when floating) and keeps it hidden beside the current one.
+  void MakeSpareWindow();
+  // Takes the window kept for the current place (CreateWnd during a move).
+  bool TakeKeptWindow();
+  void DestroySpareWindow();
+
+ public:
   void ChangeDock(TzqBarDockingStyle AStyle, TzqDockControl* ADockControl);
   void SavePosition();
   void ApplyNewBounds();
@@ -348,6 +378,8 @@ class TzqBarControl : public TzqBarDockedControl {
   using TzqBarDockedControl::CanHotTrack;
   bool CanHotTrack(const TPoint& P, TzqBarItemControl* AControl) override { return !IsActive() || AControl; }
   void PressItemControl(TzqBarItemControl* AControl) override;
+  // A control selected so is activated at once.
+  void SelectItemControlByKey(TzqBarItemControl* AControl) override;
 
   void CalcControlsPositions() override;
   void CalcItemsLayout() override;
@@ -426,6 +458,13 @@ class TzqBarControl : public TzqBarDockedControl {
   IzqBarAccessibilityHelper* FMarkIAccessibilityHelper = nullptr;
   IzqBarAccessibilityHelper* FCaptionButtonsIAccessibilityHelper = nullptr;
   bool FMoving = false;
+  // While a move lasts the window keeps a docked and a floating window and
+  // switches between them; FMovingChanging while it swaps them.
+  HWND FDockedHandle = nullptr;
+  HWND FFloatingHandle = nullptr;
+  bool FMovingChanging = false;
+  // The style the spare window of a move is made for (dsNone: the current one).
+  bool FMakingSpare = false;
   bool FPosSaving = false;
   bool FTruncated = false;
   // The window was destroyed from outside while its toolbar showed.

@@ -115,6 +115,8 @@ TzqBar::~TzqBar() {
     FBarManager->OnBarDelete()(FBarManager, this);
   if (FMergeData->MergedWith) FMergeData->MergedWith->DoUnmerge(this, false);
   if (FMergeData->MergedBarList().Count() > 0) DoUnmerge(nullptr, true);
+  // Hidden as by the user, so that the listeners and the manager hear it go.
+  if (FVisible && !(FBarManager && FBarManager->IsLoading())) SetVisible(false);
   DestroyWindow();
   SetDockRow(nullptr);
   if (FBarManager) FBarManager->RemoveFromRestoringList(this);

@@ -406,6 +406,10 @@ void TzqBarWinControl::SendBarMouseMessage(const TMessage& Message) {
 
 void TzqBarWinControl::SetFocusMessage(TMessage& Message) {
   TWeak self(this);
+  // The window took the focus past the bar (code or another window gave it):
+  // the bar selects the item or leaves menu mode, as its options say.
+  if (!FFocused && FParent) FParent->WindowItemActivated(this);
+  if (!self) return;
   if (TzqBarWindowItem* item = Item()) item->DoEnter();
   if (self) PassToWindow(Message);
 }

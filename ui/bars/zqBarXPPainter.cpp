@@ -522,8 +522,7 @@ void TzqBarXPPainter::StatusBarNativeGripSize(TzqBarManager*, TSize& ASize) {
 
 void TzqBarXPPainter::StatusBarFillNativeBackground(TCustomzqBarControl* ABarControl, HDC DC, const TRect& ADestR,
                                                     const TRect& ASourceR, const TRect& AWholeR, HBRUSH, TColor) {
-  TBitmap* bitmap = ABarControl->GetBackgroundBitmap();
-  if (!bitmap) return;
+  TBitmap* bitmap = ABarControl->BackgroundTempBitmap();
   if (bitmap->Empty()) {
     bitmap->SetPixelFormat(pf32bit);
     bitmap->SetSize(AWholeR.Width(), AWholeR.Height());

@@ -28,9 +28,29 @@ class TNavSizedControl : public TTestItemControl {
   }
 };
 
+// A toolbar window whose helper answers as a collapsed group does.
+class TCollapsedHelper : public TzqBarControlAccessibilityHelper {
+ public:
+  using TzqBarControlAccessibilityHelper::TzqBarControlAccessibilityHelper;
+  bool IsCollapsed() override { return Collapsed; }
+  static inline bool Collapsed = false;
+};
+class TCollapsingBarControl : public TzqBarControl {
+  QV_CLASS(TCollapsingBarControl, TzqBarControl)
+ public:
+  using TzqBarControl::TzqBarControl;
+  TzqBarAccessibilityHelper* NewAccessibilityHelper() override { return new TCollapsedHelper(this); }
+};
+class TCollapsingDockControl : public TzqBarDockControl {
+ public:
+  using TzqBarDockControl::TzqBarDockControl;
+  TClass GetBarControlClass() override { return TCollapsingBarControl::StaticClass(); }
+};
+
 }  // namespace
 
 QV_CLASS_IMPL(TNavSizedControl, TTestItemControl)
+QV_CLASS_IMPL(TCollapsingBarControl, TzqBarControl)
 
 namespace {
 
@@ -211,6 +231,46 @@ TEST_F(BarHelpers, ACaptionButtonSelectedByTheKeyboardIsClickedByEnter) {
   EXPECT_EQ(1, clicks);
   EXPECT_EQ(nullptr, C->AssignedSelectedObject());
   EXPECT_FALSE(helper->AcceptsNavigationKey('A'));
+}
+
+TEST_F(BarHelpers, ACaptionButtonSelectedByTheKeyboardStaysHotWhereverTheMouseIs) {
+  TzqBar* bar = NewBar(u"Top", dsTop, {u"A"});
+  TzqBarCaptionButton* button = bar->CaptionButtons()->Add();
+  button->SetRect(TRect{0, 0, 8, 8});
+  TzqBarAccessibilityHelper* helper = bar->BarControl()->CaptionButtonsHelper()->Child(0);
+  C->ChangeSelectedObject(false, helper);
+  ASSERT_EQ(helper, C->SelectedObject()->GetBarHelper());
+  EXPECT_EQ(2, button->State());
+  bar->CaptionButtons()->UpdateButtonStates(TPoint{-50, -50}, false);
+  EXPECT_EQ(2, button->State());
+  bar->CaptionButtons()->UpdateButtonStates(TPoint{-50, -50}, true);
+  EXPECT_EQ(4, button->State());
+  // Unselected, the button follows the mouse again.
+  C->UnselectAssignedSelectedObject();
+  ASSERT_EQ(nullptr, C->AssignedSelectedObject());
+  bar->CaptionButtons()->UpdateButtonStates(TPoint{-50, -50}, false);
+  EXPECT_EQ(0, button->State());
+}
+
+TEST_F(BarHelpers, TheCaptionButtonsOfACollapsedBarAreInvisible) {
+  auto* dock = new TCollapsingDockControl(Form);
+  dock->SetParent(Form);
+  dock->SetBarManager(Manager);
+  TzqBar* bar = NewBar(u"Group", dsTop, {u"A"});
+  bar->SetDockControl(dock);
+  ASSERT_EQ(TCollapsingBarControl::StaticClass(), bar->BarControl()->ClassType());
+  TzqBarCaptionButton* button = bar->CaptionButtons()->Add();
+  button->SetRect(TRect{0, 0, 8, 8});
+  TzqBarAccessibilityHelper* buttons = bar->BarControl()->CaptionButtonsHelper();
+  TCollapsedHelper::Collapsed = false;
+  EXPECT_EQ(0u, buttons->State() & STATE_SYSTEM_INVISIBLE);
+  EXPECT_TRUE(buttons->Child(0)->Selectable());
+  // Collapsed, the buttons keep their old rectangles but count as gone.
+  TCollapsedHelper::Collapsed = true;
+  EXPECT_NE(0u, buttons->State() & STATE_SYSTEM_INVISIBLE);
+  EXPECT_NE(0u, buttons->Child(0)->State() & STATE_SYSTEM_INVISIBLE);
+  EXPECT_FALSE(buttons->Child(0)->Selectable());
+  TCollapsedHelper::Collapsed = false;
 }
 
 TEST_F(BarHelpers, ACaptionButtonsKeyTipIsItsOwnCutToThreeAndClicksIt) {

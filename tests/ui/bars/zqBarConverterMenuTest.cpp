@@ -8,6 +8,7 @@
 #include "core/Utf.h"
 #include "platform/headless/HeadlessDriver.h"
 #include "tests/ui/foundation/ScreenShot.h"
+#include "ui/bars/zqBarDock.h"
 #include "ui/bars/zqBarToolbarControl.h"
 
 namespace {
@@ -65,6 +66,26 @@ String ConverterMenuText() {
   t += "  end\nend\n";
   return UTF8ToString(t);
 }
+
+// A menu bar whose selection only the keyboard moves, as a ribbon group's.
+class THoldingBarControl : public TzqBarControl {
+  QV_CLASS(THoldingBarControl, TzqBarControl)
+ public:
+  using TzqBarControl::TzqBarControl;
+  TzqBarBehaviorOptions GetBehaviorOptions() override {
+    TzqBarBehaviorOptions o = TzqBarControl::GetBehaviorOptions();
+    o.Include(bboMouseCantUnselectNavigationItem);
+    return o;
+  }
+};
+}  // namespace
+QV_CLASS_IMPL(THoldingBarControl, TzqBarControl)
+namespace {
+class THoldingDockControl : public TzqBarDockControl {
+ public:
+  using TzqBarDockControl::TzqBarDockControl;
+  TClass GetBarControlClass() override { return THoldingBarControl::StaticClass(); }
+};
 
 class ConverterMenus_ : public TBarsTest {
  protected:
@@ -226,6 +247,31 @@ TEST_F(ConverterMenus_, WithFileOpenMovingOntoTaskSwitchesMenus) {
   EXPECT_TRUE(IsOpen(task));
 }
 
+// A program (or a key) moving the selection of a pressed menu bar opens the
+// new entry's menu at once; in menu mode entered by Alt it only lights it.
+TEST_F(ConverterMenus_, ASelectionByProgramActivatesTheNewEntryAtOnce) {
+  TzqBarControl* window = MenuBar->BarControl();
+  TzqBarSubItem* file = Sub("FileMenu");
+  TzqBarSubItem* help = Sub("HelpMenu");
+  Click(window, file->GetLinks(0));
+  ASSERT_TRUE(IsOpen(file));
+  TzqBarItemControl* helpControl = help->GetLinks(0)->Control();
+  window->SelectItemControlByKey(helpControl);
+  EXPECT_EQ(helpControl, window->SelectedItemControl());
+  EXPECT_FALSE(IsOpen(file));
+  EXPECT_TRUE(IsOpen(help));
+  EXPECT_TRUE(helpControl->IsActive());
+  window->HideAll(bcrCancel);
+  Application->ProcessMessages();
+  ASSERT_FALSE(IsOpen(help));
+
+  zqBar::NavigationControllerInstance()->SelectDefaultObject(zqBar::RootHelperOfWindow(Form->Handle()));
+  ASSERT_TRUE(window->IsActive());
+  window->SelectItemControlByKey(helpControl);
+  EXPECT_TRUE(helpControl->IsActive());
+  EXPECT_FALSE(IsOpen(help));
+}
+
 // A key as the bars' keyboard hook hands it on: to the navigation controller
 // when it needs it, else to the bar in menu mode.
 void HookKey(Word AKey) {
@@ -271,6 +317,29 @@ TEST_F(ConverterMenus_, FileRightDownDownEnterRunsSplitVideoOnce) {
   EXPECT_EQ(nullptr, zqBar::CurrentBarControl());
   Application->ProcessMessages();
   EXPECT_EQ(1, clicks);
+}
+
+TEST_F(ConverterMenus_, LeftAndRightAtAMenusEdgeStayWhenTheBarHoldsItsNavigationItem) {
+  auto* dock = new THoldingDockControl(Form);
+  dock->SetParent(Form);
+  dock->SetBarManager(Manager);
+  MenuBar->SetDockControl(dock);
+  Application->ProcessMessages();
+  TzqBarControl* window = MenuBar->BarControl();
+  ASSERT_EQ(THoldingBarControl::StaticClass(), window->ClassType());
+  TzqBarSubItem* file = Sub("FileMenu");
+  TzqBarSubItem* task = Sub("TaskMenu");
+  TzqBarSubItem* help = Sub("HelpMenu");
+  Click(window, task->GetLinks(0));
+  ASSERT_TRUE(IsOpen(task));
+  for (Word key : {Word(VK_RIGHT), Word(VK_LEFT)}) {
+    SendMessage(MenuOf(task)->Handle(), WM_KEYDOWN, key, 0);
+    Application->ProcessMessages();
+    EXPECT_TRUE(IsOpen(task)) << key;
+    EXPECT_FALSE(IsOpen(file)) << key;
+    EXPECT_FALSE(IsOpen(help)) << key;
+    EXPECT_EQ(task->GetLinks(0)->Control(), window->SelectedItemControl()) << key;
+  }
 }
 
 TEST_F(ConverterMenus_, LeftAndRightInAFirstLevelMenuOpenTheNeighbourMenus) {

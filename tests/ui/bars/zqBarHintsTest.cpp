@@ -6,6 +6,7 @@
 #include "BarControlTestUtil.h"
 #include "BarsTestUtil.h"
 #include "core/Clock.h"
+#include "framework/ActnList.h"
 #include "platform/headless/HeadlessDriver.h"
 
 namespace {
@@ -38,6 +39,16 @@ class TKeeper : public TObject, public IzqBarHintKeeper, public IzqBarHintKeeper
   }
   TControl* GetHintedControl() override { return nullptr; }
   bool IsCustomHintSupported() override { return CustomSupported; }
+};
+
+// A keeper that also supplies its own screen tip and action.
+class TTipKeeper : public TKeeper, public IzqScreenTipProvider {
+ public:
+  TBasicAction* GetAction() override { return Action; }
+  TzqScreenTip* GetScreenTip() override { return Tip; }
+  void GetShortCut(String& AShortCut) override { AShortCut = u"unused"; }
+  TBasicAction* Action = nullptr;
+  TzqScreenTip* Tip = nullptr;
 };
 
 // The bar hint window the hint units will give: its own delays.
@@ -245,6 +256,33 @@ TEST_F(BarHints, TheKeeperDecidesTextShortCutAndWhetherAHintGoes) {
   Manager->ActivateHint(true, String(), &quiet);
   EXPECT_FALSE(Visible());
   Manager->HideHint();
+}
+
+// For the hint window the manager stands for its hint object's screen tip
+// and action, with the shortcut of the hint it shows.
+TEST_F(BarHints, TheManagerProvidesTheHintObjectsScreenTipAndTheShownShortCut) {
+  MoveTo(First, 50, 10);
+  IzqScreenTipProvider* provider = Manager;
+  TTipKeeper keeper;
+  auto* tip = new TzqScreenTip(Form);
+  TBasicAction action(nullptr);
+  keeper.Tip = tip;
+  keeper.Action = &action;
+  Manager->ActivateHint(true, String(), &keeper);
+  Wait(1000);
+  ASSERT_TRUE(Visible());
+  EXPECT_EQ(tip, provider->GetScreenTip());
+  EXPECT_EQ(&action, provider->GetAction());
+  String shortCut;
+  provider->GetShortCut(shortCut);
+  EXPECT_EQ(u" (Ctrl+O)", shortCut);
+  // A hint object that supplies none gives none.
+  TKeeper plain;
+  Manager->ActivateHint(true, String(), &plain);
+  EXPECT_EQ(nullptr, provider->GetScreenTip());
+  EXPECT_EQ(nullptr, provider->GetAction());
+  Manager->HideHint();
+  Wait(500);
 }
 
 TEST_F(BarHints, CustomTextsCustomizingAndShowHintOff) {

@@ -305,6 +305,29 @@ TEST_F(LayoutStore, RecentPlacesAreWrittenAmongTheWrittenLinksOnly) {
   EXPECT_EQ(once, save());
 }
 
+TEST_F(LayoutStore, AReadLayoutPutsTheLinksThatCanShowFirstInTheRecentOrder) {
+  Manager->SetMenusShowRecentItemsFirst(true);
+  // The first place of the stored recency order belongs to a hidden link.
+  TMemIniFile ini(u"");
+  const String section = u"Tools";
+  ini.WriteInteger(section, u"ItemLinkCount", 3);
+  const char16_t* names[] = {u"ConvertVideoLarge", u"SplitVideoLarge", u"JoinVideoLarge"};
+  for (Integer i = 0; i < 3; ++i) {
+    const String link = zqBar::LinkSectionName(section, skIni, i);
+    ini.WriteString(link, u"ItemName", names[i]);
+    ini.WriteInteger(link, u"Visible", i == 0 ? 0 : 1);
+    ini.WriteInteger(link, u"RecentIndex", i);
+  }
+  TzqBarItemLinks* links = Tools->ItemLinks();
+  links->ReadLayout(&ini, section, skIni);
+  ASSERT_EQ(3, links->Count());
+  TzqBarItemLink* hidden = links->Items(0);
+  ASSERT_FALSE(hidden->Visible());
+  EXPECT_EQ(0, links->RecentIndexOf(links->Items(1)));
+  EXPECT_EQ(1, links->RecentIndexOf(links->Items(2)));
+  EXPECT_EQ(2, links->RecentIndexOf(hidden));
+}
+
 TEST_F(LayoutStore, TheRegistryKeyIsFramedAndEmptiedBeforeWriting) {
   {
     TRegistry reg;

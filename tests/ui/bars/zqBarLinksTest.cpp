@@ -185,6 +185,23 @@ TEST_F(BarLinks, ALinkCopiedInsideAToolbarsUpdateTakesTheManagersItemOfTheName) 
   EXPECT_EQ(ours, copied->Item());
 }
 
+TEST_F(BarLinks, CopyingALinkWithoutItemKeepsTheTargetAndDropsItsItem) {
+  Fill("A,B");
+  TzqBarItem* a = Links->Items(0)->Item();
+  TzqBarSubMenuControlItemLinks empty(Manager);
+  TzqBarItemLink* source = empty.Add();
+  source->SetUserCaption(u"Own");
+  source->SetBeginGroup(true);
+  TzqBarItemLink* target = Links->Items(0);
+  target->Assign(source);
+  ASSERT_EQ(2, Links->Count()) << "the copy is still in its list";
+  EXPECT_EQ(target, Links->Items(0));
+  EXPECT_EQ(nullptr, target->Item());
+  EXPECT_EQ(0, a->LinkCount());
+  EXPECT_EQ(u"Own", target->Caption());
+  EXPECT_EQ(1, Links->AvailableItemCount()) << "a link without item is not available";
+}
+
 TEST_F(BarLinks, RecentCountFollowsTheUseCounts) {
   Fill("A,B,C,D");
   struct TCase {

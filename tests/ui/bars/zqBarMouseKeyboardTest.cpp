@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "BarControlTestUtil.h"
+#include "BarDesignerTestUtil.h"
 #include "ItemControlTestUtil.h"
 #include "core/Clock.h"
 #include "framework/Controls.h"
@@ -643,6 +644,26 @@ TEST_F(BarInput, ADoubleClickIsTwoPressesUnlessTheControlTakesDoubleClicks) {
   EXPECT_EQ(UINT(WM_LBUTTONDOWN), UINT(bar->CurrentMessage().Msg));
   SendMessage(bar->Handle(), WM_LBUTTONUP, 0, at);
   EXPECT_EQ(2, Clicks[u"Open"]);
+}
+
+TEST_F(BarInput, ADoubleClickWhileDesigningOpensTheItemsDesigner) {
+  TzqBarButton* open = Button(u"Open");
+  TMenuModeBar* bar = Show();
+  TTestBarDesigner designer;
+  Manager->SetDesigner(&designer);
+  Form->SetDesigning(true);
+  auto restore = ScopeExit([&] {
+    Form->SetDesigning(false);
+    Manager->SetDesigner(nullptr);
+  });
+  ASSERT_TRUE(Manager->Designing());
+  bar->SelectItemControlByKey(ControlOf(open));
+  TRect r = bar->GetItemRect(ControlOf(open));
+  LPARAM at = MAKELPARAM((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+  SendMessage(bar->Handle(), WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+  SendMessage(bar->Handle(), WM_LBUTTONUP, 0, at);
+  EXPECT_EQ(std::vector<TComponent*>{open}, designer.EventHandlersShown);
+  EXPECT_EQ(0, Clicks[u"Open"]);
 }
 
 TEST_F(BarInput, MovingOverABarOutsideTheActiveChainChangesNothing) {

@@ -104,6 +104,35 @@ TEST_F(QuickPopup, TheMarkOpensThePopupWithTheLinksThatDidNotFit) {
   EXPECT_EQ(msNone, W()->GetMarkState());
 }
 
+// A button pressed in the popup holds the mouse: moving off does not select
+// another, and a release outside runs nothing and closes the popup.
+TEST_F(QuickPopup, APressedButtonHoldsTheMouseAndAReleaseElsewhereClosesThePopup) {
+  ClickAt(MarkCentre());
+  ASSERT_NE(nullptr, Popup());
+  TzqBarPopupControl* popup = Popup();
+  TzqBarItemLink* stop = popup->InternalBar()->ItemLinks()->Items(0);
+  const TRect r = stop->ItemRect();
+  const TPoint on = popup->ClientToScreen(TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
+  qvClock::Advance(1'000'000);
+  Drv->MoveMouse(on.X, on.Y);
+  Application->ProcessMessages();
+  Drv->PressButton();
+  Application->ProcessMessages();
+  ASSERT_EQ(Popup(), popup);
+  EXPECT_EQ(stop->Control(), popup->ClickedControl());
+  EXPECT_EQ(popup->Handle(), GetCapture());
+  // Off the popup, over the form: still held, still selected.
+  const TPoint away = Form->ClientToScreen(TPoint{300, 300});
+  Drv->MoveMouse(away.X, away.Y);
+  Application->ProcessMessages();
+  ASSERT_EQ(Popup(), popup);
+  EXPECT_EQ(stop->Control(), popup->SelectedItemControl());
+  Drv->ReleaseButton();
+  Application->ProcessMessages();
+  EXPECT_EQ(0, Stops);
+  EXPECT_EQ(nullptr, Popup());
+}
+
 // With no bar in menu mode the open popup is where the keyboard navigates.
 TEST_F(QuickPopup, TheArrowKeysNavigateInTheOpenPopup) {
   ClickAt(MarkCentre());

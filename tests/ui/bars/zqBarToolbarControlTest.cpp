@@ -11,9 +11,11 @@
 #include "platform/headless/HeadlessDriver.h"
 #include "tests/ui/foundation/ScreenShot.h"
 #include "ui/bars/zqBarAnimation.h"
+#include "ui/bartexts/zqScreenTip.h"
 #include "ui/bars/zqBarFlatPainter.h"
 #include "ui/bars/zqBarQuickCustomize.h"
 #include "ui/bars/zqBarServices.h"
+#include "ui/bars/zqBarShadow.h"
 #include "ui/bars/zqBarToolbarControl.h"
 #include "ui/foundation/cxGeometry.h"
 #include "ui/foundation/zqGDIPlusClasses.h"
@@ -711,6 +713,104 @@ TEST_F(ToolbarWindow, ADisabledCaptionButtonStaysDisabled) {
   EXPECT_EQ(0, b->State());
 }
 
+TEST_F(ToolbarWindow, LeavingTheWindowReturnsItsCaptionAndCloseButtonsToNormal) {
+  TzqBar* bar = NewBar(u"Float", dsNone, {{u"A", 40, 20}});
+  bar->SetAllowClose(true);
+  TzqBarControl* w = Window(bar);
+  w->SetBounds(200, 150, w->Width(), w->Height());
+  Application->ProcessMessages();
+  TzqBarCaptionButton* b = bar->CaptionButtons()->Add();
+  b->SetRect(TRect{4, 4, 12, 12});
+  const TRect c = w->CloseButtonRect();
+  const TPoint onClose{w->Left() + (c.Left + c.Right) / 2, w->Top() + (c.Top + c.Bottom) / 2};
+  MoveMouse(onClose);
+  Application->ProcessMessages();
+  ASSERT_EQ(1, w->CloseButtonStateValue());
+  MoveMouse(TPoint{w->Left() + 6, w->Top() + 6});
+  Application->ProcessMessages();
+  ASSERT_EQ(2, b->State());
+  MoveMouse(onClose);
+  Application->ProcessMessages();
+  ASSERT_EQ(1, w->CloseButtonStateValue());
+  // Hot by hand: the last move over the window left it so.
+  b->SetState(2);
+  MoveMouse(TPoint{w->Left() - 60, w->Top() + 6});
+  qvClock::Advance(200'000);
+  Application->ProcessMessages();
+  EXPECT_EQ(0, w->CloseButtonStateValue());
+  EXPECT_EQ(0, b->State());
+}
+
+// A painter that records the screen tip each hint view is made with.
+class TTipRecordingPainter : public TzqBarFlatPainter {
+ public:
+  TObject* MakeHintViewInfo(TzqBarManager*, const String& AHintText, const String&, TzqScreenTip* ATip) override {
+    Texts.push_back(AHintText);
+    Tips.push_back(ATip);
+    return nullptr;
+  }
+  std::vector<String> Texts;
+  std::vector<TzqScreenTip*> Tips;
+};
+
+TEST_F(ToolbarWindow, ACaptionButtonKeepsItsHintWhileHotWithItsScreenTip) {
+  TzqBar* bar = NewBar(u"Float", dsNone, {{u"A", 40, 20}});
+  TzqBarControl* w = Window(bar);
+  TTipRecordingPainter painter;
+  w->SetOwnPainter(&painter);
+  auto unset = ScopeExit([&] {
+    if (zqBar::IsLiveBarControl(w)) w->SetOwnPainter(nullptr);
+  });
+  TzqBarCaptionButton* b = bar->CaptionButtons()->Add();
+  b->SetRect(TRect{4, 4, 12, 12});
+  b->SetHint(u"Pin the toolbar");
+  auto* tip = new TzqScreenTip(Form);
+  b->SetScreenTip(tip);
+  // Published, and copied with the button.
+  EXPECT_NE(nullptr, GetPropInfo(b, u"ScreenTip"));
+  TzqBarCaptionButton* copy = bar->CaptionButtons()->Add();
+  copy->Assign(b);
+  EXPECT_EQ(tip, copy->ScreenTip());
+
+  IzqBarHintKeeper* keeper = b;
+  bool deactivate = true;
+  String text, shortCut = u"x";
+  EXPECT_FALSE(keeper->DoHint(deactivate, text, shortCut)) << "no hint while normal";
+  b->SetState(2);
+  EXPECT_EQ(static_cast<TObject*>(b), Manager->HintObject());
+  ASSERT_TRUE(keeper->DoHint(deactivate, text, shortCut));
+  EXPECT_EQ(u"Pin the toolbar", text);
+  EXPECT_EQ(u"", shortCut);
+  delete keeper->CreateHintViewInfo(text, shortCut);
+  ASSERT_EQ(1u, painter.Tips.size());
+  EXPECT_EQ(tip, painter.Tips[0]);
+  EXPECT_EQ(u"Pin the toolbar", painter.Texts[0]);
+  b->SetState(0);
+  EXPECT_FALSE(keeper->DoHint(deactivate, text, shortCut));
+  // The tip going takes it from both buttons.
+  delete tip;
+  EXPECT_EQ(nullptr, b->ScreenTip());
+  EXPECT_EQ(nullptr, copy->ScreenTip());
+}
+
+TEST_F(ToolbarWindow, ASystemColourChangeMakesTheFloatingToolbarsShadowAgain) {
+  Manager->SetStyle(bmsFlat);
+  TzqBar* bar = NewBar(u"Float", dsNone, {{u"A", 40, 20}});
+  TzqBarControl* w = Window(bar);
+  w->SetBounds(200, 150, w->Width(), w->Height());
+  Application->ProcessMessages();
+  ASSERT_TRUE(w->IsShadowVisible());
+  TzqBarShadow* shadow = w->Shadow();
+  ASSERT_NE(nullptr, shadow);
+  ASSERT_GT(shadow->PartCount(), 0);
+  const HWND before = shadow->Parts(0)->Handle();
+  SendMessage(Form->Handle(), WM_SYSCOLORCHANGE, 0, 0);
+  Application->ProcessMessages();
+  ASSERT_GT(shadow->PartCount(), 0);
+  EXPECT_NE(before, shadow->Parts(0)->Handle());
+  EXPECT_TRUE(IsWindowVisible(shadow->Parts(0)->Handle()));
+}
+
 class MovingToolbar : public ToolbarWindow {
  protected:
   void SetUp() override {
@@ -767,6 +867,67 @@ TEST_F(MovingToolbar, AFloatingToolbarDocksOnlyAfterRestingOverADockingZone) {
   EXPECT_EQ(top, Window(Bar)->Parent());
   EXPECT_GT(top->Height(), 0);
   EXPECT_FALSE(Manager->Bars()->IsMoving());
+}
+
+// A move keeps one docked and one floating window and switches between
+// them; when it ends the window of the other kind goes.
+TEST_F(MovingToolbar, AMoveSwitchesBetweenItsKeptDockedAndFloatingWindows) {
+  TzqBarControl* w = Window(Bar);
+  const HWND floating = w->Handle();
+  TzqDockControl* top = Manager->GetInternalDockControl(dsTop);
+  struct TSeen {
+    TzqBarDockingStyle Style;
+    HWND Current, Docked, Floating;
+    bool OtherHidden;
+  };
+  std::vector<TSeen> seen;
+  auto look = [&] {
+    HWND current = w->Handle();
+    HWND other = current == w->DockedHandle() ? w->FloatingHandle() : w->DockedHandle();
+    seen.push_back({Bar->DockingStyle(), current, w->DockedHandle(), w->FloatingHandle(),
+                    other && IsWindow(other) && !IsWindowVisible(other)});
+  };
+  const TPoint away{Grip.X + 120, Grip.Y + 90};
+  Drag({[&] {
+          MoveMouse(TPoint{Grip.X + 10, Grip.Y + 10});
+        },
+        [&] { look(); }, [&] { MoveMouse(Zone); }, [&] { qvClock::Advance(21'000); }, [&] { look(); },
+        [&] { MoveMouse(away); }, [&] { look(); }, [&] { MoveMouse(Zone); }, [&] { qvClock::Advance(21'000); },
+        [&] {
+          look();
+          Drv->ReleaseButton();
+        }});
+  ASSERT_EQ(4u, seen.size());
+  // Floating at first, the docked window already waiting.
+  EXPECT_EQ(dsNone, seen[0].Style);
+  EXPECT_EQ(floating, seen[0].Current);
+  EXPECT_EQ(floating, seen[0].Floating);
+  ASSERT_NE(nullptr, seen[0].Docked);
+  EXPECT_TRUE(seen[0].OtherHidden);
+  // Docked: that very window, in the top dock; the floating one hidden.
+  EXPECT_EQ(dsTop, seen[1].Style);
+  EXPECT_EQ(seen[0].Docked, seen[1].Current);
+  EXPECT_EQ(floating, seen[1].Floating);
+  EXPECT_TRUE(seen[1].OtherHidden);
+  // Floating and docked again, never a third window.
+  EXPECT_EQ(dsNone, seen[2].Style);
+  EXPECT_EQ(floating, seen[2].Current);
+  EXPECT_TRUE(seen[2].OtherHidden);
+  EXPECT_EQ(dsTop, seen[3].Style);
+  EXPECT_EQ(seen[0].Docked, seen[3].Current);
+  // The move over, only the docked window is left, shown in its dock.
+  EXPECT_EQ(seen[0].Docked, w->Handle());
+  EXPECT_EQ(top->Handle(), GetParent(w->Handle()));
+  EXPECT_TRUE(IsWindowVisible(w->Handle()));
+  EXPECT_FALSE(IsWindow(floating));
+  EXPECT_EQ(nullptr, w->DockedHandle());
+  EXPECT_EQ(nullptr, w->FloatingHandle());
+  EXPECT_EQ(w, FindControl(w->Handle()));
+  // It still paints and answers the mouse as a docked toolbar.
+  EXPECT_EQ(dsTop, Bar->DockingStyle());
+  RECT r{};
+  GetWindowRect(w->Handle(), &r);
+  EXPECT_EQ(LRESULT(HTCLIENT), SendMessage(w->Handle(), WM_NCHITTEST, 0, MAKELPARAM(r.Left + 2, r.Top + 4)));
 }
 
 TEST_F(MovingToolbar, CtrlKeepsItFloatingAndEscLeavesItWhereItIs) {

@@ -222,6 +222,33 @@ TEST_F(BarToolbars, ANewDockingStyleRemakesOnlyAWindowOfAnotherStyle) {
   EXPECT_EQ(Manager->GetInternalDockControl(dsBottom), bar->BarControl()->Parent());
 }
 
+class TVisibilityRecorder : public IzqBarListener {
+ public:
+  void VisibilityChanged(TzqBar* ABar) override { Heard.push_back(ABar->Visible()); }
+  std::vector<bool> Heard;
+};
+
+TEST_F(BarToolbars, AVisibleToolbarThatIsFreedIsHiddenFirst) {
+  TzqBar* bar = Docked(u"Tools", 0);
+  TzqBar* hidden = Docked(u"Hidden", 1);
+  hidden->SetVisible(false);
+  std::vector<TzqBar*> changes;
+  Manager->SetOnBarVisibleChange([&](TzqBarManager*, TzqBar* ABar) {
+    changes.push_back(ABar);
+    EXPECT_FALSE(ABar->Visible());
+    EXPECT_EQ(nullptr, ABar->BarControl());
+  });
+  TVisibilityRecorder listener;
+  bar->AddListener(&listener);
+  delete bar;
+  EXPECT_EQ(std::vector<TzqBar*>{bar}, changes);
+  EXPECT_EQ(std::vector<bool>{false}, listener.Heard);
+  // A hidden one has nothing to tell.
+  changes.clear();
+  delete hidden;
+  EXPECT_TRUE(changes.empty());
+}
+
 // A toolbar window of its own kind, for the docks that ask for it.
 class TOwnKindBarControl : public TzqBarControl {
   QV_CLASS(TOwnKindBarControl, TzqBarControl)

@@ -378,6 +378,19 @@ TEST_F(BarEdits, SetFocusEntersTheEditFromCodeAndTheEventsFollow) {
   EXPECT_EQ((std::vector<std::string>{"enter", "cur", "exit"}), events);
 }
 
+// The edit's own window given the focus past the bar (by code here) tells
+// the bar, which selects the edit as its options allow.
+TEST_F(BarEdits, AnEditWindowFocusedPastTheBarBecomesTheBarsSelection) {
+  TzqBarControl* w = Window();
+  w->BarGetFocus(LinkOf(Button)->Control());
+  ASSERT_TRUE(w->IsActive());
+  ASSERT_EQ(LinkOf(Button)->Control(), w->SelectedItemControl());
+  ASSERT_TRUE(w->GetBehaviorOptions().Contains(bboAllowSelectWindowItemsWithoutFocusing));
+  ::SetFocus(EditControl()->Handle());
+  Application->ProcessMessages();
+  EXPECT_EQ(EditControl(), w->SelectedItemControl());
+}
+
 TEST_F(BarEdits, TabStoresTheTextAndMovesToTheNextControl) {
   ClickInto(Edit);
   Type(u"tabbed");

@@ -313,4 +313,36 @@ TEST_F(XPDock, RowEdgesLeaveOutTheOuterLinesOfATopDockAndBorderlessRows) {
   EXPECT_EQ(rebar, copy.At(0, 0));
 }
 
+TEST_F(XPDock, AStatusBarLikeToolbarDrawsTheStatusBackgroundOnceIntoItsCache) {
+  Tools->SetBorderStyle(bbsNone);
+  Tools->SetDockingStyle(dsBottom);
+  Tools->SetWholeRow(true);
+  ASSERT_TRUE(Tools->IsStatusBarLike());
+  TzqBarControl* bar = Window(Tools);
+  ASSERT_NE(nullptr, bar);
+  ASSERT_EQ(nullptr, bar->GetBackgroundBitmap()) << "no picture of its own";
+  const TRect whole = bar->ClientRect();
+  const COLORREF status = TUxThemeFake::PartColor(0, 0);
+  Theme().Calls.clear();
+  TPixelMap copy(4, 4, XPGreen);
+  TzqBarXPPainter::StatusBarFillNativeBackground(bar, copy.DC(), TRect{0, 0, 4, 4}, TRect{1, 1, 5, 5}, whole, nullptr,
+                                                 clNone);
+  ASSERT_EQ(1u, Theme().Calls.size());
+  EXPECT_EQ("STATUS 0 0", Theme().CallKeys().back());
+  EXPECT_EQ((TRect{0, 0, whole.Width(), whole.Height()}), Theme().Calls.back().Rect);
+  EXPECT_EQ(status, copy.At(0, 0));
+  EXPECT_EQ(status, copy.At(3, 3));
+  // Kept until emptied: the next copy draws nothing new.
+  Theme().Calls.clear();
+  TPixelMap again(4, 4, XPGreen);
+  TzqBarXPPainter::StatusBarFillNativeBackground(bar, again.DC(), TRect{0, 0, 4, 4}, TRect{0, 0, 4, 4}, whole, nullptr,
+                                                 clNone);
+  EXPECT_TRUE(Theme().Calls.empty());
+  EXPECT_EQ(status, again.At(2, 2));
+  bar->ClearBackgroundCache();
+  TzqBarXPPainter::StatusBarFillNativeBackground(bar, again.DC(), TRect{0, 0, 4, 4}, TRect{0, 0, 4, 4}, whole, nullptr,
+                                                 clNone);
+  EXPECT_EQ(1u, Theme().Calls.size());
+}
+
 }  // namespace
