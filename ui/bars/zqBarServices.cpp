@@ -133,13 +133,16 @@ TzqBarPopupControl* TzqBarDesignController::ShowQuickControl(TzqBarControl* ABar
     popup->InitPopup(ABarControl, ABarControl->Bar());
     ABarControl->AddHiddenLinksToPopup(popup);
   }
-  ShowQuickControl(popup, AOwnerRect);
+  ShowQuickControl(popup, ABarControl->GetPainter(), AOwnerRect);
   return popup;
 }
 
-void TzqBarDesignController::ShowQuickControl(TzqBarPopupControl* AQuickControl, const TRect& AOwnerRect) {
+void TzqBarDesignController::ShowQuickControl(TzqBarPopupControl* AQuickControl, TzqBarPainter* APainter,
+                                              const TRect& AOwnerRect) {
   if (!AQuickControl) return;
   FQuickControl = AQuickControl;
+  // The painter it would find on its own (its toolbar's) is not pinned: that one follows the toolbar.
+  if (APainter && APainter != AQuickControl->GetPainter()) AQuickControl->SetOwnPainter(APainter);
   zqBar::PlayMenuSound(msMenuPopup);
   AQuickControl->Popup(AOwnerRect);
 }

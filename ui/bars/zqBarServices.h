@@ -93,8 +93,8 @@ class TzqBarDesignController : public TcxDesignController {
   // The quick-customize popup of a toolbar window at the mark's screen
   // rectangle, with the menu-popup sound; the previous one closes first.
   TzqBarPopupControl* ShowQuickControl(TzqBarControl* ABarControl, const TRect& AOwnerRect);
-  // Shows a popup that its creator filled.
-  void ShowQuickControl(TzqBarPopupControl* AQuickControl, const TRect& AOwnerRect);
+  // Shows a popup that its creator filled, drawn by APainter when one is given.
+  void ShowQuickControl(TzqBarPopupControl* AQuickControl, TzqBarPainter* APainter, const TRect& AOwnerRect);
   TzqBarPopupControl* QuickControl() const { return FQuickControl; }
   void ForgetQuickControl(TzqBarPopupControl* AControl) {
     if (FQuickControl == AControl) FQuickControl = nullptr;

@@ -6,6 +6,7 @@
 #include "ItemControlTestUtil.h"
 #include "core/Clock.h"
 #include "tests/ui/foundation/ScreenShot.h"
+#include "ui/bars/zqBarFlatPainter.h"
 #include "ui/bars/zqBarNavigation.h"
 #include "ui/bars/zqBarQuickCustomize.h"
 #include "platform/WinGdi.h"
@@ -587,13 +588,16 @@ class TWatchingQuickControl : public TzqBarQuickControl {
 
 TEST_F(QuickPopup, AnOpenPopupHearsTheMouseAndClosesOnTheKeysItAsksFor) {
   std::vector<TPoint> moves;
+  // The caller's painter draws the popup.
+  TzqBarFlatPainter painter;
   auto* popup = new TWatchingQuickControl(Manager);
   popup->Moves = &moves;
   popup->InitPopup(nullptr, Tools);
   TzqBarDesignController* controller = zqBar::SharedDesignController();
-  controller->ShowQuickControl(popup, TRect{500, 120, 520, 140});
+  controller->ShowQuickControl(popup, &painter, TRect{500, 120, 520, 140});
   Application->ProcessMessages();
   ASSERT_EQ(popup, controller->QuickControl());
+  EXPECT_EQ(&painter, popup->GetPainter());
   Drv->MoveMouse(300, 300);
   Application->ProcessMessages();
   Drv->MoveMouse(310, 305);

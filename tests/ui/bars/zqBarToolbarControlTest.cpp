@@ -1461,7 +1461,7 @@ TEST_F(ToolbarWindow, APopupToolbarOfAnotherBarHoldsTheHotTracking) {
   auto* popup = new TzqBarPopupControl(Manager);
   popup->InitPopup(Window(menu), tools);
   TzqBarDesignController* controller = zqBar::SharedDesignController();
-  controller->ShowQuickControl(popup, TRect{500, 300, 520, 320});
+  controller->ShowQuickControl(popup, nullptr, TRect{500, 300, 520, 320});
   Application->ProcessMessages();
   ASSERT_EQ(popup, controller->QuickControl());
   ASSERT_TRUE(popup->LocksOtherBarsTracking());

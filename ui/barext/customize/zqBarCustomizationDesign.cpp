@@ -708,9 +708,12 @@ TzqBarCustomizationFormAllCommandsHelper::TzqBarCustomizationFormAllCommandsHelp
   FList->SetWindowProc(TWndMethod(this, &H::WndProc));
   FForm->CBShowCommandsWithShortCut->SetOnClick(TNotifyEvent(this, &H::FilterClick));
   TzqBarManager* manager = FForm->BarManager;
-  manager->SetOnItemLinkAdd(TzqBarItemLinkEvent(this, &H::LinksChanged));
-  manager->SetOnItemLinkChange(TzqBarItemLinkEvent(this, &H::LinksChanged));
-  manager->SetOnItemLinkDelete(TzqBarItemLinkEvent(this, &H::LinksChanged));
+  FOldLinkAdd = manager->OnItemLinkAdd();
+  FOldLinkChange = manager->OnItemLinkChange();
+  FOldLinkDelete = manager->OnItemLinkDelete();
+  manager->SetOnItemLinkAdd(TzqBarItemLinkEvent(this, &H::LinkAdded));
+  manager->SetOnItemLinkChange(TzqBarItemLinkEvent(this, &H::LinkChanged));
+  manager->SetOnItemLinkDelete(TzqBarItemLinkEvent(this, &H::LinkDeleted));
   FOldItemsChanged = manager->ItemList()->OnComponentListChanged;
   manager->ItemList()->OnComponentListChanged = TcxComponentListChangeEvent(this, &H::ItemsChanged);
   FForm->RefreshListBox(FList);
@@ -720,9 +723,13 @@ TzqBarCustomizationFormAllCommandsHelper::~TzqBarCustomizationFormAllCommandsHel
   FList->SetWindowProc(FOldWndProc);
   TzqBarManager* manager = FForm->BarManager;
   if (!manager) return;
-  manager->SetOnItemLinkAdd(TzqBarItemLinkEvent());
-  manager->SetOnItemLinkChange(TzqBarItemLinkEvent());
-  manager->SetOnItemLinkDelete(TzqBarItemLinkEvent());
+  using H = TzqBarCustomizationFormAllCommandsHelper;
+  // The manager's own handlers are part of the designed form: they come back.
+  if (manager->OnItemLinkAdd() == TzqBarItemLinkEvent(this, &H::LinkAdded)) manager->SetOnItemLinkAdd(FOldLinkAdd);
+  if (manager->OnItemLinkChange() == TzqBarItemLinkEvent(this, &H::LinkChanged))
+    manager->SetOnItemLinkChange(FOldLinkChange);
+  if (manager->OnItemLinkDelete() == TzqBarItemLinkEvent(this, &H::LinkDeleted))
+    manager->SetOnItemLinkDelete(FOldLinkDelete);
   // The dialog may have given the manager its own handler back already.
   if (manager->ItemList() &&
       manager->ItemList()->OnComponentListChanged ==
@@ -835,7 +842,18 @@ void TzqBarCustomizationFormAllCommandsHelper::KeyDown(TObject*, WORD& Key, TShi
 
 void TzqBarCustomizationFormAllCommandsHelper::FilterClick(TObject*) { FForm->RefreshListBox(FList); }
 
-void TzqBarCustomizationFormAllCommandsHelper::LinksChanged(TzqBarManager*, TzqBarItemLink*) {
+void TzqBarCustomizationFormAllCommandsHelper::LinkAdded(TzqBarManager* Sender, TzqBarItemLink* AItemLink) {
+  if (FOldLinkAdd) FOldLinkAdd(Sender, AItemLink);
+  FForm->PostRefreshListBox(FList);
+}
+
+void TzqBarCustomizationFormAllCommandsHelper::LinkChanged(TzqBarManager* Sender, TzqBarItemLink* AItemLink) {
+  if (FOldLinkChange) FOldLinkChange(Sender, AItemLink);
+  FForm->PostRefreshListBox(FList);
+}
+
+void TzqBarCustomizationFormAllCommandsHelper::LinkDeleted(TzqBarManager* Sender, TzqBarItemLink* AItemLink) {
+  if (FOldLinkDelete) FOldLinkDelete(Sender, AItemLink);
   FForm->PostRefreshListBox(FList);
 }
 

@@ -82,12 +82,16 @@ class TzqBarCustomizationFormAllCommandsHelper : public TObject {
   void Click(TObject* Sender);
   void KeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
   void FilterClick(TObject* Sender);
-  void LinksChanged(TzqBarManager* Sender, TzqBarItemLink* AItemLink);
+  void LinkAdded(TzqBarManager* Sender, TzqBarItemLink* AItemLink);
+  void LinkChanged(TzqBarManager* Sender, TzqBarItemLink* AItemLink);
+  void LinkDeleted(TzqBarManager* Sender, TzqBarItemLink* AItemLink);
   void ItemsChanged(TObject* Sender, TComponent* AComponent, TcxComponentCollectionNotification AAction);
 
   TzqBarCustomizationForm* FForm;
   TListBox* FList;
   TWndMethod FOldWndProc;
   TcxComponentListChangeEvent FOldItemsChanged;
+  // The manager's own link handlers, called on and given back when the page goes.
+  TzqBarItemLinkEvent FOldLinkAdd, FOldLinkChange, FOldLinkDelete;
   Integer FColumnWidths[4] = {0, 0, 0, 0};
 };

@@ -820,6 +820,8 @@ void TzqStatusBarPanel::SetCollection(TCollection* Value) {
   if (!bar->IsReadingOrLoading()) SetPanelStyleClass(bar->GetDefaultPanelStyleClass());
 }
 
+// A panel on its way out cannot refuse: its style goes with it even where
+// DestroyPanelStyle would keep a container an ancestor form introduced.
 TzqStatusBarPanel::~TzqStatusBarPanel() { FPanelStyle.reset(); }
 
 TzqCustomStatusBar* TzqStatusBarPanel::StatusBarControl() const {

@@ -10,6 +10,7 @@
 #include "framework/ActnList.h"
 #include "framework/ComCtrls.h"
 #include "framework/ImgList.h"
+#include "core/ScopeGuard.h"
 #include "framework/StdCtrls.h"
 #include "ui/skins/cxLookAndFeels.h"
 #include "ui/barext/customize/zqBarAddGroupItemsEd.h"
@@ -830,6 +831,53 @@ TEST_F(DesignTimeAllCommands, LinksAddedElsewhereRefreshTheListOncePerBurst) {
   EXPECT_EQ(nullptr, Item(u"StopButton"));
   EXPECT_EQ((std::vector<String>{u"OpenButton", u"SaveButton", u"ExitButton", u"ConvertButton"}), Names());
   AllCommands()->SetWindowProc(inner);
+  EXPECT_TRUE(Errors.empty());
+}
+
+// The page listens to the manager's link events through the manager's own
+// handlers: those of the designed form keep running and come back after it.
+TEST_F(DesignTimeAllCommands, TheManagersOwnLinkHandlersKeepRunningAndComeBack) {
+  Manager->Customizing(false);
+  Pump();
+  Integer added = 0, changed = 0, deleted = 0;
+  Manager->SetOnItemLinkAdd([&added](TzqBarManager*, TzqBarItemLink*) { ++added; });
+  Manager->SetOnItemLinkChange([&changed](TzqBarManager*, TzqBarItemLink*) { ++changed; });
+  Manager->SetOnItemLinkDelete([&deleted](TzqBarManager*, TzqBarItemLink*) { ++deleted; });
+  auto clear = ScopeExit([this] {
+    Manager->SetOnItemLinkAdd(nullptr);
+    Manager->SetOnItemLinkChange(nullptr);
+    Manager->SetOnItemLinkDelete(nullptr);
+  });
+  Manager->Customizing(true);
+  Pump();
+  ASSERT_NE(nullptr, Dialog());
+  ShowPage(Dialog()->tsCommands);
+  Integer refills = 0;
+  const TWndMethod inner = AllCommands()->WindowProc();
+  AllCommands()->SetWindowProc([&refills, inner](TMessage& Message) {
+    if (Message.Msg == zqBarCustomCustomizationForm::WM_LISTREFRESH && Message.WParam == 0) ++refills;
+    inner(Message);
+  });
+  TzqBarItemLinks* tools = Manager->BarByCaption(u"Tools")->ItemLinks();
+  TzqBarItemLink* link = tools->Add(Item(u"StopButton"));
+  Manager->OnItemLinkChange()(Manager, link);
+  delete link;
+  tools->Add(Item(u"StopButton"));
+  Pump();
+  EXPECT_EQ(2, added);
+  EXPECT_EQ(1, changed);
+  EXPECT_EQ(1, deleted);
+  EXPECT_EQ(1, refills);
+  AllCommands()->SetWindowProc(inner);
+
+  Manager->Customizing(false);
+  Pump();
+  link = tools->Add(Item(u"OpenButton"));
+  Manager->OnItemLinkChange()(Manager, link);
+  delete link;
+  EXPECT_EQ(3, added);
+  EXPECT_EQ(2, changed);
+  EXPECT_EQ(2, deleted);
   EXPECT_TRUE(Errors.empty());
 }
 
