@@ -346,6 +346,9 @@ void TcxCustomInnerListBox::DoAutoComplete(Char& Key) {
     if (HandleAllocated() && PeekMessageW(&msg, Handle(), WM_CHAR, WM_CHAR, PM_REMOVE) &&
         IsLowSurrogate(Char(msg.wParam)))
       FAutoCompleteFilter += Char(msg.wParam);
+    // Its second half is taken from the queue: the first half alone must not
+    // reach the list's own search either, found or not.
+    Key = 0;
   } else {
     FAutoCompleteFilter += Key;
   }

@@ -25,6 +25,26 @@ const TPropInfo ImageListProps[] = {
     QV_PROP_BOOL(TcxImageList, CompressData, false),
     QV_PROP_INT(TcxImageList, Height, 16),
     QV_PROP_INT(TcxImageList, Width, 16),
+    // The framework keeps the change handler as a plain event field.
+    TPropInfo{
+        .Name = u"OnChange",
+        .Kind = tkMethod,
+        .FindMethod =
+            [](TObject* o, TObject* cand, TMethod& out) {
+              return qvTypInfo::FindBoundMethod(static_cast<TcxImageList*>(o)->OnChange, cand, out);
+            },
+        .IsAssigned = [](TObject* o) { return static_cast<bool>(static_cast<TcxImageList*>(o)->OnChange); },
+        .SetMethod =
+            [](TObject* o, const TMethod& m) {
+              TNotifyEvent c;
+              if (m.Code) {
+                if (*m.Code->ClosureType != typeid(TNotifyEvent))
+                  qvTypInfo::MethodTypeMismatch(u"OnChange", m.Code->Name);
+                m.Code->Bind(m.Data, &c);
+              }
+              static_cast<TcxImageList*>(o)->OnChange = c;
+            },
+    },
 };
 
 // A copy of part of a bitmap handle as a new bitmap of the given format.
@@ -185,12 +205,24 @@ void TcxImageList::Synchronize() {
   ImageList_RemoveAll(Handle());
   for (Integer i = 0; i < FImages->Count();) {
     TcxImageInfoItem* item = FImages->Items(i);
+    const Integer before = Count();
     const Integer index = item->Mask()->Empty() ? AddMaskedQuiet(item->Image(), item->MaskColor())
                                                 : AddQuiet(item->Image(), item->Mask());
-    if (index < 0)
+    if (index < 0) {
       FImages->Delete(i);
-    else
-      ++i;
+      continue;
+    }
+    const Integer added = std::max(Count() - before, 1);
+    if (added > 1) {
+      // An item that the platform cut into several (a stream may hold one)
+      // is stored as it was cut, in its place: otherwise every item after it
+      // would answer for another image.
+      const Integer end = FImages->Count();
+      StoreImageData(item->Image(), item->Mask()->Empty() ? nullptr : item->Mask(), item->MaskColor(), added);
+      for (Integer k = 0; k < FImages->Count() - end; ++k) FImages->Move(end + k, i + 1 + k);
+      FImages->Delete(i);
+    }
+    i += added;
   }
   FSynchronization = false;
   EndUpdate();

@@ -68,7 +68,9 @@ void TcxvgController::RestoreLayout() {
   if (FSaveSeparatorPos >= 0) VerticalGrid()->OptionsView()->SetRowHeaderWidth(FSaveSeparatorPos);
   TcxCustomRow* row = FSaveFocusedRow;
   FSaveFocusedRow = nullptr;
-  // A row freed meanwhile has left the grid's list.
+  // A row freed meanwhile has left the grid's list. The row comes back with
+  // its own cell, not the first: a new view info must not move the focus
+  // within a multi-editor row.
   if (row && VerticalGrid()->Rows()->IndexOf(row) >= 0) {
     FFocusedRow = row;
     FCellIndex = FSaveCellIndex;

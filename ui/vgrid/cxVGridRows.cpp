@@ -29,10 +29,10 @@ const TEnumInfo AlignmentVertInfo{u"TcxAlignmentVert", kAlignmentVertNames, 3};
 bool CaptionStored(TObject* o) { return static_cast<TcxCaptionRowProperties*>(o)->IsCaptionStored(); }
 // A row's value belongs to the running application, never to a form.
 bool ValueStored(TObject*) { return false; }
-String ValueText(TObject* o) { return VarToStr(static_cast<TcxCustomEditorRowProperties*>(o)->GetValue()); }
-void SetValueText(TObject* o, const String& v) { static_cast<TcxCustomEditorRowProperties*>(o)->SetValue(Variant(v)); }
+Variant ValueOf(TObject* o) { return static_cast<TcxCustomEditorRowProperties*>(o)->GetValue(); }
+void SetValueOf(TObject* o, const Variant& v) { static_cast<TcxCustomEditorRowProperties*>(o)->SetValue(v); }
 constexpr TPropInfo ValueProp{
-    .Name = u"Value", .Kind = tkString, .GetStr = &ValueText, .SetStr = &SetValueText, .Stored = &ValueStored};
+    .Name = u"Value", .Kind = tkVariant, .Stored = &ValueStored, .GetVar = &ValueOf, .SetVar = &SetValueOf};
 
 constexpr TPropInfo RowOptionsProps[] = {
     QV_PROP_BOOL(TcxRowOptions, CanAutoHeight, true),

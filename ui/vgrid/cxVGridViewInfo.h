@@ -280,13 +280,6 @@ struct TSeparatorInfo {
   String Caption;
   Integer TextFlags = 0;
   TcxViewParams ViewParams;
-  // The hint of the row (of the editor, in a multi-editor row) and the
-  // header the caption lies in.
-  String Hint;
-  TRect HeaderRect{};
-
- private:
-  TRect FHintBounds{};
 };
 
 class TcxMultiEditorRowHeaderInfo : public TcxCustomRowHeaderInfo {

@@ -104,6 +104,15 @@ TEST_F(cxInnerListBoxTest, SurrogatePairsSearchAndEraseAsOneCharacter) {
   Drv->PressKey(VK_BACK);
   Pump();
   EXPECT_TRUE(List->AutoCompleteFilter().empty());
+  // A pair that finds nothing is consumed whole: the list's own search,
+  // which takes the keys the typing search leaves, gets neither half, so a
+  // "c" typed next finds "cat" there.
+  Wait(600);
+  List->SetItemIndex(-1);
+  Type("\xF0\x9F\x98\x81");
+  EXPECT_EQ(List->ItemIndex(), -1);
+  Type("c");
+  EXPECT_EQ(List->ItemIndex(), 3);
 }
 
 TEST_F(cxInnerListBoxTest, TabAndEnterNeverReachTheListBox) {

@@ -151,6 +151,14 @@ TEST(cxImageList, PublishedSizeDropsTheStoredImages) {
   ASSERT_NE(GetPropInfo(&list, u"CompressData"), nullptr);
   SetOrdProp(&list, u"CompressData", 1);
   EXPECT_TRUE(list.CompressData());
+  // The change handler is published too, so a form can name it.
+  const TPropInfo* onChange = GetPropInfo(&list, u"OnChange");
+  ASSERT_NE(onChange, nullptr);
+  EXPECT_FALSE(IsMethodPropAssigned(&list, onChange));
+  list.OnChange = TNotifyEvent([](TObject*) {});
+  EXPECT_TRUE(IsMethodPropAssigned(&list, onChange));
+  SetMethodProp(&list, onChange, TMethod{});
+  EXPECT_FALSE(list.OnChange);
 }
 
 TEST(cxImageList, MaskedAddsAndDrawing) {
@@ -248,6 +256,28 @@ TEST(cxImageList, FormDescriptionsRoundTripAlphaImages) {
       EXPECT_EQ(pa, pb) << compressed << " " << i;
     }
   }
+}
+
+// A stream may hold an item that the platform cuts into several: reading it
+// stores the parts in its place, so that every later item still answers for
+// its own image.
+TEST(cxImageList, AStoredItemThePlatformCutsIsStoredAsCut) {
+  TcxImageList list(nullptr);
+  list.SetName(u"Images");
+  list.BeginUpdate();
+  list.ImageInfos()->Add(Strip(2, 20).get(), nullptr, clNone);  // as an older writer stored it
+  list.Add(Strip(3).get(), nullptr);
+  list.CancelUpdate();
+  const std::string bytes = Written(list);
+  TMemoryStream s;
+  s.WriteBuffer(bytes.data(), Integer(bytes.size()));
+  s.SetPosition(0);
+  TcxImageList back(nullptr);
+  ReadComponentFromStream(&s, &back);
+  ASSERT_EQ(back.Count(), 5);
+  ASSERT_EQ(back.ImageInfos()->Count(), 5);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(StoredPixel(back, i), PlatformPixel(back, i)) << i;
+  EXPECT_EQ(StoredPixel(back, 4), Shade(2));
 }
 
 TEST(cxImageList, ImageInfoIsWrittenOnlyWhenItSaysSomething) {

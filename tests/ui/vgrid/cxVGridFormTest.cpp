@@ -144,6 +144,17 @@ TEST_F(VerticalGridForm, RowsAndRowItemsPublishTheirTextAndPropertiesEvents) {
     p->FireGetDisplayText(0, shown);
     EXPECT_EQ(shown, u"shown x");
   }
+  // Their published Value is the row's variant, of its own type.
+  for (TcxCustomEditorRowProperties* p : {static_cast<TcxCustomEditorRowProperties*>(codec->Properties()), width}) {
+    p->DataBinding()->SetValueType(u"Integer");
+    const TPropInfo* value = GetPropInfo(p, u"Value");
+    ASSERT_NE(value, nullptr);
+    ASSERT_EQ(value->Kind, tkVariant);
+    value->SetVar(p, Variant(Integer(48000)));
+    EXPECT_EQ(VarType(p->GetValue()), varInteger);
+    EXPECT_EQ(VarType(value->GetVar(p)), varInteger);
+    EXPECT_EQ(value->GetVar(p).AsInteger(), 48000);
+  }
 }
 
 // One row of a form description.
