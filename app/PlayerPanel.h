@@ -36,7 +36,8 @@ struct TVolumeChoice {
 bool VolumeOfTag(Integer ATag, TVolumeChoice& AChoice);
 
 // The first free name of a job's snapshot: the target with the extension
-// ".bmp", else target_(new_1).bmp, target_(new_2).bmp, ...
+// ".bmp", else target_(new_1).bmp, target_(new_2).bmp, ... The number goes
+// before the extension so that every snapshot opens as the picture it is.
 String SnapshotFileName(const String& ATarget);
 
 // Saves the frame on screen under the name; false when there is none (a
