@@ -40,8 +40,9 @@ bool VolumeOfTag(Integer ATag, TVolumeChoice& AChoice);
 // before the extension so that every snapshot opens as the picture it is.
 String SnapshotFileName(const String& ATarget);
 
-// Saves the frame on screen under the name; false when there is none (a
-// frame 0 wide) or it cannot be written.
-bool SaveSnapshot(TZAZuzoru* APlayer, const String& AFileName);
+// Saves the frame on screen as a new file under the first free snapshot
+// name of the target, never through or over anything there; the name, or
+// empty when there is no frame (one 0 wide) or it cannot be written.
+String SaveSnapshot(TZAZuzoru* APlayer, const String& ATarget);
 
 }  // namespace PlayerPanel
