@@ -1,11 +1,17 @@
 #include "app/PlayerPanel.h"
 
-#include <memory>
+#include <errno.h>
+#include <sys/stat.h>
 
+#include <memory>
+#include <string>
+
+#include "app/OutputNaming.h"
 #include "core/Exceptions.h"
 #include "core/Files.h"
 #include "core/Format.h"
 #include "core/NumConv.h"
+#include "core/Streams.h"
 #include "framework/Graphics.h"
 #include "media/FFPlay.h"
 #include "media/FFUtils.h"
@@ -38,26 +44,47 @@ bool VolumeOfTag(Integer ATag, TVolumeChoice& AChoice) {
   }
 }
 
+namespace {
+
+// Anything at the name: a file, a folder, or a link, dangling or not; a
+// snapshot written through a link would land outside the output folder.
+bool Occupied(const String& AName) {
+  struct stat st {};
+  return lstat(qvFiles::SystemName(AName).c_str(), &st) == 0;
+}
+
+}  // namespace
+
 String SnapshotFileName(const String& ATarget) {
   const String name = ChangeFileExt(ATarget, u".bmp");
-  if (!FileExists(name)) return name;
+  if (!Occupied(name)) return name;
   const String base = ChangeFileExt(ATarget, String());
   for (Integer n = 1;; ++n) {
     const String next = base + u"_(new_" + IntToStr(n) + u").bmp";
-    if (!FileExists(next)) return next;
+    if (!Occupied(next)) return next;
   }
 }
 
-bool SaveSnapshot(TZAZuzoru* APlayer, const String& AFileName) {
+String SaveSnapshot(TZAZuzoru* APlayer, const String& ATarget) {
+  std::string bytes;
   try {
     auto bitmap = std::make_unique<TBitmap>();
     bitmap->Assign(APlayer->CurrentFrame());
-    if (bitmap->Width() <= 0) return false;
-    bitmap->SaveToFile(AFileName);
-    return true;
+    if (bitmap->Width() <= 0) return String();
+    TBytesStream stream;
+    bitmap->SaveToStream(&stream);
+    bytes = stream.Bytes();
   } catch (const Exception&) {
-    return false;
+    return String();
   }
+  // A file that appeared at the free name since it was found (another
+  // program, a second click) is kept: the next free name is taken.
+  for (Integer tries = 0; tries < 1000; ++tries) {
+    const String name = SnapshotFileName(ATarget);
+    if (OutputNaming::WriteNewFile(name, bytes, false)) return name;
+    if (errno != EEXIST) return String();
+  }
+  return String();
 }
 
 }  // namespace PlayerPanel

@@ -36,11 +36,13 @@ struct TVolumeChoice {
 bool VolumeOfTag(Integer ATag, TVolumeChoice& AChoice);
 
 // The first free name of a job's snapshot: the target with the extension
-// ".bmp", else target_(new_1).bmp, target_(new_2).bmp, ...
+// ".bmp", else target_(new_1).bmp, target_(new_2).bmp, ... The number goes
+// before the extension so that every snapshot opens as the picture it is.
 String SnapshotFileName(const String& ATarget);
 
-// Saves the frame on screen under the name; false when there is none (a
-// frame 0 wide) or it cannot be written.
-bool SaveSnapshot(TZAZuzoru* APlayer, const String& AFileName);
+// Saves the frame on screen as a new file under the first free snapshot
+// name of the target, never through or over anything there; the name, or
+// empty when there is no frame (one 0 wide) or it cannot be written.
+String SaveSnapshot(TZAZuzoru* APlayer, const String& ATarget);
 
 }  // namespace PlayerPanel

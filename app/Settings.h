@@ -29,7 +29,8 @@ extern const Char* const SettingsKey;
 qvApp::TConverterSettings& ConverterSettings();
 
 // The folder offered when none was saved: the user's videos folder from the
-// XDG user directories when it exists, else the home folder.
+// XDG user directories when it exists, else the home folder (there is no
+// drive root to offer here, and the root folder is not the user's to write).
 String DefaultOutputFolder();
 // The videos folder named in the text of a user-dirs.dirs file ("$HOME/..."
 // or an absolute path); empty when the text names none.

@@ -212,7 +212,8 @@ class TForm1 : public TForm, public IJobListHost {
   // The track bar is being set by the program: no seek follows.
   bool FTrackChanging = false;
   // The volume every Play opens with: the user's last choice from the
-  // volume popup, else the player's usual 70.
+  // volume popup, else the player's usual 70; so that the next Play sounds
+  // as the volume button's glyph shows, not louder after "Mute".
   Integer FAudioVolume = 70;
   const TTrackBarScale& TrackScale() const { return FTrackScale; }
   TLiveFilterValues& LiveFilters() { return *FLiveFilters; }

@@ -91,9 +91,8 @@ void TForm1::ButtonSnapshotClick(TObject*) {
   if (BatchRunning) return ShowBusyMessage();
   TListItem* row = ListView1->Selected();
   if (!row || !isPlaying) return;
-  const String name = PlayerPanel::SnapshotFileName(Cell(row, jcTarget));
-  if (PlayerPanel::SaveSnapshot(Player, name))
-    StatusBar1->Panels()->Items(2)->SetText(ExtractFileName(name) + u" saved");
+  const String name = PlayerPanel::SaveSnapshot(Player, Cell(row, jcTarget));
+  if (!name.empty()) StatusBar1->Panels()->Items(2)->SetText(ExtractFileName(name) + u" saved");
 }
 
 void TForm1::PlayerFileOpen(TObject*, Int64 ADuration, Integer, Integer, Integer& AScreenWidth,

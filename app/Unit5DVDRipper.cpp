@@ -176,16 +176,9 @@ void TForm5::FormShow(TObject*) {
   DVDTitleScan::RescanDVD();
 }
 
-void TForm5::ApplyProfile() {
-  const String profile = ComboOutputFormat->Text();
-  FGrid->SetStandardRowsFilled(false);
-  if (JobList) JobList->SetCurrentComboOutputFormat(profile);
-  ProfileGrid::ParseProfileToGrid(*FGrid, profile);
-  ProfileGrid::SetChannelItems(*FGrid, profile);
-  GridVideoCategory->SetVisible(!ProfileTable::Traits(profile).AudioOnly);
+void TForm5::ComboOutputFormatChange(TObject*) {
+  JobDialog::ChangeProfile(*FGrid, JobList, ComboOutputFormat->Text(), GridVideoCategory);
 }
-
-void TForm5::ComboOutputFormatChange(TObject*) { ApplyProfile(); }
 
 void TForm5::OutputFolderEditChange(TObject*) {
   Settings::ConverterSettings().Form5OutputFolder = OutputFolderEdit->Text();

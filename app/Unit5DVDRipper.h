@@ -139,7 +139,6 @@ class TForm5 : public TForm {
  private:
   void WMDeviceChange(TMessage& Message);
   void DeviceRemoved();
-  void ApplyProfile();
   // The output name of the title being added.
   String BuildOutputName(const String& ATitle, const String& AExtension, bool AThumbnail = false);
 

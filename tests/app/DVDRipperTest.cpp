@@ -817,6 +817,17 @@ TEST_F(DVDRipper, TheWindowHoldsItsControlsAndItsGridFollowsTheProfile) {
   PickEntry(Form5->ComboOutputFormat, Form5->ComboOutputFormat->Items()->IndexOf(u"AVI"));
   EXPECT_TRUE(Form5->GridVideoCategory->Visible());
   EXPECT_EQ(grid.RowValue(grFileQuality), u"Level 8(Highest)");
+  // what is chosen after a pick survives closing and reopening, as in the
+  // other job dialogs
+  grid.SetRowValue(grRotate, u"Right");
+  grid.SetRowValue(grAudioVolume, u"200%");
+  Drv->PressKey(VK_ESCAPE);
+  Pump();
+  ASSERT_FALSE(Form5->Visible());
+  ShowRipper();
+  EXPECT_EQ(grid.RowValue(grRotate), u"Right");
+  EXPECT_EQ(grid.RowValue(grAudioVolume), u"200%");
+  EXPECT_EQ(Form5->ComboOutputFormat->Text(), u"AVI");
   // every row picks from a fixed list the profile filled
   for (Integer row = 0; row < GridRowCount; ++row) {
     SCOPED_TRACE(row);

@@ -33,6 +33,11 @@ TEST(PlayerPanel, SnapshotsTakeTheFirstFreeNameKeepingTheirExtension) {
   std::filesystem::remove(StringToUTF8(expected[1]));
   EXPECT_EQ(PlayerPanel::SnapshotFileName(target), expected[1]);
   EXPECT_EQ(PlayerPanel::SnapshotFileName(dir.File("w")), dir.File("w.bmp"));
+  // a folder or a link, even a dangling one, holds the name too
+  std::filesystem::create_directory(dir.Path() / "x.bmp");
+  std::filesystem::create_symlink(dir.Path() / "elsewhere.bmp", dir.Path() / "y.bmp");
+  EXPECT_EQ(PlayerPanel::SnapshotFileName(dir.File("x.mp4")), dir.File("x_(new_1).bmp"));
+  EXPECT_EQ(PlayerPanel::SnapshotFileName(dir.File("y.mp4")), dir.File("y_(new_1).bmp"));
 }
 
 TEST(PlayerPanel, TheVolumeEntriesSetTheirVolumeAndGlyph) {
@@ -106,9 +111,9 @@ TEST_F(PlayerPanelPlaying, ThePlayerFollowsTheFilterTextAndASnapshotSavesTheFram
   std::atomic<int> pictures{0};  // outlives the player's threads
   TZAZuzoru player;
   ASSERT_TRUE(player.LoadAVLib(ProgramFolder(), true)) << StringToUTF8(player.LastErrMsg());
-  const String name = Dir.File("shot.bmp");
-  EXPECT_FALSE(PlayerPanel::SaveSnapshot(&player, name)) << "no frame: nothing saved";
-  EXPECT_FALSE(FileExists(name));
+  const String target = Dir.File("shot.mp4");
+  EXPECT_EQ(PlayerPanel::SaveSnapshot(&player, target), String()) << "no frame: nothing saved";
+  EXPECT_FALSE(FileExists(Dir.File("shot.bmp")));
 
   // the sound stands, so that the clip cannot end before the pause; the
   // pictures go on
@@ -121,7 +126,12 @@ TEST_F(PlayerPanelPlaying, ThePlayerFollowsTheFilterTextAndASnapshotSavesTheFram
   ASSERT_TRUE(player.Open(UTF8ToString(clip))) << StringToUTF8(player.LastErrMsg());
   ASSERT_TRUE(WaitUntil([&] { return pictures >= 3; })) << "the filter text was not taken";
   player.Pause();
-  ASSERT_TRUE(PlayerPanel::SaveSnapshot(&player, name));
+  // a link at the first name is passed over, and nothing is written where
+  // it points
+  std::filesystem::create_symlink(Dir.Path() / "elsewhere.bmp", Dir.Path() / "shot.bmp");
+  const String name = PlayerPanel::SaveSnapshot(&player, target);
+  ASSERT_EQ(name, Dir.File("shot_(new_1).bmp"));
+  EXPECT_FALSE(std::filesystem::exists(Dir.Path() / "elsewhere.bmp"));
   TBitmap saved;
   saved.LoadFromFile(name);
   EXPECT_EQ(saved.Width(), 64);
