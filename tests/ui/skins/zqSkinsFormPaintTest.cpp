@@ -320,6 +320,8 @@ TEST_F(SkinnedFrame, PlainButtonsFollowTheFocusTheDefaultAndTheMouse) {
   Drv->MoveMouse((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
   Application->ProcessMessages();
   EXPECT_EQ(cancelc->ButtonViewInfo()->State(), cxbsHot);
+  cancel->SetCaption(u"Stop");
+  EXPECT_EQ(cancelc->ButtonViewInfo()->Caption(), u"Stop") << "a new caption is drawn at once";
 
   // A control the application keeps unskinned.
   Controller->SetOnSkinControl([&](TObject*, TWinControl* AControl, bool& AUse) { AUse = AControl != cancel; });
@@ -425,6 +427,7 @@ TEST_F(SkinnedScrollBars, BothBarsAndTheSizeGripShareTheCorner) {
   EXPECT_EQ(v->Bounds().Left, Info->ClientBounds().Right) << "the client area leaves room for the bar";
   EXPECT_EQ(v->Bounds().Width(), GetSystemMetrics(SM_CXVSCROLL));
   EXPECT_THROW(Bars->GetTrackingScrollBarKind(), EzqException);
+  EXPECT_EQ(ControllerOf(Form)->Painter()->ScrollBars(), Bars) << "the frame painter draws the controller's bars";
   // A disabled bar draws its parts disabled.
   EnableScrollBar(Wnd, SB_VERT, ESB_DISABLE_BOTH);
   ControllerOf(Form)->RecalculateAndPaintFrame();
