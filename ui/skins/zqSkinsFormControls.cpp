@@ -349,9 +349,8 @@ void TzqSkinPanelController::DrawContent(HDC DC) {
       case taRightJustify: flags |= DT_RIGHT; break;
       default: flags |= DT_CENTER; break;
     }
-    if (panel->UseRightToLeftReading()) flags |= DT_RTLREADING;
     RECT tr = r;
-    DrawTextW(dc, text.c_str(), -1, &tr, flags);
+    DrawTextW(dc, text.c_str(), -1, &tr, panel->DrawTextBiDiModeFlags(flags));
   }
   RestoreDC(dc, saved);
   zqSkinsFormControls::PaintGraphicChildren(panel, dc);

@@ -774,16 +774,21 @@ TEST_F(SkinnedFrame, APanelPrintsItsSkinnedClientUnlessTheMessageSaysOtherwise) 
 TEST_F(SkinnedFrame, APanelsCaptionTakesTheSkinsTextColourUnlessItHasItsOwn) {
   auto* form = new TForm(nullptr);
   Owned.push_back(form);
-  form->SetBounds(100, 80, 400, 300);
+  form->SetBounds(100, 80, 400, 400);
   struct Case {
     TColor Font;
     TAlignment Alignment;
+    TBiDiMode BiDiMode;
+    bool AtLeft;
     TPanel* Panel = nullptr;
-  } cases[] = {{clWindowText, taLeftJustify}, {clRed, taRightJustify}};
-  for (int i = 0; i < 2; ++i) {
+  } cases[] = {{clWindowText, taLeftJustify, bdLeftToRight, true},
+               {clRed, taRightJustify, bdLeftToRight, false},
+               {clBlue, taLeftJustify, bdRightToLeft, false}};  // right-to-left mirrors the alignment
+  for (int i = 0; i < 3; ++i) {
     auto* panel = new TPanel(form);
     panel->SetParent(form);
     panel->SetBounds(20, 20 + i * 110, 300, 100);
+    panel->SetBiDiMode(cases[i].BiDiMode);
     panel->SetParentBackground(false);
     panel->SetBevelOuter(bvNone);
     panel->SetCaption(u"Caption");
@@ -812,9 +817,9 @@ TEST_F(SkinnedFrame, APanelsCaptionTakesTheSkinsTextColourUnlessItHasItsOwn) {
           first = std::min(first, x - b.Left);
           last = std::max(last, x - b.Left);
         }
-    SCOPED_TRACE(int(c.Alignment));
+    SCOPED_TRACE(int(c.Alignment) * 10 + int(c.BiDiMode));
     ASSERT_GE(last, 0) << "the caption in its ink";
-    if (c.Alignment == taLeftJustify)
+    if (c.AtLeft)
       EXPECT_LT(first, 5) << "at the left";
     else
       EXPECT_GT(last, 300 - 5) << "at the right";
