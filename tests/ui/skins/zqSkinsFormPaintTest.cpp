@@ -833,6 +833,28 @@ TEST_F(SkinnedFrame, APanelsCaptionTakesTheSkinsTextColourUnlessItHasItsOwn) {
     EXPECT_LE(last - first + 1, width);
     EXPECT_GE(last - first + 1, width - 2);
   }
+  // The skin keeps the panel's own caption layout: hidden, or at the top.
+  TPanel* panel = cases[0].Panel;
+  const COLORREF gdi = ColorToRGB(skinText);
+  const uint32_t rgb = uint32_t(GetRValue(gdi)) << 16 | uint32_t(GetGValue(gdi)) << 8 | GetBValue(gdi);
+  auto inkRows = [&] {
+    RedrawWindow(form->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    int top = 1000, bottom = -1;
+    const TRect b = panel->BoundsRect();
+    for (int y = b.Top; y < b.Bottom; ++y)
+      for (int x = b.Left + 1; x < b.Right - 1; ++x)
+        if (Pixel(form->Handle(), client.Left + x, client.Top + y) == rgb) {
+          top = std::min(top, y - b.Top);
+          bottom = std::max(bottom, y - b.Top);
+        }
+    return std::pair{top, bottom};
+  };
+  ASSERT_GT(inkRows().first, 30) << "centred";
+  panel->SetShowCaption(false);
+  EXPECT_EQ(inkRows().second, -1) << "a hidden caption stays hidden";
+  panel->SetShowCaption(true);
+  panel->SetVerticalAlignment(tlTop);
+  EXPECT_LT(inkRows().second, 25) << "at the top";
 }
 
 TEST_F(SkinnedScrollBars, DraggingTheThumbPastTheEndStopsAtTheLastPosition) {
