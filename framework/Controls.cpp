@@ -522,6 +522,12 @@ void TControl::SetPopupMenu(TPopupMenu* Value) {
   if (Value) Value->FreeNotification(this);
 }
 
+UINT TControl::DrawTextBiDiModeFlags(UINT AFlags) const {
+  if (UseRightToLeftAlignment() && !(AFlags & DT_CENTER)) AFlags ^= DT_RIGHT;  // DT_LEFT is 0
+  if (UseRightToLeftReading()) AFlags |= DT_RTLREADING;
+  return AFlags;
+}
+
 void TControl::SetBiDiMode(TBiDiMode Value) {
   if (FBiDiMode == Value) return;
   FBiDiMode = Value;

@@ -389,6 +389,9 @@ class TControl : public TComponent {
   void SetParentBiDiMode(bool Value);
   bool UseRightToLeftAlignment() const { return FBiDiMode == bdRightToLeft; }
   bool UseRightToLeftReading() const { return FBiDiMode != bdLeftToRight; }
+  // Text-drawing flags as this control's reading order asks: left and right
+  // swapped under right-to-left alignment, right-to-left reading added.
+  UINT DrawTextBiDiModeFlags(UINT AFlags) const;
 
   TControlStyle ControlStyle() const { return FControlStyle; }
   void SetControlStyle(TControlStyle Value) { FControlStyle = Value; }

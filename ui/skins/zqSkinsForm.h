@@ -543,6 +543,8 @@ class TzqSkinFormPainter : public TObject {
   bool IsBordersThin() const;
   TcxCustomLookAndFeelPainter* Painter() const;
   TzqSkinLookAndFeelPainterInfo* PainterInfo() const;
+  // The scroll bars of the window's controller.
+  TzqSkinFormScrollBarsController* ScrollBars() const;
   TzqSkinFormNonClientAreaInfo* ViewInfo() const { return FViewInfo; }
   HDC DC() const { return FDC; }
 

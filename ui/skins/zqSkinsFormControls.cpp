@@ -332,9 +332,10 @@ void TzqSkinPanelController::DrawContent(HDC DC) {
   else
     skin->DrawPanelBackground(canvas, panel, r, panel->Color(), clDefault);
   if (panel->BevelOuter() != bvNone || panel->BevelInner() != bvNone) skin->DrawPanelBorders(canvas, r);
-  // The caption, transparent, on one line.
+  // The caption, transparent, on one line; the skin changes its colour but
+  // keeps the panel's own choice of showing it and of its vertical place.
   const String text = panel->Caption();
-  if (!text.empty()) {
+  if (panel->ShowCaption() && !text.empty()) {
     painter->Canvas()->Brush()->SetStyle(bsClear);
     painter->Canvas()->Font()->Assign(panel->Font());
     if (panel->Font()->Color() == clWindowText && skin->PanelTextColor() != clDefault)
@@ -343,15 +344,19 @@ void TzqSkinPanelController::DrawContent(HDC DC) {
     dc = painter->Canvas()->Handle();
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, ColorToRGB(painter->Canvas()->Font()->Color()));
-    UINT flags = DT_SINGLELINE | DT_VCENTER | DT_EXPANDTABS;
+    UINT flags = DT_SINGLELINE | DT_EXPANDTABS;
+    switch (panel->VerticalAlignment()) {
+      case tlTop: flags |= DT_TOP; break;
+      case tlBottom: flags |= DT_BOTTOM; break;
+      default: flags |= DT_VCENTER; break;
+    }
     switch (panel->Alignment()) {
       case taLeftJustify: flags |= DT_LEFT; break;
       case taRightJustify: flags |= DT_RIGHT; break;
       default: flags |= DT_CENTER; break;
     }
-    if (panel->UseRightToLeftReading()) flags |= DT_RTLREADING;
     RECT tr = r;
-    DrawTextW(dc, text.c_str(), -1, &tr, flags);
+    DrawTextW(dc, text.c_str(), -1, &tr, panel->DrawTextBiDiModeFlags(flags));
   }
   RestoreDC(dc, saved);
   zqSkinsFormControls::PaintGraphicChildren(panel, dc);

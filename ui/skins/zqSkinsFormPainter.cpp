@@ -116,6 +116,11 @@ TcxCustomLookAndFeelPainter* TzqSkinFormPainter::Painter() const { return FViewI
 
 TzqSkinLookAndFeelPainterInfo* TzqSkinFormPainter::PainterInfo() const { return FViewInfo->PainterInfo(); }
 
+TzqSkinFormScrollBarsController* TzqSkinFormPainter::ScrollBars() const {
+  TzqSkinFormController* controller = FViewInfo->Controller();
+  return controller ? controller->ScrollBarsController() : nullptr;
+}
+
 bool TzqSkinFormPainter::Normal() const { return !FViewInfo->ToolWindow(); }
 
 TzqSkinElementState TzqSkinFormPainter::FrameState() const { return Active() ? esActive : esActiveDisabled; }
@@ -298,7 +303,7 @@ void TzqSkinFormPainter::DrawWindowScrollArea() {
 }
 
 void TzqSkinFormPainter::DrawScrollBars() {
-  TzqSkinFormScrollBarsController* bars = FViewInfo->Controller()->ScrollBarsController();
+  TzqSkinFormScrollBarsController* bars = ScrollBars();
   DrawScrollBar(bars->GetScrollBarViewInfo(saeHorzScroll));
   DrawScrollBar(bars->GetScrollBarViewInfo(saeVertScroll));
   if (!bars->SizeGripVisible() || !Painter()) return;

@@ -4,13 +4,20 @@
 #include <vector>
 
 #include "core/Strings.h"
+#include "core/TypInfo.h"
 #include "core/Units.h"
 #include "framework/Forms.h"
 #include "platform/WinUser.h"
 #include "ui/skins/cxDWMApi.h"
 #include "ui/uxtheme/zqUxTheme.h"
 
-QV_CLASS_IMPL(TzqThemeChangedNotificator, TObject)
+namespace {
+const TPropInfo ThemeChangedNotificatorProps[] = {
+    QV_PROP_EVENT(TzqThemeChangedNotificator, OnThemeChanged),
+};
+}  // namespace
+
+QV_CLASS_IMPL_PUBLISHED(TzqThemeChangedNotificator, TObject, ThemeChangedNotificatorProps)
 
 namespace zqThemeManager {
 

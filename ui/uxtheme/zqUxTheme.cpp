@@ -203,6 +203,8 @@ HRESULT CallBufferedPaintSetAlpha(HPAINTBUFFER ABufferedPaint, const RECT* ARect
 
 #undef QV_UX
 
+// The common controls need no start-up here: the platform registers each
+// system class on its first use.
 void RegisterUnit() {
   ::RegisterUnit(
       u"zqUxTheme", [] { LoadUxThemeModule(); }, [] { UnloadUxThemeModule(); });

@@ -320,6 +320,8 @@ TEST_F(SkinnedFrame, PlainButtonsFollowTheFocusTheDefaultAndTheMouse) {
   Drv->MoveMouse((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
   Application->ProcessMessages();
   EXPECT_EQ(cancelc->ButtonViewInfo()->State(), cxbsHot);
+  cancel->SetCaption(u"Stop");
+  EXPECT_EQ(cancelc->ButtonViewInfo()->Caption(), u"Stop") << "a new caption is drawn at once";
 
   // A control the application keeps unskinned.
   Controller->SetOnSkinControl([&](TObject*, TWinControl* AControl, bool& AUse) { AUse = AControl != cancel; });
@@ -425,6 +427,7 @@ TEST_F(SkinnedScrollBars, BothBarsAndTheSizeGripShareTheCorner) {
   EXPECT_EQ(v->Bounds().Left, Info->ClientBounds().Right) << "the client area leaves room for the bar";
   EXPECT_EQ(v->Bounds().Width(), GetSystemMetrics(SM_CXVSCROLL));
   EXPECT_THROW(Bars->GetTrackingScrollBarKind(), EzqException);
+  EXPECT_EQ(ControllerOf(Form)->Painter()->ScrollBars(), Bars) << "the frame painter draws the controller's bars";
   // A disabled bar draws its parts disabled.
   EnableScrollBar(Wnd, SB_VERT, ESB_DISABLE_BOTH);
   ControllerOf(Form)->RecalculateAndPaintFrame();
@@ -771,16 +774,21 @@ TEST_F(SkinnedFrame, APanelPrintsItsSkinnedClientUnlessTheMessageSaysOtherwise) 
 TEST_F(SkinnedFrame, APanelsCaptionTakesTheSkinsTextColourUnlessItHasItsOwn) {
   auto* form = new TForm(nullptr);
   Owned.push_back(form);
-  form->SetBounds(100, 80, 400, 300);
+  form->SetBounds(100, 80, 400, 400);
   struct Case {
     TColor Font;
     TAlignment Alignment;
+    TBiDiMode BiDiMode;
+    bool AtLeft;
     TPanel* Panel = nullptr;
-  } cases[] = {{clWindowText, taLeftJustify}, {clRed, taRightJustify}};
-  for (int i = 0; i < 2; ++i) {
+  } cases[] = {{clWindowText, taLeftJustify, bdLeftToRight, true},
+               {clRed, taRightJustify, bdLeftToRight, false},
+               {clBlue, taLeftJustify, bdRightToLeft, false}};  // right-to-left mirrors the alignment
+  for (int i = 0; i < 3; ++i) {
     auto* panel = new TPanel(form);
     panel->SetParent(form);
     panel->SetBounds(20, 20 + i * 110, 300, 100);
+    panel->SetBiDiMode(cases[i].BiDiMode);
     panel->SetParentBackground(false);
     panel->SetBevelOuter(bvNone);
     panel->SetCaption(u"Caption");
@@ -809,9 +817,9 @@ TEST_F(SkinnedFrame, APanelsCaptionTakesTheSkinsTextColourUnlessItHasItsOwn) {
           first = std::min(first, x - b.Left);
           last = std::max(last, x - b.Left);
         }
-    SCOPED_TRACE(int(c.Alignment));
+    SCOPED_TRACE(int(c.Alignment) * 10 + int(c.BiDiMode));
     ASSERT_GE(last, 0) << "the caption in its ink";
-    if (c.Alignment == taLeftJustify)
+    if (c.AtLeft)
       EXPECT_LT(first, 5) << "at the left";
     else
       EXPECT_GT(last, 300 - 5) << "at the right";
@@ -825,6 +833,28 @@ TEST_F(SkinnedFrame, APanelsCaptionTakesTheSkinsTextColourUnlessItHasItsOwn) {
     EXPECT_LE(last - first + 1, width);
     EXPECT_GE(last - first + 1, width - 2);
   }
+  // The skin keeps the panel's own caption layout: hidden, or at the top.
+  TPanel* panel = cases[0].Panel;
+  const COLORREF gdi = ColorToRGB(skinText);
+  const uint32_t rgb = uint32_t(GetRValue(gdi)) << 16 | uint32_t(GetGValue(gdi)) << 8 | GetBValue(gdi);
+  auto inkRows = [&] {
+    RedrawWindow(form->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    int top = 1000, bottom = -1;
+    const TRect b = panel->BoundsRect();
+    for (int y = b.Top; y < b.Bottom; ++y)
+      for (int x = b.Left + 1; x < b.Right - 1; ++x)
+        if (Pixel(form->Handle(), client.Left + x, client.Top + y) == rgb) {
+          top = std::min(top, y - b.Top);
+          bottom = std::max(bottom, y - b.Top);
+        }
+    return std::pair{top, bottom};
+  };
+  ASSERT_GT(inkRows().first, 30) << "centred";
+  panel->SetShowCaption(false);
+  EXPECT_EQ(inkRows().second, -1) << "a hidden caption stays hidden";
+  panel->SetShowCaption(true);
+  panel->SetVerticalAlignment(tlTop);
+  EXPECT_LT(inkRows().second, 25) << "at the top";
 }
 
 TEST_F(SkinnedScrollBars, DraggingTheThumbPastTheEndStopsAtTheLastPosition) {

@@ -2,6 +2,7 @@
 
 #include "SkinsTestUtil.h"
 #include "UxThemeFake.h"
+#include "core/TypInfo.h"
 #include "core/Utf.h"
 #include "ui/skins/cxDWMApi.h"
 #include "ui/uxtheme/zqUxTheme.h"
@@ -141,6 +142,17 @@ TEST_F(ThemeManager, ThemeChangeClosesHandlesRereadsTheStyleAndNotifiesEachListe
   EXPECT_TRUE(zqThemeManager::AreVisualStylesAvailable({totHeader}));
   EXPECT_EQ(2, first);
   EXPECT_EQ(2, second);
+
+  // The event is published, so a caller may find and set it by name.
+  const TPropInfo* event = GetPropInfo(&a, u"OnThemeChanged");
+  ASSERT_NE(nullptr, event);
+  EXPECT_EQ(tkMethod, event->Kind);
+  EXPECT_TRUE(event->IsAssigned(&a));
+  event->SetMethod(&a, TMethod{});
+  EXPECT_FALSE(a.OnThemeChanged());
+  qvWm::NotifyThemeChange();
+  EXPECT_EQ(2, first);
+  EXPECT_EQ(3, second);
 }
 
 TEST_F(ThemeManager, ListenerThatFreesAnotherDuringTheNoticeIsSafe) {
