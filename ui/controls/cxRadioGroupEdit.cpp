@@ -384,7 +384,7 @@ bool TcxCustomRadioGroupButton::IsNativeStyle() {
   return FRadioGroup ? FRadioGroup->IsButtonNativeStyle() : TcxRadioButton::IsNativeStyle();
 }
 bool TcxCustomRadioGroupButton::IsTransparent() {
-  return FRadioGroup ? FRadioGroup->IsTransparentBackground() : TcxRadioButton::IsTransparent();
+  return FRadioGroup ? FRadioGroup->IsOwnBackgroundTransparent() : TcxRadioButton::IsTransparent();
 }
 bool TcxCustomRadioGroupButton::CanFocus() {
   return FRadioGroup ? FRadioGroup->CanFocus() && TcxRadioButton::CanFocus() : TcxRadioButton::CanFocus();

@@ -87,6 +87,8 @@ TcxCustomEdit::TcxCustomEdit(TComponent* AOwner, bool AIsInplace, const TEditCla
   FDblClickTimer->SetInterval(GetDoubleClickTime());
   FDblClickTimer->SetOnTimer(TNotifyEvent(this, &TcxCustomEdit::DblClickTimerHandler));
   FAutoSize = !FIsInplace;
+  // A new editor holds no value: Null, which Clear sets too, not Empty.
+  FEditValue = Variant::Null();
   FIsCreating = false;
   if (HandleAllocated()) ShortRefreshContainer(false);
 }

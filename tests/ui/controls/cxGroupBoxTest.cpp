@@ -367,6 +367,29 @@ TEST_F(cxGroupBoxTest, ALookAndFeelChangeRecomputesTheFrame) {
 
 // The box is drawn natively for a native look-and-feel and also for the
 // Office 2003 kind, as long as a visual style is on and no skin is set.
+// A box that shows its themed parent is repainted with that parent, as a
+// transparent one is; one with its own background is not.
+TEST_F(cxGroupBoxTest, AThemedBoxIsRepaintedWithItsParent) {
+  TGroupFakeTheme theme(true);
+  auto* outer = NewBox(8, 8, u"Outer", alTopLeft);
+  outer->SetBounds(8, 8, 300, 200);
+  auto* inner = new TTestGroupBox(Form);
+  inner->SetParent(outer);
+  inner->SetBounds(10, 30, 120, 80);
+  for (TTestGroupBox* box : {outer, inner}) box->Style()->LookAndFeel()->SetNativeStyle(true);
+  Application->ProcessMessages();
+  for (bool parentBackground : {true, false}) {
+    SCOPED_TRACE(parentBackground);
+    inner->SetParentBackground(parentBackground);
+    Application->ProcessMessages();
+    EXPECT_EQ(parentBackground, inner->UsesNativeBackground());
+    ::ValidateRect(inner->Handle(), nullptr);
+    outer->InvalidateControl(outer, false, true);
+    RECT r{};
+    EXPECT_EQ(parentBackground, ::GetUpdateRect(inner->Handle(), &r, FALSE) != FALSE);
+  }
+}
+
 TEST_F(cxGroupBoxTest, NativeDrawingFollowsTheThemeForNativeAndOffice11Kinds) {
   cxLookAndFeelPainters::PaintersManager()->Register(new TNamedGroupSkin);
   auto unregister = ScopeExit([] { cxLookAndFeelPainters::PaintersManager()->Unregister(u"GroupCaptionSkin"); });

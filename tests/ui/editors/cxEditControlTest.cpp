@@ -21,6 +21,7 @@
 #include "platform/headless/HeadlessDriver.h"
 #include "ui/editors/cxEdit.h"
 #include "ui/skins/cxLookAndFeelPainters.h"
+#include "ui/skins/cxLookAndFeels.h"
 #include "tests/ui/editors/cxEditTestTextKind.h"
 
 namespace {
@@ -337,6 +338,23 @@ TEST_F(cxEditControlTest, ChangeEventsOfEqualValuesAndOfAKindThatCannotCompare) 
   Props(Edit)->Comparable = false;
   Edit->SetEditValue(Variant(u"b"));
   EXPECT_EQ(1, changed);
+}
+
+// A new editor holds Null, the value Clear gives, so clearing it changes
+// nothing; it is not streamed, and a skin may paint it.
+TEST_F(cxEditControlTest, ANewEditorHoldsNullSoClearingItChangesNothing) {
+  TTestTextEdit* fresh = NewEdit(10, 100);
+  EXPECT_TRUE(VarIsNull(fresh->EditValue()));
+  EXPECT_FALSE(fresh->HasNonNullEditValue());
+  EXPECT_TRUE(cxLookAndFeels::ClassSupportsSkin(fresh));
+  Integer changed = 0;
+  Props(fresh)->SetOnEditValueChanged([&](TObject*) { ++changed; });
+  fresh->Clear();
+  EXPECT_EQ(0, changed);
+  fresh->SetEditValue(Variant(u"a"));
+  fresh->Clear();
+  EXPECT_EQ(2, changed);
+  EXPECT_TRUE(VarIsNull(fresh->EditValue()));
 }
 
 TEST_F(cxEditControlTest, RepositoryItemHandlersFireAfterTheEditorsOwn) {
