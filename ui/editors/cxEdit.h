@@ -677,10 +677,15 @@ struct TcxEditContentParams {
   TSize SizeCorrection{};
 };
 
-enum TcxInplaceEditPosition : Byte;
+// Where an in-place editor or drawing stands: the host's item (a column or
+// row) and the record.
+struct TcxInplaceEditPosition {
+  TObject* Item = nullptr;
+  Integer RecordIndex = 0;
+};
 struct TcxInplaceEditParams {
   bool MultiRowParent = false;
-  Integer Position = 0;
+  TcxInplaceEditPosition Position;
 };
 
 struct TcxEditSizeProperties {
