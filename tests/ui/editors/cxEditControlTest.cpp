@@ -357,6 +357,25 @@ TEST_F(cxEditControlTest, ANewEditorHoldsNullSoClearingItChangesNothing) {
   EXPECT_TRUE(VarIsNull(fresh->EditValue()));
 }
 
+// The default style controller serves standalone editors and bare styles;
+// an in-place editor and a style read in direct access follow none.
+TEST_F(cxEditControlTest, OnlyStandaloneEditorsFollowTheDefaultStyleController) {
+  TcxEditStyleController* shared = cxEdit::SharedEditStyleController();
+  ASSERT_NE(nullptr, shared);
+  auto* cell = new TTestTextEdit(Form, true);
+  EXPECT_EQ(shared, Edit->Style()->ActiveStyleController());
+  EXPECT_EQ(nullptr, cell->Style()->ActiveStyleController());
+  shared->Style()->SetButtonStyle(btsOffice11);
+  auto restore = ScopeExit([&] { shared->Style()->RestoreDefaults(); });
+  EXPECT_EQ(btsOffice11, Edit->Style()->ButtonStyle());
+  EXPECT_EQ(btsDefault, cell->Style()->ButtonStyle());
+  TcxEditStyle bare;
+  EXPECT_EQ(shared, bare.ActiveStyleController());
+  TcxEditStyle direct(nullptr, true);
+  EXPECT_EQ(nullptr, direct.ActiveStyleController());
+  delete cell;
+}
+
 TEST_F(cxEditControlTest, RepositoryItemHandlersFireAfterTheEditorsOwn) {
   TcxEditRepository repository(nullptr);
   auto* item = repository.CreateItem(TTestTextItem::StaticClass());
