@@ -546,6 +546,8 @@ void TcxCustomImage::PictureChanged(TObject*) {
     {
       // Setting the graphic's transparency would report a change again.
       TValueScope<TNotifyEvent> detached(FPicture->OnChange, TNotifyEvent());
+      // An icon is drawn from its handle: made now, once per change.
+      if (auto* icon = dynamic_cast<TIcon*>(FPicture->Graphic())) icon->Handle();
       cxImage::ApplyGraphicTransparency(FPicture.get(), properties->GraphicTransparency());
     }
     ImageViewInfo()->TopLeft = TPoint{0, 0};
@@ -560,6 +562,8 @@ void TcxCustomImage::PictureChanged(TObject*) {
     // The values cannot be compared: every change of the picture is one of the value.
     ProcessChange();
     ShortRefreshContainer(false);
+    // Only the user's changes are posted: a picture set by the program, or
+    // read from the data store, is not written back at once.
     if (properties->ImmediatePost() && FKeyboardAction && CanPostEditValue() && ValidateEdit(false)) PostEditValue();
   }
   UpdatePictureScrollBars();
