@@ -522,12 +522,6 @@ void TControl::SetPopupMenu(TPopupMenu* Value) {
   if (Value) Value->FreeNotification(this);
 }
 
-UINT TControl::DrawTextBiDiModeFlags(UINT AFlags) const {
-  if (UseRightToLeftAlignment() && !(AFlags & DT_CENTER)) AFlags ^= DT_RIGHT;  // DT_LEFT is 0
-  if (UseRightToLeftReading()) AFlags |= DT_RTLREADING;
-  return AFlags;
-}
-
 void TControl::SetBiDiMode(TBiDiMode Value) {
   if (FBiDiMode == Value) return;
   FBiDiMode = Value;
@@ -728,6 +722,25 @@ void TControl::Notification(TComponent* AComponent, TOperation Operation) {
 }
 
 void TControl::DoContextPopup(const TPoint& MousePos, bool& Handled) { FOnContextPopup(this, MousePos, Handled); }
+
+TMouseActivate TControl::MouseActivate(TMouseButton Button, TShiftState Shift, Integer X, Integer Y, Integer HitTest) {
+  TMouseActivate result = maDefault;
+  if (FOnMouseActivate) FOnMouseActivate(this, Button, Shift, X, Y, HitTest, result);
+  return result;
+}
+
+Integer TControl::DrawTextBiDiModeFlagsReadingOnly() const { return UseRightToLeftReading() ? DT_RTLREADING : 0; }
+
+Integer TControl::DrawTextBiDiModeFlags(Integer Flags) const {
+  Integer result = Flags;
+  if (UseRightToLeftAlignment()) {
+    if ((Flags & DT_RIGHT) == DT_RIGHT)
+      result &= ~DT_RIGHT;
+    else if ((Flags & DT_CENTER) != DT_CENTER)
+      result |= DT_RIGHT;
+  }
+  return result | DrawTextBiDiModeFlagsReadingOnly();
+}
 
 void TControl::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
   FOnMouseDown(this, Button, Shift, X, Y);
@@ -2011,6 +2024,7 @@ void TWinControl::Dispatch(TMessage& Message) {
     case WM_CHAR: WMChar(Message); return;
     case WM_SYSCHAR: WMSysChar(Message); return;
     case WM_SETCURSOR: WMSetCursor(Message); return;
+    case WM_MOUSEACTIVATE: WMMouseActivate(Message); return;
     case WM_COMMAND: WMCommand(Message); return;
     case WM_NOTIFY: WMNotify(Message); return;
     case WM_CTLCOLOREDIT:
@@ -2102,6 +2116,26 @@ void TWinControl::WMWindowPosChanged(TMessage& Message) {
 
 void TWinControl::WMSetFocus(TMessage& Message) { DefaultHandler(Message); }
 void TWinControl::WMKillFocus(TMessage& Message) { DefaultHandler(Message); }
+
+void TWinControl::WMMouseActivate(TMessage& Message) {
+  const Integer hitTest = int16_t(LOWORD(Message.LParam));
+  TMouseButton button = mbLeft;
+  switch (HIWORD(Message.LParam)) {
+    case WM_RBUTTONDOWN:
+    case WM_NCRBUTTONDOWN: button = mbRight; break;
+    case WM_MBUTTONDOWN:
+    case WM_NCMBUTTONDOWN: button = mbMiddle; break;
+    default: break;
+  }
+  POINT cursor{};
+  ::GetCursorPos(&cursor);
+  const TPoint p = ScreenToClient(cursor);
+  const TMouseActivate answer = MouseActivate(button, KeyboardStateToShiftState(), p.X, p.Y, hitTest);
+  if (answer == maDefault)
+    DefaultHandler(Message);
+  else
+    Message.Result = LRESULT(answer);  // the MA_ values, in the same order
+}
 
 void TWinControl::WMSetCursor(TMessage& Message) {
   if (LOWORD(Message.LParam) == HTCLIENT && reinterpret_cast<HWND>(Message.WParam) == FHandle) {

@@ -277,6 +277,11 @@ void CancelDrag();
 
 using TMouseEvent = TClosure<void(TObject* Sender, TMouseButton Button, TShiftState Shift, Integer X, Integer Y)>;
 using TMouseMoveEvent = TClosure<void(TObject* Sender, TShiftState Shift, Integer X, Integer Y)>;
+// The answer to a click on a window whose form is not active; maDefault asks
+// the parent as the system does. The others are the MA_ answers.
+enum TMouseActivate { maDefault, maActivate, maActivateAndEat, maNoActivate, maNoActivateAndEat };
+using TMouseActivateEvent = TClosure<void(TObject* Sender, TMouseButton Button, TShiftState Shift, Integer X, Integer Y,
+                                          Integer HitTest, TMouseActivate& MouseActivate)>;
 using TKeyEvent = TClosure<void(TObject* Sender, WORD& Key, TShiftState Shift)>;
 using TKeyPressEvent = TClosure<void(TObject* Sender, Char& Key)>;
 using TMouseWheelEvent =
@@ -389,9 +394,10 @@ class TControl : public TComponent {
   void SetParentBiDiMode(bool Value);
   bool UseRightToLeftAlignment() const { return FBiDiMode == bdRightToLeft; }
   bool UseRightToLeftReading() const { return FBiDiMode != bdLeftToRight; }
-  // Text-drawing flags as this control's reading order asks: left and right
-  // swapped under right-to-left alignment, right-to-left reading added.
-  UINT DrawTextBiDiModeFlags(UINT AFlags) const;
+  // Text flags for the bidirectional mode: right-aligned controls turn a left
+  // (not centred) text right and a right one left; right-to-left reading.
+  Integer DrawTextBiDiModeFlags(Integer Flags) const;
+  Integer DrawTextBiDiModeFlagsReadingOnly() const;
 
   TControlStyle ControlStyle() const { return FControlStyle; }
   void SetControlStyle(TControlStyle Value) { FControlStyle = Value; }
@@ -456,6 +462,8 @@ class TControl : public TComponent {
   void SetOnMouseUp(const TMouseEvent& Value) { FOnMouseUp = Value; }
   const TMouseMoveEvent& OnMouseMove() const { return FOnMouseMove; }
   void SetOnMouseMove(const TMouseMoveEvent& Value) { FOnMouseMove = Value; }
+  const TMouseActivateEvent& OnMouseActivate() const { return FOnMouseActivate; }
+  void SetOnMouseActivate(const TMouseActivateEvent& Value) { FOnMouseActivate = Value; }
   const TNotifyEvent& OnMouseEnter() const { return FOnMouseEnter; }
   void SetOnMouseEnter(const TNotifyEvent& Value) { FOnMouseEnter = Value; }
   const TNotifyEvent& OnMouseLeave() const { return FOnMouseLeave; }
@@ -515,6 +523,8 @@ class TControl : public TComponent {
   virtual void ActionChange(TObject* Sender, bool CheckDefaults);
   TBasicActionLink* ActionLink() const { return FActionLink.get(); }
   virtual TPopupMenu* GetPopupMenu() { return FPopupMenu; }
+  // A click on the control while its form is not active: OnMouseActivate.
+  virtual TMouseActivate MouseActivate(TMouseButton Button, TShiftState Shift, Integer X, Integer Y, Integer HitTest);
   virtual void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
   virtual void MouseMove(TShiftState Shift, Integer X, Integer Y);
   virtual void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
@@ -618,6 +628,7 @@ class TControl : public TComponent {
 
   TNotifyEvent FOnDblClick, FOnMouseEnter, FOnMouseLeave, FOnResize;
   TMouseEvent FOnMouseDown, FOnMouseUp;
+  TMouseActivateEvent FOnMouseActivate;
   TMouseMoveEvent FOnMouseMove;
   TMouseWheelEvent FOnMouseWheel;
   TMouseWheelUpDownEvent FOnMouseWheelDown, FOnMouseWheelUp;
@@ -863,6 +874,7 @@ class TWinControl : public TControl {
   virtual void WMChar(TMessage& Message);
   virtual void WMSysChar(TMessage& Message);
   virtual void WMSetCursor(TMessage& Message);
+  virtual void WMMouseActivate(TMessage& Message);
   virtual void WMCommand(TMessage& Message);
   virtual void WMNotify(TMessage& Message);
   virtual void WMCtlColor(TMessage& Message);

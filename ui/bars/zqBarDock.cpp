@@ -264,7 +264,7 @@ void TzqDockControl::WndProc(TMessage& Message) {
     case WM_CREATE: WMCreate(Message); return;
     case WM_DESTROY: WMDestroy(Message); return;
     case WM_GETOBJECT: WMGetObject(Message); return;
-    case WM_MOUSEACTIVATE: WMMouseActivate(Message); return;
+    case WM_MOUSEACTIVATE: WMMouseActivateDock(Message); return;
     case WM_NCCALCSIZE: WMNCCalcSize(Message); return;
     case WM_NCPAINT: WMNCPaint(Message); return;
     default: TCustomControl::WndProc(Message);
@@ -299,7 +299,7 @@ bool TzqDockControl::IsInsidePopupWindow() {
   return root && (GetWindowLong(root, GWL_STYLE) & LONG(WS_POPUP)) != 0;
 }
 
-void TzqDockControl::WMMouseActivate(TMessage& Message) {
+void TzqDockControl::WMMouseActivateDock(TMessage& Message) {
   if (!FBarManager || IsDesigning() || IsInsidePopupWindow()) {
     TCustomControl::WndProc(Message);
     return;

@@ -172,7 +172,8 @@ class TzqDockControl : public TCustomControl, public IzqBarAccessibleObject {
  private:
   void WMDestroy(TMessage& Message);
   void WMGetObject(TMessage& Message);
-  void WMMouseActivate(TMessage& Message);
+  // Not the framework's WMMouseActivate, which its own handling reaches.
+  void WMMouseActivateDock(TMessage& Message);
   void WMNCCalcSize(TMessage& Message);
   void WMNCPaint(TMessage& Message);
   void BackgroundBitmapChanged(TObject* Sender);

@@ -484,7 +484,9 @@ void TcxCustomBlobEdit::DestroyPopupControls() {
 void TcxCustomBlobEdit::HandleStorageEditing(TObject*, bool& CanEdit) { CanEdit = CanModifyValue(); }
 
 TGraphicClass TcxCustomBlobEdit::GetGraphicClass(bool APastingFromClipboard) {
-  if (IsInplace()) return ActiveProperties()->GetGraphicClass(nullptr, InplaceParams.Position, APastingFromClipboard);
+  if (IsInplace())
+    return ActiveProperties()->GetGraphicClass(InplaceParams.Position.Item, InplaceParams.Position.RecordIndex,
+                                               APastingFromClipboard);
   TGraphicClass result = ActiveProperties()->PictureGraphicClass();
   if (!result) {
     result = APastingFromClipboard ? TBitmap::StaticClass() : nullptr;
@@ -734,7 +736,8 @@ void TcxCustomBlobEdit::HandleImageClosePopup(TcxControl*, TcxEditCloseUpReason 
   if (AReason == crEnter && !HasPopupWindow()) TakeValueBack();
   if (FOkButton && FStorage && (FStorage->EditModified() || FStorage->ModifiedAfterEnter()))
     FOkButton->SetEnabled(true);
-  if (const TcxEditClosePopupEvent& event = ActiveProperties()->OnClosePopup()) event(this, AReason);
+  // The editor's own settings hear it first, then the repository item's.
+  FireClosePopup(AReason);
 }
 
 void TcxCustomBlobEdit::HandleImageGraphicClass(TObject*, bool APastingFromClipboard, TGraphicClass& AGraphicClass) {

@@ -106,6 +106,7 @@ const TPropInfo ButtonProps[] = {
     QV_PROP_EVENT(TcxButton, OnKeyDown),
     QV_PROP_EVENT(TcxButton, OnKeyPress),
     QV_PROP_EVENT(TcxButton, OnKeyUp),
+    QV_PROP_EVENT(TcxButton, OnMouseActivate),
     QV_PROP_EVENT(TcxButton, OnMouseDown),
     QV_PROP_EVENT(TcxButton, OnMouseEnter),
     QV_PROP_EVENT(TcxButton, OnMouseLeave),
@@ -876,7 +877,7 @@ void TcxCustomButton::PaintButton(TCanvas* ACanvas) {
   canvas.IntersectClipRect(GetContentBounds(state));
   CopyActionImages();
   FGlyph->Draw(ACanvas, GetContentBounds(cxbsDefault), offset, Caption(), FLayout, FMargin, FSpacing, state,
-               UseRightToLeftReading() ? DT_RTLREADING : 0, painter->LookAndFeelStyle() == lfsNative, WordWrap(),
+               DrawTextBiDiModeFlags(0), painter->LookAndFeelStyle() == lfsNative, WordWrap(),
                FLookAndFeel->SkinPainter() != nullptr);
   canvas.RestoreClipRegion();
   if (FKind == cxbkDropDownButton) {

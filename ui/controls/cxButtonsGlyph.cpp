@@ -202,11 +202,9 @@ Integer TcxButtonGlyph::CreateButtonGlyph(TcxButtonState AState) {
       image->Canvas()->CopyRect(r, glyph->Canvas(), source);
     }
     image->SetTransparentColor(glyph->TransparentColor());
-    TColor transparent = ColorToRGB(glyph->TransparentColor());
-    // no alpha in a copy of a plain bitmap: the transparent colour makes the mask
-    for (Integer y = 0; y < size.cy; ++y)
-      for (Integer x = 0; x < size.cx; ++x)
-        mask->Canvas()->SetPixels(x, y, image->Canvas()->Pixels(x, y) == transparent ? clWhite : clBlack);
+    // A glyph with an alpha channel is masked by it; a plain one by its
+    // transparent colour.
+    cxGraphics::MakeMaskFromAlpha(image.get(), mask.get());
     glyph->Dormant();
   } else {
     TCustomImageList* images = FImageInfo->Images();

@@ -83,9 +83,13 @@ bool TextToExtended(const String& AText, long double& AValue) {
   }
   if (text.empty()) return false;
   const std::string utf8 = StringToUTF8(text);
+  // Decimal numbers only: the C conversion also reads "inf", "nan" and
+  // hexadecimal forms, which are no numbers a user types or pastes.
+  if (utf8.find_first_not_of("0123456789+-.eE") != std::string::npos) return false;
   char* end = nullptr;
   const long double v = std::strtold(utf8.c_str(), &end);
-  if (!end || *end != 0 || utf8[0] == ' ') return false;
+  // Beyond the extended range there is no number to show.
+  if (!end || *end != 0 || !std::isfinite(v)) return false;
   AValue = v;
   return true;
 }
@@ -436,8 +440,13 @@ void TcxCustomCalculator::PasteFromClipboard() {
   if (!fs.CurrencyString.empty()) text = StringReplace(text, fs.CurrencyString, String(), {rfReplaceAll});
   long double value = 0;
   if (!cxCalc::TextToExtended(text, value)) value = 0;
-  SetValue(value);
+  // A pasted number is a new operand, also after an error.
   FStatus = csValid;
+  SetValue(value);
+}
+
+void TcxCustomCalculator::HidePopup(TObject* Sender, TcxEditCloseUpReason AReason) {
+  if (OnHidePopup) OnHidePopup(dynamic_cast<TcxControl*>(Sender), AReason);
 }
 
 // ---- value and arithmetic ----

@@ -29,6 +29,8 @@ class TcxCustomCalculator : public TcxControl {
   virtual void GetDisplayText(String& AText) { AText.clear(); }
   virtual void SetDisplayText(const String& AText) {}
   virtual void LockChanges(bool ALock, bool AInvokeChanged) {}
+  // Asks whoever holds the calculator's popup to close it: fires OnHidePopup.
+  virtual void HidePopup(TObject* Sender, TcxEditCloseUpReason AReason);
 
   long double Value();
   void SetValue(long double AValue);
@@ -60,6 +62,7 @@ class TcxCustomCalculator : public TcxControl {
   TNotifyEvent OnDisplayChange;
   TNotifyEvent OnResult;
   TcxCalcButtonClick OnButtonClick;
+  TcxEditClosePopupEvent OnHidePopup;
   // Set by a calculator that lives in a drop-down.
   bool IsPopupControl = false;
 
@@ -141,7 +144,6 @@ class TcxPopupCalculator : public TcxCustomCalculator {
   void SetDisplayText(const String& AText) override;
   void LockChanges(bool ALock, bool AInvokeChanged) override;
   TcxCustomLookAndFeelPainter* GetPainter() override;
-  virtual void HidePopup(TcxEditCloseUpReason AReason);
   void Init() { SetPressedButton(cbNone); }
   TcxCustomCalcEdit* Edit() const { return FEdit; }
   void SetEdit(TcxCustomCalcEdit* Value) { FEdit = Value; }

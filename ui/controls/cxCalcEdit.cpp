@@ -119,10 +119,6 @@ TcxCustomLookAndFeelPainter* TcxPopupCalculator::GetPainter() {
   return painter;
 }
 
-void TcxPopupCalculator::HidePopup(TcxEditCloseUpReason AReason) {
-  if (FEdit) FEdit->CloseUp(AReason);
-}
-
 void TcxPopupCalculator::KeyDown(WORD& Key, TShiftState Shift) {
   TcxCustomCalculator::KeyDown(Key, Shift);
   switch (Key) {
@@ -130,14 +126,14 @@ void TcxPopupCalculator::KeyDown(WORD& Key, TShiftState Shift) {
       // The editor moves the focus on as it would from its text box.
       if (FEdit) FEdit->EditKeyDown(Key, Shift);
       break;
-    case VK_RETURN: HidePopup(crEnter); break;
-    case VK_ESCAPE: HidePopup(crCancel); break;
+    case VK_RETURN: HidePopup(this, crEnter); break;
+    case VK_ESCAPE: HidePopup(this, crCancel); break;
     case VK_F4:
-      if (!Shift.Contains(ssAlt)) HidePopup(crClose);
+      if (!Shift.Contains(ssAlt)) HidePopup(this, crClose);
       break;
     case VK_UP:
     case VK_DOWN:
-      if (Shift == TShiftState{ssAlt}) HidePopup(crClose);
+      if (Shift == TShiftState{ssAlt}) HidePopup(this, crClose);
       break;
     case VK_INSERT:
       if (Shift == TShiftState{ssShift}) PasteFromClipboard();
@@ -149,7 +145,7 @@ void TcxPopupCalculator::KeyDown(WORD& Key, TShiftState Shift) {
 
 void TcxPopupCalculator::KeyPress(Char& Key) {
   TcxCustomCalculator::KeyPress(Key);
-  if (Key == u'=' && FEdit && FEdit->ActiveProperties()->QuickClose()) HidePopup(crEnter);
+  if (Key == u'=' && FEdit && FEdit->ActiveProperties()->QuickClose()) HidePopup(this, crEnter);
 }
 
 // ---- properties ----
@@ -298,6 +294,8 @@ void TcxCustomCalcEdit::InitializeCalcEdit() {
   FCalculator->SetEdit(this);
   FCalculator->SetAutoFontSize(false);
   FCalculator->SetVisible(false);
+  FCalculator->OnHidePopup =
+      TcxEditClosePopupEvent([this](TcxControl*, TcxEditCloseUpReason AReason) { CloseUp(AReason); });
   Properties()->SetPopupControl(FCalculator);
   SetInternalEditValue(Variant(0.0));
 }

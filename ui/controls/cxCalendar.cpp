@@ -637,6 +637,8 @@ void TcxCustomCalendar::HandleButtonClick(TObject* Sender) {
     case btnClear: result = kNullDate; break;
     case btnNow: result = Now(); break;
     case btnToday: result = cxCalendar::CombineDateTime(::Date(), FClock->Time()); break;
+    // With no date selected, OK takes today's, as the grid shows it selected:
+    // the null date plus a time would be no date at all.
     case btnOk: result = cxCalendar::CombineDateTime(SelectedOrToday(), FClock->Time()); break;
   }
   FClock->SetTime(result == kNullDate ? 0 : cxCalendar::TimeOf(result));

@@ -574,9 +574,8 @@ void TcxCustomDateEdit::UpdateDisplayValue(const Variant& ADisplayValue) {
     TcxCustomPopupEdit::UpdateDisplayValue(ADisplayValue);
     return;
   }
-  const bool wasNull = IsNullish(EditValue());
+  // Storing reports a cleared value itself, once, when it was not Null.
   SetInternalEditValue(ADisplayValue);
-  if (IsNullish(ADisplayValue) && !wasNull) ProcessEditValueChange();
 }
 
 void TcxCustomDateEdit::PrepareEditValue(const Variant& ADisplayValue, Variant& EditValue, bool) {

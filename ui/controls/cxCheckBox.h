@@ -287,6 +287,8 @@ class TcxCheckBox : public TcxCustomCheckBox {
   TcxCheckBoxProperties* Properties() const { return static_cast<TcxCheckBoxProperties*>(TcxCustomEdit::Properties()); }
   // Not stored when a linked action's Checked says the same.
   bool IsStateStored();
+  // A cleared box is unchecked, not grayed by the empty (Null) value.
+  void Clear() override { SetChecked(false); }
 };
 
 // Ties the box's Checked to an action.

@@ -563,7 +563,7 @@ void TcxGroupBoxViewInfo::DrawClassicBackground(TcxCanvas* ACanvas) {
   if (Transparent) return;
   TcxCustomGroupBox* box = GroupBox();
   const TRect r = GetBoundsWithoutShadow();
-  if (box->IsTransparentBackground())
+  if (box->IsOwnBackgroundTransparent())
     cxGraphics::PaintParentUnderControl(box, ACanvas, r, false);
   else
     ACanvas->FillRect(r, BackgroundColor());
@@ -574,7 +574,7 @@ void TcxGroupBoxViewInfo::DrawThemedGroupBackground(TcxCanvas* ACanvas) {
   ACanvas->SaveClipRegion();
   HTHEME theme = zqThemeManager::GetThemeHandle(totButton);
   const int state = Enabled ? kGroupBoxNormal : kGroupBoxDisabled;
-  if (box->IsTransparentBackground())
+  if (box->IsOwnBackgroundTransparent())
     cxGraphics::PaintParentUnderControl(box, ACanvas, Bounds, false);
   else if (theme && box->UsesNativeBackground() &&
            zqUxTheme::CallIsThemeBackgroundPartiallyTransparent(theme, kGroupBoxThemePart, state))
@@ -593,7 +593,7 @@ void TcxGroupBoxViewInfo::DrawPanelBackground(TcxCanvas* ACanvas) {
     const Integer b = painter->BorderSize();
     r = GroupShrink(r, TRect{b, b, b, b});
   }
-  if (box->IsTransparentBackground()) {
+  if (box->IsOwnBackgroundTransparent()) {
     ACanvas->SaveClipRegion();
     ACanvas->IntersectClipRect(r);
     painter->DrawPanelBackground(ACanvas, box, outer, clDefault, clDefault);

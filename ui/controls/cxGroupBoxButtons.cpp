@@ -39,9 +39,11 @@ QV_CLASS_IMPL(TcxCustomButtonGroup, TcxCustomGroupBox)
 
 TcxButtonGroupItem::TcxButtonGroupItem(TCollection* Collection) : TcxCaptionItem(nullptr) {
   if (!Collection) return;
+  // The single-item notice comes inside the bracket: it adds the one button
+  // at its place before the closing update would resynchronise the count.
   Collection->BeginUpdate();
+  auto endUpdate = ScopeExit([&] { Collection->EndUpdate(); });
   SetCollection(Collection);
-  Collection->EndUpdate();
   DoChanged(Collection, copAdd, Index());
 }
 
@@ -51,9 +53,11 @@ TcxButtonGroupItem::~TcxButtonGroupItem() {
   auto* items = dynamic_cast<TcxButtonGroupItems*>(collection);
   const bool destroying = items && items->InternalState().Contains(cisDestroying);
   const Integer index = destroying ? -1 : Index();
+  // Noticed inside the bracket, the deletion frees the button at the item's
+  // index; the closing update alone would free the last one.
   collection->BeginUpdate();
+  auto endUpdate = ScopeExit([&] { collection->EndUpdate(); });
   SetCollection(nullptr);
-  collection->EndUpdate();
   DoChanged(collection, copDelete, index);
 }
 

@@ -236,6 +236,10 @@ TcxEditSpecialFeatures TcxCustomImageProperties::GetSpecialFeatures() {
   return TcxCustomEditProperties::GetSpecialFeatures() + TcxEditSpecialFeatures{esfBlobEditValue};
 }
 
+TcxEditSupportedOperations TcxCustomImageProperties::GetSupportedOperations() {
+  return TcxCustomEditProperties::GetSupportedOperations() + TcxEditSupportedOperations{esoAutoHeight, esoEditing};
+}
+
 TcxDataEditValueSource TcxCustomImageProperties::GetEditValueSource(bool) { return evsValue; }
 
 String TcxCustomImageProperties::GetDisplayText(const Variant& AEditValue, bool, bool) {
@@ -426,7 +430,8 @@ TSize TcxImageViewData::GetEditContentSize(TcxCanvas* ACanvas, const Variant& AE
     return size;
   }
   TPicture picture;
-  cxImage::LoadPicture(&picture, properties->GetGraphicClass(nullptr, -1, false), AEditValue);
+  const TcxInplaceEditPosition& at = InplaceParams.Position;
+  cxImage::LoadPicture(&picture, properties->GetGraphicClass(at.Item, at.RecordIndex, false), AEditValue);
   const TSize own{picture.Width(), picture.Height()};
   if (own.cx <= 0 || own.cy <= 0) return size;
   size = own;
@@ -446,7 +451,9 @@ void TcxImageViewData::EditValueToDrawValue(TcxCanvas*, const Variant& AEditValu
     return;
   }
   auto picture = std::make_unique<TPicture>();
-  cxImage::LoadPicture(picture.get(), Properties()->GetGraphicClass(nullptr, -1, false), AEditValue);
+  const TcxInplaceEditPosition& at = InplaceParams.Position;
+  cxImage::LoadPicture(picture.get(), Properties()->GetGraphicClass(at.Item, at.RecordIndex, false), AEditValue);
+  cxImage::ApplyGraphicTransparency(picture.get(), Properties()->GraphicTransparency());
   vi->SetOwnPicture(std::move(picture));
 }
 
@@ -517,6 +524,9 @@ void TcxCustomImage::AssignPictureEvents() {
 }
 
 void TcxCustomImage::StoreEditValue(const Variant& Value) {
+  // The picture's change is reported once the value holds it.
+  LockChangeEvents(true);
+  auto unlock = ScopeExit([&] { LockChangeEvents(false); });
   if (!cxEdit::VarEqualsForEdit(Value, GetEditValue())) {
     TValueScope<bool> loading(FLoadingValue, true);
     if (VarIsType(Value, varString))
@@ -530,23 +540,35 @@ void TcxCustomImage::StoreEditValue(const Variant& Value) {
 
 void TcxCustomImage::PictureChanged(TObject*) {
   TcxCustomImageProperties* properties = ActiveProperties();
-  if (TGraphic* graphic = FPicture->Graphic())
-    if (properties->GraphicTransparency() != gtDefault && !graphic->Empty())
-      graphic->SetTransparent(properties->GraphicTransparency() == gtTransparent);
-  ImageViewInfo()->TopLeft = TPoint{0, 0};
-  if (!FLoadingValue) {
-    // The picture is the value: keep the two in step.
-    const AnsiString bytes = cxImage::SavePicture(FPicture.get());
-    TValueScope<bool> loading(FLoadingValue, true);
+  {
+    LockChangeEvents(true);
+    auto unlock = ScopeExit([&] { LockChangeEvents(false); });
+    {
+      // Setting the graphic's transparency would report a change again.
+      TValueScope<TNotifyEvent> detached(FPicture->OnChange, TNotifyEvent());
+      // An icon is drawn from its handle: made now, once per change.
+      if (auto* icon = dynamic_cast<TIcon*>(FPicture->Graphic())) icon->Handle();
+      cxImage::ApplyGraphicTransparency(FPicture.get(), properties->GraphicTransparency());
+    }
+    ImageViewInfo()->TopLeft = TPoint{0, 0};
+    AlignInnerControl();
+    if (!FLoadingValue) {
+      // The picture is the value: keep the two in step.
+      const AnsiString bytes = cxImage::SavePicture(FPicture.get());
+      TValueScope<bool> loading(FLoadingValue, true);
+      TcxCustomEdit::StoreEditValue(bytes.empty() ? Variant::Null() : Variant(bytes));
+    }
     if (FKeyboardAction) SetModifiedAfterEnter(true);
-    TcxCustomEdit::StoreEditValue(bytes.empty() ? Variant::Null() : Variant(bytes));
+    // The values cannot be compared: every change of the picture is one of the value.
+    ProcessChange();
+    ShortRefreshContainer(false);
+    // Only the user's changes are posted: a picture set by the program, or
+    // read from the data store, is not written back at once.
+    if (properties->ImmediatePost() && FKeyboardAction && CanPostEditValue() && ValidateEdit(false)) PostEditValue();
   }
-  properties->SetNeedUpdateImage(false);
-  AlignInnerControl();
-  ShortRefreshContainer(false);
   UpdatePictureScrollBars();
   Invalidate();
-  if (properties->ImmediatePost() && FKeyboardAction && CanPostEditValue() && ValidateEdit(false)) PostEditValue();
+  properties->SetNeedUpdateImage(false);
 }
 
 void TcxCustomImage::HandlePropertiesChanged(TObject* Sender) {
@@ -692,7 +714,11 @@ void TcxCustomImage::LoadFromFile() {
     FireClosePopup(crCancel);
     return;
   }
-  AsUserAction([&] { FPicture->LoadFromFile(dialog.FileName()); });
+  AsUserAction([&] {
+    LockChangeEvents(true);
+    auto unlock = ScopeExit([&] { LockChangeEvents(false); });
+    FPicture->LoadFromFile(dialog.FileName());
+  });
   FireClosePopup(crEnter);
   FileLoaded(dialog.FileName());
 }
@@ -837,6 +863,10 @@ void TcxCustomImage::CutToClipboard() {
 
 void TcxCustomImage::PasteFromClipboard() {
   if (!CanPasteFromClipboard() || !DoEditing()) return;
+  // Making the picture's bitmap and filling it change the picture twice: one
+  // paste is reported once.
+  LockChangeEvents(true);
+  auto unlock = ScopeExit([&] { LockChangeEvents(false); });
   TClipboard* clipboard = Clipboard();
   if (!clipboard->HasFormat(CF_BITMAP)) {
     FPicture->Assign(clipboard);
@@ -882,6 +912,12 @@ TGraphicClass GetGraphicClassByName(const String& AName) {
   for (TGraphicClass cls : GetRegisteredGraphicClasses())
     if (SameText(cls->ClassName(), AName)) return cls;
   return nullptr;
+}
+
+void ApplyGraphicTransparency(TPicture* APicture, TcxImageTransparency ATransparency) {
+  TGraphic* graphic = APicture ? APicture->Graphic() : nullptr;
+  if (graphic && ATransparency != gtDefault && !graphic->Empty())
+    graphic->SetTransparent(ATransparency == gtTransparent);
 }
 
 void LoadPicture(TPicture* APicture, TGraphicClass AGraphicClass, const Variant& AValue) {

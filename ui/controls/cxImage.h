@@ -73,6 +73,7 @@ class TcxCustomImageProperties : public TcxCustomEditProperties {
   TcxEditViewDataClass GetViewDataClass() override;
   TcxContainer::TViewInfoFactory GetViewInfoClass() override;
   TcxDataEditValueSource GetEditValueSource(bool AEditFocused) override;
+  TcxEditSupportedOperations GetSupportedOperations() override;
   bool CanValidate() override { return true; }
   // Tells OnAssignPicture about the editor's picture, then asks to edit.
   void ValidateDisplayValue(Variant& ADisplayValue, String& AErrorText, bool& AError, TcxCustomEdit* AEdit) override;
@@ -294,6 +295,8 @@ TGraphicClass GetGraphicClassByName(const String& AName);
 // A BLOB value (an 8-bit string) into the picture; anything unreadable
 // empties it without an error.
 void LoadPicture(TPicture* APicture, TGraphicClass AGraphicClass, const Variant& AValue);
+// A transparency other than gtDefault set on the picture's graphic.
+void ApplyGraphicTransparency(TPicture* APicture, TcxImageTransparency ATransparency);
 // The picture's own stream form; empty for an empty picture.
 AnsiString SavePicture(TPicture* APicture);
 bool IsPictureFitNeeded(bool AStretch, bool AProportional, const TSize& APicture, const TRect& AClient);

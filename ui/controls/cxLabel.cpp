@@ -540,7 +540,7 @@ void TcxCustomLabelViewData::Calculate(TcxCanvas* ACanvas, const TRect& ABounds,
     NativeStyle = false;
     vi->NativeStyle = false;
   }
-  if (!IsInplace() && Edit()) vi->Transparent = Edit()->IsTransparentBackground();
+  if (!IsInplace() && Edit()) vi->Transparent = Edit()->IsOwnBackgroundTransparent();
   vi->FAlignment.Assign(p->Alignment());
   vi->FAngle = p->Angle();
   vi->FDepth = p->Depth();

@@ -99,7 +99,7 @@ void TcxCustomProgressBarViewData::ApplyPropertiesToViewInfo(TcxCustomProgressBa
   AViewInfo->FPeakColor = ColorToRGB(p->PeakColor());
   AViewInfo->FPeakSize = p->PeakSize();
   AViewInfo->FShowPeak = p->ShowPeak();
-  AViewInfo->FPropTransparent = IsInplace() ? AViewInfo->Transparent : (Edit() && Edit()->IsTransparentBackground());
+  AViewInfo->FPropTransparent = IsInplace() ? AViewInfo->Transparent : (Edit() && Edit()->IsOwnBackgroundTransparent());
 }
 
 void TcxCustomProgressBarViewData::EditValueToDrawValue(TcxCanvas*, const Variant& AEditValue,

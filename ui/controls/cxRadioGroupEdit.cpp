@@ -384,7 +384,7 @@ bool TcxCustomRadioGroupButton::IsNativeStyle() {
   return FRadioGroup ? FRadioGroup->IsButtonNativeStyle() : TcxRadioButton::IsNativeStyle();
 }
 bool TcxCustomRadioGroupButton::IsTransparent() {
-  return FRadioGroup ? FRadioGroup->IsTransparentBackground() : TcxRadioButton::IsTransparent();
+  return FRadioGroup ? FRadioGroup->IsOwnBackgroundTransparent() : TcxRadioButton::IsTransparent();
 }
 bool TcxCustomRadioGroupButton::CanFocus() {
   return FRadioGroup ? FRadioGroup->CanFocus() && TcxRadioButton::CanFocus() : TcxRadioButton::CanFocus();
@@ -629,15 +629,22 @@ void TcxCustomRadioGroup::InternalStoreEditValue(const Variant& Value, bool AFor
   const Integer index = ActiveProperties()->GetRadioGroupItemIndex(Value);
   const Integer checked = GetCheckedButtonIndex();
   if (AForced || index != checked) {
+    bool checksAnItem = true;
     if (!AForced) {
-      if (index >= 0 && index < ButtonCount())
+      if (index >= 0 && index < ButtonCount()) {
         Buttons(index)->InternalSetChecked(true);
-      else if (checked >= 0)
+      } else if (checked >= 0) {
+        // A value of no item only clears the check: no button was chosen, so
+        // there is no click, no change of a button and no focus to move.
         Buttons(checked)->InternalSetChecked(false);
+        checksAnItem = false;
+      }
     }
-    FocusButton(index);
-    MarkModifiedAndClick();
-    ProcessChange();
+    if (checksAnItem) {
+      FocusButton(index);
+      MarkModifiedAndClick();
+      ProcessChange();
+    }
   }
   if (!KeyboardAction()) SetEditModified(false);
 }

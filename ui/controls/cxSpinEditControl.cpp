@@ -75,6 +75,8 @@ TcxCustomSpinEdit::TcxCustomSpinEdit(TComponent* AOwner, bool AIsInplace, const 
         return refs;
       }()) {
   FInternalValue = ActiveProperties()->VarToValueType(Variant(Integer(0)));
+  // A new spin editor holds and shows 0.
+  SetInternalEditValue(Variant(Integer(0)));
 }
 
 TcxCustomSpinEdit::~TcxCustomSpinEdit() {

@@ -294,6 +294,9 @@ TcxCustomTimeEdit::TcxCustomTimeEdit(TComponent* AOwner, bool AIsInplace)
 TcxCustomTimeEdit::TcxCustomTimeEdit(TComponent* AOwner, bool AIsInplace, const TEditClassRefs& AClassRefs)
     : TcxCustomSpinEdit(AOwner, AIsInplace, AClassRefs) {
   SetControlStyle(ControlStyle() - csSetCaption);
+  // Unlike a number, a new time holds no value: it shows midnight only while
+  // focused, and nothing otherwise.
+  SetInternalEditValue(Variant::Null());
 }
 
 TDateTime TcxCustomTimeEdit::OnSavedDate(TDateTime ATime) {

@@ -806,10 +806,12 @@ class TcxCustomPopupEdit : public TcxCustomDropDownEdit {
   TWinControl* GetPopupFocusedControl() override;
   void PositionPopupWindow() override;
   void HandlePopupClosed(TObject* Sender) override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
 
  private:
   TcxPrevPopupControlData FPrevPopupControlData;
-  // The control borrowed by the open popup.
+  // The control borrowed by the open popup; watched, so that one freed while
+  // borrowed is dropped here too and never touched again.
   TControl* FBorrowedControl = nullptr;
 };
 

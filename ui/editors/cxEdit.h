@@ -677,10 +677,15 @@ struct TcxEditContentParams {
   TSize SizeCorrection{};
 };
 
-enum TcxInplaceEditPosition : Byte;
+// Where an in-place editor or drawing stands: the host's item (a column or
+// row) and the record.
+struct TcxInplaceEditPosition {
+  TObject* Item = nullptr;
+  Integer RecordIndex = 0;
+};
 struct TcxInplaceEditParams {
   bool MultiRowParent = false;
-  Integer Position = 0;
+  TcxInplaceEditPosition Position;
 };
 
 struct TcxEditSizeProperties {
@@ -1219,7 +1224,8 @@ class TcxCustomEditContainer : public TcxContainer, public IcxTransparentControl
 // The base of every editor control, standalone on a form or in place in a cell.
 class TcxCustomEdit : public TcxCustomEditContainer,
                       public IcxEditRepositoryItemListener,
-                      public IzqSpellCheckerControl {
+                      public IzqSpellCheckerControl,
+                      public IzqSkinSupport {
   QV_CLASS(TcxCustomEdit, TcxCustomEditContainer)
  public:
   // The classes an editor kind is built with: its properties, style and view
@@ -1287,6 +1293,8 @@ class TcxCustomEdit : public TcxCustomEditContainer,
   bool Transparent() const { return FTransparent; }
   // A standalone kind that shows its parent's themed background.
   virtual bool UsesNativeBackground() { return false; }
+  // Whether the editor holds a value, which is then worth streaming.
+  virtual bool HasNonNullEditValue() { return !VarIsNull(EditValue()); }
   // Whether ADC is the canvas of one of the editor's own button controls,
   // onto which the view info does not draw its buttons.
   virtual bool ContainsButtonControl(HDC ADC) { return false; }
@@ -1369,7 +1377,12 @@ class TcxCustomEdit : public TcxCustomEditContainer,
   bool IsTabKeyMovingFocus() override { return false; }
   // The own properties' read-only state shows in the colours of an enabled editor.
   TcxEditStateColorKind GetEditStateColorKind() override;
-  bool IsTransparentBackground() override { return !FIsInplace && FTransparent; }
+  // Whether the parent shows through, asked to refresh the editor when it
+  // moves or its parent repaints: a themed background shows it as much as a
+  // transparent one does.
+  bool IsTransparentBackground() override { return UsesNativeBackground() || IsOwnBackgroundTransparent(); }
+  // The editor paints no background of its own: standalone and transparent.
+  virtual bool IsOwnBackgroundTransparent() { return !FIsInplace && FTransparent; }
   bool RefreshContainer(const TPoint& P, TcxMouseButton AButton, TShiftState AShift, bool AIsMouseEvent) override;
   void ProcessPendingEvents() override;
   void AlignInnerControl() override;

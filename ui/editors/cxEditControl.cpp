@@ -55,6 +55,9 @@ TcxCustomEdit::TcxCustomEdit(TComponent* AOwner, bool AIsInplace)
 TcxCustomEdit::TcxCustomEdit(TComponent* AOwner, bool AIsInplace, const TEditClassRefs& AClassRefs)
     : TcxCustomEditContainer(AOwner, ContainerRefs(AClassRefs)), FIsInplace(AIsInplace), FEditClassRefs(AClassRefs) {
   FIsCreating = true;
+  // The styles were made before the editor knew it is in place: a cell
+  // editor follows no default controller, only what its host gives it.
+  if (FIsInplace) Style()->SetStyleController(nullptr);
   // InitializeEdit
   FChangeEventsCatcher = std::make_unique<TcxEditChangeEventsCatcher>(this);
   FProperties = static_cast<TcxCustomEditProperties*>(FEditClassRefs.PropertiesClass->Create(this));
@@ -87,6 +90,8 @@ TcxCustomEdit::TcxCustomEdit(TComponent* AOwner, bool AIsInplace, const TEditCla
   FDblClickTimer->SetInterval(GetDoubleClickTime());
   FDblClickTimer->SetOnTimer(TNotifyEvent(this, &TcxCustomEdit::DblClickTimerHandler));
   FAutoSize = !FIsInplace;
+  // A new editor holds no value: Null, which Clear sets too, not Empty.
+  FEditValue = Variant::Null();
   FIsCreating = false;
   if (HandleAllocated()) ShortRefreshContainer(false);
 }

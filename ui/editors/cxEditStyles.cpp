@@ -73,7 +73,12 @@ QV_CLASS_IMPL_PUBLISHED(TcxEditStyleController, TcxStyleController, ControllerPr
 
 TcxCustomEditStyle::TcxCustomEditStyle(TPersistent* AOwner, bool ADirectAccessMode, TcxContainerStyle* AParentStyle,
                                        TcxContainerStateItem AState)
-    : TcxContainerStyle(AOwner, ADirectAccessMode, AParentStyle, AState) {}
+    : TcxContainerStyle(AOwner, ADirectAccessMode, AParentStyle, AState) {
+  // The container style took its own default controller while this class was
+  // not yet built: ask again with the edit style's answer (none in direct
+  // access).
+  if (IsBaseStyle()) SetStyleController(nullptr);
+}
 
 TcxCustomEdit* TcxCustomEditStyle::Edit() const { return dynamic_cast<TcxCustomEdit*>(Container()); }
 

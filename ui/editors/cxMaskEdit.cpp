@@ -758,6 +758,8 @@ bool TcxMaskEditRegExprExMode::PressSymbol(Char& ASymbol) {
     return false;
   }
   const String newHead = Rebuild(head, {symbol});
+  // What was typed after the caret is kept as far as it still fits behind the
+  // new character, not dropped all at once: that would lose the user's text.
   Show(Rebuild(newHead, typed), Integer(newHead.size()));
   return false;
 }

@@ -179,13 +179,16 @@ void TcxCustomPopupEdit::SavePopupControlData() {
   FPrevPopupControlData.Parent = control->Parent();
   FPrevPopupControlData.Visible = control->Visible();
   FBorrowedControl = control;
+  control->FreeNotification(this);
 }
 
 void TcxCustomPopupEdit::RestorePopupControlData() {
   TControl* control = FBorrowedControl;
   FBorrowedControl = nullptr;
-  // A control freed meanwhile has left the settings.
-  if (!control || ActiveProperties()->PopupControl() != control) return;
+  // A control freed meanwhile was dropped by Notification; one replaced in the
+  // settings while borrowed still goes home.
+  if (!control) return;
+  control->RemoveFreeNotification(this);
   control->SetVisible(false);
   control->SetParent(FPrevPopupControlData.Parent);
   control->SetAlign(FPrevPopupControlData.Align);
@@ -209,6 +212,11 @@ void TcxCustomPopupEdit::PositionPopupWindow() {
 
 void TcxCustomPopupEdit::PositionPopupContent(const TRect& AClientRect) {
   if (FBorrowedControl) FBorrowedControl->SetBoundsRect(AClientRect);
+}
+
+void TcxCustomPopupEdit::Notification(TComponent* AComponent, TOperation Operation) {
+  TcxCustomDropDownEdit::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FBorrowedControl) FBorrowedControl = nullptr;
 }
 
 void TcxCustomPopupEdit::HandlePopupClosed(TObject* Sender) {

@@ -356,7 +356,7 @@ void TzqSkinPanelController::DrawContent(HDC DC) {
       default: flags |= DT_CENTER; break;
     }
     RECT tr = r;
-    DrawTextW(dc, text.c_str(), -1, &tr, panel->DrawTextBiDiModeFlags(flags));
+    DrawTextW(dc, text.c_str(), -1, &tr, static_cast<UINT>(panel->DrawTextBiDiModeFlags(static_cast<Integer>(flags))));
   }
   RestoreDC(dc, saved);
   zqSkinsFormControls::PaintGraphicChildren(panel, dc);

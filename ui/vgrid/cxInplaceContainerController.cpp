@@ -409,7 +409,7 @@ void TcxEditingController::InitEdit() {
   properties->SetOnChange(TNotifyEvent());
   properties->SetOnEditValueChanged(TNotifyEvent());
   TcxEditCellViewInfo* cell = FController->GetFocusedCellViewInfo(FEditingItem);
-  FEdit->InplaceParams.Position = cell ? cell->RecordIndex() : FController->FocusedRecordIndex();
+  FEdit->InplaceParams.Position = {FEditingItem, cell ? cell->RecordIndex() : FController->FocusedRecordIndex()};
   PlaceEdit();
   InitEditValue();
   AssignEditEvents();

@@ -337,7 +337,7 @@ TcxCustomEditViewData* TcxCustomInplaceEditContainer::CreateEditViewData(TcxCust
 }
 
 void TcxCustomInplaceEditContainer::HandleViewDataGetDisplayText(TcxCustomEditViewData* Sender, String& AText) {
-  if (Sender) FireGetDisplayText(Sender->InplaceParams.Position, AText);
+  if (Sender) FireGetDisplayText(Sender->InplaceParams.Position.RecordIndex, AText);
 }
 
 void TcxCustomInplaceEditContainer::DataChanged() {
@@ -397,7 +397,7 @@ Integer TcxCustomInplaceEditContainer::CalculateDefaultEditHeight(TFont* AFont) 
   if (!FEditViewData || !FEditingControl) return 0;
   if (TcxCustomEditStyle* style = FEditViewData->Style()) style->SetFont(AFont ? AFont : FEditingControl->Font());
   FEditViewData->ContentOffset = TRect{};
-  FEditViewData->InplaceParams.Position = 0;
+  FEditViewData->InplaceParams.Position = {this, 0};
   TcxEditSizeProperties size;
   size.Height = -1;
   size.MaxLineCount = 0;
@@ -462,7 +462,7 @@ void TcxCustomInplaceEditContainer::InitEditViewInfo(TcxEditCellViewInfo* ACellV
     viewData->PaintOptions += epoShowEndEllipsis;
   else
     viewData->PaintOptions -= epoShowEndEllipsis;
-  viewData->InplaceParams.Position = record;
+  viewData->InplaceParams.Position = {this, record};
 }
 
 void TcxCustomInplaceEditContainer::CalculateEditViewInfo(const Variant& AValue, TcxEditCellViewInfo* AEditViewInfo,
@@ -482,7 +482,7 @@ void TcxCustomInplaceEditContainer::CalculateEditViewInfo(const Variant& AValue,
     viewData->SelLength = 0;
   }
   viewData->MaxLineCount = FEditingControl->GetOptionsInterface()->GetOptionsView()->CellTextMaxLineCount();
-  viewData->InplaceParams.Position = AEditViewInfo->RecordIndex();
+  viewData->InplaceParams.Position = {this, AEditViewInfo->RecordIndex()};
   viewData->EditValueToDrawValue(canvas, AValue, AEditViewInfo->ViewInfo.get());
   viewData->ContentOffset = AEditViewInfo->GetContentOffset();
   viewData->CalculateEx(canvas, AEditViewInfo->CellContentRect, false, AEditViewInfo->ViewInfo.get(), {}, cxmbNone,

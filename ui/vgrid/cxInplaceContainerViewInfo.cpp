@@ -146,7 +146,7 @@ void TcxEditCellViewInfo::CalculateVisibleInfo() {
   if (!container || !container->EditingControl()) return;
   // With auto height the layout has already initialised the cell to measure it.
   if (IsAutoHeight() && ViewData) {
-    ViewData->InplaceParams.Position = GetRecordIndex();
+    ViewData->InplaceParams.Position = {EditContainer(), GetRecordIndex()};
     ViewData->SetData(this);
   } else {
     container->InitEditViewInfo(this);

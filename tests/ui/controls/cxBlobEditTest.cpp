@@ -13,6 +13,7 @@
 #include "tests/ui/editors/EditorFormFixture.h"
 #include "ui/controls/cxBlobEdit.h"
 #include "ui/controls/cxButtons.h"
+#include "ui/controls/cxEditRepositoryItems.h"
 #include "ui/foundation/zqGDIPlusClasses.h"
 
 namespace {
@@ -309,6 +310,32 @@ TEST_F(cxBlobEditTest, PictureClassNamesAndTheirFormData) {
     reader.ReadListEnd();
   }
   EXPECT_EQ(nullptr, read.PictureGraphicClass());
+}
+
+// The popup image's close notice reaches the editor's own settings, then its
+// repository item's, as every close-popup event does.
+TEST_F(cxBlobEditTest, TheImagesCloseNoticeFiresTheOwnAndTheItemsEvent) {
+  TcxEditRepository repository(Form);
+  auto* item = static_cast<TcxEditRepositoryBlobItem*>(repository.CreateItem(TcxEditRepositoryBlobItem::StaticClass()));
+  item->Properties()->SetBlobEditKind(bekPict);
+  TcxBlobEdit* edit = NewBlob(bekPict);
+  edit->SetRepositoryItem(item);
+  std::vector<TcxEditCloseUpReason> own, items;
+  edit->Properties()->SetOnClosePopup(
+      TcxEditClosePopupEvent([&](TcxControl*, TcxEditCloseUpReason R) { own.push_back(R); }));
+  item->Properties()->SetOnClosePopup(
+      TcxEditClosePopupEvent([&](TcxControl*, TcxEditCloseUpReason R) { items.push_back(R); }));
+  WhileOpen(edit, {[&] {
+              TcxCustomEdit* storage = edit->Storage();
+              ASSERT_NE(nullptr, storage);
+              const TcxEditClosePopupEvent& notice = storage->Properties()->OnClosePopup();
+              ASSERT_TRUE(static_cast<bool>(notice));
+              notice(storage, crEnter);
+              Drv->PressKey(VK_ESCAPE);
+            }});
+  const std::vector<TcxEditCloseUpReason> expected{crEnter, crCancel};
+  EXPECT_EQ(expected, own);
+  EXPECT_EQ(expected, items);
 }
 
 TEST_F(cxBlobEditTest, APicturePopupShowsThePictureWithItsButtonsByTheGrip) {

@@ -8,6 +8,7 @@
 #include "core/Clock.h"
 #include "core/Filer.h"
 #include "core/NumConv.h"
+#include "core/ScopeGuard.h"
 #include "core/Streams.h"
 #include "core/TypInfo.h"
 #include "core/Utf.h"
@@ -210,6 +211,7 @@ TEST_F(cxButtonsTest, TheButtonPublishesItsSettingsAndEvents) {
                                         u"OnKeyDown",
                                         u"OnKeyPress",
                                         u"OnKeyUp",
+                                        u"OnMouseActivate",
                                         u"OnMouseDown",
                                         u"OnMouseEnter",
                                         u"OnMouseLeave",
@@ -281,6 +283,29 @@ TEST_F(cxButtonsTest, ImagesComeFromTheStripAndASingleImageGetsAGeneratedDisable
   const TColor disabled = centre(cxbsDisabled);
   EXPECT_NE(disabled, ColorToRGB(clRed));
   EXPECT_NE(g->CreateButtonGlyph(cxbsDisabled), g->CreateButtonGlyph(cxbsNormal));
+}
+
+// A glyph with an alpha channel is masked by it, not by its transparent
+// colour (the bottom left pixel's): opaque red on the left, see-through
+// (premultiplied, so black) on the right.
+TEST_F(cxButtonsTest, AGlyphWithAlphaIsMaskedByIt) {
+  TcxButton* b = NewButton(10, 10, u"Alpha");
+  TBitmap glyph;
+  glyph.SetPixelFormat(pf32bit);
+  glyph.SetSize(16, 16);
+  for (Integer y = 0; y < 16; ++y) {
+    auto* row = static_cast<uint32_t*>(glyph.ScanLine(y));
+    for (Integer x = 0; x < 16; ++x) row[x] = x < 8 ? 0xFFFF0000u : 0u;
+  }
+  glyph.SetAlphaFormat(afPremultiplied);
+  b->SetGlyph(&glyph);
+  TcxButtonGlyph* g = b->GlyphObject();
+  const Integer index = g->CreateButtonGlyph(cxbsNormal);
+  ASSERT_GE(index, 0);
+  std::unique_ptr<TBitmap> mask(cxGraphics::NewBitmap(16, 16));
+  TcxImageList::GetImageInfo(g->GlyphList(), index, nullptr, mask.get());
+  EXPECT_EQ(ColorToRGB(clBlack), ColorToRGB(mask->Canvas()->Pixels(4, 8))) << "opaque half";
+  EXPECT_EQ(ColorToRGB(clWhite), ColorToRGB(mask->Canvas()->Pixels(12, 8))) << "see-through half";
 }
 
 TEST_F(cxButtonsTest, ButtonsWithGlyphsOfOneSizeShareOneListFreedWithTheLastGlyph) {
@@ -367,6 +392,65 @@ TEST_F(cxButtonsTest, CalcButtonLayoutPlacesGlyphAndCaption) {
   g->CalcButtonLayout(canvas, {10, 5, 110, 45}, {1, 1}, caption, blGlyphLeft, -1, -1, glyphPos, text, 0, false);
   EXPECT_EQ(glyphPos, (TPoint{third + 11, 18}));
   EXPECT_EQ(text.Left, 2 * third + 16 + 11);
+}
+
+// A right-to-left button puts a glyph-left glyph at its right, as the
+// caption's reading order goes.
+TEST_F(cxButtonsTest, ARightToLeftButtonSwapsTheGlyphSide) {
+  TcxButton* b = NewButton(10, 10, u"Go", 120, 30);
+  b->SetGlyph(Strip(16, 16, {clRed}).get());
+  b->SetMargin(3);
+  const Integer y = 15;
+  for (TBiDiMode mode : {bdLeftToRight, bdRightToLeft}) {
+    SCOPED_TRACE(int(mode));
+    b->SetBiDiMode(mode);
+    const bool right = mode == bdRightToLeft;
+    // The glyph stands 3 pixels inside the border on its side: its red lies
+    // 13 pixels in whatever the border's width.
+    const Integer near = 13, far = b->Width() - 14;
+    EXPECT_EQ(ColorToRGB(clRed), ColorToRGB(PixelOf(b, right ? far : near, y)));
+    EXPECT_NE(ColorToRGB(clRed), ColorToRGB(PixelOf(b, right ? near : far, y)));
+  }
+  Form->Repaint();
+  EXPECT_TRUE(Drv->SaveToPng(Form->Handle(), "button-right-to-left.png"));
+}
+
+// A click on a button of a form that is not active asks OnMouseActivate,
+// whose answer may keep the form inactive and eat the click.
+TEST_F(cxButtonsTest, OnMouseActivateAnswersAClickOnAnInactiveForm) {
+  TcxButton* b = NewButton(10, 10, u"Go");
+  Integer clicks = 0;
+  b->SetOnClick([&](TObject*) { ++clicks; });
+  auto* other = new TForm(nullptr);
+  auto freeOther = ScopeExit([&] { delete other; });
+  other->SetBounds(50, 300, 200, 100);
+  other->Show();
+  Application->ProcessMessages();
+  ASSERT_NE(Form->Handle(), GetActiveWindow());
+  struct TAsked {
+    TMouseButton Button;
+    Integer X, Y, HitTest;
+  };
+  std::vector<TAsked> asked;
+  TMouseActivate answer = maNoActivateAndEat;
+  b->SetOnMouseActivate(TMouseActivateEvent(
+      [&](TObject*, TMouseButton AButton, TShiftState, Integer X, Integer Y, Integer AHit, TMouseActivate& A) {
+        asked.push_back({AButton, X, Y, AHit});
+        A = answer;
+      }));
+  ClickAt(b, 20, 12);
+  ASSERT_EQ(1u, asked.size());
+  EXPECT_EQ(mbLeft, asked[0].Button);
+  EXPECT_EQ(20, asked[0].X);
+  EXPECT_EQ(12, asked[0].Y);
+  EXPECT_EQ(HTCLIENT, asked[0].HitTest);
+  EXPECT_NE(Form->Handle(), GetActiveWindow());
+  EXPECT_EQ(0, clicks);
+  answer = maDefault;
+  ClickAt(b, 20, 12);
+  EXPECT_EQ(2u, asked.size());
+  EXPECT_EQ(Form->Handle(), GetActiveWindow());
+  EXPECT_EQ(1, clicks);
 }
 
 // ---- groups ----

@@ -167,6 +167,30 @@ TEST_F(cxCalcTest, AProductBeyondTheExtendedRangeShowsError) {
   EXPECT_EQ(csError, Calc->Status());
 }
 
+// A pasted text that is no decimal number in range gives 0, as any text that
+// does not convert: never "Error" in a valid state, which typing would append
+// to. A paste after an error starts afresh too.
+TEST_F(cxCalcTest, APasteThatDoesNotConvertGivesZeroAndTypingStartsAfresh) {
+  for (const char16_t* text : {u"inf", u"-INF", u"nan", u"0x1p4", u"1E5000", u"12abc"}) {
+    SCOPED_TRACE(StringToUTF8(text));
+    Type("\x1b");
+    Type("7");
+    qvCtl::SetClipboardText(text);
+    Calc->PasteFromClipboard();
+    EXPECT_EQ(String(u"0"), Calc->Display);
+    EXPECT_EQ(csValid, Calc->Status());
+    Type("5");
+    EXPECT_EQ(String(u"5"), Calc->Display);
+  }
+  Type("1/0=");
+  ASSERT_EQ(String(u"Error"), Calc->Display);
+  qvCtl::SetClipboardText(u"12");
+  Calc->PasteFromClipboard();
+  EXPECT_EQ(csValid, Calc->Status());
+  Type("3");
+  EXPECT_EQ(String(u"123"), Calc->Display);
+}
+
 TEST_F(cxCalcTest, LayoutAndAutoSize) {
   // The layout of the default sizes.
   Calc->SetAutoFontSize(false);
@@ -456,6 +480,24 @@ TEST_F(cxCalcEditTest, EscapeKeepsTheValueFromBeforeThePopupAndEnterTakesTheNumb
     ASSERT_TRUE(other->Focused());
     EXPECT_EQ(String(c.Text), VarToStr(Edit->EditValue()));
   }
+}
+
+// The popup calculator asks to close through its OnHidePopup event, which the
+// calc edit answers by closing with the reason.
+TEST_F(cxCalcEditTest, ThePopupCalculatorClosesThroughItsHidePopupEvent) {
+  TcxPopupCalculator* calculator = Edit->Calculator();
+  const TcxEditClosePopupEvent closing = calculator->OnHidePopup;
+  ASSERT_TRUE(static_cast<bool>(closing));
+  std::vector<TcxEditCloseUpReason> asked;
+  calculator->OnHidePopup = TcxEditClosePopupEvent([&](TcxControl* Sender, TcxEditCloseUpReason R) {
+    EXPECT_EQ(calculator, Sender);
+    asked.push_back(R);
+    closing(Sender, R);
+  });
+  WhileOpen({Type(u"7"), Key(VK_RETURN)});
+  EXPECT_FALSE(Edit->DroppedDown());
+  EXPECT_EQ((std::vector<TcxEditCloseUpReason>{crEnter}), asked);
+  EXPECT_EQ(asked, Reasons);
 }
 
 TEST_F(cxCalcEditTest, AnErrorInTheTextGivesZeroWhenThePopupCloses) {

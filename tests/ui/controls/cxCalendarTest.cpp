@@ -571,6 +571,25 @@ TEST_F(cxCalendarTest, AnUnreadableTextFollowsDateOnErrorOrTheHandler) {
   }
 }
 
+// Emptying the text of a date editor and confirming it reports the cleared
+// value once, outside any change lock.
+TEST_F(cxCalendarTest, ConfirmingAnEmptiedTextReportsTheChangeOnce) {
+  TcxDateEdit* edit = NewDateEdit();
+  edit->Properties()->SetInputKind(ikStandard);
+  edit->Properties()->SetSaveTime(false);
+  edit->SetDate(EncodeDate(2024, 5, 1));
+  Integer changed = 0;
+  edit->Properties()->SetOnEditValueChanged([&](TObject*) { ++changed; });
+  Focus(edit);
+  edit->SelectAll();
+  Key(VK_DELETE);
+  ASSERT_EQ(String(), Text(edit));
+  changed = 0;
+  EXPECT_TRUE(edit->ValidateEdit(true));
+  EXPECT_EQ(1, changed);
+  EXPECT_TRUE(VarIsNull(edit->EditValue()));
+}
+
 TEST_F(cxCalendarTest, SaveTimeKeepsTheTimeOfDayAcrossDates) {
   TcxDateEdit* edit = NewDateEdit();
   edit->SetDate(EncodeDate(2024, 5, 1) + 10.0 / 24);

@@ -217,6 +217,13 @@ TEST_F(cxCheckBoxTest, DefaultValuesMapToStatesByStrictEquality) {
   auto* fresh = new TcxCheckBox(Form);
   EXPECT_EQ(cbsUnchecked, fresh->State());
   EXPECT_EQ(121, fresh->Width());
+  // Clearing a box unchecks it, from any state.
+  for (const Variant& value : {Variant(true), Variant::Null()}) {
+    box->SetEditValue(value);
+    box->Clear();
+    EXPECT_EQ(cbsUnchecked, box->State());
+    EXPECT_TRUE(cxEdit::AreSameTypeValuesStrictlyEqual(Variant(false), box->EditValue()));
+  }
 }
 
 TEST_F(cxCheckBoxTest, CollidingValuesAreRefusedAtRunTimeButTakenWhileLoading) {

@@ -391,6 +391,29 @@ TEST_F(cxGroupBoxTest, ALookAndFeelChangeRecomputesTheFrame) {
 
 // The box is drawn natively for a native look-and-feel and also for the
 // Office 2003 kind, as long as a visual style is on and no skin is set.
+// A box that shows its themed parent is repainted with that parent, as a
+// transparent one is; one with its own background is not.
+TEST_F(cxGroupBoxTest, AThemedBoxIsRepaintedWithItsParent) {
+  TGroupFakeTheme theme(true);
+  auto* outer = NewBox(8, 8, u"Outer", alTopLeft);
+  outer->SetBounds(8, 8, 300, 200);
+  auto* inner = new TTestGroupBox(Form);
+  inner->SetParent(outer);
+  inner->SetBounds(10, 30, 120, 80);
+  for (TTestGroupBox* box : {outer, inner}) box->Style()->LookAndFeel()->SetNativeStyle(true);
+  Application->ProcessMessages();
+  for (bool parentBackground : {true, false}) {
+    SCOPED_TRACE(parentBackground);
+    inner->SetParentBackground(parentBackground);
+    Application->ProcessMessages();
+    EXPECT_EQ(parentBackground, inner->UsesNativeBackground());
+    ::ValidateRect(inner->Handle(), nullptr);
+    outer->InvalidateControl(outer, false, true);
+    RECT r{};
+    EXPECT_EQ(parentBackground, ::GetUpdateRect(inner->Handle(), &r, FALSE) != FALSE);
+  }
+}
+
 TEST_F(cxGroupBoxTest, NativeDrawingFollowsTheThemeForNativeAndOffice11Kinds) {
   cxLookAndFeelPainters::PaintersManager()->Register(new TNamedGroupSkin);
   auto unregister = ScopeExit([] { cxLookAndFeelPainters::PaintersManager()->Unregister(u"GroupCaptionSkin"); });
@@ -537,6 +560,59 @@ TEST_F(cxGroupBoxTest, AutoSizeHeightGrowsWithWrappedCaptionsAtAFixedWidth) {
 }
 
 // ---- radio values ----
+
+// Deleting an item frees the button at its place, so the other buttons keep
+// their items; the group then checks the item now at the checked index:
+// deleting the checked B of A, B, C checks C, whose value it takes.
+TEST_F(cxGroupBoxTest, DeletingAnItemFreesItsOwnButton) {
+  auto* group = NewRadioGroup(8, 8, {u"A", u"B", u"C"});
+  group->SetEditValue(Variant(u"B"));
+  ASSERT_TRUE(group->Buttons(1)->Checked());
+  TWinControl* a = group->Buttons(0);
+  TWinControl* c = group->Buttons(2);
+  Integer changes = 0;
+  group->Properties()->SetOnChange([&](TObject*) { ++changes; });
+  delete group->Properties()->Items()->Items(1);
+  Application->ProcessMessages();
+  ASSERT_EQ(2, group->ButtonCount());
+  EXPECT_EQ(a, group->Buttons(0));
+  EXPECT_EQ(c, group->Buttons(1));
+  EXPECT_FALSE(group->Buttons(0)->Checked());
+  EXPECT_TRUE(group->Buttons(1)->Checked());
+  EXPECT_EQ(String(u"C"), VarToStr(group->EditValue()));
+  EXPECT_EQ(1, changes);
+  // An added item gets one new button after the others.
+  group->Properties()->Items()->Add()->SetCaption(u"D");
+  ASSERT_EQ(3, group->ButtonCount());
+  EXPECT_EQ(a, group->Buttons(0));
+  EXPECT_EQ(c, group->Buttons(1));
+}
+
+// A value that matches no item unchecks the checked button and does nothing
+// more: no click, no OnChange; the value itself still changed.
+TEST_F(cxGroupBoxTest, AValueOfNoItemOnlyUnchecksTheButton) {
+  auto* group = NewRadioGroup(8, 8, {u"A", u"B", u"C"});
+  group->SetEditValue(Variant(u"B"));
+  ASSERT_EQ(1, group->ItemIndex());
+  Integer clicks = 0, changes = 0, valueChanges = 0;
+  group->SetOnClick([&](TObject*) { ++clicks; });
+  group->Properties()->SetOnChange([&](TObject*) { ++changes; });
+  group->Properties()->SetOnEditValueChanged([&](TObject*) { ++valueChanges; });
+  group->SetEditValue(Variant(u"Z"));
+  EXPECT_EQ(-1, group->ItemIndex());
+  for (Integer i = 0; i < 3; ++i) EXPECT_FALSE(group->Buttons(i)->Checked()) << i;
+  EXPECT_EQ(0, changes);
+  EXPECT_EQ(1, valueChanges);
+  // Through ItemIndex, which does not lock the click, alike.
+  group->SetItemIndex(0);
+  ASSERT_EQ(1, clicks);
+  ASSERT_EQ(1, changes);
+  group->SetItemIndex(-1);
+  EXPECT_FALSE(group->Buttons(0)->Checked());
+  EXPECT_TRUE(VarIsNull(group->EditValue()));
+  EXPECT_EQ(1, clicks);
+  EXPECT_EQ(1, changes);
+}
 
 TEST_F(cxGroupBoxTest, ItemValuesDeriveFromCaptionsAndIndexes) {
   auto* group = NewRadioGroup(8, 8, {u"A", u"B", u""});

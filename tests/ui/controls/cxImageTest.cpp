@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <functional>
+#include <utility>
 #include <memory>
 #include <string>
 #include <vector>
@@ -585,6 +587,92 @@ TEST_F(cxImageEditTest, InPlaceContentSizeFitsTheValuesPictureIntoTheSizeAskedFo
   std::unique_ptr<TcxCustomEditViewData> captioned(properties.CreateViewData(host->Style(), true));
   EXPECT_GT(captioned->GetEditContentSize(&canvas, Variant::Null(), TcxEditSizeProperties{}).cx, 10);
   canvas.Dormant();
+}
+
+// Every change of the picture is a change of the value: paste, cut, delete,
+// load and a new value each fire OnChange and OnEditValueChanged once, the
+// latter with the new value in place.
+TEST_F(cxImageEditTest, EachPictureChangeFiresTheChangeEventsOnce) {
+  auto clear = ScopeExit([] { qvShell::ClearDialogScript(); });
+  TcxImageProperties plain;
+  const TcxEditSupportedOperations operations = plain.GetSupportedOperations();
+  EXPECT_TRUE(operations.Contains(esoAutoHeight));
+  EXPECT_TRUE(operations.Contains(esoEditing));
+  std::unique_ptr<TBitmap> bitmap = Halves(40, 20);
+  TcxImage* image = NewImage(10, 10, 60, 60);
+  image->Picture()->SetGraphic(bitmap.get());
+  Integer changes = 0, valueChanges = 0;
+  Integer seenWidth = -1;
+  image->Properties()->SetOnChange([&](TObject*) { ++changes; });
+  image->Properties()->SetOnEditValueChanged([&](TObject*) {
+    ++valueChanges;
+    TPicture now;
+    cxImage::LoadPicture(&now, TBitmap::StaticClass(), image->EditValue());
+    seenWidth = now.Width();
+  });
+  image->SetFocus();
+  Application->ProcessMessages();
+  KeyWith(VK_CONTROL, VK_INSERT);
+  const String bmp = UTF8ToString(qvTest::SourceDir() + "/tests/ui/controls/data/picture.bmp");
+  qvShell::SetDialogAnswers({qvShell::AnswerFiles({bmp})});
+  std::unique_ptr<TBitmap> other = Halves(30, 10);
+  TPicture otherPicture;
+  otherPicture.SetGraphic(other.get());
+  struct {
+    const char* Name;
+    std::function<void()> Act;
+    Integer Width;
+  } steps[] = {
+      {"cut", [&] { KeyWith(VK_SHIFT, VK_DELETE); }, 0},
+      {"paste", [&] { KeyWith(VK_SHIFT, VK_INSERT); }, 40},
+      {"delete", [&] { image->ClearPicture(); }, 0},
+      {"load", [&] { image->LoadFromFile(); }, 4},
+      {"a new value", [&] { image->SetEditValue(Variant(cxImage::SavePicture(&otherPicture))); }, 30},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.Name);
+    changes = valueChanges = 0;
+    step.Act();
+    EXPECT_EQ(1, changes);
+    EXPECT_EQ(1, valueChanges);
+    EXPECT_EQ(step.Width, seenWidth);
+  }
+  changes = valueChanges = 0;
+  image->SetEditValue(image->EditValue());
+  EXPECT_EQ(0, changes + valueChanges) << "the same value changes nothing";
+}
+
+// A cell's picture is read with the graphic class asked for that cell's item
+// and record, and shows with the settings' transparency.
+TEST_F(cxImageEditTest, ACellsPictureTakesTheClassForItsItemAndRecordAndTheTransparency) {
+  TcxImage* host = NewImage(10, 10, 60, 60);
+  TcxImageProperties properties;
+  properties.SetGraphicClass(nullptr);
+  properties.SetGraphicTransparency(gtTransparent);
+  TObject item;
+  std::vector<std::pair<TObject*, Integer>> asked;
+  properties.SetOnGetGraphicClass(
+      TcxImageGraphicClassEvent([&](TObject* AItem, Integer ARecord, bool, TGraphicClass& AClass) {
+        asked.emplace_back(AItem, ARecord);
+        AClass = TBitmap::StaticClass();
+      }));
+  std::unique_ptr<TBitmap> bitmap = Halves(40, 20);
+  TPicture picture;
+  picture.SetGraphic(bitmap.get());
+  const Variant value(cxImage::SavePicture(&picture));
+  std::unique_ptr<TcxCustomEditViewData> data(properties.CreateViewData(host->Style(), true));
+  data->InplaceParams.Position = {&item, 7};
+  std::unique_ptr<TcxImageViewInfo> vi(static_cast<TcxImageViewInfo*>(properties.GetViewInfoClass()()));
+  TcxScreenCanvas canvas;
+  data->EditValueToDrawValue(&canvas, value, vi.get());
+  ASSERT_TRUE(vi->Picture && vi->Picture->Graphic());
+  EXPECT_EQ(40, vi->Picture->Width());
+  EXPECT_TRUE(vi->Picture->Graphic()->Transparent());
+  TcxEditSizeProperties size;
+  EXPECT_EQ(40, data->GetEditContentSize(&canvas, value, size).cx);
+  canvas.Dormant();
+  const std::pair<TObject*, Integer> expected{&item, 7};
+  EXPECT_EQ((std::vector<std::pair<TObject*, Integer>>{expected, expected}), asked);
 }
 
 TEST_F(cxImageEditTest, TransparencyAndTheCustomMenuItemsGlyph) {

@@ -66,6 +66,9 @@ TEST_F(cxSpinEditTest, ANewEditorHoldsAnIntegerZeroAndStepsByOneAndTen) {
   EXPECT_EQ(vtInt, edit->Properties()->ValueType());
   EXPECT_EQ(varInt64, VarType(edit->Value()));
   EXPECT_EQ(2, edit->Properties()->Buttons()->Count());
+  EXPECT_EQ(String(u"0"), Text(edit));
+  EXPECT_EQ(0, edit->EditValue().AsInteger());
+  EXPECT_FALSE(VarIsNull(edit->EditValue()));
   Focus(edit);
   Key(VK_UP);
   EXPECT_EQ(String(u"1"), Text(edit));
@@ -218,7 +221,7 @@ TEST_F(cxSpinEditTest, WithoutCanEditOnlyStepsChangeTheValue) {
   Type(u"42");
   Key(VK_BACK);
   Key(VK_DELETE);
-  EXPECT_EQ(String(), Text(edit));
+  EXPECT_EQ(String(u"0"), Text(edit)) << "the text keeps the new editor's 0";
   Key(VK_UP);
   EXPECT_EQ(String(u"1"), Text(edit));
   Drv->MoveMouse(edit->ClientToScreen(TPoint{20, 10}).X, edit->ClientToScreen(TPoint{20, 10}).Y);

@@ -683,6 +683,31 @@ TEST_F(cxPopupEditTest, AnInvisibleControlGoesBackHiddenToItsParentAndBounds) {
   EXPECT_EQ((TRect{20, 120, 160, 240}), panel->BoundsRect());
 }
 
+// A control freed while the popup borrows it is forgotten by the editor as by
+// its settings: sizing the open popup and closing it touch it no more. Owned by
+// the editor's owner or by none, it tells its end by different paths.
+TEST_F(cxPopupEditTest, AControlFreedWhileShownIsNeverTouchedAgain) {
+  for (TComponent* owner : std::vector<TComponent*>{Form, nullptr}) {
+    auto* panel = new TPanel(owner);
+    panel->SetBounds(20, 120, 140, 120);
+    TcxPopupEdit* edit = NewPopupEdit(panel);
+    bool shown = false;
+    WhileOpen(edit, [&] {
+      shown = true;
+      TcxCustomEditPopupWindow* popup = edit->PopupWindow();
+      ASSERT_EQ(popup, panel->Parent());
+      delete panel;
+      EXPECT_EQ(nullptr, edit->Properties()->PopupControl());
+      popup->SetBounds(popup->Left(), popup->Top(), popup->Width() + 30, popup->Height() + 20);
+      edit->ClosePopupLater(crCancel);
+    });
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(edit->DroppedDown());
+    EXPECT_FALSE(edit->CanOpenPopup());
+    delete edit;
+  }
+}
+
 // Every ordinal a new object publishes with a default holds that default, so
 // that a value set back to it is not lost by leaving it unwritten.
 void ExpectNewValuesAreTheDefaults(TObject* AObject) {

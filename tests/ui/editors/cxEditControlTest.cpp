@@ -21,6 +21,7 @@
 #include "platform/headless/HeadlessDriver.h"
 #include "ui/editors/cxEdit.h"
 #include "ui/skins/cxLookAndFeelPainters.h"
+#include "ui/skins/cxLookAndFeels.h"
 #include "tests/ui/editors/cxEditTestTextKind.h"
 
 namespace {
@@ -337,6 +338,42 @@ TEST_F(cxEditControlTest, ChangeEventsOfEqualValuesAndOfAKindThatCannotCompare) 
   Props(Edit)->Comparable = false;
   Edit->SetEditValue(Variant(u"b"));
   EXPECT_EQ(1, changed);
+}
+
+// A new editor holds Null, the value Clear gives, so clearing it changes
+// nothing; it is not streamed, and a skin may paint it.
+TEST_F(cxEditControlTest, ANewEditorHoldsNullSoClearingItChangesNothing) {
+  TTestTextEdit* fresh = NewEdit(10, 100);
+  EXPECT_TRUE(VarIsNull(fresh->EditValue()));
+  EXPECT_FALSE(fresh->HasNonNullEditValue());
+  EXPECT_TRUE(cxLookAndFeels::ClassSupportsSkin(fresh));
+  Integer changed = 0;
+  Props(fresh)->SetOnEditValueChanged([&](TObject*) { ++changed; });
+  fresh->Clear();
+  EXPECT_EQ(0, changed);
+  fresh->SetEditValue(Variant(u"a"));
+  fresh->Clear();
+  EXPECT_EQ(2, changed);
+  EXPECT_TRUE(VarIsNull(fresh->EditValue()));
+}
+
+// The default style controller serves standalone editors and bare styles;
+// an in-place editor and a style read in direct access follow none.
+TEST_F(cxEditControlTest, OnlyStandaloneEditorsFollowTheDefaultStyleController) {
+  TcxEditStyleController* shared = cxEdit::SharedEditStyleController();
+  ASSERT_NE(nullptr, shared);
+  auto* cell = new TTestTextEdit(Form, true);
+  EXPECT_EQ(shared, Edit->Style()->ActiveStyleController());
+  EXPECT_EQ(nullptr, cell->Style()->ActiveStyleController());
+  shared->Style()->SetButtonStyle(btsOffice11);
+  auto restore = ScopeExit([&] { shared->Style()->RestoreDefaults(); });
+  EXPECT_EQ(btsOffice11, Edit->Style()->ButtonStyle());
+  EXPECT_EQ(btsDefault, cell->Style()->ButtonStyle());
+  TcxEditStyle bare;
+  EXPECT_EQ(shared, bare.ActiveStyleController());
+  TcxEditStyle direct(nullptr, true);
+  EXPECT_EQ(nullptr, direct.ActiveStyleController());
+  delete cell;
 }
 
 TEST_F(cxEditControlTest, RepositoryItemHandlersFireAfterTheEditorsOwn) {
