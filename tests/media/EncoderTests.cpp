@@ -354,6 +354,45 @@ TEST_F(EncoderTest, StopAndWaitFromAHandlerOfARunWithoutThreadsReturns) {
   EXPECT_TRUE(e.Terminated());
 }
 
+// With threads, a report's handler runs while its conversion thread waits
+// for it (on the main thread, or on that thread itself): a stop with
+// waiting from there cannot wait for the tasks' ends, which come only after
+// the handler returns. It returns at once; the notices follow as usual.
+TEST_F(EncoderTest, StopAndWaitFromAReportHandlerOfAThreadedRunReturns) {
+  const std::string in = Clip("in.mkv", 2);
+  for (const bool inMain : {true, false}) {
+    SCOPED_TRACE(inMain ? "main thread" : "conversion thread");
+    Notices.clear();
+    std::atomic<int> stops{0};  // outlives the encoder's threads
+    TWatchdog dog("Stop(true) in a report handler of a threaded run");
+    TFFEncoder e;
+    e.TriggerEventInMainThread = inMain;
+    // Off the main thread the notices come on the delivering thread.
+    e.OnTerminate = inMain ? Recorder() : TTerminateEvent([this](TObject*, const TTerminateInfo& AInfo) {
+      std::lock_guard<std::mutex> g(Mutex);
+      Notices.push_back(AInfo);
+    });
+    e.SetProgressInterval(100);
+    for (int i = 0; i < 3; ++i) {
+      ASSERT_EQ(e.AddTask(W(in), u"re"), i) << S(e.LastErrMsg());
+      ASSERT_TRUE(e.SetOutputFile(i, Out(i))) << S(e.LastErrMsg());
+    }
+    e.OnProgress = [&](TObject*, PProgressInfo AInfo) {
+      int none = 0;
+      if (AInfo->FileIndex >= 0 && AInfo->FrameNumber > 0 && stops.compare_exchange_strong(none, 1)) {
+        e.Stop(true);
+        stops = 2;
+      }
+    };
+    e.Start(2);
+    WaitForFinalNotice();
+    EXPECT_EQ(stops, 2);
+    ASSERT_EQ(Notices.size(), 4u);
+    for (size_t i = 0; i < 3; ++i) EXPECT_FALSE(Notices[i].Finished) << Notices[i].TaskIndex;
+    EXPECT_EQ(Notices[3].TaskIndex, -1);
+  }
+}
+
 // A conversion thread's report may be waiting for the main thread, inside
 // the report's lock, when the encoder goes: the encoder serves it and ends
 // the tasks rather than wait for that lock.
