@@ -849,6 +849,7 @@ void TCustomEncoder::Stop(bool AWaitForStop) {
 }
 
 void TCustomEncoder::RelayTerminate(TObject* Sender) {
+  std::exception_ptr failed;
   std::lock_guard hold(*FTerminateLock);
   TFFmpeg* task = static_cast<TFFmpeg*>(Sender);
   if (task) task->FEnded = true;
@@ -857,7 +858,13 @@ void TCustomEncoder::RelayTerminate(TObject* Sender) {
     FTerminateInfo.Finished = task->Finished();
     FTerminateInfo.Exception = task->FatalException();
     FTerminateInfo.ExceptionMsg = task->FatalMessage();
-    SendTerminate(FTerminateInfo, FThreadMode || !FWorking);
+    // A handler that raises still has its task counted, or the run would
+    // never end (nor the list be cleared); its exception follows.
+    try {
+      SendTerminate(FTerminateInfo, FThreadMode || !FWorking);
+    } catch (...) {
+      failed = std::current_exception();
+    }
   }
   ++FCompleteTasks;
   if (FPendingTasks <= 0 && FCompleteTasks >= TasksCount()) {
@@ -869,6 +876,7 @@ void TCustomEncoder::RelayTerminate(TObject* Sender) {
   } else if (FPendingTasks > 0 && FThreadMode) {
     StartNextTask();
   }
+  if (failed) std::rethrow_exception(failed);
 }
 
 void TCustomEncoder::NotifyAllTerminated() {

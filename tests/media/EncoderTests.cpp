@@ -393,6 +393,42 @@ TEST_F(EncoderTest, StopAndWaitFromAReportHandlerOfAThreadedRunReturns) {
   }
 }
 
+// A terminate handler that raises still lets the run end: every task is
+// counted, the -1 notice comes and the list can be cleared; a stop with
+// waiting returns though the notice of a task that never started raised.
+TEST_F(EncoderTest, ATerminateHandlerThatRaisesStillEndsTheRun) {
+  const std::string in = Clip("in.mkv", 2);
+  for (const bool stop : {false, true}) {
+    SCOPED_TRACE(stop ? "stopped" : "run through");
+    Notices.clear();
+    TWatchdog dog("a run whose terminate handler raises");
+    TFFEncoder e;
+    e.SetProgressInterval(100);
+    for (int i = 0; i < 2; ++i) {
+      ASSERT_EQ(e.AddTask(W(in), stop ? u"re" : u""), i) << S(e.LastErrMsg());
+      ASSERT_TRUE(e.SetOutputFile(i, Out(i))) << S(e.LastErrMsg());
+    }
+    e.OnTerminate = [&](TObject* Sender, const TTerminateInfo& AInfo) {
+      Record(Sender, AInfo);
+      if (AInfo.TaskIndex >= 0) throw Exception(u"handler failed");
+    };
+    bool stopped = false;
+    e.OnProgress = [&](TObject*, PProgressInfo AInfo) {
+      if (stop && !stopped && AInfo->FileIndex >= 0 && AInfo->FrameNumber > 0) {
+        stopped = true;
+        e.Stop(true);
+      }
+    };
+    e.Start(0);
+    EXPECT_EQ(stopped, stop);
+    ASSERT_EQ(Notices.size(), 3u);
+    EXPECT_EQ(Notices[2].TaskIndex, -1);
+    EXPECT_TRUE(e.Terminated());
+    e.ClearTasks();
+    EXPECT_FALSE(e.Working());
+  }
+}
+
 // A conversion thread's report may be waiting for the main thread, inside
 // the report's lock, when the encoder goes: the encoder serves it and ends
 // the tasks rather than wait for that lock.
