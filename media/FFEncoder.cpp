@@ -540,6 +540,8 @@ TCustomEncoder::~TCustomEncoder() {
   {
     TServedLock hold(*FTerminateLock);
     OnTerminate = nullptr;
+    // A task that ends while the others stop starts no waiting one.
+    FPendingTasks = 0;
   }
   {
     TServedLock hold(*FVideoHookLock);

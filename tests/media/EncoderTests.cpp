@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -455,6 +456,61 @@ TEST_F(EncoderTest, DestroyingWhileAReportWaitsForTheMainThreadEndsTheTasks) {
     e.reset();
   }
   EXPECT_GT(reports, 1);
+}
+
+// A memory stream whose writes, once its gate is set, wait until a
+// condition holds (at most half a minute).
+class TGatedStream : public TMemoryStream {
+ public:
+  std::atomic<bool> Gate{false};
+  std::function<bool()> Until;
+  std::atomic<int> Writes{0};
+  Integer Write(const void* ABuffer, Integer ACount) override {
+    ++Writes;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (Gate && Until && !Until() && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return TMemoryStream::Write(ABuffer, ACount);
+  }
+};
+
+// While the encoder goes, a task that ends by itself starts no waiting one:
+// here the second task ends while the first one's stop is held up in its
+// output, and the third must never write.
+TEST_F(EncoderTest, DestroyingStartsNoWaitingTask) {
+  // Read at the clip's pace: the second task runs on well after its first report.
+  const std::string in = Clip("in.mkv", 2);
+  TGatedStream first, third;  // outlive the encoder's threads
+  TMemoryStream second;
+  std::set<Integer> writing;
+  auto e = std::make_unique<TFFEncoder>();
+  e->SetProgressInterval(100);
+  TOutputOptions o;
+  o.ForceFormat = u"matroska";
+  o.VideoCodec = u"mpeg4";
+  TStream* outputs[] = {&first, &second, &third};
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_EQ(e->AddTask(W(in), u"re"), i) << S(e->LastErrMsg());
+    ASSERT_TRUE(e->SetOutputStream(i, outputs[i], u"out", &o)) << S(e->LastErrMsg());
+  }
+  TFFmpeg* secondTask = e->GetFFmpegs(1);
+  first.Until = [secondTask] { return secondTask->Terminated(); };
+  e->OnProgress = [&](TObject*, PProgressInfo AInfo) {
+    if (AInfo->FrameNumber > 0) writing.insert(AInfo->TaskIndex);
+  };
+  e->Start(2);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (writing.size() < 2) {
+    ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the started tasks wrote no frames";
+    CheckSynchronize(10);
+  }
+  ASSERT_EQ(third.Writes, 0);
+  first.Gate = true;
+  {
+    TWatchdog dog("destroying an encoder whose task ends meanwhile");
+    e.reset();
+  }
+  EXPECT_EQ(third.Writes, 0);
 }
 
 // The conversion threads run at the priority the encoder is given.
