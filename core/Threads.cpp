@@ -307,7 +307,9 @@ void ApplyPriority(pid_t tid, TThreadPriority priority) {
   if (base == -1 && errno != 0) return;
   int nice = base + Steps[priority];
   nice = nice < -20 ? -20 : nice > 19 ? 19 : nice;
-  // Refused (a raise without the right to it): the thread keeps the process's.
+  // Refused (a raise without the right to it): the thread takes the
+  // process's, or, lowered before, stays where it is, as a process without
+  // that right may lower a thread but never raise it again.
   if (setpriority(PRIO_PROCESS, static_cast<id_t>(tid), nice) != 0)
     setpriority(PRIO_PROCESS, static_cast<id_t>(tid), base);
 }

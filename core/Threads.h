@@ -74,8 +74,9 @@ class TThread : public TObject {
   void SetFreeOnTerminate(bool value) { FFreeOnTerminate = value; }
   // A thread's scheduling priority, relative to the process's own: applied
   // when it starts, and at once to a running thread. Below normal always
-  // takes; above normal only where the system grants the process that right,
-  // else the thread keeps the process's priority.
+  // takes; above normal, or back up from below, only where the system grants
+  // the process that right (else a raise is refused and the thread keeps the
+  // lower of the process's priority and its own).
   TThreadPriority Priority() const { return FPriority; }
   void SetPriority(TThreadPriority value);
   TThreadID ThreadID() const;

@@ -211,6 +211,18 @@ bool TCustomDecoder::LoadFile(const String& AFileName, const String& AFormatName
     ic->pb = FCustomIO;
     ic->flags |= AVFMT_FLAG_CUSTOM_IO;
     fmt = DVDInput::InputFormat();
+  } else if (UnicodeProtocol::IsProtocolURL(name)) {
+    // The libraries know no such protocol: the engine opens the file.
+    int ioError = 0;
+    FCustomIO = UnicodeProtocol::OpenIO(name, 1, ioError);
+    if (!FCustomIO) {
+      FFAPI::avformat_free_context(ic);
+      Report(llError, FFUtils::ErrorText(AFileName, ioError));
+      CloseFile();
+      return false;
+    }
+    ic->pb = FCustomIO;
+    ic->flags |= AVFMT_FLAG_CUSTOM_IO;
   }
   const int err = FFAPI::avformat_open_input(&ic, name, fmt, nullptr);
   if (err < 0) {
@@ -242,7 +254,7 @@ bool TCustomDecoder::LoadFile(const String& AFileName, const String& AFormatName
 void TCustomDecoder::CloseFile() {
   FForceFormat.clear();
   if (FFileHandle && FOwnHandle && FFAPI::avformat_close_input) FFAPI::avformat_close_input(&FFileHandle);
-  DVDInput::CloseIO(FCustomIO);
+  UnicodeProtocol::CloseIO(FCustomIO);
   FFileHandle = nullptr;
   FOwnHandle = false;
   CountStreams();

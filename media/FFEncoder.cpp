@@ -3,6 +3,7 @@
 #include <malloc.h>
 #include <sys/prctl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
@@ -124,6 +125,14 @@ class TServedLock {
 };
 
 String Dec(Integer AValue) { return IntToStr(AValue); }
+
+// The encoders whose handlers this thread is running while a conversion
+// waits for them to return (reports, previews, hooks), innermost last.
+thread_local std::vector<const TCustomEncoder*> HandlersRunning;
+
+bool RunningHandlerOf(const TCustomEncoder* AEncoder) {
+  return std::find(HandlersRunning.begin(), HandlersRunning.end(), AEncoder) != HandlersRunning.end();
+}
 
 }  // namespace
 
@@ -531,6 +540,8 @@ TCustomEncoder::~TCustomEncoder() {
   {
     TServedLock hold(*FTerminateLock);
     OnTerminate = nullptr;
+    // A task that ends while the others stop starts no waiting one.
+    FPendingTasks = 0;
   }
   {
     TServedLock hold(*FVideoHookLock);
@@ -825,6 +836,10 @@ void TCustomEncoder::Stop(bool AWaitForStop) {
   }
   if (!working || !AWaitForStop) return;
   if (FThreadMode) {
+    // From a handler that a conversion waits for, the tasks end only after
+    // it returns (and the others wait for its relay's lock): they are
+    // stopped, and their notices follow.
+    if (RunningHandlerOf(this)) return;
     MyUtils::WaitServing(*FAllEnded);
     for (auto& task : FTasks) task->Stop(true);
     return;
@@ -836,6 +851,7 @@ void TCustomEncoder::Stop(bool AWaitForStop) {
 }
 
 void TCustomEncoder::RelayTerminate(TObject* Sender) {
+  std::exception_ptr failed;
   std::lock_guard hold(*FTerminateLock);
   TFFmpeg* task = static_cast<TFFmpeg*>(Sender);
   if (task) task->FEnded = true;
@@ -844,7 +860,13 @@ void TCustomEncoder::RelayTerminate(TObject* Sender) {
     FTerminateInfo.Finished = task->Finished();
     FTerminateInfo.Exception = task->FatalException();
     FTerminateInfo.ExceptionMsg = task->FatalMessage();
-    SendTerminate(FTerminateInfo, FThreadMode || !FWorking);
+    // A handler that raises still has its task counted, or the run would
+    // never end (nor the list be cleared); its exception follows.
+    try {
+      SendTerminate(FTerminateInfo, FThreadMode || !FWorking);
+    } catch (...) {
+      failed = std::current_exception();
+    }
   }
   ++FCompleteTasks;
   if (FPendingTasks <= 0 && FCompleteTasks >= TasksCount()) {
@@ -856,6 +878,7 @@ void TCustomEncoder::RelayTerminate(TObject* Sender) {
   } else if (FPendingTasks > 0 && FThreadMode) {
     StartNextTask();
   }
+  if (failed) std::rethrow_exception(failed);
 }
 
 void TCustomEncoder::NotifyAllTerminated() {
@@ -910,6 +933,19 @@ void TCustomEncoder::DeliverTerminate(const TTerminateInfo& AInfo, bool AInMainT
 
 // ---- relays
 
+template <typename F>
+void TCustomEncoder::CallHandler(bool AInMainThread, F&& AHandler) {
+  auto run = [&] {
+    HandlersRunning.push_back(this);
+    auto done = ScopeExit([] { HandlersRunning.pop_back(); });
+    AHandler();
+  };
+  if (AInMainThread)
+    CallMain(run);
+  else
+    run();
+}
+
 void TCustomEncoder::RelayProgress(TObject* Sender, Integer AFileIndex, Integer AFrameNumber, Integer AFPS,
                                    Single AQuality, Single ABitRate, Int64 ACurrentSize, Int64 ACurrentDuration,
                                    Int64 ATotalDuration) {
@@ -926,10 +962,7 @@ void TCustomEncoder::RelayProgress(TObject* Sender, Integer AFileIndex, Integer 
     FProgressInfo.CurrentSize = ACurrentSize;
     FProgressInfo.CurrentDuration = ACurrentDuration;
     FProgressInfo.TotalDuration = ATotalDuration;
-    if (TriggerEventInMainThread)
-      CallMain([this] { OnProgress(this, &FProgressInfo); });
-    else
-      OnProgress(this, &FProgressInfo);
+    CallHandler(TriggerEventInMainThread, [this] { OnProgress(this, &FProgressInfo); });
   }
 }
 
@@ -946,9 +979,9 @@ void TCustomEncoder::RelayPreviewBitmap(TObject* Sender, TObject* ABitmap, Integ
       // The conversion calls this inside the post-hook lock, which the main
       // thread takes to switch previews: no waiting for it while holding it.
       TLockRelease release(FFmpeg::PostHookLock());
-      CallMain([this] { OnPreviewBitmap(this, FPreviewInfo); });
+      CallHandler(true, [this] { OnPreviewBitmap(this, FPreviewInfo); });
     } else {
-      OnPreviewBitmap(this, FPreviewInfo);
+      CallHandler(false, [this] { OnPreviewBitmap(this, FPreviewInfo); });
     }
   }
 }
@@ -960,18 +993,17 @@ void TCustomEncoder::DeliverPreview(const TPreviewInfo& AInfo) {
 void TCustomEncoder::RelayBeforeFindStreamInfo(TObject* Sender, void* AFormatContext) {
   std::lock_guard hold(*FFindStreamLock);
   if (!Assigned(OnBeforeFindStreamInfo)) return;
-  if (TriggerEventInMainThread)
-    CallMain([&] { OnBeforeFindStreamInfo(Sender, AFormatContext); });
-  else
-    OnBeforeFindStreamInfo(Sender, AFormatContext);
+  CallHandler(TriggerEventInMainThread, [&] { OnBeforeFindStreamInfo(Sender, AFormatContext); });
 }
 
 void TCustomEncoder::RelayAudioHook(TObject* Sender, Int64 APTS, void* ASample, Integer ASize, Integer ASampleRate,
                                     Integer AChannels, Integer ASampleFormat) {
   std::lock_guard hold(*FAudioHookLock);
   if (!Assigned(OnAudioHook)) return;
-  OnAudioHook(this, GetTaskIndex(static_cast<TCustomFFmpeg*>(Sender)), APTS, static_cast<unsigned char*>(ASample),
-              ASize, ASampleRate, AChannels, ASampleFormat);
+  CallHandler(false, [&] {
+    OnAudioHook(this, GetTaskIndex(static_cast<TCustomFFmpeg*>(Sender)), APTS, static_cast<unsigned char*>(ASample),
+                ASize, ASampleRate, AChannels, ASampleFormat);
+  });
 }
 
 void TCustomEncoder::RelayVideoHook(TObject* Sender, const TVideoHookEvent& AHandler, TObject* ABitmap,
@@ -993,7 +1025,7 @@ void TCustomEncoder::RelayVideoHook(TObject* Sender, const TVideoHookEvent& AHan
       auto unlock = ScopeExit([&] {
         if (canvas) canvas->Unlock();
       });
-      AHandler(this, &FVideoHookInfo);
+      CallHandler(false, [&] { AHandler(this, &FVideoHookInfo); });
     }
     AUpdate = FVideoHookInfo.Update;
     AStopHook = FVideoHookInfo.StopHook;
@@ -1023,7 +1055,7 @@ void TCustomEncoder::RelayFrameHook(TObject* Sender, const TFrameHookEvent& AHan
     FFrameHookInfo.Width = AWidth;
     FFrameHookInfo.Height = AHeight;
     FFrameHookInfo.PTS = APTS;
-    AHandler(this, &FFrameHookInfo);
+    CallHandler(false, [&] { AHandler(this, &FFrameHookInfo); });
   }
 }
 

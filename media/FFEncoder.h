@@ -165,6 +165,10 @@ class TCustomEncoder : public TFFBaseComponent {
   void SendTerminate(const TTerminateInfo& AInfo, bool AThreaded);
   void DeliverTerminate(const TTerminateInfo& AInfo, bool AInMainThread);
   void DeliverPreview(const TPreviewInfo& AInfo);
+  // Runs an event's handler for a relay whose conversion waits for it: on
+  // the main thread when asked to (at once when already there).
+  template <typename F>
+  void CallHandler(bool AInMainThread, F&& AHandler);
   void RelayVideoHook(TObject* Sender, const TVideoHookEvent& AHandler, TObject* ABitmap, Integer AFrameNumber,
                       Int64 APTS, bool& AUpdate, bool& AStopHook);
   void RelayFrameHook(TObject* Sender, const TFrameHookEvent& AHandler, TAVPicture* APicture, Integer APixFmt,

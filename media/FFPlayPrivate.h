@@ -96,6 +96,8 @@ struct TVideoState {
   // a DVD title input: its reader and what its name chose (its Deinterlace
   // of -1 asks the video path for what the player's Deinterlace does)
   AVIOContext* dvd_io = nullptr;
+  // The file of a "unicode" name, which the engine opens itself.
+  AVIOContext* file_io = nullptr;
   DVDInput::TDVDOpened dvd;
   std::atomic<int> audio_stream{-1};
   Tav_sync_type av_sync_type = AV_SYNC_AUDIO_MASTER;

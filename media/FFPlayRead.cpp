@@ -112,6 +112,18 @@ int OpenInput(TVideoState* is) {
     ic->pb = is->dvd_io;
     ic->flags |= AVFMT_FLAG_CUSTOM_IO;
     format = DVDInput::InputFormat();
+  } else if (UnicodeProtocol::IsProtocolURL(name)) {
+    int ioError = 0;
+    is->file_io = UnicodeProtocol::OpenIO(name, 1, ioError);
+    if (!is->file_io) {
+      FFAPI::av_dict_free(&opts);
+      FFAPI::avformat_free_context(ic);
+      p.SetLastErrMsg(FFUtils::ErrorText(is->filename, ioError));
+      Log(player, llError, p.GetLastErrMsg());
+      return -1;
+    }
+    ic->pb = is->file_io;
+    ic->flags |= AVFMT_FLAG_CUSTOM_IO;
   }
   int err = FFAPI::avformat_open_input(&ic, name, format, &opts);
   FFAPI::av_dict_free(&opts);
@@ -332,6 +344,7 @@ int SDLCALL ReadThread(void* arg) {
   if (player->Decoder()->FileHandle() == is->ic) player->Decoder()->SetFileHandle(nullptr);
   if (is->ic) FFAPI::avformat_close_input(&is->ic);
   DVDInput::CloseIO(is->dvd_io);
+  UnicodeProtocol::CloseIO(is->file_io);
   if (ret != 0) PushQuitEvent(is);
   if (is->Opened == -1) is->Opened = -2;
   return 0;

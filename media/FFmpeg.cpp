@@ -57,8 +57,9 @@ class TDoTerminateThread : public TThread {
 
  protected:
   void Execute() override {
+    // Also when the notice's handler raised: a stop waits for this.
+    auto ended = ScopeExit([&] { FOwner->FTermEvent->SetEvent(); });
     FOwner->NotifyTerminated();
-    FOwner->FTermEvent->SetEvent();
   }
 
  private:

@@ -196,11 +196,24 @@ TEST(Threads, ExecuteEndsWithItsReturnValueOrItsException) {
   EXPECT_THROW(std::rethrow_exception(bad.FatalException()), EConvertError);
 }
 
+// Whether this process may raise a thread's priority (root, or a nice limit
+// that allows it): a thread at the lowest tries to come back to the process's.
+bool MayRaiseThreadPriority(int ABase) {
+  bool granted = false;
+  std::thread probe([&] {
+    setpriority(PRIO_PROCESS, 0, 19);
+    granted = setpriority(PRIO_PROCESS, 0, ABase) == 0;
+  });
+  probe.join();
+  return granted;
+}
+
 // The priority given before the start and the one given while running both
-// reach the thread's own scheduling: below normal always, above normal only
-// with the right to it (else the process's own).
+// reach the thread's own scheduling: below normal always, above normal (and
+// back up) only with the right to it.
 TEST(Threads, PriorityIsTheThreadsOwnBeforeTheStartAndWhileRunning) {
   const int base = getpriority(PRIO_PROCESS, static_cast<id_t>(getpid()));
+  const bool mayRaise = MayRaiseThreadPriority(base);
   std::atomic<int> step{0};
   std::vector<int> seen;  // written by the worker, read after its end
   TBodyThread worker([&](TBodyThread&) {
@@ -223,7 +236,10 @@ TEST(Threads, PriorityIsTheThreadsOwnBeforeTheStartAndWhileRunning) {
   ASSERT_EQ(seen.size(), 3u);
   EXPECT_EQ(seen[0], std::min(base + 5, 19));
   EXPECT_EQ(seen[1], 19);
-  EXPECT_TRUE(seen[2] == std::max(base - 5, -20) || seen[2] == base) << seen[2];
+  if (mayRaise)
+    EXPECT_TRUE(seen[2] == std::max(base - 5, -20) || seen[2] == base) << seen[2];
+  else
+    EXPECT_EQ(seen[2], 19);
   // The process's own priority is left as it was.
   EXPECT_EQ(getpriority(PRIO_PROCESS, static_cast<id_t>(getpid())), base);
 }

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -354,6 +355,81 @@ TEST_F(EncoderTest, StopAndWaitFromAHandlerOfARunWithoutThreadsReturns) {
   EXPECT_TRUE(e.Terminated());
 }
 
+// With threads, a report's handler runs while its conversion thread waits
+// for it (on the main thread, or on that thread itself): a stop with
+// waiting from there cannot wait for the tasks' ends, which come only after
+// the handler returns. It returns at once; the notices follow as usual.
+TEST_F(EncoderTest, StopAndWaitFromAReportHandlerOfAThreadedRunReturns) {
+  const std::string in = Clip("in.mkv", 2);
+  for (const bool inMain : {true, false}) {
+    SCOPED_TRACE(inMain ? "main thread" : "conversion thread");
+    Notices.clear();
+    std::atomic<int> stops{0};  // outlives the encoder's threads
+    TWatchdog dog("Stop(true) in a report handler of a threaded run");
+    TFFEncoder e;
+    e.TriggerEventInMainThread = inMain;
+    // Off the main thread the notices come on the delivering thread.
+    e.OnTerminate = inMain ? Recorder() : TTerminateEvent([this](TObject*, const TTerminateInfo& AInfo) {
+      std::lock_guard<std::mutex> g(Mutex);
+      Notices.push_back(AInfo);
+    });
+    e.SetProgressInterval(100);
+    for (int i = 0; i < 3; ++i) {
+      ASSERT_EQ(e.AddTask(W(in), u"re"), i) << S(e.LastErrMsg());
+      ASSERT_TRUE(e.SetOutputFile(i, Out(i))) << S(e.LastErrMsg());
+    }
+    e.OnProgress = [&](TObject*, PProgressInfo AInfo) {
+      int none = 0;
+      if (AInfo->FileIndex >= 0 && AInfo->FrameNumber > 0 && stops.compare_exchange_strong(none, 1)) {
+        e.Stop(true);
+        stops = 2;
+      }
+    };
+    e.Start(2);
+    WaitForFinalNotice();
+    EXPECT_EQ(stops, 2);
+    ASSERT_EQ(Notices.size(), 4u);
+    for (size_t i = 0; i < 3; ++i) EXPECT_FALSE(Notices[i].Finished) << Notices[i].TaskIndex;
+    EXPECT_EQ(Notices[3].TaskIndex, -1);
+  }
+}
+
+// A terminate handler that raises still lets the run end: every task is
+// counted, the -1 notice comes and the list can be cleared; a stop with
+// waiting returns though the notice of a task that never started raised.
+TEST_F(EncoderTest, ATerminateHandlerThatRaisesStillEndsTheRun) {
+  const std::string in = Clip("in.mkv", 2);
+  for (const bool stop : {false, true}) {
+    SCOPED_TRACE(stop ? "stopped" : "run through");
+    Notices.clear();
+    TWatchdog dog("a run whose terminate handler raises");
+    TFFEncoder e;
+    e.SetProgressInterval(100);
+    for (int i = 0; i < 2; ++i) {
+      ASSERT_EQ(e.AddTask(W(in), stop ? u"re" : u""), i) << S(e.LastErrMsg());
+      ASSERT_TRUE(e.SetOutputFile(i, Out(i))) << S(e.LastErrMsg());
+    }
+    e.OnTerminate = [&](TObject* Sender, const TTerminateInfo& AInfo) {
+      Record(Sender, AInfo);
+      if (AInfo.TaskIndex >= 0) throw Exception(u"handler failed");
+    };
+    bool stopped = false;
+    e.OnProgress = [&](TObject*, PProgressInfo AInfo) {
+      if (stop && !stopped && AInfo->FileIndex >= 0 && AInfo->FrameNumber > 0) {
+        stopped = true;
+        e.Stop(true);
+      }
+    };
+    e.Start(0);
+    EXPECT_EQ(stopped, stop);
+    ASSERT_EQ(Notices.size(), 3u);
+    EXPECT_EQ(Notices[2].TaskIndex, -1);
+    EXPECT_TRUE(e.Terminated());
+    e.ClearTasks();
+    EXPECT_FALSE(e.Working());
+  }
+}
+
 // A conversion thread's report may be waiting for the main thread, inside
 // the report's lock, when the encoder goes: the encoder serves it and ends
 // the tasks rather than wait for that lock.
@@ -380,6 +456,61 @@ TEST_F(EncoderTest, DestroyingWhileAReportWaitsForTheMainThreadEndsTheTasks) {
     e.reset();
   }
   EXPECT_GT(reports, 1);
+}
+
+// A memory stream whose writes, once its gate is set, wait until a
+// condition holds (at most half a minute).
+class TGatedStream : public TMemoryStream {
+ public:
+  std::atomic<bool> Gate{false};
+  std::function<bool()> Until;
+  std::atomic<int> Writes{0};
+  Integer Write(const void* ABuffer, Integer ACount) override {
+    ++Writes;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (Gate && Until && !Until() && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return TMemoryStream::Write(ABuffer, ACount);
+  }
+};
+
+// While the encoder goes, a task that ends by itself starts no waiting one:
+// here the second task ends while the first one's stop is held up in its
+// output, and the third must never write.
+TEST_F(EncoderTest, DestroyingStartsNoWaitingTask) {
+  // Read at the clip's pace: the second task runs on well after its first report.
+  const std::string in = Clip("in.mkv", 2);
+  TGatedStream first, third;  // outlive the encoder's threads
+  TMemoryStream second;
+  std::set<Integer> writing;
+  auto e = std::make_unique<TFFEncoder>();
+  e->SetProgressInterval(100);
+  TOutputOptions o;
+  o.ForceFormat = u"matroska";
+  o.VideoCodec = u"mpeg4";
+  TStream* outputs[] = {&first, &second, &third};
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_EQ(e->AddTask(W(in), u"re"), i) << S(e->LastErrMsg());
+    ASSERT_TRUE(e->SetOutputStream(i, outputs[i], u"out", &o)) << S(e->LastErrMsg());
+  }
+  TFFmpeg* secondTask = e->GetFFmpegs(1);
+  first.Until = [secondTask] { return secondTask->Terminated(); };
+  e->OnProgress = [&](TObject*, PProgressInfo AInfo) {
+    if (AInfo->FrameNumber > 0) writing.insert(AInfo->TaskIndex);
+  };
+  e->Start(2);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (writing.size() < 2) {
+    ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the started tasks wrote no frames";
+    CheckSynchronize(10);
+  }
+  ASSERT_EQ(third.Writes, 0);
+  first.Gate = true;
+  {
+    TWatchdog dog("destroying an encoder whose task ends meanwhile");
+    e.reset();
+  }
+  EXPECT_EQ(third.Writes, 0);
 }
 
 // The conversion threads run at the priority the encoder is given.

@@ -58,6 +58,21 @@ TEST(FrameHookTest, APlugInIsLoadedOnceAndEachHookIsChained) {
   FrameHook::ReleaseHooks(first);  // an empty chain is left alone
 }
 
+// A plug-in in a folder of its own finds the libraries it depends on beside
+// it, without a run path of its own.
+TEST(FrameHookTest, APlugInFindsTheLibrariesBesideIt) {
+  TFrameHookEntry* chain = nullptr;
+  TArgs dep({QV_TEST_FRAMEHOOK_DEP});
+  ASSERT_EQ(FrameHook::AddHook(chain, dep.Count(), dep.Argv.data()), 0) << StringToUTF8(LastLibraryError());
+  unsigned char row[2] = {1, 2};
+  TAVPicture pic;
+  pic.data[0] = row;
+  pic.linesize[0] = 2;
+  FrameHook::ProcessHooks(chain, &pic, 0, 0, 2, 1);
+  EXPECT_EQ(std::vector<unsigned char>(row, row + 2), (std::vector<unsigned char>{8, 9}));
+  FrameHook::ReleaseHooks(chain);
+}
+
 TEST(FrameHookTest, FailuresGiveTheirCodesAndLogLines) {
   TLogRecorder rec;
   TFrameHookEntry* chain = nullptr;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <memory>
 
 #include "MediaTestSupport.h"
@@ -724,6 +725,39 @@ TEST_F(OutputStageTest, AudioSyncFillsALateStartWithSilence) {
     EXPECT_EQ(early, 0.0f);
     EXPECT_GT(late, 0.4f);
   }
+}
+
+// A sound whose rate changes in the middle: the change is logged and the
+// resampler made anew for it, so the output keeps its rate and its length.
+TEST_F(OutputStageTest, ASoundRateChangeMidStreamRebuildsTheResampler) {
+  std::string joined;
+  for (const Integer rate : {44100, 48000}) {
+    TClipSpec spec;
+    spec.VideoCodec.clear();
+    spec.SampleRate = rate;
+    spec.Seconds = 1;
+    const std::string part = Path(rate == 44100 ? "a.mp2" : "b.mp2");
+    MakeClip(part, spec);
+    std::ifstream in(part, std::ios::binary);
+    joined.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  const std::string input = Path("joined.mp2"), out = Path("out.wav");
+  std::ofstream(input, std::ios::binary) << joined;
+  TCustomFFmpeg c(4);
+  ASSERT_TRUE(c.OpenInputFile(W(input))) << S(c.LastErrMsg());
+  c.SetExtOption(u"acodec", u"pcm_s16le");
+  c.SetExtOption(u"ar", u"44100");
+  ASSERT_EQ(c.OpenOutputFile(W(out)), 1) << S(c.LastErrMsg());
+  c.StartConvert(false);
+  ASSERT_TRUE(c.Finished()) << S(c.FatalMessage());
+  int changes = 0;
+  for (const String& line : Log.Texts())
+    changes += line.find(u"frame changed from rate:44100 fmt:s16p ch:2 to rate:48000 fmt:s16p ch:2") != String::npos;
+  EXPECT_EQ(changes, 1);
+  const TFileReport r = ReadBack(out);
+  const TStreamReport* a = r.Find(1);
+  ASSERT_TRUE(a);
+  EXPECT_NEAR(a->Duration, 2.03, 0.04);
 }
 
 }  // namespace

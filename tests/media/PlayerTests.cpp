@@ -415,6 +415,15 @@ TEST_F(PlayerTest, VolumeAndMuteShapeTheOutput) {
   }
 }
 
+// A "unicode" name plays as the file it names: the engine opens it.
+TEST_F(PlayerTest, AUnicodeProtocolNamePlaysItsFile) {
+  const std::string clip = ToneClip(0.3, "tone \xc3\xa9.wav");
+  auto player = NewPlayer();
+  PlayToEnd(*player, "unicode:f:" + clip);
+  const std::vector<int16_t> got = ReadS16(Capture);
+  EXPECT_LT(FirstNonZero(got), got.size());
+}
+
 TEST_F(PlayerTest, PauseGivesSilenceUntilResume) {
   const std::string clip = ToneClip(2);
   auto player = NewPlayer();

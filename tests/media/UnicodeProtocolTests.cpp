@@ -5,6 +5,8 @@
 #include "core/Files.h"
 #include "core/Utf.h"
 #include "media/FFAPI.h"
+#include "media/FFDecoder.h"
+#include "media/FFEncoder.h"
 #include "media/UnicodeProtocol.h"
 
 namespace {
@@ -100,6 +102,32 @@ TEST(UnicodeProtocolTest, TheLibrariesReadAndWriteThroughTheIOContext) {
   EXPECT_TRUE(Registered());
   EXPECT_TRUE(IsProtocolURL(url.c_str()));
   EXPECT_FALSE(IsProtocolURL("file:x"));
+}
+
+// Whoever hands a "unicode" name to the engine reads and writes through the
+// protocol: the converter's inputs and outputs, and the decoder's files.
+TEST(UnicodeProtocolTest, TheConverterAndTheDecoderOpenProtocolNames) {
+  LoadMediaLibraries();
+  qvTest::TTempDir dir;
+  const String in = TempName(dir, u"clip \u00e9\u4e2d.mkv");
+  TClipSpec spec;
+  spec.Seconds = 0.2;
+  spec.Width = 32;
+  spec.Height = 24;
+  MakeClip(StringToUTF8(in), spec);
+  const String out = TempName(dir, u"out \u00e9\u4e2d.avi");
+
+  TFFDecoder decoder(nullptr);
+  ASSERT_TRUE(decoder.LoadFile(u"unicode:f:" + in)) << StringToUTF8(decoder.LastErrMsg());
+  EXPECT_EQ(decoder.VideoStreamCount(), 1);
+  decoder.CloseFile();
+
+  TFFEncoder encoder(nullptr);
+  ASSERT_EQ(encoder.AddTask(u"unicode:f:" + in), 0) << StringToUTF8(encoder.LastErrMsg());
+  ASSERT_TRUE(encoder.SetOutputFile(0, u"unicode:f:" + out)) << StringToUTF8(encoder.LastErrMsg());
+  encoder.Start(0);
+  ASSERT_TRUE(encoder.GetFFmpegs(0)->Finished()) << StringToUTF8(encoder.GetFFmpegs(0)->FatalMessage());
+  EXPECT_FALSE(ReadBack(StringToUTF8(out)).Streams.empty());
 }
 
 }  // namespace
