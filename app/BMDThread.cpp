@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/Exceptions.h"
+#include "core/ScopeGuard.h"
 #include "core/SyncObjs.h"
 #include "core/TypInfo.h"
 #include "framework/ExtCtrls.h"
@@ -219,7 +220,10 @@ void TBMDThread::Terminated(TObject* sender) {
   auto* thread = static_cast<TBMDExecuteThread*>(sender);
   FThread = nullptr;
   FRuning = false;
-  FEnded.reset(thread);
+  // The worker waits for this handler to return: it is kept only once the
+  // handler is done, so that a start from OnTerminate, which lets go of the
+  // last worker kept, does not wait for the very worker that waits for it.
+  auto keep = ScopeExit([&] { FEnded.reset(thread); });
   struct TReenable {
     TBMDThread* Self;
     ~TReenable() {

@@ -2,6 +2,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
 #include <thread>
 
 #include "app/BMDThread.h"
@@ -114,6 +118,41 @@ TEST(BMDThread, DestroyingAfterTheMainThreadStoppedServingHandOversStillReturns)
     StopSynchronize();  // as at the program's end
   }
   StartSynchronize();
+}
+
+TEST(BMDThread, StartFromTheEndHandlerRunsTheNextWorker) {
+  // A start from the end handler hung for good (the handler's worker was
+  // joined while it waited for that very handler): a watchdog ends the test
+  // program with a message then, instead of leaving CI waiting.
+  std::mutex watch;
+  std::condition_variable watchDone;
+  bool done = false;
+  std::thread watchdog([&] {
+    std::unique_lock<std::mutex> hold(watch);
+    if (!watchDone.wait_for(hold, std::chrono::seconds(30), [&] { return done; })) {
+      std::fprintf(stderr, "StartFromTheEndHandlerRunsTheNextWorker: hung\n");
+      std::abort();
+    }
+  });
+  std::atomic<int> runs{0};
+  int ends = 0;
+  {
+    TBMDThread component(nullptr);
+    component.SetOnExecute([&](TObject*, TBMDExecuteThread*, void*) { ++runs; });
+    component.SetOnTerminate([&](TObject*, TBMDExecuteThread*, void*) {
+      // Each end starts the next run, three in all.
+      if (++ends < 3) component.Start();
+    });
+    component.Start();
+    EXPECT_TRUE(PumpUntil([&] { return ends == 3 && !component.Runing(); }));
+  }
+  EXPECT_EQ(runs, 3);
+  {
+    std::lock_guard<std::mutex> hold(watch);
+    done = true;
+  }
+  watchDone.notify_all();
+  watchdog.join();
 }
 
 TEST(BMDThread, TheBaseLeavesItsOperationsToDescendants) {
