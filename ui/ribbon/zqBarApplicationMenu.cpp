@@ -231,6 +231,14 @@ void TzqBarExtraPaneButtonControl::PaintControl(const TRect& R, TzqBarPaintType 
     painter->ExtraMenuDrawButton(ButtonDrawParams(), R);
 }
 
+void TzqBarExtraPaneButtonControl::GetTextColors(bool AEnabled, bool ASelected, bool AFlat, TColor& AColor1,
+                                                 TColor& AColor2) {
+  TzqBarPainter* painter = GetPainter();
+  const TColor own = painter ? painter->ExtraMenuButtonTextColor(AEnabled, ASelected) : clDefault;
+  if (own == clDefault) return TzqBarButtonControl::GetTextColors(AEnabled, ASelected, AFlat, AColor1, AColor2);
+  AColor1 = AColor2 = own;
+}
+
 bool TzqBarExtraPanePinnedButtonControl::Pin() {
   TzqBarExtraPaneItem* entry = ExtraPaneItem();
   return entry && entry->Pin();

@@ -140,6 +140,8 @@ class TzqBarExtraPaneButtonControl : public TzqBarButtonControl {
   TzqBarItemControlDrawParamsFactory GetDrawParamsClass() override;
   void FillDrawParams(bool AFull) override;
   void PaintControl(const TRect& R, TzqBarPaintType APaintType) override;
+  // The pane's own text colours where the painter has them; the usual ones otherwise.
+  void GetTextColors(bool AEnabled, bool ASelected, bool AFlat, TColor& AColor1, TColor& AColor2) override;
   TzqBarExtraPaneItem* ExtraPaneItem();
 };
 

@@ -477,6 +477,26 @@ TEST_F(ApplicationMenu, OpenMenuOnA2007AndA2010Skin) {
   zqRibbonStatusBar::UnregisterUnit();
 }
 
+// The entries' captions show in the skin's colours for the pane, not in a toolbar's.
+TEST_F(ApplicationMenu, PaneEntriesDrawTheirCaptionsInThePanesTextColour) {
+  FillMenu();
+  OpenThroughRibbon([&] {
+    Pump();
+    TzqBarApplicationMenuControl* w = Window();
+    ASSERT_TRUE(w && w->HasExtraPane());
+    TCustomzqBarControl* pane = w->ExtraPaneBar()->BarControl();
+    RedrawWindow(w->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    Pump();
+    TzqBarPainter* painter = w->GetPainter();
+    const TColor own = painter->ExtraMenuButtonTextColor(true, false);
+    ASSERT_NE(clDefault, own);
+    TzqBarItemControl* entry = pane->ItemLinks()->VisibleItems(0)->Control();
+    ASSERT_NE(own, painter->GetEnabledTextColor(entry, false, false)) << "the fixture shows no difference";
+    const TRect r = pane->ItemLinks()->VisibleItems(0)->ItemRect();
+    EXPECT_GT(CountPixels(pane, r, [&](uint32_t c) { return c == Rgb(own); }), 10);
+  });
+}
+
 TEST_F(ApplicationMenu, PaneClicksReachTheEntriesAndTheirPins) {
   FillMenu();
   std::vector<Integer> clicked;
