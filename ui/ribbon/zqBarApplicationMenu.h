@@ -311,6 +311,9 @@ class TzqBarExtraPaneControl : public TzqBarControl {
  public:
   explicit TzqBarExtraPaneControl(TComponent* AOwner) : TzqBarControl(AOwner) {}
   const TRect& HeaderRect() const { return FHeaderRect; }
+  // The header band's height: the separator under the caption in the bold
+  // form of AFont, with margins.
+  static Integer HeaderHeight(TzqBarPainter* APainter, TFont* AFont);
   // The menu window the pane lies in.
   TCustomzqBarControl* OwnerMenu();
 

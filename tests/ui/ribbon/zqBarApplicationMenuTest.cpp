@@ -12,6 +12,7 @@
 
 #include "RibbonModelTestUtil.h"
 #include "core/Clock.h"
+#include "core/NumConv.h"
 #include "core/TypInfo.h"
 #include "framework/Menus.h"
 #include "framework/Forms.h"
@@ -495,6 +496,27 @@ TEST_F(ApplicationMenu, PaneEntriesDrawTheirCaptionsInThePanesTextColour) {
     const TRect r = pane->ItemLinks()->VisibleItems(0)->ItemRect();
     EXPECT_GT(CountPixels(pane, r, [&](uint32_t c) { return c == Rgb(own); }), 10);
   });
+}
+
+// The pane shows as many entries as its rows below the header hold, no fewer.
+TEST_F(ApplicationMenu, ThePaneShowsAsManyEntriesAsItsRowsHold) {
+  FillMenu();
+  for (Integer i = 0; i < 20; ++i) Entry((u"/home/me/clips/take" + IntToStr(i) + u".mkv").c_str());
+  Integer shown = -1, rows = -2;
+  OpenThroughRibbon([&] {
+    Pump();
+    TzqBarApplicationMenuControl* w = Window();
+    ASSERT_TRUE(w && w->HasExtraPane());
+    auto* pane = static_cast<TzqBarExtraPaneControl*>(w->ExtraPaneBar()->BarControl());
+    TzqBarPainter* painter = pane->GetPainter();
+    const Integer row = painter->GetButtonHeight(painter->GetSmallIconSize(), pane->TextSize());
+    rows = (pane->ClientHeight() - pane->HeaderRect().Bottom) / row;
+    shown = pane->ItemLinks()->VisibleItemCount();
+    // The last entry ends inside the pane.
+    EXPECT_LE(pane->ItemLinks()->VisibleItems(shown - 1)->ItemRect().Bottom, pane->ClientHeight());
+  });
+  EXPECT_GT(rows, 0);
+  EXPECT_EQ(rows, shown);
 }
 
 TEST_F(ApplicationMenu, PaneClicksReachTheEntriesAndTheirPins) {
