@@ -1325,7 +1325,7 @@ TzqBarItemLink* TzqBarApplicationMenuControl::FindLinkByAccelerator(Word AKey, T
   total.Clear();
   auto add = [&total](TzqBarItemLinks* ALinks, bool AShownOnly) {
     if (!ALinks) return;
-    const Integer count = AShownOnly ? ALinks->VisibleItemCount() : ALinks->CanVisibleItemCount();
+    const Integer count = AShownOnly ? ALinks->RealVisibleItemCount() : ALinks->CanVisibleItemCount();
     for (Integer i = 0; i < count; ++i) total.Add(AShownOnly ? ALinks->VisibleItems(i) : ALinks->CanVisibleItems(i));
   };
   add(ItemLinks(), false);

@@ -283,6 +283,8 @@ class TzqBarApplicationMenuButtonItemLinks : public TzqBarSubMenuControlItemLink
   using TzqBarSubMenuControlItemLinks::TzqBarSubMenuControlItemLinks;
   // Right-aligned in ARect, 6 pixels apart; a button that does not fit and all after it get no place.
   void ArrangeButtons(const TRect& ARect);
+  // Unlike a menu's rows, only the buttons the row shows count as shown.
+  bool IgnoresClipping() override { return false; }
 };
 
 // ---- the pane's windows ------------------------------------------------------------------------

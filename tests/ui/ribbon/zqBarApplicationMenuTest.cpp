@@ -307,7 +307,16 @@ TEST_F(ApplicationMenu, ButtonsThatDoNotFitTheRowAreNotShown) {
     EXPECT_EQ(w->ButtonsRect().Right, buttons->VisibleItems(1)->ItemRect().Right);
     EXPECT_FALSE(w->ViewInfo()->IsItemControlVisible(buttons->VisibleItems(2)->Control()));
     EXPECT_TRUE(w->ViewInfo()->IsItemControlVisible(buttons->VisibleItems(1)->Control()));
+    // Only the buttons the row shows count as shown.
+    EXPECT_EQ(2, buttons->RealVisibleItemCount());
   });
+  // The hidden button's underlined letter reaches nothing.
+  wide->Item()->SetCaption(u"&Wide");
+  OpenThroughRibbon([&] {
+    Drv->PressKey(uint8_t('W'));
+    Pump();
+  });
+  EXPECT_TRUE(Log.empty());
 }
 
 TEST_F(ApplicationMenu, RibbonButtonOpensTheMenuPressedAndCommandsRun) {
