@@ -231,6 +231,14 @@ void TzqBarExtraPaneButtonControl::PaintControl(const TRect& R, TzqBarPaintType 
     painter->ExtraMenuDrawButton(ButtonDrawParams(), R);
 }
 
+void TzqBarExtraPaneButtonControl::GetTextColors(bool AEnabled, bool ASelected, bool AFlat, TColor& AColor1,
+                                                 TColor& AColor2) {
+  TzqBarPainter* painter = GetPainter();
+  const TColor own = painter ? painter->ExtraMenuButtonTextColor(AEnabled, ASelected) : clDefault;
+  if (own == clDefault) return TzqBarButtonControl::GetTextColors(AEnabled, ASelected, AFlat, AColor1, AColor2);
+  AColor1 = AColor2 = own;
+}
+
 bool TzqBarExtraPanePinnedButtonControl::Pin() {
   TzqBarExtraPaneItem* entry = ExtraPaneItem();
   return entry && entry->Pin();
@@ -572,20 +580,23 @@ void TzqBarExtraPaneControl::DestroyControls() {
   FIsControlsCreated = false;
 }
 
+Integer TzqBarExtraPaneControl::HeaderHeight(TzqBarPainter* APainter, TFont* AFont) {
+  TFont bold;
+  bold.Assign(AFont);
+  bold.SetStyle(bold.Style() + fsBold);
+  TcxScreenCanvas* screen = cxGraphics::GetSharedScreenCanvas();
+  screen->SetFont(&bold);
+  const Integer textHeight = screen->TextHeight(u"Wg");
+  screen->Dormant();
+  return (APainter ? APainter->ExtraMenuSeparatorSize() : 2) + textHeight + 8;
+}
+
 void TzqBarExtraPaneControl::CalcItemsRect() {
   TzqBarControl::CalcItemsRect();
   TzqBarPainter* painter = GetPainter();
   Integer separator = painter ? painter->ExtraMenuSeparatorSize() : 2;
   FItemsRect.Left += separator;
-  // The header: the separator under the caption in the bold control font, with margins.
-  TFont bold;
-  bold.Assign(Font());
-  bold.SetStyle(bold.Style() + fsBold);
-  TcxScreenCanvas* screen = cxGraphics::GetSharedScreenCanvas();
-  screen->SetFont(&bold);
-  Integer textHeight = screen->TextHeight(u"Wg");
-  screen->Dormant();
-  Integer header = separator + textHeight + 8;
+  const Integer header = HeaderHeight(painter, Font());
   FHeaderRect = TRect{FItemsRect.Left, FItemsRect.Top, FItemsRect.Right, FItemsRect.Top + header};
   FItemsRect.Top = FHeaderRect.Bottom;
 }
@@ -763,11 +774,13 @@ void TzqBarApplicationMenuControl::CreateExtraPane() {
 Integer TzqBarApplicationMenuControl::ExtraPaneFittingCount() {
   TzqBarPainter* painter = GetPainter();
   if (!FExtraPaneBar || !painter) return 0;
-  TRect r = FExtraPaneRect;
-  // The header band: separator, the bold header text and its margins.
-  Integer header = painter->ExtraMenuSeparatorSize() + FTextSize + 8;
-  Integer h = painter->GetButtonHeight(painter->GetSmallIconSize(), FTextSize);
-  return h > 0 ? std::max(0, (r.Bottom - r.Top - header)) / h : 0;
+  // Measured as the pane lays its entries out: below its header, in rows of
+  // the pane's own text size (the menu's rows are taller).
+  auto* pane = dynamic_cast<TzqBarExtraPaneControl*>(FExtraPaneBar->BarControl());
+  const Integer text = pane && pane->TextSize() > 0 ? pane->TextSize() : FTextSize;
+  const Integer header = TzqBarExtraPaneControl::HeaderHeight(painter, pane ? pane->Font() : Font());
+  const Integer h = painter->GetButtonHeight(painter->GetSmallIconSize(), text);
+  return h > 0 ? std::max(0, FExtraPaneRect.Height() - header) / h : 0;
 }
 
 void TzqBarApplicationMenuControl::ListItemGetData(TObject*) {
@@ -813,6 +826,15 @@ void TzqBarApplicationMenuControl::ShowExtraPane() {
     control->SetBounds(0, 0, FExtraPaneRect.Width(), FExtraPaneRect.Height());
     control->HandleNeeded();
     control->CalcViewInfo();
+    // The count made before the pane had its window took the menu's rows:
+    // measured in the pane's own, a different count fills it anew.
+    TzqBarExtraPaneListItem* list = ExtraPane()->ListItem();
+    const Integer counted = list->ActuallyVisibleItemsCount();
+    ListItemGetData(nullptr);
+    if (list->ActuallyVisibleItemsCount() != counted) {
+      control->RecreateControls();
+      control->CalcViewInfo();
+    }
     if (control->HandleAllocated()) ShowWindow(control->Handle(), SW_SHOWNA);
   }
   SetWindowPos(FDockControl->Handle(), nullptr, FExtraPaneRect.Left, FExtraPaneRect.Top, FExtraPaneRect.Width(),
@@ -1303,7 +1325,7 @@ TzqBarItemLink* TzqBarApplicationMenuControl::FindLinkByAccelerator(Word AKey, T
   total.Clear();
   auto add = [&total](TzqBarItemLinks* ALinks, bool AShownOnly) {
     if (!ALinks) return;
-    const Integer count = AShownOnly ? ALinks->VisibleItemCount() : ALinks->CanVisibleItemCount();
+    const Integer count = AShownOnly ? ALinks->RealVisibleItemCount() : ALinks->CanVisibleItemCount();
     for (Integer i = 0; i < count; ++i) total.Add(AShownOnly ? ALinks->VisibleItems(i) : ALinks->CanVisibleItems(i));
   };
   add(ItemLinks(), false);

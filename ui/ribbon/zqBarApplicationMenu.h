@@ -140,6 +140,8 @@ class TzqBarExtraPaneButtonControl : public TzqBarButtonControl {
   TzqBarItemControlDrawParamsFactory GetDrawParamsClass() override;
   void FillDrawParams(bool AFull) override;
   void PaintControl(const TRect& R, TzqBarPaintType APaintType) override;
+  // The pane's own text colours where the painter has them; the usual ones otherwise.
+  void GetTextColors(bool AEnabled, bool ASelected, bool AFlat, TColor& AColor1, TColor& AColor2) override;
   TzqBarExtraPaneItem* ExtraPaneItem();
 };
 
@@ -281,6 +283,8 @@ class TzqBarApplicationMenuButtonItemLinks : public TzqBarSubMenuControlItemLink
   using TzqBarSubMenuControlItemLinks::TzqBarSubMenuControlItemLinks;
   // Right-aligned in ARect, 6 pixels apart; a button that does not fit and all after it get no place.
   void ArrangeButtons(const TRect& ARect);
+  // Unlike a menu's rows, only the buttons the row shows count as shown.
+  bool IgnoresClipping() override { return false; }
 };
 
 // ---- the pane's windows ------------------------------------------------------------------------
@@ -309,6 +313,9 @@ class TzqBarExtraPaneControl : public TzqBarControl {
  public:
   explicit TzqBarExtraPaneControl(TComponent* AOwner) : TzqBarControl(AOwner) {}
   const TRect& HeaderRect() const { return FHeaderRect; }
+  // The header band's height: the separator under the caption in the bold
+  // form of AFont, with margins.
+  static Integer HeaderHeight(TzqBarPainter* APainter, TFont* AFont);
   // The menu window the pane lies in.
   TCustomzqBarControl* OwnerMenu();
 

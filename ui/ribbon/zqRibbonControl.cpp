@@ -12,6 +12,7 @@
 #include "ui/bartexts/zqScreenTip.h"
 #include "ui/bars/zqBarManager.h"
 #include "ui/bars/zqBarNavigation.h"
+#include "ui/bars/zqBarQuickCustomize.h"
 #include "ui/bars/zqBarServices.h"
 #include "ui/bars/zqBarToolbars.h"
 #include "ui/foundation/zqFading.h"
@@ -265,12 +266,22 @@ void TzqCustomRibbon::SetActiveTab(TzqRibbonTab* Value) {
   }
   if (Value == FActiveTab || IsDestroying()) return;
   if (!IsDesigning()) {
+    // A menu or a collapsed group's drop-down (a quick popup, outside the
+    // menu chain) of the old tab's groups would stay open over the new tab.
+    if (IsBarManagerAvailable()) {
+      FBarManager->HideAll();
+      if (TzqBarDesignController* controller = zqBar::SharedDesignController())
+        if (TzqBarPopupControl* quick = controller->QuickControl(); quick && quick->BarManager() == FBarManager)
+          quick->CloseUp();
+    }
     if (TzqFader* fader = zqFading::GetFader()) {
       if (FActiveTab) fader->Remove(FActiveTab);
       if (Value) fader->Remove(Value);
     }
     if (!DoTabChanging(Value)) return;
   }
+  // The popup shows the old tab's groups: it goes with them.
+  CloseTabGroupsPopupWindow();
   if (FActiveTab) FActiveTab->Deactivate();
   FActiveTab = Value;
   zqRibbonControl::SetSiteRedraw(FGroupsDockControlSite, false);
@@ -305,6 +316,8 @@ void TzqCustomRibbon::UpdateActiveTabDockControl() {
 void TzqCustomRibbon::SetShowTabGroups(bool Value) {
   if (FShowTabGroups == Value) return;
   FShowTabGroups = Value;
+  // The popup holds the groups site: it gives it back before the groups show in place.
+  CloseTabGroupsPopupWindow();
   if (FActiveTab) {
     if (Value)
       FActiveTab->Activate();
@@ -318,6 +331,7 @@ void TzqCustomRibbon::SetShowTabGroups(bool Value) {
 void TzqCustomRibbon::SetShowTabHeaders(bool Value) {
   if (FShowTabHeaders == Value) return;
   FShowTabHeaders = Value;
+  CloseTabGroupsPopupWindow();
   FullSkinRefresh();
 }
 

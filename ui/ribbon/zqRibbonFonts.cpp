@@ -7,6 +7,7 @@
 #include "platform/WinUser.h"
 #include "ui/bars/zqBarManager.h"
 #include "ui/foundation/zqCore.h"
+#include "ui/ribbon/form/zqRibbonForm.h"
 #include "ui/ribbon/zqRibbon.h"
 
 namespace zqRibbonFonts {
@@ -153,9 +154,12 @@ TFont* TzqRibbonFonts::GetFormCaptionFont(bool AIsActive) {
   f->Assign(FCaptionFont.get());
   f->SetSize(FRibbon->ViewInfo()->AdjustCaptionFontSize(f->Size()));
   if (FRibbon->ViewInfo()->UseGlass()) {
-    // Without a ribbon form there is no maximized frame to follow.
+    // A maximized form's glass is the system's dark band: the text takes the window colour.
+    TzqRibbonHostForm* form = FRibbon->GetRibbonForm();
     if (zqCore::IsWin7)
       f->SetColor(clBlack);
+    else if (form && (form->HandleAllocated() ? IsZoomed(form->Handle()) : form->WindowState() == wsMaximized))
+      f->SetColor(clWindow);
     else
       f->SetColor(AIsActive ? TColor(0xFF000009) : TColor(0xFF000013));
   } else if (TzqCustomRibbonSkin* skin = FRibbon->ColorScheme()) {

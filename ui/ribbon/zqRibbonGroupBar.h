@@ -55,6 +55,9 @@ class TzqRibbonCustomBarControl : public TzqBarPopupControl {
   bool HasMark() override { return false; }
   bool ShowsMDIChildSystemMenu() override { return false; }
   bool AllowsItemAlign(TzqBarItemControl*) override { return true; }
+  // An item's own rectangle: a ribbon bar's rows are not a toolbar's, so the
+  // item's region (its clip and its drop target) is not stretched to the row.
+  TRect CalcItemRect(TzqBarItemControl* AControl) override { return GetItemRect(AControl); }
   TzqBarBehaviorOptions GetBehaviorOptions() override;
   TFont* GetEditFont() override;
   // The ribbon's group font: rows are measured in it.

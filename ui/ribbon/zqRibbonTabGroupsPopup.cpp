@@ -200,6 +200,8 @@ void TzqRibbonTabGroupsPopupWindow::WndProc(TMessage& Message) {
 // ---- the ribbon's popup operations ---------------------------------------------------------------
 
 void TzqCustomRibbon::ShowTabGroupsPopupWindow() {
+  // Only a minimized ribbon shows its groups in the popup.
+  if (FShowTabGroups) return;
   if (!FTabGroupsPopupWindow) FTabGroupsPopupWindow.reset(new TzqRibbonTabGroupsPopupWindow(this));
   if (!FTabGroupsPopupWindow->IsVisible()) FTabGroupsPopupWindow->Popup(nullptr);
 }

@@ -121,7 +121,7 @@ TRect TzqRibbonApplicationButtonViewInfo::ClientBounds() const {
 
 TRect TzqRibbonApplicationButtonViewInfo::IconBounds() const {
   TBitmap* glyph = ApplicationButton()->Glyph();
-  TSize size{16, 16};
+  TSize size{GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON)};
   if (glyph != nullptr && !glyph->Empty()) size = {glyph->Width(), glyph->Height()};
   const TRect R = zqRibbonViewInfoImpl::DeflatedBy(
       ClientBounds(), FRibbon->Painter() ? FRibbon->Painter()->GetApplicationButtonIconOffset() : TRect());

@@ -12,6 +12,7 @@
 
 #include "RibbonModelTestUtil.h"
 #include "core/Clock.h"
+#include "core/NumConv.h"
 #include "core/TypInfo.h"
 #include "framework/Menus.h"
 #include "framework/Forms.h"
@@ -306,7 +307,16 @@ TEST_F(ApplicationMenu, ButtonsThatDoNotFitTheRowAreNotShown) {
     EXPECT_EQ(w->ButtonsRect().Right, buttons->VisibleItems(1)->ItemRect().Right);
     EXPECT_FALSE(w->ViewInfo()->IsItemControlVisible(buttons->VisibleItems(2)->Control()));
     EXPECT_TRUE(w->ViewInfo()->IsItemControlVisible(buttons->VisibleItems(1)->Control()));
+    // Only the buttons the row shows count as shown.
+    EXPECT_EQ(2, buttons->RealVisibleItemCount());
   });
+  // The hidden button's underlined letter reaches nothing.
+  wide->Item()->SetCaption(u"&Wide");
+  OpenThroughRibbon([&] {
+    Drv->PressKey(uint8_t('W'));
+    Pump();
+  });
+  EXPECT_TRUE(Log.empty());
 }
 
 TEST_F(ApplicationMenu, RibbonButtonOpensTheMenuPressedAndCommandsRun) {
@@ -475,6 +485,47 @@ TEST_F(ApplicationMenu, OpenMenuOnA2007AndA2010Skin) {
     });
   }
   zqRibbonStatusBar::UnregisterUnit();
+}
+
+// The entries' captions show in the skin's colours for the pane, not in a toolbar's.
+TEST_F(ApplicationMenu, PaneEntriesDrawTheirCaptionsInThePanesTextColour) {
+  FillMenu();
+  OpenThroughRibbon([&] {
+    Pump();
+    TzqBarApplicationMenuControl* w = Window();
+    ASSERT_TRUE(w && w->HasExtraPane());
+    TCustomzqBarControl* pane = w->ExtraPaneBar()->BarControl();
+    RedrawWindow(w->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    Pump();
+    TzqBarPainter* painter = w->GetPainter();
+    const TColor own = painter->ExtraMenuButtonTextColor(true, false);
+    ASSERT_NE(clDefault, own);
+    TzqBarItemControl* entry = pane->ItemLinks()->VisibleItems(0)->Control();
+    ASSERT_NE(own, painter->GetEnabledTextColor(entry, false, false)) << "the fixture shows no difference";
+    const TRect r = pane->ItemLinks()->VisibleItems(0)->ItemRect();
+    EXPECT_GT(CountPixels(pane, r, [&](uint32_t c) { return c == Rgb(own); }), 10);
+  });
+}
+
+// The pane shows as many entries as its rows below the header hold, no fewer.
+TEST_F(ApplicationMenu, ThePaneShowsAsManyEntriesAsItsRowsHold) {
+  FillMenu();
+  for (Integer i = 0; i < 20; ++i) Entry((u"/home/me/clips/take" + IntToStr(i) + u".mkv").c_str());
+  Integer shown = -1, rows = -2;
+  OpenThroughRibbon([&] {
+    Pump();
+    TzqBarApplicationMenuControl* w = Window();
+    ASSERT_TRUE(w && w->HasExtraPane());
+    auto* pane = static_cast<TzqBarExtraPaneControl*>(w->ExtraPaneBar()->BarControl());
+    TzqBarPainter* painter = pane->GetPainter();
+    const Integer row = painter->GetButtonHeight(painter->GetSmallIconSize(), pane->TextSize());
+    rows = (pane->ClientHeight() - pane->HeaderRect().Bottom) / row;
+    shown = pane->ItemLinks()->VisibleItemCount();
+    // The last entry ends inside the pane.
+    EXPECT_LE(pane->ItemLinks()->VisibleItems(shown - 1)->ItemRect().Bottom, pane->ClientHeight());
+  });
+  EXPECT_GT(rows, 0);
+  EXPECT_EQ(rows, shown);
 }
 
 TEST_F(ApplicationMenu, PaneClicksReachTheEntriesAndTheirPins) {

@@ -653,6 +653,25 @@ TEST_F(RibbonController, ACollapsedGroupsDropDownKeepsTheWheel) {
   EXPECT_TRUE(View->Active());
 }
 
+// A drop-down of the old tab's groups does not stay open over the new tab's.
+TEST_F(RibbonController, SwitchingTabsClosesADropDownOfTheOldTabsGroups) {
+  for (const char16_t* name : {u"Clipboard", u"Paragraph", u"Styles", u"Editing"})
+    AddGroup(Home, name, {u"Align Left", u"Centre", u"Align Right", u"Justify", u"Line Spacing"});
+  Form->SetBounds(Form->Left(), Form->Top(), 330, Form->Height());
+  Pump();
+  TzqRibbonGroupBarControl* group = nullptr;
+  for (Integer i = 0; i < Home->Groups()->Count() && !group; ++i)
+    if (auto* window = Window(Home->Groups()->Items(i)->ToolBar()); window && window->Collapsed()) group = window;
+  ASSERT_NE(nullptr, group);
+  Click(Centre(ScreenRect(group)));
+  ASSERT_NE(nullptr, group->QuickPopup());
+  ASSERT_TRUE(IsWindowVisible(group->QuickPopup()->Handle()));
+  Ribbon->SetActiveTab(View);
+  Pump();
+  EXPECT_TRUE(View->Active());
+  EXPECT_TRUE(group->QuickPopup() == nullptr || !IsWindowVisible(group->QuickPopup()->Handle()));
+}
+
 // ---- hot tracking and hints --------------------------------------------------------------------
 
 TEST_F(RibbonController, HotTrackingFollowsTheMouseAndLeaves) {

@@ -115,6 +115,25 @@ TEST_F(RibbonGroupBar, GroupsStandSideBySideInTheirTabsDockWithFrameAndCaption) 
   EXPECT_TRUE(Save("ribbon-groups.png"));
 }
 
+// An item's region (its clip and its drop target) is its own rectangle, also
+// for a link that still carries the row height of a toolbar dock it stood in.
+TEST_F(RibbonGroupBar, AnItemsRegionIsItsOwnRectangle) {
+  TzqBar* clipboard = AddGroup(Home, u"Clipboard", {u"Paste", u"Cut", u"Copy"});
+  ShowForm();
+  ASSERT_NE(nullptr, Window(clipboard));
+  for (Integer i = 0; i < clipboard->ItemLinks()->VisibleItemCount(); ++i) {
+    TzqBarItemLink* link = clipboard->ItemLinks()->VisibleItems(i);
+    const TRect r = link->ItemRect();
+    link->SetRowHeight(r.Height() + 20);
+    EXPECT_EQ(r, Window(clipboard)->CalcItemRect(link->Control())) << i;
+    HRGN region = Window(clipboard)->CreateItemRegion(link->Control());
+    RECT box{};
+    GetRgnBox(region, &box);
+    DeleteObject(region);
+    EXPECT_EQ(r, (TRect{box.Left, box.Top, box.Right, box.Bottom})) << i;
+  }
+}
+
 // A change of the system's menu font, as the settings message brings it,
 // gives each shown group window its toolbar's new font.
 TEST_F(RibbonGroupBar, GroupWindowsTakeTheirToolbarsFontWhenTheSystemFontChanges) {

@@ -166,6 +166,31 @@ TEST_F(RibbonTabGroupsPopup, OpensBelowTheTabRowWithTheActiveTabsGroupsOnTheBorr
   EXPECT_FALSE(Popup()->Shadow()->Visible());
 }
 
+// The popup shows the active tab's groups of a minimized ribbon only: another
+// active tab, restoring the groups or hiding the tab row closes it, and the
+// groups site goes back to the ribbon.
+TEST_F(RibbonTabGroupsPopup, ItClosesWithItsTabAndWhenTheGroupsShowInPlace) {
+  TzqRibbonGroupsDockControlSite* site = Ribbon->GroupsDockControlSite();
+  OpenPopup();
+  Ribbon->SetActiveTab(View);
+  EXPECT_FALSE(Ribbon->IsPopupGroupsMode());
+  EXPECT_EQ(static_cast<TWinControl*>(Ribbon), site->Parent());
+  OpenPopup();
+  Ribbon->SetShowTabGroups(true);
+  Application->ProcessMessages();
+  EXPECT_FALSE(Ribbon->IsPopupGroupsMode());
+  EXPECT_EQ(static_cast<TWinControl*>(Ribbon), site->Parent());
+  EXPECT_TRUE(View->DockControl()->Visible());
+  EXPECT_EQ(View->DockControl()->Parent(), static_cast<TWinControl*>(site));
+  // Not minimized, there is no popup to show.
+  Ribbon->ShowTabGroupsPopupWindow();
+  EXPECT_FALSE(Ribbon->IsPopupGroupsMode());
+  Ribbon->SetShowTabGroups(false);
+  OpenPopup();
+  Ribbon->SetShowTabHeaders(false);
+  EXPECT_FALSE(Ribbon->IsPopupGroupsMode());
+}
+
 TEST_F(RibbonTabGroupsPopup, ItsRegionIsTheRoundRectangleOfFourPixelCorners) {
   OpenPopup();
   const TRect popup = ScreenRect(Popup());

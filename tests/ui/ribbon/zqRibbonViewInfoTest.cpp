@@ -208,6 +208,22 @@ TEST_F(RibbonViewInfo, AStretchedGlyphKeepsItsProportions) {
   }
 }
 
+// Without a glyph the button shows the form's icon at the system's small icon size.
+TEST_F(RibbonViewInfo, WithoutAGlyphTheIconTakesTheSystemsSmallIconSize) {
+  ShowQAT(qtpAboveRibbon);
+  TzqRibbonApplicationButtonViewInfo* button = VI()->ApplicationButtonViewInfo();
+  ASSERT_TRUE(button->IsVisible());
+  Ribbon->ApplicationButton()->SetStretchGlyph(false);
+  const int cx = GetSystemMetrics(SM_CXSMICON), cy = GetSystemMetrics(SM_CYSMICON);
+  qvWm::SetSystemMetric(SM_CXSMICON, 20);
+  qvWm::SetSystemMetric(SM_CYSMICON, 18);
+  const TRect icon = button->IconBounds();
+  qvWm::SetSystemMetric(SM_CXSMICON, cx);
+  qvWm::SetSystemMetric(SM_CYSMICON, cy);
+  EXPECT_EQ(20, icon.Width());
+  EXPECT_EQ(18, icon.Height());
+}
+
 TEST_F(RibbonViewInfo, TheApplicationButtonStateFollowsHotAndPressed) {
   TzqRibbonApplicationButtonViewInfo* button = VI()->ApplicationButtonViewInfo();
   EXPECT_EQ(absNormal, button->State());

@@ -2,6 +2,8 @@
 // the caption height, the status bar's frame parts, Ctrl+F1, the document
 // name and the pictures of the caption in each skin.
 #include "tests/ui/ribbon/form/RibbonFormTestUtil.h"
+#include "core/ScopeGuard.h"
+#include "ui/foundation/zqCore.h"
 #include "tests/ui/ribbon/RibbonModelTestUtil.h"
 #include "ui/ribbon/form/zqRibbonFormFrame.h"
 
@@ -211,6 +213,32 @@ TEST_F(RibbonFormFrame, AStatusBarGetsFramePartsOnANormalFormAndNoneOnAMaximized
   ShowWindow(HostForm->Handle(), SW_RESTORE);
   Pump();
   EXPECT_FALSE(HostRibbon->HasStatusBar());
+}
+
+// On glass the caption text is black on Windows 7, else the system's caption
+// text colours, and the window colour while the form is maximized.
+TEST_F(RibbonFormFrame, OnGlassTheCaptionTextFollowsTheFormsState) {
+  SwitchOn();
+  Dwm->Fake.Enabled = true;
+  HostForm->UpdateFrame();
+  Pump();
+  HostRibbon->Changed();
+  ASSERT_TRUE(HostRibbon->ViewInfo()->UseGlass());
+  const bool win7 = zqCore::IsWin7;
+  auto restore = ScopeExit([&] { zqCore::IsWin7 = win7; });
+  zqCore::IsWin7 = false;
+  auto colours = [&] {
+    return std::vector<TColor>{HostRibbon->Fonts()->GetFormCaptionFont(true)->Color(),
+                               HostRibbon->Fonts()->GetFormCaptionFont(false)->Color()};
+  };
+  EXPECT_EQ((std::vector<TColor>{clCaptionText, clInactiveCaptionText}), colours());
+  ShowWindow(HostForm->Handle(), SW_SHOWMAXIMIZED);
+  Pump();
+  EXPECT_EQ((std::vector<TColor>{clWindow, clWindow}), colours());
+  zqCore::IsWin7 = true;
+  EXPECT_EQ((std::vector<TColor>{clBlack, clBlack}), colours());
+  ShowWindow(HostForm->Handle(), SW_RESTORE);
+  Pump();
 }
 
 TEST_F(RibbonFormFrame, CtrlF1TogglesMinimizingExceptWhileTheMinimizedPopupShows) {
