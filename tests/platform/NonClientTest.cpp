@@ -64,8 +64,10 @@ TEST_F(NonClient, ThePlacementKeepsTheRestoredRectangle) {
   struct TCase {
     int Show;
     UINT ShowCmd;
-  } cases[] = {{SW_SHOWNORMAL, SW_SHOWNORMAL}, {SW_MINIMIZE, SW_SHOWMINIMIZED},
-               {SW_SHOWMAXIMIZED, SW_SHOWMAXIMIZED}, {SW_RESTORE, SW_SHOWNORMAL}};
+  } cases[] = {{SW_SHOWNORMAL, SW_SHOWNORMAL},
+               {SW_MINIMIZE, SW_SHOWMINIMIZED},
+               {SW_SHOWMAXIMIZED, SW_SHOWMAXIMIZED},
+               {SW_RESTORE, SW_SHOWNORMAL}};
   for (const TCase& c : cases) {
     ShowWindow(a, c.Show);
     WINDOWPLACEMENT p{};
