@@ -161,7 +161,8 @@ class TCustomzqBarControl : public TCustomControl,
   // menus opened from them, behave as at run time.
   virtual bool IsCustomizing();
   virtual bool IgnoresCustomizing();
-  TzqBarMarkState GetMarkState() const { return FMarkState; }
+  // As the mark is drawn (a toolbar lights it while the keyboard stands on it).
+  virtual TzqBarMarkState GetMarkState() const { return FMarkState; }
   TNotifyEvent OnDestroy;
   // The window's accessibility helper, made on first use; nil while the window goes.
   IzqBarAccessibilityHelper* IAccessibilityHelper();

@@ -335,7 +335,10 @@ void TzqBarItemLink::SetMostRecentlyUsed(bool Value) {
   if (FMostRecentlyUsed == Value) return;
   FMostRecentlyUsed = Value;
   TzqBarManager* manager = BarManager();
-  if (!(manager && manager->IsLoading())) ApplyMostRecentlyUsed();
+  if (manager && manager->IsLoading()) return;
+  ApplyMostRecentlyUsed();
+  // An open menu marks its recent and other entries anew.
+  if (auto* bar = dynamic_cast<TCustomzqBarControl*>(BarControl())) bar->RepaintBar();
 }
 
 void TzqBarItemLink::ApplyMostRecentlyUsed() {
@@ -572,6 +575,8 @@ void TzqBarItemLink::Assign(TPersistent* Source) {
   FPosition = src->FPosition;
   FViewLevels = src->FViewLevels;
   SetVisible(src->FVisible);
+  // A copy is the list's own placement; a merge marks its copies after this.
+  FCreatedFromMergingWith = nullptr;
 }
 
 // ---- TzqBarItemOptions ---------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "platform/WinUser.h"
 #include "ui/bars/zqBarLinks.h"
 #include "ui/bars/zqBarManager.h"
+#include "ui/bars/zqBarNavigation.h"
 #include "ui/bars/zqBarPainter.h"
 #include "ui/bars/zqBarServices.h"
 #include "ui/bars/zqBarToolbars.h"
@@ -168,8 +169,20 @@ void TzqBarPopupControl::CaptionButtonClicking() {
 
 void TzqBarPopupControl::DeactivateBar() {
   zqBarQuickCustomizeImpl::TQuickAlive alive(this);
+  // A mark's popup cancelled while the keyboard navigates hands the keyboard
+  // back to the mark it was opened from.
+  auto* owner = dynamic_cast<TzqBarControl*>(ParentBar());
+  TzqBarNavigationController* nav = zqBar::NavigationControllerInstance();
+  const bool backToMark =
+      owner && owner->QuickPopup() == this && CloseUpReason() == bcrCancel && nav && nav->NavigationMode();
+  TcxObjectLink* ownerAlive = backToMark ? CreateObjectLink(owner) : nullptr;
+  auto release = ScopeExit([&] {
+    if (ownerAlive) DestroyObjectLink(ownerAlive);
+  });
   TzqBarControl::DeactivateBar();
   if (alive && IsPopupBar()) CloseUp();
+  if (ownerAlive && ownerAlive->Ref && owner->HandleAllocated())
+    if (IzqBarAccessibilityHelper* mark = owner->MarkIAccessibilityHelper()) nav->ChangeSelectedObject(false, mark);
 }
 
 void TzqBarPopupControl::WndProc(TMessage& Message) {

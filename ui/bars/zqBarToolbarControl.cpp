@@ -433,6 +433,13 @@ IzqBarAccessibilityHelper* TzqBarControl::MarkIAccessibilityHelper() {
   return FMarkIAccessibilityHelper;
 }
 
+TzqBarMarkState TzqBarControl::GetMarkState() const {
+  if (FMarkIAccessibilityHelper)
+    if (TzqBarAccessibilityHelper* mark = FMarkIAccessibilityHelper->GetBarHelper(); mark && mark->IsSelectedObject())
+      return msSelected;
+  return TzqBarDockedControl::GetMarkState();
+}
+
 TzqBarAccessibilityHelper* TzqBarControl::NewMarkAccessibilityHelper() {
   return new TzqBarControlMarkAccessibilityHelper(this);
 }
@@ -1396,8 +1403,9 @@ void TzqBarControl::PressItemControl(TzqBarItemControl* AControl) {
   }
   TcxObjectLink* alive = CreateObjectLink(this);
   auto drop = ScopeExit([&] { DestroyObjectLink(alive); });
-  // A press on a bar outside menu mode enters it with the control selected.
-  if (!IsActive()) {
+  // A press on a bar outside menu mode enters it with the control selected;
+  // a bar that wants the keyboard in menu mode takes it as well.
+  if (!IsActive() || (GetBehaviorOptions().Contains(bboNeedsFocusWhenActive) && !IsFocused())) {
     BarGetFocus(AControl);
     if (!alive->Ref || !ContainsItemControl(AControl)) return;
   }
@@ -1410,6 +1418,13 @@ void TzqBarControl::PressItemControl(TzqBarItemControl* AControl) {
     SetCapture(Handle());
     AControl->Repaint();
   }
+}
+
+void TzqBarControl::HandleItemMouseDown(TMouseButton AButton, TShiftState AShift, bool AInClient,
+                                        TzqBarItemControl* AControl, const TPoint& P) {
+  // What a right press opens (a popup menu) needs the mouse: the bar lets it go.
+  if (AButton == mbRight && HandleAllocated() && GetCapture() == Handle()) ReleaseCapture();
+  TzqBarDockedControl::HandleItemMouseDown(AButton, AShift, AInClient, AControl, P);
 }
 
 void TzqBarControl::SelectItemControlByKey(TzqBarItemControl* AControl) {
@@ -2138,6 +2153,8 @@ void TzqBarControl::WMLButtonDownToolbar(TMessage& Message) {
     return;
   }
   TPoint p{GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)};
+  // Every mark that shows answers a click, also the one a truncated bar
+  // shows under a painter without quick customizing: it lists what is hidden.
   if (HasMark() && Contains(GetMarkRect(), p)) {
     if (FIgnoreMarkPress) {
       FIgnoreMarkPress = false;
@@ -2209,7 +2226,9 @@ void TzqBarControl::WMMouseMoveToolbar(TMessage& Message) {
     TPoint screen = ToScreen(Handle(), p);
     UpdateCaptionButtonStates(TPoint{screen.X - w.Left, screen.Y - w.Top}, false, -1);
   }
-  if (painter && painter->BarAllowQuickCustomizing() && HasMark() && FMarkState != msPressed)
+  // The mark lights under the mouse only while no bar is in menu mode.
+  if (painter && painter->BarAllowQuickCustomizing() && HasMark() && FMarkState != msPressed &&
+      !zqBar::CurrentBarControl())
     SetMarkState(Contains(GetMarkRect(), p) ? msSelected : msNone);
   TzqBarDockedControl::WndProc(Message);
 }

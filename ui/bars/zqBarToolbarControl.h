@@ -184,6 +184,8 @@ class TzqBarControl : public TzqBarDockedControl {
   // The mark's helper of the bar's class, made on first use.
   virtual TzqBarAccessibilityHelper* NewMarkAccessibilityHelper();
   TzqBarAccessibilityHelper* CaptionButtonsHelper();
+  // Selected while the keyboard navigation stands on the mark, wherever the mouse is.
+  TzqBarMarkState GetMarkState() const override;
 
   void SetBar(TzqBar* Value) override;
   // A docked window paints as its dock control says, unless it has a painter of its own.
@@ -378,6 +380,8 @@ class TzqBarControl : public TzqBarDockedControl {
   using TzqBarDockedControl::CanHotTrack;
   bool CanHotTrack(const TPoint& P, TzqBarItemControl* AControl) override { return !IsActive() || AControl; }
   void PressItemControl(TzqBarItemControl* AControl) override;
+  void HandleItemMouseDown(TMouseButton AButton, TShiftState AShift, bool AInClient, TzqBarItemControl* AControl,
+                           const TPoint& P) override;
   // A control selected so is activated at once.
   void SelectItemControlByKey(TzqBarItemControl* AControl) override;
 

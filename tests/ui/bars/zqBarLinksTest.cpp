@@ -389,6 +389,24 @@ TEST_F(BarLinks, MergingPlacesLinksByMergeOrderAndCaption) {
   EXPECT_EQ(2, target->Count());
 }
 
+TEST_F(BarLinks, ALinkCopiedOutsideAMergeIsNoLongerTakenAwayByUnmerging) {
+  auto target = std::make_unique<TzqBarSubMenuControlItemLinks>(Manager);
+  Links->Add(NewItem(u"Merged"));
+  TzqBar* merging = Manager->Bars()->Add();
+  target->Merge(Links.get(), merging);
+  ASSERT_EQ(1, target->Count());
+  TzqBarItemLink* link = target->Items(0);
+  ASSERT_EQ(merging, link->CreatedFromMergingWith());
+  // The user's own copy over the merged placement belongs to the list now.
+  auto own = std::make_unique<TzqBarSubMenuControlItemLinks>(Manager);
+  own->Add(NewItem(u"Own"));
+  link->Assign(own->Items(0));
+  EXPECT_EQ(nullptr, link->CreatedFromMergingWith());
+  target->Unmerge(merging);
+  ASSERT_EQ(1, target->Count());
+  EXPECT_EQ(u"Own", target->Items(0)->Caption());
+}
+
 TEST_F(BarLinks, LinkEventsReachTheManager) {
   std::vector<std::string> log;
   Manager->SetOnItemLinkAdd([&](TzqBarManager*, TzqBarItemLink*) { log.push_back("add"); });

@@ -393,6 +393,76 @@ TEST_F(QuickPopup, AnItemOfAnotherBarSelectedMeanwhileClosesItShortlyAfter) {
   EXPECT_EQ(msNone, W()->GetMarkState());
 }
 
+// The keyboard stands on the mark as Alt and the arrows would put it there.
+class QuickPopupByKeyboard : public QuickPopup {
+ protected:
+  void SetUp() override {
+    QuickPopup::SetUp();
+    Nav = zqBar::NavigationControllerInstance();
+    Nav->SelectDefaultObject(zqBar::RootHelperOfWindow(Form->Handle()));
+    ASSERT_TRUE(Nav->NavigationMode());
+    Nav->ChangeSelectedObject(false, Mark());
+  }
+  void TearDown() override {
+    Nav->StopKeyboardHandling();
+    Nav->LeaveNavigationMode();
+    QuickPopup::TearDown();
+  }
+  IzqBarAccessibilityHelper* Mark() { return W()->MarkIAccessibilityHelper(); }
+  TzqBarNavigationController* Nav = nullptr;
+};
+
+TEST_F(QuickPopupByKeyboard, TheMarkStaysLitForTheKeyboardWhereverTheMouseGoes) {
+  ASSERT_EQ(Mark(), Nav->AssignedSelectedObject());
+  ASSERT_EQ(nullptr, zqBar::CurrentBarControl());
+  EXPECT_EQ(msSelected, W()->GetMarkState());
+  const TRect first = Tools->ItemLinks()->Items(0)->ItemRect();
+  const TPoint over = W()->ClientToScreen(TPoint{(first.Left + first.Right) / 2, (first.Top + first.Bottom) / 2});
+  Drv->MoveMouse(over.X, over.Y);
+  Application->ProcessMessages();
+  EXPECT_EQ(msSelected, W()->GetMarkState());
+  // The keyboard gone, the mark follows the mouse again.
+  Nav->UnselectAssignedSelectedObject();
+  EXPECT_EQ(msNone, W()->GetMarkState());
+}
+
+TEST_F(QuickPopupByKeyboard, ACancelledPopupGivesTheKeyboardBackToTheMarkAndEscapeDoesNot) {
+  for (TzqBarCloseUpReason reason : {bcrCancel, bcrEscape}) {
+    SCOPED_TRACE(int(reason));
+    Nav->ChangeSelectedObject(false, Mark());
+    Word enter = VK_RETURN;
+    ASSERT_TRUE(Mark()->ProcessNavigationKey(enter, TShiftState{}));
+    Application->ProcessMessages();
+    ASSERT_NE(nullptr, Popup());
+    ASSERT_EQ(nullptr, Nav->AssignedSelectedObject());
+    // As Alt or the loss of the focus closes it.
+    Popup()->HideAll(reason);
+    Application->ProcessMessages();
+    EXPECT_EQ(nullptr, Popup());
+    EXPECT_EQ(reason == bcrCancel ? Mark() : nullptr, Nav->AssignedSelectedObject());
+    EXPECT_EQ(reason == bcrCancel ? msSelected : msNone, W()->GetMarkState());
+  }
+}
+
+TEST_F(QuickPopup, TheMarkLightsUnderTheMouseOnlyOutsideMenuMode) {
+  const TPoint mark = MarkCentre();
+  Drv->MoveMouse(mark.X, mark.Y);
+  Application->ProcessMessages();
+  EXPECT_EQ(msSelected, W()->GetMarkState());
+  const TRect first = Tools->ItemLinks()->Items(0)->ItemRect();
+  const TPoint over = W()->ClientToScreen(TPoint{first.Left + 3, first.Top + 3});
+  Drv->MoveMouse(over.X, over.Y);
+  Application->ProcessMessages();
+  ASSERT_EQ(msNone, W()->GetMarkState());
+  // In menu mode the bar's items hold the selection: the mark stays dark.
+  Window(Menu)->BarGetFocus(nullptr);
+  ASSERT_NE(nullptr, zqBar::CurrentBarControl());
+  Drv->MoveMouse(mark.X, mark.Y);
+  Application->ProcessMessages();
+  EXPECT_EQ(msNone, W()->GetMarkState());
+  Window(Menu)->BarLostFocus();
+}
+
 // Records what the customization units would be asked to show.
 class TPopupRecordingDesignController : public TzqBarDesignController {
  public:
@@ -454,6 +524,20 @@ TEST_F(QuickPopupRecorded, ThePopupIsOpaqueOffersNoPopupsOfItsOwnAndClosesBefore
   Application->ProcessMessages();
   EXPECT_EQ(nullptr, Popup());
   EXPECT_EQ(msNone, W()->GetMarkState());
+}
+
+TEST_F(QuickPopupRecorded, ARightPressLetsTheToolbarsHoldOnTheMouseGo) {
+  ASSERT_NE(nullptr, Controller());
+  SetCapture(W()->Handle());
+  const TRect first = Tools->ItemLinks()->Items(0)->ItemRect();
+  const TPoint onToolbar = W()->ClientToScreen(TPoint{first.Left + 3, first.Top + 3});
+  Drv->MoveMouse(onToolbar.X, onToolbar.Y);
+  Drv->PressButton(mbRight);
+  Application->ProcessMessages();
+  EXPECT_NE(W()->Handle(), GetCapture());
+  Drv->ReleaseButton(mbRight);
+  Application->ProcessMessages();
+  EXPECT_EQ(1, Controller()->ToolbarsPopups);
 }
 
 TEST_F(QuickPopup, NearTheScreensEdgesItStaysInsideTheWorkArea) {

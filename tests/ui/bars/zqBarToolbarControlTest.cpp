@@ -11,6 +11,7 @@
 #include "platform/headless/HeadlessDriver.h"
 #include "tests/ui/foundation/ScreenShot.h"
 #include "ui/bars/zqBarAnimation.h"
+#include "ui/bars/zqBarDock.h"
 #include "ui/bartexts/zqScreenTip.h"
 #include "ui/bars/zqBarFlatPainter.h"
 #include "ui/bars/zqBarQuickCustomize.h"
@@ -44,9 +45,27 @@ class TSizedItemControl : public TTestItemControl {
   }
 };
 
+// A toolbar window that wants the keyboard whenever it is in menu mode.
+class TFocusNeedingBarControl : public TzqBarControl {
+  QV_CLASS(TFocusNeedingBarControl, TzqBarControl)
+ public:
+  using TzqBarControl::TzqBarControl;
+  TzqBarBehaviorOptions GetBehaviorOptions() override {
+    TzqBarBehaviorOptions o = TzqBarControl::GetBehaviorOptions();
+    o.Include(bboNeedsFocusWhenActive);
+    return o;
+  }
+};
+class TFocusNeedingDockControl : public TzqBarDockControl {
+ public:
+  using TzqBarDockControl::TzqBarDockControl;
+  TClass GetBarControlClass() override { return TFocusNeedingBarControl::StaticClass(); }
+};
+
 }  // namespace
 
 QV_CLASS_IMPL(TSizedItemControl, TTestItemControl)
+QV_CLASS_IMPL(TFocusNeedingBarControl, TzqBarControl)
 
 namespace {
 
@@ -1310,6 +1329,30 @@ TEST_F(ToolbarWindow, TheBarTakingTheFocusBecomesTheManagersFocusedOneUntilItLos
   EXPECT_EQ(nullptr, Window(menu)->PrevFocusedBarControl());
   Window(menu)->BarLostFocus();
   EXPECT_EQ(nullptr, Manager->FocusedBarControl());
+}
+
+TEST_F(ToolbarWindow, APressOnABarInMenuModeWithoutTheKeyboardTakesItWhenTheBarNeedsIt) {
+  auto* dock = new TFocusNeedingDockControl(Form);
+  dock->SetParent(Form);
+  dock->SetBarManager(Manager);
+  TzqBar* tools = NewBar(u"Tools", dsTop, {{u"New", 20, 20}, {u"Open", 20, 20}});
+  tools->SetDockControl(dock);
+  Application->ProcessMessages();
+  TzqBarControl* w = Window(tools);
+  ASSERT_EQ(TFocusNeedingBarControl::StaticClass(), w->ClassType());
+  w->SetIsActive(true);
+  ASSERT_TRUE(w->IsActive());
+  ASSERT_EQ(nullptr, Manager->FocusedBarControl());
+  const TRect open = ItemRect(tools, 1);
+  MoveMouse(w->ClientToScreen(TPoint{(open.Left + open.Right) / 2, (open.Top + open.Bottom) / 2}));
+  Drv->PressButton();
+  Application->ProcessMessages();
+  EXPECT_EQ(w, Manager->FocusedBarControl());
+  EXPECT_EQ(tools->ItemLinks()->Items(1)->Control(), w->SelectedItemControl());
+  Drv->ReleaseButton();
+  Application->ProcessMessages();
+  w->BarLostFocus();
+  w->SetIsActive(false);
 }
 
 TEST_F(ToolbarWindow, NavigatingFromAToolbarIntoItsPopupKeepsTheToolbarInMenuMode) {

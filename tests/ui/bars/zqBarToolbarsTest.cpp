@@ -222,6 +222,22 @@ TEST_F(BarToolbars, ANewDockingStyleRemakesOnlyAWindowOfAnotherStyle) {
   EXPECT_EQ(Manager->GetInternalDockControl(dsBottom), bar->BarControl()->Parent());
 }
 
+TEST_F(BarToolbars, SwitchingALinksRecentUseRepaintsTheToolbar) {
+  TzqBar* bar = Docked(u"Tools", 0);
+  TzqBarButton* button = static_cast<TzqBarButton*>(Manager->AddItem(TzqBarButton::StaticClass()));
+  button->SetCaption(u"Open");
+  TzqBarItemLink* link = bar->ItemLinks()->Add(button);
+  Form->Show();
+  Application->ProcessMessages();
+  HWND window = bar->BarControl()->Handle();
+  ASSERT_FALSE(GetUpdateRect(window, nullptr, FALSE));
+  link->SetMostRecentlyUsed(false);
+  EXPECT_TRUE(GetUpdateRect(window, nullptr, FALSE));
+  Application->ProcessMessages();
+  link->SetMostRecentlyUsed(true);
+  EXPECT_TRUE(GetUpdateRect(window, nullptr, FALSE));
+}
+
 class TVisibilityRecorder : public IzqBarListener {
  public:
   void VisibilityChanged(TzqBar* ABar) override { Heard.push_back(ABar->Visible()); }
