@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "framework/Graphics.h"
 #include "platform/WinGdi.h"
@@ -420,7 +422,24 @@ void TzqRibbonTabsAreaButtonsViewInfo::CreateButtons() {
 }
 
 void TzqRibbonTabsAreaButtonsViewInfo::Calculate(const TRect& ABounds) {
+  // Each layout makes the buttons anew: the mouse still on one keeps it hot,
+  // and a press begun on it still clicks, in its successor of the same kind
+  // (which takes the look it had, without fading in again).
+  const auto kindOf = [](TzqRibbonTabsAreaButtonViewInfo* AButton) {
+    return AButton ? AButton->GetHitTest() : rhtNone;
+  };
+  const TzqRibbonHitTest hot = kindOf(FHotButton), pressed = kindOf(FPressedButton);
+  std::vector<std::pair<TzqRibbonHitTest, TcxButtonState>> looks;
+  for (Integer i = 0; i < Count(); ++i) looks.emplace_back(GetItem(i)->GetHitTest(), GetItem(i)->FState);
   CreateButtons();
+  for (Integer i = 0; i < Count(); ++i) {
+    TzqRibbonTabsAreaButtonViewInfo* button = GetItem(i);
+    const TzqRibbonHitTest kind = button->GetHitTest();
+    for (const auto& [was, state] : looks)
+      if (was == kind) button->FState = state;
+    if (hot != rhtNone && kind == hot) FHotButton = button;
+    if (pressed != rhtNone && kind == pressed) FPressedButton = button;
+  }
   const Integer h = ABounds.Height();
   TRect R = Rect(ABounds.Right - h, ABounds.Top, ABounds.Right, ABounds.Bottom);
   for (Integer i = Count() - 1; i >= 0; --i) {
