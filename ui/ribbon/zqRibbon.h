@@ -569,6 +569,8 @@ class TzqRibbonTabsAreaButtonViewInfo : public TcxIUnknownObject, public IzqFadi
   TRect FBounds;
   TzqRibbonTabsAreaButtonsViewInfo* FOwner;
   TcxButtonState FState = TcxButtonState(1);  // cxbsNormal
+  // A layout hands a button's look on to its successor.
+  friend class TzqRibbonTabsAreaButtonsViewInfo;
   IzqBarAccessibilityHelper* FAccessibilityHelper = nullptr;
 };
 

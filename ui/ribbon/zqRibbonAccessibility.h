@@ -294,6 +294,9 @@ class TzqRibbonQuickAccessBarControlMarkAccessibilityHelper : public TzqBarContr
   String GetResolvedKeyTip() override;
   void FillKeyTipInfo(TzqBarKeyTipInfo& AKeyTipInfo) override;
   void ExecuteKeyTip(TObject* Sender) override;
+  // The mark's drop-down closed: after Escape in keyboard navigation the mark
+  // is selected again.
+  void CloseUpHandler(TzqBarCloseUpReason AReason);
 
  private:
   TzqRibbonQuickAccessBarControlAccessibilityHelper* BarHelper();

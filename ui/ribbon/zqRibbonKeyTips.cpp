@@ -480,6 +480,14 @@ void TzqRibbonQuickAccessBarControlMarkAccessibilityHelper::ExecuteKeyTip(TObjec
     zqRibbonKeyTipsImpl::Nav()->SetKeyTipsShowingState(popup, String());
 }
 
+void TzqRibbonQuickAccessBarControlMarkAccessibilityHelper::CloseUpHandler(TzqBarCloseUpReason AReason) {
+  if (AReason != bcrEscape || !zqRibbonKeyTipsImpl::Nav()->NavigationMode() || !ToolbarControl()) return;
+  // A bar of the drop-down may still hold the keyboard: it gives it up to the mark.
+  if (auto* bar = dynamic_cast<TCustomzqBarControl*>(zqRibbonKeyTipsImpl::Nav()->NavigationBarControl()))
+    zqRibbonKeyTipsImpl::BarHelperOfControl(bar)->ReleaseSelection();
+  zqRibbonKeyTipsImpl::Nav()->ChangeSelectedObject(false, this);
+}
+
 // ---- TzqRibbonQuickAccessGroupButtonControlAccessibilityHelper -----------------------------------
 
 bool TzqRibbonQuickAccessGroupButtonControlAccessibilityHelper::DropDownByKeyTip() {

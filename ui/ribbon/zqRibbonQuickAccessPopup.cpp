@@ -14,6 +14,7 @@
 #include "ui/foundation/cxGraphics.h"
 #include "ui/ribbon/skins/zqRibbonSkins.h"
 #include "ui/ribbon/zqRibbon.h"
+#include "ui/ribbon/zqRibbonAccessibility.h"
 
 QV_CLASS_IMPL(TzqRibbonQuickAccessPopupPainter, TzqRibbonQuickAccessPainter)
 QV_CLASS_IMPL(TzqRibbonQuickAccessPopupBarControl, TzqRibbonQuickAccessBarControl)
@@ -137,6 +138,20 @@ void TzqRibbonQuickAccessPopupBarControl::Popup(const TRect& AOwnerRect) {
   control->SetSelectedByMouse(byMouse);
   SetSelectedItemControl(control);
   control->Activate(byMouse);
+}
+
+void TzqRibbonQuickAccessPopupBarControl::CloseUp() {
+  const bool escape = State().Contains(bsHideAll) && CloseUpReason() == bcrEscape;
+  TzqRibbonQuickAccessBarControl* toolbar = ParentToolbar();
+  TcxObjectLink* alive = toolbar ? CreateObjectLink(toolbar) : nullptr;
+  auto release = ScopeExit([&] {
+    if (alive) DestroyObjectLink(alive);
+  });
+  TzqRibbonQuickAccessBarControl::CloseUp();
+  if (alive == nullptr || alive->Ref == nullptr) return;
+  if (auto* mark = dynamic_cast<TzqRibbonQuickAccessBarControlMarkAccessibilityHelper*>(
+          zqRibbon::BarHelperOf(toolbar->MarkIAccessibilityHelper())))
+    mark->CloseUpHandler(escape ? bcrEscape : bcrUnknown);
 }
 
 void TzqRibbonQuickAccessPopupBarControl::CalcItemsLayout() {

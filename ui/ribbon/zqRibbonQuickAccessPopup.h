@@ -56,6 +56,8 @@ class TzqRibbonQuickAccessPopupBarControl : public TzqRibbonQuickAccessBarContro
   TSize GetMinPopupSize() override;
   // Under the mark, right edges lined up.
   void Popup(const TRect& AOwnerRect) override;
+  // Closed by Escape, it gives the keyboard's selection back to the mark.
+  void CloseUp() override;
   void CalcItemsLayout() override;
 
  private:

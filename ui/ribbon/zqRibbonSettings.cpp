@@ -146,6 +146,8 @@ TzqRibbonQuickAccessDockControl::TzqRibbonQuickAccessDockControl(TzqCustomRibbon
     : TzqCustomRibbonDockControl(nullptr), FRibbon(ARibbon) {
   FPainter.reset(new TzqRibbonQuickAccessPainter(ARibbon));
   SetDockAlign(dalNone);
+  // It holds the ribbon's toolbar only: no other toolbar docks here.
+  SetAllowDocking(false);
   SetVisible(false);
 }
 

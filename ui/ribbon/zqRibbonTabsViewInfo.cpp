@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "framework/Graphics.h"
 #include "platform/WinGdi.h"
@@ -420,7 +422,26 @@ void TzqRibbonTabsAreaButtonsViewInfo::CreateButtons() {
 }
 
 void TzqRibbonTabsAreaButtonsViewInfo::Calculate(const TRect& ABounds) {
+  // Each layout makes the buttons anew: the mouse still on one keeps it hot,
+  // a press begun on it still clicks and the keyboard stays on it, in its
+  // successor of the same kind (which takes the look it had, without fading
+  // in again).
+  const auto kindOf = [](TzqRibbonTabsAreaButtonViewInfo* AButton) {
+    return AButton ? AButton->GetHitTest() : rhtNone;
+  };
+  const TzqRibbonHitTest hot = kindOf(FHotButton), pressed = kindOf(FPressedButton);
+  const TzqRibbonHitTest selected = Count() > 0 ? kindOf(SelectedButton()) : rhtNone;
+  std::vector<std::pair<TzqRibbonHitTest, TcxButtonState>> looks;
+  for (Integer i = 0; i < Count(); ++i) looks.emplace_back(GetItem(i)->GetHitTest(), GetItem(i)->FState);
   CreateButtons();
+  for (Integer i = 0; i < Count(); ++i) {
+    TzqRibbonTabsAreaButtonViewInfo* button = GetItem(i);
+    const TzqRibbonHitTest kind = button->GetHitTest();
+    for (const auto& [was, state] : looks)
+      if (was == kind) button->FState = state;
+    if (hot != rhtNone && kind == hot) FHotButton = button;
+    if (pressed != rhtNone && kind == pressed) FPressedButton = button;
+  }
   const Integer h = ABounds.Height();
   TRect R = Rect(ABounds.Right - h, ABounds.Top, ABounds.Right, ABounds.Bottom);
   for (Integer i = Count() - 1; i >= 0; --i) {
@@ -429,6 +450,9 @@ void TzqRibbonTabsAreaButtonsViewInfo::Calculate(const TRect& ABounds) {
   }
   TzqRibbonCustomViewInfoList::Calculate(Count() > 0 ? GetItem(0)->Bounds() : R);
   UpdateButtonStates();
+  if (selected == rhtNone) return;
+  for (Integer i = 0; i < Count(); ++i)
+    if (GetItem(i)->GetHitTest() == selected) GetItem(i)->AccessibilityHelper()->MakeSelectedObject(false);
 }
 
 void TzqRibbonTabsAreaButtonsViewInfo::UpdateButtonStates() {

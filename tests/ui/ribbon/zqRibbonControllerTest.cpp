@@ -765,6 +765,46 @@ TEST_F(RibbonController, TheHelpButtonHintsItsScreenTipOnly) {
   MoveAway();
 }
 
+// The ribbon lays itself out again while the mouse is on a tab-row button (a
+// caption changed, an action updated): the button stays hot, and a press that
+// began before it still clicks.
+TEST_F(RibbonController, ATabRowButtonKeepsItsHotAndPressedStateThroughALayout) {
+  Integer clicks = 0;
+  Ribbon->OnHelpButtonClick = [&clicks](TzqCustomRibbon*) { ++clicks; };
+  Ribbon->Changed();
+  SetActiveWindow(Form->Handle());
+  Pump();
+  TzqRibbonTabsAreaButtonsViewInfo* buttons = Ribbon->ViewInfo()->TabsAreaButtonsViewInfo();
+  const auto help = [buttons]() -> TzqRibbonTabsAreaButtonViewInfo* {
+    for (Integer i = 0; i < buttons->Count(); ++i)
+      if (buttons->GetItem(i)->GetHitTest() == rhtHelpButton) return buttons->GetItem(i);
+    return nullptr;
+  };
+  ASSERT_NE(nullptr, help());
+  const TPoint at = OnScreen(help()->Bounds());
+  Drv->MoveMouse(at.X, at.Y);
+  Pump();
+  if (C()->IsHotTrackingLocked()) GTEST_SKIP() << "the form is not the active window here";
+  ASSERT_EQ(help(), buttons->HotButton());
+  Ribbon->Changed();
+  Pump();
+  ASSERT_NE(nullptr, help());
+  EXPECT_EQ(help(), buttons->HotButton());
+  EXPECT_EQ(cxbsHot, help()->State());
+  Drv->PressButton();
+  Pump();
+  ASSERT_EQ(help(), buttons->PressedButton());
+  Ribbon->Changed();
+  Pump();
+  EXPECT_EQ(help(), buttons->PressedButton());
+  EXPECT_EQ(cxbsPressed, help()->State());
+  Drv->ReleaseButton();
+  Pump();
+  EXPECT_EQ(1, clicks);
+  Ribbon->OnHelpButtonClick = nullptr;
+  MoveAway();
+}
+
 TEST_F(RibbonController, TheApplicationButtonsTipSitsUnderItOrAboveTheRibbon) {
   auto* tip = new TzqScreenTip(Form);
   tip->Header()->SetText(u"Application Menu");

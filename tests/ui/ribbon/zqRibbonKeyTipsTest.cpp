@@ -174,6 +174,33 @@ TEST_F(RibbonKeyTips, TheMarksTipOpensTheDropDownsLevelAndEscapeComesBack) {
   EXPECT_EQ((std::vector<std::string>{"Mail Recipient", "Save Document"}), Clicks);
 }
 
+// Without key tips too: Enter on the mark opens the drop-down at its first
+// item, and Esc there closes it and leaves the keyboard on the mark.
+TEST_F(RibbonKeyTips, EscInTheMarksDropDownGivesTheSelectionBackToTheMark) {
+  AddQuickAccessItems({u"Save Document", u"Undo Typing", u"Redo Typing", u"Print Preview", u"Mail Recipient"});
+  ShowForm();
+  FitQuickAccessItems(3);
+  Alt();
+  Press(VK_RIGHT);
+  ASSERT_TRUE(Nav->NavigationMode());
+  ASSERT_FALSE(Nav->KeyTipsHandlingMode());
+  Nav->ChangeSelectedObject(true, QatWindow()->MarkIAccessibilityHelper());
+  ASSERT_EQ("mark", SelectedName());
+  Press(VK_RETURN);
+  Application->ProcessMessages();
+  ASSERT_NE(nullptr, QatWindow()->PopupBarControl());
+  EXPECT_EQ("Print Preview", SelectedName());
+  Press(VK_ESCAPE);
+  Application->ProcessMessages();
+  EXPECT_EQ(nullptr, QatWindow()->PopupBarControl());
+  EXPECT_TRUE(Nav->NavigationMode());
+  EXPECT_EQ("mark", SelectedName());
+  // A second Esc on the mark ends the keyboard's navigation as anywhere.
+  Press(VK_ESCAPE);
+  Application->ProcessMessages();
+  EXPECT_EQ("none", SelectedName());
+}
+
 TEST_F(RibbonKeyTips, AHiddenItemThatDropsDownOpensInTheMarksDropDown) {
   TzqBar* qat = AddQuickAccessItems({u"Save Document", u"Undo Typing", u"Redo Typing"});
   auto* more = static_cast<TzqBarSubItem*>(Manager->AddItem(TzqBarSubItem::StaticClass()));

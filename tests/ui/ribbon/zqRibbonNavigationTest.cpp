@@ -337,6 +337,24 @@ TEST_F(RibbonNavigation, TheHelpButtonRunsOnEnterAndSpaceOnceAndLetsEscapeThroug
   EXPECT_EQ(2, helps);
 }
 
+// The ribbon lays itself out again (a caption changed) while the keyboard is
+// on a tab-row button: the button keeps the selection and its hot look.
+TEST_F(RibbonNavigation, ATabRowButtonKeepsTheKeyboardThroughALayout) {
+  Integer helps = 0;
+  Ribbon->OnHelpButtonClick = [&](TzqCustomRibbon*) { ++helps; };
+  ShowForm();
+  Relayout();
+  EXPECT_EQ((std::vector<std::string>{"tab Home", "tab-row button"}), Walk({VK_LEFT}));
+  TzqRibbonTabsAreaButtonsViewInfo* buttons = Ribbon->ViewInfo()->TabsAreaButtonsViewInfo();
+  Ribbon->Changed();
+  Application->ProcessMessages();
+  EXPECT_EQ("tab-row button", SelectedName());
+  ASSERT_NE(nullptr, buttons->SelectedButton());
+  EXPECT_EQ(cxbsHot, buttons->GetItem(0)->State());
+  Press(VK_RETURN);
+  EXPECT_EQ(1, helps);
+}
+
 TEST_F(RibbonNavigation, TheApplicationButtonTellsItsMenuHowItOpened) {
   AddQuickAccessItems({u"Save"});
   auto* menu = new TNavigationTestAppMenu(Form);

@@ -363,6 +363,14 @@ TEST_F(RibbonQuickAccessBar, HidingAnItemNarrowsTheToolbarAtOnce) {
 
 // Cleared and given again, the toolbar shows again: its window brings its
 // dock back, as long as the ribbon offers the toolbar.
+// The toolbar's dock holds that toolbar only: no other one docks there.
+TEST_F(RibbonQuickAccessBar, NoOtherToolbarDocksInTheToolbarsDock) {
+  TzqRibbonQuickAccessDockControl* dock = Ribbon->QuickAccessToolbar()->DockControl();
+  TzqBar* other = Bar(u"Other");
+  for (TzqBarDockingStyle style : {dsTop, dsBottom, dsLeft, dsRight, dsNone})
+    EXPECT_FALSE(Manager->CanDockBar(other, style, dock)) << int(style);
+}
+
 TEST_F(RibbonQuickAccessBar, AToolbarGivenAgainShowsItsDockAgain) {
   TzqRibbonQuickAccessToolbar* model = Ribbon->QuickAccessToolbar();
   TzqRibbonQuickAccessDockControl* dock = model->DockControl();

@@ -51,6 +51,12 @@ TColor LookUp(const TPartColorRow (&ATable)[N], Integer APart, Integer AState, T
   return AInherited;
 }
 
+// Where the classic tables give a text colour too faint for the faces that
+// these sheets draw, the row here is darker, so that texts read at 4.5:1
+// against their face and dimmed texts at 3:1: the caption and status texts
+// of the 2007 Blue and Silver skins (10130, 10131, Silver's 10133, the
+// disabled 10138) and the other-state caption texts of the 2010 Blue and Silver skins
+// (10130, 10131).
 // Colour 66 is known in the normal and hot states only in the 2007 skins.
 const TPartColorRow Blue2007Colors[] = {
     {9, St({0}), 0x00FBF2EA},
@@ -376,6 +382,8 @@ void TzqBlackRibbon2010Skin::DrawTabAreaBackground(HDC DC, const TRect& R, bool 
     TzqCustomRibbon2010Skin::DrawTabAreaBackground(DC, R, AActive, AUseAeroGlass);
     return;
   }
+  // Darker than the classic 0x009E9E9E (inactive) and 0x00717171 (active):
+  // the light tab captions (colour 10132, 0x00E2E2E2) read at 4.5:1 only on these.
   zqRibbonSkins::FillRectColor(DC, R, AActive ? TColor(0x005A5A5A) : TColor(0x00646464));
 }
 
