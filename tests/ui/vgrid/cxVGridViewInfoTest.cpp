@@ -879,4 +879,19 @@ TEST_F(VerticalGridLayout, ARecordNoticeCalculatesTheRecordsCellsAgain) {
   EXPECT_EQ(VarToStr(cell()->CellValue), u"MPEG-4");
 }
 
+// The focused row is laid out again for new selection colours, but not while
+// the grid is locked: the lock's end lays out every row anyway.
+TEST_F(VerticalGridLayout, ASelectionRefreshWaitsForTheLockToEnd) {
+  TcxVerticalGrid* grid = SettingsGrid();
+  grid->SetFocusedRow(Codec);
+  auto cell = [&] { return RowInfo(grid, Codec)->ValuesInfo()[0]; };
+  cell()->CellValue = Variant(String(u"stale"));
+  grid->BeginUpdate();
+  grid->ViewInfo()->RefreshSelectionParams();
+  grid->CancelUpdate();
+  EXPECT_EQ(VarToStr(cell()->CellValue), u"stale");
+  grid->ViewInfo()->RefreshSelectionParams();
+  EXPECT_EQ(VarToStr(cell()->CellValue), u"MPEG-4");
+}
+
 }  // namespace
