@@ -33,6 +33,21 @@ constexpr TMethodEntry EventsFormMethods[] = {
 };
 QV_CLASS_IMPL_METHODS(TEventsForm, TForm, EventsFormMethods)
 
+// A form whose handlers the grid's published style events name.
+class TStyleEventsForm : public TForm {
+  QV_CLASS(TStyleEventsForm, TForm)
+ public:
+  using TForm::TForm;
+  void ItemStyle(TObject*, TcxCustomRow*, TcxStyle*&) { ++Asked; }
+  void ContentStyle(TObject*, TcxCustomEditorRowProperties*, bool, Integer, TcxStyle*&) { ++Asked; }
+  Integer Asked = 0;
+};
+constexpr TMethodEntry StyleEventsFormMethods[] = {
+    QV_METHOD(TStyleEventsForm, ItemStyle),
+    QV_METHOD(TStyleEventsForm, ContentStyle),
+};
+QV_CLASS_IMPL_METHODS(TStyleEventsForm, TForm, StyleEventsFormMethods)
+
 namespace {
 
 class VerticalGridForm : public VerticalGridFixture {
@@ -155,6 +170,42 @@ TEST_F(VerticalGridForm, RowsAndRowItemsPublishTheirTextAndPropertiesEvents) {
     EXPECT_EQ(VarType(value->GetVar(p)), varInteger);
     EXPECT_EQ(value->GetVar(p).AsInteger(), 48000);
   }
+}
+
+// The grid's styles publish their style sheet and their three style events
+// (the grid's own content event in place of the editing control's), and
+// every control's styles publish the sheet, the four styles and the event.
+TEST_F(VerticalGridForm, TheGridsStylesPublishTheirSheetAndStyleEvents) {
+  RegisterClass(TStyleEventsForm::StaticClass());
+  const String text =
+      u"object Dialog: TStyleEventsForm\n"
+      u"  object Grid1: TcxVerticalGrid\n"
+      u"    Styles.OnGetCategoryStyle = ItemStyle\n"
+      u"    Styles.OnGetHeaderStyle = ItemStyle\n"
+      u"    Styles.OnGetContentStyle = ContentStyle\n"
+      u"    object Codec: TcxEditorRow\n"
+      u"      Properties.Caption = 'Codec'\n"
+      u"    end\n"
+      u"  end\n"
+      u"end\n";
+  auto* dialog = static_cast<TStyleEventsForm*>(ReadComponentFromText(text, new TStyleEventsForm(nullptr)));
+  std::unique_ptr<TForm> owner(dialog);
+  auto* grid = static_cast<TcxVerticalGrid*>(dialog->FindComponent(u"Grid1"));
+  auto* codec = static_cast<TcxEditorRow*>(dialog->FindComponent(u"Codec"));
+  ASSERT_TRUE(grid && codec);
+  TcxVerticalGridStyles* styles = grid->Styles();
+  EXPECT_TRUE(bool(styles->OnGetCategoryStyle()));
+  EXPECT_TRUE(bool(styles->OnGetHeaderStyle()));
+  EXPECT_TRUE(bool(styles->OnGetContentStyle()));
+  styles->GetHeaderParams(codec);
+  styles->GetContentParams(codec->Properties(), false, 0);
+  EXPECT_EQ(dialog->Asked, 2);
+  const TPropInfo* sheet = GetPropInfo(styles, u"StyleSheet");
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_EQ(sheet->Kind, tkClass);
+  for (const char16_t* name :
+       {u"Background", u"Content", u"Inactive", u"Selection", u"OnGetContentStyle", u"StyleSheet"})
+    EXPECT_NE(GetPropInfo(TcxCustomControlStyles::StaticClass(), name), nullptr) << StringToUTF8(name);
 }
 
 // One row of a form description.
