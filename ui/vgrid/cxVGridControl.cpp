@@ -546,7 +546,12 @@ void TcxCustomVerticalGrid::RowDestroying(TcxCustomRow* ARow) {
   BeginUpdate();
   {
     auto unlock = ScopeExit([this] { CancelUpdate(); });
-    if (!IsDestroying() && Controller()->FocusedRow() == ARow) Controller()->Clear();
+    if (!IsDestroying()) {
+      // A designer must not keep a row that is gone in its selection.
+      if (IsDesigning())
+        if (TcxCustomDesignSelectionHelper* helper = DesignSelectionHelper()) helper->UnselectObject(ARow);
+      if (Controller()->FocusedRow() == ARow) Controller()->Clear();
+    }
     if (FCustomizing) FCustomizing->RowDestroying(ARow);
     if (auto* viewInfo = dynamic_cast<TcxvgCustomViewInfo*>(ViewInfo())) viewInfo->FreeRowViewInfo(ARow);
     FRows->Remove(ARow);

@@ -817,7 +817,9 @@ class TDesignerSelection : public TcxCustomDesignSelectionHelper {
   bool IsObjectSelected(TPersistent* AObject) override { return AObject == Selected; }
   void Select(TPersistent* AObject, TShiftState) override { Selected = AObject; }
   void SetSelection(TList*) override {}
-  void UnselectObject(TPersistent*) override {}
+  void UnselectObject(TPersistent* AObject) override {
+    if (AObject == Selected) Selected = nullptr;
+  }
   static inline TPersistent* Selected = nullptr;
 };
 
@@ -861,6 +863,13 @@ TEST_F(VerticalGridLayout, TheDesignersSelectionFollowsThePressAndShowsOnTheHead
   Drv->Click(below.X, below.Y);
   Application->ProcessMessages();
   EXPECT_EQ(TDesignerSelection::Selected, grid);
+  // A selected row that is freed leaves the designer's selection.
+  Drv->Click(p.X, p.Y);
+  Application->ProcessMessages();
+  ASSERT_EQ(TDesignerSelection::Selected, FrameSize);
+  grid->Remove(FrameSize);
+  FrameSize = nullptr;
+  EXPECT_EQ(TDesignerSelection::Selected, nullptr);
   grid->SetDesigning(false);
 }
 
