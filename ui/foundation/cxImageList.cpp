@@ -362,6 +362,10 @@ void TcxImageList::InsertWith(Integer AIndex, F AAdd) {
   BeginUpdate();
   const Integer before = Count();
   AAdd();
+  // The platform takes only the top row of a square of images, which is
+  // stored cut row by row: the platform list is rebuilt first, or the moves
+  // would leave the lower rows at the end.
+  if (Count() != FImages->Count()) Synchronize();
   for (Integer i = before; i < Count(); ++i) Move(i, AIndex + (i - before));
   EndUpdate();
 }

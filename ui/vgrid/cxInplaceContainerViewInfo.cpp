@@ -5,6 +5,7 @@
 
 #include "core/Exceptions.h"
 #include "core/ScopeGuard.h"
+#include "core/TypInfo.h"
 #include "framework/Graphics.h"
 #include "ui/data/cxCustomData.h"
 #include "ui/editors/cxEdit.h"
@@ -15,11 +16,22 @@
 #include "ui/vgrid/cxInplaceContainerControl.h"
 #include "ui/vgrid/cxInplaceContainerItems.h"
 
+namespace {
+constexpr TPropInfo ControlStylesProps[] = {
+    QV_PROP_CLASS(TcxCustomControlStyles, Background, TcxStyle),
+    QV_PROP_CLASS(TcxCustomControlStyles, Content, TcxStyle),
+    QV_PROP_CLASS(TcxCustomControlStyles, Inactive, TcxStyle),
+    QV_PROP_CLASS(TcxCustomControlStyles, Selection, TcxStyle),
+    QV_PROP_EVENT(TcxCustomControlStyles, OnGetContentStyle),
+    QV_PROP_CLASS(TcxCustomControlStyles, StyleSheet, TcxCustomStyleSheet),
+};
+}  // namespace
+
 QV_CLASS_IMPL(TcxCustomViewInfoItem, TObject)
 QV_CLASS_IMPL(TcxEditCellViewInfo, TcxCustomViewInfoItem)
 QV_CLASS_IMPL(TcxCustomControlViewInfo, TObject)
 QV_CLASS_IMPL(TcxCustomControlPainter, TObject)
-QV_CLASS_IMPL(TcxCustomControlStyles, TcxStyles)
+QV_CLASS_IMPL_PUBLISHED(TcxCustomControlStyles, TcxStyles, ControlStylesProps)
 
 // ---- view-info items ------------------------------------------------------------------
 

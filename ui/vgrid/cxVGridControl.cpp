@@ -11,6 +11,7 @@
 #include "core/TypInfo.h"
 #include "framework/Graphics.h"
 #include "framework/ImgList.h"
+#include "framework/Menus.h"
 #include "framework/StdCtrls.h"
 #include "ui/data/cxCustomData.h"
 #include "ui/vgrid/cxVGrid.h"
@@ -67,6 +68,22 @@ constexpr TPropInfo OptionsBehaviorProps[] = {
     QV_PROP_BOOL(TcxvgOptionsBehavior, RowTracking, true),
 };
 constexpr TPropInfo GridProps[] = {
+    // The control's own settings and events, with the framework's defaults
+    // (the editing control drags with the default cursor).
+    QV_PROP_ENUM(TcxVerticalGrid, Align, &AlignInfo, alNone),
+    QV_PROP_SET(TcxVerticalGrid, Anchors, &AnchorKindInfo, qvTypInfo::SetMask({akLeft, akTop})),
+    QV_PROP_CLASS(TcxVerticalGrid, Constraints, TSizeConstraints),
+    QV_PROP_INT(TcxVerticalGrid, DragCursor, crDefault).WithIdents(&CursorIdents),
+    QV_PROP_ENUM(TcxVerticalGrid, DragKind, &DragKindInfo, dkDrag),
+    QV_PROP_ENUM(TcxVerticalGrid, DragMode, &DragModeInfo, dmManual),
+    QV_PROP_BOOL(TcxVerticalGrid, Enabled, true),
+    QV_PROP_CLASS(TcxVerticalGrid, Font, TFont),
+    QV_PROP_BOOL(TcxVerticalGrid, ParentFont, true),
+    QV_PROP_CLASS(TcxVerticalGrid, PopupMenu, TPopupMenu),
+    QV_PROP_INT(TcxVerticalGrid, TabOrder, -1),
+    QV_PROP_BOOL(TcxVerticalGrid, TabStop, true),
+    QV_PROP_BOOL(TcxVerticalGrid, Visible, true),
+    QV_PROP_CLASS(TcxVerticalGrid, LookAndFeel, TcxLookAndFeel),
     QV_PROP_CLASS(TcxVerticalGrid, Images, TCustomImageList),
     QV_PROP_ENUM(TcxVerticalGrid, LayoutStyle, &cxvgUnboundLayoutStyleInfo, ulsSingleRecordView),
     QV_PROP_CLASS_RO(TcxVerticalGrid, OptionsView, TcxvgOptionsView),
@@ -82,9 +99,33 @@ constexpr TPropInfo GridProps[] = {
     QV_PROP_EVENT(TcxVerticalGrid, OnLeftVisibleBandIndexChanged),
     QV_PROP_EVENT(TcxVerticalGrid, OnCustomizationFormVisibleChanged),
     QV_PROP_EVENT(TcxVerticalGrid, StylesEvents),
+    QV_PROP_EVENT(TcxVerticalGrid, OnDrawBackground),
+    QV_PROP_EVENT(TcxVerticalGrid, OnDrawRowHeader),
+    QV_PROP_EVENT(TcxVerticalGrid, OnDrawValue),
+    QV_PROP_EVENT(TcxVerticalGrid, OnInitEdit),
+    QV_PROP_EVENT(TcxVerticalGrid, OnClick),
+    QV_PROP_EVENT(TcxVerticalGrid, OnContextPopup),
+    QV_PROP_EVENT(TcxVerticalGrid, OnDblClick),
+    QV_PROP_EVENT(TcxVerticalGrid, OnDragDrop),
+    QV_PROP_EVENT(TcxVerticalGrid, OnDragOver),
+    QV_PROP_EVENT(TcxVerticalGrid, OnEndDock),
+    QV_PROP_EVENT(TcxVerticalGrid, OnEndDrag),
+    QV_PROP_EVENT(TcxVerticalGrid, OnEnter),
+    QV_PROP_EVENT(TcxVerticalGrid, OnExit),
+    QV_PROP_EVENT(TcxVerticalGrid, OnKeyDown),
+    QV_PROP_EVENT(TcxVerticalGrid, OnKeyPress),
+    QV_PROP_EVENT(TcxVerticalGrid, OnKeyUp),
+    QV_PROP_EVENT(TcxVerticalGrid, OnMouseDown),
+    QV_PROP_EVENT(TcxVerticalGrid, OnMouseEnter),
+    QV_PROP_EVENT(TcxVerticalGrid, OnMouseLeave),
+    QV_PROP_EVENT(TcxVerticalGrid, OnMouseMove),
+    QV_PROP_EVENT(TcxVerticalGrid, OnMouseUp),
     QV_PROP_EVENT(TcxVerticalGrid, OnMouseWheel),
     QV_PROP_EVENT(TcxVerticalGrid, OnMouseWheelDown),
     QV_PROP_EVENT(TcxVerticalGrid, OnMouseWheelUp),
+    QV_PROP_EVENT(TcxVerticalGrid, OnResize),
+    QV_PROP_EVENT(TcxVerticalGrid, OnStartDock),
+    QV_PROP_EVENT(TcxVerticalGrid, OnStartDrag),
 };
 
 TcxCustomVerticalGrid* GridOf(TPersistent* AOptions) {
@@ -505,7 +546,12 @@ void TcxCustomVerticalGrid::RowDestroying(TcxCustomRow* ARow) {
   BeginUpdate();
   {
     auto unlock = ScopeExit([this] { CancelUpdate(); });
-    if (!IsDestroying() && Controller()->FocusedRow() == ARow) Controller()->Clear();
+    if (!IsDestroying()) {
+      // A designer must not keep a row that is gone in its selection.
+      if (IsDesigning())
+        if (TcxCustomDesignSelectionHelper* helper = DesignSelectionHelper()) helper->UnselectObject(ARow);
+      if (Controller()->FocusedRow() == ARow) Controller()->Clear();
+    }
     if (FCustomizing) FCustomizing->RowDestroying(ARow);
     if (auto* viewInfo = dynamic_cast<TcxvgCustomViewInfo*>(ViewInfo())) viewInfo->FreeRowViewInfo(ARow);
     FRows->Remove(ARow);

@@ -22,6 +22,10 @@ constexpr TPropInfo GridStylesProps[] = {
     QV_PROP_CLASS(TcxVerticalGridStyles, Category, TcxStyle),
     QV_PROP_CLASS(TcxVerticalGridStyles, Header, TcxStyle),
     QV_PROP_CLASS(TcxVerticalGridStyles, IncSearch, TcxStyle),
+    QV_PROP_EVENT(TcxVerticalGridStyles, OnGetCategoryStyle),
+    QV_PROP_EVENT(TcxVerticalGridStyles, OnGetHeaderStyle),
+    // The grid's own content event takes the place of the editing control's.
+    QV_PROP_EVENT(TcxVerticalGridStyles, OnGetContentStyle),
 };
 }  // namespace
 

@@ -135,6 +135,28 @@ TEST(cxImageList, ImagesThatAreNoWholeStripKeepBothSidesInStep) {
   }
 }
 
+// A square of two by two images is cut row by row; inserted, its four parts
+// land at the index in that order, on both sides.
+TEST(cxImageList, AnInsertedSquareOfImagesLandsInRowOrder) {
+  auto square = std::make_unique<TBitmap>();
+  square->SetPixelFormat(pf32bit);
+  square->SetSize(32, 32);
+  TRGBColors px(32 * 32);
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) px[size_t(y) * 32 + size_t(x)] = Shade(4 + (y / 16) * 2 + x / 16);
+  zqCore::SetBitmapPixels(square->Handle(), px, true);
+  TcxImageList list(16, 16);
+  list.Add(Strip(1).get(), nullptr);
+  list.Insert(0, square.get(), nullptr);
+  ASSERT_EQ(list.Count(), 5);
+  ASSERT_EQ(list.ImageInfos()->Count(), 5);
+  const int shades[] = {4, 5, 6, 7, 0};
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(StoredPixel(list, i), Shade(shades[i])) << i;
+    EXPECT_EQ(PlatformPixel(list, i), Shade(shades[i])) << i;
+  }
+}
+
 // Width and Height, also as published properties, go through the list's
 // own SetSize: a new size drops the stored images with the platform's.
 TEST(cxImageList, PublishedSizeDropsTheStoredImages) {

@@ -33,6 +33,23 @@ constexpr TMethodEntry EventsFormMethods[] = {
 };
 QV_CLASS_IMPL_METHODS(TEventsForm, TForm, EventsFormMethods)
 
+// A form whose handlers the grid's published style events name.
+class TStyleEventsForm : public TForm {
+  QV_CLASS(TStyleEventsForm, TForm)
+ public:
+  using TForm::TForm;
+  void ItemStyle(TObject*, TcxCustomRow*, TcxStyle*&) { ++Asked; }
+  void ContentStyle(TObject*, TcxCustomEditorRowProperties*, bool, Integer, TcxStyle*&) { ++Asked; }
+  void Clicked(TObject*) { ++Asked; }
+  Integer Asked = 0;
+};
+constexpr TMethodEntry StyleEventsFormMethods[] = {
+    QV_METHOD(TStyleEventsForm, ItemStyle),
+    QV_METHOD(TStyleEventsForm, ContentStyle),
+    QV_METHOD(TStyleEventsForm, Clicked),
+};
+QV_CLASS_IMPL_METHODS(TStyleEventsForm, TForm, StyleEventsFormMethods)
+
 namespace {
 
 class VerticalGridForm : public VerticalGridFixture {
@@ -155,6 +172,77 @@ TEST_F(VerticalGridForm, RowsAndRowItemsPublishTheirTextAndPropertiesEvents) {
     EXPECT_EQ(VarType(value->GetVar(p)), varInteger);
     EXPECT_EQ(value->GetVar(p).AsInteger(), 48000);
   }
+}
+
+// The grid's styles publish their style sheet and their three style events
+// (the grid's own content event in place of the editing control's), and
+// every control's styles publish the sheet, the four styles and the event.
+TEST_F(VerticalGridForm, TheGridsStylesPublishTheirSheetAndStyleEvents) {
+  RegisterClass(TStyleEventsForm::StaticClass());
+  const String text =
+      u"object Dialog: TStyleEventsForm\n"
+      u"  object Grid1: TcxVerticalGrid\n"
+      u"    Styles.OnGetCategoryStyle = ItemStyle\n"
+      u"    Styles.OnGetHeaderStyle = ItemStyle\n"
+      u"    Styles.OnGetContentStyle = ContentStyle\n"
+      u"    object Codec: TcxEditorRow\n"
+      u"      Properties.Caption = 'Codec'\n"
+      u"    end\n"
+      u"  end\n"
+      u"end\n";
+  auto* dialog = static_cast<TStyleEventsForm*>(ReadComponentFromText(text, new TStyleEventsForm(nullptr)));
+  std::unique_ptr<TForm> owner(dialog);
+  auto* grid = static_cast<TcxVerticalGrid*>(dialog->FindComponent(u"Grid1"));
+  auto* codec = static_cast<TcxEditorRow*>(dialog->FindComponent(u"Codec"));
+  ASSERT_TRUE(grid && codec);
+  TcxVerticalGridStyles* styles = grid->Styles();
+  EXPECT_TRUE(bool(styles->OnGetCategoryStyle()));
+  EXPECT_TRUE(bool(styles->OnGetHeaderStyle()));
+  EXPECT_TRUE(bool(styles->OnGetContentStyle()));
+  styles->GetHeaderParams(codec);
+  styles->GetContentParams(codec->Properties(), false, 0);
+  EXPECT_EQ(dialog->Asked, 2);
+  const TPropInfo* sheet = GetPropInfo(styles, u"StyleSheet");
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_EQ(sheet->Kind, tkClass);
+  for (const char16_t* name :
+       {u"Background", u"Content", u"Inactive", u"Selection", u"OnGetContentStyle", u"StyleSheet"})
+    EXPECT_NE(GetPropInfo(TcxCustomControlStyles::StaticClass(), name), nullptr) << StringToUTF8(name);
+}
+
+// Every property and event a form may give a grid is published.
+TEST_F(VerticalGridForm, TheGridPublishesItsPropertiesAndEvents) {
+  for (const char16_t* name :
+       {u"Align", u"Anchors", u"Constraints", u"DragCursor", u"DragKind", u"DragMode", u"Enabled", u"Font",
+        u"ParentFont", u"PopupMenu", u"TabOrder", u"TabStop", u"Visible", u"Images", u"LayoutStyle", u"LookAndFeel",
+        u"OptionsView", u"OptionsBehavior", u"OptionsData", u"Styles", u"OnItemChanged", u"OnEditing", u"OnInitEdit",
+        u"OnEditValueChanged", u"OnEdited", u"OnLayoutChanged", u"OnTopRowIndexChanged",
+        u"OnLeftVisibleBandIndexChanged", u"OnCustomizationFormVisibleChanged", u"OnDrawBackground",
+        u"OnDrawRowHeader", u"OnDrawValue", u"OnClick", u"OnContextPopup", u"OnDblClick", u"OnDragDrop", u"OnDragOver",
+        u"OnEndDock", u"OnEndDrag", u"OnEnter", u"OnExit", u"OnKeyDown", u"OnKeyPress", u"OnKeyUp", u"OnMouseDown",
+        u"OnMouseEnter", u"OnMouseLeave", u"OnMouseMove", u"OnMouseUp", u"OnMouseWheel", u"OnMouseWheelDown",
+        u"OnMouseWheelUp", u"OnResize", u"OnStartDock", u"OnStartDrag"})
+    EXPECT_NE(GetPropInfo(TcxVerticalGrid::StaticClass(), name), nullptr) << StringToUTF8(name);
+  // A settings grid aligned to its page, answering a click.
+  RegisterClass(TStyleEventsForm::StaticClass());
+  const String text =
+      u"object Dialog: TStyleEventsForm\n"
+      u"  object Grid1: TcxVerticalGrid\n"
+      u"    Align = alClient\n"
+      u"    DragMode = dmAutomatic\n"
+      u"    TabOrder = 3\n"
+      u"    OnClick = Clicked\n"
+      u"  end\n"
+      u"end\n";
+  auto* dialog = static_cast<TStyleEventsForm*>(ReadComponentFromText(text, new TStyleEventsForm(nullptr)));
+  std::unique_ptr<TForm> owner(dialog);
+  auto* grid = static_cast<TcxVerticalGrid*>(dialog->FindComponent(u"Grid1"));
+  ASSERT_NE(grid, nullptr);
+  EXPECT_EQ(grid->Align(), alClient);
+  EXPECT_EQ(grid->DragMode(), dmAutomatic);
+  ASSERT_TRUE(bool(grid->OnClick()));
+  grid->OnClick()(grid);
+  EXPECT_EQ(dialog->Asked, 1);
 }
 
 // One row of a form description.

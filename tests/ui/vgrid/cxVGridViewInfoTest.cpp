@@ -817,7 +817,9 @@ class TDesignerSelection : public TcxCustomDesignSelectionHelper {
   bool IsObjectSelected(TPersistent* AObject) override { return AObject == Selected; }
   void Select(TPersistent* AObject, TShiftState) override { Selected = AObject; }
   void SetSelection(TList*) override {}
-  void UnselectObject(TPersistent*) override {}
+  void UnselectObject(TPersistent* AObject) override {
+    if (AObject == Selected) Selected = nullptr;
+  }
   static inline TPersistent* Selected = nullptr;
 };
 
@@ -861,6 +863,13 @@ TEST_F(VerticalGridLayout, TheDesignersSelectionFollowsThePressAndShowsOnTheHead
   Drv->Click(below.X, below.Y);
   Application->ProcessMessages();
   EXPECT_EQ(TDesignerSelection::Selected, grid);
+  // A selected row that is freed leaves the designer's selection.
+  Drv->Click(p.X, p.Y);
+  Application->ProcessMessages();
+  ASSERT_EQ(TDesignerSelection::Selected, FrameSize);
+  grid->Remove(FrameSize);
+  FrameSize = nullptr;
+  EXPECT_EQ(TDesignerSelection::Selected, nullptr);
   grid->SetDesigning(false);
 }
 
@@ -876,6 +885,21 @@ TEST_F(VerticalGridLayout, ARecordNoticeCalculatesTheRecordsCellsAgain) {
   grid->CancelUpdate();
   EXPECT_EQ(VarToStr(cell()->CellValue), u"stale");
   grid->HandleDataControllerUpdate(&notice);
+  EXPECT_EQ(VarToStr(cell()->CellValue), u"MPEG-4");
+}
+
+// The focused row is laid out again for new selection colours, but not while
+// the grid is locked: the lock's end lays out every row anyway.
+TEST_F(VerticalGridLayout, ASelectionRefreshWaitsForTheLockToEnd) {
+  TcxVerticalGrid* grid = SettingsGrid();
+  grid->SetFocusedRow(Codec);
+  auto cell = [&] { return RowInfo(grid, Codec)->ValuesInfo()[0]; };
+  cell()->CellValue = Variant(String(u"stale"));
+  grid->BeginUpdate();
+  grid->ViewInfo()->RefreshSelectionParams();
+  grid->CancelUpdate();
+  EXPECT_EQ(VarToStr(cell()->CellValue), u"stale");
+  grid->ViewInfo()->RefreshSelectionParams();
   EXPECT_EQ(VarToStr(cell()->CellValue), u"MPEG-4");
 }
 
