@@ -18,8 +18,10 @@
 #include <map>
 #include <string>
 
+#include "core/Env.h"
 #include "core/Exceptions.h"
 #include "core/Format.h"
+#include "core/NumConv.h"
 #include "core/Utf.h"
 #include "media/FFPlayPrivate.h"
 #include "platform/Driver.h"
@@ -384,7 +386,9 @@ bool TPlayerPrivate::InitSDL(HWND AWindow) {
   // Under X11 SDL draws into a native window the platform keeps over the
   // host window's client area; without a display there is none.
   const uint64_t xid = AWindow ? qvWm::NativeWindowOf(AWindow) : 0;
-  if (xid) setenv("SDL_WINDOWID", std::to_string(xid).c_str(), 1);
+  // Through the locked setters: another thread may be reading the
+  // environment (a folder dialog reading HOME) meanwhile.
+  if (xid) SetEnvironmentVariable(u"SDL_WINDOWID", IntToStr(static_cast<Int64>(xid)));
   const Uint32 flags =
       Owner->DisableAudio() ? (SDL_INIT_VIDEO | SDL_INIT_TIMER) : (SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_TIMER);
   bool ok;
@@ -392,7 +396,7 @@ bool TPlayerPrivate::InitSDL(HWND AWindow) {
     TSDLAllocationsUnreported unreported;
     ok = SDL.SDL_Init(flags) == 0;
   }
-  if (xid) unsetenv("SDL_WINDOWID");
+  if (xid) UnsetEnvironmentVariable(u"SDL_WINDOWID");
   if (!ok) {
     if (AWindow) qvWm::ReleaseNativeWindow(AWindow);
     return false;
