@@ -6,6 +6,7 @@
 #include "platform/WinUser.h"
 #include "ui/bars/zqBarItemControls.h"
 #include "ui/bars/zqBarLinks.h"
+#include "ui/foundation/zqFading.h"
 #include "ui/ribbon/zqRibbon.h"
 #include "ui/ribbon/zqRibbonBarPainter.h"
 #include "ui/ribbon/zqRibbonGroupBar.h"
@@ -114,6 +115,11 @@ TRect TzqRibbonGroupBarControlViewInfo::GetNonContentAreaSize() {
 }
 
 void TzqRibbonGroupBarControlViewInfo::Calculate() {
+  // The window's own recalculation (outside a pass of the groups dock
+  // control) ends the fades: their pictures show the group as it was.
+  if (!FLayoutCalculator)
+    if (TzqCustomRibbon* ribbon = Ribbon(); ribbon && ribbon->Fading() && !ribbon->IsUpdateLocked())
+      if (TzqFader* fader = zqFading::GetFader()) fader->Clear();
   const TRect o = GetNonContentAreaSize();
   FNonContentAreaSize = TSize{o.Left + o.Right, o.Top + o.Bottom};
   if (!FCollapsed) {

@@ -244,7 +244,7 @@ TzqBarPainter* TzqRibbonQuickAccessBarControl::GetPainter() {
 
 bool TzqRibbonQuickAccessBarControl::HasMark() {
   TzqCustomRibbon* ribbon = GetRibbon();
-  return ribbon && !ribbon->QuickAccessToolbar()->GetValidPopupMenuItems().Empty();
+  return ribbon && !ribbon->GetValidPopupMenuItems().Empty();
 }
 
 Integer TzqRibbonQuickAccessBarControl::GetMarkSize() {

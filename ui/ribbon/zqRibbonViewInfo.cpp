@@ -581,7 +581,7 @@ TSize TzqRibbonViewInfo::GetQATBarControlSize() const {
 TRect TzqRibbonViewInfo::GetQATContentOffsets() const {
   if (IsQATBelowRibbon()) return zqRibbonViewInfoImpl::PartContentOffsets(Ribbon(), 1002);
   TRect R = Rect(GetQATOverrideWidth() + 1, 0, 0, 0);
-  if (FQATBarControlSize.cx != 0 && Ribbon()->QuickAccessToolbar()->GetValidPopupMenuItems().Empty())
+  if (FQATBarControlSize.cx != 0 && Ribbon()->GetValidPopupMenuItems().Empty())
     R.Right += (((FQATBarControlSize.cy + 2) / 2) | 1) + 12;
   if (FSupportNonClientDrawing) {
     const Integer free = GetNonClientAreaHeight() - FQATBarControlSize.cy;

@@ -706,6 +706,12 @@ TEST_F(RibbonGroupBar, TheMouseOverAGroupFadesItInUntilTheRibbonLaysOutAgain) {
   // A new layout of the ribbon ends every fade.
   Relayout();
   EXPECT_FALSE(fader->Contains(window));
+  // So does a new layout of the group window alone: the fade's pictures show
+  // the group as it was.
+  fader->FadeIn(window);
+  ASSERT_TRUE(fader->Contains(window));
+  window->CalcViewInfo();
+  EXPECT_FALSE(fader->Contains(window));
 }
 
 TEST_F(RibbonGroupBar, ADoubleClickOnTheGroupsDockCustomizesNothingAtRunTime) {

@@ -163,6 +163,30 @@ TEST_F(RibbonViewInfo, AFullQuickAccessToolbarAboveKeepsRoomForItsEndCap) {
   EXPECT_LE(qat.Right, Form->ClientWidth());
 }
 
+// The toolbar's mark shows while the ribbon's menu has entries, the add and
+// remove entry alone included; without a mark its end cap takes the room.
+TEST_F(RibbonViewInfo, TheQuickAccessMarkAndTheEndCapFollowTheRibbonsMenuItems) {
+  ShowQAT(qtpAboveRibbon);
+  auto* save = static_cast<TzqBarButton*>(Manager->AddItem(TzqBarButton::StaticClass()));
+  save->SetCaption(u"Save");
+  Ribbon->QuickAccessToolbar()->Toolbar()->ItemLinks()->Add(save);
+  const struct {
+    TzqRibbonPopupMenuItems Items;
+    bool Mark;
+  } cases[] = {{{}, false}, {{rpmiQATAddRemoveItem}, true}, {{rpmiMinimizeRibbon}, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Mark);
+    Ribbon->SetPopupMenuItems(c.Items);
+    // Each layout measures the toolbar within the margins of the one before.
+    VI()->Calculate();
+    VI()->Calculate();
+    auto* bar = dynamic_cast<TCustomzqBarControl*>(Ribbon->QuickAccessToolbar()->Toolbar()->BarControl());
+    ASSERT_NE(nullptr, bar);
+    EXPECT_EQ(c.Mark, bar->HasMark());
+    EXPECT_EQ(c.Mark, VI()->GetQATContentOffsets().Right == 0);
+  }
+}
+
 TEST_F(RibbonViewInfo, The2010ApplicationButtonWithATextTakesTheLeftOfTheTabsRow) {
   Ribbon->SetColorSchemeName(u"Blue");
   Ribbon->SetStyle(rs2010);

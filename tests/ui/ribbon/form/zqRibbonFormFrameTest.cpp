@@ -1,6 +1,9 @@
 // The ribbon drawing its form's caption and frame: switching it on and off,
 // the caption height, the status bar's frame parts, Ctrl+F1, the document
 // name and the pictures of the caption in each skin.
+#include <functional>
+#include <utility>
+
 #include "tests/ui/ribbon/form/RibbonFormTestUtil.h"
 #include "core/ScopeGuard.h"
 #include "ui/foundation/zqCore.h"
@@ -336,6 +339,33 @@ TEST_F(RibbonFormFrame, TheApplicationButtonsChangesRedrawTheFrameItDrawsIn) {
   HostRibbon->ApplicationButton()->SetStretchGlyph(!HostRibbon->ApplicationButton()->StretchGlyph());
   Pump();
   EXPECT_GT(frames, 0);
+  HostForm->SetWindowProc(old);
+}
+
+// The frame shows the contexts' captions in the tab header font and the
+// document name in its colour: every change of them draws it again.
+TEST_F(RibbonFormFrame, FontChangesRedrawTheFrameTheyShowIn) {
+  SwitchOn();
+  Integer frames = 0;
+  const TWndMethod old = HostForm->WindowProc();
+  HostForm->SetWindowProc([&](TMessage& AMessage) {
+    if (AMessage.Msg == WM_NCPAINT) ++frames;
+    old(AMessage);
+  });
+  TzqRibbonFonts* fonts = HostRibbon->Fonts();
+  const std::pair<const char*, std::function<void()>> changes[] = {
+      {"a font", [&] { fonts->TabHeader()->SetSize(fonts->TabHeader()->Size() + 2); }},
+      {"the assigned fonts", [&] { fonts->SetAssignedFonts(TzqRibbonAssignedFonts{}); }},
+      {"the document name colour", [&] { fonts->SetDocumentNameColor(clRed); }},
+  };
+  for (const auto& [what, change] : changes) {
+    SCOPED_TRACE(what);
+    Pump();
+    frames = 0;
+    change();
+    Pump();
+    EXPECT_GT(frames, 0);
+  }
   HostForm->SetWindowProc(old);
 }
 
