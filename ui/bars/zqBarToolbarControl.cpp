@@ -2221,6 +2221,12 @@ void TzqBarControl::WMMouseMoveToolbar(TMessage& Message) {
     SetHotMDIButton(hot);
   }
   TzqBarPainter* painter = GetPainter();
+  // A bar whose window is not the active one (or under another bar's open
+  // quick popup) lights nothing for a passing mouse.
+  if (IsMouseTrackingSuppressed(false)) {
+    TzqBarDockedControl::WndProc(Message);
+    return;
+  }
   if (FBar) {
     TRect w = WindowRectOf(Handle());
     TPoint screen = ToScreen(Handle(), p);
