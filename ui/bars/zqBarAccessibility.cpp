@@ -12,6 +12,7 @@
 #include "ui/bars/zqBarDock.h"
 #include "ui/bars/zqBarItemControls.h"
 #include "ui/bars/zqBarManager.h"
+#include "ui/bars/zqBarPainter.h"
 #include "ui/bars/zqBarServices.h"
 #include "ui/bars/zqBarSubMenu.h"
 #include "ui/bars/zqBarToolbarControl.h"
@@ -496,7 +497,11 @@ void TzqBarSubMenuControlAccessibilityHelper::GetItemKeyTipPoint(TzqBarItemContr
   TzqBarSubMenuControl* menu = SubMenuControl();
   TRect r = AControl->IAccessibilityHelper()->GetBarHelper()->ScreenBounds();
   TPoint origin = menu->ClientToScreen(TPoint{0, 0});
-  ABasePoint = TPoint{origin.X + menu->SideBarRect().Right + menu->IconAreaSize() / 2, (r.Top + r.Bottom) / 2};
+  // The tip stands on the middle of the band the painter draws, which a skin
+  // may make wider than the icons.
+  TzqBarPainter* painter = menu->GetPainter();
+  const Integer band = painter ? painter->SubMenuControlGetBandSize(menu) : menu->IconAreaSize();
+  ABasePoint = TPoint{origin.X + menu->SideBarRect().Right + band / 2, (r.Top + r.Bottom) / 2};
   AHorzAlign = taRightJustify;
   AVertAlign = vaBottom;
 }

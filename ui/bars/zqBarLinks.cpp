@@ -942,6 +942,10 @@ TzqBarItemLink* TzqBarSubMenuControlItemLinks::FindByAccelerator(Word AKey, TShi
 
 bool TzqBarItemLinks::HandleShortCut(TShortCut AShortCut) {
   if (AShortCut == 0) return false;
+  // An action may have been enabled, disabled or given another key since the
+  // last idle update: the key goes by what the actions say now.
+  for (Integer i = 0; i < Count(); ++i)
+    if (TzqBarItem* item = Items(i)->Item(); item && item->ActionLink()) item->ActionLink()->Update();
   for (Integer i = 0; i < AvailableItemCount(); ++i)
     if (AvailableItems(i)->Item()->HandleShortCut(AShortCut)) return true;
   return false;

@@ -1891,8 +1891,9 @@ TPoint TzqBarControl::GetDockGrabOffset(TzqBarDockingStyle AStyle) {
 
 void TzqBarControl::UpdateWindowTransparency() {
   if (!HandleAllocated()) return;
-  // The window is made anew for each place, so the floating window is the one
-  // a move carries; a docked window, moved or not, stays opaque.
+  // Only a floating window shows through; a docked one, moved or not, stays
+  // opaque. During a move each kept window gets its value as it becomes the
+  // current one (ChangeDock), so the floating one carries it.
   const bool floating = DockingStyle() == dsNone;
   const bool seeThrough = FBar && (FMoving || (floating && !IsStandalonePopup()));
   cxControls::SetWindowAlphaBlend(Handle(), seeThrough && floating ? FBar->AlphaBlendValue() : Byte(255));
@@ -2221,6 +2222,12 @@ void TzqBarControl::WMMouseMoveToolbar(TMessage& Message) {
     SetHotMDIButton(hot);
   }
   TzqBarPainter* painter = GetPainter();
+  // A bar whose window is not the active one (or under another bar's open
+  // quick popup) lights nothing for a passing mouse.
+  if (IsMouseTrackingSuppressed(false)) {
+    TzqBarDockedControl::WndProc(Message);
+    return;
+  }
   if (FBar) {
     TRect w = WindowRectOf(Handle());
     TPoint screen = ToScreen(Handle(), p);

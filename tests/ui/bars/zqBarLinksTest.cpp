@@ -4,6 +4,7 @@
 #include "BarsTestUtil.h"
 #include "core/ScopeGuard.h"
 #include "core/Utf.h"
+#include "framework/ActnList.h"
 #include "framework/Graphics.h"
 #include "framework/ImgList.h"
 #include "ui/bars/zqBarComponents.h"
@@ -414,6 +415,28 @@ TEST_F(BarLinks, LinkEventsReachTheManager) {
   TzqBarItemLink* link = Links->Add(NewItem(u"A"));
   delete link;
   EXPECT_EQ((std::vector<std::string>{"add", "delete"}), log);
+}
+
+TEST_F(BarLinks, AShortCutGoesByWhatTheActionsSayNow) {
+  bool ready = false, ran = false;
+  auto* action = new TAction(Form);
+  action->SetShortCut(0x4000 | 'K');
+  action->SetEnabled(false);
+  action->SetOnUpdate([&](TObject* ASender) { static_cast<TAction*>(ASender)->SetEnabled(ready); });
+  action->SetOnExecute([&](TObject*) { ran = true; });
+  TzqBarItem* item = NewItem(u"Convert");
+  item->SetAction(action);
+  Links->Add(item);
+  // Enabled since the last idle update: the key runs it.
+  ready = true;
+  EXPECT_TRUE(Links->HandleShortCut(0x4000 | 'K'));
+  EXPECT_TRUE(ran);
+  // Disabled since: the key is left to others.
+  ran = false;
+  ready = false;
+  action->SetEnabled(true);
+  EXPECT_FALSE(Links->HandleShortCut(0x4000 | 'K'));
+  EXPECT_FALSE(ran);
 }
 
 class BarButtons : public BarLinks {};

@@ -5,6 +5,7 @@
 #include "ConverterBarsFixture.h"
 #include "ItemControlTestUtil.h"
 #include "core/Clock.h"
+#include "core/ScopeGuard.h"
 #include "tests/ui/foundation/ScreenShot.h"
 #include "ui/bars/zqBarFlatPainter.h"
 #include "ui/bars/zqBarNavigation.h"
@@ -461,6 +462,27 @@ TEST_F(QuickPopup, TheMarkLightsUnderTheMouseOnlyOutsideMenuMode) {
   Application->ProcessMessages();
   EXPECT_EQ(msNone, W()->GetMarkState());
   Window(Menu)->BarLostFocus();
+}
+
+TEST_F(QuickPopup, TheMarkStaysDarkUnderTheMouseWhileAnotherWindowIsActive) {
+  const TPoint mark = MarkCentre();
+  auto* other = new TForm(nullptr);
+  auto drop = ScopeExit([&] { delete other; });
+  other->SetBounds(900, 700, 120, 80);
+  other->Show();
+  SetActiveWindow(other->Handle());
+  Application->ProcessMessages();
+  ASSERT_EQ(other->Handle(), GetActiveWindow());
+  Drv->MoveMouse(mark.X, mark.Y);
+  Application->ProcessMessages();
+  EXPECT_EQ(msNone, W()->GetMarkState());
+  // Back in its own window, the mark lights again.
+  SetActiveWindow(Form->Handle());
+  Drv->MoveMouse(mark.X - 30, mark.Y);
+  Application->ProcessMessages();
+  Drv->MoveMouse(mark.X, mark.Y);
+  Application->ProcessMessages();
+  EXPECT_EQ(msSelected, W()->GetMarkState());
 }
 
 // Records what the customization units would be asked to show.

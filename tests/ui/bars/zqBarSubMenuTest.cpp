@@ -15,6 +15,7 @@
 #include "platform/ImageFiles.h"
 #include "platform/WinGdi.h"
 #include "platform/headless/HeadlessDriver.h"
+#include "core/ScopeGuard.h"
 #include "ui/bars/zqBarAccessibility.h"
 #include "ui/bars/zqBarAnimation.h"
 #include "ui/bars/zqBarNavigation.h"
@@ -1562,6 +1563,20 @@ TEST_F(KeyTips, ASubItemsTipOpensItsMenuWithItsTipsAndEscapeComesBack) {
   EXPECT_EQ(vaBottom, first->VertAlign());
   const TRect openRect = ControlIn(open, file->ItemLinks())->IAccessibilityHelper()->GetBarHelper()->ScreenBounds();
   EXPECT_EQ((openRect.Top + openRect.Bottom) / 2, first->BasePoint().Y);
+  {
+    // The band is the painter's: a skin's band wider than the icons moves the tips with it.
+    struct TWideBandPainter : TzqBarPainter {
+      Integer SubMenuControlGetBandSize(TCustomzqBarControl* AMenu) override { return AMenu->IconAreaSize() + 20; }
+    } wide;
+    menu->SetOwnPainter(&wide);
+    auto restore = ScopeExit([&] { menu->SetOwnPainter(nullptr); });
+    TPoint at;
+    TAlignment horz = taLeftJustify;
+    TcxAlignmentVert vert = vaTop;
+    static_cast<TzqBarSubMenuControlAccessibilityHelper*>(menu->IAccessibilityHelper()->GetBarHelper())
+        ->GetItemKeyTipPoint(ControlIn(open, file->ItemLinks()), at, horz, vert);
+    EXPECT_EQ(origin.X + menu->SideBarRect().Right + (menu->IconAreaSize() + 20) / 2, at.X);
+  }
 
   // Escape leaves the menu's level: the menu closes and the bar's tips show again.
   menu->IAccessibilityHelper()->LeaveKeyTipLevel();

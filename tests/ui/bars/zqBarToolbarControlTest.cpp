@@ -444,6 +444,26 @@ TEST_F(ToolbarWindow, HitTestsOfADockedToolbarAndAStatusBarGrip) {
   Form->SetWindowState(wsNormal);
 }
 
+TEST_F(ToolbarWindow, AStatusBarsGripFollowsTheFormBeingMaximizedAndRestored) {
+  TzqBar* status = NewBar(u"Status", dsBottom, {{u"S", 30, 20}});
+  status->SetBorderStyle(bbsNone);
+  status->SetWholeRow(true);
+  status->SetSizeGrip(true);
+  status->SetVisible(false);
+  status->SetVisible(true);
+  TzqBarControl* s = Window(status);
+  ASSERT_TRUE(s->HasSizeGrip());
+  // The form's new size resizes the bar, and with it the frame goes with the grip or without.
+  Form->SetWindowState(wsMaximized);
+  Application->ProcessMessages();
+  EXPECT_FALSE(s->HasSizeGrip());
+  EXPECT_NE(HTBOTTOMRIGHT, HitAt(s, s->Width() - 2, s->Height() - 2));
+  Form->SetWindowState(wsNormal);
+  Application->ProcessMessages();
+  EXPECT_TRUE(s->HasSizeGrip());
+  EXPECT_EQ(HTBOTTOMRIGHT, HitAt(s, s->Width() - 2, s->Height() - 2));
+}
+
 TEST_F(ToolbarWindow, AStatusBarGripsOnlyWhereItsDockEndsAtTheFormsBottom) {
   TzqBar* status = NewBar(u"Status", dsBottom, {{u"S", 30, 20}});
   status->SetBorderStyle(bbsNone);
