@@ -803,23 +803,31 @@ void TCustomEncoder::StartNextTask() {
     // Under the lock, so that a stop sees the task either not yet started
     // or converting.
     TThread* thread = task->StartConvert(true, ThreadPriority);
-    if (thread) thread->Start();
+    if (thread) {
+      thread->Start();
+      // Started by a task that ended while the run is paused: it holds too.
+      if (FPaused) task->Pause();
+    }
   } else {
     hold.unlock();
     task->StartConvert(false, ThreadPriority);
   }
 }
 
+// Under the terminate lock, where an ending task starts the next one: that
+// one sees the run paused or finds itself released.
 void TCustomEncoder::Pause() {
+  TServedLock hold(*FTerminateLock);
   if (!FWorking || FPaused) return;
-  for (auto& task : FTasks) task->Pause();
   FPaused = true;
+  for (auto& task : FTasks) task->Pause();
 }
 
 void TCustomEncoder::Resume() {
+  TServedLock hold(*FTerminateLock);
   if (!FWorking || !FPaused) return;
-  for (auto& task : FTasks) task->Resume();
   FPaused = false;
+  for (auto& task : FTasks) task->Resume();
 }
 
 void TCustomEncoder::Stop(bool AWaitForStop) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -68,6 +71,22 @@ TEST(BMDThread, RunsTheBodyOnAWorkerAndReportsStartAndEndOnTheMainThread) {
   EXPECT_NE(bodyThread, std::this_thread::get_id());
   EXPECT_EQ(component.Thread(), nullptr);
   EXPECT_FALSE(component.Interrupted());
+}
+
+// The worker runs at the component's priority: on Linux a nice value of the
+// worker thread alone, a step below the process's.
+TEST(BMDThread, TheWorkerRunsAtTheComponentsPriority) {
+  std::atomic<int> workerNice{-100};
+  TBMDThread component(nullptr);
+  component.SetPriority(tpLower);
+  component.SetOnExecute([&](TObject*, TBMDExecuteThread*, void*) {
+    workerNice = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
+  });
+  component.Start();
+  ASSERT_TRUE(PumpUntil([&] { return !component.Runing(); }));
+  const int base = getpriority(PRIO_PROCESS, static_cast<id_t>(getpid()));
+  EXPECT_EQ(workerNice, std::min(base + 5, 19));
+  EXPECT_EQ(getpriority(PRIO_PROCESS, static_cast<id_t>(gettid())), base);
 }
 
 TEST(BMDThread, StopInterruptsABodyThatWatchesTerminated) {

@@ -571,6 +571,40 @@ TEST_F(EncoderTest, PauseHoldsTheConversionUntilResume) {
   EXPECT_GT(lastDuration, held);
 }
 
+// A task that ends while the run is paused starts the next one held: a
+// paused run converts nothing until it is resumed.
+TEST_F(EncoderTest, ATaskStartedWhilePausedIsHeld) {
+  const std::string in = Clip("in.mkv");
+  bool pausedOnce = false;
+  TFFEncoder e;
+  e.OnTerminate = Recorder();
+  // Paused from the first task's last report, which its conversion waits
+  // for: past its last hold, the task goes on to its end and starts the next.
+  e.OnProgress = [&](TObject*, PProgressInfo AInfo) {
+    if (AInfo->TaskIndex == 0 && AInfo->FileIndex == -1 && !pausedOnce) {
+      pausedOnce = true;
+      e.Pause();
+    }
+  };
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_EQ(e.AddTask(W(in)), i) << S(e.LastErrMsg());
+    ASSERT_TRUE(e.SetOutputFile(i, Out(i))) << S(e.LastErrMsg());
+  }
+  e.Start(1);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!e.GetFFmpegs(1)->Held() && !Final()) {
+    ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the second task neither held nor ended";
+    CheckSynchronize(10);
+  }
+  EXPECT_TRUE(e.Paused());
+  EXPECT_TRUE(e.GetFFmpegs(1)->Held());
+  EXPECT_FALSE(Final());
+  e.Resume();
+  WaitForFinalNotice();
+  ASSERT_EQ(Notices.size(), 3u);
+  for (size_t i = 0; i < 2; ++i) EXPECT_TRUE(Notices[i].Finished) << S(Notices[i].ExceptionMsg);
+}
+
 TEST_F(EncoderTest, OptionFailuresAndCapacityAreResultsNotExceptions) {
   const std::string in = Clip("in.mkv");
   TFFEncoder e;
