@@ -149,6 +149,10 @@ class TcxImageViewInfo : public TcxCustomEditViewInfo {
   // A picture of its own, for a value drawn without an editor.
   void SetOwnPicture(std::unique_ptr<TPicture> APicture);
   TRect PictureRect();
+  // A background of its own also under a picture: a hot or focus change then
+  // repaints the whole view, as the focus frame is drawn over the picture and
+  // the image has no focus handler of its own to repaint it.
+  bool HasBackground() override { return true; }
 
   bool ShowFocusRect = false;
   TPoint TopLeft{};
