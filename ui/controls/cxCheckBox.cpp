@@ -566,6 +566,13 @@ void TcxCustomCheckBoxViewData::EditValueToDrawValue(TcxCanvas*, const Variant& 
   CalculateCheckFocusRect(this, vi);
 }
 
+TSize TcxCustomCheckBoxViewData::GetEditConstantPartSize(TcxCanvas* ACanvas,
+                                                         const TcxEditSizeProperties& AEditSizeProperties,
+                                                         TSize& MinContentSize, TcxCustomEditViewInfo* AViewInfo) {
+  TValueScope<Integer> request(FRequestWidth, AEditSizeProperties.Width);
+  return TcxCustomEditViewData::GetEditConstantPartSize(ACanvas, AEditSizeProperties, MinContentSize, AViewInfo);
+}
+
 void TcxCustomCheckBoxViewData::CalculateContentSize(TcxCanvas* ACanvas, TcxCustomEditViewInfo* AViewInfo,
                                                      TSize& AResult, TSize& MinContentSize) {
   TcxCustomEditViewData::CalculateContentSize(ACanvas, AViewInfo, AResult, MinContentSize);
@@ -575,9 +582,11 @@ void TcxCustomCheckBoxViewData::CalculateContentSize(TcxCanvas* ACanvas, TcxCust
   const bool measured = vi->Alignment != taCenter && !IsInplace() && !vi->Text.empty();
   if (measured) {
     const String caption = cxControls::RemoveAccelChars(vi->Text, false);
+    // The caption wraps at the width being asked for, which during a resize
+    // is not yet the control's own.
     Integer width = MaxInt / 2;
-    if (auto* edit = Edit()) {
-      width = edit->Width() - (AResult.cx + b + vi->CheckBoxSize.cx + 3 + b);
+    if (FRequestWidth >= 0) {
+      width = FRequestWidth - (AResult.cx + b + vi->CheckBoxSize.cx + 3 + b);
       if (!Enabled && !NativeStyle) --width;
     }
     TcxScreenCanvas* canvas = cxGraphics::GetSharedScreenCanvas();

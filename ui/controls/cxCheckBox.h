@@ -76,6 +76,8 @@ class TcxCustomCheckBoxViewData : public TcxCustomEditViewData {
   TRect CalculateTextRect(TcxCustomCheckBoxViewInfo* AViewInfo);
   Cardinal GetMeasureTextFlags();
   class TcxCustomCheckBoxProperties* Properties() const;
+  TSize GetEditConstantPartSize(TcxCanvas* ACanvas, const TcxEditSizeProperties& AEditSizeProperties,
+                                TSize& MinContentSize, TcxCustomEditViewInfo* AViewInfo = nullptr) override;
 
  protected:
   void CalculateContentSize(TcxCanvas* ACanvas, TcxCustomEditViewInfo* AViewInfo, TSize& AResult,
@@ -85,6 +87,8 @@ class TcxCustomCheckBoxViewData : public TcxCustomEditViewData {
   Cardinal CalculateTextFlags(bool ADrawing);
   TAlignment FAlignment = taLeftJustify;
   TSize FCheckBoxSize{};
+  // The width asked for by the size request being answered; negative: none.
+  Integer FRequestWidth = -1;
   String FText;
 };
 

@@ -839,7 +839,10 @@ void TcxFilterRadioGroupHelper::GetFilterValue(TcxCustomEdit* AEdit, TcxCustomEd
     S = radio->DefaultCaption();
     return;
   }
-  V = radio->Items()->Items(index)->Value();
+  // The value the editor itself stores for the item: one without a value of
+  // its own filters by its caption (or index), so the row's value matches and
+  // the filter row finds the item again.
+  V = radio->GetItemValue(index);
   S = radio->Items()->Items(index)->Caption();
 }
 

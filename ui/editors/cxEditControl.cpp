@@ -83,7 +83,9 @@ TcxCustomEdit::TcxCustomEdit(TComponent* AOwner, bool AIsInplace, const TEditCla
     SetKeys(keys);
   }
   FDataBinding.reset(FEditClassRefs.DataBindingClass(this));
-  FProperties->SetIDefaultValuesProvider(FDataBinding->IDefaultValuesProvider());
+  // A cell editor's settings take their host's provider when the host hands
+  // them over; only a standalone editor answers from its own binding.
+  if (!FIsInplace) FProperties->SetIDefaultValuesProvider(FDataBinding->IDefaultValuesProvider());
   FProperties->SetOnPropertiesChanged(TNotifyEvent(this, &TcxCustomEdit::HandlePropertiesChanged));
   FDblClickTimer = new TcxTimer(nullptr);
   FDblClickTimer->SetEnabled(false);

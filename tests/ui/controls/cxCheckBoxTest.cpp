@@ -482,6 +482,26 @@ TEST_F(cxCheckBoxTest, AutoSizeFitsBoxAndCaption) {
   EXPECT_GT(box->ViewInfo()->TextRect.Width(), 0);
 }
 
+// Asked how tall it is at another width, a multi-line box wraps its caption
+// at that width, not at its own: the answer is the height it then takes.
+TEST_F(cxCheckBoxTest, AMultiLineCaptionIsMeasuredAtTheWidthAskedFor) {
+  auto* box = NewBox(8, 8, u"one two three four five six seven eight nine ten", 400);
+  box->Properties()->SetMultiLine(true);
+  box->SetAutoSize(true);
+  Application->ProcessMessages();
+  const Integer wide = box->Height();
+  std::unique_ptr<TcxCustomEditViewData> viewData(box->CreateEditViewData());
+  TcxEditSizeProperties request;
+  request.Width = 70;
+  TcxScreenCanvas* canvas = cxGraphics::GetSharedScreenCanvas();
+  const TSize asked = viewData->GetEditSize(canvas, box->EditValue(), request, box->ViewInfo());
+  canvas->Dormant();
+  EXPECT_GT(asked.cy, 2 * wide);
+  box->SetWidth(70);
+  Application->ProcessMessages();
+  EXPECT_EQ(box->Height(), asked.cy);
+}
+
 // ---- loading and actions ----
 
 TEST_F(cxCheckBoxTest, StoredStateWinsOverALinkedActionAndTheActionSetsLaterWithoutEvents) {

@@ -26,6 +26,8 @@
 #include "tests/ui/editors/PublishedSettings.h"
 #include "ui/controls/cxGroupBox.h"
 #include "ui/controls/cxRadioGroup.h"
+#include "ui/data/cxVariants.h"
+#include "ui/editors/cxFilterControlUtils.h"
 #include "ui/foundation/cxGeometry.h"
 #include "ui/foundation/cxGraphics.h"
 #include "ui/skins/cxLookAndFeels.h"
@@ -1118,3 +1120,37 @@ TEST_F(cxGroupBoxTest, FormShowsCaptionsPanelsAndARadioGroup) {
 }
 
 }  // namespace
+
+// An item without a value stands for its caption in the editor's value, so a
+// filter on it must ask for the caption too and find the item again.
+TEST(cxRadioGroupFilter, AnItemWithoutAValueFiltersByTheValueTheEditorStores) {
+  qvTest::StartControlUnits(&cxRadioGroup::RegisterUnit);
+  auto stop = ScopeExit([] { qvTest::StopControlUnits(); });
+  TcxRadioGroupProperties props;
+  for (const char16_t* caption : {u"A", u"B"})
+    static_cast<TcxRadioGroupItem*>(props.Items()->Add())->SetCaption(caption);
+  static_cast<TcxRadioGroupItem*>(props.Items()->Add())->SetValue(Variant(Integer(7)));
+  props.Items()->Items(2)->SetCaption(u"Seven");
+  TcxCustomFilterEditHelperClass helper =
+      cxFilterControlUtils::GetFilterEditsController()->FindHelper(TcxRadioGroupProperties::StaticClass());
+  ASSERT_NE(nullptr, helper);
+  std::unique_ptr<TcxCustomEdit> edit(helper->GetFilterEdit(&props));
+  auto* combo = dynamic_cast<TcxCustomTextEdit*>(edit.get());
+  ASSERT_NE(nullptr, combo);
+  struct TCase {
+    Integer Index;
+    Variant Value;
+    const char16_t* Text;
+  } cases[] = {{1, Variant(String(u"B")), u"B"}, {2, Variant(Integer(7)), u"Seven"}};
+  for (const TCase& c : cases) {
+    combo->SetItemIndex(c.Index);
+    Variant v;
+    String s;
+    helper->GetFilterValue(combo, &props, v, s);
+    EXPECT_TRUE(cxVariants::AreValuesEqual(c.Value, v)) << c.Index;
+    EXPECT_EQ(String(c.Text), s);
+    combo->SetItemIndex(-1);
+    helper->SetFilterValue(combo, &props, v);
+    EXPECT_EQ(c.Index, combo->ItemIndex());
+  }
+}

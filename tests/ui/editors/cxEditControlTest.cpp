@@ -357,6 +357,14 @@ TEST_F(cxEditControlTest, ANewEditorHoldsNullSoClearingItChangesNothing) {
   EXPECT_TRUE(VarIsNull(fresh->EditValue()));
 }
 
+// A new cell editor's settings wait for the host's provider; a standalone
+// editor's answer from the editor's own binding.
+TEST_F(cxEditControlTest, OnlyAStandaloneEditorsSettingsTakeItsBindingsProvider) {
+  std::unique_ptr<TTestTextEdit> cell(new TTestTextEdit(Form, true));
+  EXPECT_EQ(nullptr, Props(cell.get())->IDefaultValuesProvider());
+  EXPECT_EQ(Edit->DataBinding()->IDefaultValuesProvider(), Props(Edit)->IDefaultValuesProvider());
+}
+
 // The default style controller serves standalone editors and bare styles;
 // an in-place editor and a style read in direct access follow none.
 TEST_F(cxEditControlTest, OnlyStandaloneEditorsFollowTheDefaultStyleController) {
