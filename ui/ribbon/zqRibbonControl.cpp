@@ -469,17 +469,29 @@ void TzqCustomRibbon::NotifyColorSchemeHandlers() {
 void TzqCustomRibbon::UpdateColorScheme() { FullSkinRefresh(); }
 
 void TzqCustomRibbon::FullSkinRefresh() {
-  auto notify = ScopeExit([&] { NotifyColorSchemeHandlers(); });
+  // The form shows no half-skinned state: its drawing stops for the refresh
+  // and it repaints once, children and frame, when the new skin is in place.
+  TCustomForm* form = Parent() ? GetParentForm(this) : nullptr;
+  const bool suspended = form && form->HandleAllocated() && IsWindowVisible(form->Handle());
+  if (suspended) SendMessage(form->Handle(), WM_SETREDRAW, FALSE, 0);
+  // The frame is recalculated once drawing is back: a window that does not
+  // draw counts as hidden, and its frame would be measured as such.
+  auto finish = ScopeExit([&] {
+    NotifyColorSchemeHandlers();
+    if (suspended && form->HandleAllocated()) SendMessage(form->Handle(), WM_SETREDRAW, TRUE, 0);
+    if (FSupportNonClientDrawing) zqRibbonFormCaptionHelper::RefreshWindowFrame(GetRibbonForm());
+    if (suspended && form->HandleAllocated()) zqRibbonFormCaptionHelper::RedrawWindowFrame(form, true, true);
+  });
   if (IzqRibbonApplicationMenu* menu = FApplicationButton ? FApplicationButton->IMenu() : nullptr)
     menu->UpdateColorScheme();
   if (FFonts) FFonts->UpdateFonts();
   if (IsBarManagerAvailable()) {
     FBarManager->BeginUpdate();
     auto done = ScopeExit([&] { FBarManager->EndUpdate(true); });
+    // Leaving the manager's update refreshes every toolbar window it has.
     FQuickAccessToolbar->UpdateColorScheme();
   }
   if (FTabs) Changed();
-  if (FSupportNonClientDrawing) zqRibbonFormCaptionHelper::RefreshWindowFrame(GetRibbonForm());
 }
 
 // ---- application menu -------------------------------------------------------------------------

@@ -60,6 +60,35 @@ const TPropInfo RibbonStatusBarProps[] = {
     QV_PROP_BOOL(TzqRibbonStatusBar, SizeGrip, true),
     QV_PROP_EVENT(TzqRibbonStatusBar, OnHint),
     QV_PROP_CLASS(TzqRibbonStatusBar, Ribbon, TzqCustomRibbon),
+    // The control's own settings and events; the bar keeps its own font.
+    QV_PROP_CLASS(TzqRibbonStatusBar, LookAndFeel, TcxLookAndFeel),
+    QV_PROP_SET(TzqRibbonStatusBar, Anchors, &AnchorKindInfo, qvTypInfo::SetMask({akLeft, akTop})),
+    QV_PROP_ENUM(TzqRibbonStatusBar, BiDiMode, &BiDiModeInfo, bdLeftToRight),
+    QV_PROP_CLASS(TzqRibbonStatusBar, Constraints, TSizeConstraints),
+    QV_PROP_INT(TzqRibbonStatusBar, DragCursor, crDrag).WithIdents(&CursorIdents),
+    QV_PROP_ENUM(TzqRibbonStatusBar, DragKind, &DragKindInfo, dkDrag),
+    QV_PROP_ENUM(TzqRibbonStatusBar, DragMode, &DragModeInfo, dmManual),
+    QV_PROP_BOOL(TzqRibbonStatusBar, Enabled, true),
+    QV_PROP_CLASS(TzqRibbonStatusBar, Font, TFont),
+    QV_PROP_BOOL(TzqRibbonStatusBar, ParentBiDiMode, true),
+    QV_PROP_BOOL(TzqRibbonStatusBar, ParentFont, false),
+    QV_PROP_BOOL(TzqRibbonStatusBar, ParentShowHint, true),
+    QV_PROP_CLASS(TzqRibbonStatusBar, PopupMenu, TPopupMenu),
+    QV_PROP_BOOL(TzqRibbonStatusBar, ShowHint, false),
+    QV_PROP_BOOL(TzqRibbonStatusBar, Visible, true),
+    QV_PROP_EVENT(TzqRibbonStatusBar, OnClick),
+    QV_PROP_EVENT(TzqRibbonStatusBar, OnContextPopup),
+    QV_PROP_EVENT(TzqRibbonStatusBar, OnDblClick),
+    QV_PROP_EVENT(TzqRibbonStatusBar, OnDragDrop),
+    QV_PROP_EVENT(TzqRibbonStatusBar, OnDragOver),
+    QV_PROP_EVENT(TzqRibbonStatusBar, OnEndDock),
+    QV_PROP_EVENT(TzqRibbonStatusBar, OnEndDrag),
+    QV_PROP_EVENT(TzqRibbonStatusBar, OnMouseDown),
+    QV_PROP_EVENT(TzqRibbonStatusBar, OnMouseMove),
+    QV_PROP_EVENT(TzqRibbonStatusBar, OnMouseUp),
+    QV_PROP_EVENT(TzqRibbonStatusBar, OnResize),
+    QV_PROP_EVENT(TzqRibbonStatusBar, OnStartDock),
+    QV_PROP_EVENT(TzqRibbonStatusBar, OnStartDrag),
 };
 }  // namespace
 
@@ -562,6 +591,9 @@ namespace zqRibbonStatusBar {
 
 void RegisterUnit() {
   RegisterClass(TzqRibbonStatusBar::StaticClass());
+  // A container panel of this bar streams its control without the plain
+  // status bar's unit; the class stays registered, as that unit may share it.
+  RegisterClass(TzqStatusBarContainerControl::StaticClass());
   zqStatusBar::PanelStyleClassRegistry()->Register(TzqStatusBarToolbarPanelStyle::StaticClass(), u"Toolbar Panel");
   if (TzqBarDesignControllerEx* controller = zqBarDesignController::Controller())
     controller->RegisterBarControlDesignHelper(TzqRibbonStatusBarBarControl::StaticClass(),

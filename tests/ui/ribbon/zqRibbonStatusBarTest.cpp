@@ -275,10 +275,40 @@ TEST_F(RibbonStatusBar, AToolbarPanelHostsAToolbarOfTheFormsManager) {
   panel->SetFixed(true);
   Bar->RecalculateLayout();
   EXPECT_EQ(tools->BarControl()->CalcBarSize(dsTop, 100000).cx + 2, panel->Width());
-  // The toolbar going leaves an empty dock.
+  // The toolbar going leaves an empty dock, and the fixed panel its default width.
   delete tools;
   EXPECT_EQ(nullptr, style->Toolbar());
   EXPECT_EQ(0, dock->RowCount());
+  EXPECT_EQ(50, panel->Width());
+  zqRibbonStatusBar::UnregisterUnit();
+}
+
+// A form may give the bar every control setting and event, its look and
+// feel among them; the bar keeps a font of its own.
+TEST_F(RibbonStatusBar, ItPublishesTheControlsSettingsAndEvents) {
+  for (const char16_t* name :
+       {u"LookAndFeel", u"Anchors",    u"BiDiMode",    u"Constraints",    u"DragCursor",     u"DragKind",
+        u"DragMode",    u"Enabled",    u"Font",        u"ParentBiDiMode", u"ParentFont",     u"ParentShowHint",
+        u"PopupMenu",   u"ShowHint",   u"Visible",     u"OnClick",        u"OnContextPopup", u"OnDblClick",
+        u"OnDragDrop",  u"OnDragOver", u"OnEndDock",   u"OnEndDrag",      u"OnMouseDown",    u"OnMouseMove",
+        u"OnMouseUp",   u"OnResize",   u"OnStartDock", u"OnStartDrag"})
+    EXPECT_NE(GetPropInfo(TzqRibbonStatusBar::StaticClass(), name), nullptr) << StringToUTF8(name);
+  EXPECT_FALSE(Bar->ParentFont());
+}
+
+TEST_F(RibbonStatusBar, ItsUnitRegistersTheContainerControlItsPanelsStream) {
+  // as in a program that uses this bar alone
+  const bool registered = GetClass(u"TzqStatusBarContainerControl") != nullptr;
+  UnRegisterClass(TzqStatusBarContainerControl::StaticClass());
+  auto restore = ScopeExit([registered] {
+    if (registered)
+      RegisterClass(TzqStatusBarContainerControl::StaticClass());
+    else
+      UnRegisterClass(TzqStatusBarContainerControl::StaticClass());
+  });
+  zqRibbonStatusBar::RegisterUnit();
+  EXPECT_EQ(TzqStatusBarContainerControl::StaticClass(), GetClass(u"TzqStatusBarContainerControl"));
+  EXPECT_EQ(TzqRibbonStatusBar::StaticClass(), GetClass(u"TzqRibbonStatusBar"));
   zqRibbonStatusBar::UnregisterUnit();
 }
 

@@ -101,6 +101,32 @@ TEST_F(RibbonWindow, NestedUpdatesRecalculateOnceAtTheLastEnd) {
   EXPECT_EQ(25, Ribbon->Height());
 }
 
+// A new skin shows at once and whole: the form draws nothing while the
+// ribbon and its bars change skin, then repaints once with its children.
+TEST_F(RibbonWindow, ASkinChangeSuspendsTheFormsDrawingAndRepaintsItAtOnce) {
+  struct TWatcher : TObject {
+    HWND Form = nullptr;
+    std::vector<bool> Drawing;
+    void Handle(TObject*, const void*) { Drawing.push_back(IsWindowVisible(Form) != FALSE); }
+  } watcher;
+  watcher.Form = Form->Handle();
+  Ribbon->ColorSchemeHandlers()->Add(TcxEventHandler(&watcher, &TWatcher::Handle));
+  Pump();
+  ASSERT_FALSE(GetUpdateRect(Ribbon->Handle(), nullptr, FALSE));
+  Ribbon->SetColorSchemeName(u"Black");
+  EXPECT_EQ(std::vector<bool>{false}, watcher.Drawing);
+  EXPECT_TRUE(IsWindowVisible(Form->Handle()));
+  // painted already, not left to the message queue
+  EXPECT_FALSE(GetUpdateRect(Ribbon->Handle(), nullptr, FALSE));
+  EXPECT_FALSE(GetUpdateRect(Form->Handle(), nullptr, FALSE));
+  // a form not shown is left as it is
+  Form->Hide();
+  Ribbon->SetColorSchemeName(u"Blue");
+  EXPECT_EQ((std::vector<bool>{false, false}), watcher.Drawing);
+  EXPECT_FALSE(IsWindowVisible(Form->Handle()));
+  Ribbon->ColorSchemeHandlers()->Remove(TcxEventHandler(&watcher, &TWatcher::Handle));
+}
+
 // A layout whose tab row is made of its own tab view infos.
 class TMarkedTabViewInfo : public TzqRibbonTabViewInfo {
  public:
