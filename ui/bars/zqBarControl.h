@@ -226,7 +226,8 @@ class TCustomzqBarControl : public TCustomControl,
   virtual TRect GetBorderOffsets() { return TRect{}; }
   virtual TzqBarBehaviorOptions GetBehaviorOptions();
   virtual TFont* GetEditFont();
-  virtual TzqBarItemViewLevel GetInitialViewLevel() { return ivlDefault; }
+  // The look a new item control of this bar starts with (its possible levels known).
+  virtual TzqBarItemViewLevel GetInitialViewLevel(TzqBarItemControl*) { return ivlDefault; }
   virtual Integer GetItemGroupOffset(TzqBarItemLink* ALink);
   virtual HBRUSH GetToolbarBrush();
   virtual HBRUSH GetToolbarDownedBrush();

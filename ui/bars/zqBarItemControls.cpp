@@ -185,8 +185,8 @@ void TzqBarItemControl::Initialize(TzqBarItemLink* AItemLink) {
   FParent = AItemLink ? dynamic_cast<TCustomzqBarControl*>(AItemLink->BarControl()) : nullptr;
   FDrawParams.reset(GetDrawParamsClass()(this));
   FViewInfo.reset(GetViewInfoClass()(this));
-  FViewInfo->SetViewLevel(FParent ? FParent->GetInitialViewLevel() : ivlDefault);
   FViewInfo->Initialize();
+  FViewInfo->SetViewLevel(FParent ? FParent->GetInitialViewLevel(this) : ivlDefault);
   UpdateStyleData();
   FHotPartIndex = -1;
   FillDrawParams(true);

@@ -252,6 +252,18 @@ Integer TzqRibbonQuickAccessBarControl::GetMarkSize() {
   return HasMark() && painter ? painter->MarkSizeX(this) : 0;
 }
 
+TzqBarItemViewLevel TzqRibbonQuickAccessBarControl::GetInitialViewLevel(TzqBarItemControl* AControl) {
+  if (AControl == nullptr || AControl->ViewInfo() == nullptr || AControl->GetDefaultViewSize() != cvsLarge)
+    return ivlDefault;
+  // A large command shows as the others here: small, with its caption only
+  // when its paint style asks for one.
+  const TzqBarItemViewLevels allowed = AControl->ViewInfo()->AllowedViewLevels();
+  const TzqBarPaintStyle style = AControl->ItemLink() ? AControl->ItemLink()->PaintStyle() : psStandard;
+  const bool text = style == psCaption || style == psCaptionGlyph;
+  const TzqBarItemViewLevel small = text ? ivlSmallIconWithText : ivlSmallIcon;
+  return allowed.Contains(small) ? small : allowed.Contains(ivlSmallIconWithText) ? ivlSmallIconWithText : ivlDefault;
+}
+
 Integer TzqRibbonQuickAccessBarControl::CalcMaxControlHeight(TzqBarDockingStyle AStyle) {
   auto* painter = dynamic_cast<TzqRibbonQuickAccessPainter*>(GetPainter());
   const Integer row = painter ? painter->RibbonRowHeight() : 0;

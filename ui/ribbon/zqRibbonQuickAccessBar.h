@@ -66,6 +66,9 @@ class TzqRibbonQuickAccessBarControl : public TzqRibbonCustomBarControl {
   bool HasMark() override;
   Integer GetMarkSize() override;
   Integer CalcMaxControlWidth(TzqBarDockingStyle) override { return 0; }
+  // A large item starts small, so that a group's large command takes one
+  // row's height here; the others keep the toolbar's own look.
+  TzqBarItemViewLevel GetInitialViewLevel(TzqBarItemControl* AControl) override;
   Integer CalcMaxControlHeight(TzqBarDockingStyle AStyle) override;
   // The margins around the items.
   virtual TRect GetContentOffsets() { return TRect(); }

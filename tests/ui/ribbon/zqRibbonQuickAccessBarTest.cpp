@@ -349,6 +349,22 @@ TEST_F(RibbonQuickAccessBar, ItemsWithoutAnImageShowTheSkinsDefaultGlyph) {
   EXPECT_EQ(save->WidthInParent(), Qat->ItemLinks()->Items(0)->ItemRect().Height());
 }
 
+// A large command of a group put on the toolbar shows there as the others do:
+// its small glyph alone, within the row.
+TEST_F(RibbonQuickAccessBar, ALargeButtonShowsSmallOnTheToolbar) {
+  auto* paste = static_cast<TzqBarButton*>(Manager->AddItem(TzqBarLargeButton::StaticClass()));
+  paste->SetCaption(u"Paste");
+  Qat->ItemLinks()->Add(paste);
+  Relayout();
+  TzqBarItemLink* link = Qat->ItemLinks()->Items(Qat->ItemLinks()->Count() - 1);
+  TzqBarItemControl* control = link->Control();
+  ASSERT_NE(control, nullptr);
+  EXPECT_EQ(control->GetViewSize(), cvsSmall);
+  EXPECT_EQ(control->HeightInParent(), Qat->ItemLinks()->Items(0)->Control()->HeightInParent());
+  EXPECT_EQ(control->WidthInParent(), Qat->ItemLinks()->Items(0)->Control()->WidthInParent());
+  EXPECT_EQ(Window()->CalcBarSizeForWidth(10000).cy, Painter()->RibbonRowHeight());
+}
+
 TEST_F(RibbonQuickAccessBar, HidingAnItemNarrowsTheToolbarAtOnce) {
   TzqRibbonQuickAccessDockControl* dock = Ribbon->QuickAccessToolbar()->DockControl();
   const Integer before = dock->Width();
