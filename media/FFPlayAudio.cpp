@@ -289,13 +289,15 @@ void DisplayAudio(TVideoState* is) {
       Integer i = i_start + ch;
       const Integer y1 = is->ytop + ch * h + h / 2;
       for (Integer x = 0; x < is->width; x++) {
+        // A positive sample rises above the band's centre, a negative one
+        // hangs below it.
         Integer y = (is->sample_array[i] * h2) >> 15;
         Integer ys;
         if (y < 0) {
           y = -y;
-          ys = y1 - y;
-        } else {
           ys = y1;
+        } else {
+          ys = y1 - y;
         }
         FillRect(is, is->xleft + x, ys, 1, y, white);
         i += channels;

@@ -315,6 +315,36 @@ TEST_F(PlayerTest, SynchronizeAudioStaysWithinTenPercent) {
   }
 }
 
+// The waves: a positive sample rises from its band's centre, a negative one
+// falls below it.
+TEST_F(PlayerTest, TheWavesDrawPositiveSamplesUpAndNegativeOnesDown) {
+  auto player = NewPlayer();
+  TPlayerPrivate& p = player->Priv();
+  ASSERT_EQ(p.SDL.SDL_Init(SDL_INIT_VIDEO), 0);
+  p.Screen = p.SDL.SDL_SetVideoMode(64, 40, 32, SDL_SWSURFACE);
+  ASSERT_NE(p.Screen, nullptr);
+  TVideoState is;
+  is.Owner = player.get();
+  is.width = 64;
+  is.height = 40;
+  is.show_mode = 1;
+  is.audio_channels = 1;
+  is.paused = 1;  // draws from last_i_start, whatever the clock says
+  for (Integer i = 0; i < 64; ++i) is.sample_array[i] = i < 32 ? 16384 : -16384;
+  FFPlay::DisplayAudio(&is);
+  const Uint32 white = p.SDL.SDL_MapRGB(p.Screen->format, 0xff, 0xff, 0xff);
+  auto pixel = [&](int x, int y) {
+    return reinterpret_cast<const Uint32*>(static_cast<const uint8_t*>(p.Screen->pixels) + y * p.Screen->pitch)[x];
+  };
+  // Centre 20, amplitude 16384 * 18 >> 15 = 9 rows.
+  for (int y = 0; y < 40; ++y) {
+    EXPECT_EQ(pixel(10, y) == white, y >= 11 && y < 20) << "positive, row " << y;
+    EXPECT_EQ(pixel(50, y) == white, y >= 20 && y < 29) << "negative, row " << y;
+  }
+  p.Screen = nullptr;
+  p.SDL.SDL_Quit();
+}
+
 TEST_F(PlayerTest, SecondSeekWhilePendingIsIgnored) {
   TCustomPlayer player;
   TVideoState is;
