@@ -1101,9 +1101,12 @@ void TcxPopupCalendar::KeyDown(WORD& Key, TShiftState Shift) {
 void TcxPopupCalendar::MouseMove(TShiftState Shift, Integer X, Integer Y) {
   TcxCustomCalendar::MouseMove(Shift, X, Y);
   if (FEdit && Shift.Contains(ssLeft) && !ArrowTimer()->Enabled() && !InRect(ClientRect(), TPoint{X, Y})) {
-    const TDateTime date = FEdit->Date();
+    // Back to what the drop-down opened with: the editor's day, or today when
+    // it holds no date.
+    const TDateTime held = FEdit->Date();
+    const TDateTime date = held == kNullDate ? ::Date() : cxCalendar::DateOf(held);
     if (date != SelectDate()) {
-      SelectWithoutMonthChange(date == kNullDate ? SelectDate() : cxCalendar::DateOf(date));
+      SelectWithoutMonthChange(date);
       InvalidateGrid();
     }
   }

@@ -49,6 +49,15 @@ bool DisplayGrayedStored(TObject* O) {
   return static_cast<TcxCustomCheckBoxProperties*>(O)->DisplayGrayed() !=
          cxEditConsts::ResolveString(cxSEditCheckBoxGrayed);
 }
+// The values are stored unless they are exactly the Booleans they default to.
+bool ValueCheckedStored(TObject* O) {
+  return !cxEdit::AreSameTypeValuesStrictlyEqual(static_cast<TcxCustomCheckBoxProperties*>(O)->ValueChecked(),
+                                                 Variant(true));
+}
+bool ValueUncheckedStored(TObject* O) {
+  return !cxEdit::AreSameTypeValuesStrictlyEqual(static_cast<TcxCustomCheckBoxProperties*>(O)->ValueUnchecked(),
+                                                 Variant(false));
+}
 bool CheckAlignmentStored(TObject* O) { return static_cast<TcxCustomCheckBoxProperties*>(O)->IsAlignmentStored(); }
 bool CheckStateStored(TObject* O) { return static_cast<TcxCheckBox*>(O)->IsStateStored(); }
 
@@ -81,6 +90,9 @@ constexpr TPropInfo CheckBoxPropertiesProps[] = {
     QV_PROP_BOOL(TcxCheckBoxProperties, ReadOnly, false),
     QV_PROP_BOOL(TcxCheckBoxProperties, ShowEndEllipsis, false),
     QV_PROP_BOOL(TcxCheckBoxProperties, UseAlignmentWhenInplace, false),
+    QV_PROP_VARIANT(TcxCheckBoxProperties, ValueChecked).WithStored(&ValueCheckedStored),
+    QV_PROP_VARIANT(TcxCheckBoxProperties, ValueGrayed),
+    QV_PROP_VARIANT(TcxCheckBoxProperties, ValueUnchecked).WithStored(&ValueUncheckedStored),
     QV_PROP_EVENT(TcxCheckBoxProperties, OnChange),
     QV_PROP_EVENT(TcxCheckBoxProperties, OnEditValueChanged),
     QV_PROP_EVENT(TcxCheckBoxProperties, OnValidate),
@@ -208,27 +220,6 @@ void TcxCustomCheckBoxProperties::DefineProperties(TFiler* Filer) {
   TcxCustomEditProperties::DefineProperties(Filer);
   // Older form data carries the caption here; it is read, never written.
   Filer->DefineProperty(u"Caption", TReaderProc(this, &TcxCustomCheckBoxProperties::ReadCaption), TWriterProc(), false);
-  struct TValueSlot {
-    const char16_t* Name;
-    Variant TcxCustomCheckBoxProperties::*Field;
-    void (TcxCustomCheckBoxProperties::*Setter)(const Variant&);
-    bool Stored;
-  } slots[] = {
-      {u"ValueChecked", &TcxCustomCheckBoxProperties::FValueChecked, &TcxCustomCheckBoxProperties::SetValueChecked,
-       !cxEdit::AreSameTypeValuesStrictlyEqual(FValueChecked, Variant(true))},
-      {u"ValueGrayed", &TcxCustomCheckBoxProperties::FValueGrayed, &TcxCustomCheckBoxProperties::SetValueGrayed,
-       !VarIsNull(FValueGrayed)},
-      {u"ValueUnchecked", &TcxCustomCheckBoxProperties::FValueUnchecked,
-       &TcxCustomCheckBoxProperties::SetValueUnchecked,
-       !cxEdit::AreSameTypeValuesStrictlyEqual(FValueUnchecked, Variant(false))},
-  };
-  for (const TValueSlot& slot : slots) {
-    auto field = slot.Field;
-    auto setter = slot.Setter;
-    Filer->DefineProperty(
-        slot.Name, TReaderProc([this, setter](TReader* R) { (this->*setter)(cxCheckBox::ReadStreamValue(R)); }),
-        TWriterProc([this, field](TWriter* W) { cxCheckBox::WriteStreamValue(W, this->*field); }), slot.Stored);
-  }
 }
 
 bool TcxCustomCheckBoxProperties::IsLoading() {

@@ -146,7 +146,6 @@ class TcxRadioGroupItem : public TcxButtonGroupItem {
  public:
   explicit TcxRadioGroupItem(TCollection* Collection = nullptr) : TcxButtonGroupItem(Collection) {}
   void Assign(TPersistent* Source) override;
-  void DefineProperties(TFiler* Filer) override;
   const Variant& Value() const { return FValue; }
   // Stored only when not exactly the same value.
   void SetValue(const Variant& Value);
@@ -168,7 +167,6 @@ class TcxCustomRadioGroupProperties : public TcxCustomButtonGroupProperties {
  public:
   explicit TcxCustomRadioGroupProperties(TPersistent* AOwner = nullptr);
   void Assign(TPersistent* Source) override;
-  void DefineProperties(TFiler* Filer) override;
   TcxEditClassRef GetContainerClass() override;
   TcxEditViewDataClass GetViewDataClass() override { return &TcxCustomRadioGroupViewData::New; }
   TcxContainer::TViewInfoFactory GetViewInfoClass() override {

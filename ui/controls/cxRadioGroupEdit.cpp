@@ -39,6 +39,7 @@ bool RadioItemTagStored(TObject* O) { return static_cast<TcxRadioGroupItem*>(O)-
 
 constexpr TPropInfo RadioGroupItemProps[] = {
     QV_PROP_STR(TcxRadioGroupItem, Caption),
+    QV_PROP_VARIANT(TcxRadioGroupItem, Value),
     QV_PROP_INT(TcxRadioGroupItem, Tag, 0).WithStored(&RadioItemTagStored),
 };
 
@@ -47,6 +48,7 @@ constexpr TPropInfo RadioGroupPropertiesProps[] = {
     QV_PROP_INT(TcxRadioGroupProperties, ClearKey, 0),
     QV_PROP_INT(TcxRadioGroupProperties, Columns, 1),
     WithOwnDefault(QV_PROP_STR(TcxRadioGroupProperties, DefaultCaption).WithStored(&RadioDefaultCaptionStored)),
+    QV_PROP_VARIANT(TcxRadioGroupProperties, DefaultValue),
     QV_PROP_BOOL(TcxRadioGroupProperties, ImmediatePost, false),
     QV_PROP_CLASS(TcxRadioGroupProperties, Items, TcxButtonGroupItems),
     QV_PROP_BOOL(TcxRadioGroupProperties, ReadOnly, false),
@@ -154,13 +156,6 @@ void TcxRadioGroupItem::SetValue(const Variant& Value) {
   DoChanged(Collection(), copChanged, Index());
 }
 
-void TcxRadioGroupItem::DefineProperties(TFiler* Filer) {
-  TcxButtonGroupItem::DefineProperties(Filer);
-  Filer->DefineProperty(u"Value", TReaderProc([this](TReader* R) { SetValue(cxCheckBox::ReadStreamValue(R)); }),
-                        TWriterProc([this](TWriter* W) { cxCheckBox::WriteStreamValue(W, FValue); }),
-                        !VarIsNull(FValue));
-}
-
 // ---- properties -----------------------------------------------------------------------------------------
 
 TcxCustomRadioGroupProperties::TcxCustomRadioGroupProperties(TPersistent* AOwner)
@@ -184,13 +179,6 @@ void TcxCustomRadioGroupProperties::Assign(TPersistent* Source) {
   TcxCustomButtonGroupProperties::Assign(Source);
   SetDefaultCaption(src->FDefaultCaption);
   SetDefaultValue(src->FDefaultValue);
-}
-
-void TcxCustomRadioGroupProperties::DefineProperties(TFiler* Filer) {
-  TcxCustomButtonGroupProperties::DefineProperties(Filer);
-  Filer->DefineProperty(
-      u"DefaultValue", TReaderProc([this](TReader* R) { SetDefaultValue(cxCheckBox::ReadStreamValue(R)); }),
-      TWriterProc([this](TWriter* W) { cxCheckBox::WriteStreamValue(W, FDefaultValue); }), !VarIsNull(FDefaultValue));
 }
 
 TcxEditClassRef TcxCustomRadioGroupProperties::GetContainerClass() {

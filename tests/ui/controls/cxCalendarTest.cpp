@@ -658,6 +658,33 @@ TEST_F(cxCalendarTest, TheDropDownTakesAClickedDayTodayAndClear) {
   EXPECT_FALSE(edit->DroppedDown());
 }
 
+TEST_F(cxCalendarTest, DraggingOutOfTheDropDownReturnsToTheEditorsDate) {
+  // A press on a day selects it; a drag out of the calendar gives the
+  // selection back: the editor's day, or today when it holds no date.
+  for (const TDateTime held : {cxDateUtils::NullDate, EncodeDate(2024, 5, 20) + 0.25}) {
+    TcxDateEdit* edit = NewDateEdit();
+    if (held != cxDateUtils::NullDate) edit->SetDate(held);
+    TcxPopupCalendar* calendar = DropDown(edit);
+    ASSERT_TRUE(edit->DroppedDown());
+    const TDateTime before = calendar->SelectDate();
+    EXPECT_EQ(held == cxDateUtils::NullDate ? EncodeDate(2024, 5, 15) : cxCalendar::DateOf(held), before);
+    const TPoint day = ScreenOf(calendar, Centre(calendar->GetDateCellRect(2, 2)));
+    Drv->MoveMouse(day.X, day.Y);
+    Drv->PressButton();
+    Application->ProcessMessages();
+    EXPECT_NE(before, calendar->SelectDate());
+    const TPoint out = ScreenOf(calendar, TPoint{calendar->Width() + 30, calendar->Height() / 2});
+    Drv->MoveMouse(out.X, out.Y);
+    Application->ProcessMessages();
+    EXPECT_EQ(before, calendar->SelectDate());
+    Drv->ReleaseButton();
+    Application->ProcessMessages();
+    Key(VK_ESCAPE);
+    EXPECT_FALSE(edit->DroppedDown());
+    delete edit;
+  }
+}
+
 TEST_F(cxCalendarTest, EscapeWithAnUnconfirmedTimeGoesToTheTimeEditor) {
   TcxDateEdit* edit = NewDateEdit();
   edit->Properties()->SetKind(ckDateTime);

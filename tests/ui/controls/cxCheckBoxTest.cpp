@@ -556,6 +556,9 @@ TEST_F(cxCheckBoxTest, TheCheckBoxPublishesItsSettingsAndEvents) {
       "    ShowHint = True\n"
       "    TabStop = False\n"
       "    State = cbsChecked\n"
+      "    Properties.ValueChecked = 'Y'\n"
+      "    Properties.ValueGrayed = '?'\n"
+      "    Properties.ValueUnchecked = 'N'\n"
       "  end\n"
       "end\n";
   TcxCheckBox* fresh = NewBox(8, 8, u"Fresh");
@@ -569,6 +572,29 @@ TEST_F(cxCheckBoxTest, TheCheckBoxPublishesItsSettingsAndEvents) {
        u"OnEditing",   u"OnEndDock",      u"OnEndDrag",    u"OnEnter",        u"OnExit",           u"OnKeyDown",
        u"OnKeyPress",  u"OnKeyUp",        u"OnMouseDown",  u"OnMouseEnter",   u"OnMouseLeave",     u"OnMouseMove",
        u"OnMouseUp",   u"OnStartDock",    u"OnStartDrag"});
+  cxPublished::ExpectPublished(fresh->Properties(), {u"Alignment",
+                                                     u"AllowGrayed",
+                                                     u"AssignedValues",
+                                                     u"Caption",
+                                                     u"ClearKey",
+                                                     u"DisplayChecked",
+                                                     u"DisplayUnchecked",
+                                                     u"DisplayGrayed",
+                                                     u"FullFocusRect",
+                                                     u"Glyph",
+                                                     u"GlyphCount",
+                                                     u"ImmediatePost",
+                                                     u"MultiLine",
+                                                     u"NullStyle",
+                                                     u"ReadOnly",
+                                                     u"ShowEndEllipsis",
+                                                     u"UseAlignmentWhenInplace",
+                                                     u"ValueChecked",
+                                                     u"ValueGrayed",
+                                                     u"ValueUnchecked",
+                                                     u"OnChange",
+                                                     u"OnEditValueChanged",
+                                                     u"OnValidate"});
   // The defaults the list declares are a new box's.
   for (bool value : {fresh->AutoSize(), fresh->ParentBackground(), fresh->ParentColor(), fresh->TabStop()})
     EXPECT_TRUE(value);
@@ -584,6 +610,10 @@ TEST_F(cxCheckBoxTest, TheCheckBoxPublishesItsSettingsAndEvents) {
   EXPECT_TRUE(box->ShowHint());
   EXPECT_FALSE(box->TabStop());
   EXPECT_EQ(cbsChecked, box->State());
+  EXPECT_EQ(u"Y", VarToStr(box->Properties()->ValueChecked()));
+  EXPECT_EQ(u"?", VarToStr(box->Properties()->ValueGrayed()));
+  EXPECT_EQ(u"N", VarToStr(box->Properties()->ValueUnchecked()));
+  EXPECT_EQ(u"Y", VarToStr(box->EditValue()));
 }
 
 TEST_F(cxCheckBoxTest, FilterHelperListsCheckedFirstAndGrayedSelectsNothing) {

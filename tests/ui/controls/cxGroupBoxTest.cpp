@@ -795,6 +795,11 @@ TEST_F(cxGroupBoxTest, TheRadioGroupPublishesItsSettingsAndEvents) {
               u"TabOrder",    u"TabStop",     u"Transparent", u"Visible",        u"OnClick",          u"OnContextPopup",
               u"OnDragDrop",  u"OnDragOver",  u"OnEditing",   u"OnEndDock",      u"OnEndDrag",        u"OnEnter",
               u"OnExit",      u"OnStartDock", u"OnStartDrag"});
+  cxPublished::ExpectPublished(
+      group->Properties(),
+      {u"AssignedValues", u"ClearKey", u"Columns", u"DefaultCaption", u"DefaultValue", u"ImmediatePost", u"Items",
+       u"ReadOnly", u"ShowEndEllipsis", u"WordWrap", u"OnChange", u"OnEditValueChanged"});
+  cxPublished::ExpectPublished(group->Properties()->Items()->Items(0), {u"Caption", u"Value", u"Tag"});
   // The defaults the list declares are a new group's.
   for (bool value : {group->Ctl3D(), group->ParentBackground(), group->ParentColor(), group->TabStop()})
     EXPECT_TRUE(value);
@@ -805,6 +810,7 @@ TEST_F(cxGroupBoxTest, TheRadioGroupPublishesItsSettingsAndEvents) {
   saved->SetName(u"Quality");
   for (const char16_t* c : {u"Low", u"High"}) saved->Properties()->Items()->Add()->SetCaption(c);
   saved->Properties()->Items()->Items(1)->SetValue(Variant(9));
+  saved->Properties()->SetDefaultValue(Variant(u"none"));
   saved->SetItemIndex(1);
   saved->SetCtl3D(false);
   saved->SetParentShowHint(false);
@@ -818,6 +824,8 @@ TEST_F(cxGroupBoxTest, TheRadioGroupPublishesItsSettingsAndEvents) {
   ASSERT_EQ(2, loaded->Properties()->Items()->Count());
   EXPECT_EQ(1, loaded->ItemIndex());
   EXPECT_EQ(9, loaded->EditValue().AsInteger());
+  EXPECT_TRUE(VarIsNull(loaded->Properties()->Items()->Items(0)->Value()));
+  EXPECT_EQ(u"none", VarToStr(loaded->Properties()->DefaultValue()));
 }
 
 // An update of the group, like loading, takes ItemIndex on the side and
