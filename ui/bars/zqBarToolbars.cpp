@@ -115,9 +115,13 @@ TzqBar::~TzqBar() {
     FBarManager->OnBarDelete()(FBarManager, this);
   if (FMergeData->MergedWith) FMergeData->MergedWith->DoUnmerge(this, false);
   if (FMergeData->MergedBarList().Count() > 0) DoUnmerge(nullptr, true);
-  // Hidden as by the user, so that the listeners and the manager hear it go.
-  if (FVisible && !(FBarManager && FBarManager->IsLoading())) SetVisible(false);
+  // Hidden as by the user, so that the listeners and the manager hear it go;
+  // its window goes first, with the controls of its links.
+  const bool hide = FVisible && !(FBarManager && FBarManager->IsLoading());
+  if (FItemLinks)
+    for (Integer i = 0; i < FItemLinks->Count(); ++i) FItemLinks->Items(i)->DestroyControl();
   DestroyWindow();
+  if (hide) SetVisible(false);
   SetDockRow(nullptr);
   if (FBarManager) FBarManager->RemoveFromRestoringList(this);
   if (FBarManager && FBarManager->StoredMainMenuBar() == this) FBarManager->SetMainMenuBar(nullptr);

@@ -795,9 +795,12 @@ TEST_F(VerticalGridLayout, StylesResolveEventRowGridThenDefaults) {
   incSearch.SetColor(clLime);
   incSearch.SetTextColor(clMaroon);
   styles->SetIncSearch(&incSearch);
+  // a style change lays the grid out again, with new cells
+  value = RowInfo(grid, Codec)->ValuesInfo()[0];
   EXPECT_EQ(value->GetSelectedTextColor(), clMaroon);
   EXPECT_EQ(value->GetSelectedBackgroundColor(), clLime);
   styles->SetIncSearch(nullptr);
+  value = RowInfo(grid, Codec)->ValuesInfo()[0];
   EXPECT_EQ(value->GetSelectedTextColor(), cellText);
 
   // Assign copies the styles, not the handlers
