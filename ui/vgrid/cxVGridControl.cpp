@@ -576,6 +576,12 @@ void TcxCustomVerticalGrid::RowsChanged() {
   LayoutChanged();
 }
 
+void TcxCustomVerticalGrid::LayoutAndDesignerChanged() {
+  LayoutChanged();
+  // A designer is told only of a change that was laid out.
+  if (!IsLocked()) SetDesignerModified();
+}
+
 void TcxCustomVerticalGrid::BoundsChanged() {
   // A taller grid may show the last rows with room to spare below them.
   RequestScrollCheck();

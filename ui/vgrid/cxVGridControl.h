@@ -218,7 +218,7 @@ class TcxCustomVerticalGrid : public TcxExtEditingControl, public IcxStoredObjec
   virtual TcxCustomRowClass GetMultiEditorRowClass();
   virtual void AppendUnboundRecord();
   virtual void RowsChanged();
-  virtual void LayoutAndDesignerChanged() { LayoutChanged(); }
+  virtual void LayoutAndDesignerChanged();
 
   // The rest of the grid's parts call these.
   void RowDestroying(TcxCustomRow* ARow);

@@ -4,11 +4,13 @@
 #include <memory>
 #include <string>
 
+#include "core/ScopeGuard.h"
 #include "core/Variants.h"
 #include "framework/ImgList.h"
 #include "platform/WinUser.h"
 #include "tests/ui/vgrid/VerticalGridFixture.h"
 #include "ui/data/cxCustomData.h"
+#include "ui/foundation/cxControls.h"
 #include "tests/support/TextOf.h"
 
 namespace {
@@ -51,6 +53,24 @@ class VerticalGrid : public VerticalGridFixture {
   TcxCategoryRow* Audio = nullptr;
   TcxEditorRow* Rate = nullptr;
 };
+
+// A designer hears of a relayout made through the grid only when it was
+// laid out, not from inside an update.
+TEST_F(VerticalGrid, ALayoutAndDesignerChangeTellsTheDesignerWhenUnlocked) {
+  static Integer told = 0;
+  told = 0;
+  cxControls::DesignerModifiedProc = [](TComponent*) { ++told; };
+  auto restore = ScopeExit([] { cxControls::DesignerModifiedProc = nullptr; });
+  BuildTree();
+  Grid->SetDesigning(true);
+  Grid->BeginUpdate();
+  Grid->LayoutAndDesignerChanged();
+  EXPECT_EQ(told, 0);
+  Grid->CancelUpdate();
+  Grid->LayoutAndDesignerChanged();
+  EXPECT_EQ(told, 1);
+  Grid->SetDesigning(false);
+}
 
 TEST_F(VerticalGrid, ANewGridHasItsRecordFocusedAndNoRows) {
   auto* grid = new TcxVerticalGrid(Form);
