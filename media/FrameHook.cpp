@@ -86,7 +86,10 @@ std::vector<std::string> NeededLibraries(const std::string& APath) {
 // Loads, for good, the libraries beside the plug-in that it (or one of them)
 // needs, the deepest first: the system loader then finds them loaded when
 // the plug-in asks for them by name, as it looks neither in the plug-in's
-// folder nor in a search path changed while the program runs.
+// folder nor in a search path changed while the program runs. It matches a
+// loaded library to a needed name by the library's own soname only: one
+// built without a soname is not found this way, and no search path that
+// the program can still change would find it.
 void LoadNeighbours(const std::string& AFolder, const std::string& APath, std::set<std::string>& ASeen) {
   for (const std::string& needed : NeededLibraries(APath)) {
     if (needed.find('/') != std::string::npos) continue;
