@@ -22,6 +22,7 @@
 #include "ui/bars/zqBarShadow.h"
 #include "ui/bars/zqBarToolbarControl.h"
 #include "ui/bars/zqBarToolbars.h"
+#include "ui/controlbase/cxContainer.h"
 
 namespace {
 
@@ -376,7 +377,9 @@ void TzqBarManager::HandleCancelMode() {
     nav.EndKeyTipsWaiting(false);
   FInternalState.Include(bisModalActivating);
   auto done = ScopeExit([this] { FInternalState.Exclude(bisModalActivating); });
-  // Bar windows keep their menus open on cancel mode unless they ask otherwise.
+  // Bar windows keep their menus open on cancel mode unless they ask otherwise;
+  // a cancel mode caused by the library's own disabling of the windows is none.
+  if (cxContainer::IsSwitchingWindowsEnabled()) return;
   if (TCustomzqBarControl* open = OpenMenuOf(this); open && open->ClosesWithOtherMenus()) CloseMenus(open);
 }
 

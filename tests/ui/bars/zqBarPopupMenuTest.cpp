@@ -16,6 +16,7 @@
 #include "tests/ui/foundation/ScreenShot.h"
 #include "ui/bars/zqBarToolbarControl.h"
 #include "ui/bars/zqBarWindowItems.h"
+#include "ui/controlbase/cxContainer.h"
 
 namespace {
 
@@ -228,6 +229,12 @@ TEST_F(PopupMenus, CancelModeOfTheFormClosesOnlyAMenuThatAsksForIt) {
   Command(u"Open", closing->ItemLinks());
   closing->PopupEx(100, 120, 0, 0, false, nullptr, false);
   ASSERT_TRUE(IsShown(closing));
+  // The library disabling the windows itself cancels no mode of the user's.
+  cxContainer::BeginDisableProcessWindows(true);
+  SendMessage(Form->Handle(), WM_CANCELMODE, 0, 0);
+  cxContainer::EndDisableProcessWindows();
+  Application->ProcessMessages();
+  EXPECT_TRUE(IsShown(closing));
   SendMessage(Form->Handle(), WM_CANCELMODE, 0, 0);
   Application->ProcessMessages();
   EXPECT_FALSE(IsShown(closing));
