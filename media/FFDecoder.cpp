@@ -1,5 +1,6 @@
 #include "media/FFDecoder.h"
 
+#include <cerrno>
 #include <cmath>
 
 #include "core/Exceptions.h"
@@ -190,7 +191,13 @@ bool TCustomDecoder::LoadFile(const String& AFileName, const String& AFormatName
   ic->flags |= AVFMT_FLAG_NONBLOCK;
   ic->interrupt_callback.callback = FFLoad::InterruptCallback;
   UnicodeProtocol::TFileNameBuffer name;
-  UnicodeProtocol::FileNameToUTF8(AFileName, name);
+  if (!UnicodeProtocol::FileNameToUTF8(AFileName, name)) {
+    // An empty name would reach the libraries: a device format opens its default device with it.
+    FFAPI::avformat_free_context(ic);
+    Report(llError, FFUtils::ErrorText(AFileName, AVERROR(ENAMETOOLONG)));
+    CloseFile();
+    return false;
+  }
   DVDInput::TDVDOpened dvd;
   const bool isDVD = DVDInput::IsDVDName(name);
   if (const String refused = isDVD ? String() : UnicodeProtocol::RefusedSource(AFileName, name); !refused.empty()) {

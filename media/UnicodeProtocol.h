@@ -28,7 +28,9 @@ String UTF8ToFileName(const char* AText);
 // character device never ends. Empty when it may be opened.
 String RefusedSource(const String& AName, const char* ALibraryName);
 
-// Leaves an already registered "unicode" protocol alone.
+// Leaves an already registered "unicode" protocol alone. The libraries take
+// no protocol from outside: the engine knows the names itself (IsProtocolURL)
+// wherever it opens a file, so this only records that the protocol is on.
 void Register();
 bool Registered();
 // True for a name that the protocol opens.

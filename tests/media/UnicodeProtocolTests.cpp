@@ -118,6 +118,10 @@ TEST(UnicodeProtocolTest, TheConverterAndTheDecoderOpenProtocolNames) {
   const String out = TempName(dir, u"out \u00e9\u4e2d.avi");
 
   TFFDecoder decoder(nullptr);
+  // A name longer than the buffer is refused as such, not opened as an empty name.
+  const String tooLong = u"unicode:f:" + in + u"/" + String(4096, u'a');
+  EXPECT_FALSE(decoder.LoadFile(tooLong));
+  EXPECT_EQ(decoder.LastErrMsg(), tooLong + u": File name too long");
   ASSERT_TRUE(decoder.LoadFile(u"unicode:f:" + in)) << StringToUTF8(decoder.LastErrMsg());
   EXPECT_EQ(decoder.VideoStreamCount(), 1);
   decoder.CloseFile();
