@@ -560,11 +560,11 @@ void TzqRibbonKeyTipWindow::ShowKeyTip() {
 
 void TzqRibbonKeyTipWindow::Paint() {
   const TRect r = ClientRect();
-  HDC dc = Canvas()->Handle();
-  if (FColorScheme) FColorScheme->DrawKeyTip(dc, r);
+  if (FColorScheme) FColorScheme->DrawKeyTip(Canvas()->Handle(), r);
   if (FColorScheme) Canvas()->Font()->SetColor(FColorScheme->GetPartColor(44));
   TRect text = r;
-  SelectObject(dc, Canvas()->Font()->Handle());
+  // Asked again: the DC takes the font with its new colour only now.
+  HDC dc = Canvas()->Handle();
   cxGraphics::DrawTextColored(dc, Text(), text, TRANSPARENT, clDefault, -1,
                               DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
 }

@@ -132,7 +132,7 @@ void TzqRibbonStatusBar::SetRibbon(TzqCustomRibbon* Value) {
     FRibbon->ColorSchemeHandlers()->Add(TcxEventHandler(this, &TzqRibbonStatusBar::ColorSchemeChanged));
     FRibbon->AddNonClientPainter(this);
   }
-  SetBounds(Left(), Top(), Width(), Height());
+  if (!ComponentState().Contains(csDestroying)) SetBounds(Left(), Top(), Width(), Height());
   PainterChanged();
 }
 
@@ -221,11 +221,9 @@ void TzqRibbonStatusBar::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, 
 void TzqRibbonStatusBar::Notification(TComponent* AComponent, TOperation Operation) {
   TzqCustomStatusBar::Notification(AComponent, Operation);
   if (Operation != opRemove) return;
-  if (AComponent == FRibbon) {
-    FRibbon = nullptr;
-    ForEachToolbarStyle(this, [](TzqStatusBarToolbarPanelStyle* style) { style->UpdatePainter(); });
-    PainterChanged();
-  }
+  // Through the setter: a ribbon only taken from the form is still alive and
+  // must forget this bar, and the bar's least height changes with the painter.
+  if (AComponent == FRibbon) SetRibbon(nullptr);
   // Compared by address: a component being freed is no longer of its own class.
   ForEachToolbarStyle(this, [&](TzqStatusBarToolbarPanelStyle* style) { style->ToolbarRemoved(AComponent); });
 }
@@ -468,11 +466,9 @@ void TzqStatusBarToolbarPanelStyle::UpdateToolbar() {
 }
 
 Integer TzqStatusBarToolbarPanelStyle::GetDefaultMinWidth() {
-  TzqBarControl* control = FToolbar ? FToolbar->BarControl() : nullptr;
-  TzqBarManager* manager = FToolbar ? FToolbar->BarManager() : nullptr;
-  if (!GetPanelFixed() || !control || !control->HandleAllocated() || !manager || manager->IsLoading() ||
-      manager->IsDestroying())
-    return 50;
+  // Only the toolbar lying in this panel's dock measures the panel.
+  auto* control = FToolbar ? dynamic_cast<TzqRibbonStatusBarBarControl*>(FToolbar->BarControl()) : nullptr;
+  if (!GetPanelFixed() || !control || !control->IsReady()) return 50;
   return control->CalcBarSize(dsTop, 100000).cx + 2;
 }
 

@@ -406,6 +406,32 @@ TEST_F(RibbonKeyTips, AKeyTipWindowIsSmallDimmedWhenDisabledAndLetsTheMouseThrou
   EXPECT_EQ(1, RibbonHelper()->KeyTipWindows()->Count());
 }
 
+// The first painting already writes the tip in the skin's key-tip colour,
+// not in the hint font's colour the window starts with.
+TEST_F(RibbonKeyTips, AKeyTipsFirstPaintingUsesTheSkinsTextColour) {
+  AddGroup(Home, u"Clipboard", {u"Paste"});
+  ShowForm();
+  IzqBarKeyTipWindowsManager* manager = nullptr;
+  ASSERT_TRUE(RibbonHelper()->KeyTipsAvailable(manager));
+  TObject* window = nullptr;
+  manager->OpenTipWindow(u"WM", TPoint{300, 200}, taCenter, vaBottom, true, window);
+  manager->DisplayTipWindows();
+  Application->ProcessMessages();
+  auto* tip = static_cast<TzqRibbonKeyTipWindow*>(window);
+  ASSERT_TRUE(tip->HandleAllocated());
+  const THeadlessDriver::TSurface* s = Drv->SurfaceOf(tip->Handle());
+  ASSERT_NE(nullptr, s);
+  const COLORREF text = ColorToRGB(tip->ColorScheme()->GetPartColor(44));
+  const uint32_t want = (GetRValue(text) << 16) | (GetGValue(text) << 8) | GetBValue(text);
+  Integer inked = 0, black = 0;
+  for (uint32_t pixel : s->Pixels) {
+    inked += (pixel & 0xFFFFFF) == want;
+    black += (pixel & 0xFFFFFF) == 0;
+  }
+  EXPECT_GT(inked, 4);
+  EXPECT_EQ(0, black);
+}
+
 }  // namespace
 
 namespace {

@@ -275,6 +275,14 @@ TEST_F(RibbonStatusBar, AToolbarPanelHostsAToolbarOfTheFormsManager) {
   panel->SetFixed(true);
   Bar->RecalculateLayout();
   EXPECT_EQ(tools->BarControl()->CalcBarSize(dsTop, 100000).cx + 2, panel->Width());
+  // Floated off the panel, the toolbar no longer measures it.
+  tools->SetDockingStyle(dsNone);
+  Pump();
+  ASSERT_NE(nullptr, tools->BarControl());
+  EXPECT_EQ(50, panel->Width());
+  tools->SetDockingStyle(dsTop);
+  zqRibbon::MoveBarToDockControl(tools, dock);
+  Pump();
   // The toolbar going leaves an empty dock, and the fixed panel its default width.
   delete tools;
   EXPECT_EQ(nullptr, style->Toolbar());
@@ -484,6 +492,22 @@ TEST_F(RibbonStatusBar, TheToolbarsWindowAndPaintersFollowTheRibbon) {
       (TzqBarCustomizationActions{caChangeButtonPaintStyle, caChangePosition, caChangeDistributed, caChangeRecentList}),
       helper.GetForbiddenActions());
   zqRibbonStatusBar::UnregisterUnit();
+}
+
+// A ribbon taken out of the form (not freed) lets go of the bar: no skin
+// change reaches the bar afterwards, nor does the form frame ask it.
+TEST_F(RibbonStatusBar, ARibbonTakenFromTheFormForgetsTheBar) {
+  Bar->SetRibbon(HostRibbon);
+  const Integer handlers = HostRibbon->ColorSchemeHandlers()->Count();
+  HostForm->RemoveComponent(HostRibbon);
+  HostForm->InsertComponent(HostRibbon);
+  EXPECT_EQ(nullptr, Bar->Ribbon());
+  EXPECT_EQ(handlers - 1, HostRibbon->ColorSchemeHandlers()->Count());
+  // The bar goes while the ribbon stays: a skin change touches nothing freed.
+  delete Bar;
+  Bar = nullptr;
+  HostRibbon->SetColorSchemeName(u"Black");
+  Pump();
 }
 
 TEST_F(RibbonStatusBar, ARightClickOnTheToolbarListsItsItemsWithTheirVisibility) {
