@@ -297,6 +297,8 @@ TEST_F(RibbonNavigation, EscapeInACollapsedGroupsDropDownShowsTheTabsTipsWithThe
   EXPECT_EQ(tabLevel, Windows());
   EXPECT_EQ("group Paragraph", SelectedName());
   EXPECT_EQ(3, Ribbon->GroupsPainter()->GetCollapsedGroupState(Window(paragraph)));
+  // Its mark reads as selected while the keyboard holds it, and no longer once it leaves.
+  EXPECT_EQ(msSelected, Window(paragraph)->GetMarkState());
   // Enter drops it down again with its first item selected; Escape there gives the group the selection back.
   Press(VK_RETURN);
   ASSERT_NE(nullptr, Window(paragraph)->QuickPopup());
@@ -307,6 +309,7 @@ TEST_F(RibbonNavigation, EscapeInACollapsedGroupsDropDownShowsTheTabsTipsWithThe
   EXPECT_EQ("group Paragraph", SelectedName());
   // An item hidden in the collapsed group runs by its tip at the tab's level.
   Press(VK_ESCAPE);
+  EXPECT_EQ(msNone, Window(paragraph)->GetMarkState());
   Alt();
   Type(u"HJ");
   EXPECT_EQ(1, justified);
