@@ -330,6 +330,8 @@ bool TzqRibbonViewInfo::HasTopFrameAreaSeparator() const {
   return IsTabsVisible() && !(IsQATVisible() && IsQATBelowRibbon()) && !AreTabGroupsInPlace() && !IsTabsAreaOnGlass();
 }
 
+TzqRibbonPainter* TzqRibbonViewInfo::Painter() const { return Ribbon()->Painter(); }
+
 bool TzqRibbonViewInfo::HasActiveContextTab() const {
   return Ribbon()->ActiveTab() != nullptr && Ribbon()->ActiveTab()->Context() != nullptr;
 }

@@ -246,6 +246,12 @@ TEST_F(RibbonViewInfo, WithoutAGlyphTheIconTakesTheSystemsSmallIconSize) {
   qvWm::SetSystemMetric(SM_CYSMICON, cy);
   EXPECT_EQ(20, icon.Width());
   EXPECT_EQ(18, icon.Height());
+  // Centred in the button's client area less the painter's icon offsets.
+  const TRect client = button->ClientBounds(), offsets = VI()->Painter()->GetApplicationButtonIconOffset();
+  const TRect area{client.Left + offsets.Left, client.Top + offsets.Top, client.Right - offsets.Right,
+                   client.Bottom - offsets.Bottom};
+  EXPECT_EQ(area.Left + (area.Width() - 20) / 2, icon.Left);
+  EXPECT_EQ(area.Top + (area.Height() - 18) / 2, icon.Top);
 }
 
 TEST_F(RibbonViewInfo, TheApplicationButtonStateFollowsHotAndPressed) {
