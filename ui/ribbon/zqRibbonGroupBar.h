@@ -179,6 +179,8 @@ class TzqRibbonGroupBarControl : public TzqRibbonCustomBarControl, public IzqFad
   bool HasMark() override;
   // Selected by the keyboard, the group's mark (its collapsed button) reads as selected.
   TzqBarMarkState GetMarkState() const override;
+  // A collapsed group shows no caption buttons: they wait in its drop-down.
+  bool HasLinks() override { return !Collapsed() && TzqRibbonCustomBarControl::HasLinks(); }
   bool IsBarVisible() override { return true; }
   void UpdateCaption() override;
   String GetBarCaption() override;

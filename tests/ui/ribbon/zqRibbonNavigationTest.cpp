@@ -500,6 +500,23 @@ TEST_F(RibbonNavigation, OnlyACollapsedGroupOpensItsDropDownForAnItemsTip) {
   Application->ProcessMessages();
 }
 
+// A collapsed group shows no launcher: its accessible children leave it out until the group expands.
+TEST_F(RibbonNavigation, ACollapsedGroupsLauncherIsNoChildOfIt) {
+  TzqBar* paragraph = ShowWithCollapsedParagraph();
+  const Integer children = HelperOf(Window(paragraph))->ChildCount();
+  paragraph->CaptionButtons()->Add();
+  Application->ProcessMessages();
+  ASSERT_TRUE(Window(paragraph)->Collapsed());
+  EXPECT_FALSE(Window(paragraph)->HasLinks());
+  EXPECT_EQ(children, HelperOf(Window(paragraph))->ChildCount());
+  Form->SetBounds(Form->Left(), Form->Top(), 1000, Form->Height());
+  Application->ProcessMessages();
+  ASSERT_FALSE(Window(paragraph)->Collapsed());
+  EXPECT_TRUE(Window(paragraph)->HasLinks());
+  TzqBarAccessibilityHelper* group = HelperOf(Window(paragraph));
+  EXPECT_EQ(Window(paragraph)->CaptionButtonsHelper(), group->Child(group->ChildCount() - 1));
+}
+
 TEST_F(RibbonNavigation, DownFromTheGroupsReachesAToolbarBelowTheRibbon) {
   AddQuickAccessItems({u"Save", u"Undo"});
   Ribbon->QuickAccessToolbar()->SetPosition(qtpBelowRibbon);
