@@ -1307,7 +1307,8 @@ class TzqCustomRibbon : public TcxControl,
   bool MinimizeOnTabDblClick() const { return FMinimizeOnTabDblClick; }
   void SetMinimizeOnTabDblClick(bool Value) { FMinimizeOnTabDblClick = Value; }
   TzqRibbonPopupMenuItems PopupMenuItems() const { return FPopupMenuItems; }
-  void SetPopupMenuItems(TzqRibbonPopupMenuItems Value) { FPopupMenuItems = Value; }
+  // The quick access toolbar's mark and end cap follow the entries offered.
+  void SetPopupMenuItems(TzqRibbonPopupMenuItems Value);
   const String& DocumentName() const { return FDocumentName; }
   void SetDocumentName(const String& Value);
   bool Hidden() const { return FHidden; }

@@ -187,6 +187,27 @@ TEST_F(RibbonViewInfo, TheQuickAccessMarkAndTheEndCapFollowTheRibbonsMenuItems) 
   }
 }
 
+// Setting the menu items lays the ribbon out again: the toolbar's mark and end cap follow at once.
+TEST_F(RibbonViewInfo, SettingTheMenuItemsLaysTheQuickAccessToolbarOutAgain) {
+  Ribbon->HandleNeeded();
+  ShowQAT(qtpAboveRibbon);
+  auto* save = static_cast<TzqBarButton*>(Manager->AddItem(TzqBarButton::StaticClass()));
+  save->SetCaption(u"Save");
+  Ribbon->QuickAccessToolbar()->Toolbar()->ItemLinks()->Add(save);
+  Application->ProcessMessages();
+  VI()->Calculate();
+  TWinControl* dock = Ribbon->QuickAccessToolbar()->DockControl();
+  const TRect marked = dock->BoundsRect();
+  Ribbon->SetPopupMenuItems({});
+  const TRect capped = dock->BoundsRect();
+  EXPECT_LT(capped.Width(), marked.Width());
+  // Nothing is left for a later layout to change.
+  VI()->Calculate();
+  EXPECT_EQ(capped, dock->BoundsRect());
+  Ribbon->SetPopupMenuItems({rpmiMinimizeRibbon});
+  EXPECT_EQ(marked, dock->BoundsRect());
+}
+
 TEST_F(RibbonViewInfo, The2010ApplicationButtonWithATextTakesTheLeftOfTheTabsRow) {
   Ribbon->SetColorSchemeName(u"Blue");
   Ribbon->SetStyle(rs2010);
