@@ -748,6 +748,8 @@ TRect TzqRibbonCollapsedGroupPopupBarControl::GetOwnerBounds() {
   return parent && parent->HandleAllocated() ? zqRibbonGroupBar::WindowScreenRect(parent->Handle()) : TRect{};
 }
 
+// The group's caption follows its toolbar's until one is set for the group:
+// the drop-down is captioned as the group it opens from.
 String TzqRibbonCollapsedGroupPopupBarControl::GetBarCaption() {
   return FGroup ? FGroup->Caption() : MasterBar() ? MasterBar()->Caption() : String();
 }
