@@ -387,7 +387,7 @@ TzqBarControl* TzqBarControlAccessibilityHelper::ToolbarControl() { return stati
 
 bool TzqBarControlAccessibilityHelper::HasCaptionButtonsChild() {
   TzqBarControl* bar = ToolbarControl();
-  return bar && bar->Bar() && bar->Bar()->CaptionButtons()->Count() > 0;
+  return bar && bar->HasLinks();
 }
 
 TcxAccessibilityHelper* TzqBarControlAccessibilityHelper::GetChild(Integer AIndex) {

@@ -248,9 +248,8 @@ void TzqBarSkinnedPainter::DrawBarCaption(TCustomzqBarControl* ABarControl, HDC 
   const Integer part = GetBarSkinPartID(ABarControl);
   TRect r = skin->GetPartCaptionRect(zqBarSkinnedPainterImpl::WindowRectAtOrigin(ABarControl), part);
   auto* toolbar = dynamic_cast<TzqBarControl*>(ABarControl);
-  TzqBar* bar = toolbar ? toolbar->Bar() : nullptr;
-  if (bar && bar->CaptionButtons()->Count() > 0)
-    r.Right -= bar->CaptionButtons()->Rect().Width() + skin->GetPartContentOffsets(part).Right;
+  if (toolbar && toolbar->HasLinks())
+    r.Right -= toolbar->Bar()->CaptionButtons()->Rect().Width() + skin->GetPartContentOffsets(part).Right;
   skin->DrawPartCaption(DC, ABarControl->BarCaption(), r, part, zqBarSkinnedPainterImpl::WindowState(ABarControl));
 }
 

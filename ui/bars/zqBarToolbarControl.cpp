@@ -219,6 +219,8 @@ Integer TzqBarDockedControl::GetCaptionButtonAtPos(const TPoint& P) {
   return FBar ? FBar->CaptionButtons()->IndexAt(P) : -1;
 }
 
+bool TzqBarDockedControl::HasLinks() { return FBar && FBar->CaptionButtons()->Count() > 0; }
+
 void TzqBarDockedControl::ClickCaptionButton(Integer AIndex) {
   CaptionButtonClicking();
   if (FBar && AIndex >= 0 && AIndex < FBar->CaptionButtons()->Count()) FBar->CaptionButtons()->Items(AIndex)->Click();

@@ -138,6 +138,8 @@ class TzqBarDockedControl : public TCustomzqBarControl {
   virtual void LayoutCaptionButtons() {}
   // A caption button of the toolbar changed (nil: the collection); empty here.
   virtual void CaptionButtonsChanged(TzqBarCaptionButton* AButton) {}
+  // The window shows caption buttons of its toolbar (the caption text keeps clear of them).
+  virtual bool HasLinks();
   bool IsItemResizing() const { return FIsItemResizing; }
   // A press on the sizing edge of the selected edit resizes it instead of dragging it.
   void BeginCustomizingDrag(const TPoint& P, bool ASelectionUnchanged) override;

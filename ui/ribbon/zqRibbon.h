@@ -320,6 +320,7 @@ class TzqRibbonApplicationButtonViewInfo : public TcxIUnknownObject, public IzqF
   virtual TSize CalculateButtonSize();
   virtual void DrawBackground(TcxCanvas* ACanvas);
   virtual void DrawContent(TcxCanvas* ACanvas);
+  virtual void DrawGlyph(TcxCanvas* ACanvas);
   virtual void DrawText(TcxCanvas* ACanvas);
 
  private:
@@ -648,6 +649,7 @@ using TzqRibbonTabViewInfoFactory = TzqRibbonTabViewInfo* (*)(TzqRibbonTab* ATab
 
 // The layout of one ribbon: every rectangle it shows, its hit tests and the
 // height it takes.
+class TzqRibbonPainter;
 class TzqRibbonViewInfo : public TzqRibbonPart {
   QV_CLASS(TzqRibbonViewInfo, TzqRibbonPart)
  public:
@@ -681,6 +683,7 @@ class TzqRibbonViewInfo : public TzqRibbonPart {
   bool SupportNonClientDrawing() const { return FSupportNonClientDrawing; }
   bool UseGlass() const { return FUseGlass; }
   bool HasActiveContextTab() const;
+  TzqRibbonPainter* Painter() const;
   bool IsFormCaptionActive() const;
   bool CanDrawDefaultFormIcon() const;
 
@@ -1304,7 +1307,8 @@ class TzqCustomRibbon : public TcxControl,
   bool MinimizeOnTabDblClick() const { return FMinimizeOnTabDblClick; }
   void SetMinimizeOnTabDblClick(bool Value) { FMinimizeOnTabDblClick = Value; }
   TzqRibbonPopupMenuItems PopupMenuItems() const { return FPopupMenuItems; }
-  void SetPopupMenuItems(TzqRibbonPopupMenuItems Value) { FPopupMenuItems = Value; }
+  // The quick access toolbar's mark and end cap follow the entries offered.
+  void SetPopupMenuItems(TzqRibbonPopupMenuItems Value);
   const String& DocumentName() const { return FDocumentName; }
   void SetDocumentName(const String& Value);
   bool Hidden() const { return FHidden; }
@@ -1341,7 +1345,9 @@ class TzqCustomRibbon : public TcxControl,
   bool IsBarManagerAvailable() const;
   bool IsQuickAccessToolbarAvailable() const;
   bool AreGroupsVisible() const { return !FHidden && (FShowTabGroups || IsPopupGroupsMode()); }
+  // The ribbon never takes the focus, nor a place in the form's tab order.
   bool CanFocus() override { return false; }
+  bool MayFocus() override { return false; }
   TzqRibbonTab* FindVisibleTabFrom(TzqRibbonTab* ATab);
   bool ApplicationMenuPopup();
   void SetRedraw(bool AEnable);

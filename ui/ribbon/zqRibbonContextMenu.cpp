@@ -180,6 +180,12 @@ void TzqCustomRibbon::ShowCustomizePopup() {
                                        [this](TzqBarItemLinks* ALinks) { InitCustomizePopup(ALinks); });
 }
 
+void TzqCustomRibbon::SetPopupMenuItems(TzqRibbonPopupMenuItems Value) {
+  if (FPopupMenuItems == Value) return;
+  FPopupMenuItems = Value;
+  Changed();
+}
+
 TzqRibbonPopupMenuItems TzqCustomRibbon::GetValidPopupMenuItems() {
   TzqRibbonPopupMenuItems items = FPopupMenuItems;
   if (!IsQuickAccessToolbarAvailable()) items -= TzqRibbonPopupMenuItems{rpmiQATPosition, rpmiQATAddRemoveItem};

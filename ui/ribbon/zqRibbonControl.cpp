@@ -571,6 +571,8 @@ void TzqCustomRibbon::Loaded() {
   FLoadedActiveTab = nullptr;
   FTabs->RestoreLoadedOrder();
   FTabs->ResolveContexts();
+  // Tabs read without an active one streamed start on the first shown tab,
+  // as a tab added to a ribbon without an active tab becomes active.
   SetActiveTab(loaded ? loaded : FindVisibleTabFrom(nullptr));
   if (FActiveTab) FActiveTab->DockToolbars();
 }

@@ -17,6 +17,7 @@
 #include "ui/bars/zqBarItemControls.h"
 #include "ui/bars/zqBarItems.h"
 #include "ui/bars/zqBarManager.h"
+#include "ui/bars/zqBarNavigation.h"
 #include "ui/bars/zqBarServices.h"
 #include "ui/bars/zqBarToolbars.h"
 #include "ui/controlbase/cxControlsControl.h"
@@ -225,6 +226,14 @@ void TzqRibbonGroupBarControl::SetBar(TzqBar* Value) {
 }
 
 bool TzqRibbonGroupBarControl::HasMark() { return Collapsed(); }
+
+TzqBarMarkState TzqRibbonGroupBarControl::GetMarkState() const {
+  const TzqBarMarkState state = TzqRibbonCustomBarControl::GetMarkState();
+  // A dropped-down group stays pressed: its drop-down is open whoever holds the selection.
+  if (state == msPressed || FIAccessibilityHelper == nullptr) return state;
+  TzqBarNavigationController* navigation = zqBar::NavigationControllerInstance();
+  return navigation && navigation->AssignedSelectedObject() == FIAccessibilityHelper ? msSelected : state;
+}
 
 bool TzqRibbonGroupBarControl::IsMouseOverCaptionArea() {
   if (Collapsed() && HandleAllocated())
@@ -739,6 +748,8 @@ TRect TzqRibbonCollapsedGroupPopupBarControl::GetOwnerBounds() {
   return parent && parent->HandleAllocated() ? zqRibbonGroupBar::WindowScreenRect(parent->Handle()) : TRect{};
 }
 
+// The group's caption follows its toolbar's until one is set for the group:
+// the drop-down is captioned as the group it opens from.
 String TzqRibbonCollapsedGroupPopupBarControl::GetBarCaption() {
   return FGroup ? FGroup->Caption() : MasterBar() ? MasterBar()->Caption() : String();
 }

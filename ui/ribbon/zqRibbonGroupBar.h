@@ -177,6 +177,10 @@ class TzqRibbonGroupBarControl : public TzqRibbonCustomBarControl, public IzqFad
   TClass GetQuickControlClass() override;
   TzqBarPainter* GetPainter() override;
   bool HasMark() override;
+  // Selected by the keyboard, the group's mark (its collapsed button) reads as selected.
+  TzqBarMarkState GetMarkState() const override;
+  // A collapsed group shows no caption buttons: they wait in its drop-down.
+  bool HasLinks() override { return !Collapsed() && TzqRibbonCustomBarControl::HasLinks(); }
   bool IsBarVisible() override { return true; }
   void UpdateCaption() override;
   String GetBarCaption() override;

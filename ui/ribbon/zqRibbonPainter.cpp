@@ -364,7 +364,11 @@ void TzqRibbonApplicationButtonViewInfo::DrawContent(TcxCanvas* ACanvas) {
   if (HasText())
     DrawText(ACanvas);
   else
-    FRibbon->Painter()->DrawApplicationButtonGlyph(ACanvas, IconBounds(), ApplicationButton()->Glyph());
+    DrawGlyph(ACanvas);
+}
+
+void TzqRibbonApplicationButtonViewInfo::DrawGlyph(TcxCanvas* ACanvas) {
+  FRibbon->Painter()->DrawApplicationButtonGlyph(ACanvas, IconBounds(), ApplicationButton()->Glyph());
 }
 
 void TzqRibbonApplicationButtonViewInfo::DrawText(TcxCanvas* ACanvas) {

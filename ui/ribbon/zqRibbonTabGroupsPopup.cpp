@@ -203,7 +203,11 @@ void TzqCustomRibbon::ShowTabGroupsPopupWindow() {
   // Only a minimized ribbon shows its groups in the popup.
   if (FShowTabGroups) return;
   if (!FTabGroupsPopupWindow) FTabGroupsPopupWindow.reset(new TzqRibbonTabGroupsPopupWindow(this));
-  if (!FTabGroupsPopupWindow->IsVisible()) FTabGroupsPopupWindow->Popup(nullptr);
+  if (FTabGroupsPopupWindow->IsVisible()) return;
+  FTabGroupsPopupWindow->Popup(nullptr);
+  // The tab row shows the groups popped up: the active tab and the minimize button's pin.
+  FTabGroupsPopupWindow->Invalidate();
+  Invalidate();
 }
 
 void TzqCustomRibbon::CloseTabGroupsPopupWindow() {

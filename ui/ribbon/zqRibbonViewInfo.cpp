@@ -277,6 +277,9 @@ TRect TzqRibbonViewInfo::GetRibbonBounds() const {
   TRect R = ribbon->ClientRect();
   if (TCustomForm* form = zqRibbonViewInfoImpl::ParentFormOf(ribbon)) {
     const Integer bottom = R.Bottom;
+    // A minimized form, a child or not, keeps no client area worth the name
+    // (a top-level one may have none at all): its window's rectangle gives
+    // the ribbon a width that is never negative.
     R = form->WindowState() == wsMinimized ? Rect(0, 0, form->Width(), form->Height()) : form->ClientRect();
     R.Bottom = bottom;
   }
@@ -329,6 +332,8 @@ bool TzqRibbonViewInfo::IsTabsAreaOnGlass() const {
 bool TzqRibbonViewInfo::HasTopFrameAreaSeparator() const {
   return IsTabsVisible() && !(IsQATVisible() && IsQATBelowRibbon()) && !AreTabGroupsInPlace() && !IsTabsAreaOnGlass();
 }
+
+TzqRibbonPainter* TzqRibbonViewInfo::Painter() const { return Ribbon()->Painter(); }
 
 bool TzqRibbonViewInfo::HasActiveContextTab() const {
   return Ribbon()->ActiveTab() != nullptr && Ribbon()->ActiveTab()->Context() != nullptr;

@@ -265,6 +265,17 @@ TEST_F(RibbonTabGroupsPopup, TheMinimizeButtonShowsAPinWhileTheGroupsArePoppedUp
   EXPECT_EQ(rmbMinimize, Glyph()) << "shown";
 }
 
+// Popping the groups up repaints the ribbon at once: its tab row shows them popped up.
+TEST_F(RibbonTabGroupsPopup, OpeningItRepaintsTheRibbon) {
+  UpdateWindow(Ribbon->Handle());
+  ASSERT_FALSE(GetUpdateRect(Ribbon->Handle(), nullptr, FALSE));
+  Ribbon->ShowTabGroupsPopupWindow();
+  ASSERT_TRUE(Ribbon->IsPopupGroupsMode());
+  EXPECT_TRUE(GetUpdateRect(Ribbon->Handle(), nullptr, FALSE));
+  Ribbon->CloseTabGroupsPopupWindow();
+  Application->ProcessMessages();
+}
+
 TEST_F(RibbonTabGroupsPopup, EscapeClosesIt) {
   OpenPopup();
   Drv->PressKey(VK_ESCAPE);

@@ -716,6 +716,10 @@ TEST_F(RibbonModel, TheRibbonSitsAtTheTopOfTheFormOfItsParent) {
   EXPECT_EQ(Form, Ribbon->Parent());
   EXPECT_EQ(0, Ribbon->Top());
   EXPECT_EQ(alTop, Ribbon->Align());
+  // It never takes the focus, nor a place in the form's tab order.
+  Ribbon->HandleNeeded();
+  EXPECT_FALSE(Ribbon->CanFocus());
+  EXPECT_FALSE(Ribbon->TabStop());
 }
 
 }  // namespace

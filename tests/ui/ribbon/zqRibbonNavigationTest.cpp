@@ -297,6 +297,8 @@ TEST_F(RibbonNavigation, EscapeInACollapsedGroupsDropDownShowsTheTabsTipsWithThe
   EXPECT_EQ(tabLevel, Windows());
   EXPECT_EQ("group Paragraph", SelectedName());
   EXPECT_EQ(3, Ribbon->GroupsPainter()->GetCollapsedGroupState(Window(paragraph)));
+  // Its mark reads as selected while the keyboard holds it, and no longer once it leaves.
+  EXPECT_EQ(msSelected, Window(paragraph)->GetMarkState());
   // Enter drops it down again with its first item selected; Escape there gives the group the selection back.
   Press(VK_RETURN);
   ASSERT_NE(nullptr, Window(paragraph)->QuickPopup());
@@ -307,6 +309,7 @@ TEST_F(RibbonNavigation, EscapeInACollapsedGroupsDropDownShowsTheTabsTipsWithThe
   EXPECT_EQ("group Paragraph", SelectedName());
   // An item hidden in the collapsed group runs by its tip at the tab's level.
   Press(VK_ESCAPE);
+  EXPECT_EQ(msNone, Window(paragraph)->GetMarkState());
   Alt();
   Type(u"HJ");
   EXPECT_EQ(1, justified);
@@ -495,6 +498,23 @@ TEST_F(RibbonNavigation, OnlyACollapsedGroupOpensItsDropDownForAnItemsTip) {
   EXPECT_EQ(collapsed, dropDown->KeyTipParent());
   Window(paragraph)->SetMarkState(msNone);
   Application->ProcessMessages();
+}
+
+// A collapsed group shows no launcher: its accessible children leave it out until the group expands.
+TEST_F(RibbonNavigation, ACollapsedGroupsLauncherIsNoChildOfIt) {
+  TzqBar* paragraph = ShowWithCollapsedParagraph();
+  const Integer children = HelperOf(Window(paragraph))->ChildCount();
+  paragraph->CaptionButtons()->Add();
+  Application->ProcessMessages();
+  ASSERT_TRUE(Window(paragraph)->Collapsed());
+  EXPECT_FALSE(Window(paragraph)->HasLinks());
+  EXPECT_EQ(children, HelperOf(Window(paragraph))->ChildCount());
+  Form->SetBounds(Form->Left(), Form->Top(), 1000, Form->Height());
+  Application->ProcessMessages();
+  ASSERT_FALSE(Window(paragraph)->Collapsed());
+  EXPECT_TRUE(Window(paragraph)->HasLinks());
+  TzqBarAccessibilityHelper* group = HelperOf(Window(paragraph));
+  EXPECT_EQ(Window(paragraph)->CaptionButtonsHelper(), group->Child(group->ChildCount() - 1));
 }
 
 TEST_F(RibbonNavigation, DownFromTheGroupsReachesAToolbarBelowTheRibbon) {

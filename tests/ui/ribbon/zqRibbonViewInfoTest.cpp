@@ -187,6 +187,27 @@ TEST_F(RibbonViewInfo, TheQuickAccessMarkAndTheEndCapFollowTheRibbonsMenuItems) 
   }
 }
 
+// Setting the menu items lays the ribbon out again: the toolbar's mark and end cap follow at once.
+TEST_F(RibbonViewInfo, SettingTheMenuItemsLaysTheQuickAccessToolbarOutAgain) {
+  Ribbon->HandleNeeded();
+  ShowQAT(qtpAboveRibbon);
+  auto* save = static_cast<TzqBarButton*>(Manager->AddItem(TzqBarButton::StaticClass()));
+  save->SetCaption(u"Save");
+  Ribbon->QuickAccessToolbar()->Toolbar()->ItemLinks()->Add(save);
+  Application->ProcessMessages();
+  VI()->Calculate();
+  TWinControl* dock = Ribbon->QuickAccessToolbar()->DockControl();
+  const TRect marked = dock->BoundsRect();
+  Ribbon->SetPopupMenuItems({});
+  const TRect capped = dock->BoundsRect();
+  EXPECT_LT(capped.Width(), marked.Width());
+  // Nothing is left for a later layout to change.
+  VI()->Calculate();
+  EXPECT_EQ(capped, dock->BoundsRect());
+  Ribbon->SetPopupMenuItems({rpmiMinimizeRibbon});
+  EXPECT_EQ(marked, dock->BoundsRect());
+}
+
 TEST_F(RibbonViewInfo, The2010ApplicationButtonWithATextTakesTheLeftOfTheTabsRow) {
   Ribbon->SetColorSchemeName(u"Blue");
   Ribbon->SetStyle(rs2010);
@@ -246,6 +267,12 @@ TEST_F(RibbonViewInfo, WithoutAGlyphTheIconTakesTheSystemsSmallIconSize) {
   qvWm::SetSystemMetric(SM_CYSMICON, cy);
   EXPECT_EQ(20, icon.Width());
   EXPECT_EQ(18, icon.Height());
+  // Centred in the button's client area less the painter's icon offsets.
+  const TRect client = button->ClientBounds(), offsets = VI()->Painter()->GetApplicationButtonIconOffset();
+  const TRect area{client.Left + offsets.Left, client.Top + offsets.Top, client.Right - offsets.Right,
+                   client.Bottom - offsets.Bottom};
+  EXPECT_EQ(area.Left + (area.Width() - 20) / 2, icon.Left);
+  EXPECT_EQ(area.Top + (area.Height() - 18) / 2, icon.Top);
 }
 
 TEST_F(RibbonViewInfo, TheApplicationButtonStateFollowsHotAndPressed) {
