@@ -167,6 +167,8 @@ void TzqBarSubMenuControl::CreateWnd() {
   COLORREF light = RGB(std::min(255, GetRValue(face) + 20), std::min(255, GetGValue(face) + 20),
                        std::min(255, GetBValue(face) + 20));
   if (!FLightBrush) FLightBrush = CreateSolidBrush(light);
+  // A picture or a painter's own frame under the rows is painted through a buffer.
+  UpdateDoubleBuffered();
   TCustomzqBarControl::CreateWnd();
   FOnShowLeft = Left();
   FOnShowTop = Top();
@@ -371,6 +373,11 @@ TBitmap* TzqBarSubMenuControl::GetBackgroundBitmap() {
   TzqBarManager* manager = BarManager();
   TBitmap* bitmap = manager ? manager->Backgrounds()->SubMenu() : nullptr;
   return bitmap && !bitmap->Empty() ? bitmap : nullptr;
+}
+
+bool TzqBarSubMenuControl::HasOwnBackground() {
+  TzqBarPainter* painter = GetPainter();
+  return GetBackgroundBitmap() || (painter && painter->BarDrawsOwnFrame());
 }
 
 // The worker's steps show the window bit by bit; a shadow would stand where it ends.
@@ -821,6 +828,33 @@ void TzqBarSubMenuControl::DoSetIsActive(bool Value) {
   TzqBarManager* manager = BarManager();
   if (Value && manager && manager->ShowFullMenusAfterDelay() && !zqBarSubMenu::MenusExpanded() && HasMark())
     StartExpandTimer(zqBarSubMenu::ExpandTimerId, zqBarSubMenu::ExpandDelay);
+}
+
+void TzqBarSubMenuControl::ShowCustomizePopup() {
+  TzqBarManager* manager = BarManager();
+  // An empty menu has no row to ask about: its opener's bar answers.
+  if (FParentBar && (!FItemLinks || FItemLinks->VisibleItemCount() == 0)) {
+    FParentBar->ShowCustomizePopup();
+    return;
+  }
+  TzqBarItemControl* selected = SelectedItemControl();
+  TzqBarItemLink* link = selected ? selected->ItemLink() : nullptr;
+  TzqBarCustomizePopupFiller filler = FParentBar ? FParentBar->SubMenuPopupFiller() : TzqBarCustomizePopupFiller();
+  TzqBarDesignController* designer = zqBar::SharedDesignController();
+  if (manager && designer && link && filler && !IsCustomizing()) {
+    designer->ShowCustomCustomizePopup(manager, GetPainter(), link, this, filler);
+    return;
+  }
+  TCustomzqBarControl::ShowCustomizePopup();
+}
+
+void TzqBarSubMenuControl::ReturnFocus() {
+  // A popup menu shown for a window of its own gives the keyboard back to it.
+  if (FParentWnd && IsWindow(FParentWnd)) {
+    ::SetFocus(FParentWnd);
+    return;
+  }
+  TCustomzqBarControl::ReturnFocus();
 }
 
 void TzqBarSubMenuControl::DeactivateBar() {
