@@ -875,16 +875,16 @@ void TzqBarSkinnedPainter::ExtraMenuDrawPinButton(TzqBarButtonLikeControlDrawPar
 // ---- edits ----
 
 void TzqBarSkinnedPainter::EditGetRealLookAndFeel(TzqBarManager* ABarManager, TcxLookAndFeel* ALookAndFeel) {
-  const bool named = IsNamedSkin();
-  if (!named) {
-    if (ABarManager && ABarManager->ThemeAvailable())
-      ALookAndFeel->SetStyle(lfsNative);
-    else
-      TzqBarPainter::EditGetRealLookAndFeel(ABarManager, ALookAndFeel);
-  }
+  // Native style goes off first: the native style asked for below for an
+  // unnamed source with visual styles must be the one that stays.
   ALookAndFeel->SetNativeStyle(false);
   IzqSkin* skin = GetSkin();
   ALookAndFeel->SetSkinName(skin ? skin->GetSkinName() : String());
+  if (IsNamedSkin()) return;
+  if (ABarManager && ABarManager->ThemeAvailable())
+    ALookAndFeel->SetStyle(lfsNative);
+  else
+    TzqBarPainter::EditGetRealLookAndFeel(ABarManager, ALookAndFeel);
 }
 
 TColor TzqBarSkinnedPainter::EditGetBkColor(TzqBarItemControlDrawParams* ADrawParams) {

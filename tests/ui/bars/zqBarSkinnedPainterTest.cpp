@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "ItemControlTestUtil.h"
+#include "tests/ui/skins/UxThemeFake.h"
 #include "core/Clock.h"
 #include "core/NumConv.h"
 #include "core/ScopeGuard.h"
@@ -387,6 +388,20 @@ TEST_F(SkinnedPainter, NamedSkinsDrawCompleteEditButtonsUnnamedSourcesAreFramed)
     Painter.EditGetRealLookAndFeel(Manager, &lf);
     EXPECT_EQ(String(name), lf.SkinName());
     EXPECT_FALSE(lf.NativeStyle());
+  }
+}
+
+// With visual styles an unnamed source's edits draw natively; a named skin's never do.
+TEST_F(SkinnedPainter, EditsOfAnUnnamedSourceFollowTheVisualStyles) {
+  TUxThemeFake fake;
+  Manager->StyleChanged();
+  ASSERT_TRUE(Manager->ThemeAvailable());
+  for (const char16_t* name : {u"", u"Blue"}) {
+    Skin.Name = name;
+    TcxLookAndFeel lf;
+    Painter.EditGetRealLookAndFeel(Manager, &lf);
+    EXPECT_EQ(*name == 0, lf.NativeStyle()) << StringToUTF8(name);
+    EXPECT_EQ(String(name), lf.SkinName());
   }
 }
 
