@@ -612,7 +612,9 @@ void TzqBarSkinnedPainter::DrawAssociateControlArrow(TzqBarButtonLikeControlDraw
 
 void TzqBarSkinnedPainter::InPlaceSubItemControlDrawArrow(TzqBarInPlaceSubItemControlDrawParams* P,
                                                           TcxArrowDirection ADirection, const TRect& R) {
-  if (HDC dc = zqBarSkinnedPainterImpl::DCOf(P)) DrawMenuArrow(P, dc, ADirection, R);
+  // The glyph stands in the arrow's column at the row's right end.
+  if (HDC dc = zqBarSkinnedPainterImpl::DCOf(P))
+    DrawMenuArrow(P, dc, ADirection, zqBarSkinnedPainterImpl::ArrowRectOf(P, R, GetBorderSize()));
 }
 
 Integer TzqBarSkinnedPainter::InPlaceSubItemGetArrowWidth(TzqBarItemControlDrawParams* ADrawParams) {

@@ -113,6 +113,8 @@ class TSkinTestBar : public TPaintingBarControl {
   bool Popup = false;
 };
 
+using TzqFakeCall = TFakeSkin::TCall;
+
 class SkinnedPainter : public TItemControlTest {
  protected:
   TSkinTestBar* NewSkinBar() {
@@ -402,6 +404,24 @@ TEST_F(SkinnedPainter, EditsOfAnUnnamedSourceFollowTheVisualStyles) {
     Painter.EditGetRealLookAndFeel(Manager, &lf);
     EXPECT_EQ(*name == 0, lf.NativeStyle()) << StringToUTF8(name);
     EXPECT_EQ(String(name), lf.SkinName());
+  }
+}
+
+TEST_F(SkinnedPainter, AnInPlaceSubItemsArrowStandsInItsColumnAtTheRowsEnd) {
+  TPixelMap map(100, 22);
+  auto p = Params<TzqBarInPlaceSubItemControlDrawParams>(map);
+  p->PaintType = ptMenu;
+  p->ArrowSize = TSize{13, 4};
+  const std::pair<TcxArrowDirection, TzqFakeCall> cases[] = {
+      {adRight, {366, 0, TRect{91, 7, 95, 14}}},  // collapsed: 4 x 7 pointing right
+      {adDown, {365, 0, TRect{90, 9, 97, 13}}},   // expanded: 7 x 4 pointing down
+  };
+  for (const auto& [direction, expected] : cases) {
+    Skin.Calls.clear();
+    Painter.InPlaceSubItemControlDrawArrow(p.get(), direction, TRect{0, 0, 100, 22});
+    ASSERT_EQ(1u, Skin.Calls.size());
+    EXPECT_EQ(expected.Part, Skin.Calls[0].Part);
+    EXPECT_EQ(expected.R, Skin.Calls[0].R) << expected.Part;
   }
 }
 
