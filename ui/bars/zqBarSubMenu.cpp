@@ -25,6 +25,7 @@
 #include "ui/controlbase/cxControlsControl.h"
 #include "ui/foundation/cxGraphics.h"
 #include "ui/foundation/zqCore.h"
+#include "ui/skins/zqOffice11.h"
 
 QV_CLASS_IMPL(TzqBarSubMenuControlViewInfo, TCustomzqBarControlViewInfo)
 QV_CLASS_IMPL(TzqBarSubMenuControl, TCustomzqBarControl)
@@ -163,6 +164,8 @@ TPoint TzqBarSubMenuControl::GetClientOrigin() {
 
 void TzqBarSubMenuControl::CreateWnd() {
   // Non-recent rows lie on the menu face lightened by 20 in each channel.
+  // The brush holds the colour itself: the screens drawn on here are true
+  // colour, so no one-entry palette is made for it.
   COLORREF face = GetSysColor(COLOR_BTNFACE);
   COLORREF light = RGB(std::min(255, GetRValue(face) + 20), std::min(255, GetGValue(face) + 20),
                        std::min(255, GetBValue(face) + 20));
@@ -935,9 +938,14 @@ void TzqBarSubMenuControl::Paint() {
   SelectClipRgn(dc, nullptr);
   painter->SubMenuControlDrawClientBorder(this, dc, ClientRect(), GetToolbarBrush());
   ShowItems();
-  if (SideBarWidth() > 0)
-    if (auto* owner = dynamic_cast<IzqBarSubMenuOwner*>(FItemLinks->Owner()))
-      owner->PaintSubMenuBar(canvas->Canvas(), SideBarRect());
+  if (SideBarWidth() <= 0) return;
+  // The designer runs no paint event: it shows where the side bar stands.
+  if (TzqBarManager* manager = BarManager(); manager && manager->Designing()) {
+    zqOffice11::FillRectWithGradient(dc, SideBarRect(), clBlack, false, clBlue);
+    return;
+  }
+  if (auto* owner = dynamic_cast<IzqBarSubMenuOwner*>(FItemLinks->Owner()))
+    owner->PaintSubMenuBar(canvas->Canvas(), SideBarRect());
 }
 
 void TzqBarSubMenuControl::ShowItems() {
