@@ -473,6 +473,9 @@ class TCustomzqBarControl : public TCustomControl,
   virtual void DoItemDblClick(TzqBarItemControl* AControl);
   virtual bool CanShowCustomizePopup(bool AOnPress);
   virtual void ShowCustomizePopup();
+  // The entries of the run-time customize popup of a row in a menu opened
+  // from this bar; none: the menu shows the design controller's own popup.
+  virtual TzqBarCustomizePopupFiller SubMenuPopupFiller() { return {}; }
   // A control that goes stops being tracked or waited for.
   void ItemControlDestroying(TzqBarItemControl* AControl);
   TzqBarItemControl* ClickedControl() const { return FClickedControl; }
@@ -509,7 +512,7 @@ class TCustomzqBarControl : public TCustomControl,
   void WMClose(TMessage& Message);
   void WMPrint(TMessage& Message);
   // Gives the keyboard focus back to the form the bar belongs to.
-  void ReturnFocus();
+  virtual void ReturnFocus();
   // The edit item control whose edit window is AWnd; nil for other windows.
   TzqBarItemControl* EditControlOfWindow(HWND AWnd);
   // Messages from other windows than the bar's edit items get the framework's answer.

@@ -800,6 +800,8 @@ void TzqBarOffice11Painter::ComboControlDrawSimpleButton(TzqBarItemControlDrawPa
     GetStateColors(control->Parent(), ADrawParams->DroppedDown, false, true, begin, end);
     R = O11Deflate(R, 1, 1);
     zqOffice11::FillRectWithGradient(dc, R, begin, false, end);
+    // Both faces leave the same room for the arrow drawn next.
+    R = O11Deflate(R, 1, 1);
   } else {
     HBRUSH edit = nullptr;
     HBRUSH frame = ABrush;

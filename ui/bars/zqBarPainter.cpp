@@ -1633,10 +1633,11 @@ HBRUSH TzqBarPainter::ComboControlButtonBrush(TzqBarItemControlDrawParams* ADraw
 
 void TzqBarPainter::ComboControlDrawArrowButton(TzqBarItemControlDrawParams* ADrawParams, const TRect& ARect,
                                                 bool AInClientArea) {
+  // The arrow goes where the button's face ended: a pressed face moves it.
   TRect r = ARect;
   ComboControlDrawSimpleButton(ADrawParams, r, ComboControlButtonBrush(ADrawParams));
-  Integer size = ARect.Width() / 4 + ((ARect.Width() & 4) == 0 ? 1 : 0);
-  ComboControlDrawArrow(ADrawParams, ARect, size, ComboControlArrowColor(ADrawParams));
+  Integer size = r.Width() / 4 + ((r.Width() & 4) == 0 ? 1 : 0);
+  ComboControlDrawArrow(ADrawParams, r, size, ComboControlArrowColor(ADrawParams));
 }
 
 void TzqBarPainter::ComboControlDrawArrow(TzqBarItemControlDrawParams* ADrawParams, const TRect& R, Integer ASize,

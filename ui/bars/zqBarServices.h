@@ -62,6 +62,10 @@ class IzqBarCommandsListPainter {
 // The run-time core of the design controller: its states, the selection
 // (empty outside customizing) and the items it keeps for internal purposes.
 // The customization units derive the full controller from it.
+class TCustomzqBarControl;
+// Fills the link list of a customize popup with its entries.
+using TzqBarCustomizePopupFiller = TClosure<void(TzqBarItemLinks* ALinks)>;
+
 class TzqBarDesignController : public TcxDesignController {
   QV_CLASS(TzqBarDesignController, TcxDesignController)
  public:
@@ -120,6 +124,10 @@ class TzqBarDesignController : public TcxDesignController {
   virtual bool SelectParentComponent();
   // The popup of a link's customizing commands; the customization units show it.
   virtual void ShowCustomizePopup(TzqBarManager* ABarManager, TzqBarItemLink* ALink, TObject* ABarControl) {}
+  // A customize popup for the link whose entries AFiller gives; the customization units show it.
+  virtual void ShowCustomCustomizePopup(TzqBarManager* ABarManager, TzqBarPainter* APainter,
+                                        TzqBarItemLink* ACustomizingLink, TCustomzqBarControl* ABarControl,
+                                        const TzqBarCustomizePopupFiller& AFiller) {}
   // The popup listing a manager's toolbars; the customization units show it.
   virtual void ShowToolbarsPopup(TzqBarManager* ABarManager, TzqBarPainter* APainter) {}
   // Whether a customize popup is open; the customization units open it.

@@ -611,7 +611,9 @@ void TzqBarSkinnedPainter::DrawAssociateControlArrow(TzqBarButtonLikeControlDraw
 
 void TzqBarSkinnedPainter::InPlaceSubItemControlDrawArrow(TzqBarInPlaceSubItemControlDrawParams* P,
                                                           TcxArrowDirection ADirection, const TRect& R) {
-  if (HDC dc = zqBarSkinnedPainterImpl::DCOf(P)) DrawMenuArrow(P, dc, ADirection, R);
+  // The glyph stands in the arrow's column at the row's right end.
+  if (HDC dc = zqBarSkinnedPainterImpl::DCOf(P))
+    DrawMenuArrow(P, dc, ADirection, zqBarSkinnedPainterImpl::ArrowRectOf(P, R, GetBorderSize()));
 }
 
 Integer TzqBarSkinnedPainter::InPlaceSubItemGetArrowWidth(TzqBarItemControlDrawParams* ADrawParams) {
@@ -874,16 +876,16 @@ void TzqBarSkinnedPainter::ExtraMenuDrawPinButton(TzqBarButtonLikeControlDrawPar
 // ---- edits ----
 
 void TzqBarSkinnedPainter::EditGetRealLookAndFeel(TzqBarManager* ABarManager, TcxLookAndFeel* ALookAndFeel) {
-  const bool named = IsNamedSkin();
-  if (!named) {
-    if (ABarManager && ABarManager->ThemeAvailable())
-      ALookAndFeel->SetStyle(lfsNative);
-    else
-      TzqBarPainter::EditGetRealLookAndFeel(ABarManager, ALookAndFeel);
-  }
+  // Native style goes off first: the native style asked for below for an
+  // unnamed source with visual styles must be the one that stays.
   ALookAndFeel->SetNativeStyle(false);
   IzqSkin* skin = GetSkin();
   ALookAndFeel->SetSkinName(skin ? skin->GetSkinName() : String());
+  if (IsNamedSkin()) return;
+  if (ABarManager && ABarManager->ThemeAvailable())
+    ALookAndFeel->SetStyle(lfsNative);
+  else
+    TzqBarPainter::EditGetRealLookAndFeel(ABarManager, ALookAndFeel);
 }
 
 TColor TzqBarSkinnedPainter::EditGetBkColor(TzqBarItemControlDrawParams* ADrawParams) {

@@ -170,6 +170,7 @@ class TzqBarSkinnedPainter : public TzqBarOffice11Painter, public IzqFadingPaint
   void BarFillBackground(TCustomzqBarControl* ABarControl) override;
   void BarDrawNonClient(TCustomzqBarControl* ABarControl, HDC DC) override;
   void BarDrawMarkElements(TCustomzqBarControl* ABarControl, HDC DC, const TRect& R) override;
+  // The skin's mark part is the whole mark: no scheme gradient lies under it.
   void BarDrawMarkBackground(TCustomzqBarControl*, HDC, const TRect&, HBRUSH) override {}
   void DrawButtonLikeControlText(TzqBarButtonLikeControlDrawParams* ADrawParams, const TRect& R, Integer AAlignment,
                                  UINT AFormat) override;

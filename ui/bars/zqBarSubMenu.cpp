@@ -25,6 +25,7 @@
 #include "ui/controlbase/cxControlsControl.h"
 #include "ui/foundation/cxGraphics.h"
 #include "ui/foundation/zqCore.h"
+#include "ui/skins/zqOffice11.h"
 
 QV_CLASS_IMPL(TzqBarSubMenuControlViewInfo, TCustomzqBarControlViewInfo)
 QV_CLASS_IMPL(TzqBarSubMenuControl, TCustomzqBarControl)
@@ -163,10 +164,14 @@ TPoint TzqBarSubMenuControl::GetClientOrigin() {
 
 void TzqBarSubMenuControl::CreateWnd() {
   // Non-recent rows lie on the menu face lightened by 20 in each channel.
+  // The brush holds the colour itself: the screens drawn on here are true
+  // colour, so no one-entry palette is made for it.
   COLORREF face = GetSysColor(COLOR_BTNFACE);
   COLORREF light = RGB(std::min(255, GetRValue(face) + 20), std::min(255, GetGValue(face) + 20),
                        std::min(255, GetBValue(face) + 20));
   if (!FLightBrush) FLightBrush = CreateSolidBrush(light);
+  // A picture or a painter's own frame under the rows is painted through a buffer.
+  UpdateDoubleBuffered();
   TCustomzqBarControl::CreateWnd();
   FOnShowLeft = Left();
   FOnShowTop = Top();
@@ -371,6 +376,11 @@ TBitmap* TzqBarSubMenuControl::GetBackgroundBitmap() {
   TzqBarManager* manager = BarManager();
   TBitmap* bitmap = manager ? manager->Backgrounds()->SubMenu() : nullptr;
   return bitmap && !bitmap->Empty() ? bitmap : nullptr;
+}
+
+bool TzqBarSubMenuControl::HasOwnBackground() {
+  TzqBarPainter* painter = GetPainter();
+  return GetBackgroundBitmap() || (painter && painter->BarDrawsOwnFrame());
 }
 
 // The worker's steps show the window bit by bit; a shadow would stand where it ends.
@@ -823,6 +833,33 @@ void TzqBarSubMenuControl::DoSetIsActive(bool Value) {
     StartExpandTimer(zqBarSubMenu::ExpandTimerId, zqBarSubMenu::ExpandDelay);
 }
 
+void TzqBarSubMenuControl::ShowCustomizePopup() {
+  TzqBarManager* manager = BarManager();
+  // An empty menu has no row to ask about: its opener's bar answers.
+  if (FParentBar && (!FItemLinks || FItemLinks->VisibleItemCount() == 0)) {
+    FParentBar->ShowCustomizePopup();
+    return;
+  }
+  TzqBarItemControl* selected = SelectedItemControl();
+  TzqBarItemLink* link = selected ? selected->ItemLink() : nullptr;
+  TzqBarCustomizePopupFiller filler = FParentBar ? FParentBar->SubMenuPopupFiller() : TzqBarCustomizePopupFiller();
+  TzqBarDesignController* designer = zqBar::SharedDesignController();
+  if (manager && designer && link && filler && !IsCustomizing()) {
+    designer->ShowCustomCustomizePopup(manager, GetPainter(), link, this, filler);
+    return;
+  }
+  TCustomzqBarControl::ShowCustomizePopup();
+}
+
+void TzqBarSubMenuControl::ReturnFocus() {
+  // A popup menu shown for a window of its own gives the keyboard back to it.
+  if (FParentWnd && IsWindow(FParentWnd)) {
+    ::SetFocus(FParentWnd);
+    return;
+  }
+  TCustomzqBarControl::ReturnFocus();
+}
+
 void TzqBarSubMenuControl::DeactivateBar() {
   TCustomzqBarControl* parent = FParentBar;
   TcxObjectLink* parentAlive = CreateObjectLink(parent);
@@ -901,9 +938,14 @@ void TzqBarSubMenuControl::Paint() {
   SelectClipRgn(dc, nullptr);
   painter->SubMenuControlDrawClientBorder(this, dc, ClientRect(), GetToolbarBrush());
   ShowItems();
-  if (SideBarWidth() > 0)
-    if (auto* owner = dynamic_cast<IzqBarSubMenuOwner*>(FItemLinks->Owner()))
-      owner->PaintSubMenuBar(canvas->Canvas(), SideBarRect());
+  if (SideBarWidth() <= 0) return;
+  // The designer runs no paint event: it shows where the side bar stands.
+  if (TzqBarManager* manager = BarManager(); manager && manager->Designing()) {
+    zqOffice11::FillRectWithGradient(dc, SideBarRect(), clBlack, false, clBlue);
+    return;
+  }
+  if (auto* owner = dynamic_cast<IzqBarSubMenuOwner*>(FItemLinks->Owner()))
+    owner->PaintSubMenuBar(canvas->Canvas(), SideBarRect());
 }
 
 void TzqBarSubMenuControl::ShowItems() {

@@ -114,6 +114,9 @@ class TzqBarSubMenuControl : public TCustomzqBarControl {
   void DrawBackground(HDC DC, const TRect& R, bool AClientCoordinates, TColor AColor, HBRUSH ABrush) override;
   TzqBarBehaviorOptions GetBehaviorOptions() override;
   bool CanShowHints() override { return GetBehaviorOptions().Contains(bboAllowShowHints); }
+  bool HasOwnBackground() override;
+  void ShowCustomizePopup() override;
+  void ReturnFocus() override;
   bool CanChangeActiveState() override { return true; }
   void DoSetIsActive(bool Value) override;
   void DeactivateBar() override;

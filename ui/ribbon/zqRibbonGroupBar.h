@@ -45,6 +45,10 @@ class TzqRibbonCustomBarControl : public TzqBarPopupControl {
   virtual void InitCustomizePopup(TzqBarItemLinks* ALinks);
   // A right click on an item or on the caption strip opens the menu, unless the bar manager customizes.
   void ShowCustomizePopup() override;
+  // A menu opened from the bar offers the ribbon's entries for its rows.
+  TzqBarCustomizePopupFiller SubMenuPopupFiller() override {
+    return [this](TzqBarItemLinks* ALinks) { InitCustomizePopup(ALinks); };
+  }
 
   bool HighlightsSelectedItems() override;
   void SetBar(TzqBar* Value) override;

@@ -210,6 +210,27 @@ TEST_F(Office11Painter, AGlyphFrameIsAGradientInsideTheSelectionOutline) {
   map.Save("bars-office11-glyph-frame.png", 8);
 }
 
+// Hot or idle, a combo's button face leaves the arrow the same room, one
+// pixel further on while dropped down.
+TEST_F(Office11Painter, ACombosButtonFaceLeavesTheArrowTheSameRoomInEveryState) {
+  AddButton(u"Combo");
+  ShowLinks();
+  for (bool selected : {false, true})
+    for (bool dropped : {false, true}) {
+      TzqBarItemControlDrawParams params(ControlOf(0));
+      TPixelMap map(16, 16);
+      params.Canvas = map.Canvas.get();
+      params.PaintType = ptHorz;
+      params.Enabled = true;
+      params.DrawSelected = selected;
+      params.DroppedDown = dropped;
+      TRect r{1, 1, 14, 15};
+      Painter()->ComboControlDrawSimpleButton(&params, r, Painter()->ComboControlButtonBrush(&params));
+      const Integer d = dropped ? 1 : 0;
+      EXPECT_EQ((TRect{2 + d, 2 + d, 13 + d, 14 + d}), r) << selected << dropped;
+    }
+}
+
 TEST_F(Office11Painter, DocksArePlainAtTheSidesAndAGradientAtTheTopFilledOnce) {
   TzqDockControl* dock = Manager->GetInternalDockControl(dsLeft);
   TzqDockControl* right = Manager->GetInternalDockControl(dsRight);

@@ -186,6 +186,39 @@ TEST_F(PopupMenus, AMenuPaintsOverThePopupMenusOwnPicture) {
   Application->ProcessMessages();
 }
 
+// The side bar is the popup menu's to paint; in the designer, where no
+// event runs, a black to blue gradient stands in its place.
+TEST_F(PopupMenus, TheSideBarIsPaintedByItsMenuOrShownByTheDesigner) {
+  TzqBarPopupMenu* menu = NewMenu();
+  menu->ItemLinks()->Add(Manager->AddItem(TzqBarButton::StaticClass()));
+  menu->SetBarSize(20);
+  Integer painted = 0;
+  menu->SetOnPaintBar([&](TObject*, TCanvas*, const TRect&) { ++painted; });
+  menu->PopupEx(100, 120, 0, 0, false, nullptr, false);
+  ASSERT_TRUE(IsShown(menu));
+  TzqBarSubMenuControl* sub = menu->SubMenuControl();
+  const TRect bar = sub->SideBarRect();
+  ASSERT_EQ(20, bar.Width());
+  TBitmap picture;
+  picture.SetPixelFormat(pf32bit);
+  picture.SetSize(sub->ClientWidth(), sub->ClientHeight());
+  const Integer shown = painted;
+  sub->PaintAnimationPicture(picture.Canvas()->Handle());
+  EXPECT_EQ(shown + 1, painted);
+  auto restore = ScopeExit([&] { Form->SetDesigning(false); });
+  Form->SetDesigning(true);
+  sub->PaintAnimationPicture(picture.Canvas()->Handle());
+  EXPECT_EQ(shown + 1, painted) << "no event in the designer";
+  HDC dc = picture.Canvas()->Handle();
+  const Integer x = (bar.Left + bar.Right) / 2;
+  const COLORREF top = GetPixel(dc, x, bar.Top), bottom = GetPixel(dc, x, bar.Bottom - 1);
+  EXPECT_LE(GetBValue(top), 16);
+  EXPECT_GE(GetBValue(bottom), 239);
+  EXPECT_EQ(0, GetRValue(top) + GetGValue(top) + GetRValue(bottom) + GetGValue(bottom));
+  sub->HideAll(bcrEscape);
+  Application->ProcessMessages();
+}
+
 TEST_F(PopupMenus, AMenuOfAPopupMenuWithAFontOfItsOwnWritesAndEditsInIt) {
   TzqBarPopupMenu* menu = NewMenu();
   auto* find = static_cast<TzqBarEdit*>(Manager->AddItem(TzqBarEdit::StaticClass()));

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "ItemControlTestUtil.h"
+#include "tests/ui/skins/UxThemeFake.h"
 #include "core/Clock.h"
 #include "core/NumConv.h"
 #include "core/ScopeGuard.h"
@@ -111,6 +112,8 @@ class TSkinTestBar : public TPaintingBarControl {
   bool Truncated = false;
   bool Popup = false;
 };
+
+using TzqFakeCall = TFakeSkin::TCall;
 
 class SkinnedPainter : public TItemControlTest {
  protected:
@@ -387,6 +390,38 @@ TEST_F(SkinnedPainter, NamedSkinsDrawCompleteEditButtonsUnnamedSourcesAreFramed)
     Painter.EditGetRealLookAndFeel(Manager, &lf);
     EXPECT_EQ(String(name), lf.SkinName());
     EXPECT_FALSE(lf.NativeStyle());
+  }
+}
+
+// With visual styles an unnamed source's edits draw natively; a named skin's never do.
+TEST_F(SkinnedPainter, EditsOfAnUnnamedSourceFollowTheVisualStyles) {
+  TUxThemeFake fake;
+  Manager->StyleChanged();
+  ASSERT_TRUE(Manager->ThemeAvailable());
+  for (const char16_t* name : {u"", u"Blue"}) {
+    Skin.Name = name;
+    TcxLookAndFeel lf;
+    Painter.EditGetRealLookAndFeel(Manager, &lf);
+    EXPECT_EQ(*name == 0, lf.NativeStyle()) << StringToUTF8(name);
+    EXPECT_EQ(String(name), lf.SkinName());
+  }
+}
+
+TEST_F(SkinnedPainter, AnInPlaceSubItemsArrowStandsInItsColumnAtTheRowsEnd) {
+  TPixelMap map(100, 22);
+  auto p = Params<TzqBarInPlaceSubItemControlDrawParams>(map);
+  p->PaintType = ptMenu;
+  p->ArrowSize = TSize{13, 4};
+  const std::pair<TcxArrowDirection, TzqFakeCall> cases[] = {
+      {adRight, {366, 0, TRect{91, 7, 95, 14}}},  // collapsed: 4 x 7 pointing right
+      {adDown, {365, 0, TRect{90, 9, 97, 13}}},   // expanded: 7 x 4 pointing down
+  };
+  for (const auto& [direction, expected] : cases) {
+    Skin.Calls.clear();
+    Painter.InPlaceSubItemControlDrawArrow(p.get(), direction, TRect{0, 0, 100, 22});
+    ASSERT_EQ(1u, Skin.Calls.size());
+    EXPECT_EQ(expected.Part, Skin.Calls[0].Part);
+    EXPECT_EQ(expected.R, Skin.Calls[0].R) << expected.Part;
   }
 }
 

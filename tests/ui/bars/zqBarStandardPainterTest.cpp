@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "ConverterBarsFixture.h"
 #include "ItemControlTestUtil.h"
 #include "core/Clock.h"
@@ -237,6 +239,39 @@ TEST_F(StandardPainter, RecentGroupsOfAMenuAreSetOffByBevelLines) {
   EXPECT_EQ(face, rare.At(20, 40));
   EXPECT_EQ(SysRGB(COLOR_BTNHIGHLIGHT), rare.At(2, menu->ClientHeight() - 1));
   rare.Save("bars-standard-non-recent.png", 4);
+}
+
+// The box round the pixels of a colour.
+TRect InkBox(TPixelMap& AMap, COLORREF AColor) {
+  TRect box{1000, 1000, -1, -1};
+  for (int y = 0; y < AMap.Bitmap.Height(); ++y)
+    for (int x = 0; x < AMap.Bitmap.Width(); ++x)
+      if (AMap.At(x, y) == AColor)
+        box =
+            TRect{std::min(box.Left, x), std::min(box.Top, y), std::max(box.Right, x + 1), std::max(box.Bottom, y + 1)};
+  return box;
+}
+
+TEST_F(StandardPainter, ADroppedDownCombosArrowMovesWithItsPressedFace) {
+  AddButton(u"Combo");
+  ShowLinks();
+  for (TzqBarManagerStyle style : {bmsStandard, bmsEnhanced}) {
+    TzqBarPainter* painter = Use(style);
+    auto arrowOf = [&](bool ADroppedDown) {
+      TzqBarItemControlDrawParams params(ControlOf(0));
+      TPixelMap map(16, 16, StdGreen);
+      params.Canvas = map.Canvas.get();
+      params.PaintType = ptHorz;
+      params.Enabled = true;
+      params.DrawSelected = false;
+      params.DroppedDown = ADroppedDown;
+      painter->ComboControlDrawArrowButton(&params, TRect{0, 0, 16, 16}, true);
+      return InkBox(map, ColorToRGB(painter->ComboControlArrowColor(&params)));
+    };
+    const TRect idle = arrowOf(false), dropped = arrowOf(true);
+    ASSERT_LT(idle.Left, idle.Right) << style << ": an arrow is drawn";
+    EXPECT_EQ((TRect{idle.Left + 1, idle.Top + 1, idle.Right + 1, idle.Bottom + 1}), dropped) << style;
+  }
 }
 
 TEST_F(StandardPainter, TheMainMenusFlatCloseButtonGetsABevel) {

@@ -395,6 +395,38 @@ TEST_F(SubMenus, AnEmptyMenuIsOneTextRowHighAndAtLeast100Wide) {
   menu->Hide();
 }
 
+TEST_F(SubMenus, AMenuOverThePictureOfMenusPaintsThroughABuffer) {
+  TzqBarSubMenuControlItemLinks links(Manager);
+  Command(u"Open", &links);
+  TzqBarSubMenuControl* plain = Popup(&links, TPoint{200, 200});
+  EXPECT_FALSE(plain->HasOwnBackground());
+  EXPECT_FALSE(plain->DoubleBuffered());
+  plain->Hide();
+  Manager->Backgrounds()->SubMenu()->SetSize(4, 4);
+  TzqBarSubMenuControl* pictured = Popup(&links, TPoint{200, 200});
+  EXPECT_TRUE(pictured->HasOwnBackground());
+  EXPECT_TRUE(pictured->DoubleBuffered());
+  pictured->Hide();
+}
+
+TEST_F(SubMenus, APopupMenuShownForAWindowGivesTheFocusBackToIt) {
+  auto* edit = new TWinControl(Form);
+  edit->SetParent(Form);
+  edit->SetBounds(20, 100, 80, 20);
+  edit->HandleNeeded();
+  TzqBarSubMenuControlItemLinks links(Manager);
+  Command(u"Open", &links);
+  auto* menu = new TzqBarSubMenuControl(Manager);
+  menu->SetItemLinks(&links);
+  menu->SetParentWnd(edit->Handle());
+  menu->SetBounds(200, 200, 0, 0);
+  menu->Show();
+  Application->ProcessMessages();
+  SendMessage(menu->Handle(), WM_SETFOCUS, 0, 0);
+  EXPECT_EQ(edit->Handle(), GetFocus()) << "not the bar manager's form";
+  menu->Hide();
+}
+
 TEST_F(SubMenus, AFreePopupAtTheBottomRightCornerOpensUpAndLeft) {
   TzqBarSubMenuControlItemLinks links(Manager);
   for (const char16_t* c : {u"One", u"Two", u"Three"}) links.Add(Item<TzqBarButton>(c, nullptr));

@@ -12,9 +12,11 @@
 #include "core/Process.h"
 #include "ui/bars/zqBarLayoutStore.h"
 #include "ui/barext/customize/zqBarDesignController.h"
+#include "ui/bars/zqBarCommonControls.h"
 #include "ui/bars/zqBarLinks.h"
 #include "ui/bars/zqBarManager.h"
 #include "ui/bars/zqBarServices.h"
+#include "ui/bars/zqBarSubMenu.h"
 #include "ui/bars/zqBarToolbars.h"
 #include "ui/ribbon/zqRibbonQuickAccessBar.h"
 #include "ui/ribbon/zqRibbonQuickAccessGroupButton.h"
@@ -330,3 +332,30 @@ TEST_F(RibbonContextMenu, ReadingPlacesGroupButtonsAtTheirStoredPositions) {
 }
 
 }  // namespace
+
+// A right click on a row of a menu opened from a group offers the ribbon's
+// entries for that row, as on the group itself.
+TEST_F(RibbonBarContextMenu, ARightClickOnARowOfAGroupsMenuOffersTheRibbonsEntriesForIt) {
+  TzqBarDesignControllerEx* controller = zqBarDesignController::Controller();
+  ASSERT_NE(controller, nullptr);
+  auto* more = static_cast<TzqBarSubItem*>(Manager->AddItem(TzqBarSubItem::StaticClass()));
+  more->SetCaption(u"More");
+  auto* underline = static_cast<TzqBarButton*>(Manager->AddItem(TzqBarButton::StaticClass()));
+  underline->SetCaption(u"Underline");
+  more->ItemLinks()->Add(underline);
+  Font->ItemLinks()->Add(more);
+  Relayout();
+  auto* moreControl = dynamic_cast<TzqBarSubItemControl*>(Font->ItemLinks()->Items(2)->Control());
+  ASSERT_NE(moreControl, nullptr);
+  ClickAt(CentreOf(Window(Font), Font->ItemLinks()->Items(2)->ItemRect()));
+  TzqBarSubMenuControl* menu = moreControl->SubMenu();
+  ASSERT_NE(menu, nullptr);
+  ClickAt(CentreOf(menu, more->ItemLinks()->Items(0)->ItemRect()), mbRight);
+  ASSERT_TRUE(controller->IsCustomizedByPopup());
+  TzqBarItemLinks* links = controller->CustomizationPopup()->ItemLinks();
+  ASSERT_GT(links->Count(), 0);
+  EXPECT_EQ(u"&Add to Quick Access Toolbar", links->Items(0)->Item()->Caption());
+  ClickAt(CentreOf(controller->CustomizationPopup(), links->Items(0)->ItemRect()));
+  EXPECT_FALSE(controller->IsCustomizedByPopup());
+  EXPECT_NE(QatLinkOf(underline), nullptr);
+}

@@ -19,8 +19,6 @@ class TCustomzqBarControl;
 class TzqBarSubItem;
 class TCustomzqBarControlDesignHelper;
 
-using TzqBarCustomizePopupFiller = TClosure<void(TzqBarItemLinks* ALinks)>;
-
 // The popup listing the closable toolbars with "&Customize...".
 class TzqBarToolbarsPopup : public TzqBarInternalSubMenuControl {
   QV_CLASS(TzqBarToolbarsPopup, TzqBarInternalSubMenuControl)
@@ -72,7 +70,7 @@ class TzqBarDesignControllerEx : public TzqBarDesignController {
 
   // ---- the customize popup ----
   void ShowCustomCustomizePopup(TzqBarManager* ABarManager, TzqBarPainter* APainter, TzqBarItemLink* ACustomizingLink,
-                                TCustomzqBarControl* ABarControl, const TzqBarCustomizePopupFiller& AFiller);
+                                TCustomzqBarControl* ABarControl, const TzqBarCustomizePopupFiller& AFiller) override;
   void ShowCustomizePopup(TCustomzqBarControl* ABarControl, TzqBarItemLink* ALink);
   void ShowCustomizePopup(TzqBarManager* ABarManager, TzqBarItemLink* ALink, TObject* ABarControl) override;
   void InitCustomizePopup(TzqBarItemLinks* ALinks);
