@@ -225,6 +225,8 @@ TEST_F(RibbonStatusBar, RaisedEndsAndTheGripSeparator) {
 }
 
 TEST_F(RibbonStatusBar, JoinsTheRibbonFormsFrameExceptMaximized) {
+  // Marked, as the ribbon is, as a part of the form's frame.
+  EXPECT_NE(nullptr, dynamic_cast<IzqRibbonFormNonClientPart*>(static_cast<TObject*>(Bar)));
   EXPECT_TRUE(Bar->GetActive(HostForm));
   HostRibbon->SetSupportNonClientDrawing(true);
   Pump();
