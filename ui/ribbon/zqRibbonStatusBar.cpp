@@ -246,6 +246,8 @@ const TPropInfo ToolbarPanelStyleProps[] = {
 
 QV_CLASS_IMPL_PUBLISHED(TzqStatusBarToolbarPanelStyle, TzqStatusBarPanelStyle, ToolbarPanelStyleProps)
 
+// No component owner: its panel style frees it, so the status bar's
+// components never list it and a form never streams it.
 TzqRibbonStatusBarDockControl::TzqRibbonStatusBarDockControl(TzqRibbonStatusBar* AStatusBar, TzqStatusBarPanel* APanel)
     : TzqCustomRibbonDockControl(nullptr), FStatusBar(AStatusBar), FPanel(APanel) {
   SetAllowDocking(false);
@@ -324,6 +326,8 @@ void TzqRibbonStatusBarDockControl::VisibleChanged() {
 
 void TzqRibbonStatusBarDockControl::FillBackground(HDC DC, const TRect& ARect, TColor, HBRUSH) {
   if (TzqCustomRibbonSkin* skin = ColorScheme()) {
+    // The skins stretch the panel over the rectangle they paint: the whole
+    // band is painted and the window clips it to its client area.
     const TRect band = PanelBandIn(this, true);
     skin->DrawStatusBarPanel(DC, band, band, !(FPanel && FPanel->Bevel() == zqpbRaised));
     return;

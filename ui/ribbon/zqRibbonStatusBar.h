@@ -95,7 +95,10 @@ class TzqStatusBarToolbarPanelStyle : public TzqStatusBarPanelStyle {
   TzqBar* FToolbar = nullptr;
 };
 
-class TzqRibbonStatusBar : public TzqCustomStatusBar, public IzqRibbonFormStatusBarDraw {
+// Like the ribbon, it marks itself as a part of the ribbon form's frame.
+class TzqRibbonStatusBar : public TzqCustomStatusBar,
+                           public IzqRibbonFormStatusBarDraw,
+                           public IzqRibbonFormNonClientPart {
   QV_CLASS(TzqRibbonStatusBar, TzqCustomStatusBar)
  public:
   // Raises for a bad owner (see zqRibbon::CheckOwnerForm); a nil owner becomes the main form.

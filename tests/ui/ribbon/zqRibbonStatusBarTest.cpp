@@ -225,6 +225,8 @@ TEST_F(RibbonStatusBar, RaisedEndsAndTheGripSeparator) {
 }
 
 TEST_F(RibbonStatusBar, JoinsTheRibbonFormsFrameExceptMaximized) {
+  // Marked, as the ribbon is, as a part of the form's frame.
+  EXPECT_NE(nullptr, dynamic_cast<IzqRibbonFormNonClientPart*>(static_cast<TObject*>(Bar)));
   EXPECT_TRUE(Bar->GetActive(HostForm));
   HostRibbon->SetSupportNonClientDrawing(true);
   Pump();
@@ -237,11 +239,26 @@ TEST_F(RibbonStatusBar, JoinsTheRibbonFormsFrameExceptMaximized) {
   ShowWindow(HostForm->Handle(), SW_RESTORE);
   Pump();
   EXPECT_TRUE(HostRibbon->HasStatusBar());
+  // Showing or hiding the bar makes the form's frame be worked out again,
+  // but only while a ribbon draws that frame.
+  Integer frames = 0;
+  const TWndMethod formProc = HostForm->WindowProc();
+  HostForm->SetWindowProc([&](TMessage& AMessage) {
+    if (AMessage.Msg == WM_NCCALCSIZE) ++frames;
+    formProc(AMessage);
+  });
+  auto restore = ScopeExit([&] { HostForm->SetWindowProc(formProc); });
   Bar->SetVisible(false);
   EXPECT_FALSE(HostRibbon->HasStatusBar());
+  EXPECT_GE(frames, 1);
+  frames = 0;
   Bar->SetVisible(true);
+  EXPECT_GE(frames, 1);
   Bar->SetRibbon(nullptr);
   EXPECT_FALSE(HostRibbon->HasStatusBar());
+  frames = 0;
+  Bar->SetVisible(false);
+  EXPECT_EQ(0, frames);
 }
 
 TEST_F(RibbonStatusBar, AToolbarPanelHostsAToolbarOfTheFormsManager) {
