@@ -697,8 +697,24 @@ void TCustomzqBarControl::RepaintBar() {
   }
   FState.Include(bsRepaintBar);
   auto done = ScopeExit([&] { FState.Exclude(bsRepaintBar); });
+  // While customizing, the command the user picked on this bar stays picked
+  // across the controls made anew.
+  TzqBarItemLink* reselect = nullptr;
+  if (TzqBarManager* manager = BarManager(); manager && IsCustomizing())
+    if (TzqBarItemControl* selected = manager->SelectedItem(); selected && ContainsItemControl(selected)) {
+      reselect = selected->ItemLink();
+      manager->SetSelectedItem(nullptr);
+    }
   FSelectedLink = nullptr;
+  TcxObjectLink* alive = CreateObjectLink(this);
+  auto release = ScopeExit([&] { DestroyObjectLink(alive); });
   RebuildBar(true);
+  if (!alive->Ref || !reselect || !FItemLinks) return;
+  for (Integer i = 0; i < FItemLinks->Count(); ++i)
+    if (FItemLinks->Items(i) == reselect) {
+      if (reselect->Control()) SelectItemControlByKey(reselect->Control());
+      break;
+    }
 }
 
 void TCustomzqBarControl::HideAll(TzqBarCloseUpReason AReason) {

@@ -761,6 +761,30 @@ TEST_F(BarToolbars, AToolbarLaidOutBeforeItsFormShowsHasItsCustomizingMark) {
   EXPECT_EQ(mark, control->GetMarkRect());
 }
 
+TEST_F(BarToolbars, WhileCustomizingARebuildKeepsThePickedCommandPicked) {
+  TzqBar* bar = Docked(u"Tools", 0);
+  for (const char16_t* caption : {u"Open", u"Save"}) {
+    auto* button = static_cast<TzqBarButton*>(Manager->AddItem(TzqBarButton::StaticClass()));
+    button->SetCaption(caption);
+    bar->ItemLinks()->Add(button);
+  }
+  Form->Show();
+  Application->ProcessMessages();
+  Manager->Customizing(true);
+  auto* control = static_cast<TzqBarControl*>(bar->BarControl());
+  ASSERT_NE(nullptr, control);
+  TzqBarItemLink* save = bar->ItemLinks()->Items(1);
+  control->SelectItemControlByKey(save->Control());
+  ASSERT_EQ(save->Control(), Manager->SelectedItem());
+  TzqBarItemControl* before = save->Control();
+  control->RepaintBar();
+  ASSERT_NE(nullptr, save->Control());
+  EXPECT_NE(before, save->Control()) << "the controls are made anew";
+  EXPECT_EQ(save->Control(), Manager->SelectedItem());
+  EXPECT_EQ(save->Control(), control->SelectedItemControl());
+  Manager->Customizing(false);
+}
+
 // A toolbar shown empty on a shown form grows to the buttons added to it
 // after, on every dock side, as one laid out with its buttons does.
 TEST_F(BarToolbars, AShownToolbarGrowsToTheButtonsAddedAfter) {
