@@ -948,7 +948,12 @@ void TCustomzqBarControl::WndProc(TMessage& Message) {
     case WM_PRINT: WMPrint(Message); return;
     case WM_WINDOWPOSCHANGED:
       TCustomControl::WndProc(Message);
-      if (!FState.Contains(bsDestroying)) UpdateShadow();
+      if (!FState.Contains(bsDestroying)) {
+        // A background painted for the old place or size is of no use at the new one.
+        const auto* pos = reinterpret_cast<const WINDOWPOS*>(Message.LParam);
+        if (!pos || (~pos->flags & (SWP_NOMOVE | SWP_NOSIZE))) ClearBackgroundCache();
+        UpdateShadow();
+      }
       return;
     case WM_SHOWWINDOW:
       TCustomControl::WndProc(Message);

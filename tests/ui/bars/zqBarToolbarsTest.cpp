@@ -785,6 +785,27 @@ TEST_F(BarToolbars, WhileCustomizingARebuildKeepsThePickedCommandPicked) {
   Manager->Customizing(false);
 }
 
+TEST_F(BarToolbars, AMovedOrSizedToolbarDropsItsCachedBackground) {
+  TzqBar* bar = Docked(u"Tools", 0);
+  Form->Show();
+  Application->ProcessMessages();
+  auto* control = static_cast<TzqBarControl*>(bar->BarControl());
+  ASSERT_NE(nullptr, control);
+  ASSERT_TRUE(control->HandleAllocated());
+  struct TCase {
+    const char* Name;
+    UINT Flags;
+    bool Dropped;
+  } cases[] = {{"sized", SWP_NOMOVE, true}, {"moved", SWP_NOSIZE, true}, {"neither", SWP_NOMOVE | SWP_NOSIZE, false}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    control->BackgroundTempBitmap()->SetSize(control->Width(), control->Height());
+    SetWindowPos(control->Handle(), nullptr, control->Left() + 1, control->Top(), control->Width() + 10,
+                 control->Height(), c.Flags | SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_EQ(c.Dropped, control->BackgroundTempBitmap()->Empty());
+  }
+}
+
 // A toolbar shown empty on a shown form grows to the buttons added to it
 // after, on every dock side, as one laid out with its buttons does.
 TEST_F(BarToolbars, AShownToolbarGrowsToTheButtonsAddedAfter) {
