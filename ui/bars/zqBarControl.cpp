@@ -72,6 +72,10 @@ QV_CLASS_IMPL(TCustomzqBarControl, TCustomControl)
 TCustomzqBarControl::TCustomzqBarControl(TComponent* AOwner)
     : TCustomControl(AOwner), FCanvas(new TcxCanvas(Canvas())), FBackgroundTempBitmap(new TBitmap) {
   zqBar::AddLiveBarControl(this);
+  // The window takes the mouse itself, only for the presses that need it.
+  TControlStyle style = ControlStyle();
+  style.Exclude(csCaptureMouse);
+  SetControlStyle(style);
   UpdateDoubleClicks();
   SetColor(clBtnFace);
   SetVisible(false);

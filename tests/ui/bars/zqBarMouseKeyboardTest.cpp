@@ -963,6 +963,16 @@ TEST_F(BarInput, ALabelIsNeverSelectedOutsideCustomizingAndNeverClicks) {
   Manager->Customizing(false);
 }
 
+TEST_F(BarInput, APressNoControlTakesLeavesTheMouseUncaptured) {
+  Button(u"Open");
+  auto* label = Add<TzqBarLabel>(u"Ready");
+  TMenuModeBar* bar = Show();
+  MoveOver(bar, label);
+  Press();
+  EXPECT_NE(bar->Handle(), GetCapture()) << "a label takes no press";
+  ReleaseButton();
+}
+
 // Separators measured and drawn in a menu window.
 class SeparatorInMenu : public BarInput {
  protected:
