@@ -1328,9 +1328,11 @@ void TzqBarManager::RemoveDockControl(TzqDockControl* ADockControl) {
   if (FDockControls.IndexOf(ADockControl) < 0) return;
   for (Integer i = 0; FBars && i < FBars->Count(); ++i) {
     TzqBar* bar = FBars->Items(i);
+    // Asked first: losing its dock control would answer the internal dock instead.
+    const bool docked = bar->RealDockControl() == ADockControl;
     if (bar->DockControl() == ADockControl) bar->SetDockControl(nullptr);
     if (bar->DockedDockControl() == ADockControl) bar->SetDockedDockControl(nullptr);
-    if (bar->RealDockControl() == ADockControl && !ADockControl->IsInternal()) bar->SetVisible(false);
+    if (docked) bar->SetVisible(false);
   }
   FDockControls.Remove(ADockControl);
   if (FBars) FBars->ForgetDockControl(ADockControl);

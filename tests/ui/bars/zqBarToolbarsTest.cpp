@@ -1060,6 +1060,29 @@ TEST_F(BarToolbars, AToolbarAndItsWindowPaintAsTheirDockControlSays) {
   delete dock;
 }
 
+TEST_F(BarToolbars, AToolbarWhoseDockControlGoesIsHidden) {
+  auto* dock = new TzqBarDockControl(Form);
+  dock->SetBarManager(Manager);
+  dock->SetParent(Form);
+  dock->SetAlign(alTop);
+  TzqBar* user = Docked(u"User", 0);
+  user->SetDockControl(dock);
+  TzqBar* internal = Docked(u"Internal", 0);
+  Form->Show();
+  Application->ProcessMessages();
+  ASSERT_EQ(dock, user->RealDockControl());
+  delete dock;
+  Application->ProcessMessages();
+  EXPECT_FALSE(user->Visible()) << "it does not move to another dock by itself";
+  EXPECT_EQ(nullptr, user->DockControl());
+  EXPECT_EQ(nullptr, user->BarControl());
+  EXPECT_EQ(4, Manager->DockControlCount());
+  delete Manager->GetInternalDockControl(dsTop);
+  Application->ProcessMessages();
+  EXPECT_FALSE(internal->Visible());
+  EXPECT_EQ(3, Manager->DockControlCount());
+}
+
 // A top and a bottom dock whose rows are 30 and 20 pixels thick.
 class TFixedRowsDock : public TzqDockControl {
  public:
