@@ -343,7 +343,9 @@ TzqBarItemControl* TCustomzqBarControl::ItemAtPos(const TPoint& P) {
   for (Integer i = 0; viewInfo && i < viewInfo->ItemControlCount(); ++i) {
     TzqBarItemControl* c = viewInfo->GetItemControlViewInfo(i);
     TRect r = GetItemRect(c);
-    if (P.X >= r.Left && P.X < r.Right && P.Y >= r.Top && P.Y < r.Bottom) return c;
+    if (P.X < r.Left || P.X >= r.Right || P.Y < r.Top || P.Y >= r.Bottom) continue;
+    // A control that customizing looks through leaves nothing under the point.
+    return IsCustomizing() && c->IgnoredWhileCustomizing() ? nullptr : c;
   }
   return nullptr;
 }

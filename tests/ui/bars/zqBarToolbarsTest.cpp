@@ -28,6 +28,20 @@ class TNotAMenuDock : public TzqBarDockControl {
   TClass GetBarControlClass() override { return TNotAMenuBarControl::StaticClass(); }
 };
 
+// A button whose control customizing looks through.
+class TSeeThroughButtonControl : public TzqBarButtonControl {
+  QV_CLASS(TSeeThroughButtonControl, TzqBarButtonControl)
+ public:
+  bool IgnoredWhileCustomizing() override { return true; }
+};
+QV_CLASS_IMPL(TSeeThroughButtonControl, TzqBarButtonControl)
+
+class TSeeThroughButton : public TzqBarButton {
+ public:
+  using TzqBarButton::TzqBarButton;
+  TClass GetControlClass(bool) override { return TSeeThroughButtonControl::StaticClass(); }
+};
+
 class BarToolbars : public TBarsTest {
  protected:
   void SetUp() override {
@@ -804,6 +818,29 @@ TEST_F(BarToolbars, AMovedOrSizedToolbarDropsItsCachedBackground) {
                  control->Height(), c.Flags | SWP_NOZORDER | SWP_NOACTIVATE);
     EXPECT_EQ(c.Dropped, control->BackgroundTempBitmap()->Empty());
   }
+}
+
+TEST_F(BarToolbars, WhileCustomizingAControlThatAsksForItIsNotHit) {
+  TzqBar* bar = Docked(u"Tools", 0);
+  auto* plain = static_cast<TzqBarButton*>(Manager->AddItem(TzqBarButton::StaticClass()));
+  auto* seeThrough = new TSeeThroughButton(Form);
+  seeThrough->SetBarManager(Manager);
+  for (TzqBarButton* button : {plain, static_cast<TzqBarButton*>(seeThrough)}) {
+    button->SetCaption(u"Go");
+    bar->ItemLinks()->Add(button);
+  }
+  Form->Show();
+  Application->ProcessMessages();
+  auto* control = static_cast<TzqBarControl*>(bar->BarControl());
+  ASSERT_NE(nullptr, control);
+  auto centre = [](const TRect& R) { return TPoint{(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2}; };
+  TzqBarItemLink* plainLink = bar->ItemLinks()->Items(0);
+  TzqBarItemLink* seeLink = bar->ItemLinks()->Items(1);
+  EXPECT_EQ(seeLink->Control(), control->ItemAtPos(centre(seeLink->ItemRect())));
+  Manager->Customizing(true);
+  EXPECT_EQ(plainLink->Control(), control->ItemAtPos(centre(plainLink->ItemRect())));
+  EXPECT_EQ(nullptr, control->ItemAtPos(centre(seeLink->ItemRect())));
+  Manager->Customizing(false);
 }
 
 // A toolbar shown empty on a shown form grows to the buttons added to it
