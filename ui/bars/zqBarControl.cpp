@@ -1029,6 +1029,9 @@ void TCustomzqBarControl::DoSetIsActive(bool Value) {
 
 void TCustomzqBarControl::BarGetFocus(TzqBarItemControl* AControl) { DoBarGetFocus(AControl); }
 
+// Also a bar that does not hold the manager's focus leaves menu mode here:
+// a second press on the entry of an open menu closes it through this call.
+// The manager's focus record is kept by the toolbar window itself.
 void TCustomzqBarControl::BarLostFocus() { DoBarLostFocus(); }
 
 void TCustomzqBarControl::DoBarGetFocus(TzqBarItemControl* AControl) {
