@@ -1159,10 +1159,24 @@ void TzqBarManager::DefineProperties(TFiler* Filer) {
 }
 
 void TzqBarManager::ReadOldBars(TReader* Reader) {
-  // The older toolbar collection: read past it, keeping its place in the stream.
+  // The older form kept the toolbars as a collection of this property; each
+  // item becomes a toolbar, its stored name going to OldName.
   FReadingOldBars = true;
   auto done = ScopeExit([&] { FReadingOldBars = false; });
-  Reader->SkipValue();
+  if (Reader->NextValue() != vaCollection) {
+    Reader->SkipValue();
+    return;
+  }
+  Reader->ReadValue();
+  while (!Reader->EndOfList()) {
+    const TValueType v = Reader->NextValue();
+    if (v == vaInt8 || v == vaInt16 || v == vaInt32) Reader->ReadInteger();
+    TzqBar* bar = FBars->Add();
+    Reader->ReadListBegin();
+    while (!Reader->EndOfList()) Reader->ReadProperty(bar);
+    Reader->ReadListEnd();
+  }
+  Reader->ReadListEnd();
 }
 
 void TzqBarManager::ReadDockControlHeights(TReader* Reader) {

@@ -282,6 +282,41 @@ TEST_F(BarStream, AUserDockControlKeepsItsSettingsInTheFormDescription) {
       << written;
 }
 
+TEST_F(BarStream, AnOlderDescriptionsToolbarCollectionBecomesToolbars) {
+  TForm* form = Load(
+      u"object Form: TForm\n"
+      u"  object Manager: TzqBarManager\n"
+      u"    Bars = <\n"
+      u"      item\n"
+      u"        Caption = 'Transport'\n"
+      u"        DockingStyle = dsTop\n"
+      u"        Name = 'OldTransport'\n"
+      u"        Row = 0\n"
+      u"        Visible = True\n"
+      u"      end\n"
+      u"      item\n"
+      u"        Caption = 'Files'\n"
+      u"        Name = 'OldFiles'\n"
+      u"      end>\n"
+      u"  end\n"
+      u"end\n");
+  auto* manager = static_cast<TzqBarManager*>(form->FindComponent(u"Manager"));
+  ASSERT_NE(nullptr, manager);
+  ASSERT_EQ(2, manager->Bars()->Count());
+  TzqBar* transport = manager->BarByOldName(u"OldTransport");
+  ASSERT_NE(nullptr, transport);
+  EXPECT_EQ(u"Transport", transport->Caption());
+  EXPECT_EQ(dsTop, transport->DockingStyle());
+  EXPECT_TRUE(transport->Visible());
+  EXPECT_NE(u"OldTransport", transport->Name());
+  ASSERT_NE(nullptr, manager->BarByOldName(u"OldFiles"));
+  EXPECT_EQ(u"Files", manager->BarByOldName(u"OldFiles")->Caption());
+  // Written again, they are toolbars of today's form.
+  const String back = WriteText(form);
+  EXPECT_EQ(String::npos, back.find(u"Bars = <"));
+  EXPECT_NE(String::npos, back.find(u"Caption = 'Transport'"));
+}
+
 TEST_F(BarStream, BrokenDescriptionsRaiseReadErrors) {
   const char16_t* broken[] = {
       u"object Form: TForm\n  object M: TzqBarManager\n    DockControlHeights = 83\n  end\nend\n",
