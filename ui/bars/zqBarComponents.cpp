@@ -590,6 +590,8 @@ void TzqBarImageOptions::SetUseLargeImagesForLargeIcons(bool Value) {
   if (FUseLargeImagesForLargeIcons == Value) return;
   FUseLargeImagesForLargeIcons = Value;
   ImageOptionsChanged();
+  // With large icons on, the glyph size follows the list that now supplies them.
+  if (FLargeIcons) CallNotifyEvent(this, FOnLargeIconsChange);
 }
 void TzqBarImageOptions::SetUseLeftBottomPixelAsTransparent(bool Value) {
   if (FUseLeftBottomPixelAsTransparent == Value) return;

@@ -72,6 +72,10 @@ QV_CLASS_IMPL(TCustomzqBarControl, TCustomControl)
 TCustomzqBarControl::TCustomzqBarControl(TComponent* AOwner)
     : TCustomControl(AOwner), FCanvas(new TcxCanvas(Canvas())), FBackgroundTempBitmap(new TBitmap) {
   zqBar::AddLiveBarControl(this);
+  // The window takes the mouse itself, only for the presses that need it.
+  TControlStyle style = ControlStyle();
+  style.Exclude(csCaptureMouse);
+  SetControlStyle(style);
   UpdateDoubleClicks();
   SetColor(clBtnFace);
   SetVisible(false);
@@ -339,7 +343,9 @@ TzqBarItemControl* TCustomzqBarControl::ItemAtPos(const TPoint& P) {
   for (Integer i = 0; viewInfo && i < viewInfo->ItemControlCount(); ++i) {
     TzqBarItemControl* c = viewInfo->GetItemControlViewInfo(i);
     TRect r = GetItemRect(c);
-    if (P.X >= r.Left && P.X < r.Right && P.Y >= r.Top && P.Y < r.Bottom) return c;
+    if (P.X < r.Left || P.X >= r.Right || P.Y < r.Top || P.Y >= r.Bottom) continue;
+    // A control that customizing looks through leaves nothing under the point.
+    return IsCustomizing() && c->IgnoredWhileCustomizing() ? nullptr : c;
   }
   return nullptr;
 }
@@ -697,8 +703,24 @@ void TCustomzqBarControl::RepaintBar() {
   }
   FState.Include(bsRepaintBar);
   auto done = ScopeExit([&] { FState.Exclude(bsRepaintBar); });
+  // While customizing, the command the user picked on this bar stays picked
+  // across the controls made anew.
+  TzqBarItemLink* reselect = nullptr;
+  if (TzqBarManager* manager = BarManager(); manager && IsCustomizing())
+    if (TzqBarItemControl* selected = manager->SelectedItem(); selected && ContainsItemControl(selected)) {
+      reselect = selected->ItemLink();
+      manager->SetSelectedItem(nullptr);
+    }
   FSelectedLink = nullptr;
+  TcxObjectLink* alive = CreateObjectLink(this);
+  auto release = ScopeExit([&] { DestroyObjectLink(alive); });
   RebuildBar(true);
+  if (!alive->Ref || !reselect || !FItemLinks) return;
+  for (Integer i = 0; i < FItemLinks->Count(); ++i)
+    if (FItemLinks->Items(i) == reselect) {
+      if (reselect->Control()) SelectItemControlByKey(reselect->Control());
+      break;
+    }
 }
 
 void TCustomzqBarControl::HideAll(TzqBarCloseUpReason AReason) {
@@ -932,7 +954,12 @@ void TCustomzqBarControl::WndProc(TMessage& Message) {
     case WM_PRINT: WMPrint(Message); return;
     case WM_WINDOWPOSCHANGED:
       TCustomControl::WndProc(Message);
-      if (!FState.Contains(bsDestroying)) UpdateShadow();
+      if (!FState.Contains(bsDestroying)) {
+        // A background painted for the old place or size is of no use at the new one.
+        const auto* pos = reinterpret_cast<const WINDOWPOS*>(Message.LParam);
+        if (!pos || (~pos->flags & (SWP_NOMOVE | SWP_NOSIZE))) ClearBackgroundCache();
+        UpdateShadow();
+      }
       return;
     case WM_SHOWWINDOW:
       TCustomControl::WndProc(Message);
@@ -1002,6 +1029,9 @@ void TCustomzqBarControl::DoSetIsActive(bool Value) {
 
 void TCustomzqBarControl::BarGetFocus(TzqBarItemControl* AControl) { DoBarGetFocus(AControl); }
 
+// Also a bar that does not hold the manager's focus leaves menu mode here:
+// a second press on the entry of an open menu closes it through this call.
+// The manager's focus record is kept by the toolbar window itself.
 void TCustomzqBarControl::BarLostFocus() { DoBarLostFocus(); }
 
 void TCustomzqBarControl::DoBarGetFocus(TzqBarItemControl* AControl) {

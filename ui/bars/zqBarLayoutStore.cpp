@@ -18,6 +18,7 @@
 #include "ui/bars/zqBarServices.h"
 #include "ui/bars/zqBarToolbars.h"
 #include "ui/bartexts/zqBarStrs.h"
+#include "ui/foundation/zqCore.h"
 #include "ui/foundation/cxClasses.h"
 
 namespace zqBarLayoutStore {
@@ -345,6 +346,34 @@ void TzqBarButtonLikeItem::RestoreDesignLinks(TCustomIniFile* AIniFile, const St
     if (TzqBarItem* item = links->Items(i)->Item()) item->RestoreDesignLinks(AIniFile, ASection);
 }
 
+namespace zqBarLayoutStore {
+
+// The component a stored path names: a dotted path starts at a form, a plain
+// one is a component of the manager's owner.
+TComponent* FindComponentByPath(const TzqBarManager* AManager, const String& APath) {
+  if (APath.empty()) return nullptr;
+  std::vector<String> parts;
+  for (size_t start = 0;;) {
+    size_t dot = APath.find(u'.', start);
+    parts.push_back(APath.substr(start, dot == String::npos ? String::npos : dot - start));
+    if (dot == String::npos) break;
+    start = dot + 1;
+  }
+  TComponent* c = nullptr;
+  size_t first = 0;
+  if (parts.size() > 1) {
+    for (Integer i = 0; Screen && i < Screen->CustomFormCount() && !c; ++i)
+      if (SameText(Screen->CustomForms(i)->Name(), parts[0])) c = Screen->CustomForms(i);
+    first = 1;
+  } else {
+    c = AManager->TComponent::Owner();
+  }
+  for (size_t i = first; c && i < parts.size(); ++i) c = c->FindComponent(parts[i]);
+  return c;
+}
+
+}  // namespace zqBarLayoutStore
+
 // ---- toolbars ------------------------------------------------------------------------------------
 
 void TzqBar::WriteLayout(TCustomIniFile* AIniFile, const String& ASection, TzqBarStoringKind AKind) {
@@ -376,7 +405,10 @@ void TzqBar::WriteLayout(TCustomIniFile* AIniFile, const String& ASection, TzqBa
 
 void TzqBar::ReadDockControlKey(TCustomIniFile* AIniFile, const String& ASection) {
   String path = AIniFile->ReadString(ASection, u"DockControl", String());
-  TzqDockControl* dock = path.empty() || !FBarManager ? nullptr : FBarManager->FindDockControlByPath(path);
+  TComponent* named = path.empty() || !FBarManager ? nullptr : FindComponentByPath(FBarManager, path);
+  auto* dock = dynamic_cast<TzqDockControl*>(named);
+  // A path to something that is no dock is a damaged layout, not a wish to float.
+  if (named && !dock) throw EzqException(u"'" + path + u"' is not a dock control");
   if (dock && !dock->IsInternal()) {
     SetDockControl(dock);
     return;
@@ -473,26 +505,7 @@ String TzqBarManager::ManagerSectionName(const String& ABaseSection, TzqBarStori
 }
 
 TzqDockControl* TzqBarManager::FindDockControlByPath(const String& APath) const {
-  if (APath.empty()) return nullptr;
-  std::vector<String> parts;
-  for (size_t start = 0;;) {
-    size_t dot = APath.find(u'.', start);
-    parts.push_back(APath.substr(start, dot == String::npos ? String::npos : dot - start));
-    if (dot == String::npos) break;
-    start = dot + 1;
-  }
-  TComponent* c = nullptr;
-  size_t first = 0;
-  if (parts.size() > 1) {
-    // A dotted path starts at a form.
-    for (Integer i = 0; Screen && i < Screen->CustomFormCount() && !c; ++i)
-      if (SameText(Screen->CustomForms(i)->Name(), parts[0])) c = Screen->CustomForms(i);
-    first = 1;
-  } else {
-    c = TComponent::Owner();
-  }
-  for (size_t i = first; c && i < parts.size(); ++i) c = c->FindComponent(parts[i]);
-  return dynamic_cast<TzqDockControl*>(c);
+  return dynamic_cast<TzqDockControl*>(zqBarLayoutStore::FindComponentByPath(this, APath));
 }
 
 bool TzqBarManager::IsNewItem(TzqBarItem* AItem) const {

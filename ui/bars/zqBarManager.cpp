@@ -149,6 +149,9 @@ const TPropInfo ManagerProps[] = {
     QV_PROP_BOOL(TzqBarManager, UseSystemFont, true),
     QV_PROP_INT(TzqBarManager, WaitForDockingTime, 21),
     QV_PROP_EVENT(TzqBarManager, OnBarAdd),
+    QV_PROP_EVENT(TzqBarManager, OnBarAfterReset),
+    QV_PROP_EVENT(TzqBarManager, OnBarBeforeReset),
+    QV_PROP_EVENT(TzqBarManager, OnBarClose),
     QV_PROP_EVENT(TzqBarManager, OnBarDelete),
     QV_PROP_EVENT(TzqBarManager, OnBarDockingStyleChange),
     QV_PROP_EVENT(TzqBarManager, OnBarVisibleChange),
@@ -1156,10 +1159,24 @@ void TzqBarManager::DefineProperties(TFiler* Filer) {
 }
 
 void TzqBarManager::ReadOldBars(TReader* Reader) {
-  // The older toolbar collection: read past it, keeping its place in the stream.
+  // The older form kept the toolbars as a collection of this property; each
+  // item becomes a toolbar, its stored name going to OldName.
   FReadingOldBars = true;
   auto done = ScopeExit([&] { FReadingOldBars = false; });
-  Reader->SkipValue();
+  if (Reader->NextValue() != vaCollection) {
+    Reader->SkipValue();
+    return;
+  }
+  Reader->ReadValue();
+  while (!Reader->EndOfList()) {
+    const TValueType v = Reader->NextValue();
+    if (v == vaInt8 || v == vaInt16 || v == vaInt32) Reader->ReadInteger();
+    TzqBar* bar = FBars->Add();
+    Reader->ReadListBegin();
+    while (!Reader->EndOfList()) Reader->ReadProperty(bar);
+    Reader->ReadListEnd();
+  }
+  Reader->ReadListEnd();
 }
 
 void TzqBarManager::ReadDockControlHeights(TReader* Reader) {
@@ -1325,9 +1342,11 @@ void TzqBarManager::RemoveDockControl(TzqDockControl* ADockControl) {
   if (FDockControls.IndexOf(ADockControl) < 0) return;
   for (Integer i = 0; FBars && i < FBars->Count(); ++i) {
     TzqBar* bar = FBars->Items(i);
+    // Asked first: losing its dock control would answer the internal dock instead.
+    const bool docked = bar->RealDockControl() == ADockControl;
     if (bar->DockControl() == ADockControl) bar->SetDockControl(nullptr);
     if (bar->DockedDockControl() == ADockControl) bar->SetDockedDockControl(nullptr);
-    if (bar->RealDockControl() == ADockControl && !ADockControl->IsInternal()) bar->SetVisible(false);
+    if (docked) bar->SetVisible(false);
   }
   FDockControls.Remove(ADockControl);
   if (FBars) FBars->ForgetDockControl(ADockControl);

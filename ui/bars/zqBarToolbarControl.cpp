@@ -1366,7 +1366,9 @@ TCustomzqBarControl* TzqBarControl::PrevFocusedBarControl() const {
 void TzqBarControl::DoBarLostFocus() {
   TcxObjectLink* alive = CreateObjectLink(this);
   auto drop = ScopeExit([&] { DestroyObjectLink(alive); });
-  if (TzqBarManager* manager = BarManager()) manager->SetFocusedBarControl(PrevFocusedBarControl());
+  // A toolbar that does not hold the focus leaves the one that does alone.
+  if (TzqBarManager* manager = BarManager(); manager && manager->FocusedBarControl() == this)
+    manager->SetFocusedBarControl(PrevFocusedBarControl());
   TzqBarDockedControl::DoBarLostFocus();
   if (!alive->Ref) return;
   // The item under the mouse lights without waiting for the mouse to move.

@@ -203,6 +203,10 @@ TEST_F(BarComponents, ImageOptionsGlyphSizeAndForgottenLists) {
   options->SetLargeIcons(true);
   EXPECT_EQ(32, options->GlyphSize());
   options->SetUseLargeImagesForLargeIcons(true);
+  EXPECT_EQ(24, options->GlyphSize()) << "the large list takes over at once";
+  options->SetUseLargeImagesForLargeIcons(false);
+  EXPECT_EQ(32, options->GlyphSize());
+  options->SetUseLargeImagesForLargeIcons(true);
   Manager->SetLargeIcons(false);
   Manager->SetLargeIcons(true);
   EXPECT_EQ(24, options->GlyphSize());

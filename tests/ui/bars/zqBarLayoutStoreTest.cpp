@@ -393,7 +393,7 @@ TEST_F(LayoutStore, ADockControlPathNamingNoDockLeavesTheToolbarShowing) {
   const Integer row = Tools->Row();
   LoadIni(Manager, {"[MainForm.zqBarManager1.Main]", "BarCount=2", "[MainForm.zqBarManager1.Bar0]", "Caption=1.Menu",
                     "DockingStyle=2", "Row=0", "Visible=1", "ItemLinkCount=0", "[MainForm.zqBarManager1.Bar1]",
-                    "Caption=2.Toolbar", "DockControl=zqBarManager1", "DockingStyle=2", "Row=1", "Visible=1",
+                    "Caption=2.Toolbar", "DockControl=zqBarManager1", "DockingStyle=1", "Row=0", "Visible=0",
                     "ItemLinkCount=1", "[MainForm.zqBarManager1.Bar1.ItemLink0]", "ItemName=StartLarge"});
   EXPECT_TRUE(Tools->Visible());
   EXPECT_EQ(dsTop, Tools->DockingStyle());

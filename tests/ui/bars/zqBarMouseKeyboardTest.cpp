@@ -422,6 +422,26 @@ TEST_F(BarInput, BarsKeepTheChainOfActiveBars) {
   second->SetParentBar(nullptr);
 }
 
+TEST_F(BarInput, OnlyTheFocusedBarLosesTheFocus) {
+  Button(u"Open");
+  Dock(Toolbar, dsTop, 0);
+  Toolbar->SetIsMainMenu(true);
+  TzqBar* tools = Manager->Bars()->Add();
+  Add<TzqBarButton>(u"Tools", tools);
+  TzqBarControl* other = Dock(tools, dsTop, 1);
+  Application->ProcessMessages();
+  TzqBarControl* menu = Toolbar->BarControl();
+  Key(VK_MENU);
+  ASSERT_TRUE(menu->IsActive());
+  ASSERT_EQ(menu, Manager->FocusedBarControl());
+  other->BarLostFocus();
+  EXPECT_TRUE(menu->IsActive());
+  EXPECT_EQ(menu, Manager->FocusedBarControl());
+  menu->BarLostFocus();
+  EXPECT_FALSE(menu->IsActive());
+  EXPECT_NE(menu, Manager->FocusedBarControl());
+}
+
 TEST_F(BarInput, CtrlTabMovesToTheNextUsableToolbarOfThisManagerOrTheNext) {
   Button(u"Open");
   Dock(Toolbar, dsTop, 0);
@@ -961,6 +981,16 @@ TEST_F(BarInput, ALabelIsNeverSelectedOutsideCustomizingAndNeverClicks) {
   Manager->Customizing(true);
   EXPECT_TRUE(ControlOf(label)->IsSelectable());
   Manager->Customizing(false);
+}
+
+TEST_F(BarInput, APressNoControlTakesLeavesTheMouseUncaptured) {
+  Button(u"Open");
+  auto* label = Add<TzqBarLabel>(u"Ready");
+  TMenuModeBar* bar = Show();
+  MoveOver(bar, label);
+  Press();
+  EXPECT_NE(bar->Handle(), GetCapture()) << "a label takes no press";
+  ReleaseButton();
 }
 
 // Separators measured and drawn in a menu window.

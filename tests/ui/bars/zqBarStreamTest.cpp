@@ -1,4 +1,5 @@
 #include <string>
+#include <vector>
 
 #include "BarsTestUtil.h"
 #include "core/Filer.h"
@@ -6,6 +7,21 @@
 #include "core/Utf.h"
 #include "framework/Graphics.h"
 #include "ui/bars/zqBarToolbarControl.h"
+
+// A form whose handlers take the manager's toolbar events.
+class TBarEventsForm : public TForm {
+  QV_CLASS(TBarEventsForm, TForm)
+ public:
+  using TForm::TForm;
+  void ToolsBeforeReset(TzqBarManager*, TzqBar* ABar) { Log.push_back(u"before " + ABar->Caption()); }
+  void ToolsAfterReset(TzqBarManager*, TzqBar* ABar) { Log.push_back(u"after " + ABar->Caption()); }
+  void ToolsClose(TzqBarManager*, TzqBar* ABar) { Log.push_back(u"close " + ABar->Caption()); }
+  std::vector<String> Log;
+};
+const TMethodEntry BarEventsFormMethods[] = {QV_METHOD(TBarEventsForm, ToolsBeforeReset),
+                                             QV_METHOD(TBarEventsForm, ToolsAfterReset),
+                                             QV_METHOD(TBarEventsForm, ToolsClose)};
+QV_CLASS_IMPL_METHODS(TBarEventsForm, TForm, BarEventsFormMethods)
 
 namespace {
 
@@ -266,6 +282,41 @@ TEST_F(BarStream, AUserDockControlKeepsItsSettingsInTheFormDescription) {
       << written;
 }
 
+TEST_F(BarStream, AnOlderDescriptionsToolbarCollectionBecomesToolbars) {
+  TForm* form = Load(
+      u"object Form: TForm\n"
+      u"  object Manager: TzqBarManager\n"
+      u"    Bars = <\n"
+      u"      item\n"
+      u"        Caption = 'Transport'\n"
+      u"        DockingStyle = dsTop\n"
+      u"        Name = 'OldTransport'\n"
+      u"        Row = 0\n"
+      u"        Visible = True\n"
+      u"      end\n"
+      u"      item\n"
+      u"        Caption = 'Files'\n"
+      u"        Name = 'OldFiles'\n"
+      u"      end>\n"
+      u"  end\n"
+      u"end\n");
+  auto* manager = static_cast<TzqBarManager*>(form->FindComponent(u"Manager"));
+  ASSERT_NE(nullptr, manager);
+  ASSERT_EQ(2, manager->Bars()->Count());
+  TzqBar* transport = manager->BarByOldName(u"OldTransport");
+  ASSERT_NE(nullptr, transport);
+  EXPECT_EQ(u"Transport", transport->Caption());
+  EXPECT_EQ(dsTop, transport->DockingStyle());
+  EXPECT_TRUE(transport->Visible());
+  EXPECT_NE(u"OldTransport", transport->Name());
+  ASSERT_NE(nullptr, manager->BarByOldName(u"OldFiles"));
+  EXPECT_EQ(u"Files", manager->BarByOldName(u"OldFiles")->Caption());
+  // Written again, they are toolbars of today's form.
+  const String back = WriteText(form);
+  EXPECT_EQ(String::npos, back.find(u"Bars = <"));
+  EXPECT_NE(String::npos, back.find(u"Caption = 'Transport'"));
+}
+
 TEST_F(BarStream, BrokenDescriptionsRaiseReadErrors) {
   const char16_t* broken[] = {
       u"object Form: TForm\n  object M: TzqBarManager\n    DockControlHeights = 83\n  end\nend\n",
@@ -316,6 +367,36 @@ TEST_F(BarStream, CategoryVisibilitiesGoThroughTheFormDescription) {
   delete Form;
   Form = new TForm(nullptr);
   EXPECT_THROW(ReadComponentFromText(bad, Form), EReadError);
+}
+
+TEST_F(BarStream, TheToolbarResetAndCloseEventsAreTheFormsHandlers) {
+  RegisterClass(TBarEventsForm::StaticClass());
+  const String text =
+      u"object Events: TBarEventsForm\n"
+      u"  object Manager: TzqBarManager\n"
+      u"    OnBarAfterReset = ToolsAfterReset\n"
+      u"    OnBarBeforeReset = ToolsBeforeReset\n"
+      u"    OnBarClose = ToolsClose\n"
+      u"  end\n"
+      u"end\n";
+  auto* form = static_cast<TBarEventsForm*>(ReadComponentFromText(text, new TBarEventsForm(nullptr)));
+  Form = form;
+  auto* manager = static_cast<TzqBarManager*>(form->FindComponent(u"Manager"));
+  ASSERT_NE(nullptr, manager);
+  TzqBar* bar = manager->Bars()->Add();
+  bar->SetCaption(u"Tools");
+  for (const TzqBarEvent* event : {&manager->OnBarBeforeReset(), &manager->OnBarAfterReset(), &manager->OnBarClose()}) {
+    ASSERT_TRUE(static_cast<bool>(*event));
+    (*event)(manager, bar);
+  }
+  EXPECT_EQ((std::vector<String>{u"before Tools", u"after Tools", u"close Tools"}), form->Log);
+  const String back = WriteText(form);
+  for (const char16_t* line :
+       {u"OnBarAfterReset = ToolsAfterReset", u"OnBarBeforeReset = ToolsBeforeReset", u"OnBarClose = ToolsClose"})
+    EXPECT_NE(String::npos, back.find(line)) << StringToUTF8(line);
+  delete Form;
+  Form = nullptr;
+  UnRegisterClass(TBarEventsForm::StaticClass());
 }
 
 }  // namespace

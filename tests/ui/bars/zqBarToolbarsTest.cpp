@@ -28,6 +28,20 @@ class TNotAMenuDock : public TzqBarDockControl {
   TClass GetBarControlClass() override { return TNotAMenuBarControl::StaticClass(); }
 };
 
+// A button whose control customizing looks through.
+class TSeeThroughButtonControl : public TzqBarButtonControl {
+  QV_CLASS(TSeeThroughButtonControl, TzqBarButtonControl)
+ public:
+  bool IgnoredWhileCustomizing() override { return true; }
+};
+QV_CLASS_IMPL(TSeeThroughButtonControl, TzqBarButtonControl)
+
+class TSeeThroughButton : public TzqBarButton {
+ public:
+  using TzqBarButton::TzqBarButton;
+  TClass GetControlClass(bool) override { return TSeeThroughButtonControl::StaticClass(); }
+};
+
 class BarToolbars : public TBarsTest {
  protected:
   void SetUp() override {
@@ -761,6 +775,74 @@ TEST_F(BarToolbars, AToolbarLaidOutBeforeItsFormShowsHasItsCustomizingMark) {
   EXPECT_EQ(mark, control->GetMarkRect());
 }
 
+TEST_F(BarToolbars, WhileCustomizingARebuildKeepsThePickedCommandPicked) {
+  TzqBar* bar = Docked(u"Tools", 0);
+  for (const char16_t* caption : {u"Open", u"Save"}) {
+    auto* button = static_cast<TzqBarButton*>(Manager->AddItem(TzqBarButton::StaticClass()));
+    button->SetCaption(caption);
+    bar->ItemLinks()->Add(button);
+  }
+  Form->Show();
+  Application->ProcessMessages();
+  Manager->Customizing(true);
+  auto* control = static_cast<TzqBarControl*>(bar->BarControl());
+  ASSERT_NE(nullptr, control);
+  TzqBarItemLink* save = bar->ItemLinks()->Items(1);
+  control->SelectItemControlByKey(save->Control());
+  ASSERT_EQ(save->Control(), Manager->SelectedItem());
+  TzqBarItemControl* before = save->Control();
+  control->RepaintBar();
+  ASSERT_NE(nullptr, save->Control());
+  EXPECT_NE(before, save->Control()) << "the controls are made anew";
+  EXPECT_EQ(save->Control(), Manager->SelectedItem());
+  EXPECT_EQ(save->Control(), control->SelectedItemControl());
+  Manager->Customizing(false);
+}
+
+TEST_F(BarToolbars, AMovedOrSizedToolbarDropsItsCachedBackground) {
+  TzqBar* bar = Docked(u"Tools", 0);
+  Form->Show();
+  Application->ProcessMessages();
+  auto* control = static_cast<TzqBarControl*>(bar->BarControl());
+  ASSERT_NE(nullptr, control);
+  ASSERT_TRUE(control->HandleAllocated());
+  struct TCase {
+    const char* Name;
+    UINT Flags;
+    bool Dropped;
+  } cases[] = {{"sized", SWP_NOMOVE, true}, {"moved", SWP_NOSIZE, true}, {"neither", SWP_NOMOVE | SWP_NOSIZE, false}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    control->BackgroundTempBitmap()->SetSize(control->Width(), control->Height());
+    SetWindowPos(control->Handle(), nullptr, control->Left() + 1, control->Top(), control->Width() + 10,
+                 control->Height(), c.Flags | SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_EQ(c.Dropped, control->BackgroundTempBitmap()->Empty());
+  }
+}
+
+TEST_F(BarToolbars, WhileCustomizingAControlThatAsksForItIsNotHit) {
+  TzqBar* bar = Docked(u"Tools", 0);
+  auto* plain = static_cast<TzqBarButton*>(Manager->AddItem(TzqBarButton::StaticClass()));
+  auto* seeThrough = new TSeeThroughButton(Form);
+  seeThrough->SetBarManager(Manager);
+  for (TzqBarButton* button : {plain, static_cast<TzqBarButton*>(seeThrough)}) {
+    button->SetCaption(u"Go");
+    bar->ItemLinks()->Add(button);
+  }
+  Form->Show();
+  Application->ProcessMessages();
+  auto* control = static_cast<TzqBarControl*>(bar->BarControl());
+  ASSERT_NE(nullptr, control);
+  auto centre = [](const TRect& R) { return TPoint{(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2}; };
+  TzqBarItemLink* plainLink = bar->ItemLinks()->Items(0);
+  TzqBarItemLink* seeLink = bar->ItemLinks()->Items(1);
+  EXPECT_EQ(seeLink->Control(), control->ItemAtPos(centre(seeLink->ItemRect())));
+  Manager->Customizing(true);
+  EXPECT_EQ(plainLink->Control(), control->ItemAtPos(centre(plainLink->ItemRect())));
+  EXPECT_EQ(nullptr, control->ItemAtPos(centre(seeLink->ItemRect())));
+  Manager->Customizing(false);
+}
+
 // A toolbar shown empty on a shown form grows to the buttons added to it
 // after, on every dock side, as one laid out with its buttons does.
 TEST_F(BarToolbars, AShownToolbarGrowsToTheButtonsAddedAfter) {
@@ -1013,6 +1095,29 @@ TEST_F(BarToolbars, AToolbarAndItsWindowPaintAsTheirDockControlSays) {
   EXPECT_EQ(Manager->DefaultPainter(), bar->BarControl()->GetPainter());
   delete bar;
   delete dock;
+}
+
+TEST_F(BarToolbars, AToolbarWhoseDockControlGoesIsHidden) {
+  auto* dock = new TzqBarDockControl(Form);
+  dock->SetBarManager(Manager);
+  dock->SetParent(Form);
+  dock->SetAlign(alTop);
+  TzqBar* user = Docked(u"User", 0);
+  user->SetDockControl(dock);
+  TzqBar* internal = Docked(u"Internal", 0);
+  Form->Show();
+  Application->ProcessMessages();
+  ASSERT_EQ(dock, user->RealDockControl());
+  delete dock;
+  Application->ProcessMessages();
+  EXPECT_FALSE(user->Visible()) << "it does not move to another dock by itself";
+  EXPECT_EQ(nullptr, user->DockControl());
+  EXPECT_EQ(nullptr, user->BarControl());
+  EXPECT_EQ(4, Manager->DockControlCount());
+  delete Manager->GetInternalDockControl(dsTop);
+  Application->ProcessMessages();
+  EXPECT_FALSE(internal->Visible());
+  EXPECT_EQ(3, Manager->DockControlCount());
 }
 
 // A top and a bottom dock whose rows are 30 and 20 pixels thick.
