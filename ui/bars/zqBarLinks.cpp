@@ -664,6 +664,10 @@ TzqBarItemLinks::TzqBarItemLinks(TzqBarManager* ABarManager, IzqBarLinksOwner* A
       FItemOptions(new TzqBarItemOptions(this)) {}
 
 TzqBarItemLinks::~TzqBarItemLinks() {
+  // The window showing the list goes with it (its owner may not have freed
+  // it): it must never outlive the links it shows.
+  if (auto* bar = dynamic_cast<TCustomzqBarControl*>(FBarControl); bar && !bar->State().Contains(bsDestroying))
+    DestroyBarControl();
   FItemOptions.reset();
   // Links leave the views as they go.
   BeginUpdate();

@@ -342,6 +342,18 @@ TEST_F(BarLinks, AListMakesFindsAndFreesTheWindowShowingIt) {
   links->DestroyBarControl();
 }
 
+TEST_F(BarLinks, AListFreedWhileAWindowShowsItFreesTheWindow) {
+  auto* sub = static_cast<TzqBarSubItem*>(Manager->AddSubItem());
+  auto own = std::make_unique<TzqBarSubMenuControlItemLinks>(Manager, sub);
+  own->AddButton();
+  auto* menu = dynamic_cast<TzqBarSubMenuControl*>(own->CreateBarControl());
+  ASSERT_NE(nullptr, menu);
+  menu->CreateControls();
+  auto alive = menu->AliveToken();
+  own.reset();
+  EXPECT_FALSE(*alive);
+}
+
 TEST_F(BarLinks, NextAndPrevWrapAroundTheVisibleLinks) {
   Fill("A,B,C");
   TzqBarItemLink *a = Links->Items(0), *c = Links->Items(2);
