@@ -510,8 +510,10 @@ TzqBarItemControl* TzqBarSubMenuControlAccessibilityHelper::GetNextMenuLink(bool
   Integer count = viewInfo->ItemControlCount();
   if (count == 0) return nullptr;
   Integer index = menu->SelectedItemControl() ? viewInfo->GetItemControlIndex(menu->SelectedItemControl()) : -1;
+  // Nothing selected yet: either way starts at the first link the menu really shows.
+  if (index < 0 && (!menu->ItemLinks() || menu->ItemLinks()->RealVisibleItemCount() == 0)) return nullptr;
   for (Integer step = 1; step <= count; ++step) {
-    Integer i = index < 0 ? (AUp ? count - step : step - 1) : (index + (AUp ? count - step : step)) % count;
+    Integer i = index < 0 ? step - 1 : (index + (AUp ? count - step : step)) % count;
     TzqBarItemControl* control = viewInfo->GetItemControlViewInfo(i);
     if (control->IsSelectable()) return control;
   }
