@@ -665,8 +665,10 @@ TzqBarItemLinks::TzqBarItemLinks(TzqBarManager* ABarManager, IzqBarLinksOwner* A
 
 TzqBarItemLinks::~TzqBarItemLinks() {
   // The window showing the list goes with it (its owner may not have freed
-  // it): it must never outlive the links it shows.
-  if (auto* bar = dynamic_cast<TCustomzqBarControl*>(FBarControl); bar && !bar->State().Contains(bsDestroying))
+  // it): it must never outlive the links it shows. A window that shows
+  // another list as its own (an application menu's button links) stays.
+  if (auto* bar = dynamic_cast<TCustomzqBarControl*>(FBarControl);
+      bar && bar->ItemLinks() == this && !bar->State().Contains(bsDestroying))
     DestroyBarControl();
   FItemOptions.reset();
   // Links leave the views as they go.
