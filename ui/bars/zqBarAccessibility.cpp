@@ -447,16 +447,13 @@ TzqBarItemControl* TzqBarControlAccessibilityHelper::NeighbourItemControl(
       vertical ? (ADirection == andUp || ADirection == andDown) : (ADirection == andLeft || ADirection == andRight);
   if (!along) return TCustomzqBarControlAccessibilityHelper::NeighbourItemControl(AControl, ADirection);
   bool forward = ADirection == andRight || ADirection == andDown;
-  TCustomzqBarControlViewInfo* viewInfo = bar->ViewInfo();
-  Integer count = viewInfo->ItemControlCount();
-  Integer index = viewInfo->GetItemControlIndex(AControl);
-  if (index < 0 || count == 0) return nullptr;
-  // The links' own order, going round at the ends as menu mode does.
-  for (Integer step = 1; step < count; ++step) {
-    TzqBarItemControl* control = viewInfo->GetItemControlViewInfo((index + (forward ? step : count - step)) % count);
-    if (control->IsSelectable()) return control;
-  }
-  return nullptr;
+  // The links' own order, going round at the ends as menu mode does, over
+  // the links the bar really shows: those cut off stand in the mark's popup.
+  TzqBarItemLinks* links = bar->ItemLinks();
+  TzqBarItemLink* link = AControl->ItemLink();
+  if (!links || !link) return nullptr;
+  TzqBarItemLink* next = forward ? links->Next(link) : links->Prev(link);
+  return next && next != link ? next->Control() : nullptr;
 }
 
 void TzqBarControlAccessibilityHelper::GetCaptionButtonKeyTipPlace(Integer&, TcxAlignmentVert&) {
@@ -513,8 +510,10 @@ TzqBarItemControl* TzqBarSubMenuControlAccessibilityHelper::GetNextMenuLink(bool
   Integer count = viewInfo->ItemControlCount();
   if (count == 0) return nullptr;
   Integer index = menu->SelectedItemControl() ? viewInfo->GetItemControlIndex(menu->SelectedItemControl()) : -1;
+  // Nothing selected yet: either way starts at the first link the menu really shows.
+  if (index < 0 && (!menu->ItemLinks() || menu->ItemLinks()->RealVisibleItemCount() == 0)) return nullptr;
   for (Integer step = 1; step <= count; ++step) {
-    Integer i = index < 0 ? (AUp ? count - step : step - 1) : (index + (AUp ? count - step : step)) % count;
+    Integer i = index < 0 ? step - 1 : (index + (AUp ? count - step : step)) % count;
     TzqBarItemControl* control = viewInfo->GetItemControlViewInfo(i);
     if (control->IsSelectable()) return control;
   }

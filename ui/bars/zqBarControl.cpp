@@ -1492,6 +1492,14 @@ void TCustomzqBarControl::ItemControlDestroying(TzqBarItemControl* AControl) {
   if (!IsCustomizing()) SetSelectedItemControl(nullptr);
 }
 
+void TCustomzqBarControl::ItemLinkDestroying(TzqBarItemLink* ALink) {
+  if (FPrevTrackedLink == ALink) FPrevTrackedLink = nullptr;
+  if (FSelectedLink != ALink) return;
+  FSelectedLink = nullptr;
+  if (TzqBarManager* manager = BarManager(); manager && ALink->Control() && manager->SelectedItem() == ALink->Control())
+    manager->SetSelectedItem(nullptr);
+}
+
 void TCustomzqBarControl::TrackLink(TzqBarItemLink* ALink, const TPoint& P, TShiftState) {
   if (ALink != FPrevTrackedLink) {
     if (FPrevTrackedLink && FPrevTrackedLink->Control()) FPrevTrackedLink->Control()->DoMouseLeave();

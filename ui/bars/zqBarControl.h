@@ -256,6 +256,8 @@ class TCustomzqBarControl : public TCustomControl,
   TzqBarItemControl* ItemAtPos(const TPoint& P);
   virtual TRect GetItemRect(TzqBarItemControl* AControl);
   TzqBarItemControl* SelectedItemControl() const { return FSelectedLink ? FSelectedLink->Control() : nullptr; }
+  // The selected link, which may be without a control while customizing.
+  TzqBarItemLink* SelectedLink() const { return FSelectedLink; }
   virtual bool ContainsItemControl(TzqBarItemControl* AControl) const;
   bool IsDowned() const { return FIsDowned; }
   void SetDowned(bool Value) { FIsDowned = Value; }
@@ -478,6 +480,8 @@ class TCustomzqBarControl : public TCustomControl,
   virtual TzqBarCustomizePopupFiller SubMenuPopupFiller() { return {}; }
   // A control that goes stops being tracked or waited for.
   void ItemControlDestroying(TzqBarItemControl* AControl);
+  // A link of the window's list is freed: the window keeps nothing of it.
+  void ItemLinkDestroying(TzqBarItemLink* ALink);
   TzqBarItemControl* ClickedControl() const { return FClickedControl; }
   void SetClickedControl(TzqBarItemControl* Value) { FClickedControl = Value; }
   void SetIgnoreMouseClick(bool Value) { FIgnoreMouseClick = Value; }

@@ -24,6 +24,14 @@ QV_CLASS_IMPL(TzqDockRow, TObject)
 
 TzqDockRow::~TzqDockRow() {
   while (ColCount() > 0) DeleteCol(ColCount() - 1);
+  // A row freed directly, not through its dock: the dock and the toolbars
+  // of the row must not keep it.
+  if (FDockControl) FDockControl->FRowList.Remove(this);
+  while (BarCount() > 0) {
+    TzqBar* bar = Bars(BarCount() - 1);
+    FBars.Delete(BarCount() - 1);
+    if (bar->DockRow() == this) bar->SetDockRow(nullptr);
+  }
 }
 
 void TzqDockRow::AddBar(TzqBar* ABar) {
@@ -61,6 +69,11 @@ void TzqDockRow::DeleteCol(Integer AIndex) {
   delete Cols(AIndex);
   FColList.Delete(AIndex);
   UpdateOneOnRow();
+}
+
+void TzqDockRow::DeleteCol(TObject* ABarControl) {
+  for (Integer i = ColCount() - 1; i >= 0; --i)
+    if (Cols(i)->BarControl() == ABarControl) DeleteCol(i);
 }
 
 void TzqDockRow::UpdateOneOnRow() {

@@ -51,6 +51,8 @@ class TzqDockRow : public TObject {
   bool RemoveBar(TzqBar* ABar);
   TzqDockCol* AddCol(TObject* ABarControl, Integer AIndex = -1);
   void DeleteCol(Integer AIndex);
+  // The column of a toolbar window; nothing when the row has none for it.
+  void DeleteCol(TObject* ABarControl);
 
  private:
   void UpdateOneOnRow();
@@ -189,6 +191,7 @@ class TzqDockControl : public TCustomControl, public IzqBarAccessibleObject {
   bool FArranging = false;
   bool FHadWindows = false;
   TzqBarDockingStyle FInternalStyle = dsNone;
+  friend class TzqDockRow;
   TList FRowList;
 };
 

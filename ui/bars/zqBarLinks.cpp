@@ -72,6 +72,10 @@ TzqBarItemLink::~TzqBarItemLink() {
   if (FContainerLinkData) FContainerLinkData->FLinks.Remove(this);
   TzqBarManager* manager = BarManager();
   if (manager && !manager->IsDestroying() && manager->OnItemLinkDelete()) manager->OnItemLinkDelete()(manager, this);
+  // While customizing the window keeps its selection on a link whose control
+  // went (to select the control made again): it must not outlive the link.
+  if (auto* bar = dynamic_cast<TCustomzqBarControl*>(BarControl()); bar && !bar->State().Contains(bsDestroying))
+    bar->ItemLinkDestroying(this);
   DestroyControl();
   if (TzqBarDesignController* controller = zqBar::IsFinalized() ? nullptr : zqBar::SharedDesignController())
     controller->RemoveObject(this);
@@ -264,6 +268,13 @@ bool TzqBarItemLink::BeginGroup() {
   return false;
 }
 
+TPoint TzqBarItemLink::ScreenToItem(const TPoint& AScreenPoint) const {
+  auto* bar = dynamic_cast<TWinControl*>(BarControl());
+  if (!bar || !bar->HandleAllocated()) return AScreenPoint;
+  const TPoint p = bar->ScreenToClient(AScreenPoint);
+  return TPoint{p.X - FItemRect.Left, p.Y - FItemRect.Top};
+}
+
 void TzqBarItemLink::SetItemRect(const TRect& Value) {
   if (FItemRect == Value) return;
   FItemRect = Value;
@@ -368,13 +379,14 @@ void TzqBarItemLink::SetUserGlyph(TBitmap* Value) {
 }
 
 void TzqBarItemLink::SetUserPaintStyle(TzqBarPaintStyle Value) {
-  if (Value == PaintStyle() && FUserDefine.Contains(udPaintStyle)) return;
+  // The style the link shows already stays the item's: it keeps following it.
+  if (Value == PaintStyle()) return;
   FUserPaintStyle = Value;
   SetUserDefine(FUserDefine + TzqBarUserDefines{udPaintStyle});
 }
 
 void TzqBarItemLink::SetUserWidth(Integer Value) {
-  if (Value == Width() && FUserDefine.Contains(udWidth)) return;
+  if (Value == Width()) return;
   FUserWidth = Value;
   SetUserDefine(FUserDefine + TzqBarUserDefines{udWidth});
 }
@@ -652,6 +664,12 @@ TzqBarItemLinks::TzqBarItemLinks(TzqBarManager* ABarManager, IzqBarLinksOwner* A
       FItemOptions(new TzqBarItemOptions(this)) {}
 
 TzqBarItemLinks::~TzqBarItemLinks() {
+  // The window showing the list goes with it (its owner may not have freed
+  // it): it must never outlive the links it shows. A window that shows
+  // another list as its own (an application menu's button links) stays.
+  if (auto* bar = dynamic_cast<TCustomzqBarControl*>(FBarControl);
+      bar && bar->ItemLinks() == this && !bar->State().Contains(bsDestroying))
+    DestroyBarControl();
   FItemOptions.reset();
   // Links leave the views as they go.
   BeginUpdate();

@@ -126,6 +126,8 @@ class TzqBarItemLink : public TcxInterfacedCollectionItem, public IzqBarSelectab
   bool IsOnToolbar() const;
   // In the bar control's client coordinates; empty while not laid out.
   TRect ItemRect() const { return FItemRect; }
+  // A screen point relative to the top-left of ItemRect (the point as given without a bar window).
+  TPoint ScreenToItem(const TPoint& AScreenPoint) const;
   // The control's parts follow a new place.
   void SetItemRect(const TRect& Value);
   // The cross size of the row or column the link stands in.
@@ -327,6 +329,11 @@ class TzqBarItemLinks : public TCollection {
   TzqBarItemLink* Next(TzqBarItemLink* ACurrent, bool AAnyone = false) const;
   TzqBarItemLink* Prev(TzqBarItemLink* ACurrent, bool AAnyone = false) const;
   virtual TzqBarItemLink* FindByAccelerator(Word AKey, TShiftState AShift, TzqBarItemLink* ACurrent) = 0;
+  // The same search for a key typed with Alt held (Alt+1 opens "&1").
+  TzqBarItemLink* FindByAcceleratorIgnoringAlt(Word AKey, TShiftState AShift, TzqBarItemLink* ACurrent) {
+    AShift.Exclude(ssAlt);
+    return FindByAccelerator(AKey, AShift, ACurrent);
+  }
   virtual bool IgnoresClipping() { return true; }
   bool HandleShortCut(TShortCut AShortCut);
   virtual bool CanContainItem(TzqBarItem* AItem, String& AErrorText);

@@ -316,6 +316,13 @@ void TzqBarDockedControl::WMNCLButtonDown(TMessage& Message) {
         GetCursorPos(&p);
         // Moves outside the window leave the states as they are.
         if (!Contains(w, TPoint{p.X, p.Y})) continue;
+        // Back over a window that saw the mouse leave: it tracks the mouse
+        // again, so that it hears the next leave after the release.
+        if (FLastMousePos == TPoint{-1, -1}) {
+          const TPoint c = ScreenToClient(TPoint{p.X, p.Y});
+          MouseEnterBar(KeyboardStateToShiftState(), c, ItemAtPos(c));
+          if (!alive->Ref || !HandleAllocated()) break;
+        }
         FLastMousePos = TPoint{p.X, p.Y};
         UpdateCaptionButtonStates(relative(p), true, index);
         continue;

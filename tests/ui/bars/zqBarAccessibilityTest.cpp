@@ -149,6 +149,20 @@ TEST_F(BarHelpers, AVerticalToolbarGoesAlongItsLinksAndAcrossInSpace) {
   EXPECT_TRUE(w->IsActive());
 }
 
+TEST_F(BarHelpers, AlongACutToolbarTheArrowsSkipTheLinksItCannotShow) {
+  TzqBar* bar = NewBar(u"Cut", dsTop, {u"A", u"B", u"C", u"D"});
+  TzqBarControl* w = bar->BarControl();
+  LayOut(bar, 50 + w->GetMarkSize(), 30);
+  TzqBarItemLinks* links = bar->ItemLinks();
+  ASSERT_EQ(2, links->RealVisibleItemCount());
+  TzqBarItemControl *a = Control(bar, 0), *b = Control(bar, 1);
+  C->ChangeSelectedObject(false, b->IAccessibilityHelper());
+  Key(VK_RIGHT);
+  EXPECT_EQ(a, Selected(bar));
+  Key(VK_LEFT);
+  EXPECT_EQ(b, Selected(bar));
+}
+
 TEST_F(BarHelpers, TreeStatesAndBoundsFollowTheWindows) {
   TzqBar* bar = NewBar(u"Top", dsTop, {u"A", u"B"});
   TzqBarControl* w = bar->BarControl();

@@ -410,6 +410,28 @@ TEST_F(LinkDrag, ALostCaptureEndsTheDragWithoutADrop) {
   EXPECT_EQ("One Two |Three Four", Order(Links()));
 }
 
+TEST_F(LinkDrag, ALinkFreedWhileItsWindowSelectsItLeavesNoSelectionBehind) {
+  TzqBarItemLink* two = Link(u"Two");
+  W()->SetSelectedItemControl(two->Control());
+  ASSERT_EQ(two, W()->SelectedLink());
+  // Inside a batch the window is not laid out again; taking the item away
+  // frees the link after its control, which the customizing window would
+  // otherwise keep selected for a control made again.
+  Manager->BeginUpdate();
+  two->SetItem(nullptr);
+  EXPECT_EQ(nullptr, W()->SelectedLink());
+  EXPECT_EQ(nullptr, W()->SelectedItemControl());
+  Manager->EndUpdate();
+  EXPECT_EQ("One |Three Four", Order(Links()));
+}
+
+TEST_F(LinkDrag, ALinkGivesAScreenPointRelativeToItsRectangle) {
+  TzqBarItemLink* three = Link(u"Three");
+  const TRect r = three->ItemRect();
+  const TPoint p = W()->ClientToScreen(TPoint{r.Left + 3, r.Top + 2});
+  EXPECT_EQ((TPoint{3, 2}), three->ScreenToItem(p));
+}
+
 // The pixels of a rectangle of a window, as its device context holds them.
 std::vector<COLORREF> PixelsOf(HWND AWnd, const TRect& R) {
   std::vector<COLORREF> r;

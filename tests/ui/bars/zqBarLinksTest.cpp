@@ -269,6 +269,23 @@ TEST_F(BarLinks, ALinksWidthIsItsUsersElseAnEditsOwnElseNone) {
   EXPECT_EQ(60, editLink->Width());
 }
 
+TEST_F(BarLinks, AUserValueEqualToWhatTheLinkShowsKeepsFollowingTheItem) {
+  auto* edit = static_cast<TzqBarEdit*>(NewItem(u"Edit", TzqBarEdit::StaticClass()));
+  edit->SetWidth(120);
+  TzqBarItemLink* link = Links->Add(edit);
+  link->SetUserWidth(120);
+  link->SetUserPaintStyle(edit->PaintStyle());
+  EXPECT_TRUE(link->UserDefine().Empty());
+  edit->SetWidth(90);
+  edit->SetPaintStyle(psCaptionGlyph);
+  EXPECT_EQ(90, link->Width());
+  EXPECT_EQ(psCaptionGlyph, link->PaintStyle());
+  // Another value becomes the user's.
+  link->SetUserPaintStyle(psCaption);
+  EXPECT_TRUE(link->UserDefine().Contains(udPaintStyle));
+  EXPECT_EQ(psCaption, link->PaintStyle());
+}
+
 TEST_F(BarLinks, ANewItemOfAClassJoinsTheDefaultCategory) {
   Manager->Categories()->Clear();
   Manager->Categories()->Add(u"Tools");
@@ -325,6 +342,18 @@ TEST_F(BarLinks, AListMakesFindsAndFreesTheWindowShowingIt) {
   links->DestroyBarControl();
 }
 
+TEST_F(BarLinks, AListFreedWhileAWindowShowsItFreesTheWindow) {
+  auto* sub = static_cast<TzqBarSubItem*>(Manager->AddSubItem());
+  auto own = std::make_unique<TzqBarSubMenuControlItemLinks>(Manager, sub);
+  own->AddButton();
+  auto* menu = dynamic_cast<TzqBarSubMenuControl*>(own->CreateBarControl());
+  ASSERT_NE(nullptr, menu);
+  menu->CreateControls();
+  auto alive = menu->AliveToken();
+  own.reset();
+  EXPECT_FALSE(*alive);
+}
+
 TEST_F(BarLinks, NextAndPrevWrapAroundTheVisibleLinks) {
   Fill("A,B,C");
   TzqBarItemLink *a = Links->Items(0), *c = Links->Items(2);
@@ -353,6 +382,9 @@ TEST_F(BarLinks, AcceleratorsMatchDigitsAndLettersButNeverCtrl) {
   for (const TCase& c : cases) EXPECT_EQ(c.Match, c.Link->IsAccelerator(c.Key, c.Shift)) << c.Key;
   EXPECT_EQ(digit, Links->FindByAccelerator('1', {}, link));
   EXPECT_EQ(link, Links->FindByAccelerator('S', {}, digit));
+  // Typed with Alt held, a digit finds its link only through the form that ignores Alt.
+  EXPECT_EQ(nullptr, Links->FindByAccelerator('1', {ssAlt}, nullptr));
+  EXPECT_EQ(digit, Links->FindByAcceleratorIgnoringAlt('1', {ssAlt}, nullptr));
   link->Item()->SetEnabled(false);
   EXPECT_EQ(nullptr, Links->FindByAccelerator('S', {}, nullptr));
 }

@@ -1586,6 +1586,16 @@ TEST_F(KeyTips, ASubItemsTipOpensItsMenuWithItsTipsAndEscapeComesBack) {
   TzqBarSubMenuControl* menu = MenuOf(file);
   EXPECT_EQ(menu->IAccessibilityHelper()->GetBarHelper(), controller->ActiveKeyTipContainer()->GetBarHelper());
   EXPECT_EQ((std::set<String>{u"O", u"X"}), Windows.Shown());
+  {
+    // With nothing selected the arrows of either way start at the first link.
+    auto* helper = static_cast<TzqBarSubMenuControlAccessibilityHelper*>(menu->IAccessibilityHelper()->GetBarHelper());
+    TzqBarItemControl* selected = menu->SelectedItemControl();
+    helper->ReleaseSelection();
+    ASSERT_EQ(nullptr, menu->SelectedItemControl());
+    EXPECT_EQ(ControlIn(open, file->ItemLinks()), helper->GetNextMenuLink(true));
+    EXPECT_EQ(ControlIn(open, file->ItemLinks()), helper->GetNextMenuLink(false));
+    menu->SetSelectedItemControl(selected);
+  }
   // Menu tips stand right-aligned at the side bar plus half the band.
   TObjectList* data = controller->KeyTipsData();
   auto* first = static_cast<TzqBarKeyTipData*>(data->Items(0));

@@ -597,6 +597,33 @@ TEST_F(ToolbarWindow, TheCloseButtonClosesOnAReleaseInsideOnly) {
   EXPECT_TRUE(Manager->Modified());
 }
 
+TEST_F(ToolbarWindow, BackOverTheWindowWhileAButtonIsHeldItTracksTheMouseAgain) {
+  TzqBar* bar = NewBar(u"Float", dsNone, {{u"A", 40, 20}});
+  bar->SetAllowClose(true);
+  TzqBarControl* w = Window(bar);
+  w->SetBounds(200, 150, w->Width(), w->Height());
+  Application->ProcessMessages();
+  const TRect c = w->CloseButtonRect();
+  const TPoint inside{w->Left() + (c.Left + c.Right) / 2, w->Top() + (c.Top + c.Bottom) / 2};
+  MoveMouse(inside);
+  Application->ProcessMessages();
+  bool tracked = false;
+  Play({[&] {
+          // The window saw the mouse leave while the button was held.
+          Manager->StopMouseTracking(w);
+          w->ForgetLastMousePos();
+          MoveMouse(TPoint{w->Left() + 2, inside.Y});
+        },
+        [&] {
+          tracked = Manager->IsMouseTracking(w);
+          Drv->ReleaseButton();
+        }});
+  Drv->PressButton();
+  Application->ProcessMessages();
+  EXPECT_TRUE(tracked);
+  EXPECT_TRUE(bar->Visible());
+}
+
 // The close button comes and goes with the caption as soon as the toolbar
 // may no longer be closed, without waiting for the frame to be drawn again.
 TEST_F(ToolbarWindow, AFloatingCaptionLosesItsCloseButtonAtOnce) {

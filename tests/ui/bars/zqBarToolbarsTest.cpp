@@ -105,6 +105,23 @@ TEST_F(BarToolbars, RowBeyondTheDockAppendsRowsAndAnEmptiedRowGoes) {
   EXPECT_EQ(3, Top()->RowCount());
 }
 
+TEST_F(BarToolbars, ARowFreedDirectlyLeavesNeitherItsDockNorItsToolbarsPointingAtIt) {
+  TzqBar* a = Docked(u"A", 0);
+  TzqBar* b = Docked(u"B", 0);
+  TzqBar* c = Docked(u"C", 1);
+  ASSERT_EQ(2, Top()->RowCount());
+  TzqDockRow* row = a->DockRow();
+  ASSERT_EQ(2, row->ColCount());
+  row->DeleteCol(b->Control());
+  EXPECT_EQ(1, row->ColCount());
+  EXPECT_TRUE(a->OneOnRow());
+  delete row;
+  EXPECT_EQ(nullptr, a->DockRow());
+  EXPECT_EQ(nullptr, b->DockRow());
+  EXPECT_EQ(1, Top()->RowCount());
+  EXPECT_EQ(c->DockRow(), Top()->GetRow(0));
+}
+
 TEST_F(BarToolbars, UnitsEndingWithFormsAliveFreeTheFormsBeforeTheUnitsTheyUse) {
   // As a program starts: the application after the units.
   Application->Initialize();
