@@ -324,6 +324,26 @@ TEST_F(BarItems, AChangedSelectionRepaintsTheItemsControls) {
   EXPECT_TRUE(GetUpdateRect(w->Handle(), &r, FALSE));
 }
 
+TEST_F(BarItems, AButtonReleasedByANewGroupIsPaintedUp) {
+  Form->Show();
+  TzqBar* bar = Manager->Bars()->Add();
+  bar->SetDockingStyle(dsTop);
+  auto* button = static_cast<TzqBarButton*>(Manager->AddItem(TzqBarButton::StaticClass()));
+  button->SetCaption(u"Preview");
+  button->SetButtonStyle(bsChecked);
+  button->SetDown(true);
+  bar->ItemLinks()->Add(button);
+  bar->SetVisible(true);
+  Application->ProcessMessages();
+  TzqBarControl* w = bar->BarControl();
+  ASSERT_TRUE(w && w->HandleAllocated());
+  RECT r{};
+  ASSERT_FALSE(GetUpdateRect(w->Handle(), &r, FALSE));
+  button->SetGroupIndex(2);
+  EXPECT_FALSE(button->Down());
+  EXPECT_TRUE(GetUpdateRect(w->Handle(), &r, FALSE));
+}
+
 TEST_F(BarItems, ASubItemOffersItsButtonGroupOnlyToTheDesigner) {
   TzqBarItem* sub = Manager->AddItem(TzqBarSubItem::StaticClass());
   EXPECT_FALSE(sub->AvailableActions().Contains(caChangeButtonGroup));
