@@ -1335,6 +1335,7 @@ const TPropInfo SubItemProps[] = {
       return !ActionLinked(o, &TzqBarItemActionLink::IsOnExecuteLinked);
     }),
     QV_PROP_EVENT(TCustomzqBarSubItem, OnDetaching),
+    QV_PROP_EVENT(TCustomzqBarSubItem, OnPaintBar),
 };
 
 const TPropInfo PublishedSubItemProps[] = {
@@ -1463,7 +1464,7 @@ TObject* TCustomzqBarSubItem::CreateSubMenuWindow() {
 }
 
 void TCustomzqBarSubItem::PaintSubMenuBar(TCanvas* ACanvas, const TRect& ARect) {
-  if (OnPaintBar) OnPaintBar(this, ACanvas, ARect);
+  if (FOnPaintBar) FOnPaintBar(this, ACanvas, ARect);
 }
 
 void TCustomzqBarSubItem::DropDown(bool AByMouse) { PressFirstShownControl(this, AByMouse); }

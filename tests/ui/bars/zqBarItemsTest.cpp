@@ -10,6 +10,28 @@
 
 namespace {
 
+// A form whose sub-item draws its menu's side bar with one of its methods.
+class TSideBarForm : public TForm {
+  QV_CLASS(TSideBarForm, TForm)
+ public:
+  using TForm::TForm;
+  void PaintSideBar(TObject* Sender, TCanvas*, const TRect& R) {
+    PaintedBy = Sender;
+    Painted = R;
+  }
+  TObject* PaintedBy = nullptr;
+  TRect Painted{};
+};
+
+}  // namespace
+
+namespace {
+const TMethodEntry SideBarFormMethods[] = {QV_METHOD(TSideBarForm, PaintSideBar)};
+}  // namespace
+QV_CLASS_IMPL_METHODS(TSideBarForm, TForm, SideBarFormMethods)
+
+namespace {
+
 struct TItemsClickLog {
   std::vector<std::string> Calls;
   void Item(TObject*) { Calls.push_back("OnClick"); }
@@ -342,6 +364,33 @@ TEST_F(BarItems, AButtonReleasedByANewGroupIsPaintedUp) {
   button->SetGroupIndex(2);
   EXPECT_FALSE(button->Down());
   EXPECT_TRUE(GetUpdateRect(w->Handle(), &r, FALSE));
+}
+
+TEST_F(BarItems, ASubItemsSideBarHandlerComesFromTheFormAndGoesBackIntoIt) {
+  const String text =
+      u"object SideBarForm: TSideBarForm\n"
+      u"  object Manager: TzqBarManager\n"
+      u"    Categories.Strings = (\n"
+      u"      'Default')\n"
+      u"    object FileMenu: TzqBarSubItem\n"
+      u"      Caption = '&File'\n"
+      u"      Category = 0\n"
+      u"      Visible = ivAlways\n"
+      u"      OnPaintBar = PaintSideBar\n"
+      u"    end\n"
+      u"  end\n"
+      u"end\n";
+  std::unique_ptr<TSideBarForm> form(
+      static_cast<TSideBarForm*>(ReadComponentFromText(text, new TSideBarForm(nullptr))));
+  auto* file = dynamic_cast<TzqBarSubItem*>(form->FindComponent(u"FileMenu"));
+  ASSERT_NE(nullptr, file);
+  ASSERT_TRUE(file->OnPaintBar());
+  file->PaintSubMenuBar(nullptr, TRect{0, 0, 20, 90});
+  EXPECT_EQ(file, form->PaintedBy);
+  EXPECT_EQ((TRect{0, 0, 20, 90}), form->Painted);
+  const TPropInfo* event = GetPropInfo(file, u"OnPaintBar");
+  ASSERT_NE(nullptr, event);
+  EXPECT_TRUE(IsStoredProp(file, event));
 }
 
 TEST_F(BarItems, ASubItemOffersItsButtonGroupOnlyToTheDesigner) {
