@@ -393,6 +393,41 @@ TEST_F(BarItems, ASubItemsSideBarHandlerComesFromTheFormAndGoesBackIntoIt) {
   EXPECT_TRUE(IsStoredProp(file, event));
 }
 
+TEST_F(BarItems, AStylesFontRebuildsTheItemsControlsAndItsColourRepaintsThem) {
+  Form->Show();
+  TzqBar* bar = Manager->Bars()->Add();
+  bar->SetDockingStyle(dsTop);
+  TzqBarItem* item = Manager->AddItem(TzqBarButton::StaticClass());
+  item->SetCaption(u"Convert");
+  item->SetPaintStyle(psCaption);
+  TzqBarItemLink* link = bar->ItemLinks()->Add(item);
+  bar->SetVisible(true);
+  Application->ProcessMessages();
+  TzqBarControl* w = bar->BarControl();
+  ASSERT_TRUE(w && w->HandleAllocated() && link->Control());
+  const Integer narrow = link->ItemRect().Width();
+  TcxStyle style(nullptr);
+  auto unset = ScopeExit([&] { item->SetStyle(nullptr); });
+  item->SetStyle(&style);
+  Application->ProcessMessages();
+
+  TcxObjectLink* first = CreateObjectLink(link->Control());
+  auto releaseFirst = ScopeExit([&] { DestroyObjectLink(first); });
+  style.Font()->SetHeight(-30);
+  EXPECT_EQ(nullptr, first->Ref);
+  ASSERT_NE(nullptr, link->Control());
+  Application->ProcessMessages();
+  EXPECT_GT(link->ItemRect().Width(), narrow);
+
+  TcxObjectLink* second = CreateObjectLink(link->Control());
+  auto releaseSecond = ScopeExit([&] { DestroyObjectLink(second); });
+  RECT r{};
+  ASSERT_FALSE(GetUpdateRect(w->Handle(), &r, FALSE));
+  style.SetColor(clYellow);
+  EXPECT_NE(nullptr, second->Ref);
+  EXPECT_TRUE(GetUpdateRect(w->Handle(), &r, FALSE));
+}
+
 TEST_F(BarItems, ASubItemOffersItsButtonGroupOnlyToTheDesigner) {
   TzqBarItem* sub = Manager->AddItem(TzqBarSubItem::StaticClass());
   EXPECT_FALSE(sub->AvailableActions().Contains(caChangeButtonGroup));
