@@ -542,11 +542,23 @@ void TzqBarItemControl::RestoreFont(std::unique_ptr<TFont>& ASaved) {
   ASaved.reset();
 }
 
+TcxCanvas* TzqBarItemControl::HoldCanvas() {
+  // The bar gives out its canvas in the bar's own font each time it is asked:
+  // held, the canvas keeps the item's style font from selecting to measuring.
+  TcxCanvas* previous = FActiveCanvas;
+  if (!FActiveCanvas) FActiveCanvas = CurrentCanvas();
+  return previous;
+}
+
 void TzqBarItemControl::UpdateStyleData() {
   TzqBarItem* item = GetItem();
   std::unique_ptr<TFont> saved;
+  TcxCanvas* held = HoldCanvas();
   SelectStyleFont(nullptr, item ? item->Style() : nullptr, saved);
-  auto restore = ScopeExit([&] { RestoreFont(saved); });
+  auto restore = ScopeExit([&] {
+    RestoreFont(saved);
+    FActiveCanvas = held;
+  });
   CalcStyleData();
 }
 
@@ -623,8 +635,12 @@ Integer TzqBarItemControl::CalcCaptionWidth() {
   if (!painter) return 0;
   TzqBarItem* item = GetItem();
   std::unique_ptr<TFont> saved;
+  TcxCanvas* held = HoldCanvas();
   SelectStyleFont(nullptr, item ? item->Style() : nullptr, saved);
-  auto restore = ScopeExit([&] { RestoreFont(saved); });
+  auto restore = ScopeExit([&] {
+    RestoreFont(saved);
+    FActiveCanvas = held;
+  });
   FDrawParams->Canvas = CurrentCanvas();
   FDrawParams->Caption = GetCaption();
   return painter->CalcCaptionTextRect(FDrawParams.get()).Width();
@@ -738,8 +754,12 @@ Integer TzqBarItemControl::CalcSizeAlongBar() {
 Integer TzqBarItemControl::CalcWidth() {
   TzqBarItem* item = GetItem();
   std::unique_ptr<TFont> saved;
+  TcxCanvas* held = HoldCanvas();
   SelectStyleFont(nullptr, item ? item->Style() : nullptr, saved);
-  auto restore = ScopeExit([&] { RestoreFont(saved); });
+  auto restore = ScopeExit([&] {
+    RestoreFont(saved);
+    FActiveCanvas = held;
+  });
   bool extends = FParent && FParent->GetBehaviorOptions().Contains(bboExtendItemWhenAlignedToClient);
   bool vertical = FParent && FParent->IsVerticalLayout();
   if (EffectiveAlign() == iaClient && extends && !vertical) return GetMinWidth();
@@ -749,8 +769,12 @@ Integer TzqBarItemControl::CalcWidth() {
 Integer TzqBarItemControl::CalcHeight() {
   TzqBarItem* item = GetItem();
   std::unique_ptr<TFont> saved;
+  TcxCanvas* held = HoldCanvas();
   SelectStyleFont(nullptr, item ? item->Style() : nullptr, saved);
-  auto restore = ScopeExit([&] { RestoreFont(saved); });
+  auto restore = ScopeExit([&] {
+    RestoreFont(saved);
+    FActiveCanvas = held;
+  });
   bool vertical = FParent && FParent->IsVerticalLayout();
   if (EffectiveAlign() == iaClient && vertical) return IsVertical() ? GetMinWidth() : GetMinHeight();
   return HeightInParent();

@@ -453,6 +453,8 @@ class TzqBarItemControl : public TcxIUnknownObject,
   virtual bool IsPaintedWithBar() { return true; }
   virtual void SelectStyleFont(HFONT AHandle, TcxStyle* AStyle, std::unique_ptr<TFont>& ASaved);
   virtual void RestoreFont(std::unique_ptr<TFont>& ASaved);
+  // Keeps the canvas measured on as the current one; answers the one before.
+  TcxCanvas* HoldCanvas();
   virtual TObject* GetChildSubMenu() { return nullptr; }
   virtual TRect GetContentOffsets() { return TRect{}; }
   virtual Integer CalcCaptionWidth();

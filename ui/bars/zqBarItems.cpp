@@ -1125,7 +1125,10 @@ void TzqBarButton::SetDown(bool Value) {
 void TzqBarButton::SetGroupIndex(Integer Value) {
   if (FGroupIndex == Value) return;
   FGroupIndex = IsCheckable() ? Value : 0;
+  // Released outright: the new group's rules do not apply to leaving the old one.
+  if (!FDown) return;
   FDown = false;
+  if (!IsLoading()) RepaintControls();
 }
 
 void TzqBarButton::SetAllowAllUp(bool Value) {
@@ -1332,6 +1335,7 @@ const TPropInfo SubItemProps[] = {
       return !ActionLinked(o, &TzqBarItemActionLink::IsOnExecuteLinked);
     }),
     QV_PROP_EVENT(TCustomzqBarSubItem, OnDetaching),
+    QV_PROP_EVENT(TCustomzqBarSubItem, OnPaintBar),
 };
 
 const TPropInfo PublishedSubItemProps[] = {
@@ -1460,7 +1464,7 @@ TObject* TCustomzqBarSubItem::CreateSubMenuWindow() {
 }
 
 void TCustomzqBarSubItem::PaintSubMenuBar(TCanvas* ACanvas, const TRect& ARect) {
-  if (OnPaintBar) OnPaintBar(this, ACanvas, ARect);
+  if (FOnPaintBar) FOnPaintBar(this, ACanvas, ARect);
 }
 
 void TCustomzqBarSubItem::DropDown(bool AByMouse) { PressFirstShownControl(this, AByMouse); }
@@ -1488,6 +1492,8 @@ TzqBarItemLink* TCustomzqBarContainerItem::AddContentLink(TzqBarItemLinks* ALink
   TzqBarItemLink* link = ALinks->Add();
   link->SetOriginalItemLink(ALinkData ? ALinkData->FItemLink : nullptr);
   if (AIndex >= 0 && AIndex < ALinks->Count()) link->SetIndex(AIndex);
+  // The entries show at the container's size; its own caption, glyph and
+  // width stay its own, so a whole copy of its link would be wrong here.
   if (ALinkData && ALinkData->FItemLink) link->SetViewLevels(ALinkData->FItemLink->ViewLevels());
   link->SetItem(AItem);
   if (ALinkData) {

@@ -581,7 +581,8 @@ class TCustomzqBarSubItem : public TzqBarButtonLikeItem, public IzqBarLinksOwner
   void SetOnCloseUp(const TNotifyEvent& Value) { FOnCloseUp = Value; }
   const TNotifyEvent& OnDetaching() const { return FOnDetaching; }
   void SetOnDetaching(const TNotifyEvent& Value) { FOnDetaching = Value; }
-  TzqBarPaintSubMenuBarEvent OnPaintBar;
+  const TzqBarPaintSubMenuBarEvent& OnPaintBar() const { return FOnPaintBar; }
+  void SetOnPaintBar(const TzqBarPaintSubMenuBarEvent& Value) { FOnPaintBar = Value; }
   const TNotifyEvent& OnPopup() const { return FOnPopup; }
   void SetOnPopup(const TNotifyEvent& Value) { FOnPopup = Value; }
 
@@ -623,6 +624,7 @@ class TCustomzqBarSubItem : public TzqBarButtonLikeItem, public IzqBarLinksOwner
   std::unique_ptr<TzqBarSubMenuControlItemLinks> FItemLinks;
   TNotifyEvent FOnCloseUp;
   TNotifyEvent FOnDetaching;
+  TzqBarPaintSubMenuBarEvent FOnPaintBar;
   TNotifyEvent FOnPopup;
 };
 

@@ -1857,6 +1857,8 @@ TSize TzqBarControl::CalcSizeForCrossLength(TzqBarDockingStyle AStyle, Integer A
 
 TSize TzqBarControl::CalcSizeForDockingStyle(TzqBarDockingStyle AStyle) {
   if (!FBar) return TSize{};
+  // A window that never moves keeps the size it has where it stands.
+  if (GetBehaviorOptions().Contains(bboUnmoved)) AStyle = dsNone;
   // A size asked for is no layout: what the window shows stays.
   const Integer shown = FItemLinks ? FItemLinks->RecentItemCount() : -1;
   auto restore = ScopeExit([&] {

@@ -10,6 +10,28 @@
 
 namespace {
 
+// A form whose sub-item draws its menu's side bar with one of its methods.
+class TSideBarForm : public TForm {
+  QV_CLASS(TSideBarForm, TForm)
+ public:
+  using TForm::TForm;
+  void PaintSideBar(TObject* Sender, TCanvas*, const TRect& R) {
+    PaintedBy = Sender;
+    Painted = R;
+  }
+  TObject* PaintedBy = nullptr;
+  TRect Painted{};
+};
+
+}  // namespace
+
+namespace {
+const TMethodEntry SideBarFormMethods[] = {QV_METHOD(TSideBarForm, PaintSideBar)};
+}  // namespace
+QV_CLASS_IMPL_METHODS(TSideBarForm, TForm, SideBarFormMethods)
+
+namespace {
+
 struct TItemsClickLog {
   std::vector<std::string> Calls;
   void Item(TObject*) { Calls.push_back("OnClick"); }
@@ -321,6 +343,88 @@ TEST_F(BarItems, AChangedSelectionRepaintsTheItemsControls) {
   RECT r{};
   ASSERT_FALSE(GetUpdateRect(w->Handle(), &r, FALSE));
   item->SelectionChanged();
+  EXPECT_TRUE(GetUpdateRect(w->Handle(), &r, FALSE));
+}
+
+TEST_F(BarItems, AButtonReleasedByANewGroupIsPaintedUp) {
+  Form->Show();
+  TzqBar* bar = Manager->Bars()->Add();
+  bar->SetDockingStyle(dsTop);
+  auto* button = static_cast<TzqBarButton*>(Manager->AddItem(TzqBarButton::StaticClass()));
+  button->SetCaption(u"Preview");
+  button->SetButtonStyle(bsChecked);
+  button->SetDown(true);
+  bar->ItemLinks()->Add(button);
+  bar->SetVisible(true);
+  Application->ProcessMessages();
+  TzqBarControl* w = bar->BarControl();
+  ASSERT_TRUE(w && w->HandleAllocated());
+  RECT r{};
+  ASSERT_FALSE(GetUpdateRect(w->Handle(), &r, FALSE));
+  button->SetGroupIndex(2);
+  EXPECT_FALSE(button->Down());
+  EXPECT_TRUE(GetUpdateRect(w->Handle(), &r, FALSE));
+}
+
+TEST_F(BarItems, ASubItemsSideBarHandlerComesFromTheFormAndGoesBackIntoIt) {
+  const String text =
+      u"object SideBarForm: TSideBarForm\n"
+      u"  object Manager: TzqBarManager\n"
+      u"    Categories.Strings = (\n"
+      u"      'Default')\n"
+      u"    object FileMenu: TzqBarSubItem\n"
+      u"      Caption = '&File'\n"
+      u"      Category = 0\n"
+      u"      Visible = ivAlways\n"
+      u"      OnPaintBar = PaintSideBar\n"
+      u"    end\n"
+      u"  end\n"
+      u"end\n";
+  std::unique_ptr<TSideBarForm> form(
+      static_cast<TSideBarForm*>(ReadComponentFromText(text, new TSideBarForm(nullptr))));
+  auto* file = dynamic_cast<TzqBarSubItem*>(form->FindComponent(u"FileMenu"));
+  ASSERT_NE(nullptr, file);
+  ASSERT_TRUE(file->OnPaintBar());
+  file->PaintSubMenuBar(nullptr, TRect{0, 0, 20, 90});
+  EXPECT_EQ(file, form->PaintedBy);
+  EXPECT_EQ((TRect{0, 0, 20, 90}), form->Painted);
+  const TPropInfo* event = GetPropInfo(file, u"OnPaintBar");
+  ASSERT_NE(nullptr, event);
+  EXPECT_TRUE(IsStoredProp(file, event));
+}
+
+TEST_F(BarItems, AStylesFontRebuildsTheItemsControlsAndItsColourRepaintsThem) {
+  Form->Show();
+  TzqBar* bar = Manager->Bars()->Add();
+  bar->SetDockingStyle(dsTop);
+  TzqBarItem* item = Manager->AddItem(TzqBarButton::StaticClass());
+  item->SetCaption(u"Convert");
+  item->SetPaintStyle(psCaption);
+  TzqBarItemLink* link = bar->ItemLinks()->Add(item);
+  bar->SetVisible(true);
+  Application->ProcessMessages();
+  TzqBarControl* w = bar->BarControl();
+  ASSERT_TRUE(w && w->HandleAllocated() && link->Control());
+  const Integer narrow = link->ItemRect().Width();
+  TcxStyle style(nullptr);
+  auto unset = ScopeExit([&] { item->SetStyle(nullptr); });
+  item->SetStyle(&style);
+  Application->ProcessMessages();
+
+  TcxObjectLink* first = CreateObjectLink(link->Control());
+  auto releaseFirst = ScopeExit([&] { DestroyObjectLink(first); });
+  style.Font()->SetHeight(-30);
+  EXPECT_EQ(nullptr, first->Ref);
+  ASSERT_NE(nullptr, link->Control());
+  Application->ProcessMessages();
+  EXPECT_GT(link->ItemRect().Width(), narrow);
+
+  TcxObjectLink* second = CreateObjectLink(link->Control());
+  auto releaseSecond = ScopeExit([&] { DestroyObjectLink(second); });
+  RECT r{};
+  ASSERT_FALSE(GetUpdateRect(w->Handle(), &r, FALSE));
+  style.SetColor(clYellow);
+  EXPECT_NE(nullptr, second->Ref);
   EXPECT_TRUE(GetUpdateRect(w->Handle(), &r, FALSE));
 }
 

@@ -555,8 +555,11 @@ TEST_F(LayoutStore, AUsageResetRestoresTheRecentFlags) {
 }
 
 TEST_F(LayoutStore, RenamingAToolbarGoesThroughTheNameDialog) {
-  static bool answer = false;
-  static TzqBar* asked = nullptr;
+  // Statics for the capture-less dialog hook: set afresh on every run of the test.
+  static bool answer;
+  static TzqBar* asked;
+  answer = false;
+  asked = nullptr;
   zqBar::ShowNameDialog = [](String& ACaption, Integer AKind, Integer AMode, TzqBar* ABar, TzqBarManager*) {
     EXPECT_EQ(0, AKind);
     EXPECT_EQ(1, AMode);  // rename

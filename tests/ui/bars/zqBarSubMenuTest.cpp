@@ -1098,6 +1098,31 @@ TEST_F(SubMenus, ASubItemInAMenuOpensAfter400MsAndACommandRunsAfterTheMenusClose
   EXPECT_FALSE(Bar->IsActive());
 }
 
+TEST_F(SubMenus, ClickingAnOpenSubMenusEntryClosesItOnlyInTheStandardLook) {
+  struct {
+    TzqBarManagerStyle Style;
+    bool StaysOpen;
+  } cases[] = {{bmsStandard, false}, {bmsFlat, true}, {bmsXP, true}, {bmsOffice11, true}};
+  TzqBarSubItem* file = Sub(u"File", Toolbar->ItemLinks());
+  TzqBarSubItem* recent = Sub(u"Recent", file->ItemLinks());
+  Command(u"a.avi", recent->ItemLinks());
+  ShowBar();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.Style));
+    Manager->SetStyle(c.Style);
+    ClickOn(Bar, ControlIn(file, Toolbar->ItemLinks()));
+    TzqBarSubMenuControl* menu = MenuOf(file);
+    ASSERT_TRUE(IsOpen(file));
+    ClickOn(menu, ControlIn(recent, file->ItemLinks()));
+    ASSERT_TRUE(IsOpen(recent));
+    ClickOn(menu, ControlIn(recent, file->ItemLinks()));
+    EXPECT_EQ(c.StaysOpen, IsOpen(recent));
+    EXPECT_TRUE(IsOpen(file));
+    Bar->HideAll(bcrCancel);
+    Application->ProcessMessages();
+  }
+}
+
 TEST_F(SubMenus, AListItemBuildsItsButtonsOnFirstOpeningAndRebuildsThemAfterItsMenuWent) {
   auto* list = Item<TzqBarListItem>(u"Formats", Toolbar->ItemLinks());
   for (const char16_t* s : {u"AVI", u"MP4"}) list->Items()->Add(s);

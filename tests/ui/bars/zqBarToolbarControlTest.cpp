@@ -62,10 +62,28 @@ class TFocusNeedingDockControl : public TzqBarDockControl {
   TClass GetBarControlClass() override { return TFocusNeedingBarControl::StaticClass(); }
 };
 
+// A toolbar window that never moves, as a ribbon's group windows are.
+class TUnmovedBarControl : public TzqBarControl {
+  QV_CLASS(TUnmovedBarControl, TzqBarControl)
+ public:
+  using TzqBarControl::TzqBarControl;
+  TzqBarBehaviorOptions GetBehaviorOptions() override {
+    TzqBarBehaviorOptions o = TzqBarControl::GetBehaviorOptions();
+    o.Include(bboUnmoved);
+    return o;
+  }
+};
+class TUnmovedDockControl : public TzqBarDockControl {
+ public:
+  using TzqBarDockControl::TzqBarDockControl;
+  TClass GetBarControlClass() override { return TUnmovedBarControl::StaticClass(); }
+};
+
 }  // namespace
 
 QV_CLASS_IMPL(TSizedItemControl, TTestItemControl)
 QV_CLASS_IMPL(TFocusNeedingBarControl, TzqBarControl)
+QV_CLASS_IMPL(TUnmovedBarControl, TzqBarControl)
 
 namespace {
 
@@ -309,6 +327,22 @@ TEST_F(ToolbarWindow, AColumnOnTheLeftIsAsLongAsTheItemsThatFitInIt) {
   // A docked column's window holds all its items.
   const TRect o = w->ContentOffsets(dsLeft);
   EXPECT_EQ((TSize{60 + o.Left + o.Right, mark + 120 + o.Top + o.Bottom}), w->CalcSizeForDockingStyle(dsLeft));
+}
+
+TEST_F(ToolbarWindow, AWindowThatNeverMovesIsSizedAsFloatingWhereverItIsDocked) {
+  auto* dock = new TUnmovedDockControl(Form);
+  dock->SetParent(Form);
+  dock->SetBarManager(Manager);
+  TzqBar* bar = NewBar(u"Group", dsTop, {{u"A", 30, 20}, {u"B", 30, 20}, {u"C", 30, 20}});
+  bar->SetDockControl(dock);
+  Application->ProcessMessages();
+  TzqBarControl* w = Window(bar);
+  ASSERT_EQ(TUnmovedBarControl::StaticClass(), w->ClassType());
+  const TSize floating = w->CalcSizeForDockingStyle(dsNone);
+  for (TzqBarDockingStyle style : {dsTop, dsLeft, dsBottom, dsRight}) {
+    SCOPED_TRACE(Integer(style));
+    EXPECT_EQ(floating, w->CalcSizeForDockingStyle(style));
+  }
 }
 
 TEST_F(ToolbarWindow, AFloatingClientIsAtLeast51Wide) {

@@ -298,6 +298,34 @@ TEST_F(BarEdits, EnterStoresTheTypedTextAndEscapeKeepsTheItems) {
   EXPECT_FALSE(Shown(wnd));
 }
 
+TEST_F(BarEdits, AltAloneOrF10InAnEditLeaveItAndAnAltChordDoesNot) {
+  struct {
+    const char* Name;
+    std::function<void()> Keys;
+    bool Leaves;
+  } cases[] = {
+      {"Alt alone", [this] { Press(VK_MENU); }, true},
+      {"F10", [this] { Press(VK_F10); }, true},
+      {"Shift+F10", [this] { Chord(VK_SHIFT, VK_F10); }, true},
+      {"Alt+X", [this] { Chord(VK_MENU, 'X'); }, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ClickInto(Edit);
+    HWND wnd = EditControl()->Handle();
+    ASSERT_TRUE(EditControl()->Focused());
+    Type(u"ab");
+    c.Keys();
+    EXPECT_EQ(!c.Leaves, EditControl()->Focused());
+    EXPECT_EQ(!c.Leaves, Shown(wnd));
+    EXPECT_EQ(u"ab", WindowText(wnd));
+    Press(VK_ESCAPE);
+    Press(VK_ESCAPE);
+    Other->SetFocus();
+    Application->ProcessMessages();
+  }
+}
+
 TEST_F(BarEdits, AFocusTakenByTheMouseDropsTheTypingUnlessAlwaysSaveText) {
   for (bool save : {false, true}) {
     Manager->SetAlwaysSaveText(save);
