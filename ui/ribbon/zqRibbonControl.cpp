@@ -367,9 +367,17 @@ void TzqCustomRibbon::RemoveListener(IzqRibbonListener* AListener) {
   if (it != FListeners.end()) FListeners.erase(it);
 }
 
-void TzqCustomRibbon::BarManagerSystemFontChanged(TObject*, const void*) {
+void TzqCustomRibbon::BarManagerSystemFontChanged(TObject*, const void*) { FontChanged(); }
+
+void TzqCustomRibbon::FontChanged() {
+  // The control's font changes while it is being built, before the fonts exist.
+  if (!FFonts || IsDestroying()) {
+    TcxControl::FontChanged();
+    return;
+  }
   BeginUpdate();
   auto done = ScopeExit([&] { EndUpdate(); });
+  TcxControl::FontChanged();
   FFonts->UpdateFonts();
   if (FActiveTab) FActiveTab->UpdateBarControlFonts();
 }
