@@ -428,6 +428,8 @@ void TzqCustomRibbon::Notification(TComponent* AComponent, TOperation Operation)
     SetBarManager(nullptr);
   }
   if (IsDestroying()) {
+    // Nothing is laid out any more, but the toolbar going first must not be
+    // reached through the quick access toolbar on the way out.
     if (FQuickAccessToolbar && AComponent == FQuickAccessToolbar->Toolbar()) FQuickAccessToolbar->ForgetToolbar();
     return;
   }
