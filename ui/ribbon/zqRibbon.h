@@ -1363,6 +1363,8 @@ class TzqCustomRibbon : public TcxControl,
   void Paint() override;
   // A new size lays the ribbon out again.
   void BoundsChanged() override;
+  // The fonts that follow the control's font (or the manager's) take the new one, and the groups with them.
+  void FontChanged() override;
   // The ribbon is always as high as its layout.
   bool CanResize(Integer& NewWidth, Integer& NewHeight) override;
   // A new ribbon renamed at design time names its first tab after itself.

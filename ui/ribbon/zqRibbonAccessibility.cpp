@@ -127,8 +127,9 @@ IzqBarAccessibilityHelper* TzqCustomRibbon::GetNextHorizontalNavigationObject(
   if (!helper || it == FHorizontalNavigationList.end()) return nullptr;
   const Integer count = Integer(FHorizontalNavigationList.size());
   const Integer index = Integer(it - FHorizontalNavigationList.begin());
-  // Entries whose object went since the last layout are passed over.
-  for (Integer step = 1; step < count; ++step) {
+  // Entries whose object went since the last layout are passed over; the
+  // row goes round, so a lone entry is its own neighbour.
+  for (Integer step = 1; step <= count; ++step) {
     const Integer i = ADirection == andRight ? (index + step) % count : (index - step + count) % count;
     TzqBarAccessibilityHelper* next = FHorizontalNavigationList[size_t(i)];
     if (next->IsOwnerObjectLive()) return next;

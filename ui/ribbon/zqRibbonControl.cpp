@@ -367,9 +367,17 @@ void TzqCustomRibbon::RemoveListener(IzqRibbonListener* AListener) {
   if (it != FListeners.end()) FListeners.erase(it);
 }
 
-void TzqCustomRibbon::BarManagerSystemFontChanged(TObject*, const void*) {
+void TzqCustomRibbon::BarManagerSystemFontChanged(TObject*, const void*) { FontChanged(); }
+
+void TzqCustomRibbon::FontChanged() {
+  // The control's font changes while it is being built, before the fonts exist.
+  if (!FFonts || IsDestroying()) {
+    TcxControl::FontChanged();
+    return;
+  }
   BeginUpdate();
   auto done = ScopeExit([&] { EndUpdate(); });
+  TcxControl::FontChanged();
   FFonts->UpdateFonts();
   if (FActiveTab) FActiveTab->UpdateBarControlFonts();
 }
@@ -420,6 +428,8 @@ void TzqCustomRibbon::Notification(TComponent* AComponent, TOperation Operation)
     SetBarManager(nullptr);
   }
   if (IsDestroying()) {
+    // Nothing is laid out any more, but the toolbar going first must not be
+    // reached through the quick access toolbar on the way out.
     if (FQuickAccessToolbar && AComponent == FQuickAccessToolbar->Toolbar()) FQuickAccessToolbar->ForgetToolbar();
     return;
   }

@@ -296,6 +296,17 @@ TEST_F(RibbonModel, AFontSetByHandStaysWhenTheManagersFontChanges) {
   EXPECT_EQ(20, Ribbon->Fonts()->Group()->Size());
 }
 
+TEST_F(RibbonModel, WithoutAManagerTheFontsFollowTheRibbonsOwnFont) {
+  Ribbon->SetBarManager(nullptr);
+  Ribbon->Font()->SetHeight(-20);
+  EXPECT_EQ(-20, Ribbon->Fonts()->TabHeader()->Height());
+  EXPECT_EQ(-20, Ribbon->Fonts()->Group()->Height());
+  // bound to a manager, its font rules and the ribbon's own no longer counts
+  Ribbon->SetBarManager(Manager);
+  Ribbon->Font()->SetHeight(-30);
+  EXPECT_EQ(Manager->Font()->Height(), Ribbon->Fonts()->TabHeader()->Height());
+}
+
 // ---- bar manager ------------------------------------------------------------------------------
 
 class TRecordingListener : public IzqRibbonListener {

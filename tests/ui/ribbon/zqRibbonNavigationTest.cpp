@@ -93,6 +93,15 @@ TEST_F(RibbonNavigation, ArrowsMoveBetweenTheActiveTabAndItsGroups) {
   EXPECT_EQ(rtsFocused, Insert->GetViewInfo()->State());
 }
 
+TEST_F(RibbonNavigation, ALoneTabIsItsOwnNeighbourAlongTheRow) {
+  delete Insert;
+  Insert = nullptr;
+  ShowForm();
+  EXPECT_EQ((std::vector<std::string>{"tab Home", "tab Home", "tab Home"}), Walk({VK_RIGHT, VK_LEFT}));
+  TzqBarAccessibilityHelper* home = zqRibbon::BarHelperOf(Home->IAccessibilityHelper());
+  EXPECT_EQ(home, zqRibbon::BarHelperOf(Ribbon->GetNextHorizontalNavigationObject(home, andRight)));
+}
+
 TEST_F(RibbonNavigation, ATabSelectedByTheKeyboardKeepsItsGroupsDrawn) {
   ShowForm();
   auto pixelAt = [&](const TPoint& AScreen) {
