@@ -374,6 +374,68 @@ TEST_F(QuickPopup, EscapeAndAMoveResizeOrDeactivationOfItsFormCloseIt) {
   EXPECT_EQ(0, Stops);
 }
 
+// A window the form owns takes the activation without the form losing its
+// popup; in an MDI frame, the child's deactivation is its form's.
+TEST_F(QuickPopup, AWindowTheFormOwnsKeepsItOpenAndAnMDIChildsDeactivationClosesIt) {
+  for (bool hides : {true, false}) {
+    SCOPED_TRACE(hides ? "floating toolbars hidden" : "floating toolbars kept");
+    Manager->SetHideFloatingBarsWhenInactive(hides);
+    SetActiveWindow(Form->Handle());
+    Application->ProcessMessages();
+    ClickAt(MarkCentre());
+    ASSERT_NE(nullptr, Popup());
+    auto* owned = new TForm(Application);
+    owned->SetPopupMode(pmExplicit);
+    owned->SetPopupParent(Form);
+    owned->SetPosition(poDesigned);
+    owned->SetBounds(700, 500, 200, 100);
+    owned->Show();
+    Application->ProcessMessages();
+    ASSERT_EQ(owned->Handle(), GetActiveWindow());
+    EXPECT_NE(nullptr, Popup());
+    delete owned;
+    Application->ProcessMessages();
+    if (Popup()) Popup()->CloseUp();
+    Application->ProcessMessages();
+  }
+
+  // The platform has no MDI client: a window of its class stands for it.
+  WNDCLASSW cls{};
+  cls.lpfnWndProc = DefWindowProc;
+  cls.lpszClassName = u"QuickMdiClient";
+  RegisterClass(&cls);
+  auto* frame = new TForm(nullptr);
+  // The child leaves the frame before the frame goes: the fixture frees it.
+  auto dropFrame = ScopeExit([&] {
+    SetParent(Form->Handle(), nullptr);
+    SetWindowLong(Form->Handle(), GWL_STYLE, LONG(GetWindowLong(Form->Handle(), GWL_STYLE) & ~WS_CHILD));
+    delete frame;
+  });
+  frame->SetFormStyle(fsMDIForm);
+  frame->SetPosition(poDesigned);
+  frame->SetBounds(0, 0, 1000, 700);
+  frame->Show();
+  HWND client = CreateWindowEx(0, u"QuickMdiClient", u"", WS_CHILD | WS_VISIBLE, 0, 0, 1000, 660, frame->Handle(),
+                               nullptr, 0, nullptr);
+  Form->SetFormStyle(fsMDIChild);
+  SetWindowLong(Form->Handle(), GWL_STYLE, LONG(GetWindowLong(Form->Handle(), GWL_STYLE) | WS_CHILD));
+  SetParent(Form->Handle(), client);
+  SetWindowPos(Form->Handle(), nullptr, 10, 10, 720, 480, SWP_NOZORDER | SWP_SHOWWINDOW);
+  SetActiveWindow(frame->Handle());
+  SendMessage(Form->Handle(), WM_MDIACTIVATE, 0, reinterpret_cast<LPARAM>(Form->Handle()));
+  Application->ProcessMessages();
+  ClickAt(MarkCentre());
+  ASSERT_NE(nullptr, Popup());
+  HWND sibling =
+      CreateWindowEx(0, u"QuickMdiClient", u"", WS_CHILD | WS_VISIBLE, 0, 0, 50, 50, client, nullptr, 0, nullptr);
+  SendMessage(Form->Handle(), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(Form->Handle()),
+              reinterpret_cast<LPARAM>(sibling));
+  Application->ProcessMessages();
+  EXPECT_EQ(nullptr, Popup());
+  EXPECT_EQ(msNone, W()->GetMarkState());
+  EXPECT_EQ(0, Stops);
+}
+
 TEST_F(QuickPopup, AnItemOfAnotherBarSelectedMeanwhileClosesItShortlyAfter) {
   ClickAt(MarkCentre());
   ASSERT_NE(nullptr, Popup());
