@@ -1899,6 +1899,59 @@ TEST_F(ToolbarWindow, ADockedToolbarNudgedAlongItsRowStaysInIt) {
   }
 }
 
+// Switching off the tallest link from the quick-customize menu makes the
+// dock lower; the menu stays open for the next switch all the same.
+TEST_F(ToolbarWindow, AQuickMenuSwitchThatResizesTheDockKeepsTheMenuOpen) {
+  Manager->SetStyle(bmsFlat);
+  TzqBar* bar = NewBar(u"Tools", dsTop, {{u"A", 40, 20}, {u"B", 40, 40}});
+  bar->SetAllowQuickCustomizing(true);
+  Application->ProcessMessages();
+  TzqBarControl* w = Window(bar);
+  ASSERT_TRUE(w->HasMark());
+  TzqDockControl* dock = Manager->GetInternalDockControl(dsTop);
+  const Integer height = dock->Height();
+  auto clickAt = [&](TWinControl* AWindow, const TRect& AClient) {
+    qvClock::Advance(1'000'000);
+    const TPoint p =
+        AWindow->ClientToScreen(TPoint{(AClient.Left + AClient.Right) / 2, (AClient.Top + AClient.Bottom) / 2});
+    MoveMouse(p);
+    Application->ProcessMessages();
+    Drv->PressButton();
+    Application->ProcessMessages();
+    Drv->ReleaseButton();
+    Application->ProcessMessages();
+  };
+  clickAt(w, w->GetMarkRect());
+  TzqBarPopupControl* popup = w->QuickPopup();
+  ASSERT_NE(nullptr, popup);
+  TzqBarItemLinks* popupLinks = popup->InternalBar()->ItemLinks();
+  TzqBarItemLink* access = popupLinks->Items(popupLinks->Count() - 1);
+  auto* accessItem = dynamic_cast<TzqBarQuickAccessItem*>(access->Item());
+  ASSERT_NE(nullptr, accessItem);
+  clickAt(popup, access->ItemRect());
+  auto* menu = dynamic_cast<TCustomzqBarControl*>(popup->ChildBar());
+  ASSERT_NE(nullptr, menu);
+  TzqBarItemLink* tall = bar->ItemLinks()->Items(1);
+  TzqBarItemLink* entry = nullptr;
+  for (Integer i = 0; i < accessItem->ItemLinks()->Count(); ++i)
+    if (auto* e = dynamic_cast<TzqBarQuickCustItem*>(accessItem->ItemLinks()->Items(i)->Item());
+        e && e->CarriedLink() == tall)
+      entry = accessItem->ItemLinks()->Items(i);
+  ASSERT_NE(nullptr, entry);
+  clickAt(menu, entry->ItemRect());
+  EXPECT_FALSE(tall->Visible());
+  EXPECT_LT(dock->Height(), height);
+  ASSERT_EQ(popup, w->QuickPopup());
+  EXPECT_EQ(menu, popup->ChildBar());
+  EXPECT_TRUE(IsWindowVisible(menu->Handle()));
+  clickAt(menu, entry->ItemRect());
+  EXPECT_TRUE(tall->Visible());
+  EXPECT_EQ(height, dock->Height());
+  EXPECT_EQ(popup, w->QuickPopup());
+  if (w->QuickPopup()) w->QuickPopup()->CloseUp();
+  Application->ProcessMessages();
+}
+
 TEST_F(ToolbarWindow, TheMarkOfAFloatingCaptionLetsGoFiftyMillisecondsAfterTheMouseLeavesIt) {
   TzqBar* bar = NewBar(u"Float", dsNone, {{u"A", 40, 20}});
   TzqBarControl* w = Window(bar);
