@@ -164,7 +164,9 @@ class TzqBarQuickCustItemControl : public TzqCustomQuickCustItemControl {
   TBitmap* GetGlyph() override;
   Integer GetImageIndex() override;
   TBitmap* GetLargeGlyph() override;
+  Integer GetLargeImageIndex() override;
   String GetHintText() override;
+  TShortCut GetShortCut() override;
   // The menu stays open, so that several links are switched in a row.
   bool ClosesMenusOnClick() override { return false; }
   void ExecuteClick(bool AByMouse) override;

@@ -727,6 +727,29 @@ TEST_F(QuickPopup, AddOrRemoveButtonsSwitchesLinksAndStaysOpen) {
   EXPECT_NE(squares[0], squares[1]);
 }
 
+// An entry of "Add or Remove Buttons" shows its link's shortcut and large image.
+TEST_F(QuickPopup, AnEntryShowsTheShortCutAndLargeImageOfItsLink) {
+  Tools->SetAllowQuickCustomizing(true);
+  TzqBarItem* item = Tools->ItemLinks()->AvailableItems(0)->Item();
+  item->SetShortCut(scCtrl | u'O');
+  item->SetLargeImageIndex(3);
+  Application->ProcessMessages();
+  ClickAt(MarkCentre());
+  ASSERT_NE(nullptr, Popup());
+  TzqBarItemLink* access = Popup()->InternalBar()->ItemLinks()->Items(1);
+  const TRect r = access->ItemRect();
+  ClickAt(Popup()->ClientToScreen(TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}));
+  auto* quick = dynamic_cast<TzqBarQuickAccessItem*>(access->Item());
+  ASSERT_NE(nullptr, quick);
+  TzqBarItemControl* entry = quick->ItemLinks()->Items(0)->Control();
+  ASSERT_NE(nullptr, entry);
+  EXPECT_EQ(TShortCut(scCtrl | u'O'), entry->GetShortCut());
+  EXPECT_EQ(3, entry->GetLargeImageIndex());
+  String hint, shortCut;
+  entry->GetHintTextAndShortCut(hint, shortCut);
+  EXPECT_EQ(u"Ctrl+O", shortCut);
+}
+
 TEST_F(QuickPopup, OpeningThePopupAndItsMenuLeavesTheLayoutUnmodified) {
   Tools->SetAllowQuickCustomizing(true);
   Application->ProcessMessages();
