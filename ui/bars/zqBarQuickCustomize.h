@@ -79,6 +79,8 @@ class TzqBarQuickControl : public TzqBarPopupControl {
   TzqBarKind Kind() override { return bkBarQuickControl; }
   bool IsPopupBar() override { return true; }
   bool IsQuickControl() override { return true; }
+  // Its menus make a chain of their own: closing that chain closes the popup.
+  bool IsStandalonePopup() override { return true; }
   // It hangs from its toolbar window and works for that window's form.
   TWinControl* GetOwnerControl() override;
   TCustomForm* GetOwnerForm() override;

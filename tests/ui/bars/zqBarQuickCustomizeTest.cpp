@@ -750,6 +750,29 @@ TEST_F(QuickPopup, AnEntryShowsTheShortCutAndLargeImageOfItsLink) {
   EXPECT_EQ(u"Ctrl+O", shortCut);
 }
 
+// Help asked over the "Add or Remove Buttons" menu closes every menu: the
+// menu and the popup it hangs from.
+TEST_F(QuickPopup, HelpOverItsMenuClosesTheMenuAndThePopup) {
+  Tools->SetAllowQuickCustomizing(true);
+  Application->ProcessMessages();
+  ClickAt(MarkCentre());
+  ASSERT_NE(nullptr, Popup());
+  TzqBarItemLink* access = Popup()->InternalBar()->ItemLinks()->Items(1);
+  const TRect r = access->ItemRect();
+  ClickAt(Popup()->ClientToScreen(TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}));
+  auto* menu = dynamic_cast<TCustomzqBarControl*>(Popup()->ChildBar());
+  ASSERT_NE(nullptr, menu);
+  ASSERT_EQ(menu, zqBar::CurrentBarControl());
+  const HWND menuWindow = menu->Handle();
+  HELPINFO info{sizeof(HELPINFO), HELPINFO_WINDOW, 0, menuWindow, 0, MarkCentre()};
+  SendMessage(Form->Handle(), WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+  Application->ProcessMessages();
+  EXPECT_EQ(nullptr, Popup());
+  EXPECT_FALSE(IsWindow(menuWindow) && IsWindowVisible(menuWindow));
+  EXPECT_EQ(msNone, W()->GetMarkState());
+  EXPECT_EQ(0, Stops);
+}
+
 TEST_F(QuickPopup, OpeningThePopupAndItsMenuLeavesTheLayoutUnmodified) {
   Tools->SetAllowQuickCustomizing(true);
   Application->ProcessMessages();
