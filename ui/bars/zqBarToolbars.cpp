@@ -1228,6 +1228,8 @@ void TzqBars::MoveBar(TzqBarControl* AControl) {
   FMovingOffset = TPoint{};
   FMovingStaticOffset = TPoint{};
   TcxObjectLink* alive = CreateObjectLink(AControl);
+  // A hidden window of the move's own holds the capture: the mouse messages
+  // the loop passes on (a right press during the move) reach no form.
   HWND capture = AllocateHWnd(TWndMethod());
   TzqBarDesignController* designer = zqBar::SharedDesignController();
   auto finish = ScopeExit([&] {
