@@ -266,7 +266,6 @@ void TzqBarManager::HandleActivate(WORD AState, bool, HWND AOther, HWND AWnd) {
   if (TCustomzqBarControl* open = LiveCurrentBar())
     if (TzqBarItemControl* selected = open->SelectedItemControl(); selected && AOther && selected->OwnsWindow(AOther))
       return;
-  if (AState == WA_INACTIVE && AWnd == top) CloseQuickPopup();
   bool modalUp = FMainFormActive && top && !IsWindowEnabled(top) && !Designing();
   SetMainFormActive(modalUp || AState != WA_INACTIVE || (top && AOther == top), false, AOther);
   // A form disabled by the customization form hands its activation on to it.
@@ -341,6 +340,9 @@ void TzqBarManager::UpdateFloatingBarsVisibility(bool AActive, bool AForce, HWND
   TzqBarKeyboardNavigationSlots& nav = zqBar::KeyboardNavigationSlots();
   TzqBarManager* navigating = nav.SelectedObjectManager ? nav.SelectedObjectManager() : nullptr;
   if (nav.StopKeyboardHandling && (!navigating || navigating == this)) nav.StopKeyboardHandling();
+  // The popup would float over the window that took the activation. Hidden
+  // floating toolbars take it along too: it hangs from a toolbar of the form.
+  CloseQuickPopup();
   if (!hides) return;
   // The activation went to a window of the application that is not one of
   // its forms: a floating toolbar, a popup.

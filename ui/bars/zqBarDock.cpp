@@ -96,6 +96,9 @@ TzqDockControl::TzqDockControl(TComponent* AOwner, TzqBarDockingStyle ADockingSt
   FInternalStyle = ADockingStyle;
   TControlStyle style = ControlStyle();
   style.Include(csDoubleClicks);
+  // The manager's own docks are no components of the designed form.
+  style.Include(csNoDesignVisible);
+  if (ADockingStyle == dsTop) style.Include(csActionClient);
   SetControlStyle(style);
   static const TAlign aligns[] = {alNone, alLeft, alTop, alRight, alBottom};
   SetAlign(aligns[ADockingStyle]);
@@ -192,6 +195,8 @@ Integer TzqDockControl::RowIndent() {
 
 TzqBarPainter* TzqDockControl::GetPainter() { return FBarManager ? FBarManager->DefaultPainter() : nullptr; }
 
+TClass TzqDockControl::GetBarControlClass() { return TzqBarControl::StaticClass(); }
+
 void TzqDockControl::ShowToolbarsPopup() {
   if (FBarManager) zqBar::SharedDesignController()->ShowToolbarsPopup(FBarManager, GetPainter());
 }
@@ -272,6 +277,9 @@ void TzqDockControl::InitiateAction() {
   }
 }
 
+// The framework draws on device-independent surfaces only, so the system
+// colour change that a left internal dock passes on to its manager where
+// bitmaps are device-dependent never arises: the owner's own message does it.
 void TzqDockControl::WndProc(TMessage& Message) {
   switch (Message.Msg) {
     case WM_CREATE: WMCreate(Message); return;

@@ -129,8 +129,8 @@ class TzqDockControl : public TCustomControl, public IzqBarAccessibleObject {
   virtual bool IsDesigning() { return ComponentState().Contains(csDesigning); }
   virtual TzqBarPainter* GetPainter();
   virtual void ShowToolbarsPopup();
-  // The class of the windows of the toolbars docked here; nil for the plain toolbar window.
-  virtual TClass GetBarControlClass() { return nullptr; }
+  // The class of the windows of the toolbars docked here.
+  virtual TClass GetBarControlClass();
 
   // ---- background ----
   TBitmap* BackgroundBitmap() const { return FBackgroundBitmap.get(); }

@@ -385,6 +385,16 @@ TBitmap* TzqBarQuickCustItemControl::GetLargeGlyph() {
   return link && link->Item() ? link->Item()->LargeGlyph() : TzqCustomQuickCustItemControl::GetLargeGlyph();
 }
 
+Integer TzqBarQuickCustItemControl::GetLargeImageIndex() {
+  TzqBarItemLink* link = zqBarQuickCustomizeImpl::CarriedLinkOf(this);
+  return link && link->Item() ? link->Item()->LargeImageIndex() : TzqCustomQuickCustItemControl::GetLargeImageIndex();
+}
+
+TShortCut TzqBarQuickCustItemControl::GetShortCut() {
+  TzqBarItemLink* link = zqBarQuickCustomizeImpl::CarriedLinkOf(this);
+  return link && link->Item() ? link->Item()->ShortCut() : TzqCustomQuickCustItemControl::GetShortCut();
+}
+
 String TzqBarQuickCustItemControl::GetHintText() {
   TzqBarItemLink* link = zqBarQuickCustomizeImpl::CarriedLinkOf(this);
   return link && link->Item() ? link->Item()->Hint() : TzqCustomQuickCustItemControl::GetHintText();

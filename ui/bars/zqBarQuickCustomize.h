@@ -79,6 +79,8 @@ class TzqBarQuickControl : public TzqBarPopupControl {
   TzqBarKind Kind() override { return bkBarQuickControl; }
   bool IsPopupBar() override { return true; }
   bool IsQuickControl() override { return true; }
+  // Its menus make a chain of their own: closing that chain closes the popup.
+  bool IsStandalonePopup() override { return true; }
   // It hangs from its toolbar window and works for that window's form.
   TWinControl* GetOwnerControl() override;
   TCustomForm* GetOwnerForm() override;
@@ -164,7 +166,9 @@ class TzqBarQuickCustItemControl : public TzqCustomQuickCustItemControl {
   TBitmap* GetGlyph() override;
   Integer GetImageIndex() override;
   TBitmap* GetLargeGlyph() override;
+  Integer GetLargeImageIndex() override;
   String GetHintText() override;
+  TShortCut GetShortCut() override;
   // The menu stays open, so that several links are switched in a row.
   bool ClosesMenusOnClick() override { return false; }
   void ExecuteClick(bool AByMouse) override;

@@ -497,7 +497,12 @@ TWinControl* FrameworkControlAtWindow(HWND AWnd) {
 
 bool IsWindowOwnedBy(HWND AWnd, HWND AOther) {
   if (!AWnd || !AOther) return false;
-  for (HWND w = GetParent(AWnd); w; w = GetParent(w))
+  // An owned window with a caption has no parent: its owner counts as well.
+  auto up = [](HWND w) {
+    HWND parent = GetParent(w);
+    return parent ? parent : GetWindow(w, GW_OWNER);
+  };
+  for (HWND w = up(AWnd); w; w = up(w))
     if (w == AOther) return true;
   return false;
 }

@@ -1228,7 +1228,10 @@ void TzqBars::MoveBar(TzqBarControl* AControl) {
   FMovingOffset = TPoint{};
   FMovingStaticOffset = TPoint{};
   TcxObjectLink* alive = CreateObjectLink(AControl);
+  // A hidden window of the move's own holds the capture: the mouse messages
+  // the loop passes on (a right press during the move) reach no form.
   HWND capture = AllocateHWnd(TWndMethod());
+  TzqBarDesignController* designer = zqBar::SharedDesignController();
   auto finish = ScopeExit([&] {
     KillDockingWaitTimer();
     if (GetCapture() == capture) ReleaseCapture();
@@ -1240,18 +1243,33 @@ void TzqBars::MoveBar(TzqBarControl* AControl) {
     DestroyObjectLink(alive);
     FMoving = false;
     FMovingBarControl = nullptr;
+    if (designer && !zqBar::IsFinalized()) designer->FDesignStates.Exclude(dsKeyAlreadyProcessed);
   });
   if (col && dock) {
-    TPoint R = dock->GetRowCenter(bar->Row(), bar->OneOnRow(), C);
+    // The rows are measured as every step of the move sees them: without
+    // this window, its row empty when it had it alone. The toolbar keeps
+    // the flag it had in its place (taking its column out set the flags of
+    // the row), so that it goes back there.
+    const TPoint place = dock->ClientToScreen(col->Pos());
+    const bool oneOnRow = bar->OneOnRow();
+    dock->RemoveBar(AControl, false);
+    col = nullptr;
+    TPoint R = dock->GetRowCenter(bar->Row(), oneOnRow, C);
     if (dock->IsVertical())
       FMovingOffset.X = R.X - C.X;
     else
       FMovingOffset.Y = R.Y - C.Y;
+    bar->SetOneOnRow(oneOnRow);
+    dock->InsertBar(bar, AControl, place, true, false);
   }
   // Where the cursor holds the window.
   RECT window{};
   GetWindowRect(AControl->Handle(), &window);
   FMovingStaticOffset = TPoint{C.X - window.Left, C.Y - window.Top};
+  zqBar::DispatchPendingPaintMessages();
+  // Keys pressed during the move are the move's (Esc, Ctrl): the bars'
+  // keyboard hook leaves them alone, as it does during an item drag.
+  if (designer) designer->FDesignStates.Include(dsKeyAlreadyProcessed);
   SetCapture(capture);
   TPoint last = C;
   MSG msg{};

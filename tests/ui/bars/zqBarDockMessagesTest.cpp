@@ -72,6 +72,17 @@ class BarDockMessages : public TBarsTest {
   TzqBarManager* Manager = nullptr;
 };
 
+TEST_F(BarDockMessages, InternalDocksTakeDoubleClicksAndStayOutOfTheDesignersView) {
+  for (TzqBarDockingStyle side : {dsLeft, dsTop, dsRight, dsBottom}) {
+    SCOPED_TRACE(int(side));
+    const TControlStyle style = Manager->GetInternalDockControl(side)->ControlStyle();
+    EXPECT_TRUE(style.Contains(csDoubleClicks));
+    EXPECT_TRUE(style.Contains(csNoDesignVisible));
+    EXPECT_EQ(side == dsTop, style.Contains(csActionClient));
+    EXPECT_EQ(TzqBarControl::StaticClass(), Manager->GetInternalDockControl(side)->GetBarControlClass());
+  }
+}
+
 TEST_F(BarDockMessages, EraseTilesTheOwnBitmapElseTheManagersAndAnswersOne) {
   TzqDockControl* dock = Manager->GetInternalDockControl(dsTop);
   dock->SetHeight(40);

@@ -374,6 +374,68 @@ TEST_F(QuickPopup, EscapeAndAMoveResizeOrDeactivationOfItsFormCloseIt) {
   EXPECT_EQ(0, Stops);
 }
 
+// A window the form owns takes the activation without the form losing its
+// popup; in an MDI frame, the child's deactivation is its form's.
+TEST_F(QuickPopup, AWindowTheFormOwnsKeepsItOpenAndAnMDIChildsDeactivationClosesIt) {
+  for (bool hides : {true, false}) {
+    SCOPED_TRACE(hides ? "floating toolbars hidden" : "floating toolbars kept");
+    Manager->SetHideFloatingBarsWhenInactive(hides);
+    SetActiveWindow(Form->Handle());
+    Application->ProcessMessages();
+    ClickAt(MarkCentre());
+    ASSERT_NE(nullptr, Popup());
+    auto* owned = new TForm(Application);
+    owned->SetPopupMode(pmExplicit);
+    owned->SetPopupParent(Form);
+    owned->SetPosition(poDesigned);
+    owned->SetBounds(700, 500, 200, 100);
+    owned->Show();
+    Application->ProcessMessages();
+    ASSERT_EQ(owned->Handle(), GetActiveWindow());
+    EXPECT_NE(nullptr, Popup());
+    delete owned;
+    Application->ProcessMessages();
+    if (Popup()) Popup()->CloseUp();
+    Application->ProcessMessages();
+  }
+
+  // The platform has no MDI client: a window of its class stands for it.
+  WNDCLASSW cls{};
+  cls.lpfnWndProc = DefWindowProc;
+  cls.lpszClassName = u"QuickMdiClient";
+  RegisterClass(&cls);
+  auto* frame = new TForm(nullptr);
+  // The child leaves the frame before the frame goes: the fixture frees it.
+  auto dropFrame = ScopeExit([&] {
+    SetParent(Form->Handle(), nullptr);
+    SetWindowLong(Form->Handle(), GWL_STYLE, LONG(GetWindowLong(Form->Handle(), GWL_STYLE) & ~WS_CHILD));
+    delete frame;
+  });
+  frame->SetFormStyle(fsMDIForm);
+  frame->SetPosition(poDesigned);
+  frame->SetBounds(0, 0, 1000, 700);
+  frame->Show();
+  HWND client = CreateWindowEx(0, u"QuickMdiClient", u"", WS_CHILD | WS_VISIBLE, 0, 0, 1000, 660, frame->Handle(),
+                               nullptr, 0, nullptr);
+  Form->SetFormStyle(fsMDIChild);
+  SetWindowLong(Form->Handle(), GWL_STYLE, LONG(GetWindowLong(Form->Handle(), GWL_STYLE) | WS_CHILD));
+  SetParent(Form->Handle(), client);
+  SetWindowPos(Form->Handle(), nullptr, 10, 10, 720, 480, SWP_NOZORDER | SWP_SHOWWINDOW);
+  SetActiveWindow(frame->Handle());
+  SendMessage(Form->Handle(), WM_MDIACTIVATE, 0, reinterpret_cast<LPARAM>(Form->Handle()));
+  Application->ProcessMessages();
+  ClickAt(MarkCentre());
+  ASSERT_NE(nullptr, Popup());
+  HWND sibling =
+      CreateWindowEx(0, u"QuickMdiClient", u"", WS_CHILD | WS_VISIBLE, 0, 0, 50, 50, client, nullptr, 0, nullptr);
+  SendMessage(Form->Handle(), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(Form->Handle()),
+              reinterpret_cast<LPARAM>(sibling));
+  Application->ProcessMessages();
+  EXPECT_EQ(nullptr, Popup());
+  EXPECT_EQ(msNone, W()->GetMarkState());
+  EXPECT_EQ(0, Stops);
+}
+
 TEST_F(QuickPopup, AnItemOfAnotherBarSelectedMeanwhileClosesItShortlyAfter) {
   ClickAt(MarkCentre());
   ASSERT_NE(nullptr, Popup());
@@ -663,6 +725,52 @@ TEST_F(QuickPopup, AddOrRemoveButtonsSwitchesLinksAndStaysOpen) {
   }
   // The check mark in the square follows, with the mouse resting on the entry both times.
   EXPECT_NE(squares[0], squares[1]);
+}
+
+// An entry of "Add or Remove Buttons" shows its link's shortcut and large image.
+TEST_F(QuickPopup, AnEntryShowsTheShortCutAndLargeImageOfItsLink) {
+  Tools->SetAllowQuickCustomizing(true);
+  TzqBarItem* item = Tools->ItemLinks()->AvailableItems(0)->Item();
+  item->SetShortCut(scCtrl | u'O');
+  item->SetLargeImageIndex(3);
+  Application->ProcessMessages();
+  ClickAt(MarkCentre());
+  ASSERT_NE(nullptr, Popup());
+  TzqBarItemLink* access = Popup()->InternalBar()->ItemLinks()->Items(1);
+  const TRect r = access->ItemRect();
+  ClickAt(Popup()->ClientToScreen(TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}));
+  auto* quick = dynamic_cast<TzqBarQuickAccessItem*>(access->Item());
+  ASSERT_NE(nullptr, quick);
+  TzqBarItemControl* entry = quick->ItemLinks()->Items(0)->Control();
+  ASSERT_NE(nullptr, entry);
+  EXPECT_EQ(TShortCut(scCtrl | u'O'), entry->GetShortCut());
+  EXPECT_EQ(3, entry->GetLargeImageIndex());
+  String hint, shortCut;
+  entry->GetHintTextAndShortCut(hint, shortCut);
+  EXPECT_EQ(u"Ctrl+O", shortCut);
+}
+
+// Help asked over the "Add or Remove Buttons" menu closes every menu: the
+// menu and the popup it hangs from.
+TEST_F(QuickPopup, HelpOverItsMenuClosesTheMenuAndThePopup) {
+  Tools->SetAllowQuickCustomizing(true);
+  Application->ProcessMessages();
+  ClickAt(MarkCentre());
+  ASSERT_NE(nullptr, Popup());
+  TzqBarItemLink* access = Popup()->InternalBar()->ItemLinks()->Items(1);
+  const TRect r = access->ItemRect();
+  ClickAt(Popup()->ClientToScreen(TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}));
+  auto* menu = dynamic_cast<TCustomzqBarControl*>(Popup()->ChildBar());
+  ASSERT_NE(nullptr, menu);
+  ASSERT_EQ(menu, zqBar::CurrentBarControl());
+  const HWND menuWindow = menu->Handle();
+  HELPINFO info{sizeof(HELPINFO), HELPINFO_WINDOW, 0, menuWindow, 0, MarkCentre()};
+  SendMessage(Form->Handle(), WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+  Application->ProcessMessages();
+  EXPECT_EQ(nullptr, Popup());
+  EXPECT_FALSE(IsWindow(menuWindow) && IsWindowVisible(menuWindow));
+  EXPECT_EQ(msNone, W()->GetMarkState());
+  EXPECT_EQ(0, Stops);
 }
 
 TEST_F(QuickPopup, OpeningThePopupAndItsMenuLeavesTheLayoutUnmodified) {

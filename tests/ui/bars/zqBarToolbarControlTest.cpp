@@ -1050,6 +1050,57 @@ TEST_F(MovingToolbar, CtrlKeepsItFloatingAndEscLeavesItWhereItIs) {
   EXPECT_EQ(240, Bar->FloatLeft());
 }
 
+// While customizing, Delete and Esc select or delete in the designer; during
+// a move they are the move's: Delete changes nothing, Esc ends the move.
+TEST_F(MovingToolbar, KeysDuringAMoveAreTheMovesAlsoWhileCustomizing) {
+  TzqBarDesignController* designer = zqBar::SharedDesignController();
+  ASSERT_TRUE(designer);
+  auto done = ScopeExit([&] {
+    Manager->Customizing(false);
+    designer->ClearSelection();
+  });
+  Manager->Customizing(true);
+  Application->ProcessMessages();
+  TzqBarItemLink* link = Bar->ItemLinks()->Items(0);
+  struct TCase {
+    const char* Name;
+    Word Key;
+    TObject* Selected;
+    TPoint End;  // where the move leaves the window, as an offset from its start
+  };
+  const TCase cases[] = {
+      {"Delete with the toolbar selected", VK_DELETE, Bar, TPoint{60, 50}},
+      {"Esc with a link selected", VK_ESCAPE, link, TPoint{30, 20}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const TPoint start{Window(Bar)->Left(), Window(Bar)->Top()};
+    const TPoint grip{start.X + 8, start.Y + 8};
+    MoveMouse(grip);
+    Application->ProcessMessages();
+    bool moving = false;
+    Drag({[&] {
+            MoveMouse(TPoint{grip.X + 30, grip.Y + 20});
+          },
+          [&] {
+            moving = Manager->Bars()->IsMoving();
+            designer->SelectItem(zqBar::AsSelectableItem(c.Selected), soExclusive);
+            Drv->PressKey(c.Key);
+          },
+          [&] {
+            MoveMouse(TPoint{grip.X + 60, grip.Y + 50});
+          },
+          [&] { Drv->ReleaseButton(); }});
+    EXPECT_TRUE(moving);
+    ASSERT_EQ(1, Manager->Bars()->Count()) << "the toolbar is still there";
+    EXPECT_EQ(c.Selected, designer->LastSelectedObject());
+    EXPECT_EQ(1, designer->SelectionCount());
+    EXPECT_EQ(start.X + c.End.X, Window(Bar)->Left());
+    EXPECT_EQ(start.Y + c.End.Y, Window(Bar)->Top());
+    EXPECT_FALSE(designer->FDesignStates.Contains(dsKeyAlreadyProcessed));
+  }
+}
+
 TEST_F(MovingToolbar, ARefusingOnDockingLeavesItUnchanged) {
   int asked = 0;
   Manager->SetOnDocking([&](TObject*, TzqBarDockingStyle AStyle, TObject*, bool& ACanDock) {
@@ -1842,6 +1893,124 @@ TEST_F(ToolbarWindow, ADockedToolbarDraggedByItsGripFloatsAtOnce) {
   EXPECT_TRUE(IsWindowVisible(Window(bar)->Handle()));
   EXPECT_EQ(Window(bar)->Left(), bar->FloatLeft());
   EXPECT_EQ(DLGC_WANTARROWS | DLGC_WANTTAB | DLGC_WANTALLKEYS, SendMessage(Window(bar)->Handle(), WM_GETDLGCODE, 0, 0));
+}
+
+// A docked toolbar grabbed by its grip and moved a few pixels along its row
+// stays in its row: the move measures the rows without it from the start.
+TEST_F(ToolbarWindow, ADockedToolbarNudgedAlongItsRowStaysInIt) {
+  struct TCase {
+    const char* Name;
+    TzqBarDockingStyle Style;
+    Integer OtherRow, MovedRow;
+  };
+  const TCase cases[] = {
+      {"bottom dock, a row of its own below another", dsBottom, 0, 1},
+      {"bottom dock, a row of its own above another", dsBottom, 1, 0},
+      {"bottom dock, sharing a row", dsBottom, 0, 0},
+      {"right dock, a column of its own right of another", dsRight, 0, 1},
+      {"top dock, a row of its own below another", dsTop, 0, 1},
+      {"top dock, sharing a row", dsTop, 0, 0},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    // Made row by row: a row beyond the last is made as the next.
+    TzqBar* other = nullptr;
+    TzqBar* moved = nullptr;
+    auto makeOther = [&] { other = NewBar(u"Other", c.Style, {{u"O", 40, 22}}, c.OtherRow); };
+    auto makeMoved = [&] { moved = NewBar(u"Moved", c.Style, {{u"A", 40, 22}, {u"B", 40, 22}}, c.MovedRow); };
+    if (c.MovedRow < c.OtherRow) {
+      makeMoved();
+      makeOther();
+    } else {
+      makeOther();
+      makeMoved();
+    }
+    if (c.OtherRow == c.MovedRow) {
+      // Side by side, the moved one second.
+      moved->Move(other, true);
+      Application->ProcessMessages();
+    }
+    TzqDockControl* dock = Manager->GetInternalDockControl(c.Style);
+    const Integer rows = dock->RowCount();
+    ASSERT_EQ(c.OtherRow == c.MovedRow ? 1 : 2, rows);
+    const Integer otherRow = other->Row(), movedRow = moved->Row();
+    TzqBarControl* w = Window(moved);
+    RECT r{};
+    GetWindowRect(w->Handle(), &r);
+    const bool vertical = c.Style == dsRight;
+    const TPoint grip =
+        vertical ? TPoint{(r.Left + r.Right) / 2, r.Top + 2} : TPoint{r.Left + 2, (r.Top + r.Bottom) / 2};
+    const TPoint nudged = vertical ? TPoint{grip.X, grip.Y + 3} : TPoint{grip.X + 3, grip.Y};
+    MoveMouse(grip);
+    Application->ProcessMessages();
+    Play({[&] { MoveMouse(nudged); }, [&] { Drv->ReleaseButton(); }});
+    Drv->PressButton();
+    Application->ProcessMessages();
+    Drv->SetIdleHandler(nullptr);
+    EXPECT_EQ(c.Style, moved->DockingStyle());
+    EXPECT_EQ(rows, dock->RowCount());
+    EXPECT_EQ(otherRow, other->Row());
+    EXPECT_EQ(movedRow, moved->Row());
+    RECT after{};
+    GetWindowRect(Window(moved)->Handle(), &after);
+    EXPECT_EQ(vertical ? r.Left : r.Top, vertical ? after.Left : after.Top) << "across the row";
+    delete moved;
+    delete other;
+    Application->ProcessMessages();
+  }
+}
+
+// Switching off the tallest link from the quick-customize menu makes the
+// dock lower; the menu stays open for the next switch all the same.
+TEST_F(ToolbarWindow, AQuickMenuSwitchThatResizesTheDockKeepsTheMenuOpen) {
+  Manager->SetStyle(bmsFlat);
+  TzqBar* bar = NewBar(u"Tools", dsTop, {{u"A", 40, 20}, {u"B", 40, 40}});
+  bar->SetAllowQuickCustomizing(true);
+  Application->ProcessMessages();
+  TzqBarControl* w = Window(bar);
+  ASSERT_TRUE(w->HasMark());
+  TzqDockControl* dock = Manager->GetInternalDockControl(dsTop);
+  const Integer height = dock->Height();
+  auto clickAt = [&](TWinControl* AWindow, const TRect& AClient) {
+    qvClock::Advance(1'000'000);
+    const TPoint p =
+        AWindow->ClientToScreen(TPoint{(AClient.Left + AClient.Right) / 2, (AClient.Top + AClient.Bottom) / 2});
+    MoveMouse(p);
+    Application->ProcessMessages();
+    Drv->PressButton();
+    Application->ProcessMessages();
+    Drv->ReleaseButton();
+    Application->ProcessMessages();
+  };
+  clickAt(w, w->GetMarkRect());
+  TzqBarPopupControl* popup = w->QuickPopup();
+  ASSERT_NE(nullptr, popup);
+  TzqBarItemLinks* popupLinks = popup->InternalBar()->ItemLinks();
+  TzqBarItemLink* access = popupLinks->Items(popupLinks->Count() - 1);
+  auto* accessItem = dynamic_cast<TzqBarQuickAccessItem*>(access->Item());
+  ASSERT_NE(nullptr, accessItem);
+  clickAt(popup, access->ItemRect());
+  auto* menu = dynamic_cast<TCustomzqBarControl*>(popup->ChildBar());
+  ASSERT_NE(nullptr, menu);
+  TzqBarItemLink* tall = bar->ItemLinks()->Items(1);
+  TzqBarItemLink* entry = nullptr;
+  for (Integer i = 0; i < accessItem->ItemLinks()->Count(); ++i)
+    if (auto* e = dynamic_cast<TzqBarQuickCustItem*>(accessItem->ItemLinks()->Items(i)->Item());
+        e && e->CarriedLink() == tall)
+      entry = accessItem->ItemLinks()->Items(i);
+  ASSERT_NE(nullptr, entry);
+  clickAt(menu, entry->ItemRect());
+  EXPECT_FALSE(tall->Visible());
+  EXPECT_LT(dock->Height(), height);
+  ASSERT_EQ(popup, w->QuickPopup());
+  EXPECT_EQ(menu, popup->ChildBar());
+  EXPECT_TRUE(IsWindowVisible(menu->Handle()));
+  clickAt(menu, entry->ItemRect());
+  EXPECT_TRUE(tall->Visible());
+  EXPECT_EQ(height, dock->Height());
+  EXPECT_EQ(popup, w->QuickPopup());
+  if (w->QuickPopup()) w->QuickPopup()->CloseUp();
+  Application->ProcessMessages();
 }
 
 TEST_F(ToolbarWindow, TheMarkOfAFloatingCaptionLetsGoFiftyMillisecondsAfterTheMouseLeavesIt) {
