@@ -1573,8 +1573,8 @@ void TzqBarPainter::EditControlDrawGlyph(TzqBarEditLikeControlDrawParams* ADrawP
   TRect r = ARect;
   TzqBarItemControl* control = ADrawParams->BarItemControl();
   if (ADrawParams->PaintType != ptMenu) {
-    TRect i = TRect{(ADrawParams->DefaultButtonSize.cx - control->GetGlyphSize(ADrawParams->ViewSize()).cx) / 2, 0,
-                    GetButtonTextIndents().Left, 0};
+    // The same indents that measured the icon area.
+    TRect i = EditControlIndents(ADrawParams, iatIcon);
     r.Left += i.Left;
     r.Right -= i.Right;
   }
