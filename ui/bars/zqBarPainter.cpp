@@ -900,6 +900,8 @@ void TzqBarPainter::DrawButtonLikeControlCaption(TzqBarButtonLikeControlDrawPara
   TRect r = ARect;
   Integer alignment = 0;
   CalcButtonCaptionRect(ADrawParams, r, AImageBounds, alignment);
+  // A caption wider than a fixed-size button ends in an ellipsis rather than
+  // being cut off in the middle of a letter.
   DrawButtonLikeControlText(ADrawParams, r, alignment, DT_SINGLELINE | DT_END_ELLIPSIS);
 }
 
