@@ -41,6 +41,8 @@ struct DTTOPTS {
   LPARAM lParam;
 };
 
+constexpr DWORD BPPF_ERASE = 0x0001, BPPF_NOCLIP = 0x0002, BPPF_NONCLIENT = 0x0004;
+
 struct BP_PAINTPARAMS {
   DWORD cbSize;
   DWORD dwFlags;

@@ -226,6 +226,8 @@ void TzqBarButtonLikeControl::FillDrawParams(bool AFull) {
     p->IsFlatText = IsFlatText();
   }
   p->ArrowSize = TSize{GetArrowWidth(), FParent ? FParent->MenuArrowHeight() : 0};
+  // The margins the control was measured with are the painter's to keep.
+  p->ContentOffset = GetContentOffsets();
 }
 
 void TzqBarButtonLikeControl::PaintControl(const TRect& R, TzqBarPaintType) {

@@ -127,10 +127,18 @@ class TzqBarApplicationMenuButtonControl : public TzqBarButtonLikeControl {
   void FillDrawParams(bool AFull) override;
   void PaintControl(const TRect& R, TzqBarPaintType APaintType) override;
   Integer CalcSizeAlongBar() override;
-  void CaptionChanged() override { RepaintParentBar(); }
-  void GlyphChanged() override { RepaintParentBar(); }
+  // The button's size changes the caption area beside it: every change
+  // repaints the whole bar, after the cached widths were dropped.
+  void RepaintAfterChange() override { RepaintParentBar(); }
+  void GlyphChanged() override {
+    TzqBarButtonLikeControl::GlyphChanged();
+    RepaintParentBar();
+  }
   void VisibleChanged() override { RepaintParentBar(); }
-  void WidthChanged() override { RepaintParentBar(); }
+  void WidthChanged() override {
+    ViewInfo()->ResetCachedValues();
+    RepaintParentBar();
+  }
 };
 
 // A caption with a glyph that never clicks; selectable only while customizing.

@@ -900,6 +900,8 @@ void TzqBarPainter::DrawButtonLikeControlCaption(TzqBarButtonLikeControlDrawPara
   TRect r = ARect;
   Integer alignment = 0;
   CalcButtonCaptionRect(ADrawParams, r, AImageBounds, alignment);
+  // A caption wider than a fixed-size button ends in an ellipsis rather than
+  // being cut off in the middle of a letter.
   DrawButtonLikeControlText(ADrawParams, r, alignment, DT_SINGLELINE | DT_END_ELLIPSIS);
 }
 
@@ -1573,8 +1575,8 @@ void TzqBarPainter::EditControlDrawGlyph(TzqBarEditLikeControlDrawParams* ADrawP
   TRect r = ARect;
   TzqBarItemControl* control = ADrawParams->BarItemControl();
   if (ADrawParams->PaintType != ptMenu) {
-    TRect i = TRect{(ADrawParams->DefaultButtonSize.cx - control->GetGlyphSize(ADrawParams->ViewSize()).cx) / 2, 0,
-                    GetButtonTextIndents().Left, 0};
+    // The same indents that measured the icon area.
+    TRect i = EditControlIndents(ADrawParams, iatIcon);
     r.Left += i.Left;
     r.Right -= i.Right;
   }

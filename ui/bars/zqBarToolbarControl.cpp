@@ -982,8 +982,11 @@ void TzqBarControl::Paint() {
   if (ShowsMDIButtons()) DrawMDIButtons(true);
   if (DockingStyle() != dsNone && HasMark() && painter) {
     TRect mark = painter->BarMarkItemRect(this);
-    // A running fade shows the fader's frame in place of the mark's picture.
-    if (!FMarkFadingHelper || FMarkFadingHelper->IsEmpty() || !FMarkFadingHelper->DrawImage(dc, GetMarkRect()))
+    // A running fade shows the fader's frame in place of the mark's background;
+    // the customize arrow and the chevrons stay drawn over it.
+    if (FMarkFadingHelper && !FMarkFadingHelper->IsEmpty() && FMarkFadingHelper->DrawImage(dc, GetMarkRect()))
+      painter->BarDrawMarkElements(this, dc, mark);
+    else
       painter->BarDrawMarks(this, BarCanvas(), mark, GetToolbarBrush());
     ExcludeClipRect(dc, mark.Left, mark.Top, mark.Right, mark.Bottom);
   }

@@ -123,8 +123,10 @@ void Finalize() {
   FreeNavigationController();
   for (TzqBarManagerStyle style : {bmsStandard, bmsEnhanced, bmsFlat, bmsXP, bmsOffice11, bmsSkin})
     RegisterPainterClass(style, nullptr, nullptr);
-  FreeSharedFlatPainter();
+  // The shared flat painter goes after the design controller, whose popups
+  // may still draw through it: asked for again, it would be made anew and leak.
   StopServices();
+  FreeSharedFlatPainter();
   zqBarHints::ReleaseHintWindow();
   zqBarWindowItems::UnregisterItems();
   zqBarDrag::UnregisterDrag();

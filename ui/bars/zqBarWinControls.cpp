@@ -18,6 +18,7 @@
 #include "ui/bars/zqBarWindowItems.h"
 #include "ui/foundation/cxClasses.h"
 #include "ui/controlbase/cxControlsControl.h"
+#include "ui/uxtheme/zqUxTheme.h"
 
 QV_CLASS_IMPL(TzqBarWinControl, TzqBarItemControl)
 QV_CLASS_IMPL(TzqBarCustomEditControl, TzqBarWinControl)
@@ -877,8 +878,36 @@ void TzqBarEditControl::ProcessWindowMessage(TMessage& Message) {
   switch (Message.Msg) {
     case WM_DESTROY: return DestroyMessage(Message);
     case zqBar::WM_BUFFEREDPAINTEDIT: return BufferedPaintMessage();
+    case WM_PAINT:
+      if (FOnGlass && Message.WParam == 0 && FHandle) {
+        PAINTSTRUCT ps{};
+        HDC dc = BeginPaint(FHandle, &ps);
+        PaintOnGlass(dc, ps.rcPaint);
+        EndPaint(FHandle, &ps);
+        Message.Result = 0;
+        return;
+      }
+      [[fallthrough]];
     default: TzqBarCustomEditControl::ProcessWindowMessage(Message);
   }
+}
+
+void TzqBarEditControl::PaintOnGlass(HDC ADC, const RECT& ARect) {
+  // Glass shows what GDI leaves without alpha as see-through: the edit is
+  // painted into a buffer made opaque before it reaches the window.
+  BP_PAINTPARAMS params{sizeof(BP_PAINTPARAMS), BPPF_ERASE, nullptr, nullptr};
+  HDC buffered = nullptr;
+  HPAINTBUFFER buffer = zqUxTheme::CallBeginBufferedPaint(ADC, &ARect, BPBF_TOPDOWNDIB, &params, &buffered);
+  if (!buffer) {
+    SendMessage(FHandle, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(ADC), PRF_CLIENT | PRF_ERASEBKGND);
+    return;
+  }
+  SendMessage(FHandle, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(buffered), PRF_CLIENT | PRF_ERASEBKGND);
+  zqUxTheme::CallBufferedPaintSetAlpha(buffer, nullptr, 255);
+  // The caret would be copied over and then stay behind as a stale bar.
+  HideCaret(FHandle);
+  zqUxTheme::CallEndBufferedPaint(buffer, TRUE);
+  ShowCaret(FHandle);
 }
 
 void TzqBarEditControl::DestroyMessage(TMessage& Message) {
@@ -893,9 +922,15 @@ void TzqBarEditControl::DestroyMessage(TMessage& Message) {
 }
 
 void TzqBarEditControl::BufferedPaintMessage() {
-  if (!FOnGlass || !FInnerControlBufferedPaint) return;
+  if (!FOnGlass || !FInnerControlBufferedPaint || !FHandle) return;
+  RECT client{};
+  GetClientRect(FHandle, &client);
+  HDC dc = GetDC(FHandle);
+  PaintOnGlass(dc, client);
+  ReleaseDC(FHandle, dc);
+  // Cleared only now: the colour request of this very paint must not ask
+  // for another one, or the two would call each other for ever.
   FInnerControlBufferedPaint = false;
-  InvalidateRect(FHandle, nullptr, TRUE);
 }
 
 // ---- TCustomzqBarComboControl ----

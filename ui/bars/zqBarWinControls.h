@@ -185,6 +185,8 @@ class TzqBarEditControl : public TzqBarCustomEditControl {
   void EnsureWindow();
   void DestroyMessage(TMessage& Message);
   void BufferedPaintMessage();
+  // On glass: the window paints itself into an opaque buffer of the rectangle.
+  void PaintOnGlass(HDC ADC, const RECT& ARect);
 
   HWND FHandle = nullptr;
 };

@@ -30,6 +30,7 @@ class TPaintingBarControl : public TAnsweringBarControl {
     DeleteObject(b);
   }
   bool IsVertical() override { return Vertical; }
+  bool IsOnGlass() override { return Glass; }
   // A menu's items lie on the brush its painter prepares for them.
   HBRUSH GetToolbarBrush() override {
     HBRUSH brush = TCustomzqBarControl::GetToolbarBrush();
@@ -54,6 +55,7 @@ class TPaintingBarControl : public TAnsweringBarControl {
   TzqBarKind BarKind = bkBarControl;
   bool TopLevel = false;
   bool Vertical = false;
+  bool Glass = false;
   bool CloseButton = false;
   Integer CloseState = 0;
   String Caption;

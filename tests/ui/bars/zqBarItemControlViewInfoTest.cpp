@@ -196,4 +196,23 @@ TEST(ButtonGroups, MembersJoinTheGroupBeforeThemUnlessTheyBeginAGroup) {
   }
 }
 
+// The application-menu button repaints its whole bar on a change, but a width
+// measured before a caption or width change must not be answered after it.
+TEST_F(ItemControlViewInfo, TheApplicationMenuButtonMeasuresAgainAfterAChange) {
+  TzqBarButton* item = AddButton(u"File");
+  ShowLinks();
+  std::unique_ptr<TzqBarItemControl> button(
+      zqBar::CreateItemControl(TzqBarApplicationMenuButtonControl::StaticClass(), Links->Items(0)));
+  TzqBarItemControlViewInfo* info = button->ViewInfo();
+  const Integer shortWidth = info->GetWidthForViewLevel(ivlSmallIconWithText);
+  item->SetCaption(u"File and everything after it");
+  button->CaptionChanged();
+  const Integer longWidth = info->GetWidthForViewLevel(ivlSmallIconWithText);
+  EXPECT_GT(longWidth, shortWidth);
+  item->SetWidth(200);
+  button->WidthChanged();
+  EXPECT_EQ(info->GetWidthForViewLevel(ivlSmallIconWithText), 200);
+  button.reset();
+}
+
 }  // namespace zqBarItemControlViewInfoTest

@@ -1,4 +1,8 @@
+#include "../skins/UxThemeFake.h"
 #include "ItemControlTestUtil.h"
+#include "ui/bars/zqBarHooks.h"
+#include "ui/bars/zqBarWinControls.h"
+#include "ui/bars/zqBarWindowItems.h"
 
 QV_CLASS_IMPL(TTestItemControl, TzqBarItemControl)
 
@@ -213,6 +217,52 @@ TEST_F(ItemControls, AnActionsHintStepMayChangeOrDeclineTheHint) {
 namespace {
 TForm* gItemControlsCustomizationForm = nullptr;
 TObject* ItemControlsCustomizationForm() { return gItemControlsCustomizationForm; }
+// On glass what GDI paints without alpha shows through: the focused edit
+// window paints itself into a buffer made opaque, for its paints and for the
+// bar's request to paint it whole.
+TEST_F(ItemControls, AnEditOnGlassPaintsThroughAnOpaqueBuffer) {
+  TUxThemeFake themes;
+  themes.BufferedPaint = true;
+  Form->Show();
+  auto* edit = static_cast<TzqBarEdit*>(Manager->AddItem(TzqBarEdit::StaticClass()));
+  edit->SetText(u"clip.mp4");
+  Links->Add(edit);
+  TPaintingBarControl* bar = NewBar();
+  bar->Glass = true;
+  bar->SetBounds(0, 0, 200, 30);
+  bar->SetItemLinks(Links.get());
+  bar->HandleNeeded();
+  bar->Show();
+  auto* control = dynamic_cast<TzqBarEditControl*>(Links->Items(0)->Control());
+  ASSERT_NE(nullptr, control);
+  control->SetWindowRect(TRect{2, 2, 120, 22});
+  control->SetFocused(true);
+  ASSERT_TRUE(control->OnGlass());
+  HWND wnd = control->Handle();
+  ASSERT_TRUE(wnd && IsWindowVisible(wnd));
+  const std::vector<std::string> opaque{"begin", "alpha 255", "end 1"};
+  themes.BufferedLog.clear();
+  RedrawWindow(wnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  EXPECT_EQ(opaque, themes.BufferedLog);
+  control->SetBufferedPaint(true);
+  themes.BufferedLog.clear();
+  SendMessage(wnd, zqBar::WM_BUFFEREDPAINTEDIT, 0, 0);
+  // Its own colour request asks for no further repaint: a bounded pump
+  // shows one buffered paint, not a chain of them.
+  MSG m{};
+  for (int i = 0; i < 20 && PeekMessage(&m, nullptr, 0, 0, PM_REMOVE); ++i) DispatchMessage(&m);
+  EXPECT_EQ(opaque, themes.BufferedLog);
+  EXPECT_FALSE(control->BufferedPaint());
+  // Off glass the window paints as ever.
+  control->SetFocused(false);
+  bar->Glass = false;
+  control->SetFocused(true);
+  themes.BufferedLog.clear();
+  RedrawWindow(wnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  EXPECT_TRUE(themes.BufferedLog.empty());
+  control->SetFocused(false);
+}
+
 }  // namespace
 
 TEST_F(ItemControls, ABarOfTheCustomizationFormsManagerLetsTheFocusGoWhileCustomizing) {

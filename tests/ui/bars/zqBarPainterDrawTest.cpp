@@ -2,6 +2,20 @@
 
 namespace {
 
+// A button whose content keeps a margin inside its bounds.
+class TOffsetButtonControl : public TzqBarButtonControl {
+  QV_CLASS(TOffsetButtonControl, TzqBarButtonControl)
+ public:
+  TRect GetContentOffsets() override { return Offsets; }
+  static inline TRect Offsets{};
+};
+
+}  // namespace
+
+QV_CLASS_IMPL(TOffsetButtonControl, TzqBarButtonControl)
+
+namespace {
+
 const COLORREF Green = RGB(0, 128, 0);
 
 class PainterDrawing : public TItemControlTest {
@@ -135,6 +149,25 @@ TEST_F(PainterDrawing, AWrappedDescriptionKeepsTheRestOnItsSecondLine) {
   // The long rest reaches the end of the second line (its ellipsis).
   EXPECT_GT(inked(TRect{80, h, 90, 2 * h}), 0);
   map.Save("bars-menu-description.png", 4);
+}
+
+// A button measured with content offsets is drawn with them too: its glyph
+// moves in by the left offset.
+TEST_F(PainterDrawing, AButtonsContentOffsetsMoveWhatItDraws) {
+  SetSquareGlyph(Item, clRed);
+  auto firstRedColumn = [&](const TRect& AOffsets) {
+    TOffsetButtonControl::Offsets = AOffsets;
+    std::unique_ptr<TzqBarItemControl> c(
+        zqBar::CreateItemControl(TOffsetButtonControl::StaticClass(), Links->Items(0)));
+    TPixelMap map(60, 40, Green);
+    c->Paint(map.Canvas.get(), TRect{0, 0, 60, 40}, ptHorz);
+    for (int x = 0; x < 60; ++x)
+      if (map.Count(TRect{x, 0, x + 1, 40}, RGB(255, 0, 0)) > 0) return x;
+    return -1;
+  };
+  const int plain = firstRedColumn(TRect{});
+  ASSERT_GE(plain, 0);
+  EXPECT_EQ(plain + 6, firstRedColumn(TRect{6, 0, 0, 0}));
 }
 
 }  // namespace

@@ -518,6 +518,17 @@ TEST_F(SkinnedPainter, AToolbarsMarkFadesThroughTheSkinAndKeepsItsAlpha) {
   // On the driven clock the mark fades in and finishes.
   w->SetMarkState(msSelected);
   EXPECT_TRUE(fader->Contains(w->MarkFadingHelper()));
+  // Halfway the fade's frame stands for the mark's background only: the
+  // customize arrow (part 336) is still drawn over it.
+  qvClock::Advance(10'000);
+  Application->ProcessMessages();
+  ASSERT_TRUE(fader->Contains(w->MarkFadingHelper()));
+  ASSERT_FALSE(w->MarkFadingHelper()->IsEmpty());
+  Skin.Calls.clear();
+  RedrawWindow(w->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  bool arrow = false;
+  for (const auto& call : Skin.Calls) arrow |= call.Part == 336;
+  EXPECT_TRUE(arrow);
   for (int i = 0; i < 40 && fader->Contains(w->MarkFadingHelper()); ++i) {
     qvClock::Advance(10'000);
     Application->ProcessMessages();

@@ -162,6 +162,47 @@ HRESULT FakeGetThemeBackgroundContentRect(HTHEME, HDC, int, int, const RECT* bou
   return S_OK;
 }
 
+struct TFakePaintBuffer {
+  HDC Target = nullptr, Memory = nullptr;
+  RECT Rect{};
+  HBITMAP Bitmap = nullptr;
+  HGDIOBJ Old = nullptr;
+};
+
+HPAINTBUFFER FakeBeginBufferedPaint(HDC target, const RECT* rect, BP_BUFFERFORMAT, const BP_PAINTPARAMS*, HDC* dc) {
+  if (dc) *dc = nullptr;
+  if (!gFake->BufferedPaint || !rect || !dc) return nullptr;
+  auto* b = new TFakePaintBuffer;
+  b->Target = target;
+  b->Rect = *rect;
+  b->Memory = CreateCompatibleDC(target);
+  b->Bitmap = CreateCompatibleBitmap(target, rect->Right - rect->Left, rect->Bottom - rect->Top);
+  b->Old = SelectObject(b->Memory, b->Bitmap);
+  SetWindowOrgEx(b->Memory, rect->Left, rect->Top, nullptr);
+  *dc = b->Memory;
+  gFake->BufferedLog.push_back("begin");
+  return reinterpret_cast<HPAINTBUFFER>(b);
+}
+
+HRESULT FakeBufferedPaintSetAlpha(HPAINTBUFFER buffer, const RECT*, BYTE alpha) {
+  if (!buffer) return E_HANDLE;
+  gFake->BufferedLog.push_back("alpha " + std::to_string(alpha));
+  return S_OK;
+}
+
+HRESULT FakeEndBufferedPaint(HPAINTBUFFER buffer, BOOL update) {
+  auto* b = reinterpret_cast<TFakePaintBuffer*>(buffer);
+  if (!b) return E_HANDLE;
+  const RECT& r = b->Rect;
+  if (update) BitBlt(b->Target, r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top, b->Memory, r.Left, r.Top, SRCCOPY);
+  SelectObject(b->Memory, b->Old);
+  DeleteObject(b->Bitmap);
+  DeleteDC(b->Memory);
+  delete b;
+  gFake->BufferedLog.push_back(update ? "end 1" : "end 0");
+  return S_OK;
+}
+
 }  // namespace
 
 TUxThemeFake::TUxThemeFake(bool AActive, const String& AFileName, const String& AColorName)
@@ -183,6 +224,9 @@ TUxThemeFake::TUxThemeFake(bool AActive, const String& AFileName, const String& 
                        QV_FAKE(GetThemeMargins),
                        QV_FAKE(IsThemeBackgroundPartiallyTransparent),
                        QV_FAKE(GetThemeBackgroundRegion),
+                       QV_FAKE(BeginBufferedPaint),
+                       QV_FAKE(BufferedPaintSetAlpha),
+                       QV_FAKE(EndBufferedPaint),
                        {"DrawThemeParentBackground", 0, reinterpret_cast<void*>(&DrawThemeParentBackground)}});
 #undef QV_FAKE
   zqThemeManager::RebindThemeModules();

@@ -78,5 +78,12 @@ class TUxThemeFake {
   bool RegionOk = false;
   TRect Region;
 
+  // With BufferedPaint on, BeginBufferedPaint hands out a memory buffer of
+  // the rectangle that EndBufferedPaint copies to its target; the calls are
+  // logged as "begin", "alpha <n>" and "end <update>". Off, it fails as the
+  // platform's does.
+  bool BufferedPaint = false;
+  std::vector<std::string> BufferedLog;
+
   static TUxThemeFake* Current();
 };
