@@ -323,6 +323,12 @@ TEST(cxDateUtilsTablesTest, LunarWeekNumbers) {
   EXPECT_EQ(2u, h.GetWeekNumber(D(2013, 9, 8), dSunday, fwyJan1));
   EXPECT_EQ(1u, h.GetWeekNumber(D(2013, 9, 8), dSunday, fwyFirstFullWeek));
   EXPECT_EQ(1u, h.GetWeekNumber(D(2013, 9, 4), dSunday, fwyJan1));  // Elul 29, in the week of the new year
+  // The days before the first full (or four-day) week count in week 1, not in a week 0.
+  for (TcxFirstWeekOfYear rule : {fwyFirstFullWeek, fwyFirstFourDays}) {
+    EXPECT_EQ(1u, h.GetWeekNumber(D(2013, 9, 5), dSunday, rule)) << rule;
+    EXPECT_EQ(1u, h.GetWeekNumber(D(2013, 9, 14), dSunday, rule)) << rule;
+    EXPECT_EQ(2u, h.GetWeekNumber(D(2013, 9, 15), dSunday, rule)) << rule;
+  }
   TcxHijriCalendarTable i;
   const TcxDateTime first = i.FromDateTime(D(2013, 11, 4));  // 1 Muharram 1435, a Monday
   EXPECT_EQ(1435u, first.Year);
