@@ -216,6 +216,9 @@ void TzqRibbonStatusBar::SetParent(TWinControl* AParent) {
 
 void TzqRibbonStatusBar::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) {
   TzqCustomStatusBar::SetBounds(ALeft, ATop, AWidth, std::max(AHeight, GetMinHeight()));
+  // Also after a move alone: whether the grip shows depends on where the bar
+  // lies in its form, and the raised ends and toolbar places follow the grip.
+  RecalculateLayout();
 }
 
 void TzqRibbonStatusBar::Notification(TComponent* AComponent, TOperation Operation) {

@@ -222,6 +222,14 @@ TEST_F(RibbonStatusBar, RaisedEndsAndTheGripSeparator) {
   Bar->RecalculateLayout();
   EXPECT_TRUE(Bar->NeedSizeGripSeparator());
   EXPECT_FALSE(Bar->GetIsRaised(true));
+  // A move alone lays the bar out again: away from the form's corner the
+  // grip goes and the right end is no longer raised, and back again.
+  Bar->SetAlign(alNone);
+  const Integer top = Bar->Top();
+  Bar->SetTop(top - 40);
+  EXPECT_FALSE(Bar->GetIsRaised(false));
+  Bar->SetTop(top);
+  EXPECT_TRUE(Bar->GetIsRaised(false));
 }
 
 TEST_F(RibbonStatusBar, JoinsTheRibbonFormsFrameExceptMaximized) {
