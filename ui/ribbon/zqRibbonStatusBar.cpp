@@ -460,9 +460,10 @@ bool TzqStatusBarToolbarPanelStyle::CanDeleteStyle() {
 
 void TzqStatusBarToolbarPanelStyle::ToolbarRemoved(TComponent* AComponent) {
   if (!FToolbar || AComponent != static_cast<TComponent*>(FToolbar)) return;
-  // The bar is going: nothing to undock, the dock stays empty.
-  FToolbar = nullptr;
-  if (FDockControl) FDockControl->SetBarManager(nullptr);
+  // Through the setter: a toolbar only taken from the form is still alive
+  // and must be undocked (a freed one is not), and the panel's width and
+  // the bar's layout change with it.
+  SetToolbar(nullptr);
 }
 
 void TzqStatusBarToolbarPanelStyle::UpdateToolbar() {

@@ -308,11 +308,30 @@ TEST_F(RibbonStatusBar, AToolbarPanelHostsAToolbarOfTheFormsManager) {
   tools->SetDockingStyle(dsTop);
   zqRibbon::MoveBarToDockControl(tools, dock);
   Pump();
+  // Taken from the form (not freed), the toolbar leaves the panel: it is
+  // undocked from the panel's dock (a floating toolbar, not one docked
+  // nowhere), and the fixed panel (no longer the last) shrinks at once.
+  Bar->Panels()->Add()->SetWidth(60);
+  Bar->RecalculateLayout();
+  ASSERT_NE(50, panel->Width());
+  HostForm->RemoveComponent(tools);
+  EXPECT_EQ(nullptr, style->Toolbar());
+  EXPECT_NE(static_cast<TzqDockControl*>(dock), tools->DockControl());
+  EXPECT_EQ(dsNone, tools->DockingStyle());
+  EXPECT_EQ(0, dock->RowCount());
+  EXPECT_EQ(50, panel->Width());
+  EXPECT_EQ(panel->GetRealWidth(), Bar->ViewInfo()->GetPanelViewInfo(2)->Bounds().Width());
+  HostForm->InsertComponent(tools);
+  tools->SetDockingStyle(dsTop);
+  style->SetToolbar(tools);
+  Pump();
+  EXPECT_EQ(static_cast<TzqDockControl*>(dock), tools->DockControl());
   // The toolbar going leaves an empty dock, and the fixed panel its default width.
   delete tools;
   EXPECT_EQ(nullptr, style->Toolbar());
   EXPECT_EQ(0, dock->RowCount());
   EXPECT_EQ(50, panel->Width());
+  EXPECT_EQ(panel->GetRealWidth(), Bar->ViewInfo()->GetPanelViewInfo(2)->Bounds().Width());
   zqRibbonStatusBar::UnregisterUnit();
 }
 
