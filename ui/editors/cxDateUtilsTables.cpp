@@ -231,7 +231,9 @@ TcxDateTime TcxCustomCalendarTable::GetFirstDayOfWeek(const TcxDateTime& ADate, 
   Integer delta = Integer(AStartDay) - weekDay;
   if (weekDay < Integer(AStartDay)) delta -= 7;
   TcxDateTime result = FromDateTime(AddDays(ADate, delta));
-  result.Era = ADate.Era;
+  // An era calendar names the era the week starts in (it may be the one
+  // before); in the others the era plays no role and stays as given.
+  if (Eras()->Count() == 0) result.Era = ADate.Era;
   return result;
 }
 

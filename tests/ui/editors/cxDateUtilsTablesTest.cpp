@@ -161,6 +161,11 @@ TEST(cxDateUtilsTablesTest, JapaneseEras) {
   EXPECT_EQ(D(1868, 9, 8), j->MinSupportedDate());
   // Before the first era: the least date.
   EXPECT_EQ(j->MinSupportedDate(), j->AddDays(j->FromDateTime(D(1868, 9, 10)), -30));
+  // A week that starts in the era before keeps that era's year.
+  const TcxDateTime sunday = j->GetFirstDayOfWeek(j->FromDateTime(D(2019, 5, 1)));
+  EXPECT_EQ(3, sunday.Era);
+  EXPECT_EQ(31u, sunday.Year);
+  EXPECT_EQ(D(2019, 4, 28), j->ToDateTime(sunday));
 }
 
 TEST(cxDateUtilsTablesTest, EraCalendarsOfTaiwanKoreaAndThailand) {
