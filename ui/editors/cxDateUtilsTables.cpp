@@ -187,9 +187,11 @@ TcxDateTime TcxCustomCalendarTable::FromDateTime(Cardinal AYear, Cardinal AMonth
 
 Integer TcxCustomCalendarTable::GetDayOfYear(TDateTime ADate) const { return GetDayOfYear(FromDateTime(ADate)); }
 
+// By the date's own era: the year of an older era has its own leap rule
+// (tables without eras read the era -1 here all the same).
 Integer TcxCustomCalendarTable::GetDayOfYear(const TcxDateTime& ADate) const {
   Integer days = Integer(ADate.Day);
-  for (Cardinal m = 1; m < ADate.Month; ++m) days += Integer(GetDaysInMonth(-1, ADate.Year, m));
+  for (Cardinal m = 1; m < ADate.Month; ++m) days += Integer(GetDaysInMonth(ADate.Era, ADate.Year, m));
   return days;
 }
 
@@ -280,7 +282,8 @@ bool TcxCustomCalendarTable::IsValidDay(Integer AEra, Cardinal AYear, Cardinal A
 
 bool TcxCustomCalendarTable::IsValidDate(TDateTime ADate) const {
   const TcxDateTime date = FromDateTime(ADate);
-  return IsValidDay(-1, date.Year, date.Month, date.Day);
+  // In the era the conversion found, as in GetDayOfYear.
+  return IsValidDay(date.Era, date.Year, date.Month, date.Day);
 }
 
 TDateTime TcxCustomCalendarTable::ToDateTime(const TcxDate& ADate) const {

@@ -166,6 +166,9 @@ TEST(cxDateUtilsTablesTest, JapaneseEras) {
   EXPECT_EQ(3, sunday.Era);
   EXPECT_EQ(31u, sunday.Year);
   EXPECT_EQ(D(2019, 4, 28), j->ToDateTime(sunday));
+  // Leap days of an older era (Showa 63 is 1988) count by that era's years.
+  EXPECT_TRUE(j->IsValidDate(D(1988, 2, 29)));
+  EXPECT_EQ(61, j->GetDayOfYear(D(1988, 3, 1)));
 }
 
 TEST(cxDateUtilsTablesTest, EraCalendarsOfTaiwanKoreaAndThailand) {
