@@ -554,6 +554,23 @@ TEST_F(RibbonStatusBar, ARibbonTakenFromTheFormForgetsTheBar) {
   Pump();
 }
 
+// The bar freed before its toolbar gives the toolbar back to the form.
+TEST_F(RibbonStatusBar, ABarFreedBeforeItsToolbarLetsTheToolbarFloat) {
+  zqRibbonStatusBar::RegisterUnit();
+  auto unregister = ScopeExit([] { zqRibbonStatusBar::UnregisterUnit(); });
+  Bar->SetRibbon(HostRibbon);
+  TzqBar* tools = ToolbarInPanel(2);
+  ASSERT_NE(nullptr, dynamic_cast<TzqRibbonStatusBarBarControl*>(tools->BarControl()));
+  delete Bar;
+  Bar = nullptr;
+  Pump();
+  EXPECT_EQ(nullptr, tools->DockControl());
+  EXPECT_EQ(dsNone, tools->DockingStyle());
+  EXPECT_TRUE(tools->Visible());
+  ASSERT_NE(nullptr, tools->BarControl());
+  EXPECT_EQ(nullptr, dynamic_cast<TzqRibbonStatusBarBarControl*>(tools->BarControl()));
+}
+
 TEST_F(RibbonStatusBar, ARightClickOnTheToolbarListsItsItemsWithTheirVisibility) {
   zqRibbonStatusBar::RegisterUnit();
   TzqBar* tools = ToolbarInPanel(2);
