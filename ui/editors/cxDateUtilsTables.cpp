@@ -474,6 +474,10 @@ TClass GetCalendarTableClass(Cardinal ACalendarID) {
 }
 
 TcxCalendarTableRef GetCalendarTable(Cardinal ACalendarID) {
+  // An id without a table of its own is read as Gregorian: its registered
+  // table answers, rather than a new one that joins the registry (and stays
+  // there) at every request.
+  if (ACalendarID < 1 || ACalendarID > 12) ACalendarID = 1;
   if (TcxCustomCalendarTable* table = FindCalendarTable(ACalendarID))
     return TcxCalendarTableRef(table, [](TcxCustomCalendarTable*) {});
   auto* table = static_cast<TcxCustomCalendarTable*>(GetCalendarTableClass(ACalendarID)->Create(nullptr));

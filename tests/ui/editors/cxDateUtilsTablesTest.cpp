@@ -125,6 +125,13 @@ TEST(cxDateUtilsTablesTest, RegistryOwnsGregorianAndLunarTablesOnly) {
   EXPECT_EQ(nullptr, FindCalendarTable(3));
   EXPECT_EQ(GetCalendarTable(8).get(), GetCalendarTable(8).get());
   EXPECT_EQ(TcxGregorianCalendarTable::StaticClass(), GetCalendarTableClass(77));
+  // A calendar id without a table of its own gets the registered Gregorian
+  // table, not a new one joining the registry at every request.
+  const size_t registered = CalendarTables().size();
+  for (Cardinal id : {0u, 13u, 23u, 77u}) {
+    EXPECT_EQ(a.get(), GetCalendarTable(id).get()) << id;
+    EXPECT_EQ(registered, CalendarTables().size()) << id;
+  }
   EXPECT_EQ(u"TcxHijriCalendarTable", GetCalendarTableClass(6)->ClassName());
   // A table freed by its user leaves the registry.
   const size_t before = CalendarTables().size();
