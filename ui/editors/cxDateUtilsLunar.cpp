@@ -124,7 +124,9 @@ Cardinal LunarWeekNumber(const TcxCustomCalendarTable& ATable, const TcxDateTime
   TcxDateTime day = ADate;
   day.Hours = day.Minutes = day.Seconds = 0, day.Milliseconds = 0;
   const TDateTime whole = ATable.ToDateTime(day);
-  Cardinal week = Cardinal(Integer(std::floor((whole - start) / 7)) + 1);
+  // Truncated: the days before a first week that was moved on count in
+  // week 1, never in a week 0.
+  Cardinal week = Cardinal(Integer(std::trunc((whole - start) / 7)) + 1);
   if (ADate.Month == ATable.GetMonthsInYear(ADate.Era, ADate.Year)) {
     const TDateTime s = ATable.GetFirstDayOfWeek(whole);
     if (AFirstWeekOfYear == fwyJan1 && ATable.FromDateTime(s + 6).Month == 1) week = 1;

@@ -187,9 +187,11 @@ TcxDateTime TcxCustomCalendarTable::FromDateTime(Cardinal AYear, Cardinal AMonth
 
 Integer TcxCustomCalendarTable::GetDayOfYear(TDateTime ADate) const { return GetDayOfYear(FromDateTime(ADate)); }
 
+// By the date's own era: the year of an older era has its own leap rule
+// (tables without eras read the era -1 here all the same).
 Integer TcxCustomCalendarTable::GetDayOfYear(const TcxDateTime& ADate) const {
   Integer days = Integer(ADate.Day);
-  for (Cardinal m = 1; m < ADate.Month; ++m) days += Integer(GetDaysInMonth(-1, ADate.Year, m));
+  for (Cardinal m = 1; m < ADate.Month; ++m) days += Integer(GetDaysInMonth(ADate.Era, ADate.Year, m));
   return days;
 }
 
@@ -231,7 +233,9 @@ TcxDateTime TcxCustomCalendarTable::GetFirstDayOfWeek(const TcxDateTime& ADate, 
   Integer delta = Integer(AStartDay) - weekDay;
   if (weekDay < Integer(AStartDay)) delta -= 7;
   TcxDateTime result = FromDateTime(AddDays(ADate, delta));
-  result.Era = ADate.Era;
+  // An era calendar names the era the week starts in (it may be the one
+  // before); in the others the era plays no role and stays as given.
+  if (Eras()->Count() == 0) result.Era = ADate.Era;
   return result;
 }
 
@@ -278,7 +282,8 @@ bool TcxCustomCalendarTable::IsValidDay(Integer AEra, Cardinal AYear, Cardinal A
 
 bool TcxCustomCalendarTable::IsValidDate(TDateTime ADate) const {
   const TcxDateTime date = FromDateTime(ADate);
-  return IsValidDay(-1, date.Year, date.Month, date.Day);
+  // In the era the conversion found, as in GetDayOfYear.
+  return IsValidDay(date.Era, date.Year, date.Month, date.Day);
 }
 
 TDateTime TcxCustomCalendarTable::ToDateTime(const TcxDate& ADate) const {
@@ -469,6 +474,10 @@ TClass GetCalendarTableClass(Cardinal ACalendarID) {
 }
 
 TcxCalendarTableRef GetCalendarTable(Cardinal ACalendarID) {
+  // An id without a table of its own is read as Gregorian: its registered
+  // table answers, rather than a new one that joins the registry (and stays
+  // there) at every request.
+  if (ACalendarID < 1 || ACalendarID > 12) ACalendarID = 1;
   if (TcxCustomCalendarTable* table = FindCalendarTable(ACalendarID))
     return TcxCalendarTableRef(table, [](TcxCustomCalendarTable*) {});
   auto* table = static_cast<TcxCustomCalendarTable*>(GetCalendarTableClass(ACalendarID)->Create(nullptr));

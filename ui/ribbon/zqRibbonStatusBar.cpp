@@ -216,6 +216,9 @@ void TzqRibbonStatusBar::SetParent(TWinControl* AParent) {
 
 void TzqRibbonStatusBar::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) {
   TzqCustomStatusBar::SetBounds(ALeft, ATop, AWidth, std::max(AHeight, GetMinHeight()));
+  // Also after a move alone: whether the grip shows depends on where the bar
+  // lies in its form, and the raised ends and toolbar places follow the grip.
+  RecalculateLayout();
 }
 
 void TzqRibbonStatusBar::Notification(TComponent* AComponent, TOperation Operation) {
@@ -457,9 +460,10 @@ bool TzqStatusBarToolbarPanelStyle::CanDeleteStyle() {
 
 void TzqStatusBarToolbarPanelStyle::ToolbarRemoved(TComponent* AComponent) {
   if (!FToolbar || AComponent != static_cast<TComponent*>(FToolbar)) return;
-  // The bar is going: nothing to undock, the dock stays empty.
-  FToolbar = nullptr;
-  if (FDockControl) FDockControl->SetBarManager(nullptr);
+  // Through the setter: a toolbar only taken from the form is still alive
+  // and must be undocked (a freed one is not), and the panel's width and
+  // the bar's layout change with it.
+  SetToolbar(nullptr);
 }
 
 void TzqStatusBarToolbarPanelStyle::UpdateToolbar() {

@@ -74,7 +74,7 @@ class TzqStatusBarToolbarPanelStyle : public TzqStatusBarPanelStyle {
   void DefineProperties(TFiler* Filer) override;
   void StyleLoaded() override;
   bool CanDeleteStyle() override;
-  // The toolbar going: the panel keeps its empty dock.
+  // The toolbar going or taken from the form: the panel keeps its empty dock.
   void ToolbarRemoved(TComponent* AComponent);
   virtual void UpdateToolbar();
   void UpdatePainter();

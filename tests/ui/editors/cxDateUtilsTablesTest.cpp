@@ -125,6 +125,13 @@ TEST(cxDateUtilsTablesTest, RegistryOwnsGregorianAndLunarTablesOnly) {
   EXPECT_EQ(nullptr, FindCalendarTable(3));
   EXPECT_EQ(GetCalendarTable(8).get(), GetCalendarTable(8).get());
   EXPECT_EQ(TcxGregorianCalendarTable::StaticClass(), GetCalendarTableClass(77));
+  // A calendar id without a table of its own gets the registered Gregorian
+  // table, not a new one joining the registry at every request.
+  const size_t registered = CalendarTables().size();
+  for (Cardinal id : {0u, 13u, 23u, 77u}) {
+    EXPECT_EQ(a.get(), GetCalendarTable(id).get()) << id;
+    EXPECT_EQ(registered, CalendarTables().size()) << id;
+  }
   EXPECT_EQ(u"TcxHijriCalendarTable", GetCalendarTableClass(6)->ClassName());
   // A table freed by its user leaves the registry.
   const size_t before = CalendarTables().size();
@@ -161,6 +168,14 @@ TEST(cxDateUtilsTablesTest, JapaneseEras) {
   EXPECT_EQ(D(1868, 9, 8), j->MinSupportedDate());
   // Before the first era: the least date.
   EXPECT_EQ(j->MinSupportedDate(), j->AddDays(j->FromDateTime(D(1868, 9, 10)), -30));
+  // A week that starts in the era before keeps that era's year.
+  const TcxDateTime sunday = j->GetFirstDayOfWeek(j->FromDateTime(D(2019, 5, 1)));
+  EXPECT_EQ(3, sunday.Era);
+  EXPECT_EQ(31u, sunday.Year);
+  EXPECT_EQ(D(2019, 4, 28), j->ToDateTime(sunday));
+  // Leap days of an older era (Showa 63 is 1988) count by that era's years.
+  EXPECT_TRUE(j->IsValidDate(D(1988, 2, 29)));
+  EXPECT_EQ(61, j->GetDayOfYear(D(1988, 3, 1)));
 }
 
 TEST(cxDateUtilsTablesTest, EraCalendarsOfTaiwanKoreaAndThailand) {
@@ -323,6 +338,12 @@ TEST(cxDateUtilsTablesTest, LunarWeekNumbers) {
   EXPECT_EQ(2u, h.GetWeekNumber(D(2013, 9, 8), dSunday, fwyJan1));
   EXPECT_EQ(1u, h.GetWeekNumber(D(2013, 9, 8), dSunday, fwyFirstFullWeek));
   EXPECT_EQ(1u, h.GetWeekNumber(D(2013, 9, 4), dSunday, fwyJan1));  // Elul 29, in the week of the new year
+  // The days before the first full (or four-day) week count in week 1, not in a week 0.
+  for (TcxFirstWeekOfYear rule : {fwyFirstFullWeek, fwyFirstFourDays}) {
+    EXPECT_EQ(1u, h.GetWeekNumber(D(2013, 9, 5), dSunday, rule)) << rule;
+    EXPECT_EQ(1u, h.GetWeekNumber(D(2013, 9, 14), dSunday, rule)) << rule;
+    EXPECT_EQ(2u, h.GetWeekNumber(D(2013, 9, 15), dSunday, rule)) << rule;
+  }
   TcxHijriCalendarTable i;
   const TcxDateTime first = i.FromDateTime(D(2013, 11, 4));  // 1 Muharram 1435, a Monday
   EXPECT_EQ(1435u, first.Year);

@@ -222,6 +222,14 @@ TEST_F(RibbonStatusBar, RaisedEndsAndTheGripSeparator) {
   Bar->RecalculateLayout();
   EXPECT_TRUE(Bar->NeedSizeGripSeparator());
   EXPECT_FALSE(Bar->GetIsRaised(true));
+  // A move alone lays the bar out again: away from the form's corner the
+  // grip goes and the right end is no longer raised, and back again.
+  Bar->SetAlign(alNone);
+  const Integer top = Bar->Top();
+  Bar->SetTop(top - 40);
+  EXPECT_FALSE(Bar->GetIsRaised(false));
+  Bar->SetTop(top);
+  EXPECT_TRUE(Bar->GetIsRaised(false));
 }
 
 TEST_F(RibbonStatusBar, JoinsTheRibbonFormsFrameExceptMaximized) {
@@ -300,11 +308,30 @@ TEST_F(RibbonStatusBar, AToolbarPanelHostsAToolbarOfTheFormsManager) {
   tools->SetDockingStyle(dsTop);
   zqRibbon::MoveBarToDockControl(tools, dock);
   Pump();
+  // Taken from the form (not freed), the toolbar leaves the panel: it is
+  // undocked from the panel's dock (a floating toolbar, not one docked
+  // nowhere), and the fixed panel (no longer the last) shrinks at once.
+  Bar->Panels()->Add()->SetWidth(60);
+  Bar->RecalculateLayout();
+  ASSERT_NE(50, panel->Width());
+  HostForm->RemoveComponent(tools);
+  EXPECT_EQ(nullptr, style->Toolbar());
+  EXPECT_NE(static_cast<TzqDockControl*>(dock), tools->DockControl());
+  EXPECT_EQ(dsNone, tools->DockingStyle());
+  EXPECT_EQ(0, dock->RowCount());
+  EXPECT_EQ(50, panel->Width());
+  EXPECT_EQ(panel->GetRealWidth(), Bar->ViewInfo()->GetPanelViewInfo(2)->Bounds().Width());
+  HostForm->InsertComponent(tools);
+  tools->SetDockingStyle(dsTop);
+  style->SetToolbar(tools);
+  Pump();
+  EXPECT_EQ(static_cast<TzqDockControl*>(dock), tools->DockControl());
   // The toolbar going leaves an empty dock, and the fixed panel its default width.
   delete tools;
   EXPECT_EQ(nullptr, style->Toolbar());
   EXPECT_EQ(0, dock->RowCount());
   EXPECT_EQ(50, panel->Width());
+  EXPECT_EQ(panel->GetRealWidth(), Bar->ViewInfo()->GetPanelViewInfo(2)->Bounds().Width());
   zqRibbonStatusBar::UnregisterUnit();
 }
 
@@ -525,6 +552,23 @@ TEST_F(RibbonStatusBar, ARibbonTakenFromTheFormForgetsTheBar) {
   Bar = nullptr;
   HostRibbon->SetColorSchemeName(u"Black");
   Pump();
+}
+
+// The bar freed before its toolbar gives the toolbar back to the form.
+TEST_F(RibbonStatusBar, ABarFreedBeforeItsToolbarLetsTheToolbarFloat) {
+  zqRibbonStatusBar::RegisterUnit();
+  auto unregister = ScopeExit([] { zqRibbonStatusBar::UnregisterUnit(); });
+  Bar->SetRibbon(HostRibbon);
+  TzqBar* tools = ToolbarInPanel(2);
+  ASSERT_NE(nullptr, dynamic_cast<TzqRibbonStatusBarBarControl*>(tools->BarControl()));
+  delete Bar;
+  Bar = nullptr;
+  Pump();
+  EXPECT_EQ(nullptr, tools->DockControl());
+  EXPECT_EQ(dsNone, tools->DockingStyle());
+  EXPECT_TRUE(tools->Visible());
+  ASSERT_NE(nullptr, tools->BarControl());
+  EXPECT_EQ(nullptr, dynamic_cast<TzqRibbonStatusBarBarControl*>(tools->BarControl()));
 }
 
 TEST_F(RibbonStatusBar, ARightClickOnTheToolbarListsItsItemsWithTheirVisibility) {
