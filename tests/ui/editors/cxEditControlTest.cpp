@@ -20,6 +20,7 @@
 #include "platform/WinUser.h"
 #include "platform/headless/HeadlessDriver.h"
 #include "ui/editors/cxEdit.h"
+#include "ui/foundation/cxGraphics.h"
 #include "ui/skins/cxLookAndFeelPainters.h"
 #include "ui/skins/cxLookAndFeels.h"
 #include "tests/ui/editors/cxEditTestTextKind.h"
@@ -611,6 +612,33 @@ TEST_F(cxEditControlTest, AButtonClicksOnlyWhenReleasedOverIt) {
   Drv->Click(inside.X, inside.Y);
   Application->ProcessMessages();
   EXPECT_EQ(1, clicks);
+}
+
+// A single calculation draws and measures the border of the style its new
+// state selects, not of the style the editor showed before.
+TEST_F(cxEditControlTest, OneCalculationTakesTheBorderOfTheStyleItsNewStateSelects) {
+  Edit->Style()->LookAndFeel()->SetNativeStyle(false);
+  Edit->Style()->SetBorderStyle(cbsSingle);
+  Edit->Style()->SetTransparentBorder(false);
+  Edit->Style()->SetHotTrack(true);
+  Edit->StyleHot()->SetBorderStyle(cbsThick);
+  Drv->MoveMouse(0, 0);
+  Application->ProcessMessages();
+  Edit->ShortRefreshContainer(false);
+  struct Step {
+    TPoint At;
+    TcxEditBorderStyle Style;
+    Integer Width;
+  } steps[] = {{{20, 10}, ebsThick, 2}, {{200, 10}, ebsSingle, 1}};
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.Width);
+    std::unique_ptr<TcxCustomEditViewData> data(Edit->CreateEditViewData());
+    data->Calculate(cxGraphics::GetSharedScreenCanvas(), TRect{0, 0, Edit->Width(), Edit->Height()}, true,
+                    Edit->ViewInfo(), {}, cxmbNone, s.At);
+    EXPECT_EQ(s.Style, Edit->ViewInfo()->EditBorderStyle);
+    EXPECT_EQ(static_cast<TcxContainerBorderStyle>(s.Style), Edit->ViewInfo()->BorderStyle);
+    EXPECT_EQ((TRect{s.Width, s.Width, s.Width, s.Width}), Edit->ViewInfo()->BorderExtent);
+  }
 }
 
 TEST_F(cxEditControlTest, PasteIntoAReadOnlyEditorDoesNothing) {
