@@ -186,6 +186,9 @@ void TcxCustomEditViewData::CalculateColors(TcxCustomEditViewInfo* AViewInfo) {
   TColor background, text;
   AViewInfo->GetColorSettings(background, text);
   if (text == clDefault) text = FStyle->TextColor();
+  // Kinds that show their parent's colour (labels, check boxes, group boxes)
+  // keep the style's colour under a skin too, not the skin's editor fill.
+  if (FEdit && FEdit->DefaultParentColor()) background = FStyle->Color();
   if (background == clDefault) {
     const bool colorAssigned = FStyle->IsValueAssigned(csvColor);
     if (NativeStyle && !Enabled && !colorAssigned) {

@@ -735,6 +735,29 @@ TEST_F(cxEditControlTest, AStandaloneSkinnedEditorTakesTheSkinsEditorColours) {
   inplace.SetParent(nullptr);
 }
 
+// A kind that shows its parent's colour, as a label does; its parent colour
+// switched off here, so that only the kind's answer keeps the skin's fill away.
+struct TParentColouredEdit : TTestTextEdit {
+  using TTestTextEdit::TTestTextEdit;
+  bool DefaultParentColor() override { return true; }
+};
+
+TEST_F(cxEditControlTest, AKindShowingItsParentsColourKeepsTheStylesColourUnderASkin) {
+  cxLookAndFeelPainters::PaintersManager()->Register(new TEditorColoursSkin);
+  auto unregister = ScopeExit([] { cxLookAndFeelPainters::PaintersManager()->Unregister(u"EditorColoursSkin"); });
+  TParentColouredEdit edit(Form);
+  edit.SetParent(Form);
+  edit.SetBounds(10, 100, 150, 21);
+  edit.SetParentColor(false);
+  edit.Style()->LookAndFeel()->SetNativeStyle(false);
+  edit.Style()->LookAndFeel()->SetSkinName(u"EditorColoursSkin");
+  edit.ShortRefreshContainer(false);
+  EXPECT_EQ(edit.Style()->Color(), edit.ViewInfo()->BackgroundColor());
+  EXPECT_NE(TEditorColoursSkin::Back, edit.ViewInfo()->BackgroundColor());
+  EXPECT_EQ(TEditorColoursSkin::Text, edit.ViewInfo()->TextColor);
+  edit.SetParent(nullptr);
+}
+
 TEST_F(cxEditControlTest, HintsFollowTheButtonUnderTheCursorAndAcceleratorsClick) {
   TcxEditButton* go = Props(Edit)->Buttons()->Add();
   go->SetKind(bkText);
