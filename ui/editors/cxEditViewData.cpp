@@ -648,6 +648,8 @@ TSize TcxCustomEditViewData::GetEditSizeEx(TcxCanvas* ACanvas, const Variant& AE
                                            TcxEditSizeProperties AEditSizeProperties) {
   TSize minContent;
   const TSize constant = GetEditConstantPartSize(ACanvas, AEditSizeProperties, minContent, AViewInfo);
+  // Only a limit above 0 shrinks: a negative one means none, and a limit of
+  // 0 stays the 0 the host asked for rather than turning into none.
   if (AEditSizeProperties.Height > 0) AEditSizeProperties.Height -= constant.cy;
   if (AEditSizeProperties.Width > 0) AEditSizeProperties.Width -= constant.cx;
   TSize content = AIsEditing && FProperties->GetSupportedOperations().Contains(esoEditingAutoHeight)
