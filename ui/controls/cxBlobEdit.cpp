@@ -854,6 +854,7 @@ void StartBlobEditUnit() {
 }
 
 void StopBlobEditUnit() {
+  cxEdit::GetEditPropertiesRegistry()->Unregister(TcxBlobEditProperties::StaticClass());
   UnRegisterClass(TcxBlobEdit::StaticClass());
   delete StateIconList;
   StateIconList = nullptr;

@@ -478,6 +478,7 @@ void StartCalcUnit() {
 }
 
 void StopCalcUnit() {
+  cxEdit::GetEditPropertiesRegistry()->Unregister(TcxCalcEditProperties::StaticClass());
   cxFilterControlUtils::GetFilterEditsController()->Unregister(TcxCalcEditProperties::StaticClass(),
                                                                TcxFilterCalcEditHelper::Class());
   UnRegisterClass(TcxCalcEdit::StaticClass());

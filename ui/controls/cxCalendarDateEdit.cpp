@@ -790,6 +790,7 @@ void StartCalendarUnit() {
 }
 
 void StopCalendarUnit() {
+  cxEdit::GetEditPropertiesRegistry()->Unregister(TcxDateEditProperties::StaticClass());
   cxFilterControlUtils::GetFilterEditsController()->Unregister(TcxDateEditProperties::StaticClass(),
                                                                TcxFilterDateEditHelper::Class());
   UnRegisterClass(TcxDateEdit::StaticClass());

@@ -1018,6 +1018,7 @@ void StartCheckBoxUnit() {
 }
 
 void StopCheckBoxUnit() {
+  cxEdit::GetEditPropertiesRegistry()->Unregister(TcxCheckBoxProperties::StaticClass());
   cxFilterControlUtils::GetFilterEditsController()->Unregister(TcxCheckBoxProperties::StaticClass(),
                                                                TcxFilterCheckBoxHelper::Class());
   UnRegisterClass(TcxCheckBox::StaticClass());

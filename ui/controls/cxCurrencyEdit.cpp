@@ -401,6 +401,7 @@ void StartCurrencyUnit() {
 }
 
 void StopCurrencyUnit() {
+  cxEdit::GetEditPropertiesRegistry()->Unregister(TcxCurrencyEditProperties::StaticClass());
   cxFilterControlUtils::GetFilterEditsController()->Unregister(TcxCurrencyEditProperties::StaticClass(),
                                                                TcxFilterCurrencyEditHelper::Class());
   UnRegisterClass(TcxCurrencyEdit::StaticClass());

@@ -315,6 +315,7 @@ void StartLookupComboBoxUnit() {
 }
 
 void StopLookupComboBoxUnit() {
+  cxEdit::GetEditPropertiesRegistry()->Unregister(TcxLookupComboBoxProperties::StaticClass());
   cxFilterControlUtils::GetFilterEditsController()->Unregister(TcxLookupComboBoxProperties::StaticClass(),
                                                                TcxFilterLookupComboBoxHelper::Class());
   UnRegisterClass(TcxLookupComboBox::StaticClass());

@@ -315,6 +315,7 @@ void StartHyperLinkEditUnit() {
 }
 
 void StopHyperLinkEditUnit() {
+  cxEdit::GetEditPropertiesRegistry()->Unregister(TcxHyperLinkEditProperties::StaticClass());
   cxFilterControlUtils::GetFilterEditsController()->Unregister(TcxHyperLinkEditProperties::StaticClass(),
                                                                TcxFilterHyperLinkEditHelper::Class());
   UnRegisterClass(TcxHyperLinkEdit::StaticClass());

@@ -1014,6 +1014,7 @@ void StartImageUnit() {
 }
 
 void StopImageUnit() {
+  cxEdit::GetEditPropertiesRegistry()->Unregister(TcxImageProperties::StaticClass());
   UnRegisterClass(TcxImage::StaticClass());
   delete MenuImageList;
   MenuImageList = nullptr;

@@ -764,6 +764,7 @@ void StartImageComboBoxUnit() {
 }
 
 void StopImageComboBoxUnit() {
+  cxEdit::GetEditPropertiesRegistry()->Unregister(TcxImageComboBoxProperties::StaticClass());
   cxFilterControlUtils::GetFilterEditsController()->Unregister(TcxImageComboBoxProperties::StaticClass(),
                                                                TcxFilterImageComboBoxHelper::Class());
   UnRegisterClass(TcxImageComboBox::StaticClass());

@@ -192,6 +192,7 @@ void StartMRUEditUnit() {
 }
 
 void StopMRUEditUnit() {
+  cxEdit::GetEditPropertiesRegistry()->Unregister(TcxMRUEditProperties::StaticClass());
   cxFilterControlUtils::GetFilterEditsController()->Unregister(TcxMRUEditProperties::StaticClass(),
                                                                TcxFilterTextEditHelper::Class());
   UnRegisterClass(TcxMRUEdit::StaticClass());

@@ -906,6 +906,7 @@ void RegisterMemo() {
 }
 
 void UnregisterMemo() {
+  cxEdit::GetEditPropertiesRegistry()->Unregister(TcxMemoProperties::StaticClass());
   cxFilterControlUtils::GetFilterEditsController()->Unregister(TcxMemoProperties::StaticClass(),
                                                                TcxFilterMemoHelper::Class());
   UnRegisterClass(TcxMemo::StaticClass());

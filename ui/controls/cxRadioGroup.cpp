@@ -411,6 +411,7 @@ void StartRadioGroupUnit() {
 }
 
 void StopRadioGroupUnit() {
+  cxEdit::GetEditPropertiesRegistry()->Unregister(TcxRadioGroupProperties::StaticClass());
   cxFilterControlUtils::GetFilterEditsController()->Unregister(TcxRadioGroupProperties::StaticClass(),
                                                                TcxFilterRadioGroupHelper::Class());
   UnRegisterClass(TcxRadioGroup::StaticClass());

@@ -526,6 +526,7 @@ void RegisterSpinEdit() {
 }
 
 void UnregisterSpinEdit() {
+  cxEdit::GetEditPropertiesRegistry()->Unregister(TcxSpinEditProperties::StaticClass());
   cxFilterControlUtils::GetFilterEditsController()->Unregister(TcxSpinEditProperties::StaticClass(),
                                                                TcxFilterSpinEditHelper::Class());
   UnRegisterClass(TcxSpinEdit::StaticClass());

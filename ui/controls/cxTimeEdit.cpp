@@ -638,6 +638,7 @@ void RegisterTimeEdit() {
 }
 
 void UnregisterTimeEdit() {
+  cxEdit::GetEditPropertiesRegistry()->Unregister(TcxTimeEditProperties::StaticClass());
   cxFilterControlUtils::GetFilterEditsController()->Unregister(TcxTimeEditProperties::StaticClass(),
                                                                TcxFilterTimeEditHelper::Class());
   UnRegisterClass(TcxTimeEdit::StaticClass());

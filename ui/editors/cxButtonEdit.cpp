@@ -113,7 +113,10 @@ void RegisterButtonEdit() {
 }
 
 // The registry entry stays; only the stream class goes.
-void UnregisterButtonEdit() { UnRegisterClass(TcxButtonEdit::StaticClass()); }
+void UnregisterButtonEdit() {
+  cxEdit::GetEditPropertiesRegistry()->Unregister(TcxButtonEditProperties::StaticClass());
+  UnRegisterClass(TcxButtonEdit::StaticClass());
+}
 
 }  // namespace
 

@@ -622,6 +622,8 @@ void RegisterDropDownEdit() {
 
 // The registry entries stay; the filter editor and the stream classes go.
 void UnregisterDropDownEdit() {
+  cxEdit::GetEditPropertiesRegistry()->Unregister(TcxComboBoxProperties::StaticClass());
+  cxEdit::GetEditPropertiesRegistry()->Unregister(TcxPopupEditProperties::StaticClass());
   cxFilterControlUtils::GetFilterEditsController()->Unregister(TcxComboBoxProperties::StaticClass(),
                                                                TcxFilterComboBoxHelper::Class());
   UnRegisterClass(TcxPopupEdit::StaticClass());

@@ -186,6 +186,9 @@ void TcxCustomEditViewData::CalculateColors(TcxCustomEditViewInfo* AViewInfo) {
   TColor background, text;
   AViewInfo->GetColorSettings(background, text);
   if (text == clDefault) text = FStyle->TextColor();
+  // Kinds that show their parent's colour (labels, check boxes, group boxes)
+  // keep the style's colour under a skin too, not the skin's editor fill.
+  if (FEdit && FEdit->DefaultParentColor()) background = FStyle->Color();
   if (background == clDefault) {
     const bool colorAssigned = FStyle->IsValueAssigned(csvColor);
     if (NativeStyle && !Enabled && !colorAssigned) {
@@ -226,6 +229,9 @@ void TcxCustomEditViewData::CalculateViewInfoState(const TPoint& P, TcxMouseButt
     AViewInfo->HotState = chsNoHotTrack;
   else
     AViewInfo->HotState = Selected ? chsSelected : chsNormal;
+  // The border is the one of the style the new state selects (hot, focused,
+  // disabled), not of the one the editor showed before.
+  if (FEdit) FStyle = static_cast<TcxCustomEditStyle*>(FEdit->ActiveStyle());
   AViewInfo->EditBorderStyle = FIsInplace || !NativeStyle
                                    ? GetBorderStyle()
                                    : static_cast<TcxEditBorderStyle>(FStyle->EditBaseStyle()->BorderStyle());
@@ -239,7 +245,6 @@ void TcxCustomEditViewData::Calculate(TcxCanvas* ACanvas, const TRect& ABounds, 
   const Integer previousWidth =
       cxContainer::GetStandardContainerBorderWidth(AsContainerBorderStyle(AViewInfo->EditBorderStyle));
   CalculateViewInfoState(P, AButton, AShift, AViewInfo);
-  if (FEdit) FStyle = static_cast<TcxCustomEditStyle*>(FEdit->ActiveStyle());
   // A thinner border widens what the mouse may be over: the state once more.
   if (!FIsInplace && !NativeStyle &&
       cxContainer::GetStandardContainerBorderWidth(AsContainerBorderStyle(AViewInfo->EditBorderStyle)) < previousWidth)
@@ -342,7 +347,13 @@ void TcxCustomEditViewData::CalculateButtonsViewInfo(TcxCanvas* ACanvas, const T
   FLeftSideLeftmostButtonIndex = FLeftSideRightmostButtonIndex = -1;
   FRightSideLeftmostButtonIndex = FRightSideRightmostButtonIndex = -1;
 
-  TRect buttonsRect = ShrinkBy(ABounds, GetButtonsExtent(ACanvas));
+  // From Vista on a standalone native editor whose one button is a drop-down
+  // arrow is drawn as a combo box: its drop-down part runs over the frame.
+  bool comboFrame = !FIsInplace && NativeStyle && zqCore::IsWinVistaOrLater && ButtonVisibleCount == 1;
+  for (Integer i = 0; comboFrame && i < FProperties->Buttons()->Count(); ++i)
+    if (TcxEditButton* button = FProperties->Buttons()->Items(i); button->Visible())
+      comboFrame = button->Kind() == bkDown;
+  TRect buttonsRect = comboFrame ? ABounds : ShrinkBy(ABounds, GetButtonsExtent(ACanvas));
   const Integer widthBefore = std::max(0, buttonsRect.Right - buttonsRect.Left);
   AViewInfo->HasTextButtons = false;
   const TcxEditButtonStyle buttonStyle = GetEffectiveButtonStyle();
@@ -637,6 +648,8 @@ TSize TcxCustomEditViewData::GetEditSizeEx(TcxCanvas* ACanvas, const Variant& AE
                                            TcxEditSizeProperties AEditSizeProperties) {
   TSize minContent;
   const TSize constant = GetEditConstantPartSize(ACanvas, AEditSizeProperties, minContent, AViewInfo);
+  // Only a limit above 0 shrinks: a negative one means none, and a limit of
+  // 0 stays the 0 the host asked for rather than turning into none.
   if (AEditSizeProperties.Height > 0) AEditSizeProperties.Height -= constant.cy;
   if (AEditSizeProperties.Width > 0) AEditSizeProperties.Width -= constant.cx;
   TSize content = AIsEditing && FProperties->GetSupportedOperations().Contains(esoEditingAutoHeight)

@@ -1286,6 +1286,7 @@ void RegisterMaskEdit() {
 }
 
 void UnregisterMaskEdit() {
+  cxEdit::GetEditPropertiesRegistry()->Unregister(TcxMaskEditProperties::StaticClass());
   cxFilterControlUtils::GetFilterEditsController()->Unregister(TcxMaskEditProperties::StaticClass(),
                                                                TcxFilterMaskEditHelper::Class());
   UnRegisterClass(TcxMaskEdit::StaticClass());

@@ -79,6 +79,7 @@ void RegisterTextEdit() {
 }
 
 void UnregisterTextEdit() {
+  cxEdit::GetEditPropertiesRegistry()->Unregister(TcxTextEditProperties::StaticClass());
   cxFilterControlUtils::GetFilterEditsController()->Unregister(TcxTextEditProperties::StaticClass(),
                                                                TcxFilterTextEditHelper::Class());
   UnRegisterClass(TcxTextEdit::StaticClass());

@@ -20,6 +20,7 @@
 #include "platform/WinUser.h"
 #include "platform/headless/HeadlessDriver.h"
 #include "ui/editors/cxEdit.h"
+#include "ui/foundation/cxGraphics.h"
 #include "ui/skins/cxLookAndFeelPainters.h"
 #include "ui/skins/cxLookAndFeels.h"
 #include "tests/ui/editors/cxEditTestTextKind.h"
@@ -613,6 +614,33 @@ TEST_F(cxEditControlTest, AButtonClicksOnlyWhenReleasedOverIt) {
   EXPECT_EQ(1, clicks);
 }
 
+// A single calculation draws and measures the border of the style its new
+// state selects, not of the style the editor showed before.
+TEST_F(cxEditControlTest, OneCalculationTakesTheBorderOfTheStyleItsNewStateSelects) {
+  Edit->Style()->LookAndFeel()->SetNativeStyle(false);
+  Edit->Style()->SetBorderStyle(cbsSingle);
+  Edit->Style()->SetTransparentBorder(false);
+  Edit->Style()->SetHotTrack(true);
+  Edit->StyleHot()->SetBorderStyle(cbsThick);
+  Drv->MoveMouse(0, 0);
+  Application->ProcessMessages();
+  Edit->ShortRefreshContainer(false);
+  struct Step {
+    TPoint At;
+    TcxEditBorderStyle Style;
+    Integer Width;
+  } steps[] = {{{20, 10}, ebsThick, 2}, {{200, 10}, ebsSingle, 1}};
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.Width);
+    std::unique_ptr<TcxCustomEditViewData> data(Edit->CreateEditViewData());
+    data->Calculate(cxGraphics::GetSharedScreenCanvas(), TRect{0, 0, Edit->Width(), Edit->Height()}, true,
+                    Edit->ViewInfo(), {}, cxmbNone, s.At);
+    EXPECT_EQ(s.Style, Edit->ViewInfo()->EditBorderStyle);
+    EXPECT_EQ(static_cast<TcxContainerBorderStyle>(s.Style), Edit->ViewInfo()->BorderStyle);
+    EXPECT_EQ((TRect{s.Width, s.Width, s.Width, s.Width}), Edit->ViewInfo()->BorderExtent);
+  }
+}
+
 TEST_F(cxEditControlTest, PasteIntoAReadOnlyEditorDoesNothing) {
   Edit->SetEditValue(Variant(u"keep"));
   Props(Edit)->SetReadOnly(true);
@@ -705,6 +733,29 @@ TEST_F(cxEditControlTest, AStandaloneSkinnedEditorTakesTheSkinsEditorColours) {
     edit->Style()->LookAndFeel()->SetSkinName(u"");
   }
   inplace.SetParent(nullptr);
+}
+
+// A kind that shows its parent's colour, as a label does; its parent colour
+// switched off here, so that only the kind's answer keeps the skin's fill away.
+struct TParentColouredEdit : TTestTextEdit {
+  using TTestTextEdit::TTestTextEdit;
+  bool DefaultParentColor() override { return true; }
+};
+
+TEST_F(cxEditControlTest, AKindShowingItsParentsColourKeepsTheStylesColourUnderASkin) {
+  cxLookAndFeelPainters::PaintersManager()->Register(new TEditorColoursSkin);
+  auto unregister = ScopeExit([] { cxLookAndFeelPainters::PaintersManager()->Unregister(u"EditorColoursSkin"); });
+  TParentColouredEdit edit(Form);
+  edit.SetParent(Form);
+  edit.SetBounds(10, 100, 150, 21);
+  edit.SetParentColor(false);
+  edit.Style()->LookAndFeel()->SetNativeStyle(false);
+  edit.Style()->LookAndFeel()->SetSkinName(u"EditorColoursSkin");
+  edit.ShortRefreshContainer(false);
+  EXPECT_EQ(edit.Style()->Color(), edit.ViewInfo()->BackgroundColor());
+  EXPECT_NE(TEditorColoursSkin::Back, edit.ViewInfo()->BackgroundColor());
+  EXPECT_EQ(TEditorColoursSkin::Text, edit.ViewInfo()->TextColor);
+  edit.SetParent(nullptr);
 }
 
 TEST_F(cxEditControlTest, HintsFollowTheButtonUnderTheCursorAndAcceleratorsClick) {

@@ -9,6 +9,8 @@
 #include "core/Units.h"
 #include "core/Variants.h"
 #include "tests/ui/editors/cxEditTestKinds.h"
+#include "ui/editors/cxDropDownEdit.h"
+#include "ui/editors/cxMaskEdit.h"
 
 namespace {
 
@@ -177,6 +179,25 @@ TEST_F(cxEditRepositoryTest, TheDefaultRepositoryLivesUntilShutDown) {
   EXPECT_EQ(global, cxEdit::GetGlobalEditRepository());
   global->CreateItem(TcxEditRepositoryTestItem::StaticClass());
   EXPECT_EQ(1, global->Count());
+}
+
+// The editor units take their kinds out of the registry when they stop: a
+// unit that stops after them finds none of them left.
+TEST(cxEditUnits, EditorKindsLeaveTheRegistryWhenTheirUnitsStop) {
+  qvUnits::Clear();
+  cxEdit::RegisterUnit();
+  Integer leftWhenStopped = -1;
+  RegisterUnit(u"KindsProbe", TUnitProc(), [&] { leftWhenStopped = cxEdit::GetEditPropertiesRegistry()->Count(); });
+  cxMaskEdit::RegisterUnit();
+  cxDropDownEdit::RegisterUnit();
+  InitializeUnits();
+  TcxRegisteredClasses* registry = cxEdit::GetEditPropertiesRegistry();
+  for (const char16_t* name : {u"TcxTextEditProperties", u"TcxMaskEditProperties", u"TcxButtonEditProperties",
+                               u"TcxComboBoxProperties", u"TcxPopupEditProperties"})
+    EXPECT_NE(nullptr, registry->FindByClassName(name)) << String(name).size();
+  FinalizeUnits();
+  qvUnits::Clear();
+  EXPECT_EQ(0, leftWhenStopped);
 }
 
 TEST(cxEditRoutines, ValueComparisonsForEditing) {

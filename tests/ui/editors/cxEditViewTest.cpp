@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/ScopeGuard.h"
 #include "core/Units.h"
@@ -11,8 +12,10 @@
 #include "platform/WinUser.h"
 #include "tests/ui/editors/cxEditTestKinds.h"
 #include "tests/ui/foundation/cxCanvasFixture.h"
+#include "tests/ui/skins/UxThemeFake.h"
 #include "ui/editors/cxEditPaintUtils.h"
 #include "ui/editors/cxEditUtils.h"
+#include "ui/foundation/zqCore.h"
 #include "ui/skins/cxLookAndFeelPainters.h"
 #include "framework/PngImage.h"
 
@@ -223,6 +226,36 @@ TEST_F(cxEditViewTest, PartsUnderThePoint) {
   EXPECT_EQ(-2, ViewInfo.GetPartAt({150, 10}));
   EXPECT_EQ(Button(0).Bounds, ViewInfo.GetPartRect(0));
   EXPECT_EQ(Button(0).Bounds.Left, ViewInfo.GetPartRect(-1).Right);
+}
+
+TEST_F(cxEditViewTest, FromVistaOnANativeLoneDropDownArrowRunsOverTheFrame) {
+  TUxThemeFake themes;
+  Style->LookAndFeel()->SetNativeStyle(true);
+  const bool vista = zqCore::IsWinVistaOrLater;
+  auto restore = ScopeExit([vista] { zqCore::IsWinVistaOrLater = vista; });
+  struct Case {
+    const char* What;
+    bool Vista;
+    std::vector<TcxEditButtonKind> Kinds;
+    bool Inplace;
+    bool OverTheFrame;
+  } cases[] = {
+      {"a lone arrow", true, {bkDown}, false, true},     {"before Vista", false, {bkDown}, false, false},
+      {"an ellipsis", true, {bkEllipsis}, false, false}, {"two buttons", true, {bkEllipsis, bkDown}, false, false},
+      {"in place", true, {bkDown}, true, false},
+  };
+  Offset = TRect{1, 1, 1, 1};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    Properties.Buttons()->Clear();
+    for (TcxEditButtonKind kind : c.Kinds) AddButton(kind, 15);
+    zqCore::IsWinVistaOrLater = c.Vista;
+    Calculate({0, 0, 120, 21}, c.Inplace);
+    ASSERT_TRUE(ViewData->NativeStyle);
+    const TcxEditButtonViewInfo& last = Button(ViewInfo.ButtonCount() - 1);
+    const Integer inset = c.OverTheFrame ? 0 : 1;
+    EXPECT_EQ((TRect{120 - inset - 15, inset, 120 - inset, 21 - inset}), last.Bounds);
+  }
 }
 
 // Paints the calculated view info on a fixture of the editor's size.
