@@ -186,6 +186,8 @@ void TzqBarItemControl::Initialize(TzqBarItemLink* AItemLink) {
   FDrawParams.reset(GetDrawParamsClass()(this));
   FViewInfo.reset(GetViewInfoClass()(this));
   FViewInfo->Initialize();
+  // The level comes before the draw parameters are filled, so that their view
+  // size and structure are those of the level the control starts at.
   FViewInfo->SetViewLevel(FParent ? FParent->GetInitialViewLevel(this) : ivlDefault);
   UpdateStyleData();
   FHotPartIndex = -1;
@@ -811,14 +813,17 @@ bool TzqBarItemControl::GetEnabled() {
 }
 
 TPoint TzqBarItemControl::GetHintPosition(const TPoint& ACursorPos, Integer AHeight) {
+  // What the bar answers for its own hint, with the control's bounds in place
+  // of the bar's mark: the bar offers that step only through its painter.
   TzqBarPainter* painter = GetPainter();
   return painter ? painter->GetBarHintPosition(FParent, FViewInfo->Bounds(), ACursorPos, AHeight) : ACursorPos;
 }
 
-bool TzqBarItemControl::AllowsCustomHint() {
-  TzqBarPainter* painter = GetPainter();
-  return painter && painter->AllowsCustomHintWindow();
+void TzqBarItemControl::ShowHintWindow(const TPoint&) {
+  if (FParent) FParent->ActivateBarHint(true, String(), this);
 }
+
+bool TzqBarItemControl::AllowsCustomHint() { return FParent && FParent->IsCustomHintSupported(); }
 
 void TzqBarItemControl::RepaintParentBar() {
   if (FParent) FParent->RepaintBar();
@@ -833,6 +838,10 @@ void TzqBarItemControl::RepaintAfterChange() {
 }
 
 void TzqBarItemControl::EnabledChanged() {
+  // The bar's hot item is recomputed under a resting mouse: a control enabled
+  // there lights at once, one disabled there goes dark.
+  if (TzqBarManager* manager = GetBarManager(); manager && FParent && FParent->HandleAllocated())
+    manager->RefreshHotTracking(FParent);
   if (!GetEnabled() && FParent && FParent->SelectedItemControl() == this) FParent->SetSelectedItemControl(nullptr);
   FCachedImageOptions->Drop();
   Repaint();

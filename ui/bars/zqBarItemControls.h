@@ -366,7 +366,8 @@ class TzqBarItemControl : public TcxIUnknownObject,
     GetFadingImages(AFadeOutImage, AFadeInImage);
   }
   virtual bool GetHintData(String& AHintText, String& AShortCut);
-  virtual void ShowHintWindow(const TPoint& ACursorPos) {}
+  // Hands the control's hint to its bar, which asks the control for its texts and screen tip.
+  virtual void ShowHintWindow(const TPoint& ACursorPos);
   virtual bool GetEnabled();
   TPoint GetHintPosition(const TPoint& ACursorPos, Integer AHeight) override;
   // IzqBarHintKeeper: the control's hint while its bar shows hints.

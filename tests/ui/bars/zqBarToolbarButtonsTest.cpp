@@ -106,4 +106,39 @@ TEST_F(ToolbarButtons, ASubItemsCaptionAndArrowEachHaveTheirOwnRoom) {
   }
 }
 
+// The mouse rests on a toolbar button while code enables or disables it: the
+// button lights or goes dark without the mouse moving.
+TEST_F(ToolbarButtons, AnEnabledChangeUnderTheRestingMouseRetracksTheHotButton) {
+  TzqBar* bar = NewBar();
+  auto* run = Add<TzqBarButton>(bar, u"Run");
+  run->SetEnabled(false);
+  Show(bar);
+  TzqBarItemControl* control = bar->ItemLinks()->Items(0)->Control();
+  ASSERT_NE(nullptr, control);
+  const TRect r = bar->ItemLinks()->Items(0)->ItemRect();
+  const TPoint p = bar->BarControl()->ClientToScreen(TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
+  Drv->MoveMouse(p.X, p.Y);
+  Application->ProcessMessages();
+  ASSERT_EQ(-1, control->HotPartIndex());
+  run->SetEnabled(true);
+  Application->ProcessMessages();
+  EXPECT_EQ(0, control->HotPartIndex());
+  run->SetEnabled(false);
+  Application->ProcessMessages();
+  EXPECT_EQ(-1, control->HotPartIndex());
+}
+
+// A control asked to show its hint hands itself to the manager as the hint object.
+TEST_F(ToolbarButtons, AControlShowsItsHintThroughItsBar) {
+  TzqBar* bar = NewBar();
+  auto* run = Add<TzqBarButton>(bar, u"Run");
+  run->SetHint(u"Start the queue");
+  Show(bar);
+  TzqBarItemControl* control = bar->ItemLinks()->Items(0)->Control();
+  ASSERT_NE(nullptr, control);
+  control->ShowHintWindow(TPoint{});
+  EXPECT_EQ(control, Manager->HintObject());
+  Manager->HideHint();
+}
+
 }  // namespace
