@@ -601,11 +601,11 @@ void TzqBarItemControl::FillDrawParams(bool AFull) {
   p->ViewStructure = GetViewLevelPaintStyle();
   TzqBarPainter* painter = GetPainter();
   TzqBarManager* m = GetBarManager();
-  if (painter) {
-    Integer textSize = GetStyleFont() ? FTextSize : (FParent ? FParent->TextSize() : FTextSize);
-    p->DefaultButtonSize = painter->GetButtonSize(m ? m->ImageOptions()->GlyphSize() : 16, textSize);
-  }
+  if (painter)
+    p->DefaultButtonSize = painter->GetButtonSize(m ? m->ImageOptions()->GlyphSize() : 16, EffectiveTextSize());
 }
+
+Integer TzqBarItemControl::EffectiveTextSize() { return GetStyleFont() || !FParent ? FTextSize : FParent->TextSize(); }
 
 void TzqBarItemControl::Paint(TcxCanvas* ACanvas, const TRect& R, TzqBarPaintType APaintType) {
   if (R.Width() <= 0 || R.Height() <= 0) return;
@@ -737,7 +737,7 @@ Integer TzqBarItemControl::CalcMenuItemWidth() {
 
 Integer TzqBarItemControl::CalcNormalHeight() {
   TzqBarItemControlViewStructure structure = GetViewLevelPaintStyle();
-  Integer h = structure.Contains(cpText) ? std::max(FParent ? FParent->TextSize() : FTextSize, 0) : 0;
+  Integer h = structure.Contains(cpText) ? std::max(EffectiveTextSize(), 0) : 0;
   if (structure.Contains(cpIcon)) {
     FillDrawParams(false);
     h = std::max(h, IsVertical() ? FDrawParams->DefaultButtonSize.cx : FDrawParams->DefaultButtonSize.cy);

@@ -334,6 +334,8 @@ class TzqBarItemControl : public TcxIUnknownObject,
   bool LastInRow() const { return FLastInRow; }
   void SetLastInRow(bool Value) { FLastInRow = Value; }
   Integer TextSize() const { return FTextSize; }
+  // The text size measured with the item's style font when it assigns one, else the bar's.
+  Integer EffectiveTextSize();
   const std::vector<TRect>& Parts() const { return FParts; }
   Integer GetPartAtPos(const TPoint& P) const;
   void ChangeHotPartIndex(Integer AValue);
