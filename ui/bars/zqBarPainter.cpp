@@ -975,7 +975,7 @@ void TzqBarPainter::DrawButtonControlArrow(TzqBarButtonLikeControlDrawParams* AD
 
 void TzqBarPainter::DrawButtonControlArrowBackground(TzqBarButtonLikeControlDrawParams* ADrawParams, TRect& R1,
                                                      HBRUSH ABrush) {
-  if (ADrawParams->IsFlatText && ADrawParams->PaintType != ptMenu) {
+  if (IsFlatItemText() && ADrawParams->PaintType != ptMenu) {
     R1.Left -= 1;
     if (ADrawParams->DroppedDown) return;
   }
