@@ -648,9 +648,7 @@ Integer TzqBarSeparatorControl::GetMinWidth() {
   return (painter ? painter->GetTailAreaSize(DrawParams()) : 0) + (FParent ? FParent->IconAreaSize() : 0);
 }
 
-Integer TzqBarSeparatorControl::CalcSizeAcrossBar() {
-  return GetStyleFont() || !FParent ? FTextSize : FParent->TextSize();
-}
+Integer TzqBarSeparatorControl::CalcSizeAcrossBar() { return EffectiveTextSize(); }
 
 Integer TzqBarSeparatorControl::CalcSizeAlongBar() { return FParent ? FParent->GetBeginGroupSize() : 0; }
 

@@ -186,6 +186,8 @@ void TzqBarItemControl::Initialize(TzqBarItemLink* AItemLink) {
   FDrawParams.reset(GetDrawParamsClass()(this));
   FViewInfo.reset(GetViewInfoClass()(this));
   FViewInfo->Initialize();
+  // The level comes before the draw parameters are filled, so that their view
+  // size and structure are those of the level the control starts at.
   FViewInfo->SetViewLevel(FParent ? FParent->GetInitialViewLevel(this) : ivlDefault);
   UpdateStyleData();
   FHotPartIndex = -1;
@@ -599,11 +601,11 @@ void TzqBarItemControl::FillDrawParams(bool AFull) {
   p->ViewStructure = GetViewLevelPaintStyle();
   TzqBarPainter* painter = GetPainter();
   TzqBarManager* m = GetBarManager();
-  if (painter) {
-    Integer textSize = GetStyleFont() ? FTextSize : (FParent ? FParent->TextSize() : FTextSize);
-    p->DefaultButtonSize = painter->GetButtonSize(m ? m->ImageOptions()->GlyphSize() : 16, textSize);
-  }
+  if (painter)
+    p->DefaultButtonSize = painter->GetButtonSize(m ? m->ImageOptions()->GlyphSize() : 16, EffectiveTextSize());
 }
+
+Integer TzqBarItemControl::EffectiveTextSize() { return GetStyleFont() || !FParent ? FTextSize : FParent->TextSize(); }
 
 void TzqBarItemControl::Paint(TcxCanvas* ACanvas, const TRect& R, TzqBarPaintType APaintType) {
   if (R.Width() <= 0 || R.Height() <= 0) return;
@@ -735,7 +737,7 @@ Integer TzqBarItemControl::CalcMenuItemWidth() {
 
 Integer TzqBarItemControl::CalcNormalHeight() {
   TzqBarItemControlViewStructure structure = GetViewLevelPaintStyle();
-  Integer h = structure.Contains(cpText) ? std::max(FParent ? FParent->TextSize() : FTextSize, 0) : 0;
+  Integer h = structure.Contains(cpText) ? std::max(EffectiveTextSize(), 0) : 0;
   if (structure.Contains(cpIcon)) {
     FillDrawParams(false);
     h = std::max(h, IsVertical() ? FDrawParams->DefaultButtonSize.cx : FDrawParams->DefaultButtonSize.cy);
@@ -811,14 +813,17 @@ bool TzqBarItemControl::GetEnabled() {
 }
 
 TPoint TzqBarItemControl::GetHintPosition(const TPoint& ACursorPos, Integer AHeight) {
+  // What the bar answers for its own hint, with the control's bounds in place
+  // of the bar's mark: the bar offers that step only through its painter.
   TzqBarPainter* painter = GetPainter();
   return painter ? painter->GetBarHintPosition(FParent, FViewInfo->Bounds(), ACursorPos, AHeight) : ACursorPos;
 }
 
-bool TzqBarItemControl::AllowsCustomHint() {
-  TzqBarPainter* painter = GetPainter();
-  return painter && painter->AllowsCustomHintWindow();
+void TzqBarItemControl::ShowHintWindow(const TPoint&) {
+  if (FParent) FParent->ActivateBarHint(true, String(), this);
 }
+
+bool TzqBarItemControl::AllowsCustomHint() { return FParent && FParent->IsCustomHintSupported(); }
 
 void TzqBarItemControl::RepaintParentBar() {
   if (FParent) FParent->RepaintBar();
@@ -833,6 +838,10 @@ void TzqBarItemControl::RepaintAfterChange() {
 }
 
 void TzqBarItemControl::EnabledChanged() {
+  // The bar's hot item is recomputed under a resting mouse: a control enabled
+  // there lights at once, one disabled there goes dark.
+  if (TzqBarManager* manager = GetBarManager(); manager && FParent && FParent->HandleAllocated())
+    manager->RefreshHotTracking(FParent);
   if (!GetEnabled() && FParent && FParent->SelectedItemControl() == this) FParent->SetSelectedItemControl(nullptr);
   FCachedImageOptions->Drop();
   Repaint();

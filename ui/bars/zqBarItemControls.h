@@ -334,6 +334,8 @@ class TzqBarItemControl : public TcxIUnknownObject,
   bool LastInRow() const { return FLastInRow; }
   void SetLastInRow(bool Value) { FLastInRow = Value; }
   Integer TextSize() const { return FTextSize; }
+  // The text size measured with the item's style font when it assigns one, else the bar's.
+  Integer EffectiveTextSize();
   const std::vector<TRect>& Parts() const { return FParts; }
   Integer GetPartAtPos(const TPoint& P) const;
   void ChangeHotPartIndex(Integer AValue);
@@ -366,7 +368,8 @@ class TzqBarItemControl : public TcxIUnknownObject,
     GetFadingImages(AFadeOutImage, AFadeInImage);
   }
   virtual bool GetHintData(String& AHintText, String& AShortCut);
-  virtual void ShowHintWindow(const TPoint& ACursorPos) {}
+  // Hands the control's hint to its bar, which asks the control for its texts and screen tip.
+  virtual void ShowHintWindow(const TPoint& ACursorPos);
   virtual bool GetEnabled();
   TPoint GetHintPosition(const TPoint& ACursorPos, Integer AHeight) override;
   // IzqBarHintKeeper: the control's hint while its bar shows hints.

@@ -486,6 +486,8 @@ void TzqBarPainter::DrawItemText(TzqBarItemControl* AItemControl, HDC DC, const 
     }
   };
   if (c1 != c2) {
+    // The first colour is the emboss highlight: it lies one pixel down-right,
+    // under the text drawn in the second.
     drawOnce(c1, 1);
     drawOnce(c2, 0);
   } else {
@@ -973,7 +975,7 @@ void TzqBarPainter::DrawButtonControlArrow(TzqBarButtonLikeControlDrawParams* AD
 
 void TzqBarPainter::DrawButtonControlArrowBackground(TzqBarButtonLikeControlDrawParams* ADrawParams, TRect& R1,
                                                      HBRUSH ABrush) {
-  if (ADrawParams->IsFlatText && ADrawParams->PaintType != ptMenu) {
+  if (IsFlatItemText() && ADrawParams->PaintType != ptMenu) {
     R1.Left -= 1;
     if (ADrawParams->DroppedDown) return;
   }
@@ -2057,7 +2059,10 @@ void TzqBarPainter::DrawSeparatorControl(TzqBarSeparatorControlDrawParams* ADraw
   if (ADrawParams->PaintType == ptMenu) {
     if (bar) SubMenuControlDrawBeginGroup(bar, control, ADrawParams->Canvas, ARect);
   } else if (bar) {
-    BarDrawBeginGroup(bar, ADrawParams->Canvas->Handle(), ARect, bar->GetToolbarBrush(), false);
+    // A vertical toolbar lays the separator across its width: its line runs
+    // across too, as a horizontal separator.
+    BarDrawBeginGroup(bar, ADrawParams->Canvas->Handle(), ARect, bar->GetToolbarBrush(),
+                      ADrawParams->PaintType == ptVert);
   }
 }
 

@@ -3,6 +3,7 @@
 #include "ui/bars/zqBarHooks.h"
 #include "ui/bars/zqBarWinControls.h"
 #include "ui/bars/zqBarWindowItems.h"
+#include "ui/foundation/cxStyles.h"
 
 QV_CLASS_IMPL(TTestItemControl, TzqBarItemControl)
 
@@ -48,6 +49,27 @@ TEST_F(ItemControls, PartsHitTestAndTheHotPart) {
   c->ChangeHotPartIndex(0);
   EXPECT_EQ(-1, c->HotPartIndex());
   (void)bar;
+}
+
+// A caption in the item's own larger font makes its control taller than the
+// bar's text; without a style font the bar's text size rules.
+TEST_F(ItemControls, ACaptionInALargerStyleFontIsMeasuredTaller) {
+  TzqBarButton* item = AddButton(u"Open");
+  Script().Structure = {cpText};
+  ShowLinks();
+  TTestItemControl* c = ControlOf(0);
+  const Integer plain = c->CalcNormalHeight();
+  EXPECT_EQ(c->Parent()->TextSize(), plain);
+  TcxStyle style(nullptr);
+  TFont big;
+  big.Assign(Form->Font());
+  big.SetSize(28);
+  style.SetFont(&big);
+  style.SetAssignedValues(TcxStyleValues{svFont});
+  item->SetStyle(&style);
+  EXPECT_EQ(c->TextSize(), c->CalcNormalHeight());
+  EXPECT_GT(c->CalcNormalHeight(), plain + 10);
+  item->SetStyle(nullptr);
 }
 
 TEST_F(ItemControls, ViewLevelErrorsNameTheFault) {

@@ -170,4 +170,38 @@ TEST_F(PainterDrawing, AButtonsContentOffsetsMoveWhatItDraws) {
   EXPECT_EQ(plain + 6, firstRedColumn(TRect{6, 0, 0, 0}));
 }
 
+// A separator item on a toolbar draws its etched line across the bar: upright
+// on a horizontal toolbar, lying on a vertical one.
+TEST_F(PainterDrawing, AToolbarSeparatorsLineRunsAcrossTheBar) {
+  // A separator that ends the row is not shown: another button follows it.
+  Links->Add(Manager->AddItem(TzqBarSeparator::StaticClass()));
+  AddButton(u"Save");
+  Bar->SetItemLinks(nullptr);
+  Bar->SetItemLinks(Links.get());
+  TzqBarItemControl* control = Links->Items(1)->Control();
+  ASSERT_NE(nullptr, control);
+  for (bool vertical : {false, true}) {
+    SCOPED_TRACE(vertical ? "vertical toolbar" : "horizontal toolbar");
+    Bar->Vertical = vertical;
+    const TRect R = vertical ? TRect{0, 0, 24, 8} : TRect{0, 0, 8, 24};
+    TPixelMap map(24, 24, Green);
+    control->Paint(map.Canvas.get(), R, Bar->GetPaintType());
+    // The shadow line of the etched edge.
+    Integer left = 24, right = -1, top = 24, bottom = -1;
+    for (Integer y = 0; y < 24; ++y)
+      for (Integer x = 0; x < 24; ++x)
+        if (map.At(x, y) == SysRGB(COLOR_BTNSHADOW)) {
+          left = std::min(left, x);
+          right = std::max(right, x);
+          top = std::min(top, y);
+          bottom = std::max(bottom, y);
+        }
+    ASSERT_GE(right, left);
+    if (vertical)
+      EXPECT_GT(right - left, 3 * (bottom - top + 1));
+    else
+      EXPECT_GT(bottom - top, 3 * (right - left + 1));
+  }
+}
+
 }  // namespace

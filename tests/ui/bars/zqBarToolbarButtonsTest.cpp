@@ -106,4 +106,66 @@ TEST_F(ToolbarButtons, ASubItemsCaptionAndArrowEachHaveTheirOwnRoom) {
   }
 }
 
+// The mouse rests on a toolbar button while code enables or disables it: the
+// button lights or goes dark without the mouse moving.
+TEST_F(ToolbarButtons, AnEnabledChangeUnderTheRestingMouseRetracksTheHotButton) {
+  TzqBar* bar = NewBar();
+  auto* run = Add<TzqBarButton>(bar, u"Run");
+  run->SetEnabled(false);
+  Show(bar);
+  TzqBarItemControl* control = bar->ItemLinks()->Items(0)->Control();
+  ASSERT_NE(nullptr, control);
+  const TRect r = bar->ItemLinks()->Items(0)->ItemRect();
+  const TPoint p = bar->BarControl()->ClientToScreen(TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
+  Drv->MoveMouse(p.X, p.Y);
+  Application->ProcessMessages();
+  ASSERT_EQ(-1, control->HotPartIndex());
+  run->SetEnabled(true);
+  Application->ProcessMessages();
+  EXPECT_EQ(0, control->HotPartIndex());
+  run->SetEnabled(false);
+  Application->ProcessMessages();
+  EXPECT_EQ(-1, control->HotPartIndex());
+}
+
+// A control asked to show its hint hands itself to the manager as the hint object.
+TEST_F(ToolbarButtons, AControlShowsItsHintThroughItsBar) {
+  TzqBar* bar = NewBar();
+  auto* run = Add<TzqBarButton>(bar, u"Run");
+  run->SetHint(u"Start the queue");
+  Show(bar);
+  TzqBarItemControl* control = bar->ItemLinks()->Items(0)->Control();
+  ASSERT_NE(nullptr, control);
+  control->ShowHintWindow(TPoint{});
+  EXPECT_EQ(control, Manager->HintObject());
+  Manager->HideHint();
+}
+
+// In the standard style a hot split button's arrow part has its own raised
+// bevel that starts where the button part ends, beside the button part's.
+TEST_F(ToolbarButtons, AStandardSplitButtonsArrowBevelStartsAtTheArrowPart) {
+  Manager->SetStyle(bmsStandard);
+  TzqBar* bar = NewBar();
+  auto* open = Add<TzqBarButton>(bar, u"Open");
+  open->SetButtonStyle(bsDropDown);
+  Add<TzqBarButton>(bar, u"Run");
+  Show(bar);
+  auto* control = dynamic_cast<TzqBarButtonControl*>(bar->ItemLinks()->Items(0)->Control());
+  ASSERT_NE(nullptr, control);
+  const TRect r = bar->ItemLinks()->Items(0)->ItemRect();
+  const TPoint p = bar->BarControl()->ClientToScreen(TPoint{r.Left + 4, (r.Top + r.Bottom) / 2});
+  Drv->MoveMouse(p.X, p.Y);
+  Application->ProcessMessages();
+  ASSERT_TRUE(control->IsHighlighted());
+  RedrawWindow(bar->BarControl()->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  ASSERT_TRUE(qvTest::SaveScreenToPng(*Drv, TRect{40, 40, 240, 100}, {Form->Handle()}, "bars-standard-split-hot.png"));
+  const Integer arrowLeft = r.Right - control->GetArrowWidth();
+  HDC dc = GetDC(bar->BarControl()->Handle());
+  const Integer y = (r.Top + r.Bottom) / 2;
+  const COLORREF buttonEdge = GetPixel(dc, arrowLeft - 1, y), arrowEdge = GetPixel(dc, arrowLeft, y);
+  ReleaseDC(bar->BarControl()->Handle(), dc);
+  EXPECT_EQ(GetSysColor(COLOR_BTNSHADOW) & 0xFFFFFF, buttonEdge);
+  EXPECT_EQ(GetSysColor(COLOR_BTNHIGHLIGHT) & 0xFFFFFF, arrowEdge);
+}
+
 }  // namespace
