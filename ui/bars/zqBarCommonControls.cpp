@@ -22,7 +22,6 @@ QV_CLASS_IMPL(TzqBarButtonControl, TzqBarButtonLikeControl)
 QV_CLASS_IMPL(TzqBarLargeButtonControl, TzqBarButtonControl)
 QV_CLASS_IMPL(TzqBarApplicationMenuButtonControl, TzqBarButtonLikeControl)
 QV_CLASS_IMPL(TzqBarCustomStaticControl, TzqBarItemControl)
-QV_CLASS_IMPL(TzqBarLabelControl, TzqBarCustomStaticControl)
 QV_CLASS_IMPL(TzqBarSeparatorControl, TzqBarCustomStaticControl)
 
 // ---- the hover timers ----------------------------------------------------------------------------
