@@ -828,7 +828,9 @@ void TzqBarSubItemControl::CloseUp(bool AHideMenu) {
 }
 
 void TzqBarSubItemControl::DropDown(bool AByMouse) {
-  if (FOpening || IsDroppedDown() || !GetEnabled()) return;
+  // Whether a disabled sub-item opens is AcceptsActivation's answer (the designer
+  // opens one to edit its menu), asked before this step.
+  if (FOpening || IsDroppedDown()) return;
   FOpening = true;
   TcxObjectLink* alive = CreateObjectLink(this);
   auto release = ScopeExit([&] {
