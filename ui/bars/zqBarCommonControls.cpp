@@ -775,6 +775,8 @@ bool TzqBarSubItemControl::IsDrawnPressed() {
   return SubMenu() && FHotPartIndex >= 0 && FParent && FParent->IsDowned() && zqBar::IsLeftButtonDown();
 }
 
+// As a button's: an entry with text is as tall as a button of that text, so that a menu bar of
+// captions alone (File, Task, Help) is not lower than a toolbar of the same font.
 Integer TzqBarSubItemControl::CalcNormalHeight() {
   Integer h = TzqBarButtonLikeControl::CalcNormalHeight();
   if (GetViewLevelPaintStyle().Contains(cpText)) {

@@ -83,6 +83,8 @@ void Initialize() {
   StartNavigationController();
   RegisterStartUpItemClasses();
   zqBarWindowItems::RegisterItems();
+  // The bar-control editors and design helpers live with the design controller,
+  // whose unit registers them with it as it starts.
   zqBarDrag::RegisterDrag();
   RegisterPainterClass(
       bmsStandard, TzqBarStandardPainter::StaticClass(),
