@@ -1729,8 +1729,8 @@ void TzqBarControl::CalcFittingLine(Integer ALength, bool AReverse, TSize& ASize
   ASize = s.Size;
 }
 
-void TzqBarControl::CalcMultiLineSize(bool ADocked, Integer AMinLength, TSize& ASize) {
-  const bool reverse = IsRealVertical();
+void TzqBarControl::CalcMultiLineSize(bool ADocked, Integer AMinLength, TSize& ASize, bool AVertical) {
+  const bool reverse = AVertical;
   TReverseSize size(reverse, ASize);
   Integer A = std::max(size.X(), AMinLength);
   if (ADocked) A -= GetMarkSize();
@@ -1811,7 +1811,7 @@ TSize TzqBarControl::CalcBarSize(TzqBarDockingStyle AStyle, Integer ALength) {
     Integer minimum = IsVerticalStyle(AStyle) ? CalcMaxControlHeight(AStyle) : CalcMaxControlWidth(AStyle);
     Integer length = std::max(ALength, minimum);
     result = IsVerticalStyle(AStyle) ? TSize{0, length} : TSize{length, 0};
-    CalcMultiLineSize(AStyle != dsNone, minimum, result);
+    CalcMultiLineSize(AStyle != dsNone, minimum, result, IsVerticalStyle(AStyle));
     return result;
   }
   if (IsVerticalStyle(AStyle)) return TSize{CalcMaxControlWidth(AStyle), CalcColumnHeight(AStyle)};

@@ -2271,3 +2271,27 @@ TEST_F(ToolbarWindow, AFloatingBarsMarkStandsLeftOfItsCloseButtonAndTakesTheClic
   Application->ProcessMessages();
   EXPECT_EQ(msNone, w->GetMarkState());
 }
+
+TEST_F(ToolbarWindow, ASizeAskedForAnotherStyleIsTheSizeTheWindowGetsThere) {
+  // The dock and the moving loop ask a window for the size of a place before it goes there.
+  const TzqBarDockingStyle styles[] = {dsNone, dsLeft, dsTop};
+  for (bool multiLine : {false, true}) {
+    SCOPED_TRACE(multiLine ? "multi-line" : "one line");
+    TzqBar* bar = NewBar(u"Tools", dsTop, {{u"A", 40, 20}, {u"B", 40, 20}, {u"C", 40, 20}});
+    bar->SetMultiLine(multiLine);
+    bar->SetFloatClientWidth(200);
+    std::map<std::pair<int, int>, TSize> asked;
+    for (TzqBarDockingStyle at : styles) {
+      bar->SetDockingStyle(at);
+      Application->ProcessMessages();
+      for (TzqBarDockingStyle of : styles) asked[{int(at), int(of)}] = Window(bar)->CalcSizeForDockingStyle(of);
+    }
+    for (TzqBarDockingStyle at : styles)
+      for (TzqBarDockingStyle of : styles) {
+        SCOPED_TRACE(testing::Message() << "style " << of << " asked at " << at);
+        EXPECT_EQ(asked[std::make_pair(int(of), int(of))], asked[std::make_pair(int(at), int(of))]);
+      }
+    delete bar;
+    Application->ProcessMessages();
+  }
+}
