@@ -1780,6 +1780,30 @@ TEST_F(ToolbarWindow, ATooShortToolbarShowsItsMostRecentlyUsedItemsFirst) {
   }
 }
 
+TEST_F(ToolbarWindow, AShortDockedToolbarThatFloatsShowsAllItsItemsAgain) {
+  Manager->SetStyle(bmsFlat);
+  TzqBar* bar = NewBar(u"Tools", dsTop, {{u"A", 40, 40}, {u"B", 40, 40}, {u"C", 40, 40}, {u"D", 40, 40}});
+  TzqBarItemLinks* links = bar->ItemLinks();
+  for (Integer i : {2, 0, 3}) {
+    const TRect r = links->Items(i)->ItemRect();
+    const TPoint p = Window(bar)->ClientToScreen(TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
+    Drv->Click(p.X, p.Y);
+    Application->ProcessMessages();
+  }
+  // Room for two items: the most recent ones stay.
+  TzqDockControl* dock = Manager->GetInternalDockControl(dsTop);
+  const TRect o = Window(bar)->ContentOffsets(dsTop);
+  Form->SetClientWidth(Form->ClientWidth() - dock->ClientWidth() + o.Left + o.Right + Window(bar)->GetMarkSize() +
+                       2 * 40 + 25);
+  Application->ProcessMessages();
+  ASSERT_EQ(2, links->VisibleItemCount());
+  bar->SetFloatClientWidth(400);
+  bar->SetDockingStyle(dsNone);
+  Application->ProcessMessages();
+  EXPECT_EQ(4, links->VisibleItemCount());
+  for (Integer i = 0; i < links->Count(); ++i) EXPECT_GT(links->Items(i)->ItemRect().Width(), 0) << i;
+}
+
 TEST_F(ToolbarWindow, AWindowFollowsItsToolbarBetweenUserAndInternalDocks) {
   // Hidden: no window and no row until shown.
   TzqBar* bar = Manager->Bars()->Add();
