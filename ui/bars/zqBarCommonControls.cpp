@@ -22,7 +22,6 @@ QV_CLASS_IMPL(TzqBarButtonControl, TzqBarButtonLikeControl)
 QV_CLASS_IMPL(TzqBarLargeButtonControl, TzqBarButtonControl)
 QV_CLASS_IMPL(TzqBarApplicationMenuButtonControl, TzqBarButtonLikeControl)
 QV_CLASS_IMPL(TzqBarCustomStaticControl, TzqBarItemControl)
-QV_CLASS_IMPL(TzqBarLabelControl, TzqBarCustomStaticControl)
 QV_CLASS_IMPL(TzqBarSeparatorControl, TzqBarCustomStaticControl)
 
 // ---- the hover timers ----------------------------------------------------------------------------
@@ -776,6 +775,8 @@ bool TzqBarSubItemControl::IsDrawnPressed() {
   return SubMenu() && FHotPartIndex >= 0 && FParent && FParent->IsDowned() && zqBar::IsLeftButtonDown();
 }
 
+// As a button's: an entry with text is as tall as a button of that text, so that a menu bar of
+// captions alone (File, Task, Help) is not lower than a toolbar of the same font.
 Integer TzqBarSubItemControl::CalcNormalHeight() {
   Integer h = TzqBarButtonLikeControl::CalcNormalHeight();
   if (GetViewLevelPaintStyle().Contains(cpText)) {
@@ -829,7 +830,9 @@ void TzqBarSubItemControl::CloseUp(bool AHideMenu) {
 }
 
 void TzqBarSubItemControl::DropDown(bool AByMouse) {
-  if (FOpening || IsDroppedDown() || !GetEnabled()) return;
+  // Whether a disabled sub-item opens is AcceptsActivation's answer (the designer
+  // opens one to edit its menu), asked before this step.
+  if (FOpening || IsDroppedDown()) return;
   FOpening = true;
   TcxObjectLink* alive = CreateObjectLink(this);
   auto release = ScopeExit([&] {

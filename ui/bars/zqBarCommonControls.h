@@ -155,11 +155,6 @@ class TzqBarCustomStaticControl : public TzqBarItemControl {
   TzqBarItemControlDrawParamsFactory GetDrawParamsClass() override;
 };
 
-// The control of a label item.
-class TzqBarLabelControl : public TzqBarCustomStaticControl {
-  QV_CLASS(TzqBarLabelControl, TzqBarCustomStaticControl)
-};
-
 // A line between groups, or a bold caption in menus.
 class TzqBarSeparatorControl : public TzqBarCustomStaticControl {
   QV_CLASS(TzqBarSeparatorControl, TzqBarCustomStaticControl)

@@ -446,7 +446,7 @@ void TzqBarItem::SetShowCaption(bool Value) {
 void TzqBarItem::SetPaintStyle(TzqBarPaintStyle Value) {
   if (FPaintStyle == Value) return;
   FPaintStyle = Value;
-  PaintStyleChanged();
+  if (!IsLoading()) PaintStyleChanged();
 }
 
 void TzqBarItem::SetGlyphLayout(TzqBarGlyphLayout Value) {

@@ -1418,6 +1418,8 @@ void TContainerItemSubMenuControl::ReleaseContent() {
 }
 
 void TContainerItemSubMenuControl::DestroyWindowHandle() {
+  // The content goes after the window has taken the item controls with it, so
+  // that no control is left on a freed generated link while the menu closes.
   if (!FExpandingMenu) {
     TzqBarSubMenuControl::DestroyWindowHandle();
     ReleaseContent();

@@ -375,6 +375,8 @@ void TzqBarControlViewInfo::CalcButtonGroups() {
 
 void TzqBarControlViewInfo::CalcSeparatorForLink(TzqBarItemLink* ALink) {
   TRect r = ALink->ItemRect();
+  // The first link has no gap before it (ItemGroupOffsetFor): a separator there would stand
+  // outside the client area.
   if (!NeedsSeparators() || !ALink->BeginGroup() || ToolbarIsEmptyRect(r) || ALink->VisibleIndex() == 0) return;
   auto* bar = static_cast<TzqBarControl*>(BarControl());
   Integer G = bar->GetBeginGroupSize();
@@ -1125,6 +1127,9 @@ TRect TzqBarControl::GetMDIButtonRect(TzqBarMDIButton AButton) {
   Integer length = vertical ? client.Height() : client.Width();
   if (DockingStyle() != dsNone) length -= GetMarkSize();
   Integer top = (clientCross - bh) / 2;
+  // On a multi-line bar the buttons stand in the last row, or, when they do not fit there, on the
+  // row of their own that CalcMultiLineSize added for them: centred across the whole bar they
+  // would cover the items of the middle rows.
   if (IsMultiLineLayout() && FLastRowCross > 0) {
     if (FLastRowEnd + total <= length)
       top = FLastRowStart + (FLastRowCross - bh) / 2;
@@ -1727,8 +1732,8 @@ void TzqBarControl::CalcFittingLine(Integer ALength, bool AReverse, TSize& ASize
   ASize = s.Size;
 }
 
-void TzqBarControl::CalcMultiLineSize(bool ADocked, Integer AMinLength, TSize& ASize) {
-  const bool reverse = IsRealVertical();
+void TzqBarControl::CalcMultiLineSize(bool ADocked, Integer AMinLength, TSize& ASize, bool AVertical) {
+  const bool reverse = AVertical;
   TReverseSize size(reverse, ASize);
   Integer A = std::max(size.X(), AMinLength);
   if (ADocked) A -= GetMarkSize();
@@ -1802,12 +1807,14 @@ void TzqBarControl::CalcMultiLineSize(bool ADocked, Integer AMinLength, TSize& A
 TSize TzqBarControl::CalcBarSize(TzqBarDockingStyle AStyle, Integer ALength) {
   TSize result{};
   if (IsMultiLineFor(AStyle)) {
-    // Rows wrap instead: every item is shown.
+    // Rows wrap instead: every item is shown, and the count stays so. A multi-line window lays out
+    // what its links show, so putting back a count that a docked line had fitted would hide items
+    // of a floating bar; a size merely asked for is put back by CalcSizeForDockingStyle.
     if (FItemLinks) FItemLinks->SetRecentItemCount(-1);
     Integer minimum = IsVerticalStyle(AStyle) ? CalcMaxControlHeight(AStyle) : CalcMaxControlWidth(AStyle);
     Integer length = std::max(ALength, minimum);
     result = IsVerticalStyle(AStyle) ? TSize{0, length} : TSize{length, 0};
-    CalcMultiLineSize(AStyle != dsNone, minimum, result);
+    CalcMultiLineSize(AStyle != dsNone, minimum, result, IsVerticalStyle(AStyle));
     return result;
   }
   if (IsVerticalStyle(AStyle)) return TSize{CalcMaxControlWidth(AStyle), CalcColumnHeight(AStyle)};

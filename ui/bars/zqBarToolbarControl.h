@@ -333,7 +333,12 @@ class TzqBarControl : public TzqBarDockedControl {
   virtual TSize CalcBarSize(TzqBarDockingStyle AStyle, Integer ALength);
   TSize CalcSizeForCrossLength(TzqBarDockingStyle AStyle, Integer ACrossLength, bool APrevious);
   TSize CalcSizeForDockingStyle(TzqBarDockingStyle AStyle);
-  void CalcMultiLineSize(bool ADocked, Integer AMinLength, TSize& ASize);
+  // Rows across a bar of the window's own orientation, or, with AVertical given, of the
+  // orientation of the style being measured (a docked bar asked for its floating size).
+  void CalcMultiLineSize(bool ADocked, Integer AMinLength, TSize& ASize) {
+    CalcMultiLineSize(ADocked, AMinLength, ASize, IsRealVertical());
+  }
+  void CalcMultiLineSize(bool ADocked, Integer AMinLength, TSize& ASize, bool AVertical);
   void CalcFittingLine(Integer ALength, bool AReverse, TSize& ASize, bool& ATruncated);
   // Shows as many of the most recently used items as one line of the length
   // holds (all when the links keep no recency); the size of that line.

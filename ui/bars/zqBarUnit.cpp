@@ -50,7 +50,7 @@ void RegisterStartUpItemClasses() {
       {TzqBarSubItem::StaticClass(), TzqBarSubItemControl::StaticClass(), true},
       {TzqBarListItem::StaticClass(), TzqBarContainerItemControl::StaticClass(), true},
       {TzqBarContainerItem::StaticClass(), TzqBarContainerItemControl::StaticClass(), true},
-      {TzqBarLabel::StaticClass(), TzqBarLabelControl::StaticClass(), false},
+      {TzqBarLabel::StaticClass(), TzqBarCustomStaticControl::StaticClass(), false},
       {TzqBarSeparator::StaticClass(), TzqBarSeparatorControl::StaticClass(), true},
       {TzqBarQuickCustExtButton::StaticClass(), TzqBarQuickCustExtButtonControl::StaticClass(), false},
       {TzqBarQuickCustItem::StaticClass(), TzqBarQuickCustItemControl::StaticClass(), false},
@@ -83,6 +83,8 @@ void Initialize() {
   StartNavigationController();
   RegisterStartUpItemClasses();
   zqBarWindowItems::RegisterItems();
+  // The bar-control editors and design helpers live with the design controller,
+  // whose unit registers them with it as it starts.
   zqBarDrag::RegisterDrag();
   RegisterPainterClass(
       bmsStandard, TzqBarStandardPainter::StaticClass(),

@@ -686,6 +686,44 @@ TEST_F(BarInput, ADoubleClickWhileDesigningOpensTheItemsDesigner) {
   EXPECT_EQ(0, Clicks[u"Open"]);
 }
 
+TEST_F(BarInput, ADisabledSubItemOpensOnlyForTheDesignerAndNeverWhenInternal) {
+  TTestBarDesigner designer;
+  Manager->SetDesigner(&designer);
+  auto restore = ScopeExit([&] {
+    Form->SetDesigning(false);
+    Manager->SetDesigner(nullptr);
+  });
+  const struct {
+    bool Designing, Enabled, Internal, Opens;
+  } cases[] = {{false, false, false, false},
+               {false, false, true, false},
+               {true, true, true, true},
+               {true, false, false, true},
+               {true, false, true, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.Designing ? "designing" : "running") + (c.Enabled ? ", enabled" : ", disabled") +
+                 (c.Internal ? ", internal" : ""));
+    TzqBar* toolbar = Manager->Bars()->Add();
+    auto* tools = Add<TzqBarSubItem>(u"Tools", toolbar);
+    AddTo<TzqBarButton>(u"Options", tools->ItemLinks());
+    tools->SetEnabled(c.Enabled);
+    tools->SetIsInternal(c.Internal);
+    Form->SetDesigning(c.Designing);
+    ASSERT_EQ(c.Designing, Manager->Designing());
+    TzqBarControl* bar = Dock(toolbar, dsTop, 0);
+    ASSERT_TRUE(bar);
+    MoveOver(bar, tools);
+    Press();
+    ReleaseButton();
+    auto* menu = dynamic_cast<TCustomzqBarControl*>(tools->ItemLinks()->BarControl());
+    EXPECT_EQ(c.Opens, menu && menu->HandleAllocated() && IsWindowVisible(menu->Handle()));
+    if (menu) menu->HideAll(bcrCancel);
+    Form->SetDesigning(false);
+    delete toolbar;
+    Application->ProcessMessages();
+  }
+}
+
 TEST_F(BarInput, MovingOverABarOutsideTheActiveChainChangesNothing) {
   Button(u"Open");
   TMenuModeBar* menu = Show();

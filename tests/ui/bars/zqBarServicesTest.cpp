@@ -137,7 +137,7 @@ TEST_F(BarServices, StartUpRegistersTheItemClassesInTheirTableOrder) {
       {u"TzqBarSubItem", u"TzqBarSubItemControl", true},
       {u"TzqBarListItem", u"TzqBarContainerItemControl", true},
       {u"TzqBarContainerItem", u"TzqBarContainerItemControl", true},
-      {u"TzqBarLabel", u"TzqBarLabelControl", false},
+      {u"TzqBarLabel", u"TzqBarCustomStaticControl", false},
       {u"TzqBarSeparator", u"TzqBarSeparatorControl", true},
       {u"TzqBarQuickCustExtButton", u"TzqBarQuickCustExtButtonControl", false},
       {u"TzqBarQuickCustItem", u"TzqBarQuickCustItemControl", false},

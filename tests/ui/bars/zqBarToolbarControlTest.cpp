@@ -1831,6 +1831,30 @@ TEST_F(ToolbarWindow, ATooShortToolbarShowsItsMostRecentlyUsedItemsFirst) {
   }
 }
 
+TEST_F(ToolbarWindow, AShortDockedToolbarThatFloatsShowsAllItsItemsAgain) {
+  Manager->SetStyle(bmsFlat);
+  TzqBar* bar = NewBar(u"Tools", dsTop, {{u"A", 40, 40}, {u"B", 40, 40}, {u"C", 40, 40}, {u"D", 40, 40}});
+  TzqBarItemLinks* links = bar->ItemLinks();
+  for (Integer i : {2, 0, 3}) {
+    const TRect r = links->Items(i)->ItemRect();
+    const TPoint p = Window(bar)->ClientToScreen(TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
+    Drv->Click(p.X, p.Y);
+    Application->ProcessMessages();
+  }
+  // Room for two items: the most recent ones stay.
+  TzqDockControl* dock = Manager->GetInternalDockControl(dsTop);
+  const TRect o = Window(bar)->ContentOffsets(dsTop);
+  Form->SetClientWidth(Form->ClientWidth() - dock->ClientWidth() + o.Left + o.Right + Window(bar)->GetMarkSize() +
+                       2 * 40 + 25);
+  Application->ProcessMessages();
+  ASSERT_EQ(2, links->VisibleItemCount());
+  bar->SetFloatClientWidth(400);
+  bar->SetDockingStyle(dsNone);
+  Application->ProcessMessages();
+  EXPECT_EQ(4, links->VisibleItemCount());
+  for (Integer i = 0; i < links->Count(); ++i) EXPECT_GT(links->Items(i)->ItemRect().Width(), 0) << i;
+}
+
 TEST_F(ToolbarWindow, AWindowFollowsItsToolbarBetweenUserAndInternalDocks) {
   // Hidden: no window and no row until shown.
   TzqBar* bar = Manager->Bars()->Add();
@@ -2439,4 +2463,28 @@ TEST_F(ToolbarWindow, AFloatingBarsMarkStandsLeftOfItsCloseButtonAndTakesTheClic
   MoveMouse(w->ClientToScreen(TPoint{w->ClientWidth() - 3, 3}));
   Application->ProcessMessages();
   EXPECT_EQ(msNone, w->GetMarkState());
+}
+
+TEST_F(ToolbarWindow, ASizeAskedForAnotherStyleIsTheSizeTheWindowGetsThere) {
+  // The dock and the moving loop ask a window for the size of a place before it goes there.
+  const TzqBarDockingStyle styles[] = {dsNone, dsLeft, dsTop};
+  for (bool multiLine : {false, true}) {
+    SCOPED_TRACE(multiLine ? "multi-line" : "one line");
+    TzqBar* bar = NewBar(u"Tools", dsTop, {{u"A", 40, 20}, {u"B", 40, 20}, {u"C", 40, 20}});
+    bar->SetMultiLine(multiLine);
+    bar->SetFloatClientWidth(200);
+    std::map<std::pair<int, int>, TSize> asked;
+    for (TzqBarDockingStyle at : styles) {
+      bar->SetDockingStyle(at);
+      Application->ProcessMessages();
+      for (TzqBarDockingStyle of : styles) asked[{int(at), int(of)}] = Window(bar)->CalcSizeForDockingStyle(of);
+    }
+    for (TzqBarDockingStyle at : styles)
+      for (TzqBarDockingStyle of : styles) {
+        SCOPED_TRACE(testing::Message() << "style " << of << " asked at " << at);
+        EXPECT_EQ(asked[std::make_pair(int(of), int(of))], asked[std::make_pair(int(at), int(of))]);
+      }
+    delete bar;
+    Application->ProcessMessages();
+  }
 }
