@@ -1029,9 +1029,10 @@ void TCustomzqBarControl::DoSetIsActive(bool Value) {
 
 void TCustomzqBarControl::BarGetFocus(TzqBarItemControl* AControl) { DoBarGetFocus(AControl); }
 
-// Also a bar that does not hold the manager's focus leaves menu mode here:
-// a second press on the entry of an open menu closes it through this call.
-// The manager's focus record is kept by the toolbar window itself.
+// Also a bar that does not hold the manager's focus leaves menu mode here: a
+// bar put into menu mode by a press alone (the ribbon's quick access toolbar
+// dropping a group down) closes the drop-down on a second press through this
+// call. The manager's focus record is kept by the toolbar window itself.
 void TCustomzqBarControl::BarLostFocus() { DoBarLostFocus(); }
 
 void TCustomzqBarControl::DoBarGetFocus(TzqBarItemControl* AControl) {

@@ -1407,8 +1407,12 @@ TzqBar* TzqBarManager::AddToolBar(bool AIsMainMenu, bool ANeedEditCaption) {
   TzqBar* bar = FBars->Add();
   bar->SetCaption(caption);
   TWinControl* owner = Owner();
-  TRect work = zqBar::DesktopWorkAreaAt(owner ? owner->ClientToScreen(TPoint{0, 0}) : TPoint{});
   if (owner) {
+    // The monitor under the owner's top-left corner (its frame, not its client area).
+    TPoint corner{owner->Left(), owner->Top()};
+    if (TWinControl* parent = owner->Parent(); parent && parent->HandleAllocated())
+      corner = parent->ClientToScreen(corner);
+    TRect work = zqBar::DesktopWorkAreaAt(corner);
     // Beside the owner: left of it, or right of it when there is no room on the left.
     Integer left = owner->Left() - 50;
     bar->SetFloatLeft(left < work.Left ? owner->Left() + owner->Width() + 10 : left);
