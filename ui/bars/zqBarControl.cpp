@@ -973,6 +973,15 @@ void TCustomzqBarControl::WndProc(TMessage& Message) {
         TellControlsWindowGoes();
       }
       break;
+    case WM_SETCURSOR:
+      // Over its own client area the bar shows its own cursor, whatever the
+      // screen's cursor is.
+      if (LOWORD(Message.LParam) == HTCLIENT && reinterpret_cast<HWND>(Message.WParam) == Handle() && Screen) {
+        ::SetCursor(Screen->Cursors(Cursor()));
+        Message.Result = 1;
+        return;
+      }
+      break;
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORSTATIC: WMCtlColorEditItem(Message); return;
     case WM_COMMAND: WMCommandEditItem(Message); return;

@@ -373,4 +373,19 @@ TEST_F(BarControl, PainterIsTheBarsOwnThenItsParentsThenTheManagers) {
   EXPECT_EQ(parent->GetPainter(), bar->GetPainter());
 }
 
+// Over its own client area a bar shows its own cursor, also while the
+// application shows another one everywhere else.
+TEST_F(BarControl, OverItsClientAreaABarShowsItsOwnCursor) {
+  TTestBarControl* bar = NewBar();
+  bar->HandleNeeded();
+  Screen->SetCursor(crHourGlass);
+  for (TCursor own : {crDefault, crSizeAll}) {
+    bar->SetCursor(own);
+    SetCursor(Screen->Cursors(crHourGlass));
+    EXPECT_EQ(1, SendMessage(bar->Handle(), WM_SETCURSOR, WPARAM(bar->Handle()), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)));
+    EXPECT_EQ(Screen->Cursors(own), GetCursor()) << own;
+  }
+  Screen->SetCursor(crDefault);
+}
+
 }  // namespace
