@@ -827,6 +827,9 @@ void TCustomzqBarControl::GetDropTarget(const TPoint& P, TzqBarItemLink*& ALink,
     TRect r = link->Control() ? CalcItemRect(link->Control()) : link->ItemRect();
     bool inside = P.X >= r.Left && P.X < r.Right && P.Y >= r.Top && P.Y < r.Bottom;
     Integer separator = -1;
+    // The group separator in front of a link is part of its drop place in
+    // every bar, menus included: a drop there moves the group boundary
+    // instead of finding no place and removing the dragged link.
     if (!inside && link->Control() && ViewInfo()->IsAssociatedWithSeparator(link->Control(), separator)) {
       TRect s = ViewInfo()->GetSeparatorInfo(separator).Bounds;
       if (P.X >= s.Left && P.X < s.Right && P.Y >= s.Top && P.Y < s.Bottom) {

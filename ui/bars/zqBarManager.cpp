@@ -1061,8 +1061,12 @@ void TzqBarManager::Customizing(bool AShow) {
           RedrawWindow(window->Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
     }
   if (IsDestroying()) return;
+  // Customizing takes double clicks also where the look does not.
   for (Integer i = 0; i < FBars->Count(); ++i)
-    if (TzqBarControl* window = FBars->Items(i)->BarControl()) window->RepaintBar();
+    if (TzqBarControl* window = FBars->Items(i)->BarControl()) {
+      window->UpdateDoubleClicks();
+      window->RepaintBar();
+    }
 }
 
 TzqBarItem* TzqBarManager::DraggingItem() const { return FDragInfo ? FDragInfo->DraggingItem() : nullptr; }

@@ -925,6 +925,20 @@ TEST_F(BarToolbars, NewToolbarsFloatBesideTheFormAndGoneOnesAskFirst) {
   Manager->DeleteToolBar(nullptr, false);
 }
 
+// The standard look takes no double clicks on its toolbars, but customizing
+// does: the windows follow the state both ways.
+TEST_F(BarToolbars, CustomizingSwitchesTheToolbarWindowsDoubleClicks) {
+  Manager->SetStyle(bmsStandard);
+  TzqBar* bar = Docked(u"A", 0);
+  ASSERT_NE(nullptr, bar->BarControl());
+  auto takesDoubleClicks = [&] { return bar->BarControl()->ControlStyle().Contains(csDoubleClicks); };
+  EXPECT_FALSE(takesDoubleClicks());
+  Manager->Customizing(true);
+  EXPECT_TRUE(takesDoubleClicks());
+  Manager->Customizing(false);
+  EXPECT_FALSE(takesDoubleClicks());
+}
+
 // The monitor whose work area bounds the floating place is the one under the
 // form's top-left corner, not under its client area.
 TEST_F(BarToolbars, ANewToolbarFloatsByTheMonitorUnderTheFormsCorner) {
