@@ -337,6 +337,14 @@ bool TCustomzqBarControl::IsAncestorOf(TCustomzqBarControl* ABar) {
   return false;
 }
 
+bool TCustomzqBarControl::OwnsWindow(HWND AWnd) {
+  if (!AWnd) return false;
+  if (HandleAllocated() && (AWnd == Handle() || IsChild(Handle(), AWnd))) return true;
+  if (FChildBar && zqBar::IsLiveBarControl(FChildBar) && FChildBar->OwnsWindow(AWnd)) return true;
+  TzqBarItemControl* selected = SelectedItemControl();
+  return selected && selected->OwnsWindow(AWnd);
+}
+
 TzqBarItemControl* TCustomzqBarControl::ItemAtPos(const TPoint& P) {
   if (IsCustomizing() && !AllowsCustomizing()) return nullptr;
   TCustomzqBarControlViewInfo* viewInfo = ViewInfo();

@@ -373,6 +373,24 @@ TEST_F(BarControl, PainterIsTheBarsOwnThenItsParentsThenTheManagers) {
   EXPECT_EQ(parent->GetPainter(), bar->GetPainter());
 }
 
+TEST_F(BarControl, ABarOwnsItsWindowsAndThoseOfItsOpenChild) {
+  TTestBarControl* bar = NewBar();
+  TTestBarControl* child = NewBar();
+  TTestBarControl* stranger = NewBar();
+  for (TTestBarControl* b : {bar, child, stranger}) b->HandleNeeded();
+  HWND inner = CreateWindowEx(0, u"STATIC", u"", WS_CHILD, 0, 0, 5, 5, child->Handle(), nullptr, 0, nullptr);
+  EXPECT_TRUE(bar->OwnsWindow(bar->Handle()));
+  EXPECT_FALSE(bar->OwnsWindow(child->Handle()));
+  EXPECT_FALSE(bar->OwnsWindow(nullptr));
+  child->SetParentBar(bar);
+  EXPECT_TRUE(bar->OwnsWindow(child->Handle()));
+  EXPECT_TRUE(bar->OwnsWindow(inner));
+  EXPECT_FALSE(bar->OwnsWindow(stranger->Handle()));
+  EXPECT_FALSE(child->OwnsWindow(bar->Handle()));
+  child->SetParentBar(nullptr);
+  EXPECT_FALSE(bar->OwnsWindow(inner));
+}
+
 // Over its own client area a bar shows its own cursor, also while the
 // application shows another one everywhere else.
 TEST_F(BarControl, OverItsClientAreaABarShowsItsOwnCursor) {
