@@ -1004,8 +1004,6 @@ bool TzqBarManager::CheckBrokenLinks() {
     case IDYES:
       for (TzqBarItemLink* link : broken) delete link;
       MarkModified();
-      // Still loading, the marking above is held back.
-      FModified = true;
       break;
     default: break;
   }
@@ -1219,16 +1217,21 @@ void TzqBarManager::ReadState(TReader* Reader) {
 void TzqBarManager::Loaded() {
   TComponent::Loaded();
   if (FLockUpdateCount > 0) return;
-  FInternalState.Include(bisAfterLoading);
-  auto done = ScopeExit([&] { FInternalState.Exclude(bisAfterLoading); });
+  {
+    FInternalState.Include(bisAfterLoading);
+    auto done = ScopeExit([&] { FInternalState.Exclude(bisAfterLoading); });
+    LoadedSteps();
+  }
+  // Once loaded, so that the deletion reaches the form's designer. A
+  // cancelled check ends the form's load.
+  if (Designing() && !CheckBrokenLinks()) Abort();
+}
+
+void TzqBarManager::LoadedSteps() {
   for (Integer i = 0; i < ItemCount(); ++i)
     if (TzqBarItemLinks* links = GetItem(i)->GetItemLinks()) links->ResolveLoadedNames();
   for (Integer i = 0; i < FBars->Count(); ++i) FBars->Items(i)->ItemLinks()->ResolveLoadedNames();
-  if (Designing()) {
-    SortItemsByCategory();
-    // A cancelled check ends the form's load.
-    if (!CheckBrokenLinks()) Abort();
-  }
+  if (Designing()) SortItemsByCategory();
   {
     FInternalState.Include(bisBarsLoading);
     auto loaded = ScopeExit([&] { FInternalState.Exclude(bisBarsLoading); });
