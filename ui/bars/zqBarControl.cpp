@@ -337,6 +337,14 @@ bool TCustomzqBarControl::IsAncestorOf(TCustomzqBarControl* ABar) {
   return false;
 }
 
+bool TCustomzqBarControl::OwnsWindow(HWND AWnd) {
+  if (!AWnd) return false;
+  if (HandleAllocated() && (AWnd == Handle() || IsChild(Handle(), AWnd))) return true;
+  if (FChildBar && zqBar::IsLiveBarControl(FChildBar) && FChildBar->OwnsWindow(AWnd)) return true;
+  TzqBarItemControl* selected = SelectedItemControl();
+  return selected && selected->OwnsWindow(AWnd);
+}
+
 TzqBarItemControl* TCustomzqBarControl::ItemAtPos(const TPoint& P) {
   if (IsCustomizing() && !AllowsCustomizing()) return nullptr;
   TCustomzqBarControlViewInfo* viewInfo = ViewInfo();
@@ -827,6 +835,9 @@ void TCustomzqBarControl::GetDropTarget(const TPoint& P, TzqBarItemLink*& ALink,
     TRect r = link->Control() ? CalcItemRect(link->Control()) : link->ItemRect();
     bool inside = P.X >= r.Left && P.X < r.Right && P.Y >= r.Top && P.Y < r.Bottom;
     Integer separator = -1;
+    // The group separator in front of a link is part of its drop place in
+    // every bar, menus included: a drop there moves the group boundary
+    // instead of finding no place and removing the dragged link.
     if (!inside && link->Control() && ViewInfo()->IsAssociatedWithSeparator(link->Control(), separator)) {
       TRect s = ViewInfo()->GetSeparatorInfo(separator).Bounds;
       if (P.X >= s.Left && P.X < s.Right && P.Y >= s.Top && P.Y < s.Bottom) {
@@ -973,6 +984,15 @@ void TCustomzqBarControl::WndProc(TMessage& Message) {
         TellControlsWindowGoes();
       }
       break;
+    case WM_SETCURSOR:
+      // Over its own client area the bar shows its own cursor, whatever the
+      // screen's cursor is.
+      if (LOWORD(Message.LParam) == HTCLIENT && reinterpret_cast<HWND>(Message.WParam) == Handle() && Screen) {
+        ::SetCursor(Screen->Cursors(Cursor()));
+        Message.Result = 1;
+        return;
+      }
+      break;
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORSTATIC: WMCtlColorEditItem(Message); return;
     case WM_COMMAND: WMCommandEditItem(Message); return;
@@ -1029,9 +1049,10 @@ void TCustomzqBarControl::DoSetIsActive(bool Value) {
 
 void TCustomzqBarControl::BarGetFocus(TzqBarItemControl* AControl) { DoBarGetFocus(AControl); }
 
-// Also a bar that does not hold the manager's focus leaves menu mode here:
-// a second press on the entry of an open menu closes it through this call.
-// The manager's focus record is kept by the toolbar window itself.
+// Also a bar that does not hold the manager's focus leaves menu mode here: a
+// bar put into menu mode by a press alone (the ribbon's quick access toolbar
+// dropping a group down) closes the drop-down on a second press through this
+// call. The manager's focus record is kept by the toolbar window itself.
 void TCustomzqBarControl::BarLostFocus() { DoBarLostFocus(); }
 
 void TCustomzqBarControl::DoBarGetFocus(TzqBarItemControl* AControl) {

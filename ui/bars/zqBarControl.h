@@ -253,6 +253,9 @@ class TCustomzqBarControl : public TCustomControl,
   // The one-pixel seam where the window touches the control that opened it.
   TRect GetOwnerLinkBounds(bool AOwnerPart);
   bool IsAncestorOf(TCustomzqBarControl* ABar);
+  // The window is this bar's, lies inside it, or belongs to its open child
+  // bar or to its selected item control (a dropped-down list).
+  virtual bool OwnsWindow(HWND AWnd);
   TzqBarItemControl* ItemAtPos(const TPoint& P);
   virtual TRect GetItemRect(TzqBarItemControl* AControl);
   TzqBarItemControl* SelectedItemControl() const { return FSelectedLink ? FSelectedLink->Control() : nullptr; }

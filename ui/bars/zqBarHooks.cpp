@@ -321,14 +321,8 @@ bool IsButtonUpOutsideMessage(UINT AMsg) {
 // The window belongs to the open chain of bars: one of its windows, a window
 // inside one, or a window of a selected item (a dropped list).
 bool IsInActiveChain(TCustomzqBarControl* AActive, HWND AWnd) {
-  if (!AWnd) return false;
   TCustomzqBarControl* root = zqBar::RootBarControl(AActive);
-  for (TCustomzqBarControl* bar = root; bar; bar = bar->ChildBar()) {
-    if (!zqBar::IsLiveBarControl(bar)) break;
-    if (bar->HandleAllocated() && (bar->Handle() == AWnd || IsChild(bar->Handle(), AWnd))) return true;
-    if (TzqBarItemControl* selected = bar->SelectedItemControl(); selected && selected->OwnsWindow(AWnd)) return true;
-  }
-  return false;
+  return root && zqBar::IsLiveBarControl(root) && root->OwnsWindow(AWnd);
 }
 
 // A press outside the open quick-customize popup closes it, unless its toolbar

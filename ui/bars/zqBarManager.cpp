@@ -1004,8 +1004,6 @@ bool TzqBarManager::CheckBrokenLinks() {
     case IDYES:
       for (TzqBarItemLink* link : broken) delete link;
       MarkModified();
-      // Still loading, the marking above is held back.
-      FModified = true;
       break;
     default: break;
   }
@@ -1061,8 +1059,12 @@ void TzqBarManager::Customizing(bool AShow) {
           RedrawWindow(window->Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
     }
   if (IsDestroying()) return;
+  // Customizing takes double clicks also where the look does not.
   for (Integer i = 0; i < FBars->Count(); ++i)
-    if (TzqBarControl* window = FBars->Items(i)->BarControl()) window->RepaintBar();
+    if (TzqBarControl* window = FBars->Items(i)->BarControl()) {
+      window->UpdateDoubleClicks();
+      window->RepaintBar();
+    }
 }
 
 TzqBarItem* TzqBarManager::DraggingItem() const { return FDragInfo ? FDragInfo->DraggingItem() : nullptr; }
@@ -1215,16 +1217,21 @@ void TzqBarManager::ReadState(TReader* Reader) {
 void TzqBarManager::Loaded() {
   TComponent::Loaded();
   if (FLockUpdateCount > 0) return;
-  FInternalState.Include(bisAfterLoading);
-  auto done = ScopeExit([&] { FInternalState.Exclude(bisAfterLoading); });
+  {
+    FInternalState.Include(bisAfterLoading);
+    auto done = ScopeExit([&] { FInternalState.Exclude(bisAfterLoading); });
+    LoadedSteps();
+  }
+  // Once loaded, so that the deletion reaches the form's designer. A
+  // cancelled check ends the form's load.
+  if (Designing() && !CheckBrokenLinks()) Abort();
+}
+
+void TzqBarManager::LoadedSteps() {
   for (Integer i = 0; i < ItemCount(); ++i)
     if (TzqBarItemLinks* links = GetItem(i)->GetItemLinks()) links->ResolveLoadedNames();
   for (Integer i = 0; i < FBars->Count(); ++i) FBars->Items(i)->ItemLinks()->ResolveLoadedNames();
-  if (Designing()) {
-    SortItemsByCategory();
-    // A cancelled check ends the form's load.
-    if (!CheckBrokenLinks()) Abort();
-  }
+  if (Designing()) SortItemsByCategory();
   {
     FInternalState.Include(bisBarsLoading);
     auto loaded = ScopeExit([&] { FInternalState.Exclude(bisBarsLoading); });
@@ -1407,8 +1414,12 @@ TzqBar* TzqBarManager::AddToolBar(bool AIsMainMenu, bool ANeedEditCaption) {
   TzqBar* bar = FBars->Add();
   bar->SetCaption(caption);
   TWinControl* owner = Owner();
-  TRect work = zqBar::DesktopWorkAreaAt(owner ? owner->ClientToScreen(TPoint{0, 0}) : TPoint{});
   if (owner) {
+    // The monitor under the owner's top-left corner (its frame, not its client area).
+    TPoint corner{owner->Left(), owner->Top()};
+    if (TWinControl* parent = owner->Parent(); parent && parent->HandleAllocated())
+      corner = parent->ClientToScreen(corner);
+    TRect work = zqBar::DesktopWorkAreaAt(corner);
     // Beside the owner: left of it, or right of it when there is no room on the left.
     Integer left = owner->Left() - 50;
     bar->SetFloatLeft(left < work.Left ? owner->Left() + owner->Width() + 10 : left);

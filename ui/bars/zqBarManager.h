@@ -630,6 +630,8 @@ class TzqBarManager : public TComponent, public IzqBarListener, public IzqScreen
   void VisitItemsForImages(bool (TzqBarItem::*ATest)(), void (TzqBarItem::*ANotify)());
   void LookAndFeelChanged(TcxLookAndFeel* Sender, Integer AChangedValues);
   void ReadOldBars(TReader* Reader);
+  // The work of Loaded up to the check for links without item.
+  void LoadedSteps();
   void ReadDockControlHeights(TReader* Reader);
   void WriteDockControlHeights(TWriter* Writer);
   void SetInternalFont(TFont* AFont);

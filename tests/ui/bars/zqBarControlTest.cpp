@@ -373,4 +373,37 @@ TEST_F(BarControl, PainterIsTheBarsOwnThenItsParentsThenTheManagers) {
   EXPECT_EQ(parent->GetPainter(), bar->GetPainter());
 }
 
+TEST_F(BarControl, ABarOwnsItsWindowsAndThoseOfItsOpenChild) {
+  TTestBarControl* bar = NewBar();
+  TTestBarControl* child = NewBar();
+  TTestBarControl* stranger = NewBar();
+  for (TTestBarControl* b : {bar, child, stranger}) b->HandleNeeded();
+  HWND inner = CreateWindowEx(0, u"STATIC", u"", WS_CHILD, 0, 0, 5, 5, child->Handle(), nullptr, 0, nullptr);
+  EXPECT_TRUE(bar->OwnsWindow(bar->Handle()));
+  EXPECT_FALSE(bar->OwnsWindow(child->Handle()));
+  EXPECT_FALSE(bar->OwnsWindow(nullptr));
+  child->SetParentBar(bar);
+  EXPECT_TRUE(bar->OwnsWindow(child->Handle()));
+  EXPECT_TRUE(bar->OwnsWindow(inner));
+  EXPECT_FALSE(bar->OwnsWindow(stranger->Handle()));
+  EXPECT_FALSE(child->OwnsWindow(bar->Handle()));
+  child->SetParentBar(nullptr);
+  EXPECT_FALSE(bar->OwnsWindow(inner));
+}
+
+// Over its own client area a bar shows its own cursor, also while the
+// application shows another one everywhere else.
+TEST_F(BarControl, OverItsClientAreaABarShowsItsOwnCursor) {
+  TTestBarControl* bar = NewBar();
+  bar->HandleNeeded();
+  Screen->SetCursor(crHourGlass);
+  for (TCursor own : {crDefault, crSizeAll}) {
+    bar->SetCursor(own);
+    SetCursor(Screen->Cursors(crHourGlass));
+    EXPECT_EQ(1, SendMessage(bar->Handle(), WM_SETCURSOR, WPARAM(bar->Handle()), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)));
+    EXPECT_EQ(Screen->Cursors(own), GetCursor()) << own;
+  }
+  Screen->SetCursor(crDefault);
+}
+
 }  // namespace

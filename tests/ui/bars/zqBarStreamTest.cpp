@@ -3,9 +3,12 @@
 
 #include "BarsTestUtil.h"
 #include "core/Filer.h"
+#include "core/ScopeGuard.h"
 #include "core/Streams.h"
 #include "core/Utf.h"
 #include "framework/Graphics.h"
+#include "platform/WinShell.h"
+#include "ui/foundation/cxControls.h"
 #include "ui/bars/zqBarToolbarControl.h"
 
 // A form whose handlers take the manager's toolbar events.
@@ -397,6 +400,47 @@ TEST_F(BarStream, TheToolbarResetAndCloseEventsAreTheFormsHandlers) {
   delete Form;
   Form = nullptr;
   UnRegisterClass(TBarEventsForm::StaticClass());
+}
+
+}  // namespace
+
+namespace {
+
+// Deleting the links that lost their item happens once the manager has
+// loaded, so that the form's designer hears of the change.
+TEST_F(BarStream, ADesignedFormWithoutALinksItemTellsItsDesignerOfTheDeletion) {
+  const String text =
+      u"object Form: TForm\n"
+      u"  object Manager: TzqBarManager\n"
+      u"    object Tools: TzqBar\n"
+      u"      Caption = 'Tools'\n"
+      u"      DockingStyle = dsTop\n"
+      u"      ItemLinks = <\n"
+      u"        item\n"
+      u"          ItemName = 'Gone'\n"
+      u"        end>\n"
+      u"      Visible = True\n"
+      u"    end\n"
+      u"  end\n"
+      u"end\n";
+  static std::vector<TComponent*> told;
+  told.clear();
+  cxControls::DesignerModifiedProc = [](TComponent* ARoot) { told.push_back(ARoot); };
+  auto restore = ScopeExit([] {
+    cxControls::DesignerModifiedProc = nullptr;
+    qvShell::ClearDialogScript();
+  });
+  qvShell::SetDialogAnswers({qvShell::Answer(IDYES)});
+  auto* root = new TForm(nullptr);
+  root->SetDesigning(true);
+  Form = static_cast<TForm*>(ReadComponentFromText(text, root));
+  auto* manager = static_cast<TzqBarManager*>(Form->FindComponent(u"Manager"));
+  ASSERT_NE(nullptr, manager);
+  ASSERT_EQ(1u, qvShell::Requests().size());
+  EXPECT_EQ(0, manager->BarByCaption(u"Tools")->ItemLinks()->Count());
+  EXPECT_TRUE(manager->Modified());
+  ASSERT_FALSE(told.empty());
+  for (TComponent* root : told) EXPECT_EQ(Form, root);
 }
 
 }  // namespace

@@ -4,9 +4,11 @@
 
 #include "BarDesignerTestUtil.h"
 #include "BarsTestUtil.h"
+#include "core/ScopeGuard.h"
 #include "core/Utf.h"
 #include "framework/ActnList.h"
 #include "platform/WinShell.h"
+#include "platform/headless/HeadlessDriver.h"
 #include "ui/bars/zqBarPainter.h"
 #include "ui/bars/zqBarServices.h"
 #include "ui/bars/zqBarToolbarControl.h"
@@ -938,6 +940,37 @@ TEST_F(BarToolbars, NewToolbarsFloatBesideTheFormAndGoneOnesAskFirst) {
   EXPECT_EQ(UINT(MB_OKCANCEL | MB_ICONEXCLAMATION), qvShell::Requests()[0].Flags);
   qvShell::ClearDialogScript();
   Manager->DeleteToolBar(nullptr, false);
+}
+
+// The standard look takes no double clicks on its toolbars, but customizing
+// does: the windows follow the state both ways.
+TEST_F(BarToolbars, CustomizingSwitchesTheToolbarWindowsDoubleClicks) {
+  Manager->SetStyle(bmsStandard);
+  TzqBar* bar = Docked(u"A", 0);
+  ASSERT_NE(nullptr, bar->BarControl());
+  auto takesDoubleClicks = [&] { return bar->BarControl()->ControlStyle().Contains(csDoubleClicks); };
+  EXPECT_FALSE(takesDoubleClicks());
+  Manager->Customizing(true);
+  EXPECT_TRUE(takesDoubleClicks());
+  Manager->Customizing(false);
+  EXPECT_FALSE(takesDoubleClicks());
+}
+
+// The monitor whose work area bounds the floating place is the one under the
+// form's top-left corner, not under its client area.
+TEST_F(BarToolbars, ANewToolbarFloatsByTheMonitorUnderTheFormsCorner) {
+  THeadlessDriver& drv = qvHeadless::Driver();
+  drv.SetMonitors({TMonitorDesc{TRect{0, 0, 1000, 768}, TRect{0, 0, 1000, 728}, 96, true, u"left"},
+                   TMonitorDesc{TRect{1000, 0, 2000, 768}, TRect{1000, 40, 2000, 768}, 96, false, u"right"}});
+  auto restore = ScopeExit([&] {
+    drv.SetMonitors({TMonitorDesc{TRect{0, 0, 1024, 768}, TRect{0, 0, 1024, 728}, 96, true, u"one"}});
+  });
+  Form->SetBounds(999, 20, 300, 200);
+  Form->HandleNeeded();
+  ASSERT_GE(Form->ClientToScreen(TPoint{0, 0}).X, 1000);  // the client area lies on the right monitor
+  TzqBar* bar = Manager->AddToolBar();
+  EXPECT_EQ(949, bar->FloatLeft());  // room on the left monitor: left of the form
+  EXPECT_EQ(20, bar->FloatTop());    // the left monitor's work area starts at 0
 }
 
 TEST_F(BarToolbars, ANewToolbarIsSelectedAloneAndDesignedNamesComeFromTheDesigner) {

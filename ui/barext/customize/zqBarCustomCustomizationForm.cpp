@@ -1058,8 +1058,28 @@ void StyleForBars(TzqBarManager* AManager) {
   if (gInstance && gInstance->BarManager == AManager) gInstance->BarManagerStyleChanged();
 }
 
+// The open dialog's category list, for a command dragged out of it at design
+// time: dropped on a category, the command moves into it.
+class TDragCategoryList : public IzqBarDragCategoryList {
+ public:
+  TListBox* List = nullptr;
+  HWND CategoryListHandle() override { return List->HandleAllocated() ? List->Handle() : nullptr; }
+  Integer CategoryItemAtPos(const TPoint& AClientPoint) override { return List->ItemAtPos(AClientPoint, true); }
+  Integer CategoryCount() override { return List->Items()->Count(); }
+  Integer CategoryItemIndex() override { return List->ItemIndex(); }
+  void SetCategoryItemIndex(Integer AIndex) override { List->SetItemIndex(AIndex); }
+};
+
+IzqBarDragCategoryList* DragCategoryListForBars(TzqBarManager* AManager) {
+  static TDragCategoryList list;
+  if (!gInstance || gInstance->BarManager != AManager || !gInstance->CategoriesList()) return nullptr;
+  list.List = gInstance->CategoriesList();
+  return &list;
+}
+
 void RegisterCustomCustomizationForm() {
   RegisterClass(TCheckableButton::StaticClass());
+  zqBar::DragCategoryList = &DragCategoryListForBars;
   zqBar::CustomizationFormInstance = &InstanceForBars;
   zqBar::CommandsListPainter = &PainterForBars;
   zqBar::ShowCustomizationForm = &ShowForBars;
@@ -1076,6 +1096,7 @@ void UnregisterCustomCustomizationForm() {
     delete form;
   }
   if (zqBar::CustomizationFormInstance == &InstanceForBars) zqBar::CustomizationFormInstance = nullptr;
+  if (zqBar::DragCategoryList == &DragCategoryListForBars) zqBar::DragCategoryList = nullptr;
   if (zqBar::CommandsListPainter == &PainterForBars) zqBar::CommandsListPainter = nullptr;
   if (zqBar::ShowCustomizationForm == &ShowForBars) zqBar::ShowCustomizationForm = nullptr;
   if (zqBar::UpdateCustomizingFormOptions == &OptionsForBars) zqBar::UpdateCustomizingFormOptions = nullptr;

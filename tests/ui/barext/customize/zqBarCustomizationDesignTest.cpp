@@ -264,6 +264,33 @@ TEST_F(DesignTimeCustomization, ADraggedCategoryMovesWithItsCommandsAndEmptySpac
   EXPECT_TRUE(Errors.empty());
 }
 
+TEST_F(DesignTimeCustomization, ACommandDraggedOntoACategoryMovesIntoIt) {
+  ClickEntry(CategoryList(), u"File");
+  const auto centreOf = [](TListBox* AList, Integer AIndex) {
+    const TRect r = AList->ItemRect(AIndex);
+    return AList->ClientToScreen(TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
+  };
+  const TPoint start = centreOf(CommandList(), CommandList()->Items()->IndexOf(u"Open"));
+  const TPoint encode = centreOf(CategoryList(), 1);
+  const TPoint below = CategoryList()->ClientToScreen(TPoint{10, CategoryList()->ClientHeight() - 3});
+  std::vector<Integer> shown;
+  const auto move = [&](const TPoint& P) { return [this, P] { Drv->MoveMouse(P.X, P.Y); }; };
+  const auto note = [&] { shown.push_back(CategoryList()->ItemIndex()); };
+  qvClock::Advance(1'000'000);
+  Drv->MoveMouse(start.X, start.Y);
+  WhileModal<TzqBarNameEd>({move(TPoint{start.X + 12, start.Y + 12}), move(encode), note, move(below), note,
+                            move(encode), note, [this] { Drv->ReleaseButton(); }});
+  Drv->PressButton();
+  Pump();
+  Drv->SetIdleHandler(nullptr);
+  Pump();
+  // over a category its entry is current; off the entries the command's own one is again
+  EXPECT_EQ((std::vector<Integer>{1, 0, 1}), shown);
+  EXPECT_EQ(1, Item(u"OpenButton")->Category());
+  EXPECT_EQ((std::vector<String>{u"Convert", u"Stop", u"Open"}), Entries(CommandList()));
+  EXPECT_TRUE(Errors.empty());
+}
+
 TEST_F(DesignTimeCustomization, TheCategoriesPopupComesWithTheRightButtonAndFromItsModifyButton) {
   TzqBarCustomizationForm* d = Dialog();
   ASSERT_NE(nullptr, d->CategoriesModifyButton);
