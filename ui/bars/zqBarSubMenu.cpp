@@ -957,6 +957,10 @@ void TzqBarSubMenuControl::ShowItems() {
   TcxCanvas* canvas = BarCanvas();
   HDC dc = canvas->Canvas()->Handle();
   HBRUSH itemsBrush = painter->SubMenuControlToolbarItemsBrush(this);
+  // A row scrolled away or under a band hides what it hosts (a placed control's window).
+  for (Integer i = 0; FItemLinks && i < FItemLinks->VisibleItemCount(); ++i)
+    if (TzqBarItemControl* c = FItemLinks->VisibleItems(i)->Control())
+      c->VisibilityChanged(ViewInfo()->IsItemControlVisible(c));
   if (FFirstShown < 0) {
     DrawBackground(dc, FItemsRect, true, clNone, itemsBrush);
     if (HasMark()) painter->SubMenuControlDrawMark(this, canvas, GetMarkRect(), FMarkState == msSelected);
