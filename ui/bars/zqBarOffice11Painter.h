@@ -50,6 +50,8 @@ class TzqBarOffice11Painter : public TzqBarFlatPainter {
   void DockControlFillBackground(TObject* ADockControl, HDC DC, const TRect& ADestR, const TRect& ASourceR,
                                  const TRect& AWholeR, HBRUSH ABrush, TColor AColor) override;
   bool IsNativeBackground() override { return true; }
+  // BarHasShadow stays inherited: the bar window's HasShadow asks the painter,
+  // so the inherited rule (a floating bar casts one) is the bar's own answer.
   HBRUSH BarControlOwnerBrush(TzqBarManager* ABarManager) override;
   void BarDrawDockedBackground(TCustomzqBarControl* ABarControl, HDC DC, const TRect& ADestR, const TRect& ASourceR,
                                HBRUSH ABrush, TColor AColor) override;

@@ -1034,15 +1034,16 @@ void TzqBarSkinnedPainter::SpinEditControlDrawButton(TzqBarSpinEditDrawParams* P
                                                      Integer AButtonIndex) {
   const Integer s = SpinButtonState(P, AButtonIndex);
   TRect r = R0;
-  TRect a = zqBarSkinnedPainterImpl::Inflated(R0, -1);
+  const TRect a = zqBarSkinnedPainterImpl::Inflated(R0, -1);
   if (!IsNamedSkin()) {
+    // A quiet button's face runs on into the other one; a lit one is framed.
     if (s == 0 || s == 1 || s == 3 || s == 8) {
       if (AButtonIndex == SpinEditUpButtonIndex)
-        ++a.Bottom;
+        ++r.Bottom;
       else
-        --a.Top;
+        --r.Top;
     } else {
-      zqBarSkinnedPainterImpl::FrameColor(zqBarSkinnedPainterImpl::DCOf(P), a, SkinPartColor(12, s));
+      zqBarSkinnedPainterImpl::FrameColor(zqBarSkinnedPainterImpl::DCOf(P), r, SkinPartColor(12, s));
     }
     r = zqBarSkinnedPainterImpl::Inflated(r, -1);
   }

@@ -865,10 +865,13 @@ void TzqBarSubMenuControl::DeactivateBar() {
   TcxObjectLink* parentAlive = CreateObjectLink(parent);
   auto release = ScopeExit([&] { DestroyObjectLink(parentAlive); });
   TzqBarCloseUpReason reason = FCloseUpReason;
+  const bool firstLevel = !dynamic_cast<TzqBarSubMenuControl*>(parent);
   TAlive alive(this);
   SetIsActive(false);
   if (alive) Hide();
   if (parent && parentAlive->Ref) parent->HideAll(reason);
+  // The windows a closed first-level menu uncovered are painted before a command runs.
+  if (firstLevel) zqBar::DispatchPendingPaintMessages();
 }
 
 void TzqBarSubMenuControl::SetSelectedItemControl(TzqBarItemControl* AControl) {
@@ -954,6 +957,10 @@ void TzqBarSubMenuControl::ShowItems() {
   TcxCanvas* canvas = BarCanvas();
   HDC dc = canvas->Canvas()->Handle();
   HBRUSH itemsBrush = painter->SubMenuControlToolbarItemsBrush(this);
+  // A row scrolled away or under a band hides what it hosts (a placed control's window).
+  for (Integer i = 0; FItemLinks && i < FItemLinks->VisibleItemCount(); ++i)
+    if (TzqBarItemControl* c = FItemLinks->VisibleItems(i)->Control())
+      c->VisibilityChanged(ViewInfo()->IsItemControlVisible(c));
   if (FFirstShown < 0) {
     DrawBackground(dc, FItemsRect, true, clNone, itemsBrush);
     if (HasMark()) painter->SubMenuControlDrawMark(this, canvas, GetMarkRect(), FMarkState == msSelected);
@@ -1092,7 +1099,19 @@ void TzqBarSubMenuControl::WMTimer(TMessage& Message) {
       StopScrolling();
       ForgetLastMousePos();
       TPoint p = ScreenToClient(TPoint{cursor.X, cursor.Y});
-      PostMessage(Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(p.X, p.Y));
+      // The row under the cursor lights up at once; a customizing drag hears
+      // the move through its own loop.
+      TzqBarManager* manager = BarManager();
+      TzqBarDragInfo* drag = manager ? manager->DragInfo() : nullptr;
+      if (drag && drag->IsRunning()) {
+        TCustomForm* form = manager->MainForm();
+        HWND target = form && form->HandleAllocated() ? form->Handle() : Handle();
+        POINT fp{cursor.X, cursor.Y};
+        ::ScreenToClient(target, &fp);
+        PostMessage(target, WM_MOUSEMOVE, 0, MAKELPARAM(fp.X, fp.Y));
+      } else {
+        SendMessage(Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(p.X, p.Y));
+      }
       return;
     }
     ScrollBy(band);

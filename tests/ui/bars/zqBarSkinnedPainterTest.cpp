@@ -393,6 +393,35 @@ TEST_F(SkinnedPainter, NamedSkinsDrawCompleteEditButtonsUnnamedSourcesAreFramed)
   }
 }
 
+// An unnamed source's spin buttons: a lit one shows its frame in colour 12
+// around the button; a quiet one's face runs one pixel on into the other.
+TEST_F(SkinnedPainter, AnUnnamedSourcesLitSpinButtonIsFramedAndAQuietOneJoinsTheOther) {
+  Skin.Colors[{12, 2}] = TColor(RGB(255, 0, 0));
+  struct TCase {
+    Integer Hot, Button;
+    TRect R, Face;
+    Integer Red;
+  };
+  const TCase cases[] = {
+      {SpinEditUpButtonIndex, SpinEditUpButtonIndex, TRect{20, 0, 37, 10}, TRect{21, 1, 36, 9}, 2 * 17 + 2 * 8},
+      {-1, SpinEditUpButtonIndex, TRect{20, 0, 37, 10}, TRect{21, 1, 36, 10}, 0},
+      {-1, SpinEditDownButtonIndex, TRect{20, 10, 37, 20}, TRect{21, 10, 36, 19}, 0},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Hot * 10 + c.Button);
+    TPixelMap map(40, 30);
+    auto spin = Params<TzqBarSpinEditDrawParams>(map);
+    spin->ArrowSize = TSize{5, 3};
+    spin->CanSelect = true;
+    spin->HotPartIndex = c.Hot;
+    Skin.Calls.clear();
+    Painter.SpinEditControlDrawButton(spin.get(), c.R, c.Button);
+    ASSERT_FALSE(Skin.Of(11).empty());
+    EXPECT_EQ(c.Face, Skin.Of(11)[0].R);
+    EXPECT_EQ(c.Red, map.Count(TRect{0, 0, 40, 30}, RGB(255, 0, 0)));
+  }
+}
+
 // With visual styles an unnamed source's edits draw natively; a named skin's never do.
 TEST_F(SkinnedPainter, EditsOfAnUnnamedSourceFollowTheVisualStyles) {
   TUxThemeFake fake;

@@ -546,6 +546,35 @@ TEST_F(SubMenus, WithTheBaseLookTheUpBandCoversTheFirstShownRow) {
   menu->Hide();
 }
 
+// The tick that stops the scrolling lights up the row the cursor came to, before anything else runs.
+TEST_F(SubMenus, TheRowUnderTheCursorIsSelectedAsScrollingStops) {
+  TzqBarSubMenuControlItemLinks links(Manager);
+  for (int i = 0; i < 30; ++i) links.Add(Item<TzqBarButton>((String(u"Row ") + IntToStr(i)).c_str(), nullptr));
+  Drv->SetMonitors({TMonitorDesc{TRect{0, 0, 1024, 240}, TRect{0, 0, 1024, 240}, 96, true, u"short"}});
+  TzqBarPainter base;
+  TzqBarSubMenuControl* menu = new TzqBarSubMenuControl(Manager);
+  menu->SetOwnPainter(&base);
+  menu->SetItemLinks(&links);
+  menu->SetBounds(10, 10, 0, 0);
+  menu->Show();
+  Application->ProcessMessages();
+  const TRect band = base.SubMenuControlGetScrollBandRect(menu, true);
+  const TPoint p = menu->ClientToScreen(TPoint{band.Left + 20, (band.Top + band.Bottom) / 2});
+  Drv->MoveMouse(p.X - 3, p.Y);
+  Application->ProcessMessages();
+  Drv->MoveMouse(p.X, p.Y);
+  Application->ProcessMessages();
+  ASSERT_TRUE(menu->IsScrolling());
+  TzqBarItemLink* row = links.VisibleItems(menu->FirstShownIndex() + 1);
+  const TRect r = row->ItemRect();
+  const TPoint over = menu->ClientToScreen(TPoint{r.Left + 20, (r.Top + r.Bottom) / 2});
+  Drv->MoveMouse(over.X, over.Y);
+  SendMessage(menu->Handle(), WM_TIMER, zqBarSubMenu::ScrollTimerId, 0);
+  EXPECT_FALSE(menu->IsScrolling());
+  EXPECT_EQ(row->Control(), menu->SelectedItemControl());
+  menu->Hide();
+}
+
 // Rows taller than a band: the rest of a covered row is the band's background, not what was there.
 TEST_F(SubMenus, AScrolledMenuPaintsTheRowsItsBandsCover) {
   struct TTallRowsPainter : TzqBarStandardPainter {
@@ -875,6 +904,23 @@ TEST_F(SubMenus, AClickOpensTheMenuBelowItsEntryASecondClickClosesIt) {
   // A second click on the open entry closes its menu.
   ClickOn(Bar, ControlIn(task, Toolbar->ItemLinks()));
   EXPECT_FALSE(IsOpen(task));
+}
+
+// A command that works a while leaves no piece of the closed menu standing on the form.
+TEST_F(SubMenus, TheFormUnderAClosedMenuIsRepaintedBeforeTheCommandRuns) {
+  TzqBarSubItem* file = Sub(u"File", Toolbar->ItemLinks());
+  Command(u"Open", file->ItemLinks());
+  ShowBar();
+  ClickOn(Bar, ControlIn(file, Toolbar->ItemLinks()));
+  ASSERT_TRUE(IsOpen(file));
+  const TRect menu = ScreenRectOf(MenuOf(file)->Handle());
+  // The form has something to show where the menu stood.
+  const TPoint tl = Form->ScreenToClient(TPoint{menu.Left, menu.Top});
+  RECT under{tl.X, tl.Y, tl.X + menu.Width(), tl.Y + menu.Height()};
+  InvalidateRect(Form->Handle(), &under, TRUE);
+  MenuOf(file)->HideAll(bcrEnter);
+  EXPECT_FALSE(IsOpen(file));
+  EXPECT_FALSE(GetUpdateRect(Form->Handle(), nullptr, FALSE));
 }
 
 TEST_F(SubMenus, AFreedDetachingToolbarIsForgottenAndTheTearOffDoesNothing) {

@@ -223,6 +223,21 @@ void TzqBarControlContainerControl::CalcPartRects() {
   if ((b.Width() <= 0 || b.Height() <= 0) && item && item->Place() && OwnsPlace()) item->Place()->Hide();
 }
 
+bool TzqBarControlContainerControl::PlaceShownElsewhere() {
+  TzqBarControlContainerItem* item = Item();
+  TCustomForm* place = item ? item->Place() : nullptr;
+  if (!place || !place->HandleAllocated() || !IsWindowVisible(place->Handle()) || !FParent ||
+      !FParent->HandleAllocated())
+    return false;
+  HWND owner = place->ParentWindow();
+  if (!owner || owner == FParent->Handle() || !IsWindowVisible(owner)) return false;
+  for (Integer i = 0; i < item->LinkCount(); ++i) {
+    auto* bar = dynamic_cast<TCustomzqBarControl*>(item->GetLinks(i)->BarControl());
+    if (bar && bar->HandleAllocated() && bar->Handle() == owner && item->GetLinks(i)->Control() != this) return true;
+  }
+  return false;
+}
+
 void TzqBarControlContainerControl::PlaceControl() {
   TzqBarControlContainerItem* item = Item();
   if (!HostsControl() || FInPlaceControl || item->IsPlacing()) return;
@@ -308,6 +323,9 @@ String TzqBarControlContainerControl::PlaceBoxText() {
 void TzqBarControlContainerControl::PaintControl(const TRect& R, TzqBarPaintType) {
   if (InQuickCustomizeBar()) return PaintAsCommand(R);
   if (HostsControl()) {
+    // One control, one place: the bar showing it keeps it (two bars taking
+    // it in turn would repaint each other without end); this one names it.
+    if (PlaceShownElsewhere()) return PaintPlaceBox(R);
     PlaceControl();
     TzqBarControlContainerItem* item = Item();
     if (item->Place()->HandleAllocated()) InvalidateRect(item->Place()->Handle(), nullptr, TRUE);

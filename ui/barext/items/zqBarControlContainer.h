@@ -76,6 +76,8 @@ class TzqBarControlContainerControl : public TzqBarItemControl {
   bool HostsControl();
   // The placeholder lies in this control's bar window.
   bool OwnsPlace();
+  // Another bar window shows the placeholder for a link of the same item.
+  bool PlaceShownElsewhere();
 
   void VisibilityChanged(bool AShown) override;
   void BarWindowDestroying() override;

@@ -4,6 +4,10 @@
 #include "tests/ui/barext/items/BarHostTestUtil.h"
 #include "framework/ComCtrls.h"
 #include "framework/StdCtrls.h"
+#include "core/NumConv.h"
+#include "core/ScopeGuard.h"
+#include "ui/bars/zqBarPainter.h"
+#include "ui/bars/zqBarSubMenu.h"
 #include "ui/controlbase/cxControlsControl.h"
 #include "ui/skins/zqSkinsBuiltIn.h"
 #include "ui/skins/zqSkinsForm.h"
@@ -217,4 +221,80 @@ TEST_F(ControlContainer, FormSkinningLeavesThePlaceholderAlone) {
   // The placeholder draws the toolbar under the control, not a skinned form's frame.
   EXPECT_TRUE(SavePicture(TRect{0, 0, 700, 200}, "barext-container-skinned.png"));
   Container->SetControl(nullptr);
+}
+
+// A menu too long for the screen scrolls: the control of a row that goes
+// under the scroll band or out of the menu goes with it, and comes back.
+TEST_F(ControlContainer, AScrolledMenuHidesTheControlOfARowItNoLongerShows) {
+  Drv->SetMonitors({TMonitorDesc{TRect{0, 0, 1024, 240}, TRect{0, 0, 1024, 240}, 96, true, u"short"}});
+  auto screenBack = ScopeExit([&] {
+    Drv->SetMonitors({TMonitorDesc{TRect{0, 0, 1024, 768}, TRect{0, 0, 1024, 728}, 96, true, u"DISPLAY1"}});
+  });
+  // The menu's own container: the toolbar shows none.
+  auto* container = AddItem<TzqBarControlContainerItem>(u"MenuContainer");
+  container->SetControl(Track);
+  auto* list = AddItem<TzqBarSubItem>(u"Long");
+  list->ItemLinks()->Add(Open);
+  list->ItemLinks()->Add(container);
+  for (int i = 0; i < 30; ++i) {
+    auto* row = AddItem<TzqBarButton>((String(u"Row") + IntToStr(i)).c_str());
+    row->SetCaption(String(u"Row ") + IntToStr(i));
+    list->ItemLinks()->Add(row);
+  }
+  Show();
+  // The base look: the up band covers the first row shown once scrolled.
+  TzqBarPainter base;
+  auto* menu = new TzqBarSubMenuControl(Manager);
+  menu->SetOwnPainter(&base);
+  menu->SetItemLinks(list->ItemLinks());
+  menu->SetBounds(300, 10, 0, 0);
+  // Opening the menu returns: painting it places the control once, not over and over.
+  menu->Show();
+  Application->ProcessMessages();
+  HWND place = container->Place()->Handle();
+  ASSERT_TRUE(menu->CanScrollDown());
+  ASSERT_TRUE(IsWindowVisible(place));
+  EXPECT_EQ(menu->Handle(), GetParent(place));
+  EXPECT_FALSE(GetUpdateRect(menu->Handle(), nullptr, FALSE));
+  struct TStep {
+    Integer TopIndex;
+    bool Shown;
+  };
+  // 1: the band lies over the control's row; 2: its row is scrolled away; 0: back.
+  for (TStep step : {TStep{1, false}, TStep{2, false}, TStep{0, true}}) {
+    menu->SetTopIndex(step.TopIndex);
+    Application->ProcessMessages();
+    EXPECT_EQ(step.Shown, IsWindowVisible(place) != FALSE) << "top index " << step.TopIndex;
+  }
+  menu->Hide();
+  Application->ProcessMessages();
+  EXPECT_TRUE(Errors.empty());
+}
+
+// The item stands on the toolbar and in an open menu: the toolbar keeps the
+// control, the menu names its place, and both stop painting.
+TEST_F(ControlContainer, AControlShownOnTheToolbarStaysThereWhileAMenuShowsItsItemToo) {
+  Container->SetControl(Track);
+  auto* list = AddItem<TzqBarSubItem>(u"Tools");
+  list->ItemLinks()->Add(Open);
+  list->ItemLinks()->Add(Container);
+  Show();
+  HWND toolbar = BarWindow(Container)->Handle();
+  HWND place = Container->Place()->Handle();
+  ASSERT_EQ(toolbar, GetParent(place));
+  auto* menu = new TzqBarSubMenuControl(Manager);
+  menu->SetItemLinks(list->ItemLinks());
+  menu->SetBounds(300, 100, 0, 0);
+  menu->Show();
+  Application->ProcessMessages();
+  EXPECT_EQ(toolbar, GetParent(place));
+  EXPECT_TRUE(IsWindowVisible(place));
+  EXPECT_FALSE(GetUpdateRect(menu->Handle(), nullptr, FALSE));
+  EXPECT_FALSE(GetUpdateRect(toolbar, nullptr, FALSE));
+  EXPECT_TRUE(SavePicture(TRect{0, 0, 700, 400}, "barext-container-in-menu-and-toolbar.png", {menu->Handle()}));
+  menu->Hide();
+  Application->ProcessMessages();
+  EXPECT_EQ(toolbar, GetParent(place));
+  EXPECT_TRUE(IsWindowVisible(Track->Handle()));
+  EXPECT_TRUE(Errors.empty());
 }
