@@ -129,19 +129,29 @@ TDateTime TcxCustomCalendarTable::AddMonths(const TcxDateTime& ADate, Integer AC
   if (CheckInvalidDate(ADate, result)) return result;
   TcxDateTime date = ADate;
   Integer year = Integer(date.Year), month = Integer(date.Month) + ACount;
+  // The walk stops once the year leaves the calendar, so a huge count ends
+  // at once. The year is judged in the era its last day falls into: a year
+  // before the first of its era (Heisei 0) is a year of the era before
+  // (Showa 63), and the year the first era starts in is still kept.
+  const auto yearLost = [&](Integer AYear) {
+    Integer era = date.Era;
+    NormalizeEraYear(AYear, era, 31, 12);
+    return AYear < 0 || !IsValidYear(era, Cardinal(AYear));
+  };
   while (month > Integer(GetMonthsInYear(date.Era, Cardinal(year)))) {
     month -= Integer(GetMonthsInYear(date.Era, Cardinal(year)));
     ++year;
-    if (!IsValidYear(date.Era, Cardinal(year))) return MinSupportedDate();
+    if (yearLost(year)) return MinSupportedDate();
   }
   while (month <= 0) {
     --year;
-    if (!IsValidYear(date.Era, Cardinal(year))) return MinSupportedDate();
+    if (yearLost(year)) return MinSupportedDate();
     month += Integer(GetMonthsInYear(date.Era, Cardinal(year)));
   }
   date.Month = Cardinal(month);
-  if (!IsValidDay(date.Era, Cardinal(year), date.Month, date.Day))
-    date.Day = GetDaysInMonth(date.Era, Cardinal(year), date.Month);
+  // Only the month's length: the year may still lie outside its era
+  // (Heisei 0 is Showa 63), which the era's offset counts all the same.
+  date.Day = std::min(date.Day, GetDaysInMonth(date.Era, Cardinal(year), date.Month));
   Integer era = date.Era;
   NormalizeEraYear(year, era, date.Day, date.Month);
   date.Year = Cardinal(year), date.Era = era;
