@@ -110,6 +110,12 @@ void TcxCustomCalendarTable::ClampToSupportedRange(TDateTime& ADate) const {
   if (ADate > MaxSupportedDate()) ADate = MaxSupportedDate();
 }
 
+bool TcxCustomCalendarTable::IsBeforeEveryEra(Integer ANormalizedEra) const {
+  // Such a date would otherwise be read in the default era (Meiji 1 August,
+  // before Meiji began, as Reiwa 1 August).
+  return ANormalizedEra < 0 && Eras()->Count() > 0;
+}
+
 bool TcxCustomCalendarTable::CheckInvalidDate(const TcxDateTime& ADate, TDateTime& AResult) const {
   if (IsValidDay(ADate.Era, ADate.Year, ADate.Month, ADate.Day)) return false;
   AResult = MinSupportedDate();
@@ -154,6 +160,7 @@ TDateTime TcxCustomCalendarTable::AddMonths(const TcxDateTime& ADate, Integer AC
   date.Day = std::min(date.Day, GetDaysInMonth(date.Era, Cardinal(year), date.Month));
   Integer era = date.Era;
   NormalizeEraYear(year, era, date.Day, date.Month);
+  if (IsBeforeEveryEra(era)) return MinSupportedDate();
   date.Year = Cardinal(year), date.Era = era;
   if (!IsValidDay(date.Era, date.Year, date.Month, date.Day)) return MinSupportedDate();
   return Clamped(ToDateTime(date));
@@ -170,10 +177,14 @@ TDateTime TcxCustomCalendarTable::AddYears(const TcxDateTime& ADate, Integer ACo
   Integer year = Integer(date.Year) + ACount, era = date.Era;
   NormalizeEraYear(year, era);
   if (year < 0 || !IsValidYear(era, Cardinal(year))) return MinSupportedDate();
+  // January 1 of the year the first era starts in lies before every era:
+  // the year, left as it was, still counts from the date's own era.
+  if (era < 0) era = date.Era;
   date.Era = era, date.Year = Cardinal(year);
   date.Month = std::min(date.Month, GetMonthsInYear(era, date.Year));
   date.Day = std::min(date.Day, GetDaysInMonth(era, date.Year, date.Month));
   NormalizeEraYear(year, era, date.Day, date.Month);
+  if (IsBeforeEveryEra(era)) return MinSupportedDate();
   date.Era = era, date.Year = Cardinal(year);
   return Clamped(ToDateTime(date));
 }
