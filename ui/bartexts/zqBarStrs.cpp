@@ -193,7 +193,12 @@
   S(zqSBAR_RIBBONADDGROUPWITHTOOLBAR, u"Add Group With Toolbar")                                                     \
   S(zqSBAR_RIBBONDELETEGROUP, u"Delete Group")                                                                       \
   S(zqSBAR_ACCESSIBILITY_RIBBONNAME, u"Ribbon")                                                                      \
-  S(zqSBAR_ACCESSIBILITY_RIBBONTABCOLLECTIONNAME, u"Ribbon Tabs")
+  S(zqSBAR_ACCESSIBILITY_RIBBONTABCOLLECTIONNAME, u"Ribbon Tabs")                                                    \
+  S(zqSBAR_STATUSBARTEXTPANEL, u"Text Panel")                                                                        \
+  S(zqSBAR_STATUSBARCONTAINERPANEL, u"Container Panel")                                                              \
+  S(zqSBAR_STATUSBARKEYBOARDSTATEPANEL, u"Keyboard State Panel")                                                     \
+  S(zqSBAR_STATUSBARSTATEINDICATORPANEL, u"State Indicator Panel")                                                   \
+  S(zqSBAR_STATUSBARTOOLBARPANEL, u"Toolbar Panel")
 
 ZQ_BAR_STRS_STRINGS(QV_DEFINE_RESOURCE_STRING)
 

@@ -191,6 +191,12 @@ extern const TResStringRec zqSBAR_RIBBONADDGROUPWITHTOOLBAR;
 extern const TResStringRec zqSBAR_RIBBONDELETEGROUP;
 extern const TResStringRec zqSBAR_ACCESSIBILITY_RIBBONNAME;
 extern const TResStringRec zqSBAR_ACCESSIBILITY_RIBBONTABCOLLECTIONNAME;
+// The descriptions designers list for the status bar's panel styles.
+extern const TResStringRec zqSBAR_STATUSBARTEXTPANEL;
+extern const TResStringRec zqSBAR_STATUSBARCONTAINERPANEL;
+extern const TResStringRec zqSBAR_STATUSBARKEYBOARDSTATEPANEL;
+extern const TResStringRec zqSBAR_STATUSBARSTATEINDICATORPANEL;
+extern const TResStringRec zqSBAR_STATUSBARTOOLBARPANEL;
 
 namespace zqBarStrs {
 
@@ -198,7 +204,7 @@ namespace zqBarStrs {
 extern const char16_t* const ProductName;
 
 // The texts with their names, in the order they are registered.
-constexpr Integer BarStringCount = 183;
+constexpr Integer BarStringCount = 188;
 extern const TzqResourceStringEntry BarStrings[BarStringCount];
 
 // Enters the unit (after zqCore) in the runtime's unit order: its start-up

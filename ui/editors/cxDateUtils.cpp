@@ -170,6 +170,13 @@ TcxDateTime ParseCalendarDateParts(const String& AText, const TLocaleFormats& AF
   result.Day = Cardinal(ATable.GetDayNumber(Trim(parts[dayPart])));
   // The era holding the whole Gregorian date: eras rarely start on January 1.
   result.Era = ATable.GetEra(eraOffset + year, Integer(result.Month), Integer(result.Day));
+  if (eraOffset != 0) {
+    // The year was counted from the typed era; a date before that era's
+    // first day (Heisei 1/1/7) is a date of the era before (Showa 64), and
+    // one before every era is no date of this calendar.
+    if (result.Era < 0) throw EConvertError(u"'" + AText + u"' is not a valid date");
+    result.Year = Cardinal(eraOffset + year - ATable.Eras()->Items(result.Era)->YearOffset());
+  }
   const String rest = pos < Integer(AText.size()) ? AText.substr(size_t(pos)) : String();
   if (!Trim(rest).empty()) {
     Word h, n, s, ms;

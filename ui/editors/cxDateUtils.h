@@ -162,6 +162,8 @@ class TcxCustomCalendarTable : public TObject {
   Integer AddEraYearOffset(Integer AYear, Integer AEra) const;
   // True (and MinSupportedDate in AResult) when the date is not a valid day.
   bool CheckInvalidDate(const TcxDateTime& ADate, TDateTime& AResult) const;
+  // An era calendar's normalization found no era: the date lies before the first.
+  bool IsBeforeEveryEra(Integer ANormalizedEra) const;
   TDateTime Clamped(TDateTime ADate) const {
     ClampToSupportedRange(ADate);
     return ADate;

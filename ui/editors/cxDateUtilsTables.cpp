@@ -110,6 +110,12 @@ void TcxCustomCalendarTable::ClampToSupportedRange(TDateTime& ADate) const {
   if (ADate > MaxSupportedDate()) ADate = MaxSupportedDate();
 }
 
+bool TcxCustomCalendarTable::IsBeforeEveryEra(Integer ANormalizedEra) const {
+  // Such a date would otherwise be read in the default era (Meiji 1 August,
+  // before Meiji began, as Reiwa 1 August).
+  return ANormalizedEra < 0 && Eras()->Count() > 0;
+}
+
 bool TcxCustomCalendarTable::CheckInvalidDate(const TcxDateTime& ADate, TDateTime& AResult) const {
   if (IsValidDay(ADate.Era, ADate.Year, ADate.Month, ADate.Day)) return false;
   AResult = MinSupportedDate();
@@ -129,21 +135,32 @@ TDateTime TcxCustomCalendarTable::AddMonths(const TcxDateTime& ADate, Integer AC
   if (CheckInvalidDate(ADate, result)) return result;
   TcxDateTime date = ADate;
   Integer year = Integer(date.Year), month = Integer(date.Month) + ACount;
+  // The walk stops once the year leaves the calendar, so a huge count ends
+  // at once. The year is judged in the era its last day falls into: a year
+  // before the first of its era (Heisei 0) is a year of the era before
+  // (Showa 63), and the year the first era starts in is still kept.
+  const auto yearLost = [&](Integer AYear) {
+    Integer era = date.Era;
+    NormalizeEraYear(AYear, era, 31, 12);
+    return AYear < 0 || !IsValidYear(era, Cardinal(AYear));
+  };
   while (month > Integer(GetMonthsInYear(date.Era, Cardinal(year)))) {
     month -= Integer(GetMonthsInYear(date.Era, Cardinal(year)));
     ++year;
-    if (!IsValidYear(date.Era, Cardinal(year))) return MinSupportedDate();
+    if (yearLost(year)) return MinSupportedDate();
   }
   while (month <= 0) {
     --year;
-    if (!IsValidYear(date.Era, Cardinal(year))) return MinSupportedDate();
+    if (yearLost(year)) return MinSupportedDate();
     month += Integer(GetMonthsInYear(date.Era, Cardinal(year)));
   }
   date.Month = Cardinal(month);
-  if (!IsValidDay(date.Era, Cardinal(year), date.Month, date.Day))
-    date.Day = GetDaysInMonth(date.Era, Cardinal(year), date.Month);
+  // Only the month's length: the year may still lie outside its era
+  // (Heisei 0 is Showa 63), which the era's offset counts all the same.
+  date.Day = std::min(date.Day, GetDaysInMonth(date.Era, Cardinal(year), date.Month));
   Integer era = date.Era;
   NormalizeEraYear(year, era, date.Day, date.Month);
+  if (IsBeforeEveryEra(era)) return MinSupportedDate();
   date.Year = Cardinal(year), date.Era = era;
   if (!IsValidDay(date.Era, date.Year, date.Month, date.Day)) return MinSupportedDate();
   return Clamped(ToDateTime(date));
@@ -160,10 +177,14 @@ TDateTime TcxCustomCalendarTable::AddYears(const TcxDateTime& ADate, Integer ACo
   Integer year = Integer(date.Year) + ACount, era = date.Era;
   NormalizeEraYear(year, era);
   if (year < 0 || !IsValidYear(era, Cardinal(year))) return MinSupportedDate();
+  // January 1 of the year the first era starts in lies before every era:
+  // the year, left as it was, still counts from the date's own era.
+  if (era < 0) era = date.Era;
   date.Era = era, date.Year = Cardinal(year);
   date.Month = std::min(date.Month, GetMonthsInYear(era, date.Year));
   date.Day = std::min(date.Day, GetDaysInMonth(era, date.Year, date.Month));
   NormalizeEraYear(year, era, date.Day, date.Month);
+  if (IsBeforeEveryEra(era)) return MinSupportedDate();
   date.Era = era, date.Year = Cardinal(year);
   return Clamped(ToDateTime(date));
 }

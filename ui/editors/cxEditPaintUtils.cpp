@@ -18,6 +18,8 @@ TcxSolidBrushCache* gCache = nullptr;
 
 HBRUSH cxEditPaintUtils::SystemColorBrushes[cxEditPaintUtils::SystemColorBrushCount] = {};
 
+// At least one entry: a full cache of none would have nothing to evict
+// for the brush it is asked for.
 TcxSolidBrushCache::TcxSolidBrushCache(Integer AMaxDepth) : FMaxDepth(std::max(AMaxDepth, 1)) {
   FPaletteNotifier = std::make_unique<TcxSystemPaletteChangedNotifier>(true);
   FPaletteNotifier->SetOnSystemPaletteChanged([this] { HandlePaletteChanged(); });

@@ -598,7 +598,8 @@ void RegisterUnit() {
   // A container panel of this bar streams its control without the plain
   // status bar's unit; the class stays registered, as that unit may share it.
   RegisterClass(TzqStatusBarContainerControl::StaticClass());
-  zqStatusBar::PanelStyleClassRegistry()->Register(TzqStatusBarToolbarPanelStyle::StaticClass(), u"Toolbar Panel");
+  zqStatusBar::PanelStyleClassRegistry()->Register(TzqStatusBarToolbarPanelStyle::StaticClass(),
+                                                   ResolveResourceString(&zqSBAR_STATUSBARTOOLBARPANEL));
   if (TzqBarDesignControllerEx* controller = zqBarDesignController::Controller())
     controller->RegisterBarControlDesignHelper(TzqRibbonStatusBarBarControl::StaticClass(),
                                                TzqRibbonStatusBarBarControlDesignHelper::StaticClass());

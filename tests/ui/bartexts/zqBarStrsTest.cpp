@@ -202,6 +202,11 @@ const NamedText kBarTexts[] = {
     {u"zqSBAR_RIBBONDELETEGROUP", u"Delete Group"},
     {u"zqSBAR_ACCESSIBILITY_RIBBONNAME", u"Ribbon"},
     {u"zqSBAR_ACCESSIBILITY_RIBBONTABCOLLECTIONNAME", u"Ribbon Tabs"},
+    {u"zqSBAR_STATUSBARTEXTPANEL", u"Text Panel"},
+    {u"zqSBAR_STATUSBARCONTAINERPANEL", u"Container Panel"},
+    {u"zqSBAR_STATUSBARKEYBOARDSTATEPANEL", u"Keyboard State Panel"},
+    {u"zqSBAR_STATUSBARSTATEINDICATORPANEL", u"State Indicator Panel"},
+    {u"zqSBAR_STATUSBARTOOLBARPANEL", u"Toolbar Panel"},
 };
 
 TEST(BarStrs, TableHoldsEveryTextInRegistrationOrder) {
@@ -221,7 +226,7 @@ TEST(BarStrs, ProductLivesFromUnitStartToUnitEnd) {
   const Integer index = repo->GetProductIndexByName(u"Harnoway");
   ASSERT_GE(index, 0);
   TzqProductResourceStrings* product = repo->Products(index);
-  EXPECT_EQ(183, product->ResStringsCount());
+  EXPECT_EQ(188, product->ResStringsCount());
   // Every name reaches its own text, spaces at either end kept.
   for (const NamedText& t : kBarTexts) {
     const Integer i = product->GetIndexByName(t.Name);

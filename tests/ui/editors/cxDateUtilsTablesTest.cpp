@@ -165,6 +165,17 @@ TEST(cxDateUtilsTablesTest, JapaneseEras) {
   EXPECT_EQ(0, meiji.Era);
   EXPECT_EQ(22u, meiji.Year);
   EXPECT_EQ(D(1889, 1, 10), j->AddYears(heisei1, -100));
+  // Months back over the start of an era land in the era before.
+  for (const auto& [count, date] : {std::pair{-1, D(1988, 12, 10)}, {-13, D(1987, 12, 10)}, {-1443, D(1868, 10, 10)}})
+    EXPECT_EQ(date, j->AddMonths(heisei1, count)) << count;
+  EXPECT_EQ(D(2018, 12, 10), j->AddMonths(j->FromDateTime(D(2019, 5, 10)), -5));
+  EXPECT_EQ(D(1988, 2, 29), j->AddMonths(j->FromDateTime(D(1989, 1, 31)), -11));  // Showa 63 was leap
+  EXPECT_EQ(j->MinSupportedDate(), j->AddMonths(heisei1, -1450));
+  // In the year Meiji began, only the days from its start are dates.
+  const TcxDateTime meiji2 = j->FromDateTime(D(1869, 10, 10));
+  EXPECT_EQ(D(1868, 10, 10), j->AddYears(meiji2, -1));
+  EXPECT_EQ(j->MinSupportedDate(), j->AddYears(j->FromDateTime(D(1869, 3, 10)), -1));
+  EXPECT_EQ(j->MinSupportedDate(), j->AddMonths(j->FromDateTime(D(1868, 10, 10)), -2));
   EXPECT_EQ(D(1868, 9, 8), j->MinSupportedDate());
   // Before the first era: the least date.
   EXPECT_EQ(j->MinSupportedDate(), j->AddDays(j->FromDateTime(D(1868, 9, 10)), -30));

@@ -309,6 +309,9 @@ TEST_F(cxDateUtilsTextsTest, CalendarParserReadsTheLocalesDates) {
   EXPECT_EQ(D(2019, 5, 1), CalendarTextToDate(u"\u4EE4\u548C 1/5/1"));
   EXPECT_EQ(D(1989, 1, 7), CalendarTextToDate(u"\u662D\u548C 64/1/7"));
   EXPECT_EQ(D(1989, 1, 8) + EncodeTime(10, 15, 0, 0), ParseDateTextValue(u"\u5E73\u6210 1/1/8 10:15", false));
+  // A typed era counts the year; a day before the era began lies in the one before.
+  EXPECT_EQ(D(1989, 1, 7), CalendarTextToDate(u"\u5E73\u6210 1/1/7"));
+  EXPECT_EQ(NullDate, ParseDateTextValue(u"\u660E\u6CBB 1/1/1", false));  // before Meiji
   UseLocale(LANG_HE_IL, u"8");
   EXPECT_EQ(D(2014, 3, 16), CalendarTextToDate(u"\u05D9\"\u05D3/07/\u05EA\u05E9\u05E2\"\u05D3"));
   EXPECT_EQ(D(2019, 9, 29), CalendarTextToDate(u"\u05DB\"\u05D8/13/\u05EA\u05E9\u05E2\"\u05D8"));

@@ -40,6 +40,11 @@ TEST_F(cxEditPaintUtilsTest, TheRarestBrushIsEvictedWhenTheCacheIsFull) {
   EXPECT_FALSE(cache.Contains(clBlue));
   EXPECT_TRUE(cache.Contains(clGreen));
   EXPECT_EQ(red, cache.GetBrush(clRed));
+  // A capacity below one still holds the brush it hands out.
+  TcxSolidBrushCache none(0);
+  EXPECT_NE(nullptr, none.GetBrush(clRed));
+  EXPECT_NE(nullptr, none.GetBrush(clBlue));
+  EXPECT_EQ(1, none.Depth());
 }
 
 TEST_F(cxEditPaintUtilsTest, A129thColourEvictsTheLowestWhenNoneWasAskedTwice) {

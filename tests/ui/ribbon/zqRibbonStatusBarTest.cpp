@@ -10,6 +10,7 @@
 #include "core/ScopeGuard.h"
 #include "core/Resources.h"
 #include "ui/barext/customize/zqBarDesignController.h"
+#include "ui/bartexts/zqBarStrs.h"
 #include "ui/bars/zqBarCommonControls.h"
 #include "ui/ribbon/zqRibbonStatusBarToolbar.h"
 #include "RibbonModelTestUtil.h"
@@ -348,7 +349,7 @@ TEST_F(RibbonStatusBar, ItPublishesTheControlsSettingsAndEvents) {
   EXPECT_FALSE(Bar->ParentFont());
 }
 
-TEST_F(RibbonStatusBar, ItsUnitRegistersTheContainerControlItsPanelsStream) {
+TEST_F(RibbonStatusBar, ItsUnitRegistersItsClassesAndTheToolbarPanelsNamedDescription) {
   // as in a program that uses this bar alone
   const bool registered = GetClass(u"TzqStatusBarContainerControl") != nullptr;
   UnRegisterClass(TzqStatusBarContainerControl::StaticClass());
@@ -361,6 +362,19 @@ TEST_F(RibbonStatusBar, ItsUnitRegistersTheContainerControlItsPanelsStream) {
   zqRibbonStatusBar::RegisterUnit();
   EXPECT_EQ(TzqStatusBarContainerControl::StaticClass(), GetClass(u"TzqStatusBarContainerControl"));
   EXPECT_EQ(TzqRibbonStatusBar::StaticClass(), GetClass(u"TzqRibbonStatusBar"));
+  // Every panel style's description is a named text a translation can find.
+  TcxRegisteredClasses* styles = zqStatusBar::PanelStyleClassRegistry();
+  EXPECT_EQ(TzqStatusBarToolbarPanelStyle::StaticClass(), styles->FindByDescription(u"Toolbar Panel"));
+  TzqResourceStringsRepository* repo = zqCore::GetResourceStringsRepository();
+  const Integer product = repo->GetProductIndexByName(zqBarStrs::ProductName);
+  ASSERT_GE(product, 0);
+  TzqProductResourceStrings* texts = repo->Products(product);
+  for (Integer i = 0; i < styles->Count(); ++i) {
+    bool named = false;
+    for (Integer j = 0; j < texts->ResStringsCount() && !named; ++j)
+      named = texts->GetValues(j) == styles->Descriptions(i);
+    EXPECT_TRUE(named) << StringToUTF8(styles->Descriptions(i));
+  }
   zqRibbonStatusBar::UnregisterUnit();
 }
 

@@ -15,6 +15,7 @@
 #include "platform/WinUser.h"
 #include "framework/Graphics.h"
 #include "core/Resources.h"
+#include "ui/bartexts/zqBarStrs.h"
 #include "ui/foundation/cxClasses.h"
 #include "ui/foundation/cxGraphics.h"
 #include "ui/skins/cxLookAndFeels.h"
@@ -1672,10 +1673,15 @@ void InitializeStatusBarUnit() {
   RegisterClass(TzqStatusBar::StaticClass());
   RegisterClass(TzqStatusBarPanels::StaticClass());
   RegisterClass(TzqStatusBarPanel::StaticClass());
-  PanelStyleClassRegistry()->Register(TzqStatusBarTextPanelStyle::StaticClass(), u"Text Panel");
-  PanelStyleClassRegistry()->Register(TzqStatusBarContainerPanelStyle::StaticClass(), u"Container Panel");
-  PanelStyleClassRegistry()->Register(TzqStatusBarKeyboardStatePanelStyle::StaticClass(), u"Keyboard State Panel");
-  PanelStyleClassRegistry()->Register(TzqStatusBarStateIndicatorPanelStyle::StaticClass(), u"State Indicator Panel");
+  // The descriptions are named texts, so that a translation can list them.
+  PanelStyleClassRegistry()->Register(TzqStatusBarTextPanelStyle::StaticClass(),
+                                      ResolveResourceString(&zqSBAR_STATUSBARTEXTPANEL));
+  PanelStyleClassRegistry()->Register(TzqStatusBarContainerPanelStyle::StaticClass(),
+                                      ResolveResourceString(&zqSBAR_STATUSBARCONTAINERPANEL));
+  PanelStyleClassRegistry()->Register(TzqStatusBarKeyboardStatePanelStyle::StaticClass(),
+                                      ResolveResourceString(&zqSBAR_STATUSBARKEYBOARDSTATEPANEL));
+  PanelStyleClassRegistry()->Register(TzqStatusBarStateIndicatorPanelStyle::StaticClass(),
+                                      ResolveResourceString(&zqSBAR_STATUSBARSTATEINDICATORPANEL));
   RegisterClass(TzqStatusBarContainerControl::StaticClass());
 }
 
@@ -1693,6 +1699,7 @@ void FinalizeStatusBarUnit() {
 }  // namespace
 
 void RegisterUnit() {
+  zqBarStrs::RegisterUnit();
   cxClasses::RegisterUnit();  // the keyboard state poll runs on its timers
   cxLookAndFeelPainters::RegisterUnit();
   cxLookAndFeels::RegisterUnit();

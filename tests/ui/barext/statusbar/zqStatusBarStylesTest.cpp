@@ -19,6 +19,7 @@
 #include "platform/headless/HeadlessDriver.h"
 #include "tests/ui/foundation/ScreenShot.h"
 #include "ui/barext/statusbar/zqStatusBar.h"
+#include "ui/bartexts/zqBarStrs.h"
 #include "ui/foundation/cxGraphics.h"
 
 namespace {
@@ -140,6 +141,16 @@ TEST_F(StatusBarStyles, TheStylesAreRegisteredInOrderWithTheirDescriptions) {
   ASSERT_EQ(4, registry->Count());
   const char16_t* names[] = {u"Text Panel", u"Container Panel", u"Keyboard State Panel", u"State Indicator Panel"};
   for (Integer i = 0; i < 4; ++i) EXPECT_EQ(String(names[i]), registry->Descriptions(i)) << i;
+  // Each description is a named text a translation can find.
+  TzqResourceStringsRepository* repo = zqCore::GetResourceStringsRepository();
+  const Integer product = repo->GetProductIndexByName(zqBarStrs::ProductName);
+  ASSERT_GE(product, 0);
+  for (Integer i = 0; i < 4; ++i) {
+    bool named = false;
+    for (Integer j = 0; j < repo->Products(product)->ResStringsCount() && !named; ++j)
+      named = repo->Products(product)->GetValues(j) == registry->Descriptions(i);
+    EXPECT_TRUE(named) << i;
+  }
   EXPECT_EQ(TzqStatusBarKeyboardStatePanelStyle::StaticClass(),
             registry->FindByClassName(u"TzqStatusBarKeyboardStatePanelStyle"));
   EXPECT_NE(nullptr, FindClass(u"TzqStatusBarContainerControl"));
