@@ -293,9 +293,14 @@ void TzqBarDockedControl::WMNCLButtonDown(TMessage& Message) {
   {
     // Keys wait while the button is held.
     zqBar::SetCaptionButtonCapture(true);
+    // Also when a dispatched message raises: no button stays drawn pressed.
     auto finish = ScopeExit([&] {
       zqBar::SetCaptionButtonCapture(false);
-      if (alive->Ref && HandleAllocated() && GetCapture() == Handle()) ReleaseCapture();
+      if (!alive->Ref || !HandleAllocated()) return;
+      if (GetCapture() == Handle()) ReleaseCapture();
+      POINT p{};
+      GetCursorPos(&p);
+      UpdateCaptionButtonStates(relative(p), false, index);
     });
     MSG msg{};
     while (alive->Ref && HandleAllocated() && GetCapture() == Handle()) {
@@ -332,11 +337,7 @@ void TzqBarDockedControl::WMNCLButtonDown(TMessage& Message) {
       if (alive->Ref && HandleAllocated()) w = WindowRectOf(Handle());
     }
   }
-  if (!alive->Ref) return;
-  POINT p{};
-  GetCursorPos(&p);
-  UpdateCaptionButtonStates(relative(p), false, index);
-  if (clicked) ClickCaptionButton(index);
+  if (clicked && alive->Ref) ClickCaptionButton(index);
 }
 
 // ---- TzqBarControlViewInfo -----------------------------------------------------------------------
@@ -1231,6 +1232,8 @@ void TzqBarControl::RebuildBar(bool ARecreateControls) {
   if (HandleAllocated() && Visible()) {
     Invalidate();
     // The frame shows the hatch, or a background that runs on into the client.
+    // Region 1 (the whole window) also for an own background: outside the hatch
+    // the frame is drawn whole into the window DC, whatever region is given.
     TzqBarManager* manager = BarManager();
     if ((manager && manager->IsCustomizingElsewhere()) || HasOwnBackground()) SendMessage(Handle(), WM_NCPAINT, 1, 0);
   }
@@ -2361,6 +2364,9 @@ void TzqBarControl::WMWindowPosChangingToolbar(TMessage& Message) {
 void TzqBarControl::WMWindowPosChangedToolbar(TMessage& Message) {
   TzqBarDockedControl::WndProc(Message);
   if (!FBar || FInternalLockCount > 0) return;
+  // The toolbar's docking state is not set from here: the window changes its
+  // place only through ChangeDock, which records it in the toolbar, or through
+  // the toolbar itself; its setter would make the window again mid-message.
   SavePosition();
   // An open quick popup stays joined to the mark where it now is.
   const auto* pos = reinterpret_cast<const WINDOWPOS*>(Message.LParam);

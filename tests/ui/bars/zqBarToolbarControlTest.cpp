@@ -2,6 +2,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <stdexcept>
 
 #include "ItemControlTestUtil.h"
 #include "core/Clock.h"
@@ -595,6 +596,32 @@ TEST_F(ToolbarWindow, TheCloseButtonClosesOnAReleaseInsideOnly) {
   EXPECT_FALSE(bar->Visible());
   EXPECT_EQ(nullptr, bar->Control());
   EXPECT_TRUE(Manager->Modified());
+}
+
+TEST_F(ToolbarWindow, AnErrorWhileTheCloseButtonIsHeldLeavesItUnpressed) {
+  TzqBar* bar = NewBar(u"Float", dsNone, {{u"A", 40, 20}});
+  bar->SetAllowClose(true);
+  TzqBarControl* w = Window(bar);
+  w->SetBounds(200, 150, w->Width(), w->Height());
+  Application->ProcessMessages();
+  const TRect c = w->CloseButtonRect();
+  MoveMouse(TPoint{w->Left() + (c.Left + c.Right) / 2, w->Top() + (c.Top + c.Bottom) / 2});
+  Application->ProcessMessages();
+  Integer held = -1;
+  Play({[&] {
+    held = w->CloseButtonStateValue();
+    throw std::runtime_error("failed while held");
+  }});
+  // The window manager reports the error that left the window procedure.
+  Drv->PressButton();
+  Application->ProcessMessages();
+  Drv->SetIdleHandler(nullptr);
+  Drv->ReleaseButton();
+  Application->ProcessMessages();
+  EXPECT_EQ(2, held);
+  EXPECT_EQ(1, w->CloseButtonStateValue());  // hot under the cursor, not pressed
+  EXPECT_NE(w->Handle(), GetCapture());
+  EXPECT_TRUE(bar->Visible());
 }
 
 TEST_F(ToolbarWindow, BackOverTheWindowWhileAButtonIsHeldItTracksTheMouseAgain) {
