@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/NumConv.h"
 #include "core/ScopeGuard.h"
 #include "framework/Forms.h"
 #include "platform/WinGdi.h"
@@ -1280,6 +1281,9 @@ void TzqBarControl::SavePosition() {
   if (!FBar || !SavesPosition() || !FBar->Visible() || FMoving || FInternalLockCount > 0) return;
   TzqBarManager* manager = BarManager();
   if (manager && manager->IsDestroying()) return;
+  // The stores below tell no designer, so nothing is batched under a lock; and
+  // a layout being restored shows each window where its toolbar says, so
+  // writing that place back changes nothing.
   FPosSaving = true;
   auto done = ScopeExit([&] { FPosSaving = false; });
   if (DockingStyle() != dsNone) {
@@ -1887,8 +1891,8 @@ TSize TzqBarControl::CalcSizeForDockingStyle(TzqBarDockingStyle AStyle) {
 
 void TzqBarControl::SetGrabRatio(const TPoint& AScreenPoint) {
   TRect w = HandleAllocated() ? WindowRectOf(Handle()) : BoundsRect();
-  FGrabX = w.Width() > 0 ? double(AScreenPoint.X - w.Left) / w.Width() : 0;
-  FGrabY = w.Height() > 0 ? double(AScreenPoint.Y - w.Top) / w.Height() : 0;
+  FGrab = TPoint{AScreenPoint.X - w.Left, AScreenPoint.Y - w.Top};
+  FGrabSize = TSize{w.Width(), w.Height()};
 }
 
 TPoint TzqBarControl::GetDockGrabOffset(TzqBarDockingStyle AStyle) {
@@ -1900,7 +1904,8 @@ TPoint TzqBarControl::GetDockGrabOffset(TzqBarDockingStyle AStyle) {
     return TPoint{bars->MovingStaticOffset().X, -bars->MovingOffset().Y};
   }
   TSize s = CalcSizeForDockingStyle(AStyle);
-  return TPoint{Integer(s.cx * FGrabX), Integer(s.cy * FGrabY)};
+  return TPoint{FGrabSize.cx > 0 ? MulDiv(s.cx, FGrab.X, FGrabSize.cx) : 0,
+                FGrabSize.cy > 0 ? MulDiv(s.cy, FGrab.Y, FGrabSize.cy) : 0};
 }
 
 void TzqBarControl::UpdateWindowTransparency() {

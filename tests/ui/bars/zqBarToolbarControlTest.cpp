@@ -598,6 +598,23 @@ TEST_F(ToolbarWindow, TheCloseButtonClosesOnAReleaseInsideOnly) {
   EXPECT_TRUE(Manager->Modified());
 }
 
+// Docked elsewhere, the window keeps the cursor at the same share of its
+// new size as where it was grabbed, rounded to the nearest pixel.
+TEST_F(ToolbarWindow, AGrabbedWindowKeepsItsGripShareInItsDockedSize) {
+  TzqBar* bar = NewBar(u"Float", dsNone, {{u"A", 40, 20}, {u"B", 41, 20}});
+  TzqBarControl* w = Window(bar);
+  w->SetBounds(200, 150, 93, 39);
+  Application->ProcessMessages();
+  const TSize size{w->Width(), w->Height()};
+  const TSize s = w->CalcSizeForDockingStyle(dsTop);
+  auto nearest = [](Integer ALength, Integer AAt, Integer AOf) { return (2 * ALength * AAt + AOf) / (2 * AOf); };
+  for (Integer at = 0; at < size.cx && at < size.cy; ++at) {
+    SCOPED_TRACE(at);
+    w->SetGrabRatio(TPoint{200 + at, 150 + at});
+    EXPECT_EQ((TPoint{nearest(s.cx, at, size.cx), nearest(s.cy, at, size.cy)}), w->GetDockGrabOffset(dsTop));
+  }
+}
+
 TEST_F(ToolbarWindow, AnErrorWhileTheCloseButtonIsHeldLeavesItUnpressed) {
   TzqBar* bar = NewBar(u"Float", dsNone, {{u"A", 40, 20}});
   bar->SetAllowClose(true);
