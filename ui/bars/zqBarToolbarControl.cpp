@@ -2381,6 +2381,8 @@ void TzqBarControl::WMWindowPosChangedToolbar(TMessage& Message) {
     popup->UpdateShadow();
     if (popup->HandleAllocated()) RedrawWindow(popup->Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
   }
+  // The size grip needs no second look here: WM_NCCALCSIZE decided it from
+  // the window's new place, before the window got there.
 }
 
 void TzqBarControl::WMSetCursorToolbar(TMessage& Message) {
