@@ -740,6 +740,8 @@ void TzqBarControl::FillQuickCustomizePopup(TzqBarItemLinks* ALinks) {
         controller->AddInternalItem(ALinks, TzqBarQuickCustItem::StaticClass(), link->Caption(), TNotifyEvent());
     auto* item = entry ? dynamic_cast<TzqBarQuickCustItem*>(entry->Item()) : nullptr;
     if (!item) continue;
+    // The item carries the toolbar's link (a pointer does not fit the link's
+    // Integer Data, which stays the application's).
     item->SetCarriedLink(link);
     if (TzqBarItem* source = link->Item()) {
       item->SetImageIndex(source->ImageIndex());
@@ -1925,6 +1927,8 @@ void TzqBarControl::SetMoving(bool Value) {
     // The edits give up their windows for the move, which swaps the bar's.
     for (Integer i = 0; FItemLinks && i < FItemLinks->Count(); ++i)
       if (auto* control = dynamic_cast<TzqBarWinControl*>(FItemLinks->Items(i)->Control())) control->DetachWindow();
+    // The spare is made aside: the window keeps its own handle, size and
+    // picture, so nothing is laid out or painted again here.
     if (HandleAllocated()) MakeSpareWindow();
   } else {
     DestroySpareWindow();
