@@ -19,6 +19,7 @@
 #include "ui/bars/zqBarServices.h"
 #include "ui/bars/zqBarShadow.h"
 #include "ui/bars/zqBarToolbarControl.h"
+#include "ui/bars/zqBarWindowItems.h"
 #include "ui/foundation/cxGeometry.h"
 #include "ui/foundation/zqGDIPlusClasses.h"
 #include "tests/ui/bars/BarDesignerTestUtil.h"
@@ -1038,6 +1039,30 @@ TEST_F(MovingToolbar, AMoveSwitchesBetweenItsKeptDockedAndFloatingWindows) {
   RECT r{};
   GetWindowRect(w->Handle(), &r);
   EXPECT_EQ(LRESULT(HTCLIENT), SendMessage(w->Handle(), WM_NCHITTEST, 0, MAKELPARAM(r.Left + 2, r.Top + 4)));
+}
+
+// A window item shows as a button on a vertical bar, also in the window a
+// move keeps for docking.
+TEST_F(MovingToolbar, DockedAtTheSideAnEditShowsAsAButton) {
+  auto* edit = static_cast<TzqBarEdit*>(Manager->AddItem(TzqBarEdit::StaticClass()));
+  edit->SetCaption(u"E");
+  TzqBarItemLink* link = Bar->ItemLinks()->Add(edit);
+  Application->ProcessMessages();
+  ASSERT_NE(nullptr, link->Control());
+  EXPECT_FALSE(link->Control()->Is<TzqBarButtonControl>());
+  const TPoint left = Form->ClientToScreen(TPoint{4, 150});
+  std::vector<std::string> during;
+  Drag({[&] { MoveMouse(left); }, [&] { qvClock::Advance(21'000); },
+        [&] {
+          during.push_back(Bar->DockingStyle() == dsLeft ? "left" : "elsewhere");
+          during.push_back(link->Control() && link->Control()->Is<TzqBarButtonControl>() ? "button" : "edit");
+          Drv->ReleaseButton();
+        }});
+  // Already during the move, in the docked window kept for it, and after.
+  EXPECT_EQ((std::vector<std::string>{"left", "button"}), during);
+  ASSERT_EQ(dsLeft, Bar->DockingStyle());
+  ASSERT_NE(nullptr, link->Control());
+  EXPECT_TRUE(link->Control()->Is<TzqBarButtonControl>());
 }
 
 TEST_F(MovingToolbar, CtrlKeepsItFloatingAndEscLeavesItWhereItIs) {
