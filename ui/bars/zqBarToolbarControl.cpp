@@ -1267,8 +1267,13 @@ void TzqBarControl::ResetLook() {
                  SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     RebuildBar(true);
   } else if (IsWindowVisible(Handle())) {
-    // The frame of a floating window is measured by the painter: it is shown again to take the new one.
+    // The frame of a floating window is measured by the painter: it is shown
+    // again to take the new one around the client it had, as a toolbar shown
+    // again takes its floating client width.
+    const Integer clientWidth = ClientWidth();
     ShowWindow(Handle(), SW_HIDE);
+    const TRect o = ContentOffsets(dsNone);
+    SetBounds(Left(), Top(), clientWidth + o.Left + o.Right, Height());
     RebuildBar(true);
     ShowWindow(Handle(), SW_SHOWNOACTIVATE);
   }

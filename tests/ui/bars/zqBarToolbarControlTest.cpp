@@ -288,6 +288,25 @@ TEST_F(ToolbarWindow, AVerticalMultiLineBarLaysItsColumnsFromTheRight) {
   EXPECT_EQ(0, c.Top);
 }
 
+// A new look gives a floating toolbar a new frame around the client it had.
+TEST_F(ToolbarWindow, AFloatingToolbarKeepsItsClientThroughANewLook) {
+  TzqBar* bar = NewBar(u"Float", dsNone, {{u"A", 40, 20}});
+  TzqBarControl* w = Window(bar);
+  Manager->SetStyle(bmsStandard);
+  Application->ProcessMessages();
+  const TSize client{w->ClientWidth(), w->ClientHeight()};
+  for (TzqBarManagerStyle style : {bmsFlat, bmsOffice11, bmsXP, bmsStandard}) {
+    SCOPED_TRACE(int(style));
+    Manager->SetStyle(style);
+    Application->ProcessMessages();
+    const TRect o = w->ContentOffsets(dsNone);
+    EXPECT_EQ(client.cx, w->ClientWidth());
+    EXPECT_EQ(client.cy, w->ClientHeight());
+    EXPECT_EQ(client.cx + o.Left + o.Right, w->Width());
+    EXPECT_EQ(client.cy + o.Top + o.Bottom, w->Height());
+  }
+}
+
 TEST_F(ToolbarWindow, AColumnOnTheLeftIsAsLongAsTheItemsThatFitInIt) {
   // The standard look keeps no recency: the leading items are the ones that fit.
   Manager->SetStyle(bmsStandard);
