@@ -251,7 +251,7 @@ std::vector<TzqBarControl*> TzqDockControlAccessibilityHelper::Bars() {
   if (TzqDockControl* dock = DockControl())
     for (Integer r = 0; r < dock->RowCount(); ++r)
       for (Integer c = 0; c < dock->GetRow(r)->ColCount(); ++c)
-        if (auto* bar = dynamic_cast<TzqBarControl*>(dock->GetRow(r)->Cols(c)->BarControl())) bars.push_back(bar);
+        if (auto* bar = dynamic_cast<TzqBarControl*>(dock->GetRow(r)->GetCol(c)->BarControl())) bars.push_back(bar);
   return bars;
 }
 

@@ -492,7 +492,7 @@ TzqDockCol* TzqBarControl::DockCol() const {
   TzqDockControl* dock = DockControl();
   for (Integer r = 0; dock && r < dock->RowCount(); ++r)
     for (Integer c = 0; c < dock->GetRow(r)->ColCount(); ++c)
-      if (dock->GetRow(r)->Cols(c)->BarControl() == this) return dock->GetRow(r)->Cols(c);
+      if (dock->GetRow(r)->GetCol(c)->BarControl() == this) return dock->GetRow(r)->GetCol(c);
   return nullptr;
 }
 
@@ -505,7 +505,7 @@ Integer TzqBarControl::DockColIndex() const {
   TzqDockCol* col = DockCol();
   if (!col) return 0;
   for (Integer c = 0; c < col->DockRow()->ColCount(); ++c)
-    if (col->DockRow()->Cols(c) == col) return c;
+    if (col->DockRow()->GetCol(c) == col) return c;
   return 0;
 }
 
