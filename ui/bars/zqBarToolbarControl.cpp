@@ -2028,6 +2028,8 @@ void TzqBarControl::ChangeDock(TzqBarDockingStyle AStyle, TzqDockControl* ADockC
   if (HandleAllocated()) DestroyHandle();
   FBar->SetInternalDocking(AStyle, ADockControl);
   SetDockingStyle(AStyle);
+  // A dock with a picture of its own (or none, floating) decides the buffering.
+  UpdateDoubleBuffered();
   if (AStyle == dsNone) {
     SetParent(nullptr);
   } else {

@@ -1084,6 +1084,23 @@ TEST_F(MovingToolbar, DockedAtTheSideAnEditShowsAsAButton) {
   EXPECT_TRUE(link->Control()->Is<TzqBarButtonControl>());
 }
 
+TEST_F(MovingToolbar, ADockWithAPictureOfItsOwnBuffersTheWindowDockedInIt) {
+  auto* user = new TzqBarDockControl(Form);
+  user->SetParent(Form);
+  user->SetBarManager(Manager);
+  user->SetDockAlign(dalBottom);
+  user->BackgroundBitmap()->SetSize(8, 8);
+  ASSERT_TRUE(user->HasOwnBackground());
+  TzqBarControl* w = Window(Bar);
+  Manager->SetStyle(bmsStandard);
+  w->UpdateDoubleBuffered();
+  ASSERT_FALSE(w->DoubleBuffered());
+  w->ChangeDock(dsBottom, user);
+  EXPECT_TRUE(w->DoubleBuffered());
+  w->ChangeDock(dsNone, nullptr);
+  EXPECT_FALSE(w->DoubleBuffered());
+}
+
 TEST_F(MovingToolbar, CtrlKeepsItFloatingAndEscLeavesItWhereItIs) {
   Drag({[&] { Drv->KeyDown(VK_CONTROL); }, [&] { MoveMouse(Zone); }, [&] { qvClock::Advance(50'000); },
         [&] {
