@@ -288,6 +288,39 @@ TEST_F(ToolbarWindow, AVerticalMultiLineBarLaysItsColumnsFromTheRight) {
   EXPECT_EQ(0, c.Top);
 }
 
+// Inside the manager's batch a repaint waits, instead of showing the bar
+// without its items (they are not drawn while the batch runs); the last
+// unlock makes the window's controls again and paints it then.
+TEST_F(ToolbarWindow, ARepaintInsideABatchWaitsForItsEnd) {
+  TzqBar* bar = NewBar(u"Float", dsNone, {{u"A", 40, 20}});
+  TzqBarControl* w = Window(bar);
+  TzqBarItemLink* link = bar->ItemLinks()->Items(0);
+  Application->ProcessMessages();
+  // A mark on the screen that any painting of the window would cover.
+  const TRect r = link->ItemRect();
+  const TPoint at{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
+  auto pixel = [&] {
+    HDC dc = GetDC(w->Handle());
+    const COLORREF c = GetPixel(dc, at.X, at.Y) & 0xFFFFFF;
+    ReleaseDC(w->Handle(), dc);
+    return c;
+  };
+  HDC dc = GetDC(w->Handle());
+  SetPixel(dc, at.X, at.Y, RGB(255, 0, 255));
+  ReleaseDC(w->Handle(), dc);
+  ASSERT_EQ(RGB(255, 0, 255), pixel());
+  TcxObjectLink* before = CreateObjectLink(link->Control());
+  auto drop = ScopeExit([&] { DestroyObjectLink(before); });
+  Manager->BeginUpdate();
+  w->Repaint();
+  EXPECT_EQ(RGB(255, 0, 255), pixel()) << "painted inside the batch";
+  Manager->EndUpdate(true);
+  EXPECT_EQ(nullptr, before->Ref);
+  EXPECT_NE(nullptr, link->Control());
+  Application->ProcessMessages();
+  EXPECT_NE(RGB(255, 0, 255), pixel()) << "painted after it";
+}
+
 // A new look gives a floating toolbar a new frame around the client it had.
 TEST_F(ToolbarWindow, AFloatingToolbarKeepsItsClientThroughANewLook) {
   TzqBar* bar = NewBar(u"Float", dsNone, {{u"A", 40, 20}});
