@@ -181,7 +181,7 @@ void TzqBarAccessibilityHelper::FillKeyTipInfo(TzqBarKeyTipInfo& AKeyTipInfo) {
   AKeyTipInfo = TzqBarKeyTipInfo{};
   AKeyTipInfo.KeyTip = GetResolvedKeyTip();
   AKeyTipInfo.Visible = Visible();
-  AKeyTipInfo.Enabled = true;
+  // Enabled stays False: only an object whose tip does something says it is enabled.
   AKeyTipInfo.OnExecute = TNotifyEvent(this, &TzqBarAccessibilityHelper::ExecuteKeyTip);
 }
 
@@ -251,7 +251,7 @@ std::vector<TzqBarControl*> TzqDockControlAccessibilityHelper::Bars() {
   if (TzqDockControl* dock = DockControl())
     for (Integer r = 0; r < dock->RowCount(); ++r)
       for (Integer c = 0; c < dock->GetRow(r)->ColCount(); ++c)
-        if (auto* bar = dynamic_cast<TzqBarControl*>(dock->GetRow(r)->Cols(c)->BarControl())) bars.push_back(bar);
+        if (auto* bar = dynamic_cast<TzqBarControl*>(dock->GetRow(r)->GetCol(c)->BarControl())) bars.push_back(bar);
   return bars;
 }
 
@@ -828,6 +828,9 @@ Cardinal TzqBarItemControlAccessibilityHelper::GetState(TcxAccessibleSimpleChild
   TCustomzqBarControlAccessibilityHelper* bar = BarHelper();
   if (!bar || !bar->Visible() || bar->IsCollapsed()) return STATE_SYSTEM_INVISIBLE;
   TzqBarItemControl* control = ItemControl();
+  // A control the bar does not lay out (cut off, or not laid out yet) has no
+  // bounds to show: reported as visible it would be offered to navigation and
+  // key tips at an empty rectangle.
   return bar->BarControl()->ViewInfo()->IsItemControlVisible(control) ? 0 : STATE_SYSTEM_INVISIBLE;
 }
 

@@ -34,25 +34,36 @@ TzqDockRow::~TzqDockRow() {
   }
 }
 
-void TzqDockRow::AddBar(TzqBar* ABar) {
+void TzqDockRow::AppendBarWindow(TzqBar* ABar) {
   if (FBars.IndexOf(ABar) < 0) FBars.Add(ABar);
   // A toolbar joining by code brings its window into the row.
   TObject* window = ABar->Control();
   auto* control = dynamic_cast<TzqBarControl*>(window);
   if (!control || ColCount() >= BarCount() || ABar->RealDockControl() != FDockControl) return;
   for (Integer i = 0; i < ColCount(); ++i)
-    if (Cols(i)->BarControl() == window) return;
+    if (GetCol(i)->BarControl() == window) return;
   for (Integer r = 0; r < FDockControl->RowCount(); ++r)
     for (Integer c = 0; c < FDockControl->GetRow(r)->ColCount(); ++c)
-      if (FDockControl->GetRow(r)->Cols(c)->BarControl() == window) return;
+      if (FDockControl->GetRow(r)->GetCol(c)->BarControl() == window) return;
   AddCol(window)->SetPos(TPoint{ABar->DockedLeft(), ABar->DockedTop()});
 }
 
-bool TzqDockRow::RemoveBar(TzqBar* ABar) {
+bool TzqDockRow::RemoveBar(TzqBar* ABar, bool AFreeWhenEmpty) {
   FBars.Remove(ABar);
   for (Integer i = ColCount() - 1; i >= 0; --i)
-    if (ABar->Control() && Cols(i)->BarControl() == ABar->Control()) DeleteCol(i);
-  return FBars.Count() > 0;
+    if (ABar->Control() && GetCol(i)->BarControl() == ABar->Control()) DeleteCol(i);
+  if (FBars.Count() > 0) return true;
+  // Only a row its dock still lists: one on its way out is out of the list
+  // already. The destructor takes it out; the toolbar keeps no stale row.
+  if (AFreeWhenEmpty && ColCount() == 0 && FDockControl && FDockControl->IndexOfRow(this) >= 0) {
+    if (ABar->FDockRow == this) ABar->FDockRow = nullptr;
+    delete this;
+  }
+  return false;
+}
+
+void TzqDockCol::AssignPosition() {
+  if (auto* window = dynamic_cast<TControl*>(FBarControl)) FPos = TPoint{window->Left(), window->Top()};
 }
 
 TzqDockCol* TzqDockRow::AddCol(TObject* ABarControl, Integer AIndex) {
@@ -66,14 +77,14 @@ TzqDockCol* TzqDockRow::AddCol(TObject* ABarControl, Integer AIndex) {
 }
 
 void TzqDockRow::DeleteCol(Integer AIndex) {
-  delete Cols(AIndex);
+  delete GetCol(AIndex);
   FColList.Delete(AIndex);
   UpdateOneOnRow();
 }
 
 void TzqDockRow::DeleteCol(TObject* ABarControl) {
   for (Integer i = ColCount() - 1; i >= 0; --i)
-    if (Cols(i)->BarControl() == ABarControl) DeleteCol(i);
+    if (GetCol(i)->BarControl() == ABarControl) DeleteCol(i);
 }
 
 void TzqDockRow::UpdateOneOnRow() {
@@ -247,7 +258,7 @@ void TzqDockControl::FillBackgroundFrom(HDC DC, const TRect& ADestR, const TRect
 void TzqDockControl::RepaintBars() {
   for (Integer r = 0; r < RowCount(); ++r)
     for (Integer c = 0; c < GetRow(r)->ColCount(); ++c)
-      if (auto* w = dynamic_cast<TWinControl*>(GetRow(r)->Cols(c)->BarControl()); w && w->HandleAllocated())
+      if (auto* w = dynamic_cast<TWinControl*>(GetRow(r)->GetCol(c)->BarControl()); w && w->HandleAllocated())
         RedrawWindow(w->Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
@@ -375,7 +386,7 @@ void TzqDockControl::WMWindowPosChanged(TMessage& Message) {
     if (DockingStyle() == dsBottom)
       for (Integer r = 0; r < RowCount(); ++r)
         for (Integer c = 0; c < GetRow(r)->ColCount(); ++c)
-          if (auto* bar = dynamic_cast<TCustomzqBarControl*>(GetRow(r)->Cols(c)->BarControl());
+          if (auto* bar = dynamic_cast<TCustomzqBarControl*>(GetRow(r)->GetCol(c)->BarControl());
               bar && bar->IsStatusBar() && bar->HandleAllocated())
             SetWindowPos(bar->Handle(), nullptr, 0, 0, 0, 0,
                          SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -388,7 +399,7 @@ Integer TzqDockControl::RowThickness(Integer AIndex) {
   if (!row || !row->Visible()) return 0;
   Integer thickness = 0;
   for (Integer i = 0; i < row->ColCount(); ++i)
-    if (auto* w = dynamic_cast<TControl*>(row->Cols(i)->BarControl()))
+    if (auto* w = dynamic_cast<TControl*>(row->GetCol(i)->BarControl()))
       thickness = std::max(thickness, IsVertical() ? w->Width() : w->Height());
   return thickness + (AIndex < RowCount() - 1 ? RowIndent() : 0);
 }
@@ -466,7 +477,7 @@ Integer TzqDockControl::FindColAt(Integer ARow, const TPoint& AScreenPoint) {
   if (!row || row->ColCount() == 0) return 0;
   TPoint c = ScreenToClient(AScreenPoint);
   for (Integer i = 0; i < row->ColCount(); ++i) {
-    TPoint pos = row->Cols(i)->Pos();
+    TPoint pos = row->GetCol(i)->Pos();
     if ((IsVertical() ? pos.Y : pos.X) >= (IsVertical() ? c.Y : c.X)) return i;
   }
   return row->ColCount();
@@ -615,8 +626,8 @@ struct TDockRowLayout {
 std::vector<TDockRowColumn> DockRowColumns(TzqDockRow* ARow) {
   std::vector<TDockRowColumn> cols;
   for (Integer i = 0; i < ARow->ColCount(); ++i)
-    if (auto* w = dynamic_cast<TzqBarControl*>(ARow->Cols(i)->BarControl()))
-      cols.push_back(TDockRowColumn{ARow->Cols(i), w});
+    if (auto* w = dynamic_cast<TzqBarControl*>(ARow->GetCol(i)->BarControl()))
+      cols.push_back(TDockRowColumn{ARow->GetCol(i), w});
   return cols;
 }
 
@@ -760,7 +771,7 @@ void TzqDockControl::RecreateFrames() {
                  SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   for (Integer r = 0; r < RowCount(); ++r)
     for (Integer c = 0; c < GetRow(r)->ColCount(); ++c)
-      if (auto* w = dynamic_cast<TWinControl*>(GetRow(r)->Cols(c)->BarControl()); w && w->HandleAllocated())
+      if (auto* w = dynamic_cast<TWinControl*>(GetRow(r)->GetCol(c)->BarControl()); w && w->HandleAllocated())
         SetWindowPos(w->Handle(), nullptr, 0, 0, 0, 0,
                      SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   RealignAndResize();
@@ -779,9 +790,7 @@ void TzqDockControl::MoveBar(TObject* ABarControl, const TPoint& AScreenPoint) {
 
 void TzqDockControl::AssignPositions() {
   for (Integer r = 0; r < RowCount(); ++r)
-    for (Integer c = 0; c < GetRow(r)->ColCount(); ++c)
-      if (auto* w = dynamic_cast<TControl*>(GetRow(r)->Cols(c)->BarControl()))
-        GetRow(r)->Cols(c)->SetPos(TPoint{w->Left(), w->Top()});
+    for (Integer c = 0; c < GetRow(r)->ColCount(); ++c) GetRow(r)->GetCol(c)->AssignPosition();
 }
 
 void TzqDockControl::InsertBar(TzqBar* ABar, TObject* ABarControl, const TPoint& AScreenPoint, bool AByCode,
@@ -843,7 +852,7 @@ void TzqDockControl::RemoveBar(TObject* ABarControl, bool ARealign) {
   for (Integer r = 0; r < RowCount(); ++r) {
     TzqDockRow* row = GetRow(r);
     for (Integer c = 0; c < row->ColCount(); ++c)
-      if (row->Cols(c)->BarControl() == ABarControl) {
+      if (row->GetCol(c)->BarControl() == ABarControl) {
         row->DeleteCol(c);
         if (ARealign) RealignAndResize();
         return;

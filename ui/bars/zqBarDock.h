@@ -25,6 +25,8 @@ class TzqDockCol : public TObject {
   TzqDockRow* DockRow() const { return FDockRow; }
   TPoint Pos() const { return FPos; }
   void SetPos(const TPoint& Value) { FPos = Value; }
+  // Pos := where the window stands now.
+  void AssignPosition();
 
  private:
   TObject* FBarControl;
@@ -43,12 +45,13 @@ class TzqDockRow : public TObject {
   Integer BarCount() const { return FBars.Count(); }
   TzqBar* Bars(Integer AIndex) const { return static_cast<TzqBar*>(FBars.Items(AIndex)); }
   Integer ColCount() const { return FColList.Count(); }
-  TzqDockCol* Cols(Integer AIndex) const { return static_cast<TzqDockCol*>(FColList.Items(AIndex)); }
+  TzqDockCol* GetCol(Integer AIndex) const { return static_cast<TzqDockCol*>(FColList.Items(AIndex)); }
   // A row is visible while one of its toolbars shows a docked window.
   bool Visible() const { return ColCount() > 0; }
-  void AddBar(TzqBar* ABar);
-  // False when the row keeps no toolbar.
-  bool RemoveBar(TzqBar* ABar);
+  void AppendBarWindow(TzqBar* ABar);
+  // False when the row keeps no toolbar; with AFreeWhenEmpty an emptied row
+  // also leaves its dock and is freed.
+  bool RemoveBar(TzqBar* ABar, bool AFreeWhenEmpty = false);
   TzqDockCol* AddCol(TObject* ABarControl, Integer AIndex = -1);
   void DeleteCol(Integer AIndex);
   // The column of a toolbar window; nothing when the row has none for it.

@@ -435,6 +435,8 @@ void TzqBarItemLink::CreateControl() {
   if (FControl || !FItem || !bar) return;
   // Items look different on a vertical bar (window items become buttons there).
   auto* barControl = dynamic_cast<TCustomzqBarControl*>(bar);
+  // A window on its way out (its OnDestroy may show a link) takes no new controls.
+  if (barControl && barControl->State().Contains(bsDestroying)) return;
   TClass cls = FItem->GetControlClass(barControl && barControl->IsVertical());
   FControl = zqBar::CreateItemControl(cls, this);
 }
@@ -494,8 +496,9 @@ void TzqBarItemLink::BringToTopInRecentList(bool AIncCount) {
   if (links && links->UsesRecentItems()) links->MoveInRecentList(this, 0);
   if (AIncCount) ++FUseCount;
   auto* bar = dynamic_cast<TCustomzqBarControl*>(BarControl());
-  // Only a change of what the bar shows matters to it.
-  if (bar && !wasVisible && VisibleIndex() >= 0) bar->RecentListChanged();
+  // A link that may show now but did not: also with a recent count of 0, where
+  // the bar shows none yet and has to count again.
+  if (bar && !wasVisible && CanVisibleIndex() >= 0) bar->RecentListChanged();
   // A command used inside a sub-menu makes the sub-menu's own entry recent too.
   if (auto* menu = dynamic_cast<TzqBarSubMenuControl*>(bar))
     if (TzqBarItemControl* opener = menu->ParentItemControl())

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/NumConv.h"
 #include "core/ScopeGuard.h"
 #include "framework/Forms.h"
 #include "platform/WinGdi.h"
@@ -293,9 +294,14 @@ void TzqBarDockedControl::WMNCLButtonDown(TMessage& Message) {
   {
     // Keys wait while the button is held.
     zqBar::SetCaptionButtonCapture(true);
+    // Also when a dispatched message raises: no button stays drawn pressed.
     auto finish = ScopeExit([&] {
       zqBar::SetCaptionButtonCapture(false);
-      if (alive->Ref && HandleAllocated() && GetCapture() == Handle()) ReleaseCapture();
+      if (!alive->Ref || !HandleAllocated()) return;
+      if (GetCapture() == Handle()) ReleaseCapture();
+      POINT p{};
+      GetCursorPos(&p);
+      UpdateCaptionButtonStates(relative(p), false, index);
     });
     MSG msg{};
     while (alive->Ref && HandleAllocated() && GetCapture() == Handle()) {
@@ -332,11 +338,7 @@ void TzqBarDockedControl::WMNCLButtonDown(TMessage& Message) {
       if (alive->Ref && HandleAllocated()) w = WindowRectOf(Handle());
     }
   }
-  if (!alive->Ref) return;
-  POINT p{};
-  GetCursorPos(&p);
-  UpdateCaptionButtonStates(relative(p), false, index);
-  if (clicked) ClickCaptionButton(index);
+  if (clicked && alive->Ref) ClickCaptionButton(index);
 }
 
 // ---- TzqBarControlViewInfo -----------------------------------------------------------------------
@@ -492,7 +494,7 @@ TzqDockCol* TzqBarControl::DockCol() const {
   TzqDockControl* dock = DockControl();
   for (Integer r = 0; dock && r < dock->RowCount(); ++r)
     for (Integer c = 0; c < dock->GetRow(r)->ColCount(); ++c)
-      if (dock->GetRow(r)->Cols(c)->BarControl() == this) return dock->GetRow(r)->Cols(c);
+      if (dock->GetRow(r)->GetCol(c)->BarControl() == this) return dock->GetRow(r)->GetCol(c);
   return nullptr;
 }
 
@@ -505,7 +507,7 @@ Integer TzqBarControl::DockColIndex() const {
   TzqDockCol* col = DockCol();
   if (!col) return 0;
   for (Integer c = 0; c < col->DockRow()->ColCount(); ++c)
-    if (col->DockRow()->Cols(c) == col) return c;
+    if (col->DockRow()->GetCol(c) == col) return c;
   return 0;
 }
 
@@ -740,6 +742,8 @@ void TzqBarControl::FillQuickCustomizePopup(TzqBarItemLinks* ALinks) {
         controller->AddInternalItem(ALinks, TzqBarQuickCustItem::StaticClass(), link->Caption(), TNotifyEvent());
     auto* item = entry ? dynamic_cast<TzqBarQuickCustItem*>(entry->Item()) : nullptr;
     if (!item) continue;
+    // The item carries the toolbar's link (a pointer does not fit the link's
+    // Integer Data, which stays the application's).
     item->SetCarriedLink(link);
     if (TzqBarItem* source = link->Item()) {
       item->SetImageIndex(source->ImageIndex());
@@ -1239,6 +1243,8 @@ void TzqBarControl::RebuildBar(bool ARecreateControls) {
   if (HandleAllocated() && Visible()) {
     Invalidate();
     // The frame shows the hatch, or a background that runs on into the client.
+    // Region 1 (the whole window) also for an own background: outside the hatch
+    // the frame is drawn whole into the window DC, whatever region is given.
     TzqBarManager* manager = BarManager();
     if ((manager && manager->IsCustomizingElsewhere()) || HasOwnBackground()) SendMessage(Handle(), WM_NCPAINT, 1, 0);
   }
@@ -1269,8 +1275,13 @@ void TzqBarControl::ResetLook() {
                  SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     RebuildBar(true);
   } else if (IsWindowVisible(Handle())) {
-    // The frame of a floating window is measured by the painter: it is shown again to take the new one.
+    // The frame of a floating window is measured by the painter: it is shown
+    // again to take the new one around the client it had, as a toolbar shown
+    // again takes its floating client width.
+    const Integer clientWidth = ClientWidth();
     ShowWindow(Handle(), SW_HIDE);
+    const TRect o = ContentOffsets(dsNone);
+    SetBounds(Left(), Top(), clientWidth + o.Left + o.Right, Height());
     RebuildBar(true);
     ShowWindow(Handle(), SW_SHOWNOACTIVATE);
   }
@@ -1285,6 +1296,9 @@ void TzqBarControl::SavePosition() {
   if (!FBar || !SavesPosition() || !FBar->Visible() || FMoving || FInternalLockCount > 0) return;
   TzqBarManager* manager = BarManager();
   if (manager && manager->IsDestroying()) return;
+  // The stores below tell no designer, so nothing is batched under a lock; and
+  // a layout being restored shows each window where its toolbar says, so
+  // writing that place back changes nothing.
   FPosSaving = true;
   auto done = ScopeExit([&] { FPosSaving = false; });
   if (DockingStyle() != dsNone) {
@@ -1896,8 +1910,8 @@ TSize TzqBarControl::CalcSizeForDockingStyle(TzqBarDockingStyle AStyle) {
 
 void TzqBarControl::SetGrabRatio(const TPoint& AScreenPoint) {
   TRect w = HandleAllocated() ? WindowRectOf(Handle()) : BoundsRect();
-  FGrabX = w.Width() > 0 ? double(AScreenPoint.X - w.Left) / w.Width() : 0;
-  FGrabY = w.Height() > 0 ? double(AScreenPoint.Y - w.Top) / w.Height() : 0;
+  FGrab = TPoint{AScreenPoint.X - w.Left, AScreenPoint.Y - w.Top};
+  FGrabSize = TSize{w.Width(), w.Height()};
 }
 
 TPoint TzqBarControl::GetDockGrabOffset(TzqBarDockingStyle AStyle) {
@@ -1909,7 +1923,8 @@ TPoint TzqBarControl::GetDockGrabOffset(TzqBarDockingStyle AStyle) {
     return TPoint{bars->MovingStaticOffset().X, -bars->MovingOffset().Y};
   }
   TSize s = CalcSizeForDockingStyle(AStyle);
-  return TPoint{Integer(s.cx * FGrabX), Integer(s.cy * FGrabY)};
+  return TPoint{FGrabSize.cx > 0 ? MulDiv(s.cx, FGrab.X, FGrabSize.cx) : 0,
+                FGrabSize.cy > 0 ? MulDiv(s.cy, FGrab.Y, FGrabSize.cy) : 0};
 }
 
 void TzqBarControl::UpdateWindowTransparency() {
@@ -1929,6 +1944,8 @@ void TzqBarControl::SetMoving(bool Value) {
     // The edits give up their windows for the move, which swaps the bar's.
     for (Integer i = 0; FItemLinks && i < FItemLinks->Count(); ++i)
       if (auto* control = dynamic_cast<TzqBarWinControl*>(FItemLinks->Items(i)->Control())) control->DetachWindow();
+    // The spare is made aside: the window keeps its own handle, size and
+    // picture, so nothing is laid out or painted again here.
     if (HandleAllocated()) MakeSpareWindow();
   } else {
     DestroySpareWindow();
@@ -2023,6 +2040,8 @@ void TzqBarControl::ChangeDock(TzqBarDockingStyle AStyle, TzqDockControl* ADockC
   if (HandleAllocated()) DestroyHandle();
   FBar->SetInternalDocking(AStyle, ADockControl);
   SetDockingStyle(AStyle);
+  // A dock with a picture of its own (or none, floating) decides the buffering.
+  UpdateDoubleBuffered();
   if (AStyle == dsNone) {
     SetParent(nullptr);
   } else {
@@ -2373,6 +2392,9 @@ void TzqBarControl::WMWindowPosChangingToolbar(TMessage& Message) {
 void TzqBarControl::WMWindowPosChangedToolbar(TMessage& Message) {
   TzqBarDockedControl::WndProc(Message);
   if (!FBar || FInternalLockCount > 0) return;
+  // The toolbar's docking state is not set from here: the window changes its
+  // place only through ChangeDock, which records it in the toolbar, or through
+  // the toolbar itself; its setter would make the window again mid-message.
   SavePosition();
   // An open quick popup stays joined to the mark where it now is.
   const auto* pos = reinterpret_cast<const WINDOWPOS*>(Message.LParam);
@@ -2382,6 +2404,8 @@ void TzqBarControl::WMWindowPosChangedToolbar(TMessage& Message) {
     popup->UpdateShadow();
     if (popup->HandleAllocated()) RedrawWindow(popup->Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
   }
+  // The size grip needs no second look here: WM_NCCALCSIZE decided it from
+  // the window's new place, before the window got there.
 }
 
 void TzqBarControl::WMSetCursorToolbar(TMessage& Message) {

@@ -480,7 +480,9 @@ class TzqBarControl : public TzqBarDockedControl {
   bool FTruncated = false;
   // The window was destroyed from outside while its toolbar showed.
   bool FWindowLost = false;
-  double FGrabX = 0, FGrabY = 0;
+  // Where the window was grabbed: the cursor's offset in it, and its size then.
+  TPoint FGrab{};
+  TSize FGrabSize{};
   // The window that had the keyboard focus before the bar took it.
   HWND FBeforeBarGetFocusFocusedWnd = nullptr;
   // The manager's focused bar control before this one took the bar focus.

@@ -680,8 +680,8 @@ void TzqBar::Move(TzqDockControl* ADockControl, Integer ARow, Integer APosition)
   for (Integer r = 0; r < ADockControl->RowCount(); ++r) {
     TzqDockRow* row = ADockControl->GetRow(r);
     for (Integer c = 0; c < row->ColCount(); ++c)
-      if (auto* control = dynamic_cast<TControl*>(row->Cols(c)->BarControl()))
-        row->Cols(c)->SetPos(TPoint{control->Left(), control->Top()});
+      if (auto* control = dynamic_cast<TControl*>(row->GetCol(c)->BarControl()))
+        row->GetCol(c)->SetPos(TPoint{control->Left(), control->Top()});
   }
 }
 
@@ -735,14 +735,11 @@ void TzqBar::SetDockRow(TzqDockRow* Value) {
   if (TzqDockRow* old = FDockRow) {
     FDockRow = nullptr;
     // A row that keeps no toolbar goes with the last one.
-    if (!old->RemoveBar(this) && old->ColCount() == 0) {
-      TzqDockControl* dock = old->DockControl();
-      dock->DeleteRow(dock->IndexOfRow(old));
-    }
+    old->RemoveBar(this, true);
   }
   FDockRow = Value;
   if (FDockRow) {
-    FDockRow->AddBar(this);
+    FDockRow->AppendBarWindow(this);
     FRow = FDockRow->DockControl()->IndexOfRow(FDockRow);
   }
 }

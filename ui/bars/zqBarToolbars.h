@@ -53,6 +53,7 @@ class TzqBarMergeData : public TObject {
 };
 
 class TzqBar : public TcxComponentCollectionItem, public IzqBarLinksOwner, public IzqBarSelectableItem {
+  friend class TzqDockRow;  // clears the row of a toolbar it drops when it frees itself
   QV_CLASS(TzqBar, TcxComponentCollectionItem)
  public:
   explicit TzqBar(TComponent* AOwner);

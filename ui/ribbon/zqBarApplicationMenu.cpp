@@ -669,7 +669,7 @@ void TzqBarExtraPaneDockControl::ArrangeRows() {
   TRect client = ClientRect();
   for (Integer i = 0; i < RowCount(); ++i)
     for (Integer k = 0; k < GetRow(i)->ColCount(); ++k)
-      if (auto* control = dynamic_cast<TControl*>(GetRow(i)->Cols(k)->BarControl()))
+      if (auto* control = dynamic_cast<TControl*>(GetRow(i)->GetCol(k)->BarControl()))
         if (control->BoundsRect() != client) control->SetBounds(0, 0, client.Width(), client.Height());
 }
 

@@ -344,7 +344,7 @@ void TzqRibbonStatusBarDockControl::FillBackground(HDC DC, const TRect& ARect, T
 void TzqRibbonStatusBarDockControl::ShowToolbarsPopup() {
   TzqBarControl* first = nullptr;
   if (RowCount() > 0 && GetRow(0)->ColCount() > 0)
-    first = dynamic_cast<TzqBarControl*>(GetRow(0)->Cols(0)->BarControl());
+    first = dynamic_cast<TzqBarControl*>(GetRow(0)->GetCol(0)->BarControl());
   if (first && first->CanShowCustomizePopup(false)) first->ShowCustomizePopup();
 }
 

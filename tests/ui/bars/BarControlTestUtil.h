@@ -46,6 +46,7 @@ class TTestBarControl : public TAnsweringBarControl {
     ++Deactivations;
     if (OnDeactivate) OnDeactivate();
   }
+  void RecentListChanged() override { ++RecentChanges; }
   // Each notice: the child bar it names and the child bar held then.
   void ChildBarNotification(TCustomzqBarControl* AChildBar) override {
     ChildBarNotices.push_back({AChildBar, ChildBar()});
@@ -56,6 +57,7 @@ class TTestBarControl : public TAnsweringBarControl {
   bool Glass = false;
   int Rebuilds = 0;
   int Deactivations = 0;
+  int RecentChanges = 0;
   int FreedStore = 0;
   int* Freed = &FreedStore;
   std::function<void()> OnRebuild, OnCreateControls, OnDeactivate;

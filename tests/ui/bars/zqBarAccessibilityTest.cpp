@@ -311,6 +311,18 @@ TEST_F(BarHelpers, ACaptionButtonsKeyTipIsItsOwnCutToThreeAndClicksIt) {
   EXPECT_EQ(nullptr, C->ActiveKeyTipContainer());
 }
 
+TEST_F(BarHelpers, OnlyATipThatDoesSomethingIsEnabled) {
+  TzqBar* bar = NewBar(u"Top", dsTop, {u"&Open", u"&Save"});
+  bar->ItemLinks()->Items(1)->Item()->SetEnabled(false);
+  auto tip = [](IzqBarAccessibilityHelper* AHelper) {
+    return std::unique_ptr<TzqBarKeyTipData>(AHelper->GetBarHelper()->CreateKeyTipData());
+  };
+  EXPECT_TRUE(tip(Control(bar, 0)->IAccessibilityHelper())->Enabled());
+  EXPECT_FALSE(tip(Control(bar, 1)->IAccessibilityHelper())->Enabled());
+  // The mark's tip runs nothing: typing it must not end the key tips.
+  EXPECT_FALSE(tip(bar->BarControl()->MarkIAccessibilityHelper())->Enabled());
+}
+
 TEST_F(BarHelpers, ABarWithoutAMarkHasAnInvisibleUnselectableMark) {
   TzqBar* bar = NewBar(u"Top", dsTop, {u"A"});
   bar->SetShowMark(false);

@@ -1,6 +1,7 @@
 #include <string>
 #include <vector>
 
+#include "BarControlTestUtil.h"
 #include "BarsTestUtil.h"
 #include "core/ScopeGuard.h"
 #include "core/Utf.h"
@@ -228,6 +229,44 @@ TEST_F(BarLinks, ARecentCountShowsTheMostRecentLinksInListOrder) {
   EXPECT_EQ("A,B", Visible());
   Links->SetRecentItemCount(-1);
   EXPECT_EQ("A,B,C,D", Visible());
+}
+
+TEST_F(BarLinks, ABarHearsOfALinkBroughtUpThatItDidNotShow) {
+  Fill("A,B");
+  auto* bar = new TTestBarControl(Form);
+  Links->SetBarControl(bar);
+  auto freeBar = ScopeExit([&] {
+    Links->SetBarControl(nullptr);
+    delete bar;
+  });
+  Links->Items(0)->BringToTopInRecentList(false);
+  EXPECT_EQ(0, bar->RecentChanges);  // shown already
+  // A recent count of 0 shows nothing: the bar has to count again.
+  Links->SetRecentItemCount(0);
+  Links->Items(1)->BringToTopInRecentList(false);
+  EXPECT_EQ(1, bar->RecentChanges);
+}
+
+TEST_F(BarLinks, AWindowOnItsWayOutTakesNoNewItemControl) {
+  TzqBarItemLinks* links = Manager->AddSubItem()->ItemLinks();
+  links->AddButton();
+  TzqBarItemLink* hidden = links->AddButton();
+  hidden->SetVisible(false);
+  auto* menu = dynamic_cast<TzqBarSubMenuControl*>(links->CreateBarControl());
+  ASSERT_NE(nullptr, menu);
+  menu->CreateControls();
+  bool shown = false;
+  TzqBarItemControl* made = nullptr;
+  menu->OnDestroy = [&](TObject*) {
+    hidden->SetVisible(true);
+    shown = true;
+    made = hidden->Control();
+  };
+  delete menu;  // as a closing menu goes, the list still naming it
+  EXPECT_EQ(nullptr, links->BarControl());
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(nullptr, made);
+  EXPECT_EQ(nullptr, hidden->Control());
 }
 
 TEST_F(BarLinks, AssigningNoItemFreesTheLinkAndARefusedItemRaises) {

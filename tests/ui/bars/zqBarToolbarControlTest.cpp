@@ -2,6 +2,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <stdexcept>
 
 #include "ItemControlTestUtil.h"
 #include "core/Clock.h"
@@ -18,6 +19,7 @@
 #include "ui/bars/zqBarServices.h"
 #include "ui/bars/zqBarShadow.h"
 #include "ui/bars/zqBarToolbarControl.h"
+#include "ui/bars/zqBarWindowItems.h"
 #include "ui/foundation/cxGeometry.h"
 #include "ui/foundation/zqGDIPlusClasses.h"
 #include "tests/ui/bars/BarDesignerTestUtil.h"
@@ -302,6 +304,58 @@ TEST_F(ToolbarWindow, AVerticalMultiLineBarLaysItsColumnsFromTheRight) {
   EXPECT_EQ(0, a.Top);
   EXPECT_LT(c.Right, a.Right);
   EXPECT_EQ(0, c.Top);
+}
+
+// Inside the manager's batch a repaint waits, instead of showing the bar
+// without its items (they are not drawn while the batch runs); the last
+// unlock makes the window's controls again and paints it then.
+TEST_F(ToolbarWindow, ARepaintInsideABatchWaitsForItsEnd) {
+  TzqBar* bar = NewBar(u"Float", dsNone, {{u"A", 40, 20}});
+  TzqBarControl* w = Window(bar);
+  TzqBarItemLink* link = bar->ItemLinks()->Items(0);
+  Application->ProcessMessages();
+  // A mark on the screen that any painting of the window would cover.
+  const TRect r = link->ItemRect();
+  const TPoint at{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
+  auto pixel = [&] {
+    HDC dc = GetDC(w->Handle());
+    const COLORREF c = GetPixel(dc, at.X, at.Y) & 0xFFFFFF;
+    ReleaseDC(w->Handle(), dc);
+    return c;
+  };
+  HDC dc = GetDC(w->Handle());
+  SetPixel(dc, at.X, at.Y, RGB(255, 0, 255));
+  ReleaseDC(w->Handle(), dc);
+  ASSERT_EQ(RGB(255, 0, 255), pixel());
+  TcxObjectLink* before = CreateObjectLink(link->Control());
+  auto drop = ScopeExit([&] { DestroyObjectLink(before); });
+  Manager->BeginUpdate();
+  w->Repaint();
+  EXPECT_EQ(RGB(255, 0, 255), pixel()) << "painted inside the batch";
+  Manager->EndUpdate(true);
+  EXPECT_EQ(nullptr, before->Ref);
+  EXPECT_NE(nullptr, link->Control());
+  Application->ProcessMessages();
+  EXPECT_NE(RGB(255, 0, 255), pixel()) << "painted after it";
+}
+
+// A new look gives a floating toolbar a new frame around the client it had.
+TEST_F(ToolbarWindow, AFloatingToolbarKeepsItsClientThroughANewLook) {
+  TzqBar* bar = NewBar(u"Float", dsNone, {{u"A", 40, 20}});
+  TzqBarControl* w = Window(bar);
+  Manager->SetStyle(bmsStandard);
+  Application->ProcessMessages();
+  const TSize client{w->ClientWidth(), w->ClientHeight()};
+  for (TzqBarManagerStyle style : {bmsFlat, bmsOffice11, bmsXP, bmsStandard}) {
+    SCOPED_TRACE(int(style));
+    Manager->SetStyle(style);
+    Application->ProcessMessages();
+    const TRect o = w->ContentOffsets(dsNone);
+    EXPECT_EQ(client.cx, w->ClientWidth());
+    EXPECT_EQ(client.cy, w->ClientHeight());
+    EXPECT_EQ(client.cx + o.Left + o.Right, w->Width());
+    EXPECT_EQ(client.cy + o.Top + o.Bottom, w->Height());
+  }
 }
 
 TEST_F(ToolbarWindow, AColumnOnTheLeftIsAsLongAsTheItemsThatFitInIt) {
@@ -629,6 +683,49 @@ TEST_F(ToolbarWindow, TheCloseButtonClosesOnAReleaseInsideOnly) {
   EXPECT_FALSE(bar->Visible());
   EXPECT_EQ(nullptr, bar->Control());
   EXPECT_TRUE(Manager->Modified());
+}
+
+// Docked elsewhere, the window keeps the cursor at the same share of its
+// new size as where it was grabbed, rounded to the nearest pixel.
+TEST_F(ToolbarWindow, AGrabbedWindowKeepsItsGripShareInItsDockedSize) {
+  TzqBar* bar = NewBar(u"Float", dsNone, {{u"A", 40, 20}, {u"B", 41, 20}});
+  TzqBarControl* w = Window(bar);
+  w->SetBounds(200, 150, 93, 39);
+  Application->ProcessMessages();
+  const TSize size{w->Width(), w->Height()};
+  const TSize s = w->CalcSizeForDockingStyle(dsTop);
+  auto nearest = [](Integer ALength, Integer AAt, Integer AOf) { return (2 * ALength * AAt + AOf) / (2 * AOf); };
+  for (Integer at = 0; at < size.cx && at < size.cy; ++at) {
+    SCOPED_TRACE(at);
+    w->SetGrabRatio(TPoint{200 + at, 150 + at});
+    EXPECT_EQ((TPoint{nearest(s.cx, at, size.cx), nearest(s.cy, at, size.cy)}), w->GetDockGrabOffset(dsTop));
+  }
+}
+
+TEST_F(ToolbarWindow, AnErrorWhileTheCloseButtonIsHeldLeavesItUnpressed) {
+  TzqBar* bar = NewBar(u"Float", dsNone, {{u"A", 40, 20}});
+  bar->SetAllowClose(true);
+  TzqBarControl* w = Window(bar);
+  w->SetBounds(200, 150, w->Width(), w->Height());
+  Application->ProcessMessages();
+  const TRect c = w->CloseButtonRect();
+  MoveMouse(TPoint{w->Left() + (c.Left + c.Right) / 2, w->Top() + (c.Top + c.Bottom) / 2});
+  Application->ProcessMessages();
+  Integer held = -1;
+  Play({[&] {
+    held = w->CloseButtonStateValue();
+    throw std::runtime_error("failed while held");
+  }});
+  // The window manager reports the error that left the window procedure.
+  Drv->PressButton();
+  Application->ProcessMessages();
+  Drv->SetIdleHandler(nullptr);
+  Drv->ReleaseButton();
+  Application->ProcessMessages();
+  EXPECT_EQ(2, held);
+  EXPECT_EQ(1, w->CloseButtonStateValue());  // hot under the cursor, not pressed
+  EXPECT_NE(w->Handle(), GetCapture());
+  EXPECT_TRUE(bar->Visible());
 }
 
 TEST_F(ToolbarWindow, BackOverTheWindowWhileAButtonIsHeldItTracksTheMouseAgain) {
@@ -1028,6 +1125,47 @@ TEST_F(MovingToolbar, AMoveSwitchesBetweenItsKeptDockedAndFloatingWindows) {
   RECT r{};
   GetWindowRect(w->Handle(), &r);
   EXPECT_EQ(LRESULT(HTCLIENT), SendMessage(w->Handle(), WM_NCHITTEST, 0, MAKELPARAM(r.Left + 2, r.Top + 4)));
+}
+
+// A window item shows as a button on a vertical bar, also in the window a
+// move keeps for docking.
+TEST_F(MovingToolbar, DockedAtTheSideAnEditShowsAsAButton) {
+  auto* edit = static_cast<TzqBarEdit*>(Manager->AddItem(TzqBarEdit::StaticClass()));
+  edit->SetCaption(u"E");
+  TzqBarItemLink* link = Bar->ItemLinks()->Add(edit);
+  Application->ProcessMessages();
+  ASSERT_NE(nullptr, link->Control());
+  EXPECT_FALSE(link->Control()->Is<TzqBarButtonControl>());
+  const TPoint left = Form->ClientToScreen(TPoint{4, 150});
+  std::vector<std::string> during;
+  Drag({[&] { MoveMouse(left); }, [&] { qvClock::Advance(21'000); },
+        [&] {
+          during.push_back(Bar->DockingStyle() == dsLeft ? "left" : "elsewhere");
+          during.push_back(link->Control() && link->Control()->Is<TzqBarButtonControl>() ? "button" : "edit");
+          Drv->ReleaseButton();
+        }});
+  // Already during the move, in the docked window kept for it, and after.
+  EXPECT_EQ((std::vector<std::string>{"left", "button"}), during);
+  ASSERT_EQ(dsLeft, Bar->DockingStyle());
+  ASSERT_NE(nullptr, link->Control());
+  EXPECT_TRUE(link->Control()->Is<TzqBarButtonControl>());
+}
+
+TEST_F(MovingToolbar, ADockWithAPictureOfItsOwnBuffersTheWindowDockedInIt) {
+  auto* user = new TzqBarDockControl(Form);
+  user->SetParent(Form);
+  user->SetBarManager(Manager);
+  user->SetDockAlign(dalBottom);
+  user->BackgroundBitmap()->SetSize(8, 8);
+  ASSERT_TRUE(user->HasOwnBackground());
+  TzqBarControl* w = Window(Bar);
+  Manager->SetStyle(bmsStandard);
+  w->UpdateDoubleBuffered();
+  ASSERT_FALSE(w->DoubleBuffered());
+  w->ChangeDock(dsBottom, user);
+  EXPECT_TRUE(w->DoubleBuffered());
+  w->ChangeDock(dsNone, nullptr);
+  EXPECT_FALSE(w->DoubleBuffered());
 }
 
 TEST_F(MovingToolbar, CtrlKeepsItFloatingAndEscLeavesItWhereItIs) {

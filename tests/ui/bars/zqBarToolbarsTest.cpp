@@ -124,6 +124,34 @@ TEST_F(BarToolbars, ARowFreedDirectlyLeavesNeitherItsDockNorItsToolbarsPointingA
   EXPECT_EQ(c->DockRow(), Top()->GetRow(0));
 }
 
+TEST_F(BarToolbars, ARowKeepsItsColumnsAndGoesWhenEmptiedWithTheFlag) {
+  TzqBar* a = Docked(u"A", 0);
+  TzqBar* b = Docked(u"B", 0);
+  TzqBar* c = Docked(u"C", 1);
+  ASSERT_EQ(2, Top()->RowCount());
+  TzqDockRow* first = a->DockRow();
+  TzqDockCol* col = first->GetCol(1);
+  ASSERT_NE(nullptr, col);
+  auto* window = static_cast<TControl*>(col->BarControl());
+  col->SetPos(TPoint{-1, -1});
+  col->AssignPosition();
+  EXPECT_EQ((TPoint{window->Left(), window->Top()}), col->Pos());
+  // Without the flag an emptied row stays; with it, it leaves its dock.
+  EXPECT_TRUE(first->RemoveBar(b));
+  EXPECT_EQ(1, first->ColCount());
+  TzqDockRow* second = c->DockRow();
+  EXPECT_FALSE(second->RemoveBar(c, true));
+  EXPECT_EQ(1, Top()->RowCount());
+  EXPECT_EQ(first, Top()->GetRow(0));
+  EXPECT_EQ(nullptr, c->DockRow());
+  // The window of a toolbar joining by code gets a column at its docked place.
+  b->SetDockRow(nullptr);
+  EXPECT_EQ(nullptr, b->DockRow());
+  first->AppendBarWindow(b);
+  EXPECT_EQ(2, first->ColCount());
+  EXPECT_FALSE(a->OneOnRow());
+}
+
 TEST_F(BarToolbars, UnitsEndingWithFormsAliveFreeTheFormsBeforeTheUnitsTheyUse) {
   // As a program starts: the application after the units.
   Application->Initialize();
