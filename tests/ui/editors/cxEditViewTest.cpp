@@ -470,6 +470,30 @@ TEST_F(cxEditViewTest, AHotChangeOfOneButtonInvalidatesOnlyThatButton) {
   delete form;
 }
 
+// A cell painted at (Left, Top) of its grid whose border style changed
+// repaints its border there and keeps the inside of its own border valid.
+TEST_F(cxEditViewTest, ABorderChangeOfACellRepaintsItsFrameWhereTheCellIs) {
+  auto* form = new TForm(nullptr);
+  auto free = ScopeExit([form] { delete form; });
+  form->SetBounds(0, 0, 200, 100);
+  form->Show();
+  Application->ProcessMessages();
+  ViewData.reset(Properties.CreateViewData(Style.get(), false));
+  TCanvasFixture f(1, 1);
+  ViewData->CalculateEx(&f.Cx, TRect{60, 40, 160, 61}, false, &ViewInfo);
+  TcxCustomEditViewInfo old;
+  old.Assign(&ViewInfo);
+  old.EditBorderStyle = ebsThick;
+  ValidateRect(form->Handle(), nullptr);
+  EXPECT_TRUE(ViewInfo.Repaint(form, &old));
+  HRGN region = CreateRectRgn(0, 0, 0, 0);
+  auto freeRegion = ScopeExit([region] { DeleteObject(region); });
+  ASSERT_NE(NULLREGION, GetUpdateRgn(form->Handle(), region, false));
+  EXPECT_TRUE(PtInRegion(region, 60, 40)) << "the frame's corner";
+  EXPECT_FALSE(PtInRegion(region, 110, 50)) << "inside the border";
+  EXPECT_FALSE(PtInRegion(region, 20, 10)) << "outside the cell";
+}
+
 // A sheet of cells, one row per button style, columns normal, hot, pressed
 // and disabled, saved as edit-button-styles.png.
 TEST_F(cxEditViewTest, SheetOfButtonStyles) {
