@@ -116,10 +116,12 @@ bool TcxCustomEditViewInfo::DrawBackground(TcxCanvas* ACanvas) {
   return handled;
 }
 
+// The host draws in its own coordinates onto a canvas that starts at APos of
+// the host (an in-place editor's window): APos maps to the canvas origin.
 bool TcxCustomEditViewInfo::DrawBackground(TcxCanvas* ACanvas, const TPoint& APos) {
   POINT origin{};
   GetWindowOrgEx(ACanvas->Handle(), &origin);
-  SetWindowOrgEx(ACanvas->Handle(), origin.X - APos.X, origin.Y - APos.Y, nullptr);
+  SetWindowOrgEx(ACanvas->Handle(), origin.X + APos.X, origin.Y + APos.Y, nullptr);
   const bool handled = DrawBackground(ACanvas);
   SetWindowOrgEx(ACanvas->Handle(), origin.X, origin.Y, nullptr);
   return handled;

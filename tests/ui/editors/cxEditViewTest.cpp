@@ -165,6 +165,22 @@ TEST_F(cxEditViewTest, BackgroundFillsTheContentOffsetBandsInPlaceAndTheBorderRe
   }
 }
 
+// A host draws its cell background in its own coordinates; asked for it on
+// a canvas that starts at APos of the host, the background lands there.
+TEST_F(cxEditViewTest, ABackgroundAskedForAtAPositionLandsAtTheCanvasOrigin) {
+  Calculate({0, 0, 30, 12}, true);
+  ViewInfo.OnDrawBackground = [](TcxCustomEditViewInfo*, TcxCanvas* ACanvas, bool& AHandled) {
+    AHandled = true;
+    if (ACanvas) cxEditUtils::FillRectByColor(ACanvas, TRect{30, 10, 40, 20}, clRed);
+  };
+  TCanvasFixture f(40, 20);
+  EXPECT_TRUE(ViewInfo.DrawBackground(&f.Cx, TPoint{30, 10}));
+  EXPECT_EQ(RGB(255, 0, 0), f.At(0, 0));
+  EXPECT_EQ(RGB(255, 0, 0), f.At(9, 9));
+  EXPECT_EQ(RGB(255, 255, 255), f.At(10, 10));
+  EXPECT_EQ(RGB(255, 255, 255), f.At(39, 19));
+}
+
 TEST_F(cxEditViewTest, DefaultButtonStyleFollowsTheBorderOrInPlaceTheLookAndFeel) {
   AddButton(bkDown);
   struct Case {
