@@ -26,7 +26,9 @@ class TcxBlobEditViewInfo : public TcxCustomTextEditViewInfo {
   TcxBlobEditViewInfo() = default;
   void Assign(TObject* Source) override;
   void Offset(Integer DX, Integer DY) override;
-  bool NeedShowHint(TcxCanvas*, const TPoint&, TRect&, bool&, String&) override { return false; }
+  // No hint, whichever way a host asks (a grid passes the part that shows).
+  using TcxCustomTextEditViewInfo::NeedShowHint;
+  bool NeedShowHint(TcxCanvas*, const TPoint&, const TRect&, TRect&, bool&, String&) override { return false; }
 
   TRect IconRect{};
   Integer ImageIndex = -1;

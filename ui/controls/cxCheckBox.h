@@ -26,7 +26,9 @@ class TcxCustomCheckBoxViewInfo : public TcxCustomTextEditViewInfo {
   void Offset(Integer DX, Integer DY) override;
   TcxRegion* GetUpdateRegion(TcxContainerViewInfo* AViewInfo) override;
   bool Repaint(TWinControl* AControl, const TRect& AInnerEditRect, TcxContainerViewInfo* AOldViewInfo) override;
-  bool NeedShowHint(TcxCanvas*, const TPoint&, TRect&, bool&, String& AText) override {
+  // No hint, whichever way a host asks (a grid passes the part that shows).
+  using TcxCustomTextEditViewInfo::NeedShowHint;
+  bool NeedShowHint(TcxCanvas*, const TPoint&, const TRect&, TRect&, bool&, String& AText) override {
     AText.clear();
     return false;
   }

@@ -212,7 +212,9 @@ class TcxCustomProgressBarViewInfo : public TcxCustomTextEditViewInfo {
   ~TcxCustomProgressBarViewInfo() override;
   void Offset(Integer DX, Integer DY) override;
   void Paint(TcxCanvas* ACanvas) override;
-  bool NeedShowHint(TcxCanvas*, const TPoint&, TRect&, bool&, String&) override { return false; }
+  // No hint, whichever way a host asks (a grid passes the part that shows).
+  using TcxCustomTextEditViewInfo::NeedShowHint;
+  bool NeedShowHint(TcxCanvas*, const TPoint&, const TRect&, TRect&, bool&, String&) override { return false; }
   void DrawText(TcxCanvas* ACanvas) override;
 
   virtual Integer AnimationBarLength() { return 50; }

@@ -385,7 +385,7 @@ bool TcxCustomRadioGroupButton::HasSeeThroughBackground() {
 void TcxCustomRadioGroupButton::DrawBackground() {
   if (FRadioGroup && FRadioGroup->ViewInfo()->IsCustomBackground()) {
     // The group's own background, as if the button were not there.
-    FRadioGroup->ViewInfo()->DrawBackground(Canvas(), TPoint{-Left(), -Top()});
+    FRadioGroup->ViewInfo()->DrawBackground(Canvas(), TPoint{Left(), Top()});
     return;
   }
   TcxRadioButton::DrawBackground();

@@ -891,6 +891,13 @@ class TcxCustomEditViewInfo : public TcxContainerViewInfo {
   virtual bool IsHotTrack();
   virtual bool IsHotTrack(const TPoint& P);
   virtual bool NeedShowHint(TcxCanvas* ACanvas, const TPoint& P, TRect& ATextRect, bool& AIsMultiLine, String& AText);
+  // AVisibleBounds, when not empty, is the part of the view info that shows
+  // (a cell cut off by its grid's edge); kinds whose hint depends on what
+  // shows answer here, the others as without it.
+  virtual bool NeedShowHint(TcxCanvas* ACanvas, const TPoint& P, const TRect& AVisibleBounds, TRect& ATextRect,
+                            bool& AIsMultiLine, String& AText) {
+    return NeedShowHint(ACanvas, P, ATextRect, AIsMultiLine, AText);
+  }
   virtual void PrepareCanvasFont(TcxCanvas* ACanvas) {}
   bool Repaint(TWinControl* AControl, TcxContainerViewInfo* AOldViewInfo = nullptr);
   virtual bool Repaint(TWinControl* AControl, const TRect& AInnerEditRect, TcxContainerViewInfo* AOldViewInfo);

@@ -147,6 +147,9 @@ TcxCustomEditViewData* TcxCustomEdit::CreateEditViewData() {
   TcxCustomEditViewData* viewData =
       ActiveProperties()->CreateViewData(static_cast<TcxCustomEditStyle*>(GetActiveStyle()), FIsInplace);
   if (FIsInplace) viewData->EditContentParams = ContentParams;
+  // Kinds without an inner edit (check box, label, image) are laid out with
+  // their editor too: their parent's colour, capture and visible bounds
+  // come from it.
   viewData->SetEdit(this);
   viewData->WindowHandle = HandleAllocated() ? Handle() : nullptr;
   PrepareViewData(viewData);

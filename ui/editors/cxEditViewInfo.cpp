@@ -116,10 +116,12 @@ bool TcxCustomEditViewInfo::DrawBackground(TcxCanvas* ACanvas) {
   return handled;
 }
 
+// The host draws in its own coordinates onto a canvas that starts at APos of
+// the host (an in-place editor's window): APos maps to the canvas origin.
 bool TcxCustomEditViewInfo::DrawBackground(TcxCanvas* ACanvas, const TPoint& APos) {
   POINT origin{};
   GetWindowOrgEx(ACanvas->Handle(), &origin);
-  SetWindowOrgEx(ACanvas->Handle(), origin.X - APos.X, origin.Y - APos.Y, nullptr);
+  SetWindowOrgEx(ACanvas->Handle(), origin.X + APos.X, origin.Y + APos.Y, nullptr);
   const bool handled = DrawBackground(ACanvas);
   SetWindowOrgEx(ACanvas->Handle(), origin.X, origin.Y, nullptr);
   return handled;
@@ -366,10 +368,12 @@ void TcxCustomEditViewInfo::DrawUltraFlatButtonBorder(TcxCanvas* ACanvas, TcxEdi
     AContentRect.Bottom = R.Bottom;
     return;
   }
-  // Separator lines towards neighbouring buttons only.
+  // Separator lines towards neighbouring buttons only. Where none is drawn
+  // (the outer side, or a side on the border) the fill runs on up to the
+  // editor's highlighted frame rather than leaving a strip of the pixels
+  // that were under the button.
   TcxBorders sides;
   const bool outermost = d.LeftAlignment ? d.Leftmost : d.Rightmost;
-  const bool innermost = d.LeftAlignment ? d.Rightmost : d.Leftmost;
   if (d.LeftAlignment) {
     if (!outermost && AButton->Bounds.Left > BorderRect.Left) sides += bLeft;
     sides += bRight;
@@ -377,7 +381,6 @@ void TcxCustomEditViewInfo::DrawUltraFlatButtonBorder(TcxCanvas* ACanvas, TcxEdi
     sides += bLeft;
     if (!outermost && AButton->Bounds.Right < BorderRect.Right) sides += bRight;
   }
-  (void)innermost;
   cxEditUtils::DrawBorderSides(ACanvas, R, sides, borderColor);
   AContentRect = R;
 }
@@ -711,9 +714,11 @@ bool TcxCustomEditViewInfo::Repaint(TWinControl* AControl, const TRect& AInnerEd
   inner.Right = std::min(inner.Right, ClientRect.Right);
   inner.Bottom = std::min(inner.Bottom, ClientRect.Bottom);
   const bool erase = old ? old->HasBackgroundErase : HasBackgroundErase;
+  // The kept rectangles are the view info's own; a cell's sits at (Left, Top).
   auto invalidateExcept = [&](const TRect& AExcept) {
     TcxRegion region(bounds);
-    if (!IsRectEmpty(AExcept)) region.Combine(new TcxRegion(AExcept), roSubtract, true);
+    if (!IsRectEmpty(AExcept))
+      region.Combine(new TcxRegion(cxGeometry::OffsetRectBy(AExcept, Left, Top)), roSubtract, true);
     InvalidateRgn(wnd, region.Handle(), erase);
   };
   if (!old) {

@@ -317,9 +317,8 @@ class TcxCustomTextEditViewInfo : public TcxCustomEditViewInfo {
   TcxCustomTextEditViewInfo() = default;
   void Offset(Integer DX, Integer DY) override;
   bool NeedShowHint(TcxCanvas* ACanvas, const TPoint& P, TRect& ATextRect, bool& AIsMultiLine, String& AText) override;
-  // AVisibleBounds, when not empty, is the part of the view info that shows.
   bool NeedShowHint(TcxCanvas* ACanvas, const TPoint& P, const TRect& AVisibleBounds, TRect& ATextRect,
-                    bool& AIsMultiLine, String& AText);
+                    bool& AIsMultiLine, String& AText) override;
   virtual void DrawText(TcxCanvas* ACanvas);
   // The base line of the first text row, by the vertical alignment.
   virtual Integer GetTextBaseLine();

@@ -174,11 +174,9 @@ bool TcxEditCellViewInfo::IsNeedHint(TcxCanvas* ACanvas, const TPoint& P, String
   if (!ItemVisible || !ViewInfo) return false;
   // A text cut off by the control's edge counts as not fitting.
   TcxEditingControl* control = GetControl();
-  if (auto* text = dynamic_cast<TcxCustomTextEditViewInfo*>(ViewInfo.get()); text && control) {
-    const TRect visible = cxGeometry::OffsetRectBy(control->ClientBounds(), -ViewInfo->Left, -ViewInfo->Top);
-    return text->NeedShowHint(ACanvas, P, visible, ATextRect, AIsMultiLine, AText);
-  }
-  return ViewInfo->NeedShowHint(ACanvas, P, ATextRect, AIsMultiLine, AText);
+  const TRect visible =
+      control ? cxGeometry::OffsetRectBy(control->ClientBounds(), -ViewInfo->Left, -ViewInfo->Top) : TRect{};
+  return ViewInfo->NeedShowHint(ACanvas, P, visible, ATextRect, AIsMultiLine, AText);
 }
 
 void TcxEditCellViewInfo::UpdateHotTrackState(const TPoint& P) {

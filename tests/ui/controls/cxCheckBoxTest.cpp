@@ -20,7 +20,10 @@
 #include "platform/headless/HeadlessDriver.h"
 #include "tests/ui/controlbase/ControlUnits.h"
 #include "tests/ui/editors/PublishedSettings.h"
+#include "tests/ui/foundation/cxCanvasFixture.h"
+#include "ui/controls/cxBlobEdit.h"
 #include "ui/controls/cxCheckBox.h"
+#include "ui/controls/cxProgressBar.h"
 #include "ui/controls/cxRadioGroup.h"
 #include "ui/editors/cxFilterControlUtils.h"
 #include "ui/editors/cxEditUtils.h"
@@ -870,6 +873,37 @@ TEST_F(cxCheckBoxPaintTest, FormShowsEveryStateBorderAndAlignment) {
   Form->Repaint();
   Application->ProcessMessages();
   EXPECT_TRUE(Drv->SaveToPng(Form->Handle(), "checkbox-radiobutton.png"));
+}
+
+// A grid asks a cell for its hint with the part of the cell that shows:
+// the kinds that offer no hint stay silent on that path too, however cut
+// their text, while a plain text cell offers its whole text.
+TEST_F(cxCheckBoxTest, KindsWithoutHintsStaySilentWhenAGridAsksWithTheVisiblePart) {
+  TCanvasFixture f(200, 22);
+  struct Case {
+    const char* Kind;
+    std::unique_ptr<TcxCustomTextEditViewInfo> Info;
+    bool Hint;
+  };
+  Case cases[4];
+  cases[0] = {"text", std::make_unique<TcxCustomTextEditViewInfo>(), true};
+  cases[1] = {"check box", std::make_unique<TcxCustomCheckBoxViewInfo>(), false};
+  cases[2] = {"progress bar", std::make_unique<TcxCustomProgressBarViewInfo>(), false};
+  cases[3] = {"blob", std::make_unique<TcxBlobEditViewInfo>(), false};
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.Kind);
+    TcxCustomTextEditViewInfo* info = c.Info.get();
+    info->Text = u"a rather long file name.mp4";
+    info->Bounds = info->BorderRect = info->ClientRect = info->TextRect = TRect{0, 0, 40, 20};
+    info->DrawTextFlags = cxDrawTextUtils::CXTO_SINGLELINE;
+    TcxCustomEditViewInfo* cell = info;
+    TRect rect;
+    bool multiLine = false;
+    String hint;
+    EXPECT_EQ(c.Hint, cell->NeedShowHint(&f.Cx, TPoint{10, 10}, TRect{0, 0, 40, 20}, rect, multiLine, hint));
+    EXPECT_EQ(c.Hint, !hint.empty());
+    EXPECT_EQ(c.Hint, cell->NeedShowHint(&f.Cx, TPoint{10, 10}, rect, multiLine, hint));
+  }
 }
 
 }  // namespace

@@ -143,6 +143,31 @@ TEST_F(cxButtonEditTest, CtrlEnterAndAClickFireTheButtonClickEvent) {
   EXPECT_EQ(2u, clicks.size());
 }
 
+// A button pressed and dragged off shows raised; brought back with the
+// left button still held it shows pressed again, and a release on it clicks.
+TEST_F(cxButtonEditTest, AButtonDraggedOffAndBackWhileHeldShowsPressedAgain) {
+  TcxButtonEdit* edit = NewEdit();
+  Integer clicks = 0;
+  edit->Properties()->SetOnButtonClick([&](TObject*, Integer) { ++clicks; });
+  const TPoint origin = edit->ClientToScreen(TPoint{0, 0});
+  const TPoint onButton{origin.X + edit->Width() - 6, origin.Y + edit->Height() / 2};
+  const TPoint onText{origin.X + 20, origin.Y + edit->Height() / 2};
+  auto state = [&] { return edit->ViewInfo()->ButtonsInfo.at(0)->Data.State; };
+  Drv->MoveMouse(onButton.X, onButton.Y);
+  Drv->PressButton();
+  Application->ProcessMessages();
+  EXPECT_EQ(ebsPressed, state());
+  Drv->MoveMouse(onText.X, onText.Y);
+  Application->ProcessMessages();
+  EXPECT_EQ(ebsNormal, state());
+  Drv->MoveMouse(onButton.X, onButton.Y - 1);
+  Application->ProcessMessages();
+  EXPECT_EQ(ebsPressed, state());
+  Drv->ReleaseButton();
+  Application->ProcessMessages();
+  EXPECT_EQ(1, clicks);
+}
+
 // Writes down the keys the editors tell it, as a spell checker hears them.
 class TKeySpellChecker : public IzqSpellCheckerHook {
  public:

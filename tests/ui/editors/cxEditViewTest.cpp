@@ -165,6 +165,22 @@ TEST_F(cxEditViewTest, BackgroundFillsTheContentOffsetBandsInPlaceAndTheBorderRe
   }
 }
 
+// A host draws its cell background in its own coordinates; asked for it on
+// a canvas that starts at APos of the host, the background lands there.
+TEST_F(cxEditViewTest, ABackgroundAskedForAtAPositionLandsAtTheCanvasOrigin) {
+  Calculate({0, 0, 30, 12}, true);
+  ViewInfo.OnDrawBackground = [](TcxCustomEditViewInfo*, TcxCanvas* ACanvas, bool& AHandled) {
+    AHandled = true;
+    if (ACanvas) cxEditUtils::FillRectByColor(ACanvas, TRect{30, 10, 40, 20}, clRed);
+  };
+  TCanvasFixture f(40, 20);
+  EXPECT_TRUE(ViewInfo.DrawBackground(&f.Cx, TPoint{30, 10}));
+  EXPECT_EQ(RGB(255, 0, 0), f.At(0, 0));
+  EXPECT_EQ(RGB(255, 0, 0), f.At(9, 9));
+  EXPECT_EQ(RGB(255, 255, 255), f.At(10, 10));
+  EXPECT_EQ(RGB(255, 255, 255), f.At(39, 19));
+}
+
 TEST_F(cxEditViewTest, DefaultButtonStyleFollowsTheBorderOrInPlaceTheLookAndFeel) {
   AddButton(bkDown);
   struct Case {
@@ -468,6 +484,30 @@ TEST_F(cxEditViewTest, AHotChangeOfOneButtonInvalidatesOnlyThatButton) {
   ASSERT_TRUE(GetUpdateRect(form->Handle(), &r, false));
   EXPECT_EQ(b, TRect(r));
   delete form;
+}
+
+// A cell painted at (Left, Top) of its grid whose border style changed
+// repaints its border there and keeps the inside of its own border valid.
+TEST_F(cxEditViewTest, ABorderChangeOfACellRepaintsItsFrameWhereTheCellIs) {
+  auto* form = new TForm(nullptr);
+  auto free = ScopeExit([form] { delete form; });
+  form->SetBounds(0, 0, 200, 100);
+  form->Show();
+  Application->ProcessMessages();
+  ViewData.reset(Properties.CreateViewData(Style.get(), false));
+  TCanvasFixture f(1, 1);
+  ViewData->CalculateEx(&f.Cx, TRect{60, 40, 160, 61}, false, &ViewInfo);
+  TcxCustomEditViewInfo old;
+  old.Assign(&ViewInfo);
+  old.EditBorderStyle = ebsThick;
+  ValidateRect(form->Handle(), nullptr);
+  EXPECT_TRUE(ViewInfo.Repaint(form, &old));
+  HRGN region = CreateRectRgn(0, 0, 0, 0);
+  auto freeRegion = ScopeExit([region] { DeleteObject(region); });
+  ASSERT_NE(NULLREGION, GetUpdateRgn(form->Handle(), region, false));
+  EXPECT_TRUE(PtInRegion(region, 60, 40)) << "the frame's corner";
+  EXPECT_FALSE(PtInRegion(region, 110, 50)) << "inside the border";
+  EXPECT_FALSE(PtInRegion(region, 20, 10)) << "outside the cell";
 }
 
 // A sheet of cells, one row per button style, columns normal, hot, pressed
