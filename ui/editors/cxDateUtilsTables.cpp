@@ -382,8 +382,11 @@ Cardinal TcxGregorianCalendarTable::GetDaysInYear(Integer AEra, Cardinal AYear) 
 }
 
 Integer TcxGregorianCalendarTable::GetFullWeeksInYear(Cardinal AYear) const {
+  // The year is one of the default era (Reiwa 5, Thai 2566): its January 1
+  // lies in the Gregorian year the leap rule below reads too.
+  const Integer gregorianYear = AddEraYearOffset(Integer(AYear), -1);
   TDateTime jan1 = 0;
-  if (!TryEncodeDate(Word(AYear), 1, 1, jan1)) return 52;
+  if (gregorianYear < 1 || gregorianYear > 9999 || !TryEncodeDate(Word(gregorianYear), 1, 1, jan1)) return 52;
   const Integer c = (Integer(GetWeekDay(jan1)) - Integer(GetFirstWeekDay()) + 7) % 7;
   return (IsLeapYear(-1, AYear) && c > 4) || c > 5 ? 53 : 52;
 }
