@@ -123,6 +123,9 @@ bool TcxCustomCalendarTable::CheckInvalidDate(const TcxDateTime& ADate, TDateTim
 }
 
 TDateTime TcxCustomCalendarTable::AddDays(const TcxDateTime& ADate, Integer ACount) const {
+  // Like the other arithmetic: the Gregorian conversion would raise on it.
+  TDateTime result;
+  if (CheckInvalidDate(ADate, result)) return result;
   return Clamped(ToDateTime(ADate) + ACount);
 }
 

@@ -115,6 +115,12 @@ TEST(cxDateUtilsTablesTest, GregorianRangeAndArithmetic) {
   EXPECT_TRUE(IsGregorianCalendar(GetCalendarTable(11).get()));
   EXPECT_FALSE(IsGregorianCalendar(GetCalendarTable(6).get()));
   EXPECT_THROW(g->ToDateTime(2013, 2, 30), EConvertError);
+  // The arithmetic never raises: an invalid date gives the least date.
+  TcxDateTime feb30;
+  feb30.Year = 2013, feb30.Month = 2, feb30.Day = 30;
+  EXPECT_EQ(g->MinSupportedDate(), g->AddDays(feb30, 1));
+  EXPECT_EQ(g->MinSupportedDate(), g->AddWeeks(feb30, 1));
+  EXPECT_EQ(g->MinSupportedDate(), g->AddMonths(feb30, 1));
 }
 
 TEST(cxDateUtilsTablesTest, RegistryOwnsGregorianAndLunarTablesOnly) {
