@@ -59,6 +59,16 @@ TDateTime SmartWordBaseDate(Integer AIndex) {
   return today - position + (AIndex - 10);
 }
 
+// Decimal digits after an optional sign: the run-time reading would take
+// "$A" and "0xA" as hexadecimal, and «today+$A» is no smart phrase.
+bool TryReadDecimal(const String& AText, Integer& AValue) {
+  size_t i = !AText.empty() && (AText[0] == u'+' || AText[0] == u'-') ? 1 : 0;
+  if (i >= AText.size()) return false;
+  for (; i < AText.size(); ++i)
+    if (AText[i] < u'0' || AText[i] > u'9') return false;
+  return TryStrToInt(AText, AValue);
+}
+
 // Whole-number ranges, a day of 0 or a year past 9999 are no dates.
 TDateTime CheckedDate(TDateTime ADate) {
   if (!(ADate < 2147483647.0) || !(ADate > -2147483648.0)) return cxDateUtils::NullDate;
@@ -243,7 +253,7 @@ bool TrySmartWordToDate(const String& AText, TDateTime& ADate) {
       result = true;
     } else if (rest[0] == u'+' || rest[0] == u'-') {
       Integer count = 0;
-      if (TryStrToInt(Trim(rest.substr(1)), count)) {
+      if (cxDateUtilsParse::TryReadDecimal(Trim(rest.substr(1)), count)) {
         date += rest[0] == u'+' ? count : -count;
         result = true;
       }

@@ -123,6 +123,9 @@ bool TcxCustomCalendarTable::CheckInvalidDate(const TcxDateTime& ADate, TDateTim
 }
 
 TDateTime TcxCustomCalendarTable::AddDays(const TcxDateTime& ADate, Integer ACount) const {
+  // Like the other arithmetic: the Gregorian conversion would raise on it.
+  TDateTime result;
+  if (CheckInvalidDate(ADate, result)) return result;
   return Clamped(ToDateTime(ADate) + ACount);
 }
 
@@ -382,8 +385,11 @@ Cardinal TcxGregorianCalendarTable::GetDaysInYear(Integer AEra, Cardinal AYear) 
 }
 
 Integer TcxGregorianCalendarTable::GetFullWeeksInYear(Cardinal AYear) const {
+  // The year is one of the default era (Reiwa 5, Thai 2566): its January 1
+  // lies in the Gregorian year the leap rule below reads too.
+  const Integer gregorianYear = AddEraYearOffset(Integer(AYear), -1);
   TDateTime jan1 = 0;
-  if (!TryEncodeDate(Word(AYear), 1, 1, jan1)) return 52;
+  if (gregorianYear < 1 || gregorianYear > 9999 || !TryEncodeDate(Word(gregorianYear), 1, 1, jan1)) return 52;
   const Integer c = (Integer(GetWeekDay(jan1)) - Integer(GetFirstWeekDay()) + 7) % 7;
   return (IsLeapYear(-1, AYear) && c > 4) || c > 5 ? 53 : 52;
 }

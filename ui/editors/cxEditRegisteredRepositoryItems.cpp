@@ -62,6 +62,8 @@ void TcxEditRegisteredRepositoryItems::HandleItemPropertiesChanged(TcxEditReposi
 Integer TcxEditRegisteredRepositoryItems::InsertEntry(TcxEditRegisteredRepositoryItemsDataArray& AArray,
                                                       Integer ADataType, TcxEditRepositoryItem* ARepositoryItem,
                                                       Integer AVersion) {
+  // No item, no entry: one could not be listened to, nor tell of its end.
+  if (!ARepositoryItem) return -1;
   Integer I = 0;
   if (SearchEntry(AArray, ADataType, I, false, AVersion)) return I;
   AArray.insert(AArray.begin() + I, TcxEditRegisteredRepositoryItemsData{ADataType, AVersion, ARepositoryItem});

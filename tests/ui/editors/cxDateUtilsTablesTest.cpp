@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <tuple>
 
 #include "core/DateTime.h"
 #include "core/DynLib.h"
@@ -114,6 +115,12 @@ TEST(cxDateUtilsTablesTest, GregorianRangeAndArithmetic) {
   EXPECT_TRUE(IsGregorianCalendar(GetCalendarTable(11).get()));
   EXPECT_FALSE(IsGregorianCalendar(GetCalendarTable(6).get()));
   EXPECT_THROW(g->ToDateTime(2013, 2, 30), EConvertError);
+  // The arithmetic never raises: an invalid date gives the least date.
+  TcxDateTime feb30;
+  feb30.Year = 2013, feb30.Month = 2, feb30.Day = 30;
+  EXPECT_EQ(g->MinSupportedDate(), g->AddDays(feb30, 1));
+  EXPECT_EQ(g->MinSupportedDate(), g->AddWeeks(feb30, 1));
+  EXPECT_EQ(g->MinSupportedDate(), g->AddMonths(feb30, 1));
 }
 
 TEST(cxDateUtilsTablesTest, RegistryOwnsGregorianAndLunarTablesOnly) {
@@ -202,6 +209,12 @@ TEST(cxDateUtilsTablesTest, EraCalendarsOfTaiwanKoreaAndThailand) {
   EXPECT_EQ(D(1912, 1, 1), GetCalendarTable(4)->MinSupportedDate());
   EXPECT_FALSE(GetCalendarTable(7)->IsValidYear(543));
   EXPECT_TRUE(GetCalendarTable(7)->IsValidYear(544));
+  // Full weeks of a year of the default era are those of its Gregorian year
+  // (2028: leap, from a Saturday; 2023: from a Sunday; 2026: from a Thursday).
+  const TcxCalendarTableRef g = GetCalendarTable(1);
+  for (const auto& [id, year, gregorian] :
+       {std::tuple{3u, 10u, 2028u}, {3u, 5u, 2023u}, {7u, 2566u, 2023u}, {4u, 117u, 2028u}, {5u, 4359u, 2026u}})
+    EXPECT_EQ(g->GetFullWeeksInYear(gregorian), GetCalendarTable(id)->GetFullWeeksInYear(year)) << id << " " << year;
 }
 
 TEST(cxDateUtilsTablesTest, TwoDigitYearsFollowTheCalendarMaximum) {

@@ -231,6 +231,9 @@ TEST_F(cxDateUtilsTextsTest, SmartWordsOnADrivenClock) {
   TDateTime date = 0;
   EXPECT_FALSE(TrySmartWordToDate(u"today+x", date));
   EXPECT_FALSE(TrySmartWordToDate(u"todayx", date));
+  // The days are a decimal number: no hexadecimal run-time forms.
+  for (const char16_t* text : {u"today+$A", u"today-0x10", u"today+"})
+    EXPECT_FALSE(TrySmartWordToDate(text, date)) << U(text);
   EXPECT_EQ(NullDate, ParseDateTextValue(u"today+x", false));
   ASSERT_TRUE(TrySmartWordToDate(u"now", date));
   EXPECT_NEAR(today + EncodeTime(10, 30, 0, 0), date, 1e-6);

@@ -56,6 +56,11 @@ TEST_F(cxEditRegisteredRepositoryItemsTest, DuplicatesKeepTheFirstAndVersionsSor
   EXPECT_EQ(R.GetItem(INT_MIN), A);
   EXPECT_EQ(R.GetItem(INT_MAX), B);
   EXPECT_EQ(R.GetItem(5), A);
+  // A missing item makes no entry (and no crash).
+  R.RegisterItem(7, 0, nullptr);
+  R.RegisterDefaultItem(-9, nullptr);
+  EXPECT_EQ(R.GetItem(7), B);
+  EXPECT_EQ(R.GetDefaultItemCount(), 2);
 }
 
 TEST_F(cxEditRegisteredRepositoryItemsTest, DestroyingAnItemRemovesAllItsEntries) {
