@@ -112,7 +112,8 @@ void RegisterButtonEdit() {
   RegisterClass(TcxButtonEdit::StaticClass());
 }
 
-// The registry entry stays; only the stream class goes.
+// The kind leaves the registry with its unit, so that a unit stopping later
+// finds no kind whose code has stopped.
 void UnregisterButtonEdit() {
   cxEdit::GetEditPropertiesRegistry()->Unregister(TcxButtonEditProperties::StaticClass());
   UnRegisterClass(TcxButtonEdit::StaticClass());

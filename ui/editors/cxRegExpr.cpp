@@ -850,10 +850,7 @@ class TcxRegExpr::TParser {
       return;
     }
     // A second quantifier wraps the item in a group of its own: a?? is (a?)?.
-    auto wrapper = std::make_unique<TcxRegExprParserBlockItem>();
-    wrapper->AddAlt()->Add(alt->ExtractLastItem());
-    wrapper->SetQuantifier(std::move(quantifier));
-    AddItem(alt, std::move(wrapper));
+    AddItem(alt, WithQuantifier(alt->ExtractLastItem(), std::move(quantifier)));
   }
 
   static Integer ToBound(const String& digits) {
@@ -905,6 +902,20 @@ class TcxRegExpr::TParser {
     return true;
   }
 
+  // The item with the quantifier; one that has a quantifier already is put
+  // in a group with it, so that a+{0,1} stays an optional run of a.
+  static std::unique_ptr<TcxRegExprParserItem> WithQuantifier(std::unique_ptr<TcxRegExprParserItem> item,
+                                                              std::unique_ptr<TcxRegExprQuantifier> quantifier) {
+    if (item->NotQuantifier()) {
+      item->SetQuantifier(std::move(quantifier));
+      return item;
+    }
+    auto wrapper = std::make_unique<TcxRegExprParserBlockItem>();
+    wrapper->AddAlt()->Add(std::move(item));
+    wrapper->SetQuantifier(std::move(quantifier));
+    return wrapper;
+  }
+
   // Expands a bound n..m into copies: a{2,4} is a a (a (a)?)? and a{1,} is a a*.
   void ApplyBounds(TcxRegExprParserAlt* alt, const TcxLexem& lx, Integer lo, Integer hi) {
     TcxRegExprParserItem* item = alt->LastItem();
@@ -919,7 +930,9 @@ class TcxRegExpr::TParser {
       return;
     }
     const Int64 copies = Int64(lo) + (hi < 0 ? 1 : Int64(hi) - lo);
-    const Int64 chainGroups = hi > lo + 1 ? Int64(hi) - lo - 1 : 0;
+    // A copy with a quantifier of its own (+) keeps it inside a group of one.
+    const Int64 ownGroup = copies > lo && !item->NotQuantifier() ? 1 : 0;
+    const Int64 chainGroups = (hi > lo + 1 ? Int64(hi) - lo - 1 : 0) + ownGroup;
     const Int64 size = item->TreeSize();
     if (item->TreeDepth() + 1 + chainGroups > kMaxTreeDepth || FCopiedItems + copies * size > kMaxCopiedItems ||
         FItemCount + copies * size + chainGroups + 1 > kMaxItems) {
@@ -939,12 +952,11 @@ class TcxRegExpr::TParser {
     size_t k = 0;
     for (; k < size_t(lo); ++k) body->Add(std::move(parts[k]));
     if (hi < 0) {
-      parts[k]->SetQuantifier(std::make_unique<TcxRegExprStarQuantifier>());
-      body->Add(std::move(parts[k]));
+      body->Add(WithQuantifier(std::move(parts[k]), std::make_unique<TcxRegExprStarQuantifier>()));
     } else if (hi > lo) {
       // Built from the innermost optional copy outwards.
-      std::unique_ptr<TcxRegExprParserItem> chain = std::move(parts.back());
-      chain->SetQuantifier(std::make_unique<TcxRegExprQuestionQuantifier>());
+      std::unique_ptr<TcxRegExprParserItem> chain =
+          WithQuantifier(std::move(parts.back()), std::make_unique<TcxRegExprQuestionQuantifier>());
       for (size_t j = parts.size() - 1; j-- > k;) {
         auto link = std::make_unique<TcxRegExprParserBlockItem>();
         TcxRegExprParserAlt* linkAlt = link->AddAlt();

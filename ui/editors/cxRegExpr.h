@@ -93,6 +93,8 @@ class EcxRegExprError : public EcxEditError {
   const TcxRegExprErrors* Errors() const { return FErrors.get(); }
 
  private:
+  // A copy of the expression's list: the exception may outlive the
+  // expression that raised it, and a recompilation clears that list.
   std::shared_ptr<const TcxRegExprErrors> FErrors;
 };
 

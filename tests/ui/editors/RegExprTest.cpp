@@ -239,6 +239,11 @@ TEST_F(RegExprSettings, LanguageAcceptsWhatItDescribes) {
       {u"a+*", u"", true},
       {u"a+*", u"aaa", true},
       {u"a*?", u"", true},
+      {u"a+{0,1}b", u"aab", true},  // the copy stays a run
+      {u"a+{0,1}b", u"b", true},
+      {u"(ab)+{1,2}c", u"abababc", true},
+      {u"a+{2,}", u"a", false},
+      {u"a+{2,}", u"aaaa", true},
   };
   for (const Case& c : cases) {
     TcxRegExpr r;

@@ -287,6 +287,20 @@ TEST_F(cxTextEditLookupTest, FreeTextInTheMiddleIsNotSearched) {
   EXPECT_EQ(Variant(u"Medium"), Edit->EditValue());
 }
 
+// Validation gives the completed item its own case; the completion the user
+// sees stays selected, so that typing on replaces it.
+TEST_F(cxTextEditLookupTest, ValidatingInTheItemsCaseKeepsTheCompletionSelected) {
+  Items(u"Small\nMedium\nLarge");
+  Focus();
+  Type(u"me");
+  ASSERT_EQ(String(u"dium"), Completion());
+  ASSERT_TRUE(Edit->FindSelection());
+  EXPECT_TRUE(Edit->ValidateEdit(false));
+  EXPECT_EQ(String(u"Medium"), Shown());
+  EXPECT_EQ(2, Edit->InnerTextEdit()->GetSelStart());
+  EXPECT_EQ(4, Edit->InnerTextEdit()->GetSelLength());
+}
+
 TEST_F(cxTextEditLookupTest, ItemIndexAndItemObject) {
   Items(u"Small\nMedium\nLarge");
   TObject marker;
