@@ -808,6 +808,8 @@ void TCustomzqBarControl::UpdateCanvasFont() {
 bool TCustomzqBarControl::CanDrawItemControl(TzqBarItemControl* AControl) {
   if (FState.Contains(bsDestroying) || !AControl || FState.Contains(bsPaintItem) || IsLocked()) return false;
   if (AControl->IsDestroying()) return false;
+  // Nor for an item on its way out: its OnDestroy may let paint messages through.
+  if (TzqBarItem* item = AControl->GetItem(); item && item->ComponentState().Contains(csDestroying)) return false;
   bool linked = false;
   for (Integer i = 0; FItemLinks && i < FItemLinks->Count() && !linked; ++i)
     linked = FItemLinks->Items(i)->Control() == AControl;

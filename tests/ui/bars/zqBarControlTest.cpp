@@ -460,4 +460,28 @@ TEST_F(BarControl, TheWindowRunsTheHooksItsDescendantOverrides) {
   EXPECT_EQ(3, bar->Frames);
 }
 
+// An item on its way out is not painted, also while its OnDestroy runs.
+TEST_F(BarControl, NoItemIsPaintedWhileItIsDestroyed) {
+  auto links = std::make_unique<TzqBarSubMenuControlItemLinks>(Manager);
+  TzqBarItem* item = Manager->AddItem(TzqBarButton::StaticClass());
+  links->Add(item);
+  TTestBarControl* bar = NewBar();
+  bar->SetItemLinks(links.get());
+  bar->HandleNeeded();
+  TzqBarItemControl* control = links->Items(0)->Control();
+  ASSERT_NE(nullptr, control);
+  bar->ViewInfo()->AppendItemControlViewInfo(control);
+  EXPECT_TRUE(bar->CanDrawItemControl(control));
+  int asked = 0;
+  bool drawable = true;
+  item->SetOnDestroy(TNotifyEvent([&](TObject*) {
+    ++asked;
+    drawable = bar->CanDrawItemControl(control);
+  }));
+  delete item;
+  EXPECT_EQ(1, asked);
+  EXPECT_FALSE(drawable);
+  bar->SetItemLinks(nullptr);
+}
+
 }  // namespace
