@@ -282,6 +282,34 @@ void TCustomzqBarControl::Resize() {
   if (TzqBarPainter* painter = GetPainter()) painter->SetWindowRgn(Handle(), TRect{0, 0, Width(), Height()}, true);
 }
 
+void TCustomzqBarControl::InvalidateNonClient() {
+  if (!HandleAllocated()) return;
+  SendMessage(Handle(), WM_NCPAINT, 0, 0);
+  Invalidate();
+}
+
+void TCustomzqBarControl::RepaintNonClient() {
+  if (!HandleAllocated()) return;
+  SendMessage(Handle(), WM_NCPAINT, 1, 0);
+  Repaint();
+}
+
+void TCustomzqBarControl::RepaintNonClientRect(const TRect& AWindowRect) {
+  if (!HandleAllocated()) return;
+  RECT w{};
+  GetWindowRect(Handle(), &w);
+  HRGN region = CreateRectRgn(w.Left + AWindowRect.Left, w.Top + AWindowRect.Top, w.Left + AWindowRect.Right,
+                              w.Top + AWindowRect.Bottom);
+  SendMessage(Handle(), WM_NCPAINT, reinterpret_cast<WPARAM>(region), 0);
+  DeleteObject(region);
+}
+
+void TCustomzqBarControl::WindowPosChanged(const WINDOWPOS* APos) {
+  // A background painted for the old place or size is of no use at the new one.
+  if (!APos || (~APos->flags & (SWP_NOMOVE | SWP_NOSIZE))) ClearBackgroundCache();
+  UpdateShadow();
+}
+
 void TCustomzqBarControl::WMPrint(TMessage& Message) {
   TCustomControl::WndProc(Message);
   // A printed bar shows its own frame, as its window does.
@@ -539,7 +567,11 @@ void TCustomzqBarControl::CalcItemPositions(Integer AKind, Integer AValue) {
 }
 
 TRect TCustomzqBarControl::CalcColumnItemRect(TzqBarItemLink* ALink, Integer ATop) {
-  return TRect{FVisibleItemsRect.Left, ATop, FVisibleItemsRect.Right, ATop + GetNormalItemHeight()};
+  // The control's own height; a link without a control yet takes a normal row.
+  TzqBarItemControl* control = ALink ? ALink->Control() : nullptr;
+  const Integer height = control ? control->CalcHeight() : 0;
+  return TRect{FVisibleItemsRect.Left, ATop, FVisibleItemsRect.Right,
+               ATop + (height > 0 ? height : GetNormalItemHeight())};
 }
 
 void TCustomzqBarControl::CalcColumnItemPositions(Integer AFirst, Integer& ABottom) {
@@ -776,6 +808,8 @@ void TCustomzqBarControl::UpdateCanvasFont() {
 bool TCustomzqBarControl::CanDrawItemControl(TzqBarItemControl* AControl) {
   if (FState.Contains(bsDestroying) || !AControl || FState.Contains(bsPaintItem) || IsLocked()) return false;
   if (AControl->IsDestroying()) return false;
+  // Nor for an item on its way out: its OnDestroy may let paint messages through.
+  if (TzqBarItem* item = AControl->GetItem(); item && item->ComponentState().Contains(csDestroying)) return false;
   bool linked = false;
   for (Integer i = 0; FItemLinks && i < FItemLinks->Count() && !linked; ++i)
     linked = FItemLinks->Items(i)->Control() == AControl;
@@ -965,12 +999,7 @@ void TCustomzqBarControl::WndProc(TMessage& Message) {
     case WM_PRINT: WMPrint(Message); return;
     case WM_WINDOWPOSCHANGED:
       TCustomControl::WndProc(Message);
-      if (!FState.Contains(bsDestroying)) {
-        // A background painted for the old place or size is of no use at the new one.
-        const auto* pos = reinterpret_cast<const WINDOWPOS*>(Message.LParam);
-        if (!pos || (~pos->flags & (SWP_NOMOVE | SWP_NOSIZE))) ClearBackgroundCache();
-        UpdateShadow();
-      }
+      if (!FState.Contains(bsDestroying)) WindowPosChanged(reinterpret_cast<const WINDOWPOS*>(Message.LParam));
       return;
     case WM_SHOWWINDOW:
       TCustomControl::WndProc(Message);
@@ -1066,7 +1095,7 @@ void TCustomzqBarControl::DoBarLostFocus() {
 }
 
 HRGN TCustomzqBarControl::CreateItemRegion(TzqBarItemControl* AControl) {
-  const TRect r = CalcItemRect(AControl);
+  const TRect r = CalcItemPartRect(AControl, 1);
   return CreateRectRgn(r.Left, r.Top, r.Right, r.Bottom);
 }
 

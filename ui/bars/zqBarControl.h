@@ -200,7 +200,7 @@ class TCustomzqBarControl : public TCustomControl,
   // ---- queries ----
   virtual TzqBarPainter* GetPainter();
   // The painter offers fading pictures and a fader exists.
-  bool IsFadingAvailable();
+  virtual bool IsFadingAvailable();
   virtual bool IsVertical() { return false; }
   virtual bool IsRealVertical() { return IsVertical(); }
   virtual bool IsPopupBar() { return false; }
@@ -238,21 +238,21 @@ class TCustomzqBarControl : public TCustomControl,
   virtual Integer GetIconAreaSize();
   virtual Integer GetTextSize();
   // The control's own text height, else the bar's.
-  Integer GetItemTextSize(TzqBarItemControl* AControl);
+  virtual Integer GetItemTextSize(TzqBarItemControl* AControl);
   // The font edit items write with.
   HFONT EditFontHandle();
   // The client rectangle in window coordinates.
   TRect ClientBounds();
-  TzqFader* GetFader();
+  virtual TzqFader* GetFader();
   virtual bool CapturesKeyboard() { return false; }
   // Shown again without taking the activation, with the popup windows its selected control keeps.
   void ShowWithoutActivation();
   // The window's cursor while it is moved, and after.
   void SetDragCursor(bool AMoving);
-  bool IsAttachedToOwner();
+  virtual bool IsAttachedToOwner();
   // The one-pixel seam where the window touches the control that opened it.
   TRect GetOwnerLinkBounds(bool AOwnerPart);
-  bool IsAncestorOf(TCustomzqBarControl* ABar);
+  virtual bool IsAncestorOf(TCustomzqBarControl* ABar);
   // The window is this bar's, lies inside it, or belongs to its open child
   // bar or to its selected item control (a dropped-down list).
   virtual bool OwnsWindow(HWND AWnd);
@@ -284,7 +284,7 @@ class TCustomzqBarControl : public TCustomControl,
   // The shadow the window casts; made when the painter gives the window one.
   TzqBarShadow* Shadow() const { return FShadow.get(); }
   virtual bool HasShadow();
-  bool IsShadowVisible();
+  virtual bool IsShadowVisible();
   // Follows the window's bounds and visibility (and the opener's seam).
   void UpdateShadow();
   // Whether the control's item keeps its own alignment in this bar.
@@ -324,7 +324,7 @@ class TCustomzqBarControl : public TCustomControl,
 
   // ---- layout ----
   virtual void CalcDrawingConsts();
-  void CalcViewInfo();
+  virtual void CalcViewInfo();
   virtual void CalcItemsLayout() { CalcItemsRect(); }
   virtual void CalcItemsRect();
   virtual void CalcItemPositions(Integer AKind, Integer AValue);
@@ -341,13 +341,13 @@ class TCustomzqBarControl : public TCustomControl,
   // ---- item controls and rebuilding ----
   void BeginUpdate() { ++FLockCount; }
   void EndUpdate() { --FLockCount; }
-  void RepaintBar();
+  virtual void RepaintBar();
   void RecreateControls();
   virtual void RebuildBar(bool ARecreateControls);
   // The recency order of its links changed what it shows.
   virtual void RecentListChanged() {}
-  void DoCreateControls();
-  void DoDestroyControls();
+  virtual void DoCreateControls();
+  virtual void DoDestroyControls();
   // The shown controls hear that the window goes, or that it showed or hid.
   void TellControlsWindowGoes();
   void TellControlsVisibility(bool AShown);
@@ -357,15 +357,15 @@ class TCustomzqBarControl : public TCustomControl,
   void ExpandContainerLinks();
   void CollapseContainerLinks();
   Integer ExpandedContainerCount() const { return FExpandedItemLinks ? FExpandedItemLinks->Count() : 0; }
-  void HideAll(TzqBarCloseUpReason AReason = bcrUnknown);
-  void HideAllByEscape() { HideAll(bcrEscape); }
+  virtual void HideAll(TzqBarCloseUpReason AReason = bcrUnknown);
+  virtual void HideAllByEscape() { HideAll(bcrEscape); }
   // Leaves menu mode and closes the bars that opened this one, for the same reason.
   virtual void DeactivateBar();
-  void SetDockingStyle(TzqBarDockingStyle AStyle);
+  virtual void SetDockingStyle(TzqBarDockingStyle AStyle);
   // The style has just changed.
   virtual void DockingStyleChanged() {}
   void UpdateCanvasFont();
-  void ClearBackgroundCache();
+  virtual void ClearBackgroundCache();
   // The picture a status-bar-like bar's themed background is drawn into
   // once; emptied when the size or the theme changes.
   TBitmap* BackgroundTempBitmap() const { return FBackgroundTempBitmap.get(); }
@@ -380,6 +380,11 @@ class TCustomzqBarControl : public TCustomControl,
   // The designer's frame around the item in R when its link is selected there.
   virtual void DrawItemSelectionFrame(TzqBarItemControl* AControl, TcxCanvas* ACanvas, const TRect& R);
   virtual void DrawNonClient(HDC DC) {}
+  // The frame painted again: with the client area invalidated, with the
+  // window repainted at once, or only over a rectangle in window coordinates.
+  void InvalidateNonClient();
+  void RepaintNonClient();
+  void RepaintNonClientRect(const TRect& AWindowRect);
   // Where the frame is drawn: the window DC here (the region is the update region, 1 for all).
   virtual HDC GetNonClientDC(HRGN AUpdateRegion);
   virtual void ReleaseNonClientDC(HDC DC);
@@ -388,6 +393,9 @@ class TCustomzqBarControl : public TCustomControl,
                              bool& AVertical);
   // The rectangle an item answers the mouse in (toolbars: across its whole row).
   virtual TRect CalcItemRect(TzqBarItemControl* AControl) { return GetItemRect(AControl); }
+  // The rectangle of one part of an item (1: the item itself, as the bar
+  // measures it).
+  virtual TRect CalcItemPartRect(TzqBarItemControl* AControl, Integer APart) { return CalcItemRect(AControl); }
   // The area an item covers, as a new region the caller deletes.
   virtual HRGN CreateItemRegion(TzqBarItemControl* AControl);
   virtual bool IsVerticalLayout() { return IsRealVertical(); }
@@ -395,13 +403,13 @@ class TCustomzqBarControl : public TCustomControl,
   virtual bool AllowsCustomizing() { return true; }
   // A customizing drag moves over the client point; clearing AAccept refuses a drop there.
   virtual void LinkDragOver(Integer X, Integer Y, bool& AAccept) {}
-  void UpdateDoubleBuffered();
+  virtual void UpdateDoubleBuffered();
   void UpdateDoubleClicks();
 
   // ---- selection ----
   // By the mouse: the old control is let go and the new one opened (a
   // drop-down after the hover delay in menus).
-  void SelectItemControl(TzqBarItemControl* AControl);
+  virtual void SelectItemControl(TzqBarItemControl* AControl);
   // By the keyboard and by program; menus opened so do not animate.
   virtual void SelectItemControlByKey(TzqBarItemControl* AControl);
   // What both share: the selected link, the repaint and the hint.
@@ -417,7 +425,7 @@ class TCustomzqBarControl : public TCustomControl,
   // Selects the control and, unless AOnlySelect, runs it as Enter does.
   virtual void SelectControlAndEnter(TzqBarItemControl* AControl, bool AOnlySelect);
   // A window item control's own window was activated.
-  void WindowItemActivated(TzqBarItemControl* AControl);
+  virtual void WindowItemActivated(TzqBarItemControl* AControl);
   virtual void ItemFocusChanged(TzqBarItemControl* AControl) {}
   virtual void MakeItemControlVisible(TzqBarItemControl* AControl) {}
 
@@ -433,7 +441,7 @@ class TCustomzqBarControl : public TCustomControl,
   void SetIsActive(bool Value);
   virtual bool CanChangeActiveState();
   virtual void DoSetIsActive(bool Value);
-  bool IsBarWindowEnabled();
+  virtual bool IsBarWindowEnabled();
   // There is no active bar, or this bar is the current one or opened it.
   // A bar that lies inside another bar's window answers as that bar.
   virtual bool IsInActiveChain();
@@ -450,16 +458,17 @@ class TCustomzqBarControl : public TCustomControl,
   // ---- keyboard in menu mode ----
   virtual TzqBarItemLink* FindLinkByAccelerator(Word AKey, TShiftState AShift, TzqBarItemLink* AAfter);
   // Nil for a disabled item; AShared tells that another link has the same accelerator.
-  TzqBarItemLink* FindEnabledLinkByAccelerator(Word AKey, TShiftState AShift, TzqBarItemLink* AAfter, bool& AShared);
+  virtual TzqBarItemLink* FindEnabledLinkByAccelerator(Word AKey, TShiftState AShift, TzqBarItemLink* AAfter,
+                                                       bool& AShared);
   // Enter runs the selected control.
   virtual void ProcessKey(Word& AKey);
   // Ctrl+Tab: the focus goes to the next usable toolbar, of this manager or the next.
   void MoveFocusToNextBar(bool AForward);
-  TCustomzqBarControl* GetNextBarControl(bool AForward);
+  virtual TCustomzqBarControl* GetNextBarControl(bool AForward);
 
   // ---- mouse ----
   virtual bool IsMouseTrackingSuppressed(bool ACheckUnmoved);
-  void TrackMouseMove(TShiftState AShift, const TPoint& P);
+  virtual void TrackMouseMove(TShiftState AShift, const TPoint& P);
   virtual void MouseEnterBar(TShiftState AShift, const TPoint& P, TzqBarItemControl* AControl);
   virtual void MouseMoveOverItems(TShiftState AShift, const TPoint& P, TzqBarItemControl* AControl);
   // Tells the controls of the previous and the new tracked link that the mouse left and entered.
@@ -492,7 +501,7 @@ class TCustomzqBarControl : public TCustomControl,
   const TMessage& CurrentMessage() const { return FCurrentMessage; }
 
   // ---- customizing ----
-  void CustomizingMouseDown(TzqBarItemControl* AControl, TMouseButton AButton, TShiftState AShift);
+  virtual void CustomizingMouseDown(TzqBarItemControl* AControl, TMouseButton AButton, TShiftState AShift);
   virtual void BeginCustomizingDrag(const TPoint& P, bool ASelectionUnchanged);
   TzqBarSelectionOperation GetSelectionOperation(TMouseButton AButton, TShiftState AShift,
                                                  IzqBarSelectableItem* ASubject);
@@ -528,6 +537,9 @@ class TCustomzqBarControl : public TCustomControl,
   void CreateWnd() override;
   // A popup bar takes the shape of its window from the painter.
   void Resize() override;
+  // After every move, size or z-order change of the window (not while it is
+  // destroyed); APos is nil when the message carries none.
+  virtual void WindowPosChanged(const WINDOWPOS* APos);
   void CreateWindowHandle(const TCreateParams& Params) override;
   void DestroyWindowHandle() override;
   virtual void DoDestroy() { CallNotifyEvent(this, OnDestroy); }

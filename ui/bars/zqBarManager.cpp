@@ -188,6 +188,8 @@ NONCLIENTMETRICSW NonClientMetrics() {
 
 HBRUSH NearestSolidBrush(TColor AColor) { return CreateSolidBrush(zqBar::NearestScreenColor(AColor)); }
 
+// The shares are rounded to the nearest channel value, as the system-colour
+// mix of the other flat brushes rounds its shares.
 TColor ScaleChannels(TColor AColor, Integer ANum, Integer ADen) {
   COLORREF c = ColorToRGB(AColor);
   return TColor(RGB(BYTE(MulDiv(GetRValue(c), ANum, ADen)), BYTE(MulDiv(GetGValue(c), ANum, ADen)),
@@ -260,10 +262,12 @@ TzqBarManager::~TzqBarManager() {
   zqBar::UnregisterManager(this);
   if (FMouseTrackingBarControl) StopMouseTracking(FMouseTrackingBarControl);
   zqBarHints::ManagerDestroying(this);
+  // Before the image options and the look-and-feel go: leaving the state
+  // makes the item controls anew, and they measure with both.
+  Customizing(false);
   FImageOptions.reset();
   FLookAndFeel.reset();
   FThemeChangedNotificator.reset();
-  Customizing(false);
   ReleaseBrushes();
   // Popup menus belong to the manager and go with it, wherever they are owned.
   while (FPopupMenus.Count() > 0) delete PopupMenus(FPopupMenus.Count() - 1);
@@ -624,8 +628,23 @@ void TzqBarManager::RecreatePainter() {
   FThemeAvailable = zqThemeManager::AreVisualStylesAvailable(
       {totComboBox, totEdit, totProgress, totRebar, totScrollBar, totSpin, totStatus, totToolBar, totWindow});
   FPainter.reset();
-  if (TzqBarPainterFactory factory = zqBar::PainterFactoryOf(GetPainterStyle()))
+  // The class a descendant resolves is made by the factory registered for
+  // it; a class registered for no style is made by its class reference.
+  const TClass painterClass = ResolvePainterClass();
+  const Integer style = GetPainterStyle();
+  TzqBarPainterFactory factory = nullptr;
+  if (painterClass == zqBar::PainterClassOf(style)) {
+    factory = zqBar::PainterFactoryOf(style);
+  } else {
+    for (Integer s = bmsStandard; s <= bmsUseLookAndFeel && !factory; ++s)
+      if (painterClass && zqBar::PainterClassOf(s) == painterClass) factory = zqBar::PainterFactoryOf(s);
+  }
+  if (factory) {
     FPainter.reset(factory(FLookAndFeel->SkinPainter()));
+  } else if (painterClass && painterClass->Create && painterClass->InheritsFrom(TzqBarPainter::StaticClass())) {
+    FPainter.reset(static_cast<TzqBarPainter*>(painterClass->Create(nullptr)));
+    FPainter->SetSkinPainter(FLookAndFeel->SkinPainter());
+  }
 }
 
 void TzqBarManager::FillEditorLookAndFeel(TcxLookAndFeel* ALookAndFeel) {
@@ -1262,7 +1281,8 @@ void TzqBarManager::Notification(TComponent* AComponent, TOperation Operation) {
 void TzqBarManager::SetName(const String& NewName) {
   String old = Name();
   TComponent::SetName(NewName);
-  if (!Designing() || SameText(old, NewName) || old.empty()) return;
+  // A change of letter case alone renames too: the prefixes follow it.
+  if (!Designing() || old == NewName || old.empty()) return;
   for (Integer i = 0; i < ItemCount(); ++i) {
     TzqBarItem* item = GetItem(i);
     if (item->TComponent::Owner() != TComponent::Owner() || !SameText(item->Name().substr(0, old.size()), old))

@@ -457,6 +457,8 @@ class TzqBarManager : public TComponent, public IzqBarListener, public IzqScreen
   // ADockControl nil or an internal dock control; the toolbar's own refusals
   // are asked by the toolbar first.
   virtual bool CanDockBar(TObject* ABar, TzqBarDockingStyle AStyle, TObject* ADockControl);
+  // Asked by every painter change; the constructor's first painter can ask
+  // only this class's answer.
   virtual TClass ResolvePainterClass();
   void Customizing(bool AShow);
   bool IsCustomizingElsewhere() const;

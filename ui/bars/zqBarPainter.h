@@ -56,6 +56,8 @@ class TzqBarPainter : public TcxIUnknownObject {
   // The argument is skin data for skinned descendants; the base ignores it.
   explicit TzqBarPainter(TcxCustomLookAndFeelPainter* AData = nullptr) : FData(AData) {}
   TcxCustomLookAndFeelPainter* SkinPainter() const { return FData; }
+  // For a painter made by its class reference, which takes no skin data.
+  void SetSkinPainter(TcxCustomLookAndFeelPainter* AData) { FData = AData; }
 
   // ---- bars ----
   virtual void BarFillBackground(TCustomzqBarControl* ABarControl);

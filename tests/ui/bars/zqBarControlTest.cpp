@@ -406,4 +406,82 @@ TEST_F(BarControl, OverItsClientAreaABarShowsItsOwnCursor) {
   Screen->SetCursor(crDefault);
 }
 
+// A column of item controls takes each control's own height.
+TEST_F(BarControl, AColumnTakesTheHeightOfEachItemControl) {
+  auto links = std::make_unique<TzqBarSubMenuControlItemLinks>(Manager);
+  for (int i = 0; i < 2; ++i) links->Add(Manager->AddItem(TzqBarButton::StaticClass()));
+  TTestBarControl* bar = NewBar();
+  bar->Font()->SetHeight(-30);
+  bar->SetItemLinks(links.get());
+  bar->SetBounds(0, 0, 100, 300);
+  bar->HandleNeeded();
+  ASSERT_NE(nullptr, links->Items(0)->Control());
+  const Integer height = links->Items(0)->Control()->CalcHeight();
+  ASSERT_NE(bar->GetNormalItemHeight(), height);
+  bar->CalcItemsRect();
+  bar->CalcItemPositions(1, 0);
+  EXPECT_EQ((TRect{0, 0, 100, height}), links->Items(0)->ItemRect());
+  EXPECT_EQ((TRect{0, height, 100, 2 * height}), links->Items(1)->ItemRect());
+  bar->SetItemLinks(nullptr);
+}
+
+// What a descendant overrides is what the window runs: the position hook,
+// the mouse-move tracking and the frame painting of the repaint helpers.
+class THookingBarControl : public TTestBarControl {
+ public:
+  using TTestBarControl::TTestBarControl;
+  void WindowPosChanged(const WINDOWPOS* APos) override {
+    ++Positions;
+    TTestBarControl::WindowPosChanged(APos);
+  }
+  void TrackMouseMove(TShiftState AShift, const TPoint& P) override {
+    Tracked.push_back(P);
+    TTestBarControl::TrackMouseMove(AShift, P);
+  }
+  void DrawNonClient(HDC) override { ++Frames; }
+  int Positions = 0, Frames = 0;
+  std::vector<TPoint> Tracked;
+};
+
+TEST_F(BarControl, TheWindowRunsTheHooksItsDescendantOverrides) {
+  auto* bar = new THookingBarControl(Manager);
+  bar->SetParent(Form);
+  bar->HandleNeeded();
+  bar->Positions = 0;
+  bar->SetBounds(10, 10, 80, 40);
+  EXPECT_GE(bar->Positions, 1);
+  SendMessage(bar->Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(5, 6));
+  ASSERT_EQ(1u, bar->Tracked.size());
+  EXPECT_EQ((TPoint{5, 6}), bar->Tracked[0]);
+  bar->Frames = 0;
+  bar->InvalidateNonClient();
+  bar->RepaintNonClient();
+  bar->RepaintNonClientRect(TRect{0, 0, 5, 5});
+  EXPECT_EQ(3, bar->Frames);
+}
+
+// An item on its way out is not painted, also while its OnDestroy runs.
+TEST_F(BarControl, NoItemIsPaintedWhileItIsDestroyed) {
+  auto links = std::make_unique<TzqBarSubMenuControlItemLinks>(Manager);
+  TzqBarItem* item = Manager->AddItem(TzqBarButton::StaticClass());
+  links->Add(item);
+  TTestBarControl* bar = NewBar();
+  bar->SetItemLinks(links.get());
+  bar->HandleNeeded();
+  TzqBarItemControl* control = links->Items(0)->Control();
+  ASSERT_NE(nullptr, control);
+  bar->ViewInfo()->AppendItemControlViewInfo(control);
+  EXPECT_TRUE(bar->CanDrawItemControl(control));
+  int asked = 0;
+  bool drawable = true;
+  item->SetOnDestroy(TNotifyEvent([&](TObject*) {
+    ++asked;
+    drawable = bar->CanDrawItemControl(control);
+  }));
+  delete item;
+  EXPECT_EQ(1, asked);
+  EXPECT_FALSE(drawable);
+  bar->SetItemLinks(nullptr);
+}
+
 }  // namespace

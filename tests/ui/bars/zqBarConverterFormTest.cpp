@@ -388,4 +388,14 @@ TEST_F(ConverterWindow, AHostsRootObjectComesFirst) {
   zqBar::RootAccessibilityProvider = nullptr;
 }
 
+// A manager freed while it customizes (its form closing with the dialog
+// open) leaves the state with its image options and look still there.
+TEST_F(ConverterWindow, AManagerFreedWhileCustomizingGoesCleanly) {
+  Manager->Customizing(true);
+  ASSERT_TRUE(Manager->IsCustomizing());
+  delete Manager;
+  Manager = nullptr;
+  EXPECT_EQ(0, zqBar::BarManagerList()->Count());
+}
+
 }  // namespace

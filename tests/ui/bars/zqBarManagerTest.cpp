@@ -324,4 +324,61 @@ TEST_F(BarManager, UpdateLockNestsAndLockUpdateActsOnlyOnChange) {
   EXPECT_FALSE(m.IsUpdateLocked());
 }
 
+// A descendant names the painter class; one registered for no style is made
+// by its class reference and still gets the skin data.
+class TPainterChoosingManager : public TzqBarManager {
+ public:
+  using TzqBarManager::TzqBarManager;
+  TClass ResolvePainterClass() override { return Chosen ? Chosen : TzqBarManager::ResolvePainterClass(); }
+  TClass Chosen = nullptr;
+};
+
+TEST_F(BarManager, APainterClassResolvedByADescendantIsThePainterMade) {
+  TPainterChoosingManager m(Form);
+  TcxCustomLookAndFeelPainter* skin = cxLookAndFeels::RootLookAndFeel()->Painter();
+  m.LookAndFeel()->SetSkinPainter(skin);
+  m.Chosen = TzqBarOffice11Painter::StaticClass();
+  m.SetStyle(bmsStandard);
+  EXPECT_EQ(TzqBarOffice11Painter::StaticClass(), m.PainterClass());
+  m.Chosen = TzqBarPainter::StaticClass();
+  m.SetStyle(bmsFlat);
+  ASSERT_EQ(TzqBarPainter::StaticClass(), m.PainterClass());
+  EXPECT_EQ(skin, m.DefaultPainter()->SkinPainter());
+  m.Chosen = nullptr;
+  m.SetStyle(bmsStandard);
+  EXPECT_EQ(TzqBarStandardPainter::StaticClass(), m.PainterClass());
+}
+
+// At design time the items named after the manager follow its new name, a
+// change of letter case included; a name taken already keeps the old one.
+TEST_F(BarManager, RenamingTheManagerRenamesTheItemsNamedAfterIt) {
+  auto* m = new TzqBarManager(Form);
+  m->SetName(u"BarManager1");
+  auto item = [&](const char16_t* AName) {
+    auto* b = new TzqBarButton(Form);
+    b->SetBarManager(m);
+    b->SetName(AName);
+    return b;
+  };
+  TzqBarButton* first = item(u"BarManager1Button1");
+  TzqBarButton* lower = item(u"barmanager1Open");
+  TzqBarButton* other = item(u"OpenButton");
+  TzqBarItem* owned = m->AddItem(TzqBarButton::StaticClass());
+  owned->SetName(u"BarManager1Owned");
+  (new TzqBarButton(Form))->SetName(u"MenuButton1");
+  Form->SetDesigning(true);
+  m->SetName(u"Bars");
+  EXPECT_EQ(u"BarsButton1", first->Name());
+  EXPECT_EQ(u"BarsOpen", lower->Name());
+  EXPECT_EQ(u"OpenButton", other->Name());
+  EXPECT_EQ(u"BarManager1Owned", owned->Name());
+  m->SetName(u"BARS");
+  EXPECT_EQ(u"BARSButton1", first->Name());
+  EXPECT_EQ(u"BARSOpen", lower->Name());
+  m->SetName(u"Menu");
+  EXPECT_EQ(u"BARSButton1", first->Name());
+  EXPECT_EQ(u"MenuOpen", lower->Name());
+  Form->SetDesigning(false);
+}
+
 }  // namespace
