@@ -816,17 +816,18 @@ bool TzqBarSubItemControl::IsTextSelected() {
 void TzqBarSubItemControl::CloseUp(bool AHideMenu) {
   TzqBarButtonLikeControl::CloseUp(AHideMenu);
   TzqBarSubMenuControl* menu = SubMenu();
-  bool hidden = false;
   if (AHideMenu && menu && menu->ParentItemControl() == this) {
+    // The menu fires the item's OnCloseUp as it goes (SubMenuClosed).
     TcxObjectLink* alive = CreateObjectLink(this);
     auto release = ScopeExit([&] { DestroyObjectLink(alive); });
     menu->Hide();
     if (!alive->Ref) return;
-    hidden = true;
   }
   Repaint();
-  if (hidden)
-    if (TCustomzqBarSubItem* item = SubItem()) item->DoCloseUp();
+}
+
+void TzqBarSubItemControl::SubMenuClosed() {
+  if (TCustomzqBarSubItem* item = SubItem()) item->DoCloseUp();
 }
 
 void TzqBarSubItemControl::DropDown(bool AByMouse) {

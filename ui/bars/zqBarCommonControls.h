@@ -198,6 +198,9 @@ class TzqBarSubItemControl : public TzqBarButtonLikeControl {
   void ShowSubMenu();
   // The menu is open, a part is hot and the mouse presses the control.
   bool IsDrawnPressed();
+  // The menu opened from this control went, however it was closed: the item's
+  // OnCloseUp fires, also when a command or a click elsewhere closed the chain.
+  void SubMenuClosed();
 
   // On bars as tall as a button of its text.
   Integer CalcNormalHeight() override;

@@ -791,6 +791,10 @@ void TzqBarItem::ApplyCustomizationAction(TzqBarCustomizationAction AAction) {
 }
 
 void TzqBarItem::SelectionChanged() {
+  // The designer's selection moved on without the controller: an item it no
+  // longer holds is not the last selected one any more.
+  if (TzqBarDesignController* controller = zqBar::IsFinalized() ? nullptr : zqBar::SharedDesignController())
+    controller->SynchronizeLastSelectedItem();
   // Selected controls too: their selection frame is what changed.
   ForEachControlledLink([](TzqBarItemLink*, TzqBarItemControl* c) { c->Repaint(); });
 }

@@ -108,6 +108,9 @@ class TzqBarDesignController : public TcxDesignController {
   // Whether a selected AItem wears the designer's default selection frame
   // rather than a focus rectangle; the customization units decide.
   virtual bool NeedDefaultSelection(IzqBarSelectableItem* AItem) { return false; }
+  // Forgets the last selected object once it is no longer selected; the
+  // customization units keep it.
+  virtual void SynchronizeLastSelectedItem() {}
   void ClearSelection();
   bool IsSelected(TObject* AObject) const { return FSelection.IndexOf(AObject) >= 0; }
   Integer SelectionCount() const { return FSelection.Count(); }

@@ -137,7 +137,14 @@ TzqBarItemControl* TzqBarSubMenuControl::ParentItemControl() const {
 void TzqBarSubMenuControl::Hide() {
   if (FHiding || FState.Contains(bsDestroying)) return;
   FHiding = true;
+  // The sub-item hears once the menu is gone, so that its OnCloseUp may change
+  // the item's links: whoever closed the menu (a command, a click elsewhere,
+  // the control itself).
+  TzqBarSubItemControl* opener = FSubItem;
+  TcxObjectLink* openerAlive = CreateObjectLink(opener);
+  auto release = ScopeExit([&] { DestroyObjectLink(openerAlive); });
   delete this;
+  if (opener && openerAlive->Ref) opener->SubMenuClosed();
 }
 
 void TzqBarSubMenuControl::CreateParams(TCreateParams& Params) {

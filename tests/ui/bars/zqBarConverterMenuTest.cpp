@@ -202,6 +202,35 @@ TEST_F(ConverterMenus_, ChoosingSplitVideoRunsItOnceAfterItsMenuClosed) {
 // double click, on File selected again: by the mouse resting a pixel further,
 // or by the bar built again (as a change of its options does). It opens the
 // menu as a first click would.
+TEST_F(ConverterMenus_, TaskFiresOnPopupThenItsClicksAndOnCloseUpHoweverItsMenuCloses) {
+  TzqBarControl* window = MenuBar->BarControl();
+  TzqBarSubItem* task = Sub("TaskMenu");
+  std::vector<std::string> log;
+  Manager->SetOnClickItem(
+      [&](TzqBarManager*, TzqBarItem* AItem) { log.push_back("manager " + StringToUTF8(AItem->Caption())); });
+  task->SetOnPopup([&](TObject*) { log.push_back("popup"); });
+  task->SetOnClick([&](TObject*) { log.push_back("click"); });
+  task->SetOnCloseUp([&](TObject*) { log.push_back("close-up"); });
+  Click(window, task->GetLinks(0));
+  ASSERT_TRUE(IsOpen(task));
+  EXPECT_EQ((std::vector<std::string>{"popup", "manager Task", "click"}), log);
+  // A command closes the menu before it runs.
+  log.clear();
+  Click(MenuOf(task), LinkOf(task->ItemLinks(), u"Split Video"));
+  EXPECT_FALSE(IsOpen(task));
+  EXPECT_EQ((std::vector<std::string>{"close-up", "manager Split Video"}), log);
+  // A second click on the entry, and the chain closing from elsewhere.
+  log.clear();
+  Click(window, task->GetLinks(0));
+  Click(window, task->GetLinks(0));
+  EXPECT_FALSE(IsOpen(task));
+  Click(window, task->GetLinks(0));
+  ASSERT_TRUE(IsOpen(task));
+  window->HideAll(bcrCancel);
+  EXPECT_FALSE(IsOpen(task));
+  EXPECT_EQ(2, std::count(log.begin(), log.end(), std::string("close-up")));
+}
+
 TEST_F(ConverterMenus_, AQuickClickAfterEscapeClosedTheMenuOpensItAgain) {
   const std::vector<std::pair<const char*, std::function<void(TzqBarControl*, const TPoint&)>>> between = {
       {"mouse moved", [this](TzqBarControl*, const TPoint& p) { Drv->MoveMouse(p.X + 1, p.Y); }},

@@ -51,7 +51,7 @@ class TzqBarDesignControllerEx : public TzqBarDesignController {
   void SelectItemLink(TzqBarItemLink* ALink);
   // Forgets the object when it is the last selected one, without a call on it.
   void DropSelection(IzqBarSelectableItem* AItem);
-  void SynchronizeLastSelectedItem();
+  void SynchronizeLastSelectedItem() override;
   bool IsItemLastSelected(IzqBarSelectableItem* AItem) const { return AItem && AItem == FLastSelectedItem; }
   bool IsItemSingleSelected(IzqBarSelectableItem* AItem);
   bool NeedDefaultSelection(IzqBarSelectableItem* AItem) override;

@@ -537,6 +537,16 @@ TEST_F(BarDesignController, TheLastSelectedItemIsForgottenWhenItsComponentGoes) 
   EXPECT_EQ(nullptr, Controller->LastSelectedItem());
 }
 
+TEST_F(BarDesignController, AnItemHearingOfANewSelectionForgetsItselfAsTheLastSelected) {
+  TzqBarItem* exit = Item(u"ExitButton");
+  Controller->SelectItem(exit, soExclusive);
+  ASSERT_EQ(static_cast<IzqBarSelectableItem*>(exit), Controller->LastSelectedItem());
+  // The selection moves on behind the controller's back, as the form designer moves it.
+  Controller->ClearSelection();
+  exit->SelectionChanged();
+  EXPECT_EQ(nullptr, Controller->LastSelectedItem());
+}
+
 }  // namespace
 
 namespace {
