@@ -439,6 +439,8 @@ TEST_F(SubMenus, LargeMenuItemsTakeDoubleRowsAndMoreWithDescriptions) {
     for (Integer i : {0, 2})
       EXPECT_EQ(Integer(Round(normal * c.Factor)), links.VisibleItems(i)->ItemRect().Height()) << "row " << i;
     EXPECT_EQ(links.VisibleItems(1)->Control()->CalcHeight(), links.VisibleItems(1)->ItemRect().Height());
+    if (c.Size == misLarge && c.Descriptions)
+      qvTest::SaveScreenToPng(*Drv, ScreenRectOf(menu->Handle()), {menu->Handle()}, "bars-menu-large-items.png");
     menu->Hide();
   }
 }
