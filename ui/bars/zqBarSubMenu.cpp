@@ -125,6 +125,9 @@ TzqBarSubMenuControl::TzqBarSubMenuControl(TComponent* AOwner) : TCustomzqBarCon
 
 TzqBarSubMenuControl::~TzqBarSubMenuControl() {
   FHiding = true;
+  // Forgotten before the window goes: a close-up handler ending the
+  // manager's update must not lay out a menu on its way out.
+  if (TzqBarManager* manager = BarManager()) manager->ForgetChangedSubMenuControl(this);
   StopAnimation(false);
   if (HandleAllocated()) DestroyHandle();
   if (FLightBrush) DeleteObject(FLightBrush);
@@ -726,6 +729,8 @@ void TzqBarSubMenuControl::RebuildBar(bool ARecreateControls) {
   TCustomzqBarControl::RebuildBar(ARecreateControls);
   if (!HandleAllocated()) return;
   SetRecentMode();
+  // Back to where it was shown and placed again before any paint runs: a
+  // visible menu needs no hiding on the way, which would only flash it.
   SetBounds(FOnShowLeft, FOnShowTop, Width(), Height());
   bool fx = false, fy = false;
   CalcSizeAndPosition(nullptr, fx, fy);

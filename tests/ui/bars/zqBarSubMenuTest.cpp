@@ -385,6 +385,20 @@ TEST_F(SubMenus, ACorneredPartSmallerThanTheShadowIsNeverShown) {
 
 // ---- placement ----
 
+// A closing menu is no longer the manager's changed menu when its close-up
+// event runs: ending an update there lays out no menu on its way out.
+TEST_F(SubMenus, AClosingMenuIsForgottenAsTheChangedMenuBeforeItsCloseUp) {
+  TzqBarSubMenuControlItemLinks links(Manager);
+  Command(u"Open", &links);
+  TzqBarSubMenuControl* menu = Popup(&links, TPoint{200, 200});
+  Manager->SetChangedSubMenuControl(menu);
+  TCustomzqBarControl* seen = menu;
+  menu->OnCloseUp = [&](TObject*, TzqBarCloseUpReason) { seen = Manager->ChangedSubMenuControl(); };
+  menu->Hide();
+  EXPECT_EQ(nullptr, seen);
+  EXPECT_EQ(nullptr, Manager->ChangedSubMenuControl());
+}
+
 TEST_F(SubMenus, AnEmptyMenuIsOneTextRowHighAndAtLeast100Wide) {
   TzqBarSubMenuControlItemLinks links(Manager);
   TzqBarSubMenuControl* menu = Popup(&links, TPoint{200, 200});
