@@ -132,7 +132,6 @@ class TzqBarColorComboControlDrawParams : public TzqBarEditLikeControlDrawParams
  public:
   using TzqBarEditLikeControlDrawParams::TzqBarEditLikeControlDrawParams;
   bool ShowCustomColorButton = false;
-  bool IsCustomButtonPressed = false;
 };
 
 class TzqBarSpinEditDrawParams : public TzqBarEditLikeControlDrawParams {

@@ -1764,7 +1764,7 @@ void TzqBarPainter::CalculateColorComboParts(TzqBarColorComboControlDrawParams* 
 void TzqBarPainter::ColorComboDrawCustomButton(TzqBarColorComboControlDrawParams* ADrawParams, const TRect& ARect) {
   TRect r = ARect;
   FrameAndFillRect(ADrawParams->BarItemControl(), ADrawParams->Canvas->Handle(), r, ADrawParams->Enabled,
-                   ADrawParams->DrawSelected, ADrawParams->IsCustomButtonPressed);
+                   ADrawParams->DrawSelected, ADrawParams->IsPressed);
   DrawEllipsis(ADrawParams, r);
 }
 

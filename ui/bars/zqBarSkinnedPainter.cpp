@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 
+#include "core/NumConv.h"
 #include "core/ScopeGuard.h"
 #include "core/StringList.h"
 #include "framework/Graphics.h"
@@ -166,11 +167,9 @@ Integer TzqBarSkinnedPainter::EditPartState(TzqBarItemControlDrawParams* P, Inte
     case 3:
       if (P->DroppedDown) return 5;
       return (P->IsPressed && P->HotPartIndex == 3) || focused ? 2 : zqBar::SkinnedPartState(P, 3);
-    case 4: {
-      auto* color = dynamic_cast<TzqBarColorComboControlDrawParams*>(P);
-      if (color ? color->IsCustomButtonPressed : P->IsPressed) return 4;
+    case 4:
+      if (P->IsPressed) return 4;
       return P->DroppedDown || focused ? 2 : zqBar::SkinnedPartState(P, 4);
-    }
     default: return 0;
   }
 }
@@ -574,7 +573,7 @@ void TzqBarSkinnedPainter::DrawMenuArrow(TzqBarItemControlDrawParams* P, HDC DC,
                                          const TRect& R) {
   TCustomzqBarControl* bar = zqBarSkinnedPainterImpl::BarOfControl(P->BarItemControl());
   const double ratio = bar ? bar->Ratio() : 1.0;
-  const Integer shortSide = Integer(std::lround(4 * ratio)), longSide = Integer(7 * ratio);
+  const Integer shortSide = Integer(Round(4 * ratio)), longSide = Integer(7 * ratio);
   const bool right = ADirection == adRight;
   const Integer w = right ? shortSide : longSide, h = right ? longSide : shortSide;
   const Integer left = R.Left + (R.Width() - w) / 2, top = R.Top + (R.Height() - h) / 2;
@@ -598,7 +597,7 @@ void TzqBarSkinnedPainter::DrawSplitControlArrow(TzqBarButtonLikeControlDrawPara
   if (P->PaintType != ptMenu || P->ViewSize() == cvsLarge || P->DrawSelected) return;
   TRect line = zqBarSkinnedPainterImpl::ArrowRectOf(P, ARect, GetBorderSize());
   const double k = std::max(1.0, double(line.Height()) / SubMenuControlNormalItemHeight());
-  const Integer cut = Integer(std::lround((line.Height() - 14 * k) / 2));
+  const Integer cut = Integer(Round((line.Height() - 14 * k) / 2));
   line.Top += cut;
   line.Bottom -= cut;
   zqBarSkinnedPainterImpl::FillColor(zqBarSkinnedPainterImpl::DCOf(P),
@@ -723,6 +722,7 @@ void TzqBarSkinnedPainter::DrawItemBackgroundInSubMenu(TzqBarItemControlDrawPara
     DrawSkinPart(dc, zqBarSkinnedPainterImpl::PartOf(P, 0), 5, menuState(0));
     DrawSkinPart(dc, zqBarSkinnedPainterImpl::PartOf(P, 1), 4, menuState(1));
   } else {
+    // A control whose parts are not laid out yet is lit over its whole row.
     const TRect part = zqBarSkinnedPainterImpl::PartOf(P, 0);
     DrawSkinPart(dc, zqBarSkinnedPainterImpl::SkinIsEmpty(part) ? R : part, 3, menuState(0));
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "core/NumConv.h"
 #include "core/ScopeGuard.h"
 #include "framework/Forms.h"
 #include "platform/WinGdi.h"
@@ -124,6 +125,9 @@ TzqBarSubMenuControl::TzqBarSubMenuControl(TComponent* AOwner) : TCustomzqBarCon
 
 TzqBarSubMenuControl::~TzqBarSubMenuControl() {
   FHiding = true;
+  // Forgotten before the window goes: a close-up handler ending the
+  // manager's update must not lay out a menu on its way out.
+  if (TzqBarManager* manager = BarManager()) manager->ForgetChangedSubMenuControl(this);
   StopAnimation(false);
   if (HandleAllocated()) DestroyHandle();
   if (FLightBrush) DeleteObject(FLightBrush);
@@ -457,7 +461,12 @@ TRect TzqBarSubMenuControl::GetMarkRect() {
 Integer TzqBarSubMenuControl::RowHeight(TzqBarItemLink* ALink) {
   TzqBarItemControl* control = ALink->Control();
   Integer h = control ? control->CalcHeight() : 0;
-  return h > 0 ? h : FTextSize;
+  if (h <= 0) h = FTextSize;
+  // A command of a large-item menu takes two rows: its large glyph, and its
+  // caption over a two-line description when the menu shows descriptions.
+  if (dynamic_cast<TzqBarButtonLikeControl*>(control) && control->GetItemSize() == misLarge)
+    h = control->ShowsDescriptions() ? Integer(Round(h * 2.5)) : 2 * h;
+  return h;
 }
 
 Integer TzqBarSubMenuControl::BandHeight() {
@@ -727,6 +736,8 @@ void TzqBarSubMenuControl::RebuildBar(bool ARecreateControls) {
   TCustomzqBarControl::RebuildBar(ARecreateControls);
   if (!HandleAllocated()) return;
   SetRecentMode();
+  // Back to where it was shown and placed again before any paint runs: a
+  // visible menu needs no hiding on the way, which would only flash it.
   SetBounds(FOnShowLeft, FOnShowTop, Width(), Height());
   bool fx = false, fy = false;
   CalcSizeAndPosition(nullptr, fx, fy);
@@ -969,7 +980,9 @@ void TzqBarSubMenuControl::ShowItems() {
     if (TzqBarItemControl* c = FItemLinks->VisibleItems(i)->Control())
       c->VisibilityChanged(ViewInfo()->IsItemControlVisible(c));
   if (FFirstShown < 0) {
-    DrawBackground(dc, FItemsRect, true, clNone, itemsBrush);
+    // Without rows the menu is one face, the bar's own: the items' brush
+    // belongs to the area below rows.
+    DrawBackground(dc, FItemsRect, true, clNone, GetToolbarBrush());
     if (HasMark()) painter->SubMenuControlDrawMark(this, canvas, GetMarkRect(), FMarkState == msSelected);
     return;
   }
@@ -1012,6 +1025,9 @@ void TzqBarSubMenuControl::DrawItemControl(TzqBarItemControl* AControl, TcxCanva
   TCustomzqBarControl::DrawItemControl(AControl, ACanvas, R);
 }
 
+// The row and its separator are painted by the next paint, which lands on the
+// screen in one piece (the window's picture is shown when the paint ends), so
+// a native background never shows half drawn and needs no buffer of its own.
 void TzqBarSubMenuControl::RepaintItemControl(TzqBarItemControl* AControl) {
   if (!HandleAllocated() || !AControl) return;
   TRect r = GetItemRect(AControl);
@@ -1389,6 +1405,7 @@ void TzqBarSubMenuControl::WMKeyDown(TMessage& Message) {
         if (alive) Message.WParam = key;
         return;
       }
+      // A vertical top bar has no entry to the right of its selected one: the menu stays.
       TCustomzqBarControl* root = RootOf(this);
       if (root && !root->IsRealVertical() && !HoldsNavigationItem(root)) SendToRoot(root, VK_RIGHT);
       if (alive) Message.WParam = 0;

@@ -208,6 +208,8 @@ class TzqBarSubMenuControl : public TCustomzqBarControl {
   UINT_PTR FExpandMenuTimer = 0;
   HBRUSH FLightBrush = nullptr;
   HPALETTE FLightPalette = nullptr;
+  // No non-recent flag of the window's own: nothing reads one; each row's
+  // control carries its own (TzqBarItemControl::NonRecent).
   bool FLockChangeSizeByChildItemControl = false;
   TzqBarMenuAnimations FMenuAnimations = maNone;
   TzqBarAnimationThread* FAnimationThread = nullptr;

@@ -373,7 +373,7 @@ void TzqBarXPPainter::ComboControlDrawArrowButton(TzqBarItemControlDrawParams* A
 
 void TzqBarXPPainter::ColorComboDrawCustomButton(TzqBarColorComboControlDrawParams* ADrawParams, const TRect& R) {
   TzqBarItemControl* control = ADrawParams->BarItemControl();
-  DrawGlyphFrame(control, ADrawParams->Canvas->Handle(), false, false, ADrawParams->IsCustomButtonPressed, false,
+  DrawGlyphFrame(control, ADrawParams->Canvas->Handle(), false, false, ADrawParams->IsPressed, false,
                  ADrawParams->DrawSelected, true, ptHorz, R, true, control->Parent()->CurrentBackgroundBrush());
   DrawEllipsis(ADrawParams, R);
 }

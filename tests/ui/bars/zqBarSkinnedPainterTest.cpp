@@ -279,7 +279,7 @@ TEST_F(SkinnedPainter, TheSplitMenuRowsLineIsFourteenPixelsPerRowOfTwentyTwo) {
     Integer RowHeight;
     bool Highlighted;
     int Length;
-  } cases[] = {{22, false, 14}, {44, false, 28}, {22, true, 0}, {16, false, 14}};
+  } cases[] = {{22, false, 14}, {44, false, 28}, {22, true, 0}, {16, false, 14}, {19, false, 15}};
   for (auto& c : cases) {
     TPixelMap map(120, 50);
     auto p = Params<TzqBarButtonLikeControlDrawParams>(map);

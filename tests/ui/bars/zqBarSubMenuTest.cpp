@@ -385,6 +385,20 @@ TEST_F(SubMenus, ACorneredPartSmallerThanTheShadowIsNeverShown) {
 
 // ---- placement ----
 
+// A closing menu is no longer the manager's changed menu when its close-up
+// event runs: ending an update there lays out no menu on its way out.
+TEST_F(SubMenus, AClosingMenuIsForgottenAsTheChangedMenuBeforeItsCloseUp) {
+  TzqBarSubMenuControlItemLinks links(Manager);
+  Command(u"Open", &links);
+  TzqBarSubMenuControl* menu = Popup(&links, TPoint{200, 200});
+  Manager->SetChangedSubMenuControl(menu);
+  TCustomzqBarControl* seen = menu;
+  menu->OnCloseUp = [&](TObject*, TzqBarCloseUpReason) { seen = Manager->ChangedSubMenuControl(); };
+  menu->Hide();
+  EXPECT_EQ(nullptr, seen);
+  EXPECT_EQ(nullptr, Manager->ChangedSubMenuControl());
+}
+
 TEST_F(SubMenus, AnEmptyMenuIsOneTextRowHighAndAtLeast100Wide) {
   TzqBarSubMenuControlItemLinks links(Manager);
   TzqBarSubMenuControl* menu = Popup(&links, TPoint{200, 200});
@@ -393,6 +407,56 @@ TEST_F(SubMenus, AnEmptyMenuIsOneTextRowHighAndAtLeast100Wide) {
   TRect offsets = menu->GetBorderOffsets();
   EXPECT_EQ(menu->TextSize(), client.Height() - offsets.Top - offsets.Bottom);
   menu->Hide();
+}
+
+// An empty menu is the bar's face all over; in the flat look that is not
+// the white of the rows' area.
+TEST_F(SubMenus, AnEmptyMenuPaintsItsItemsAreaWithTheBarsFace) {
+  Manager->SetStyle(bmsFlat);
+  TzqBarSubMenuControlItemLinks links(Manager);
+  TzqBarSubMenuControl* menu = Popup(&links, TPoint{200, 200});
+  auto colourOf = [](HBRUSH ABrush) {
+    LOGBRUSH lb{};
+    GetObject(ABrush, sizeof(lb), &lb);
+    return lb.lbColor;
+  };
+  const COLORREF face = colourOf(menu->GetToolbarBrush());
+  ASSERT_NE(face, colourOf(menu->GetPainter()->SubMenuControlToolbarItemsBrush(menu)));
+  const TRect items = menu->ItemsRect();
+  ASSERT_GT(items.Width(), 0);
+  ASSERT_GT(items.Height(), 0);
+  TcxBitmap32 picture(menu->ClientRect(), true);
+  menu->PaintAnimationPicture(picture.cxCanvas()->Handle());
+  EXPECT_EQ(face,
+            GetPixel(picture.cxCanvas()->Handle(), (items.Left + items.Right) / 2, (items.Top + items.Bottom) / 2));
+  menu->Hide();
+}
+
+// Large menu items stand in rows of twice the normal height, two and a half
+// when the menu shows descriptions; a separator keeps its own height.
+TEST_F(SubMenus, LargeMenuItemsTakeDoubleRowsAndMoreWithDescriptions) {
+  struct TCase {
+    TzqBarMenuItemSize Size;
+    bool Descriptions;
+    double Factor;
+  } cases[] = {{misNormal, false, 1}, {misLarge, false, 2}, {misLarge, true, 2.5}, {misNormal, true, 1}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::to_string(int(c.Size)) + (c.Descriptions ? " with descriptions" : ""));
+    TzqBarSubMenuControlItemLinks links(Manager);
+    links.ItemOptions()->SetSize(c.Size);
+    links.ItemOptions()->SetShowDescriptions(c.Descriptions);
+    Command(u"Open", &links)->SetDescription(u"Opens a file");
+    Item<TzqBarSeparator>(u"Recent", &links);
+    Command(u"Save", &links);
+    TzqBarSubMenuControl* menu = Popup(&links, TPoint{200, 100});
+    const Integer normal = links.VisibleItems(0)->Control()->CalcHeight();
+    for (Integer i : {0, 2})
+      EXPECT_EQ(Integer(Round(normal * c.Factor)), links.VisibleItems(i)->ItemRect().Height()) << "row " << i;
+    EXPECT_EQ(links.VisibleItems(1)->Control()->CalcHeight(), links.VisibleItems(1)->ItemRect().Height());
+    if (c.Size == misLarge && c.Descriptions)
+      qvTest::SaveScreenToPng(*Drv, ScreenRectOf(menu->Handle()), {menu->Handle()}, "bars-menu-large-items.png");
+    menu->Hide();
+  }
 }
 
 TEST_F(SubMenus, AMenuOverThePictureOfMenusPaintsThroughABuffer) {

@@ -202,6 +202,8 @@ bool TzqBarControlContainerControl::IsSelectable() {
 
 void TzqBarControlContainerControl::VisibilityChanged(bool AShown) {
   TzqBarControlContainerItem* item = Item();
+  // Only the bar the placeholder stands in moves it: another bar showing a
+  // link of the item must not hide it there.
   if (!FPlacedControl || !item || !item->Place() || !OwnsPlace()) return;
   if (item->Place()->Visible() != AShown) item->Place()->SetVisible(AShown);
 }
@@ -220,6 +222,7 @@ void TzqBarControlContainerControl::CalcPartRects() {
   TzqBarItemControl::CalcPartRects();
   const TRect b = GetItemBounds();
   TzqBarControlContainerItem* item = Item();
+  // As above: a link without room hides the placeholder only where it stands.
   if ((b.Width() <= 0 || b.Height() <= 0) && item && item->Place() && OwnsPlace()) item->Place()->Hide();
 }
 
@@ -338,7 +341,7 @@ void TzqBarControlContainerControl::PaintControl(const TRect& R, TzqBarPaintType
 Integer TzqBarControlContainerControl::HeightInParent() {
   TzqBarControlContainerItem* item = Item();
   if (item && item->Control() && !InQuickCustomizeBar()) return item->Control()->Height();
-  const Integer text = FTextSize > 0 ? FTextSize : (FParent ? FParent->TextSize() : 0);
+  const Integer text = EffectiveTextSize();
   if (BarKind() == bkSubMenu) return text;
   FillDrawParams(false);
   return std::max(text, DrawParams()->DefaultButtonSize.cy);

@@ -354,7 +354,8 @@ TzqBarItemControlDrawParamsFactory TzqBarColorComboControl::GetDrawParamsClass()
 void TzqBarColorComboControl::FillDrawParams(bool AFull) {
   TzqBarComboControl::FillDrawParams(AFull);
   auto* p = static_cast<TzqBarColorComboControlDrawParams*>(DrawParams());
-  if (AFull) p->IsCustomButtonPressed = Pressed();
+  // Pressed is the custom-colour button's state: the combo's arrow drops down instead.
+  if (AFull) p->IsPressed = Pressed();
   TzqBarColorCombo* item = Item();
   p->ShowCustomColorButton = item && item->ShowCustomColorButton();
 }

@@ -1046,8 +1046,7 @@ void TzqBarSkinPainter::ColorComboDrawCustomButton(TzqBarColorComboControlDrawPa
   }
   FSkinPainter->DrawEditorButton(
       ADrawParams->Canvas, ARect, cxbkEllipsisBtn,
-      SkinBarEditorButtonState(ADrawParams->Enabled, ADrawParams->IsCustomButtonPressed, ADrawParams->DrawSelected),
-      cxbpRight);
+      SkinBarEditorButtonState(ADrawParams->Enabled, ADrawParams->IsPressed, ADrawParams->DrawSelected), cxbpRight);
 }
 
 void TzqBarSkinPainter::ColorComboDrawCustomButtonAdjacentZone(TzqBarColorComboControlDrawParams* ADrawParams,

@@ -271,6 +271,29 @@ TEST_F(ControlContainer, AScrolledMenuHidesTheControlOfARowItNoLongerShows) {
   EXPECT_TRUE(Errors.empty());
 }
 
+// Without a control the item's place box stands in a menu as high as the
+// menu's rows of text, whatever text size the item measured for itself.
+TEST_F(ControlContainer, APlaceBoxInAMenuIsAsHighAsTheMenusTextRows) {
+  Manager->SetStyle(bmsFlat);
+  auto* list = AddItem<TzqBarSubItem>(u"Tools");
+  list->ItemLinks()->Add(Open);
+  list->ItemLinks()->Add(Container);
+  Show();
+  auto* menu = new TzqBarSubMenuControl(Manager);
+  menu->SetItemLinks(list->ItemLinks());
+  menu->SetBounds(300, 100, 0, 0);
+  menu->Show();
+  Application->ProcessMessages();
+  TzqBarItemLink* link = list->ItemLinks()->VisibleItems(1);
+  ASSERT_NE(nullptr, link->Control());
+  ASSERT_NE(link->Control()->TextSize(), menu->TextSize());
+  EXPECT_EQ(menu->TextSize(), link->Control()->CalcHeight());
+  EXPECT_EQ(menu->TextSize(), link->ItemRect().Height());
+  menu->Hide();
+  Application->ProcessMessages();
+  EXPECT_TRUE(Errors.empty());
+}
+
 // The item stands on the toolbar and in an open menu: the toolbar keeps the
 // control, the menu names its place, and both stop painting.
 TEST_F(ControlContainer, AControlShownOnTheToolbarStaysThereWhileAMenuShowsItsItemToo) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -17,7 +18,9 @@
 #include "tests/ui/barext/items/ExtCombosTestUtil.h"
 #include "ui/bars/zqBarDropDownListBox.h"
 #include "ui/bars/zqBarPainter.h"
+#include "ui/bars/zqBarSkinnedPainter.h"
 #include "ui/bars/zqBarWinControls.h"
+#include "ui/foundation/cxGraphics.h"
 #include "ui/foundation/zqCore.h"
 
 namespace {
@@ -276,6 +279,67 @@ TEST_F(ListCombos, TheCustomColourButtonAndTheClickOpenTheColourDialog) {
   Colors->SetOnClick([](TObject*) {});
   Colors->DoClick();
   EXPECT_EQ(2u, qvShell::Requests().size());
+  EXPECT_TRUE(Errors.empty());
+}
+
+// A skin source that remembers the states it is asked to draw parts in.
+class TStateSkin : public TObject, public IzqSkin {
+ public:
+  void DrawPart(HDC, const TRect&, Integer APart, Integer AState) override { States[APart] = AState; }
+  void DrawPartWithInnerRect(HDC DC, const TRect& R, const TRect&, Integer APart, Integer AState) override {
+    DrawPart(DC, R, APart, AState);
+  }
+  void DrawPartCaption(HDC, const String&, const TRect&, Integer, Integer) override {}
+  TRect GetPartCaptionRect(const TRect&, Integer) override { return TRect{}; }
+  TRect GetPartContentOffsets(Integer) override { return TRect{}; }
+  bool GetIsAlphaUsed(Integer) override { return false; }
+  String GetSkinName() override { return String(); }
+  TColor GetPartColor(Integer, Integer) override { return clBlack; }
+  Integer GetPartOffset(Integer) override { return 0; }
+  std::map<Integer, Integer> States;
+};
+
+// While the custom-colour command runs its button is pressed: the painters
+// draw it so, the ellipsis sunk by a pixel and a skin's button in its
+// pressed state.
+TEST_F(ListCombos, APressedCustomColourButtonIsDrawnPressed) {
+  Colors->SetShowCustomColorButton(true);
+  Show();
+  auto* control = dynamic_cast<TzqBarColorComboControl*>(LinkOf(Colors)->Control());
+  ASSERT_NE(nullptr, control);
+  ASSERT_GE(control->Parts().size(), 5u);
+  const TRect button = control->Parts()[4];
+  auto* params = static_cast<TzqBarColorComboControlDrawParams*>(control->DrawParams());
+  // The first dark pixel of the ellipsis, row by row, in the base look.
+  auto firstDot = [&](bool APressed) {
+    control->SetPressed(APressed);
+    control->FillDrawParams(true);
+    EXPECT_EQ(APressed, params->IsPressed);
+    TcxBitmap32 picture(TRect{0, 0, button.Right + 4, button.Bottom + 4}, true);
+    HDC dc = picture.cxCanvas()->Handle();
+    RECT all{0, 0, button.Right + 4, button.Bottom + 4};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    params->Canvas = picture.cxCanvas();
+    TzqBarPainter base;
+    base.DrawEllipsis(params, button);
+    for (Integer y = button.Top; y < button.Bottom; ++y)
+      for (Integer x = button.Left; x < button.Right; ++x)
+        if (GetPixel(dc, x, y) == GetSysColor(COLOR_BTNTEXT)) return TPoint{x, y};
+    return TPoint{-1, -1};
+  };
+  const TPoint up = firstDot(false);
+  const TPoint down = firstDot(true);
+  ASSERT_GE(up.X, 0);
+  EXPECT_EQ(up.X + 1, down.X);
+  EXPECT_EQ(up.Y + 1, down.Y);
+  // A skin without a name draws the button's background (part 11) pressed.
+  TStateSkin skin;
+  TzqBarSkinnedPainter skinned(&skin);
+  TcxBitmap32 picture(TRect{0, 0, button.Right + 4, button.Bottom + 4}, true);
+  params->Canvas = picture.cxCanvas();
+  skinned.ColorComboDrawCustomButton(params, button);
+  EXPECT_EQ(4, skin.States[11]);
+  control->SetPressed(false);
   EXPECT_TRUE(Errors.empty());
 }
 
