@@ -122,7 +122,9 @@ void TcxCustomTextEditLookupData::CloseUp() {
 }
 
 void TcxCustomTextEditLookupData::ResetCurrentKeyAfterFailedSearch(const String& AText, bool ATextChangeSearch) {
-  switch (GetEditProperties()->GetEditingStyle()) {
+  // Without an editor there are no items, and so no key to keep.
+  TcxCustomTextEditProperties* properties = GetEditProperties();
+  switch (properties ? properties->GetEditingStyle() : esEdit) {
     case esEditList:
       if (ATextChangeSearch || AText.empty()) InternalSetCurrentKey(-1);
       break;

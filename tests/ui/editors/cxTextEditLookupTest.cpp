@@ -102,6 +102,13 @@ TEST_F(cxTextEditLookupTest, LocateFindsItemsByPrefixAndContinuesWithoutWrapping
   EXPECT_FALSE(Data()->Find(u"ban"));
   EXPECT_EQ(String(u"banana"), Data()->GetDisplayText(Variant(2)));
   EXPECT_EQ(String(), Data()->GetDisplayText(Variant(3)));
+
+  // A lookup data of no editor has no items: it finds nothing and fails no search.
+  TcxCustomTextEditLookupData alone;
+  text = u"ap";
+  EXPECT_FALSE(alone.Locate(text, tail, false));
+  EXPECT_EQ(Variant(-1), alone.GetCurrentKey());
+  EXPECT_TRUE(alone.IsEmpty());
 }
 
 TEST_F(cxTextEditLookupTest, GoStepsByDirectionCircularOrNot) {
