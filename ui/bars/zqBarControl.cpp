@@ -1655,6 +1655,9 @@ void TCustomzqBarControl::PressItemControl(TzqBarItemControl* AControl) {
   if (!AControl || !ContainsItemControl(AControl) || !AControl->GetEnabled() || !AControl->IsInteractive()) return;
   TAlive alive(this);
   // A press on the entry whose menu is open, in a pressed bar, lets the menu go.
+  // Only then is the control asked first: the other presses select and
+  // activate it below, where a window control passes a press beside its
+  // window on to the window and a control that opens a menu presses the bar.
   if (FIsActive && FIsDowned && AControl == SelectedItemControl() && AControl->IsDroppedDown()) {
     bool handled = false;
     AControl->PressInActiveBar(true, handled);

@@ -386,7 +386,10 @@ bool TzqBarItemControl::DrawsImageAsIs() {
   if (glyph && !glyph->Empty()) return false;
   TzqBarManager* m = GetBarManager();
   if (!m) return false;
-  return LargeImageApplies(GetViewSize()) ? m->DisabledLargeImages() != nullptr : m->DisabledImages() != nullptr;
+  // The list the image is taken from decides: a large view without large
+  // lists draws from the normal ones, and so from their disabled counterpart.
+  TCustomImageList* images = GetImageList(GetViewSize());
+  return images && (images == m->DisabledImages() || images == m->DisabledLargeImages());
 }
 
 Integer TzqBarItemControl::GetImageIndex() {
@@ -726,6 +729,9 @@ Integer TzqBarItemControl::CalcLargeHeight() {
 Integer TzqBarItemControl::CalcMenuItemHeight() {
   Integer h = FParent ? std::max(FParent->TextSize(), FParent->GetNormalItemHeight()) : 0;
   if (TzqBarPainter* painter = GetPainter()) painter->CorrectButtonControlDefaultHeight(h);
+  // A large item's row is square to the menu's wide icon column, where its
+  // large glyph sits.
+  if (FParent && GetItemSize() == misLarge) h = std::max(h, FParent->IconAreaSize());
   return h;
 }
 

@@ -302,13 +302,17 @@ TcxContainerStyle* TcxContainer::GetStyleForState(TcxContainerState AState) {
   return Style();
 }
 
+// The repaint asks the colours again: the flag, cleared only after it, keeps
+// that request from posting one more repaint. No inner control of the library
+// brings its colour request here today (edits answer it in their own window
+// procedure), so no test drives this path.
 bool TcxContainer::ProcessInnerControlMessage(TMessage& Message) {
   if (Message.Msg == CN_CTLCOLOREDIT && IsComposited(FOnGlass) && !FInnerControlBufferedPaint) {
     FInnerControlBufferedPaint = true;
     PostMessageW(FInnerControl->Handle(), cxContainer::CM_BUFFEREDPAINTONGLASS, 0, 0);
   } else if (Message.Msg == cxContainer::CM_BUFFEREDPAINTONGLASS && FInnerControlBufferedPaint) {
-    FInnerControlBufferedPaint = false;
     cxContainer::RepaintWindowBuffered(FInnerControl->Handle());
+    FInnerControlBufferedPaint = false;
   }
   return false;
 }
@@ -518,9 +522,11 @@ void TcxContainer::WndProc(TMessage& Message) {
     case cxContainer::CM_SHORTREFRESHCONTAINER: ShortRefreshContainer(false); return;
     case cxContainer::CM_UPDATESCROLLBARS: SetScrollBarsParameters(false); return;
     case cxContainer::CM_BUFFEREDPAINTONGLASS:
+      // Cleared after the repaint, as above; the container's own window asks
+      // no colours of its parent today, so nothing reaches this yet.
       if (FRepaintOnGlass) {
-        FRepaintOnGlass = false;
         cxContainer::RepaintWindowBuffered(Handle());
+        FRepaintOnGlass = false;
       }
       break;
     case CN_CTLCOLOREDIT:

@@ -122,7 +122,9 @@ void TcxCustomTextEditLookupData::CloseUp() {
 }
 
 void TcxCustomTextEditLookupData::ResetCurrentKeyAfterFailedSearch(const String& AText, bool ATextChangeSearch) {
-  switch (GetEditProperties()->GetEditingStyle()) {
+  // Without an editor there are no items, and so no key to keep.
+  TcxCustomTextEditProperties* properties = GetEditProperties();
+  switch (properties ? properties->GetEditingStyle() : esEdit) {
     case esEditList:
       if (ATextChangeSearch || AText.empty()) InternalSetCurrentKey(-1);
       break;
@@ -327,17 +329,18 @@ void TcxCustomEditListBox::DrawItem(Integer Index, const TRect& Rect, TOwnerDraw
   TcxCanvas* canvas = Canvas();
   canvas->FillRect(Rect);
   if (Index < 0 || Index >= Items()->Count()) return;
-  const bool rightToLeft = UseRightToLeftAlignment();
-  TRect r = Rect;
-  if (rightToLeft)
+  RECT r = Rect;
+  if (UseRightToLeftAlignment())
     r.Right -= 2;
   else
     r.Left += 2;
-  Cardinal flags = cxGraphics::tfSingleLine | cxGraphics::tfAlignVCenter;
-  if (rightToLeft) flags |= cxGraphics::tfAlignRight;
+  // The control's reading order too: a right-to-left reading list puts the
+  // neutral characters at a line's end where that reader looks for them.
+  const UINT flags = UINT(DrawTextBiDiModeFlags(DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX));
+  const String text = GetItemText(Index);
   const TBrushStyle brushStyle = canvas->Brush()->Style();
   canvas->Brush()->SetStyle(bsClear);
-  canvas->DrawTexT(GetItemText(Index), r, flags);
+  DrawTextW(canvas->Handle(), text.c_str(), Integer(text.size()), &r, flags);
   canvas->Brush()->SetStyle(brushStyle);
 }
 

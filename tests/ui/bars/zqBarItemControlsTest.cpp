@@ -137,6 +137,47 @@ TEST_F(ItemControls, LargeViewSizeFollowsGlyphTextAndLayout) {
   EXPECT_EQ(32 + 10, c->CalcLargeWidth());
 }
 
+// A disabled image is drawn as it is when it comes from a disabled list: in a
+// large view without large lists that is the normal disabled list.
+TEST_F(ItemControls, ADisabledImageFromADisabledListIsDrawnAsItIs) {
+  auto list = [&] {
+    auto* images = new TImageList(Form);
+    images->SetSize(16, 16);
+    TBitmap glyph(16, 16);
+    glyph.Canvas()->Brush()->SetColor(clRed);
+    glyph.Canvas()->FillRect(TRect{0, 0, 16, 16});
+    images->Add(&glyph, nullptr);
+    return images;
+  };
+  TImageList* normal = list();
+  TImageList* disabled = list();
+  Manager->SetImages(normal);
+  Manager->SetDisabledImages(disabled);
+  TzqBarButton* item = AddButton(u"Convert");
+  item->SetImageIndex(0);
+  Script().PossibleLevels = {ivlLargeIconWithText, ivlSmallIconWithText, ivlSmallIcon};
+  ShowLinks();
+  TTestItemControl* c = ControlOf(0);
+  struct {
+    TzqBarItemViewLevel Level;
+    bool Enabled, LargeList, AsIs;
+  } cases[] = {
+      {ivlSmallIconWithText, true, false, true},  {ivlSmallIconWithText, false, false, true},
+      {ivlLargeIconWithText, false, false, true}, {ivlLargeIconWithText, false, true, false},
+      {ivlSmallIconWithText, false, true, true},
+  };
+  for (auto& k : cases) {
+    item->SetEnabled(k.Enabled);
+    Manager->SetLargeImages(k.LargeList ? list() : nullptr);
+    c = ControlOf(0);
+    c->ViewInfo()->Initialize();
+    c->SetViewLevel(k.Level);
+    EXPECT_EQ(k.AsIs, c->DrawsImageAsIs()) << k.Level << " enabled " << k.Enabled << " large " << k.LargeList;
+  }
+  Manager->SetDisabledImages(nullptr);
+  EXPECT_FALSE(c->DrawsImageAsIs());
+}
+
 // The steps of a click, in order.
 struct TClickLog {
   std::vector<std::string> Steps;

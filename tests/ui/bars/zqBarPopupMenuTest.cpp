@@ -186,6 +186,27 @@ TEST_F(PopupMenus, AMenuPaintsOverThePopupMenusOwnPicture) {
   Application->ProcessMessages();
 }
 
+// A menu of large items has a wide icon column: its rows are square to it,
+// so that a large glyph fits its row.
+TEST_F(PopupMenus, ALargeItemsRowIsAsTallAsItsIconColumn) {
+  TzqBarPopupMenu* menu = NewMenu();
+  for (const bool large : {false, true}) {
+    SCOPED_TRACE(large);
+    menu->ItemOptions()->SetSize(large ? misLarge : misNormal);
+    menu->PopupEx(100, 120, 0, 0, false, nullptr, false);
+    ASSERT_TRUE(IsShown(menu));
+    TzqBarSubMenuControl* window = menu->SubMenuControl();
+    const TRect row = menu->ItemLinks()->Items(0)->ItemRect();
+    if (large) {
+      EXPECT_GE(row.Height(), window->IconAreaSize());
+      EXPECT_TRUE(Drv->SaveToPng(window->Handle(), "bars-large-menu-items.png"));
+    } else
+      EXPECT_LT(window->IconAreaSize(), 40);
+    window->HideAll(bcrEscape);
+    Application->ProcessMessages();
+  }
+}
+
 // The side bar is the popup menu's to paint; in the designer, where no
 // event runs, a black to blue gradient stands in its place.
 TEST_F(PopupMenus, TheSideBarIsPaintedByItsMenuOrShownByTheDesigner) {

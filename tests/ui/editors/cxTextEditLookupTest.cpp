@@ -22,7 +22,7 @@ class TNumberedListBox : public TcxCustomEditListBox {
   QV_CLASS(TNumberedListBox, TcxCustomEditListBox)
  public:
   using TcxCustomEditListBox::TcxCustomEditListBox;
-  String GetItemText(Integer AIndex) override { return u"Row " + IntToStr(AIndex); }
+  String GetItemText(Integer AIndex) override { return u"Row " + IntToStr(AIndex) + u"."; }
 };
 
 // A lookup data that shows its items in that list box.
@@ -102,6 +102,13 @@ TEST_F(cxTextEditLookupTest, LocateFindsItemsByPrefixAndContinuesWithoutWrapping
   EXPECT_FALSE(Data()->Find(u"ban"));
   EXPECT_EQ(String(u"banana"), Data()->GetDisplayText(Variant(2)));
   EXPECT_EQ(String(), Data()->GetDisplayText(Variant(3)));
+
+  // A lookup data of no editor has no items: it finds nothing and fails no search.
+  TcxCustomTextEditLookupData alone;
+  text = u"ap";
+  EXPECT_FALSE(alone.Locate(text, tail, false));
+  EXPECT_EQ(Variant(-1), alone.GetCurrentKey());
+  EXPECT_TRUE(alone.IsEmpty());
 }
 
 TEST_F(cxTextEditLookupTest, GoStepsByDirectionCircularOrNot) {
@@ -206,6 +213,22 @@ TEST_F(cxTextEditLookupTest, TheListBoxFollowsTheItemsWithNoRowHotBelowTheLast) 
     }
   EXPECT_GE(firstInk, 2);
   EXPECT_LE(firstInk, 4);
+  // Read right to left, the row's closing full stop comes first.
+  auto row = [&] {
+    list->Repaint();
+    Application->ProcessMessages();
+    std::vector<uint32_t> pixels;
+    for (Integer y = 0; y < rowHeight; ++y)
+      for (Integer x = 0; x < 60; ++x)
+        pixels.push_back(surface->Pixels[size_t(origin.Y - surface->Rect.Top + y) * size_t(surface->Rect.Width()) +
+                                         size_t(origin.X - surface->Rect.Left + x)]);
+    return pixels;
+  };
+  const std::vector<uint32_t> leftToRight = row();
+  list->SetBiDiMode(bdRightToLeftReadingOnly);
+  EXPECT_NE(leftToRight, row());
+  list->SetBiDiMode(bdLeftToRight);
+  EXPECT_EQ(leftToRight, row());
   data->SelectListItem(1);
   list->Repaint();
   Application->ProcessMessages();
