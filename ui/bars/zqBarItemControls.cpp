@@ -729,9 +729,6 @@ Integer TzqBarItemControl::CalcLargeHeight() {
 Integer TzqBarItemControl::CalcMenuItemHeight() {
   Integer h = FParent ? std::max(FParent->TextSize(), FParent->GetNormalItemHeight()) : 0;
   if (TzqBarPainter* painter = GetPainter()) painter->CorrectButtonControlDefaultHeight(h);
-  // A large item's row is square to the menu's wide icon column, where its
-  // large glyph sits.
-  if (FParent && GetItemSize() == misLarge) h = std::max(h, FParent->IconAreaSize());
   return h;
 }
 
