@@ -788,7 +788,10 @@ void TzqDockControl::InsertBar(TzqBar* ABar, TObject* ABarControl, const TPoint&
                                bool ARealign) {
   Integer r;
   bool n;
-  bool loading = FBarManager && (FBarManager->BarsLoading() || FBarManager->IsLoading());
+  // Toolbars coming back with their owner's window arrive as loaded ones do,
+  // last first: each takes its own row, which may not exist yet.
+  bool loading =
+      FBarManager && (FBarManager->BarsLoading() || FBarManager->IsLoading() || FBarManager->HandlesCreating());
   if (AByCode && UsesBarRows()) {
     r = ABar->Row();
     n = ABar->OneOnRow();

@@ -624,6 +624,31 @@ TEST_F(BarHooks, TheOwnersCreationShowsTheToolbarsWaitingInTheRestoringList) {
   EXPECT_FALSE(Manager->HasRestoringList());
 }
 
+// Toolbars coming back with their owner's window, last first, each go to
+// their own row: the first one back does not take the row of a later one.
+TEST_F(BarHooks, ToolbarsComingBackWithTheOwnersWindowKeepTheirRows) {
+  TzqBar* extra = NewBar(Manager, u"3.Extra", dsTop, 2, {u"Extra"});
+  TzqDockControl* dock = Menu->RealDockControl();
+  ASSERT_EQ(3, dock->RowCount());
+  ASSERT_EQ(2, extra->Row());
+  Manager->StartRestoringList();
+  Manager->AddToRestoringList(Tools);
+  Manager->AddToRestoringList(extra);
+  // From the last row up, so that each keeps its row number.
+  extra->SetVisible(false);
+  Tools->SetVisible(false);
+  // The toolbar had shared its row with one that stays away.
+  Tools->SetOneOnRow(false);
+  extra->SetOneOnRow(true);
+  ASSERT_EQ(1, dock->RowCount());
+  SendMessage(Form->Handle(), WM_CREATE, 0, 0);
+  Application->ProcessMessages();
+  EXPECT_EQ(3, dock->RowCount());
+  EXPECT_EQ(1, Tools->Row());
+  EXPECT_EQ(2, extra->Row());
+  EXPECT_LT(Tools->BarControl()->Top(), extra->BarControl()->Top());
+}
+
 TEST_F(BarHooks, TheApplicationIsForegroundUntilAnotherOneTakesTheActivation) {
   EXPECT_TRUE(zqBar::IsApplicationForeground());
   Drv->ActivateApp(false);
