@@ -284,6 +284,10 @@ void TzqDockControl::WndProc(TMessage& Message) {
   switch (Message.Msg) {
     case WM_CREATE: WMCreate(Message); return;
     case WM_DESTROY: WMDestroy(Message); return;
+    case WM_NCDESTROY:
+      FWindowDestroying = false;
+      TCustomControl::WndProc(Message);
+      return;
     case WM_GETOBJECT: WMGetObject(Message); return;
     case WM_MOUSEACTIVATE: WMMouseActivateDock(Message); return;
     case WM_NCCALCSIZE: WMNCCalcSize(Message); return;
@@ -294,7 +298,13 @@ void TzqDockControl::WndProc(TMessage& Message) {
 
 void TzqDockControl::WMCreate(TMessage& Message) { TCustomControl::WndProc(Message); }
 
+void TzqDockControl::RequestAlign() {
+  if (FWindowDestroying || ControlState().Contains(csDestroyingHandle)) return;
+  TCustomControl::RequestAlign();
+}
+
 void TzqDockControl::WMDestroy(TMessage& Message) {
+  FWindowDestroying = true;
   // Toolbars that lose their windows with this one come back when it is made again.
   if (FBarManager) FBarManager->StartRestoringList();
   TCustomControl::WndProc(Message);

@@ -5,6 +5,7 @@
 #include "core/Clock.h"
 #include "core/ScopeGuard.h"
 #include "platform/WinShell.h"
+#include "framework/ExtCtrls.h"
 #include "framework/StdCtrls.h"
 #include "platform/headless/HeadlessDriver.h"
 #include "ui/bars/zqBarDock.h"
@@ -647,6 +648,28 @@ TEST_F(BarHooks, ToolbarsComingBackWithTheOwnersWindowKeepTheirRows) {
   EXPECT_EQ(1, Tools->Row());
   EXPECT_EQ(2, extra->Row());
   EXPECT_LT(Tools->BarControl()->Top(), extra->BarControl()->Top());
+}
+
+// A dock whose window is destroyed from outside loses its toolbars' windows
+// and shrinks meanwhile; the controls beside it stay where they are until
+// its window and toolbars come back.
+TEST_F(BarHooks, ADockWhoseWindowIsDestroyedLeavesTheControlsBesideItInPlace) {
+  auto* client = new TPanel(Form);
+  client->SetParent(Form);
+  client->SetAlign(alClient);
+  Application->ProcessMessages();
+  TzqDockControl* dock = Menu->RealDockControl();
+  const TRect before = client->BoundsRect();
+  ASSERT_EQ(dock->Height(), before.Top);
+  std::vector<TRect> seen;
+  client->SetOnResize([&](TObject*) { seen.push_back(client->BoundsRect()); });
+  ::DestroyWindow(dock->Handle());
+  Application->ProcessMessages();
+  EXPECT_EQ(std::vector<TRect>{}, seen);
+  SendMessage(Form->Handle(), WM_CREATE, 0, 0);
+  Application->ProcessMessages();
+  EXPECT_TRUE(Menu->Visible() && Tools->Visible());
+  EXPECT_EQ(before, client->BoundsRect());
 }
 
 TEST_F(BarHooks, TheApplicationIsForegroundUntilAnotherOneTakesTheActivation) {
