@@ -773,6 +773,42 @@ TEST_F(QuickPopup, HelpOverItsMenuClosesTheMenuAndThePopup) {
   EXPECT_EQ(0, Stops);
 }
 
+// A dock that changes size closes the menus hanging from it, but not the
+// quick popup's chain: the popup follows its toolbar.
+TEST_F(QuickPopup, ADockChangingSizeClosesAMenuButNotThePopupAndItsMenu) {
+  TzqDockControl* dock = W()->DockControl();
+  ASSERT_NE(nullptr, dock);
+  // A menu of the menu bar closes.
+  TzqBarItemLink* file = Menu->ItemLinks()->Items(0);
+  const TRect f = file->ItemRect();
+  ClickAt(Window(Menu)->ClientToScreen(TPoint{(f.Left + f.Right) / 2, (f.Top + f.Bottom) / 2}));
+  ASSERT_NE(nullptr, zqBar::CurrentBarControl());
+  Manager->SetSunkenBorder(true);
+  Application->ProcessMessages();
+  EXPECT_EQ(nullptr, zqBar::CurrentBarControl());
+  Manager->SetSunkenBorder(false);
+  Application->ProcessMessages();
+
+  Tools->SetAllowQuickCustomizing(true);
+  Application->ProcessMessages();
+  ClickAt(MarkCentre());
+  ASSERT_NE(nullptr, Popup());
+  TzqBarItemLink* access = Popup()->InternalBar()->ItemLinks()->Items(1);
+  const TRect r = access->ItemRect();
+  ClickAt(Popup()->ClientToScreen(TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}));
+  auto* menu = dynamic_cast<TCustomzqBarControl*>(Popup()->ChildBar());
+  ASSERT_NE(nullptr, menu);
+  ASSERT_EQ(menu, zqBar::CurrentBarControl());
+  const Integer height = dock->Height();
+  Manager->SetSunkenBorder(true);
+  Application->ProcessMessages();
+  ASSERT_NE(height, dock->Height());
+  ASSERT_NE(nullptr, Popup());
+  EXPECT_EQ(menu, zqBar::CurrentBarControl());
+  EXPECT_TRUE(IsWindowVisible(menu->Handle()));
+  EXPECT_EQ(msPressed, W()->GetMarkState());
+}
+
 TEST_F(QuickPopup, OpeningThePopupAndItsMenuLeavesTheLayoutUnmodified) {
   Tools->SetAllowQuickCustomizing(true);
   Application->ProcessMessages();
