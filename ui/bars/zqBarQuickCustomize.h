@@ -80,6 +80,8 @@ class TzqBarQuickControl : public TzqBarPopupControl {
   QV_CLASS(TzqBarQuickControl, TzqBarPopupControl)
  public:
   using TzqBarPopupControl::TzqBarPopupControl;
+  // The "Add or Remove Buttons" item and its entries go with the popup.
+  ~TzqBarQuickControl() override;
   TzqBarKind Kind() override { return bkBarQuickControl; }
   bool IsPopupBar() override { return true; }
   bool IsQuickControl() override { return true; }

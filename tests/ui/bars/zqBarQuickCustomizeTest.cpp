@@ -809,6 +809,32 @@ TEST_F(QuickPopup, ADockChangingSizeClosesAMenuButNotThePopupAndItsMenu) {
   EXPECT_EQ(msPressed, W()->GetMarkState());
 }
 
+// The "Add or Remove Buttons" item and its entries go with their popup: a
+// popup opened again and again keeps no more items than the first.
+TEST_F(QuickPopup, ItsInternalItemsGoWithIt) {
+  Tools->SetAllowQuickCustomizing(true);
+  Application->ProcessMessages();
+  TzqBarDesignController* controller = zqBar::SharedDesignController();
+  std::vector<Integer> counts;
+  for (int i = 0; i < 3; ++i) {
+    ClickAt(MarkCentre());
+    ASSERT_NE(nullptr, Popup());
+    TzqBarItemLink* access = Popup()->InternalBar()->ItemLinks()->Items(1);
+    const TRect r = access->ItemRect();
+    ClickAt(Popup()->ClientToScreen(TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}));
+    ASSERT_NE(nullptr, Popup()->ChildBar());
+    counts.push_back(controller->InternalItemCount());
+    Drv->PressKey(VK_ESCAPE);
+    Drv->PressKey(VK_ESCAPE);
+    Application->ProcessMessages();
+    ASSERT_EQ(nullptr, Popup());
+  }
+  EXPECT_GT(counts[0], 1);
+  EXPECT_EQ((std::vector<Integer>{counts[0], counts[0], counts[0]}), counts);
+  // An entry's click runs while its popup closes: the items go only later.
+  EXPECT_EQ(counts[0], controller->InternalItemCount());
+}
+
 TEST_F(QuickPopup, OpeningThePopupAndItsMenuLeavesTheLayoutUnmodified) {
   Tools->SetAllowQuickCustomizing(true);
   Application->ProcessMessages();
