@@ -658,6 +658,7 @@ TEST_F(BarHooks, ADockWhoseWindowIsDestroyedLeavesTheControlsBesideItInPlace) {
   client->SetParent(Form);
   client->SetAlign(alClient);
   Application->ProcessMessages();
+  TzqBar* extra = NewBar(Manager, u"3.Extra", dsTop, 2, {u"Extra"});
   TzqDockControl* dock = Menu->RealDockControl();
   const TRect before = client->BoundsRect();
   ASSERT_EQ(dock->Height(), before.Top);
@@ -670,6 +671,9 @@ TEST_F(BarHooks, ADockWhoseWindowIsDestroyedLeavesTheControlsBesideItInPlace) {
   Application->ProcessMessages();
   EXPECT_TRUE(Menu->Visible() && Tools->Visible());
   EXPECT_EQ(before, client->BoundsRect());
+  EXPECT_EQ(0, Menu->Row());
+  EXPECT_EQ(1, Tools->Row());
+  EXPECT_EQ(2, extra->Row());
 }
 
 TEST_F(BarHooks, TheApplicationIsForegroundUntilAnotherOneTakesTheActivation) {
