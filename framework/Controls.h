@@ -352,7 +352,7 @@ class TControl : public TComponent {
   TSizeConstraints* Constraints() const { return FConstraints.get(); }
   void SetConstraints(TSizeConstraints* Value) { FConstraints->Assign(Value); }
   // Asks the parent to lay its children out again because of this one.
-  void RequestAlign();
+  virtual void RequestAlign();
 
   bool Visible() const { return FVisible; }
   void SetVisible(bool Value);

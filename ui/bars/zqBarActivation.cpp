@@ -394,6 +394,10 @@ void TzqBarManager::HandleOwnerCreate() {
       TzqDockControl* dock = GetDockControl(i);
       if (dock && dock->Parent() && dock->Parent()->HandleAllocated()) dock->HandleNeeded();
     }
+    // In one update: the rows made for toolbars still to come stay until
+    // the last one is back, and those that stay empty go then.
+    BeginUpdate();
+    auto unlock = ScopeExit([this] { EndUpdate(); });
     ShowRestoredBars(nullptr);
   }
   if (FBarRestoringList && FBarRestoringList->Count() == 0) FBarRestoringList.reset();

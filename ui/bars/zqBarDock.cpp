@@ -295,6 +295,10 @@ void TzqDockControl::WndProc(TMessage& Message) {
   switch (Message.Msg) {
     case WM_CREATE: WMCreate(Message); return;
     case WM_DESTROY: WMDestroy(Message); return;
+    case WM_NCDESTROY:
+      FWindowDestroying = false;
+      TCustomControl::WndProc(Message);
+      return;
     case WM_GETOBJECT: WMGetObject(Message); return;
     case WM_MOUSEACTIVATE: WMMouseActivateDock(Message); return;
     case WM_NCCALCSIZE: WMNCCalcSize(Message); return;
@@ -305,7 +309,13 @@ void TzqDockControl::WndProc(TMessage& Message) {
 
 void TzqDockControl::WMCreate(TMessage& Message) { TCustomControl::WndProc(Message); }
 
+void TzqDockControl::RequestAlign() {
+  if (FWindowDestroying || ControlState().Contains(csDestroyingHandle)) return;
+  TCustomControl::RequestAlign();
+}
+
 void TzqDockControl::WMDestroy(TMessage& Message) {
+  FWindowDestroying = true;
   // Toolbars that lose their windows with this one come back when it is made again.
   if (FBarManager) FBarManager->StartRestoringList();
   TCustomControl::WndProc(Message);
@@ -797,7 +807,10 @@ void TzqDockControl::InsertBar(TzqBar* ABar, TObject* ABarControl, const TPoint&
                                bool ARealign) {
   Integer r;
   bool n;
-  bool loading = FBarManager && (FBarManager->BarsLoading() || FBarManager->IsLoading());
+  // Toolbars coming back with their owner's window arrive as loaded ones do,
+  // last first: each takes its own row, which may not exist yet.
+  bool loading =
+      FBarManager && (FBarManager->BarsLoading() || FBarManager->IsLoading() || FBarManager->HandlesCreating());
   if (AByCode && UsesBarRows()) {
     r = ABar->Row();
     n = ABar->OneOnRow();

@@ -167,6 +167,10 @@ class TzqDockControl : public TCustomControl, public IzqBarAccessibleObject {
   Integer RowIndent();
   void CreateParams(TCreateParams& Params) override;
   void AlignControls(TControl* AControl, TRect& Rect) override;
+  // Not while its window is being destroyed: the toolbars losing their
+  // windows shrink it meanwhile, and the controls beside it would move up
+  // to move back once it is made again.
+  void RequestAlign() override;
   virtual void WMCreate(TMessage& Message);
   void WMSize(TMessage& Message) override;
   void WMEraseBkgnd(TMessage& Message) override;
@@ -191,6 +195,8 @@ class TzqDockControl : public TCustomControl, public IzqBarAccessibleObject {
   bool FDestroyingDock = false;
   bool FAllowDocking = true;
   bool FIsBarHandleDestroying = false;
+  // From WM_DESTROY to WM_NCDESTROY, whoever destroys the window.
+  bool FWindowDestroying = false;
   bool FArranging = false;
   bool FHadWindows = false;
   TzqBarDockingStyle FInternalStyle = dsNone;

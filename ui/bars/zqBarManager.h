@@ -321,6 +321,8 @@ class TzqBarManager : public TComponent, public IzqBarListener, public IzqScreen
 
   // ---- public ----
   bool BarsLoading() const { return FInternalState.Contains(bisBarsLoading); }
+  // The owner's window is being made again and brings back the toolbars that lost theirs.
+  bool HandlesCreating() const { return FInternalState.Contains(bisHandleCreating); }
   TzqBarPainter* DefaultPainter() const { return FPainter.get(); }
   // Nil while no painter class is known for the painter style.
   TClass PainterClass() const;

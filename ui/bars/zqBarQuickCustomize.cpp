@@ -216,6 +216,19 @@ void TzqBarPopupControl::WndProc(TMessage& Message) {
 
 // ---- TzqBarQuickControl --------------------------------------------------------------------------
 
+TzqBarQuickControl::~TzqBarQuickControl() {
+  TzqBarDesignController* controller = zqBar::IsFinalized() ? nullptr : zqBar::SharedDesignController();
+  TzqBar* internal = InternalBar();
+  if (!controller || !internal || internal->ComponentState().Contains(csDestroying)) return;
+  for (Integer i = 0; i < internal->ItemLinks()->Count(); ++i) {
+    auto* access = dynamic_cast<TzqBarQuickAccessItem*>(internal->ItemLinks()->Items(i)->Item());
+    if (!access) continue;
+    for (Integer j = 0; j < access->ItemLinks()->Count(); ++j)
+      controller->FreeInternalItemLater(access->ItemLinks()->Items(j)->Item());
+    controller->FreeInternalItemLater(access);
+  }
+}
+
 bool TzqBarQuickControl::ClosesOnKey(Word AKey, LPARAM AKeyData) {
   return AKey == VK_ESCAPE && !(AKeyData & KF_UP_BIT);
 }

@@ -48,7 +48,11 @@ class TzqBarPopupControl : public TzqBarControl {
 
   void Hide() override { CloseUp(); }
   bool AllowsDocking() override { return false; }
+  // Not a popup itself; a popup made on it (the quick popup, the ribbon's
+  // drop-downs) starts a chain of menus of its own: closing that chain
+  // closes the popup.
   bool IsPopupControlBar() override { return IsPopupBar(); }
+  bool IsStandalonePopup() override { return IsPopupBar(); }
   bool ShowsCloseButton() override { return false; }
   // It shows its toolbar inside another (a popup, a ribbon group): it is not the user's to close.
   bool AllowsClosing() override { return false; }
@@ -76,11 +80,11 @@ class TzqBarQuickControl : public TzqBarPopupControl {
   QV_CLASS(TzqBarQuickControl, TzqBarPopupControl)
  public:
   using TzqBarPopupControl::TzqBarPopupControl;
+  // The "Add or Remove Buttons" item and its entries go with the popup.
+  ~TzqBarQuickControl() override;
   TzqBarKind Kind() override { return bkBarQuickControl; }
   bool IsPopupBar() override { return true; }
   bool IsQuickControl() override { return true; }
-  // Its menus make a chain of their own: closing that chain closes the popup.
-  bool IsStandalonePopup() override { return true; }
   // It hangs from its toolbar window and works for that window's form.
   TWinControl* GetOwnerControl() override;
   TCustomForm* GetOwnerForm() override;

@@ -37,7 +37,23 @@ QV_CLASS_IMPL(TzqBarDesignController, TcxDesignController)
 
 TzqBarDesignController::TzqBarDesignController() = default;
 
-TzqBarDesignController::~TzqBarDesignController() { ClearInternalItems(); }
+TzqBarDesignController::~TzqBarDesignController() {
+  for (TcxObjectLink* link : FLeftOverItems) DestroyObjectLink(link);
+  ClearInternalItems();
+}
+
+void TzqBarDesignController::FreeInternalItemLater(TzqBarItem* AItem) {
+  if (AItem) FLeftOverItems.push_back(CreateObjectLink(AItem));
+}
+
+void TzqBarDesignController::FreeLeftOverInternalItems() {
+  std::vector<TcxObjectLink*> links;
+  links.swap(FLeftOverItems);
+  for (TcxObjectLink* link : links) {
+    delete static_cast<TzqBarItem*>(link->Ref);
+    DestroyObjectLink(link);
+  }
+}
 
 void TzqBarDesignController::RemoveItemFromBarManagerList(TzqBarItem* AItem) {
   TzqBarManager* manager = AItem ? AItem->BarManager() : nullptr;
@@ -125,6 +141,8 @@ TzqBarPopupControl* TzqBarDesignController::ShowQuickControl(TzqBarControl* ABar
   TClass cls = ABarControl->GetQuickControlClass();
   if (!cls || !cls->Create || !cls->InheritsFrom(TzqBarPopupControl::StaticClass())) return nullptr;
   FCustomizingBarManager = ABarControl->BarManager();
+  // The items of the popups closed before; this one makes its own.
+  if (!FQuickControl) FreeLeftOverInternalItems();
   auto* popup = static_cast<TzqBarPopupControl*>(cls->Create(ABarControl->BarManager()));
   {
     // Filled in one go: the popup lays itself out once, when it shows.

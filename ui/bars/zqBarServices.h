@@ -84,6 +84,10 @@ class TzqBarDesignController : public TcxDesignController {
   // Frees the internal items of a manager that goes.
   void FreeInternalItemsOf(TzqBarManager* ABarManager);
   Integer InternalItemCount() const { return FInternalItems.Count(); }
+  // Frees the item at the next opening of a quick popup: an item of a popup
+  // that closes may still be running its own click.
+  void FreeInternalItemLater(TzqBarItem* AItem);
+  void FreeLeftOverInternalItems();
   // A link in ALinks to a new internal item of the class with its caption, click, tag and group.
   TzqBarItemLink* AddInternalItem(TzqBarItemLinks* ALinks, TClass AItemClass, const String& ACaption,
                                   const TNotifyEvent& AOnClick, Integer ATag = 0, bool ABeginGroup = false);
@@ -152,6 +156,7 @@ class TzqBarDesignController : public TcxDesignController {
 
  private:
   TComponentList FInternalItems{true};
+  std::vector<TcxObjectLink*> FLeftOverItems;
   TzqObjectList FSelection;
   TzqBarItemLink* FCustomizingItemLink = nullptr;
   TzqBarPopupControl* FQuickControl = nullptr;

@@ -5,6 +5,7 @@
 #include "core/Clock.h"
 #include "core/ScopeGuard.h"
 #include "platform/WinShell.h"
+#include "framework/ExtCtrls.h"
 #include "framework/StdCtrls.h"
 #include "platform/headless/HeadlessDriver.h"
 #include "ui/bars/zqBarDock.h"
@@ -622,6 +623,57 @@ TEST_F(BarHooks, TheOwnersCreationShowsTheToolbarsWaitingInTheRestoringList) {
   EXPECT_TRUE(Tools->BarControl()->HandleAllocated());
   // The emptied list goes.
   EXPECT_FALSE(Manager->HasRestoringList());
+}
+
+// Toolbars coming back with their owner's window, last first, each go to
+// their own row: the first one back does not take the row of a later one.
+TEST_F(BarHooks, ToolbarsComingBackWithTheOwnersWindowKeepTheirRows) {
+  TzqBar* extra = NewBar(Manager, u"3.Extra", dsTop, 2, {u"Extra"});
+  TzqDockControl* dock = Menu->RealDockControl();
+  ASSERT_EQ(3, dock->RowCount());
+  ASSERT_EQ(2, extra->Row());
+  Manager->StartRestoringList();
+  Manager->AddToRestoringList(Tools);
+  Manager->AddToRestoringList(extra);
+  // From the last row up, so that each keeps its row number.
+  extra->SetVisible(false);
+  Tools->SetVisible(false);
+  // The toolbar had shared its row with one that stays away.
+  Tools->SetOneOnRow(false);
+  extra->SetOneOnRow(true);
+  ASSERT_EQ(1, dock->RowCount());
+  SendMessage(Form->Handle(), WM_CREATE, 0, 0);
+  Application->ProcessMessages();
+  EXPECT_EQ(3, dock->RowCount());
+  EXPECT_EQ(1, Tools->Row());
+  EXPECT_EQ(2, extra->Row());
+  EXPECT_LT(Tools->BarControl()->Top(), extra->BarControl()->Top());
+}
+
+// A dock whose window is destroyed from outside loses its toolbars' windows
+// and shrinks meanwhile; the controls beside it stay where they are until
+// its window and toolbars come back.
+TEST_F(BarHooks, ADockWhoseWindowIsDestroyedLeavesTheControlsBesideItInPlace) {
+  auto* client = new TPanel(Form);
+  client->SetParent(Form);
+  client->SetAlign(alClient);
+  Application->ProcessMessages();
+  TzqBar* extra = NewBar(Manager, u"3.Extra", dsTop, 2, {u"Extra"});
+  TzqDockControl* dock = Menu->RealDockControl();
+  const TRect before = client->BoundsRect();
+  ASSERT_EQ(dock->Height(), before.Top);
+  std::vector<TRect> seen;
+  client->SetOnResize([&](TObject*) { seen.push_back(client->BoundsRect()); });
+  ::DestroyWindow(dock->Handle());
+  Application->ProcessMessages();
+  EXPECT_EQ(std::vector<TRect>{}, seen);
+  SendMessage(Form->Handle(), WM_CREATE, 0, 0);
+  Application->ProcessMessages();
+  EXPECT_TRUE(Menu->Visible() && Tools->Visible());
+  EXPECT_EQ(before, client->BoundsRect());
+  EXPECT_EQ(0, Menu->Row());
+  EXPECT_EQ(1, Tools->Row());
+  EXPECT_EQ(2, extra->Row());
 }
 
 TEST_F(BarHooks, TheApplicationIsForegroundUntilAnotherOneTakesTheActivation) {

@@ -773,6 +773,68 @@ TEST_F(QuickPopup, HelpOverItsMenuClosesTheMenuAndThePopup) {
   EXPECT_EQ(0, Stops);
 }
 
+// A dock that changes size closes the menus hanging from it, but not the
+// quick popup's chain: the popup follows its toolbar.
+TEST_F(QuickPopup, ADockChangingSizeClosesAMenuButNotThePopupAndItsMenu) {
+  TzqDockControl* dock = W()->DockControl();
+  ASSERT_NE(nullptr, dock);
+  // A menu of the menu bar closes.
+  TzqBarItemLink* file = Menu->ItemLinks()->Items(0);
+  const TRect f = file->ItemRect();
+  ClickAt(Window(Menu)->ClientToScreen(TPoint{(f.Left + f.Right) / 2, (f.Top + f.Bottom) / 2}));
+  ASSERT_NE(nullptr, zqBar::CurrentBarControl());
+  Manager->SetSunkenBorder(true);
+  Application->ProcessMessages();
+  EXPECT_EQ(nullptr, zqBar::CurrentBarControl());
+  Manager->SetSunkenBorder(false);
+  Application->ProcessMessages();
+
+  Tools->SetAllowQuickCustomizing(true);
+  Application->ProcessMessages();
+  ClickAt(MarkCentre());
+  ASSERT_NE(nullptr, Popup());
+  TzqBarItemLink* access = Popup()->InternalBar()->ItemLinks()->Items(1);
+  const TRect r = access->ItemRect();
+  ClickAt(Popup()->ClientToScreen(TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}));
+  auto* menu = dynamic_cast<TCustomzqBarControl*>(Popup()->ChildBar());
+  ASSERT_NE(nullptr, menu);
+  ASSERT_EQ(menu, zqBar::CurrentBarControl());
+  const Integer height = dock->Height();
+  Manager->SetSunkenBorder(true);
+  Application->ProcessMessages();
+  ASSERT_NE(height, dock->Height());
+  ASSERT_NE(nullptr, Popup());
+  EXPECT_EQ(menu, zqBar::CurrentBarControl());
+  EXPECT_TRUE(IsWindowVisible(menu->Handle()));
+  EXPECT_EQ(msPressed, W()->GetMarkState());
+}
+
+// The "Add or Remove Buttons" item and its entries go with their popup: a
+// popup opened again and again keeps no more items than the first.
+TEST_F(QuickPopup, ItsInternalItemsGoWithIt) {
+  Tools->SetAllowQuickCustomizing(true);
+  Application->ProcessMessages();
+  TzqBarDesignController* controller = zqBar::SharedDesignController();
+  std::vector<Integer> counts;
+  for (int i = 0; i < 3; ++i) {
+    ClickAt(MarkCentre());
+    ASSERT_NE(nullptr, Popup());
+    TzqBarItemLink* access = Popup()->InternalBar()->ItemLinks()->Items(1);
+    const TRect r = access->ItemRect();
+    ClickAt(Popup()->ClientToScreen(TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}));
+    ASSERT_NE(nullptr, Popup()->ChildBar());
+    counts.push_back(controller->InternalItemCount());
+    Drv->PressKey(VK_ESCAPE);
+    Drv->PressKey(VK_ESCAPE);
+    Application->ProcessMessages();
+    ASSERT_EQ(nullptr, Popup());
+  }
+  EXPECT_GT(counts[0], 1);
+  EXPECT_EQ((std::vector<Integer>{counts[0], counts[0], counts[0]}), counts);
+  // An entry's click runs while its popup closes: the items go only later.
+  EXPECT_EQ(counts[0], controller->InternalItemCount());
+}
+
 TEST_F(QuickPopup, OpeningThePopupAndItsMenuLeavesTheLayoutUnmodified) {
   Tools->SetAllowQuickCustomizing(true);
   Application->ProcessMessages();

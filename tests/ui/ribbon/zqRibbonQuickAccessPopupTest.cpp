@@ -202,4 +202,24 @@ TEST_F(RibbonQuickAccessPopup, ItemsThatDoNotFitDropDownWithAShadowAndRunFromThe
   EXPECT_EQ(Toolbar()->GetMarkState(), msNone);
 }
 
+// Help asked over the customize menu closes every menu: the menu and the
+// drop-down it hangs from, whose chain is its own.
+TEST_F(RibbonQuickAccessPopup, HelpOverTheCustomizeMenuClosesTheMenuAndTheDropDown) {
+  AddCommands(40);
+  ClickMark();
+  ASSERT_NE(Popup(), nullptr);
+  TzqBarItemLinks* links = Popup()->ItemLinks();
+  ClickAt(ScreenRectIn(Popup(), links->Items(links->Count() - 1)->ItemRect()));
+  ASSERT_NE(CustomizeMenu(), nullptr);
+  const HWND menuWindow = CustomizeMenu()->Handle();
+  HELPINFO info{sizeof(HELPINFO), HELPINFO_WINDOW, 0, menuWindow, 0, TPoint{0, 0}};
+  SendMessage(Form->Handle(), WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+  Application->ProcessMessages();
+  EXPECT_EQ(Popup(), nullptr);
+  EXPECT_FALSE(IsWindow(menuWindow) && IsWindowVisible(menuWindow));
+  EXPECT_EQ(Toolbar()->GetMarkState(), msNone);
+  EXPECT_EQ(zqBar::CurrentBarControl(), nullptr);
+  EXPECT_TRUE(Clicked.empty());
+}
+
 }  // namespace
