@@ -2173,7 +2173,9 @@ void TzqBarControl::WMLButtonDownToolbar(TMessage& Message) {
   TcxObjectLink* alive = CreateObjectLink(this);
   auto drop = ScopeExit([&] { DestroyObjectLink(alive); });
   TzqBarManager* manager = BarManager();
-  if (DockingStyle() == dsNone && manager && !manager->HideFloatingBarsWhenInactive())
+  // A press on a floating toolbar brings its form forward; a standalone popup
+  // (the mark's) works for the form without taking activation from its windows.
+  if (DockingStyle() == dsNone && !IsStandalonePopup() && manager && !manager->HideFloatingBarsWhenInactive())
     if (TCustomForm* form = manager->MainForm(); form && form->HandleAllocated()) SetActiveWindow(form->Handle());
   TzqBarDockedControl::WndProc(Message);
   if (!alive->Ref || !HandleAllocated()) return;
