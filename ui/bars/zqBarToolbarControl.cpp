@@ -2047,6 +2047,9 @@ void TzqBarControl::ChangeDock(TzqBarDockingStyle AStyle, TzqDockControl* ADockC
   } else {
     SetParent(DockControl());
   }
+  // Outside a move the window is made anew here, already docked or floating:
+  // it measures its frame (WM_NCCALCSIZE) as it is created, so no frame
+  // change needs to follow. A kept window of a move is measured as it is taken.
   HandleNeeded();
   SetVisible(wasVisible);
   if (swapping) {
