@@ -1410,6 +1410,20 @@ void TzqBarControl::DoBarLostFocus() {
     ::SetFocus(before);
 }
 
+TRect TzqBarControl::MouseTrackingRect() {
+  TRect r = TzqBarDockedControl::MouseTrackingRect();
+  TzqDockControl* dock = DockingStyle() != dsNone ? DockControl() : nullptr;
+  if (!dock || !dock->HandleAllocated() || !HandleAllocated()) return r;
+  // Past the dock's edge the mouse is over whatever lies there, not this bar.
+  const TPoint a = ScreenToClient(dock->ClientToScreen(TPoint{0, 0}));
+  const TRect visible{a.X, a.Y, a.X + dock->ClientWidth(), a.Y + dock->ClientHeight()};
+  r = TRect{std::max(r.Left, visible.Left), std::max(r.Top, visible.Top), std::min(r.Right, visible.Right),
+            std::min(r.Bottom, visible.Bottom)};
+  if (r.Right < r.Left) r.Right = r.Left;
+  if (r.Bottom < r.Top) r.Bottom = r.Top;
+  return r;
+}
+
 bool TzqBarControl::IsMouseTrackingSuppressed(bool ACheckUnmoved) {
   if (TzqBarDockedControl::IsMouseTrackingSuppressed(ACheckUnmoved)) return true;
   if (DockingStyle() != dsNone) {
