@@ -510,6 +510,8 @@ void TzqBarItemLink::SendToBottomInRecentList() {
   if (!links) return;
   const bool wasVisible = VisibleIndex() >= 0;
   links->MoveInRecentList(this, links->Count() - 1);
+  // Only a link that left the shown ones is news to the bar: one still shown
+  // (the list shows all its links) changes nothing it draws.
   if (wasVisible && VisibleIndex() < 0)
     if (auto* bar = dynamic_cast<TCustomzqBarControl*>(BarControl())) bar->RecentListChanged();
 }

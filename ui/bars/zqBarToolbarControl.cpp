@@ -1410,6 +1410,20 @@ void TzqBarControl::DoBarLostFocus() {
     ::SetFocus(before);
 }
 
+TRect TzqBarControl::MouseTrackingRect() {
+  TRect r = TzqBarDockedControl::MouseTrackingRect();
+  TzqDockControl* dock = DockingStyle() != dsNone ? DockControl() : nullptr;
+  if (!dock || !dock->HandleAllocated() || !HandleAllocated()) return r;
+  // Past the dock's edge the mouse is over whatever lies there, not this bar.
+  const TPoint a = ScreenToClient(dock->ClientToScreen(TPoint{0, 0}));
+  const TRect visible{a.X, a.Y, a.X + dock->ClientWidth(), a.Y + dock->ClientHeight()};
+  r = TRect{std::max(r.Left, visible.Left), std::max(r.Top, visible.Top), std::min(r.Right, visible.Right),
+            std::min(r.Bottom, visible.Bottom)};
+  if (r.Right < r.Left) r.Right = r.Left;
+  if (r.Bottom < r.Top) r.Bottom = r.Top;
+  return r;
+}
+
 bool TzqBarControl::IsMouseTrackingSuppressed(bool ACheckUnmoved) {
   if (TzqBarDockedControl::IsMouseTrackingSuppressed(ACheckUnmoved)) return true;
   if (DockingStyle() != dsNone) {
@@ -2047,6 +2061,9 @@ void TzqBarControl::ChangeDock(TzqBarDockingStyle AStyle, TzqDockControl* ADockC
   } else {
     SetParent(DockControl());
   }
+  // Outside a move the window is made anew here, already docked or floating:
+  // it measures its frame (WM_NCCALCSIZE) as it is created, so no frame
+  // change needs to follow. A kept window of a move is measured as it is taken.
   HandleNeeded();
   SetVisible(wasVisible);
   if (swapping) {
@@ -2173,7 +2190,9 @@ void TzqBarControl::WMLButtonDownToolbar(TMessage& Message) {
   TcxObjectLink* alive = CreateObjectLink(this);
   auto drop = ScopeExit([&] { DestroyObjectLink(alive); });
   TzqBarManager* manager = BarManager();
-  if (DockingStyle() == dsNone && manager && !manager->HideFloatingBarsWhenInactive())
+  // A press on a floating toolbar brings its form forward; a standalone popup
+  // (the mark's) works for the form without taking activation from its windows.
+  if (DockingStyle() == dsNone && !IsStandalonePopup() && manager && !manager->HideFloatingBarsWhenInactive())
     if (TCustomForm* form = manager->MainForm(); form && form->HandleAllocated()) SetActiveWindow(form->Handle());
   TzqBarDockedControl::WndProc(Message);
   if (!alive->Ref || !HandleAllocated()) return;

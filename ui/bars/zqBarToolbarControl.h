@@ -383,6 +383,8 @@ class TzqBarControl : public TzqBarDockedControl {
   // active window is none of the manager's owner's, and any toolbar while a
   // popup toolbar of another one holds the hot tracking.
   bool IsMouseTrackingSuppressed(bool ACheckUnmoved) override;
+  // The window's bounds as far as its dock shows them (client coordinates).
+  TRect MouseTrackingRect() override;
   // In menu mode the selection stays while the mouse crosses empty space.
   using TzqBarDockedControl::CanHotTrack;
   bool CanHotTrack(const TPoint& P, TzqBarItemControl* AControl) override { return !IsActive() || AControl; }

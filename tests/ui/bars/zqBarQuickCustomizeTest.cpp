@@ -436,6 +436,37 @@ TEST_F(QuickPopup, AWindowTheFormOwnsKeepsItOpenAndAnMDIChildsDeactivationCloses
   EXPECT_EQ(0, Stops);
 }
 
+// The popup works for its form without taking the form to the front: a
+// press in it leaves a window the form owns active.
+TEST_F(QuickPopup, APressInThePopupLeavesTheActiveWindowActive) {
+  Manager->SetHideFloatingBarsWhenInactive(false);
+  SetActiveWindow(Form->Handle());
+  Application->ProcessMessages();
+  ClickAt(MarkCentre());
+  ASSERT_NE(nullptr, Popup());
+  auto* owned = new TForm(Application);
+  auto drop = ScopeExit([&] { delete owned; });
+  owned->SetPopupMode(pmExplicit);
+  owned->SetPopupParent(Form);
+  owned->SetPosition(poDesigned);
+  owned->SetBounds(700, 500, 200, 100);
+  owned->Show();
+  Application->ProcessMessages();
+  ASSERT_EQ(owned->Handle(), GetActiveWindow());
+  ASSERT_NE(nullptr, Popup());
+  const TRect stop = Popup()->InternalBar()->ItemLinks()->Items(0)->ItemRect();
+  const TPoint on = Popup()->ClientToScreen(TPoint{(stop.Left + stop.Right) / 2, (stop.Top + stop.Bottom) / 2});
+  qvClock::Advance(1'000'000);
+  Drv->MoveMouse(on.X, on.Y);
+  Application->ProcessMessages();
+  Drv->PressButton();
+  Application->ProcessMessages();
+  EXPECT_EQ(owned->Handle(), GetActiveWindow());
+  Drv->ReleaseButton();
+  Application->ProcessMessages();
+  EXPECT_EQ(1, Stops);
+}
+
 TEST_F(QuickPopup, AnItemOfAnotherBarSelectedMeanwhileClosesItShortlyAfter) {
   ClickAt(MarkCentre());
   ASSERT_NE(nullptr, Popup());

@@ -532,6 +532,26 @@ TEST_F(ToolbarWindow, HitTestsOfADockedToolbarAndAStatusBarGrip) {
   Form->SetWindowState(wsNormal);
 }
 
+// In menu mode the bar holds the mouse over what its dock shows of it: past
+// the dock's edge the mouse is over the form, and the bar hears it leave.
+TEST_F(ToolbarWindow, MenuModeTracksTheMouseOnlyOverWhatTheDockShows) {
+  TzqBar* bar = NewBar(u"Docked", dsTop, {{u"A", 30, 20}, {u"B", 30, 20}});
+  TzqBarControl* w = Window(bar);
+  TzqDockControl* dock = Manager->GetInternalDockControl(dsTop);
+  LayOut(bar, 80, 20);
+  w->SetBounds(dock->ClientWidth() - 40, w->Top(), w->Width(), w->Height());
+  ASSERT_GT(w->Left() + w->Width(), dock->ClientWidth());
+  const TPoint dockEnd = w->ScreenToClient(dock->ClientToScreen(TPoint{dock->ClientWidth(), 0}));
+  const TRect r = w->MouseTrackingRect();
+  EXPECT_EQ(dockEnd.X, r.Right);
+  EXPECT_EQ(w->ScreenToClient(w->ClientOrigin()).X - w->ContentOffsets(dsTop).Left, r.Left);
+  w->BarGetFocus(nullptr);
+  ASSERT_TRUE(w->IsFocused());
+  EXPECT_TRUE(w->ContainsTrackedPoint(TPoint{dockEnd.X - 2, 5}));
+  EXPECT_FALSE(w->ContainsTrackedPoint(TPoint{dockEnd.X + 2, 5}));
+  w->BarLostFocus();
+}
+
 TEST_F(ToolbarWindow, AStatusBarsGripFollowsTheFormBeingMaximizedAndRestored) {
   TzqBar* status = NewBar(u"Status", dsBottom, {{u"S", 30, 20}});
   status->SetBorderStyle(bbsNone);
