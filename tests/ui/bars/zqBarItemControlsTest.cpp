@@ -67,6 +67,8 @@ TEST_F(ItemControls, ACaptionInALargerStyleFontIsMeasuredTaller) {
   style.SetFont(&big);
   style.SetAssignedValues(TcxStyleValues{svFont});
   item->SetStyle(&style);
+  // A font from the style rebuilds the item's controls: ask the new one.
+  c = ControlOf(0);
   EXPECT_EQ(c->TextSize(), c->CalcNormalHeight());
   EXPECT_GT(c->CalcNormalHeight(), plain + 10);
   item->SetStyle(nullptr);
