@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "core/DateTime.h"
 #include "core/Exceptions.h"
@@ -197,7 +198,10 @@ TDateTime TcxCustomCalendarTable::AddWeeks(TDateTime ADate, Integer ACount) cons
 }
 
 TDateTime TcxCustomCalendarTable::AddWeeks(const TcxDateTime& ADate, Integer ACount) const {
-  return Clamped(AddDays(ADate, 7 * ACount));
+  // Seven times a large count would wrap around to the other side; the
+  // supported range is far narrower than an Integer of days anyway.
+  const Int64 days = std::clamp<Int64>(Int64(ACount) * 7, INT32_MIN, INT32_MAX);
+  return Clamped(AddDays(ADate, Integer(days)));
 }
 
 TcxDateTime TcxCustomCalendarTable::FromDateTime(Cardinal AYear, Cardinal AMonth, Cardinal ADay) const {
@@ -328,7 +332,15 @@ TDateTime TcxCustomCalendarTable::ToDateTime(Cardinal AYear, Cardinal AMonth, Ca
   return ToDateTime(date);
 }
 
-Integer TcxCustomCalendarTable::GetDayNumber(const String& AText) const { return StrToInt(AText); }
+Integer TcxCustomCalendarTable::GetDayNumber(const String& AText) const {
+  // Decimal only: the run-time reading would also take "$1F" or "0x1F" as 31.
+  size_t i = 0;
+  while (i < AText.size() && AText[i] == u' ') ++i;
+  if (i < AText.size() && (AText[i] == u'+' || AText[i] == u'-')) ++i;
+  for (; i < AText.size(); ++i)
+    if (AText[i] < u'0' || AText[i] > u'9') throw EConvertError(u"'" + AText + u"' is not a valid integer value");
+  return StrToInt(AText);
+}
 
 Integer TcxCustomCalendarTable::GetMonthNumber(Integer, const String& AText) const {
   const TFormatSettings& fs = FormatSettings();

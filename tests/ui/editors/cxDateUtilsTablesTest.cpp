@@ -121,6 +121,9 @@ TEST(cxDateUtilsTablesTest, GregorianRangeAndArithmetic) {
   EXPECT_EQ(g->MinSupportedDate(), g->AddDays(feb30, 1));
   EXPECT_EQ(g->MinSupportedDate(), g->AddWeeks(feb30, 1));
   EXPECT_EQ(g->MinSupportedDate(), g->AddMonths(feb30, 1));
+  // Seven times so many weeks passes the Integer range: still forward.
+  EXPECT_EQ(g->MaxSupportedDate(), g->AddWeeks(D(2013, 3, 5), 306783379));
+  EXPECT_EQ(g->MinSupportedDate(), g->AddWeeks(D(2013, 3, 5), -306783379));
 }
 
 TEST(cxDateUtilsTablesTest, RegistryOwnsGregorianAndLunarTablesOnly) {
@@ -229,6 +232,8 @@ TEST(cxDateUtilsTablesTest, TwoDigitYearsFollowTheCalendarMaximum) {
   EXPECT_EQ(3, g->GetMonthNumber(2013, u"march"));
   EXPECT_EQ(3, g->GetMonthNumber(2013, u"MAR"));
   EXPECT_EQ(11, g->GetMonthNumber(2013, u"11"));
+  EXPECT_EQ(31, g->GetDayNumber(u"31"));
+  for (const char16_t* hex : {u"$1F", u"0x1F"}) EXPECT_THROW(g->GetDayNumber(hex), EConvertError);
   // Without the platform's entry two digits stay as they are.
   qvDynLib::SetEntryPointAbsent("GetCalendarInfoW", true);
   EXPECT_EQ(13, g->GetYearNumber(u"13"));
