@@ -14,6 +14,7 @@
 #include "ui/editors/cxDateUtils.h"
 
 QV_CLASS_IMPL(TcxEra, TPersistent)
+QV_CLASS_IMPL(TcxEras, TcxObjectList)
 QV_CLASS_IMPL(TcxCustomCalendarTable, TObject)
 QV_CLASS_IMPL(TcxGregorianCalendarTable, TcxCustomCalendarTable)
 QV_CLASS_IMPL(TcxGregorianUSEnglishCalendarTable, TcxGregorianCalendarTable)
@@ -73,8 +74,9 @@ void TcxEra::Assign(TPersistent* Source) {
 }
 
 TcxEra* TcxEras::Add(std::unique_ptr<TcxEra> AEra) {
-  FItems.push_back(std::move(AEra));
-  return FItems.back().get();
+  TcxEra* era = AEra.release();
+  TcxObjectList::Add(static_cast<TObject*>(era));
+  return era;
 }
 
 // ---- TcxCustomCalendarTable

@@ -197,6 +197,18 @@ TEST(cxDateUtilsTablesTest, JapaneseEras) {
   // Leap days of an older era (Showa 63 is 1988) count by that era's years.
   EXPECT_TRUE(j->IsValidDate(D(1988, 2, 29)));
   EXPECT_EQ(61, j->GetDayOfYear(D(1988, 3, 1)));
+  // The eras are an owning object list; setting an era copies its values.
+  TcxJapaneseCalendarTable own;
+  TcxObjectList* list = own.Eras();
+  EXPECT_TRUE(list->OwnObjects());
+  EXPECT_EQ(5, list->Count());
+  TcxEra* first = own.Eras()->Items(0);
+  TcxEra later(9, 10, 1, 1900, D(1901, 1, 1));
+  own.Eras()->SetItems(0, &later);
+  EXPECT_EQ(first, own.Eras()->Items(0));
+  EXPECT_EQ(1900, first->YearOffset());
+  list->FreeAndDelete(0);
+  EXPECT_EQ(-1, own.GetEra(1905, 1, 1));  // Taisho starts in 1912 now that the first era is gone
 }
 
 TEST(cxDateUtilsTablesTest, EraCalendarsOfTaiwanKoreaAndThailand) {
