@@ -140,7 +140,9 @@ TDateTime TcxCustomCalendarTable::AddMonths(const TcxDateTime& ADate, Integer AC
   TDateTime result;
   if (CheckInvalidDate(ADate, result)) return result;
   TcxDateTime date = ADate;
-  Integer year = Integer(date.Year), month = Integer(date.Month) + ACount;
+  // Wide enough for any count: the walk below ends once the year is lost.
+  Integer year = Integer(date.Year);
+  Int64 month = Int64(date.Month) + ACount;
   // The walk stops once the year leaves the calendar, so a huge count ends
   // at once. The year is judged in the era its last day falls into: a year
   // before the first of its era (Heisei 0) is a year of the era before
@@ -180,7 +182,11 @@ TDateTime TcxCustomCalendarTable::AddYears(const TcxDateTime& ADate, Integer ACo
   TDateTime result;
   if (CheckInvalidDate(ADate, result)) return result;
   TcxDateTime date = ADate;
-  Integer year = Integer(date.Year) + ACount, era = date.Era;
+  const Int64 target = Int64(date.Year) + ACount;
+  // An era year may go below 0 (Heisei -99 is Meiji 22); past the Integer
+  // range no calendar has a year.
+  if (target < INT32_MIN || target > INT32_MAX) return MinSupportedDate();
+  Integer year = Integer(target), era = date.Era;
   NormalizeEraYear(year, era);
   if (year < 0 || !IsValidYear(era, Cardinal(year))) return MinSupportedDate();
   // January 1 of the year the first era starts in lies before every era:

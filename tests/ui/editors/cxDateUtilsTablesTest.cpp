@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <tuple>
 
@@ -124,6 +125,10 @@ TEST(cxDateUtilsTablesTest, GregorianRangeAndArithmetic) {
   // Seven times so many weeks passes the Integer range: still forward.
   EXPECT_EQ(g->MaxSupportedDate(), g->AddWeeks(D(2013, 3, 5), 306783379));
   EXPECT_EQ(g->MinSupportedDate(), g->AddWeeks(D(2013, 3, 5), -306783379));
+  for (Integer count : {INT_MAX, INT_MIN}) {
+    EXPECT_EQ(g->MinSupportedDate(), g->AddMonths(D(2013, 3, 5), count)) << count;
+    EXPECT_EQ(g->MinSupportedDate(), g->AddYears(D(2013, 3, 5), count)) << count;
+  }
 }
 
 TEST(cxDateUtilsTablesTest, RegistryOwnsGregorianAndLunarTablesOnly) {
