@@ -268,6 +268,8 @@ TSize TcxComboBoxLookupData::GetVisualAreaPreferredSize(Integer AMaxHeight, Inte
   const Integer count = GetItemCount();
   const Integer rows = std::min(GetEditProperties()->GetDropDownRowCount(), count);
   Integer height = list->GetHeight(rows, 0);
+  // Past the room the work area leaves, the list keeps the whole rows that
+  // fit rather than running off the screen; the scroll bar shows the rest.
   const bool clipped = AMaxHeight > 0 && height > AMaxHeight;
   if (clipped) height = list->GetHeight(rows, AMaxHeight);
   Integer width = 0;
@@ -383,6 +385,8 @@ void TcxCustomComboBoxViewData::Calculate(TcxCanvas* ACanvas, const TRect& ABoun
   TcxCustomDropDownEditViewData::Calculate(ACanvas, ABounds, AIsMouseEvent, AViewInfo, AShift, AButton, P);
   auto* viewInfo = static_cast<TcxCustomComboBoxViewInfo*>(AViewInfo);
   auto* properties = static_cast<TcxCustomComboBoxProperties*>(Properties());
+  // Without an editor the item comes from EditValueToDrawValue, which the
+  // grid runs before this: clearing it here would leave every cell plain.
   if (auto* combo = dynamic_cast<TcxCustomComboBox*>(Edit()))
     viewInfo->ItemIndex =
         properties->DropDownListStyle() == lsFixedList && combo->HasDrawItemHandler() ? combo->ItemIndex() : -1;
@@ -620,7 +624,8 @@ void RegisterDropDownEdit() {
   RegisterClasses({TcxComboBox::StaticClass(), TcxPopupEdit::StaticClass()});
 }
 
-// The registry entries stay; the filter editor and the stream classes go.
+// Every registration goes, the two editor kinds included: a unit that has
+// stopped offers no editors (as every editor unit does).
 void UnregisterDropDownEdit() {
   cxEdit::GetEditPropertiesRegistry()->Unregister(TcxComboBoxProperties::StaticClass());
   cxEdit::GetEditPropertiesRegistry()->Unregister(TcxPopupEditProperties::StaticClass());

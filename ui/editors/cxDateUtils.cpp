@@ -35,6 +35,7 @@ Integer FindSmartInputWord(const std::array<String, cxDateUtils::SmartInputWordC
   });
   for (Integer i : order) {
     const String& word = AWords[size_t(i)];
+    // A word translated to nothing would match every text.
     if (!word.empty() && AText.size() >= word.size() && AnsiSameText(AText.substr(0, word.size()), word)) return i;
   }
   return -1;
@@ -146,10 +147,12 @@ TcxDateTime ParseCalendarDateParts(const String& AText, const TLocaleFormats& AF
                                    const TcxCustomCalendarTable& ATable) {
   TcxDateTime result;
   Integer pos = -1, eraOffset = 0;
+  bool typedEra = false;
   if (!AFormats.ShortDateFormat.empty() && AFormats.ShortDateFormat[0] == u'g') {
     Integer digit = 0;
     while (digit < Integer(AText.size()) && !(AText[size_t(digit)] >= u'0' && AText[size_t(digit)] <= u'9')) ++digit;
     eraOffset = FindEraYearOffset(Trim(AText.substr(0, size_t(digit))));
+    typedEra = eraOffset != 0;
     pos = digit - 1;
   } else if (AFormats.ShortDateFormat.find(u'e') != String::npos) {
     eraOffset = FormatSettings().EraYearOffsets[0];
@@ -178,14 +181,20 @@ TcxDateTime ParseCalendarDateParts(const String& AText, const TLocaleFormats& AF
   result.Year = Cardinal(year);
   result.Month = Cardinal(ATable.GetMonthNumber(year, Trim(parts[monthPart])));
   result.Day = Cardinal(ATable.GetDayNumber(Trim(parts[dayPart])));
-  // The era holding the whole Gregorian date: eras rarely start on January 1.
-  result.Era = ATable.GetEra(eraOffset + year, Integer(result.Month), Integer(result.Day));
-  if (eraOffset != 0) {
-    // The year was counted from the typed era; a date before that era's
-    // first day (Heisei 1/1/7) is a date of the era before (Showa 64), and
-    // one before every era is no date of this calendar.
+  if (typedEra) {
+    // The year was counted from the typed era, whose start rarely falls on
+    // January 1: the era holding the whole Gregorian date counts it. A date
+    // before that era's first day (Heisei 1/1/7) is a date of the era
+    // before (Showa 64), and one before every era is no date of this
+    // calendar.
+    result.Era = ATable.GetEra(eraOffset + year, Integer(result.Month), Integer(result.Day));
     if (result.Era < 0) throw EConvertError(u"'" + AText + u"' is not a valid date");
     result.Year = Cardinal(eraOffset + year - ATable.Eras()->Items(result.Era)->YearOffset());
+  } else {
+    // No era was typed: the era of January 1 of the format's era year 1. The
+    // Japanese Meiji era starts later in its year, so there the year counts
+    // in the current era, as the calendar shows it ("5/3/1" is Reiwa 5).
+    result.Era = ATable.GetEra(eraOffset + 1);
   }
   const String rest = pos < Integer(AText.size()) ? AText.substr(size_t(pos)) : String();
   if (!Trim(rest).empty()) {

@@ -12,6 +12,7 @@
 #include "core/Classes.h"
 #include "core/Types.h"
 #include "ui/editors/cxFormats.h"
+#include "ui/foundation/cxClasses.h"
 
 enum TcxCalendarAlgorithmType { catUnknown, catSolarCalendar, catLunarCalendar, catLunarSolarCalendar };
 
@@ -58,16 +59,14 @@ class TcxEra : public TPersistent {
 };
 
 // Owns its eras.
-class TcxEras {
+class TcxEras : public TcxObjectList {
+  QV_CLASS(TcxEras, TcxObjectList)
  public:
-  Integer Count() const { return Integer(FItems.size()); }
-  TcxEra* Items(Integer AIndex) const { return FItems[AIndex].get(); }
+  TcxEras() : TcxObjectList(true) {}
+  TcxEra* Items(Integer AIndex) const { return static_cast<TcxEra*>(TcxObjectList::Items(AIndex)); }
   // Copies the era's values into the stored one.
-  void SetItems(Integer AIndex, TcxEra* AEra) { FItems[AIndex]->Assign(AEra); }
+  void SetItems(Integer AIndex, TcxEra* AEra) { Items(AIndex)->Assign(AEra); }
   TcxEra* Add(std::unique_ptr<TcxEra> AEra);
-
- private:
-  std::vector<std::unique_ptr<TcxEra>> FItems;
 };
 
 // A calendar: conversions between TDateTime and its dates, and what a month

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "core/DateTime.h"
 #include "core/Exceptions.h"
@@ -13,6 +14,7 @@
 #include "ui/editors/cxDateUtils.h"
 
 QV_CLASS_IMPL(TcxEra, TPersistent)
+QV_CLASS_IMPL(TcxEras, TcxObjectList)
 QV_CLASS_IMPL(TcxCustomCalendarTable, TObject)
 QV_CLASS_IMPL(TcxGregorianCalendarTable, TcxCustomCalendarTable)
 QV_CLASS_IMPL(TcxGregorianUSEnglishCalendarTable, TcxGregorianCalendarTable)
@@ -72,8 +74,9 @@ void TcxEra::Assign(TPersistent* Source) {
 }
 
 TcxEra* TcxEras::Add(std::unique_ptr<TcxEra> AEra) {
-  FItems.push_back(std::move(AEra));
-  return FItems.back().get();
+  TcxEra* era = AEra.release();
+  TcxObjectList::Add(static_cast<TObject*>(era));
+  return era;
 }
 
 // ---- TcxCustomCalendarTable
@@ -137,7 +140,9 @@ TDateTime TcxCustomCalendarTable::AddMonths(const TcxDateTime& ADate, Integer AC
   TDateTime result;
   if (CheckInvalidDate(ADate, result)) return result;
   TcxDateTime date = ADate;
-  Integer year = Integer(date.Year), month = Integer(date.Month) + ACount;
+  // Wide enough for any count: the walk below ends once the year is lost.
+  Integer year = Integer(date.Year);
+  Int64 month = Int64(date.Month) + ACount;
   // The walk stops once the year leaves the calendar, so a huge count ends
   // at once. The year is judged in the era its last day falls into: a year
   // before the first of its era (Heisei 0) is a year of the era before
@@ -177,7 +182,11 @@ TDateTime TcxCustomCalendarTable::AddYears(const TcxDateTime& ADate, Integer ACo
   TDateTime result;
   if (CheckInvalidDate(ADate, result)) return result;
   TcxDateTime date = ADate;
-  Integer year = Integer(date.Year) + ACount, era = date.Era;
+  const Int64 target = Int64(date.Year) + ACount;
+  // An era year may go below 0 (Heisei -99 is Meiji 22); past the Integer
+  // range no calendar has a year.
+  if (target < INT32_MIN || target > INT32_MAX) return MinSupportedDate();
+  Integer year = Integer(target), era = date.Era;
   NormalizeEraYear(year, era);
   if (year < 0 || !IsValidYear(era, Cardinal(year))) return MinSupportedDate();
   // January 1 of the year the first era starts in lies before every era:
@@ -197,7 +206,10 @@ TDateTime TcxCustomCalendarTable::AddWeeks(TDateTime ADate, Integer ACount) cons
 }
 
 TDateTime TcxCustomCalendarTable::AddWeeks(const TcxDateTime& ADate, Integer ACount) const {
-  return Clamped(AddDays(ADate, 7 * ACount));
+  // Seven times a large count would wrap around to the other side; the
+  // supported range is far narrower than an Integer of days anyway.
+  const Int64 days = std::clamp<Int64>(Int64(ACount) * 7, INT32_MIN, INT32_MAX);
+  return Clamped(AddDays(ADate, Integer(days)));
 }
 
 TcxDateTime TcxCustomCalendarTable::FromDateTime(Cardinal AYear, Cardinal AMonth, Cardinal ADay) const {
@@ -328,7 +340,15 @@ TDateTime TcxCustomCalendarTable::ToDateTime(Cardinal AYear, Cardinal AMonth, Ca
   return ToDateTime(date);
 }
 
-Integer TcxCustomCalendarTable::GetDayNumber(const String& AText) const { return StrToInt(AText); }
+Integer TcxCustomCalendarTable::GetDayNumber(const String& AText) const {
+  // Decimal only: the run-time reading would also take "$1F" or "0x1F" as 31.
+  size_t i = 0;
+  while (i < AText.size() && AText[i] == u' ') ++i;
+  if (i < AText.size() && (AText[i] == u'+' || AText[i] == u'-')) ++i;
+  for (; i < AText.size(); ++i)
+    if (AText[i] < u'0' || AText[i] > u'9') throw EConvertError(u"'" + AText + u"' is not a valid integer value");
+  return StrToInt(AText);
+}
 
 Integer TcxCustomCalendarTable::GetMonthNumber(Integer, const String& AText) const {
   const TFormatSettings& fs = FormatSettings();

@@ -475,6 +475,32 @@ TEST_F(cxComboBoxTest, InPlaceATypedCharacterActivatesOpensTheListAndFindsItsIte
   edit->SetParent(nullptr);
 }
 
+TEST_F(cxComboBoxTest, TypingBringsTheListAlongAndAChangedItemClicksOnce) {
+  TcxComboBox* combo = NewCombo({u"Red", u"Green", u"Blue"});
+  Integer clicks = 0;
+  combo->SetOnClick([&](TObject*) { ++clicks; });
+  const struct {
+    const char16_t* Typed;  // typed keys, or a text put into the inner edit
+    bool Keys;
+    const char16_t* Text;
+    Integer Item, Clicks;
+  } steps[] = {
+      {u"G", true, u"Green", 1, 1},
+      {u"r", true, u"Green", 1, 1},       // the same item: no further click
+      {u"GREEN", false, u"GREEN", 1, 1},  // only the case differs: the list stays
+      {u"Blue", false, u"Blue", 2, 2},
+  };
+  for (const auto& step : steps) {
+    if (step.Keys)
+      Type(step.Typed);
+    else
+      combo->InnerTextEdit()->SetEditValue(Variant(String(step.Typed)));
+    EXPECT_EQ(String(step.Text), combo->Text()) << StringToUTF8(step.Typed);
+    EXPECT_EQ(step.Item, combo->ItemIndex()) << StringToUTF8(step.Typed);
+    EXPECT_EQ(step.Clicks, clicks) << StringToUTF8(step.Typed);
+  }
+}
+
 TEST_F(cxComboBoxTest, TheSettingsOfAStoredComboBoxComeBack) {
   // As a form's description holds it.
   auto writeForm = std::make_unique<TForm>(nullptr);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <tuple>
 
@@ -121,6 +122,13 @@ TEST(cxDateUtilsTablesTest, GregorianRangeAndArithmetic) {
   EXPECT_EQ(g->MinSupportedDate(), g->AddDays(feb30, 1));
   EXPECT_EQ(g->MinSupportedDate(), g->AddWeeks(feb30, 1));
   EXPECT_EQ(g->MinSupportedDate(), g->AddMonths(feb30, 1));
+  // Seven times so many weeks passes the Integer range: still forward.
+  EXPECT_EQ(g->MaxSupportedDate(), g->AddWeeks(D(2013, 3, 5), 306783379));
+  EXPECT_EQ(g->MinSupportedDate(), g->AddWeeks(D(2013, 3, 5), -306783379));
+  for (Integer count : {INT_MAX, INT_MIN}) {
+    EXPECT_EQ(g->MinSupportedDate(), g->AddMonths(D(2013, 3, 5), count)) << count;
+    EXPECT_EQ(g->MinSupportedDate(), g->AddYears(D(2013, 3, 5), count)) << count;
+  }
 }
 
 TEST(cxDateUtilsTablesTest, RegistryOwnsGregorianAndLunarTablesOnly) {
@@ -194,6 +202,18 @@ TEST(cxDateUtilsTablesTest, JapaneseEras) {
   // Leap days of an older era (Showa 63 is 1988) count by that era's years.
   EXPECT_TRUE(j->IsValidDate(D(1988, 2, 29)));
   EXPECT_EQ(61, j->GetDayOfYear(D(1988, 3, 1)));
+  // The eras are an owning object list; setting an era copies its values.
+  TcxJapaneseCalendarTable own;
+  TcxObjectList* list = own.Eras();
+  EXPECT_TRUE(list->OwnObjects());
+  EXPECT_EQ(5, list->Count());
+  TcxEra* first = own.Eras()->Items(0);
+  TcxEra later(9, 10, 1, 1900, D(1901, 1, 1));
+  own.Eras()->SetItems(0, &later);
+  EXPECT_EQ(first, own.Eras()->Items(0));
+  EXPECT_EQ(1900, first->YearOffset());
+  list->FreeAndDelete(0);
+  EXPECT_EQ(-1, own.GetEra(1905, 1, 1));  // Taisho starts in 1912 now that the first era is gone
 }
 
 TEST(cxDateUtilsTablesTest, EraCalendarsOfTaiwanKoreaAndThailand) {
@@ -229,6 +249,8 @@ TEST(cxDateUtilsTablesTest, TwoDigitYearsFollowTheCalendarMaximum) {
   EXPECT_EQ(3, g->GetMonthNumber(2013, u"march"));
   EXPECT_EQ(3, g->GetMonthNumber(2013, u"MAR"));
   EXPECT_EQ(11, g->GetMonthNumber(2013, u"11"));
+  EXPECT_EQ(31, g->GetDayNumber(u"31"));
+  for (const char16_t* hex : {u"$1F", u"0x1F"}) EXPECT_THROW(g->GetDayNumber(hex), EConvertError);
   // Without the platform's entry two digits stay as they are.
   qvDynLib::SetEntryPointAbsent("GetCalendarInfoW", true);
   EXPECT_EQ(13, g->GetYearNumber(u"13"));

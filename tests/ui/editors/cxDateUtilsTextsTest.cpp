@@ -38,6 +38,7 @@ class cxDateUtilsTextsTest : public testing::Test {
     SmartTextToDateHook = nullptr;
     qvClock::Drive(false);
     for (LCID l : {LANG_JA_JP, LANG_HE_IL}) SetLocaleInfo(l, LOCALE_ICALENDARTYPE, String());
+    SetLocaleInfo(LANG_JA_JP, LOCALE_SSHORTDATE, String());
     Ctl()->SetUseTarsilDateTimeFormats(false);
     zqCore::ResetStartOfWeek();
     FinalizeUnits();
@@ -315,6 +316,10 @@ TEST_F(cxDateUtilsTextsTest, CalendarParserReadsTheLocalesDates) {
   // A typed era counts the year; a day before the era began lies in the one before.
   EXPECT_EQ(D(1989, 1, 7), CalendarTextToDate(u"\u5E73\u6210 1/1/7"));
   EXPECT_EQ(NullDate, ParseDateTextValue(u"\u660E\u6CBB 1/1/1", false));  // before Meiji
+  // An era year written without its era counts in the current era.
+  SetLocaleInfo(LANG_JA_JP, LOCALE_SSHORTDATE, u"ee/MM/dd");
+  EXPECT_EQ(D(2023, 3, 1), CalendarTextToDate(u"05/03/01"));
+  SetLocaleInfo(LANG_JA_JP, LOCALE_SSHORTDATE, String());
   UseLocale(LANG_HE_IL, u"8");
   EXPECT_EQ(D(2014, 3, 16), CalendarTextToDate(u"\u05D9\"\u05D3/07/\u05EA\u05E9\u05E2\"\u05D3"));
   EXPECT_EQ(D(2019, 9, 29), CalendarTextToDate(u"\u05DB\"\u05D8/13/\u05EA\u05E9\u05E2\"\u05D8"));
