@@ -87,8 +87,9 @@ bool TzqBarItemActionLink::IsHelpContextLinked() {
 
 bool TzqBarItemActionLink::IsHintLinked() {
   if (!TActionLink::IsHintLinked()) return false;
-  String hint = FClient->Hint();
-  return hint == CustomAction()->Hint() || ShortHint(hint) == TzqBarItem::GetCaptionAsHint(FClient->Caption());
+  // A hint that goes with the caption is the action's too; a sub-item's hint
+  // never goes with its caption, so only an equal one is.
+  return FClient->Hint() == CustomAction()->Hint() || FClient->HintFollows(FClient->Caption());
 }
 
 bool TzqBarItemActionLink::IsImageIndexLinked() {
@@ -539,11 +540,14 @@ String TzqBarItem::GetCaptionAsHint(const String& ACaption) {
   return s;
 }
 
+bool TzqBarItem::HintFollows(const String& ACaption) {
+  if (FCheckDefaults || !HintFollowsCaption()) return false;
+  return FHint.empty() || ShortHint(FHint) == GetCaptionAsHint(ACaption);
+}
+
 void TzqBarItem::SetCaption(const String& Value) {
   if (Value == FCaption) return;
-  bool hintFollows = false;
-  if (!FCheckDefaults && HintFollowsCaption())
-    hintFollows = FHint.empty() || ShortHint(FHint) == GetCaptionAsHint(FCaption);
+  const bool hintFollows = HintFollows(FCaption);
   FCaption = Value;
   if (!IsLoading() && hintFollows) {
     size_t bar = FHint.find(u'|');

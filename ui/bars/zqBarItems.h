@@ -232,6 +232,9 @@ class TzqBarItem : public TzqBarComponent {
   void DeleteAllLinks();
   // The caption with its first "&" and its first "..." taken out.
   static String GetCaptionAsHint(const String& ACaption);
+  // Whether the hint goes with ACaption, so that a new caption carries it
+  // along: it is empty, or its short part is ACaption as a hint.
+  bool HintFollows(const String& ACaption);
   TzqBarItemStyleValues GetStyleValuesOf(TcxStyle* AStyle);
   TzqBarItemStyleValues GetStyleValues() { return GetStyleValuesOf(Style()); }
   bool HasHotGlyph() { return UsesHotImageList(); }

@@ -284,6 +284,34 @@ TEST_F(BarItems, WhatTheActionSuppliesStaysOutOfTheFormData) {
     EXPECT_TRUE(IsStoredProp(Item, GetPropInfo(Item, always))) << StringToUTF8(always);
 }
 
+// A hint that goes with the caption counts as the action's and stays out of
+// the form data; a sub-item's hint never goes with its caption, so its own
+// hint is written even when it reads as the caption.
+TEST_F(BarItems, ASubItemsOwnHintIsWrittenEvenWhenItReadsAsTheCaption) {
+  const struct {
+    TClass ItemClass;
+    const char16_t* OwnHint;
+    bool Stored;
+  } cases[] = {
+      {TzqBarButton::StaticClass(), u"Open", false},
+      {TzqBarButton::StaticClass(), u"Open|Opens a clip", false},
+      {TzqBarButton::StaticClass(), u"Mine", true},
+      {TzqBarSubItem::StaticClass(), u"Open", true},
+      {TzqBarSubItem::StaticClass(), u"Open|Opens a clip", true},
+  };
+  auto* action = new TAction(Form);
+  action->SetCaption(u"&Open...");
+  action->SetHint(u"Opens a file");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << StringToUTF8(c.ItemClass->ClassName()) << " with hint '"
+                                    << StringToUTF8(c.OwnHint) << "'");
+    TzqBarItem* item = Manager->AddItem(c.ItemClass);
+    item->SetAction(action);
+    item->SetHint(c.OwnHint);
+    EXPECT_EQ(c.Stored, IsStoredProp(item, GetPropInfo(item, u"Hint")));
+  }
+}
+
 TEST_F(BarItems, ACheckedActionKeepsTheButtonsDownStateOutOfTheFormData) {
   auto* action = new TAction(Form);
   action->SetChecked(true);

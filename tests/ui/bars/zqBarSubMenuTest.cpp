@@ -567,6 +567,59 @@ TEST_F(SubMenus, ANestedMenuNearTheRightEdgeOpensLeftOfItsRow) {
   EXPECT_FALSE(ControlIn(recent, file->ItemLinks())->HasToolbarHint());
 }
 
+// Where a sub-item's menu opens: below a horizontal bar's entry, right of a
+// vertical bar's entry at its top, right of a menu row with its first row level
+// with the row; near the right edge the menu flips to the entry's left side.
+TEST_F(SubMenus, ASubItemsMenuOpensBesideItsEntryByTheKindOfItsBar) {
+  TzqBarSubItem* file = Sub(u"File", Toolbar->ItemLinks());
+  TzqBarSubItem* recent = Sub(u"Recent", file->ItemLinks());
+  Command(u"Open", file->ItemLinks());
+  Command(u"a.avi", recent->ItemLinks());
+  const struct {
+    bool Vertical;
+    Integer EntryLeft;  // the entry's place on the bar, in client pixels
+    bool FlipsLeft;
+  } cases[] = {{false, 20, false}, {true, 20, false}, {true, 410, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "vertical " << c.Vertical << " at " << c.EntryLeft);
+    Form->SetBounds(520, 100, 480, 300);
+    ShowBar()->Vertical = c.Vertical;
+    TzqBarItemControl* entry = ControlIn(file, Toolbar->ItemLinks());
+    Bar->ItemLinks()->VisibleItems(0)->SetItemRect(TRect{c.EntryLeft, 2, c.EntryLeft + 40, 22});
+    ClickOn(Bar, entry);
+    ASSERT_TRUE(IsOpen(file));
+    TRect e = Bar->GetItemRect(entry);
+    TPoint topLeft = Bar->ClientToScreen(TPoint{e.Left, e.Top});
+    TPoint bottomRight = Bar->ClientToScreen(TPoint{e.Right, e.Bottom});
+    TRect menu = ScreenRectOf(MenuOf(file)->Handle());
+    if (!c.Vertical) {
+      EXPECT_EQ(topLeft.X, menu.Left);
+      EXPECT_EQ(bottomRight.Y, menu.Top);
+    } else {
+      EXPECT_EQ(c.FlipsLeft ? topLeft.X : bottomRight.X, c.FlipsLeft ? menu.Right : menu.Left);
+      EXPECT_EQ(topLeft.Y, menu.Top);
+    }
+    if (!c.Vertical) {
+      // A row of the menu: its sub-menu's first row stands level with it.
+      TzqBarSubMenuControl* first = MenuOf(file);
+      TzqBarItemControl* row = ControlIn(recent, file->ItemLinks());
+      first->SelectItemControlByKey(row);
+      Key(first, VK_RIGHT);
+      ASSERT_TRUE(IsOpen(recent));
+      TRect r = first->GetItemRect(row);
+      const Integer raise = first->GetContentOffsets(true).Top;
+      EXPECT_GT(raise, 0);
+      TRect nested = ScreenRectOf(MenuOf(recent)->Handle());
+      EXPECT_EQ(first->ClientToScreen(TPoint{r.Right, r.Top}).X, nested.Left);
+      EXPECT_EQ(first->ClientToScreen(TPoint{r.Right, r.Top}).Y - raise, nested.Top);
+    }
+    Bar->HideAll(bcrCancel);
+    Application->ProcessMessages();
+    delete Bar;
+    Bar = nullptr;
+  }
+}
+
 // ---- rows and scrolling ----
 
 TEST_F(SubMenus, WithTheBaseLookTheUpBandCoversTheFirstShownRow) {
