@@ -46,7 +46,12 @@ TzqBarItemControl* TCustomzqBarControlViewInfo::GetItemControlViewInfo(Integer A
              : nullptr;
 }
 
+TzqBarSeparatorInfo TCustomzqBarControlViewInfo::GetSeparatorInfo(Integer AIndex) const {
+  return AIndex >= 0 && AIndex < SeparatorCount() ? FSeparatorsData[size_t(AIndex)] : TzqBarSeparatorInfo{};
+}
+
 void TCustomzqBarControlViewInfo::SetSeparatorInfo(Integer AIndex, const TzqBarSeparatorInfo& AInfo) {
+  if (AIndex < 0 || AIndex >= SeparatorCount()) return;
   FSeparatorsData[size_t(AIndex)].Bounds = AInfo.Bounds;
   FSeparatorsData[size_t(AIndex)].Kind = AInfo.Kind;
 }
@@ -71,6 +76,10 @@ QV_CLASS_IMPL(TCustomzqBarControl, TCustomControl)
 
 TCustomzqBarControl::TCustomzqBarControl(TComponent* AOwner)
     : TCustomControl(AOwner), FCanvas(new TcxCanvas(Canvas())), FBackgroundTempBitmap(new TBitmap) {
+  // The internal objects are no overridable step: a constructor cannot reach
+  // a descendant's override. What depends on the descendant is made on first
+  // use instead: the view info of its class, the shadow when its painter
+  // gives the window one.
   zqBar::AddLiveBarControl(this);
   // The window takes the mouse itself, only for the presses that need it.
   TControlStyle style = ControlStyle();

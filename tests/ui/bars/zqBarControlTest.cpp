@@ -58,6 +58,14 @@ TEST_F(BarControl, RepaintBarIsGuardedAgainstWhatCannotRebuild) {
          bar->EndUpdate();
        },
        0},
+      {"inside BeginUpdate after an unmatched EndUpdate",
+       [&] {
+         bar->EndUpdate();
+         bar->BeginUpdate();
+         bar->RepaintBar();
+         bar->EndUpdate();
+       },
+       0},
       {"under the manager's lock",
        [&] {
          Manager->BeginUpdate();
@@ -482,6 +490,25 @@ TEST_F(BarControl, NoItemIsPaintedWhileItIsDestroyed) {
   EXPECT_EQ(1, asked);
   EXPECT_FALSE(drawable);
   bar->SetItemLinks(nullptr);
+}
+
+// A caller's index out of range reads an empty separator and writes nothing,
+// also where the list once held more separators than it does now.
+TEST(BarControlViewInfo, ASeparatorIndexOutOfRangeReadsEmptyAndWritesNothing) {
+  TCustomzqBarControlViewInfo info(nullptr);
+  info.AppendSeparatorInfo(TRect{1, 2, 3, 4}, skVertical, nullptr);
+  info.AppendSeparatorInfo(TRect{5, 6, 7, 8}, skVertical, nullptr);
+  info.ClearSeparatorInfos();
+  info.AppendSeparatorInfo(TRect{10, 0, 12, 20}, skVertical, nullptr);
+  info.SetSeparatorInfo(1, TzqBarSeparatorInfo{nullptr, TRect{9, 9, 9, 9}, skVertical});
+  info.SetSeparatorInfo(-1, TzqBarSeparatorInfo{nullptr, TRect{9, 9, 9, 9}, skVertical});
+  ASSERT_EQ(1, info.SeparatorCount());
+  EXPECT_EQ((TRect{10, 0, 12, 20}), info.GetSeparatorInfo(0).Bounds);
+  for (Integer index : {-1, 1, 2}) {
+    const TzqBarSeparatorInfo s = info.GetSeparatorInfo(index);
+    EXPECT_EQ(TRect{}, s.Bounds) << index;
+    EXPECT_EQ(skHorizontal, s.Kind) << index;
+  }
 }
 
 }  // namespace
