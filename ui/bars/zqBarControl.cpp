@@ -873,24 +873,35 @@ void TCustomzqBarControl::GetDropTarget(const TPoint& P, TzqBarItemLink*& ALink,
   ABefore = false;
   AVertical = IsVerticalLayout();
   if (!FItemLinks) return;
+  auto contains = [&](const TRect& R) { return P.X >= R.Left && P.X < R.Right && P.Y >= R.Top && P.Y < R.Bottom; };
   for (Integer i = 0; i < FItemLinks->VisibleItemCount(); ++i) {
     TzqBarItemLink* link = FItemLinks->VisibleItems(i);
-    TRect r = link->Control() ? CalcItemRect(link->Control()) : link->ItemRect();
-    bool inside = P.X >= r.Left && P.X < r.Right && P.Y >= r.Top && P.Y < r.Bottom;
+    TzqBarItemControl* control = link->Control();
+    // The area the item answers in is its region, as the bar (or a
+    // descendant) makes it.
+    bool hit;
+    if (control) {
+      HRGN region = CreateItemRegion(control);
+      hit = region && PtInRegion(region, P.X, P.Y);
+      if (region) DeleteObject(region);
+    } else {
+      hit = contains(link->ItemRect());
+    }
+    TRect r = control ? CalcItemRect(control) : link->ItemRect();
     Integer separator = -1;
     // The group separator in front of a link is part of its drop place in
     // every bar, menus included: a drop there moves the group boundary
     // instead of finding no place and removing the dragged link.
-    if (!inside && link->Control() && ViewInfo()->IsAssociatedWithSeparator(link->Control(), separator)) {
-      TRect s = ViewInfo()->GetSeparatorInfo(separator).Bounds;
-      if (P.X >= s.Left && P.X < s.Right && P.Y >= s.Top && P.Y < s.Bottom) {
+    if (control && !contains(r) && ViewInfo()->IsAssociatedWithSeparator(control, separator)) {
+      const TRect s = ViewInfo()->GetSeparatorInfo(separator).Bounds;
+      if (contains(s)) {
         AOnSeparator = true;
         if (P.Y < r.Top) AVertical = true;
         r = s;
-        inside = true;
+        hit = true;
       }
     }
-    if (!inside) continue;
+    if (!hit) continue;
     ALink = link;
     ABefore = AVertical ? P.Y - r.Top < r.Bottom - P.Y : P.X - r.Left < r.Right - P.X;
     return;

@@ -468,6 +468,40 @@ TEST_F(BarControl, TheWindowRunsTheHooksItsDescendantOverrides) {
   EXPECT_EQ(3, bar->Frames);
 }
 
+// A descendant's item region is where a dragged link finds its place.
+class THalfRegionBarControl : public TTestBarControl {
+ public:
+  using TTestBarControl::TTestBarControl;
+  HRGN CreateItemRegion(TzqBarItemControl* AControl) override {
+    const TRect r = CalcItemPartRect(AControl, 1);
+    return CreateRectRgn(r.Left, r.Top, r.Left + r.Width() / 2, r.Bottom);
+  }
+};
+
+TEST_F(BarControl, ADraggedLinkFindsItsPlaceInTheItemRegion) {
+  auto links = std::make_unique<TzqBarSubMenuControlItemLinks>(Manager);
+  for (int i = 0; i < 2; ++i) links->Add(Manager->AddItem(TzqBarButton::StaticClass()));
+  auto* bar = new THalfRegionBarControl(Manager);
+  bar->SetParent(Form);
+  bar->SetItemLinks(links.get());
+  bar->SetBounds(0, 0, 100, 40);
+  bar->HandleNeeded();
+  ASSERT_NE(nullptr, links->Items(1)->Control());
+  links->Items(0)->SetItemRect(TRect{0, 0, 100, 19});
+  links->Items(1)->SetItemRect(TRect{0, 19, 100, 38});
+  struct TCase {
+    TPoint P;
+    int Expected;  // index of the link found, -1 for none
+  } cases[] = {{{10, 22}, 1}, {{49, 5}, 0}, {{50, 5}, -1}, {{80, 22}, -1}};
+  for (const TCase& c : cases) {
+    TzqBarItemLink* link = nullptr;
+    bool onSeparator = false, before = false, vertical = false;
+    bar->GetDropTarget(c.P, link, onSeparator, before, vertical);
+    EXPECT_EQ(c.Expected < 0 ? nullptr : links->Items(c.Expected), link) << c.P.X << "," << c.P.Y;
+  }
+  bar->SetItemLinks(nullptr);
+}
+
 // An item on its way out is not painted, also while its OnDestroy runs.
 TEST_F(BarControl, NoItemIsPaintedWhileItIsDestroyed) {
   auto links = std::make_unique<TzqBarSubMenuControlItemLinks>(Manager);
