@@ -1048,6 +1048,11 @@ void TCustomzqBarControl::WndProc(TMessage& Message) {
     case WM_PAINT:
       if (ComponentState().Contains(csDestroying)) return;
       break;
+    case CM_FONTCHANGED:
+      // The text sizes and the metrics made of them follow the font.
+      TCustomControl::WndProc(Message);
+      if (HandleAllocated() && !FState.Contains(bsDestroying)) CalcDrawingConsts();
+      return;
     default: break;
   }
   TCustomControl::WndProc(Message);

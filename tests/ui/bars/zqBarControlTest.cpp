@@ -206,14 +206,13 @@ TEST_F(BarControl, DrawingConstantsFollowTheFont) {
   TTestBarControl* bar = NewBar();
   bar->Font()->SetHeight(-20);
   bar->HandleNeeded();
-  bar->CalcDrawingConsts();
   Integer height = bar->BarCanvas()->Canvas()->TextHeight(u"Wg");
   EXPECT_EQ(height + 6, bar->TextSize());
   EXPECT_DOUBLE_EQ(std::max(1.0, double(bar->TextSize()) / 19), bar->Ratio());
   EXPECT_EQ(std::max(bar->TextSize() / 5, 4), bar->MenuArrowHeight());
-  // A tiny font keeps the ratio at 1 and the arrow at 4.
+  // A tiny font keeps the ratio at 1 and the arrow at 4: the font change
+  // alone measures again.
   bar->Font()->SetHeight(-4);
-  bar->CalcDrawingConsts();
   EXPECT_DOUBLE_EQ(1.0, bar->Ratio());
   EXPECT_EQ(4, bar->MenuArrowHeight());
   // Edits: "0" in the edit font plus 9; combo arrows twice its width less 1.
