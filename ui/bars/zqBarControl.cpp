@@ -92,6 +92,10 @@ TCustomzqBarControl::TCustomzqBarControl(TComponent* AOwner)
 }
 
 TCustomzqBarControl::~TCustomzqBarControl() {
+  // A destructor no longer reaches a descendant's overrides: the destroying
+  // steps below run as this class has them, a descendant does its own part
+  // in its own destructor (before this one), and OnDestroy reaches every
+  // listener.
   BeforeDestruction();
   TzqBarManager* manager = BarManager();
   if (manager) {
