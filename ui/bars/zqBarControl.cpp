@@ -46,7 +46,12 @@ TzqBarItemControl* TCustomzqBarControlViewInfo::GetItemControlViewInfo(Integer A
              : nullptr;
 }
 
+TzqBarSeparatorInfo TCustomzqBarControlViewInfo::GetSeparatorInfo(Integer AIndex) const {
+  return AIndex >= 0 && AIndex < SeparatorCount() ? FSeparatorsData[size_t(AIndex)] : TzqBarSeparatorInfo{};
+}
+
 void TCustomzqBarControlViewInfo::SetSeparatorInfo(Integer AIndex, const TzqBarSeparatorInfo& AInfo) {
+  if (AIndex < 0 || AIndex >= SeparatorCount()) return;
   FSeparatorsData[size_t(AIndex)].Bounds = AInfo.Bounds;
   FSeparatorsData[size_t(AIndex)].Kind = AInfo.Kind;
 }
@@ -71,6 +76,10 @@ QV_CLASS_IMPL(TCustomzqBarControl, TCustomControl)
 
 TCustomzqBarControl::TCustomzqBarControl(TComponent* AOwner)
     : TCustomControl(AOwner), FCanvas(new TcxCanvas(Canvas())), FBackgroundTempBitmap(new TBitmap) {
+  // The internal objects are no overridable step: a constructor cannot reach
+  // a descendant's override. What depends on the descendant is made on first
+  // use instead: the view info of its class, the shadow when its painter
+  // gives the window one.
   zqBar::AddLiveBarControl(this);
   // The window takes the mouse itself, only for the presses that need it.
   TControlStyle style = ControlStyle();
@@ -83,6 +92,10 @@ TCustomzqBarControl::TCustomzqBarControl(TComponent* AOwner)
 }
 
 TCustomzqBarControl::~TCustomzqBarControl() {
+  // A destructor no longer reaches a descendant's overrides: the destroying
+  // steps below run as this class has them, a descendant does its own part
+  // in its own destructor (before this one), and OnDestroy reaches every
+  // listener.
   BeforeDestruction();
   TzqBarManager* manager = BarManager();
   if (manager) {
@@ -864,24 +877,35 @@ void TCustomzqBarControl::GetDropTarget(const TPoint& P, TzqBarItemLink*& ALink,
   ABefore = false;
   AVertical = IsVerticalLayout();
   if (!FItemLinks) return;
+  auto contains = [&](const TRect& R) { return P.X >= R.Left && P.X < R.Right && P.Y >= R.Top && P.Y < R.Bottom; };
   for (Integer i = 0; i < FItemLinks->VisibleItemCount(); ++i) {
     TzqBarItemLink* link = FItemLinks->VisibleItems(i);
-    TRect r = link->Control() ? CalcItemRect(link->Control()) : link->ItemRect();
-    bool inside = P.X >= r.Left && P.X < r.Right && P.Y >= r.Top && P.Y < r.Bottom;
+    TzqBarItemControl* control = link->Control();
+    // The area the item answers in is its region, as the bar (or a
+    // descendant) makes it.
+    bool hit;
+    if (control) {
+      HRGN region = CreateItemRegion(control);
+      hit = region && PtInRegion(region, P.X, P.Y);
+      if (region) DeleteObject(region);
+    } else {
+      hit = contains(link->ItemRect());
+    }
+    TRect r = control ? CalcItemRect(control) : link->ItemRect();
     Integer separator = -1;
     // The group separator in front of a link is part of its drop place in
     // every bar, menus included: a drop there moves the group boundary
     // instead of finding no place and removing the dragged link.
-    if (!inside && link->Control() && ViewInfo()->IsAssociatedWithSeparator(link->Control(), separator)) {
-      TRect s = ViewInfo()->GetSeparatorInfo(separator).Bounds;
-      if (P.X >= s.Left && P.X < s.Right && P.Y >= s.Top && P.Y < s.Bottom) {
+    if (control && !contains(r) && ViewInfo()->IsAssociatedWithSeparator(control, separator)) {
+      const TRect s = ViewInfo()->GetSeparatorInfo(separator).Bounds;
+      if (contains(s)) {
         AOnSeparator = true;
         if (P.Y < r.Top) AVertical = true;
         r = s;
-        inside = true;
+        hit = true;
       }
     }
-    if (!inside) continue;
+    if (!hit) continue;
     ALink = link;
     ABefore = AVertical ? P.Y - r.Top < r.Bottom - P.Y : P.X - r.Left < r.Right - P.X;
     return;
@@ -1028,6 +1052,11 @@ void TCustomzqBarControl::WndProc(TMessage& Message) {
     case WM_PAINT:
       if (ComponentState().Contains(csDestroying)) return;
       break;
+    case CM_FONTCHANGED:
+      // The text sizes and the metrics made of them follow the font.
+      TCustomControl::WndProc(Message);
+      if (HandleAllocated() && !FState.Contains(bsDestroying)) CalcDrawingConsts();
+      return;
     default: break;
   }
   TCustomControl::WndProc(Message);

@@ -93,7 +93,8 @@ class TCustomzqBarControlViewInfo : public TObject {
   Integer GetItemControlIndex(TzqBarItemControl* AControl) const { return FItemControlViewInfos.IndexOf(AControl); }
   bool IsItemControlVisible(TzqBarItemControl* AControl) const { return GetItemControlIndex(AControl) != -1; }
   Integer SeparatorCount() const { return Integer(FSeparatorsData.size()); }
-  TzqBarSeparatorInfo GetSeparatorInfo(Integer AIndex) const { return FSeparatorsData[size_t(AIndex)]; }
+  // An index out of range reads an empty separator and writes nothing.
+  TzqBarSeparatorInfo GetSeparatorInfo(Integer AIndex) const;
   void SetSeparatorInfo(Integer AIndex, const TzqBarSeparatorInfo& AInfo);
   bool IsAssociatedWithSeparator(TzqBarItemControl* AControl, Integer& AIndex) const;
 
@@ -340,7 +341,10 @@ class TCustomzqBarControl : public TCustomControl,
 
   // ---- item controls and rebuilding ----
   void BeginUpdate() { ++FLockCount; }
-  void EndUpdate() { --FLockCount; }
+  // An unmatched call leaves the count at zero: a later lock still locks.
+  void EndUpdate() {
+    if (FLockCount > 0) --FLockCount;
+  }
   virtual void RepaintBar();
   void RecreateControls();
   virtual void RebuildBar(bool ARecreateControls);

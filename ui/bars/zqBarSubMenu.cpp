@@ -1080,10 +1080,6 @@ void TzqBarSubMenuControl::WndProc(TMessage& Message) {
     case WM_RBUTTONDOWN:
     case WM_RBUTTONUP: WMRButton(Message); return;
     case WM_PRINTCLIENT: WMPrintClient(Message); return;
-    case CM_FONTCHANGED:
-      TCustomzqBarControl::WndProc(Message);
-      if (HandleAllocated()) CalcDrawingConsts();
-      return;
     default: TCustomzqBarControl::WndProc(Message);
   }
 }

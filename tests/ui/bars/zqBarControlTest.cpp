@@ -58,6 +58,14 @@ TEST_F(BarControl, RepaintBarIsGuardedAgainstWhatCannotRebuild) {
          bar->EndUpdate();
        },
        0},
+      {"inside BeginUpdate after an unmatched EndUpdate",
+       [&] {
+         bar->EndUpdate();
+         bar->BeginUpdate();
+         bar->RepaintBar();
+         bar->EndUpdate();
+       },
+       0},
       {"under the manager's lock",
        [&] {
          Manager->BeginUpdate();
@@ -198,14 +206,13 @@ TEST_F(BarControl, DrawingConstantsFollowTheFont) {
   TTestBarControl* bar = NewBar();
   bar->Font()->SetHeight(-20);
   bar->HandleNeeded();
-  bar->CalcDrawingConsts();
   Integer height = bar->BarCanvas()->Canvas()->TextHeight(u"Wg");
   EXPECT_EQ(height + 6, bar->TextSize());
   EXPECT_DOUBLE_EQ(std::max(1.0, double(bar->TextSize()) / 19), bar->Ratio());
   EXPECT_EQ(std::max(bar->TextSize() / 5, 4), bar->MenuArrowHeight());
-  // A tiny font keeps the ratio at 1 and the arrow at 4.
+  // A tiny font keeps the ratio at 1 and the arrow at 4: the font change
+  // alone measures again.
   bar->Font()->SetHeight(-4);
-  bar->CalcDrawingConsts();
   EXPECT_DOUBLE_EQ(1.0, bar->Ratio());
   EXPECT_EQ(4, bar->MenuArrowHeight());
   // Edits: "0" in the edit font plus 9; combo arrows twice its width less 1.
@@ -460,6 +467,40 @@ TEST_F(BarControl, TheWindowRunsTheHooksItsDescendantOverrides) {
   EXPECT_EQ(3, bar->Frames);
 }
 
+// A descendant's item region is where a dragged link finds its place.
+class THalfRegionBarControl : public TTestBarControl {
+ public:
+  using TTestBarControl::TTestBarControl;
+  HRGN CreateItemRegion(TzqBarItemControl* AControl) override {
+    const TRect r = CalcItemPartRect(AControl, 1);
+    return CreateRectRgn(r.Left, r.Top, r.Left + r.Width() / 2, r.Bottom);
+  }
+};
+
+TEST_F(BarControl, ADraggedLinkFindsItsPlaceInTheItemRegion) {
+  auto links = std::make_unique<TzqBarSubMenuControlItemLinks>(Manager);
+  for (int i = 0; i < 2; ++i) links->Add(Manager->AddItem(TzqBarButton::StaticClass()));
+  auto* bar = new THalfRegionBarControl(Manager);
+  bar->SetParent(Form);
+  bar->SetItemLinks(links.get());
+  bar->SetBounds(0, 0, 100, 40);
+  bar->HandleNeeded();
+  ASSERT_NE(nullptr, links->Items(1)->Control());
+  links->Items(0)->SetItemRect(TRect{0, 0, 100, 19});
+  links->Items(1)->SetItemRect(TRect{0, 19, 100, 38});
+  struct TCase {
+    TPoint P;
+    int Expected;  // index of the link found, -1 for none
+  } cases[] = {{{10, 22}, 1}, {{49, 5}, 0}, {{50, 5}, -1}, {{80, 22}, -1}};
+  for (const TCase& c : cases) {
+    TzqBarItemLink* link = nullptr;
+    bool onSeparator = false, before = false, vertical = false;
+    bar->GetDropTarget(c.P, link, onSeparator, before, vertical);
+    EXPECT_EQ(c.Expected < 0 ? nullptr : links->Items(c.Expected), link) << c.P.X << "," << c.P.Y;
+  }
+  bar->SetItemLinks(nullptr);
+}
+
 // An item on its way out is not painted, also while its OnDestroy runs.
 TEST_F(BarControl, NoItemIsPaintedWhileItIsDestroyed) {
   auto links = std::make_unique<TzqBarSubMenuControlItemLinks>(Manager);
@@ -482,6 +523,25 @@ TEST_F(BarControl, NoItemIsPaintedWhileItIsDestroyed) {
   EXPECT_EQ(1, asked);
   EXPECT_FALSE(drawable);
   bar->SetItemLinks(nullptr);
+}
+
+// A caller's index out of range reads an empty separator and writes nothing,
+// also where the list once held more separators than it does now.
+TEST(BarControlViewInfo, ASeparatorIndexOutOfRangeReadsEmptyAndWritesNothing) {
+  TCustomzqBarControlViewInfo info(nullptr);
+  info.AppendSeparatorInfo(TRect{1, 2, 3, 4}, skVertical, nullptr);
+  info.AppendSeparatorInfo(TRect{5, 6, 7, 8}, skVertical, nullptr);
+  info.ClearSeparatorInfos();
+  info.AppendSeparatorInfo(TRect{10, 0, 12, 20}, skVertical, nullptr);
+  info.SetSeparatorInfo(1, TzqBarSeparatorInfo{nullptr, TRect{9, 9, 9, 9}, skVertical});
+  info.SetSeparatorInfo(-1, TzqBarSeparatorInfo{nullptr, TRect{9, 9, 9, 9}, skVertical});
+  ASSERT_EQ(1, info.SeparatorCount());
+  EXPECT_EQ((TRect{10, 0, 12, 20}), info.GetSeparatorInfo(0).Bounds);
+  for (Integer index : {-1, 1, 2}) {
+    const TzqBarSeparatorInfo s = info.GetSeparatorInfo(index);
+    EXPECT_EQ(TRect{}, s.Bounds) << index;
+    EXPECT_EQ(skHorizontal, s.Kind) << index;
+  }
 }
 
 }  // namespace
