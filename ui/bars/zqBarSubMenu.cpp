@@ -1116,7 +1116,16 @@ void TzqBarSubMenuControl::WMNCCalcSize(TMessage& Message) {
   Message.Result = 0;
 }
 
-void TzqBarSubMenuControl::WMNCHitTest(TMessage& Message) { Message.Result = HTCLIENT; }
+// The detach caption lies in the frame but is pressed like the client area;
+// the rest of the frame answers as a frame does.
+void TzqBarSubMenuControl::WMNCHitTest(TMessage& Message) {
+  const TPoint p{GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)};
+  if (SubMenuContains(DetachCaptionScreenRect(), p)) {
+    Message.Result = HTCLIENT;
+    return;
+  }
+  TCustomzqBarControl::WndProc(Message);
+}
 
 void TzqBarSubMenuControl::WMPrintClient(TMessage& Message) {
   HDC dc = reinterpret_cast<HDC>(Message.WParam);

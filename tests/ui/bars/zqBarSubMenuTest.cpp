@@ -1167,6 +1167,22 @@ class TearOff : public SubMenus {
   bool Overran = false;
 };
 
+// The detach caption is pressed like the client area; the rest of the frame is frame.
+TEST_F(TearOff, OnlyTheDetachCaptionOfTheFrameHitsAsClient) {
+  Open();
+  TzqBarSubMenuControl* menu = MenuOf(File);
+  ASSERT_NE(nullptr, menu);
+  ASSERT_TRUE(menu->IsDetachable());
+  const TRect w = ScreenRectOf(menu->Handle());
+  const TPoint caption = CaptionCentre();
+  const TPoint client = menu->ClientToScreen(TPoint{2, menu->ClientHeight() / 2});
+  const TPoint bottomFrame{(w.Left + w.Right) / 2, w.Bottom - 1};
+  auto hit = [&](const TPoint& P) { return SendMessage(menu->Handle(), WM_NCHITTEST, 0, MAKELPARAM(P.X, P.Y)); };
+  EXPECT_EQ(HTCLIENT, hit(caption));
+  EXPECT_EQ(HTCLIENT, hit(client));
+  EXPECT_NE(HTCLIENT, hit(bottomFrame));
+}
+
 TEST_F(TearOff, DraggingTheCaptionAwayFloatsTheToolbarUnderTheCursorAndADropClosesTheMenus) {
   Open();
   const TPoint c = CaptionCentre();
