@@ -141,6 +141,14 @@ Integer TzqBarManager::HintShowDelay() {
   return UsesApplicationHint() || !window ? zqBarHints::ShowHintTime : window->ShowHintTime();
 }
 
+// The application's hint shows after the bars' fixed delay, so resting on
+// the expand mark then takes as long; the bars' own hint window leaves the
+// pause to the application's setting.
+Integer TzqBarManager::HoverDelay() const {
+  if (UsesApplicationHint() || !Application) return zqBarHints::ShowHintTime;
+  return Application->HintPause();
+}
+
 Integer TzqBarManager::HintHideDelay() {
   auto* window = dynamic_cast<IzqBarHintWindow*>(zqBarHints::HintWindow());
   return UsesApplicationHint() || !window ? zqBarHints::HideHintTime : window->HideHintTime();

@@ -547,6 +547,8 @@ class TzqBarManager : public TComponent, public IzqBarListener, public IzqScreen
   void EnsureHintWindow();
   // Keepers that work with the application's hint use it unless UseBarHintWindow.
   bool UsesApplicationHint() const { return FCustomHintSuppoted && !FUseBarHintWindow; }
+  // How long the mouse rests on a menu's expand mark before the menu expands.
+  Integer HoverDelay() const;
   TObject* HintObject() const { return FHintObject; }
   // An object that goes away stops being the hint's subject; its hint goes.
   void ForgetHintObject(TObject* AObject);

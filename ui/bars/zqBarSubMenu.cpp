@@ -678,6 +678,8 @@ void TzqBarSubMenuControl::CalcColumnItemPositions(Integer AFirst, Integer& ABot
 }
 
 void TzqBarSubMenuControl::CalcItemsLayout() {
+  // Which row is the top one shown follows the scroll position.
+  MarkRecentRows();
   CalcItemsRect();
   CalcItemPositions(1, FTopIndex);
   CalcViewInfo();
@@ -771,14 +773,20 @@ void TzqBarSubMenuControl::MarkRecentRows() {
   bool mode = RecentModeOn(BarManager()) && zqBarSubMenu::MenusExpanded();
   Integer recent = FItemLinks->GetRecentItemCount();
   if (recent < 0) recent = FItemLinks->CanVisibleItemCount();
+  // The top row shown opens a group only below a detach caption: the row
+  // above it, when scrolled away, draws no line there.
+  TzqBarPainter* painter = GetPainter();
+  const Integer top = std::max(FTopIndex, 0);
+  const Integer firstShown = top > 0 && !(painter && painter->SubMenuControlHasSeparateScrollBands()) ? top + 1 : top;
   bool previous = false;
   for (Integer i = 0; i < FItemLinks->VisibleItemCount(); ++i) {
     TzqBarItemLink* link = FItemLinks->VisibleItems(i);
     TzqBarItemControl* control = link->Control();
-    if (!control) continue;
     bool nonRecent = mode && FItemLinks->RecentIndexOf(link) >= recent;
-    control->SetNonRecent(nonRecent);
-    control->SetChangeRecentGroup(mode && (i == 0 ? IsDetachable() && nonRecent : nonRecent != previous));
+    if (control) {
+      control->SetNonRecent(nonRecent);
+      control->SetChangeRecentGroup(mode && (i == firstShown ? IsDetachable() && nonRecent : nonRecent != previous));
+    }
     previous = nonRecent;
   }
 }
@@ -832,7 +840,7 @@ void TzqBarSubMenuControl::SetMarkState(TzqBarMarkState AValue) {
     GetCursorPos(&cursor);
     if (FMarkState == msSelected && HandleAllocated() &&
         SubMenuContains(GetMarkRect(), ScreenToClient(TPoint{cursor.X, cursor.Y})))
-      StartExpandTimer(zqBarSubMenu::ExpandTimerId, Application ? Application->HintPause() : 500);
+      StartExpandTimer(zqBarSubMenu::ExpandTimerId, UINT(manager->HoverDelay()));
   } else {
     ActivateBarHint(FMarkState == msSelected, String(), nullptr);
   }
@@ -849,6 +857,17 @@ void TzqBarSubMenuControl::DoSetIsActive(bool Value) {
   TzqBarManager* manager = BarManager();
   if (Value && manager && manager->ShowFullMenusAfterDelay() && !zqBarSubMenu::MenusExpanded() && HasMark())
     StartExpandTimer(zqBarSubMenu::ExpandTimerId, zqBarSubMenu::ExpandDelay);
+}
+
+IzqBarSelectableItem* TzqBarSubMenuControl::GetSelectableObject() {
+  if (TzqBarItemControl* opener = FParentBar ? FParentBar->SelectedItemControl() : nullptr)
+    if (TzqBarItemLink* link = opener->ItemLink()) return link;
+  return FItemLinks ? zqBar::AsSelectableItem(FItemLinks->Owner()) : nullptr;
+}
+
+Integer TzqBarSubMenuControl::GetBorderSize() {
+  TzqBarPainter* painter = GetPainter();
+  return painter ? painter->SubMenuControlBorderSize() : 0;
 }
 
 void TzqBarSubMenuControl::ShowCustomizePopup() {
@@ -1093,7 +1112,16 @@ void TzqBarSubMenuControl::WMNCCalcSize(TMessage& Message) {
   Message.Result = 0;
 }
 
-void TzqBarSubMenuControl::WMNCHitTest(TMessage& Message) { Message.Result = HTCLIENT; }
+// The detach caption lies in the frame but is pressed like the client area;
+// the rest of the frame answers as a frame does.
+void TzqBarSubMenuControl::WMNCHitTest(TMessage& Message) {
+  const TPoint p{GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)};
+  if (SubMenuContains(DetachCaptionScreenRect(), p)) {
+    Message.Result = HTCLIENT;
+    return;
+  }
+  TCustomzqBarControl::WndProc(Message);
+}
 
 void TzqBarSubMenuControl::WMPrintClient(TMessage& Message) {
   HDC dc = reinterpret_cast<HDC>(Message.WParam);

@@ -115,6 +115,11 @@ class TzqBarSubMenuControl : public TCustomzqBarControl {
   TzqBarBehaviorOptions GetBehaviorOptions() override;
   bool CanShowHints() override { return GetBehaviorOptions().Contains(bboAllowShowHints); }
   bool HasOwnBackground() override;
+  // What customizing selects for the menu itself: the link of the row that
+  // opened it, else the owner of its links (a popup menu, a sub-item).
+  IzqBarSelectableItem* GetSelectableObject() override;
+  // The painter's whole menu border: its frame and its client border.
+  Integer GetBorderSize() override;
   void ShowCustomizePopup() override;
   void ReturnFocus() override;
   bool CanChangeActiveState() override { return true; }

@@ -313,6 +313,11 @@ TEST_F(BarHints, TheWindowIsOfTheSlotsClassOrTheApplicationsHint) {
   TKeeper keeper;
   Manager->ActivateHint(true, String(), &keeper);
   EXPECT_EQ(TSlowHintWindow::StaticClass(), zqBarHints::HintWindow()->ClassType());
+  // Resting on a menu's expand mark waits the application's hint pause here...
+  const Integer pause = Application->HintPause();
+  Application->SetHintPause(700);
+  EXPECT_EQ(700, Manager->HoverDelay());
+  Application->SetHintPause(pause);
   Wait(890);
   EXPECT_FALSE(Visible());
   Wait(20);
@@ -330,6 +335,8 @@ TEST_F(BarHints, TheWindowIsOfTheSlotsClassOrTheApplicationsHint) {
   Manager->ActivateHint(true, String(), &keeper);
   EXPECT_TRUE(Manager->UsesApplicationHint());
   EXPECT_EQ(THintWindow::StaticClass(), zqBarHints::HintWindow()->ClassType());
+  // ...and the application's hint's own delay here.
+  EXPECT_EQ(1000, Manager->HoverDelay());
   Wait(1000);
   ASSERT_TRUE(Visible());
   EXPECT_EQ(u"Open a file (Ctrl+O)", asked);

@@ -849,7 +849,9 @@ TEST_F(RecentMenus, HoveringTheMarkForTheHoverDelayExpandsTheMenu) {
   Application->ProcessMessages();
   EXPECT_EQ(msSelected, menu->GetMarkState());
   EXPECT_EQ(zqBarSubMenu::ExpandTimerId, menu->ExpandMenuTimer());
-  Wait(Application->HintPause() + 20);
+  Wait(Manager->HoverDelay() - 20);
+  EXPECT_EQ(2, File->ItemLinks()->VisibleItemCount());
+  Wait(40);
   EXPECT_EQ(4, File->ItemLinks()->VisibleItemCount());
   EXPECT_TRUE(IsOpen(File));
 }
@@ -897,6 +899,37 @@ TEST_F(RecentMenus, CtrlDownExpands) {
   Key(menu, VK_DOWN);
   EXPECT_EQ(4, File->ItemLinks()->VisibleItemCount());
   EXPECT_TRUE(IsOpen(File));
+}
+
+// The top row shown of a scrolled full menu draws no group line for a
+// recent row scrolled away above it.
+TEST_F(RecentMenus, TheTopRowShownStartsNoRecentGroupOfItsOwn) {
+  Drv->SetMonitors({TMonitorDesc{TRect{0, 0, 1024, 400}, TRect{0, 0, 1024, 400}, 96, true, u"short"}});
+  for (int i = 0; i < 26; ++i) {
+    Command((String(u"Row ") + IntToStr(i)).c_str(), File->ItemLinks());
+    File->ItemLinks()->Items(File->ItemLinks()->Count() - 1)->SetMostRecentlyUsed(false);
+  }
+  TzqBarSubMenuControl* menu = Open();
+  ASSERT_NE(nullptr, menu);
+  Hold(VK_CONTROL);
+  Key(menu, VK_DOWN);
+  menu = MenuOf(File);
+  ASSERT_NE(nullptr, menu);
+  TzqBarItemLinks* links = File->ItemLinks();
+  ASSERT_EQ(30, links->VisibleItemCount());
+  TzqBarItemControl* print = links->VisibleItems(2)->Control();
+  ASSERT_TRUE(print->NonRecent());
+  EXPECT_TRUE(print->ChangeRecentGroup());
+  for (Integer top : {1, 2}) {
+    menu->SetTopIndex(top);
+    if (menu->FirstShownIndex() == 2) break;
+  }
+  ASSERT_TRUE(menu->CanScrollDown());
+  ASSERT_EQ(2, menu->FirstShownIndex());
+  EXPECT_FALSE(print->ChangeRecentGroup());
+  EXPECT_FALSE(links->VisibleItems(3)->Control()->ChangeRecentGroup());
+  menu->SetTopIndex(0);
+  EXPECT_TRUE(print->ChangeRecentGroup());
 }
 
 // ---- keys ----
@@ -960,6 +993,34 @@ TEST_F(RecentMenus, TabOnTheLastVisibleRowExpandsTheMenuAndMovesOn) {
   EXPECT_EQ(u"Print", menu->SelectedItemControl()->GetItem()->Caption());
   ASSERT_TRUE(NavKey(VK_TAB, TShiftState{ssShift}));
   EXPECT_EQ(u"Save", menu->SelectedItemControl()->GetItem()->Caption());
+}
+
+// Customizing selects the menu itself as the row that opened it, or, in a
+// menu no row opened, as the owner of its links.
+TEST_F(SubMenus, AMenusSelectableObjectIsItsOpenersLinkElseItsLinksOwner) {
+  TzqBarSubItem* file = Sub(u"File", Toolbar->ItemLinks());
+  Command(u"Open", file->ItemLinks());
+  TzqBarSubItem* recent = Sub(u"Recent", file->ItemLinks());
+  Command(u"a.avi", recent->ItemLinks());
+  ShowBar();
+  ClickOn(Bar, ControlIn(file, Toolbar->ItemLinks()));
+  ASSERT_TRUE(IsOpen(file));
+  TzqBarSubMenuControl* first = MenuOf(file);
+  EXPECT_EQ(static_cast<IzqBarSelectableItem*>(Toolbar->ItemLinks()->Items(0)), first->GetSelectableObject());
+  first->SelectItemControlByKey(ControlIn(recent, file->ItemLinks()));
+  ASSERT_TRUE(NavKey(VK_RIGHT));
+  ASSERT_TRUE(IsOpen(recent));
+  EXPECT_EQ(static_cast<IzqBarSelectableItem*>(file->ItemLinks()->Items(1)), MenuOf(recent)->GetSelectableObject());
+  first->Hide();
+  Application->ProcessMessages();
+  TzqBarSubMenuControl* popup = Popup(recent->ItemLinks(), TPoint{200, 200});
+  EXPECT_EQ(zqBar::AsSelectableItem(recent), popup->GetSelectableObject());
+  // Its border is the painter's frame and client border together.
+  TzqBarStandardPainter painter;
+  popup->SetOwnPainter(&painter);
+  EXPECT_EQ(painter.SubMenuControlNCBorderSize() + painter.SubMenuControlClientBorderSize(), popup->GetBorderSize());
+  EXPECT_EQ(3, popup->GetBorderSize());
+  popup->Hide();
 }
 
 TEST_F(SubMenus, LeftInAMenusSubMenuClosesOnlyTheInnerOne) {
@@ -1158,6 +1219,22 @@ class TearOff : public SubMenus {
   bool ButtonDown = false;
   bool Overran = false;
 };
+
+// The detach caption is pressed like the client area; the rest of the frame is frame.
+TEST_F(TearOff, OnlyTheDetachCaptionOfTheFrameHitsAsClient) {
+  Open();
+  TzqBarSubMenuControl* menu = MenuOf(File);
+  ASSERT_NE(nullptr, menu);
+  ASSERT_TRUE(menu->IsDetachable());
+  const TRect w = ScreenRectOf(menu->Handle());
+  const TPoint caption = CaptionCentre();
+  const TPoint client = menu->ClientToScreen(TPoint{2, menu->ClientHeight() / 2});
+  const TPoint bottomFrame{(w.Left + w.Right) / 2, w.Bottom - 1};
+  auto hit = [&](const TPoint& P) { return SendMessage(menu->Handle(), WM_NCHITTEST, 0, MAKELPARAM(P.X, P.Y)); };
+  EXPECT_EQ(HTCLIENT, hit(caption));
+  EXPECT_EQ(HTCLIENT, hit(client));
+  EXPECT_NE(HTCLIENT, hit(bottomFrame));
+}
 
 TEST_F(TearOff, DraggingTheCaptionAwayFloatsTheToolbarUnderTheCursorAndADropClosesTheMenus) {
   Open();
