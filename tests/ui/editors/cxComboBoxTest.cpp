@@ -276,6 +276,24 @@ TEST_F(cxComboBoxTest, TheListSnapsAUserSizeToWholeRows) {
   Key(VK_ESCAPE);
 }
 
+TEST_F(cxComboBoxTest, ASizedListKeepsRoomForEachScrollBarItShows) {
+  TcxComboBox* combo = NewCombo({u"a", u"A much longer item than the others", u"b"}, 60);
+  combo->Properties()->SetDropDownSizeable(true);
+  Open(combo);
+  auto* data = combo->ComboLookupData();
+  const Integer bar = cxScrollBar::GetSystemScrollBarSize().cx;
+  const Integer rows = List(combo)->Height();
+  // Every row fits, so only the horizontal bar of a narrow list shows; two
+  // rows of a narrow list show both bars.
+  const struct { Integer Height, MinWidth; } cases[] = {{rows + 200, bar}, {RowHeight(combo) * 2, 2 * bar}};
+  for (const auto& c : cases) {
+    TSize size{2, c.Height};
+    EXPECT_TRUE(data->CanResizeVisualArea(size));
+    EXPECT_EQ(c.MinWidth, size.cx) << c.Height;
+  }
+  Key(VK_ESCAPE);
+}
+
 TEST_F(cxComboBoxTest, OnDrawItemDrawsTheRowsAndOnAFixedListOnlyTheValuesThatAreItems) {
   TcxComboBox* combo = NewCombo({u"Red", u"Green", u"Blue"}, 150, lsFixedList);
   struct TDrawn {
