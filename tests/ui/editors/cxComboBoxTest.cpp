@@ -783,7 +783,10 @@ TEST_F(cxComboBoxTest, TheComboBoxAndThePopupEditKeepTheirSettingsInAForm) {
   codec->SetEnabled(false);
   codec->SetTabOrder(0);
   codec->SetDragKind(dkDock);
+  codec->Properties()->Items()->Add(u"MPEG-4");
   codec->Properties()->Items()->Add(u"H.264");
+  // The chosen item comes back through the text alone.
+  codec->SetItemIndex(1);
   codec->Properties()->SetDropDownRows(3);
   codec->Properties()->SetRevertable(true);
   auto* picker = new TcxPopupEdit(written.get());
@@ -799,7 +802,9 @@ TEST_F(cxComboBoxTest, TheComboBoxAndThePopupEditKeepTheirSettingsInAForm) {
   EXPECT_EQ(dkDock, loaded->DragKind());
   EXPECT_EQ(3, loaded->Properties()->DropDownRows());
   EXPECT_TRUE(loaded->Properties()->Revertable());
-  EXPECT_EQ(1, loaded->Properties()->Items()->Count());
+  EXPECT_EQ(2, loaded->Properties()->Items()->Count());
+  EXPECT_EQ(1, loaded->ItemIndex());
+  EXPECT_EQ(u"H.264", loaded->Text());
   auto* loadedPicker = dynamic_cast<TcxPopupEdit*>(read->FindComponent(u"Picker"));
   ASSERT_NE(nullptr, loadedPicker);
   EXPECT_TRUE(loadedPicker->ShowHint());
