@@ -37,6 +37,8 @@ constexpr TPropInfo ComboPropertiesProps[] = {
 
 const TPropInfo ComboBoxProps[] = {
     QV_PROP_CLASS_RO(TcxComboBox, Properties, TcxComboBoxProperties),
+    // Read from a form but never written: the stored text already names the
+    // item, and an index saved beside it could contradict an edited text.
     QV_PROP_INT(TcxComboBox, ItemIndex, -1).WithStored([](TObject*) { return false; }),
     QV_PROP_STR(TcxComboBox, Text),
     QV_PROP_STR(TcxComboBox, TextHint),
@@ -307,7 +309,9 @@ bool TcxComboBoxLookupData::CanResizeVisualArea(TSize& NewSize, Integer AMaxHeig
     }
   }
   NewSize.cy = heightOf(rows);
-  if (rows < count) NewSize.cx = std::max(NewSize.cx, bars.cx * (horzBar ? 2 : 1));
+  // Room for the vertical bar while rows remain below, and as much again
+  // for a horizontal bar (which shows even when every row fits).
+  NewSize.cx = std::max(NewSize.cx, (rows < count ? bars.cx : 0) + (horzBar ? bars.cx : 0));
   return true;
 }
 

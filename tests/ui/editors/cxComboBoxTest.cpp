@@ -276,6 +276,24 @@ TEST_F(cxComboBoxTest, TheListSnapsAUserSizeToWholeRows) {
   Key(VK_ESCAPE);
 }
 
+TEST_F(cxComboBoxTest, ASizedListKeepsRoomForEachScrollBarItShows) {
+  TcxComboBox* combo = NewCombo({u"a", u"A much longer item than the others", u"b"}, 60);
+  combo->Properties()->SetDropDownSizeable(true);
+  Open(combo);
+  auto* data = combo->ComboLookupData();
+  const Integer bar = cxScrollBar::GetSystemScrollBarSize().cx;
+  const Integer rows = List(combo)->Height();
+  // Every row fits, so only the horizontal bar of a narrow list shows; two
+  // rows of a narrow list show both bars.
+  const struct { Integer Height, MinWidth; } cases[] = {{rows + 200, bar}, {RowHeight(combo) * 2, 2 * bar}};
+  for (const auto& c : cases) {
+    TSize size{2, c.Height};
+    EXPECT_TRUE(data->CanResizeVisualArea(size));
+    EXPECT_EQ(c.MinWidth, size.cx) << c.Height;
+  }
+  Key(VK_ESCAPE);
+}
+
 TEST_F(cxComboBoxTest, OnDrawItemDrawsTheRowsAndOnAFixedListOnlyTheValuesThatAreItems) {
   TcxComboBox* combo = NewCombo({u"Red", u"Green", u"Blue"}, 150, lsFixedList);
   struct TDrawn {
@@ -765,7 +783,10 @@ TEST_F(cxComboBoxTest, TheComboBoxAndThePopupEditKeepTheirSettingsInAForm) {
   codec->SetEnabled(false);
   codec->SetTabOrder(0);
   codec->SetDragKind(dkDock);
+  codec->Properties()->Items()->Add(u"MPEG-4");
   codec->Properties()->Items()->Add(u"H.264");
+  // The chosen item comes back through the text alone.
+  codec->SetItemIndex(1);
   codec->Properties()->SetDropDownRows(3);
   codec->Properties()->SetRevertable(true);
   auto* picker = new TcxPopupEdit(written.get());
@@ -781,7 +802,9 @@ TEST_F(cxComboBoxTest, TheComboBoxAndThePopupEditKeepTheirSettingsInAForm) {
   EXPECT_EQ(dkDock, loaded->DragKind());
   EXPECT_EQ(3, loaded->Properties()->DropDownRows());
   EXPECT_TRUE(loaded->Properties()->Revertable());
-  EXPECT_EQ(1, loaded->Properties()->Items()->Count());
+  EXPECT_EQ(2, loaded->Properties()->Items()->Count());
+  EXPECT_EQ(1, loaded->ItemIndex());
+  EXPECT_EQ(u"H.264", loaded->Text());
   auto* loadedPicker = dynamic_cast<TcxPopupEdit*>(read->FindComponent(u"Picker"));
   ASSERT_NE(nullptr, loadedPicker);
   EXPECT_TRUE(loadedPicker->ShowHint());
