@@ -17,6 +17,7 @@
 #include "ui/bars/zqBarSubMenu.h"
 #include "ui/bars/zqBarPopupMenu.h"
 #include "ui/bars/zqBarCommonControls.h"
+#include "ui/bars/zqBarToolbarControl.h"
 #include "ui/bars/zqBarToolbars.h"
 #include "core/StringList.h"
 #include "ui/bartexts/zqBarStrs.h"
@@ -328,10 +329,12 @@ bool TzqBarItem::VisibleForUser() {
 }
 
 void TzqBarItem::DeleteAllLinks() {
+  // A toolbar re-lays itself out for every link it loses, shown or hidden:
+  // one update for all of them.
   bool bracket = false;
   if (FBarManager && !FBarManager->IsDestroying() && !FBarManager->IsUpdateLocked())
     for (Integer i = 0; i < FLinks.Count() && !bracket; ++i)
-      bracket = static_cast<TzqBarItemLink*>(FLinks.Items(i))->Control() != nullptr;
+      bracket = dynamic_cast<TzqBarControl*>(static_cast<TzqBarItemLink*>(FLinks.Items(i))->BarControl()) != nullptr;
   if (bracket) FBarManager->BeginUpdate();
   auto unlock = ScopeExit([&] {
     if (bracket) FBarManager->EndUpdate(true);
@@ -502,6 +505,7 @@ TClass TzqBarItem::GetControlClass(bool) {
 
 bool TzqBarItem::HandleShortCut(TShortCut AShortCut) {
   if (!Enabled()) return false;
+  // A zero shortcut is no key: an item without a shortcut never takes it.
   if (IsClickable() && AShortCut != 0 && AShortCut == FShortCut) {
     Click();
     return true;
@@ -1166,6 +1170,8 @@ void TzqBarButton::Click() {
 }
 
 void TzqBarButton::ActionChange(TObject* Sender, bool CheckDefaults) {
+  // Down is taken after the item's other values rather than right after the
+  // caption: none of them reads or changes Down, so the result is the same.
   TzqBarButtonLikeItem::ActionChange(Sender, CheckDefaults);
   if (auto* action = dynamic_cast<TCustomAction*>(Sender); action && (!CheckDefaults || !FDown))
     SetDown(action->Checked());

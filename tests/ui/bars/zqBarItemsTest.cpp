@@ -374,6 +374,35 @@ TEST_F(BarItems, AChangedSelectionRepaintsTheItemsControls) {
   EXPECT_TRUE(GetUpdateRect(w->Handle(), &r, FALSE));
 }
 
+TEST_F(BarItems, AnItemOnAToolbarLosesItsLinksInOneManagerUpdate) {
+  Form->Show();
+  TzqBar* bar = Manager->Bars()->Add();
+  bar->SetDockingStyle(dsTop);
+  bar->SetVisible(true);
+  auto* menu = new TzqBarPopupMenu(Form);
+  std::vector<bool> locked;
+  Manager->SetOnItemLinkDelete(
+      [&](TzqBarManager* Sender, TzqBarItemLink*) { locked.push_back(Sender->IsUpdateLocked()); });
+  struct TCase {
+    const char* Placement;
+    bool OnToolbar, Shown, Locked;
+  };
+  for (const TCase& c : {TCase{"shown on a toolbar", true, true, true}, TCase{"hidden on a toolbar", true, false, true},
+                         TCase{"in a closed menu", false, false, false}}) {
+    SCOPED_TRACE(c.Placement);
+    TzqBarItem* item = Manager->AddItem(TzqBarButton::StaticClass());
+    item->SetCaption(u"Join");
+    TzqBarItemLink* link = (c.OnToolbar ? bar->ItemLinks() : menu->ItemLinks())->Add(item);
+    link->SetVisible(c.Shown);
+    Application->ProcessMessages();
+    ASSERT_EQ(c.Shown, link->Control() != nullptr);
+    locked.clear();
+    delete item;
+    EXPECT_EQ(std::vector<bool>{c.Locked}, locked);
+    EXPECT_FALSE(Manager->IsUpdateLocked());
+  }
+}
+
 TEST_F(BarItems, AButtonReleasedByANewGroupIsPaintedUp) {
   Form->Show();
   TzqBar* bar = Manager->Bars()->Add();
