@@ -117,6 +117,28 @@ TEST_F(cxHyperLinkMRUTest, CtrlEnterOpensTheLinkAsOneArgument) {
   }
 }
 
+// The start key is taken before the editor's own key handling: an in-place
+// owner, which listens through the editor's OnKeyDown, never hears it (a grid
+// would close the editor on Enter and the link would not open).
+TEST_F(cxHyperLinkMRUTest, TheStartKeyNeverReachesTheKeyListeners) {
+  auto* link = NewLink(u"example.org");
+  Integer starts = 0;
+  std::vector<WORD> heard;
+  link->Properties()->SetOnStartClick(TNotifyEvent([&](TObject*) { ++starts; }));
+  link->SetOnKeyDown(TKeyEvent([&](TObject*, WORD& AKey, TShiftState) {
+    heard.push_back(AKey);
+    if (AKey == VK_RETURN) AKey = 0;
+  }));
+  link->Properties()->SetStartKey(VK_RETURN);
+  link->SetFocus();
+  Application->ProcessMessages();
+  Key(VK_RETURN);
+  EXPECT_EQ(1, starts);
+  Key(VK_F5);
+  EXPECT_EQ(1, starts);
+  EXPECT_EQ(std::vector<WORD>{VK_F5}, heard);
+}
+
 TEST_F(cxHyperLinkMRUTest, ClicksOpenByTheSingleClickSetting) {
   auto* link = NewLink(u"example.org");
   Integer starts = 0;
