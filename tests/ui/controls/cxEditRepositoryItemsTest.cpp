@@ -287,6 +287,10 @@ TEST_F(cxEditRepositoryItemsTest, ValueTypesWithoutAnEditorGetTheirDefaultEditor
     EXPECT_EQ(cxEdit::GetGlobalEditRepository(), item->Repository());
   }
 
+  // Each type has an item of its own, even where two share an editor kind.
+  EXPECT_NE(table->GetItem(TcxCurrencyValueType::Class()), table->GetItem(TcxFMTBcdValueType::Class()));
+  EXPECT_NE(table->GetItem(TcxDateTimeValueType::Class()), table->GetItem(TcxSQLTimeStampValueType::Class()));
+
   // A later version wins while it is registered.
   TcxEditRepositoryItem* checkBox = table->GetItem(TcxBooleanValueType::Class());
   std::unique_ptr<TcxEditRepositoryItem> own(new TcxEditRepositoryRadioGroupItem(nullptr));
