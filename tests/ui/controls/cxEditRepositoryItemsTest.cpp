@@ -106,7 +106,9 @@ TEST_F(cxEditRepositoryItemsTest, EditorKindsAreRegisteredWithDescriptionAndFilt
     EXPECT_EQ(String(c.Description), registry->GetDescriptionByClass(c.PropertiesClass));
     EXPECT_EQ(String(c.Hint), registry->GetHintByClass(c.PropertiesClass));
     // The BLOB editor registers none: it takes what its family's lookup finds.
-    if (c.Helper) EXPECT_EQ(c.Helper, cxFilterControlUtils::GetFilterEditsController()->FindHelper(c.PropertiesClass));
+    if (c.Helper) {
+      EXPECT_EQ(c.Helper, cxFilterControlUtils::GetFilterEditsController()->FindHelper(c.PropertiesClass));
+    }
   }
 }
 
