@@ -184,20 +184,11 @@ void InitializeDefaultEditors() {
   TcxEditRepositoryItem* text = repository->CreateItem(TcxEditRepositoryTextItem::StaticClass());
   items.push_back(text);
   table->RegisterDefaultItem(DefaultEditorsVersion, text);
-  // Types sharing an editor kind share one item.
-  TcxEditRepositoryItem* currency = nullptr;
-  TcxEditRepositoryItem* date = nullptr;
+  // One item per type, so that the settings given to one type's editor stay
+  // that type's.
   for (const TDefaultEditorsEntry& entry : DefaultEditorsTable) {
-    const TClass itemClass = entry.ItemClass();
-    TcxEditRepositoryItem** shared = itemClass == TcxEditRepositoryCurrencyItem::StaticClass() ? &currency
-                                     : itemClass == TcxEditRepositoryDateItem::StaticClass()   ? &date
-                                                                                               : nullptr;
-    TcxEditRepositoryItem* item = shared ? *shared : nullptr;
-    if (!item) {
-      item = repository->CreateItem(itemClass);
-      items.push_back(item);
-      if (shared) *shared = item;
-    }
+    TcxEditRepositoryItem* item = repository->CreateItem(entry.ItemClass());
+    items.push_back(item);
     table->RegisterItem(entry.ValueType(), DefaultEditorsVersion, item);
   }
 }

@@ -229,14 +229,14 @@ void TcxCustomHyperLinkEdit::DoStart() {
   ShellExecute(HandleAllocated() ? Handle() : nullptr, u"OPEN", link.c_str(), nullptr, nullptr, SW_SHOWMAXIMIZED);
 }
 
-void TcxCustomHyperLinkEdit::EditKeyDown(WORD& Key, TShiftState Shift) {
+void TcxCustomHyperLinkEdit::KeyDown(WORD& Key, TShiftState Shift) {
   const TShortCut shortCut = ShortCut(Key, Shift);
   if (shortCut != 0 && shortCut == ActiveProperties()->StartKey()) {
     DoStart();
     Key = 0;
     return;
   }
-  TcxCustomTextEdit::EditKeyDown(Key, Shift);
+  TcxCustomTextEdit::KeyDown(Key, Shift);
 }
 
 void TcxCustomHyperLinkEdit::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {

@@ -106,7 +106,9 @@ class TcxCustomHyperLinkEdit : public TcxCustomTextEdit {
  protected:
   TcxCustomHyperLinkEdit(TComponent* AOwner, bool AIsInplace, const TEditClassRefs& AClassRefs);
   static TEditClassRefs HyperLinkClassRefs(TClass APropertiesClass);
-  void EditKeyDown(WORD& Key, TShiftState Shift) override;
+  // The start key opens the link before any key listener (an in-place
+  // owner among them) hears it.
+  void KeyDown(WORD& Key, TShiftState Shift) override;
   void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   void DoMouseEnter(TControl* AControl) override;

@@ -557,8 +557,10 @@ void TcxLookupGridColumn::SetValueTypeClass(TcxValueTypeClass Value) {
   if (TcxCustomLookupGrid* grid = Grid()) grid->DataController()->ChangeValueTypeClass(Index(), Value);
 }
 
+// The list shows plain text whatever the value type: the default item, not
+// the type's editor.
 TcxEditRepositoryItem* TcxLookupGridColumn::DefaultRepositoryItem() {
-  return GetDefaultEditDataRepositoryItems()->GetItem(GetValueTypeClass());
+  return GetDefaultEditDataRepositoryItems()->GetDefaultItem();
 }
 
 TFont* TcxLookupGridColumn::GetContentFont() {

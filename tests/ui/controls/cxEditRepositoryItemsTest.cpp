@@ -18,6 +18,7 @@
 #include "ui/data/cxDataStorage.h"
 #include "ui/editors/cxDropDownEdit.h"
 #include "ui/editors/cxEditDataRegisteredRepositoryItems.h"
+#include "ui/editors/cxFilterControlUtils.h"
 #include "ui/editors/cxMaskEdit.h"
 #include "ui/editors/cxTextEdit.h"
 #include "framework/ImgList.h"
@@ -72,6 +73,42 @@ TEST_F(cxEditRepositoryItemsTest, EachItemIsMadeByNameWithPropertiesOfItsKind) {
     ASSERT_NE(nullptr, item->Properties());
     EXPECT_EQ(c.PropertiesClass, item->Properties()->ClassType());
     EXPECT_EQ(c.PropertiesClass, item->GetEditPropertiesClass());
+  }
+}
+
+// The editor units register their kinds with a description and a filter
+// helper.
+TEST_F(cxEditRepositoryItemsTest, EditorKindsAreRegisteredWithDescriptionAndFilterHelper) {
+  struct Case {
+    TClass PropertiesClass;
+    const char16_t* Description;
+    const char16_t* Hint;
+    TcxCustomFilterEditHelperClass Helper;
+  };
+  const Case cases[] = {
+      {TcxMemoProperties::StaticClass(), u"Memo", u"Represents an edit control that allows editing memo data",
+       TcxFilterMemoHelper::Class()},
+      {TcxImageComboBoxProperties::StaticClass(), u"ImageComboBox",
+       u"Represents an editor displaying the list of images and text strings within the dropdown window",
+       TcxFilterImageComboBoxHelper::Class()},
+      {TcxBlobEditProperties::StaticClass(), u"BlobEdit", u"Represents the BLOB editor", nullptr},
+      {TcxCalcEditProperties::StaticClass(), u"CalcEdit",
+       u"Represents an edit control with a dropdown calculator window", TcxFilterCalcEditHelper::Class()},
+      {TcxHyperLinkEditProperties::StaticClass(), u"HyperLink",
+       u"Represents a text editor with hyperlink functionality", TcxFilterHyperLinkEditHelper::Class()},
+      {TcxMRUEditProperties::StaticClass(), u"MRUEdit",
+       u"Represents a text editor displaying the list of most recently used items (MRU) within a dropdown window",
+       TcxFilterTextEditHelper::Class()},
+  };
+  TcxRegisteredClasses* registry = cxEdit::GetEditPropertiesRegistry();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(String(c.Description)));
+    EXPECT_EQ(String(c.Description), registry->GetDescriptionByClass(c.PropertiesClass));
+    EXPECT_EQ(String(c.Hint), registry->GetHintByClass(c.PropertiesClass));
+    // The BLOB editor registers none: it takes what its family's lookup finds.
+    if (c.Helper) {
+      EXPECT_EQ(c.Helper, cxFilterControlUtils::GetFilterEditsController()->FindHelper(c.PropertiesClass));
+    }
   }
 }
 
@@ -286,6 +323,10 @@ TEST_F(cxEditRepositoryItemsTest, ValueTypesWithoutAnEditorGetTheirDefaultEditor
     EXPECT_EQ(c.ItemClass, item->ClassType());
     EXPECT_EQ(cxEdit::GetGlobalEditRepository(), item->Repository());
   }
+
+  // Each type has an item of its own, even where two share an editor kind.
+  EXPECT_NE(table->GetItem(TcxCurrencyValueType::Class()), table->GetItem(TcxFMTBcdValueType::Class()));
+  EXPECT_NE(table->GetItem(TcxDateTimeValueType::Class()), table->GetItem(TcxSQLTimeStampValueType::Class()));
 
   // A later version wins while it is registered.
   TcxEditRepositoryItem* checkBox = table->GetItem(TcxBooleanValueType::Class());

@@ -117,6 +117,28 @@ TEST_F(cxHyperLinkMRUTest, CtrlEnterOpensTheLinkAsOneArgument) {
   }
 }
 
+// The start key is taken before the editor's own key handling: an in-place
+// owner, which listens through the editor's OnKeyDown, never hears it (a grid
+// would close the editor on Enter and the link would not open).
+TEST_F(cxHyperLinkMRUTest, TheStartKeyNeverReachesTheKeyListeners) {
+  auto* link = NewLink(u"example.org");
+  Integer starts = 0;
+  std::vector<WORD> heard;
+  link->Properties()->SetOnStartClick(TNotifyEvent([&](TObject*) { ++starts; }));
+  link->SetOnKeyDown(TKeyEvent([&](TObject*, WORD& AKey, TShiftState) {
+    heard.push_back(AKey);
+    if (AKey == VK_RETURN) AKey = 0;
+  }));
+  link->Properties()->SetStartKey(VK_RETURN);
+  link->SetFocus();
+  Application->ProcessMessages();
+  Key(VK_RETURN);
+  EXPECT_EQ(1, starts);
+  Key(VK_F5);
+  EXPECT_EQ(1, starts);
+  EXPECT_EQ(std::vector<WORD>{VK_F5}, heard);
+}
+
 TEST_F(cxHyperLinkMRUTest, ClicksOpenByTheSingleClickSetting) {
   auto* link = NewLink(u"example.org");
   Integer starts = 0;
@@ -140,6 +162,27 @@ TEST_F(cxHyperLinkMRUTest, ClicksOpenByTheSingleClickSetting) {
   Application->ProcessMessages();
   EXPECT_GT(link->SelLength(), 0);
   EXPECT_EQ(2, starts);
+}
+
+// A link opened by one click shows the hand over it and the editor's own
+// cursor again once the mouse has left.
+TEST_F(cxHyperLinkMRUTest, ASingleClickLinkShowsTheHandWhileHovered) {
+  auto* link = NewLink(u"example.org");
+  auto* other = NewLink(u"");
+  other->SetTop(60);
+  link->Properties()->SetSingleClick(true);
+  Application->ProcessMessages();
+  auto hover = [&](TControl* C) {
+    const TPoint p = C->ClientToScreen({20, 10});
+    Drv->MoveMouse(p.X, p.Y);
+    Application->ProcessMessages();
+  };
+  hover(link);
+  EXPECT_EQ(crcxHandPoint, link->Cursor());
+  EXPECT_EQ(crcxHandPoint, link->InnerEdit()->GetControl()->Cursor());
+  hover(other);
+  EXPECT_EQ(crDefault, link->Cursor());
+  EXPECT_EQ(crDefault, link->InnerEdit()->GetControl()->Cursor());
 }
 
 // A grid asks whether a press lands on a hot part of a cell: with
@@ -222,6 +265,56 @@ TEST_F(cxHyperLinkMRUTest, EnterAddsTheTextAndTheEllipsisFiresWithTheEditor) {
   const TRect r = edit->ViewInfo()->ButtonsInfo[1]->Bounds;
   ClickAt(edit, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
   EXPECT_EQ(edit, sender);
+}
+
+// Hiding the ellipsis moves the glyph slot to the drop-down button, whose
+// kind then follows the glyph; an editor announces only texts new to the
+// list; an in-place editor hands its list on to the shared properties.
+TEST_F(cxHyperLinkMRUTest, TheEllipsisSettingAndTheSharedList) {
+  auto* edit = new TcxMRUEdit(Form);
+  edit->SetParent(Form);
+  edit->SetBounds(8, 8, 200, 21);
+  Application->ProcessMessages();
+  TcxCustomMRUEditProperties* p = edit->Properties();
+  ASSERT_EQ(2, p->Buttons()->Count());
+  EXPECT_EQ(1, p->GlyphButtonIndex());
+  EXPECT_TRUE(p->Buttons()->Items(1)->Default());
+  p->SetShowEllipsis(false);
+  EXPECT_FALSE(p->Buttons()->Items(1)->Visible());
+  EXPECT_EQ(0, p->GlyphButtonIndex());
+  EXPECT_EQ(bkDown, p->Buttons()->Items(0)->Kind());
+  TBitmap glyph;
+  glyph.SetSize(8, 8);
+  p->SetButtonGlyph(&glyph);
+  EXPECT_EQ(bkGlyph, p->Buttons()->Items(0)->Kind());
+  p->SetShowEllipsis(true);
+  EXPECT_TRUE(p->Buttons()->Items(1)->Visible());
+  EXPECT_EQ(bkGlyph, p->Buttons()->Items(1)->Kind());
+  EXPECT_EQ(bkDown, p->Buttons()->Items(0)->Kind());
+  // Without its glyph the ellipsis button is an ellipsis again, not an arrow.
+  p->SetButtonGlyph(nullptr);
+  EXPECT_EQ(bkEllipsis, p->Buttons()->Items(1)->Kind());
+
+  Integer clicks = 0;
+  p->SetOnButtonClick(TNotifyEvent([&](TObject*) { ++clicks; }));
+  edit->FireButtonClick(0);
+  EXPECT_EQ(0, clicks);
+  edit->FireButtonClick(1);
+  EXPECT_EQ(1, clicks);
+
+  std::vector<String> announced;
+  p->SetOnNewLookupDisplayText([&](TObject*, const String& AText) { announced.push_back(AText); });
+  edit->AddItem(u"a.mkv");
+  edit->AddItem(u"b.mkv");
+  edit->AddItem(u"a.mkv");
+  edit->AddItem(u"");
+  EXPECT_EQ((std::vector<String>{u"a.mkv", u"b.mkv"}), announced);
+  EXPECT_EQ((std::vector<String>{u"a.mkv", u"b.mkv"}), qvTest::LinesOf(*p->LookupItems()));
+
+  TcxMRUEditProperties shared;
+  shared.LookupItems()->Add(u"old.mkv");
+  p->Update(&shared);
+  EXPECT_EQ((std::vector<String>{u"a.mkv", u"b.mkv"}), qvTest::LinesOf(*shared.LookupItems()));
 }
 
 TEST_F(cxHyperLinkMRUTest, FormShowsAnUnderlinedLinkAndAnMRUEdit) {

@@ -12,8 +12,10 @@
 #include "framework/DB.h"
 #include "framework/MemoryDataSet.h"
 #include "ui/controls/cxLookupDBGrid.h"
+#include "ui/controls/cxEditRepositoryItems.h"
 #include "ui/controls/cxLookupGrid.h"
 #include "ui/data/cxDataStorage.h"
+#include "ui/editors/cxEditDataRegisteredRepositoryItems.h"
 
 namespace {
 
@@ -168,6 +170,23 @@ TEST_F(cxLookupGridTest, RowsHaveTheTallestEditorsHeightAndGridLines) {
   Application->ProcessMessages();
   EXPECT_EQ(HeaderHeight(grid), 0);
   EXPECT_EQ(viewInfo->Rows(0)->Bounds.Top, 0);
+}
+
+// A column without an item of its own shows the default text editor, whatever
+// the type of its values: the list stays plain text, with no check boxes or
+// date editors.
+TEST_F(cxLookupGridTest, AColumnWithoutItsOwnItemTakesTheDefaultTextItem) {
+  TcxLookupGrid* grid = MakeGrid(0);
+  TcxEditRepositoryItem* text = GetDefaultEditDataRepositoryItems()->GetDefaultItem();
+  ASSERT_NE(nullptr, text);
+  EXPECT_EQ(TcxEditRepositoryTextItem::StaticClass(), text->ClassType());
+  for (TcxValueTypeClass type : {TcxBooleanValueType::Class(), TcxDateTimeValueType::Class(),
+                                 TcxCurrencyValueType::Class(), TcxStringValueType::Class()}) {
+    SCOPED_TRACE(::testing::PrintToString(type->Caption()));
+    TcxLookupGridColumn* column = grid->Columns()->Add();
+    column->SetValueTypeClass(type);
+    EXPECT_EQ(text, column->GetRepositoryItem());
+  }
 }
 
 TEST_F(cxLookupGridTest, AGridWithoutColumnsHasNoHeaderAndNoRows) {

@@ -103,6 +103,52 @@ TEST_F(cxButtonEditTest, StoredButtonsReplaceTheDefaultButton) {
   EXPECT_TRUE(buttons->Items(1)->Default());
 }
 
+// A form written without buttons (the list was emptied) reads back without
+// the default one; a second, inherited read of the same editor that does not
+// mention the buttons keeps those of the first read.
+TEST_F(cxButtonEditTest, TheButtonsAreReplacedOnlyByTheFirstRead) {
+  RegisterClasses({TcxButtonEdit::StaticClass()});
+  auto written = std::make_unique<TForm>(nullptr);
+  written->SetName(u"Dialog");
+  auto* emptied = new TcxButtonEdit(written.get());
+  emptied->SetParent(written.get());
+  emptied->SetName(u"Folder");
+  emptied->Properties()->Buttons()->Clear();
+  auto read = cxPublished::ReadBack(std::move(written));
+  auto* loaded = dynamic_cast<TcxButtonEdit*>(read->FindComponent(u"Folder"));
+  ASSERT_NE(nullptr, loaded);
+  EXPECT_EQ(0, loaded->Properties()->Buttons()->Count());
+
+  std::unique_ptr<TForm> dialog(new TForm(nullptr));
+  ReadComponentFromText(
+      u"object Dialog: TForm\n"
+      u"  object Folder: TcxButtonEdit\n"
+      u"    Properties.Buttons = <\n"
+      u"      item\n"
+      u"        Kind = bkText\n"
+      u"      end\n"
+      u"      item\n"
+      u"        Kind = bkGlyph\n"
+      u"      end>\n"
+      u"  end\n"
+      u"end\n",
+      dialog.get());
+  ReadComponentFromText(
+      u"inherited Dialog: TForm\n"
+      u"  inherited Folder: TcxButtonEdit\n"
+      u"    Width = 240\n"
+      u"  end\n"
+      u"end\n",
+      dialog.get());
+  auto* edit = dynamic_cast<TcxButtonEdit*>(dialog->FindComponent(u"Folder"));
+  ASSERT_NE(nullptr, edit);
+  EXPECT_EQ(240, edit->Width());
+  TcxEditButtons* buttons = edit->Properties()->Buttons();
+  ASSERT_EQ(2, buttons->Count());
+  EXPECT_EQ(bkText, buttons->Items(0)->Kind());
+  EXPECT_EQ(bkGlyph, buttons->Items(1)->Kind());
+}
+
 // A button editor in a form description keeps its control settings and
 // events, besides its buttons.
 TEST_F(cxButtonEditTest, AButtonEditorInAFormKeepsItsPublishedSettings) {
