@@ -181,7 +181,7 @@ void TzqBarPopupControl::DeactivateBar() {
   });
   // The press on the mark that ends the popup's menu mode only closes it: the
   // toolbar gets that press next and must not open the popup again.
-  if (owner && IsPopupBar() && (GetAsyncKeyState(VK_LBUTTON) & 0x8000)) {
+  if (owner && owner->QuickPopup() == this && (GetAsyncKeyState(VK_LBUTTON) & 0x8000)) {
     POINT cursor{};
     GetCursorPos(&cursor);
     const TRect mark = GetOwnerBounds();
