@@ -179,6 +179,15 @@ void TzqBarPopupControl::DeactivateBar() {
   auto release = ScopeExit([&] {
     if (ownerAlive) DestroyObjectLink(ownerAlive);
   });
+  // The press on the mark that ends the popup's menu mode only closes it: the
+  // toolbar gets that press next and must not open the popup again.
+  if (owner && owner->QuickPopup() == this && (GetAsyncKeyState(VK_LBUTTON) & 0x8000)) {
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    const TRect mark = GetOwnerBounds();
+    if (cursor.X >= mark.Left && cursor.X < mark.Right && cursor.Y >= mark.Top && cursor.Y < mark.Bottom)
+      owner->IgnoreNextMarkPress();
+  }
   TzqBarControl::DeactivateBar();
   if (alive && IsPopupBar()) CloseUp();
   if (ownerAlive && ownerAlive->Ref && owner->HandleAllocated())

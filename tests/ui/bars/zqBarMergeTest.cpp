@@ -1,3 +1,4 @@
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -5,6 +6,7 @@
 
 #include "BarsTestUtil.h"
 #include "core/Clock.h"
+#include "core/ScopeGuard.h"
 #include "core/Utf.h"
 #include "framework/Menus.h"
 #include "platform/WinImage.h"
@@ -696,6 +698,55 @@ TEST_F(MDIButtons, AReleaseOnThePressedButtonRunsItsCommandOnce) {
   Drv->Click(restore.X, restore.Y);
   Application->ProcessMessages();
   EXPECT_EQ(std::vector<UINT>{UINT(SC_RESTORE)}, Commands);
+}
+
+// A painter that keeps the state each MDI button was last drawn in.
+class TMDIStatePainter : public TzqBarFlatPainter {
+ public:
+  void BarDrawMDIButton(TCustomzqBarControl*, Integer AButton, Integer AState, HDC, const TRect&) override {
+    States[AButton] = AState;
+  }
+  Integer States[3] = {-1, -1, -1};
+};
+
+TEST_F(MDIButtons, EachButtonIsDrawnInTheStateOfTheMouseAndItsCommand) {
+  Maximize();
+  TMDIStatePainter painter;
+  W()->SetOwnPainter(&painter);
+  auto back = ScopeExit([&] {
+    if (zqBar::IsLiveBarControl(W())) W()->SetOwnPainter(nullptr);
+  });
+  W()->CalcViewInfo();
+  EnableMenuItem(GetSystemMenu(ChildForm->Handle(), FALSE), SC_MINIMIZE, MF_BYCOMMAND | MF_GRAYED);
+  const TPoint restore = ScreenCentre(W(), W()->GetMDIButtonRect(mdibRestore));
+  const TPoint close = ScreenCentre(W(), W()->GetMDIButtonRect(mdibClose));
+  const TPoint away{close.X - 200, close.Y + 60};
+  struct TStep {
+    const char* Name;
+    std::function<void()> Do;
+    std::array<Integer, 3> States;  // minimize, restore, close
+  } steps[] = {
+      {"over restore", [&] { MoveMouse(restore); }, {1, 2, 0}},
+      {"pressed on close",
+       [&] {
+         MoveMouse(close);
+         Drv->PressButton();
+       },
+       {1, 0, 4}},
+      {"pressed, moved out", [&] { MoveMouse(away); }, {1, 0, 3}},
+      {"back in", [&] { MoveMouse(close); }, {1, 0, 4}},
+  };
+  for (const TStep& s : steps) {
+    SCOPED_TRACE(s.Name);
+    s.Do();
+    Application->ProcessMessages();
+    InvalidateRect(W()->Handle(), nullptr, FALSE);
+    UpdateWindow(W()->Handle());
+    EXPECT_EQ(s.States, (std::array<Integer, 3>{painter.States[0], painter.States[1], painter.States[2]}));
+  }
+  SendMessage(W()->Handle(), WM_CANCELMODE, 0, 0);
+  Drv->ReleaseButton();
+  Application->ProcessMessages();
 }
 
 TEST_F(MDIButtons, TheCloseOnlyFormFiresTheManagersCloseButtonClick) {

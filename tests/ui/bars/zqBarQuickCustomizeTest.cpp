@@ -308,6 +308,22 @@ TEST_F(QuickPopup, AClickOrDoubleClickOnTheMarkAPressOutsideAndAltCloseIt) {
   EXPECT_EQ(0, Stops);
 }
 
+TEST_F(QuickPopup, AClickOnTheMarkClosesAPopupInMenuModeWithoutOpeningItAgain) {
+  ClickAt(MarkCentre());
+  ASSERT_NE(nullptr, Popup());
+  // The keyboard selects an entry: the popup is the bar in menu mode now.
+  Drv->PressKey(VK_DOWN);
+  Application->ProcessMessages();
+  ASSERT_NE(nullptr, Popup());
+  ASSERT_TRUE(Popup()->IsActive());
+  ClickAt(MarkCentre());
+  EXPECT_EQ(nullptr, Popup());
+  EXPECT_NE(msPressed, W()->GetMarkState());
+  // The mark takes the next click again.
+  ClickAt(MarkCentre());
+  EXPECT_NE(nullptr, Popup());
+}
+
 TEST_F(QuickPopup, TheReleaseOfTheAltThatClosedItIsEatenToo) {
   std::vector<WORD> ups;
   Form->SetKeyPreview(true);
