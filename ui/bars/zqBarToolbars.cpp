@@ -1195,7 +1195,11 @@ void TzqBars::MoveBarControlTo(TzqBarControl* AControl, const TPoint& AScreenPoi
     return;
   }
   AControl->Hide();
-  if (current && AControl->DockingStyle() != dsNone) current->RemoveBar(AControl, true);
+  if (current && AControl->DockingStyle() != dsNone) {
+    current->RemoveBar(AControl, true);
+    // Out of its row it is measured afresh: the links a short row left out come back.
+    if (TzqBarItemLinks* links = AControl->ItemLinks()) links->SetRecentItemCount(-1);
+  }
   if (style != dsNone) {
     AControl->ChangeDock(style, dock);
     dock->InsertBar(bar, AControl, P, false, true);

@@ -2646,3 +2646,18 @@ TEST_F(ToolbarWindow, ASizeAskedForAnotherStyleIsTheSizeTheWindowGetsThere) {
     Application->ProcessMessages();
   }
 }
+
+// A docked toolbar that showed only its recent items shows them all once it
+// is dragged out of its dock to float.
+TEST_F(ToolbarWindow, AToolbarDraggedOutOfItsDockShowsAllItsLinks) {
+  Manager->SetStyle(bmsFlat);
+  TzqBar* bar = NewBar(u"Tools", dsTop, {{u"A", 20, 20}, {u"B", 20, 20}, {u"C", 20, 20}});
+  Application->ProcessMessages();
+  TzqBarItemLinks* links = bar->ItemLinks();
+  links->SetRecentItemCount(1);
+  ASSERT_EQ(1, links->VisibleItemCount());
+  Manager->Bars()->MoveBarControlTo(Window(bar), TPoint{400, 380});
+  ASSERT_EQ(dsNone, Window(bar)->DockingStyle());
+  EXPECT_EQ(-1, links->RecentItemCount());
+  EXPECT_EQ(3, links->VisibleItemCount());
+}
