@@ -9,6 +9,7 @@
 #include "platform/WinGdi.h"
 #include "platform/WinUser.h"
 #include "ui/bars/zqBarAccessibility.h"
+#include "ui/bars/zqBarActivation.h"
 #include "ui/bars/zqBarControl.h"
 #include "ui/bars/zqBarDraw.h"
 #include "ui/bars/zqBarItems.h"
@@ -552,11 +553,17 @@ void TzqDockControl::CloseActiveChain() {
   auto* current = static_cast<TCustomzqBarControl*>(zqBar::CurrentBarControl());
   if (!current || !zqBar::IsLiveBarControl(current)) return;
   if (current->HandleAllocated() && GetCapture() == current->Handle()) return;
+  // The quick popup and its menus follow their toolbar wherever it goes.
+  if (TCustomzqBarControl* root = zqBar::RootBarControl(current); root && root->IsQuickControl()) return;
   TCustomzqBarControl* first = current;
   while (first->ParentBar()) first = first->ParentBar();
   if (first->BarManager() != FBarManager && GetParentForm(this)) return;
-  auto* firstToolbar = dynamic_cast<TzqBarControl*>(first);
-  if (!IsInternal() && firstToolbar && firstToolbar->DockControl() && firstToolbar->DockControl()->IsInternal()) return;
+  // A user dock moves only what lies in user docks: the menus of a toolbar
+  // in an internal dock, or of a floating one, stay where they are.
+  if (auto* firstToolbar = dynamic_cast<TzqBarControl*>(first); firstToolbar && !IsInternal()) {
+    TzqDockControl* dock = firstToolbar->DockingStyle() == dsNone ? nullptr : firstToolbar->DockControl();
+    if (!dock || dock->IsInternal()) return;
+  }
   first->HideAll(bcrCancel);
 }
 
