@@ -88,8 +88,15 @@ void TzqDockRow::DeleteCol(TObject* ABarControl) {
     if (GetCol(i)->BarControl() == ABarControl) DeleteCol(i);
 }
 
+// Only the toolbars whose windows stand in the row: a hidden one keeps the
+// flag its window saved on leaving, so that it comes back as it left.
 void TzqDockRow::UpdateOneOnRow() {
-  for (Integer i = 0; i < BarCount(); ++i) Bars(i)->SetOneOnRow(ColCount() == 1);
+  for (Integer i = 0; i < BarCount(); ++i)
+    for (Integer c = 0; c < ColCount(); ++c)
+      if (Bars(i)->Control() && GetCol(c)->BarControl() == Bars(i)->Control()) {
+        Bars(i)->SetOneOnRow(ColCount() == 1);
+        break;
+      }
 }
 
 // ---- TzqDockControl ------------------------------------------------------------------------------
