@@ -493,9 +493,14 @@ Integer TzqDockControl::FindRowAt(const TPoint& AScreenPoint, bool& ANewRow) {
 Integer TzqDockControl::FindColAt(Integer ARow, const TPoint& AScreenPoint) {
   TzqDockRow* row = GetRow(ARow);
   if (!row || row->ColCount() == 0) return 0;
+  // The caller has taken a dragged window's grab offset off the point already.
   TPoint c = ScreenToClient(AScreenPoint);
+  // Where the toolbars stand, not where they would rather stand: a dock grown
+  // too short keeps their wishes, but the user aims at what is drawn.
   for (Integer i = 0; i < row->ColCount(); ++i) {
-    TPoint pos = row->GetCol(i)->Pos();
+    auto* window = dynamic_cast<TzqBarControl*>(row->GetCol(i)->BarControl());
+    TzqBar* bar = window ? window->Bar() : nullptr;
+    TPoint pos = bar ? TPoint{bar->DockedLeft(), bar->DockedTop()} : row->GetCol(i)->Pos();
     if ((IsVertical() ? pos.Y : pos.X) >= (IsVertical() ? c.Y : c.X)) return i;
   }
   return row->ColCount();
