@@ -9,6 +9,7 @@
 #include "platform/WinGdi.h"
 #include "platform/WinUser.h"
 #include "ui/bars/zqBarAccessibility.h"
+#include "ui/bars/zqBarActivation.h"
 #include "ui/bars/zqBarControl.h"
 #include "ui/bars/zqBarDraw.h"
 #include "ui/bars/zqBarItems.h"
@@ -87,8 +88,15 @@ void TzqDockRow::DeleteCol(TObject* ABarControl) {
     if (GetCol(i)->BarControl() == ABarControl) DeleteCol(i);
 }
 
+// Only the toolbars whose windows stand in the row: a hidden one keeps the
+// flag its window saved on leaving, so that it comes back as it left.
 void TzqDockRow::UpdateOneOnRow() {
-  for (Integer i = 0; i < BarCount(); ++i) Bars(i)->SetOneOnRow(ColCount() == 1);
+  for (Integer i = 0; i < BarCount(); ++i)
+    for (Integer c = 0; c < ColCount(); ++c)
+      if (Bars(i)->Control() && GetCol(c)->BarControl() == Bars(i)->Control()) {
+        Bars(i)->SetOneOnRow(ColCount() == 1);
+        break;
+      }
 }
 
 // ---- TzqDockControl ------------------------------------------------------------------------------
@@ -485,9 +493,14 @@ Integer TzqDockControl::FindRowAt(const TPoint& AScreenPoint, bool& ANewRow) {
 Integer TzqDockControl::FindColAt(Integer ARow, const TPoint& AScreenPoint) {
   TzqDockRow* row = GetRow(ARow);
   if (!row || row->ColCount() == 0) return 0;
+  // The caller has taken a dragged window's grab offset off the point already.
   TPoint c = ScreenToClient(AScreenPoint);
+  // Where the toolbars stand, not where they would rather stand: a dock grown
+  // too short keeps their wishes, but the user aims at what is drawn.
   for (Integer i = 0; i < row->ColCount(); ++i) {
-    TPoint pos = row->GetCol(i)->Pos();
+    auto* window = dynamic_cast<TzqBarControl*>(row->GetCol(i)->BarControl());
+    TzqBar* bar = window ? window->Bar() : nullptr;
+    TPoint pos = bar ? TPoint{bar->DockedLeft(), bar->DockedTop()} : row->GetCol(i)->Pos();
     if ((IsVertical() ? pos.Y : pos.X) >= (IsVertical() ? c.Y : c.X)) return i;
   }
   return row->ColCount();
@@ -552,11 +565,17 @@ void TzqDockControl::CloseActiveChain() {
   auto* current = static_cast<TCustomzqBarControl*>(zqBar::CurrentBarControl());
   if (!current || !zqBar::IsLiveBarControl(current)) return;
   if (current->HandleAllocated() && GetCapture() == current->Handle()) return;
+  // The quick popup and its menus follow their toolbar wherever it goes.
+  if (TCustomzqBarControl* root = zqBar::RootBarControl(current); root && root->IsQuickControl()) return;
   TCustomzqBarControl* first = current;
   while (first->ParentBar()) first = first->ParentBar();
   if (first->BarManager() != FBarManager && GetParentForm(this)) return;
-  auto* firstToolbar = dynamic_cast<TzqBarControl*>(first);
-  if (!IsInternal() && firstToolbar && firstToolbar->DockControl() && firstToolbar->DockControl()->IsInternal()) return;
+  // A user dock moves only what lies in user docks: the menus of a toolbar
+  // in an internal dock, or of a floating one, stay where they are.
+  if (auto* firstToolbar = dynamic_cast<TzqBarControl*>(first); firstToolbar && !IsInternal()) {
+    TzqDockControl* dock = firstToolbar->DockingStyle() == dsNone ? nullptr : firstToolbar->DockControl();
+    if (!dock || dock->IsInternal()) return;
+  }
   first->HideAll(bcrCancel);
 }
 

@@ -1195,7 +1195,11 @@ void TzqBars::MoveBarControlTo(TzqBarControl* AControl, const TPoint& AScreenPoi
     return;
   }
   AControl->Hide();
-  if (current && AControl->DockingStyle() != dsNone) current->RemoveBar(AControl, true);
+  if (current && AControl->DockingStyle() != dsNone) {
+    current->RemoveBar(AControl, true);
+    // Out of its row it is measured afresh: the links a short row left out come back.
+    if (TzqBarItemLinks* links = AControl->ItemLinks()) links->SetRecentItemCount(-1);
+  }
   if (style != dsNone) {
     AControl->ChangeDock(style, dock);
     dock->InsertBar(bar, AControl, P, false, true);
@@ -1245,8 +1249,7 @@ void TzqBars::MoveBar(TzqBarControl* AControl) {
   if (col && dock) {
     // The rows are measured as every step of the move sees them: without
     // this window, its row empty when it had it alone. The toolbar keeps
-    // the flag it had in its place (taking its column out set the flags of
-    // the row), so that it goes back there.
+    // the flag it had in its place, so that it goes back there.
     const TPoint place = dock->ClientToScreen(col->Pos());
     const bool oneOnRow = bar->OneOnRow();
     dock->RemoveBar(AControl, false);

@@ -856,6 +856,35 @@ TEST_F(QuickPopup, ADockChangingSizeClosesAMenuButNotThePopupAndItsMenu) {
   EXPECT_EQ(msPressed, W()->GetMarkState());
 }
 
+// A user dock changing size leaves alone the menus of a toolbar that is not
+// in a user dock: a floating one's menu stays open.
+TEST_F(QuickPopup, AUserDockChangingSizeLeavesAFloatingToolbarsMenuOpen) {
+  auto* user = new TzqBarDockControl(Form);
+  user->SetParent(Form);
+  user->SetBarManager(Manager);
+  user->SetDockAlign(dalBottom);
+  TzqBar* extra = Manager->Bars()->Add();
+  extra->SetCaption(u"Extra");
+  extra->Move(user, 0, 0);
+  extra->SetVisible(true);
+  Menu->Move(780, 60);
+  Application->ProcessMessages();
+  ASSERT_EQ(dsNone, Menu->DockingStyle());
+  TzqBarItemLink* file = Menu->ItemLinks()->Items(0);
+  const TRect f = file->ItemRect();
+  ClickAt(Window(Menu)->ClientToScreen(TPoint{(f.Left + f.Right) / 2, (f.Top + f.Bottom) / 2}));
+  auto* menu = zqBar::CurrentBarControl();
+  ASSERT_NE(nullptr, menu);
+  const Integer height = user->Height();
+  user->SetSunkenBorder(true);
+  Application->ProcessMessages();
+  ASSERT_NE(height, user->Height());
+  EXPECT_EQ(menu, zqBar::CurrentBarControl());
+  Drv->PressKey(VK_ESCAPE);
+  Drv->PressKey(VK_ESCAPE);
+  Application->ProcessMessages();
+}
+
 // The "Add or Remove Buttons" item and its entries go with their popup: a
 // popup opened again and again keeps no more items than the first.
 TEST_F(QuickPopup, ItsInternalItemsGoWithIt) {

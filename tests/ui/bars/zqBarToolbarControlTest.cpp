@@ -2646,3 +2646,40 @@ TEST_F(ToolbarWindow, ASizeAskedForAnotherStyleIsTheSizeTheWindowGetsThere) {
     Application->ProcessMessages();
   }
 }
+
+// A docked toolbar that showed only its recent items shows them all once it
+// is dragged out of its dock to float.
+TEST_F(ToolbarWindow, AToolbarDraggedOutOfItsDockShowsAllItsLinks) {
+  Manager->SetStyle(bmsFlat);
+  TzqBar* bar = NewBar(u"Tools", dsTop, {{u"A", 20, 20}, {u"B", 20, 20}, {u"C", 20, 20}});
+  Application->ProcessMessages();
+  TzqBarItemLinks* links = bar->ItemLinks();
+  links->SetRecentItemCount(1);
+  ASSERT_EQ(1, links->VisibleItemCount());
+  Manager->Bars()->MoveBarControlTo(Window(bar), TPoint{400, 380});
+  ASSERT_EQ(dsNone, Window(bar)->DockingStyle());
+  EXPECT_EQ(-1, links->RecentItemCount());
+  EXPECT_EQ(3, links->VisibleItemCount());
+}
+
+// A toolbar placed into a row goes in front of the first toolbar whose window
+// stands at or past the point, wherever that toolbar would rather stand.
+TEST_F(ToolbarWindow, APlaceInARowIsFoundByWhereItsWindowsStand) {
+  TzqDockControl* top = Manager->GetInternalDockControl(dsTop);
+  TzqBar* a = NewBar(u"A", dsTop, {{u"a", 60, 22}});
+  TzqBar* b = NewBar(u"B", dsTop, {{u"b", 60, 22}});
+  b->Move(a, true);
+  b->Move(top, a->Row(), 500);
+  Application->ProcessMessages();
+  ASSERT_EQ(a->Row(), b->Row());
+  ASSERT_EQ(500, Window(b)->Left());
+  // A narrower form pushes B back from the place it wants.
+  Form->SetBounds(40, 40, 400, 400);
+  Application->ProcessMessages();
+  const Integer left = Window(b)->Left();
+  ASSERT_LT(left, 500);
+  ASSERT_EQ(left, b->DockedLeft());
+  const Integer y = Window(b)->Top() + 5;
+  EXPECT_EQ(1, top->FindColAt(a->Row(), top->ClientToScreen(TPoint{left, y})));
+  EXPECT_EQ(2, top->FindColAt(a->Row(), top->ClientToScreen(TPoint{left + 1, y})));
+}

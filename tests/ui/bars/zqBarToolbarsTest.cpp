@@ -1276,3 +1276,28 @@ TEST_F(BarToolbars, AToolbarMovedInADockWithTheManagersPictureRepaintsTheOthers)
 }
 
 }  // namespace
+
+// A toolbar hidden and shown again comes back to the row it left: beside the
+// toolbar it shared its row with, or alone in a row of its own.
+TEST_F(BarToolbars, AHiddenToolbarComesBackAsItLeftItsRow) {
+  TzqBar* a = Docked(u"A", 0);
+  TzqBar* b = Docked(u"B", 0);
+  TzqBar* c = Docked(u"C", 1);
+  ASSERT_EQ(a->Row(), b->Row());
+  ASSERT_EQ(2, Top()->RowCount());
+  ASSERT_TRUE(c->OneOnRow());
+
+  b->SetVisible(false);
+  EXPECT_FALSE(b->OneOnRow());
+  EXPECT_TRUE(a->OneOnRow());
+  b->SetVisible(true);
+  EXPECT_EQ(a->Row(), b->Row());
+  EXPECT_EQ(2, Top()->RowCount());
+  EXPECT_FALSE(a->OneOnRow());
+
+  c->SetVisible(false);
+  EXPECT_TRUE(c->OneOnRow());
+  c->SetVisible(true);
+  EXPECT_EQ(1, c->Row());
+  EXPECT_TRUE(c->OneOnRow());
+}
