@@ -483,9 +483,10 @@ Integer TzqBarSubMenuControl::GetItemGroupOffset(TzqBarItemLink* ALink) {
   Integer index = FItemLinks ? FItemLinks->VisibleIndexOf(ALink) : -1;
   TzqBarPainter* painter = GetPainter();
   bool separate = painter && painter->SubMenuControlHasSeparateScrollBands();
-  if (!ALink->BeginGroup() || index <= std::max(FTopIndex, 0)) return 0;
-  if (FTopIndex > 0 && !separate && index == FTopIndex + 1) return 0;
-  Integer size = GetBeginGroupSize();
+  const bool firstShown = index <= std::max(FTopIndex, 0) || (FTopIndex > 0 && !separate && index == FTopIndex + 1);
+  Integer size = ALink->BeginGroup() && !firstShown ? GetBeginGroupSize() : 0;
+  // A painter that draws the recent-group line just above the row keeps a
+  // pixel for it, group or not: the row above would cover the line.
   TzqBarItemControl* control = ALink->Control();
   if (control && control->ChangeRecentGroup() && painter && painter->SubMenuControlIsOffsetRecentGroupNeeded()) ++size;
   return size;

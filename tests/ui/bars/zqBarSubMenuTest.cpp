@@ -932,6 +932,35 @@ TEST_F(RecentMenus, TheTopRowShownStartsNoRecentGroupOfItsOwn) {
   EXPECT_TRUE(print->ChangeRecentGroup());
 }
 
+// A painter that draws the recent-group line above the row gets a pixel of
+// its own for it, whether or not the row also begins a group.
+TEST_F(RecentMenus, TheRecentGroupLineGetsAPixelAboveItsRow) {
+  Manager->SetStyle(bmsFlat);
+  TzqBarStandardPainter standard;
+  struct TCase {
+    TzqBarPainter* OwnPainter;
+    bool BeginGroup;
+    Integer LinePixel;
+  } cases[] = {{&standard, false, 1}, {&standard, true, 1}, {nullptr, false, 0}};
+  TzqBarItemLinks* links = File->ItemLinks();
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "own painter " << (c.OwnPainter != nullptr) << ", begin group " << c.BeginGroup);
+    links->Items(2)->SetBeginGroup(c.BeginGroup);
+    auto* menu = new TzqBarSubMenuControl(Manager);
+    if (c.OwnPainter) menu->SetOwnPainter(c.OwnPainter);
+    menu->SetItemLinks(links);
+    menu->SetBounds(10, 10, 0, 0);
+    menu->Show();
+    menu->ExpandMenu();
+    Application->ProcessMessages();
+    ASSERT_EQ(4, links->VisibleItemCount());
+    ASSERT_TRUE(links->VisibleItems(2)->Control()->ChangeRecentGroup());
+    const Integer gap = (c.BeginGroup ? menu->GetBeginGroupSize() : 0) + c.LinePixel;
+    EXPECT_EQ(links->VisibleItems(1)->ItemRect().Bottom + gap, links->VisibleItems(2)->ItemRect().Top);
+    menu->Hide();
+  }
+}
+
 // ---- keys ----
 
 TEST_F(SubMenus, EscapeLeftAndRightInMenus) {
