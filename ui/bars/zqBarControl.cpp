@@ -781,9 +781,12 @@ void TCustomzqBarControl::HideAll(TzqBarCloseUpReason AReason) {
   FCloseUpReason = AReason;
   FState.Include(bsHideAll);
   TcxObjectLink* alive = CreateObjectLink(this);
+  // A close-up handler that throws must not leave the bar unable to close again.
+  auto done = ScopeExit([&] {
+    if (alive->Ref) FState.Exclude(bsHideAll);
+    DestroyObjectLink(alive);
+  });
   DeactivateBar();
-  if (alive->Ref) FState.Exclude(bsHideAll);
-  DestroyObjectLink(alive);
 }
 
 void TCustomzqBarControl::SetDockingStyle(TzqBarDockingStyle AStyle) {

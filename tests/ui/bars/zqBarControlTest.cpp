@@ -1,5 +1,6 @@
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,13 @@ TEST_F(BarControl, ASecondHideAllInsideTheFirstIsIgnored) {
   doomed->OnDeactivate = [&] { delete doomed; };
   doomed->HideAll();
   EXPECT_EQ(1, freed);
+  // A close-up that throws leaves the bar able to close again.
+  bar->OnDeactivate = [] { throw std::runtime_error("close-up failed"); };
+  EXPECT_THROW(bar->HideAll(bcrEnter), std::runtime_error);
+  EXPECT_FALSE(bar->State().Contains(bsHideAll));
+  bar->OnDeactivate = nullptr;
+  bar->HideAll(bcrCancel);
+  EXPECT_EQ(3, bar->Deactivations);
 }
 
 TEST_F(BarControl, DestroyingABarFreesItsChildAndLeavesItsParent) {
