@@ -95,6 +95,15 @@ TEST_F(BarControl, RepaintBarIsGuardedAgainstWhatCannotRebuild) {
     EXPECT_EQ(c.Expected, bar->Rebuilds) << c.Name;
   }
   EXPECT_TRUE(bar->State().Empty());
+  // A bar freed by its own rebuild is not touched afterwards (the sanitizer
+  // build sees the write into freed memory otherwise).
+  int freed = 0;
+  TTestBarControl* doomed = NewBar();
+  doomed->Freed = &freed;
+  doomed->HandleNeeded();
+  doomed->OnRebuild = [&] { delete doomed; };
+  doomed->RepaintBar();
+  EXPECT_EQ(1, freed);
   // The private rebuild message runs the same guarded rebuild.
   bar->Rebuilds = 0;
   SendMessage(bar->Handle(), zqBar::WM_REBUILDBAR, 0, 0);
