@@ -754,8 +754,13 @@ void TCustomzqBarControl::RepaintBar() {
     if (IsPopupBar() && manager && manager->IsUpdateLocked()) manager->SetChangedSubMenuControl(this);
     return;
   }
+  // The rebuild may free this bar: its flag is cleared only while it is alive.
+  TcxObjectLink* alive = CreateObjectLink(this);
   FState.Include(bsRepaintBar);
-  auto done = ScopeExit([&] { FState.Exclude(bsRepaintBar); });
+  auto done = ScopeExit([&] {
+    if (alive->Ref) FState.Exclude(bsRepaintBar);
+    DestroyObjectLink(alive);
+  });
   // While customizing, the command the user picked on this bar stays picked
   // across the controls made anew.
   TzqBarItemLink* reselect = nullptr;
@@ -765,8 +770,6 @@ void TCustomzqBarControl::RepaintBar() {
       manager->SetSelectedItem(nullptr);
     }
   FSelectedLink = nullptr;
-  TcxObjectLink* alive = CreateObjectLink(this);
-  auto release = ScopeExit([&] { DestroyObjectLink(alive); });
   RebuildBar(true);
   if (!alive->Ref || !reselect || !FItemLinks) return;
   for (Integer i = 0; i < FItemLinks->Count(); ++i)
@@ -781,9 +784,12 @@ void TCustomzqBarControl::HideAll(TzqBarCloseUpReason AReason) {
   FCloseUpReason = AReason;
   FState.Include(bsHideAll);
   TcxObjectLink* alive = CreateObjectLink(this);
+  // A close-up handler that throws must not leave the bar unable to close again.
+  auto done = ScopeExit([&] {
+    if (alive->Ref) FState.Exclude(bsHideAll);
+    DestroyObjectLink(alive);
+  });
   DeactivateBar();
-  if (alive->Ref) FState.Exclude(bsHideAll);
-  DestroyObjectLink(alive);
 }
 
 void TCustomzqBarControl::SetDockingStyle(TzqBarDockingStyle AStyle) {

@@ -1071,7 +1071,8 @@ TzqBars::~TzqBars() {
 }
 
 TzqDockControl* TzqBars::GetDockControl(TzqBarDockingStyle AStyle) const {
-  return AStyle == dsNone ? nullptr : FDockControls[size_t(AStyle - 1)];
+  // Like the manager's index, a style that names no edge finds no dock.
+  return AStyle < dsLeft || AStyle > dsBottom ? nullptr : FDockControls[size_t(AStyle - 1)];
 }
 
 void TzqBars::ForgetDockControl(TzqDockControl* ADockControl) {

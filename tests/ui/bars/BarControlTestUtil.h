@@ -35,7 +35,10 @@ class TTestBarControl : public TAnsweringBarControl {
 
   void RebuildBar(bool ARecreate) override {
     ++Rebuilds;
+    int* freed = Freed;
+    const int before = *freed;
     if (OnRebuild) OnRebuild();
+    if (*freed != before) return;  // the handler freed this bar
     TCustomzqBarControl::RebuildBar(ARecreate);
   }
   void CreateControls() override {

@@ -1,5 +1,6 @@
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,15 @@ TEST_F(BarControl, RepaintBarIsGuardedAgainstWhatCannotRebuild) {
     EXPECT_EQ(c.Expected, bar->Rebuilds) << c.Name;
   }
   EXPECT_TRUE(bar->State().Empty());
+  // A bar freed by its own rebuild is not touched afterwards (the sanitizer
+  // build sees the write into freed memory otherwise).
+  int freed = 0;
+  TTestBarControl* doomed = NewBar();
+  doomed->Freed = &freed;
+  doomed->HandleNeeded();
+  doomed->OnRebuild = [&] { delete doomed; };
+  doomed->RepaintBar();
+  EXPECT_EQ(1, freed);
   // The private rebuild message runs the same guarded rebuild.
   bar->Rebuilds = 0;
   SendMessage(bar->Handle(), zqBar::WM_REBUILDBAR, 0, 0);
@@ -114,6 +124,13 @@ TEST_F(BarControl, ASecondHideAllInsideTheFirstIsIgnored) {
   doomed->OnDeactivate = [&] { delete doomed; };
   doomed->HideAll();
   EXPECT_EQ(1, freed);
+  // A close-up that throws leaves the bar able to close again.
+  bar->OnDeactivate = [] { throw std::runtime_error("close-up failed"); };
+  EXPECT_THROW(bar->HideAll(bcrEnter), std::runtime_error);
+  EXPECT_FALSE(bar->State().Contains(bsHideAll));
+  bar->OnDeactivate = nullptr;
+  bar->HideAll(bcrCancel);
+  EXPECT_EQ(3, bar->Deactivations);
 }
 
 TEST_F(BarControl, DestroyingABarFreesItsChildAndLeavesItsParent) {

@@ -74,7 +74,9 @@ TEST_F(BarToolbars, TheManagerOwnsFourInternalDocksAlongTheFormsEdges) {
     EXPECT_EQ(Form, dock->Parent());
     EXPECT_EQ(dock, Manager->GetInternalDockControl(styles[i]));
   }
-  EXPECT_EQ(nullptr, Manager->GetInternalDockControl(dsNone));
+  // A value of the type beyond its named edges finds no dock either.
+  for (TzqBarDockingStyle style : {dsNone, TzqBarDockingStyle(5), TzqBarDockingStyle(7)})
+    EXPECT_EQ(nullptr, Manager->GetInternalDockControl(style)) << int(style);
 }
 
 TEST_F(BarToolbars, RowBeyondTheDockAppendsRowsAndAnEmptiedRowGoes) {
