@@ -879,11 +879,13 @@ void TzqBarItem::SetName(const String& NewName) {
 TComponent* TzqBarItem::GetParentComponent() { return FCategory >= 0 ? FBarManager : nullptr; }
 
 void TzqBarItem::SetParentComponent(TComponent* Value) {
-  if (IsLoading()) return;
-  if (auto* manager = dynamic_cast<TzqBarManager*>(Value)) {
-    SetBarManager(manager);
-    BarManagerChanged();
-  }
+  if (IsLoading() || Value == nullptr) return;
+  // Only a bar manager can hold items; any other parent is the caller's
+  // mistake, said at once rather than leaving the item where it was.
+  auto* manager = dynamic_cast<TzqBarManager*>(Value);
+  if (manager == nullptr) throw EInvalidCast(u"Invalid class typecast");
+  SetBarManager(manager);
+  BarManagerChanged();
 }
 
 void TzqBarItem::Notification(TComponent* AComponent, TOperation Operation) {

@@ -568,6 +568,19 @@ TEST_F(BarItems, RegistryPairsItemClassesWithControlClasses) {
   EXPECT_EQ(before, registry->Count());
 }
 
+TEST_F(BarItems, ANewParentManagerTakesTheItemAndAnyOtherParentIsRefused) {
+  auto otherForm = std::make_unique<TForm>(nullptr);
+  auto* other = new TzqBarManager(otherForm.get());
+  EXPECT_THROW(Item->SetParentComponent(Form), EInvalidCast);
+  EXPECT_EQ(Manager, Item->BarManager());
+  EXPECT_LE(0, Manager->ItemList()->IndexOf(Item));
+  Item->SetParentComponent(other);
+  EXPECT_EQ(other, Item->BarManager());
+  EXPECT_GT(0, Manager->ItemList()->IndexOf(Item));
+  EXPECT_LE(0, other->ItemList()->IndexOf(Item));
+  delete Item;
+}
+
 TEST_F(BarItems, FreeingTheManagerFreesItsItems) {
   auto* other = new TzqBarManager(new TForm(nullptr));
   TzqBarItem* item = other->AddItem(TzqBarItem::StaticClass());
