@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "tests/platform/ShellTestUtil.h"
 #include "tests/ui/controlbase/ControlUnits.h"
 #include "tests/ui/editors/PublishedSettings.h"
+#include "ui/controls/cxEditRepositoryItems.h"
 #include "ui/controls/cxHyperLinkEdit.h"
 #include "ui/controls/cxMRUEdit.h"
 
@@ -220,6 +222,91 @@ TEST_F(cxHyperLinkMRUTest, ValidationPutsThePrefixIntoTheValueOnlyWithUpAlways) 
   other->SetFocus();
   Application->ProcessMessages();
   EXPECT_EQ(String(u"plain.org"), VarToStr(link->EditValue()));
+}
+
+// The own settings' handler and then the repository item's replace opening
+// the link; only with neither of them is the link opened.
+TEST_F(cxHyperLinkMRUTest, StartHandlersOfTheEditorAndItsItemReplaceOpening) {
+  shelltest::TStandInOpener opener;
+  TcxEditRepository repository(Form);
+  auto* item = static_cast<TcxEditRepositoryHyperLinkItem*>(
+      repository.CreateItem(TcxEditRepositoryHyperLinkItem::StaticClass()));
+  auto* link = NewLink(u"example.org");
+  link->SetRepositoryItem(item);
+  std::vector<std::string> heard;
+  link->Properties()->SetOnStartClick(TNotifyEvent([&](TObject* S) {
+    EXPECT_EQ(link, S);
+    heard.push_back("own");
+  }));
+  item->Properties()->SetOnStartClick(TNotifyEvent([&](TObject* S) {
+    EXPECT_EQ(link, S);
+    heard.push_back("item");
+  }));
+  link->SetFocus();
+  Application->ProcessMessages();
+  PressCtrlEnter();
+  EXPECT_EQ((std::vector<std::string>{"own", "item"}), heard);
+  link->Properties()->SetOnStartClick(TNotifyEvent());
+  PressCtrlEnter();
+  EXPECT_EQ((std::vector<std::string>{"own", "item", "item"}), heard);
+  // A new text, so that a link wrongly opened above, started earlier, shows
+  // as the first run.
+  item->Properties()->SetOnStartClick(TNotifyEvent());
+  link->SetText(u"example.net");
+  PressCtrlEnter();
+  const auto runs = opener.Runs(1);
+  ASSERT_EQ(1u, runs.size());
+  EXPECT_EQ(std::vector<std::string>{"http://example.net"}, runs.front());
+}
+
+// A grid paints link cells without an editor: underlined, in the link colour,
+// and in the cell's own text colour on a selected row.
+TEST_F(cxHyperLinkMRUTest, ACellWithoutAnEditorIsPaintedAsAnUnderlinedLink) {
+  TcxHyperLinkEdit* host = NewLink(u"");
+  TcxHyperLinkEditProperties props;
+  const TColor link = TColor(0x00C000), selected = TColor(0x0000C0);
+  props.SetLinkColor(link);
+  for (bool isSelected : {false, true}) {
+    SCOPED_TRACE(isSelected ? "selected" : "not selected");
+    std::unique_ptr<TcxCustomEditViewData> data(props.CreateViewData(host->Style(), true));
+    data->IsSelected = isSelected;
+    TcxHyperLinkEditViewInfo vi;
+    vi.Text = u"WWWWWW";
+    TBitmap bitmap(120, 21);
+    TcxCanvas canvas(bitmap.Canvas());
+    data->Calculate(&canvas, TRect{0, 0, 120, 21}, false, &vi);
+    vi.TextColor = selected;  // as a grid colours its selected row
+    vi.Paint(&canvas);
+    EXPECT_TRUE(canvas.Font()->Style().Contains(fsUnderline));
+    Integer linkPixels = 0, selectedPixels = 0;
+    for (Integer y = 0; y < 21; ++y)
+      for (Integer x = 0; x < 120; ++x) {
+        const TColor c = TColor(bitmap.Canvas()->Pixels(x, y));
+        linkPixels += c == link;
+        selectedPixels += c == selected;
+      }
+    EXPECT_GT(isSelected ? selectedPixels : linkPixels, 0);
+    EXPECT_EQ(0, isSelected ? linkPixels : selectedPixels);
+  }
+}
+
+// In a grid a single click opens the link: activating the cell must not
+// select its whole text first.
+TEST_F(cxHyperLinkMRUTest, SelectAllLeavesASingleClickLinkInPlaceAlone) {
+  for (bool inplace : {false, true})
+    for (bool singleClick : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << "in place " << inplace << ", single click " << singleClick);
+      auto* link = new TcxHyperLinkEdit(Form, inplace);
+      link->SetParent(Form);
+      link->SetBounds(8, 8, 200, 21);
+      link->SetText(u"example.org");
+      link->Properties()->SetSingleClick(singleClick);
+      Application->ProcessMessages();
+      link->SetSelStart(0);
+      link->SelectAll();
+      EXPECT_EQ(inplace && singleClick ? 0 : 11, link->SelLength());
+      delete link;
+    }
 }
 
 // ---- MRU ----
