@@ -737,13 +737,15 @@ void TzqBarControl::FillQuickCustomizePopup(TzqBarItemLinks* ALinks) {
   if (!controller || !ALinks || !FItemLinks) return;
   for (Integer i = 0; i < FItemLinks->AvailableItemCount(); ++i) {
     TzqBarItemLink* link = FItemLinks->AvailableItems(i);
+    // The merged MDI child's system menu is no link the user can hide.
     if (link->Control() && !link->Control()->IsCustomizable()) continue;
     TzqBarItemLink* entry =
         controller->AddInternalItem(ALinks, TzqBarQuickCustItem::StaticClass(), link->Caption(), TNotifyEvent());
     auto* item = entry ? dynamic_cast<TzqBarQuickCustItem*>(entry->Item()) : nullptr;
     if (!item) continue;
-    // The item carries the toolbar's link (a pointer does not fit the link's
-    // Integer Data, which stays the application's).
+    // Each entry has an item of its own that carries the toolbar's link (a
+    // pointer does not fit the link's Integer Data, which stays the
+    // application's); the items go with the popup.
     item->SetCarriedLink(link);
     if (TzqBarItem* source = link->Item()) {
       item->SetImageIndex(source->ImageIndex());
