@@ -702,10 +702,24 @@ void TNativeItems::Put(Integer index, const String& s) {
 
 TObject* TNativeItems::GetObject(Integer index) const {
   CheckIndex(index);
-  return FItems[size_t(index)].Object;
+  if (auto* list = dynamic_cast<TCustomListBox*>(FControl)) return list->GetItemData(index);
+  return StoredObject(index);
 }
 
 void TNativeItems::PutObject(Integer index, TObject* obj) {
+  CheckIndex(index);
+  if (auto* list = dynamic_cast<TCustomListBox*>(FControl))
+    list->SetItemData(index, obj);
+  else
+    StoreObject(index, obj);
+}
+
+TObject* TNativeItems::StoredObject(Integer index) const {
+  CheckIndex(index);
+  return FItems[size_t(index)].Object;
+}
+
+void TNativeItems::StoreObject(Integer index, TObject* obj) {
   CheckIndex(index);
   FItems[size_t(index)].Object = obj;
 }

@@ -209,6 +209,9 @@ class TNativeItems : public TStrings {
   void SetSorted(bool Value);
   // Gives every item to the control's new window.
   void Fill(HWND Wnd) const;
+  // The object kept with an item, past what its list box makes of it.
+  TObject* StoredObject(Integer index) const;
+  void StoreObject(Integer index, TObject* obj);
 
  protected:
   String Get(Integer index) const override;
@@ -310,6 +313,10 @@ class TCustomListBox : public TWinControl {
   virtual void DrawItem(Integer Index, const TRect& Rect, TOwnerDrawState State);
   virtual void CNDrawItem(TMessage& Message);
   virtual void CNMeasureItem(TMessage& Message);
+  // The object of an item (Items()->Objects): the one set for it, here.
+  virtual TObject* GetItemData(Integer Index) const { return FItems->StoredObject(Index); }
+  virtual void SetItemData(Integer Index, TObject* AData) { FItems->StoreObject(Index, AData); }
+  friend class TNativeItems;
 
  private:
   TListBoxStyle FStyle = lbStandard;

@@ -260,9 +260,11 @@ Integer TCustomzqBarControl::GetIconAreaSize() {
   return painter ? painter->GetIconAreaSize(this) : FIconAreaSize;
 }
 
-Integer TCustomzqBarControl::GetTextSize() {
+Integer TCustomzqBarControl::GetTextSize() { return GetPainter() ? TextSizeFor(BarCanvas()->Canvas()) : FTextSize; }
+
+Integer TCustomzqBarControl::TextSizeFor(TCanvas* ACanvas) {
   TzqBarPainter* painter = GetPainter();
-  return painter ? painter->GetDefaultTextSize(BarCanvas()->Canvas()) : FTextSize;
+  return painter && ACanvas ? painter->GetDefaultTextSize(ACanvas) : FTextSize;
 }
 
 Integer TCustomzqBarControl::GetItemTextSize(TzqBarItemControl* AControl) {
@@ -544,7 +546,7 @@ void TCustomzqBarControl::WMCommandEditItem(TMessage& Message) {
 void TCustomzqBarControl::CalcDrawingConsts() {
   TzqBarPainter* painter = GetPainter();
   if (!painter) return;
-  FTextSize = painter->GetDefaultTextSize(BarCanvas()->Canvas());
+  FTextSize = TextSizeFor(BarCanvas()->Canvas());
   FRatio = std::max(1.0, double(FTextSize) / GetNormalItemHeight());
   FMenuArrowHeight = std::max(FTextSize / 5, 4);
   FIconAreaSize = painter->GetIconAreaSize(this);

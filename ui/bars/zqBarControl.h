@@ -238,6 +238,9 @@ class TCustomzqBarControl : public TCustomControl,
   virtual Integer GetBorderSize();
   virtual Integer GetIconAreaSize();
   virtual Integer GetTextSize();
+  // The bar's text size for the font of ACanvas: an item with its own font
+  // measures its text the way its bar measures the bar's.
+  virtual Integer TextSizeFor(TCanvas* ACanvas);
   // The control's own text height, else the bar's.
   virtual Integer GetItemTextSize(TzqBarItemControl* AControl);
   // The font edit items write with.

@@ -575,9 +575,8 @@ void TzqBarItemControl::CalcStyleData() {
     TColor color = item->GetStyleValues().Color;
     if (color != clDefault) FBkBrush = CreateSolidBrush(ColorToRGB(color));
   }
-  TzqBarPainter* painter = GetPainter();
   TcxCanvas* canvas = CurrentCanvas();
-  FTextSize = painter && canvas ? painter->GetDefaultTextSize(canvas->Canvas()) : 0;
+  FTextSize = FParent && canvas ? FParent->TextSizeFor(canvas->Canvas()) : 0;
 }
 
 // ---- draw parameters and painting ----

@@ -434,11 +434,16 @@ TFont* TzqBarSubMenuControl::GetEditFont() {
   return TCustomzqBarControl::GetEditFont();
 }
 
+Integer TzqBarSubMenuControl::TextSizeFor(TCanvas* ACanvas) {
+  TzqBarPainter* painter = GetPainter();
+  return painter && ACanvas ? painter->SubMenuControlTextSize(ACanvas) : TextSize();
+}
+
 void TzqBarSubMenuControl::CalcDrawingConsts() {
   TzqBarPainter* painter = GetPainter();
   if (!painter) return;
   TCustomzqBarControl::CalcDrawingConsts();
-  FTextSize = painter->SubMenuControlTextSize(BarCanvas()->Canvas());
+  FTextSize = TextSizeFor(BarCanvas()->Canvas());
   FRatio = std::max(1.0, double(FTextSize) / GetNormalItemHeight());
   FIconAreaSize = painter->GetIconAreaSize(this);
   painter->SubMenuControlCalcDrawingConsts(BarCanvas(), FTextSize, FMenuArrowWidth, FMarkSize);

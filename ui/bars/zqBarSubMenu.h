@@ -135,6 +135,7 @@ class TzqBarSubMenuControl : public TCustomzqBarControl {
   Integer SideBarWidth() override;
   HBRUSH LightBrush() override { return FLightBrush ? FLightBrush : TCustomzqBarControl::LightBrush(); }
   void CalcDrawingConsts() override;
+  Integer TextSizeFor(TCanvas* ACanvas) override;
   void CalcItemsLayout() override;
   void CalcItemsRect() override;
   TRect CalcColumnItemRect(TzqBarItemLink* ALink, Integer ATop) override;

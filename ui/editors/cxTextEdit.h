@@ -692,6 +692,10 @@ class TcxCustomEditListBox : public TcxCustomInnerListBox {
   void SetOnSelectItem(const TNotifyEvent& Value) { FOnSelectItem = Value; }
 
  protected:
+  // Lines are placeholders whose texts come from GetItemText: none keeps an
+  // object, and one set for it is dropped.
+  TObject* GetItemData(Integer) const override { return nullptr; }
+  void SetItemData(Integer, TObject*) override {}
   void DrawItem(Integer Index, const TRect& Rect, TOwnerDrawState State) override;
   void CNMeasureItem(TMessage& Message) override;
   void MouseMove(TShiftState Shift, Integer X, Integer Y) override;

@@ -23,6 +23,7 @@
 #include "ui/bars/zqBarStandardPainter.h"
 #include "ui/bars/zqBarWinControls.h"
 #include "ui/bars/zqBarWindowItems.h"
+#include "ui/foundation/cxStyles.h"
 
 namespace {
 
@@ -457,6 +458,25 @@ TEST_F(SubMenus, LargeMenuItemsTakeDoubleRowsAndMoreWithDescriptions) {
       qvTest::SaveScreenToPng(*Drv, ScreenRectOf(menu->Handle()), {menu->Handle()}, "bars-menu-large-items.png");
     menu->Hide();
   }
+}
+
+// An item in its own font measures its text the way its menu does: in the
+// flat look a menu's rows are a pixel taller than a toolbar's text.
+TEST_F(SubMenus, AnItemInItsOwnFontMeasuresItsTextAsItsMenuDoes) {
+  Manager->SetStyle(bmsFlat);
+  TzqBarSubMenuControlItemLinks links(Manager);
+  TzqBarButton* open = Command(u"Open", &links);
+  TzqBarSubMenuControl* menu = Popup(&links, TPoint{200, 200});
+  TzqBarItemControl* control = links.VisibleItems(0)->Control();
+  TcxStyle style(nullptr);
+  style.SetFont(menu->BarCanvas()->Font());
+  style.SetAssignedValues(TcxStyleValues{svFont});
+  open->SetStyle(&style);
+  EXPECT_EQ(menu->TextSize(), control->TextSize());
+  EXPECT_EQ(menu->TextSize(), control->EffectiveTextSize());
+  EXPECT_EQ(menu->TextSize(), menu->GetTextSize());
+  open->SetStyle(nullptr);
+  menu->Hide();
 }
 
 TEST_F(SubMenus, AMenuOverThePictureOfMenusPaintsThroughABuffer) {

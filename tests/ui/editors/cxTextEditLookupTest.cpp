@@ -176,6 +176,17 @@ TEST_F(cxTextEditLookupTest, TheListBoxFollowsTheItemsWithNoRowHotBelowTheLast) 
   TcxCustomEditListBox* list = data->ActiveControl();
   ASSERT_NE(nullptr, list);
   EXPECT_EQ(3, list->Items()->Count());
+  // Its lines are placeholders: an object set for one is not kept, as it is
+  // by a plain list box.
+  TObject marker;
+  list->Items()->SetObjects(0, &marker);
+  list->Items()->InsertObject(1, String(), &marker);
+  EXPECT_EQ(nullptr, list->Items()->Objects(0));
+  EXPECT_EQ(nullptr, list->Items()->Objects(1));
+  list->Items()->Delete(1);
+  TListBox plain(nullptr);
+  plain.Items()->AddObject(u"x", &marker);
+  EXPECT_EQ(&marker, plain.Items()->Objects(0));
   data->PositionVisualArea(TRect{0, 0, 120, 100});
   Application->ProcessMessages();
   data->SelectListItem(2);
