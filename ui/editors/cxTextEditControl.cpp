@@ -459,7 +459,10 @@ void TcxCustomTextEdit::CutToClipboard() {
     String newText;
     Integer caret = 0;
     if (CanChangeSelText(String(), newText, caret)) inner->CallDefWndProc(WM_CUT, 0, 0);
-  } else {
+  } else if (!ActiveProperties()->ReadOnly()) {
+    // Not focused, the editor removes the selection itself, which no
+    // editing check guards: a read-only editor refuses the cut here as it
+    // does under the keyboard, or its shown text would be lost.
     inner->CopyToClipboard();
     SetSelText(String());
   }
@@ -475,7 +478,7 @@ void TcxCustomTextEdit::PasteFromClipboard() {
     String newText;
     Integer caret = 0;
     if (CanChangeSelText(text, newText, caret)) inner->CallDefWndProc(WM_PASTE, 0, 0);
-  } else {
+  } else if (!ActiveProperties()->ReadOnly()) {
     SetSelText(text);
   }
 }
@@ -649,6 +652,10 @@ void TcxCustomTextEdit::DoExit() {
   FFindSelection = false;
 }
 
+// The flag is cleared once the base has swallowed the Escape by any path
+// (its own handling or an OnKeyPress handler): that character never
+// reaches the inner edit, which otherwise clears it, and a flag left set
+// would silence the next Enter or Escape the user types.
 void TcxCustomTextEdit::KeyPress(Char& Key) {
   const bool escape = Key == 27;
   TcxCustomEdit::KeyPress(Key);
