@@ -587,6 +587,9 @@ void TcxCustomTextEdit::ContainerStyleChanged(TObject* Sender) {
   TcxCustomEdit::ContainerStyleChanged(Sender);
 }
 
+// The inner edit shows only inside the rectangle the children align in, so
+// it never paints over the pixels a cell or a native combo frame keeps; an
+// editor that draws its text itself shows none of it.
 TcxContainerInnerControlBounds TcxCustomTextEdit::GetChildControlVisibleBounds(const TRect& AVisibleBounds,
                                                                                TWinControl* AChild) {
   if (IsEditClass()) {
