@@ -228,6 +228,9 @@ void TcxCustomComboBoxListBox::HandleSize(TMessage& Message) {
   RepaintScrollBarsCorner();
 }
 
+// The whole frame is repainted (region 1) rather than the corner alone:
+// the frame is a few pixels wide and the corner's place depends on the
+// bars' sizes, which the list window knows best.
 void TcxCustomComboBoxListBox::RepaintScrollBarsCorner() {
   TcxCustomComboBox* combo = ComboBox();
   if (!combo || !combo->HasPopupWindow() || !HandleAllocated()) return;

@@ -1058,7 +1058,9 @@ void TcxCustomMaskEdit::CutToClipboard() {
     inner->CallDefWndProc(WM_CLEAR, 0, 0);
     return;
   }
-  if (Focused() && !DoEditing()) return;
+  // Not focused, no editing check runs on the way: a read-only editor
+  // keeps its text, as it does under the keyboard.
+  if (Focused() ? !DoEditing() : ActiveProperties()->ReadOnly()) return;
   inner->CopyToClipboard();
   if (FMode->PressDelete()) SendInternalChar(8);
 }
@@ -1069,6 +1071,7 @@ void TcxCustomMaskEdit::PasteFromClipboard() {
     TcxCustomTextEdit::PasteFromClipboard();
     return;
   }
+  if (!Focused() && ActiveProperties()->ReadOnly()) return;
   String text;
   if (!qvCtl::ClipboardText(text)) return;
   FMode->SetClipboardTextLength(Integer(text.size()));

@@ -459,7 +459,10 @@ void TcxCustomTextEdit::CutToClipboard() {
     String newText;
     Integer caret = 0;
     if (CanChangeSelText(String(), newText, caret)) inner->CallDefWndProc(WM_CUT, 0, 0);
-  } else {
+  } else if (!ActiveProperties()->ReadOnly()) {
+    // Not focused, the editor removes the selection itself, which no
+    // editing check guards: a read-only editor refuses the cut here as it
+    // does under the keyboard, or its shown text would be lost.
     inner->CopyToClipboard();
     SetSelText(String());
   }
@@ -475,7 +478,7 @@ void TcxCustomTextEdit::PasteFromClipboard() {
     String newText;
     Integer caret = 0;
     if (CanChangeSelText(text, newText, caret)) inner->CallDefWndProc(WM_PASTE, 0, 0);
-  } else {
+  } else if (!ActiveProperties()->ReadOnly()) {
     SetSelText(text);
   }
 }
@@ -584,6 +587,9 @@ void TcxCustomTextEdit::ContainerStyleChanged(TObject* Sender) {
   TcxCustomEdit::ContainerStyleChanged(Sender);
 }
 
+// The inner edit shows only inside the rectangle the children align in, so
+// it never paints over the pixels a cell or a native combo frame keeps; an
+// editor that draws its text itself shows none of it.
 TcxContainerInnerControlBounds TcxCustomTextEdit::GetChildControlVisibleBounds(const TRect& AVisibleBounds,
                                                                                TWinControl* AChild) {
   if (IsEditClass()) {
@@ -649,6 +655,10 @@ void TcxCustomTextEdit::DoExit() {
   FFindSelection = false;
 }
 
+// The flag is cleared once the base has swallowed the Escape by any path
+// (its own handling or an OnKeyPress handler): that character never
+// reaches the inner edit, which otherwise clears it, and a flag left set
+// would silence the next Enter or Escape the user types.
 void TcxCustomTextEdit::KeyPress(Char& Key) {
   const bool escape = Key == 27;
   TcxCustomEdit::KeyPress(Key);

@@ -746,3 +746,27 @@ TEST(cxStandardMaskTest, ValidTexts) {
 }
 
 }  // namespace
+
+namespace {
+
+// Also a caller's cut or paste while the focus is elsewhere.
+TEST_F(cxMaskEditTest, AReadOnlyMaskedEditorNeitherCutsNorPastes) {
+  TcxMaskEdit* edit = NewMasked(kPhoneMask);
+  edit->SetText(u"(123)456-7890");
+  const String before = edit->EditText();
+  edit->Properties()->SetReadOnly(true);
+  for (bool focused : {true, false}) {
+    if (focused)
+      Focus(edit);
+    else
+      Leave();
+    edit->SetSelection(1, 3);
+    qvCtl::SetClipboardText(u"999");
+    edit->PasteFromClipboard();
+    EXPECT_EQ(before, edit->EditText()) << focused;
+    edit->SetSelection(1, 3);
+    edit->CutToClipboard();
+    EXPECT_EQ(before, edit->EditText()) << focused;
+  }
+}
+}  // namespace

@@ -201,6 +201,16 @@ TEST_F(cxTextEditControlTest, AReadOnlyEditorCopiesButNeitherCutsNorPastesNorCle
   SendMessage(edit->Handle(), WM_CLEAR, 0, 0);
   Type(u"z");
   EXPECT_EQ(String(u"output"), edit->Text());
+  // Nor when a caller cuts or pastes while the focus is elsewhere.
+  Leave();
+  edit->SelectAll();
+  qvCtl::SetClipboardText(u"pasted");
+  edit->CutToClipboard();
+  EXPECT_EQ(String(u"output"), edit->Text());
+  ASSERT_TRUE(qvCtl::ClipboardText(clip));
+  EXPECT_EQ(String(u"pasted"), clip);
+  edit->PasteFromClipboard();
+  EXPECT_EQ(String(u"output"), edit->Text());
 }
 
 TEST_F(cxTextEditControlTest, CutCopyAndPasteThroughTheClipboard) {
@@ -254,6 +264,23 @@ TEST_F(cxTextEditControlTest, TabEnterAndEscapeReachTheEditWindowOnlyWhereItWoul
     delete edit;
     Application->ProcessMessages();
   }
+}
+
+// An Escape swallowed before the edit window ends the closed popup's
+// hold on the keys, so the next Enter is the user's own again.
+TEST_F(cxTextEditControlTest, AnEscapeSwallowedByOnKeyPressEndsTheClosedPopupsHold) {
+  TcxTextEdit* edit = NewEdit(10, 40);
+  edit->SetOnKeyPress([](TObject*, Char& AKey) {
+    if (AKey == 27) AKey = 0;
+  });
+  std::vector<Char> reached;
+  Inner(edit)->SetOnKeyPress([&](TObject*, Char& AKey) { reached.push_back(AKey); });
+  Focus(edit);
+  edit->SetIsPopupWindowJustClosed(true);
+  Key(VK_ESCAPE);
+  EXPECT_FALSE(edit->IsPopupWindowJustClosed());
+  Key(VK_RETURN);
+  EXPECT_EQ(std::vector<Char>{Char(13)}, reached);
 }
 
 TEST_F(cxTextEditControlTest, TheInnerEditSitsInTheClientAreaAndFollowsTheProperties) {
