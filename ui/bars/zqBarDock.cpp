@@ -841,9 +841,13 @@ void TzqDockControl::InsertBar(TzqBar* ABar, TObject* ABarControl, const TPoint&
   if (ABar->WholeRow()) n = true;
   r = std::max(0, std::min(r, n ? RowCount() : RowCount() - 1));
   if (r >= RowCount()) n = true;
+  // Only a whole-row toolbar that stands in the row keeps others out: a
+  // hidden one takes a row of its own again when it is shown.
   if (TzqDockRow* existing = GetRow(r))
-    for (Integer i = 0; i < existing->BarCount(); ++i)
-      if (existing->Bars(i) != ABar && existing->Bars(i)->WholeRow()) n = true;
+    for (Integer i = 0; i < existing->ColCount(); ++i)
+      if (auto* w = dynamic_cast<TzqBarControl*>(existing->GetCol(i)->BarControl());
+          w && w->Bar() && w->Bar() != ABar && w->Bar()->WholeRow())
+        n = true;
   TzqDockRow* row;
   TzqDockCol* col = nullptr;
   auto* control = dynamic_cast<TzqBarControl*>(ABarControl);
