@@ -884,11 +884,13 @@ void TzqDockControl::InsertBar(TzqBar* ABar, TObject* ABarControl, const TPoint&
   if (!loading && control) col->SetPos(TPoint{control->Left(), control->Top()});
 }
 
+// Takes the window or its column.
 void TzqDockControl::RemoveBar(TObject* ABarControl, bool ARealign) {
+  if (!ABarControl) return;
   for (Integer r = 0; r < RowCount(); ++r) {
     TzqDockRow* row = GetRow(r);
     for (Integer c = 0; c < row->ColCount(); ++c)
-      if (row->GetCol(c)->BarControl() == ABarControl) {
+      if (row->GetCol(c) == ABarControl || row->GetCol(c)->BarControl() == ABarControl) {
         row->DeleteCol(c);
         if (ARealign) RealignAndResize();
         return;

@@ -876,6 +876,19 @@ TEST_F(ToolbarWindow, AHiddenWholeRowToolbarLeavesItsRowOpen) {
   EXPECT_EQ(top->GetRow(1), other->DockRow());
 }
 
+// A dock lets a toolbar go by its window or by its column.
+TEST_F(ToolbarWindow, ADockRemovesAToolbarByItsWindowOrItsColumn) {
+  TzqDockControl* top = Manager->GetInternalDockControl(dsTop);
+  TzqBar* a = NewBar(u"A", dsTop, {{u"a1", 40, 20}}, 0);
+  TzqBar* b = NewBar(u"B", dsTop, {{u"b1", 40, 20}}, 0);
+  ASSERT_EQ(2, top->GetRow(0)->ColCount());
+  top->RemoveBar(Window(a)->DockCol(), true);
+  ASSERT_EQ(1, top->GetRow(0)->ColCount());
+  EXPECT_EQ(Window(b), top->GetRow(0)->GetCol(0)->BarControl());
+  top->RemoveBar(Window(b), true);
+  EXPECT_EQ(0, top->GetRow(0)->ColCount());
+}
+
 // The mark goes from the drawn window as soon as the toolbar drops it.
 TEST_F(ToolbarWindow, AFloatingToolbarsWindowLeadsThroughItsManagerToTheManagersForm) {
   TzqBar* bar = NewBar(u"Floating", dsNone, {{u"A", 40, 22}});
