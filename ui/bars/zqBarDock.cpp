@@ -841,9 +841,13 @@ void TzqDockControl::InsertBar(TzqBar* ABar, TObject* ABarControl, const TPoint&
   if (ABar->WholeRow()) n = true;
   r = std::max(0, std::min(r, n ? RowCount() : RowCount() - 1));
   if (r >= RowCount()) n = true;
+  // Only a whole-row toolbar that stands in the row keeps others out: a
+  // hidden one takes a row of its own again when it is shown.
   if (TzqDockRow* existing = GetRow(r))
-    for (Integer i = 0; i < existing->BarCount(); ++i)
-      if (existing->Bars(i) != ABar && existing->Bars(i)->WholeRow()) n = true;
+    for (Integer i = 0; i < existing->ColCount(); ++i)
+      if (auto* w = dynamic_cast<TzqBarControl*>(existing->GetCol(i)->BarControl());
+          w && w->Bar() && w->Bar() != ABar && w->Bar()->WholeRow())
+        n = true;
   TzqDockRow* row;
   TzqDockCol* col = nullptr;
   auto* control = dynamic_cast<TzqBarControl*>(ABarControl);
@@ -880,11 +884,13 @@ void TzqDockControl::InsertBar(TzqBar* ABar, TObject* ABarControl, const TPoint&
   if (!loading && control) col->SetPos(TPoint{control->Left(), control->Top()});
 }
 
+// Takes the window or its column.
 void TzqDockControl::RemoveBar(TObject* ABarControl, bool ARealign) {
+  if (!ABarControl) return;
   for (Integer r = 0; r < RowCount(); ++r) {
     TzqDockRow* row = GetRow(r);
     for (Integer c = 0; c < row->ColCount(); ++c)
-      if (row->GetCol(c)->BarControl() == ABarControl) {
+      if (row->GetCol(c) == ABarControl || row->GetCol(c)->BarControl() == ABarControl) {
         row->DeleteCol(c);
         if (ARealign) RealignAndResize();
         return;

@@ -850,6 +850,45 @@ TEST_F(ToolbarWindow, AShownToolbarFollowsItsOptionsAtOnce) {
   EXPECT_FALSE(Manager->IsUpdateLocked());
 }
 
+// A whole-row toolbar keeps others out of its row only while it stands there.
+TEST_F(ToolbarWindow, AHiddenWholeRowToolbarLeavesItsRowOpen) {
+  TzqDockControl* top = Manager->GetInternalDockControl(dsTop);
+  TzqBar* tools = NewBar(u"Tools", dsTop, {{u"t1", 40, 20}}, 0);
+  TzqBar* menu = NewBar(u"Menu", dsTop, {{u"m1", 40, 20}}, 1);
+  menu->SetWholeRow(true);
+  TzqBar* other = NewBar(u"Other", dsBottom, {{u"o1", 40, 20}}, 0);
+  menu->SetVisible(false);
+  // Hidden, the menu is given the first row, where it has no window.
+  menu->SetRow(0);
+  ASSERT_EQ(1, top->RowCount());
+  ASSERT_EQ(tools->DockRow(), menu->DockRow());
+  // Dropped on that row, a toolbar joins it.
+  TzqBarControl* w = Window(other);
+  Manager->GetInternalDockControl(dsBottom)->RemoveBar(w, true);
+  w->ChangeDock(dsTop, top);
+  top->InsertBar(other, w, top->ClientToScreen(TPoint{200, 3}), false, true);
+  EXPECT_EQ(1, top->RowCount());
+  EXPECT_EQ(tools->DockRow(), other->DockRow());
+  // Shown again, the menu takes a row of its own.
+  menu->SetVisible(true);
+  EXPECT_EQ(2, top->RowCount());
+  EXPECT_EQ(top->GetRow(0), menu->DockRow());
+  EXPECT_EQ(top->GetRow(1), other->DockRow());
+}
+
+// A dock lets a toolbar go by its window or by its column.
+TEST_F(ToolbarWindow, ADockRemovesAToolbarByItsWindowOrItsColumn) {
+  TzqDockControl* top = Manager->GetInternalDockControl(dsTop);
+  TzqBar* a = NewBar(u"A", dsTop, {{u"a1", 40, 20}}, 0);
+  TzqBar* b = NewBar(u"B", dsTop, {{u"b1", 40, 20}}, 0);
+  ASSERT_EQ(2, top->GetRow(0)->ColCount());
+  top->RemoveBar(Window(a)->DockCol(), true);
+  ASSERT_EQ(1, top->GetRow(0)->ColCount());
+  EXPECT_EQ(Window(b), top->GetRow(0)->GetCol(0)->BarControl());
+  top->RemoveBar(Window(b), true);
+  EXPECT_EQ(0, top->GetRow(0)->ColCount());
+}
+
 // The mark goes from the drawn window as soon as the toolbar drops it.
 TEST_F(ToolbarWindow, AFloatingToolbarsWindowLeadsThroughItsManagerToTheManagersForm) {
   TzqBar* bar = NewBar(u"Floating", dsNone, {{u"A", 40, 22}});
