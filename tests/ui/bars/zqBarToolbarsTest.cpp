@@ -149,7 +149,8 @@ TEST_F(BarToolbars, ARowKeepsItsColumnsAndGoesWhenEmptiedWithTheFlag) {
   // The window of a toolbar joining by code gets a column at its docked place.
   b->SetDockRow(nullptr);
   EXPECT_EQ(nullptr, b->DockRow());
-  first->AppendBarWindow(b);
+  // Through the toolbar, so that the row and the toolbar know each other.
+  b->SetDockRow(first);
   EXPECT_EQ(2, first->ColCount());
   EXPECT_FALSE(a->OneOnRow());
 }
