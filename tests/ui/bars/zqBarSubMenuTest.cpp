@@ -467,11 +467,13 @@ TEST_F(SubMenus, AnItemInItsOwnFontMeasuresItsTextAsItsMenuDoes) {
   TzqBarSubMenuControlItemLinks links(Manager);
   TzqBarButton* open = Command(u"Open", &links);
   TzqBarSubMenuControl* menu = Popup(&links, TPoint{200, 200});
-  TzqBarItemControl* control = links.VisibleItems(0)->Control();
   TcxStyle style(nullptr);
   style.SetFont(menu->BarCanvas()->Font());
   style.SetAssignedValues(TcxStyleValues{svFont});
   open->SetStyle(&style);
+  // A font from the style rebuilds the item's control: ask the new one.
+  TzqBarItemControl* control = links.VisibleItems(0)->Control();
+  ASSERT_NE(nullptr, control);
   EXPECT_EQ(menu->TextSize(), control->TextSize());
   EXPECT_EQ(menu->TextSize(), control->EffectiveTextSize());
   EXPECT_EQ(menu->TextSize(), menu->GetTextSize());
