@@ -55,6 +55,13 @@ class QuickPopup : public ConverterBarsTest {
     Application->ProcessMessages();
   }
   TzqBarPopupControl* Popup() { return W()->QuickPopup(); }
+  // Clicks the open popup's "Add or Remove Buttons" entry; gives its link.
+  TzqBarItemLink* ClickAddOrRemove() {
+    TzqBarItemLink* access = Popup()->InternalBar()->ItemLinks()->Items(1);
+    const TRect r = access->ItemRect();
+    ClickAt(Popup()->ClientToScreen(TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}));
+    return access;
+  }
   std::vector<String> PopupCaptions() {
     std::vector<String> r;
     TzqBarItemLinks* links = Popup()->InternalBar()->ItemLinks();
@@ -783,9 +790,7 @@ TEST_F(QuickPopup, AnEntryShowsTheShortCutAndLargeImageOfItsLink) {
   Application->ProcessMessages();
   ClickAt(MarkCentre());
   ASSERT_NE(nullptr, Popup());
-  TzqBarItemLink* access = Popup()->InternalBar()->ItemLinks()->Items(1);
-  const TRect r = access->ItemRect();
-  ClickAt(Popup()->ClientToScreen(TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}));
+  TzqBarItemLink* access = ClickAddOrRemove();
   auto* quick = dynamic_cast<TzqBarQuickAccessItem*>(access->Item());
   ASSERT_NE(nullptr, quick);
   TzqBarItemControl* entry = quick->ItemLinks()->Items(0)->Control();
@@ -804,9 +809,7 @@ TEST_F(QuickPopup, HelpOverItsMenuClosesTheMenuAndThePopup) {
   Application->ProcessMessages();
   ClickAt(MarkCentre());
   ASSERT_NE(nullptr, Popup());
-  TzqBarItemLink* access = Popup()->InternalBar()->ItemLinks()->Items(1);
-  const TRect r = access->ItemRect();
-  ClickAt(Popup()->ClientToScreen(TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}));
+  ClickAddOrRemove();
   auto* menu = dynamic_cast<TCustomzqBarControl*>(Popup()->ChildBar());
   ASSERT_NE(nullptr, menu);
   ASSERT_EQ(menu, zqBar::CurrentBarControl());
@@ -840,9 +843,7 @@ TEST_F(QuickPopup, ADockChangingSizeClosesAMenuButNotThePopupAndItsMenu) {
   Application->ProcessMessages();
   ClickAt(MarkCentre());
   ASSERT_NE(nullptr, Popup());
-  TzqBarItemLink* access = Popup()->InternalBar()->ItemLinks()->Items(1);
-  const TRect r = access->ItemRect();
-  ClickAt(Popup()->ClientToScreen(TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}));
+  ClickAddOrRemove();
   auto* menu = dynamic_cast<TCustomzqBarControl*>(Popup()->ChildBar());
   ASSERT_NE(nullptr, menu);
   ASSERT_EQ(menu, zqBar::CurrentBarControl());
@@ -895,9 +896,7 @@ TEST_F(QuickPopup, ItsInternalItemsGoWithIt) {
   for (int i = 0; i < 3; ++i) {
     ClickAt(MarkCentre());
     ASSERT_NE(nullptr, Popup());
-    TzqBarItemLink* access = Popup()->InternalBar()->ItemLinks()->Items(1);
-    const TRect r = access->ItemRect();
-    ClickAt(Popup()->ClientToScreen(TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}));
+    ClickAddOrRemove();
     ASSERT_NE(nullptr, Popup()->ChildBar());
     counts.push_back(controller->InternalItemCount());
     Drv->PressKey(VK_ESCAPE);
@@ -918,8 +917,7 @@ TEST_F(QuickPopup, OpeningThePopupAndItsMenuLeavesTheLayoutUnmodified) {
   ClickAt(MarkCentre());
   ASSERT_NE(nullptr, Popup());
   EXPECT_FALSE(Manager->Modified());
-  const TRect r = Popup()->InternalBar()->ItemLinks()->Items(1)->ItemRect();
-  ClickAt(Popup()->ClientToScreen(TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}));
+  ClickAddOrRemove();
   ASSERT_NE(nullptr, Popup()->ChildBar());
   EXPECT_FALSE(Manager->Modified());
   Drv->PressKey(VK_ESCAPE);

@@ -186,6 +186,18 @@ class SubMenus : public TBarsTest {
     Application->ProcessMessages();
     return menu;
   }
+  // A menu of 30 rows drawn by the painter, on a screen too short for them.
+  TzqBarSubMenuControl* ScrollingMenu(TzqBarSubMenuControlItemLinks& ALinks, TzqBarPainter& APainter) {
+    for (int i = 0; i < 30; ++i) ALinks.Add(Item<TzqBarButton>((String(u"Row ") + IntToStr(i)).c_str(), nullptr));
+    Drv->SetMonitors({TMonitorDesc{TRect{0, 0, 1024, 240}, TRect{0, 0, 1024, 240}, 96, true, u"short"}});
+    auto* menu = new TzqBarSubMenuControl(Manager);
+    menu->SetOwnPainter(&APainter);
+    menu->SetItemLinks(&ALinks);
+    menu->SetBounds(10, 10, 0, 0);
+    menu->Show();
+    Application->ProcessMessages();
+    return menu;
+  }
 
   THeadlessDriver* Drv = nullptr;
   TzqBarManager* Manager = nullptr;
@@ -646,15 +658,8 @@ TEST_F(SubMenus, ASubItemsMenuOpensBesideItsEntryByTheKindOfItsBar) {
 
 TEST_F(SubMenus, WithTheBaseLookTheUpBandCoversTheFirstShownRow) {
   TzqBarSubMenuControlItemLinks links(Manager);
-  for (int i = 0; i < 30; ++i) links.Add(Item<TzqBarButton>((String(u"Row ") + IntToStr(i)).c_str(), nullptr));
-  Drv->SetMonitors({TMonitorDesc{TRect{0, 0, 1024, 240}, TRect{0, 0, 1024, 240}, 96, true, u"short"}});
   TzqBarPainter base;
-  TzqBarSubMenuControl* menu = new TzqBarSubMenuControl(Manager);
-  menu->SetOwnPainter(&base);
-  menu->SetItemLinks(&links);
-  menu->SetBounds(10, 10, 0, 0);
-  menu->Show();
-  Application->ProcessMessages();
+  TzqBarSubMenuControl* menu = ScrollingMenu(links, base);
   EXPECT_EQ(0, menu->FirstShownIndex());
   EXPECT_TRUE(menu->CanScrollDown());
   Integer last = menu->LastShownIndex();
@@ -688,15 +693,8 @@ TEST_F(SubMenus, WithTheBaseLookTheUpBandCoversTheFirstShownRow) {
 // The tick that stops the scrolling lights up the row the cursor came to, before anything else runs.
 TEST_F(SubMenus, TheRowUnderTheCursorIsSelectedAsScrollingStops) {
   TzqBarSubMenuControlItemLinks links(Manager);
-  for (int i = 0; i < 30; ++i) links.Add(Item<TzqBarButton>((String(u"Row ") + IntToStr(i)).c_str(), nullptr));
-  Drv->SetMonitors({TMonitorDesc{TRect{0, 0, 1024, 240}, TRect{0, 0, 1024, 240}, 96, true, u"short"}});
   TzqBarPainter base;
-  TzqBarSubMenuControl* menu = new TzqBarSubMenuControl(Manager);
-  menu->SetOwnPainter(&base);
-  menu->SetItemLinks(&links);
-  menu->SetBounds(10, 10, 0, 0);
-  menu->Show();
-  Application->ProcessMessages();
+  TzqBarSubMenuControl* menu = ScrollingMenu(links, base);
   const TRect band = base.SubMenuControlGetScrollBandRect(menu, true);
   const TPoint p = menu->ClientToScreen(TPoint{band.Left + 20, (band.Top + band.Bottom) / 2});
   Drv->MoveMouse(p.X - 3, p.Y);
@@ -720,15 +718,8 @@ TEST_F(SubMenus, AScrolledMenuPaintsTheRowsItsBandsCover) {
     Integer SubMenuControlNormalItemHeight() override { return 30; }
   };
   TzqBarSubMenuControlItemLinks links(Manager);
-  for (int i = 0; i < 30; ++i) links.Add(Item<TzqBarButton>((String(u"Row ") + IntToStr(i)).c_str(), nullptr));
-  Drv->SetMonitors({TMonitorDesc{TRect{0, 0, 1024, 240}, TRect{0, 0, 1024, 240}, 96, true, u"short"}});
   TTallRowsPainter base;
-  TzqBarSubMenuControl* menu = new TzqBarSubMenuControl(Manager);
-  menu->SetOwnPainter(&base);
-  menu->SetItemLinks(&links);
-  menu->SetBounds(10, 10, 0, 0);
-  menu->Show();
-  Application->ProcessMessages();
+  TzqBarSubMenuControl* menu = ScrollingMenu(links, base);
   menu->SetTopIndex(3);
   ASSERT_TRUE(menu->CanScrollUp());
   ASSERT_TRUE(menu->CanScrollDown());
@@ -763,15 +754,8 @@ TEST_F(SubMenus, AScrolledMenuPaintsTheRowsItsBandsCover) {
 // The bottom band lies over the last row laid out: that row's recent group line shows, not the list's last one's.
 TEST_F(SubMenus, TheBottomBandsRecentLineStandsOnTheRowItCovers) {
   TzqBarSubMenuControlItemLinks links(Manager);
-  for (int i = 0; i < 30; ++i) links.Add(Item<TzqBarButton>((String(u"Row ") + IntToStr(i)).c_str(), nullptr));
-  Drv->SetMonitors({TMonitorDesc{TRect{0, 0, 1024, 240}, TRect{0, 0, 1024, 240}, 96, true, u"short"}});
   TzqBarStandardPainter painter;
-  TzqBarSubMenuControl* menu = new TzqBarSubMenuControl(Manager);
-  menu->SetOwnPainter(&painter);
-  menu->SetItemLinks(&links);
-  menu->SetBounds(10, 10, 0, 0);
-  menu->Show();
-  Application->ProcessMessages();
+  TzqBarSubMenuControl* menu = ScrollingMenu(links, painter);
   menu->SetTopIndex(3);
   ASSERT_TRUE(menu->CanScrollDown());
   const Integer covered = menu->LastShownIndex() + 1;
