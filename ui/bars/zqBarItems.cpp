@@ -516,7 +516,10 @@ bool TzqBarItem::HandleShortCut(TShortCut AShortCut) {
 }
 
 void TzqBarItem::RefreshControls() {
+  // What the item changed reaches the draw parameters before the parts are
+  // measured from them, and callers reading them afterwards see it too.
   ForEachControlledLink([](TzqBarItemLink*, TzqBarItemControl* c) {
+    c->FillDrawParams(true);
     c->RefreshParts();
     c->Repaint();
   });

@@ -51,6 +51,18 @@ TEST_F(ItemControls, PartsHitTestAndTheHotPart) {
   (void)bar;
 }
 
+// Refreshing an item's controls refills what the painter reads of the item,
+// not only the part rectangles.
+TEST_F(ItemControls, RefreshingTheControlsRefillsTheirDrawParameters) {
+  TzqBarButton* button = AddButton(u"Open");
+  ShowLinks(bkSubMenu);
+  TTestItemControl* c = ControlOf(0);
+  button->SetDescription(u"Opens a source file");
+  EXPECT_EQ(String(), c->DrawParams()->Description);
+  button->RefreshControls();
+  EXPECT_EQ(u"Opens a source file", c->DrawParams()->Description);
+}
+
 // A caption in the item's own larger font makes its control taller than the
 // bar's text; without a style font the bar's text size rules.
 TEST_F(ItemControls, ACaptionInALargerStyleFontIsMeasuredTaller) {

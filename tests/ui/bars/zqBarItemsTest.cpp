@@ -581,6 +581,24 @@ TEST_F(BarItems, ANewParentManagerTakesTheItemAndAnyOtherParentIsRefused) {
   delete Item;
 }
 
+// An item made in code finds its manager through its owner, else takes the
+// first live one; with no manager at all it is made without one.
+TEST_F(BarItems, AnItemWithoutAManagerOwnerTakesTheFirstManagerOrNone) {
+  delete Manager;
+  Manager = nullptr;
+  Item = nullptr;
+  ASSERT_EQ(0, ManagerCount());
+  std::unique_ptr<TzqBarItem> lone;
+  ASSERT_NO_THROW(lone = std::make_unique<TzqBarButton>(Form));
+  EXPECT_EQ(nullptr, lone->BarManager());
+  auto otherForm = std::make_unique<TForm>(nullptr);
+  auto* other = new TzqBarManager(otherForm.get());
+  auto* taken = new TzqBarButton(nullptr);
+  EXPECT_EQ(other, taken->BarManager());
+  EXPECT_LE(0, other->ItemList()->IndexOf(taken));
+  delete taken;
+}
+
 TEST_F(BarItems, FreeingTheManagerFreesItsItems) {
   auto* other = new TzqBarManager(new TForm(nullptr));
   TzqBarItem* item = other->AddItem(TzqBarItem::StaticClass());
