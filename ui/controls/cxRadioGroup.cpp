@@ -373,6 +373,10 @@ void TcxRadioButton::DrawCaption(TcxCanvas* ACanvas, bool ANative) {
     r.Right = FButtonRect.Left;
   AdjustTextRect(r, ANative);
   const Cardinal flags = GetCaptionTextFlags();
+  // No refresh of the canvas after a themed parent background: the canvas
+  // gets the item's DC fresh at each paint, and the parent paints into that
+  // DC between SaveDC and RestoreDC, so what the canvas selected is still
+  // selected.
   const bool isInner = dynamic_cast<IcxContainerInnerControl*>(this) != nullptr;
   const bool painterColour = painter->DefaultEditorTextColor(true) != clDefault;
   const bool enabledLook = painterColour || isInner || ANative || Enabled();

@@ -138,7 +138,7 @@ TEST_F(cxRadioButtonTest, TabbingIntoAnUncheckedButtonChecksItAndClicksOnce) {
   EXPECT_EQ(1, clicks);
 }
 
-TEST_F(cxRadioButtonTest, PopupMenuTakesOnlyMenusAndOpensAtTheTopLeftFromTheKeyboard) {
+TEST_F(cxRadioButtonTest, PopupMenuTakesOnlyMenusAndAnswersTheKeyboard) {
   auto* radio = NewRadio(10, u"Menu");
   auto* foreign = new TComponent(Form);
   radio->SetPopupMenu(foreign);
@@ -152,6 +152,17 @@ TEST_F(cxRadioButtonTest, PopupMenuTakesOnlyMenusAndOpensAtTheTopLeftFromTheKeyb
   Application->ProcessMessages();
   ASSERT_EQ(1u, menu->Shown.size());
   EXPECT_EQ(radio->ClientToScreen(TPoint{0, 0}), menu->Shown[0]);
+  // The menu's shortcuts work while the button has the focus.
+  auto* item = new TMenuItem(menu);
+  item->SetShortCut(ShortCut(u'K', {ssCtrl}));
+  Integer picked = 0;
+  item->SetOnClick(TNotifyEvent([&](TObject*) { ++picked; }));
+  menu->Items()->Add(item);
+  Drv->KeyDown(VK_CONTROL);
+  Drv->PressKey(u'K');
+  Drv->KeyUp(VK_CONTROL);
+  Application->ProcessMessages();
+  EXPECT_EQ(1, picked);
   delete menu;
   EXPECT_EQ(nullptr, radio->PopupMenu());
 }
