@@ -804,11 +804,32 @@ TEST_F(VerticalGridLayout, StylesResolveEventRowGridThenDefaults) {
   value = RowInfo(grid, Codec)->ValuesInfo()[0];
   EXPECT_EQ(value->GetSelectedTextColor(), cellText);
 
-  // Assign copies the styles, not the handlers
+  // Assign copies the seven styles, not the handlers
+  TcxStyle content(nullptr), background(nullptr), inactive(nullptr), selection(nullptr), header(nullptr);
+  styles->SetContent(&content);
+  styles->SetBackground(&background);
+  styles->SetInactive(&inactive);
+  styles->SetSelection(&selection);
+  styles->SetHeader(&header);
+  styles->SetIncSearch(&incSearch);
+  styles->SetOnGetHeaderStyle([](TObject*, TcxCustomRow*, TcxStyle*&) {});
+  styles->SetOnGetContentStyle([](TObject*, TcxCustomEditorRowProperties*, bool, Integer, TcxStyle*&) {});
   TcxVerticalGridStyles copy(nullptr);
   copy.Assign(styles);
+  EXPECT_EQ(copy.Content(), &content);
+  EXPECT_EQ(copy.Background(), &background);
+  EXPECT_EQ(copy.Inactive(), &inactive);
+  EXPECT_EQ(copy.Selection(), &selection);
   EXPECT_EQ(copy.Category(), &gridStyle);
+  EXPECT_EQ(copy.Header(), &header);
+  EXPECT_EQ(copy.IncSearch(), &incSearch);
   EXPECT_FALSE(bool(copy.OnGetCategoryStyle()));
+  EXPECT_FALSE(bool(copy.OnGetHeaderStyle()));
+  EXPECT_FALSE(bool(copy.OnGetContentStyle()));
+  for (Integer i = 0; i <= TcxVerticalGridStyles::vgs_IncSearch; ++i) copy.SetValue(i, nullptr);
+  styles->SetOnGetHeaderStyle(nullptr);
+  styles->SetOnGetContentStyle(nullptr);
+  for (Integer i = 0; i <= TcxVerticalGridStyles::vgs_IncSearch; ++i) styles->SetValue(i, nullptr);
   styles->SetOnGetCategoryStyle(nullptr);
   Video->Styles()->SetHeader(nullptr);
   styles->SetCategory(nullptr);
