@@ -790,6 +790,9 @@ void TcxCustomVerticalGrid::HandleDataChanged() {
 }
 
 void TcxCustomVerticalGrid::RemoveItemContainer(TcxCustomInplaceEditContainer* AContainer) {
+  // The editing control lays out again also for a cell of a multi-editor row:
+  // the cell's value info is freed with it, and only a new layout takes it
+  // out of the row's list of value infos.
   TcxExtEditingControl::RemoveItemContainer(AContainer);
 }
 

@@ -230,7 +230,9 @@ void TcxvgCellNavigator::CalcNextRow(bool AForward, Integer& ARowIndex, Integer&
   ARowIndex = index;
   const Integer count = row->GetEditContainerCount();
   if (count == 0) return;
-  // Backward into a multi-editor row starts at its last cell.
+  // Backward into a multi-editor row starts at its last cell, also when
+  // Shift+Tab leaves another multi-editor row: the walk back then visits the
+  // cells in the reverse order of the walk forward.
   Integer cell = AForward || count == 1 ? 0 : count - 1;
   while (cell >= 0 && cell < count && !row->GetEditContainer(cell)->IsFocusable()) cell += step;
   if (cell >= 0 && cell < count) ACellIndex = first * count + cell;

@@ -106,4 +106,76 @@ TEST_F(VerticalGridEditing, AValueCellIsCalculatedForItsRecordByItsContainer) {
   EXPECT_TRUE(calculating);
 }
 
+// The application opens, closes and cancels the focused row's editor through
+// the grid; OnEditing names the row and may refuse, OnEdited follows each
+// close, and without OptionsData.Editing no way opens an editor.
+TEST_F(VerticalGridEditing, TheGridOpensClosesAndCancelsTheFocusedRowsEditor) {
+  TcxVerticalGrid* grid = TextGrid();
+  std::vector<std::string> events;
+  auto name = [&](TcxCustomEditorRowProperties* P) {
+    return std::string(P == Codec->Properties() ? "codec" : P == Size->Properties() ? "size" : "other");
+  };
+  bool allow = true;
+  grid->SetOnEditing([&](TObject* Sender, TcxCustomEditorRowProperties* P, bool& Allow) {
+    EXPECT_EQ(Sender, grid);
+    EXPECT_TRUE(Allow);
+    events.push_back("editing " + name(P));
+    Allow = allow;
+  });
+  grid->SetOnEdited([&](TObject*, TcxCustomEditorRowProperties* P) { events.push_back("edited " + name(P)); });
+  auto typeInto = [&](const char16_t* AText) {
+    Drv->TypeText(AText);
+    Application->ProcessMessages();
+  };
+  grid->SetFocusedRow(Codec);
+  EXPECT_EQ(grid->InplaceEditor(), nullptr);
+  grid->ShowEdit();
+  ASSERT_TRUE(grid->IsEditing());
+  auto* edit = dynamic_cast<TcxCustomTextEdit*>(grid->InplaceEditor());
+  ASSERT_NE(edit, nullptr);
+  EXPECT_TRUE(edit->Focused());
+  typeInto(u"H.264");
+  grid->HideEdit();
+  EXPECT_FALSE(grid->IsEditing());
+  EXPECT_EQ(grid->InplaceEditor(), nullptr);
+  EXPECT_EQ(S(VarToStr(Codec->Properties()->Value())), "H.264");
+
+  grid->ShowEdit();
+  ASSERT_TRUE(grid->IsEditing());
+  typeInto(u"VP8");
+  grid->CancelEdit();
+  EXPECT_FALSE(grid->IsEditing());
+  EXPECT_EQ(S(VarToStr(Codec->Properties()->Value())), "H.264");
+
+  // a key opens the editor with that key typed into it
+  grid->SetFocusedRow(Size);
+  grid->ShowEditByKey(u'8');
+  ASSERT_TRUE(grid->IsEditing());
+  grid->HideEdit();
+  EXPECT_EQ(S(VarToStr(Size->Properties()->Value())), "8");
+  const TRect r = ValueRect(grid, Size);
+  grid->ShowEditByMouse((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2, TShiftState{ssLeft});
+  EXPECT_TRUE(grid->IsEditing());
+  grid->CancelEdit();
+
+  allow = false;
+  grid->ShowEdit();
+  EXPECT_FALSE(grid->IsEditing());
+  allow = true;
+  const std::vector<std::string> expected = {"editing codec", "edited codec", "editing codec",
+                                             "edited codec",  "editing size", "edited size",
+                                             "editing size",  "edited size",  "editing size"};
+  EXPECT_EQ(events, expected);
+
+  events.clear();
+  grid->OptionsData()->SetEditing(false);
+  grid->ShowEdit();
+  grid->ShowEditByKey(u'9');
+  grid->ShowEditByMouse((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2, TShiftState{ssLeft});
+  EXPECT_FALSE(grid->IsEditing());
+  EXPECT_TRUE(events.empty());
+  EXPECT_EQ(S(VarToStr(Size->Properties()->Value())), "8");
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
+}
+
 }  // namespace

@@ -210,6 +210,60 @@ TEST_F(VerticalGridHitTest, OnlyTheFirstBandSizesAndOnlyWithoutScaledBands) {
   EXPECT_FALSE(HitAt(grid, TPoint{first.Right, y})->HitAtBandSizing());
 }
 
+// A sizing drag leaves the value cells it crosses without hot tracking; a
+// row moves only from its caption in automatic drag mode; at design time the
+// grid takes the mouse on headers and sizing edges, never with Ctrl or Alt.
+TEST_F(VerticalGridHitTest, SizingMovingAndDesignTimeTakeOnlyTheirParts) {
+  TcxVerticalGrid* grid = SettingsGrid();
+  const TPoint caption = Middle(RowInfo(grid, Codec)->HeaderInfo()->CaptionsInfo()[0]->CaptionRect);
+  const TPoint value = Middle(RowInfo(grid, FrameSize)->ValuesRect());
+  const TPoint divider{ViewInfo(grid)->ClientRect().Left + ViewInfo(grid)->ViewHeaderWidth() + 1, caption.Y};
+  const TPoint empty{ViewInfo(grid)->ClientRect().Left + 20, ViewInfo(grid)->ClientRect().Bottom - 2};
+
+  const TPoint press = grid->ClientToScreen(divider);
+  Drv->MoveMouse(press.X, press.Y);
+  Drv->PressButton();
+  Application->ProcessMessages();
+  ASSERT_EQ(grid->Controller()->ResizeKind(), rkDivider);
+  TcxvgHitTest* hit = HitAt(grid, value);
+  EXPECT_TRUE(hit->HitAtValue());
+  EXPECT_EQ(hit->HitTestItem(), nullptr);
+  EXPECT_EQ(hit->HitCellIndex(), -1);
+  Drv->ReleaseButton();
+  Application->ProcessMessages();
+  ASSERT_EQ(grid->Controller()->ResizeKind(), rkNone);
+  EXPECT_EQ(HitAt(grid, value)->HitTestItem(), RowInfo(grid, FrameSize)->ValuesInfo()[0]);
+
+  EXPECT_FALSE(HitAt(grid, caption)->CanMoveRow());
+  grid->SetDragMode(dmAutomatic);
+  EXPECT_TRUE(HitAt(grid, caption)->CanMoveRow());
+  EXPECT_FALSE(HitAt(grid, value)->CanMoveRow());
+  EXPECT_FALSE(HitAt(grid, divider)->CanMoveRow());
+  Codec->Options()->SetMoving(false);
+  EXPECT_FALSE(HitAt(grid, caption)->CanMoveRow());
+  Codec->Options()->SetMoving(true);
+  grid->SetDragMode(dmManual);
+
+  struct TCase {
+    const char* Where;
+    TPoint P;
+    TShiftState Shift;
+    bool Takes;
+  };
+  const TCase cases[] = {
+      {"a caption", caption, {}, true},
+      {"a caption with Ctrl", caption, {ssCtrl}, false},
+      {"a caption with Alt", caption, {ssAlt}, false},
+      {"the divider", divider, {}, true},
+      {"a value", value, {}, false},
+      {"below the rows", empty, {}, false},
+  };
+  grid->SetDesigning(true);
+  for (const TCase& c : cases)
+    EXPECT_EQ(grid->Controller()->HitTest()->AllowDesignMouseEvents(c.P.X, c.P.Y, c.Shift), c.Takes) << c.Where;
+  grid->SetDesigning(false);
+}
+
 TEST_F(VerticalGridHitTest, TheRowDragCursorsAreLoaded) {
   for (TCursor id : {crcxVGridInsert, crcxVGridAddChild, crcxVGridAdd, crcxVGridHide, crcxVGridNoDrag}) {
     EXPECT_NE(Screen->Cursors(id), nullptr) << id;

@@ -157,6 +157,48 @@ TEST_F(VerticalGrid, GridLineColorAndAlwaysShowEditorFollowThePaintStyleUntilAss
   EXPECT_FALSE(behavior->AlwaysShowEditor());
 }
 
+// Options copied from another grid arrive whole, in one layout, with the
+// painter of the copied paint style.
+TEST_F(VerticalGrid, CopiedViewOptionsArriveWholeInOneLayout) {
+  BuildTree();
+  auto* other = new TcxVerticalGrid(Form);
+  TcxvgOptionsView* source = other->OptionsView();
+  source->SetRowHeaderMinWidth(60);
+  source->SetRowHeaderWidth(90);
+  source->SetValueMinWidth(30);
+  source->SetValueWidth(70);
+  source->SetRowHeight(30);
+  source->SetBandsInterval(5);
+  source->SetShowHeaders(false);
+  source->SetShowButtons(false);
+  source->SetGridLines(vglHorizontal);
+  source->SetGridLineColor(clRed);
+  source->SetAutoScaleBands(false);
+  source->SetCellEndEllipsis(true);
+  source->SetPaintStyle(psTarsil);
+  Grid->LayoutChanged();
+  const Integer layouts = CountLayouts([&] { Grid->OptionsView()->Assign(source); });
+  EXPECT_EQ(layouts, 1);
+  TcxvgOptionsView* view = Grid->OptionsView();
+  EXPECT_EQ(view->RowHeaderMinWidth(), 60);
+  EXPECT_EQ(view->RowHeaderWidth(), 90);
+  EXPECT_EQ(view->ValueMinWidth(), 30);
+  EXPECT_EQ(view->ValueWidth(), 70);
+  EXPECT_EQ(view->RowHeight(), 30);
+  EXPECT_EQ(view->BandsInterval(), 5);
+  EXPECT_FALSE(view->ShowHeaders());
+  EXPECT_FALSE(view->ShowButtons());
+  EXPECT_EQ(view->GridLines(), vglHorizontal);
+  EXPECT_EQ(view->GridLineColor(), clRed);
+  EXPECT_TRUE(view->IsGridLineColorAssigned());
+  EXPECT_FALSE(view->AutoScaleBands());
+  EXPECT_TRUE(view->CellEndEllipsis());
+  EXPECT_EQ(view->PaintStyle(), psTarsil);
+  EXPECT_NE(dynamic_cast<TcxStyle3DPainter*>(Grid->GetControlPainter()), nullptr);
+  auto* info = static_cast<TcxvgCustomViewInfo*>(Grid->ViewInfo());
+  EXPECT_GE(info->GetRowViewInfo(Codec)->RowRect().Height(), 30);
+}
+
 TEST_F(VerticalGrid, LooksUpRowsInTreeOrder) {
   BuildTree();
   Rate->SetName(u"Grid1Rate");

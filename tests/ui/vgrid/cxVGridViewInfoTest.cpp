@@ -6,6 +6,7 @@
 
 #include "core/ScopeGuard.h"
 #include "core/Variants.h"
+#include "framework/StdCtrls.h"
 #include "platform/ImageFiles.h"
 #include "tests/support/TestSupport.h"
 #include "tests/ui/vgrid/VerticalGridFixture.h"
@@ -803,14 +804,126 @@ TEST_F(VerticalGridLayout, StylesResolveEventRowGridThenDefaults) {
   value = RowInfo(grid, Codec)->ValuesInfo()[0];
   EXPECT_EQ(value->GetSelectedTextColor(), cellText);
 
-  // Assign copies the styles, not the handlers
+  // Assign copies the seven styles, not the handlers
+  TcxStyle content(nullptr), background(nullptr), inactive(nullptr), selection(nullptr), header(nullptr);
+  styles->SetContent(&content);
+  styles->SetBackground(&background);
+  styles->SetInactive(&inactive);
+  styles->SetSelection(&selection);
+  styles->SetHeader(&header);
+  styles->SetIncSearch(&incSearch);
+  styles->SetOnGetHeaderStyle([](TObject*, TcxCustomRow*, TcxStyle*&) {});
+  styles->SetOnGetContentStyle([](TObject*, TcxCustomEditorRowProperties*, bool, Integer, TcxStyle*&) {});
   TcxVerticalGridStyles copy(nullptr);
   copy.Assign(styles);
+  EXPECT_EQ(copy.Content(), &content);
+  EXPECT_EQ(copy.Background(), &background);
+  EXPECT_EQ(copy.Inactive(), &inactive);
+  EXPECT_EQ(copy.Selection(), &selection);
   EXPECT_EQ(copy.Category(), &gridStyle);
+  EXPECT_EQ(copy.Header(), &header);
+  EXPECT_EQ(copy.IncSearch(), &incSearch);
   EXPECT_FALSE(bool(copy.OnGetCategoryStyle()));
+  EXPECT_FALSE(bool(copy.OnGetHeaderStyle()));
+  EXPECT_FALSE(bool(copy.OnGetContentStyle()));
+  for (Integer i = 0; i <= TcxVerticalGridStyles::vgs_IncSearch; ++i) copy.SetValue(i, nullptr);
+  styles->SetOnGetHeaderStyle(nullptr);
+  styles->SetOnGetContentStyle(nullptr);
+  for (Integer i = 0; i <= TcxVerticalGridStyles::vgs_IncSearch; ++i) styles->SetValue(i, nullptr);
   styles->SetOnGetCategoryStyle(nullptr);
   Video->Styles()->SetHeader(nullptr);
   styles->SetCategory(nullptr);
+}
+
+// A value cell takes each value from the content handler's style, then the
+// row's Content, then the grid's Content; the focused row's header takes the
+// selection colours (inactive ones while the grid has no focus) with what the
+// header handler's style assigns laid over them.
+TEST_F(VerticalGridLayout, ContentAndSelectedHeaderStylesMergeValueByValue) {
+  TcxVerticalGrid* grid = SettingsGrid();
+  TcxVerticalGridStyles* styles = grid->Styles();
+  TcxStyle gridContent(nullptr), rowContent(nullptr), handler(nullptr);
+  gridContent.SetColor(clYellow);
+  gridContent.SetTextColor(clGreen);
+  rowContent.SetColor(clAqua);
+  handler.SetTextColor(clRed);
+  styles->SetContent(&gridContent);
+  Codec->Styles()->SetContent(&rowContent);
+  struct TCall {
+    TcxCustomEditorRowProperties* Properties;
+    bool Focused;
+    Integer Record;
+  };
+  std::vector<TCall> calls;
+  styles->SetOnGetContentStyle(
+      [&](TObject* Sender, TcxCustomEditorRowProperties* P, bool AFocused, Integer ARecord, TcxStyle*& AStyle) {
+        EXPECT_EQ(Sender, grid);
+        EXPECT_EQ(AStyle, nullptr);
+        calls.push_back({P, AFocused, ARecord});
+        if (P == Codec->Properties() && AFocused) AStyle = &handler;
+      });
+  struct TCase {
+    TcxEditorRow* Row;
+    bool Focused;
+    TColor Color, TextColor;
+  };
+  const TCase cases[] = {
+      {Codec, true, clAqua, clRed},
+      {Codec, false, clAqua, clGreen},
+      {FrameSize, true, clYellow, clGreen},
+  };
+  for (const TCase& c : cases) {
+    calls.clear();
+    const TcxViewParams params = styles->GetContentParams(c.Row->Properties(), c.Focused, 0);
+    EXPECT_EQ(params.Color, c.Color) << (c.Row == Codec) << c.Focused;
+    EXPECT_EQ(params.TextColor, c.TextColor) << (c.Row == Codec) << c.Focused;
+    EXPECT_EQ(params.Font, grid->Font());
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].Properties, c.Row->Properties());
+    EXPECT_EQ(calls[0].Focused, c.Focused);
+    EXPECT_EQ(calls[0].Record, 0);
+  }
+  // the focused value cell of the laid-out grid asks with its focus
+  grid->SetFocusedRow(Codec);
+  Relayout(grid);
+  EXPECT_EQ(RowInfo(grid, Codec)->ValuesInfo()[0]->GetEditViewParams().TextColor, clRed);
+  styles->SetOnGetContentStyle(nullptr);
+  Codec->Styles()->SetContent(nullptr);
+  styles->SetContent(nullptr);
+
+  TcxStyle selection(nullptr), inactive(nullptr), header(nullptr);
+  selection.SetColor(clNavy);
+  selection.SetTextColor(clWhite);
+  inactive.SetColor(clGray);
+  inactive.SetTextColor(clBlack);
+  header.SetTextColor(clFuchsia);
+  styles->SetSelection(&selection);
+  styles->SetInactive(&inactive);
+  styles->SetOnGetHeaderStyle([&](TObject*, TcxCustomRow* ARow, TcxStyle*& AStyle) {
+    if (ARow == Codec) AStyle = &header;
+  });
+  auto* button = new TButton(Form);
+  button->SetParent(Form);
+  button->SetBounds(8, 220, 60, 24);
+  button->SetFocus();
+  Application->ProcessMessages();
+  ASSERT_FALSE(grid->Focused());
+  TcxViewParams params = styles->GetSelectedHeaderParams(Codec);
+  EXPECT_EQ(params.Color, clGray);
+  EXPECT_EQ(params.TextColor, clFuchsia);
+  EXPECT_EQ(styles->GetSelectedHeaderParams(FrameSize).TextColor, clBlack);
+  grid->SetFocus();
+  Application->ProcessMessages();
+  params = styles->GetSelectedHeaderParams(Codec);
+  EXPECT_EQ(params.Color, clNavy);
+  EXPECT_EQ(params.TextColor, clFuchsia);
+  Relayout(grid);
+  EXPECT_EQ(RowInfo(grid, Codec)->HeaderInfo()->ViewParams().Color, clNavy);
+  EXPECT_EQ(RowInfo(grid, Codec)->HeaderInfo()->ViewParams().TextColor, clFuchsia);
+  EXPECT_NE(RowInfo(grid, FrameSize)->HeaderInfo()->ViewParams().Color, clNavy);
+  styles->SetOnGetHeaderStyle(nullptr);
+  styles->SetSelection(nullptr);
+  styles->SetInactive(nullptr);
 }
 
 // A form designer's selection: what it was told to select, and what it holds.
