@@ -97,7 +97,7 @@ void TcxCustomProgressBarViewInfo::PaintProgressBar(TcxCanvas* ACanvas) {
 
   // The bar's background.
   if (FPropTransparent)
-    BitBlt(dc, 0, 0, w, h, ACanvas->Handle(), BarRect.Left, BarRect.Top, SRCCOPY);
+    CopyUnderneath(ACanvas, c, BarRect);
   else
     BarFill(dc, TRect{0, 0, w, h}, BackgroundColor());
   if (NativeStyle && !IsInplace && !FPropTransparent)
@@ -385,7 +385,7 @@ void TcxCustomProgressBarViewInfo::PaintSkinned(TcxCanvas* ACanvas) {
   if (IsInplace || !AnimationControl)
     BarFill(dc, TRect{0, 0, w, h}, BackgroundColor());
   else
-    BitBlt(dc, 0, 0, w, h, ACanvas->Handle(), Bounds.Left, Bounds.Top, SRCCOPY);
+    CopyUnderneath(ACanvas, c, Bounds);
   const bool vertical = FOrientation == cxorVertical;
   const TRect bar = BarMoved(BarRect, -Bounds.Left, -Bounds.Top);
   const TRect border = Painter->ProgressBarBorderSize(vertical);
@@ -406,13 +406,28 @@ void TcxCustomProgressBarViewInfo::PaintSkinned(TcxCanvas* ACanvas) {
   const int saved = SaveDC(dc);
   IntersectClipRect(dc, chunkArea.Left, chunkArea.Top, chunkArea.Right, chunkArea.Bottom);
   if (!BarIsEmpty(chunk)) Painter->DrawProgressBarChunk(c, chunk, vertical);
-  if (FRealShowOverload) {
-    const TRect over = BarMoved(OverloadBarRect, -Bounds.Left, -Bounds.Top);
-    PatBlt(dc, over.Left, over.Top, over.Right - over.Left, over.Bottom - over.Top, DSTINVERT);
+  if (FRealShowOverload && !BarIsEmpty(chunk)) {
+    // The threshold is placed on the chunk area as the position is, so that only the chunk inverts.
+    TRect over = chunk;
+    const double threshold = (FOverloadValue - FMin) / GetMaxMinDiff();
+    if (vertical)
+      over.Bottom = chunkArea.Top + Integer(std::lround((1 - threshold) * (chunkArea.Bottom - chunkArea.Top)));
+    else
+      over.Left = chunkArea.Left + Integer(std::lround(threshold * (chunkArea.Right - chunkArea.Left)));
+    if (!BarIsEmpty(over)) PatBlt(dc, over.Left, over.Top, over.Right - over.Left, over.Bottom - over.Top, DSTINVERT);
   }
   RestoreDC(dc, saved);
   DrawText(c);
   BitBlt(ACanvas->Handle(), Bounds.Left, Bounds.Top, w, h, dc, 0, 0, SRCCOPY);
+}
+
+// What lies under R (control coordinates) into the composition bitmap ATarget: a stand-alone
+// bar paints its parent there, a cell takes the pixels its host drew on the canvas.
+void TcxCustomProgressBarViewInfo::CopyUnderneath(TcxCanvas* ACanvas, TcxCanvas* ATarget, const TRect& R) {
+  if (!IsInplace && AnimationControl && AnimationControl->Parent() && AnimationControl->HandleAllocated())
+    cxGraphics::PaintParentUnderControlAt(AnimationControl, ATarget, R, false, TPoint{R.Left, R.Top});
+  else
+    BitBlt(ATarget->Handle(), 0, 0, R.Right - R.Left, R.Bottom - R.Top, ACanvas->Handle(), R.Left, R.Top, SRCCOPY);
 }
 
 // ---- animation ----
