@@ -72,16 +72,26 @@ void TcxCustomProgressBarViewInfo::Paint(TcxCanvas* ACanvas) {
     FUsualBitmap->SetSize(std::max(0, BarRect.Right - BarRect.Left), std::max(0, BarRect.Bottom - BarRect.Top));
     ChangedBoundsBarRect = false;
   }
-  // A position change that moves no rectangle shows nothing new unless a caption tells it.
   if (!FUsualBitmap) return;
-  if (!ChangedBounds && !(AnimationControl && AnimationControl->DoubleBuffered()) && GetText().empty()) return;
+  // A position change that moves no rectangle shows nothing new unless a caption tells it: the
+  // bar is not composed again. The last composition is still copied, since the window may
+  // have been uncovered or erased since it was drawn.
+  const bool compose = ChangedBounds || (AnimationControl && AnimationControl->DoubleBuffered()) || !GetText().empty();
   if (UseSkins && Painter) {
-    PaintSkinned(ACanvas);
+    if (compose || !FPainterBitmap)
+      PaintSkinned(ACanvas);
+    else
+      BitBlt(ACanvas->Handle(), Bounds.Left, Bounds.Top, FPainterBitmap->Width(), FPainterBitmap->Height(),
+             FPainterBitmap->Canvas()->Handle(), 0, 0, SRCCOPY);
     return;
   }
   if (!NativeStyle && (!IsInplace || !FPropTransparent))
     cxEditUtils::DrawEditBackgroundWithButtons(ACanvas, this, true);
-  PaintProgressBar(ACanvas);
+  if (compose)
+    PaintProgressBar(ACanvas);
+  else
+    BitBlt(ACanvas->Handle(), BarRect.Left, BarRect.Top, FUsualBitmap->Width(), FUsualBitmap->Height(),
+           FUsualBitmap->Canvas()->Handle(), 0, 0, SRCCOPY);
 }
 
 void TcxCustomProgressBarViewInfo::PaintProgressBar(TcxCanvas* ACanvas) {
@@ -549,5 +559,7 @@ void TcxCustomProgressBarViewInfo::AnimationStep() {
       StartPause();
     }
   }
+  // The block moved: the next paint composes the bar again.
+  ChangedBounds = true;
   if (AnimationControl) AnimationControl->Invalidate();
 }

@@ -465,34 +465,54 @@ TEST_F(cxProgressBarTest, NativeBarsUseTheThemesPartsAndNoOverloadZone) {
   EXPECT_NE(background, px(b.Right - 1, b.Bottom - 4));
 }
 
-TEST_F(cxProgressBarTest, APositionChangeBelowAPixelDoesNotRepaint) {
+TEST_F(cxProgressBarTest, APositionChangeBelowAPixelIsNotComposedAgain) {
+  qvClock::Drive(true);
+  auto undrive = ScopeExit([] { qvClock::Drive(false); });
   TcxProgressBar* bar = NewBar(10, 10, 100, 20);
   bar->Properties()->SetShowText(false);
   bar->SetPosition(50);
   Refresh(bar);
   auto* vi = VI(bar);
-  const TColor marker = 0x00FF00;
+  const TColor marker = 0x00FF00, navy = 0x800000;
+  // Paints onto a marked canvas and reads the filled part and the first pixel of the bar.
   auto paintOnMarker = [&] {
     TBitmap bitmap(bar->Width(), bar->Height());
     bitmap.Canvas()->Brush()->SetColor(marker);
     bitmap.Canvas()->FillRect(TRect{0, 0, bar->Width(), bar->Height()});
     TcxCanvas canvas(bitmap.Canvas());
     vi->Paint(&canvas);
-    return bitmap.Canvas()->Pixels(vi->ProgressBarRect.Left + 2, vi->ProgressBarRect.Top + 2);
+    return std::make_pair(bitmap.Canvas()->Pixels(vi->ProgressBarRect.Left + 2, vi->ProgressBarRect.Top + 2),
+                          bitmap.Canvas()->Pixels(vi->BarRect.Left, vi->BarRect.Top));
   };
-  EXPECT_NE(marker, paintOnMarker());
-  // The position's own recalculation finds every rectangle where it was.
+  EXPECT_EQ(navy, paintOnMarker().first);
+  // The position's own recalculation finds every rectangle where it was: the last
+  // composition is copied as it stands (a pixel put into it shows).
   bar->SetPosition(50.3);
   EXPECT_FALSE(vi->ChangedBounds);
-  EXPECT_EQ(marker, paintOnMarker());
-  // A caption may change with the value, so a bar that shows one always paints.
+  vi->FUsualBitmap->Canvas()->SetPixels(0, 0, 0x0000FF);
+  EXPECT_EQ(std::make_pair(navy, TColor(0x0000FF)), paintOnMarker());
+  // So an uncovered window shows the bar, not its erased background.
+  InvalidateRect(bar->Handle(), nullptr, TRUE);
+  Application->ProcessMessages();
+  HDC dc = GetDC(bar->Handle());
+  EXPECT_EQ(COLORREF(navy), GetPixel(dc, vi->ProgressBarRect.Left + 2, vi->ProgressBarRect.Top + 2));
+  ReleaseDC(bar->Handle(), dc);
+  // A caption may change with the value, so a bar that shows one is composed each time.
   bar->Properties()->SetShowText(true);
   bar->SetPosition(50.4);
-  EXPECT_NE(marker, paintOnMarker());
+  vi->FUsualBitmap->Canvas()->SetPixels(0, 0, 0x0000FF);
+  EXPECT_NE(TColor(0x0000FF), paintOnMarker().second);
   bar->Properties()->SetShowText(false);
   bar->SetPosition(60);
   EXPECT_TRUE(vi->ChangedBounds);
-  EXPECT_NE(marker, paintOnMarker());
+  // An animation step moves the block: the bar is composed again.
+  bar->Properties()->SetBarStyle(cxbsAnimation);
+  Refresh(bar);
+  bar->SetPosition(60.2);
+  ASSERT_FALSE(vi->ChangedBounds);
+  ASSERT_TRUE(vi->IsAnimating());
+  vi->AnimationStep();
+  EXPECT_TRUE(vi->ChangedBounds);
 }
 
 // A skin that records the progress-bar elements it is asked to draw.
