@@ -63,6 +63,7 @@ Integer TcxCustomProgressBarViewInfo::LedStep() {
     const Integer size = horizontal ? FForegroundImage->Width() : FForegroundImage->Height();
     if (size > 0 && size < step) step = size;
   }
+  // At least one pixel of LED beside each 2-pixel gap, however thin the bar or its picture.
   return std::max(step, 3);
 }
 

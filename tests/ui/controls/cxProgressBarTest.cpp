@@ -830,6 +830,10 @@ TEST_F(cxProgressBarTest, ThePreparedPictureFollowsTheSettingsAndTheBackground) 
   p->EndUpdate();
   Refresh(bar);
   EXPECT_EQ(TColor(0x800000), at(3));
+  // A picture changed in place is prepared again too.
+  p->ForegroundImage()->Assign(picture(0x008000).get());
+  Refresh(bar);
+  EXPECT_EQ(TColor(0x008000), at(3));
   bar->Style()->SetColor(0x00FFFF);
   Refresh(bar);
   EXPECT_EQ(TColor(0x00FFFF), at(0));
