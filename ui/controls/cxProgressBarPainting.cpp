@@ -67,6 +67,8 @@ void TcxCustomProgressBarViewInfo::Offset(Integer DX, Integer DY) {
 
 // ---- painting ----
 
+// The composition bitmap is exactly BarRect, in BarRect's own coordinates: nothing of the
+// bar is drawn outside it, so it needs no margin around it.
 void TcxCustomProgressBarViewInfo::Paint(TcxCanvas* ACanvas) {
   if (ChangedBoundsBarRect) {
     FUsualBitmap->SetSize(std::max(0, BarRect.Right - BarRect.Left), std::max(0, BarRect.Bottom - BarRect.Top));
