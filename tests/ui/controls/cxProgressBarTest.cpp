@@ -400,6 +400,7 @@ HRESULT BarFakeParentBackground(HWND, HDC, const RECT*) { return S_OK; }
 
 TEST_F(cxProgressBarTest, NativeBarsUseTheThemesPartsAndNoOverloadZone) {
   gBarThemeDrawn.clear();
+  gBarChunkDrawn.clear();
   qvDynLib::RegisterBuiltinModule(
       u"uxtheme.dll", {{"OpenThemeData", 0, reinterpret_cast<void*>(&BarFakeOpen)},
                        {"CloseThemeData", 0, reinterpret_cast<void*>(&BarFakeClose)},
