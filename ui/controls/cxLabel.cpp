@@ -801,6 +801,8 @@ TcxCustomLabel::TcxCustomLabel(TComponent* AOwner, bool AIsInplace, const TEditC
         return refs;
       }()) {
   SetControlStyle(ControlStyle() - csCaptureMouse);
+  // The base construction chose the colour from its own answer to DefaultParentColor.
+  InitParentColor();
   SetBounds(Left(), Top(), 121, 21);
 }
 

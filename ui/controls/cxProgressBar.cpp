@@ -302,12 +302,18 @@ TBitmap* TcxCustomProgressBarProperties::ForegroundImage() {
   return FForegroundImage.get();
 }
 
+void TcxCustomProgressBarProperties::ForegroundImageChanged(TObject*) {
+  ++FForegroundImageVersion;
+  Changed();
+}
+
 void TcxCustomProgressBarProperties::SetForegroundImage(TBitmap* Value) {
   if (!Value)
     FForegroundImage.reset();
   else
     ForegroundImage()->Assign(Value);
   FChangedForegroundImage = true;
+  ++FForegroundImageVersion;
   Changed();
 }
 
@@ -410,10 +416,19 @@ void TcxCustomProgressBarProperties::SetSolidTextColor(bool Value) {
   Changed();
 }
 
+// Whether the component that owns these settings is being read from form data.
+bool TcxCustomProgressBarProperties::IsOwnerLoading() {
+  for (TPersistent* owner = GetOwner(); owner; owner = owner->GetOwner())
+    if (auto* component = dynamic_cast<TComponent*>(owner)) return component->ComponentState().Contains(csLoading);
+  return false;
+}
+
 void TcxCustomProgressBarProperties::SetText(const String& Value) {
   if (FText == Value) return;
   FText = Value;
-  if (!Value.empty()) FShowTextStyle = cxtsText;
+  // Form data holds the caption style before the text, and leaves out cxtsPercent: while
+  // reading, the style read (or its default) stands.
+  if (!Value.empty() && !IsOwnerLoading()) FShowTextStyle = cxtsText;
   Changed();
 }
 
@@ -426,7 +441,9 @@ void TcxCustomProgressBarProperties::SetTextOrientation(TcxProgressBarOrientatio
 void TcxCustomProgressBarProperties::SetTransparentImage(bool Value) {
   if (FTransparentImage == Value) return;
   FTransparentImage = Value;
+  // The prepared picture depends on it.
   FChangedForegroundImage = true;
+  ++FForegroundImageVersion;
   Changed();
 }
 
@@ -453,17 +470,23 @@ void TcxCustomProgressBar::InitializeProgressBar() {
   // A bar keeps the size it is given; it is not a line of text.
   SetAutoSize(false);
   SetBounds(Left(), Top(), 121, 21);
+  // The base construction chose the colour from its own answer to DefaultParentColor.
+  InitParentColor();
   ProgressViewInfo()->CanAnimate = !IsInplace();
   ProgressViewInfo()->AnimationControl = this;
 }
 
 double TcxCustomProgressBar::Position() const { return ProgressViewInfo()->FPosition; }
 
+// The edit value is set even when the position shown already equals the value: an edit
+// value outside the range shows clamped, and must not come back when the range widens.
 void TcxCustomProgressBar::SetPosition(double Value) {
-  if (Value == Position() && !VarIsNull(const_cast<TcxCustomProgressBar*>(this)->EditValue())) return;
   TcxCustomProgressBarProperties* properties = ActiveProperties();
-  properties->SetChangedPosition(true);
-  ProgressViewInfo()->PositionLaidOut = false;
+  const bool changed = Value != Position();
+  if (changed) {
+    properties->SetChangedPosition(true);
+    ProgressViewInfo()->PositionLaidOut = false;
+  }
   if (!ComponentState().Contains(csLoading) && properties->Max() > properties->Min())
     Value = std::min(std::max(Value, properties->Min()), properties->Max());
   SetEditValue(Variant(Value));

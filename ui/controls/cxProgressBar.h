@@ -135,6 +135,10 @@ class TcxCustomProgressBarProperties : public TcxCustomEditProperties {
   void SetTransparentImage(bool Value);
   bool ChangedForegroundImage() const { return FChangedForegroundImage; }
   void SetChangedForegroundImage(bool Value) { FChangedForegroundImage = Value; }
+  // Counts the changes of the picture and of its transparency: a view info whose prepared
+  // copy is of an older count prepares it again, though another bar sharing these settings
+  // cleared ChangedForegroundImage.
+  Cardinal ForegroundImageVersion() const { return FForegroundImageVersion; }
   bool ChangedPosition() const { return FChangedPosition; }
   void SetChangedPosition(bool Value) { FChangedPosition = Value; }
 
@@ -142,7 +146,8 @@ class TcxCustomProgressBarProperties : public TcxCustomEditProperties {
   TClass GetPropertiesValuesClass() override { return TcxProgressBarPropertiesValues::StaticClass(); }
 
  private:
-  void ForegroundImageChanged(TObject* Sender) { Changed(); }
+  void ForegroundImageChanged(TObject* Sender);
+  bool IsOwnerLoading();
 
   TcxProgressBarAnimationPath FAnimationPath = cxapCycle;
   Cardinal FAnimationRestartDelay = 0;
@@ -153,6 +158,7 @@ class TcxCustomProgressBarProperties : public TcxCustomEditProperties {
   bool FChangedPosition = false;
   TColor FEndColor = 0xFFFFFF;
   std::unique_ptr<TBitmap> FForegroundImage;
+  Cardinal FForegroundImageVersion = 0;
   bool FMarquee = false;
   TcxProgressBarOrientation FOrientation = cxorHorizontal;
   bool FShowText = true;
@@ -283,6 +289,7 @@ class TcxCustomProgressBarViewInfo : public TcxCustomTextEditViewInfo {
   bool FRealShowOverload = false;
   bool FRealShowPeak = false;
   bool FPropTransparent = false;
+  // Set from the start: a new view info has drawn nothing yet, so its first paint draws.
   bool ChangedBounds = true;
   bool ChangedBoundsBarRect = true;
   // Whether the current position change has been laid out once already.
@@ -294,6 +301,10 @@ class TcxCustomProgressBarViewInfo : public TcxCustomTextEditViewInfo {
   TRect AnimationBarRect{};
   TRect FocusRect{};
   bool HasForegroundImage = false;
+  // What the prepared foreground image was made from: the settings' picture count and the
+  // background colour it was flattened onto.
+  Cardinal PreparedImageVersion = 0;
+  TColor PreparedImageBackground = clNone;
   Integer BorderWidth = 0;
   // Whether the view info may animate (a stand-alone bar not designed).
   bool CanAnimate = false;
@@ -308,6 +319,7 @@ class TcxCustomProgressBarViewInfo : public TcxCustomTextEditViewInfo {
   void DrawBevel(TcxCanvas* ACanvas, const TRect& R);
   void DrawNativeChunk(HDC DC, const TRect& AProgress);
   void PaintSkinned(TcxCanvas* ACanvas);
+  void CopyUnderneath(TcxCanvas* ACanvas, TcxCanvas* ATarget, const TRect& R);
   void StartPause();
   void ResetAnimationBlock();
   Integer FilledEnd();

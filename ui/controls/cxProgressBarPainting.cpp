@@ -67,21 +67,33 @@ void TcxCustomProgressBarViewInfo::Offset(Integer DX, Integer DY) {
 
 // ---- painting ----
 
+// The composition bitmap is exactly BarRect, in BarRect's own coordinates: nothing of the
+// bar is drawn outside it, so it needs no margin around it.
 void TcxCustomProgressBarViewInfo::Paint(TcxCanvas* ACanvas) {
   if (ChangedBoundsBarRect) {
     FUsualBitmap->SetSize(std::max(0, BarRect.Right - BarRect.Left), std::max(0, BarRect.Bottom - BarRect.Top));
     ChangedBoundsBarRect = false;
   }
-  // A position change that moves no rectangle shows nothing new unless a caption tells it.
   if (!FUsualBitmap) return;
-  if (!ChangedBounds && !(AnimationControl && AnimationControl->DoubleBuffered()) && GetText().empty()) return;
+  // A position change that moves no rectangle shows nothing new unless a caption tells it: the
+  // bar is not composed again. The last composition is still copied, since the window may
+  // have been uncovered or erased since it was drawn.
+  const bool compose = ChangedBounds || (AnimationControl && AnimationControl->DoubleBuffered()) || !GetText().empty();
   if (UseSkins && Painter) {
-    PaintSkinned(ACanvas);
+    if (compose || !FPainterBitmap)
+      PaintSkinned(ACanvas);
+    else
+      BitBlt(ACanvas->Handle(), Bounds.Left, Bounds.Top, FPainterBitmap->Width(), FPainterBitmap->Height(),
+             FPainterBitmap->Canvas()->Handle(), 0, 0, SRCCOPY);
     return;
   }
   if (!NativeStyle && (!IsInplace || !FPropTransparent))
     cxEditUtils::DrawEditBackgroundWithButtons(ACanvas, this, true);
-  PaintProgressBar(ACanvas);
+  if (compose)
+    PaintProgressBar(ACanvas);
+  else
+    BitBlt(ACanvas->Handle(), BarRect.Left, BarRect.Top, FUsualBitmap->Width(), FUsualBitmap->Height(),
+           FUsualBitmap->Canvas()->Handle(), 0, 0, SRCCOPY);
 }
 
 void TcxCustomProgressBarViewInfo::PaintProgressBar(TcxCanvas* ACanvas) {
@@ -97,7 +109,7 @@ void TcxCustomProgressBarViewInfo::PaintProgressBar(TcxCanvas* ACanvas) {
 
   // The bar's background.
   if (FPropTransparent)
-    BitBlt(dc, 0, 0, w, h, ACanvas->Handle(), BarRect.Left, BarRect.Top, SRCCOPY);
+    CopyUnderneath(ACanvas, c, BarRect);
   else
     BarFill(dc, TRect{0, 0, w, h}, BackgroundColor());
   if (NativeStyle && !IsInplace && !FPropTransparent)
@@ -385,7 +397,7 @@ void TcxCustomProgressBarViewInfo::PaintSkinned(TcxCanvas* ACanvas) {
   if (IsInplace || !AnimationControl)
     BarFill(dc, TRect{0, 0, w, h}, BackgroundColor());
   else
-    BitBlt(dc, 0, 0, w, h, ACanvas->Handle(), Bounds.Left, Bounds.Top, SRCCOPY);
+    CopyUnderneath(ACanvas, c, Bounds);
   const bool vertical = FOrientation == cxorVertical;
   const TRect bar = BarMoved(BarRect, -Bounds.Left, -Bounds.Top);
   const TRect border = Painter->ProgressBarBorderSize(vertical);
@@ -406,13 +418,28 @@ void TcxCustomProgressBarViewInfo::PaintSkinned(TcxCanvas* ACanvas) {
   const int saved = SaveDC(dc);
   IntersectClipRect(dc, chunkArea.Left, chunkArea.Top, chunkArea.Right, chunkArea.Bottom);
   if (!BarIsEmpty(chunk)) Painter->DrawProgressBarChunk(c, chunk, vertical);
-  if (FRealShowOverload) {
-    const TRect over = BarMoved(OverloadBarRect, -Bounds.Left, -Bounds.Top);
-    PatBlt(dc, over.Left, over.Top, over.Right - over.Left, over.Bottom - over.Top, DSTINVERT);
+  if (FRealShowOverload && !BarIsEmpty(chunk)) {
+    // The threshold is placed on the chunk area as the position is, so that only the chunk inverts.
+    TRect over = chunk;
+    const double threshold = (FOverloadValue - FMin) / GetMaxMinDiff();
+    if (vertical)
+      over.Bottom = chunkArea.Top + Integer(std::lround((1 - threshold) * (chunkArea.Bottom - chunkArea.Top)));
+    else
+      over.Left = chunkArea.Left + Integer(std::lround(threshold * (chunkArea.Right - chunkArea.Left)));
+    if (!BarIsEmpty(over)) PatBlt(dc, over.Left, over.Top, over.Right - over.Left, over.Bottom - over.Top, DSTINVERT);
   }
   RestoreDC(dc, saved);
   DrawText(c);
   BitBlt(ACanvas->Handle(), Bounds.Left, Bounds.Top, w, h, dc, 0, 0, SRCCOPY);
+}
+
+// What lies under R (control coordinates) into the composition bitmap ATarget: a stand-alone
+// bar paints its parent there, a cell takes the pixels its host drew on the canvas.
+void TcxCustomProgressBarViewInfo::CopyUnderneath(TcxCanvas* ACanvas, TcxCanvas* ATarget, const TRect& R) {
+  if (!IsInplace && AnimationControl && AnimationControl->Parent() && AnimationControl->HandleAllocated())
+    cxGraphics::PaintParentUnderControlAt(AnimationControl, ATarget, R, false, TPoint{R.Left, R.Top});
+  else
+    BitBlt(ATarget->Handle(), 0, 0, R.Right - R.Left, R.Bottom - R.Top, ACanvas->Handle(), R.Left, R.Top, SRCCOPY);
 }
 
 // ---- animation ----
@@ -534,5 +561,7 @@ void TcxCustomProgressBarViewInfo::AnimationStep() {
       StartPause();
     }
   }
+  // The block moved: the next paint composes the bar again.
+  ChangedBounds = true;
   if (AnimationControl) AnimationControl->Invalidate();
 }

@@ -63,6 +63,7 @@ Integer TcxCustomProgressBarViewInfo::LedStep() {
     const Integer size = horizontal ? FForegroundImage->Width() : FForegroundImage->Height();
     if (size > 0 && size < step) step = size;
   }
+  // At least one pixel of LED beside each 2-pixel gap, however thin the bar or its picture.
   return std::max(step, 3);
 }
 
@@ -141,9 +142,15 @@ TRect PeakRect(TcxCustomProgressBarViewInfo& vi, const TRect& area, bool horizon
 
 // The foreground image is prepared again only when it changed; a transparent
 // one is flattened onto the background colour once here.
+// Settings shared by several bars, and a new background colour, prepare it again too.
 void PrepareForegroundImage(TcxCustomProgressBarProperties& properties, TcxCustomProgressBarViewInfo& vi) {
-  if (!properties.ChangedForegroundImage() && vi.FForegroundImage && !vi.FForegroundImage->Empty()) return;
+  const TColor background = ColorToRGB(vi.BackgroundColor());
+  const bool current = vi.PreparedImageVersion == properties.ForegroundImageVersion() &&
+                       (!properties.TransparentImage() || vi.PreparedImageBackground == background);
+  if (!properties.ChangedForegroundImage() && vi.FForegroundImage && !vi.FForegroundImage->Empty() && current) return;
   properties.SetChangedForegroundImage(false);
+  vi.PreparedImageVersion = properties.ForegroundImageVersion();
+  vi.PreparedImageBackground = background;
   if (!properties.HasForegroundImage() || properties.ForegroundImage()->Empty()) {
     vi.FForegroundImage.reset();
     return;

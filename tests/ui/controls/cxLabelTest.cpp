@@ -97,6 +97,9 @@ TEST_F(cxLabelTest, TheLabelPublishesItsSettingsAndEvents) {
               u"OnDblClick",   u"OnDragDrop",  u"OnDragOver",   u"OnEndDock",     u"OnEndDrag",    u"OnEnter",
               u"OnExit",       u"OnKeyDown",   u"OnKeyPress",   u"OnKeyUp",       u"OnMouseDown",  u"OnMouseEnter",
               u"OnMouseLeave", u"OnMouseMove", u"OnMouseUp",    u"OnStartDock",   u"OnStartDrag"});
+  // ParentColor is published as on by default, and a new label is so: a form leaving it out keeps it.
+  EXPECT_TRUE(label->ParentColor());
+  EXPECT_EQ(ColorToRGB(Form->Color()), ColorToRGB(label->Color()));
 }
 
 TEST_F(cxLabelTest, TheContentTurnsWithTheAngle) {

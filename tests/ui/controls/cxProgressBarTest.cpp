@@ -400,6 +400,7 @@ HRESULT BarFakeParentBackground(HWND, HDC, const RECT*) { return S_OK; }
 
 TEST_F(cxProgressBarTest, NativeBarsUseTheThemesPartsAndNoOverloadZone) {
   gBarThemeDrawn.clear();
+  gBarChunkDrawn.clear();
   qvDynLib::RegisterBuiltinModule(
       u"uxtheme.dll", {{"OpenThemeData", 0, reinterpret_cast<void*>(&BarFakeOpen)},
                        {"CloseThemeData", 0, reinterpret_cast<void*>(&BarFakeClose)},
@@ -465,34 +466,54 @@ TEST_F(cxProgressBarTest, NativeBarsUseTheThemesPartsAndNoOverloadZone) {
   EXPECT_NE(background, px(b.Right - 1, b.Bottom - 4));
 }
 
-TEST_F(cxProgressBarTest, APositionChangeBelowAPixelDoesNotRepaint) {
+TEST_F(cxProgressBarTest, APositionChangeBelowAPixelIsNotComposedAgain) {
+  qvClock::Drive(true);
+  auto undrive = ScopeExit([] { qvClock::Drive(false); });
   TcxProgressBar* bar = NewBar(10, 10, 100, 20);
   bar->Properties()->SetShowText(false);
   bar->SetPosition(50);
   Refresh(bar);
   auto* vi = VI(bar);
-  const TColor marker = 0x00FF00;
+  const TColor marker = 0x00FF00, navy = 0x800000;
+  // Paints onto a marked canvas and reads the filled part and the first pixel of the bar.
   auto paintOnMarker = [&] {
     TBitmap bitmap(bar->Width(), bar->Height());
     bitmap.Canvas()->Brush()->SetColor(marker);
     bitmap.Canvas()->FillRect(TRect{0, 0, bar->Width(), bar->Height()});
     TcxCanvas canvas(bitmap.Canvas());
     vi->Paint(&canvas);
-    return bitmap.Canvas()->Pixels(vi->ProgressBarRect.Left + 2, vi->ProgressBarRect.Top + 2);
+    return std::make_pair(bitmap.Canvas()->Pixels(vi->ProgressBarRect.Left + 2, vi->ProgressBarRect.Top + 2),
+                          bitmap.Canvas()->Pixels(vi->BarRect.Left, vi->BarRect.Top));
   };
-  EXPECT_NE(marker, paintOnMarker());
-  // The position's own recalculation finds every rectangle where it was.
+  EXPECT_EQ(navy, paintOnMarker().first);
+  // The position's own recalculation finds every rectangle where it was: the last
+  // composition is copied as it stands (a pixel put into it shows).
   bar->SetPosition(50.3);
   EXPECT_FALSE(vi->ChangedBounds);
-  EXPECT_EQ(marker, paintOnMarker());
-  // A caption may change with the value, so a bar that shows one always paints.
+  vi->FUsualBitmap->Canvas()->SetPixels(0, 0, 0x0000FF);
+  EXPECT_EQ(std::make_pair(navy, TColor(0x0000FF)), paintOnMarker());
+  // So an uncovered window shows the bar, not its erased background.
+  InvalidateRect(bar->Handle(), nullptr, TRUE);
+  Application->ProcessMessages();
+  HDC dc = GetDC(bar->Handle());
+  EXPECT_EQ(COLORREF(navy), GetPixel(dc, vi->ProgressBarRect.Left + 2, vi->ProgressBarRect.Top + 2));
+  ReleaseDC(bar->Handle(), dc);
+  // A caption may change with the value, so a bar that shows one is composed each time.
   bar->Properties()->SetShowText(true);
   bar->SetPosition(50.4);
-  EXPECT_NE(marker, paintOnMarker());
+  vi->FUsualBitmap->Canvas()->SetPixels(0, 0, 0x0000FF);
+  EXPECT_NE(TColor(0x0000FF), paintOnMarker().second);
   bar->Properties()->SetShowText(false);
   bar->SetPosition(60);
   EXPECT_TRUE(vi->ChangedBounds);
-  EXPECT_NE(marker, paintOnMarker());
+  // An animation step moves the block: the bar is composed again.
+  bar->Properties()->SetBarStyle(cxbsAnimation);
+  Refresh(bar);
+  bar->SetPosition(60.2);
+  ASSERT_FALSE(vi->ChangedBounds);
+  ASSERT_TRUE(vi->IsAnimating());
+  vi->AnimationStep();
+  EXPECT_TRUE(vi->ChangedBounds);
 }
 
 // A skin that records the progress-bar elements it is asked to draw.
@@ -565,11 +586,34 @@ TEST_F(cxProgressBarTest, ABarInAFormKeepsItsPublishedSettings) {
   written->SetPosition(150);
   written->SetTransparent(true);
   cxPublished::GiveSettings(written);
+  // A caption text kept beside another caption style; the percent style is the unstored default.
+  struct Caption {
+    const char16_t* Name;
+    TcxProgressBarTextStyle Style;
+  };
+  const Caption captions[] = {{u"ByPosition", cxtsPosition}, {u"ByPercent", cxtsPercent}};
+  for (const Caption& caption : captions) {
+    auto* bar = new TcxProgressBar(writeForm.get());
+    bar->SetParent(writeForm.get());
+    bar->SetName(caption.Name);
+    bar->Properties()->SetText(u"Encoding");
+    bar->Properties()->SetShowTextStyle(caption.Style);
+  }
   auto readForm = cxPublished::ReadBack(std::move(writeForm));
   auto* read = cxPublished::FindWithSettings<TcxProgressBar>(readForm.get(), u"Done");
   ASSERT_NE(nullptr, read);
   EXPECT_EQ(150, read->Position());
   EXPECT_TRUE(read->Transparent());
+  EXPECT_TRUE(read->ParentColor());
+  for (const Caption& caption : captions) {
+    auto* bar = dynamic_cast<TcxProgressBar*>(readForm->FindComponent(caption.Name));
+    ASSERT_NE(nullptr, bar);
+    EXPECT_EQ(String(u"Encoding"), bar->Properties()->Text());
+    EXPECT_EQ(caption.Style, bar->Properties()->ShowTextStyle()) << int(caption.Style);
+  }
+  // Set afterwards, a text turns the caption to it.
+  read->Properties()->SetText(u"Muxing");
+  EXPECT_EQ(cxtsText, read->Properties()->ShowTextStyle());
 }
 
 // A copy of the settings shows the same caption and moves at the same
@@ -673,6 +717,127 @@ TEST_F(cxProgressBarTest, AMarqueeBlockRevealsAPictureThatStaysInPlace) {
   const std::vector<TColor> first = row(55), second = row(58);
   EXPECT_EQ(first, second);
   EXPECT_NE(first[0], first[3]) << "the stripes show";
+}
+
+}  // namespace
+namespace {
+
+// A skin whose chunk is a plain colour and whose border draws nothing.
+class TBarFillingSkin : public TcxUltraFlatLookAndFeelPainter {
+ public:
+  void DrawProgressBarBorder(TcxCanvas*, TRect, bool) override {}
+  void DrawProgressBarChunk(TcxCanvas* ACanvas, TRect ARect, bool) override { ACanvas->FillRect(ARect, 0x00FF00); }
+  TRect ProgressBarBorderSize(bool) override { return TRect{2, 3, 2, 3}; }
+  String LookAndFeelName() override { return u"FillingBarSkin"; }
+  TcxLookAndFeelStyle LookAndFeelStyle() override { return lfsSkin; }
+};
+
+// Under a skin the overload zone is the chunk's part from the threshold to
+// the position, both placed on the chunk area: nothing beyond the chunk.
+TEST_F(cxProgressBarTest, ASkinInvertsOnlyTheOverloadedPartOfTheChunk) {
+  cxLookAndFeelPainters::PaintersManager()->Register(new TBarFillingSkin);
+  auto unregister = ScopeExit([] { cxLookAndFeelPainters::PaintersManager()->Unregister(u"FillingBarSkin"); });
+  auto* bar = new TcxProgressBar(Form);
+  bar->SetParent(Form);
+  bar->SetBounds(10, 10, 104, 24);
+  bar->Style()->LookAndFeel()->SetNativeStyle(false);
+  bar->Style()->LookAndFeel()->SetSkinName(u"FillingBarSkin");
+  bar->Properties()->SetShowText(false);
+  bar->Properties()->SetShowOverload(true);
+  bar->SetPosition(90);
+  Refresh(bar);
+  auto* vi = VI(bar);
+  ASSERT_TRUE(vi->UseSkins);
+  ASSERT_TRUE(vi->FRealShowOverload);
+  ASSERT_EQ(vi->Bounds, vi->BarRect);
+  TBitmap bitmap(bar->Width(), bar->Height());
+  TcxCanvas canvas(bitmap.Canvas());
+  vi->Paint(&canvas);
+  // The chunk area is 2..102: the chunk ends at 92, the threshold of 80 stands at 82.
+  auto at = [&](Integer X) { return bitmap.Canvas()->Pixels(X, 12); };
+  const TColor empty = at(97);
+  EXPECT_NE(TColor(0x00FF00), empty);
+  EXPECT_EQ(TColor(0x00FF00), at(81));
+  EXPECT_EQ(TColor(0xFF00FF), at(82));
+  EXPECT_EQ(TColor(0xFF00FF), at(91));
+  EXPECT_EQ(empty, at(92));
+  EXPECT_EQ(empty, at(93));
+  delete bar;
+}
+
+// A transparent bar shows its parent's painting, not its own colour, where
+// it is not filled; a new bar takes its parent's colour.
+TEST_F(cxProgressBarTest, ATransparentBarShowsItsParentUnderTheEmptyPart) {
+  Form->SetColor(0x00FF00);
+  auto* bar = new TcxProgressBar(Form);
+  EXPECT_TRUE(bar->ParentColor());
+  bar->SetParent(Form);
+  bar->SetBounds(10, 10, 104, 24);
+  bar->Properties()->SetShowText(false);
+  bar->SetPosition(50);
+  Application->ProcessMessages();
+  EXPECT_EQ(TColor(0x00FF00), ColorToRGB(bar->Color()));
+  bar->SetColor(0xFFFFFF);
+  bar->SetTransparent(true);
+  Application->ProcessMessages();
+  HDC dc = GetDC(bar->Handle());
+  const COLORREF filled = GetPixel(dc, 20, 12), empty = GetPixel(dc, 90, 12);
+  ReleaseDC(bar->Handle(), dc);
+  EXPECT_EQ(COLORREF(0x800000), filled);
+  EXPECT_EQ(COLORREF(0x00FF00), empty);
+}
+
+// Setting the position over an edit value that shows clamped replaces the
+// value: a wider range later does not bring the old value back.
+TEST_F(cxProgressBarTest, APositionSetOverAClampedValueReplacesIt) {
+  TcxProgressBar* bar = NewBar(10, 10, 100, 20);
+  bar->SetEditValue(Variant(150.0));
+  ASSERT_EQ(100, bar->Position());
+  bar->SetPosition(100);
+  EXPECT_EQ(100, bar->EditValue().AsDouble());
+  bar->Properties()->SetMax(200);
+  EXPECT_EQ(100, bar->Position());
+}
+
+// The prepared picture follows the settings though another bar sharing them
+// took the change flag, and it is flattened again onto a new background.
+TEST_F(cxProgressBarTest, ThePreparedPictureFollowsTheSettingsAndTheBackground) {
+  TcxProgressBar* bar = NewBar(10, 10, 100, 20);
+  TcxProgressBarProperties* p = bar->Properties();
+  p->SetShowText(false);
+  p->SetBarStyle(cxbsBitmap);
+  bar->SetPosition(100);
+  // The bottom-left pixel's colour is the transparent one.
+  auto picture = [](TColor AMark) {
+    auto image = std::make_unique<TBitmap>(4, 4);
+    for (Integer y = 0; y < 4; ++y)
+      for (Integer x = 0; x < 4; ++x) image->Canvas()->SetPixels(x, y, x == 3 ? AMark : TColor(0x00A0A0));
+    return image;
+  };
+  p->SetForegroundImage(picture(0x000080).get());
+  Refresh(bar);
+  auto* vi = VI(bar);
+  TBitmap bitmap(bar->Width(), bar->Height());
+  TcxCanvas canvas(bitmap.Canvas());
+  auto at = [&](Integer X) {
+    vi->ChangedBounds = true;
+    vi->Paint(&canvas);
+    return bitmap.Canvas()->Pixels(Origin.X + X, Origin.Y + 5);
+  };
+  EXPECT_EQ(TColor(0x000080), at(3));
+  p->BeginUpdate();
+  p->SetForegroundImage(picture(0x800000).get());
+  p->SetChangedForegroundImage(false);
+  p->EndUpdate();
+  Refresh(bar);
+  EXPECT_EQ(TColor(0x800000), at(3));
+  // A picture changed in place is prepared again too.
+  p->ForegroundImage()->Assign(picture(0x008000).get());
+  Refresh(bar);
+  EXPECT_EQ(TColor(0x008000), at(3));
+  bar->Style()->SetColor(0x00FFFF);
+  Refresh(bar);
+  EXPECT_EQ(TColor(0x00FFFF), at(0));
 }
 
 }  // namespace
