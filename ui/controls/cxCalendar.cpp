@@ -275,7 +275,19 @@ Integer TcxCustomCalendar::ListedButtonCount() {
 }
 
 bool TcxCustomCalendar::IsOffice11Style() {
-  return LookAndFeel()->Kind() == lfOffice11 && !LookAndFeel()->SkinPainter();
+  // The style the calendar is drawn in: an Office11 kind under a visual
+  // style or a skin draws neither its insets nor its header.
+  return !FSkinPainter && LookAndFeel()->ActiveStyle() == lfsOffice11;
+}
+
+bool TcxCustomCalendar::IsSkinned() { return FSkinPainter || LookAndFeel()->ActiveStyle() == lfsSkin; }
+
+void TcxCustomCalendar::LookAndFeelChanged(TcxLookAndFeel* Sender, TcxLookAndFeelValues AChangedValues) {
+  TcxControl::LookAndFeelChanged(Sender, AChangedValues);
+  // The Office11 style changes the header's height and insets; any style
+  // changes the picture.
+  CalculateLayout();
+  Invalidate();
 }
 
 TcxCustomLookAndFeelPainter* TcxCustomCalendar::GetPainter() {
@@ -896,7 +908,7 @@ void TcxCustomCalendar::PaintDateCaption(TcxCanvas* ACanvas, TcxCustomLookAndFee
 
 void TcxCustomCalendar::PaintHeader(TcxCanvas* ACanvas, TcxCustomLookAndFeelPainter* APainter) {
   const TRect header = FViewInfo.HeaderRegion;
-  const bool skinned = FSkinPainter != nullptr;
+  const bool skinned = IsSkinned();
   const HTHEME native = skinned ? nullptr : NativeHeaderTheme();
   const TColor headerColor = APainter->DefaultDateNavigatorHeaderColor();
   if (skinned) {

@@ -22,6 +22,7 @@
 #include "ui/foundation/cxClasses.h"
 #include "ui/controlbase/cxControlsControl.h"
 #include "ui/foundation/cxGraphics.h"
+#include "ui/skins/cxLookAndFeelPainters.h"
 #include "ui/skins/cxLookAndFeels.h"
 
 namespace {
@@ -422,6 +423,68 @@ TEST_F(cxCalendarTest, UnderANativeLookAndFeelTheHeaderIsTheVisualStylesHeaderIt
   calendar->Repaint();
   Application->ProcessMessages();
   EXPECT_TRUE(CalendarHeaderThemeCalls(fake).empty());
+}
+
+// The look-and-feel's style, not its kind, shapes the header: an Office11
+// kind drawn under a visual style keeps the plain header, and a change of
+// style lays the calendar out again at once.
+TEST_F(cxCalendarTest, TheHeaderFollowsTheLookAndFeelsStyle) {
+  TUxThemeFake fake;
+  TcxCustomCalendar* calendar = NewCalendar();
+  TcxCanvas* canvas = calendar->Canvas();
+  canvas->Font()->Assign(calendar->Font());
+  const Integer textHeight = canvas->TextHeight(u"0");
+  ASSERT_EQ(textHeight + 5, calendar->HeaderHeight());
+  const Integer plainHeight = calendar->Height();
+  calendar->LookAndFeel()->SetKind(lfOffice11);
+  calendar->LookAndFeel()->SetNativeStyle(false);
+  EXPECT_EQ(textHeight + 4, calendar->HeaderHeight());
+  EXPECT_EQ(plainHeight + 1, calendar->Height()) << "one less in the header, two more above it";
+  EXPECT_EQ(2, calendar->ViewInfo().HeaderRegion.Top);
+  calendar->LookAndFeel()->SetNativeStyle(true);
+  EXPECT_EQ(textHeight + 5, calendar->HeaderHeight());
+  EXPECT_EQ(plainHeight, calendar->Height());
+  EXPECT_EQ(0, calendar->ViewInfo().HeaderRegion.Top);
+}
+
+// A skin named on the calendar's own look-and-feel draws its header element.
+class TCalendarHeaderSkin : public TcxStandardLookAndFeelPainter {
+ public:
+  String LookAndFeelName() override { return u"CalendarHeaderSkin"; }
+  TcxLookAndFeelStyle LookAndFeelStyle() override { return lfsSkin; }
+  void DrawHeader(TcxCanvas*, const TRect& ABounds, const TRect&, TcxNeighbors, TcxBorders ABorders, TcxButtonState,
+                  TAlignment, TcxAlignmentVert, bool, bool, const String&, TFont*, TColor, TColor,
+                  const TcxDrawBackgroundEvent&, bool, bool) override {
+    Headers->push_back({ABounds, ABorders});
+  }
+  std::vector<std::pair<TRect, TcxBorders>>* Headers = nullptr;
+};
+
+TEST_F(cxCalendarTest, ASkinnedLookAndFeelDrawsTheHeaderAsTheSkinsHeader) {
+  std::vector<std::pair<TRect, TcxBorders>> headers;
+  auto* skin = new TCalendarHeaderSkin;
+  skin->Headers = &headers;
+  // The painters' manager owns the skin from here on.
+  cxLookAndFeelPainters::PaintersManager()->Register(skin);
+  auto unregister = ScopeExit([] { cxLookAndFeelPainters::PaintersManager()->Unregister(u"CalendarHeaderSkin"); });
+  TcxCustomCalendar* dateCalendar = NewCalendar();
+  TcxCustomCalendar* dateTimeCalendar = NewCalendar(ckDateTime);
+  dateTimeCalendar->SetLeft(dateCalendar->Left() + dateCalendar->Width() + 4);
+  for (TcxCustomCalendar* calendar : {dateCalendar, dateTimeCalendar}) {
+    calendar->LookAndFeel()->SetNativeStyle(false);
+    calendar->LookAndFeel()->SetSkinName(u"CalendarHeaderSkin");
+  }
+  Application->ProcessMessages();
+  const auto drawn = [&](TcxCustomCalendar* ACalendar) {
+    for (const auto& h : headers)
+      if (h.first == ACalendar->ViewInfo().HeaderRegion) return h.second;
+    ADD_FAILURE() << "no skin header at the header region";
+    return TcxBorders{};
+  };
+  EXPECT_EQ(TcxBorders{bBottom}, drawn(dateCalendar));
+  EXPECT_EQ(cxBordersAll, drawn(dateTimeCalendar));
+  for (TcxCustomCalendar* calendar : {dateCalendar, dateTimeCalendar}) calendar->LookAndFeel()->SetSkinName(u"");
+  Application->ProcessMessages();
 }
 
 struct TDateTimeTypedCase {
