@@ -721,6 +721,47 @@ TEST_F(cxCalendarTest, TheDropDownTakesAClickedDayTodayAndClear) {
   EXPECT_FALSE(edit->DroppedDown());
 }
 
+// Enter takes the selected day, F4 and Escape leave the editor's; Escape
+// first closes a month list of months only; Tab takes the day when the
+// editor posts on Tab.
+TEST_F(cxCalendarTest, TheDropDownsKeysTakeOrLeaveTheSelectedDay) {
+  TcxDateEdit* edit = NewDateEdit();
+  const TDateTime time = 10.0 / 24;
+  edit->SetDate(EncodeDate(2024, 5, 1) + time);
+  DropDown(edit);
+  Key(VK_RIGHT);
+  Key(VK_RETURN);
+  EXPECT_FALSE(edit->DroppedDown());
+  EXPECT_NEAR(EncodeDate(2024, 5, 2) + time, edit->Date(), 1e-9);
+
+  DropDown(edit);
+  Key(VK_RIGHT);
+  Key(VK_F4);
+  EXPECT_FALSE(edit->DroppedDown());
+  EXPECT_NEAR(EncodeDate(2024, 5, 2) + time, edit->Date(), 1e-9);
+
+  edit->Properties()->SetYearsInMonthList(false);
+  TcxPopupCalendar* calendar = DropDown(edit);
+  ClickAt(calendar, Centre(calendar->ViewInfo().MonthRegion));
+  ASSERT_TRUE(calendar->MonthListBox()->IsVisible());
+  Key(VK_RETURN);
+  EXPECT_TRUE(edit->DroppedDown()) << "Enter picks nothing while the month list shows";
+  Key(VK_ESCAPE);
+  EXPECT_FALSE(calendar->MonthListBox()->IsVisible());
+  EXPECT_TRUE(edit->DroppedDown());
+  Key(VK_RIGHT);
+  Key(VK_ESCAPE);
+  EXPECT_FALSE(edit->DroppedDown());
+  EXPECT_NEAR(EncodeDate(2024, 5, 2) + time, edit->Date(), 1e-9);
+
+  edit->Properties()->SetPostPopupValueOnTab(true);
+  DropDown(edit);
+  Key(VK_RIGHT);
+  Key(VK_TAB);
+  EXPECT_FALSE(edit->DroppedDown());
+  EXPECT_NEAR(EncodeDate(2024, 5, 3) + time, edit->Date(), 1e-9);
+}
+
 TEST_F(cxCalendarTest, DraggingOutOfTheDropDownReturnsToTheEditorsDate) {
   // A press on a day selects it; a drag out of the calendar gives the
   // selection back: the editor's day, or today when it holds no date.
