@@ -468,7 +468,9 @@ void TcxCustomCalendar::CalculateViewInfo() {
   const Integer inset = office ? 2 : 0;
   const Integer b = dateTime || !FFlat ? 1 : 0;
   const Integer W = ClientWidth();
-  TRect header{0, inset, dateTime ? FDateRegionWidth : W, inset + FHeaderHeight};
+  // The arrows and texts lie over the day grid; the date kind's header band
+  // alone spans the whole width, which buttons wider than the grid widen.
+  TRect header{0, inset, FDateRegionWidth, inset + FHeaderHeight};
   if (dateTime) {
     const Integer captionInset = IsOffice11Style() ? 2 : 0;
     vi.CurrentDateRegion = TRect{captionInset, captionInset, W - captionInset, FHeaderHeight};
@@ -516,7 +518,7 @@ void TcxCustomCalendar::CalculateViewInfo() {
     vi.MonthRegion =
         TRect{vi.ArrowRects[caPrevMonth].Right, header.Top, vi.ArrowRects[caNextMonth].Left, header.Bottom};
   }
-  vi.HeaderRegion = header;
+  vi.HeaderRegion = dateTime ? header : TRect{0, header.Top, W, header.Bottom};
   vi.CalendarRect =
       TRect{0, header.Bottom + 1, FDateRegionWidth, header.Bottom + 1 + FDaysOfWeekHeight + 6 * FRowHeight + 1};
   auto move = [](TRect& R, Integer DX, Integer DY) {

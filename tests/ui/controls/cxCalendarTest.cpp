@@ -277,6 +277,58 @@ TEST_F(cxCalendarTest, TheMonthListJumpsToAMonthAndScrollsFasterFartherAway) {
   EXPECT_EQ(EncodeDate(2024, 10, 1), calendar->FirstDate());
 }
 
+// Buttons wider than the day grid widen the calendar: the grid and its
+// header arrows stay together in the middle, the header band spans it all.
+TEST_F(cxCalendarTest, WideButtonsCentreTheGridAndItsArrows) {
+  TcxCustomCalendar* calendar = NewCalendar();
+  calendar->TodayButton()->SetCaption(u"Today and every day after");
+  calendar->CalculateLayout();
+  ASSERT_GT(calendar->SpaceWidth(), 0);
+  const TcxCalendarViewInfo& vi = calendar->ViewInfo();
+  const Integer left = calendar->SpaceWidth(), right = left + calendar->DateRegionWidth();
+  EXPECT_EQ((TRect{0, 0, calendar->ClientWidth(), calendar->HeaderHeight()}), vi.HeaderRegion);
+  EXPECT_EQ(left, vi.CalendarRect.Left);
+  EXPECT_EQ(left, vi.ArrowRects[caPrevMonth].Left);
+  EXPECT_EQ(right, vi.ArrowRects[caNextYear].Right);
+  EXPECT_LE(right, calendar->ClientWidth());
+  Application->ProcessMessages();
+  EXPECT_TRUE(Drv->SaveToPng(GetAncestor(calendar->Handle(), GA_ROOT), "calendar-wide-buttons.png"));
+  // The arrow at the right steps as the one at the left.
+  ASSERT_EQ(EncodeDate(2024, 5, 1), calendar->FirstDate());
+  ClickAt(calendar, Centre(vi.ArrowRects[caNextYear]));
+  EXPECT_EQ(EncodeDate(2025, 5, 1), calendar->FirstDate());
+}
+
+// Without year arrows the header holds one text between the month arrows,
+// and the month list shows the months around the shown one with their years
+// whatever YearsInMonthList says.
+TEST_F(cxCalendarTest, WithoutYearArrowsOneTextAndAListOfSevenMonths) {
+  TcxCustomCalendar* calendar = NewCalendar();
+  calendar->SetFirstDate(EncodeDate(2024, 5, 1));
+  calendar->SetArrowsForYear(false);
+  calendar->SetYearsInMonthList(false);
+  const TcxCalendarViewInfo& vi = calendar->ViewInfo();
+  EXPECT_EQ(caNextMonth, vi.LastVisibleArrow);
+  EXPECT_EQ(vi.ArrowRects[caPrevMonth].Right, vi.MonthRegion.Left);
+  EXPECT_EQ(vi.ArrowRects[caNextMonth].Left, vi.MonthRegion.Right);
+  EXPECT_EQ(vi.HeaderRegion.Right, vi.ArrowRects[caNextMonth].Right) << "the flat date kind has no ring";
+  TcxMonthListBox* list = calendar->MonthListBox();
+  const TPoint month = ScreenOf(calendar, Centre(vi.MonthRegion));
+  Drv->MoveMouse(month.X, month.Y);
+  Drv->PressButton();
+  Application->ProcessMessages();
+  ASSERT_TRUE(list->IsVisible());
+  EXPECT_EQ(7, list->ItemCount());
+  EXPECT_EQ(-3, list->TopMonthDelta());
+  // Released over the first item: three months back.
+  Drv->MoveMouse(list->Left() + 5, list->Top() + 1 + list->ItemHeight() / 2);
+  Application->ProcessMessages();
+  Drv->ReleaseButton();
+  Application->ProcessMessages();
+  EXPECT_FALSE(list->IsVisible());
+  EXPECT_EQ(EncodeDate(2024, 2, 1), calendar->FirstDate());
+}
+
 TEST_F(cxCalendarTest, TheWheelStepsTheMonthOrTheYearUnderThePointer) {
   TcxCustomCalendar* calendar = NewCalendar();
   calendar->SetFirstDate(EncodeDate(2024, 5, 1));
