@@ -275,7 +275,19 @@ Integer TcxCustomCalendar::ListedButtonCount() {
 }
 
 bool TcxCustomCalendar::IsOffice11Style() {
-  return LookAndFeel()->Kind() == lfOffice11 && !LookAndFeel()->SkinPainter();
+  // The style the calendar is drawn in: an Office11 kind under a visual
+  // style or a skin draws neither its insets nor its header.
+  return !FSkinPainter && LookAndFeel()->ActiveStyle() == lfsOffice11;
+}
+
+bool TcxCustomCalendar::IsSkinned() { return FSkinPainter || LookAndFeel()->ActiveStyle() == lfsSkin; }
+
+void TcxCustomCalendar::LookAndFeelChanged(TcxLookAndFeel* Sender, TcxLookAndFeelValues AChangedValues) {
+  TcxControl::LookAndFeelChanged(Sender, AChangedValues);
+  // The Office11 style changes the header's height and insets; any style
+  // changes the picture.
+  CalculateLayout();
+  Invalidate();
 }
 
 TcxCustomLookAndFeelPainter* TcxCustomCalendar::GetPainter() {
@@ -456,7 +468,9 @@ void TcxCustomCalendar::CalculateViewInfo() {
   const Integer inset = office ? 2 : 0;
   const Integer b = dateTime || !FFlat ? 1 : 0;
   const Integer W = ClientWidth();
-  TRect header{0, inset, dateTime ? FDateRegionWidth : W, inset + FHeaderHeight};
+  // The arrows and texts lie over the day grid; the date kind's header band
+  // alone spans the whole width, which buttons wider than the grid widen.
+  TRect header{0, inset, FDateRegionWidth, inset + FHeaderHeight};
   if (dateTime) {
     const Integer captionInset = IsOffice11Style() ? 2 : 0;
     vi.CurrentDateRegion = TRect{captionInset, captionInset, W - captionInset, FHeaderHeight};
@@ -504,7 +518,7 @@ void TcxCustomCalendar::CalculateViewInfo() {
     vi.MonthRegion =
         TRect{vi.ArrowRects[caPrevMonth].Right, header.Top, vi.ArrowRects[caNextMonth].Left, header.Bottom};
   }
-  vi.HeaderRegion = header;
+  vi.HeaderRegion = dateTime ? header : TRect{0, header.Top, W, header.Bottom};
   vi.CalendarRect =
       TRect{0, header.Bottom + 1, FDateRegionWidth, header.Bottom + 1 + FDaysOfWeekHeight + 6 * FRowHeight + 1};
   auto move = [](TRect& R, Integer DX, Integer DY) {
@@ -896,7 +910,7 @@ void TcxCustomCalendar::PaintDateCaption(TcxCanvas* ACanvas, TcxCustomLookAndFee
 
 void TcxCustomCalendar::PaintHeader(TcxCanvas* ACanvas, TcxCustomLookAndFeelPainter* APainter) {
   const TRect header = FViewInfo.HeaderRegion;
-  const bool skinned = FSkinPainter != nullptr;
+  const bool skinned = IsSkinned();
   const HTHEME native = skinned ? nullptr : NativeHeaderTheme();
   const TColor headerColor = APainter->DefaultDateNavigatorHeaderColor();
   if (skinned) {

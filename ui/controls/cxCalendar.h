@@ -204,6 +204,9 @@ class TcxCustomCalendar : public TcxControl, public IcxMouseTrackingCaller {
   void SelectWithoutMonthChange(TDateTime ADate);
   void FireDateTimeChanged() { FOnDateTimeChanged(this); }
   bool IsOffice11Style();
+  // Drawn by a skin: the date editor's, or the look-and-feel's own.
+  bool IsSkinned();
+  void LookAndFeelChanged(TcxLookAndFeel* Sender, TcxLookAndFeelValues AChangedValues) override;
   // The visual style's header theme when the look-and-feel is native and
   // styles are on, else null.
   HTHEME__* NativeHeaderTheme();

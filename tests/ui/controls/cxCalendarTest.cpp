@@ -22,6 +22,7 @@
 #include "ui/foundation/cxClasses.h"
 #include "ui/controlbase/cxControlsControl.h"
 #include "ui/foundation/cxGraphics.h"
+#include "ui/skins/cxLookAndFeelPainters.h"
 #include "ui/skins/cxLookAndFeels.h"
 
 namespace {
@@ -276,6 +277,58 @@ TEST_F(cxCalendarTest, TheMonthListJumpsToAMonthAndScrollsFasterFartherAway) {
   EXPECT_EQ(EncodeDate(2024, 10, 1), calendar->FirstDate());
 }
 
+// Buttons wider than the day grid widen the calendar: the grid and its
+// header arrows stay together in the middle, the header band spans it all.
+TEST_F(cxCalendarTest, WideButtonsCentreTheGridAndItsArrows) {
+  TcxCustomCalendar* calendar = NewCalendar();
+  calendar->TodayButton()->SetCaption(u"Today and every day after");
+  calendar->CalculateLayout();
+  ASSERT_GT(calendar->SpaceWidth(), 0);
+  const TcxCalendarViewInfo& vi = calendar->ViewInfo();
+  const Integer left = calendar->SpaceWidth(), right = left + calendar->DateRegionWidth();
+  EXPECT_EQ((TRect{0, 0, calendar->ClientWidth(), calendar->HeaderHeight()}), vi.HeaderRegion);
+  EXPECT_EQ(left, vi.CalendarRect.Left);
+  EXPECT_EQ(left, vi.ArrowRects[caPrevMonth].Left);
+  EXPECT_EQ(right, vi.ArrowRects[caNextYear].Right);
+  EXPECT_LE(right, calendar->ClientWidth());
+  Application->ProcessMessages();
+  EXPECT_TRUE(Drv->SaveToPng(GetAncestor(calendar->Handle(), GA_ROOT), "calendar-wide-buttons.png"));
+  // The arrow at the right steps as the one at the left.
+  ASSERT_EQ(EncodeDate(2024, 5, 1), calendar->FirstDate());
+  ClickAt(calendar, Centre(vi.ArrowRects[caNextYear]));
+  EXPECT_EQ(EncodeDate(2025, 5, 1), calendar->FirstDate());
+}
+
+// Without year arrows the header holds one text between the month arrows,
+// and the month list shows the months around the shown one with their years
+// whatever YearsInMonthList says.
+TEST_F(cxCalendarTest, WithoutYearArrowsOneTextAndAListOfSevenMonths) {
+  TcxCustomCalendar* calendar = NewCalendar();
+  calendar->SetFirstDate(EncodeDate(2024, 5, 1));
+  calendar->SetArrowsForYear(false);
+  calendar->SetYearsInMonthList(false);
+  const TcxCalendarViewInfo& vi = calendar->ViewInfo();
+  EXPECT_EQ(caNextMonth, vi.LastVisibleArrow);
+  EXPECT_EQ(vi.ArrowRects[caPrevMonth].Right, vi.MonthRegion.Left);
+  EXPECT_EQ(vi.ArrowRects[caNextMonth].Left, vi.MonthRegion.Right);
+  EXPECT_EQ(vi.HeaderRegion.Right, vi.ArrowRects[caNextMonth].Right) << "the flat date kind has no ring";
+  TcxMonthListBox* list = calendar->MonthListBox();
+  const TPoint month = ScreenOf(calendar, Centre(vi.MonthRegion));
+  Drv->MoveMouse(month.X, month.Y);
+  Drv->PressButton();
+  Application->ProcessMessages();
+  ASSERT_TRUE(list->IsVisible());
+  EXPECT_EQ(7, list->ItemCount());
+  EXPECT_EQ(-3, list->TopMonthDelta());
+  // Released over the first item: three months back.
+  Drv->MoveMouse(list->Left() + 5, list->Top() + 1 + list->ItemHeight() / 2);
+  Application->ProcessMessages();
+  Drv->ReleaseButton();
+  Application->ProcessMessages();
+  EXPECT_FALSE(list->IsVisible());
+  EXPECT_EQ(EncodeDate(2024, 2, 1), calendar->FirstDate());
+}
+
 TEST_F(cxCalendarTest, TheWheelStepsTheMonthOrTheYearUnderThePointer) {
   TcxCustomCalendar* calendar = NewCalendar();
   calendar->SetFirstDate(EncodeDate(2024, 5, 1));
@@ -422,6 +475,68 @@ TEST_F(cxCalendarTest, UnderANativeLookAndFeelTheHeaderIsTheVisualStylesHeaderIt
   calendar->Repaint();
   Application->ProcessMessages();
   EXPECT_TRUE(CalendarHeaderThemeCalls(fake).empty());
+}
+
+// The look-and-feel's style, not its kind, shapes the header: an Office11
+// kind drawn under a visual style keeps the plain header, and a change of
+// style lays the calendar out again at once.
+TEST_F(cxCalendarTest, TheHeaderFollowsTheLookAndFeelsStyle) {
+  TUxThemeFake fake;
+  TcxCustomCalendar* calendar = NewCalendar();
+  TcxCanvas* canvas = calendar->Canvas();
+  canvas->Font()->Assign(calendar->Font());
+  const Integer textHeight = canvas->TextHeight(u"0");
+  ASSERT_EQ(textHeight + 5, calendar->HeaderHeight());
+  const Integer plainHeight = calendar->Height();
+  calendar->LookAndFeel()->SetKind(lfOffice11);
+  calendar->LookAndFeel()->SetNativeStyle(false);
+  EXPECT_EQ(textHeight + 4, calendar->HeaderHeight());
+  EXPECT_EQ(plainHeight + 1, calendar->Height()) << "one less in the header, two more above it";
+  EXPECT_EQ(2, calendar->ViewInfo().HeaderRegion.Top);
+  calendar->LookAndFeel()->SetNativeStyle(true);
+  EXPECT_EQ(textHeight + 5, calendar->HeaderHeight());
+  EXPECT_EQ(plainHeight, calendar->Height());
+  EXPECT_EQ(0, calendar->ViewInfo().HeaderRegion.Top);
+}
+
+// A skin named on the calendar's own look-and-feel draws its header element.
+class TCalendarHeaderSkin : public TcxStandardLookAndFeelPainter {
+ public:
+  String LookAndFeelName() override { return u"CalendarHeaderSkin"; }
+  TcxLookAndFeelStyle LookAndFeelStyle() override { return lfsSkin; }
+  void DrawHeader(TcxCanvas*, const TRect& ABounds, const TRect&, TcxNeighbors, TcxBorders ABorders, TcxButtonState,
+                  TAlignment, TcxAlignmentVert, bool, bool, const String&, TFont*, TColor, TColor,
+                  const TcxDrawBackgroundEvent&, bool, bool) override {
+    Headers->push_back({ABounds, ABorders});
+  }
+  std::vector<std::pair<TRect, TcxBorders>>* Headers = nullptr;
+};
+
+TEST_F(cxCalendarTest, ASkinnedLookAndFeelDrawsTheHeaderAsTheSkinsHeader) {
+  std::vector<std::pair<TRect, TcxBorders>> headers;
+  auto* skin = new TCalendarHeaderSkin;
+  skin->Headers = &headers;
+  // The painters' manager owns the skin from here on.
+  cxLookAndFeelPainters::PaintersManager()->Register(skin);
+  auto unregister = ScopeExit([] { cxLookAndFeelPainters::PaintersManager()->Unregister(u"CalendarHeaderSkin"); });
+  TcxCustomCalendar* dateCalendar = NewCalendar();
+  TcxCustomCalendar* dateTimeCalendar = NewCalendar(ckDateTime);
+  dateTimeCalendar->SetLeft(dateCalendar->Left() + dateCalendar->Width() + 4);
+  for (TcxCustomCalendar* calendar : {dateCalendar, dateTimeCalendar}) {
+    calendar->LookAndFeel()->SetNativeStyle(false);
+    calendar->LookAndFeel()->SetSkinName(u"CalendarHeaderSkin");
+  }
+  Application->ProcessMessages();
+  const auto drawn = [&](TcxCustomCalendar* ACalendar) {
+    for (const auto& h : headers)
+      if (h.first == ACalendar->ViewInfo().HeaderRegion) return h.second;
+    ADD_FAILURE() << "no skin header at the header region";
+    return TcxBorders{};
+  };
+  EXPECT_EQ(TcxBorders{bBottom}, drawn(dateCalendar));
+  EXPECT_EQ(cxBordersAll, drawn(dateTimeCalendar));
+  for (TcxCustomCalendar* calendar : {dateCalendar, dateTimeCalendar}) calendar->LookAndFeel()->SetSkinName(u"");
+  Application->ProcessMessages();
 }
 
 struct TDateTimeTypedCase {
@@ -656,6 +771,47 @@ TEST_F(cxCalendarTest, TheDropDownTakesAClickedDayTodayAndClear) {
   ASSERT_TRUE(edit->DroppedDown());
   KeyWith(VK_MENU, VK_DOWN);
   EXPECT_FALSE(edit->DroppedDown());
+}
+
+// Enter takes the selected day, F4 and Escape leave the editor's; Escape
+// first closes a month list of months only; Tab takes the day when the
+// editor posts on Tab.
+TEST_F(cxCalendarTest, TheDropDownsKeysTakeOrLeaveTheSelectedDay) {
+  TcxDateEdit* edit = NewDateEdit();
+  const TDateTime time = 10.0 / 24;
+  edit->SetDate(EncodeDate(2024, 5, 1) + time);
+  DropDown(edit);
+  Key(VK_RIGHT);
+  Key(VK_RETURN);
+  EXPECT_FALSE(edit->DroppedDown());
+  EXPECT_NEAR(EncodeDate(2024, 5, 2) + time, edit->Date(), 1e-9);
+
+  DropDown(edit);
+  Key(VK_RIGHT);
+  Key(VK_F4);
+  EXPECT_FALSE(edit->DroppedDown());
+  EXPECT_NEAR(EncodeDate(2024, 5, 2) + time, edit->Date(), 1e-9);
+
+  edit->Properties()->SetYearsInMonthList(false);
+  TcxPopupCalendar* calendar = DropDown(edit);
+  ClickAt(calendar, Centre(calendar->ViewInfo().MonthRegion));
+  ASSERT_TRUE(calendar->MonthListBox()->IsVisible());
+  Key(VK_RETURN);
+  EXPECT_TRUE(edit->DroppedDown()) << "Enter picks nothing while the month list shows";
+  Key(VK_ESCAPE);
+  EXPECT_FALSE(calendar->MonthListBox()->IsVisible());
+  EXPECT_TRUE(edit->DroppedDown());
+  Key(VK_RIGHT);
+  Key(VK_ESCAPE);
+  EXPECT_FALSE(edit->DroppedDown());
+  EXPECT_NEAR(EncodeDate(2024, 5, 2) + time, edit->Date(), 1e-9);
+
+  edit->Properties()->SetPostPopupValueOnTab(true);
+  DropDown(edit);
+  Key(VK_RIGHT);
+  Key(VK_TAB);
+  EXPECT_FALSE(edit->DroppedDown());
+  EXPECT_NEAR(EncodeDate(2024, 5, 3) + time, edit->Date(), 1e-9);
 }
 
 TEST_F(cxCalendarTest, DraggingOutOfTheDropDownReturnsToTheEditorsDate) {

@@ -286,16 +286,19 @@ TEST_F(cxCheckBoxTest, ClicksCycleThroughTheStates) {
     bool AllowGrayed;
     Variant Start;
     std::vector<TcxCheckBoxState> After;
+    bool ReadOnly = false;
   } cases[] = {
       {"two states", false, Variant(false), {cbsChecked, cbsUnchecked, cbsChecked}},
       {"three states", true, Variant(false), {cbsGrayed, cbsChecked, cbsUnchecked}},
       {"from grayed", false, Variant::Null(), {cbsChecked, cbsUnchecked}},
+      {"read-only", true, Variant(false), {cbsUnchecked, cbsUnchecked}, true},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
     auto* box = NewBox(8, 8, u"Cycle");
     box->Properties()->SetAllowGrayed(c.AllowGrayed);
     box->SetEditValue(c.Start);
+    box->Properties()->SetReadOnly(c.ReadOnly);
     Integer clicks = 0, changes = 0;
     box->SetOnClick(TNotifyEvent([&](TObject*) { ++clicks; }));
     box->Properties()->SetOnChange(TNotifyEvent([&](TObject*) { ++changes; }));
@@ -303,8 +306,9 @@ TEST_F(cxCheckBoxTest, ClicksCycleThroughTheStates) {
       ClickBox(box);
       EXPECT_EQ(c.After[i], box->State()) << "after click " << i + 1;
     }
-    EXPECT_EQ(Integer(c.After.size()), clicks);
-    EXPECT_EQ(Integer(c.After.size()), changes);
+    const Integer toggles = c.ReadOnly ? 0 : Integer(c.After.size());
+    EXPECT_EQ(toggles, clicks);
+    EXPECT_EQ(toggles, changes);
     delete box;
   }
 }
