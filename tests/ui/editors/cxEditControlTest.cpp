@@ -220,6 +220,26 @@ class TDigitsEdit : public TTestTextEdit {
   }
 };
 
+// A store that refuses every value it is given.
+class TRefusingBinding : public TcxEditDataBinding {
+ public:
+  using TcxEditDataBinding::TcxEditDataBinding;
+  bool GetModified() override { return true; }
+  void SetStoredValue(const Variant&) override { throw Exception(u"store failed"); }
+};
+
+class TRefusingEdit : public TTestTextEdit {
+ public:
+  explicit TRefusingEdit(TComponent* AOwner) : TTestTextEdit(AOwner, false, Refs()) {}
+
+ private:
+  static TEditClassRefs Refs() {
+    TEditClassRefs refs = ClassRefs();
+    refs.DataBindingClass = [](TcxCustomEdit* AEdit) -> TcxEditDataBinding* { return new TRefusingBinding(AEdit); };
+    return refs;
+  }
+};
+
 class cxEditControlTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -423,6 +443,35 @@ TEST_F(cxEditControlTest, ASharedItemTakesTheDefaultsOfTheEditorReadingIt) {
   EXPECT_EQ(mine, Edit->Properties()->IDefaultValuesProvider());
   delete item;  // the other editor's own properties get their defaults back
   EXPECT_EQ(theirs, other->Properties()->IDefaultValuesProvider());
+}
+
+// A cell's handlers see the editor modified while they run, as the host
+// reads it; a standalone editor's see it as it is. A raising handler leaves
+// the flags as they were.
+TEST_F(cxEditControlTest, AnInPlaceEditorIsModifiedWhileItsChangeHandlersRun) {
+  for (bool inplace : {true, false}) {
+    SCOPED_TRACE(inplace);
+    TTestTextEdit edit(Form, inplace);
+    edit.SetParent(Form);
+    std::vector<std::string> seen;
+    auto flags = [&](const char* AWhat) {
+      seen.push_back(std::string(AWhat) + (edit.EditModified() ? " modified" : " clean") +
+                     (edit.ModifiedAfterEnter() ? " after enter" : ""));
+    };
+    Props(&edit)->SetOnChange([&](TObject*) { flags("change"); });
+    Props(&edit)->SetOnEditValueChanged([&](TObject*) {
+      flags("value");
+      throw Exception(u"refused");
+    });
+    EXPECT_THROW(edit.SetEditValue(Variant(u"new")), Exception);
+    const std::vector<std::string> expected =
+        inplace ? std::vector<std::string>{"change modified after enter", "value modified after enter"}
+                : std::vector<std::string>{"change clean", "value clean"};
+    EXPECT_EQ(expected, seen);
+    EXPECT_FALSE(edit.EditModified());
+    EXPECT_FALSE(edit.ModifiedAfterEnter());
+    edit.SetParent(nullptr);
+  }
 }
 
 TEST_F(cxEditControlTest, LockedChangesFireOnceAtTheLastInvokingUnlock) {
@@ -831,6 +880,20 @@ TEST_F(cxEditControlTest, APostExceptionStaysInPlaceAndIsRaisedStandalone) {
   inplace.SetModifiedAfterEnter(true);
   EXPECT_NO_THROW(inplace.PostEditValue());
   inplace.SetParent(nullptr);
+  // Alone, the editor takes the focus back with its text selected, and the
+  // failure goes on to the caller.
+  auto* refusing = new TRefusingEdit(Form);
+  refusing->SetAutoSize(false);
+  refusing->SetParent(Form);
+  refusing->SetBounds(10, 150, 150, 21);
+  refusing->SetEditValue(Variant(u"kept"));
+  Other->SetFocus();
+  Application->ProcessMessages();
+  EXPECT_THROW(refusing->PostEditValue(), Exception);
+  Application->ProcessMessages();
+  EXPECT_TRUE(refusing->Focused());
+  EXPECT_FALSE(refusing->IsPosting());
+  EXPECT_EQ(4, refusing->Inner()->SelLength());
 }
 
 TEST_F(cxEditControlTest, AnchorsAreStreamedAndScaledWithTheForm) {
