@@ -487,6 +487,14 @@ TEST_F(cxEditControlTest, LockedChangesFireOnceAtTheLastInvokingUnlock) {
   EXPECT_EQ(1, changes);
   Edit->LockChangeEvents(false, true);  // below zero: nothing
   EXPECT_EQ(1, changes);
+  // Caught before an unlock that does not invoke, a change is dropped: a
+  // later lock and invoking unlock do not bring it back.
+  Edit->LockChangeEvents(true);
+  Edit->ProcessChange();
+  Edit->LockChangeEvents(false, false);
+  Edit->LockChangeEvents(true);
+  Edit->LockChangeEvents(false, true);
+  EXPECT_EQ(1, changes);
 }
 
 TEST_F(cxEditControlTest, InplaceListReusesEditorsOfAKindOnlyWhenFree) {
