@@ -220,22 +220,31 @@ class TDigitsEdit : public TTestTextEdit {
   }
 };
 
-// A store that refuses every value it is given.
-class TRefusingBinding : public TcxEditDataBinding {
+// A store that writes down the values it is given, or refuses them.
+class TRecordingStoreBinding : public TcxEditDataBinding {
  public:
   using TcxEditDataBinding::TcxEditDataBinding;
-  bool GetModified() override { return true; }
-  void SetStoredValue(const Variant&) override { throw Exception(u"store failed"); }
+  bool GetModified() override { return AlwaysModified || TcxEditDataBinding::GetModified(); }
+  void SetStoredValue(const Variant& Value) override {
+    if (Refuse) throw Exception(u"store failed");
+    Stored.push_back(VarToStr(Value));
+  }
+  bool AlwaysModified = false;
+  bool Refuse = false;
+  std::vector<String> Stored;
 };
 
-class TRefusingEdit : public TTestTextEdit {
+class TStoringEdit : public TTestTextEdit {
  public:
-  explicit TRefusingEdit(TComponent* AOwner) : TTestTextEdit(AOwner, false, Refs()) {}
+  explicit TStoringEdit(TComponent* AOwner) : TTestTextEdit(AOwner, false, Refs()) {}
+  TRecordingStoreBinding* Binding() { return static_cast<TRecordingStoreBinding*>(DataBinding()); }
 
  private:
   static TEditClassRefs Refs() {
     TEditClassRefs refs = ClassRefs();
-    refs.DataBindingClass = [](TcxCustomEdit* AEdit) -> TcxEditDataBinding* { return new TRefusingBinding(AEdit); };
+    refs.DataBindingClass = [](TcxCustomEdit* AEdit) -> TcxEditDataBinding* {
+      return new TRecordingStoreBinding(AEdit);
+    };
     return refs;
   }
 };
@@ -890,7 +899,8 @@ TEST_F(cxEditControlTest, APostExceptionStaysInPlaceAndIsRaisedStandalone) {
   inplace.SetParent(nullptr);
   // Alone, the editor takes the focus back with its text selected, and the
   // failure goes on to the caller.
-  auto* refusing = new TRefusingEdit(Form);
+  auto* refusing = new TStoringEdit(Form);
+  refusing->Binding()->AlwaysModified = refusing->Binding()->Refuse = true;
   refusing->SetAutoSize(false);
   refusing->SetParent(Form);
   refusing->SetBounds(10, 150, 150, 21);
@@ -902,6 +912,23 @@ TEST_F(cxEditControlTest, APostExceptionStaysInPlaceAndIsRaisedStandalone) {
   EXPECT_TRUE(refusing->Focused());
   EXPECT_FALSE(refusing->IsPosting());
   EXPECT_EQ(4, refusing->Inner()->SelLength());
+}
+
+// An unmodified value is posted only from the focused editor, which
+// enters editing for it and leaves it again.
+TEST_F(cxEditControlTest, AFocusedEditorPostsItsValueEvenUnmodified) {
+  auto* edit = new TStoringEdit(Form);
+  edit->SetAutoSize(false);
+  edit->SetParent(Form);
+  edit->SetBounds(10, 150, 150, 21);
+  edit->SetEditValue(Variant(u"shown"));
+  edit->PostEditValue();
+  EXPECT_TRUE(edit->Binding()->Stored.empty());
+  edit->Inner()->SetFocus();
+  Application->ProcessMessages();
+  edit->PostEditValue();
+  EXPECT_EQ(std::vector<String>{u"shown"}, edit->Binding()->Stored);
+  EXPECT_FALSE(edit->ModifiedAfterEnter());
 }
 
 TEST_F(cxEditControlTest, AnchorsAreStreamedAndScaledWithTheForm) {
