@@ -359,6 +359,23 @@ TEST_F(cxEditControlTest, AnEmptyMessageWithAbortRaisesTheSilentAbort) {
   EXPECT_THROW(Edit->ValidateEdit(true), EAbort);
 }
 
+// An editor that cannot take the focus accepts its text rather than report
+// an error it could not show: the next validation passes at once.
+TEST_F(cxEditControlTest, AnEditorThatCannotTakeTheFocusAcceptsItsText) {
+  Integer validations = 0;
+  Props(Edit)->SetOnValidate([&](TObject*, Variant&, String&, bool& Error) {
+    ++validations;
+    Error = true;
+  });
+  Edit->SetModifiedAfterEnter(true);
+  Edit->SetEnabled(false);
+  bool result = true;
+  EXPECT_NO_THROW(result = Edit->ValidateEdit(true));
+  EXPECT_FALSE(result);
+  EXPECT_TRUE(Edit->ValidateEdit(true));
+  EXPECT_EQ(1, validations);
+}
+
 TEST_F(cxEditControlTest, ChangeEventsOfEqualValuesAndOfAKindThatCannotCompare) {
   Integer changed = 0;
   Props(Edit)->SetOnEditValueChanged([&](TObject*) { ++changed; });
