@@ -1220,6 +1220,8 @@ class TcxInplaceEditList : public TObject {
   TComponent* FEditorOwner;
 };
 
+// The framework keeps no touch gesture manager, so no change of one is
+// passed on to the inner control.
 class TcxCustomEditContainer : public TcxContainer, public IcxTransparentControl {
   QV_CLASS(TcxCustomEditContainer, TcxContainer)
  public:

@@ -34,6 +34,7 @@ constexpr TPropInfo EditProps[] = {
     QV_PROP_INT_ND(TControl, Width).WithStored(&WidthStored),
     QV_PROP_CLASS(TcxCustomEdit, RepositoryItem, TcxEditRepositoryItem).WithStored(&RepositoryItemStored),
     QV_PROP_EVENT(TcxCustomEdit, PropertiesEvents),
+    QV_PROP_EVENT(TcxCustomEdit, OnFocusChanged),
 };
 }  // namespace
 
@@ -252,6 +253,9 @@ void TcxCustomEdit::SetRepositoryItem(TcxEditRepositoryItem* Value) {
   AfterRepositoryItemChange();
 }
 
+// The item goes first, so the removal notice that follows finds the
+// setter with nothing to change: the own properties are taken back here,
+// or the editor would stay deaf to them.
 void TcxCustomEdit::ItemRemoved(TcxEditRepositoryItem* Sender) {
   if (Sender == FRepositoryItem) FRepositoryItem = nullptr;
   if (!ComponentState().Contains(csDestroying)) {

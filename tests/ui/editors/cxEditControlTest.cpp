@@ -220,6 +220,35 @@ class TDigitsEdit : public TTestTextEdit {
   }
 };
 
+// A store that writes down the values it is given, or refuses them.
+class TRecordingStoreBinding : public TcxEditDataBinding {
+ public:
+  using TcxEditDataBinding::TcxEditDataBinding;
+  bool GetModified() override { return AlwaysModified || TcxEditDataBinding::GetModified(); }
+  void SetStoredValue(const Variant& Value) override {
+    if (Refuse) throw Exception(u"store failed");
+    Stored.push_back(VarToStr(Value));
+  }
+  bool AlwaysModified = false;
+  bool Refuse = false;
+  std::vector<String> Stored;
+};
+
+class TStoringEdit : public TTestTextEdit {
+ public:
+  explicit TStoringEdit(TComponent* AOwner) : TTestTextEdit(AOwner, false, Refs()) {}
+  TRecordingStoreBinding* Binding() { return static_cast<TRecordingStoreBinding*>(DataBinding()); }
+
+ private:
+  static TEditClassRefs Refs() {
+    TEditClassRefs refs = ClassRefs();
+    refs.DataBindingClass = [](TcxCustomEdit* AEdit) -> TcxEditDataBinding* {
+      return new TRecordingStoreBinding(AEdit);
+    };
+    return refs;
+  }
+};
+
 class cxEditControlTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -330,6 +359,23 @@ TEST_F(cxEditControlTest, AnEmptyMessageWithAbortRaisesTheSilentAbort) {
   EXPECT_THROW(Edit->ValidateEdit(true), EAbort);
 }
 
+// An editor that cannot take the focus accepts its text rather than report
+// an error it could not show: the next validation passes at once.
+TEST_F(cxEditControlTest, AnEditorThatCannotTakeTheFocusAcceptsItsText) {
+  Integer validations = 0;
+  Props(Edit)->SetOnValidate([&](TObject*, Variant&, String&, bool& Error) {
+    ++validations;
+    Error = true;
+  });
+  Edit->SetModifiedAfterEnter(true);
+  Edit->SetEnabled(false);
+  bool result = true;
+  EXPECT_NO_THROW(result = Edit->ValidateEdit(true));
+  EXPECT_FALSE(result);
+  EXPECT_TRUE(Edit->ValidateEdit(true));
+  EXPECT_EQ(1, validations);
+}
+
 TEST_F(cxEditControlTest, ChangeEventsOfEqualValuesAndOfAKindThatCannotCompare) {
   Integer changed = 0;
   Props(Edit)->SetOnEditValueChanged([&](TObject*) { ++changed; });
@@ -425,6 +471,35 @@ TEST_F(cxEditControlTest, ASharedItemTakesTheDefaultsOfTheEditorReadingIt) {
   EXPECT_EQ(theirs, other->Properties()->IDefaultValuesProvider());
 }
 
+// A cell's handlers see the editor modified while they run, as the host
+// reads it; a standalone editor's see it as it is. A raising handler leaves
+// the flags as they were.
+TEST_F(cxEditControlTest, AnInPlaceEditorIsModifiedWhileItsChangeHandlersRun) {
+  for (bool inplace : {true, false}) {
+    SCOPED_TRACE(inplace);
+    TTestTextEdit edit(Form, inplace);
+    edit.SetParent(Form);
+    std::vector<std::string> seen;
+    auto flags = [&](const char* AWhat) {
+      seen.push_back(std::string(AWhat) + (edit.EditModified() ? " modified" : " clean") +
+                     (edit.ModifiedAfterEnter() ? " after enter" : ""));
+    };
+    Props(&edit)->SetOnChange([&](TObject*) { flags("change"); });
+    Props(&edit)->SetOnEditValueChanged([&](TObject*) {
+      flags("value");
+      throw Exception(u"refused");
+    });
+    EXPECT_THROW(edit.SetEditValue(Variant(u"new")), Exception);
+    const std::vector<std::string> expected =
+        inplace ? std::vector<std::string>{"change modified after enter", "value modified after enter"}
+                : std::vector<std::string>{"change clean", "value clean"};
+    EXPECT_EQ(expected, seen);
+    EXPECT_FALSE(edit.EditModified());
+    EXPECT_FALSE(edit.ModifiedAfterEnter());
+    edit.SetParent(nullptr);
+  }
+}
+
 TEST_F(cxEditControlTest, LockedChangesFireOnceAtTheLastInvokingUnlock) {
   Integer changes = 0;
   Props(Edit)->SetOnChange([&](TObject*) { ++changes; });
@@ -437,6 +512,14 @@ TEST_F(cxEditControlTest, LockedChangesFireOnceAtTheLastInvokingUnlock) {
   Edit->LockChangeEvents(false, true);
   EXPECT_EQ(1, changes);
   Edit->LockChangeEvents(false, true);  // below zero: nothing
+  EXPECT_EQ(1, changes);
+  // Caught before an unlock that does not invoke, a change is dropped: a
+  // later lock and invoking unlock do not bring it back.
+  Edit->LockChangeEvents(true);
+  Edit->ProcessChange();
+  Edit->LockChangeEvents(false, false);
+  Edit->LockChangeEvents(true);
+  Edit->LockChangeEvents(false, true);
   EXPECT_EQ(1, changes);
 }
 
@@ -831,6 +914,38 @@ TEST_F(cxEditControlTest, APostExceptionStaysInPlaceAndIsRaisedStandalone) {
   inplace.SetModifiedAfterEnter(true);
   EXPECT_NO_THROW(inplace.PostEditValue());
   inplace.SetParent(nullptr);
+  // Alone, the editor takes the focus back with its text selected, and the
+  // failure goes on to the caller.
+  auto* refusing = new TStoringEdit(Form);
+  refusing->Binding()->AlwaysModified = refusing->Binding()->Refuse = true;
+  refusing->SetAutoSize(false);
+  refusing->SetParent(Form);
+  refusing->SetBounds(10, 150, 150, 21);
+  refusing->SetEditValue(Variant(u"kept"));
+  Other->SetFocus();
+  Application->ProcessMessages();
+  EXPECT_THROW(refusing->PostEditValue(), Exception);
+  Application->ProcessMessages();
+  EXPECT_TRUE(refusing->Focused());
+  EXPECT_FALSE(refusing->IsPosting());
+  EXPECT_EQ(4, refusing->Inner()->SelLength());
+}
+
+// An unmodified value is posted only from the focused editor, which
+// enters editing for it and leaves it again.
+TEST_F(cxEditControlTest, AFocusedEditorPostsItsValueEvenUnmodified) {
+  auto* edit = new TStoringEdit(Form);
+  edit->SetAutoSize(false);
+  edit->SetParent(Form);
+  edit->SetBounds(10, 150, 150, 21);
+  edit->SetEditValue(Variant(u"shown"));
+  edit->PostEditValue();
+  EXPECT_TRUE(edit->Binding()->Stored.empty());
+  edit->Inner()->SetFocus();
+  Application->ProcessMessages();
+  edit->PostEditValue();
+  EXPECT_EQ(std::vector<String>{u"shown"}, edit->Binding()->Stored);
+  EXPECT_FALSE(edit->ModifiedAfterEnter());
 }
 
 TEST_F(cxEditControlTest, AnchorsAreStreamedAndScaledWithTheForm) {

@@ -467,22 +467,25 @@ class TDockEditForm : public TForm {
   std::vector<std::string> Log;
   void FolderStartDock(TObject*, TDragDockObject*&) { Log.push_back("start"); }
   void FolderEndDock(TObject*, TObject*, Integer, Integer) { Log.push_back("end"); }
+  void FolderFocusChanged(TObject*) { Log.push_back("focus"); }
 };
 constexpr TMethodEntry DockEditFormMethods[] = {
     QV_METHOD(TDockEditForm, FolderStartDock),
     QV_METHOD(TDockEditForm, FolderEndDock),
+    QV_METHOD(TDockEditForm, FolderFocusChanged),
 };
 QV_CLASS_IMPL_METHODS(TDockEditForm, TForm, DockEditFormMethods)
 
 namespace {
 
-TEST_F(cxTextEditControlTest, TheDockEventsArePublished) {
+TEST_F(cxTextEditControlTest, TheDockAndFocusEventsArePublished) {
   RegisterClass(TDockEditForm::StaticClass());
   const String text =
       u"object Dialog: TDockEditForm\n"
       u"  object OutputFolder: TcxTextEdit\n"
       u"    Text = 'Videos'\n"
       u"    OnEndDock = FolderEndDock\n"
+      u"    OnFocusChanged = FolderFocusChanged\n"
       u"    OnStartDock = FolderStartDock\n"
       u"  end\n"
       u"end\n";
@@ -495,12 +498,14 @@ TEST_F(cxTextEditControlTest, TheDockEventsArePublished) {
   edit->SetDragKind(dkDock);
   edit->BeginDrag(true);
   CancelDrag();
-  EXPECT_EQ((std::vector<std::string>{"start", "end"}), dialog->Log);
+  // Shown, the dialog gives its only editor the focus.
+  EXPECT_EQ((std::vector<std::string>{"focus", "start", "end"}), dialog->Log);
   TMemoryStream stream;
   WriteComponentToStream(&stream, dialog);
   const String back = ObjectBinaryToText(std::string(static_cast<const char*>(stream.Memory()), size_t(stream.Size())));
   EXPECT_NE(String::npos, back.find(u"OnStartDock = FolderStartDock"));
   EXPECT_NE(String::npos, back.find(u"OnEndDock = FolderEndDock"));
+  EXPECT_NE(String::npos, back.find(u"OnFocusChanged = FolderFocusChanged"));
   owner.reset();
   UnRegisterClass(TDockEditForm::StaticClass());
 }

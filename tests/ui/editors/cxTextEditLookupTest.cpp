@@ -153,6 +153,34 @@ TEST_F(cxTextEditLookupTest, SetCurrentKeySelectsAnItemOnlyWhenSomethingDiffers)
   EXPECT_EQ(2, selected);
 }
 
+// Choosing the highlighted row: the current item is chosen again (once
+// more when the text differs from it), another only while editing is allowed.
+TEST_F(cxTextEditLookupTest, ChoosingTheHighlightedRowSelectsItsItem) {
+  Items(u"apple\nApricot\nbanana");
+  Integer selected = 0;
+  Data()->SetOnSelectItem([&](TObject*) { ++selected; });
+  Data()->SelectItem();
+  EXPECT_EQ(0, selected);  // no row highlighted
+  Data()->SetCurrentKey(Variant(1));
+  selected = 0;
+  Edit->SetText(u"Apricot");
+  Data()->SelectItem();
+  EXPECT_EQ(1, selected);
+  Edit->SetText(u"apr");
+  Data()->SelectItem();
+  EXPECT_EQ(3, selected);
+  bool refuse = true;
+  Edit->SetOnEditing([&](TObject*, bool& CanEdit) { CanEdit = !refuse; });
+  Data()->SelectListItem(2);
+  Data()->SelectItem();
+  EXPECT_EQ(Variant(1), Data()->GetCurrentKey());
+  EXPECT_EQ(3, selected);
+  refuse = false;
+  Data()->SelectItem();
+  EXPECT_EQ(Variant(2), Data()->GetCurrentKey());
+  EXPECT_EQ(4, selected);
+}
+
 TEST_F(cxTextEditLookupTest, MruModeAcceptsOnlyAWholeItemOnTextChanges) {
   Items(u"apple\nApricot");
   Edit->Props()->SetMRUMode(true);
