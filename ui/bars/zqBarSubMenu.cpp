@@ -1129,17 +1129,20 @@ void TzqBarSubMenuControl::WMNCHitTest(TMessage& Message) {
   TCustomzqBarControl::WndProc(Message);
 }
 
+// The client area lands at the DC's origin as it stands: a print of the
+// whole window has already moved that origin past the frame. The caller
+// gets its DC back as it gave it, without the clipping the rows leave.
 void TzqBarSubMenuControl::WMPrintClient(TMessage& Message) {
   HDC dc = reinterpret_cast<HDC>(Message.WParam);
   TCanvas* canvas = Canvas();
   HDC saved = canvas->Handle();
+  const int state = SaveDC(dc);
   canvas->SetHandle(dc);
-  auto restore = ScopeExit([&] { canvas->SetHandle(saved); });
-  TRect o = GetContentOffsets(true);
-  POINT old{};
-  SetViewportOrgEx(dc, o.Left, o.Top, &old);
+  auto restore = ScopeExit([&] {
+    canvas->SetHandle(saved);
+    RestoreDC(dc, state);
+  });
   Paint();
-  SetViewportOrgEx(dc, old.X, old.Y, nullptr);
 }
 
 void TzqBarSubMenuControl::WMTimer(TMessage& Message) {

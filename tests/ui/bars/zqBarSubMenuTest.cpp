@@ -2008,3 +2008,54 @@ TEST_F(KeyTips, AHiddenItemsTipRunsInTheHostsPopupBar) {
 }
 
 }  // namespace
+
+// A menu printed with its frame looks as its window does, and printing the
+// client area alone puts it at the origin of the DC.
+TEST_F(SubMenus, APrintedMenuLooksAsItsWindowDoes) {
+  Manager->SetStyle(bmsFlat);
+  TzqBarSubMenuControlItemLinks links(Manager);
+  Command(u"&Open...", &links);
+  Command(u"E&xit", &links, true);
+  TzqBarSubMenuControl* menu = Popup(&links, TPoint{200, 200});
+  RedrawWindow(menu->Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+  Application->ProcessMessages();
+  const THeadlessDriver::TSurface* s = Drv->SurfaceOf(menu->Handle());
+  ASSERT_NE(nullptr, s);
+  const TRect w = ScreenRectOf(menu->Handle());
+  const TRect client = menu->ClientRect();
+  const TPoint origin = menu->ClientToScreen(TPoint{0, 0});
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, w.Width(), w.Height());
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  auto screenPixel = [&](Integer X, Integer Y) {
+    const uint32_t p = s->Pixels[size_t(Y - s->Rect.Top) * size_t(s->Rect.Width()) + size_t(X - s->Rect.Left)];
+    return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+  };
+  struct TCase {
+    const char* Name;
+    UINT Msg;
+    LPARAM Flags;
+    TRect Area;  // what is compared, in screen coordinates
+    TPoint At;   // the screen point that lands at the DC's origin
+  } cases[] = {
+      {"print", WM_PRINT, PRF_NONCLIENT | PRF_CLIENT | PRF_ERASEBKGND, w, w.TopLeft()},
+      {"print client", WM_PRINTCLIENT, PRF_CLIENT,
+       TRect{origin.X, origin.Y, origin.X + client.Width(), origin.Y + client.Height()}, origin},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    PatBlt(dc, 0, 0, w.Width(), w.Height(), BLACKNESS);
+    SendMessage(menu->Handle(), c.Msg, WPARAM(dc), c.Flags);
+    size_t differing = 0;
+    for (Integer y = c.Area.Top; y < c.Area.Bottom; ++y)
+      for (Integer x = c.Area.Left; x < c.Area.Right; ++x)
+        differing += GetPixel(dc, x - c.At.X, y - c.At.Y) != screenPixel(x, y);
+    EXPECT_EQ(0u, differing);
+  }
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  ReleaseDC(nullptr, screen);
+  menu->Hide();
+}
