@@ -2059,3 +2059,47 @@ TEST_F(SubMenus, APrintedMenuLooksAsItsWindowDoes) {
   ReleaseDC(nullptr, screen);
   menu->Hide();
 }
+
+// The keys scroll the row they select into view, whether the bands cover
+// rows or stand apart, also when the selection wraps round.
+TEST_F(SubMenus, TheSelectedRowIsScrolledIntoViewByTheKeys) {
+  struct TSeparateBandsPainter : TzqBarPainter {
+    bool SubMenuControlHasSeparateScrollBands() override { return true; }
+  };
+  TzqBarPainter base;
+  TSeparateBandsPainter separate;
+  for (TzqBarPainter* painter : {&base, static_cast<TzqBarPainter*>(&separate)}) {
+    SCOPED_TRACE(painter == &base ? "bands over rows" : "separate bands");
+    TzqBarSubMenuControlItemLinks links(Manager);
+    TzqBarSubMenuControl* menu = ScrollingMenu(links, *painter);
+    ASSERT_TRUE(menu->CanScrollDown());
+    auto selectedIndex = [&] {
+      TzqBarItemControl* c = menu->SelectedItemControl();
+      return c ? links.VisibleIndexOf(c->ItemLink()) : -1;
+    };
+    auto expectShown = [&](Integer AIndex) {
+      EXPECT_EQ(AIndex, selectedIndex());
+      EXPECT_GE(AIndex, menu->FirstShownIndex());
+      EXPECT_LE(AIndex, menu->LastShownIndex());
+    };
+    Key(menu, VK_DOWN);
+    expectShown(0);
+    for (Integer i = 1; i < 20; ++i) {
+      Key(menu, VK_DOWN);
+      expectShown(i);
+    }
+    EXPECT_GT(menu->TopIndex(), 0);
+    for (Integer i = 18; i >= 0; --i) {
+      Key(menu, VK_UP);
+      expectShown(i);
+    }
+    EXPECT_EQ(0, menu->TopIndex());
+    Key(menu, VK_UP);
+    expectShown(links.VisibleItemCount() - 1);
+    EXPECT_FALSE(menu->CanScrollDown());
+    Key(menu, VK_DOWN);
+    expectShown(0);
+    EXPECT_EQ(0, menu->TopIndex());
+    menu->Hide();
+  }
+}
