@@ -2103,3 +2103,35 @@ TEST_F(SubMenus, TheSelectedRowIsScrolledIntoViewByTheKeys) {
     menu->Hide();
   }
 }
+
+// The right button chooses a row of a free popup menu as the left one does;
+// in a menu hanging from an entry of its bar it does not.
+TEST_F(SubMenus, TheRightButtonActsAsTheLeftOnlyInAFreePopup) {
+  auto rightClickOn = [this](TCustomzqBarControl* ABar, TzqBarItemControl* AControl) {
+    MoveOver(ABar, AControl);
+    Drv->PressButton(mbRight);
+    Application->ProcessMessages();
+    Drv->ReleaseButton(mbRight);
+    Application->ProcessMessages();
+  };
+  TzqBarSubMenuControlItemLinks links(Manager);
+  TzqBarButton* open = Command(u"Open", &links);
+  TzqBarSubMenuControl* popup = Popup(&links, TPoint{200, 200});
+  EXPECT_TRUE(popup->RightButtonActsAsLeft());
+  rightClickOn(popup, ControlIn(open, &links));
+  EXPECT_EQ(std::vector<std::string>{"Open"}, Log);
+  EXPECT_FALSE(zqBar::IsLiveBarControl(popup));
+
+  Log.clear();
+  TzqBarSubItem* file = Sub(u"File", Toolbar->ItemLinks());
+  TzqBarButton* exit = Command(u"Exit", file->ItemLinks());
+  ShowBar();
+  ClickOn(Bar, ControlIn(file, Toolbar->ItemLinks()));
+  TzqBarSubMenuControl* menu = MenuOf(file);
+  ASSERT_NE(nullptr, menu);
+  EXPECT_NE(0, menu->OwnerHeight());
+  EXPECT_FALSE(menu->RightButtonActsAsLeft());
+  rightClickOn(menu, ControlIn(exit, file->ItemLinks()));
+  EXPECT_EQ(std::vector<std::string>{"click File"}, Log);
+  EXPECT_TRUE(IsOpen(file));
+}
