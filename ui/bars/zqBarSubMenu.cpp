@@ -748,7 +748,13 @@ void TzqBarSubMenuControl::RebuildBar(bool ARecreateControls) {
   // visible menu needs no hiding on the way, which would only flash it.
   SetBounds(FOnShowLeft, FOnShowTop, Width(), Height());
   bool fx = false, fy = false;
+  // Measured from its first row: sized from the scroll position, a menu
+  // scrolled near its end would shrink to its last rows and could never
+  // scroll back to fill the room it had.
+  const Integer top = FTopIndex;
+  FTopIndex = std::min<Integer>(top, 0);
   CalcSizeAndPosition(nullptr, fx, fy);
+  FTopIndex = top;
   // A menu that grew while open lays its rows out in its new size.
   CalcItemsLayout();
   // Scrolled although nothing follows: step back while something still would.

@@ -2135,3 +2135,28 @@ TEST_F(SubMenus, TheRightButtonActsAsTheLeftOnlyInAFreePopup) {
   EXPECT_EQ(std::vector<std::string>{"click File"}, Log);
   EXPECT_TRUE(IsOpen(file));
 }
+
+// Rows hidden while a scrolled menu is open neither shrink it nor leave
+// empty space at its bottom: it scrolls back as far as its rows still
+// reach down.
+TEST_F(SubMenus, AScrolledMenuWhoseLastRowsGoScrollsBack) {
+  TzqBarSubMenuControlItemLinks links(Manager);
+  TzqBarPainter base;
+  TzqBarSubMenuControl* menu = ScrollingMenu(links, base);
+  menu->SetTopIndex(15);
+  ASSERT_TRUE(menu->CanScrollDown());
+  const Integer height = menu->Height();
+  for (Integer i = 29; i >= 17; --i) links.Items(i)->Item()->SetVisible(ivNever);
+  Application->ProcessMessages();
+  ASSERT_EQ(17, links.VisibleItemCount());
+  // It keeps the height of the screen, its rows still being more.
+  EXPECT_EQ(height, menu->Height());
+  const Integer top = menu->TopIndex();
+  EXPECT_LT(top, 15);
+  EXPECT_FALSE(menu->CanScrollDown());
+  EXPECT_EQ(16, menu->LastShownIndex());
+  // One row further up and something would follow below.
+  menu->SetTopIndex(top - 1);
+  EXPECT_TRUE(menu->CanScrollDown());
+  menu->Hide();
+}
