@@ -748,7 +748,13 @@ void TzqBarSubMenuControl::RebuildBar(bool ARecreateControls) {
   // visible menu needs no hiding on the way, which would only flash it.
   SetBounds(FOnShowLeft, FOnShowTop, Width(), Height());
   bool fx = false, fy = false;
+  // Measured from its first row: sized from the scroll position, a menu
+  // scrolled near its end would shrink to its last rows and could never
+  // scroll back to fill the room it had.
+  const Integer top = FTopIndex;
+  FTopIndex = std::min<Integer>(top, 0);
   CalcSizeAndPosition(nullptr, fx, fy);
+  FTopIndex = top;
   // A menu that grew while open lays its rows out in its new size.
   CalcItemsLayout();
   // Scrolled although nothing follows: step back while something still would.
@@ -1129,17 +1135,20 @@ void TzqBarSubMenuControl::WMNCHitTest(TMessage& Message) {
   TCustomzqBarControl::WndProc(Message);
 }
 
+// The client area lands at the DC's origin as it stands: a print of the
+// whole window has already moved that origin past the frame. The caller
+// gets its DC back as it gave it, without the clipping the rows leave.
 void TzqBarSubMenuControl::WMPrintClient(TMessage& Message) {
   HDC dc = reinterpret_cast<HDC>(Message.WParam);
   TCanvas* canvas = Canvas();
   HDC saved = canvas->Handle();
+  const int state = SaveDC(dc);
   canvas->SetHandle(dc);
-  auto restore = ScopeExit([&] { canvas->SetHandle(saved); });
-  TRect o = GetContentOffsets(true);
-  POINT old{};
-  SetViewportOrgEx(dc, o.Left, o.Top, &old);
+  auto restore = ScopeExit([&] {
+    canvas->SetHandle(saved);
+    RestoreDC(dc, state);
+  });
   Paint();
-  SetViewportOrgEx(dc, old.X, old.Y, nullptr);
 }
 
 void TzqBarSubMenuControl::WMTimer(TMessage& Message) {

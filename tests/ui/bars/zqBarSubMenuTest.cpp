@@ -2008,3 +2008,155 @@ TEST_F(KeyTips, AHiddenItemsTipRunsInTheHostsPopupBar) {
 }
 
 }  // namespace
+
+// A menu printed with its frame looks as its window does, and printing the
+// client area alone puts it at the origin of the DC.
+TEST_F(SubMenus, APrintedMenuLooksAsItsWindowDoes) {
+  Manager->SetStyle(bmsFlat);
+  TzqBarSubMenuControlItemLinks links(Manager);
+  Command(u"&Open...", &links);
+  Command(u"E&xit", &links, true);
+  TzqBarSubMenuControl* menu = Popup(&links, TPoint{200, 200});
+  RedrawWindow(menu->Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+  Application->ProcessMessages();
+  const THeadlessDriver::TSurface* s = Drv->SurfaceOf(menu->Handle());
+  ASSERT_NE(nullptr, s);
+  const TRect w = ScreenRectOf(menu->Handle());
+  const TRect client = menu->ClientRect();
+  const TPoint origin = menu->ClientToScreen(TPoint{0, 0});
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, w.Width(), w.Height());
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  auto screenPixel = [&](Integer X, Integer Y) {
+    const uint32_t p = s->Pixels[size_t(Y - s->Rect.Top) * size_t(s->Rect.Width()) + size_t(X - s->Rect.Left)];
+    return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+  };
+  struct TCase {
+    const char* Name;
+    UINT Msg;
+    LPARAM Flags;
+    TRect Area;  // what is compared, in screen coordinates
+    TPoint At;   // the screen point that lands at the DC's origin
+  } cases[] = {
+      {"print", WM_PRINT, PRF_NONCLIENT | PRF_CLIENT | PRF_ERASEBKGND, w, w.TopLeft()},
+      {"print client", WM_PRINTCLIENT, PRF_CLIENT,
+       TRect{origin.X, origin.Y, origin.X + client.Width(), origin.Y + client.Height()}, origin},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    PatBlt(dc, 0, 0, w.Width(), w.Height(), BLACKNESS);
+    SendMessage(menu->Handle(), c.Msg, WPARAM(dc), c.Flags);
+    size_t differing = 0;
+    for (Integer y = c.Area.Top; y < c.Area.Bottom; ++y)
+      for (Integer x = c.Area.Left; x < c.Area.Right; ++x)
+        differing += GetPixel(dc, x - c.At.X, y - c.At.Y) != screenPixel(x, y);
+    EXPECT_EQ(0u, differing);
+  }
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  ReleaseDC(nullptr, screen);
+  menu->Hide();
+}
+
+// The keys scroll the row they select into view, whether the bands cover
+// rows or stand apart, also when the selection wraps round.
+TEST_F(SubMenus, TheSelectedRowIsScrolledIntoViewByTheKeys) {
+  struct TSeparateBandsPainter : TzqBarPainter {
+    bool SubMenuControlHasSeparateScrollBands() override { return true; }
+  };
+  TzqBarPainter base;
+  TSeparateBandsPainter separate;
+  for (TzqBarPainter* painter : {&base, static_cast<TzqBarPainter*>(&separate)}) {
+    SCOPED_TRACE(painter == &base ? "bands over rows" : "separate bands");
+    TzqBarSubMenuControlItemLinks links(Manager);
+    TzqBarSubMenuControl* menu = ScrollingMenu(links, *painter);
+    ASSERT_TRUE(menu->CanScrollDown());
+    auto selectedIndex = [&] {
+      TzqBarItemControl* c = menu->SelectedItemControl();
+      return c ? links.VisibleIndexOf(c->ItemLink()) : -1;
+    };
+    auto expectShown = [&](Integer AIndex) {
+      EXPECT_EQ(AIndex, selectedIndex());
+      EXPECT_GE(AIndex, menu->FirstShownIndex());
+      EXPECT_LE(AIndex, menu->LastShownIndex());
+    };
+    Key(menu, VK_DOWN);
+    expectShown(0);
+    for (Integer i = 1; i < 20; ++i) {
+      Key(menu, VK_DOWN);
+      expectShown(i);
+    }
+    EXPECT_GT(menu->TopIndex(), 0);
+    for (Integer i = 18; i >= 0; --i) {
+      Key(menu, VK_UP);
+      expectShown(i);
+    }
+    EXPECT_EQ(0, menu->TopIndex());
+    Key(menu, VK_UP);
+    expectShown(links.VisibleItemCount() - 1);
+    EXPECT_FALSE(menu->CanScrollDown());
+    Key(menu, VK_DOWN);
+    expectShown(0);
+    EXPECT_EQ(0, menu->TopIndex());
+    menu->Hide();
+  }
+}
+
+// The right button chooses a row of a free popup menu as the left one does;
+// in a menu hanging from an entry of its bar it does not.
+TEST_F(SubMenus, TheRightButtonActsAsTheLeftOnlyInAFreePopup) {
+  auto rightClickOn = [this](TCustomzqBarControl* ABar, TzqBarItemControl* AControl) {
+    MoveOver(ABar, AControl);
+    Drv->PressButton(mbRight);
+    Application->ProcessMessages();
+    Drv->ReleaseButton(mbRight);
+    Application->ProcessMessages();
+  };
+  TzqBarSubMenuControlItemLinks links(Manager);
+  TzqBarButton* open = Command(u"Open", &links);
+  TzqBarSubMenuControl* popup = Popup(&links, TPoint{200, 200});
+  EXPECT_TRUE(popup->RightButtonActsAsLeft());
+  rightClickOn(popup, ControlIn(open, &links));
+  EXPECT_EQ(std::vector<std::string>{"Open"}, Log);
+  EXPECT_FALSE(zqBar::IsLiveBarControl(popup));
+
+  Log.clear();
+  TzqBarSubItem* file = Sub(u"File", Toolbar->ItemLinks());
+  TzqBarButton* exit = Command(u"Exit", file->ItemLinks());
+  ShowBar();
+  ClickOn(Bar, ControlIn(file, Toolbar->ItemLinks()));
+  TzqBarSubMenuControl* menu = MenuOf(file);
+  ASSERT_NE(nullptr, menu);
+  EXPECT_NE(0, menu->OwnerHeight());
+  EXPECT_FALSE(menu->RightButtonActsAsLeft());
+  rightClickOn(menu, ControlIn(exit, file->ItemLinks()));
+  EXPECT_EQ(std::vector<std::string>{"click File"}, Log);
+  EXPECT_TRUE(IsOpen(file));
+}
+
+// Rows hidden while a scrolled menu is open neither shrink it nor leave
+// empty space at its bottom: it scrolls back as far as its rows still
+// reach down.
+TEST_F(SubMenus, AScrolledMenuWhoseLastRowsGoScrollsBack) {
+  TzqBarSubMenuControlItemLinks links(Manager);
+  TzqBarPainter base;
+  TzqBarSubMenuControl* menu = ScrollingMenu(links, base);
+  menu->SetTopIndex(15);
+  ASSERT_TRUE(menu->CanScrollDown());
+  const Integer height = menu->Height();
+  for (Integer i = 29; i >= 17; --i) links.Items(i)->Item()->SetVisible(ivNever);
+  Application->ProcessMessages();
+  ASSERT_EQ(17, links.VisibleItemCount());
+  // It keeps the height of the screen, its rows still being more.
+  EXPECT_EQ(height, menu->Height());
+  const Integer top = menu->TopIndex();
+  EXPECT_LT(top, 15);
+  EXPECT_FALSE(menu->CanScrollDown());
+  EXPECT_EQ(16, menu->LastShownIndex());
+  // One row further up and something would follow below.
+  menu->SetTopIndex(top - 1);
+  EXPECT_TRUE(menu->CanScrollDown());
+  menu->Hide();
+}
