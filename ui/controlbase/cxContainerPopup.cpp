@@ -67,6 +67,9 @@ void FreeOpenPopupList() {
 
 }  // namespace cxContainer
 
+// The base style and view info: a constructor cannot reach a descendant's
+// override, so a descendant with a view info of its own replaces FViewInfo in
+// its constructor (the edit popup's takes the class as an argument).
 TcxCustomPopupWindow::TcxCustomPopupWindow(TWinControl* AOwnerControl)
     : FStyle(std::make_unique<TcxContainerStyle>(this, false, nullptr, csNormal)),
       FViewInfo(std::make_unique<TcxContainerViewInfo>()),
@@ -254,7 +257,8 @@ void TcxCustomPopupWindow::Deactivate() {
   for (auto it = open.rbegin(); it != open.rend(); ++it) {
     TcxCustomPopupWindow* popup = *it;
     if (!popup->IsVisible()) continue;
-    if (popup->HandleAllocated() && popup->Handle() == active) break;
+    // The activation went to a popup opened later: this one and those before it stay open.
+    if (popup->HandleAllocated() && popup->Handle() == active) return;
     if (popup->HandleAllocated() && IsWindowEnabled(popup->Handle()) && !popup->IsDeactivateLocked()) popup->CloseUp();
   }
   if (cxContainer::HasOpenedPopups()) CloseUp();
@@ -369,6 +373,8 @@ void TcxCustomPopupWindow::WndProc(TMessage& Message) {
       LockDeactivate(true);
       CloseUp();
       LockDeactivate(false);
+      // The real focus rather than a bare WM_SETFOCUS notice: the window manager's
+      // focus and the form's focused control must not tell different stories.
       if (FOwnerControl && FOwnerControl->HandleAllocated()) ::SetFocus(FOwnerControl->Handle());
       return;
     }

@@ -274,8 +274,9 @@ void TcxCustomizeListBox::MouseDown(TMouseButton Button, TShiftState Shift, Inte
 void TcxCustomizeListBox::MouseMove(TShiftState Shift, Integer X, Integer Y) {
   TListBox::MouseMove(Shift, X, Y);
   if (FDragAndDropItemIndex == -1) return;
-  if (cxControls::IsWithinDragThreshold(FMouseDownPos, X, Y) && ItemAtPos({X, Y}, true) == FDragAndDropItemIndex)
-    return;
+  // Inside the threshold only another item starts the drag; empty space below the items does not.
+  const Integer at = ItemAtPos({X, Y}, true);
+  if (cxControls::IsWithinDragThreshold(FMouseDownPos, X, Y) && (at == -1 || at == FDragAndDropItemIndex)) return;
   SetItemIndex(FDragAndDropItemIndex);
   FDragAndDropItemIndex = -1;
   BeginDragItem();

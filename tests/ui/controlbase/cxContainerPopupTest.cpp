@@ -26,6 +26,7 @@ constexpr UINT WM_TESTCLOSE = WM_APP + 1;
 
 class TTestPopup : public TcxCustomPopupWindow {
  public:
+  using TcxCustomPopupWindow::Deactivate;
   using TcxCustomPopupWindow::TcxCustomPopupWindow;
   bool Corrects = false;
   // The owner's area whose left clicks close the popup themselves.
@@ -409,6 +410,36 @@ TEST_F(cxContainerPopupTest, OwnerCaptionStaysActiveWhileItsPopupsAreOpen) {
   Owner->NcActivates.clear();
   SendMessageW(Owner->Handle(), WM_NCACTIVATE, FALSE, 0);
   EXPECT_EQ(Owner->NcActivates, std::vector<int>{0});
+}
+
+// A popup opened from inside another one: the older one losing the
+// activation to it stays open, and so does the newer one.
+TEST_F(cxContainerPopupTest, DeactivationTowardsANewerPopupKeepsBothOpen) {
+  TTestPopup* outer = NewPopup(true, false, "outer");
+  outer->Popup(nullptr);
+  Pump();
+  auto* outerEdit = dynamic_cast<TWinControl*>(outer->Controls(0));
+  ASSERT_TRUE(outerEdit);
+  auto* inner = new TTestPopup(outerEdit);
+  Popups.push_back(inner);
+  inner->SetModalMode(false);
+  inner->SetAdjustable(false);
+  inner->SetBounds(0, 0, 80, 60);
+  inner->SetOwnerParent(outer);
+  inner->SetOwnerBounds(outerEdit->BoundsRect());
+  inner->Popup(nullptr);
+  Pump();
+  ASSERT_TRUE(outer->IsVisible());
+  ASSERT_TRUE(inner->IsVisible());
+  ASSERT_EQ(GetActiveWindow(), inner->Handle());
+  outer->Deactivate();
+  EXPECT_TRUE(outer->IsVisible());
+  EXPECT_TRUE(inner->IsVisible());
+  // Towards a window that is no popup, both close.
+  SetActiveWindow(Owner->Handle());
+  outer->Deactivate();
+  EXPECT_FALSE(outer->IsVisible());
+  EXPECT_FALSE(inner->IsVisible());
 }
 
 TEST(zqCommon, GripCornerAndHitTest) {

@@ -262,6 +262,22 @@ TEST_F(cxDragImagesTest, TheCustomizeListBoxHoldsItsSelectionWhileACandidateWait
   EXPECT_EQ(list->DragAndDropItemIndex(), -1);
   EXPECT_EQ(list->ItemObject(), nullptr);
 
+  // A press at the last item's foot, then a step into the empty space below
+  // inside the threshold: still no drag.
+  const TRect last = list->ItemRect(2);
+  p = list->ClientToScreen({last.Left + 20, last.Bottom - 1});
+  Drv->MoveMouse(p.X, p.Y);
+  Drv->PressButton();
+  Application->ProcessMessages();
+  ASSERT_EQ(list->DragAndDropItemIndex(), 2);
+  Drv->MoveMouse(p.X, p.Y + 2);
+  Application->ProcessMessages();
+  EXPECT_EQ(list->DragAndDropItemIndex(), 2);
+  EXPECT_EQ(list->Drags, (std::vector<Integer>{0}));
+  Drv->ReleaseButton();
+  Application->ProcessMessages();
+  list->SetItemIndex(-1);
+
   clicks = 0;
   list->SetItemObject(&three);
   EXPECT_EQ(list->ItemIndex(), 2);

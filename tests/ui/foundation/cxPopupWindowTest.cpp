@@ -151,6 +151,20 @@ TEST_F(cxPopupWindowTest, SwitchingApplicationsClosesItAndTheOwnerCaptionTurnsIn
   Application->ProcessMessages();
   EXPECT_FALSE(Popup->Visible());
   EXPECT_EQ(owner->NcActivates.back(), 0);
+
+  // Within the application, the popup's own deactivation closes it too.
+  Drv->ActivateApp(true);
+  Popup->Popup();
+  Popup->SetFocus();
+  Application->ProcessMessages();
+  ASSERT_TRUE(Popup->Visible());
+  ASSERT_EQ(Screen->ActiveCustomForm(), Popup);
+  int deactivations = 0;
+  Popup->SetOnDeactivate([&](TObject*) { ++deactivations; });
+  owner->SetFocus();
+  Application->ProcessMessages();
+  EXPECT_EQ(deactivations, 1);
+  EXPECT_FALSE(Popup->Visible());
 }
 
 TEST_F(cxPopupWindowTest, FrameStylesAsPixels) {
