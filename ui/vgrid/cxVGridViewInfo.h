@@ -446,6 +446,10 @@ class TcxvgScroller : public TObject {
   void SetLeftVisibleRecord(Integer Value);
   Integer VisibleRowCount();
   Integer VisibleValueCount();
+  // 1 at the end of the horizontal bar before (after) the loaded records
+  // while a grid-mode data set goes on there; else 0.
+  Integer ScrollBarOffsetBegin();
+  Integer ScrollBarOffsetEnd();
   TcxCustomVerticalGrid* VerticalGrid() const;
   TcxvgCustomViewInfo* ViewInfo() const;
 
