@@ -81,7 +81,7 @@ void TcxvgScroller::SetTopVisibleRowIndex(Integer Value) {
 void TcxvgScroller::SetLeftVisibleBand(Integer Value) {
   TcxvgCustomViewInfo* viewInfo = ViewInfo();
   if (!viewInfo || viewInfo->IsRecordsScrollMode()) return;
-  const Integer count = Integer(viewInfo->BandInfo().size());
+  const Integer count = viewInfo->BandInfo().Count();
   Value = std::clamp(Value, 0, std::max(0, count - viewInfo->GetVisibleBandCount()));
   if (Value == FLeftVisibleBand) return;
   FLeftVisibleBand = Value;
@@ -146,6 +146,11 @@ Integer TcxvgScroller::VisibleRowCount() {
   return viewInfo ? viewInfo->GetVisibleCountFromTop(FTopVisibleRowIndex) : 0;
 }
 
+const TBandInfoList* TcxvgScroller::BandsInfo() const {
+  TcxvgCustomViewInfo* viewInfo = ViewInfo();
+  return viewInfo ? &viewInfo->BandInfo() : nullptr;
+}
+
 Integer TcxvgScroller::VisibleValueCount() {
   TcxvgCustomViewInfo* viewInfo = ViewInfo();
   return viewInfo ? viewInfo->VisibleValueCount() : 1;
@@ -171,7 +176,7 @@ void TcxvgScroller::InitHScrollBarParameters(TcxvgCustomViewInfo* AViewInfo) {
     controller->SetScrollBarInfo(sbHorizontal, 0, total - 1, 1, VisibleValueCount(), begin + FLeftVisibleRecord,
                                  allowShow, true);
   } else
-    controller->SetScrollBarInfo(sbHorizontal, 0, Integer(AViewInfo->BandInfo().size()) - 1, 1,
+    controller->SetScrollBarInfo(sbHorizontal, 0, AViewInfo->BandInfo().Count() - 1, 1,
                                  AViewInfo->GetVisibleBandCount(), FLeftVisibleBand, allowShow, true);
 }
 
@@ -336,8 +341,8 @@ bool TcxvgScroller::GoToPrev() { return FocusNextRecord(VerticalGrid()->DataCont
 // ---- the layouts' parts of scrolling ---------------------------------------------------------
 
 TcxCustomRow* TcxvgCustomViewInfo::GetFirstRowByBandIndex(Integer ABandIndex) {
-  if (ABandIndex < 0 || ABandIndex >= Integer(FBandInfo.size())) return nullptr;
-  return FBandInfo[size_t(ABandIndex)].FirstRow;
+  if (ABandIndex < 0 || ABandIndex >= FBandInfo.Count()) return nullptr;
+  return FBandInfo.Items(ABandIndex).FirstRow;
 }
 
 bool TcxvgCustomViewInfo::IsHideHScrollBar() {
@@ -368,7 +373,7 @@ void TcxvgCustomViewInfo::SetRowMaxVisible(TcxCustomRow* ARow) {
   }
   const Integer top = scroller->TopVisibleRowIndex();
   Integer newTop = top;
-  if (height >= clientHeight * std::max<Integer>(1, Integer(FBandInfo.size()))) {
+  if (height >= clientHeight * std::max<Integer>(1, FBandInfo.Count())) {
     newTop = index;
   } else {
     const Integer fit = GetVisibleCountFromTop(top);

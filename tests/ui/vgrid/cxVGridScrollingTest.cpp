@@ -39,7 +39,7 @@ class VerticalGridScrolling : public VerticalGridFixture {
     do {
       AddText(grid, nullptr, u"Row");
       Relayout(grid);
-    } while (ViewInfo(grid)->BandInfo().size() < 5);
+    } while (ViewInfo(grid)->BandInfo().Count() < 5);
     return grid;
   }
   static void Relayout(TcxVerticalGrid* AGrid) {
@@ -131,14 +131,15 @@ TEST_F(VerticalGridScrolling, TheThumbScrollsWhileDraggedAndItsReleaseKeepsTheTo
 TEST_F(VerticalGridScrolling, TheFirstBandStaysWhereTheLastBandsFillTheClient) {
   TcxVerticalGrid* grid = BandsGrid();
   TcxvgCustomViewInfo* info = ViewInfo(grid);
-  ASSERT_EQ(info->BandInfo().size(), 5u);
+  ASSERT_EQ(info->BandInfo().Count(), 5);
+  ASSERT_EQ(Scroller(grid)->BandsInfo(), &info->BandInfo());
   ASSERT_EQ(info->GetVisibleBandCount(), 2);
   Integer bandEvents = 0;
   grid->SetOnLeftVisibleBandIndexChanged([&](TObject*) { ++bandEvents; });
   grid->SetLeftVisibleBand(99);
   EXPECT_EQ(grid->LeftVisibleBand(), 3);
   EXPECT_EQ(bandEvents, 1);
-  EXPECT_EQ(grid->TopVisibleRowIndex(), info->BandInfo()[3].FirstRow->VisibleIndex());
+  EXPECT_EQ(grid->TopVisibleRowIndex(), info->BandInfo().Items(3).FirstRow->VisibleIndex());
   grid->SetLeftVisibleBand(99);
   EXPECT_EQ(bandEvents, 1);
   // the bands' bar: five bands, two a page, no vertical bar
@@ -200,9 +201,9 @@ TEST_F(VerticalGridScrolling, TheBandsThatFitCountTheirWidthsAndTheGapsBetweenTh
     do {
       AddText(grid, nullptr, u"Row");
       Relayout(grid);
-    } while (ViewInfo(grid)->BandInfo().size() < size_t(c.Bands));
+    } while (ViewInfo(grid)->BandInfo().Count() < c.Bands);
     TcxvgCustomViewInfo* info = ViewInfo(grid);
-    ASSERT_EQ(info->BandInfo().size(), size_t(c.Bands));
+    ASSERT_EQ(info->BandInfo().Count(), c.Bands);
     ASSERT_EQ(info->ClientRect().Width(), c.Client);
     ASSERT_EQ(info->ViewBandWidth(), c.HeaderWidth + c.ValueWidth + 3);
     EXPECT_EQ(info->GetVisibleBandCount(), c.Fit);
@@ -257,7 +258,7 @@ TEST_F(VerticalGridScrolling, AGrownGridBringsRowsInFromAboveRatherThanLeaveRoom
   ASSERT_EQ(ViewInfo(grid)->GetVisibleBandCount(), 3);
   EXPECT_EQ(grid->LeftVisibleBand(), 2);
   EXPECT_EQ(bandEvents, 1);
-  EXPECT_EQ(grid->TopVisibleRowIndex(), ViewInfo(grid)->BandInfo()[2].FirstRow->VisibleIndex());
+  EXPECT_EQ(grid->TopVisibleRowIndex(), ViewInfo(grid)->BandInfo().Items(2).FirstRow->VisibleIndex());
 }
 
 // A rebuilt layout starts anew and takes the saved positions back through
@@ -292,11 +293,11 @@ TEST_F(VerticalGridScrolling, ARebuiltLayoutTakesBackWhatItCanShow) {
   info = ViewInfo(grid);
   const Integer band = info->GetBandIndexByRowIndex(top);
   ASSERT_EQ(band, 2);
-  ASSERT_NE(info->BandInfo()[2].FirstRow->VisibleIndex(), top);
+  ASSERT_NE(info->BandInfo().Items(2).FirstRow->VisibleIndex(), top);
   EXPECT_EQ(grid->LeftVisibleBand(), band);
-  EXPECT_EQ(grid->TopVisibleRowIndex(), info->BandInfo()[2].FirstRow->VisibleIndex());
+  EXPECT_EQ(grid->TopVisibleRowIndex(), info->BandInfo().Items(2).FirstRow->VisibleIndex());
   ASSERT_FALSE(info->RowsViewInfo().empty());
-  EXPECT_EQ(info->RowsViewInfo().front()->Row(), info->BandInfo()[2].FirstRow);
+  EXPECT_EQ(info->RowsViewInfo().front()->Row(), info->BandInfo().Items(2).FirstRow);
   EXPECT_EQ(info->RowsViewInfo().front()->BandIndex(), 2);
 }
 
