@@ -357,7 +357,7 @@ void TzqBarItem::SetAction(TBasicAction* Value) {
   auto resume = ScopeExit([&] {
     if (loading && FBarManager) FBarManager->LockDesignerModified(false, false);
   });
-  if (!FActionLink) FActionLink = std::make_unique<TzqBarItemActionLink>(this);
+  if (!FActionLink) FActionLink.reset(CreateActionLink());
   FActionLink->SetAction(Value);
   FActionLink->OnChange = TNotifyEvent(this, &TzqBarItem::DoActionChange);
   ActionChange(Value, loading);

@@ -229,6 +229,9 @@ class TzqBarItem : public TzqBarComponent {
   virtual void DoClick();
   virtual void ActionChange(TObject* Sender, bool CheckDefaults);
   virtual TClass GetActionLinkClass();
+  // Makes the link of GetActionLinkClass for this item: a class alone cannot
+  // be made with its client, so an item with its own link class makes it here.
+  virtual TzqBarItemActionLink* CreateActionLink() { return new TzqBarItemActionLink(this); }
   void DeleteAllLinks();
   // The caption with its first "&" and its first "..." taken out.
   static String GetCaptionAsHint(const String& ACaption);

@@ -584,9 +584,15 @@ class TcxDataGroups : public TObject {
   TcxDataGroupInfo* AddItem();
   TcxCustomDataField* GetField(Integer ALevel) const;
   TcxDataGroupInfo* GetItem(Integer AIndex) const;
+  // Puts AValue at AIndex; the list owns it from now on and frees the group
+  // it replaces.
+  void SetItem(Integer AIndex, TcxDataGroupInfo* AValue);
   Integer IndexOf(const TcxDataGroupInfo* AGroup) const;
 
  private:
+  // The position of the first group whose row is ARowIndex or later.
+  Integer FirstGroupFromRow(Integer ARowIndex) const;
+
   std::vector<TcxCustomDataField*> FFields;
   std::vector<std::unique_ptr<TcxDataGroupInfo>> FItems;
 };

@@ -156,6 +156,11 @@ TcxDataGroupInfo* TcxDataGroups::GetItem(Integer AIndex) const {
   return FItems[AIndex].get();
 }
 
+void TcxDataGroups::SetItem(Integer AIndex, TcxDataGroupInfo* AValue) {
+  if (AIndex < 0 || AIndex >= Count()) TList::Error(SListIndexError, AIndex);
+  if (FItems[AIndex].get() != AValue) FItems[AIndex].reset(AValue);
+}
+
 Integer TcxDataGroups::IndexOf(const TcxDataGroupInfo* AGroup) const {
   for (Integer i = 0; i < Count(); ++i)
     if (FItems[i].get() == AGroup) return i;
@@ -183,17 +188,22 @@ void TcxDataGroups::Rebuild() {
   }
 }
 
+Integer TcxDataGroups::FirstGroupFromRow(Integer ARowIndex) const {
+  auto it = std::lower_bound(FItems.begin(), FItems.end(), ARowIndex,
+                             [](const std::unique_ptr<TcxDataGroupInfo>& g, Integer row) { return g->RowIndex < row; });
+  return static_cast<Integer>(it - FItems.begin());
+}
+
 Integer TcxDataGroups::FindByRowIndex(Integer ARowIndex, TcxDataGroupInfo*& AGroup) const {
   AGroup = nullptr;
   if (FItems.empty()) return -1;
   // The first group on a row is the one shown there; the hidden ones follow it.
-  auto it = std::lower_bound(FItems.begin(), FItems.end(), ARowIndex,
-                             [](const std::unique_ptr<TcxDataGroupInfo>& g, Integer row) { return g->RowIndex < row; });
-  if (it != FItems.end() && (*it)->RowIndex == ARowIndex) {
-    AGroup = it->get();
-    return static_cast<Integer>(it - FItems.begin());
+  const Integer i = FirstGroupFromRow(ARowIndex);
+  if (i < Count() && FItems[i]->RowIndex == ARowIndex) {
+    AGroup = FItems[i].get();
+    return i;
   }
-  if (it != FItems.begin()) AGroup = std::prev(it)->get();
+  if (i > 0) AGroup = FItems[i - 1].get();
   return -1;
 }
 
@@ -226,7 +236,9 @@ Integer TcxDataGroups::RowCount() const {
 Integer TcxDataGroups::GetIndexByRowIndexLevel(Integer ARowIndex, Integer ALevel) const {
   TcxDataGroupInfo* g;
   Integer i = FindByRowIndex(ARowIndex, g);
-  if (i == -1 && g) i = IndexOf(g);
+  // A data row's group is the one before the first group after the row:
+  // found by bisection too, as every grid row asks this.
+  if (i == -1 && g) i = FirstGroupFromRow(ARowIndex) - 1;
   if (i == -1 || ALevel == -1) return i;
   if (FItems[i]->Level < ALevel) {
     for (Integer k = i; k < Count(); ++k)

@@ -2,8 +2,6 @@
 
 #include "ui/vgrid/cxVGrid.h"
 
-#include <type_traits>
-
 #include "ui/controls/cxButtons.h"
 #include "ui/editors/cxTextEdit.h"
 
@@ -12,17 +10,6 @@
 #include "platform/WinImage.h"
 #include "platform/WinUser.h"
 #include "ui/vgrid/cxVGridConsts.h"
-
-QV_CLASS_IMPL(TBandInfoList, TcxDataList)
-
-static_assert(std::is_trivially_copyable_v<TBandInfo>, "band records are moved as raw bytes");
-
-TBandInfoList::TBandInfoList() : TcxDataList(sizeof(TBandInfo)) { SetDelta(32); }
-
-Integer TBandInfoList::Add(Integer ABandIndex, Integer ARowsCount, TcxCustomRow* AFirstRow, Integer ABandHeight) {
-  const TBandInfo info{ABandIndex, ARowsCount, ABandHeight, AFirstRow};
-  return AppendRecord(&info);
-}
 
 namespace cxVGrid {
 

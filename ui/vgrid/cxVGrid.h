@@ -17,15 +17,6 @@ constexpr TCursor crcxVGridAdd = -1230;
 constexpr TCursor crcxVGridHide = -1241;
 constexpr TCursor crcxVGridNoDrag = -1242;
 
-// The bands of the bands layout in one block, 32 records a growth.
-class TBandInfoList : public TcxDataList {
-  QV_CLASS(TBandInfoList, TcxDataList)
- public:
-  TBandInfoList();
-  Integer Add(Integer ABandIndex, Integer ARowsCount, TcxCustomRow* AFirstRow, Integer ABandHeight);
-  TBandInfo GetItem(Integer AIndex) const { return *static_cast<const TBandInfo*>(GetItemData(AIndex)); }
-};
-
 namespace cxVGrid {
 
 [[noreturn]] void RaiseVerticalGridError(const String& AMessage);

@@ -81,7 +81,7 @@ void TcxvgScroller::SetTopVisibleRowIndex(Integer Value) {
 void TcxvgScroller::SetLeftVisibleBand(Integer Value) {
   TcxvgCustomViewInfo* viewInfo = ViewInfo();
   if (!viewInfo || viewInfo->IsRecordsScrollMode()) return;
-  const Integer count = Integer(viewInfo->BandInfo().size());
+  const Integer count = viewInfo->BandInfo().Count();
   Value = std::clamp(Value, 0, std::max(0, count - viewInfo->GetVisibleBandCount()));
   if (Value == FLeftVisibleBand) return;
   FLeftVisibleBand = Value;
@@ -96,12 +96,41 @@ Integer TcxvgScroller::CheckLeftVisibleRecord(Integer Value) {
   if (FCheckingCoordinate) return Value;
   FCheckingCoordinate = true;
   auto reset = ScopeExit([this] { FCheckingCoordinate = false; });
-  const Integer count = VerticalGrid()->GetRecordCount();
-  if (Value < 0) Value = 0;
-  if (Value > count - 1) Value = count - 1;
+  // The range is clamped even while a calculation is due: it needs only the
+  // record count and the one record on screen, and a first record stored
+  // unclamped would stay past the records, as no later pass clamps it.
+  TcxCustomDataController* data = VerticalGrid()->DataController();
+  const bool gridMode = data->IsGridMode();
+  // A grid-mode data set holds more records than are loaded: a position
+  // before or after the loaded ones scrolls the data set on by the overshoot.
+  if (Value < 0) {
+    if (gridMode && !data->IsBOF()) data->Scroll(Value);
+    Value = 0;
+  }
+  Integer count = VerticalGrid()->GetRecordCount();
+  if (Value > count - 1) {
+    if (gridMode && !data->IsEOF()) data->Scroll(Value - count + 1);
+    Value = count - 1;
+  }
+  count = VerticalGrid()->GetRecordCount();
   const Integer last = count - VisibleValueCount();
-  if (Value > 0 && Value > last) Value = std::max(0, last);
+  if (Value > 0 && Value > last) {
+    if (gridMode && !data->IsEOF() && !data->EditState().Contains(dceInsert)) data->Scroll(Value - last);
+    Value = std::max(0, last);
+  }
   return Value;
+}
+
+Integer TcxvgScroller::ScrollBarOffsetBegin() {
+  TcxCustomDataController* data = VerticalGrid()->DataController();
+  TcxvgCustomViewInfo* viewInfo = ViewInfo();
+  return data->IsGridMode() && viewInfo && viewInfo->IsRecordsScrollMode() && !data->IsBOF() ? 1 : 0;
+}
+
+Integer TcxvgScroller::ScrollBarOffsetEnd() {
+  TcxCustomDataController* data = VerticalGrid()->DataController();
+  TcxvgCustomViewInfo* viewInfo = ViewInfo();
+  return data->IsGridMode() && viewInfo && viewInfo->IsRecordsScrollMode() && !data->IsEOF() ? 1 : 0;
 }
 
 void TcxvgScroller::SetLeftVisibleRecord(Integer Value) {
@@ -115,6 +144,11 @@ void TcxvgScroller::SetLeftVisibleRecord(Integer Value) {
 Integer TcxvgScroller::VisibleRowCount() {
   TcxvgCustomViewInfo* viewInfo = ViewInfo();
   return viewInfo ? viewInfo->GetVisibleCountFromTop(FTopVisibleRowIndex) : 0;
+}
+
+const TBandInfoList* TcxvgScroller::BandsInfo() const {
+  TcxvgCustomViewInfo* viewInfo = ViewInfo();
+  return viewInfo ? &viewInfo->BandInfo() : nullptr;
 }
 
 Integer TcxvgScroller::VisibleValueCount() {
@@ -134,11 +168,15 @@ void TcxvgScroller::InitScrollBarsParameters() {
 void TcxvgScroller::InitHScrollBarParameters(TcxvgCustomViewInfo* AViewInfo) {
   TcxvgController* controller = VerticalGrid()->Controller();
   const bool allowShow = !AViewInfo->IsHideHScrollBar();
-  if (AViewInfo->IsRecordsScrollMode())
-    controller->SetScrollBarInfo(sbHorizontal, 0, VerticalGrid()->GetRecordCount() - 1, 1, VisibleValueCount(),
-                                 FLeftVisibleRecord, allowShow, true);
-  else
-    controller->SetScrollBarInfo(sbHorizontal, 0, Integer(AViewInfo->BandInfo().size()) - 1, 1,
+  if (AViewInfo->IsRecordsScrollMode()) {
+    // A grid-mode data set that goes on before or after the loaded records
+    // gets a step more at that end, so that the bar can scroll into it.
+    const Integer begin = ScrollBarOffsetBegin();
+    const Integer total = begin + VerticalGrid()->GetRecordCount() + ScrollBarOffsetEnd();
+    controller->SetScrollBarInfo(sbHorizontal, 0, total - 1, 1, VisibleValueCount(), begin + FLeftVisibleRecord,
+                                 allowShow, true);
+  } else
+    controller->SetScrollBarInfo(sbHorizontal, 0, AViewInfo->BandInfo().Count() - 1, 1,
                                  AViewInfo->GetVisibleBandCount(), FLeftVisibleBand, allowShow, true);
 }
 
@@ -171,15 +209,23 @@ void TcxvgScroller::ScrollV(TScrollCode AScrollCode, Integer& AScrollPos) {
 void TcxvgScroller::ScrollH(TcxvgCustomViewInfo* AViewInfo, TScrollCode AScrollCode, Integer& AScrollPos) {
   if (AViewInfo->IsRecordsScrollMode()) {
     const Integer page = VisibleValueCount();
+    // A grid-mode data set scrolls once the thumb is released, as every step
+    // of a drag would reload its records; loaded records follow the drag.
+    const bool gridMode = VerticalGrid()->DataController()->IsGridMode();
     switch (AScrollCode) {
       case scLineUp: SetLeftVisibleRecord(FLeftVisibleRecord - 1); break;
       case scLineDown: SetLeftVisibleRecord(FLeftVisibleRecord + 1); break;
       case scPageUp: SetLeftVisibleRecord(FLeftVisibleRecord - page); break;
       case scPageDown: SetLeftVisibleRecord(FLeftVisibleRecord + page); break;
-      case scTrack: SetLeftVisibleRecord(AScrollPos); break;
+      case scPosition:
+        if (gridMode) SetLeftVisibleRecord(AScrollPos - ScrollBarOffsetBegin());
+        break;
+      case scTrack:
+        if (!gridMode) SetLeftVisibleRecord(AScrollPos - ScrollBarOffsetBegin());
+        break;
       default: break;
     }
-    AScrollPos = FLeftVisibleRecord;
+    AScrollPos = ScrollBarOffsetBegin() + FLeftVisibleRecord;
     return;
   }
   const Integer page = AViewInfo->GetVisibleBandCount();
@@ -245,6 +291,18 @@ bool TcxvgScroller::FindNextCustomItem(Integer AFocusedItemIndex, Integer AItemC
 }
 
 Integer TcxvgScroller::FindNextRecord(Integer AIndex, bool AGoForward) {
+  // Past the loaded records of a grid-mode data set the data set scrolls by
+  // one: the record that was last (or first) moves one place towards the edge.
+  TcxCustomDataController* data = VerticalGrid()->DataController();
+  if (data->IsGridMode()) {
+    if (AGoForward && AIndex == VerticalGrid()->GetRecordCount() - 1 && !data->IsEOF()) {
+      data->Scroll(1);
+      if (!data->IsEOF()) --AIndex;
+    } else if (!AGoForward && AIndex == 0 && !data->IsBOF()) {
+      data->Scroll(-1);
+      if (!data->IsBOF()) ++AIndex;
+    }
+  }
   Integer result = -1;
   return FindNextCustomItem(AIndex, VerticalGrid()->GetRecordCount(), result, AGoForward) ? result : -1;
 }
@@ -265,6 +323,7 @@ bool TcxvgScroller::FocusNextRecord(Integer AFocusedRecordIndex, bool AGoForward
       }
     }
   }
+  if (data->IsGridMode() && AFocusedRecordIndex == -1 && AGoForward) data->GotoFirst();
   const Integer next = FindNextRecord(AFocusedRecordIndex, AGoForward);
   if (next != -1) data->ChangeFocusedRowIndex(next);
   return next != -1;
@@ -282,8 +341,8 @@ bool TcxvgScroller::GoToPrev() { return FocusNextRecord(VerticalGrid()->DataCont
 // ---- the layouts' parts of scrolling ---------------------------------------------------------
 
 TcxCustomRow* TcxvgCustomViewInfo::GetFirstRowByBandIndex(Integer ABandIndex) {
-  if (ABandIndex < 0 || ABandIndex >= Integer(FBandInfo.size())) return nullptr;
-  return FBandInfo[size_t(ABandIndex)].FirstRow;
+  if (ABandIndex < 0 || ABandIndex >= FBandInfo.Count()) return nullptr;
+  return FBandInfo.Items(ABandIndex).FirstRow;
 }
 
 bool TcxvgCustomViewInfo::IsHideHScrollBar() {
@@ -314,7 +373,7 @@ void TcxvgCustomViewInfo::SetRowMaxVisible(TcxCustomRow* ARow) {
   }
   const Integer top = scroller->TopVisibleRowIndex();
   Integer newTop = top;
-  if (height >= clientHeight * std::max<Integer>(1, Integer(FBandInfo.size()))) {
+  if (height >= clientHeight * std::max<Integer>(1, FBandInfo.Count())) {
     newTop = index;
   } else {
     const Integer fit = GetVisibleCountFromTop(top);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 #include "core/ScopeGuard.h"
 #include "framework/Graphics.h"
@@ -1041,8 +1042,8 @@ void TcxvgCustomViewInfo::CalcBandsInfo() {
 }
 
 void TcxvgCustomViewInfo::RecalcBandsInfo() {
-  FBandInfo.clear();
-  FBandInfo.push_back(TBandInfo{0, VisibleRowCount(), -1, GetVisibleRow(0)});
+  FBandInfo.Clear();
+  FBandInfo.Add(0, VisibleRowCount(), GetVisibleRow(0), -1);
 }
 
 void TcxvgCustomViewInfo::AddBandRect(Integer AHeight, Integer AWidth) {
@@ -1224,6 +1225,19 @@ Integer TcxvgCustomViewInfo::TopVisibleRowIndex() const { return Scroller()->Top
 
 Integer TcxvgCustomViewInfo::FirstVisibleBand() const { return Scroller()->LeftVisibleBand(); }
 
+// ---- the band list ----
+
+QV_CLASS_IMPL(TBandInfoList, TcxDataList)
+
+static_assert(std::is_trivially_copyable_v<TBandInfo>, "band records are moved as raw bytes");
+
+TBandInfoList::TBandInfoList() : TcxDataList(sizeof(TBandInfo)) { SetDelta(32); }
+
+Integer TBandInfoList::Add(Integer ABandIndex, Integer ARowsCount, TcxCustomRow* AFirstRow, Integer ABandHeight) {
+  const TBandInfo info{ABandIndex, ARowsCount, ABandHeight, AFirstRow};
+  return AppendRecord(&info);
+}
+
 Integer TcxvgCustomViewInfo::GetVisibleCount(Integer AIndex, Integer AHeight, bool AForward, Integer AStep) {
   if (FViewBandWidth <= 0) return 0;
   Integer used = FHorzLineWidth;
@@ -1282,7 +1296,7 @@ Integer TcxInspectorViewInfo::GetValueWidth() {
 // ---- bands layout --------------------------------------------------------------------------
 
 void TcxBandsViewInfo::RecalcBandsInfo() {
-  FBandInfo.clear();
+  FBandInfo.Clear();
   FViewValueWidth = GetValueWidth();
   const Integer clientHeight = FClientRect.Height();
   Integer height = FHorzLineWidth;
@@ -1299,17 +1313,17 @@ void TcxBandsViewInfo::RecalcBandsInfo() {
       continue;
     }
     if (rows > 0) {
-      FBandInfo.push_back(TBandInfo{band, rows, height, GetVisibleRow(first)});
+      FBandInfo.Add(band, rows, GetVisibleRow(first), height);
     } else {
       // A row higher than the client makes a band of its own.
-      FBandInfo.push_back(TBandInfo{band, 1, h + FHorzLineWidth, GetVisibleRow(i)});
+      FBandInfo.Add(band, 1, GetVisibleRow(i), h + FHorzLineWidth);
       ++i;
     }
     height = FHorzLineWidth;
     rows = 0;
     ++band;
   }
-  if (rows > 0) FBandInfo.push_back(TBandInfo{band, rows, height, GetVisibleRow(first)});
+  if (rows > 0) FBandInfo.Add(band, rows, GetVisibleRow(first), height);
 }
 
 void TcxBandsViewInfo::CalcBandsInfo() {
@@ -1330,7 +1344,7 @@ void TcxBandsViewInfo::CalcBandsInfo() {
 Integer TcxBandsViewInfo::GetBandWidth() {
   if (!VerticalGrid()->OptionsView()->AutoScaleBands())
     return FViewHeaderWidth + FDividerWidth + FViewValueWidth + 2 * FVertLineWidth;
-  const Integer count = Integer(FBandInfo.size());
+  const Integer count = FBandInfo.Count();
   const Integer width = count == 0 ? FClientRect.Width() : (FClientRect.Width() - (count - 1) * FBandsInterval) / count;
   return std::max(width, GetMinHeaderWidth() + VerticalGrid()->OptionsView()->ValueMinWidth());
 }
@@ -1354,8 +1368,8 @@ void TcxBandsViewInfo::CalcViewWidths() {
 }
 
 void TcxBandsViewInfo::CalcBandRects() {
-  for (size_t i = size_t(std::max(0, FirstVisibleBand())); i < FBandInfo.size(); ++i)
-    AddBandRect(FBandInfo[i].BandHeight, FViewBandWidth);
+  for (Integer i = std::max(0, FirstVisibleBand()); i < FBandInfo.Count(); ++i)
+    AddBandRect(FBandInfo.Items(i).BandHeight, FViewBandWidth);
   TcxRectList& bands = FViewRects.BandRects;
   TcxRectList& empty = FViewRects.EmptyRects;
   const bool autoScale = VerticalGrid()->OptionsView()->AutoScaleBands();
@@ -1430,7 +1444,7 @@ bool TcxBandsViewInfo::CanAddBand(Integer ALeft, Integer ABandCount) {
 }
 
 Integer TcxBandsViewInfo::GetVisibleBandCount() {
-  const Integer count = Integer(FBandInfo.size());
+  const Integer count = FBandInfo.Count();
   if (count == 0) return 0;
   // n whole bands take n widths and the n - 1 gaps between them, so n fit
   // while n * (width + interval) <= client width + interval. Subtracting the
@@ -1444,9 +1458,9 @@ Integer TcxBandsViewInfo::GetVisibleBandCount() {
 
 Integer TcxBandsViewInfo::GetBandIndexByRowIndex(Integer ARowIndex) {
   Integer first = 0;
-  for (size_t i = 0; i < FBandInfo.size(); ++i) {
-    if (ARowIndex >= first && ARowIndex < first + FBandInfo[i].RowsCount) return Integer(i);
-    first += FBandInfo[i].RowsCount;
+  for (Integer i = 0; i < FBandInfo.Count(); ++i) {
+    if (ARowIndex >= first && ARowIndex < first + FBandInfo.Items(i).RowsCount) return i;
+    first += FBandInfo.Items(i).RowsCount;
   }
   return -1;
 }
@@ -1455,24 +1469,24 @@ Integer TcxBandsViewInfo::CheckTopVisibleIndex(Integer AIndex, Integer AStep) {
   Integer band = GetBandIndexByRowIndex(AIndex);
   if (band < 0) return AIndex;
   TcxCustomRow* row = GetVisibleRow(AIndex);
-  if (FBandInfo[size_t(band)].FirstRow != row) band += AStep;
-  if (band < 0 || band >= Integer(FBandInfo.size())) return AIndex;
+  if (FBandInfo.Items(band).FirstRow != row) band += AStep;
+  if (band < 0 || band >= FBandInfo.Count()) return AIndex;
   if (band != Scroller()->LeftVisibleBand()) {
     Scroller()->StoreLeftVisibleBand(band);
     VerticalGrid()->FireLeftVisibleBandIndexChanged();
   }
-  return FBandInfo[size_t(band)].FirstRow->VisibleIndex();
+  return FBandInfo.Items(band).FirstRow->VisibleIndex();
 }
 
 void TcxBandsViewInfo::CheckDecreaseTopIndex(Integer) {
-  const Integer count = Integer(FBandInfo.size());
+  const Integer count = FBandInfo.Count();
   const Integer last = std::max(0, count - GetVisibleBandCount());
   // New bands (another height, a rebuilt layout) may hold the top row in
   // another band than the first one shown: the band that holds it comes first.
   Integer band = GetBandIndexByRowIndex(TopVisibleRowIndex());
   if (band < 0) band = Scroller()->LeftVisibleBand();
   band = std::min(band, last);
-  TcxCustomRow* first = band < count ? FBandInfo[size_t(band)].FirstRow : nullptr;
+  TcxCustomRow* first = band < count ? FBandInfo.Items(band).FirstRow : nullptr;
   Scroller()->StoreTopVisibleRowIndex(first ? first->VisibleIndex() : 0);
   if (band == Scroller()->LeftVisibleBand()) return;
   Scroller()->StoreLeftVisibleBand(band);

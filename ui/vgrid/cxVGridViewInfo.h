@@ -396,6 +396,17 @@ struct TBandInfo {
   TcxCustomRow* FirstRow;
 };
 
+// The bands of a layout in one block, 32 records a growth; rebuilt in place
+// by each calculation.
+class TBandInfoList : public TcxDataList {
+  QV_CLASS(TBandInfoList, TcxDataList)
+ public:
+  TBandInfoList();
+  Integer Add(Integer ABandIndex, Integer ARowsCount, TcxCustomRow* AFirstRow, Integer ABandHeight);
+  TBandInfo GetItem(Integer AIndex) const { return *static_cast<const TBandInfo*>(GetItemData(AIndex)); }
+  TBandInfo Items(Integer AIndex) const { return GetItem(AIndex); }
+};
+
 // The grid's scroll position: the first row on screen among the visible rows,
 // the first record and, in the bands layout, the first band. It outlives the
 // view infos; the counting over the laid-out rows is the view info's, which
@@ -446,6 +457,12 @@ class TcxvgScroller : public TObject {
   void SetLeftVisibleRecord(Integer Value);
   Integer VisibleRowCount();
   Integer VisibleValueCount();
+  // The bands of the current layout; nil before it has a view info.
+  const TBandInfoList* BandsInfo() const;
+  // 1 at the end of the horizontal bar before (after) the loaded records
+  // while a grid-mode data set goes on there; else 0.
+  Integer ScrollBarOffsetBegin();
+  Integer ScrollBarOffsetEnd();
   TcxCustomVerticalGrid* VerticalGrid() const;
   TcxvgCustomViewInfo* ViewInfo() const;
 
@@ -553,7 +570,7 @@ class TcxvgCustomViewInfo : public TcxCustomControlViewInfo {
   virtual void SetRowMaxVisible(TcxCustomRow* ARow);
   // The band's first row; nil outside the bands.
   TcxCustomRow* GetFirstRowByBandIndex(Integer ABandIndex);
-  const std::vector<TBandInfo>& BandInfo() const { return FBandInfo; }
+  const TBandInfoList& BandInfo() const { return FBandInfo; }
   bool LockDividerPos() const { return FLockDividerPos; }
   void SetLockDividerPos(bool Value) { FLockDividerPos = Value; }
 
@@ -593,7 +610,7 @@ class TcxvgCustomViewInfo : public TcxCustomControlViewInfo {
   void CreateLineBrushes();
   void CalcRowsHeights();
 
-  std::vector<TBandInfo> FBandInfo;
+  TBandInfoList FBandInfo;
   TColor FBandBorderColor = clBtnFace;
   Integer FBandMinWidth = 0;
   Integer FBandsInterval = 0;

@@ -219,6 +219,29 @@ TEST_F(BarItems, DirectClickFiresOnClickItemThenTheCommand) {
   EXPECT_FALSE(Item->HandleShortCut(0));
 }
 
+// An item with a link class of its own gets that link when an action is set.
+class TOwnCaptionActionLink : public TzqBarItemActionLink {
+ public:
+  using TzqBarItemActionLink::TzqBarItemActionLink;
+  bool IsCaptionLinked() override { return false; }
+};
+class TOwnLinkItem : public TzqBarItem {
+ public:
+  using TzqBarItem::TzqBarItem;
+  TzqBarItemActionLink* CreateActionLink() override { return new TOwnCaptionActionLink(this); }
+};
+
+TEST_F(BarItems, AnItemMakesTheActionLinkOfItsOwnClass) {
+  auto* item = new TOwnLinkItem(Manager);
+  TAction* action = NewConvertAction();
+  item->SetAction(action);
+  EXPECT_NE(nullptr, dynamic_cast<TOwnCaptionActionLink*>(item->ActionLink()));
+  // its link says the caption is its own, so the caption is written
+  EXPECT_EQ(item->Caption(), u"&Convert");
+  EXPECT_TRUE(item->IsCaptionStored());
+  delete item;
+}
+
 TEST_F(BarItems, AnExceptionOfAClickReachesTheApplication) {
   Item->SetOnClick([](TObject*) { throw Exception(u"Disk full"); });
   Item->SetShortCut(0x4000 | 'S');

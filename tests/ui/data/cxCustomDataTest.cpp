@@ -513,6 +513,53 @@ TEST(DataControllerGroups, RowsFollowExpansionOfTheGroupTree) {
   EXPECT_EQ(records, (std::vector<Integer>{0, 1, 3, 4}));
 }
 
+// A tree put together group by group: A (expanded: A1 collapsed, A2
+// expanded over three records) and B collapsed over B1.
+TEST(DataControllerGroups, AHandBuiltTreeNumbersItsRowsAndTakesReplacedGroups) {
+  TcxDataGroups tree;
+  tree.AddField(nullptr);
+  tree.AddField(nullptr);
+  struct TGroup {
+    Integer Level;
+    bool Expanded;
+    Integer Begin, End;
+  };
+  const TGroup groups[] = {{0, true, 1, 2}, {1, false, 0, 0}, {1, true, 1, 3}, {0, false, 4, 4}, {1, true, 4, 5}};
+  for (const TGroup& g : groups) {
+    TcxDataGroupInfo* info = tree.AddItem();
+    info->Level = g.Level;
+    info->Expanded = g.Expanded;
+    info->BeginRecordListIndex = g.Begin;
+    info->EndRecordListIndex = g.End;
+  }
+  tree.Rebuild();
+  std::vector<Integer> rows;
+  for (Integer i = 0; i < tree.Count(); ++i) rows.push_back(tree.Items(i)->RowIndex);
+  EXPECT_EQ(rows, (std::vector<Integer>{0, 1, 2, 6, 6}));
+  EXPECT_EQ(tree.RowCount(), 7);
+  TcxDataGroupInfo* shown;
+  EXPECT_EQ(tree.FindByRowIndex(6, shown), 3);  // B, not the hidden B1
+  // a data row belongs to its last-level group and to that group's parents
+  EXPECT_EQ(tree.GetIndexByRowIndex(4), 2);
+  EXPECT_EQ(tree.GetIndexByRowIndexLevel(4, 0), 0);
+  EXPECT_EQ(tree.GetIndexByRowIndexLevel(0, 1), 1);
+  EXPECT_EQ(tree.GetRowInfo(4).Level, 2);
+  EXPECT_EQ(tree.GetRowInfo(4).RecordListIndex, 2);
+
+  // an expanded B in B's place shows B1 and its two records
+  auto* b = new TcxDataGroupInfo;
+  b->Expanded = true;
+  b->BeginRecordListIndex = b->EndRecordListIndex = 4;
+  tree.SetItem(3, b);
+  EXPECT_EQ(tree.Items(3), b);
+  tree.Rebuild();
+  EXPECT_EQ(tree.Items(4)->RowIndex, 7);
+  EXPECT_EQ(tree.RowCount(), 10);
+  EXPECT_EQ(tree.GetIndexByRowIndex(9), 4);
+  EXPECT_EQ(MessageOf<EListError>([&] { tree.SetItem(5, nullptr); }), "List index out of bounds (5)");
+  EXPECT_EQ(tree.Count(), 5);
+}
+
 TEST(DataControllerGroups, GroupingWithoutRowsLeavesNoTreeAndAlwaysExpandedIgnoresCollapse) {
   TController c;
   SetUpItems(c, {IntValueType()});

@@ -185,7 +185,7 @@ TEST_F(VerticalGridHitTest, OnlyTheFirstBandSizesAndOnlyWithoutScaledBands) {
   do {
     AddText(grid, nullptr, u"Row");
     Relayout(grid);
-  } while (ViewInfo(grid)->BandInfo().size() < 2);
+  } while (ViewInfo(grid)->BandInfo().Count() < 2);
   TcxvgCustomViewInfo* info = ViewInfo(grid);
   ASSERT_GE(info->ViewRects()->BandRects.Count(), 2);
   TRect first = info->ViewRects()->BandRects.GetRect(0);

@@ -39,7 +39,7 @@ class VerticalGridScrolling : public VerticalGridFixture {
     do {
       AddText(grid, nullptr, u"Row");
       Relayout(grid);
-    } while (ViewInfo(grid)->BandInfo().size() < 5);
+    } while (ViewInfo(grid)->BandInfo().Count() < 5);
     return grid;
   }
   static void Relayout(TcxVerticalGrid* AGrid) {
@@ -131,14 +131,15 @@ TEST_F(VerticalGridScrolling, TheThumbScrollsWhileDraggedAndItsReleaseKeepsTheTo
 TEST_F(VerticalGridScrolling, TheFirstBandStaysWhereTheLastBandsFillTheClient) {
   TcxVerticalGrid* grid = BandsGrid();
   TcxvgCustomViewInfo* info = ViewInfo(grid);
-  ASSERT_EQ(info->BandInfo().size(), 5u);
+  ASSERT_EQ(info->BandInfo().Count(), 5);
+  ASSERT_EQ(Scroller(grid)->BandsInfo(), &info->BandInfo());
   ASSERT_EQ(info->GetVisibleBandCount(), 2);
   Integer bandEvents = 0;
   grid->SetOnLeftVisibleBandIndexChanged([&](TObject*) { ++bandEvents; });
   grid->SetLeftVisibleBand(99);
   EXPECT_EQ(grid->LeftVisibleBand(), 3);
   EXPECT_EQ(bandEvents, 1);
-  EXPECT_EQ(grid->TopVisibleRowIndex(), info->BandInfo()[3].FirstRow->VisibleIndex());
+  EXPECT_EQ(grid->TopVisibleRowIndex(), info->BandInfo().Items(3).FirstRow->VisibleIndex());
   grid->SetLeftVisibleBand(99);
   EXPECT_EQ(bandEvents, 1);
   // the bands' bar: five bands, two a page, no vertical bar
@@ -200,9 +201,9 @@ TEST_F(VerticalGridScrolling, TheBandsThatFitCountTheirWidthsAndTheGapsBetweenTh
     do {
       AddText(grid, nullptr, u"Row");
       Relayout(grid);
-    } while (ViewInfo(grid)->BandInfo().size() < size_t(c.Bands));
+    } while (ViewInfo(grid)->BandInfo().Count() < c.Bands);
     TcxvgCustomViewInfo* info = ViewInfo(grid);
-    ASSERT_EQ(info->BandInfo().size(), size_t(c.Bands));
+    ASSERT_EQ(info->BandInfo().Count(), c.Bands);
     ASSERT_EQ(info->ClientRect().Width(), c.Client);
     ASSERT_EQ(info->ViewBandWidth(), c.HeaderWidth + c.ValueWidth + 3);
     EXPECT_EQ(info->GetVisibleBandCount(), c.Fit);
@@ -257,7 +258,7 @@ TEST_F(VerticalGridScrolling, AGrownGridBringsRowsInFromAboveRatherThanLeaveRoom
   ASSERT_EQ(ViewInfo(grid)->GetVisibleBandCount(), 3);
   EXPECT_EQ(grid->LeftVisibleBand(), 2);
   EXPECT_EQ(bandEvents, 1);
-  EXPECT_EQ(grid->TopVisibleRowIndex(), ViewInfo(grid)->BandInfo()[2].FirstRow->VisibleIndex());
+  EXPECT_EQ(grid->TopVisibleRowIndex(), ViewInfo(grid)->BandInfo().Items(2).FirstRow->VisibleIndex());
 }
 
 // A rebuilt layout starts anew and takes the saved positions back through
@@ -292,11 +293,11 @@ TEST_F(VerticalGridScrolling, ARebuiltLayoutTakesBackWhatItCanShow) {
   info = ViewInfo(grid);
   const Integer band = info->GetBandIndexByRowIndex(top);
   ASSERT_EQ(band, 2);
-  ASSERT_NE(info->BandInfo()[2].FirstRow->VisibleIndex(), top);
+  ASSERT_NE(info->BandInfo().Items(2).FirstRow->VisibleIndex(), top);
   EXPECT_EQ(grid->LeftVisibleBand(), band);
-  EXPECT_EQ(grid->TopVisibleRowIndex(), info->BandInfo()[2].FirstRow->VisibleIndex());
+  EXPECT_EQ(grid->TopVisibleRowIndex(), info->BandInfo().Items(2).FirstRow->VisibleIndex());
   ASSERT_FALSE(info->RowsViewInfo().empty());
-  EXPECT_EQ(info->RowsViewInfo().front()->Row(), info->BandInfo()[2].FirstRow);
+  EXPECT_EQ(info->RowsViewInfo().front()->Row(), info->BandInfo().Items(2).FirstRow);
   EXPECT_EQ(info->RowsViewInfo().front()->BandIndex(), 2);
 }
 
@@ -414,6 +415,119 @@ TEST_F(VerticalGridScrolling, GoToMovesTheFocusedRecord) {
   EXPECT_FALSE(scroller->SetRecordVisible(3));
   EXPECT_FALSE(scroller->SetRecordVisible(-1));
   EXPECT_FALSE(scroller->SetRecordVisible(0));
+}
+
+// A data set in grid mode: only a window of its records is loaded, and it
+// says whether more lie before (not BOF) or after (not EOF) that window.
+class GridModeProvider : public TcxCustomDataProvider {
+ public:
+  using TcxCustomDataProvider::TcxCustomDataProvider;
+  Boolean IsGridMode() override { return GridMode; }
+  Boolean IsBOF() override { return BOF; }
+  Boolean IsEOF() override { return EOF_; }
+  void Scroll(Integer ADistance) override { Calls.push_back("scroll " + std::to_string(ADistance)); }
+  void First() override { Calls.push_back("first"); }
+  bool GridMode = false, BOF = true, EOF_ = true;
+  std::vector<std::string> Calls;
+};
+
+class GridModeDataController : public TcxControlDataController {
+ public:
+  explicit GridModeDataController(TComponent* AOwner) : TcxControlDataController(AOwner) { RecreateClassedParts(); }
+  TcxCustomDataProviderClass GetDataProviderClass() override {
+    return [](TcxCustomDataController* c) -> TcxCustomDataProvider* { return new GridModeProvider(c); };
+  }
+  GridModeProvider* Provider() { return static_cast<GridModeProvider*>(TcxCustomDataController::Provider()); }
+};
+
+class GridModeVerticalGrid : public TcxCustomVerticalGrid {
+ public:
+  explicit GridModeVerticalGrid(TComponent* AOwner) : TcxCustomVerticalGrid(AOwner, Refs()) {}
+  GridModeProvider* Provider() { return static_cast<GridModeDataController*>(DataController())->Provider(); }
+
+ private:
+  static TClassRefs Refs() {
+    TClassRefs refs;
+    refs.DataControllerClass = [](TcxEditingControl* AOwner) -> TcxCustomDataController* {
+      return new GridModeDataController(AOwner);
+    };
+    return refs;
+  }
+};
+
+// Records scroll past the loaded window of a grid-mode data set: the
+// horizontal positions keep a step before the loaded records while the data
+// set goes on there, and moving past them scrolls the data set instead.
+TEST_F(VerticalGridScrolling, AGridModeDataSetScrollsPastItsLoadedRecords) {
+  auto* grid = new GridModeVerticalGrid(Form);
+  grid->SetParent(Form);
+  grid->SetBounds(8, 8, 320, 200);
+  AddText(grid, nullptr, u"Row");
+  grid->DataController()->AppendRecord();
+  Form->Show();
+  Application->ProcessMessages();
+  ASSERT_EQ(grid->GetRecordCount(), 2);
+  GridModeProvider* provider = grid->Provider();
+  provider->GridMode = true;
+  provider->BOF = provider->EOF_ = false;
+  TcxvgScroller* scroller = grid->Controller()->Scroller();
+  struct TCase {
+    TScrollCode Code;
+    Integer Pos;
+    const char* Call;  // what the data set is asked, "" for nothing
+    Integer Left;
+  };
+  const TCase cases[] = {
+      {scLineUp, 0, "scroll -1", 0},    // before the first loaded record
+      {scLineDown, 0, "", 1},           // the second loaded record
+      {scLineDown, 0, "scroll 1", 1},   // after the last one
+      {scTrack, 0, "", 1},              // a drag does not reload the data set
+      {scPosition, 0, "scroll -1", 0},  // its release does: bar 0 is before record 0
+      {scPosition, 2, "", 1},
+  };
+  for (const TCase& c : cases) {
+    provider->Calls.clear();
+    Integer pos = c.Pos;
+    scroller->Scroll(sbHorizontal, c.Code, pos);
+    EXPECT_EQ(provider->Calls, c.Call[0] ? std::vector<std::string>{c.Call} : std::vector<std::string>{})
+        << int(c.Code) << " " << c.Pos;
+    EXPECT_EQ(scroller->LeftVisibleRecord(), c.Left) << int(c.Code) << " " << c.Pos;
+    EXPECT_EQ(pos, c.Left + 1) << int(c.Code) << " " << c.Pos;
+  }
+  // at the data set's end nothing more is asked of it
+  provider->EOF_ = true;
+  provider->Calls.clear();
+  Integer pos = 0;
+  scroller->Scroll(sbHorizontal, scLineDown, pos);
+  EXPECT_TRUE(provider->Calls.empty());
+}
+
+// Moving the focus on past the loaded records scrolls the data set by one;
+// going to the first record starts the data set from its beginning.
+TEST_F(VerticalGridScrolling, AGridModeDataSetScrollsWhenTheFocusMovesPastItsEnds) {
+  auto* grid = new GridModeVerticalGrid(Form);
+  grid->SetParent(Form);
+  grid->SetBounds(8, 8, 320, 200);
+  AddText(grid, nullptr, u"Row");
+  TcxCustomDataController* data = grid->DataController();
+  data->AppendRecord();
+  data->AppendRecord();
+  Form->Show();
+  Application->ProcessMessages();
+  ASSERT_EQ(grid->GetRecordCount(), 3);
+  GridModeProvider* provider = grid->Provider();
+  provider->GridMode = true;
+  provider->BOF = provider->EOF_ = false;
+  TcxvgScroller* scroller = grid->Controller()->Scroller();
+  // still not at the end after the scroll: the last loaded record is the next one
+  EXPECT_EQ(scroller->FindNextRecord(2, true), 2);
+  EXPECT_EQ(scroller->FindNextRecord(0, false), 0);
+  EXPECT_EQ(provider->Calls, (std::vector<std::string>{"scroll 1", "scroll -1"}));
+  provider->Calls.clear();
+  EXPECT_EQ(scroller->FindNextRecord(1, true), 2);
+  EXPECT_TRUE(provider->Calls.empty());
+  scroller->GoToFirst();
+  EXPECT_EQ(provider->Calls, (std::vector<std::string>{"first"}));
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ class THookedViewInfo : public TBase {
     ++HookLog.Calls;
     HookLog.LineWidth = this->HorzLineWidth();
     HookLog.RowsPlaced = this->RowsViewInfo().size();
-    HookLog.Bands = this->BandInfo().size();
+    HookLog.Bands = size_t(this->BandInfo().Count());
   }
 };
 
@@ -283,10 +283,10 @@ TEST_F(VerticalGridLayout, CountsTheRowsThatFit) {
   grid->SetLayoutStyle(ulsBandsView);
   Relayout(grid);
   info = ViewInfo(grid);
-  ASSERT_FALSE(info->BandInfo().empty());
-  EXPECT_EQ(info->BandInfo()[0].RowsCount, 1);
-  EXPECT_EQ(info->BandInfo()[0].FirstRow, grid->FirstVisibleRow());
-  EXPECT_EQ(info->BandInfo()[1].RowsCount, 15);
+  ASSERT_GT(info->BandInfo().Count(), 0);
+  EXPECT_EQ(info->BandInfo().Items(0).RowsCount, 1);
+  EXPECT_EQ(info->BandInfo().Items(0).FirstRow, grid->FirstVisibleRow());
+  EXPECT_EQ(info->BandInfo().Items(1).RowsCount, 15);
 }
 
 TEST_F(VerticalGridLayout, ScaledBandsShareTheClientWidth) {
@@ -299,9 +299,9 @@ TEST_F(VerticalGridLayout, ScaledBandsShareTheClientWidth) {
   const Integer perBand = (info->ClientRect().Height() - 1) / 19;
   for (Integer i = 0; i < 2 * perBand + 1; ++i) AddText(grid, nullptr, u"Row");
   Relayout(grid);
-  ASSERT_EQ(info->BandInfo().size(), 3u);
-  EXPECT_EQ(info->BandInfo()[0].RowsCount, perBand);
-  EXPECT_EQ(info->BandInfo()[2].RowsCount, 1);
+  ASSERT_EQ(info->BandInfo().Count(), 3);
+  EXPECT_EQ(info->BandInfo().Items(0).RowsCount, perBand);
+  EXPECT_EQ(info->BandInfo().Items(2).RowsCount, 1);
   EXPECT_EQ(info->ViewBandWidth(), (400 - 2 * 2) / 3);
   EXPECT_EQ(info->ViewBandWidth(), 132);
   ASSERT_EQ(info->ViewRects()->BandRects.Count(), 3);
