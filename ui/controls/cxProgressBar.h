@@ -202,6 +202,7 @@ class TcxCustomProgressBarViewData : public TcxCustomEditViewData {
 
   virtual void ApplyPropertiesToViewInfo(TcxCustomProgressBarViewInfo* AViewInfo);
   virtual Cardinal GetMeasureTextFlags() { return 0; }
+  void CalculateTextRects(TcxCanvas* ACanvas, TcxCustomProgressBarViewInfo* AViewInfo);
   TcxCustomProgressBarProperties* Properties() const {
     return static_cast<TcxCustomProgressBarProperties*>(TcxCustomEditViewData::Properties());
   }
@@ -229,6 +230,9 @@ class TcxCustomProgressBarViewInfo : public TcxCustomTextEditViewInfo {
 
   // The caption the bar shows.
   String GetText();
+  // Where the caption stands: centred in BarRect, measured in the view info's font on
+  // ACanvas (whose font it changes), its sides swapped when it is turned; empty without one.
+  TRect CaptionRect(TcxCanvas* ACanvas);
   Integer GetPercentDone();
   double GetMaxMinDiff();
   double GetFilledAmount();

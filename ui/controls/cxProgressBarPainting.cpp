@@ -368,17 +368,24 @@ void TcxCustomProgressBarViewInfo::DrawMovingHighlight(TcxCanvas* ACanvas, const
   }
 }
 
+TRect TcxCustomProgressBarViewInfo::CaptionRect(TcxCanvas* ACanvas) {
+  const String text = GetText();
+  if (text.empty()) return TRect{};
+  if (Font) ACanvas->SetFont(Font);
+  TSize size{ACanvas->TextWidth(text), ACanvas->TextHeight(text)};
+  if (FTextOrientation == cxorVertical) std::swap(size.cx, size.cy);
+  const Integer left = BarRect.Left + (BarRect.Right - BarRect.Left - size.cx) / 2;
+  const Integer top = BarRect.Top + (BarRect.Bottom - BarRect.Top - size.cy) / 2;
+  return TRect{left, top, left + size.cx, top + size.cy};
+}
+
 void TcxCustomProgressBarViewInfo::DrawText(TcxCanvas* ACanvas) {
   const String text = GetText();
   if (text.empty()) return;
   const bool vertical = FTextOrientation == cxorVertical;
-  if (Font) ACanvas->SetFont(Font);
+  const TRect textRect = BarMoved(CaptionRect(ACanvas), -BarRect.Left, -BarRect.Top);
   ACanvas->Brush()->SetStyle(bsClear);
-  TSize size{ACanvas->TextWidth(text), ACanvas->TextHeight(text)};
-  if (vertical) std::swap(size.cx, size.cy);
   const Integer w = BarRect.Right - BarRect.Left, h = BarRect.Bottom - BarRect.Top;
-  const Integer left = (w - size.cx) / 2, top = (h - size.cy) / 2;
-  const TRect textRect{left, top, left + size.cx, top + size.cy};
   const TRect progress = BarMoved(ProgressBarRect, -BarRect.Left, -BarRect.Top);
   TcxCustomLookAndFeelPainter* painter =
       Painter ? Painter : cxLookAndFeelPainters::PaintersManager()->GetPainter(lfsStandard);

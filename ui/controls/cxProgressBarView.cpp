@@ -7,6 +7,7 @@
 #include "core/NumConv.h"
 #include "ui/controls/cxProgressBar.h"
 #include "ui/controlbase/cxContainer.h"
+#include "ui/foundation/cxGeometry.h"
 #include "ui/foundation/cxGraphics.h"
 #include "ui/skins/zqThemeManager.h"
 
@@ -111,6 +112,27 @@ void TcxCustomProgressBarViewData::EditValueToDrawValue(TcxCanvas*, const Varian
   viewInfo->FPosition = display.AsDouble();
   Properties()->ClampPosition(viewInfo);
   viewInfo->FocusRect = TRect{};
+}
+
+// The text rectangle is the caption's; a focused stand-alone bar with a caption rings it. Both
+// are laid out with the rest, once the caption of the settings in force and BarRect are known.
+void TcxCustomProgressBarViewData::CalculateTextRects(TcxCanvas* ACanvas, TcxCustomProgressBarViewInfo* AViewInfo) {
+  TRect t;
+  if (ACanvas) {
+    ACanvas->SaveState();
+    t = AViewInfo->CaptionRect(ACanvas);
+    ACanvas->RestoreState();
+  } else {
+    TcxScreenCanvas* screen = cxGraphics::GetSharedScreenCanvas();
+    screen->SaveState();
+    t = AViewInfo->CaptionRect(screen);
+    screen->RestoreState();
+    screen->Dormant();
+  }
+  AViewInfo->TextRect = t;
+  AViewInfo->FocusRect = !IsInplace() && Focused && !cxGeometry::IsRectEmpty(t)
+                             ? TRect{t.Left - 1, t.Top - 1, t.Right + 1, t.Bottom + 1}
+                             : TRect{};
 }
 
 namespace {
@@ -229,6 +251,7 @@ void TcxCustomProgressBarViewData::Calculate(TcxCanvas* ACanvas, const TRect& AB
     vi->PeakBarRect = peak;
     vi->ChangedBounds = true;
   }
+  CalculateTextRects(ACanvas, vi);
   if (onlyPosition) vi->PositionLaidOut = true;
   // The position's flag lives through the whole refresh it causes (which lays the edit out
   // twice, around aligning its inner control); the control clears it afterwards.

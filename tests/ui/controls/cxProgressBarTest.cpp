@@ -22,6 +22,8 @@
 #include "tests/ui/editors/PublishedSettings.h"
 #include "ui/controls/cxExtEditConsts.h"
 #include "ui/controls/cxProgressBar.h"
+#include "ui/controls/cxSpinEdit.h"
+#include "ui/editors/cxFilterControlUtils.h"
 #include "ui/foundation/cxGraphics.h"
 #include "platform/WinTheme.h"
 #include "ui/skins/cxLookAndFeels.h"
@@ -838,6 +840,63 @@ TEST_F(cxProgressBarTest, ThePreparedPictureFollowsTheSettingsAndTheBackground) 
   bar->Style()->SetColor(0x00FFFF);
   Refresh(bar);
   EXPECT_EQ(TColor(0x00FFFF), at(0));
+}
+
+}  // namespace
+namespace {
+
+// A filter cell of a bar column types a number in a spin editor bounded by
+// the bar's range.
+TEST_F(cxProgressBarTest, AFilterCellEditsANumberWithinTheBarsRange) {
+  TcxCustomFilterEditHelperClass helper =
+      cxFilterControlUtils::GetFilterEditsController()->FindHelper(TcxProgressBarProperties::StaticClass());
+  ASSERT_EQ(TcxFilterProgressBarHelper::Class(), helper);
+  TcxProgressBarProperties column;
+  column.SetMin(-20);
+  column.SetMax(250);
+  std::unique_ptr<TcxCustomEdit> edit(helper->GetFilterEdit(&column));
+  auto* spin = dynamic_cast<TcxSpinEdit*>(edit.get());
+  ASSERT_NE(nullptr, spin);
+  TcxCustomEditProperties* p = spin->ActiveProperties();
+  EXPECT_EQ(-20, p->MinValue());
+  EXPECT_EQ(250, p->MaxValue());
+  TcxSpinEditProperties plain;
+  std::unique_ptr<TcxCustomEdit> plainEdit(TcxFilterSpinEditHelper::Class()->GetFilterEdit(&plain));
+  EXPECT_EQ(2, p->Buttons()->Count()) << "the bar has none: the spin editor gets its two";
+  EXPECT_EQ(plainEdit->ActiveProperties()->Buttons()->Count(), p->Buttons()->Count());
+}
+
+// A focused stand-alone bar rings its caption; a cell or a bar without a
+// caption does not.
+TEST_F(cxProgressBarTest, AFocusedBarRingsItsCaption) {
+  TcxProgressBar* host = NewBar(10, 10, 100, 20);
+  TcxScreenCanvas canvas;
+  struct Case {
+    bool Inplace, Focused, ShowText, Ringed;
+  };
+  for (const Case& c : {Case{false, true, true, true}, Case{false, false, true, false}, Case{true, true, true, false},
+                        Case{false, true, false, false}}) {
+    SCOPED_TRACE(::testing::Message() << c.Inplace << c.Focused << c.ShowText);
+    TcxProgressBarProperties properties;
+    properties.SetShowText(c.ShowText);
+    std::unique_ptr<TcxCustomEditViewData> data(properties.CreateViewData(host->Style(), c.Inplace));
+    std::unique_ptr<TcxContainerViewInfo> info(properties.GetViewInfoClass()());
+    auto* vi = static_cast<TcxCustomProgressBarViewInfo*>(info.get());
+    data->Focused = c.Focused;
+    data->EditValueToDrawValue(&canvas, Variant(40.0), vi);
+    data->Calculate(&canvas, TRect{0, 0, 100, 20}, false, vi);
+    // The text rectangle is the caption's, centred in the bar.
+    const TRect t = vi->TextRect, b = vi->BarRect;
+    if (!c.ShowText) {
+      EXPECT_EQ(TRect{}, t);
+    } else {
+      ASSERT_GT(t.Right, t.Left);
+      EXPECT_EQ((b.Left + b.Right - t.Width()) / 2, t.Left);
+      EXPECT_EQ((b.Top + b.Bottom - t.Height()) / 2, t.Top);
+    }
+    EXPECT_EQ(c.Ringed ? (TRect{t.Left - 1, t.Top - 1, t.Right + 1, t.Bottom + 1}) : TRect{}, vi->FocusRect);
+  }
+  canvas.Dormant();
 }
 
 }  // namespace

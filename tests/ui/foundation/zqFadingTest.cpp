@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "core/Clock.h"
+#include "core/ScopeGuard.h"
+#include "platform/WinGdi.h"
 #include "platform/WinUser.h"
 #include "ui/foundation/cxGraphics.h"
 #include "ui/foundation/zqFading.h"
@@ -166,6 +168,81 @@ TEST_F(zqFadingTest, CurrentFrameIsDrawnIntoTheRectangle) {
   EXPECT_EQ(px[0] & 0xFFFFFF, 0u);
   EXPECT_EQ(px[4] & 0xFFFFFF, 0xFFFFFFu);
   EXPECT_EQ(px[8] & 0xFFFFFF, 0xFFFFFFu);
+}
+
+}  // namespace
+namespace {
+
+// A look that chooses its own frames: counts and delays outside their
+// bounds are brought back into them.
+class TTunedLook : public TButtonLook, public IzqFadingParameters {
+ public:
+  std::vector<Integer> Offered;
+  Integer InCount = 2, InDelay = 30, OutCount = 40, OutDelay = 5;
+  void GetFadingParameters(Integer& AFadeInFrameCount, Integer& AFadeInFrameDelay, Integer& AFadeOutFrameCount,
+                           Integer& AFadeOutFrameDelay) override {
+    Offered = {AFadeInFrameCount, AFadeInFrameDelay, AFadeOutFrameCount, AFadeOutFrameDelay};
+    AFadeInFrameCount = InCount;
+    AFadeInFrameDelay = InDelay;
+    AFadeOutFrameCount = OutCount;
+    AFadeOutFrameDelay = OutDelay;
+  }
+};
+
+TEST_F(zqFadingTest, AnElementMayChooseItsFramesWithinTheBounds) {
+  TTunedLook look;
+  Fader.FadeIn(&look);
+  EXPECT_EQ(look.Offered, (std::vector<Integer>{4, 15, 12, 20})) << "the defaults are offered";
+  // Two frames of 30 ms: three ticks each.
+  std::vector<int> frames;
+  for (int i = 0; i < 6; ++i) {
+    Tick();
+    frames.push_back(FrameValue(Fader, &look));
+  }
+  EXPECT_EQ(frames, (std::vector<int>{0, 0, 128, 128, 128, 255}));
+  for (int i = 0; i < 3; ++i) Tick();
+  ASSERT_FALSE(Fader.Contains(&look));
+  // 40 frames are 32 (steps of 256 div 32); a delay of 5 ms is the default 20 ms.
+  Fader.FadeOut(&look);
+  Tick();
+  EXPECT_EQ(255, FrameValue(Fader, &look));
+  Tick();
+  EXPECT_EQ(255 - 8, FrameValue(Fader, &look));
+  // No frames and a delay over 300 ms: the default 4 frames, and 300 ms of 30 ticks each.
+  Fader.Clear();
+  look.InCount = 0;
+  look.InDelay = 1000;
+  Fader.FadeIn(&look);
+  for (int i = 0; i < 29; ++i) Tick();
+  EXPECT_EQ(0, FrameValue(Fader, &look));
+  Tick();
+  EXPECT_EQ(64, FrameValue(Fader, &look));
+}
+
+// Nothing fades on a screen of 16 bits or less, nor while the system's menu
+// animation (the default's guide) is off.
+TEST_F(zqFadingTest, NothingFadesOnAShallowScreenOrWithoutMenuAnimation) {
+  auto restore = ScopeExit([] { qvGdi::SetScreenBitsPerPixel(0); });
+  struct Case {
+    int Bits;
+    bool Ready;
+  };
+  for (const Case& c : {Case{16, false}, Case{8, false}, Case{24, true}}) {
+    SCOPED_TRACE(c.Bits);
+    qvGdi::SetScreenBitsPerPixel(c.Bits);
+    TButtonLook button;
+    EXPECT_EQ(c.Ready, Fader.IsReady());
+    Fader.FadeIn(&button);
+    EXPECT_EQ(c.Ready, Fader.Contains(&button));
+    TcxBitmap32 target(2, 2);
+    EXPECT_EQ(c.Ready, Fader.DrawFadeImage(&button, target.Canvas()->Handle(), {0, 0, 2, 2}));
+    Fader.Clear();
+  }
+  BOOL animate = TRUE;
+  ASSERT_TRUE(SystemParametersInfo(SPI_GETMENUANIMATION, 0, &animate, 0));
+  Fader.SetState(fasDefault);
+  EXPECT_EQ(bool(animate), Fader.Active());
+  EXPECT_EQ(bool(animate), Fader.IsReady());
 }
 
 }  // namespace
