@@ -195,6 +195,25 @@ TEST_F(cxControlHintHelperTest, LeavingTheCellHidesTheHint) {
   EXPECT_FALSE(cxControls::IsMouseTracking(Helper.get()));
 }
 
+// Without an element or an area the hint belongs to the whole control, which
+// sits away from its parent's origin: the area is taken in its own client
+// coordinates, as the tracked point is.
+TEST_F(cxControlHintHelperTest, AHintOfTheWholeControlStaysWhileTheMouseIsInTheControl) {
+  MoveTo(10, 10);
+  Show(First, u"A long cell text");  // a hint of no element follows another element's
+  Helper->ShowHint(TRect{}, Rect(2, 2, 58, 18), u"The whole control", false, nullptr, Control->Font());
+  Application->ProcessMessages();
+  ASSERT_TRUE(HintVisible());
+  for (const TPoint p : {TPoint{10, 10}, TPoint{190, 35}}) {
+    MoveTo(p.X, p.Y);
+    Wait(20);
+    EXPECT_TRUE(HintVisible()) << p.X << "," << p.Y;
+  }
+  MoveTo(-5, 10);  // over the form, left of the control
+  Wait(20);
+  EXPECT_FALSE(HintVisible());
+}
+
 TEST_F(cxControlHintHelperTest, WithTheHidePauseTheHintGoesAndStaysAwayUntilAnotherCell) {
   TCell &first = First, &second = Second;
   first.HidePause = second.HidePause = true;
