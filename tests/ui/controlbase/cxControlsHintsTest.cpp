@@ -6,6 +6,7 @@
 
 #include "core/Clock.h"
 #include "core/DynLib.h"
+#include "core/ScopeGuard.h"
 #include "core/Units.h"
 #include "framework/Forms.h"
 #include "platform/WinGdi.h"
@@ -290,6 +291,44 @@ TEST_F(cxControlHintHelperTest, AHintHandlerThatRaisesLeavesTheHintWindowWithThe
   Show(First, u"A long cell text");
   EXPECT_TRUE(HintVisible());
   EXPECT_EQ(Helper->HintWindow(), window);
+}
+
+// Animation needs the system's tooltip animation, a pause since the last
+// hint and a short text; the style may also refuse it.
+TEST_F(cxControlHintHelperTest, AHintAnimatesOnlyWhenTheSystemTheStyleThePauseAndTheTextAllowIt) {
+  SystemParametersInfo(SPI_SETTOOLTIPANIMATION, 0, reinterpret_cast<void*>(1), 0);
+  auto systemOff = ScopeExit([] { qvWm::ResetSystemMetrics(); });
+  TcxBaseHintWindow window(nullptr);
+  window.SetAnimationStyle(cxhaSlideDownward);
+  const String shortText = u"Short", longText(100, u'x');
+  struct TCase {
+    const char* Name;
+    Integer WaitMs;
+    bool SystemOn;
+    TcxHintAnimationStyle Style;
+    String Text;
+    bool Animates;
+  } cases[] = {
+      {"first hint", 0, true, cxhaSlideDownward, shortText, true},
+      {"at once again", 0, true, cxhaSlideDownward, shortText, false},
+      {"250 ms later", 250, true, cxhaSlideDownward, shortText, false},
+      {"251 ms later", 251, true, cxhaSlideDownward, shortText, true},
+      {"100 characters", 300, true, cxhaSlideDownward, longText, false},
+      {"99 characters", 300, true, cxhaSlideDownward, longText.substr(1), true},
+      {"style none", 300, true, cxhaNone, shortText, false},
+      {"automatic style", 300, true, cxhaAuto, shortText, true},
+      {"system animation off", 300, false, cxhaAuto, shortText, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    qvClock::Advance(int64_t(c.WaitMs) * 1000);
+    SystemParametersInfo(SPI_SETTOOLTIPANIMATION, 0, reinterpret_cast<void*>(c.SystemOn ? 1 : 0), 0);
+    window.SetAnimationStyle(c.Style);
+    if (window.HandleAllocated()) ShowWindow(window.Handle(), SW_HIDE);
+    window.ActivateHint(Rect(100, 100, 160, 120), c.Text);
+    EXPECT_EQ(window.HasAnimation(), c.Animates);
+    EXPECT_TRUE(IsWindowVisible(window.Handle()));
+  }
 }
 
 TEST_F(cxControlHintHelperTest, AHintPastTheSecondMonitorsEdgeComesBackIntoItsWorkArea) {
