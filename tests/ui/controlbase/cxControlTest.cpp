@@ -700,6 +700,50 @@ TEST_F(cxControlTest, TheOldCaptureObjectIsToldWhenAnotherTakesTheCapture) {
   EXPECT_EQ(Control->MouseCaptureObject(), nullptr);
 }
 
+// Counts the look-and-feel changes it hears of.
+class TLookCountingControl : public TcxControl {
+ public:
+  TLookCountingControl(TComponent* AOwner, Integer& AChanges) : TcxControl(AOwner), FChanges(AChanges) {}
+
+ protected:
+  void LookAndFeelChanged(TcxLookAndFeel*, TcxLookAndFeelValues) override { ++FChanges; }
+
+ private:
+  Integer& FChanges;  // outlives the control
+};
+
+// Changes a control's look and feel as it is freed.
+class TLookChanger : public TComponent {
+ public:
+  TLookChanger(TComponent* AOwner, TcxControl* AControl) : TComponent(AOwner), FControl(AControl) {}
+  ~TLookChanger() override { FControl->LookAndFeel()->SetKind(lfFlat); }
+
+ private:
+  TcxControl* FControl;
+};
+
+TEST_F(cxControlTest, AControlHearsNoLookAndFeelChangeWhileTheApplicationGoes) {
+  TApplication* const saved = Application;
+  const qvWm::TExceptionHandler handler = qvWm::SetExceptionHandler(nullptr);
+  qvWm::SetExceptionHandler(handler);
+  auto restore = ScopeExit([&] {
+    Application = saved;
+    qvWm::SetExceptionHandler(handler);
+  });
+  auto* app = new TApplication(nullptr);
+  Application = app;
+  auto* form = new TForm(app);
+  Integer changes = 0;
+  auto* control = new TLookCountingControl(form, changes);
+  control->LookAndFeel()->SetKind(lfFlat);
+  control->LookAndFeel()->SetKind(lfOffice11);
+  EXPECT_EQ(changes, 2);
+  new TLookChanger(app, control);  // made after the form, so freed before it
+  changes = 0;
+  delete app;
+  EXPECT_EQ(changes, 0);
+}
+
 // ---- scroll bars ----
 
 TEST_F(cxControlTest, ScrollBarInfoIsTakenOnlyWhenValid) {
