@@ -508,6 +508,23 @@ TEST_F(cxControlTest, InvalidatingAFullyRepaintedControlInvalidatesOnlyChildrenT
 
 // ---- mouse ----
 
+TEST_F(cxControlTest, APostedMouseMoveCarriesThePointOnlyWhileNoWindowHoldsTheCapture) {
+  Application->ProcessMessages();
+  MSG m{};
+  Control->PostMouseMove({-3, 70});  // packed as the message packs it: 16 bits each
+  ASSERT_TRUE(PeekMessage(&m, Control->Handle(), WM_MOUSEMOVE, WM_MOUSEMOVE, PM_REMOVE));
+  EXPECT_EQ(m.wParam, WPARAM(0));
+  EXPECT_EQ(m.lParam, LPARAM((70 << 16) | 0xFFFD));
+  MoveTo(12, 34);
+  Control->PostMouseMove();  // where the cursor is
+  ASSERT_TRUE(PeekMessage(&m, Control->Handle(), WM_MOUSEMOVE, WM_MOUSEMOVE, PM_REMOVE));
+  EXPECT_EQ(m.lParam, LPARAM((34 << 16) | 12));
+  SetCapture(Form->Handle());
+  Control->PostMouseMove({5, 5});
+  EXPECT_FALSE(PeekMessage(&m, Control->Handle(), WM_MOUSEMOVE, WM_MOUSEMOVE, PM_REMOVE));
+  ReleaseCapture();
+}
+
 TEST_F(cxControlTest, ADoubleClickNeitherRefocusesNorPreparesADragButReportsTheButton) {
   auto* other = new TEdit(Form);
   other->SetParent(Form);
