@@ -508,6 +508,32 @@ TEST_F(cxControlTest, InvalidatingAFullyRepaintedControlInvalidatesOnlyChildrenT
 
 // ---- mouse ----
 
+TEST_F(cxControlTest, FocusChangesAreReportedAndFocusNeedsAUsableForm) {
+  auto* other = NewControl(220, 10, 100, 50);
+  Application->ProcessMessages();
+  Integer changes = 0;
+  Control->SetOnFocusChanged([&changes](TObject*) { ++changes; });
+  Control->SetFocus();
+  EXPECT_EQ(changes, 1);
+  other->SetFocus();
+  EXPECT_EQ(changes, 2);
+  EXPECT_TRUE(Control->CanFocusEx());
+  Form->SetEnabled(false);
+  EXPECT_FALSE(Control->CanFocusEx());
+  Form->SetEnabled(true);
+  Control->SetOnFocusChanged(nullptr);
+}
+
+// The designer hands the mouse to a control that is in the middle of a press.
+TEST_F(cxControlTest, ADesignHitTestIsClaimedWhileAButtonIsPressed) {
+  auto hitTest = [this] { return Control->Perform(CM_DESIGNHITTEST, 0, PointToLParam({20, 20})); };
+  EXPECT_EQ(hitTest(), 0);
+  Press(20, 20);
+  EXPECT_EQ(hitTest(), 1);
+  Release();
+  EXPECT_EQ(hitTest(), 0);
+}
+
 TEST_F(cxControlTest, APostedMouseMoveCarriesThePointOnlyWhileNoWindowHoldsTheCapture) {
   Application->ProcessMessages();
   MSG m{};
