@@ -984,6 +984,9 @@ TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner) {
 }
 
 TApplication::~TApplication() {
+  // Everything it owns learns first that the application is going, so that
+  // nothing still alive reacts to the changes of the ones freed before it.
+  Destroying();
   FHintWindow = nullptr;
   DestroyComponents();
   if (FHandle && IsWindow(FHandle)) DeallocateHWnd(FHandle);

@@ -37,6 +37,7 @@ std::map<int, int>& Overrides() {
 }
 
 int gWheelLines = 3;
+bool gTooltipAnimation = false, gTooltipFade = false;
 
 std::vector<TMonitorDesc> Monitors() {
   auto list = qvWm::Driver().Monitors();
@@ -75,6 +76,7 @@ void SetSystemMetric(int index, int value) { Overrides()[index] = value; }
 void ResetSystemMetrics() {
   Overrides().clear();
   gWheelLines = 3;
+  gTooltipAnimation = gTooltipFade = false;
 }
 
 void NcInsets(DWORD style, DWORD exStyle, TRect& ins) {
@@ -154,9 +156,14 @@ BOOL SystemParametersInfo(UINT action, UINT uiParam, void* pvParam, UINT winIni)
       if (!pvParam) return FALSE;
       *static_cast<UINT*>(pvParam) = 400;
       return TRUE;
-    case SPI_GETMENUANIMATION:
     case SPI_GETTOOLTIPANIMATION:
     case SPI_GETTOOLTIPFADE:
+      if (!pvParam) return FALSE;
+      *static_cast<BOOL*>(pvParam) = action == SPI_GETTOOLTIPANIMATION ? gTooltipAnimation : gTooltipFade;
+      return TRUE;
+    case SPI_SETTOOLTIPANIMATION: gTooltipAnimation = pvParam != nullptr; return TRUE;
+    case SPI_SETTOOLTIPFADE: gTooltipFade = pvParam != nullptr; return TRUE;
+    case SPI_GETMENUANIMATION:
     case SPI_GETDRAGFULLWINDOWS:
       if (!pvParam) return FALSE;
       *static_cast<BOOL*>(pvParam) = FALSE;

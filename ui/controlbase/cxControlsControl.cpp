@@ -60,7 +60,8 @@ TcxControl::~TcxControl() {
 }
 
 void TcxControl::LookAndFeelChangeHandler(TcxLookAndFeel* Sender, TcxLookAndFeelValues AChangedValues) {
-  if (Application && !IsDestroying()) LookAndFeelChanged(Sender, AChangedValues);
+  if (Application && !Application->ComponentState().Contains(csDestroying) && !IsDestroying())
+    LookAndFeelChanged(Sender, AChangedValues);
 }
 
 void TcxControl::CreateParams(TCreateParams& Params) {

@@ -478,6 +478,8 @@ class TcxControlChildComponent : public TcxComponent {
   bool IsLoading() const { return ComponentState().Contains(csLoading); }
 
  protected:
+  // Run by the constructor, where a virtual call reaches only this class: a
+  // descendant sets itself up in its own constructor, which runs after it.
   virtual void Initialize() {}
   virtual void DoSetControl(TcxControl* Value) { FControl = Value; }
 

@@ -175,8 +175,11 @@ bool TcxControlHintHelper::ContainsTrackedPoint(const TPoint& P) {
     return hintable && hintable->HasHintPoint(P);
   }
   if (!cxGeometry::IsRectEmpty(FHintAreaBounds)) return PtIn(FHintAreaBounds, P);
+  // P is a client point: the control's painted area, not its place in the parent
   TWinControl* owner = GetOwnerControl();
-  return owner && PtIn(owner->BoundsRect(), P);
+  if (!owner) return false;
+  auto* control = dynamic_cast<TcxControl*>(owner);
+  return PtIn(control ? control->Bounds() : owner->ClientRect(), P);
 }
 
 bool TcxControlHintHelper::CanShowHint() {

@@ -295,7 +295,8 @@ HRESULT TcxAccessibilityHelper::accNavigate(LONG direction, VARIANT start, VARIA
     TcxAccessibilityHelper* parent = Parent();
     if (!parent || !parent->IsOwnerObjectLive() || !parent->GetSupportedProperties(0).Contains(aopLocation))
       return S_FALSE;
-    return parent->accNavigate(direction, VariantChild(parent->IndexOfChild(this) + 1), end);
+    // whatever else the parent answers, for the client there is just no neighbour
+    return parent->accNavigate(direction, VariantChild(parent->IndexOfChild(this) + 1), end) == S_OK ? S_OK : S_FALSE;
   } else {
     if (start.lVal < 0 || start.lVal > ChildCount()) return E_INVALIDARG;
     QV_ACC_TRY(CheckProperty(0, aopLocation));

@@ -508,6 +508,49 @@ TEST_F(cxControlTest, InvalidatingAFullyRepaintedControlInvalidatesOnlyChildrenT
 
 // ---- mouse ----
 
+TEST_F(cxControlTest, FocusChangesAreReportedAndFocusNeedsAUsableForm) {
+  auto* other = NewControl(220, 10, 100, 50);
+  Application->ProcessMessages();
+  Integer changes = 0;
+  Control->SetOnFocusChanged([&changes](TObject*) { ++changes; });
+  Control->SetFocus();
+  EXPECT_EQ(changes, 1);
+  other->SetFocus();
+  EXPECT_EQ(changes, 2);
+  EXPECT_TRUE(Control->CanFocusEx());
+  Form->SetEnabled(false);
+  EXPECT_FALSE(Control->CanFocusEx());
+  Form->SetEnabled(true);
+  Control->SetOnFocusChanged(nullptr);
+}
+
+// The designer hands the mouse to a control that is in the middle of a press.
+TEST_F(cxControlTest, ADesignHitTestIsClaimedWhileAButtonIsPressed) {
+  auto hitTest = [this] { return Control->Perform(CM_DESIGNHITTEST, 0, PointToLParam({20, 20})); };
+  EXPECT_EQ(hitTest(), 0);
+  Press(20, 20);
+  EXPECT_EQ(hitTest(), 1);
+  Release();
+  EXPECT_EQ(hitTest(), 0);
+}
+
+TEST_F(cxControlTest, APostedMouseMoveCarriesThePointOnlyWhileNoWindowHoldsTheCapture) {
+  Application->ProcessMessages();
+  MSG m{};
+  Control->PostMouseMove({-3, 70});  // packed as the message packs it: 16 bits each
+  ASSERT_TRUE(PeekMessage(&m, Control->Handle(), WM_MOUSEMOVE, WM_MOUSEMOVE, PM_REMOVE));
+  EXPECT_EQ(m.wParam, WPARAM(0));
+  EXPECT_EQ(m.lParam, LPARAM((70 << 16) | 0xFFFD));
+  MoveTo(12, 34);
+  Control->PostMouseMove();  // where the cursor is
+  ASSERT_TRUE(PeekMessage(&m, Control->Handle(), WM_MOUSEMOVE, WM_MOUSEMOVE, PM_REMOVE));
+  EXPECT_EQ(m.lParam, LPARAM((34 << 16) | 12));
+  SetCapture(Form->Handle());
+  Control->PostMouseMove({5, 5});
+  EXPECT_FALSE(PeekMessage(&m, Control->Handle(), WM_MOUSEMOVE, WM_MOUSEMOVE, PM_REMOVE));
+  ReleaseCapture();
+}
+
 TEST_F(cxControlTest, ADoubleClickNeitherRefocusesNorPreparesADragButReportsTheButton) {
   auto* other = new TEdit(Form);
   other->SetParent(Form);
@@ -601,6 +644,147 @@ TEST_F(cxControlTest, AGraphicChildStillPaintsThroughTheOffscreenBitmap) {
   EXPECT_EQ(GetPixel(dc, 30, 30), ColorToRGB(clRed));
   EXPECT_EQ(GetPixel(dc, 100, 100), ColorToRGB(clWindow));
   ReleaseDC(Control->Handle(), dc);
+}
+
+// Paints from a frozen picture while it has one.
+class TFrozenControl : public TTestControl, public IcxLockedStateImage {
+ public:
+  using TTestControl::TTestControl;
+  TcxBitmap* Image = nullptr;
+  TWinControl* ImageControl = nullptr;
+  TcxBitmap* GetImage() override { return Image; }
+  TWinControl* GetControl() override { return ImageControl; }
+};
+
+TEST_F(cxControlTest, AFrozenPictureIsPaintedInsteadOfTheContent) {
+  auto* frozen = new TFrozenControl(Form);
+  frozen->SetParent(Form);
+  frozen->SetBounds(10, 10, 200, 150);
+  // painted into a bitmap of its own, as a paint message with a DC asks
+  auto paintedAt = [frozen](Integer X, Integer Y) {
+    TcxBitmap target(frozen->Width(), frozen->Height());
+    frozen->Perform(WM_PAINT, reinterpret_cast<WPARAM>(target.Canvas()->Handle()), 0);
+    return GetPixel(target.Canvas()->Handle(), X, Y);
+  };
+  auto fill = [](TcxBitmap& B, const TRect& R, TColor C) {
+    B.Canvas()->Brush()->SetColor(C);
+    B.Canvas()->FillRect(R);
+  };
+  // the control's own picture is stretched over the whole control
+  TcxBitmap own(2, 1);
+  fill(own, Rect(0, 0, 1, 1), clLime);
+  fill(own, Rect(1, 0, 2, 1), clRed);
+  frozen->Image = &own;
+  frozen->ImageControl = frozen;
+  EXPECT_EQ(paintedAt(20, 75), ColorToRGB(clLime));
+  EXPECT_EQ(paintedAt(180, 75), ColorToRGB(clRed));
+  // a picture of the parent gives the part the control covers
+  TcxBitmap parent(Form->ClientRect());
+  fill(parent, Form->ClientRect(), clRed);
+  fill(parent, Rect(10, 10, 30, 30), clLime);
+  frozen->Image = &parent;
+  frozen->ImageControl = Form;
+  EXPECT_EQ(paintedAt(5, 5), ColorToRGB(clLime));
+  EXPECT_EQ(paintedAt(25, 25), ColorToRGB(clRed));
+  frozen->Image = nullptr;  // nothing frozen: the content again
+  EXPECT_EQ(paintedAt(100, 100), ColorToRGB(clWindow));
+}
+
+// Hears font changes through the control's own handler.
+class TFontHandlingControl : public TTestControl, public IcxFontChangeHandler {
+ public:
+  using TTestControl::FontChanged;
+  using TTestControl::TTestControl;
+  void FontChanged(TFont* AFont) override { gLog.push_back("handler " + std::to_string(AFont->Size())); }
+};
+
+struct TFontLog : IcxFontListener {
+  std::string Name;
+  explicit TFontLog(std::string AName) : Name(std::move(AName)) {}
+  void Changed(TObject* Sender, TFont* AFont) override {
+    gLog.push_back(Name + " " + std::to_string(AFont->Size()) + (Sender ? "" : " without sender"));
+  }
+};
+
+TEST_F(cxControlTest, AFontChangeReachesTheHandlerThenTheListenersInOrder) {
+  auto* control = new TFontHandlingControl(Form);
+  control->SetParent(Form);
+  TFontLog first("first"), second("second");
+  control->AddFontListener(&first);
+  control->AddFontListener(&second);
+  gLog.clear();
+  control->Font()->SetSize(14);
+  EXPECT_EQ(gLog, (std::vector<std::string>{"handler 14", "first 14", "second 14"}));
+  control->RemoveFontListener(&first);
+  gLog.clear();
+  control->Font()->SetSize(9);
+  EXPECT_EQ(gLog, (std::vector<std::string>{"handler 9", "second 9"}));
+  control->RemoveFontListener(&second);
+}
+
+// Told when another object takes the control's mouse capture.
+struct TCaptureHolder : TObject, IcxMouseCaptureRelease {
+  Integer Released = 0;
+  void ReleaseMouseCapture() override { ++Released; }
+};
+
+TEST_F(cxControlTest, TheOldCaptureObjectIsToldWhenAnotherTakesTheCapture) {
+  TCaptureHolder first, second;
+  Control->SetMouseCaptureObject(&first);
+  EXPECT_EQ(GetCapture(), Control->Handle());
+  Control->SetMouseCaptureObject(&first);  // no change, no notice
+  EXPECT_EQ(first.Released, 0);
+  Control->SetMouseCaptureObject(&second);
+  EXPECT_EQ(first.Released, 1);
+  EXPECT_EQ(GetCapture(), Control->Handle());
+  Control->SetMouseCaptureObject(nullptr);
+  EXPECT_EQ(second.Released, 1);
+  EXPECT_EQ(GetCapture(), HWND(nullptr));
+  EXPECT_EQ(Control->MouseCaptureObject(), nullptr);
+}
+
+// Counts the look-and-feel changes it hears of.
+class TLookCountingControl : public TcxControl {
+ public:
+  TLookCountingControl(TComponent* AOwner, Integer& AChanges) : TcxControl(AOwner), FChanges(AChanges) {}
+
+ protected:
+  void LookAndFeelChanged(TcxLookAndFeel*, TcxLookAndFeelValues) override { ++FChanges; }
+
+ private:
+  Integer& FChanges;  // outlives the control
+};
+
+// Changes a control's look and feel as it is freed.
+class TLookChanger : public TComponent {
+ public:
+  TLookChanger(TComponent* AOwner, TcxControl* AControl) : TComponent(AOwner), FControl(AControl) {}
+  ~TLookChanger() override { FControl->LookAndFeel()->SetKind(lfFlat); }
+
+ private:
+  TcxControl* FControl;
+};
+
+TEST_F(cxControlTest, AControlHearsNoLookAndFeelChangeWhileTheApplicationGoes) {
+  TApplication* const saved = Application;
+  const qvWm::TExceptionHandler handler = qvWm::SetExceptionHandler(nullptr);
+  qvWm::SetExceptionHandler(handler);
+  auto restore = ScopeExit([&] {
+    Application = saved;
+    qvWm::SetExceptionHandler(handler);
+  });
+  auto* app = new TApplication(nullptr);
+  Application = app;
+  auto* form = new TForm(app);
+  Integer changes = 0;
+  auto* control = new TLookCountingControl(form, changes);
+  control->LookAndFeel()->SetKind(lfFlat);
+  control->LookAndFeel()->SetKind(lfOffice11);
+  EXPECT_EQ(changes, 2);
+  new TLookChanger(app, control);  // made after the form, so freed before it
+  changes = 0;
+  delete app;
+  EXPECT_EQ(changes, 0);
 }
 
 // ---- scroll bars ----

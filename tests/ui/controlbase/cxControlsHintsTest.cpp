@@ -6,6 +6,7 @@
 
 #include "core/Clock.h"
 #include "core/DynLib.h"
+#include "core/ScopeGuard.h"
 #include "core/Units.h"
 #include "framework/Forms.h"
 #include "platform/WinGdi.h"
@@ -195,6 +196,25 @@ TEST_F(cxControlHintHelperTest, LeavingTheCellHidesTheHint) {
   EXPECT_FALSE(cxControls::IsMouseTracking(Helper.get()));
 }
 
+// Without an element or an area the hint belongs to the whole control, which
+// sits away from its parent's origin: the area is taken in its own client
+// coordinates, as the tracked point is.
+TEST_F(cxControlHintHelperTest, AHintOfTheWholeControlStaysWhileTheMouseIsInTheControl) {
+  MoveTo(10, 10);
+  Show(First, u"A long cell text");  // a hint of no element follows another element's
+  Helper->ShowHint(TRect{}, Rect(2, 2, 58, 18), u"The whole control", false, nullptr, Control->Font());
+  Application->ProcessMessages();
+  ASSERT_TRUE(HintVisible());
+  for (const TPoint p : {TPoint{10, 10}, TPoint{190, 35}}) {
+    MoveTo(p.X, p.Y);
+    Wait(20);
+    EXPECT_TRUE(HintVisible()) << p.X << "," << p.Y;
+  }
+  MoveTo(-5, 10);  // over the form, left of the control
+  Wait(20);
+  EXPECT_FALSE(HintVisible());
+}
+
 TEST_F(cxControlHintHelperTest, WithTheHidePauseTheHintGoesAndStaysAwayUntilAnotherCell) {
   TCell &first = First, &second = Second;
   first.HidePause = second.HidePause = true;
@@ -271,6 +291,44 @@ TEST_F(cxControlHintHelperTest, AHintHandlerThatRaisesLeavesTheHintWindowWithThe
   Show(First, u"A long cell text");
   EXPECT_TRUE(HintVisible());
   EXPECT_EQ(Helper->HintWindow(), window);
+}
+
+// Animation needs the system's tooltip animation, a pause since the last
+// hint and a short text; the style may also refuse it.
+TEST_F(cxControlHintHelperTest, AHintAnimatesOnlyWhenTheSystemTheStyleThePauseAndTheTextAllowIt) {
+  SystemParametersInfo(SPI_SETTOOLTIPANIMATION, 0, reinterpret_cast<void*>(1), 0);
+  auto systemOff = ScopeExit([] { qvWm::ResetSystemMetrics(); });
+  TcxBaseHintWindow window(nullptr);
+  window.SetAnimationStyle(cxhaSlideDownward);
+  const String shortText = u"Short", longText(100, u'x');
+  struct TCase {
+    const char* Name;
+    Integer WaitMs;
+    bool SystemOn;
+    TcxHintAnimationStyle Style;
+    String Text;
+    bool Animates;
+  } cases[] = {
+      {"first hint", 0, true, cxhaSlideDownward, shortText, true},
+      {"at once again", 0, true, cxhaSlideDownward, shortText, false},
+      {"250 ms later", 250, true, cxhaSlideDownward, shortText, false},
+      {"251 ms later", 251, true, cxhaSlideDownward, shortText, true},
+      {"100 characters", 300, true, cxhaSlideDownward, longText, false},
+      {"99 characters", 300, true, cxhaSlideDownward, longText.substr(1), true},
+      {"style none", 300, true, cxhaNone, shortText, false},
+      {"automatic style", 300, true, cxhaAuto, shortText, true},
+      {"system animation off", 300, false, cxhaAuto, shortText, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    qvClock::Advance(int64_t(c.WaitMs) * 1000);
+    SystemParametersInfo(SPI_SETTOOLTIPANIMATION, 0, reinterpret_cast<void*>(c.SystemOn ? 1 : 0), 0);
+    window.SetAnimationStyle(c.Style);
+    if (window.HandleAllocated()) ShowWindow(window.Handle(), SW_HIDE);
+    window.ActivateHint(Rect(100, 100, 160, 120), c.Text);
+    EXPECT_EQ(window.HasAnimation(), c.Animates);
+    EXPECT_TRUE(IsWindowVisible(window.Handle()));
+  }
 }
 
 TEST_F(cxControlHintHelperTest, AHintPastTheSecondMonitorsEdgeComesBackIntoItsWorkArea) {

@@ -40,9 +40,10 @@ class TBarHelper : public TcxAccessibilityHelper {
   String Caption = u"&File";
   Integer ShortCut = 0;
   std::vector<TcxAccessibilityNavigationDirection> Directions;
+  Integer Count = 3;
 
  protected:
-  Integer GetChildCount() override { return 3; }
+  Integer GetChildCount() override { return Count; }
   bool IsChildSimpleElement(Integer AIndex) override { return AIndex != 1; }
   TcxAccessibilityHelper* GetChild(Integer AIndex) override { return AIndex == 1 ? Item : nullptr; }
   Integer IndexOfChild(TcxAccessibilityHelper* AChild) override { return AChild == Item ? 1 : -1; }
@@ -162,6 +163,9 @@ TEST(cxAccessibility, NavigationMapsTheDirections) {
   // The item moves among its parent's children.
   EXPECT_EQ(bar->Item->accNavigate(NAVDIR_NEXT, VariantChild(0), &end), S_OK);
   EXPECT_EQ(end.lVal, 3);
+  bar->Count = 1;  // the parent no longer counts the item: an error of its own is no answer
+  EXPECT_EQ(bar->Item->accNavigate(NAVDIR_NEXT, VariantChild(0), &end), S_FALSE);
+  bar->Count = 3;
   bar->Properties = {};
   EXPECT_EQ(bar->accNavigate(NAVDIR_NEXT, VariantChild(1), &end), DISP_E_MEMBERNOTFOUND);
   EXPECT_EQ(bar->Item->accNavigate(NAVDIR_NEXT, VariantChild(0), &end), S_FALSE);
