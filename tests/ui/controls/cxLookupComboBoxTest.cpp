@@ -617,6 +617,43 @@ TEST_F(cxLookupComboBoxTest, TypingFiltersTheOpenListAndItsHeightFollows) {
   EXPECT_EQ(grid->RowCount(), 5) << "closing ends the filter";
 }
 
+// While the list is open the arrows, pages and Ctrl+Home/End move in it;
+// Home and End alone, and Alt with an arrow, stay with the text.
+TEST_F(cxLookupComboBoxTest, TheOpenListTakesArrowsPagesAndCtrlHomeEnd) {
+  TDataSource& source = *MemoryCitySource();
+  TcxLookupComboBox* combo = NewCombo();
+  TcxLookupComboBoxProperties* properties = combo->Properties();
+  properties->SetListSource(&source);
+  properties->SetKeyFieldNames(u"id");
+  properties->SetListFieldNames(u"name");
+  Application->ProcessMessages();
+  ClickInto(combo);
+  Key(VK_F4);
+  ASSERT_TRUE(combo->DroppedDown());
+  TcxCustomLookupDBGrid* grid = properties->Grid();
+  struct TStep {
+    uint8_t Modifier;
+    uint8_t Key;
+    Integer Row;
+  } steps[] = {
+      {0, VK_DOWN, 0},          {0, VK_DOWN, 1}, {VK_CONTROL, VK_END, 4}, {0, VK_HOME, 4},      {0, VK_UP, 3},
+      {VK_CONTROL, VK_HOME, 0}, {0, VK_END, 0},  {0, VK_NEXT, 4},         {VK_MENU, VK_UP, -1},
+  };
+  for (const TStep& step : steps) {
+    SCOPED_TRACE(testing::Message() << int(step.Modifier) << "+" << int(step.Key));
+    if (step.Modifier)
+      KeyWith(step.Modifier, step.Key);
+    else
+      Key(step.Key);
+    if (step.Row < 0) {
+      EXPECT_FALSE(combo->DroppedDown()) << "Alt with an arrow closes the list";
+      continue;
+    }
+    ASSERT_TRUE(combo->DroppedDown());
+    EXPECT_EQ(grid->FocusedRowIndex(), step.Row);
+  }
+}
+
 TEST_F(cxLookupComboBoxTest, AListInSyncModeReturnsItsDatasetToTheEditedRecordWhenItCloses) {
   TDataSource& source = *MemoryCitySource();
   auto& cities = static_cast<TMemoryDataSet&>(*source.DataSet());

@@ -156,6 +156,38 @@ TEST_F(cxLookupEditTest, NextAtTheLastRowWrapsOnlyWhenCircular) {
   EXPECT_EQ(1, edit->Cities()->Cities()->GetSelectedCount()) << "the list selects the focused row";
 }
 
+// Arrows and pages move through the closed list, a page being
+// DropDownRows rows and stopping at either end; Ctrl with a page key goes
+// to that end.
+TEST_F(cxLookupEditTest, ArrowAndPageKeysMoveThroughTheClosedList) {
+  TCityLookupEdit* edit = Place(new TCityLookupEdit(Form));
+  edit->Properties()->SetDropDownRows(2);
+  edit->SetEditValue(Variant(0));
+  Focus(edit);
+  struct TStep {
+    uint8_t Modifier;
+    uint8_t Key;
+    const char16_t* Text;
+  } steps[] = {
+      {0, VK_DOWN, u"Berlin"},         {0, VK_NEXT, u"Brussels"},
+      {0, VK_NEXT, u"Paris"},          {0, VK_UP, u"Brussels"},
+      {0, VK_PRIOR, u"Berlin"},        {0, VK_PRIOR, u"Amsterdam"},
+      {VK_CONTROL, VK_NEXT, u"Paris"}, {VK_CONTROL, VK_PRIOR, u"Amsterdam"},
+      {0, VK_DOWN, u"Berlin"},
+  };
+  for (const TStep& step : steps) {
+    SCOPED_TRACE(testing::Message() << int(step.Modifier) << "+" << int(step.Key));
+    if (step.Modifier)
+      KeyWith(step.Modifier, step.Key);
+    else
+      Key(step.Key);
+    EXPECT_FALSE(edit->DroppedDown());
+    EXPECT_EQ(String(step.Text), edit->Text());
+  }
+  Leave();
+  EXPECT_EQ(1, edit->EditValue().AsInteger());
+}
+
 TEST_F(cxLookupEditTest, EveryNewCurrentKeyIsReportedOnce) {
   TCityLookupEdit* edit = Place(new TCityLookupEdit(Form));
   TcxCustomLookupEditLookupData* lookup = edit->LookupEditData();

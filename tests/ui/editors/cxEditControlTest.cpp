@@ -788,6 +788,43 @@ TEST_F(cxEditControlTest, EnteringMakesTheInnerControlWritableUnlessTheEditorIsR
   }
 }
 
+// Text typed before the editor turned read-only is dropped: leaving
+// neither validates it nor makes it the value.
+TEST_F(cxEditControlTest, TextTypedBeforeTheEditorTurnsReadOnlyIsNotKept) {
+  Edit->SetEditValue(Variant(u"start"));
+  Integer validations = 0;
+  Props(Edit)->SetOnValidate([&](TObject*, Variant&, String&, bool&) { ++validations; });
+  Type(Edit, u"xy");
+  ASSERT_TRUE(Edit->ModifiedAfterEnter());
+  Props(Edit)->SetReadOnly(true);
+  EXPECT_FALSE(Edit->ModifiedAfterEnter());
+  EXPECT_TRUE(Edit->Inner()->ReadOnly());
+  Other->SetFocus();
+  Application->ProcessMessages();
+  EXPECT_EQ(0, validations);
+  EXPECT_EQ(u"start", VarToStr(Edit->EditValue()));
+}
+
+// While a cell's editor is shown, moving through the form's tab order
+// goes past the cell instead of back into it.
+TEST_F(cxEditControlTest, AShownCellEditorTakesItsCellOutOfTheTabOrder) {
+  auto* cell = new TTestCell(Form);
+  cell->SetParent(Form);
+  cell->SetBounds(10, 100, 200, 60);
+  auto* edit = new TTestTextEdit(Form, true);
+  edit->SetParent(cell);
+  edit->SetBounds(0, 0, 120, 20);
+  auto cellInOrder = [&] {
+    std::vector<TWinControl*> order;
+    Form->GetTabOrderList(order);
+    EXPECT_NE(std::find(order.begin(), order.end(), edit), order.end());
+    return std::find(order.begin(), order.end(), cell) != order.end();
+  };
+  EXPECT_FALSE(cellInOrder());
+  edit->Hide();
+  EXPECT_TRUE(cellInOrder());
+}
+
 // A skin's own editor colours, which a standalone editor takes unless
 // its style sets colours of its own.
 class TEditorColoursSkin : public TcxStandardLookAndFeelPainter {
