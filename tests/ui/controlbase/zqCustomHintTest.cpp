@@ -130,6 +130,43 @@ TEST_F(zqCustomHintTest, TheHintWindowClassFollowsTheLastControllerAndComesBackW
   EXPECT_EQ(HintWindowClass, SavedClass);
 }
 
+// A controller that takes another style (set, or assigned from another
+// controller) shows with the new window class, and leaves none behind.
+TEST_F(zqCustomHintTest, AControllerThatChangesItsStyleTakesTheFrameworkClassAlong) {
+  Form1 = NewForm(40);
+  TClass styleA = TStyleA::StaticClass(), styleB = TStyleB::StaticClass();
+  auto* first = new TController<TStyleA>(Form1);
+  auto* last = new TController<TStyleA>(Form1);
+  ASSERT_EQ(HintWindowClass, TWindowA::StaticClass());
+  first->SetHintStyleClass(styleB);
+  EXPECT_EQ(HintWindowClass, TWindowA::StaticClass()) << "the last controller's class stays";
+  last->SetHintStyleClass(styleB);
+  EXPECT_EQ(HintWindowClass, TWindowB::StaticClass());
+  last->SetHintStyleClass(nullptr);
+  EXPECT_EQ(HintWindowClass, SavedClass) << "no style, no window class";
+  last->SetHintStyleClass(styleA);
+  EXPECT_EQ(HintWindowClass, TWindowA::StaticClass());
+  delete last;
+  EXPECT_EQ(HintWindowClass, TWindowB::StaticClass());
+  // A controller without a style shows the framework's hints while it is last.
+  auto* plain = new TcxCustomHintStyleController(Form1);
+  EXPECT_EQ(HintWindowClass, SavedClass);
+  delete plain;
+  EXPECT_EQ(HintWindowClass, TWindowB::StaticClass());
+  // Assigning takes the source's style by its registered name.
+  zqCustomHint::GetHintStyleClasses()->Register(styleA, u"A");
+  auto* source = new TController<TStyleA>(Form1);
+  zqCustomHint::HintController()->UnregisterController(source);
+  ASSERT_EQ(HintWindowClass, TWindowB::StaticClass());
+  first->Assign(source);
+  EXPECT_EQ(first->HintStyleClass(), styleA);
+  EXPECT_EQ(HintWindowClass, TWindowA::StaticClass());
+  zqCustomHint::GetHintStyleClasses()->Unregister(styleA);
+  delete source;
+  delete first;
+  EXPECT_EQ(HintWindowClass, SavedClass);
+}
+
 TEST_F(zqCustomHintTest, ADesignTimeControllerHooksNothing) {
   auto* form = new TDesignForm(nullptr);
   Form1 = form;
