@@ -111,9 +111,12 @@ void TcxCustomHintStyleController::EndUpdate() {
 
 void TcxCustomHintStyleController::SetHintStyleClass(TClass Value) {
   if (FHintStyleClass == Value) return;
+  const THintWindowClass oldWindowClass = GetHintWindowClass();
   FHintStyleClass = Value;
   DestroyHintStyle();
   CreateHintStyle();
+  if (TcxHintController* controller = zqCustomHint::HintController())
+    controller->HandleWindowClassChanged(this, oldWindowClass);
 }
 
 String TcxCustomHintStyleController::HintStyleClassName() const {
@@ -245,23 +248,34 @@ void TcxHintController::RegisterController(TcxCustomHintStyleController* AContro
     Application->OnShowHint = TShowHintEvent(this, &TcxHintController::ShowHintHandler);
     FSavedHintWindowClass = HintWindowClass;
   }
-  if (THintWindowClass cls = AController->GetHintWindowClass()) HintWindowClass = cls;
   FControllerList.push_back(AController);
+  // A controller without a style shows the framework's own hints; its
+  // removal then finds the class it noted.
+  HintWindowClass = ClassOfLast();
+}
+
+THintWindowClass TcxHintController::ClassOfLast() const {
+  if (FControllerList.empty()) return FSavedHintWindowClass;
+  THintWindowClass cls = FControllerList.back()->GetHintWindowClass();
+  return cls ? cls : FSavedHintWindowClass;
 }
 
 void TcxHintController::UnregisterController(TcxCustomHintStyleController* AController) {
-  auto classOfLast = [this]() -> THintWindowClass {
-    if (FControllerList.empty()) return FSavedHintWindowClass;
-    THintWindowClass cls = FControllerList.back()->GetHintWindowClass();
-    return cls ? cls : FSavedHintWindowClass;
-  };
-  const THintWindowClass noted = classOfLast();
+  const THintWindowClass noted = ClassOfLast();
   auto it = std::find(FControllerList.begin(), FControllerList.end(), AController);
   if (it == FControllerList.end()) return;
   FControllerList.erase(it);
   // a class set by someone else since then stays
-  if (HintWindowClass == noted) HintWindowClass = classOfLast();
+  if (HintWindowClass == noted) HintWindowClass = ClassOfLast();
   if (FControllerList.empty() && Application) Application->OnShowHint = FSavedShowHint;
+}
+
+void TcxHintController::HandleWindowClassChanged(TcxCustomHintStyleController* AController,
+                                                 THintWindowClass AOldClass) {
+  if (FControllerList.empty() || FControllerList.back() != AController) return;
+  // Left behind, the old class would outlive its controller in the framework.
+  const THintWindowClass noted = AOldClass ? AOldClass : FSavedHintWindowClass;
+  if (HintWindowClass == noted) HintWindowClass = ClassOfLast();
 }
 
 TControl* TcxHintController::HintedControl() {

@@ -147,6 +147,9 @@ class TcxHintController : public TComponent {
 
   void RegisterController(TcxCustomHintStyleController* AController);
   void UnregisterController(TcxCustomHintStyleController* AController);
+  // A controller's style, and with it its window class, was made anew: the
+  // framework's class keeps following the last registered controller.
+  void HandleWindowClassChanged(TcxCustomHintStyleController* AController, THintWindowClass AOldClass);
   TControl* HintedControl();
   void SetHintedControl(TControl* Value);
   TcxCustomHintStyleController* GetActiveController();
@@ -158,6 +161,8 @@ class TcxHintController : public TComponent {
 
  private:
   void ShowHintHandler(String& HintStr, bool& CanShow, THintInfo& HintInfo);
+  // The window class of the last registered controller, the saved one when none.
+  THintWindowClass ClassOfLast() const;
 
   TControl* FHintedControl = nullptr;
   std::vector<TcxCustomHintStyleController*> FControllerList;

@@ -602,7 +602,10 @@ TDateTime TcxCustomCalendar::GetDateAtPoint(const TPoint& P) {
   if (P.X < first.Left || P.Y < first.Top) return kNullDate;
   const Integer col = (P.X - first.Left) / FColWidth, row = (P.Y - first.Top) / FRowHeight;
   if (col > 6 || row > 5) return kNullDate;
-  return GetFirstVisibleDate() + 7 * row + col;
+  // A cell the calendar table cannot represent is blank: it holds no date to pick.
+  const TDateTime date = GetFirstVisibleDate() + 7 * row + col;
+  TcxCalendarTableRef table = cxDateUtils::GetLocaleCalendarTable();
+  return IsValidCalendarDate(table.get(), date) ? date : kNullDate;
 }
 
 void TcxCustomCalendar::SetFirstDate(TDateTime Value) {

@@ -18,6 +18,16 @@ enum TcxDirection { dirNone, dirLeft, dirRight, dirUp, dirDown };
 // Interfaces of the UI library carry no reference count: adding and
 // releasing a reference answer -1 and never free anything; asking for an
 // interface succeeds exactly when the object implements it.
+constexpr Integer cxS_OK = 0;
+constexpr Integer cxE_NOINTERFACE = static_cast<Integer>(0x80004002u);
+
+// The answer of every uncounted QueryInterface: AObj is AObject as I, or nil.
+template <class I, class T>
+Integer cxQueryInterface(T* AObject, I*& AObj) {
+  AObj = dynamic_cast<I*>(AObject);
+  return AObj ? cxS_OK : cxE_NOINTERFACE;
+}
+
 class TcxIUnknownObject : public TObject {
   QV_CLASS(TcxIUnknownObject, TObject)
  public:
@@ -25,11 +35,10 @@ class TcxIUnknownObject : public TObject {
   Integer Release() { return -1; }
   template <class I>
   Integer QueryInterface(I*& AObj) {
-    AObj = dynamic_cast<I*>(this);
-    return AObj ? cxS_OK : cxE_NOINTERFACE;
+    return cxQueryInterface(this, AObj);
   }
-  static constexpr Integer cxS_OK = 0;
-  static constexpr Integer cxE_NOINTERFACE = static_cast<Integer>(0x80004002u);
+  static constexpr Integer cxS_OK = ::cxS_OK;
+  static constexpr Integer cxE_NOINTERFACE = ::cxE_NOINTERFACE;
 };
 
 class IzqManager {
@@ -257,8 +266,7 @@ class TcxOwnedInterfacedPersistent : public TcxOwnedPersistent {
   Integer Release() { return -1; }
   template <class I>
   Integer QueryInterface(I*& AObj) {
-    AObj = dynamic_cast<I*>(this);
-    return AObj ? TcxIUnknownObject::cxS_OK : TcxIUnknownObject::cxE_NOINTERFACE;
+    return cxQueryInterface(this, AObj);
   }
 };
 
@@ -362,13 +370,18 @@ class TcxFreeNotificator : public TComponent {
   TcxFreeNotificationEvent OnFreeNotification;
 };
 
-// Interfaces whose counting would go to the owner; here nothing is counted.
+// Interfaces whose counting would go to the owner; the owners here count
+// nothing either, so the answer is always -1.
 class TcxInterfacedCollectionItem : public TCollectionItem {
   QV_CLASS(TcxInterfacedCollectionItem, TCollectionItem)
  public:
   using TCollectionItem::TCollectionItem;
   Integer AddRef() { return -1; }
   Integer Release() { return -1; }
+  template <class I>
+  Integer QueryInterface(I*& AObj) {
+    return cxQueryInterface(this, AObj);
+  }
 };
 
 enum TcxCollectionInternalState { cisDestroying, cisUpdating, cisSorting };
@@ -387,6 +400,12 @@ class TcxOwnedInterfacedCollection : public TOwnedCollection {
   bool Sorted() const { return FSorted; }
   void SetSorted(bool Value);
   TcxCollectionInternalStates InternalState() const { return FInternalState; }
+  Integer AddRef() { return -1; }
+  Integer Release() { return -1; }
+  template <class I>
+  Integer QueryInterface(I*& AObj) {
+    return cxQueryInterface(this, AObj);
+  }
 
   TcxCollectionNotifyEvent OnChange;
   TcxCollectionCompareEvent OnCompare;

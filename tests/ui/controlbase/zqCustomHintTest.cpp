@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -129,6 +130,43 @@ TEST_F(zqCustomHintTest, TheHintWindowClassFollowsTheLastControllerAndComesBackW
   EXPECT_EQ(HintWindowClass, SavedClass);
 }
 
+// A controller that takes another style (set, or assigned from another
+// controller) shows with the new window class, and leaves none behind.
+TEST_F(zqCustomHintTest, AControllerThatChangesItsStyleTakesTheFrameworkClassAlong) {
+  Form1 = NewForm(40);
+  TClass styleA = TStyleA::StaticClass(), styleB = TStyleB::StaticClass();
+  auto* first = new TController<TStyleA>(Form1);
+  auto* last = new TController<TStyleA>(Form1);
+  ASSERT_EQ(HintWindowClass, TWindowA::StaticClass());
+  first->SetHintStyleClass(styleB);
+  EXPECT_EQ(HintWindowClass, TWindowA::StaticClass()) << "the last controller's class stays";
+  last->SetHintStyleClass(styleB);
+  EXPECT_EQ(HintWindowClass, TWindowB::StaticClass());
+  last->SetHintStyleClass(nullptr);
+  EXPECT_EQ(HintWindowClass, SavedClass) << "no style, no window class";
+  last->SetHintStyleClass(styleA);
+  EXPECT_EQ(HintWindowClass, TWindowA::StaticClass());
+  delete last;
+  EXPECT_EQ(HintWindowClass, TWindowB::StaticClass());
+  // A controller without a style shows the framework's hints while it is last.
+  auto* plain = new TcxCustomHintStyleController(Form1);
+  EXPECT_EQ(HintWindowClass, SavedClass);
+  delete plain;
+  EXPECT_EQ(HintWindowClass, TWindowB::StaticClass());
+  // Assigning takes the source's style by its registered name.
+  zqCustomHint::GetHintStyleClasses()->Register(styleA, u"A");
+  auto* source = new TController<TStyleA>(Form1);
+  zqCustomHint::HintController()->UnregisterController(source);
+  ASSERT_EQ(HintWindowClass, TWindowB::StaticClass());
+  first->Assign(source);
+  EXPECT_EQ(first->HintStyleClass(), styleA);
+  EXPECT_EQ(HintWindowClass, TWindowA::StaticClass());
+  zqCustomHint::GetHintStyleClasses()->Unregister(styleA);
+  delete source;
+  delete first;
+  EXPECT_EQ(HintWindowClass, SavedClass);
+}
+
 TEST_F(zqCustomHintTest, ADesignTimeControllerHooksNothing) {
   auto* form = new TDesignForm(nullptr);
   Form1 = form;
@@ -191,6 +229,70 @@ TEST_F(zqCustomHintTest, AControllerOnTheHintedControlsFormWinsOverAGlobalOneEls
   zqCustomHint::ResetHintedControl();
   Drv->MoveMouse(5, 5);
   EXPECT_EQ(zqCustomHint::GetCurrentHintStyleController(), global);  // the last global one
+}
+
+// A bar's manager stands for the form of the controls it manages; with
+// UseHintControlLookAndFeel the hint draws with the hinted control's own
+// look-and-feel, else with the controller's.
+struct TLookAndFeelManager : IzqManager, IcxLookAndFeelContainer {
+  TComponent* Parent = nullptr;
+  TcxLookAndFeel LookAndFeel;
+  TComponent* GetParentComponent() override { return Parent; }
+  TcxLookAndFeel* GetLookAndFeel() override { return &LookAndFeel; }
+};
+class TManagedButton : public TButton, public IzqManagedObject {
+ public:
+  using TButton::TButton;
+  IzqManager* Manager = nullptr;
+  IzqManager* GetManager() override { return Manager; }
+};
+class TLookAndFeelButton : public TButton, public IcxLookAndFeelContainer {
+ public:
+  using TButton::TButton;
+  TcxLookAndFeel LookAndFeel;
+  TcxLookAndFeel* GetLookAndFeel() override { return &LookAndFeel; }
+};
+
+TEST_F(zqCustomHintTest, AManagedControlFindsItsManagersControllerAndTheHintPainterFollowsTheSwitch) {
+  Form1 = NewForm(40);
+  Form2 = NewForm(300);
+  auto* own = new TController<TStyleA>(Form1);
+  own->SetGlobal(false);
+  own->LookAndFeel()->SetNativeStyle(false);
+  own->LookAndFeel()->SetKind(lfStandard);
+  auto* global = new TController<TStyleB>(Form2);
+  TLookAndFeelManager manager;
+  manager.Parent = Form1;
+  manager.LookAndFeel.SetNativeStyle(false);
+  manager.LookAndFeel.SetKind(lfOffice11);
+  // A floating toolbar's form holds no controller.
+  std::unique_ptr<TForm> floating(NewForm(560));
+  auto* managed = new TManagedButton(floating.get());
+  managed->SetParent(floating.get());
+  managed->Manager = &manager;
+  auto* plain = new TLookAndFeelButton(Form2);
+  plain->SetParent(Form2);
+  plain->LookAndFeel.SetNativeStyle(false);
+  plain->LookAndFeel.SetKind(lfFlat);
+  TcxHintController* hints = zqCustomHint::HintController();
+  ASSERT_NE(own->LookAndFeelPainter(), manager.LookAndFeel.Painter());
+
+  hints->SetHintedControl(managed);
+  EXPECT_EQ(own, hints->GetActiveController()) << "the manager's form holds a controller";
+  EXPECT_EQ(own->LookAndFeelPainter(), hints->GetHintPainter());
+  own->SetUseHintControlLookAndFeel(true);
+  EXPECT_EQ(manager.LookAndFeel.Painter(), hints->GetHintPainter());
+  EXPECT_EQ(manager.LookAndFeel.Painter(), own->HintWindow()->GetLookAndFeelPainter());
+
+  // Without a manager form the global controller serves, with the control's own look.
+  manager.Parent = nullptr;
+  EXPECT_EQ(global, hints->GetActiveController());
+  hints->SetHintedControl(plain);
+  EXPECT_EQ(global, hints->GetActiveController());
+  EXPECT_EQ(global->LookAndFeelPainter(), hints->GetHintPainter());
+  global->SetUseHintControlLookAndFeel(true);
+  EXPECT_EQ(plain->LookAndFeel.Painter(), hints->GetHintPainter());
+  zqCustomHint::ResetHintedControl();
 }
 
 TEST_F(zqCustomHintTest, PausesGoToTheApplicationOutsideUpdatesAndStylesAreFoundByName) {

@@ -124,6 +124,63 @@ TEST_F(cxCalendarTest, TheGridShowsSixWeeksFromTheStartOfWeekBeforeTheFirst) {
   EXPECT_EQ(cxDateUtils::NullDate, calendar->GetDateAtPoint(Centre(calendar->ViewInfo().HeaderRegion)));
 }
 
+// Cells past the last date the locale's calendar holds are blank: a click
+// there picks nothing.
+TEST_F(cxCalendarTest, ABlankCellPastTheLastDateHoldsNoDateToPick) {
+  TcxCustomCalendar* calendar = NewCalendar();
+  cxFormats::GetFormatController()->SetStartOfWeek(0);
+  TcxCalendarTableRef table = cxDateUtils::GetLocaleCalendarTable();
+  const TDateTime last = std::trunc(table->MaxSupportedDate());
+  calendar->SetSelectDate(last);
+  ASSERT_EQ(last, calendar->SelectDate());
+  Integer changes = 0;
+  calendar->SetOnDateTimeChanged([&](TObject*) { ++changes; });
+  const TRect blank = calendar->GetDateCellRect(6, 5);
+  ASSERT_GT(calendar->GetFirstVisibleDate() + 41, last);
+  EXPECT_EQ(cxDateUtils::NullDate, calendar->GetDateAtPoint(Centre(blank)));
+  ClickAt(calendar, Centre(blank));
+  EXPECT_EQ(last, calendar->SelectDate());
+  EXPECT_EQ(0, changes);
+  // The last date itself is still picked.
+  const TDateTime first = calendar->GetFirstVisibleDate();
+  const Integer index = Integer(last - first);
+  ClickAt(calendar, Centre(calendar->GetDateCellRect(index % 7, index / 7)));
+  EXPECT_EQ(1, changes);
+  EXPECT_EQ(last, calendar->SelectDate());
+}
+
+// OK takes the selected day (today when none is) with the clock's time; Now
+// takes the moment; each sets the clock and the time editor to the result's
+// time and reports the choice.
+TEST_F(cxCalendarTest, TheDateTimeButtonsTakeTheDayWithTheClocksTime) {
+  TcxCustomCalendar* calendar = NewCalendar(ckDateTime);
+  calendar->SetCalendarButtons(TDateButtons{btnClear, btnNow, btnToday});
+  Application->ProcessMessages();
+  Integer changes = 0;
+  calendar->SetOnDateTimeChanged([&](TObject*) { ++changes; });
+  calendar->SetSelectDate(EncodeDate(2024, 5, 3));
+  calendar->TimeEdit()->SetTime(10.5 / 24);
+  EXPECT_NEAR(10.5 / 24, calendar->Clock()->Time(), 1e-9);
+  ClickAt(calendar->OKButton(), TPoint{5, 5});
+  EXPECT_EQ(1, changes);
+  EXPECT_NEAR(EncodeDate(2024, 5, 3) + 10.5 / 24, calendar->SelectDate(), 1e-9);
+
+  ClickAt(calendar->ClearButton(), TPoint{5, 5});
+  EXPECT_EQ(2, changes);
+  EXPECT_EQ(cxDateUtils::NullDate, calendar->SelectDate());
+  EXPECT_EQ(0.0, calendar->Clock()->Time());
+  calendar->TimeEdit()->SetTime(6.0 / 24);
+  ClickAt(calendar->OKButton(), TPoint{5, 5});
+  EXPECT_EQ(3, changes);
+  EXPECT_NEAR(EncodeDate(2024, 5, 15) + 6.0 / 24, calendar->SelectDate(), 1e-9) << "no day selected: today";
+
+  ClickAt(calendar->NowButton(), TPoint{5, 5});
+  EXPECT_EQ(4, changes);
+  EXPECT_NEAR(Now(), calendar->SelectDate(), 1.0 / 86400);
+  EXPECT_NEAR(cxCalendar::TimeOf(Now()), calendar->Clock()->Time(), 1.0 / 86400);
+  EXPECT_NEAR(calendar->Clock()->Time(), calendar->TimeEdit()->Time(), 1e-9);
+}
+
 TEST_F(cxCalendarTest, ItsSizeFollowsTheFontAndTheKindAndNothingElse) {
   TcxCustomCalendar* calendar = NewCalendar();
   TcxCanvas* canvas = calendar->Canvas();

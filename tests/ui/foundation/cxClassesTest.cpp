@@ -314,4 +314,39 @@ TEST(IUnknownObject, QueryAnswersForImplementedInterfacesAndCountsNothing) {
   EXPECT_EQ(foo.Release(), -1);
 }
 
+// Settings objects, collections and their items answer interfaces the same way.
+TEST(IUnknownObject, OwnedObjectsCollectionsAndItemsAnswerAlike) {
+  struct IFoo {
+    virtual ~IFoo() = default;
+  };
+  struct IBar {
+    virtual ~IBar() = default;
+  };
+  struct TItem : TcxInterfacedCollectionItem, IFoo {
+    using TcxInterfacedCollectionItem::TcxInterfacedCollectionItem;
+  };
+  struct TCollection : TcxOwnedInterfacedCollection, IFoo {
+    using TcxOwnedInterfacedCollection::TcxOwnedInterfacedCollection;
+  };
+  struct TSettings : TcxOwnedInterfacedPersistent, IFoo {
+    using TcxOwnedInterfacedPersistent::TcxOwnedInterfacedPersistent;
+  };
+  TCollection collection(nullptr, TcxInterfacedCollectionItem::StaticClass());
+  TItem item(nullptr);
+  TSettings settings(nullptr);
+  auto check = [](auto& AObject, auto* AExpected) {
+    IFoo* f = nullptr;
+    IBar* b = reinterpret_cast<IBar*>(&AObject);
+    EXPECT_EQ(cxS_OK, AObject.QueryInterface(f));
+    EXPECT_EQ(static_cast<IFoo*>(AExpected), f);
+    EXPECT_EQ(cxE_NOINTERFACE, AObject.QueryInterface(b));
+    EXPECT_EQ(nullptr, b);
+    EXPECT_EQ(-1, AObject.AddRef());
+    EXPECT_EQ(-1, AObject.Release());
+  };
+  check(collection, &collection);
+  check(item, &item);
+  check(settings, &settings);
+}
+
 }  // namespace
