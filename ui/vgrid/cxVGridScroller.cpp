@@ -60,6 +60,8 @@ void TcxvgScroller::RecalcBandsInfo() {
     viewInfo->CheckDecreaseTopIndex(viewInfo->ClientRect().Height());
     FCheckDecreaseTopIndex = false;
   }
+  // Rows above the old top need no second measuring pass: a row whose value
+  // infos this calculation reset measures itself when its height is asked.
   viewInfo->RecalcBandsInfo();
 }
 

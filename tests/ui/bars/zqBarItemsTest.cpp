@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -135,6 +136,43 @@ TEST_F(BarItems, SettersIgnoreOrClampInvalidValues) {
   EXPECT_EQ(40, Item->Width());
   EXPECT_EQ(nullptr, Item->GetLinks(0));
   EXPECT_EQ(nullptr, Item->GetLinks(-1));
+}
+
+// A new category moves the item in the manager's list next to the last item
+// already in that category, so that a category's items stand together.
+TEST_F(BarItems, ANewCategoryMovesTheItemNextToThatCategorysLastItem) {
+  struct TCase {
+    const char* Name;
+    std::vector<Integer> Categories;  // of the items, in list order
+    Integer Moving, Target;
+    std::vector<Integer> Order;  // the items afterwards, by their first positions
+  } cases[] = {
+      {"the category's last item lies after it", {0, 1, 0, 1}, 0, 1, {1, 2, 3, 0}},
+      {"the category's last item lies before it", {1, 0, 0}, 2, 1, {0, 2, 1}},
+      {"an empty category keeps the position", {0, 0, 0}, 0, 2, {0, 1, 2}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto* form = new TForm(nullptr);
+    auto free = ScopeExit([&] { delete form; });
+    auto* manager = new TzqBarManager(form);
+    manager->Categories()->SetText(u"A\nB\nC\n");
+    std::vector<TzqBarItem*> items;
+    for (Integer category : c.Categories) {
+      items.push_back(manager->AddItem(TzqBarItem::StaticClass()));
+      items.back()->SetCategory(category);
+    }
+    // Setting the categories above grouped the items already: put them back
+    // into the order of the case.
+    for (Integer i = 0; i < Integer(items.size()); ++i) items[size_t(i)]->SetIndex(i);
+    ASSERT_EQ(manager->GetItem(0), items[0]);
+    items[size_t(c.Moving)]->SetCategory(c.Target);
+    EXPECT_EQ(c.Target, items[size_t(c.Moving)]->Category());
+    std::vector<Integer> order;
+    for (Integer i = 0; i < manager->ItemCount(); ++i)
+      order.push_back(Integer(std::find(items.begin(), items.end(), manager->GetItem(i)) - items.begin()));
+    EXPECT_EQ(c.Order, order);
+  }
 }
 
 TEST_F(BarItems, CategoryReadWhileLoadingIsStoredUnchecked) {

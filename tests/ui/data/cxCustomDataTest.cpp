@@ -513,6 +513,52 @@ TEST(DataControllerGroups, RowsFollowExpansionOfTheGroupTree) {
   EXPECT_EQ(records, (std::vector<Integer>{0, 1, 3, 4}));
 }
 
+// Groups found by their value and by a record, and the rows of groups and
+// of their records, opened up on the way where asked.
+TEST(DataControllerGroups, GroupsAreFoundByValueAndRecordAndOpenedToShowThem) {
+  TController c;
+  SetUpItems(c, {StrValueType(), StrValueType()});
+  AddRows(c, {{Variant(u"A"), Variant(u"1")},
+              {Variant(u"A"), Variant(u"2")},
+              {Variant(u"B"), Variant(u"1")},
+              {Variant(u"A"), Variant(u"2")},
+              {Variant(u"A"), Variant(u"2")}});
+  c.Groups()->ChangeGrouping(0, 0);
+  c.Groups()->ChangeGrouping(1, 1);
+  // The flat tree: A 0, A/1 1, A/2 2, B 3, B/1 4; the record list holds
+  // A/1 at 0, A/2 at 1..3 and B/1 at 4.
+  TcxDataControllerGroups* groups = c.Groups();
+  struct TCase {
+    Integer Parent;
+    const char16_t* Value;
+    Integer Group;
+  } cases[] = {{-1, u"B", 3}, {-1, u"C", -1}, {0, u"2", 2}, {3, u"2", -1}, {2, u"2", -1}};
+  for (const TCase& tc : cases)
+    EXPECT_EQ(groups->GetDataGroupIndexByGroupValue(tc.Parent, Variant(tc.Value)), tc.Group);
+  EXPECT_EQ(VarToStr(groups->GetGroupValue(2)), u"2");
+  EXPECT_EQ(groups->GetGroupDisplayText(3), u"B");
+  EXPECT_EQ(groups->GetFirstRecordIndex(0), 0);
+  EXPECT_EQ(groups->GetFirstRecordIndex(2), 1);
+
+  TcxCustomDataControllerInfo* info = c.DataControllerInfo();
+  TcxDataGroups* tree = info->DataGroups();
+  EXPECT_EQ(tree->FindGroupAtLevel(4, 0), 3);
+  EXPECT_EQ(tree->FindGroupAtLevel(2, 1), 2);
+  EXPECT_EQ(tree->FindGroupAtLevel(5, 0), -1);
+  EXPECT_EQ(info->FindDataGroupByListIndex(3), 2);
+
+  // A first child stands for its parent's row; a later one opens its parent.
+  EXPECT_EQ(info->RevealGroupRow(1, -1), 0);
+  EXPECT_EQ(RowsText(c), "g0-:0 g0-:2");
+  EXPECT_EQ(info->RevealGroupRow(2, -1), 2);
+  EXPECT_EQ(RowsText(c), "g0+:0 g1-:0 g1-:1 g0-:2");
+  // The row of a record of a collapsed group: none, unless it may be opened.
+  EXPECT_EQ(info->GetDataRowOfGroup(2, 3, false), -1);
+  EXPECT_EQ(info->GetDataRowOfGroup(4, 4, true), 5);
+  EXPECT_EQ(RowsText(c), "g0+:0 g1-:0 g1-:1 g0+:2 g1+:2 2");
+  EXPECT_EQ(info->GetDataRowOfGroup(4, 4, false), 5);
+}
+
 // A tree put together group by group: A (expanded: A1 collapsed, A2
 // expanded over three records) and B collapsed over B1.
 TEST(DataControllerGroups, AHandBuiltTreeNumbersItsRowsAndTakesReplacedGroups) {

@@ -417,6 +417,36 @@ TEST_F(VerticalGridScrolling, GoToMovesTheFocusedRecord) {
   EXPECT_FALSE(scroller->SetRecordVisible(0));
 }
 
+// Moving on from a record being edited finishes its edit first: a changed
+// record is posted and the focus moves on from it; an inserted record left
+// untouched is dropped, and the focus goes no further.
+TEST_F(VerticalGridScrolling, MovingOnFinishesTheFocusedRecordsEdit) {
+  TcxVerticalGrid* grid = TallGrid(2);
+  TcxCustomDataController* data = grid->DataController();
+  for (int i = 0; i < 3; ++i) data->AppendRecord();
+  TcxvgScroller* scroller = Scroller(grid);
+
+  data->ChangeFocusedRowIndex(1);
+  data->Edit();
+  ASSERT_TRUE(data->SetEditValue(0, Variant(u"changed"), evsValue));
+  ASSERT_TRUE(data->EditState().Contains(dceModified));
+  EXPECT_TRUE(scroller->FocusNextRecord(1, true));
+  EXPECT_FALSE(data->IsEditing());
+  EXPECT_EQ(data->FocusedRowIndex(), 2);
+  EXPECT_EQ(VarToStr(data->GetValue(1, 0)), u"changed");
+
+  data->ChangeFocusedRowIndex(1);
+  const Integer records = grid->GetRecordCount();
+  data->Insert();
+  ASSERT_TRUE(data->EditState() == TcxDataControllerEditState{dceInsert});
+  ASSERT_EQ(grid->GetRecordCount(), records + 1);
+  const Integer inserted = data->FocusedRowIndex();
+  EXPECT_TRUE(scroller->FocusNextRecord(inserted, true));
+  EXPECT_FALSE(data->IsEditing());
+  EXPECT_EQ(grid->GetRecordCount(), records);
+  EXPECT_EQ(data->FocusedRowIndex(), 1);
+}
+
 // A data set in grid mode: only a window of its records is loaded, and it
 // says whether more lie before (not BOF) or after (not EOF) that window.
 class GridModeProvider : public TcxCustomDataProvider {
