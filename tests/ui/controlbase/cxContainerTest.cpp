@@ -346,6 +346,65 @@ TEST_F(cxContainerTest, ContextMenuFollowsTheLockAndThePointsTheContainerAccepts
   EXPECT_EQ(asked[1], (TPoint{-1, -1}));
 }
 
+// An inner edit asks its container first about each key, as the editors'
+// inner edits do.
+class TMenuAskingEdit : public TTestInnerEdit {
+ public:
+  TMenuAskingEdit(TComponent* AOwner, TcxContainer* AContainer)
+      : TTestInnerEdit(AOwner, AContainer), FContainer(AContainer) {}
+
+ protected:
+  void WndProc(TMessage& Message) override {
+    if (FContainer->InnerControlMenuHandler(Message)) return;
+    TTestInnerEdit::WndProc(Message);
+  }
+
+ private:
+  TcxContainer* FContainer;
+};
+
+// A menu of this library's kind, which the framework's own key handling
+// does not know: Ctrl+K is its one shortcut.
+class TShortcutMenu : public TComponent, public IcxPopupMenu {
+ public:
+  using TComponent::TComponent;
+  int Fired = 0;
+  bool IsShortCut(TMessage& Message) override {
+    if (Message.WParam != 'K' || GetKeyState(VK_CONTROL) >= 0) return false;
+    ++Fired;
+    return true;
+  }
+  void Popup(Integer, Integer) override {}
+};
+
+// The container's menu shortcut fires while the inner edit holds the focus,
+// and the edit does not see the key; other keys reach the edit.
+TEST_F(cxContainerTest, MenuShortcutsFireFromTheInnerControl) {
+  Form->Show();
+  TTestContainer* c = NewContainer(10, 10, 150, 24);
+  auto* menu = new TShortcutMenu(Form);
+  c->SetPopupMenu(menu);
+  auto* edit = new TMenuAskingEdit(nullptr, c);
+  edit->SetParent(c);
+  c->SetInnerControl(edit);
+  Pump();
+  c->SetFocus();
+  Pump();
+  ASSERT_EQ(GetFocus(), edit->Handle());
+  Drv->KeyDown(VK_CONTROL);
+  Drv->KeyDown('K');
+  Drv->KeyUp('K');
+  Drv->KeyUp(VK_CONTROL);
+  Pump();
+  EXPECT_EQ(menu->Fired, 1);
+  Drv->KeyDown('K');
+  Drv->KeyUp('K');
+  Pump();
+  EXPECT_EQ(menu->Fired, 1);
+  EXPECT_EQ(edit->Text(), u"k");
+  delete edit;  // it asks its container until it goes
+}
+
 TEST_F(cxContainerTest, BorderShowsTheArrowCursor) {
   Form->Show();
   TTestContainer* c = NewContainer(10, 10, 150, 30);
