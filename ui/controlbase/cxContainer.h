@@ -231,9 +231,15 @@ class TcxContainerStyle : public TcxInterfacedPersistent, public IzqSkinSupport 
 class TcxContainerStyles : public TObject {
   QV_CLASS(TcxContainerStyles, TObject)
  public:
+  // The class reference containers and controllers create their style sets through.
+  using TStylesFactory = TcxContainerStyles* (*)(TPersistent* AOwner, TcxContainerStyle::TStyleFactory AStyleClass);
+
   TcxContainerStyles(TPersistent* AOwner = nullptr,
                      TcxContainerStyle::TStyleFactory AStyleClass = &TcxContainerStyle::New);
   ~TcxContainerStyles() override;
+  static TcxContainerStyles* New(TPersistent* AOwner, TcxContainerStyle::TStyleFactory AStyleClass) {
+    return new TcxContainerStyles(AOwner, AStyleClass);
+  }
 
   TcxContainerStyle* GetStyle(TcxContainerStateItem AState) const { return FStyles[AState]; }
   void SetStyle(TcxContainerStateItem AState, TcxContainerStyle* Value) { FStyles[AState]->Assign(Value); }
@@ -270,18 +276,23 @@ class TcxStyleController : public TcxScalableComponent {
   void SetOnStyleChanged(const TNotifyEvent& Value) { FOnStyleChanged = Value; }
 
   virtual void AttachStyle(TcxContainerStyle* AStyle);
-  virtual TcxContainerStyle::TStyleFactory GetStyleClass() { return &TcxContainerStyle::New; }
+  virtual TcxContainerStyle::TStyleFactory GetStyleClass() { return FStyleClass; }
+  virtual TcxContainerStyles::TStylesFactory GetStylesClass() { return FStylesClass; }
   virtual void DetachStyle(TcxContainerStyle* AStyle);
 
  protected:
-  // A descendant with its own style class passes it here.
-  TcxStyleController(TComponent* AOwner, TcxContainerStyle::TStyleFactory AStyleClass);
+  // A descendant with its own style or styles class passes it here: the
+  // construction cannot ask its virtual class questions yet.
+  TcxStyleController(TComponent* AOwner, TcxContainerStyle::TStyleFactory AStyleClass,
+                     TcxContainerStyles::TStylesFactory AStylesClass = &TcxContainerStyles::New);
   void ChangeScale(Integer M, Integer D) override;
   void NotifyListeners();
   std::unique_ptr<TcxContainerStyles> FStyles;
 
  private:
   void StylesChanged(TObject* Sender) { NotifyListeners(); }
+  TcxContainerStyle::TStyleFactory FStyleClass;
+  TcxContainerStyles::TStylesFactory FStylesClass;
   bool FIsDestruction = false;
   std::vector<TcxContainerStyle*> FListeners;
   TNotifyEvent FOnStyleChanged;
@@ -336,16 +347,14 @@ enum TcxMouseButton { cxmbNone, cxmbLeft, cxmbRight, cxmbMiddle };
 class TcxContainer : public TcxControl, public IcxMouseTrackingCaller, public IcxCompoundControl {
   QV_CLASS(TcxContainer, TcxControl)
  public:
-  using TStylesFactory = TcxContainerStyles* (*)(TPersistent* AOwner, TcxContainerStyle::TStyleFactory AStyleClass);
+  using TStylesFactory = TcxContainerStyles::TStylesFactory;
   using TViewInfoFactory = TcxContainerViewInfo* (*)();
   // The classes a container is built with; a descendant with its own style,
   // styles or view-info class passes them to the protected constructor, since
   // the construction cannot ask its virtual class questions yet.
   struct TClassRefs {
     TcxContainerStyle::TStyleFactory StyleClass = &TcxContainerStyle::New;
-    TStylesFactory StylesClass = [](TPersistent* AOwner, TcxContainerStyle::TStyleFactory AStyleClass) {
-      return new TcxContainerStyles(AOwner, AStyleClass);
-    };
+    TStylesFactory StylesClass = &TcxContainerStyles::New;
     TViewInfoFactory ViewInfoClass = [] { return new TcxContainerViewInfo; };
   };
 

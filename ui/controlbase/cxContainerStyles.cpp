@@ -33,6 +33,8 @@ constexpr TcxContainerBorderStyle HotBorderStyles[] = {cbsFlat, cbsThick,     cb
 
 TcxContainerStyle* AsStyle(TObject* o) { return static_cast<TcxContainerStyle*>(o); }
 
+// A direct-access style only serves painting from what its user wrote; it is
+// never part of a stored description, though it reads as all assigned.
 bool ValueStored(TObject* o, TcxContainerStyleValue AValue) {
   TcxContainerStyle* style = AsStyle(o);
   if (!(style->AssignedValues() & cxContainerStyleValueMask(AValue)) || style->DirectAccessMode()) return false;
@@ -610,8 +612,10 @@ void TcxContainerStyles::RestoreDefaults() {
 
 TcxStyleController::TcxStyleController(TComponent* AOwner) : TcxStyleController(AOwner, &TcxContainerStyle::New) {}
 
-TcxStyleController::TcxStyleController(TComponent* AOwner, TcxContainerStyle::TStyleFactory AStyleClass)
-    : TcxScalableComponent(AOwner), FStyles(std::make_unique<TcxContainerStyles>(this, AStyleClass)) {
+TcxStyleController::TcxStyleController(TComponent* AOwner, TcxContainerStyle::TStyleFactory AStyleClass,
+                                       TcxContainerStyles::TStylesFactory AStylesClass)
+    : TcxScalableComponent(AOwner), FStyleClass(AStyleClass), FStylesClass(AStylesClass) {
+  FStyles.reset(FStylesClass(this, FStyleClass));
   FStyles->SetOnChanged(TNotifyEvent(this, &TcxStyleController::StylesChanged));
 }
 

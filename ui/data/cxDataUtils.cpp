@@ -40,10 +40,13 @@ TDateTime DatePartOf(TDateTime ADateTime) { return std::trunc(ADateTime); }
 TDateTime TimePartOf(TDateTime ADateTime) { return ADateTime - std::trunc(ADateTime); }
 
 TDateTime WeekStartOf(TDateTime ADate) {
-  Integer d = DayOfWeek(ADate) - 1;
+  // The weekday of the day itself: a time within half a millisecond of
+  // midnight rounds to the next day's weekday.
+  const TDateTime day = DatePartOf(ADate);
+  Integer d = DayOfWeek(day) - 1;
   Integer s = zqCore::GetStartOfWeek();
-  if (d < s) return DatePartOf(ADate) - 7 + (s - d);
-  return DatePartOf(ADate) - (d - s);
+  if (d < s) return day - 7 + (s - d);
+  return day - (d - s);
 }
 
 Boolean TextMatches(const String& AText, const String& ASubText, Boolean APartial) {

@@ -104,6 +104,8 @@ Integer TcxCustomDBEditDefaultValuesProvider::DefaultMaxLength() {
   return TcxCustomEditDefaultValuesProvider::DefaultMaxLength();
 }
 
+// An FMTBCD field is a BCD field here and keeps its range as one: its
+// bounds apply as they do for any BCD field.
 double TcxCustomDBEditDefaultValuesProvider::DefaultMaxValue() {
   if (auto* f = dynamic_cast<const TIntegerField*>(FField)) return f->MaxValue();
   if (auto* f = dynamic_cast<const TFloatField*>(FField)) return RoundedToPrecision(f->MaxValue(), f->Precision());

@@ -282,7 +282,6 @@ class TcxEditStyleController : public TcxStyleController {
   QV_CLASS(TcxEditStyleController, TcxStyleController)
  public:
   explicit TcxEditStyleController(TComponent* AOwner = nullptr);
-  TcxContainerStyle::TStyleFactory GetStyleClass() override { return &TcxEditStyle::New; }
   TcxEditStyle* Style() const { return static_cast<TcxEditStyle*>(TcxStyleController::Style()); }
   TcxEditStyle* StyleDisabled() const { return static_cast<TcxEditStyle*>(TcxStyleController::StyleDisabled()); }
   TcxEditStyle* StyleFocused() const { return static_cast<TcxEditStyle*>(TcxStyleController::StyleFocused()); }

@@ -23,7 +23,9 @@ class TTestContainer : public TcxContainer {
   }
   bool ParentColorByDefault = false;
   bool MirrorsScrollBars = false;
+  bool RefusesMenuPoints = false;
   bool DefaultParentColor() override { return ParentColorByDefault; }
+  bool CanShowPopupMenuAt(const TPoint&) override { return !RefusesMenuPoints; }
   bool HasScrollBars() override { return MirrorsScrollBars; }
   using TcxContainer::CalculateViewInfo;
   using TcxContainer::CheckInternalControls;

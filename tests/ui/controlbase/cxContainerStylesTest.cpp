@@ -1,5 +1,6 @@
 #include <memory>
 #include <string>
+#include <typeinfo>
 
 #include "core/Filer.h"
 #include "core/Utf.h"
@@ -25,6 +26,28 @@ class TStyleHolder : public TComponent {
 };
 
 const TPropInfo HolderProps[] = {QV_PROP_CLASS(TStyleHolder, Style, TcxContainerStyle)};
+
+// A controller made of style and styles classes of its own, as the editors' is.
+class TOwnStyle : public TcxContainerStyle {
+ public:
+  using TcxContainerStyle::TcxContainerStyle;
+  static TcxContainerStyle* New(TPersistent* AOwner, bool ADirect, TcxContainerStyle* AParent,
+                                TcxContainerStateItem AState) {
+    return new TOwnStyle(AOwner, ADirect, AParent, AState);
+  }
+};
+class TOwnStyles : public TcxContainerStyles {
+ public:
+  using TcxContainerStyles::TcxContainerStyles;
+  static TcxContainerStyles* New(TPersistent* AOwner, TcxContainerStyle::TStyleFactory AStyleClass) {
+    return new TOwnStyles(AOwner, AStyleClass);
+  }
+};
+class TOwnController : public TcxStyleController {
+ public:
+  TOwnController() : TcxStyleController(nullptr, &TOwnStyle::New, &TOwnStyles::New) {}
+  TcxContainerStyles* Styles() const { return FStyles.get(); }
+};
 
 }  // namespace
 
@@ -258,4 +281,18 @@ TEST_F(cxContainerStylesTest, RestoredStylesForgetTheirValuesAndTakeTheParentsCo
     EXPECT_EQ(container->Color(), c.Color);
     delete container;
   }
+}
+
+// A caller that makes a set like a controller's asks it for its classes.
+TEST_F(cxContainerStylesTest, AControllerAnswersTheClassesItsStylesAreMadeOf) {
+  TcxStyleController plain(nullptr);
+  std::unique_ptr<TcxContainerStyles> made(plain.GetStylesClass()(nullptr, plain.GetStyleClass()));
+  EXPECT_EQ(typeid(*made), typeid(TcxContainerStyles));
+  EXPECT_EQ(typeid(*made->StyleHot()), typeid(TcxContainerStyle));
+
+  TOwnController own;
+  EXPECT_EQ(own.GetStylesClass(), &TOwnStyles::New);
+  EXPECT_EQ(own.GetStyleClass(), &TOwnStyle::New);
+  EXPECT_EQ(typeid(*own.Styles()), typeid(TOwnStyles));
+  EXPECT_EQ(typeid(*own.StyleFocused()), typeid(TOwnStyle));
 }

@@ -1,4 +1,5 @@
 #include <string>
+#include <vector>
 
 #include "core/DynLib.h"
 #include "core/Filer.h"
@@ -281,6 +282,127 @@ TEST_F(cxContainerTest, EditInsideTakesKeysFocusAndTabMovesOn) {
   Drv->KeyUp(VK_TAB);
   Pump();
   EXPECT_EQ(GetFocus(), next->Handle());
+}
+
+// The form's tab order names the inner control in the container's place
+// while it is active, and never the container's children besides.
+TEST_F(cxContainerTest, TabOrderNamesTheActiveInnerControlInTheContainersPlace) {
+  Form->Show();
+  auto* first = new TEdit(Form);
+  first->SetParent(Form);
+  first->SetBounds(10, 10, 150, 24);
+  TTestContainer* c = NewContainer(10, 50, 150, 24);
+  auto* edit = new TTestInnerEdit(c, c);
+  edit->SetParent(c);
+  c->SetInnerControl(edit);
+  Pump();
+  std::vector<TWinControl*> order;
+  Form->GetTabOrderList(order);
+  EXPECT_EQ(order, (std::vector<TWinControl*>{first, c}));
+  c->SetFocus();
+  Pump();
+  ASSERT_EQ(Form->ActiveControl(), edit);
+  order.clear();
+  Form->GetTabOrderList(order);
+  EXPECT_EQ(order, (std::vector<TWinControl*>{first, edit}));
+}
+
+// A right click asks for the menu at its point, the menu key at (-1, -1);
+// a locked menu or a point the container refuses shows none.
+TEST_F(cxContainerTest, ContextMenuFollowsTheLockAndThePointsTheContainerAccepts) {
+  Form->Show();
+  TTestContainer* c = NewContainer(10, 10, 150, 30);
+  std::vector<TPoint> asked;
+  c->SetOnContextPopup([&](TObject*, TPoint P, bool& Handled) {
+    asked.push_back(P);
+    Handled = true;
+  });
+  Pump();
+  c->SetFocus();
+  Pump();
+  const TPoint at = c->ClientToScreen({20, 12});
+  auto rightClick = [&] {
+    Drv->Click(at.X, at.Y, mbRight);
+    Pump();
+  };
+  auto menuKey = [&] {
+    Drv->KeyDown(VK_APPS);
+    Drv->KeyUp(VK_APPS);
+    Pump();
+  };
+  rightClick();
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0], (TPoint{20, 12}));
+  c->LockPopupMenu(true);
+  rightClick();
+  menuKey();
+  EXPECT_EQ(asked.size(), 1u);
+  c->LockPopupMenu(false);
+  c->RefusesMenuPoints = true;
+  rightClick();
+  EXPECT_EQ(asked.size(), 1u);
+  menuKey();
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_EQ(asked[1], (TPoint{-1, -1}));
+}
+
+// An inner edit asks its container first about each key, as the editors'
+// inner edits do.
+class TMenuAskingEdit : public TTestInnerEdit {
+ public:
+  TMenuAskingEdit(TComponent* AOwner, TcxContainer* AContainer)
+      : TTestInnerEdit(AOwner, AContainer), FContainer(AContainer) {}
+
+ protected:
+  void WndProc(TMessage& Message) override {
+    if (FContainer->InnerControlMenuHandler(Message)) return;
+    TTestInnerEdit::WndProc(Message);
+  }
+
+ private:
+  TcxContainer* FContainer;
+};
+
+// A menu of this library's kind, which the framework's own key handling
+// does not know: Ctrl+K is its one shortcut.
+class TShortcutMenu : public TComponent, public IcxPopupMenu {
+ public:
+  using TComponent::TComponent;
+  int Fired = 0;
+  bool IsShortCut(TMessage& Message) override {
+    if (Message.WParam != 'K' || GetKeyState(VK_CONTROL) >= 0) return false;
+    ++Fired;
+    return true;
+  }
+  void Popup(Integer, Integer) override {}
+};
+
+// The container's menu shortcut fires while the inner edit holds the focus,
+// and the edit does not see the key; other keys reach the edit.
+TEST_F(cxContainerTest, MenuShortcutsFireFromTheInnerControl) {
+  Form->Show();
+  TTestContainer* c = NewContainer(10, 10, 150, 24);
+  auto* menu = new TShortcutMenu(Form);
+  c->SetPopupMenu(menu);
+  auto* edit = new TMenuAskingEdit(nullptr, c);
+  edit->SetParent(c);
+  c->SetInnerControl(edit);
+  Pump();
+  c->SetFocus();
+  Pump();
+  ASSERT_EQ(GetFocus(), edit->Handle());
+  Drv->KeyDown(VK_CONTROL);
+  Drv->KeyDown('K');
+  Drv->KeyUp('K');
+  Drv->KeyUp(VK_CONTROL);
+  Pump();
+  EXPECT_EQ(menu->Fired, 1);
+  Drv->KeyDown('K');
+  Drv->KeyUp('K');
+  Pump();
+  EXPECT_EQ(menu->Fired, 1);
+  EXPECT_EQ(edit->Text(), u"k");
+  delete edit;  // it asks its container until it goes
 }
 
 TEST_F(cxContainerTest, BorderShowsTheArrowCursor) {

@@ -35,6 +35,8 @@ TEST(DataUtils, WeekStartFollowsTheStartOfWeek) {
   zqCore::SetStartOfWeek(0);
   EXPECT_EQ(cxDataUtils::WeekStartOf(wednesday), EncodeDate(2024, 5, 12));
   EXPECT_EQ(cxDataUtils::WeekStartOf(sunday), sunday);
+  // The last instant of a Saturday still belongs to its own week.
+  EXPECT_EQ(cxDataUtils::WeekStartOf(EncodeDate(2024, 5, 19) - 1e-9), EncodeDate(2024, 5, 12));
   zqCore::SetStartOfWeek(6);
   EXPECT_EQ(cxDataUtils::WeekStartOf(wednesday), EncodeDate(2024, 5, 11));
   zqCore::ResetStartOfWeek();

@@ -68,6 +68,7 @@ TEST_F(cxEditStyleTest, ButtonStyleResolvesOwnThenControllerThenBaseThenDefault)
 
 TEST_F(cxEditStyleTest, BaseOnlyValuesLandOnTheBaseStyle) {
   TcxEditStyleController controller(nullptr);
+  EXPECT_EQ(controller.GetStyleClass(), &TcxEditStyle::New);
   TcxContainerStyles styles(nullptr, &TcxEditStyle::New);
   TcxCustomEditStyle* base = StyleOf(styles, csNormal);
   TcxCustomEditStyle* hot = StyleOf(styles, csHotTrack);
