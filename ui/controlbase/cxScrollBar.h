@@ -171,4 +171,6 @@ namespace cxScrollBar {
 // The system scroll-bar thickness: cx the vertical bar's width, cy the
 // horizontal bar's height.
 TSize GetSystemScrollBarSize();
+// Lets form descriptions make stand-alone scroll bars.
+void RegisterUnit();
 }  // namespace cxScrollBar
