@@ -9,6 +9,7 @@
 
 #include "core/Events.h"
 #include "framework/Controls.h"
+#include "ui/skins/cxLookAndFeels.h"
 
 class TcxCanvas;
 class TcxLookAndFeel;
@@ -66,7 +67,8 @@ class TcxScrollBarViewInfo : public TObject {
 // Makes the view info a bar keeps its geometry in.
 using TcxScrollBarViewInfoFactory = TcxScrollBarViewInfo* (*)(TcxScrollBar* AScrollBar);
 
-class TcxScrollBar : public TCustomControl {
+// Draws through its look-and-feel, skins included.
+class TcxScrollBar : public TCustomControl, public IzqSkinSupport {
   QV_CLASS(TcxScrollBar, TCustomControl)
  public:
   explicit TcxScrollBar(TComponent* AOwner);

@@ -143,6 +143,7 @@ TEST_F(cxScrollBarTest, CreatedAsTheSystemBar) {
   EXPECT_FALSE(Bar->Timer()->Enabled());
   EXPECT_EQ(Bar->Timer()->Interval(), 400u);
   EXPECT_EQ(Bar->ControlStyle(), (TControlStyle{csCaptureMouse, csFramed, csOpaque}));
+  EXPECT_TRUE(cxLookAndFeels::ClassSupportsSkin(Bar));
   EXPECT_EQ(cxScrollBar::GetSystemScrollBarSize().cx, GetSystemMetrics(SM_CXVSCROLL));
   EXPECT_EQ(cxScrollBar::GetSystemScrollBarSize().cy, GetSystemMetrics(SM_CYHSCROLL));
 }
