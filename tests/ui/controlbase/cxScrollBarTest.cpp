@@ -10,6 +10,7 @@
 #include "platform/headless/HeadlessDriver.h"
 #include "tests/support/TestSupport.h"
 #include "tests/ui/editors/PublishedSettings.h"
+#include "tests/ui/skins/UxThemeFake.h"
 #include "ui/foundation/cxClasses.h"
 #include "ui/controlbase/cxControlsControl.h"
 #include "ui/controlbase/cxScrollBar.h"
@@ -52,6 +53,15 @@ class TTestScrollBar : public TcxScrollBar {
     TcxScrollBar::DrawScrollBarPart(ACanvas, R, APart, AState);
   }
   bool IsButtonHotTrack() override { return HotTrack < 0 ? TcxScrollBar::IsButtonHotTrack() : HotTrack == 1; }
+};
+
+// A skin whose smallest thumb the test chooses.
+class TTestSkin : public TcxCustomLookAndFeelPainter {
+ public:
+  static inline Integer MinThumb = 8;
+  String LookAndFeelName() override { return u"TestSkin"; }
+  TcxLookAndFeelStyle LookAndFeelStyle() override { return lfsSkin; }
+  Integer ScrollBarMinimalThumbSize(bool) override { return MinThumb; }
 };
 
 class cxScrollBarTest : public testing::Test {
@@ -378,11 +388,7 @@ TEST_F(cxScrollBarTest, ReflectedScrollCodesMoveThePosition) {
 // A skin draws the bar's edges: the framework's 3D look goes off while it is
 // on, and the user's own choice comes back when it goes.
 TEST_F(cxScrollBarTest, ASkinTurnsTheFrameworks3DLookOffAndKeepsTheUsers) {
-  class TSkin : public TcxCustomLookAndFeelPainter {
-    String LookAndFeelName() override { return u"TestSkin"; }
-    TcxLookAndFeelStyle LookAndFeelStyle() override { return lfsSkin; }
-  };
-  cxLookAndFeelPainters::PaintersManager()->Register(new TSkin);
+  cxLookAndFeelPainters::PaintersManager()->Register(new TTestSkin);
   // A new bar, not laid out yet.
   auto* bar = new TcxScrollBar(Form);
   TWinControl* framework = bar;
@@ -403,6 +409,23 @@ TEST_F(cxScrollBarTest, ASkinTurnsTheFrameworks3DLookOffAndKeepsTheUsers) {
   bar->LookAndFeel()->SetSkinName(u"");
   EXPECT_FALSE(framework->Ctl3D());
   EXPECT_FALSE(bar->Ctl3D());
+}
+
+// A change of visual style or system colours measures the bar again.
+TEST_F(cxScrollBarTest, AThemeChangeMeasuresTheSmallestThumbAgain) {
+  TUxThemeFake theme;
+  cxLookAndFeelPainters::PaintersManager()->Register(new TTestSkin);
+  TTestSkin::MinThumb = 12;
+  Bar = NewBar(sbHorizontal, 10, 40, 200);  // hears the theme from its start
+  Bar->LookAndFeel()->SetNativeStyle(false);
+  Bar->LookAndFeel()->SetSkinName(u"TestSkin");
+  Bar->SetScrollParams(0, 999, 0, 1);
+  EXPECT_EQ(Bar->ViewInfo()->ThumbnailRect(), (TRect{17, 0, 29, 17}));
+  TTestSkin::MinThumb = 30;
+  qvWm::NotifyThemeChange();
+  EXPECT_EQ(Bar->ViewInfo()->ThumbnailSize(), 30);
+  EXPECT_EQ(Bar->ViewInfo()->ThumbnailRect(), (TRect{17, 0, 47, 17}));
+  TTestSkin::MinThumb = 8;
 }
 
 // A form description keeps a bar's settings and events; a vertical bar is
