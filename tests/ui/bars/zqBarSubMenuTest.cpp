@@ -863,6 +863,24 @@ TEST_F(RecentMenus, HoveringTheMarkForTheHoverDelayExpandsTheMenu) {
   EXPECT_TRUE(IsOpen(File));
 }
 
+// The full menu puts a row where the mark was: the click's release runs nothing.
+TEST_F(RecentMenus, AClickOnTheMarkExpandsTheMenuAndItsReleaseRunsNothing) {
+  Manager->SetShowFullMenusAfterDelay(false);
+  TzqBarSubMenuControl* menu = Open();
+  ASSERT_NE(nullptr, menu);
+  Log.clear();
+  const TRect mark = menu->GetMarkRect();
+  const TPoint p = menu->ClientToScreen(TPoint{(mark.Left + mark.Right) / 2, (mark.Top + mark.Bottom) / 2});
+  Drv->Click(p.X, p.Y);
+  Application->ProcessMessages();
+  EXPECT_EQ(4, File->ItemLinks()->VisibleItemCount());
+  ASSERT_TRUE(IsOpen(File));
+  menu = MenuOf(File);
+  TzqBarItemControl* under = menu->ItemAtPos(menu->ScreenToClient(p));
+  ASSERT_NE(nullptr, under);  // a row now lies under the cursor
+  EXPECT_TRUE(Log.empty());
+}
+
 // Without the delay the mark explains itself; the menus open as they are.
 TEST_F(RecentMenus, RestingOnTheMarkShowsItsHint) {
   Manager->SetShowFullMenusAfterDelay(false);
