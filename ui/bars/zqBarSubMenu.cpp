@@ -854,7 +854,7 @@ void TzqBarSubMenuControl::SetMarkState(TzqBarMarkState AValue) {
         SubMenuContains(GetMarkRect(), ScreenToClient(TPoint{cursor.X, cursor.Y})))
       StartExpandTimer(zqBarSubMenu::ExpandTimerId, UINT(manager->HoverDelay()));
   } else {
-    ActivateBarHint(FMarkState == msSelected, String(), nullptr);
+    ActivateBarHint(FMarkState == msSelected, String(), this);
   }
 }
 
@@ -1284,7 +1284,7 @@ void TzqBarSubMenuControl::SetDetachCaptionSelected(bool Value) {
     DrawNonClient(dc);
     ReleaseDC(Handle(), dc);
   }
-  ActivateBarHint(Value, String(), nullptr);
+  ActivateBarHint(Value, String(), this);
 }
 
 void TzqBarSubMenuControl::WMLButtonDown(TMessage& Message) {

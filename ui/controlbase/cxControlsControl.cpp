@@ -671,6 +671,7 @@ void TcxControlChildComponent::SetParentComponent(TComponent* Value) {
 namespace cxControls {
 
 void RegisterControlUnit() {
+  cxScrollBar::RegisterUnit();
   ::RegisterUnit(
       u"cxControlsControl", [] { RegisterClass(TcxControlChildComponent::StaticClass()); },
       [] { UnRegisterClass(TcxControlChildComponent::StaticClass()); });

@@ -4,6 +4,9 @@
 
 #include "core/Exceptions.h"
 #include "core/NumConv.h"
+#include "core/TypInfo.h"
+#include "core/Units.h"
+#include "framework/Menus.h"
 #include "platform/WinUser.h"
 #include "ui/foundation/cxClasses.h"
 #include "ui/foundation/cxGeometry.h"
@@ -12,8 +15,57 @@
 #include "ui/skins/cxLookAndFeels.h"
 #include "ui/skins/zqThemeManager.h"
 
+namespace {
+
+const char16_t* const kScrollBarKindNames[] = {u"sbHorizontal", u"sbVertical"};
+const TEnumInfo ScrollBarKindInfo{u"TScrollBarKind", kScrollBarKindNames, 2};
+
+// The user's Ctl3D is kept in a form only where it is the bar's own.
+bool Ctl3DStored(TObject* AObject) { return !static_cast<TcxScrollBar*>(AObject)->ParentCtl3D(); }
+
+const TPropInfo ScrollBarProps[] = {
+    QV_PROP_ENUM(TcxScrollBar, Align, &AlignInfo, alNone),
+    QV_PROP_SET(TcxScrollBar, Anchors, &AnchorKindInfo, qvTypInfo::SetMask({akLeft, akTop})),
+    QV_PROP_CLASS(TcxScrollBar, Constraints, TSizeConstraints),
+    QV_PROP_BOOL(TcxScrollBar, Ctl3D, true).NoDefault().WithStored(&Ctl3DStored),
+    QV_PROP_INT(TcxScrollBar, DragCursor, crDrag).WithIdents(&CursorIdents),
+    QV_PROP_ENUM(TcxScrollBar, DragKind, &DragKindInfo, dkDrag),
+    QV_PROP_ENUM(TcxScrollBar, DragMode, &DragModeInfo, dmManual),
+    QV_PROP_BOOL(TcxScrollBar, Enabled, true),
+    QV_PROP_ENUM(TcxScrollBar, Kind, &ScrollBarKindInfo, sbHorizontal),
+    QV_PROP_INT(TcxScrollBar, LargeChange, 1),
+    QV_PROP_CLASS(TcxScrollBar, LookAndFeel, TcxLookAndFeel),
+    QV_PROP_INT(TcxScrollBar, Max, 100),
+    QV_PROP_INT(TcxScrollBar, Min, 0),
+    QV_PROP_INT(TcxScrollBar, PageSize, 0),
+    QV_PROP_BOOL(TcxScrollBar, ParentCtl3D, true),
+    QV_PROP_BOOL(TcxScrollBar, ParentShowHint, true),
+    QV_PROP_CLASS(TcxScrollBar, PopupMenu, TPopupMenu),
+    QV_PROP_INT(TcxScrollBar, Position, 0),
+    QV_PROP_BOOL(TcxScrollBar, ShowHint, false),
+    QV_PROP_INT(TcxScrollBar, SmallChange, 1),
+    QV_PROP_BOOL(TcxScrollBar, UnlimitedTracking, false),
+    QV_PROP_BOOL(TcxScrollBar, Visible, true),
+    QV_PROP_EVENT(TcxScrollBar, OnContextPopup),
+    QV_PROP_EVENT(TcxScrollBar, OnChange),
+    QV_PROP_EVENT(TcxScrollBar, OnDragDrop),
+    QV_PROP_EVENT(TcxScrollBar, OnDragOver),
+    QV_PROP_EVENT(TcxScrollBar, OnEndDock),
+    QV_PROP_EVENT(TcxScrollBar, OnEndDrag),
+    QV_PROP_EVENT(TcxScrollBar, OnEnter),
+    QV_PROP_EVENT(TcxScrollBar, OnExit),
+    QV_PROP_EVENT(TcxScrollBar, OnKeyDown),
+    QV_PROP_EVENT(TcxScrollBar, OnKeyPress),
+    QV_PROP_EVENT(TcxScrollBar, OnKeyUp),
+    QV_PROP_EVENT(TcxScrollBar, OnScroll),
+    QV_PROP_EVENT(TcxScrollBar, OnStartDock),
+    QV_PROP_EVENT(TcxScrollBar, OnStartDrag),
+};
+
+}  // namespace
+
 QV_CLASS_IMPL(TcxScrollBarViewInfo, TObject)
-QV_CLASS_IMPL(TcxScrollBar, TCustomControl)
+QV_CLASS_IMPL_PUBLISHED(TcxScrollBar, TCustomControl, ScrollBarProps)
 
 namespace {
 
@@ -164,15 +216,17 @@ void TcxScrollBar::SetCtl3D(bool Value) {
 void TcxScrollBar::SetLookAndFeel(TcxLookAndFeel* Value) { FLookAndFeel->Assign(Value); }
 
 void TcxScrollBar::ApplyLookAndFeel() {
-  if (!FViewInfo) return;
-  FApplyingLookAndFeel = true;
   // A skin draws its own edges: the framework's 3D frame is kept off
-  // while the user's choice is remembered for when the skin goes.
+  // while the user's choice is remembered for when the skin goes. The
+  // change this makes is not the user's: it must not overwrite that choice.
+  FApplyingLookAndFeel = true;
   if (FLookAndFeel->SkinPainter() != nullptr && Ctl3D())
     TWinControl::SetCtl3D(false);
   else
     TWinControl::SetCtl3D(FRealCtl3D);
   FApplyingLookAndFeel = false;
+  // A bar not yet measured is measured with its look when first asked.
+  if (!FViewInfo) return;
   ViewInfo()->CalculateMinThumnailSize();
   ViewInfo()->Calculate();
   Invalidate();
@@ -196,10 +250,10 @@ void TcxScrollBar::SetKind(TScrollBarKind Value) {
   if (FKind == Value) return;
   FKind = Value;
   ViewInfo()->CalculateMinThumnailSize();
-  if (ComponentState().Contains(csLoading))
-    ViewInfo()->Calculate();
-  else
-    SetBounds(Left(), Top(), Height(), Width());
+  if (!ComponentState().Contains(csLoading)) SetBounds(Left(), Top(), Height(), Width());
+  // Laid out for the new kind even when the swap left the bounds as they
+  // were (a square bar).
+  ViewInfo()->Calculate();
   Invalidate();
 }
 
@@ -473,4 +527,10 @@ void TcxScrollBar::WndProc(TMessage& Message) {
 
 namespace cxScrollBar {
 TSize GetSystemScrollBarSize() { return {GetSystemMetrics(SM_CXVSCROLL), GetSystemMetrics(SM_CYHSCROLL)}; }
+
+void RegisterUnit() {
+  ::RegisterUnit(
+      u"cxScrollBar", [] { RegisterClass(TcxScrollBar::StaticClass()); },
+      [] { UnRegisterClass(TcxScrollBar::StaticClass()); });
+}
 }  // namespace cxScrollBar

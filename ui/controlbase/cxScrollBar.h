@@ -9,6 +9,7 @@
 
 #include "core/Events.h"
 #include "framework/Controls.h"
+#include "ui/skins/cxLookAndFeels.h"
 
 class TcxCanvas;
 class TcxLookAndFeel;
@@ -66,7 +67,8 @@ class TcxScrollBarViewInfo : public TObject {
 // Makes the view info a bar keeps its geometry in.
 using TcxScrollBarViewInfoFactory = TcxScrollBarViewInfo* (*)(TcxScrollBar* AScrollBar);
 
-class TcxScrollBar : public TCustomControl {
+// Draws through its look-and-feel, skins included.
+class TcxScrollBar : public TCustomControl, public IzqSkinSupport {
   QV_CLASS(TcxScrollBar, TCustomControl)
  public:
   explicit TcxScrollBar(TComponent* AOwner);
@@ -171,4 +173,6 @@ namespace cxScrollBar {
 // The system scroll-bar thickness: cx the vertical bar's width, cy the
 // horizontal bar's height.
 TSize GetSystemScrollBarSize();
+// Lets form descriptions make stand-alone scroll bars.
+void RegisterUnit();
 }  // namespace cxScrollBar

@@ -17,6 +17,7 @@
 #include "platform/headless/HeadlessDriver.h"
 #include "core/ScopeGuard.h"
 #include "ui/bars/zqBarAccessibility.h"
+#include "ui/bars/zqBarHints.h"
 #include "ui/bars/zqBarAnimation.h"
 #include "ui/bars/zqBarNavigation.h"
 #include "ui/bars/zqBarPopupMenu.h"
@@ -862,6 +863,44 @@ TEST_F(RecentMenus, HoveringTheMarkForTheHoverDelayExpandsTheMenu) {
   EXPECT_TRUE(IsOpen(File));
 }
 
+// The full menu puts a row where the mark was: the click's release runs nothing.
+TEST_F(RecentMenus, AClickOnTheMarkExpandsTheMenuAndItsReleaseRunsNothing) {
+  Manager->SetShowFullMenusAfterDelay(false);
+  TzqBarSubMenuControl* menu = Open();
+  ASSERT_NE(nullptr, menu);
+  Log.clear();
+  const TRect mark = menu->GetMarkRect();
+  const TPoint p = menu->ClientToScreen(TPoint{(mark.Left + mark.Right) / 2, (mark.Top + mark.Bottom) / 2});
+  Drv->Click(p.X, p.Y);
+  Application->ProcessMessages();
+  EXPECT_EQ(4, File->ItemLinks()->VisibleItemCount());
+  ASSERT_TRUE(IsOpen(File));
+  menu = MenuOf(File);
+  TzqBarItemControl* under = menu->ItemAtPos(menu->ScreenToClient(p));
+  ASSERT_NE(nullptr, under);  // a row now lies under the cursor
+  EXPECT_TRUE(Log.empty());
+}
+
+// Without the delay the mark explains itself; the menus open as they are.
+TEST_F(RecentMenus, RestingOnTheMarkShowsItsHint) {
+  Manager->SetShowFullMenusAfterDelay(false);
+  TzqBarSubMenuControl* menu = Open();
+  ASSERT_NE(nullptr, menu);
+  const TRect mark = menu->GetMarkRect();
+  const TPoint p = menu->ClientToScreen(TPoint{(mark.Left + mark.Right) / 2, (mark.Top + mark.Bottom) / 2});
+  Drv->MoveMouse(p.X, p.Y);
+  Application->ProcessMessages();
+  EXPECT_EQ(msSelected, menu->GetMarkState());
+  Wait(1010);
+  ASSERT_TRUE(zqBarHints::IsHintWindowVisible());
+  EXPECT_EQ(u"Expand (Ctrl-Down)", zqBarHints::HintWindow()->Caption());
+  EXPECT_EQ(2, File->ItemLinks()->VisibleItemCount());
+  // Off the mark, the hint goes.
+  MoveOver(menu, ControlIn(File->ItemLinks()->Items(0)->Item(), File->ItemLinks()));
+  EXPECT_EQ(msNone, menu->GetMarkState());
+  EXPECT_FALSE(zqBarHints::IsHintWindowVisible());
+}
+
 TEST_F(RecentMenus, TheMarkStaysUnselectedWhileARowIsBeingEdited) {
   auto* find = Item<TzqBarEdit>(u"Find", File->ItemLinks());
   TzqBarSubMenuControl* menu = Open();
@@ -1269,6 +1308,22 @@ TEST_F(TearOff, OnlyTheDetachCaptionOfTheFrameHitsAsClient) {
   EXPECT_EQ(HTCLIENT, hit(caption));
   EXPECT_EQ(HTCLIENT, hit(client));
   EXPECT_NE(HTCLIENT, hit(bottomFrame));
+}
+
+TEST_F(TearOff, TheCaptionUnderTheCursorIsSelectedAndExplainsItself) {
+  Open();
+  TzqBarSubMenuControl* menu = MenuOf(File);
+  ASSERT_NE(nullptr, menu);
+  const TPoint c = CaptionCentre();
+  Drv->MoveMouse(c.X, c.Y);
+  Application->ProcessMessages();
+  EXPECT_TRUE(menu->IsDetachCaptionSelected());
+  Wait(1010);
+  ASSERT_TRUE(zqBarHints::IsHintWindowVisible());
+  EXPECT_EQ(u"Drag to make this menu float", zqBarHints::HintWindow()->Caption());
+  MoveOver(menu, ControlIn(File->ItemLinks()->Items(0)->Item(), File->ItemLinks()));
+  EXPECT_FALSE(menu->IsDetachCaptionSelected());
+  EXPECT_FALSE(zqBarHints::IsHintWindowVisible());
 }
 
 TEST_F(TearOff, DraggingTheCaptionAwayFloatsTheToolbarUnderTheCursorAndADropClosesTheMenus) {

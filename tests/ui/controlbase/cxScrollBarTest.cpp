@@ -9,6 +9,8 @@
 #include "platform/WinUser.h"
 #include "platform/headless/HeadlessDriver.h"
 #include "tests/support/TestSupport.h"
+#include "tests/ui/editors/PublishedSettings.h"
+#include "tests/ui/skins/UxThemeFake.h"
 #include "ui/foundation/cxClasses.h"
 #include "ui/controlbase/cxControlsControl.h"
 #include "ui/controlbase/cxScrollBar.h"
@@ -53,6 +55,15 @@ class TTestScrollBar : public TcxScrollBar {
   bool IsButtonHotTrack() override { return HotTrack < 0 ? TcxScrollBar::IsButtonHotTrack() : HotTrack == 1; }
 };
 
+// A skin whose smallest thumb the test chooses.
+class TTestSkin : public TcxCustomLookAndFeelPainter {
+ public:
+  static inline Integer MinThumb = 8;
+  String LookAndFeelName() override { return u"TestSkin"; }
+  TcxLookAndFeelStyle LookAndFeelStyle() override { return lfsSkin; }
+  Integer ScrollBarMinimalThumbSize(bool) override { return MinThumb; }
+};
+
 class cxScrollBarTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -61,6 +72,7 @@ class cxScrollBarTest : public testing::Test {
     Application->Handle();
     qvUnits::Clear();
     cxControls::RegisterUnit();
+    cxControls::RegisterControlUnit();
     cxLookAndFeelPainters::RegisterUnit();
     cxLookAndFeels::RegisterUnit();
     zqOffice11::RegisterUnit();
@@ -141,6 +153,7 @@ TEST_F(cxScrollBarTest, CreatedAsTheSystemBar) {
   EXPECT_FALSE(Bar->Timer()->Enabled());
   EXPECT_EQ(Bar->Timer()->Interval(), 400u);
   EXPECT_EQ(Bar->ControlStyle(), (TControlStyle{csCaptureMouse, csFramed, csOpaque}));
+  EXPECT_TRUE(cxLookAndFeels::ClassSupportsSkin(Bar));
   EXPECT_EQ(cxScrollBar::GetSystemScrollBarSize().cx, GetSystemMetrics(SM_CXVSCROLL));
   EXPECT_EQ(cxScrollBar::GetSystemScrollBarSize().cy, GetSystemMetrics(SM_CYHSCROLL));
 }
@@ -342,6 +355,153 @@ TEST_F(cxScrollBarTest, KindSwapsWidthAndHeight) {
   EXPECT_EQ(Bar->Width(), 17);
   EXPECT_EQ(Bar->Height(), 200);
   EXPECT_EQ(Bar->ViewInfo()->BottomRightArrowRect(), (TRect{0, 183, 17, 200}));
+  // A square bar keeps its bounds but not its horizontal arrows.
+  Bar->SetBounds(10, 10, 40, 40);
+  Bar->SetKind(sbHorizontal);
+  EXPECT_EQ(Bar->ViewInfo()->TopLeftArrowRect(), (TRect{0, 0, 17, 40}));
+  Bar->SetKind(sbVertical);
+  EXPECT_EQ(Bar->ViewInfo()->TopLeftArrowRect(), (TRect{0, 0, 40, 17}));
+  EXPECT_EQ(Bar->ViewInfo()->BottomRightArrowRect(), (TRect{0, 23, 40, 40}));
+}
+
+// The scroll messages a parent reflects move the bar as its parts do;
+// OnScroll may move it further, within the range.
+TEST_F(cxScrollBarTest, ReflectedScrollCodesMoveThePosition) {
+  Bar->SetScrollParams(10, 90, 50, 0);
+  Bar->SetSmallChange(2);
+  Bar->SetLargeChange(20);
+  Integer push = 0;
+  Bar->SetOnScroll([&](TObject*, TScrollCode, Integer& Pos) { Pos += push; });
+  struct {
+    TScrollCode Code;
+    Integer Push, Expected;
+  } cases[] = {{scLineUp, 0, 48}, {scLineDown, 0, 50},  {scPageUp, 0, 30},   {scPageDown, 0, 50},
+               {scTop, 0, 10},    {scBottom, 0, 90},    {scPosition, 0, 90}, {scPageDown, 0, 90},
+               {scTop, 500, 90},  {scBottom, -500, 10}, {scTrack, 7, 17}};
+  for (const auto& c : cases) {
+    push = c.Push;
+    Bar->Perform(c.Code == scTrack ? CN_HSCROLL : CN_VSCROLL, WPARAM(c.Code), 0);
+    EXPECT_EQ(Bar->Position(), c.Expected) << int(c.Code) << " " << c.Push;
+  }
+}
+
+// A skin draws the bar's edges: the framework's 3D look goes off while it is
+// on, and the user's own choice comes back when it goes.
+TEST_F(cxScrollBarTest, ASkinTurnsTheFrameworks3DLookOffAndKeepsTheUsers) {
+  cxLookAndFeelPainters::PaintersManager()->Register(new TTestSkin);
+  // A new bar, not laid out yet.
+  auto* bar = new TcxScrollBar(Form);
+  TWinControl* framework = bar;
+  bar->LookAndFeel()->SetNativeStyle(false);
+  bar->LookAndFeel()->SetSkinName(u"TestSkin");
+  ASSERT_NE(bar->LookAndFeel()->SkinPainter(), nullptr);
+  EXPECT_FALSE(framework->Ctl3D());
+  EXPECT_TRUE(bar->Ctl3D());
+  bar->SetCtl3D(false);
+  EXPECT_FALSE(bar->Ctl3D());
+  bar->SetCtl3D(true);
+  EXPECT_FALSE(framework->Ctl3D());
+  EXPECT_TRUE(bar->Ctl3D());
+  bar->LookAndFeel()->SetSkinName(u"");
+  EXPECT_TRUE(framework->Ctl3D());
+  bar->SetCtl3D(false);
+  bar->LookAndFeel()->SetSkinName(u"TestSkin");
+  bar->LookAndFeel()->SetSkinName(u"");
+  EXPECT_FALSE(framework->Ctl3D());
+  EXPECT_FALSE(bar->Ctl3D());
+}
+
+// A change of visual style or system colours measures the bar again.
+TEST_F(cxScrollBarTest, AThemeChangeMeasuresTheSmallestThumbAgain) {
+  TUxThemeFake theme;
+  cxLookAndFeelPainters::PaintersManager()->Register(new TTestSkin);
+  TTestSkin::MinThumb = 12;
+  Bar = NewBar(sbHorizontal, 10, 40, 200);  // hears the theme from its start
+  Bar->LookAndFeel()->SetNativeStyle(false);
+  Bar->LookAndFeel()->SetSkinName(u"TestSkin");
+  Bar->SetScrollParams(0, 999, 0, 1);
+  EXPECT_EQ(Bar->ViewInfo()->ThumbnailRect(), (TRect{17, 0, 29, 17}));
+  TTestSkin::MinThumb = 30;
+  qvWm::NotifyThemeChange();
+  EXPECT_EQ(Bar->ViewInfo()->ThumbnailSize(), 30);
+  EXPECT_EQ(Bar->ViewInfo()->ThumbnailRect(), (TRect{17, 0, 47, 17}));
+  TTestSkin::MinThumb = 8;
+}
+
+// A form description keeps a bar's settings and events; a vertical bar is
+// read back as it was drawn, not turned.
+TEST_F(cxScrollBarTest, AFormKeepsTheBarsPublishedSettings) {
+  cxPublished::ExpectPublished(Bar, {u"Align",
+                                     u"Anchors",
+                                     u"Constraints",
+                                     u"Ctl3D",
+                                     u"DragCursor",
+                                     u"DragKind",
+                                     u"DragMode",
+                                     u"Enabled",
+                                     u"Kind",
+                                     u"LargeChange",
+                                     u"LookAndFeel",
+                                     u"Max",
+                                     u"Min",
+                                     u"PageSize",
+                                     u"ParentCtl3D",
+                                     u"ParentShowHint",
+                                     u"PopupMenu",
+                                     u"Position",
+                                     u"ShowHint",
+                                     u"SmallChange",
+                                     u"UnlimitedTracking",
+                                     u"Visible",
+                                     u"OnContextPopup",
+                                     u"OnChange",
+                                     u"OnDragDrop",
+                                     u"OnDragOver",
+                                     u"OnEndDock",
+                                     u"OnEndDrag",
+                                     u"OnEnter",
+                                     u"OnExit",
+                                     u"OnKeyDown",
+                                     u"OnKeyPress",
+                                     u"OnKeyUp",
+                                     u"OnScroll",
+                                     u"OnStartDock",
+                                     u"OnStartDrag"});
+  auto written = std::make_unique<TForm>(nullptr);
+  written->SetName(u"Bars");
+  auto* saved = new TcxScrollBar(written.get());
+  saved->SetParent(written.get());
+  saved->SetName(u"Zoom");
+  saved->SetKind(sbVertical);
+  saved->SetBounds(5, 6, 17, 150);
+  saved->SetScrollParams(-40, 200, 120, 30);
+  saved->SetLargeChange(15);
+  saved->SetSmallChange(3);
+  saved->SetUnlimitedTracking(true);
+  saved->SetCtl3D(false);
+  auto* plain = new TcxScrollBar(written.get());
+  plain->SetParent(written.get());
+  plain->SetName(u"Plain");
+  cxPublished::GiveSettings(plain);
+  auto read = cxPublished::ReadBack(std::move(written));
+  auto* loaded = dynamic_cast<TcxScrollBar*>(read->FindComponent(u"Zoom"));
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(loaded->Kind(), sbVertical);
+  EXPECT_EQ(loaded->BoundsRect(), (TRect{5, 6, 22, 156}));
+  EXPECT_EQ(loaded->ViewInfo()->BottomRightArrowRect(), (TRect{0, 133, 17, 150}));
+  EXPECT_EQ(loaded->Min(), -40);
+  EXPECT_EQ(loaded->Max(), 200);
+  EXPECT_EQ(loaded->PageSize(), 30);
+  EXPECT_EQ(loaded->Position(), 120);
+  EXPECT_EQ(loaded->LargeChange(), 15);
+  EXPECT_EQ(loaded->SmallChange(), 3);
+  EXPECT_TRUE(loaded->UnlimitedTracking());
+  EXPECT_FALSE(loaded->Ctl3D());
+  EXPECT_FALSE(loaded->ParentCtl3D());
+  // A bar that follows its parent's 3D look still does.
+  auto* other = cxPublished::FindWithSettings<TcxScrollBar>(read.get(), u"Plain");
+  ASSERT_NE(other, nullptr);
+  EXPECT_TRUE(other->ParentCtl3D());
 }
 
 TEST_F(cxScrollBarTest, HeldArrowRepeatsAfterADelayAndPausesOffTheArrow) {
