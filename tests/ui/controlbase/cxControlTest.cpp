@@ -589,6 +589,25 @@ TEST_F(cxControlTest, ARefusedFocusLeavesTheMouseDownUnreported) {
   Release();
 }
 
+// A control that moves as it takes the focus (scrolled into view) reports the
+// press where the mouse now is on it.
+TEST_F(cxControlTest, APressThatMovesTheControlIntoFocusIsReportedWhereTheMouseIs) {
+  auto* other = NewControl(220, 10, 150, 100);
+  Control->SetFocus();
+  other->SetOnEnter([other](TObject*) { other->SetBounds(other->Left() + 10, other->Top() + 4, 150, 100); });
+  std::vector<TPoint> downs;
+  other->SetOnMouseDown([&](TObject*, TMouseButton, TShiftState, Integer X, Integer Y) { downs.push_back({X, Y}); });
+  const TPoint p = other->ClientToScreen({20, 20});
+  Drv->MoveMouse(p.X, p.Y);
+  Drv->PressButton();
+  Application->ProcessMessages();
+  Drv->ReleaseButton();
+  Application->ProcessMessages();
+  EXPECT_TRUE(other->Focused());
+  EXPECT_EQ(downs, (std::vector<TPoint>{{10, 16}}));
+  EXPECT_EQ(other->MouseDownPos(), (TPoint{20, 20}));  // the press as the window reported it
+}
+
 TEST_F(cxControlTest, AMouseDownHandlerMayFreeTheControl) {
   // Freeing the control frees this handler too: nothing of it may be read afterwards.
   Control->SetOnMouseDown([this](TObject*, TMouseButton, TShiftState, Integer, Integer) {
