@@ -21,6 +21,8 @@
 #include "ui/foundation/cxControls.h"
 #include "ui/foundation/cxGraphics.h"
 #include "ui/foundation/zqCore.h"
+#include "tests/ui/skins/UxThemeFake.h"
+#include "ui/skins/cxDWMApi.h"
 #include "ui/skins/cxLookAndFeelPainters.h"
 #include "ui/skins/cxLookAndFeels.h"
 #include "ui/skins/zqOffice11.h"
@@ -587,6 +589,25 @@ TEST_F(cxControlTest, ARefusedFocusLeavesTheMouseDownUnreported) {
   Release();
 }
 
+// A control that moves as it takes the focus (scrolled into view) reports the
+// press where the mouse now is on it.
+TEST_F(cxControlTest, APressThatMovesTheControlIntoFocusIsReportedWhereTheMouseIs) {
+  auto* other = NewControl(220, 10, 150, 100);
+  Control->SetFocus();
+  other->SetOnEnter([other](TObject*) { other->SetBounds(other->Left() + 10, other->Top() + 4, 150, 100); });
+  std::vector<TPoint> downs;
+  other->SetOnMouseDown([&](TObject*, TMouseButton, TShiftState, Integer X, Integer Y) { downs.push_back({X, Y}); });
+  const TPoint p = other->ClientToScreen({20, 20});
+  Drv->MoveMouse(p.X, p.Y);
+  Drv->PressButton();
+  Application->ProcessMessages();
+  Drv->ReleaseButton();
+  Application->ProcessMessages();
+  EXPECT_TRUE(other->Focused());
+  EXPECT_EQ(downs, (std::vector<TPoint>{{10, 16}}));
+  EXPECT_EQ(other->MouseDownPos(), (TPoint{20, 20}));  // the press as the window reported it
+}
+
 TEST_F(cxControlTest, AMouseDownHandlerMayFreeTheControl) {
   // Freeing the control frees this handler too: nothing of it may be read afterwards.
   Control->SetOnMouseDown([this](TObject*, TMouseButton, TShiftState, Integer, Integer) {
@@ -644,6 +665,67 @@ TEST_F(cxControlTest, AGraphicChildStillPaintsThroughTheOffscreenBitmap) {
   EXPECT_EQ(GetPixel(dc, 30, 30), ColorToRGB(clRed));
   EXPECT_EQ(GetPixel(dc, 100, 100), ColorToRGB(clWindow));
   ReleaseDC(Control->Handle(), dc);
+}
+
+// Under desktop composition the control paints into a buffered paint, erased
+// and printed there, and made opaque unless it keeps its own alpha.
+TEST_F(cxControlTest, OnGlassThePaintGoesThroughAnOpaqueBufferedPaint) {
+  if (!cxDWMApi::IsDwmLoaded()) GTEST_SKIP() << "no composition library";
+  TUxThemeFake theme(false);
+  theme.BufferedPaint = true;
+  auto saved = cxDWMApi::DwmIsCompositionEnabled;
+  cxDWMApi::DwmIsCompositionEnabled = [](BOOL* AEnabled) -> HRESULT {
+    *AEnabled = TRUE;
+    return S_OK;
+  };
+  auto restore = ScopeExit([&] { cxDWMApi::DwmIsCompositionEnabled = saved; });
+  Control->Lines = 3;
+  for (const bool keepsAlpha : {false, true}) {
+    SCOPED_TRACE(keepsAlpha ? "keeps its alpha" : "made opaque");
+    if (keepsAlpha) Control->SetControlStyle(Control->ControlStyle() + csPaintBlackOpaqueOnGlass);
+    theme.BufferedLog.clear();
+    Control->Erased = 0;
+    Control->Repaint();
+    Application->ProcessMessages();
+    EXPECT_EQ(theme.BufferedLog, keepsAlpha ? (std::vector<std::string>{"begin", "end 1"})
+                                            : (std::vector<std::string>{"begin", "alpha 255", "end 1"}));
+    EXPECT_EQ(Control->Erased, 1);
+    HDC dc = GetDC(Control->Handle());
+    EXPECT_EQ(GetPixel(dc, 150, 120), ColorToRGB(clWindow));  // the content, printed into the buffer
+    ReleaseDC(Control->Handle(), dc);
+  }
+}
+
+// Shows a split cursor over its left edge.
+class TSplitEdgeControl : public TTestControl {
+ public:
+  using TTestControl::TTestControl;
+
+ protected:
+  TCursor GetCursorAt(Integer X, Integer Y) override { return X < 20 ? crHSplit : TTestControl::GetCursorAt(X, Y); }
+};
+
+// The cursor of a point is shown while the mouse is there; the control's own
+// cursor stays what the user set.
+TEST_F(cxControlTest, TheCursorOfAPointLastsOnlyWhileTheMouseIsThere) {
+  auto* control = new TSplitEdgeControl(Form);
+  control->SetParent(Form);
+  control->SetBounds(220, 10, 150, 100);
+  Application->ProcessMessages();
+  auto moveTo = [&](Integer X, Integer Y) {
+    const TPoint p = control->ClientToScreen({X, Y});
+    Drv->MoveMouse(p.X, p.Y);
+    Application->ProcessMessages();
+  };
+  moveTo(10, 10);
+  EXPECT_EQ(control->Cursor(), crHSplit);
+  moveTo(80, 10);
+  EXPECT_EQ(control->Cursor(), crDefault);
+  control->SetCursor(crHandPoint);
+  moveTo(10, 10);
+  EXPECT_EQ(control->Cursor(), crHSplit);
+  moveTo(80, 10);
+  EXPECT_EQ(control->Cursor(), crHandPoint);
 }
 
 // Paints from a frozen picture while it has one.

@@ -238,6 +238,31 @@ TEST_F(cxControlHintHelperTest, WithTheHidePauseTheHintGoesAndStaysAwayUntilAnot
   EXPECT_EQ(TCountingHintWindow::Activations, 3);
 }
 
+// A hint that follows the mouse inside its cell moves with it and counts its
+// hide pause from the last move; a call without a move changes nothing.
+TEST_F(cxControlHintHelperTest, AHintAtTheMouseFollowsItAndItsPauseRunsFromTheLastMove) {
+  TCell& cell = First;
+  cell.AtMousePos = cell.HidePause = true;
+  auto showAt = [&](Integer X, Integer Y) {
+    MoveTo(X, Y);
+    Helper->ShowHint(cell.Bounds, Rect(X, Y + 20, X + 60, Y + 36), u"At the mouse", false, &cell, Control->Font());
+    Application->ProcessMessages();
+  };
+  showAt(10, 10);
+  ASSERT_TRUE(HintVisible());
+  const Integer firstLeft = Helper->HintWindow()->Left();
+  showAt(10, 10);
+  EXPECT_EQ(TCountingHintWindow::Activations, 1);
+  Wait(200);
+  showAt(30, 12);
+  EXPECT_EQ(TCountingHintWindow::Activations, 2);
+  EXPECT_EQ(Helper->HintWindow()->Left(), firstLeft + 20);
+  Wait(200);  // past the pause counted from the first show
+  EXPECT_TRUE(HintVisible());
+  Wait(150);
+  EXPECT_FALSE(HintVisible());
+}
+
 TEST_F(cxControlHintHelperTest, NoHintWhileTheFormIsInactiveOrTheMouseIsElsewhere) {
   TCell& cell = First;
   MoveTo(10, 10);
