@@ -242,7 +242,9 @@ void TcxImageList::StoreImageData(TBitmap* AImage, TBitmap* AMask, TColor AMaskC
   const Integer cols = whole ? (AAdded > 1 ? AAdded : 1) : iw / w;
   const Integer rows = whole ? 1 : ih / h;
   if (cols == 1 && rows == 1) {
-    FImages->Add(AImage, AMask, AMaskColor)->Image()->Dormant();
+    TcxImageInfoItem* item = FImages->Add(AImage, AMask, AMaskColor);
+    item->Image()->Dormant();
+    item->Mask()->Dormant();
     return;
   }
   for (Integer row = 0; row < rows; ++row)

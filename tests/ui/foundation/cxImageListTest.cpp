@@ -183,6 +183,32 @@ TEST(cxImageList, PublishedSizeDropsTheStoredImages) {
   EXPECT_FALSE(list.OnChange);
 }
 
+// Every stored bitmap lets go of its drawing objects once stored (a list of
+// many masked images would hold two per image), and keeps its picture.
+TEST(cxImageList, StoredBitmapsHoldNoHandles) {
+  TcxImageList list(16, 16);
+  TBitmap mask;
+  mask.SetMonochrome(true);
+  mask.SetSize(16, 16);
+  mask.Canvas()->Brush()->SetColor(clWhite);
+  mask.Canvas()->FillRect({0, 0, 16, 8});
+  ASSERT_EQ(list.Add(Strip(1).get(), &mask), 0);
+  TBitmap stripMask;
+  stripMask.SetMonochrome(true);
+  stripMask.SetSize(32, 16);
+  ASSERT_EQ(list.Add(Strip(2).get(), &stripMask), 1);
+  ASSERT_EQ(list.ImageInfos()->Count(), 3);
+  for (int i = 0; i < 3; ++i) {
+    TcxImageInfoItem* item = list.ImageInfos()->Items(i);
+    EXPECT_FALSE(item->Image()->HandleAllocated()) << i;
+    EXPECT_FALSE(item->Mask()->HandleAllocated()) << i;
+  }
+  TBitmap back;
+  list.GetMask(0, &back);
+  EXPECT_EQ(back.Canvas()->Pixels(0, 0), clWhite);
+  EXPECT_EQ(back.Canvas()->Pixels(0, 15), clBlack);
+}
+
 TEST(cxImageList, MaskedAddsAndDrawing) {
   TcxImageList list(16, 16);
   EXPECT_EQ(list.AddMasked(Strip(1).get(), clNone), 0);
