@@ -553,7 +553,11 @@ void TcxImageList::DrawWithStyle(TCanvas* ACanvas, const TRect& ARect, Integer A
                                  bool ASmoothResize, bool AEnabled, UINT AStyle) {
   if (!ACanvas || AIndex < 0 || AIndex >= Count()) return;
   if (ARect.Width() == Width() && ARect.Height() == Height()) AStretch = false;
-  const TRect glyph = AStretch ? ARect : cxGeometry::CenterSizeInRect(ARect, Width(), Height());
+  // The halves of the difference are rounded toward zero, also where the
+  // image is larger than the place.
+  const TRect glyph = AStretch ? ARect
+                               : Bounds(ARect.Left + (ARect.Width() - Width()) / 2,
+                                        ARect.Top + (ARect.Height() - Height()) / 2, Width(), Height());
   const TcxImageDrawMode mode = AEnabled ? idmNormal : idmDisabled;
   if (FAlphaBlending) {
     cxGraphics::DrawGlyphImage(ACanvas->Handle(), glyph, ARect, true, clNone, nullptr, ASmoothResize, mode, AIndex,

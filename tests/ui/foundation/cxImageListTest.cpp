@@ -234,6 +234,31 @@ TEST(cxImageList, MaskedAddsAndDrawing) {
   EXPECT_EQ(px[0] & 0xFFFFFF, 0x00FF00u);
 }
 
+// Unstretched into a narrower place, the image is centred on the place: its
+// left edge is the place's less half the difference, rounded toward zero,
+// whatever the place's own left edge.
+TEST(cxImageList, AnImageWiderThanItsPlaceIsCentredOnIt) {
+  TcxImageList list(16, 16);
+  TBitmap columns;
+  columns.SetPixelFormat(pf32bit);
+  columns.SetSize(16, 16);
+  TRGBColors src(16 * 16);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) src[size_t(y * 16 + x)] = 0xFF000000u | Cardinal(0x10 * x);
+  zqCore::SetBitmapPixels(columns.Handle(), src, true);
+  ASSERT_EQ(list.Add(&columns, nullptr), 0);
+  for (int left : {4, 5}) {
+    SCOPED_TRACE(left);
+    TcxBitmap32 target(24, 16);
+    target.cxCanvas()->FillRect(target.ClientRect(), clLime);
+    list.Draw(target.Canvas(), {left, 0, left + 9, 16}, 0, false);
+    TRGBColors px;
+    zqCore::ReadBitmapPixels(target.Handle(), px, true);
+    // 16 pixels on 9: the image starts 3 pixels left of the place
+    EXPECT_EQ(px[size_t(8 * 24 + left)] & 0xFFFFFF, 0x10u * 3);
+  }
+}
+
 TEST(cxImageList, WithoutAlphaBlendingTheListsDrawingStyleApplies) {
   TcxImageList list(16, 16);
   list.SetAlphaBlending(false);
