@@ -31,7 +31,6 @@ smoke_need xdotool xwininfo xprop import ffmpeg
 smoke_need_wm "$mode"
 smoke_begin
 smoke_start_wm "$mode"
-wm_pid=${!:-} # the window manager, when there is one
 
 smoke_layout "$layout"
 focused() { [ "$(xdotool getwindowfocus -f 2>/dev/null)" = "$(($1))" ]; }
@@ -191,9 +190,9 @@ smoke_until focused "$main" || smoke_fail_shot "($mode) the main window does not
 # The window manager held still while it takes Alt+F4, as a busy machine
 # does: the release of Alt reaches the program before the close request,
 # and must not put the menu bar in menu mode, where the Return would go.
-[ "$mode" = bare ] || kill -STOP "$wm_pid"
+[ "$mode" = bare ] || kill -STOP "$smoke_wm_pid"
 xdotool key alt+F4
-[ "$mode" = bare ] || kill -CONT "$wm_pid"
+[ "$mode" = bare ] || kill -CONT "$smoke_wm_pid"
 busy=$(smoke_window '^Information$')
 [ -n "$busy" ] || smoke_fail_shot "($mode) Alt+F4 during the batch showed no busy box"
 smoke_until focused "$busy" || smoke_fail_shot "($mode) the busy box did not get the focus"
