@@ -29,7 +29,12 @@ enum TInputKind {
   ikChar,
   ikAppActivate,
   ikAppDeactivate,
-  ikCloseRequest
+  ikCloseRequest,
+  // A key went to another client while the program had the keyboard (a
+  // window manager's chord such as Alt+F4): no window receives it, but the
+  // keyboard hooks see a VK_NONAME press, and a menu key held through it
+  // was not pressed alone.
+  ikKeyElsewhere
 };
 enum TMouseButton { mbLeft, mbRight, mbMiddle, mbX1, mbX2 };
 

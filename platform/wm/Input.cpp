@@ -400,6 +400,17 @@ bool TakeInput(MSG* out, HWND filter, UINT lo, UINT hi, bool remove) {
   auto& st = S();
   for (size_t i = 0; i < st.Input.size();) {
     const TQueuedInput in = st.Input[i];
+    if (in.Event.Kind == ikKeyElsewhere) {
+      // in its turn only: events before it that the filter leaves wait, and it with them
+      if (i > 0) {
+        ++i;
+        continue;
+      }
+      st.Input.erase(st.Input.begin());
+      st.MenuKeyAlone = false;
+      if (HasHook(WH_KEYBOARD)) CallHooks(WH_KEYBOARD, HC_ACTION, VK_NONAME, in.KeyData, InputHookNesting);
+      continue;
+    }
     TCooked c;
     if (!Cook(in, c)) {
       // nobody to receive it
@@ -552,6 +563,7 @@ void DeliverInput(const TInputEvent& event) {
       break;
     }
     case ikChar: break;
+    case ikKeyElsewhere: in.KeyData = LPARAM(1 | (Down(st.AsyncKeys, VK_MENU) ? KF_ALTDOWN_BIT : 0)); break;
   }
   {
     std::lock_guard<std::recursive_mutex> g(Lock());

@@ -284,10 +284,7 @@ void TX11Driver::ReadWmCheck() {
 
 TX11Driver::~TX11Driver() {
   qvText::SetDesktopSmoothing(false);
-  if (FGrabbed) {
-    XUngrabPointer(FDisplay, CurrentTime);
-    XUngrabKeyboard(FDisplay, CurrentTime);
-  }
+  if (FGrabbed) UngrabInput();
   for (auto& [id, s] : FSurfaces) {
     FreeImage(s);
     if (s.Ic) XDestroyIC(s.Ic);
@@ -450,11 +447,7 @@ void TX11Driver::DestroySurface(TSurfaceId id) {
       XReparentWindow(FDisplay, n.Xid, FHelper, 0, 0);
       n.Parent = FHelper;
     }
-  if (FGrabbed == s->Xid) {
-    XUngrabPointer(FDisplay, CurrentTime);
-    XUngrabKeyboard(FDisplay, CurrentTime);
-    FGrabbed = 0;
-  }
+  if (FGrabbed == s->Xid) UngrabInput();
   FreeImage(*s);
   if (s->Ic) XDestroyIC(s->Ic);
   HandBackFocus(*s);
@@ -535,11 +528,7 @@ void TX11Driver::ShowSurface(TSurfaceId id, bool visible) {
     s->KeptAbove = false;
     // the keyboard went back to the root with it
     if (FFocusSynced == s->Wnd) FFocusSynced = nullptr;
-    if (FGrabbed == s->Xid) {
-      XUngrabPointer(FDisplay, CurrentTime);
-      XUngrabKeyboard(FDisplay, CurrentTime);
-      FGrabbed = 0;
-    }
+    if (FGrabbed == s->Xid) UngrabInput();
   }
   XFlush(FDisplay);
 }
@@ -1168,18 +1157,32 @@ void TX11Driver::SyncGrab() {
   TSurf* s = cap ? FindByWnd(GetAncestor(cap, GA_ROOT)) : nullptr;
   const Window want = (s && s->Override && s->Mapped) ? s->Xid : 0;
   if (want == FGrabbed) return;
-  if (FGrabbed) {
-    XUngrabPointer(FDisplay, CurrentTime);
-    XUngrabKeyboard(FDisplay, CurrentTime);
-    FGrabbed = 0;
-  }
+  if (FGrabbed) UngrabInput();
   if (!want) return;
   const unsigned mask = ButtonPressMask | ButtonReleaseMask | PointerMotionMask | EnterWindowMask | LeaveWindowMask;
   if (XGrabPointer(FDisplay, want, True, mask, GrabModeAsync, GrabModeAsync, None, FCurrentCursor, CurrentTime) ==
       GrabSuccess) {
-    XGrabKeyboard(FDisplay, want, True, GrabModeAsync, GrabModeAsync, CurrentTime);
+    const unsigned long serial = NextRequest(FDisplay);
+    if (XGrabKeyboard(FDisplay, want, True, GrabModeAsync, GrabModeAsync, CurrentTime) == GrabSuccess)
+      FKeyboardGrabSerial = serial;
     FGrabbed = want;
   }
+}
+
+void TX11Driver::UngrabInput() {
+  XUngrabPointer(FDisplay, CurrentTime);
+  FKeyboardUngrabSerial = NextRequest(FDisplay);
+  XUngrabKeyboard(FDisplay, CurrentTime);
+  FGrabbed = 0;
+}
+
+// The focus events of a grab carry the serial of the request being done as
+// the grab began: those of a grab of the program's own come from its grab
+// request or a later one before its ungrab. While the program holds the
+// keyboard no other client's grab can begin.
+bool TX11Driver::OwnKeyboardGrab(unsigned long serial) const {
+  return FKeyboardGrabSerial && serial >= FKeyboardGrabSerial &&
+         (FKeyboardUngrabSerial < FKeyboardGrabSerial || serial < FKeyboardUngrabSerial);
 }
 
 // ---- cursors ------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "core/Utf.h"
 #include "platform/WinGdi.h"
@@ -392,9 +393,20 @@ void TX11Driver::HandleFocusIn(const XFocusChangeEvent& ev, TSurf* s) {
 }
 
 void TX11Driver::HandleFocusOut(const XFocusChangeEvent& ev, TSurf* s) {
-  if (!s || ev.detail == NotifyPointer || ev.detail == NotifyInferior || ev.mode == NotifyGrab ||
-      ev.mode == NotifyUngrab)
+  if (!s || ev.detail == NotifyPointer || ev.detail == NotifyInferior || ev.mode == NotifyUngrab) return;
+  if (ev.mode == NotifyGrab) {
+    // Another client took the keyboard while keys of ours are held: a
+    // window manager's chord (Alt+F4), whose key went to it. That key came
+    // between, so Alt let go of next was not pressed alone, also when the
+    // manager is slow to act on the chord.
+    const bool holding = std::any_of(std::begin(FPressedVk), std::end(FPressedVk), [](uint8_t vk) { return vk != 0; });
+    if (holding && !OwnKeyboardGrab(ev.serial)) {
+      TInputEvent e;
+      e.Kind = ikKeyElsewhere;
+      qvWm::DeliverInput(e);
+    }
     return;
+  }
   if (s->Ic) XUnsetICFocus(s->Ic);
   FFocusLost = true;  // settled once the batch is read: it may have gone to another of ours
 }

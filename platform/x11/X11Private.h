@@ -169,6 +169,8 @@ class TX11Driver : public IDisplayDriver, public ILayeredDisplay {
   void HandBackFocus(const TSurf& s);
   TSurf* HandBackTarget(const TSurf& s);
   void SyncGrab();
+  void UngrabInput();
+  bool OwnKeyboardGrab(unsigned long serial) const;
   void SyncNatives();
   void ReadMonitors();
   Cursor CursorFor(HCURSOR c);
@@ -241,6 +243,9 @@ class TX11Driver : public IDisplayDriver, public ILayeredDisplay {
   int FHandBackTries = 0;
   Time FUserTime = CurrentTime;  // of the user's latest key or button event
   Window FGrabbed = 0;
+  // the requests of the program's latest keyboard grab and ungrab: the
+  // focus events of a grab between them are the program's own
+  unsigned long FKeyboardGrabSerial = 0, FKeyboardUngrabSerial = 0;
   std::vector<Window> FStacked;
 };
 

@@ -299,6 +299,52 @@ TEST_F(WmInput, AltAloneAndAltWithACharacterAskTheTopLevelForItsWindowMenu) {
   EXPECT_EQ(commands, (std::vector<P>{P{SC_KEYMENU, 0}, P{SC_KEYMENU, 32}, P{SC_KEYMENU, 0}}));
 }
 
+// A key another client took while Alt was held (a window manager's Alt+F4)
+// reaches no window, but the hooks see it go down with Alt, and the Alt
+// let go of after it is no menu key pressed alone; with a filter it waits
+// for the keys before it.
+TEST_F(WmInput, AKeyTakenElsewhereReachesTheHooksOnlyAndEndsAMenuKeyAlone) {
+  HWND a = Make("A", WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU, 0, 0, 100, 100);
+  SetFocus(a);
+  int menus = 0;
+  R.On(a, WM_SYSCOMMAND, [&](HWND, UINT, WPARAM, LPARAM) -> LRESULT {
+    ++menus;
+    return 0;
+  });
+  static std::vector<std::pair<WPARAM, uint32_t>> seen;
+  seen.clear();
+  HHOOK hook = SetWindowsHookEx(
+      WH_KEYBOARD,
+      [](int code, WPARAM w, LPARAM l) -> LRESULT {
+        if (code == HC_ACTION) seen.push_back({w, uint32_t(l)});
+        return CallNextHookEx(nullptr, code, w, l);
+      },
+      0, 0);
+  TInputEvent elsewhere;
+  elsewhere.Kind = ikKeyElsewhere;
+  Drv->KeyDown(VK_MENU);
+  qvWm::DeliverInput(elsewhere);
+  MSG m;
+  // a filter for the mouse leaves the Alt, and the key after it waits too
+  EXPECT_FALSE(PeekMessage(&m, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE));
+  EXPECT_TRUE(seen.empty());
+  Drv->KeyUp(VK_MENU);
+  R.Log.clear();
+  Pump();
+  using P = std::pair<WPARAM, uint32_t>;
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[0].first, WPARAM(VK_MENU));
+  EXPECT_EQ(seen[1], (P{VK_NONAME, uint32_t(1 | KF_ALTDOWN_BIT)}));
+  EXPECT_EQ(seen[2].first, WPARAM(VK_MENU));
+  EXPECT_EQ(menus, 0) << "the Alt around a taken key opened the window menu";
+  for (auto& e : R.Log) EXPECT_NE(e.W, WPARAM(VK_NONAME)) << "a window received the taken key";
+  // without it, the same Alt is alone
+  Drv->PressKey(VK_MENU);
+  Pump();
+  EXPECT_EQ(menus, 1);
+  UnhookWindowsHookEx(hook);
+}
+
 TEST_F(WmInput, AKeyboardHookSeesKeysFirstAndCanDiscardOne) {
   HWND a = Make("A", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
   static std::vector<std::pair<WPARAM, uint32_t>> seen;

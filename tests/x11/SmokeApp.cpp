@@ -18,9 +18,12 @@
 //                               (WHEN "asking") or after the first of its pieces ("reading")
 //   x11_smoke_app watchfocus    prints "focus XID" for every window the keyboard focus goes
 //                               to (the root for the pointer's window or none), until killed
+//   x11_smoke_app takechord     takes Alt+F4 as a window manager's key binding does, doing
+//                               nothing with it; prints "taking" once it does, until killed
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/keysym.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -483,6 +486,20 @@ int WatchFocus() {
     }
   }
 }
+// A window manager that is slow to act on its own chord: Alt+F4 goes to it
+// and not to the window with the keyboard, and no close request follows.
+int TakeChord() {
+  Display* d = XOpenDisplay(nullptr);
+  if (!d) return 2;
+  XGrabKey(d, XKeysymToKeycode(d, XK_F4), Mod1Mask, DefaultRootWindow(d), False, GrabModeAsync, GrabModeAsync);
+  XSync(d, False);
+  std::printf("taking\n");
+  std::fflush(stdout);
+  for (;;) {
+    XEvent ev;
+    XNextEvent(d, &ev);
+  }
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -497,10 +514,11 @@ int main(int argc, char** argv) {
   if (argc == 2 && std::strcmp(argv[1], "grabbed") == 0) return Grabbed();
   if (argc == 3 && std::strcmp(argv[1], "leave") == 0) return Leave(argv[2]);
   if (argc == 2 && std::strcmp(argv[1], "watchfocus") == 0) return WatchFocus();
+  if (argc == 2 && std::strcmp(argv[1], "takechord") == 0) return TakeChord();
   std::fprintf(stderr,
                "usage: %s run LOG | flash LOG | render PNG [W H] | close XID | focusin XID | state XID [ATOM...] "
                "| workarea X Y W H "
-               "| grabbed | leave asking|reading | watchfocus\n",
+               "| grabbed | leave asking|reading | watchfocus | takechord\n",
                argv[0]);
   return 2;
 }

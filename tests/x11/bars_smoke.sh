@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The converter's menu bar and toolbar on a private Xvfb: a click on a toolbar
-# button, Alt+T for the "Task" menu and Escape to close it, each checked by the
-# program's log lines. Skips only without Xvfb.
+# button, Alt+T for the "Task" menu and Escape to close it, and Alt+F4 taken by
+# a window manager, each checked by the program's log lines. Skips only
+# without Xvfb.
 set -uo pipefail
 app="$1"
 form="$2"
@@ -41,6 +42,21 @@ n=$(lines)
 xdotool click 1
 wait_for 'click Convert Video' || fail "clicking the toolbar button after the menu did not run it"
 [ "$(since "$escaped")" = "closeup Task|click Convert Video|" ] || fail "Escape and the click told $(since "$escaped")"
+
+# Alt+F4 that a window manager took (one slow to close anything) is no Alt
+# pressed alone: no menu is selected by its release, so Down opens nothing
+# and Alt+T then opens "Task"
+"$wm" takechord >"$work/chord" &
+chord=$!
+smoke_until grep -q taking "$work/chord" || fail "the chord could not be taken"
+n=$(lines)
+xdotool key alt+F4 Down alt+t
+wait_for 'popup Task' || fail "Alt+T after a taken Alt+F4 did not open the Task menu"
+[ "$(since "$n")" = "popup Task|" ] || fail "the release of a taken Alt+F4 selected the menu bar: Down and Alt+T told $(since "$n")"
+kill "$chord"
+n=$(lines)
+xdotool key Escape
+wait_for 'closeup Task' || fail "Escape did not close the Task menu"
 
 # the close request of a window manager ends the program
 smoke_close_form "$wm" "$xid"

@@ -12,7 +12,7 @@
 #    the user clicked the main window while the box was up; after the folder
 #    chooser too, and a key then reaches it;
 #  - during a batch, Alt+F4 on the main window gives the busy box, and Return
-#    closes it.
+#    closes it, also when the window manager is slow to act on the chord.
 # With "small" after the set-up, the server is 800 x 600 and only the split
 # dialog's place is checked: its caption's top-left corner is on the screen.
 # Skips only without Xvfb or the window manager.
@@ -187,7 +187,12 @@ smoke_click "$main" Start
 out="$HOME/long_new.3gp"
 smoke_until test -s "$out" || smoke_fail_shot "($mode) the batch did not start writing $out"
 smoke_until focused "$main" || smoke_fail_shot "($mode) the main window does not have the focus during the batch"
+# The window manager held still while it takes Alt+F4, as a busy machine
+# does: the release of Alt reaches the program before the close request,
+# and must not put the menu bar in menu mode, where the Return would go.
+[ "$mode" = bare ] || kill -STOP "$smoke_wm_pid"
 xdotool key alt+F4
+[ "$mode" = bare ] || kill -CONT "$smoke_wm_pid"
 busy=$(smoke_window '^Information$')
 [ -n "$busy" ] || smoke_fail_shot "($mode) Alt+F4 during the batch showed no busy box"
 smoke_until focused "$busy" || smoke_fail_shot "($mode) the busy box did not get the focus"

@@ -204,6 +204,7 @@ smoke_start_wm() {
     *) fail "no window manager set-up $1" ;;
   esac
   local wm_pid=$!
+  smoke_wm_pid=$wm_pid # for a run that holds the window manager still
   # slowly on a loaded machine (more than 20 s seen at a load of 50)
   for _ in $(seq 1 $((smoke_patience * 20))); do
     if [ "$1" != openbox ] || [ -e "$work/wm.started" ]; then

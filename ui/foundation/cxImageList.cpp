@@ -242,7 +242,9 @@ void TcxImageList::StoreImageData(TBitmap* AImage, TBitmap* AMask, TColor AMaskC
   const Integer cols = whole ? (AAdded > 1 ? AAdded : 1) : iw / w;
   const Integer rows = whole ? 1 : ih / h;
   if (cols == 1 && rows == 1) {
-    FImages->Add(AImage, AMask, AMaskColor)->Image()->Dormant();
+    TcxImageInfoItem* item = FImages->Add(AImage, AMask, AMaskColor);
+    item->Image()->Dormant();
+    item->Mask()->Dormant();
     return;
   }
   for (Integer row = 0; row < rows; ++row)
@@ -551,7 +553,11 @@ void TcxImageList::DrawWithStyle(TCanvas* ACanvas, const TRect& ARect, Integer A
                                  bool ASmoothResize, bool AEnabled, UINT AStyle) {
   if (!ACanvas || AIndex < 0 || AIndex >= Count()) return;
   if (ARect.Width() == Width() && ARect.Height() == Height()) AStretch = false;
-  const TRect glyph = AStretch ? ARect : cxGeometry::CenterSizeInRect(ARect, Width(), Height());
+  // The halves of the difference are rounded toward zero, also where the
+  // image is larger than the place.
+  const TRect glyph = AStretch ? ARect
+                               : Bounds(ARect.Left + (ARect.Width() - Width()) / 2,
+                                        ARect.Top + (ARect.Height() - Height()) / 2, Width(), Height());
   const TcxImageDrawMode mode = AEnabled ? idmNormal : idmDisabled;
   if (FAlphaBlending) {
     cxGraphics::DrawGlyphImage(ACanvas->Handle(), glyph, ARect, true, clNone, nullptr, ASmoothResize, mode, AIndex,

@@ -183,6 +183,32 @@ TEST(cxImageList, PublishedSizeDropsTheStoredImages) {
   EXPECT_FALSE(list.OnChange);
 }
 
+// Every stored bitmap lets go of its drawing objects once stored (a list of
+// many masked images would hold two per image), and keeps its picture.
+TEST(cxImageList, StoredBitmapsHoldNoHandles) {
+  TcxImageList list(16, 16);
+  TBitmap mask;
+  mask.SetMonochrome(true);
+  mask.SetSize(16, 16);
+  mask.Canvas()->Brush()->SetColor(clWhite);
+  mask.Canvas()->FillRect({0, 0, 16, 8});
+  ASSERT_EQ(list.Add(Strip(1).get(), &mask), 0);
+  TBitmap stripMask;
+  stripMask.SetMonochrome(true);
+  stripMask.SetSize(32, 16);
+  ASSERT_EQ(list.Add(Strip(2).get(), &stripMask), 1);
+  ASSERT_EQ(list.ImageInfos()->Count(), 3);
+  for (int i = 0; i < 3; ++i) {
+    TcxImageInfoItem* item = list.ImageInfos()->Items(i);
+    EXPECT_FALSE(item->Image()->HandleAllocated()) << i;
+    EXPECT_FALSE(item->Mask()->HandleAllocated()) << i;
+  }
+  TBitmap back;
+  list.GetMask(0, &back);
+  EXPECT_EQ(back.Canvas()->Pixels(0, 0), clWhite);
+  EXPECT_EQ(back.Canvas()->Pixels(0, 15), clBlack);
+}
+
 TEST(cxImageList, MaskedAddsAndDrawing) {
   TcxImageList list(16, 16);
   EXPECT_EQ(list.AddMasked(Strip(1).get(), clNone), 0);
@@ -206,6 +232,31 @@ TEST(cxImageList, MaskedAddsAndDrawing) {
   const Cardinal p = px[8 * 16 + 8];
   EXPECT_EQ((p >> 16) & 0xFF, (p >> 8) & 0xFF);
   EXPECT_EQ(px[0] & 0xFFFFFF, 0x00FF00u);
+}
+
+// Unstretched into a narrower place, the image is centred on the place: its
+// left edge is the place's less half the difference, rounded toward zero,
+// whatever the place's own left edge.
+TEST(cxImageList, AnImageWiderThanItsPlaceIsCentredOnIt) {
+  TcxImageList list(16, 16);
+  TBitmap columns;
+  columns.SetPixelFormat(pf32bit);
+  columns.SetSize(16, 16);
+  TRGBColors src(16 * 16);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) src[size_t(y * 16 + x)] = 0xFF000000u | Cardinal(0x10 * x);
+  zqCore::SetBitmapPixels(columns.Handle(), src, true);
+  ASSERT_EQ(list.Add(&columns, nullptr), 0);
+  for (int left : {4, 5}) {
+    SCOPED_TRACE(left);
+    TcxBitmap32 target(24, 16);
+    target.cxCanvas()->FillRect(target.ClientRect(), clLime);
+    list.Draw(target.Canvas(), {left, 0, left + 9, 16}, 0, false);
+    TRGBColors px;
+    zqCore::ReadBitmapPixels(target.Handle(), px, true);
+    // 16 pixels on 9: the image starts 3 pixels left of the place
+    EXPECT_EQ(px[size_t(8 * 24 + left)] & 0xFFFFFF, 0x10u * 3);
+  }
 }
 
 TEST(cxImageList, WithoutAlphaBlendingTheListsDrawingStyleApplies) {
