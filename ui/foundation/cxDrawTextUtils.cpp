@@ -261,7 +261,8 @@ void FillTextParamsForDC(HDC ADC, Cardinal AFlags, TcxTextParams& P, double ALin
   P.EditControl = AFlags & CXTO_EDITCONTROL;
   P.NoClip = AFlags & CXTO_NOCLIP;
   P.AutoIndents = AFlags & CXTO_AUTOINDENTS;
-  P.CharBreak = AFlags & CXTO_CHARBREAK;
+  // Far-eastern text has few spaces: its long runs are cut between characters.
+  P.CharBreak = (AFlags & CXTO_CHARBREAK) || cxGraphics::IsFarEastLocale();
   P.PreventLeftExceed = AFlags & CXTO_PREVENT_LEFT_EXCEED;
   P.PreventTopExceed = AFlags & CXTO_PREVENT_TOP_EXCEED;
   P.CalcRect = AFlags & CXTO_CALCRECT;

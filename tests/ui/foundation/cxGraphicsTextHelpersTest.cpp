@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <stdexcept>
+#include <string>
 
+#include "core/Locale.h"
 #include "core/StringList.h"
 #include "core/Units.h"
 #include "cxCanvasFixture.h"
@@ -9,6 +12,7 @@
 #include "platform/WinImage.h"
 #include "platform/WinText.h"
 #include "platform/WinUser.h"
+#include "ui/foundation/cxDrawTextUtils.h"
 #include "ui/uxtheme/zqUxTheme.h"
 
 namespace {
@@ -141,6 +145,59 @@ TEST_F(GraphicsTextHelpers, UseLastCharForAbbreviation) {
                {SHIFTJIS_CHARSET, u"\u6708", false},
                {GB2312_CHARSET, u"", false}};
   for (const auto& c : cases) EXPECT_EQ(c.Expected, cxGraphics::UseLastCharForAbbreviation(c.Charset, c.Text));
+}
+
+// The user's locale for the duration, read from the C library's time category.
+class TUserLocale {
+ public:
+  explicit TUserLocale(const char* AName) : FPrevious(setlocale(LC_TIME, nullptr)) {
+    FSet = setlocale(LC_TIME, AName) != nullptr;
+    qvLocale::RefreshUserLocale();
+  }
+  ~TUserLocale() {
+    setlocale(LC_TIME, FPrevious.c_str());
+    qvLocale::RefreshUserLocale();
+  }
+  bool Set() const { return FSet; }
+
+ private:
+  std::string FPrevious;
+  bool FSet = false;
+};
+
+TEST_F(GraphicsTextHelpers, AFarEasternLocaleAbbreviatesByTheLastCharAndCutsWords) {
+  // Every character 10 pixels wide.
+  auto measure = [](HDC, const char16_t*, Integer ALength, bool, void*) { return TSize{ALength * 10, 10}; };
+  auto rowsOf = [&](Cardinal AFlags) {
+    TcxTextParams p;
+    cxDrawTextUtils::FillTextParamsForDC(DC, AFlags, p);
+    p.RowHeight = p.FullRowHeight = 10;
+    const String text = u"abcdefghij";
+    TcxTextRows rows;
+    Integer count = 0;
+    cxDrawTextUtils::BuildTextRows(DC, text.c_str(), Integer(text.size()), TRect{0, 0, 40, 100}, p, rows, count, 0,
+                                   nullptr, measure);
+    return count;
+  };
+  const String monday = u"星期一";
+  struct {
+    const char* Locale;
+    Byte Charset;
+    bool LastChar;
+    Integer Rows;  // of a word four times wider than the row
+  } cases[] = {{"zh_CN.utf8", GB2312_CHARSET, true, 3},
+               {"zh_TW.utf8", CHINESEBIG5_CHARSET, true, 3},
+               {"ja_JP.utf8", SHIFTJIS_CHARSET, false, 3},
+               {"de_DE.utf8", ANSI_CHARSET, false, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Locale);
+    TUserLocale locale(c.Locale);
+    if (!locale.Set()) continue;
+    EXPECT_EQ(c.Charset, cxGraphics::GetSystemDefaultCharset());
+    EXPECT_EQ(c.LastChar, cxGraphics::UseLastCharForAbbreviation(DEFAULT_CHARSET, monday));
+    EXPECT_EQ(c.Rows, rowsOf(cxDrawTextUtils::CXTO_WORDBREAK));
+    EXPECT_EQ(3, rowsOf(cxDrawTextUtils::CXTO_WORDBREAK | cxDrawTextUtils::CXTO_CHARBREAK));
+  }
 }
 
 TEST_F(GraphicsTextHelpers, MeasureCursorExtent) {
