@@ -181,6 +181,27 @@ TEST_F(DrawTextUtils, ParamsFollowTheFlagsAndTheFont) {
   DeleteObject(font);
 }
 
+TEST_F(DrawTextUtils, TabbedTextWiderThanSixteenBitsKeepsItsWidth) {
+  TTestCanvas canvas(10, 10);
+  auto drawTextWidth = [&](const String& AText) {
+    TRect r{0, 0, 0, 0};
+    DrawTextW(canvas.DC, AText.c_str(), Integer(AText.size()), &r, DT_CALCRECT | DT_SINGLELINE | DT_EXPANDTABS);
+    return r.Width();
+  };
+  const String shortText = u"a\tb";
+  const DWORD tabbed = GetTabbedTextExtentW(canvas.DC, shortText.c_str(), 3, 0, nullptr);
+  EXPECT_EQ(Integer(tabbed & 0xFFFF), MeasureTextExtent(canvas.DC, shortText.c_str(), 3, true).cx);
+  EXPECT_LT(MeasureTextExtent(canvas.DC, shortText.c_str(), 3, false).cx, Integer(tabbed & 0xFFFF));
+  // Below and above the 4095 characters of the tabbed measure.
+  for (const size_t tabs : {3000u, 5000u}) {
+    SCOPED_TRACE(tabs);
+    const String text = String(tabs, u'\t') + u"end";
+    const Integer width = drawTextWidth(text);
+    ASSERT_GT(width, 0xFFFF);
+    EXPECT_EQ(width, MeasureTextExtent(canvas.DC, text.c_str(), Integer(text.size()), true).cx);
+  }
+}
+
 TEST_F(DrawTextUtils, NoLineStartCharacters) {
   struct {
     char16_t C;
