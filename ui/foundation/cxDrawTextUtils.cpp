@@ -1,5 +1,9 @@
 #include "ui/foundation/cxDrawTextUtils.h"
 
+// Text goes to the platform's wide calls only, whatever the reported system:
+// there are no 8-bit text calls here, and the ANSI code page is UTF-8, so a
+// conversion for an old system would gain nothing.
+
 #include <algorithm>
 #include <cmath>
 
