@@ -1,5 +1,9 @@
 #include "ui/foundation/cxDrawTextUtils.h"
 
+// Text goes to the platform's wide calls only, whatever the reported system:
+// there are no 8-bit text calls here, and the ANSI code page is UTF-8, so a
+// conversion for an old system would gain nothing.
+
 #include <algorithm>
 #include <cmath>
 
@@ -174,6 +178,10 @@ bool IsMetafileDC(HDC ADC) {
 
 }  // namespace
 
+// Characters that a double-byte ANSI code page encodes in two bytes count as
+// wide too where such a page is in use; the ANSI page here is UTF-8, which
+// takes two bytes or more for every character from 128 up, accented Latin
+// letters included, so only the blocks decide.
 bool IsWideCjkChar(char16_t C) {
   return C >= 128 && ((C >= 0x4E00 && C <= 0x9FFF) || (C >= 0x3040 && C <= 0x309F) || (C >= 0x30A0 && C <= 0x30FF) ||
                       (C >= 0xAC00 && C <= 0xD7A3));
@@ -231,13 +239,10 @@ TSize MeasureTextExtent(HDC ADC, const char16_t* AText, Integer ALength, bool AE
   }
   const DWORD e = GetTabbedTextExtentW(ADC, AText, ALength, 0, nullptr);
   size = TSize{Integer(e & 0xFFFF), Integer(e >> 16)};
-  SIZE w{0, 0};
-  GetTextExtentPoint32W(ADC, u"W", 1, &w);
-  if (Int64(ALength) * w.cx > 0xFFFF) {
-    // The tabbed extent is a 16-bit value; get back what it lost.
-    const TSize full = drawTextSize(ALength);
-    if (full.cx > 0xFFFF) size.cx += (full.cx / 0xFFFF) * 0xFFFF;
-  }
+  // The tabbed extent is a 16-bit value, held at 0xFFFF here rather than
+  // wrapped, and tabs make a text far wider than its characters: a text that
+  // reaches the limit takes the whole width DrawText measures.
+  if (size.cx >= 0xFFFF) size.cx = std::max(size.cx, drawTextSize(ALength).cx);
   return size;
 }
 
@@ -261,7 +266,8 @@ void FillTextParamsForDC(HDC ADC, Cardinal AFlags, TcxTextParams& P, double ALin
   P.EditControl = AFlags & CXTO_EDITCONTROL;
   P.NoClip = AFlags & CXTO_NOCLIP;
   P.AutoIndents = AFlags & CXTO_AUTOINDENTS;
-  P.CharBreak = AFlags & CXTO_CHARBREAK;
+  // Far-eastern text has few spaces: its long runs are cut between characters.
+  P.CharBreak = (AFlags & CXTO_CHARBREAK) || cxGraphics::IsFarEastLocale();
   P.PreventLeftExceed = AFlags & CXTO_PREVENT_LEFT_EXCEED;
   P.PreventTopExceed = AFlags & CXTO_PREVENT_TOP_EXCEED;
   P.CalcRect = AFlags & CXTO_CALCRECT;
@@ -386,6 +392,8 @@ Integer PrefixWidth(HDC ADC, const char16_t* AText, Integer ALength, bool AExpan
   return ALength > 0 ? MeasureTextExtent(ADC, AText, ALength, AExpandTabs).cx : 0;
 }
 
+// Rows of more than 4096 characters are drawn whole: the tabbed output here
+// has no such limit.
 void OutRow(HDC ADC, const TcxTextParams& P, const TcxTextRow& AR, Integer ALength) {
   if (ALength <= 0) return;
   if (P.ExpandTabs) {
@@ -457,6 +465,8 @@ void DrawTextRowsWithHighlight(HDC ADC, const TRect& R, const TcxTextParams& P, 
       length = std::min<Integer>(fit, row.TextLength);
       width = PrefixWidth(ADC, row.Text, length, P.ExpandTabs);
     }
+    // Only the characters left before the ellipsis can show the selection; a
+    // selection that covers them to the end takes the ellipsis with it.
     const Integer selEnd = ASelStart + ASelLength;
     const Integer a = std::max(ASelStart, row.StartOffset), b = std::min(selEnd, row.StartOffset + length);
     if (!meta && ASelLength > 0 && a < b) {

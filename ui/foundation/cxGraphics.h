@@ -643,6 +643,10 @@ void ShortenTextWithEllipsis(HDC ADC, TFont* AFont, const String& AText, String&
                              Integer AWidth);
 // Whether day names are abbreviated by their last character.
 bool UseLastCharForAbbreviation(Byte ACharset, const String& AText);
+// The character set that DEFAULT_CHARSET stands for in the user's locale.
+Byte GetSystemDefaultCharset();
+// Whether the user's locale is Chinese, Japanese or Korean.
+bool IsFarEastLocale();
 
 bool OutputTextAt(HDC ADC, const String& AText, const TPoint& APoint, Integer ACount = -1, UINT AOptions = 0,
                   const TRect* AClipRect = nullptr);

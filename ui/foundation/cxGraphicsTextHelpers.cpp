@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/Locale.h"
 #include "core/StringList.h"
 #include "framework/ImgList.h"
 #include "platform/WinImage.h"
@@ -121,10 +122,34 @@ void ShortenTextWithEllipsis(HDC ADC, TFont* AFont, const String& AText, String&
   AResult = buffer;
 }
 
+Byte GetSystemDefaultCharset() {
+  const LCID id = GetUserDefaultLCID();
+  switch (id & 0x3FF) {  // the primary language
+    case 0x04:           // Chinese: traditional in Taiwan, Hong Kong and Macao
+      return (id == 0x0404 || id == 0x0C04 || id == 0x1404) ? CHINESEBIG5_CHARSET : GB2312_CHARSET;
+    case 0x11: return SHIFTJIS_CHARSET;
+    case 0x12: return HANGEUL_CHARSET;
+    case 0x01: return ARABIC_CHARSET;
+    case 0x0D: return HEBREW_CHARSET;
+    case 0x1E: return THAI_CHARSET;
+    case 0x08: return GREEK_CHARSET;
+    case 0x1F: return TURKISH_CHARSET;
+    case 0x19: return RUSSIAN_CHARSET;
+    case 0x05:
+    case 0x0E:
+    case 0x15: return EASTEUROPE_CHARSET;
+    default: return ANSI_CHARSET;
+  }
+}
+
+bool IsFarEastLocale() {
+  const LCID language = GetUserDefaultLCID() & 0x3FF;
+  return language == 0x04 || language == 0x11 || language == 0x12;
+}
+
 bool UseLastCharForAbbreviation(Byte ACharset, const String& AText) {
   if (AText.empty() || AText[0] < 128) return false;
-  // The system's default character set stands for "default" here.
-  if (ACharset == DEFAULT_CHARSET) ACharset = ANSI_CHARSET;
+  if (ACharset == DEFAULT_CHARSET) ACharset = GetSystemDefaultCharset();
   return ACharset == GB2312_CHARSET || ACharset == CHINESEBIG5_CHARSET || ACharset == ARABIC_CHARSET;
 }
 

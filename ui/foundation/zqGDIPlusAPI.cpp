@@ -30,6 +30,7 @@ GdiplusStartupOutput StartupOutput{};
 void LoadGdiPlus() {
   if (zqGDIPlusAPI::GdipIsAvailable) return;
   qvImaging::RegisterModule();
+  // No error mode to set around the load: a missing library shows no box here.
   if (!GdipLibrary) GdipLibrary = LoadLibrary(u"gdiplus.dll");
   bool available = GdipLibrary != 0;
   if (!available) return;

@@ -181,6 +181,27 @@ TEST_F(DrawTextUtils, ParamsFollowTheFlagsAndTheFont) {
   DeleteObject(font);
 }
 
+TEST_F(DrawTextUtils, TabbedTextWiderThanSixteenBitsKeepsItsWidth) {
+  TTestCanvas canvas(10, 10);
+  auto drawTextWidth = [&](const String& AText) {
+    TRect r{0, 0, 0, 0};
+    DrawTextW(canvas.DC, AText.c_str(), Integer(AText.size()), &r, DT_CALCRECT | DT_SINGLELINE | DT_EXPANDTABS);
+    return r.Width();
+  };
+  const String shortText = u"a\tb";
+  const DWORD tabbed = GetTabbedTextExtentW(canvas.DC, shortText.c_str(), 3, 0, nullptr);
+  EXPECT_EQ(Integer(tabbed & 0xFFFF), MeasureTextExtent(canvas.DC, shortText.c_str(), 3, true).cx);
+  EXPECT_LT(MeasureTextExtent(canvas.DC, shortText.c_str(), 3, false).cx, Integer(tabbed & 0xFFFF));
+  // Below and above the 4095 characters of the tabbed measure.
+  for (const size_t tabs : {3000u, 5000u}) {
+    SCOPED_TRACE(tabs);
+    const String text = String(tabs, u'\t') + u"end";
+    const Integer width = drawTextWidth(text);
+    ASSERT_GT(width, 0xFFFF);
+    EXPECT_EQ(width, MeasureTextExtent(canvas.DC, text.c_str(), Integer(text.size()), true).cx);
+  }
+}
+
 TEST_F(DrawTextUtils, NoLineStartCharacters) {
   struct {
     char16_t C;
@@ -237,6 +258,84 @@ TEST_F(DrawTextUtils, DrawFormattedTextHighlightsEllipsisPrefixAndCalcRect) {
   EXPECT_LT(lastInk, 60);
 
   EXPECT_EQ(0, DrawFormattedText(dc, u"", r, 0));
+}
+
+TEST_F(DrawTextUtils, TooSmallTextIsAPatternChequeredUnlessBold) {
+  for (const bool bold : {false, true}) {
+    SCOPED_TRACE(bold);
+    TCanvasFixture f(60, 12, RGB(200, 200, 200));
+    TFont font;
+    font.SetName(u"Tahoma");
+    font.SetHeight(-4);
+    font.SetColor(clBlack);
+    if (bold) font.SetStyle(TFontStyles{fsBold});
+    TRect r{0, 0, 60, 12};
+    DrawFormattedText(f.Surface.DC, u"Quenvar Video", r, CXTO_PATTERNEDTEXT | CXTO_SINGLELINE, 0, 0, &font);
+    int black = 0, window = 0, other = 0;
+    for (int y = 0; y < 12; ++y)
+      for (int x = 0; x < 60; ++x) {
+        const COLORREF c = f.At(x, y);
+        black += c == 0;
+        window += c == GetSysColor(COLOR_WINDOW);
+        other += c != 0 && c != GetSysColor(COLOR_WINDOW) && c != RGB(200, 200, 200);
+      }
+    EXPECT_EQ(0, other);  // no glyphs, only the pattern
+    EXPECT_GT(black, 20);
+    if (bold)
+      EXPECT_EQ(0, window);
+    else
+      EXPECT_LE(std::abs(black - window), 2);
+    std::string block;  // two rows of eight at the row's start
+    for (int y = 2; y < 4; ++y)
+      for (int x = 0; x < 8; ++x) block += f.At(x, y) == 0 ? '#' : f.At(x, y) == GetSysColor(COLOR_WINDOW) ? '.' : '?';
+    if (bold)
+      EXPECT_EQ("################", block);
+    else
+      EXPECT_TRUE(block == "#.#.#.#..#.#.#.#" || block == ".#.#.#.##.#.#.#.") << block;
+  }
+}
+
+TEST_F(DrawTextUtils, SelectionShowsOnTheCharactersAndTheEllipsisItReaches) {
+  TFont font;
+  font.SetName(u"Tahoma");
+  font.SetHeight(-13);
+  font.SetColor(clBlack);
+  const COLORREF grey = RGB(200, 200, 200), blue = RGB(0, 0, 255), white = RGB(255, 255, 255);
+  // The leftmost and rightmost column of the selection's fill, and whether
+  // white ink lies right of it.
+  struct TFound {
+    int Left = INT_MAX, Right = -1;
+    bool WhiteBeyond = false;
+  };
+  auto draw = [&](const String& AText, Integer ASelStart, Integer ASelLength, Cardinal AFlags) {
+    TCanvasFixture f(80, 16, grey);
+    TRect r{0, 0, 80, 16};
+    DrawFormattedText(f.Surface.DC, AText, r, AFlags, ASelStart, ASelLength, &font, clBlue, clWhite);
+    TFound found;
+    for (int x = 0; x < 80; ++x)
+      for (int y = 0; y < 16; ++y)
+        if (f.At(x, y) == blue) found.Left = std::min(found.Left, x), found.Right = std::max(found.Right, x);
+    for (int x = found.Right + 1; x < 80; ++x)
+      for (int y = 0; y < 16; ++y) found.WhiteBeyond = found.WhiteBeyond || f.At(x, y) == white;
+    return found;
+  };
+  const Cardinal cut = CXTO_SINGLELINE | CXTO_END_ELLIPSIS;
+  const String longText = u"Quenvar Video Converter";
+  const TFound toEnd = draw(longText, 4, 19, cut);
+  EXPECT_TRUE(toEnd.WhiteBeyond);  // the ellipsis in the selection's colour
+  EXPECT_LT(toEnd.Right, 80 - 5);
+  const TFound inside = draw(longText, 0, 3, cut);
+  EXPECT_EQ(0, inside.Left);
+  EXPECT_FALSE(inside.WhiteBeyond);
+
+  // Day names of right-to-left and ideographic sets are read from their end.
+  font.SetCharset(ARABIC_CHARSET);
+  const TFound mirrored = draw(u"\u0627\u0628\u062A\u062B", 0, 1, CXTO_SINGLELINE);
+  font.SetCharset(ANSI_CHARSET);
+  const TFound plain = draw(u"\u0627\u0628\u062A\u062B", 0, 1, CXTO_SINGLELINE);
+  EXPECT_EQ(0, plain.Left);
+  EXPECT_GT(mirrored.Left, plain.Right);
+  EXPECT_EQ(mirrored.Right - mirrored.Left, plain.Right - plain.Left);
 }
 
 TEST_F(DrawTextUtils, PictureOfWrappedHighlightedAndDistributedText) {

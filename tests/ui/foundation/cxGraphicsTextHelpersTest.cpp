@@ -1,14 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <memory>
 #include <stdexcept>
+#include <string>
 
+#include "core/Locale.h"
 #include "core/StringList.h"
 #include "core/Units.h"
 #include "cxCanvasFixture.h"
 #include "framework/Controls.h"
+#include "framework/ImgList.h"
 #include "platform/WinImage.h"
 #include "platform/WinText.h"
 #include "platform/WinUser.h"
+#include "ui/foundation/cxDrawTextUtils.h"
 #include "ui/uxtheme/zqUxTheme.h"
 
 namespace {
@@ -143,6 +149,91 @@ TEST_F(GraphicsTextHelpers, UseLastCharForAbbreviation) {
   for (const auto& c : cases) EXPECT_EQ(c.Expected, cxGraphics::UseLastCharForAbbreviation(c.Charset, c.Text));
 }
 
+TEST_F(GraphicsTextHelpers, AssignImageListMovesTheLinkAndTheFreeNotification) {
+  struct TUser : TComponent {
+    TUser() : TComponent(nullptr) {}
+    void Notification(TComponent* AComponent, TOperation AOperation) override {
+      TComponent::Notification(AComponent, AOperation);
+      if (AOperation == opRemove) Removed.push_back(AComponent);
+    }
+    std::vector<TComponent*> Removed;
+  } user;
+  int changes = 0;
+  TChangeLink link;
+  link.OnChange = TNotifyEvent([&](TObject*) { ++changes; });
+  auto first = std::make_unique<TImageList>(nullptr), second = std::make_unique<TImageList>(nullptr);
+  TCustomImageList* field = nullptr;
+  cxGraphics::AssignImageList(first.get(), field, &link, &user);
+  EXPECT_EQ(first.get(), field);
+  EXPECT_EQ(1, changes);
+  cxGraphics::AssignImageList(first.get(), field, &link, &user);
+  EXPECT_EQ(1, changes);  // the same list again: nothing
+  cxGraphics::AssignImageList(second.get(), field, &link, &user);
+  EXPECT_EQ(2, changes);
+  first->SetMasked(!first->Masked());  // a change of the old list no longer reaches the user
+  EXPECT_EQ(2, changes);
+  second->SetMasked(!second->Masked());
+  EXPECT_EQ(3, changes);
+  first.reset();
+  EXPECT_TRUE(user.Removed.empty());  // nor does its end
+  TComponent* const freed = second.get();
+  second.reset();
+  EXPECT_EQ(std::vector<TComponent*>{freed}, user.Removed);
+}
+
+// The user's locale for the duration, read from the C library's time category.
+class TUserLocale {
+ public:
+  explicit TUserLocale(const char* AName) : FPrevious(setlocale(LC_TIME, nullptr)) {
+    FSet = setlocale(LC_TIME, AName) != nullptr;
+    qvLocale::RefreshUserLocale();
+  }
+  ~TUserLocale() {
+    setlocale(LC_TIME, FPrevious.c_str());
+    qvLocale::RefreshUserLocale();
+  }
+  bool Set() const { return FSet; }
+
+ private:
+  std::string FPrevious;
+  bool FSet = false;
+};
+
+TEST_F(GraphicsTextHelpers, AFarEasternLocaleAbbreviatesByTheLastCharAndCutsWords) {
+  // Every character 10 pixels wide.
+  auto measure = [](HDC, const char16_t*, Integer ALength, bool, void*) { return TSize{ALength * 10, 10}; };
+  auto rowsOf = [&](Cardinal AFlags) {
+    TcxTextParams p;
+    cxDrawTextUtils::FillTextParamsForDC(DC, AFlags, p);
+    p.RowHeight = p.FullRowHeight = 10;
+    const String text = u"abcdefghij";
+    TcxTextRows rows;
+    Integer count = 0;
+    cxDrawTextUtils::BuildTextRows(DC, text.c_str(), Integer(text.size()), TRect{0, 0, 40, 100}, p, rows, count, 0,
+                                   nullptr, measure);
+    return count;
+  };
+  const String monday = u"星期一";
+  struct {
+    const char* Locale;
+    Byte Charset;
+    bool LastChar;
+    Integer Rows;  // of a word four times wider than the row
+  } cases[] = {{"zh_CN.utf8", GB2312_CHARSET, true, 3},
+               {"zh_TW.utf8", CHINESEBIG5_CHARSET, true, 3},
+               {"ja_JP.utf8", SHIFTJIS_CHARSET, false, 3},
+               {"de_DE.utf8", ANSI_CHARSET, false, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Locale);
+    TUserLocale locale(c.Locale);
+    if (!locale.Set()) continue;
+    EXPECT_EQ(c.Charset, cxGraphics::GetSystemDefaultCharset());
+    EXPECT_EQ(c.LastChar, cxGraphics::UseLastCharForAbbreviation(DEFAULT_CHARSET, monday));
+    EXPECT_EQ(c.Rows, rowsOf(cxDrawTextUtils::CXTO_WORDBREAK));
+    EXPECT_EQ(3, rowsOf(cxDrawTextUtils::CXTO_WORDBREAK | cxDrawTextUtils::CXTO_CHARBREAK));
+  }
+}
+
 TEST_F(GraphicsTextHelpers, MeasureCursorExtent) {
   // A 16 x 16 monochrome cursor: the AND half is white but for rows 2..9,
   // the hot spot at row 3.
@@ -183,6 +274,56 @@ class TFill : public TCustomControl {
   COLORREF FColor;
   bool FRaise;
 };
+
+// A filled control with a plain border or a client edge, which it may
+// refuse to have drawn for it.
+class TBordered : public TFill, public IcxPaintControlsHelper {
+ public:
+  TBordered(COLORREF AColor, bool AClientEdge, bool AAllowBorder)
+      : TFill(AColor), FClientEdge(AClientEdge), FAllowBorder(AAllowBorder) {}
+  bool AllowDrawBorder() override { return FAllowBorder; }
+
+ protected:
+  void CreateParams(TCreateParams& AParams) override {
+    TFill::CreateParams(AParams);
+    if (FClientEdge)
+      AParams.ExStyle |= WS_EX_CLIENTEDGE;
+    else
+      AParams.Style |= WS_BORDER;
+  }
+
+ private:
+  bool FClientEdge, FAllowBorder;
+};
+
+TEST_F(GraphicsTextHelpers, SiblingsUnderTheControlGetTheirBorders) {
+  HWND host = CreateWindowEx(0, u"STATIC", u"", WS_POPUP | WS_VISIBLE, 0, 0, 200, 200, nullptr, nullptr, 0, nullptr);
+  TFill parent(RGB(0, 0, 255));
+  parent.SetBounds(0, 0, 100, 100);
+  parent.SetParentWindow(host);
+  TFill control(RGB(0, 0, 0));
+  control.SetBounds(20, 20, 40, 40);
+  control.SetParent(&parent);
+  // Created later, so below the control.
+  TBordered plain(RGB(0, 255, 0), false, true), edged(RGB(0, 255, 0), true, true),
+      refusing(RGB(0, 255, 0), false, false);
+  plain.SetBounds(10, 10, 20, 20);
+  edged.SetBounds(10, 45, 20, 20);
+  refusing.SetBounds(50, 50, 20, 20);
+  for (TFill* c : {static_cast<TFill*>(&plain), static_cast<TFill*>(&edged), static_cast<TFill*>(&refusing)})
+    c->SetParent(&parent);
+  parent.HandleNeeded();
+
+  TCanvasFixture f(40, 40);
+  cxGraphics::PaintParentUnderControl(&control, &f.Cx, TRect{0, 0, 40, 40}, true);
+  EXPECT_EQ(RGB(0, 255, 0), f.At(5, 5));
+  EXPECT_EQ(GetSysColor(COLOR_WINDOWFRAME), f.At(5, 9));  // the plain border's bottom, one flat line
+  EXPECT_EQ(GetSysColor(COLOR_BTNSHADOW), f.At(5, 25));   // the client edge's top, sunken
+  EXPECT_EQ(RGB(0, 255, 0), f.At(5, 30));
+  EXPECT_EQ(RGB(0, 0, 255), f.At(30, 35));  // no border where the control refuses it
+  EXPECT_EQ(RGB(0, 255, 0), f.At(35, 35));
+  DestroyWindow(host);
+}
 
 TEST_F(GraphicsTextHelpers, PaintParentUnderControl) {
   HWND host = CreateWindowEx(0, u"STATIC", u"", WS_POPUP | WS_VISIBLE, 0, 0, 200, 200, nullptr, nullptr, 0, nullptr);

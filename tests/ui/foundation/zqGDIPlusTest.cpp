@@ -105,6 +105,36 @@ TEST(zqGDIPlusAPI, AMissingEntryMakesTheLibraryUnusableUntilItIsThere) {
   EXPECT_NE(canvas, nullptr);
 }
 
+TEST(zqGDIPlusAPI, EncodersAreFoundByMimeTypeInAnyCase) {
+  ASSERT_TRUE(gp::EnsureGdiPlus(false));
+  CLSID clsid{};
+  EXPECT_EQ(gp::FindEncoderClsid(u"IMAGE/Png", clsid), Ok);
+  EXPECT_TRUE(clsid == EncoderClsidPNG);
+  CLSID none{};
+  EXPECT_EQ(gp::FindEncoderClsid(u"image/x-unknown", none), GenericError);
+  EXPECT_TRUE(none == CLSID{});
+  gp::EncoderClsidJpeg = CLSID{};
+  gp::InitImageEncoders();
+  EXPECT_TRUE(gp::EncoderClsidJpeg == EncoderClsidJPEG);
+  EXPECT_TRUE(gp::EncoderClsidGif == EncoderClsidGIF);
+  gp::UnloadGdiPlus();
+  CLSID unusable{};
+  EXPECT_EQ(gp::FindEncoderClsid(u"image/png", unusable), GenericError);
+  EXPECT_TRUE(unusable == CLSID{});
+  // A type without an encoder is an error once the library is needed.
+  ASSERT_TRUE(gp::EnsureGdiPlus(false));
+  const CLSID gif = gp::EncoderClsidGif;
+  qvDynLib::SetEntryPointAbsent("GdipGetImageEncoders", true);
+  gp::UnloadGdiPlus();
+  EXPECT_FALSE(gp::EnsureGdiPlus(false));
+  gp::EncoderClsidGif = CLSID{};
+  EXPECT_THROW(gp::InitImageEncoders(), EzqGdipException);
+  qvDynLib::SetEntryPointAbsent("GdipGetImageEncoders", false);
+  EXPECT_TRUE(gp::EnsureGdiPlus(false));
+  gp::InitImageEncoders();
+  EXPECT_TRUE(gp::EncoderClsidGif == gif);
+}
+
 TEST(zqGDIPlusAPIDeathTest, WithoutTheLibraryTheErrorBoxEndsTheProgram) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
