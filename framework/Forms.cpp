@@ -396,8 +396,9 @@ void TCustomForm::CreateParams(TCreateParams& Params) {
   TWinControl::CreateParams(Params);
   Params.Style &= ~(WS_CHILD | WS_GROUP | WS_TABSTOP | WS_CLIPSIBLINGS);
   Params.Style |= WS_CLIPCHILDREN;
-  Params.WndParent = FParentWindow;
-  if (FParentWindow) {
+  // A form placed in a control or a foreign window is a child window there.
+  Params.WndParent = Parent() ? Parent()->Handle() : FParentWindow;
+  if (Params.WndParent) {
     Params.Style |= WS_CHILD;
   } else {
     Params.WndParent = PopupOwnerWindow();

@@ -533,5 +533,31 @@ TEST_F(App, APopupParentOwnsTheFormsWindow) {
   EXPECT_EQ(popup->PopupParent(), nullptr);
 }
 
+// A form placed in another form is a child window there, at its parent's
+// client coordinates, and moves with it; taken out again it is a window of
+// its own.
+TEST_F(App, AFormPlacedInAnotherFormIsAChildWindowThere) {
+  TForm* frame = MakeForm(100, 100, 400, 300);
+  TForm* inner = MakeForm(20, 30, 150, 100);
+  inner->SetParent(frame);
+  frame->Show();
+  inner->Show();
+  Pump();
+  EXPECT_EQ(GetParent(inner->Handle()), frame->Handle());
+  EXPECT_TRUE(GetWindowLong(inner->Handle(), GWL_STYLE) & WS_CHILD);
+  RECT r{};
+  GetWindowRect(inner->Handle(), &r);
+  const TPoint at = frame->ClientToScreen({20, 30});
+  EXPECT_EQ(r.TopLeft(), at);
+  frame->SetBounds(150, 120, 400, 300);
+  Pump();
+  GetWindowRect(inner->Handle(), &r);
+  EXPECT_EQ(r.TopLeft(), frame->ClientToScreen({20, 30}));
+  inner->SetParent(nullptr);
+  EXPECT_EQ(GetParent(inner->Handle()), nullptr);
+  EXPECT_FALSE(GetWindowLong(inner->Handle(), GWL_STYLE) & WS_CHILD);
+  delete inner;
+}
+
 }  // namespace
 }  // namespace fwtest

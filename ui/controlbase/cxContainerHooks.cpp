@@ -191,6 +191,10 @@ bool VisitForClick(HWND W, UINT M, const TPoint& P, bool& Pass) {
     if (cxContainer::IsHandleOfControl(popup, W, true)) continue;
     TWinControl* owner = popup->OwnerControl();
     auto* ownerPopup = dynamic_cast<TcxCustomPopupWindow*>(OwnerFormOf(popup));
+    // No separate rule for a form inside an MDI frame: the platform has no MDI client window,
+    // and a form placed inside another window counts as its outermost window here, so a
+    // click anywhere in that frame (its client, its other child forms) is taken as one in the
+    // owner's form and closes the popup the same way.
     if (!cxContainer::IsWindowInControlForm(owner, W) && !(ownerPopup && !ownerPopup->IsVisible())) continue;
     bool mayPass = true, onOwner = false;
     if (cxContainer::IsHandleOfControl(owner, W, true) && (M == WM_LBUTTONDOWN || M == WM_LBUTTONDBLCLK) &&

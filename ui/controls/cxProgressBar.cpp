@@ -161,6 +161,8 @@ void TcxCustomProgressBarProperties::Assign(TPersistent* Source) {
   BeginUpdate();
   auto end = ScopeExit([&] { EndUpdate(); });
   TcxCustomEditProperties::Assign(Source);
+  // Every setting is copied, the animation speed and the caption text too: a copy that
+  // ran at another speed or lost its text would not show what the original shows.
   SetAnimationPath(source->AnimationPath());
   SetAnimationRestartDelay(source->AnimationRestartDelay());
   SetAnimationSpeed(source->AnimationSpeed());

@@ -47,6 +47,7 @@ TzqFadingElement::TzqFadingElement(TzqFader* AOwner, TObject* AElement, TzqFadin
 }
 
 TzqFadingElement::~TzqFadingElement() {
+  ResetLinksToObject(this);
   if (FOwner) FOwner->ElementDestroyed(this);
 }
 
@@ -64,9 +65,17 @@ void TzqFadingElement::Initialize() {
   SetFadingWorkImage((FState == fsFadeOut ? FFadeInImage : FFadeOutImage)->Clone());
 }
 
+// The final frame's redraw may end this fade itself (a fader cleared by a
+// recalculating window, a removal): then it is not freed again here, and a
+// finalization asked for meanwhile is this one.
 void TzqFadingElement::Finalize() {
+  if (FFinalizing) return;
+  FFinalizing = true;
+  TcxObjectLink* link = CreateObjectLink(this);
   SetFadingWorkImage((FState == fsFadeOut ? FFadeOutImage : FFadeInImage)->Clone());
-  delete this;
+  const bool alive = link->Ref != nullptr;
+  DestroyObjectLink(link);
+  if (alive) delete this;
 }
 
 void TzqFadingElement::SetFadingWorkImage(TzqGPImage* Value) {
@@ -222,8 +231,19 @@ void TzqFader::SetMaxAnimationCount(Integer Value) {
   ValidateQueue();
 }
 
+// A fade whose final redraw runs is leaving by itself: the limit counts the others.
 void TzqFader::ValidateQueue() {
-  while (FList.Count() > FMaxAnimationCount) FList.Items(0)->Finalize();
+  for (;;) {
+    TzqFadingElement* oldest = nullptr;
+    Integer running = 0;
+    for (Integer i = 0; i < FList.Count(); ++i)
+      if (!FList.Items(i)->FFinalizing) {
+        if (!oldest) oldest = FList.Items(i);
+        ++running;
+      }
+    if (running <= FMaxAnimationCount) break;
+    oldest->Finalize();
+  }
   if (FTimer) FTimer->SetEnabled(FList.Count() > 0);
 }
 

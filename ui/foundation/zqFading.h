@@ -78,6 +78,7 @@ class TzqFadingElement : public TcxIUnknownObject {
   Integer FFadingDelayCount = 1, FFadingDelayIndex = 0;
   Integer FStage = 0;
   TzqFadingState FState;
+  bool FFinalizing = false;
 };
 
 // The running fades; clearing frees them.

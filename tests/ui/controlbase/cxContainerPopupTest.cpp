@@ -284,6 +284,48 @@ TEST_F(cxContainerPopupTest, OutsideClicks) {
   delete top;
 }
 
+// An owner inside a form placed in another form (as a child form in its
+// frame): a click into a sibling form of that frame closes the popup and
+// reaches the sibling.
+TEST_F(cxContainerPopupTest, AClickIntoASiblingChildFormClosesThePopup) {
+  auto* frame = new TForm(nullptr);
+  frame->SetBounds(420, 80, 400, 300);
+  auto* child = new TForm(frame);
+  child->SetParent(frame);
+  child->SetBounds(0, 0, 190, 120);
+  auto* sibling = new TForm(frame);
+  sibling->SetParent(frame);
+  sibling->SetBounds(200, 0, 190, 120);
+  auto* owner = new TEdit(child);
+  owner->SetParent(child);
+  owner->SetBounds(5, 5, 120, 24);
+  auto* target = new TEdit(sibling);
+  target->SetParent(sibling);
+  target->SetBounds(5, 5, 120, 24);
+  frame->Show();
+  child->Show();
+  sibling->Show();
+  Pump();
+  owner->SetFocus();
+  Pump();
+  auto* p = new TTestPopup(owner);
+  Popups.push_back(p);
+  p->SetCaptureFocus(false);
+  p->SetModalMode(false);
+  p->SetAdjustable(false);
+  p->SetBounds(0, 0, 100, 60);
+  p->SetOwnerParent(child);
+  p->SetOwnerBounds(owner->BoundsRect());
+  p->Popup(nullptr);
+  Pump();
+  ASSERT_TRUE(p->IsVisible());
+  ClickAt(target, 20, 10);
+  EXPECT_FALSE(p->IsVisible());
+  EXPECT_EQ(GetFocus(), target->Handle());
+  p->CloseUp();
+  delete frame;
+}
+
 TEST_F(cxContainerPopupTest, OwnerWindowEventsClosePopups) {
   std::vector<std::string> log;
   TTestPopup* first = NewPopup(false, false, "first");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -156,6 +157,59 @@ TEST_F(zqFadingTest, LimitRemovalAndRefusals) {
   EXPECT_FALSE(Fader.Contains(&a));
   TcxBitmap32 canvas(2, 2);
   EXPECT_FALSE(Fader.DrawFadeImage(&a, canvas.Canvas()->Handle(), {0, 0, 2, 2}));
+}
+
+// The redraw of the final frame may end every fade (a recalculated ribbon
+// group does): the finishing fade is then gone, and so is the call that ends
+// it, whose own end must not free it again; nor does a finishing fade that
+// its redraw removes finish a second time.
+TEST_F(zqFadingTest, TheFinalRedrawMayEndTheFades) {
+  struct TLook : TButtonLook {
+    // Runs once, at the next redraw.
+    std::function<void()> OnRedraw;
+    void RedrawFadingElement() override {
+      TButtonLook::RedrawFadingElement();
+      const std::function<void()> once = std::move(OnRedraw);
+      OnRedraw = nullptr;
+      if (once) once();
+    }
+  };
+  const std::function<void(TzqFader&, TLook&)> endings[] = {
+      [](TzqFader& F, TLook&) { F.Clear(); },
+      [](TzqFader& F, TLook& L) { F.Remove(&L, true); },
+      [](TzqFader& F, TLook& L) { F.Remove(&L); },
+  };
+  for (const auto& ending : endings) {
+    TLook look, other;
+    Fader.FadeIn(&other);
+    Fader.FadeIn(&look);  // the newer: its tick comes first
+    for (int i = 0; i < 4; ++i) Tick();
+    int redraws = look.Redraws;
+    look.OnRedraw = [&] { ending(Fader, look); };
+    Tick();  // both finish; the look's final frame ends the fades
+    EXPECT_FALSE(Fader.Contains(&look));
+    EXPECT_FALSE(Fader.Contains(&other));
+    EXPECT_EQ(look.Redraws, redraws + 1);
+    EXPECT_EQ(Fader.List()->Count(), 0);
+    EXPECT_FALSE(Fader.TimerEnabled());
+    // Finished from outside, the same.
+    Fader.FadeIn(&look);
+    redraws = look.Redraws;
+    look.OnRedraw = [&] { ending(Fader, look); };
+    Fader.Remove(&look);
+    EXPECT_FALSE(Fader.Contains(&look));
+    EXPECT_EQ(look.Redraws, redraws + 1);
+  }
+  // A fade started by that redraw at the limit runs: the finishing one leaves.
+  Fader.SetMaxAnimationCount(1);
+  TLook look, next;
+  Fader.FadeIn(&look);
+  look.OnRedraw = [&] { Fader.FadeIn(&next); };
+  Fader.Remove(&look);
+  EXPECT_FALSE(Fader.Contains(&look));
+  EXPECT_TRUE(Fader.Contains(&next));
+  EXPECT_EQ(Fader.List()->Count(), 1);
+  EXPECT_TRUE(Fader.TimerEnabled());
 }
 
 TEST_F(zqFadingTest, CurrentFrameIsDrawnIntoTheRectangle) {
