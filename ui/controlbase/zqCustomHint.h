@@ -96,7 +96,9 @@ class TcxCustomHintStyleController : public TComponent {
   TClass HintStyleClass() const { return FHintStyleClass; }
   void SetHintStyleClass(TClass Value);
   String HintStyleClassName() const;
-  // Looked up in the registry of hint styles; an unknown name changes nothing.
+  // Looked up in the registry of hint styles. An unknown name (a style whose
+  // module is not linked in) changes nothing: the hints keep their present
+  // style rather than falling back to the plain tooltip.
   void SetHintStyleClassName(const String& Value);
   TcxCustomHintStyle* HintStyle() const { return FHintStyle.get(); }
   void SetHintStyle(TcxCustomHintStyle* Value);

@@ -155,10 +155,11 @@ TcxCustomCalendar::TcxCustomCalendar(TComponent* AOwner) : TcxControl(AOwner) {
     auto* button = new TcxButton(this);
     button->SetUseSystemPaint(false);
     button->LookAndFeel()->SetMasterLookAndFeel(LookAndFeel());
-    button->SetTabOrder(ATabOrder);
     button->SetTag(ATag);
     button->SetOnClick(TNotifyEvent(this, &TcxCustomCalendar::HandleButtonClick));
+    // A tab order means a place among the siblings: it needs the parent first.
     button->SetParent(this);
+    button->SetTabOrder(ATabOrder);
     return button;
   };
   FTodayButton = makeButton(1, btnToday);
@@ -169,10 +170,10 @@ TcxCustomCalendar::TcxCustomCalendar(TComponent* AOwner) : TcxControl(AOwner) {
 
   FTimeEdit = new TcxTimeEdit(this);
   FTimeEdit->Properties()->SetCircular(true);
-  FTimeEdit->SetTabOrder(0);
   FTimeEdit->Style()->LookAndFeel()->SetMasterLookAndFeel(LookAndFeel());
   FTimeEdit->Properties()->SetOnChange(TNotifyEvent(this, &TcxCustomCalendar::HandleTimeChange));
   FTimeEdit->SetParent(this);
+  FTimeEdit->SetTabOrder(0);
   FClock = new TcxClock(this);
   FClock->SetTabStop(false);
   FClock->LookAndFeel()->SetMasterLookAndFeel(LookAndFeel());

@@ -398,6 +398,9 @@ Integer GetCharLength(const String& S, Integer AIndex) {
 TcxComponent::TcxComponent(TComponent* AOwner) : TComponent(AOwner) {}
 
 TcxComponent::~TcxComponent() {
+  // Runs after the descendants' destructors: an owner marks its components
+  // destroying before it frees them, and a descendant whose own teardown
+  // reads IsDestroying when deleted directly calls Destroying() first.
   if (!IsDestroying()) Destroying();
   ResetLinksToObject(this);
 }
@@ -873,6 +876,8 @@ void InitializeUnit() {
 }
 }  // namespace
 
+// No class grouping step: one class registry serves components and controls
+// alike, so TcxComponent descendants stream from form resources as they are.
 void RegisterUnit() { ::RegisterUnit(u"cxClasses", &InitializeUnit, &FinalizeUnit); }
 
 }  // namespace cxClasses

@@ -218,6 +218,31 @@ TEST_F(cxCalendarTest, ItsSizeFollowsTheFontAndTheKindAndNothingElse) {
   EXPECT_EQ(dateTime->ClockSize(), dateTime->Clock()->Width());
 }
 
+TEST_F(cxCalendarTest, TabMovesThroughTheDateTimeKindsControlsAndStaysInTheDateKind) {
+  TcxCustomCalendar* calendar = NewCalendar(ckDateTime);
+  calendar->SetCalendarButtons(TDateButtons{btnClear, btnNow, btnToday});
+  calendar->SetFocus();
+  Application->ProcessMessages();
+  Key(VK_TAB);
+  EXPECT_FALSE(calendar->Focused());
+  // The time editor first, then Today, Now, Clear and OK.
+  EXPECT_TRUE(calendar->TimeEdit()->ContainsControl(Screen->ActiveControl()));
+  for (TcxButton* button :
+       {calendar->TodayButton(), calendar->NowButton(), calendar->ClearButton(), calendar->OKButton()}) {
+    Key(VK_TAB);
+    EXPECT_TRUE(button->Focused()) << button->Tag();
+  }
+
+  calendar->SetKind(ckDate);
+  for (TcxButton* button : {calendar->TodayButton(), calendar->ClearButton()}) EXPECT_FALSE(button->TabStop());
+  calendar->SetFocus();
+  Application->ProcessMessages();
+  const TDateTime selected = calendar->SelectDate();
+  Key(VK_TAB);
+  EXPECT_TRUE(calendar->Focused());
+  EXPECT_EQ(selected, calendar->SelectDate());
+}
+
 struct TCalendarKeyCase {
   const char* Name;
   uint8_t Modifier;

@@ -200,6 +200,21 @@ TEST(RegisteredClasses, RegisteringCanAlsoMakeTheClassCreatableByName) {
   UnRegisterClass(TRegA::StaticClass());
 }
 
+TEST(StringList, SortsByOnCompareWhenAssignedElseByText) {
+  TcxStringList list;
+  for (const char16_t* s : {u"ccc", u"a", u"Bb"}) list.Add(s);
+  list.OnCompare = [](TcxStringList* AList, Integer AIndex1, Integer AIndex2) {
+    return Integer(AList->Strings(AIndex2).size()) - Integer(AList->Strings(AIndex1).size());
+  };
+  list.Sort();  // longest first
+  EXPECT_EQ(list.Strings(0), u"ccc");
+  EXPECT_EQ(list.Strings(2), u"a");
+  list.OnCompare = TcxStringListCompareEvent();
+  list.Sort();
+  EXPECT_EQ(list.Strings(0), u"a");
+  EXPECT_EQ(list.Strings(1), u"Bb");
+}
+
 class Receiver {
  public:
   void Handle(TObject*, const void* args) { Log.push_back(*static_cast<const int*>(args)); }
