@@ -1714,8 +1714,9 @@ void TcxCustomDataControllerInfo::SaveExpanding(TcxDataExpandingInfoStates AStat
     TcxDataGroupInfo* g = FDataGroups->Items(i);
     if (i <= hiddenEnd) continue;
     TcxDataExpandingInfoStates state;
-    if (g->Expanded && AStates.Contains(eisExpanded) && (FSelection->Count() > 0 || !alwaysExpanded))
-      state += eisExpanded;
+    // Kept also when only the selection is saved: the restore rebuilds each
+    // selected group's path of values from the expanded groups above it.
+    if (g->Expanded && (FSelection->Count() > 0 || !alwaysExpanded)) state += eisExpanded;
     if (AStates.Contains(eisSelected) && FSelection->FindByGroupIndex(i) != -1) state += eisSelected;
     if (!g->Expanded && g->Level < FDataGroups->LevelCount() - 1) hiddenEnd = g->EndRecordListIndex;
     if (state.Empty()) continue;
