@@ -1567,6 +1567,8 @@ Integer TcxCustomDataControllerInfo::FindFocusedRecordRow(Boolean AKeepCollapsed
     L = L - 1;
   }
   if (L < 0 && s == g) return group->RowIndex;
+  // A focus that names a record but no level (taken from the controller) goes
+  // to the outermost group holding the record rather than to no row at all.
   if (L < 0) L = 0;
   for (Integer k = g; k >= 0; --k)
     if (FDataGroups->Items(k)->Level == L) return FDataGroups->Items(k)->RowIndex;
@@ -1657,6 +1659,8 @@ void TcxCustomDataControllerInfo::CorrectSelection() {
   if (FDataController->InDeleteSelection() && !FDataController->FInLoadStorage) return;
   if (FDataController->CanSaveKeys() && !FDataController->IsSmartRefresh() && !FDataController->IsProviderMode())
     return;
+  // Group items carry a group index, not a record: the record count says
+  // nothing about them, and the next rebuild finds their groups again.
   Boolean changed = false;
   for (Integer i = FSelection->Count() - 1; i >= 0; --i)
     if (FSelection->Items(i).Level != -1 && FSelection->Items(i).RecordIndex >= n) {
