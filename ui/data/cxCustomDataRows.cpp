@@ -1500,6 +1500,7 @@ void TcxCustomDataControllerInfo::ChangeFocusedRow(Integer ARowIndex, Boolean AF
   ARowIndex = std::clamp(ARowIndex, -1, GetRowCount() - 1);
   if (ARowIndex == FFocusingInfo->RowIndex()) return;
   FFocusingFlag = true;
+  auto clearFlag = ScopeExit([&] { FFocusingFlag = false; });
   if (!FChanges.Contains(dcicFocusedRow)) FPrevFocusingInfo->Assign(FFocusingInfo.get());
   Boolean allowed = false;
   auto finish = [&] {
@@ -1515,10 +1516,25 @@ void TcxCustomDataControllerInfo::ChangeFocusedRow(Integer ARowIndex, Boolean AF
       }
     }
   };
+  auto focusMoved = [&] {
+    if (FFocusingInfo->IsEqual(FPrevFocusingInfo.get())) return;
+    FChanges += {dcicFocusedRow, dcicFocusedRecord};
+    if (FDataController->IsFocusedSelectedMode() && FDataController->Summary()->Options().Contains(soSelectedRecords))
+      FChanges += dcicSummary;
+    FDataController->ResetNewItemRowFocused();
+    FDataController->AfterFocusedRecordChanged();
+    FDataController->SyncSelected(true);
+  };
   {
+    // A veto that raised may still have moved the focus (a bound source
+    // whose cursor went elsewhere first): the view hears of it all the same.
+    // The caller hears of the first failure, not of one raised on the way out.
     auto undo = ScopeFail([&] {
-      finish();
-      FFocusingFlag = false;
+      try {
+        finish();
+        focusMoved();
+      } catch (...) {
+      }
     });
     allowed = AForced || IsFocusedRowChangeAllowed(ARowIndex);
     if (allowed) {
@@ -1527,15 +1543,7 @@ void TcxCustomDataControllerInfo::ChangeFocusedRow(Integer ARowIndex, Boolean AF
     }
   }
   finish();
-  if (!FFocusingInfo->IsEqual(FPrevFocusingInfo.get())) {
-    FChanges += {dcicFocusedRow, dcicFocusedRecord};
-    if (FDataController->IsFocusedSelectedMode() && FDataController->Summary()->Options().Contains(soSelectedRecords))
-      FChanges += dcicSummary;
-    FDataController->ResetNewItemRowFocused();
-    FDataController->AfterFocusedRecordChanged();
-    FDataController->SyncSelected(true);
-  }
-  FFocusingFlag = false;
+  focusMoved();
 }
 
 void TcxCustomDataControllerInfo::ResetAndFocusRow(Integer ARowIndex) {

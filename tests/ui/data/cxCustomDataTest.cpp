@@ -1445,3 +1445,37 @@ TEST(DataControllerFocus, ASelectedInnerGroupStaysSelectedWhenOnlyTheSelectionIs
     EXPECT_EQ(sel->Items(0).RowIndex, t.SelectedRow) << t.Name;
   }
 }
+
+namespace {
+// A bound source whose cursor moves while the controller asks whether it may
+// leave the record, and which then refuses.
+struct TMovingSourceController : TController {
+  Integer SourceRecord = 0;
+  Integer MoveTo = -1;
+  Integer GetSyncFocusedRecordIndex() override { return SourceRecord; }
+  Boolean DoCanFocusRecord(Integer ARecordIndex) override {
+    if (MoveTo == -1) {
+      SourceRecord = ARecordIndex;
+      return true;
+    }
+    SourceRecord = MoveTo;
+    throw Exception(u"refused");
+  }
+};
+}  // namespace
+
+// A refusal that raised after the source moved still leaves the focus on the
+// source's record and tells the view that the focus moved.
+TEST(DataControllerFocus, AFocusChangeThatRaisesStillReportsWhereTheFocusWent) {
+  TMovingSourceController c;
+  SetUpItems(c, {IntValueType()});
+  AddRows(c, {{Variant(0)}, {Variant(1)}, {Variant(2)}});
+  c.SetFocusedRowIndex(0);
+  TNoticeRecorder rec;
+  rec.Attach(c);
+  c.MoveTo = 1;
+  EXPECT_EQ(MessageOf<Exception>([&] { c.SetFocusedRowIndex(2); }), "refused");
+  EXPECT_EQ(c.FocusedRowIndex(), 1);
+  EXPECT_EQ(rec.Only("row"), std::vector<std::string>{"row 0->1"});
+  EXPECT_EQ(rec.Only("record"), std::vector<std::string>{"record 0->1"});
+}
