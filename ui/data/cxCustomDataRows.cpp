@@ -1500,6 +1500,7 @@ void TcxCustomDataControllerInfo::ChangeFocusedRow(Integer ARowIndex, Boolean AF
   ARowIndex = std::clamp(ARowIndex, -1, GetRowCount() - 1);
   if (ARowIndex == FFocusingInfo->RowIndex()) return;
   FFocusingFlag = true;
+  auto clearFlag = ScopeExit([&] { FFocusingFlag = false; });
   if (!FChanges.Contains(dcicFocusedRow)) FPrevFocusingInfo->Assign(FFocusingInfo.get());
   Boolean allowed = false;
   auto finish = [&] {
@@ -1515,10 +1516,25 @@ void TcxCustomDataControllerInfo::ChangeFocusedRow(Integer ARowIndex, Boolean AF
       }
     }
   };
+  auto focusMoved = [&] {
+    if (FFocusingInfo->IsEqual(FPrevFocusingInfo.get())) return;
+    FChanges += {dcicFocusedRow, dcicFocusedRecord};
+    if (FDataController->IsFocusedSelectedMode() && FDataController->Summary()->Options().Contains(soSelectedRecords))
+      FChanges += dcicSummary;
+    FDataController->ResetNewItemRowFocused();
+    FDataController->AfterFocusedRecordChanged();
+    FDataController->SyncSelected(true);
+  };
   {
+    // A veto that raised may still have moved the focus (a bound source
+    // whose cursor went elsewhere first): the view hears of it all the same.
+    // The caller hears of the first failure, not of one raised on the way out.
     auto undo = ScopeFail([&] {
-      finish();
-      FFocusingFlag = false;
+      try {
+        finish();
+        focusMoved();
+      } catch (...) {
+      }
     });
     allowed = AForced || IsFocusedRowChangeAllowed(ARowIndex);
     if (allowed) {
@@ -1527,15 +1543,7 @@ void TcxCustomDataControllerInfo::ChangeFocusedRow(Integer ARowIndex, Boolean AF
     }
   }
   finish();
-  if (!FFocusingInfo->IsEqual(FPrevFocusingInfo.get())) {
-    FChanges += {dcicFocusedRow, dcicFocusedRecord};
-    if (FDataController->IsFocusedSelectedMode() && FDataController->Summary()->Options().Contains(soSelectedRecords))
-      FChanges += dcicSummary;
-    FDataController->ResetNewItemRowFocused();
-    FDataController->AfterFocusedRecordChanged();
-    FDataController->SyncSelected(true);
-  }
-  FFocusingFlag = false;
+  focusMoved();
 }
 
 void TcxCustomDataControllerInfo::ResetAndFocusRow(Integer ARowIndex) {
@@ -1567,6 +1575,8 @@ Integer TcxCustomDataControllerInfo::FindFocusedRecordRow(Boolean AKeepCollapsed
     L = L - 1;
   }
   if (L < 0 && s == g) return group->RowIndex;
+  // A focus that names a record but no level (taken from the controller) goes
+  // to the outermost group holding the record rather than to no row at all.
   if (L < 0) L = 0;
   for (Integer k = g; k >= 0; --k)
     if (FDataGroups->Items(k)->Level == L) return FDataGroups->Items(k)->RowIndex;
@@ -1657,6 +1667,8 @@ void TcxCustomDataControllerInfo::CorrectSelection() {
   if (FDataController->InDeleteSelection() && !FDataController->FInLoadStorage) return;
   if (FDataController->CanSaveKeys() && !FDataController->IsSmartRefresh() && !FDataController->IsProviderMode())
     return;
+  // Group items carry a group index, not a record: the record count says
+  // nothing about them, and the next rebuild finds their groups again.
   Boolean changed = false;
   for (Integer i = FSelection->Count() - 1; i >= 0; --i)
     if (FSelection->Items(i).Level != -1 && FSelection->Items(i).RecordIndex >= n) {
@@ -1714,8 +1726,9 @@ void TcxCustomDataControllerInfo::SaveExpanding(TcxDataExpandingInfoStates AStat
     TcxDataGroupInfo* g = FDataGroups->Items(i);
     if (i <= hiddenEnd) continue;
     TcxDataExpandingInfoStates state;
-    if (g->Expanded && AStates.Contains(eisExpanded) && (FSelection->Count() > 0 || !alwaysExpanded))
-      state += eisExpanded;
+    // Kept also when only the selection is saved: the restore rebuilds each
+    // selected group's path of values from the expanded groups above it.
+    if (g->Expanded && (FSelection->Count() > 0 || !alwaysExpanded)) state += eisExpanded;
     if (AStates.Contains(eisSelected) && FSelection->FindByGroupIndex(i) != -1) state += eisSelected;
     if (!g->Expanded && g->Level < FDataGroups->LevelCount() - 1) hiddenEnd = g->EndRecordListIndex;
     if (state.Empty()) continue;

@@ -502,3 +502,37 @@ TEST(zqCommon, GripCornerAndHitTest) {
   const Integer size = GetSystemMetrics(SM_CYSIZE), scroll = GetSystemMetrics(SM_CYHSCROLL);
   EXPECT_EQ(zqCommon::GetDropDownGripPanelHeight(), scroll + 2 < size ? size + 1 : scroll + 3);
 }
+
+// Escape while the popup holds the mouse (a drag inside it) only lets the mouse
+// go; the next one is the form's. Keys the popup has no use for reach the
+// owner form's shortcuts.
+TEST_F(cxContainerPopupTest, EscapeFirstReleasesTheCaptureAndShortcutsReachTheOwnerForm) {
+  TTestPopup* p = NewPopup(true, false);
+  std::vector<WORD> popupKeys;
+  p->SetOnKeyDown([&](TObject*, WORD& Key, TShiftState) { popupKeys.push_back(Key); });
+  std::vector<WPARAM> ownerShortcuts;
+  Owner->SetOnShortCut([&](TMessage& Message, bool& Handled) {
+    ownerShortcuts.push_back(Message.WParam);
+    Handled = Message.WParam == VK_F9;
+  });
+  p->Popup(nullptr);
+  Pump();
+  ASSERT_TRUE(p->IsVisible());
+  SetCapture(p->Handle());
+  ASSERT_TRUE(p->HasCapture());
+
+  Drv->PressKey(VK_ESCAPE);
+  Pump();
+  EXPECT_FALSE(p->HasCapture());
+  EXPECT_TRUE(p->IsVisible());
+  EXPECT_TRUE(popupKeys.empty());
+
+  Drv->PressKey(VK_ESCAPE);
+  Pump();
+  EXPECT_EQ(popupKeys, std::vector<WORD>{VK_ESCAPE});
+
+  Drv->PressKey(VK_F9);
+  Pump();
+  EXPECT_NE(std::find(ownerShortcuts.begin(), ownerShortcuts.end(), WPARAM(VK_F9)), ownerShortcuts.end());
+  EXPECT_EQ(std::count(popupKeys.begin(), popupKeys.end(), WORD(VK_F9)), 0);  // taken as a shortcut
+}

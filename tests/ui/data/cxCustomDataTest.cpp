@@ -1400,3 +1400,82 @@ TEST(DataControllerProvider, ACancelledSmartInsertLeavesTheOtherRecordsOnce) {
   EXPECT_EQ(IdsText(c), "1 2 3");
   c.SetCustomDataSource(nullptr);
 }
+
+// Only the selection is saved here (a sort, or a reload without saved
+// expansion); the selected inner group is found again through the values of
+// the expanded groups above it.
+TEST(DataControllerFocus, ASelectedInnerGroupStaysSelectedWhenOnlyTheSelectionIsSaved) {
+  struct TCase {
+    const char* Name;
+    bool SaveExpanding, Sort;
+    Integer SelectedRow;  // where group (2, 5) shows afterwards
+  } cases[] = {
+      {"sort, expansion saved", true, true, 6},
+      {"sort, expansion not saved", false, true, 6},
+      {"reload, expansion not saved: under its collapsed parent", false, false, 1},
+  };
+  for (const TCase& t : cases) {
+    TController c;
+    SetUpItems(c, {IntValueType(), IntValueType(), IntValueType()});
+    AddRows(c, {{Variant(1), Variant(5), Variant(0)},
+                {Variant(1), Variant(6), Variant(1)},
+                {Variant(2), Variant(5), Variant(2)},
+                {Variant(2), Variant(6), Variant(3)}});
+    if (!t.SaveExpanding) c.SetOptions(c.Options() - dcoSaveExpanding);
+    c.BeginUpdate();
+    c.Groups()->ChangeGrouping(0, 0);
+    c.Groups()->ChangeGrouping(1, 1);
+    c.EndUpdate();
+    c.Groups()->FullExpand();
+    ASSERT_EQ(RowsText(c), "g0+:0 g1+:0 0 g1+:1 1 g0+:2 g1+:2 2 g1+:3 3");
+    c.SetMultiSelect(true);
+    c.ChangeRowSelection(6, true);  // the inner group (2, 5), not its parent
+    if (t.Sort)
+      c.ChangeSorting(2, soDescending);
+    else
+      c.Refresh();
+    TcxDataSelection* sel = c.DataControllerInfo()->Selection();
+    ASSERT_EQ(sel->Count(), 1) << t.Name;
+    EXPECT_EQ(sel->Items(0).Level, -1) << t.Name;
+    const Integer group = sel->Items(0).RecordIndex;
+    TcxDataGroups* tree = c.DataControllerInfo()->DataGroups();
+    ASSERT_EQ(tree->Items(group)->Level, 1) << t.Name;
+    EXPECT_EQ(c.Groups()->GetGroupValue(group), Variant(5)) << t.Name;
+    EXPECT_EQ(c.Groups()->GetGroupValue(tree->GetParentIndex(group)), Variant(2)) << t.Name;
+    EXPECT_EQ(sel->Items(0).RowIndex, t.SelectedRow) << t.Name;
+  }
+}
+
+namespace {
+// A bound source whose cursor moves while the controller asks whether it may
+// leave the record, and which then refuses.
+struct TMovingSourceController : TController {
+  Integer SourceRecord = 0;
+  Integer MoveTo = -1;
+  Integer GetSyncFocusedRecordIndex() override { return SourceRecord; }
+  Boolean DoCanFocusRecord(Integer ARecordIndex) override {
+    if (MoveTo == -1) {
+      SourceRecord = ARecordIndex;
+      return true;
+    }
+    SourceRecord = MoveTo;
+    throw Exception(u"refused");
+  }
+};
+}  // namespace
+
+// A refusal that raised after the source moved still leaves the focus on the
+// source's record and tells the view that the focus moved.
+TEST(DataControllerFocus, AFocusChangeThatRaisesStillReportsWhereTheFocusWent) {
+  TMovingSourceController c;
+  SetUpItems(c, {IntValueType()});
+  AddRows(c, {{Variant(0)}, {Variant(1)}, {Variant(2)}});
+  c.SetFocusedRowIndex(0);
+  TNoticeRecorder rec;
+  rec.Attach(c);
+  c.MoveTo = 1;
+  EXPECT_EQ(MessageOf<Exception>([&] { c.SetFocusedRowIndex(2); }), "refused");
+  EXPECT_EQ(c.FocusedRowIndex(), 1);
+  EXPECT_EQ(rec.Only("row"), std::vector<std::string>{"row 0->1"});
+  EXPECT_EQ(rec.Only("record"), std::vector<std::string>{"record 0->1"});
+}
