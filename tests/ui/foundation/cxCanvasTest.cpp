@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "framework/ImgList.h"
 #include "platform/WinGdi.h"
 #include "tests/ui/foundation/cxCanvasFixture.h"
 #include "ui/foundation/cxGraphics.h"
@@ -290,6 +291,57 @@ TEST(cxCanvasStacks, ParamsAndTheDormantScreenCanvas) {
   screen.Dormant();
   EXPECT_FALSE(screen.Canvas()->HandleAllocated());
   EXPECT_EQ(screen.TextWidth(u"Wg"), width);
+}
+
+// A 3 x 1 glyph: red between two pixels of its transparent colour, magenta.
+std::unique_ptr<TBitmap> MagentaGlyph() {
+  auto glyph = std::make_unique<TBitmap>();
+  glyph->SetPixelFormat(pf24bit);
+  glyph->SetSize(3, 1);
+  glyph->Canvas()->SetPixels(0, 0, clFuchsia);
+  glyph->Canvas()->SetPixels(1, 0, clRed);
+  glyph->Canvas()->SetPixels(2, 0, clFuchsia);
+  glyph->SetTransparentColor(clFuchsia);
+  return glyph;
+}
+
+TEST(cxCanvasBitmaps, GlyphsShowTheBackgroundOrItsColourWhereTransparent) {
+  std::unique_ptr<TBitmap> glyph = MagentaGlyph();
+  TCanvasFixture f(5, 2, RGB(0, 0, 255));
+  f.Cx.Brush()->SetColor(clBlack);
+  f.Cx.DrawGlyph(1, 0, glyph.get());                // no background: the canvas shows through
+  f.Cx.DrawGlyph(1, 1, glyph.get(), true, clLime);  // the transparent colour becomes the background
+  EXPECT_EQ(f.Map(Colors()), Rows({"bbrbb", "bgrgb"}));
+  EXPECT_EQ(f.Cx.Brush()->Style(), bsSolid);
+
+  // Disabled: no red is left, and the transparent pixels keep the canvas or
+  // take the background colour.
+  TCanvasFixture d(5, 2, RGB(0, 0, 255));
+  d.Cx.DrawGlyph(1, 0, glyph.get(), false);
+  d.Cx.DrawGlyph(1, 1, glyph.get(), false, clLime);
+  EXPECT_EQ(d.At(1, 0), RGB(0, 0, 255));
+  EXPECT_EQ(d.At(3, 0), RGB(0, 0, 255));
+  EXPECT_EQ(d.At(1, 1), RGB(0, 255, 0));
+  EXPECT_EQ(d.At(3, 1), RGB(0, 255, 0));
+  for (int y = 0; y < 2; ++y) EXPECT_NE(d.At(2, y), RGB(255, 0, 0)) << y;
+  EXPECT_EQ(d.At(0, 0), RGB(0, 0, 255));
+  EXPECT_EQ(d.At(4, 1), RGB(0, 0, 255));
+}
+
+TEST(cxCanvasBitmaps, ImagesOutsideTheListDrawNothing) {
+  TImageList images(3, 1);
+  std::unique_ptr<TBitmap> glyph = MagentaGlyph();
+  images.AddMasked(glyph.get(), clFuchsia);
+  TCanvasFixture f(5, 1, RGB(0, 0, 255));
+  f.Cx.DrawImage(&images, 1, 0, -1);
+  f.Cx.DrawImage(&images, 1, 0, 1);
+  f.Cx.DrawImage(nullptr, 1, 0, 0);
+  EXPECT_EQ(f.Map(Colors()), Rows({"bbbbb"}));
+  f.Cx.DrawImage(&images, 1, 0, 0);
+  EXPECT_EQ(f.Map(Colors()), Rows({"bbrbb"}));
+  // The DC state saved around the list's drawing is given back.
+  f.Cx.FillRect({0, 0, 1, 1}, clLime);
+  EXPECT_EQ(f.At(0, 0), RGB(0, 255, 0));
 }
 
 TEST(cxCanvasBitmaps, RotateBitmapMovesEveryPixel) {
