@@ -4,6 +4,7 @@
 
 #include "framework/ImgList.h"
 #include "platform/WinGdi.h"
+#include "platform/WinText.h"
 #include "tests/ui/foundation/cxCanvasFixture.h"
 #include "ui/foundation/cxGraphics.h"
 
@@ -270,6 +271,42 @@ TEST(cxCanvasShapes, DesignSelectionNestsFocusRectangles) {
   EXPECT_TRUE(ringDrawn(0));
   EXPECT_TRUE(ringDrawn(1));
   EXPECT_EQ(f.At(4, 4), COLORREF(0xFFFFFF));
+}
+
+TEST(cxCanvasShapes, RegionsFillAndFrameUnlessTheColourIsNone) {
+  TCanvasFixture f(6, 5);
+  TcxRegion region(1, 1, 5, 4);
+  f.Cx.FillRegion(&region, clNone);
+  f.Cx.FrameRegion(&region, clNone);
+  EXPECT_EQ(f.Map(Colors()), Rows({"......", "......", "......", "......", "......"}));
+  f.Cx.DrawRegion(&region, clBlue, clRed);
+  EXPECT_EQ(f.Map(Colors()), Rows({"......", ".rrrr.", ".rbbr.", ".rrrr.", "......"}));
+  TCanvasFixture g(6, 5);
+  g.Cx.DrawRegion(&region, clNone, clBlack, 2, 1);  // content left alone, sides two wide
+  EXPECT_EQ(g.Map(Colors()), Rows({"......", ".####.", ".####.", ".####.", "......"}));
+}
+
+TEST(cxCanvasText, FontHeightAndAngle) {
+  TCanvasFixture f(2, 2);
+  TFont font;
+  font.SetName(u"Tahoma");
+  font.SetHeight(-20);
+  const Integer height = f.Cx.FontHeight(&font);
+  EXPECT_GE(height, 20);
+  EXPECT_EQ(f.Cx.Font()->Height(), -20);
+  TEXTMETRICW tm{};
+  GetTextMetricsW(f.Cx.FontDC(), &tm);
+  EXPECT_EQ(height, tm.tmHeight);
+
+  f.Cx.SetFontAngle(90);
+  LOGFONTW lf{};
+  ASSERT_NE(GetObjectW(f.Cx.Font()->Handle(), sizeof lf, &lf), 0);
+  EXPECT_EQ(lf.lfEscapement, 900);
+  EXPECT_EQ(lf.lfOutPrecision, OUT_TT_ONLY_PRECIS);
+  EXPECT_EQ(lf.lfHeight, -20);
+  f.Cx.SetFontAngle(0);
+  ASSERT_NE(GetObjectW(f.Cx.Font()->Handle(), sizeof lf, &lf), 0);
+  EXPECT_EQ(lf.lfEscapement, 0);
 }
 
 TEST(cxCanvasStacks, ParamsAndTheDormantScreenCanvas) {
