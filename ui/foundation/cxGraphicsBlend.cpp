@@ -105,7 +105,8 @@ void BlitRect(HDC ADestDC, HDC ASrcDC, const TRect& ADestRect, DWORD ARop, const
 
 void DrawBitmapToDC(HDC ADestDC, TBitmap* ASrcBitmap, const TRect& ADestRect, DWORD ARop, const TPoint& ASrcPoint) {
   if (!ASrcBitmap || ASrcBitmap->Empty()) return;
-  // Palettes do nothing at 32 bits per pixel, so only the 9x rule is left.
+  // Framework bitmaps carry no palette (TBitmap::Palette is always nil), so
+  // there is none to realise on a DC of 8 bits or fewer: only the 9x rule is left.
   if (zqCore::IsWin9X && GetDeviceCaps(ADestDC, BITSPIXEL) == 32 && ASrcBitmap->PixelFormat() != pf32bit) {
     TcxBitmap32 work(ADestRect.Width(), ADestRect.Height(), true);
     BitBlt(work.Canvas()->Handle(), 0, 0, work.Width(), work.Height(), ASrcBitmap->Canvas()->Handle(), ASrcPoint.X,

@@ -94,7 +94,9 @@ TBrush* TcxBrushCache::Add(TColor AColor) {
 void TcxBrushCache::SetBrushColor(TBrush*& ABrush, TColor AColor) {
   ReleaseBrush(ABrush);
   ABrush = Add(AColor);
-  if (ABrush) ABrush->SetColor(AColor);
+  // A system brush already paints its colour and follows the colour scheme;
+  // recolouring it would swap the process-wide brush for a fixed one.
+  if (ABrush && (Cardinal(AColor) >> 24) == 0) ABrush->SetColor(AColor);
 }
 
 void TcxBrushCache::ReleaseBrush(TBrush*& ABrush) {

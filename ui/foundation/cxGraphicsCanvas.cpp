@@ -425,11 +425,15 @@ void TcxCanvas::DrawGlyph(Integer X, Integer Y, TBitmap* AGlyph, bool AEnabled, 
   const Integer w = AGlyph->Width(), h = AGlyph->Height();
   if (AEnabled) {
     const TBrushStyle style = Brush()->Style();
-    if (ABackgroundColor == clNone)
-      Brush()->SetStyle(bsClear);
-    else
+    if (ABackgroundColor == clNone) {
+      // A brush copy with a clear brush would leave the transparent colour
+      // itself on the canvas: those pixels are skipped instead.
+      ::TransparentBlt(Handle(), X, Y, w, h, AGlyph->Canvas()->Handle(), 0, 0, w, h,
+                       ColorToRGB(AGlyph->TransparentColor()));
+    } else {
       Brush()->SetColor(ABackgroundColor);
-    FCanvas->BrushCopy(Bounds(X, Y, w, h), AGlyph, Rect(0, 0, w, h), AGlyph->TransparentColor());
+      FCanvas->BrushCopy(Bounds(X, Y, w, h), AGlyph, Rect(0, 0, w, h), AGlyph->TransparentColor());
+    }
     Brush()->SetStyle(style);
     return;
   }

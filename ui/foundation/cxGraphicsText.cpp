@@ -108,8 +108,15 @@ void TcxCanvas::DrawTexT(const String& Text, TRect R, Cardinal Flags, bool Enabl
       DrawTextRotated(this, Text, ARect, ARotationAngle, clDefault, format);
     else if (Flags & tfDontClip)
       FCanvas->TextOut(ARect.Left, ARect.Top, Text);
-    else
+    else if (Brush()->Style() == bsClear)
       FCanvas->TextRect(ARect, ARect.Left, ARect.Top, Text);
+    else {
+      // An opaque clip rectangle is filled whole: kept to the text's cells,
+      // cut text is backed as text that fits is, not the rest of R too.
+      TRect clip;
+      cxGeometry::IntersectRects(clip, ARect, Bounds(ARect.Left, ARect.Top, extent.cx, extent.cy));
+      FCanvas->TextRect(clip, ARect.Left, ARect.Top, Text);
+    }
   };
   const TBrushStyle brushStyle = Brush()->Style();
   const TColor fontColor = Font()->Color();

@@ -427,6 +427,20 @@ TEST(cxBrushCache, SharingReleasingAndUpdates) {
   EXPECT_EQ(cache.Count(), 4);
   cache.ReleaseBrush(face);
   EXPECT_EQ(face, GetSystemBrush(COLOR_BTNFACE));  // not the cache's: left as it is
+  {
+    // The system brush still follows the colour scheme.
+    const int index = COLOR_BTNFACE;
+    const COLORREF before = GetSysColor(index), changed = RGB(1, 2, 3);
+    TcxBitmap32 swatch(1, 1, true);
+    const TRect r{0, 0, 1, 1};
+    ::FillRect(swatch.Canvas()->Handle(), &r, face->Handle());  // painted once before the change
+    SetSysColors(1, &index, &changed);
+    ::FillRect(swatch.Canvas()->Handle(), &r, face->Handle());
+    SetSysColors(1, &index, &before);
+    TRGBColors px;
+    swatch.GetBitmapColors(px);
+    EXPECT_EQ(px[0] & 0xFFFFFF, 0x010203u);
+  }
 
   // Inside an update the last release keeps the brush for reuse.
   cache.BeginUpdate();

@@ -2,7 +2,9 @@
 
 #include <memory>
 
+#include "framework/ImgList.h"
 #include "platform/WinGdi.h"
+#include "platform/WinText.h"
 #include "tests/ui/foundation/cxCanvasFixture.h"
 #include "ui/foundation/cxGraphics.h"
 
@@ -271,6 +273,42 @@ TEST(cxCanvasShapes, DesignSelectionNestsFocusRectangles) {
   EXPECT_EQ(f.At(4, 4), COLORREF(0xFFFFFF));
 }
 
+TEST(cxCanvasShapes, RegionsFillAndFrameUnlessTheColourIsNone) {
+  TCanvasFixture f(6, 5);
+  TcxRegion region(1, 1, 5, 4);
+  f.Cx.FillRegion(&region, clNone);
+  f.Cx.FrameRegion(&region, clNone);
+  EXPECT_EQ(f.Map(Colors()), Rows({"......", "......", "......", "......", "......"}));
+  f.Cx.DrawRegion(&region, clBlue, clRed);
+  EXPECT_EQ(f.Map(Colors()), Rows({"......", ".rrrr.", ".rbbr.", ".rrrr.", "......"}));
+  TCanvasFixture g(6, 5);
+  g.Cx.DrawRegion(&region, clNone, clBlack, 2, 1);  // content left alone, sides two wide
+  EXPECT_EQ(g.Map(Colors()), Rows({"......", ".####.", ".####.", ".####.", "......"}));
+}
+
+TEST(cxCanvasText, FontHeightAndAngle) {
+  TCanvasFixture f(2, 2);
+  TFont font;
+  font.SetName(u"Tahoma");
+  font.SetHeight(-20);
+  const Integer height = f.Cx.FontHeight(&font);
+  EXPECT_GE(height, 20);
+  EXPECT_EQ(f.Cx.Font()->Height(), -20);
+  TEXTMETRICW tm{};
+  GetTextMetricsW(f.Cx.FontDC(), &tm);
+  EXPECT_EQ(height, tm.tmHeight);
+
+  f.Cx.SetFontAngle(90);
+  LOGFONTW lf{};
+  ASSERT_NE(GetObjectW(f.Cx.Font()->Handle(), sizeof lf, &lf), 0);
+  EXPECT_EQ(lf.lfEscapement, 900);
+  EXPECT_EQ(lf.lfOutPrecision, OUT_TT_ONLY_PRECIS);
+  EXPECT_EQ(lf.lfHeight, -20);
+  f.Cx.SetFontAngle(0);
+  ASSERT_NE(GetObjectW(f.Cx.Font()->Handle(), sizeof lf, &lf), 0);
+  EXPECT_EQ(lf.lfEscapement, 0);
+}
+
 TEST(cxCanvasStacks, ParamsAndTheDormantScreenCanvas) {
   TCanvasFixture f(2, 2);
   TFont font;
@@ -290,6 +328,57 @@ TEST(cxCanvasStacks, ParamsAndTheDormantScreenCanvas) {
   screen.Dormant();
   EXPECT_FALSE(screen.Canvas()->HandleAllocated());
   EXPECT_EQ(screen.TextWidth(u"Wg"), width);
+}
+
+// A 3 x 1 glyph: red between two pixels of its transparent colour, magenta.
+std::unique_ptr<TBitmap> MagentaGlyph() {
+  auto glyph = std::make_unique<TBitmap>();
+  glyph->SetPixelFormat(pf24bit);
+  glyph->SetSize(3, 1);
+  glyph->Canvas()->SetPixels(0, 0, clFuchsia);
+  glyph->Canvas()->SetPixels(1, 0, clRed);
+  glyph->Canvas()->SetPixels(2, 0, clFuchsia);
+  glyph->SetTransparentColor(clFuchsia);
+  return glyph;
+}
+
+TEST(cxCanvasBitmaps, GlyphsShowTheBackgroundOrItsColourWhereTransparent) {
+  std::unique_ptr<TBitmap> glyph = MagentaGlyph();
+  TCanvasFixture f(5, 2, RGB(0, 0, 255));
+  f.Cx.Brush()->SetColor(clBlack);
+  f.Cx.DrawGlyph(1, 0, glyph.get());                // no background: the canvas shows through
+  f.Cx.DrawGlyph(1, 1, glyph.get(), true, clLime);  // the transparent colour becomes the background
+  EXPECT_EQ(f.Map(Colors()), Rows({"bbrbb", "bgrgb"}));
+  EXPECT_EQ(f.Cx.Brush()->Style(), bsSolid);
+
+  // Disabled: no red is left, and the transparent pixels keep the canvas or
+  // take the background colour.
+  TCanvasFixture d(5, 2, RGB(0, 0, 255));
+  d.Cx.DrawGlyph(1, 0, glyph.get(), false);
+  d.Cx.DrawGlyph(1, 1, glyph.get(), false, clLime);
+  EXPECT_EQ(d.At(1, 0), RGB(0, 0, 255));
+  EXPECT_EQ(d.At(3, 0), RGB(0, 0, 255));
+  EXPECT_EQ(d.At(1, 1), RGB(0, 255, 0));
+  EXPECT_EQ(d.At(3, 1), RGB(0, 255, 0));
+  for (int y = 0; y < 2; ++y) EXPECT_NE(d.At(2, y), RGB(255, 0, 0)) << y;
+  EXPECT_EQ(d.At(0, 0), RGB(0, 0, 255));
+  EXPECT_EQ(d.At(4, 1), RGB(0, 0, 255));
+}
+
+TEST(cxCanvasBitmaps, ImagesOutsideTheListDrawNothing) {
+  TImageList images(3, 1);
+  std::unique_ptr<TBitmap> glyph = MagentaGlyph();
+  images.AddMasked(glyph.get(), clFuchsia);
+  TCanvasFixture f(5, 1, RGB(0, 0, 255));
+  f.Cx.DrawImage(&images, 1, 0, -1);
+  f.Cx.DrawImage(&images, 1, 0, 1);
+  f.Cx.DrawImage(nullptr, 1, 0, 0);
+  EXPECT_EQ(f.Map(Colors()), Rows({"bbbbb"}));
+  f.Cx.DrawImage(&images, 1, 0, 0);
+  EXPECT_EQ(f.Map(Colors()), Rows({"bbrbb"}));
+  // The DC state saved around the list's drawing is given back.
+  f.Cx.FillRect({0, 0, 1, 1}, clLime);
+  EXPECT_EQ(f.At(0, 0), RGB(0, 255, 0));
 }
 
 TEST(cxCanvasBitmaps, RotateBitmapMovesEveryPixel) {

@@ -71,6 +71,24 @@ TEST(cxCanvasText, FastSingleLinePathDrawsAsDrawTextDoes) {
   }
 }
 
+TEST(cxCanvasText, SolidBrushBacksOnlyTheTextCellsWhetherClippedOrNot) {
+  // On a solid brush the text's cells take the brush colour; the rest of R
+  // keeps what was there, also when the text is cut at R's right side.
+  const COLORREF ground = RGB(0, 0, 255);
+  for (const TRect r : {TRect{2, 2, 78, 28}, TRect{2, 2, 20, 28}}) {
+    TCanvasFixture f(80, 30, ground);
+    UseFont(f.Cx);
+    f.Cx.Brush()->SetColor(clRed);
+    const TSize extent = f.Cx.TextExtent(u"Hello, gy");
+    ASSERT_LT(extent.cy, 20);
+    f.Cx.DrawTexT(u"Hello, gy", r, cxGraphics::tfSingleLine | tfAlignLeft | tfAlignTop);
+    EXPECT_EQ(f.At(r.Left, r.Top + extent.cy + 2), ground) << r.Right;
+    EXPECT_EQ(f.At(r.Right - 1, r.Bottom - 1), ground) << r.Right;
+    EXPECT_EQ(f.At(r.Right, r.Top), ground) << r.Right;  // nothing past R
+    EXPECT_FALSE(PixelsOf(f, RGB(255, 0, 0)).empty()) << r.Right;
+  }
+}
+
 TEST(cxCanvasText, DisabledTextIsHighlightOneDownRightThenShadowInPlace) {
   const COLORREF highlight = ColorToRGB(clBtnHighlight), shadow = ColorToRGB(clBtnShadow);
   ASSERT_NE(highlight, shadow);
