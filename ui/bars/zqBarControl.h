@@ -338,6 +338,8 @@ class TCustomzqBarControl : public TCustomControl,
   virtual void BeforeCalcItemPositions() {}
   virtual void AfterCalcItemPositions() {}
   TRect ItemsRect() const { return FItemsRect; }
+  // The part of the items area rows are laid out in (scroll bands taken off).
+  TRect VisibleItemsRect() const { return FVisibleItemsRect; }
 
   // The window's opacity for where the bar is; a plain bar is opaque.
   virtual void UpdateWindowTransparency() {}

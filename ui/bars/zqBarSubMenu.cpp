@@ -112,6 +112,13 @@ void TzqBarSubMenuControlViewInfo::Calculate() {
     TzqBarItemLink* link = links->VisibleItems(i);
     TzqBarItemControl* control = link ? link->Control() : nullptr;
     if (!control || SubMenuIsEmptyRect(link->ItemRect())) continue;
+    // A lone row taller than the room ends where the room does: the bottom
+    // band and the expand mark below it are no part of the row.
+    if (TRect r = link->ItemRect(); r.Bottom > menu->VisibleItemsRect().Bottom) {
+      r.Bottom = menu->VisibleItemsRect().Bottom;
+      if (SubMenuIsEmptyRect(r)) continue;
+      link->SetItemRect(r);
+    }
     AppendItemControlViewInfo(control);
     if (link->BeginGroup() && i > menu->TopIndex() && i != afterBand && painter)
       AppendSeparatorInfo(painter->SubMenuControlBeginGroupRect(menu, control, link->ItemRect()), skHorizontal,

@@ -752,6 +752,28 @@ TEST_F(SubMenus, AScrolledMenuPaintsTheRowsItsBandsCover) {
   menu->Hide();
 }
 
+// A row taller than the room left is cut at the bottom band: the band is
+// not a part of it, for the mouse or the paint.
+TEST_F(SubMenus, ARowTallerThanTheRoomEndsWhereTheBottomBandBegins) {
+  struct TTallSeparateBandsPainter : TzqBarPainter {
+    bool SubMenuControlHasSeparateScrollBands() override { return true; }
+    Integer SubMenuControlNormalItemHeight() override { return 400; }
+  };
+  TzqBarSubMenuControlItemLinks links(Manager);
+  TTallSeparateBandsPainter painter;
+  TzqBarSubMenuControl* menu = ScrollingMenu(links, painter);
+  ASSERT_EQ(0, menu->FirstShownIndex());
+  ASSERT_EQ(0, menu->LastShownIndex());
+  ASSERT_TRUE(menu->CanScrollDown());
+  const TRect band = painter.SubMenuControlGetScrollBandRect(menu, true);
+  const TRect row = links.VisibleItems(0)->ItemRect();
+  EXPECT_GT(row.Bottom, row.Top);
+  EXPECT_LE(row.Bottom, band.Top);
+  EXPECT_EQ(nullptr, menu->ItemAtPos(TPoint{band.Left + 20, (band.Top + band.Bottom) / 2}));
+  EXPECT_EQ(links.VisibleItems(0)->Control(), menu->ItemAtPos(TPoint{row.Left + 20, row.Bottom - 1}));
+  menu->Hide();
+}
+
 // The bottom band lies over the last row laid out: that row's recent group line shows, not the list's last one's.
 TEST_F(SubMenus, TheBottomBandsRecentLineStandsOnTheRowItCovers) {
   TzqBarSubMenuControlItemLinks links(Manager);
