@@ -251,6 +251,19 @@ TEST_F(cxContainerTest, CreationColourAndFontWrittenInCode) {
   EXPECT_EQ(parented->Style()->Color(), clBtnFace);
 }
 
+// Whoever asks a container for its look (a hint drawn in the control's look)
+// gets the one its border is drawn with, even when code set the control's own.
+TEST_F(cxContainerTest, ItsLookAndFeelForOthersIsTheNormalStyles) {
+  TTestContainer* c = NewContainer(10, 10, 100, 24);
+  c->Style()->LookAndFeel()->SetNativeStyle(false);
+  c->Style()->LookAndFeel()->SetKind(lfOffice11);
+  c->LookAndFeel()->SetKind(lfFlat);
+  IcxLookAndFeelContainer* asked = c;
+  ASSERT_EQ(c->Style()->BorderStyle(), cbsOffice11);
+  EXPECT_EQ(asked->GetLookAndFeel(), c->Style()->LookAndFeel());
+  EXPECT_EQ(asked->GetLookAndFeel()->Kind(), lfOffice11);
+}
+
 TEST_F(cxContainerTest, EditInsideTakesKeysFocusAndTabMovesOn) {
   Form->Show();
   TTestContainer* c = NewContainer(10, 10, 150, 24);
