@@ -527,8 +527,8 @@ int GetSystemMetrics(int index);
 
 constexpr UINT SPI_GETWORKAREA = 0x30, SPI_GETWHEELSCROLLLINES = 0x68, SPI_SETWHEELSCROLLLINES = 0x69,
                SPI_GETMENUANIMATION = 0x1002, SPI_GETTOOLTIPANIMATION = 0x1016, SPI_GETTOOLTIPFADE = 0x1018,
-               SPI_SETTOOLTIPANIMATION = 0x1017, SPI_SETTOOLTIPFADE = 0x1019,
-               SPI_GETWHEELSCROLLCHARS = 0x6C, SPI_GETMOUSEHOVERTIME = 0x66, SPI_GETDRAGFULLWINDOWS = 0x26;
+               SPI_SETTOOLTIPANIMATION = 0x1017, SPI_SETTOOLTIPFADE = 0x1019, SPI_GETWHEELSCROLLCHARS = 0x6C,
+               SPI_GETMOUSEHOVERTIME = 0x66, SPI_GETDRAGFULLWINDOWS = 0x26;
 // Integer and rectangle parameters; the font-bearing ones belong to the drawing layer.
 // Tooltip animation and fade are off until set (the value travels in pvParam).
 BOOL SystemParametersInfo(UINT action, UINT uiParam, void* pvParam, UINT winIni);
