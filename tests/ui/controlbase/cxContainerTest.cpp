@@ -290,6 +290,20 @@ TEST_F(cxContainerTest, ParentColourAndFontChangesFollowWithoutBeingStored) {
   EXPECT_EQ(ownFont->Style()->AssignedValues(), cxContainerStyleValueMask(csvFont));
 }
 
+// Scaling grows a font the style owns, once, and the control shows it; a
+// font the style merely follows is the parent's business.
+TEST_F(cxContainerTest, ScalingGrowsTheStylesOwnFontOnce) {
+  TTestContainer* own = NewContainer(10, 10, 100, 24);
+  own->Style()->Font()->SetSize(10);
+  TTestContainer* following = NewContainer(10, 40, 100, 24);
+  const Integer parentSize = following->Font()->Size();
+  for (TControl* c : {static_cast<TControl*>(own), static_cast<TControl*>(following)}) c->ChangeScale(3, 2, false);
+  EXPECT_EQ(own->Style()->Font()->Size(), 15);
+  EXPECT_EQ(own->Font()->Size(), 15);
+  EXPECT_EQ(following->Font()->Size(), parentSize);
+  EXPECT_EQ(following->Style()->AssignedValues(), 0u);
+}
+
 // Leaving a hot container draws its normal border again.
 TEST_F(cxContainerTest, TheMouseLeavingEndsHotTracking) {
   Form->Show();
