@@ -921,6 +921,9 @@ void TControl::CMParentFontChanged(TMessage& Message) {
   else
     FFont->Assign(FParent->FFont.get());
   FUpdatingFont = false;
+  // The control still follows its parent, whatever its handlers of the
+  // font change decided while the font was being taken over.
+  FParentFont = true;
 }
 
 void TControl::CMParentShowHintChanged(TMessage&) {

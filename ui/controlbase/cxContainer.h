@@ -418,6 +418,9 @@ class TcxContainer : public TcxControl, public IcxMouseTrackingCaller, public Ic
   void FocusChanged() override;
   // IcxCompoundControl
   TWinControl* GetActiveControl() override { return FInnerControl ? FInnerControl : this; }
+  // IcxLookAndFeelContainer: the look the border is drawn with, the normal
+  // style's, not the control's own object that merely follows it.
+  TcxLookAndFeel* GetLookAndFeel() override { return FStyles ? Style()->LookAndFeel() : TcxControl::GetLookAndFeel(); }
   // IcxMouseTrackingCaller
   void TrackedAreaLeft() override { TrackedMouseLeave(); }
 
@@ -563,7 +566,8 @@ class TcxContainer : public TcxControl, public IcxMouseTrackingCaller, public Ic
   TcxContainerSizeGripData FSizeGripData;
 };
 
-// Lets the inner controls reach the container's protected handlers.
+// Lets the inner controls reach the container's protected handlers. The
+// access classes carry no leading underscore: such names are reserved in C++.
 class TcxContainerAccess {
  public:
   static void BeginAutoDrag(TcxContainer* AInstance);

@@ -251,6 +251,77 @@ TEST_F(cxContainerTest, CreationColourAndFontWrittenInCode) {
   EXPECT_EQ(parented->Style()->Color(), clBtnFace);
 }
 
+// Whoever asks a container for its look (a hint drawn in the control's look)
+// gets the one its border is drawn with, even when code set the control's own.
+TEST_F(cxContainerTest, ItsLookAndFeelForOthersIsTheNormalStyles) {
+  TTestContainer* c = NewContainer(10, 10, 100, 24);
+  c->Style()->LookAndFeel()->SetNativeStyle(false);
+  c->Style()->LookAndFeel()->SetKind(lfOffice11);
+  c->LookAndFeel()->SetKind(lfFlat);
+  IcxLookAndFeelContainer* asked = c;
+  ASSERT_EQ(c->Style()->BorderStyle(), cbsOffice11);
+  EXPECT_EQ(asked->GetLookAndFeel(), c->Style()->LookAndFeel());
+  EXPECT_EQ(asked->GetLookAndFeel()->Kind(), lfOffice11);
+}
+
+// The parent's colour and font reach a container that follows them, and
+// stay out of what its style stores; a container with its own keeps it. The
+// font's own change handling must not leave the container off its parent.
+TEST_F(cxContainerTest, ParentColourAndFontChangesFollowWithoutBeingStored) {
+  auto* following = new TTestContainer(Form, true);
+  following->SetParent(Form);
+  TTestContainer* windowed = NewContainer(10, 40, 100, 24);
+  TTestContainer* ownFont = NewContainer(10, 70, 100, 24);
+  ownFont->Style()->Font()->SetSize(9);
+  ASSERT_FALSE(ownFont->ParentFont());
+
+  Form->SetColor(clYellow);
+  Form->Font()->SetSize(15);
+  EXPECT_EQ(following->Color(), clYellow);
+  EXPECT_EQ(following->Style()->Color(), clYellow);
+  EXPECT_EQ(windowed->Color(), clWindow);
+  for (TTestContainer* c : {following, windowed}) {
+    EXPECT_TRUE(c->ParentFont());
+    EXPECT_EQ(c->Font()->Size(), 15);
+    EXPECT_EQ(c->Style()->Font()->Size(), 15);
+  }
+  EXPECT_EQ(ownFont->Font()->Size(), 9);
+  for (TTestContainer* c : {following, windowed}) EXPECT_EQ(c->Style()->AssignedValues(), 0u);
+  EXPECT_EQ(ownFont->Style()->AssignedValues(), cxContainerStyleValueMask(csvFont));
+}
+
+// Scaling grows a font the style owns, once, and the control shows it; a
+// font the style merely follows is the parent's business.
+TEST_F(cxContainerTest, ScalingGrowsTheStylesOwnFontOnce) {
+  TTestContainer* own = NewContainer(10, 10, 100, 24);
+  own->Style()->Font()->SetSize(10);
+  TTestContainer* following = NewContainer(10, 40, 100, 24);
+  const Integer parentSize = following->Font()->Size();
+  for (TControl* c : {static_cast<TControl*>(own), static_cast<TControl*>(following)}) c->ChangeScale(3, 2, false);
+  EXPECT_EQ(own->Style()->Font()->Size(), 15);
+  EXPECT_EQ(own->Font()->Size(), 15);
+  EXPECT_EQ(following->Font()->Size(), parentSize);
+  EXPECT_EQ(following->Style()->AssignedValues(), 0u);
+}
+
+// Leaving a hot container draws its normal border again.
+TEST_F(cxContainerTest, TheMouseLeavingEndsHotTracking) {
+  Form->Show();
+  TTestContainer* c = NewContainer(20, 20, 200, 24);
+  c->Style()->SetTransparentBorder(false);
+  Pump();
+  const TPoint over = c->ClientToScreen({100, 12});
+  Drv->MoveMouse(over.X, over.Y);
+  Pump();
+  ASSERT_TRUE(c->ViewInfo()->ContainerState.Contains(csHotTrack));
+  EXPECT_EQ(PixelAt(c, 0, 12), ColorToRGB(clHighlight));
+  const TPoint away = Form->ClientToScreen({100, 150});
+  Drv->MoveMouse(away.X, away.Y);
+  Pump();
+  EXPECT_FALSE(c->ViewInfo()->ContainerState.Contains(csHotTrack));
+  EXPECT_EQ(PixelAt(c, 0, 12), ColorToRGB(clBtnShadow));
+}
+
 TEST_F(cxContainerTest, EditInsideTakesKeysFocusAndTabMovesOn) {
   Form->Show();
   TTestContainer* c = NewContainer(10, 10, 150, 24);
