@@ -10,6 +10,7 @@
 #include "core/Strings.h"
 #include "core/TypInfo.h"
 #include "ui/data/cxDataConsts.h"
+#include "ui/data/cxDataPropFields.h"
 #include "ui/foundation/zqCore.h"
 #include "ui/data/cxDataUtils.h"
 #include "ui/data/cxFilterConsts.h"
@@ -1100,6 +1101,7 @@ constexpr TPropInfo FilterCriteriaProps[] = {
     QV_PROP_INT(TcxFilterCriteria, PercentWildcard, u'%'),
     QV_PROP_INT(TcxFilterCriteria, UnderscoreWildcard, u'_'),
     QV_PROP_INT(TcxFilterCriteria, MaxValueListCount, 0),
+    CX_PROP_EVENT_FIELD(TcxFilterCriteria, OnChanged),
 };
 constexpr TPropInfo FilterWrapperProps[] = {
     QV_PROP_CLASS(TFilterWrapper, Filter, TcxFilterCriteria),

@@ -1752,6 +1752,8 @@ class TcxDBSummaryHost : public TComponent {
   void SetFilter(TcxDBDataFilterCriteria* AValue) { Controller.SetFilter(AValue); }
   void SummaryDone(TcxDataSummary*) {}
   void FilterChanging(TObject*, TDataSet*, const String&) {}
+  void FilterChanged(TObject*) { ++FilterChanges; }
+  Integer FilterChanges = 0;
   TcxDBSummaryHostController Controller;
 };
 
@@ -1766,6 +1768,7 @@ const TPropInfo DBSummaryHostProps[] = {
 const TMethodEntry DBSummaryHostMethods[] = {
     QV_METHOD(TcxDBSummaryHost, SummaryDone),
     QV_METHOD(TcxDBSummaryHost, FilterChanging),
+    QV_METHOD(TcxDBSummaryHost, FilterChanged),
 };
 
 std::string SummaryHostText(TcxDBSummaryHost& AHost) {
@@ -1823,6 +1826,7 @@ TEST_F(cxDBDataTest, SummariesAndTheFilterReadFromAFormDescriptionWriteTheSameTe
   f->TranslateLike = true;
   f->SupportedLike = false;
   f->OnBeforeChange = TcxDBDataFilterBeforeChangeEvent(&host, &TcxDBSummaryHost::FilterChanging);
+  f->OnChanged = TNotifyEvent(&host, &TcxDBSummaryHost::FilterChanged);
   f->EndUpdate();
 
   std::string text = SummaryHostText(host);
@@ -1835,6 +1839,7 @@ TEST_F(cxDBDataTest, SummariesAndTheFilterReadFromAFormDescriptionWriteTheSameTe
         "Filter.TranslateIn = True", "Filter.TranslateLike = True", "Filter.OnBeforeChange = FilterChanging",
         "Filter.Criteria = {"})
     EXPECT_NE(text.find(piece), std::string::npos) << piece << "\n" << text;
+  EXPECT_NE(text.find("Filter.OnChanged = FilterChanged"), std::string::npos) << text;
   // Defaults stay out: a footer item's position, the texts left as they were.
   EXPECT_EQ(text.find("spGroup"), std::string::npos) << text;
   EXPECT_EQ(text.find(" SummaryItems.BeginText"), std::string::npos) << text;
@@ -1857,6 +1862,10 @@ TEST_F(cxDBDataTest, SummariesAndTheFilterReadFromAFormDescriptionWriteTheSameTe
   EXPECT_TRUE(back.Filter()->Active());
   EXPECT_FALSE(back.Filter()->SupportedLike);
   EXPECT_TRUE(back.Filter()->TranslateLike);
+  // The change handler is bound to the reading form's own method.
+  const Integer changes = back.FilterChanges;
+  back.Filter()->OnChanged(back.Filter());
+  EXPECT_EQ(back.FilterChanges, changes + 1);
   EXPECT_EQ(SummaryHostText(back), text);
 }
 
