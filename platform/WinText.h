@@ -68,6 +68,9 @@ inline HFONT CreateFont(int height, int width, int escapement, int orientation, 
 }
 
 // Metrics and measuring, in the font selected into the DC.
+// The character set of the user's locale, the one its ANSI code page would
+// encode: a font asked for in DEFAULT_CHARSET is realized in it.
+BYTE GetUserDefaultCharSet();
 BOOL GetTextMetricsW(HDC dc, TEXTMETRICW* metrics);
 inline BOOL GetTextMetrics(HDC dc, TEXTMETRICW* metrics) { return GetTextMetricsW(dc, metrics); }
 BOOL GetTextExtentPoint32W(HDC dc, const char16_t* text, int count, SIZE* size);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/Locale.h"
 #include "core/Utf.h"
 #include "platform/gdi/Draw.h"
 #include "platform/gdi/Raster.h"
@@ -454,6 +455,26 @@ HFONT CreateFontW(int height, int width, int escapement, int orientation, int we
   return CreateFontIndirectW(&lf);
 }
 
+BYTE GetUserDefaultCharSet() {
+  const LCID id = GetUserDefaultLCID();
+  switch (id & 0x3FF) {  // the primary language
+    case 0x04:           // Chinese: traditional in Taiwan, Hong Kong and Macao
+      return (id == 0x0404 || id == 0x0C04 || id == 0x1404) ? CHINESEBIG5_CHARSET : GB2312_CHARSET;
+    case 0x11: return SHIFTJIS_CHARSET;
+    case 0x12: return HANGEUL_CHARSET;
+    case 0x01: return ARABIC_CHARSET;
+    case 0x0D: return HEBREW_CHARSET;
+    case 0x1E: return THAI_CHARSET;
+    case 0x08: return GREEK_CHARSET;
+    case 0x1F: return TURKISH_CHARSET;
+    case 0x19: return RUSSIAN_CHARSET;
+    case 0x05:
+    case 0x0E:
+    case 0x15: return EASTEUROPE_CHARSET;
+    default: return ANSI_CHARSET;
+  }
+}
+
 BOOL GetTextMetricsW(HDC h, TEXTMETRICW* tm) {
   TGdiDC* dc = FindDC(h);
   if (!dc || !tm) return FALSE_;
@@ -476,8 +497,9 @@ BOOL GetTextMetricsW(HDC h, TEXTMETRICW* tm) {
   tm->tmUnderlined = f->Log.lfUnderline ? 255 : 0;
   tm->tmStruckOut = f->Log.lfStrikeOut ? 255 : 0;
   tm->tmPitchAndFamily = BYTE(f->FamilyBits | TMPF_TRUETYPE | TMPF_VECTOR | (f->FixedPitch ? 0 : TMPF_FIXED_PITCH));
-  // The default set is realized as the ANSI one.
-  tm->tmCharSet = f->Log.lfCharSet == DEFAULT_CHARSET ? ANSI_CHARSET : f->Log.lfCharSet;
+  // The default set is realized as the one of the user's locale, as it is
+  // on a system whose code page follows that locale.
+  tm->tmCharSet = f->Log.lfCharSet == DEFAULT_CHARSET ? GetUserDefaultCharSet() : f->Log.lfCharSet;
   return TRUE_;
 }
 

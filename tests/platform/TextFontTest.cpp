@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cstring>
 #include <string>
+
+#include "core/Locale.h"
 
 #include "platform/text/Fonts.h"
 #include "tests/platform/TextTestUtil.h"
@@ -136,10 +139,36 @@ TEST(TextFont, MetricsDescribeTheFont) {
     TEXTMETRICW tm{};
     GetTextMetrics(c.DC, &tm);
     EXPECT_EQ(tm.tmWeight, FW_NORMAL);
-    EXPECT_EQ(tm.tmCharSet, ANSI_CHARSET) << "the default set is realized as ANSI";
+    EXPECT_EQ(tm.tmCharSet, ANSI_CHARSET);
     EXPECT_NE(tm.tmPitchAndFamily & TMPF_FIXED_PITCH, 0);
     EXPECT_LT(Extent(c.DC, u"iiii").cx, Extent(c.DC, u"MMMM").cx);
   }
+}
+
+TEST(TextFont, TheDefaultSetIsTheOneOfTheUsersLocale) {
+  TTestCanvas c(8, 8);
+  const struct {
+    const char* Locale;
+    BYTE Default;
+  } cases[] = {{"zh_CN.utf8", GB2312_CHARSET},   {"zh_TW.utf8", CHINESEBIG5_CHARSET}, {"ar_SA.utf8", ARABIC_CHARSET},
+               {"ja_JP.utf8", SHIFTJIS_CHARSET}, {"ru_RU.utf8", RUSSIAN_CHARSET},     {"de_DE.utf8", ANSI_CHARSET}};
+  const std::string previous = setlocale(LC_TIME, nullptr);
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.Locale);
+    if (!setlocale(LC_TIME, k.Locale)) continue;
+    qvLocale::RefreshUserLocale();
+    EXPECT_EQ(k.Default, GetUserDefaultCharSet());
+    for (BYTE asked : {DEFAULT_CHARSET, ANSI_CHARSET, GREEK_CHARSET}) {
+      LOGFONTW lf = MakeLogFont(u"Tahoma", -11, FW_NORMAL);
+      lf.lfCharSet = asked;
+      TSelectedFont f(c.DC, lf);
+      TEXTMETRICW tm{};
+      GetTextMetrics(c.DC, &tm);
+      EXPECT_EQ(asked == DEFAULT_CHARSET ? k.Default : asked, tm.tmCharSet);
+    }
+  }
+  setlocale(LC_TIME, previous.c_str());
+  qvLocale::RefreshUserLocale();
 }
 
 TEST(TextFont, RequestedWidthScalesTheAverageCharacter) {

@@ -122,25 +122,7 @@ void ShortenTextWithEllipsis(HDC ADC, TFont* AFont, const String& AText, String&
   AResult = buffer;
 }
 
-Byte GetSystemDefaultCharset() {
-  const LCID id = GetUserDefaultLCID();
-  switch (id & 0x3FF) {  // the primary language
-    case 0x04:           // Chinese: traditional in Taiwan, Hong Kong and Macao
-      return (id == 0x0404 || id == 0x0C04 || id == 0x1404) ? CHINESEBIG5_CHARSET : GB2312_CHARSET;
-    case 0x11: return SHIFTJIS_CHARSET;
-    case 0x12: return HANGEUL_CHARSET;
-    case 0x01: return ARABIC_CHARSET;
-    case 0x0D: return HEBREW_CHARSET;
-    case 0x1E: return THAI_CHARSET;
-    case 0x08: return GREEK_CHARSET;
-    case 0x1F: return TURKISH_CHARSET;
-    case 0x19: return RUSSIAN_CHARSET;
-    case 0x05:
-    case 0x0E:
-    case 0x15: return EASTEUROPE_CHARSET;
-    default: return ANSI_CHARSET;
-  }
-}
+Byte GetSystemDefaultCharset() { return GetUserDefaultCharSet(); }
 
 bool IsFarEastLocale() {
   const LCID language = GetUserDefaultLCID() & 0x3FF;

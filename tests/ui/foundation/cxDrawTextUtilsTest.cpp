@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <climits>
+#include <clocale>
 #include <cmath>
 #include <string>
 
+#include "core/Locale.h"
 #include "core/Units.h"
 #include "core/Utf.h"
 #include "framework/PngImage.h"
@@ -336,6 +338,21 @@ TEST_F(DrawTextUtils, SelectionShowsOnTheCharactersAndTheEllipsisItReaches) {
   EXPECT_EQ(0, plain.Left);
   EXPECT_GT(mirrored.Left, plain.Right);
   EXPECT_EQ(mirrored.Right - mirrored.Left, plain.Right - plain.Left);
+
+  // A font of the default set is in the set of the user's locale.
+  font.SetCharset(DEFAULT_CHARSET);
+  const String days = u"\u661F\u671F\u4E00\u4E8C";
+  const std::string previous = setlocale(LC_TIME, nullptr);
+  const bool chinese = setlocale(LC_TIME, "zh_CN.utf8") != nullptr;
+  qvLocale::RefreshUserLocale();
+  const TFound inChinese = draw(days, 0, 1, CXTO_SINGLELINE);
+  setlocale(LC_TIME, previous.c_str());
+  qvLocale::RefreshUserLocale();
+  const TFound inEnglish = draw(days, 0, 1, CXTO_SINGLELINE);
+  EXPECT_EQ(0, inEnglish.Left);
+  if (chinese) {
+    EXPECT_GT(inChinese.Left, inEnglish.Right);
+  }
 }
 
 TEST_F(DrawTextUtils, PictureOfWrappedHighlightedAndDistributedText) {
