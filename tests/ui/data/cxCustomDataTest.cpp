@@ -1238,6 +1238,25 @@ TEST(DataControllerFocus, DeletingTheAnchorsSelectionItemClearsTheAnchor) {
             "List count out of bounds (5)");
 }
 
+TEST(DataControllerFocus, ClearingTheSelectionDropsItsFieldsAndKeepsTheAnchorUnlessAllGoes) {
+  TController c;
+  SetUpItems(c, {IntValueType(), IntValueType()});
+  AddRows(c, {{Variant(0), Variant(0)}, {Variant(1), Variant(1)}});
+  c.SetMultiSelect(true);
+  c.SetSelectionAnchor(0);
+  c.SelectFromAnchor(1, false);
+  TcxDataSelection* sel = c.DataControllerInfo()->Selection();
+  sel->AddField(c.GetItemField(1));
+  ASSERT_EQ(sel->FieldCount(), 1);
+  EXPECT_EQ(sel->Fields(0), c.GetItemField(1));
+  sel->Clear();
+  EXPECT_EQ(sel->FieldCount(), 0);
+  EXPECT_EQ(sel->Count(), 0);
+  EXPECT_TRUE(c.IsSelectionAnchorExist());
+  sel->ClearAll();
+  EXPECT_FALSE(c.IsSelectionAnchorExist());
+}
+
 TEST(DataControllerProvider, ASourceWithoutProviderIgnoresItsDataChangedAndHandlesDefaultToIndexes) {
   TcxCustomDataSource lonely;
   lonely.DataChanged();
