@@ -697,6 +697,7 @@ class TcxDataSelection : public TObject {
   void AddField(TcxCustomDataField* AField) { FFields.push_back(AField); }
   void ClearFields() { FFields.clear(); }
   Integer FieldCount() const { return static_cast<Integer>(FFields.size()); }
+  TcxCustomDataField* Fields(Integer AIndex) const { return FFields.at(AIndex); }
   TcxNoParamsEvent OnChanged;
 
  protected:

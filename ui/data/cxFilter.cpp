@@ -342,6 +342,8 @@ Boolean TcxFilterDateOperator::CompareValues(const Variant& V, const Variant&) {
   if (FDate2 != 0) return OrderOf(V, Variant::FromDate(FDate2)) < 0;
   return true;
 }
+// Without it the filter text and the caption would ask each other forever.
+String TcxFilterDateOperator::DisplayText() { AbstractError(); }
 String TcxFilterDateOperator::FilterText() { return DisplayText(); }
 Boolean TcxFilterDateOperator::IsExpression() { return true; }
 

@@ -220,6 +220,8 @@ String BuildExpressionText(const Variant& AValue) override;
 void AdjustDisplayValue(String& ADisplayValue) override;
 void PrepareDates() override;
 Boolean CompareValues(const Variant& AValue1, const Variant& AValue2) override;
+// The caption of each concrete range; the bases of the family have none.
+String DisplayText() override;
 String FilterText() override;
 Boolean IsExpression() override;
 TDateTime Date1() const { return FDate1; }

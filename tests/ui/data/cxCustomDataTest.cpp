@@ -630,6 +630,22 @@ TEST(DataControllerGroups, SavedExpansionSurvivesARefreshWhereTheValueStillExist
   EXPECT_EQ(RowsText(c), "g0+:1 1 g0-:2 g0-:0");
 }
 
+TEST(DataControllerGroups, TheSavedStatesOfAVanishedGroupsChildrenGoWithIt) {
+  TController c;
+  SetUpItems(c, {IntValueType(), StrValueType()});
+  c.SetOptions(c.Options() + dcoSaveExpanding);
+  AddRows(c, {{Variant(1), Variant(u"x")}, {Variant(2), Variant(u"x")}, {Variant(4), Variant(u"x")}});
+  c.Groups()->ChangeGrouping(0, 0);
+  c.Groups()->ChangeGrouping(1, 1);
+  for (Integer row : {0, 1, 4, 5}) c.Groups()->ChangeExpanding(row, true, false);  // 1, 1/x, 4, 4/x
+  ASSERT_EQ(RowsText(c), "g0+:0 g1+:0 0 g0-:1 g0+:2 g1+:2 2");
+  c.SetValue(0, 0, Variant(3));  // group 1 vanishes, 4 stays
+  EXPECT_EQ(RowsText(c), "g0-:1 g0-:0 g0+:2 g1+:2 2");
+  // Group 2's "x" shares only the child's own value with the vanished one.
+  c.Groups()->ChangeExpanding(0, true, false);
+  EXPECT_EQ(RowsText(c), "g0+:1 g1-:1 g0-:0 g0+:2 g1+:2 2");
+}
+
 TEST(DataControllerGroups, SavedExpansionFindsItsGroupTheWayRowsAreGrouped) {
   TController c;
   SetUpItems(c, {StrValueType()});
@@ -1041,6 +1057,31 @@ TEST(DataControllerFilter, CriteriaFilterOnlyWhileActiveAndTheEditedRecordStays)
   EXPECT_EQ(RowsText(c), "1");
 }
 
+TEST(DataControllerFilter, AFocusedRecordThatLeavesTheRowsTakesTheFocusToTheTopOnlyOnAFilterChange) {
+  // A filter change focuses the first row, unless a locate is under way;
+  // a plain data change that hides the record leaves no row focused.
+  for (const char* how : {"filter", "filter while locating", "data"}) {
+    TController c;
+    SetUpItems(c, {IntValueType()});
+    AddRows(c, {{Variant(1)}, {Variant(5)}, {Variant(7)}});
+    TcxDataFilterCriteria* f = c.Filter();
+    TcxFilterCriteriaItem* item = f->AddItem(f->Root(), c.Fields()->Items(0), foGreater, Variant(2), u"2");
+    f->SetActive(true);
+    c.SetFocusedRowIndex(0);  // record 1
+    const std::string kind = how;
+    if (kind == "data") {
+      c.SetValue(1, 0, Variant(-1));
+      EXPECT_EQ(c.FocusedRowIndex(), -1) << how;
+    } else {
+      if (kind != "filter") c.Provider()->BeginLocating();
+      item->SetValue(Variant(6));
+      if (kind != "filter") c.Provider()->EndLocating();
+      EXPECT_EQ(RowsText(c), "2") << how;
+      EXPECT_EQ(c.FocusedRowIndex(), kind == "filter" ? 0 : -1) << how;
+    }
+  }
+}
+
 TEST(DataControllerFilter, IncrementalFilterMatchesTheBeginningOfDisplayTexts) {
   TController c;
   SetUpItems(c, {StrValueType()});
@@ -1236,6 +1277,25 @@ TEST(DataControllerFocus, DeletingTheAnchorsSelectionItemClearsTheAnchor) {
   EXPECT_FALSE(c.IsSelectionAnchorExist());
   EXPECT_EQ(MessageOf<EListError>([&] { c.DataControllerInfo()->Selection()->Delete(5); }),
             "List count out of bounds (5)");
+}
+
+TEST(DataControllerFocus, ClearingTheSelectionDropsItsFieldsAndKeepsTheAnchorUnlessAllGoes) {
+  TController c;
+  SetUpItems(c, {IntValueType(), IntValueType()});
+  AddRows(c, {{Variant(0), Variant(0)}, {Variant(1), Variant(1)}});
+  c.SetMultiSelect(true);
+  c.SetSelectionAnchor(0);
+  c.SelectFromAnchor(1, false);
+  TcxDataSelection* sel = c.DataControllerInfo()->Selection();
+  sel->AddField(c.GetItemField(1));
+  ASSERT_EQ(sel->FieldCount(), 1);
+  EXPECT_EQ(sel->Fields(0), c.GetItemField(1));
+  sel->Clear();
+  EXPECT_EQ(sel->FieldCount(), 0);
+  EXPECT_EQ(sel->Count(), 0);
+  EXPECT_TRUE(c.IsSelectionAnchorExist());
+  sel->ClearAll();
+  EXPECT_FALSE(c.IsSelectionAnchorExist());
 }
 
 TEST(DataControllerProvider, ASourceWithoutProviderIgnoresItsDataChangedAndHandlesDefaultToIndexes) {

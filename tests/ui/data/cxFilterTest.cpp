@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "core/Clock.h"
 #include "core/DateTime.h"
 #include "core/Filer.h"
@@ -158,6 +160,20 @@ TEST_F(FilterTest, NullValuesChooseTheNullOperators) {
   EXPECT_TRUE(c.Match({Variant(u""), Variant(), Variant()}));
   EXPECT_TRUE(c.Match({Variant::Null(), Variant(), Variant()}));
   EXPECT_FALSE(c.Match({Variant(u"a"), Variant(), Variant()}));
+}
+
+TEST_F(FilterTest, OperatorsWithoutAWordOrATestRaiseTheAbstractError) {
+  TcxFilterCriteriaItem* item = c.AddItem(nullptr, when, foToday, Variant(), u"");
+  // The bases of the date family are classes of their own, yet name no range.
+  for (TcxFilterOperatorClass make :
+       {&TcxFilterDateOperator::Create, &TcxFilterLastNDaysOperator::Create, &TcxFilterNextNDaysOperator::Create}) {
+    std::unique_ptr<TcxFilterOperator> op(make(item));
+    EXPECT_THROW(op->DisplayText(), EAbstractError);
+    EXPECT_THROW(op->FilterText(), EAbstractError);
+  }
+  TcxFilterOperator base(item);
+  EXPECT_THROW(base.FilterText(), EAbstractError);
+  EXPECT_THROW(base.CompareValues(Variant(1), Variant(1)), EAbstractError);
 }
 
 TEST_F(FilterTest, EvaluationFollowsOperatorsOptionsAndJoiners) {
