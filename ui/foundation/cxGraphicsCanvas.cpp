@@ -30,12 +30,16 @@ bool IsStockObject(HGDIOBJ AObject) {
 }
 
 // Makes the framework objects mirror what is really selected into the DC.
-// Unless AAlways, an object the canvas has selected itself is already in
-// step, and a stock object means nothing was chosen, so both are left.
+// Unless AAlways, the canvas's own object is already in step (only the text
+// colour or the mix mode may have been set on the DC behind its back), and
+// a stock object where the canvas has selected nothing means nothing was
+// chosen: a fresh DC leaves the canvas's own font, brush and pen alone.
 void SynchronizeObjects(TCanvas* ACanvas, HDC ADC, bool AAlways) {
   const TCanvasState state = ACanvas->State();
-  auto wanted = [&](TCanvasStates AValid, HGDIOBJ AObject) {
-    return AObject && (AAlways || (!state.Contains(AValid) && !IsStockObject(AObject)));
+  auto wanted = [&](TCanvasStates AValid, HGDIOBJ AObject, auto AOwn) {
+    if (!AObject) return false;
+    if (AAlways) return true;
+    return state.Contains(AValid) ? AObject != AOwn() : !IsStockObject(AObject);
   };
   // Read everything first: changing a framework object deselects the
   // canvas's objects from the DC.
@@ -47,18 +51,19 @@ void SynchronizeObjects(TCanvas* ACanvas, HDC ADC, bool AAlways) {
   LOGFONTW lf{};
   LOGBRUSH lb{};
   LOGPEN lp{};
-  const bool syncFont = wanted(csFontValid, font) && GetObjectW(font, sizeof lf, &lf) != 0;
-  const bool syncBrush = wanted(csBrushValid, brush) && GetObjectW(brush, sizeof lb, &lb) != 0;
-  const bool syncPen = wanted(csPenValid, pen) && GetObjectW(pen, sizeof lp, &lp) != 0;
-  if (syncFont) {
-    ACanvas->Font()->SetHandle(CreateFontIndirectW(&lf));
+  const bool syncFont = wanted(csFontValid, font, [&] { return HGDIOBJ(ACanvas->Font()->Handle()); }) &&
+                        GetObjectW(font, sizeof lf, &lf) != 0;
+  const bool syncBrush = wanted(csBrushValid, brush, [&] { return HGDIOBJ(ACanvas->Brush()->Handle()); }) &&
+                         GetObjectW(brush, sizeof lb, &lb) != 0;
+  const bool syncPen = wanted(csPenValid, pen, [&] { return HGDIOBJ(ACanvas->Pen()->Handle()); }) &&
+                       GetObjectW(pen, sizeof lp, &lp) != 0;
+  if (syncFont) ACanvas->Font()->SetHandle(CreateFontIndirectW(&lf));
+  if (syncFont || (state.Contains(csFontValid) && textColor != ColorToRGB(ACanvas->Font()->Color())))
     ACanvas->Font()->SetColor(TColor(textColor & 0xFFFFFF));
-  }
   if (syncBrush) ACanvas->Brush()->SetHandle(CreateBrushIndirect(&lb));
-  if (syncPen) {
-    ACanvas->Pen()->SetHandle(CreatePenIndirect(&lp));
+  if (syncPen) ACanvas->Pen()->SetHandle(CreatePenIndirect(&lp));
+  if (syncPen || (state.Contains(csPenValid) && rop2 != PenModeToRop2(ACanvas->Pen()->Mode())))
     ACanvas->Pen()->SetMode(Rop2ToPenMode(rop2));
-  }
 }
 
 // The strip of width W along one side of R, kept inside R.

@@ -174,6 +174,39 @@ TEST(cxCanvasStacks, SavingTakesOverWhatIsSelectedIntoTheDC) {
   f.Cx.RestoreState();
   SelectObject(f.Surface.DC, old);
   DeleteObject(pen);
+
+  // Objects selected straight into the DC after the canvas drew with its
+  // own are taken over too, and so is a text colour set on the DC.
+  TCanvasFixture g(4, 4);
+  g.Cx.Font()->SetColor(clRed);
+  g.Cx.Pen()->SetColor(clBlue);
+  g.Cx.Brush()->SetColor(clLime);
+  g.Cx.Rectangle(0, 0, 4, 4);
+  g.Cx.TextExtent(u"x");
+  HPEN wide = CreatePen(PS_SOLID, 4, RGB(0, 100, 0));
+  HBRUSH hatch = CreateHatchBrush(HS_CROSS, RGB(7, 8, 9));
+  HGDIOBJ oldPen = SelectObject(g.Surface.DC, wide);
+  HGDIOBJ oldBrush = SelectObject(g.Surface.DC, hatch);
+  SetTextColor(g.Surface.DC, RGB(1, 2, 3));
+  g.Cx.SaveState();
+  EXPECT_EQ(g.Cx.Pen()->Mode(), pmCopy);
+  EXPECT_EQ(g.Cx.Pen()->Width(), 4);
+  EXPECT_EQ(g.Cx.Pen()->Color(), TColor(RGB(0, 100, 0)));
+  EXPECT_EQ(g.Cx.Brush()->Style(), bsCross);
+  EXPECT_EQ(g.Cx.Brush()->Color(), TColor(RGB(7, 8, 9)));
+  EXPECT_EQ(g.Cx.Font()->Color(), TColor(RGB(1, 2, 3)));
+  g.Cx.RestoreState();
+  SelectObject(g.Surface.DC, oldPen);
+  SelectObject(g.Surface.DC, oldBrush);
+  DeleteObject(wide);
+  DeleteObject(hatch);
+
+  // The mix mode alone, with the canvas's own pen still selected.
+  g.Cx.LineTo(1, 1);
+  SetROP2(g.Surface.DC, R2_NOT);
+  g.Cx.SaveState();
+  EXPECT_EQ(g.Cx.Pen()->Mode(), pmNot);
+  g.Cx.RestoreState();
 }
 
 TEST(cxCanvasStacks, ClipRegionsWithAndWithoutAnOrigin) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/Units.h"
+#include "platform/WinGdi.h"
 #include "ui/foundation/cxGeometry.h"
 #include "ui/foundation/cxGraphics.h"
 
@@ -97,9 +98,20 @@ TEST(cxGeometry, UnitRegistersItsClassesForCreationByName) {
   EXPECT_EQ(cxGraphics::GetSharedScreenCanvas(), nullptr);
   EXPECT_EQ(cxGraphics::GetSharedPaintCanvas(), nullptr);
   qvUnits::Clear();
+  // The screen's pixels per inch are read once, when the unit starts.
+  qvGdi::SetScreenPixelsPerInch(120);
   cxGraphics::RegisterUnit();
   InitializeUnits();
+  qvGdi::SetScreenPixelsPerInch(96);
   EXPECT_NE(cxGraphics::GetSharedPaintCanvas(), nullptr);
+  EXPECT_EQ(cxGraphics::GetScreenPixelsPerInch(), (TSize{120, 120}));
+  EXPECT_EQ(cxGraphics::GetScreenDPI(), 120);
+  EXPECT_EQ(cxGraphics::ScaleByScreenDPI(16), 20);
+  FinalizeUnits();
+  qvUnits::Clear();
+  cxGraphics::RegisterUnit();
+  InitializeUnits();
+  EXPECT_EQ(cxGraphics::ScaleByScreenDPI(16), 16);
   FinalizeUnits();
   qvUnits::Clear();
 }
