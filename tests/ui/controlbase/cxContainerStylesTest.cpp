@@ -287,12 +287,18 @@ TEST_F(cxContainerStylesTest, RestoredStylesForgetTheirValuesAndTakeTheParentsCo
 TEST_F(cxContainerStylesTest, AControllerAnswersTheClassesItsStylesAreMadeOf) {
   TcxStyleController plain(nullptr);
   std::unique_ptr<TcxContainerStyles> made(plain.GetStylesClass()(nullptr, plain.GetStyleClass()));
-  EXPECT_EQ(typeid(*made), typeid(TcxContainerStyles));
-  EXPECT_EQ(typeid(*made->StyleHot()), typeid(TcxContainerStyle));
+  // the objects are taken first: an operand of typeid with a call in it is
+  // evaluated, which clang warns of
+  const TcxContainerStyles& styles = *made;
+  const TcxContainerStyle& hot = *made->StyleHot();
+  EXPECT_EQ(typeid(styles), typeid(TcxContainerStyles));
+  EXPECT_EQ(typeid(hot), typeid(TcxContainerStyle));
 
   TOwnController own;
   EXPECT_EQ(own.GetStylesClass(), &TOwnStyles::New);
   EXPECT_EQ(own.GetStyleClass(), &TOwnStyle::New);
-  EXPECT_EQ(typeid(*own.Styles()), typeid(TOwnStyles));
-  EXPECT_EQ(typeid(*own.StyleFocused()), typeid(TOwnStyle));
+  const TcxContainerStyles& ownStyles = *own.Styles();
+  const TcxContainerStyle& focused = *own.StyleFocused();
+  EXPECT_EQ(typeid(ownStyles), typeid(TOwnStyles));
+  EXPECT_EQ(typeid(focused), typeid(TOwnStyle));
 }
