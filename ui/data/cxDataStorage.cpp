@@ -555,7 +555,9 @@ void TcxValueDef::SetStored(Boolean AValue) {
   FStored = AValue;
   if (Stored() == wasStored) return;
   FStored = !AValue;
-  FValueDefs->DataStorage()->FreeBuffers(FValueDefs);
+  // The twin is always stored: the internal records keep their values (a row
+  // being inserted) and their in-use flags.
+  FValueDefs->DataStorage()->FreeBuffers(FValueDefs, false);
   FStored = AValue;
   Changed(false);
 }
@@ -718,9 +720,9 @@ void TcxDataStorage::FreeBuffer(TcxValueDefs* AValueDefs, Byte*& ABuffer) {
   ABuffer = nullptr;
 }
 
-void TcxDataStorage::FreeBuffers(TcxValueDefs* AValueDefs) {
+void TcxDataStorage::FreeBuffers(TcxValueDefs* AValueDefs, Boolean AWithTwins) {
   for (Byte*& b : BuffersOf(AValueDefs)) FreeBuffer(AValueDefs, b);
-  if (AValueDefs == FValueDefs.get())
+  if (AWithTwins && AValueDefs == FValueDefs.get())
     for (Byte*& b : FInternalRecords) FreeBuffer(FInternalValueDefs.get(), b);
 }
 

@@ -329,7 +329,12 @@ TEST(RecordStorage, ReshapingSettingsDropValuesButKeepRecords) {
   EXPECT_EQ(s->BufferSize(), 0);
   storage.SetValue(1, s, Variant(u"z"));
   EXPECT_TRUE(VarIsNull(storage.GetValue(1, s)));
+  Integer scratch = storage.AddInternalRecord();
+  storage.SetValue(scratch, s, Variant(u"typed"));
   s->SetStored(true);
+  // The internal records always had room for the column: they keep it all.
+  EXPECT_EQ(storage.GetValue(scratch, s).AsString(), u"typed");
+  EXPECT_NE(storage.AddInternalRecord(), scratch);
   storage.SetValue(1, s, Variant(u"w"));
   s->SetTextStored(true);
   EXPECT_TRUE(VarIsNull(storage.GetValue(1, s)));
