@@ -1500,8 +1500,10 @@ void TcxCustomDataController::LoadFromStream(TStream* AStream) {
   Int64 left = AStream->Size() - AStream->Position();
   if (left < 4) ServicesDataError(cxSDataInvalidStreamFormat);
   Integer count = cxVariants::ReadInteger(AStream);
-  // Every record takes at least its marker and its empty flag.
-  if (count < 0 || static_cast<Int64>(count) * 7 > left - 4) ServicesDataError(cxSDataInvalidStreamFormat);
+  // A count the rest of the stream cannot hold is a damaged stream: it is
+  // refused before the controller grows by it. A record takes at least its
+  // empty flag (a record of an ANSI stream carries no marker).
+  if (count < 0 || static_cast<Int64>(count) > left - 4) ServicesDataError(cxSDataInvalidStreamFormat);
   BeginUpdate();
   auto endUpdate = ScopeExit([&] { EndUpdate(); });
   ClearSelection();

@@ -555,7 +555,9 @@ void TcxValueDef::SetStored(Boolean AValue) {
   FStored = AValue;
   if (Stored() == wasStored) return;
   FStored = !AValue;
-  FValueDefs->DataStorage()->FreeBuffers(FValueDefs);
+  // The twin is always stored: the internal records keep their values (a row
+  // being inserted) and their in-use flags.
+  FValueDefs->DataStorage()->FreeBuffers(FValueDefs, false);
   FStored = AValue;
   Changed(false);
 }
@@ -718,9 +720,9 @@ void TcxDataStorage::FreeBuffer(TcxValueDefs* AValueDefs, Byte*& ABuffer) {
   ABuffer = nullptr;
 }
 
-void TcxDataStorage::FreeBuffers(TcxValueDefs* AValueDefs) {
+void TcxDataStorage::FreeBuffers(TcxValueDefs* AValueDefs, Boolean AWithTwins) {
   for (Byte*& b : BuffersOf(AValueDefs)) FreeBuffer(AValueDefs, b);
-  if (AValueDefs == FValueDefs.get())
+  if (AWithTwins && AValueDefs == FValueDefs.get())
     for (Byte*& b : FInternalRecords) FreeBuffer(FInternalValueDefs.get(), b);
 }
 
@@ -939,22 +941,26 @@ void TcxDataStorage::SetDisplayText(Integer ARecordIndex, TcxValueDef* AValueDef
   def->FValueTypeClass->StoreText(b + def->FOffset + 1 + def->FDataSize, Value);
 }
 
+// An internal record is read through the twin: with StoredValuesOnly a
+// column's place in the internal buffers differs from the main one.
 Boolean TcxDataStorage::GetCompareInfo(Integer ARecordIndex, TcxValueDef* AValueDef, void*& P) {
+  TcxValueDef* def = DefForRecord(ARecordIndex, AValueDef);
   Byte* b = BufferSlot(ARecordIndex);
-  if (!b || AValueDef->FBufferSize == 0 || b[AValueDef->FOffset] == 0) return true;
-  P = b + AValueDef->FOffset + 1;
-  AValueDef->FValueTypeClass->PrepareValueBuffer(P);
+  if (!b || def->FBufferSize == 0 || b[def->FOffset] == 0) return true;
+  P = b + def->FOffset + 1;
+  def->FValueTypeClass->PrepareValueBuffer(P);
   return false;
 }
 
 Integer TcxDataStorage::CompareRecords(Integer ARecordIndex1, Integer ARecordIndex2, TcxValueDef* AValueDef) {
+  TcxValueDef* def1 = DefForRecord(ARecordIndex1, AValueDef);
+  TcxValueDef* def2 = DefForRecord(ARecordIndex2, AValueDef);
   Byte* b1 = BufferSlot(ARecordIndex1);
   Byte* b2 = BufferSlot(ARecordIndex2);
-  Integer offset = AValueDef->FOffset;
-  Boolean null1 = !b1 || AValueDef->FBufferSize == 0 || b1[offset] == 0;
-  Boolean null2 = !b2 || AValueDef->FBufferSize == 0 || b2[offset] == 0;
+  Boolean null1 = !b1 || def1->FBufferSize == 0 || b1[def1->FOffset] == 0;
+  Boolean null2 = !b2 || def2->FBufferSize == 0 || b2[def2->FOffset] == 0;
   if (null1 || null2) return Integer(!null1) - Integer(!null2);
-  return AValueDef->FValueTypeClass->CompareData(b1 + offset + 1, b2 + offset + 1);
+  return AValueDef->FValueTypeClass->CompareData(b1 + def1->FOffset + 1, b2 + def2->FOffset + 1);
 }
 
 void TcxDataStorage::ReadRecord(Integer ARecordIndex, TcxValueDefReader* AValueDefReader) {

@@ -371,7 +371,8 @@ class TcxDataStorage : public TObject {
   Byte*& BufferSlot(Integer ARecordIndex);
   Byte* AllocBuffer(Integer ARecordIndex);
   void FreeBuffer(TcxValueDefs* AValueDefs, Byte*& ABuffer);
-  void FreeBuffers(TcxValueDefs* AValueDefs);
+  // For the main list also the internal buffers, unless AWithTwins is False.
+  void FreeBuffers(TcxValueDefs* AValueDefs, Boolean AWithTwins = true);
   TcxValueDef* DefForRecord(Integer ARecordIndex, TcxValueDef* AValueDef) const;
   void InsertValueDef(TcxValueDefs* AValueDefs, TcxValueDef* AValueDef);
   void RemoveValueDef(TcxValueDefs* AValueDefs, TcxValueDef* AValueDef);

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
+#include "core/ScopeGuard.h"
 #include "core/Units.h"
 #include "framework/ExtCtrls.h"
 #include "platform/WinGdi.h"
@@ -252,9 +254,17 @@ void TzqFader::ElementDestroyed(TzqFadingElement* AElement) {
   if (!FClearing) ValidateQueue();
 }
 
+// A frame's redraw may end or start other fades: each fade that ran when the
+// timer fired counts this tick once, and one that has ended meanwhile none.
 void TzqFader::DoTimer(TObject*) {
-  for (Integer i = FList.Count() - 1; i >= 0; --i)
-    if (i < FList.Count()) FList.Items(i)->Tick();
+  std::vector<TcxObjectLink*> links;
+  links.reserve(size_t(FList.Count()));
+  for (Integer i = FList.Count() - 1; i >= 0; --i) links.push_back(CreateObjectLink(FList.Items(i)));
+  auto destroyLinks = ScopeExit([&] {
+    for (TcxObjectLink* link : links) DestroyObjectLink(link);
+  });
+  for (TcxObjectLink* link : links)
+    if (link->Ref) static_cast<TzqFadingElement*>(link->Ref)->Tick();
 }
 
 // ---- TzqFadingObjectHelper ------------------------------------------------------------

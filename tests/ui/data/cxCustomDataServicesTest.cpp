@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <map>
+#include <string>
 
 #include "core/DateTime.h"
 #include "core/Streams.h"
@@ -428,6 +430,41 @@ TEST(DataControllerStream, AStreamThatDoesNotMatchLeavesTheDataIntact) {
   EXPECT_EQ(MessageOf<EcxInvalidDataControllerOperation>([&] { other.LoadFromStream(&good); }),
             "Invalid stream format");
   EXPECT_EQ(Text(VarToStr(other.GetValue(0, 1))), "kept");
+}
+
+// Records without a format marker are ANSI records, as short as their flag.
+TEST(DataControllerStream, RecordsOfAnAnsiStreamLoad) {
+  using namespace std::string_literals;
+  const std::string stream = "\x0F\0\0\0DataController1"s + "\x01\0\0\0"s + "\x13\0\0\0TcxIntegerValueType"s +
+                             "\x02\0\0\0"s + "\0\0\x05\0\0\0"s + "\x01"s;
+  TcxDataController c(nullptr);
+  SetUpItems(c, {IntT()});
+  TBytesStream s(reinterpret_cast<const Byte*>(stream.data()), static_cast<Int64>(stream.size()));
+  c.LoadFromStream(&s);
+  ASSERT_EQ(c.GetRecordCount(), 2);
+  EXPECT_EQ(c.GetValue(0, 0).AsInteger(), 5);
+  EXPECT_TRUE(VarIsNull(c.GetValue(1, 0)));
+}
+
+// The columns travel in the order of the items, not of their creation.
+TEST(DataControllerStream, ColumnsFollowTheItemsOrder) {
+  TcxDataController a(nullptr);
+  SetUpItems(a, {IntT(), StrT()});
+  AddRows(a, {{Variant(1), Variant(u"one")}});
+  TcxDataController b(nullptr);
+  SetUpItems(b, {StrT(), IntT()});
+  b.Fields()->Items(1)->SetIndex(0);
+  TMemoryStream s;
+  a.SaveToStream(&s);
+  s.SetPosition(0);
+  b.LoadFromStream(&s);
+  ASSERT_EQ(b.GetRecordCount(), 1);
+  EXPECT_EQ(b.GetValue(0, 0).AsInteger(), 1);
+  EXPECT_EQ(Text(VarToStr(b.GetValue(0, 1))), "one");
+  TMemoryStream back;
+  b.SaveToStream(&back);
+  ASSERT_EQ(back.Size(), s.Size());
+  EXPECT_EQ(std::memcmp(back.Memory(), s.Memory(), static_cast<size_t>(s.Size())), 0);
 }
 
 TEST(DataControllerStream, ProviderModeCannotLoad) {

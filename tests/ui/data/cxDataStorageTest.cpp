@@ -329,7 +329,12 @@ TEST(RecordStorage, ReshapingSettingsDropValuesButKeepRecords) {
   EXPECT_EQ(s->BufferSize(), 0);
   storage.SetValue(1, s, Variant(u"z"));
   EXPECT_TRUE(VarIsNull(storage.GetValue(1, s)));
+  Integer scratch = storage.AddInternalRecord();
+  storage.SetValue(scratch, s, Variant(u"typed"));
   s->SetStored(true);
+  // The internal records always had room for the column: they keep it all.
+  EXPECT_EQ(storage.GetValue(scratch, s).AsString(), u"typed");
+  EXPECT_NE(storage.AddInternalRecord(), scratch);
   storage.SetValue(1, s, Variant(u"w"));
   s->SetTextStored(true);
   EXPECT_TRUE(VarIsNull(storage.GetValue(1, s)));
@@ -412,6 +417,28 @@ TEST(RecordStorage, CompareRecordsAndCompareInfo) {
   EXPECT_FALSE(storage.GetCompareInfo(1, s, p2));
   EXPECT_GT(s->CompareValues(false, false, p1, p2), 0);
   EXPECT_EQ(s->CompareValues(true, false, p1, p2), -1);
+}
+
+// Only stored columns have room in the ordinary records, while the internal
+// ones keep every column: a column lies elsewhere in each kind of buffer.
+TEST(RecordStorage, InternalRecordsCompareThroughTheirOwnLayout) {
+  TcxDataStorage storage;
+  storage.SetStoredValuesOnly(true);
+  storage.ValueDefs()->Add(TcxIntegerValueType::Class(), false, false, nullptr);
+  TcxValueDef* s = storage.ValueDefs()->Add(TcxStringValueType::Class(), true, false, nullptr);
+  storage.AppendRecord();
+  storage.SetValue(0, s, Variant(u"b"));
+  Integer first = storage.AddInternalRecord(), second = storage.AddInternalRecord();
+  storage.SetValue(first, s, Variant(u"a"));
+  storage.SetValue(second, s, Variant(u"b"));
+  EXPECT_LT(storage.CompareRecords(first, second, s), 0);
+  EXPECT_EQ(storage.CompareRecords(second, 0, s), 0);
+  EXPECT_LT(storage.CompareRecords(first, 0, s), 0);
+  void* p1 = nullptr;
+  void* p2 = nullptr;
+  ASSERT_FALSE(storage.GetCompareInfo(first, s, p1));
+  ASSERT_FALSE(storage.GetCompareInfo(0, s, p2));
+  EXPECT_LT(s->CompareValues(false, false, p1, p2), 0);
 }
 
 TEST(RecordStorage, BadRecordStreamsRaiseReadError) {

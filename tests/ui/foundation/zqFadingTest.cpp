@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "core/Clock.h"
@@ -210,6 +211,26 @@ TEST_F(zqFadingTest, TheFinalRedrawMayEndTheFades) {
   EXPECT_TRUE(Fader.Contains(&next));
   EXPECT_EQ(Fader.List()->Count(), 1);
   EXPECT_TRUE(Fader.TimerEnabled());
+}
+
+// A frame's redraw that ends an older fade moves the later fades down the
+// list while the timer is going through it: each still counts one tick.
+TEST_F(zqFadingTest, AFadeEndedByAnotherFramesRedrawLeavesTheOthersInStep) {
+  struct TLook : TButtonLook {
+    std::function<void()> OnRedraw;
+    void RedrawFadingElement() override {
+      TButtonLook::RedrawFadingElement();
+      if (OnRedraw) std::exchange(OnRedraw, nullptr)();
+    }
+  };
+  TLook a, b, c;
+  for (TLook* x : {&a, &b, &c}) Fader.FadeIn(x);
+  Tick();
+  c.OnRedraw = [&] { Fader.Remove(&a, true); };
+  Tick();
+  EXPECT_FALSE(Fader.Contains(&a));
+  EXPECT_EQ(FrameValue(Fader, &b), 128);
+  EXPECT_EQ(FrameValue(Fader, &c), 128);
 }
 
 TEST_F(zqFadingTest, CurrentFrameIsDrawnIntoTheRectangle) {
