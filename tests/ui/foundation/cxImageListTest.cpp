@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "core/Filer.h"
@@ -351,6 +352,24 @@ TEST(cxImageList, AStoredItemThePlatformCutsIsStoredAsCut) {
   ASSERT_EQ(back.ImageInfos()->Count(), 5);
   for (int i = 0; i < 5; ++i) EXPECT_EQ(StoredPixel(back, i), PlatformPixel(back, i)) << i;
   EXPECT_EQ(StoredPixel(back, 4), Shade(2));
+}
+
+// The library's list always adds with a mask, so it offers no switch for an
+// unmasked platform list; the plain framework list keeps both.
+TEST(cxImageList, PublishesItsOwnSetOfProperties) {
+  auto names = [](TClass cls) {
+    std::set<std::u16string> out;
+    for (const TPropInfo* p : GetPropList(cls)) out.insert(std::u16string(p->Name));
+    return out;
+  };
+  const std::set<std::u16string> expected{u"BlendColor", u"BkColor",   u"ColorDepth",  u"CompressData", u"DrawingStyle",
+                                          u"Height",     u"ImageType", u"ShareImages", u"Width",        u"OnChange"};
+  std::set<std::u16string> published = names(TcxImageList::StaticClass());
+  published.erase(u"Name");
+  published.erase(u"Tag");
+  EXPECT_EQ(published, expected);
+  const std::set<std::u16string> plain = names(TImageList::StaticClass());
+  EXPECT_TRUE(plain.count(u"AllocBy") && plain.count(u"Masked"));
 }
 
 TEST(cxImageList, ImageInfoIsWrittenOnlyWhenItSaysSomething) {
