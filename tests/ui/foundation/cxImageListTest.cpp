@@ -158,8 +158,8 @@ TEST(cxImageList, AnInsertedSquareOfImagesLandsInRowOrder) {
   }
 }
 
-// Width and Height, also as published properties, go through the list's
-// own SetSize: a new size drops the stored images with the platform's.
+// Width and Height, also as published properties and through the framework's
+// list, go through the list's own SetSize: a new size drops the stored images with the platform's.
 TEST(cxImageList, PublishedSizeDropsTheStoredImages) {
   TcxImageList list(16, 16);
   list.Add(Strip(2).get(), nullptr);
@@ -169,6 +169,13 @@ TEST(cxImageList, PublishedSizeDropsTheStoredImages) {
   EXPECT_EQ(list.ImageInfos()->Count(), 0);
   list.Add(Strip(2, 24).get(), nullptr);
   list.SetHeight(20);
+  EXPECT_EQ(list.Count(), 0);
+  EXPECT_EQ(list.ImageInfos()->Count(), 0);
+  // Also through the framework's list, as a control holding any image list
+  // resizes it: the stored images must not come back cut to the new size.
+  list.Add(Strip(2, 24).get(), nullptr);
+  static_cast<TCustomImageList&>(list).SetSize(12, 20);
+  EXPECT_EQ(list.Width(), 12);
   EXPECT_EQ(list.Count(), 0);
   EXPECT_EQ(list.ImageInfos()->Count(), 0);
   ASSERT_NE(GetPropInfo(&list, u"CompressData"), nullptr);
