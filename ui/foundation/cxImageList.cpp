@@ -597,6 +597,8 @@ void TcxImageList::Assign(TPersistent* Source) {
   SetBlendColor(list->BlendColor());
   SetDrawingStyle(list->DrawingStyle());
   SetImageType(list->ImageType());
+  // Masked is left as it is: this list adds every image with a mask.
+  SetColorDepth(list->ColorDepth());
   Clear();
   if (auto* source = dynamic_cast<TcxImageList*>(list)) {
     for (Integer i = 0; i < source->ImageInfos()->Count(); ++i) AddItem(source->ImageInfos()->Items(i));

@@ -509,6 +509,20 @@ TEST(cxImageList, FilesAndPlatformHandlesBecomeStoredImages) {
   EXPECT_EQ(adopted.Count(), 3);
   EXPECT_EQ(adopted.ImageInfos()->Count(), 3);
   EXPECT_EQ(StoredPixel(adopted, 2) & 0xFFFFFF, Shade(2) & 0xFFFFFF);
+
+  // Assigning takes the other list's size and settings with its images.
+  TImageList settings(20, 16);
+  settings.SetColorDepth(cd24Bit);
+  settings.SetDrawingStyle(dsSelected);
+  settings.SetBkColor(clRed);
+  settings.Add(Strip(1, 20).get(), nullptr);
+  adopted.Assign(&settings);
+  EXPECT_EQ(adopted.Width(), 20);
+  EXPECT_EQ(adopted.ColorDepth(), cd24Bit);
+  EXPECT_EQ(adopted.DrawingStyle(), dsSelected);
+  EXPECT_EQ(adopted.BkColor(), clRed);
+  EXPECT_EQ(adopted.Count(), 1);
+  EXPECT_EQ(adopted.ImageInfos()->Count(), 1);
 }
 
 }  // namespace
