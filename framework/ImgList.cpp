@@ -29,21 +29,26 @@ const TEnumInfo ColorDepthInfo{u"TColorDepth", ColorDepthNames, 6};
 
 const TPropInfo ImageListProps[] = {
     QV_PROP_ENUM(TCustomImageList, ColorDepth, &ColorDepthInfo, cd32Bit),
-    QV_PROP_INT(TCustomImageList, AllocBy, 4),
     QV_PROP_INT(TCustomImageList, BkColor, clNone).WithIdents(ColorIdentMap()),
     QV_PROP_INT(TCustomImageList, BlendColor, clNone).WithIdents(ColorIdentMap()),
     QV_PROP_ENUM(TCustomImageList, DrawingStyle, &DrawingStyleInfo, dsNormal),
     QV_PROP_INT(TCustomImageList, Height, 16),
     QV_PROP_ENUM(TCustomImageList, ImageType, &ImageTypeInfo, itImage),
-    QV_PROP_BOOL(TCustomImageList, Masked, true),
     QV_PROP_BOOL(TCustomImageList, ShareImages, false),
     QV_PROP_INT(TCustomImageList, Width, 16),
+};
+
+// Only the plain list streams how its platform list is made: the library's
+// lists keep their own copies of the images and always want a mask.
+const TPropInfo PlainImageListProps[] = {
+    QV_PROP_INT(TImageList, AllocBy, 4),
+    QV_PROP_BOOL(TImageList, Masked, true),
 };
 
 }  // namespace
 
 QV_CLASS_IMPL_PUBLISHED(TCustomImageList, TComponent, ImageListProps)
-QV_CLASS_IMPL(TImageList, TCustomImageList)
+QV_CLASS_IMPL_PUBLISHED(TImageList, TCustomImageList, PlainImageListProps)
 QV_CLASS_IMPL(TDragImageList, TCustomImageList)
 
 namespace {

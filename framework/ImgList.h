@@ -75,7 +75,8 @@ class TCustomImageList : public TComponent {
   void SetWidth(Integer Value);
   Integer Height() const { return FHeight; }
   void SetHeight(Integer Value);
-  void SetSize(Integer AWidth, Integer AHeight);
+  // Virtual: a list that keeps its own copies of the images drops them too.
+  virtual void SetSize(Integer AWidth, Integer AHeight);
   TColor BkColor() const { return FBkColor; }
   void SetBkColor(TColor Value);
   TColor BlendColor() const { return FBlendColor; }

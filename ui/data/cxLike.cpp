@@ -2,26 +2,33 @@
 
 namespace cxLike {
 
+// A multi-character wildcard matches any run of text, the empty one too, also
+// at the end: "a%%" matches "a" as "a%" does, since the filter's caption
+// collapses both into "begins with a" and the rows shown must agree with it.
+// On a mismatch only the latest wildcard takes one more character: what an
+// earlier one could take instead the latest one can take too, so the match
+// answers as a full backtracking search would, in text x pattern steps at
+// most rather than in a number that grows with the power of the wildcards.
 Boolean MatchPattern(const String& AText, Integer ATextPos, Integer ATextLength, const String& APattern,
                      Integer APatternPos, Char AUnderscore, Char APercent, Integer APatternLength) {
   Integer t = ATextPos, p = APatternPos;
-  while (true) {
-    if (p >= APatternLength) return t >= ATextLength;
-    Char c = APattern[p];
-    if (c == APercent) {
-      // A trailing run of wildcards matches any rest, the empty one too.
-      Integer next = p + 1;
-      while (next < APatternLength && APattern[next] == APercent) ++next;
-      if (next >= APatternLength) return true;
-      for (; t < ATextLength; ++t)
-        if (MatchPattern(AText, t, ATextLength, APattern, p + 1, AUnderscore, APercent, APatternLength)) return true;
+  Integer wildcard = -1, wildcardText = 0;
+  while (t < ATextLength) {
+    if (p < APatternLength && APattern[p] == APercent) {
+      wildcard = p++;
+      wildcardText = t;
+    } else if (p < APatternLength && (APattern[p] == AUnderscore || APattern[p] == AText[t])) {
+      ++p;
+      ++t;
+    } else if (wildcard >= 0) {
+      p = wildcard + 1;
+      t = ++wildcardText;
+    } else {
       return false;
     }
-    if (t >= ATextLength) return false;
-    if (c != AUnderscore && c != AText[t]) return false;
-    ++t;
-    ++p;
   }
+  while (p < APatternLength && APattern[p] == APercent) ++p;
+  return p >= APatternLength;
 }
 
 Boolean MatchesLike(const String& AText, const String& APattern, Char APercent, Char AUnderscore) {

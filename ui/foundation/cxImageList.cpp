@@ -19,12 +19,8 @@ const TPropInfo ImageInfoItemProps[] = {
     QV_PROP_INT(TcxImageInfoItem, MaskColor, clNone).WithIdents(ColorIdentMap()),
 };
 
-// The size goes through the list's own SetSize, which drops the stored
-// images with the platform's.
 const TPropInfo ImageListProps[] = {
     QV_PROP_BOOL(TcxImageList, CompressData, false),
-    QV_PROP_INT(TcxImageList, Height, 16),
-    QV_PROP_INT(TcxImageList, Width, 16),
     // The framework keeps the change handler as a plain event field.
     TPropInfo{
         .Name = u"OnChange",
@@ -601,6 +597,8 @@ void TcxImageList::Assign(TPersistent* Source) {
   SetBlendColor(list->BlendColor());
   SetDrawingStyle(list->DrawingStyle());
   SetImageType(list->ImageType());
+  // Masked is left as it is: this list adds every image with a mask.
+  SetColorDepth(list->ColorDepth());
   Clear();
   if (auto* source = dynamic_cast<TcxImageList*>(list)) {
     for (Integer i = 0; i < source->ImageInfos()->Count(); ++i) AddItem(source->ImageInfos()->Items(i));

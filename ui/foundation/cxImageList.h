@@ -116,9 +116,7 @@ class TcxImageList : public TDragImageList {
   void Draw(TCanvas* ACanvas, const TRect& ARect, Integer AIndex, bool AStretch = true, bool ASmoothResize = false,
             bool AEnabled = true);
   // Values below 1 become 1; a new size removes every image.
-  void SetSize(Integer AWidth, Integer AHeight);
-  void SetWidth(Integer Value) { SetSize(Value, Height()); }
-  void SetHeight(Integer Value) { SetSize(Width(), Value); }
+  void SetSize(Integer AWidth, Integer AHeight) override;
   // Copies the images of a platform list, which is then destroyed.
   void SetHandle(HIMAGELIST Value);
 

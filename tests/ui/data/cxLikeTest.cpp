@@ -42,6 +42,18 @@ TEST(Like, MatchesPatternsWithBothWildcards) {
         << "'";
 }
 
+// Each wildcard may take any of the 4000 positions left to it: a search that
+// tried every split would not answer within a lifetime, so the test ends only
+// when the matcher walks the text once per wildcard at most.
+TEST(Like, ManyWildcardsOverALongTextAnswerAtOnce) {
+  const String as(4000, u'a');
+  const String pattern = u"%a%a%a%a%a%a%a%a%b";
+  EXPECT_FALSE(cxLike::MatchesLike(as, pattern, u'%', u'_'));
+  EXPECT_TRUE(cxLike::MatchesLike(as + u"b", pattern, u'%', u'_'));
+  EXPECT_TRUE(cxLike::MatchesLike(as + u"b", u"%a%_%a%a%a%a%a%a%_b", u'%', u'_'));
+  EXPECT_FALSE(cxLike::MatchesLike(as + u"b", u"%a%_%a%a%a%a%a%a%b%a", u'%', u'_'));
+}
+
 TEST(Like, OtherWildcardCharacters) {
   EXPECT_TRUE(cxLike::MatchesLike(u"abc", u"a*", u'*', u'?'));
   EXPECT_TRUE(cxLike::MatchesLike(u"abc", u"?b?", u'*', u'?'));

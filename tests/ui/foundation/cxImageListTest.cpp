@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "core/Filer.h"
@@ -157,8 +158,8 @@ TEST(cxImageList, AnInsertedSquareOfImagesLandsInRowOrder) {
   }
 }
 
-// Width and Height, also as published properties, go through the list's
-// own SetSize: a new size drops the stored images with the platform's.
+// Width and Height, also as published properties and through the framework's
+// list, go through the list's own SetSize: a new size drops the stored images with the platform's.
 TEST(cxImageList, PublishedSizeDropsTheStoredImages) {
   TcxImageList list(16, 16);
   list.Add(Strip(2).get(), nullptr);
@@ -168,6 +169,13 @@ TEST(cxImageList, PublishedSizeDropsTheStoredImages) {
   EXPECT_EQ(list.ImageInfos()->Count(), 0);
   list.Add(Strip(2, 24).get(), nullptr);
   list.SetHeight(20);
+  EXPECT_EQ(list.Count(), 0);
+  EXPECT_EQ(list.ImageInfos()->Count(), 0);
+  // Also through the framework's list, as a control holding any image list
+  // resizes it: the stored images must not come back cut to the new size.
+  list.Add(Strip(2, 24).get(), nullptr);
+  static_cast<TCustomImageList&>(list).SetSize(12, 20);
+  EXPECT_EQ(list.Width(), 12);
   EXPECT_EQ(list.Count(), 0);
   EXPECT_EQ(list.ImageInfos()->Count(), 0);
   ASSERT_NE(GetPropInfo(&list, u"CompressData"), nullptr);
@@ -353,6 +361,24 @@ TEST(cxImageList, AStoredItemThePlatformCutsIsStoredAsCut) {
   EXPECT_EQ(StoredPixel(back, 4), Shade(2));
 }
 
+// The library's list always adds with a mask, so it offers no switch for an
+// unmasked platform list; the plain framework list keeps both.
+TEST(cxImageList, PublishesItsOwnSetOfProperties) {
+  auto names = [](TClass cls) {
+    std::set<std::u16string> out;
+    for (const TPropInfo* p : GetPropList(cls)) out.insert(std::u16string(p->Name));
+    return out;
+  };
+  const std::set<std::u16string> expected{u"BlendColor", u"BkColor",   u"ColorDepth",  u"CompressData", u"DrawingStyle",
+                                          u"Height",     u"ImageType", u"ShareImages", u"Width",        u"OnChange"};
+  std::set<std::u16string> published = names(TcxImageList::StaticClass());
+  published.erase(u"Name");
+  published.erase(u"Tag");
+  EXPECT_EQ(published, expected);
+  const std::set<std::u16string> plain = names(TImageList::StaticClass());
+  EXPECT_TRUE(plain.count(u"AllocBy") && plain.count(u"Masked"));
+}
+
 TEST(cxImageList, ImageInfoIsWrittenOnlyWhenItSaysSomething) {
   TcxImageList empty(nullptr);
   empty.SetName(u"Empty");
@@ -483,6 +509,20 @@ TEST(cxImageList, FilesAndPlatformHandlesBecomeStoredImages) {
   EXPECT_EQ(adopted.Count(), 3);
   EXPECT_EQ(adopted.ImageInfos()->Count(), 3);
   EXPECT_EQ(StoredPixel(adopted, 2) & 0xFFFFFF, Shade(2) & 0xFFFFFF);
+
+  // Assigning takes the other list's size and settings with its images.
+  TImageList settings(20, 16);
+  settings.SetColorDepth(cd24Bit);
+  settings.SetDrawingStyle(dsSelected);
+  settings.SetBkColor(clRed);
+  settings.Add(Strip(1, 20).get(), nullptr);
+  adopted.Assign(&settings);
+  EXPECT_EQ(adopted.Width(), 20);
+  EXPECT_EQ(adopted.ColorDepth(), cd24Bit);
+  EXPECT_EQ(adopted.DrawingStyle(), dsSelected);
+  EXPECT_EQ(adopted.BkColor(), clRed);
+  EXPECT_EQ(adopted.Count(), 1);
+  EXPECT_EQ(adopted.ImageInfos()->Count(), 1);
 }
 
 }  // namespace
