@@ -260,7 +260,7 @@ class TCustomzqBarControl : public TCustomControl,
   // The window is this bar's, lies inside it, or belongs to its open child
   // bar or to its selected item control (a dropped-down list).
   virtual bool OwnsWindow(HWND AWnd);
-  TzqBarItemControl* ItemAtPos(const TPoint& P);
+  virtual TzqBarItemControl* ItemAtPos(const TPoint& P);
   virtual TRect GetItemRect(TzqBarItemControl* AControl);
   TzqBarItemControl* SelectedItemControl() const { return FSelectedLink ? FSelectedLink->Control() : nullptr; }
   // The selected link, which may be without a control while customizing.

@@ -1236,6 +1236,13 @@ TRect TzqBarSubMenuControl::MouseTrackingRect() {
   return TRect{r.Left - o.Left, r.Top - o.Top, r.Right + o.Right, r.Bottom + o.Bottom};
 }
 
+// A band taller than the rows reaches into the row beside the one it
+// covers: that part is the band's, not the row's.
+TzqBarItemControl* TzqBarSubMenuControl::ItemAtPos(const TPoint& P) {
+  if (BandAt(P) != 0 || IsOverMark(P)) return nullptr;
+  return TCustomzqBarControl::ItemAtPos(P);
+}
+
 void TzqBarSubMenuControl::MouseMoveOverItems(TShiftState AShift, const TPoint& P, TzqBarItemControl* AControl) {
   TAlive alive(this);
   // The row that opened this menu stays selected in its bar.

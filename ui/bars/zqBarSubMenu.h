@@ -151,6 +151,8 @@ class TzqBarSubMenuControl : public TCustomzqBarControl {
   void MouseLeaveBar() override;
   void MouseMoveOverItems(TShiftState AShift, const TPoint& P, TzqBarItemControl* AControl) override;
   TRect MouseTrackingRect() override;
+  // A scroll band or the expand mark is no row, whatever row lies under it.
+  TzqBarItemControl* ItemAtPos(const TPoint& P) override;
   String GetBarHintText() override;
   void RebuildBar(bool ARecreateControls) override;
   // A menu lays its entries out in a column.

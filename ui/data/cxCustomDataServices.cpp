@@ -360,6 +360,9 @@ Integer TcxDataControllerKeyLocateObject::FindRecordIndex() {
   if (InternalRecordIndex() == 0 || FFields.empty()) return -1;
   TcxCustomDataController* c = DataController();
   Integer result = -1;
+  // Keys are compared by their values, not with the sorting's conversion: a
+  // key field sorted by its display text would then match the first record
+  // whose different key merely reads the same.
   for (Integer r = 0; r < c->GetRecordCount() && result == -1; ++r) {
     Boolean equal = true;
     for (TcxCustomDataField* f : FFields) {

@@ -774,6 +774,54 @@ TEST_F(SubMenus, ARowTallerThanTheRoomEndsWhereTheBottomBandBegins) {
   menu->Hide();
 }
 
+// A band taller than a row: in the base look it then lies over part of the
+// row beside the one it covers, yet a point on a band is on no row, for a
+// click as for the hints.
+TEST_F(SubMenus, APointOnABandIsOnNoRowWhereTheBandOverlapsARow) {
+  struct TTallBandsPainter : TzqBarPainter {
+    Integer SubMenuControlScrollBandHeight(TCustomzqBarControl* AMenu) override { return AMenu->TextSize() * 3 / 2; }
+  };
+  TzqBarSubMenuControlItemLinks links(Manager);
+  for (int i = 0; i < 30; ++i) Command((String(u"Row ") + IntToStr(i)).c_str(), &links);
+  Drv->SetMonitors({TMonitorDesc{TRect{0, 0, 1024, 240}, TRect{0, 0, 1024, 240}, 96, true, u"short"}});
+  TTallBandsPainter base;
+  auto* menu = new TzqBarSubMenuControl(Manager);
+  menu->SetOwnPainter(&base);
+  menu->SetItemLinks(&links);
+  menu->SetBounds(10, 10, 0, 0);
+  menu->Show();
+  Application->ProcessMessages();
+  menu->SetTopIndex(1);
+  ASSERT_TRUE(menu->CanScrollUp());
+  ASSERT_TRUE(menu->CanScrollDown());
+  // The first row shown reaches into the up band.
+  const TRect up = base.SubMenuControlGetScrollBandRect(menu, false);
+  const TRect down = base.SubMenuControlGetScrollBandRect(menu, true);
+  ASSERT_LT(links.VisibleItems(menu->FirstShownIndex())->ItemRect().Top, up.Bottom);
+  for (const TRect& band : {up, down})
+    for (Integer y = band.Top; y < band.Bottom; ++y)
+      EXPECT_EQ(nullptr, menu->ItemAtPos(TPoint{band.Left + 20, y})) << y;
+  // A press and release there, with the cursor resting where the menu came, runs nothing.
+  const TPoint p = menu->ClientToScreen(TPoint{up.Left + 20, up.Bottom - 1});
+  menu->Hide();
+  Drv->MoveMouse(p.X, p.Y);
+  Application->ProcessMessages();
+  menu = new TzqBarSubMenuControl(Manager);
+  menu->SetOwnPainter(&base);
+  menu->SetItemLinks(&links);
+  menu->SetBounds(10, 10, 0, 0);
+  menu->Show();
+  Application->ProcessMessages();
+  menu->SetTopIndex(1);
+  Application->ProcessMessages();
+  Drv->PressButton();
+  Application->ProcessMessages();
+  Drv->ReleaseButton();
+  Application->ProcessMessages();
+  EXPECT_TRUE(Log.empty());
+  if (zqBar::IsLiveBarControl(menu)) menu->Hide();
+}
+
 // The bottom band lies over the last row laid out: that row's recent group line shows, not the list's last one's.
 TEST_F(SubMenus, TheBottomBandsRecentLineStandsOnTheRowItCovers) {
   TzqBarSubMenuControlItemLinks links(Manager);

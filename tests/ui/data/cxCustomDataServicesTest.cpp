@@ -98,6 +98,25 @@ TEST(DataControllerSearch, LocateObjectsFindRecordsByKeyAndByGroupValues) {
   EXPECT_EQ(group.FindRecordIndex(), 1);
 }
 
+// Keys sorted by a display text that two of them share: a locate by key
+// finds the record of that key, not the first that reads the same.
+TEST(DataControllerSearch, AKeyLocateMatchesKeyValuesNotTheirSortedDisplayTexts) {
+  struct TSameTextController : TcxDataController {
+    using TcxDataController::TcxDataController;
+    String GetInternalDisplayText(Integer, TcxCustomDataField*) override { return u"same"; }
+    Boolean GetItemSortByDisplayText(Integer, Boolean) override { return true; }
+  } c(nullptr);
+  SetUpItems(c, {IntT()});
+  AddRows(c, {{Variant(1)}, {Variant(2)}, {Variant(3)}});
+  c.ChangeSorting(0, soAscending);
+  TcxValueDefUnboundReader reader;
+  reader.SetValue(c.Fields()->Items(0)->ValueDef(), Variant(2));
+  TcxDataControllerKeyLocateObject key(&c);
+  key.ReadData(&reader);
+  key.AddField(c.Fields()->Items(0));
+  EXPECT_EQ(key.FindRecordIndex(), 1);
+}
+
 // ---- summaries ----
 
 TEST(DataControllerSummary, FooterKindsFollowTheNullRules) {
