@@ -62,6 +62,51 @@ TEST(DataControllerSearch, AFoundRecordIsTheAnchorAlsoInFocusedRowMode) {
   EXPECT_TRUE(c.IsRowSelected(2) && c.IsRowSelected(4) && !c.IsRowSelected(1));
 }
 
+// Starting an edit and removing the search item end a search; each end is
+// reported once.
+TEST(DataControllerSearch, AnEditOrTheSearchItemsRemovalEndsTheSearch) {
+  TObject item0, item1;
+  for (bool remove : {false, true}) {
+    SCOPED_TRACE(remove ? "remove" : "edit");
+    TcxDataController c(nullptr);
+    for (TObject* item : {&item0, &item1}) c.ChangeValueTypeClass(c.AddItem(item)->Index(), StrT());
+    AddRows(c, {{Variant(u"alpha"), Variant(u"x")}, {Variant(u"beta"), Variant(u"y")}});
+    TNoticeRecorder notices;
+    notices.Attach(c);
+    ASSERT_TRUE(c.Search()->Locate(0, u"be"));
+    ASSERT_EQ(notices.Only("search").size(), 1u);
+    if (remove) {
+      c.RemoveItem(&item1);  // another item: the search goes on
+      EXPECT_TRUE(c.Search()->Searching());
+      c.RemoveItem(&item0);
+      EXPECT_EQ(c.Search()->ItemIndex(), -1);
+    } else {
+      c.Edit();
+    }
+    EXPECT_FALSE(c.Search()->Searching());
+    EXPECT_TRUE(c.Search()->SearchText().empty());
+    EXPECT_EQ(notices.Only("search").size(), 2u);
+    EXPECT_FALSE(c.Search()->LocateNext(true));
+  }
+}
+
+TEST(DataControllerSearch, AnUnboundReaderTruncatesValuesButKeepsDefinitions) {
+  TcxDataController c(nullptr);
+  SetUpItems(c, {IntT(), IntT()});
+  TcxValueDef* d0 = c.Fields()->Items(0)->ValueDef();
+  TcxValueDef* d1 = c.Fields()->Items(1)->ValueDef();
+  TcxValueDefUnboundReader reader;
+  reader.SetValue(d0, Variant(1));
+  reader.SetValue(d1, Variant(2));
+  reader.Truncate(1);
+  EXPECT_EQ(reader.GetValue(d0).AsInteger(), 1);
+  EXPECT_TRUE(VarIsNull(reader.GetValue(d1)));
+  reader.SetValue(d1, Variant(3));  // the definition is still listed
+  EXPECT_EQ(reader.GetValue(d1).AsInteger(), 3);
+  reader.Clear();
+  EXPECT_TRUE(VarIsNull(reader.GetValue(d0)));
+}
+
 TEST(DataControllerSearch, FindRecordIndexByTextSearchesFilteredPositions) {
   TcxDataController c(nullptr);
   SetUpItems(c, {StrT()});
