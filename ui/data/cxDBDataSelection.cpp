@@ -170,6 +170,8 @@ void TcxDBDataSelection::SelectAll() {
 void TcxDBDataSelection::SelectFromAnchor(const TBookmark& ABookmark, Boolean AKeepSelection) {
   TcxDBDataController* c = DBDataController();
   TDataSet* d = c->DataSet();
+  // Without an anchor there is no range to select (the controller checks
+  // this too; a direct caller gets nothing rather than a walk from nowhere).
   if (!IsGridMode() || !d || FAnchorBookmark.empty()) return;
   if (d->State() == dsInsert && d->Eof()) return;
   TcxDBDataProvider* p = c->Provider();
