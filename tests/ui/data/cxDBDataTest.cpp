@@ -1511,6 +1511,40 @@ TEST_F(cxDBDataTest, ARangeMovedByOneRowDoesNotWalkTheDataset) {
   }
 }
 
+TEST_F(cxDBDataTest, ARangeFromTheAnchorCoversTheGapOfAnEarlierSelection) {
+  // Two kept ranges leave a gap; a plain range from the anchor across it
+  // selects every record between, even when the old list looks like a
+  // range that just shrank by one row.
+  TMemoryDataSet data(nullptr);
+  FillNumbers(data, 30);
+  TDataSource source(nullptr);
+  source.SetDataSet(&data);
+  TcxDBDataController c(nullptr);
+  BindItems(c, {u"ID"}, u"ID", &source);
+  c.SetMultiSelect(true);
+  c.DataModeController()->SetGridMode(true);
+  c.DataModeController()->SetGridModeBufferCount(20);
+  c.SetSelectionAnchor(0);
+  c.SelectFromAnchor(2, false);
+  c.SetSelectionAnchor(6);
+  c.SelectFromAnchor(8, true);
+  ASSERT_EQ(SelectedIds(c, data), "1,2,3,7,8,9");
+  for (const char* how : {"anchor moved", "first row selected again"}) {
+    SCOPED_TRACE(how);
+    if (std::string(how) == "first row selected again") {
+      c.ChangeRowSelection(0, false);
+      c.ChangeRowSelection(0, true);
+    }
+    c.SetSelectionAnchor(0);
+    c.SelectFromAnchor(7, false);
+    EXPECT_EQ(SelectedIds(c, data), "1,2,3,4,5,6,7,8");
+    c.SelectFromAnchor(2, false);
+    c.SetSelectionAnchor(6);
+    c.SelectFromAnchor(8, true);
+    ASSERT_EQ(SelectedIds(c, data), "1,2,3,7,8,9");
+  }
+}
+
 TEST_F(cxDBDataTest, AnExceptionWhileWalkingTheDatasetLeavesAnEmptyBookmarkSelection) {
   TMemoryDataSet data(nullptr);
   FillNumbers(data, 30);
