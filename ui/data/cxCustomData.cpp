@@ -1493,6 +1493,7 @@ void TcxCustomDataController::EndUpdate() {
 Integer TcxCustomDataController::LockCount() const { return FDataControllerInfo->LockCount(); }
 
 void TcxCustomDataController::EndUpdateFields() {
+  if (FLockUpdateFieldsCount == 0) return;
   if (--FLockUpdateFieldsCount == 0 && FUpdateFieldsFlag) {
     FUpdateFieldsFlag = false;
     StructureChanged();
@@ -1628,10 +1629,17 @@ void TcxCustomDataController::NotifyDataChangedHandlers() {
     if (!guard.Alive()) return;
   }
   if (IsGridMode() && FProvider->LocateCount() > 0) return;
-  // A copy: a listener may add or remove listeners.
-  std::vector<TNotifyEventItem> listeners = FDataChangedListeners;
-  for (const TNotifyEventItem& item : listeners) {
-    item.Event(this);
+  // A listener may add or remove listeners, or free another listener's
+  // object (which removes its entry): the entries of this call are taken by
+  // serial, and one gone meanwhile is not called.
+  std::vector<Cardinal> serials;
+  for (const TNotifyEventItem& item : FDataChangedListeners) serials.push_back(item.Serial);
+  for (Cardinal serial : serials) {
+    auto it = std::find_if(FDataChangedListeners.begin(), FDataChangedListeners.end(),
+                           [serial](const TNotifyEventItem& AItem) { return AItem.Serial == serial; });
+    if (it == FDataChangedListeners.end()) continue;
+    const TNotifyEvent event = it->Event;
+    event(this);
     if (!guard.Alive()) return;
   }
 }
@@ -1680,7 +1688,7 @@ void TcxCustomDataController::UpdatePrevSelectionInfo() {
 }
 
 void TcxCustomDataController::AddDataChangedListener(TObject* AInstance, const TNotifyEvent& AEvent) {
-  FDataChangedListeners.push_back({AInstance, AEvent});
+  FDataChangedListeners.push_back({AInstance, AEvent, ++FListenerSerial});
 }
 
 void TcxCustomDataController::RemoveDataChangedListener(TObject* AInstance, const TNotifyEvent& AEvent) {

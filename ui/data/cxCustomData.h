@@ -1552,6 +1552,8 @@ class TcxSaveObject : public TObject {
 struct TNotifyEventItem {
   TObject* Instance;
   TNotifyEvent Event;
+  // Tells an entry from an equal one added again while the list is called.
+  Cardinal Serial = 0;
 };
 
 class TcxDataListenerLink : public TObject {
@@ -1690,7 +1692,9 @@ class TcxCustomDataController : public TPersistent {
   void BeginUpdateFields() { ++FLockUpdateFieldsCount; }
   void EndUpdateFields();
   void LockDataChangedNotify() { ++FDataChangedLockCount; }
-  void UnlockDataChangedNotify() { --FDataChangedLockCount; }
+  void UnlockDataChangedNotify() {
+    if (FDataChangedLockCount > 0) --FDataChangedLockCount;
+  }
   virtual Boolean DataChangedNotifyLocked() { return FDataChangedLockCount > 0; }
   void AddChanges(TcxDataControllerChanges AChanges);
   virtual void DataChanged(TcxDataChange AKind, Integer AItemIndex, Integer ARecordIndex);
@@ -2048,6 +2052,7 @@ class TcxCustomDataController : public TPersistent {
   TcxCustomDataController* FCreatingDataController = nullptr;
   Boolean FCreatingLinkObject = false;
   std::vector<TNotifyEventItem> FDataChangedListeners;
+  Cardinal FListenerSerial = 0;
   Integer FDataChangeRefCount = 0;
   std::unique_ptr<TcxDataStorage> FDataStorage;
   Boolean FDestroying = false;

@@ -428,6 +428,9 @@ class TcxDBDataSelection : public TcxDataSelection {
   std::unique_ptr<TcxBookmarkList> FBookmarks;
   Boolean FInSelectAll = false;
   Boolean FKeepSelection = false;
+  // The bookmarks are the one unbroken range the last selection from the
+  // anchor made, untouched since: only then can it grow or shrink by one.
+  Boolean FIsRange = false;
 };
 
 // ---- the controller ----

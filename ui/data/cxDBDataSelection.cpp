@@ -53,6 +53,7 @@ void TcxDBDataSelection::ClearAnchor() {
 void TcxDBDataSelection::InternalAdd(Integer AIndex, Integer ARowIndex, Integer ARecordIndex, Integer ALevel) {
   TcxDataSelection::InternalAdd(AIndex, ARowIndex, ARecordIndex, ALevel);
   if (!IsGridMode() || FInSelectAll) return;
+  FIsRange = false;
   TBookmark bookmark;
   GetRowBookmark(ARowIndex, bookmark);
   FBookmarks->Insert(AIndex < 0 || AIndex > FBookmarks->Count() ? FBookmarks->Count() : AIndex, bookmark);
@@ -61,10 +62,12 @@ void TcxDBDataSelection::InternalAdd(Integer AIndex, Integer ARowIndex, Integer 
 void TcxDBDataSelection::InternalClear() {
   TcxDataSelection::InternalClear();
   FBookmarks->Clear();
+  if (!FInSelectAll) FIsRange = false;
 }
 
 void TcxDBDataSelection::InternalDelete(Integer AIndex) {
   if (IsGridMode() && !FInSelectAll && AIndex >= 0 && AIndex < FBookmarks->Count()) {
+    FIsRange = false;
     if (!FAnchorBookmark.empty() && CompareBookmarks(FBookmarks->GetItem(AIndex), FAnchorBookmark) == 0) ClearAnchor();
     FBookmarks->Delete(AIndex);
   }
@@ -152,6 +155,7 @@ void TcxDBDataSelection::SelectAll() {
   p->LockLoad();
   auto finish = ScopeExit([&] { FinishWalk(); });
   p->SavePos();
+  FIsRange = false;
   {
     auto empty = ScopeFail([&] {
       FBookmarks->Clear();
@@ -170,6 +174,8 @@ void TcxDBDataSelection::SelectAll() {
 void TcxDBDataSelection::SelectFromAnchor(const TBookmark& ABookmark, Boolean AKeepSelection) {
   TcxDBDataController* c = DBDataController();
   TDataSet* d = c->DataSet();
+  // Without an anchor there is no range to select (the controller checks
+  // this too; a direct caller gets nothing rather than a walk from nowhere).
   if (!IsGridMode() || !d || FAnchorBookmark.empty()) return;
   if (d->State() == dsInsert && d->Eof()) return;
   TcxDBDataProvider* p = c->Provider();
@@ -182,18 +188,23 @@ void TcxDBDataSelection::SelectFromAnchor(const TBookmark& ABookmark, Boolean AK
   const TBookmark b = down ? ABookmark : FAnchorBookmark;
   {
     auto empty = ScopeFail([&] {
+      FIsRange = false;
       FBookmarks->Clear();
       SyncItemsWithBookmarks();
     });
     if (!ExtendRange(a, b, down)) SelectRange(a, b);
   }
+  FIsRange = !AKeepSelection;
   SyncItemsWithBookmarks();
   p->RestorePos();
 }
 
 // The cheap path: a range that grew or shrank by one record at the moved end.
+// Its checks look at the ends of the list only, so it applies only to a list
+// known to be one range: merged ranges or rows toggled one by one may leave
+// gaps that the new range has to fill.
 Boolean TcxDBDataSelection::ExtendRange(const TBookmark& A, const TBookmark& B, Boolean ADown) {
-  if (FKeepSelection || FBookmarks->Count() == 0) return false;
+  if (FKeepSelection || !FIsRange || FBookmarks->Count() == 0) return false;
   TDataSet* d = DBDataController()->DataSet();
   Integer n = FBookmarks->Count();
   if (CompareBookmarks(A, B) == 0) {

@@ -3,6 +3,7 @@
 #include <limits>
 #include <memory>
 #include <random>
+#include <utility>
 
 #include "tests/support/TestSupport.h"
 #include "tests/ui/data/DataControllerTestUtil.h"
@@ -167,6 +168,44 @@ TEST(DataControllerNotices, ListenersAreCalledPerEntryAndRemovedOneAtATime) {
   EXPECT_EQ(l.Calls, 2);
   c.RemoveDataChangedListener(&l, e);
   EXPECT_EQ(c.DataChangedListenerCount(), 1);
+}
+
+TEST(DataControllerNotices, AListenerFreedByAnEarlierOneIsNotCalled) {
+  // The first listener frees the second one's object, whose end takes its
+  // entry out: the round of calls must not reach the freed object.
+  TController c;
+  SetUpItems(c, {IntValueType()});
+  AddRows(c, {{Variant(1)}});
+  struct TListener : TObject {
+    TcxCustomDataController* Controller = nullptr;
+    std::vector<std::string>* Log = nullptr;
+    std::string Name;
+    TListener* Victim = nullptr;
+    ~TListener() override {
+      if (Controller) Controller->RemoveDataChangedListener(this, TNotifyEvent(this, &TListener::Changed));
+    }
+    void Changed(TObject*) {
+      Log->push_back(Name);
+      delete std::exchange(Victim, nullptr);
+    }
+  };
+  std::vector<std::string> log;
+  auto* second = new TListener;
+  TListener first;
+  for (auto [l, name] : {std::pair{&first, "first"}, std::pair{second, "second"}}) {
+    l->Controller = &c;
+    l->Log = &log;
+    l->Name = name;
+    c.AddDataChangedListener(l, TNotifyEvent(l, &TListener::Changed));
+  }
+  first.Victim = second;
+  c.SetValue(0, 0, Variant(2));
+  EXPECT_EQ(log, std::vector<std::string>{"first"});
+  EXPECT_EQ(c.DataChangedListenerCount(), 1);
+  c.SetValue(0, 0, Variant(3));
+  EXPECT_EQ(log, (std::vector<std::string>{"first", "first"}));
+  first.Controller->RemoveDataChangedListener(&first, TNotifyEvent(&first, &TListener::Changed));
+  first.Controller = nullptr;
 }
 
 TEST(DataControllerNotices, ADescendantHearsEachUnlockedCheckBeforeItsNotices) {
@@ -1153,6 +1192,32 @@ TEST(DataControllerProvider, PointerWideHandlesReachTheirRecordsAndDetachingLeav
   EXPECT_FALSE(c.IsProviderMode());
   EXPECT_EQ(c.GetRecordCount(), 0);
   EXPECT_EQ(c.RecordHandlesField(), nullptr);
+}
+
+TEST(DataControllerProvider, AnUnbalancedUnlockLeavesTheNextLockHeld) {
+  // An extra end of a lock must not make the next lock count for nothing.
+  struct TCounting : TController {
+    int FieldUpdates = 0;
+    void UpdateFields() override {
+      ++FieldUpdates;
+      TController::UpdateFields();
+    }
+  } c;
+  SetUpItems(c, {IntValueType()});
+  TWideSource source;
+  c.SetCustomDataSource(&source);
+  c.FieldUpdates = 0;
+  c.EndUpdateFields();
+  c.BeginUpdateFields();
+  c.UpdateStructure(true);
+  EXPECT_EQ(c.FieldUpdates, 0) << "the fields update waits for the lock";
+  c.EndUpdateFields();
+  c.UnlockDataChangedNotify();
+  c.LockDataChangedNotify();
+  EXPECT_TRUE(c.DataChangedNotifyLocked());
+  c.UnlockDataChangedNotify();
+  EXPECT_FALSE(c.DataChangedNotifyLocked());
+  c.SetCustomDataSource(nullptr);
 }
 
 TEST(DataControllerFocus, TopRowFocusAfterSortingClearsTheSelectionOnlyWithItsOption) {

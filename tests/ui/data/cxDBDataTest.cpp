@@ -1485,6 +1485,66 @@ TEST_F(cxDBDataTest, RangesFromTheAnchorMergeInDatasetOrder) {
   EXPECT_EQ(qvTest::MessageOf<EListError>([&] { list.Insert(1, {}); }), "List index out of bounds (1)");
 }
 
+TEST_F(cxDBDataTest, ARangeMovedByOneRowDoesNotWalkTheDataset) {
+  // Growing or shrinking a range by one row (the arrow keys) changes one
+  // bookmark without a walk over the range; a jump walks it.
+  TMemoryDataSet data(nullptr);
+  FillNumbers(data, 60);
+  TDataSource source(nullptr);
+  source.SetDataSet(&data);
+  TcxDBDataController c(nullptr);
+  BindItems(c, {u"ID"}, u"ID", &source);
+  c.SetMultiSelect(true);
+  c.DataModeController()->SetGridMode(true);
+  c.DataModeController()->SetGridModeBufferCount(50);
+  ASSERT_EQ(c.GetRecordCount(), 50);
+  Integer scrolls = 0;
+  data.SetAfterScroll([&](TDataSet*) { ++scrolls; });
+  c.SetSelectionAnchor(0);
+  c.SelectFromAnchor(40, false);
+  EXPECT_GT(scrolls, 40) << "a jump walks the range";
+  for (Integer target : {41, 40}) {
+    scrolls = 0;
+    c.SelectFromAnchor(target, false);
+    EXPECT_EQ(c.DBSelection()->Bookmarks()->Count(), target + 1);
+    EXPECT_LT(scrolls, 10) << target;
+  }
+}
+
+TEST_F(cxDBDataTest, ARangeFromTheAnchorCoversTheGapOfAnEarlierSelection) {
+  // Two kept ranges leave a gap; a plain range from the anchor across it
+  // selects every record between, even when the old list looks like a
+  // range that just shrank by one row.
+  TMemoryDataSet data(nullptr);
+  FillNumbers(data, 30);
+  TDataSource source(nullptr);
+  source.SetDataSet(&data);
+  TcxDBDataController c(nullptr);
+  BindItems(c, {u"ID"}, u"ID", &source);
+  c.SetMultiSelect(true);
+  c.DataModeController()->SetGridMode(true);
+  c.DataModeController()->SetGridModeBufferCount(20);
+  c.SetSelectionAnchor(0);
+  c.SelectFromAnchor(2, false);
+  c.SetSelectionAnchor(6);
+  c.SelectFromAnchor(8, true);
+  ASSERT_EQ(SelectedIds(c, data), "1,2,3,7,8,9");
+  for (const char* how : {"anchor moved", "first row selected again"}) {
+    SCOPED_TRACE(how);
+    if (std::string(how) == "first row selected again") {
+      c.ChangeRowSelection(0, false);
+      c.ChangeRowSelection(0, true);
+    }
+    c.SetSelectionAnchor(0);
+    c.SelectFromAnchor(7, false);
+    EXPECT_EQ(SelectedIds(c, data), "1,2,3,4,5,6,7,8");
+    c.SelectFromAnchor(2, false);
+    c.SetSelectionAnchor(6);
+    c.SelectFromAnchor(8, true);
+    ASSERT_EQ(SelectedIds(c, data), "1,2,3,7,8,9");
+  }
+}
+
 TEST_F(cxDBDataTest, AnExceptionWhileWalkingTheDatasetLeavesAnEmptyBookmarkSelection) {
   TMemoryDataSet data(nullptr);
   FillNumbers(data, 30);

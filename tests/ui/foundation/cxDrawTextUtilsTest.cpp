@@ -262,6 +262,51 @@ TEST_F(DrawTextUtils, DrawFormattedTextHighlightsEllipsisPrefixAndCalcRect) {
   EXPECT_EQ(0, DrawFormattedText(dc, u"", r, 0));
 }
 
+TEST_F(DrawTextUtils, DrawFormattedTextAnswersHeightRowCountOrBounds) {
+  // Two lines, each one row: the answer is the text's height, or its row
+  // count with CalcRowCount (nothing drawn then); CalcRect narrows R to the
+  // widest row and ends it at the last row's foot.
+  TCanvasFixture f(200, 100);
+  TFont font;
+  font.SetName(u"Tahoma");
+  font.SetHeight(-13);
+  font.SetColor(clBlack);
+  HDC dc = f.Surface.DC;
+  SelectObject(dc, font.Handle());
+  TEXTMETRICW tm{};
+  GetTextMetricsW(dc, &tm);
+  const Integer h = tm.tmHeight;
+  TSize wide{};
+  cxGraphics::GetTextExtentOnDC(dc, u"aaa bbb", wide);
+  const String text = u"aaa bbb\nccc";
+  struct {
+    const char* Name;
+    Cardinal Flags;
+    Integer MaxLines;
+    double Spacing;
+    Integer Result, Width, Height;  // Width and Height of R afterwards
+  } cases[] = {
+      {"drawn", CXTO_WORDBREAK, 0, 1.0, 2 * h, 200, 100},
+      {"row count", CXTO_WORDBREAK | CXTO_CALCROWCOUNT, 0, 1.0, 2, 200, 100},
+      {"bounds", CXTO_WORDBREAK | CXTO_CALCRECT, 0, 1.0, 2 * h, wide.cx, 2 * h},
+      {"bounds of one row", CXTO_WORDBREAK | CXTO_CALCRECT, 1, 1.0, h, wide.cx, h},
+      {"double spacing", CXTO_WORDBREAK | CXTO_CALCRECT, 0, 2.0, 3 * h, wide.cx, 3 * h},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TCanvasFixture clean(200, 100);
+    TRect r{0, 0, 200, 100};
+    EXPECT_EQ(c.Result, DrawFormattedText(clean.Surface.DC, text, r, c.Flags, 0, 0, &font, clNone, clNone,
+                                          c.MaxLines, 0, 0, clDefault, c.Spacing));
+    EXPECT_EQ(c.Width, r.Width());
+    EXPECT_EQ(c.Height, r.Height());
+    bool ink = false;
+    for (int y = 0; y < 100 && !ink; ++y)
+      for (int x = 0; x < 200 && !ink; ++x) ink = clean.At(x, y) != RGB(255, 255, 255);
+    EXPECT_EQ(c.Flags == CXTO_WORDBREAK, ink);
+  }
+}
+
 TEST_F(DrawTextUtils, TooSmallTextIsAPatternChequeredUnlessBold) {
   for (const bool bold : {false, true}) {
     SCOPED_TRACE(bold);
