@@ -1535,6 +1535,11 @@ TcxCustomDataRelation::~TcxCustomDataRelation() {
         d->FMasterRelation = nullptr;
     }
   }
+  // A relation freed by its owner leaves the list, which reports the change.
+  if (index != -1) {
+    FRelationList->FItems.erase(FRelationList->FItems.begin() + index);
+    FRelationList->Changed(nullptr);
+  }
 }
 
 TcxCustomDataController* TcxCustomDataRelation::DataController() const { return FRelationList->DataController(); }
@@ -1586,11 +1591,7 @@ TcxCustomDataRelationList::~TcxCustomDataRelationList() {
   FDestroying = true;
   for (Integer r = 0; FDataField && r < FDataController->GetRecordCount(); ++r)
     if (TcxDetailObject* o = PeekDetailObject(r)) DetachDetails(o);
-  while (!FItems.empty()) {
-    TcxCustomDataRelation* rel = FItems.back();
-    FItems.pop_back();
-    delete rel;
-  }
+  while (!FItems.empty()) delete FItems.back();
   if (FDataField && !FDataController->FDestroying) {
     TcxCustomDataField* f = FDataField;
     FDataField = nullptr;
@@ -1612,10 +1613,7 @@ TcxCustomDataRelation* TcxCustomDataRelationList::Add(TObject* AItem) {
 
 void TcxCustomDataRelationList::RemoveByItem(TObject* AItem) {
   TcxCustomDataRelation* rel = FindByItem(AItem);
-  if (!rel) return;
   delete rel;
-  FItems.erase(std::find(FItems.begin(), FItems.end(), rel));
-  Changed(nullptr);
 }
 
 void TcxCustomDataRelationList::Assign(TcxCustomDataRelationList* ASource) {
@@ -1631,11 +1629,7 @@ void TcxCustomDataRelationList::EndUpdate() {
 
 void TcxCustomDataRelationList::Clear() {
   BeginUpdate();
-  while (!FItems.empty()) {
-    TcxCustomDataRelation* rel = FItems.back();
-    FItems.pop_back();
-    delete rel;
-  }
+  while (!FItems.empty()) delete FItems.back();
   EndUpdate();
 }
 
@@ -1775,9 +1769,16 @@ TObject* TcxCustomDataController::GetDetailLinkObject(Integer ARecordIndex, Inte
       });
       link = CreateDetailLinkObject(FRelations->Items(ARelationIndex), ARecordIndex);
     }
-    if (ARecordIndex >= GetRecordCount() || FRelations->PeekDetailObject(ARecordIndex) != o) {
+    // The view may have dropped the record, or its details, while making the
+    // link: this one belongs to nothing. A record still there is tried again
+    // with its new detail object; a record gone has nothing to show.
+    if (ARecordIndex >= GetRecordCount()) {
       delete link;
       return nullptr;
+    }
+    if (FRelations->PeekDetailObject(ARecordIndex) != o) {
+      delete link;
+      continue;
     }
     if (link) {
       o->SetLinkObject(ARelationIndex, link);
