@@ -1619,7 +1619,7 @@ void TcxCustomDataRelationList::RemoveByItem(TObject* AItem) {
 void TcxCustomDataRelationList::Assign(TcxCustomDataRelationList* ASource) {
   BeginUpdate();
   Clear();
-  for (TcxCustomDataRelation* r : ASource->FItems) Add(r->Item());
+  for (TcxCustomDataRelation* r : ASource->FItems) Add(r->Item())->Assign(r);
   EndUpdate();
 }
 

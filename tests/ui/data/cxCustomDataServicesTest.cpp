@@ -831,6 +831,46 @@ TEST(DataControllerMasterDetail, ARelationFreedByItsOwnerLeavesTheList) {
 
 namespace {
 
+// A relation with a setting of its own, copied when a list is assigned.
+class TTaggedRelation : public TcxCustomDataRelation {
+ public:
+  using TcxCustomDataRelation::TcxCustomDataRelation;
+  Integer Tag = 0;
+  void Assign(TcxCustomDataRelation* ASource) override {
+    if (auto* src = dynamic_cast<TTaggedRelation*>(ASource)) Tag = src->Tag;
+  }
+};
+
+class TTaggedRelationsController : public TcxDataController {
+ public:
+  TTaggedRelationsController() : TcxDataController(nullptr) {}
+
+ protected:
+  TcxCustomDataRelationClass GetRelationClass() override {
+    return [](TcxCustomDataRelationList* AList, TObject* AItem) -> TcxCustomDataRelation* {
+      return new TTaggedRelation(AList, AItem);
+    };
+  }
+};
+
+}  // namespace
+
+TEST(DataControllerMasterDetail, AssigningRelationsCopiesTheItemsAndEachRelationsOwnSettings) {
+  TTaggedRelationsController source, target;
+  TObject itemA, itemB, old;
+  static_cast<TTaggedRelation*>(source.Relations()->Add(&itemA))->Tag = 7;
+  static_cast<TTaggedRelation*>(source.Relations()->Add(&itemB))->Tag = 9;
+  target.Relations()->Add(&old);
+  target.Relations()->Assign(source.Relations());
+  ASSERT_EQ(target.Relations()->Count(), 2);
+  EXPECT_EQ(target.Relations()->Items(0)->Item(), &itemA);
+  EXPECT_EQ(target.Relations()->Items(1)->Item(), &itemB);
+  EXPECT_EQ(static_cast<TTaggedRelation*>(target.Relations()->Items(0))->Tag, 7);
+  EXPECT_EQ(static_cast<TTaggedRelation*>(target.Relations()->Items(1))->Tag, 9);
+}
+
+namespace {
+
 // The view reloads the master while it makes the first link object.
 class TReloadingMaster : public TMasterDetailController {
  public:
