@@ -1604,6 +1604,9 @@ Integer TcxCustomDataRelationList::IndexOf(const TcxCustomDataRelation* ARelatio
   return it == FItems.end() ? -1 : static_cast<Integer>(it - FItems.begin());
 }
 
+// The list, not the relation's constructor, registers a new relation: while
+// the base constructor runs a descendant's part does not exist yet, and the
+// change report reaches the master, which binds that part's key fields.
 TcxCustomDataRelation* TcxCustomDataRelationList::Add(TObject* AItem) {
   TcxCustomDataRelation* rel = FDataController->GetRelationClass()(this, AItem);
   FItems.push_back(rel);
