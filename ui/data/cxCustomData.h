@@ -1435,6 +1435,8 @@ class TcxCustomDataRelation : public TObject {
   TcxCustomDataRelation(TcxCustomDataRelationList* ARelationList, TObject* AItem);
   ~TcxCustomDataRelation() override;
   virtual void FieldRemoved(TcxCustomDataField*) {}
+  // A descendant copies its own settings when a list is assigned; the base has none.
+  virtual void Assign(TcxCustomDataRelation*) {}
   TcxCustomDataController* DataController() const;
   TcxCustomDataController* DetailDataController() const { return FDetailDataController; }
   Integer Index() const;
@@ -1521,7 +1523,9 @@ class TcxCustomDataRelationList : public TObject {
   Boolean FDestroying = false;
 };
 
-// Saved keys of expanded details and selected records.
+// Saved keys of expanded details and selected records. The two key lists are
+// plain entry lists of this object rather than classes of their own: nothing
+// but the save object reads or writes them.
 class TcxSaveObject : public TObject {
   QV_CLASS(TcxSaveObject, TObject)
  public:

@@ -1540,6 +1540,11 @@ TcxCustomDataRelation::~TcxCustomDataRelation() {
         d->FMasterRelation = nullptr;
     }
   }
+  // A relation freed by its owner leaves the list, which reports the change.
+  if (index != -1) {
+    FRelationList->FItems.erase(FRelationList->FItems.begin() + index);
+    FRelationList->Changed(nullptr);
+  }
 }
 
 TcxCustomDataController* TcxCustomDataRelation::DataController() const { return FRelationList->DataController(); }
@@ -1591,11 +1596,7 @@ TcxCustomDataRelationList::~TcxCustomDataRelationList() {
   FDestroying = true;
   for (Integer r = 0; FDataField && r < FDataController->GetRecordCount(); ++r)
     if (TcxDetailObject* o = PeekDetailObject(r)) DetachDetails(o);
-  while (!FItems.empty()) {
-    TcxCustomDataRelation* rel = FItems.back();
-    FItems.pop_back();
-    delete rel;
-  }
+  while (!FItems.empty()) delete FItems.back();
   if (FDataField && !FDataController->FDestroying) {
     TcxCustomDataField* f = FDataField;
     FDataField = nullptr;
@@ -1608,6 +1609,9 @@ Integer TcxCustomDataRelationList::IndexOf(const TcxCustomDataRelation* ARelatio
   return it == FItems.end() ? -1 : static_cast<Integer>(it - FItems.begin());
 }
 
+// The list, not the relation's constructor, registers a new relation: while
+// the base constructor runs a descendant's part does not exist yet, and the
+// change report reaches the master, which binds that part's key fields.
 TcxCustomDataRelation* TcxCustomDataRelationList::Add(TObject* AItem) {
   TcxCustomDataRelation* rel = FDataController->GetRelationClass()(this, AItem);
   FItems.push_back(rel);
@@ -1617,16 +1621,13 @@ TcxCustomDataRelation* TcxCustomDataRelationList::Add(TObject* AItem) {
 
 void TcxCustomDataRelationList::RemoveByItem(TObject* AItem) {
   TcxCustomDataRelation* rel = FindByItem(AItem);
-  if (!rel) return;
   delete rel;
-  FItems.erase(std::find(FItems.begin(), FItems.end(), rel));
-  Changed(nullptr);
 }
 
 void TcxCustomDataRelationList::Assign(TcxCustomDataRelationList* ASource) {
   BeginUpdate();
   Clear();
-  for (TcxCustomDataRelation* r : ASource->FItems) Add(r->Item());
+  for (TcxCustomDataRelation* r : ASource->FItems) Add(r->Item())->Assign(r);
   EndUpdate();
 }
 
@@ -1636,11 +1637,7 @@ void TcxCustomDataRelationList::EndUpdate() {
 
 void TcxCustomDataRelationList::Clear() {
   BeginUpdate();
-  while (!FItems.empty()) {
-    TcxCustomDataRelation* rel = FItems.back();
-    FItems.pop_back();
-    delete rel;
-  }
+  while (!FItems.empty()) delete FItems.back();
   EndUpdate();
 }
 
@@ -1780,9 +1777,16 @@ TObject* TcxCustomDataController::GetDetailLinkObject(Integer ARecordIndex, Inte
       });
       link = CreateDetailLinkObject(FRelations->Items(ARelationIndex), ARecordIndex);
     }
-    if (ARecordIndex >= GetRecordCount() || FRelations->PeekDetailObject(ARecordIndex) != o) {
+    // The view may have dropped the record, or its details, while making the
+    // link: this one belongs to nothing. A record still there is tried again
+    // with its new detail object; a record gone has nothing to show.
+    if (ARecordIndex >= GetRecordCount()) {
       delete link;
       return nullptr;
+    }
+    if (FRelations->PeekDetailObject(ARecordIndex) != o) {
+      delete link;
+      continue;
     }
     if (link) {
       o->SetLinkObject(ARelationIndex, link);

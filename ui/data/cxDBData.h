@@ -82,6 +82,7 @@ class TcxDBDataRelation : public TcxCustomDataRelation {
 
  private:
   friend class TcxDBDataController;
+  TcxDBDataController* PatternDetail() const;
   TcxDBDataField* FMasterKeyField = nullptr;
 };
 

@@ -236,13 +236,23 @@ void TcxDBDataRelation::FieldRemoved(TcxCustomDataField* AField) {
   if (AField == FMasterKeyField) FMasterKeyField = nullptr;
 }
 
+// A master that is itself a detail copy has relations of its own, but only
+// its pattern's relations hold the detail that names the keys.
+TcxDBDataController* TcxDBDataRelation::PatternDetail() const {
+  TcxCustomDataController* pattern = DataController()->GetPatternDataController();
+  if (!pattern || !pattern->HasRelations()) return nullptr;
+  const Integer index = Index();
+  if (index < 0 || index >= pattern->Relations()->Count()) return nullptr;
+  return dynamic_cast<TcxDBDataController*>(pattern->Relations()->Items(index)->DetailDataController());
+}
+
 String TcxDBDataRelation::DetailKeyFieldNames() const {
-  auto* d = dynamic_cast<TcxDBDataController*>(DetailDataController());
+  TcxDBDataController* d = PatternDetail();
   return d ? d->DetailKeyFieldNames() : String();
 }
 
 String TcxDBDataRelation::MasterKeyFieldNames() const {
-  auto* d = dynamic_cast<TcxDBDataController*>(DetailDataController());
+  TcxDBDataController* d = PatternDetail();
   return d ? d->MasterKeyFieldNames() : String();
 }
 

@@ -909,6 +909,111 @@ TEST(DataControllerMasterDetail, APatternWishIsRefusedWhileDataChangeReferencesE
   detail.SetMasterRelation(nullptr, -1);
 }
 
+// A relation freed by its owner leaves the list; the last one takes the
+// detail-object field with it.
+TEST(DataControllerMasterDetail, ARelationFreedByItsOwnerLeavesTheList) {
+  TcxDataController c(nullptr);
+  SetUpItems(c, {IntT()});
+  AddRows(c, {{Variant(1)}, {Variant(2)}});
+  TObject itemA, itemB;
+  TcxCustomDataRelation* a = c.Relations()->Add(&itemA);
+  TcxCustomDataRelation* b = c.Relations()->Add(&itemB);
+  ASSERT_NE(c.Relations()->GetDetailObject(1), nullptr);
+  delete a;
+  ASSERT_EQ(c.Relations()->Count(), 1);
+  EXPECT_EQ(c.Relations()->Items(0), b);
+  EXPECT_EQ(b->Index(), 0);
+  EXPECT_NE(c.Relations()->DataField(), nullptr);
+  delete b;
+  EXPECT_EQ(c.Relations()->Count(), 0);
+  EXPECT_EQ(c.Relations()->DataField(), nullptr);
+  EXPECT_EQ(c.Relations()->GetDetailObject(1), nullptr);
+}
+
+namespace {
+
+// A relation with a setting of its own, copied when a list is assigned.
+class TTaggedRelation : public TcxCustomDataRelation {
+ public:
+  using TcxCustomDataRelation::TcxCustomDataRelation;
+  Integer Tag = 0;
+  void Assign(TcxCustomDataRelation* ASource) override {
+    if (auto* src = dynamic_cast<TTaggedRelation*>(ASource)) Tag = src->Tag;
+  }
+};
+
+class TTaggedRelationsController : public TcxDataController {
+ public:
+  TTaggedRelationsController() : TcxDataController(nullptr) {}
+
+ protected:
+  TcxCustomDataRelationClass GetRelationClass() override {
+    return [](TcxCustomDataRelationList* AList, TObject* AItem) -> TcxCustomDataRelation* {
+      return new TTaggedRelation(AList, AItem);
+    };
+  }
+};
+
+}  // namespace
+
+TEST(DataControllerMasterDetail, AssigningRelationsCopiesTheItemsAndEachRelationsOwnSettings) {
+  TTaggedRelationsController source, target;
+  TObject itemA, itemB, old;
+  static_cast<TTaggedRelation*>(source.Relations()->Add(&itemA))->Tag = 7;
+  static_cast<TTaggedRelation*>(source.Relations()->Add(&itemB))->Tag = 9;
+  target.Relations()->Add(&old);
+  target.Relations()->Assign(source.Relations());
+  ASSERT_EQ(target.Relations()->Count(), 2);
+  EXPECT_EQ(target.Relations()->Items(0)->Item(), &itemA);
+  EXPECT_EQ(target.Relations()->Items(1)->Item(), &itemB);
+  EXPECT_EQ(static_cast<TTaggedRelation*>(target.Relations()->Items(0))->Tag, 7);
+  EXPECT_EQ(static_cast<TTaggedRelation*>(target.Relations()->Items(1))->Tag, 9);
+}
+
+namespace {
+
+// The view reloads the master while it makes the first link object.
+class TReloadingMaster : public TMasterDetailController {
+ public:
+  struct TSource : TKeyedSource {
+    void Reload() { DataChanged(); }
+  };
+  using TMasterDetailController::TMasterDetailController;
+  TSource* Source = nullptr;
+  Boolean ReloadOnce = true;
+
+ protected:
+  TObject* CreateDetailLinkObject(TcxCustomDataRelation* ARelation, Integer ARecordIndex) override {
+    if (ReloadOnce) {
+      ReloadOnce = false;
+      Source->Reload();
+    }
+    return TMasterDetailController::CreateDetailLinkObject(ARelation, ARecordIndex);
+  }
+};
+
+}  // namespace
+
+// The link made for a detail object that a reload replaced is dropped and
+// made again for the new one.
+TEST(DataControllerMasterDetail, ALinkMadeWhileTheRecordWasReloadedIsMadeAgain) {
+  std::map<Integer, std::unique_ptr<TKeyedSource>> detailSources;
+  detailSources[10] = std::make_unique<TKeyedSource>();
+  TReloadingMaster::TSource source;
+  source.Rows = {{1, 10}, {2, 20}};
+  TReloadingMaster master(&detailSources);
+  master.Source = &source;
+  TObject item;
+  master.Relations()->Add(&item);
+  master.SetCustomDataSource(&source);
+  TcxCustomDataController* detail = master.GetDetailDataController(0, 0);
+  ASSERT_NE(detail, nullptr);
+  EXPECT_EQ(master.Created, 2);
+  EXPECT_EQ(master.Relations()->PeekDetailObject(0)->LinkObjects(0) != nullptr, true);
+  EXPECT_EQ(detail->GetMasterRecordIndex(), 0);
+  master.SetCustomDataSource(nullptr);
+}
+
 TEST(DataControllerFilterValues, FilteredValueListsFallBackToAllRecordsAndHonourANotNullCondition) {
   TcxDataController c(nullptr);
   SetUpItems(c, {IntT(), IntT()});

@@ -831,6 +831,26 @@ TEST_F(cxDBDataTest, ChangingTheKeysOfARelationDropsTheDetailsMadeWithTheOldOnes
   EXPECT_EQ(Column(*d.Detail(0), 0), "a,b");
 }
 
+// A detail copy that is a master in turn has relations without a pattern of
+// their own: the keys come from its pattern's relation.
+TEST_F(cxDBDataTest, ADetailCopyThatIsAMasterTakesTheKeysOfItsPatternsRelation) {
+  TOrderLines d;
+  TcxDBDataController parts(nullptr);
+  parts.SetDetailKeyFieldNames(u"LineID");
+  parts.SetMasterKeyFieldNames(u"LineID");
+  TObject partsItem;
+  parts.SetMasterRelation(d.Pattern.Relations()->Add(&partsItem), -1);
+  ASSERT_TRUE(d.Master.ChangeDetailExpanding(2, true));
+  TcxDBDataController* lines = d.Detail(2);
+  ASSERT_NE(lines, nullptr);
+  auto* relation = static_cast<TcxDBDataRelation*>(lines->Relations()->Add(&partsItem));
+  EXPECT_EQ(relation->DetailDataController(), nullptr);
+  EXPECT_EQ(relation->MasterKeyFieldNames(), String(u"LineID"));
+  EXPECT_TRUE(relation->IsLinked());
+  EXPECT_EQ(relation->GetMasterRecordID(1).AsInteger(), 31);
+  parts.SetMasterRelation(nullptr, -1);
+}
+
 // Details of one dataset share it: the one with a focused row has it, unless
 // another inserts into it or starts an edit on it.
 TEST_F(cxDBDataTest, TheDetailThatHasTheSharedDatasetIsTheOneShowingAFocusedRow) {
