@@ -855,14 +855,19 @@ Byte* TcxDataStorage::GetRecordBuffer(Integer AIndex) const {
 
 void TcxDataStorage::SetRecordBuffer(Integer AIndex, Byte* AValue) { BufferSlot(AIndex) = AValue; }
 
+// Without record IDs the bytes after the flag byte belong to the first
+// column (or lie past a short buffer): there is no ID to read or write.
 Integer TcxDataStorage::GetRecordID(Integer ARecordIndex) {
+  Byte* b = AllocBuffer(ARecordIndex);
+  if (!FUseRecordID) return 0;
   Integer id;
-  std::memcpy(&id, AllocBuffer(ARecordIndex) + 1, 4);
+  std::memcpy(&id, b + 1, 4);
   return id;
 }
 
 void TcxDataStorage::SetRecordID(Integer ARecordIndex, Integer AID) {
-  std::memcpy(AllocBuffer(ARecordIndex) + 1, &AID, 4);
+  Byte* b = AllocBuffer(ARecordIndex);
+  if (FUseRecordID) std::memcpy(b + 1, &AID, 4);
 }
 
 void TcxDataStorage::SetStoredValuesOnly(Boolean AValue) {
@@ -894,11 +899,17 @@ void TcxDataStorage::SetUseRecordID(Boolean AValue) {
   AssignRecordIDs();
 }
 
+// Each kind of record is read through its own list: a twin given for an
+// ordinary record (a definition taken from an internal record, as
+// ReadRecordFrom hands out) stands for its main definition, whose place
+// differs with StoredValuesOnly.
 TcxValueDef* TcxDataStorage::DefForRecord(Integer ARecordIndex, TcxValueDef* AValueDef) const {
   if (ARecordIndex < 0 && AValueDef->ValueDefs() == FValueDefs.get()) {
     TcxValueDef* twin = FInternalValueDefs->FindByLinkObject(AValueDef);
     if (twin) return twin;
   }
+  if (ARecordIndex >= 0 && AValueDef->ValueDefs() == FInternalValueDefs.get())
+    if (TcxValueDef* main = static_cast<TcxInternalValueDef*>(AValueDef)->GetValueDef()) return main;
   return AValueDef;
 }
 
@@ -995,6 +1006,8 @@ void TcxDataStorage::EndStreaming() {
 }
 
 void TcxDataStorage::WriteData(Integer ARecordIndex, TStream* AStream) {
+  // An internal record has its own layout; only ordinary records travel.
+  if (ARecordIndex < 0) TList::Error(SListIndexError, ARecordIndex);
   zqCore::WriteUnicodeStreamMarker(AStream);
   Byte* b = BufferSlot(ARecordIndex);
   cxVariants::WriteBoolean(AStream, b == nullptr);

@@ -206,6 +206,30 @@ TEST(RecordStorage, RecordIDsCountUpAndResetWhenEmpty) {
   EXPECT_EQ(storage.GetRecordID(storage.AppendRecord()), 42);
 }
 
+// Without record IDs the bytes after the flag byte are the first column's:
+// an ID asked for there must neither read nor overwrite them.
+TEST(RecordStorage, WithoutRecordIDsNoIDIsReadOrWritten) {
+  TcxDataStorage storage;
+  TcxValueDef* s = storage.ValueDefs()->Add(TcxStringValueType::Class(), true, false, nullptr);
+  storage.AppendRecord();
+  storage.SetValue(0, s, Variant(u"kept"));
+  storage.SetRecordID(0, 0x01020304);
+  EXPECT_EQ(storage.GetRecordID(0), 0);
+  EXPECT_EQ(storage.GetValue(0, s).AsString(), u"kept");
+  // A record of a storage without columns has a one-byte buffer.
+  TcxDataStorage bare;
+  bare.AppendRecord();
+  EXPECT_EQ(bare.GetRecordID(0), 0);
+  EXPECT_NE(bare.GetRecordBuffer(0), nullptr);
+
+  // Only ordinary records travel in record streams.
+  Integer internal = storage.AddInternalRecord();
+  TMemoryStream out;
+  EXPECT_THROW(storage.WriteData(internal, &out), EListError);
+  EXPECT_EQ(out.Size(), 0);
+  EXPECT_THROW(storage.ReadData(internal, &out), EListError);
+}
+
 TEST(RecordStorage, RecordStreamLayout) {
   TcxDataStorage storage;
   storage.SetUseRecordID(true);
@@ -439,6 +463,33 @@ TEST(RecordStorage, InternalRecordsCompareThroughTheirOwnLayout) {
   ASSERT_FALSE(storage.GetCompareInfo(first, s, p1));
   ASSERT_FALSE(storage.GetCompareInfo(0, s, p2));
   EXPECT_LT(s->CompareValues(false, false, p1, p2), 0);
+}
+
+// A definition taken from an internal record (a twin) used on an ordinary
+// record reaches the column in the ordinary layout.
+TEST(RecordStorage, ATwinOnAnOrdinaryRecordReachesItsMainColumn) {
+  TcxDataStorage storage;
+  storage.SetStoredValuesOnly(true);
+  storage.ValueDefs()->Add(TcxIntegerValueType::Class(), false, false, nullptr);
+  TcxValueDef* s = storage.ValueDefs()->Add(TcxStringValueType::Class(), true, true, nullptr);
+  TcxValueDef* twin = storage.InternalValueDefs()->FindByLinkObject(s);
+  ASSERT_NE(twin->Offset(), s->Offset());
+  storage.AppendRecord();
+  Integer internal = storage.AddInternalRecord();
+  storage.SetValue(internal, s, Variant(u"typed"));
+  storage.SetDisplayText(internal, s, u"shown");
+  // Copies an internal record into an ordinary one, definition by definition.
+  storage.ReadRecordFrom(internal, 0, nullptr, [&](TcxValueDef* d, Integer from, Integer to, TcxValueDefReader*) {
+    storage.SetValue(to, d, storage.GetValue(from, d));
+    storage.SetDisplayText(to, d, storage.GetDisplayText(from, d));
+  });
+  EXPECT_EQ(storage.GetValue(0, s).AsString(), u"typed");
+  EXPECT_EQ(storage.GetDisplayText(0, s), u"shown");
+  EXPECT_EQ(storage.GetValue(0, twin).AsString(), u"typed");
+  EXPECT_EQ(storage.CompareRecords(0, internal, twin), 0);
+  void* p = nullptr;
+  ASSERT_FALSE(storage.GetCompareInfo(0, twin, p));
+  EXPECT_EQ(*static_cast<String*>(p), u"typed");
 }
 
 TEST(RecordStorage, BadRecordStreamsRaiseReadError) {
