@@ -930,8 +930,10 @@ void TcxDataStorage::SetValue(Integer ARecordIndex, TcxValueDef* AValueDef, cons
     std::memset(data, 0, def->FDataSize);
     b[def->FOffset] = 0;
   } else {
-    b[def->FOffset] = 1;
+    // Marked present only once held: a value the type cannot take raises
+    // and leaves the column as it was (a Null column does not read 0).
     def->FValueTypeClass->StoreValue(data, Value);
+    b[def->FOffset] = 1;
   }
 }
 
@@ -1057,8 +1059,8 @@ void TcxDataStorage::ReadData(Integer ARecordIndex, TStream* AStream) {
       std::memset(data, 0, def->FDataSize);
       b[def->FOffset] = 0;
     } else {
-      b[def->FOffset] = 1;
       type->ReadValue(data, AStream, unicode);
+      b[def->FOffset] = 1;
     }
     if (def->TextStored()) type->ReadText(data + def->FDataSize, AStream, unicode);
   }

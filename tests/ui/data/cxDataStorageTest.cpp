@@ -492,6 +492,27 @@ TEST(RecordStorage, ATwinOnAnOrdinaryRecordReachesItsMainColumn) {
   EXPECT_EQ(*static_cast<String*>(p), u"typed");
 }
 
+// A value that fails to convert or to read raises and leaves the column as
+// it was: a Null column does not turn into a present zero.
+TEST(RecordStorage, AFailedWriteLeavesTheColumnAsItWas) {
+  TcxDataStorage storage;
+  TcxValueDef* i = storage.ValueDefs()->Add(TcxIntegerValueType::Class(), true, false, nullptr);
+  storage.SetRecordCount(2);
+  storage.SetValue(0, i, Variant(5));
+  storage.SetValue(1, i, Variant::Null());
+  for (Integer r : {0, 1}) {
+    const Variant before = storage.GetValue(r, i);
+    EXPECT_ANY_THROW(storage.SetValue(r, i, Variant(u"not a number")));
+    EXPECT_EQ(VarIsNull(storage.GetValue(r, i)), VarIsNull(before)) << r;
+    if (!VarIsNull(before)) EXPECT_EQ(storage.GetValue(r, i).AsInteger(), 5);
+    // A present value cut short in a record stream.
+    TMemoryStream in;
+    StreamFromHex(in, "5A 51 55 46 4D 54 00 00 07 00");
+    EXPECT_THROW(storage.ReadData(r, &in), EReadError);
+    EXPECT_EQ(VarIsNull(storage.GetValue(r, i)), VarIsNull(before)) << r;
+  }
+}
+
 TEST(RecordStorage, BadRecordStreamsRaiseReadError) {
   const char* cases[] = {
       "5A 51 55 46 4D 54",                          // no flag byte
