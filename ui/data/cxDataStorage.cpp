@@ -544,9 +544,12 @@ Boolean TcxValueDef::GetStored() const { return FStored || !FValueDefs->DataStor
 
 void TcxValueDef::SetValueTypeClass(TcxValueTypeClass AValue) {
   if (FValueTypeClass == AValue) return;
-  FValueDefs->DataStorage()->FreeBuffers(FValueDefs);
+  TcxDataStorage* storage = FValueDefs->DataStorage();
+  const std::vector<Integer> inUse = storage->InternalRecordsInUse();
+  storage->FreeBuffers(FValueDefs);
   FValueTypeClass = AValue;
   Changed(true);
+  storage->MarkInternalRecordsInUse(inUse);
 }
 
 void TcxValueDef::SetStored(Boolean AValue) {
@@ -564,9 +567,12 @@ void TcxValueDef::SetStored(Boolean AValue) {
 
 void TcxValueDef::SetTextStored(Boolean AValue) {
   if (FTextStored == AValue) return;
-  FValueDefs->DataStorage()->FreeBuffers(FValueDefs);
+  TcxDataStorage* storage = FValueDefs->DataStorage();
+  const std::vector<Integer> inUse = storage->InternalRecordsInUse();
+  storage->FreeBuffers(FValueDefs);
   FTextStored = AValue;
   Changed(true);
+  storage->MarkInternalRecordsInUse(inUse);
 }
 
 Boolean TcxValueDef::IsNeedConversion() const { return FValueTypeClass->IsString(); }
@@ -726,6 +732,19 @@ void TcxDataStorage::FreeBuffers(TcxValueDefs* AValueDefs, Boolean AWithTwins) {
     for (Byte*& b : FInternalRecords) FreeBuffer(FInternalValueDefs.get(), b);
 }
 
+// The owner of an internal record holds its index: a record whose values a
+// new layout drops stays taken, or AddInternalRecord would hand it out twice.
+std::vector<Integer> TcxDataStorage::InternalRecordsInUse() const {
+  std::vector<Integer> inUse;
+  for (size_t i = 0; i < FInternalRecords.size(); ++i)
+    if (FInternalRecords[i] && (FInternalRecords[i][0] & 1)) inUse.push_back(-Integer(i) - 1);
+  return inUse;
+}
+
+void TcxDataStorage::MarkInternalRecordsInUse(const std::vector<Integer>& ARecordIndexes) {
+  for (Integer index : ARecordIndexes) AllocBuffer(index)[0] |= 1;
+}
+
 void TcxDataStorage::LayOutValueDefs(TcxValueDefs* AValueDefs) { AValueDefs->AssignOffsets(RecordOffset()); }
 
 void TcxDataStorage::ValueDefChanged(TcxValueDef* AValueDef, Boolean) {
@@ -766,7 +785,8 @@ void TcxDataStorage::RemoveValueDef(TcxValueDefs* AValueDefs, TcxValueDef* AValu
     for (TcxValueDef* d : AValueDefs->FItems)
       if (d != AValueDef && d->FBufferSize > 0) onlyStored = false;
     std::vector<Byte*>& buffers = BuffersOf(AValueDefs);
-    if (onlyStored) {
+    // Internal buffers shrink to their flag byte instead: they stay in use.
+    if (onlyStored && AValueDefs == FValueDefs.get()) {
       for (Byte*& b : buffers) FreeBuffer(AValueDefs, b);
     } else {
       Integer size = AValueDefs->RecordSize(), offset = AValueDef->FOffset;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "core/FMTBcd.h"
 #include "core/SqlTimSt.h"
 #include "core/Streams.h"
@@ -181,6 +183,28 @@ TEST(RecordStorage, InternalRecordsReuseFreedEntries) {
   storage.ClearInternalRecords();
   EXPECT_EQ(cleared, 1);
   EXPECT_EQ(storage.InternalRecordCount(), 0);
+}
+
+// A column's change of kind or text slot, or its removal, drops what the
+// internal records hold, but a record in use stays taken: its owner keeps
+// its index.
+TEST(RecordStorage, InternalRecordsStayTakenWhenTheirColumnsChange) {
+  TcxDataStorage storage;
+  TcxValueDef* s = storage.ValueDefs()->Add(TcxStringValueType::Class(), true, false, nullptr);
+  Integer taken = storage.AddInternalRecord();
+  storage.SetValue(taken, s, Variant(u"row"));
+  const std::function<void()> changes[] = {
+      [&] { s->SetTextStored(true); }, [&] { s->SetValueTypeClass(TcxIntegerValueType::Class()); },
+      [&] { storage.InternalValueDefs()->FindByLinkObject(s)->SetValueTypeClass(TcxFloatValueType::Class()); },
+      [&] { delete s; },  // the only column
+  };
+  // Each change keeps every record taken so far.
+  Integer next = taken;
+  for (const auto& change : changes) {
+    change();
+    EXPECT_EQ(storage.AddInternalRecord(), --next);
+  }
+  EXPECT_EQ(storage.InternalRecordCount(), 5);
 }
 
 TEST(RecordStorage, RecordIDsCountUpAndResetWhenEmpty) {
@@ -504,7 +528,9 @@ TEST(RecordStorage, AFailedWriteLeavesTheColumnAsItWas) {
     const Variant before = storage.GetValue(r, i);
     EXPECT_ANY_THROW(storage.SetValue(r, i, Variant(u"not a number")));
     EXPECT_EQ(VarIsNull(storage.GetValue(r, i)), VarIsNull(before)) << r;
-    if (!VarIsNull(before)) EXPECT_EQ(storage.GetValue(r, i).AsInteger(), 5);
+    if (!VarIsNull(before)) {
+      EXPECT_EQ(storage.GetValue(r, i).AsInteger(), 5);
+    }
     // A present value cut short in a record stream.
     TMemoryStream in;
     StreamFromHex(in, "5A 51 55 46 4D 54 00 00 07 00");
