@@ -929,7 +929,7 @@ TcxValueDef* TcxDataStorage::DefForRecord(Integer ARecordIndex, TcxValueDef* AVa
     if (twin) return twin;
   }
   if (ARecordIndex >= 0 && AValueDef->ValueDefs() == FInternalValueDefs.get())
-    if (TcxValueDef* main = static_cast<TcxInternalValueDef*>(AValueDef)->GetValueDef()) return main;
+    if (TcxValueDef* mainDef = static_cast<TcxInternalValueDef*>(AValueDef)->GetValueDef()) return mainDef;
   return AValueDef;
 }
 
