@@ -544,9 +544,12 @@ Boolean TcxValueDef::GetStored() const { return FStored || !FValueDefs->DataStor
 
 void TcxValueDef::SetValueTypeClass(TcxValueTypeClass AValue) {
   if (FValueTypeClass == AValue) return;
-  FValueDefs->DataStorage()->FreeBuffers(FValueDefs);
+  TcxDataStorage* storage = FValueDefs->DataStorage();
+  const std::vector<Integer> inUse = storage->InternalRecordsInUse();
+  storage->FreeBuffers(FValueDefs);
   FValueTypeClass = AValue;
   Changed(true);
+  storage->MarkInternalRecordsInUse(inUse);
 }
 
 void TcxValueDef::SetStored(Boolean AValue) {
@@ -564,9 +567,12 @@ void TcxValueDef::SetStored(Boolean AValue) {
 
 void TcxValueDef::SetTextStored(Boolean AValue) {
   if (FTextStored == AValue) return;
-  FValueDefs->DataStorage()->FreeBuffers(FValueDefs);
+  TcxDataStorage* storage = FValueDefs->DataStorage();
+  const std::vector<Integer> inUse = storage->InternalRecordsInUse();
+  storage->FreeBuffers(FValueDefs);
   FTextStored = AValue;
   Changed(true);
+  storage->MarkInternalRecordsInUse(inUse);
 }
 
 Boolean TcxValueDef::IsNeedConversion() const { return FValueTypeClass->IsString(); }
@@ -726,6 +732,19 @@ void TcxDataStorage::FreeBuffers(TcxValueDefs* AValueDefs, Boolean AWithTwins) {
     for (Byte*& b : FInternalRecords) FreeBuffer(FInternalValueDefs.get(), b);
 }
 
+// The owner of an internal record holds its index: a record whose values a
+// new layout drops stays taken, or AddInternalRecord would hand it out twice.
+std::vector<Integer> TcxDataStorage::InternalRecordsInUse() const {
+  std::vector<Integer> inUse;
+  for (size_t i = 0; i < FInternalRecords.size(); ++i)
+    if (FInternalRecords[i] && (FInternalRecords[i][0] & 1)) inUse.push_back(-Integer(i) - 1);
+  return inUse;
+}
+
+void TcxDataStorage::MarkInternalRecordsInUse(const std::vector<Integer>& ARecordIndexes) {
+  for (Integer index : ARecordIndexes) AllocBuffer(index)[0] |= 1;
+}
+
 void TcxDataStorage::LayOutValueDefs(TcxValueDefs* AValueDefs) { AValueDefs->AssignOffsets(RecordOffset()); }
 
 void TcxDataStorage::ValueDefChanged(TcxValueDef* AValueDef, Boolean) {
@@ -766,7 +785,8 @@ void TcxDataStorage::RemoveValueDef(TcxValueDefs* AValueDefs, TcxValueDef* AValu
     for (TcxValueDef* d : AValueDefs->FItems)
       if (d != AValueDef && d->FBufferSize > 0) onlyStored = false;
     std::vector<Byte*>& buffers = BuffersOf(AValueDefs);
-    if (onlyStored) {
+    // Internal buffers shrink to their flag byte instead: they stay in use.
+    if (onlyStored && AValueDefs == FValueDefs.get()) {
       for (Byte*& b : buffers) FreeBuffer(AValueDefs, b);
     } else {
       Integer size = AValueDefs->RecordSize(), offset = AValueDef->FOffset;
@@ -855,14 +875,19 @@ Byte* TcxDataStorage::GetRecordBuffer(Integer AIndex) const {
 
 void TcxDataStorage::SetRecordBuffer(Integer AIndex, Byte* AValue) { BufferSlot(AIndex) = AValue; }
 
+// Without record IDs the bytes after the flag byte belong to the first
+// column (or lie past a short buffer): there is no ID to read or write.
 Integer TcxDataStorage::GetRecordID(Integer ARecordIndex) {
+  Byte* b = AllocBuffer(ARecordIndex);
+  if (!FUseRecordID) return 0;
   Integer id;
-  std::memcpy(&id, AllocBuffer(ARecordIndex) + 1, 4);
+  std::memcpy(&id, b + 1, 4);
   return id;
 }
 
 void TcxDataStorage::SetRecordID(Integer ARecordIndex, Integer AID) {
-  std::memcpy(AllocBuffer(ARecordIndex) + 1, &AID, 4);
+  Byte* b = AllocBuffer(ARecordIndex);
+  if (FUseRecordID) std::memcpy(b + 1, &AID, 4);
 }
 
 void TcxDataStorage::SetStoredValuesOnly(Boolean AValue) {
@@ -894,11 +919,17 @@ void TcxDataStorage::SetUseRecordID(Boolean AValue) {
   AssignRecordIDs();
 }
 
+// Each kind of record is read through its own list: a twin given for an
+// ordinary record (a definition taken from an internal record, as
+// ReadRecordFrom hands out) stands for its main definition, whose place
+// differs with StoredValuesOnly.
 TcxValueDef* TcxDataStorage::DefForRecord(Integer ARecordIndex, TcxValueDef* AValueDef) const {
   if (ARecordIndex < 0 && AValueDef->ValueDefs() == FValueDefs.get()) {
     TcxValueDef* twin = FInternalValueDefs->FindByLinkObject(AValueDef);
     if (twin) return twin;
   }
+  if (ARecordIndex >= 0 && AValueDef->ValueDefs() == FInternalValueDefs.get())
+    if (TcxValueDef* mainDef = static_cast<TcxInternalValueDef*>(AValueDef)->GetValueDef()) return mainDef;
   return AValueDef;
 }
 
@@ -919,8 +950,10 @@ void TcxDataStorage::SetValue(Integer ARecordIndex, TcxValueDef* AValueDef, cons
     std::memset(data, 0, def->FDataSize);
     b[def->FOffset] = 0;
   } else {
-    b[def->FOffset] = 1;
+    // Marked present only once held: a value the type cannot take raises
+    // and leaves the column as it was (a Null column does not read 0).
     def->FValueTypeClass->StoreValue(data, Value);
+    b[def->FOffset] = 1;
   }
 }
 
@@ -995,6 +1028,8 @@ void TcxDataStorage::EndStreaming() {
 }
 
 void TcxDataStorage::WriteData(Integer ARecordIndex, TStream* AStream) {
+  // An internal record has its own layout; only ordinary records travel.
+  if (ARecordIndex < 0) TList::Error(SListIndexError, ARecordIndex);
   zqCore::WriteUnicodeStreamMarker(AStream);
   Byte* b = BufferSlot(ARecordIndex);
   cxVariants::WriteBoolean(AStream, b == nullptr);
@@ -1044,8 +1079,8 @@ void TcxDataStorage::ReadData(Integer ARecordIndex, TStream* AStream) {
       std::memset(data, 0, def->FDataSize);
       b[def->FOffset] = 0;
     } else {
-      b[def->FOffset] = 1;
       type->ReadValue(data, AStream, unicode);
+      b[def->FOffset] = 1;
     }
     if (def->TextStored()) type->ReadText(data + def->FDataSize, AStream, unicode);
   }

@@ -378,6 +378,8 @@ class TcxDataStorage : public TObject {
   void RemoveValueDef(TcxValueDefs* AValueDefs, TcxValueDef* AValueDef);
   void AssignRecordIDs();
   void CheckRecordIndex(Integer ARecordIndex) const;
+  std::vector<Integer> InternalRecordsInUse() const;
+  void MarkInternalRecordsInUse(const std::vector<Integer>& ARecordIndexes);
 
   std::unique_ptr<TcxValueDefs> FValueDefs;
   std::unique_ptr<TcxInternalValueDefs> FInternalValueDefs;

@@ -484,6 +484,9 @@ TEST(DataControllerStream, AStreamThatDoesNotMatchLeavesTheDataIntact) {
     if (tc.message == "Invalid stream format") {
       ASSERT_EQ(c.GetRecordCount(), 2) << tc.name;
       EXPECT_EQ(c.GetValue(1, 1).AsInteger(), 10) << tc.name;
+    } else {
+      EXPECT_EQ(c.GetRecordCount(), 1) << tc.name;
+      EXPECT_EQ(c.RowCount(), 1) << tc.name;
     }
   }
   // Another column type: rejected before anything changes.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "core/FMTBcd.h"
 #include "core/SqlTimSt.h"
 #include "core/Streams.h"
@@ -183,6 +185,28 @@ TEST(RecordStorage, InternalRecordsReuseFreedEntries) {
   EXPECT_EQ(storage.InternalRecordCount(), 0);
 }
 
+// A column's change of kind or text slot, or its removal, drops what the
+// internal records hold, but a record in use stays taken: its owner keeps
+// its index.
+TEST(RecordStorage, InternalRecordsStayTakenWhenTheirColumnsChange) {
+  TcxDataStorage storage;
+  TcxValueDef* s = storage.ValueDefs()->Add(TcxStringValueType::Class(), true, false, nullptr);
+  Integer taken = storage.AddInternalRecord();
+  storage.SetValue(taken, s, Variant(u"row"));
+  const std::function<void()> changes[] = {
+      [&] { s->SetTextStored(true); }, [&] { s->SetValueTypeClass(TcxIntegerValueType::Class()); },
+      [&] { storage.InternalValueDefs()->FindByLinkObject(s)->SetValueTypeClass(TcxFloatValueType::Class()); },
+      [&] { delete s; },  // the only column
+  };
+  // Each change keeps every record taken so far.
+  Integer next = taken;
+  for (const auto& change : changes) {
+    change();
+    EXPECT_EQ(storage.AddInternalRecord(), --next);
+  }
+  EXPECT_EQ(storage.InternalRecordCount(), 5);
+}
+
 TEST(RecordStorage, RecordIDsCountUpAndResetWhenEmpty) {
   TcxDataStorage storage;
   storage.ValueDefs()->Add(TcxIntegerValueType::Class(), true, false, nullptr);
@@ -204,6 +228,30 @@ TEST(RecordStorage, RecordIDsCountUpAndResetWhenEmpty) {
   storage.ReadData(0, &s);
   EXPECT_EQ(storage.GetRecordID(0), 41);
   EXPECT_EQ(storage.GetRecordID(storage.AppendRecord()), 42);
+}
+
+// Without record IDs the bytes after the flag byte are the first column's:
+// an ID asked for there must neither read nor overwrite them.
+TEST(RecordStorage, WithoutRecordIDsNoIDIsReadOrWritten) {
+  TcxDataStorage storage;
+  TcxValueDef* s = storage.ValueDefs()->Add(TcxStringValueType::Class(), true, false, nullptr);
+  storage.AppendRecord();
+  storage.SetValue(0, s, Variant(u"kept"));
+  storage.SetRecordID(0, 0x01020304);
+  EXPECT_EQ(storage.GetRecordID(0), 0);
+  EXPECT_EQ(storage.GetValue(0, s).AsString(), u"kept");
+  // A record of a storage without columns has a one-byte buffer.
+  TcxDataStorage bare;
+  bare.AppendRecord();
+  EXPECT_EQ(bare.GetRecordID(0), 0);
+  EXPECT_NE(bare.GetRecordBuffer(0), nullptr);
+
+  // Only ordinary records travel in record streams.
+  Integer internal = storage.AddInternalRecord();
+  TMemoryStream out;
+  EXPECT_THROW(storage.WriteData(internal, &out), EListError);
+  EXPECT_EQ(out.Size(), 0);
+  EXPECT_THROW(storage.ReadData(internal, &out), EListError);
 }
 
 TEST(RecordStorage, RecordStreamLayout) {
@@ -439,6 +487,56 @@ TEST(RecordStorage, InternalRecordsCompareThroughTheirOwnLayout) {
   ASSERT_FALSE(storage.GetCompareInfo(first, s, p1));
   ASSERT_FALSE(storage.GetCompareInfo(0, s, p2));
   EXPECT_LT(s->CompareValues(false, false, p1, p2), 0);
+}
+
+// A definition taken from an internal record (a twin) used on an ordinary
+// record reaches the column in the ordinary layout.
+TEST(RecordStorage, ATwinOnAnOrdinaryRecordReachesItsMainColumn) {
+  TcxDataStorage storage;
+  storage.SetStoredValuesOnly(true);
+  storage.ValueDefs()->Add(TcxIntegerValueType::Class(), false, false, nullptr);
+  TcxValueDef* s = storage.ValueDefs()->Add(TcxStringValueType::Class(), true, true, nullptr);
+  TcxValueDef* twin = storage.InternalValueDefs()->FindByLinkObject(s);
+  ASSERT_NE(twin->Offset(), s->Offset());
+  storage.AppendRecord();
+  Integer internal = storage.AddInternalRecord();
+  storage.SetValue(internal, s, Variant(u"typed"));
+  storage.SetDisplayText(internal, s, u"shown");
+  // Copies an internal record into an ordinary one, definition by definition.
+  storage.ReadRecordFrom(internal, 0, nullptr, [&](TcxValueDef* d, Integer from, Integer to, TcxValueDefReader*) {
+    storage.SetValue(to, d, storage.GetValue(from, d));
+    storage.SetDisplayText(to, d, storage.GetDisplayText(from, d));
+  });
+  EXPECT_EQ(storage.GetValue(0, s).AsString(), u"typed");
+  EXPECT_EQ(storage.GetDisplayText(0, s), u"shown");
+  EXPECT_EQ(storage.GetValue(0, twin).AsString(), u"typed");
+  EXPECT_EQ(storage.CompareRecords(0, internal, twin), 0);
+  void* p = nullptr;
+  ASSERT_FALSE(storage.GetCompareInfo(0, twin, p));
+  EXPECT_EQ(*static_cast<String*>(p), u"typed");
+}
+
+// A value that fails to convert or to read raises and leaves the column as
+// it was: a Null column does not turn into a present zero.
+TEST(RecordStorage, AFailedWriteLeavesTheColumnAsItWas) {
+  TcxDataStorage storage;
+  TcxValueDef* i = storage.ValueDefs()->Add(TcxIntegerValueType::Class(), true, false, nullptr);
+  storage.SetRecordCount(2);
+  storage.SetValue(0, i, Variant(5));
+  storage.SetValue(1, i, Variant::Null());
+  for (Integer r : {0, 1}) {
+    const Variant before = storage.GetValue(r, i);
+    EXPECT_ANY_THROW(storage.SetValue(r, i, Variant(u"not a number")));
+    EXPECT_EQ(VarIsNull(storage.GetValue(r, i)), VarIsNull(before)) << r;
+    if (!VarIsNull(before)) {
+      EXPECT_EQ(storage.GetValue(r, i).AsInteger(), 5);
+    }
+    // A present value cut short in a record stream.
+    TMemoryStream in;
+    StreamFromHex(in, "5A 51 55 46 4D 54 00 00 07 00");
+    EXPECT_THROW(storage.ReadData(r, &in), EReadError);
+    EXPECT_EQ(VarIsNull(storage.GetValue(r, i)), VarIsNull(before)) << r;
+  }
 }
 
 TEST(RecordStorage, BadRecordStreamsRaiseReadError) {
