@@ -418,6 +418,9 @@ void DrawGlyphImage(HDC ADC, const TRect& AGlyphRect, const TRect& ADrawRect, bo
         break;
       default: break;
     }
+    // Blending into a rectangle of the glyph's own size takes the platform's
+    // blend directly; only a glyph smoothed to another size goes through the
+    // blend's resampling copies.
     image->AlphaBlend(draw, glyphRect, ASmoothResize, blend);
   }
   DrawBitmapToDC(ADC, draw, ADrawRect, SRCCOPY);

@@ -511,23 +511,29 @@ Integer TcxImageList::GetPixelFormat(HIMAGELIST AHandle) {
   return bm.bmBitsPixel;
 }
 
+TcxImageInfo* TcxImageList::OwnImageInfo(Integer AIndex, TcxBitmap*& AMask) {
+  AMask = nullptr;
+  if (AIndex < 0 || AIndex >= Count() || AIndex >= FImages->Count()) return nullptr;
+  TcxImageInfo* info = FImages->Items(AIndex)->ImageInfo();
+  if (info->Image()->PixelFormat() != pf32bit && !zqCore::IsWin9X) return nullptr;
+  AMask = info->Mask();
+  if (AMask->Empty()) {
+    if (info->InternalMask()->Empty()) GetImageInfo(Handle(), AIndex, nullptr, info->InternalMask());
+    AMask = info->InternalMask();
+  }
+  return info;
+}
+
 void TcxImageList::GetImageInfo(Integer AIndex, TBitmap* AImage, TBitmap* AMask) {
   if (AIndex < 0 || AIndex >= Count() || AIndex >= FImages->Count()) return;
-  TcxImageInfo* info = FImages->Items(AIndex)->ImageInfo();
-  if (info->Image()->PixelFormat() == pf32bit || zqCore::IsWin9X) {
+  TcxBitmap* mask = nullptr;
+  if (TcxImageInfo* info = OwnImageInfo(AIndex, mask)) {
     if (AImage) AImage->Assign(info->Image());
-    if (AMask) {
-      if (!info->Mask()->Empty()) {
-        AMask->Assign(info->Mask());
-      } else {
-        if (info->InternalMask()->Empty()) GetImageInfo(Handle(), AIndex, nullptr, info->InternalMask());
-        AMask->Assign(info->InternalMask());
-      }
-    }
+    if (AMask) AMask->Assign(mask);
   } else {
     GetImageInfo(Handle(), AIndex, AImage, AMask);
   }
-  info->Image()->Dormant();
+  FImages->Items(AIndex)->ImageInfo()->Image()->Dormant();
 }
 
 namespace {
@@ -560,30 +566,19 @@ Integer TcxImageList::CopyImageInto(TCustomImageList* AImages, Integer AIndex, T
                                     bool& AMaskCopied) {
   AMaskCopied = false;
   if (!AImages || AIndex < 0 || AIndex >= AImages->Count()) return 0;
+  TcxBitmap* mask = nullptr;
   auto* list = dynamic_cast<TcxImageList*>(AImages);
-  if (list && AIndex < list->FImages->Count()) {
-    TcxImageInfo* info = list->FImages->Items(AIndex)->ImageInfo();
-    TcxBitmap* image = info->Image();
-    // The same choice of source as GetImageInfo: the list's own copies keep
-    // alpha, the platform list serves the rest.
-    if (image->PixelFormat() == pf32bit || zqCore::IsWin9X) {
-      const TSize size{image->Width(), image->Height()};
-      if (AImage) CopyCorner(image->Canvas()->Handle(), {0, 0}, size, AImage);
-      TcxBitmap* mask = info->Mask();
-      if (AMask) {
-        if (mask->Empty()) {
-          if (info->InternalMask()->Empty()) GetImageInfo(list->Handle(), AIndex, nullptr, info->InternalMask());
-          mask = info->InternalMask();
-        }
-        if (!mask->Empty()) {
-          CopyCorner(mask->Canvas()->Handle(), {0, 0}, {mask->Width(), mask->Height()}, AMask);
-          AMaskCopied = true;
-        }
-      }
-      const Integer bits = BitsOf(image->PixelFormat());
-      image->Dormant();
-      return bits;
+  // The same source as GetImageInfo reads: the list's own copies keep alpha.
+  if (TcxImageInfo* own = list ? list->OwnImageInfo(AIndex, mask) : nullptr) {
+    TcxBitmap* image = own->Image();
+    if (AImage) CopyCorner(image->Canvas()->Handle(), {0, 0}, {image->Width(), image->Height()}, AImage);
+    if (AMask && !mask->Empty()) {
+      CopyCorner(mask->Canvas()->Handle(), {0, 0}, {mask->Width(), mask->Height()}, AMask);
+      AMaskCopied = true;
     }
+    const Integer bits = BitsOf(image->PixelFormat());
+    image->Dormant();
+    return bits;
   }
   IMAGEINFO info{};
   if (!ImageList_GetImageInfo(AImages->Handle(), AIndex, &info) || !info.hbmImage) return 0;

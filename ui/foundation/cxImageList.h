@@ -176,6 +176,9 @@ class TcxImageList : public TDragImageList {
 
  private:
   void Initialize();
+  // The list's own copy of image AIndex when it serves reads (it keeps
+  // alpha), with the mask to go with it; nil when the platform list serves.
+  TcxImageInfo* OwnImageInfo(Integer AIndex, TcxBitmap*& AMask);
   // The platform drawing style of DrawingStyle and ImageType.
   UINT DrawStyle() const;
   void DrawWithStyle(TCanvas* ACanvas, const TRect& ARect, Integer AIndex, bool AStretch, bool ASmoothResize,
