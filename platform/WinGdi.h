@@ -246,6 +246,9 @@ int ScreenPixelsPerInch();
 // The colour depth GetDeviceCaps answers for BITSPIXEL of a colour DC: 32
 // unless a test reports a low-colour screen (0 restores 32).
 void SetScreenBitsPerPixel(int value);
+// How many bitmaps this process has created so far: lets a test see that a
+// drawing routine reuses its work bitmaps instead of making new ones.
+uint64_t BitmapsCreated();
 }  // namespace qvGdi
 int SetBkMode(HDC dc, int mode);
 int GetBkMode(HDC dc);

@@ -1,5 +1,6 @@
 #include "platform/gdi/Objects.h"
 
+#include <atomic>
 #include <cstring>
 #include <mutex>
 
@@ -118,7 +119,16 @@ std::shared_ptr<TGdiBitmap> NewBitmapObject(Integer width, Integer height, Integ
   return b;
 }
 
-HBITMAP AddBitmap(std::shared_ptr<TGdiBitmap> bitmap) { return static_cast<HBITMAP>(AddObject(std::move(bitmap))); }
+namespace {
+std::atomic<uint64_t> CreatedBitmaps{0};
+}  // namespace
+
+HBITMAP AddBitmap(std::shared_ptr<TGdiBitmap> bitmap) {
+  ++CreatedBitmaps;
+  return static_cast<HBITMAP>(AddObject(std::move(bitmap)));
+}
+
+uint64_t BitmapsCreated() { return CreatedBitmaps.load(); }
 
 int RegionKind(const TGdiRegion& region) {
   if (region.IsEmpty()) return NULLREGION;

@@ -402,25 +402,42 @@ void BlitWithBrush(HDC ADest, Integer X, Integer Y, Integer W, Integer H, HDC AS
 
 }  // namespace
 
+// The shadow is the mask moved by AShadowSize, painted in AShadowColor where
+// the moved mask covers what the unmoved one leaves transparent. It is worked
+// out on pixel arrays rather than on work bitmaps, because glyph drawing calls
+// it on every draw and must not make bitmaps.
 void TcxAlphaBitmap::DrawShadow(TBitmap* AMaskBitmap, Integer AShadowSize, TColor AShadowColor, bool AInflateSize) {
   if (!AMaskBitmap || Empty() || AShadowSize <= 0) return;
   const Integer w = Width(), h = Height(), s = AShadowSize;
-  TcxAlphaBitmap work(w + 2 * s, h + 2 * s, 0xFFFFFFFFu);
-  work.Clear();
-  BitBlt(work.Canvas()->Handle(), s, s, w, h, AMaskBitmap->Canvas()->Handle(), 0, 0, SRCCOPY);
-  // The work bitmap drawn onto itself moved by (s, s); a copy is the source
-  // so that the blit never reads what it has just written.
-  TcxBitmap32 source(w + 2 * s, h + 2 * s);
-  source.CopyBitmap(&work);
-  BlitWithBrush(work.Canvas()->Handle(), s, s, w + 2 * s, h + 2 * s, source.Canvas()->Handle(), 0, 0, 0x00200F09,
-                AShadowColor);
-  work.SetTransparentBkColor(0);
-  work.TransformBitmap(btmCorrectBlend);
-  TcxBitmap32 result(w + s, h + s, true);
-  BitBlt(result.Canvas()->Handle(), 0, 0, w, h, Canvas()->Handle(), 0, 0, SRCCOPY);
-  BitBlt(result.Canvas()->Handle(), 0, 0, w + s, h + s, work.Canvas()->Handle(), s, s, SRCPAINT);
-  if (AInflateSize) SetSize(w + s, h + s);
-  BitBlt(Canvas()->Handle(), 0, 0, Width(), Height(), result.Canvas()->Handle(), 0, 0, SRCCOPY);
+  const Integer mw = std::min(w, AMaskBitmap->Width()), mh = std::min(h, AMaskBitmap->Height());
+  const TRGBColors mask = ReadTopDown(AMaskBitmap);
+  const size_t workWidth = size_t(w + 2 * s), maskStride = size_t(AMaskBitmap->Width());
+  // White around the mask, which sits at (s, s).
+  TRGBColors work(workWidth * size_t(h + 2 * s), 0xFFFFFFFFu);
+  for (Integer y = 0; y < mh; ++y)
+    std::copy_n(&mask[size_t(y) * maskStride], size_t(mw), &work[size_t(y + s) * workWidth + size_t(s)]);
+  // Each pixel keeps the shadow colour where the pixel s up and left of it
+  // is covered (black in the mask) and itself is not; the pattern carries
+  // no alpha. Rows run bottom up so that every source is still unchanged.
+  const Cardinal pattern = zqCore::PackColorAsQuad(AShadowColor, 0);
+  for (Integer y = h + 2 * s - 1; y >= s; --y)
+    for (Integer x = w + 2 * s - 1; x >= s; --x) {
+      Cardinal& p = work[size_t(y) * workWidth + size_t(x)];
+      p &= pattern & ~work[size_t(y - s) * workWidth + size_t(x - s)];
+    }
+  // Coloured pixels become opaque; black ones stay transparent.
+  for (Cardinal& p : work)
+    if (p != 0 && (p >> 24) == 0) p |= 0xFF000000u;
+  const TRGBColors image = ReadTopDown(this);
+  const Integer rw = AInflateSize ? w + s : w, rh = AInflateSize ? h + s : h;
+  TRGBColors result(size_t(rw) * size_t(rh), 0);
+  for (Integer y = 0; y < rh; ++y)
+    for (Integer x = 0; x < rw; ++x) {
+      Cardinal p = x < w && y < h ? image[size_t(y) * size_t(w) + size_t(x)] : 0;
+      result[size_t(y) * size_t(rw) + size_t(x)] = p | work[size_t(y + s) * workWidth + size_t(x + s)];
+    }
+  if (AInflateSize) SetSize(rw, rh);
+  zqCore::SetBitmapPixels(Handle(), result, true);
 }
 
 void TcxAlphaBitmap::Shade(TBitmap* AMaskBitmap) {

@@ -362,28 +362,33 @@ void DrawGlyphImage(HDC ADC, const TRect& AGlyphRect, const TRect& ADrawRect, bo
         CustomDrawGlyphHook(draw->cxCanvas(), AImages, AImageIndex, ADrawMode, glyphRect, AGlyph))) {
     const Integer w = isBitmap ? AGlyph->Width() : AImages->Width();
     const Integer h = isBitmap ? AGlyph->Height() : AImages->Height();
+    // The glyph and its masks go through the three shared bitmaps and pixel
+    // arrays only: glyphs are drawn on every paint of every toolbar.
     TcxAlphaBitmap* image = GetImageBitmap(w, h);
-    TcxBitmap listMask;
+    TcxAlphaBitmap* mask = GetMaskBitmap(w, h);
     bool alpha;
+    TRGBColors listMask;
     if (isBitmap) {
       image->CopyBitmap(AGlyph);
       alpha = AGlyph->PixelFormat() == pf32bit && image->IsAlphaUsed();
     } else {
-      TcxBitmap listImage;
-      TcxImageList::GetImageInfo(AImages, AImageIndex, &listImage, &listMask);
-      image->CopyBitmap(&listImage);
-      alpha = listImage.PixelFormat() == pf32bit && image->IsAlphaUsed();
+      bool masked = false;
+      const Integer bits = TcxImageList::CopyImageInto(AImages, AImageIndex, image, mask, masked);
+      alpha = bits == 32 && image->IsAlphaUsed();
+      if (masked && !alpha) {
+        // The list's mask is white where the image is transparent.
+        mask->TransformBitmap(btmCorrectBlend);
+        mask->GetBitmapColors(listMask);
+      }
     }
     if (!alpha) image->MakeOpaque();
-    TcxAlphaBitmap* mask = GetMaskBitmap(w, h);
     mask->CopyBitmap(image);
     if (!alpha) {
-      if (!isBitmap && !listMask.Empty()) {
-        // The list's mask is white where the image is transparent.
-        TcxAlphaBitmap listMask32(w, h);
-        listMask32.CopyBitmap(&listMask);
-        listMask32.TransformBitmap(btmCorrectBlend);
-        mask->Filter(&listMask32);
+      if (!listMask.empty()) {
+        TRGBColors pixels;
+        mask->GetBitmapColors(pixels);
+        for (size_t i = 0; i < pixels.size() && i < listMask.size(); ++i) pixels[i] &= ~listMask[i];
+        mask->SetBitmapColors(pixels);
       }
       if (ATransparentColor != clNone) mask->TransparentPixels()->Add(ATransparentColor);
       if (AUseGlyphTransparency && isBitmap) mask->TransparentPixels()->Add(AGlyph->TransparentColor());
@@ -413,6 +418,9 @@ void DrawGlyphImage(HDC ADC, const TRect& AGlyphRect, const TRect& ADrawRect, bo
         break;
       default: break;
     }
+    // Blending into a rectangle of the glyph's own size takes the platform's
+    // blend directly; only a glyph smoothed to another size goes through the
+    // blend's resampling copies.
     image->AlphaBlend(draw, glyphRect, ASmoothResize, blend);
   }
   DrawBitmapToDC(ADC, draw, ADrawRect, SRCCOPY);

@@ -507,23 +507,91 @@ Integer TcxImageList::GetPixelFormat(HIMAGELIST AHandle) {
   return bm.bmBitsPixel;
 }
 
+TcxImageInfo* TcxImageList::OwnImageInfo(Integer AIndex, TcxBitmap*& AMask) {
+  AMask = nullptr;
+  if (AIndex < 0 || AIndex >= Count() || AIndex >= FImages->Count()) return nullptr;
+  TcxImageInfo* info = FImages->Items(AIndex)->ImageInfo();
+  if (info->Image()->PixelFormat() != pf32bit && !zqCore::IsWin9X) return nullptr;
+  AMask = info->Mask();
+  if (AMask->Empty()) {
+    if (info->InternalMask()->Empty()) GetImageInfo(Handle(), AIndex, nullptr, info->InternalMask());
+    AMask = info->InternalMask();
+  }
+  return info;
+}
+
 void TcxImageList::GetImageInfo(Integer AIndex, TBitmap* AImage, TBitmap* AMask) {
   if (AIndex < 0 || AIndex >= Count() || AIndex >= FImages->Count()) return;
-  TcxImageInfo* info = FImages->Items(AIndex)->ImageInfo();
-  if (info->Image()->PixelFormat() == pf32bit || zqCore::IsWin9X) {
+  TcxBitmap* mask = nullptr;
+  if (TcxImageInfo* info = OwnImageInfo(AIndex, mask)) {
     if (AImage) AImage->Assign(info->Image());
-    if (AMask) {
-      if (!info->Mask()->Empty()) {
-        AMask->Assign(info->Mask());
-      } else {
-        if (info->InternalMask()->Empty()) GetImageInfo(Handle(), AIndex, nullptr, info->InternalMask());
-        AMask->Assign(info->InternalMask());
-      }
-    }
+    if (AMask) AMask->Assign(mask);
   } else {
     GetImageInfo(Handle(), AIndex, AImage, AMask);
   }
-  info->Image()->Dormant();
+  FImages->Items(AIndex)->ImageInfo()->Image()->Dormant();
+}
+
+namespace {
+
+// A block copy into ADest at (0, 0); one-bit sources give white for their
+// 1-bits and black for the rest, as on a fresh device context.
+void CopyCorner(HDC ASource, const TPoint& AFrom, const TSize& ASize, TBitmap* ADest) {
+  HDC dest = ADest->Canvas()->Handle();
+  const COLORREF text = SetTextColor(dest, 0), back = SetBkColor(dest, 0xFFFFFF);
+  BitBlt(dest, 0, 0, ASize.cx, ASize.cy, ASource, AFrom.X, AFrom.Y, SRCCOPY);
+  SetTextColor(dest, text);
+  SetBkColor(dest, back);
+}
+
+Integer BitsOf(TPixelFormat AFormat) {
+  switch (AFormat) {
+    case pf1bit: return 1;
+    case pf4bit: return 4;
+    case pf8bit: return 8;
+    case pf15bit:
+    case pf16bit: return 16;
+    case pf24bit: return 24;
+    default: return 32;
+  }
+}
+
+}  // namespace
+
+Integer TcxImageList::CopyImageInto(TCustomImageList* AImages, Integer AIndex, TBitmap* AImage, TBitmap* AMask,
+                                    bool& AMaskCopied) {
+  AMaskCopied = false;
+  if (!AImages || AIndex < 0 || AIndex >= AImages->Count()) return 0;
+  TcxBitmap* mask = nullptr;
+  auto* list = dynamic_cast<TcxImageList*>(AImages);
+  // The same source as GetImageInfo reads: the list's own copies keep alpha.
+  if (TcxImageInfo* own = list ? list->OwnImageInfo(AIndex, mask) : nullptr) {
+    TcxBitmap* image = own->Image();
+    if (AImage) CopyCorner(image->Canvas()->Handle(), {0, 0}, {image->Width(), image->Height()}, AImage);
+    if (AMask && !mask->Empty()) {
+      CopyCorner(mask->Canvas()->Handle(), {0, 0}, {mask->Width(), mask->Height()}, AMask);
+      AMaskCopied = true;
+    }
+    const Integer bits = BitsOf(image->PixelFormat());
+    image->Dormant();
+    return bits;
+  }
+  IMAGEINFO info{};
+  if (!ImageList_GetImageInfo(AImages->Handle(), AIndex, &info) || !info.hbmImage) return 0;
+  BITMAP bm{};
+  GetObjectW(info.hbmImage, sizeof bm, &bm);
+  const TRect& part = info.rcImage;
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, info.hbmImage);
+  if (AImage) CopyCorner(dc, {part.Left, part.Top}, {part.Width(), part.Height()}, AImage);
+  if (AMask && info.hbmMask) {
+    SelectObject(dc, info.hbmMask);
+    CopyCorner(dc, {part.Left, part.Top}, {part.Width(), part.Height()}, AMask);
+    AMaskCopied = true;
+  }
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  return bm.bmBitsPixel;
 }
 
 void TcxImageList::GetImageInfo(TCustomImageList* AImages, Integer AIndex, TBitmap* AImage, TBitmap* AMask) {

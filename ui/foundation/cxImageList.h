@@ -111,6 +111,13 @@ class TcxImageList : public TDragImageList {
   // -1 copies the whole strip and mask; a missing mask gives a cleared one.
   static void GetImageInfo(HIMAGELIST AHandle, Integer AIndex, TBitmap* AImage, TBitmap* AMask);
   static Integer GetPixelFormat(HIMAGELIST AHandle);
+  // Copies image AIndex into the top-left corner of AImage and, when the list
+  // has a mask for it, the mask into AMask (1-bits white), both bitmaps the
+  // caller keeps, so that no bitmap is made; answers the bits per pixel of
+  // the list's images (0 when there is no such image) and whether a mask
+  // was copied.
+  static Integer CopyImageInto(TCustomImageList* AImages, Integer AIndex, TBitmap* AImage, TBitmap* AMask,
+                               bool& AMaskCopied);
 
   using TDragImageList::Draw;
   void Draw(TCanvas* ACanvas, const TRect& ARect, Integer AIndex, bool AStretch = true, bool ASmoothResize = false,
@@ -167,6 +174,9 @@ class TcxImageList : public TDragImageList {
 
  private:
   void Initialize();
+  // The list's own copy of image AIndex when it serves reads (it keeps
+  // alpha), with the mask to go with it; nil when the platform list serves.
+  TcxImageInfo* OwnImageInfo(Integer AIndex, TcxBitmap*& AMask);
   // The platform drawing style of DrawingStyle and ImageType.
   UINT DrawStyle() const;
   void DrawWithStyle(TCanvas* ACanvas, const TRect& ARect, Integer AIndex, bool AStretch, bool ASmoothResize,

@@ -316,6 +316,36 @@ TEST(cxGlyph, ListImageKeepsTheBackgroundUnderItsMask) {
   EXPECT_EQ(untouched.At(3, 3), RGB(0, 128, 0));
 }
 
+TEST(cxGlyph, DrawingAgainMakesNoBitmaps) {
+  // The first draw of each source makes the shared work bitmaps; drawing the
+  // same glyph again reuses them in every mode, from a bitmap or a list.
+  std::unique_ptr<TBitmap> plain = Glyph(false), alpha = Glyph(true);
+  TImageList images(4, 4);
+  images.AddMasked(plain.get(), clFuchsia);
+  TGlyphScene scene;
+  const HDC dc = scene.Target.Canvas()->Handle();
+  for (TcxImageDrawMode mode : {idmNormal, idmDisabled, idmFaded, idmGrayScale, idmDingy, idmShadowed}) {
+    struct Source {
+      const char* name;
+      TBitmap* glyph;
+      TCustomImageList* list;
+    } sources[] = {{"plain", plain.get(), nullptr}, {"alpha", alpha.get(), nullptr}, {"list", nullptr, &images}};
+    for (const Source& source : sources) {
+      auto draw = [&] {
+        DrawGlyphImage(dc, {2, 2, 6, 6}, {0, 0, 8, 8}, true, clNone, nullptr, false, mode, source.list ? 0 : -1,
+                       source.list, source.glyph);
+      };
+      draw();
+      const uint64_t before = qvGdi::BitmapsCreated();
+      draw();
+      // A shadowed glyph grows the shared image bitmap by its shadow, and the
+      // next draw sizes it back: a resize makes the bitmap's pixels anew.
+      const uint64_t resizes = mode == idmShadowed ? 2 : 0;
+      EXPECT_EQ(qvGdi::BitmapsCreated() - before, resizes) << source.name << " in mode " << mode;
+    }
+  }
+}
+
 TEST(cxColours, TintHighlightsAndHatch) {
   TcxBitmap32 b(5, 1);
   b.SetBitmapColors({0xFF808080, 0xFF000000, 0xFFFFFFFF, 0x00123456, 0x80404040});
