@@ -206,6 +206,14 @@ void TcxCustomDataFieldList::Recount() {
 }
 
 TcxCustomDataField* TcxCustomDataFieldList::HandOverData(TcxCustomDataField* AField) {
+  // A field that reads through another has no data to hand over: its
+  // referrers read through that other field from now on.
+  if (AField->FReferenceField) {
+    TcxCustomDataField* end = AField->FReferenceField->Root();
+    for (TcxCustomDataField* f : FItems)
+      if (f != AField && f->FReferenceField == AField) f->FReferenceField = end;
+    return nullptr;
+  }
   // The first field that referred to it takes its data; the others follow the taker.
   TcxCustomDataField* taker = nullptr;
   for (TcxCustomDataField* f : FItems) {
@@ -808,6 +816,8 @@ TcxCustomDataController::TcxCustomDataController(TComponent* AOwner) : FOwner(AO
 
 TcxCustomDataController::~TcxCustomDataController() {
   BeforeDestruction();
+  // First: no removal notice of another component reaches a controller in pieces.
+  FNotifier.reset();
   // A relation that outlives its pattern must not reach it afterwards. Only a
   // pattern's relation is known to be alive here: the relation forgets its
   // pattern when it goes, while a clone may outlive its relation.
@@ -828,7 +838,6 @@ TcxCustomDataController::~TcxCustomDataController() {
   FDataChangedListeners.clear();
   for (TcxDataListenerLink* link : FListenerLinks) link->Ref = nullptr;
   FListenerLinks.clear();
-  FNotifier.reset();
 }
 
 void TcxCustomDataController::BeforeDestruction() { FDestroying = true; }
@@ -1078,7 +1087,11 @@ void TcxCustomDataController::FieldRemoved(TcxCustomDataField* AField) {
     FIncrementalFilterText.clear();
     if (!IsDestroying()) Refresh();
   }
-  if (AField == FSortingBySummaryDataItemField) FSortingBySummaryDataItemField = nullptr;
+  if (AField == FSortingBySummaryDataItemField) {
+    // The field has left the list already, so the index setter cannot be used.
+    FSortingBySummaryDataItemField = nullptr;
+    SortingBySummaryChanged();
+  }
   if (AField == FIncrementalSearchField) {
     FSearch->Cancel();
     FIncrementalSearchField = nullptr;

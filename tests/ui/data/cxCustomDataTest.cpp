@@ -78,6 +78,45 @@ TEST(DataControllerCore, AReferringFieldTakesOverTheValuesOfTheFieldItReferredTo
   EXPECT_EQ(c.GetValue(0, 1).AsInteger(), 5);
 }
 
+// A field that reads through another hands its referrers on to that one when
+// it goes, rather than leaving them without values.
+TEST(DataControllerCore, ReferrersOfAFreedReferringFieldFollowItsReference) {
+  TController c;
+  SetUpItems(c, {IntValueType(), IntValueType()});
+  TcxCustomDataField* through = c.Fields()->Items(0);
+  TcxCustomDataField* target = c.Fields()->Items(1);
+  TcxCustomDataField* reader = c.AddItem(nullptr);
+  reader->SetReferenceField(through);
+  through->SetReferenceField(target);
+  AddRows(c, {{Variant(), Variant(5)}});
+  EXPECT_EQ(c.GetValue(0, 2).AsInteger(), 5);
+  delete through;
+  EXPECT_EQ(reader->ReferenceField(), target);
+  EXPECT_EQ(reader->ValueTypeClass(), IntValueType());
+  EXPECT_EQ(c.GetValue(0, 1).AsInteger(), 5);
+  c.SetValue(0, 1, Variant(6));
+  EXPECT_EQ(c.GetValue(0, 0).AsInteger(), 6);
+}
+
+// Removing the item whose summary orders the groups is a change of sorting.
+TEST(DataControllerCore, RemovingTheSummarySortingItemReportsASortingChange) {
+  TController c;
+  TObject group, amount;
+  c.AddItem(&group);
+  c.AddItem(&amount);
+  c.ChangeValueTypeClass(0, StrValueType());
+  c.ChangeValueTypeClass(1, IntValueType());
+  AddRows(c, {{Variant(u"a"), Variant(1)}, {Variant(u"b"), Variant(4)}});
+  c.Groups()->ChangeGrouping(0, 0);
+  c.SetSortingBySummaryDataItemIndex(1);
+  int sortings = 0;
+  c.OnSortingChanged = [&](TObject*) { ++sortings; };
+  c.RemoveItem(&amount);
+  EXPECT_EQ(c.SortingBySummaryDataItemIndex(), -1);
+  EXPECT_EQ(sortings, 1);
+  EXPECT_EQ(RowsText(c), "g0-:0 g0-:1");
+}
+
 TEST(DataControllerCore, AssignCopiesCompareButNotTheViewNotice) {
   TController a, b;
   a.OnCompare = [](TcxCustomDataController*, Integer, Integer, Integer, const Variant&, const Variant&, Integer&) {};
