@@ -405,7 +405,8 @@ Integer TcxCustomDataProvider::AppendSourceRecord() {
 Integer TcxCustomDataProvider::InsertSourceRecord(Integer ARecordIndex) {
   if (!FCustomDataSource) return -1;
   MakeCurrent();
-  TcxDataRecordHandle h = FCustomDataSource->GetRecordCount() > 0
+  // At the record count there is no record to go before: that insert appends.
+  TcxDataRecordHandle h = FCustomDataSource->GetRecordCount() > 0 && ARecordIndex < FDataController->GetRecordCount()
                               ? FCustomDataSource->InsertRecord(RecordHandle(ARecordIndex))
                               : FCustomDataSource->AddRecord();
   MakeCurrent();

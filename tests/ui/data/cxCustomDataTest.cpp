@@ -1133,6 +1133,36 @@ class TWideSource : public TcxCustomDataSource {
 };
 }  // namespace
 
+// Inserting at RecordCount appends, also when the records are a source's.
+TEST(DataControllerProvider, InsertingAtTheRecordCountAppendsToTheSource) {
+  struct TListSource : TcxCustomDataSource {
+    std::vector<Integer> Values{1, 2};
+    static TcxDataRecordHandle Handle(Integer i) { return reinterpret_cast<TcxDataRecordHandle>(std::intptr_t(i) + 1); }
+    static Integer Index(TcxDataRecordHandle h) { return static_cast<Integer>(reinterpret_cast<std::intptr_t>(h)) - 1; }
+    Integer GetRecordCount() override { return static_cast<Integer>(Values.size()); }
+    TcxDataRecordHandle GetRecordHandle(Integer i) override { return Handle(i); }
+    Variant GetValue(TcxDataRecordHandle h, TcxDataItemHandle) override { return Variant(Values.at(Index(h))); }
+    TcxDataRecordHandle AddRecord() override {
+      Values.push_back(0);
+      DataChanged();
+      return Handle(GetRecordCount() - 1);
+    }
+    TcxDataRecordHandle InsertRecord(TcxDataRecordHandle h) override {
+      Values.insert(Values.begin() + Index(h), 0);
+      DataChanged();
+      return h;
+    }
+  } source;
+  TController c;
+  SetUpItems(c, {IntValueType()});
+  c.SetCustomDataSource(&source);
+  EXPECT_EQ(c.InsertRecord(2), 2);
+  EXPECT_EQ(source.Values, (std::vector<Integer>{1, 2, 0}));
+  EXPECT_EQ(c.InsertRecord(0), 0);
+  EXPECT_EQ(source.Values, (std::vector<Integer>{0, 1, 2, 0}));
+  EXPECT_EQ(c.GetRecordCount(), 4);
+}
+
 TEST(DataControllerProvider, PointerWideHandlesReachTheirRecordsAndDetachingLeavesProviderMode) {
   TController c;
   SetUpItems(c, {IntValueType()});
