@@ -1355,18 +1355,20 @@ Integer TcxCustomDataController::GetRowIndexByRecordIndex(Integer ARecordIndex, 
   return FDataControllerInfo->GetRowIndexByRecordIndex(ARecordIndex, AMakeVisible);
 }
 
-Variant TcxCustomDataController::GetRowValue(const TcxRowInfo& ARowInfo, Integer AItemIndex) {
+Integer TcxCustomDataController::GetRowItemIndex(const TcxRowInfo& ARowInfo, Integer AItemIndex) {
   TcxGroupingFieldList* groups = FDataControllerInfo->GroupingFieldList();
-  if (ARowInfo.Level < groups->Count() && ARowInfo.RecordIndex != FNewItemRecordIndex)
-    AItemIndex = groups->GetItem(ARowInfo.Level).Field->Index();
-  return GetValue(ARowInfo.RecordIndex, AItemIndex);
+  // 0 stands for no new-item record: record 0 is a real record then.
+  Boolean newItem = FNewItemRecordIndex != 0 && ARowInfo.RecordIndex == FNewItemRecordIndex;
+  if (ARowInfo.Level < groups->Count() && !newItem) return groups->GetItem(ARowInfo.Level).Field->Index();
+  return AItemIndex;
+}
+
+Variant TcxCustomDataController::GetRowValue(const TcxRowInfo& ARowInfo, Integer AItemIndex) {
+  return GetValue(ARowInfo.RecordIndex, GetRowItemIndex(ARowInfo, AItemIndex));
 }
 
 String TcxCustomDataController::GetRowDisplayText(const TcxRowInfo& ARowInfo, Integer AItemIndex) {
-  TcxGroupingFieldList* groups = FDataControllerInfo->GroupingFieldList();
-  if (ARowInfo.Level < groups->Count() && ARowInfo.RecordIndex != FNewItemRecordIndex)
-    AItemIndex = groups->GetItem(ARowInfo.Level).Field->Index();
-  return GetDisplayText(ARowInfo.RecordIndex, AItemIndex);
+  return GetDisplayText(ARowInfo.RecordIndex, GetRowItemIndex(ARowInfo, AItemIndex));
 }
 
 void TcxCustomDataController::ForEachRow(Boolean ASelectedRows, const TcxDataControllerEachRowProc& AProc) {

@@ -1163,6 +1163,36 @@ TEST(DataControllerProvider, InsertingAtTheRecordCountAppendsToTheSource) {
   EXPECT_EQ(c.GetRecordCount(), 4);
 }
 
+// A group row shows its grouping item's value, also for record 0 of records
+// loaded from a source, before any new-item record exists.
+TEST(DataControllerProvider, AGroupRowOfRecordZeroShowsItsGroupingValue) {
+  struct TPairSource : TcxCustomDataSource {
+    std::vector<std::pair<Integer, Integer>> Rows{{7, 70}, {8, 80}};
+    Integer GetRecordCount() override { return static_cast<Integer>(Rows.size()); }
+    TcxDataRecordHandle GetRecordHandle(Integer i) override {
+      return reinterpret_cast<TcxDataRecordHandle>(std::intptr_t(i) + 1);
+    }
+    Variant GetValue(TcxDataRecordHandle h, TcxDataItemHandle AItem) override {
+      const auto& row = Rows.at(static_cast<size_t>(reinterpret_cast<std::intptr_t>(h) - 1));
+      return Variant(reinterpret_cast<std::intptr_t>(AItem) == 0 ? row.first : row.second);
+    }
+  } source;
+  for (bool text : {false, true}) {
+    TController c;
+    SetUpItems(c, {IntValueType(), IntValueType()});
+    c.SetCustomDataSource(&source);
+    c.Groups()->ChangeGrouping(0, 0);
+    ASSERT_EQ(RowsText(c), "g0-:0 g0-:1");
+    EXPECT_EQ(c.NewItemRecordIndex(), 0);
+    // The first question is the one asked before a new-item record exists.
+    if (text)
+      EXPECT_EQ(c.GetRowDisplayText(c.GetRowInfo(0), 1), u"7");
+    else
+      EXPECT_EQ(c.GetRowValue(c.GetRowInfo(0), 1).AsInteger(), 7);
+    EXPECT_EQ(c.GetRowValue(c.GetRowInfo(1), 1).AsInteger(), 8);
+  }
+}
+
 TEST(DataControllerProvider, PointerWideHandlesReachTheirRecordsAndDetachingLeavesProviderMode) {
   TController c;
   SetUpItems(c, {IntValueType()});
