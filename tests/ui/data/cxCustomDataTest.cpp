@@ -117,6 +117,35 @@ TEST(DataControllerCore, RemovingTheSummarySortingItemReportsASortingChange) {
   EXPECT_EQ(RowsText(c), "g0-:0 g0-:1");
 }
 
+TEST(DataControllerCore, RowWalksGroupValuesAndPropertyChangesOfItems) {
+  TController c;
+  SetUpItems(c, {StrValueType(), IntValueType()});
+  AddRows(c, {{Variant(u"b"), Variant(1)}, {Variant(u"a"), Variant(2)}, {Variant(u"b"), Variant(3)}});
+  c.SetMultiSelect(true);
+  c.ChangeRowSelection(2, true);
+  c.ChangeRowSelection(0, true);
+  std::vector<Integer> all, selected;
+  c.ForEachRow(false, [&](Integer ARow, const TcxRowInfo& AInfo) { all.push_back(ARow * 10 + AInfo.RecordIndex); });
+  c.ForEachRow(true, [&](Integer ARow, const TcxRowInfo&) { selected.push_back(ARow); });
+  EXPECT_EQ(all, (std::vector<Integer>{0, 11, 22}));
+  EXPECT_EQ(selected, (std::vector<Integer>{0, 2}));
+
+  // Only a sorted item (or -1, every item) needs the rows rebuilt.
+  c.ChangeSorting(1, soAscending);
+  EXPECT_TRUE(c.ItemPropertiesChanged(1));
+  EXPECT_TRUE(c.ItemPropertiesChanged(-1));
+  EXPECT_FALSE(c.ItemPropertiesChanged(0));
+
+  // One value per grouping item; Nulls for a record that does not exist.
+  c.Groups()->ChangeGrouping(0, 0);
+  Variant values;
+  c.GetGroupValues(2, values);
+  ASSERT_EQ(VarArrayHighBound(values, 1), 0);
+  EXPECT_EQ(VarToStr(VarArrayGet(values, {0})), u"b");
+  c.GetGroupValues(3, values);
+  EXPECT_TRUE(VarIsNull(VarArrayGet(values, {0})));
+}
+
 TEST(DataControllerCore, AssignCopiesCompareButNotTheViewNotice) {
   TController a, b;
   a.OnCompare = [](TcxCustomDataController*, Integer, Integer, Integer, const Variant&, const Variant&, Integer&) {};
