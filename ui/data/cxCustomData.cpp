@@ -206,6 +206,14 @@ void TcxCustomDataFieldList::Recount() {
 }
 
 TcxCustomDataField* TcxCustomDataFieldList::HandOverData(TcxCustomDataField* AField) {
+  // A field that reads through another has no data to hand over: its
+  // referrers read through that other field from now on.
+  if (AField->FReferenceField) {
+    TcxCustomDataField* end = AField->FReferenceField->Root();
+    for (TcxCustomDataField* f : FItems)
+      if (f != AField && f->FReferenceField == AField) f->FReferenceField = end;
+    return nullptr;
+  }
   // The first field that referred to it takes its data; the others follow the taker.
   TcxCustomDataField* taker = nullptr;
   for (TcxCustomDataField* f : FItems) {
@@ -397,7 +405,8 @@ Integer TcxCustomDataProvider::AppendSourceRecord() {
 Integer TcxCustomDataProvider::InsertSourceRecord(Integer ARecordIndex) {
   if (!FCustomDataSource) return -1;
   MakeCurrent();
-  TcxDataRecordHandle h = FCustomDataSource->GetRecordCount() > 0
+  // At the record count there is no record to go before: that insert appends.
+  TcxDataRecordHandle h = FCustomDataSource->GetRecordCount() > 0 && ARecordIndex < FDataController->GetRecordCount()
                               ? FCustomDataSource->InsertRecord(RecordHandle(ARecordIndex))
                               : FCustomDataSource->AddRecord();
   MakeCurrent();
@@ -808,6 +817,8 @@ TcxCustomDataController::TcxCustomDataController(TComponent* AOwner) : FOwner(AO
 
 TcxCustomDataController::~TcxCustomDataController() {
   BeforeDestruction();
+  // First: no removal notice of another component reaches a controller in pieces.
+  FNotifier.reset();
   // A relation that outlives its pattern must not reach it afterwards. Only a
   // pattern's relation is known to be alive here: the relation forgets its
   // pattern when it goes, while a clone may outlive its relation.
@@ -828,7 +839,6 @@ TcxCustomDataController::~TcxCustomDataController() {
   FDataChangedListeners.clear();
   for (TcxDataListenerLink* link : FListenerLinks) link->Ref = nullptr;
   FListenerLinks.clear();
-  FNotifier.reset();
 }
 
 void TcxCustomDataController::BeforeDestruction() { FDestroying = true; }
@@ -1078,7 +1088,11 @@ void TcxCustomDataController::FieldRemoved(TcxCustomDataField* AField) {
     FIncrementalFilterText.clear();
     if (!IsDestroying()) Refresh();
   }
-  if (AField == FSortingBySummaryDataItemField) FSortingBySummaryDataItemField = nullptr;
+  if (AField == FSortingBySummaryDataItemField) {
+    // The field has left the list already, so the index setter cannot be used.
+    FSortingBySummaryDataItemField = nullptr;
+    SortingBySummaryChanged();
+  }
   if (AField == FIncrementalSearchField) {
     FSearch->Cancel();
     FIncrementalSearchField = nullptr;
@@ -1341,18 +1355,20 @@ Integer TcxCustomDataController::GetRowIndexByRecordIndex(Integer ARecordIndex, 
   return FDataControllerInfo->GetRowIndexByRecordIndex(ARecordIndex, AMakeVisible);
 }
 
-Variant TcxCustomDataController::GetRowValue(const TcxRowInfo& ARowInfo, Integer AItemIndex) {
+Integer TcxCustomDataController::GetRowItemIndex(const TcxRowInfo& ARowInfo, Integer AItemIndex) {
   TcxGroupingFieldList* groups = FDataControllerInfo->GroupingFieldList();
-  if (ARowInfo.Level < groups->Count() && ARowInfo.RecordIndex != FNewItemRecordIndex)
-    AItemIndex = groups->GetItem(ARowInfo.Level).Field->Index();
-  return GetValue(ARowInfo.RecordIndex, AItemIndex);
+  // 0 stands for no new-item record: record 0 is a real record then.
+  Boolean newItem = FNewItemRecordIndex != 0 && ARowInfo.RecordIndex == FNewItemRecordIndex;
+  if (ARowInfo.Level < groups->Count() && !newItem) return groups->GetItem(ARowInfo.Level).Field->Index();
+  return AItemIndex;
+}
+
+Variant TcxCustomDataController::GetRowValue(const TcxRowInfo& ARowInfo, Integer AItemIndex) {
+  return GetValue(ARowInfo.RecordIndex, GetRowItemIndex(ARowInfo, AItemIndex));
 }
 
 String TcxCustomDataController::GetRowDisplayText(const TcxRowInfo& ARowInfo, Integer AItemIndex) {
-  TcxGroupingFieldList* groups = FDataControllerInfo->GroupingFieldList();
-  if (ARowInfo.Level < groups->Count() && ARowInfo.RecordIndex != FNewItemRecordIndex)
-    AItemIndex = groups->GetItem(ARowInfo.Level).Field->Index();
-  return GetDisplayText(ARowInfo.RecordIndex, AItemIndex);
+  return GetDisplayText(ARowInfo.RecordIndex, GetRowItemIndex(ARowInfo, AItemIndex));
 }
 
 void TcxCustomDataController::ForEachRow(Boolean ASelectedRows, const TcxDataControllerEachRowProc& AProc) {

@@ -1667,6 +1667,8 @@ class TcxCustomDataController : public TPersistent {
   void MakeRecordVisible(Integer ARecordIndex) { GetRowIndexByRecordIndex(ARecordIndex, true); }
   Variant GetRowValue(const TcxRowInfo& ARowInfo, Integer AItemIndex);
   String GetRowDisplayText(const TcxRowInfo& ARowInfo, Integer AItemIndex);
+  // The grouping item of a group row's level, else AItemIndex.
+  Integer GetRowItemIndex(const TcxRowInfo& ARowInfo, Integer AItemIndex);
   virtual void ForEachRow(Boolean ASelectedRows, const TcxDataControllerEachRowProc& AProc);
   virtual Variant GetRowId(Integer ARowIndex) { return Variant(ARowIndex); }
   Boolean IsRowInfoValid() const;

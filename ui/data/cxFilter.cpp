@@ -497,7 +497,13 @@ Boolean StreamsEqual(TStream* AStream1, TStream* AStream2) {
 // ---- the tree ----
 
 TcxCustomFilterCriteriaItem::~TcxCustomFilterCriteriaItem() {
-  if (FParent) FParent->RemoveChild(this);
+  if (!FParent) return;
+  // A destructor cannot pass a change handler's failure on: the entry is
+  // gone all the same, and the handler has the next change to act on.
+  try {
+    FParent->RemoveChild(this);
+  } catch (const Exception&) {
+  }
 }
 
 TcxFilterCriteria* TcxCustomFilterCriteriaItem::Criteria() const { return FParent ? FParent->Criteria() : nullptr; }
@@ -511,7 +517,18 @@ TcxFilterCriteriaItemList::TcxFilterCriteriaItemList(TcxFilterCriteriaItemList* 
     : TcxCustomFilterCriteriaItem(AOwner), FBoolOperatorKind(ABoolOperatorKind) {}
 
 TcxFilterCriteriaItemList::~TcxFilterCriteriaItemList() {
+  // The entries and the list itself leave the tree as one change.
+  TcxFilterCriteria* criteria = Criteria();
+  if (criteria) criteria->BeginUpdate();
   while (!FItems.empty()) delete FItems.back();
+  if (!criteria) return;
+  if (FParent) FParent->RemoveChild(this);  // under the lock: no handler runs yet
+  FParent = nullptr;
+  try {
+    criteria->EndUpdate();
+  } catch (const Exception&) {
+    // As for a single entry above.
+  }
 }
 
 TcxFilterCriteria* TcxFilterCriteriaItemList::Criteria() const {
@@ -520,7 +537,10 @@ TcxFilterCriteria* TcxFilterCriteriaItemList::Criteria() const {
 
 void TcxFilterCriteriaItemList::RemoveChild(TcxCustomFilterCriteriaItem* AItem) {
   auto it = std::find(FItems.begin(), FItems.end(), AItem);
-  if (it != FItems.end()) FItems.erase(it);
+  if (it == FItems.end()) return;
+  FItems.erase(it);
+  // An entry freed by its owner's code leaves a different filter behind.
+  NotifyChanged();
 }
 
 TcxFilterCriteriaItem* TcxFilterCriteriaItemList::AddItem(TObject* AItemLink, TcxFilterOperatorKind AOperatorKind,
@@ -544,7 +564,6 @@ void TcxFilterCriteriaItemList::Clear() {
   criteria->BeginUpdate();
   auto endUpdate = ScopeExit([&] { criteria->EndUpdate(); });
   while (!FItems.empty()) delete FItems.back();
-  criteria->Changed();
 }
 
 void TcxFilterCriteriaItemList::SetBoolOperatorKind(TcxFilterBoolOperatorKind AValue) {
@@ -819,7 +838,6 @@ void TcxFilterCriteria::RemoveItemByItemLink(TObject* AItemLink) {
       TcxFilterCriteriaItemList* parent = item->Parent();
       delete item;
       removed = true;
-      Changed();
       if (parent == FRoot.get()) continue;
       if (parent->IsEmpty()) {
         while (parent != FRoot.get() && parent->IsEmpty()) {

@@ -79,6 +79,74 @@ TEST(DataControllerCore, AReferringFieldTakesOverTheValuesOfTheFieldItReferredTo
   EXPECT_EQ(c.GetValue(0, 1).AsInteger(), 5);
 }
 
+// A field that reads through another hands its referrers on to that one when
+// it goes, rather than leaving them without values.
+TEST(DataControllerCore, ReferrersOfAFreedReferringFieldFollowItsReference) {
+  TController c;
+  SetUpItems(c, {IntValueType(), IntValueType()});
+  TcxCustomDataField* through = c.Fields()->Items(0);
+  TcxCustomDataField* target = c.Fields()->Items(1);
+  TcxCustomDataField* reader = c.AddItem(nullptr);
+  reader->SetReferenceField(through);
+  through->SetReferenceField(target);
+  AddRows(c, {{Variant(), Variant(5)}});
+  EXPECT_EQ(c.GetValue(0, 2).AsInteger(), 5);
+  delete through;
+  EXPECT_EQ(reader->ReferenceField(), target);
+  EXPECT_EQ(reader->ValueTypeClass(), IntValueType());
+  EXPECT_EQ(c.GetValue(0, 1).AsInteger(), 5);
+  c.SetValue(0, 1, Variant(6));
+  EXPECT_EQ(c.GetValue(0, 0).AsInteger(), 6);
+}
+
+// Removing the item whose summary orders the groups is a change of sorting.
+TEST(DataControllerCore, RemovingTheSummarySortingItemReportsASortingChange) {
+  TController c;
+  TObject group, amount;
+  c.AddItem(&group);
+  c.AddItem(&amount);
+  c.ChangeValueTypeClass(0, StrValueType());
+  c.ChangeValueTypeClass(1, IntValueType());
+  AddRows(c, {{Variant(u"a"), Variant(1)}, {Variant(u"b"), Variant(4)}});
+  c.Groups()->ChangeGrouping(0, 0);
+  c.SetSortingBySummaryDataItemIndex(1);
+  int sortings = 0;
+  c.OnSortingChanged = [&](TObject*) { ++sortings; };
+  c.RemoveItem(&amount);
+  EXPECT_EQ(c.SortingBySummaryDataItemIndex(), -1);
+  EXPECT_EQ(sortings, 1);
+  EXPECT_EQ(RowsText(c), "g0-:0 g0-:1");
+}
+
+TEST(DataControllerCore, RowWalksGroupValuesAndPropertyChangesOfItems) {
+  TController c;
+  SetUpItems(c, {StrValueType(), IntValueType()});
+  AddRows(c, {{Variant(u"b"), Variant(1)}, {Variant(u"a"), Variant(2)}, {Variant(u"b"), Variant(3)}});
+  c.SetMultiSelect(true);
+  c.ChangeRowSelection(2, true);
+  c.ChangeRowSelection(0, true);
+  std::vector<Integer> all, selected;
+  c.ForEachRow(false, [&](Integer ARow, const TcxRowInfo& AInfo) { all.push_back(ARow * 10 + AInfo.RecordIndex); });
+  c.ForEachRow(true, [&](Integer ARow, const TcxRowInfo&) { selected.push_back(ARow); });
+  EXPECT_EQ(all, (std::vector<Integer>{0, 11, 22}));
+  EXPECT_EQ(selected, (std::vector<Integer>{0, 2}));
+
+  // Only a sorted item (or -1, every item) needs the rows rebuilt.
+  c.ChangeSorting(1, soAscending);
+  EXPECT_TRUE(c.ItemPropertiesChanged(1));
+  EXPECT_TRUE(c.ItemPropertiesChanged(-1));
+  EXPECT_FALSE(c.ItemPropertiesChanged(0));
+
+  // One value per grouping item; Nulls for a record that does not exist.
+  c.Groups()->ChangeGrouping(0, 0);
+  Variant values;
+  c.GetGroupValues(2, values);
+  ASSERT_EQ(VarArrayHighBound(values, 1), 0);
+  EXPECT_EQ(VarToStr(VarArrayGet(values, {0})), u"b");
+  c.GetGroupValues(3, values);
+  EXPECT_TRUE(VarIsNull(VarArrayGet(values, {0})));
+}
+
 TEST(DataControllerCore, AssignCopiesCompareButNotTheViewNotice) {
   TController a, b;
   a.OnCompare = [](TcxCustomDataController*, Integer, Integer, Integer, const Variant&, const Variant&, Integer&) {};
@@ -1173,6 +1241,66 @@ class TWideSource : public TcxCustomDataSource {
   }
 };
 }  // namespace
+
+// Inserting at RecordCount appends, also when the records are a source's.
+TEST(DataControllerProvider, InsertingAtTheRecordCountAppendsToTheSource) {
+  struct TListSource : TcxCustomDataSource {
+    std::vector<Integer> Values{1, 2};
+    static TcxDataRecordHandle Handle(Integer i) { return reinterpret_cast<TcxDataRecordHandle>(std::intptr_t(i) + 1); }
+    static Integer Index(TcxDataRecordHandle h) { return static_cast<Integer>(reinterpret_cast<std::intptr_t>(h)) - 1; }
+    Integer GetRecordCount() override { return static_cast<Integer>(Values.size()); }
+    TcxDataRecordHandle GetRecordHandle(Integer i) override { return Handle(i); }
+    Variant GetValue(TcxDataRecordHandle h, TcxDataItemHandle) override { return Variant(Values.at(Index(h))); }
+    TcxDataRecordHandle AddRecord() override {
+      Values.push_back(0);
+      DataChanged();
+      return Handle(GetRecordCount() - 1);
+    }
+    TcxDataRecordHandle InsertRecord(TcxDataRecordHandle h) override {
+      Values.insert(Values.begin() + Index(h), 0);
+      DataChanged();
+      return h;
+    }
+  } source;
+  TController c;
+  SetUpItems(c, {IntValueType()});
+  c.SetCustomDataSource(&source);
+  EXPECT_EQ(c.InsertRecord(2), 2);
+  EXPECT_EQ(source.Values, (std::vector<Integer>{1, 2, 0}));
+  EXPECT_EQ(c.InsertRecord(0), 0);
+  EXPECT_EQ(source.Values, (std::vector<Integer>{0, 1, 2, 0}));
+  EXPECT_EQ(c.GetRecordCount(), 4);
+}
+
+// A group row shows its grouping item's value, also for record 0 of records
+// loaded from a source, before any new-item record exists.
+TEST(DataControllerProvider, AGroupRowOfRecordZeroShowsItsGroupingValue) {
+  struct TPairSource : TcxCustomDataSource {
+    std::vector<std::pair<Integer, Integer>> Rows{{7, 70}, {8, 80}};
+    Integer GetRecordCount() override { return static_cast<Integer>(Rows.size()); }
+    TcxDataRecordHandle GetRecordHandle(Integer i) override {
+      return reinterpret_cast<TcxDataRecordHandle>(std::intptr_t(i) + 1);
+    }
+    Variant GetValue(TcxDataRecordHandle h, TcxDataItemHandle AItem) override {
+      const auto& row = Rows.at(static_cast<size_t>(reinterpret_cast<std::intptr_t>(h) - 1));
+      return Variant(reinterpret_cast<std::intptr_t>(AItem) == 0 ? row.first : row.second);
+    }
+  } source;
+  for (bool text : {false, true}) {
+    TController c;
+    SetUpItems(c, {IntValueType(), IntValueType()});
+    c.SetCustomDataSource(&source);
+    c.Groups()->ChangeGrouping(0, 0);
+    ASSERT_EQ(RowsText(c), "g0-:0 g0-:1");
+    EXPECT_EQ(c.NewItemRecordIndex(), 0);
+    // The first question is the one asked before a new-item record exists.
+    if (text)
+      EXPECT_EQ(c.GetRowDisplayText(c.GetRowInfo(0), 1), u"7");
+    else
+      EXPECT_EQ(c.GetRowValue(c.GetRowInfo(0), 1).AsInteger(), 7);
+    EXPECT_EQ(c.GetRowValue(c.GetRowInfo(1), 1).AsInteger(), 8);
+  }
+}
 
 TEST(DataControllerProvider, PointerWideHandlesReachTheirRecordsAndDetachingLeavesProviderMode) {
   TController c;

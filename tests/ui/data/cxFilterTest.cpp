@@ -279,6 +279,41 @@ TEST_F(FilterTest, ChangesAreReportedOncePerUpdate) {
   EXPECT_EQ(c.DateTimeFormat(), u"yyyy");
 }
 
+// A condition or list freed by its owner's code changes the filter like any
+// other edit; clearing what is already empty changes nothing.
+TEST_F(FilterTest, FreeingAnEntryIsAChangeAndClearingNothingIsNone) {
+  int changes = 0;
+  c.OnChanged = [&](TObject*) { ++changes; };
+  c.Clear();
+  EXPECT_EQ(changes, 0);
+  TcxFilterCriteriaItem* first = c.AddItem(nullptr, age, foEqual, Variant(1), u"");
+  c.AddItem(nullptr, name, foEqual, Variant(u"a"), u"");
+  TcxFilterCriteriaItemList* nested = c.Root()->AddItemList(fboOr);
+  nested->AddItem(when, foEqual, Variant(2), u"");
+  changes = 0;
+  delete first;
+  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(c.FilterText(), u"(Name = 'a') AND ((When = 2))");
+  EXPECT_TRUE(c.Match({Variant(u"a"), Variant(9), Variant(2)}));
+  delete nested;
+  EXPECT_EQ(changes, 2);
+  EXPECT_EQ(c.FilterText(), u"(Name = 'a')");
+  c.Clear();
+  EXPECT_EQ(changes, 3);
+  c.Clear();
+  EXPECT_EQ(changes, 3);
+
+  // A handler that refuses cannot stop a freed entry from going.
+  TcxFilterCriteriaItem* refused = c.AddItem(nullptr, age, foEqual, Variant(1), u"");
+  TcxFilterCriteriaItemList* list = c.Root()->AddItemList(fboAnd);
+  list->AddItem(age, foEqual, Variant(2), u"");
+  c.OnChanged = [&](TObject*) { throw Exception(u"refused"); };
+  delete refused;
+  delete list;
+  EXPECT_TRUE(c.IsEmpty());
+  EXPECT_EQ(c.LockCount(), 0);
+}
+
 TEST_F(FilterTest, RemovingAColumnTidiesTheTree) {
   TcxFilterCriteriaItemList* outer = c.Root()->AddItemList(fboOr);
   c.AddItem(nullptr, when, foEqual, Variant(1), u"");
