@@ -144,6 +144,12 @@ TEST(DataControllerNotices, FocusMovesSendRowAndRecordNoticesAndSelectionListsCh
   c.SetFocusedRowIndex(3);
   EXPECT_TRUE(rec.Has("row 2->3"));
   EXPECT_TRUE(rec.Has("record 2->3"));
+  // A sort that moves the focused record tells the view of its new row, though
+  // the record stays the same.
+  rec.Notices.clear();
+  c.ChangeSorting(0, soDescending);
+  EXPECT_EQ(c.FocusedRowIndex(), 0);
+  EXPECT_TRUE(rec.Has("row 3->0"));
 
   c.SetMultiSelect(true);
   c.ChangeRowSelection(0, true);
@@ -1538,4 +1544,19 @@ TEST(DataControllerFocus, AFocusChangeThatRaisesStillReportsWhereTheFocusWent) {
   EXPECT_EQ(c.FocusedRowIndex(), 1);
   EXPECT_EQ(rec.Only("row"), std::vector<std::string>{"row 0->1"});
   EXPECT_EQ(rec.Only("record"), std::vector<std::string>{"record 0->1"});
+}
+
+TEST(DataControllerFocus, ASummaryOfTheSelectedRecordsFollowsTheFocusedRow) {
+  TController c;
+  SetUpItems(c, {IntValueType()});
+  AddRows(c, {{Variant(10)}, {Variant(20)}, {Variant(40)}});
+  TcxDataSummaryItem* item = c.Summary()->FooterSummaryItems()->Add();
+  item->SetField(c.Fields()->Items(0));
+  item->SetKind(skSum);
+  c.Summary()->SetOptions({soSelectedRecords});
+  // Without multi-select the focused row is the selection: each move recounts.
+  for (Integer row : {0, 2, 1}) {
+    c.SetFocusedRowIndex(row);
+    EXPECT_EQ(VarToStr(c.Summary()->FooterSummaryValues(0)), VarToStr(c.GetValue(row, 0))) << row;
+  }
 }
