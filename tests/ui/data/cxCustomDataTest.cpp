@@ -1560,3 +1560,44 @@ TEST(DataControllerFocus, ASummaryOfTheSelectedRecordsFollowsTheFocusedRow) {
     EXPECT_EQ(VarToStr(c.Summary()->FooterSummaryValues(0)), VarToStr(c.GetValue(row, 0))) << row;
   }
 }
+
+TEST(DataControllerGroups, AnExpandedChildOfACollapsedGroupLendsItsStateToNoOtherGroup) {
+  TController c;
+  SetUpItems(c, {IntValueType(), StrValueType()});
+  c.SetOptions(c.Options() + dcoSaveExpanding);
+  AddRows(c, {{Variant(1), Variant(u"x")}, {Variant(2), Variant(u"x")}});
+  c.Groups()->ChangeGrouping(0, 0);
+  c.Groups()->ChangeGrouping(1, 1);
+  for (Integer row : {0, 2, 3}) c.Groups()->ChangeExpanding(row, true, false);  // 1, 2, 2/x
+  c.Groups()->ChangeExpanding(2, false, false);                                 // 2 hides its open child
+  ASSERT_EQ(RowsText(c), "g0+:0 g1-:0 g0-:1");
+  c.Refresh();
+  // Saved after group 1, 2/x would be replayed as 1/x.
+  EXPECT_EQ(RowsText(c), "g0+:0 g1-:0 g0-:1");
+}
+
+TEST(DataControllerFocus, AnAnchorLeftOffTheSelectionBySortingIsCleared) {
+  TController c;
+  SetUpItems(c, {IntValueType()});
+  AddRows(c, {{Variant(0)}, {Variant(1)}, {Variant(2)}, {Variant(3)}});
+  c.SetMultiSelect(true);
+  c.SetSelectionAnchor(0);
+  c.SelectFromAnchor(1, false);
+  c.ChangeSorting(0, soDescending);  // records 0 and 1 move to rows 3 and 2
+  EXPECT_TRUE(c.IsRowSelected(2) && c.IsRowSelected(3));
+  EXPECT_FALSE(c.IsSelectionAnchorExist());
+}
+
+TEST(DataControllerNotices, APreviousRowThatVanishedInTheBatchIsReportedAsNone) {
+  TController c;
+  SetUpItems(c, {IntValueType()});
+  AddRows(c, {{Variant(0)}, {Variant(1)}, {Variant(2)}, {Variant(3)}});
+  c.SetFocusedRowIndex(3);
+  TNoticeRecorder rec;
+  rec.Attach(c);
+  c.BeginUpdate();
+  c.SetFocusedRowIndex(0);
+  c.SetRecordCount(2);
+  c.EndUpdate();
+  EXPECT_EQ(rec.Only("row"), std::vector<std::string>{"row -1->0"});
+}
