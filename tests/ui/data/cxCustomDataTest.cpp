@@ -1601,3 +1601,16 @@ TEST(DataControllerNotices, APreviousRowThatVanishedInTheBatchIsReportedAsNone) 
   c.EndUpdate();
   EXPECT_EQ(rec.Only("row"), std::vector<std::string>{"row -1->0"});
 }
+
+TEST(DataControllerFocus, CollapsingAnotherGroupKeepsTheFocusedDataRow) {
+  TController c;
+  SetUpItems(c, {IntValueType()});
+  AddRows(c, {{Variant(1)}, {Variant(2)}, {Variant(2)}});
+  c.Groups()->ChangeGrouping(0, 0);
+  c.Groups()->FullExpand();
+  ASSERT_EQ(RowsText(c), "g0+:0 0 g0+:1 1 2");
+  c.SetFocusedRowIndex(4);
+  c.Groups()->ChangeExpanding(0, false, false);
+  EXPECT_EQ(c.FocusedRowIndex(), 3);
+  EXPECT_EQ(c.FocusedRecordIndex(), 2);
+}
