@@ -1614,3 +1614,22 @@ TEST(DataControllerFocus, CollapsingAnotherGroupKeepsTheFocusedDataRow) {
   EXPECT_EQ(c.FocusedRowIndex(), 3);
   EXPECT_EQ(c.FocusedRecordIndex(), 2);
 }
+
+TEST(DataControllerFilter, FilteredOutRecordsLeaveTheSelectionOfGroupedRows) {
+  TController c;
+  SetUpItems(c, {IntValueType(), IntValueType()});
+  AddRows(c, {{Variant(1), Variant(0)}, {Variant(1), Variant(1)}, {Variant(2), Variant(0)}, {Variant(2), Variant(0)}});
+  c.Groups()->ChangeGrouping(0, 0);
+  c.Groups()->FullExpand();
+  ASSERT_EQ(RowsText(c), "g0+:0 0 1 g0+:2 2 3");
+  c.SetMultiSelect(true);
+  c.ChangeRowSelection(2, true);  // record 1
+  c.ChangeRowSelection(5, true);  // record 3
+  TcxDataFilterCriteria* f = c.Filter();
+  f->AddItem(f->Root(), c.Fields()->Items(1), foEqual, Variant(0), u"0");
+  f->SetActive(true);
+  ASSERT_EQ(RowsText(c), "g0+:0 0 g0+:2 2 3");
+  ASSERT_EQ(c.GetSelectedCount(), 1);
+  EXPECT_EQ(c.GetSelectedRowIndex(0), 4);
+  EXPECT_EQ(c.DataControllerInfo()->Selection()->Items(0).RecordIndex, 3);
+}
