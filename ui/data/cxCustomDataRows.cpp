@@ -1346,6 +1346,24 @@ Boolean TcxCustomDataControllerInfo::UpdatePass() {
     FExpandingFlag = false;
     PrepareSaveExpanding();
     if (FChanges.Contains(dcicLoad)) {
+      // A filter handler that raised leaves a new list: the groups of the old
+      // one would name positions past its end. Plain rows stand until the
+      // next rebuild groups them again, and the selection keeps only the
+      // records still listed, on their plain rows.
+      auto dropGroups = ScopeFail([&] {
+        FDataGroups->Clear();
+        Boolean dropped = false;
+        for (Integer i = FSelection->Count() - 1; i >= 0; --i) {
+          TcxDataSelectionInfo& s = FSelection->Items(i);
+          s.RowIndex = s.Level == -1 ? -1 : RecordListIndexOf(s.RecordIndex);
+          if (s.RowIndex < 0) {
+            FSelection->DeleteItem(i);
+            dropped = true;
+          }
+        }
+        FSelection->Sort();
+        if (dropped) SelectionChanged();
+      });
       LoadRecordList();
       if (!FRecordList.empty()) dc->ApplyFilter(FRecordList);
     }

@@ -1633,3 +1633,31 @@ TEST(DataControllerFilter, FilteredOutRecordsLeaveTheSelectionOfGroupedRows) {
   EXPECT_EQ(c.GetSelectedRowIndex(0), 4);
   EXPECT_EQ(c.DataControllerInfo()->Selection()->Items(0).RecordIndex, 3);
 }
+
+TEST(DataControllerFilter, AFilterHandlerThatRaisesLeavesReadableRowsAndSelection) {
+  TController c;
+  SetUpItems(c, {IntValueType(), IntValueType()});
+  AddRows(c, {{Variant(1), Variant(0)}, {Variant(1), Variant(1)}, {Variant(2), Variant(0)}, {Variant(2), Variant(0)}});
+  c.Groups()->ChangeGrouping(0, 0);
+  c.Groups()->FullExpand();
+  c.SetMultiSelect(true);
+  c.ChangeRowSelection(2, true);  // record 1
+  c.ChangeRowSelection(5, true);  // record 3
+  bool fail = false;
+  c.SetOnFilterRecord([&](TcxCustomDataController*, Integer ARecordIndex, Boolean& AAccept) {
+    if (!fail) return;
+    if (ARecordIndex == 1) AAccept = false;
+    if (ARecordIndex == 3) throw Exception(u"bad");
+  });
+  fail = true;
+  EXPECT_EQ(MessageOf<Exception>([&] { c.Refresh(); }), "bad");
+  // The list lost record 1: the groups of the old list are gone with it.
+  std::string records;
+  for (Integer r = 0; r < c.RowCount(); ++r) records += std::to_string(c.GetRowInfo(r).RecordIndex);
+  EXPECT_EQ(records, "023");
+  ASSERT_EQ(c.GetSelectedCount(), 1);
+  EXPECT_EQ(c.GetSelectedRowIndex(0), 2);
+  fail = false;
+  c.Refresh();
+  EXPECT_EQ(RowsText(c), "g0-:0 g0-:2");
+}
