@@ -1634,7 +1634,7 @@ TEST(DataControllerFilter, FilteredOutRecordsLeaveTheSelectionOfGroupedRows) {
   EXPECT_EQ(c.DataControllerInfo()->Selection()->Items(0).RecordIndex, 3);
 }
 
-TEST(DataControllerFilter, AFilterHandlerThatRaisesLeavesReadableRowsAndSelection) {
+TEST(DataControllerFilter, AHandlerThatRaisesMidRebuildLeavesReadableRowsAndSelection) {
   TController c;
   SetUpItems(c, {IntValueType(), IntValueType()});
   AddRows(c, {{Variant(1), Variant(0)}, {Variant(1), Variant(1)}, {Variant(2), Variant(0)}, {Variant(2), Variant(0)}});
@@ -1660,4 +1660,15 @@ TEST(DataControllerFilter, AFilterHandlerThatRaisesLeavesReadableRowsAndSelectio
   fail = false;
   c.Refresh();
   EXPECT_EQ(RowsText(c), "g0-:0 g0-:2");
+
+  // So does a compare handler that raises after the list lost a record.
+  c.Groups()->FullExpand();
+  c.OnCompare = [&](TcxCustomDataController*, Integer, Integer, Integer, const Variant&, const Variant&, Integer&) {
+    if (fail) throw Exception(u"bad compare");
+  };
+  fail = true;
+  EXPECT_EQ(MessageOf<Exception>([&] { c.SetRecordCount(3); }), "bad compare");
+  records.clear();
+  for (Integer r = 0; r < c.RowCount(); ++r) records += std::to_string(c.GetRowInfo(r).RecordIndex);
+  EXPECT_EQ(records, "02");
 }
