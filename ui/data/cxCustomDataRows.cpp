@@ -1345,13 +1345,38 @@ Boolean TcxCustomDataControllerInfo::UpdatePass() {
         !(owner && (owner->ComponentState().Contains(csReading) || owner->ComponentState().Contains(csDestroying)));
     FExpandingFlag = false;
     PrepareSaveExpanding();
+    // A filter or compare handler that raises between loading or sorting the
+    // record list and building the groups leaves a new list: the groups of
+    // the old one would name positions past its end or other records. Plain
+    // rows stand until the next rebuild groups them again, and the selection
+    // keeps only the records still listed, on their plain rows.
+    Boolean listChanging = false;
+    auto dropGroups = ScopeFail([&] {
+      if (!listChanging) return;
+      FDataGroups->Clear();
+      Boolean dropped = false;
+      for (Integer i = FSelection->Count() - 1; i >= 0; --i) {
+        TcxDataSelectionInfo& s = FSelection->Items(i);
+        s.RowIndex = s.Level == -1 ? -1 : RecordListIndexOf(s.RecordIndex);
+        if (s.RowIndex < 0) {
+          FSelection->DeleteItem(i);
+          dropped = true;
+        }
+      }
+      FSelection->Sort();
+      if (dropped) SelectionChanged();
+    });
     if (FChanges.Contains(dcicLoad)) {
+      listChanging = true;
       LoadRecordList();
       if (!FRecordList.empty()) dc->ApplyFilter(FRecordList);
     }
     if (calcSummary && !IsSummaryOverSelection()) dc->Summary()->BeginCalculate();
     Boolean grouping = FChanges.Contains(dcicGrouping), sorting = FChanges.Contains(dcicSorting);
-    if (grouping || sorting) SortRecordList();
+    if (grouping || sorting) {
+      listChanging = true;
+      SortRecordList();
+    }
     if (grouping) {
       TcxDataListenerLink* link = dc->AddListenerLink();
       // Not a scope guard: a handler that freed the controller ends the pass
@@ -1369,6 +1394,7 @@ Boolean TcxCustomDataControllerInfo::UpdatePass() {
       if (!alive) return false;
       BuildGroups();
     }
+    listChanging = false;
     if (grouping || sorting) CheckFocusTopRowAfterSorting();
     RestoreStateAfterUpdate();
     if (calcSummary) {

@@ -213,6 +213,12 @@ TEST(DataControllerNotices, FocusMovesSendRowAndRecordNoticesAndSelectionListsCh
   c.SetFocusedRowIndex(3);
   EXPECT_TRUE(rec.Has("row 2->3"));
   EXPECT_TRUE(rec.Has("record 2->3"));
+  // A sort that moves the focused record tells the view of its new row, though
+  // the record stays the same.
+  rec.Notices.clear();
+  c.ChangeSorting(0, soDescending);
+  EXPECT_EQ(c.FocusedRowIndex(), 0);
+  EXPECT_TRUE(rec.Has("row 3->0"));
 
   c.SetMultiSelect(true);
   c.ChangeRowSelection(0, true);
@@ -1731,4 +1737,131 @@ TEST(DataControllerFocus, AFocusChangeThatRaisesStillReportsWhereTheFocusWent) {
   EXPECT_EQ(c.FocusedRowIndex(), 1);
   EXPECT_EQ(rec.Only("row"), std::vector<std::string>{"row 0->1"});
   EXPECT_EQ(rec.Only("record"), std::vector<std::string>{"record 0->1"});
+}
+
+TEST(DataControllerFocus, ASummaryOfTheSelectedRecordsFollowsTheFocusedRow) {
+  TController c;
+  SetUpItems(c, {IntValueType()});
+  AddRows(c, {{Variant(10)}, {Variant(20)}, {Variant(40)}});
+  TcxDataSummaryItem* item = c.Summary()->FooterSummaryItems()->Add();
+  item->SetField(c.Fields()->Items(0));
+  item->SetKind(skSum);
+  c.Summary()->SetOptions({soSelectedRecords});
+  // Without multi-select the focused row is the selection: each move recounts.
+  for (Integer row : {0, 2, 1}) {
+    c.SetFocusedRowIndex(row);
+    EXPECT_EQ(VarToStr(c.Summary()->FooterSummaryValues(0)), VarToStr(c.GetValue(row, 0))) << row;
+  }
+}
+
+TEST(DataControllerGroups, AnExpandedChildOfACollapsedGroupLendsItsStateToNoOtherGroup) {
+  TController c;
+  SetUpItems(c, {IntValueType(), StrValueType()});
+  c.SetOptions(c.Options() + dcoSaveExpanding);
+  AddRows(c, {{Variant(1), Variant(u"x")}, {Variant(2), Variant(u"x")}});
+  c.Groups()->ChangeGrouping(0, 0);
+  c.Groups()->ChangeGrouping(1, 1);
+  for (Integer row : {0, 2, 3}) c.Groups()->ChangeExpanding(row, true, false);  // 1, 2, 2/x
+  c.Groups()->ChangeExpanding(2, false, false);                                 // 2 hides its open child
+  ASSERT_EQ(RowsText(c), "g0+:0 g1-:0 g0-:1");
+  c.Refresh();
+  // Saved after group 1, 2/x would be replayed as 1/x.
+  EXPECT_EQ(RowsText(c), "g0+:0 g1-:0 g0-:1");
+}
+
+TEST(DataControllerFocus, AnAnchorLeftOffTheSelectionBySortingIsCleared) {
+  TController c;
+  SetUpItems(c, {IntValueType()});
+  AddRows(c, {{Variant(0)}, {Variant(1)}, {Variant(2)}, {Variant(3)}});
+  c.SetMultiSelect(true);
+  c.SetSelectionAnchor(0);
+  c.SelectFromAnchor(1, false);
+  c.ChangeSorting(0, soDescending);  // records 0 and 1 move to rows 3 and 2
+  EXPECT_TRUE(c.IsRowSelected(2) && c.IsRowSelected(3));
+  EXPECT_FALSE(c.IsSelectionAnchorExist());
+}
+
+TEST(DataControllerNotices, APreviousRowThatVanishedInTheBatchIsReportedAsNone) {
+  TController c;
+  SetUpItems(c, {IntValueType()});
+  AddRows(c, {{Variant(0)}, {Variant(1)}, {Variant(2)}, {Variant(3)}});
+  c.SetFocusedRowIndex(3);
+  TNoticeRecorder rec;
+  rec.Attach(c);
+  c.BeginUpdate();
+  c.SetFocusedRowIndex(0);
+  c.SetRecordCount(2);
+  c.EndUpdate();
+  EXPECT_EQ(rec.Only("row"), std::vector<std::string>{"row -1->0"});
+}
+
+TEST(DataControllerFocus, CollapsingAnotherGroupKeepsTheFocusedDataRow) {
+  TController c;
+  SetUpItems(c, {IntValueType()});
+  AddRows(c, {{Variant(1)}, {Variant(2)}, {Variant(2)}});
+  c.Groups()->ChangeGrouping(0, 0);
+  c.Groups()->FullExpand();
+  ASSERT_EQ(RowsText(c), "g0+:0 0 g0+:1 1 2");
+  c.SetFocusedRowIndex(4);
+  c.Groups()->ChangeExpanding(0, false, false);
+  EXPECT_EQ(c.FocusedRowIndex(), 3);
+  EXPECT_EQ(c.FocusedRecordIndex(), 2);
+}
+
+TEST(DataControllerFilter, FilteredOutRecordsLeaveTheSelectionOfGroupedRows) {
+  TController c;
+  SetUpItems(c, {IntValueType(), IntValueType()});
+  AddRows(c, {{Variant(1), Variant(0)}, {Variant(1), Variant(1)}, {Variant(2), Variant(0)}, {Variant(2), Variant(0)}});
+  c.Groups()->ChangeGrouping(0, 0);
+  c.Groups()->FullExpand();
+  ASSERT_EQ(RowsText(c), "g0+:0 0 1 g0+:2 2 3");
+  c.SetMultiSelect(true);
+  c.ChangeRowSelection(2, true);  // record 1
+  c.ChangeRowSelection(5, true);  // record 3
+  TcxDataFilterCriteria* f = c.Filter();
+  f->AddItem(f->Root(), c.Fields()->Items(1), foEqual, Variant(0), u"0");
+  f->SetActive(true);
+  ASSERT_EQ(RowsText(c), "g0+:0 0 g0+:2 2 3");
+  ASSERT_EQ(c.GetSelectedCount(), 1);
+  EXPECT_EQ(c.GetSelectedRowIndex(0), 4);
+  EXPECT_EQ(c.DataControllerInfo()->Selection()->Items(0).RecordIndex, 3);
+}
+
+TEST(DataControllerFilter, AHandlerThatRaisesMidRebuildLeavesReadableRowsAndSelection) {
+  TController c;
+  SetUpItems(c, {IntValueType(), IntValueType()});
+  AddRows(c, {{Variant(1), Variant(0)}, {Variant(1), Variant(1)}, {Variant(2), Variant(0)}, {Variant(2), Variant(0)}});
+  c.Groups()->ChangeGrouping(0, 0);
+  c.Groups()->FullExpand();
+  c.SetMultiSelect(true);
+  c.ChangeRowSelection(2, true);  // record 1
+  c.ChangeRowSelection(5, true);  // record 3
+  bool fail = false;
+  c.SetOnFilterRecord([&](TcxCustomDataController*, Integer ARecordIndex, Boolean& AAccept) {
+    if (!fail) return;
+    if (ARecordIndex == 1) AAccept = false;
+    if (ARecordIndex == 3) throw Exception(u"bad");
+  });
+  fail = true;
+  EXPECT_EQ(MessageOf<Exception>([&] { c.Refresh(); }), "bad");
+  // The list lost record 1: the groups of the old list are gone with it.
+  std::string records;
+  for (Integer r = 0; r < c.RowCount(); ++r) records += std::to_string(c.GetRowInfo(r).RecordIndex);
+  EXPECT_EQ(records, "023");
+  ASSERT_EQ(c.GetSelectedCount(), 1);
+  EXPECT_EQ(c.GetSelectedRowIndex(0), 2);
+  fail = false;
+  c.Refresh();
+  EXPECT_EQ(RowsText(c), "g0-:0 g0-:2");
+
+  // So does a compare handler that raises after the list lost a record.
+  c.Groups()->FullExpand();
+  c.OnCompare = [&](TcxCustomDataController*, Integer, Integer, Integer, const Variant&, const Variant&, Integer&) {
+    if (fail) throw Exception(u"bad compare");
+  };
+  fail = true;
+  EXPECT_EQ(MessageOf<Exception>([&] { c.SetRecordCount(3); }), "bad compare");
+  records.clear();
+  for (Integer r = 0; r < c.RowCount(); ++r) records += std::to_string(c.GetRowInfo(r).RecordIndex);
+  EXPECT_EQ(records, "02");
 }
