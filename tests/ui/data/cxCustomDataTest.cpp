@@ -146,10 +146,16 @@ TEST(DataControllerNotices, FocusMovesSendRowAndRecordNoticesAndSelectionListsCh
   EXPECT_TRUE(rec.Has("row 2->3"));
   EXPECT_TRUE(rec.Has("record 2->3"));
 
-  c.SetMultiSelect(true);
-  c.ChangeRowSelection(0, true);
+  c.SetMultiSelect(true);  // selects the focused row
   rec.Notices.clear();
-  c.ChangeRowSelection(1, true);  // a second selected row: many rows changed
+  c.BeginUpdate();
+  c.ChangeRowSelection(3, false);
+  c.ChangeRowSelection(1, true);
+  c.EndUpdate();
+  // One row selected before and one after: the notice names the row left and the row taken.
+  EXPECT_EQ(rec.Only("selection"), std::vector<std::string>{"selection 3 1"});
+  rec.Notices.clear();
+  c.ChangeRowSelection(0, true);  // a second selected row: many rows changed
   EXPECT_EQ(rec.Only("selection"), std::vector<std::string>{"selection"});
 }
 
@@ -1212,6 +1218,7 @@ TEST(DataControllerProvider, AnUnbalancedUnlockLeavesTheNextLockHeld) {
   c.UpdateStructure(true);
   EXPECT_EQ(c.FieldUpdates, 0) << "the fields update waits for the lock";
   c.EndUpdateFields();
+  EXPECT_EQ(c.FieldUpdates, 1) << "the end of the lock runs the waiting fields update";
   c.UnlockDataChangedNotify();
   c.LockDataChangedNotify();
   EXPECT_TRUE(c.DataChangedNotifyLocked());
