@@ -214,6 +214,25 @@ TEST(DataControllerNotices, AListenerFreedByAnEarlierOneIsNotCalled) {
   first.Controller = nullptr;
 }
 
+TEST(DataControllerNotices, ASortingHandlerThatSortsAgainIsNotCalledFromInsideItself) {
+  TController c;
+  SetUpItems(c, {IntValueType(), IntValueType()});
+  AddRows(c, {{Variant(2), Variant(1)}, {Variant(1), Variant(2)}});
+  int calls = 0, depth = 0, deepest = 0;
+  c.OnSortingChanged = [&](TObject*) {
+    ++calls;
+    deepest = std::max(deepest, ++depth);
+    if (depth < 3) c.ChangeSorting(1, calls % 2 ? soAscending : soDescending);  // bounded, should the guard fail
+    --depth;
+  };
+  c.ChangeSorting(0, soAscending);
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(deepest, 1);
+  c.ChangeSorting(0, soDescending);
+  EXPECT_EQ(calls, 2) << "the guard is lifted once the handler returns";
+  EXPECT_EQ(deepest, 1);
+}
+
 TEST(DataControllerNotices, ADescendantHearsEachUnlockedCheckBeforeItsNotices) {
   struct THooked : TController {
     std::vector<std::string> Log;
