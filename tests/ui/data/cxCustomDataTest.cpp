@@ -1219,6 +1219,30 @@ TEST(DataControllerProvider, PointerWideHandlesReachTheirRecordsAndDetachingLeav
   EXPECT_EQ(c.RecordHandlesField(), nullptr);
 }
 
+TEST(DataControllerProvider, AStructureChangeWhileLockedReloadsOnceTheLockEnds) {
+  struct TCounting : TController {
+    int Loads = 0;
+    void LoadStorage() override {
+      ++Loads;
+      TController::LoadStorage();
+    }
+  } c;
+  SetUpItems(c, {IntValueType()});
+  TWideSource source;
+  c.SetCustomDataSource(&source);
+  c.Loads = 0;
+  c.BeginUpdate();
+  source.Values.push_back(40);
+  c.StructureChanged();
+  c.StructureChanged();
+  EXPECT_EQ(c.Loads, 0) << "the reload waits for the lock";
+  EXPECT_EQ(c.GetRecordCount(), 3);
+  c.EndUpdate();
+  EXPECT_EQ(c.Loads, 1);
+  EXPECT_EQ(c.GetRecordCount(), 4);
+  c.SetCustomDataSource(nullptr);
+}
+
 TEST(DataControllerProvider, AnUnbalancedUnlockLeavesTheNextLockHeld) {
   // An extra end of a lock must not make the next lock count for nothing.
   struct TCounting : TController {
