@@ -1243,6 +1243,29 @@ TEST(DataControllerProvider, AStructureChangeWhileLockedReloadsOnceTheLockEnds) 
   c.SetCustomDataSource(nullptr);
 }
 
+TEST(DataControllerProvider, AFieldRemovedWhilePreparingFieldsRestartsThePass) {
+  // Preparing a field may remove fields, the one prepared among them: the
+  // pass starts again over the fields left and prepares each of them once.
+  struct TRemoving : TController {
+    TObject A, B, C;
+    TObject* RemoveOnPrepare = nullptr;
+    std::string Log;
+    void PrepareField(TcxCustomDataField* AField) override {
+      TObject* item = AField->Item();
+      Log += item == &A ? "a" : item == &B ? "b" : "c";
+      if (item == RemoveOnPrepare) RemoveItem(std::exchange(RemoveOnPrepare, nullptr));
+    }
+  } c;
+  for (TObject* item : {&c.A, &c.B, &c.C}) c.AddItem(item);
+  c.RemoveOnPrepare = &c.B;
+  c.UpdateFields();
+  EXPECT_EQ(c.Log, "abc");
+  EXPECT_EQ(c.GetItemCount(), 2);
+  c.Log.clear();
+  c.UpdateFields();
+  EXPECT_EQ(c.Log, "ac");
+}
+
 TEST(DataControllerProvider, AnUnbalancedUnlockLeavesTheNextLockHeld) {
   // An extra end of a lock must not make the next lock count for nothing.
   struct TCounting : TController {
