@@ -220,10 +220,16 @@ TEST(DataControllerNotices, FocusMovesSendRowAndRecordNoticesAndSelectionListsCh
   EXPECT_EQ(c.FocusedRowIndex(), 0);
   EXPECT_TRUE(rec.Has("row 3->0"));
 
-  c.SetMultiSelect(true);
-  c.ChangeRowSelection(0, true);
+  c.SetMultiSelect(true);  // selects the focused row
   rec.Notices.clear();
-  c.ChangeRowSelection(1, true);  // a second selected row: many rows changed
+  c.BeginUpdate();
+  c.ChangeRowSelection(3, false);
+  c.ChangeRowSelection(1, true);
+  c.EndUpdate();
+  // One row selected before and one after: the notice names the row left and the row taken.
+  EXPECT_EQ(rec.Only("selection"), std::vector<std::string>{"selection 3 1"});
+  rec.Notices.clear();
+  c.ChangeRowSelection(0, true);  // a second selected row: many rows changed
   EXPECT_EQ(rec.Only("selection"), std::vector<std::string>{"selection"});
 }
 
@@ -280,6 +286,25 @@ TEST(DataControllerNotices, AListenerFreedByAnEarlierOneIsNotCalled) {
   EXPECT_EQ(log, (std::vector<std::string>{"first", "first"}));
   first.Controller->RemoveDataChangedListener(&first, TNotifyEvent(&first, &TListener::Changed));
   first.Controller = nullptr;
+}
+
+TEST(DataControllerNotices, ASortingHandlerThatSortsAgainIsNotCalledFromInsideItself) {
+  TController c;
+  SetUpItems(c, {IntValueType(), IntValueType()});
+  AddRows(c, {{Variant(2), Variant(1)}, {Variant(1), Variant(2)}});
+  int calls = 0, depth = 0, deepest = 0;
+  c.OnSortingChanged = [&](TObject*) {
+    ++calls;
+    deepest = std::max(deepest, ++depth);
+    if (depth < 3) c.ChangeSorting(1, calls % 2 ? soAscending : soDescending);  // bounded, should the guard fail
+    --depth;
+  };
+  c.ChangeSorting(0, soAscending);
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(deepest, 1);
+  c.ChangeSorting(0, soDescending);
+  EXPECT_EQ(calls, 2) << "the guard is lifted once the handler returns";
+  EXPECT_EQ(deepest, 1);
 }
 
 TEST(DataControllerNotices, ADescendantHearsEachUnlockedCheckBeforeItsNotices) {
@@ -1328,6 +1353,53 @@ TEST(DataControllerProvider, PointerWideHandlesReachTheirRecordsAndDetachingLeav
   EXPECT_EQ(c.RecordHandlesField(), nullptr);
 }
 
+TEST(DataControllerProvider, AStructureChangeWhileLockedReloadsOnceTheLockEnds) {
+  struct TCounting : TController {
+    int Loads = 0;
+    void LoadStorage() override {
+      ++Loads;
+      TController::LoadStorage();
+    }
+  } c;
+  SetUpItems(c, {IntValueType()});
+  TWideSource source;
+  c.SetCustomDataSource(&source);
+  c.Loads = 0;
+  c.BeginUpdate();
+  source.Values.push_back(40);
+  c.StructureChanged();
+  c.StructureChanged();
+  EXPECT_EQ(c.Loads, 0) << "the reload waits for the lock";
+  EXPECT_EQ(c.GetRecordCount(), 3);
+  c.EndUpdate();
+  EXPECT_EQ(c.Loads, 1);
+  EXPECT_EQ(c.GetRecordCount(), 4);
+  c.SetCustomDataSource(nullptr);
+}
+
+TEST(DataControllerProvider, AFieldRemovedWhilePreparingFieldsRestartsThePass) {
+  // Preparing a field may remove fields, the one prepared among them: the
+  // pass starts again over the fields left and prepares each of them once.
+  struct TRemoving : TController {
+    TObject A, B, C;
+    TObject* RemoveOnPrepare = nullptr;
+    std::string Log;
+    void PrepareField(TcxCustomDataField* AField) override {
+      TObject* item = AField->Item();
+      Log += item == &A ? "a" : item == &B ? "b" : "c";
+      if (item == RemoveOnPrepare) RemoveItem(std::exchange(RemoveOnPrepare, nullptr));
+    }
+  } c;
+  for (TObject* item : {&c.A, &c.B, &c.C}) c.AddItem(item);
+  c.RemoveOnPrepare = &c.B;
+  c.UpdateFields();
+  EXPECT_EQ(c.Log, "abc");
+  EXPECT_EQ(c.GetItemCount(), 2);
+  c.Log.clear();
+  c.UpdateFields();
+  EXPECT_EQ(c.Log, "ac");
+}
+
 TEST(DataControllerProvider, AnUnbalancedUnlockLeavesTheNextLockHeld) {
   // An extra end of a lock must not make the next lock count for nothing.
   struct TCounting : TController {
@@ -1346,6 +1418,7 @@ TEST(DataControllerProvider, AnUnbalancedUnlockLeavesTheNextLockHeld) {
   c.UpdateStructure(true);
   EXPECT_EQ(c.FieldUpdates, 0) << "the fields update waits for the lock";
   c.EndUpdateFields();
+  EXPECT_EQ(c.FieldUpdates, 1) << "the end of the lock runs the waiting fields update";
   c.UnlockDataChangedNotify();
   c.LockDataChangedNotify();
   EXPECT_TRUE(c.DataChangedNotifyLocked());
