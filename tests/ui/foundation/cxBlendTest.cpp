@@ -370,6 +370,27 @@ TEST(cxColours, TintHighlightsAndHatch) {
   EXPECT_EQ(px[4] & 0xFFFFFF, 0xFFFFFFu);
 }
 
+// The pressed and hot colours of the flat buttons, worked by hand from the
+// button face, highlight and window colours; the second set pushes the light
+// mix below 0 and above 255 in single channels.
+TEST(cxColours, HighlightMixesOfTheSystemColours) {
+  const int indexes[] = {COLOR_BTNFACE, COLOR_HIGHLIGHT, COLOR_WINDOW};
+  const COLORREF saved[] = {GetSysColor(indexes[0]), GetSysColor(indexes[1]), GetSysColor(indexes[2])};
+  struct Case {
+    COLORREF face, highlight, window, medium, light;
+  } cases[] = {
+      {RGB(212, 208, 200), RGB(10, 36, 106), RGB(255, 255, 255), RGB(136, 147, 177), RGB(183, 191, 212)},
+      {RGB(255, 0, 128), RGB(0, 255, 0), RGB(0, 255, 255), RGB(36, 214, 120), RGB(0, 255, 181)},
+  };
+  for (const Case& c : cases) {
+    const COLORREF colors[] = {c.face, c.highlight, c.window};
+    SetSysColors(3, indexes, colors);
+    EXPECT_EQ(ColorToRGB(GetMediumHighlightColor()), c.medium) << std::hex << c.face;
+    EXPECT_EQ(ColorToRGB(GetLightHighlightColor()), c.light) << std::hex << c.face;
+  }
+  SetSysColors(3, indexes, saved);
+}
+
 TEST(cxColours, HatchedMarkerWithItsFrameLinesAndShadow) {
   TcxBitmap32 b(14, 12);
   b.cxCanvas()->FillRect(b.ClientRect(), clWhite);
