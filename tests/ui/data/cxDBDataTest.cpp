@@ -1569,6 +1569,33 @@ TEST_F(cxDBDataTest, GridModeSearchFindsNextWrapsAndReturnsToItsStartWithoutAMat
   }
 }
 
+// A view may search by another text than the one it shows (an editor's
+// caption for a code, say): the grid-mode walk asks the controller for it.
+namespace cxDBDataTestImpl {
+class TSearchTextController : public TcxDBDataController {
+ public:
+  using TcxDBDataController::TcxDBDataController;
+  String GetIncrementalSearchText(Integer ARecordIndex, Integer AItemIndex) override {
+    return u"#" + TcxDBDataController::GetIncrementalSearchText(ARecordIndex, AItemIndex);
+  }
+};
+}  // namespace cxDBDataTestImpl
+
+TEST_F(cxDBDataTest, GridModeSearchMatchesTheControllersSearchText) {
+  TMemoryDataSet data(nullptr);
+  FillItems(data, {{1, u"pen", 1}, {2, u"ink", 1}, {3, u"nib", 1}});
+  TDataSource source(nullptr);
+  source.SetDataSet(&data);
+  cxDBDataTestImpl::TSearchTextController c(nullptr);
+  c.DataModeController()->SetGridMode(true);
+  c.DataModeController()->SetGridModeBufferCount(2);
+  BindItems(c, {u"ID", u"Name"}, u"ID", &source);
+  EXPECT_TRUE(c.Search()->Locate(1, u"#ni"));
+  EXPECT_EQ(CurrentId(data), 3);
+  EXPECT_FALSE(c.Search()->Locate(1, u"ink"));
+  EXPECT_EQ(CurrentId(data), 3);
+}
+
 TEST_F(cxDBDataTest, TheProviderHasFieldsWhileTheDatasetIsOpenOrKeepsPersistentFields) {
   for (bool persistent : {false, true}) {
     TComponent owner(nullptr);
