@@ -1265,6 +1265,8 @@ void TcxDBDataProvider::DataSetChanged() {
     }
     ResetUpdatingRecord();
   } else if (d->State() == dsInsert && !InInserting() && !(EditingRecordIndex() != cxNullEditingRecordIndex)) {
+    // The provider's own insert is followed here too, whatever SyncInsert
+    // says: no other notice brings the controller into the insert it asked for.
     if ((!IsDetailMode() || IsDataSetCurrent()) && (FInInsert || IsSyncInsertEnabled())) InsertFromDataSet();
   }
 }

@@ -500,6 +500,33 @@ TEST_F(cxDBDataTest, EditsPostsCancelsAndDeletesReachTheDataset) {
   EXPECT_FALSE(c.IsEditing());
 }
 
+// Without SyncInsert an insert begun on the dataset by other code is not
+// followed; one the controller asks for itself still is.
+TEST_F(cxDBDataTest, WithoutSyncInsertOnlyTheControllersOwnInsertsAreFollowed) {
+  TMemoryDataSet data(nullptr);
+  FillItems(data, kItems);
+  TDataSource source(nullptr);
+  source.SetDataSet(&data);
+  TcxDBDataController c(nullptr);
+  c.DataModeController()->SetSyncInsert(false);
+  BindItems(c, {u"ID", u"Name"}, u"ID", &source);
+
+  data.Append();
+  EXPECT_EQ(data.State(), dsInsert);
+  EXPECT_EQ(c.GetRecordCount(), 4);
+  data.Cancel();
+
+  c.Append();
+  EXPECT_EQ(data.State(), dsInsert);
+  EXPECT_EQ(c.GetRecordCount(), 5);
+  EXPECT_TRUE(c.IsEditing());
+  ASSERT_TRUE(c.SetEditValue(0, Variant(7), evsValue));
+  ASSERT_TRUE(c.SetEditValue(1, Variant(u"cap"), evsValue));
+  c.Post();
+  EXPECT_EQ(data.RecordCount(), 5);
+  EXPECT_EQ(Column(c, 1), "pen,ink,pad,nib,cap");
+}
+
 TEST_F(cxDBDataTest, PostingANewGroupValueForAGroupsFirstRecordKeepsThatGroupExpanded) {
   TMemoryDataSet data(nullptr);
   FillItems(data, {{1, u"pen", 1}, {2, u"pen", 1}, {3, u"ink", 1}});
