@@ -104,7 +104,7 @@ constexpr TMethodEntry Form1Methods[] = {
     QV_METHOD(TForm1, BMDThread1Execute),
     QV_METHOD(TForm1, BMDThread1Terminate),
 };
-const bool Form1Registered = (RegisterClass(TForm1::StaticClass()), true);
+const bool Form1Registered = (RegisterClasses({TForm1::StaticClass(), TcxImageList::StaticClass()}), true);
 
 }  // namespace
 
@@ -138,6 +138,7 @@ void TForm1::Loaded() {
   using FormFields::Find;
   zqBarManager1 = Find<TzqBarManager>(this, u"zqBarManager1");
   zqSkinController1 = Find<TzqSkinController>(this, u"zqSkinController1");
+  cxImageList1 = Find<TcxImageList>(this, u"cxImageList1");
   FileMenu = Find<TzqBarSubItem>(this, u"FileMenu");
   TaskMenu = Find<TzqBarSubItem>(this, u"TaskMenu");
   HelpMenu = Find<TzqBarSubItem>(this, u"HelpMenu");

@@ -13,6 +13,7 @@
 #include "framework/ComCtrls.h"
 #include "framework/Forms.h"
 #include "ui/bars/zqBarManager.h"
+#include "ui/foundation/cxImageList.h"
 
 class TALProgressBar;
 class TBMDExecuteThread;
@@ -68,6 +69,7 @@ class TForm1 : public TForm, public IJobListHost {
 
   TzqBarManager* zqBarManager1 = nullptr;
   TzqSkinController* zqSkinController1 = nullptr;
+  TcxImageList* cxImageList1 = nullptr;
   TzqBarSubItem* FileMenu = nullptr;
   TzqBarSubItem* TaskMenu = nullptr;
   TzqBarSubItem* HelpMenu = nullptr;

@@ -82,7 +82,9 @@ HIMAGELIST TCustomImageList::Handle() {
   return FHandle;
 }
 
-void TCustomImageList::SetHandle(HIMAGELIST Value) {
+void TCustomImageList::SetHandle(HIMAGELIST Value) { AdoptHandle(Value); }
+
+void TCustomImageList::AdoptHandle(HIMAGELIST Value) {
   FreeHandle();
   FHandle = Value;
   if (Value) {
@@ -110,7 +112,7 @@ bool TCustomImageList::LoadInstRes(HMODULE Instance, TResType ResType, const cha
       ImageList_LoadImageW(Instance, Name, Width, FAllocBy, ListColor(MaskColor), kinds[ResType], flags);
   if (!loaded) return false;
   FMasked = MaskColor != clNone;
-  SetHandle(loaded);
+  AdoptHandle(loaded);
   return true;
 }
 
@@ -374,7 +376,7 @@ void TCustomImageList::ReadData(TStream* Stream) {
   TStreamAdapter adapter(Stream);
   HIMAGELIST list = ImageList_Read(&adapter);
   if (!list) throw EReadError(u"Failed to read ImageList data from stream");
-  SetHandle(list);
+  AdoptHandle(list);
 }
 
 void TCustomImageList::WriteData(TStream* Stream) {

@@ -67,7 +67,8 @@ class TCustomImageList : public TComponent {
 
   HIMAGELIST Handle();
   // Takes over a list handle (freed by this list unless ShareImages).
-  void SetHandle(HIMAGELIST Value);
+  // Virtual: a list that keeps its own copy of the images must follow it.
+  virtual void SetHandle(HIMAGELIST Value);
   bool HandleAllocated() const { return FHandle != nullptr; }
   Integer Count();
   Integer Width() const { return FWidth; }
@@ -113,6 +114,8 @@ class TCustomImageList : public TComponent {
   virtual void DoDraw(Integer Index, TCanvas* Canvas, Integer X, Integer Y, UINT Style, bool Enabled);
   void HandleNeeded();
   void FreeHandle();
+  // What a handle write does here; the loaders take their lists this way.
+  void AdoptHandle(HIMAGELIST Value);
 
  private:
   bool LoadInstRes(HMODULE Instance, TResType ResType, const char16_t* Name, Integer Width, TLoadResources LoadFlags,

@@ -590,6 +590,11 @@ object Form1: TForm1
   object zqSkinController1: TzqSkinController
     SkinName = 'Office2007Blue'
   end
+  object cxImageList1: TcxImageList
+    FormatVersion = 1
+    Height = 32
+    Width = 32
+  end
   object ListviewPopupMenu: TPopupMenu
     object PlaySelectedFile1: TMenuItem
       Tag = 10

@@ -71,6 +71,10 @@ TEST_F(MainWindow, TheDescriptionGivesTheWindowItsListGridStatusBarAndCommands) 
   EXPECT_TRUE(Form1->ListView1->RowSelect());
   EXPECT_TRUE(Form1->ListView1->GridLines());
   EXPECT_EQ(Form1->ListView1->Items()->Count(), 0);
+  ASSERT_NE(Form1->cxImageList1, nullptr);
+  EXPECT_EQ(Form1->cxImageList1->Width(), 32);
+  EXPECT_EQ(Form1->cxImageList1->Height(), 32);
+  EXPECT_EQ(Form1->cxImageList1->Count(), 0);
 
   TStatusPanels* panels = Form1->StatusBar1->Panels();
   ASSERT_EQ(panels->Count(), 4);

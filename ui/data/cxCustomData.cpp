@@ -1233,6 +1233,12 @@ Variant TcxCustomDataController::GetValue(Integer ARecordIndex, Integer AItemInd
   return GetInternalValue(ARecordIndex, FFields->Items(AItemIndex));
 }
 
+String TcxCustomDataController::GetIncrementalSearchText(Integer ARecordIndex, Integer AItemIndex) {
+  if (ARecordIndex != -1 || !IsGridMode()) return GetDisplayText(ARecordIndex, AItemIndex);
+  CheckItemRange(AItemIndex);
+  return GetInternalDisplayText(ARecordIndex, FFields->Items(AItemIndex));
+}
+
 String TcxCustomDataController::GetDisplayText(Integer ARecordIndex, Integer AItemIndex) {
   CheckRecordAndItemRange(ARecordIndex, AItemIndex);
   return GetInternalDisplayText(ARecordIndex, FFields->Items(AItemIndex));

@@ -1890,9 +1890,9 @@ class TcxCustomDataController : public TPersistent {
   // Search and locate.
   virtual Integer FindRecordIndexByText(Integer AStartRecordIndex, Integer AItemIndex, const String& AText,
                                         Boolean APartialCompare, Boolean ACircular, Boolean AForward);
-  virtual String GetIncrementalSearchText(Integer ARecordIndex, Integer AItemIndex) {
-    return GetDisplayText(ARecordIndex, AItemIndex);
-  }
+  // In grid mode record -1 stands for the dataset's current record, which a
+  // search walks outside the window.
+  virtual String GetIncrementalSearchText(Integer ARecordIndex, Integer AItemIndex);
   virtual Boolean DoGridModeSearch(const String&, Boolean, Boolean) { return false; }
   virtual void BeginReadLocateRecord() {}
   virtual void EndReadLocateRecord() {}

@@ -970,11 +970,11 @@ Boolean TcxDBDataProvider::GridModeSearch(const String& AText, Boolean AForward,
   Integer item = c->Search()->ItemIndex();
   if (!d || IsEditing() || !d->Active() || (d->Bof() && d->Eof()) || item < 0 || item >= c->GetItemCount())
     return false;
-  TcxCustomDataField* field = c->Fields()->Items(item);
   auto matches = [&] {
     FIncrementalSearching = true;
     auto reset = ScopeExit([&] { FIncrementalSearching = false; });
-    String text = c->GetInternalDisplayText(-1, field);
+    // Record -1 reads the dataset's current record while the flag is set.
+    String text = c->GetIncrementalSearchText(-1, item);
     return AnsiUpperCase(text).rfind(AnsiUpperCase(AText), 0) == 0;
   };
   if (!ANext && matches()) {
@@ -1265,6 +1265,8 @@ void TcxDBDataProvider::DataSetChanged() {
     }
     ResetUpdatingRecord();
   } else if (d->State() == dsInsert && !InInserting() && !(EditingRecordIndex() != cxNullEditingRecordIndex)) {
+    // The provider's own insert is followed here too, whatever SyncInsert
+    // says: no other notice brings the controller into the insert it asked for.
     if ((!IsDetailMode() || IsDataSetCurrent()) && (FInInsert || IsSyncInsertEnabled())) InsertFromDataSet();
   }
 }

@@ -125,7 +125,7 @@ class TcxImageList : public TDragImageList {
   // Values below 1 become 1; a new size removes every image.
   void SetSize(Integer AWidth, Integer AHeight) override;
   // Copies the images of a platform list, which is then destroyed.
-  void SetHandle(HIMAGELIST Value);
+  void SetHandle(HIMAGELIST Value) override;
 
   // A bitmap resource (or, with lfLoadFromFile, a file) cut into AWidth-wide
   // images; clNone adds no mask colour, clDefault the platform's.

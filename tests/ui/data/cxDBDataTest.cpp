@@ -500,6 +500,33 @@ TEST_F(cxDBDataTest, EditsPostsCancelsAndDeletesReachTheDataset) {
   EXPECT_FALSE(c.IsEditing());
 }
 
+// Without SyncInsert an insert begun on the dataset by other code is not
+// followed; one the controller asks for itself still is.
+TEST_F(cxDBDataTest, WithoutSyncInsertOnlyTheControllersOwnInsertsAreFollowed) {
+  TMemoryDataSet data(nullptr);
+  FillItems(data, kItems);
+  TDataSource source(nullptr);
+  source.SetDataSet(&data);
+  TcxDBDataController c(nullptr);
+  c.DataModeController()->SetSyncInsert(false);
+  BindItems(c, {u"ID", u"Name"}, u"ID", &source);
+
+  data.Append();
+  EXPECT_EQ(data.State(), dsInsert);
+  EXPECT_EQ(c.GetRecordCount(), 4);
+  data.Cancel();
+
+  c.Append();
+  EXPECT_EQ(data.State(), dsInsert);
+  EXPECT_EQ(c.GetRecordCount(), 5);
+  EXPECT_TRUE(c.IsEditing());
+  ASSERT_TRUE(c.SetEditValue(0, Variant(7), evsValue));
+  ASSERT_TRUE(c.SetEditValue(1, Variant(u"cap"), evsValue));
+  c.Post();
+  EXPECT_EQ(data.RecordCount(), 5);
+  EXPECT_EQ(Column(c, 1), "pen,ink,pad,nib,cap");
+}
+
 TEST_F(cxDBDataTest, PostingANewGroupValueForAGroupsFirstRecordKeepsThatGroupExpanded) {
   TMemoryDataSet data(nullptr);
   FillItems(data, {{1, u"pen", 1}, {2, u"pen", 1}, {3, u"ink", 1}});
@@ -1647,6 +1674,33 @@ TEST_F(cxDBDataTest, GridModeSearchFindsNextWrapsAndReturnsToItsStartWithoutAMat
       EXPECT_EQ(c.GetValue(c.FocusedRecordIndex(), 0).AsInteger(), k.Id) << k.Step;
     }
   }
+}
+
+// A view may search by another text than the one it shows (an editor's
+// caption for a code, say): the grid-mode walk asks the controller for it.
+namespace cxDBDataTestImpl {
+class TSearchTextController : public TcxDBDataController {
+ public:
+  using TcxDBDataController::TcxDBDataController;
+  String GetIncrementalSearchText(Integer ARecordIndex, Integer AItemIndex) override {
+    return u"#" + TcxDBDataController::GetIncrementalSearchText(ARecordIndex, AItemIndex);
+  }
+};
+}  // namespace cxDBDataTestImpl
+
+TEST_F(cxDBDataTest, GridModeSearchMatchesTheControllersSearchText) {
+  TMemoryDataSet data(nullptr);
+  FillItems(data, {{1, u"pen", 1}, {2, u"ink", 1}, {3, u"nib", 1}});
+  TDataSource source(nullptr);
+  source.SetDataSet(&data);
+  cxDBDataTestImpl::TSearchTextController c(nullptr);
+  c.DataModeController()->SetGridMode(true);
+  c.DataModeController()->SetGridModeBufferCount(2);
+  BindItems(c, {u"ID", u"Name"}, u"ID", &source);
+  EXPECT_TRUE(c.Search()->Locate(1, u"#ni"));
+  EXPECT_EQ(CurrentId(data), 3);
+  EXPECT_FALSE(c.Search()->Locate(1, u"ink"));
+  EXPECT_EQ(CurrentId(data), 3);
 }
 
 TEST_F(cxDBDataTest, TheProviderHasFieldsWhileTheDatasetIsOpenOrKeepsPersistentFields) {

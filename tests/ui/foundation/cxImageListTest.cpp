@@ -510,6 +510,16 @@ TEST(cxImageList, FilesAndPlatformHandlesBecomeStoredImages) {
   EXPECT_EQ(adopted.ImageInfos()->Count(), 3);
   EXPECT_EQ(StoredPixel(adopted, 2) & 0xFFFFFF, Shade(2) & 0xFFFFFF);
 
+  // A caller that knows only the framework list gives a handle the same way:
+  // the stored images follow it rather than wiping its images out.
+  TImageList two(16, 16);
+  two.Add(Strip(2).get(), nullptr);
+  TCustomImageList* base = &adopted;
+  base->SetHandle(ImageList_Duplicate(two.Handle()));
+  EXPECT_EQ(adopted.Count(), 2);
+  EXPECT_EQ(adopted.ImageInfos()->Count(), 2);
+  EXPECT_EQ(StoredPixel(adopted, 1) & 0xFFFFFF, Shade(1) & 0xFFFFFF);
+
   // Assigning takes the other list's size and settings with its images.
   TImageList settings(20, 16);
   settings.SetColorDepth(cd24Bit);
