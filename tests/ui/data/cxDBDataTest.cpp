@@ -1032,6 +1032,27 @@ TEST_F(cxDBDataTest, ASummaryItemBoundByFieldNameToACurrencyFieldIsCurrency) {
   EXPECT_EQ(item->DataField(), nullptr);
 }
 
+// A summary named after a field that an item shows shares that item's values:
+// its money format comes from the field it refers to.
+TEST_F(cxDBDataTest, ASummaryItemSharingAnItemsCurrencyFieldIsCurrency) {
+  TMemoryDataSet data(nullptr);
+  FillItems(data, kItems);
+  TDataSource source(nullptr);
+  source.SetDataSet(&data);
+  TcxDBDataController c(nullptr);
+  BindItems(c, {u"Name", u"Price"}, u"ID", &source);
+  auto* item = dynamic_cast<TcxDBDataSummaryItem*>(c.Summary()->FooterSummaryItems()->Add());
+  ASSERT_NE(item, nullptr);
+  item->SetKind(skSum);
+  item->SetFieldName(u"price");
+  auto* field = dynamic_cast<TcxDBDataField*>(item->DataField());
+  ASSERT_NE(field, nullptr);
+  ASSERT_NE(field->ReferenceField(), nullptr);
+  EXPECT_TRUE(field->IsCurrency());
+  EXPECT_TRUE(item->IsCurrency(varDouble));
+  EXPECT_DOUBLE_EQ(c.Summary()->FooterSummaryValues(0).AsDouble(), 8.25);
+}
+
 // ---- SQLite ----
 
 namespace cxDBDataTestImpl {
