@@ -851,6 +851,45 @@ TEST(DataControllerMasterDetail, ForEachDetailWalksEveryLevelDownToTheRelationAn
   EXPECT_EQ(seen, (std::vector<Integer>{21, 22}));
 }
 
+// Whether a record has details is asked of the source once, until a change
+// of a detail's data makes every master record ask again.
+TEST(DataControllerMasterDetail, HasChildrenIsAskedOnceUntilADetailsDataChanges) {
+  struct TChildSource : TKeyedSource {
+    Integer Asked = 0;
+    Boolean HasDetailChildren(Integer ARecordIndex, Integer) override {
+      ++Asked;
+      return ARecordIndex == 0;
+    }
+  } source;
+  source.Rows = {{1, 10}, {2, 20}};
+  std::map<Integer, std::unique_ptr<TKeyedSource>> details;
+  details[10] = std::make_unique<TKeyedSource>();
+  details[10]->Rows = {{5, 50}};
+  TMasterDetailController c(&details);
+  c.SetCustomDataSource(&source);
+  TObject item;
+  c.Relations()->Add(&item);
+  EXPECT_TRUE(c.GetDetailHasChildren(0, 0));
+  EXPECT_FALSE(c.GetDetailHasChildren(1, 0));
+  EXPECT_FALSE(c.GetDetailHasChildren(1, 0));
+  EXPECT_EQ(source.Asked, 2);
+  // No such relation: nothing to ask.
+  EXPECT_FALSE(c.GetDetailHasChildren(1, -1));
+  EXPECT_FALSE(c.GetDetailHasChildren(1, 1));
+  EXPECT_EQ(source.Asked, 2);
+  c.ResetHasChildrenFlag();
+  EXPECT_FALSE(c.GetDetailHasChildren(1, 0));
+  EXPECT_EQ(source.Asked, 3);
+  // A made detail answers by its records, and its changes reach the master.
+  ASSERT_NE(c.GetDetailDataController(0, 0), nullptr);
+  EXPECT_TRUE(c.GetDetailHasChildren(0, 0));
+  EXPECT_EQ(source.Asked, 3);
+  details[10]->DataChanged();
+  EXPECT_FALSE(c.GetDetailHasChildren(1, 0));
+  EXPECT_EQ(source.Asked, 4);
+  c.SetCustomDataSource(nullptr);
+}
+
 TEST(DataControllerMasterDetail, ExpandingCanBeRefusedAndRelationsOwnTheDetailObjects) {
   TcxDataController c(nullptr);
   SetUpItems(c, {IntT()});
