@@ -1950,6 +1950,8 @@ class TcxCustomDataController : public TPersistent {
   TcxDataControllerNotifier* Notifier() const { return FNotifier.get(); }
   Boolean CreatingLinkObject() const { return FCreatingLinkObject; }
   Boolean InFocusDetails() const { return FInFocusDetails; }
+  // Between SaveKeys and the RestoreKeys that re-selects by them.
+  Boolean IsKeysSaved() const { return FSaveObjectLockCount > 0 && FSaveObject != nullptr; }
   // The record behind the new-item row; 0 when none was made.
   Integer NewItemRecordIndex() const { return FNewItemRecordIndex; }
   TcxCustomDataController* GetMasterDataController() const;

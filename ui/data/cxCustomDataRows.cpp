@@ -1691,6 +1691,9 @@ void TcxCustomDataControllerInfo::CorrectSelection() {
     return;
   }
   if (FDataController->InDeleteSelection() && !FDataController->FInLoadStorage) return;
+  // Saved keys put each selected record back at its place in the selection
+  // and drop the places they cannot fill; trimming now would shift them.
+  if (FDataController->IsKeysSaved()) return;
   if (FDataController->CanSaveKeys() && !FDataController->IsSmartRefresh() && !FDataController->IsProviderMode())
     return;
   // Group items carry a group index, not a record: the record count says

@@ -1902,6 +1902,8 @@ Boolean TcxCustomDataController::GetDetailHasChildren(Integer ARecordIndex, Inte
   if (!IsProviderMode() && !FProvider->IsActive()) return false;
   TcxDetailObject* o = Relations()->GetDetailObject(ARecordIndex);
   if (!o) return true;
+  // A relation that does not exist has no details to ask for.
+  if (ARelationIndex < 0 || ARelationIndex >= FRelations->Count()) return false;
   TcxDetailInfoObject* info = o->InfoObjects(ARelationIndex);
   if (!info->HasChildrenAssigned) {
     info->HasChildren = FProvider->GetSourceDetailHasChildren(ARecordIndex, ARelationIndex);

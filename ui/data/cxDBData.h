@@ -39,7 +39,8 @@ class TcxDBDataField : public TcxCustomDataField {
   // The sub-fields, through the reference chain.
   Integer FieldCount() const;
   TcxDBDataField* Fields(Integer AIndex) const;
-  Boolean IsCurrency() const { return FIsCurrency; }
+  // Of the dataset field, which a referring field reads from the field it refers to.
+  Boolean IsCurrency() const;
   Boolean IsLookup() const;
   TcxDBDataField* ParentField() const { return FParentField; }
 

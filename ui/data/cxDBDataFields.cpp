@@ -81,6 +81,8 @@ TcxDBDataField* TcxDBDataField::Fields(Integer AIndex) const {
   return (*FFields)[size_t(AIndex)];
 }
 
+Boolean TcxDBDataField::IsCurrency() const { return ReferenceField() ? ReferenceDB()->IsCurrency() : FIsCurrency; }
+
 Boolean TcxDBDataField::IsLookup() const {
   TField* f = Field();
   return f && f->FieldKind() == fkLookup;

@@ -828,6 +828,45 @@ std::vector<Integer> DetailIds(TTreeController& ARoot, TcxCustomDataRelation* AR
 
 }  // namespace
 
+// A detail copy keeps pointing at its master record while records before it
+// come and go.
+TEST(DataControllerMasterDetail, InsertsAndDeletesBeforeAMasterRecordShiftItsDetail) {
+  TObject itemA;
+  TTreeController root({&itemA}, 1);
+  TcxCustomDataController* detail = root.GetDetailDataController(1, 0);
+  ASSERT_NE(detail, nullptr);
+  EXPECT_EQ(detail->GetMasterRecordIndex(), 1);
+  root.InsertRecord(0);
+  EXPECT_EQ(detail->GetMasterRecordIndex(), 2);
+  EXPECT_EQ(root.GetDetailDataController(2, 0), detail);
+  root.InsertRecord(3);  // after it: no shift
+  EXPECT_EQ(detail->GetMasterRecordIndex(), 2);
+  root.DeleteRecord(1);
+  EXPECT_EQ(detail->GetMasterRecordIndex(), 1);
+  EXPECT_EQ(root.GetDetailDataController(1, 0), detail);
+  EXPECT_EQ(detail->GetMasterDataController(), &root);
+}
+
+// A provider-mode delete reloads the records; the selection follows the keys.
+TEST(DataControllerMasterDetail, AProviderModeDeleteKeepsTheSelectedRecordsThatAreLeft) {
+  TKeyedSource source;
+  source.Rows = {{1, 10}, {2, 20}, {3, 30}, {4, 40}};
+  TcxDataController c(nullptr);
+  SetUpItems(c, {IntT()});
+  c.SetCustomDataSource(&source);
+  c.SetMultiSelect(true);
+  for (Integer row : {3, 1, 2}) c.ChangeRowSelection(row, true);
+  ASSERT_EQ(c.GetSelectedCount(), 3);
+  c.Provider()->DeleteRecords({1});
+  ASSERT_EQ(c.GetRecordCount(), 3);
+  std::vector<Integer> selected;
+  for (Integer i = 0; i < c.GetSelectedCount(); ++i)
+    selected.push_back(c.GetValue(c.GetRowInfo(c.GetSelectedRowIndex(i)).RecordIndex, 0).AsInteger());
+  std::sort(selected.begin(), selected.end());
+  EXPECT_EQ(selected, (std::vector<Integer>{30, 40}));
+  c.SetCustomDataSource(nullptr);
+}
+
 TEST(DataControllerMasterDetail, ForEachDetailWalksEveryLevelDownToTheRelationAndSeesADetailBeingMade) {
   TObject itemA, itemB;
   TTreeController root({&itemA, &itemB}, 1);
@@ -852,6 +891,45 @@ TEST(DataControllerMasterDetail, ForEachDetailWalksEveryLevelDownToTheRelationAn
   fresh.OnCreating = [&](TTreeController*) { seen = DetailIds(fresh, fresh.Relations()->Items(0)); };
   fresh.GetDetailDataController(0, 0);
   EXPECT_EQ(seen, (std::vector<Integer>{21, 22}));
+}
+
+// Whether a record has details is asked of the source once, until a change
+// of a detail's data makes every master record ask again.
+TEST(DataControllerMasterDetail, HasChildrenIsAskedOnceUntilADetailsDataChanges) {
+  struct TChildSource : TKeyedSource {
+    Integer Asked = 0;
+    Boolean HasDetailChildren(Integer ARecordIndex, Integer) override {
+      ++Asked;
+      return ARecordIndex == 0;
+    }
+  } source;
+  source.Rows = {{1, 10}, {2, 20}};
+  std::map<Integer, std::unique_ptr<TKeyedSource>> details;
+  details[10] = std::make_unique<TKeyedSource>();
+  details[10]->Rows = {{5, 50}};
+  TMasterDetailController c(&details);
+  c.SetCustomDataSource(&source);
+  TObject item;
+  c.Relations()->Add(&item);
+  EXPECT_TRUE(c.GetDetailHasChildren(0, 0));
+  EXPECT_FALSE(c.GetDetailHasChildren(1, 0));
+  EXPECT_FALSE(c.GetDetailHasChildren(1, 0));
+  EXPECT_EQ(source.Asked, 2);
+  // No such relation: nothing to ask.
+  EXPECT_FALSE(c.GetDetailHasChildren(1, -1));
+  EXPECT_FALSE(c.GetDetailHasChildren(1, 1));
+  EXPECT_EQ(source.Asked, 2);
+  c.ResetHasChildrenFlag();
+  EXPECT_FALSE(c.GetDetailHasChildren(1, 0));
+  EXPECT_EQ(source.Asked, 3);
+  // A made detail answers by its records, and its changes reach the master.
+  ASSERT_NE(c.GetDetailDataController(0, 0), nullptr);
+  EXPECT_TRUE(c.GetDetailHasChildren(0, 0));
+  EXPECT_EQ(source.Asked, 3);
+  details[10]->DataChanged();
+  EXPECT_FALSE(c.GetDetailHasChildren(1, 0));
+  EXPECT_EQ(source.Asked, 4);
+  c.SetCustomDataSource(nullptr);
 }
 
 TEST(DataControllerMasterDetail, ExpandingCanBeRefusedAndRelationsOwnTheDetailObjects) {

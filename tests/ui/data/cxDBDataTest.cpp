@@ -142,6 +142,51 @@ TEST_F(cxDBDataTest, DatasetFieldTypesGiveTheirValueTypes) {
   EXPECT_EQ(c.GetItemValueTypeClass(1), TcxStringValueType::Class());
 }
 
+// Key values checked before a dataset is searched by them: Null only where
+// the database generates the value.
+TEST_F(cxDBDataTest, KeyValuesAreValidForTheirFieldsAndNullOnlyForAnAutoIncrement) {
+  TMemoryDataSet data(nullptr);
+  data.FieldDefs()->Add(u"ID", DB::ftAutoInc);
+  data.FieldDefs()->Add(u"Code", DB::ftInteger);
+  data.CreateDataSet();
+  const struct {
+    const char16_t* Names;
+    Variant Values;
+    Boolean Valid;
+  } cases[] = {
+      {u"Code", Variant(1), true},
+      {u"Code", Variant::Null(), false},
+      {u"ID", Variant::Null(), true},
+      {u"Missing", Variant(1), false},
+      {u"ID;Code", Variant(1), false},
+      {u"ID;Code", VarArrayOf({Variant(1), Variant(2)}), true},
+      {u"ID;Code", VarArrayOf({Variant::Null(), Variant(2)}), true},
+      {u"ID;Code", VarArrayOf({Variant(1), Variant::Null()}), false},
+      {u"ID;Code", VarArrayOf({Variant(1)}), false},
+      {u"ID;Missing", VarArrayOf({Variant(1), Variant(2)}), false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(cxDBData::AreKeyValuesValid(&data, c.Names, c.Values), c.Valid) << StringToUTF8(c.Names);
+  EXPECT_TRUE(cxDBData::IsNullAllowedInKey(data.FieldByName(u"Code")));
+  EXPECT_FALSE(cxDBData::IsNullAllowedInKey(data.FieldByName(u"ID")));
+
+  // A dataset without parameters is positioned, never re-opened.
+  AddRecord(data, {Variant(1), Variant(7)});
+  AddRecord(data, {Variant(2), Variant(8)});
+  Integer index = -1;
+  ASSERT_TRUE(cxDBData::DetailFilterAdapters()->FindAdapter(data.ClassType(), index));
+  auto* adapter = dynamic_cast<TcxDBProviderDetailFilterAdapter*>(cxDBData::DetailFilterAdapters()->GetItem(index));
+  ASSERT_NE(adapter, nullptr);
+  EXPECT_FALSE(adapter->IsCurrentQuery(&data, u"Code", Variant(8)));
+  Boolean reopened = false;
+  adapter->SetFilter(&data, u"Code", Variant(7), true, reopened);
+  EXPECT_FALSE(reopened);
+  EXPECT_TRUE(data.Active());
+  adapter->SetFilter(&data, u"Code", Variant(8), false, reopened);
+  EXPECT_FALSE(reopened);
+  EXPECT_EQ(data.FieldByName(u"Code")->AsInteger(), 8);
+}
+
 TEST_F(cxDBDataTest, KeysOfTwoFieldsBecomeSubFieldsAndArrays) {
   TMemoryDataSet data(nullptr);
   FillItems(data, kItems);
@@ -1057,6 +1102,27 @@ TEST_F(cxDBDataTest, ASummaryItemBoundByFieldNameToACurrencyFieldIsCurrency) {
   EXPECT_DOUBLE_EQ(c.Summary()->FooterSummaryValues(0).AsDouble(), 8.25);
   item->SetFieldName(u"");
   EXPECT_EQ(item->DataField(), nullptr);
+}
+
+// A summary named after a field that an item shows shares that item's values:
+// its money format comes from the field it refers to.
+TEST_F(cxDBDataTest, ASummaryItemSharingAnItemsCurrencyFieldIsCurrency) {
+  TMemoryDataSet data(nullptr);
+  FillItems(data, kItems);
+  TDataSource source(nullptr);
+  source.SetDataSet(&data);
+  TcxDBDataController c(nullptr);
+  BindItems(c, {u"Name", u"Price"}, u"ID", &source);
+  auto* item = dynamic_cast<TcxDBDataSummaryItem*>(c.Summary()->FooterSummaryItems()->Add());
+  ASSERT_NE(item, nullptr);
+  item->SetKind(skSum);
+  item->SetFieldName(u"price");
+  auto* field = dynamic_cast<TcxDBDataField*>(item->DataField());
+  ASSERT_NE(field, nullptr);
+  ASSERT_NE(field->ReferenceField(), nullptr);
+  EXPECT_TRUE(field->IsCurrency());
+  EXPECT_TRUE(item->IsCurrency(varDouble));
+  EXPECT_DOUBLE_EQ(c.Summary()->FooterSummaryValues(0).AsDouble(), 8.25);
 }
 
 // ---- SQLite ----
