@@ -1475,7 +1475,10 @@ void TcxCustomDataController::SaveToStream(TStream* AStream) {
 }
 
 void TcxCustomDataController::LoadFromStream(TStream* AStream) {
-  if (IsProviderMode()) ServicesDataError(cxSDataProviderModeError);
+  // In grid mode the records are the dataset link's window, filled by the
+  // provider as in provider mode: the record count cannot be set, so a load
+  // would overwrite part of the window and then run past its end.
+  if (IsProviderMode() || IsGridMode()) ServicesDataError(cxSDataProviderModeError);
   // A format marker in front of the stream is consumed, as by every filer.
   TcxReader reader(AStream);
   TcxDataStorage* s = FDataStorage.get();

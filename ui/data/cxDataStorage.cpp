@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 #include "core/DateTime.h"
 #include "core/FMTBcd.h"
@@ -544,12 +545,10 @@ Boolean TcxValueDef::GetStored() const { return FStored || !FValueDefs->DataStor
 
 void TcxValueDef::SetValueTypeClass(TcxValueTypeClass AValue) {
   if (FValueTypeClass == AValue) return;
-  TcxDataStorage* storage = FValueDefs->DataStorage();
-  const std::vector<Integer> inUse = storage->InternalRecordsInUse();
-  storage->FreeBuffers(FValueDefs);
-  FValueTypeClass = AValue;
-  Changed(true);
-  storage->MarkInternalRecordsInUse(inUse);
+  FValueDefs->DataStorage()->ReshapeColumn(this, true, [&] {
+    FValueTypeClass = AValue;
+    Changed(true);
+  });
 }
 
 void TcxValueDef::SetStored(Boolean AValue) {
@@ -560,19 +559,18 @@ void TcxValueDef::SetStored(Boolean AValue) {
   FStored = !AValue;
   // The twin is always stored: the internal records keep their values (a row
   // being inserted) and their in-use flags.
-  FValueDefs->DataStorage()->FreeBuffers(FValueDefs, false);
-  FStored = AValue;
-  Changed(false);
+  FValueDefs->DataStorage()->ReshapeColumn(this, false, [&] {
+    FStored = AValue;
+    Changed(false);
+  });
 }
 
 void TcxValueDef::SetTextStored(Boolean AValue) {
   if (FTextStored == AValue) return;
-  TcxDataStorage* storage = FValueDefs->DataStorage();
-  const std::vector<Integer> inUse = storage->InternalRecordsInUse();
-  storage->FreeBuffers(FValueDefs);
-  FTextStored = AValue;
-  Changed(true);
-  storage->MarkInternalRecordsInUse(inUse);
+  FValueDefs->DataStorage()->ReshapeColumn(this, true, [&] {
+    FTextStored = AValue;
+    Changed(true);
+  });
 }
 
 Boolean TcxValueDef::IsNeedConversion() const { return FValueTypeClass->IsString(); }
@@ -726,29 +724,50 @@ void TcxDataStorage::FreeBuffer(TcxValueDefs* AValueDefs, Byte*& ABuffer) {
   ABuffer = nullptr;
 }
 
-void TcxDataStorage::FreeBuffers(TcxValueDefs* AValueDefs, Boolean AWithTwins) {
-  for (Byte*& b : BuffersOf(AValueDefs)) FreeBuffer(AValueDefs, b);
-  if (AWithTwins && AValueDefs == FValueDefs.get())
-    for (Byte*& b : FInternalRecords) FreeBuffer(FInternalValueDefs.get(), b);
-}
-
-// The owner of an internal record holds its index: a record whose values a
-// new layout drops stays taken, or AddInternalRecord would hand it out twice.
-std::vector<Integer> TcxDataStorage::InternalRecordsInUse() const {
-  std::vector<Integer> inUse;
-  for (size_t i = 0; i < FInternalRecords.size(); ++i)
-    if (FInternalRecords[i] && (FInternalRecords[i][0] & 1)) inUse.push_back(-Integer(i) - 1);
-  return inUse;
-}
-
-void TcxDataStorage::MarkInternalRecordsInUse(const std::vector<Integer>& ARecordIndexes) {
-  for (Integer index : ARecordIndexes) AllocBuffer(index)[0] |= 1;
+// A column whose held form or room changes loses its own values (they may
+// not fit the new form); the record flags, IDs and the other columns stay,
+// and so do the internal records' in-use flags, which their owners rely on.
+void TcxDataStorage::ReshapeColumn(TcxValueDef* AValueDef, Boolean AWithTwin, const std::function<void()>& AChange) {
+  struct TColumn {
+    TcxValueDefs* Defs;
+    TcxValueDef* Def;
+    Integer Offset, Size, RecordSize;
+  };
+  std::vector<TColumn> columns{{AValueDef->ValueDefs(), AValueDef, 0, 0, 0}};
+  if (AWithTwin && AValueDef->ValueDefs() == FValueDefs.get())
+    if (TcxValueDef* twin = FInternalValueDefs->FindByLinkObject(AValueDef))
+      columns.push_back({FInternalValueDefs.get(), twin, 0, 0, 0});
+  for (TColumn& c : columns) {
+    c.Offset = c.Def->FOffset;
+    c.Size = c.Def->FBufferSize;
+    c.RecordSize = c.Defs->RecordSize();
+    if (c.Size == 0) continue;
+    for (Byte* b : BuffersOf(c.Defs)) {
+      if (!b) continue;
+      Byte* data = b + c.Offset + 1;
+      c.Def->FValueTypeClass->ReleaseData(data);
+      if (c.Size > 1 + c.Def->FDataSize) c.Def->FValueTypeClass->ReleaseText(data + c.Def->FDataSize);
+    }
+  }
+  AChange();
+  for (const TColumn& c : columns) {
+    // The columns before this one keep their places; those after it move.
+    Integer size = c.Def->FBufferSize, recordSize = c.Defs->RecordSize();
+    for (Byte*& b : BuffersOf(c.Defs)) {
+      if (!b) continue;
+      Byte* nb = new Byte[std::max(recordSize, 1)]();
+      std::memcpy(nb, b, c.Offset);
+      std::memcpy(nb + c.Offset + size, b + c.Offset + c.Size, c.RecordSize - c.Offset - c.Size);
+      delete[] b;
+      b = nb;
+    }
+  }
 }
 
 void TcxDataStorage::LayOutValueDefs(TcxValueDefs* AValueDefs) { AValueDefs->AssignOffsets(RecordOffset()); }
 
 void TcxDataStorage::ValueDefChanged(TcxValueDef* AValueDef, Boolean) {
-  // The buffers were freed before the change; the twin follows its main definition.
+  // ReshapeColumn fits the buffers around the change; the twin follows its main definition.
   if (AValueDef->ValueDefs() == FValueDefs.get()) {
     if (TcxInternalValueDef* twin = FInternalValueDefs->FindByLinkObject(AValueDef)) {
       twin->FValueTypeClass = AValueDef->FValueTypeClass;

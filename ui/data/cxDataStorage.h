@@ -9,6 +9,7 @@
 // value is released (ReleaseData, ReleaseText, a Null write, a freed or
 // reshaped buffer) and may then be handed out again.
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -371,15 +372,14 @@ class TcxDataStorage : public TObject {
   Byte*& BufferSlot(Integer ARecordIndex);
   Byte* AllocBuffer(Integer ARecordIndex);
   void FreeBuffer(TcxValueDefs* AValueDefs, Byte*& ABuffer);
-  // For the main list also the internal buffers, unless AWithTwins is False.
-  void FreeBuffers(TcxValueDefs* AValueDefs, Boolean AWithTwins = true);
   TcxValueDef* DefForRecord(Integer ARecordIndex, TcxValueDef* AValueDef) const;
   void InsertValueDef(TcxValueDefs* AValueDefs, TcxValueDef* AValueDef);
   void RemoveValueDef(TcxValueDefs* AValueDefs, TcxValueDef* AValueDef);
   void AssignRecordIDs();
   void CheckRecordIndex(Integer ARecordIndex) const;
-  std::vector<Integer> InternalRecordsInUse() const;
-  void MarkInternalRecordsInUse(const std::vector<Integer>& ARecordIndexes);
+  // Runs AChange, which lays the column (and with AWithTwin its twin) out
+  // anew, and fits every buffer of its list to the new layout.
+  void ReshapeColumn(TcxValueDef* AValueDef, Boolean AWithTwin, const std::function<void()>& AChange);
 
   std::unique_ptr<TcxValueDefs> FValueDefs;
   std::unique_ptr<TcxInternalValueDefs> FInternalValueDefs;

@@ -1851,6 +1851,40 @@ TEST_F(cxDBDataTest, AGridModeRefillKeepsTheNewItemRowFocusedWhileItInserts) {
   data.Cancel();
 }
 
+TEST_F(cxDBDataTest, AGridModeControllerRefusesAStreamLoadBeforeTouchingItsWindow) {
+  // A controller holding every record of another table writes a stream
+  // longer than the window, with a first name of its own.
+  TMemoryDataSet other(nullptr);
+  FillNumbers(other, 8);
+  other.Edit();
+  other.FieldByName(u"Name")->SetAsString(u"changed");
+  other.Post();
+  TDataSource otherSource(nullptr);
+  otherSource.SetDataSet(&other);
+  TcxDBDataController all(nullptr);
+  BindItems(all, {u"ID", u"Name"}, u"ID", &otherSource);
+  ASSERT_EQ(all.GetRecordCount(), 8);
+  ASSERT_EQ(StringToUTF8(VarToStr(all.GetValue(0, 1))), "changed");
+  TMemoryStream stream;
+  all.SaveToStream(&stream);
+
+  TMemoryDataSet data(nullptr);
+  FillNumbers(data, 8);
+  TDataSource source(nullptr);
+  source.SetDataSet(&data);
+  TcxDBDataController c(nullptr);
+  c.DataModeController()->SetGridMode(true);
+  c.DataModeController()->SetGridModeBufferCount(5);
+  BindItems(c, {u"ID", u"Name"}, u"ID", &source);
+  ASSERT_TRUE(c.IsGridMode());
+  ASSERT_EQ(c.GetRecordCount(), 5);
+  stream.SetPosition(0);
+  EXPECT_EQ(qvTest::MessageOf<EcxInvalidDataControllerOperation>([&] { c.LoadFromStream(&stream); }),
+            "This operation is not supported in provider mode");
+  EXPECT_EQ(c.GetRecordCount(), 5);
+  EXPECT_EQ(Column(c, 1), "n1,n2,n3,n4,n5");
+}
+
 // ---- form descriptions ----
 
 // A component of the test's own that publishes a dataset-bound controller's filter.

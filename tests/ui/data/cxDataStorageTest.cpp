@@ -393,6 +393,49 @@ TEST(RecordStorage, ReshapingSettingsDropValuesButKeepRecords) {
   EXPECT_EQ(storage.GetValue(1, s).AsInteger(), 5);
 }
 
+// Changing one column's layout drops that column's values only: the other
+// columns of the ordinary and internal records keep theirs.
+TEST(RecordStorage, ReshapingAColumnKeepsTheOtherColumns) {
+  struct TCase {
+    const char* name;
+    std::function<void(TcxDataStorage&, TcxValueDef*)> change;
+  };
+  const TCase cases[] = {
+      {"value type", [](TcxDataStorage&, TcxValueDef* d) { d->SetValueTypeClass(TcxIntegerValueType::Class()); }},
+      {"text stored", [](TcxDataStorage&, TcxValueDef* d) { d->SetTextStored(true); }},
+      {"stored", [](TcxDataStorage&, TcxValueDef* d) { d->SetStored(true); }},
+  };
+  for (const TCase& tc : cases) {
+    TcxDataStorage storage;
+    const Boolean stored = std::string(tc.name) == "stored";
+    storage.SetStoredValuesOnly(stored);
+    TcxValueDef* before = storage.ValueDefs()->Add(TcxIntegerValueType::Class(), true, false, nullptr);
+    TcxValueDef* changed = storage.ValueDefs()->Add(TcxStringValueType::Class(), false, false, nullptr);
+    TcxValueDef* after = storage.ValueDefs()->Add(TcxStringValueType::Class(), true, true, nullptr);
+    storage.SetUseRecordID(true);
+    storage.SetRecordCount(2);
+    Integer scratch = storage.AddInternalRecord();
+    for (Integer r : {1, scratch}) {
+      storage.SetValue(r, before, Variant(r * 10));
+      storage.SetValue(r, after, Variant(u"kept"));
+      storage.SetDisplayText(r, after, u"text");
+    }
+    storage.SetValue(1, changed, Variant(u"dropped"));  // no room for it while not stored
+    tc.change(storage, changed);
+    for (Integer r : {1, scratch}) {
+      EXPECT_EQ(storage.GetValue(r, before).AsInteger(), r * 10) << tc.name;
+      EXPECT_EQ(storage.GetValue(r, after).AsString(), u"kept") << tc.name;
+      EXPECT_EQ(storage.GetDisplayText(r, after), u"text") << tc.name;
+    }
+    EXPECT_TRUE(VarIsNull(storage.GetValue(1, changed))) << tc.name;
+    EXPECT_EQ(storage.GetRecordID(1), 2) << tc.name;
+    EXPECT_NE(storage.AddInternalRecord(), scratch) << tc.name;
+    // The reshaped column takes values again.
+    storage.SetValue(0, changed, Variant(7));
+    EXPECT_EQ(VarToStr(storage.GetValue(0, changed)), u"7") << tc.name;
+  }
+}
+
 TEST(RecordStorage, HeldValuesAreReleasedOnNullDeleteAndClear) {
   ASSERT_EQ(TCounted::Alive, 0);
   {
