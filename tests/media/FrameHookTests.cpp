@@ -86,6 +86,11 @@ TEST(FrameHookTest, FailuresGiveTheirCodesAndLogLines) {
   EXPECT_EQ(FrameHook::AddHook(chain, badArgs.Count(), badArgs.Argv.data()), -22);
   EXPECT_EQ(rec.Last().Text, u"Failed to Configure " + UTF8ToString(QV_TEST_FRAMEHOOK));
 
+  // A library that exports no Process is no plug-in, whatever else it has.
+  TArgs noProcess({QV_TEST_HOOKDEP});
+  EXPECT_EQ(FrameHook::AddHook(chain, noProcess.Count(), noProcess.Argv.data()), -2);
+  EXPECT_EQ(rec.Last().Text, u"Failed to find Process entrypoint in " + UTF8ToString(QV_TEST_HOOKDEP));
+
   TArgs noConfArgs({QV_TEST_FRAMEHOOK_NOCONF, "x"});
   EXPECT_EQ(FrameHook::AddHook(chain, noConfArgs.Count(), noConfArgs.Argv.data()), -2);
   EXPECT_EQ(rec.Last().Text, u"Failed to find Configure entrypoint in " + UTF8ToString(QV_TEST_FRAMEHOOK_NOCONF));
