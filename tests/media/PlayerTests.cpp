@@ -421,6 +421,67 @@ TEST_F(PlayerTest, AFlushDropsWhatTheAudioDecoderHoldsOfTheOldPosition) {
   FFAPI::av_packet_free(&fresh);
 }
 
+// Frames of another sample format in the middle of a stream (a decoder that
+// changes its output, here a second one behind the same stream) get a
+// converter before their first block: copied as they come, float samples
+// would play as noise.
+TEST_F(PlayerTest, ASampleFormatChangeMakesAConverterBeforeTheNextBlock) {
+  auto player = NewPlayer();
+  TPlayerPrivate& p = player->Priv();
+  p.flush_pkt = FFPlay::MakeFlushPacket();
+  AVStream stream{};
+  stream.time_base = AVRational{1, 8000};
+  TVideoState is;
+  is.Owner = player.get();
+  is.audio_st = &stream;
+  is.audio_stream = 0;
+  is.audio_channels = 1;
+  is.audio_rate = 8000;
+  is.audio_src_channels = 1;
+  is.audio_src_rate = 8000;
+  is.audio_pkt = FFAPI::av_packet_alloc();
+  is.audio_frame = FFAPI::av_frame_alloc();
+  auto decoderOf = [](AVCodecID AId) {
+    AVCodecContext* dec = FFAPI::avcodec_alloc_context3(FFAPI::avcodec_find_decoder(AId));
+    dec->sample_rate = 8000;
+    FFAPI::av_channel_layout_default(&dec->ch_layout, 1);
+    EXPECT_GE(FFAPI::avcodec_open2(dec, nullptr, nullptr), 0);
+    return dec;
+  };
+  AVCodecContext* s16 = decoderOf(AV_CODEC_ID_PCM_S16LE);
+  AVCodecContext* flt = decoderOf(AV_CODEC_ID_PCM_F32LE);
+  FFPlay::PacketQueueInit(p.SDL, is.audioq);
+  AVPacket* shorts = FFAPI::av_packet_alloc();
+  FFAPI::av_new_packet(shorts, 200);
+  for (int i = 0; i < 100; ++i) reinterpret_cast<int16_t*>(shorts->data)[i] = 1000;
+  AVPacket* floats = FFAPI::av_packet_alloc();
+  FFAPI::av_new_packet(floats, 400);
+  for (int i = 0; i < 100; ++i) reinterpret_cast<float*>(floats->data)[i] = 0.5f;
+  Double pts = -1;
+  is.audio_dec = s16;
+  FFPlay::PacketQueuePut(p.SDL, is.audioq, shorts, p.flush_pkt);
+  ASSERT_EQ(FFPlay::DecodeAudioFrame(&is, pts), 200);
+  EXPECT_EQ(is.reformat_ctx, nullptr);
+  EXPECT_EQ(reinterpret_cast<int16_t*>(is.audio_buf.load())[99], 1000);
+  is.audio_dec = flt;
+  FFPlay::PacketQueuePut(p.SDL, is.audioq, floats, p.flush_pkt);
+  ASSERT_EQ(FFPlay::DecodeAudioFrame(&is, pts), 200);
+  EXPECT_NE(is.reformat_ctx, nullptr);
+  EXPECT_EQ(is.audio_src_fmt, AV_SAMPLE_FMT_FLT);
+  const int16_t* block = reinterpret_cast<int16_t*>(is.audio_buf.load());
+  EXPECT_EQ(block[0], 16384);
+  EXPECT_EQ(block[99], 16384);
+  FFPlay::PacketQueueEnd(p.SDL, is.audioq, p.flush_pkt);
+  FFAPI::swr_free(&is.reformat_ctx);
+  FFAPI::avcodec_free_context(&s16);
+  FFAPI::avcodec_free_context(&flt);
+  is.audio_dec = nullptr;
+  FFAPI::av_frame_free(&is.audio_frame);
+  FFAPI::av_packet_free(&is.audio_pkt);
+  FFAPI::av_packet_free(&shorts);
+  FFAPI::av_packet_free(&floats);
+}
+
 TEST_F(PlayerTest, VolumeAndMuteShapeTheOutput) {
   const std::string clip = ToneClip(0.5);
   struct TRow {

@@ -103,7 +103,8 @@ class TcxCustomHitTestController : public TObject {
   void CheckDestroyingItem(TObject* AItem);
   bool GetHasCode(TcxHitCode AMask) const { return (FHitState & AMask) != 0; }
   void SetHasCode(TcxHitCode AMask, bool Value);
-  void ClearHitState();
+  // Also what a descendant found with the bits: nothing stays of an old point.
+  virtual void ClearHitState();
   void MarkMouseEvent(bool Value);
   // Forgets the item without telling anyone.
   void ResetHitTestItem() { FHitTestItem = nullptr; }

@@ -26,11 +26,16 @@ TcxCustomVerticalGrid* TcxvgHitTest::VerticalGrid() const {
 
 TcxvgController* TcxvgHitTest::GridController() const { return static_cast<TcxvgController*>(FController); }
 
-void TcxvgHitTest::DoCalculate() {
+void TcxvgHitTest::ClearHitState() {
+  TcxCustomHitTestController::ClearHitState();
   FHitRow = nullptr;
   FNewHitTestItem = nullptr;
   FHitBandIndex = -1;
   FHitCellIndex = -1;
+  FHitInControl = false;
+}
+
+void TcxvgHitTest::DoCalculate() {
   TcxCustomVerticalGrid* grid = VerticalGrid();
   FHitInControl = Contains(grid->ClientBounds(), FHitPoint);
   if (CalcCustomizingHitTest())

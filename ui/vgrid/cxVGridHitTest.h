@@ -65,6 +65,9 @@ class TcxvgHitTest : public TcxCustomHitTestController {
 
  protected:
   void DoCalculate() override;
+  // A locked grid is not hit tested: a row, band or cell of the last point
+  // (a row freed meanwhile, perhaps) must not answer for the new one.
+  void ClearHitState() override;
   void CalcRowsHitTest(TcxvgCustomViewInfo* AViewInfo);
   bool CalcRowHitTest(TcxCustomRowViewInfo* ARowViewInfo, Integer AHorzLineWidth);
 

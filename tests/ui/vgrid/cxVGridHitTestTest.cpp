@@ -131,6 +131,15 @@ TEST_F(VerticalGridHitTest, FindsThePartOfTheRowUnderThePoint) {
   EXPECT_FALSE(outside->HitInControl());
   EXPECT_EQ(Bits(outside), "");
   EXPECT_EQ(outside->HitRow(), nullptr);
+  // a locked grid is not hit tested, and nothing of the last point answers
+  // for the new one: its row may be gone by then
+  ASSERT_EQ(HitAt(grid, Middle(codec->ValuesRect()))->HitRow(), Codec);
+  grid->BeginUpdate();
+  TcxvgHitTest* locked = HitAt(grid, TPoint{-5, 10});
+  EXPECT_EQ(locked->HitRow(), nullptr);
+  EXPECT_EQ(locked->HitCellIndex(), -1);
+  EXPECT_FALSE(locked->HitInControl());
+  grid->EndUpdate();
   // a freed caption leaves the hit test, which finds the row that moved up in its place
   HitAt(grid, Middle(codec->HeaderInfo()->CaptionsInfo()[0]->CaptionRect));
   grid->SetImages(nullptr);
