@@ -296,8 +296,8 @@ TEST_F(DrawTextUtils, DrawFormattedTextAnswersHeightRowCountOrBounds) {
     SCOPED_TRACE(c.Name);
     TCanvasFixture clean(200, 100);
     TRect r{0, 0, 200, 100};
-    EXPECT_EQ(c.Result, DrawFormattedText(clean.Surface.DC, text, r, c.Flags, 0, 0, &font, clNone, clNone,
-                                          c.MaxLines, 0, 0, clDefault, c.Spacing));
+    EXPECT_EQ(c.Result, DrawFormattedText(clean.Surface.DC, text, r, c.Flags, 0, 0, &font, clNone, clNone, c.MaxLines,
+                                          0, 0, clDefault, c.Spacing));
     EXPECT_EQ(c.Width, r.Width());
     EXPECT_EQ(c.Height, r.Height());
     bool ink = false;
