@@ -993,9 +993,16 @@ void TcxCustomDataController::RemoveItem(TObject* AItem) {
 }
 
 void TcxCustomDataController::UpdateItemIndexes() {
+  // Fields before i are in place already: the search starts at i, so that
+  // several fields of one item (AddItem (nil) makes one each time) keep
+  // their order instead of trading places on every call.
   for (Integer i = 0; i < GetItemCount(); ++i) {
-    TcxCustomDataField* f = FFields->FieldByItem(GetItem(i));
-    if (f) FFields->Move(f->Index(), i);
+    TObject* item = GetItem(i);
+    for (Integer j = i; j < GetItemCount(); ++j) {
+      if (FFields->Items(j)->Item() != item) continue;
+      FFields->Move(j, i);
+      break;
+    }
   }
   AddChanges({dccLayout});
 }

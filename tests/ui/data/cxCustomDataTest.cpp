@@ -1669,6 +1669,27 @@ TEST(DataControllerCore, ItemIndexesFollowTheViewAndNamesMatchWithoutCaseForLett
   EXPECT_EQ(c.FindItemByName(u"Gamm"), -1);
 }
 
+TEST(DataControllerCore, FieldsWithoutAnItemKeepTheirOrderWhenIndexesAreUpdated) {
+  TController c;
+  c.AddItem(nullptr);
+  c.AddItem(nullptr);
+  c.AddItem(nullptr);
+  std::vector<TcxCustomDataField*> fields;
+  for (Integer i = 0; i < 3; ++i) {
+    fields.push_back(c.Fields()->Items(i));
+    c.ChangeValueTypeClass(i, IntValueType());
+  }
+  Integer r = c.AppendRecord();
+  for (Integer i = 0; i < 3; ++i) c.SetValue(r, i, Variant(10 + i));
+  for (Integer pass = 0; pass < 2; ++pass) {
+    c.UpdateItemIndexes();
+    for (Integer i = 0; i < 3; ++i) {
+      EXPECT_EQ(c.Fields()->Items(i), fields[static_cast<size_t>(i)]) << pass << " " << i;
+      EXPECT_EQ(c.GetValue(r, i).AsInteger(), 10 + i) << pass << " " << i;
+    }
+  }
+}
+
 TEST(DataControllerProvider, RecordsOfASourceHoldOnlyTheirHandleWhileScratchRecordsKeepEveryColumn) {
   TController c;
   SetUpItems(c, {IntValueType(), StrValueType(), IntValueType()});
