@@ -292,6 +292,8 @@ bool ReadLoop(TVideoState* is) {
         pb->eof_reached = 0;
         pb->error = 0;
       }
+      // The end of input is no error to back off from: the drain and the
+      // end report come on the next turn without the 100 ms pause.
       Sleep(is->eof ? 0 : 100);
       continue;
     }

@@ -824,6 +824,14 @@ TEST_F(PlayerTest, StreamOpeningErrors) {
   const std::string av = Temp.Path().string() + "/av.mkv";
   MakeClip(av, TClipSpec());
   auto player = NewPlayer();
+  // Names are limited to 1023 UTF-16 units; one more fails before any open.
+  for (const size_t units : {size_t(1023), size_t(1024)}) {
+    String name = UTF8ToString(Temp.Path().string()) + u"/\u00e9";
+    name += String(units - name.size(), u'a');
+    EXPECT_FALSE(player->Open(name));
+    const bool refused = player->LastErrMsg() == name + u": file name too long";
+    EXPECT_EQ(refused, units > 1023) << units << ": " << StringToUTF8(player->LastErrMsg());
+  }
   EXPECT_FALSE(player->Open(UTF8ToString(subs)));
   EXPECT_EQ(StringToUTF8(player->LastErrMsg()), subs + ": could not open codecs, no stream to play.");
   EXPECT_EQ(player->PlayState(), psStop);
