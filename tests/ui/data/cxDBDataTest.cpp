@@ -1471,6 +1471,18 @@ TEST_F(cxDBDataTest, GridModeHoldsAWindowThatScrollsTheDataset) {
   EXPECT_EQ(c.GetValue(99, 0).AsInteger(), 100);
   EXPECT_EQ(c.FocusedRecordIndex(), 0);
 
+  // The window only mirrors the dataset: writes and count changes through the
+  // controller are ignored, without an error and without a notice.
+  int notices = 0;
+  c.OnDataChanged = [&](TObject*) { ++notices; };
+  c.SetValue(2, 1, Variant(u"changed"));
+  c.SetDisplayText(2, 1, u"changed");
+  c.SetRecordCount(5);
+  EXPECT_EQ(VarToStr(c.GetValue(2, 1)), u"n3");
+  EXPECT_EQ(c.GetRecordCount(), 100);
+  EXPECT_EQ(notices, 0);
+  c.OnDataChanged = nullptr;
+
   // The window follows the dataset; scrolling by -1 from its top row shows the record before.
   data.Last();
   EXPECT_EQ(c.GetValue(0, 0).AsInteger(), 51);
