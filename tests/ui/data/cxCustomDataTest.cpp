@@ -220,6 +220,7 @@ TEST(DataControllerNotices, FocusMovesSendRowAndRecordNoticesAndSelectionListsCh
   EXPECT_EQ(c.FocusedRowIndex(), 0);
   EXPECT_TRUE(rec.Has("row 3->0"));
 
+  c.SetFocusedRowIndex(3);
   c.SetMultiSelect(true);  // selects the focused row
   rec.Notices.clear();
   c.BeginUpdate();
