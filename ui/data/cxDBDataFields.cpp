@@ -338,6 +338,8 @@ void TcxDBProviderDetailFilterAdapter::ReopenSQL(TDataSet* ADataSet, const Strin
   if (!params) return;
   ADataSet->DisableControls();
   auto enable = ScopeExit([&] { ADataSet->EnableControls(); });
+  // Only an open query can move to its first record; a closed one is opened
+  // even when its parameters already hold the values.
   if (ADataSet->Active() && cxVariants::AreValuesEqual(params->ParamValues(AParamNames), AParamValues)) {
     ADataSet->First();
     return;

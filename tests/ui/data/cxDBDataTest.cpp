@@ -1279,6 +1279,25 @@ TEST_F(cxDBDataSqliteTest, AnSqlDetailReopensItsQueryWithTheMasterKeyAndOnlyWhen
   EXPECT_EQ(lines.ParamByName(u"orderid")->AsInteger(), 2);
 }
 
+// A closed query whose parameters already hold the key has nothing to move
+// to its first record: it is opened, not left closed or made to fail.
+TEST_F(cxDBDataSqliteTest, AClosedQueryWithTheKeyAlreadySetIsOpenedBySetFilter) {
+  std::string file = MakeDatabase(
+      "CREATE TABLE lines(line INTEGER PRIMARY KEY, orderid INTEGER, item TEXT);"
+      "INSERT INTO lines VALUES(10, 1, 'a'), (20, 2, 'b'), (21, 2, 'c');");
+  if (file.empty()) GTEST_SKIP() << "sqlite3 is not installed";
+  TSqliteQuery lines(nullptr);
+  lines.SetDatabaseName(UTF8ToString(file));
+  lines.SQL()->SetText(u"SELECT line, orderid, item FROM lines WHERE orderid = :orderid ORDER BY line");
+  lines.ParamByName(u"orderid")->SetAsInteger(2);
+  TcxDBProviderDetailFilterAdapter adapter;
+  Boolean reopened = false;
+  adapter.SetFilter(&lines, u"orderid", Variant(2), true, reopened);
+  EXPECT_TRUE(reopened);
+  ASSERT_TRUE(lines.Active());
+  EXPECT_EQ(lines.FieldByName(u"line")->AsInteger(), 20);
+}
+
 TEST_F(cxDBDataSqliteTest, AQueryReopenedForOneDetailRebindsEveryDetailToItsNewFields) {
   std::string file = MakeDatabase(
       "CREATE TABLE orders(id INTEGER PRIMARY KEY, client TEXT);"
