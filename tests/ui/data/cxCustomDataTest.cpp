@@ -220,14 +220,15 @@ TEST(DataControllerNotices, FocusMovesSendRowAndRecordNoticesAndSelectionListsCh
   EXPECT_EQ(c.FocusedRowIndex(), 0);
   EXPECT_TRUE(rec.Has("row 3->0"));
 
-  c.SetMultiSelect(true);  // selects the focused row
+  c.SetMultiSelect(true);  // selects the focused row, row 0 since the sort
+  ASSERT_TRUE(c.IsRowSelected(0));
   rec.Notices.clear();
   c.BeginUpdate();
-  c.ChangeRowSelection(3, false);
+  c.ChangeRowSelection(0, false);
   c.ChangeRowSelection(1, true);
   c.EndUpdate();
   // One row selected before and one after: the notice names the row left and the row taken.
-  EXPECT_EQ(rec.Only("selection"), std::vector<std::string>{"selection 3 1"});
+  EXPECT_EQ(rec.Only("selection"), std::vector<std::string>{"selection 0 1"});
   rec.Notices.clear();
   c.ChangeRowSelection(0, true);  // a second selected row: many rows changed
   EXPECT_EQ(rec.Only("selection"), std::vector<std::string>{"selection"});
