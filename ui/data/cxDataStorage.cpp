@@ -732,15 +732,19 @@ void TcxDataStorage::ReshapeColumn(TcxValueDef* AValueDef, Boolean AWithTwin, co
     TcxValueDefs* Defs;
     TcxValueDef* Def;
     Integer Offset, Size, RecordSize;
+    std::vector<Byte*> OldBuffers;
   };
-  std::vector<TColumn> columns{{AValueDef->ValueDefs(), AValueDef, 0, 0, 0}};
+  std::vector<TColumn> columns{{AValueDef->ValueDefs(), AValueDef, 0, 0, 0, {}}};
   if (AWithTwin && AValueDef->ValueDefs() == FValueDefs.get())
     if (TcxValueDef* twin = FInternalValueDefs->FindByLinkObject(AValueDef))
-      columns.push_back({FInternalValueDefs.get(), twin, 0, 0, 0});
+      columns.push_back({FInternalValueDefs.get(), twin, 0, 0, 0, {}});
   for (TColumn& c : columns) {
     c.Offset = c.Def->FOffset;
     c.Size = c.Def->FBufferSize;
     c.RecordSize = c.Defs->RecordSize();
+    for (Byte* b : BuffersOf(c.Defs))
+      if (b) c.OldBuffers.push_back(b);
+    std::sort(c.OldBuffers.begin(), c.OldBuffers.end());
     if (c.Size == 0) continue;
     for (Byte* b : BuffersOf(c.Defs)) {
       if (!b) continue;
@@ -754,7 +758,9 @@ void TcxDataStorage::ReshapeColumn(TcxValueDef* AValueDef, Boolean AWithTwin, co
     // The columns before this one keep their places; those after it move.
     Integer size = c.Def->FBufferSize, recordSize = c.Defs->RecordSize();
     for (Byte*& b : BuffersOf(c.Defs)) {
-      if (!b) continue;
+      // A buffer the change itself allocated (a record getting its ID) is
+      // already in the new layout.
+      if (!b || !std::binary_search(c.OldBuffers.begin(), c.OldBuffers.end(), b)) continue;
       Byte* nb = new Byte[std::max(recordSize, 1)]();
       std::memcpy(nb, b, c.Offset);
       std::memcpy(nb + c.Offset + size, b + c.Offset + c.Size, c.RecordSize - c.Offset - c.Size);

@@ -436,6 +436,27 @@ TEST(RecordStorage, ReshapingAColumnKeepsTheOtherColumns) {
   }
 }
 
+// A record whose buffer a stream read dropped gets a fresh one, already in
+// the new layout, while a column shrinks: only the buffers that were there
+// before the change are cut down.
+TEST(RecordStorage, AShrinkingColumnLeavesAFreshBufferAlone) {
+  TcxDataStorage storage;
+  storage.SetUseRecordID(true);
+  TcxValueDef* changed = storage.ValueDefs()->Add(TcxFMTBcdValueType::Class(), true, true, nullptr);
+  TcxValueDef* after = storage.ValueDefs()->Add(TcxStringValueType::Class(), true, true, nullptr);
+  storage.SetRecordCount(2);
+  storage.SetValue(1, after, Variant(u"kept"));
+  TMemoryStream empty;
+  StreamFromHex(empty, "5A 51 55 46 4D 54 01");
+  storage.ReadData(0, &empty);
+  ASSERT_EQ(storage.GetRecordBuffer(0), nullptr);
+  changed->SetValueTypeClass(TcxBooleanValueType::Class());
+  EXPECT_TRUE(VarIsNull(storage.GetValue(0, after)));
+  EXPECT_EQ(storage.GetDisplayText(0, after), u"");
+  EXPECT_EQ(storage.GetValue(1, after).AsString(), u"kept");
+  EXPECT_EQ(storage.GetRecordID(1), 2);
+}
+
 TEST(RecordStorage, HeldValuesAreReleasedOnNullDeleteAndClear) {
   ASSERT_EQ(TCounted::Alive, 0);
   {
