@@ -250,6 +250,56 @@ TEST_F(VerticalGridController, LeftAndRightMoveBetweenTheEditorsOfAMultiEditorRo
   EXPECT_EQ(grid->FocusedRow(), Audio);
 }
 
+// With several records a cell index counts records first: a cell of another
+// record of the focused row moves the focused record, and the focus lands on
+// the first (forward) or last (backward) focusable cell of the row there.
+TEST_F(VerticalGridController, TheNavigatorCountsRecordsFirstAndStepsToTheNeighbouringRecord) {
+  TcxVerticalGrid* grid = SettingsGrid();
+  auto* multi = static_cast<TcxMultiEditorRow*>(grid->AddChild(Video, TcxMultiEditorRow::StaticClass()));
+  for (const char16_t* caption : {u"Width", u"Height", u"Depth"}) {
+    TcxEditorRowItemProperties* item = multi->Properties()->Editors()->Add();
+    item->SetCaption(caption);
+    item->SetEditPropertiesClassName(u"TcxTextEditProperties");
+  }
+  TcxCustomDataController* data = grid->DataController();
+  data->AppendRecord();
+  data->AppendRecord();
+  ASSERT_EQ(grid->GetRecordCount(), 3);
+  Relayout(grid);
+  data->ChangeFocusedRowIndex(1);
+  grid->FocusRow(multi, 1);
+  TcxvgCellNavigator navigator(grid->Controller());
+  Integer row = 0, cell = 0, rows = 0;
+  navigator.Init(row, cell, rows);
+  EXPECT_EQ(row, multi->VisibleIndex());
+  EXPECT_EQ(cell, 1 * 3 + 1);
+  EXPECT_EQ(rows, ViewInfo(grid)->VisibleRowCount());
+  EXPECT_EQ(navigator.GetCount(row), 3 * 3);
+  EXPECT_EQ(navigator.GetCellContainer(row, 3 * 2 + 2), multi->GetEditContainer(2));
+  EXPECT_EQ(navigator.GetCellContainer(row, 3 * 3), nullptr);
+  EXPECT_EQ(navigator.GetCellContainer(rows, 0), nullptr);
+
+  // a cell of the focused record only moves within the row
+  navigator.SetFocusCell(row, 1 * 3 + 2, {});
+  EXPECT_EQ(data->FocusedRowIndex(), 1);
+  EXPECT_EQ(grid->Controller()->CellIndex(), 2);
+  // backward into the record before: its last focusable cell
+  multi->Properties()->Editors()->GetItem(2)->Options()->SetFocusing(false);
+  navigator.SetFocusCell(row, 0 * 3 + 2, {});
+  EXPECT_EQ(data->FocusedRowIndex(), 0);
+  EXPECT_EQ(grid->FocusedRow(), multi);
+  EXPECT_EQ(grid->Controller()->CellIndex(), 1);
+  // forward into the record after: its first focusable cell
+  multi->Properties()->Editors()->GetItem(0)->Options()->SetFocusing(false);
+  navigator.SetFocusCell(row, 1 * 3 + 0, {});
+  EXPECT_EQ(data->FocusedRowIndex(), 1);
+  EXPECT_EQ(grid->Controller()->CellIndex(), 1);
+  // another row keeps the focused record and takes the cell within the row
+  navigator.SetFocusCell(Codec->VisibleIndex(), 1, {});
+  EXPECT_EQ(grid->FocusedRow(), Codec);
+  EXPECT_EQ(data->FocusedRowIndex(), 1);
+}
+
 TEST_F(VerticalGridController, AClickOnAValueFocusesItsRowAndOpensItsEditor) {
   TcxVerticalGrid* grid = SettingsGrid();
   grid->SetFocusedRow(Video);
