@@ -811,7 +811,9 @@ void TcxDataStorage::RemoveValueDef(TcxValueDefs* AValueDefs, TcxValueDef* AValu
       if (d != AValueDef && d->FBufferSize > 0) onlyStored = false;
     std::vector<Byte*>& buffers = BuffersOf(AValueDefs);
     // Internal buffers shrink to their flag byte instead: they stay in use.
-    if (onlyStored && AValueDefs == FValueDefs.get()) {
+    // So do ordinary ones with record IDs: an ID is the record's key to its
+    // callers and must outlive the last column.
+    if (onlyStored && AValueDefs == FValueDefs.get() && !FUseRecordID) {
       for (Byte*& b : buffers) FreeBuffer(AValueDefs, b);
     } else {
       Integer size = AValueDefs->RecordSize(), offset = AValueDef->FOffset;

@@ -361,6 +361,24 @@ TEST(RecordStorage, ColumnsComeAndGoWhileRecordsExist) {
   EXPECT_EQ(storage.GetRecordBuffer(0), nullptr);
 }
 
+// Record IDs are keys callers hold: removing the last column keeps them,
+// and a column added afterwards starts Null.
+TEST(RecordStorage, RemovingTheLastColumnKeepsRecordIDs) {
+  TcxDataStorage storage;
+  storage.SetUseRecordID(true);
+  TcxValueDef* s = storage.ValueDefs()->Add(TcxStringValueType::Class(), true, true, nullptr);
+  storage.SetRecordCount(3);
+  storage.DeleteRecord(0);  // IDs 2 and 3 remain
+  storage.SetValue(1, s, Variant(u"gone"));
+  delete s;
+  EXPECT_EQ(storage.GetRecordID(0), 2);
+  EXPECT_EQ(storage.GetRecordID(1), 3);
+  TcxValueDef* i = storage.ValueDefs()->Add(TcxIntegerValueType::Class(), true, false, nullptr);
+  EXPECT_TRUE(VarIsNull(storage.GetValue(1, i)));
+  EXPECT_EQ(storage.GetRecordID(1), 3);
+  EXPECT_EQ(storage.GetRecordID(storage.AppendRecord()), 4);
+}
+
 TEST(RecordStorage, ReshapingSettingsDropValuesButKeepRecords) {
   TcxDataStorage storage;
   TcxValueDef* s = storage.ValueDefs()->Add(TcxStringValueType::Class(), false, false, nullptr);
