@@ -28,20 +28,23 @@ class TCustomImageList : public TComponent {
   ~TCustomImageList() override;
   void Assign(TPersistent* Source) override;
 
+  // The changers are virtual: a list that keeps its own copy of the images
+  // must see a change made through this class too, or it would take the
+  // change back when it puts the two in step again.
   // The index of the first image added, -1 when nothing was added. The
   // bitmap is cut into images of the list's width.
-  Integer Add(TBitmap* Image, TBitmap* Mask);
+  virtual Integer Add(TBitmap* Image, TBitmap* Mask);
   // Pixels of MaskColor become transparent; clDefault takes the image's
   // transparent colour, clNone masks nothing.
-  Integer AddMasked(TBitmap* Image, TColor MaskColor);
-  Integer AddIcon(TIcon* Image);
+  virtual Integer AddMasked(TBitmap* Image, TColor MaskColor);
+  virtual Integer AddIcon(TIcon* Image);
   // Copies of every image of Value.
-  void AddImages(TCustomImageList* Value);
-  void Replace(Integer Index, TBitmap* Image, TBitmap* Mask);
-  void ReplaceMasked(Integer Index, TBitmap* NewImage, TColor MaskColor);
-  void ReplaceIcon(Integer Index, TIcon* Image);
-  void Delete(Integer Index);
-  void Clear();
+  virtual void AddImages(TCustomImageList* Value);
+  virtual void Replace(Integer Index, TBitmap* Image, TBitmap* Mask);
+  virtual void ReplaceMasked(Integer Index, TBitmap* NewImage, TColor MaskColor);
+  virtual void ReplaceIcon(Integer Index, TIcon* Image);
+  virtual void Delete(Integer Index);
+  virtual void Clear();
 
   // Loaders: the list becomes the images of a resource of the module (or a
   // file), a bitmap cut into Width-wide images or one icon or cursor, and

@@ -123,9 +123,10 @@ class TcxGlyphList : public TcxImageList {
   QV_CLASS(TcxGlyphList, TcxImageList)
  public:
   TcxGlyphList(Integer AWidth = 16, Integer AHeight = 16);
-  Integer Add(TBitmap* AImage, TBitmap* AMask);
-  Integer AddMasked(TBitmap* AImage, TColor AMaskColor);
-  void Delete(Integer AIndex);
+  Integer Add(TBitmap* AImage, TBitmap* AMask) override;
+  Integer AddMasked(TBitmap* AImage, TColor AMaskColor) override;
+  // Frees the slot; the image stays for the next one.
+  void Delete(Integer AIndex) override;
   Integer Count() const { return FCount; }
 
  private:

@@ -349,7 +349,7 @@ void TcxImageList::InsertIcon(Integer AIndex, TIcon* AIcon) {
 
 void TcxImageList::ReplaceIcon(Integer AIndex, TIcon* AIcon) {
   BeginUpdate();
-  Delete(AIndex);
+  TcxImageList::Delete(AIndex);
   InsertIcon(AIndex, AIcon);
   EndUpdate();
 }
@@ -378,14 +378,14 @@ void TcxImageList::InsertMasked(Integer AIndex, TBitmap* AImage, TColor AMaskCol
 
 void TcxImageList::Replace(Integer AIndex, TBitmap* AImage, TBitmap* AMask) {
   BeginUpdate();
-  Delete(AIndex);
+  TcxImageList::Delete(AIndex);
   Insert(AIndex, AImage, AMask);
   EndUpdate();
 }
 
 void TcxImageList::ReplaceMasked(Integer AIndex, TBitmap* AImage, TColor AMaskColor) {
   BeginUpdate();
-  Delete(AIndex);
+  TcxImageList::Delete(AIndex);
   InsertMasked(AIndex, AImage, AMaskColor);
   EndUpdate();
 }

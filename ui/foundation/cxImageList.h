@@ -84,24 +84,25 @@ class TcxImageList : public TDragImageList {
   void Assign(TPersistent* Source) override;
 
   // The index of the (first) image added, -1 when the platform refused it.
-  Integer Add(TBitmap* AImage, TBitmap* AMask);
+  Integer Add(TBitmap* AImage, TBitmap* AMask) override;
   // clNone adds without a mask.
-  Integer AddMasked(TBitmap* AImage, TColor AMaskColor);
+  Integer AddMasked(TBitmap* AImage, TColor AMaskColor) override;
   Integer AddImage(TCustomImageList* AValue, Integer AIndex);
-  void AddImages(TCustomImageList* AImages);
+  void AddImages(TCustomImageList* AImages) override;
   void CopyImages(TCustomImageList* AImages, Integer AStartIndex = 0, Integer AEndIndex = -1);
   // Nothing unless 0 <= AIndex <= Count; a strip lands in strip order.
   void Insert(Integer AIndex, TBitmap* AImage, TBitmap* AMask);
   void InsertMasked(Integer AIndex, TBitmap* AImage, TColor AMaskColor);
-  void Replace(Integer AIndex, TBitmap* AImage, TBitmap* AMask);
-  void ReplaceMasked(Integer AIndex, TBitmap* AImage, TColor AMaskColor);
-  Integer AddIcon(TIcon* AIcon);
+  void Replace(Integer AIndex, TBitmap* AImage, TBitmap* AMask) override;
+  void ReplaceMasked(Integer AIndex, TBitmap* AImage, TColor AMaskColor) override;
+  Integer AddIcon(TIcon* AIcon) override;
   void InsertIcon(Integer AIndex, TIcon* AIcon);
-  void ReplaceIcon(Integer AIndex, TIcon* AIcon);
+  void ReplaceIcon(Integer AIndex, TIcon* AIcon) override;
   void Move(Integer ACurIndex, Integer ANewIndex);
   // -1 deletes every image.
-  void Delete(Integer AIndex);
-  void Clear() { Delete(-1); }
+  void Delete(Integer AIndex) override;
+  // Named: a subclass's Delete may keep the image.
+  void Clear() override { TcxImageList::Delete(-1); }
 
   // Nothing for an index outside the list.
   void GetImageInfo(Integer AIndex, TBitmap* AImage, TBitmap* AMask);

@@ -536,3 +536,28 @@ TEST(cxImageList, FilesAndPlatformHandlesBecomeStoredImages) {
 }
 
 }  // namespace
+
+// A caller that holds the list as a framework list (a toolbar's images, say)
+// changes it for good: the change is not taken back when the list puts its
+// platform side and its stored images in step.
+TEST(cxImageList, ChangesThroughTheFrameworksListStay) {
+  TcxImageList list(16, 16);
+  list.Add(Strip(3).get(), nullptr);
+  TCustomImageList* base = &list;
+  base->Delete(0);
+  ASSERT_EQ(list.Count(), 2);
+  EXPECT_EQ(list.ImageInfos()->Count(), 2);
+  EXPECT_EQ(StoredPixel(list, 0), Shade(1));
+  EXPECT_EQ(PlatformPixel(list, 0), Shade(1));
+  EXPECT_EQ(base->Add(Strip(1, 16).get(), nullptr), 2);
+  EXPECT_EQ(list.Count(), 3);
+  EXPECT_EQ(list.ImageInfos()->Count(), 3);
+  base->ReplaceMasked(1, KeyedSquare().get(), clFuchsia);
+  ASSERT_EQ(list.Count(), 3);
+  EXPECT_EQ(list.ImageInfos()->Items(1)->MaskColor(), clFuchsia);
+  EXPECT_EQ(PlatformPixel(list, 0), Shade(1));
+  EXPECT_EQ(PlatformPixel(list, 2), Shade(0));
+  base->Clear();
+  EXPECT_EQ(list.Count(), 0);
+  EXPECT_EQ(list.ImageInfos()->Count(), 0);
+}
