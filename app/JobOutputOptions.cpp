@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/DVDAuthoring.h"
 #include "app/JobTable.h"
 #include "app/ProfileTable.h"
 #include "core/Exceptions.h"
@@ -228,37 +229,16 @@ void ApplyJobToOutputOptions(const ListviewItemsInfo& job, const TSourceFacts& s
 
 bool ApplyDiscTarget(const String& outputCell, const ListviewItemsInfo& job, double sourceAspect,
                      TOutputOptions& options) {
-  String target, size, scale, aspect;
-  const bool ntsc = job.VideoSize.find(u"NTSC") != String::npos;
-  if (outputCell == u"DVD") {
-    static const char16_t* const rows[][4] = {{u"DVD(NTSC 16:9)", u"720x480", u"scale=720:480", u"16:9"},
-                                              {u"DVD(NTSC 4:3)", u"720x480", u"scale=720:480", u"4:3"},
-                                              {u"DVD(PAL 16:9)", u"720x576", u"scale=720:576", u"16:9"},
-                                              {u"DVD(PAL 4:3)", u"720x576", u"scale=720:576", u"4:3"}};
-    for (const auto& r : rows)
-      if (job.VideoSize.find(r[0]) != String::npos) {
-        size = r[1];
-        scale = r[2];
-        aspect = r[3];
-      }
-    if (size.empty()) return false;
-    options.TargetType = ttDVD;
-    options.FrameAspectRatio = aspect;
-  } else if (outputCell == u"VCD") {
-    options.TargetType = ttVCD;
-    size = ntsc ? u"352x240" : u"352x288";
-  } else if (outputCell == u"SVCD") {
-    options.TargetType = ttSVCD;
-    size = ntsc ? u"480x480" : u"480x576";
-  } else {
-    return false;
-  }
-  if (scale.empty()) scale = u"scale=" + size.substr(0, size.find(u'x')) + u":" + size.substr(size.find(u'x') + 1);
-  options.NormType = ntsc ? ntNTSC : ntPAL;
+  // The variant table is the one the authoring reads its norm from.
+  TDiscTarget target;
+  if (!DVDAuthoring::DiscTargetOf(outputCell, job.VideoSize, target)) return false;
+  options.TargetType = outputCell == u"DVD" ? ttDVD : outputCell == u"VCD" ? ttVCD : ttSVCD;
+  options.NormType = target.NTSC ? ntNTSC : ntPAL;
+  if (options.TargetType == ttDVD) options.FrameAspectRatio = target.FrameAspectRatio;
   if (job.KeepAspect == u"Yes")
-    BuildLetterBox(options, size, sourceAspect);
+    BuildLetterBox(options, target.FrameSize, sourceAspect);
   else
-    AddVideoFilter(options, scale);
+    AddVideoFilter(options, target.ScaleFilter);
   if (!job.TimeStart.empty()) {
     options.TimeStart = StrToInt64(Trim(job.TimeStart));
     options.TimeLength = StrToInt64(Trim(job.TimeLength));

@@ -161,22 +161,60 @@ TEST(JobOutputOptions, TextsThatAreNoNumbersRefuseTheJob) {
 }
 
 TEST(JobOutputOptions, DiscTargetsNameTheirPresetAndKeepTheVariant) {
+  struct TDiscCase {
+    const char16_t* Output;
+    const char16_t* Variant;
+    TOptionTargetType Type;
+    TOptionNormType Norm;
+    const char* Filter;
+    const char* Aspect;
+  };
+  const TDiscCase cases[] = {
+      {u"DVD", u"DVD(NTSC 16:9)", ttDVD, ntNTSC, "scale=720:480", "16:9"},
+      {u"DVD", u"DVD(NTSC 4:3)", ttDVD, ntNTSC, "scale=720:480", "4:3"},
+      {u"DVD", u"DVD(PAL 16:9)", ttDVD, ntPAL, "scale=720:576", "16:9"},
+      {u"DVD", u"DVD(PAL 4:3)", ttDVD, ntPAL, "scale=720:576", "4:3"},
+      {u"VCD", u"VCD(NTSC)", ttVCD, ntNTSC, "scale=352:240", ""},
+      {u"VCD", u"VCD(PAL)", ttVCD, ntPAL, "scale=352:288", ""},
+      {u"SVCD", u"SVCD(NTSC)", ttSVCD, ntNTSC, "scale=480:480", ""},
+      {u"SVCD", u"SVCD(PAL)", ttSVCD, ntPAL, "scale=480:576", ""},
+  };
+  for (const TDiscCase& c : cases) {
+    SCOPED_TRACE(S(c.Variant));
+    ListviewItemsInfo j = BaseJob();
+    j.VideoSize = c.Variant;
+    // Run twice: the record keeps its variant, so a second batch gets the same.
+    for (int run = 0; run < 2; ++run) {
+      TOutputOptions o;
+      ASSERT_TRUE(JobOutputOptions::ApplyDiscTarget(c.Output, j, 4.0 / 3, o));
+      EXPECT_EQ(o.TargetType, c.Type);
+      EXPECT_EQ(o.NormType, c.Norm);
+      EXPECT_EQ(S(o.FrameAspectRatio), c.Aspect);
+      EXPECT_EQ(S(o.VideoFilters), c.Filter);
+      EXPECT_EQ(S(j.VideoSize), S(c.Variant));
+    }
+  }
+  ListviewItemsInfo j = BaseJob();
+  TOutputOptions v;
+  EXPECT_FALSE(JobOutputOptions::ApplyDiscTarget(u"MP4", j, 1, v));
+  j.VideoSize = u"320x240";
+  EXPECT_FALSE(JobOutputOptions::ApplyDiscTarget(u"DVD", j, 1, v));
+}
+
+// A kept aspect letterboxes into the disc's frame, and a split job's marked
+// stretch reaches the engine as for any other profile.
+TEST(JobOutputOptions, DiscTargetsLetterboxAndConvertOnlyTheMarkedStretch) {
   ListviewItemsInfo j = BaseJob();
   j.VideoSize = u"DVD(PAL 4:3)";
+  j.KeepAspect = u"Yes";
+  j.TimeStart = u"2000000";
+  j.TimeLength = u"5000000";
   TOutputOptions o;
-  ASSERT_TRUE(JobOutputOptions::ApplyDiscTarget(u"DVD", j, 4.0 / 3, o));
-  EXPECT_EQ(o.TargetType, ttDVD);
-  EXPECT_EQ(o.NormType, ntPAL);
-  EXPECT_EQ(S(o.FrameAspectRatio), "4:3");
-  EXPECT_EQ(S(o.VideoFilters), "scale=720:576");
-  EXPECT_EQ(S(j.VideoSize), "DVD(PAL 4:3)");
-
-  j.VideoSize = u"VCD(NTSC)";
-  TOutputOptions v;
-  ASSERT_TRUE(JobOutputOptions::ApplyDiscTarget(u"VCD", j, 4.0 / 3, v));
-  EXPECT_EQ(v.NormType, ntNTSC);
-  EXPECT_EQ(S(v.VideoFilters), "scale=352:240");
-  EXPECT_FALSE(JobOutputOptions::ApplyDiscTarget(u"MP4", j, 1, v));
+  ASSERT_TRUE(JobOutputOptions::ApplyDiscTarget(u"DVD", j, 16.0 / 9, o));
+  EXPECT_EQ(S(o.FrameSize), "720x404");
+  EXPECT_EQ(S(o.VideoFilters), "pad=720:576:0:86:black,scale=720:576");
+  EXPECT_EQ(o.TimeStart, 2000000);
+  EXPECT_EQ(o.TimeLength, 5000000);
 }
 
 }  // namespace

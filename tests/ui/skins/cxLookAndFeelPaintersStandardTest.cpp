@@ -692,6 +692,46 @@ TEST_F(PainterKinds, Office11HeaderBorderJoinsNeighbours) {
   zqOffice11::RefreshColorScheme();
 }
 
+// The two-tone separator and the scheduler's navigation buttons, framed on
+// every side but the one that meets the time grid.
+TEST_F(PainterKinds, Office11SeparatorAndNavigationButtonFaces) {
+  auto* p = static_cast<TcxOffice11LookAndFeelPainter*>(Painter(lfsOffice11));
+  zqOffice11::SchemeSeparatorDarkColor = 0x402000;
+  zqOffice11::SchemeSeparatorLightColor = 0xFFFFF0;
+  zqOffice11::SchemeSchedulerBorderColor = 0x0000C0;
+  zqOffice11::SchemeFaceColor = 0x80C0C0;
+  zqOffice11::SchemeHotColor1 = 0x00C000;
+  const std::map<COLORREF, char> legend{{kStandardBack, '.'},
+                                        {Rgb(zqOffice11::SchemeSeparatorDarkColor), 'D'},
+                                        {Rgb(zqOffice11::SchemeSeparatorLightColor), 'L'},
+                                        {Rgb(zqOffice11::SchemeSchedulerBorderColor), 'B'},
+                                        {Rgb(zqOffice11::SchemeFaceColor), 'f'},
+                                        {Rgb(zqOffice11::SchemeHotColor1), 'h'}};
+  const TRect strip = p->CenteredStripRect(TRect{0, 0, 6, 4}, 2, true);
+  const std::string dark = TDrawn(6, 4, [&](TcxCanvas* cv) {
+                             p->DrawSeparator(cv, TRect{0, 0, 6, 4}, true);
+                           }).Surface.Map(legend);
+  // The dark strip, one pixel narrower and shorter than the centred one, and
+  // the light one a pixel down and right of it.
+  std::vector<std::string> want(4, "......");
+  for (int y = strip.Top; y < strip.Bottom - 1; ++y) want[y][strip.Left] = 'D';
+  for (int y = strip.Top + 1; y < strip.Bottom; ++y) want[y][strip.Left + 1] = 'L';
+  std::string joined;
+  for (const std::string& row : want) joined += row + "\n";
+  EXPECT_EQ(joined, dark);
+
+  auto face = [&](TcxButtonState AState, bool ANext) {
+    return TDrawn(6, 4,
+                  [&](TcxCanvas* cv) {
+                    p->PaintSchedulerNavigationButtonFace(cv, TRect{0, 0, 6, 4}, AState, ANext, TRect{0, 0, 0, 0});
+                  })
+        .Surface.Map(legend);
+  };
+  EXPECT_EQ(Rows({"BBBBBB", "fffffB", "fffffB", "BBBBBB"}), face(cxbsNormal, false));
+  EXPECT_EQ(Rows({"BBBBBB", "Bhhhhh", "Bhhhhh", "BBBBBB"}), face(cxbsHot, true));
+  zqOffice11::RefreshColorScheme();
+}
+
 // One strip per painter of buttons, headers, check boxes and scroll parts.
 TEST_F(PainterKinds, StripsForReview) {
   const TcxLookAndFeelStyle styles[] = {lfsStandard, lfsFlat, lfsUltraFlat, lfsOffice11};
