@@ -1085,6 +1085,28 @@ TEST_F(cxDBDataTest, CancellingAnAppendedDetailRecordReturnsToTheSecondLastRow) 
   lone.SetMasterRelation(nullptr, -1);
 }
 
+TEST_F(cxDBDataTest, ADetailRecordHoldingOnlyItsGivenMasterKeyIsNotPosted) {
+  TOrderLines d;
+  ASSERT_TRUE(d.Master.ChangeDetailExpanding(0, true));
+  auto* detail = d.Detail(0);
+  detail->SetFocusedRecordIndex(0);
+
+  // The master key alone is no user's input: leaving the row drops it.
+  detail->Append();
+  ASSERT_EQ(d.Lines.State(), dsInsert);
+  ASSERT_EQ(d.Lines.FieldByName(u"OrderID")->AsInteger(), 1);
+  detail->CheckBrowseMode();
+  EXPECT_EQ(d.Lines.State(), dsBrowse);
+  EXPECT_EQ(d.Lines.RecordCount(), 6);
+
+  // Any other field typed in makes the record worth keeping.
+  detail->Append();
+  d.Lines.FieldByName(u"LineID")->SetAsInteger(12);
+  detail->CheckBrowseMode();
+  EXPECT_EQ(d.Lines.State(), dsBrowse);
+  EXPECT_EQ(d.Lines.RecordCount(), 7);
+}
+
 TEST_F(cxDBDataTest, ASummaryItemBoundByFieldNameToACurrencyFieldIsCurrency) {
   TMemoryDataSet data(nullptr);
   FillItems(data, kItems);
@@ -1771,6 +1793,30 @@ TEST_F(cxDBDataTest, GridModeSearchFindsNextWrapsAndReturnsToItsStartWithoutAMat
       EXPECT_EQ(c.GetValue(c.FocusedRecordIndex(), 0).AsInteger(), k.Id) << k.Step;
     }
   }
+}
+
+TEST_F(cxDBDataTest, AGridModeSearchWithoutAMatchLeavesTheWindowAsItWas) {
+  TMemoryDataSet data(nullptr);
+  FillItems(data, {{1, u"a", 1}, {2, u"b", 1}, {3, u"c", 1}, {4, u"d", 1}, {5, u"e", 1}, {6, u"f", 1}});
+  TDataSource source(nullptr);
+  source.SetDataSet(&data);
+  TcxDBDataController c(nullptr);
+  c.DataModeController()->SetGridMode(true);
+  c.DataModeController()->SetGridModeBufferCount(3);
+  BindItems(c, {u"ID", u"Name"}, u"ID", &source);
+  // The window 3..5 with record 4 current in its middle row.
+  data.Locate(u"ID", Variant(5), {});
+  data.Prior();
+  ASSERT_EQ(Column(c, 0), "3,4,5");
+  ASSERT_EQ(c.FocusedRecordIndex(), 1);
+  ASSERT_TRUE(c.Search()->Locate(1, u"d"));
+
+  // The walk for the next "d" ends on the last window: the row record 4
+  // stood on comes back, not only the record.
+  EXPECT_FALSE(c.Search()->LocateNext(true));
+  EXPECT_EQ(CurrentId(data), 4);
+  EXPECT_EQ(Column(c, 0), "3,4,5");
+  EXPECT_EQ(c.FocusedRecordIndex(), 1);
 }
 
 // A view may search by another text than the one it shows (an editor's
