@@ -51,6 +51,8 @@ Int64 RoundEven(double value) { return static_cast<Int64>(std::nearbyint(value))
 TRealCodec GetRealVideoCodec(const String& gridCodec) {
   const String c = LowerCase(Trim(gridCodec));
   TRealCodec r;
+  // The two H.264 choices of the MP4 and MOV profiles are the encoder's
+  // Main and High profiles; as bare names they would reach no encoder.
   if (c == u"h264")
     r.Codec = u"libx264";
   else if (c == u"h264(normal)") {
@@ -106,6 +108,8 @@ String GetRealAudioCodec(const String& gridCodec) {
 Integer MapAudioVolume(const String& percentText) {
   Integer percent = 0;
   if (!TryStrToInt(Trim(CutAt(percentText, u'%')), percent)) return 256;
+  // 250% lies between its neighbours (500 and 525), not back at 200%'s 450:
+  // a louder setting never gives a quieter output.
   static const Integer table[][2] = {{10, 10},   {25, 50},   {50, 100},  {75, 175},  {125, 300}, {150, 350},
                                      {175, 400}, {200, 450}, {225, 500}, {250, 512}, {275, 525}, {300, 600}};
   for (const auto& e : table)

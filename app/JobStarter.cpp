@@ -66,6 +66,7 @@ bool TJobStarter::StartConvert(Integer ARecordIndex) {
   // ends: a start meanwhile changes nothing of it.
   if (JobRunning()) return Fail(StillRunningMessage);
   FMessage.clear();
+  FStartRaised = false;
   FOutputOptions.VideoTag.clear();
   FSource.Width = 0;
   FSource.Height = 0;
@@ -94,6 +95,7 @@ bool TJobStarter::StartConvert(Integer ARecordIndex) {
     }
   } catch (const Exception& e) {
     FEncoder->ClearTasks();
+    FStartRaised = true;
     Fail(e.Message());
   }
   // A start refused while the last job runs leaves that job as it was.

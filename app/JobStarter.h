@@ -41,6 +41,9 @@ class TJobStarter {
   // name: the record's output file and Target then hold that name.
   bool StartConvert(Integer ARecordIndex);
   const String& Message() const { return FMessage; }
+  // The start that failed ended in an error raised while it was set up (a
+  // job text that is no number), not in a refusal of the engine.
+  bool StartRaised() const { return FStartRaised; }
 
   // The job's options as handed to the encoder, and what was probed.
   const TOutputOptions& OutputOptions() const { return FOutputOptions; }
@@ -102,6 +105,7 @@ class TJobStarter {
   // The job's sources in the order of the task's inputs.
   std::vector<String> FSourceNames;
   String FMessage;
+  bool FStartRaised = false;
   String FCurrentOutputFileName;
   String FJPEGBmpDir;
   String FCurrentFileExtension;

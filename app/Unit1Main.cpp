@@ -536,7 +536,10 @@ void TForm1::StartConvert() {
     if (job) SetCell(item, jcTarget, job->Target);
     if (!started) {
       if (FJobStarter->Message() == TJobStarter::MissingLibrariesMessage) ShowMessage(FJobStarter->Message());
-      return FailStart(item, FJobStarter->Message());
+      FailStart(item, FJobStarter->Message());
+      // A start that raised leaves no preview to show, as one raised here.
+      if (FJobStarter->StartRaised()) ShowPreviewPanel(false);
+      return;
     }
     CurrentOutputFileName = FJobStarter->CurrentOutputFileName();
     Timer2->SetEnabled(true);

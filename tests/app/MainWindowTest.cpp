@@ -318,6 +318,21 @@ TEST_F(MainWindow, AFailedJobMovesOnAndAFailedLastJobEndsTheBatch) {
   EXPECT_TRUE(Messages.empty());
 }
 
+// A job whose settings raise while it is set up fails at once and takes the
+// preview away; the batch's end brings the empty picture back.
+TEST_F(MainWindow, AJobThatRaisesWhileStartingFailsAndHidesThePreview) {
+  Settings::ConverterSettings().Preview = true;
+  const Integer index = AddJob(u"MP4", Clip("clip.mkv"), "one");
+  JobTable::Record(index).Options.SamplingRate = u"Auto";
+  ClickTool(u"    Start     ");
+  EXPECT_EQ(Progress(0), u"Fail");
+  EXPECT_EQ(Form1->Label3Caption, u"Fail");
+  EXPECT_FALSE(Form1->PanelPlay->Visible());
+  ASSERT_TRUE(RunBatch());
+  EXPECT_TRUE(Form1->PanelPlay->Visible());
+  EXPECT_FALSE(std::filesystem::exists(FDir.Path() / "one.mp4"));
+}
+
 TEST_F(MainWindow, StopInTheSecondJobAbortsItAndLeavesTheThirdAtZero) {
   // at its first width of 800 the toolbar's last button lies behind its chevron
   Form1->SetBounds(Form1->Left(), Form1->Top(), 1000, Form1->Height());
