@@ -731,11 +731,11 @@ TFFDecoder* TCustomEncoder::GetDecoders(Integer ATaskIndex, Integer AFileIndex) 
 }
 AVFormatContext* TCustomEncoder::GetInputFiles(Integer ATaskIndex, Integer AFileIndex) const {
   TFFmpeg* task = Task(ATaskIndex);
-  return AFileIndex >= 0 && AFileIndex < task->nb_input_files() ? task->Get_input_files()[AFileIndex].ctx : nullptr;
+  return AFileIndex >= 0 && AFileIndex < task->nb_input_files() ? task->Get_input_files(AFileIndex) : nullptr;
 }
 AVFormatContext* TCustomEncoder::GetOutputFiles(Integer ATaskIndex, Integer AFileIndex) const {
   TFFmpeg* task = Task(ATaskIndex);
-  return AFileIndex >= 0 && AFileIndex < task->nb_output_files() ? task->Get_output_files()[AFileIndex] : nullptr;
+  return AFileIndex >= 0 && AFileIndex < task->nb_output_files() ? task->Get_output_files(AFileIndex) : nullptr;
 }
 TInputOptions TCustomEncoder::GetInputOptions(Integer ATaskIndex, Integer AFileIndex) const {
   return Task(ATaskIndex)->InputOptions(AFileIndex);

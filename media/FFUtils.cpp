@@ -6,6 +6,8 @@
 #include <cstring>
 #include <map>
 
+#include <sys/stat.h>
+
 #include "core/Exceptions.h"
 #include "core/Format.h"
 #include "core/Strings.h"
@@ -351,7 +353,12 @@ void FreeOptions(TFFOptions& AOptions) {
 }
 
 bool OptDefault(TFFOptions& AOptions, const AnsiString& AName, const AnsiString& AValue) {
-  if (Trim(UTF8ToString(AName)).empty()) return false;
+  if (Trim(UTF8ToString(AName)).empty()) {
+    // Refused without a text of its own: an earlier refusal's text must
+    // not be reported for it.
+    AOptions.LastError.clear();
+    return false;
+  }
   std::string name = AName;
   std::string value = AValue;
   // Older option texts name a flag that is a private option of the encoder
@@ -500,6 +507,13 @@ Integer ReadFile(const String& AFileName, std::string& AContents) {
   AContents.clear();
   std::FILE* f = std::fopen(StringToFileName(AFileName).c_str(), "rb");
   if (!f) return -1;
+  // A folder opens here but has no contents to read (its size reads as the
+  // largest offset).
+  struct stat st;
+  if (::fstat(::fileno(f), &st) == 0 && S_ISDIR(st.st_mode)) {
+    std::fclose(f);
+    return -1;
+  }
   std::fseek(f, 0, SEEK_END);
   const long size = std::ftell(f);
   std::fseek(f, 0, SEEK_SET);
@@ -584,6 +598,7 @@ String CodecText(const AVCodecContext* AContext, bool AEncoder) {
     return longName.empty() ? name : Format(u"%s(%s)", {name, longName});
   }
   if (AContext->codec_id == AV_CODEC_ID_MPEG2TS) return u"mpeg2ts";
+  // The context of today has no codec name of its own to fall back on.
   const unsigned tag = AContext->codec_tag;
   bool printable = true;
   String chars;
@@ -669,6 +684,8 @@ constexpr int ScalerBicubic = 4;
 constexpr size_t ScalerOverrun = 256;
 
 }  // namespace
+
+QV_CLASS_IMPL(TFormatConverter, TObject)
 
 TFormatConverter::TFormatConverter() : FBitmap(new TBitmap) {
   FBitmap->Canvas()->Brush()->SetStyle(bsClear);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Object.h"
 #include "core/Types.h"
 
 struct AVCodec;
@@ -39,10 +40,11 @@ struct TDIBInfo {
 // Turns decoded pictures of any pixel format into an RGB picture with rows
 // padded to 32 bits and a framework bitmap, and back, through the scaling
 // library.
-class TFormatConverter {
+class TFormatConverter : public TObject {
+  QV_CLASS(TFormatConverter, TObject)
  public:
   TFormatConverter();
-  ~TFormatConverter();
+  ~TFormatConverter() override;
   TFormatConverter(const TFormatConverter&) = delete;
   TFormatConverter& operator=(const TFormatConverter&) = delete;
 

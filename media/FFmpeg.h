@@ -313,6 +313,10 @@ class TCustomFFmpeg : public TObject, public TConverterSettings {
   Integer nb_input_streams() const { return static_cast<Integer>(Finput_streams.size()); }
   Integer nb_output_streams() const { return static_cast<Integer>(Fost_table.size()); }
   AVFormatContext* const* Get_output_files() const { return Foutput_files.data(); }
+  // The format context of input or output AIndex, which the caller keeps
+  // below nb_input_files or nb_output_files.
+  AVFormatContext* Get_input_files(Integer AIndex) const { return Finput_files[AIndex].ctx; }
+  AVFormatContext* Get_output_files(Integer AIndex) const { return Foutput_files[AIndex]; }
   bool Converting() const { return FConverting; }
   bool Finished() const { return FFinished; }
   bool Terminated() const { return FTerminated; }

@@ -339,6 +339,7 @@ void TCustomFFmpeg::AddInputStream(AVStream* st, unsigned i, const std::vector<T
     case AVMEDIA_TYPE_VIDEO: {
       forcedName = &Fvideo_codec_name;
       ist->decoder_options = DecodingOptions(FOptions, 0, FFUtils::OptVideo | FFUtils::OptDecoding);
+      // No motion-vector debug flag exists any more for Fme_threshold to set.
       // The codec's time base against the container's frame rate.
       if (CodecRateDiffers(codecTimeBases[i], st->r_frame_rate) && Fverbose >= 0)
         FFLog::FFLogger()->Log(this, llInfo,
@@ -718,6 +719,23 @@ void TCustomFFmpeg::ApplyMuxerOptions(AVFormatContext* oc) {
   FFUtils::ApplyOptions(FOptions, nullptr, oc, FOptions.avformat_opts, nullptr, FFUtils::OptEncoding);
 }
 
+namespace {
+
+// The image-sequence muxer of today also takes a name without a number,
+// then fails at the second picture, unless it is told to overwrite one file
+// or to read the name as a time pattern: such a name is refused at once,
+// as the sequence formats of the older libraries refused it.
+bool NeedsFrameNumber(const AVFormatContext* oc) {
+  if (oc->oformat->flags & AVFMT_NEEDNUMBER) return true;
+  if (std::strcmp(oc->oformat->name, "image2") != 0 || !oc->priv_data) return false;
+  int64_t update = 0, timePattern = 0;
+  FFAPI::av_opt_get_int(oc->priv_data, "update", 0, &update);
+  FFAPI::av_opt_get_int(oc->priv_data, "strftime", 0, &timePattern);
+  return !update && !timePattern;
+}
+
+}  // namespace
+
 void TCustomFFmpeg::ResetOutputOptions() {
   Fframe_rate = TAVRational();
   Fframe_width = Fframe_height = 0;
@@ -803,7 +821,9 @@ Integer TCustomFFmpeg::OpenOutputFile(const String& AFileName, bool AJoin, int A
   Fraw_outputs[index] = raw ? new TOutputFrameInfo : nullptr;
   ++Fnb_output_files;
 
-  if ((of->flags & AVFMT_NEEDNUMBER) && !FFAPI::av_filename_number_test(name.c_str())) {
+  // The muxer's own options tell whether it writes a numbered sequence.
+  ApplyMuxerOptions(oc);
+  if (NeedsFrameNumber(oc) && !FFAPI::av_filename_number_test(name.c_str())) {
     FLastErrMsg = OutputErrorText(AFileName, AVERROR(EINVAL));
     RemoveOutputEntry(index, oc);
     return -1;
@@ -814,7 +834,6 @@ Integer TCustomFFmpeg::OpenOutputFile(const String& AFileName, bool AJoin, int A
       return -1;
     }
   }
-  ApplyMuxerOptions(oc);
 
   ResetOutputOptions();
   if (AJoin && Fnb_input_files > 1) FJoinMode = true;
@@ -1054,6 +1073,7 @@ void SetVideoRateControl(TConverterSettings& s, TAVOutputStream* ost, AVCodecCon
   enc->inter_matrix = EncoderMatrix(s.Finter_matrix);
   ParseRcOverride(s.Fvideo_rc_override_string, enc, s.Fvideo_codec_name);
   if (enc->rc_initial_buffer_occupancy == 0) enc->rc_initial_buffer_occupancy = enc->rc_buffer_size * 3 / 4;
+  // Fme_threshold has no encoder field to go to in the libraries of today.
   enc->intra_dc_precision = s.Fintra_dc_precision - 8;
   if (s.Fdo_psnr) enc->flags |= AV_CODEC_FLAG_PSNR;
   if (s.Fdo_pass == 1) enc->flags |= AV_CODEC_FLAG_PASS1;

@@ -159,6 +159,8 @@ void TCustomFFmpeg::SetExtOption(const String& AName, const String& AValue) {
        }},
       {u"rc_override", [](TCustomFFmpeg& c, const String&, const String& v) { c.Fvideo_rc_override_string = A(v); }},
       {u"vcodec", codec},
+      // Kept for its callers: the libraries of today have neither a motion
+      // estimation threshold nor the motion-vector debug flag it set.
       {u"me_threshold", [](TCustomFFmpeg& c, const String&, const String& v) { c.Fme_threshold = StrToInt(v); }},
       {u"sameq", [](TCustomFFmpeg& c, const String&, const String& v) { c.Fsame_quality = Switch(v); }},
       {u"pass", [](TCustomFFmpeg& c, const String&, const String& v) {
@@ -295,6 +297,8 @@ void TCustomFFmpeg::SetAspectRatio(const String& AValue) {
 }
 
 void TCustomFFmpeg::SetPixelFormat(const String& AValue) {
+  // The listings name every format the loaded libraries know, many more
+  // than the older generation's 79 pixel and 5 sample formats.
   if (AValue == u"list") {
     char line[256];
     Log(llInfo, Trim(OptionsU(FFAPI::av_get_pix_fmt_string(line, sizeof line, AV_PIX_FMT_NONE))));
@@ -445,16 +449,23 @@ void TCustomFFmpeg::SetCodecTag(const String& AName, const String& AValue) {
 }
 
 void TCustomFFmpeg::ParseMatrix(const String& AName, const String& AValue, std::vector<Word>& AMatrix) {
-  AMatrix.assign(64, 0);
   const AnsiString text = A(AValue);
   const char* p = text.c_str();
+  std::vector<Word> matrix(64, 0);
+  const char16_t* const refused = u"Syntax error in matrix \"%s\" at coeff %d";
   for (int i = 0;; ++i) {
-    AMatrix[i] = static_cast<Word>(std::atoi(p));
+    // The encoders divide by each coefficient (a zero stops the process)
+    // and write it as one byte: a coefficient outside 1..255 is refused,
+    // and a refused matrix leaves the one given before.
+    const long coeff = std::strtol(p, nullptr, 10);
+    if (coeff < 1 || coeff > 255) Fail(Format(refused, {AValue, i}));
+    matrix[i] = static_cast<Word>(coeff);
     if (i == 63) break;
     p = std::strchr(p, ',');
-    if (!p) Fail(Format(u"Syntax error in matrix \"%s\" at coeff %d", {AValue, i}));
+    if (!p) Fail(Format(refused, {AValue, i}));
     ++p;
   }
+  AMatrix = std::move(matrix);
 }
 
 void TCustomFFmpeg::AddFrameHook(const String& AValue) {
@@ -541,7 +552,8 @@ TTargetNorm NormOfRate(Int64 ARate) {
 }
 
 // The norm the first video stream of the inputs with a known frame rate
-// suggests.
+// suggests. The libraries of today keep no codec time base with a stream's
+// parameters; the stream's own frame rate tells the norm instead.
 TTargetNorm NormOfInputs(const std::vector<TAVInputFile>& AFiles, Integer ACount) {
   TTargetNorm norm = tnUnknown;
   for (Integer i = 0; norm == tnUnknown && i < ACount; ++i) {

@@ -79,11 +79,13 @@ TEST(FFUtilsTest, OptDefaultAcceptsRecordsAndRefuses) {
   EXPECT_EQ(opts.opt_names, (std::vector<AnsiString>{"b"}));
   EXPECT_EQ(opts.opt_values, (std::vector<AnsiString>{"800000"}));
 
-  EXPECT_FALSE(FFUtils::OptDefault(opts, "  ", "1"));
   EXPECT_FALSE(FFUtils::OptDefault(opts, "nonsense", "1"));
   EXPECT_EQ(opts.LastError, u"Unrecognized option \"nonsense\"");
   EXPECT_EQ(rec.Last().Text, u"Unrecognized option \"nonsense\"");
   EXPECT_EQ(rec.Last().Level, llError);
+  // A blank name is refused without a text, not with the last one.
+  EXPECT_FALSE(FFUtils::OptDefault(opts, "  ", "1"));
+  EXPECT_EQ(opts.LastError, u"");
   EXPECT_FALSE(FFUtils::OptDefault(opts, "vnonsense", "1"));
   EXPECT_EQ(opts.LastError, u"Unrecognized option \"vnonsense\"");
   EXPECT_FALSE(FFUtils::OptDefault(opts, "g", "many"));
@@ -122,6 +124,9 @@ TEST(FFUtilsTest, ReadFileWholeOrMissing) {
   EXPECT_EQ(FFUtils::ReadFile(name, contents), 0);
   EXPECT_EQ(contents, "a=1\nb=2\n");
   DeleteFile(name);
+  // A folder opens as a stream but holds no contents.
+  EXPECT_EQ(FFUtils::ReadFile(dir.File(""), contents), -1);
+  EXPECT_TRUE(contents.empty());
 }
 
 }  // namespace

@@ -258,7 +258,7 @@ TEST_F(FFmpegCoreTest, CloseAllKeepsOnlyOutputsThatAreResults) {
     DeleteFile(name);
     TScriptedFFmpeg c;
     c.AddOutput(OpenOutput(name), row.Created, row.Packets, row.Trailer);
-    FFAPI::avio_write(c.Get_output_files()[0]->pb, reinterpret_cast<const unsigned char*>("GGGG"), 4);
+    FFAPI::avio_write(c.Get_output_files(0)->pb, reinterpret_cast<const unsigned char*>("GGGG"), 4);
     c.SetEnd(row.Finished, row.Broken);
     c.CloseAll();
     EXPECT_EQ(FileExists(name), row.Kept);

@@ -70,6 +70,9 @@ TEST(FormatConverterTest, APaddedBitmapFormatPictureIsUsedWithoutCopying) {
 
 TEST(FormatConverterTest, BitDepthsAndFormats) {
   TFormatConverter conv;
+  // An object of the runtime's model, as a converter passes through events.
+  EXPECT_TRUE(conv.InheritsFrom(TObject::StaticClass()));
+  EXPECT_EQ(conv.ClassName(), u"TFormatConverter");
   const struct {
     Integer Set, Read;
     TBMPPixelFormat Format;

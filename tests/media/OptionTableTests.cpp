@@ -23,9 +23,10 @@ struct TRow {
   const char16_t* Error = nullptr;            // the exact message of the last option's refusal
 };
 
-String Matrix(int count) {
+// Coefficients 1, 2, ... of which the one at index AAt, when given, is AValue.
+String Matrix(int count, int AAt = -1, int AValue = 0) {
   String text;
-  for (int i = 1; i <= count; ++i) text += (i > 1 ? u"," : u"") + IntToStr(i);
+  for (int i = 1; i <= count; ++i) text += (i > 1 ? u"," : u"") + IntToStr(i - 1 == AAt ? AValue : i);
   return text;
 }
 
@@ -62,6 +63,8 @@ class OptionTableTest : public ::testing::Test {
 };
 
 TEST_F(OptionTableTest, OptionsSetTheirFieldsOrAreRefusedWithTheirMessages) {
+  const String zeroCoeff = u"Syntax error in matrix \"" + Matrix(64, 1, 0) + u"\" at coeff 1";
+  const String largeCoeff = u"Syntax error in matrix \"" + Matrix(64, 63, 256) + u"\" at coeff 63";
   const TRow rows[] = {
       {{{u"vn", u""}}, [](TCustomFFmpeg& c) { EXPECT_TRUE(c.Fvideo_disable); }},
       {{{u"vn", u""}, {u"vn", u"0"}}, [](TCustomFFmpeg& c) { EXPECT_FALSE(c.Fvideo_disable); }},
@@ -142,6 +145,17 @@ TEST_F(OptionTableTest, OptionsSetTheirFieldsOrAreRefusedWithTheirMessages) {
          EXPECT_EQ(c.Fintra_matrix[0], 1);
          EXPECT_EQ(c.Fintra_matrix[63], 64);
        }},
+      // A zero coefficient would stop the process in the encoder; a refused
+      // matrix keeps the one given before.
+      {{{u"intra_matrix", Matrix(64)}, {u"intra_matrix", Matrix(64, 1, 0)}},
+       [](TCustomFFmpeg& c) {
+         ASSERT_EQ(c.Fintra_matrix.size(), 64u);
+         EXPECT_EQ(c.Fintra_matrix[1], 2);
+       },
+       zeroCoeff.c_str()},
+      {{{u"inter_matrix", Matrix(64, 63, 256)}},
+       [](TCustomFFmpeg& c) { EXPECT_TRUE(c.Finter_matrix.empty()); },
+       largeCoeff.c_str()},
       {{{u"inter_matrix", Matrix(63)}},
        nullptr,
        u"Syntax error in matrix "

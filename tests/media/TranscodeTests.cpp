@@ -1295,6 +1295,19 @@ TEST_F(TranscodeTest, OpeningRefusalsLeaveNoHalfRegisteredFile) {
     EXPECT_EQ(c.LastErrMsg(), u"Cannot join more than one output file.");
   }
   {
+    // An image sequence wants a number in its name, unless its muxer is
+    // told to overwrite one file.
+    TCustomFFmpeg c(4);
+    ASSERT_TRUE(c.OpenInputFile(W(in)));
+    const std::string still = Path("still.bmp");
+    EXPECT_EQ(c.OpenOutputFile(W(still)), -1);
+    EXPECT_EQ(S(c.LastErrMsg()), still + ": Invalid argument");
+    EXPECT_EQ(c.nb_output_files(), 0);
+    c.SetExtOption(u"update", u"1");
+    EXPECT_EQ(c.OpenOutputFile(W(still)), 1) << S(c.LastErrMsg());
+    EXPECT_EQ(c.OpenOutputFile(W(Path("frame%03d.bmp"))), 2) << S(c.LastErrMsg());
+  }
+  {
     // The norm of a target follows the opened input's frame rate.
     TCustomFFmpeg c(4);
     ASSERT_TRUE(c.OpenInputFile(W(in)));
