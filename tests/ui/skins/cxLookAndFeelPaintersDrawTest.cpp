@@ -153,6 +153,45 @@ TEST_F(BaseDrawing, CheckButtonMarks) {
   EXPECT_EQ(expected, disabled);
 }
 
+// A record's caption and content are filled inside the frame drawn first,
+// and the canvas clip is the caller's again afterwards.
+TEST_F(BaseDrawing, RecordCaptionAndContentKeepTheirFrame) {
+  TcxCustomLookAndFeelPainter base;
+  TcxOffice11LookAndFeelPainter office;
+  const COLORREF shadow = COLORREF(ColorToRGB(clBtnShadow));
+  const struct {
+    const char* Name;
+    std::function<void(TcxCanvas*)> Draw;
+    COLORREF Left, Right;  // the frame's left column and the right one
+  } cases[] = {
+      {"caption",
+       [&](TcxCanvas* cv) {
+         base.LayoutViewDrawRecordCaption(cv, TRect{0, 0, 8, 6}, cxgpTop, cxbsNormal);
+       },
+       shadow, shadow},
+      {"content framed left only",
+       [&](TcxCanvas* cv) {
+         base.LayoutViewDrawRecordContent(cv, TRect{0, 0, 8, 6}, cxgpTop, cxbsNormal, TcxBorders{bLeft});
+       },
+       shadow, COLORREF(ColorToRGB(clBtnFace))},
+      {"Office 2003 caption",
+       [&](TcxCanvas* cv) {
+         office.LayoutViewDrawRecordCaption(cv, TRect{0, 0, 8, 6}, cxgpTop, cxbsNormal);
+       },
+       shadow, shadow},
+  };
+  for (const auto& c : cases) {
+    TCanvasFixtureLite f(8, 6);
+    f.Cx.FillRect(TRect{0, 0, 8, 6}, clWhite);
+    c.Draw(&f.Cx);
+    EXPECT_EQ(c.Left, Pixel(f.Surface, 0, 3)) << c.Name;
+    EXPECT_EQ(c.Right, Pixel(f.Surface, 7, 3)) << c.Name;
+    EXPECT_NE(c.Left, Pixel(f.Surface, 3, 3)) << c.Name;
+    f.Cx.FillRect(TRect{0, 0, 8, 6}, clWhite);
+    EXPECT_EQ(0xFFFFFFu, Pixel(f.Surface, 0, 3)) << c.Name;
+  }
+}
+
 // A painter with a sorting mark of a chosen size.
 class TSortingPainter : public TcxCustomLookAndFeelPainter {
  public:
@@ -171,15 +210,16 @@ TEST_F(BaseDrawing, SortingArrowsAndMonthArrows) {
     painter.DrawSortingArrow(&f.Cx, TRect{0, 0, 11, 9}, AAscending, TColor(0x0000FF), TColor(0xFF0000));
     return f.Surface.Map(legend);
   };
-  // Light right edge and (ascending) base, dark left edge; an even width
-  // leans the apex one column left.
-  EXPECT_EQ(Rows({"...........", ".....D.....", "....D.L....", "....D..L...", "...D...L...", "...D....L..",
+  // Light right edge, up to the apex and back down to the base's end, and
+  // (ascending) base; dark left edge; an even width leans the apex one
+  // column left.
+  EXPECT_EQ(Rows({"...........", ".....D.....", "....D.L....", "....D.LL...", "...D...L...", "...D...LL..",
                   "..DLLLLLL..", "...........", "..........."}),
             sorting(TPoint{7, 6}, true));
-  EXPECT_EQ(Rows({"...........", "..DDDDDDD..", "...D....L..", "...D...L...", "....D..L...", "....D.L....",
+  EXPECT_EQ(Rows({"...........", "..DDDDDDD..", "...D...LL..", "...D...L...", "....D.LL...", "....D.L....",
                   ".....D.....", "...........", "..........."}),
             sorting(TPoint{7, 6}, false));
-  EXPECT_EQ(Rows({"...........", "....D......", "...DD.L....", "...D...L...", "..DD...L...", "..D.....L..",
+  EXPECT_EQ(Rows({"...........", "....DL.....", "...DD.L....", "...D..LL...", "..DD...L...", "..D....LL..",
                   ".DDLLLLLL..", "...........", "..........."}),
             sorting(TPoint{8, 6}, true));
 
