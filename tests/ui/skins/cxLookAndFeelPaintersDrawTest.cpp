@@ -356,6 +356,40 @@ TEST_F(BaseDrawing, InvertedProgressTextRestoresWhenDrawnTwice) {
   EXPECT_EQ(before, snapshot());
 }
 
+// A painter with its own colours for text over and beside the chunk.
+class TTwoColourProgressPainter : public TcxCustomLookAndFeelPainter {
+ public:
+  TColor ProgressBarTextColorEx(bool AIsFilledArea) override { return AIsFilledArea ? clRed : clBlue; }
+};
+
+TEST_F(BaseDrawing, ProgressTextTakesTheChunksColourOverTheChunkOnly) {
+  TTwoColourProgressPainter painter;
+  auto draw = [&](bool ASolid, TRect AChunk, TColor ATextColor) {
+    TCanvasFixtureLite f(60, 20);
+    f.Cx.FillRect(TRect{0, 0, 60, 20}, clWhite);
+    painter.DrawProgressBarText(&f.Cx, false, ASolid, u"WWWWWW", TRect{2, 2, 58, 18}, TRect{0, 0, 60, 20}, AChunk,
+                                ATextColor);
+    return f.Surface.Map({{0xFFFFFF, '.'}, {0x0000FF, 'r'}, {0xFF0000, 'b'}, {0x00FF00, 'g'}});
+  };
+  // The chunk covers the left half: red text there, blue text beside it.
+  const std::string split = draw(false, TRect{0, 0, 30, 20}, clDefault);
+  bool redLeft = true, blueRight = true;
+  for (size_t k = 0; k < split.size(); ++k) {
+    const int x = int(k % 61);
+    if (split[k] == 'r') redLeft = redLeft && x < 30;
+    if (split[k] == 'b') blueRight = blueRight && x >= 30;
+  }
+  EXPECT_TRUE(redLeft && blueRight) << split;
+  EXPECT_NE(std::string::npos, split.find('r'));
+  EXPECT_NE(std::string::npos, split.find('b'));
+  // Without an overlap the text is drawn once beside the chunk; solid text
+  // takes the colour given.
+  EXPECT_EQ(std::string::npos, draw(false, TRect{0, 0, 0, 0}, clDefault).find('r'));
+  const std::string solid = draw(true, TRect{0, 0, 30, 20}, clLime);
+  EXPECT_NE(std::string::npos, solid.find('g'));
+  EXPECT_EQ(std::string::npos, solid.find_first_of("rb"));
+}
+
 // A popup that reserves a 20-pixel band below its client area inside a
 // 2-pixel border.
 LRESULT BandWindowProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
